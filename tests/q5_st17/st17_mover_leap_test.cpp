@@ -47,10 +47,19 @@ TEST_F(St17MoverLeapTest, TurnMovesThirtyFourFramesAndTurnsAQuarter) {
   poke8(kWork + 10, 1);
   poke16(kWork + 1250, 34);
   poke16(kWork + 86, 1024);
-  for (int i = 0; i < 34; ++i) call(kStep1, kWork);
+  for (uint32_t i = 0; i < 34; ++i) {
+    // A move each frame; the turn while more than two frames are left.
+    expect_calls({{"func_8002FEA4", {kWork}}});
+    std::vector<field_value> fields = {{1250, 2, 33 - i}};
+    if (34 - i > 2) fields.push_back({86, 2, 1024 - 32 * (i + 1)});
+    expect_effect(kWork, fields);
+    call(kStep1, kWork);
+  }
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 34u);
   EXPECT_EQ(peek16(kWork + 86), 0u) << "1024 - 32 x 32";
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 7}});
   call(kStep1, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 172), 7u);
