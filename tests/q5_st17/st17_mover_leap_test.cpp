@@ -167,6 +167,7 @@ TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
                 {"func_80031618"},
                 {"rand"},
                 {"func_80031618"}});
+  expect_effect(kWork, {{1252, 2, 23}});  // the new countdown: intervals[0x1235 & 7]
   call(0x8010B7A4, kWork);
   EXPECT_EQ(peek_s16(kWork + 1252), 23);
   const struct {
@@ -190,13 +191,24 @@ TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
   poke16(kWork + 1250, 2);
   poke16(kWork + 1252, 50);
   poke8(kFadeByte, 1);
+  // Each frame the explosion step moves and counts +1252 down; the timer
+  // +1250 counts down while another fade runs.
+  const std::vector<port_test::expected_call> move = {{"func_8002FEA4", {kWork}}};
+  expect_calls(move);
+  expect_effect(kWork, {{1250, 2, 1}, {1252, 2, 49}});
   call(kDying, kWork);
+  expect_calls(move);
+  expect_effect(kWork, {{1250, 2, 0}, {1252, 2, 48}});
   call(kDying, kWork);
+  expect_calls(move);
+  expect_effect(kWork, {{1252, 2, 47}});
   call(kDying, kWork);
   EXPECT_TRUE(calls_of("func_8001D854").empty());
   EXPECT_EQ(peek16(kWork + 1250), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "the timer is out but no fade of its own yet";
   poke8(kFadeByte, 0);
+  expect_calls({{"func_8002FEA4", {kWork}}, {"func_8001D854", {16}}, {"func_8005D4E8"}});
+  expect_effect(kWork, {{8, 2, 0x0002}, {10, 1, 0}, {12, 1, 1}, {1252, 2, 46}});
   call(kDying, kWork);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(calls_of("func_8005D4E8").size(), 1u);
@@ -210,9 +222,13 @@ TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
   poke8(kWork + 9, 3);
   poke8(kWork + 10, 1);
   poke8(kFadeByte, 1);
+  expect_calls(move);
+  expect_effect(kWork, {{1252, 2, 45}});
   call(kDying, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke8(kFadeByte, 0);
+  expect_calls(move);
+  expect_effect(kWork, {{8, 2, 0x0002}, {10, 1, 0}, {12, 1, 1}, {1252, 2, 44}});
   call(kDying, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 12), 1u);
@@ -226,6 +242,8 @@ TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
   put_halves(kWork + 384 + 24, {70, -600, 90});
   poke32(kWork + 1284, kEmitter);
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
+  expect_calls({{"func_8002FEA4", {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{1252, 2, 4}});
   call(kWreck, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
@@ -243,6 +261,8 @@ TEST_F(St17MoverLeapTest, TheExplosionStepMovesAndKeepsTheEmittersUnderTheirPart
   put_halves(kWork + 384 + 24, {70, -600, 90});
   poke32(kWork + 1284, kEmitter);
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
+  expect_calls({{"func_8002FEA4", {kWork}}});
+  expect_effect(kWork, {{1252, 2, 4}});
   call(0x8010B7A4, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
