@@ -39,6 +39,19 @@ class St17MoverLeapTest : public st17_fixture::St17Test {
   }
   int sparks_left = 100;
   uint32_t sparks_given = 0;
+  // One spark's calls: the turn drawn, the direction turned and scaled on
+  // the frame's vectors, the work asked for, then (when one is given) its
+  // start moved by the pattern's offset and its rise drawn.
+  static std::vector<port_test::expected_call> spark_calls(uint32_t spark) {
+    using port_test::any_word;
+    std::vector<port_test::expected_call> v = {
+        {"rand"}, {"func_80030058", {any_word, any_word, 1024}}, {"func_80030150"}, {"func_80031518"}};
+    if (spark) {
+      v.push_back({"func_8002FFC4", {spark + 20, spark + 28}});
+      v.push_back({"rand"});
+    }
+    return v;
+  }
 };
 
 // Step 1 moves for 34 frames, turning -32 on the first 32; its next frame
@@ -282,10 +295,19 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   put_halves(kWork + 424, {11, -500, 33});
   poke16(kWork + 1254, 3);
   poke16(kWork + 1252, 1);
+  expect_calls({});
+  expect_effect(kWork, {{1252, 2, 0}});
   call(0x8010BC00, kWork);
   EXPECT_EQ(peek16(kWork + 1252), 0u);
   EXPECT_EQ(sparks_given, 0u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
+  {
+    std::vector<port_test::expected_call> calls = spark_calls(kSparks);
+    for (const auto& c : spark_calls(kSparks + 268)) calls.push_back(c);
+    calls.push_back({"Sound_call", {425}});
+    expect_calls(calls);
+  }
+  expect_effect(kWork, {{1252, 2, 2}, {1254, 2, 0}});
   call(0x8010BC00, kWork);
   EXPECT_EQ(sparks_given, 2u);
   EXPECT_EQ(peek16(kWork + 1254), 0u) << "3 + 1, mod 4";
@@ -295,6 +317,8 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   EXPECT_EQ(peek_s16(kSparks + 268 + 22), -540) << "pattern 7: height 7 & 3 = 3";
 
   import_calls.clear();
+  expect_calls(spark_calls(kSparks + 2 * 268));
+  expect_effect(kWork, {});
   call(0x8010BC84, kWork, 1);
   EXPECT_EQ(sparks_given, 3u);
   const uint32_t spark = kSparks + 2 * 268;
@@ -306,6 +330,8 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   EXPECT_EQ(peek_s16(spark + 70), -77);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   sparks_left = 0;
+  expect_calls(spark_calls(0));
+  expect_effect(kWork, {});
   call(0x8010BC84, kWork, 1);
   EXPECT_EQ(sparks_given, 3u) << "a full pool throws nothing";
 }
