@@ -86,6 +86,8 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
   poke8(kWork + 10, 3);
   poke16(kWork + 1250, 0);
   poke16(kWork + 1252, 7);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 4}, {1250, 2, 90}, {1252, 2, 0}});
   call(kStep3, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek16(kWork + 1250), 90u);
@@ -99,6 +101,32 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
   for (int k = 0; k < 8; ++k) put_halves(0x8011BD74 + 4 * k, {100 + k, -50 - k});
   poke16(kWork + 86, 0x801);
   import_calls.clear();
+  // Each hover frame: the timer counts down, y takes the bob of the timer's
+  // low four bits (-3 at 10, +5 at 9) with its 16.16 copy, and the spark
+  // countdown throws a pair (sound 425) at 0 and starts again at 2.
+  int y = -1000;
+  uint32_t timer = 90, countdown = 0, pattern = 0, given = 0;
+  const auto expect_hover_frame = [&] {
+    y += timer % 16 == 10 ? -3 : timer % 16 == 9 ? 5 : 0;
+    std::vector<field_value> fields = {{1250, 2, timer - 1}, {22, 2, uint32_t(y) & 0xFFFF}, {32, 4, uint32_t(y) << 16}};
+    std::vector<port_test::expected_call> calls;
+    if (countdown == 0) {
+      calls = spark_calls(kSparks + 268 * given);
+      for (const auto& c : spark_calls(kSparks + 268 * (given + 1))) calls.push_back(c);
+      calls.push_back({"Sound_call", {425}});
+      given += 2;
+      pattern = (pattern + 1) % 4;
+      countdown = 2;
+      fields.push_back({1254, 2, pattern});
+    } else {
+      --countdown;
+    }
+    fields.push_back({1252, 2, countdown});
+    --timer;
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+  };
+  expect_hover_frame();
   call(kStep4, kWork);
   // Each spark's direction: turn[rand & 7] (rand 0 here) from the heading;
   // its start moved by the offsets of patterns 0 and 4.
@@ -125,6 +153,7 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
     uint32_t sparks;
   } frames[] = {{-998, 2}, {-998, 2}, {-998, 4}, {-998, 4}, {-998, 4}, {-998, 6}};
   for (const auto& c : frames) {
+    expect_hover_frame();
     call(kStep4, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.y);
     EXPECT_EQ(sparks_given, c.sparks);
