@@ -145,6 +145,9 @@ TEST_F(St17CutActorsTest, CutActorScriptsFollowTheTimer) {
     poke16(kWork + 88, 100);
     poke8(kWork + 12, c.mode);
     timer(c.t);
+    expect_effect(kWork, {{20, 2, uint32_t(1000 + c.dx) & 0xFFFF},
+                          {22, 2, uint32_t(500 + c.dy * 2) & 0xFFFF},
+                          {88, 2, uint32_t(100 + c.dbank) & 0xFFFF}});
     call(c.routine, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), 1000 + c.dx);
     EXPECT_EQ(peek_s16(kWork + 88), 100 + c.dbank);
@@ -191,6 +194,14 @@ TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
     poke8(kWork + 12, uint8_t(c.station));
     poke16(kWork + 24, uint16_t(c.z));
     poke16(kWork + 72, uint16_t(c.v));
+    expect_calls({{"func_80032488", {kWork}}});
+    // The place before the move kept at +44..+67, then z and its 16.16 copy.
+    std::vector<port_test::GameTest::field_value> fields;
+    for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    fields.push_back({24, 2, uint32_t(uint16_t(c.z_after))});
+    fields.push_back({36, 4, uint32_t(c.z_after) << 16});
+    fields.push_back({72, 2, uint32_t(uint16_t(c.v_after))});
+    expect_effect(kWork, fields);
     call(0x8010C6DC, kWork, kWork + 960);
     EXPECT_EQ(peek_s16(kWork + 72), c.v_after);
     EXPECT_EQ(peek_s16(kWork + 24), c.z_after);
