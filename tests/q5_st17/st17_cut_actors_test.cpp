@@ -211,6 +211,20 @@ TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
 }
 
 TEST_F(St17CutActorsTest, SliderStartsItsModelOnce) {
+  expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  {
+    // The previous frame's copies, then the start-up: drawn, animation
+    // request 0 over 0xFF, scale 3072 and colour 0x4210, standing still.
+    std::vector<port_test::GameTest::field_value> fields;
+    for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+    for (const port_test::GameTest::field_value& f : std::vector<port_test::GameTest::field_value>{
+             {0, 1, peek8(kWork) | 0x42u}, {8, 1, 1}, {9, 1, 0}, {36, 4, peek16(kWork + 24) << 16},
+             {72, 2, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF},
+             {344, 2, 3072}, {346, 2, 3072}, {348, 2, 3072}, {350, 2, 0x4210}})
+      fields.push_back(f);
+    expect_effect(kWork, fields);
+  }
   call(0x8010C6DC, kWork, kWork + 960);
   EXPECT_EQ(peek8(kWork) & 0x42, 0x42u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
