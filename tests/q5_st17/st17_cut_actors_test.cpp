@@ -156,22 +156,42 @@ TEST_F(St17CutActorsTest, CutActorScriptsFollowTheTimer) {
 }
 
 TEST_F(St17CutActorsTest, SlideActorAndFlyby) {
+  using fv = port_test::GameTest::field_value;
+  // Each frame first keeps +20..+43 at +44..+67 and +84..+91 at +92..+99.
+  const auto kept = [this](std::vector<fv> more) {
+    std::vector<fv> f;
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+    for (const fv& m : more) f.push_back(m);
+    return f;
+  };
+  expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_800322A8", {kWork, 0}}});
+  expect_effect(kWork, kept({{0, 1, peek8(kWork) | 2u}, {8, 1, 1}, {120, 4, 0},
+                             {344, 2, 3072}, {346, 2, 3072}, {348, 2, 3072}, {350, 2, 0x4210}}));
   call(kSlide, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
   put_halves(kWork + 20, {7, 0, 100});
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, kept({}));
   call(kSlide, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), 100) << "not switched on";
   poke8(kWork + 9, 1);
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, kept({{24, 2, 76}, {28, 4, 7u << 16}}));
   call(kSlide, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), 76);
   EXPECT_EQ(peek32(kWork + 28), 7u << 16);
   EXPECT_EQ(calls_of("func_80032488").size(), 2u);
   fill(kWork, 100, 0x33);
   poke8(kWork + 10, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0}, {22, 2, uint32_t(-3000) & 0xFFFF}, {24, 2, uint32_t(-48) & 0xFFFF}, {88, 2, 0}});
   call(kFlyby, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), -3000);
   EXPECT_EQ(peek_s16(kWork + 24), -48);
+  expect_calls({});
+  expect_effect(kWork, {{24, 2, uint32_t(-96) & 0xFFFF}});
   call(kFlyby, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), -96);
   EXPECT_EQ(peek32(kWork + 36), 0x33333333u) << "no 16.16 copy";
