@@ -303,7 +303,7 @@ TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
   EXPECT_EQ(state(7), 0x02u);
   poke16(kExt + 322, 11);
   expect_calls({});
-  // Part 6 regrows: state 0xFF, its mark byte +279 cleared, its starting
+  // The boss's part 6 regrows: state 0xFF, its mark byte +279 cleared, its starting
   // hit points back; part 7 counts on.
   expect_effect(kWork, {{960 + 304 + 6, 1, 0xFF}, {960 + 304 + 7, 1, 0x03}, {255 + 24, 1, 0}, {960 + 160 + 12, 2, 32}});
   call(kPartsUpdate, kWork, kExt);
