@@ -36,8 +36,18 @@ class St17BossFinalTest : public st17_fixture::St17Test {
     put_halves(kPodOffset, {1000, 300, -200});
     put_halves(kWork + 20, {50, -3072, 6144});
     poke8(kWork + 9, 10);
+    // The cases run the phase over many frames and check where it ends; the
+    // entrance's frame and the pods' spawn are stated whole at their own
+    // entries.
+    effects_not_stated("frame loops over the phase, checked by where they end");
   }
-  void frame() { call(kFinal, kWork, kExt); }
+  // One frame of the phase, making exactly `calls`.
+  void frame(std::vector<port_test::expected_call> calls = {}) {
+    expect_calls(calls);
+    call(kFinal, kWork, kExt);
+  }
+  // The spawn step asks for the two pods' works, left then right.
+  const std::vector<port_test::expected_call> kSpawn = {{"func_80031518"}, {"func_80031518"}};
   uint32_t step() { return peek8(kWork + 10); }
   std::vector<uint32_t> pods;
   size_t next = 0;
@@ -69,7 +79,7 @@ TEST_F(St17BossFinalTest, EntranceEndsOnItsSpotWithPartNineOpen) {
   EXPECT_EQ(peek16(kExt + 20), 0x80u);
   EXPECT_EQ(peek_s16(kExt + 28), -512);
   EXPECT_EQ(peek_s16(kExt + 26), 1);
-  frame();
+  frame(kSpawn);
   EXPECT_EQ(peek_s16(kWork + 22), -511) << "-512 plus the bob";
 }
 
@@ -81,7 +91,7 @@ TEST_F(St17BossFinalTest, PodsHeldOnTheBobThenReleasedForTheRest) {
   poke8(kWork + 10, 2);
   poke16(kExt + 28, -512);
   put_halves(kWork + 20, {0, -512, 6656});
-  frame();
+  frame(kSpawn);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek8(kExt + 320), 0x40u);
   EXPECT_EQ(peek32(kExt + 4), kPodA);
@@ -111,7 +121,7 @@ TEST_F(St17BossFinalTest, PodsHeldOnTheBobThenReleasedForTheRest) {
   }
   EXPECT_EQ(calls, 91u);
   EXPECT_EQ(peek_s16(kPodA + 22), pod_y) << "a released pod is left alone";
-  frame();
+  frame(kSpawn);
   EXPECT_EQ(peek32(kExt + 4), kPodC);
   EXPECT_EQ(peek32(kExt + 8), kPodD);
 }
@@ -122,7 +132,7 @@ TEST_F(St17BossFinalTest, MissingRightPodLeavesItsSlotEmpty) {
   poke8(kWork + 10, 2);
   poke32(kExt, 0x5A5A5A5A);
   poke32(kExt + 8, 0x12345678);
-  frame();
+  frame(kSpawn);
   EXPECT_EQ(peek32(kExt + 4), kPodA);
   EXPECT_EQ(peek32(kExt + 8), 0u);
   EXPECT_EQ(peek32(kExt), 0x5A5A5A5Au);
@@ -132,7 +142,7 @@ TEST_F(St17BossFinalTest, MissingRightPodLeavesItsSlotEmpty) {
 TEST_F(St17BossFinalTest, MissingPodLeavesTheOtherToFinish) {
   pods = {0, kPodB};
   poke8(kWork + 10, 2);
-  frame();
+  frame(kSpawn);
   EXPECT_EQ(peek32(kExt + 4), 0u);
   EXPECT_EQ(peek32(kExt + 8), kPodB);
   frame();
@@ -164,8 +174,10 @@ TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
     poke16(kExt + 26, 60);
     poke16(kExt + 20, c.flags);
     uint32_t calls = 0;
+    // The fourth frame reaches the boundary and frees the pods still held.
+    const std::vector<port_test::expected_call> freed = {{"func_800318D8", {kPodA}}, {"func_800318D8", {kPodB}}};
     while ((peek16(kExt + 20) & 1) == 0 && calls < 8) {
-      frame();
+      frame(lost && c.held && calls == 3 ? freed : std::vector<port_test::expected_call>{});
       ++calls;
     }
     if (!lost) {

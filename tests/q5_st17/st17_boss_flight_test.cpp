@@ -18,6 +18,9 @@ class St17BossFlightTest : public st17_fixture::St17Test {
     // The two bosses: 1444-byte works (extension at +960), outside the pools.
     declare_work(kWorkA, 1444);
     declare_work(kWorkB, 1444);
+    // Each case runs a flight of hundreds of frames and checks it by its
+    // stations, its snap and its mirror, not frame by frame.
+    effects_not_stated("a flight of hundreds of frames checked by its stations and its mirror");
   }
   void start(uint32_t work, uint32_t phase, int x, int y, int z) {
     fill(work, 1444, 0);

@@ -75,6 +75,14 @@ TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
     poke16(kWork + 390 + 8 * (c.part + 1), 0x4210);
     hit(c.part, c.word);
     import_calls.clear();
+    expect_calls({{"Sound_call2", {c.sound, point(c.part)}}});
+    // The part's hit points, state and colour word; +178 keeps the old
+    // total and +110 is HP0 + HP9 + HP1 + HP2 (64 + 48 + 80 + HP2).
+    expect_effect(kWork, {{960 + 160 + 2 * c.part, 2, uint32_t(c.hp_after)},
+                          {960 + 304 + c.part, 1, c.state_after},
+                          {390 + 8 * (c.part + 1), 2, c.sound == 160 ? 0x7FFFu : 0x4210u},
+                          {178, 2, 288},
+                          {110, 2, c.part == 2 ? 192u : 288u}});
     call(kDamage, kWork, kExt);
     hit(c.part, 0);
     EXPECT_EQ(hp(c.part), c.hp_after);
@@ -94,6 +102,8 @@ TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
 // 11 and the part's colour word turns white.
 TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
   hit(10, 0x08000005);
+  expect_calls({{"Sound_call2", {160, point(10)}}});
+  expect_effect(kWork, {{1120, 2, 59}, {1140, 2, 59}, {398, 2, 0x7FFF}, {178, 2, 288}, {110, 2, 283}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(0), 59);
   EXPECT_EQ(hp(10), 59);
@@ -104,12 +114,17 @@ TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
 
   hit(0, 0x08000003);
   hit(10, 0x08000007);
+  expect_calls({{"Sound_call2", {160, point(10)}}});
+  expect_effect(kWork, {{1120, 2, 52}, {1140, 2, 52}, {398, 2, 0x7FFF}, {178, 2, 283}, {110, 2, 276}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(0), 52) << "the hit on point 10 counts";
 
   hit(0, 0);
   hit(10, 0);
   hit(11, 0x10000100);
+  expect_calls({{"Sound_call2", {160, point(11)}}});
+  expect_effect(kWork, {{1122, 2, 0}, {1142, 2, 0}, {1265, 1, 0}, {1275, 1, 0},
+                        {406, 2, 0x7FFF}, {178, 2, 276}, {110, 2, 196}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(1), 0);
   EXPECT_EQ(hp(11), 0);
@@ -123,12 +138,21 @@ TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
 // announcements 4..6 shown and flashes the whole model.
 TEST_F(St17BossPartsTest, PartNineOnlyOnceOpened) {
   hit(9, 0x08000100);
+  expect_calls({{"Sound_call2", {155, point(9)}}});
+  expect_effect(kWork, {{178, 2, 288}, {110, 2, 288}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(9), 48);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{155});
   EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{point(9)});
   poke16(kExt + 20, 0x0082);
   import_calls.clear();
+  expect_calls({{"Sound_call2", {160, point(9)}}});
+  {
+    std::vector<field_value> fields = {{960 + 160 + 18, 2, 0}, {960 + 304 + 9, 1, 0}, {960 + 20, 2, 0x0182},
+                                       {960 + 321, 1, 0x70},   {178, 2, 288},        {110, 2, 240}};
+    for (uint32_t k = 0; k < 12; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+    expect_effect(kWork, fields);
+  }
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(9), 0);
   EXPECT_EQ(state(9), 0u);
@@ -146,17 +170,28 @@ TEST_F(St17BossPartsTest, TotalsAnnouncementOneAndTheDefeat) {
   const struct {
     uint32_t shown_before, shown_after, requests;
   } cases[] = {{0x01, 0x05, 0x02}, {0x03, 0x03, 0x00}, {0x00, 0x00, 0x00}};
+  uint32_t i = 0;  // each row takes one more point off parts 4 and 2
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown_before);
     poke8(kExt + 321, uint8_t(c.shown_before));
     poke8(kExt + 320, 0);
     hit(4, 0x08000001);
+    expect_calls({{"Sound_call2", {160, point(4)}}});
+    expect_effect(kWork, {{960 + 160 + 8, 2, 31 - i}, {390 + 40, 2, 0x7FFF}, {178, 2, 288 - i}, {110, 2, 288 - i}});
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek8(kExt + 321), c.shown_before) << "part 4 is no main part: the total stays";
     EXPECT_EQ(peek8(kExt + 320), 0u);
     hit(4, 0);
     hit(2, 0x08000001);
+    expect_calls({{"Sound_call2", {160, point(2)}}});
+    expect_effect(kWork, {{960 + 160 + 4, 2, 95 - i},
+                          {390 + 24, 2, 0x7FFF},
+                          {178, 2, 288 - i},
+                          {110, 2, 287 - i},
+                          {960 + 320, 1, c.requests},
+                          {960 + 321, 1, c.shown_after}});
     call(kDamage, kWork, kExt);
+    ++i;
     hit(2, 0);
     EXPECT_EQ(peek8(kExt + 321), c.shown_after);
     EXPECT_EQ(peek8(kExt + 320), c.requests);
@@ -165,9 +200,14 @@ TEST_F(St17BossPartsTest, TotalsAnnouncementOneAndTheDefeat) {
   poke8(kExt + 305, 1);
   poke8(kExt + 306, 0);
   poke8(kExt + 321, 0);
+  // No hit: the totals only (64 + 48 + 80 + 93).
+  expect_calls({});
+  expect_effect(kWork, {{178, 2, 285}, {110, 2, 285}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(peek16(kExt + 20) & 0x40, 0u) << "part 2 not yet handled";
   poke8(kExt + 306, 1);
+  expect_calls({});
+  expect_effect(kWork, {{178, 2, 285}, {110, 2, 285}, {960 + 20, 2, 0x40}, {960 + 321, 1, 0x0F}});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(peek16(kExt + 20) & 0x40, 0x40u);
   EXPECT_EQ(peek8(kExt + 321), 0x0Fu);
@@ -192,6 +232,14 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
     poke8(kExt + 304 + c.part, 0);
     pool = kFx;
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = {{"func_80031618"}};
+    std::vector<field_value> fields = {{960 + 304 + c.part, 1, 1}};
+    if (c.part == 4) {
+      calls.push_back({"Sound_call2", {161, point(4)}});
+      fields.push_back({255 + 16, 1, 0xFF});  // the outer part's mark byte
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kPartsUpdate, kWork, kExt);
     EXPECT_EQ(state(c.part), 1u);
     EXPECT_EQ(peek8(kFx), c.flags);
@@ -211,20 +259,30 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
   pool = 0;
   fill(kExt + 304, 12, 0xFF);
   poke8(kExt + 304, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {{960 + 304, 1, 1}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(0), 1u);
   EXPECT_EQ(peek8(kExt + 320), 0u) << "lost this frame: counted from the next";
+  expect_calls({});
+  expect_effect(kWork, {{960 + 320, 1, 0x08}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0x08u);
   poke8(kExt + 305, 1);
   poke8(kExt + 320, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0u) << "two lost";
   poke8(kExt + 306, 1);
+  expect_calls({});
+  expect_effect(kWork, {{960 + 320, 1, 0x10}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0x10u);
   poke8(kExt + 320, 0);
   poke8(kExt + 321, 0x10);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 320), 0u) << "already shown";
 }
@@ -238,10 +296,16 @@ TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
   poke8(kWork + 255 + 24, 0xFF);
   poke8(kRibbon6 + 13, 0x07);
   poke16(kExt + 322, 10);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(6), 0xFEu);
   EXPECT_EQ(state(7), 0x02u);
   poke16(kExt + 322, 11);
+  expect_calls({});
+  // The boss's part 6 regrows: state 0xFF, its mark byte +279 cleared, its starting
+  // hit points back; part 7 counts on.
+  expect_effect(kWork, {{960 + 304 + 6, 1, 0xFF}, {960 + 304 + 7, 1, 0x03}, {255 + 24, 1, 0}, {960 + 160 + 12, 2, 32}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(6), 0xFFu);
   EXPECT_EQ(state(7), 0x03u);
@@ -250,6 +314,8 @@ TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
   EXPECT_EQ(peek8(kRibbon6 + 13), 0x06u);
   poke32(kExt + 16, 0);
   poke8(kExt + 304 + 8, 0xFE);
+  expect_calls({});
+  expect_effect(kWork, {{960 + 304 + 7, 1, 0x04}, {960 + 304 + 8, 1, 0xFF}, {255 + 32, 1, 0}, {960 + 160 + 16, 2, 32}});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(8), 0xFFu) << "no ribbon: nothing written through 0";
 }
@@ -267,13 +333,22 @@ TEST_F(St17BossPartsTest, PartColoursGlowOnLostMainParts) {
     poke16(kWork + 110, uint16_t(c.total));
     poke16(kExt + 160, uint16_t(c.hp0));
     poke8(kExt + 31, uint8_t(c.glow));
+    std::vector<field_value> words;  // part 0's word (k = 1) glows or not; parts 1 and 2 live
+    for (uint32_t k = 0; k < 12; ++k) words.push_back({390 + 8 * k, 2, k == 1 ? c.word1 : 0x1234u});
+    expect_effect(kWork, words);
     call(kColours, kWork, kExt, 12, 0x1234);
     EXPECT_EQ(peek16(kWork + 398), c.word1);
     EXPECT_EQ(peek16(kWork + 390), 0x1234u);
     EXPECT_EQ(peek16(kWork + 406), 0x1234u);
   }
+  {
+    std::vector<field_value> words;
+    for (uint32_t k = 0; k < 12; ++k) words.push_back({390 + 8 * k, 2, 0x0101});
+    expect_effect(kWork, words);
+  }
   call(kColours, kWork, kExt, 9, 0x0101);
   for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x0101u) << k;
+  expect_effect(kWork, {{438, 2, 0x7FFF}});  // +398 + 8 * 5
   call(kColours, kWork, kExt, 5, 0x7FFF);
   EXPECT_EQ(peek16(kWork + 438), 0x7FFFu);
   EXPECT_EQ(peek16(kWork + 430), 0x0101u);
@@ -285,20 +360,30 @@ TEST_F(St17BossPartsTest, PartColoursGlowOnLostMainParts) {
 TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
   for (uint32_t n = 0; n < 7; ++n) poke8(kMessages + n, uint8_t(n == 3 ? -5 : 40 + n));
   poke8(kExt + 320, 0x18);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 1}, {960 + 319, 1, 3}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek8(kExt + 319), 3u);
   poke32(kMojiMask, 0x00800000);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 1u) << "waits for the window";
   poke32(kMojiMask, 0);
+  expect_calls({{"MojiTaskExec2", {4, uint32_t(-5)}}});
+  expect_effect(kWork, {{11, 1, 2}, {960 + 321, 1, 0x08}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(args_of("MojiTaskExec2"), std::vector<uint32_t>{4});
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{uint32_t(-5)});
   EXPECT_EQ(peek8(kExt + 321), 0x08u);
   EXPECT_EQ(peek8(kWork + 11), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 0}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 1}, {960 + 319, 1, 4}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 319), 4u);
 
@@ -306,6 +391,8 @@ TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
   poke32(kMojiMask, 0x00800000);
   poke8(kExt + 321, 0x18);
   import_calls.clear();
+  expect_calls({{"func_80053AA4", {4}}, {"func_8001D494", {port_test::any_word, 1}}});
+  expect_effect(kWork, {{11, 1, 0}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{4});
   EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
@@ -315,10 +402,14 @@ TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
   // The defeat's marks leave a pending 3 unshown.
   poke8(kExt + 320, 0x08);
   poke8(kExt + 321, 0x0F);
+  expect_calls({});
+  expect_effect(kWork, {{960 + 319, 1, 7}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kExt + 319), 7u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   poke8(kExt + 321, 127);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 3}});
   call(kAnnounce, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 3u);
 }

@@ -72,6 +72,11 @@ TEST_F(St17BossScriptsTest, AScriptFrameSetsItsAccelerationsOrEndsThePhase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     at(c.phase, c.n);
+    expect_effect(kWork, {{76, 2, uint32_t(c.accel[0]) & 0xFFFF},
+                          {78, 2, uint32_t(c.accel[1]) & 0xFFFF},
+                          {80, 2, uint32_t(c.accel[2]) & 0xFFFF},
+                          {960 + 20, 2, c.flags},
+                          {960 + 24, 2, uint32_t(c.counter)}});
     call(c.script, kWork, kExt);
     EXPECT_EQ(accel(), c.accel);
     EXPECT_EQ(peek_s16(kExt + 24), c.counter);
@@ -107,6 +112,19 @@ TEST_F(St17BossScriptsTest, TheEntranceFliesItsRowsThenRepositions) {
     SCOPED_TRACE(c.what);
     at(10, c.n);
     poke8(kExt + 320, 0x01);
+    const uint32_t y = uint32_t(-2300 - 12 + c.ay), z = uint32_t(3400 + 13 + c.az);
+    expect_effect(kWork, {{10, 1, c.step},
+                          {22, 2, y & 0xFFFF},
+                          {24, 2, z & 0xFFFF},
+                          {32, 4, y << 16},
+                          {36, 4, z << 16},
+                          {70, 2, uint32_t(-12 + c.ay) & 0xFFFF},
+                          {72, 2, uint32_t(13 + c.az) & 0xFFFF},
+                          {78, 2, uint32_t(c.ay) & 0xFFFF},
+                          {80, 2, uint32_t(c.az) & 0xFFFF},
+                          {960 + 20, 2, c.flags},
+                          {960 + 24, 2, uint32_t(c.counter)},
+                          {960 + 320, 1, c.n == 0 ? 0x21u : 0x01u}});
     call(kEntrance, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 78), c.ay);
     EXPECT_EQ(peek_s16(kWork + 80), c.az);
@@ -128,6 +146,17 @@ TEST_F(St17BossScriptsTest, TheEntranceFliesItsRowsThenRepositions) {
 
   // Frame 176: the end and the reposition in the same frame.
   at(10, 176);
+  expect_effect(kWork, {{10, 1, 2},
+                        {20, 2, 0},
+                        {22, 2, 0xFE00},
+                        {24, 2, 6656},
+                        {32, 4, 0xFE000000},
+                        {36, 4, 6656u << 16},
+                        {78, 2, 0},
+                        {80, 2, 0},
+                        {960 + 20, 2, 0x0180},
+                        {960 + 24, 2, 0},
+                        {960 + 28, 2, 0xFE00}});
   call(kEntrance, kWork, kExt);
   EXPECT_EQ(peek_s16(kExt + 24), 0);
   EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -157,6 +186,20 @@ TEST_F(St17BossScriptsTest, TheHitVolumesFollowTheBodyPoints) {
   for (auto name : {"func_800341BC", "func_80051B68"})
     answer_import(name, [](const port_test::import_call&) { return 1u; });
   import_calls.clear();
+  std::vector<port_test::expected_call> calls;
+  std::vector<field_value> fields;
+  for (uint32_t p = 0; p < 12; ++p) {
+    calls.push_back({"func_800341BC", {kExt + 32 + 8 * p, 40 + p, 0, 0x8000, 0x63, kExt + 208 + 8 * p, 0x4880000, 0, 128}});
+    fields.push_back({960 + 208 + 8 * p, 4, 0});
+  }
+  calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+  for (int k = 0; k < 16; ++k) {
+    fields.push_back({960 + 32 + 8 * uint32_t(k), 2, uint32_t(1200 + 10 * k + 1) & 0xFFFF});
+    fields.push_back({960 + 34 + 8 * uint32_t(k), 2, uint32_t(-2300 - (20 * k + 2)) & 0xFFFF});
+    fields.push_back({960 + 36 + 8 * uint32_t(k), 2, uint32_t(3400 + 30 * k + 3) & 0xFFFF});
+  }
+  expect_calls(calls);
+  expect_effect(kWork, fields);
   call(0x8010E514, kWork, kExt);
   for (int k = 0; k < 16; ++k) {
     SCOPED_TRACE(k);

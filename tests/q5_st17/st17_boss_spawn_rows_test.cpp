@@ -37,6 +37,7 @@ TEST_F(St17BossSpawnRowsTest, HomingShotStandsInItsColumnAndAimsAtThePlayer) {
   poke8(kExt + 30, 0x9A);
   answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
   const uint32_t fixed_x = peek32(kShot + 28);
+  expect_calls({{"func_80031518"}, {"Sound_call2", {417, kShot + 20}}});
   call(0x8010EFC8, kBoss, kExt, 5);
   EXPECT_EQ(peek8(kShot + 12), 5u);
   EXPECT_EQ(peek16(kShot + 2), 0x0207u);
@@ -54,6 +55,7 @@ TEST_F(St17BossSpawnRowsTest, HomingShotStandsInItsColumnAndAimsAtThePlayer) {
   // No free work: no sound either.
   answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
   import_calls.clear();
+  expect_calls({{"func_80031518"}});
   call(0x8010EFC8, kBoss, kExt, 2);
   EXPECT_TRUE(calls_of("Sound_call2").empty());
 }
@@ -66,6 +68,8 @@ TEST_F(St17BossSpawnRowsTest, PodsStandEitherSideEvenWhenTheLeftOneIsMissing) {
     pool.erase(pool.begin());
     return w;
   });
+  expect_calls({{"func_80031518"}, {"func_80031518"}});
+  expect_effect(kExt, {{4, 4, kShot}, {8, 4, kShot2}});  // the pods' work words
   call(0x8010F0D8, kBoss, kExt);
   EXPECT_EQ(peek32(kExt + 4), kShot);
   EXPECT_EQ(peek32(kExt + 8), kShot2);
@@ -84,6 +88,8 @@ TEST_F(St17BossSpawnRowsTest, PodsStandEitherSideEvenWhenTheLeftOneIsMissing) {
   }
   pool = {0, kShot2};
   poke32(kExt + 4, 0x12345678);
+  expect_calls({{"func_80031518"}, {"func_80031518"}});
+  expect_effect(kExt, {{4, 4, 0}, {8, 4, kShot2}});
   call(0x8010F0D8, kBoss, kExt);
   EXPECT_EQ(peek32(kExt + 4), 0u);
   EXPECT_EQ(peek32(kExt + 8), kShot2);

@@ -145,6 +145,9 @@ TEST_F(St17CutActorsTest, CutActorScriptsFollowTheTimer) {
     poke16(kWork + 88, 100);
     poke8(kWork + 12, c.mode);
     timer(c.t);
+    expect_effect(kWork, {{20, 2, uint32_t(1000 + c.dx) & 0xFFFF},
+                          {22, 2, uint32_t(500 + c.dy * 2) & 0xFFFF},
+                          {88, 2, uint32_t(100 + c.dbank) & 0xFFFF}});
     call(c.routine, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), 1000 + c.dx);
     EXPECT_EQ(peek_s16(kWork + 88), 100 + c.dbank);
@@ -153,22 +156,42 @@ TEST_F(St17CutActorsTest, CutActorScriptsFollowTheTimer) {
 }
 
 TEST_F(St17CutActorsTest, SlideActorAndFlyby) {
+  using fv = port_test::GameTest::field_value;
+  // Each frame first keeps +20..+43 at +44..+67 and +84..+91 at +92..+99.
+  const auto kept = [this](std::vector<fv> more) {
+    std::vector<fv> f;
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+    for (const fv& m : more) f.push_back(m);
+    return f;
+  };
+  expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_800322A8", {kWork, 0}}});
+  expect_effect(kWork, kept({{0, 1, peek8(kWork) | 2u}, {8, 1, 1}, {120, 4, 0},
+                             {344, 2, 3072}, {346, 2, 3072}, {348, 2, 3072}, {350, 2, 0x4210}}));
   call(kSlide, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
   put_halves(kWork + 20, {7, 0, 100});
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, kept({}));
   call(kSlide, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), 100) << "not switched on";
   poke8(kWork + 9, 1);
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, kept({{24, 2, 76}, {28, 4, 7u << 16}}));
   call(kSlide, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), 76);
   EXPECT_EQ(peek32(kWork + 28), 7u << 16);
   EXPECT_EQ(calls_of("func_80032488").size(), 2u);
   fill(kWork, 100, 0x33);
   poke8(kWork + 10, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {20, 2, 0}, {22, 2, uint32_t(-3000) & 0xFFFF}, {24, 2, uint32_t(-48) & 0xFFFF}, {88, 2, 0}});
   call(kFlyby, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), -3000);
   EXPECT_EQ(peek_s16(kWork + 24), -48);
+  expect_calls({});
+  expect_effect(kWork, {{24, 2, uint32_t(-96) & 0xFFFF}});
   call(kFlyby, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), -96);
   EXPECT_EQ(peek32(kWork + 36), 0x33333333u) << "no 16.16 copy";
@@ -191,6 +214,14 @@ TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
     poke8(kWork + 12, uint8_t(c.station));
     poke16(kWork + 24, uint16_t(c.z));
     poke16(kWork + 72, uint16_t(c.v));
+    expect_calls({{"func_80032488", {kWork}}});
+    // The place before the move kept at +44..+67, then z and its 16.16 copy.
+    std::vector<port_test::GameTest::field_value> fields;
+    for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    fields.push_back({24, 2, uint32_t(uint16_t(c.z_after))});
+    fields.push_back({36, 4, uint32_t(c.z_after) << 16});
+    fields.push_back({72, 2, uint32_t(uint16_t(c.v_after))});
+    expect_effect(kWork, fields);
     call(0x8010C6DC, kWork, kWork + 960);
     EXPECT_EQ(peek_s16(kWork + 72), c.v_after);
     EXPECT_EQ(peek_s16(kWork + 24), c.z_after);
@@ -200,6 +231,20 @@ TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
 }
 
 TEST_F(St17CutActorsTest, SliderStartsItsModelOnce) {
+  expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  {
+    // The previous frame's copies, then the start-up: drawn, animation
+    // request 0 over 0xFF, scale 3072 and colour 0x4210, standing still.
+    std::vector<port_test::GameTest::field_value> fields;
+    for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+    for (const port_test::GameTest::field_value& f : std::vector<port_test::GameTest::field_value>{
+             {0, 1, peek8(kWork) | 0x42u}, {8, 1, 1}, {9, 1, 0}, {36, 4, peek16(kWork + 24) << 16},
+             {72, 2, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF},
+             {344, 2, 3072}, {346, 2, 3072}, {348, 2, 3072}, {350, 2, 0x4210}})
+      fields.push_back(f);
+    expect_effect(kWork, fields);
+  }
   call(0x8010C6DC, kWork, kWork + 960);
   EXPECT_EQ(peek8(kWork) & 0x42, 0x42u);
   EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -109,6 +109,9 @@ TEST_F(St17LibraryRowsTest, DispatchersReadTheStagesTables) {
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, kElsewhere + c.byte);
     address_calls.clear();
+    std::vector<port_test::expected_call> calls = {{kElsewhere + c.byte, {kWork}}};
+    if (c.dispatcher == 0x80112874) calls.push_back({"func_80051BAC", {kWork}});  // then draws the work
+    expect_calls(calls);
     call(c.dispatcher, kWork);
     ASSERT_FALSE(address_calls.empty());
     EXPECT_EQ(address_calls.front().address, kElsewhere + c.byte);
@@ -125,6 +128,10 @@ TEST_F(St17LibraryRowsTest, LobShotCellsFromTheStagesTables) {
   const struct {
     uint32_t flags, frame;
   } cases[] = {{0x03, 0x1110}, {0x0B, 0xC080}};
+  // The shot's set-up is the lob shot family's, whose test states its calls
+  // and whole effect on this stage's copy; here only the stage's tables.
+  calls_not_stated("the lob shot family's test states the set-up's calls on this copy");
+  effects_not_stated("the lob shot family's test states the set-up's whole effect on this copy");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
     fill(kShot, 268, 0);
@@ -140,6 +147,8 @@ TEST_F(St17LibraryRowsTest, LobShotCellsFromTheStagesTables) {
 TEST_F(St17LibraryRowsTest, SoundStartAndBlastEntries) {
   record({"Sound_call2"});
   fill(kShot, 268, 0);
+  expect_calls({{"Sound_call2", {321, kShot + 20}}});
+  expect_effect(kShot, {{12, 1, 10}});
   call(0x80110368, kShot);
   EXPECT_EQ(peek8(kShot + 12), 10u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{321});
@@ -149,6 +158,7 @@ TEST_F(St17LibraryRowsTest, SoundStartAndBlastEntries) {
     SCOPED_TRACE(entry);
     fill(kWork, 72, 0);
     put_halves(kShot + 20, {11, -22, 33});
+    expect_calls({{"func_80031618"}});
     call(entry, kShot);
     EXPECT_EQ(peek8(kWork), 5u);
     EXPECT_EQ(peek_s16(kWork + 58), -22);

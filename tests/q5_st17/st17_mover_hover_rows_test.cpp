@@ -10,6 +10,7 @@
 
 namespace st17_mover_hover_rows_test {
 
+using port_test::expected_call;
 using std::vector;
 
 constexpr uint32_t kWork = 0x801A4000;
@@ -70,6 +71,13 @@ TEST_F(St17MoverHoverRowsTest, EachStepMovesTurnsAndMovesOnAsItsTableSays) {
     const uint32_t speeds[3] = {peek16(kWork + 68), peek16(kWork + 70), peek16(kWork + 72)};
     for (const poke& p : c.writes) put(expect, p);
     import_calls.clear();
+    vector<expected_call> calls;
+    for (size_t n = 0; n < c.moves; ++n) calls.push_back({"func_8002FEA4", {kWork}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call", {id}});
+    expect_calls(calls);
+    vector<field_value> fields;
+    for (const poke& p : c.writes) fields.push_back({p.offset, p.bytes, p.value});
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     const vector<uint8_t> got = bytes(kWork, kSize);
     for (uint32_t i = 0; i < kSize; ++i) EXPECT_EQ(got[i], expect[i]) << "byte +" << i;

@@ -39,6 +39,19 @@ class St17MoverLeapTest : public st17_fixture::St17Test {
   }
   int sparks_left = 100;
   uint32_t sparks_given = 0;
+  // One spark's calls: the turn drawn, the direction turned and scaled on
+  // the frame's vectors, the work asked for, then (when one is given) its
+  // start moved by the pattern's offset and its rise drawn.
+  static std::vector<port_test::expected_call> spark_calls(uint32_t spark) {
+    using port_test::any_word;
+    std::vector<port_test::expected_call> v = {
+        {"rand"}, {"func_80030058", {any_word, any_word, 1024}}, {"func_80030150"}, {"func_80031518"}};
+    if (spark) {
+      v.push_back({"func_8002FFC4", {spark + 20, spark + 28}});
+      v.push_back({"rand"});
+    }
+    return v;
+  }
 };
 
 // Step 1 moves for 34 frames, turning -32 on the first 32; its next frame
@@ -47,10 +60,19 @@ TEST_F(St17MoverLeapTest, TurnMovesThirtyFourFramesAndTurnsAQuarter) {
   poke8(kWork + 10, 1);
   poke16(kWork + 1250, 34);
   poke16(kWork + 86, 1024);
-  for (int i = 0; i < 34; ++i) call(kStep1, kWork);
+  for (uint32_t i = 0; i < 34; ++i) {
+    // A move each frame; the turn while more than two frames are left.
+    expect_calls({{"func_8002FEA4", {kWork}}});
+    std::vector<field_value> fields = {{1250, 2, 33 - i}};
+    if (34 - i > 2) fields.push_back({86, 2, 1024 - 32 * (i + 1)});
+    expect_effect(kWork, fields);
+    call(kStep1, kWork);
+  }
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 34u);
   EXPECT_EQ(peek16(kWork + 86), 0u) << "1024 - 32 x 32";
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 7}});
   call(kStep1, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 172), 7u);
@@ -64,6 +86,8 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
   poke8(kWork + 10, 3);
   poke16(kWork + 1250, 0);
   poke16(kWork + 1252, 7);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 4}, {1250, 2, 90}, {1252, 2, 0}});
   call(kStep3, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek16(kWork + 1250), 90u);
@@ -77,6 +101,32 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
   for (int k = 0; k < 8; ++k) put_halves(0x8011BD74 + 4 * k, {100 + k, -50 - k});
   poke16(kWork + 86, 0x801);
   import_calls.clear();
+  // Each hover frame: the timer counts down, y takes the bob of the timer's
+  // low four bits (-3 at 10, +5 at 9) with its 16.16 copy, and the spark
+  // countdown throws a pair (sound 425) at 0 and starts again at 2.
+  int y = -1000;
+  uint32_t timer = 90, countdown = 0, pattern = 0, given = 0;
+  const auto expect_hover_frame = [&] {
+    y += timer % 16 == 10 ? -3 : timer % 16 == 9 ? 5 : 0;
+    std::vector<field_value> fields = {{1250, 2, timer - 1}, {22, 2, uint32_t(y) & 0xFFFF}, {32, 4, uint32_t(y) << 16}};
+    std::vector<port_test::expected_call> calls;
+    if (countdown == 0) {
+      calls = spark_calls(kSparks + 268 * given);
+      for (const auto& c : spark_calls(kSparks + 268 * (given + 1))) calls.push_back(c);
+      calls.push_back({"Sound_call", {425}});
+      given += 2;
+      pattern = (pattern + 1) % 4;
+      countdown = 2;
+      fields.push_back({1254, 2, pattern});
+    } else {
+      --countdown;
+    }
+    fields.push_back({1252, 2, countdown});
+    --timer;
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+  };
+  expect_hover_frame();
   call(kStep4, kWork);
   // Each spark's direction: turn[rand & 7] (rand 0 here) from the heading;
   // its start moved by the offsets of patterns 0 and 4.
@@ -103,6 +153,7 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
     uint32_t sparks;
   } frames[] = {{-998, 2}, {-998, 2}, {-998, 4}, {-998, 4}, {-998, 4}, {-998, 6}};
   for (const auto& c : frames) {
+    expect_hover_frame();
     call(kStep4, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.y);
     EXPECT_EQ(sparks_given, c.sparks);
@@ -158,6 +209,7 @@ TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
                 {"func_80031618"},
                 {"rand"},
                 {"func_80031618"}});
+  expect_effect(kWork, {{1252, 2, 23}});  // the new countdown: intervals[0x1235 & 7]
   call(0x8010B7A4, kWork);
   EXPECT_EQ(peek_s16(kWork + 1252), 23);
   const struct {
@@ -181,13 +233,24 @@ TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
   poke16(kWork + 1250, 2);
   poke16(kWork + 1252, 50);
   poke8(kFadeByte, 1);
+  // Each frame the explosion step moves and counts +1252 down; the timer
+  // +1250 counts down while another fade runs.
+  const std::vector<port_test::expected_call> move = {{"func_8002FEA4", {kWork}}};
+  expect_calls(move);
+  expect_effect(kWork, {{1250, 2, 1}, {1252, 2, 49}});
   call(kDying, kWork);
+  expect_calls(move);
+  expect_effect(kWork, {{1250, 2, 0}, {1252, 2, 48}});
   call(kDying, kWork);
+  expect_calls(move);
+  expect_effect(kWork, {{1252, 2, 47}});
   call(kDying, kWork);
   EXPECT_TRUE(calls_of("func_8001D854").empty());
   EXPECT_EQ(peek16(kWork + 1250), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "the timer is out but no fade of its own yet";
   poke8(kFadeByte, 0);
+  expect_calls({{"func_8002FEA4", {kWork}}, {"func_8001D854", {16}}, {"func_8005D4E8"}});
+  expect_effect(kWork, {{8, 2, 0x0002}, {10, 1, 0}, {12, 1, 1}, {1252, 2, 46}});
   call(kDying, kWork);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(calls_of("func_8005D4E8").size(), 1u);
@@ -201,9 +264,13 @@ TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
   poke8(kWork + 9, 3);
   poke8(kWork + 10, 1);
   poke8(kFadeByte, 1);
+  expect_calls(move);
+  expect_effect(kWork, {{1252, 2, 45}});
   call(kDying, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke8(kFadeByte, 0);
+  expect_calls(move);
+  expect_effect(kWork, {{8, 2, 0x0002}, {10, 1, 0}, {12, 1, 1}, {1252, 2, 44}});
   call(kDying, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 12), 1u);
@@ -217,6 +284,8 @@ TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
   put_halves(kWork + 384 + 24, {70, -600, 90});
   poke32(kWork + 1284, kEmitter);
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
+  expect_calls({{"func_8002FEA4", {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{1252, 2, 4}});
   call(kWreck, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
@@ -234,6 +303,8 @@ TEST_F(St17MoverLeapTest, TheExplosionStepMovesAndKeepsTheEmittersUnderTheirPart
   put_halves(kWork + 384 + 24, {70, -600, 90});
   poke32(kWork + 1284, kEmitter);
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
+  expect_calls({{"func_8002FEA4", {kWork}}});
+  expect_effect(kWork, {{1252, 2, 4}});
   call(0x8010B7A4, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
@@ -253,10 +324,19 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   put_halves(kWork + 424, {11, -500, 33});
   poke16(kWork + 1254, 3);
   poke16(kWork + 1252, 1);
+  expect_calls({});
+  expect_effect(kWork, {{1252, 2, 0}});
   call(0x8010BC00, kWork);
   EXPECT_EQ(peek16(kWork + 1252), 0u);
   EXPECT_EQ(sparks_given, 0u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
+  {
+    std::vector<port_test::expected_call> calls = spark_calls(kSparks);
+    for (const auto& c : spark_calls(kSparks + 268)) calls.push_back(c);
+    calls.push_back({"Sound_call", {425}});
+    expect_calls(calls);
+  }
+  expect_effect(kWork, {{1252, 2, 2}, {1254, 2, 0}});
   call(0x8010BC00, kWork);
   EXPECT_EQ(sparks_given, 2u);
   EXPECT_EQ(peek16(kWork + 1254), 0u) << "3 + 1, mod 4";
@@ -266,6 +346,8 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   EXPECT_EQ(peek_s16(kSparks + 268 + 22), -540) << "pattern 7: height 7 & 3 = 3";
 
   import_calls.clear();
+  expect_calls(spark_calls(kSparks + 2 * 268));
+  expect_effect(kWork, {});
   call(0x8010BC84, kWork, 1);
   EXPECT_EQ(sparks_given, 3u);
   const uint32_t spark = kSparks + 2 * 268;
@@ -277,6 +359,8 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   EXPECT_EQ(peek_s16(spark + 70), -77);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   sparks_left = 0;
+  expect_calls(spark_calls(0));
+  expect_effect(kWork, {});
   call(0x8010BC84, kWork, 1);
   EXPECT_EQ(sparks_given, 3u) << "a full pool throws nothing";
 }

@@ -36,6 +36,9 @@ TEST_F(St17OwnerRowsTest, EffectOwnerRunsItsRoutineAndTicksOnlyWhenItsByteSaysSo
     poke32(0x8011B0A8 + 12, kRoutine);
     address_calls.clear();
     import_calls.clear();
+    vector<port_test::expected_call> calls = {{kRoutine, {kWork, 0}}};
+    if (tick) calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
     call(0x80104F38, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -52,6 +55,13 @@ TEST_F(St17OwnerRowsTest, CutActorRunsItsRoutineSavesItsPlaceThenPoses) {
     poke16(kWork + 20, 1234);  // the routine moves the actor
     return 0u;
   };
+  expect_calls({{kRoutine, {kWork}}, {"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+  // The routine's x, then the place (+20..+43) kept at +44..+67 and the
+  // angles (+84..+91) at +92..+99.
+  vector<field_value> fields = {{20, 2, 1234}, {44, 2, 1234}};
+  for (uint32_t i = 2; i < 24; ++i) fields.push_back({44 + i, 1, pat(20 + i)});
+  for (uint32_t i = 0; i < 8; ++i) fields.push_back({92 + i, 1, pat(84 + i)});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(0x8010F724, kWork), 0x5150u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -80,6 +90,7 @@ TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsThe
   poke8(kPl, 0x63);
   poke8(kPl + 1096, 44);
   poke32(kEvent + 16, 0);
+  expect_calls({{"func_8001EAE8", {0x80122010}}, {"func_8001EAE8", {0x80122024}}});
   call(0x801192C4, kEvent);
   EXPECT_EQ(peek8(kPl), 0x61u);
   EXPECT_EQ(peek8(kPl + 1096), 0u);
@@ -95,6 +106,7 @@ TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsThe
   answer_import("func_800316BC", [](const port_test::import_call&) { return kEve; });
   import_calls.clear();
   poke32(kEvent + 16, 1);
+  expect_calls({{"func_800316BC"}});
   call(0x801192C4, kEvent);
   EXPECT_EQ(peek8(kEve + 15), 0u);
   EXPECT_EQ(peek8(kEve + 2), 6u);
@@ -108,6 +120,8 @@ TEST_F(St17OwnerRowsTest, TimedEventActorSetUpScalesBindsAndStartsAnimation1) {
   record({"func_8002F9C4", "func_800322A8"});
   poke8(kWork, 0x41);
   poke8(kWork + 9, 0);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 1, 0}}});
+  expect_effect(kWork, {{0, 1, 0x43}, {9, 1, 1}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x80103014, kWork);
   EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
   EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
@@ -124,11 +138,13 @@ TEST_F(St17OwnerRowsTest, TimedEventActorSetUpScalesBindsAndStartsAnimation1) {
 
 TEST_F(St17OwnerRowsTest, ParticlesRunTheirStateAndReleaseThemselves) {
   constexpr uint32_t kFx = 0x800A3B40 + 72 * 6;
+  expect_calls({{"func_80031988", {kFx}}});
   call(0x8010532C, kFx);
   ASSERT_EQ(calls_of("func_80031988").size(), 1u);
   EXPECT_EQ(calls_of("func_80031988")[0].args[0], kFx);
   poke8(kFx + 8, 1);
   put_words(0x8011B0AC, {0x801E0000, 0x801E0010, 0x801E0020});
+  expect_calls({{0x801E0010u, {kFx}}});
   call(0x8010534C, kFx);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0010u);

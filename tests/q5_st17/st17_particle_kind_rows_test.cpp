@@ -59,6 +59,11 @@ TEST_F(St17ParticleKindRowsTest, EachKindMovesGrowsAgesAndRestartsAtTheOrigin) {
     for (uint32_t k = 0; k < 5; ++k) poke16(kParticle + 6 + 2 * k, uint16_t(c.before[2 + k]));
     const vector<uint8_t> block_before = bytes(kBlock, 24 + 128 * 9);
     import_calls.clear();
+    expect_calls({{"rand"}});
+    const uint32_t at = kParticle - kBlock;
+    vector<field_value> fields = {{at + 4, 1, uint32_t(c.after[0])}, {at + 5, 1, uint32_t(c.after[1])}};
+    for (uint32_t k = 0; k < 5; ++k) fields.push_back({at + 6 + 2 * k, 2, uint32_t(c.after[2 + k]) & 0xFFFF});
+    expect_effect(kBlock, fields);
     call(c.routine, kBlock, kParticle);
     EXPECT_EQ(calls_of("rand").size(), 1u);
     const vector<int> got = {int(peek8(kParticle + 4)), int(peek8(kParticle + 5)), peek_s16(kParticle + 6),

@@ -40,6 +40,10 @@ TEST_F(St17RoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
   poke8(0x800C356D, 0xFE);             // the change request's byte, signed
   poke8(kWeaponByte, 0x80);
   fill(kGrid, 20, 0xAA);
+  expect_calls({{"func_80022FD4", {0x80170000}},
+                {"func_8002EA50", {0x80172000, 0xFFFFFFFE}},
+                {"func_800371A0", {0x8011AE0C, 0x8011ADA4}},
+                {"func_8005DC10", {0}}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -84,6 +88,12 @@ TEST_F(St17RoomsTest, EventChainStartsEachEventOnceItsFlagIsSet) {
     import_calls.clear();
     poke32(kRoomWork, 0x11223344);
     poke8(kRoomStep, c.step);
+    // Steps 1 to 3 test flag 1540 + step; step 0 starts its event at once.
+    std::vector<port_test::expected_call> calls;
+    if (c.step >= 1 && c.step <= 3) calls.push_back({"Sce_flag_test", {1540 + c.step}});
+    if (c.event) calls.push_back({"func_8001DDE4", {c.event}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{4, 1, c.step_after}});
     call(kEventChain, kRoomWork);
     EXPECT_EQ(args_of("func_8001DDE4"),
               c.event ? std::vector<uint32_t>{c.event} : std::vector<uint32_t>{});
@@ -101,6 +111,7 @@ TEST_F(St17RoomsTest, EmptyRoutinesChangeNothingAndSubStatesRunTheirRoutine) {
   constexpr uint32_t kWork = 0x80140000;
   poke8(kWork + 9, 3);
   poke32(0x8011AEE4 + 12, 0x80105000);
+  expect_calls({{0x80105000u, {kWork}}});
   call(0x8010093C, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80105000});
 }
@@ -111,6 +122,16 @@ TEST_F(St17RoomsTest, ModelActorSetsUpOnceThenAnimates) {
   record({"func_8002F9C4", "func_800322A8", "func_80032488"});
   constexpr uint32_t kWork = 0x80140000;
   declare_work(kWork, 960);  // the actor, a 960-byte work outside the pools
+  fill_pattern(kWork, 960);
+  poke8(kWork + 8, 0);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  // Every frame first keeps the place (+20..+43 at +44..+67), the angles
+  // (+84 at +92) and the frame byte (+172 at +173).
+  std::vector<field_value> first = {{0, 1, peek8(kWork) | 2u}, {8, 1, 1},          {120, 4, 0},
+                                    {172, 2, 0xFF00},          {344, 4, 0x02000200}, {348, 4, 0x42100200}};
+  for (uint32_t i = 0; i < 24; ++i) first.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+  for (uint32_t i = 0; i < 8; ++i) first.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+  expect_effect(kWork, first);
   call(0x80100828, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
@@ -118,6 +139,8 @@ TEST_F(St17RoomsTest, ModelActorSetsUpOnceThenAnimates) {
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(bytes(kWork + 344, 8), (std::vector<uint8_t>{0, 2, 0, 2, 0, 2, 0x10, 0x42}));
   EXPECT_EQ(peek16(kWork + 172), 0xFF00u);
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, {{173, 1, 0x00}});
   call(0x80100828, kWork);
   EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);

@@ -74,6 +74,15 @@ class St17ScenePropRowsTest : public st17_fixture::St17Test {
             "func_80051B68", "func_8002F9EC", "func_80031618"});
   }
   static uint8_t pat(uint32_t i) { return uint8_t(0x5D + 23 * i); }
+  // The frame's save of the place: +20..+43 (the i16 place and the 16.16
+  // one) copied to +44..+67, the angles +84..+91 to +92..+99; `x` is the
+  // i16 x the frame's move leaves at +20.
+  vector<field_value> saved_place(uint32_t x) {
+    vector<field_value> f = {{20, 2, x}};
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({44 + i, 1, i < 2 ? (x >> (8 * i)) & 0xFF : peek8(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+    return f;
+  }
   static void put(vector<uint8_t>& e, const poke& p) {
     for (uint32_t b = 0; b < p.bytes; ++b) e[p.offset + b] = uint8_t(p.value >> (8 * b));
   }
@@ -89,6 +98,9 @@ TEST_F(St17ScenePropRowsTest, EachMotionWritesItsPlaceAndAngleByTheTimeline) {
     for (const poke& p : c.writes) put(expect, p);
     poke32(kT, uint32_t(c.t));
     import_calls.clear();
+    vector<field_value> fields;
+    for (const poke& p : c.writes) fields.push_back({p.offset, p.bytes, p.value});
+    expect_effect(kWork, fields);
     call(c.routine, kWork);
     const vector<uint8_t> got = bytes(kWork, kSize);
     for (uint32_t i = 0; i < kSize; ++i) EXPECT_EQ(got[i], expect[i]) << "byte +" << i;
@@ -102,6 +114,8 @@ TEST_F(St17ScenePropRowsTest, PropFrameRunsItsRoutineThenSavesAndPoses) {
   put_words(0x8011AEF0, {0x80101534, 0x80101630, 0x80101808});
   put_halves(kWork + 20, {500, 600, -700});
   poke32(kT, 50);
+  expect_calls({{0x80101808u, {kWork}}, {"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+  expect_effect(kWork, saved_place(516));
   call(0x8010147C, kWork);
   EXPECT_EQ(peek_s16(kWork + 20), 516);  // move b ran
   EXPECT_EQ(peek32(kWork + 44), peek32(kWork + 20));  // saved after it
@@ -119,8 +133,15 @@ TEST_F(St17ScenePropRowsTest, SecondDriftingPropByState) {
     vector<uint32_t> move;  // (forward, side) of the move, or empty
     size_t ticks, poses;
     uint8_t state_after;
+    vector<port_test::expected_call> calls;
   };
-  const drift_case cases[] = {{1, {}, 1, 0, 1}, {2, {0x0123, 0x0456}, 1, 0, 2}, {4, {}, 0, 1, 4}, {7, {}, 0, 0, 7}};
+  const port_test::expected_call draw = {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}};
+  const port_test::expected_call tick = {"func_80032488", {kWork}};
+  const drift_case cases[] = {
+      {1, {}, 1, 0, 1, {tick, draw}},
+      {2, {0x0123, 0x0456}, 1, 0, 2, {{"func_8002FEA4", {kWork, 0x0123, 0, 0x0456}}, tick, draw}},
+      {4, {}, 0, 1, 4, {{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}, draw}},
+      {7, {}, 0, 0, 7, {draw}}};
   for (const drift_case& c : cases) {
     SCOPED_TRACE(int(c.state));
     for (uint32_t i = 0; i < kSize; ++i) poke8(kWork + i, pat(i));
@@ -128,6 +149,10 @@ TEST_F(St17ScenePropRowsTest, SecondDriftingPropByState) {
     poke16(kWork + 68, 0x0123);
     poke16(kWork + 72, 0x0456);
     import_calls.clear();
+    expect_calls(c.calls);
+    vector<field_value> fields = saved_place(peek16(kWork + 20));
+    fields.push_back({173, 1, peek8(kWork + 172)});  // the shown frame takes the current one
+    expect_effect(kWork, fields);
     call(0x80101130, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
     vector<uint32_t> move;

@@ -80,6 +80,12 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
     poke8(kBg0 + 47, 9);
     poke8(kBg1 + 47, 9);
     frame(0);
+    // The 1444-byte frees, then the 960-byte ones, then the spawns.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t w : c.free1444) calls.push_back({"func_8003187C", {w}});
+    for (uint32_t w : c.free960) calls.push_back({"func_80031824", {w}});
+    for (uint32_t r : c.spawns) calls.push_back({"func_8001EAE8", {r}});
+    expect_calls(calls);
     call(c.routine, kEv);
     EXPECT_EQ(room_requested(), c.room);
     EXPECT_EQ(args_of("func_8001EAE8"), c.spawns);
@@ -94,6 +100,7 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
     // Later frames of these records do nothing.
     import_calls.clear();
     frame(1);
+    expect_calls({});
     call(c.routine, kEv);
     EXPECT_TRUE(import_calls.empty());
   }
@@ -103,6 +110,7 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
 TEST_F(St17Seq1RecordsTest, Room3bShowsCast1) {
   poke8(cast(1), 0x41);
   frame(0);
+  expect_calls({{"func_8003187C", {cast(0)}}});
   call(0x801173C4, kEv);
   EXPECT_EQ(peek8(cast(1)), 0x43u);
 }
@@ -127,6 +135,8 @@ TEST_F(St17Seq1RecordsTest, CastModesAndCountersChange) {
   EXPECT_EQ(peek8(kBg0), 0u) << "both backdrops off";
   EXPECT_EQ(peek8(kBg1), 0u);
   EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{5, 0}));
+  expect_calls({{"func_80031824", {cast(1)}}, {"func_80031824", {cast(2)}},
+                {"func_80031824", {cast(3)}}, {"func_80031824", {cast(4)}}});
   call(0x801179C0, kEv);
   EXPECT_EQ(peek8(cast(0) + 9), 6u);
   EXPECT_EQ(peek8(cast(0) + 13), 1u);
@@ -161,6 +171,7 @@ TEST_F(St17Seq1RecordsTest, FaceCuesPlaceThePlayerAndRestartTheScripts) {
   frame(1);
   poke8(kBg1, 3);
   fill(kPlayer + 1088, 6, 0x5A);
+  expect_calls({{"func_80031824", {cast(0)}}, {"func_8003187C", {cast(1)}}});
   call(0x801170D4, kEv);
   EXPECT_EQ(peek16(kPlayer + 1088), 0u);
   EXPECT_EQ(peek16(kPlayer + 1092), 0u);
@@ -196,6 +207,7 @@ TEST_F(St17Seq1RecordsTest, ShakeRunsOnFrames30To79) {
   put_halves(0x80121978, {3, 5, 7, 9});
   poke32(cast(0), 0);
   frame(0);
+  expect_calls({{"func_80031824", {cast(0)}}, {"func_8001EAE8", {0x801212F0}}, {"func_8001EAE8", {0x80121304}}});
   call(0x8011748C, kEv);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x801212F0, 0x80121304}));
   EXPECT_EQ(room_requested(), 1u);
@@ -204,6 +216,7 @@ TEST_F(St17Seq1RecordsTest, ShakeRunsOnFrames30To79) {
     poke32(kCameraY, 0x11111111);
     poke16(kFrame, uint32_t(n));
     frame(n);
+    expect_effect(kEv, 168, {{6, 1, n >= 30 && n < 80 ? 1u : 0u}});  // the event's shake byte
     call(0x8011748C, kEv);
     if (n == 30) EXPECT_EQ(peek8(kEv + 6), 1u) << "the shake starts";
     if (peek32(kCameraY) != 0x11111111) {
@@ -223,6 +236,7 @@ TEST_F(St17Seq1RecordsTest, ShakeRunsOnFrames30To79) {
 
 TEST_F(St17Seq1RecordsTest, LayerOfBackground0MovesAt124And122) {
   frame(0);
+  expect_calls({{"func_8003187C", {cast(1)}}, {"func_8001EAE8", {0x8012123C}}});
   call(0x80117740, kEv);
   EXPECT_EQ(peek8(kBg0 + 47), 2u);
   EXPECT_EQ(peek8(kBg1 + 47), 6u);
@@ -234,6 +248,7 @@ TEST_F(St17Seq1RecordsTest, LayerOfBackground0MovesAt124And122) {
   call(0x80117740, kEv);
   EXPECT_EQ(peek8(kBg0 + 47), 6u);
   frame(0);
+  expect_calls({{"func_8001EAE8", {0x80121250}}});
   call(0x80117830, kEv);
   EXPECT_EQ(peek8(kBg0 + 47), 2u);
   EXPECT_EQ(peek_s16(kBg0 + 12), 1100);
@@ -248,7 +263,12 @@ TEST_F(St17Seq1RecordsTest, EmptyCastSlotsAreLeftAlone) {
   for (uint32_t k = 0; k < 5; ++k) poke32(kEv + 36 + 4 * k, 0);
   fill(0x80000000, 16, 0);
   frame(0);
-  for (uint32_t r : {0x801172C0u, 0x801179C0u, 0x80117370u, 0x801173C4u}) call(r, kEv);
+  for (uint32_t r : {0x801172C0u, 0x801179C0u, 0x80117370u, 0x801173C4u}) {
+    // Only the room-2 hop's spawn is no cast slot's.
+    expect_calls(r == 0x80117370u ? std::vector<port_test::expected_call>{{"func_8001EAE8", {0x80121278}}}
+                                  : std::vector<port_test::expected_call>{});
+    call(r, kEv);
+  }
   EXPECT_EQ(bytes(0x80000000, 16), std::vector<uint8_t>(16, 0));
   EXPECT_TRUE(calls_of("func_80031824").empty());
 }

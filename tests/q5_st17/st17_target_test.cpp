@@ -38,11 +38,33 @@ class St17TargetTest : public St17Test {
     put_words(kExt + 60, {a, 0, b, 0, c, 0});
   }
   std::vector<uint32_t> sounds() { return args_of("Sound_call2"); }
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // A hit taken: the camera swings on the target, then sound 160 there.
+  const std::vector<port_test::expected_call> kTaken = {{"Swing_Camera2", {30, 1024, 10240, kTarget + 20}},
+                                                        {"Sound_call2", {160, kTarget + 20}}};
+  // The three hit volumes on the hit points, each with its hit record.
+  std::vector<port_test::expected_call> volumes() {
+    std::vector<port_test::expected_call> v;
+    for (uint32_t i = 0; i < 3; ++i)
+      v.push_back({"func_800341BC", {kExt + 36 + 8 * i, 320, 0, 0, 0x21, kExt + 60 + 8 * i, 0x2000000, 0, 128}});
+    return v;
+  }
 };
 
 TEST_F(St17TargetTest, TheSetUpPlacesItsPointsAndItsEmitter) {
   put_halves(kTarget + 20, {1000, -300, 50});
   poke8(kTarget + 0, 0x01);
+  expect_calls({{"func_8002F9EC", {kTarget, 0}}, {"func_80031418"}});
+  expect_effect(kTarget, {{0, 1, 0x43},          {8, 1, 1},           {120, 4, 0},
+                          {344, 4, 0x02000200},  {348, 4, 0x42100200}, {812, 2, 1},
+                          {820, 2, 744},         {822, 2, h(-300)},    {824, 2, 512},
+                          {828, 2, 1256},        {830, 2, h(-300)},    {832, 2, 512},
+                          {836, 2, 1000},        {838, 2, h(-300)},    {840, 2, 512},
+                          {844, 2, 0},           {846, 2, h(-500)},    {848, 2, h(-600)},
+                          {852, 2, 0},           {854, 2, h(-500)},    {856, 2, h(-200)},
+                          {860, 2, 0},           {862, 2, h(-500)},    {864, 2, 200},
+                          {868, 4, 0},           {872, 4, 0},          {876, 4, 0},
+                          {880, 4, 0},           {884, 4, 0},          {888, 4, 0}});
   call(kInit, kTarget, kExt);
   EXPECT_EQ(peek8(kTarget), 0x43u);
   EXPECT_EQ(args_of("func_8002F9EC", 1), std::vector<uint32_t>{0});
@@ -86,6 +108,8 @@ TEST_F(St17TargetTest, OnlyCountingHitWordsTakeEnergyOneAFrame) {
     poke16(kEnergy, 100);
     poke16(kExt + 4, 1);
     hits(c.a, c.b, c.c);
+    expect_calls(c.sounds.empty() ? std::vector<port_test::expected_call>{} : kTaken);
+    expect_effect(kTarget, {});
     call(kHitCheck, kTarget, kExt);
     EXPECT_EQ(peek16(kEnergy), c.energy);
     EXPECT_EQ(sounds(), c.sounds);
@@ -103,6 +127,8 @@ TEST_F(St17TargetTest, TheEnergyRunsOutAndTheMarkSilencesLiveTargets) {
   poke16(kEnergy, 5);
   poke16(kExt + 4, 1);
   hits(0x08000007, 0, 0);
+  expect_calls(kTaken);
+  expect_effect(kTarget, {{812, 2, 0}});
   call(kHitCheck, kTarget, kExt);
   EXPECT_EQ(peek16(kEnergy), 0u);
   EXPECT_EQ(peek16(kExt + 4), 0u);
@@ -110,12 +136,16 @@ TEST_F(St17TargetTest, TheEnergyRunsOutAndTheMarkSilencesLiveTargets) {
   EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kTarget + 20});
   import_calls.clear();
   poke16(kMark, 1);
+  expect_calls({{"Sound_call2", {163, kTarget + 20}}});
+  expect_effect(kTarget, {});
   call(kHitCheck, kTarget, kExt);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{163});
   EXPECT_TRUE(calls_of("Swing_Camera2").empty());
   import_calls.clear();
   poke16(kExt + 4, 1);
   poke16(kEnergy, 50);
+  expect_calls({});
+  expect_effect(kTarget, {});
   call(kHitCheck, kTarget, kExt);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek16(kEnergy), 50u);
@@ -135,6 +165,10 @@ TEST_F(St17TargetTest, TheRunChecksThenRegistersTheThreeHitPoints) {
     poke16(kEnergy, 100);
     poke16(kExt + 4, 1);
     hits(0x08000002, 0xAA, 0);
+    std::vector<port_test::expected_call> calls = c.entry == kHitRun ? kTaken : std::vector<port_test::expected_call>{};
+    for (const auto& v : volumes()) calls.push_back(v);
+    expect_calls(calls);
+    expect_effect(kTarget, {{868, 4, 0}, {876, 4, 0}, {884, 4, 0}});
     call(c.entry, kTarget, kExt);
     EXPECT_EQ(peek16(kEnergy), c.energy_after);
     const auto volumes = calls_of("func_800341BC");
@@ -159,6 +193,9 @@ TEST_F(St17TargetTest, TheFrameRoutineRunsTheStateAndTheAnimation) {
   poke8(kTarget + 8, 1);
   poke8(kTarget + 172, 2);
   poke8(kTarget + 173, 2);
+  expect_calls({{"rand"}, {kStub, {kTarget, kExt}}, {"func_80032488", {kTarget}},
+                {"func_80051B68", {kTarget, 1, 0xFFFFFFFF, 0}}});
+  expect_effect(kTarget, {{814, 2, 0x1234}});
   call(kMain, kTarget);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kStub);
@@ -168,6 +205,9 @@ TEST_F(St17TargetTest, TheFrameRoutineRunsTheStateAndTheAnimation) {
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
   poke8(kTarget + 172, 5);
   poke8(kTarget + 12, 0xFE);
+  expect_calls({{"rand"}, {kStub, {kTarget, kExt}}, {"func_800322A8", {kTarget, 5, 0xFFFFFFFE}},
+                {"func_80051B68", {kTarget, 1, 0xFFFFFFFF, 0}}});
+  expect_effect(kTarget, {{173, 1, 5}, {814, 2, 0x1234}});
   call(kMain, kTarget);
   const auto starts = calls_of("func_800322A8");
   ASSERT_EQ(starts.size(), 1u);

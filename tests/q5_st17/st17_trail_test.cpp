@@ -10,6 +10,7 @@
 
 namespace st17_trail_test {
 
+using port_test::any_word;
 using st17_fixture::St17Test;
 
 constexpr uint32_t kCells = 0x80101A14, kRibbon6 = 0x80101B58;
@@ -51,6 +52,7 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     fill(kWork, 960, 0xEE);
+    expect_calls({{"func_80031418"}});
     EXPECT_EQ(call(kRibbon6, kOwner, c.kind, kPoints), kWork);
     EXPECT_EQ(peek8(kWork), 1u);
     EXPECT_EQ(peek8(kWork + 2), 18u);
@@ -75,9 +77,11 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
     }
   }
   EXPECT_TRUE(calls_of("func_80031824").empty());
+  expect_calls({{"func_80031418"}, {"func_80031824", {kWork}}});
   EXPECT_EQ(call(kRibbon6, kOwner, 2, kPoints), 0u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   free_work = 0;
+  expect_calls({{"func_80031418"}});
   EXPECT_EQ(call(kRibbon6, kOwner, 0, kPoints), 0u);
 }
 
@@ -85,10 +89,12 @@ TEST_F(St17TrailTest, TheCellSpawnTakesOneToSixRows) {
   for (uint32_t n : {0u, 7u}) {
     SCOPED_TRACE(n);
     import_calls.clear();
+    expect_calls({{"func_80031418"}, {"func_80031824", {kWork}}});
     EXPECT_EQ(call(kCells, kOwner, n, kPoints), 0u);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   }
   fill(kWork, 960, 0xEE);
+  expect_calls({{"func_80031418"}});
   EXPECT_EQ(call(kCells, kOwner, 6, kPoints), kWork);
   EXPECT_EQ(peek16(kWork + 2), 0x0212u);
   EXPECT_EQ(peek16(kWork + 136), 0x3F03u);
@@ -115,6 +121,7 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     fill(kWork, 1444, 0xEE);
+    expect_calls({{"func_80031498"}});
     EXPECT_EQ(call(kRibbon9, kOwner, c.subtype, p), kWork);
     EXPECT_EQ(peek8(kWork), 1u);
     EXPECT_EQ(peek8(kWork + 2), 3u);
@@ -139,6 +146,7 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
   }
   EXPECT_EQ(peek32(particle(8, 0)), 0x80122B48u);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
+  expect_calls({{"func_80031498"}, {"func_8003187C", {kWork}}});
   EXPECT_EQ(call(kRibbon9, kOwner, 4, p), 0u);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
 }
@@ -148,6 +156,7 @@ TEST_F(St17TrailTest, TheMaskKeepsTenBits) {
     uint32_t mask, stored;
   } cases[] = {{0xFFFF, 0x3FF}, {0x400, 0}, {0x155, 0x155}};
   for (const auto& c : cases) {
+    expect_effect(kWork, {{148, 2, c.stored}});
     call(kMaskSet, kWork, c.mask);
     EXPECT_EQ(peek16(kWork + 148), c.stored) << c.mask;
   }
@@ -171,30 +180,48 @@ TEST_F(St17TrailTest, RunnersCountTheirRowsUpTo64) {
       if (c.address == kKindStub && c.args[1] >= particle(row, 0) && c.args[1] < particle(row + 1, 0)) ++n;
     return n;
   };
-  seed();
-  call(kRun9, kWork, kBlock);
   const uint8_t after[9] = {8, 9, 16, 17, 64, 64, 1, 41, 10};
+  // The rows `rows` each move counter >> 3 particles through the kind's
+  // routine (the mask is clear: none is drawn), count up and the frame
+  // counter becomes `frame`.
+  const auto expect_rows = [&](std::vector<uint32_t> rows, uint32_t frame, std::vector<field_value> fields = {}) {
+    std::vector<port_test::expected_call> calls;
+    fields.push_back({136 + 18, 2, frame});
+    for (uint32_t r : rows) {
+      for (uint32_t m = 0; m < start[r] / 8u; ++m) calls.push_back({kKindStub, {kBlock, particle(r, m)}});
+      fields.push_back({136 + 3 + r, 1, after[r]});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+  };
+  seed();
+  expect_rows({0, 1, 2, 3, 4, 5, 6, 7, 8}, 1);
+  call(kRun9, kWork, kBlock);
   for (uint32_t r = 0; r < 9; ++r) {
     EXPECT_EQ(peek8(kBlock + 3 + r), after[r]) << r;
     EXPECT_EQ(moved(r), start[r] / 8u) << r;
   }
   EXPECT_EQ(peek16(kBlock + 18), 1u);
   seed();
+  expect_rows({0, 1, 2, 3, 4, 5, 6, 7, 8}, 2);
   call(kRun9b, kWork, kBlock);
   EXPECT_EQ(peek8(kBlock + 3 + 8), 10u);
   seed();
+  expect_rows({0, 1, 2, 3, 4, 5, 6}, 3);
   EXPECT_EQ(call(kRun7, kWork, kBlock), 3u);
   EXPECT_EQ(peek8(kBlock + 3 + 7), 40u);
   EXPECT_EQ(peek8(kBlock + 3 + 6), 1u);
   // The kind mask: 0 moves and counts nothing; bit 1 runs rows 1, 4, 7.
   seed();
   poke8(kWork + 12, 0);
+  expect_rows({}, 4, {{136, 1, 2}});  // each row still names its kind
   call(kRun3, kWork, kBlock);
   EXPECT_TRUE(address_calls.empty());
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(peek8(kBlock + 3 + r), start[r]);
   EXPECT_EQ(peek16(kBlock + 18), 4u);
   seed();
   poke8(kWork + 12, 2);
+  expect_rows({1, 4, 7}, 5, {{136, 1, 2}});  // the kind of the last row run
   call(kRun3, kWork, kBlock);
   for (uint32_t r = 0; r < 9; ++r) {
     EXPECT_EQ(peek8(kBlock + 3 + r), r % 3 == 1 ? after[r] : start[r]) << r;
@@ -214,6 +241,9 @@ TEST_F(St17TrailTest, AClearMaskBitMovesButDoesNotDraw) {
   for (uint32_t row : {0u, 1u}) {
     SCOPED_TRACE(row);
     address_calls.clear();
+    std::vector<port_test::expected_call> calls = {{kKindStub, {kBlock, particle(row, 3)}}};
+    if (row == 0) calls.push_back({kDrawStub + 4, {any_word, 0x2E404040}});
+    expect_calls(calls);
     call(kMember, kBlock, row, 3);
     ASSERT_GE(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kKindStub);
@@ -237,6 +267,10 @@ TEST_F(St17TrailTest, KindARestartsAndRisesOnlyWhileYoung) {
   put_halves(kPoints, {100, -50, 200});
   poke32(p, kPoints);
   q = 0x00000035;  // q & 7 = 5, q >> 2 & 7 = 5, q >> 4 & 3 = 3, q >> 6 & 7 = 0
+  const uint32_t at = p - kWork;
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{at + 4, 2, 1}, {at + 6, 2, 59}, {at + 8, 2, 251},
+                        {at + 10, 2, 100}, {at + 12, 2, 0xFFCE}, {at + 14, 2, 200}});
   call(kMoveA, kBlock, p);
   EXPECT_EQ(peek16(p + 4), 1u);
   EXPECT_EQ(peek_s16(p + 6), 59);
@@ -252,6 +286,9 @@ TEST_F(St17TrailTest, KindARestartsAndRisesOnlyWhileYoung) {
     put_halves(p + 10, {0, 0, 0});
     poke8(p + 5, 3);
     poke16(p + 8, 100);
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{at + 5, 1, 4}, {at + 6, 2, uint32_t(c.life_before - 1)}, {at + 8, 2, 103},
+                          {at + 10, 2, 0}, {at + 12, 2, uint32_t(c.dy)}, {at + 14, 2, 16}});
     call(kMoveA, kBlock, p);
     EXPECT_EQ(peek8(p + 5), 4u);
     EXPECT_EQ(peek_s16(p + 8), 103);
@@ -275,6 +312,11 @@ TEST_F(St17TrailTest, KindESpendsItsParticlesAfterFrame180) {
     poke8(p + 4, 1);
     poke8(p + 5, 10);
     poke16(p + 6, 1);
+    // q = 0: y steps -2, z steps 24; size grows by 2 (e) or 4 (f).
+    const uint32_t at = p - kWork;
+    expect_calls({{"rand"}});
+    expect_effect(kWork, {{at + 4, 1, c.state}, {at + 5, 1, 12}, {at + 6, 2, 0},
+                          {at + 8, 2, c.move == kMoveE ? 2u : 4u}, {at + 12, 2, 0xFFFE}, {at + 14, 2, 24}});
     call(c.move, kBlock, p);
     EXPECT_EQ(peek8(p + 4), c.state);
     EXPECT_EQ(peek8(p + 5), 12u);
@@ -282,6 +324,8 @@ TEST_F(St17TrailTest, KindESpendsItsParticlesAfterFrame180) {
   }
   poke8(p + 4, 2);
   put_halves(p + 10, {1, 2, 3});
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {});
   call(kMoveE, kBlock, p);
   EXPECT_EQ(peek8(p + 4), 2u);
   expect_svector(p + 10, 1, 2, 3);
@@ -299,6 +343,9 @@ TEST_F(St17TrailTest, TheEnergyQuartersChooseTheRowsRun) {
     SCOPED_TRACE(c.energy);
     fill(kWork, 960, 0);
     poke16(0x800C1B6C, c.energy);
+    std::vector<field_value> fields;
+    for (uint32_t r = 0; r < 6; ++r) fields.push_back({140 + r, 1, r < c.rows ? 1u : 0u});
+    expect_effect(kWork, fields);
     call(0x80101D4C, kWork, kWork + 136);
     for (uint32_t r = 0; r < 6; ++r) EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 1u : 0u) << r;
   }
@@ -323,11 +370,13 @@ TEST_F(St17TrailTest, TheLiveDrawIsSubtractiveAndSkipsSpentParticles) {
     fill(kPrim, 40, 0);
     poke8(p + 4, c.state);
     poke16(p + 6, c.life);
+    expect_calls({{"func_8002D464"}});
     call(c.row, p, 0x2E808080u);
     EXPECT_EQ(peek32(kPrim + 20), c.uv1);
   }
   import_calls.clear();
   poke8(p + 4, 2);
+  expect_calls({});
   call(0x801069BC, p, 0x2E808080u);
   EXPECT_TRUE(calls_of("func_8002D464").empty());
 }

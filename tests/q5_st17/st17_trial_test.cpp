@@ -11,6 +11,7 @@
 
 namespace st17_trial_test {
 
+using port_test::any_word;
 using st17_fixture::St17Test;
 
 constexpr uint32_t kStateDispatch = 0x80114D94, kCtrl = 0x80114DD0, kSubtypeDispatch = 0x80114EC4,
@@ -74,6 +75,12 @@ class St17TrialTest : public St17Test {
   std::vector<uint32_t> next960{kVehicle, kCounter};
   uint32_t big = kAdversary;
   uint32_t taken = 0;
+  // The cast's spawn with variant 0: the vehicle, the gauge on the HUD,
+  // the counter.
+  const std::vector<port_test::expected_call> kSpawnCounter = {
+      {"func_80031418"}, {"func_8005D844", {port_test::any_word, port_test::any_word, 7}}, {"func_80031418"}};
+  // The set-up's frame that asks whether the player can be taken.
+  const std::vector<port_test::expected_call> kAsk = {{"func_80042238", {kPlayer}}};
 };
 
 // Each row: the room-event count, the state after the first director
@@ -96,6 +103,15 @@ TEST_F(St17TrialTest, DirectorPicksTheVariantFromTheRoomEventCount) {
     poke32(kTrial + 28, 77);
     poke16(kWon, 0xFFFF);
     poke8(kEventCount, c.count);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{6, 1, 0x20}, {8, 1, c.state}};
+    if (c.routine) {
+      calls.push_back({c.routine, {kTrial}});
+      for (const field_value& f : std::vector<field_value>{{3, 1, c.variant}, {9, 1, 1}, {10, 2, 0}, {28, 4, 0}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kTrial, fields);
     call(kCtrl, kTrial);
     EXPECT_EQ(peek16(kWon), 0u);
     EXPECT_EQ(peek8(kTrial + 6) & 0x20, 0x20u);
@@ -116,13 +132,19 @@ TEST_F(St17TrialTest, DirectorWaitsWhileAnEventRunsThenRunsTheVariantEachFrame) 
   poke8(kEventCount, 2);
   poke16(kWon, 0xFFFF);
   poke8(kEventState, 1);
+  expect_calls({});
+  expect_effect(kTrial, {});
   call(kCtrl, kTrial);
   EXPECT_EQ(peek16(kWon), 0xFFFFu) << "nothing while an event runs";
   EXPECT_EQ(peek8(kTrial + 6), 0u);
   EXPECT_TRUE(called().empty());
   poke8(kEventState, 0);
+  expect_calls({{0x80170100u, {kTrial}}});
+  expect_effect(kTrial, {{3, 1, 1}, {6, 1, 0x20}, {9, 1, 1}, {10, 2, 0}, {28, 4, 0}});
   call(kCtrl, kTrial);
   poke8(kEventCount, 3);  // read only on the first frame
+  expect_calls({{0x80170100u, {kTrial}}});
+  expect_effect(kTrial, {});
   call(kCtrl, kTrial);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x80170100, 0x80170100}));
 }
@@ -132,7 +154,9 @@ TEST_F(St17TrialTest, DispatchersRunTheStateAndSubtypeTables) {
   put_words(0x8011C63C, {0x80172000, 0x80172100, 0x80172200});
   poke8(kTrial + 8, 2);
   poke8(kTrial + 3, 1);
+  expect_calls({{0x80171200u, {kTrial}}});
   call(kStateDispatch, kTrial);
+  expect_calls({{0x80172100u, {kTrial}}});
   call(kSubtypeDispatch, kTrial);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x80171200, 0x80172100}));
 }
@@ -155,6 +179,17 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
     put_words(kVehicleG, {0, 0, 0});
     poke8(kTrial + 3, c.variant);
     poke16(kGauge, c.gauge_before);
+    // The vehicle, the gauge on the HUD, then the counter or the adversary
+    // with its popup.
+    std::vector<port_test::expected_call> calls = {{"func_80031418"}, {"func_8005D844", {any_word, any_word, 7}}};
+    if (c.variant == 0) {
+      calls.push_back({"func_80031418"});
+    } else {
+      calls.push_back({"func_80031498"});
+      calls.push_back({"func_8005D620", {kAdversary, any_word, any_word, c.variant == 1 ? 96u : 80u,
+                                         c.variant == 1 ? 0x2C004000u : 0x2C004080u}});
+    }
+    expect_calls(calls);
     call(kCastSpawn, kTrial);
     EXPECT_EQ(peek16(kGaugeMax), 64u);
     EXPECT_EQ(peek16(kGauge), c.gauge_after);
@@ -200,10 +235,12 @@ TEST_F(St17TrialTest, FullPoolsLeaveZeroGlobals) {
   big = 0;
   poke16(kGauge, 20);
   poke8(kTrial + 3, 0);
+  expect_calls(kSpawnCounter);
   call(kCastSpawn, kTrial);
   EXPECT_EQ(words(kVehicleG, 3), (std::vector<uint32_t>{0, 0, 0x80150200}));
   EXPECT_EQ(peek16(kGauge), 20u) << "no vehicle: the gauge keeps its value";
   poke8(kTrial + 3, 2);
+  expect_calls({{"func_80031418"}, {"func_8005D844", {any_word, any_word, 7}}, {"func_80031498"}});
   call(kCastSpawn, kTrial);
   EXPECT_EQ(peek32(kAdversaryG), 0u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
@@ -215,6 +252,8 @@ TEST_F(St17TrialTest, PlaceFinishesInOneFrameWithThePlayerOnTheVehicle) {
     next960 = {kVehicle, kCounter};
     fill(kPlayer, 200, 0);
     poke32(kTrial + 8, 0x05050505);
+    expect_calls(kSpawnCounter);
+    expect_effect(kTrial, {{8, 4, 1}});
     call(routine, kTrial);
     EXPECT_EQ(peek32(kTrial + 8), 1u);
     EXPECT_EQ(peek8(kPlayer) & 3, 3u);
@@ -233,19 +272,30 @@ TEST_F(St17TrialTest, PlaceFinishesInOneFrameWithThePlayerOnTheVehicle) {
 TEST_F(St17TrialTest, SetupTakesThePlayerOverInFourFramesAndWaitsForTheHold) {
   poke8(kPlayer + 189, 0x80);
   poke8(kPlayer + 9, 7);
+  expect_calls(kSpawnCounter);
+  expect_effect(kTrial, {{10, 1, 1}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek8(kPlayer + 189), 0xC0u);
   EXPECT_EQ(peek8(kTrial + 10), 1u);
-  call(kSetup, kTrial);
-  call(kSetup, kTrial);
+  for (int n = 0; n < 2; ++n) {
+    expect_calls(kAsk);
+    expect_effect(kTrial, {});
+    call(kSetup, kTrial);
+  }
   EXPECT_EQ(peek8(kTrial + 10), 1u) << "the player cannot be taken yet";
   taken = 1;
+  expect_calls(kAsk);
+  expect_effect(kTrial, {{10, 1, 2}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  expect_calls({});
+  expect_effect(kTrial, {{10, 1, 3}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   poke16(0x800C0F96, 0xFFFF);
+  expect_calls({});
+  expect_effect(kTrial, {{8, 4, 1}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek16(0x800C0F96), 0u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xA0u);
@@ -254,6 +304,9 @@ TEST_F(St17TrialTest, SetupTakesThePlayerOverInFourFramesAndWaitsForTheHold) {
 
 TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
   poke8(kMojiFlagsByte, 0x08);
+  expect_calls({{"Pl00_shot_enable_off", {kPlayer}}, {"func_8001D854", {16}}, {"func_80053AA4"},
+                {"func_8001D494", {any_word, 1}}, {"MojiTaskExec2", {any_word, 16}}});
+  expect_effect(kTrial, {{9, 1, 1}});
   call(kFinale, kTrial);
   EXPECT_EQ(import_order({"func_80053AA4", "func_8001D494", "MojiTaskExec2"}),
             (std::vector<std::string>{"func_80053AA4", "func_8001D494", "MojiTaskExec2"}));
@@ -261,9 +314,13 @@ TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
   EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(peek8(kPlayer + 1097), 1u);
+  expect_calls({});
+  expect_effect(kTrial, {});
   call(kFinale, kTrial);
   EXPECT_TRUE(calls_of("Sound_call").empty()) << "waits while window 0 is open";
   poke8(kMojiFlagsByte, 0);
+  expect_calls({{"Sound_call", {386, 0}}, {"Sound_key_off_voice", {16}}});
+  expect_effect(kTrial, {{8, 4, 3}});
   call(kFinale, kTrial);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{386});
   EXPECT_EQ(args_of("Sound_call", 1), std::vector<uint32_t>{0});
@@ -274,6 +331,8 @@ TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
 
 TEST_F(St17TrialTest, FinaleWithAClosedWindowOpensTheMessageAtOnce) {
   poke8(kMojiFlagsByte, 0);
+  expect_calls({{"Pl00_shot_enable_off", {kPlayer}}, {"func_8001D854", {16}}, {"MojiTaskExec2", {any_word, 16}}});
+  expect_effect(kTrial, {{9, 1, 1}});
   call(kFinale, kTrial);
   EXPECT_TRUE(calls_of("func_80053AA4").empty());
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{16});
