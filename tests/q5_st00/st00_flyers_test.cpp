@@ -295,7 +295,7 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   for (int i = 0; i < 99; ++i) {
     expect_calls({});
     expect_frame();
-  call(kHover, kWork);
+    call(kHover, kWork);
   }
   EXPECT_EQ(peek8(fx(1) + 8), 0u);
   expect_calls(two_effects);
@@ -308,7 +308,7 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   for (int i = 0; i < 24; ++i) {
     expect_calls(i == 23 ? two_effects : std::vector<port_test::expected_call>{});
     expect_frame();
-  call(kHover, kWork);  // 4
+    call(kHover, kWork);  // 4
   }
   EXPECT_EQ(peek8(fx(4) + 3), 2u);
   expect_svector(fx(4) + 44, 330, 10, 520);
@@ -317,7 +317,7 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   for (int i = 0; i < 3; ++i) {
     expect_calls({});
     expect_frame();
-  call(kHover, kWork);
+    call(kHover, kWork);
   }
   EXPECT_EQ(peek8(kWork + 10), 3u);
   expect_calls({});
