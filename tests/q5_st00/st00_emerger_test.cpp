@@ -182,6 +182,10 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
     init();
     poke32(kWork + 128, c.dist);
     expect_calls(frame_calls());
+    // Within reach the wait hands over to the growth (sub-state 1, step
+    // cleared again); farther off it only takes its step 1.
+    expect_effect(kWork, c.sub_state ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}, {842, 2, 0x4321}}
+                                     : std::vector<field_value>{{9, 1, 0}, {10, 1, 1}, {842, 2, 0x4321}});
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
   }
@@ -189,10 +193,26 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
   init();
   poke32(kWork + 128, 320000);
   expect_calls(frame_calls());
+  expect_effect(kWork, {{9, 1, 1}, {10, 2, 0}, {842, 2, 0x4321}});
   call(kMain, kWork);
   int frames = 0;
   while (peek8(kWork + 8) == 1 && frames < 20) {
     expect_calls(frame_calls());
+    // Frame 1 takes step 1 with +255 cleared and the counter at 7; each
+    // frame the counter runs down and the depth grows 256, until the
+    // counter goes below 0 on frame 9: the last 2048 of depth and the
+    // hand-over to class 3 (variant 0x40) in mode 0.
+    const uint32_t frame = uint32_t(frames + 1);
+    std::vector<field_value> grow{{842, 2, 0x4321}, {848, 2, 0}};
+    if (frame == 1) {
+      grow.insert(grow.end(), {{10, 1, 1}, {255, 1, 0}, {844, 2, 7}, {900, 4, 256}});
+    } else if (frame < 9) {
+      grow.insert(grow.end(), {{10, 1, 1}, {844, 2, 8 - frame}, {900, 4, 256 * frame}});
+    } else {
+      grow.insert(grow.end(),
+                  {{2, 2, 0x4003}, {8, 4, 0}, {844, 2, 0xFFFF}, {900, 4, 4096}, {840, 2, 44}});
+    }
+    expect_effect(kWork, grow);
     call(kMain, kWork);
     ++frames;
     if (frames == 1) {

@@ -281,12 +281,25 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   for (uint32_t k = 1; k <= 5; ++k) also_writes_work(fx(k));  // the jets of its table
   const std::vector<port_test::expected_call> two_effects{{"func_80031618", {}},
                                                           {"func_80031618", {}}};
+  // The hover's frame n: its timer down from 128, the climb of 67408 and
+  // the heading's 3 a frame; the frame where the timer reaches 0 takes
+  // the next step.
+  uint32_t n = 0;
+  const auto expect_frame = [&] {
+    ++n;
+    std::vector<field_value> frame{{12, 2, 128 - n}, {32, 4, uint32_t(-67408 * int32_t(n))},
+                                   {86, 2, 3 * n}};
+    if (n == 128) frame.push_back({10, 1, 4});
+    expect_effect(kWork, frame);
+  };
   for (int i = 0; i < 99; ++i) {
     expect_calls({});
+    expect_frame();
     call(kHover, kWork);
   }
   EXPECT_EQ(peek8(fx(1) + 8), 0u);
   expect_calls(two_effects);
+  expect_frame();
   call(kHover, kWork);  // 28
   EXPECT_EQ(peek8(fx(1) + 8), 2u);
   EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
@@ -294,6 +307,7 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   expect_svector(fx(3) + 44, -330, 10, 580);
   for (int i = 0; i < 24; ++i) {
     expect_calls(i == 23 ? two_effects : std::vector<port_test::expected_call>{});
+    expect_frame();
     call(kHover, kWork);  // 4
   }
   EXPECT_EQ(peek8(fx(4) + 3), 2u);
@@ -302,10 +316,12 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
   for (int i = 0; i < 3; ++i) {
     expect_calls({});
+    expect_frame();
     call(kHover, kWork);
   }
   EXPECT_EQ(peek8(kWork + 10), 3u);
   expect_calls({});
+  expect_frame();
   call(kHover, kWork);  // 0
   EXPECT_EQ(peek8(fx(2) + 8), 2u);
   EXPECT_EQ(peek8(fx(3) + 8), 2u);

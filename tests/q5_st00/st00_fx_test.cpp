@@ -134,6 +134,7 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
     if (t % 8 == 0) made_calls.push_back(kAlloc);
     if (t == 16) made_calls.push_back({"func_80031988", {kEmitter}});
     expect_calls(made_calls);
+    expect_effect(kEmitter, {{11, 1, uint32_t(t + 1)}});  // every frame counted
     call(0x80117094, kEmitter);
     EXPECT_EQ(released.size(), t == 16 ? 1u : 0u) << t;
   }
@@ -142,8 +143,20 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
   EXPECT_EQ(peek32(p + 20), 0x3C880006u);
   EXPECT_EQ(peek32(p + 24), 0x2E000000u | (0x000101u << 7));
   EXPECT_EQ(peek8(p + 3), 1u);
-  for (int t = 0; t < 32; ++t) {
+  for (uint32_t t = 0; t < 32; ++t) {
     expect_calls({});
+    // The rate falls 8 a frame from 256 and is added to the accumulator
+    // before it falls; the size its high part; the colour down by 4 tints;
+    // the life down from 32, the state on at its end.
+    const uint32_t n = t + 1;
+    const uint32_t sum = 256 + 256 * n - 4 * t * n;
+    std::vector<field_value> grow{{11, 1, 32 - n},
+                                  {24, 4, 0x2E000000u + 0x000101u * (128 - 4 * n)},
+                                  {36, 2, sum >> 8},
+                                  {40, 4, 256 - 8 * n},
+                                  {44, 4, sum}};
+    if (t == 31) grow.push_back({8, 1, 1});
+    expect_effect(p, grow);
     call(0x801171CC, p);
   }
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
@@ -223,8 +236,25 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   EXPECT_EQ(peek_s16(particle(22) + 28), 64 * 22 - 1119);
 
   poke8(p + 9, 2);
+  // Each step: z by the speed -8, y by the keyframe's step, its u, the
+  // frame count down, the size by its step; keyframe 0 (y +1, size +2)
+  // ends after 2 frames, keyframe 1 (y -2) after 3, and the end of the
+  // list moves the state on.
+  const struct {
+    uint32_t y, u, frames, key, size, state;
+  } steps[] = {{1, 0x40, 1, 0, 38, 0},      {2, 0x40, 3, 1, 40, 0},
+               {0, 0x50, 2, 1, 40, 0},      {0xFFFE, 0x50, 1, 1, 40, 0},
+               {0xFFFC, 0x50, 0, 2, 40, 1}};
+  uint32_t step = 0;
+  const auto expect_step = [&] {
+    const auto& k = steps[step];
+    expect_effect(p, {{8, 1, k.state}, {9, 1, k.frames}, {10, 1, k.key}, {30, 2, k.y},
+                      {32, 2, 944 - 8 * (step + 1)}, {34, 1, k.u}, {36, 2, k.size}});
+    ++step;
+  };
   for (int t = 0; t < 2; ++t) {
     expect_calls({});
+    expect_step();
     call(0x80117640, p);
   }
   EXPECT_EQ(peek8(p + 10), 1u);
@@ -233,11 +263,13 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   EXPECT_EQ(peek_s16(p + 32), 1000 + 15 - 71 - 16);
   for (int t = 0; t < 2; ++t) {
     expect_calls({});
+    expect_step();
     call(0x80117640, p);
   }
   EXPECT_EQ(peek8(p + 34), 0x50u);
   EXPECT_EQ(peek8(p + 8), 0u);
   expect_calls({});
+  expect_step();
   call(0x80117640, p);  // keyframe 2 ends the list
   EXPECT_EQ(peek_s16(p + 30), 2 - 6);
   EXPECT_EQ(peek8(p + 8), 1u);
@@ -253,6 +285,10 @@ TEST_F(St00FxTest, RowsEmitterBurstsOnItsFramesZeroAndFour) {
   std::vector<uint32_t> made_by_frame, state, count13;
   for (int f = 0; f < 6; ++f) {
     expect_calls(f % 4 == 0 ? burst(24) : calls{});
+    // The frame counted; from frame 4 on the state and +13 step on.
+    const uint32_t n = uint32_t(f);
+    expect_effect(kEmitter, f > 3 ? std::vector<field_value>{{8, 1, n - 2}, {9, 1, n + 1}, {13, 1, 0x1D + n}}
+                                  : std::vector<field_value>{{9, 1, n + 1}});
     call(0x801175C4, kEmitter);
     made_by_frame.push_back(made);
     state.push_back(peek8(kEmitter + 8));
@@ -286,6 +322,8 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
     // A puff: its u, then the jitter of x, y and z.
     const calls puff = calls{kAlloc} + times(4, {kRand});
     expect_calls(puff);
+    // The first frame: started, speed 1.0, frame 1 counted.
+    expect_effect(kEmitter, {{8, 1, 1}, {14, 1, 1}, {52, 4, 0x10000}});
     call(entry, kEmitter);
     EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
     const uint32_t p = particle(0);
@@ -293,8 +331,11 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
     EXPECT_EQ((std::vector<uint32_t>{peek32(p + 40), peek32(p + 44), peek32(p + 48)}),
               (std::vector<uint32_t>{101u << 16, 202u << 16, 303u << 16}));
     EXPECT_EQ(peek32(p + 60), kEmitter);
-    for (int t = 2; t <= 15; ++t) {
+    for (uint32_t t = 2; t <= 15; ++t) {
       expect_calls(puff);
+      // Frame t counted; the 15th turns it to moving puffs.
+      expect_effect(kEmitter, t == 15 ? std::vector<field_value>{{9, 1, 1}, {14, 1, 15}}
+                                      : std::vector<field_value>{{14, 1, t}});
       call(entry, kEmitter);
     }
     EXPECT_EQ(made, 15u);
@@ -306,6 +347,8 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
       calls frame = (k < 10 ? puff : calls{kAlloc}) + (k + 1 < 10 ? puff : calls{kAlloc});
       if (t == 30) frame.push_back({"func_80031988", {kEmitter}});
       expect_calls(frame);
+      // Frame t counted, the speed 1.0 up (2.0 on frame 16).
+      expect_effect(kEmitter, {{14, 1, uint32_t(t)}, {52, 4, uint32_t(t - 14) << 16}});
       call(entry, kEmitter);
     }
     EXPECT_EQ(made, 25u);
@@ -335,33 +378,49 @@ TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
     call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
     ASSERT_EQ(made, 1u);
     poke32(p + 48, 0);
+    // The puff's k-th step: shown, its life down from 30, each colour
+    // channel a step darker, the size up from 6, and z on by 3.0 (its
+    // emitter's speed) on the first step and by 16.0 on the later ones;
+    // x and y stay 0 along +z.
+    uint32_t k = 0;
+    const auto expect_puff_step = [&] {
+      ++k;
+      const uint32_t z = 0x30000 + 0x100000 * (k - 1);
+      expect_effect(p, {{0, 1, 3}, {14, 1, 30 - k}, {24, 4, 0x2E202020u - 0x10101u * k},
+                        {32, 2, z >> 16}, {36, 2, 6 + k}, {48, 4, z}});
+    };
     // A moving puff's frame: the turn by pitch 0 and yaw 0 (on a matrix in
     // its frame) applied to its emitter's speed.
     const calls moving{{"RotMatrixX", {0, any_word}},
                        {"RotMatrixY", {0, any_word}},
                        {"ApplyMatrixLV", {any_word, any_word, any_word}}};
     expect_calls(moving);
+    expect_puff_step();
     call(entry, p);
     EXPECT_EQ(peek8(p) & 2, 2u);
     EXPECT_EQ(peek32(p + 48), 0x30000u);
     poke8(kEmitter, 0);  // released
     expect_calls(moving);
+    expect_puff_step();
     call(entry, p);
     EXPECT_EQ(peek32(p + 48), 0x130000u);
     EXPECT_EQ(peek_s16(p + 32), 0x13);
     poke8(kEmitter, 1);
     poke8(kEmitter + 13, 1);  // reused as a puff
     expect_calls(moving);
+    expect_puff_step();
     call(entry, p);
     EXPECT_EQ(peek32(p + 48), 0x230000u);
     for (int t = 3; t < 29; ++t) {
       expect_calls(moving);
+      expect_puff_step();
       call(entry, p);
     }
     EXPECT_EQ(peek32(p + 24) & 0xFFFFFF, 0x030303u);
     EXPECT_EQ(peek_s16(p + 36), 35);
     EXPECT_TRUE(released.empty());
     expect_calls({{"func_80031988", {p}}});
+    expect_effect(p, {{14, 1, 0}});  // the life's last frame: released, nothing drawn on
     call(entry, p);
     EXPECT_EQ(released, std::vector<uint32_t>{p});
     EXPECT_EQ(peek_s16(p + 36), 35);

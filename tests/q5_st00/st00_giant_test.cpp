@@ -546,6 +546,10 @@ TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart)
   for (int32_t offset : {128, -256, 256}) made = made + calls{alloc, move(offset), ground_read()};
   made = made + calls{{"Swing_Camera2", {30, 2000, 5000, kGiant + 20}}, {"Sound_call2", {194, kGiant + 20}}};
   expect_calls(made);
+  // The timer counted; the giant back at (100, -50, 1000) where the
+  // frame began.
+  expect_effect(kGiant, {{22, 2, uint32_t(uint16_t(-50))}, {24, 2, 1000}, {32, 4, uint32_t(-50 * 65536)},
+                         {36, 4, 1000u << 16}, {1252, 2, 19}});
   call(kRush, kGiant);
   // The rush's step of 32 first, then 8, -16 and 16 ahead of where each
   // puff's move began: the first from the advanced position.
@@ -582,6 +586,8 @@ TEST_F(St00GiantTest, AFootfallWithAFullPoolSkipsThePuffAndItsMove) {
   expect_calls(rush_run(false) + calls{alloc, alloc, alloc,
                                        {"Swing_Camera2", {30, 2000, 5000, kGiant + 20}},
                                        {"Sound_call2", {194, kGiant + 20}}});
+  // The rush's 32 units on the ground at 0 kept; the timer counted.
+  expect_effect(kGiant, {{22, 2, 0}, {24, 2, 1032}, {32, 4, 0}, {36, 4, 1032u << 16}, {1252, 2, 19}});
   call(kRush, kGiant);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);  // the rush's own step
   EXPECT_EQ(peek_s16(kGiant + 24), 1032);           // not put back

@@ -279,6 +279,26 @@ TEST_F(St00LeaperTest, TheWaryLeaperGlancesFewerTimesWithThePlayerAhead) {
       if (frames < 9) made = plus(made, walk(-80));
       if (frames == 17) made.push_back({"func_80031DCC", {kWork + 28, 0, 1024, 0x800B51CC, any_word, 2048}});
       expect_calls(made);
+      // Frame f: the crouch (animation 7, timer 12) counted at once; 80
+      // back a frame on the ground at 0 while the timer is above 2; at
+      // -1 the look (timer 5, the sensor tested, animation 12 + bit 0)
+      // counted at once; at its -1 the glances (animation + 2, the timer
+      // (random & 7) | 8 counted at once, their number).
+      const uint32_t f = uint32_t(frames), moved = f < 9 ? f + 1 : 9;
+      std::vector<field_value> fields;
+      if (f < 9) {
+        const int32_t z16 = -80 * 4096 * int32_t(moved);
+        fields = {{22, 2, 0}, {24, 2, uint32_t(uint16_t(z16 >> 16))}, {32, 4, 0}, {36, 4, uint32_t(z16)}};
+      }
+      if (f == 0) fields.insert(fields.end(), {{10, 1, 1}, {172, 1, 7}, {848, 2, 0}});
+      if (f < 12) fields.push_back({844, 2, 11 - f});
+      if (f == 12)
+        fields.insert(fields.end(), {{10, 1, 2}, {172, 1, 12 + (c.random & 1)}, {840, 2, 0x20}, {844, 2, 4}});
+      if (f > 12 && f < 17) fields.push_back({844, 2, 16 - f});
+      if (f == 17)
+        fields.insert(fields.end(), {{10, 1, 3}, {172, 1, 14 + (c.random & 1)},
+                                     {844, 2, ((c.random & 7) | 8) - 1}, {846, 2, uint32_t(c.glances)}});
+      expect_effect(kWork, fields);
       call(kWary, kWork);
       ++frames;
     }
@@ -322,30 +342,57 @@ TEST_F(St00LeaperTest, ASensorReportEndsTheGlancesAndTheLeaperWalksOn) {
 TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   place(-100, 0);
   sub_state(5, 0);
+  // The backing off finds the ground at 0, 100 below the frame's start:
+  // each step is undone, the work stays at (0, -100, 0).
   expect_calls(walk(-80));
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 7}, {840, 2, 0}, {844, 2, 8}, {848, 2, 12}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 848), 12u);  // the class's attack power
-  for (int i = 0; i < 8; ++i) {
+  for (uint32_t i = 0; i < 8; ++i) {
     expect_calls(walk(-80));
+    expect_effect(kWork, {{844, 2, 7 - i}});
     call(kLeap, kWork);
   }
   EXPECT_EQ(peek8(kWork + 10), 1u);
   expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}, {844, 2, 10}});  // the aim
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   for (int i = 0; i < 11; ++i) {
     // The crouch, then the jump: forward 1600 and up 1440 at once, the
     // collision step, sound 186 at the work.
     expect_calls(i < 10 ? calls{} : calls{move(1600, -1440), collide(), {"Sound_call2", {186, kWork + 20}}});
+    // The jump (animation 9, the flight's count from -3) 100 ahead and 90
+    // up from (0, -100, 0) by the move's stand-in.
+    expect_effect(kWork, i < 10 ? std::vector<field_value>{{844, 2, uint32_t(9 - i)}}
+                                : std::vector<field_value>{{10, 1, 3},
+                                                           {22, 2, uint32_t(uint16_t(-190))},
+                                                           {24, 2, 100},
+                                                           {32, 4, uint32_t(-190 * 65536)},
+                                                           {36, 4, 1600 * 4096},
+                                                           {172, 1, 9},
+                                                           {844, 2, 0xFFFD}});
     call(kLeap, kWork);
   }
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(forwards.back(), 1600);
   EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
   std::vector<int32_t> rises;
+  // The flight's frame n (from -2): y by 4n² with n's sign, 880 on.
+  const int32_t heights[] = {-206, -210, -210, -206, -190, -154, -90};
+  uint32_t z16 = 1600 * 4096;
+  const auto flight = [&](int i) {
+    z16 += 880 * 4096;
+    return std::vector<field_value>{{22, 2, uint32_t(uint16_t(heights[i]))},
+                                    {24, 2, z16 >> 16},
+                                    {32, 4, uint32_t(heights[i] * 65536)},
+                                    {36, 4, z16},
+                                    {844, 2, uint32_t(uint16_t(i - 2))}};
+  };
   for (int i = 0; i < 6; ++i) {
     const int32_t y = peek_s16(kWork + 22);
     expect_calls({move(880), collide()});
+    expect_effect(kWork, flight(i));
     call(kLeap, kWork);
     rises.push_back(peek_s16(kWork + 22) - y);
   }
@@ -353,6 +400,11 @@ TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   EXPECT_EQ(peek16(kWork + 848), 12u);
   contacts = 0x1000;
   expect_calls({move(880), collide()});
+  // Landed: 10 frames of landing with animation 10, harmless.
+  std::vector<field_value> landed = flight(6);
+  landed.pop_back();
+  landed.insert(landed.end(), {{10, 1, 4}, {172, 1, 10}, {844, 2, 10}, {848, 2, 0}});
+  expect_effect(kWork, landed);
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek16(kWork + 848), 0u);
@@ -362,6 +414,15 @@ TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   int frames = 0;
   while (!(flags() & 1) && frames < 50) {
     expect_calls(walk(160));
+    // The slide meets the ground 100 below the frame start kept from the
+    // set-up: undone back to (0, -100, 0); its last frame finished.
+    std::vector<field_value> slide{{22, 2, uint32_t(uint16_t(-100))},
+                                   {24, 2, 0},
+                                   {32, 4, uint32_t(-100 * 65536)},
+                                   {36, 4, 0},
+                                   {844, 2, uint32_t(9 - frames)}};
+    if (frames == 9) slide.push_back({840, 2, 1});
+    expect_effect(kWork, slide);
     call(kLeap, kWork);
     ++frames;
   }

@@ -85,6 +85,20 @@ TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame
     // then the part's main in the same frame: its random word and its
     // sub-state 0 routine.
     expect_calls({{"func_80036294", {65}}, {"func_80036470", {p + 224}}, {"rand", {}}, {kRoutine, {p}}});
+    // The set-up: the giant, drawn unless +14 bit 0, the cleared angles
+    // and records, the giant's +136, 16 in the flags, the joint, the hit
+    // record off, the scale, 1024 points, the neutral colour, mode 1.
+    // The main then: the random word; riding its giant's joint -2 (the
+    // giant's records there are 0) or, hidden, its own matrix (left 0 by
+    // the kit's empty sine table).
+    std::vector<field_value> fields{
+        {0, 1, 1u | c.drawn}, {8, 4, 1},          {84, 4, 0},          {88, 4, 0},
+        {100, 4, 0},          {110, 2, 1024},     {112, 4, 0},         {116, 4, 0},
+        {120, 4, 0x8011C880}, {136, 4, 0x80123450}, {178, 2, 0xFFFE}, {180, 4, 0x808080},
+        {188, 2, 16},         {190, 2, 0x1234},   {192, 4, 0},         {196, 4, 0},
+        {208, 4, 0},          {231, 1, 0},        {240, 4, giant},     {244, 4, 4096},
+        {248, 4, 4096},       {252, 4, 4096}};
+    expect_effect(p, fields);
     call(kPartInit, p);
     EXPECT_EQ(peek32(p + 240), giant);
     EXPECT_EQ(peek8(p) & 0x02, c.drawn);
