@@ -19,6 +19,8 @@ namespace foe_grunt_test {
 
 namespace {
 
+using port_test::expected_call;
+
 constexpr uint32_t kGrunt = 0x8009F108;  // 960-byte pool, slot 0
 constexpr uint32_t kWork960Mask = 0x800987E8;
 constexpr uint32_t kWork960Pending = 0x8009880C;
@@ -134,6 +136,55 @@ class FoeGruntTest : public port_test::StageLibraryTest,
   void frames(uint32_t entry, int n) {
     for (int i = 0; i < n; ++i) call(entry, kGrunt);
   }
+  // What the frame routine writes around its behaviour on the grunt as it
+  // stands: the positions and the rotation kept (+20 to +44, +28 to +52,
+  // +36 to +60, +84 to +92), the previous animation, the plain colour, the
+  // random word, the stagger sum and the life timer counted down, and (while
+  // it is a live body) its body point 40 above its position. `changes`
+  // follow, each replacing a field at the same offset.
+  std::vector<field_value> frame_fields(std::vector<field_value> changes, bool live = true) {
+    std::vector<field_value> f;
+    for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52}, {36, 60}, {84, 92}})
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({to + i, 1, peek8(kGrunt + from + i)});
+    f.push_back({173, 1, peek8(kGrunt + 172)});
+    f.push_back({350, 2, 0x4210});
+    f.push_back({842, 2, random & 0xFFFF});
+    const uint32_t stagger = peek16(kGrunt + 850), timer = peek16(kGrunt + 894);
+    f.push_back({850, 2, stagger ? stagger - 1 : 0});
+    f.push_back({894, 2, timer ? timer - 1 : 0});
+    if (live && (peek8(kGrunt) & 1) && (peek16(kGrunt + 840) & kBody)) {
+      f.push_back({852, 2, peek16(kGrunt + 20)});
+      f.push_back({854, 2, (peek16(kGrunt + 22) - 40) & 0xFFFF});
+      f.push_back({856, 2, peek16(kGrunt + 24)});
+      f.push_back({858, 2, peek16(kGrunt + 26)});
+    }
+    for (const field_value& c : changes) {
+      bool replaced = false;
+      for (field_value& g : f)
+        if (g.offset == c.offset && g.width == c.width) g = c, replaced = true;
+      if (!replaced) f.push_back(c);
+    }
+    return f;
+  }
+  // The frame routine's calls: the random word, `before` (its damage), the
+  // behaviour's routine, the animation tick, the shadow and the body volume.
+  // A released grunt (`released`) ticks its animation but has no shadow or
+  // body.
+  std::vector<expected_call> frame_calls(std::vector<expected_call> before = {},
+                                         bool released = false) {
+    std::vector<expected_call> out = {{"rand"}};
+    out.insert(out.end(), before.begin(), before.end());
+    out.push_back({0x801E0100u, {kGrunt}});
+    if (released) out.push_back({"func_80031824", {kGrunt}});
+    out.push_back({"func_80032488", {kGrunt}});
+    if (released) return out;
+    out.push_back({"func_8002C8CC", {kGrunt, 48, 512, 0}});
+    out.push_back({"func_800341BC", {kGrunt + 852, 40, 0, 0x8000, 0, kGrunt + 860, 0x4000000,
+                                     0x800000, 128}});
+    return out;
+  }
+  static expected_call sound(uint32_t id) { return {"Sound_call2", {id, kGrunt + 20}}; }
+
   uint32_t u8(uint32_t off) { return peek8(kGrunt + off); }
   int32_t s16(uint32_t off) { return peek_s16(kGrunt + off); }
   uint32_t flags() { return peek16(kGrunt + 840); }
@@ -177,6 +228,25 @@ TEST_P(FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
     fill(kGrunt + 860, 8, 0x00);  // no hit this frame
     poke16(kGrunt + 892, 2);
     poke16(kGrunt + 894, 0);
+    std::vector<expected_call> setup = {{"func_8002F9C4", {kGrunt, 0}},
+                                        {"func_80036478", {kGrunt + 876, 0, uint32_t(-96)}}};
+    if (c.animation) setup.push_back({"func_800322A8", {kGrunt, 0, 0}});
+    std::vector<expected_call> calls = frame_calls();
+    calls.insert(calls.begin(), setup.begin(), setup.end());
+    expect_calls(calls);
+    // The set-up's fields, then the first frame's (the life timer 300
+    // counted down once).
+    expect_effect(kGrunt, frame_fields({{0, 1, 3},       {8, 4, c.state_word}, {16, 4, 0},
+                                        {68, 4, 0},      {72, 4, 0},           {84, 2, 0},
+                                        {88, 2, 0},      {100, 2, 0},          {110, 2, 20},
+                                        {120, 4, row.animations},              {176, 2, 20},
+                                        {178, 2, 20},    {344, 2, 512},        {346, 2, 512},
+                                        {348, 2, 512},   {840, 2, c.flags},    {844, 4, 0},
+                                        {848, 2, 0},     {850, 2, 0},          {860, 4, 0},
+                                        {864, 4, 0},     {892, 2, 0},          {894, 2, 299},
+                                        // the body point, 40 above (1000, 0, 2000)
+                                        {852, 2, 1000},  {854, 2, 0xFFD8},     {856, 2, 2000},
+                                        {858, 2, 0}}));
     EXPECT_EQ(call(row.init, kGrunt), 0u);
     EXPECT_EQ(peek32(kGrunt + 8), c.state_word);
     EXPECT_EQ(flags(), c.flags);
@@ -245,6 +315,14 @@ TEST_P(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
     poke32(kGrunt + 860, c.hit);
     put_svector(kGrunt + 868, 5, 6, 7);
     attacker = c.attacker;
+    std::vector<expected_call> damage;
+    for (uint32_t id : c.sounds) damage.push_back(sound(id));
+    if (c.attacker) damage.push_back({"func_80031F84", {kGrunt + 20, kGrunt + 868, 1000, 0}});
+    expect_calls(frame_calls(damage));
+    expect_effect(kGrunt, frame_fields({{9, 1, c.behaviour}, {10, 1, c.step},
+                                        {11, 1, c.step == 0 ? 0u : 5u}, {86, 2, uint32_t(c.heading)},
+                                        {110, 2, uint32_t(c.life) & 0xFFFF}, {178, 2, 20},
+                                        {350, 2, c.colour}, {850, 2, c.stagger_after}}));
     EXPECT_EQ(call(row.main, kGrunt), 0u);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(s16(110), c.life);
@@ -275,6 +353,11 @@ TEST_P(FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
   poke32(kGrunt + 860, 0x20000014);
   attacker = 0x300;
   poke32(kWork72Mask, 0x0FFFFFFF);  // slots 0..3 free
+  expect_calls(frame_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"},
+                            {"func_80031618"}, sound(160)}));
+  expect_effect(kGrunt, frame_fields({{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
+                                      {350, 2, 0x7FFF}, {840, 2, kAlert & ~0xCu},
+                                      {850, 2, 8}}));
   EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(s16(110), -1);
   EXPECT_EQ(s16(178), -1);
@@ -304,6 +387,10 @@ TEST_P(FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
   poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
   poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
   fill(kWork72 + 72 * 29, 144, 0);
+  // Two debris works, the third allocation fails and ends the chain.
+  expect_calls(frame_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, sound(160)}));
+  expect_effect(kGrunt, frame_fields({{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
+                                      {350, 2, 0x7FFF}, {840, 2, kAlert & ~0xCu}}));
   EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(peek16(kWork72 + 72 * 29 + 2), 899u);
   EXPECT_EQ(peek16(kWork72 + 72 * 30 + 2), 899u);
@@ -334,6 +421,10 @@ TEST_P(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
     poke16(kGrunt + 894, c.timer);
     poke32(kGrunt + 128, c.distance);
     poke8(kGrunt + 6, c.run_flags);
+    expect_calls(frame_calls({}, c.released));
+    std::vector<field_value> f = frame_fields({}, !c.released);
+    if (c.released) f.push_back({0, 1, 0});
+    expect_effect(kGrunt, f);
     EXPECT_EQ(call(row.main, kGrunt), 0u);
     EXPECT_EQ(u8(0), c.released ? 0u : 3u);
     EXPECT_EQ(peek32(kWork960Pending), c.released ? 0x80000000u : 0u);
@@ -355,6 +446,7 @@ TEST_P(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
   poke8(kGrunt + 172, 5);
   poke16(kGrunt + 350, 0x1234);
   random = 0xABCD;
+  expect_effect(kGrunt, frame_fields({}));
   // The frame's own calls, in order: the random word, the behaviour's
   // routine, the animation, the shadow and the body volume.
   expect_calls({{"rand"},
@@ -397,6 +489,11 @@ TEST_P(FoeGruntTest, AReturnRequestSendsTheGruntFleeingExceptFromTheFall) {
       poke16(kGrunt + 840, peek16(kGrunt + 840) | kReturn);
       return 0u;
     };
+    const bool fleeing = b < 5 && b != 3;
+    expect_calls(frame_calls());
+    expect_effect(kGrunt, frame_fields({{9, 1, fleeing ? 4u : b},
+                                        {10, 2, fleeing ? 0u : 0x0103u},
+                                        {840, 2, kAlert}}));
     EXPECT_EQ(call(row.main, kGrunt), 0u);
     const bool flees = b < 5 && b != 3;
     EXPECT_EQ(u8(9), flees ? 4u : b);
@@ -420,6 +517,8 @@ TEST_P(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
     grunt(0, c.flags);
     poke8(kGrunt + 172, 7);
     poke32(kGrunt + 860, c.hit);
+    expect_calls({});
+    expect_effect(kGrunt, {{10, 1, 1}, {172, 1, 0}, {840, 2, c.flags | (c.wakes ? kReturn : 0)}});
     frames(row.wait, 1);
     EXPECT_EQ(u8(172), 0u);
     EXPECT_EQ(step(), 1u);
@@ -634,6 +733,24 @@ TEST_P(FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
     ground = uint32_t(c.ground);
     turn = uint32_t(-20);
     poke16(kGrunt + 842, 1);  // no jump this frame
+    std::vector<expected_call> calls = {{"func_80031BEC", {0x800B51C4, kGrunt + 20, 1000, 24}},
+                                        {"func_8002FEA4", {kGrunt, 192, 0, 0}},
+                                        {"func_8004B414", {kGrunt}},
+                                        {"func_80048E6C", {kGrunt}}};
+    // Off a wall, the height change against the kept height (0) is measured.
+    if (c.contact != 0x0400) calls.push_back({"abs", {uint32_t(c.ground)}});
+    expect_calls(calls);
+    std::vector<field_value> f = {{10, 1, 1}, {68, 2, 192}, {102, 2, 24}, {172, 1, 9}};
+    if (c.turns_back) {
+      // The move undone: the position and its 16.16 copy back from their
+      // kept copies.
+      for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(kGrunt + 44 + i)});
+      f.push_back({86, 2, 980 ^ 0x800});
+    } else {
+      f.insert(f.end(), {{22, 2, uint32_t(c.ground) & 0xFFFF}, {32, 4, uint32_t(c.ground) << 16},
+                         {86, 2, 980}});
+    }
+    expect_effect(kGrunt, f);
     frames(row.flee, 1);
     EXPECT_EQ(u8(172), 9u);
     EXPECT_EQ(s16(102), 24);
@@ -661,8 +778,16 @@ TEST_P(FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
     grunt(4, kAlert);
     poke8(kGrunt + 10, 1);
     poke16(kGrunt + 842, r);
-    frames(row.flee, 1);
     const bool jumps = (r & 0x1FF) == 0;
+    expect_calls({{"func_80031BEC", {0x800B51C4, kGrunt + 20, 1000, 24}},
+                  {"func_8002FEA4", {kGrunt, 0, 0, 0}},
+                  {"func_8004B414", {kGrunt}},
+                  {"func_80048E6C", {kGrunt}},
+                  {"abs", {0}}});
+    std::vector<field_value> f = {{22, 2, 0}, {32, 4, 0}, {86, 2, 1000}};
+    if (jumps) f.insert(f.end(), {{9, 1, 1}, {10, 1, 0}});
+    expect_effect(kGrunt, f);
+    frames(row.flee, 1);
     EXPECT_EQ(u8(9), jumps ? 1u : 4u);
     EXPECT_EQ(step(), jumps ? 0u : 1u);
   }
@@ -697,6 +822,13 @@ TEST_P(FoeGruntTest, TheDamageHandlersOwnEntryReportsOne) {
     poke32(kGrunt + 860, c.hit);
     put_svector(kGrunt + 868, 5, 6, 7);
     attacker = 0x0300;
+    std::vector<expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back(sound(id));
+    if (c.behaviour != 4) calls.push_back({"func_80031F84", {kGrunt + 20, kGrunt + 868, 1000, 0}});
+    expect_calls(calls);
+    expect_effect(kGrunt, {{9, 1, c.behaviour}, {10, 2, 0}, {86, 2, uint32_t(c.heading)},
+                           {110, 2, uint32_t(c.life)}, {178, 2, 20}, {350, 2, c.colour},
+                           {850, 2, c.stagger_after}});
     EXPECT_EQ(call(row.damage, kGrunt), 1u);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(s16(110), c.life);
@@ -712,6 +844,8 @@ TEST_P(FoeGruntTest, TheReleaseHandsTheGruntBack) {
   if (row.release == 0) GTEST_SKIP() << "this copy has no release of its own";
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   grunt(4, kAlert);
+  expect_calls({{"func_80031824", {kGrunt}}});
+  expect_effect(kGrunt, {});
   call(row.release, kGrunt);
   EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kGrunt);
 }
