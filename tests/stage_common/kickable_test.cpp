@@ -14,6 +14,8 @@ namespace kickable_test {
 namespace {
 
 using namespace st00_test;
+using port_test::any_word;
+using port_test::expected_call;
 
 // One stage's copy of the Kickable: its routines and its tables (state
 // routines by +8, sprite frames).
@@ -71,6 +73,28 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
   uint32_t sprite_effects() {  // 72-byte works handed out
     return peek32(kMask72);
   }
+  // The map step's calls on a contact: the bounce sound at the position, a
+  // 72-byte work asked for, the velocity reflected by the contact flags.
+  static std::vector<expected_call> bounce_calls(uint32_t contact, bool sound = true) {
+    std::vector<expected_call> out;
+    if (sound) out.push_back({"Sound_call2", {179, kKick + 20}});
+    out.push_back({"func_80031618"});
+    out.push_back({"func_8004AC8C", {kKick + 68, contact}});
+    return out;
+  }
+  // The launch's and the flight's rounding of the 16.16 positions into
+  // their halfwords, the previous one first where `previous_first`.
+  static std::vector<expected_call> join_calls(std::vector<expected_call> a,
+                                               const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::vector<expected_call> rounding(bool previous_first) {
+    const expected_call now = {"func_80030150", {kKick + 28, kKick + 20}};
+    const expected_call before = {"func_80030150", {kKick + 52, kKick + 44}};
+    return previous_first ? std::vector<expected_call>{before, now}
+                          : std::vector<expected_call>{now, before};
+  }
   const kickable_copy& cp;
 };
 
@@ -82,6 +106,10 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke32(kKick + 156, 32);
   poke32(kKick + 160, 16);
   const std::vector<uint8_t> before = bytes(kKick, 268);
+  std::vector<expected_call> calls = {{"rsin", {0}}, {"rcos", {0}}};
+  for (const expected_call& r : rounding(false)) calls.push_back(r);
+  calls.push_back({"func_8004B414", {kKick}});
+  expect_calls(calls);
   call(cp.launch, kKick);
   // The whole work: what the launch writes and nothing else.
   EXPECT_TRUE(writes_only(
@@ -117,6 +145,13 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke8(kKick + 8, 0);
   poke32(kKick + 160, 0);
   contacts = {0x1000};
+  for (const expected_call& b : bounce_calls(0x1000)) calls.push_back(b);
+  expect_calls(calls);
+  // No speed at all now: the look-back is the position itself, and the
+  // floor stops it.
+  expect_effect(kKick, {{8, 1, 4},  {13, 1, 0},  {48, 2, 200}, {60, 4, 0x00C80000},
+                        {68, 2, 0}, {70, 2, 0},  {72, 2, 0},   {76, 4, 0},
+                        {80, 2, 0}});
   call(cp.launch, kKick);
   EXPECT_EQ(peek8(kKick + 8), 4u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
@@ -134,6 +169,13 @@ TEST_P(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
       poke16(kKick + 76 + 2 * axis, uint32_t(c.a));
       poke32(kKick + 28 + 4 * axis, 0x10000);
     }
+    std::vector<field_value> fields;
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+      fields.push_back({68 + 2 * axis, 2, uint32_t(c.held) & 0xFFFF});
+      fields.push_back({28 + 4 * axis, 4, uint32_t(0x10000 + c.held * 256)});
+    }
+    expect_calls({});
+    expect_effect(kKick, fields);
     call(cp.velocity_step, kKick);
     for (uint32_t axis = 0; axis < 3; ++axis) {
       EXPECT_EQ(peek_s16(kKick + 68 + 2 * axis), c.held);
@@ -167,6 +209,15 @@ TEST_P(KickableTest, TheFloorBouncesOrStopsTheFall) {
     poke16(kKick + 72, uint32_t(-100));
     put_words(kKick + 76, {0x02000000, 0x7});
     contacts = {c.contact};
+    std::vector<expected_call> calls = {{"func_8004B414", {kKick}}};
+    if (c.contact)
+      for (const expected_call& b : bounce_calls(c.contact)) calls.push_back(b);
+    expect_calls(calls);
+    expect_effect(kKick, {{68, 2, uint32_t(c.vx_after) & 0xFFFF},
+                          {70, 2, uint32_t(c.vy_after) & 0xFFFF},
+                          {72, 2, uint32_t(c.vz_after) & 0xFFFF},
+                          {76, 4, c.result ? 0u : 0x02000000u},
+                          {80, 2, c.result ? 0u : 7u}});
     EXPECT_EQ(call(cp.fly, kKick), c.result);
     EXPECT_EQ(peek_s16(kKick + 68), c.vx_after);
     EXPECT_EQ(peek_s16(kKick + 70), c.vy_after);
@@ -193,6 +244,18 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   put_words(kKick + 136, {0xAAAA0001, 0xBBBB0002});
   poke16(kKick + 70, 8000);
   contacts = {0x1000};
+  // The fall above 2560 bounces (half the horizontal speeds, 5/8 of the
+  // fall), the floor turns the fall upward, and the work is released.
+  const int32_t vx = peek_s16(kKick + 68) >> 1, vz = peek_s16(kKick + 72) >> 1;
+  expect_calls({{"func_8004B414", {kKick}},
+                {"func_800318D8", {kKick}},
+                {"Sound_call2", {258, kKick + 20}},
+                {"func_80031618"},
+                {"func_8004AC8C", {kKick + 68, 0x1000}}});
+  expect_effect(kKick, {{0, 1, 0},
+                        {68, 2, uint32_t(vx) & 0xFFFF},
+                        {70, 2, uint32_t(-5000) & 0xFFFF},
+                        {72, 2, uint32_t(vz) & 0xFFFF}});
   call(cp.fly, kKick);
   EXPECT_EQ(peek8(kKick), 0u);
   EXPECT_EQ(peek32(kMask268), 0x80000000u) << "free after the frame";
@@ -207,6 +270,9 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   poke32(kMask72, 0);
   poke8(kKick, 1);
   contacts = {0x0400};
+  expect_calls(join_calls({{"func_8004B414", {kKick}}}, bounce_calls(0x0400, false)));
+  // The wall at 0x400 turns the z speed negative.
+  expect_effect(kKick, {{72, 2, uint32_t(vz < 0 ? vz : -vz) & 0xFFFF}});
   call(cp.fly, kKick);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek16(kWork72 + 2), 131u);
@@ -408,6 +474,18 @@ TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
     record = words(c.args[0], 2);
     return 1u;
   });
+  // The volume's point is a copy on the stack.
+  const auto frame_calls = [](bool moving, uint32_t side) {
+    std::vector<expected_call> out = {{kStubState, {kKick}}};
+    if (moving) {
+      out.push_back({"func_800341BC", {any_word, 32, 0, side, 96, kKick + 156, 0x08000000, 0, 128}});
+      out.push_back({"func_80051BAC", {kKick}});
+    }
+    out.push_back({"func_8002C8CC", {kKick, 60, 512, 0}});
+    return out;
+  };
+  expect_calls(frame_calls(true, 0x8000));
+  expect_effect(kKick, {{15, 1, 0}});
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 0u);
   ASSERT_EQ(address_calls.size(), 1u);
@@ -426,10 +504,14 @@ TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   ASSERT_EQ(count_of("func_80051BAC"), 1u);
   EXPECT_EQ(calls_of("func_80051BAC")[0].args[0], kKick);
   poke8(kKick + 10, 1);
+  expect_calls(frame_calls(true, 0x4000));
+  expect_effect(kKick, {{15, 1, 1}});
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(calls_of("func_800341BC")[1].args[3], 0x4000u);
   poke8(kKick + 3, 1);
+  expect_calls(frame_calls(false, 0));
+  expect_effect(kKick, {});
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(count_of("func_800341BC"), 2u);
@@ -479,6 +561,9 @@ TEST_P(KickableTest, TheDebrisAndTheSparkTakeTheKickablesPosition) {
     poke16(kKick + 26, 0x1357);
     poke8(kKick + 10, c.kicked);
     std::vector<uint8_t> after = bytes(kWork72, 72);
+    const std::vector<uint8_t> before = after;
+    expect_calls({});
+    expect_effect(kKick, {});
     call(c.spark ? cp.spark : cp.debris, kKick, kWork72);
     after[0] = c.flags;
     after[2] = c.cls;
@@ -486,6 +571,9 @@ TEST_P(KickableTest, TheDebrisAndTheSparkTakeTheKickablesPosition) {
     const std::vector<uint8_t> pos = bytes(kKick + 20, 8);
     std::copy(pos.begin(), pos.end(), after.begin() + 56);
     EXPECT_EQ(bytes(kWork72, 72), after);
+    std::vector<field_value> fields = {{0, 1, c.flags}, {2, 1, c.cls}, {3, 1, c.subtype}};
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({56 + i, 1, pos[i]});
+    EXPECT_TRUE(writes_only(kWork72, before, fields));
   }
 }
 
