@@ -308,6 +308,21 @@ TEST_P(KickableTest, ALandedFrameKeepsItsStartAsThePreviousPlace) {
   put_svector(kKick + 20, 100, -64, 200);
   poke16(kKick + 26, 0x1234);
   put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  // Drifting on: speeds (2, 3, 1) gaining (1, 1, 1), too little to move a
+  // whole unit.
+  put_svector(kKick + 68, 2, 3, 1);
+  put_svector(kKick + 76, 1, 1, 1);
+  expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+  expect_effect(kKick, {{13, 1, 1},
+                        {28, 4, (100u << 16) + 768},
+                        {32, 4, (uint32_t(-64) << 16) + 1024},
+                        {36, 4, (200u << 16) + 512},
+                        {44, 2, 100}, {46, 2, 0xFFC0}, {48, 2, 200}, {50, 2, 0x1234},
+                        {52, 4, 100u << 16}, {56, 4, uint32_t(-64) << 16}, {60, 4, 200u << 16},
+                        {64, 4, 0x13572468},
+                        {68, 2, 3}, {70, 2, 4}, {72, 2, 2},
+                        {144, 2, 100}, {146, 2, 0xFFB0}, {148, 2, 200},
+                        {150, 1, 0x10}, {151, 1, 0x20}, {156, 4, 0}});
   call(cp.landed, kKick);
   EXPECT_EQ(words(kKick + 52, 4),
             (std::vector<uint32_t>{100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468}));
@@ -420,6 +435,8 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
   put_svector(kKick + 76, 0, 512, 0);
   poke8(kKick + 15, 2);
   const std::vector<uint8_t> before = bytes(kKick, 268);
+  const std::vector<expected_call> frame = join_calls(rounding(true), {{"func_8004B414", {kKick}}});
+  expect_calls(frame);
   call(cp.flight, kKick);
   // The frame over the whole work: previous copies, the velocity step and
   // the position, the counter, the sprite.
@@ -432,9 +449,22 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
        {118, 1, 0},         {140, 4, 0x2C808080}, {144, 2, 101},      {146, 2, 0xFFB0},
        {148, 2, 203},       {150, 1, 0x12},      {151, 1, 0x22},      {156, 4, 0}}));
   EXPECT_EQ(peek8(kKick + 8), 1u);
+  // Gravity 2 a frame: y from -64 up by 0, 2 and 4, x and z on by 1 and 3.
+  expect_calls(frame);
+  expect_effect(kKick, {{12, 1, 150}, {20, 2, 102}, {22, 2, 0xFFC2}, {24, 2, 206},
+                        {28, 4, 102u << 16}, {32, 4, 0xFFC20000}, {36, 4, 206u << 16},
+                        {44, 2, 101}, {46, 2, 0xFFC0}, {48, 2, 203},
+                        {52, 4, 101u << 16}, {56, 4, 0xFFC00000}, {60, 4, 203u << 16},
+                        {70, 2, 512}, {144, 2, 102}, {146, 2, 0xFFB2}, {148, 2, 206}});
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
+  expect_calls(frame);
+  expect_effect(kKick, {{8, 1, 3}, {13, 1, 0}, {20, 2, 103}, {22, 2, 0xFFC6}, {24, 2, 209},
+                        {28, 4, 103u << 16}, {32, 4, 0xFFC60000}, {36, 4, 209u << 16},
+                        {44, 2, 102}, {46, 2, 0xFFC2}, {48, 2, 206},
+                        {52, 4, 102u << 16}, {56, 4, 0xFFC20000}, {60, 4, 206u << 16},
+                        {70, 2, 1024}, {144, 2, 103}, {146, 2, 0xFFB6}, {148, 2, 209}});
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
@@ -448,6 +478,15 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
   put_words(kKick + 76, {0x02000000, 0x5});
   import_calls.clear();
   contacts = {0x1000};
+  expect_calls(join_calls(frame, bounce_calls(0x1000)));
+  // One more frame's move (speeds 256, 512, 773) before the floor stops it.
+  expect_effect(kKick, {{8, 1, 3}, {12, 1, 6}, {13, 1, 0}, {20, 2, 104}, {22, 2, 0xFFC8},
+                        {24, 2, 212}, {28, 4, 104u << 16}, {32, 4, 0xFFC80000},
+                        {36, 4, (209u << 16) + 773 * 256},
+                        {44, 2, 103}, {46, 2, 0xFFC6}, {48, 2, 209},
+                        {52, 4, 103u << 16}, {56, 4, 0xFFC60000}, {60, 4, 209u << 16},
+                        {68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0},
+                        {144, 2, 104}, {146, 2, 0xFFB8}, {148, 2, 212}});
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
@@ -528,6 +567,21 @@ TEST_P(KickableTest, RestAndVanish) {
   poke8(kKick + 3, 0x80);
   poke8(kKick + 15, 2);
   put_words(kKick + 28, {0x00070000, 0xFFF00000, 0x00090000});
+  {
+    std::vector<field_value> f = {{0, 1, peek8(kKick) | 0x02}, {20, 2, 7}, {22, 2, 0xFFF0},
+                                  {24, 2, 9}, {44, 2, 7}, {46, 2, 0xFFF0}, {48, 2, 9},
+                                  {50, 2, peek16(kKick + 26)}, {118, 1, 0}, {124, 2, 0},
+                                  {136, 4, 0x3D48000E}, {140, 4, 0x2C808080}, {144, 2, 7},
+                                  {146, 2, 0xFFE0}, {148, 2, 9}, {150, 1, 0x92}, {151, 1, 0xA2},
+                                  {152, 2, 32}};
+    // The 16.16 position and its last word kept as the previous ones.
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({52 + i, 1, peek8(kKick + 28 + i)});
+      f.push_back({60 + i, 1, peek8(kKick + 36 + i)});
+    }
+    expect_calls({{"func_80030150", {kKick + 28, kKick + 20}}});
+    expect_effect(kKick, f);
+  }
   call(cp.rest, kKick);
   expect_svector(kKick + 20, 7, -16, 9);
   expect_svector(kKick + 144, 7, -32, 9);
@@ -535,6 +589,11 @@ TEST_P(KickableTest, RestAndVanish) {
   EXPECT_EQ(peek8(kKick + 151), 0xA2u);
   EXPECT_EQ(peek8(kKick) & 2, 2u);
   put_words(kKick + 28, {0x00080000, 0xFFF10000, 0x000A0000});
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kKick}}});
+  expect_effect(kKick, {{0, 1, 0}, {20, 2, 8}, {22, 2, 0xFFF1}, {24, 2, 10},
+                        {136, 4, 0x3D48000E}, {140, 4, 0x2C808080}, {144, 2, 8},
+                        {146, 2, 0xFFF1}, {148, 2, 10}, {150, 1, 0x92}, {151, 1, 0xA2},
+                        {152, 2, 32}});
   call(cp.vanish, kKick);
   expect_svector(kKick + 20, 8, -15, 10);
   expect_svector(kKick + 144, 8, -15, 10);
