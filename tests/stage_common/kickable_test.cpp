@@ -84,6 +84,38 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
   }
   // The launch's and the flight's rounding of the 16.16 positions into
   // their halfwords, the previous one first where `previous_first`.
+  // A Kickable under way at (100, -64, 200) (16.16 words to match, their
+  // last word 0x13572468, the halfwords' 0x1234), moving (256, 0, 512) and
+  // falling by 512 a frame.
+  void under_way() {
+    put_svector(kKick + 20, 100, -64, 200);
+    poke16(kKick + 26, 0x1234);
+    put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+    put_svector(kKick + 68, 256, 0, 512);
+    put_svector(kKick + 76, 0, 512, 0);
+  }
+  // What a frame of flight or landed writes on a Kickable under_way that
+  // meets nothing: the previous place kept, the speeds (256, 512, 512) and
+  // their move to (101, -62, 202), the sprite 16 above it in frame 0's
+  // cell, the hit word cleared.
+  static std::vector<field_value> moved_fields() {
+    return {{20, 2, 101},        {22, 2, 0xFFC2},         {24, 2, 202},
+            {28, 4, 101u << 16}, {32, 4, 0xFFC20000},     {36, 4, 202u << 16},
+            {44, 2, 100},        {46, 2, 0xFFC0},         {48, 2, 200},      {50, 2, 0x1234},
+            {52, 4, 100u << 16}, {56, 4, uint32_t(-64) << 16}, {60, 4, 200u << 16},
+            {64, 4, 0x13572468}, {68, 2, 256},            {70, 2, 512},      {72, 2, 512},
+            {144, 2, 101},       {146, 2, 0xFFB2},        {148, 2, 202},
+            {150, 1, 0x10},      {151, 1, 0x20},          {156, 4, 0}};
+  }
+  // A shattered Kickable: the hit word cleared, the work released (the
+  // spark's 72-byte work asked for first).
+  static std::vector<field_value> shattered_fields() { return {{0, 1, 0}, {156, 4, 0}}; }
+  static std::vector<expected_call> shatter_calls() {
+    return {{"func_80031618"}, {"func_800318D8", {kKick}}};
+  }
+  // A kick along the player's facing 1024: the sine and cosine of it.
+  static std::vector<expected_call> kick_calls() { return {{"rsin", {1024}}, {"rcos", {1024}}}; }
+
   static std::vector<expected_call> join_calls(std::vector<expected_call> a,
                                                const std::vector<expected_call>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -342,7 +374,26 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
   poke32(kKick + 156, 0x20000000);
   put_svector(kKick + 68, 0, 0, 0);
   put_words(kKick + 76, {0, 0x1234});
+  put_svector(kKick + 20, 100, -64, 200);
+  poke16(kKick + 26, 0x1234);
+  put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  poke32(kColourW, 0x2C808080);
+  // Kicked along facing 1024 with the fall's first step: 32 units along
+  // -x, 14 up; landed frame 7 toggles the colour.
+  expect_calls(join_calls(join_calls(kick_calls(), rounding(true)), {{"func_8004B414", {kKick}}}));
+  expect_effect(kKick, {{8, 1, 1},          {10, 1, 1},           {13, 1, 8},
+                        {20, 2, 68},        {22, 2, 0xFFB2},      {24, 2, 200},
+                        {28, 4, 68u << 16}, {32, 4, uint32_t(-78) << 16},
+                        {36, 4, 200u << 16}, {44, 2, 100},        {46, 2, 0xFFC0},
+                        {48, 2, 200},       {50, 2, 0x1234},      {52, 4, 100u << 16},
+                        {56, 4, uint32_t(-64) << 16},             {60, 4, 200u << 16},
+                        {64, 4, 0x13572468}, {68, 2, 0xE000},
+                        {70, 2, uint32_t(-4096 + 512) & 0xFFFF},  {72, 2, 0},
+                        {76, 4, 0x02000000}, {80, 4, 0},          {140, 4, 0x2CFFFFFF},
+                        {144, 2, 68},       {146, 2, 0xFFA2},     {148, 2, 200},
+                        {150, 1, 0x10},     {151, 1, 0x20},       {156, 4, 0}});
   call(cp.landed, kKick);
+  poke16(kKick + 70, uint32_t(-4096 + 512));
   EXPECT_EQ(peek8(kKick + 8), 1u);
   EXPECT_EQ(peek8(kKick + 10), 1u);
   EXPECT_EQ(peek_s16(kKick + 68), -8192);
@@ -368,6 +419,17 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
     poke8(kKick + 10, c.kicked);
     poke8(kKick + 13, 7);
     poke32(kKick + 156, c.hit);
+    under_way();
+    poke32(kColourW, 0x2C808080);
+    if (c.shatters) {
+      expect_calls(shatter_calls());
+      expect_effect(kKick, shattered_fields());
+    } else {
+      expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+      std::vector<field_value> f = moved_fields();
+      f.insert(f.end(), {{13, 1, 8}, {140, 4, 0x2CFFFFFF}});
+      expect_effect(kKick, f);
+    }
     call(cp.landed, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
@@ -384,7 +446,24 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
   poke16(kPlayerFacing, 1024);
   poke8(kKick + 8, 1);
   poke32(kKick + 156, 0x20000000);
+  under_way();
+  poke16(kKick + 124, 0);
+  // The kick's speeds (-8192, -4096, 0) and the fall's first step carry it
+  // 32 units along -x and 14 up.
+  expect_calls(join_calls(join_calls(kick_calls(), rounding(true)), {{"func_8004B414", {kKick}}}));
+  expect_effect(kKick, {{10, 1, 1},         {12, 1, 1},           {20, 2, 68},
+                        {22, 2, 0xFFB2},    {24, 2, 200},         {28, 4, 68u << 16},
+                        {32, 4, uint32_t(-78) << 16},             {36, 4, 200u << 16},
+                        {44, 2, 100},       {46, 2, 0xFFC0},      {48, 2, 200},
+                        {50, 2, 0x1234},    {52, 4, 100u << 16},  {56, 4, uint32_t(-64) << 16},
+                        {60, 4, 200u << 16}, {64, 4, 0x13572468}, {68, 2, 0xE000},
+                        {70, 2, uint32_t(-4096 + 512) & 0xFFFF},  {72, 2, 0},
+                        {118, 1, 0},        {140, 4, 0x2C808080}, {144, 2, 68},
+                        {146, 2, 0xFFA2},   {148, 2, 200},        {150, 1, 0x10},
+                        {151, 1, 0x20},     {156, 4, 0}});
   call(cp.flight, kKick);
+  poke16(kKick + 68, uint32_t(-8192));
+  poke16(kKick + 70, uint32_t(-4096));
   EXPECT_EQ(peek_s16(kKick + 68), -8192);
   EXPECT_EQ(peek_s16(kKick + 70), -4096);
   EXPECT_EQ(peek_s16(kKick + 72), 0);
@@ -410,6 +489,17 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
     poke8(kKick + 10, c.kicked);
     poke32(kKick + 156, c.hit);
     poke16(kKick + 124, uint32_t(c.solid));
+    under_way();
+    poke8(kKick + 12, 0);
+    if (c.shatters) {
+      expect_calls(shatter_calls());
+      expect_effect(kKick, shattered_fields());
+    } else {
+      expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+      std::vector<field_value> f = moved_fields();
+      f.insert(f.end(), {{12, 1, 1}, {118, 1, 0}, {140, 4, 0x2C808080}, {124, 2, 0}});
+      expect_effect(kKick, f);
+    }
     call(cp.flight, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
