@@ -318,9 +318,35 @@ TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   poke8(kKick + 13, 0);  // as the landing leaves it
   poke32(kKick + 156, 0);  // no hit: the flight cleared the hit word
   poke32(kColourW, 0x2C808080);
+  // Lying still at (100, -64, 200): every frame keeps its place and its
+  // sprite 16 above it.
+  under_way();
+  put_svector(kKick + 68, 0, 0, 0);
+  put_svector(kKick + 76, 0, 0, 0);
+  const std::vector<field_value> still = {
+      {20, 2, 100},        {22, 2, 0xFFC0},         {24, 2, 200},
+      {28, 4, 100u << 16}, {32, 4, uint32_t(-64) << 16}, {36, 4, 200u << 16},
+      {44, 2, 100},        {46, 2, 0xFFC0},         {48, 2, 200},       {50, 2, 0x1234},
+      {52, 4, 100u << 16}, {56, 4, uint32_t(-64) << 16}, {60, 4, 200u << 16},
+      {64, 4, 0x13572468}, {68, 4, 0},              {72, 2, 0},
+      {144, 2, 100},       {146, 2, 0xFFB0},        {148, 2, 200},      {156, 4, 0}};
   std::vector<int> bright;
   int calls = 0;
+  uint32_t colour = 0x2C808080;
   while (peek8(kKick) != 0 && calls < 40) {
+    std::vector<expected_call> frame = join_calls(rounding(true), {{"func_8004B414", {kKick}}});
+    std::vector<field_value> f = still;
+    if (calls == 30) {
+      frame = join_calls(frame, shatter_calls());
+      f.push_back({0, 1, 0});
+    } else {
+      if ((calls < 15 && (calls & 1)) || calls >= 15)
+        colour = (colour & 0xFF) == 0xFF ? 0x2C808080 : 0x2CFFFFFF;
+      f.push_back({13, 1, uint32_t(calls + 1)});
+      f.push_back({140, 4, colour});
+    }
+    expect_calls(frame);
+    expect_effect(kKick, f);
     call(cp.landed, kKick);
     ++calls;
     if (peek8(kKick) != 0 && (peek32(kColourW) & 0xFF) == 0xFF) bright.push_back(calls - 1);
