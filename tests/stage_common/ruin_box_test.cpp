@@ -14,6 +14,8 @@ namespace ruin_box_test {
 namespace {
 
 using namespace st00_test;
+using port_test::any_word;
+using port_test::expected_call;
 
 // One stage's copy of the boxes: its routines, the gun's mode table, the
 // records the set-up stores (+16, +120), and the kinds' frame routine with
@@ -96,6 +98,17 @@ class RuinBoxTest : public St00Test, public testing::WithParamInterface<box_copy
     poke8(kWork + 14, content);
   }
 
+  // Every frame of the treasure box ends with its contact entry and its
+  // hit volume (size 40 at its position, slot 32, the hit word +800).
+  static std::vector<expected_call> chest_frame_calls() {
+    return {{"func_80051B68", {kWork, 1, 0, 0}},
+            {"func_800341BC", {kWork + 20, 40, 0, 0x8000, 32, kWork + 800, 0x04000000, 0, 128}}};
+  }
+  // The offset's turn about y and its product with the local vector.
+  static std::vector<expected_call> offset_calls(uint32_t angle) {
+    return {{"RotMatrixY", {angle, any_word}}, {"ApplyMatrixSV", {any_word, any_word, any_word}}};
+  }
+
   const box_copy& cp;
   bool hold = true;
   uint32_t turn = 0;
@@ -135,6 +148,17 @@ TEST_P(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
     if (std::string(c.what) == "opened before") set_flag(1032, true);
     poke8(kPlayerPose, 48);
     box(7, c.number, c.kind, c.content);
+    std::vector<expected_call> calls = {{"Sce_flag_test", {uint32_t(1024 + c.number)}}};
+    if (c.msg_variant >= 0) {
+      calls.push_back({"func_8005C150", {2, uint32_t(c.msg_variant), c.value, 0}});
+    } else {
+      calls.push_back({"func_80063BC8", {kWork + 20, 2, 0, c.value}});
+    }
+    if (c.flag >= 0 && std::string(c.what) != "opened before")
+      calls.push_back({"Sce_flag_on", {uint32_t(c.flag)}});
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, 8}, {800, 4, 0}});
     call(cp.chest, kWork);
     EXPECT_EQ(peek8(kWork + 8), 8u);
     const auto msgs = calls_of("func_8005C150");
@@ -173,6 +197,11 @@ TEST_P(RuinBoxTest, ThePlayerTestTakesTheForwardSideAndItsPlane) {
   for (uint32_t r : {0x00u, 0x01u, 0x2Fu, 0x10u, 0x3Fu}) {
     SCOPED_TRACE(r);
     result = r;
+    // The box's model point kept as its reference point.
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    expect_calls({{"func_80030418", {kWork, kPlayer, any_word, any_word}}});
+    expect_effect(kWork, f);
     EXPECT_EQ(call(cp.player_at, kWork), (r & 0x10) ? 0u : 1u);
   }
   EXPECT_EQ(shifts, (std::vector<uint32_t>{2, 9, 4}));
@@ -190,6 +219,8 @@ TEST_P(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
   for (const auto& c : cases) {
     set_flag(uint32_t(1024 + c.number), c.flag_set);
     box(2, c.number, 2, c.content);
+    expect_calls({{"Sce_flag_test", {uint32_t(1024 + c.number)}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(cp.has_item, kWork), c.has);
   }
 }
@@ -198,9 +229,13 @@ TEST_P(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
 // negative `along` lies behind.
 TEST_P(RuinBoxTest, TheOffsetPointTurnsWithTheFacing) {
   declare_work(kOut, 6);  // the point the routine is handed to fill
+  expect_calls(offset_calls(2048));
+  expect_effect(kOut, {{0, 2, 0}, {2, 2, 0xFFB8}, {4, 2, 48}});
   EXPECT_EQ(call(cp.offset, kOut, 0, uint32_t(-48), uint32_t(-72), 0), kOut);
   EXPECT_EQ(turn, 2048u);
   expect_svector(kOut, 0, -72, 48);
+  expect_calls(offset_calls(1024));
+  expect_effect(kOut, {{0, 2, uint32_t(-30) & 0xFFFF}, {2, 2, 5}, {4, 2, uint32_t(-7) & 0xFFFF}});
   EXPECT_EQ(call(cp.offset, kOut, 1024, 30, 5, 7), kOut);
   EXPECT_EQ(turn, 1024u);
   expect_svector(kOut, -30, 5, -7);
@@ -220,6 +255,11 @@ TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
     poke16(kWork + 86, c.facing);
     ground = -30;
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}},
+                                        {"func_80048E6C", {kWork}},
+                                        {"func_80036478", {kWork + 808, 0, uint32_t(-96)}}};
+    for (const expected_call& o : offset_calls(c.turn)) calls.push_back(o);
+    expect_calls(calls);
     call(cp.init, kWork);
     // The whole work: what the set-up writes and nothing else.
     EXPECT_TRUE(writes_only(
