@@ -387,6 +387,12 @@ TEST_P(RuinBoxTest, AnOpenedBoxSkipsItsLid) {
     poke8(kWork + 8, c.state);
     poke16(kWork + 776, c.opened);
     poke8(kWindowState, 0);
+    std::vector<expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, c.state_after}, {800, 4, 0}});
     call(cp.chest, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
     std::vector<uint32_t> anims;
@@ -400,6 +406,15 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0x10u; });
   box(2, 3, 2, 9);
   poke32(kExamine, kWork);
+  {
+    std::vector<expected_call> calls = {{"func_80030418", {kWork, kPlayer, any_word, any_word}}};
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    expect_calls(calls);
+    // The front test's reference point: the box's model point +384.
+    std::vector<field_value> f = {{800, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    expect_effect(kWork, f);
+  }
   call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -494,6 +509,14 @@ TEST_P(RuinBoxTest, TheBoxGunsDamage) {
     poke16(kWork + 350, 0x4210);
     poke16(kWork + 778, 0);
     poke32(kWork + 800, c.hit);
+    std::vector<field_value> f = {{8, 1, c.mode}, {9, 1, c.mode == 4 ? 0u : 2u},
+                                  {110, 2, uint32_t(c.hp_after) & 0xFFFF},
+                                  {350, 2, c.flash ? 0x7FFFu : 0x4210u},
+                                  {778, 2, c.flash ? 10u : 0u}};
+    // A damaging hit keeps the hit points it found.
+    if (c.flash) f.push_back({178, 2, uint32_t(c.hp)});
+    expect_calls({});
+    expect_effect(kWork, f);
     EXPECT_EQ(call(cp.gun_damage, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.mode);
     EXPECT_EQ(peek8(kWork + 9), c.mode == 4 ? 0u : 2u);
@@ -524,6 +547,8 @@ TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   as_allocated(kWork268, true);
   const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
   const std::vector<uint8_t> box_before = bytes(kWork, 960);
+  expect_calls({{"func_80031518"}, {"func_8002FEA4", {kWork, 110, 0, 0}},
+                {"Sound_call2", {178, kWork + 20}}});
   EXPECT_EQ(call(cp.gun_shot, kWork), 1u);
   EXPECT_TRUE(writes_only(kWork268, shot_before,
                           {{0, 1, 3},
@@ -556,6 +581,8 @@ TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   EXPECT_EQ(peek_s32(kWork + 28), 100 * 65536);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{178});
   poke32(kMask268, 0xFFFFFFFF);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(cp.gun_shot, kWork), 0u);
 }
 
@@ -565,10 +592,15 @@ TEST_P(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
   put_svector(kWork + 784, 5, 6, 7);
   poke32(kMask72, 0xFFFFFFFF);
   poke32(kMask72 + 4, 0xFFFFFFFF);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {});
   call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(count_of("func_80047148"), 0u);
   poke32(kMask72, 0);
+  expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0}});
   call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek16(kWork72 + 2), 0x80u);
@@ -596,7 +628,16 @@ TEST_P(RuinBoxTest, TheKindsFrameRunsThisStagesKindAndItsShadow) {
       poke8(kWork, drawn ? 0x02 : 0xFD);
       return 0u;
     };
+    std::vector<expected_call> calls = {{0x801E0300u, {kWork}}};
+    if (drawn) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
     call(cp.kinds_main, kWork);
+    {
+      std::vector<field_value> f = {{0, 1, drawn ? 0x02u : 0xFDu}};
+      for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52}, {84, 92}, {36, 60}})
+        for (uint32_t b = 0; b < 8; ++b) f.push_back({to + b, 1, before[from + b]});
+      EXPECT_TRUE(writes_only(kWork, before, f));
+    }
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
     EXPECT_EQ(address_calls[0].args[0], kWork);
