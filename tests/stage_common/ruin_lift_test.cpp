@@ -13,6 +13,7 @@ namespace ruin_lift_test {
 namespace {
 
 using namespace ruin_test;
+using port_test::expected_call;
 
 // One stage's copy of the lift: its routines, its sub-state table, the
 // probe record and the two examine records.
@@ -94,6 +95,9 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
   int32_t y(uint32_t w) { return peek_s16(w + 58); }
   size_t holds() { return calls_of("func_80042238").size(); }
   size_t lets_go() { return calls_of("func_80042314").size(); }
+  // The player let go, and the draw entry every frame ends with.
+  static expected_call let_go_call() { return {"func_80042314", {kPlayer}}; }
+  static expected_call draw_call(uint32_t w) { return {"func_80051B68", {w, 5, 0xFFFFFFFF, 0}}; }
 
   const lift_copy& cp;
 };
@@ -513,6 +517,14 @@ TEST_P(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
     player_at(0, 0, 0, c.facing);
     poke16(kPlHoldY, uint32_t(-900 + c.from));
     const uint32_t w = running(0x12, -800 + c.from, -800, 2, 1, 4);
+    std::vector<field_value> f = {{58, 2, uint32_t(-800 + c.to) & 0xFFFF}};
+    if (c.ends) {
+      expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
+      f.insert(f.end(), {{5, 1, 0x11}, {9, 1, 0}, {10, 1, 0}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(w, f);
     call(cp.ride, w);
     EXPECT_EQ(y(w), -800 + c.to);
     EXPECT_EQ(peek_s16(kPlHoldY), -900 + c.to);
@@ -569,9 +581,13 @@ TEST_P(LiftTest, TheExitLiftRises111FramesThenFades) {
 TEST_P(LiftTest, TheExitLiftsRideEndsOnTheGround) {
   stage(0x0E);
   const uint32_t w = running(0, -110, -100, 2, 1, 8);
+  expect_calls({});
+  expect_effect(w, {{58, 2, uint32_t(-102) & 0xFFFF}});
   call(cp.ride, w);
   EXPECT_EQ(y(w), -102);
   EXPECT_EQ(lets_go(), 0u);
+  expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
+  expect_effect(w, {{9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-100) & 0xFFFF}});
   call(cp.ride, w);
   EXPECT_EQ(y(w), -100);
   EXPECT_EQ(lets_go(), 1u);
@@ -595,6 +611,8 @@ TEST_P(LiftTest, TheExitRequestNamesTheStagesTarget) {
     poke8(0x800C1B8B, c.status_8b);
     fill(0x800C3558, 28, 0xEE);
     const uint32_t w = running(0, -889, -1, 3);
+    expect_calls({{"Sound_call2", {377, w + 56}}});
+    expect_effect(w, {{9, 1, 4}});
     call(cp.exit_request, w);
     EXPECT_EQ(peek8(kRequest), 1u);
     EXPECT_EQ(peek8(0x800C356E), c.target_stage);
@@ -622,6 +640,8 @@ TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
     poke8(kRequest, c.request);
     poke16(kFadeWord, c.fade);
     const uint32_t w = running(0, -889, -1, 4);
+    expect_calls(c.goes ? std::vector<expected_call>{let_go_call()} : std::vector<expected_call>{});
+    expect_effect(w, {});
     call(cp.exit_wait, w);
     EXPECT_EQ(peek8(kRequest), c.goes ? 3u : c.request);
     EXPECT_EQ(lets_go(), c.goes ? 1u : 0u);
@@ -647,6 +667,8 @@ TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
   const uint32_t w = running(2, -300, -300, 3);
   put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineC, kRoutineA, kRoutineA});
   forget_calls();
+  expect_calls({{kRoutineC, {w}}, draw_call(w)});
+  expect_effect(w, {});
   call(cp.main, w);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutineC);
@@ -664,6 +686,8 @@ TEST_P(LiftTest, TheKindsRunByTheirTable) {
   poke8(w + 3, 2);
   put_words(cp.kinds, {kRoutineA, kRoutineB, kRoutineC});
   forget_calls();
+  expect_calls({{kRoutineC, {w}}});
+  expect_effect(w, {});
   call(cp.kinds_main, w);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutineC);
@@ -672,6 +696,8 @@ TEST_P(LiftTest, TheKindsRunByTheirTable) {
     SCOPED_TRACE(empty);
     const std::vector<uint8_t> before = bytes(w, 80);
     forget_calls();
+    expect_calls({});
+    expect_effect(w, {});
     call(empty, w);
     EXPECT_EQ(bytes(w, 80), before);
     EXPECT_TRUE(import_calls.empty());
