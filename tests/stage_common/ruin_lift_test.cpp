@@ -97,6 +97,14 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
   size_t lets_go() { return calls_of("func_80042314").size(); }
   // The player let go, and the draw entry every frame ends with.
   static expected_call let_go_call() { return {"func_80042314", {kPlayer}}; }
+  static expected_call flag_test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static expected_call hold_call() { return {"func_80042238", {kPlayer}}; }
+  // The start of an ordinary kind-0 lift that is up, with flag 73 set: the
+  // hold, the flag, the hold asked again, the ride down at 12 with its
+  // sound.
+  static std::vector<expected_call> ride_down_calls(uint32_t w) {
+    return {hold_call(), flag_test(73), hold_call(), {"Sound_call2", {374, w + 56}}};
+  }
   static expected_call draw_call(uint32_t w) { return {"func_80051B68", {w, 5, 0xFFFFFFFF, 0}}; }
 
   const lift_copy& cp;
@@ -277,6 +285,9 @@ TEST_P(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
     player_at(0, 0, 0, c.player_facing);
     poke32(kPlTalkTarget, c.addressed ? w : w + 80);
     poke8(kPlActionFlags, 0);
+    // Stage 09's lift placed down (state 1) with flag 73 set opens no message.
+    expect_calls(c.opens ? std::vector<expected_call>{flag_test(73)} : std::vector<expected_call>{});
+    expect_effect(w, c.opens ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), c.opens ? 1u : 0u);
     EXPECT_EQ(peek32(kPlTalkTarget), c.opens ? 0u : (c.addressed ? w : w + 80));
@@ -303,6 +314,12 @@ TEST_P(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
     const uint32_t w = running(c.state, -700, -700);
     player_at(0, 0, 0, 2000);
     poke32(kPlTalkTarget, w);
+    std::vector<expected_call> calls;
+    if (c.stage == 0x13) calls.push_back(flag_test(1611));
+    if (c.stage != 0x0E && c.stage != 0x14 && c.state != 0) calls.push_back(flag_test(73));
+    for (const auto& m : c.shown) calls.push_back({"MojiTaskExec2", {m[0], m[1]}});
+    expect_calls(calls);
+    expect_effect(w, {{10, 1, 1}});
     call(cp.idle, w);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(peek8(w + 10), 1u);
@@ -330,6 +347,9 @@ TEST_P(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
     const uint32_t w = running(2, -1400, -700, 0, 1);
     poke8(kPlActionFlags, 0x40);
     poke32(kMojiMask, c.mask);
+    expect_calls(c.starts ? ride_down_calls(w) : std::vector<expected_call>{});
+    expect_effect(w, c.starts ? std::vector<field_value>{{9, 1, 2}, {14, 1, 12}}
+                              : std::vector<field_value>{{10, 1, c.step_after}});
     call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
     EXPECT_EQ(peek8(w + 9), c.starts ? 2u : 0u);
@@ -374,6 +394,22 @@ TEST_P(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
     set_flag(1611, c.flag1611);
     poke32(kMojiMask, c.mask);
     const uint32_t w = running(2, -1400, -700, 0, 2);
+    std::vector<expected_call> calls;
+    std::vector<field_value> f;
+    if (c.stage == 0x13) calls.push_back(flag_test(1611));
+    if (!(c.stage == 0x13 && c.flag1611)) {
+      calls.push_back(flag_test(73));
+      if (c.flag73) {
+        for (const expected_call& r : ride_down_calls(w)) calls.push_back(r);
+        f = {{9, 1, 2}, {14, 1, 12}};
+      } else if (!(c.mask & kWindowBusy)) {
+        // The answer 0 starts, and flag 73 clear cancels the start.
+        calls.insert(calls.end(), {hold_call(), flag_test(73)});
+        f = {{10, 1, 0}};
+      }
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
   }
@@ -401,6 +437,8 @@ TEST_P(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
   stage(0x09);
   const uint32_t w = running(2, -1400, -700, 0, 1);
   poke8(kPlActionFlags, 0x40);
+  expect_calls({hold_call(), flag_test(73)});
+  expect_effect(w, {{10, 1, 0}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 0u);
@@ -550,6 +588,13 @@ TEST_P(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
     forget_calls();
     poke16(kDown1, uint32_t(-800 + 1120));
     const uint32_t w = running(0x11, -800 + c.from, -800, 1, 1, -12);
+    if (c.stops) {
+      expect_calls({{"Sound_call2", {377, w + 56}}});
+      expect_effect(w, {{5, 1, 0x12}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-800 + c.at) & 0xFFFF}});
+    } else {
+      expect_calls({});
+      expect_effect(w, {{58, 2, uint32_t(-800 + c.at) & 0xFFFF}});
+    }
     call(cp.travel, w);
     EXPECT_EQ(y(w), -800 + c.at);
     EXPECT_EQ(peek8(w + 9), c.stops ? 0u : 1u);
