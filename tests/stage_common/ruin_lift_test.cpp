@@ -365,8 +365,13 @@ TEST_P(LiftTest, AnExamineWithoutAQuestionTakesTheLastAnswer) {
   player_at(0, 0, 0, 2000);
   poke32(kPlTalkTarget, w);
   poke32(kMojiMask, 1);  // left by an earlier question
+  // Placed up with flag 73 set: no message.
+  expect_calls({flag_test(73)});
+  expect_effect(w, {{10, 1, 1}});
   call(cp.idle, w);
   EXPECT_TRUE(messages().empty());
+  expect_calls({});
+  expect_effect(w, {{10, 1, 0}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(holds(), 0u);
@@ -422,12 +427,16 @@ TEST_P(LiftTest, ARefusedHoldIsTriedAgainNextFrame) {
   set_flag(73);
   const uint32_t w = running(2, -1400, -700, 0, 1);
   hold_answers(0);
+  expect_calls({hold_call()});
+  expect_effect(w, {});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(peek8(kPlMode), 1u);
   EXPECT_TRUE(sounds().empty());
   hold_answers(1);
+  expect_calls(ride_down_calls(w));
+  expect_effect(w, {{9, 1, 2}, {14, 1, 12}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(kPlMode), 3u);
@@ -608,14 +617,22 @@ TEST_P(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
 TEST_P(LiftTest, TheExitLiftRises111FramesThenFades) {
   stage(0x14, 1);
   const uint32_t w = running(0, -1, -1, 0, 1, 8);
+  expect_calls({hold_call(), {"Sound_call2", {376, w + 56}}});
+  expect_effect(w, {{9, 1, 1}, {13, 1, 159}, {14, 1, uint32_t(-8) & 0xFF}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 13), 159u);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{376, w + 56}}));
-  for (int i = 0; i < 111; ++i) call(cp.travel, w);
+  for (int i = 0; i < 111; ++i) {
+    expect_calls({});
+    expect_effect(w, {{13, 1, uint32_t(158 - i)}, {58, 2, uint32_t(-1 - 8 * (i + 1)) & 0xFFFF}});
+    call(cp.travel, w);
+  }
   EXPECT_EQ(y(w), -1 - 888);
   EXPECT_EQ(peek8(w + 13), 48u);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(w, {{9, 1, 3}});
   call(cp.travel, w);
   EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{10}}));
   EXPECT_EQ(peek8(w + 9), 3u);
