@@ -105,6 +105,31 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
   static std::vector<expected_call> ride_down_calls(uint32_t w) {
     return {hold_call(), flag_test(73), hold_call(), {"Sound_call2", {374, w + 56}}};
   }
+  // The set-up's own fields on a lift as placed (facing 0): drawn, the
+  // identity turn at +24 with its rotation +48 cleared, the word +44, the
+  // index kept in +11; `finished`: the colour, mode 1 and the count 120.
+  std::vector<field_value> set_up_fields(uint32_t w, uint32_t word44, bool finished) {
+    std::vector<field_value> f = {{0, 1, peek8(w) | 6}, {11, 1, peek8(w + 13)}, {24, 4, 4096},
+                                  {28, 4, 0},           {32, 4, 4096},          {36, 4, 0},
+                                  {40, 4, 4096},        {44, 4, word44},        {48, 4, 0},
+                                  {52, 4, 0}};
+    if (finished) f.insert(f.end(), {{8, 1, 1}, {13, 1, 120}, {64, 4, 0x2C808080}});
+    return f;
+  }
+  // The set-up's calls: the turn, the model bound (by the sub-id byte but
+  // in stage 0E), `middle`, then (`runs`) the first frame's sub-state and
+  // draw entry.
+  static std::vector<expected_call> set_up_calls(uint32_t w, uint32_t sub_id,
+                                                 std::vector<expected_call> middle, bool runs,
+                                                 uint32_t routine = kRoutineA) {
+    std::vector<expected_call> out = {{"RotMatrixYXZ", {w + 48, w + 24}}, {"func_8002F9C4", {w, sub_id}}};
+    out.insert(out.end(), middle.begin(), middle.end());
+    if (runs) {
+      out.push_back({routine, {w}});
+      out.push_back({"func_80051B68", {w, 5, 0xFFFFFFFF, 0}});
+    }
+    return out;
+  }
   static expected_call draw_call(uint32_t w) { return {"func_80051B68", {w, 5, 0xFFFFFFFF, 0}}; }
 
   const lift_copy& cp;
@@ -195,6 +220,10 @@ TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     poke8(kPlMode, c.player_mode);
     hold_answers(c.hold);
     const uint32_t w = lift(0, -700);
+    expect_calls(set_up_calls(w, w + 12, {hold_call()}, false));
+    std::vector<field_value> f = set_up_fields(w, 0, false);
+    f.push_back({16, 4, cp.examine_a});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 0u);
     EXPECT_EQ(peek16(kArrivalHandled), 0u);
@@ -202,6 +231,14 @@ TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     EXPECT_TRUE(address_calls.empty());
     poke8(kPlMode, 1);
     hold_answers(1);
+    // The ground under the lift (1 here) and the ride down.
+    expect_calls(set_up_calls(w, w + 12,
+                              {hold_call(), {"func_80048EA4", {w + 56, cp.probe, 0, 0xFFFF}},
+                               {"Sound_call2", {374, w + 56}}},
+                              true));
+    f = set_up_fields(w, 1, true);
+    f.insert(f.end(), {{9, 1, 2}, {14, 1, 8}, {16, 4, cp.examine_a}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 9), 2u);
@@ -220,6 +257,11 @@ TEST_P(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
     poke16(kArrivalHandled, c.handled);
     player_at(1000, 0, 2000);
     const uint32_t w = lift(c.state, -700);
+    expect_calls(set_up_calls(w, 0, {}, true));
+    std::vector<field_value> f = set_up_fields(w, 0, true);
+    f.insert(f.end(), {{9, 1, 0}, {10, 1, 0}, {14, 1, 8}, {16, 4, cp.examine_a},
+                       {58, 2, uint32_t(-385) & 0xFFFF}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 9), 0u);
     EXPECT_EQ(y(w), -385);
@@ -254,6 +296,11 @@ TEST_P(LiftTest, TheStatusSlotsBringBackAnOrdinaryLiftsHeight) {
     poke16(kUp1, uint32_t(c.up1));
     poke16(kDown1, uint32_t(c.down1));
     const uint32_t w = lift(c.state, -700, c.index);
+    expect_calls(set_up_calls(w, w + 12, {}, true));
+    std::vector<field_value> f = set_up_fields(w, uint32_t(-700), true);
+    f.insert(f.end(), {{5, 1, c.state_after}, {9, 1, 0}, {10, 1, 0}, {16, 4, cp.examine_a},
+                       {58, 2, uint32_t(c.y_after) & 0xFFFF}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 5), c.state_after);
     EXPECT_EQ(y(w), c.y_after);
@@ -718,6 +765,10 @@ TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   const uint32_t w = lift(0, -700);
   put_words(cp.sub_states, {kRoutineB});
   forget_calls();
+  expect_calls(set_up_calls(w, w + 12, {}, true, kRoutineB));
+  std::vector<field_value> f = set_up_fields(w, uint32_t(-700), true);
+  f.insert(f.end(), {{9, 1, 0}, {10, 1, 0}, {16, 4, cp.examine_a}, {58, 2, uint32_t(-700) & 0xFFFF}});
+  expect_effect(w, f);
   call(cp.init, w);
   EXPECT_EQ(peek32(w + 16), cp.examine_a);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
