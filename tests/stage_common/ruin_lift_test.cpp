@@ -566,6 +566,14 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   stage(0x09);
   set_flag(73);
   const uint32_t w = running(0x12, -800, -800, 0, 2);
+  // Started with flag 73 set, held twice, the first ride's flag 107 set
+  // with its message.
+  const std::vector<expected_call> start = {flag_test(73), hold_call(), flag_test(73), hold_call(),
+                                            flag_test(107)};
+  std::vector<expected_call> calls = start;
+  calls.insert(calls.end(), {{"Sce_flag_on", {107}}, {"MojiTaskExec2", {0, 19}}});
+  expect_calls(calls);
+  expect_effect(w, {{9, 1, 5}, {14, 1, 12}});
   call(cp.idle, w);
   EXPECT_TRUE(flag(107));
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 19}}));
@@ -574,9 +582,13 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   EXPECT_EQ(peek16(kPlHoldFacing), 2047u);
   EXPECT_TRUE(sounds().empty());
   poke32(kMojiMask, kWindowBusy | kWindow0Open);
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.text_wait, w);
   EXPECT_EQ(peek8(w + 9), 5u);
   poke32(kMojiMask, kWindowBusy | kWindow4Open);
+  expect_calls({{"Sound_call2", {374, w + 56}}, {"MojiTaskExec2", {0, 27}}});
+  expect_effect(w, {{9, 1, 2}, {14, 1, 4}});
   call(cp.text_wait, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(w + 14), 4u);
@@ -585,6 +597,10 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
 
   forget_calls();
   const uint32_t again = running(0x12, -800, -800, 0, 2);
+  calls = start;
+  calls.push_back({"Sound_call2", {374, again + 56}});
+  expect_calls(calls);
+  expect_effect(again, {{9, 1, 2}, {14, 1, 4}});
   call(cp.idle, again);
   EXPECT_EQ(peek8(again + 9), 2u);
   EXPECT_EQ(peek8(again + 14), 4u);
