@@ -519,11 +519,23 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     player_at(990, -1300, 1990, 300);
     const uint32_t w = running(0x01, -500, -500, 0, 2);
     poke8(w + 11, c.index);
+    // Not up: it travels up empty at 12 a frame.
+    expect_calls({flag_test(73), hold_call(), flag_test(73), {"Sound_call2", {376, w + 56}}});
+    expect_effect(w, {{9, 1, 1}, {14, 1, uint32_t(-12) & 0xFF}});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(int8_t(peek8(w + 14)), -12);
     int frames = 0;
     while (peek8(w + 9) == 1 && frames < 100) {
+      const int32_t at = -500 - 12 * (frames + 1);
+      if (at > -500 - 736) {
+        expect_calls({});
+        expect_effect(w, {{58, 2, uint32_t(at) & 0xFFFF}});
+      } else {
+        // 736 above its base it stops, up.
+        expect_calls({{"Sound_call2", {377, w + 56}}});
+        expect_effect(w, {{5, 1, 0x02}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-1236) & 0xFFFF}});
+      }
       call(cp.travel, w);
       ++frames;
     }
@@ -534,6 +546,10 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     EXPECT_EQ(peek8(w + 10), 0u);
 
     poke8(w + 10, 2);
+    std::vector<expected_call> calls = {flag_test(73)};
+    for (const expected_call& r : ride_down_calls(w)) calls.push_back(r);
+    expect_calls(calls);
+    expect_effect(w, {{9, 1, 2}, {14, 1, 12}});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 2u);
     EXPECT_EQ(peek8(w + 14), 12u);
@@ -546,6 +562,15 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     EXPECT_EQ(holds(), 3u);  // once for the travel, twice for the ride (the second unused)
     frames = 0;
     while (peek8(w + 9) == 2 && frames < 100) {
+      const int32_t at = -1236 + 12 * (frames + 1);
+      if (at < -500) {
+        expect_calls({});
+        expect_effect(w, {{58, 2, uint32_t(at) & 0xFFFF}});
+      } else {
+        // At its base: the player let go, the lift down.
+        expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
+        expect_effect(w, {{5, 1, 0x01}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(at) & 0xFFFF}});
+      }
       call(cp.ride, w);
       ++frames;
     }
