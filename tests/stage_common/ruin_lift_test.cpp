@@ -150,6 +150,18 @@ TEST_P(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
     stage(c.stage, c.room);
     player_at(0, 0, 0);
     const uint32_t w = lift(0, -700, 0, 2);
+    // Facing 32: the turn about y with sine 201 and cosine 4091.
+    geometry.sine(32, 201);
+    geometry.sine(1056, 4091);
+    expect_calls(set_up_calls(w, c.stage == 0x0E ? 0 : w + 12, {}, true));
+    std::vector<field_value> f;
+    for (const field_value& g : set_up_fields(w, c.exit ? 0 : uint32_t(-700), true))
+      if (g.offset < 24 || g.offset > 40) f.push_back(g);
+    f.insert(f.end(), {{24, 4, 4091}, {28, 4, 201}, {32, 4, 4096}, {36, 4, uint32_t(-201) & 0xFFFF},
+                       {40, 4, 4091}, {50, 2, 32}, {9, 1, 0}, {10, 1, 0},
+                       {16, 4, c.exit ? cp.examine_a : cp.examine_b}});
+    if (c.exit) f.insert(f.end(), {{14, 1, 8}, {58, 2, uint32_t(c.rest_y) & 0xFFFF}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 13), 120u);
@@ -182,6 +194,19 @@ TEST_P(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
   put_words(kPlHold1088, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
   const uint32_t w = lift(0, -700, 0, 0x20);
+  // Facing 512: the turn about y by an eighth, sine and cosine 2896.
+  geometry.sine(512, 2896);
+  geometry.sine(1536, 2896);
+  expect_calls(set_up_calls(w, 0,
+                            {hold_call(), {"func_80048EA4", {w + 56, cp.probe, 0, 0xFFFF}},
+                             {"Sound_call2", {374, w + 56}}},
+                            true));
+  std::vector<field_value> f;
+  for (const field_value& g : set_up_fields(w, uint32_t(-100), true))
+    if (g.offset < 24 || g.offset > 40) f.push_back(g);
+  f.insert(f.end(), {{24, 4, 2896}, {28, 4, 2896}, {32, 4, 4096}, {36, 4, uint32_t(-2896) & 0xFFFF},
+                     {40, 4, 2896}, {50, 2, 512}, {9, 1, 2}, {14, 1, 8}, {16, 4, cp.examine_a}});
+  expect_effect(w, f);
   call(cp.init, w);
   expect_svector(kPlX, 1000, -700, 2000);
   expect_svector(kPlHoldX, 1000, -700, 2000);
