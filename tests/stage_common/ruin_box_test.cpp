@@ -310,22 +310,61 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   });
   box(0, 3, 2, 9);
   poke8(kWork, 1);
-  call(cp.chest, kWork);
+  // Facing 0 at (100, 0, 200) on a floor at 0.
+  put_svector(kWork + 20, 100, 0, 200);
+  poke16(kWork + 86, 0);
+  // Every frame: the step's own calls, the contact entry and the hit
+  // volume; the step's fields and the hit word cleared.
+  const auto frame = [this](std::vector<expected_call> calls, std::vector<field_value> fields) {
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    fields.push_back({800, 4, 0});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(cp.chest, kWork);
+  };
+  const expected_call has_item = {"Sce_flag_test", {1027}};
+  const expected_call tick = {"func_80032488", {kWork}};
+  {
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}},
+                                        {"func_80048E6C", {kWork}},
+                                        {"func_80036478", {kWork + 808, 0, uint32_t(-96)}}};
+    for (const expected_call& o : offset_calls(2048)) calls.push_back(o);
+    calls.insert(calls.end(), {has_item, {"func_800322A8", {kWork, 0, 0}}});
+    // The set-up (as TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint states
+    // it), the closed lid's animation and the rest.
+    frame(calls, {{0, 1, 0x07},          {8, 1, 2},          {9, 1, 0},
+                  {16, 4, cp.record16},   {22, 2, 0},         {32, 4, 0},
+                  {68, 4, 10},            {72, 2, 0},         {84, 2, 0},
+                  {88, 2, 0},             {100, 2, 64},       {110, 2, 6},
+                  {116, 1, 0},            {120, 4, cp.record120}, {167, 1, 0x01},
+                  {176, 2, 6},            {178, 2, 6},        {344, 2, 512},
+                  {346, 2, 512},          {348, 2, 512},      {350, 2, 0x4210},
+                  {776, 4, 0},            {780, 2, 0},        {782, 2, 0x0888},
+                  {784, 2, 100},          {786, 2, 0xFFB8},   {788, 2, 248},
+                  {790, 2, 0},            {792, 2, 0xFFD0},   {794, 2, 0xFFB8},
+                  {796, 2, 0},            {798, 2, 72}});
+  }
   EXPECT_EQ(peek8(kWork + 8), 2u) << "set up and resting in one frame";
   // A target on another work is left alone.
   poke32(kExamine, 0x8009F4C8);
-  call(cp.chest, kWork);
+  frame({}, {});
   EXPECT_EQ(peek32(kExamine), 0x8009F4C8u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   poke32(kExamine, kWork);
-  call(cp.chest, kWork);
+  {
+    // The front test's reference point: the box's model point +384.
+    std::vector<field_value> f = {{8, 1, 3}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    frame({{"func_80030418", {kWork, kPlayer, any_word, any_word}}}, f);
+  }
   EXPECT_EQ(peek8(kWork + 8), 3u);
   hold = false;
-  call(cp.chest, kWork);
+  frame({{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(peek8(kWork + 8), 3u) << "a refused hold is tried again";
   hold = true;
   poke8(kWork + 6, 0);
-  call(cp.chest, kWork);
+  frame({{"func_80042238", {kPlayer}}, {"Obj_work_flag_change", {1022, 1}}},
+        {{0, 1, 0x07}, {6, 1, 0x01}, {8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kPlayerMode), 3u);
   EXPECT_EQ(peek8(kPlayerPose), 48u);
@@ -333,35 +372,40 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   ASSERT_EQ(count_of("Obj_work_flag_change"), 1u);
   EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 1022u);
   EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 1u);
-  call(cp.chest, kWork);  // 4 -> 5
-  call(cp.chest, kWork);  // the lid opens
+  frame({}, {{8, 1, 5}});  // 4 -> 5
+  // The lid opens.
+  frame({{"func_800322A8", {kWork, 1, 0}}, {"Sound_call2", {259, kWork + 20}}},
+        {{8, 1, 6}, {167, 1, 0x01}});
   EXPECT_EQ(peek8(kWork + 8), 6u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{259});
-  call(cp.chest, kWork);
+  frame({tick}, {});
   EXPECT_EQ(peek8(kWork + 8), 6u) << "the lid still moves";
   poke8(kWork + 167, 0x80);
-  call(cp.chest, kWork);
-  call(cp.chest, kWork);  // hand-over
+  frame({tick}, {{8, 1, 7}});
+  // The hand-over: the item's message, its flag.
+  frame({has_item, {"func_8005C150", {2, 0, 9, 0}}, {"Sce_flag_on", {1027}}}, {{8, 1, 8}});
   EXPECT_EQ(peek8(kWork + 8), 8u);
   EXPECT_EQ(count_of("func_8005C150"), 1u);
   poke8(kWindowState, 0x08);
-  for (int i = 0; i < 5; ++i) call(cp.chest, kWork);
+  for (int i = 0; i < 5; ++i) frame({}, {});
   EXPECT_EQ(peek8(kWork + 8), 8u) << "window 0 still open";
   poke8(kWindowState, 0);
-  call(cp.chest, kWork);
+  frame({{"func_800322A8", {kWork, 2, 0}}, {"Sound_call2", {260, kWork + 20}}},
+        {{8, 1, 9}, {167, 1, 0x01}});
   EXPECT_EQ(peek8(kWork + 8), 9u);
   EXPECT_EQ(sounds().back(), 260u);
-  call(cp.chest, kWork);
+  frame({tick}, {});
   EXPECT_EQ(peek8(kWork + 8), 9u) << "the lid still closes";
   poke8(kWork + 167, 0x80);
-  call(cp.chest, kWork);  // the lid has closed
-  call(cp.chest, kWork);
+  frame({tick}, {{8, 1, 10}});  // the lid has closed
+  frame({{"Obj_work_flag_change", {1022, 2}}, {"func_80042314", {kPlayer}}},
+        {{8, 1, 1}, {776, 2, 0}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(calls_of("Obj_work_flag_change").back().args[1], 2u);
   EXPECT_EQ(count_of("func_80042314"), 1u);
   // Opened now: it rests open and the next examination skips both lids.
-  call(cp.chest, kWork);
+  frame({has_item, {"func_800322A8", {kWork, 2, 16}}}, {{8, 1, 2}, {167, 1, 0x01}, {776, 2, 2}});
   EXPECT_EQ(peek16(kWork + 776) & 2, 2u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[1], 2u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[2], 16u);
