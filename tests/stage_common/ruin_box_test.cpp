@@ -487,12 +487,56 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
   box(0, 0, 0, 0);
   poke16(kWork + 8, 0);
-  call(cp.gun_main, kWork);
+  // Facing 0 at (100, 0, 200) on a floor at 0.
+  put_svector(kWork + 20, 100, 0, 200);
+  poke16(kWork + 86, 0);
+  // Every frame: the plain colour and the animation kept; with a mode the
+  // player test, the mode's routine by address (its own calls are its
+  // own), then the closed box's contact entry or the armed turret's hit
+  // volume (its size 72 at its offset point, the hit word +780), the
+  // animation tick; the hit word cleared.
+  const uint32_t modes[] = {cp.msg_run, cp.gun_wait, 0, cp.gun_fire};
+  const auto frame = [this, &modes](bool tests, bool armed, std::vector<field_value> fields) {
+    std::vector<expected_call> calls;
+    if (tests) calls.push_back({"func_8003648C", {kWork + 808, kWork}});
+    calls.push_back({modes[peek8(kWork + 8) & 3], {kWork}});
+    if (armed) {
+      calls.push_back({"func_800341BC", {kWork + 784, 72, 0, 0x8000, 32, kWork + 800, 0x048C0002, 0, 0}});
+    } else {
+      calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0x1000000}});
+    }
+    calls.push_back({"func_80032488", {kWork}});
+    fields.insert(fields.end(), {{173, 1, peek8(kWork + 172)}, {350, 2, 0x4210}, {800, 4, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(cp.gun_main, kWork);
+  };
+  {
+    // The set-up (as TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint states
+    // it) and the closed lid.
+    frame(false, false,
+          {{0, 1, peek8(kWork) | 6}, {9, 1, 1},          {16, 4, cp.record16},
+           {22, 2, 0},               {32, 4, 0},         {68, 4, 10},
+           {72, 2, 0},               {84, 2, 0},         {88, 2, 0},
+           {100, 2, 64},             {110, 2, 6},        {116, 1, 0},
+           {120, 4, cp.record120},   {176, 2, 6},        {178, 2, 6},
+           {344, 2, 512},            {346, 2, 512},      {348, 2, 512},
+           {776, 4, 0},              {780, 2, 0},        {782, 2, 0x0888},
+           {784, 2, 100},            {786, 2, 0xFFB8},   {788, 2, 248},
+           {790, 2, 0},              {792, 2, 0xFFD0},   {794, 2, 0xFFB8},
+           {796, 2, 0},              {798, 2, 72}});
+  }
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke32(kExamine, kWork);
-  call(cp.gun_main, kWork);  // 1 -> 2
-  call(cp.gun_main, kWork);  // 2 -> 3
-  call(cp.gun_main, kWork);  // the message
+  {
+    // 1 -> 2: the front test's reference point, the box's model point +384.
+    std::vector<field_value> f = {{9, 1, 2}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    frame(false, false, f);
+  }
+  frame(false, false, {{9, 1, 3}});  // 2 -> 3
+  // The message, the lid, and the count to arming.
+  frame(false, false, {{9, 1, 5}, {10, 1, 1}});
   const auto moji = calls_of("MojiTaskExec");
   ASSERT_EQ(moji.size(), 1u);
   EXPECT_EQ(moji[0].args[0], 4u);
@@ -501,35 +545,51 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(count_of("func_800341BC"), 0u) << "closed: a contact shape only";
-  call(cp.gun_main, kWork);
+  frame(false, true, {{8, 1, 1}, {9, 1, 0}, {10, 1, 45}, {780, 4, 0x048C0002}});
   EXPECT_EQ(peek8(kWork + 8), 1u) << "armed in the next frame";
   EXPECT_EQ(peek32(kWork + 780), 0x048C0002u);
   EXPECT_EQ(calls_of("func_800341BC").back().args[6], 0x048C0002u);
-  int rest = 0;
-  while (peek8(kWork + 8) == 1 && rest < 100) {
-    call(cp.gun_main, kWork);
-    ++rest;
-  }
-  EXPECT_EQ(rest, 45);
+  // A rest of `frames` frames from mode 1, sub-state 0.
+  const auto rest_for = [&](uint32_t frames) {
+    int rest = 0;
+    while (peek8(kWork + 8) == 1 && rest < 100) {
+      ++rest;
+      std::vector<field_value> f = {{9, 1, 1}, {10, 1, frames - uint32_t(rest)}};
+      if (uint32_t(rest) == frames) f = {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}};
+      frame(true, true, f);
+    }
+    return rest;
+  };
+  EXPECT_EQ(rest_for(45), 45);
   EXPECT_EQ(peek8(kWork + 8), 3u);
-  for (int i = 0; i < 3; ++i) call(cp.gun_main, kWork);
+  for (int i = 0; i < 3; ++i) frame(true, true, {});
   EXPECT_EQ(peek32(kMask268), 0u) << "no shot while the player is not reported";
   in_range = true;
   std::vector<int> shot_frames;
-  int frame = 0;
-  while (peek8(kWork + 8) == 3 && frame < 100) {
+  int frame_count = 0;
+  while (peek8(kWork + 8) == 3 && frame_count < 100) {
     const uint32_t before = peek32(kMask268);
-    call(cp.gun_main, kWork);
-    ++frame;
-    if (peek32(kMask268) != before) shot_frames.push_back(frame);
+    const uint32_t sub = peek8(kWork + 9), count = peek8(kWork + 10);
+    std::vector<field_value> f = {{776, 2, 1}};
+    if (sub == 0) {
+      f.push_back({9, 1, 1});
+    } else if (sub == 7) {
+      f.insert(f.end(), {{8, 1, 1}, {9, 1, 0}, {10, 1, 30}});
+    } else if (sub & 1) {
+      // A shot: the box, moved ahead to start it, is put back from its
+      // kept previous place.
+      f.insert(f.end(), {{9, 1, sub + 1}, {10, 1, 4}});
+      for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(kWork + 44 + i)});
+    } else {
+      f.push_back({10, 1, count - 1});
+      if (count == 1) f.push_back({9, 1, sub + 1});
+    }
+    frame(true, true, f);
+    ++frame_count;
+    if (peek32(kMask268) != before) shot_frames.push_back(frame_count);
   }
   EXPECT_EQ(shot_frames, (std::vector<int>{2, 7, 12}));
-  rest = 0;
-  while (peek8(kWork + 8) == 1 && rest < 100) {
-    call(cp.gun_main, kWork);
-    ++rest;
-  }
-  EXPECT_EQ(rest, 30);
+  EXPECT_EQ(rest_for(30), 30);
 }
 
 // Hit points equal to the damage break the gun (mode 4) in that frame; one
