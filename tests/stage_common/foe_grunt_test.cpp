@@ -183,6 +183,19 @@ class FoeGruntTest : public port_test::StageLibraryTest,
                                      0x800000, 128}});
     return out;
   }
+  // One frame of a behaviour routine called directly, its calls and its
+  // whole effect stated.
+  void step_frame(uint32_t entry, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kGrunt, std::move(fields));
+    call(entry, kGrunt);
+  }
+  // A move by (forward, vertical) and the map step after it.
+  static std::vector<expected_call> move_calls(int32_t forward, int32_t vertical) {
+    return {{"func_8002FEA4", {kGrunt, uint32_t(forward), uint32_t(vertical), 0}},
+            {"func_8004B414", {kGrunt}}};
+  }
+  static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
   static expected_call sound(uint32_t id) { return {"Sound_call2", {id, kGrunt + 20}}; }
 
   uint32_t u8(uint32_t off) { return peek8(kGrunt + off); }
@@ -534,7 +547,9 @@ TEST_P(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
 // once the arc has come down; 18 frames later it is back to fleeing.
 TEST_P(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
   grunt(1, kAlert);
-  frames(row.jump, 1);
+  step_frame(row.jump, {},
+             {{10, 1, 1}, {68, 2, 13}, {70, 2, half(-24)}, {172, 1, 33}, {272, 1, 7},
+              {840, 2, kAlert & ~kStaggers}, {844, 2, 3}, {848, 2, 0}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(u8(172), 33u);
   EXPECT_EQ(u8(272), 7u);
@@ -542,51 +557,78 @@ TEST_P(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
   EXPECT_EQ(s16(70), -24);
   EXPECT_EQ(flags(), kAlert & ~kStaggers);
   EXPECT_TRUE(moves.empty());
-  frames(row.jump, 3);
+  // The crouch counts down; at 1 and 0 the body is nudged by the raw speeds.
+  step_frame(row.jump, {}, {{844, 2, 2}});
+  step_frame(row.jump, move_calls(13, -24), {{844, 2, 1}});
+  step_frame(row.jump, move_calls(13, -24), {{844, 2, 0}});
   EXPECT_EQ(moves, (std::vector<move>{{13, -24}, {13, -24}})) << "the nudges";
   moves.clear();
   // The flight: ground under it from the start, a wall in its second frame.
   contacts = {0x1000, 0x1300, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
-  frames(row.jump, 7);
+  step_frame(row.jump, move_calls(208, -256),
+             {{10, 1, 2}, {70, 2, half(-16)}, {172, 1, 34}, {844, 2, 6}});
+  step_frame(row.jump, move_calls(208, -128), {{68, 2, 0}, {70, 2, half(-8)}, {844, 2, 5}});
+  for (int32_t t = 4; t >= 1; --t)
+    step_frame(row.jump, move_calls(0, 16 * (32 - 8 * t)),
+               {{70, 2, half(32 - 8 * t)}, {844, 2, uint32_t(t)}});
+  step_frame(row.jump, move_calls(0, 512), {{10, 1, 3}, {70, 2, 32}, {172, 1, 35}, {844, 2, 18}});
   EXPECT_EQ(moves, (std::vector<move>{{208, -256}, {208, -128}, {0, 0}, {0, 128}, {0, 256},
                                       {0, 384}, {0, 512}}));
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(u8(172), 35u);
   EXPECT_EQ(s16(844), 18);
-  frames(row.jump, 18);
+  for (uint32_t n = 17;; --n) {
+    step_frame(row.jump, {}, {{844, 2, n}});
+    if (n == 0) break;
+  }
   EXPECT_EQ(flags() & kReturn, 0u);
-  frames(row.jump, 1);
+  step_frame(row.jump, {}, {{272, 1, 6}, {840, 2, kAlert | kReturn}, {844, 2, 0xFFFF}});
   EXPECT_EQ(u8(272), 6u);
   EXPECT_EQ(flags(), kAlert | kReturn);
 }
 
 TEST_P(FoeGruntTest, TheLeapBackFliesTheSameArcBackwardsAndRecoversTwice) {
   grunt(2, kAlert);
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, {},
+             {{10, 1, 1}, {68, 2, half(-11)}, {70, 2, half(-24)}, {172, 1, 37}, {272, 1, 7},
+              {840, 2, kAlert & ~kStaggers}, {844, 2, 3}, {848, 2, 0}});
   EXPECT_EQ(u8(172), 37u);
   EXPECT_EQ(s16(68), -11);
-  frames(row.leap_back, 3);
+  step_frame(row.leap_back, {}, {{844, 2, 2}});
+  step_frame(row.leap_back, move_calls(-11, -24), {{844, 2, 1}});
+  step_frame(row.leap_back, move_calls(-11, -24), {{844, 2, 0}});
   EXPECT_EQ(moves, (std::vector<move>{{-11, -24}, {-11, -24}}));
   moves.clear();
   contacts.assign(11, 0x1000);  // ground all along
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, move_calls(-176, -256),
+             {{10, 1, 2}, {70, 2, half(-16)}, {172, 1, 38}, {844, 2, 10}});
   EXPECT_EQ(u8(172), 38u);
-  frames(row.leap_back, 9);
+  for (int32_t t = 9; t >= 1; --t)
+    step_frame(row.leap_back, move_calls(-176, 16 * (64 - 8 * t)),
+               {{70, 2, half(64 - 8 * t)}, {844, 2, uint32_t(t)}});
   EXPECT_EQ(step(), 2u) << "no landing before the arc has come down";
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, move_calls(-176, 1024),
+             {{10, 1, 3}, {70, 2, 64}, {172, 1, 39}, {844, 2, 38}});
   ASSERT_EQ(moves.size(), 11u);
   EXPECT_EQ(moves[0], (move{-176, -256}));
   EXPECT_EQ(moves[2], (move{-176, 0}));
   EXPECT_EQ(moves[10], (move{-176, 1024}));
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(u8(172), 39u);
-  frames(row.leap_back, 39);
+  for (uint32_t n = 37;; --n) {
+    step_frame(row.leap_back, {}, {{844, 2, n}});
+    if (n == 0) break;
+  }
+  step_frame(row.leap_back, {}, {{10, 1, 4}, {172, 1, 40}, {844, 2, 16}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(u8(172), 40u);
   EXPECT_EQ(s16(844), 16);
-  frames(row.leap_back, 16);
+  for (uint32_t n = 15;; --n) {
+    step_frame(row.leap_back, {}, {{844, 2, n}});
+    if (n == 0) break;
+  }
   EXPECT_EQ(flags() & kReturn, 0u);
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, {}, {{272, 1, 6}, {840, 2, kAlert | kReturn}, {844, 2, 0xFFFF}});
   EXPECT_EQ(flags(), kAlert | kReturn);
   EXPECT_EQ(u8(272), 6u);
 }
