@@ -725,8 +725,20 @@ TEST_P(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
     poke32(kWork72Mask, 0);
     fill(kWork72, 72 * 16, 0);
     std::vector<uint32_t> rows;
+    const uint32_t clocks[] = {2, 10, 20, 40};
+    uint32_t index = 0;
     for (int frame = 0; frame < 64; ++frame) {
-      frames(row.fall, 1);
+      // The clock counts on; meeting the row's value it moves to the next
+      // row, puffing four smokes while fewer than three explosions have
+      // happened; the body's colour every frame.
+      std::vector<expected_call> calls;
+      std::vector<field_value> f = {{350, 2, 6412}, {844, 2, uint32_t(frame + 1) & 63}};
+      if (uint32_t(frame) == clocks[index]) {
+        if (blasts < 3) calls.assign(4, expected_call{"func_80031618"});
+        index = (index + 1) & 3;
+        f.push_back({11, 1, index});
+      }
+      step_frame(row.fall, calls, f);
       rows.push_back(u8(11));
       EXPECT_EQ(peek16(kGrunt + 350), 6412u);
     }
