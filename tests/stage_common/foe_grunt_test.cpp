@@ -196,6 +196,10 @@ class FoeGruntTest : public port_test::StageLibraryTest,
             {"func_8004B414", {kGrunt}}};
   }
   static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  static std::vector<expected_call> join(std::vector<expected_call> a, const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   static expected_call sound(uint32_t id) { return {"Sound_call2", {id, kGrunt + 20}}; }
 
   uint32_t u8(uint32_t off) { return peek8(kGrunt + off); }
@@ -664,7 +668,19 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
   poke32(kWork72Mask, 0xFFFFFFFF);
   poke32(kWork72Mask + 4, 0xFFFFFFFF);
   contacts = {0x1300};
-  frames(row.fall, 1);
+  // The launch: thrown up with sound 162 and flown at once; the wall
+  // turns it, the ground bounces it (its first landing) with sound 218.
+  const uint32_t fallen = (kAlert & ~(kVulnerable | kStaggers)) | kFalling | kLanded | kLandedBefore;
+  const auto launch_fields = [&](uint32_t heading) {
+    return std::vector<field_value>{{10, 1, 2},    {11, 1, 0},         {68, 2, 96},
+                                    {70, 2, half(-512)}, {78, 2, 128}, {86, 2, heading},
+                                    {172, 1, 4},   {272, 1, 7},        {350, 2, 6412},
+                                    {840, 2, fallen}, {844, 2, 0},     {848, 2, 0}};
+  };
+  step_frame(row.fall,
+             {sound(162), {"func_8002FEA4", {kGrunt, 256, uint32_t(-768), 0}}, {"func_8004B414", {kGrunt}},
+              sound(218)},
+             launch_fields((1000 & 0xFFF) ^ 0x800));
   EXPECT_EQ(moves, (std::vector<move>{{256, -768}}));
   EXPECT_EQ(flags(), (kAlert & ~(kVulnerable | kStaggers)) | kFalling | kLanded | kLandedBefore);
   EXPECT_EQ(s16(86), int32_t((1000 & 0xFFF) ^ 0x800));
@@ -675,16 +691,18 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
   EXPECT_EQ(s16(68), 96);
   EXPECT_EQ(s16(70), -512);
   EXPECT_EQ(peek16(kGrunt + 350), 6412u);
-  frames(row.fall, 1);  // in the air
+  // In the air.
+  step_frame(row.fall, move_calls(96, -512), {{70, 2, half(-512 + 128)}, {350, 2, 6412}});
   EXPECT_EQ(s16(70), -512 + 128);
   contacts = {0x1000};
-  frames(row.fall, 1);
+  step_frame(row.fall, join(move_calls(96, -384), {sound(218)}),
+             {{10, 1, 3}, {70, 2, half(-512)}, {350, 2, 6412}});
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{162, 218, 218}));
-  frames(row.fall, 2);
+  for (int i = 0; i < 2; ++i) step_frame(row.fall, {}, {{350, 2, 6412}});
   EXPECT_EQ(step(), 3u) << "waits for the animation's first frame";
   poke8(kGrunt + 164, 1);
-  frames(row.fall, 1);
+  step_frame(row.fall, {}, {{10, 1, 4}, {11, 1, 0}, {172, 1, 5}, {350, 2, 6412}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(u8(172), 5u);
   EXPECT_TRUE(calls_of("func_80047228").empty()) << "the first fall does not explode";
@@ -695,11 +713,26 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
     poke32(kGrunt + 860, 0x20000001);
     attacker = fall % 2 ? 0x10200 : 0x0200;
     contacts = {0x1000, 0x1000};
-    frames(row.fall, 2);
-    EXPECT_EQ(s16(86), fall % 2 ? 0x0A00 : 0x0200) << "facing away from the attacker";
+    // Relaunched facing away from the attacker; this fall's first landing
+    // explodes while fewer than three have.
+    const uint32_t heading = fall % 2 ? 0x0A00 : 0x0200;
+    const uint32_t exploded = peek16(kGrunt + 892);
+    std::vector<expected_call> calls = {{"func_80031F84", {kGrunt + 20, kGrunt + 868, peek16(kGrunt + 86), 0}},
+                                        sound(162),
+                                        {"func_8002FEA4", {kGrunt, 256, uint32_t(-768), 0}},
+                                        {"func_8004B414", {kGrunt}}};
+    if (exploded <= 2) calls.push_back({"func_80047228", {kGrunt, kGrunt + 20, 1}});
+    calls.push_back(sound(218));
+    std::vector<field_value> f = launch_fields(heading);
+    f.push_back({892, 2, exploded <= 2 ? exploded + 1 : exploded});
+    step_frame(row.fall, calls, f);
+    // Straight from the bounce: down again at once.
+    step_frame(row.fall, join(move_calls(96, -512), {sound(218)}),
+               {{10, 1, 3}, {70, 2, half(-512)}, {350, 2, 6412}});
+    EXPECT_EQ(s16(86), int32_t(heading)) << "facing away from the attacker";
     EXPECT_EQ(step(), 3u);
     poke32(kGrunt + 860, 0);
-    frames(row.fall, 1);
+    step_frame(row.fall, {}, {{10, 1, 4}, {11, 1, 0}, {172, 1, 5}, {350, 2, 6412}});
     EXPECT_EQ(step(), 4u);
     blasts.push_back(uint32_t(calls_of("func_80047228").size()));
   }
