@@ -19,6 +19,8 @@ namespace foe_grunt_test {
 
 namespace {
 
+using port_test::expected_call;
+
 constexpr uint32_t kGrunt = 0x8009F108;  // 960-byte pool, slot 0
 constexpr uint32_t kWork960Mask = 0x800987E8;
 constexpr uint32_t kWork960Pending = 0x8009880C;
@@ -134,6 +136,72 @@ class FoeGruntTest : public port_test::StageLibraryTest,
   void frames(uint32_t entry, int n) {
     for (int i = 0; i < n; ++i) call(entry, kGrunt);
   }
+  // What the frame routine writes around its behaviour on the grunt as it
+  // stands: the positions and the rotation kept (+20 to +44, +28 to +52,
+  // +36 to +60, +84 to +92), the previous animation, the plain colour, the
+  // random word, the stagger sum and the life timer counted down, and (while
+  // it is a live body) its body point 40 above its position. `changes`
+  // follow, each replacing a field at the same offset.
+  std::vector<field_value> frame_fields(std::vector<field_value> changes, bool live = true) {
+    std::vector<field_value> f;
+    for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52}, {36, 60}, {84, 92}})
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({to + i, 1, peek8(kGrunt + from + i)});
+    f.push_back({173, 1, peek8(kGrunt + 172)});
+    f.push_back({350, 2, 0x4210});
+    f.push_back({842, 2, random & 0xFFFF});
+    const uint32_t stagger = peek16(kGrunt + 850), timer = peek16(kGrunt + 894);
+    f.push_back({850, 2, stagger ? stagger - 1 : 0});
+    f.push_back({894, 2, timer ? timer - 1 : 0});
+    if (live && (peek8(kGrunt) & 1) && (peek16(kGrunt + 840) & kBody)) {
+      f.push_back({852, 2, peek16(kGrunt + 20)});
+      f.push_back({854, 2, (peek16(kGrunt + 22) - 40) & 0xFFFF});
+      f.push_back({856, 2, peek16(kGrunt + 24)});
+      f.push_back({858, 2, peek16(kGrunt + 26)});
+    }
+    for (const field_value& c : changes) {
+      bool replaced = false;
+      for (field_value& g : f)
+        if (g.offset == c.offset && g.width == c.width) g = c, replaced = true;
+      if (!replaced) f.push_back(c);
+    }
+    return f;
+  }
+  // The frame routine's calls: the random word, `before` (its damage), the
+  // behaviour's routine, the animation tick, the shadow and the body volume.
+  // A released grunt (`released`) ticks its animation but has no shadow or
+  // body.
+  std::vector<expected_call> frame_calls(std::vector<expected_call> before = {},
+                                         bool released = false) {
+    std::vector<expected_call> out = {{"rand"}};
+    out.insert(out.end(), before.begin(), before.end());
+    out.push_back({0x801E0100u, {kGrunt}});
+    if (released) out.push_back({"func_80031824", {kGrunt}});
+    out.push_back({"func_80032488", {kGrunt}});
+    if (released) return out;
+    out.push_back({"func_8002C8CC", {kGrunt, 48, 512, 0}});
+    out.push_back({"func_800341BC", {kGrunt + 852, 40, 0, 0x8000, 0, kGrunt + 860, 0x4000000,
+                                     0x800000, 128}});
+    return out;
+  }
+  // One frame of a behaviour routine called directly, its calls and its
+  // whole effect stated.
+  void step_frame(uint32_t entry, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kGrunt, std::move(fields));
+    call(entry, kGrunt);
+  }
+  // A move by (forward, vertical) and the map step after it.
+  static std::vector<expected_call> move_calls(int32_t forward, int32_t vertical) {
+    return {{"func_8002FEA4", {kGrunt, uint32_t(forward), uint32_t(vertical), 0}},
+            {"func_8004B414", {kGrunt}}};
+  }
+  static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  static std::vector<expected_call> join(std::vector<expected_call> a, const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static expected_call sound(uint32_t id) { return {"Sound_call2", {id, kGrunt + 20}}; }
+
   uint32_t u8(uint32_t off) { return peek8(kGrunt + off); }
   int32_t s16(uint32_t off) { return peek_s16(kGrunt + off); }
   uint32_t flags() { return peek16(kGrunt + 840); }
@@ -177,6 +245,25 @@ TEST_P(FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
     fill(kGrunt + 860, 8, 0x00);  // no hit this frame
     poke16(kGrunt + 892, 2);
     poke16(kGrunt + 894, 0);
+    std::vector<expected_call> setup = {{"func_8002F9C4", {kGrunt, 0}},
+                                        {"func_80036478", {kGrunt + 876, 0, uint32_t(-96)}}};
+    if (c.animation) setup.push_back({"func_800322A8", {kGrunt, 0, 0}});
+    std::vector<expected_call> calls = frame_calls();
+    calls.insert(calls.begin(), setup.begin(), setup.end());
+    expect_calls(calls);
+    // The set-up's fields, then the first frame's (the life timer 300
+    // counted down once).
+    expect_effect(kGrunt, frame_fields({{0, 1, 3},       {8, 4, c.state_word}, {16, 4, 0},
+                                        {68, 4, 0},      {72, 4, 0},           {84, 2, 0},
+                                        {88, 2, 0},      {100, 2, 0},          {110, 2, 20},
+                                        {120, 4, row.animations},              {176, 2, 20},
+                                        {178, 2, 20},    {344, 2, 512},        {346, 2, 512},
+                                        {348, 2, 512},   {840, 2, c.flags},    {844, 4, 0},
+                                        {848, 2, 0},     {850, 2, 0},          {860, 4, 0},
+                                        {864, 4, 0},     {892, 2, 0},          {894, 2, 299},
+                                        // the body point, 40 above (1000, 0, 2000)
+                                        {852, 2, 1000},  {854, 2, 0xFFD8},     {856, 2, 2000},
+                                        {858, 2, 0}}));
     EXPECT_EQ(call(row.init, kGrunt), 0u);
     EXPECT_EQ(peek32(kGrunt + 8), c.state_word);
     EXPECT_EQ(flags(), c.flags);
@@ -245,6 +332,14 @@ TEST_P(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
     poke32(kGrunt + 860, c.hit);
     put_svector(kGrunt + 868, 5, 6, 7);
     attacker = c.attacker;
+    std::vector<expected_call> damage;
+    for (uint32_t id : c.sounds) damage.push_back(sound(id));
+    if (c.attacker) damage.push_back({"func_80031F84", {kGrunt + 20, kGrunt + 868, 1000, 0}});
+    expect_calls(frame_calls(damage));
+    expect_effect(kGrunt, frame_fields({{9, 1, c.behaviour}, {10, 1, c.step},
+                                        {11, 1, c.step == 0 ? 0u : 5u}, {86, 2, uint32_t(c.heading)},
+                                        {110, 2, uint32_t(c.life) & 0xFFFF}, {178, 2, 20},
+                                        {350, 2, c.colour}, {850, 2, c.stagger_after}}));
     EXPECT_EQ(call(row.main, kGrunt), 0u);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(s16(110), c.life);
@@ -275,6 +370,11 @@ TEST_P(FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
   poke32(kGrunt + 860, 0x20000014);
   attacker = 0x300;
   poke32(kWork72Mask, 0x0FFFFFFF);  // slots 0..3 free
+  expect_calls(frame_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"},
+                            {"func_80031618"}, sound(160)}));
+  expect_effect(kGrunt, frame_fields({{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
+                                      {350, 2, 0x7FFF}, {840, 2, kAlert & ~0xCu},
+                                      {850, 2, 8}}));
   EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(s16(110), -1);
   EXPECT_EQ(s16(178), -1);
@@ -304,6 +404,10 @@ TEST_P(FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
   poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
   poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
   fill(kWork72 + 72 * 29, 144, 0);
+  // Two debris works, the third allocation fails and ends the chain.
+  expect_calls(frame_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, sound(160)}));
+  expect_effect(kGrunt, frame_fields({{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
+                                      {350, 2, 0x7FFF}, {840, 2, kAlert & ~0xCu}}));
   EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(peek16(kWork72 + 72 * 29 + 2), 899u);
   EXPECT_EQ(peek16(kWork72 + 72 * 30 + 2), 899u);
@@ -334,6 +438,10 @@ TEST_P(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
     poke16(kGrunt + 894, c.timer);
     poke32(kGrunt + 128, c.distance);
     poke8(kGrunt + 6, c.run_flags);
+    expect_calls(frame_calls({}, c.released));
+    std::vector<field_value> f = frame_fields({}, !c.released);
+    if (c.released) f.push_back({0, 1, 0});
+    expect_effect(kGrunt, f);
     EXPECT_EQ(call(row.main, kGrunt), 0u);
     EXPECT_EQ(u8(0), c.released ? 0u : 3u);
     EXPECT_EQ(peek32(kWork960Pending), c.released ? 0x80000000u : 0u);
@@ -355,6 +463,7 @@ TEST_P(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
   poke8(kGrunt + 172, 5);
   poke16(kGrunt + 350, 0x1234);
   random = 0xABCD;
+  expect_effect(kGrunt, frame_fields({}));
   // The frame's own calls, in order: the random word, the behaviour's
   // routine, the animation, the shadow and the body volume.
   expect_calls({{"rand"},
@@ -397,6 +506,11 @@ TEST_P(FoeGruntTest, AReturnRequestSendsTheGruntFleeingExceptFromTheFall) {
       poke16(kGrunt + 840, peek16(kGrunt + 840) | kReturn);
       return 0u;
     };
+    const bool fleeing = b < 5 && b != 3;
+    expect_calls(frame_calls());
+    expect_effect(kGrunt, frame_fields({{9, 1, fleeing ? 4u : b},
+                                        {10, 2, fleeing ? 0u : 0x0103u},
+                                        {840, 2, kAlert}}));
     EXPECT_EQ(call(row.main, kGrunt), 0u);
     const bool flees = b < 5 && b != 3;
     EXPECT_EQ(u8(9), flees ? 4u : b);
@@ -420,6 +534,8 @@ TEST_P(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
     grunt(0, c.flags);
     poke8(kGrunt + 172, 7);
     poke32(kGrunt + 860, c.hit);
+    expect_calls({});
+    expect_effect(kGrunt, {{10, 1, 1}, {172, 1, 0}, {840, 2, c.flags | (c.wakes ? kReturn : 0)}});
     frames(row.wait, 1);
     EXPECT_EQ(u8(172), 0u);
     EXPECT_EQ(step(), 1u);
@@ -435,7 +551,9 @@ TEST_P(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
 // once the arc has come down; 18 frames later it is back to fleeing.
 TEST_P(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
   grunt(1, kAlert);
-  frames(row.jump, 1);
+  step_frame(row.jump, {},
+             {{10, 1, 1}, {68, 2, 13}, {70, 2, half(-24)}, {172, 1, 33}, {272, 1, 7},
+              {840, 2, kAlert & ~kStaggers}, {844, 2, 3}, {848, 2, 0}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(u8(172), 33u);
   EXPECT_EQ(u8(272), 7u);
@@ -443,51 +561,78 @@ TEST_P(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
   EXPECT_EQ(s16(70), -24);
   EXPECT_EQ(flags(), kAlert & ~kStaggers);
   EXPECT_TRUE(moves.empty());
-  frames(row.jump, 3);
+  // The crouch counts down; at 1 and 0 the body is nudged by the raw speeds.
+  step_frame(row.jump, {}, {{844, 2, 2}});
+  step_frame(row.jump, move_calls(13, -24), {{844, 2, 1}});
+  step_frame(row.jump, move_calls(13, -24), {{844, 2, 0}});
   EXPECT_EQ(moves, (std::vector<move>{{13, -24}, {13, -24}})) << "the nudges";
   moves.clear();
   // The flight: ground under it from the start, a wall in its second frame.
   contacts = {0x1000, 0x1300, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
-  frames(row.jump, 7);
+  step_frame(row.jump, move_calls(208, -256),
+             {{10, 1, 2}, {70, 2, half(-16)}, {172, 1, 34}, {844, 2, 6}});
+  step_frame(row.jump, move_calls(208, -128), {{68, 2, 0}, {70, 2, half(-8)}, {844, 2, 5}});
+  for (int32_t t = 4; t >= 1; --t)
+    step_frame(row.jump, move_calls(0, 16 * (32 - 8 * t)),
+               {{70, 2, half(32 - 8 * t)}, {844, 2, uint32_t(t)}});
+  step_frame(row.jump, move_calls(0, 512), {{10, 1, 3}, {70, 2, 32}, {172, 1, 35}, {844, 2, 18}});
   EXPECT_EQ(moves, (std::vector<move>{{208, -256}, {208, -128}, {0, 0}, {0, 128}, {0, 256},
                                       {0, 384}, {0, 512}}));
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(u8(172), 35u);
   EXPECT_EQ(s16(844), 18);
-  frames(row.jump, 18);
+  for (uint32_t n = 17;; --n) {
+    step_frame(row.jump, {}, {{844, 2, n}});
+    if (n == 0) break;
+  }
   EXPECT_EQ(flags() & kReturn, 0u);
-  frames(row.jump, 1);
+  step_frame(row.jump, {}, {{272, 1, 6}, {840, 2, kAlert | kReturn}, {844, 2, 0xFFFF}});
   EXPECT_EQ(u8(272), 6u);
   EXPECT_EQ(flags(), kAlert | kReturn);
 }
 
 TEST_P(FoeGruntTest, TheLeapBackFliesTheSameArcBackwardsAndRecoversTwice) {
   grunt(2, kAlert);
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, {},
+             {{10, 1, 1}, {68, 2, half(-11)}, {70, 2, half(-24)}, {172, 1, 37}, {272, 1, 7},
+              {840, 2, kAlert & ~kStaggers}, {844, 2, 3}, {848, 2, 0}});
   EXPECT_EQ(u8(172), 37u);
   EXPECT_EQ(s16(68), -11);
-  frames(row.leap_back, 3);
+  step_frame(row.leap_back, {}, {{844, 2, 2}});
+  step_frame(row.leap_back, move_calls(-11, -24), {{844, 2, 1}});
+  step_frame(row.leap_back, move_calls(-11, -24), {{844, 2, 0}});
   EXPECT_EQ(moves, (std::vector<move>{{-11, -24}, {-11, -24}}));
   moves.clear();
   contacts.assign(11, 0x1000);  // ground all along
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, move_calls(-176, -256),
+             {{10, 1, 2}, {70, 2, half(-16)}, {172, 1, 38}, {844, 2, 10}});
   EXPECT_EQ(u8(172), 38u);
-  frames(row.leap_back, 9);
+  for (int32_t t = 9; t >= 1; --t)
+    step_frame(row.leap_back, move_calls(-176, 16 * (64 - 8 * t)),
+               {{70, 2, half(64 - 8 * t)}, {844, 2, uint32_t(t)}});
   EXPECT_EQ(step(), 2u) << "no landing before the arc has come down";
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, move_calls(-176, 1024),
+             {{10, 1, 3}, {70, 2, 64}, {172, 1, 39}, {844, 2, 38}});
   ASSERT_EQ(moves.size(), 11u);
   EXPECT_EQ(moves[0], (move{-176, -256}));
   EXPECT_EQ(moves[2], (move{-176, 0}));
   EXPECT_EQ(moves[10], (move{-176, 1024}));
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(u8(172), 39u);
-  frames(row.leap_back, 39);
+  for (uint32_t n = 37;; --n) {
+    step_frame(row.leap_back, {}, {{844, 2, n}});
+    if (n == 0) break;
+  }
+  step_frame(row.leap_back, {}, {{10, 1, 4}, {172, 1, 40}, {844, 2, 16}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(u8(172), 40u);
   EXPECT_EQ(s16(844), 16);
-  frames(row.leap_back, 16);
+  for (uint32_t n = 15;; --n) {
+    step_frame(row.leap_back, {}, {{844, 2, n}});
+    if (n == 0) break;
+  }
   EXPECT_EQ(flags() & kReturn, 0u);
-  frames(row.leap_back, 1);
+  step_frame(row.leap_back, {}, {{272, 1, 6}, {840, 2, kAlert | kReturn}, {844, 2, 0xFFFF}});
   EXPECT_EQ(flags(), kAlert | kReturn);
   EXPECT_EQ(u8(272), 6u);
 }
@@ -523,7 +668,19 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
   poke32(kWork72Mask, 0xFFFFFFFF);
   poke32(kWork72Mask + 4, 0xFFFFFFFF);
   contacts = {0x1300};
-  frames(row.fall, 1);
+  // The launch: thrown up with sound 162 and flown at once; the wall
+  // turns it, the ground bounces it (its first landing) with sound 218.
+  const uint32_t fallen = (kAlert & ~(kVulnerable | kStaggers)) | kFalling | kLanded | kLandedBefore;
+  const auto launch_fields = [&](uint32_t heading) {
+    return std::vector<field_value>{{10, 1, 2},    {11, 1, 0},         {68, 2, 96},
+                                    {70, 2, half(-512)}, {78, 2, 128}, {86, 2, heading},
+                                    {172, 1, 4},   {272, 1, 7},        {350, 2, 6412},
+                                    {840, 2, fallen}, {844, 2, 0},     {848, 2, 0}};
+  };
+  step_frame(row.fall,
+             {sound(162), {"func_8002FEA4", {kGrunt, 256, uint32_t(-768), 0}}, {"func_8004B414", {kGrunt}},
+              sound(218)},
+             launch_fields((1000 & 0xFFF) ^ 0x800));
   EXPECT_EQ(moves, (std::vector<move>{{256, -768}}));
   EXPECT_EQ(flags(), (kAlert & ~(kVulnerable | kStaggers)) | kFalling | kLanded | kLandedBefore);
   EXPECT_EQ(s16(86), int32_t((1000 & 0xFFF) ^ 0x800));
@@ -534,16 +691,18 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
   EXPECT_EQ(s16(68), 96);
   EXPECT_EQ(s16(70), -512);
   EXPECT_EQ(peek16(kGrunt + 350), 6412u);
-  frames(row.fall, 1);  // in the air
+  // In the air.
+  step_frame(row.fall, move_calls(96, -512), {{70, 2, half(-512 + 128)}, {350, 2, 6412}});
   EXPECT_EQ(s16(70), -512 + 128);
   contacts = {0x1000};
-  frames(row.fall, 1);
+  step_frame(row.fall, join(move_calls(96, -384), {sound(218)}),
+             {{10, 1, 3}, {70, 2, half(-512)}, {350, 2, 6412}});
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{162, 218, 218}));
-  frames(row.fall, 2);
+  for (int i = 0; i < 2; ++i) step_frame(row.fall, {}, {{350, 2, 6412}});
   EXPECT_EQ(step(), 3u) << "waits for the animation's first frame";
   poke8(kGrunt + 164, 1);
-  frames(row.fall, 1);
+  step_frame(row.fall, {}, {{10, 1, 4}, {11, 1, 0}, {172, 1, 5}, {350, 2, 6412}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(u8(172), 5u);
   EXPECT_TRUE(calls_of("func_80047228").empty()) << "the first fall does not explode";
@@ -554,11 +713,26 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
     poke32(kGrunt + 860, 0x20000001);
     attacker = fall % 2 ? 0x10200 : 0x0200;
     contacts = {0x1000, 0x1000};
-    frames(row.fall, 2);
-    EXPECT_EQ(s16(86), fall % 2 ? 0x0A00 : 0x0200) << "facing away from the attacker";
+    // Relaunched facing away from the attacker; this fall's first landing
+    // explodes while fewer than three have.
+    const uint32_t heading = fall % 2 ? 0x0A00 : 0x0200;
+    const uint32_t exploded = peek16(kGrunt + 892);
+    std::vector<expected_call> calls = {{"func_80031F84", {kGrunt + 20, kGrunt + 868, peek16(kGrunt + 86), 0}},
+                                        sound(162),
+                                        {"func_8002FEA4", {kGrunt, 256, uint32_t(-768), 0}},
+                                        {"func_8004B414", {kGrunt}}};
+    if (exploded <= 2) calls.push_back({"func_80047228", {kGrunt, kGrunt + 20, 1}});
+    calls.push_back(sound(218));
+    std::vector<field_value> f = launch_fields(heading);
+    f.push_back({892, 2, exploded <= 2 ? exploded + 1 : exploded});
+    step_frame(row.fall, calls, f);
+    // Straight from the bounce: down again at once.
+    step_frame(row.fall, join(move_calls(96, -512), {sound(218)}),
+               {{10, 1, 3}, {70, 2, half(-512)}, {350, 2, 6412}});
+    EXPECT_EQ(s16(86), int32_t(heading)) << "facing away from the attacker";
     EXPECT_EQ(step(), 3u);
     poke32(kGrunt + 860, 0);
-    frames(row.fall, 1);
+    step_frame(row.fall, {}, {{10, 1, 4}, {11, 1, 0}, {172, 1, 5}, {350, 2, 6412}});
     EXPECT_EQ(step(), 4u);
     blasts.push_back(uint32_t(calls_of("func_80047228").size()));
   }
@@ -584,8 +758,20 @@ TEST_P(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
     poke32(kWork72Mask, 0);
     fill(kWork72, 72 * 16, 0);
     std::vector<uint32_t> rows;
+    const uint32_t clocks[] = {2, 10, 20, 40};
+    uint32_t index = 0;
     for (int frame = 0; frame < 64; ++frame) {
-      frames(row.fall, 1);
+      // The clock counts on; meeting the row's value it moves to the next
+      // row, puffing four smokes while fewer than three explosions have
+      // happened; the body's colour every frame.
+      std::vector<expected_call> calls;
+      std::vector<field_value> f = {{350, 2, 6412}, {844, 2, uint32_t(frame + 1) & 63}};
+      if (uint32_t(frame) == clocks[index]) {
+        if (blasts < 3) calls.assign(4, expected_call{"func_80031618"});
+        index = (index + 1) & 3;
+        f.push_back({11, 1, index});
+      }
+      step_frame(row.fall, calls, f);
       rows.push_back(u8(11));
       EXPECT_EQ(peek16(kGrunt + 350), 6412u);
     }
@@ -634,6 +820,24 @@ TEST_P(FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
     ground = uint32_t(c.ground);
     turn = uint32_t(-20);
     poke16(kGrunt + 842, 1);  // no jump this frame
+    std::vector<expected_call> calls = {{"func_80031BEC", {0x800B51C4, kGrunt + 20, 1000, 24}},
+                                        {"func_8002FEA4", {kGrunt, 192, 0, 0}},
+                                        {"func_8004B414", {kGrunt}},
+                                        {"func_80048E6C", {kGrunt}}};
+    // Off a wall, the height change against the kept height (0) is measured.
+    if (c.contact != 0x0400) calls.push_back({"abs", {uint32_t(c.ground)}});
+    expect_calls(calls);
+    std::vector<field_value> f = {{10, 1, 1}, {68, 2, 192}, {102, 2, 24}, {172, 1, 9}};
+    if (c.turns_back) {
+      // The move undone: the position and its 16.16 copy back from their
+      // kept copies.
+      for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(kGrunt + 44 + i)});
+      f.push_back({86, 2, 980 ^ 0x800});
+    } else {
+      f.insert(f.end(), {{22, 2, uint32_t(c.ground) & 0xFFFF}, {32, 4, uint32_t(c.ground) << 16},
+                         {86, 2, 980}});
+    }
+    expect_effect(kGrunt, f);
     frames(row.flee, 1);
     EXPECT_EQ(u8(172), 9u);
     EXPECT_EQ(s16(102), 24);
@@ -661,8 +865,16 @@ TEST_P(FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
     grunt(4, kAlert);
     poke8(kGrunt + 10, 1);
     poke16(kGrunt + 842, r);
-    frames(row.flee, 1);
     const bool jumps = (r & 0x1FF) == 0;
+    expect_calls({{"func_80031BEC", {0x800B51C4, kGrunt + 20, 1000, 24}},
+                  {"func_8002FEA4", {kGrunt, 0, 0, 0}},
+                  {"func_8004B414", {kGrunt}},
+                  {"func_80048E6C", {kGrunt}},
+                  {"abs", {0}}});
+    std::vector<field_value> f = {{22, 2, 0}, {32, 4, 0}, {86, 2, 1000}};
+    if (jumps) f.insert(f.end(), {{9, 1, 1}, {10, 1, 0}});
+    expect_effect(kGrunt, f);
+    frames(row.flee, 1);
     EXPECT_EQ(u8(9), jumps ? 1u : 4u);
     EXPECT_EQ(step(), jumps ? 0u : 1u);
   }
@@ -697,6 +909,13 @@ TEST_P(FoeGruntTest, TheDamageHandlersOwnEntryReportsOne) {
     poke32(kGrunt + 860, c.hit);
     put_svector(kGrunt + 868, 5, 6, 7);
     attacker = 0x0300;
+    std::vector<expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back(sound(id));
+    if (c.behaviour != 4) calls.push_back({"func_80031F84", {kGrunt + 20, kGrunt + 868, 1000, 0}});
+    expect_calls(calls);
+    expect_effect(kGrunt, {{9, 1, c.behaviour}, {10, 2, 0}, {86, 2, uint32_t(c.heading)},
+                           {110, 2, uint32_t(c.life)}, {178, 2, 20}, {350, 2, c.colour},
+                           {850, 2, c.stagger_after}});
     EXPECT_EQ(call(row.damage, kGrunt), 1u);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(s16(110), c.life);
@@ -712,6 +931,8 @@ TEST_P(FoeGruntTest, TheReleaseHandsTheGruntBack) {
   if (row.release == 0) GTEST_SKIP() << "this copy has no release of its own";
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   grunt(4, kAlert);
+  expect_calls({{"func_80031824", {kGrunt}}});
+  expect_effect(kGrunt, {});
   call(row.release, kGrunt);
   EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kGrunt);
 }

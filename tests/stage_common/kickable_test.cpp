@@ -14,6 +14,8 @@ namespace kickable_test {
 namespace {
 
 using namespace st00_test;
+using port_test::any_word;
+using port_test::expected_call;
 
 // One stage's copy of the Kickable: its routines and its tables (state
 // routines by +8, sprite frames).
@@ -71,6 +73,60 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
   uint32_t sprite_effects() {  // 72-byte works handed out
     return peek32(kMask72);
   }
+  // The map step's calls on a contact: the bounce sound at the position, a
+  // 72-byte work asked for, the velocity reflected by the contact flags.
+  static std::vector<expected_call> bounce_calls(uint32_t contact, bool sound = true) {
+    std::vector<expected_call> out;
+    if (sound) out.push_back({"Sound_call2", {179, kKick + 20}});
+    out.push_back({"func_80031618"});
+    out.push_back({"func_8004AC8C", {kKick + 68, contact}});
+    return out;
+  }
+  // The launch's and the flight's rounding of the 16.16 positions into
+  // their halfwords, the previous one first where `previous_first`.
+  // A Kickable under way at (100, -64, 200) (16.16 words to match, their
+  // last word 0x13572468, the halfwords' 0x1234), moving (256, 0, 512) and
+  // falling by 512 a frame.
+  void under_way() {
+    put_svector(kKick + 20, 100, -64, 200);
+    poke16(kKick + 26, 0x1234);
+    put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+    put_svector(kKick + 68, 256, 0, 512);
+    put_svector(kKick + 76, 0, 512, 0);
+  }
+  // What a frame of flight or landed writes on a Kickable under_way that
+  // meets nothing: the previous place kept, the speeds (256, 512, 512) and
+  // their move to (101, -62, 202), the sprite 16 above it in frame 0's
+  // cell, the hit word cleared.
+  static std::vector<field_value> moved_fields() {
+    return {{20, 2, 101},        {22, 2, 0xFFC2},         {24, 2, 202},
+            {28, 4, 101u << 16}, {32, 4, 0xFFC20000},     {36, 4, 202u << 16},
+            {44, 2, 100},        {46, 2, 0xFFC0},         {48, 2, 200},      {50, 2, 0x1234},
+            {52, 4, 100u << 16}, {56, 4, uint32_t(-64) << 16}, {60, 4, 200u << 16},
+            {64, 4, 0x13572468}, {68, 2, 256},            {70, 2, 512},      {72, 2, 512},
+            {144, 2, 101},       {146, 2, 0xFFB2},        {148, 2, 202},
+            {150, 1, 0x10},      {151, 1, 0x20},          {156, 4, 0}};
+  }
+  // A shattered Kickable: the hit word cleared, the work released (the
+  // spark's 72-byte work asked for first).
+  static std::vector<field_value> shattered_fields() { return {{0, 1, 0}, {156, 4, 0}}; }
+  static std::vector<expected_call> shatter_calls() {
+    return {{"func_80031618"}, {"func_800318D8", {kKick}}};
+  }
+  // A kick along the player's facing 1024: the sine and cosine of it.
+  static std::vector<expected_call> kick_calls() { return {{"rsin", {1024}}, {"rcos", {1024}}}; }
+
+  static std::vector<expected_call> join_calls(std::vector<expected_call> a,
+                                               const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::vector<expected_call> rounding(bool previous_first) {
+    const expected_call now = {"func_80030150", {kKick + 28, kKick + 20}};
+    const expected_call before = {"func_80030150", {kKick + 52, kKick + 44}};
+    return previous_first ? std::vector<expected_call>{before, now}
+                          : std::vector<expected_call>{now, before};
+  }
   const kickable_copy& cp;
 };
 
@@ -82,6 +138,10 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke32(kKick + 156, 32);
   poke32(kKick + 160, 16);
   const std::vector<uint8_t> before = bytes(kKick, 268);
+  std::vector<expected_call> calls = {{"rsin", {0}}, {"rcos", {0}}};
+  for (const expected_call& r : rounding(false)) calls.push_back(r);
+  calls.push_back({"func_8004B414", {kKick}});
+  expect_calls(calls);
   call(cp.launch, kKick);
   // The whole work: what the launch writes and nothing else.
   EXPECT_TRUE(writes_only(
@@ -117,6 +177,13 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke8(kKick + 8, 0);
   poke32(kKick + 160, 0);
   contacts = {0x1000};
+  for (const expected_call& b : bounce_calls(0x1000)) calls.push_back(b);
+  expect_calls(calls);
+  // No speed at all now: the look-back is the position itself, and the
+  // floor stops it.
+  expect_effect(kKick, {{8, 1, 4},  {13, 1, 0},  {48, 2, 200}, {60, 4, 0x00C80000},
+                        {68, 2, 0}, {70, 2, 0},  {72, 2, 0},   {76, 4, 0},
+                        {80, 2, 0}});
   call(cp.launch, kKick);
   EXPECT_EQ(peek8(kKick + 8), 4u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
@@ -134,6 +201,13 @@ TEST_P(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
       poke16(kKick + 76 + 2 * axis, uint32_t(c.a));
       poke32(kKick + 28 + 4 * axis, 0x10000);
     }
+    std::vector<field_value> fields;
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+      fields.push_back({68 + 2 * axis, 2, uint32_t(c.held) & 0xFFFF});
+      fields.push_back({28 + 4 * axis, 4, uint32_t(0x10000 + c.held * 256)});
+    }
+    expect_calls({});
+    expect_effect(kKick, fields);
     call(cp.velocity_step, kKick);
     for (uint32_t axis = 0; axis < 3; ++axis) {
       EXPECT_EQ(peek_s16(kKick + 68 + 2 * axis), c.held);
@@ -167,6 +241,15 @@ TEST_P(KickableTest, TheFloorBouncesOrStopsTheFall) {
     poke16(kKick + 72, uint32_t(-100));
     put_words(kKick + 76, {0x02000000, 0x7});
     contacts = {c.contact};
+    std::vector<expected_call> calls = {{"func_8004B414", {kKick}}};
+    if (c.contact)
+      for (const expected_call& b : bounce_calls(c.contact)) calls.push_back(b);
+    expect_calls(calls);
+    expect_effect(kKick, {{68, 2, uint32_t(c.vx_after) & 0xFFFF},
+                          {70, 2, uint32_t(c.vy_after) & 0xFFFF},
+                          {72, 2, uint32_t(c.vz_after) & 0xFFFF},
+                          {76, 4, c.result ? 0u : 0x02000000u},
+                          {80, 2, c.result ? 0u : 7u}});
     EXPECT_EQ(call(cp.fly, kKick), c.result);
     EXPECT_EQ(peek_s16(kKick + 68), c.vx_after);
     EXPECT_EQ(peek_s16(kKick + 70), c.vy_after);
@@ -193,6 +276,18 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   put_words(kKick + 136, {0xAAAA0001, 0xBBBB0002});
   poke16(kKick + 70, 8000);
   contacts = {0x1000};
+  // The fall above 2560 bounces (half the horizontal speeds, 5/8 of the
+  // fall), the floor turns the fall upward, and the work is released.
+  const int32_t vx = peek_s16(kKick + 68) >> 1, vz = peek_s16(kKick + 72) >> 1;
+  expect_calls({{"func_8004B414", {kKick}},
+                {"func_800318D8", {kKick}},
+                {"Sound_call2", {258, kKick + 20}},
+                {"func_80031618"},
+                {"func_8004AC8C", {kKick + 68, 0x1000}}});
+  expect_effect(kKick, {{0, 1, 0},
+                        {68, 2, uint32_t(vx) & 0xFFFF},
+                        {70, 2, uint32_t(-5000) & 0xFFFF},
+                        {72, 2, uint32_t(vz) & 0xFFFF}});
   call(cp.fly, kKick);
   EXPECT_EQ(peek8(kKick), 0u);
   EXPECT_EQ(peek32(kMask268), 0x80000000u) << "free after the frame";
@@ -207,6 +302,9 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   poke32(kMask72, 0);
   poke8(kKick, 1);
   contacts = {0x0400};
+  expect_calls(join_calls({{"func_8004B414", {kKick}}}, bounce_calls(0x0400, false)));
+  // The wall at 0x400 turns the z speed negative.
+  expect_effect(kKick, {{72, 2, uint32_t(vz < 0 ? vz : -vz) & 0xFFFF}});
   call(cp.fly, kKick);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek16(kWork72 + 2), 131u);
@@ -220,9 +318,35 @@ TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   poke8(kKick + 13, 0);  // as the landing leaves it
   poke32(kKick + 156, 0);  // no hit: the flight cleared the hit word
   poke32(kColourW, 0x2C808080);
+  // Lying still at (100, -64, 200): every frame keeps its place and its
+  // sprite 16 above it.
+  under_way();
+  put_svector(kKick + 68, 0, 0, 0);
+  put_svector(kKick + 76, 0, 0, 0);
+  const std::vector<field_value> still = {
+      {20, 2, 100},        {22, 2, 0xFFC0},         {24, 2, 200},
+      {28, 4, 100u << 16}, {32, 4, uint32_t(-64) << 16}, {36, 4, 200u << 16},
+      {44, 2, 100},        {46, 2, 0xFFC0},         {48, 2, 200},       {50, 2, 0x1234},
+      {52, 4, 100u << 16}, {56, 4, uint32_t(-64) << 16}, {60, 4, 200u << 16},
+      {64, 4, 0x13572468}, {68, 4, 0},              {72, 2, 0},
+      {144, 2, 100},       {146, 2, 0xFFB0},        {148, 2, 200},      {156, 4, 0}};
   std::vector<int> bright;
   int calls = 0;
+  uint32_t colour = 0x2C808080;
   while (peek8(kKick) != 0 && calls < 40) {
+    std::vector<expected_call> frame = join_calls(rounding(true), {{"func_8004B414", {kKick}}});
+    std::vector<field_value> f = still;
+    if (calls == 30) {
+      frame = join_calls(frame, shatter_calls());
+      f.push_back({0, 1, 0});
+    } else {
+      if ((calls < 15 && (calls & 1)) || calls >= 15)
+        colour = (colour & 0xFF) == 0xFF ? 0x2C808080 : 0x2CFFFFFF;
+      f.push_back({13, 1, uint32_t(calls + 1)});
+      f.push_back({140, 4, colour});
+    }
+    expect_calls(frame);
+    expect_effect(kKick, f);
     call(cp.landed, kKick);
     ++calls;
     if (peek8(kKick) != 0 && (peek32(kColourW) & 0xFF) == 0xFF) bright.push_back(calls - 1);
@@ -242,6 +366,21 @@ TEST_P(KickableTest, ALandedFrameKeepsItsStartAsThePreviousPlace) {
   put_svector(kKick + 20, 100, -64, 200);
   poke16(kKick + 26, 0x1234);
   put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  // Drifting on: speeds (2, 3, 1) gaining (1, 1, 1), too little to move a
+  // whole unit.
+  put_svector(kKick + 68, 2, 3, 1);
+  put_svector(kKick + 76, 1, 1, 1);
+  expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+  expect_effect(kKick, {{13, 1, 1},
+                        {28, 4, (100u << 16) + 768},
+                        {32, 4, (uint32_t(-64) << 16) + 1024},
+                        {36, 4, (200u << 16) + 512},
+                        {44, 2, 100}, {46, 2, 0xFFC0}, {48, 2, 200}, {50, 2, 0x1234},
+                        {52, 4, 100u << 16}, {56, 4, uint32_t(-64) << 16}, {60, 4, 200u << 16},
+                        {64, 4, 0x13572468},
+                        {68, 2, 3}, {70, 2, 4}, {72, 2, 2},
+                        {144, 2, 100}, {146, 2, 0xFFB0}, {148, 2, 200},
+                        {150, 1, 0x10}, {151, 1, 0x20}, {156, 4, 0}});
   call(cp.landed, kKick);
   EXPECT_EQ(words(kKick + 52, 4),
             (std::vector<uint32_t>{100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468}));
@@ -261,7 +400,26 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
   poke32(kKick + 156, 0x20000000);
   put_svector(kKick + 68, 0, 0, 0);
   put_words(kKick + 76, {0, 0x1234});
+  put_svector(kKick + 20, 100, -64, 200);
+  poke16(kKick + 26, 0x1234);
+  put_words(kKick + 28, {100u << 16, uint32_t(-64) << 16, 200u << 16, 0x13572468});
+  poke32(kColourW, 0x2C808080);
+  // Kicked along facing 1024 with the fall's first step: 32 units along
+  // -x, 14 up; landed frame 7 toggles the colour.
+  expect_calls(join_calls(join_calls(kick_calls(), rounding(true)), {{"func_8004B414", {kKick}}}));
+  expect_effect(kKick, {{8, 1, 1},          {10, 1, 1},           {13, 1, 8},
+                        {20, 2, 68},        {22, 2, 0xFFB2},      {24, 2, 200},
+                        {28, 4, 68u << 16}, {32, 4, uint32_t(-78) << 16},
+                        {36, 4, 200u << 16}, {44, 2, 100},        {46, 2, 0xFFC0},
+                        {48, 2, 200},       {50, 2, 0x1234},      {52, 4, 100u << 16},
+                        {56, 4, uint32_t(-64) << 16},             {60, 4, 200u << 16},
+                        {64, 4, 0x13572468}, {68, 2, 0xE000},
+                        {70, 2, uint32_t(-4096 + 512) & 0xFFFF},  {72, 2, 0},
+                        {76, 4, 0x02000000}, {80, 4, 0},          {140, 4, 0x2CFFFFFF},
+                        {144, 2, 68},       {146, 2, 0xFFA2},     {148, 2, 200},
+                        {150, 1, 0x10},     {151, 1, 0x20},       {156, 4, 0}});
   call(cp.landed, kKick);
+  poke16(kKick + 70, uint32_t(-4096 + 512));
   EXPECT_EQ(peek8(kKick + 8), 1u);
   EXPECT_EQ(peek8(kKick + 10), 1u);
   EXPECT_EQ(peek_s16(kKick + 68), -8192);
@@ -287,6 +445,17 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
     poke8(kKick + 10, c.kicked);
     poke8(kKick + 13, 7);
     poke32(kKick + 156, c.hit);
+    under_way();
+    poke32(kColourW, 0x2C808080);
+    if (c.shatters) {
+      expect_calls(shatter_calls());
+      expect_effect(kKick, shattered_fields());
+    } else {
+      expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+      std::vector<field_value> f = moved_fields();
+      f.insert(f.end(), {{13, 1, 8}, {140, 4, 0x2CFFFFFF}});
+      expect_effect(kKick, f);
+    }
     call(cp.landed, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
@@ -303,7 +472,24 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
   poke16(kPlayerFacing, 1024);
   poke8(kKick + 8, 1);
   poke32(kKick + 156, 0x20000000);
+  under_way();
+  poke16(kKick + 124, 0);
+  // The kick's speeds (-8192, -4096, 0) and the fall's first step carry it
+  // 32 units along -x and 14 up.
+  expect_calls(join_calls(join_calls(kick_calls(), rounding(true)), {{"func_8004B414", {kKick}}}));
+  expect_effect(kKick, {{10, 1, 1},         {12, 1, 1},           {20, 2, 68},
+                        {22, 2, 0xFFB2},    {24, 2, 200},         {28, 4, 68u << 16},
+                        {32, 4, uint32_t(-78) << 16},             {36, 4, 200u << 16},
+                        {44, 2, 100},       {46, 2, 0xFFC0},      {48, 2, 200},
+                        {50, 2, 0x1234},    {52, 4, 100u << 16},  {56, 4, uint32_t(-64) << 16},
+                        {60, 4, 200u << 16}, {64, 4, 0x13572468}, {68, 2, 0xE000},
+                        {70, 2, uint32_t(-4096 + 512) & 0xFFFF},  {72, 2, 0},
+                        {118, 1, 0},        {140, 4, 0x2C808080}, {144, 2, 68},
+                        {146, 2, 0xFFA2},   {148, 2, 200},        {150, 1, 0x10},
+                        {151, 1, 0x20},     {156, 4, 0}});
   call(cp.flight, kKick);
+  poke16(kKick + 68, uint32_t(-8192));
+  poke16(kKick + 70, uint32_t(-4096));
   EXPECT_EQ(peek_s16(kKick + 68), -8192);
   EXPECT_EQ(peek_s16(kKick + 70), -4096);
   EXPECT_EQ(peek_s16(kKick + 72), 0);
@@ -329,6 +515,17 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
     poke8(kKick + 10, c.kicked);
     poke32(kKick + 156, c.hit);
     poke16(kKick + 124, uint32_t(c.solid));
+    under_way();
+    poke8(kKick + 12, 0);
+    if (c.shatters) {
+      expect_calls(shatter_calls());
+      expect_effect(kKick, shattered_fields());
+    } else {
+      expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+      std::vector<field_value> f = moved_fields();
+      f.insert(f.end(), {{12, 1, 1}, {118, 1, 0}, {140, 4, 0x2C808080}, {124, 2, 0}});
+      expect_effect(kKick, f);
+    }
     call(cp.flight, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
@@ -354,6 +551,8 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
   put_svector(kKick + 76, 0, 512, 0);
   poke8(kKick + 15, 2);
   const std::vector<uint8_t> before = bytes(kKick, 268);
+  const std::vector<expected_call> frame = join_calls(rounding(true), {{"func_8004B414", {kKick}}});
+  expect_calls(frame);
   call(cp.flight, kKick);
   // The frame over the whole work: previous copies, the velocity step and
   // the position, the counter, the sprite.
@@ -366,9 +565,22 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
        {118, 1, 0},         {140, 4, 0x2C808080}, {144, 2, 101},      {146, 2, 0xFFB0},
        {148, 2, 203},       {150, 1, 0x12},      {151, 1, 0x22},      {156, 4, 0}}));
   EXPECT_EQ(peek8(kKick + 8), 1u);
+  // Gravity 2 a frame: y from -64 up by 0, 2 and 4, x and z on by 1 and 3.
+  expect_calls(frame);
+  expect_effect(kKick, {{12, 1, 150}, {20, 2, 102}, {22, 2, 0xFFC2}, {24, 2, 206},
+                        {28, 4, 102u << 16}, {32, 4, 0xFFC20000}, {36, 4, 206u << 16},
+                        {44, 2, 101}, {46, 2, 0xFFC0}, {48, 2, 203},
+                        {52, 4, 101u << 16}, {56, 4, 0xFFC00000}, {60, 4, 203u << 16},
+                        {70, 2, 512}, {144, 2, 102}, {146, 2, 0xFFB2}, {148, 2, 206}});
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
+  expect_calls(frame);
+  expect_effect(kKick, {{8, 1, 3}, {13, 1, 0}, {20, 2, 103}, {22, 2, 0xFFC6}, {24, 2, 209},
+                        {28, 4, 103u << 16}, {32, 4, 0xFFC60000}, {36, 4, 209u << 16},
+                        {44, 2, 102}, {46, 2, 0xFFC2}, {48, 2, 206},
+                        {52, 4, 102u << 16}, {56, 4, 0xFFC20000}, {60, 4, 206u << 16},
+                        {70, 2, 1024}, {144, 2, 103}, {146, 2, 0xFFB6}, {148, 2, 209}});
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
@@ -382,6 +594,15 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
   put_words(kKick + 76, {0x02000000, 0x5});
   import_calls.clear();
   contacts = {0x1000};
+  expect_calls(join_calls(frame, bounce_calls(0x1000)));
+  // One more frame's move (speeds 256, 512, 773) before the floor stops it.
+  expect_effect(kKick, {{8, 1, 3}, {12, 1, 6}, {13, 1, 0}, {20, 2, 104}, {22, 2, 0xFFC8},
+                        {24, 2, 212}, {28, 4, 104u << 16}, {32, 4, 0xFFC80000},
+                        {36, 4, (209u << 16) + 773 * 256},
+                        {44, 2, 103}, {46, 2, 0xFFC6}, {48, 2, 209},
+                        {52, 4, 103u << 16}, {56, 4, 0xFFC60000}, {60, 4, 209u << 16},
+                        {68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0},
+                        {144, 2, 104}, {146, 2, 0xFFB8}, {148, 2, 212}});
   call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
@@ -408,6 +629,18 @@ TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
     record = words(c.args[0], 2);
     return 1u;
   });
+  // The volume's point is a copy on the stack.
+  const auto frame_calls = [](bool moving, uint32_t side) {
+    std::vector<expected_call> out = {{kStubState, {kKick}}};
+    if (moving) {
+      out.push_back({"func_800341BC", {any_word, 32, 0, side, 96, kKick + 156, 0x08000000, 0, 128}});
+      out.push_back({"func_80051BAC", {kKick}});
+    }
+    out.push_back({"func_8002C8CC", {kKick, 60, 512, 0}});
+    return out;
+  };
+  expect_calls(frame_calls(true, 0x8000));
+  expect_effect(kKick, {{15, 1, 0}});
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 0u);
   ASSERT_EQ(address_calls.size(), 1u);
@@ -426,10 +659,14 @@ TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   ASSERT_EQ(count_of("func_80051BAC"), 1u);
   EXPECT_EQ(calls_of("func_80051BAC")[0].args[0], kKick);
   poke8(kKick + 10, 1);
+  expect_calls(frame_calls(true, 0x4000));
+  expect_effect(kKick, {{15, 1, 1}});
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(calls_of("func_800341BC")[1].args[3], 0x4000u);
   poke8(kKick + 3, 1);
+  expect_calls(frame_calls(false, 0));
+  expect_effect(kKick, {});
   call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(count_of("func_800341BC"), 2u);
@@ -446,6 +683,21 @@ TEST_P(KickableTest, RestAndVanish) {
   poke8(kKick + 3, 0x80);
   poke8(kKick + 15, 2);
   put_words(kKick + 28, {0x00070000, 0xFFF00000, 0x00090000});
+  {
+    std::vector<field_value> f = {{0, 1, peek8(kKick) | 0x02}, {20, 2, 7}, {22, 2, 0xFFF0},
+                                  {24, 2, 9}, {44, 2, 7}, {46, 2, 0xFFF0}, {48, 2, 9},
+                                  {50, 2, peek16(kKick + 26)}, {118, 1, 0}, {124, 2, 0},
+                                  {136, 4, 0x3D48000E}, {140, 4, 0x2C808080}, {144, 2, 7},
+                                  {146, 2, 0xFFE0}, {148, 2, 9}, {150, 1, 0x92}, {151, 1, 0xA2},
+                                  {152, 2, 32}};
+    // The 16.16 position and its last word kept as the previous ones.
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({52 + i, 1, peek8(kKick + 28 + i)});
+      f.push_back({60 + i, 1, peek8(kKick + 36 + i)});
+    }
+    expect_calls({{"func_80030150", {kKick + 28, kKick + 20}}});
+    expect_effect(kKick, f);
+  }
   call(cp.rest, kKick);
   expect_svector(kKick + 20, 7, -16, 9);
   expect_svector(kKick + 144, 7, -32, 9);
@@ -453,6 +705,11 @@ TEST_P(KickableTest, RestAndVanish) {
   EXPECT_EQ(peek8(kKick + 151), 0xA2u);
   EXPECT_EQ(peek8(kKick) & 2, 2u);
   put_words(kKick + 28, {0x00080000, 0xFFF10000, 0x000A0000});
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kKick}}});
+  expect_effect(kKick, {{0, 1, 0}, {20, 2, 8}, {22, 2, 0xFFF1}, {24, 2, 10},
+                        {136, 4, 0x3D48000E}, {140, 4, 0x2C808080}, {144, 2, 8},
+                        {146, 2, 0xFFF1}, {148, 2, 10}, {150, 1, 0x92}, {151, 1, 0xA2},
+                        {152, 2, 32}});
   call(cp.vanish, kKick);
   expect_svector(kKick + 20, 8, -15, 10);
   expect_svector(kKick + 144, 8, -15, 10);
@@ -479,6 +736,9 @@ TEST_P(KickableTest, TheDebrisAndTheSparkTakeTheKickablesPosition) {
     poke16(kKick + 26, 0x1357);
     poke8(kKick + 10, c.kicked);
     std::vector<uint8_t> after = bytes(kWork72, 72);
+    const std::vector<uint8_t> before = after;
+    expect_calls({});
+    expect_effect(kKick, {});
     call(c.spark ? cp.spark : cp.debris, kKick, kWork72);
     after[0] = c.flags;
     after[2] = c.cls;
@@ -486,6 +746,9 @@ TEST_P(KickableTest, TheDebrisAndTheSparkTakeTheKickablesPosition) {
     const std::vector<uint8_t> pos = bytes(kKick + 20, 8);
     std::copy(pos.begin(), pos.end(), after.begin() + 56);
     EXPECT_EQ(bytes(kWork72, 72), after);
+    std::vector<field_value> fields = {{0, 1, c.flags}, {2, 1, c.cls}, {3, 1, c.subtype}};
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({56 + i, 1, pos[i]});
+    EXPECT_TRUE(writes_only(kWork72, before, fields));
   }
 }
 

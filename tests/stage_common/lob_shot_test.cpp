@@ -20,6 +20,8 @@ namespace lob_shot_test {
 
 namespace {
 
+using port_test::expected_call;
+
 // A copy of the shot: its module, routines and texture coordinate tables.
 struct lob_copy {
   const char* name;
@@ -96,6 +98,60 @@ class LobShotTest : public testing::WithParamInterface<lob_copy>,
     for (size_t i = 0; i < n; ++i) out.push_back(a[i]);
     return out;
   }
+  // The look a kind starts with: the cell (u, v), the texture and colour
+  // words, the size, the damage and the lifetime.
+  struct look {
+    uint32_t uv, texture, colour, size, damage, life;
+  };
+  static look look_of(uint32_t kind) {
+    const bool animated = kind & 0x01;
+    return {animated ? ((kind & 0x08) ? 0xC080u : 0x1110u) : 0x8040u,
+            animated ? 0x3D48000Eu : 0x3D08000Eu,
+            (!animated && (kind & 0x10)) ? 0x2C6060C0u : 0x2C808080u,
+            (kind & 0x02) ? 16u : 32u,
+            (kind & 0x02) ? 8u : ((kind & 0x10) ? 32u : 4u),
+            (kind & 0x20) ? 75u : 240u};
+  }
+  // The attack volume at the position (slot 96, the result record +188)
+  // and the map move.
+  static std::vector<expected_call> volume_calls(uint32_t size, uint32_t damage) {
+    return {{"func_800341BC", {kWork + 20, size, 0, 0xA000, 96, kWork + 188, damage | 0x08000000, 0, 128}},
+            {"func_80049C24", {kWork}}};
+  }
+  // The start of a shot of `kind` spawned at (x, y, z), stated whole.
+  void expect_start(uint32_t kind, int32_t x, int32_t y, int32_t z) {
+    const look l = look_of(kind);
+    expect_calls(volume_calls(l.size, l.damage));
+    expect_effect(kWork, {{0, 1, 0x23},           {8, 1, contact ? 2u : 1u}, {11, 1, l.life},
+                          {14, 1, l.damage},       {16, 4, 0},               {120, 4, 0},
+                          {136, 4, l.texture},     {140, 4, l.colour},
+                          {144, 2, uint32_t(x) & 0xFFFF}, {146, 2, uint32_t(y) & 0xFFFF},
+                          {148, 2, uint32_t(z) & 0xFFFF}, {150, 2, l.uv},
+                          {152, 2, l.size},        {154, 2, 0},              {188, 4, 0}});
+  }
+  void start(uint32_t kind, int32_t x, int32_t y, int32_t z) {
+    spawn(kind, x, y, z);
+    expect_start(kind, x, y, z);
+    call(kInit, kWork);
+  }
+  // A flight frame's calls: the shadow of an animated shot, the release of
+  // a shot that ends or the rounding of its moved position, then (unless
+  // the volume reached the player) the volume, the map move and, for
+  // kinds that damage cells, the cell damage by the move's result.
+  std::vector<expected_call> fly_calls(uint32_t kind, bool ends, bool reached, uint32_t contact_result) {
+    std::vector<expected_call> out;
+    if (kind & 0x01) out.push_back({"func_8002CA10", {kWork + 20, 48, 512, 0}});
+    if (ends) {
+      out.push_back({"func_800318D8", {kWork}});
+    } else {
+      out.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+    }
+    if (reached) return out;
+    const look l = look_of(kind);
+    for (const expected_call& v : volume_calls(l.size, l.damage)) out.push_back(v);
+    if (!(kind & 0x04)) out.push_back({"func_80037738", {contact_result, 40}});
+    return out;
+  }
   uint32_t uv() { return peek16(kWork + 150); }
   uint32_t volumes() const { return uint32_t(calls_of("func_800341BC").size()); }
   const uint32_t kInit, kFly, kBurst, kFrames, kFramesAlt;
@@ -121,6 +177,12 @@ TEST_P(LobShotTest, TheStartByKindBits) {
     spawn(c.kind, 100, -200, 50);
     poke16(kWork + 154, 0x7777);
     const size_t before = volumes();
+    expect_calls(volume_calls(c.size, c.damage));
+    expect_effect(kWork, {{0, 1, 0x23},        {8, 1, 1},           {11, 1, c.lifetime},
+                          {14, 1, c.damage},    {16, 4, 0},          {120, 4, 0},
+                          {136, 4, c.texture},  {140, 4, c.colour},  {144, 2, 100},
+                          {146, 2, 0xFF38},     {148, 2, 50},        {150, 2, c.uv},
+                          {152, 2, c.size},     {154, 2, 0},         {188, 4, 0}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork), 0x23u);
     EXPECT_EQ(uv(), c.uv);
@@ -142,6 +204,7 @@ TEST_P(LobShotTest, TheStartByKindBits) {
 
 TEST_P(LobShotTest, MapContactAtTheStartBurstsAtOnce) {
   contact = 0x1000;
+  expect_start(0x03, 100, -200, 50);
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
 }
@@ -159,10 +222,13 @@ TEST_P(LobShotTest, TheFlightsFramesFollowTheLifetime) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << std::hex << c.kind);
-    spawn(c.kind, 100, -200, 50);
-    call(kInit, kWork);
+    start(c.kind, 100, -200, 50);
     const size_t shadows = calls_of("func_8002CA10").size();
     for (uint32_t i = 0; i < c.uvs.size(); ++i) {
+      // Still in the air (no speed): only the lifetime and the cell move.
+      expect_calls(fly_calls(c.kind, false, false, 0));
+      expect_effect(kWork, {{11, 1, look_of(c.kind).life - 1 - i}, {150, 2, c.uvs[i]},
+                            {140, 4, 0x2C808080}, {188, 4, 0}});
       call(kFly, kWork);
       EXPECT_EQ(uv(), c.uvs[i]) << "flight call " << i + 1;
       EXPECT_EQ(peek32(kWork + 140), 0x2C808080u);
@@ -171,10 +237,12 @@ TEST_P(LobShotTest, TheFlightsFramesFollowTheLifetime) {
     ASSERT_EQ(shadow.size(), shadows + c.uvs.size());
     EXPECT_EQ(first(shadow.back().args, 4), (std::vector<uint32_t>{kWork + 20, 48, 512, 0}));
   }
-  spawn(0x10, 100, -200, 50);
-  call(kInit, kWork);
+  start(0x10, 100, -200, 50);
   const size_t shadows = calls_of("func_8002CA10").size();
+  uint32_t life = 240;
   for (uint32_t turn : {8u, 16u, 24u, 32u, 40u, 48u, 56u, 0u, 8u}) {
+    expect_calls(fly_calls(0x10, false, false, 0));
+    expect_effect(kWork, {{11, 1, --life}, {154, 2, turn}, {188, 4, 0}});
     call(kFly, kWork);
     EXPECT_EQ(peek16(kWork + 154), turn);
     EXPECT_EQ(uv(), 0x8040u);
@@ -185,10 +253,19 @@ TEST_P(LobShotTest, TheFlightsFramesFollowTheLifetime) {
 // The flight moves by its velocity after adding the acceleration (1/256
 // units), and the sprite follows the position.
 TEST_P(LobShotTest, TheFlightAcceleratesAndMoves) {
-  spawn(0x10, 100, -200, 50);
-  call(kInit, kWork);
+  start(0x10, 100, -200, 50);
   put_words(kWork + 68, {uint32_t(256) | uint32_t(uint16_t(-512)) << 16, 0});
   put_words(kWork + 76, {uint32_t(16) << 16, uint32_t(uint16_t(-128))});
+  expect_calls(fly_calls(0x10, false, false, 0));
+  expect_effect(kWork, {{11, 1, 239},
+                        {154, 2, 8},
+                        {20, 2, 101}, {22, 2, uint32_t(-202) & 0xFFFF}, {24, 2, 50},
+                        {28, 4, uint32_t(100 * 65536 + 256 * 256)},
+                        {32, 4, uint32_t(-200 * 65536 - 496 * 256)},
+                        {36, 4, uint32_t(50 * 65536 - 128 * 256)},
+                        {70, 2, uint32_t(-496) & 0xFFFF}, {72, 2, uint32_t(-128) & 0xFFFF},
+                        {144, 2, 101}, {146, 2, uint32_t(-202) & 0xFFFF}, {148, 2, 50},
+                        {188, 4, 0}});
   call(kFly, kWork);
   expect_svector(kWork + 68, 256, -496, -128);
   EXPECT_EQ(peek_s32(kWork + 28), 100 * 65536 + 256 * 256);
@@ -216,11 +293,19 @@ TEST_P(LobShotTest, TheLifetimeOrTheGroundEndsTheShotWithoutMoving) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    spawn(0x10, 100, c.y, 50);
-    call(kInit, kWork);
+    start(0x10, 100, c.y, 50);
     poke8(kWork + 11, c.life);
     poke16(kWork + 70, 2560);  // downward, 10 units a frame
     const size_t before = volumes();
+    expect_calls(fly_calls(0x10, c.ends, false, 0));
+    std::vector<field_value> f = {{11, 1, c.life - 1}, {154, 2, 8}, {188, 4, 0}};
+    if (c.ends) {
+      f.push_back({0, 1, 0});
+    } else {
+      f.insert(f.end(), {{22, 2, uint32_t(c.y + 10) & 0xFFFF}, {32, 4, uint32_t(c.y + 10) << 16},
+                         {146, 2, uint32_t(c.y + 10) & 0xFFFF}});
+    }
+    expect_effect(kWork, f);
     call(kFly, kWork);
     EXPECT_EQ(peek8(kWork + 11), c.life - 1);
     EXPECT_EQ(peek8(kWork) == 0, c.ends);
@@ -250,10 +335,12 @@ TEST_P(LobShotTest, ThePlayerOrTheMapBurstsTheShot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    spawn(c.kind, 100, -200, 50);
-    call(kInit, kWork);
+    start(c.kind, 100, -200, 50);
     poke8(kWork + 191, c.hit_top);
     contact = c.contact;
+    expect_calls(fly_calls(c.kind, false, !c.volume, c.contact));
+    expect_effect(kWork, {{8, 1, c.state}, {11, 1, 239}, {150, 2, 0x2120},
+                          {140, 4, 0x2C808080}, {188, 4, 0}});
     const size_t volumes_before = volumes();
     const size_t cells_before = calls_of("func_80037738").size();
     const size_t moves_before = calls_of("func_80049C24").size();
@@ -290,6 +377,8 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
     poke32(kMask72, c.pool_full ? 0xFFFFFFFF : 0);
     poke32(kMask72 + 4, c.pool_full ? 0xFFFFFFFF : 0);
     poke32(kMask268, 0x80000000);
+    expect_calls({{"func_80031618"}, {"func_800318D8", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0}});
     call(kBurst, kWork);
     EXPECT_EQ(peek8(kWork), 0u);
     if (c.pool_full) {
@@ -321,6 +410,9 @@ TEST_P(LobShotTest, TheSetUpsWriteOnlyTheirFields) {
     poke16(kWork + 26, 0x4321);
     fill_pattern(kWork72, 72);
     std::vector<uint8_t> after = bytes(kWork72, 72);
+    const std::vector<uint8_t> before = after;
+    expect_calls({});
+    expect_effect(kWork, {});
     call(blast ? GetParam().blast_setup : GetParam().puff_setup, kWork, kWork72);
     after[0] = blast ? 7 : 3;
     after[2] = blast ? 0x80 : 0x83;
@@ -334,6 +426,11 @@ TEST_P(LobShotTest, TheSetUpsWriteOnlyTheirFields) {
       std::copy(std::begin(puff), std::end(puff), after.begin() + 28);
     }
     EXPECT_EQ(bytes(kWork72, 72), after);
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 72; ++i)
+      if (after[i] != before[i]) f.push_back({i, 1, after[i]});
+    f.insert(f.end(), {{0, 1, after[0]}, {2, 1, after[2]}, {3, 1, after[3]}});
+    EXPECT_TRUE(writes_only(kWork72, before, f));
   }
 }
 

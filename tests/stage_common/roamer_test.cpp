@@ -15,6 +15,8 @@
 
 namespace roamer_test {
 
+using port_test::expected_call;
+
 // One stage's copy of the roamer: its routines, its collision record and
 // talk point, and (where the stage has them) its routine tables by subtype
 // and by mode with the routines that run them. Stages 03 and 0C reach the
@@ -95,6 +97,43 @@ class RoamerFixture : public port_test::StageLibraryTest {
   }
   std::vector<uint32_t> parts() { return {peek8(kWork + 255), peek8(kWork + 259), peek8(kWork + 263)}; }
 
+  // The calls of a move on the map (the move along the speeds, the grid
+  // test of the position, the map step's flags), of the ground height, of
+  // the player's distance and of an animation tick, with their words.
+  static std::vector<expected_call> move_calls(uint32_t vx, uint32_t vy) {
+    return {{"func_8002FEA4", {kWork, vx, vy, 0}},
+            {"func_80048DAC", {kWork + 20}},
+            {"func_8004B414", {kWork}}};
+  }
+  static expected_call ground_call() { return {"func_80048E6C", {kWork}}; }
+  static expected_call distance_call() { return {"func_80030254", {kPlayer, kWork}}; }
+  static expected_call tick_call() { return {"func_80032488", {kWork}}; }
+  static std::vector<expected_call> join(std::vector<std::vector<expected_call>> parts) {
+    std::vector<expected_call> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  // The bird stood on the ground at `y`: the height and its 16.16 copy.
+  static std::vector<field_value> on_ground(uint32_t y) {
+    return {{22, 2, y & 0xFFFF}, {32, 4, y << 16}};
+  }
+  // The start-up's fields on a work whose flags byte was `flags` and whose
+  // ground lies at `y`: turn speed 64, pitch and tilt 0, drawn, the copy's
+  // collision record, scale 512 and colour 0x4210, pitch rate 10, walking
+  // speed 128, the rest of the rates, speeds, counters and words cleared,
+  // the shadow word 0x80.
+  std::vector<field_value> start_up(uint8_t flags, uint32_t y) const {
+    std::vector<field_value> f = {
+        {0, 1, uint32_t(flags | 0x02)}, {9, 1, 0},      {12, 1, 0},      {16, 4, 0},
+        {68, 2, 128},  {70, 2, 0},     {72, 2, 0},      {84, 2, 0},      {88, 2, 0},
+        {100, 2, 64},  {110, 2, 0},    {116, 1, 0},     {120, 4, cp.collision},
+        {176, 4, 0},   {344, 2, 512},  {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210},
+        {840, 4, 0},   {844, 4, 0},    {848, 4, 0},     {852, 4, 0x80},  {864, 2, 10},
+        {866, 2, 0},   {868, 2, 0}};
+    for (const field_value& g : on_ground(y)) f.push_back(g);
+    return f;
+  }
+
   const roamer_copy& cp;
   std::deque<uint32_t> rand_values;
   uint32_t contact = 0, distance = 1000, turn = 0, camera = 0, outside = 0, bearing = 0;
@@ -116,6 +155,14 @@ TEST_P(RoamerTest, WalksAndPausesByTheirCounters) {
     poke16(kWork + 864, 10);
     poke16(kWork + 88, 4094);
     poke16(kWork + 868, 7);
+    // The frame counter the random turn step multiplies: 5 x 3 = 15 gives
+    // 15 x 4 - 32 = 28.
+    poke16(0x1F800002, 3);
+    std::vector<field_value> walk_fields = {{8, 1, 2}, {84, 2, 10}, {86, 2, 0},
+                                            {88, 2, 5}, {840, 4, 0}};
+    for (const field_value& g : on_ground(kGround)) walk_fields.push_back(g);
+    expect_calls(join({move_calls(0, 0), {ground_call(), distance_call(), tick_call()}}));
+    expect_effect(kWork, walk_fields);
     call(cp.main, kWork);
     EXPECT_EQ(peek16(kWork + 84), 10u) << "the walk tilts rotation x by its step";
     EXPECT_EQ(peek16(kWork + 88), 5u) << "and rotation z by its own, wrapped";
@@ -124,13 +171,29 @@ TEST_P(RoamerTest, WalksAndPausesByTheirCounters) {
     rand_values = {5, r};  // the new turn step, then the walk
     while (peek8(kWork + 8) == 2 && pause < 100) {
       poke32(kWork + 840, 0xFFFF);
+      if (pause < 10) {
+        expect_calls({distance_call()});
+        expect_effect(kWork, {{9, 1, uint32_t(pause + 1)}, {840, 4, 0}});
+      } else {
+        expect_calls({{"rand"}, {"rand"}, distance_call()});
+        expect_effect(kWork, {{8, 1, 1}, {9, 1, r + 1}, {840, 4, 0},
+                              {864, 2, 0}, {866, 2, 28}, {868, 2, 0}});
+      }
       call(cp.main, kWork);
       EXPECT_EQ(peek32(kWork + 840), 0u);
       ++pause;
     }
     EXPECT_EQ(pause, 11);
     int walk = 0;
+    uint32_t heading = 0;
     while (peek8(kWork + 8) == 1 && walk < 100) {
+      heading = (heading + 28) & 0xFFF;
+      const bool last = walk == int(r) + 1;
+      std::vector<field_value> f = {{8, 1, last ? 2u : 1u}, {9, 1, last ? 0 : r - walk},
+                                    {84, 2, 10}, {86, 2, heading}, {88, 2, 5}, {840, 4, 0}};
+      for (const field_value& g : on_ground(kGround)) f.push_back(g);
+      expect_calls(join({move_calls(0, 0), {ground_call(), distance_call(), tick_call()}}));
+      expect_effect(kWork, f);
       call(cp.main, kWork);
       EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));
       ++walk;
@@ -155,6 +218,14 @@ TEST_P(RoamerTest, ThePlayersDistanceBands) {
     fill(kWork + 248, 20, 0x11);
     poke8(kWork + 8, c.mode);
     distance = c.distance;
+    std::vector<expected_call> calls = {distance_call()};
+    std::vector<field_value> fields = {{8, 1, c.mode_after}};
+    for (uint32_t a : c.anims) {
+      calls.push_back({"func_800322A8", {kWork, a, 0}});
+      fields.insert(fields.end(), {{255, 1, 255}, {259, 1, 255}, {263, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.watch, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.mode_after);
     EXPECT_EQ(anims(), c.anims);
@@ -178,6 +249,18 @@ TEST_P(RoamerTest, TakesOffOnAFrameByteOfZero) {
     poke8(kWork + 164, first);
     poke16(kWork + 22, 900);
     fill(kWork + 248, 20, 0xFF);
+    std::vector<field_value> fields = {{840, 4, 0}};
+    for (const field_value& g : on_ground(kGround)) fields.push_back(g);
+    if (first == 0x01) {
+      expect_calls(join({{tick_call()}, move_calls(0, 0), {ground_call()}}));
+    } else {
+      expect_calls(join({{{"Sound_call2", {265, kWork + 20}}, {"func_800322A8", {kWork, 4, 0}}},
+                         move_calls(0, uint32_t(-256)),
+                         {ground_call()}}));
+      fields.insert(fields.end(), {{8, 1, 5}, {70, 2, 0xFF00}, {116, 1, 1},
+                                   {255, 1, 0}, {259, 1, 0}, {263, 1, 0}});
+    }
+    expect_effect(kWork, fields);
     call(cp.main, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));
     if (first == 0x01) {
@@ -252,6 +335,8 @@ TEST_P(RoamerTest, FliesInItsBand) {
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 86, 4090);
     poke16(kWork + 866, 10);
+    expect_calls(join({{ground_call()}, move_calls(0, uint32_t(c.climb)), {tick_call()}}));
+    expect_effect(kWork, {{9, 1, 2}, {70, 2, uint32_t(c.climb) & 0xFFFF}, {86, 2, 4}, {840, 4, 0}});
     call(cp.main, kWork);
     EXPECT_EQ(peek_s16(kWork + 70), c.climb);
     EXPECT_EQ(peek16(kWork + 86), 4u);
@@ -266,22 +351,32 @@ TEST_P(RoamerTest, SixtyOneWallFramesTurnTheBirdAbout) {
   poke8(kWork + 8, 6);
   poke16(kWork + 86, 3000);
   poke8(kWork + 12, 59);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.rand_turn, kWork, 0);
   EXPECT_EQ(peek8(kWork + 12), 59u);
+  expect_calls({});
+  expect_effect(kWork, {{12, 1, 60}});
   call(cp.rand_turn, kWork, 0x100);
   EXPECT_EQ(peek8(kWork + 12), 60u);
   EXPECT_EQ(peek8(kWork + 8), 6u);
   rand_values = {0x7F};
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{8, 1, 8}, {12, 1, 0}, {102, 2, (3000 + 2000 + 63) & 0xFFF}});
   call(cp.rand_turn, kWork, 0x100);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek8(kWork + 8), 8u);
   EXPECT_EQ(peek16(kWork + 102), (3000u + 2000 + 63) & 0xFFF);
   // The turn-about turns by the clamped difference until it is 0.
   turn = 64;
+  expect_calls({{"func_80031D5C", {(3000 + 2000 + 63) & 0xFFF, 3000, 0}}, tick_call()});
+  expect_effect(kWork, {{86, 2, 3064}, {840, 4, 0}});
   call(cp.main, kWork);
   EXPECT_EQ(peek16(kWork + 86), 3064u);
   EXPECT_EQ(peek8(kWork + 8), 8u);
   turn = 0;
+  expect_calls({{"func_80031D5C", {(3000 + 2000 + 63) & 0xFFF, 3064, 0}}, tick_call()});
+  expect_effect(kWork, {{8, 1, 6}, {840, 4, 0}});
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 6u);
 }
@@ -290,20 +385,42 @@ TEST_P(RoamerTest, SixtyOneWallFramesTurnTheBirdAbout) {
 // 42 only once it faces exactly and no camera transition runs; after the
 // text the camera returns and the player is given back.
 TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
+  // Every frame ends with the bird's draw-list entry.
+  const expected_call draw = {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}};
+  const expected_call camera_busy = {"func_8003A13C"};
+  poke32(0x800A396C, 0x240);
   poke8(kWork + 8, 1);
+  expect_calls({draw});
+  expect_effect(kWork, {});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke32(kTalkTarget, kWork);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {cp.talk_point, 256, 2048, 0x240}},
+                draw});
+  expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   struct {
     uint32_t turn, camera;
     bool opens;
   } cases[] = {{5, 0, false}, {0, 1, false}, {0, 0, true}};
+  uint32_t heading = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.turn << " " << c.camera);
     turn = c.turn;
     camera = c.camera;
+    std::vector<expected_call> calls = {{"func_80031BEC", {kWork + 20, 0x800B51C4, heading, 0}}};
+    if (c.turn == 0) calls.push_back(camera_busy);
+    if (c.opens) {
+      calls.push_back({"MojiTaskExec2", {0, 42}});
+      calls.push_back({"func_800322A8", {kWork, 8, 0}});
+    }
+    calls.push_back(draw);
+    heading += c.turn;
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, c.opens ? 3u : 2u}, {86, 2, heading}});
     call(cp.talker_main, kWork);
     EXPECT_EQ(calls_of("MojiTaskExec2").size(), c.opens ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 8), c.opens ? 3u : 2u);
@@ -313,18 +430,26 @@ TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
   EXPECT_EQ(msg[1], 42u);
   EXPECT_EQ(anims(), (std::vector<uint32_t>{8}));
   poke8(kWindowByte, 0x08);
+  expect_calls({draw});
+  expect_effect(kWork, {});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kWindowByte, 0xF7);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{8, 1, 4}});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   poke8(kPlayer, 0);
   poke8(kPlayer + 189, 0xFF);
   camera = 1;
+  expect_calls({camera_busy, draw});
+  expect_effect(kWork, {});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   camera = 0;
+  expect_calls({camera_busy, draw});
+  expect_effect(kWork, {{8, 1, 1}});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xBFu);
@@ -340,6 +465,12 @@ TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
 TEST_P(RoamerTest, TheFlightStartPutsTheBirdInTheAir) {
   poke8(kWork + 8, 6);
   rand_values = {0x1E};
+  std::vector<field_value> fields = start_up(0x00, kGround - 80);
+  fields.insert(fields.end(), {{8, 1, 7}, {70, 2, 0xFFF0}, {116, 1, 1},
+                               {255, 1, 0}, {259, 1, 0}, {263, 1, 255}});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call(), {"rand"},
+                {"func_800322A8", {kWork, 3, 2}}, {"Sound_call2", {265, kWork + 20}}});
+  expect_effect(kWork, fields);
   call(cp.flight_start, kWork);
   const port_test::call_words a = calls_of("func_800322A8")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 3), (std::vector<uint32_t>{kWork, 3, 2}));
@@ -370,6 +501,8 @@ TEST_P(RoamerTest, ShowsAndHidesItsParts) {
     SCOPED_TRACE(testing::Message() << c.pair << " " << c.flag);
     fill(kWork, 960, 0x5A);
     std::vector<uint8_t> after = bytes(kWork, 960);
+    const std::vector<uint8_t> before = after;
+    expect_calls({});
     call(c.pair ? cp.show12 : cp.show3, kWork, c.flag);
     if (c.pair) {
       after[255] = after[259] = c.value;
@@ -377,6 +510,9 @@ TEST_P(RoamerTest, ShowsAndHidesItsParts) {
       after[263] = c.value;
     }
     EXPECT_EQ(bytes(kWork, 960), after);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            c.pair ? std::vector<field_value>{{255, 1, c.value}, {259, 1, c.value}}
+                                   : std::vector<field_value>{{263, 1, c.value}}));
   }
 }
 
@@ -398,7 +534,11 @@ TEST_P(RoamerTest, TheTurnStepByFlagsOrAtRandom) {
     poke16(0x1F800002, c.frame & 0xFFFF);
     rand_values = {c.rand};
     std::vector<uint8_t> after = bytes(kWork, 960);
+    const std::vector<uint8_t> before = after;
+    expect_calls(c.flags ? std::vector<expected_call>{} : std::vector<expected_call>{{"rand"}});
     call(cp.turn_step, kWork, c.flags);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{864, 2, 0}, {866, 2, uint16_t(c.after)}, {868, 2, 0}}));
     after[864] = after[865] = after[868] = after[869] = 0;
     after[866] = uint8_t(c.after);
     after[867] = uint8_t(uint16_t(c.after) >> 8);
@@ -420,8 +560,12 @@ TEST_P(RoamerTest, TheFallTipsTheBirdOver) {
     poke16(kWork + 84, uint16_t(f.pitch));
     poke16(kWork + 70, uint16_t(f.speed));
     std::vector<uint8_t> after = bytes(kWork, 960);
+    const std::vector<uint8_t> before = after;
     import_calls.clear();
+    expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
     call(cp.tip_over, kWork);
+    EXPECT_TRUE(writes_only(kWork, before,
+                            {{84, 2, uint16_t(f.pitch_after)}, {70, 2, uint16_t(f.speed_after)}}));
     after[84] = uint8_t(f.pitch_after);
     after[85] = uint8_t(uint16_t(f.pitch_after) >> 8);
     after[70] = uint8_t(f.speed_after);
@@ -447,6 +591,16 @@ TEST_P(RoamerTest, MovesOrVanishesOffTheMap) {
     poke32(kOut, 0xDEADBEEF);
     outside = off;
     contact = 0x0A10;
+    if (off) {
+      expect_calls({{"func_8002FEA4", {kWork, uint32_t(-300), 45, 0}},
+                    {"func_80048DAC", {kWork + 20}},
+                    {"func_80031824", {kWork}}});
+      expect_effect(kOut, 4, {});
+    } else {
+      expect_calls(move_calls(uint32_t(-300), 45));
+      expect_effect(kOut, 4, {{0, 4, 0x0A10}});
+    }
+    expect_effect(kWork, {});
     EXPECT_EQ(call(cp.move_or_vanish, kWork, kOut), off);
     const port_test::call_words mv = calls_of("func_8002FEA4")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4),
@@ -476,6 +630,18 @@ TEST_P(RoamerTest, RisesAwayAndIsReleasedHighUp) {
     poke16(kWork + 70, uint16_t(-40));
     poke16(kWork + 68, 12);
     outside = c.off;
+    std::vector<expected_call> calls = {ground_call()};
+    if (c.released) calls.push_back({"func_80031824", {kWork}});
+    calls.push_back({"func_8002FEA4", {kWork, 12, uint32_t(-56), 0}});
+    calls.push_back({"func_80048DAC", {kWork + 20}});
+    if (c.off) {
+      calls.push_back({"func_80031824", {kWork}});
+    } else {
+      calls.push_back({"func_8004B414", {kWork}});
+      calls.push_back(tick_call());
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{70, 2, 0xFFC8}});
     call(cp.rise_away, kWork);
     EXPECT_EQ(peek_s16(kWork + 70), -56);
     EXPECT_EQ(args_of("func_80048E6C"), std::vector<uint32_t>{kWork});
@@ -499,6 +665,8 @@ TEST_P(RoamerTest, TakesUpThePlayersTalkOntoItsTalkPoint) {
   poke8(kPlayerFlags, 0xFF);
   poke8(kPlayerActions, 0x01);
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(cp.talk_face, kWork), 0u);
   EXPECT_EQ(bytes(kWork, 960), before);
   EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
@@ -510,6 +678,10 @@ TEST_P(RoamerTest, TakesUpThePlayersTalkOntoItsTalkPoint) {
   poke32(0x800A396C, 0x1C0);
   turn = uint32_t(-83);
   bearing = 700;
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1500, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {cp.talk_point, 256, 2748, 0x1C0}}});
+  expect_effect(kWork, {{100, 2, 10}});
   EXPECT_EQ(call(cp.talk_face, kWork), 1u);
   EXPECT_EQ(peek_s16(kWork + 100), 10);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -555,11 +727,19 @@ TEST_P(RoamerTest, TheDispatchersKeepThePreviousPositionAndRunTheirTable) {
     poke32(table, 0x80001110);
     poke32(table + 4, kRoutine);
     std::vector<uint8_t> after = bytes(kWork, 960);
+    const std::vector<uint8_t> before = after;
+    std::vector<expected_call> calls = {{kRoutine, {kWork}}};
+    if (!c.by_mode && (c.flags & 0x02)) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
     const uint32_t r = call(routine, kWork);
     std::copy(after.begin() + 20, after.begin() + 28, after.begin() + 44);
     std::copy(after.begin() + 28, after.begin() + 36, after.begin() + 52);
     std::copy(after.begin() + 84, after.begin() + 92, after.begin() + 92);
     std::copy(after.begin() + 36, after.begin() + 44, after.begin() + 60);
+    std::vector<field_value> kept;
+    for (uint32_t at : {44u, 52u, 60u, 92u})
+      for (uint32_t i = 0; i < 8; ++i) kept.push_back({at + i, 1, after[at + i]});
+    EXPECT_TRUE(writes_only(kWork, before, kept));
     EXPECT_EQ(bytes(kWork, 960), after);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -579,6 +759,8 @@ TEST_P(RoamerTest, TheDispatchersKeepThePreviousPositionAndRunTheirTable) {
 TEST_P(RoamerTest, TheStartUpKeepsItsCollisionRecord) {
   fill(kWork, 960, 0xA5);
   put_svector(kWork + 20, 1234, -77, -4321);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call()});
+  expect_effect(kWork, start_up(0xA5, kGround));
   call(cp.init, kWork);
   EXPECT_EQ(peek32(kWork + 120), cp.collision);
   EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));

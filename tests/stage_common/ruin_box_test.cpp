@@ -14,6 +14,8 @@ namespace ruin_box_test {
 namespace {
 
 using namespace st00_test;
+using port_test::any_word;
+using port_test::expected_call;
 
 // One stage's copy of the boxes: its routines, the gun's mode table, the
 // records the set-up stores (+16, +120), and the kinds' frame routine with
@@ -96,6 +98,17 @@ class RuinBoxTest : public St00Test, public testing::WithParamInterface<box_copy
     poke8(kWork + 14, content);
   }
 
+  // Every frame of the treasure box ends with its contact entry and its
+  // hit volume (size 40 at its position, slot 32, the hit word +800).
+  static std::vector<expected_call> chest_frame_calls() {
+    return {{"func_80051B68", {kWork, 1, 0, 0}},
+            {"func_800341BC", {kWork + 20, 40, 0, 0x8000, 32, kWork + 800, 0x04000000, 0, 128}}};
+  }
+  // The offset's turn about y and its product with the local vector.
+  static std::vector<expected_call> offset_calls(uint32_t angle) {
+    return {{"RotMatrixY", {angle, any_word}}, {"ApplyMatrixSV", {any_word, any_word, any_word}}};
+  }
+
   const box_copy& cp;
   bool hold = true;
   uint32_t turn = 0;
@@ -135,6 +148,17 @@ TEST_P(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
     if (std::string(c.what) == "opened before") set_flag(1032, true);
     poke8(kPlayerPose, 48);
     box(7, c.number, c.kind, c.content);
+    std::vector<expected_call> calls = {{"Sce_flag_test", {uint32_t(1024 + c.number)}}};
+    if (c.msg_variant >= 0) {
+      calls.push_back({"func_8005C150", {2, uint32_t(c.msg_variant), c.value, 0}});
+    } else {
+      calls.push_back({"func_80063BC8", {kWork + 20, 2, 0, c.value}});
+    }
+    if (c.flag >= 0 && std::string(c.what) != "opened before")
+      calls.push_back({"Sce_flag_on", {uint32_t(c.flag)}});
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, 8}, {800, 4, 0}});
     call(cp.chest, kWork);
     EXPECT_EQ(peek8(kWork + 8), 8u);
     const auto msgs = calls_of("func_8005C150");
@@ -173,6 +197,11 @@ TEST_P(RuinBoxTest, ThePlayerTestTakesTheForwardSideAndItsPlane) {
   for (uint32_t r : {0x00u, 0x01u, 0x2Fu, 0x10u, 0x3Fu}) {
     SCOPED_TRACE(r);
     result = r;
+    // The box's model point kept as its reference point.
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    expect_calls({{"func_80030418", {kWork, kPlayer, any_word, any_word}}});
+    expect_effect(kWork, f);
     EXPECT_EQ(call(cp.player_at, kWork), (r & 0x10) ? 0u : 1u);
   }
   EXPECT_EQ(shifts, (std::vector<uint32_t>{2, 9, 4}));
@@ -190,6 +219,8 @@ TEST_P(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
   for (const auto& c : cases) {
     set_flag(uint32_t(1024 + c.number), c.flag_set);
     box(2, c.number, 2, c.content);
+    expect_calls({{"Sce_flag_test", {uint32_t(1024 + c.number)}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(cp.has_item, kWork), c.has);
   }
 }
@@ -198,9 +229,13 @@ TEST_P(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
 // negative `along` lies behind.
 TEST_P(RuinBoxTest, TheOffsetPointTurnsWithTheFacing) {
   declare_work(kOut, 6);  // the point the routine is handed to fill
+  expect_calls(offset_calls(2048));
+  expect_effect(kOut, {{0, 2, 0}, {2, 2, 0xFFB8}, {4, 2, 48}});
   EXPECT_EQ(call(cp.offset, kOut, 0, uint32_t(-48), uint32_t(-72), 0), kOut);
   EXPECT_EQ(turn, 2048u);
   expect_svector(kOut, 0, -72, 48);
+  expect_calls(offset_calls(1024));
+  expect_effect(kOut, {{0, 2, uint32_t(-30) & 0xFFFF}, {2, 2, 5}, {4, 2, uint32_t(-7) & 0xFFFF}});
   EXPECT_EQ(call(cp.offset, kOut, 1024, 30, 5, 7), kOut);
   EXPECT_EQ(turn, 1024u);
   expect_svector(kOut, -30, 5, -7);
@@ -220,6 +255,11 @@ TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
     poke16(kWork + 86, c.facing);
     ground = -30;
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}},
+                                        {"func_80048E6C", {kWork}},
+                                        {"func_80036478", {kWork + 808, 0, uint32_t(-96)}}};
+    for (const expected_call& o : offset_calls(c.turn)) calls.push_back(o);
+    expect_calls(calls);
     call(cp.init, kWork);
     // The whole work: what the set-up writes and nothing else.
     EXPECT_TRUE(writes_only(
@@ -270,22 +310,61 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   });
   box(0, 3, 2, 9);
   poke8(kWork, 1);
-  call(cp.chest, kWork);
+  // Facing 0 at (100, 0, 200) on a floor at 0.
+  put_svector(kWork + 20, 100, 0, 200);
+  poke16(kWork + 86, 0);
+  // Every frame: the step's own calls, the contact entry and the hit
+  // volume; the step's fields and the hit word cleared.
+  const auto frame = [this](std::vector<expected_call> calls, std::vector<field_value> fields) {
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    fields.push_back({800, 4, 0});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(cp.chest, kWork);
+  };
+  const expected_call has_item = {"Sce_flag_test", {1027}};
+  const expected_call tick = {"func_80032488", {kWork}};
+  {
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}},
+                                        {"func_80048E6C", {kWork}},
+                                        {"func_80036478", {kWork + 808, 0, uint32_t(-96)}}};
+    for (const expected_call& o : offset_calls(2048)) calls.push_back(o);
+    calls.insert(calls.end(), {has_item, {"func_800322A8", {kWork, 0, 0}}});
+    // The set-up (as TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint states
+    // it), the closed lid's animation and the rest.
+    frame(calls, {{0, 1, 0x07},          {8, 1, 2},          {9, 1, 0},
+                  {16, 4, cp.record16},   {22, 2, 0},         {32, 4, 0},
+                  {68, 4, 10},            {72, 2, 0},         {84, 2, 0},
+                  {88, 2, 0},             {100, 2, 64},       {110, 2, 6},
+                  {116, 1, 0},            {120, 4, cp.record120}, {167, 1, 0x01},
+                  {176, 2, 6},            {178, 2, 6},        {344, 2, 512},
+                  {346, 2, 512},          {348, 2, 512},      {350, 2, 0x4210},
+                  {776, 4, 0},            {780, 2, 0},        {782, 2, 0x0888},
+                  {784, 2, 100},          {786, 2, 0xFFB8},   {788, 2, 248},
+                  {790, 2, 0},            {792, 2, 0xFFD0},   {794, 2, 0xFFB8},
+                  {796, 2, 0},            {798, 2, 72}});
+  }
   EXPECT_EQ(peek8(kWork + 8), 2u) << "set up and resting in one frame";
   // A target on another work is left alone.
   poke32(kExamine, 0x8009F4C8);
-  call(cp.chest, kWork);
+  frame({}, {});
   EXPECT_EQ(peek32(kExamine), 0x8009F4C8u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   poke32(kExamine, kWork);
-  call(cp.chest, kWork);
+  {
+    // The front test's reference point: the box's model point +384.
+    std::vector<field_value> f = {{8, 1, 3}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    frame({{"func_80030418", {kWork, kPlayer, any_word, any_word}}}, f);
+  }
   EXPECT_EQ(peek8(kWork + 8), 3u);
   hold = false;
-  call(cp.chest, kWork);
+  frame({{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(peek8(kWork + 8), 3u) << "a refused hold is tried again";
   hold = true;
   poke8(kWork + 6, 0);
-  call(cp.chest, kWork);
+  frame({{"func_80042238", {kPlayer}}, {"Obj_work_flag_change", {1022, 1}}},
+        {{0, 1, 0x07}, {6, 1, 0x01}, {8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kPlayerMode), 3u);
   EXPECT_EQ(peek8(kPlayerPose), 48u);
@@ -293,35 +372,40 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   ASSERT_EQ(count_of("Obj_work_flag_change"), 1u);
   EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 1022u);
   EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 1u);
-  call(cp.chest, kWork);  // 4 -> 5
-  call(cp.chest, kWork);  // the lid opens
+  frame({}, {{8, 1, 5}});  // 4 -> 5
+  // The lid opens.
+  frame({{"func_800322A8", {kWork, 1, 0}}, {"Sound_call2", {259, kWork + 20}}},
+        {{8, 1, 6}, {167, 1, 0x01}});
   EXPECT_EQ(peek8(kWork + 8), 6u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{259});
-  call(cp.chest, kWork);
+  frame({tick}, {});
   EXPECT_EQ(peek8(kWork + 8), 6u) << "the lid still moves";
   poke8(kWork + 167, 0x80);
-  call(cp.chest, kWork);
-  call(cp.chest, kWork);  // hand-over
+  frame({tick}, {{8, 1, 7}});
+  // The hand-over: the item's message, its flag.
+  frame({has_item, {"func_8005C150", {2, 0, 9, 0}}, {"Sce_flag_on", {1027}}}, {{8, 1, 8}});
   EXPECT_EQ(peek8(kWork + 8), 8u);
   EXPECT_EQ(count_of("func_8005C150"), 1u);
   poke8(kWindowState, 0x08);
-  for (int i = 0; i < 5; ++i) call(cp.chest, kWork);
+  for (int i = 0; i < 5; ++i) frame({}, {});
   EXPECT_EQ(peek8(kWork + 8), 8u) << "window 0 still open";
   poke8(kWindowState, 0);
-  call(cp.chest, kWork);
+  frame({{"func_800322A8", {kWork, 2, 0}}, {"Sound_call2", {260, kWork + 20}}},
+        {{8, 1, 9}, {167, 1, 0x01}});
   EXPECT_EQ(peek8(kWork + 8), 9u);
   EXPECT_EQ(sounds().back(), 260u);
-  call(cp.chest, kWork);
+  frame({tick}, {});
   EXPECT_EQ(peek8(kWork + 8), 9u) << "the lid still closes";
   poke8(kWork + 167, 0x80);
-  call(cp.chest, kWork);  // the lid has closed
-  call(cp.chest, kWork);
+  frame({tick}, {{8, 1, 10}});  // the lid has closed
+  frame({{"Obj_work_flag_change", {1022, 2}}, {"func_80042314", {kPlayer}}},
+        {{8, 1, 1}, {776, 2, 0}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(calls_of("Obj_work_flag_change").back().args[1], 2u);
   EXPECT_EQ(count_of("func_80042314"), 1u);
   // Opened now: it rests open and the next examination skips both lids.
-  call(cp.chest, kWork);
+  frame({has_item, {"func_800322A8", {kWork, 2, 16}}}, {{8, 1, 2}, {167, 1, 0x01}, {776, 2, 2}});
   EXPECT_EQ(peek16(kWork + 776) & 2, 2u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[1], 2u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[2], 16u);
@@ -347,6 +431,12 @@ TEST_P(RuinBoxTest, AnOpenedBoxSkipsItsLid) {
     poke8(kWork + 8, c.state);
     poke16(kWork + 776, c.opened);
     poke8(kWindowState, 0);
+    std::vector<expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, {{8, 1, c.state_after}, {800, 4, 0}});
     call(cp.chest, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
     std::vector<uint32_t> anims;
@@ -360,6 +450,15 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0x10u; });
   box(2, 3, 2, 9);
   poke32(kExamine, kWork);
+  {
+    std::vector<expected_call> calls = {{"func_80030418", {kWork, kPlayer, any_word, any_word}}};
+    for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
+    expect_calls(calls);
+    // The front test's reference point: the box's model point +384.
+    std::vector<field_value> f = {{800, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    expect_effect(kWork, f);
+  }
   call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -388,12 +487,56 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
   box(0, 0, 0, 0);
   poke16(kWork + 8, 0);
-  call(cp.gun_main, kWork);
+  // Facing 0 at (100, 0, 200) on a floor at 0.
+  put_svector(kWork + 20, 100, 0, 200);
+  poke16(kWork + 86, 0);
+  // Every frame: the plain colour and the animation kept; with a mode the
+  // player test, the mode's routine by address (its own calls are its
+  // own), then the closed box's contact entry or the armed turret's hit
+  // volume (its size 72 at its offset point, the hit word +780), the
+  // animation tick; the hit word cleared.
+  const uint32_t modes[] = {cp.msg_run, cp.gun_wait, 0, cp.gun_fire};
+  const auto frame = [this, &modes](bool tests, bool armed, std::vector<field_value> fields) {
+    std::vector<expected_call> calls;
+    if (tests) calls.push_back({"func_8003648C", {kWork + 808, kWork}});
+    calls.push_back({modes[peek8(kWork + 8) & 3], {kWork}});
+    if (armed) {
+      calls.push_back({"func_800341BC", {kWork + 784, 72, 0, 0x8000, 32, kWork + 800, 0x048C0002, 0, 0}});
+    } else {
+      calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0x1000000}});
+    }
+    calls.push_back({"func_80032488", {kWork}});
+    fields.insert(fields.end(), {{173, 1, peek8(kWork + 172)}, {350, 2, 0x4210}, {800, 4, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(cp.gun_main, kWork);
+  };
+  {
+    // The set-up (as TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint states
+    // it) and the closed lid.
+    frame(false, false,
+          {{0, 1, peek8(kWork) | 6}, {9, 1, 1},          {16, 4, cp.record16},
+           {22, 2, 0},               {32, 4, 0},         {68, 4, 10},
+           {72, 2, 0},               {84, 2, 0},         {88, 2, 0},
+           {100, 2, 64},             {110, 2, 6},        {116, 1, 0},
+           {120, 4, cp.record120},   {176, 2, 6},        {178, 2, 6},
+           {344, 2, 512},            {346, 2, 512},      {348, 2, 512},
+           {776, 4, 0},              {780, 2, 0},        {782, 2, 0x0888},
+           {784, 2, 100},            {786, 2, 0xFFB8},   {788, 2, 248},
+           {790, 2, 0},              {792, 2, 0xFFD0},   {794, 2, 0xFFB8},
+           {796, 2, 0},              {798, 2, 72}});
+  }
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke32(kExamine, kWork);
-  call(cp.gun_main, kWork);  // 1 -> 2
-  call(cp.gun_main, kWork);  // 2 -> 3
-  call(cp.gun_main, kWork);  // the message
+  {
+    // 1 -> 2: the front test's reference point, the box's model point +384.
+    std::vector<field_value> f = {{9, 1, 2}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    frame(false, false, f);
+  }
+  frame(false, false, {{9, 1, 3}});  // 2 -> 3
+  // The message, the lid, and the count to arming.
+  frame(false, false, {{9, 1, 5}, {10, 1, 1}});
   const auto moji = calls_of("MojiTaskExec");
   ASSERT_EQ(moji.size(), 1u);
   EXPECT_EQ(moji[0].args[0], 4u);
@@ -402,35 +545,51 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(count_of("func_800341BC"), 0u) << "closed: a contact shape only";
-  call(cp.gun_main, kWork);
+  frame(false, true, {{8, 1, 1}, {9, 1, 0}, {10, 1, 45}, {780, 4, 0x048C0002}});
   EXPECT_EQ(peek8(kWork + 8), 1u) << "armed in the next frame";
   EXPECT_EQ(peek32(kWork + 780), 0x048C0002u);
   EXPECT_EQ(calls_of("func_800341BC").back().args[6], 0x048C0002u);
-  int rest = 0;
-  while (peek8(kWork + 8) == 1 && rest < 100) {
-    call(cp.gun_main, kWork);
-    ++rest;
-  }
-  EXPECT_EQ(rest, 45);
+  // A rest of `frames` frames from mode 1, sub-state 0.
+  const auto rest_for = [&](uint32_t frames) {
+    int rest = 0;
+    while (peek8(kWork + 8) == 1 && rest < 100) {
+      ++rest;
+      std::vector<field_value> f = {{9, 1, 1}, {10, 1, frames - uint32_t(rest)}};
+      if (uint32_t(rest) == frames) f = {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}};
+      frame(true, true, f);
+    }
+    return rest;
+  };
+  EXPECT_EQ(rest_for(45), 45);
   EXPECT_EQ(peek8(kWork + 8), 3u);
-  for (int i = 0; i < 3; ++i) call(cp.gun_main, kWork);
+  for (int i = 0; i < 3; ++i) frame(true, true, {});
   EXPECT_EQ(peek32(kMask268), 0u) << "no shot while the player is not reported";
   in_range = true;
   std::vector<int> shot_frames;
-  int frame = 0;
-  while (peek8(kWork + 8) == 3 && frame < 100) {
+  int frame_count = 0;
+  while (peek8(kWork + 8) == 3 && frame_count < 100) {
     const uint32_t before = peek32(kMask268);
-    call(cp.gun_main, kWork);
-    ++frame;
-    if (peek32(kMask268) != before) shot_frames.push_back(frame);
+    const uint32_t sub = peek8(kWork + 9), count = peek8(kWork + 10);
+    std::vector<field_value> f = {{776, 2, 1}};
+    if (sub == 0) {
+      f.push_back({9, 1, 1});
+    } else if (sub == 7) {
+      f.insert(f.end(), {{8, 1, 1}, {9, 1, 0}, {10, 1, 30}});
+    } else if (sub & 1) {
+      // A shot: the box, moved ahead to start it, is put back from its
+      // kept previous place.
+      f.insert(f.end(), {{9, 1, sub + 1}, {10, 1, 4}});
+      for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(kWork + 44 + i)});
+    } else {
+      f.push_back({10, 1, count - 1});
+      if (count == 1) f.push_back({9, 1, sub + 1});
+    }
+    frame(true, true, f);
+    ++frame_count;
+    if (peek32(kMask268) != before) shot_frames.push_back(frame_count);
   }
   EXPECT_EQ(shot_frames, (std::vector<int>{2, 7, 12}));
-  rest = 0;
-  while (peek8(kWork + 8) == 1 && rest < 100) {
-    call(cp.gun_main, kWork);
-    ++rest;
-  }
-  EXPECT_EQ(rest, 30);
+  EXPECT_EQ(rest_for(30), 30);
 }
 
 // Hit points equal to the damage break the gun (mode 4) in that frame; one
@@ -454,6 +613,14 @@ TEST_P(RuinBoxTest, TheBoxGunsDamage) {
     poke16(kWork + 350, 0x4210);
     poke16(kWork + 778, 0);
     poke32(kWork + 800, c.hit);
+    std::vector<field_value> f = {{8, 1, c.mode}, {9, 1, c.mode == 4 ? 0u : 2u},
+                                  {110, 2, uint32_t(c.hp_after) & 0xFFFF},
+                                  {350, 2, c.flash ? 0x7FFFu : 0x4210u},
+                                  {778, 2, c.flash ? 10u : 0u}};
+    // A damaging hit keeps the hit points it found.
+    if (c.flash) f.push_back({178, 2, uint32_t(c.hp)});
+    expect_calls({});
+    expect_effect(kWork, f);
     EXPECT_EQ(call(cp.gun_damage, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.mode);
     EXPECT_EQ(peek8(kWork + 9), c.mode == 4 ? 0u : 2u);
@@ -484,6 +651,8 @@ TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   as_allocated(kWork268, true);
   const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
   const std::vector<uint8_t> box_before = bytes(kWork, 960);
+  expect_calls({{"func_80031518"}, {"func_8002FEA4", {kWork, 110, 0, 0}},
+                {"Sound_call2", {178, kWork + 20}}});
   EXPECT_EQ(call(cp.gun_shot, kWork), 1u);
   EXPECT_TRUE(writes_only(kWork268, shot_before,
                           {{0, 1, 3},
@@ -516,6 +685,8 @@ TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   EXPECT_EQ(peek_s32(kWork + 28), 100 * 65536);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{178});
   poke32(kMask268, 0xFFFFFFFF);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(cp.gun_shot, kWork), 0u);
 }
 
@@ -525,10 +696,15 @@ TEST_P(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
   put_svector(kWork + 784, 5, 6, 7);
   poke32(kMask72, 0xFFFFFFFF);
   poke32(kMask72 + 4, 0xFFFFFFFF);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {});
   call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(count_of("func_80047148"), 0u);
   poke32(kMask72, 0);
+  expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0}});
   call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek16(kWork72 + 2), 0x80u);
@@ -556,7 +732,16 @@ TEST_P(RuinBoxTest, TheKindsFrameRunsThisStagesKindAndItsShadow) {
       poke8(kWork, drawn ? 0x02 : 0xFD);
       return 0u;
     };
+    std::vector<expected_call> calls = {{0x801E0300u, {kWork}}};
+    if (drawn) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
     call(cp.kinds_main, kWork);
+    {
+      std::vector<field_value> f = {{0, 1, drawn ? 0x02u : 0xFDu}};
+      for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{20, 44}, {28, 52}, {84, 92}, {36, 60}})
+        for (uint32_t b = 0; b < 8; ++b) f.push_back({to + b, 1, before[from + b]});
+      EXPECT_TRUE(writes_only(kWork, before, f));
+    }
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
     EXPECT_EQ(address_calls[0].args[0], kWork);

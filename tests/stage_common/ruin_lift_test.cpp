@@ -13,6 +13,7 @@ namespace ruin_lift_test {
 namespace {
 
 using namespace ruin_test;
+using port_test::expected_call;
 
 // One stage's copy of the lift: its routines, its sub-state table, the
 // probe record and the two examine records.
@@ -94,6 +95,42 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
   int32_t y(uint32_t w) { return peek_s16(w + 58); }
   size_t holds() { return calls_of("func_80042238").size(); }
   size_t lets_go() { return calls_of("func_80042314").size(); }
+  // The player let go, and the draw entry every frame ends with.
+  static expected_call let_go_call() { return {"func_80042314", {kPlayer}}; }
+  static expected_call flag_test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static expected_call hold_call() { return {"func_80042238", {kPlayer}}; }
+  // The start of an ordinary kind-0 lift that is up, with flag 73 set: the
+  // hold, the flag, the hold asked again, the ride down at 12 with its
+  // sound.
+  static std::vector<expected_call> ride_down_calls(uint32_t w) {
+    return {hold_call(), flag_test(73), hold_call(), {"Sound_call2", {374, w + 56}}};
+  }
+  // The set-up's own fields on a lift as placed (facing 0): drawn, the
+  // identity turn at +24 with its rotation +48 cleared, the word +44, the
+  // index kept in +11; `finished`: the colour, mode 1 and the count 120.
+  std::vector<field_value> set_up_fields(uint32_t w, uint32_t word44, bool finished) {
+    std::vector<field_value> f = {{0, 1, peek8(w) | 6}, {11, 1, peek8(w + 13)}, {24, 4, 4096},
+                                  {28, 4, 0},           {32, 4, 4096},          {36, 4, 0},
+                                  {40, 4, 4096},        {44, 4, word44},        {48, 4, 0},
+                                  {52, 4, 0}};
+    if (finished) f.insert(f.end(), {{8, 1, 1}, {13, 1, 120}, {64, 4, 0x2C808080}});
+    return f;
+  }
+  // The set-up's calls: the turn, the model bound (by the sub-id byte but
+  // in stage 0E), `middle`, then (`runs`) the first frame's sub-state and
+  // draw entry.
+  static std::vector<expected_call> set_up_calls(uint32_t w, uint32_t sub_id,
+                                                 std::vector<expected_call> middle, bool runs,
+                                                 uint32_t routine = kRoutineA) {
+    std::vector<expected_call> out = {{"RotMatrixYXZ", {w + 48, w + 24}}, {"func_8002F9C4", {w, sub_id}}};
+    out.insert(out.end(), middle.begin(), middle.end());
+    if (runs) {
+      out.push_back({routine, {w}});
+      out.push_back({"func_80051B68", {w, 5, 0xFFFFFFFF, 0}});
+    }
+    return out;
+  }
+  static expected_call draw_call(uint32_t w) { return {"func_80051B68", {w, 5, 0xFFFFFFFF, 0}}; }
 
   const lift_copy& cp;
 };
@@ -113,6 +150,18 @@ TEST_P(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
     stage(c.stage, c.room);
     player_at(0, 0, 0);
     const uint32_t w = lift(0, -700, 0, 2);
+    // Facing 32: the turn about y with sine 201 and cosine 4091.
+    geometry.sine(32, 201);
+    geometry.sine(1056, 4091);
+    expect_calls(set_up_calls(w, c.stage == 0x0E ? 0 : w + 12, {}, true));
+    std::vector<field_value> f;
+    for (const field_value& g : set_up_fields(w, c.exit ? 0 : uint32_t(-700), true))
+      if (g.offset < 24 || g.offset > 40) f.push_back(g);
+    f.insert(f.end(), {{24, 4, 4091}, {28, 4, 201}, {32, 4, 4096}, {36, 4, uint32_t(-201) & 0xFFFF},
+                       {40, 4, 4091}, {50, 2, 32}, {9, 1, 0}, {10, 1, 0},
+                       {16, 4, c.exit ? cp.examine_a : cp.examine_b}});
+    if (c.exit) f.insert(f.end(), {{14, 1, 8}, {58, 2, uint32_t(c.rest_y) & 0xFFFF}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 13), 120u);
@@ -145,6 +194,19 @@ TEST_P(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
   put_words(kPlHold1088, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
   const uint32_t w = lift(0, -700, 0, 0x20);
+  // Facing 512: the turn about y by an eighth, sine and cosine 2896.
+  geometry.sine(512, 2896);
+  geometry.sine(1536, 2896);
+  expect_calls(set_up_calls(w, 0,
+                            {hold_call(), {"func_80048EA4", {w + 56, cp.probe, 0, 0xFFFF}},
+                             {"Sound_call2", {374, w + 56}}},
+                            true));
+  std::vector<field_value> f;
+  for (const field_value& g : set_up_fields(w, uint32_t(-100), true))
+    if (g.offset < 24 || g.offset > 40) f.push_back(g);
+  f.insert(f.end(), {{24, 4, 2896}, {28, 4, 2896}, {32, 4, 4096}, {36, 4, uint32_t(-2896) & 0xFFFF},
+                     {40, 4, 2896}, {50, 2, 512}, {9, 1, 2}, {14, 1, 8}, {16, 4, cp.examine_a}});
+  expect_effect(w, f);
   call(cp.init, w);
   expect_svector(kPlX, 1000, -700, 2000);
   expect_svector(kPlHoldX, 1000, -700, 2000);
@@ -183,6 +245,10 @@ TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     poke8(kPlMode, c.player_mode);
     hold_answers(c.hold);
     const uint32_t w = lift(0, -700);
+    expect_calls(set_up_calls(w, w + 12, {hold_call()}, false));
+    std::vector<field_value> f = set_up_fields(w, 0, false);
+    f.push_back({16, 4, cp.examine_a});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 0u);
     EXPECT_EQ(peek16(kArrivalHandled), 0u);
@@ -190,6 +256,14 @@ TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     EXPECT_TRUE(address_calls.empty());
     poke8(kPlMode, 1);
     hold_answers(1);
+    // The ground under the lift (1 here) and the ride down.
+    expect_calls(set_up_calls(w, w + 12,
+                              {hold_call(), {"func_80048EA4", {w + 56, cp.probe, 0, 0xFFFF}},
+                               {"Sound_call2", {374, w + 56}}},
+                              true));
+    f = set_up_fields(w, 1, true);
+    f.insert(f.end(), {{9, 1, 2}, {14, 1, 8}, {16, 4, cp.examine_a}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 9), 2u);
@@ -208,6 +282,11 @@ TEST_P(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
     poke16(kArrivalHandled, c.handled);
     player_at(1000, 0, 2000);
     const uint32_t w = lift(c.state, -700);
+    expect_calls(set_up_calls(w, 0, {}, true));
+    std::vector<field_value> f = set_up_fields(w, 0, true);
+    f.insert(f.end(), {{9, 1, 0}, {10, 1, 0}, {14, 1, 8}, {16, 4, cp.examine_a},
+                       {58, 2, uint32_t(-385) & 0xFFFF}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 9), 0u);
     EXPECT_EQ(y(w), -385);
@@ -242,6 +321,11 @@ TEST_P(LiftTest, TheStatusSlotsBringBackAnOrdinaryLiftsHeight) {
     poke16(kUp1, uint32_t(c.up1));
     poke16(kDown1, uint32_t(c.down1));
     const uint32_t w = lift(c.state, -700, c.index);
+    expect_calls(set_up_calls(w, w + 12, {}, true));
+    std::vector<field_value> f = set_up_fields(w, uint32_t(-700), true);
+    f.insert(f.end(), {{5, 1, c.state_after}, {9, 1, 0}, {10, 1, 0}, {16, 4, cp.examine_a},
+                       {58, 2, uint32_t(c.y_after) & 0xFFFF}});
+    expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 5), c.state_after);
     EXPECT_EQ(y(w), c.y_after);
@@ -273,6 +357,9 @@ TEST_P(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
     player_at(0, 0, 0, c.player_facing);
     poke32(kPlTalkTarget, c.addressed ? w : w + 80);
     poke8(kPlActionFlags, 0);
+    // Stage 09's lift placed down (state 1) with flag 73 set opens no message.
+    expect_calls(c.opens ? std::vector<expected_call>{flag_test(73)} : std::vector<expected_call>{});
+    expect_effect(w, c.opens ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), c.opens ? 1u : 0u);
     EXPECT_EQ(peek32(kPlTalkTarget), c.opens ? 0u : (c.addressed ? w : w + 80));
@@ -299,6 +386,12 @@ TEST_P(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
     const uint32_t w = running(c.state, -700, -700);
     player_at(0, 0, 0, 2000);
     poke32(kPlTalkTarget, w);
+    std::vector<expected_call> calls;
+    if (c.stage == 0x13) calls.push_back(flag_test(1611));
+    if (c.stage != 0x0E && c.stage != 0x14 && c.state != 0) calls.push_back(flag_test(73));
+    for (const auto& m : c.shown) calls.push_back({"MojiTaskExec2", {m[0], m[1]}});
+    expect_calls(calls);
+    expect_effect(w, {{10, 1, 1}});
     call(cp.idle, w);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(peek8(w + 10), 1u);
@@ -326,6 +419,9 @@ TEST_P(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
     const uint32_t w = running(2, -1400, -700, 0, 1);
     poke8(kPlActionFlags, 0x40);
     poke32(kMojiMask, c.mask);
+    expect_calls(c.starts ? ride_down_calls(w) : std::vector<expected_call>{});
+    expect_effect(w, c.starts ? std::vector<field_value>{{9, 1, 2}, {14, 1, 12}}
+                              : std::vector<field_value>{{10, 1, c.step_after}});
     call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
     EXPECT_EQ(peek8(w + 9), c.starts ? 2u : 0u);
@@ -341,8 +437,13 @@ TEST_P(LiftTest, AnExamineWithoutAQuestionTakesTheLastAnswer) {
   player_at(0, 0, 0, 2000);
   poke32(kPlTalkTarget, w);
   poke32(kMojiMask, 1);  // left by an earlier question
+  // Placed up with flag 73 set: no message.
+  expect_calls({flag_test(73)});
+  expect_effect(w, {{10, 1, 1}});
   call(cp.idle, w);
   EXPECT_TRUE(messages().empty());
+  expect_calls({});
+  expect_effect(w, {{10, 1, 0}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(holds(), 0u);
@@ -370,6 +471,22 @@ TEST_P(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
     set_flag(1611, c.flag1611);
     poke32(kMojiMask, c.mask);
     const uint32_t w = running(2, -1400, -700, 0, 2);
+    std::vector<expected_call> calls;
+    std::vector<field_value> f;
+    if (c.stage == 0x13) calls.push_back(flag_test(1611));
+    if (!(c.stage == 0x13 && c.flag1611)) {
+      calls.push_back(flag_test(73));
+      if (c.flag73) {
+        for (const expected_call& r : ride_down_calls(w)) calls.push_back(r);
+        f = {{9, 1, 2}, {14, 1, 12}};
+      } else if (!(c.mask & kWindowBusy)) {
+        // The answer 0 starts, and flag 73 clear cancels the start.
+        calls.insert(calls.end(), {hold_call(), flag_test(73)});
+        f = {{10, 1, 0}};
+      }
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
   }
@@ -382,12 +499,16 @@ TEST_P(LiftTest, ARefusedHoldIsTriedAgainNextFrame) {
   set_flag(73);
   const uint32_t w = running(2, -1400, -700, 0, 1);
   hold_answers(0);
+  expect_calls({hold_call()});
+  expect_effect(w, {});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(peek8(kPlMode), 1u);
   EXPECT_TRUE(sounds().empty());
   hold_answers(1);
+  expect_calls(ride_down_calls(w));
+  expect_effect(w, {{9, 1, 2}, {14, 1, 12}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(kPlMode), 3u);
@@ -397,6 +518,8 @@ TEST_P(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
   stage(0x09);
   const uint32_t w = running(2, -1400, -700, 0, 1);
   poke8(kPlActionFlags, 0x40);
+  expect_calls({hold_call(), flag_test(73)});
+  expect_effect(w, {{10, 1, 0}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 0u);
@@ -421,11 +544,23 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     player_at(990, -1300, 1990, 300);
     const uint32_t w = running(0x01, -500, -500, 0, 2);
     poke8(w + 11, c.index);
+    // Not up: it travels up empty at 12 a frame.
+    expect_calls({flag_test(73), hold_call(), flag_test(73), {"Sound_call2", {376, w + 56}}});
+    expect_effect(w, {{9, 1, 1}, {14, 1, uint32_t(-12) & 0xFF}});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(int8_t(peek8(w + 14)), -12);
     int frames = 0;
     while (peek8(w + 9) == 1 && frames < 100) {
+      const int32_t at = -500 - 12 * (frames + 1);
+      if (at > -500 - 736) {
+        expect_calls({});
+        expect_effect(w, {{58, 2, uint32_t(at) & 0xFFFF}});
+      } else {
+        // 736 above its base it stops, up.
+        expect_calls({{"Sound_call2", {377, w + 56}}});
+        expect_effect(w, {{5, 1, 0x02}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-1236) & 0xFFFF}});
+      }
       call(cp.travel, w);
       ++frames;
     }
@@ -436,6 +571,10 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     EXPECT_EQ(peek8(w + 10), 0u);
 
     poke8(w + 10, 2);
+    std::vector<expected_call> calls = {flag_test(73)};
+    for (const expected_call& r : ride_down_calls(w)) calls.push_back(r);
+    expect_calls(calls);
+    expect_effect(w, {{9, 1, 2}, {14, 1, 12}});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 2u);
     EXPECT_EQ(peek8(w + 14), 12u);
@@ -448,6 +587,15 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     EXPECT_EQ(holds(), 3u);  // once for the travel, twice for the ride (the second unused)
     frames = 0;
     while (peek8(w + 9) == 2 && frames < 100) {
+      const int32_t at = -1236 + 12 * (frames + 1);
+      if (at < -500) {
+        expect_calls({});
+        expect_effect(w, {{58, 2, uint32_t(at) & 0xFFFF}});
+      } else {
+        // At its base: the player let go, the lift down.
+        expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
+        expect_effect(w, {{5, 1, 0x01}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(at) & 0xFFFF}});
+      }
       call(cp.ride, w);
       ++frames;
     }
@@ -468,6 +616,14 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   stage(0x09);
   set_flag(73);
   const uint32_t w = running(0x12, -800, -800, 0, 2);
+  // Started with flag 73 set, held twice, the first ride's flag 107 set
+  // with its message.
+  const std::vector<expected_call> start = {flag_test(73), hold_call(), flag_test(73), hold_call(),
+                                            flag_test(107)};
+  std::vector<expected_call> calls = start;
+  calls.insert(calls.end(), {{"Sce_flag_on", {107}}, {"MojiTaskExec2", {0, 19}}});
+  expect_calls(calls);
+  expect_effect(w, {{9, 1, 5}, {14, 1, 12}});
   call(cp.idle, w);
   EXPECT_TRUE(flag(107));
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 19}}));
@@ -476,9 +632,13 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   EXPECT_EQ(peek16(kPlHoldFacing), 2047u);
   EXPECT_TRUE(sounds().empty());
   poke32(kMojiMask, kWindowBusy | kWindow0Open);
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.text_wait, w);
   EXPECT_EQ(peek8(w + 9), 5u);
   poke32(kMojiMask, kWindowBusy | kWindow4Open);
+  expect_calls({{"Sound_call2", {374, w + 56}}, {"MojiTaskExec2", {0, 27}}});
+  expect_effect(w, {{9, 1, 2}, {14, 1, 4}});
   call(cp.text_wait, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(w + 14), 4u);
@@ -487,6 +647,10 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
 
   forget_calls();
   const uint32_t again = running(0x12, -800, -800, 0, 2);
+  calls = start;
+  calls.push_back({"Sound_call2", {374, again + 56}});
+  expect_calls(calls);
+  expect_effect(again, {{9, 1, 2}, {14, 1, 4}});
   call(cp.idle, again);
   EXPECT_EQ(peek8(again + 9), 2u);
   EXPECT_EQ(peek8(again + 14), 4u);
@@ -513,6 +677,14 @@ TEST_P(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
     player_at(0, 0, 0, c.facing);
     poke16(kPlHoldY, uint32_t(-900 + c.from));
     const uint32_t w = running(0x12, -800 + c.from, -800, 2, 1, 4);
+    std::vector<field_value> f = {{58, 2, uint32_t(-800 + c.to) & 0xFFFF}};
+    if (c.ends) {
+      expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
+      f.insert(f.end(), {{5, 1, 0x11}, {9, 1, 0}, {10, 1, 0}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(w, f);
     call(cp.ride, w);
     EXPECT_EQ(y(w), -800 + c.to);
     EXPECT_EQ(peek_s16(kPlHoldY), -900 + c.to);
@@ -538,6 +710,13 @@ TEST_P(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
     forget_calls();
     poke16(kDown1, uint32_t(-800 + 1120));
     const uint32_t w = running(0x11, -800 + c.from, -800, 1, 1, -12);
+    if (c.stops) {
+      expect_calls({{"Sound_call2", {377, w + 56}}});
+      expect_effect(w, {{5, 1, 0x12}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-800 + c.at) & 0xFFFF}});
+    } else {
+      expect_calls({});
+      expect_effect(w, {{58, 2, uint32_t(-800 + c.at) & 0xFFFF}});
+    }
     call(cp.travel, w);
     EXPECT_EQ(y(w), -800 + c.at);
     EXPECT_EQ(peek8(w + 9), c.stops ? 0u : 1u);
@@ -551,14 +730,22 @@ TEST_P(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
 TEST_P(LiftTest, TheExitLiftRises111FramesThenFades) {
   stage(0x14, 1);
   const uint32_t w = running(0, -1, -1, 0, 1, 8);
+  expect_calls({hold_call(), {"Sound_call2", {376, w + 56}}});
+  expect_effect(w, {{9, 1, 1}, {13, 1, 159}, {14, 1, uint32_t(-8) & 0xFF}});
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 13), 159u);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{376, w + 56}}));
-  for (int i = 0; i < 111; ++i) call(cp.travel, w);
+  for (int i = 0; i < 111; ++i) {
+    expect_calls({});
+    expect_effect(w, {{13, 1, uint32_t(158 - i)}, {58, 2, uint32_t(-1 - 8 * (i + 1)) & 0xFFFF}});
+    call(cp.travel, w);
+  }
   EXPECT_EQ(y(w), -1 - 888);
   EXPECT_EQ(peek8(w + 13), 48u);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(w, {{9, 1, 3}});
   call(cp.travel, w);
   EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{10}}));
   EXPECT_EQ(peek8(w + 9), 3u);
@@ -569,9 +756,13 @@ TEST_P(LiftTest, TheExitLiftRises111FramesThenFades) {
 TEST_P(LiftTest, TheExitLiftsRideEndsOnTheGround) {
   stage(0x0E);
   const uint32_t w = running(0, -110, -100, 2, 1, 8);
+  expect_calls({});
+  expect_effect(w, {{58, 2, uint32_t(-102) & 0xFFFF}});
   call(cp.ride, w);
   EXPECT_EQ(y(w), -102);
   EXPECT_EQ(lets_go(), 0u);
+  expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
+  expect_effect(w, {{9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-100) & 0xFFFF}});
   call(cp.ride, w);
   EXPECT_EQ(y(w), -100);
   EXPECT_EQ(lets_go(), 1u);
@@ -595,6 +786,8 @@ TEST_P(LiftTest, TheExitRequestNamesTheStagesTarget) {
     poke8(0x800C1B8B, c.status_8b);
     fill(0x800C3558, 28, 0xEE);
     const uint32_t w = running(0, -889, -1, 3);
+    expect_calls({{"Sound_call2", {377, w + 56}}});
+    expect_effect(w, {{9, 1, 4}});
     call(cp.exit_request, w);
     EXPECT_EQ(peek8(kRequest), 1u);
     EXPECT_EQ(peek8(0x800C356E), c.target_stage);
@@ -622,6 +815,8 @@ TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
     poke8(kRequest, c.request);
     poke16(kFadeWord, c.fade);
     const uint32_t w = running(0, -889, -1, 4);
+    expect_calls(c.goes ? std::vector<expected_call>{let_go_call()} : std::vector<expected_call>{});
+    expect_effect(w, {});
     call(cp.exit_wait, w);
     EXPECT_EQ(peek8(kRequest), c.goes ? 3u : c.request);
     EXPECT_EQ(lets_go(), c.goes ? 1u : 0u);
@@ -636,6 +831,10 @@ TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   const uint32_t w = lift(0, -700);
   put_words(cp.sub_states, {kRoutineB});
   forget_calls();
+  expect_calls(set_up_calls(w, w + 12, {}, true, kRoutineB));
+  std::vector<field_value> f = set_up_fields(w, uint32_t(-700), true);
+  f.insert(f.end(), {{9, 1, 0}, {10, 1, 0}, {16, 4, cp.examine_a}, {58, 2, uint32_t(-700) & 0xFFFF}});
+  expect_effect(w, f);
   call(cp.init, w);
   EXPECT_EQ(peek32(w + 16), cp.examine_a);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
@@ -647,6 +846,8 @@ TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
   const uint32_t w = running(2, -300, -300, 3);
   put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineC, kRoutineA, kRoutineA});
   forget_calls();
+  expect_calls({{kRoutineC, {w}}, draw_call(w)});
+  expect_effect(w, {});
   call(cp.main, w);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutineC);
@@ -664,6 +865,8 @@ TEST_P(LiftTest, TheKindsRunByTheirTable) {
   poke8(w + 3, 2);
   put_words(cp.kinds, {kRoutineA, kRoutineB, kRoutineC});
   forget_calls();
+  expect_calls({{kRoutineC, {w}}});
+  expect_effect(w, {});
   call(cp.kinds_main, w);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutineC);
@@ -672,6 +875,8 @@ TEST_P(LiftTest, TheKindsRunByTheirTable) {
     SCOPED_TRACE(empty);
     const std::vector<uint8_t> before = bytes(w, 80);
     forget_calls();
+    expect_calls({});
+    expect_effect(w, {});
     call(empty, w);
     EXPECT_EQ(bytes(w, 80), before);
     EXPECT_TRUE(import_calls.empty());
