@@ -126,6 +126,21 @@ TEST_P(AmblerTest, TheStartVariantsSeatHideOrWalk) {
     poke16(kSizes - 2, 400);
     put_svector(kWork + 20, 11, 22, 33);
     ground = 70;
+    // The model is set up, the ground found under the work, and the
+    // variant's animation started; the home point is the start on the
+    // ground (its pad halfword copied as it was).
+    expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, c.anim}}});
+    expect_effect(kWork, {{0, 1, c.flags},      {8, 4, c.state},     {14, 2, 0},
+                          {16, 4, cp.zone},     {22, 2, 70},         {32, 4, 70u << 16},
+                          {68, 4, 0},           {72, 2, 0},          {84, 4, 0},
+                          {88, 2, 0},           {100, 2, 64},        {110, 2, 0},
+                          {116, 1, 0},          {120, 4, cp.body},   {176, 4, 0},
+                          {344, 2, 400},        {346, 2, 400},       {348, 2, 400},
+                          {350, 2, 0x4210},     {840, 2, 0},         {848, 4, 0x7FFFFFFF},
+                          {852, 4, 0},          {856, 4, 0},         {876, 2, 11},
+                          {878, 2, 70},         {880, 2, 33},        {882, 2, 0xA5A5}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(bytes(kWork + 9, 3), std::vector<uint8_t>(3, 0));
@@ -167,6 +182,23 @@ TEST_P(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
     put_svector(kWork + 20, 5, 100, 7);
     poke32(kWork + 852, 0x22000000);
     poke8(kWork + 172, 6);
+    // The state routine, the animation's tick, the drop shadow (48, 512)
+    // and the draw-list entry (2, -1), each on the work.
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    if (c.tick) calls.push_back({"func_80032488", {kWork}});
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    if (c.contact) calls.push_back({"func_80051B68", {kWork, 2u, uint32_t(-1), 0u}});
+    expect_calls(calls);
+    // Last frame's place (+44 = +20; +52, +60 and +92 copy zeros), the
+    // animation in force, the gate, the target point 30 above the ground
+    // in the walk, and the hit word cleared.
+    std::vector<field_value> fields = {{44, 2, 5},   {46, 2, 100}, {48, 2, 7},
+                                       {173, 1, 6},  {852, 4, 0},  {11, 1, c.gate ? c.gate : 1u}};
+    if (c.target) {
+      for (const field_value& f : std::vector<field_value>{{860, 2, 5}, {862, 2, 70}, {864, 2, 7}})
+        fields.push_back(f);
+    }
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(called("func_80032488"), c.tick);
@@ -192,6 +224,19 @@ TEST_P(AmblerTest, TheFrameKeepsLastFramesPlace) {
   for (uint32_t i = 0; i < 80; ++i) poke8(kWork + 20 + i, 0x2B + 5 * i);
   poke8(kWork + 172, 9);
   poke8(kWork + 173, 3);
+  expect_calls({{kRoutine, {kWork}},
+                {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                {"func_80051B68", {kWork, 2u, uint32_t(-1), 0u}}});
+  // The four kept records (8 bytes each, copied from the seeded bytes
+  // 0x2B + 5 * i from +20), the animation in force and the gate opened.
+  std::vector<field_value> fields = {{173, 1, 9}, {11, 1, 1}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    fields.push_back({44 + i, 1, (0x2B + 5 * i) & 0xFF});
+    fields.push_back({52 + i, 1, (0x2B + 5 * (8 + i)) & 0xFF});
+    fields.push_back({60 + i, 1, (0x2B + 5 * (16 + i)) & 0xFF});
+    fields.push_back({92 + i, 1, (0x2B + 5 * (64 + i)) & 0xFF});
+  }
+  expect_effect(kWork, fields);
   call(kMain, kWork);
   EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
   EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
