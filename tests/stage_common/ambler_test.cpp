@@ -94,6 +94,17 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
     poke16(kWork + 100, 64);
     put_player(5000, 5000);
   }
+  // The walk's frame in step 1 with the player clear of its front: the
+  // distance from the player, the animation (when one starts), the move at
+  // `speed`, the collision and the landing's ground.
+  std::vector<port_test::expected_call> walk_calls(uint32_t speed, int anim) const {
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {kPlayer, kWork}}};
+    if (anim >= 0) calls.push_back({"func_800322A8", {kWork, uint32_t(anim)}});
+    calls.push_back({"func_8002FEA4", {kWork, speed, 0u, 0u}});
+    calls.push_back({"func_8004B414", {kWork}});
+    calls.push_back({"func_80048E6C", {kWork}});
+    return calls;
+  }
   std::vector<uint32_t> started() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -260,6 +271,16 @@ TEST_P(AmblerTest, StepTwosTimerComesFirst) {
     poke8(kWork + 167, c.control);
     poke16(kWork + 844, c.timer);
     poke32(kWork + 68, 0x00100040);
+    // The distance from the player to the work, then the rest animation
+    // once the walk's animation has ended (its speeds cleared).
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {kPlayer, kWork}}};
+    std::vector<field_value> fields = {{9, 1, c.step}, {844, 2, c.timer - 1u}, {848, 4, 1000}};
+    if (!c.started.empty()) {
+      calls.push_back({"func_800322A8", {kWork, 0u}});
+      fields.push_back({68, 4, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step);
     EXPECT_EQ(started(), c.started);
@@ -274,10 +295,18 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   seed_walker(1);
   poke32(kWork + 848, 99);
   box = 0x11;
+  // The player tested against the front zone (the parameters on the
+  // stack); the sight points copied are zeros here.
+  const port_test::expected_call zone = {"func_80030418",
+                                         {kWork, kPlayer, port_test::any_word, port_test::any_word}};
+  expect_calls({zone});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kBlockCheck, kWork), 1u);
   seed_walker(1);
   poke32(kWork + 848, 100);
   box = 0;
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kBlockCheck, kWork), 1u);
   EXPECT_FALSE(called("func_80030418"));
 
@@ -298,6 +327,11 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
     EXPECT_EQ(words(c.args[3], 4), std::vector<uint32_t>(4, 0));
     return box;
   });
+  // The sight point +196 from +384, the place taken back from +44 and the
+  // rest animation started over the one in force.
+  expect_calls({zone, {"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{196, 2, 1}, {198, 2, 2}, {200, 2, 3}, {20, 2, 4}, {22, 2, 5},
+                        {24, 2, 6}, {11, 1, 0}});
   EXPECT_EQ(call(kBlockCheck, kWork), 0u);
   expect_svector(kWork + 196, 1, 2, 3);
   EXPECT_EQ(peek16(0x800B5274), 40u);
@@ -310,9 +344,15 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   poke8(kWork + 11, 59);
   poke16(kWork + 86, 0x1300);
   import_calls.clear();
+  expect_calls({zone});
+  expect_effect(kWork, {{11, 1, 60}});
   call(kBlockCheck, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_TRUE(started().empty());
+  // The 61st: walking again (animation 1) into the turn away, step 20, to
+  // the heading's opposite.
+  expect_calls({zone, {"func_800322A8", {kWork, 1u}}});
+  expect_effect(kWork, {{11, 1, 61}, {9, 1, 20}, {842, 2, 0xB00}});
   call(kBlockCheck, kWork);
   EXPECT_EQ(peek8(kWork + 11), 61u);
   EXPECT_EQ(peek8(kWork + 9), 20u);
@@ -336,6 +376,25 @@ TEST_P(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
     poke16(kWork + 844, 5);
     rand_values = {0};
     import_calls.clear();
+    // The walk's frame: the distance, animation 1 at 64, the move, the
+    // collision and the ground; then home at 128 in animation 2, or the
+    // random turn step (rand 0: -32) turning the heading from 0.
+    std::vector<port_test::expected_call> calls = walk_calls(64, 1);
+    if (c.radius != 0) calls.push_back({"func_800302E4", {kWork + 20, kWork + 876}});
+    std::vector<field_value> fields = {{848, 4, 1000}};
+    if (c.home_bound) {
+      calls.push_back({"func_800322A8", {kWork, 2u}});
+      for (const field_value& f : std::vector<field_value>{
+               {68, 2, 128}, {9, 1, 10}, {844, 2, uint32_t(c.radius * 4) & 0xFFFF}})
+        fields.push_back(f);
+    } else {
+      calls.push_back({"rand"});
+      for (const field_value& f : std::vector<field_value>{
+               {68, 2, 64}, {86, 2, 0xFE0}, {102, 2, 0xFFE0}, {844, 2, 4}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.home_bound ? 10u : 1u);
     // Measured from the work's position to its home point.
@@ -370,6 +429,11 @@ TEST_P(AmblerTest, TheAmblerHurriesNearThePlayer) {
     poke8(kWork + 172, c.current);
     poke16(kWork + 844, 3);
     rand_values = {0};
+    std::vector<port_test::expected_call> calls = walk_calls(c.speed, c.start ? int(c.anim) : -1);
+    calls.push_back({"rand"});
+    expect_calls(calls);
+    expect_effect(kWork, {{68, 2, c.speed}, {86, 2, 0xFE0}, {102, 2, 0xFFE0}, {844, 2, 2},
+                          {848, 4, c.dist}});
     call(kWalk, kWork);
     EXPECT_EQ(peek32(kWork + 848), c.dist);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
@@ -488,6 +552,8 @@ TEST_P(AmblerTest, AnUnhandledStepDoesNothing) {
     put_fields(kWork, {{8, 1, c.state}, {9, 1, c.step}, {852, 4, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
     distance = 0x1234;
+    expect_calls(c.distance ? std::vector<port_test::expected_call>{{"func_80030254", {kPlayer, kWork}}}
+                            : std::vector<port_test::expected_call>{});
     call(c.routine, kWork);
     EXPECT_TRUE(writes_only(kWork, before,
                             c.distance ? std::vector<field_value>{{848, 4, 0x1234}}
