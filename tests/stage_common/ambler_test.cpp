@@ -451,6 +451,15 @@ TEST_P(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
   contact = 0x200;
   poke16(kWork + 844, 0);
   rand_values = {0x45, 0x27};
+  // The contact keeps the turn step (0, negated), the 61st contact frame
+  // turns away (rand 0x45: 5 + 100 + 2000), and the walk time drawn anew
+  // (rand 0x27: 7 + 1).
+  std::vector<port_test::expected_call> calls = walk_calls(64, 1);
+  calls.push_back({"rand"});
+  calls.push_back({"rand"});
+  expect_calls(calls);
+  expect_effect(kWork, {{9, 1, 20}, {68, 2, 64}, {86, 2, 100}, {102, 2, 0}, {840, 2, 0},
+                        {842, 2, 0x839}, {844, 2, 8}, {848, 4, 1000}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 20u);
   EXPECT_EQ(peek16(kWork + 840), 0u);
@@ -461,6 +470,10 @@ TEST_P(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
   contact = 0x200;
   poke16(kWork + 844, 0);
   rand_values = {0x27};
+  calls = walk_calls(64, 1);
+  calls.push_back({"rand"});
+  expect_calls(calls);
+  expect_effect(kWork, {{9, 1, 2}, {68, 2, 64}, {840, 2, 1}, {844, 2, 8}, {848, 4, 1000}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 840), 1u);
@@ -507,6 +520,32 @@ TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
     put_svector(kWork + 876, -300, -20, 900);
     distance = c.distance;
     turn = c.turn;
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {kPlayer, kWork}}};
+    std::vector<field_value> fields = {{848, 4, c.distance}, {9, 1, c.step_after},
+                                       {86, 2, c.heading_after}};
+    if (c.step == 10) {
+      calls.push_back({"func_80031BEC", {kWork + 20, kWork + 876, c.heading, 64u}});
+    } else if (c.step == 20) {
+      calls.push_back({"func_80031D5C", {c.target, c.heading, 64u}});
+    } else if (!c.moves) {
+      // The player in front: the zone test, the place taken back from +44
+      // (zeros) and the standing frame counted.
+      calls.push_back({"func_80030418", {kWork, kPlayer, port_test::any_word, port_test::any_word}});
+      for (const field_value& f :
+           std::vector<field_value>{{20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 1}})
+        fields.push_back(f);
+    } else {
+      // The move at 128, the collision and the fall from -20 toward the
+      // ground at 0 (speed 4, y -16, its 16.16 copy), the home time counted.
+      calls.push_back({"func_8002FEA4", {kWork, 128u, 0u, 0u}});
+      calls.push_back({"func_8004B414", {kWork}});
+      calls.push_back({"func_80048E6C", {kWork}});
+      for (const field_value& f : std::vector<field_value>{
+               {22, 2, 0xFFF0}, {32, 4, 0xFFF00000}, {70, 2, 4}, {844, 2, c.timer_after}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -530,6 +569,15 @@ TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
   seed_walker(0);
   distance = 1000;
   rand_values = {0x1FF, 0};
+  expect_calls({{"func_80030254", {kPlayer, kWork}},
+                {"rand"},
+                {"func_800322A8", {kWork, 1u}},
+                {"func_8002FEA4", {kWork, 64u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"rand"}});
+  expect_effect(kWork, {{9, 1, 1}, {68, 2, 64}, {86, 2, 0xFE0}, {102, 2, 0xFFE0}, {844, 2, 0xFE},
+                        {848, 4, 1000}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 844), 0xFEu);
