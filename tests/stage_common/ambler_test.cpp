@@ -620,11 +620,20 @@ TEST_P(AmblerTest, AnUnhandledStepDoesNothing) {
 TEST_P(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
   seed_walker(1);
   poke32(kWork + 852, 0x20000000);
+  // The blow's sound and the knock-back state (its step from 0).
+  expect_calls({{"func_8001E3F0", {2u}}});
+  expect_effect(kWork, {{8, 2, 6}});
   call(kWalk, kWork);
   EXPECT_EQ(peek16(kWork + 8), 6u);
   EXPECT_EQ(calls_of("func_8001E3F0")[0].args[0], 2u);
   seed_walker(1);
   poke32(kTalkTarget, kWork);
+  poke32(0x800A396C, 0x1357);  // the camera's talk word, handed on
+  // The camera turned to the talk point, from the player's heading to the
+  // work (answered 0) turned about, over 256 frames.
+  expect_calls({{"func_80031198", {kPlayerX, kWork + 20}},
+                {"func_80039FAC", {cp.talk_point, 256u, 0x800u, 0x1357u}}});
+  expect_effect(kWork, {{8, 2, 4}});
   call(kWalk, kWork);
   EXPECT_EQ(peek16(kWork + 8), 4u);
   EXPECT_EQ(peek32(cp.talk_point + 4), uint32_t(-32)) << "the talk point of the walkers' talk start";
@@ -634,15 +643,24 @@ TEST_P(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
   seed_walker(0);
   poke8(kWork + 8, 3);
   distance = 300;
+  const port_test::expected_call measure = {"func_80030254", {kPlayer, kWork}};
+  expect_calls({measure});
+  expect_effect(kWork, {{848, 4, 300}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   distance = 299;
+  expect_calls({measure, {"func_800322A8", {kWork, 4u}}});
+  expect_effect(kWork, {{848, 4, 299}, {9, 1, 1}, {11, 1, 0}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(started(), std::vector<uint32_t>{4});
+  expect_calls({measure});
+  expect_effect(kWork, {{848, 4, 299}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "animation 4 still plays";
   poke8(kWork + 167, 0x80);
+  expect_calls({measure, {"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{848, 4, 299}, {8, 2, 1}, {11, 1, 0}});
   call(kWait, kWork);
   EXPECT_EQ(peek16(kWork + 8), 1u);
   EXPECT_EQ(started(), (std::vector<uint32_t>{4, 0}));
