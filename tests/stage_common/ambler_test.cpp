@@ -676,6 +676,19 @@ TEST_P(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
     poke8(kWork + 172, anim);
     poke8(kWork + 12, 17);
     poke16(kWork + 86, 0x1234);
+    // Out of any other animation into the rest one; the camera still, the
+    // work's message (17) opened on window 0.
+    const port_test::expected_call camera = {"func_8003A13C"};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{86, 2, 0x234}, {9, 1, anim == 3 ? 1u : 2u}};
+    if (anim != 3) {
+      calls.push_back({"func_800322A8", {kWork, 0u}});
+      fields.push_back({11, 1, 0});
+    }
+    calls.push_back(camera);
+    calls.push_back({"MojiTaskExec2", {0u, 17u}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kTalk, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x234u);
     EXPECT_EQ(started(), anim == 3 ? std::vector<uint32_t>{} : std::vector<uint32_t>{0});
@@ -683,16 +696,24 @@ TEST_P(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
     EXPECT_EQ(peek8(kWork + 9), anim == 3 ? 1u : 2u);
     poke8(kWork + 9, 2);
     poke32(kWindowWord, 0x08000000);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), 2u);
     poke32(kWindowWord, 0);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, 3}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), 3u);
+    expect_calls({{"func_80039E18"}});
+    expect_effect(kWork, {{9, 1, 4}});
     call(kTalk, kWork);
     EXPECT_TRUE(called("func_80039E18"));
     EXPECT_EQ(peek8(kWork + 9), 4u);
     poke8(kPlayer, 0x01);
     poke8(kPlayerAction, 0x41);
+    expect_calls({camera});
+    expect_effect(kWork, anim == 3 ? std::vector<field_value>{} : std::vector<field_value>{{8, 2, 1}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
     EXPECT_EQ(peek8(kPlayerAction), 0x01u);
@@ -716,22 +737,33 @@ TEST_P(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
     poke8(kWork + 12, c.message);
     poke8(kStageByte, c.stage);
     poke32(kWindowWord, c.answer);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.step}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step);
   }
   seed_walker(20);
   poke8(kWork + 8, 4);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 21}, {0, 1, 0x01}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 21u);
   EXPECT_EQ(peek8(kWork), 0x01u);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{9, 1, 22}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 22u);
   camera_moving = 1;
+  expect_calls({{"func_8003A13C"}});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_FALSE(flag(568));
   camera_moving = 0;
   poke8(kPlayer, 0x01);
   poke8(kPlayerAction, 0x40);
+  // Once the camera is back: flag 568 and the work released.
+  expect_calls({{"func_8003A13C"}, {"Sce_flag_on", {568u}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_TRUE(flag(568));
   EXPECT_EQ(peek8(kPlayer), 0x03u);
