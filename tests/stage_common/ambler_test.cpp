@@ -778,6 +778,20 @@ TEST_P(AmblerTest, TheKnockBackSlidesAndStops) {
   seed_walker(0);
   poke8(kWork + 8, 6);
   poke16(0x800B5206, 0x345);
+  // The slide's frame: the move at the speed in force, the collision, the
+  // distance from home and the landing's ground (the fall's 512 lands at
+  // once on the ground at 0).
+  auto slide = [this](int32_t speed) {
+    return std::vector<port_test::expected_call>{{"func_8002FEA4", {kWork, speed, 0, 0}},
+                                                 {"func_8004B414", {kWork}},
+                                                 {"func_800302E4", {kWork + 20, kWork + 876}},
+                                                 {"func_80048E6C", {kWork}}};
+  };
+  std::vector<port_test::expected_call> calls = {{"func_800322A8", {kWork, 4u}}};
+  for (const port_test::expected_call& c : slide(512)) calls.push_back(c);
+  expect_calls(calls);
+  expect_effect(kWork, {{9, 1, 1}, {11, 1, 0}, {68, 2, 488}, {70, 2, 0}, {86, 2, 0x345},
+                        {868, 2, 24}, {872, 2, 0}});
   call(kKnockBack, kWork);
   EXPECT_EQ(peek16(kWork + 86), 0x345u);
   EXPECT_EQ(peek16(kWork + 68), 488u);
@@ -793,6 +807,9 @@ TEST_P(AmblerTest, TheKnockBackSlidesAndStops) {
     SCOPED_TRACE(testing::Message() << c.speed << " " << c.decel);
     poke16(kWork + 68, uint16_t(c.speed));
     poke16(kWork + 868, uint16_t(c.decel));
+    expect_calls(slide(c.speed));
+    expect_effect(kWork, {{68, 2, uint32_t(c.speed_after) & 0xFFFF},
+                          {868, 2, uint32_t(c.decel_after) & 0xFFFF}});
     call(kKnockBack, kWork);
     EXPECT_EQ(peek_s16(kWork + 68), c.speed_after);
     EXPECT_EQ(peek_s16(kWork + 868), c.decel_after);
@@ -809,6 +826,15 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
     put_svector(kWork + 20, 8, 8, 8);
     put_svector(kWork + 44, 1, 2, 3);
     home_distance = home;
+    // Still: the move at 0, then the fall of 4 onto the ground at 0; past
+    // 4096 from home the place is taken back from +44 first.
+    expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_800302E4", {kWork + 20, kWork + 876}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, home > 4096
+                             ? std::vector<field_value>{{20, 2, 1}, {22, 2, 0}, {24, 2, 3}, {70, 2, 0}}
+                             : std::vector<field_value>{{22, 2, 0}, {70, 2, 0}});
     call(kKnockBack, kWork);
     // Measured from the work's position to its home point.
     ASSERT_EQ(calls_of("func_800302E4").size(), 1u);
@@ -822,6 +848,9 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
   poke32(kWork + 852, 0x02000000);
   poke8(kWork + 172, 4);
   put_svector(kWork + 20, 8, 8, 8);
+  // Held: the place taken back from +44 (zeros), the rest animation.
+  expect_calls({{"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 0}});
   call(kKnockBack, kWork);
   expect_svector(kWork + 20, 0, 0, 0);
   EXPECT_FALSE(called("func_8002FEA4"));
@@ -833,6 +862,14 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
   poke8(kWork + 11, 3);
   poke32(kWork + 68, 0x02000200);
   poke16(kWork + 72, 9);
+  // The animation's end after the slide's frame: walking again (state 1,
+  // step 0), speeds and turn cleared.
+  expect_calls({{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_800302E4", {kWork + 20, kWork + 876}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{8, 2, 1}, {11, 1, 0}, {68, 4, 0}, {72, 2, 0}});
   call(kKnockBack, kWork);
   EXPECT_EQ(peek16(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 68), 0u);
