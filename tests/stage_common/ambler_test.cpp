@@ -885,17 +885,24 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   poke8(kWork, 0x01);
   poke8(kWork + 8, 7);
   can_hold = 0;
+  const port_test::expected_call hold = {"func_80042238", {kPlayer}};
+  expect_calls({hold});
+  expect_effect(kWork, {});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   can_hold = 1;
   poke32(kPlayer + 8, 0x01020304);
   poke32(kPlayer + 12, 0x55);
+  expect_calls({hold});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kAppear, kWork);
   EXPECT_EQ(peek32(kPlayer + 8), 0x01020003u);
   EXPECT_EQ(peek32(kPlayer + 12), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
 
   poke16(kFadeWord, 1);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -903,6 +910,25 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   poke16(kFadeWord, 0);
   put_svector(kPlayerX, 100, 200, 300);
   put_words(0x800B51CC, {0x00640000, 0x00C80000, 0x012C0000, 0x77});
+  poke16(kPlayerX + 6, 0x5C);  // the pad halfword of the player's position
+  // Message 5 queued; the work drawn at the player's place, 50 above it,
+  // with its home, its kept place and both 16.16 records the player's.
+  expect_calls({{"func_80063BC8", {kWork + 20, 2u, 0u, 5u}}});
+  {
+    std::vector<field_value> fields = {
+        {0, 1, 0x03},    {9, 1, 3},       {20, 2, 100},    {22, 2, 150},    {24, 2, 300},
+        {26, 2, 0x5C},   {44, 2, 100},    {46, 2, 200},    {48, 2, 300},    {50, 2, 0x5C},
+        {68, 2, 512},    {86, 2, 2700},   {844, 2, 180},   {876, 2, 100},   {878, 2, 200},
+        {880, 2, 300},   {882, 2, 0x5C}};
+    for (uint32_t at : {28u, 52u}) {
+      for (const field_value& f : std::vector<field_value>{{at, 4, 0x00640000},
+                                                           {at + 4, 4, 0x00C80000},
+                                                           {at + 8, 4, 0x012C0000},
+                                                           {at + 12, 4, 0x77}})
+        fields.push_back(f);
+    }
+    expect_effect(kWork, fields);
+  }
   call(kAppear, kWork);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   const port_test::call_words t = calls_of("func_80063BC8")[0].args;
@@ -919,11 +945,25 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   EXPECT_EQ(peek8(kWork + 9), 3u);
 
   poke8(kTalkActive, 1);
+  // The walk off at 512: the move, the collision and the fall onto the
+  // ground at 0, while the talk runs.
+  const std::vector<port_test::expected_call> walk_off = {{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                                                          {"func_8004B414", {kWork}},
+                                                          {"func_80048E6C", {kWork}}};
+  expect_calls(walk_off);
+  expect_effect(kWork, {{844, 2, 179}, {22, 2, 0}, {32, 4, 0}, {70, 2, 0}});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek16(kWork + 844), 179u);
   poke8(kTalkActive, 0);
   poke8(kPlayer, 0x01);
+  {
+    std::vector<port_test::expected_call> calls = walk_off;
+    calls.push_back({"func_80042314", {kPlayer}});
+    calls.push_back({"Sce_flag_on", {569u}});
+    expect_calls(calls);
+  }
+  expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {844, 2, 178}, {22, 2, 0}, {70, 2, 0}});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
