@@ -427,9 +427,13 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
 TEST_P(RouteActorTest, LinkBitsOnlyClear) {
   poke32(kWork + 208, kLinked + 960);
   poke8(kLinked + 960, 0x31);
+  expect_calls({});
+  expect_effect(kWork, {{238, 1, 0x0D}});
   call(cp.link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
   poke8(kLinked + 960, 0x33);
+  expect_calls({});
+  expect_effect(kWork, {{238, 1, 0x0D}});
   call(cp.link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
 }
@@ -450,6 +454,21 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     poke8(kWork + 8, 1);
     poke8(kWork, 3);
     put_words(kWork + 20, {0x00050004, 0x00000006});
+    // The mode's routine, the matrix from the angles scaled (the scale on
+    // the stack), the draw-list entry and the shadow.
+    const std::vector<port_test::expected_call> frame = {
+        {kRoutine, {kWork}},
+        {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+        {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, c.draw}}};
+    std::vector<port_test::expected_call> calls = frame;
+    calls.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
+    expect_calls(calls);
+    // Last frame's place (+44 from +20, the rest zeros) and the draw
+    // position.
+    const std::vector<field_value> kept = {{44, 4, 0x00050004}, {48, 4, 6}, {172, 4, 0x00050004},
+                                           {176, 4, 6}};
+    expect_effect(kWork, kept);
     call(c.entry, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
     EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00050004, 6}));
@@ -464,6 +483,8 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     // Bit 0 alone: the draw-list entry without the shadow.
     poke8(kWork, 1);
     import_calls.clear();
+    expect_calls(frame);
+    expect_effect(kWork, kept);
     call(c.entry, kWork);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
     EXPECT_TRUE(calls_of("func_8002C8CC").empty());
@@ -510,6 +531,19 @@ TEST_P(RouteActorTest, TheParkedFormPicksItsMode) {
     poke8(kWork, 0);
     poke8(kWork + 13, talking);
     poke16(kWork + 86, 777);
+    put_svector(kWork + 20, -310, 27, 4400);
+    expect_calls({{"func_8002F9C4", {kWork, 0u}}});
+    // Drawn with its shadow, the speeds, angles and timers cleared, the
+    // draw position from the place, the copy's records, grey.
+    expect_effect(kWork, {{0, 1, 6},           {8, 1, talking ? 3u : 1u},
+                          {10, 1, 0},          {16, 4, cp.data_word},
+                          {68, 4, 0},          {72, 4, 0},
+                          {84, 2, 0},          {88, 2, 0},
+                          {100, 4, 0},         {112, 4, 0},
+                          {116, 4, 0},         {120, 4, cp.collision},
+                          {172, 2, uint32_t(-310) & 0xFFFF},
+                          {174, 2, 27},        {176, 2, 4400},
+                          {178, 2, 0x1111},    {180, 4, 0x808080}});
     call(cp.parked_init, kWork);
     EXPECT_EQ(peek8(kWork + 8), talking ? 3u : 1u);
     EXPECT_EQ(peek8(kWork), 6u);
@@ -637,8 +671,10 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
   put_svector(kWork + 20, -700, 45, 2300);
   poke32(cp.sub_states, kRoutine);
   std::vector<uint8_t> expected = bytes(kWork, 960);
+  std::vector<field_value> fields;
   auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
     for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+    fields.push_back({at, n, v});
   };
   put(8, 2, 0x0001);
   put(16, 4, cp.data_word);
@@ -658,6 +694,20 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
   put(236, 1, 1);
   put(238, 4, 15);
   put(242, 1, 0);
+  // The draw position: the place, its pad halfword as the pattern left it.
+  for (const field_value& f : std::vector<field_value>{
+           {172, 2, uint32_t(-700) & 0xFFFF},
+           {174, 2, 45},
+           {176, 2, 2300},
+           {178, 2, uint32_t(pattern_at(26)) | uint32_t(pattern_at(27)) << 8}})
+    fields.push_back(f);
+  // The model bound, the matrix from the angles scaled (the scale on the
+  // stack), then the frame of mode 1: the sub-state's routine.
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                {kRoutine, {kWork}}});
+  expect_effect(kWork, fields);
   call(cp.init, kWork);
   std::vector<uint8_t> after = bytes(kWork, 960);
   // The matrix (+140..+171) is built by the stand-ins; the rest must match.
@@ -681,6 +731,8 @@ TEST_P(RouteActorTest, TheAimHeadsForTheWaypointOverTheLegsLength) {
   heading = 0x1ABC;
   distances[wp(2) ^ wp(3)] = 0x2345;
   std::vector<uint8_t> expected = bytes(kWork, 960);
+  expect_calls({{"func_80031198", {kWork + 20, wp(3)}}, {"func_800302E4", {wp(2), wp(3)}}});
+  expect_effect(kWork, {{86, 2, 0xABC}, {9, 1, 1}, {220, 4, 0x2345}, {224, 4, 0x2345}});
   call(cp.aim, kWork);
   expected[86] = 0xBC;
   expected[87] = 0x0A;
@@ -706,6 +758,8 @@ TEST_P(RouteActorTest, TheSubtypeRoutineAndTheReleases) {
   poke8(kWork + 3, 1);
   put_words(cp.subtypes, {kRoutine + 0x40, kRoutine});
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {});
   call(cp.by_subtype, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -713,6 +767,8 @@ TEST_P(RouteActorTest, TheSubtypeRoutineAndTheReleases) {
   for (uint32_t entry : {cp.release, cp.release2}) {
     SCOPED_TRACE(entry);
     import_calls.clear();
+    expect_calls({{"func_800318D8", {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
   }
