@@ -125,6 +125,12 @@ TEST_P(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
     std::vector<int32_t> speeds;
     for (int i = 0; i < 3; ++i) {
       poke32(kWork + 220, 5000);
+      // The move at the new speed, the map collision and the distance to
+      // waypoint 4 (answered 0: still closing in).
+      expect_calls({{"func_8002FEA4", {kWork, c.after[i], 0, 0}},
+                    {"func_80049C24", {kWork}},
+                    {"func_800302E4", {kWork + 20, wp(4)}}});
+      expect_effect(kWork, {{68, 2, uint32_t(c.after[i])}, {220, 4, 0}, {224, 4, 5000}});
       call(cp.leg, kWork);
       speeds.push_back(peek_s16(kWork + 68));
     }
@@ -143,6 +149,12 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke32(kWork + 220, 40);
   distances[wp(4)] = 41;
   heading = 4000;
+  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(4)}},
+                {"func_80031198", {kWork + 20, wp(5)}}});
+  expect_effect(kWork, {{236, 1, 5}, {9, 1, 2}, {220, 4, 41}, {224, 4, 40}, {228, 2, 4000},
+                        {230, 2, 196}, {232, 2, 98}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 5u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -155,6 +167,11 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke8(kWork + 9, 1);
   poke32(kWork + 220, 40);
   distances[wp(12)] = 41;
+  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(12)}},
+                {"Sound_call2", {384u, kWork + 20}}});
+  expect_effect(kWork, {{236, 1, 13}, {9, 1, 3}, {76, 2, 512}, {220, 4, 41}, {224, 4, 40}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 13u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
