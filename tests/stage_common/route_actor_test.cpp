@@ -201,7 +201,37 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
     poke16(kWork + 68, 20);
     heading = uint32_t(c.to);
     int frames = 0;
+    // The turn's direction (the shorter way) and its speed change: slower
+    // while the angle is above its half.
+    const int32_t way = ((c.to - c.from + 4096) % 4096) < 2048 ? 1 : -1;
+    const int32_t change = c.half < c.angle ? -2 : 2;
     while (peek8(kWork + 9) == 2 && frames < 400) {
+      const int32_t frame = frames + 1;
+      const bool ends = frame == c.frames;
+      const int32_t speed = 20 + change * frame;
+      // Each frame: 20 the shorter way (the target on the frame it is
+      // reached or passed, when waypoint 4's run re-aims: heading, sub-state
+      // 1, the leg's length 0), the move at the new speed, the collision and
+      // the heading to the waypoint again.
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields = {
+          {86, 2, ends ? uint32_t(c.to) : uint32_t((c.from + way * 20 * frame + 4096 * 2) % 4096)},
+          {68, 2, uint32_t(speed) & 0xFFFF},
+          {228, 2, uint32_t(c.to)}};
+      if (ends) {
+        calls.push_back({"func_80031198", {kWork + 20, wp(4)}});
+        calls.push_back({"func_800302E4", {wp(3), wp(4)}});
+        for (const field_value& f :
+             std::vector<field_value>{{9, 1, 1}, {220, 4, 0}, {224, 4, 0}})
+          fields.push_back(f);
+      }
+      calls.push_back({"func_8002FEA4", {kWork, speed, 0, 0}});
+      calls.push_back({"func_80049C24", {kWork}});
+      calls.push_back({"func_80031198", {kWork + 20, wp(4)}});
+      if (frame <= c.frames) {
+        expect_calls(calls);
+        expect_effect(kWork, fields);
+      }
       call(cp.turn, kWork);
       ++frames;
       if (frames == 1) {
@@ -226,6 +256,13 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
   poke16(kWork + 232, 5);
   poke16(kWork + 76, 2);
   poke16(kWork + 68, 300);
+  // Stopped at waypoint 5 while link 1 holds (sound 381, once), then
+  // slowed by 2, moved, and aimed at waypoint 5 again (answered 1100).
+  expect_calls({{"Sound_call2", {381u, kWork + 20}},
+                {"func_8002FEA4", {kWork, -2, 0, 0}},
+                {"func_80049C24", {kWork}},
+                {"func_80031198", {kWork + 20, wp(5)}}});
+  expect_effect(kWork, {{86, 2, 110}, {9, 1, 3}, {68, 2, 0xFFFE}, {228, 2, 1100}, {239, 1, 1}});
   call(cp.turn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek_s16(kWork + 68), -2);
