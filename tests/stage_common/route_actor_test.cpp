@@ -276,25 +276,43 @@ TEST_P(RouteActorTest, TheFirstStopSpeaksAndWaitsForItsLink) {
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 200);
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_TRUE(messages().empty());
   window(false);
+  expect_calls({{"MojiTaskExec2", {0u, 23u}}});
+  expect_effect(kWork, {{68, 2, 0}, {10, 1, 1}});
   call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{23}));
   EXPECT_EQ(peek16(kWork + 68), 0u);
   poke8(kWork + 238, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kWork + 238, 0);
+  expect_calls({{"func_8001D648", {0x140006u}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(cp.run, kWork);
   EXPECT_EQ(first_args("func_8001D648"), (std::vector<uint32_t>{0x140006}));
+  expect_calls({{"MojiTaskExec2", {0u, 22u}}});
+  expect_effect(kWork, {{10, 1, 3}});
   call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{23, 22}));
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   window(false);
   heading = 1234;
+  // Sound 380 and the aim at waypoint 2 over the leg from waypoint 1
+  // (length 0 here).
+  expect_calls({{"Sound_call2", {380u, kWork + 20}},
+                {"func_80031198", {kWork + 20, wp(2)}},
+                {"func_800302E4", {wp(1), wp(2)}}});
+  expect_effect(kWork, {{86, 2, 1234}, {9, 1, 1}, {10, 1, 0}, {220, 4, 0}, {224, 4, 0}});
   call(cp.run, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{380}));
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -319,12 +337,25 @@ TEST_P(RouteActorTest, LinkedStopsHoldTheActor) {
     poke8(kWork + 239, 0);
     poke16(kWork + 68, 200);
     poke8(kWork + 238, c.bit);
+    // Stopped with sound 381 once (its latch set), then held quietly.
+    expect_calls({{"Sound_call2", {381u, kWork + 20}}});
+    expect_effect(kWork, {{68, 2, 0}, {239, 1, 1}});
     call(cp.run, kWork);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(cp.run, kWork);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
     EXPECT_EQ(peek16(kWork + 68), 0u);
     EXPECT_EQ(peek8(kWork + 9), 3u);
     poke8(kWork + 238, 0);
+    // Sound 380 and the aim at the waypoint over the leg from the one
+    // before (heading and length 0 here), the latch cleared.
+    std::vector<port_test::expected_call> calls = {{"Sound_call2", {380u, kWork + 20}},
+                                                   {"func_80031198", {kWork + 20, wp(c.n)}},
+                                                   {"func_800302E4", {wp(c.n - 1), wp(c.n)}}};
+    for (uint32_t r : c.requests) calls.push_back({"func_8001D648", {r}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, 1}, {239, 1, 0}, {86, 2, 0}, {220, 4, 0}, {224, 4, 0}});
     call(cp.run, kWork);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 380}));
     EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -335,6 +366,8 @@ TEST_P(RouteActorTest, LinkedStopsHoldTheActor) {
   poke8(kWork + 236, 7);
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 300);
+  expect_calls({{"func_80031198", {kWork + 20, wp(7)}}, {"func_800302E4", {wp(6), wp(7)}}});
+  expect_effect(kWork, {{9, 1, 1}, {68, 2, 300}});
   call(cp.run, kWork);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -349,23 +382,39 @@ TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   poke16(kWork + 68, 100);
   distances[wp(11) ^ wp(13)] = 777;
   window(true);
+  expect_calls({{"Sound_call2", {381u, kWork + 20}}});
+  expect_effect(kWork, {{239, 1, 1}});
   call(cp.run, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
   window(false);
+  // Message 24, stopped, the leg from waypoint 11 to 13 measured.
+  expect_calls({{"MojiTaskExec2", {0u, 24u}}, {"func_800302E4", {wp(11), wp(13)}}});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 0}, {220, 4, 777}, {224, 4, 777}});
   call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{24}));
   EXPECT_EQ(peek32(kWork + 220), 777u);
   EXPECT_EQ(peek32(kWork + 224), 777u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
+  expect_calls({{"Sound_call2", {379u, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 4}, {10, 1, 2}});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379}));
   poke8(kWork + 9, 3);
   poke8(kWork + 237, 2);
+  // The pause counts down, then the run to the end with sound 382.
+  expect_calls({});
+  expect_effect(kWork, {{237, 1, 1}});
   call(cp.run, kWork);
+  expect_calls({});
+  expect_effect(kWork, {{237, 1, 0}});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
+  expect_calls({{"Sound_call2", {382u, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 0}, {76, 2, 15}});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 76), 15u);
@@ -378,11 +427,19 @@ TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   poke16(kWork + 76, 512);
   poke8(0x800C1B89, 0xEE);
   poke8(0x800C1B8A, 0xEE);
+  // Each frame moves at the speed in force, then brakes by 512.
+  expect_calls({{"func_8002FEA4", {kWork, 600u, 0u, 0u}}});
+  expect_effect(kWork, {{68, 2, 88}});
   call(cp.run, kWork);
   EXPECT_EQ(peek16(kWork + 68), 88u);
+  expect_calls({{"func_8002FEA4", {kWork, 88u, 0u, 0u}}});
+  expect_effect(kWork, {{68, 2, uint32_t(-424) & 0xFFFF}});
   call(cp.run, kWork);
   EXPECT_EQ(peek_s16(kWork + 68), -424);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  // At 0 or past it: the route's end (subtype 1, mode 0).
+  expect_calls({});
+  expect_effect(kWork, {{3, 1, 1}, {8, 1, 0}, {9, 1, 0}, {68, 2, 0}});
   call(cp.run, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
