@@ -459,6 +459,12 @@ TEST_P(RouteActorTest, TheReverseEndsWithin604) {
   poke16(kWork + 68, 318);
   poke16(kWork + 76, 2);
   distances[wp(13)] = 605;
+  // Backwards along the heading turned about at the speed limit 320, the
+  // map collision, and the distance to waypoint 13.
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 4096u, 320u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(13)}}});
+  expect_effect(kWork, {{68, 2, 320}, {86, 2, 2048}, {220, 4, 605}});
   call(cp.reverse, kWork);
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(peek16(kWork + 68), 320u);
@@ -469,6 +475,14 @@ TEST_P(RouteActorTest, TheReverseEndsWithin604) {
   poke16(kWork + 86, 2100);
   distances[wp(13)] = 604;
   distances[wp(12)] = 900;
+  // Within 604: the leg back to waypoint 12 measured, the pause of 60, the
+  // next limit 1024, stopped.
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 2090u + 2048, 320u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(13)}},
+                {"func_800302E4", {kWork + 20, wp(12)}}});
+  expect_effect(kWork, {{86, 2, 2090}, {68, 2, 0}, {220, 4, 900}, {224, 4, 900}, {237, 1, 60},
+                        {9, 1, 3}, {234, 2, 1024}});
   call(cp.reverse, kWork);
   EXPECT_EQ(calls_of("func_8002FFC4")[1].args[2], 2090u + 2048);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -486,39 +500,56 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   for (uint32_t i = 0; i < 5; ++i) poke32(cp.sub_states + 4 * i, kRoutine);
   put_words(cp.hints, {0x00212019});
   poke8(kWork + 12, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.main, kWork);
   EXPECT_TRUE(called().empty());
   poke8(kWork + 12, 0);
 
+  // Each frame runs the sub-state's routine first; then, when the frame
+  // says so, a message on window 0.
+  const port_test::expected_call routine = {kRoutine, {kWork}};
+  auto frame = [&](std::vector<uint32_t> said, std::vector<field_value> fields) {
+    std::vector<port_test::expected_call> calls = {routine};
+    for (uint32_t m : said) calls.push_back({"MojiTaskExec2", {0u, m}});
+    expect_calls(calls);
+    expect_effect(kWork, std::move(fields));
+    call(cp.main, kWork);
+  };
   poke16(kPlayer + 176, 101);
   poke16(kPlayer + 110, 50);
-  call(cp.main, kWork);
+  frame({}, {});
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_TRUE(messages().empty()) << "50 is half of 101";
   address_calls.clear();
   poke16(kPlayer + 110, 49);
   window(true);
-  call(cp.main, kWork);
+  frame({}, {});
   EXPECT_TRUE(messages().empty());
   window(false);
-  call(cp.main, kWork);
-  call(cp.main, kWork);
+  // The warning, once (its latch +240).
+  frame({21}, {{240, 1, 1}});
+  frame({}, {});
   EXPECT_EQ(messages(), (std::vector<uint32_t>{21}));
 
   import_calls.clear();
-  for (int episode = 0; episode < 4; ++episode) {
+  // One hint per rise of the status bit (its latch +241), the index +242
+  // held at the last.
+  const uint32_t hint[] = {0x19, 0x20, 0x21, 0x21};
+  for (uint32_t episode = 0; episode < 4; ++episode) {
+    SCOPED_TRACE(episode);
     poke8(kPlayer + 113, 0x80);
-    call(cp.main, kWork);
-    call(cp.main, kWork);
+    frame({hint[episode]}, {{241, 1, 1}, {242, 1, episode < 2 ? episode + 1 : 2u}});
+    frame({}, {});
     poke8(kPlayer + 113, 0x7F);
-    call(cp.main, kWork);
+    frame({}, {{241, 1, 0}});
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{0x19, 0x20, 0x21, 0x21}));
 
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   window(true);
-  call(cp.main, kWork);
+  frame({}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   window(false);
@@ -526,6 +557,9 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   poke8(kPlayer + 189, 0);
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
+  // The player held, message 19, the talk state from its start.
+  expect_calls({routine, {"func_80042238", {kPlayer}}, {"MojiTaskExec2", {0u, 19u}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
   EXPECT_EQ(first_args("func_80042238"), (std::vector<uint32_t>{kPlayer}));
