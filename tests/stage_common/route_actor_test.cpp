@@ -643,12 +643,18 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   constexpr uint32_t kReq = 0x800C3558;
   poke8(kWork + 8, 3);
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.exit, kWork);
   EXPECT_TRUE(import_calls.empty());
   window(false);
+  expect_calls({{"func_80017C30", {10u}}});
+  expect_effect(kWork, {{9, 1, 1}});
   call(cp.exit, kWork);
   EXPECT_EQ(first_args("func_80017C30"), (std::vector<uint32_t>{10}));
   fill(kReq, 28, 0xEE);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(cp.exit, kWork);
   EXPECT_EQ(peek32(kReq + 8), 0xFFFFF360u);
   EXPECT_EQ(peek16(kReq + 12), 1536u);
@@ -659,9 +665,13 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   EXPECT_EQ(peek8(kWork + 9), 2u);
   poke8(kReq + 20, 2);
   poke16(0x80098A72, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   poke16(0x80098A72, 0);
+  expect_calls({{"func_80042314", {kPlayer}}});
+  expect_effect(kWork, {});
   call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(first_args("func_80042314"), (std::vector<uint32_t>{kPlayer}));
@@ -718,6 +728,8 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke16(kPlayer + 86, uint32_t(c.player));
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(cp.board, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.boards ? 1u : 0u);
@@ -733,6 +745,10 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke8(0x800C1B91, 0);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
+    // The question 210 for the player, then its answer once the window
+    // has closed.
+    expect_calls({{"func_80063BC8", {kPlayer, 0u, 0u, 210u}}});
+    expect_effect(kWork, {{10, 1, 1}});
     call(cp.board, kWork);
     ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     const port_test::call_words q = calls_of("func_80063BC8")[0].args;
@@ -740,9 +756,13 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     EXPECT_EQ(peek8(kWork + 10), 1u);
     poke8(0x80098A58, a.answer);
     window(true);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     window(false);
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, a.step_after}});
     call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), a.step_after);
     EXPECT_EQ(peek8(0x800C1B91), a.request);
@@ -755,24 +775,37 @@ TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
   poke8(kWork + 8, 3);
   poke8(kWork + 12, 77);
   poke16(kWork + 68, 40);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 0}});
   call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   poke32(kTalkTarget, kWork);
+  // The placement's talk (77) at the work's place.
+  const port_test::expected_call talk = {"func_80063BC8", {kWork + 20, 0u, 0u, 77u}};
+  expect_calls({talk});
+  expect_effect(kWork, {{10, 1, 2}});
   call(cp.talk, kWork);
   const port_test::call_words t = calls_of("func_80063BC8")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, 0, 0, 77}));
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek32(kTalkTarget), kWork) << "the talk form leaves the target word";
   poke8(0x800987B0, 1);
-  call(cp.talk, kWork);
-  call(cp.talk, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {});
+    call(cp.talk, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 1u);
   poke8(0x800987B0, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({talk});
+  expect_effect(kWork, {{10, 1, 2}});
   call(cp.talk, kWork);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 2u);
 }
