@@ -127,6 +127,12 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
     put_player(kX + 5000, kZ + 5000);
   }
   uint32_t talk_step() { return peek8(kWork + 843); }
+  // The next dispatch runs `step` (from the talk's table) on the work, and
+  // the work changes only by `fields`.
+  void expect_step(uint32_t step, std::vector<field_value> fields) {
+    expect_calls({{step, {kWork}}});
+    expect_effect(kWork, std::move(fields));
+  }
   uint32_t anim() { return peek8(kWork + 172); }
   uint32_t requested_message() {
     const std::vector<port_test::import_call> r = calls_of("func_80063BC8");
@@ -148,6 +154,10 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
 TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   talker(40);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.plain.steps;
+  // The start keeps the animation (1) and the facing (100), stands, and
+  // takes an eighth of the turn (16) as its angle step.
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -161,21 +171,31 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   EXPECT_EQ(anim(), 0u);
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
+  // Every frame turns 16 toward the player.
+  uint32_t heading = 100;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     poke8(kWork + 167, 0);
+    heading += 16;
+    expect_step(steps[1], {{86, 2, heading}, {172, 1, 8}, {843, 1, 2}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 2u);
     EXPECT_EQ(anim(), 8u);
+    heading += 16;
+    expect_step(steps[2], {{86, 2, heading}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 2u) << "until the gesture ends";
     poke8(kWork + 167, 0x80);
+    heading += 16;
+    expect_step(steps[2], {{86, 2, heading}, {172, 1, 0}, {843, 1, 1}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 1u);
     EXPECT_EQ(anim(), 0u);
   }
   poke8(kTextFlags, 0);
   poke8(kTalkActive, 0);
+  // The talk shown: step 3, no longer talking (value 4 of +840).
+  expect_step(steps[1], {{86, 2, 212}, {843, 1, 3}, {840, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
@@ -184,10 +204,14 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   poke16(kWork + 86, 100);
   poke16(kWork + 844, 300);
   poke16(kWork + 846, 50);
+  expect_step(steps[3], {{86, 2, 150}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(peek16(kWork + 86), 150u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   poke16(kWork + 86, 300);
+  // There: the first behaviour (flags 1 & 7), the kept animation, ready to
+  // talk again.
+  expect_step(steps[3], {{9, 1, 1}, {172, 1, 1}, {840, 2, 2}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   expect_restored(1, 1);
 }
