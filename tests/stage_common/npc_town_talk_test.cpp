@@ -223,6 +223,10 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
 TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   talker(40, 0x01, 5);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.talk5.steps;
+  // The start: as the plain talk's (animation 1 and facing 100 kept, the
+  // angle step 2, standing).
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   const std::vector<port_test::import_call> asked = calls_of("func_80063BC8");
@@ -237,6 +241,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   // A cue while the text shows it: the gesture and the next step.
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
+  expect_step(steps[1], {{86, 2, 116}, {172, 1, 8}, {843, 1, 2}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(anim(), 8u);
@@ -244,6 +249,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   poke8(kWork + 843, 1);
   poke8(kTextFlags, 0);
   poke8(kTalkActive, 0);
+  expect_step(steps[1], {{86, 2, 132}, {843, 1, 3}, {840, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
@@ -255,6 +261,10 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
 TEST_P(NpcTownTalkTest, TheSecondFormStartsThenFacesThePlayerWhileTheRequestRuns) {
   talker(40, 0x01, 5);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.talk5.steps;
+  // The start: as the plain talk's (animation 1 and facing 100 kept, the
+  // angle step 2, standing).
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -268,6 +278,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsThenFacesThePlayerWhileTheRequestRuns
   poke8(kTextFlags, 0);
   for (int frame = 1; frame <= 3; ++frame) {
     SCOPED_TRACE(frame);
+    expect_step(steps[1], {{86, 2, uint32_t(100 + 16 * frame)}});
     EXPECT_EQ(call(kTalk5, kWork), 0u);
     EXPECT_EQ(talk_step(), 1u);
     EXPECT_EQ(anim(), 0u);
@@ -321,6 +332,10 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
 TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   talker(40, 0x01, 5);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.talk5.steps;
+  // The start: as the plain talk's (animation 1 and facing 100 kept, the
+  // angle step 2, standing).
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -333,6 +348,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
   poke16(kWork + 86, 300);
+  expect_step(steps[1], {{86, 2, 316}, {172, 1, 8}, {843, 1, 2}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(anim(), 8u);
@@ -340,6 +356,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   poke8(kWork + 843, 1);
   poke8(kTextFlags, 0);
   poke8(kTalkActive, 0);
+  expect_step(steps[1], {{86, 2, 332}, {843, 1, 3}, {840, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
@@ -488,6 +505,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensAsThePlainTalk) {
   talker(40, 0x01, 5);
   turn = 16;
   std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{cp.talk5.steps[0], {kWork}}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{172, 1, 0}, {842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}}));
@@ -516,6 +534,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensAsThePlainTalk) {
     poke8(kTalkActive, f.active);
     poke8(kTextFlags, f.text);
     before = bytes(kWork, 960);
+    expect_calls({{cp.talk5.steps[1], {kWork}}});
     EXPECT_EQ(call(kTalk5, kWork), 0u);
     EXPECT_TRUE(writes_only(kWork, before,
                             {{86, 2, f.heading}, {843, 1, f.step}, {172, 1, f.anim},
