@@ -308,6 +308,12 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
       poke8(kWork + 842, c.saved_anim);
       poke16(kWork + 844, 300);
       poke16(kWork + 846, 50);
+      // The end step: 50 of the turn back toward 300, or done: the first
+      // behaviour (flags & 7), the kept animation, ready to talk again.
+      expect_step(dispatcher == kPlain ? cp.plain.steps[3] : cp.talk5.steps[2],
+                  c.turns ? std::vector<field_value>{{86, 2, 150}}
+                          : std::vector<field_value>{{9, 1, 1}, {172, 1, c.saved_anim},
+                                                     {840, 2, 6}});
       EXPECT_EQ(call(dispatcher, kWork), 0u);
       EXPECT_EQ(peek16(kWork + 86), c.turns ? 150u : 100u);
       EXPECT_EQ(peek8(kWork + 9), c.turns ? (dispatcher == kPlain ? 4u : 5u) : 1u);
@@ -319,6 +325,7 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
   turn = 30;
+  expect_step(cp.plain.steps[1], {});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_FALSE(called("func_80031BEC"));
   EXPECT_EQ(talk_step(), 1u);
