@@ -388,21 +388,36 @@ TEST_P(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn)
     poke16(kWork + 86, 0);
     put_player(kX + c.px, kZ + c.pz);
     turn = c.side;
+    const std::vector<uint32_t>& steps = cp.side.steps;
+    // The start keeps animation 1 and facing 0; in front it talks as the
+    // plain talk (standing, the angle step from the turn 0); from a side it
+    // turns its head (the side's flag in +846) and goes to step 4.
+    expect_step(steps[0], c.step == 1 ? std::vector<field_value>{{842, 1, 1}, {844, 2, 0},
+                                                                 {846, 2, 0}, {843, 1, 1},
+                                                                 {172, 1, 0}}
+                                      : std::vector<field_value>{{842, 1, 1}, {844, 2, 0},
+                                                                 {843, 1, 4},
+                                                                 {846, 2, c.side > 0 ? 1u : 0u},
+                                                                 {172, 1, c.head}});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), c.step);
     EXPECT_EQ(requested_message(), c.message);
     if (c.step == 1) continue;
     EXPECT_EQ(anim(), c.head);
     poke8(kTalkActive, 1);
+    expect_step(steps[4], {});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), 4u) << "waits for the talk";
     poke8(kTalkActive, 0);
+    expect_step(steps[4], {{840, 2, 0}, {172, 1, c.back}, {843, 1, 5}});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), 5u);
     EXPECT_EQ(anim(), c.back);
+    expect_step(steps[5], {});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), 6u);
     poke8(kWork + 167, 0x80);
+    expect_step(steps[5], {{172, 1, 1}, {840, 2, 2}, {9, 1, 1}});
     EXPECT_EQ(call(kSide, kWork), 0u);
     expect_restored(1, 1);
     EXPECT_EQ(peek16(kWork + 86), 0u) << "the body never turned";
@@ -418,6 +433,10 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
     for (uint32_t i = 0; i < 3; ++i) point.push_back(int32_t(peek32(c.args[0] + 4 * i)));
     return 0u;
   });
+  const std::vector<uint32_t>& steps = cp.camera.steps;
+  // The start keeps animation 1 and facing 100, stands in animation 1 and
+  // takes the angle step of the turn 0.
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}, {172, 1, 1}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(point, (std::vector<int32_t>{kX, 50 - 48, kZ})) << "the camera point above the feet";
   const port_test::call_words heading = calls_of("func_80031198").at(0).args;
@@ -431,20 +450,25 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   EXPECT_EQ(cams[0].args[1], 256u);
   EXPECT_EQ(cams[0].args[2], 0x345u);
   camera_moving = 1;
+  expect_step(steps[1], {});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u) << "the camera still moving";
   EXPECT_FALSE(called("func_80063BC8"));
   camera_moving = 0;
+  expect_step(steps[1], {{843, 1, 2}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 13u);
   poke8(kTalkActive, 1);
   poke8(kSubMode, 6);
+  expect_step(steps[2], {{843, 1, 3}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
+  expect_step(steps[3], {});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u) << "until sub-mode 3";
   poke8(kSubMode, 3);
+  expect_step(steps[3], {{843, 1, 2}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   const std::vector<port_test::import_call> replies = calls_of("MojiTaskExec2");
@@ -453,13 +477,16 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   EXPECT_EQ(replies[0].args[1], 220u);
   EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
   poke8(kTalkActive, 0);
+  expect_step(steps[2], {{840, 2, 0}, {843, 1, 4}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 4u);
   EXPECT_TRUE(called("func_80039E18"));
   camera_moving = 1;
+  expect_step(steps[4], {});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 16u) << "held while the camera moves";
   camera_moving = 0;
+  expect_step(steps[4], {{840, 2, 2}, {9, 1, 1}, {172, 1, 1}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek8(kPlayer + 0) & 2, 2u);
@@ -468,20 +495,28 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
 
 TEST_P(NpcTownTalkTest, Class73BowsAndStraightensBeforeItResumes) {
   talker(73, 0x01, 8);
+  const std::vector<uint32_t>& steps = cp.bow.steps;
+  // The bow (animation 8) over the kept animation 1 and facing 100.
+  expect_step(steps[0], {{842, 1, 1}, {172, 1, 8}, {844, 2, 100}, {843, 1, 1}, {846, 2, 0}});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(anim(), 8u);
   EXPECT_EQ(peek8(kWork + 842), 1u);
   EXPECT_EQ(requested_message(), 9u);
   poke8(kTalkActive, 1);
+  expect_step(steps[1], {});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   poke8(kTalkActive, 0);
+  // Straightening (animation 9), no longer talking.
+  expect_step(steps[1], {{172, 1, 9}, {840, 2, 0}, {843, 1, 2}});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(anim(), 9u);
   EXPECT_EQ(talk_step(), 2u);
+  expect_step(steps[2], {});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 9), 8u) << "until the straightening ends";
   poke8(kWork + 167, 0x80);
+  expect_step(steps[2], {{172, 1, 1}, {840, 2, 2}, {9, 1, 1}});
   EXPECT_EQ(call(kBow, kWork), 0u);
   expect_restored(1, 1);
 }
@@ -492,12 +527,15 @@ TEST_P(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
     SCOPED_TRACE(sub_mode);
     talker(40);
     poke8(kSubMode, sub_mode);
+    expect_step(cp.plain.steps[0],
+                {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}, {172, 1, 0}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(peek8(kTalkActive), sub_mode == 3 ? 1u : 0u);
     if (sub_mode == 3) {
       EXPECT_EQ(peek8(kTalkMessage), 9u);
       continue;
     }
+    expect_step(cp.plain.steps[1], {{843, 1, 3}, {840, 2, 0}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 3u) << "over at once";
   }
