@@ -7,6 +7,8 @@
 // work release).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -71,6 +73,24 @@ std::ostream& operator<<(std::ostream& os, const rotation& r) {
   return os << r.axis << "(" << r.angle << ", 0x" << std::hex << r.matrix << std::dec << ")";
 }
 
+// The set-up's whole effect on an 80-byte box: drawn with its shadow, the
+// next state, the talk record, the identity matrix (turned by the stand-in
+// only through the calls), the placement's gating flag moved to +68 for the
+// closed kind, grey, the hit words cleared.
+// Each field: offset, width, value.
+std::vector<std::array<uint32_t, 3>> set_up_fields(uint32_t record, bool moves_gate) {
+  std::vector<std::array<uint32_t, 3>> f = {
+      {0, 1, 7},     {8, 1, 1},     {16, 4, record}, {24, 2, 4096}, {26, 2, 0},  {28, 2, 0},
+      {30, 2, 0},    {32, 2, 4096}, {34, 2, 0},      {36, 2, 0},    {38, 2, 0},  {40, 2, 4096},
+      {42, 2, 0},    {44, 4, 0},    {48, 4, 0},      {52, 4, 0},    {64, 4, 0x808080},
+      {72, 4, 0},    {76, 4, 0}};
+  if (moves_gate) {
+    f.push_back({62, 2, 0});
+    f.push_back({68, 4, 0xFFFFFFFD});
+  }
+  return f;
+}
+
 class BoxTest : public port_test::StageLibraryTest {
  protected:
   BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
@@ -115,6 +135,11 @@ class BoxTest : public port_test::StageLibraryTest {
     poke32(kBox + 16, 0x801376B4);
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
+  std::vector<field_value> set_up_effect(uint32_t record, bool moves_gate) {
+    std::vector<field_value> out;
+    for (const auto& f : set_up_fields(record, moves_gate)) out.push_back({f[0], f[1], f[2]});
+    return out;
+  }
 
   std::vector<std::string> order;
   std::vector<rotation> rotations;
@@ -720,6 +745,11 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
     put_words(kBox + 68, {0, 0, 0});
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
+  std::vector<field_value> set_up_effect(uint32_t record, bool moves_gate) {
+    std::vector<field_value> out;
+    for (const auto& f : set_up_fields(record, moves_gate)) out.push_back({f[0], f[1], f[2]});
+    return out;
+  }
 
   const uint32_t kBoxInit, kBoxMain, kBoxVanish, kClosedBox, kBoxWait, kBoxGive, kBoxTurn;
   const uint32_t kBoxInitWithLid, kBoxTurnPose, kBoxLidFly, kBoxHasContent;
@@ -753,6 +783,9 @@ TEST_P(BoxRowsTest, TheSetUpsTakeThisStagesTalkRecords) {
     poke8(kBox + 15, 0xFF);
     poke16(kBox + 62, 0xFFFD);
     poke32(kBox + 68, 0x11111111);
+    // The model by the subtype byte, the matrix turned about y.
+    expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {c.angle, kBox + 24}}});
+    expect_effect(kBox, set_up_effect(c.record, c.gate_after != 0x11111111));
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u);
     EXPECT_EQ(peek32(kBox + 68), c.gate_after);
@@ -785,8 +818,22 @@ TEST_P(BoxRowsTest, BothContentTestsByKindItemGateAndTaken) {
     poke32(kBox + 68, c.gate);
     set_flag(600, c.gate_open);
     set_flag(1024 + 5, c.taken);
+    // The gating flag when there is one, then the box's taken flag (1024 +
+    // its number 5) unless the gate is shut (the item is read after them);
+    // nothing for the Box's kind 1 item 16.
+    auto tests = [&](bool skipped) {
+      std::vector<port_test::expected_call> calls;
+      if (skipped) return calls;
+      if (c.gate) calls.push_back({"Sce_flag_test", {c.gate}});
+      if (!c.gate || c.gate_open) calls.push_back({"Sce_flag_test", {1029u}});
+      return calls;
+    };
+    expect_calls(tests(c.kind == 1 && c.item == 16));
+    expect_effect(kBox, {});
     EXPECT_EQ(call(kBoxHasContent, kBox), c.box);
     if (kBox2HasContent) {
+      expect_calls(tests(false));
+      expect_effect(kBox, {});
       EXPECT_EQ(call(kBox2HasContent, kBox), c.box2);
     }
   }
