@@ -245,6 +245,25 @@ TEST_F(BoxTest, TheFramesDrawAndRegisterTheTouchVolumeButNotForTheLid) {
     poke16(kBox + 62, 0x0BAD);
     poke32(kBox + 72, 0x80000001);
     poke32(c.table + 4 * peek8(kBox + c.byte), kRoutine);
+    // The table's routine, the draw-list entry (7) and the touch volume of
+    // the size at the box (the point on the stack), whose hit word is then
+    // cleared; the lid only runs its routine.
+    {
+      const port_test::expected_call routine = {kRoutine, {kBox}};
+      const port_test::expected_call draw = {"func_80051B68", {kBox, 7u, 0u, 0u}};
+      const port_test::expected_call volume = {
+          "func_800341BC",
+          {port_test::any_word, c.size, 0u, 0x8000u, 0xE2u, kBox + 72, 0x4000000u, 0u, 128u}};
+      if (!c.size) {
+        expect_calls({routine});
+        expect_effect(kBox, {});
+      } else {
+        expect_calls(c.entry == kBox2Main
+                         ? std::vector<port_test::expected_call>{draw, routine, volume}
+                         : std::vector<port_test::expected_call>{routine, draw, volume});
+        expect_effect(kBox, {{72, 4, 0}});
+      }
+    }
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(peek32(kBox + 72), c.size ? 0u : 0x80000001u);
@@ -319,6 +338,13 @@ TEST_F(BoxTest, TheClosedBoxRunsItsSubStateThroughTheCopysTables) {
   put_words(kBoxTypes, {kClosedBox, kBoxOpenPose, kBoxLidFly});
   box(0, 2, 7);
   poke32(kTalkTarget, kBox);
+  // The closed box's routine (its wait takes the talk), the draw-list entry
+  // and the touch volume.
+  expect_calls({{kClosedBox, {kBox}},
+                {"func_80051B68", {kBox, 7u, 0u, 0u}},
+                {"func_800341BC",
+                 {port_test::any_word, 40u, 0u, 0x8000u, 2u, kBox + 72, 0x4000000u, 0u, 128u}}});
+  expect_effect(kBox, {{9, 2, 1}});
   EXPECT_EQ(call(kBoxMain, kBox), 0u);
   EXPECT_EQ(u8(9), 1u) << "Box_wait ran";
   EXPECT_TRUE(address_calls.empty());
@@ -867,6 +893,25 @@ TEST_P(BoxRowsTest, TheFramesRunThisStagesTypeAndStateTables) {
     poke32(kBox + 72, 0x80000001);
     put_words(c.table, {0x801E0000, 0x801E0040, 0x801E0080});
     poke32(c.table + 4 * peek8(kBox + c.byte), kRoutine);
+    // The table's routine, the draw-list entry (7) and the touch volume of
+    // the size at the box (the point on the stack), whose hit word is then
+    // cleared; the lid only runs its routine.
+    {
+      const port_test::expected_call routine = {kRoutine, {kBox}};
+      const port_test::expected_call draw = {"func_80051B68", {kBox, 7u, 0u, 0u}};
+      const port_test::expected_call volume = {
+          "func_800341BC",
+          {port_test::any_word, c.size, 0u, 0x8000u, 0xE2u, kBox + 72, 0x4000000u, 0u, 128u}};
+      if (!c.size) {
+        expect_calls({routine});
+        expect_effect(kBox, {});
+      } else {
+        expect_calls(c.entry == kBox2Main
+                         ? std::vector<port_test::expected_call>{draw, routine, volume}
+                         : std::vector<port_test::expected_call>{routine, draw, volume});
+        expect_effect(kBox, {{72, 4, 0}});
+      }
+    }
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(peek32(kBox + 72), c.size ? 0u : 0x80000001u);
@@ -908,6 +953,43 @@ TEST_P(BoxRowsTest, TheWaitsPreferTalkOrAKnockBackOrANegativeHit) {
     poke8(kBox + 10, 3);
     poke32(kBox + 72, c.hit);
     poke32(kTalkTarget, c.addressed ? kBox : 0);
+    {
+      // What each case's frame does: the Box's talk (behaviour 1 over the
+      // struck one), its knock-back after the content test, its opening
+      // when empty (the lid from the 80-byte pool's first slot, the box
+      // rebound and turned by +15 = 0, sound 317 at +56), its hit (the next
+      // state); Box2's hit (state 3) and talk (state 2).
+      const size_t i = size_t(&c - cases);
+      const port_test::expected_call content = {"Sce_flag_test", {1029u}};
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      switch (i) {
+        case 0: fields = {{9, 2, 1}}; break;
+        case 1:
+          calls = {content};
+          fields = {{9, 1, 2}};
+          break;
+        case 2:
+          calls = {content,
+                   {"func_80031734"},
+                   {"func_8002F9C4", {kWork80, kWork80 + 3}},
+                   {"func_8002F9C4", {kBox, kBox + 3}},
+                   {"RotMatrixY", {0u, kBox + 24}},
+                   {"Sound_call2", {317u, kBox + 56}}};
+          for (const auto& f : set_up_fields(0, false))
+            if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+          fields.push_back({3, 1, 1});
+          fields.push_back({9, 1, 0});
+          break;
+        case 3: fields = {{8, 1, 2}, {9, 1, 0}}; break;
+        case 4: break;
+        case 5: fields = {{8, 1, 3}}; break;
+        case 6: fields = {{8, 1, 2}}; break;
+        default: break;
+      }
+      expect_calls(calls);
+      expect_effect(kBox, fields);
+    }
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(u8(8), c.state);
     if (c.entry == kBoxWait) {
@@ -924,6 +1006,13 @@ TEST_P(BoxRowsTest, TheClosedBoxRunsItsSubStateThroughThisStagesTable) {
   put_words(kBoxTypes, {kClosedBox, kBoxTurnPose, kBoxLidFly});
   box(0, 2, 7);
   poke32(kTalkTarget, kBox);
+  // The closed box's routine (its wait takes the talk), the draw-list entry
+  // and the touch volume.
+  expect_calls({{kClosedBox, {kBox}},
+                {"func_80051B68", {kBox, 7u, 0u, 0u}},
+                {"func_800341BC",
+                 {port_test::any_word, 40u, 0u, 0x8000u, 2u, kBox + 72, 0x4000000u, 0u, 128u}}});
+  expect_effect(kBox, {{9, 2, 1}});
   EXPECT_EQ(call(kBoxMain, kBox), 0u);
   EXPECT_EQ(u8(9), 1u) << "the wait ran";
   EXPECT_TRUE(address_calls.empty());
@@ -941,6 +1030,8 @@ TEST_P(BoxRowsTest, TheStateRoutineRunsTheEntryOfThisStagesTable) {
     box(0, 2, 7);
     poke8(kBox + 8, state);
     const std::vector<uint8_t> before = bytes(kBox, 80);
+    expect_calls({{kRoutine + 0x40 * state, {kBox}}});
+    expect_effect(kBox, {});
     EXPECT_EQ(call(GetParam().state_dispatch, kBox), 0x5Cu);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x40 * state});
     EXPECT_EQ(address_calls[0].args[0], kBox);
