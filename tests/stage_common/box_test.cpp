@@ -1056,13 +1056,25 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
     poke8(kPlayer + 1096, 0);
     const uint32_t entry = second ? kBox2Give : kBoxGive;
     holds = 0;
+    const uint32_t at = step - kBox;
+    const port_test::expected_call hold = {"func_80042238", {kPlayer}};
+    expect_calls({hold});
+    expect_effect(kBox, {});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 0u) << "waits for the hold";
     holds = 1;
+    expect_calls({hold});
+    expect_effect(kBox, {{at, 1, 1}});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 1u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
     EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+    // The content (kind 2: item 7 on list 0 for the Box, 1 for Box2) and
+    // the box's taken flag 1024 + 5.
+    expect_calls({{"Sce_flag_test", {1029u}},
+                  {"func_8005C150", {second ? 1u : 0u, 0u, 7u, 0u}},
+                  {"Sce_flag_on", {1029u}}});
+    expect_effect(kBox, {{at, 1, 2}});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 2u);
     ASSERT_EQ(calls_of("func_8005C150").size(), 1u);
@@ -1071,11 +1083,17 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
               (std::vector<uint32_t>{second ? 1u : 0u, 0, 7, 0}));
     EXPECT_TRUE(flag(1024 + 5));
     poke32(kTextMask, 0x08000000);
+    expect_calls({});
+    expect_effect(kBox, {});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 2u);
     poke32(kTextMask, 0x10000000);
     poke32(kTalkTarget, kBox);
     poke8(kPlayer, 0x01);
+    // The player let go; the box back in its wait.
+    expect_calls({{"func_80042314", {kPlayer}}});
+    expect_effect(kBox, second ? std::vector<field_value>{{8, 1, 1}, {9, 1, 0}}
+                               : std::vector<field_value>{{9, 1, 0}, {10, 1, 0}});
     call(entry, kBox);
     EXPECT_EQ(calls_of("func_80042314").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
