@@ -1109,7 +1109,34 @@ TEST_P(BoxRowsTest, TheTurnStepsAQuarterTurnByThisStagesTiltTable) {
   poke8(kBox + 9, 2);
   poke32(kBox + 72, 0x20000000);
   int frames = 0;
+  const int32_t quarter[] = {10, -20, 30, -40, 50, -60, 70, -80};
   while (peek8(kBox + 10) != 3 && frames < 40) {
+    // Frames 1 to 16 pose the box at the turn step (the wobble's quarter
+    // about z, the step about y) and advance the step from 60 to 12 (the
+    // first also sounds 316 and sets the target 12); the 17th finds it
+    // there.
+    const uint32_t frame = uint32_t(frames) + 1;
+    const uint32_t turn = (59 + frame) & 63;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    if (frame == 1) {
+      calls.push_back({"Sound_call2", {316u, kBox + 56}});
+      for (const auto& f : set_up_fields(0, false))
+        if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+      fields.push_back({10, 1, 2});  // through step 1 into the posing step 2
+      fields.push_back({15, 1, 12});
+    }
+    if (frame <= 16) {
+      calls.push_back({"RotMatrixZ", {quarter[turn & 7], kBox + 24}});
+      calls.push_back({"RotMatrixY", {turn * 64, kBox + 24}});
+      fields.push_back({11, 1, (turn + 1) & 63});
+    } else {
+      fields.push_back({10, 1, 3});
+    }
+    if (frame <= 17) {
+      expect_calls(calls);
+      expect_effect(kBox, fields);
+    }
     call(kBoxTurn, kBox);
     ++frames;
   }
@@ -1127,6 +1154,13 @@ TEST_P(BoxRowsTest, TheTurnStepsAQuarterTurnByThisStagesTiltTable) {
   rotations.clear();
   box(1, 2, 7);
   poke8(kBox + 11, 13);
+  expect_calls({{"RotMatrixZ", {-60, kBox + 24}}, {"RotMatrixY", {13u * 64, kBox + 24}}});
+  {
+    std::vector<field_value> fields;
+    for (const auto& f : set_up_fields(0, false))
+      if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+    expect_effect(kBox, fields);
+  }
   call(kBoxTurnPose, kBox);
   EXPECT_EQ(rotations, (std::vector<rotation>{{"Z", -60, kBox + 24}, {"Y", 13 * 64, kBox + 24}}));
 }
