@@ -1172,12 +1172,42 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
   poke32(kBox + 72, 0x20000001);
   poke8(kBox + 15, 4);
   poke32(kWork960Mask, 0);
+  std::vector<field_value> identity;
+  for (const auto& f : set_up_fields(0, false))
+    if (f[0] >= 24 && f[0] < 56) identity.push_back({f[0], f[1], f[2]});
+  // Struck with nothing to give (kind 1 item 16): the lid from the 80-byte
+  // pool's first slot, the box open, rebound and turned by +15 = 4, sound
+  // 317.
+  expect_calls({{"func_80031734"},
+                {"func_8002F9C4", {kLid, kLid + 3}},
+                {"func_8002F9C4", {kBox, kBox + 3}},
+                {"RotMatrixY", {4u * 64, kBox + 24}},
+                {"Sound_call2", {317u, kBox + 56}}});
+  {
+    std::vector<field_value> fields = identity;
+    fields.push_back({3, 1, 1});
+    expect_effect(kBox, fields);
+  }
   EXPECT_EQ(call(kBoxWait, kBox), 0u);
   EXPECT_EQ(peek8(kLid + 3), 2u);
   EXPECT_EQ(peek32(kLid + 68), kBox);
   EXPECT_EQ(peek_s16(kLid + 58), -180);
   EXPECT_EQ(u8(3), 1u) << "the box is open";
   poke8(kLid + 15, 2);
+  // Thrown: the three parts (kind 1 item 16) in the same frame, 32 up with
+  // the speed then 4 less, the pose by the box's step 60 and its own 2.
+  expect_calls({{"func_80031418"},
+                {"func_80031418"},
+                {"func_80031418"},
+                {"RotMatrixZ", {200u, kLid + 24}},
+                {"RotMatrixY", {2u * 64, kLid + 24}}});
+  {
+    std::vector<field_value> fields = identity;
+    for (const field_value& f : std::vector<field_value>{
+             {9, 1, 2}, {58, 2, uint32_t(-212) & 0xFFFF}, {72, 4, 0xFF2C0000}, {76, 4, 0x1C0000}})
+      fields.push_back(f);
+    expect_effect(kLid, fields);
+  }
   call(kBoxLidFly, kLid);
   EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
   const uint32_t facings[] = {0, 1536, 3072};
@@ -1191,6 +1221,8 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
   if (kBox2InitParts) {
     box(0, 1, 16);
     poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
+    expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}});
+    expect_effect(kBox, {});
     call(kBox2InitParts, kBox);
     EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
     EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
@@ -1200,6 +1232,8 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
   box(0, 1, 16);
   import_calls.clear();
   poke32(kWork80Mask, 0xFFFFFFFF);
+  expect_calls({{"func_80031734"}});
+  expect_effect(kBox, {});
   EXPECT_EQ(call(kBoxInitWithLid, kBox), 0u);
   EXPECT_EQ(u8(3), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -1215,12 +1249,17 @@ TEST_P(BoxRowsTest, BothBurstsWaitForAFreeEffectWorkThenReleaseTheBox) {
     poke8(kBox + 8, 2);
     poke32(kWork72Mask, 0xFFFFFFFF);
     poke32(kWork72Mask + 4, 0xFFFFFFFF);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBox, {});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u) << "tries again next frame";
     EXPECT_EQ(peek32(kWork80Pending), 0u);
     poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
     const uint32_t fx = kWork72 + 72 * 63;
     fill(fx, 72, 0);
+    // The burst at the box, then the box released.
+    expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
+    expect_effect(kBox, {{0, 1, 0}});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(peek16(fx + 2), 16768u);
     EXPECT_EQ(peek_s16(fx + 56), 100);
