@@ -173,6 +173,9 @@ TEST_F(BoxTest, TheSetUpsMoveTheGateFlagBindTheModelAndFaceTheBox) {
     poke8(kBox + 15, 0xFF);
     poke16(kBox + 62, 0xFFFD);
     poke32(kBox + 68, 0x11111111);
+    // The model by the subtype byte, the matrix turned about y.
+    expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {c.angle, kBox + 24}}});
+    expect_effect(kBox, set_up_effect(c.talk_block, c.gate_after != 0x11111111));
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u);
     EXPECT_EQ(peek32(kBox + 68), c.gate_after);
@@ -209,7 +212,21 @@ TEST_F(BoxTest, ABoxHasContentUnlessKindOneItemSixteenGatedTakenOrEmpty) {
     poke32(kBox + 68, c.gate);
     set_flag(600, c.gate_open);
     set_flag(1024 + 5, c.taken);
+    // The gating flag when there is one, then the box's taken flag (1024 +
+    // its number 5) unless the gate is shut (the item is read after them);
+    // nothing for the Box's kind 1 item 16.
+    auto tests = [&](bool skipped) {
+      std::vector<port_test::expected_call> calls;
+      if (skipped) return calls;
+      if (c.gate) calls.push_back({"Sce_flag_test", {c.gate}});
+      if (!c.gate || c.gate_open) calls.push_back({"Sce_flag_test", {1029u}});
+      return calls;
+    };
+    expect_calls(tests(c.kind == 1 && c.item == 16));
+    expect_effect(kBox, {});
     EXPECT_EQ(call(kBoxHasContent, kBox), c.box);
+    expect_calls(tests(false));
+    expect_effect(kBox, {});
     EXPECT_EQ(call(kBox2HasContent, kBox), c.box2);
   }
 }
@@ -508,6 +525,13 @@ TEST_F(BoxTest, TheSpinsOtherStepsTurnOrWait) {
 TEST_F(BoxTest, TheOpenBoxWobblesByItsTurn) {
   box(1, 2, 7);
   poke8(kBox + 11, 13);
+  expect_calls({{"RotMatrixZ", {-60, kBox + 24}}, {"RotMatrixY", {13u * 64, kBox + 24}}});
+  {
+    std::vector<field_value> fields;
+    for (const auto& f : set_up_fields(0, false))
+      if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+    expect_effect(kBox, fields);
+  }
   call(kBoxOpenPose, kBox);
   EXPECT_EQ(rotations, (std::vector<rotation>{{"Z", -60, kBox + 24}, {"Y", 13 * 64, kBox + 24}}))
       << "a quarter of wobble 5";
@@ -593,6 +617,8 @@ TEST_F(BoxTest, ThePartsSkipAWorkThePoolCannotGive) {
   poke32(kWork960Mask, 0xFFFF3FFF);  // slots 16 and 17... of 16: slots 0..15 hold; two free
   poke32(kWork960Mask, 0x7FFEFFFF & 0xFFFF0000 ? 0xBFFE0000 | 0xFFFF : 0);
   poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
+  expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}});
+  expect_effect(kBox, {});
   call(kBoxInitParts, kBox);
   EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
   EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
@@ -602,6 +628,8 @@ TEST_F(BoxTest, ThePartsSkipAWorkThePoolCannotGive) {
 TEST_F(BoxTest, WithoutAFreeWorkNoLidIsMadeAndTheBoxStaysClosed) {
   box(0, 1, 16);
   poke32(kWork80Mask, 0xFFFFFFFF);
+  expect_calls({{"func_80031734"}});
+  expect_effect(kBox, {});
   EXPECT_EQ(call(kBoxInitWithLid, kBox), 0u);
   EXPECT_EQ(u8(3), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -618,12 +646,17 @@ TEST_F(BoxTest, TheBurstWaitsForAFreeEffectWorkThenReleasesTheBox) {
     poke8(kBox + 8, 2);
     poke32(kWork72Mask, 0xFFFFFFFF);
     poke32(kWork72Mask + 4, 0xFFFFFFFF);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBox, {});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u) << "tries again next frame";
     EXPECT_EQ(peek32(kWork80Pending), 0u);
     poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
     const uint32_t fx = kWork72 + 72 * 63;
     fill(fx, 72, 0);
+    // The burst at the box, then the box released.
+    expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
+    expect_effect(kBox, {{0, 1, 0}});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(peek16(fx + 2), 16768u);
     EXPECT_EQ(peek8(fx + 0), 5u);
@@ -645,6 +678,8 @@ TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
     return a.address == kRoutine ? 7u : 0u;
   };
   poke32(kBox + 72, 0x12345678);
+  expect_calls({{kRoutine, {kBox}}});
+  expect_effect(kBox, {{72, 4, 0}, {76, 4, 0}});
   EXPECT_EQ(call(kHitClear, kBox), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(peek32(kBox + 72), 0u);
