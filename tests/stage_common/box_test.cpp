@@ -323,6 +323,40 @@ TEST_F(BoxTest, TheWaitingBoxPrefersTalkThenAKnockBackThenANegativeHit) {
     poke8(kBox + 10, 3);
     poke32(kBox + 72, c.hit);
     poke32(kTalkTarget, c.addressed ? kBox : 0);
+    {
+      // The talk (behaviour 1 over the struck one), the knock-back after the
+      // content test (over the hit's sign too), the opening when empty (the
+      // lid from the 80-byte pool's first slot, the box rebound and turned
+      // by +15 = 0, sound 317 at +56), the hit (the next state).
+      const size_t i = size_t(&c - cases);
+      const port_test::expected_call content = {"Sce_flag_test", {1029u}};
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      switch (i) {
+        case 0: fields = {{9, 2, 1}}; break;
+        case 1:
+        case 3:
+          calls = {content};
+          fields = {{9, 1, 2}};
+          break;
+        case 2:
+          calls = {content,
+                   {"func_80031734"},
+                   {"func_8002F9C4", {kWork80, kWork80 + 3}},
+                   {"func_8002F9C4", {kBox, kBox + 3}},
+                   {"RotMatrixY", {0u, kBox + 24}},
+                   {"Sound_call2", {317u, kBox + 56}}};
+          for (const auto& f : set_up_fields(0, false))
+            if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+          fields.push_back({3, 1, 1});
+          fields.push_back({9, 1, 0});
+          break;
+        case 4: fields = {{8, 1, 2}, {9, 1, 0}}; break;
+        default: break;
+      }
+      expect_calls(calls);
+      expect_effect(kBox, fields);
+    }
     EXPECT_EQ(call(kBoxWait, kBox), 0u);
     EXPECT_EQ(u8(8), c.state);
     EXPECT_EQ(u8(9), c.sub);
@@ -344,6 +378,10 @@ TEST_F(BoxTest, TheIdleBox2PrefersANegativeHitToTalk) {
     box(0, 2, 7);
     poke32(kBox + 72, c.hit);
     poke32(kTalkTarget, c.addressed ? kBox : 0);
+    // The state is the frame's only change (from 1).
+    expect_calls({});
+    expect_effect(kBox, c.state == 1 ? std::vector<field_value>{}
+                                     : std::vector<field_value>{{8, 1, c.state}});
     EXPECT_EQ(call(kBox2Idle, kBox), 0u);
     EXPECT_EQ(u8(8), c.state);
   }
