@@ -589,6 +589,22 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
   poke32(kBox + 72, 0x20000001);
   poke8(kBox + 15, 4);
   poke32(kWork960Mask, 0);
+  std::vector<field_value> identity;
+  for (const auto& f : set_up_fields(0, false))
+    if (f[0] >= 24 && f[0] < 56) identity.push_back({f[0], f[1], f[2]});
+  // Struck with nothing to give (kind 1 item 16): the lid from the 80-byte
+  // pool's first slot, the box open, rebound and turned by +15 = 4, sound
+  // 317.
+  expect_calls({{"func_80031734"},
+                {"func_8002F9C4", {kLid, kLid + 3}},
+                {"func_8002F9C4", {kBox, kBox + 3}},
+                {"RotMatrixY", {4u * 64, kBox + 24}},
+                {"Sound_call2", {317u, kBox + 56}}});
+  {
+    std::vector<field_value> fields = identity;
+    fields.push_back({3, 1, 1});
+    expect_effect(kBox, fields);
+  }
   EXPECT_EQ(call(kBoxWait, kBox), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{317});
   EXPECT_EQ(peek8(kLid + 3), 2u);
@@ -608,6 +624,20 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
 
   rotations.clear();
   poke8(kLid + 15, 2);
+  // Thrown: the three parts (kind 1 item 16) in the same frame, 32 up with
+  // the speed then 4 less, the pose by the box's step 60 and its own 2.
+  expect_calls({{"func_80031418"},
+                {"func_80031418"},
+                {"func_80031418"},
+                {"RotMatrixZ", {200u, kLid + 24}},
+                {"RotMatrixY", {2u * 64, kLid + 24}}});
+  {
+    std::vector<field_value> fields = identity;
+    for (const field_value& f : std::vector<field_value>{
+             {9, 1, 2}, {58, 2, uint32_t(-212) & 0xFFFF}, {72, 4, 0xFF2C0000}, {76, 4, 0x1C0000}})
+      fields.push_back(f);
+    expect_effect(kLid, fields);
+  }
   call(kBoxLidFly, kLid);
   EXPECT_EQ(peek8(kLid + 9), 2u);
   EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
@@ -631,8 +661,33 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
   EXPECT_EQ(peek32(kWork960Mask), 0xE0000000u);
 
   int flying = 1;
+  // Each frame the height falls by the speed, the speed by 4 (16.16), from
+  // -212 and 28; until it passes 80 above the box the lid takes its pose
+  // by the box's advancing step (the wobble's angle about z, its own 2
+  // about y); then the box closes (model rebound, matrix reset about x, y
+  // by its step 77, z) and the lid is released.
+  int32_t height = -212 * 65536, speed = 28 * 65536;
+  const int32_t wobble[] = {40, -80, 120, -160, 200, -240, 280, -320};
   while (peek8(kLid) != 0 && flying < 40) {
     EXPECT_EQ(peek_s16(kLid + 58) <= -180, true) << "frame " << flying;
+    height -= speed;
+    speed -= 4 * 65536;
+    const int32_t y = height >> 16;
+    std::vector<field_value> fields = {{58, 2, uint32_t(y) & 0xFFFF},
+                                       {72, 4, uint32_t(height)},
+                                       {76, 4, uint32_t(speed)}};
+    if (y > -180) {
+      expect_calls({{"func_8002F9C4", {kBox, kBox + 3}},
+                    {"RotMatrixX", {0u, kBox + 24}},
+                    {"RotMatrixY", {77u * 64, kBox + 24}},
+                    {"RotMatrixZ", {0u, kBox + 24}},
+                    {"func_80031A4C", {kLid}}});
+      fields.push_back({0, 1, 0});
+    } else {
+      expect_calls({{"RotMatrixZ", {wobble[(60 + flying) & 7], kLid + 24}},
+                    {"RotMatrixY", {2u * 64, kLid + 24}}});
+    }
+    expect_effect(kLid, fields);
     call(kBoxLidFly, kLid);
     ++flying;
   }
