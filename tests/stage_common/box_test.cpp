@@ -551,6 +551,20 @@ TEST_F(BoxTest, TheSpinsOtherStepsTurnOrWait) {
     poke8(kBox + 10, c.step);
     poke8(kBox + 15, c.target);
     poke32(kBox + 72, 0x20000000);
+    // Turning: posed at step 60 (a quarter of wobble 4 about z, the step
+    // about y) and the step advanced; at the target the next sub-state; the
+    // kind 1 box's message +14 at the box unless there is none.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{10, 1, c.step_after}};
+    if (c.turn_after != 60) {
+      calls = {{"RotMatrixZ", {50u, kBox + 24}}, {"RotMatrixY", {60u * 64, kBox + 24}}};
+      for (const auto& f : set_up_fields(0, false))
+        if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+      fields.push_back({11, 1, c.turn_after});
+    }
+    if (c.talks) calls.push_back({"func_80063BC8", {kBox + 56, 2u, 0u, c.item}});
+    expect_calls(calls);
+    expect_effect(kBox, fields);
     call(kBoxSpin, kBox);
     EXPECT_EQ(u8(10), c.step_after);
     EXPECT_EQ(u8(11), c.turn_after);
