@@ -494,7 +494,33 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
     poke8(kBox + 9, 2);
     poke32(kBox + 72, 0x20000000);
     int frames = 0;
+    const int32_t quarter[] = {10, -20, 30, -40, 50, -60, 70, -80};
     while (peek8(kBox + 10) != 3 && frames < 40) {
+      // Frames 1 to 16 pose the box at the turn step and advance it from 60
+      // to 12 (the first also sets the target 12, with sound 316 but for
+      // kind 1); the 17th finds it there.
+      const uint32_t frame = uint32_t(frames) + 1;
+      const uint32_t turn = (59 + frame) & 63;
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      if (frame == 1) {
+        if (kind != 1) calls.push_back({"Sound_call2", {316u, kBox + 56}});
+        for (const auto& f : set_up_fields(0, false))
+          if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+        fields.push_back({10, 1, 2});  // through step 1 into the posing step 2
+        fields.push_back({15, 1, 12});
+      }
+      if (frame <= 16) {
+        calls.push_back({"RotMatrixZ", {quarter[turn & 7], kBox + 24}});
+        calls.push_back({"RotMatrixY", {turn * 64, kBox + 24}});
+        fields.push_back({11, 1, (turn + 1) & 63});
+      } else {
+        fields.push_back({10, 1, 3});
+      }
+      if (frame <= 17) {
+        expect_calls(calls);
+        expect_effect(kBox, fields);
+      }
       call(kBoxSpin, kBox);
       ++frames;
     }
@@ -509,6 +535,11 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
       EXPECT_EQ(rotations[2 * i + 1], (rotation{"Y", int32_t(turn * 64), kBox + 24}));
     }
     EXPECT_EQ(queued_sound_ids(), kind == 1 ? std::vector<uint32_t>{} : std::vector<uint32_t>{316});
+    // Kind 1 shows its message (+14 = 9) at the box.
+    expect_calls(kind == 1 ? std::vector<port_test::expected_call>{{"func_80063BC8",
+                                                                   {kBox + 56, 2u, 0u, 9u}}}
+                           : std::vector<port_test::expected_call>{});
+    expect_effect(kBox, {{10, 1, 4}});
     call(kBoxSpin, kBox);
     EXPECT_EQ(u8(10), 4u);
     const std::vector<port_test::import_call> talks = calls_of("func_80063BC8");
@@ -517,9 +548,13 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
       EXPECT_EQ(talks[0].args[3], 9u);
     }
     poke32(kTextMask, 0x08000000);
+    expect_calls({});
+    expect_effect(kBox, {});
     call(kBoxSpin, kBox);
     EXPECT_EQ(u8(10), 4u) << "waits for the text";
     poke32(kTextMask, 0);
+    expect_calls({});
+    expect_effect(kBox, {{72, 4, 0}, {9, 1, 0}, {10, 1, 0}});
     call(kBoxSpin, kBox);
     EXPECT_EQ(peek32(kBox + 8), 0x0C000001u) << "back to waiting";
     EXPECT_EQ(peek32(kBox + 72), 0u);
