@@ -438,16 +438,35 @@ TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
       fill(kPlayer, 16, 0xEE);
       poke8(kPlayer + 1096, 0);
       const uint32_t entry = second ? kBox2OpenTalk : kBoxOpenTalk;
+      const uint32_t at = step - kBox;
+      const port_test::expected_call hold = {"func_80042238", {kPlayer}};
       holds = 0;
+      expect_calls({hold});
+      expect_effect(kBox, {});
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 0u) << "waits for the hold";
       holds = 1;
+      expect_calls({hold});
+      expect_effect(kBox, {{at, 1, 1}});
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 1u);
       EXPECT_EQ(peek8(kPlayer + 8), 3u);
       EXPECT_EQ(peek8(kPlayer + 9), 0u);
       EXPECT_EQ(peek32(kPlayer + 12), 0u);
       EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+      {
+        // The content test (the taken flag 1024 + 5; not for the Box's kind
+        // 1 item 16), the case's message, and the taken flag set when given.
+        std::vector<port_test::expected_call> calls;
+        if (second || !(c.kind == 1 && c.item == 16))
+          calls.push_back({"Sce_flag_test", {1029u}});
+        const std::vector<uint32_t>& w = second ? c.box2_call : c.box_call;
+        if (!w.empty() && w[0] == 0) calls.push_back({"func_80063BC8", {kBox + 56, w[1], w[2], w[3]}});
+        if (!w.empty() && w[0] == 1) calls.push_back({"func_8005C150", {w[1], w[2], w[3], w[4]}});
+        if (c.taken) calls.push_back({"Sce_flag_on", {1029u}});
+        expect_calls(calls);
+        expect_effect(kBox, {{at, 1, 2}});
+      }
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 2u);
       std::vector<uint32_t> made;
@@ -464,10 +483,16 @@ TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
       // The end waits for window 0 to close.
       poke32(kTextMask, 0x08000000);
       poke32(kTalkTarget, kBox);
+      expect_calls({});
+      expect_effect(kBox, {});
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 2u);
       poke32(kTextMask, 0x10000000);
       poke8(kPlayer, 0x01);
+      // The player let go; the box back in its wait.
+      expect_calls({{"func_80042314", {kPlayer}}});
+      expect_effect(kBox, second ? std::vector<field_value>{{8, 1, 1}, {9, 1, 0}}
+                                 : std::vector<field_value>{{9, 1, 0}, {10, 1, 0}});
       call(entry, kBox);
       EXPECT_EQ(calls_of("func_80042314").size(), 1u);
       EXPECT_EQ(peek32(kTalkTarget), 0u);
