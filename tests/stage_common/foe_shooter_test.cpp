@@ -78,6 +78,30 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
     poke8(kWork + 818, 0x08);
     poke32(kWork + 128, 0x100000);
   }
+  // The act's calls around the behaviour: the sight test, on a knock-back
+  // the hit's direction (facing 0), the hit's sound, the behaviour's routine
+  // (0: none, during an event scene), the animation and the part matrices,
+  // while active the draw list, the shadow (flags bit 1), and while active
+  // the attack volume at joint 0 raised by 140 (slot id 0, power 0).
+  static std::vector<port_test::expected_call> act_calls(uint32_t sound, bool knock,
+                                                         uint32_t behaviour, bool active) {
+    std::vector<port_test::expected_call> v = {{"func_8003648C", {kWork + 768, kWork}}};
+    if (knock) v.push_back({"func_80031F84", {kWork + 20, kWork + 760, 0, 1}});
+    if (sound) v.push_back({"Sound_call2", {sound, kWork + 20}});
+    if (behaviour) v.push_back({behaviour, {kWork}});
+    v.push_back({"func_80032538", {kWork}});
+    v.push_back({"func_8003346C", {kWork}});
+    if (active) v.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0x1000008}});
+    v.push_back({"func_8002C8CC", {kWork, 160, 512, 0}});
+    if (active)
+      v.push_back({"func_800341BC",
+                   {kWork + 744, 280, 0, 0x8000, 0, kWork + 752, 0x4080000, 0x800000, 0}});
+    return v;
+  }
+  // The attack volume point while active: joint 0 (at 0, 0, 0) raised by 140.
+  static void add_volume_point(std::vector<field_value>* fields) {
+    fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+  }
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
@@ -107,6 +131,8 @@ class Stage0AFoeShooterTest : public FoeShooterFixture {
 // 2); linked to the player or already knocked back, only 160.
 TEST_P(FoeShooterTest, HitsKillFlashOrKnockBack) {
   poke32(cp.behaviours + 4 * 0, 0x801E0000);
+  poke32(cp.behaviours + 4 * 5, 0x801E0500);
+  poke32(cp.behaviours + 4 * 6, 0x801E0600);
   // The state byte after: the sight bit from this frame's check (seen), the
   // knock-back bit set by a knock-back, the active bit cleared by death.
   const struct {
@@ -137,6 +163,24 @@ TEST_P(FoeShooterTest, HitsKillFlashOrKnockBack) {
     poke8(0x800B5226, c.linked);
     poke32(0x800B5270, c.linked ? kWork : 0);
     side = c.side;
+    const bool active = (c.state_after & 0x08) != 0, knock = c.behaviour == 5;
+    expect_calls(act_calls(c.sound, knock,
+                           c.behaviour == 5   ? 0x801E0500u
+                           : c.behaviour == 6 ? 0x801E0600u
+                                              : 0x801E0000u,
+                           active));
+    // Hit points 64 less the hit, those before it kept in +178; the sub-state,
+    // animation, state, saved behaviour and stagger sum as below; a flash
+    // with a sound.
+    std::vector<field_value> fields = {
+        {9, 1, c.behaviour},   {10, 1, c.sub},
+        {110, 2, (64 - c.hit) & 0xFFFF}, {172, 1, c.anim},
+        {178, 2, 64},          {350, 2, c.sound ? 0x7FFFu : 0x4210u},
+        {808, 2, c.behaviour == 6 ? 0u : c.stagger_after},
+        {818, 1, c.state_after}, {820, 2, knock ? 0u : 0xBEEFu}};
+    if (knock && c.sub <= 1) fields.insert(fields.end(), {{68, 2, 140}, {819, 1, 8}});
+    if (active) add_volume_point(&fields);
+    expect_effect(kWork, fields);
     call(cp.act, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
@@ -165,11 +209,20 @@ TEST_P(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
   poke32(cp.behaviours, 0x801E0000);
   poke8(0x800C4C48, 1);
   poke32(kWork + 752, 0x01000005);
+  // Each frame the hit of 5 lands again (the act leaves the hit word): the
+  // stagger sum decays by 1 and grows by 5, below the threshold: sound 160.
+  std::vector<field_value> fields = {
+      {110, 2, 59}, {178, 2, 64}, {350, 2, 0x7FFF}, {808, 2, 5}, {818, 1, 0x08}};
+  add_volume_point(&fields);
+  expect_calls(act_calls(160, false, 0, true));
+  expect_effect(kWork, fields);
   call(cp.act, kWork);
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(peek_s16(kWork + 110), 59);
   EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
   poke8(0x800C4C48, 0);
+  expect_calls(act_calls(160, false, 0x801E0000, true));
+  expect_effect(kWork, {{110, 2, 54}, {178, 2, 59}, {350, 2, 0x7FFF}, {808, 2, 9}});
   call(cp.act, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
   EXPECT_EQ(args_of("func_80051B68", 0).size(), 2u);
@@ -177,6 +230,8 @@ TEST_P(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
   // Not active (+818 without 0x08): not drawn.
   poke8(kWork + 818, 0);
   import_calls.clear();
+  expect_calls(act_calls(160, false, 0x801E0000, false));
+  expect_effect(kWork, {{110, 2, 49}, {178, 2, 54}, {350, 2, 0x7FFF}, {808, 2, 13}, {818, 1, 0}});
   call(cp.act, kWork);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
 }
@@ -197,20 +252,56 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
     poke8(kWork + 9, 0);
     poke16(kWork + 814, 0);
     poke8(kWork + 818, 0x18);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.behaviour}, {814, 2, uint32_t(c.timer) & 0xFFFF}});
     call(cp.mode_set, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), c.timer);
   }
 
   turn = 4;
+  // A turn toward the player from `heading` by at most `n`; the counters'
+  // sounds; the walk; the map and the ground under it; the body's cone.
+  const auto turn_step = [](uint32_t heading, uint32_t n) -> port_test::expected_call {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, n}};
+  };
+  const port_test::expected_call step_sound{"Sound_call2", {219, kWork + 20}},
+      head_sound{"Sound_call2", {220, kWork + 20}}, walk{"func_8002FEA4", {kWork, 160, 0, 0}},
+      map{"func_8004B414", {kWork}}, ground{"func_80048E6C", {kWork}},
+      body_cone_test{"func_80030418", {kWork, 0x800B51B0, kWork + 784, kWork + 792}};
   const struct {
     uint32_t variant, state, contact;
     int32_t facing;
     size_t moves;
     uint32_t behaviour;
-  } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
-               {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
-               {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } moves[] = {
+      // Body and head turn by 4; both counters sound and reload (24, 8); the
+      // head turns on by 4; close range noted.
+      {0, 0x18, 0, 4, 0, 1,
+       {turn_step(0, 6), turn_step(0, 12), step_sound, head_sound, turn_step(4, 6),
+        body_cone_test},
+       {{86, 2, 4}, {812, 2, 4}, {816, 1, 24}, {817, 1, 8}, {828, 1, 1}}},
+      {0, 0x08, 0, 0, 0, 1, {}, {}},
+      // The walk: the step counter reloaded at 24 counts its step (23); the
+      // ground height 500 taken.
+      {1, 0x18, 0, 4, 1, 1,
+       {turn_step(0, 12), turn_step(4, 12), step_sound, head_sound, turn_step(4, 6), walk, map,
+        ground, body_cone_test},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {86, 2, 4}, {812, 2, 4}, {816, 1, 23},
+        {817, 1, 8}, {828, 1, 1}}},
+      // A wall: backing off for 60 frames, no aim.
+      {1, 0x18, 0x100, 4, 1, 4,
+       {turn_step(0, 12), turn_step(4, 12), step_sound, head_sound, turn_step(4, 6), walk, map,
+        ground},
+       {{9, 1, 4}, {22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {86, 2, 4}, {812, 2, 4},
+        {814, 2, 60}, {816, 1, 23}, {817, 1, 8}}},
+      // The spin of -3 against a head turn of 4: the head's second step 24.
+      {2, 0x08, 0, -3, 1, 1,
+       {turn_step(0xFFD, 12), head_sound, turn_step(0xFFD, 24), step_sound, walk, body_cone_test},
+       {{68, 2, 160}, {86, 2, 0xFFD}, {812, 2, 4}, {816, 1, 24}, {817, 1, 8}, {828, 1, 1}}},
+      {5, 0x18, 0, 0, 0, 1, {}, {}}};
   for (const auto& c : moves) {
     SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
     import_calls.clear();
@@ -220,7 +311,11 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
     poke8(kWork + 818, c.state);
     poke16(kWork + 86, 0);
     poke16(kWork + 814, 0);
+    poke16(kWork + 812, 0);
+    poke16(kWork + 816, 0);  // both sound counters
     contact = c.contact;
+    expect_calls(c.calls);
+    expect_effect(kWork, c.fields);
     call(cp.approach, kWork);
     EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
@@ -518,6 +613,15 @@ TEST_P(FoeShooterTest, DeathThrowsOffAWreck) {
   poke16(kWork + 402, 55);
   poke16(kWork + 404, 66);
   poke8(kWork + 9, 6);
+  expect_calls({{"func_80031618"},
+                {"func_80047148", {kWork, kWork + 384}},
+                {"func_80052528", {kWork}},
+                {"func_8002FEA4", {kWork, uint32_t(-768), uint32_t(-1024), 0}}});
+  // A wreck: class 0 subtype 1, routine 1, alive; mode to sub-state and the
+  // word after them cleared; placed at joint 2, its 16.16 place at joint 1.
+  expect_effect(kWork, {{0, 1, 1}, {2, 2, 0x0100}, {4, 1, 1}, {8, 4, 0}, {12, 4, 0},
+                        {20, 2, 44}, {22, 2, 55}, {24, 2, 66}, {26, 2, 0},
+                        {28, 4, 11u << 16}, {32, 4, 22u << 16}, {36, 4, 33u << 16}});
   call(cp.die, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(peek16(kEffect + 56), 11u);
@@ -714,6 +818,8 @@ TEST_P(FoeShooterTest, TheBackOffMovesAwayThenApproachesAgain) {
 TEST_P(FoeShooterTest, TheReleaseHandsTheWorkBack) {
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(cp.release, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(bytes(kWork, 960), before);
