@@ -98,6 +98,24 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
                    {kWork + 744, 280, 0, 0x8000, 0, kWork + 752, 0x4080000, 0x800000, 0}});
     return v;
   }
+  // A turn toward the player from `heading` by at most `n`; the counters'
+  // sounds; the walk; the map and the ground under it; the cone tests.
+  static port_test::expected_call turn_step(uint32_t heading, uint32_t n) {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, n}};
+  }
+  static port_test::expected_call sound(uint32_t id) { return {"Sound_call2", {id, kWork + 20}}; }
+  static port_test::expected_call walk() { return {"func_8002FEA4", {kWork, 160, 0, 0}}; }
+  static port_test::expected_call map() { return {"func_8004B414", {kWork}}; }
+  static port_test::expected_call ground() { return {"func_80048E6C", {kWork}}; }
+  static port_test::expected_call body_cone_test() {
+    return {"func_80030418", {kWork, 0x800B51B0, kWork + 784, kWork + 792}};
+  }
+  static port_test::expected_call head_cone_test(uint32_t heading) {
+    return {"func_80030628", {kWork, 0x800B51B0, kWork + 784, kWork + 792, heading}};
+  }
+  static port_test::expected_call animation(uint32_t n) {
+    return {"func_80032304", {kWork, n, 0}};
+  }
   // The attack volume point while active: joint 0 (at 0, 0, 0) raised by 140.
   static void add_volume_point(std::vector<field_value>* fields) {
     fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
@@ -331,12 +349,39 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
 TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
   body_cone = 2;
   poke8(kWork + 3, 0);
+  // Armed: three pairs, 20 frames to wait, counted once by the pair at once.
+  expect_calls({body_cone_test()});
+  expect_effect(kWork, {{822, 1, 0x02}, {823, 1, 3}, {824, 1, 19}, {825, 1, 0}, {828, 1, 1}});
   call(cp.aim, kWork);  // the aim arms it
   EXPECT_EQ(peek8(kWork + 822), 0x02u);
   body_cone = 0;
   std::vector<int> pairs;
   for (int frame = 1; frame < 60; ++frame) {
     import_calls.clear();
+    // Close range every frame; the wait counts down to frame 20, then a pair
+    // every sixth frame (five frames counted between), and the frame after
+    // the third pair's wait disarms.
+    std::vector<field_value> fields = {{828, 1, 1}};
+    std::vector<port_test::expected_call> calls;
+    if (frame < 20) {
+      fields.push_back({824, 1, uint32_t(19 - frame)});
+    } else if (frame <= 38) {
+      const int since = (frame - 20) % 6;
+      if (since != 0) {
+        fields.push_back({825, 1, uint32_t(5 - since)});
+      } else if (frame == 38) {
+        fields.insert(fields.end(), {{825, 1, 5}, {822, 1, 0}});
+      } else {
+        fields.insert(fields.end(), {{825, 1, 5}, {822, 1, 0x0A},
+                                     {823, 1, uint32_t(2 - (frame - 20) / 6)}});
+        for (const int32_t side : {640, -640})
+          calls.insert(calls.end(),
+                       {{"func_80031518"}, sound(235),
+                        {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2048, 0, uint32_t(side)}}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.fire_pair, kWork);
     const size_t n = calls_of("func_80031518").size();
     if (n) {
@@ -369,6 +414,18 @@ TEST_P(FoeShooterTest, APairLeavesTheMuzzleRaisedAndSpreadByRange) {
     poke16(kWork + 86, 0x1345);
     put_svector(kWork + 392, -300, -700, 900);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    for (const int32_t side : {1, -1}) {
+      calls.push_back({"func_80031518"});
+      if (c.shot)
+        calls.insert(calls.end(), {sound(235),
+                                   {"func_8002FFC4", {kShot + 20, kShot + 28, 0x345, 2048, 0,
+                                                      uint32_t(side * c.spread)}}});
+    }
+    expect_calls(calls);
+    // Firing, the next pair in 5 frames, one pair left; close range by +128.
+    expect_effect(kWork, {{822, 1, 0x08}, {823, 1, 1}, {825, 1, 5},
+                          {828, 1, c.distance < 0x200000 ? 1u : 0u}});
     call(cp.fire_pair, kWork);
     EXPECT_EQ(peek8(kWork + 823), 1u);
     if (c.shot == 0) {
@@ -407,8 +464,14 @@ TEST_P(FoeShooterTest, TheSpinningWalkTurnsTheHeadBySideOfTheSpin) {
     poke8(kWork + 14, uint32_t(c.spin));
     poke16(kWork + 86, 0x100);
     poke16(kWork + 812, 0x200);
+    poke16(kWork + 816, 0);  // both sound counters
     turns = {uint32_t(c.head_turn), 1};
     turn = 0;
+    const uint32_t facing = uint32_t(0x100 + c.spin);
+    expect_calls({turn_step(facing + 0x200, 12), sound(220), turn_step(facing + 0x200, c.limit),
+                  sound(219), walk(), body_cone_test()});
+    expect_effect(kWork, {{68, 2, 160}, {86, 2, facing}, {812, 2, 0x201}, {816, 1, 24},
+                          {817, 1, 8}, {828, 1, 1}});
     call(cp.approach, kWork);
     EXPECT_EQ(peek16(kWork + 86), uint32_t(0x100 + c.spin));
     const auto asked = calls_of("func_80031BEC");
@@ -427,6 +490,11 @@ TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
   shot = 0;
   poke8(kWork + 9, 1);
   poke8(kWork + 10, 0);
+  // The head's cone holds the player: behaviour 1 saved, the shot started
+  // (animation 1) with no work to fire.
+  expect_calls({head_cone_test(0), animation(1), {"func_80031518"}});
+  expect_effect(kWork, {{9, 1, 3}, {172, 1, 1}, {173, 1, 1}, {816, 1, 0}, {820, 2, 0x0001},
+                        {822, 1, 0x04}, {826, 1, 3}, {827, 1, 0}});
   call(cp.aim, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 173), 1u);
@@ -435,6 +503,8 @@ TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
   EXPECT_EQ(anim[0].args[1], 1u);
   EXPECT_TRUE(sounds().empty());
   poke8(kWork + 167, 0xFF);
+  expect_calls({animation(0)});
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 0}, {172, 1, 0}, {173, 1, 0}, {827, 1, 30}});
   call(cp.fire, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 827), 30u);
@@ -548,6 +618,20 @@ TEST_P(FoeShooterTest, TheAimTriesTheHeadWeaponOnlyInRangeAndArmed) {
     poke8(kWork + 172, 0);
     poke8(kWork + 173, 0);
     head_cone = c.cone;
+    const bool tried = c.distance < 0x800000 && (c.run_flags & 0x80);
+    std::vector<port_test::expected_call> calls;
+    if (tried) calls.push_back(head_cone_test(0));
+    std::vector<field_value> fields = {{827, 1, c.cool_after}};
+    if (c.fires) {
+      calls.insert(calls.end(), {animation(1), {"func_80031518"}});
+      fields.insert(fields.end(), {{9, 1, 3}, {172, 1, 1}, {173, 1, 1}, {816, 1, 0},
+                                   {820, 2, 0x0201}, {822, 1, 0x04}, {826, 1, 3}});
+    } else {
+      calls.push_back(body_cone_test());
+      fields.push_back({828, 1, 0});  // not close
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.aim, kWork);
     EXPECT_EQ(calls_of("func_80030628").size(),
               c.distance < 0x800000 && (c.run_flags & 0x80) ? 1u : 0u);
@@ -571,14 +655,41 @@ TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
     uint32_t step_count, head_count;
     std::vector<uint32_t> sounds;
     uint32_t step_after, head_after, second_n;  // 0: no second step asked
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
   } cases[] = {
-      {0, 0, {0, 5, 1}, 7, 3, {}, 0, 2, 24},
-      {0, 0, {4, 0, 1}, 0, 3, {219}, 24, 0, 24},
-      {0, 0, {3, 5, 1}, 2, 0, {220}, 1, 8, 6},
-      {0, 0, {3, uint32_t(-5), 1}, 2, 0, {220}, 1, 8, 24},
-      {1, 0x08, {5}, 0, 0, {220, 219}, 16, 8, 0},
-      {1, 0x08, {5}, 9, 0, {220, 219}, 16, 8, 0},
-      {1, 0, {3, 5, 1}, 0, 4, {219}, 23, 3, 6},
+      // Standing: the head turns on by 1 from the second step.
+      {0, 0, {0, 5, 1}, 7, 3, {}, 0, 2, 24,
+       {turn_step(0x100, 6), turn_step(0x300, 12), turn_step(0x300, 24), body_cone_test()},
+       {{812, 2, 0x201}, {828, 1, 1}}},
+      {0, 0, {4, 0, 1}, 0, 3, {219}, 24, 0, 24,
+       {turn_step(0x100, 6), turn_step(0x300, 12), sound(219), turn_step(0x304, 24),
+        body_cone_test()},
+       {{86, 2, 0x104}, {812, 2, 0x201}, {828, 1, 1}}},
+      {0, 0, {3, 5, 1}, 2, 0, {220}, 1, 8, 6,
+       {turn_step(0x100, 6), turn_step(0x300, 12), sound(220), turn_step(0x303, 6),
+        body_cone_test()},
+       {{86, 2, 0x103}, {812, 2, 0x201}, {828, 1, 1}}},
+      {0, 0, {3, uint32_t(-5), 1}, 2, 0, {220}, 1, 8, 24,
+       {turn_step(0x100, 6), turn_step(0x300, 12), sound(220), turn_step(0x303, 24),
+        body_cone_test()},
+       {{86, 2, 0x103}, {812, 2, 0x201}, {828, 1, 1}}},
+      // Walking while the volley fires: the head takes its one step of 5; the
+      // walk stands on the ground (500); the volley, with no pair left, ends
+      // (the next pair in 5 frames).
+      {1, 0x08, {5}, 0, 0, {220, 219}, 16, 8, 0,
+       {turn_step(0x300, 12), sound(220), sound(219), walk(), map(), ground(), body_cone_test()},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {812, 2, 0x205}, {822, 1, 0},
+        {825, 1, 5}, {828, 1, 1}}},
+      {1, 0x08, {5}, 9, 0, {220, 219}, 16, 8, 0,
+       {turn_step(0x300, 12), sound(220), sound(219), walk(), map(), ground(), body_cone_test()},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {812, 2, 0x205}, {822, 1, 0},
+        {825, 1, 5}, {828, 1, 1}}},
+      {1, 0, {3, 5, 1}, 0, 4, {219}, 23, 3, 6,
+       {turn_step(0x100, 12), turn_step(0x303, 12), sound(219), turn_step(0x303, 6), walk(),
+        map(), ground(), body_cone_test()},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {86, 2, 0x103}, {812, 2, 0x201},
+        {828, 1, 1}}},
   };
   poke8(kWork + 818, 0x18);
   for (const auto& c : cases) {
@@ -586,12 +697,19 @@ TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
     import_calls.clear();
     poke8(kWork + 3, c.variant);
     poke8(kWork + 822, c.weapons);
+    poke8(kWork + 823, 0);
+    poke8(kWork + 824, 0);
+    poke8(kWork + 825, 0);
     poke8(kWork + 816, c.step_count);
     poke8(kWork + 817, c.head_count);
     poke16(kWork + 86, 0x100);
     poke16(kWork + 812, 0x200);
     turns.assign(c.turns.begin(), c.turns.end());
     turn = 0;
+    std::vector<field_value> fields = c.fields;
+    fields.insert(fields.end(), {{816, 1, c.step_after}, {817, 1, c.head_after}});
+    expect_calls(c.calls);
+    expect_effect(kWork, fields);
     call(cp.approach, kWork);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek8(kWork + 816), c.step_after);
@@ -680,6 +798,20 @@ TEST_P(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) 
     poke8(kWork + 172, r.anim);
     poke8(kWork + 173, r.started);
     poke8(kWork + 167, r.control);
+    std::vector<port_test::expected_call> calls;
+    if (r.angle >= 0)
+      calls.push_back({"func_8002FFC4", {kWork + 20, kWork + 28, uint32_t(r.angle), 140, 0, 0}});
+    for (const uint32_t n : r.starts) calls.push_back(animation(n));
+    calls.push_back(map());
+    if (r.y == 500) calls.push_back(ground());
+    const bool back = r.behaviour == 1;
+    std::vector<field_value> fields = {
+        {9, 1, r.behaviour},   {22, 2, uint32_t(r.y) & 0xFFFF}, {32, 4, uint32_t(r.y) << 16},
+        {68, 2, uint32_t(r.speed)}, {172, 1, r.anim_after}, {173, 1, r.started_after},
+        {816, 1, 0},           {818, 1, r.state},   {819, 1, r.slide_after},
+        {822, 1, back ? 0u : 0x0Au}, {827, 1, back ? 0u : 0x0Bu}};
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kKnockBack, kWork);
     EXPECT_EQ(peek8(kWork + 816), 0u);
     EXPECT_EQ(peek8(kWork + 9), r.behaviour);
@@ -687,7 +819,6 @@ TEST_P(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) 
     EXPECT_EQ(peek8(kWork + 172), r.anim_after);
     EXPECT_EQ(peek8(kWork + 173), r.started_after);
     EXPECT_EQ(peek8(kWork + 818), r.state);
-    const bool back = r.behaviour == 1;
     EXPECT_EQ(peek8(kWork + 822), back ? 0u : 0x0Au);
     EXPECT_EQ(peek8(kWork + 827), back ? 0u : 0x0Bu);
     EXPECT_EQ(peek_s16(kWork + 68), r.speed);
@@ -741,6 +872,17 @@ TEST_P(FoeShooterTest, TheTimedWalkTurnsWalksAndCountsDown) {
     poke8(kWork + 816, 0x21);
     poke8(kWork + 818, c.state);
     poke8(kWork + 819, c.slide);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{9, 1, c.behaviour}, {814, 2, uint16_t(c.timer_after)}};
+    if (c.sound) calls.push_back(sound(219));
+    if (c.walks) {
+      calls.insert(calls.end(), {turn_step(4093, 12), turn_step(302, 12), walk()});
+      fields.insert(fields.end(), {{68, 2, 160}, {86, 2, 2}, {812, 2, 305}});
+    } else {
+      fields.push_back({816, 1, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.walk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), c.timer_after);
@@ -794,6 +936,19 @@ TEST_P(FoeShooterTest, TheBackOffMovesAwayThenApproachesAgain) {
     poke8(kWork + 816, c.count);
     poke8(kWork + 822, 0x0A);
     poke8(kWork + 827, 0x0B);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{9, 1, c.behaviour}, {814, 2, uint16_t(c.timer_after)},
+                                       {816, 1, c.count_after}, {822, 1, c.moves ? 0x0Au : 0u},
+                                       {827, 1, c.moves ? 0x0Bu : 0u}};
+    if (c.sound) calls.push_back(sound(219));
+    if (c.moves) {
+      calls.insert(calls.end(),
+                   {{"func_8002FFC4", {kWork + 20, kWork + 28, 0x310 + 2048, 96, 0, 0}}, map(),
+                    ground()});
+      fields.insert(fields.end(), {{22, 2, 500}, {32, 4, 500u << 16}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.back_off, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), c.timer_after);
