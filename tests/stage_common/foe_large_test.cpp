@@ -90,6 +90,36 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     also_writes_works_listed(kWork + 896, 1);  // the object it carries and throws
   }
+  // What the start-up writes on a zero-filled work of class 3 (5 hit
+  // points): drawn or not, the variant's low nibble, mode 1 and the
+  // sub-state, steps and placement byte cleared but for its high nibble,
+  // the hit points, scale 512, grey, the flags, the timers, meter and hit
+  // words cleared, the range 0x7FFFFFFF; unless it keeps its place, the
+  // angles cleared with the placement's facing and the ground's height.
+  static std::vector<field_value> init_fields(uint32_t drawn, uint32_t variant, uint32_t sub,
+                                              uint32_t flags, uint32_t byte12, uint32_t byte13,
+                                              bool placed, uint32_t facing) {
+    std::vector<field_value> f = {
+        {0, 1, drawn},     {3, 1, variant},   {8, 1, 1},          {9, 1, sub},
+        {10, 2, 0},        {12, 1, byte12},   {13, 1, byte13},    {100, 4, 0},
+        {110, 2, 5},       {120, 4, 0},       {176, 2, 5},        {178, 2, 5},
+        {344, 2, 512},     {346, 2, 512},     {348, 2, 512},      {350, 2, 0x4210},
+        {840, 2, flags},   {844, 4, 0},       {848, 4, 0},        {860, 4, 0},
+        {864, 4, 0},       {892, 4, 0x7FFFFFFF}};
+    if (placed)
+      f.insert(f.end(), {{22, 2, uint32_t(kGround)}, {32, 4, uint32_t(kGround) << 16},
+                         {84, 2, 0}, {86, 2, facing}, {88, 2, 0}});
+    return f;
+  }
+  // The start-up's calls: the model, the hit record (kind 0, size -96), the
+  // ground unless it keeps its place, the start animation.
+  static std::vector<port_test::expected_call> init_calls(bool placed, uint32_t anim) {
+    std::vector<port_test::expected_call> c = {{"func_8002F9C4", {kWork, 0}},
+                                               {"func_80036478", {kWork + 876, 0, uint32_t(-96)}}};
+    if (placed) c.push_back({"func_80048E6C", {kWork}});
+    c.push_back({"func_800322A8", {kWork, anim, 0}});
+    return c;
+  }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -143,6 +173,9 @@ TEST_P(FoeLargeTest, StartsInItsSixVariants) {
     poke16(kWork + 86, 9);
     poke16(kWork + 22, 300);
     poke8(kWork + 10, 4);
+    expect_calls(init_calls(c.v != 5, c.anim));
+    expect_effect(kWork, init_fields(c.drawn ? 2 : 0, 3, c.sub, c.flags, 0, c.v == 4 ? 0 : 9,
+                                     c.v != 5, 5u << 9));
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
@@ -182,6 +215,13 @@ TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
     poke8(kWork + 12, 0x32);
     put_words(kWork + 20, {0x00000040, 0x00000070});
     object = free_work;
+    std::vector<port_test::expected_call> calls = init_calls(true, 0);
+    calls.push_back({"func_80031518"});
+    expect_calls(calls);
+    std::vector<field_value> fields =
+        init_fields(2, 0, 0, 14, free_work ? 0x30 : 0, 0, true, 2u << 9);
+    fields.push_back({896, 4, free_work});
+    expect_effect(kWork, fields);
     call(kInit, kWork);
     EXPECT_EQ(peek32(kWork + 896), free_work);
     EXPECT_EQ(peek16(kWork + 86), 2u << 9);
@@ -229,6 +269,17 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
     poke8(kWork + 13, c.repeat);
     poke16(kWork + 840, 0x0F | (c.noticed ? 0x10 : 0));
     poke16(kWork + 102, 77);
+    // The sub-state's routine, then the next chosen: done and, for the dying
+    // state, no damage step; the reactions' facing step 128, the walk's turn
+    // straight on (the row's first weight); a repeat counted down.
+    expect_calls({{kRoutine, {kWork}}});
+    std::vector<field_value> fields = {
+        {9, 1, c.next}, {10, 2, 0},
+        {840, 2, (c.next == 8 ? 0x0Au : 0x0Eu) | (c.noticed ? 0x10u : 0u)}};
+    if (c.next == 5) fields.push_back({102, 2, 128});
+    if (c.next == 1) fields.push_back({102, 2, 0});
+    if (c.repeat) fields.push_back({13, 1, c.repeat - 1});
+    expect_effect(kWork, fields);
     call(kAct, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -247,6 +298,8 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
   // The dying state's end releases the work.
   poke8(kWork + 9, 8);
   poke16(kWork + 840, 0x01);
+  expect_calls({{kRoutine, {kWork}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{10, 2, 0}, {840, 2, 0}});
   call(kAct, kWork);
   EXPECT_EQ(calls_of("func_80031824").size(), 1u);
 }
@@ -260,9 +313,13 @@ TEST_P(FoeLargeTest, CarriesItsObjectAndDecays) {
   put_words(kWork + 20, {0x02000100, 0x00000300});
   poke16(kWork + 850, 3);
   poke8(kObject + 8, 4);
+  expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {{850, 2, 2}});
   call(kAct, kWork);
   expect_svector(kObject + 20, 0x100, 0x200 - 100, 0x300);
   EXPECT_EQ(peek16(kWork + 850), 2u);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kRemove, kWork);
   EXPECT_EQ(peek8(kObject + 8), 0u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
@@ -291,6 +348,11 @@ TEST_P(FoeLargeTest, TheTurnWeightsPickTheWalk) {
     poke8(kWork + 10, 5);
     poke16(kWork + 102, 99);
     poke16(kWork + 844, 0);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.sub},
+                          {10, 1, c.sub != 1 ? 0u : 5u},
+                          {102, 2, uint32_t(c.step) & 0xFFFF},
+                          {844, 2, c.sub == 4 ? 64u : 0u}});
     call(kPickTurn, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.step);
