@@ -374,12 +374,16 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   poke16(kWork + 840, 0x0E);
   poke8(kWork + 9, 1);
   poke32(kWork + 860, 0x00000004);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0u);
   EXPECT_EQ(peek16(kWork + 850), 0u);
 
   poke16(kWork + 840, 0x06);
   poke32(kWork + 860, 0x08000004);
+  expect_calls({});
+  expect_effect(kWork, {{350, 2, 0x7FFF}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
   EXPECT_EQ(peek16(kWork + 850), 0u);
@@ -389,6 +393,9 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   for (int32_t blow = 1; blow <= 2; ++blow) {
     poke16(kWork + 350, 0);
     poke8(kWork + 9, 1);
+    // Standing on the ground with the meter below 10: a flinch.
+    expect_calls({{"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{9, 1, 9}, {10, 2, 0}, {350, 2, 0x7FFF}, {850, 2, uint32_t(4 * blow)}});
     call(kDamage, kWork);
     EXPECT_EQ(peek8(kWork + 9), 9u) << blow;
     EXPECT_EQ(peek_s16(kWork + 850), 4 * blow);
@@ -396,6 +403,10 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   }
   poke32(kWork + 860, 0x08000002);
   poke8(kWork + 9, 1);
+  // The push's heading (0) from a zero vector in the routine's frame, along
+  // the facing: a hop forward.
+  expect_calls({{"func_80031198", {port_test::any_word, kWork + 868}}});
+  expect_effect(kWork, {{9, 1, 10}, {10, 2, 0}, {86, 2, 0}, {350, 2, 0x7FFF}, {850, 2, 0}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 9), 10u) << "the meter reached 10: knocked along the push";
   EXPECT_EQ(peek16(kWork + 850), 0u);
@@ -426,6 +437,14 @@ TEST_P(FoeLargeTest, KnockBacksFaceTheAttacker) {
     poke16(kWork + 10, 0x0202);
     heading = c.k;
     import_calls.clear();
+    // The ground is asked for only while a flinch is still possible.
+    std::vector<port_test::expected_call> calls;
+    if (!(c.hit & 0x20000000)) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_80031198",
+                     {c.point ? port_test::expected_word(kWork + 20) : port_test::any_word, kWork + 868}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.sub}, {10, 2, 0}, {86, 2, c.heading}, {350, 2, 0x7FFF},
+                          {850, 2, 0}});
     call(kDamage, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
@@ -448,6 +467,11 @@ TEST_P(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
   poke16(kWork + 840, 0x06);
   poke32(kWork + 860, 0x08000001);
   poke8(kWork + 874, 1);
+  // The class's stagger value (10) fills the meter: knocked back toward the
+  // point's heading (0), facing it.
+  expect_calls({{"func_80031198", {kWork + 20, kWork + 868}}});
+  expect_effect(kWork, {{9, 1, 11}, {10, 2, 0}, {86, 2, 0}, {350, 2, 0x7FFF}, {840, 2, 0x0A},
+                        {850, 2, 0}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 840), 0x0Au);
   EXPECT_TRUE(peek8(kWork + 9) == 10 || peek8(kWork + 9) == 11);
@@ -461,6 +485,8 @@ TEST_P(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
 // hit word cleared.
 TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
   poke16(0x800C1B60, 5);
+  expect_calls({{"func_8010D400", {kWork}}});
+  expect_effect(kWork, {});
   call(kFrame, kWork);
   EXPECT_EQ(calls_of("func_8010D400").size(), 1u);
   EXPECT_TRUE(called().empty());
@@ -480,6 +506,19 @@ TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
     poke8(kWork + 172, 4);  // the mode asks for animation 4
     return 0u;
   };
+  expect_calls({{"rand"},
+                {kRoutine, {kWork}},
+                {"func_800322A8", {kWork, 4, 0}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}},
+                {"func_800341BC",
+                 {kWork + 852, 40, 0, 0x8000, 0x21, kWork + 860, 0x4000014, 0x800000, 128}}});
+  // The frame's start kept (the place at +44), the animation asked for and
+  // the last one, the random word, grey, the volume's block 40 higher and the
+  // hit word cleared.
+  expect_effect(kWork, {{44, 2, 0x10}, {46, 2, 0x64}, {48, 2, 0xFFF0}, {50, 2, 5},
+                        {172, 1, 4}, {173, 1, 9}, {350, 2, 0x4210}, {842, 2, 0x1234},
+                        {852, 2, 0x10}, {854, 2, 0x64 - 40}, {856, 2, 0xFFF0}, {858, 2, 5},
+                        {860, 4, 0}});
   call(kFrame, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(peek16(kWork + 842), 0x1234u);
@@ -496,6 +535,8 @@ TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
   import_calls.clear();
   poke16(kWork + 840, 0x20);
   poke8(kWork + 172, 4);
+  expect_calls({{"rand"}, {kRoutine, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{173, 1, 4}});
   call(kFrame, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
