@@ -120,6 +120,12 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     c.push_back({"func_800322A8", {kWork, anim, 0}});
     return c;
   }
+  // The ground step's calls at forward speed `f`: the move, the map, the
+  // ground under it.
+  static std::vector<port_test::expected_call> ground_step(uint32_t f) {
+    return {{"func_8002FEA4", {kWork, f, 0, 0}}, {"func_8004B414", {kWork}},
+            {"func_80048E6C", {kWork}}};
+  }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -564,6 +570,19 @@ TEST_P(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
     poke16(kWork + 102, 10);
     ground = kGround + c.drop;
     contacts = {c.contact};
+    expect_calls(ground_step(48));
+    // The timer counts, the step turns by 10 and walks at 48; a ledge puts
+    // the place back at the frame's start (x 7, y 1000, z 9 and its 16.16
+    // words) and starts the ledge jump.
+    std::vector<field_value> fields = {{86, 2, c.heading}, {844, 2, 29}};
+    if (c.sub == 12)
+      fields.insert(fields.end(), {{9, 1, 12}, {10, 2, 0}, {20, 2, 7}, {22, 2, uint32_t(kGround)},
+                                   {24, 2, 9}, {26, 2, 0}, {28, 4, 0x70000},
+                                   {32, 4, 0x3E80000}, {36, 4, 0x90000}, {40, 4, 0}});
+    else
+      fields.insert(fields.end(), {{22, 2, uint32_t(kGround + c.drop)},
+                                   {32, 4, uint32_t(kGround + c.drop) << 16}});
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
@@ -583,6 +602,10 @@ TEST_P(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
 // or at the range's edge it turns and moves on.
 TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
   state(2, 0);
+  // Step 0 sets its turn step, speed, range and animation; unnoticed, done.
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 8}, {102, 2, 16}, {172, 1, 2}, {840, 2, 1},
+                        {892, 4, 0x8000}});
   call(kChase, kWork);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
@@ -609,6 +632,30 @@ TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
     behind = c.behind;
     turn = uint32_t(c.o);
     import_calls.clear();
+    // The behind test (the player's point and heading, half a turn, the
+    // 16.16 place, the facing 0, a quarter turn); then the turn toward the
+    // player at step 16; an attack or the ground step at 128.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031E60", {0x800B51CC, port_test::any_word, 2048, kWork + 28, 0, 1024}}};
+    const uint32_t range = c.carrying ? 0x80000 : 0x8000;
+    std::vector<field_value> fields = {{68, 2, 8}, {892, 4, range}};
+    if (c.sub == 5) {
+      fields.insert(fields.end(), {{9, 1, 5}, {10, 2, 0}, {102, 2, 128}, {172, 1, 44}});
+    } else {
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 16}});
+      fields.push_back({102, 2, 16});
+      if (c.sub == 2) {
+        for (const auto& g : ground_step(128)) calls.push_back(g);
+        fields.insert(fields.end(), {{10, 1, 1}, {86, 2, uint32_t(c.o) & 0xFFF},
+                                     {172, 1, c.carrying ? 9u : 2u},
+                                     {22, 2, uint32_t(kGround)},
+                                     {32, 4, uint32_t(kGround) << 16}});
+      } else {
+        fields.insert(fields.end(), {{9, 1, c.sub}, {10, 2, 0}, {172, 1, 44}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kChase, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     if (c.sub == 2) {
@@ -642,6 +689,19 @@ TEST_P(FoeLargeTest, TheFleeHopsNowAndThen) {
     poke16(kWork + 46, uint32_t(kGround));
     turn = 30;
     contacts = {c.contact};
+    // Not close enough to attack: the turn away from the player by 30 and
+    // the ground step at 192; a wall turns it about, a clear step in 512
+    // hops forward.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}},
+        {"func_80031BEC", {0x800B51C4, kWork + 20, 0, 0}}};
+    for (const auto& g : ground_step(192)) calls.push_back(g);
+    std::vector<field_value> fields = {{22, 2, uint32_t(kGround)},
+                                       {32, 4, uint32_t(kGround) << 16},
+                                       {86, 2, c.contact ? 0x81Eu : 30u}};
+    if (c.sub == 10) fields.insert(fields.end(), {{9, 1, 10}, {10, 2, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kFlee, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 192u);
@@ -923,6 +983,8 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
 TEST_P(FoeLargeTest, ThePursuitEndsUnnoticedAndUnknownStepsDoNothing) {
   state(3, 1);
   poke16(kWork + 840, 0x06);
+  expect_calls({});
+  expect_effect(kWork, {{840, 2, 0x07}});
   call(kFlee, kWork);
   EXPECT_EQ(peek16(kWork + 840), 0x07u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
@@ -939,6 +1001,7 @@ TEST_P(FoeLargeTest, ThePursuitEndsUnnoticedAndUnknownStepsDoNothing) {
     put_fields(kWork, {{2, 1, 3}, {9, 1, c.sub}, {10, 1, c.step}, {840, 2, 0x06},
                        {860, 4, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({});
     call(c.entry, kWork);
     EXPECT_TRUE(writes_only(kWork, before, {}));
     EXPECT_TRUE(import_calls.empty());
@@ -1140,6 +1203,20 @@ TEST_P(FoeLargeTest, TheTimedStatesCountTheirFramesAndAreDone) {
     poke16(kWork + 102, 130);
     poke16(kWork + 844, uint16_t(c.timer));
     state(1, c.step);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {
+        {10, 1, c.step_after},
+        {86, 2, uint32_t(c.heading_after)},
+        {172, 1, c.anim == 0xFF ? 0x33u : c.anim},
+        {840, 2, c.done ? 0x11u : 0x10u},
+        {844, 2, uint16_t(c.timer_after)},
+        {848, 2, c.entry == cp.turn && c.step == 0 ? 0u : 0x1234u}};
+    if (c.forward >= 0) {
+      calls = ground_step(uint32_t(c.forward));
+      fields.insert(fields.end(), {{22, 2, uint32_t(kGround)}, {32, 4, uint32_t(kGround) << 16}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(peek_s16(kWork + 844), c.timer_after);
