@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,19 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     c.push_back({"func_800322A8", {kWork, anim, 0}});
     return c;
   }
+  // A frame of a timed step that makes no calls: while the timer +844 is t
+  // at or above `last` it falls by `by`; the frame that finds it below
+  // writes `end` instead.
+  std::function<void()> counting(int16_t last, int16_t by, std::vector<field_value> end) {
+    return [this, last, by, end]() {
+      const int16_t t = int16_t(peek16(kWork + 844));
+      expect_calls({});
+      if (t >= last)
+        expect_effect(kWork, {{844, 2, uint16_t(t - by)}});
+      else
+        expect_effect(kWork, end);
+    };
+  }
   // The ground step's calls at forward speed `f`: the move, the map, the
   // ground under it.
   static std::vector<port_test::expected_call> ground_step(uint32_t f) {
@@ -137,10 +151,14 @@ class FoeLargeTest : public port_test::StageLibraryTest,
   }
   // Runs `entry` until the step or sub-state leaves the given pair or the
   // done bit is set; the frames it took.
-  int run_while(uint32_t entry, uint32_t sub, uint32_t step, int limit = 500) {
+  // `state_frame`, when given, states each frame's calls and effect before
+  // it runs.
+  int run_while(uint32_t entry, uint32_t sub, uint32_t step, int limit = 500,
+                const std::function<void()>& state_frame = nullptr) {
     int frames = 0;
     while (peek8(kWork + 9) == sub && peek8(kWork + 10) == step && !(peek16(kWork + 840) & 1) &&
            frames < limit) {
+      if (state_frame) state_frame();
       call(entry, kWork);
       ++frames;
     }
@@ -713,13 +731,18 @@ TEST_P(FoeLargeTest, TheFleeHopsNowAndThen) {
 TEST_P(FoeLargeTest, TheBusyPauseHasThreeParts) {
   poke16(kWork + 842, 0x25);
   state(13, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 12}, {844, 2, 13}, {848, 2, 0}});
   call(kBusy, kWork);
   EXPECT_EQ(peek8(kWork + 172), 12u);
-  EXPECT_EQ(run_while(kBusy, 13, 1), 14);
+  EXPECT_EQ(run_while(kBusy, 13, 1, 500,
+                      counting(1, 1, {{10, 1, 2}, {172, 1, 13}, {844, 2, 5 + 7}})),
+            14);
   EXPECT_EQ(peek8(kWork + 172), 13u);
-  EXPECT_EQ(run_while(kBusy, 13, 2), 5 + 8);
+  EXPECT_EQ(run_while(kBusy, 13, 2, 500, counting(1, 1, {{10, 1, 3}, {172, 1, 14}, {844, 2, 6}})),
+            5 + 8);
   EXPECT_EQ(peek8(kWork + 172), 14u);
-  EXPECT_EQ(run_while(kBusy, 13, 3), 7);
+  EXPECT_EQ(run_while(kBusy, 13, 3, 500, counting(1, 1, {{840, 2, 1}, {844, 2, 0xFFFF}})), 7);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 
   fill(kWork, 960, 0);
@@ -727,6 +750,8 @@ TEST_P(FoeLargeTest, TheBusyPauseHasThreeParts) {
   poke16(kWork + 844, 20);
   poke8(kWork + 13, 3);
   poke16(kWork + 840, 0x10);
+  expect_calls({});
+  expect_effect(kWork, {{13, 1, 0}, {840, 2, 0x11}, {844, 2, 19}});
   call(kBusy, kWork);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
   EXPECT_EQ(peek8(kWork + 13), 0u);
@@ -804,14 +829,19 @@ TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
   poke8(kObject + 8, 4);
   poke16(kWork + 86, 0x234);
   state(6, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 48}, {844, 2, 14}, {848, 2, 0}});
   call(kThrow, kWork);
   EXPECT_EQ(peek8(kWork + 172), 48u);
-  EXPECT_EQ(run_while(kThrow, 6, 1), 15);
+  // The frame the timer runs out lets the object go: nothing carried, 7
+  // frames more.
+  EXPECT_EQ(run_while(kThrow, 6, 1, 500, counting(1, 1, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}})),
+            15);
   EXPECT_EQ(peek8(kObject + 8), 0u);
   EXPECT_EQ(peek16(kObject + 100), 0x234u);
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{32, 16}));
   EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(run_while(kThrow, 6, 2), 8);
+  EXPECT_EQ(run_while(kThrow, 6, 2, 500, counting(1, 1, {{840, 2, 1}, {844, 2, 0xFFFF}})), 8);
 }
 
 // The leap: crouch, then 15 forward with the class's power; touching the
@@ -851,17 +881,32 @@ TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
 TEST_P(FoeLargeTest, TheFlinchLastsFivePlusFive) {
   poke16(kWork + 840, 0x0E);
   state(9, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 32}, {272, 1, 7}, {840, 2, 0x06}, {844, 2, 8},
+                        {848, 2, 0}});
   call(kFlinch, kWork);
   EXPECT_EQ(peek16(kWork + 840), 0x06u);
   EXPECT_EQ(peek8(kWork + 272), 7u);
   int frames = 0;
+  // The first phase falls by 2 from 8; at 0 the second begins at 9.
+  const auto first_phase = counting(1, 2, {{172, 1, 8}, {272, 1, 6}, {844, 2, 9}});
   while (peek8(kWork + 272) == 7 && frames < 50) {
+    first_phase();
     call(kFlinch, kWork);
     ++frames;
   }
   EXPECT_EQ(frames, 5);
   EXPECT_EQ(peek8(kWork + 172), 8u);
-  EXPECT_EQ(run_while(kFlinch, 9, 1), 5);
+  // The second falls by 2 from 9: below 0 it is done, reactions back.
+  EXPECT_EQ(run_while(kFlinch, 9, 1, 500, [this]() {
+              const int16_t t = int16_t(peek16(kWork + 844));
+              expect_calls({});
+              if (t >= 2)
+                expect_effect(kWork, {{844, 2, uint16_t(t - 2)}});
+              else
+                expect_effect(kWork, {{840, 2, 0x0F}, {844, 2, uint16_t(t - 2)}});
+            }),
+            5);
   EXPECT_EQ(peek16(kWork + 840), 0x0Fu);
 }
 
