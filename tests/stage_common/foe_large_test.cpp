@@ -124,14 +124,17 @@ class FoeLargeTest : public port_test::StageLibraryTest,
   // A frame of a timed step that makes no calls: while the timer +844 is t
   // at or above `last` it falls by `by`; the frame that finds it below
   // writes `end` instead.
-  std::function<void()> counting(int16_t last, int16_t by, std::vector<field_value> end) {
-    return [this, last, by, end]() {
+  std::function<void()> counting(int16_t last, int16_t by, std::vector<field_value> end,
+                                 std::vector<port_test::expected_call> end_calls = {}) {
+    return [this, last, by, end, end_calls]() {
       const int16_t t = int16_t(peek16(kWork + 844));
-      expect_calls({});
-      if (t >= last)
+      if (t >= last) {
+        expect_calls({});
         expect_effect(kWork, {{844, 2, uint16_t(t - by)}});
-      else
+      } else {
+        expect_calls(end_calls);
         expect_effect(kWork, end);
+      }
     };
   }
   // The ground step's calls at forward speed `f`: the move, the map, the
@@ -849,19 +852,34 @@ TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
 // to a stop, held back at a ledge.
 TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
   state(7, 0);
+  const port_test::expected_call map{"func_8004B414", {kWork}};
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 21}, {844, 2, 14}});
   call(kLeap, kWork);
-  EXPECT_EQ(run_while(kLeap, 7, 1), 15);
+  // The crouch's end: the leap at 15 with the class's power 20, its first
+  // airborne frame (timer 14, rising 32 - 4 * 14).
+  EXPECT_EQ(run_while(kLeap, 7, 1, 500,
+                      counting(1, 1,
+                               {{10, 1, 2}, {68, 2, 15}, {70, 2, uint32_t(-24) & 0xFFFF},
+                                {172, 1, 24}, {844, 2, 14}, {848, 2, 20}},
+                               {{"func_8002FEA4", {kWork, 15 * 16, uint32_t(-24 * 16), 0}}, map})),
+            15);
   EXPECT_EQ(peek8(kWork + 172), 24u);
   EXPECT_EQ(peek16(kWork + 848), 20u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 15u * 16);
   EXPECT_EQ(int32_t(calls_of("func_8002FEA4").back().args[2]), (32 - 56) * 16);
   poke32(kWork + 860, 0x2000000);
+  expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(-20 * 16), 0}}, map});
+  expect_effect(kWork, {{68, 2, 0}, {70, 2, uint32_t(-20) & 0xFFFF}, {844, 2, 13}, {848, 2, 0}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 848), 0u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 0u);
   poke32(kWork + 860, 0);
   contacts = {0x1000};
+  expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(-16 * 16), 0}}, map});
+  expect_effect(kWork, {{10, 1, 3}, {70, 2, uint32_t(-16) & 0xFFFF}, {172, 1, 23}, {844, 2, 15},
+                        {848, 2, 0}});
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 172), 23u);
@@ -870,6 +888,11 @@ TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
   put_words(kWork + 44, {0x03E80001, 0});
   poke16(kWork + 20, 9);
   ground = kGround + 17;
+  expect_calls({{"func_8002FEA4", {kWork, 4 * 16, 0, 0}}, map, {"func_80048E6C", {kWork}}});
+  // Sliding on at 4; the ledge puts the place back at the frame's start.
+  expect_effect(kWork, {{20, 2, 1}, {22, 2, uint32_t(kGround)}, {24, 2, 0}, {26, 2, 0},
+                        {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}, {68, 2, 4},
+                        {844, 2, 14}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 68), 4u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 4u * 16);
@@ -1309,6 +1332,16 @@ TEST_P(FoeLargeTest, FacingTurnsTowardOrAwayUntilReached) {
     poke16(kWork + 102, 24);
     state(5, c.step);
     turn = c.turn;
+    expect_calls({c.away ? port_test::expected_call{"func_80031BEC",
+                                                    {0x800B51C4, kWork + 20, 4000, 24}}
+                         : port_test::expected_call{"func_80031BEC",
+                                                    {kWork + 20, 0x800B51C4, 4000, 24}}});
+    std::vector<field_value> fields = {{10, 1, 1},
+                                       {86, 2, uint32_t(c.heading_after)},
+                                       {840, 2, c.done ? 0x11u : 0x10u},
+                                       {848, 2, c.step == 0 ? 0u : 0x1234u}};
+    if (c.step == 0) fields.push_back({172, 1, 1});
+    expect_effect(kWork, fields);
     call(cp.face, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek_s16(kWork + 86), c.heading_after);
