@@ -1139,14 +1139,43 @@ TEST_P(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
   poke16(kWork + 22, 500);
   poke32(kWork + 32, 0x12345678);
   state(15, 1);
-  while (peek8(kWork + 10) != 3) call(kHidden, kWork);
+  // Each frame's whole effect: the 16-bit height moves by `by` while the
+  // timer runs; the step's first frame and the one that finds the timer
+  // out as the table gives them.
+  const auto hidden_frame = [this]() {
+    const uint32_t step = peek8(kWork + 10), y = peek16(kWork + 22), flags = peek8(kWork);
+    const int16_t t = int16_t(peek16(kWork + 844));
+    expect_calls({});
+    if (step == 1)
+      expect_effect(kWork, {{0, 1, flags | 2}, {10, 1, 2}, {22, 2, (y - 4) & 0xFFFF},
+                            {172, 1, 17}, {267, 1, 255}, {271, 1, 255}, {844, 2, 7},
+                            {848, 2, 0}});
+    else if (step == 4)
+      expect_effect(kWork, {{10, 1, 5}, {22, 2, (y + 8) & 0xFFFF}, {172, 1, 17}, {844, 2, 7}});
+    else if (t >= 1)
+      expect_effect(kWork, {{22, 2, (step == 2 ? y - 4 : y + 8) & 0xFFFF},
+                            {844, 2, uint16_t(t - 1)}});
+    else if (step == 2)
+      expect_effect(kWork, {{10, 1, 3}, {172, 1, 10}, {844, 2, 0xFFFF}});
+    else
+      expect_effect(kWork, {{0, 1, flags & ~2u}, {10, 1, 6}, {844, 2, 0xFFFF}});
+  };
+  while (peek8(kWork + 10) != 3) {
+    hidden_frame();
+    call(kHidden, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 22), 500 - 32);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 172), 10u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kHidden, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), 500 - 32) << "step 3 waits";
   poke8(kWork + 10, 4);
-  while (peek8(kWork + 10) != 6) call(kHidden, kWork);
+  while (peek8(kWork + 10) != 6) {
+    hidden_frame();
+    call(kHidden, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 22), 500 + 32);
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
@@ -1160,7 +1189,31 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   state(16, 0);
   turn = 64;
   int frames = 0;
+  // The rising move's whole effect on the work: turned by 64, both heights
+  // 4 higher.
+  const auto rising = [this](std::vector<field_value> fields) {
+    const uint32_t y = (peek16(kWork + 22) - 4) & 0xFFFF;
+    fields.insert(fields.end(), {{22, 2, y}, {32, 4, y << 16},
+                                 {86, 2, (peek16(kWork + 86) + 64) & 0xFFF}});
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, peek16(kWork + 86), 64}}});
+    expect_effect(kWork, fields);
+  };
   while (peek8(kObject + 8) != 0 || frames == 0) {
+    const int16_t t = int16_t(peek16(kWork + 844));
+    if (frames == 0) {
+      rising({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
+              {844, 2, 14}, {848, 2, 0}, {896, 4, kObject}});
+      // The object asked for first.
+      std::vector<port_test::expected_call> calls = {{"func_80031518"}};
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 64}});
+      expect_calls(calls);
+    } else if (t >= 1) {
+      rising({{844, 2, uint16_t(t - 1)}});
+    } else {
+      // The throw: nothing carried, 7 frames to wait.
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+    }
     call(kPopup, kWork);
     ++frames;
     if (frames > 40) break;
@@ -1172,6 +1225,20 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{24, 8}));
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
   while (peek8(kWork + 9) == 16 && frames < 60) {
+    // The wait, then the sinking by 8 (both heights) to hiding again.
+    const uint32_t step = peek8(kWork + 10), y = (peek16(kWork + 22) + 8) & 0xFFFF;
+    const int16_t t = int16_t(peek16(kWork + 844));
+    expect_calls({});
+    if (step == 2 && t >= 1)
+      expect_effect(kWork, {{844, 2, uint16_t(t - 1)}});
+    else if (step == 2)
+      expect_effect(kWork, {{10, 1, 3}, {22, 2, y}, {32, 4, y << 16}, {172, 1, 17},
+                            {844, 2, 7}});
+    else if (t >= 1)
+      expect_effect(kWork, {{22, 2, y}, {32, 4, y << 16}, {844, 2, uint16_t(t - 1)}});
+    else
+      expect_effect(kWork, {{0, 1, peek8(kWork) & ~2u}, {9, 1, 15}, {10, 2, 0}, {13, 1, 1},
+                            {844, 2, 0xFFFF}});
     call(kPopup, kWork);
     ++frames;
   }
@@ -1183,6 +1250,8 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   fill(kWork, 960, 0);
   state(16, 0);
   object = 0;
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {{9, 1, 15}, {10, 2, 0}, {13, 1, 1}, {896, 4, 0}});
   call(kPopup, kWork);
   EXPECT_EQ(peek8(kWork + 9), 15u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
