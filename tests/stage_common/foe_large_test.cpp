@@ -137,6 +137,23 @@ class FoeLargeTest : public port_test::StageLibraryTest,
       }
     };
   }
+  // A pop-up's frame after its throw: the wait (step 2), then the sinking by
+  // 8 (both heights, step 3) to hiding again, undrawn.
+  void sinking_frame() {
+    const uint32_t step = peek8(kWork + 10), y = (peek16(kWork + 22) + 8) & 0xFFFF;
+    const int16_t t = int16_t(peek16(kWork + 844));
+    expect_calls({});
+    if (step == 2 && t >= 1)
+      expect_effect(kWork, {{844, 2, uint16_t(t - 1)}});
+    else if (step == 2)
+      expect_effect(kWork, {{10, 1, 3}, {22, 2, y}, {32, 4, y << 16}, {172, 1, 17},
+                            {844, 2, 7}});
+    else if (t >= 1)
+      expect_effect(kWork, {{22, 2, y}, {32, 4, y << 16}, {844, 2, uint16_t(t - 1)}});
+    else
+      expect_effect(kWork, {{0, 1, peek8(kWork) & ~2u}, {9, 1, 15}, {10, 2, 0}, {13, 1, 1},
+                            {844, 2, 0xFFFF}});
+  }
   // The ground step's calls at forward speed `f`: the move, the map, the
   // ground under it.
   static std::vector<port_test::expected_call> ground_step(uint32_t f) {
@@ -1225,20 +1242,7 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{24, 8}));
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
   while (peek8(kWork + 9) == 16 && frames < 60) {
-    // The wait, then the sinking by 8 (both heights) to hiding again.
-    const uint32_t step = peek8(kWork + 10), y = (peek16(kWork + 22) + 8) & 0xFFFF;
-    const int16_t t = int16_t(peek16(kWork + 844));
-    expect_calls({});
-    if (step == 2 && t >= 1)
-      expect_effect(kWork, {{844, 2, uint16_t(t - 1)}});
-    else if (step == 2)
-      expect_effect(kWork, {{10, 1, 3}, {22, 2, y}, {32, 4, y << 16}, {172, 1, 17},
-                            {844, 2, 7}});
-    else if (t >= 1)
-      expect_effect(kWork, {{22, 2, y}, {32, 4, y << 16}, {844, 2, uint16_t(t - 1)}});
-    else
-      expect_effect(kWork, {{0, 1, peek8(kWork) & ~2u}, {9, 1, 15}, {10, 2, 0}, {13, 1, 1},
-                            {844, 2, 0xFFFF}});
+    sinking_frame();
     call(kPopup, kWork);
     ++frames;
   }
@@ -1275,17 +1279,39 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
   put_words(kPartner + 384, {0x01F40064, 0x00000258});
   poke16(kWork + 22, 500);
   state(17, 0);
+  // Each holding frame turns toward the partner (by 0 here) and rises by 4.
+  const auto holding = [this](std::vector<field_value> fields) {
+    const uint32_t y = (peek16(kWork + 22) - 4) & 0xFFFF;
+    fields.insert(fields.end(), {{22, 2, y}, {32, 4, y << 16}, {86, 2, 0}});
+    expect_calls({{"func_80031BEC", {kWork + 20, kPartner + 20, 0, 64}}});
+    expect_effect(kWork, fields);
+  };
+  holding({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
+           {844, 2, 14}, {848, 2, 0}});
   call(kRelay, kWork);
   EXPECT_EQ(peek8(kObject + 9), 5u);
   expect_svector(kObject + 20, 0, 500 - 4 - 80, 0);
-  while (peek8(kObject + 9) == 5) call(kRelay, kWork);
+  while (peek8(kObject + 9) == 5) {
+    const int16_t t = int16_t(peek16(kWork + 844));
+    if (t >= 1) {
+      holding({{844, 2, uint16_t(t - 1)}});
+    } else {
+      // The throw toward the partner at 24, and the wait's first count.
+      expect_calls({{"func_80030934", {kObject, kPartner, 24, 0}}});
+      expect_effect(kWork, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+    }
+    call(kRelay, kWork);
+  }
   EXPECT_EQ(peek8(kObject + 9), 2u);
   EXPECT_EQ(peek16(kObject + 10), 0u);
   expect_svector(kPartner + 196, 100, 500 - 320, 600);
   const port_test::call_words t = calls_of("func_80030934")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kObject, kPartner, 24, 0}));
   EXPECT_EQ(peek8(kEntry + 15), 0xBFu);
-  while (peek8(kWork + 9) == 17) call(kRelay, kWork);
+  while (peek8(kWork + 9) == 17) {
+    sinking_frame();
+    call(kRelay, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 1u);
 }
 
