@@ -1039,11 +1039,14 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
   state(12, 4);
   poke16(kWork + 844, 14);
   poke8(kWork + 272, 7);
-  EXPECT_EQ(run_while(kLedgeJump, 12, 4), 15);
+  const std::vector<field_value> done = {{840, 2, 1}, {844, 2, 0xFFFF}};
+  EXPECT_EQ(run_while(kLedgeJump, 12, 4, 500,
+                      counting(1, 1, {{10, 1, 5}, {172, 1, 40}, {272, 1, 6}, {844, 2, 37}})),
+            15);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(peek8(kWork + 172), 40u);
   EXPECT_EQ(peek8(kWork + 272), 6u);
-  EXPECT_EQ(run_while(kLedgeJump, 12, 5), 38);
+  EXPECT_EQ(run_while(kLedgeJump, 12, 5, 500, counting(1, 1, done)), 38);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 
   fill(kWork, 960, 0);
@@ -1051,14 +1054,26 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
   poke16(kWork + 844, 2);
   poke16(kWork + 68, 1);
   poke16(kWork + 46, uint32_t(kGround));
-  EXPECT_EQ(run_while(kLeap, 7, 3), 3);
+  // Each sliding frame moves (at 0 once the speed of 1 is lost), meets the
+  // map and stands on the ground; the third recovers for 18 frames.
+  EXPECT_EQ(run_while(kLeap, 7, 3, 500, [this]() {
+              const int16_t t = int16_t(peek16(kWork + 844));
+              std::vector<field_value> fields = {{22, 2, uint32_t(kGround)},
+                                                 {32, 4, uint32_t(kGround) << 16}};
+              if (t == 2) fields.insert(fields.end(), {{68, 2, 0}, {844, 2, 1}});
+              if (t == 1) fields.push_back({844, 2, 0});
+              if (t == 0) fields.insert(fields.end(), {{10, 1, 4}, {172, 1, 35}, {844, 2, 18}});
+              expect_calls(ground_step(0));
+              expect_effect(kWork, fields);
+            }),
+            3);
   EXPECT_EQ(peek8(kWork + 172), 35u);
   EXPECT_EQ(peek_s16(kWork + 844), 18);
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(std::vector<uint32_t>({moves[0].args[1], moves[1].args[1], moves[2].args[1]}),
             (std::vector<uint32_t>{0, 0, 0})) << "1 slid off on the first frame";
-  EXPECT_EQ(run_while(kLeap, 7, 4), 19);
+  EXPECT_EQ(run_while(kLeap, 7, 4, 500, counting(1, 1, done)), 19);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 }
 
