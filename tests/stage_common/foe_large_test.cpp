@@ -793,15 +793,47 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
     poke8(kWork + 12, 0x10);
     poke32(kWork + 896, kObject);
     poke8(kObject + 8, 4);
+    const port_test::expected_call map{"func_8004B414", {kWork}};
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, 1}, {68, 2, 8}, {70, 2, uint32_t(-14) & 0xFFFF}, {172, 1, 16},
+                          {844, 2, 4}, {848, 2, 0}});
     call(kLedgeJump, kWork);
     EXPECT_EQ(peek8(kWork + 172), 16u);
-    EXPECT_EQ(run_while(kLedgeJump, 12, 1), 5);
+    // The take-off: the first airborne move with m = 14 (rising 16 - 28).
+    EXPECT_EQ(run_while(kLedgeJump, 12, 1, 500,
+                        counting(1, 1,
+                                 {{10, 1, 2}, {70, 2, uint32_t(-12) & 0xFFFF}, {172, 1, 17},
+                                  {844, 2, 13}},
+                                 {{"func_8002FEA4", {kWork, 128, uint32_t(-12 * 16), 0}}, map})),
+              5);
     EXPECT_EQ(peek8(kWork + 172), 17u);
     // 14 rising and slowing frames, then falling.
     contacts = std::deque<uint32_t>(16, 0);
     contacts.push_back(0x1000);
-    while (peek8(kWork + 10) != 4 && peek8(kWork + 10) != 5 && calls_of("func_8002FEA4").size() < 40)
+    while (peek8(kWork + 10) != 4 && peek8(kWork + 10) != 5 && calls_of("func_8002FEA4").size() < 40) {
+      // The airborne move with m: rising 16 - 2m; forward while the arc's
+      // timer runs, then m = -1 and falling on; a landing ends it.
+      const uint32_t step = peek8(kWork + 10);
+      const int16_t t = int16_t(peek16(kWork + 844));
+      const bool forward = step == 2 && t >= 1;
+      const int32_t m = step == 2 && t < 1 ? -1 : t;
+      std::vector<field_value> fields = {{70, 2, uint32_t(16 - 2 * m) & 0xFFFF}};
+      if (step == 2 && t < 1)
+        fields.insert(fields.end(), {{10, 1, 3}, {68, 2, 0}, {844, 2, uint16_t(-2)}});
+      else
+        fields.push_back({844, 2, uint16_t(t - 1)});
+      if (!contacts.empty() && (contacts.front() & 0x1000)) {
+        fields.back() = {844, 2, random & 15 ? 7u : 14u};
+        fields.insert(fields.end(), {{10, 1, random & 15 ? 5u : 4u},
+                                     {172, 1, random & 15 ? 19u : 20u}});
+        if (!(random & 15)) fields.insert(fields.end(), {{12, 1, 0}, {272, 1, 7}});
+      }
+      expect_calls({{"func_8002FEA4",
+                     {kWork, forward ? 128u : 0u, uint32_t((16 - 2 * m) * 16), 0}},
+                    map});
+      expect_effect(kWork, fields);
       call(kLedgeJump, kWork);
+    }
     std::vector<uint32_t> forward, climb;
     for (const port_test::import_call& c : calls_of("func_8002FEA4")) {
       forward.push_back(c.args[1]);
@@ -835,6 +867,8 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
   poke16(kWork + 68, 8);
   poke16(kWork + 844, 10);
   contacts = {0x200};
+  expect_calls({{"func_8002FEA4", {kWork, 128, uint32_t(-4 * 16), 0}}, {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{68, 2, 0}, {70, 2, uint32_t(-4) & 0xFFFF}, {844, 2, 9}});
   call(kLedgeJump, kWork);
   EXPECT_EQ(peek16(kWork + 68), 0u);
 }
