@@ -992,7 +992,8 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
     uint32_t entry;
     int32_t speed;
     uint32_t object_direction;
-  } cases[] = {{kHopForward, 13, 0x123}, {kHopBack, -11, 0x923}};
+    uint32_t anim, air_anim, air_timer;
+  } cases[] = {{kHopForward, 13, 0x123, 33, 34, 7}, {kHopBack, -11, 0x923, 37, 38, 11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     import_calls.clear();
@@ -1005,7 +1006,38 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
     poke32(kWork + 896, kObject);
     std::vector<uint32_t> drawn;
     contacts = std::deque<uint32_t>(60, 0x1000);
+    // The frames: the start (object let go, reactions off) and the timer
+    // from 4; shoves on its last two counts; the arc from the air timer,
+    // rising 8 less a frame, landings ignored while it runs; the blink
+    // counter hiding the beaten enemy every fourth frame.
+    const port_test::expected_call map{"func_8004B414", {kWork}};
+    const auto shove_calls = [&]() -> std::vector<port_test::expected_call> {
+      return {{"func_8002FEA4", {kWork, uint32_t(c.speed), uint32_t(-24), 0}}, map};
+    };
+    const auto air_calls = [&](int32_t rise) -> std::vector<port_test::expected_call> {
+      return {{"func_8002FEA4", {kWork, uint32_t(c.speed * 16), uint32_t(rise * 16), 0}}, map};
+    };
+    const struct {
+      std::vector<field_value> fields;
+      std::vector<port_test::expected_call> calls;
+    } frames[] = {
+        {{{0, 1, 2}, {10, 1, 1}, {12, 1, 0}, {68, 2, uint32_t(c.speed) & 0xFFFF},
+          {70, 2, uint32_t(-24) & 0xFFFF}, {86, 2, 0x123}, {172, 1, c.anim}, {272, 1, 7},
+          {840, 2, 0x06}, {844, 2, 3}, {846, 2, 1}, {848, 2, 0}},
+         {}},
+        {{{844, 2, 2}, {846, 2, 2}}, {}},
+        {{{844, 2, 1}, {846, 2, 3}}, shove_calls()},
+        {{{0, 1, 0}, {844, 2, 0}, {846, 2, 0}}, shove_calls()},
+        {{{0, 1, 2}, {10, 1, 2}, {70, 2, uint32_t(-16) & 0xFFFF}, {172, 1, c.air_anim},
+          {844, 2, c.air_timer - 1}, {846, 2, 1}},
+         air_calls(-16)},
+        {{{70, 2, uint32_t(-8) & 0xFFFF}, {844, 2, c.air_timer - 2}, {846, 2, 2}}, air_calls(-8)},
+        {{{70, 2, 0}, {844, 2, c.air_timer - 3}, {846, 2, 3}}, air_calls(0)},
+        {{{0, 1, 0}, {70, 2, 8}, {844, 2, c.air_timer - 4}, {846, 2, 0}}, air_calls(8)},
+    };
     for (int i = 0; i < 8; ++i) {
+      expect_calls(frames[i].calls);
+      expect_effect(kWork, frames[i].fields);
       call(c.entry, kWork);
       drawn.push_back(peek8(kWork) & 2);
     }
