@@ -1073,24 +1073,51 @@ TEST_P(FoeLargeTest, TheHopsLandOnlyAtTheirArcsEndThenRecover) {
     poke16(kWork + 68, 5);
     poke16(kWork + 844, 2);
     contacts = {0x1000};
+    const port_test::expected_call map{"func_8004B414", {kWork}};
+    // Each frame ends with the blink: drawn (hit points left), the counter
+    // one on.
+    expect_calls({{"func_8002FEA4", {kWork, 5 * 16, uint32_t((c.base - 16) * 16), 0}}, map});
+    expect_effect(kWork, {{0, 1, 2}, {70, 2, uint32_t(c.base - 16) & 0xFFFF}, {844, 2, 1},
+                          {846, 2, 1}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u) << "timer 1 left: the landing waits";
     EXPECT_EQ(peek_s16(kWork + 70), c.base - 16);
     EXPECT_EQ(peek16(kWork + 68), 5u) << "no wall: the forward speed kept";
     contacts = {0x1000};
+    expect_calls({{"func_8002FEA4", {kWork, 5 * 16, uint32_t((c.base - 8) * 16), 0}}, map});
+    expect_effect(kWork, {{10, 1, 3}, {70, 2, uint32_t(c.base - 8) & 0xFFFF},
+                          {172, 1, c.land_anim}, {844, 2, c.land_frames}, {846, 2, 2}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 3u);
     EXPECT_EQ(peek8(kWork + 172), c.land_anim);
     EXPECT_EQ(peek_s16(kWork + 844), int32_t(c.land_frames));
     EXPECT_EQ(peek_s16(kWork + 70), c.base - 8);
+    // The recovery's frames count down with the blink; the last one
+    // either recovers (reactions back, part cell 6) or, backward, plays
+    // animation 40 for 17 frames first.
+    const std::vector<field_value> recovered = {{272, 1, 6}, {840, 2, 0x0F}, {844, 2, 0xFFFF}};
+    const auto recovering = [this](std::vector<field_value> end) {
+      return [this, end]() {
+        const int16_t t = int16_t(peek16(kWork + 844));
+        std::vector<field_value> fields = {{846, 2, (peek16(kWork + 846) + 1) & 3}};
+        if (t >= 1)
+          fields.push_back({844, 2, uint16_t(t - 1)});
+        else
+          fields.insert(fields.end(), end.begin(), end.end());
+        expect_calls({});
+        expect_effect(kWork, fields);
+      };
+    };
     if (c.entry == kHopBack) {
-      EXPECT_EQ(run_while(c.entry, c.sub, 3), int(c.land_frames) + 1);
+      EXPECT_EQ(run_while(c.entry, c.sub, 3, 500,
+                          recovering({{10, 1, 4}, {172, 1, 40}, {844, 2, 16}})),
+                int(c.land_frames) + 1);
       EXPECT_EQ(peek8(kWork + 10), 4u);
       EXPECT_EQ(peek8(kWork + 172), 40u);
       EXPECT_EQ(peek_s16(kWork + 844), 16);
-      EXPECT_EQ(run_while(c.entry, c.sub, 4), 17);
+      EXPECT_EQ(run_while(c.entry, c.sub, 4, 500, recovering(recovered)), 17);
     } else {
-      EXPECT_EQ(run_while(c.entry, c.sub, 3), int(c.land_frames) + 1);
+      EXPECT_EQ(run_while(c.entry, c.sub, 3, 500, recovering(recovered)), int(c.land_frames) + 1);
     }
     EXPECT_EQ(peek16(kWork + 840), 0x0Fu);
     EXPECT_EQ(peek8(kWork + 272), 6u);
