@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1216,6 +1217,20 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
     for (uint32_t i = 0; i < 6; ++i) put_words(kWork + 384 + 8 * i, {(i + 1) * 0x10001, i + 1});
     effects.clear();
     for (uint32_t i = 0; i < free_fx; ++i) effects.push_back(kFx + 72 * i);
+    // The start: effects asked for until one is refused, the burst; then the
+    // rise's first frame (timer 63, speed (48 - 63) * 2), drawn, the move
+    // and the map, raised by 52 and lowered again.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t i = 0; i < std::min<uint32_t>(free_fx + 1, 6); ++i)
+      calls.push_back({"func_80031618"});
+    calls.insert(calls.end(), {{"func_80047148", {kWork, kWork + 384}},
+                               {"func_8002FEA4", {kWork, 0, uint32_t(-30 * 16), 0}},
+                               {"func_8004B414", {kWork}}});
+    expect_calls(calls);
+    expect_effect(kWork, {{0, 1, 2}, {10, 1, 1}, {12, 1, 0}, {70, 2, uint32_t(-30) & 0xFFFF},
+                          {76, 2, 48}, {78, 2, 64}, {172, 1, 0}, {251, 1, 255}, {259, 1, 255},
+                          {263, 1, 255}, {267, 1, 255}, {271, 1, 255}, {840, 2, 0x0C},
+                          {844, 2, 63}, {846, 2, 1}});
     call(kDie, kWork);
     for (uint32_t i = 0; i < 6; ++i) {
       SCOPED_TRACE(i);
@@ -1241,6 +1256,60 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
     const bool land = peek8(kWork + 10) == 2 && landings < 3;
     contacts = {land ? 0x1000u : 0u};
     if (peek8(kWork + 10) == 3) ++blinking;
+    {
+      // The frame's whole effect: the rise's count (speed (+76 - t) * 2,
+      // step 2 once it runs out), then the move at that speed with the blink
+      // of a beaten body; a landing bounces at half height and time, the
+      // third waits 22 frames; after it the body blinks every frame.
+      const uint32_t step = peek8(kWork + 10), flags = peek8(kWork), c = peek16(kWork + 846);
+      const int16_t t = int16_t(peek16(kWork + 844));
+      std::map<uint32_t, field_value> f;
+      const auto put = [&f](uint32_t at, uint32_t width, uint32_t value) {
+        f[at] = {at, width, value};
+      };
+      std::vector<port_test::expected_call> calls;
+      if (step == 3) {
+        put(0, 1, flags ^ 2);
+        put(844, 2, uint16_t(t - 1));
+        if (t - 1 < 0) put(840, 2, peek16(kWork + 840) | 1);
+      } else {
+        int32_t speed = peek_s16(kWork + 70);
+        if (step == 1) {
+          put(844, 2, uint16_t(t - 1));
+          if (t - 1 < 1) {
+            put(10, 1, 2);
+          } else {
+            speed = (peek_s16(kWork + 76) - (t - 1)) * 2;
+            put(70, 2, uint32_t(speed) & 0xFFFF);
+          }
+        }
+        uint32_t drawn = flags | 2;
+        if ((c & 3) == 3) drawn &= ~2u;  // no hit points left
+        put(846, 2, (c + 1) & 3);
+        calls = {{"func_8002FEA4", {kWork, 0, uint32_t(speed * 16), 0}},
+                 {"func_8004B414", {kWork}}};
+        if (land) {
+          const uint32_t n = peek8(kWork + 11);
+          put(11, 1, n + 1);
+          if (n == 2) {
+            put(10, 1, 3);
+            put(844, 2, 22);
+          } else {
+            const uint32_t height = peek16(kWork + 76) >> 1, time = peek16(kWork + 78) >> 1;
+            put(10, 1, 1);
+            put(76, 2, height);
+            put(78, 2, time);
+            put(844, 2, time);
+            drawn |= 2;
+          }
+        }
+        put(0, 1, drawn);
+      }
+      std::vector<field_value> fields;
+      for (const auto& e : f) fields.push_back(e.second);
+      expect_calls(calls);
+      expect_effect(kWork, fields);
+    }
     call(kDie, kWork);
     if (landed) starts.push_back(peek_s16(kWork + 70));
     landed = land && peek8(kWork + 10) == 1;
