@@ -66,12 +66,20 @@ class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface
 TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
   gunner(0, 0x0E);
   poke16(kPower, 12);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {812, 2, 29}, {816, 2, 0}});
   call(cp.idle, kWork);
   EXPECT_EQ(peek8(kAnim), 0u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek8(kStep), 1u);
   for (int frame = 1; frame <= 30; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    // The timer counts from 29; the frame it turns negative finishes.
+    expect_calls({});
+    if (frame < 30)
+      expect_effect(kWork, {{812, 2, uint32_t(29 - frame)}});
+    else
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}});
     call(cp.idle, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
@@ -96,11 +104,22 @@ TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
     poke8(kWork + 3, c.placed);
     poke16(kSceFlag, 1600);
     set_flag(1600, c.flag);
+    expect_calls({});
+    expect_effect(kWork, {{3, 1, c.placed & ~0x80u}, {10, 1, 2}, {172, 1, 0}, {812, 2, 29},
+                          {816, 2, 0}});
     call(cp.idle, kWork);
     EXPECT_EQ(peek8(kWork + 3), c.placed & ~0x80u);
     EXPECT_EQ(peek8(kStep), 2u);
     poke32(kDistance, c.distance);
     poke32(kHitWord, c.hit);
+    // Woken; a scripted gunner tests its flag; waking charges.
+    if (c.placed & 0x20)
+      expect_calls({{"Sce_flag_test", {1600}}});
+    else
+      expect_calls({});
+    std::vector<field_value> fields = {{808, 2, 0x2E}};
+    if (c.wakes) fields.insert(fields.end(), {{9, 1, 3}, {10, 2, 0}});
+    expect_effect(kWork, fields);
     call(cp.idle, kWork);
     EXPECT_EQ(peek16(kFlagsW) & 0x20, 0x20u) << "woken";
     EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
