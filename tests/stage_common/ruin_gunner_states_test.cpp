@@ -155,9 +155,34 @@ TEST_P(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
     poke8(kAnimFrame, 1);
     poke8(kNext, 0);
     put_svector(kWork + 20, 110, -40, 200);  // moved this frame
+    // The frame's start: the place (100, -40, 200, then 0) and its 16.16 words.
+    poke16(kWork + 50, 0);
+    put_words(kWork + 52, {100u << 16, uint32_t(-40) << 16, 200u << 16, 0});
     ground = c.ground;
     contacts = {c.contact};
     const size_t before = calls_of("func_8002FEA4").size();
+    // The footstep, the turn by the step, the ground step at 52 (the map's
+    // result kept at +880); a ledge restores the frame's start, a ledge or a
+    // wall faces the player, in range it is done.
+    expect_calls({{"Sound_call2", {176, kWork + 20}},
+                  {"func_8002FEA4", {kWork, 52, 0, 0}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> fields = {{86, 2, 10}, {172, 1, 1}, {816, 2, 0},
+                                       {880, 4, c.contact}};
+    if (c.restored)
+      fields.insert(fields.end(), {{20, 2, 100}, {22, 2, uint32_t(-40) & 0xFFFF}, {24, 2, 200},
+                                   {26, 2, 0}, {28, 4, 100u << 16}, {32, 4, uint32_t(-40) << 16},
+                                   {36, 4, 200u << 16}, {40, 4, 0}});
+    else
+      fields.insert(fields.end(), {{22, 2, uint32_t(c.ground) & 0xFFFF},
+                                   {32, 4, uint32_t(c.ground) << 16}});
+    if (c.sub == 1)
+      fields.insert(fields.end(), {{9, 1, 1}, {10, 2, 0}, {14, 1, c.next}});
+    else
+      fields.push_back({10, 1, 1});
+    if (c.finished) fields.push_back({808, 2, c.flags | 1});
+    expect_effect(kWork, fields);
     call(cp.walk, kWork);
     EXPECT_EQ(moves(before), std::vector<uint32_t>{52});
     EXPECT_EQ(peek16(kFacing), 10u) << "(4090 + 16) AND 0xFFF";
