@@ -235,6 +235,27 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
     heading_to = 0;
     contacts = {c.contact};
     const size_t before = calls_of("func_8002FEA4").size();
+    // The gunner as seen from the player first; then the turn by at most
+    // 32, the move at 52, the map (kept at +880) and the ground at -40; the
+    // sub-state the row names, or done once out of range.
+    const uint32_t seen = (0 - c.player_facing) & 0xFFFF;
+    std::vector<port_test::expected_call> calls = {{"func_80031198", {0x800B51C4, kWork + 20}}};
+    std::vector<field_value> fields = {{878, 2, seen}};
+    if (c.moved) {
+      calls.insert(calls.end(), {{"func_80031BEC", {kWork + 20, 0x800B51C4, c.facing, 32}},
+                                 {"func_8002FEA4", {kWork, 52, 0, 0}},
+                                 {"func_8004B414", {kWork}},
+                                 {"func_80048E6C", {kWork}}});
+      fields.insert(fields.end(), {{22, 2, uint32_t(-40) & 0xFFFF}, {32, 4, uint32_t(-40) << 16},
+                                   {86, 2, 0}, {876, 2, uint32_t(-int32_t(c.facing)) & 0xFFFF},
+                                   {880, 4, c.contact}});
+    }
+    if (c.sub != 9) fields.insert(fields.end(), {{9, 1, c.sub}, {10, 2, 0}});
+    if (c.sub == 1) fields.push_back({14, 1, c.next});
+    if (c.sub == 10) fields.push_back({808, 2, c.flags & ~1u});
+    if (c.finished) fields.push_back({808, 2, c.flags | 1});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.approach, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek16(kSeen), (0 - c.player_facing) & 0xFFFF);
