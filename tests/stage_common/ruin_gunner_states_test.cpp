@@ -281,6 +281,21 @@ TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   heading_to = 2100;
   for (int frame = 1; frame <= 45; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    // Each frame counts the swing down from 45, turns by the limit of 32
+    // toward the player and takes the ground step at 52 (ground -40, no
+    // contact); the first sets the animation and the row's power, the last
+    // the cool-down and done.
+    const uint32_t facing = 100 + 32 * uint32_t(frame - 1);
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, facing, 32}},
+                  {"func_8002FEA4", {kWork, 52, 0, 0}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> fields = {{22, 2, uint32_t(-40) & 0xFFFF}, {32, 4, uint32_t(-40) << 16},
+                                       {86, 2, facing + 32}, {812, 2, uint32_t(45 - frame)},
+                                       {876, 2, 32}, {880, 4, 0}};
+    if (frame == 1) fields.insert(fields.end(), {{10, 1, 1}, {172, 1, 4}, {816, 2, 12}});
+    if (frame == 45) fields.insert(fields.end(), {{808, 2, 0x1F}, {862, 2, 45}});
+    expect_effect(kWork, fields);
     call(cp.close_attack, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
