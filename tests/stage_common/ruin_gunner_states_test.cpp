@@ -435,11 +435,30 @@ TEST_P(RuinGunnerStatesTest, TheAttacksIgnoreStepsTheyDoNotHave) {
 // On the ground the flinch presses down ever harder and ends in its 11th
 // frame.
 TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
+  // Frame n's calls and whole effect: pressed down by +70 x 128 and the
+  // map asked; the first frame starts (press 1, count 9), frames 2 to 10
+  // count down pressing 2 to 10, the 11th ends the count and, on the floor,
+  // finishes; later frames only press.
+  const auto state_frame = [this](int frame, bool floor) {
+    const uint32_t press = frame == 1 ? 1 : frame <= 10 ? uint32_t(frame) : 10;
+    expect_calls({{"func_8002FEA4", {kWork, 0, press * 128, 0}}, {"func_8004B414", {kWork}}});
+    if (frame == 1)
+      expect_effect(kWork, {{10, 1, 1}, {70, 2, 1}, {172, 1, 6}, {812, 2, 9}, {816, 2, 0}});
+    else if (frame <= 10)
+      expect_effect(kWork, {{70, 2, press}, {812, 2, uint32_t(10 - frame)}});
+    else if (frame == 11)
+      expect_effect(kWork, floor ? std::vector<field_value>{{10, 1, 2}, {808, 2, 0x0F},
+                                                            {812, 2, 0xFFFF}}
+                                 : std::vector<field_value>{{10, 1, 2}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(kWork, {});
+  };
   gunner(6, 0x0E);
   std::vector<uint32_t> pressed;
   int finished_at = 0;
   for (int frame = 1; frame <= 12 && finished_at == 0; ++frame) {
     contacts = {0x1000};
+    state_frame(frame, true);
     call(cp.flinch, kWork);
     pressed.push_back(calls_of("func_8002FEA4").back().args[2]);
     if (peek16(kFlagsW) & 1) finished_at = frame;
@@ -450,7 +469,10 @@ TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
                                             1280}));
   // In the air it only falls.
   gunner(6, 0x0E);
-  for (int frame = 1; frame <= 14; ++frame) call(cp.flinch, kWork);
+  for (int frame = 1; frame <= 14; ++frame) {
+    state_frame(frame, false);
+    call(cp.flinch, kWork);
+  }
   EXPECT_EQ(peek16(kFlagsW) & 1, 0u);
 }
 
