@@ -586,6 +586,15 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   // The first frame over the whole work: the shot's set-up, then the
   // first frame backing off (a move of -112, the ground step).
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  // A move at `speed` with the map and the ground (at -40) under it.
+  const auto move = [](int32_t speed) -> std::vector<port_test::expected_call> {
+    return {{"func_8002FEA4", {kWork, uint32_t(speed), 0, 0}},
+            {"func_8004B414", {kWork}},
+            {"func_80048E6C", {kWork}}};
+  };
+  std::vector<port_test::expected_call> first = {{"Sound_call2", {177, kWork + 20}}};
+  for (const auto& m : move(-112)) first.push_back(m);
+  expect_calls(first);
   call(cp.shoot, kWork);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{10, 1, 1},
@@ -602,6 +611,37 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
   int finished_at = 0;
   for (int frame = 2; frame <= 60 && finished_at == 0; ++frame) {
+    // Backing off to frame 13, holding from 15 (15 counts), firing at 29
+    // with no work to have, recoiling (1 - f) x 32 for f = 11 to 1, then
+    // recovering at 224 for six frames and the cool-down of 50.
+    const std::vector<field_value> ground = {{22, 2, 0xFFD8}, {32, 4, 0xFFD80000}};
+    std::vector<field_value> fields;
+    std::vector<port_test::expected_call> calls;
+    if (frame <= 13) {
+      fields = {{812, 2, uint32_t(13 - frame)}};
+      calls = move(-112);
+    } else if (frame == 14) {
+      fields = {{10, 1, 2}, {812, 2, 15}};
+    } else if (frame <= 28) {
+      fields = {{812, 2, uint32_t(29 - frame)}};
+    } else if (frame == 29) {
+      fields = {{10, 1, 3}, {172, 1, 22}, {812, 2, 11}, {884, 4, 0}};
+      calls = {{"func_80031518"}};
+    } else if (frame <= 40) {
+      fields = {{812, 2, uint32_t(40 - frame)}};
+      calls = move((frame - 40) * 32);
+    } else if (frame == 41) {
+      fields = {{10, 1, 4}, {812, 2, 5}};
+      calls = move(224);
+    } else if (frame <= 46) {
+      fields = {{812, 2, uint32_t(46 - frame)}};
+      calls = move(224);
+    } else {
+      fields = {{808, 2, 0x0F}, {812, 2, 0xFFFF}, {860, 2, 50}};
+    }
+    if (calls.size() == 3) fields.insert(fields.end(), ground.begin(), ground.end());  // a move
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.shoot, kWork);
     if (peek16(kFlagsW) & 1) finished_at = frame;
   }
