@@ -498,6 +498,14 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
     poke8(kWork + 3, c.placed);
     poke16(kPower, 99);
     contacts = {};
+    // The first hop of the table's count (12 airborne, else 10) less one,
+    // rising by its next entry (6, else 5) less that; no contact yet.
+    const uint32_t count = c.placed & 0x40 ? 11 : 9;
+    expect_calls({{"func_8002FEA4", {kWork, c.speed, uint32_t(c.rise * 128), 0}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{10, 1, 1}, {68, 2, c.speed / 16}, {70, 2, uint32_t(c.rise * 8) & 0xFFFF},
+                          {172, 1, 12}, {808, 2, c.flags}, {812, 2, count}, {816, 2, c.power},
+                          {868, 4, c.table}, {880, 4, 0}});
     call(cp.tumble, kWork);
     EXPECT_EQ(peek8(kAnim), 12u);
     EXPECT_EQ(peek8(kStep), 1u);
