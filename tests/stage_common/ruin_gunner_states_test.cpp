@@ -533,6 +533,9 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
   poke16(kTimer, 4);
   poke16(kWork + 68, 16);
   contacts = {};
+  // The bounce by the count 4: 3 left, rising by the table's entry 9 less 3.
+  expect_calls({{"func_8002FEA4", {kWork, 256, (9 - 3) * 128, 0}}, {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{70, 2, (9 - 3) * 8}, {812, 2, 3}, {880, 4, 0}});
   call(cp.tumble, kWork);
   EXPECT_EQ(peek_s16(kTimer), 3);
   EXPECT_EQ(peek_s16(kWork + 70), (9 - 3) * 8);
@@ -555,6 +558,15 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
     poke16(kTimer, uint32_t(c.timer));
     poke16(kFacing, 0x100);
     heading_to = 0x900;
+    // Getting up: the count falls; while it lasts a turn toward the player
+    // by the limit of 128; at its end finished and reactive again.
+    if (c.turns) {
+      expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x100, 128}}});
+      expect_effect(kWork, {{86, 2, 0x180}, {812, 2, uint32_t(c.timer - 1)}, {876, 2, 128}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}});
+    }
     call(cp.tumble, kWork);
     EXPECT_EQ(peek_s16(kTimer), c.timer - 1);
     EXPECT_EQ(peek16(kFlagsW), c.flags_after);
@@ -579,6 +591,7 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
     fill_pattern(kWork, 960);
     put_fields(kWork, {{9, 1, sub}, {10, 1, step}, {828, 4, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({});
     call(routine, kWork);
     EXPECT_TRUE(writes_only(kWork, before, {}));
     EXPECT_TRUE(import_calls.empty());
