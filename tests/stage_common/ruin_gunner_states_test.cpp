@@ -317,6 +317,8 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   put_words(kWork + 28, {100u << 16, uint32_t(-40) << 16, 200u << 16});
   poke8(kAnimFrame, 0);
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  const port_test::expected_call map{"func_8004B414", {kWork}};
+  expect_calls({{"rsin", {0}}, {"rcos", {0}}, map});
   call(cp.last_rush, kWork);
   // The first frame over the whole work: the set-up of the rush and the
   // first standing frame of step 1 (its map contact kept in +880).
@@ -337,9 +339,22 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   expect_svector(kWork + 68, 0, 32, -32);
   EXPECT_EQ(peek_s16(kWork + 78), 16);
   EXPECT_EQ(peek16(kTimer), 114u);
-  for (int frame = 2; frame <= 15; ++frame) call(cp.last_rush, kWork);
+  for (int frame = 2; frame <= 15; ++frame) {
+    // Standing: the count falls toward 100, the map asked each frame.
+    expect_calls({map});
+    expect_effect(kWork, {{812, 2, uint32_t(115 - frame)}, {880, 4, 0}});
+    call(cp.last_rush, kWork);
+  }
   EXPECT_EQ(peek_s32(kWork + 36), 200 << 16) << "stood still";
   contacts = {0x0800};
+  // Running: on the ground (speed 32 kept), 32 along -z, the halfword place
+  // from the 16.16 one; the wall's sound and z turned positive.
+  expect_calls({{"func_80048E6C", {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                map,
+                {"Sound_call2", {222, kWork + 20}}});
+  expect_effect(kWork, {{24, 2, 168}, {28, 4, 100u << 16}, {36, 4, 168u << 16}, {70, 2, 32},
+                        {72, 2, 32}, {812, 2, 99}, {880, 4, 0x0800}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 168 << 16);
   EXPECT_EQ(peek_s16(kWork + 72), 32) << "a wall turned z positive";
@@ -347,12 +362,19 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   EXPECT_EQ(peek_s16(kWork + 70), 32) << "on the ground";
   // Reaching the player ends it.
   poke32(kHitWord, 0x02000000);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {812, 2, 1}, {816, 2, 0}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek8(kStep), 2u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek16(kTimer), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{812, 2, 0}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 0x41, 0u);
+  // The count out: no hit points, no death delay, done and dying.
+  expect_calls({});
+  expect_effect(kWork, {{110, 2, 0}, {808, 2, 0x47}, {812, 2, 0xFFFF}, {864, 2, 0}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 0x41, 0x41u);
   EXPECT_EQ(peek16(kHp), 0u);
