@@ -418,6 +418,29 @@ TEST_P(RuinGunnerStatesTest, TheLastRushFallsFinishesAndBouncesOffEachWall) {
     poke16(kWork + 78, 16);
     poke8(kAnimFrame, c.cue_frame);
     contacts = {c.contact};
+    // The cue's sound; with hit points left the run by last frame's
+    // velocity (falling from -90 by 32, growing by 16; on the ground 32),
+    // the halfword place from the 16.16 one, the map and a wall's sound.
+    std::vector<port_test::expected_call> calls;
+    if (c.cue_frame == 1) calls.push_back({"Sound_call2", {181, kWork + 20}});
+    std::vector<field_value> fields = {{812, 2, 49}};
+    if (c.finished) {
+      fields.push_back({808, 2, 0x07});
+    } else {
+      const int32_t y = c.y == -40 ? -40 : c.y + 32;
+      calls.insert(calls.end(), {{"func_80048E6C", {kWork}},
+                                 {"func_80030150", {kWork + 28, kWork + 20}},
+                                 {"func_8004B414", {kWork}}});
+      if (c.contact & 0xF00) calls.push_back({"Sound_call2", {222, kWork + 20}});
+      fields.insert(fields.end(),
+                    {{20, 2, uint32_t(100 + c.vx)}, {22, 2, uint32_t(y) & 0xFFFF},
+                     {24, 2, uint32_t(200 + c.vz)}, {28, 4, uint32_t(100 + c.vx) << 16},
+                     {32, 4, uint32_t(y) << 16}, {36, 4, uint32_t(200 + c.vz) << 16},
+                     {68, 2, uint32_t(c.vx_after) & 0xFFFF}, {70, 2, uint32_t(c.fall_after)},
+                     {72, 2, uint32_t(c.vz_after) & 0xFFFF}, {880, 4, c.contact}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.last_rush, kWork);
     EXPECT_EQ(peek16(kTimer), 49u);
     EXPECT_EQ(peek16(kFlagsW), c.finished ? 0x07u : 0x06u);
