@@ -416,7 +416,19 @@ TEST_P(ServicePointTest, TheFourthBreakWrapsTheCounter) {
   set_flag(544, false);
   set_flag(545, false);
   const bool expect[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  // Both flags read, then the count's next value stored (the low flag 544
+  // first); the wrap from three to none also calls 736.
+  const std::vector<port_test::expected_call> read = {{"Sce_flag_test", {544}},
+                                                      {"Sce_flag_test", {545}}};
+  const std::vector<std::vector<port_test::expected_call>> stores = {
+      {{"Sce_flag_on", {544}}},
+      {{"Sce_flag_off", {544}}, {"Sce_flag_on", {545}}},
+      {{"Sce_flag_on", {544}}},
+      {{"Sce_flag_off", {544}}, {"Sce_flag_off", {545}}, {"func_8001E390", {736}}}};
   for (int i = 0; i < 4; ++i) {
+    std::vector<port_test::expected_call> calls = read;
+    calls.insert(calls.end(), stores[i].begin(), stores[i].end());
+    expect_calls(calls);
     call(kPairCycle);
     EXPECT_EQ(flag(544), expect[i][0]) << i;
     EXPECT_EQ(flag(545), expect[i][1]) << i;
@@ -631,6 +643,11 @@ TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
     fill(kPoint, 80, 0x5A);
     poke8(kPoint + 12, r.history);
     poke32(kTalkTarget, r.target);
+    expect_calls({});
+    if (r.result)
+      expect_effect(kPoint, {{9, 1, r.sub}, {11, 1, r.reply}});
+    else
+      expect_effect(kPoint, {});
     EXPECT_EQ(call(copy.reply_pick, kPoint), r.result);
     EXPECT_EQ(peek8(kPoint + 9), r.sub);
     EXPECT_EQ(peek8(kPoint + 11), r.reply);
