@@ -661,7 +661,12 @@ TEST_P(ServicePointTest, TheTalkFlagIsSetOnlyInStage05Room01) {
     SCOPED_TRACE(room);
     poke16(kStageRoom, room);
     for (uint32_t n : {1673u, 1674u, 1675u, 1677u}) set_flag(n, false);
+    const bool here = room == 0x0105;
+    expect_calls(here ? std::vector<port_test::expected_call>{{"Sce_flag_on", {1674}}}
+                      : std::vector<port_test::expected_call>{});
     call(copy.talk_flag_on, 1, 5);   // 1665 + 4 + 5
+    expect_calls(here ? std::vector<port_test::expected_call>{{"Sce_flag_on", {1677}}}
+                      : std::vector<port_test::expected_call>{});
     call(copy.talk_flag_on, 3, 0);   // 1665 + 12
     EXPECT_EQ(flag(1674), room == 0x0105);
     EXPECT_EQ(flag(1677), room == 0x0105);
