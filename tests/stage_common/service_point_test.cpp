@@ -449,6 +449,10 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
     poke32(kTalkTarget, kPoint);
     poke32(kPoint + 68, kEffect);
     poke8(kEffect, 1);
+    // The abort: the text closed, back to state 1, and the broken point
+    // released.
+    expect_calls({{"MojiTaskKill"}, {"func_80031A4C", {kPoint}}});
+    expect_effect(kPoint, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
     run(kVisit, 31);
     EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -459,6 +463,8 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
   }
   point(0x04);
   poke8(kPlayer + 9, 11);
+  expect_calls({{"MojiTaskKill"}});
+  expect_effect(kPoint, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
   run(kPaidRefill, 20);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
   EXPECT_FALSE(released());
