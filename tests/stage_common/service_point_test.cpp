@@ -630,6 +630,11 @@ TEST_P(ServicePointTest, TheFrontTestAsksForThePointsFrontAndTheWorksFacing) {
     poke8(kPoint + 3, c.facing_byte);
     poke16(kWork + 86, 0x0ABC);
     front = c.answer;
+    // The point's place and front against the work's place and facing,
+    // each within 511; neither record written.
+    expect_calls({{"func_80031EF0", {kPoint + 56, c.front, 511, kWork + 20, 0x0ABC, 511}}});
+    expect_effect(kPoint, {});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(copy.front_test, kPoint, kWork), c.result);
     const port_test::call_words a = calls_of("func_80031EF0").at(0).args;
     EXPECT_EQ(arg_words(a, 6),
