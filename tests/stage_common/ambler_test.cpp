@@ -94,6 +94,17 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
     poke16(kWork + 100, 64);
     put_player(5000, 5000);
   }
+  // The walk's frame in step 1 with the player clear of its front: the
+  // distance from the player, the animation (when one starts), the move at
+  // `speed`, the collision and the landing's ground.
+  std::vector<port_test::expected_call> walk_calls(uint32_t speed, int anim) const {
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {kPlayer, kWork}}};
+    if (anim >= 0) calls.push_back({"func_800322A8", {kWork, uint32_t(anim)}});
+    calls.push_back({"func_8002FEA4", {kWork, speed, 0u, 0u}});
+    calls.push_back({"func_8004B414", {kWork}});
+    calls.push_back({"func_80048E6C", {kWork}});
+    return calls;
+  }
   std::vector<uint32_t> started() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -126,6 +137,21 @@ TEST_P(AmblerTest, TheStartVariantsSeatHideOrWalk) {
     poke16(kSizes - 2, 400);
     put_svector(kWork + 20, 11, 22, 33);
     ground = 70;
+    // The model is set up, the ground found under the work, and the
+    // variant's animation started; the home point is the start on the
+    // ground (its pad halfword copied as it was).
+    expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, c.anim}}});
+    expect_effect(kWork, {{0, 1, c.flags},      {8, 4, c.state},     {14, 2, 0},
+                          {16, 4, cp.zone},     {22, 2, 70},         {32, 4, 70u << 16},
+                          {68, 4, 0},           {72, 2, 0},          {84, 4, 0},
+                          {88, 2, 0},           {100, 2, 64},        {110, 2, 0},
+                          {116, 1, 0},          {120, 4, cp.body},   {176, 4, 0},
+                          {344, 2, 400},        {346, 2, 400},       {348, 2, 400},
+                          {350, 2, 0x4210},     {840, 2, 0},         {848, 4, 0x7FFFFFFF},
+                          {852, 4, 0},          {856, 4, 0},         {876, 2, 11},
+                          {878, 2, 70},         {880, 2, 33},        {882, 2, 0xA5A5}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(bytes(kWork + 9, 3), std::vector<uint8_t>(3, 0));
@@ -167,6 +193,23 @@ TEST_P(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
     put_svector(kWork + 20, 5, 100, 7);
     poke32(kWork + 852, 0x22000000);
     poke8(kWork + 172, 6);
+    // The state routine, the animation's tick, the drop shadow (48, 512)
+    // and the draw-list entry (2, -1), each on the work.
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    if (c.tick) calls.push_back({"func_80032488", {kWork}});
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
+    if (c.contact) calls.push_back({"func_80051B68", {kWork, 2u, uint32_t(-1), 0u}});
+    expect_calls(calls);
+    // Last frame's place (+44 = +20; +52, +60 and +92 copy zeros), the
+    // animation in force, the gate, the target point 30 above the ground
+    // in the walk, and the hit word cleared.
+    std::vector<field_value> fields = {{44, 2, 5},   {46, 2, 100}, {48, 2, 7},
+                                       {173, 1, 6},  {852, 4, 0},  {11, 1, c.gate ? c.gate : 1u}};
+    if (c.target) {
+      for (const field_value& f : std::vector<field_value>{{860, 2, 5}, {862, 2, 70}, {864, 2, 7}})
+        fields.push_back(f);
+    }
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(called("func_80032488"), c.tick);
@@ -192,6 +235,19 @@ TEST_P(AmblerTest, TheFrameKeepsLastFramesPlace) {
   for (uint32_t i = 0; i < 80; ++i) poke8(kWork + 20 + i, 0x2B + 5 * i);
   poke8(kWork + 172, 9);
   poke8(kWork + 173, 3);
+  expect_calls({{kRoutine, {kWork}},
+                {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                {"func_80051B68", {kWork, 2u, uint32_t(-1), 0u}}});
+  // The four kept records (8 bytes each, copied from the seeded bytes
+  // 0x2B + 5 * i from +20), the animation in force and the gate opened.
+  std::vector<field_value> fields = {{173, 1, 9}, {11, 1, 1}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    fields.push_back({44 + i, 1, (0x2B + 5 * i) & 0xFF});
+    fields.push_back({52 + i, 1, (0x2B + 5 * (8 + i)) & 0xFF});
+    fields.push_back({60 + i, 1, (0x2B + 5 * (16 + i)) & 0xFF});
+    fields.push_back({92 + i, 1, (0x2B + 5 * (64 + i)) & 0xFF});
+  }
+  expect_effect(kWork, fields);
   call(kMain, kWork);
   EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
   EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
@@ -215,6 +271,16 @@ TEST_P(AmblerTest, StepTwosTimerComesFirst) {
     poke8(kWork + 167, c.control);
     poke16(kWork + 844, c.timer);
     poke32(kWork + 68, 0x00100040);
+    // The distance from the player to the work, then the rest animation
+    // once the walk's animation has ended (its speeds cleared).
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {kPlayer, kWork}}};
+    std::vector<field_value> fields = {{9, 1, c.step}, {844, 2, c.timer - 1u}, {848, 4, 1000}};
+    if (!c.started.empty()) {
+      calls.push_back({"func_800322A8", {kWork, 0u}});
+      fields.push_back({68, 4, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step);
     EXPECT_EQ(started(), c.started);
@@ -229,10 +295,18 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   seed_walker(1);
   poke32(kWork + 848, 99);
   box = 0x11;
+  // The player tested against the front zone (the parameters on the
+  // stack); the sight points copied are zeros here.
+  const port_test::expected_call zone = {"func_80030418",
+                                         {kWork, kPlayer, port_test::any_word, port_test::any_word}};
+  expect_calls({zone});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kBlockCheck, kWork), 1u);
   seed_walker(1);
   poke32(kWork + 848, 100);
   box = 0;
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kBlockCheck, kWork), 1u);
   EXPECT_FALSE(called("func_80030418"));
 
@@ -253,6 +327,11 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
     EXPECT_EQ(words(c.args[3], 4), std::vector<uint32_t>(4, 0));
     return box;
   });
+  // The sight point +196 from +384, the place taken back from +44 and the
+  // rest animation started over the one in force.
+  expect_calls({zone, {"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{196, 2, 1}, {198, 2, 2}, {200, 2, 3}, {20, 2, 4}, {22, 2, 5},
+                        {24, 2, 6}, {11, 1, 0}});
   EXPECT_EQ(call(kBlockCheck, kWork), 0u);
   expect_svector(kWork + 196, 1, 2, 3);
   EXPECT_EQ(peek16(0x800B5274), 40u);
@@ -265,9 +344,15 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   poke8(kWork + 11, 59);
   poke16(kWork + 86, 0x1300);
   import_calls.clear();
+  expect_calls({zone});
+  expect_effect(kWork, {{11, 1, 60}});
   call(kBlockCheck, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_TRUE(started().empty());
+  // The 61st: walking again (animation 1) into the turn away, step 20, to
+  // the heading's opposite.
+  expect_calls({zone, {"func_800322A8", {kWork, 1u}}});
+  expect_effect(kWork, {{11, 1, 61}, {9, 1, 20}, {842, 2, 0xB00}});
   call(kBlockCheck, kWork);
   EXPECT_EQ(peek8(kWork + 11), 61u);
   EXPECT_EQ(peek8(kWork + 9), 20u);
@@ -291,6 +376,25 @@ TEST_P(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
     poke16(kWork + 844, 5);
     rand_values = {0};
     import_calls.clear();
+    // The walk's frame: the distance, animation 1 at 64, the move, the
+    // collision and the ground; then home at 128 in animation 2, or the
+    // random turn step (rand 0: -32) turning the heading from 0.
+    std::vector<port_test::expected_call> calls = walk_calls(64, 1);
+    if (c.radius != 0) calls.push_back({"func_800302E4", {kWork + 20, kWork + 876}});
+    std::vector<field_value> fields = {{848, 4, 1000}};
+    if (c.home_bound) {
+      calls.push_back({"func_800322A8", {kWork, 2u}});
+      for (const field_value& f : std::vector<field_value>{
+               {68, 2, 128}, {9, 1, 10}, {844, 2, uint32_t(c.radius * 4) & 0xFFFF}})
+        fields.push_back(f);
+    } else {
+      calls.push_back({"rand"});
+      for (const field_value& f : std::vector<field_value>{
+               {68, 2, 64}, {86, 2, 0xFE0}, {102, 2, 0xFFE0}, {844, 2, 4}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.home_bound ? 10u : 1u);
     // Measured from the work's position to its home point.
@@ -325,6 +429,11 @@ TEST_P(AmblerTest, TheAmblerHurriesNearThePlayer) {
     poke8(kWork + 172, c.current);
     poke16(kWork + 844, 3);
     rand_values = {0};
+    std::vector<port_test::expected_call> calls = walk_calls(c.speed, c.start ? int(c.anim) : -1);
+    calls.push_back({"rand"});
+    expect_calls(calls);
+    expect_effect(kWork, {{68, 2, c.speed}, {86, 2, 0xFE0}, {102, 2, 0xFFE0}, {844, 2, 2},
+                          {848, 4, c.dist}});
     call(kWalk, kWork);
     EXPECT_EQ(peek32(kWork + 848), c.dist);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
@@ -342,6 +451,15 @@ TEST_P(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
   contact = 0x200;
   poke16(kWork + 844, 0);
   rand_values = {0x45, 0x27};
+  // The contact keeps the turn step (0, negated), the 61st contact frame
+  // turns away (rand 0x45: 5 + 100 + 2000), and the walk time drawn anew
+  // (rand 0x27: 7 + 1).
+  std::vector<port_test::expected_call> calls = walk_calls(64, 1);
+  calls.push_back({"rand"});
+  calls.push_back({"rand"});
+  expect_calls(calls);
+  expect_effect(kWork, {{9, 1, 20}, {68, 2, 64}, {86, 2, 100}, {102, 2, 0}, {840, 2, 0},
+                        {842, 2, 0x839}, {844, 2, 8}, {848, 4, 1000}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 20u);
   EXPECT_EQ(peek16(kWork + 840), 0u);
@@ -352,6 +470,10 @@ TEST_P(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
   contact = 0x200;
   poke16(kWork + 844, 0);
   rand_values = {0x27};
+  calls = walk_calls(64, 1);
+  calls.push_back({"rand"});
+  expect_calls(calls);
+  expect_effect(kWork, {{9, 1, 2}, {68, 2, 64}, {840, 2, 1}, {844, 2, 8}, {848, 4, 1000}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 840), 1u);
@@ -398,6 +520,32 @@ TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
     put_svector(kWork + 876, -300, -20, 900);
     distance = c.distance;
     turn = c.turn;
+    std::vector<port_test::expected_call> calls = {{"func_80030254", {kPlayer, kWork}}};
+    std::vector<field_value> fields = {{848, 4, c.distance}, {9, 1, c.step_after},
+                                       {86, 2, c.heading_after}};
+    if (c.step == 10) {
+      calls.push_back({"func_80031BEC", {kWork + 20, kWork + 876, c.heading, 64u}});
+    } else if (c.step == 20) {
+      calls.push_back({"func_80031D5C", {c.target, c.heading, 64u}});
+    } else if (!c.moves) {
+      // The player in front: the zone test, the place taken back from +44
+      // (zeros) and the standing frame counted.
+      calls.push_back({"func_80030418", {kWork, kPlayer, port_test::any_word, port_test::any_word}});
+      for (const field_value& f :
+           std::vector<field_value>{{20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 1}})
+        fields.push_back(f);
+    } else {
+      // The move at 128, the collision and the fall from -20 toward the
+      // ground at 0 (speed 4, y -16, its 16.16 copy), the home time counted.
+      calls.push_back({"func_8002FEA4", {kWork, 128u, 0u, 0u}});
+      calls.push_back({"func_8004B414", {kWork}});
+      calls.push_back({"func_80048E6C", {kWork}});
+      for (const field_value& f : std::vector<field_value>{
+               {22, 2, 0xFFF0}, {32, 4, 0xFFF00000}, {70, 2, 4}, {844, 2, c.timer_after}})
+        fields.push_back(f);
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
@@ -421,6 +569,15 @@ TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
   seed_walker(0);
   distance = 1000;
   rand_values = {0x1FF, 0};
+  expect_calls({{"func_80030254", {kPlayer, kWork}},
+                {"rand"},
+                {"func_800322A8", {kWork, 1u}},
+                {"func_8002FEA4", {kWork, 64u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"rand"}});
+  expect_effect(kWork, {{9, 1, 1}, {68, 2, 64}, {86, 2, 0xFE0}, {102, 2, 0xFFE0}, {844, 2, 0xFE},
+                        {848, 4, 1000}});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 844), 0xFEu);
@@ -443,6 +600,8 @@ TEST_P(AmblerTest, AnUnhandledStepDoesNothing) {
     put_fields(kWork, {{8, 1, c.state}, {9, 1, c.step}, {852, 4, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
     distance = 0x1234;
+    expect_calls(c.distance ? std::vector<port_test::expected_call>{{"func_80030254", {kPlayer, kWork}}}
+                            : std::vector<port_test::expected_call>{});
     call(c.routine, kWork);
     EXPECT_TRUE(writes_only(kWork, before,
                             c.distance ? std::vector<field_value>{{848, 4, 0x1234}}
@@ -461,11 +620,20 @@ TEST_P(AmblerTest, AnUnhandledStepDoesNothing) {
 TEST_P(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
   seed_walker(1);
   poke32(kWork + 852, 0x20000000);
+  // The blow's sound and the knock-back state (its step from 0).
+  expect_calls({{"func_8001E3F0", {2u}}});
+  expect_effect(kWork, {{8, 2, 6}});
   call(kWalk, kWork);
   EXPECT_EQ(peek16(kWork + 8), 6u);
   EXPECT_EQ(calls_of("func_8001E3F0")[0].args[0], 2u);
   seed_walker(1);
   poke32(kTalkTarget, kWork);
+  poke32(0x800A396C, 0x1357);  // the camera's talk word, handed on
+  // The camera turned to the talk point, from the player's heading to the
+  // work (answered 0) turned about, over 256 frames.
+  expect_calls({{"func_80031198", {kPlayerX, kWork + 20}},
+                {"func_80039FAC", {cp.talk_point, 256u, 0x800u, 0x1357u}}});
+  expect_effect(kWork, {{8, 2, 4}});
   call(kWalk, kWork);
   EXPECT_EQ(peek16(kWork + 8), 4u);
   EXPECT_EQ(peek32(cp.talk_point + 4), uint32_t(-32)) << "the talk point of the walkers' talk start";
@@ -475,15 +643,24 @@ TEST_P(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
   seed_walker(0);
   poke8(kWork + 8, 3);
   distance = 300;
+  const port_test::expected_call measure = {"func_80030254", {kPlayer, kWork}};
+  expect_calls({measure});
+  expect_effect(kWork, {{848, 4, 300}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   distance = 299;
+  expect_calls({measure, {"func_800322A8", {kWork, 4u}}});
+  expect_effect(kWork, {{848, 4, 299}, {9, 1, 1}, {11, 1, 0}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(started(), std::vector<uint32_t>{4});
+  expect_calls({measure});
+  expect_effect(kWork, {{848, 4, 299}});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "animation 4 still plays";
   poke8(kWork + 167, 0x80);
+  expect_calls({measure, {"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{848, 4, 299}, {8, 2, 1}, {11, 1, 0}});
   call(kWait, kWork);
   EXPECT_EQ(peek16(kWork + 8), 1u);
   EXPECT_EQ(started(), (std::vector<uint32_t>{4, 0}));
@@ -499,6 +676,19 @@ TEST_P(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
     poke8(kWork + 172, anim);
     poke8(kWork + 12, 17);
     poke16(kWork + 86, 0x1234);
+    // Out of any other animation into the rest one; the camera still, the
+    // work's message (17) opened on window 0.
+    const port_test::expected_call camera = {"func_8003A13C"};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{86, 2, 0x234}, {9, 1, anim == 3 ? 1u : 2u}};
+    if (anim != 3) {
+      calls.push_back({"func_800322A8", {kWork, 0u}});
+      fields.push_back({11, 1, 0});
+    }
+    calls.push_back(camera);
+    calls.push_back({"MojiTaskExec2", {0u, 17u}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kTalk, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x234u);
     EXPECT_EQ(started(), anim == 3 ? std::vector<uint32_t>{} : std::vector<uint32_t>{0});
@@ -506,16 +696,24 @@ TEST_P(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
     EXPECT_EQ(peek8(kWork + 9), anim == 3 ? 1u : 2u);
     poke8(kWork + 9, 2);
     poke32(kWindowWord, 0x08000000);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), 2u);
     poke32(kWindowWord, 0);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, 3}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), 3u);
+    expect_calls({{"func_80039E18"}});
+    expect_effect(kWork, {{9, 1, 4}});
     call(kTalk, kWork);
     EXPECT_TRUE(called("func_80039E18"));
     EXPECT_EQ(peek8(kWork + 9), 4u);
     poke8(kPlayer, 0x01);
     poke8(kPlayerAction, 0x41);
+    expect_calls({camera});
+    expect_effect(kWork, anim == 3 ? std::vector<field_value>{} : std::vector<field_value>{{8, 2, 1}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
     EXPECT_EQ(peek8(kPlayerAction), 0x01u);
@@ -539,22 +737,33 @@ TEST_P(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
     poke8(kWork + 12, c.message);
     poke8(kStageByte, c.stage);
     poke32(kWindowWord, c.answer);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.step}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step);
   }
   seed_walker(20);
   poke8(kWork + 8, 4);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 21}, {0, 1, 0x01}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 21u);
   EXPECT_EQ(peek8(kWork), 0x01u);
+  expect_calls({{"func_80039E18"}});
+  expect_effect(kWork, {{9, 1, 22}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 22u);
   camera_moving = 1;
+  expect_calls({{"func_8003A13C"}});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_FALSE(flag(568));
   camera_moving = 0;
   poke8(kPlayer, 0x01);
   poke8(kPlayerAction, 0x40);
+  // Once the camera is back: flag 568 and the work released.
+  expect_calls({{"func_8003A13C"}, {"Sce_flag_on", {568u}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kTalk, kWork);
   EXPECT_TRUE(flag(568));
   EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -569,6 +778,20 @@ TEST_P(AmblerTest, TheKnockBackSlidesAndStops) {
   seed_walker(0);
   poke8(kWork + 8, 6);
   poke16(0x800B5206, 0x345);
+  // The slide's frame: the move at the speed in force, the collision, the
+  // distance from home and the landing's ground (the fall's 512 lands at
+  // once on the ground at 0).
+  auto slide = [this](int32_t speed) {
+    return std::vector<port_test::expected_call>{{"func_8002FEA4", {kWork, speed, 0, 0}},
+                                                 {"func_8004B414", {kWork}},
+                                                 {"func_800302E4", {kWork + 20, kWork + 876}},
+                                                 {"func_80048E6C", {kWork}}};
+  };
+  std::vector<port_test::expected_call> calls = {{"func_800322A8", {kWork, 4u}}};
+  for (const port_test::expected_call& c : slide(512)) calls.push_back(c);
+  expect_calls(calls);
+  expect_effect(kWork, {{9, 1, 1}, {11, 1, 0}, {68, 2, 488}, {70, 2, 0}, {86, 2, 0x345},
+                        {868, 2, 24}, {872, 2, 0}});
   call(kKnockBack, kWork);
   EXPECT_EQ(peek16(kWork + 86), 0x345u);
   EXPECT_EQ(peek16(kWork + 68), 488u);
@@ -584,6 +807,9 @@ TEST_P(AmblerTest, TheKnockBackSlidesAndStops) {
     SCOPED_TRACE(testing::Message() << c.speed << " " << c.decel);
     poke16(kWork + 68, uint16_t(c.speed));
     poke16(kWork + 868, uint16_t(c.decel));
+    expect_calls(slide(c.speed));
+    expect_effect(kWork, {{68, 2, uint32_t(c.speed_after) & 0xFFFF},
+                          {868, 2, uint32_t(c.decel_after) & 0xFFFF}});
     call(kKnockBack, kWork);
     EXPECT_EQ(peek_s16(kWork + 68), c.speed_after);
     EXPECT_EQ(peek_s16(kWork + 868), c.decel_after);
@@ -600,6 +826,15 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
     put_svector(kWork + 20, 8, 8, 8);
     put_svector(kWork + 44, 1, 2, 3);
     home_distance = home;
+    // Still: the move at 0, then the fall of 4 onto the ground at 0; past
+    // 4096 from home the place is taken back from +44 first.
+    expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+                  {"func_8004B414", {kWork}},
+                  {"func_800302E4", {kWork + 20, kWork + 876}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, home > 4096
+                             ? std::vector<field_value>{{20, 2, 1}, {22, 2, 0}, {24, 2, 3}, {70, 2, 0}}
+                             : std::vector<field_value>{{22, 2, 0}, {70, 2, 0}});
     call(kKnockBack, kWork);
     // Measured from the work's position to its home point.
     ASSERT_EQ(calls_of("func_800302E4").size(), 1u);
@@ -613,6 +848,9 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
   poke32(kWork + 852, 0x02000000);
   poke8(kWork + 172, 4);
   put_svector(kWork + 20, 8, 8, 8);
+  // Held: the place taken back from +44 (zeros), the rest animation.
+  expect_calls({{"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 0}});
   call(kKnockBack, kWork);
   expect_svector(kWork + 20, 0, 0, 0);
   EXPECT_FALSE(called("func_8002FEA4"));
@@ -624,6 +862,14 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
   poke8(kWork + 11, 3);
   poke32(kWork + 68, 0x02000200);
   poke16(kWork + 72, 9);
+  // The animation's end after the slide's frame: walking again (state 1,
+  // step 0), speeds and turn cleared.
+  expect_calls({{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                {"func_8004B414", {kWork}},
+                {"func_800302E4", {kWork + 20, kWork + 876}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0u}}});
+  expect_effect(kWork, {{8, 2, 1}, {11, 1, 0}, {68, 4, 0}, {72, 2, 0}});
   call(kKnockBack, kWork);
   EXPECT_EQ(peek16(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 68), 0u);
@@ -639,17 +885,24 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   poke8(kWork, 0x01);
   poke8(kWork + 8, 7);
   can_hold = 0;
+  const port_test::expected_call hold = {"func_80042238", {kPlayer}};
+  expect_calls({hold});
+  expect_effect(kWork, {});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   can_hold = 1;
   poke32(kPlayer + 8, 0x01020304);
   poke32(kPlayer + 12, 0x55);
+  expect_calls({hold});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kAppear, kWork);
   EXPECT_EQ(peek32(kPlayer + 8), 0x01020003u);
   EXPECT_EQ(peek32(kPlayer + 12), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
 
   poke16(kFadeWord, 1);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -657,6 +910,25 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   poke16(kFadeWord, 0);
   put_svector(kPlayerX, 100, 200, 300);
   put_words(0x800B51CC, {0x00640000, 0x00C80000, 0x012C0000, 0x77});
+  poke16(kPlayerX + 6, 0x5C);  // the pad halfword of the player's position
+  // Message 5 queued; the work drawn at the player's place, 50 above it,
+  // with its home, its kept place and both 16.16 records the player's.
+  expect_calls({{"func_80063BC8", {kWork + 20, 2u, 0u, 5u}}});
+  {
+    std::vector<field_value> fields = {
+        {0, 1, 0x03},    {9, 1, 3},       {20, 2, 100},    {22, 2, 150},    {24, 2, 300},
+        {26, 2, 0x5C},   {44, 2, 100},    {46, 2, 200},    {48, 2, 300},    {50, 2, 0x5C},
+        {68, 2, 512},    {86, 2, 2700},   {844, 2, 180},   {876, 2, 100},   {878, 2, 200},
+        {880, 2, 300},   {882, 2, 0x5C}};
+    for (uint32_t at : {28u, 52u}) {
+      for (const field_value& f : std::vector<field_value>{{at, 4, 0x00640000},
+                                                           {at + 4, 4, 0x00C80000},
+                                                           {at + 8, 4, 0x012C0000},
+                                                           {at + 12, 4, 0x77}})
+        fields.push_back(f);
+    }
+    expect_effect(kWork, fields);
+  }
   call(kAppear, kWork);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   const port_test::call_words t = calls_of("func_80063BC8")[0].args;
@@ -673,11 +945,25 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   EXPECT_EQ(peek8(kWork + 9), 3u);
 
   poke8(kTalkActive, 1);
+  // The walk off at 512: the move, the collision and the fall onto the
+  // ground at 0, while the talk runs.
+  const std::vector<port_test::expected_call> walk_off = {{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
+                                                          {"func_8004B414", {kWork}},
+                                                          {"func_80048E6C", {kWork}}};
+  expect_calls(walk_off);
+  expect_effect(kWork, {{844, 2, 179}, {22, 2, 0}, {32, 4, 0}, {70, 2, 0}});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek16(kWork + 844), 179u);
   poke8(kTalkActive, 0);
   poke8(kPlayer, 0x01);
+  {
+    std::vector<port_test::expected_call> calls = walk_off;
+    calls.push_back({"func_80042314", {kPlayer}});
+    calls.push_back({"Sce_flag_on", {569u}});
+    expect_calls(calls);
+  }
+  expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {844, 2, 178}, {22, 2, 0}, {70, 2, 0}});
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);

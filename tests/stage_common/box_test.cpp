@@ -7,6 +7,8 @@
 // work release).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -71,6 +73,24 @@ std::ostream& operator<<(std::ostream& os, const rotation& r) {
   return os << r.axis << "(" << r.angle << ", 0x" << std::hex << r.matrix << std::dec << ")";
 }
 
+// The set-up's whole effect on an 80-byte box: drawn with its shadow, the
+// next state, the talk record, the identity matrix (turned by the stand-in
+// only through the calls), the placement's gating flag moved to +68 for the
+// closed kind, grey, the hit words cleared.
+// Each field: offset, width, value.
+std::vector<std::array<uint32_t, 3>> set_up_fields(uint32_t record, bool moves_gate) {
+  std::vector<std::array<uint32_t, 3>> f = {
+      {0, 1, 7},     {8, 1, 1},     {16, 4, record}, {24, 2, 4096}, {26, 2, 0},  {28, 2, 0},
+      {30, 2, 0},    {32, 2, 4096}, {34, 2, 0},      {36, 2, 0},    {38, 2, 0},  {40, 2, 4096},
+      {42, 2, 0},    {44, 4, 0},    {48, 4, 0},      {52, 4, 0},    {64, 4, 0x808080},
+      {72, 4, 0},    {76, 4, 0}};
+  if (moves_gate) {
+    f.push_back({62, 2, 0});
+    f.push_back({68, 4, 0xFFFFFFFD});
+  }
+  return f;
+}
+
 class BoxTest : public port_test::StageLibraryTest {
  protected:
   BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
@@ -115,6 +135,11 @@ class BoxTest : public port_test::StageLibraryTest {
     poke32(kBox + 16, 0x801376B4);
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
+  std::vector<field_value> set_up_effect(uint32_t record, bool moves_gate) {
+    std::vector<field_value> out;
+    for (const auto& f : set_up_fields(record, moves_gate)) out.push_back({f[0], f[1], f[2]});
+    return out;
+  }
 
   std::vector<std::string> order;
   std::vector<rotation> rotations;
@@ -148,6 +173,9 @@ TEST_F(BoxTest, TheSetUpsMoveTheGateFlagBindTheModelAndFaceTheBox) {
     poke8(kBox + 15, 0xFF);
     poke16(kBox + 62, 0xFFFD);
     poke32(kBox + 68, 0x11111111);
+    // The model by the subtype byte, the matrix turned about y.
+    expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {c.angle, kBox + 24}}});
+    expect_effect(kBox, set_up_effect(c.talk_block, c.gate_after != 0x11111111));
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u);
     EXPECT_EQ(peek32(kBox + 68), c.gate_after);
@@ -184,7 +212,21 @@ TEST_F(BoxTest, ABoxHasContentUnlessKindOneItemSixteenGatedTakenOrEmpty) {
     poke32(kBox + 68, c.gate);
     set_flag(600, c.gate_open);
     set_flag(1024 + 5, c.taken);
+    // The gating flag when there is one, then the box's taken flag (1024 +
+    // its number 5) unless the gate is shut (the item is read after them);
+    // nothing for the Box's kind 1 item 16.
+    auto tests = [&](bool skipped) {
+      std::vector<port_test::expected_call> calls;
+      if (skipped) return calls;
+      if (c.gate) calls.push_back({"Sce_flag_test", {c.gate}});
+      if (!c.gate || c.gate_open) calls.push_back({"Sce_flag_test", {1029u}});
+      return calls;
+    };
+    expect_calls(tests(c.kind == 1 && c.item == 16));
+    expect_effect(kBox, {});
     EXPECT_EQ(call(kBoxHasContent, kBox), c.box);
+    expect_calls(tests(false));
+    expect_effect(kBox, {});
     EXPECT_EQ(call(kBox2HasContent, kBox), c.box2);
   }
 }
@@ -220,6 +262,25 @@ TEST_F(BoxTest, TheFramesDrawAndRegisterTheTouchVolumeButNotForTheLid) {
     poke16(kBox + 62, 0x0BAD);
     poke32(kBox + 72, 0x80000001);
     poke32(c.table + 4 * peek8(kBox + c.byte), kRoutine);
+    // The table's routine, the draw-list entry (7) and the touch volume of
+    // the size at the box (the point on the stack), whose hit word is then
+    // cleared; the lid only runs its routine.
+    {
+      const port_test::expected_call routine = {kRoutine, {kBox}};
+      const port_test::expected_call draw = {"func_80051B68", {kBox, 7u, 0u, 0u}};
+      const port_test::expected_call volume = {
+          "func_800341BC",
+          {port_test::any_word, c.size, 0u, 0x8000u, 0xE2u, kBox + 72, 0x4000000u, 0u, 128u}};
+      if (!c.size) {
+        expect_calls({routine});
+        expect_effect(kBox, {});
+      } else {
+        expect_calls(c.entry == kBox2Main
+                         ? std::vector<port_test::expected_call>{draw, routine, volume}
+                         : std::vector<port_test::expected_call>{routine, draw, volume});
+        expect_effect(kBox, {{72, 4, 0}});
+      }
+    }
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(peek32(kBox + 72), c.size ? 0u : 0x80000001u);
@@ -262,6 +323,40 @@ TEST_F(BoxTest, TheWaitingBoxPrefersTalkThenAKnockBackThenANegativeHit) {
     poke8(kBox + 10, 3);
     poke32(kBox + 72, c.hit);
     poke32(kTalkTarget, c.addressed ? kBox : 0);
+    {
+      // The talk (behaviour 1 over the struck one), the knock-back after the
+      // content test (over the hit's sign too), the opening when empty (the
+      // lid from the 80-byte pool's first slot, the box rebound and turned
+      // by +15 = 0, sound 317 at +56), the hit (the next state).
+      const size_t i = size_t(&c - cases);
+      const port_test::expected_call content = {"Sce_flag_test", {1029u}};
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      switch (i) {
+        case 0: fields = {{9, 2, 1}}; break;
+        case 1:
+        case 3:
+          calls = {content};
+          fields = {{9, 1, 2}};
+          break;
+        case 2:
+          calls = {content,
+                   {"func_80031734"},
+                   {"func_8002F9C4", {kWork80, kWork80 + 3}},
+                   {"func_8002F9C4", {kBox, kBox + 3}},
+                   {"RotMatrixY", {0u, kBox + 24}},
+                   {"Sound_call2", {317u, kBox + 56}}};
+          for (const auto& f : set_up_fields(0, false))
+            if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+          fields.push_back({3, 1, 1});
+          fields.push_back({9, 1, 0});
+          break;
+        case 4: fields = {{8, 1, 2}, {9, 1, 0}}; break;
+        default: break;
+      }
+      expect_calls(calls);
+      expect_effect(kBox, fields);
+    }
     EXPECT_EQ(call(kBoxWait, kBox), 0u);
     EXPECT_EQ(u8(8), c.state);
     EXPECT_EQ(u8(9), c.sub);
@@ -283,6 +378,10 @@ TEST_F(BoxTest, TheIdleBox2PrefersANegativeHitToTalk) {
     box(0, 2, 7);
     poke32(kBox + 72, c.hit);
     poke32(kTalkTarget, c.addressed ? kBox : 0);
+    // The state is the frame's only change (from 1).
+    expect_calls({});
+    expect_effect(kBox, c.state == 1 ? std::vector<field_value>{}
+                                     : std::vector<field_value>{{8, 1, c.state}});
     EXPECT_EQ(call(kBox2Idle, kBox), 0u);
     EXPECT_EQ(u8(8), c.state);
   }
@@ -294,6 +393,13 @@ TEST_F(BoxTest, TheClosedBoxRunsItsSubStateThroughTheCopysTables) {
   put_words(kBoxTypes, {kClosedBox, kBoxOpenPose, kBoxLidFly});
   box(0, 2, 7);
   poke32(kTalkTarget, kBox);
+  // The closed box's routine (its wait takes the talk), the draw-list entry
+  // and the touch volume.
+  expect_calls({{kClosedBox, {kBox}},
+                {"func_80051B68", {kBox, 7u, 0u, 0u}},
+                {"func_800341BC",
+                 {port_test::any_word, 40u, 0u, 0x8000u, 2u, kBox + 72, 0x4000000u, 0u, 128u}}});
+  expect_effect(kBox, {{9, 2, 1}});
   EXPECT_EQ(call(kBoxMain, kBox), 0u);
   EXPECT_EQ(u8(9), 1u) << "Box_wait ran";
   EXPECT_TRUE(address_calls.empty());
@@ -332,16 +438,35 @@ TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
       fill(kPlayer, 16, 0xEE);
       poke8(kPlayer + 1096, 0);
       const uint32_t entry = second ? kBox2OpenTalk : kBoxOpenTalk;
+      const uint32_t at = step - kBox;
+      const port_test::expected_call hold = {"func_80042238", {kPlayer}};
       holds = 0;
+      expect_calls({hold});
+      expect_effect(kBox, {});
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 0u) << "waits for the hold";
       holds = 1;
+      expect_calls({hold});
+      expect_effect(kBox, {{at, 1, 1}});
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 1u);
       EXPECT_EQ(peek8(kPlayer + 8), 3u);
       EXPECT_EQ(peek8(kPlayer + 9), 0u);
       EXPECT_EQ(peek32(kPlayer + 12), 0u);
       EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+      {
+        // The content test (the taken flag 1024 + 5; not for the Box's kind
+        // 1 item 16), the case's message, and the taken flag set when given.
+        std::vector<port_test::expected_call> calls;
+        if (second || !(c.kind == 1 && c.item == 16))
+          calls.push_back({"Sce_flag_test", {1029u}});
+        const std::vector<uint32_t>& w = second ? c.box2_call : c.box_call;
+        if (!w.empty() && w[0] == 0) calls.push_back({"func_80063BC8", {kBox + 56, w[1], w[2], w[3]}});
+        if (!w.empty() && w[0] == 1) calls.push_back({"func_8005C150", {w[1], w[2], w[3], w[4]}});
+        if (c.taken) calls.push_back({"Sce_flag_on", {1029u}});
+        expect_calls(calls);
+        expect_effect(kBox, {{at, 1, 2}});
+      }
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 2u);
       std::vector<uint32_t> made;
@@ -358,10 +483,16 @@ TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
       // The end waits for window 0 to close.
       poke32(kTextMask, 0x08000000);
       poke32(kTalkTarget, kBox);
+      expect_calls({});
+      expect_effect(kBox, {});
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 2u);
       poke32(kTextMask, 0x10000000);
       poke8(kPlayer, 0x01);
+      // The player let go; the box back in its wait.
+      expect_calls({{"func_80042314", {kPlayer}}});
+      expect_effect(kBox, second ? std::vector<field_value>{{8, 1, 1}, {9, 1, 0}}
+                                 : std::vector<field_value>{{9, 1, 0}, {10, 1, 0}});
       call(entry, kBox);
       EXPECT_EQ(calls_of("func_80042314").size(), 1u);
       EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -388,7 +519,33 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
     poke8(kBox + 9, 2);
     poke32(kBox + 72, 0x20000000);
     int frames = 0;
+    const int32_t quarter[] = {10, -20, 30, -40, 50, -60, 70, -80};
     while (peek8(kBox + 10) != 3 && frames < 40) {
+      // Frames 1 to 16 pose the box at the turn step and advance it from 60
+      // to 12 (the first also sets the target 12, with sound 316 but for
+      // kind 1); the 17th finds it there.
+      const uint32_t frame = uint32_t(frames) + 1;
+      const uint32_t turn = (59 + frame) & 63;
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      if (frame == 1) {
+        if (kind != 1) calls.push_back({"Sound_call2", {316u, kBox + 56}});
+        for (const auto& f : set_up_fields(0, false))
+          if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+        fields.push_back({10, 1, 2});  // through step 1 into the posing step 2
+        fields.push_back({15, 1, 12});
+      }
+      if (frame <= 16) {
+        calls.push_back({"RotMatrixZ", {quarter[turn & 7], kBox + 24}});
+        calls.push_back({"RotMatrixY", {turn * 64, kBox + 24}});
+        fields.push_back({11, 1, (turn + 1) & 63});
+      } else {
+        fields.push_back({10, 1, 3});
+      }
+      if (frame <= 17) {
+        expect_calls(calls);
+        expect_effect(kBox, fields);
+      }
       call(kBoxSpin, kBox);
       ++frames;
     }
@@ -403,6 +560,11 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
       EXPECT_EQ(rotations[2 * i + 1], (rotation{"Y", int32_t(turn * 64), kBox + 24}));
     }
     EXPECT_EQ(queued_sound_ids(), kind == 1 ? std::vector<uint32_t>{} : std::vector<uint32_t>{316});
+    // Kind 1 shows its message (+14 = 9) at the box.
+    expect_calls(kind == 1 ? std::vector<port_test::expected_call>{{"func_80063BC8",
+                                                                   {kBox + 56, 2u, 0u, 9u}}}
+                           : std::vector<port_test::expected_call>{});
+    expect_effect(kBox, {{10, 1, 4}});
     call(kBoxSpin, kBox);
     EXPECT_EQ(u8(10), 4u);
     const std::vector<port_test::import_call> talks = calls_of("func_80063BC8");
@@ -411,9 +573,13 @@ TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
       EXPECT_EQ(talks[0].args[3], 9u);
     }
     poke32(kTextMask, 0x08000000);
+    expect_calls({});
+    expect_effect(kBox, {});
     call(kBoxSpin, kBox);
     EXPECT_EQ(u8(10), 4u) << "waits for the text";
     poke32(kTextMask, 0);
+    expect_calls({});
+    expect_effect(kBox, {{72, 4, 0}, {9, 1, 0}, {10, 1, 0}});
     call(kBoxSpin, kBox);
     EXPECT_EQ(peek32(kBox + 8), 0x0C000001u) << "back to waiting";
     EXPECT_EQ(peek32(kBox + 72), 0u);
@@ -445,6 +611,20 @@ TEST_F(BoxTest, TheSpinsOtherStepsTurnOrWait) {
     poke8(kBox + 10, c.step);
     poke8(kBox + 15, c.target);
     poke32(kBox + 72, 0x20000000);
+    // Turning: posed at step 60 (a quarter of wobble 4 about z, the step
+    // about y) and the step advanced; at the target the next sub-state; the
+    // kind 1 box's message +14 at the box unless there is none.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{10, 1, c.step_after}};
+    if (c.turn_after != 60) {
+      calls = {{"RotMatrixZ", {50u, kBox + 24}}, {"RotMatrixY", {60u * 64, kBox + 24}}};
+      for (const auto& f : set_up_fields(0, false))
+        if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+      fields.push_back({11, 1, c.turn_after});
+    }
+    if (c.talks) calls.push_back({"func_80063BC8", {kBox + 56, 2u, 0u, c.item}});
+    expect_calls(calls);
+    expect_effect(kBox, fields);
     call(kBoxSpin, kBox);
     EXPECT_EQ(u8(10), c.step_after);
     EXPECT_EQ(u8(11), c.turn_after);
@@ -457,6 +637,13 @@ TEST_F(BoxTest, TheSpinsOtherStepsTurnOrWait) {
 TEST_F(BoxTest, TheOpenBoxWobblesByItsTurn) {
   box(1, 2, 7);
   poke8(kBox + 11, 13);
+  expect_calls({{"RotMatrixZ", {-60, kBox + 24}}, {"RotMatrixY", {13u * 64, kBox + 24}}});
+  {
+    std::vector<field_value> fields;
+    for (const auto& f : set_up_fields(0, false))
+      if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+    expect_effect(kBox, fields);
+  }
   call(kBoxOpenPose, kBox);
   EXPECT_EQ(rotations, (std::vector<rotation>{{"Z", -60, kBox + 24}, {"Y", 13 * 64, kBox + 24}}))
       << "a quarter of wobble 5";
@@ -476,6 +663,22 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
   poke32(kBox + 72, 0x20000001);
   poke8(kBox + 15, 4);
   poke32(kWork960Mask, 0);
+  std::vector<field_value> identity;
+  for (const auto& f : set_up_fields(0, false))
+    if (f[0] >= 24 && f[0] < 56) identity.push_back({f[0], f[1], f[2]});
+  // Struck with nothing to give (kind 1 item 16): the lid from the 80-byte
+  // pool's first slot, the box open, rebound and turned by +15 = 4, sound
+  // 317.
+  expect_calls({{"func_80031734"},
+                {"func_8002F9C4", {kLid, kLid + 3}},
+                {"func_8002F9C4", {kBox, kBox + 3}},
+                {"RotMatrixY", {4u * 64, kBox + 24}},
+                {"Sound_call2", {317u, kBox + 56}}});
+  {
+    std::vector<field_value> fields = identity;
+    fields.push_back({3, 1, 1});
+    expect_effect(kBox, fields);
+  }
   EXPECT_EQ(call(kBoxWait, kBox), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{317});
   EXPECT_EQ(peek8(kLid + 3), 2u);
@@ -495,6 +698,20 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
 
   rotations.clear();
   poke8(kLid + 15, 2);
+  // Thrown: the three parts (kind 1 item 16) in the same frame, 32 up with
+  // the speed then 4 less, the pose by the box's step 60 and its own 2.
+  expect_calls({{"func_80031418"},
+                {"func_80031418"},
+                {"func_80031418"},
+                {"RotMatrixZ", {200u, kLid + 24}},
+                {"RotMatrixY", {2u * 64, kLid + 24}}});
+  {
+    std::vector<field_value> fields = identity;
+    for (const field_value& f : std::vector<field_value>{
+             {9, 1, 2}, {58, 2, uint32_t(-212) & 0xFFFF}, {72, 4, 0xFF2C0000}, {76, 4, 0x1C0000}})
+      fields.push_back(f);
+    expect_effect(kLid, fields);
+  }
   call(kBoxLidFly, kLid);
   EXPECT_EQ(peek8(kLid + 9), 2u);
   EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
@@ -518,8 +735,33 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
   EXPECT_EQ(peek32(kWork960Mask), 0xE0000000u);
 
   int flying = 1;
+  // Each frame the height falls by the speed, the speed by 4 (16.16), from
+  // -212 and 28; until it passes 80 above the box the lid takes its pose
+  // by the box's advancing step (the wobble's angle about z, its own 2
+  // about y); then the box closes (model rebound, matrix reset about x, y
+  // by its step 77, z) and the lid is released.
+  int32_t height = -212 * 65536, speed = 28 * 65536;
+  const int32_t wobble[] = {40, -80, 120, -160, 200, -240, 280, -320};
   while (peek8(kLid) != 0 && flying < 40) {
     EXPECT_EQ(peek_s16(kLid + 58) <= -180, true) << "frame " << flying;
+    height -= speed;
+    speed -= 4 * 65536;
+    const int32_t y = height >> 16;
+    std::vector<field_value> fields = {{58, 2, uint32_t(y) & 0xFFFF},
+                                       {72, 4, uint32_t(height)},
+                                       {76, 4, uint32_t(speed)}};
+    if (y > -180) {
+      expect_calls({{"func_8002F9C4", {kBox, kBox + 3}},
+                    {"RotMatrixX", {0u, kBox + 24}},
+                    {"RotMatrixY", {77u * 64, kBox + 24}},
+                    {"RotMatrixZ", {0u, kBox + 24}},
+                    {"func_80031A4C", {kLid}}});
+      fields.push_back({0, 1, 0});
+    } else {
+      expect_calls({{"RotMatrixZ", {wobble[(60 + flying) & 7], kLid + 24}},
+                    {"RotMatrixY", {2u * 64, kLid + 24}}});
+    }
+    expect_effect(kLid, fields);
     call(kBoxLidFly, kLid);
     ++flying;
   }
@@ -542,6 +784,8 @@ TEST_F(BoxTest, ThePartsSkipAWorkThePoolCannotGive) {
   poke32(kWork960Mask, 0xFFFF3FFF);  // slots 16 and 17... of 16: slots 0..15 hold; two free
   poke32(kWork960Mask, 0x7FFEFFFF & 0xFFFF0000 ? 0xBFFE0000 | 0xFFFF : 0);
   poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
+  expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}});
+  expect_effect(kBox, {});
   call(kBoxInitParts, kBox);
   EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
   EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
@@ -551,6 +795,8 @@ TEST_F(BoxTest, ThePartsSkipAWorkThePoolCannotGive) {
 TEST_F(BoxTest, WithoutAFreeWorkNoLidIsMadeAndTheBoxStaysClosed) {
   box(0, 1, 16);
   poke32(kWork80Mask, 0xFFFFFFFF);
+  expect_calls({{"func_80031734"}});
+  expect_effect(kBox, {});
   EXPECT_EQ(call(kBoxInitWithLid, kBox), 0u);
   EXPECT_EQ(u8(3), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -567,12 +813,17 @@ TEST_F(BoxTest, TheBurstWaitsForAFreeEffectWorkThenReleasesTheBox) {
     poke8(kBox + 8, 2);
     poke32(kWork72Mask, 0xFFFFFFFF);
     poke32(kWork72Mask + 4, 0xFFFFFFFF);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBox, {});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u) << "tries again next frame";
     EXPECT_EQ(peek32(kWork80Pending), 0u);
     poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
     const uint32_t fx = kWork72 + 72 * 63;
     fill(fx, 72, 0);
+    // The burst at the box, then the box released.
+    expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
+    expect_effect(kBox, {{0, 1, 0}});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(peek16(fx + 2), 16768u);
     EXPECT_EQ(peek8(fx + 0), 5u);
@@ -594,6 +845,8 @@ TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
     return a.address == kRoutine ? 7u : 0u;
   };
   poke32(kBox + 72, 0x12345678);
+  expect_calls({{kRoutine, {kBox}}});
+  expect_effect(kBox, {{72, 4, 0}, {76, 4, 0}});
   EXPECT_EQ(call(kHitClear, kBox), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(peek32(kBox + 72), 0u);
@@ -720,6 +973,11 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
     put_words(kBox + 68, {0, 0, 0});
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
+  std::vector<field_value> set_up_effect(uint32_t record, bool moves_gate) {
+    std::vector<field_value> out;
+    for (const auto& f : set_up_fields(record, moves_gate)) out.push_back({f[0], f[1], f[2]});
+    return out;
+  }
 
   const uint32_t kBoxInit, kBoxMain, kBoxVanish, kClosedBox, kBoxWait, kBoxGive, kBoxTurn;
   const uint32_t kBoxInitWithLid, kBoxTurnPose, kBoxLidFly, kBoxHasContent;
@@ -753,6 +1011,9 @@ TEST_P(BoxRowsTest, TheSetUpsTakeThisStagesTalkRecords) {
     poke8(kBox + 15, 0xFF);
     poke16(kBox + 62, 0xFFFD);
     poke32(kBox + 68, 0x11111111);
+    // The model by the subtype byte, the matrix turned about y.
+    expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {c.angle, kBox + 24}}});
+    expect_effect(kBox, set_up_effect(c.record, c.gate_after != 0x11111111));
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u);
     EXPECT_EQ(peek32(kBox + 68), c.gate_after);
@@ -785,8 +1046,22 @@ TEST_P(BoxRowsTest, BothContentTestsByKindItemGateAndTaken) {
     poke32(kBox + 68, c.gate);
     set_flag(600, c.gate_open);
     set_flag(1024 + 5, c.taken);
+    // The gating flag when there is one, then the box's taken flag (1024 +
+    // its number 5) unless the gate is shut (the item is read after them);
+    // nothing for the Box's kind 1 item 16.
+    auto tests = [&](bool skipped) {
+      std::vector<port_test::expected_call> calls;
+      if (skipped) return calls;
+      if (c.gate) calls.push_back({"Sce_flag_test", {c.gate}});
+      if (!c.gate || c.gate_open) calls.push_back({"Sce_flag_test", {1029u}});
+      return calls;
+    };
+    expect_calls(tests(c.kind == 1 && c.item == 16));
+    expect_effect(kBox, {});
     EXPECT_EQ(call(kBoxHasContent, kBox), c.box);
     if (kBox2HasContent) {
+      expect_calls(tests(false));
+      expect_effect(kBox, {});
       EXPECT_EQ(call(kBox2HasContent, kBox), c.box2);
     }
   }
@@ -820,6 +1095,25 @@ TEST_P(BoxRowsTest, TheFramesRunThisStagesTypeAndStateTables) {
     poke32(kBox + 72, 0x80000001);
     put_words(c.table, {0x801E0000, 0x801E0040, 0x801E0080});
     poke32(c.table + 4 * peek8(kBox + c.byte), kRoutine);
+    // The table's routine, the draw-list entry (7) and the touch volume of
+    // the size at the box (the point on the stack), whose hit word is then
+    // cleared; the lid only runs its routine.
+    {
+      const port_test::expected_call routine = {kRoutine, {kBox}};
+      const port_test::expected_call draw = {"func_80051B68", {kBox, 7u, 0u, 0u}};
+      const port_test::expected_call volume = {
+          "func_800341BC",
+          {port_test::any_word, c.size, 0u, 0x8000u, 0xE2u, kBox + 72, 0x4000000u, 0u, 128u}};
+      if (!c.size) {
+        expect_calls({routine});
+        expect_effect(kBox, {});
+      } else {
+        expect_calls(c.entry == kBox2Main
+                         ? std::vector<port_test::expected_call>{draw, routine, volume}
+                         : std::vector<port_test::expected_call>{routine, draw, volume});
+        expect_effect(kBox, {{72, 4, 0}});
+      }
+    }
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(peek32(kBox + 72), c.size ? 0u : 0x80000001u);
@@ -861,6 +1155,43 @@ TEST_P(BoxRowsTest, TheWaitsPreferTalkOrAKnockBackOrANegativeHit) {
     poke8(kBox + 10, 3);
     poke32(kBox + 72, c.hit);
     poke32(kTalkTarget, c.addressed ? kBox : 0);
+    {
+      // What each case's frame does: the Box's talk (behaviour 1 over the
+      // struck one), its knock-back after the content test, its opening
+      // when empty (the lid from the 80-byte pool's first slot, the box
+      // rebound and turned by +15 = 0, sound 317 at +56), its hit (the next
+      // state); Box2's hit (state 3) and talk (state 2).
+      const size_t i = size_t(&c - cases);
+      const port_test::expected_call content = {"Sce_flag_test", {1029u}};
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      switch (i) {
+        case 0: fields = {{9, 2, 1}}; break;
+        case 1:
+          calls = {content};
+          fields = {{9, 1, 2}};
+          break;
+        case 2:
+          calls = {content,
+                   {"func_80031734"},
+                   {"func_8002F9C4", {kWork80, kWork80 + 3}},
+                   {"func_8002F9C4", {kBox, kBox + 3}},
+                   {"RotMatrixY", {0u, kBox + 24}},
+                   {"Sound_call2", {317u, kBox + 56}}};
+          for (const auto& f : set_up_fields(0, false))
+            if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+          fields.push_back({3, 1, 1});
+          fields.push_back({9, 1, 0});
+          break;
+        case 3: fields = {{8, 1, 2}, {9, 1, 0}}; break;
+        case 4: break;
+        case 5: fields = {{8, 1, 3}}; break;
+        case 6: fields = {{8, 1, 2}}; break;
+        default: break;
+      }
+      expect_calls(calls);
+      expect_effect(kBox, fields);
+    }
     EXPECT_EQ(call(c.entry, kBox), 0u);
     EXPECT_EQ(u8(8), c.state);
     if (c.entry == kBoxWait) {
@@ -877,6 +1208,13 @@ TEST_P(BoxRowsTest, TheClosedBoxRunsItsSubStateThroughThisStagesTable) {
   put_words(kBoxTypes, {kClosedBox, kBoxTurnPose, kBoxLidFly});
   box(0, 2, 7);
   poke32(kTalkTarget, kBox);
+  // The closed box's routine (its wait takes the talk), the draw-list entry
+  // and the touch volume.
+  expect_calls({{kClosedBox, {kBox}},
+                {"func_80051B68", {kBox, 7u, 0u, 0u}},
+                {"func_800341BC",
+                 {port_test::any_word, 40u, 0u, 0x8000u, 2u, kBox + 72, 0x4000000u, 0u, 128u}}});
+  expect_effect(kBox, {{9, 2, 1}});
   EXPECT_EQ(call(kBoxMain, kBox), 0u);
   EXPECT_EQ(u8(9), 1u) << "the wait ran";
   EXPECT_TRUE(address_calls.empty());
@@ -894,6 +1232,8 @@ TEST_P(BoxRowsTest, TheStateRoutineRunsTheEntryOfThisStagesTable) {
     box(0, 2, 7);
     poke8(kBox + 8, state);
     const std::vector<uint8_t> before = bytes(kBox, 80);
+    expect_calls({{kRoutine + 0x40 * state, {kBox}}});
+    expect_effect(kBox, {});
     EXPECT_EQ(call(GetParam().state_dispatch, kBox), 0x5Cu);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x40 * state});
     EXPECT_EQ(address_calls[0].args[0], kBox);
@@ -918,13 +1258,25 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
     poke8(kPlayer + 1096, 0);
     const uint32_t entry = second ? kBox2Give : kBoxGive;
     holds = 0;
+    const uint32_t at = step - kBox;
+    const port_test::expected_call hold = {"func_80042238", {kPlayer}};
+    expect_calls({hold});
+    expect_effect(kBox, {});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 0u) << "waits for the hold";
     holds = 1;
+    expect_calls({hold});
+    expect_effect(kBox, {{at, 1, 1}});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 1u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
     EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+    // The content (kind 2: item 7 on list 0 for the Box, 1 for Box2) and
+    // the box's taken flag 1024 + 5.
+    expect_calls({{"Sce_flag_test", {1029u}},
+                  {"func_8005C150", {second ? 1u : 0u, 0u, 7u, 0u}},
+                  {"Sce_flag_on", {1029u}}});
+    expect_effect(kBox, {{at, 1, 2}});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 2u);
     ASSERT_EQ(calls_of("func_8005C150").size(), 1u);
@@ -933,11 +1285,17 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
               (std::vector<uint32_t>{second ? 1u : 0u, 0, 7, 0}));
     EXPECT_TRUE(flag(1024 + 5));
     poke32(kTextMask, 0x08000000);
+    expect_calls({});
+    expect_effect(kBox, {});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 2u);
     poke32(kTextMask, 0x10000000);
     poke32(kTalkTarget, kBox);
     poke8(kPlayer, 0x01);
+    // The player let go; the box back in its wait.
+    expect_calls({{"func_80042314", {kPlayer}}});
+    expect_effect(kBox, second ? std::vector<field_value>{{8, 1, 1}, {9, 1, 0}}
+                               : std::vector<field_value>{{9, 1, 0}, {10, 1, 0}});
     call(entry, kBox);
     EXPECT_EQ(calls_of("func_80042314").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -953,7 +1311,34 @@ TEST_P(BoxRowsTest, TheTurnStepsAQuarterTurnByThisStagesTiltTable) {
   poke8(kBox + 9, 2);
   poke32(kBox + 72, 0x20000000);
   int frames = 0;
+  const int32_t quarter[] = {10, -20, 30, -40, 50, -60, 70, -80};
   while (peek8(kBox + 10) != 3 && frames < 40) {
+    // Frames 1 to 16 pose the box at the turn step (the wobble's quarter
+    // about z, the step about y) and advance the step from 60 to 12 (the
+    // first also sounds 316 and sets the target 12); the 17th finds it
+    // there.
+    const uint32_t frame = uint32_t(frames) + 1;
+    const uint32_t turn = (59 + frame) & 63;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    if (frame == 1) {
+      calls.push_back({"Sound_call2", {316u, kBox + 56}});
+      for (const auto& f : set_up_fields(0, false))
+        if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+      fields.push_back({10, 1, 2});  // through step 1 into the posing step 2
+      fields.push_back({15, 1, 12});
+    }
+    if (frame <= 16) {
+      calls.push_back({"RotMatrixZ", {quarter[turn & 7], kBox + 24}});
+      calls.push_back({"RotMatrixY", {turn * 64, kBox + 24}});
+      fields.push_back({11, 1, (turn + 1) & 63});
+    } else {
+      fields.push_back({10, 1, 3});
+    }
+    if (frame <= 17) {
+      expect_calls(calls);
+      expect_effect(kBox, fields);
+    }
     call(kBoxTurn, kBox);
     ++frames;
   }
@@ -971,6 +1356,13 @@ TEST_P(BoxRowsTest, TheTurnStepsAQuarterTurnByThisStagesTiltTable) {
   rotations.clear();
   box(1, 2, 7);
   poke8(kBox + 11, 13);
+  expect_calls({{"RotMatrixZ", {-60, kBox + 24}}, {"RotMatrixY", {13u * 64, kBox + 24}}});
+  {
+    std::vector<field_value> fields;
+    for (const auto& f : set_up_fields(0, false))
+      if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
+    expect_effect(kBox, fields);
+  }
   call(kBoxTurnPose, kBox);
   EXPECT_EQ(rotations, (std::vector<rotation>{{"Z", -60, kBox + 24}, {"Y", 13 * 64, kBox + 24}}));
 }
@@ -982,12 +1374,42 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
   poke32(kBox + 72, 0x20000001);
   poke8(kBox + 15, 4);
   poke32(kWork960Mask, 0);
+  std::vector<field_value> identity;
+  for (const auto& f : set_up_fields(0, false))
+    if (f[0] >= 24 && f[0] < 56) identity.push_back({f[0], f[1], f[2]});
+  // Struck with nothing to give (kind 1 item 16): the lid from the 80-byte
+  // pool's first slot, the box open, rebound and turned by +15 = 4, sound
+  // 317.
+  expect_calls({{"func_80031734"},
+                {"func_8002F9C4", {kLid, kLid + 3}},
+                {"func_8002F9C4", {kBox, kBox + 3}},
+                {"RotMatrixY", {4u * 64, kBox + 24}},
+                {"Sound_call2", {317u, kBox + 56}}});
+  {
+    std::vector<field_value> fields = identity;
+    fields.push_back({3, 1, 1});
+    expect_effect(kBox, fields);
+  }
   EXPECT_EQ(call(kBoxWait, kBox), 0u);
   EXPECT_EQ(peek8(kLid + 3), 2u);
   EXPECT_EQ(peek32(kLid + 68), kBox);
   EXPECT_EQ(peek_s16(kLid + 58), -180);
   EXPECT_EQ(u8(3), 1u) << "the box is open";
   poke8(kLid + 15, 2);
+  // Thrown: the three parts (kind 1 item 16) in the same frame, 32 up with
+  // the speed then 4 less, the pose by the box's step 60 and its own 2.
+  expect_calls({{"func_80031418"},
+                {"func_80031418"},
+                {"func_80031418"},
+                {"RotMatrixZ", {200u, kLid + 24}},
+                {"RotMatrixY", {2u * 64, kLid + 24}}});
+  {
+    std::vector<field_value> fields = identity;
+    for (const field_value& f : std::vector<field_value>{
+             {9, 1, 2}, {58, 2, uint32_t(-212) & 0xFFFF}, {72, 4, 0xFF2C0000}, {76, 4, 0x1C0000}})
+      fields.push_back(f);
+    expect_effect(kLid, fields);
+  }
   call(kBoxLidFly, kLid);
   EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
   const uint32_t facings[] = {0, 1536, 3072};
@@ -1001,6 +1423,8 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
   if (kBox2InitParts) {
     box(0, 1, 16);
     poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
+    expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}});
+    expect_effect(kBox, {});
     call(kBox2InitParts, kBox);
     EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
     EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
@@ -1010,6 +1434,8 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
   box(0, 1, 16);
   import_calls.clear();
   poke32(kWork80Mask, 0xFFFFFFFF);
+  expect_calls({{"func_80031734"}});
+  expect_effect(kBox, {});
   EXPECT_EQ(call(kBoxInitWithLid, kBox), 0u);
   EXPECT_EQ(u8(3), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
@@ -1025,12 +1451,17 @@ TEST_P(BoxRowsTest, BothBurstsWaitForAFreeEffectWorkThenReleaseTheBox) {
     poke8(kBox + 8, 2);
     poke32(kWork72Mask, 0xFFFFFFFF);
     poke32(kWork72Mask + 4, 0xFFFFFFFF);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kBox, {});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(u8(0), 7u) << "tries again next frame";
     EXPECT_EQ(peek32(kWork80Pending), 0u);
     poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
     const uint32_t fx = kWork72 + 72 * 63;
     fill(fx, 72, 0);
+    // The burst at the box, then the box released.
+    expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
+    expect_effect(kBox, {{0, 1, 0}});
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(peek16(fx + 2), 16768u);
     EXPECT_EQ(peek_s16(fx + 56), 100);

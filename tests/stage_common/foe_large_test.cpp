@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,75 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     also_writes_works_listed(kWork + 896, 1);  // the object it carries and throws
   }
+  // What the start-up writes on a zero-filled work of class 3 (5 hit
+  // points): drawn or not, the variant's low nibble, mode 1 and the
+  // sub-state, steps and placement byte cleared but for its high nibble,
+  // the hit points, scale 512, grey, the flags, the timers, meter and hit
+  // words cleared, the range 0x7FFFFFFF; unless it keeps its place, the
+  // angles cleared with the placement's facing and the ground's height.
+  static std::vector<field_value> init_fields(uint32_t drawn, uint32_t variant, uint32_t sub,
+                                              uint32_t flags, uint32_t byte12, uint32_t byte13,
+                                              bool placed, uint32_t facing) {
+    std::vector<field_value> f = {
+        {0, 1, drawn},     {3, 1, variant},   {8, 1, 1},          {9, 1, sub},
+        {10, 2, 0},        {12, 1, byte12},   {13, 1, byte13},    {100, 4, 0},
+        {110, 2, 5},       {120, 4, 0},       {176, 2, 5},        {178, 2, 5},
+        {344, 2, 512},     {346, 2, 512},     {348, 2, 512},      {350, 2, 0x4210},
+        {840, 2, flags},   {844, 4, 0},       {848, 4, 0},        {860, 4, 0},
+        {864, 4, 0},       {892, 4, 0x7FFFFFFF}};
+    if (placed)
+      f.insert(f.end(), {{22, 2, uint32_t(kGround)}, {32, 4, uint32_t(kGround) << 16},
+                         {84, 2, 0}, {86, 2, facing}, {88, 2, 0}});
+    return f;
+  }
+  // The start-up's calls: the model, the hit record (kind 0, size -96), the
+  // ground unless it keeps its place, the start animation.
+  static std::vector<port_test::expected_call> init_calls(bool placed, uint32_t anim) {
+    std::vector<port_test::expected_call> c = {{"func_8002F9C4", {kWork, 0}},
+                                               {"func_80036478", {kWork + 876, 0, uint32_t(-96)}}};
+    if (placed) c.push_back({"func_80048E6C", {kWork}});
+    c.push_back({"func_800322A8", {kWork, anim, 0}});
+    return c;
+  }
+  // A frame of a timed step that makes no calls: while the timer +844 is t
+  // at or above `last` it falls by `by`; the frame that finds it below
+  // writes `end` instead.
+  std::function<void()> counting(int16_t last, int16_t by, std::vector<field_value> end,
+                                 std::vector<port_test::expected_call> end_calls = {}) {
+    return [this, last, by, end, end_calls]() {
+      const int16_t t = int16_t(peek16(kWork + 844));
+      if (t >= last) {
+        expect_calls({});
+        expect_effect(kWork, {{844, 2, uint16_t(t - by)}});
+      } else {
+        expect_calls(end_calls);
+        expect_effect(kWork, end);
+      }
+    };
+  }
+  // A pop-up's frame after its throw: the wait (step 2), then the sinking by
+  // 8 (both heights, step 3) to hiding again, undrawn.
+  void sinking_frame() {
+    const uint32_t step = peek8(kWork + 10), y = (peek16(kWork + 22) + 8) & 0xFFFF;
+    const int16_t t = int16_t(peek16(kWork + 844));
+    expect_calls({});
+    if (step == 2 && t >= 1)
+      expect_effect(kWork, {{844, 2, uint16_t(t - 1)}});
+    else if (step == 2)
+      expect_effect(kWork, {{10, 1, 3}, {22, 2, y}, {32, 4, y << 16}, {172, 1, 17},
+                            {844, 2, 7}});
+    else if (t >= 1)
+      expect_effect(kWork, {{22, 2, y}, {32, 4, y << 16}, {844, 2, uint16_t(t - 1)}});
+    else
+      expect_effect(kWork, {{0, 1, peek8(kWork) & ~2u}, {9, 1, 15}, {10, 2, 0}, {13, 1, 1},
+                            {844, 2, 0xFFFF}});
+  }
+  // The ground step's calls at forward speed `f`: the move, the map, the
+  // ground under it.
+  static std::vector<port_test::expected_call> ground_step(uint32_t f) {
+    return {{"func_8002FEA4", {kWork, f, 0, 0}}, {"func_8004B414", {kWork}},
+            {"func_80048E6C", {kWork}}};
+  }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -101,10 +172,14 @@ class FoeLargeTest : public port_test::StageLibraryTest,
   }
   // Runs `entry` until the step or sub-state leaves the given pair or the
   // done bit is set; the frames it took.
-  int run_while(uint32_t entry, uint32_t sub, uint32_t step, int limit = 500) {
+  // `state_frame`, when given, states each frame's calls and effect before
+  // it runs.
+  int run_while(uint32_t entry, uint32_t sub, uint32_t step, int limit = 500,
+                const std::function<void()>& state_frame = nullptr) {
     int frames = 0;
     while (peek8(kWork + 9) == sub && peek8(kWork + 10) == step && !(peek16(kWork + 840) & 1) &&
            frames < limit) {
+      if (state_frame) state_frame();
       call(entry, kWork);
       ++frames;
     }
@@ -143,6 +218,9 @@ TEST_P(FoeLargeTest, StartsInItsSixVariants) {
     poke16(kWork + 86, 9);
     poke16(kWork + 22, 300);
     poke8(kWork + 10, 4);
+    expect_calls(init_calls(c.v != 5, c.anim));
+    expect_effect(kWork, init_fields(c.drawn ? 2 : 0, 3, c.sub, c.flags, 0, c.v == 4 ? 0 : 9,
+                                     c.v != 5, 5u << 9));
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
@@ -182,6 +260,13 @@ TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
     poke8(kWork + 12, 0x32);
     put_words(kWork + 20, {0x00000040, 0x00000070});
     object = free_work;
+    std::vector<port_test::expected_call> calls = init_calls(true, 0);
+    calls.push_back({"func_80031518"});
+    expect_calls(calls);
+    std::vector<field_value> fields =
+        init_fields(2, 0, 0, 14, free_work ? 0x30 : 0, 0, true, 2u << 9);
+    fields.push_back({896, 4, free_work});
+    expect_effect(kWork, fields);
     call(kInit, kWork);
     EXPECT_EQ(peek32(kWork + 896), free_work);
     EXPECT_EQ(peek16(kWork + 86), 2u << 9);
@@ -229,6 +314,17 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
     poke8(kWork + 13, c.repeat);
     poke16(kWork + 840, 0x0F | (c.noticed ? 0x10 : 0));
     poke16(kWork + 102, 77);
+    // The sub-state's routine, then the next chosen: done and, for the dying
+    // state, no damage step; the reactions' facing step 128, the walk's turn
+    // straight on (the row's first weight); a repeat counted down.
+    expect_calls({{kRoutine, {kWork}}});
+    std::vector<field_value> fields = {
+        {9, 1, c.next}, {10, 2, 0},
+        {840, 2, (c.next == 8 ? 0x0Au : 0x0Eu) | (c.noticed ? 0x10u : 0u)}};
+    if (c.next == 5) fields.push_back({102, 2, 128});
+    if (c.next == 1) fields.push_back({102, 2, 0});
+    if (c.repeat) fields.push_back({13, 1, c.repeat - 1});
+    expect_effect(kWork, fields);
     call(kAct, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -247,6 +343,8 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
   // The dying state's end releases the work.
   poke8(kWork + 9, 8);
   poke16(kWork + 840, 0x01);
+  expect_calls({{kRoutine, {kWork}}, {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{10, 2, 0}, {840, 2, 0}});
   call(kAct, kWork);
   EXPECT_EQ(calls_of("func_80031824").size(), 1u);
 }
@@ -260,9 +358,13 @@ TEST_P(FoeLargeTest, CarriesItsObjectAndDecays) {
   put_words(kWork + 20, {0x02000100, 0x00000300});
   poke16(kWork + 850, 3);
   poke8(kObject + 8, 4);
+  expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {{850, 2, 2}});
   call(kAct, kWork);
   expect_svector(kObject + 20, 0x100, 0x200 - 100, 0x300);
   EXPECT_EQ(peek16(kWork + 850), 2u);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kRemove, kWork);
   EXPECT_EQ(peek8(kObject + 8), 0u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
@@ -291,6 +393,11 @@ TEST_P(FoeLargeTest, TheTurnWeightsPickTheWalk) {
     poke8(kWork + 10, 5);
     poke16(kWork + 102, 99);
     poke16(kWork + 844, 0);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.sub},
+                          {10, 1, c.sub != 1 ? 0u : 5u},
+                          {102, 2, uint32_t(c.step) & 0xFFFF},
+                          {844, 2, c.sub == 4 ? 64u : 0u}});
     call(kPickTurn, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.step);
@@ -312,12 +419,16 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   poke16(kWork + 840, 0x0E);
   poke8(kWork + 9, 1);
   poke32(kWork + 860, 0x00000004);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0u);
   EXPECT_EQ(peek16(kWork + 850), 0u);
 
   poke16(kWork + 840, 0x06);
   poke32(kWork + 860, 0x08000004);
+  expect_calls({});
+  expect_effect(kWork, {{350, 2, 0x7FFF}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
   EXPECT_EQ(peek16(kWork + 850), 0u);
@@ -327,6 +438,9 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   for (int32_t blow = 1; blow <= 2; ++blow) {
     poke16(kWork + 350, 0);
     poke8(kWork + 9, 1);
+    // Standing on the ground with the meter below 10: a flinch.
+    expect_calls({{"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{9, 1, 9}, {10, 2, 0}, {350, 2, 0x7FFF}, {850, 2, uint32_t(4 * blow)}});
     call(kDamage, kWork);
     EXPECT_EQ(peek8(kWork + 9), 9u) << blow;
     EXPECT_EQ(peek_s16(kWork + 850), 4 * blow);
@@ -334,6 +448,10 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   }
   poke32(kWork + 860, 0x08000002);
   poke8(kWork + 9, 1);
+  // The push's heading (0) from a zero vector in the routine's frame, along
+  // the facing: a hop forward.
+  expect_calls({{"func_80031198", {port_test::any_word, kWork + 868}}});
+  expect_effect(kWork, {{9, 1, 10}, {10, 2, 0}, {86, 2, 0}, {350, 2, 0x7FFF}, {850, 2, 0}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 9), 10u) << "the meter reached 10: knocked along the push";
   EXPECT_EQ(peek16(kWork + 850), 0u);
@@ -364,6 +482,14 @@ TEST_P(FoeLargeTest, KnockBacksFaceTheAttacker) {
     poke16(kWork + 10, 0x0202);
     heading = c.k;
     import_calls.clear();
+    // The ground is asked for only while a flinch is still possible.
+    std::vector<port_test::expected_call> calls;
+    if (!(c.hit & 0x20000000)) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_80031198",
+                     {c.point ? port_test::expected_word(kWork + 20) : port_test::any_word, kWork + 868}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.sub}, {10, 2, 0}, {86, 2, c.heading}, {350, 2, 0x7FFF},
+                          {850, 2, 0}});
     call(kDamage, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
@@ -386,6 +512,11 @@ TEST_P(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
   poke16(kWork + 840, 0x06);
   poke32(kWork + 860, 0x08000001);
   poke8(kWork + 874, 1);
+  // The class's stagger value (10) fills the meter: knocked back toward the
+  // point's heading (0), facing it.
+  expect_calls({{"func_80031198", {kWork + 20, kWork + 868}}});
+  expect_effect(kWork, {{9, 1, 11}, {10, 2, 0}, {86, 2, 0}, {350, 2, 0x7FFF}, {840, 2, 0x0A},
+                        {850, 2, 0}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 840), 0x0Au);
   EXPECT_TRUE(peek8(kWork + 9) == 10 || peek8(kWork + 9) == 11);
@@ -399,6 +530,8 @@ TEST_P(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
 // hit word cleared.
 TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
   poke16(0x800C1B60, 5);
+  expect_calls({{"func_8010D400", {kWork}}});
+  expect_effect(kWork, {});
   call(kFrame, kWork);
   EXPECT_EQ(calls_of("func_8010D400").size(), 1u);
   EXPECT_TRUE(called().empty());
@@ -418,6 +551,19 @@ TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
     poke8(kWork + 172, 4);  // the mode asks for animation 4
     return 0u;
   };
+  expect_calls({{"rand"},
+                {kRoutine, {kWork}},
+                {"func_800322A8", {kWork, 4, 0}},
+                {"func_8002C8CC", {kWork, 48, 512, 0}},
+                {"func_800341BC",
+                 {kWork + 852, 40, 0, 0x8000, 0x21, kWork + 860, 0x4000014, 0x800000, 128}}});
+  // The frame's start kept (the place at +44), the animation asked for and
+  // the last one, the random word, grey, the volume's block 40 higher and the
+  // hit word cleared.
+  expect_effect(kWork, {{44, 2, 0x10}, {46, 2, 0x64}, {48, 2, 0xFFF0}, {50, 2, 5},
+                        {172, 1, 4}, {173, 1, 9}, {350, 2, 0x4210}, {842, 2, 0x1234},
+                        {852, 2, 0x10}, {854, 2, 0x64 - 40}, {856, 2, 0xFFF0}, {858, 2, 5},
+                        {860, 4, 0}});
   call(kFrame, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(peek16(kWork + 842), 0x1234u);
@@ -434,6 +580,8 @@ TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
   import_calls.clear();
   poke16(kWork + 840, 0x20);
   poke8(kWork + 172, 4);
+  expect_calls({{"rand"}, {kRoutine, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{173, 1, 4}});
   call(kFrame, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
@@ -461,6 +609,19 @@ TEST_P(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
     poke16(kWork + 102, 10);
     ground = kGround + c.drop;
     contacts = {c.contact};
+    expect_calls(ground_step(48));
+    // The timer counts, the step turns by 10 and walks at 48; a ledge puts
+    // the place back at the frame's start (x 7, y 1000, z 9 and its 16.16
+    // words) and starts the ledge jump.
+    std::vector<field_value> fields = {{86, 2, c.heading}, {844, 2, 29}};
+    if (c.sub == 12)
+      fields.insert(fields.end(), {{9, 1, 12}, {10, 2, 0}, {20, 2, 7}, {22, 2, uint32_t(kGround)},
+                                   {24, 2, 9}, {26, 2, 0}, {28, 4, 0x70000},
+                                   {32, 4, 0x3E80000}, {36, 4, 0x90000}, {40, 4, 0}});
+    else
+      fields.insert(fields.end(), {{22, 2, uint32_t(kGround + c.drop)},
+                                   {32, 4, uint32_t(kGround + c.drop) << 16}});
+    expect_effect(kWork, fields);
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
@@ -480,6 +641,10 @@ TEST_P(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
 // or at the range's edge it turns and moves on.
 TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
   state(2, 0);
+  // Step 0 sets its turn step, speed, range and animation; unnoticed, done.
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 8}, {102, 2, 16}, {172, 1, 2}, {840, 2, 1},
+                        {892, 4, 0x8000}});
   call(kChase, kWork);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
@@ -506,6 +671,30 @@ TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
     behind = c.behind;
     turn = uint32_t(c.o);
     import_calls.clear();
+    // The behind test (the player's point and heading, half a turn, the
+    // 16.16 place, the facing 0, a quarter turn); then the turn toward the
+    // player at step 16; an attack or the ground step at 128.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031E60", {0x800B51CC, port_test::any_word, 2048, kWork + 28, 0, 1024}}};
+    const uint32_t range = c.carrying ? 0x80000 : 0x8000;
+    std::vector<field_value> fields = {{68, 2, 8}, {892, 4, range}};
+    if (c.sub == 5) {
+      fields.insert(fields.end(), {{9, 1, 5}, {10, 2, 0}, {102, 2, 128}, {172, 1, 44}});
+    } else {
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 16}});
+      fields.push_back({102, 2, 16});
+      if (c.sub == 2) {
+        for (const auto& g : ground_step(128)) calls.push_back(g);
+        fields.insert(fields.end(), {{10, 1, 1}, {86, 2, uint32_t(c.o) & 0xFFF},
+                                     {172, 1, c.carrying ? 9u : 2u},
+                                     {22, 2, uint32_t(kGround)},
+                                     {32, 4, uint32_t(kGround) << 16}});
+      } else {
+        fields.insert(fields.end(), {{9, 1, c.sub}, {10, 2, 0}, {172, 1, 44}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kChase, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     if (c.sub == 2) {
@@ -539,6 +728,19 @@ TEST_P(FoeLargeTest, TheFleeHopsNowAndThen) {
     poke16(kWork + 46, uint32_t(kGround));
     turn = 30;
     contacts = {c.contact};
+    // Not close enough to attack: the turn away from the player by 30 and
+    // the ground step at 192; a wall turns it about, a clear step in 512
+    // hops forward.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}},
+        {"func_80031BEC", {0x800B51C4, kWork + 20, 0, 0}}};
+    for (const auto& g : ground_step(192)) calls.push_back(g);
+    std::vector<field_value> fields = {{22, 2, uint32_t(kGround)},
+                                       {32, 4, uint32_t(kGround) << 16},
+                                       {86, 2, c.contact ? 0x81Eu : 30u}};
+    if (c.sub == 10) fields.insert(fields.end(), {{9, 1, 10}, {10, 2, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kFlee, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 192u);
@@ -550,13 +752,18 @@ TEST_P(FoeLargeTest, TheFleeHopsNowAndThen) {
 TEST_P(FoeLargeTest, TheBusyPauseHasThreeParts) {
   poke16(kWork + 842, 0x25);
   state(13, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 12}, {844, 2, 13}, {848, 2, 0}});
   call(kBusy, kWork);
   EXPECT_EQ(peek8(kWork + 172), 12u);
-  EXPECT_EQ(run_while(kBusy, 13, 1), 14);
+  EXPECT_EQ(run_while(kBusy, 13, 1, 500,
+                      counting(1, 1, {{10, 1, 2}, {172, 1, 13}, {844, 2, 5 + 7}})),
+            14);
   EXPECT_EQ(peek8(kWork + 172), 13u);
-  EXPECT_EQ(run_while(kBusy, 13, 2), 5 + 8);
+  EXPECT_EQ(run_while(kBusy, 13, 2, 500, counting(1, 1, {{10, 1, 3}, {172, 1, 14}, {844, 2, 6}})),
+            5 + 8);
   EXPECT_EQ(peek8(kWork + 172), 14u);
-  EXPECT_EQ(run_while(kBusy, 13, 3), 7);
+  EXPECT_EQ(run_while(kBusy, 13, 3, 500, counting(1, 1, {{840, 2, 1}, {844, 2, 0xFFFF}})), 7);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 
   fill(kWork, 960, 0);
@@ -564,6 +771,8 @@ TEST_P(FoeLargeTest, TheBusyPauseHasThreeParts) {
   poke16(kWork + 844, 20);
   poke8(kWork + 13, 3);
   poke16(kWork + 840, 0x10);
+  expect_calls({});
+  expect_effect(kWork, {{13, 1, 0}, {840, 2, 0x11}, {844, 2, 19}});
   call(kBusy, kWork);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
   EXPECT_EQ(peek8(kWork + 13), 0u);
@@ -585,15 +794,47 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
     poke8(kWork + 12, 0x10);
     poke32(kWork + 896, kObject);
     poke8(kObject + 8, 4);
+    const port_test::expected_call map{"func_8004B414", {kWork}};
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, 1}, {68, 2, 8}, {70, 2, uint32_t(-14) & 0xFFFF}, {172, 1, 16},
+                          {844, 2, 4}, {848, 2, 0}});
     call(kLedgeJump, kWork);
     EXPECT_EQ(peek8(kWork + 172), 16u);
-    EXPECT_EQ(run_while(kLedgeJump, 12, 1), 5);
+    // The take-off: the first airborne move with m = 14 (rising 16 - 28).
+    EXPECT_EQ(run_while(kLedgeJump, 12, 1, 500,
+                        counting(1, 1,
+                                 {{10, 1, 2}, {70, 2, uint32_t(-12) & 0xFFFF}, {172, 1, 17},
+                                  {844, 2, 13}},
+                                 {{"func_8002FEA4", {kWork, 128, uint32_t(-12 * 16), 0}}, map})),
+              5);
     EXPECT_EQ(peek8(kWork + 172), 17u);
     // 14 rising and slowing frames, then falling.
     contacts = std::deque<uint32_t>(16, 0);
     contacts.push_back(0x1000);
-    while (peek8(kWork + 10) != 4 && peek8(kWork + 10) != 5 && calls_of("func_8002FEA4").size() < 40)
+    while (peek8(kWork + 10) != 4 && peek8(kWork + 10) != 5 && calls_of("func_8002FEA4").size() < 40) {
+      // The airborne move with m: rising 16 - 2m; forward while the arc's
+      // timer runs, then m = -1 and falling on; a landing ends it.
+      const uint32_t step = peek8(kWork + 10);
+      const int16_t t = int16_t(peek16(kWork + 844));
+      const bool forward = step == 2 && t >= 1;
+      const int32_t m = step == 2 && t < 1 ? -1 : t;
+      std::vector<field_value> fields = {{70, 2, uint32_t(16 - 2 * m) & 0xFFFF}};
+      if (step == 2 && t < 1)
+        fields.insert(fields.end(), {{10, 1, 3}, {68, 2, 0}, {844, 2, uint16_t(-2)}});
+      else
+        fields.push_back({844, 2, uint16_t(t - 1)});
+      if (!contacts.empty() && (contacts.front() & 0x1000)) {
+        fields.back() = {844, 2, random & 15 ? 7u : 14u};
+        fields.insert(fields.end(), {{10, 1, random & 15 ? 5u : 4u},
+                                     {172, 1, random & 15 ? 19u : 20u}});
+        if (!(random & 15)) fields.insert(fields.end(), {{12, 1, 0}, {272, 1, 7}});
+      }
+      expect_calls({{"func_8002FEA4",
+                     {kWork, forward ? 128u : 0u, uint32_t((16 - 2 * m) * 16), 0}},
+                    map});
+      expect_effect(kWork, fields);
       call(kLedgeJump, kWork);
+    }
     std::vector<uint32_t> forward, climb;
     for (const port_test::import_call& c : calls_of("func_8002FEA4")) {
       forward.push_back(c.args[1]);
@@ -627,6 +868,8 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
   poke16(kWork + 68, 8);
   poke16(kWork + 844, 10);
   contacts = {0x200};
+  expect_calls({{"func_8002FEA4", {kWork, 128, uint32_t(-4 * 16), 0}}, {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{68, 2, 0}, {70, 2, uint32_t(-4) & 0xFFFF}, {844, 2, 9}});
   call(kLedgeJump, kWork);
   EXPECT_EQ(peek16(kWork + 68), 0u);
 }
@@ -641,14 +884,19 @@ TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
   poke8(kObject + 8, 4);
   poke16(kWork + 86, 0x234);
   state(6, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 48}, {844, 2, 14}, {848, 2, 0}});
   call(kThrow, kWork);
   EXPECT_EQ(peek8(kWork + 172), 48u);
-  EXPECT_EQ(run_while(kThrow, 6, 1), 15);
+  // The frame the timer runs out lets the object go: nothing carried, 7
+  // frames more.
+  EXPECT_EQ(run_while(kThrow, 6, 1, 500, counting(1, 1, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}})),
+            15);
   EXPECT_EQ(peek8(kObject + 8), 0u);
   EXPECT_EQ(peek16(kObject + 100), 0x234u);
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{32, 16}));
   EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(run_while(kThrow, 6, 2), 8);
+  EXPECT_EQ(run_while(kThrow, 6, 2, 500, counting(1, 1, {{840, 2, 1}, {844, 2, 0xFFFF}})), 8);
 }
 
 // The leap: crouch, then 15 forward with the class's power; touching the
@@ -656,19 +904,34 @@ TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
 // to a stop, held back at a ledge.
 TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
   state(7, 0);
+  const port_test::expected_call map{"func_8004B414", {kWork}};
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 21}, {844, 2, 14}});
   call(kLeap, kWork);
-  EXPECT_EQ(run_while(kLeap, 7, 1), 15);
+  // The crouch's end: the leap at 15 with the class's power 20, its first
+  // airborne frame (timer 14, rising 32 - 4 * 14).
+  EXPECT_EQ(run_while(kLeap, 7, 1, 500,
+                      counting(1, 1,
+                               {{10, 1, 2}, {68, 2, 15}, {70, 2, uint32_t(-24) & 0xFFFF},
+                                {172, 1, 24}, {844, 2, 14}, {848, 2, 20}},
+                               {{"func_8002FEA4", {kWork, 15 * 16, uint32_t(-24 * 16), 0}}, map})),
+            15);
   EXPECT_EQ(peek8(kWork + 172), 24u);
   EXPECT_EQ(peek16(kWork + 848), 20u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 15u * 16);
   EXPECT_EQ(int32_t(calls_of("func_8002FEA4").back().args[2]), (32 - 56) * 16);
   poke32(kWork + 860, 0x2000000);
+  expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(-20 * 16), 0}}, map});
+  expect_effect(kWork, {{68, 2, 0}, {70, 2, uint32_t(-20) & 0xFFFF}, {844, 2, 13}, {848, 2, 0}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 848), 0u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 0u);
   poke32(kWork + 860, 0);
   contacts = {0x1000};
+  expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(-16 * 16), 0}}, map});
+  expect_effect(kWork, {{10, 1, 3}, {70, 2, uint32_t(-16) & 0xFFFF}, {172, 1, 23}, {844, 2, 15},
+                        {848, 2, 0}});
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 172), 23u);
@@ -677,6 +940,11 @@ TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
   put_words(kWork + 44, {0x03E80001, 0});
   poke16(kWork + 20, 9);
   ground = kGround + 17;
+  expect_calls({{"func_8002FEA4", {kWork, 4 * 16, 0, 0}}, map, {"func_80048E6C", {kWork}}});
+  // Sliding on at 4; the ledge puts the place back at the frame's start.
+  expect_effect(kWork, {{20, 2, 1}, {22, 2, uint32_t(kGround)}, {24, 2, 0}, {26, 2, 0},
+                        {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}, {68, 2, 4},
+                        {844, 2, 14}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 68), 4u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 4u * 16);
@@ -688,17 +956,32 @@ TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
 TEST_P(FoeLargeTest, TheFlinchLastsFivePlusFive) {
   poke16(kWork + 840, 0x0E);
   state(9, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 32}, {272, 1, 7}, {840, 2, 0x06}, {844, 2, 8},
+                        {848, 2, 0}});
   call(kFlinch, kWork);
   EXPECT_EQ(peek16(kWork + 840), 0x06u);
   EXPECT_EQ(peek8(kWork + 272), 7u);
   int frames = 0;
+  // The first phase falls by 2 from 8; at 0 the second begins at 9.
+  const auto first_phase = counting(1, 2, {{172, 1, 8}, {272, 1, 6}, {844, 2, 9}});
   while (peek8(kWork + 272) == 7 && frames < 50) {
+    first_phase();
     call(kFlinch, kWork);
     ++frames;
   }
   EXPECT_EQ(frames, 5);
   EXPECT_EQ(peek8(kWork + 172), 8u);
-  EXPECT_EQ(run_while(kFlinch, 9, 1), 5);
+  // The second falls by 2 from 9: below 0 it is done, reactions back.
+  EXPECT_EQ(run_while(kFlinch, 9, 1, 500, [this]() {
+              const int16_t t = int16_t(peek16(kWork + 844));
+              expect_calls({});
+              if (t >= 2)
+                expect_effect(kWork, {{844, 2, uint16_t(t - 2)}});
+              else
+                expect_effect(kWork, {{840, 2, 0x0F}, {844, 2, uint16_t(t - 2)}});
+            }),
+            5);
   EXPECT_EQ(peek16(kWork + 840), 0x0Fu);
 }
 
@@ -710,7 +993,8 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
     uint32_t entry;
     int32_t speed;
     uint32_t object_direction;
-  } cases[] = {{kHopForward, 13, 0x123}, {kHopBack, -11, 0x923}};
+    uint32_t anim, air_anim, air_timer;
+  } cases[] = {{kHopForward, 13, 0x123, 33, 34, 7}, {kHopBack, -11, 0x923, 37, 38, 11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     import_calls.clear();
@@ -723,7 +1007,38 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
     poke32(kWork + 896, kObject);
     std::vector<uint32_t> drawn;
     contacts = std::deque<uint32_t>(60, 0x1000);
+    // The frames: the start (object let go, reactions off) and the timer
+    // from 4; shoves on its last two counts; the arc from the air timer,
+    // rising 8 less a frame, landings ignored while it runs; the blink
+    // counter hiding the beaten enemy every fourth frame.
+    const port_test::expected_call map{"func_8004B414", {kWork}};
+    const auto shove_calls = [&]() -> std::vector<port_test::expected_call> {
+      return {{"func_8002FEA4", {kWork, uint32_t(c.speed), uint32_t(-24), 0}}, map};
+    };
+    const auto air_calls = [&](int32_t rise) -> std::vector<port_test::expected_call> {
+      return {{"func_8002FEA4", {kWork, uint32_t(c.speed * 16), uint32_t(rise * 16), 0}}, map};
+    };
+    const struct {
+      std::vector<field_value> fields;
+      std::vector<port_test::expected_call> calls;
+    } frames[] = {
+        {{{0, 1, 2}, {10, 1, 1}, {12, 1, 0}, {68, 2, uint32_t(c.speed) & 0xFFFF},
+          {70, 2, uint32_t(-24) & 0xFFFF}, {86, 2, 0x123}, {172, 1, c.anim}, {272, 1, 7},
+          {840, 2, 0x06}, {844, 2, 3}, {846, 2, 1}, {848, 2, 0}},
+         {}},
+        {{{844, 2, 2}, {846, 2, 2}}, {}},
+        {{{844, 2, 1}, {846, 2, 3}}, shove_calls()},
+        {{{0, 1, 0}, {844, 2, 0}, {846, 2, 0}}, shove_calls()},
+        {{{0, 1, 2}, {10, 1, 2}, {70, 2, uint32_t(-16) & 0xFFFF}, {172, 1, c.air_anim},
+          {844, 2, c.air_timer - 1}, {846, 2, 1}},
+         air_calls(-16)},
+        {{{70, 2, uint32_t(-8) & 0xFFFF}, {844, 2, c.air_timer - 2}, {846, 2, 2}}, air_calls(-8)},
+        {{{70, 2, 0}, {844, 2, c.air_timer - 3}, {846, 2, 3}}, air_calls(0)},
+        {{{0, 1, 0}, {70, 2, 8}, {844, 2, c.air_timer - 4}, {846, 2, 0}}, air_calls(8)},
+    };
     for (int i = 0; i < 8; ++i) {
+      expect_calls(frames[i].calls);
+      expect_effect(kWork, frames[i].fields);
       call(c.entry, kWork);
       drawn.push_back(peek8(kWork) & 2);
     }
@@ -759,24 +1074,51 @@ TEST_P(FoeLargeTest, TheHopsLandOnlyAtTheirArcsEndThenRecover) {
     poke16(kWork + 68, 5);
     poke16(kWork + 844, 2);
     contacts = {0x1000};
+    const port_test::expected_call map{"func_8004B414", {kWork}};
+    // Each frame ends with the blink: drawn (hit points left), the counter
+    // one on.
+    expect_calls({{"func_8002FEA4", {kWork, 5 * 16, uint32_t((c.base - 16) * 16), 0}}, map});
+    expect_effect(kWork, {{0, 1, 2}, {70, 2, uint32_t(c.base - 16) & 0xFFFF}, {844, 2, 1},
+                          {846, 2, 1}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u) << "timer 1 left: the landing waits";
     EXPECT_EQ(peek_s16(kWork + 70), c.base - 16);
     EXPECT_EQ(peek16(kWork + 68), 5u) << "no wall: the forward speed kept";
     contacts = {0x1000};
+    expect_calls({{"func_8002FEA4", {kWork, 5 * 16, uint32_t((c.base - 8) * 16), 0}}, map});
+    expect_effect(kWork, {{10, 1, 3}, {70, 2, uint32_t(c.base - 8) & 0xFFFF},
+                          {172, 1, c.land_anim}, {844, 2, c.land_frames}, {846, 2, 2}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 3u);
     EXPECT_EQ(peek8(kWork + 172), c.land_anim);
     EXPECT_EQ(peek_s16(kWork + 844), int32_t(c.land_frames));
     EXPECT_EQ(peek_s16(kWork + 70), c.base - 8);
+    // The recovery's frames count down with the blink; the last one
+    // either recovers (reactions back, part cell 6) or, backward, plays
+    // animation 40 for 17 frames first.
+    const std::vector<field_value> recovered = {{272, 1, 6}, {840, 2, 0x0F}, {844, 2, 0xFFFF}};
+    const auto recovering = [this](std::vector<field_value> end) {
+      return [this, end]() {
+        const int16_t t = int16_t(peek16(kWork + 844));
+        std::vector<field_value> fields = {{846, 2, (peek16(kWork + 846) + 1) & 3}};
+        if (t >= 1)
+          fields.push_back({844, 2, uint16_t(t - 1)});
+        else
+          fields.insert(fields.end(), end.begin(), end.end());
+        expect_calls({});
+        expect_effect(kWork, fields);
+      };
+    };
     if (c.entry == kHopBack) {
-      EXPECT_EQ(run_while(c.entry, c.sub, 3), int(c.land_frames) + 1);
+      EXPECT_EQ(run_while(c.entry, c.sub, 3, 500,
+                          recovering({{10, 1, 4}, {172, 1, 40}, {844, 2, 16}})),
+                int(c.land_frames) + 1);
       EXPECT_EQ(peek8(kWork + 10), 4u);
       EXPECT_EQ(peek8(kWork + 172), 40u);
       EXPECT_EQ(peek_s16(kWork + 844), 16);
-      EXPECT_EQ(run_while(c.entry, c.sub, 4), 17);
+      EXPECT_EQ(run_while(c.entry, c.sub, 4, 500, recovering(recovered)), 17);
     } else {
-      EXPECT_EQ(run_while(c.entry, c.sub, 3), int(c.land_frames) + 1);
+      EXPECT_EQ(run_while(c.entry, c.sub, 3, 500, recovering(recovered)), int(c.land_frames) + 1);
     }
     EXPECT_EQ(peek16(kWork + 840), 0x0Fu);
     EXPECT_EQ(peek8(kWork + 272), 6u);
@@ -791,11 +1133,14 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
   state(12, 4);
   poke16(kWork + 844, 14);
   poke8(kWork + 272, 7);
-  EXPECT_EQ(run_while(kLedgeJump, 12, 4), 15);
+  const std::vector<field_value> done = {{840, 2, 1}, {844, 2, 0xFFFF}};
+  EXPECT_EQ(run_while(kLedgeJump, 12, 4, 500,
+                      counting(1, 1, {{10, 1, 5}, {172, 1, 40}, {272, 1, 6}, {844, 2, 37}})),
+            15);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(peek8(kWork + 172), 40u);
   EXPECT_EQ(peek8(kWork + 272), 6u);
-  EXPECT_EQ(run_while(kLedgeJump, 12, 5), 38);
+  EXPECT_EQ(run_while(kLedgeJump, 12, 5, 500, counting(1, 1, done)), 38);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 
   fill(kWork, 960, 0);
@@ -803,14 +1148,26 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
   poke16(kWork + 844, 2);
   poke16(kWork + 68, 1);
   poke16(kWork + 46, uint32_t(kGround));
-  EXPECT_EQ(run_while(kLeap, 7, 3), 3);
+  // Each sliding frame moves (at 0 once the speed of 1 is lost), meets the
+  // map and stands on the ground; the third recovers for 18 frames.
+  EXPECT_EQ(run_while(kLeap, 7, 3, 500, [this]() {
+              const int16_t t = int16_t(peek16(kWork + 844));
+              std::vector<field_value> fields = {{22, 2, uint32_t(kGround)},
+                                                 {32, 4, uint32_t(kGround) << 16}};
+              if (t == 2) fields.insert(fields.end(), {{68, 2, 0}, {844, 2, 1}});
+              if (t == 1) fields.push_back({844, 2, 0});
+              if (t == 0) fields.insert(fields.end(), {{10, 1, 4}, {172, 1, 35}, {844, 2, 18}});
+              expect_calls(ground_step(0));
+              expect_effect(kWork, fields);
+            }),
+            3);
   EXPECT_EQ(peek8(kWork + 172), 35u);
   EXPECT_EQ(peek_s16(kWork + 844), 18);
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(std::vector<uint32_t>({moves[0].args[1], moves[1].args[1], moves[2].args[1]}),
             (std::vector<uint32_t>{0, 0, 0})) << "1 slid off on the first frame";
-  EXPECT_EQ(run_while(kLeap, 7, 4), 19);
+  EXPECT_EQ(run_while(kLeap, 7, 4, 500, counting(1, 1, done)), 19);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 }
 
@@ -820,6 +1177,8 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
 TEST_P(FoeLargeTest, ThePursuitEndsUnnoticedAndUnknownStepsDoNothing) {
   state(3, 1);
   poke16(kWork + 840, 0x06);
+  expect_calls({});
+  expect_effect(kWork, {{840, 2, 0x07}});
   call(kFlee, kWork);
   EXPECT_EQ(peek16(kWork + 840), 0x07u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
@@ -836,6 +1195,7 @@ TEST_P(FoeLargeTest, ThePursuitEndsUnnoticedAndUnknownStepsDoNothing) {
     put_fields(kWork, {{2, 1, 3}, {9, 1, c.sub}, {10, 1, c.step}, {840, 2, 0x06},
                        {860, 4, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({});
     call(c.entry, kWork);
     EXPECT_TRUE(writes_only(kWork, before, {}));
     EXPECT_TRUE(import_calls.empty());
@@ -857,6 +1217,20 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
     for (uint32_t i = 0; i < 6; ++i) put_words(kWork + 384 + 8 * i, {(i + 1) * 0x10001, i + 1});
     effects.clear();
     for (uint32_t i = 0; i < free_fx; ++i) effects.push_back(kFx + 72 * i);
+    // The start: effects asked for until one is refused, the burst; then the
+    // rise's first frame (timer 63, speed (48 - 63) * 2), drawn, the move
+    // and the map, raised by 52 and lowered again.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t i = 0; i < std::min<uint32_t>(free_fx + 1, 6); ++i)
+      calls.push_back({"func_80031618"});
+    calls.insert(calls.end(), {{"func_80047148", {kWork, kWork + 384}},
+                               {"func_8002FEA4", {kWork, 0, uint32_t(-30 * 16), 0}},
+                               {"func_8004B414", {kWork}}});
+    expect_calls(calls);
+    expect_effect(kWork, {{0, 1, 2}, {10, 1, 1}, {12, 1, 0}, {70, 2, uint32_t(-30) & 0xFFFF},
+                          {76, 2, 48}, {78, 2, 64}, {172, 1, 0}, {251, 1, 255}, {259, 1, 255},
+                          {263, 1, 255}, {267, 1, 255}, {271, 1, 255}, {840, 2, 0x0C},
+                          {844, 2, 63}, {846, 2, 1}});
     call(kDie, kWork);
     for (uint32_t i = 0; i < 6; ++i) {
       SCOPED_TRACE(i);
@@ -882,6 +1256,60 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
     const bool land = peek8(kWork + 10) == 2 && landings < 3;
     contacts = {land ? 0x1000u : 0u};
     if (peek8(kWork + 10) == 3) ++blinking;
+    {
+      // The frame's whole effect: the rise's count (speed (+76 - t) * 2,
+      // step 2 once it runs out), then the move at that speed with the blink
+      // of a beaten body; a landing bounces at half height and time, the
+      // third waits 22 frames; after it the body blinks every frame.
+      const uint32_t step = peek8(kWork + 10), flags = peek8(kWork), c = peek16(kWork + 846);
+      const int16_t t = int16_t(peek16(kWork + 844));
+      std::map<uint32_t, field_value> f;
+      const auto put = [&f](uint32_t at, uint32_t width, uint32_t value) {
+        f[at] = {at, width, value};
+      };
+      std::vector<port_test::expected_call> calls;
+      if (step == 3) {
+        put(0, 1, flags ^ 2);
+        put(844, 2, uint16_t(t - 1));
+        if (t - 1 < 0) put(840, 2, peek16(kWork + 840) | 1);
+      } else {
+        int32_t speed = peek_s16(kWork + 70);
+        if (step == 1) {
+          put(844, 2, uint16_t(t - 1));
+          if (t - 1 < 1) {
+            put(10, 1, 2);
+          } else {
+            speed = (peek_s16(kWork + 76) - (t - 1)) * 2;
+            put(70, 2, uint32_t(speed) & 0xFFFF);
+          }
+        }
+        uint32_t drawn = flags | 2;
+        if ((c & 3) == 3) drawn &= ~2u;  // no hit points left
+        put(846, 2, (c + 1) & 3);
+        calls = {{"func_8002FEA4", {kWork, 0, uint32_t(speed * 16), 0}},
+                 {"func_8004B414", {kWork}}};
+        if (land) {
+          const uint32_t n = peek8(kWork + 11);
+          put(11, 1, n + 1);
+          if (n == 2) {
+            put(10, 1, 3);
+            put(844, 2, 22);
+          } else {
+            const uint32_t height = peek16(kWork + 76) >> 1, time = peek16(kWork + 78) >> 1;
+            put(10, 1, 1);
+            put(76, 2, height);
+            put(78, 2, time);
+            put(844, 2, time);
+            drawn |= 2;
+          }
+        }
+        put(0, 1, drawn);
+      }
+      std::vector<field_value> fields;
+      for (const auto& e : f) fields.push_back(e.second);
+      expect_calls(calls);
+      expect_effect(kWork, fields);
+    }
     call(kDie, kWork);
     if (landed) starts.push_back(peek_s16(kWork + 70));
     landed = land && peek8(kWork + 10) == 1;
@@ -905,14 +1333,43 @@ TEST_P(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
   poke16(kWork + 22, 500);
   poke32(kWork + 32, 0x12345678);
   state(15, 1);
-  while (peek8(kWork + 10) != 3) call(kHidden, kWork);
+  // Each frame's whole effect: the 16-bit height moves by `by` while the
+  // timer runs; the step's first frame and the one that finds the timer
+  // out as the table gives them.
+  const auto hidden_frame = [this]() {
+    const uint32_t step = peek8(kWork + 10), y = peek16(kWork + 22), flags = peek8(kWork);
+    const int16_t t = int16_t(peek16(kWork + 844));
+    expect_calls({});
+    if (step == 1)
+      expect_effect(kWork, {{0, 1, flags | 2}, {10, 1, 2}, {22, 2, (y - 4) & 0xFFFF},
+                            {172, 1, 17}, {267, 1, 255}, {271, 1, 255}, {844, 2, 7},
+                            {848, 2, 0}});
+    else if (step == 4)
+      expect_effect(kWork, {{10, 1, 5}, {22, 2, (y + 8) & 0xFFFF}, {172, 1, 17}, {844, 2, 7}});
+    else if (t >= 1)
+      expect_effect(kWork, {{22, 2, (step == 2 ? y - 4 : y + 8) & 0xFFFF},
+                            {844, 2, uint16_t(t - 1)}});
+    else if (step == 2)
+      expect_effect(kWork, {{10, 1, 3}, {172, 1, 10}, {844, 2, 0xFFFF}});
+    else
+      expect_effect(kWork, {{0, 1, flags & ~2u}, {10, 1, 6}, {844, 2, 0xFFFF}});
+  };
+  while (peek8(kWork + 10) != 3) {
+    hidden_frame();
+    call(kHidden, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 22), 500 - 32);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 172), 10u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kHidden, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), 500 - 32) << "step 3 waits";
   poke8(kWork + 10, 4);
-  while (peek8(kWork + 10) != 6) call(kHidden, kWork);
+  while (peek8(kWork + 10) != 6) {
+    hidden_frame();
+    call(kHidden, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 22), 500 + 32);
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
@@ -926,7 +1383,31 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   state(16, 0);
   turn = 64;
   int frames = 0;
+  // The rising move's whole effect on the work: turned by 64, both heights
+  // 4 higher.
+  const auto rising = [this](std::vector<field_value> fields) {
+    const uint32_t y = (peek16(kWork + 22) - 4) & 0xFFFF;
+    fields.insert(fields.end(), {{22, 2, y}, {32, 4, y << 16},
+                                 {86, 2, (peek16(kWork + 86) + 64) & 0xFFF}});
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, peek16(kWork + 86), 64}}});
+    expect_effect(kWork, fields);
+  };
   while (peek8(kObject + 8) != 0 || frames == 0) {
+    const int16_t t = int16_t(peek16(kWork + 844));
+    if (frames == 0) {
+      rising({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
+              {844, 2, 14}, {848, 2, 0}, {896, 4, kObject}});
+      // The object asked for first.
+      std::vector<port_test::expected_call> calls = {{"func_80031518"}};
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 64}});
+      expect_calls(calls);
+    } else if (t >= 1) {
+      rising({{844, 2, uint16_t(t - 1)}});
+    } else {
+      // The throw: nothing carried, 7 frames to wait.
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+    }
     call(kPopup, kWork);
     ++frames;
     if (frames > 40) break;
@@ -938,6 +1419,7 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{24, 8}));
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
   while (peek8(kWork + 9) == 16 && frames < 60) {
+    sinking_frame();
     call(kPopup, kWork);
     ++frames;
   }
@@ -949,6 +1431,8 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   fill(kWork, 960, 0);
   state(16, 0);
   object = 0;
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {{9, 1, 15}, {10, 2, 0}, {13, 1, 1}, {896, 4, 0}});
   call(kPopup, kWork);
   EXPECT_EQ(peek8(kWork + 9), 15u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
@@ -972,17 +1456,39 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
   put_words(kPartner + 384, {0x01F40064, 0x00000258});
   poke16(kWork + 22, 500);
   state(17, 0);
+  // Each holding frame turns toward the partner (by 0 here) and rises by 4.
+  const auto holding = [this](std::vector<field_value> fields) {
+    const uint32_t y = (peek16(kWork + 22) - 4) & 0xFFFF;
+    fields.insert(fields.end(), {{22, 2, y}, {32, 4, y << 16}, {86, 2, 0}});
+    expect_calls({{"func_80031BEC", {kWork + 20, kPartner + 20, 0, 64}}});
+    expect_effect(kWork, fields);
+  };
+  holding({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
+           {844, 2, 14}, {848, 2, 0}});
   call(kRelay, kWork);
   EXPECT_EQ(peek8(kObject + 9), 5u);
   expect_svector(kObject + 20, 0, 500 - 4 - 80, 0);
-  while (peek8(kObject + 9) == 5) call(kRelay, kWork);
+  while (peek8(kObject + 9) == 5) {
+    const int16_t t = int16_t(peek16(kWork + 844));
+    if (t >= 1) {
+      holding({{844, 2, uint16_t(t - 1)}});
+    } else {
+      // The throw toward the partner at 24, and the wait's first count.
+      expect_calls({{"func_80030934", {kObject, kPartner, 24, 0}}});
+      expect_effect(kWork, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+    }
+    call(kRelay, kWork);
+  }
   EXPECT_EQ(peek8(kObject + 9), 2u);
   EXPECT_EQ(peek16(kObject + 10), 0u);
   expect_svector(kPartner + 196, 100, 500 - 320, 600);
   const port_test::call_words t = calls_of("func_80030934")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kObject, kPartner, 24, 0}));
   EXPECT_EQ(peek8(kEntry + 15), 0xBFu);
-  while (peek8(kWork + 9) == 17) call(kRelay, kWork);
+  while (peek8(kWork + 9) == 17) {
+    sinking_frame();
+    call(kRelay, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 1u);
 }
 
@@ -1037,6 +1543,20 @@ TEST_P(FoeLargeTest, TheTimedStatesCountTheirFramesAndAreDone) {
     poke16(kWork + 102, 130);
     poke16(kWork + 844, uint16_t(c.timer));
     state(1, c.step);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {
+        {10, 1, c.step_after},
+        {86, 2, uint32_t(c.heading_after)},
+        {172, 1, c.anim == 0xFF ? 0x33u : c.anim},
+        {840, 2, c.done ? 0x11u : 0x10u},
+        {844, 2, uint16_t(c.timer_after)},
+        {848, 2, c.entry == cp.turn && c.step == 0 ? 0u : 0x1234u}};
+    if (c.forward >= 0) {
+      calls = ground_step(uint32_t(c.forward));
+      fields.insert(fields.end(), {{22, 2, uint32_t(kGround)}, {32, 4, uint32_t(kGround) << 16}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(peek_s16(kWork + 844), c.timer_after);
@@ -1084,6 +1604,16 @@ TEST_P(FoeLargeTest, FacingTurnsTowardOrAwayUntilReached) {
     poke16(kWork + 102, 24);
     state(5, c.step);
     turn = c.turn;
+    expect_calls({c.away ? port_test::expected_call{"func_80031BEC",
+                                                    {0x800B51C4, kWork + 20, 4000, 24}}
+                         : port_test::expected_call{"func_80031BEC",
+                                                    {kWork + 20, 0x800B51C4, 4000, 24}}});
+    std::vector<field_value> fields = {{10, 1, 1},
+                                       {86, 2, uint32_t(c.heading_after)},
+                                       {840, 2, c.done ? 0x11u : 0x10u},
+                                       {848, 2, c.step == 0 ? 0u : 0x1234u}};
+    if (c.step == 0) fields.push_back({172, 1, 1});
+    expect_effect(kWork, fields);
     call(cp.face, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek_s16(kWork + 86), c.heading_after);

@@ -78,6 +78,48 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
     poke8(kWork + 818, 0x08);
     poke32(kWork + 128, 0x100000);
   }
+  // The act's calls around the behaviour: the sight test, on a knock-back
+  // the hit's direction (facing 0), the hit's sound, the behaviour's routine
+  // (0: none, during an event scene), the animation and the part matrices,
+  // while active the draw list, the shadow (flags bit 1), and while active
+  // the attack volume at joint 0 raised by 140 (slot id 0, power 0).
+  static std::vector<port_test::expected_call> act_calls(uint32_t sound, bool knock,
+                                                         uint32_t behaviour, bool active) {
+    std::vector<port_test::expected_call> v = {{"func_8003648C", {kWork + 768, kWork}}};
+    if (knock) v.push_back({"func_80031F84", {kWork + 20, kWork + 760, 0, 1}});
+    if (sound) v.push_back({"Sound_call2", {sound, kWork + 20}});
+    if (behaviour) v.push_back({behaviour, {kWork}});
+    v.push_back({"func_80032538", {kWork}});
+    v.push_back({"func_8003346C", {kWork}});
+    if (active) v.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0x1000008}});
+    v.push_back({"func_8002C8CC", {kWork, 160, 512, 0}});
+    if (active)
+      v.push_back({"func_800341BC",
+                   {kWork + 744, 280, 0, 0x8000, 0, kWork + 752, 0x4080000, 0x800000, 0}});
+    return v;
+  }
+  // A turn toward the player from `heading` by at most `n`; the counters'
+  // sounds; the walk; the map and the ground under it; the cone tests.
+  static port_test::expected_call turn_step(uint32_t heading, uint32_t n) {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, n}};
+  }
+  static port_test::expected_call sound(uint32_t id) { return {"Sound_call2", {id, kWork + 20}}; }
+  static port_test::expected_call walk() { return {"func_8002FEA4", {kWork, 160, 0, 0}}; }
+  static port_test::expected_call map() { return {"func_8004B414", {kWork}}; }
+  static port_test::expected_call ground() { return {"func_80048E6C", {kWork}}; }
+  static port_test::expected_call body_cone_test() {
+    return {"func_80030418", {kWork, 0x800B51B0, kWork + 784, kWork + 792}};
+  }
+  static port_test::expected_call head_cone_test(uint32_t heading) {
+    return {"func_80030628", {kWork, 0x800B51B0, kWork + 784, kWork + 792, heading}};
+  }
+  static port_test::expected_call animation(uint32_t n) {
+    return {"func_80032304", {kWork, n, 0}};
+  }
+  // The attack volume point while active: joint 0 (at 0, 0, 0) raised by 140.
+  static void add_volume_point(std::vector<field_value>* fields) {
+    fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+  }
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
@@ -107,6 +149,8 @@ class Stage0AFoeShooterTest : public FoeShooterFixture {
 // 2); linked to the player or already knocked back, only 160.
 TEST_P(FoeShooterTest, HitsKillFlashOrKnockBack) {
   poke32(cp.behaviours + 4 * 0, 0x801E0000);
+  poke32(cp.behaviours + 4 * 5, 0x801E0500);
+  poke32(cp.behaviours + 4 * 6, 0x801E0600);
   // The state byte after: the sight bit from this frame's check (seen), the
   // knock-back bit set by a knock-back, the active bit cleared by death.
   const struct {
@@ -137,6 +181,24 @@ TEST_P(FoeShooterTest, HitsKillFlashOrKnockBack) {
     poke8(0x800B5226, c.linked);
     poke32(0x800B5270, c.linked ? kWork : 0);
     side = c.side;
+    const bool active = (c.state_after & 0x08) != 0, knock = c.behaviour == 5;
+    expect_calls(act_calls(c.sound, knock,
+                           c.behaviour == 5   ? 0x801E0500u
+                           : c.behaviour == 6 ? 0x801E0600u
+                                              : 0x801E0000u,
+                           active));
+    // Hit points 64 less the hit, those before it kept in +178; the sub-state,
+    // animation, state, saved behaviour and stagger sum as below; a flash
+    // with a sound.
+    std::vector<field_value> fields = {
+        {9, 1, c.behaviour},   {10, 1, c.sub},
+        {110, 2, (64 - c.hit) & 0xFFFF}, {172, 1, c.anim},
+        {178, 2, 64},          {350, 2, c.sound ? 0x7FFFu : 0x4210u},
+        {808, 2, c.behaviour == 6 ? 0u : c.stagger_after},
+        {818, 1, c.state_after}, {820, 2, knock ? 0u : 0xBEEFu}};
+    if (knock && c.sub <= 1) fields.insert(fields.end(), {{68, 2, 140}, {819, 1, 8}});
+    if (active) add_volume_point(&fields);
+    expect_effect(kWork, fields);
     call(cp.act, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
@@ -165,11 +227,20 @@ TEST_P(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
   poke32(cp.behaviours, 0x801E0000);
   poke8(0x800C4C48, 1);
   poke32(kWork + 752, 0x01000005);
+  // Each frame the hit of 5 lands again (the act leaves the hit word): the
+  // stagger sum decays by 1 and grows by 5, below the threshold: sound 160.
+  std::vector<field_value> fields = {
+      {110, 2, 59}, {178, 2, 64}, {350, 2, 0x7FFF}, {808, 2, 5}, {818, 1, 0x08}};
+  add_volume_point(&fields);
+  expect_calls(act_calls(160, false, 0, true));
+  expect_effect(kWork, fields);
   call(cp.act, kWork);
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(peek_s16(kWork + 110), 59);
   EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
   poke8(0x800C4C48, 0);
+  expect_calls(act_calls(160, false, 0x801E0000, true));
+  expect_effect(kWork, {{110, 2, 54}, {178, 2, 59}, {350, 2, 0x7FFF}, {808, 2, 9}});
   call(cp.act, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
   EXPECT_EQ(args_of("func_80051B68", 0).size(), 2u);
@@ -177,6 +248,8 @@ TEST_P(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
   // Not active (+818 without 0x08): not drawn.
   poke8(kWork + 818, 0);
   import_calls.clear();
+  expect_calls(act_calls(160, false, 0x801E0000, false));
+  expect_effect(kWork, {{110, 2, 49}, {178, 2, 54}, {350, 2, 0x7FFF}, {808, 2, 13}, {818, 1, 0}});
   call(cp.act, kWork);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
 }
@@ -197,20 +270,56 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
     poke8(kWork + 9, 0);
     poke16(kWork + 814, 0);
     poke8(kWork + 818, 0x18);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.behaviour}, {814, 2, uint32_t(c.timer) & 0xFFFF}});
     call(cp.mode_set, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), c.timer);
   }
 
   turn = 4;
+  // A turn toward the player from `heading` by at most `n`; the counters'
+  // sounds; the walk; the map and the ground under it; the body's cone.
+  const auto turn_step = [](uint32_t heading, uint32_t n) -> port_test::expected_call {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, n}};
+  };
+  const port_test::expected_call step_sound{"Sound_call2", {219, kWork + 20}},
+      head_sound{"Sound_call2", {220, kWork + 20}}, walk{"func_8002FEA4", {kWork, 160, 0, 0}},
+      map{"func_8004B414", {kWork}}, ground{"func_80048E6C", {kWork}},
+      body_cone_test{"func_80030418", {kWork, 0x800B51B0, kWork + 784, kWork + 792}};
   const struct {
     uint32_t variant, state, contact;
     int32_t facing;
     size_t moves;
     uint32_t behaviour;
-  } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
-               {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
-               {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } moves[] = {
+      // Body and head turn by 4; both counters sound and reload (24, 8); the
+      // head turns on by 4; close range noted.
+      {0, 0x18, 0, 4, 0, 1,
+       {turn_step(0, 6), turn_step(0, 12), step_sound, head_sound, turn_step(4, 6),
+        body_cone_test},
+       {{86, 2, 4}, {812, 2, 4}, {816, 1, 24}, {817, 1, 8}, {828, 1, 1}}},
+      {0, 0x08, 0, 0, 0, 1, {}, {}},
+      // The walk: the step counter reloaded at 24 counts its step (23); the
+      // ground height 500 taken.
+      {1, 0x18, 0, 4, 1, 1,
+       {turn_step(0, 12), turn_step(4, 12), step_sound, head_sound, turn_step(4, 6), walk, map,
+        ground, body_cone_test},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {86, 2, 4}, {812, 2, 4}, {816, 1, 23},
+        {817, 1, 8}, {828, 1, 1}}},
+      // A wall: backing off for 60 frames, no aim.
+      {1, 0x18, 0x100, 4, 1, 4,
+       {turn_step(0, 12), turn_step(4, 12), step_sound, head_sound, turn_step(4, 6), walk, map,
+        ground},
+       {{9, 1, 4}, {22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {86, 2, 4}, {812, 2, 4},
+        {814, 2, 60}, {816, 1, 23}, {817, 1, 8}}},
+      // The spin of -3 against a head turn of 4: the head's second step 24.
+      {2, 0x08, 0, -3, 1, 1,
+       {turn_step(0xFFD, 12), head_sound, turn_step(0xFFD, 24), step_sound, walk, body_cone_test},
+       {{68, 2, 160}, {86, 2, 0xFFD}, {812, 2, 4}, {816, 1, 24}, {817, 1, 8}, {828, 1, 1}}},
+      {5, 0x18, 0, 0, 0, 1, {}, {}}};
   for (const auto& c : moves) {
     SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
     import_calls.clear();
@@ -220,7 +329,11 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
     poke8(kWork + 818, c.state);
     poke16(kWork + 86, 0);
     poke16(kWork + 814, 0);
+    poke16(kWork + 812, 0);
+    poke16(kWork + 816, 0);  // both sound counters
     contact = c.contact;
+    expect_calls(c.calls);
+    expect_effect(kWork, c.fields);
     call(cp.approach, kWork);
     EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
@@ -236,12 +349,39 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
 TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
   body_cone = 2;
   poke8(kWork + 3, 0);
+  // Armed: three pairs, 20 frames to wait, counted once by the pair at once.
+  expect_calls({body_cone_test()});
+  expect_effect(kWork, {{822, 1, 0x02}, {823, 1, 3}, {824, 1, 19}, {825, 1, 0}, {828, 1, 1}});
   call(cp.aim, kWork);  // the aim arms it
   EXPECT_EQ(peek8(kWork + 822), 0x02u);
   body_cone = 0;
   std::vector<int> pairs;
   for (int frame = 1; frame < 60; ++frame) {
     import_calls.clear();
+    // Close range every frame; the wait counts down to frame 20, then a pair
+    // every sixth frame (five frames counted between), and the frame after
+    // the third pair's wait disarms.
+    std::vector<field_value> fields = {{828, 1, 1}};
+    std::vector<port_test::expected_call> calls;
+    if (frame < 20) {
+      fields.push_back({824, 1, uint32_t(19 - frame)});
+    } else if (frame <= 38) {
+      const int since = (frame - 20) % 6;
+      if (since != 0) {
+        fields.push_back({825, 1, uint32_t(5 - since)});
+      } else if (frame == 38) {
+        fields.insert(fields.end(), {{825, 1, 5}, {822, 1, 0}});
+      } else {
+        fields.insert(fields.end(), {{825, 1, 5}, {822, 1, 0x0A},
+                                     {823, 1, uint32_t(2 - (frame - 20) / 6)}});
+        for (const int32_t side : {640, -640})
+          calls.insert(calls.end(),
+                       {{"func_80031518"}, sound(235),
+                        {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2048, 0, uint32_t(side)}}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.fire_pair, kWork);
     const size_t n = calls_of("func_80031518").size();
     if (n) {
@@ -274,6 +414,18 @@ TEST_P(FoeShooterTest, APairLeavesTheMuzzleRaisedAndSpreadByRange) {
     poke16(kWork + 86, 0x1345);
     put_svector(kWork + 392, -300, -700, 900);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    for (const int32_t side : {1, -1}) {
+      calls.push_back({"func_80031518"});
+      if (c.shot)
+        calls.insert(calls.end(), {sound(235),
+                                   {"func_8002FFC4", {kShot + 20, kShot + 28, 0x345, 2048, 0,
+                                                      uint32_t(side * c.spread)}}});
+    }
+    expect_calls(calls);
+    // Firing, the next pair in 5 frames, one pair left; close range by +128.
+    expect_effect(kWork, {{822, 1, 0x08}, {823, 1, 1}, {825, 1, 5},
+                          {828, 1, c.distance < 0x200000 ? 1u : 0u}});
     call(cp.fire_pair, kWork);
     EXPECT_EQ(peek8(kWork + 823), 1u);
     if (c.shot == 0) {
@@ -312,8 +464,14 @@ TEST_P(FoeShooterTest, TheSpinningWalkTurnsTheHeadBySideOfTheSpin) {
     poke8(kWork + 14, uint32_t(c.spin));
     poke16(kWork + 86, 0x100);
     poke16(kWork + 812, 0x200);
+    poke16(kWork + 816, 0);  // both sound counters
     turns = {uint32_t(c.head_turn), 1};
     turn = 0;
+    const uint32_t facing = uint32_t(0x100 + c.spin);
+    expect_calls({turn_step(facing + 0x200, 12), sound(220), turn_step(facing + 0x200, c.limit),
+                  sound(219), walk(), body_cone_test()});
+    expect_effect(kWork, {{68, 2, 160}, {86, 2, facing}, {812, 2, 0x201}, {816, 1, 24},
+                          {817, 1, 8}, {828, 1, 1}});
     call(cp.approach, kWork);
     EXPECT_EQ(peek16(kWork + 86), uint32_t(0x100 + c.spin));
     const auto asked = calls_of("func_80031BEC");
@@ -332,6 +490,11 @@ TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
   shot = 0;
   poke8(kWork + 9, 1);
   poke8(kWork + 10, 0);
+  // The head's cone holds the player: behaviour 1 saved, the shot started
+  // (animation 1) with no work to fire.
+  expect_calls({head_cone_test(0), animation(1), {"func_80031518"}});
+  expect_effect(kWork, {{9, 1, 3}, {172, 1, 1}, {173, 1, 1}, {816, 1, 0}, {820, 2, 0x0001},
+                        {822, 1, 0x04}, {826, 1, 3}, {827, 1, 0}});
   call(cp.aim, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 173), 1u);
@@ -340,6 +503,8 @@ TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
   EXPECT_EQ(anim[0].args[1], 1u);
   EXPECT_TRUE(sounds().empty());
   poke8(kWork + 167, 0xFF);
+  expect_calls({animation(0)});
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 0}, {172, 1, 0}, {173, 1, 0}, {827, 1, 30}});
   call(cp.fire, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 827), 30u);
@@ -453,6 +618,20 @@ TEST_P(FoeShooterTest, TheAimTriesTheHeadWeaponOnlyInRangeAndArmed) {
     poke8(kWork + 172, 0);
     poke8(kWork + 173, 0);
     head_cone = c.cone;
+    const bool tried = c.distance < 0x800000 && (c.run_flags & 0x80);
+    std::vector<port_test::expected_call> calls;
+    if (tried) calls.push_back(head_cone_test(0));
+    std::vector<field_value> fields = {{827, 1, c.cool_after}};
+    if (c.fires) {
+      calls.insert(calls.end(), {animation(1), {"func_80031518"}});
+      fields.insert(fields.end(), {{9, 1, 3}, {172, 1, 1}, {173, 1, 1}, {816, 1, 0},
+                                   {820, 2, 0x0201}, {822, 1, 0x04}, {826, 1, 3}});
+    } else {
+      calls.push_back(body_cone_test());
+      fields.push_back({828, 1, 0});  // not close
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.aim, kWork);
     EXPECT_EQ(calls_of("func_80030628").size(),
               c.distance < 0x800000 && (c.run_flags & 0x80) ? 1u : 0u);
@@ -476,14 +655,41 @@ TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
     uint32_t step_count, head_count;
     std::vector<uint32_t> sounds;
     uint32_t step_after, head_after, second_n;  // 0: no second step asked
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
   } cases[] = {
-      {0, 0, {0, 5, 1}, 7, 3, {}, 0, 2, 24},
-      {0, 0, {4, 0, 1}, 0, 3, {219}, 24, 0, 24},
-      {0, 0, {3, 5, 1}, 2, 0, {220}, 1, 8, 6},
-      {0, 0, {3, uint32_t(-5), 1}, 2, 0, {220}, 1, 8, 24},
-      {1, 0x08, {5}, 0, 0, {220, 219}, 16, 8, 0},
-      {1, 0x08, {5}, 9, 0, {220, 219}, 16, 8, 0},
-      {1, 0, {3, 5, 1}, 0, 4, {219}, 23, 3, 6},
+      // Standing: the head turns on by 1 from the second step.
+      {0, 0, {0, 5, 1}, 7, 3, {}, 0, 2, 24,
+       {turn_step(0x100, 6), turn_step(0x300, 12), turn_step(0x300, 24), body_cone_test()},
+       {{812, 2, 0x201}, {828, 1, 1}}},
+      {0, 0, {4, 0, 1}, 0, 3, {219}, 24, 0, 24,
+       {turn_step(0x100, 6), turn_step(0x300, 12), sound(219), turn_step(0x304, 24),
+        body_cone_test()},
+       {{86, 2, 0x104}, {812, 2, 0x201}, {828, 1, 1}}},
+      {0, 0, {3, 5, 1}, 2, 0, {220}, 1, 8, 6,
+       {turn_step(0x100, 6), turn_step(0x300, 12), sound(220), turn_step(0x303, 6),
+        body_cone_test()},
+       {{86, 2, 0x103}, {812, 2, 0x201}, {828, 1, 1}}},
+      {0, 0, {3, uint32_t(-5), 1}, 2, 0, {220}, 1, 8, 24,
+       {turn_step(0x100, 6), turn_step(0x300, 12), sound(220), turn_step(0x303, 24),
+        body_cone_test()},
+       {{86, 2, 0x103}, {812, 2, 0x201}, {828, 1, 1}}},
+      // Walking while the volley fires: the head takes its one step of 5; the
+      // walk stands on the ground (500); the volley, with no pair left, ends
+      // (the next pair in 5 frames).
+      {1, 0x08, {5}, 0, 0, {220, 219}, 16, 8, 0,
+       {turn_step(0x300, 12), sound(220), sound(219), walk(), map(), ground(), body_cone_test()},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {812, 2, 0x205}, {822, 1, 0},
+        {825, 1, 5}, {828, 1, 1}}},
+      {1, 0x08, {5}, 9, 0, {220, 219}, 16, 8, 0,
+       {turn_step(0x300, 12), sound(220), sound(219), walk(), map(), ground(), body_cone_test()},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {812, 2, 0x205}, {822, 1, 0},
+        {825, 1, 5}, {828, 1, 1}}},
+      {1, 0, {3, 5, 1}, 0, 4, {219}, 23, 3, 6,
+       {turn_step(0x100, 12), turn_step(0x303, 12), sound(219), turn_step(0x303, 6), walk(),
+        map(), ground(), body_cone_test()},
+       {{22, 2, 500}, {32, 4, 500u << 16}, {68, 2, 160}, {86, 2, 0x103}, {812, 2, 0x201},
+        {828, 1, 1}}},
   };
   poke8(kWork + 818, 0x18);
   for (const auto& c : cases) {
@@ -491,12 +697,19 @@ TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
     import_calls.clear();
     poke8(kWork + 3, c.variant);
     poke8(kWork + 822, c.weapons);
+    poke8(kWork + 823, 0);
+    poke8(kWork + 824, 0);
+    poke8(kWork + 825, 0);
     poke8(kWork + 816, c.step_count);
     poke8(kWork + 817, c.head_count);
     poke16(kWork + 86, 0x100);
     poke16(kWork + 812, 0x200);
     turns.assign(c.turns.begin(), c.turns.end());
     turn = 0;
+    std::vector<field_value> fields = c.fields;
+    fields.insert(fields.end(), {{816, 1, c.step_after}, {817, 1, c.head_after}});
+    expect_calls(c.calls);
+    expect_effect(kWork, fields);
     call(cp.approach, kWork);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek8(kWork + 816), c.step_after);
@@ -518,6 +731,15 @@ TEST_P(FoeShooterTest, DeathThrowsOffAWreck) {
   poke16(kWork + 402, 55);
   poke16(kWork + 404, 66);
   poke8(kWork + 9, 6);
+  expect_calls({{"func_80031618"},
+                {"func_80047148", {kWork, kWork + 384}},
+                {"func_80052528", {kWork}},
+                {"func_8002FEA4", {kWork, uint32_t(-768), uint32_t(-1024), 0}}});
+  // A wreck: class 0 subtype 1, routine 1, alive; mode to sub-state and the
+  // word after them cleared; placed at joint 2, its 16.16 place at joint 1.
+  expect_effect(kWork, {{0, 1, 1}, {2, 2, 0x0100}, {4, 1, 1}, {8, 4, 0}, {12, 4, 0},
+                        {20, 2, 44}, {22, 2, 55}, {24, 2, 66}, {26, 2, 0},
+                        {28, 4, 11u << 16}, {32, 4, 22u << 16}, {36, 4, 33u << 16}});
   call(cp.die, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(peek16(kEffect + 56), 11u);
@@ -576,6 +798,20 @@ TEST_P(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) 
     poke8(kWork + 172, r.anim);
     poke8(kWork + 173, r.started);
     poke8(kWork + 167, r.control);
+    std::vector<port_test::expected_call> calls;
+    if (r.angle >= 0)
+      calls.push_back({"func_8002FFC4", {kWork + 20, kWork + 28, uint32_t(r.angle), 140, 0, 0}});
+    for (const uint32_t n : r.starts) calls.push_back(animation(n));
+    calls.push_back(map());
+    if (r.y == 500) calls.push_back(ground());
+    const bool back = r.behaviour == 1;
+    std::vector<field_value> fields = {
+        {9, 1, r.behaviour},   {22, 2, uint32_t(r.y) & 0xFFFF}, {32, 4, uint32_t(r.y) << 16},
+        {68, 2, uint32_t(r.speed)}, {172, 1, r.anim_after}, {173, 1, r.started_after},
+        {816, 1, 0},           {818, 1, r.state},   {819, 1, r.slide_after},
+        {822, 1, back ? 0u : 0x0Au}, {827, 1, back ? 0u : 0x0Bu}};
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kKnockBack, kWork);
     EXPECT_EQ(peek8(kWork + 816), 0u);
     EXPECT_EQ(peek8(kWork + 9), r.behaviour);
@@ -583,7 +819,6 @@ TEST_P(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) 
     EXPECT_EQ(peek8(kWork + 172), r.anim_after);
     EXPECT_EQ(peek8(kWork + 173), r.started_after);
     EXPECT_EQ(peek8(kWork + 818), r.state);
-    const bool back = r.behaviour == 1;
     EXPECT_EQ(peek8(kWork + 822), back ? 0u : 0x0Au);
     EXPECT_EQ(peek8(kWork + 827), back ? 0u : 0x0Bu);
     EXPECT_EQ(peek_s16(kWork + 68), r.speed);
@@ -637,6 +872,17 @@ TEST_P(FoeShooterTest, TheTimedWalkTurnsWalksAndCountsDown) {
     poke8(kWork + 816, 0x21);
     poke8(kWork + 818, c.state);
     poke8(kWork + 819, c.slide);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{9, 1, c.behaviour}, {814, 2, uint16_t(c.timer_after)}};
+    if (c.sound) calls.push_back(sound(219));
+    if (c.walks) {
+      calls.insert(calls.end(), {turn_step(4093, 12), turn_step(302, 12), walk()});
+      fields.insert(fields.end(), {{68, 2, 160}, {86, 2, 2}, {812, 2, 305}});
+    } else {
+      fields.push_back({816, 1, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.walk, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), c.timer_after);
@@ -690,6 +936,19 @@ TEST_P(FoeShooterTest, TheBackOffMovesAwayThenApproachesAgain) {
     poke8(kWork + 816, c.count);
     poke8(kWork + 822, 0x0A);
     poke8(kWork + 827, 0x0B);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{9, 1, c.behaviour}, {814, 2, uint16_t(c.timer_after)},
+                                       {816, 1, c.count_after}, {822, 1, c.moves ? 0x0Au : 0u},
+                                       {827, 1, c.moves ? 0x0Bu : 0u}};
+    if (c.sound) calls.push_back(sound(219));
+    if (c.moves) {
+      calls.insert(calls.end(),
+                   {{"func_8002FFC4", {kWork + 20, kWork + 28, 0x310 + 2048, 96, 0, 0}}, map(),
+                    ground()});
+      fields.insert(fields.end(), {{22, 2, 500}, {32, 4, 500u << 16}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.back_off, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), c.timer_after);
@@ -714,6 +973,8 @@ TEST_P(FoeShooterTest, TheBackOffMovesAwayThenApproachesAgain) {
 TEST_P(FoeShooterTest, TheReleaseHandsTheWorkBack) {
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(cp.release, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(bytes(kWork, 960), before);

@@ -127,6 +127,12 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
     put_player(kX + 5000, kZ + 5000);
   }
   uint32_t talk_step() { return peek8(kWork + 843); }
+  // The next dispatch runs `step` (from the talk's table) on the work, and
+  // the work changes only by `fields`.
+  void expect_step(uint32_t step, std::vector<field_value> fields) {
+    expect_calls({{step, {kWork}}});
+    expect_effect(kWork, std::move(fields));
+  }
   uint32_t anim() { return peek8(kWork + 172); }
   uint32_t requested_message() {
     const std::vector<port_test::import_call> r = calls_of("func_80063BC8");
@@ -148,6 +154,10 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
 TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   talker(40);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.plain.steps;
+  // The start keeps the animation (1) and the facing (100), stands, and
+  // takes an eighth of the turn (16) as its angle step.
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -161,21 +171,31 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   EXPECT_EQ(anim(), 0u);
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
+  // Every frame turns 16 toward the player.
+  uint32_t heading = 100;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     poke8(kWork + 167, 0);
+    heading += 16;
+    expect_step(steps[1], {{86, 2, heading}, {172, 1, 8}, {843, 1, 2}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 2u);
     EXPECT_EQ(anim(), 8u);
+    heading += 16;
+    expect_step(steps[2], {{86, 2, heading}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 2u) << "until the gesture ends";
     poke8(kWork + 167, 0x80);
+    heading += 16;
+    expect_step(steps[2], {{86, 2, heading}, {172, 1, 0}, {843, 1, 1}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 1u);
     EXPECT_EQ(anim(), 0u);
   }
   poke8(kTextFlags, 0);
   poke8(kTalkActive, 0);
+  // The talk shown: step 3, no longer talking (value 4 of +840).
+  expect_step(steps[1], {{86, 2, 212}, {843, 1, 3}, {840, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
@@ -184,10 +204,14 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   poke16(kWork + 86, 100);
   poke16(kWork + 844, 300);
   poke16(kWork + 846, 50);
+  expect_step(steps[3], {{86, 2, 150}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(peek16(kWork + 86), 150u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   poke16(kWork + 86, 300);
+  // There: the first behaviour (flags 1 & 7), the kept animation, ready to
+  // talk again.
+  expect_step(steps[3], {{9, 1, 1}, {172, 1, 1}, {840, 2, 2}});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   expect_restored(1, 1);
 }
@@ -199,6 +223,10 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
 TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   talker(40, 0x01, 5);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.talk5.steps;
+  // The start: as the plain talk's (animation 1 and facing 100 kept, the
+  // angle step 2, standing).
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   const std::vector<port_test::import_call> asked = calls_of("func_80063BC8");
@@ -213,6 +241,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   // A cue while the text shows it: the gesture and the next step.
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
+  expect_step(steps[1], {{86, 2, 116}, {172, 1, 8}, {843, 1, 2}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(anim(), 8u);
@@ -220,6 +249,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   poke8(kWork + 843, 1);
   poke8(kTextFlags, 0);
   poke8(kTalkActive, 0);
+  expect_step(steps[1], {{86, 2, 132}, {843, 1, 3}, {840, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
@@ -231,6 +261,10 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
 TEST_P(NpcTownTalkTest, TheSecondFormStartsThenFacesThePlayerWhileTheRequestRuns) {
   talker(40, 0x01, 5);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.talk5.steps;
+  // The start: as the plain talk's (animation 1 and facing 100 kept, the
+  // angle step 2, standing).
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -244,6 +278,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsThenFacesThePlayerWhileTheRequestRuns
   poke8(kTextFlags, 0);
   for (int frame = 1; frame <= 3; ++frame) {
     SCOPED_TRACE(frame);
+    expect_step(steps[1], {{86, 2, uint32_t(100 + 16 * frame)}});
     EXPECT_EQ(call(kTalk5, kWork), 0u);
     EXPECT_EQ(talk_step(), 1u);
     EXPECT_EQ(anim(), 0u);
@@ -273,6 +308,12 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
       poke8(kWork + 842, c.saved_anim);
       poke16(kWork + 844, 300);
       poke16(kWork + 846, 50);
+      // The end step: 50 of the turn back toward 300, or done: the first
+      // behaviour (flags & 7), the kept animation, ready to talk again.
+      expect_step(dispatcher == kPlain ? cp.plain.steps[3] : cp.talk5.steps[2],
+                  c.turns ? std::vector<field_value>{{86, 2, 150}}
+                          : std::vector<field_value>{{9, 1, 1}, {172, 1, c.saved_anim},
+                                                     {840, 2, 6}});
       EXPECT_EQ(call(dispatcher, kWork), 0u);
       EXPECT_EQ(peek16(kWork + 86), c.turns ? 150u : 100u);
       EXPECT_EQ(peek8(kWork + 9), c.turns ? (dispatcher == kPlain ? 4u : 5u) : 1u);
@@ -284,6 +325,7 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
   turn = 30;
+  expect_step(cp.plain.steps[1], {});
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_FALSE(called("func_80031BEC"));
   EXPECT_EQ(talk_step(), 1u);
@@ -297,6 +339,10 @@ TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
 TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   talker(40, 0x01, 5);
   turn = 16;
+  const std::vector<uint32_t>& steps = cp.talk5.steps;
+  // The start: as the plain talk's (animation 1 and facing 100 kept, the
+  // angle step 2, standing).
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -309,6 +355,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   poke8(kTalkActive, 1);
   poke8(kTextFlags, 0x20);
   poke16(kWork + 86, 300);
+  expect_step(steps[1], {{86, 2, 316}, {172, 1, 8}, {843, 1, 2}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(anim(), 8u);
@@ -316,6 +363,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   poke8(kWork + 843, 1);
   poke8(kTextFlags, 0);
   poke8(kTalkActive, 0);
+  expect_step(steps[1], {{86, 2, 332}, {843, 1, 3}, {840, 2, 0}, {172, 1, 0}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
   EXPECT_EQ(peek16(kWork + 840) & 4, 0u);
@@ -340,21 +388,36 @@ TEST_P(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn)
     poke16(kWork + 86, 0);
     put_player(kX + c.px, kZ + c.pz);
     turn = c.side;
+    const std::vector<uint32_t>& steps = cp.side.steps;
+    // The start keeps animation 1 and facing 0; in front it talks as the
+    // plain talk (standing, the angle step from the turn 0); from a side it
+    // turns its head (the side's flag in +846) and goes to step 4.
+    expect_step(steps[0], c.step == 1 ? std::vector<field_value>{{842, 1, 1}, {844, 2, 0},
+                                                                 {846, 2, 0}, {843, 1, 1},
+                                                                 {172, 1, 0}}
+                                      : std::vector<field_value>{{842, 1, 1}, {844, 2, 0},
+                                                                 {843, 1, 4},
+                                                                 {846, 2, c.side > 0 ? 1u : 0u},
+                                                                 {172, 1, c.head}});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), c.step);
     EXPECT_EQ(requested_message(), c.message);
     if (c.step == 1) continue;
     EXPECT_EQ(anim(), c.head);
     poke8(kTalkActive, 1);
+    expect_step(steps[4], {});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), 4u) << "waits for the talk";
     poke8(kTalkActive, 0);
+    expect_step(steps[4], {{840, 2, 0}, {172, 1, c.back}, {843, 1, 5}});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), 5u);
     EXPECT_EQ(anim(), c.back);
+    expect_step(steps[5], {});
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), 6u);
     poke8(kWork + 167, 0x80);
+    expect_step(steps[5], {{172, 1, 1}, {840, 2, 2}, {9, 1, 1}});
     EXPECT_EQ(call(kSide, kWork), 0u);
     expect_restored(1, 1);
     EXPECT_EQ(peek16(kWork + 86), 0u) << "the body never turned";
@@ -370,6 +433,10 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
     for (uint32_t i = 0; i < 3; ++i) point.push_back(int32_t(peek32(c.args[0] + 4 * i)));
     return 0u;
   });
+  const std::vector<uint32_t>& steps = cp.camera.steps;
+  // The start keeps animation 1 and facing 100, stands in animation 1 and
+  // takes the angle step of the turn 0.
+  expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}, {172, 1, 1}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(point, (std::vector<int32_t>{kX, 50 - 48, kZ})) << "the camera point above the feet";
   const port_test::call_words heading = calls_of("func_80031198").at(0).args;
@@ -383,20 +450,25 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   EXPECT_EQ(cams[0].args[1], 256u);
   EXPECT_EQ(cams[0].args[2], 0x345u);
   camera_moving = 1;
+  expect_step(steps[1], {});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u) << "the camera still moving";
   EXPECT_FALSE(called("func_80063BC8"));
   camera_moving = 0;
+  expect_step(steps[1], {{843, 1, 2}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 13u);
   poke8(kTalkActive, 1);
   poke8(kSubMode, 6);
+  expect_step(steps[2], {{843, 1, 3}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u);
+  expect_step(steps[3], {});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 3u) << "until sub-mode 3";
   poke8(kSubMode, 3);
+  expect_step(steps[3], {{843, 1, 2}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   const std::vector<port_test::import_call> replies = calls_of("MojiTaskExec2");
@@ -405,13 +477,16 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   EXPECT_EQ(replies[0].args[1], 220u);
   EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
   poke8(kTalkActive, 0);
+  expect_step(steps[2], {{840, 2, 0}, {843, 1, 4}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 4u);
   EXPECT_TRUE(called("func_80039E18"));
   camera_moving = 1;
+  expect_step(steps[4], {});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 16u) << "held while the camera moves";
   camera_moving = 0;
+  expect_step(steps[4], {{840, 2, 2}, {9, 1, 1}, {172, 1, 1}});
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek8(kPlayer + 0) & 2, 2u);
@@ -420,20 +495,28 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
 
 TEST_P(NpcTownTalkTest, Class73BowsAndStraightensBeforeItResumes) {
   talker(73, 0x01, 8);
+  const std::vector<uint32_t>& steps = cp.bow.steps;
+  // The bow (animation 8) over the kept animation 1 and facing 100.
+  expect_step(steps[0], {{842, 1, 1}, {172, 1, 8}, {844, 2, 100}, {843, 1, 1}, {846, 2, 0}});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(anim(), 8u);
   EXPECT_EQ(peek8(kWork + 842), 1u);
   EXPECT_EQ(requested_message(), 9u);
   poke8(kTalkActive, 1);
+  expect_step(steps[1], {});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   poke8(kTalkActive, 0);
+  // Straightening (animation 9), no longer talking.
+  expect_step(steps[1], {{172, 1, 9}, {840, 2, 0}, {843, 1, 2}});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(anim(), 9u);
   EXPECT_EQ(talk_step(), 2u);
+  expect_step(steps[2], {});
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 9), 8u) << "until the straightening ends";
   poke8(kWork + 167, 0x80);
+  expect_step(steps[2], {{172, 1, 1}, {840, 2, 2}, {9, 1, 1}});
   EXPECT_EQ(call(kBow, kWork), 0u);
   expect_restored(1, 1);
 }
@@ -444,12 +527,15 @@ TEST_P(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
     SCOPED_TRACE(sub_mode);
     talker(40);
     poke8(kSubMode, sub_mode);
+    expect_step(cp.plain.steps[0],
+                {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}, {172, 1, 0}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(peek8(kTalkActive), sub_mode == 3 ? 1u : 0u);
     if (sub_mode == 3) {
       EXPECT_EQ(peek8(kTalkMessage), 9u);
       continue;
     }
+    expect_step(cp.plain.steps[1], {{843, 1, 3}, {840, 2, 0}});
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(talk_step(), 3u) << "over at once";
   }
@@ -464,6 +550,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensAsThePlainTalk) {
   talker(40, 0x01, 5);
   turn = 16;
   std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{cp.talk5.steps[0], {kWork}}});
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{172, 1, 0}, {842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}}));
@@ -492,6 +579,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensAsThePlainTalk) {
     poke8(kTalkActive, f.active);
     poke8(kTextFlags, f.text);
     before = bytes(kWork, 960);
+    expect_calls({{cp.talk5.steps[1], {kWork}}});
     EXPECT_EQ(call(kTalk5, kWork), 0u);
     EXPECT_TRUE(writes_only(kWork, before,
                             {{86, 2, f.heading}, {843, 1, f.step}, {172, 1, f.anim},

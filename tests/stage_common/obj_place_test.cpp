@@ -173,6 +173,10 @@ class ObjPlaceSt00Test : public ObjPlaceTest {
 TEST_P(ObjPlaceCopyTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
   control_in(0xFFFF, kAreaB);
   poke16(kActive, 0x0000);  // stale entry
+  // Nothing is tested or allocated; area B (id 2, marker 0x0220) is current
+  // and the control watches again.
+  expect_calls({});
+  expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 2}, {29, 1, 0x20}});
   EXPECT_EQ(call(kList, kCtrlWork), 0u);
   EXPECT_EQ(peek16(kActive), 0xFFFFu);
   EXPECT_EQ(peek8(kCtrlWork + 28), 2u) << "area B's id";
@@ -195,6 +199,19 @@ TEST_P(ObjPlaceCopyTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
   });
   set_flag(1601, true);
   control_in(0xFFFF, kAreaB);
+  // Every record's flag is tested; the pool byte picks the allocator, and
+  // another pool's record allocates nothing.
+  expect_calls({{"Sce_flag_test", {1600}},
+                {"func_80031418"},
+                {"Sce_flag_test", {1601}},
+                {"Sce_flag_test", {1602}},
+                {"func_80031734"},
+                {"Sce_flag_test", {1603}},
+                {"Sce_flag_test", {1604}},
+                {"func_80031518"},
+                {"Sce_flag_test", {1605}},
+                {"func_80031498"}});
+  expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 2}, {29, 1, 0x20}});
   call(kList, kCtrlWork);
   using entry = std::pair<uint32_t, uint32_t>;
   EXPECT_EQ(active(), (std::vector<entry>{{0, 32}, {2, 224}, {5, 64}}));
@@ -234,6 +251,9 @@ TEST_P(ObjPlaceCopyTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
   poke32(kMask960, 0x40000000);  // slot 0 freed, slot 1 live
   control_in(1, kAreaA);
   player_at(100, 100);
+  // Each entry's slot is classified; the freed one's record flag is set.
+  expect_calls({{"func_8002FE74", {32}}, {"Sce_flag_on", {1610}}, {"func_8002FE74", {33}}});
+  expect_effect(kCtrlWork, {});
   call(kCheck, kCtrlWork);
   EXPECT_TRUE(flag(1610));
   EXPECT_FALSE(flag(1611));
@@ -277,6 +297,9 @@ TEST_P(ObjPlaceCopyTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne
   put_words(kModeTable, {kCtrl, kCheck, kList});
   control_in(1, kAreaA);
   player_at(1100, 10);
+  // The dispatcher runs mode 1's routine; it enters B: mode 2, B's record.
+  expect_calls({{kCheck, {kCtrlWork}}});
+  expect_effect(kCtrlWork, {{8, 1, 2}, {24, 4, kAreaB}});
   call(kDispatch, kCtrlWork);
   EXPECT_TRUE(flag(1620)) << "freed just before leaving";
   EXPECT_FALSE(flag(1621));
@@ -291,6 +314,9 @@ TEST_P(ObjPlaceCopyTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne
   EXPECT_EQ(peek8(kCtrlWork + 28), 1u) << "A stays current until the spawn";
   // The next frame spawns B (slot 0 of the 960-byte pool is free).
   address_calls.clear();
+  // Mode 2's routine: B (id 2, marker 0x0220) current, watching again.
+  expect_calls({{kList, {kCtrlWork}}});
+  expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 2}, {29, 1, 0x20}});
   call(kDispatch, kCtrlWork);
   EXPECT_EQ(peek8(kWork960 + 2), 8u);
   EXPECT_EQ(active(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 32}}));
@@ -305,6 +331,8 @@ TEST_P(ObjPlaceCopyTest, StandingOutsideEveryAreaOrInTheCurrentOneChangesNothing
     control_in(1, kAreaA);
     put_active({});
     player_at(x, 100);
+    expect_calls({});
+    expect_effect(kCtrlWork, {});
     call(kCheck, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 8), 1u);
     EXPECT_EQ(peek32(kCtrlWork + 24), kAreaA);
@@ -327,10 +355,19 @@ TEST_P(ObjPlaceCopyTest, AnotherAreaWinsOverTheCurrentOneTheLastOfSeveral) {
   put_words(kClassTables, {0x80181000});
   poke32(0x80181000 + 4 * 5, 0x80181400);
   poke32(0x80181400 + 4 * 2, kRoutine960);
+  // Ending the live work: its slot classified and looked up, then its class
+  // routine called.
+  const std::vector<port_test::expected_call> end_live = {
+      {"func_8002FE74", {32}}, {"func_80036294", {32}}, {kRoutine960, {kWork960}}};
   const struct {
     uint32_t current;
     size_t ended;
-  } cases[] = {{0xFFFF, 0}, {1, 2}};
+    std::vector<port_test::expected_call> calls;
+  } cases[] = {
+      {0xFFFF, 0, {}},
+      // A is current: its entry is checked (live); C and D each end it.
+      {1, 2, {{"func_8002FE74", {32}}, end_live[0], end_live[1], end_live[2], end_live[0],
+              end_live[1], end_live[2]}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.current);
     poke8(kWork960 + 8, 1);
@@ -338,6 +375,8 @@ TEST_P(ObjPlaceCopyTest, AnotherAreaWinsOverTheCurrentOneTheLastOfSeveral) {
     put_words(kSaved, {0, 0x80000000, 0, 0});
     control_in(c.current, kAreaA);
     player_at(512 + 100, 100);  // cell 1: A, C and D
+    expect_calls(c.calls);
+    expect_effect(kCtrlWork, {{8, 1, 2}, {24, 4, kAreas + 36}});
     call(kCheck, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
     EXPECT_EQ(peek32(kCtrlWork + 24), kAreas + 36) << "D";
@@ -357,9 +396,15 @@ TEST_P(ObjPlaceCopyTest, AnAreaIdBeyondAByteIsSelectedOnEveryStep) {
   control_in(0xFFFF, kAreaB);
   for (int step = 0; step < 2; ++step) {
     SCOPED_TRACE(step);
+    expect_calls({});
+    expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 0x80}, {29, 1, 0x20}});
     call(kList, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 28), 0x80u);
     put_words(kCtrlWork + 24, {0});
+    // B's id never matches the stored byte: B is entered again, nothing
+    // listed to end.
+    expect_calls({});
+    expect_effect(kCtrlWork, {{8, 1, 2}, {24, 4, kAreaB}});
     call(kCheck, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
     EXPECT_EQ(peek32(kCtrlWork + 24), kAreaB);
@@ -385,6 +430,13 @@ TEST_P(ObjPlaceCopyTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
     fill(kCtrlWork, 32, 0x77);
     poke32(kMask80, 0x12345678);
     player_at(100, 100);
+    if (c.cleared)
+      expect_calls({{"Sce_flag_off", {c.cleared}}});
+    else
+      expect_calls({});
+    // Started, with no area current, then A entered by the first watch step.
+    expect_effect(kCtrlWork,
+                  {{0, 1, 1}, {8, 1, 2}, {20, 4, kAreas}, {24, 4, kAreaA}, {28, 2, 0xFFFF}});
     call(kCtrl, kCtrlWork);
     for (uint32_t n : flags) EXPECT_EQ(flag(n), n != c.cleared) << "flag " << n;
     EXPECT_EQ(peek8(kCtrlWork), 1u);
@@ -422,6 +474,14 @@ TEST_P(ObjPlaceCopyTest, TheEventStartsTheHighestFree80ByteSlot) {
     poke32(kMaskEve, 0x80000000);
     poke8(kEve, 1);
     if (c.slot >= 0) poke8(kWork80 + 80 * uint32_t(c.slot) + 2, 9);
+    // Slots asked for from 31 down until one is had, then the event work
+    // released.
+    std::vector<port_test::expected_call> calls;
+    for (int32_t n = 31; n >= (c.slot < 0 ? 0 : c.slot); --n)
+      calls.push_back({"func_800317AC", {uint32_t(n)}});
+    calls.push_back({"Close_EVE_WORK", {kEve}});
+    expect_calls(calls);
+    expect_effect(kEve, {{0, 1, 0}});
     call(entry, kEve);
     EXPECT_EQ(peek8(kEve), 0u);
     if (c.slot < 0) {

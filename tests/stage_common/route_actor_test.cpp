@@ -125,6 +125,12 @@ TEST_P(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
     std::vector<int32_t> speeds;
     for (int i = 0; i < 3; ++i) {
       poke32(kWork + 220, 5000);
+      // The move at the new speed, the map collision and the distance to
+      // waypoint 4 (answered 0: still closing in).
+      expect_calls({{"func_8002FEA4", {kWork, c.after[i], 0, 0}},
+                    {"func_80049C24", {kWork}},
+                    {"func_800302E4", {kWork + 20, wp(4)}}});
+      expect_effect(kWork, {{68, 2, uint32_t(c.after[i])}, {220, 4, 0}, {224, 4, 5000}});
       call(cp.leg, kWork);
       speeds.push_back(peek_s16(kWork + 68));
     }
@@ -143,6 +149,12 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke32(kWork + 220, 40);
   distances[wp(4)] = 41;
   heading = 4000;
+  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(4)}},
+                {"func_80031198", {kWork + 20, wp(5)}}});
+  expect_effect(kWork, {{236, 1, 5}, {9, 1, 2}, {220, 4, 41}, {224, 4, 40}, {228, 2, 4000},
+                        {230, 2, 196}, {232, 2, 98}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 5u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -155,6 +167,11 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke8(kWork + 9, 1);
   poke32(kWork + 220, 40);
   distances[wp(12)] = 41;
+  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(12)}},
+                {"Sound_call2", {384u, kWork + 20}}});
+  expect_effect(kWork, {{236, 1, 13}, {9, 1, 3}, {76, 2, 512}, {220, 4, 41}, {224, 4, 40}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 13u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -184,7 +201,37 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
     poke16(kWork + 68, 20);
     heading = uint32_t(c.to);
     int frames = 0;
+    // The turn's direction (the shorter way) and its speed change: slower
+    // while the angle is above its half.
+    const int32_t way = ((c.to - c.from + 4096) % 4096) < 2048 ? 1 : -1;
+    const int32_t change = c.half < c.angle ? -2 : 2;
     while (peek8(kWork + 9) == 2 && frames < 400) {
+      const int32_t frame = frames + 1;
+      const bool ends = frame == c.frames;
+      const int32_t speed = 20 + change * frame;
+      // Each frame: 20 the shorter way (the target on the frame it is
+      // reached or passed, when waypoint 4's run re-aims: heading, sub-state
+      // 1, the leg's length 0), the move at the new speed, the collision and
+      // the heading to the waypoint again.
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields = {
+          {86, 2, ends ? uint32_t(c.to) : uint32_t((c.from + way * 20 * frame + 4096 * 2) % 4096)},
+          {68, 2, uint32_t(speed) & 0xFFFF},
+          {228, 2, uint32_t(c.to)}};
+      if (ends) {
+        calls.push_back({"func_80031198", {kWork + 20, wp(4)}});
+        calls.push_back({"func_800302E4", {wp(3), wp(4)}});
+        for (const field_value& f :
+             std::vector<field_value>{{9, 1, 1}, {220, 4, 0}, {224, 4, 0}})
+          fields.push_back(f);
+      }
+      calls.push_back({"func_8002FEA4", {kWork, speed, 0, 0}});
+      calls.push_back({"func_80049C24", {kWork}});
+      calls.push_back({"func_80031198", {kWork + 20, wp(4)}});
+      if (frame <= c.frames) {
+        expect_calls(calls);
+        expect_effect(kWork, fields);
+      }
       call(cp.turn, kWork);
       ++frames;
       if (frames == 1) {
@@ -209,6 +256,13 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
   poke16(kWork + 232, 5);
   poke16(kWork + 76, 2);
   poke16(kWork + 68, 300);
+  // Stopped at waypoint 5 while link 1 holds (sound 381, once), then
+  // slowed by 2, moved, and aimed at waypoint 5 again (answered 1100).
+  expect_calls({{"Sound_call2", {381u, kWork + 20}},
+                {"func_8002FEA4", {kWork, -2, 0, 0}},
+                {"func_80049C24", {kWork}},
+                {"func_80031198", {kWork + 20, wp(5)}}});
+  expect_effect(kWork, {{86, 2, 110}, {9, 1, 3}, {68, 2, 0xFFFE}, {228, 2, 1100}, {239, 1, 1}});
   call(cp.turn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek_s16(kWork + 68), -2);
@@ -222,25 +276,43 @@ TEST_P(RouteActorTest, TheFirstStopSpeaksAndWaitsForItsLink) {
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 200);
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_TRUE(messages().empty());
   window(false);
+  expect_calls({{"MojiTaskExec2", {0u, 23u}}});
+  expect_effect(kWork, {{68, 2, 0}, {10, 1, 1}});
   call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{23}));
   EXPECT_EQ(peek16(kWork + 68), 0u);
   poke8(kWork + 238, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kWork + 238, 0);
+  expect_calls({{"func_8001D648", {0x140006u}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(cp.run, kWork);
   EXPECT_EQ(first_args("func_8001D648"), (std::vector<uint32_t>{0x140006}));
+  expect_calls({{"MojiTaskExec2", {0u, 22u}}});
+  expect_effect(kWork, {{10, 1, 3}});
   call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{23, 22}));
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   window(false);
   heading = 1234;
+  // Sound 380 and the aim at waypoint 2 over the leg from waypoint 1
+  // (length 0 here).
+  expect_calls({{"Sound_call2", {380u, kWork + 20}},
+                {"func_80031198", {kWork + 20, wp(2)}},
+                {"func_800302E4", {wp(1), wp(2)}}});
+  expect_effect(kWork, {{86, 2, 1234}, {9, 1, 1}, {10, 1, 0}, {220, 4, 0}, {224, 4, 0}});
   call(cp.run, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{380}));
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -265,12 +337,25 @@ TEST_P(RouteActorTest, LinkedStopsHoldTheActor) {
     poke8(kWork + 239, 0);
     poke16(kWork + 68, 200);
     poke8(kWork + 238, c.bit);
+    // Stopped with sound 381 once (its latch set), then held quietly.
+    expect_calls({{"Sound_call2", {381u, kWork + 20}}});
+    expect_effect(kWork, {{68, 2, 0}, {239, 1, 1}});
     call(cp.run, kWork);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(cp.run, kWork);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
     EXPECT_EQ(peek16(kWork + 68), 0u);
     EXPECT_EQ(peek8(kWork + 9), 3u);
     poke8(kWork + 238, 0);
+    // Sound 380 and the aim at the waypoint over the leg from the one
+    // before (heading and length 0 here), the latch cleared.
+    std::vector<port_test::expected_call> calls = {{"Sound_call2", {380u, kWork + 20}},
+                                                   {"func_80031198", {kWork + 20, wp(c.n)}},
+                                                   {"func_800302E4", {wp(c.n - 1), wp(c.n)}}};
+    for (uint32_t r : c.requests) calls.push_back({"func_8001D648", {r}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, 1}, {239, 1, 0}, {86, 2, 0}, {220, 4, 0}, {224, 4, 0}});
     call(cp.run, kWork);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 380}));
     EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -281,6 +366,8 @@ TEST_P(RouteActorTest, LinkedStopsHoldTheActor) {
   poke8(kWork + 236, 7);
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 300);
+  expect_calls({{"func_80031198", {kWork + 20, wp(7)}}, {"func_800302E4", {wp(6), wp(7)}}});
+  expect_effect(kWork, {{9, 1, 1}, {68, 2, 300}});
   call(cp.run, kWork);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -295,23 +382,39 @@ TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   poke16(kWork + 68, 100);
   distances[wp(11) ^ wp(13)] = 777;
   window(true);
+  expect_calls({{"Sound_call2", {381u, kWork + 20}}});
+  expect_effect(kWork, {{239, 1, 1}});
   call(cp.run, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.run, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
   window(false);
+  // Message 24, stopped, the leg from waypoint 11 to 13 measured.
+  expect_calls({{"MojiTaskExec2", {0u, 24u}}, {"func_800302E4", {wp(11), wp(13)}}});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 0}, {220, 4, 777}, {224, 4, 777}});
   call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{24}));
   EXPECT_EQ(peek32(kWork + 220), 777u);
   EXPECT_EQ(peek32(kWork + 224), 777u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
+  expect_calls({{"Sound_call2", {379u, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 4}, {10, 1, 2}});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379}));
   poke8(kWork + 9, 3);
   poke8(kWork + 237, 2);
+  // The pause counts down, then the run to the end with sound 382.
+  expect_calls({});
+  expect_effect(kWork, {{237, 1, 1}});
   call(cp.run, kWork);
+  expect_calls({});
+  expect_effect(kWork, {{237, 1, 0}});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
+  expect_calls({{"Sound_call2", {382u, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 0}, {76, 2, 15}});
   call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 76), 15u);
@@ -324,11 +427,19 @@ TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   poke16(kWork + 76, 512);
   poke8(0x800C1B89, 0xEE);
   poke8(0x800C1B8A, 0xEE);
+  // Each frame moves at the speed in force, then brakes by 512.
+  expect_calls({{"func_8002FEA4", {kWork, 600u, 0u, 0u}}});
+  expect_effect(kWork, {{68, 2, 88}});
   call(cp.run, kWork);
   EXPECT_EQ(peek16(kWork + 68), 88u);
+  expect_calls({{"func_8002FEA4", {kWork, 88u, 0u, 0u}}});
+  expect_effect(kWork, {{68, 2, uint32_t(-424) & 0xFFFF}});
   call(cp.run, kWork);
   EXPECT_EQ(peek_s16(kWork + 68), -424);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  // At 0 or past it: the route's end (subtype 1, mode 0).
+  expect_calls({});
+  expect_effect(kWork, {{3, 1, 1}, {8, 1, 0}, {9, 1, 0}, {68, 2, 0}});
   call(cp.run, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
@@ -348,6 +459,12 @@ TEST_P(RouteActorTest, TheReverseEndsWithin604) {
   poke16(kWork + 68, 318);
   poke16(kWork + 76, 2);
   distances[wp(13)] = 605;
+  // Backwards along the heading turned about at the speed limit 320, the
+  // map collision, and the distance to waypoint 13.
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 4096u, 320u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(13)}}});
+  expect_effect(kWork, {{68, 2, 320}, {86, 2, 2048}, {220, 4, 605}});
   call(cp.reverse, kWork);
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(peek16(kWork + 68), 320u);
@@ -358,6 +475,14 @@ TEST_P(RouteActorTest, TheReverseEndsWithin604) {
   poke16(kWork + 86, 2100);
   distances[wp(13)] = 604;
   distances[wp(12)] = 900;
+  // Within 604: the leg back to waypoint 12 measured, the pause of 60, the
+  // next limit 1024, stopped.
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 2090u + 2048, 320u, 0u, 0u}},
+                {"func_80049C24", {kWork}},
+                {"func_800302E4", {kWork + 20, wp(13)}},
+                {"func_800302E4", {kWork + 20, wp(12)}}});
+  expect_effect(kWork, {{86, 2, 2090}, {68, 2, 0}, {220, 4, 900}, {224, 4, 900}, {237, 1, 60},
+                        {9, 1, 3}, {234, 2, 1024}});
   call(cp.reverse, kWork);
   EXPECT_EQ(calls_of("func_8002FFC4")[1].args[2], 2090u + 2048);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -375,39 +500,56 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   for (uint32_t i = 0; i < 5; ++i) poke32(cp.sub_states + 4 * i, kRoutine);
   put_words(cp.hints, {0x00212019});
   poke8(kWork + 12, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.main, kWork);
   EXPECT_TRUE(called().empty());
   poke8(kWork + 12, 0);
 
+  // Each frame runs the sub-state's routine first; then, when the frame
+  // says so, a message on window 0.
+  const port_test::expected_call routine = {kRoutine, {kWork}};
+  auto frame = [&](std::vector<uint32_t> said, std::vector<field_value> fields) {
+    std::vector<port_test::expected_call> calls = {routine};
+    for (uint32_t m : said) calls.push_back({"MojiTaskExec2", {0u, m}});
+    expect_calls(calls);
+    expect_effect(kWork, std::move(fields));
+    call(cp.main, kWork);
+  };
   poke16(kPlayer + 176, 101);
   poke16(kPlayer + 110, 50);
-  call(cp.main, kWork);
+  frame({}, {});
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_TRUE(messages().empty()) << "50 is half of 101";
   address_calls.clear();
   poke16(kPlayer + 110, 49);
   window(true);
-  call(cp.main, kWork);
+  frame({}, {});
   EXPECT_TRUE(messages().empty());
   window(false);
-  call(cp.main, kWork);
-  call(cp.main, kWork);
+  // The warning, once (its latch +240).
+  frame({21}, {{240, 1, 1}});
+  frame({}, {});
   EXPECT_EQ(messages(), (std::vector<uint32_t>{21}));
 
   import_calls.clear();
-  for (int episode = 0; episode < 4; ++episode) {
+  // One hint per rise of the status bit (its latch +241), the index +242
+  // held at the last.
+  const uint32_t hint[] = {0x19, 0x20, 0x21, 0x21};
+  for (uint32_t episode = 0; episode < 4; ++episode) {
+    SCOPED_TRACE(episode);
     poke8(kPlayer + 113, 0x80);
-    call(cp.main, kWork);
-    call(cp.main, kWork);
+    frame({hint[episode]}, {{241, 1, 1}, {242, 1, episode < 2 ? episode + 1 : 2u}});
+    frame({}, {});
     poke8(kPlayer + 113, 0x7F);
-    call(cp.main, kWork);
+    frame({}, {{241, 1, 0}});
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{0x19, 0x20, 0x21, 0x21}));
 
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   window(true);
-  call(cp.main, kWork);
+  frame({}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   window(false);
@@ -415,6 +557,9 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   poke8(kPlayer + 189, 0);
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
+  // The player held, message 19, the talk state from its start.
+  expect_calls({routine, {"func_80042238", {kPlayer}}, {"MojiTaskExec2", {0u, 19u}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
   EXPECT_EQ(first_args("func_80042238"), (std::vector<uint32_t>{kPlayer}));
@@ -427,9 +572,13 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
 TEST_P(RouteActorTest, LinkBitsOnlyClear) {
   poke32(kWork + 208, kLinked + 960);
   poke8(kLinked + 960, 0x31);
+  expect_calls({});
+  expect_effect(kWork, {{238, 1, 0x0D}});
   call(cp.link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
   poke8(kLinked + 960, 0x33);
+  expect_calls({});
+  expect_effect(kWork, {{238, 1, 0x0D}});
   call(cp.link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
 }
@@ -450,6 +599,21 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     poke8(kWork + 8, 1);
     poke8(kWork, 3);
     put_words(kWork + 20, {0x00050004, 0x00000006});
+    // The mode's routine, the matrix from the angles scaled (the scale on
+    // the stack), the draw-list entry and the shadow.
+    const std::vector<port_test::expected_call> frame = {
+        {kRoutine, {kWork}},
+        {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+        {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, c.draw}}};
+    std::vector<port_test::expected_call> calls = frame;
+    calls.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
+    expect_calls(calls);
+    // Last frame's place (+44 from +20, the rest zeros) and the draw
+    // position.
+    const std::vector<field_value> kept = {{44, 4, 0x00050004}, {48, 4, 6}, {172, 4, 0x00050004},
+                                           {176, 4, 6}};
+    expect_effect(kWork, kept);
     call(c.entry, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
     EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00050004, 6}));
@@ -464,6 +628,8 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     // Bit 0 alone: the draw-list entry without the shadow.
     poke8(kWork, 1);
     import_calls.clear();
+    expect_calls(frame);
+    expect_effect(kWork, kept);
     call(c.entry, kWork);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
     EXPECT_TRUE(calls_of("func_8002C8CC").empty());
@@ -477,12 +643,18 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   constexpr uint32_t kReq = 0x800C3558;
   poke8(kWork + 8, 3);
   window(true);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.exit, kWork);
   EXPECT_TRUE(import_calls.empty());
   window(false);
+  expect_calls({{"func_80017C30", {10u}}});
+  expect_effect(kWork, {{9, 1, 1}});
   call(cp.exit, kWork);
   EXPECT_EQ(first_args("func_80017C30"), (std::vector<uint32_t>{10}));
   fill(kReq, 28, 0xEE);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(cp.exit, kWork);
   EXPECT_EQ(peek32(kReq + 8), 0xFFFFF360u);
   EXPECT_EQ(peek16(kReq + 12), 1536u);
@@ -493,9 +665,13 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   EXPECT_EQ(peek8(kWork + 9), 2u);
   poke8(kReq + 20, 2);
   poke16(0x80098A72, 1);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   poke16(0x80098A72, 0);
+  expect_calls({{"func_80042314", {kPlayer}}});
+  expect_effect(kWork, {});
   call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(first_args("func_80042314"), (std::vector<uint32_t>{kPlayer}));
@@ -510,6 +686,19 @@ TEST_P(RouteActorTest, TheParkedFormPicksItsMode) {
     poke8(kWork, 0);
     poke8(kWork + 13, talking);
     poke16(kWork + 86, 777);
+    put_svector(kWork + 20, -310, 27, 4400);
+    expect_calls({{"func_8002F9C4", {kWork, 0u}}});
+    // Drawn with its shadow, the speeds, angles and timers cleared, the
+    // draw position from the place, the copy's records, grey.
+    expect_effect(kWork, {{0, 1, 6},           {8, 1, talking ? 3u : 1u},
+                          {10, 1, 0},          {16, 4, cp.data_word},
+                          {68, 4, 0},          {72, 4, 0},
+                          {84, 2, 0},          {88, 2, 0},
+                          {100, 4, 0},         {112, 4, 0},
+                          {116, 4, 0},         {120, 4, cp.collision},
+                          {172, 2, uint32_t(-310) & 0xFFFF},
+                          {174, 2, 27},        {176, 2, 4400},
+                          {178, 2, 0x1111},    {180, 4, 0x808080}});
     call(cp.parked_init, kWork);
     EXPECT_EQ(peek8(kWork + 8), talking ? 3u : 1u);
     EXPECT_EQ(peek8(kWork), 6u);
@@ -539,6 +728,8 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke16(kPlayer + 86, uint32_t(c.player));
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(cp.board, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.boards ? 1u : 0u);
@@ -554,6 +745,10 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke8(0x800C1B91, 0);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
+    // The question 210 for the player, then its answer once the window
+    // has closed.
+    expect_calls({{"func_80063BC8", {kPlayer, 0u, 0u, 210u}}});
+    expect_effect(kWork, {{10, 1, 1}});
     call(cp.board, kWork);
     ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     const port_test::call_words q = calls_of("func_80063BC8")[0].args;
@@ -561,9 +756,13 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     EXPECT_EQ(peek8(kWork + 10), 1u);
     poke8(0x80098A58, a.answer);
     window(true);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     window(false);
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, a.step_after}});
     call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), a.step_after);
     EXPECT_EQ(peek8(0x800C1B91), a.request);
@@ -576,24 +775,37 @@ TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
   poke8(kWork + 8, 3);
   poke8(kWork + 12, 77);
   poke16(kWork + 68, 40);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 0}});
   call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   poke32(kTalkTarget, kWork);
+  // The placement's talk (77) at the work's place.
+  const port_test::expected_call talk = {"func_80063BC8", {kWork + 20, 0u, 0u, 77u}};
+  expect_calls({talk});
+  expect_effect(kWork, {{10, 1, 2}});
   call(cp.talk, kWork);
   const port_test::call_words t = calls_of("func_80063BC8")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, 0, 0, 77}));
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek32(kTalkTarget), kWork) << "the talk form leaves the target word";
   poke8(0x800987B0, 1);
-  call(cp.talk, kWork);
-  call(cp.talk, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {});
+    call(cp.talk, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 1u);
   poke8(0x800987B0, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({talk});
+  expect_effect(kWork, {{10, 1, 2}});
   call(cp.talk, kWork);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 2u);
 }
@@ -637,8 +849,10 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
   put_svector(kWork + 20, -700, 45, 2300);
   poke32(cp.sub_states, kRoutine);
   std::vector<uint8_t> expected = bytes(kWork, 960);
+  std::vector<field_value> fields;
   auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
     for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+    fields.push_back({at, n, v});
   };
   put(8, 2, 0x0001);
   put(16, 4, cp.data_word);
@@ -658,6 +872,20 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
   put(236, 1, 1);
   put(238, 4, 15);
   put(242, 1, 0);
+  // The draw position: the place, its pad halfword as the pattern left it.
+  for (const field_value& f : std::vector<field_value>{
+           {172, 2, uint32_t(-700) & 0xFFFF},
+           {174, 2, 45},
+           {176, 2, 2300},
+           {178, 2, uint32_t(pattern_at(26)) | uint32_t(pattern_at(27)) << 8}})
+    fields.push_back(f);
+  // The model bound, the matrix from the angles scaled (the scale on the
+  // stack), then the frame of mode 1: the sub-state's routine.
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                {kRoutine, {kWork}}});
+  expect_effect(kWork, fields);
   call(cp.init, kWork);
   std::vector<uint8_t> after = bytes(kWork, 960);
   // The matrix (+140..+171) is built by the stand-ins; the rest must match.
@@ -681,6 +909,8 @@ TEST_P(RouteActorTest, TheAimHeadsForTheWaypointOverTheLegsLength) {
   heading = 0x1ABC;
   distances[wp(2) ^ wp(3)] = 0x2345;
   std::vector<uint8_t> expected = bytes(kWork, 960);
+  expect_calls({{"func_80031198", {kWork + 20, wp(3)}}, {"func_800302E4", {wp(2), wp(3)}}});
+  expect_effect(kWork, {{86, 2, 0xABC}, {9, 1, 1}, {220, 4, 0x2345}, {224, 4, 0x2345}});
   call(cp.aim, kWork);
   expected[86] = 0xBC;
   expected[87] = 0x0A;
@@ -706,6 +936,8 @@ TEST_P(RouteActorTest, TheSubtypeRoutineAndTheReleases) {
   poke8(kWork + 3, 1);
   put_words(cp.subtypes, {kRoutine + 0x40, kRoutine});
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({{kRoutine, {kWork}}});
+  expect_effect(kWork, {});
   call(cp.by_subtype, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -713,6 +945,8 @@ TEST_P(RouteActorTest, TheSubtypeRoutineAndTheReleases) {
   for (uint32_t entry : {cp.release, cp.release2}) {
     SCOPED_TRACE(entry);
     import_calls.clear();
+    expect_calls({{"func_800318D8", {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
   }

@@ -66,12 +66,20 @@ class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface
 TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
   gunner(0, 0x0E);
   poke16(kPower, 12);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {812, 2, 29}, {816, 2, 0}});
   call(cp.idle, kWork);
   EXPECT_EQ(peek8(kAnim), 0u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek8(kStep), 1u);
   for (int frame = 1; frame <= 30; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    // The timer counts from 29; the frame it turns negative finishes.
+    expect_calls({});
+    if (frame < 30)
+      expect_effect(kWork, {{812, 2, uint32_t(29 - frame)}});
+    else
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}});
     call(cp.idle, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
@@ -96,11 +104,22 @@ TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
     poke8(kWork + 3, c.placed);
     poke16(kSceFlag, 1600);
     set_flag(1600, c.flag);
+    expect_calls({});
+    expect_effect(kWork, {{3, 1, c.placed & ~0x80u}, {10, 1, 2}, {172, 1, 0}, {812, 2, 29},
+                          {816, 2, 0}});
     call(cp.idle, kWork);
     EXPECT_EQ(peek8(kWork + 3), c.placed & ~0x80u);
     EXPECT_EQ(peek8(kStep), 2u);
     poke32(kDistance, c.distance);
     poke32(kHitWord, c.hit);
+    // Woken; a scripted gunner tests its flag; waking charges.
+    if (c.placed & 0x20)
+      expect_calls({{"Sce_flag_test", {1600}}});
+    else
+      expect_calls({});
+    std::vector<field_value> fields = {{808, 2, 0x2E}};
+    if (c.wakes) fields.insert(fields.end(), {{9, 1, 3}, {10, 2, 0}});
+    expect_effect(kWork, fields);
     call(cp.idle, kWork);
     EXPECT_EQ(peek16(kFlagsW) & 0x20, 0x20u) << "woken";
     EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
@@ -136,9 +155,34 @@ TEST_P(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
     poke8(kAnimFrame, 1);
     poke8(kNext, 0);
     put_svector(kWork + 20, 110, -40, 200);  // moved this frame
+    // The frame's start: the place (100, -40, 200, then 0) and its 16.16 words.
+    poke16(kWork + 50, 0);
+    put_words(kWork + 52, {100u << 16, uint32_t(-40) << 16, 200u << 16, 0});
     ground = c.ground;
     contacts = {c.contact};
     const size_t before = calls_of("func_8002FEA4").size();
+    // The footstep, the turn by the step, the ground step at 52 (the map's
+    // result kept at +880); a ledge restores the frame's start, a ledge or a
+    // wall faces the player, in range it is done.
+    expect_calls({{"Sound_call2", {176, kWork + 20}},
+                  {"func_8002FEA4", {kWork, 52, 0, 0}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> fields = {{86, 2, 10}, {172, 1, 1}, {816, 2, 0},
+                                       {880, 4, c.contact}};
+    if (c.restored)
+      fields.insert(fields.end(), {{20, 2, 100}, {22, 2, uint32_t(-40) & 0xFFFF}, {24, 2, 200},
+                                   {26, 2, 0}, {28, 4, 100u << 16}, {32, 4, uint32_t(-40) << 16},
+                                   {36, 4, 200u << 16}, {40, 4, 0}});
+    else
+      fields.insert(fields.end(), {{22, 2, uint32_t(c.ground) & 0xFFFF},
+                                   {32, 4, uint32_t(c.ground) << 16}});
+    if (c.sub == 1)
+      fields.insert(fields.end(), {{9, 1, 1}, {10, 2, 0}, {14, 1, c.next}});
+    else
+      fields.push_back({10, 1, 1});
+    if (c.finished) fields.push_back({808, 2, c.flags | 1});
+    expect_effect(kWork, fields);
     call(cp.walk, kWork);
     EXPECT_EQ(moves(before), std::vector<uint32_t>{52});
     EXPECT_EQ(peek16(kFacing), 10u) << "(4090 + 16) AND 0xFFF";
@@ -191,6 +235,27 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
     heading_to = 0;
     contacts = {c.contact};
     const size_t before = calls_of("func_8002FEA4").size();
+    // The gunner as seen from the player first; then the turn by at most
+    // 32, the move at 52, the map (kept at +880) and the ground at -40; the
+    // sub-state the row names, or done once out of range.
+    const uint32_t seen = (0 - c.player_facing) & 0xFFFF;
+    std::vector<port_test::expected_call> calls = {{"func_80031198", {0x800B51C4, kWork + 20}}};
+    std::vector<field_value> fields = {{878, 2, seen}};
+    if (c.moved) {
+      calls.insert(calls.end(), {{"func_80031BEC", {kWork + 20, 0x800B51C4, c.facing, 32}},
+                                 {"func_8002FEA4", {kWork, 52, 0, 0}},
+                                 {"func_8004B414", {kWork}},
+                                 {"func_80048E6C", {kWork}}});
+      fields.insert(fields.end(), {{22, 2, uint32_t(-40) & 0xFFFF}, {32, 4, uint32_t(-40) << 16},
+                                   {86, 2, 0}, {876, 2, uint32_t(-int32_t(c.facing)) & 0xFFFF},
+                                   {880, 4, c.contact}});
+    }
+    if (c.sub != 9) fields.insert(fields.end(), {{9, 1, c.sub}, {10, 2, 0}});
+    if (c.sub == 1) fields.push_back({14, 1, c.next});
+    if (c.sub == 10) fields.push_back({808, 2, c.flags & ~1u});
+    if (c.finished) fields.push_back({808, 2, c.flags | 1});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.approach, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek16(kSeen), (0 - c.player_facing) & 0xFFFF);
@@ -216,6 +281,21 @@ TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   heading_to = 2100;
   for (int frame = 1; frame <= 45; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    // Each frame counts the swing down from 45, turns by the limit of 32
+    // toward the player and takes the ground step at 52 (ground -40, no
+    // contact); the first sets the animation and the row's power, the last
+    // the cool-down and done.
+    const uint32_t facing = 100 + 32 * uint32_t(frame - 1);
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, facing, 32}},
+                  {"func_8002FEA4", {kWork, 52, 0, 0}},
+                  {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> fields = {{22, 2, uint32_t(-40) & 0xFFFF}, {32, 4, uint32_t(-40) << 16},
+                                       {86, 2, facing + 32}, {812, 2, uint32_t(45 - frame)},
+                                       {876, 2, 32}, {880, 4, 0}};
+    if (frame == 1) fields.insert(fields.end(), {{10, 1, 1}, {172, 1, 4}, {816, 2, 12}});
+    if (frame == 45) fields.insert(fields.end(), {{808, 2, 0x1F}, {862, 2, 45}});
+    expect_effect(kWork, fields);
     call(cp.close_attack, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
@@ -237,6 +317,8 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   put_words(kWork + 28, {100u << 16, uint32_t(-40) << 16, 200u << 16});
   poke8(kAnimFrame, 0);
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  const port_test::expected_call map{"func_8004B414", {kWork}};
+  expect_calls({{"rsin", {0}}, {"rcos", {0}}, map});
   call(cp.last_rush, kWork);
   // The first frame over the whole work: the set-up of the rush and the
   // first standing frame of step 1 (its map contact kept in +880).
@@ -257,9 +339,22 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   expect_svector(kWork + 68, 0, 32, -32);
   EXPECT_EQ(peek_s16(kWork + 78), 16);
   EXPECT_EQ(peek16(kTimer), 114u);
-  for (int frame = 2; frame <= 15; ++frame) call(cp.last_rush, kWork);
+  for (int frame = 2; frame <= 15; ++frame) {
+    // Standing: the count falls toward 100, the map asked each frame.
+    expect_calls({map});
+    expect_effect(kWork, {{812, 2, uint32_t(115 - frame)}, {880, 4, 0}});
+    call(cp.last_rush, kWork);
+  }
   EXPECT_EQ(peek_s32(kWork + 36), 200 << 16) << "stood still";
   contacts = {0x0800};
+  // Running: on the ground (speed 32 kept), 32 along -z, the halfword place
+  // from the 16.16 one; the wall's sound and z turned positive.
+  expect_calls({{"func_80048E6C", {kWork}},
+                {"func_80030150", {kWork + 28, kWork + 20}},
+                map,
+                {"Sound_call2", {222, kWork + 20}}});
+  expect_effect(kWork, {{24, 2, 168}, {28, 4, 100u << 16}, {36, 4, 168u << 16}, {70, 2, 32},
+                        {72, 2, 32}, {812, 2, 99}, {880, 4, 0x0800}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 168 << 16);
   EXPECT_EQ(peek_s16(kWork + 72), 32) << "a wall turned z positive";
@@ -267,12 +362,19 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   EXPECT_EQ(peek_s16(kWork + 70), 32) << "on the ground";
   // Reaching the player ends it.
   poke32(kHitWord, 0x02000000);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {812, 2, 1}, {816, 2, 0}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek8(kStep), 2u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek16(kTimer), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{812, 2, 0}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 0x41, 0u);
+  // The count out: no hit points, no death delay, done and dying.
+  expect_calls({});
+  expect_effect(kWork, {{110, 2, 0}, {808, 2, 0x47}, {812, 2, 0xFFFF}, {864, 2, 0}});
   call(cp.last_rush, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 0x41, 0x41u);
   EXPECT_EQ(peek16(kHp), 0u);
@@ -316,6 +418,29 @@ TEST_P(RuinGunnerStatesTest, TheLastRushFallsFinishesAndBouncesOffEachWall) {
     poke16(kWork + 78, 16);
     poke8(kAnimFrame, c.cue_frame);
     contacts = {c.contact};
+    // The cue's sound; with hit points left the run by last frame's
+    // velocity (falling from -90 by 32, growing by 16; on the ground 32),
+    // the halfword place from the 16.16 one, the map and a wall's sound.
+    std::vector<port_test::expected_call> calls;
+    if (c.cue_frame == 1) calls.push_back({"Sound_call2", {181, kWork + 20}});
+    std::vector<field_value> fields = {{812, 2, 49}};
+    if (c.finished) {
+      fields.push_back({808, 2, 0x07});
+    } else {
+      const int32_t y = c.y == -40 ? -40 : c.y + 32;
+      calls.insert(calls.end(), {{"func_80048E6C", {kWork}},
+                                 {"func_80030150", {kWork + 28, kWork + 20}},
+                                 {"func_8004B414", {kWork}}});
+      if (c.contact & 0xF00) calls.push_back({"Sound_call2", {222, kWork + 20}});
+      fields.insert(fields.end(),
+                    {{20, 2, uint32_t(100 + c.vx)}, {22, 2, uint32_t(y) & 0xFFFF},
+                     {24, 2, uint32_t(200 + c.vz)}, {28, 4, uint32_t(100 + c.vx) << 16},
+                     {32, 4, uint32_t(y) << 16}, {36, 4, uint32_t(200 + c.vz) << 16},
+                     {68, 2, uint32_t(c.vx_after) & 0xFFFF}, {70, 2, uint32_t(c.fall_after)},
+                     {72, 2, uint32_t(c.vz_after) & 0xFFFF}, {880, 4, c.contact}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.last_rush, kWork);
     EXPECT_EQ(peek16(kTimer), 49u);
     EXPECT_EQ(peek16(kFlagsW), c.finished ? 0x07u : 0x06u);
@@ -355,11 +480,30 @@ TEST_P(RuinGunnerStatesTest, TheAttacksIgnoreStepsTheyDoNotHave) {
 // On the ground the flinch presses down ever harder and ends in its 11th
 // frame.
 TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
+  // Frame n's calls and whole effect: pressed down by +70 x 128 and the
+  // map asked; the first frame starts (press 1, count 9), frames 2 to 10
+  // count down pressing 2 to 10, the 11th ends the count and, on the floor,
+  // finishes; later frames only press.
+  const auto state_frame = [this](int frame, bool floor) {
+    const uint32_t press = frame == 1 ? 1 : frame <= 10 ? uint32_t(frame) : 10;
+    expect_calls({{"func_8002FEA4", {kWork, 0, press * 128, 0}}, {"func_8004B414", {kWork}}});
+    if (frame == 1)
+      expect_effect(kWork, {{10, 1, 1}, {70, 2, 1}, {172, 1, 6}, {812, 2, 9}, {816, 2, 0}});
+    else if (frame <= 10)
+      expect_effect(kWork, {{70, 2, press}, {812, 2, uint32_t(10 - frame)}});
+    else if (frame == 11)
+      expect_effect(kWork, floor ? std::vector<field_value>{{10, 1, 2}, {808, 2, 0x0F},
+                                                            {812, 2, 0xFFFF}}
+                                 : std::vector<field_value>{{10, 1, 2}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(kWork, {});
+  };
   gunner(6, 0x0E);
   std::vector<uint32_t> pressed;
   int finished_at = 0;
   for (int frame = 1; frame <= 12 && finished_at == 0; ++frame) {
     contacts = {0x1000};
+    state_frame(frame, true);
     call(cp.flinch, kWork);
     pressed.push_back(calls_of("func_8002FEA4").back().args[2]);
     if (peek16(kFlagsW) & 1) finished_at = frame;
@@ -370,7 +514,10 @@ TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
                                             1280}));
   // In the air it only falls.
   gunner(6, 0x0E);
-  for (int frame = 1; frame <= 14; ++frame) call(cp.flinch, kWork);
+  for (int frame = 1; frame <= 14; ++frame) {
+    state_frame(frame, false);
+    call(cp.flinch, kWork);
+  }
   EXPECT_EQ(peek16(kFlagsW) & 1, 0u);
 }
 
@@ -396,6 +543,14 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
     poke8(kWork + 3, c.placed);
     poke16(kPower, 99);
     contacts = {};
+    // The first hop of the table's count (12 airborne, else 10) less one,
+    // rising by its next entry (6, else 5) less that; no contact yet.
+    const uint32_t count = c.placed & 0x40 ? 11 : 9;
+    expect_calls({{"func_8002FEA4", {kWork, c.speed, uint32_t(c.rise * 128), 0}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{10, 1, 1}, {68, 2, c.speed / 16}, {70, 2, uint32_t(c.rise * 8) & 0xFFFF},
+                          {172, 1, 12}, {808, 2, c.flags}, {812, 2, count}, {816, 2, c.power},
+                          {868, 4, c.table}, {880, 4, 0}});
     call(cp.tumble, kWork);
     EXPECT_EQ(peek8(kAnim), 12u);
     EXPECT_EQ(peek8(kStep), 1u);
@@ -423,6 +578,9 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
   poke16(kTimer, 4);
   poke16(kWork + 68, 16);
   contacts = {};
+  // The bounce by the count 4: 3 left, rising by the table's entry 9 less 3.
+  expect_calls({{"func_8002FEA4", {kWork, 256, (9 - 3) * 128, 0}}, {"func_8004B414", {kWork}}});
+  expect_effect(kWork, {{70, 2, (9 - 3) * 8}, {812, 2, 3}, {880, 4, 0}});
   call(cp.tumble, kWork);
   EXPECT_EQ(peek_s16(kTimer), 3);
   EXPECT_EQ(peek_s16(kWork + 70), (9 - 3) * 8);
@@ -445,6 +603,15 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
     poke16(kTimer, uint32_t(c.timer));
     poke16(kFacing, 0x100);
     heading_to = 0x900;
+    // Getting up: the count falls; while it lasts a turn toward the player
+    // by the limit of 128; at its end finished and reactive again.
+    if (c.turns) {
+      expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x100, 128}}});
+      expect_effect(kWork, {{86, 2, 0x180}, {812, 2, uint32_t(c.timer - 1)}, {876, 2, 128}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}});
+    }
     call(cp.tumble, kWork);
     EXPECT_EQ(peek_s16(kTimer), c.timer - 1);
     EXPECT_EQ(peek16(kFlagsW), c.flags_after);
@@ -469,6 +636,7 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
     fill_pattern(kWork, 960);
     put_fields(kWork, {{9, 1, sub}, {10, 1, step}, {828, 4, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({});
     call(routine, kWork);
     EXPECT_TRUE(writes_only(kWork, before, {}));
     EXPECT_TRUE(import_calls.empty());
@@ -484,6 +652,15 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   // The first frame over the whole work: the shot's set-up, then the
   // first frame backing off (a move of -112, the ground step).
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  // A move at `speed` with the map and the ground (at -40) under it.
+  const auto move = [](int32_t speed) -> std::vector<port_test::expected_call> {
+    return {{"func_8002FEA4", {kWork, uint32_t(speed), 0, 0}},
+            {"func_8004B414", {kWork}},
+            {"func_80048E6C", {kWork}}};
+  };
+  std::vector<port_test::expected_call> first = {{"Sound_call2", {177, kWork + 20}}};
+  for (const auto& m : move(-112)) first.push_back(m);
+  expect_calls(first);
   call(cp.shoot, kWork);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{10, 1, 1},
@@ -500,6 +677,37 @@ TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
   int finished_at = 0;
   for (int frame = 2; frame <= 60 && finished_at == 0; ++frame) {
+    // Backing off to frame 13, holding from 15 (15 counts), firing at 29
+    // with no work to have, recoiling (1 - f) x 32 for f = 11 to 1, then
+    // recovering at 224 for six frames and the cool-down of 50.
+    const std::vector<field_value> ground = {{22, 2, 0xFFD8}, {32, 4, 0xFFD80000}};
+    std::vector<field_value> fields;
+    std::vector<port_test::expected_call> calls;
+    if (frame <= 13) {
+      fields = {{812, 2, uint32_t(13 - frame)}};
+      calls = move(-112);
+    } else if (frame == 14) {
+      fields = {{10, 1, 2}, {812, 2, 15}};
+    } else if (frame <= 28) {
+      fields = {{812, 2, uint32_t(29 - frame)}};
+    } else if (frame == 29) {
+      fields = {{10, 1, 3}, {172, 1, 22}, {812, 2, 11}, {884, 4, 0}};
+      calls = {{"func_80031518"}};
+    } else if (frame <= 40) {
+      fields = {{812, 2, uint32_t(40 - frame)}};
+      calls = move((frame - 40) * 32);
+    } else if (frame == 41) {
+      fields = {{10, 1, 4}, {812, 2, 5}};
+      calls = move(224);
+    } else if (frame <= 46) {
+      fields = {{812, 2, uint32_t(46 - frame)}};
+      calls = move(224);
+    } else {
+      fields = {{808, 2, 0x0F}, {812, 2, 0xFFFF}, {860, 2, 50}};
+    }
+    if (calls.size() == 3) fields.insert(fields.end(), ground.begin(), ground.end());  // a move
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(cp.shoot, kWork);
     if (peek16(kFlagsW) & 1) finished_at = frame;
   }

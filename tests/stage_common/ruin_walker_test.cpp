@@ -674,6 +674,17 @@ TEST_P(RuinWalkerTest, TheStepStandsOnTheGroundOrDrops) {
     poke32(work + 32, 0x00640000);
     poke16(work + 46, uint32_t(-300));
     ground = -300 + drop;
+    // The animation advanced, the map collision, the ground; 16 below the
+    // last frame's y drops it into the jump (animation 6), 15 stands on it.
+    std::vector<port_test::expected_call> calls = {{"func_80032488", {work}},
+                                                   {"func_8004B414", {work}},
+                                                   {"func_80048E6C", {work}}};
+    if (drop != 15) calls.push_back({"func_800322A8", {work, 6u}});
+    expect_calls(calls);
+    expect_effect(work, drop == 15 ? std::vector<field_value>{{22, 2, uint32_t(-285) & 0xFFFF},
+                                                              {32, 4, uint32_t(-285 * 65536)}}
+                                   : std::vector<field_value>{{kSub, 1, 5}, {kStepB, 1, 0},
+                                                              {kAnim, 1, 6}});
     call(cp.step, work);
     EXPECT_EQ(calls_of("func_80032488").size(), 1u);
     EXPECT_EQ(calls_of("func_80032488")[0].args[0], work);

@@ -416,7 +416,19 @@ TEST_P(ServicePointTest, TheFourthBreakWrapsTheCounter) {
   set_flag(544, false);
   set_flag(545, false);
   const bool expect[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  // Both flags read, then the count's next value stored (the low flag 544
+  // first); the wrap from three to none also calls 736.
+  const std::vector<port_test::expected_call> read = {{"Sce_flag_test", {544}},
+                                                      {"Sce_flag_test", {545}}};
+  const std::vector<std::vector<port_test::expected_call>> stores = {
+      {{"Sce_flag_on", {544}}},
+      {{"Sce_flag_off", {544}}, {"Sce_flag_on", {545}}},
+      {{"Sce_flag_on", {544}}},
+      {{"Sce_flag_off", {544}}, {"Sce_flag_off", {545}}, {"func_8001E390", {736}}}};
   for (int i = 0; i < 4; ++i) {
+    std::vector<port_test::expected_call> calls = read;
+    calls.insert(calls.end(), stores[i].begin(), stores[i].end());
+    expect_calls(calls);
     call(kPairCycle);
     EXPECT_EQ(flag(544), expect[i][0]) << i;
     EXPECT_EQ(flag(545), expect[i][1]) << i;
@@ -437,6 +449,10 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
     poke32(kTalkTarget, kPoint);
     poke32(kPoint + 68, kEffect);
     poke8(kEffect, 1);
+    // The abort: the text closed, back to state 1, and the broken point
+    // released.
+    expect_calls({{"MojiTaskKill"}, {"func_80031A4C", {kPoint}}});
+    expect_effect(kPoint, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
     run(kVisit, 31);
     EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -447,6 +463,8 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
   }
   point(0x04);
   poke8(kPlayer + 9, 11);
+  expect_calls({{"MojiTaskKill"}});
+  expect_effect(kPoint, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
   run(kPaidRefill, 20);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
   EXPECT_FALSE(released());
@@ -612,6 +630,11 @@ TEST_P(ServicePointTest, TheFrontTestAsksForThePointsFrontAndTheWorksFacing) {
     poke8(kPoint + 3, c.facing_byte);
     poke16(kWork + 86, 0x0ABC);
     front = c.answer;
+    // The point's place and front against the work's place and facing,
+    // each within 511; neither record written.
+    expect_calls({{"func_80031EF0", {kPoint + 56, c.front, 511, kWork + 20, 0x0ABC, 511}}});
+    expect_effect(kPoint, {});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(copy.front_test, kPoint, kWork), c.result);
     const port_test::call_words a = calls_of("func_80031EF0").at(0).args;
     EXPECT_EQ(arg_words(a, 6),
@@ -631,6 +654,11 @@ TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
     fill(kPoint, 80, 0x5A);
     poke8(kPoint + 12, r.history);
     poke32(kTalkTarget, r.target);
+    expect_calls({});
+    if (r.result)
+      expect_effect(kPoint, {{9, 1, r.sub}, {11, 1, r.reply}});
+    else
+      expect_effect(kPoint, {});
     EXPECT_EQ(call(copy.reply_pick, kPoint), r.result);
     EXPECT_EQ(peek8(kPoint + 9), r.sub);
     EXPECT_EQ(peek8(kPoint + 11), r.reply);
@@ -644,7 +672,12 @@ TEST_P(ServicePointTest, TheTalkFlagIsSetOnlyInStage05Room01) {
     SCOPED_TRACE(room);
     poke16(kStageRoom, room);
     for (uint32_t n : {1673u, 1674u, 1675u, 1677u}) set_flag(n, false);
+    const bool here = room == 0x0105;
+    expect_calls(here ? std::vector<port_test::expected_call>{{"Sce_flag_on", {1674}}}
+                      : std::vector<port_test::expected_call>{});
     call(copy.talk_flag_on, 1, 5);   // 1665 + 4 + 5
+    expect_calls(here ? std::vector<port_test::expected_call>{{"Sce_flag_on", {1677}}}
+                      : std::vector<port_test::expected_call>{});
     call(copy.talk_flag_on, 3, 0);   // 1665 + 12
     EXPECT_EQ(flag(1674), room == 0x0105);
     EXPECT_EQ(flag(1677), room == 0x0105);

@@ -17,6 +17,7 @@ constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kCameraParam = 0x800A396C;
 constexpr uint32_t kOut = 0x80090000;
+constexpr uint32_t kPlayerX = 0x800B51C4;
 
 // One stage's copies: the roaming walker's turn step, talk start (with its
 // talk point), move, tip-over and rise-away; the facing talk start; the
@@ -117,15 +118,21 @@ TEST_P(WalkersTest, TheWalkerTurnStepFollowsTheContact) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contact);
     poke16(kWork + 102, 20);
+    expect_calls({});
+    expect_effect(kWork, {{102, 2, uint32_t(c.step) & 0xFFFF}});
     call(kWalkerTurnStep, kWork, c.contact);
     EXPECT_EQ(peek_s16(kWork + 102), c.step);
   }
   // Without contact: (rand x the frame counter) & 15, times 4, less 32.
   poke16(kFrameCounter, 3);
   rand_values = {5};
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{102, 2, 28}});
   call(kWalkerTurnStep, kWork, 0);
   EXPECT_EQ(peek_s16(kWork + 102), 28);
   rand_values = {8};
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{102, 2, 0}});
   call(kWalkerTurnStep, kWork, 0);
   EXPECT_EQ(peek_s16(kWork + 102), (24 & 15) * 4 - 32);
 }
@@ -143,6 +150,8 @@ TEST_P(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
     poke16(kWork + 864, 7);
     poke16(kWork + 866, 20);
     poke16(kWork + 868, 7);
+    expect_calls({});
+    expect_effect(kWork, {{864, 2, 0}, {866, 2, uint32_t(c.step) & 0xFFFF}, {868, 2, 0}});
     call(kRoamerTurnStep, kWork, c.flags);
     EXPECT_EQ(peek_s16(kWork + 866), c.step);
     EXPECT_EQ(peek16(kWork + 864), 0u);
@@ -150,6 +159,8 @@ TEST_P(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
   }
   poke16(kFrameCounter, 2);
   rand_values = {3};
+  expect_calls({{"rand"}});
+  expect_effect(kWork, {{864, 2, 0}, {866, 2, uint32_t(-8) & 0xFFFF}, {868, 2, 0}});
   call(kRoamerTurnStep, kWork, 0);
   EXPECT_EQ(peek_s16(kWork + 866), 6 * 4 - 32);
 }
@@ -161,16 +172,23 @@ TEST_P(WalkersTest, AFallingWalkerLandsAFrameLate) {
   ground = 100;
   poke16(kWork + 22, 92);
   poke16(kWork + 70, 4);
+  const port_test::expected_call ground_height{"func_80048E6C", {kWork}};
+  expect_calls({ground_height});
+  expect_effect(kWork, {{22, 2, 100}, {32, 4, 100u << 16}, {70, 2, 8}});
   call(kGravityLand, kWork, 0);
   EXPECT_EQ(peek_s16(kWork + 22), 100);
   EXPECT_EQ(peek_s16(kWork + 70), 8);
   EXPECT_EQ(peek32(kWork + 32), 100u << 16);
+  expect_calls({ground_height});
+  expect_effect(kWork, {{22, 2, 100}, {32, 4, 100u << 16}, {70, 2, 0}});
   call(kGravityLand, kWork, 0);
   EXPECT_EQ(peek_s16(kWork + 22), 100);
   EXPECT_EQ(peek_s16(kWork + 70), 0);
 
   poke16(kWork + 22, 20);
   poke16(kWork + 70, 4);
+  expect_calls({ground_height});
+  expect_effect(kWork, {{22, 2, 100}, {32, 4, 100u << 16}, {70, 2, 0}});
   call(kGravityLand, kWork, 0x1000);
   EXPECT_EQ(peek_s16(kWork + 22), 100);
   EXPECT_EQ(peek_s16(kWork + 70), 0);
@@ -178,6 +196,8 @@ TEST_P(WalkersTest, AFallingWalkerLandsAFrameLate) {
   ground = -10;
   poke16(kWork + 22, uint32_t(-50));
   poke16(kWork + 70, uint32_t(-4));
+  expect_calls({ground_height});
+  expect_effect(kWork, {{22, 2, uint32_t(-50) & 0xFFFF}, {32, 4, uint32_t(-50) << 16}, {70, 2, 0}});
   call(kGravityLand, kWork, 0);
   EXPECT_EQ(peek_s16(kWork + 22), -50);
   EXPECT_EQ(peek_s16(kWork + 70), 0);
@@ -198,6 +218,17 @@ TEST_P(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
     put_svector(kWork + 384, 10, 20, 30);
     poke16(kWork + 100, 64);
     turn = -2048;
+    // The facing starts turn toward the player from the heading (the fill's
+    // 0x5A5A); the heading from the player (100) turned half round.
+    std::vector<port_test::expected_call> calls;
+    if (c.turn_speed) calls.push_back({"func_80031BEC", {kWork + 20, kPlayerX, 0x5A5A, 2048}});
+    calls.insert(calls.end(), {{"func_80031198", {kPlayerX, kWork + 20}},
+                               {"func_80039FAC", {c.point, 256, 2148, 0x1234}}});
+    expect_calls(calls);
+    if (c.turn_speed)
+      expect_effect(kWork, {{100, 2, 256}});
+    else
+      expect_effect(kWork, {});
     EXPECT_EQ(call(c.entry, kWork), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x05u);
@@ -221,7 +252,12 @@ TEST_P(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.turn);
     poke32(kTalkTarget, kWork);
+    poke32(kCameraParam, 0x5678);
     turn = c.turn;
+    expect_calls({{"func_80031BEC", {kWork + 20, kPlayerX, 0x5A5A, 2048}},
+                  {"func_80031198", {kPlayerX, kWork + 20}},
+                  {"func_80039FAC", {cp.face2_point, 256, 2148, 0x5678}}});
+    expect_effect(kWork, {{100, 2, c.speed}});
     EXPECT_EQ(call(kTalkFaceStart2, kWork), 1u);
     EXPECT_EQ(peek16(kWork + 100), c.speed);
   }
@@ -259,6 +295,12 @@ TEST_P(WalkersTest, AWalkerOffTheGridIsReleased) {
     declare_work(kOut, 4);  // the word the move is handed to fill
     poke16(kWork + 68, 48);
     poke16(kWork + 70, uint32_t(-16));
+    expect_calls({{"func_8002FEA4", {kWork, 48, uint32_t(-16), 0}},
+                  {"func_80048DAC", {kWork + 20}},
+                  off ? port_test::expected_call{"func_80031824", {kWork}}
+                      : port_test::expected_call{"func_8004B414", {kWork}}});
+    expect_effect(kWork, {});
+    expect_effect(kOut, {{0, 4, off ? 0xEEEEEEEEu : 0x1200u}});
     EXPECT_EQ(call(kMoveOrVanish, kWork, kOut), off);
     ASSERT_FALSE(calls_of("func_8002FEA4").empty());
     const port_test::call_words a = calls_of("func_8002FEA4")[0].args;
@@ -282,6 +324,8 @@ TEST_P(WalkersTest, TheTipOverStopsAtAQuarterTurn) {
     import_calls.clear();
     poke16(kWork + 84, c.before);
     poke16(kWork + 70, 4);
+    expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+    expect_effect(kWork, {{70, 2, 8}, {84, 2, c.after}});
     call(kTipOver, kWork);
     EXPECT_EQ(peek16(kWork + 84), c.after);
     EXPECT_EQ(peek16(kWork + 70), 8u);
@@ -306,6 +350,17 @@ TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
     off_grid = 0;
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 70, 0);
+    // The ground, the release when the test holds, then the move at the
+    // work's speed (the fill's 0x5A5A) rising by 16, on the grid, its map
+    // contact, and the animation's tick.
+    std::vector<port_test::expected_call> calls = {{"func_80048E6C", {kWork}}};
+    if (c.released) calls.push_back({"func_80031824", {kWork}});
+    calls.insert(calls.end(), {{"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-16), 0}},
+                               {"func_80048DAC", {kWork + 20}},
+                               {"func_8004B414", {kWork}},
+                               {"func_80032488", {kWork}}});
+    expect_calls(calls);
+    expect_effect(kWork, {{70, 2, uint32_t(-16) & 0xFFFF}});
     call(kRiseAway, kWork);
     EXPECT_EQ(calls_of("func_80031824").size(), c.released ? 1u : 0u);
     EXPECT_EQ(peek_s16(kWork + 70), -16);
@@ -317,6 +372,11 @@ TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
   ground = 0;
   poke16(kWork + 22, uint32_t(-10));
   off_grid = 1;
+  expect_calls({{"func_80048E6C", {kWork}},
+                {"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-32), 0}},
+                {"func_80048DAC", {kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{70, 2, uint32_t(-32) & 0xFFFF}});
   call(kRiseAway, kWork);
   EXPECT_FALSE(called("func_80032488"));
 }
@@ -324,6 +384,8 @@ TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
 TEST_P(WalkersTest, TheResumeWalksFromStepZero) {
   if (!kAmblerResume) GTEST_SKIP() << "no copy in this stage";
   put_words(kWork + 8, {0x0A0B0407});
+  expect_calls({});
+  expect_effect(kWork, {{8, 2, 1}});
   call(kAmblerResume, kWork);
   EXPECT_EQ(peek32(kWork + 8), 0x0A0B0001u);
 }
