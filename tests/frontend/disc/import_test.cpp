@@ -961,12 +961,13 @@ TEST_F(ImportTest, AFolderThatCannotBePlayedIsSaidBeforeAnyPicker) {
     log_capture log;
     EXPECT_EQ(ensure(), -1);
     std::string text = c.text;
+    // The sizes first: a temporary folder's random name may hold "T1".
     for (const auto& [mark, with] :
-         std::vector<std::pair<std::string, std::string>>{{"@", disc()},
-                                                          {"#", game()},
+         std::vector<std::pair<std::string, std::string>>{{"T1", size_of(track1_bytes_)},
+                                                          {"T2", size_of(track2_bytes_)},
                                                           {"SOURCE", dir_.file("source")},
-                                                          {"T1", size_of(track1_bytes_)},
-                                                          {"T2", size_of(track2_bytes_)}})
+                                                          {"@", disc()},
+                                                          {"#", game()}})
       for (size_t at; (at = text.find(mark)) != std::string::npos;)
         text.replace(at, mark.size(), with);
     EXPECT_EQ(box_texts(), std::vector<std::string>{text});
