@@ -46,10 +46,31 @@ class St06UvPanTest : public st06_fixture::St06Test {
     }
     poke8(kTable0, u0);
   }
+  // A run's calls: entry 0's table looked up once, its frame 0 read for
+  // the step, frames 0-7 read and written back, then entry 1's table and
+  // its frames 0-3 (the record and the frame are the routine's own, on its
+  // stack).
+  static std::vector<port_test::expected_call> run_calls() {
+    using port_test::any_word;
+    std::vector<port_test::expected_call> out = {{"func_8002DC84", {any_word, kSheet, 0, 2}},
+                                                 {"func_8002DD1C", {any_word, kTable0, 0}}};
+    for (uint32_t n = 0; n < 8; ++n) {
+      out.push_back({"func_8002DD1C", {any_word, kTable0, n}});
+      out.push_back({"func_8002DE04", {kTable0, n, any_word}});
+    }
+    out.push_back({"func_8002DC84", {any_word, kSheet, 1, 2}});
+    for (uint32_t n = 0; n < 4; ++n) {
+      out.push_back({"func_8002DD1C", {any_word, kTable1, n}});
+      out.push_back({"func_8002DE04", {kTable1, n, any_word}});
+    }
+    return out;
+  }
   uint32_t sheet = kSheet;
 };
 
 TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
+  expect_calls({{"func_8003AC24", {0x200000}}});
+  expect_effect(kWork, {{8, 1, 1}, {28, 4, kSheet}});
   call(0x8011AD8C, kWork);
   EXPECT_EQ(peek32(kWork + 28), kSheet);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -63,6 +84,7 @@ TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.u0);
     frames(r.u0);
+    expect_calls(run_calls());
     call(0x8011ADD0, kWork);
     EXPECT_EQ(peek8(kTable0), r.u0_after);
     EXPECT_EQ(peek8(kTable0 + 8 * 7 + 2), r.other_after);
@@ -75,7 +97,10 @@ TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
 
 TEST_F(St06UvPanTest, WithoutTheSheetNothingMoves) {
   sheet = 0;
+  expect_calls({{"func_8003AC24", {0x200000}}});
+  expect_effect(kWork, {{8, 1, 1}, {28, 4, 0}});
   call(0x8011AD8C, kWork);
+  expect_calls({});
   call(0x8011ADD0, kWork);
   EXPECT_TRUE(calls_of("func_8002DC84").empty());
   EXPECT_EQ(peek32(0x8012BB18), 0u);
