@@ -232,6 +232,7 @@ TEST_F(St06BeastTest, EndReleasesTheBeastAndPlacesItsReplacement) {
 }
 
 TEST_F(St06BeastTest, ReleaseFreesTheBeastsWork) {
+  expect_calls({{"func_8003187C", {kWork}}});
   call(0x80117784, kWork);
   ASSERT_EQ(import_calls.size(), 1u);
   EXPECT_EQ(import_calls[0].name, "func_8003187C");
