@@ -380,10 +380,12 @@ TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
   poke16(0x80123EFA, 37);
   poke8(0x80123A1C, 2);
   poke32(kStepFrames, 1);
+  expect_calls({});
   call(0x80103C34, kEventState);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   EXPECT_EQ(peek8(0x800BBAC8), 0x5Au);
   poke32(kStepFrames, 0);
+  expect_calls({{"func_8001EAE8", {0x80123A1C}}});
   call(0x80103C34, kEventState);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123A1C});
   for (uint32_t rec : {0x800BBAC8u, 0x800BBB00u, 0x800BBB38u, 0x800BBB70u}) {
