@@ -418,6 +418,11 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
     poke8(c0 + 8, 0x5A);
     poke8(c1 + 8, 0x5A);
     poke32(kStepFrames, c.t);
+    if (c.fade) {
+      expect_calls({{"func_80017C30", {10}}});
+    } else {
+      expect_calls({});
+    }
     call(c.step, kEventState);
     EXPECT_EQ(peek8(c0 + 8), c.c0_state);
     EXPECT_EQ(peek8(c1 + 8), c.c1_state);
@@ -427,10 +432,12 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
   fill(c0, 0x60, 0x5A);
   poke8(kPlayer, 0x41);
   poke32(kStepFrames, 1);
+  expect_calls({});
   call(0x801031C4, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x41u);
   EXPECT_EQ(peek16(c0 + 86), 0x5A5Au);
   poke32(kStepFrames, 0);
+  expect_calls({});
   call(0x801031C4, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x43u);
   expect_svector(c0 + 20, 512, -1800, 2048);
