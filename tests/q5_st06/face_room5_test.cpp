@@ -236,6 +236,7 @@ TEST_F(St06FaceRoom5Test, Room5EventLeavesItsScriptWhenItRunsOut) {
   poke8(kEventState + 10, 1);
   skip_ = true;
   expect_calls({});
+  expect_effect(kEventState, {{4, 1, 5}});
   call(kRoom5Event, kEventState);
   EXPECT_EQ(state(), 5u);
   for (uint8_t s : {7, 255}) {
