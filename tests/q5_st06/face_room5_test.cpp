@@ -162,6 +162,9 @@ TEST_F(St06FaceRoom5Test, FaceEventPlaysItsStepsUntilASkip) {
     poke32(kEventState + 164, 0x80123E80);
     poke32(0x80123E84, kStepRoutine);
     expect_calls(c.calls);
+    // Without a skip the state stays 1; a skip ends it (state 2,
+    // its step cleared).
+    expect_effect(kEventState, {{4, 1, c.state_after}, {5, 1, c.state_after == 2 ? 0u : 7u}});
     call(kPlay, kEventState);
     EXPECT_EQ(state(), c.state_after);
     EXPECT_EQ(peek8(kEventState + 5), c.state_after == 2 ? 0u : 7u);
