@@ -305,6 +305,10 @@ TEST_F(St06FaceRoom5Test, Room5EventRefusesASkipBeforeTheCdRead) {
   poke32(kEventState + 164, 0x80172000);
   poke32(0x80172004, 0x801E0100);
   skip_ = true;
+  // The skip is asked for but refused (+10 is 0): the script's frame, the
+  // camera path and the timers.
+  expect_calls({{"func_8001DE84"}, {0x801E0100u, {kEventState}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {});
   call(kRoom5Event, kEventState);
   EXPECT_EQ(state(), 4u);
   EXPECT_TRUE(fades().empty());
