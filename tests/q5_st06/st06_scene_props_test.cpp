@@ -271,6 +271,9 @@ TEST_F(St06ScenePropsTest, DescentClampsAtMinus1200WhileTheFixedPointHeightKeeps
   poke16(kWork + 22, uint16_t(-1210));
   poke16(kWork + 70, 16);
   cue(3, 5);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 7}, {22, 2, uint16_t(-1200)}, {32, 4, uint32_t(-1194) << 16},
+                        {70, 2, 12}});
   call(kScript, kWork, st06_fixture::kEventState, kWork + 1088);
   EXPECT_EQ(peek_s16(kWork + 22), -1200);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-1194) << 16);
