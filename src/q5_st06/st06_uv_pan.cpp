@@ -26,12 +26,17 @@ constexpr field<uint32_t> kRecordTable{8};
 constexpr uint32_t kWindowEnd = 0xA0, kWindowBits = 0xE0;
 constexpr uint32_t kStepOn = 1, kStepBack = 225;  // -31 in a byte
 
-// Adds `step` to the four U bytes of frames 0 .. count - 1 of the sheet's
-// entry `entry`.
-void pan_entry(module_instance* m, uint32_t sheet, uint32_t entry, uint32_t count, uint32_t step,
-               uint32_t record, uint32_t frame) {
+// The frame table of the sheet's entry `entry`, through the animation
+// record at `record`.
+uint32_t entry_table(module_instance* m, uint32_t sheet, uint32_t entry, uint32_t record) {
   func_8002DC84(m, record, sheet, entry, kRecordMode);
-  const uint32_t table = guest_rec{m, record}.get(kRecordTable);
+  return guest_rec{m, record}.get(kRecordTable);
+}
+
+// Adds `step` to the four U bytes of frames 0 .. count - 1 of a frame
+// table.
+void pan_frames(module_instance* m, uint32_t table, uint32_t count, uint32_t step,
+                uint32_t frame) {
   for (uint32_t n = 0; n < count; ++n) {
     func_8002DD1C(m, frame, table, n);
     for (uint32_t c = 0; c < 8; c += 2) store_u8(m, frame + c, load_u8(m, frame + c) + step);
@@ -62,11 +67,12 @@ uint32_t St06_uv_pan_run(module_instance* m, uint32_t work) {
   if (sheet == 0) return 0;
   port::store_u32(m, kFrames, load_u32(m, kFrames) + 1);
   const uint32_t record = f.local(0), frame = f.local(16);
-  func_8002DC84(m, record, sheet, 0, kRecordMode);
-  func_8002DD1C(m, frame, guest_rec{m, record}.get(kRecordTable), 0);
+  // The first entry's table is looked up once, for the step and its frames.
+  const uint32_t first = entry_table(m, sheet, 0, record);
+  func_8002DD1C(m, frame, first, 0);
   const uint32_t step = (load_u8(m, frame) & kWindowBits) < kWindowEnd ? kStepOn : kStepBack;
-  pan_entry(m, sheet, 0, 8, step, record, frame);
-  pan_entry(m, sheet, 1, 4, step, record, frame);
+  pan_frames(m, first, 8, step, frame);
+  pan_frames(m, entry_table(m, sheet, 1, record), 4, step, frame);
   return 0;
 }
 

@@ -162,6 +162,9 @@ TEST_F(St06FaceRoom5Test, FaceEventPlaysItsStepsUntilASkip) {
     poke32(kEventState + 164, 0x80123E80);
     poke32(0x80123E84, kStepRoutine);
     expect_calls(c.calls);
+    // Without a skip the state stays 1; a skip ends it (state 2,
+    // its step cleared).
+    expect_effect(kEventState, {{4, 1, c.state_after}, {5, 1, c.state_after == 2 ? 0u : 7u}});
     call(kPlay, kEventState);
     EXPECT_EQ(state(), c.state_after);
     EXPECT_EQ(peek8(kEventState + 5), c.state_after == 2 ? 0u : 7u);
@@ -236,6 +239,7 @@ TEST_F(St06FaceRoom5Test, Room5EventLeavesItsScriptWhenItRunsOut) {
   poke8(kEventState + 10, 1);
   skip_ = true;
   expect_calls({});
+  expect_effect(kEventState, {{4, 1, 5}});
   call(kRoom5Event, kEventState);
   EXPECT_EQ(state(), 5u);
   for (uint8_t s : {7, 255}) {
@@ -301,6 +305,10 @@ TEST_F(St06FaceRoom5Test, Room5EventRefusesASkipBeforeTheCdRead) {
   poke32(kEventState + 164, 0x80172000);
   poke32(0x80172004, 0x801E0100);
   skip_ = true;
+  // The skip is asked for but refused (+10 is 0): the script's frame, the
+  // camera path and the timers.
+  expect_calls({{"func_8001DE84"}, {0x801E0100u, {kEventState}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {});
   call(kRoom5Event, kEventState);
   EXPECT_EQ(state(), 4u);
   EXPECT_TRUE(fades().empty());
@@ -380,10 +388,12 @@ TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
   poke16(0x80123EFA, 37);
   poke8(0x80123A1C, 2);
   poke32(kStepFrames, 1);
+  expect_calls({});
   call(0x80103C34, kEventState);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   EXPECT_EQ(peek8(0x800BBAC8), 0x5Au);
   poke32(kStepFrames, 0);
+  expect_calls({{"func_8001EAE8", {0x80123A1C}}});
   call(0x80103C34, kEventState);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123A1C});
   for (uint32_t rec : {0x800BBAC8u, 0x800BBB00u, 0x800BBB38u, 0x800BBB70u}) {
@@ -416,6 +426,11 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
     poke8(c0 + 8, 0x5A);
     poke8(c1 + 8, 0x5A);
     poke32(kStepFrames, c.t);
+    if (c.fade) {
+      expect_calls({{"func_80017C30", {10}}});
+    } else {
+      expect_calls({});
+    }
     call(c.step, kEventState);
     EXPECT_EQ(peek8(c0 + 8), c.c0_state);
     EXPECT_EQ(peek8(c1 + 8), c.c1_state);
@@ -425,10 +440,12 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
   fill(c0, 0x60, 0x5A);
   poke8(kPlayer, 0x41);
   poke32(kStepFrames, 1);
+  expect_calls({});
   call(0x801031C4, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x41u);
   EXPECT_EQ(peek16(c0 + 86), 0x5A5Au);
   poke32(kStepFrames, 0);
+  expect_calls({});
   call(0x801031C4, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x43u);
   expect_svector(c0 + 20, 512, -1800, 2048);

@@ -181,6 +181,14 @@ TEST_F(St06FoeGruntTest, TheBodySettlesOnAZeroFrameByte) {
     poke8(kGrunt + 10, 3);
     poke8(kGrunt + 172, 4);  // the throw's animation
     poke8(kGrunt + 164, frame_byte);
+    // The burnt colour; on a zero frame byte the body settles (step 4,
+    // animation 5).
+    expect_calls({});
+    if (frame_byte == 0) {
+      expect_effect(kGrunt, {{10, 1, 4}, {172, 1, 5}, {350, 2, 0x190C}});
+    } else {
+      expect_effect(kGrunt, {{350, 2, 0x190C}});
+    }
     EXPECT_EQ(call(kDown, kGrunt), 0u);
     EXPECT_EQ(u8(10), frame_byte == 0 ? 4u : 3u);
     EXPECT_EQ(u8(172), frame_byte == 0 ? 5u : 4u);

@@ -76,6 +76,13 @@ TEST_F(St06GridGroupTest, GroupByStageAndPhaseOnlyInRoomZero) {
     import_calls.clear();
     poke8(kGroup + 8, 0);
     place(r.stage, r.room, r.phase);
+    if (r.released) {
+      expect_calls({{"func_80031A4C", {kGroup}}});
+      expect_effect(kGroup, {{3, 1, 255}, {8, 1, 0}});
+    } else {
+      expect_calls({});
+      expect_effect(kGroup, {{3, 1, r.group}, {8, 1, 1}});
+    }
     call(kSpawn, kGroup);
     EXPECT_EQ(peek8(kGroup + 3), r.group);
     EXPECT_EQ(args_of("func_80031A4C"), r.released ? std::vector<uint32_t>{kGroup}
@@ -90,6 +97,9 @@ TEST_F(St06GridGroupTest, SpawnNumbersMembersAndPassesOverOneThePoolCouldNotGive
   place(6, 0, 0);
   poke16(kRows + 8 * 4, 3);
   pool = {member(5), 0, member(9)};
+  // Three allocations; the slots 5, none (0xFF) and 9; state 1.
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"func_80031518"}});
+  expect_effect(kGroup, {{3, 1, 4}, {8, 1, 1}, {20, 1, 5}, {21, 1, 0xFF}, {22, 1, 9}});
   call(kSpawn, kGroup);
   EXPECT_EQ(peek8(kGroup + 8), 1u);
   EXPECT_EQ(peek8(kGroup + 20), 5u);
@@ -110,6 +120,10 @@ TEST_F(St06GridGroupTest, SpawnNumbersMembersAndPassesOverOneThePoolCouldNotGive
   EXPECT_EQ(peek8(kSlots + 1), 0xFFu);
   EXPECT_EQ(peek16(member(5) + 220), 160u);
   EXPECT_EQ(peek16(member(9) + 220), 192u);
+  // The two members given, then the group work.
+  expect_calls({{"func_800318D8", {member(5)}},
+                {"func_800318D8", {member(9)}},
+                {"func_80031A4C", {kGroup}}});
   call(kRelease, kGroup);
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{member(5), member(9)}));
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kGroup});
@@ -136,6 +150,11 @@ TEST_F(St06GridGroupTest, FollowerLimitsAt1000AndStopsBelow960) {
     SCOPED_TRACE(r.leader_z * 10 + r.leader_x);
     mover(0, 0, 100, 0, 200, 300);
     mover(1, 1, r.leader_x, r.leader_z, 200, r.leader_target);
+    // Only the follower's flags, target and look-ahead limit change.
+    expect_calls({});
+    expect_effect(member(0), {{219, 1, r.flags}, {220, 2, r.target},
+                              {224, 2, uint16_t(r.limit)}});
+    expect_effect(member(1), {});
     call(kPairBlock, member(0), member(1));
     EXPECT_EQ(peek16(member(0) + 220), r.target);
     EXPECT_EQ(peek8(member(0) + 219), r.flags);

@@ -92,7 +92,13 @@ TEST_F(St06Test, RunnersTakeStageClassesFromTheStageTablesOnly) {
     poke8(w.work + 2, w.cls);
     poke8(w.work + 6, w.run_flags);
   }
+  // The 268-byte runner: stage class 3 for the first work, the game's class
+  // 130 for the second; the third is not run (run flags 0x20). The 72-byte
+  // runner: the game's 130 on the first work is not the stage's, class 3 on
+  // the second is.
+  expect_calls({{0x801E0300u, {kPool268}}, {0x801E1300u, {kPool268 + 268}}});
   call(0x80017210);
+  expect_calls({{0x801E0400u, {kPool72 + 72}}});
   call(0x800172F4);
   std::vector<uint32_t> got;
   for (const port_test::address_call& c : address_calls) got.push_back(c.address);

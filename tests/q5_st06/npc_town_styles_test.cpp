@@ -31,6 +31,8 @@ TEST_F(St06NpcTownStylesTest, FiveTalkDispatchersReadTheirOwnTables) {
     const uint32_t byte = r.entry == 0x8010A5EC ? 10 : 843;
     poke8(kWork + byte, 2);
     poke32(r.table + 8, routine);
+    expect_calls({{routine, {kWork}}});
+    expect_effect(kWork, {});
     call(r.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{routine});
     routine += 0x10;
@@ -42,8 +44,13 @@ TEST_F(St06NpcTownStylesTest, TheWaitIsBoundTwice) {
     SCOPED_TRACE(entry);
     poke8(kWork + 10, 4);
     poke16(kWork + 848, 2);
+    expect_calls({});
+    expect_effect(kWork, {{848, 2, 1}});
     call(entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 4u);
+    // Its last frame: sub-state 1.
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, 1}, {848, 2, 0}});
     call(entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }
@@ -72,6 +79,14 @@ TEST_F(St06NpcTownStylesTest, LookWaitTurnsAwayOnlyWithThePlayerAhead) {
     poke16(kWork + 848, 1);
     poke32(0x800B51C4, 0);
     poke32(0x800B51C8, uint32_t(int32_t(r.player_z)));
+    // The nearness test 64 x 16 ahead, box 100; with the player there a
+    // wait of 100, motion 1 (kind 5), sub-state 5, the reverse heading.
+    expect_calls({{0x8010BCB0u, {kWork, 64, 100}}});
+    if (r.sub == 5) {
+      expect_effect(kWork, {{10, 1, 5}, {172, 1, 1}, {848, 2, 100}, {868, 2, 2048}});
+    } else {
+      expect_effect(kWork, {{10, 1, 1}, {848, 2, 0}});
+    }
     call(0x8010A560, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub);
     EXPECT_EQ(peek_s16(kWork + 848), r.timer);

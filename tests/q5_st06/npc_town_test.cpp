@@ -57,6 +57,28 @@ class St06NpcTownTest : public port_test::StageLibraryTest {
     poke16(kPlayerZ, uint32_t(kNpcZ + z));
   }
   std::deque<uint32_t> draws;
+  using field = field_value;
+  // A running frame's calls: the activation test, the behaviour, the
+  // ground, the animation step, the draw entry (type 1 while addressable,
+  // else 3).
+  std::vector<port_test::expected_call> frame_calls(uint32_t behaviour, bool addressable) {
+    return {{0x8010BCB0u, {kWork, 0, 5000}},
+            {kBehaviour + 0x10 * behaviour, {kWork}},
+            {"func_80048E6C", {kWork}},
+            {"func_80032488", {kWork}},
+            {"func_80051B68", {kWork, addressable ? 1u : 3u, uint32_t(-1), 0}}};
+  }
+  // A running frame's fields: the colour, the animation of the frame
+  // before, the previous position, 16.16 position and angles, then the
+  // ground height 0.
+  std::vector<field> frame_fields() {
+    std::vector<field> out = {{350, 2, 0x4210}, {173, 1, peek8(kWork + 172)}};
+    for (uint32_t i = 0; i < 24; i += 4) out.push_back({44 + i, 4, peek32(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; i += 4) out.push_back({92 + i, 4, peek32(kWork + 84 + i)});
+    out.push_back({22, 2, 0});
+    out.push_back({32, 4, 0});
+    return out;
+  }
 };
 
 // The NPC runs only while -range <= NPC - player < range on x and z.
@@ -71,6 +93,13 @@ TEST_F(St06NpcTownTest, TheActivationTestIsABox) {
     address_calls.clear();
     import_calls.clear();
     put_player(c.px, c.pz);
+    if (c.runs) {
+      expect_calls(frame_calls(0, (peek16(kWork + 840) & 2) != 0));
+      expect_effect(kWork, frame_fields());
+    } else {
+      expect_calls({{0x8010BCB0u, {kWork, 0, 5000}}});
+      expect_effect(kWork, {});
+    }
     call(kMain, kWork);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kBehaviour} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("func_80051B68").size(), c.runs ? 1u : 0u);
@@ -94,6 +123,12 @@ TEST_F(St06NpcTownTest, TheTalkCheckSwitchesBehaviourAndDrawType) {
     poke8(kWork + 9, 0);
     poke16(kWork + 840, 2);
     poke32(kTalkTarget, c.addressed ? kWork : 0);
+    expect_calls(frame_calls(c.behaviour, !c.addressed));
+    std::vector<field> f = frame_fields();
+    f.push_back({9, 1, c.behaviour});
+    f.push_back({840, 2, c.addressed ? 4u : 2u});
+    if (c.addressed) f.push_back({843, 1, 0});
+    expect_effect(kWork, f);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour + 0x10 * c.behaviour});
@@ -112,6 +147,9 @@ TEST_F(St06NpcTownTest, AChoiceOfTwoAtTheLegsStartChoosesAgain) {
   poke16(kWork + 862, 40);
   poke16(kWork + 870, 40);
   draws = {5, 5};
+  // The choice and the timer each at a random column.
+  expect_calls({{"rand"}, {"rand"}});
+  expect_effect(kWork, {{848, 2, 33}});
   call(kWalkChoose, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 848), 33u);
@@ -124,6 +162,9 @@ TEST_F(St06NpcTownTest, Kind73HoldsItsIdleGesture120Frames) {
     poke8(kWork + 2, kind);
     poke8(kWork + 10, 1);
     poke16(kWork + 848, 1);
+    // The gesture animation 8 of both kinds.
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}, {848, 2, kind == 73 ? 120u : 1u}});
     call(kIdleGesture, kWork);
     EXPECT_EQ(peek16(kWork + 848), kind == 73 ? 120u : 1u);
     EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -147,6 +188,13 @@ TEST_F(St06NpcTownTest, TheBlockedWalkerTurnsBackOnlyAfterFiveFrames) {
     poke16(kWork + 870, 40);
     poke16(kWork + 862, uint32_t(c.left));
     poke16(kWork + 86, 0x1100);
+    expect_calls({{0x8010BCB0u, {kWork, 64, 100}}});
+    if (c.step == 4) {
+      // Turning back: the walking animation 1 of kind 0, the reverse heading.
+      expect_effect(kWork, {{10, 1, 4}, {100, 2, 0x900}, {172, 1, 1}, {848, 2, 0}});
+    } else {
+      expect_effect(kWork, {{10, 1, c.step}, {848, 2, c.timer}});
+    }
     call(kWalkBlocked, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(peek16(kWork + 848), c.timer);

@@ -35,10 +35,27 @@ class St06PathModelStepsTest : public port_test::StageLibraryTest {
     return std::vector<uint32_t>(c.args.w, c.args.w + n);
   }
   uint32_t flag4 = 0;
+  using field = field_value;
+  // The model matrix from the angles, scaled by a vector on the routine's
+  // stack (the stand-ins leave the matrix as it was).
+  static std::vector<port_test::expected_call> matrix_calls() {
+    return {{"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+            {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+  }
 };
 
 TEST_F(St06PathModelStepsTest, TheSetUpFacesItsQuarterAndBindsTheModel) {
   poke8(kWork + 12, 0x0B);  // quarter 3
+  std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
+  for (const auto& c : matrix_calls()) calls.push_back(c);
+  expect_calls(calls);
+  expect_effect(kWork, {{0, 1, 0x45},       {8, 4, 1},           {16, 4, 0},
+                        {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
+                        {86, 2, 0x600},     {88, 4, 0},          {100, 4, 0},
+                        {110, 2, 1024},     {112, 4, 0},         {116, 4, 0},
+                        {120, 4, 0x8012B6E8}, {172, 4, peek32(kWork + 20)},
+                        {176, 4, peek32(kWork + 24)}, {180, 4, 0x00808080},
+                        {188, 2, 0},        {192, 4, 0}});
   call(0x8011E128, kWork);
   EXPECT_EQ(peek16(kWork + 84), 0u);
   EXPECT_EQ(peek16(kWork + 86), 3u << 9);
@@ -66,6 +83,14 @@ TEST_F(St06PathModelStepsTest, TheFrameKeepsThePreviousPlaceRunsTheStateAndDraws
   put_words(kWork + 84, {0x00400020, 0x00000080});
   poke8(kWork + 8, 2);
   poke32(0x8012B6D4 + 8, 0x801E0A00);
+  std::vector<port_test::expected_call> calls = {{"rand"}, {0x801E0A00u, {kWork}}};
+  for (const auto& c : matrix_calls()) calls.push_back(c);
+  calls.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0x1000008}});
+  expect_calls(calls);
+  std::vector<field> f = {{190, 2, 0x1234}};
+  for (uint32_t i = 0; i < 24; i += 4) f.push_back({44 + i, 4, peek32(kWork + 20 + i)});
+  for (uint32_t i = 0; i < 8; i += 4) f.push_back({92 + i, 4, peek32(kWork + 84 + i)});
+  expect_effect(kWork, f);
   call(0x8011E030, kWork);
   EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
   EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
@@ -98,6 +123,15 @@ TEST_F(St06PathModelStepsTest, TheRunStepShowsByFlag4AndEndsThePauseOnItsBit) {
     poke8(kWork + 11, 0x5A);
     poke16(kWork + 188, uint16_t(0x5A5A & ~1) | r.bit);
     poke32(0x8012B6E0 + 4, 0x801E0B00);
+    expect_calls({{"Sce_flag_test", {4}}, {0x801E0B00u, {kWork}}});
+    std::vector<field> f = {{0, 1, r.flag ? 0x43u : 0x41u},
+                            {172, 4, peek32(kWork + 20)},
+                            {176, 4, peek32(kWork + 24)}};
+    if (r.bit) {
+      for (const field& e : std::vector<field>{{9, 1, 0}, {10, 2, 0}, {188, 2, 0x5A5A}})
+        f.push_back(e);
+    }
+    expect_effect(kWork, f);
     call(0x8011E228, kWork);
     EXPECT_EQ(peek8(kWork), r.flag ? 0x43u : 0x41u);
     ASSERT_EQ(address_calls.size(), 1u);
@@ -115,18 +149,28 @@ TEST_F(St06PathModelStepsTest, TheRunStepShowsByFlag4AndEndsThePauseOnItsBit) {
 TEST_F(St06PathModelStepsTest, ThePauseStopsFor30FramesThenSetsItsBit) {
   poke8(kWork + 10, 0);
   poke16(kWork + 188, 0x5A58);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 4, 0}, {72, 2, 0}, {192, 2, 29}});
   call(0x8011E2F8, kWork);
   EXPECT_EQ(peek32(kWork + 68), 0u);
   EXPECT_EQ(peek16(kWork + 72), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek_s16(kWork + 192), 29);
-  for (int i = 0; i < 29; ++i) call(0x8011E2F8, kWork);
+  for (uint32_t i = 0; i < 29; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {{192, 2, 28 - i}});
+    call(0x8011E2F8, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 192), 0);
   EXPECT_EQ(peek16(kWork + 188), 0x5A58u);
+  expect_calls({});
+  expect_effect(kWork, {{188, 2, 0x5A59}, {192, 2, 0xFFFF}});
   call(0x8011E2F8, kWork);
   EXPECT_EQ(peek16(kWork + 188), 0x5A59u);
   poke8(kWork + 10, 2);
   poke16(kWork + 192, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8011E2F8, kWork);
   EXPECT_EQ(peek16(kWork + 192), 5u) << "other sub-states do nothing";
 }

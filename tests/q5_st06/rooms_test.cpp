@@ -37,6 +37,35 @@ class St06RoomsTest : public st06_fixture::St06Test {
 
   // Gate pair n: flag 2016 + n (open) and 1984 + n.
   std::vector<bool> gate(uint32_t n) { return {flag(2016 + n), flag(1984 + n)}; }
+
+  // The room event set-up's calls in variant v: the spawn groups ended, the
+  // variant's gate states, then in variant 0 flag 1's record, else flag 2's.
+  std::vector<port_test::expected_call> event_init_calls(int v) {
+    std::vector<port_test::expected_call> out = {
+        {"func_8001DEE4"}, {"func_8001E4C4", {kGateList, uint32_t(int32_t(kGateStates) + 8 * v)}}};
+    if (v != 0) return out;
+    out.push_back({"Sce_flag_test", {1}});
+    if (flag(1)) {
+      out.push_back({"func_8001E4C4", {kGateList, 0x80122714}});
+      return out;
+    }
+    out.push_back({"Sce_flag_test", {2}});
+    if (flag(2)) out.push_back({"func_8001E4C4", {kGateList, 0x8012270C}});
+    return out;
+  }
+  // The room start-up's calls for room r in variant v, with the words of the
+  // room's records: its background list, its placements with the change
+  // request's signed flag byte, its light record and environment, no area
+  // map, then the event set-up.
+  std::vector<port_test::expected_call> room_init_calls(int r, int v) {
+    std::vector<port_test::expected_call> out = {
+        {"func_80022FD4", {peek32(0x80121EE4 + 4 * r)}},
+        {"func_8002EA50", {peek32(0x801220A0 + 4 * r), uint32_t(int32_t(int8_t(peek8(0x800C356D))))}},
+        {"func_800371A0", {0x80122310 + 8 * peek32(0x801224F0 + 4 * r), 0x80122220u + 40 * r}},
+        {"func_8005DC10", {0}}};
+    for (const auto& c : event_init_calls(v)) out.push_back(c);
+    return out;
+  }
 };
 
 TEST_F(St06RoomsTest, RoomStartUpInstallsTheRoomsRecordsInOrder) {
@@ -51,6 +80,12 @@ TEST_F(St06RoomsTest, RoomStartUpInstallsTheRoomsRecordsInOrder) {
   poke8(0x800C356D, 0xFF);              // the change request's flag byte, signed
   fill(kGrid, 20, 0xAA);
   poke32(kRoomStep, 0xFFFFFFFF);
+  expect_calls({{"func_80022FD4", {0x80170000}},
+                {"func_8002EA50", {0x80172000, 0xFFFFFFFF}},
+                {"func_800371A0", {0x80122310 + 40, 0x80122220 + 120}},
+                {"func_8005DC10", {0}},
+                {"func_8001DEE4"},
+                {"func_8001E4C4", {kGateList, kGateStates + 8}}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -81,6 +116,7 @@ TEST_F(St06RoomsTest, OnlyRoom2OfTheOrdinaryVariantKeepsTheSpecialWeapon) {
     poke8(kRoomByte, uint32_t(c.room));
     poke8(kVariantByte, uint32_t(c.variant));
     poke8(kKeepWeapon, 0x55);
+    expect_calls(room_init_calls(c.room, c.variant));
     call(kRoomInit);
     EXPECT_EQ(peek8(kKeepWeapon), c.keep);
   }
@@ -116,6 +152,7 @@ TEST_F(St06RoomsTest, GateStatesOfTheVariantThenOfFlag1OrFlag2) {
     set_flag(1, c.flag1);
     set_flag(2, c.flag2);
     poke8(kVariantByte, uint32_t(c.variant));
+    expect_calls(event_init_calls(c.variant));
     call(0x801006B8);
     EXPECT_EQ(gate(4), c.g4);
     EXPECT_EQ(gate(7), c.g7);
@@ -150,6 +187,12 @@ TEST_F(St06RoomsTest, HookRunsTheRoomRoutineThenTheSceneRoutineOnceFlag511IsSet)
       if (a.address == kRoutine && sets) set_flag(511);
       return 0u;
     };
+    // Flag 511 tested before the room routine and again after it.
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {511}}};
+    if (!c.before) calls.push_back({kRoutine, {kRoomWork}});
+    calls.push_back({"Sce_flag_test", {511}});
+    if (c.before || c.routine_sets) calls.push_back({kSceneRoutine, {kRoomWork}});
+    expect_calls(calls);
     call(kRoomHook);
     EXPECT_EQ(called(), c.calls);
     for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);

@@ -38,9 +38,12 @@ class St06RoutePiecesTest : public port_test::StageLibraryTest {
 TEST_F(St06RoutePiecesTest, TheClassRoutineAndReleasesServeThePart) {
   poke8(kPart + 3, 1);
   poke32(kKinds + 4, kRoutine);
+  expect_calls({{kRoutine, {kPart}}});
   call(kDispatch, kPart);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  expect_calls({{"func_800318D8", {kPart}}});
   call(kRelease, kPart);
+  expect_calls({{"func_800318D8", {kPart}}});
   call(kRelease2, kPart);
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kPart, kPart}));
 }
@@ -48,11 +51,19 @@ TEST_F(St06RoutePiecesTest, TheClassRoutineAndReleasesServeThePart) {
 // A strike damages the struck cell and records flags 48 and 796 with its
 // sound; no contact changes nothing.
 TEST_F(St06RoutePiecesTest, AStrikeBreaksTheMapOnlyOnContact) {
+  expect_calls({{"func_80049C24", {kPart}}});
+  expect_effect(kPart, {});
   call(kStrike, kPart);
   EXPECT_TRUE(args_of("func_80037738").empty());
   EXPECT_TRUE(args_of("Sce_flag_on").empty());
   EXPECT_TRUE(args_of("Sound_call2").empty());
   hit = 0x80123456;
+  expect_calls({{"func_80049C24", {kPart}},
+                {"func_80037738", {0x80123456, 0x8000}},
+                {"Sce_flag_on", {48}},
+                {"Sce_flag_on", {796}},
+                {"Sound_call2", {383, kPart + 20}}});
+  expect_effect(kPart, {});
   call(kStrike, kPart);
   EXPECT_EQ(args_of("func_80037738"), std::vector<uint32_t>{0x80123456});
   EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{0x8000});
@@ -75,6 +86,24 @@ TEST_F(St06RoutePiecesTest, TheSecondKindsFrameDrawsAndShadowsByItsFlags) {
     address_calls.clear();
     poke8(kPart + 0, c.flags);
     put_words(kPart + 20, {0x00020001, 0x3});
+    // The state routine, the matrix scaled 512, then the draw entry and the
+    // shadow by the flags.
+    std::vector<port_test::expected_call> calls = {
+        {kRoutine, {kPart}},
+        {"RotMatrixYXZ", {kPart + 84, kPart + 140}},
+        {"ScaleMatrix", {kPart + 140, port_test::any_word}}};
+    if (c.drawn) calls.push_back({"func_80051B68", {kPart, 1, uint32_t(-1), 0x20000008}});
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kPart, 260, 512, 1}});
+    expect_calls(calls);
+    // The previous position, 16.16 position and angles, and the draw
+    // position, copied from the work's own.
+    std::vector<field_value> copies;
+    for (uint32_t i = 0; i < 24; i += 4) copies.push_back({44 + i, 4, peek32(kPart + 20 + i)});
+    for (uint32_t i = 0; i < 8; i += 4) {
+      copies.push_back({92 + i, 4, peek32(kPart + 84 + i)});
+      copies.push_back({172 + i, 4, peek32(kPart + 20 + i)});
+    }
+    expect_effect(kPart, copies);
     call(kPartMain2, kPart);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(words(kPart + 172, 2), (std::vector<uint32_t>{0x00020001, 0x3}));

@@ -40,6 +40,7 @@ TEST_F(St06SecondHalfDispatchTest, EachDispatcherRunsTheRoutineOfItsOwnTable) {
     for (uint32_t b : {3u, 8u}) poke8(kWork + b, 0);
     poke8(kWork + r.byte, 1);
     poke32(r.table + 4, routine);
+    expect_calls({{routine, {kWork}}});
     call(r.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{routine});
     routine += 0x10;
@@ -51,21 +52,38 @@ TEST_F(St06SecondHalfDispatchTest, TheShutterRisesAndFallsWithFlag1969) {
   answer_import("func_80048C60", [](const port_test::import_call&) { return 0x80170000u; });
   set_flag(1969, false);
   poke8(kWork + 8, 1);
+  // Both waits compare the shutter's cell and the player's, then test the
+  // flag.
+  const std::vector<port_test::expected_call> wait = {{"func_80048C60", {kWork + 56}},
+                                                      {"func_80048C60", {0x800B51C4}},
+                                                      {"Sce_flag_test", {1969}}};
+  expect_calls(wait);
+  expect_effect(kWork, {});
   call(0x801191A4, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   set_flag(1969);
+  expect_calls(wait);
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 24}});
   call(0x801191A4, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 11), 24u);
+  expect_calls(wait);
+  expect_effect(kWork, {});
   call(0x80119338, kWork);  // the lowering wait needs the flag clear
   EXPECT_EQ(peek8(kWork + 8), 2u);
   set_flag(1969, false);
+  expect_calls(wait);
+  expect_effect(kWork, {{8, 1, 3}, {11, 1, 0}});
   call(0x80119338, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   // The empty routines beside it do nothing.
   poke8(kWork + 8, 7);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x801194C8, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x801194D0, kWork);
   EXPECT_EQ(peek8(kWork + 8), 7u);
 }

@@ -46,10 +46,31 @@ class St06UvPanTest : public st06_fixture::St06Test {
     }
     poke8(kTable0, u0);
   }
+  // A run's calls: entry 0's table looked up once, its frame 0 read for
+  // the step, frames 0-7 read and written back, then entry 1's table and
+  // its frames 0-3 (the record and the frame are the routine's own, on its
+  // stack).
+  static std::vector<port_test::expected_call> run_calls() {
+    using port_test::any_word;
+    std::vector<port_test::expected_call> out = {{"func_8002DC84", {any_word, kSheet, 0, 2}},
+                                                 {"func_8002DD1C", {any_word, kTable0, 0}}};
+    for (uint32_t n = 0; n < 8; ++n) {
+      out.push_back({"func_8002DD1C", {any_word, kTable0, n}});
+      out.push_back({"func_8002DE04", {kTable0, n, any_word}});
+    }
+    out.push_back({"func_8002DC84", {any_word, kSheet, 1, 2}});
+    for (uint32_t n = 0; n < 4; ++n) {
+      out.push_back({"func_8002DD1C", {any_word, kTable1, n}});
+      out.push_back({"func_8002DE04", {kTable1, n, any_word}});
+    }
+    return out;
+  }
   uint32_t sheet = kSheet;
 };
 
 TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
+  expect_calls({{"func_8003AC24", {0x200000}}});
+  expect_effect(kWork, {{8, 1, 1}, {28, 4, kSheet}});
   call(0x8011AD8C, kWork);
   EXPECT_EQ(peek32(kWork + 28), kSheet);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -63,6 +84,7 @@ TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.u0);
     frames(r.u0);
+    expect_calls(run_calls());
     call(0x8011ADD0, kWork);
     EXPECT_EQ(peek8(kTable0), r.u0_after);
     EXPECT_EQ(peek8(kTable0 + 8 * 7 + 2), r.other_after);
@@ -75,7 +97,10 @@ TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
 
 TEST_F(St06UvPanTest, WithoutTheSheetNothingMoves) {
   sheet = 0;
+  expect_calls({{"func_8003AC24", {0x200000}}});
+  expect_effect(kWork, {{8, 1, 1}, {28, 4, 0}});
   call(0x8011AD8C, kWork);
+  expect_calls({});
   call(0x8011ADD0, kWork);
   EXPECT_TRUE(calls_of("func_8002DC84").empty());
   EXPECT_EQ(peek32(0x8012BB18), 0u);
@@ -104,6 +129,15 @@ class St06AttachedPartTest : public st06_fixture::St06Test {
 
 TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnwanted) {
   fill(kWork + 140, 18, 0xA5);  // a matrix left by an earlier use
+  using port_test::any_word;
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"RotMatrixYXZ", {kWork + 84, any_word}},
+                {"MulMatrix2", {any_word, kWork + 140}}});
+  // Drawn and shown, state 1, the stretched diagonal (512, 512, 1024); the
+  // product is the stand-in's to make.
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 6u}, {8, 1, 1}, {140, 2, 512}, {142, 2, 0},
+                        {144, 2, 0}, {146, 2, 0}, {148, 2, 512}, {150, 2, 0}, {152, 2, 0},
+                        {154, 2, 0}, {156, 2, 1024}});
   call(0x801208EC, kWork);
   EXPECT_EQ(peek8(kWork) & 6, 6u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
@@ -124,6 +158,14 @@ TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnw
     multiplied.clear();
     matrix.clear();
     poke32(kParent + 732, r.selected);
+    if (r.rebuilt) {
+      expect_calls({{"RotMatrixYXZ", {kWork + 84, any_word}},
+                    {"MulMatrix2", {any_word, kWork + 140}}});
+      expect_effect(kWork, {{140, 2, 512}, {148, 2, 512}, {156, 2, 512}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {});
+    }
     call(0x80120968, kWork);
     EXPECT_EQ(multiplied, r.rebuilt ? std::vector<uint32_t>{512} : std::vector<uint32_t>{});
     if (r.rebuilt) EXPECT_EQ(matrix, (std::vector<uint32_t>{512, 0, 0, 0, 512, 0, 0, 0, 512}));
@@ -131,6 +173,11 @@ TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnw
   }
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke32(kParent + 728, ~(1u << 5));
+  // Still selected: rebuilt, then released as its bit is clear.
+  expect_calls({{"RotMatrixYXZ", {kWork + 84, any_word}},
+                {"MulMatrix2", {any_word, kWork + 140}},
+                {"func_800318D8", {kWork}}});
+  expect_effect(kWork, {{140, 2, 512}, {148, 2, 512}, {156, 2, 512}});
   call(0x80120968, kWork);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
 }
@@ -151,6 +198,46 @@ class St06WaypointMoverTest : public st06_fixture::St06Test {
     poke16(kWork + 20, 0);
     poke16(kWork + 24, 0);
   }
+  using field = field_value;
+  // The model matrix from the angles, scaled 512 on every axis (the
+  // stand-ins leave the matrix as it was).
+  static std::vector<port_test::expected_call> matrix_calls() {
+    return {{"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+            {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+  }
+  // A run frame that moves: the step along the heading at speed 64, the
+  // ground height, the matrix.
+  static std::vector<port_test::expected_call> move_calls() {
+    std::vector<port_test::expected_call> out = {{"func_8002FEA4", {kWork, 64, 0, 0}},
+                                                 {"func_80048E6C", {kWork}}};
+    for (const auto& c : matrix_calls()) out.push_back(c);
+    return out;
+  }
+  // The drawing position +172 copied from the position (x, y, z, pad).
+  std::vector<field> drawn_at(uint16_t x, uint16_t y, uint16_t z) {
+    return {{172, 2, x}, {174, 2, y}, {176, 2, z}, {178, 2, peek16(kWork + 26)}};
+  }
+  // The init: the colour word, the cleared fields, drawn and shadowed,
+  // class 41 with model subtype 8, state 1.
+  void expect_init() {
+    std::vector<port_test::expected_call> calls = matrix_calls();
+    calls.push_back({"func_8002F9C4", {kWork, kWork + 3}});
+    expect_calls(calls);
+    std::vector<field> f = {{0, 1, 7},   {2, 1, 41},  {3, 1, 8},   {8, 1, 1},
+                            {12, 2, 0},  {84, 2, 0},  {88, 2, 0},  {100, 4, 0},
+                            {112, 4, 0}, {116, 4, 0}, {180, 4, 0x00808080}};
+    for (const field& d : drawn_at(peek16(kWork + 20), peek16(kWork + 22), peek16(kWork + 24)))
+      f.push_back(d);
+    expect_effect(kWork, f);
+  }
+  // A moving frame at (x, ground -40, z) with the fields it changes besides.
+  void expect_move(uint16_t x, uint16_t z, std::vector<field> also = {}) {
+    expect_calls(move_calls());
+    std::vector<field> f = {{22, 2, 0xFFD8}, {32, 4, 0xFFD80000}};
+    for (const field& d : drawn_at(x, 0xFFD8, z)) f.push_back(d);
+    for (const field& d : also) f.push_back(d);
+    expect_effect(kWork, f);
+  }
 };
 
 // A waypoint mover in a state other than 0 and 1 does nothing.
@@ -163,6 +250,7 @@ TEST_F(St06WaypointMoverTest, AnotherStateDoesNothing) {
 }
 
 TEST_F(St06WaypointMoverTest, TurnsAtEachLimitIncludingEqualityAndEndsAtTheLast) {
+  expect_init();
   call(0x80120AAC, kWork);
   EXPECT_EQ(peek8(kWork + 2), 41u);
   EXPECT_EQ(peek8(kWork + 3), 8u);
@@ -173,6 +261,7 @@ TEST_F(St06WaypointMoverTest, TurnsAtEachLimitIncludingEqualityAndEndsAtTheLast)
   EXPECT_EQ(args_of("RotMatrixYXZ"), std::vector<uint32_t>{kWork + 84});
 
   poke16(kWork + 20, uint16_t(-499));
+  expect_move(uint16_t(-499), 0);
   call(0x80120AAC, kWork);
   EXPECT_EQ(peek8(kWork + 13), 0u);
   EXPECT_EQ(peek_s16(kWork + 22), -40);
@@ -183,29 +272,42 @@ TEST_F(St06WaypointMoverTest, TurnsAtEachLimitIncludingEqualityAndEndsAtTheLast)
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u) << "no rise";
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[3], 0u) << "no side step";
   poke16(kWork + 20, uint16_t(-500));  // equal counts
+  expect_move(uint16_t(-500), 0, {{12, 1, 1}, {13, 1, 8}});
   call(0x80120AAC, kWork);
   EXPECT_EQ(peek8(kWork + 13), 8u);
   EXPECT_EQ(peek8(kWork + 12), 1u);
-  for (int i = 0; i < 8; ++i) call(0x80120AAC, kWork);
+  for (uint32_t i = 0; i < 8; ++i) {
+    // Eight frames of the quarter turn, 128 each, moving on.
+    expect_move(uint16_t(-500), 0, {{13, 1, 7 - i}, {86, 2, 1152 + 128 * i}});
+    call(0x80120AAC, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(peek8(kWork + 13), 0u);
 
   // Toward +z: z equal to the last limit releases the mover.
   poke16(kWork + 24, 899);
+  expect_move(uint16_t(-500), 899);
   call(0x80120AAC, kWork);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke16(kWork + 24, 900);
   const size_t moves = calls_of("func_8002FEA4").size();
+  // The last waypoint: its turn counter set, released, no move.
+  expect_calls({{"func_800318D8", {kWork}}});
+  expect_effect(kWork, {{13, 1, 8}});
   call(0x80120AAC, kWork);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(calls_of("func_8002FEA4").size(), moves);
 }
 
 TEST_F(St06WaypointMoverTest, OtherHeadingsAreNeverTested) {
+  expect_init();
   call(0x80120AAC, kWork);
   poke16(kWork + 86, 1000);
   poke16(kWork + 20, uint16_t(-3000));
-  for (int i = 0; i < 3; ++i) call(0x80120AAC, kWork);
+  for (int i = 0; i < 3; ++i) {
+    expect_move(uint16_t(-3000), 0);
+    call(0x80120AAC, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 0u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 3u);

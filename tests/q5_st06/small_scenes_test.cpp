@@ -298,10 +298,13 @@ TEST_F(St06FlagTourTest, Message75FadesOutOnceItIsRead) {
   poke8(kEventState + 10, 1);
   poke32(0x80098A58, 0x08000000);
   expect_calls({});
+  expect_effect(kEventState, {});
   call(kSay75, kEventState);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   poke32(0x80098A58, 0);
+  // Read: the fade-out, the skip withdrawn, the script on.
   expect_calls({{"func_80017C30", {9u}}, {"func_8001F158"}});
+  expect_effect(kEventState, {{10, 1, 0}});
   call(kSay75, kEventState);
   EXPECT_EQ(peek8(kEventState + 10), 0u);
 }

@@ -426,6 +426,20 @@ TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
   poke16(kWork + 84, 0xFF0);  // pitched: the shots' pitch adds it, wrapped
   poke32(kWork + 1164, 0x5A5A5A5A);
   poke32(kWork + 1140, 0x5A5A5A5A);
+  // Six allocations; each work given has its turn and its scale built
+  // from the beast's scratch angles and scale vector.
+  std::vector<port_test::expected_call> made;
+  for (const uint32_t w : works) {
+    made.push_back({"func_80031518"});
+    if (w == 0) continue;
+    made.push_back({"RotMatrixYXZ", {kWork + 1144, w + 140}});
+    made.push_back({"ScaleMatrix", {w + 140, kWork + 1152}});
+  }
+  expect_calls(made);
+  // The last shot's angles (pitch 0x50, yaw 100 + 1024 + 2048) and the
+  // scale 512 on every axis.
+  expect_effect(kWork, {{1144, 2, 0x050}, {1146, 2, 100 + 1024 + 2048}, {1148, 4, 0},
+                        {1152, 4, 512}, {1156, 4, 512}, {1160, 4, 512}, {1164, 4, 0}});
   call(kVolleySpawn, kWork);
   EXPECT_EQ(words(kWork + 1152, 4), (std::vector<uint32_t>{512, 512, 512, 0})) << "the scale";
   EXPECT_EQ(peek32(kWork + 1140), 0x5A5A5A5Au);
@@ -543,6 +557,8 @@ TEST_F(St06BeastActionsTest, TheImpactEffectSitsOnThePartOfItsCue) {
     SCOPED_TRACE(cue);
     fill(kFx, 72, 0x5A);
     poke8(kWork + 166, cue);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kWork, {});
     call(kImpact, kWork);
     EXPECT_EQ(peek16(kFx + 12), 0x0101u);
     EXPECT_EQ(peek16(kFx + 2), 0x4280u);

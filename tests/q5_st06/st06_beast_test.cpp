@@ -92,6 +92,11 @@ TEST_F(St06BeastTest, DamageByHitWordKindActionAndSceneHold) {
 TEST_F(St06BeastTest, LethalHitClearsTheDamageAndStaggerFlags) {
   poke16(kWork + 1088, 0x002E);
   poke32(kWork + 1112, 0x08000100);
+  // The player held for the scene: the beast dies (action 4, life and its
+  // copy 0), sound 160, the hit's colour.
+  expect_calls({{"func_80042208"}, {"Sound_call2", {160, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 4}, {10, 2, 0}, {110, 2, 0}, {178, 2, 0}, {350, 2, 0x7FFF},
+                        {1088, 2, 0x0922}, {1100, 2, 0}});
   call(kDamage, kWork);
   EXPECT_EQ(flags(), 0x0922u);
   EXPECT_EQ(peek_s16(kWork + 178), 0);
@@ -232,6 +237,7 @@ TEST_F(St06BeastTest, EndReleasesTheBeastAndPlacesItsReplacement) {
 }
 
 TEST_F(St06BeastTest, ReleaseFreesTheBeastsWork) {
+  expect_calls({{"func_8003187C", {kWork}}});
   call(0x80117784, kWork);
   ASSERT_EQ(import_calls.size(), 1u);
   EXPECT_EQ(import_calls[0].name, "func_8003187C");

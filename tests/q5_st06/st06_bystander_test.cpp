@@ -99,6 +99,10 @@ TEST_F(St06BystanderTest, TheEventFormHandsOverWithoutAnEvent) {
     as_allocated(kWork, true);
     poke8(kEventActive, step == 0 ? 0 : 1);
     put_words(kWork + 8, {0x01020300u | step, 0x05060708});
+    // Handed to class 20 (subtype 0x80), its routine 2,
+    // the 8 bytes at +8 cleared; nothing called.
+    expect_calls({});
+    expect_effect(kWork, {{2, 2, 0x8014}, {4, 1, 2}, {8, 4, 0}, {12, 4, 0}});
     call(kEvent, kWork);
     EXPECT_EQ(peek16(kWork + 2), 0x8014u);
     EXPECT_EQ(peek8(kWork + 4), 2u);

@@ -38,12 +38,19 @@ class St06DialogueTest : public st06_fixture::St06Test {
       poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
     }
   }
-  // One call of the step at frame t with window 0 open or closed.
-  void run(uint32_t step, uint32_t t, bool open = false) {
+  using calls = std::vector<port_test::expected_call>;
+  // One call of the step at frame t with window 0 open or closed, making
+  // the calls `made`.
+  void run(uint32_t step, uint32_t t, bool open = false, calls made = {}) {
     poke32(kStepFrames, t);
     poke32(kMojiMask, open ? kWindow0Open | 0x80000000 : 0);
+    expect_calls(made);
     call(step, kEventState);
   }
+  // Message `msg` in window 0.
+  static port_test::expected_call say(uint32_t msg) { return {"MojiTaskExec2", {0, msg}}; }
+  // The script moves on.
+  static port_test::expected_call next() { return {"func_8001F158"}; }
   size_t advances() const { return calls_of("func_8001F158").size(); }
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
   uint32_t work(uint32_t n) const { return kCastWorks + 0x400 * n; }
@@ -79,10 +86,10 @@ TEST_F(St06DialogueTest, OpeningLinesAdvanceWheneverTheWindowIsClosed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.msg);
     import_calls.clear();
-    run(c.step, 0);
+    run(c.step, 0, false, {next()});
     EXPECT_EQ(advances(), 1u);
     EXPECT_TRUE(messages().empty());
-    run(c.step, 1, true);
+    run(c.step, 1, true, {say(c.msg)});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
     EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
     EXPECT_EQ(peek8(kPlayer + 1096), c.motion);
@@ -93,12 +100,13 @@ TEST_F(St06DialogueTest, OpeningLinesAdvanceWheneverTheWindowIsClosed) {
 TEST_F(St06DialogueTest, TimedLinesMoveOnAtFrame52WithTheWindowOpen) {
   for (uint32_t step : {0x80103F98u, 0x80104D84u}) {
     import_calls.clear();
-    run(step, 31, true);
+    // The first set's line 5 opens at 31, the second set's line 7.
+    run(step, 31, true, {say(step == 0x80103F98u ? 5 : 7)});
     run(step, 41, true);
     EXPECT_EQ(peek8(kPlayer + 1096), 45u);
     run(step, 51, false);
     EXPECT_EQ(advances(), 0u);
-    run(step, 52, true);
+    run(step, 52, true, {next()});
     EXPECT_EQ(advances(), 1u);
   }
   EXPECT_EQ(messages(), std::vector<uint32_t>{7});
@@ -123,14 +131,14 @@ TEST_F(St06DialogueTest, SpokenLinesTalkOnTheirFrameAndWaitForTheWindow) {
     poke8(work(c.who) + 13, 0);
     run(c.step, c.talk_at - 1);
     EXPECT_TRUE(messages().empty());
-    run(c.step, c.talk_at, true);
+    run(c.step, c.talk_at, true, {say(c.msg)});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
     EXPECT_EQ(peek8(work(c.who) + 14), c.anim);
     EXPECT_EQ(peek8(work(c.who) + 13), 1u);
     run(c.step, c.wait_from - 1, false);
     run(c.step, c.wait_from, true);
     EXPECT_EQ(advances(), 0u);
-    run(c.step, c.wait_from + 5, false);
+    run(c.step, c.wait_from + 5, false, {next()});
     EXPECT_EQ(advances(), 1u);
   }
 }
@@ -142,7 +150,14 @@ TEST_F(St06DialogueTest, Line60TurnsThePlayerAndCast0Apart) {
     import_calls.clear();
     poke16(kPlayer + 1090, 100);
     poke16(work(0) + 86, 3000);
-    for (uint32_t t = 0; t <= 74; ++t) run(step, t, t != 74);
+    for (uint32_t t = 0; t <= 74; ++t) {
+      // Sound 396 at 16, sound 397 and the line at 31, on at 74 (closed).
+      calls made;
+      if (t == 16) made = {{"Sound_call", {396}}};
+      if (t == 31) made = {{"Sound_call", {397}}, say(60)};
+      if (t == 74) made = {next()};
+      run(step, t, t != 74, made);
+    }
     EXPECT_EQ(peek16(kPlayer + 1090), 100u + 1984u);
     EXPECT_EQ(peek16(work(0) + 86), 3000u - 1984u);
     EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{396, 397}));
@@ -158,7 +173,7 @@ TEST_F(St06DialogueTest, Line61RepeatsItsStopUntilTheWindowCloses) {
   for (uint32_t step : {0x80104AACu, 0x801059A0u}) {
     SCOPED_TRACE(testing::Message() << std::hex << step);
     import_calls.clear();
-    run(step, 16);
+    run(step, 16, false, {say(61)});
     EXPECT_EQ(peek16(work(3) + 68), 60u);
     EXPECT_EQ(peek8(work(3) + 14), 1u);
     EXPECT_EQ(messages(), std::vector<uint32_t>{61});
@@ -173,7 +188,7 @@ TEST_F(St06DialogueTest, Line61RepeatsItsStopUntilTheWindowCloses) {
     EXPECT_EQ(advances(), 0u);
     run(step, 86, false);
     EXPECT_EQ(advances(), 0u) << "not before frame 87";
-    run(step, 87, false);
+    run(step, 87, false, {next()});
     EXPECT_EQ(advances(), 1u);
   }
 }
@@ -209,7 +224,7 @@ TEST_F(St06DialogueTest, Line63HidesThePlayerWhenTheWindowCloses) {
     run(step, 33, true);
     EXPECT_EQ(peek8(kPlayer), 0x83u);
     EXPECT_EQ(advances(), 0u);
-    run(step, 34, false);
+    run(step, 34, false, {next()});
     EXPECT_EQ(peek8(kPlayer), 0x81u);
     EXPECT_EQ(advances(), 1u);
   }
@@ -226,7 +241,7 @@ TEST_F(St06DialogueTest, CastEnterSpawnsCast0OnFrame30) {
     for (uint32_t t : {29u, 31u}) run(step, t);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
     EXPECT_EQ(advances(), 0u);
-    run(step, 30);
+    run(step, 30, false, {{"func_8001EAE8", {0x80123EFC}}, next()});
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123EFC});
     EXPECT_EQ(peek8(work(0) + 3), 0u);
     EXPECT_EQ(peek8(work(0) + 14), 0u);
@@ -259,7 +274,7 @@ TEST_F(St06DialogueTest, CastApproachWalksCast0UpAndPlacesThePair) {
     EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
     poke16(work(0) + 68, 77);
     poke8(work(0) + 13, 0);
-    run(step, 95, false);
+    run(step, 95, false, {next()});
     expect_player_at(809, -769, 1176, 1270);
     EXPECT_EQ(peek8(kPlayer + 1096), 48u);
     expect_cast0_at(718, -769, 1216, 3318);
@@ -284,7 +299,7 @@ TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
     fill_player_place();
     run(c.step, 30);
     EXPECT_TRUE(messages().empty());
-    run(c.step, 31, true);
+    run(c.step, 31, true, {say(c.msg)});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
     EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
     EXPECT_EQ(peek8(work(0) + 14), c.anim);
@@ -294,7 +309,7 @@ TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
     EXPECT_EQ(advances(), 0u);
     EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
     poke8(work(0) + 13, 0);
-    run(c.step, 52, false);
+    run(c.step, 52, false, {next()});
     expect_player_at(617, -769, 898, 2048);
     EXPECT_EQ(peek8(kPlayer + 1096), 12u);
     expect_cast0_at(417, -769, 901, 2048);
@@ -310,19 +325,19 @@ TEST_F(St06DialogueTest, Line9IsThePlayersOwn) {
   poke8(kPlayer + 1096, 0x5A);
   run(0x80105070, 30);
   EXPECT_EQ(peek8(kPlayer + 1096), 0x5Au);
-  run(0x80105070, 31, true);
+  run(0x80105070, 31, true, {say(9)});
   EXPECT_EQ(peek8(kPlayer + 1096), 50u);
   EXPECT_EQ(messages(), std::vector<uint32_t>{9});
   EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
   run(0x80105070, 50, false);
   run(0x80105070, 51, true);
   EXPECT_EQ(advances(), 0u);
-  run(0x80105070, 52, false);
+  run(0x80105070, 52, false, {next()});
   EXPECT_EQ(advances(), 1u);
 }
 
 TEST_F(St06DialogueTest, TheLastStepMovesOnAtOnce) {
-  run(0x80105C14, 0, true);
+  run(0x80105C14, 0, true, {next()});
   EXPECT_EQ(advances(), 1u);
   EXPECT_TRUE(messages().empty());
 }
@@ -342,7 +357,15 @@ TEST_F(St06DialogueTest, WalkOffMovesThePlayerAndAsksForTheRoomChange) {
     put_words(0x800C356C, {0xAAAAAA00, 0xBBBB});
     poke8(kEventState + 10, 1);
     poke8(kEventState + 11, 0);
-    for (uint32_t t = 1; t <= 150; ++t) run(c.step, t);
+    for (uint32_t t = 1; t <= 150; ++t) {
+      // The event state changes only at 150: the skip withdrawn.
+      if (t < 150) {
+        expect_effect(kEventState, {});
+      } else {
+        expect_effect(kEventState, {{10, 1, 0}, {11, 1, 1}});
+      }
+      run(c.step, t, false, t == 150 ? calls{next()} : calls{});
+    }
     EXPECT_EQ(peek_s32(kPlayer + 1072), (1000 + 750) * 65536);
     EXPECT_EQ(peek16(kPlayer + 1084), 1750u);
     EXPECT_EQ(peek16(work(0) + 68), 64u);
@@ -370,7 +393,9 @@ TEST_F(St06DialogueTest, GroupSetUpActsOnFrame0AndGatherWakesTheCast) {
     poke8(0x80123F10, 1);
     poke8(0x80123F24, 2);
     poke8(0x80123F38, 3);
-    run(g.setup, 0);
+    run(g.setup, 0, false,
+        {{"func_8001EAE8", {0x80123EFC}}, {"func_8001EAE8", {0x80123F10}},
+         {"func_8001EAE8", {0x80123F24}}, {"func_8001EAE8", {0x80123F38}}});
     EXPECT_EQ(args_of("func_8001EAE8"),
               (std::vector<uint32_t>{0x80123EFC, 0x80123F10, 0x80123F24, 0x80123F38}));
     expect_player_at(-78, -1, -81, 2048);
@@ -391,7 +416,7 @@ TEST_F(St06DialogueTest, GroupSetUpActsOnFrame0AndGatherWakesTheCast) {
     for (uint32_t n = 1; n <= 3; ++n) poke8(work(n) + 8, 1);
     poke8(kPlayer, 3);
     poke8(work(0), 3);
-    run(g.gather, 61);
+    run(g.gather, 61, false, {next()});
     EXPECT_EQ(bytes(work(1) + 8, 1), std::vector<uint8_t>{2});
     EXPECT_EQ(peek8(work(3) + 8), 2u);
     EXPECT_EQ(advances(), 1u);

@@ -49,6 +49,40 @@ class St06FlagTalkerTest : public st06_fixture::St06Records<port_test::WalkerTes
     import_calls.clear();
     address_calls.clear();
   }
+  using field = field_value;
+  // A frame's own fields: the colour, the animation of the frame before,
+  // the previous position and angles (the angles `x`, `heading`, `z`, pad
+  // as the frame finds them), the random word.
+  std::vector<field> frame_fields(uint16_t x, uint16_t heading, uint16_t z) {
+    std::vector<field> out = {{350, 2, 0x4210}, {173, 1, peek8(kWork + 172)}, {842, 2, 0x1234}};
+    for (uint32_t i = 0; i < 24; i += 4) out.push_back({44 + i, 4, peek32(kWork + 20 + i)});
+    out.push_back({92, 2, x});
+    out.push_back({94, 2, heading});
+    out.push_back({96, 2, z});
+    out.push_back({98, 2, peek16(kWork + 90)});
+    return out;
+  }
+  std::vector<field> frame_fields() {
+    return frame_fields(peek16(kWork + 84), peek16(kWork + 86), peek16(kWork + 88));
+  }
+  // A frame's calls: the random word, the flag when addressed, the
+  // behaviour `behaviour`, the animation stepped (or started at `start`),
+  // the part matrices, the draw entry and the shadow by the flags byte.
+  std::vector<port_test::expected_call> frame_calls(uint32_t behaviour, bool addressed,
+                                                    int start = -1) {
+    std::vector<port_test::expected_call> out = {{"rand"}};
+    if (addressed) out.push_back({"Sce_flag_on", {1541}});
+    out.push_back({kRoutine + 0x10 * behaviour, {kWork}});
+    if (start < 0) {
+      out.push_back({"func_80032538", {kWork}});
+    } else {
+      out.push_back({"func_80032304", {kWork, uint32_t(start), 0}});
+    }
+    out.push_back({"func_8003346C", {kWork}});
+    if (peek8(kWork) & 1) out.push_back({"func_80051B68", {kWork, 3, uint32_t(-1), 0}});
+    if (peek8(kWork) & 2) out.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    return out;
+  }
 };
 
 // Start-up: records, scale 538, hit points 128, the point ahead; subtype 0
@@ -67,6 +101,20 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
     poke32(kWork + 72, 9);
     poke8(kWork + 10, 3);
     poke32(kStates, kInit);
+    // The start-up's fields, then its first frame's (with the angles it
+    // cleared).
+    std::vector<field> f = frame_fields(0, 1024, 0);
+    for (const field& e : std::vector<field>{
+             {0, 1, 3},           {8, 1, 1},           {9, 1, subtype ? 1u : 0u},
+             {10, 2, 0},          {16, 4, 0x80125390}, {68, 4, 0},
+             {72, 4, 0},          {84, 2, 0},          {88, 2, 0},
+             {110, 2, 128},       {120, 4, 0x80125384}, {176, 2, 128},
+             {178, 2, 128},       {344, 2, 538},       {346, 2, 538},
+             {348, 2, 538},       {840, 2, 2},         {844, 4, 0},
+             {850, 2, 0},         {852, 4, 0x0014000A}, {856, 4, peek32(kWork + 24)}})
+      f.push_back(e);
+    expect_calls({{kInit, {kWork}}});
+    expect_effect(kWork, f);
     call(kDispatch, kWork);
     EXPECT_EQ(peek8(kWork + 0), 3u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -96,6 +144,8 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
     // Running but not drawn: the draw entry without the shadow.
     poke8(kWork + 0, 1);
+    expect_calls(frame_calls(subtype ? 1 : 0, false));
+    expect_effect(kWork, frame_fields());
     call(kMain, kWork);
     EXPECT_EQ(calls_of("func_80051B68").size(), 2u);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
@@ -110,7 +160,11 @@ TEST_F(St06FlagTalkerTest, TheFlagIsSetOncePerApproachWhileAddressable) {
     reset();
     poke16(kWork + 840, talk_flags);
     poke32(kTalkTarget, kWork);
+    expect_calls(frame_calls(0, talk_flags != 0));
+    expect_effect(kWork, frame_fields());
     call(kMain, kWork);
+    expect_calls(frame_calls(0, false));
+    expect_effect(kWork, frame_fields());
     call(kMain, kWork);
     EXPECT_EQ(flags_set(), talk_flags ? std::vector<uint32_t>{1541} : std::vector<uint32_t>{});
     EXPECT_EQ(peek32(kTalkTarget), talk_flags ? 0u : kWork);
@@ -118,11 +172,17 @@ TEST_F(St06FlagTalkerTest, TheFlagIsSetOncePerApproachWhileAddressable) {
   // Another work addressed: nothing.
   reset();
   poke32(kTalkTarget, kWork + 960);
+  expect_calls(frame_calls(0, false));
+  expect_effect(kWork, frame_fields());
   call(kMain, kWork);
   EXPECT_TRUE(flags_set().empty());
   // The stage's own talk-flag behaviour makes the same test and reports 1.
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalkFlag, kWork), 1u);
   poke32(kTalkTarget, kWork);
+  expect_calls({{"Sce_flag_on", {1541}}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalkFlag, kWork), 1u);
   EXPECT_EQ(flags_set(), std::vector<uint32_t>{1541});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -143,6 +203,13 @@ TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsThe
   poke8(kWork + 172, 1);
   poke8(kWork + 173, 7);
   poke16(kWork + 850, 300);
+  // The behaviour (its stand-in wants animation 5), then the reset and the
+  // new animation started.
+  expect_calls(frame_calls(2, false, 5));
+  std::vector<field> f = frame_fields();
+  for (const field& e : std::vector<field>{{9, 1, 0}, {10, 2, 0}, {172, 1, 5}, {840, 2, 2}})
+    f.push_back(e);
+  expect_effect(kWork, f);
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x20});
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -154,6 +221,8 @@ TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsThe
   EXPECT_EQ(peek16(0x1F800132), 300u);
   reset();
   by_address = [](const port_test::address_call&) { return 0u; };
+  expect_calls(frame_calls(0, false));
+  expect_effect(kWork, frame_fields());
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_TRUE(calls_of("func_80032304").empty());
@@ -168,6 +237,8 @@ TEST_F(St06FlagTalkerTest, TheWalkEndsInsideTheRadiusWithFootstepsOnEventFrames)
   put_words(kRadii, {1, 100});
   poke8(kWork + 13, 1);
   poke16(kWork + 86, 100);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 44}, {100, 2, 64}, {172, 1, 1}});
   call(kWalkTo, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 172), 1u);
@@ -186,6 +257,20 @@ TEST_F(St06FlagTalkerTest, TheWalkEndsInsideTheRadiusWithFootstepsOnEventFrames)
     poke16(kWork + 86, 100);
     poke8(kWork + 166, fr.event);
     turn = 4000;
+    // The footstep, the turn toward the waypoint, the move with the speeds
+    // the work holds; on arrival it stands and sets flag 1544.
+    std::vector<port_test::expected_call> calls;
+    if (fr.event) calls.push_back({"Sound_call", {215, 0, 0}});
+    calls.push_back({"func_80031BEC", {kWork + 20, kWaypoints + 8, 100, 64}});
+    calls.push_back({"func_8002FEA4", {kWork, 44, uint32_t(peek_s16(kWork + 70)),
+                                       uint32_t(peek_s16(kWork + 72))}});
+    if (fr.arrived) calls.push_back({"Sce_flag_on", {1544}});
+    expect_calls(calls);
+    if (fr.arrived) {
+      expect_effect(kWork, {{10, 1, 2}, {68, 2, 0}, {86, 2, 4}, {172, 1, 0}});
+    } else {
+      expect_effect(kWork, {{86, 2, 4}});
+    }
     call(kWalkTo, kWork);
     EXPECT_EQ(calls_of("Sound_call").size(), fr.event ? 1u : 0u);
     if (fr.event) { EXPECT_EQ(calls_of("Sound_call")[0].args[0], 215u); }
@@ -200,6 +285,8 @@ TEST_F(St06FlagTalkerTest, TheWalkEndsInsideTheRadiusWithFootstepsOnEventFrames)
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   reset();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kWalkTo, kWork);
   EXPECT_TRUE(import_calls.empty()) << "done: nothing more";
 }
@@ -211,6 +298,8 @@ TEST_F(St06FlagTalkerTest, TheUpperPartTurnsAtMost32AndEndsWhenFacing) {
   poke16(kWork + 86, 4000);
   poke16(kWork + 850, 200);
   turn = -32;
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x801253AC, 104, 32}}});
+  expect_effect(kWork, {{10, 1, 1}, {100, 2, 32}, {172, 1, 0}, {850, 2, 168}});
   call(kTurnToPoint, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 100), 32u);
@@ -220,10 +309,15 @@ TEST_F(St06FlagTalkerTest, TheUpperPartTurnsAtMost32AndEndsWhenFacing) {
   EXPECT_TRUE(flags_set().empty());
   reset();
   turn = 0x10000;  // nothing left in the low half
+  // Facing (4000 + 168) & 0xFFF; the angle stays 168.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x801253AC, 72, 32}}, {"Sce_flag_on", {1545}}});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 0}, {850, 2, 168}});
   call(kTurnToPoint, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(flags_set(), std::vector<uint32_t>{1545});
   reset();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kTurnToPoint, kWork);
   EXPECT_TRUE(import_calls.empty());
 }

@@ -438,6 +438,9 @@ TEST_F(St06EventsTest, EventWorkRunsTheStateRoutineThenActiveActors) {
   poke32(kActors + 12 + 4, 0x801E3100);  // inactive
   poke8(kActors + 84, 3);
   poke32(kActors + 88, 0x801E3700);
+  // The state routine with the event state, then each active actor's
+  // routine with its record.
+  expect_calls({{0x801E2000u, {kEventState}}, {0x801E3000u, {kActors}}, {0x801E3700u, {kActors + 84}}});
   call(0x80101A60, kEventState);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E2000, 0x801E3000, 0x801E3700}));
   EXPECT_EQ(address_calls[2].args[0], kActors + 84);

@@ -186,6 +186,8 @@ TEST_F(St06ScenePropsTest, HoverSetUpWritesItsFields) {
   fill_pattern(kWork, 1444);
   put_fields(kWork, {{0, 1, 0x41}, {8, 1, 0}, {22, 2, 100}});
   const std::vector<uint8_t> before = bytes(kWork, 1444);
+  // The model of the second table, then the ground under it.
+  expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_80048E6C", {kWork}}});
   call(kInit, kWork, st06_fixture::kEventState, kWork + 1088);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{0, 1, 0x43}, {8, 1, 1}, {9, 1, 0}, {22, 2, 60}, {32, 4, 60u << 16},
@@ -269,6 +271,9 @@ TEST_F(St06ScenePropsTest, DescentClampsAtMinus1200WhileTheFixedPointHeightKeeps
   poke16(kWork + 22, uint16_t(-1210));
   poke16(kWork + 70, 16);
   cue(3, 5);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 7}, {22, 2, uint16_t(-1200)}, {32, 4, uint32_t(-1194) << 16},
+                        {70, 2, 12}});
   call(kScript, kWork, st06_fixture::kEventState, kWork + 1088);
   EXPECT_EQ(peek_s16(kWork + 22), -1200);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-1194) << 16);
@@ -298,6 +303,7 @@ TEST_F(St06ScenePropsTest, FlowSetUpWritesItsFields) {
   fill_pattern(kProp, 80);
   put_fields(kProp, {{0, 1, 0x41}, {8, 1, 0}});
   const std::vector<uint8_t> before = bytes(kProp, 80);
+  expect_calls({{"func_8002F9C4", {kProp, 0}}});
   call(kPropInit, kProp);
   EXPECT_TRUE(writes_only(kProp, before,
                           {{0, 1, 0x43}, {8, 1, 1}, {12, 2, 0}, {24, 4, 4096}, {28, 4, 0},

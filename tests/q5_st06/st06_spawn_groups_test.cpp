@@ -77,6 +77,10 @@ TEST_F(St06GroupsTest, GroupFilesEachMadeMemberUnderItsCastIndex) {
   poke32(kSlots + 4 * 9, 0xDEAD);
   poke32(kMask, 0x00000001);
   for (uint32_t i = 0; i < 4; ++i) poke8(kWorks + 0x400 * i + 6, 0x21);
+  expect_calls({{"func_8001EAE8", {kList}},
+                {"func_8001EAE8", {kList + 20}},
+                {"func_8001EAE8", {kList + 40}},
+                {"func_8001EAE8", {kList + 60}}});
   call(kGroupSpawn, 3);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 4u);
   EXPECT_EQ(peek32(kMask), 0x00000001u | (0x80000000u >> 2) | (0x80000000u >> 7));
@@ -91,6 +95,7 @@ TEST_F(St06GroupsTest, GroupFilesEachMadeMemberUnderItsCastIndex) {
   work(1, 0x22, 5);
   poke32(kTable960 + 20, kRoutines960);
   poke32(kRoutines960 + 4, 0x801E0100);
+  expect_calls({{"func_8002FE74", {0x22}}, {0x801E0100u, {kWorks + 0xC00}}});
   call(kSlotCall, 7);
   ASSERT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   EXPECT_EQ(address_calls[0].args[0], kWorks + 0xC00);
@@ -102,6 +107,7 @@ TEST_F(St06GroupsTest, GroupOfNoMembersLeavesTheMaskAlone) {
   group(1, 0);
   member(0, 4);
   poke32(kMask, 0x12345678);
+  expect_calls({});
   call(kGroupSpawn, 1);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   EXPECT_EQ(peek32(kMask), 0x12345678u);
@@ -132,6 +138,12 @@ TEST_F(St06GroupsTest, SlotCallRunsTheWorkInState2ByItsKind) {
     poke32(kTable268 + 12, 0x801E0200);
     poke32(kSlots + 4 * 6, w);
     poke32(kMask, (c.bit ? 0x80000000u >> 6 : 0) | 1);
+    // The kind classified (only when the slot's bit is set), then the
+    // routine with the work.
+    std::vector<port_test::expected_call> calls;
+    if (c.bit) calls.push_back({"func_8002FE74", {c.kind}});
+    for (uint32_t routine : c.calls) calls.push_back({routine, {w}});
+    expect_calls(calls);
     call(kSlotCall, 6);
     EXPECT_EQ(called(), c.calls);
     EXPECT_EQ(peek8(w + 8), c.state);
@@ -141,6 +153,7 @@ TEST_F(St06GroupsTest, SlotCallRunsTheWorkInState2ByItsKind) {
 
 TEST_F(St06GroupsTest, CallAllGoesUpToTheHighestOccupiedSlot) {
   by_address = [this](const port_test::address_call& a) { return peek8(a.args[0] + 2); };
+  expect_calls({});
   call(kCallAll);
   EXPECT_TRUE(address_calls.empty()) << "an empty mask calls nothing";
 
@@ -151,6 +164,10 @@ TEST_F(St06GroupsTest, CallAllGoesUpToTheHighestOccupiedSlot) {
   poke32(kSlots + 20, work(5, 0x20, 5));
   for (uint32_t n : {0u, 1u, 3u, 4u}) poke32(kSlots + 4 * n, work(n, 0x20, 2));
   poke32(kMask, (0x80000000u >> 2) | (0x80000000u >> 5));
+  expect_calls({{"func_8002FE74", {0x20}},
+                {0x801E0100u, {kWorks + 0x800}},
+                {"func_8002FE74", {0x20}},
+                {0x801E0100u, {kWorks + 0x1400}}});
   call(kCallAll);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].args[0], kWorks + 0x800);
@@ -180,6 +197,7 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
   });
   fill(kWorks, 0x60, 0xEE);
   poke32(kPair1, 0xBAD);
+  expect_calls({{"func_80031418"}, {"func_80031418"}});
   call(kPairSpawn, kRec);
   EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the second is tried too";
   EXPECT_EQ(peek32(kPair0), kWorks);
@@ -193,15 +211,18 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
   EXPECT_EQ(peek32(kCastSlots), 0u) << "no cast slot";
 
   gives = {kWorks + 0x400};
+  expect_calls({{"func_80031418"}});
   call(kObjSpawn, kRec + 20);
   EXPECT_EQ(bytes(kWorks + 0x400, 5), (std::vector<uint8_t>{1, 0, 13, 4, 3})) << "subtype from +4";
   gives = {0};
+  expect_calls({{"func_80031418"}});
   call(kObjSpawn, kRec);  // the pool is full: nothing
 
   import_calls.clear();
   record({"func_80031824"});
   poke32(kPair0, 0);
   poke32(kPair1, kWorks + 0x400);
+  expect_calls({{"func_80031824", {kWorks + 0x400}}});
   call(kPairFree);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWorks + 0x400});
 }

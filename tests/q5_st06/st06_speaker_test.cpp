@@ -41,6 +41,22 @@ class St06SpeakerTest : public st06_fixture::St06Records<port_test::WalkerTest> 
     poke8(kSubCut, sub_cut);
     poke32(kStepFrames, frame);
   }
+  using field = field_value;
+  // The previous position, 16.16 position and angles copied from the
+  // current ones, and the fields `also`.
+  std::vector<field> kept(std::vector<field> also = {}) {
+    for (uint32_t i = 0; i < 24; i += 4) also.push_back({44 + i, 4, peek32(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; i += 4) also.push_back({92 + i, 4, peek32(kWork + 84 + i)});
+    return also;
+  }
+  // A later frame's calls: the animation step and the shadow.
+  static std::vector<port_test::expected_call> step_calls() {
+    return {{"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}};
+  }
+  // A state's first frame: its record's animation and the shadow.
+  static std::vector<port_test::expected_call> start_calls(uint32_t anim, uint32_t arg) {
+    return {{"func_800322A8", {kWork, anim, arg}}, {"func_8002C8CC", {kWork, 48, 512, 0}}};
+  }
 };
 
 // Set up on the ground and talking at once; the sub-cut is tested from the
@@ -51,6 +67,13 @@ TEST_F(St06SpeakerTest, TheSetUpTalksAtOnceAndWaitsForSubCut1FromItsSecondCall) 
   poke8(kWork + 252, 11);
   at(1, 0);
   poke8(kWork, 0x01);
+  // The main routine by address: the set-up on the ground (-40 + 10),
+  // talking, then the mouth's first change (cell 1, counter 1).
+  expect_calls({{0x8011448Cu, {kWork}}});
+  expect_effect(kWork, {{0, 1, 3},       {9, 1, 1},       {13, 1, 0},       {14, 1, 1},
+                        {15, 1, 1},      {22, 2, 0xFFE2}, {32, 4, 0xFFE20000}, {120, 4, 0},
+                        {252, 1, 1},     {344, 2, 512},   {346, 2, 512},    {348, 2, 512},
+                        {350, 2, 0x4210}});
   call(kType, kWork);
   EXPECT_EQ(peek8(kWork) & 0x03, 0x03u) << "drawn";
   EXPECT_EQ(peek_s16(kWork + 22), -30);
@@ -62,6 +85,9 @@ TEST_F(St06SpeakerTest, TheSetUpTalksAtOnceAndWaitsForSubCut1FromItsSecondCall) 
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 5u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 3u);
   EXPECT_EQ(peek8(kWork + 252), 1u) << "the mouth moves in the first frame";
+  // Sub-cut 1 on the second frame: the next state; the mouth counts on.
+  expect_calls({{0x8011448Cu, {kWork}}});
+  expect_effect(kWork, kept({{8, 1, 1}, {9, 1, 0}, {15, 1, 2}}));
   call(kType, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -73,27 +99,35 @@ TEST_F(St06SpeakerTest, CuesToggleTalkingOnTheirMoment) {
   poke8(kWork + 14, 1);
   poke8(kWork + 252, 11);
   std::vector<uint32_t> cells;
+  const uint32_t expected_cells[] = {1, 1, 1, 1, 11, 11, 11, 11};
   for (uint32_t f = 0; f < 8; ++f) {
     at(2, 100 + f);
+    expect_calls({});
+    expect_effect(kWork, {{15, 1, (f + 1) & 3}, {252, 1, expected_cells[f]}});
     call(kMouth, kWork);
     cells.push_back(peek8(kWork + 252));
   }
   EXPECT_EQ(cells, (std::vector<uint32_t>{1, 1, 1, 1, 11, 11, 11, 11}));
   at(1, 10);
+  expect_calls({});
+  expect_effect(kWork, {{15, 1, 1}, {252, 1, 1}});
   call(kMouth, kWork);
   EXPECT_EQ(peek8(kWork + 14), 1u) << "wrong sub-cut";
   at(2, 10);
+  // The cue: silent, the next cue, the mouth at rest.
+  expect_calls({});
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 0}, {15, 1, 0}, {252, 1, 11}});
   call(kMouth, kWork);
   EXPECT_EQ(peek8(kWork + 14), 0u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek8(kWork + 252), 11u);
   // The second cue's moment passes unmatched: no later toggle at all.
-  at(2, 19);
-  call(kMouth, kWork);
-  at(3, 20);
-  call(kMouth, kWork);
-  at(2, 21);
-  call(kMouth, kWork);
+  for (const auto& m : {std::pair<uint8_t, uint32_t>{2, 19}, {3, 20}, {2, 21}}) {
+    at(m.first, m.second);
+    expect_calls({});
+    expect_effect(kWork, {});
+    call(kMouth, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 14), 0u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
 }
@@ -102,23 +136,40 @@ TEST_F(St06SpeakerTest, CuesToggleTalkingOnTheirMoment) {
 // on; state 2 shows cell 12 on part 5 at frame byte 23.
 TEST_F(St06SpeakerTest, ThePlayStateCountsItsHoldFrames) {
   poke8(kWork + 8, 1);
+  // Record 1: animation 7 with 6, two hold frames.
+  expect_calls(start_calls(7, 6));
+  expect_effect(kWork, {{9, 1, 1}, {12, 1, 2}});
   call(kPlay, kWork);
   EXPECT_EQ(peek8(kWork + 12), 2u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 7u);
   poke8(kWork + 167, 0);
-  for (int i = 0; i < 5; ++i) call(kPlay, kWork);
+  for (int i = 0; i < 5; ++i) {
+    expect_calls(step_calls());
+    expect_effect(kWork, kept());
+    call(kPlay, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 8), 1u) << "no hold frame, no count";
   poke8(kWork + 167, 255);
-  call(kPlay, kWork);
-  call(kPlay, kWork);
+  for (uint32_t left : {1u, 0u}) {
+    expect_calls(step_calls());
+    expect_effect(kWork, kept({{12, 1, left}}));
+    call(kPlay, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
+  expect_calls(step_calls());
+  expect_effect(kWork, kept({{8, 1, 2}, {9, 1, 0}}));
   call(kPlay, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
+  // Record 2: animation 9 with 0, no hold frames.
+  expect_calls(start_calls(9, 0));
+  expect_effect(kWork, {{9, 1, 1}, {12, 1, 0}});
   call(kPlay, kWork);
   poke8(kWork + 164, 23);
   poke8(kWork + 167, 0);
+  expect_calls(step_calls());
+  expect_effect(kWork, kept({{268, 1, 12}}));
   call(kPlay, kWork);
   EXPECT_EQ(peek8(kWork + 268), 12u);
 }
@@ -131,6 +182,8 @@ TEST_F(St06SpeakerTest, TheLoopStartsItsAnimationOnceThenKeepsAnimating) {
   poke8(kWork + 8, 2);
   poke8(kWork + 9, 0);
   poke32(kRecs + 8, 0x0000040B);
+  expect_calls(start_calls(11, 4));
+  expect_effect(kWork, {{9, 1, 1}});
   call(0x80114798, kWork);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
@@ -143,6 +196,8 @@ TEST_F(St06SpeakerTest, TheLoopStartsItsAnimationOnceThenKeepsAnimating) {
   put_words(kWork + 20, {0x0011FFEE, 0x00000033});
   put_words(kWork + 28, {0x01020304, 0x05060708, 0x090A0B0C});
   put_words(kWork + 84, {0x11121314, 0x15161718});
+  expect_calls(step_calls());
+  expect_effect(kWork, kept());
   call(0x80114798, kWork);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
   ASSERT_EQ(calls_of("func_80032488").size(), 1u);

@@ -40,6 +40,20 @@ class St06TownCharactersTest : public st06_fixture::St06Records<port_test::Walke
     answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
   }
   uint32_t off_grid = 0;
+  using calls = std::vector<port_test::expected_call>;
+  // The move along the heading with the work's forward speed and the
+  // vertical speed `vy`, the grid test, then the release off the grid or
+  // the map collision on it.
+  calls move_calls(bool off, int16_t vy) {
+    calls out = {{"func_8002FEA4", {kWork, uint32_t(peek_s16(kWork + 68)), uint32_t(vy), 0}},
+                 {"func_80048DAC", {kWork + 20}}};
+    if (off) {
+      out.push_back({"func_80031824", {kWork}});
+    } else {
+      out.push_back({"func_8004B414", {kWork}});
+    }
+    return out;
+  }
 };
 
 // Off the grid the walker is freed and 1 returned without the collision;
@@ -52,6 +66,13 @@ TEST_F(St06TownCharactersTest, LeavingTheGridFreesTheWalker) {
     contact = 0x0A00;
     declare_work(kOut, 4);  // the word the routine answers through
     poke32(kOut, 0xEEEEEEEE);
+    expect_calls(move_calls(off != 0, int16_t(peek16(kWork + 70))));
+    expect_effect(kWork, {});
+    if (off) {
+      expect_effect(kOut, {});
+    } else {
+      expect_effect(kOut, {{0, 4, 0x0A00}});
+    }
     EXPECT_EQ(call(kMoveOrVanish, kWork, kOut), off);
     EXPECT_EQ(calls_of("func_80031824").size(), off);
     EXPECT_EQ(called("func_8004B414"), off == 0);
@@ -69,6 +90,8 @@ TEST_F(St06TownCharactersTest, TheTurnStepFollowsItsFlags) {
     poke16(kWork + 864, 5);
     poke16(kWork + 866, 20);
     poke16(kWork + 868, 5);
+    expect_calls({});
+    expect_effect(kWork, {{864, 2, 0}, {866, 2, uint16_t(c.step)}, {868, 2, 0}});
     call(kTurnStepSet, kWork, c.flags);
     EXPECT_EQ(peek_s16(kWork + 866), c.step);
     EXPECT_EQ(peek16(kWork + 864), 0u);
@@ -87,6 +110,12 @@ TEST_F(St06TownCharactersTest, EachTalkStartUsesItsOwnCameraPoint) {
     poke32(kTalkTarget, kWork);
     put_svector(kWork + 384, 7, 50, -9);
     turn = -800;
+    // The turn toward the player (its speed 800 / 8), the heading from the
+    // player, the talk camera from 256 at it plus a half turn.
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), 2048}},
+                  {"func_80031198", {0x800B51C4, kWork + 20}},
+                  {"func_80039FAC", {c.point, 256, 100 + 2048, peek32(0x800A396C)}}});
+    expect_effect(kWork, {{100, 2, 100}});
     EXPECT_EQ(call(c.entry, kWork), 1u);
     EXPECT_EQ(words(c.point, 3), (std::vector<uint32_t>{7, 18, uint32_t(-9)}));
     EXPECT_EQ(words(c.other, 3), (std::vector<uint32_t>{0, 0, 0}));
@@ -94,6 +123,8 @@ TEST_F(St06TownCharactersTest, EachTalkStartUsesItsOwnCameraPoint) {
     EXPECT_EQ(peek32(kTalkTarget), 0u);
   }
   poke32(kTalkTarget, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalkFaceStart2, kWork), 0u);
 }
 
@@ -109,6 +140,8 @@ TEST_F(St06TownCharactersTest, TheToppleStopsAtAQuarterTurn) {
     import_calls.clear();
     poke16(kWork + 84, c.before);
     poke16(kWork + 70, 6);
+    expect_calls({{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}});
+    expect_effect(kWork, {{70, 2, 10}, {84, 2, c.after}});
     call(kToppleStep, kWork);
     EXPECT_EQ(peek16(kWork + 84), c.after);
     EXPECT_EQ(peek16(kWork + 70), 10u);
@@ -132,6 +165,14 @@ TEST_F(St06TownCharactersTest, TheFlyOffFreesTheWorkPast2000AboveTheGround) {
     off_grid = 0;
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 70, uint32_t(-8));
+    // The ground, the release past 2000 above it, then the move at -24 and
+    // the animation tick.
+    calls made = {{"func_80048E6C", {kWork}}};
+    if (c.freed) made.push_back({"func_80031824", {kWork}});
+    for (const auto& m : move_calls(false, -24)) made.push_back(m);
+    made.push_back({"func_80032488", {kWork}});
+    expect_calls(made);
+    expect_effect(kWork, {{70, 2, 0xFFE8}});
     call(kFlyOffStep, kWork);
     EXPECT_EQ(calls_of("func_80031824").size(), c.freed ? 1u : 0u);
     EXPECT_EQ(peek_s16(kWork + 70), -24);
@@ -143,6 +184,12 @@ TEST_F(St06TownCharactersTest, TheFlyOffFreesTheWorkPast2000AboveTheGround) {
   ground = 0;
   poke16(kWork + 22, 0);
   off_grid = 1;
+  {
+    calls made = {{"func_80048E6C", {kWork}}};
+    for (const auto& m : move_calls(true, -40)) made.push_back(m);
+    expect_calls(made);
+    expect_effect(kWork, {{70, 2, uint16_t(-40)}});
+  }
   call(kFlyOffStep, kWork);
   EXPECT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_FALSE(called("func_80032488"));
@@ -161,6 +208,16 @@ TEST_F(St06TownCharactersTest, TheTalkingCharactersFrameRunsItsSubtypeRoutine) {
     put_svector(kWork + 20, 11, 22, 33);
     poke16(kWork + 86, 1234);
     poke32(kSubtypeTable + 4, port_test::walker::kRoutine);
+    // The previous place and angles kept, the subtype's routine, the
+    // shadow, the tick (or +9 set).
+    calls made = {{port_test::walker::kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}};
+    if (gate) made.push_back({"func_80032488", {kWork}});
+    expect_calls(made);
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 24; i += 4) f.push_back({44 + i, 4, peek32(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; i += 4) f.push_back({92 + i, 4, peek32(kWork + 84 + i)});
+    f.push_back({9, 1, 1});
+    expect_effect(kWork, f);
     call(kSubtypeMain, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{port_test::walker::kRoutine}));
     EXPECT_EQ(peek_s16(kWork + 44), 11);

@@ -127,6 +127,8 @@ TEST_F(St06TrioTest, PlaceClearsCountersLinksAndState) {
   poke16(r + 6, uint16_t(-20));
   poke16(r + 8, 30);
   poke16(r + 10, 3072);
+  // The supervisor's own work: only its next state.
+  expect_effect(kSuper, {{8, 1, peek8(kSuper + 8) + 1u}});
   call(kPlace, kSuper);
   EXPECT_EQ(peek8(kRetired), 0u);
   EXPECT_EQ(peek8(kStrikes), 0u);
