@@ -150,6 +150,29 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
     poke16(kGaugeLock, 0xFFFF);
     set_flag(27, c.f27);
     set_flag(28, c.f28);
+    // Flag 29 and flag 27 always; flag 28 only once flag 27 is set.
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {29}},
+                                                   {"Sce_flag_test", {27}}};
+    if (c.f27) calls.push_back({"Sce_flag_test", {28}});
+    if (c.variant == 1) {
+      calls.push_back({"Sce_flag_on", {28}});
+      calls.push_back({"func_80017C30", {2}});
+    }
+    if (c.variant != 0) calls.push_back({"Sound_call", {16, 0, 0}});
+    calls.push_back({"Sound_call", {256, 0, 0}});
+    calls.push_back({"func_8005D844", {0, 0, 3}});
+    calls.push_back({"func_80031518"});
+    if (c.foe) calls.push_back({"func_80031498"});
+    expect_calls(calls);
+    // Variant, run flag 0x20, state 1 with the sub-state of the variant and
+    // the step, sub-step and mark counter cleared.
+    expect_effect(kEvent, {{3, 1, c.variant},
+                           {6, 1, 0x20},
+                           {8, 1, 1},
+                           {9, 1, c.sub_state},
+                           {10, 1, 0},
+                           {11, 1, 0},
+                           {12, 1, 0}});
     call(kStart, kEvent);
     EXPECT_EQ(peek8(kEvent + 3), c.variant);
     EXPECT_EQ(peek8(kEvent + 8), 1u);
@@ -224,6 +247,9 @@ TEST_F(LakeBattleTest, FirstFightRunsThrough13Marks) {
   poke16(kGauge, 100);
   poke16(kGaugeMax, 160);
   at(0, 0);
+  // The frames of each step are stated by the cases of the single steps.
+  calls_not_stated("a run through every wave step; the step cases state each frame");
+  effects_not_stated("a run through every wave step; the step cases state each frame");
   int frames = 0;
   while (sub_state() == 0 && frames < 2000) {
     call(kWaves, kEvent);
@@ -252,11 +278,21 @@ TEST_F(LakeBattleTest, SixHundredFrameHintWaitsForPositiveZ) {
   at(0, 8);
   poke32(kEvent + 0x1C, 599);
   player_at(0, 0);
-  for (int i = 0; i < 4; ++i) call(kWaves, kEvent);
+  // The first frame counts up to 600; at 600 with z = 0 nothing changes.
+  for (int i = 0; i < 4; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, 600}});
+    call(kWaves, kEvent);
+  }
   EXPECT_EQ(peek32(kEvent + 0x1C), 600u);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   player_at(0, 1);
+  expect_calls({{"MojiTaskExec2", {4, 11}}});
+  expect_effect(kEvent, {{0x1C, 4, 601}});
   call(kWaves, kEvent);
+  // Past 600 the hint is over.
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kWaves, kEvent);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
   EXPECT_EQ(peek32(kEvent + 0x1C), 601u);
@@ -274,10 +310,19 @@ TEST_F(LakeBattleTest, EightFiftyFrameHintOnlyAboveHalfGauge) {
     poke16(kGaugeMax, 161);  // half 80
     at(0, 11);
     poke32(kEvent + 0x1C, 849);
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, 850}});
     call(kWaves, kEvent);
     EXPECT_EQ(peek32(kEvent + 0x1C), 850u);
     EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+    std::vector<port_test::expected_call> hint;
+    for (uint32_t m : c.messages) hint.push_back({"MojiTaskExec2", {4, m}});
+    expect_calls(hint);
+    expect_effect(kEvent, {{0x1C, 4, 851}});
     call(kWaves, kEvent);
+    // Past 850 the hint is over.
+    expect_calls({});
+    expect_effect(kEvent, {});
     call(kWaves, kEvent);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.gauge;
     EXPECT_EQ(peek32(kEvent + 0x1C), 851u);
