@@ -370,10 +370,15 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   poke16(kGaugeMax, 160);
   at(2, 0);
   poke32(kEvent + 0x1C, 358);
-  call(kApproach, kEvent);
-  call(kApproach, kEvent);
+  for (uint32_t t : {359u, 360u}) {
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, t}});
+    call(kApproach, kEvent);
+  }
   EXPECT_EQ(peek32(kEvent + 0x1C), 360u);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  expect_calls({{"MojiTaskExec2", {4, 3}}});
+  expect_effect(kEvent, {{10, 1, 1}, {0x1C, 4, 0}});
   call(kApproach, kEvent);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 4u);
@@ -386,10 +391,15 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   poke8(0x800B526D, 0x01);
   poke32(kEvent + 0x1C, 77);
   player_at(0, 150);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kApproach, kEvent);
   EXPECT_EQ(sub_state(), 2u);
   EXPECT_EQ(peek8(0x800B526D), 0x01u);
   player_at(0, 50);
+  // Sub-state 3 with the step, the timer cleared and the counter at 4.
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 3}, {10, 1, 0}, {12, 1, 4}, {0x1C, 4, 0}});
   call(kApproach, kEvent);
   EXPECT_EQ(peek8(0x800B526D), 0x41u);
   EXPECT_EQ(sub_state(), 3u);
@@ -400,9 +410,13 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   poke16(kGauge, 0);
   at(2, 1);
   player_at(0, 150);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kApproach, kEvent);
   EXPECT_EQ(sub_state(), 5u) << "an empty gauge loses in step 1";
   at(2, 2);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kApproach, kEvent);
   EXPECT_EQ(sub_state(), 2u) << "no gauge check past step 1";
 }
@@ -588,6 +602,7 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   mark(0x8011C190, 0, 255, 0, 0, 0);
   at(0, 4);
   expect_calls({{"Sound_call", {256, 0, 0}}, {"Sound_call", {14, 0, 0}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kWaves, kEvent);
   EXPECT_EQ(peek8(0x800B526D), 0x81u);
   EXPECT_EQ(step(), 5u);
@@ -611,6 +626,11 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   mark(0x8011C190, 3, 0, 0, -20000, 0);
   player_at(0, 0);
   at(0, 6);
+  // Swimmers 4, 5, 6 and gunships 0 to 3, then message 25 in window 4.
+  expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
+                {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
+                {"MojiTaskExec2", {4, 25}}});
+  expect_effect(kEvent, {{10, 1, 7}, {12, 1, 4}});
   call(kWaves, kEvent);
   EXPECT_EQ(step(), 7u);
   for (uint32_t j = 0; j < 4; ++j) {
