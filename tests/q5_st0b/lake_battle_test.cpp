@@ -665,6 +665,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke32(kEvent + 0x1C, 44);
   at(1, 0);
   expect_calls({{"MojiTaskExec2", {0, 2}}});
+  expect_effect(kEvent, {{10, 1, 1}, {0x1C, 4, 0}});
   call(kWon, kEvent);
   EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
   EXPECT_EQ(peek8(0x800B526D), 0xC1u);
@@ -673,14 +674,17 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
 
   poke32(kWindows, 0x08000000);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 1u) << "window 0 still open";
   poke32(kWindows, 0x00800000);
   expect_calls({{"Sound_call", {257, 0, 0}}});
+  expect_effect(kEvent, {{10, 1, 2}});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 2u) << "only window 0 counts";
 
   expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {10}}});
+  expect_effect(kEvent, {{10, 1, 3}});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 3u);
 
@@ -691,10 +695,13 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   for (const auto& f : fades) {
     poke16(0x80098A72, f.screen);
     poke8(0x80098788, f.music);
-    if (f.step_after == 4)
+    if (f.step_after == 4) {
       expect_calls({{"func_8005D87C"}});
-    else
+      expect_effect(kEvent, {{10, 1, 4}});
+    } else {
       expect_calls({});
+      expect_effect(kEvent, {});
+    }
     call(kWon, kEvent);
     EXPECT_EQ(step(), f.step_after) << f.screen << " " << f.music;
   }
@@ -702,11 +709,13 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke8(0x800B51B8, 7);
   poke8(0x800B51B9, 7);
   expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 4u) << "the player is not free yet";
   EXPECT_EQ(peek8(0x800B51B8), 7u);
   free = 1;
   expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(peek8(0x800B51B8), 3u);
@@ -719,6 +728,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke16(0x800B51F8, 0x4321);
   poke16(0x800B51FA, 0x5555);
   expect_calls({{"Sce_flag_on", {27}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kWon, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0x84u);
   EXPECT_EQ(peek8(0x800B5226), 0u);
@@ -732,6 +742,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   // Steps past 5 do nothing.
   at(1, 6);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 6u);
 }
