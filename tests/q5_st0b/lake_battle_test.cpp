@@ -755,6 +755,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   poke16(kGaugeLock, 0);
   at(3, 0);
   expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kEncounter, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_EQ(step(), 0u);
@@ -764,36 +765,45 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   at(3, 4);
   poke32(kWindows, 0x00800000);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 4u);
   poke32(kWindows, 0x08000000);
   expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {10}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 5u) << "only window 4 counts";
 
   poke16(kGauge, 0);  // no gauge check past step 0
   poke16(0x80098A72, 1);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 5u);
   poke16(0x80098A72, 0);
   poke8(0x80098788, 2);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 5u);
   poke8(0x80098788, 0);
   expect_calls({{"func_8005D87C"}});
+  expect_effect(kEvent, {{10, 1, 6}});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(sub_state(), 3u);
 
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
   poke8(0x800B51B8, 9);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(peek8(0x800B51B8), 9u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   poke8(0x800B51B9, 9);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {{10, 1, 7}});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
@@ -804,6 +814,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   poke32(0x800B51F4, 0xFFFFFFFF);
   poke16(0x800B51F8, 0xFFFF);
   expect_calls({{"Sce_flag_on", {31}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kEncounter, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0u);
   EXPECT_EQ(peek8(0x800B5226), 0u);
@@ -815,6 +826,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
 
   at(3, 8);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 8u);
 }
