@@ -844,6 +844,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   poke8(kEvent + 11, 2);  // the music already switched
   at(4, 3);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 3u) << "the foe still has hit points";
 
@@ -851,6 +852,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   poke16(kFoe + 110, 0);
   poke16(kGauge, 0);
   expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_EQ(peek16(kGaugeLock), 0u);
@@ -872,6 +874,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
       expect_calls({{"func_80053AA4", {4}}, {"func_8001D494", {0, 1, 0}}});
     else
       expect_calls({});
+    expect_effect(kEvent, {{10, 1, 4}, {11, 1, 0}});
     call(kFoeFight, kEvent);
     EXPECT_EQ(step(), 4u);
     EXPECT_EQ(peek8(kEvent + 11), 0u);
@@ -881,43 +884,57 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
 
   poke16(kGauge, 0);  // no gauge check in steps 4 to 7
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(sub_state(), 4u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   expect_calls({{"func_80042238", {0x800B51B0}}, {"MojiTaskExec2", {0, 31}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 5u);
 
   poke32(kWindows, 0x08000000);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 5u);
   poke32(kWindows, 0);
   expect_calls({{"func_8001D854", {16}}, {"Sound_call", {257, 0, 0}}, {"func_80017C30", {10}}});
+  expect_effect(kEvent, {{10, 1, 6}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 6u);
 
   poke16(0x80098A72, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 6u);
   poke16(0x80098A72, 0);
   poke8(0x80098788, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 6u);
   poke8(0x80098788, 0);
   const std::vector<uint8_t> foe_before = bytes(kFoe, 1444);
   expect_calls({{"func_8005D87C"}, {"func_8005D6E8", {kFoe}}});
+  expect_effect(kEvent, {{10, 1, 7}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_TRUE(writes_only(kFoe, foe_before, {{8, 1, 2}}));
 
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
   poke8(0x800B51B8, 6);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(peek8(0x800B51B8), 6u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {{10, 1, 8}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
@@ -925,17 +942,21 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   // Step 8 finishes with step 0, so its frame ends with the gauge check.
   poke16(kGauge, 12);
   expect_calls({{"Sce_flag_on", {29}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_TRUE(flag(29));
   EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 0, 0}));
   set_flag(29, false);
   at(4, 8);
   poke16(kGauge, 0);
+  expect_calls({{"Sce_flag_on", {29}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 5}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 5, 0}));
 
   at(4, 9);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 9u);
 }
