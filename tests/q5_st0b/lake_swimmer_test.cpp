@@ -123,7 +123,8 @@ TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
     uint32_t circle_flag;
     uint32_t step;
     uint32_t flags_after;
-  } cases[] = {{0, 4, 0x0201}, {0x0080, 2, 0x00C0}};
+    uint32_t speed;
+  } cases[] = {{0, 4, 0x0201, 0}, {0x0080, 2, 0x00C0, 251}};
   for (const auto& c : cases) {
     poke16(kWork + 806, 0);
     poke16(kWork + 804, 1000);
@@ -131,6 +132,12 @@ TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
     poke16(kWork + 796, 0x0040 | c.circle_flag);
     poke16(kWork + 808, 1);
     fx_answer = 0;
+    // A circle asks for the two wakes; the full pool skips both.
+    if (c.circle_flag != 0)
+      expect_calls({{"func_80031618"}, {"func_80031618"}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{11, 1, c.step}, {68, 2, c.speed}, {796, 2, c.flags_after}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 11), c.step);
     EXPECT_EQ(flags(), c.flags_after) << "wake made and cleared";
