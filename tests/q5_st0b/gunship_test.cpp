@@ -493,6 +493,21 @@ TEST_F(GunshipTest, FrameRunsItsModeAndRegistersItsTarget) {
   poke16(kWork + 796, 0x0080);
   poke16(kWork + 22, 120);
   ground = 120;
+  // Dying: the plain animation step; the target as a whole record.
+  expect_calls({{"rand"},
+                {kTables + 0x104, {kWork, kExt}},
+                {"func_80032488", {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"func_8004B414", {kWork}},
+                {"func_800341BC",
+                 {kWork + 384, 192, 0, 0x8000, 0, kWork + 832, 0x5880009, 0x800000, 0x80}}});
+  // The colour, the previous height, the ground words and the hit word.
+  expect_effect(kWork, {{350, 2, 0x4210},
+                        {46, 2, 120},
+                        {820, 4, 0},
+                        {824, 4, 1},
+                        {828, 4, 1},
+                        {832, 4, 0}});
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
   const auto reg = calls_of("func_800341BC");
