@@ -57,6 +57,20 @@ class GunshipTest : public st0b_fixture::St0bTest {
 
 TEST_F(GunshipTest, StartUp) {
   put_words(kWork + 12, {0x00FE0301});  // delayed, 3 x 512, height -2
+  expect_calls({{"func_80036478", {kWork + 840, 11, 0}}, {"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 3},                                  // visible
+                        {8, 1, 1}, {9, 1, 0}, {10, 1, 0},           // mode 1, behaviour 0, step 0
+                        {100, 4, 0},
+                        {110, 2, 80},
+                        {120, 4, 0x8011B454},
+                        {172, 1, 0}, {173, 1, 0xFF},
+                        {176, 2, 80}, {178, 2, 80},
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                        {796, 2, 2},
+                        {800, 4, 0},
+                        {806, 2, 9}, {808, 2, 8}, {810, 2, 8},
+                        {814, 2, 1536}, {816, 2, 0xF7CC}, {818, 2, 0xFFFF},
+                        {820, 4, 0}, {824, 4, 0}, {828, 4, 0}, {832, 4, 0}, {836, 4, 0}});
   call(kInit, kWork, kExt);
   EXPECT_EQ(flags(), 2u);
   EXPECT_EQ(peek16(kWork + 806), 9u);
