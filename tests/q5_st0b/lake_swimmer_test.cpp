@@ -245,6 +245,9 @@ TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
     poke16(kWork + 806, 160);
     poke16(kWork + 804, 1000);
     poke16(kWork + 796, 0x0042);
+    // The wakes' works are stated whole below.
+    expect_calls({{"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {{11, 1, 1}, {68, 2, 8}, {796, 2, 0x0042}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(next, 2u);
     EXPECT_EQ(peek8(kWork + 11), 1u);
@@ -265,6 +268,8 @@ TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
   poke16(kWork + 68, 40);
   poke16(kWork + 796, 0x0042);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSwim, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 5u);
   EXPECT_EQ(peek16(kWork + 68), 40u);
@@ -742,6 +747,21 @@ TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
   poke8(kWork + 8, 1);
   poke32(kWork + 828, 0x123);
   poke16(kWork + 796, 0x0400);
+  // The attack point 64 units ahead (the displacement is the recorded
+  // routines' to fill, so it stays 0 here): x, y - 128, z of the work.
+  expect_calls({{"rand"},
+                {kTables + 0x104, {kWork, kExt}},
+                {"func_80032488", {kWork}},
+                {"func_80030058", {port_test::any_word, 0x7372, 1024, 0, 0}},
+                {"func_80030150", {port_test::any_word, kWork + 820}},
+                {"func_800341BC", {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 128}}});
+  std::vector<field_value> frame;
+  for (uint32_t i = 0; i < 24; ++i) frame.push_back({44 + i, 1, 0x30 + i});
+  for (uint32_t i = 0; i < 8; ++i) frame.push_back({92 + i, 1, 0x70 + i});
+  for (field_value f : std::vector<field_value>{
+           {350, 2, 0x4210}, {820, 2, 0x3130}, {822, 2, 0x32B2}, {824, 2, 0x3534}, {828, 4, 0}})
+    frame.push_back(f);
+  expect_effect(kWork, frame);
   call(kMain, kWork);
   EXPECT_EQ(bytes(kWork + 44, 24), pos);
   EXPECT_EQ(bytes(kWork + 92, 8), angles);
@@ -752,11 +772,15 @@ TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
   EXPECT_EQ(reg[0].args[6], 0x4880000u);
   EXPECT_EQ(reg[0].args[8], 128u);
   EXPECT_EQ(peek32(kWork + 828), 0u);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kRelease, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   // The bob: -6 .. 4 over 64 frames.
   poke16(0x800BBCF8 + 2 * 16, 4096);
   poke16(kWork + 814, 16);
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, 4}, {32, 4, 0x00040000}, {814, 2, 17}});
   call(kBob, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), 4);
   EXPECT_EQ(peek16(kWork + 814), 17u);
