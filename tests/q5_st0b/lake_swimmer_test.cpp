@@ -519,9 +519,19 @@ TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
   poke16(kWork + 796, 0x0015);
   head_to_player = 1024;
   fill(kShot + 140, 18, 0x5A);
+  // The aim: the head turns 32 onto the player's heading and lines up.
+  expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+  expect_effect(kWork, {{10, 1, 1}, {800, 2, 0}, {802, 2, 1024}});
   call(kSpit, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 802), 1024u);
+  // The first fire frame makes the shot, turns and scales its matrix, and
+  // sounds 332 at the head.
+  expect_calls({{"func_80031518"},
+                {"RotMatrixYXZ", {port_test::any_word, kShot + 140}},
+                {"ScaleMatrix", {kShot + 140, port_test::any_word}},
+                {"Sound_call2", {332, kWork + 408}}});
+  expect_effect(kWork, {{800, 2, 1}});
   call(kSpit, kWork);
   const int32_t m00 = peek_s16(kShot + 140), m01 = peek_s16(kShot + 142),
                 m02 = peek_s16(kShot + 144), m10 = peek_s16(kShot + 146),
@@ -556,6 +566,17 @@ TEST_F(LakeSwimmerTest, TheAttackBobsThenSpitsOrVolleysBySubtype) {
     poke8(kWork + 10, 0);
     poke8(kWork + 164, 9);
     head_to_player = 140;
+    // The bob to y = 4; the spit's aim turns the head 32 onto 140 and lines
+    // up; the volley sees pose 9.
+    if (subtype == 0) {
+      expect_calls({{"func_800364B0", {kWork + 836, kWork, 100}},
+                    {"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+      expect_effect(kWork, {{10, 1, 1}, {22, 2, 4}, {32, 4, 0x00040000}, {800, 2, 0},
+                            {802, 2, 132}, {814, 2, 17}});
+    } else {
+      expect_calls({{"func_8003648C", {kWork + 836, kWork}}});
+      expect_effect(kWork, {{10, 1, 1}, {22, 2, 4}, {32, 4, 0x00040000}, {814, 2, 17}});
+    }
     call(0x8010C1EC, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 22), 4);
     EXPECT_EQ(peek32(kWork + 32), 4u << 16);
