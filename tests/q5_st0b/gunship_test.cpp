@@ -191,9 +191,20 @@ TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
 }
 
 TEST_F(GunshipTest, Sound336OncePerApproach) {
-  const uint32_t distances[] = {0x8FFFF, 0x8FFFF, 0x100000, 0x8FFFF, 0x240001, 0x100000, 0x10};
-  for (uint32_t d : distances) {
-    poke32(kWork + 128, d);
+  // The approach bit 0x0200 after each frame, and whether the sound came.
+  const struct {
+    uint32_t distance, flags_after;
+    bool sound;
+  } frames[] = {{0x8FFFF, 0x0200, true},   {0x8FFFF, 0x0200, false}, {0x100000, 0x0200, false},
+                {0x8FFFF, 0x0200, false},  {0x240001, 0, false},     {0x100000, 0, false},
+                {0x10, 0x0200, true}};
+  for (const auto& f : frames) {
+    poke32(kWork + 128, f.distance);
+    if (f.sound)
+      expect_calls({{"Sound_call2", {336, kWork + 20}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{796, 2, f.flags_after}});
     call(kGun, kWork, kExt);
   }
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{336, 336}));
@@ -367,6 +378,10 @@ TEST_F(GunshipTest, ATurnLeftBanksTowards128) {
     poke16(kWork + 86, c.heading);
     poke16(kWork + 88, uint32_t(c.bank));
     poke16(kWork + 818, 7);
+    expect_calls({});
+    expect_effect(kWork, {{86, 2, c.heading_after},
+                          {88, 2, uint32_t(c.bank_after) & 0xFFFF},
+                          {818, 2, 0xFFFF}});
     call(kBank, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after) << c.heading;
     EXPECT_EQ(peek_s16(kWork + 88), c.bank_after) << c.bank;
