@@ -160,6 +160,15 @@ TEST_F(GunshipTest, HitsFlinchEvenWithoutKind) {
     poke16(kWork + 110, 80);
     poke16(kWork + 796, 0x003E);
     poke32(kWork + 832, c.hit);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    expect_calls(calls);
+    // A kinded hit keeps the hit points before it in +178 and flashes white.
+    if (c.hit & 0x18000000)
+      expect_effect(kWork, {{110, 2, uint32_t(c.hp) & 0xFFFF}, {178, 2, 80}, {350, 2, 0x7FFF},
+                            {796, 2, c.flags}});
+    else
+      expect_effect(kWork, {{110, 2, 80}, {796, 2, c.flags}});
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);

@@ -412,6 +412,15 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
     poke16(kWork + 110, 24);
     poke16(kWork + 796, 0x0076);
     poke32(kWork + 828, c.hit);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 820}});
+    expect_calls(calls);
+    // A kinded hit keeps the hit points before it in +178 and flashes white.
+    if (c.hit & 0x18000000 && c.hit & 0xFFFFFF)
+      expect_effect(kWork, {{110, 2, uint32_t(c.hp) & 0xFFFF}, {178, 2, 24}, {350, 2, 0x7FFF},
+                            {796, 2, c.flags}});
+    else
+      expect_effect(kWork, {{110, 2, 24}, {796, 2, c.flags}});
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp) << std::hex << c.hit;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);
@@ -421,6 +430,9 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
   }
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu) << "the flash of subtype 0";
   poke8(kWork + 3, 1);
+  expect_calls({});
+  expect_effect(kWork, {{350, 2, 0}, {390, 2, 0x1234}, {398, 2, 0x1234}, {406, 2, 0x1234},
+                        {414, 2, 0}});
   call(kColourSet, kWork, 0x1234);
   EXPECT_EQ(peek16(kWork + 350), 0u);
   EXPECT_EQ(peek16(kWork + 390), 0x1234u);
