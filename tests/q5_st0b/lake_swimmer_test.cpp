@@ -80,6 +80,19 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
     put_halves(kWork + 20, {0, 0, 0});
     poke16(kWork + 86, 100);
     fill(kWork + 344, 6, 0x5A);
+    expect_calls({{"func_80036478", {kWork + 836, 10, 0}}, {"func_8002F9C4", {kWork, kWork + 3}}});
+    expect_effect(kWork, {{8, 4, 1},  // mode 1, behaviour, step and swim step 0
+                          {22, 2, 256}, {32, 4, 256u << 16},
+                          {68, 2, 0}, {100, 4, 0}, {120, 4, 0},
+                          {110, 2, 24}, {176, 2, 24}, {178, 2, 24},
+                          {172, 1, 0}, {173, 1, 0xFF},
+                          {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                          {796, 2, c.flags},
+                          {800, 2, 0}, {802, 2, 0x864},
+                          {804, 2, uint32_t(c.run) & 0xFFFF}, {806, 2, uint32_t(c.top) & 0xFFFF},
+                          {808, 2, uint32_t(c.kind)}, {810, 2, uint32_t(c.frames)},
+                          {812, 4, 45}, {816, 2, uint32_t(c.delay) & 0xFFFF},
+                          {828, 4, 0}, {832, 4, 0}});
     call(kInit, kWork, kExt);
     EXPECT_EQ(words(kWork + 344, 1), std::vector<uint32_t>{0x02000200u}) << "scale 512";
     EXPECT_EQ(peek16(kWork + 348), 0x200u);
