@@ -628,10 +628,16 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   poke16(kWork + 86, 100);
   put_words(kWork + 20, {0x00370123, 0x5A5AFE20});
   poke8(kWork + 164, 8);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   poke8(kWork + 164, 9);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kVolley, kWork, kExt);
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call2", {330, kWork + 20}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
   EXPECT_EQ(peek8(kShot + 2), 32u);
@@ -640,11 +646,15 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
       << "at the swimmer's place";
   poke16(kWork + 796, 0x0005);
   poke8(kWork + 167, 0xFF);
+  expect_calls({});
+  expect_effect(kWork, {{796, 2, 0x0001}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(flags(), 0x0001u);
   shot_answer = 0;
   poke8(kWork + 10, 1);
   poke16(kWork + 86, 0);
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call2", {330, kWork + 20}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{330, 330})) << "sound either way";
 }
