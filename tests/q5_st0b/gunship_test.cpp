@@ -113,32 +113,46 @@ TEST_F(GunshipTest, BankingAndTheWobble) {
   poke16(kWork + 86, 4090);
   poke16(kWork + 88, uint32_t(-124));
   poke16(kWork + 818, 5);
+  expect_calls({});
+  expect_effect(kWork, {{86, 2, 26}, {88, 2, 0xFF7C}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 86), 26u);
   EXPECT_EQ(peek_s16(kWork + 88), -132) << "from -124, not a multiple of 8";
+  expect_calls({});
+  expect_effect(kWork, {{86, 2, 58}, {88, 2, 0xFF7C}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), -132);
   EXPECT_EQ(peek_s16(kWork + 818), -1);
   // Levelling from a non-multiple of 8 swings about 0 and never wobbles.
   poke16(kWork + 796, 0);
   poke16(kWork + 88, 4);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 0xFFFC}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), -4);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 4}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), 4);
   EXPECT_EQ(peek_s16(kWork + 818), -1);
   // From 8: level, then the wobble starts at (random >> 4) & 3.
   poke16(kWork + 88, 8);
   poke16(kWork + 798, 0x30);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 0}, {818, 2, 3}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 818), 3u);
   // The index wraps from 32767 to 0: table position 7 to 0.
   poke16(0x8011B460 + 2 * 7, 77);
   poke16(0x8011B460, 11);
   poke16(kWork + 818, 32767);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 77}, {818, 2, 0}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 88), 77u);
   EXPECT_EQ(peek16(kWork + 818), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 11}, {818, 2, 1}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 88), 11u);
 }
