@@ -663,14 +663,37 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
   poke16(kWork + 816, 1);
   poke16(kWork + 796, 0x0002);
   poke32(kWork + 128, 0x240000);
-  for (int i = 0; i < 5; ++i) call(kLeave, kWork, kExt);
+  // The parts lie at depth 0, above their thresholds: the leave tint's
+  // plain colour on each, the model colour 0.
+  const std::vector<field_value> tint = {
+      {350, 2, 0}, {390, 2, 0x4210}, {398, 2, 0x4210}, {406, 2, 0x4210}, {414, 2, 0x4210}};
+  auto with_tint = [&tint](std::vector<field_value> f) {
+    f.insert(f.end(), tint.begin(), tint.end());
+    return f;
+  };
+  // The delay's last frame: no tint yet.
+  expect_calls({});
+  expect_effect(kWork, {{68, 4, 0}, {816, 2, 0}});
+  call(kLeave, kWork, kExt);
+  for (int i = 0; i < 4; ++i) {
+    expect_calls({});
+    expect_effect(kWork, with_tint({{10, 1, 1}, {68, 4, 0}}));
+    call(kLeave, kWork, kExt);
+  }
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(flags(), 0x0002u) << "hit handling stays on";
   poke32(kWork + 128, 0x240001);
   poke16(kWork + 22, 590);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{10, 1, 2}, {22, 2, 608}, {32, 4, 608u << 16}, {70, 2, 18},
+                                  {796, 2, 0x0400}}));
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags(), 0x0400u);
   EXPECT_EQ(peek_s16(kWork + 22), 608);
+  // The splash (the pool is full here), then step 3 at once: deep enough.
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 626}, {32, 4, 626u << 16},
+                                  {796, 2, 0x0401}}));
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
   // The dive ends from depth 601 on, not before.
@@ -679,6 +702,9 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
     poke8(kWork + 10, 3);
     poke16(kWork + 796, 0x0400);
     poke16(kWork + 22, uint32_t(y));
+    expect_calls({});
+    expect_effect(kWork, with_tint({{22, 2, uint32_t(y) + 18}, {32, 4, (uint32_t(y) + 18) << 16},
+                                    {796, 2, 0x0400 | decide}}));
     call(kLeave, kWork, kExt);
     EXPECT_EQ(flags() & 1, decide);
   }
