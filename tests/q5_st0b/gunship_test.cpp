@@ -238,11 +238,31 @@ TEST_F(GunshipTest, BehaviourChanges) {
     uint32_t behaviour, flags, next, mode;
   } cases[] = {{0, 0x0003, 1, 1}, {0, 0x0083, 2, 1}, {1, 0x0003, 0, 1}, {1, 0x0081, 2, 1},
                {2, 0x0081, 0, 2}};
+  uint32_t wobble = 0;
   for (const auto& c : cases) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.behaviour);
     poke8(kWork + 10, 5);
     poke16(kWork + 796, c.flags);
+    // Alive, the gun (the player at distance 0: sound 336 and the approach
+    // bit), the wobble's next index and the altitude's steps run first.
+    const bool alive = (c.flags & 0x0080) == 0;
+    std::vector<port_test::expected_call> calls;
+    if (alive) calls.push_back({"Sound_call2", {336, kWork + 20}});
+    calls.push_back({kTables + 4 * c.behaviour, {kWork, kExt}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{8, 1, c.mode}, {9, 1, c.next},
+                                       {10, 2, 0}};
+    if (alive) {
+      fields.push_back({796, 2, 0x0202});
+      fields.push_back({802, 2, 0});
+      fields.push_back({808, 2, 8});
+      fields.push_back({810, 2, 8});
+      fields.push_back({818, 2, ++wobble});  // the wobble runs on from index 0
+    } else {
+      fields.push_back({796, 2, c.flags & ~0x0005u});
+    }
+    expect_effect(kWork, fields);
     call(kAct, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek8(kWork + 8), c.mode);
