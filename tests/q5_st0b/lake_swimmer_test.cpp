@@ -714,27 +714,51 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   also_writes_works_listed(kWork + 780, 3);  // the sink effects it holds and fades
   fx_answer = kFx;
   poke16(kWork + 22, 0);
+  // The parts lie at depth 0, not below 32: the die tint's plain colour on
+  // each, the model colour 0; every frame then sinks by the vertical speed.
+  auto with_tint = [](std::vector<field_value> f) {
+    for (field_value c : std::vector<field_value>{
+             {350, 2, 0}, {390, 2, 0x4210}, {398, 2, 0x4210}, {406, 2, 0x4210}, {414, 2, 0x4210}})
+      f.push_back(c);
+    return f;
+  };
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"Sound_call2", {333, kWork + 20}}});
+  expect_effect(kWork, with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, kFx}, {788, 4, kFx}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
   poke8(kWork + 167, 0xFF);
   poke32(kWork + 128, 0x240001);
+  expect_calls({{"Sound_call2", {334, kWork + 20}}});
+  expect_effect(kWork, with_tint({{10, 1, 2}, {70, 2, 8}, {22, 2, 8}, {32, 4, 8u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 8);
   EXPECT_EQ(peek_s16(kWork + 22), 8);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{22, 2, 16}, {32, 4, 16u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 8);
   poke32(kWork + 128, 0x100);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{70, 2, 16}, {22, 2, 32}, {32, 4, 32u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 16);
   poke32(kWork + 128, 0x240001);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{22, 2, 48}, {32, 4, 48u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 16);
   poke16(kWork + 22, 450);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{22, 2, 466}, {32, 4, 466u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek8(kFx + 8), 4u);
   EXPECT_EQ(peek8(kFx + 10), uint32_t((76800 - 128 * 450) / 600));
   poke16(kWork + 22, 601);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 617}, {32, 4, 617u << 16}}));
   call(kDie, kWork, kExt);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{796, 2, 0x0001}, {22, 2, 633}, {32, 4, 633u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
   EXPECT_EQ(flags() & 1, 1u);
