@@ -722,8 +722,12 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
       f.push_back(c);
     return f;
   };
-  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"Sound_call2", {333, kWork + 20}}});
-  expect_effect(kWork, with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, kFx}, {788, 4, kFx}}));
+  expect_calls({{"func_80031618"},
+                {"func_80031618"},
+                {"func_80031618"},
+                {"Sound_call2", {333, kWork + 20}}});
+  expect_effect(kWork,
+                with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, kFx}, {788, 4, kFx}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
   poke8(kWork + 167, 0xFF);
@@ -860,7 +864,8 @@ TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
                 {"func_80032488", {kWork}},
                 {"func_80030058", {port_test::any_word, 0x7372, 1024, 0, 0}},
                 {"func_80030150", {port_test::any_word, kWork + 820}},
-                {"func_800341BC", {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 128}}});
+                {"func_800341BC",
+                 {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 128}}});
   std::vector<field_value> frame;
   for (uint32_t i = 0; i < 24; ++i) frame.push_back({44 + i, 1, 0x30 + i});
   for (uint32_t i = 0; i < 8; ++i) frame.push_back({92 + i, 1, 0x70 + i});
