@@ -362,6 +362,36 @@ TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
       if (restart) poke8(kWork + 172, 6);
       return 0u;
     };
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kTables + 0x104, {kWork, kExt}}};
+    for (const char* name : c.calls) {
+      if (c.restart && name != std::string("func_8003346C"))
+        calls.push_back({name, {kWork, 6, 0}});
+      else
+        calls.push_back({name, {kWork}});
+    }
+    calls.push_back({"func_80030058", {port_test::any_word, 0x900, 1024, 0, 0}});
+    calls.push_back({"func_80030150", {port_test::any_word, kWork + 820}});
+    calls.push_back(
+        {"func_800341BC", {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 0}});
+    expect_calls(calls);
+    // The previous heading, the animation numbers, the colour (subtype 1
+    // colours its parts), the attack point 128 above the work at the
+    // origin, the hit word.
+    std::vector<field_value> frame = {{94, 2, 0x900},
+                                      {172, 1, c.restart ? 6u : 4u},
+                                      {173, 1, 4},
+                                      {820, 2, 0},
+                                      {822, 2, 0xFF80},
+                                      {824, 2, 0},
+                                      {828, 4, 0}};
+    if (c.subtype == 0) {
+      frame.push_back({350, 2, 0x4210});
+    } else {
+      for (field_value f : std::vector<field_value>{
+               {350, 2, 0}, {390, 2, 0x4210}, {398, 2, 0x4210}, {406, 2, 0x4210}, {414, 2, 0}})
+        frame.push_back(f);
+    }
+    expect_effect(kWork, frame);
     call(kMain, kWork);
     const std::vector<std::string> anim = import_order(
         {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
