@@ -57,6 +57,20 @@ class GunshipTest : public st0b_fixture::St0bTest {
 
 TEST_F(GunshipTest, StartUp) {
   put_words(kWork + 12, {0x00FE0301});  // delayed, 3 x 512, height -2
+  expect_calls({{"func_80036478", {kWork + 840, 11, 0}}, {"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, 3},                                  // visible
+                        {8, 1, 1}, {9, 1, 0}, {10, 1, 0},           // mode 1, behaviour 0, step 0
+                        {100, 4, 0},
+                        {110, 2, 80},
+                        {120, 4, 0x8011B454},
+                        {172, 1, 0}, {173, 1, 0xFF},
+                        {176, 2, 80}, {178, 2, 80},
+                        {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                        {796, 2, 2},
+                        {800, 4, 0},
+                        {806, 2, 9}, {808, 2, 8}, {810, 2, 8},
+                        {814, 2, 1536}, {816, 2, 0xF7CC}, {818, 2, 0xFFFF},
+                        {820, 4, 0}, {824, 4, 0}, {828, 4, 0}, {832, 4, 0}, {836, 4, 0}});
   call(kInit, kWork, kExt);
   EXPECT_EQ(flags(), 2u);
   EXPECT_EQ(peek16(kWork + 806), 9u);
@@ -99,32 +113,46 @@ TEST_F(GunshipTest, BankingAndTheWobble) {
   poke16(kWork + 86, 4090);
   poke16(kWork + 88, uint32_t(-124));
   poke16(kWork + 818, 5);
+  expect_calls({});
+  expect_effect(kWork, {{86, 2, 26}, {88, 2, 0xFF7C}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 86), 26u);
   EXPECT_EQ(peek_s16(kWork + 88), -132) << "from -124, not a multiple of 8";
+  expect_calls({});
+  expect_effect(kWork, {{86, 2, 58}, {88, 2, 0xFF7C}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), -132);
   EXPECT_EQ(peek_s16(kWork + 818), -1);
   // Levelling from a non-multiple of 8 swings about 0 and never wobbles.
   poke16(kWork + 796, 0);
   poke16(kWork + 88, 4);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 0xFFFC}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), -4);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 4}, {818, 2, 0xFFFF}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 88), 4);
   EXPECT_EQ(peek_s16(kWork + 818), -1);
   // From 8: level, then the wobble starts at (random >> 4) & 3.
   poke16(kWork + 88, 8);
   poke16(kWork + 798, 0x30);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 0}, {818, 2, 3}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 818), 3u);
   // The index wraps from 32767 to 0: table position 7 to 0.
   poke16(0x8011B460 + 2 * 7, 77);
   poke16(0x8011B460, 11);
   poke16(kWork + 818, 32767);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 77}, {818, 2, 0}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 88), 77u);
   EXPECT_EQ(peek16(kWork + 818), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{88, 2, 11}, {818, 2, 1}});
   call(kBank, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 88), 11u);
 }
@@ -146,6 +174,15 @@ TEST_F(GunshipTest, HitsFlinchEvenWithoutKind) {
     poke16(kWork + 110, 80);
     poke16(kWork + 796, 0x003E);
     poke32(kWork + 832, c.hit);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    expect_calls(calls);
+    // A kinded hit keeps the hit points before it in +178 and flashes white.
+    if (c.hit & 0x18000000)
+      expect_effect(kWork, {{110, 2, uint32_t(c.hp) & 0xFFFF}, {178, 2, 80}, {350, 2, 0x7FFF},
+                            {796, 2, c.flags}});
+    else
+      expect_effect(kWork, {{110, 2, 80}, {796, 2, c.flags}});
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp);
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);
@@ -177,9 +214,20 @@ TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
 }
 
 TEST_F(GunshipTest, Sound336OncePerApproach) {
-  const uint32_t distances[] = {0x8FFFF, 0x8FFFF, 0x100000, 0x8FFFF, 0x240001, 0x100000, 0x10};
-  for (uint32_t d : distances) {
-    poke32(kWork + 128, d);
+  // The approach bit 0x0200 after each frame, and whether the sound came.
+  const struct {
+    uint32_t distance, flags_after;
+    bool sound;
+  } frames[] = {{0x8FFFF, 0x0200, true},   {0x8FFFF, 0x0200, false}, {0x100000, 0x0200, false},
+                {0x8FFFF, 0x0200, false},  {0x240001, 0, false},     {0x100000, 0, false},
+                {0x10, 0x0200, true}};
+  for (const auto& f : frames) {
+    poke32(kWork + 128, f.distance);
+    if (f.sound)
+      expect_calls({{"Sound_call2", {336, kWork + 20}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{796, 2, f.flags_after}});
     call(kGun, kWork, kExt);
   }
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{336, 336}));
@@ -190,11 +238,31 @@ TEST_F(GunshipTest, BehaviourChanges) {
     uint32_t behaviour, flags, next, mode;
   } cases[] = {{0, 0x0003, 1, 1}, {0, 0x0083, 2, 1}, {1, 0x0003, 0, 1}, {1, 0x0081, 2, 1},
                {2, 0x0081, 0, 2}};
+  uint32_t wobble = 0;
   for (const auto& c : cases) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.behaviour);
     poke8(kWork + 10, 5);
     poke16(kWork + 796, c.flags);
+    // Alive, the gun (the player at distance 0: sound 336 and the approach
+    // bit), the wobble's next index and the altitude's steps run first.
+    const bool alive = (c.flags & 0x0080) == 0;
+    std::vector<port_test::expected_call> calls;
+    if (alive) calls.push_back({"Sound_call2", {336, kWork + 20}});
+    calls.push_back({kTables + 4 * c.behaviour, {kWork, kExt}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{8, 1, c.mode}, {9, 1, c.next},
+                                       {10, 2, 0}};
+    if (alive) {
+      fields.push_back({796, 2, 0x0202});
+      fields.push_back({802, 2, 0});
+      fields.push_back({808, 2, 8});
+      fields.push_back({810, 2, 8});
+      fields.push_back({818, 2, ++wobble});  // the wobble runs on from index 0
+    } else {
+      fields.push_back({796, 2, c.flags & ~0x0005u});
+    }
+    expect_effect(kWork, fields);
     call(kAct, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek8(kWork + 8), c.mode);
@@ -353,6 +421,10 @@ TEST_F(GunshipTest, ATurnLeftBanksTowards128) {
     poke16(kWork + 86, c.heading);
     poke16(kWork + 88, uint32_t(c.bank));
     poke16(kWork + 818, 7);
+    expect_calls({});
+    expect_effect(kWork, {{86, 2, c.heading_after},
+                          {88, 2, uint32_t(c.bank_after) & 0xFFFF},
+                          {818, 2, 0xFFFF}});
     call(kBank, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after) << c.heading;
     EXPECT_EQ(peek_s16(kWork + 88), c.bank_after) << c.bank;
@@ -493,6 +565,21 @@ TEST_F(GunshipTest, FrameRunsItsModeAndRegistersItsTarget) {
   poke16(kWork + 796, 0x0080);
   poke16(kWork + 22, 120);
   ground = 120;
+  // Dying: the plain animation step; the target as a whole record.
+  expect_calls({{"rand"},
+                {kTables + 0x104, {kWork, kExt}},
+                {"func_80032488", {kWork}},
+                {"func_80048E6C", {kWork}},
+                {"func_8004B414", {kWork}},
+                {"func_800341BC",
+                 {kWork + 384, 192, 0, 0x8000, 0, kWork + 832, 0x5880009, 0x800000, 0x80}}});
+  // The colour, the previous height, the ground words and the hit word.
+  expect_effect(kWork, {{350, 2, 0x4210},
+                        {46, 2, 120},
+                        {820, 4, 0},
+                        {824, 4, 1},
+                        {828, 4, 1},
+                        {832, 4, 0}});
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
   const auto reg = calls_of("func_800341BC");

@@ -150,6 +150,29 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
     poke16(kGaugeLock, 0xFFFF);
     set_flag(27, c.f27);
     set_flag(28, c.f28);
+    // Flag 29 and flag 27 always; flag 28 only once flag 27 is set.
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {29}},
+                                                   {"Sce_flag_test", {27}}};
+    if (c.f27) calls.push_back({"Sce_flag_test", {28}});
+    if (c.variant == 1) {
+      calls.push_back({"Sce_flag_on", {28}});
+      calls.push_back({"func_80017C30", {2}});
+    }
+    if (c.variant != 0) calls.push_back({"Sound_call", {16, 0, 0}});
+    calls.push_back({"Sound_call", {256, 0, 0}});
+    calls.push_back({"func_8005D844", {0, 0, 3}});
+    calls.push_back({"func_80031518"});
+    if (c.foe) calls.push_back({"func_80031498"});
+    expect_calls(calls);
+    // Variant, run flag 0x20, state 1 with the sub-state of the variant and
+    // the step, sub-step and mark counter cleared.
+    expect_effect(kEvent, {{3, 1, c.variant},
+                           {6, 1, 0x20},
+                           {8, 1, 1},
+                           {9, 1, c.sub_state},
+                           {10, 1, 0},
+                           {11, 1, 0},
+                           {12, 1, 0}});
     call(kStart, kEvent);
     EXPECT_EQ(peek8(kEvent + 3), c.variant);
     EXPECT_EQ(peek8(kEvent + 8), 1u);
@@ -224,6 +247,9 @@ TEST_F(LakeBattleTest, FirstFightRunsThrough13Marks) {
   poke16(kGauge, 100);
   poke16(kGaugeMax, 160);
   at(0, 0);
+  // The frames of each step are stated by the cases of the single steps.
+  calls_not_stated("a run through every wave step; the step cases state each frame");
+  effects_not_stated("a run through every wave step; the step cases state each frame");
   int frames = 0;
   while (sub_state() == 0 && frames < 2000) {
     call(kWaves, kEvent);
@@ -252,11 +278,21 @@ TEST_F(LakeBattleTest, SixHundredFrameHintWaitsForPositiveZ) {
   at(0, 8);
   poke32(kEvent + 0x1C, 599);
   player_at(0, 0);
-  for (int i = 0; i < 4; ++i) call(kWaves, kEvent);
+  // The first frame counts up to 600; at 600 with z = 0 nothing changes.
+  for (int i = 0; i < 4; ++i) {
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, 600}});
+    call(kWaves, kEvent);
+  }
   EXPECT_EQ(peek32(kEvent + 0x1C), 600u);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   player_at(0, 1);
+  expect_calls({{"MojiTaskExec2", {4, 11}}});
+  expect_effect(kEvent, {{0x1C, 4, 601}});
   call(kWaves, kEvent);
+  // Past 600 the hint is over.
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kWaves, kEvent);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
   EXPECT_EQ(peek32(kEvent + 0x1C), 601u);
@@ -274,10 +310,19 @@ TEST_F(LakeBattleTest, EightFiftyFrameHintOnlyAboveHalfGauge) {
     poke16(kGaugeMax, 161);  // half 80
     at(0, 11);
     poke32(kEvent + 0x1C, 849);
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, 850}});
     call(kWaves, kEvent);
     EXPECT_EQ(peek32(kEvent + 0x1C), 850u);
     EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+    std::vector<port_test::expected_call> hint;
+    for (uint32_t m : c.messages) hint.push_back({"MojiTaskExec2", {4, m}});
+    expect_calls(hint);
+    expect_effect(kEvent, {{0x1C, 4, 851}});
     call(kWaves, kEvent);
+    // Past 850 the hint is over.
+    expect_calls({});
+    expect_effect(kEvent, {});
     call(kWaves, kEvent);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.gauge;
     EXPECT_EQ(peek32(kEvent + 0x1C), 851u);
@@ -325,10 +370,15 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   poke16(kGaugeMax, 160);
   at(2, 0);
   poke32(kEvent + 0x1C, 358);
-  call(kApproach, kEvent);
-  call(kApproach, kEvent);
+  for (uint32_t t : {359u, 360u}) {
+    expect_calls({});
+    expect_effect(kEvent, {{0x1C, 4, t}});
+    call(kApproach, kEvent);
+  }
   EXPECT_EQ(peek32(kEvent + 0x1C), 360u);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  expect_calls({{"MojiTaskExec2", {4, 3}}});
+  expect_effect(kEvent, {{10, 1, 1}, {0x1C, 4, 0}});
   call(kApproach, kEvent);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 4u);
@@ -341,10 +391,15 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   poke8(0x800B526D, 0x01);
   poke32(kEvent + 0x1C, 77);
   player_at(0, 150);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kApproach, kEvent);
   EXPECT_EQ(sub_state(), 2u);
   EXPECT_EQ(peek8(0x800B526D), 0x01u);
   player_at(0, 50);
+  // Sub-state 3 with the step, the timer cleared and the counter at 4.
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 3}, {10, 1, 0}, {12, 1, 4}, {0x1C, 4, 0}});
   call(kApproach, kEvent);
   EXPECT_EQ(peek8(0x800B526D), 0x41u);
   EXPECT_EQ(sub_state(), 3u);
@@ -355,9 +410,13 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   poke16(kGauge, 0);
   at(2, 1);
   player_at(0, 150);
+  expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kApproach, kEvent);
   EXPECT_EQ(sub_state(), 5u) << "an empty gauge loses in step 1";
   at(2, 2);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kApproach, kEvent);
   EXPECT_EQ(sub_state(), 2u) << "no gauge check past step 1";
 }
@@ -543,6 +602,7 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   mark(0x8011C190, 0, 255, 0, 0, 0);
   at(0, 4);
   expect_calls({{"Sound_call", {256, 0, 0}}, {"Sound_call", {14, 0, 0}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kWaves, kEvent);
   EXPECT_EQ(peek8(0x800B526D), 0x81u);
   EXPECT_EQ(step(), 5u);
@@ -566,6 +626,11 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   mark(0x8011C190, 3, 0, 0, -20000, 0);
   player_at(0, 0);
   at(0, 6);
+  // Swimmers 4, 5, 6 and gunships 0 to 3, then message 25 in window 4.
+  expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
+                {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
+                {"MojiTaskExec2", {4, 25}}});
+  expect_effect(kEvent, {{10, 1, 7}, {12, 1, 4}});
   call(kWaves, kEvent);
   EXPECT_EQ(step(), 7u);
   for (uint32_t j = 0; j < 4; ++j) {
@@ -600,6 +665,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke32(kEvent + 0x1C, 44);
   at(1, 0);
   expect_calls({{"MojiTaskExec2", {0, 2}}});
+  expect_effect(kEvent, {{10, 1, 1}, {0x1C, 4, 0}});
   call(kWon, kEvent);
   EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
   EXPECT_EQ(peek8(0x800B526D), 0xC1u);
@@ -608,14 +674,17 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
 
   poke32(kWindows, 0x08000000);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 1u) << "window 0 still open";
   poke32(kWindows, 0x00800000);
   expect_calls({{"Sound_call", {257, 0, 0}}});
+  expect_effect(kEvent, {{10, 1, 2}});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 2u) << "only window 0 counts";
 
   expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {10}}});
+  expect_effect(kEvent, {{10, 1, 3}});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 3u);
 
@@ -626,10 +695,13 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   for (const auto& f : fades) {
     poke16(0x80098A72, f.screen);
     poke8(0x80098788, f.music);
-    if (f.step_after == 4)
+    if (f.step_after == 4) {
       expect_calls({{"func_8005D87C"}});
-    else
+      expect_effect(kEvent, {{10, 1, 4}});
+    } else {
       expect_calls({});
+      expect_effect(kEvent, {});
+    }
     call(kWon, kEvent);
     EXPECT_EQ(step(), f.step_after) << f.screen << " " << f.music;
   }
@@ -637,11 +709,13 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke8(0x800B51B8, 7);
   poke8(0x800B51B9, 7);
   expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 4u) << "the player is not free yet";
   EXPECT_EQ(peek8(0x800B51B8), 7u);
   free = 1;
   expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(peek8(0x800B51B8), 3u);
@@ -654,6 +728,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke16(0x800B51F8, 0x4321);
   poke16(0x800B51FA, 0x5555);
   expect_calls({{"Sce_flag_on", {27}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kWon, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0x84u);
   EXPECT_EQ(peek8(0x800B5226), 0u);
@@ -667,6 +742,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   // Steps past 5 do nothing.
   at(1, 6);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kWon, kEvent);
   EXPECT_EQ(step(), 6u);
 }
@@ -679,6 +755,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   poke16(kGaugeLock, 0);
   at(3, 0);
   expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kEncounter, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_EQ(step(), 0u);
@@ -688,36 +765,45 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   at(3, 4);
   poke32(kWindows, 0x00800000);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 4u);
   poke32(kWindows, 0x08000000);
   expect_calls({{"func_8001D854", {16}}, {"func_80017C30", {10}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 5u) << "only window 4 counts";
 
   poke16(kGauge, 0);  // no gauge check past step 0
   poke16(0x80098A72, 1);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 5u);
   poke16(0x80098A72, 0);
   poke8(0x80098788, 2);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 5u);
   poke8(0x80098788, 0);
   expect_calls({{"func_8005D87C"}});
+  expect_effect(kEvent, {{10, 1, 6}});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(sub_state(), 3u);
 
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
   poke8(0x800B51B8, 9);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(peek8(0x800B51B8), 9u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   poke8(0x800B51B9, 9);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {{10, 1, 7}});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
@@ -728,6 +814,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   poke32(0x800B51F4, 0xFFFFFFFF);
   poke16(0x800B51F8, 0xFFFF);
   expect_calls({{"Sce_flag_on", {31}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kEncounter, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0u);
   EXPECT_EQ(peek8(0x800B5226), 0u);
@@ -739,6 +826,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
 
   at(3, 8);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 8u);
 }
@@ -756,6 +844,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   poke8(kEvent + 11, 2);  // the music already switched
   at(4, 3);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 3u) << "the foe still has hit points";
 
@@ -763,6 +852,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   poke16(kFoe + 110, 0);
   poke16(kGauge, 0);
   expect_calls({});
+  expect_effect(kEvent, {{9, 1, 5}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(sub_state(), 5u);
   EXPECT_EQ(peek16(kGaugeLock), 0u);
@@ -784,6 +874,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
       expect_calls({{"func_80053AA4", {4}}, {"func_8001D494", {0, 1, 0}}});
     else
       expect_calls({});
+    expect_effect(kEvent, {{10, 1, 4}, {11, 1, 0}});
     call(kFoeFight, kEvent);
     EXPECT_EQ(step(), 4u);
     EXPECT_EQ(peek8(kEvent + 11), 0u);
@@ -793,43 +884,57 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
 
   poke16(kGauge, 0);  // no gauge check in steps 4 to 7
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(sub_state(), 4u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   expect_calls({{"func_80042238", {0x800B51B0}}, {"MojiTaskExec2", {0, 31}}});
+  expect_effect(kEvent, {{10, 1, 5}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 5u);
 
   poke32(kWindows, 0x08000000);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 5u);
   poke32(kWindows, 0);
   expect_calls({{"func_8001D854", {16}}, {"Sound_call", {257, 0, 0}}, {"func_80017C30", {10}}});
+  expect_effect(kEvent, {{10, 1, 6}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 6u);
 
   poke16(0x80098A72, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 6u);
   poke16(0x80098A72, 0);
   poke8(0x80098788, 1);
+  expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 6u);
   poke8(0x80098788, 0);
   const std::vector<uint8_t> foe_before = bytes(kFoe, 1444);
   expect_calls({{"func_8005D87C"}, {"func_8005D6E8", {kFoe}}});
+  expect_effect(kEvent, {{10, 1, 7}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_TRUE(writes_only(kFoe, foe_before, {{8, 1, 2}}));
 
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
   poke8(0x800B51B8, 6);
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(peek8(0x800B51B8), 6u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  expect_calls({{"func_80042238", {0x800B51B0}}});
+  expect_effect(kEvent, {{10, 1, 8}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
@@ -837,17 +942,21 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   // Step 8 finishes with step 0, so its frame ends with the gauge check.
   poke16(kGauge, 12);
   expect_calls({{"Sce_flag_on", {29}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_TRUE(flag(29));
   EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 0, 0}));
   set_flag(29, false);
   at(4, 8);
   poke16(kGauge, 0);
+  expect_calls({{"Sce_flag_on", {29}}});
+  expect_effect(kEvent, {{8, 1, 2}, {9, 1, 5}, {10, 1, 0}});
   call(kFoeFight, kEvent);
   EXPECT_EQ(bytes(kEvent + 8, 3), (std::vector<uint8_t>{2, 5, 0}));
 
   at(4, 9);
   expect_calls({});
+  expect_effect(kEvent, {});
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 9u);
 }

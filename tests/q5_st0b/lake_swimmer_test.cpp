@@ -80,6 +80,19 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
     put_halves(kWork + 20, {0, 0, 0});
     poke16(kWork + 86, 100);
     fill(kWork + 344, 6, 0x5A);
+    expect_calls({{"func_80036478", {kWork + 836, 10, 0}}, {"func_8002F9C4", {kWork, kWork + 3}}});
+    expect_effect(kWork, {{8, 4, 1},  // mode 1, behaviour, step and swim step 0
+                          {22, 2, 256}, {32, 4, 256u << 16},
+                          {68, 2, 0}, {100, 4, 0}, {120, 4, 0},
+                          {110, 2, 24}, {176, 2, 24}, {178, 2, 24},
+                          {172, 1, 0}, {173, 1, 0xFF},
+                          {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+                          {796, 2, c.flags},
+                          {800, 2, 0}, {802, 2, 0x864},
+                          {804, 2, uint32_t(c.run) & 0xFFFF}, {806, 2, uint32_t(c.top) & 0xFFFF},
+                          {808, 2, uint32_t(c.kind)}, {810, 2, uint32_t(c.frames)},
+                          {812, 4, 45}, {816, 2, uint32_t(c.delay) & 0xFFFF},
+                          {828, 4, 0}, {832, 4, 0}});
     call(kInit, kWork, kExt);
     EXPECT_EQ(words(kWork + 344, 1), std::vector<uint32_t>{0x02000200u}) << "scale 512";
     EXPECT_EQ(peek16(kWork + 348), 0x200u);
@@ -123,7 +136,8 @@ TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
     uint32_t circle_flag;
     uint32_t step;
     uint32_t flags_after;
-  } cases[] = {{0, 4, 0x0201}, {0x0080, 2, 0x00C0}};
+    uint32_t speed;
+  } cases[] = {{0, 4, 0x0201, 0}, {0x0080, 2, 0x00C0, 251}};
   for (const auto& c : cases) {
     poke16(kWork + 806, 0);
     poke16(kWork + 804, 1000);
@@ -131,6 +145,12 @@ TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
     poke16(kWork + 796, 0x0040 | c.circle_flag);
     poke16(kWork + 808, 1);
     fx_answer = 0;
+    // A circle asks for the two wakes; the full pool skips both.
+    if (c.circle_flag != 0)
+      expect_calls({{"func_80031618"}, {"func_80031618"}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{11, 1, c.step}, {68, 2, c.speed}, {796, 2, c.flags_after}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 11), c.step);
     EXPECT_EQ(flags(), c.flags_after) << "wake made and cleared";
@@ -238,6 +258,9 @@ TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
     poke16(kWork + 806, 160);
     poke16(kWork + 804, 1000);
     poke16(kWork + 796, 0x0042);
+    // The wakes' works are stated whole below.
+    expect_calls({{"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {{11, 1, 1}, {68, 2, 8}, {796, 2, 0x0042}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(next, 2u);
     EXPECT_EQ(peek8(kWork + 11), 1u);
@@ -258,6 +281,8 @@ TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
   poke16(kWork + 68, 40);
   poke16(kWork + 796, 0x0042);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSwim, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 5u);
   EXPECT_EQ(peek16(kWork + 68), 40u);
@@ -337,6 +362,36 @@ TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
       if (restart) poke8(kWork + 172, 6);
       return 0u;
     };
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kTables + 0x104, {kWork, kExt}}};
+    for (const char* name : c.calls) {
+      if (c.restart && name != std::string("func_8003346C"))
+        calls.push_back({name, {kWork, 6, 0}});
+      else
+        calls.push_back({name, {kWork}});
+    }
+    calls.push_back({"func_80030058", {port_test::any_word, 0x900, 1024, 0, 0}});
+    calls.push_back({"func_80030150", {port_test::any_word, kWork + 820}});
+    calls.push_back(
+        {"func_800341BC", {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 0}});
+    expect_calls(calls);
+    // The previous heading, the animation numbers, the colour (subtype 1
+    // colours its parts), the attack point 128 above the work at the
+    // origin, the hit word.
+    std::vector<field_value> frame = {{94, 2, 0x900},
+                                      {172, 1, c.restart ? 6u : 4u},
+                                      {173, 1, 4},
+                                      {820, 2, 0},
+                                      {822, 2, 0xFF80},
+                                      {824, 2, 0},
+                                      {828, 4, 0}};
+    if (c.subtype == 0) {
+      frame.push_back({350, 2, 0x4210});
+    } else {
+      for (field_value f : std::vector<field_value>{
+               {350, 2, 0}, {390, 2, 0x4210}, {398, 2, 0x4210}, {406, 2, 0x4210}, {414, 2, 0}})
+        frame.push_back(f);
+    }
+    expect_effect(kWork, frame);
     call(kMain, kWork);
     const std::vector<std::string> anim = import_order(
         {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
@@ -400,6 +455,15 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
     poke16(kWork + 110, 24);
     poke16(kWork + 796, 0x0076);
     poke32(kWork + 828, c.hit);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 820}});
+    expect_calls(calls);
+    // A kinded hit keeps the hit points before it in +178 and flashes white.
+    if (c.hit & 0x18000000 && c.hit & 0xFFFFFF)
+      expect_effect(kWork, {{110, 2, uint32_t(c.hp) & 0xFFFF}, {178, 2, 24}, {350, 2, 0x7FFF},
+                            {796, 2, c.flags}});
+    else
+      expect_effect(kWork, {{110, 2, 24}, {796, 2, c.flags}});
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp) << std::hex << c.hit;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds);
@@ -409,6 +473,9 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
   }
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu) << "the flash of subtype 0";
   poke8(kWork + 3, 1);
+  expect_calls({});
+  expect_effect(kWork, {{350, 2, 0}, {390, 2, 0x1234}, {398, 2, 0x1234}, {406, 2, 0x1234},
+                        {414, 2, 0}});
   call(kColourSet, kWork, 0x1234);
   EXPECT_EQ(peek16(kWork + 350), 0u);
   EXPECT_EQ(peek16(kWork + 390), 0x1234u);
@@ -507,9 +574,19 @@ TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
   poke16(kWork + 796, 0x0015);
   head_to_player = 1024;
   fill(kShot + 140, 18, 0x5A);
+  // The aim: the head turns 32 onto the player's heading and lines up.
+  expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+  expect_effect(kWork, {{10, 1, 1}, {800, 2, 0}, {802, 2, 1024}});
   call(kSpit, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 802), 1024u);
+  // The first fire frame makes the shot, turns and scales its matrix, and
+  // sounds 332 at the head.
+  expect_calls({{"func_80031518"},
+                {"RotMatrixYXZ", {port_test::any_word, kShot + 140}},
+                {"ScaleMatrix", {kShot + 140, port_test::any_word}},
+                {"Sound_call2", {332, kWork + 408}}});
+  expect_effect(kWork, {{800, 2, 1}});
   call(kSpit, kWork);
   const int32_t m00 = peek_s16(kShot + 140), m01 = peek_s16(kShot + 142),
                 m02 = peek_s16(kShot + 144), m10 = peek_s16(kShot + 146),
@@ -544,6 +621,17 @@ TEST_F(LakeSwimmerTest, TheAttackBobsThenSpitsOrVolleysBySubtype) {
     poke8(kWork + 10, 0);
     poke8(kWork + 164, 9);
     head_to_player = 140;
+    // The bob to y = 4; the spit's aim turns the head 32 onto 140 and lines
+    // up; the volley sees pose 9.
+    if (subtype == 0) {
+      expect_calls({{"func_800364B0", {kWork + 836, kWork, 100}},
+                    {"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+      expect_effect(kWork, {{10, 1, 1}, {22, 2, 4}, {32, 4, 0x00040000}, {800, 2, 0},
+                            {802, 2, 132}, {814, 2, 17}});
+    } else {
+      expect_calls({{"func_8003648C", {kWork + 836, kWork}}});
+      expect_effect(kWork, {{10, 1, 1}, {22, 2, 4}, {32, 4, 0x00040000}, {814, 2, 17}});
+    }
     call(0x8010C1EC, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 22), 4);
     EXPECT_EQ(peek32(kWork + 32), 4u << 16);
@@ -570,10 +658,16 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   poke16(kWork + 86, 100);
   put_words(kWork + 20, {0x00370123, 0x5A5AFE20});
   poke8(kWork + 164, 8);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   poke8(kWork + 164, 9);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kVolley, kWork, kExt);
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call2", {330, kWork + 20}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
   EXPECT_EQ(peek8(kShot + 2), 32u);
@@ -582,11 +676,15 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
       << "at the swimmer's place";
   poke16(kWork + 796, 0x0005);
   poke8(kWork + 167, 0xFF);
+  expect_calls({});
+  expect_effect(kWork, {{796, 2, 0x0001}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(flags(), 0x0001u);
   shot_answer = 0;
   poke8(kWork + 10, 1);
   poke16(kWork + 86, 0);
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call2", {330, kWork + 20}}});
+  expect_effect(kWork, {{10, 1, 2}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{330, 330})) << "sound either way";
 }
@@ -595,14 +693,37 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
   poke16(kWork + 816, 1);
   poke16(kWork + 796, 0x0002);
   poke32(kWork + 128, 0x240000);
-  for (int i = 0; i < 5; ++i) call(kLeave, kWork, kExt);
+  // The parts lie at depth 0, above their thresholds: the leave tint's
+  // plain colour on each, the model colour 0.
+  const std::vector<field_value> tint = {
+      {350, 2, 0}, {390, 2, 0x4210}, {398, 2, 0x4210}, {406, 2, 0x4210}, {414, 2, 0x4210}};
+  auto with_tint = [&tint](std::vector<field_value> f) {
+    f.insert(f.end(), tint.begin(), tint.end());
+    return f;
+  };
+  // The delay's last frame: no tint yet.
+  expect_calls({});
+  expect_effect(kWork, {{68, 4, 0}, {816, 2, 0}});
+  call(kLeave, kWork, kExt);
+  for (int i = 0; i < 4; ++i) {
+    expect_calls({});
+    expect_effect(kWork, with_tint({{10, 1, 1}, {68, 4, 0}}));
+    call(kLeave, kWork, kExt);
+  }
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(flags(), 0x0002u) << "hit handling stays on";
   poke32(kWork + 128, 0x240001);
   poke16(kWork + 22, 590);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{10, 1, 2}, {22, 2, 608}, {32, 4, 608u << 16}, {70, 2, 18},
+                                  {796, 2, 0x0400}}));
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags(), 0x0400u);
   EXPECT_EQ(peek_s16(kWork + 22), 608);
+  // The splash (the pool is full here), then step 3 at once: deep enough.
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 626}, {32, 4, 626u << 16},
+                                  {796, 2, 0x0401}}));
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
   // The dive ends from depth 601 on, not before.
@@ -611,6 +732,9 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
     poke8(kWork + 10, 3);
     poke16(kWork + 796, 0x0400);
     poke16(kWork + 22, uint32_t(y));
+    expect_calls({});
+    expect_effect(kWork, with_tint({{22, 2, uint32_t(y) + 18}, {32, 4, (uint32_t(y) + 18) << 16},
+                                    {796, 2, 0x0400 | decide}}));
     call(kLeave, kWork, kExt);
     EXPECT_EQ(flags() & 1, decide);
   }
@@ -620,27 +744,55 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   also_writes_works_listed(kWork + 780, 3);  // the sink effects it holds and fades
   fx_answer = kFx;
   poke16(kWork + 22, 0);
+  // The parts lie at depth 0, not below 32: the die tint's plain colour on
+  // each, the model colour 0; every frame then sinks by the vertical speed.
+  auto with_tint = [](std::vector<field_value> f) {
+    for (field_value c : std::vector<field_value>{
+             {350, 2, 0}, {390, 2, 0x4210}, {398, 2, 0x4210}, {406, 2, 0x4210}, {414, 2, 0x4210}})
+      f.push_back(c);
+    return f;
+  };
+  expect_calls({{"func_80031618"},
+                {"func_80031618"},
+                {"func_80031618"},
+                {"Sound_call2", {333, kWork + 20}}});
+  expect_effect(kWork,
+                with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, kFx}, {788, 4, kFx}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
   poke8(kWork + 167, 0xFF);
   poke32(kWork + 128, 0x240001);
+  expect_calls({{"Sound_call2", {334, kWork + 20}}});
+  expect_effect(kWork, with_tint({{10, 1, 2}, {70, 2, 8}, {22, 2, 8}, {32, 4, 8u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 8);
   EXPECT_EQ(peek_s16(kWork + 22), 8);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{22, 2, 16}, {32, 4, 16u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 8);
   poke32(kWork + 128, 0x100);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{70, 2, 16}, {22, 2, 32}, {32, 4, 32u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 16);
   poke32(kWork + 128, 0x240001);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{22, 2, 48}, {32, 4, 48u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 70), 16);
   poke16(kWork + 22, 450);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{22, 2, 466}, {32, 4, 466u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek8(kFx + 8), 4u);
   EXPECT_EQ(peek8(kFx + 10), uint32_t((76800 - 128 * 450) / 600));
   poke16(kWork + 22, 601);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 617}, {32, 4, 617u << 16}}));
   call(kDie, kWork, kExt);
+  expect_calls({});
+  expect_effect(kWork, with_tint({{796, 2, 0x0001}, {22, 2, 633}, {32, 4, 633u << 16}}));
   call(kDie, kWork, kExt);
   EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
   EXPECT_EQ(flags() & 1, 1u);
@@ -735,6 +887,22 @@ TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
   poke8(kWork + 8, 1);
   poke32(kWork + 828, 0x123);
   poke16(kWork + 796, 0x0400);
+  // The attack point 64 units ahead (the displacement is the recorded
+  // routines' to fill, so it stays 0 here): x, y - 128, z of the work.
+  expect_calls({{"rand"},
+                {kTables + 0x104, {kWork, kExt}},
+                {"func_80032488", {kWork}},
+                {"func_80030058", {port_test::any_word, 0x7372, 1024, 0, 0}},
+                {"func_80030150", {port_test::any_word, kWork + 820}},
+                {"func_800341BC",
+                 {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 128}}});
+  std::vector<field_value> frame;
+  for (uint32_t i = 0; i < 24; ++i) frame.push_back({44 + i, 1, 0x30 + i});
+  for (uint32_t i = 0; i < 8; ++i) frame.push_back({92 + i, 1, 0x70 + i});
+  for (field_value f : std::vector<field_value>{
+           {350, 2, 0x4210}, {820, 2, 0x3130}, {822, 2, 0x32B2}, {824, 2, 0x3534}, {828, 4, 0}})
+    frame.push_back(f);
+  expect_effect(kWork, frame);
   call(kMain, kWork);
   EXPECT_EQ(bytes(kWork + 44, 24), pos);
   EXPECT_EQ(bytes(kWork + 92, 8), angles);
@@ -745,11 +913,15 @@ TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
   EXPECT_EQ(reg[0].args[6], 0x4880000u);
   EXPECT_EQ(reg[0].args[8], 128u);
   EXPECT_EQ(peek32(kWork + 828), 0u);
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(kRelease, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   // The bob: -6 .. 4 over 64 frames.
   poke16(0x800BBCF8 + 2 * 16, 4096);
   poke16(kWork + 814, 16);
+  expect_calls({});
+  expect_effect(kWork, {{22, 2, 4}, {32, 4, 0x00040000}, {814, 2, 17}});
   call(kBob, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), 4);
   EXPECT_EQ(peek16(kWork + 814), 17u);
