@@ -89,7 +89,6 @@ constexpr const char* kNotYetStated = "cases not yet stated";
 // program, then whether the guard of all memory, strict calls and whole
 // effects are still off for it.
 constexpr not_yet_strict kNotYetStrict[] = {
-    {"test_q5_st00", false, false, true, kNotYetStated},
     {"test_q5_st05", false, true, true, kNotYetStated},
     {"test_q5_st06", false, true, true, kNotYetStated},
     {"test_q5_st0b", false, true, true, kNotYetStated},
