@@ -56,12 +56,17 @@ constexpr uint32_t kModeWords = 2;
 constexpr uint32_t kSpriteWords = 4;
 constexpr uint32_t kDrawModeCode = 0xE1000000;
 constexpr uint32_t kSpriteCode = 0x64808080;
-constexpr port::field<uint32_t> kPkWord1{4};
-constexpr port::field<uint32_t> kPkWord2{8};
-constexpr port::field<uint32_t> kPkWord3{12};
-constexpr port::field<uint32_t> kPkWord4{16};
-constexpr port::field<int16_t> kPkWidth{16};
-constexpr port::field<uint8_t> kPkU{12};
+// The draw-mode packet's two command words.
+constexpr port::field<uint32_t> kModeCommand{4};
+constexpr port::field<uint32_t> kModeSecond{8};
+// A sprite packet: its command (code and colour), x and y, u, v and CLUT,
+// width and height.
+constexpr port::field<uint32_t> kPkCommand{4};
+constexpr port::field<uint32_t> kPkXY{8};
+constexpr port::field<uint32_t> kPkUvClut{12};
+constexpr port::field<uint32_t> kPkSize{16};
+constexpr port::field<int16_t> kPkWidth{kPkSize.offset};
+constexpr port::field<uint8_t> kPkU{kPkUvClut.offset};
 
 constexpr uint32_t kBlinkFrameBit = 0x10;
 constexpr uint32_t kBlinkPlayFrames = 15;
@@ -143,18 +148,18 @@ uint32_t Game_logo_sprites_draw(module_instance* m, uint32_t record) {
   uint32_t p = load_u32(m, kPrimNext);
   tag(m, p, kModeWords, p + kPacketBytes);
   guest_rec mode{m, p};
-  mode.set(kPkWord1, kDrawModeCode | r.get(kLogoTpage));
-  mode.set(kPkWord2, 0);
+  mode.set(kModeCommand, kDrawModeCode | r.get(kLogoTpage));
+  mode.set(kModeSecond, 0);
 
   uint32_t q = p + kPacketBytes;
   uint32_t e = r.get(kLogoSprites);
   for (;;) {
     guest_rec s{m, e}, pk{m, q};
     tag(m, q, kSpriteWords, q + kPacketBytes);
-    pk.set(kPkWord1, kSpriteCode);
-    pk.set(kPkWord2, s.get(kSpXY));
-    pk.set(kPkWord3, s.get(kSpTex));
-    pk.set(kPkWord4, s.get(kSpSize));
+    pk.set(kPkCommand, kSpriteCode);
+    pk.set(kPkXY, s.get(kSpXY));
+    pk.set(kPkUvClut, s.get(kSpTex));
+    pk.set(kPkSize, s.get(kSpSize));
     bool keep = true;
     switch (s.get(kSpKind)) {
       case kSpriteBlinkFrame:
