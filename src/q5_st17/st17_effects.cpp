@@ -29,7 +29,7 @@ constexpr uint32_t kCellWidth = 32;
 constexpr uint32_t kTexClut = 0x3D480000, kTexPage = 0x004E001F, kTexRow = 0x1F00,
                    kTexCorner = 0x1F1F;
 constexpr field<uint32_t> kSprColour{4}, kSprXY{8}, kSprClutUV{12}, kSprZ{16}, kSprPageUV{20},
-    kSprSize{24}, kSprUV2{28}, kSprWord32{32}, kSprUV3{36};
+    kSprSize{24}, kSprUV2{28}, kSprFlags{32}, kSprUV3{36};  // +32: the listed sprite's flags
 
 // The path model's script: 36-byte records by the work's byte +12.
 constexpr uint32_t kPathScript = 0x8011B3B8;
@@ -99,7 +99,7 @@ uint32_t St17_sprite_burst_run(module_instance* m, uint32_t work) {
     s.set(kSprXY, (x & 0xFFFF) | (y & 0xFFFF) << 16);
     s.set(kSprZ, uint32_t(port::sext16(uint32_t(scripted(m, rec, kBurstPos + 4, kBurstPosStep + 4, sn)))));
     s.set(kSprSize, uint32_t(port::sext16(uint32_t(scripted(m, rec, kBurstSize, kBurstSizeStep, sn)))));
-    s.set(kSprWord32, 0);
+    s.set(kSprFlags, 0);
     s.set(kSprClutUV, kTexClut + cell);
     s.set(kSprPageUV, kTexPage | cell);
     s.set(kSprUV2, cell + kTexRow);

@@ -23,7 +23,7 @@ constexpr field<uint32_t> kSprZ{16};
 constexpr field<uint32_t> kSprCornerB{20};
 constexpr field<uint32_t> kSprSize{24};
 constexpr field<uint32_t> kSprCornerC{28};
-constexpr field<uint32_t> kSprWord32{32};
+constexpr field<uint32_t> kSprFlags{32};  // the listed sprite's flags word
 constexpr field<uint32_t> kSprCornerD{36};
 constexpr uint32_t kCommand = 0x2EF0A0A0;
 constexpr uint32_t kCornerA = 0x3D484080;
@@ -54,7 +54,7 @@ void put_sprite(module_instance* m, int32_t x, int32_t y, int32_t z, int32_t siz
   r.set(kSprCornerB, kCornerB);
   r.set(kSprSize, uint32_t(size));
   r.set(kSprCornerC, kCornerC);
-  r.set(kSprWord32, 0);
+  r.set(kSprFlags, 0);
   r.set(kSprCornerD, kCornerD);
 }
 
