@@ -21,9 +21,12 @@ constexpr field<int16_t> kVelY{42};
 constexpr field<int16_t> kVelZ{44};
 constexpr field<int16_t> kGravity{46};
 constexpr field<int16_t> kLifeLeft{48};
-constexpr field<uint32_t> kPrimWord0{52};
-constexpr field<uint32_t> kPrimWord1{56};
-constexpr field<uint32_t> kPrimWord2{60};
+// The record's three primitive words, kept where a work keeps its previous
+// position: the words for the primitive's +12 and +20, then the halves for
+// its +36 (high) and +28 (low).
+constexpr field<uint32_t> kKeptPrimA{52};
+constexpr field<uint32_t> kKeptPrimB{56};
+constexpr field<uint32_t> kKeptPrimHighLow{60};
 
 // Records: speeds, gravity and size, then the sprite (subtype 0) or three
 // primitive words (other subtypes).
@@ -74,9 +77,9 @@ void burst_sprite(module_instance* m, const fx_burst_tables& c, uint32_t work, u
   if (subtype != 0) {
     // QUIRK: the record index is not checked against the table's length.
     r = guest_rec{m, c.records20 + kRecord20Bytes * record};
-    w.set(kPrimWord0, r.get(kRecPrim0));
-    w.set(kPrimWord1, r.get(kRecPrim1));
-    w.set(kPrimWord2, r.get(kRecPrim2));
+    w.set(kKeptPrimA, r.get(kRecPrim0));
+    w.set(kKeptPrimB, r.get(kRecPrim1));
+    w.set(kKeptPrimHighLow, r.get(kRecPrim2));
   } else {
     r = guest_rec{m, c.records16 + kRecord16Bytes * record};
     w.set(kapu::kFxSprTexture, r.get(kRecTexture));
@@ -153,10 +156,10 @@ uint32_t Fx_burst_sprite_main(module_instance* m, const fx_burst_tables& c, uint
   p.set(kPrimColour, w.get(kapu::kFxSprColour));
   p.set(kPrimXY, load_u32(m, work + kapu::kFxSprPos));
   p.set(kPrimZUV, load_u32(m, work + kapu::kFxSprPos + 4));
-  p.set(kPrimWordA, w.get(kPrimWord0));
-  p.set(kPrimWordB, w.get(kPrimWord1));
-  p.set(kPrimHigh, w.get(kPrimWord2) >> 16);
-  p.set(kPrimLow, w.get(kPrimWord2) & 0xFFFF);
+  p.set(kPrimWordA, w.get(kKeptPrimA));
+  p.set(kPrimWordB, w.get(kKeptPrimB));
+  p.set(kPrimHigh, w.get(kKeptPrimHighLow) >> 16);
+  p.set(kPrimLow, w.get(kKeptPrimHighLow) & 0xFFFF);
   p.set(kPrimSize, port::load_u16(m, work + kapu::kFxSprHalfSize.offset));
   return 0;
 }
