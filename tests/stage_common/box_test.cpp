@@ -91,6 +91,27 @@ std::vector<std::array<uint32_t, 3>> set_up_fields(uint32_t record, bool moves_g
   return f;
 }
 
+// The frame that opens an empty struck box: the content test, the lid from
+// the 80-byte pool's first slot, the box rebound and turned by +15 = 0,
+// sound 317 at +56; the box's rotation rows, the lid's link and the next
+// behaviour (offset, width, value).
+std::vector<port_test::expected_call> opening_calls() {
+  return {{"Sce_flag_test", {1029u}},
+          {"func_80031734"},
+          {"func_8002F9C4", {kWork80, kWork80 + 3}},
+          {"func_8002F9C4", {kBox, kBox + 3}},
+          {"RotMatrixY", {0u, kBox + 24}},
+          {"Sound_call2", {317u, kBox + 56}}};
+}
+std::vector<std::array<uint32_t, 3>> opening_fields() {
+  std::vector<std::array<uint32_t, 3>> f;
+  for (const auto& r : set_up_fields(0, false))
+    if (r[0] >= 24 && r[0] < 56) f.push_back(r);
+  f.push_back({3, 1, 1});
+  f.push_back({9, 1, 0});
+  return f;
+}
+
 class BoxTest : public port_test::StageLibraryTest {
  protected:
   BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
@@ -340,16 +361,8 @@ TEST_F(BoxTest, TheWaitingBoxPrefersTalkThenAKnockBackThenANegativeHit) {
           fields = {{9, 1, 2}};
           break;
         case 2:
-          calls = {content,
-                   {"func_80031734"},
-                   {"func_8002F9C4", {kWork80, kWork80 + 3}},
-                   {"func_8002F9C4", {kBox, kBox + 3}},
-                   {"RotMatrixY", {0u, kBox + 24}},
-                   {"Sound_call2", {317u, kBox + 56}}};
-          for (const auto& f : set_up_fields(0, false))
-            if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
-          fields.push_back({3, 1, 1});
-          fields.push_back({9, 1, 0});
+          calls = opening_calls();
+          for (const auto& f : opening_fields()) fields.push_back({f[0], f[1], f[2]});
           break;
         case 4: fields = {{8, 1, 2}, {9, 1, 0}}; break;
         default: break;
@@ -1172,16 +1185,8 @@ TEST_P(BoxRowsTest, TheWaitsPreferTalkOrAKnockBackOrANegativeHit) {
           fields = {{9, 1, 2}};
           break;
         case 2:
-          calls = {content,
-                   {"func_80031734"},
-                   {"func_8002F9C4", {kWork80, kWork80 + 3}},
-                   {"func_8002F9C4", {kBox, kBox + 3}},
-                   {"RotMatrixY", {0u, kBox + 24}},
-                   {"Sound_call2", {317u, kBox + 56}}};
-          for (const auto& f : set_up_fields(0, false))
-            if (f[0] >= 24 && f[0] < 56) fields.push_back({f[0], f[1], f[2]});
-          fields.push_back({3, 1, 1});
-          fields.push_back({9, 1, 0});
+          calls = opening_calls();
+          for (const auto& f : opening_fields()) fields.push_back({f[0], f[1], f[2]});
           break;
         case 3: fields = {{8, 1, 2}, {9, 1, 0}}; break;
         case 4: break;
