@@ -170,6 +170,18 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     expect_effect(kOrb, fields);
     call(kFly, kOrb);
   }
+  // A struck frame of the main routine: `calls` (the end test's), then the
+  // release, the flight's frame and the registration; the work ends freed.
+  void expect_struck_frame(std::vector<port_test::expected_call> calls) {
+    calls.push_back({"func_800318D8", {kOrb}});
+    calls.push_back({kFly, {kOrb}});
+    calls.push_back(registration());
+    expect_calls(calls);
+    std::vector<field_value> fields;
+    (void)fly(&fields);
+    fields.push_back({0, 1, 0});
+    expect_effect(kOrb, fields);
+  }
 };
 
 TEST_F(SeekerOrbTest, StartsAt40UnitsAFrameWith180FramesOfLife) {
@@ -289,14 +301,7 @@ TEST_F(SeekerOrbTest, BurstsOnTheSecondFrameNearThePlayer) {
   // still run in that frame.
   std::vector<port_test::expected_call> calls = {{"func_80048EA4", {kOrb + 20, 0, 0, 0xFFFF}}};
   for (const auto& b : burst_calls()) calls.push_back(b);
-  calls.push_back({"func_800318D8", {kOrb}});
-  calls.push_back({kFly, {kOrb}});
-  calls.push_back(registration());
-  expect_calls(calls);
-  std::vector<field_value> fields;
-  (void)fly(&fields);
-  fields.push_back({0, 1, 0});
-  expect_effect(kOrb, fields);
+  expect_struck_frame(calls);
   call(kMain, kOrb);
   EXPECT_EQ(calls_of("func_80031618").size(), kPerBurst);
   EXPECT_EQ(calls_of("func_800341BC").size(), 3u) << "registered once more after the burst";
@@ -315,15 +320,7 @@ TEST_F(SeekerOrbTest, EndTestAndLifeInOneFrameBurstTwice) {
   import_calls.clear();
   // Struck: the end test's burst and release; then the flight's last frame
   // (its own burst and release) and the registration.
-  std::vector<port_test::expected_call> calls = burst_calls();
-  calls.push_back({"func_800318D8", {kOrb}});
-  calls.push_back({kFly, {kOrb}});
-  calls.push_back(registration());
-  expect_calls(calls);
-  std::vector<field_value> fields;
-  (void)fly(&fields);
-  fields.push_back({0, 1, 0});
-  expect_effect(kOrb, fields);
+  expect_struck_frame(burst_calls());
   call(kMain, kOrb);
   EXPECT_EQ(calls_of("func_80031618").size(), 2 * kPerBurst) << "two bursts";
   EXPECT_EQ(calls_of("func_800318D8").size(), 2u);

@@ -55,18 +55,6 @@ class St14LedgeJumperTest : public St14Test {
   }
   uint16_t flags() { return uint16_t(peek16(kWork + 812)); }
   // The vertical speeds of the frame's moves.
-  // The frame's copies of the position, the 16.16 position and the angles
-  // taken at its start, from the bytes the work held before the call.
-  static std::vector<field_value> frame_copies(const std::vector<uint8_t>& before) {
-    std::vector<field_value> out;
-    for (uint32_t i = 0; i < 8; ++i) {
-      out.push_back({44 + i, 1, before[20 + i]});
-      out.push_back({52 + i, 1, before[28 + i]});
-      out.push_back({60 + i, 1, before[36 + i]});
-      out.push_back({92 + i, 1, before[84 + i]});
-    }
-    return out;
-  }
   std::vector<int32_t> vertical_moves() {
     std::vector<int32_t> out;
     for (const auto& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[2]));

@@ -204,6 +204,17 @@ bool OverlayTest::in_declared_work(uint32_t word, area* work) const {
   return false;
 }
 
+std::vector<OverlayTest::field_value> OverlayTest::frame_copies(const std::vector<uint8_t>& before) {
+  std::vector<field_value> out;
+  for (uint32_t i = 0; i < 8; ++i) {
+    out.push_back({44 + i, 1, before[20 + i]});
+    out.push_back({52 + i, 1, before[28 + i]});
+    out.push_back({60 + i, 1, before[36 + i]});
+    out.push_back({92 + i, 1, before[84 + i]});
+  }
+  return out;
+}
+
 void OverlayTest::expect_effect(uint32_t work, std::vector<field_value> fields) {
   size_t i;
   uint32_t slot;
