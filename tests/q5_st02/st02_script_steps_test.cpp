@@ -347,15 +347,6 @@ TEST_F(St02ScriptStepsTest, CastThreeLeavesATrailEveryEighthFrame) {
       poke16(mat + 16, uint16_t(-4096));
       return 0u;
     });
-    answer_import("ApplyMatrixSV", [this](const port_test::import_call& r) {
-      for (uint32_t i = 0; i < 3; ++i) {
-        int32_t sum = 0;
-        for (uint32_t j = 0; j < 3; ++j)
-          sum += peek_s16(r.args[0] + 6 * i + 2 * j) * peek_s16(r.args[1] + 2 * j);
-        poke16(r.args[2] + 2 * i, uint16_t(sum >> 12));
-      }
-      return 0u;
-    });
     import_calls.clear();
     // At t = 0 (step 14) the release and the attach come first; the trail
     // takes a work, draws the jitter for x and z and turns its vector.
