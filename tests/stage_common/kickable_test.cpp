@@ -110,6 +110,19 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
   // A shattered Kickable: the hit word cleared, the work released (the
   // spark's 72-byte work asked for first).
   static std::vector<field_value> shattered_fields() { return {{0, 1, 0}, {156, 4, 0}}; }
+  // A struck frame under way: shattered (released), or rounded and moved
+  // with the case's own fields as well.
+  void expect_struck(bool shatters, std::initializer_list<field_value> also) {
+    if (shatters) {
+      expect_calls(shatter_calls());
+      expect_effect(kKick, shattered_fields());
+      return;
+    }
+    expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
+    std::vector<field_value> f = moved_fields();
+    f.insert(f.end(), also);
+    expect_effect(kKick, f);
+  }
   static std::vector<expected_call> shatter_calls() {
     return {{"func_80031618"}, {"func_800318D8", {kKick}}};
   }
@@ -447,15 +460,7 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
     poke32(kKick + 156, c.hit);
     under_way();
     poke32(kColourW, 0x2C808080);
-    if (c.shatters) {
-      expect_calls(shatter_calls());
-      expect_effect(kKick, shattered_fields());
-    } else {
-      expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
-      std::vector<field_value> f = moved_fields();
-      f.insert(f.end(), {{13, 1, 8}, {140, 4, 0x2CFFFFFF}});
-      expect_effect(kKick, f);
-    }
+    expect_struck(c.shatters, {{13, 1, 8}, {140, 4, 0x2CFFFFFF}});
     call(cp.landed, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
@@ -517,15 +522,7 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
     poke16(kKick + 124, uint32_t(c.solid));
     under_way();
     poke8(kKick + 12, 0);
-    if (c.shatters) {
-      expect_calls(shatter_calls());
-      expect_effect(kKick, shattered_fields());
-    } else {
-      expect_calls(join_calls(rounding(true), {{"func_8004B414", {kKick}}}));
-      std::vector<field_value> f = moved_fields();
-      f.insert(f.end(), {{12, 1, 1}, {118, 1, 0}, {140, 4, 0x2C808080}, {124, 2, 0}});
-      expect_effect(kKick, f);
-    }
+    expect_struck(c.shatters, {{12, 1, 1}, {118, 1, 0}, {140, 4, 0x2C808080}, {124, 2, 0}});
     call(cp.flight, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
