@@ -191,7 +191,7 @@ class BossTest : public port_test::StageLibraryTest {
     calls.insert(calls.end(), tail.begin(), tail.end());
     expect_calls(calls);
     const std::vector<uint8_t> b = bytes(kBoss, 1444);
-    std::vector<field_value> all = frame_copies(b);
+    std::vector<field_value> all = start_copies(b);
     all.push_back({173, 1, b[172]});
     for (uint32_t n = 0; n < 15; ++n) all.push_back({390 + 8 * n, 2, 0x4210});
     const int32_t y = int16_t(b[22] | b[23] << 8);

@@ -136,7 +136,7 @@ TEST_F(St0bAnimPropTest, StartUpStartsAnimationZeroAndTicksItOnce) {
   // recorded mover leaves the place), the cleared words, the random word,
   // animation 0, and the frame's copies.
   EXPECT_TRUE(writes_only(kWork, before,
-                          with(frame_copies(before), {{8, 4, 0x00010001}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0},
+                          with(start_copies(before), {{8, 4, 0x00010001}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0},
                                                 {120, 4, 0}, {172, 1, 0}, {344, 4, 0x02000200},
                                                 {348, 4, 0x42100200}, {840, 2, 0}, {842, 2, 0x1234},
                                                 {844, 4, 0}, {852, 2, 10}, {854, 2, 20}, {856, 2, 30},
@@ -179,7 +179,7 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
     call(0x8010CD90, kWork);
     // The restart: behaviour 0 from step 0, the flag cleared.
     EXPECT_TRUE(writes_only(kWork, before,
-                            with(frame_copies(before), {{9, 1, 0}, {10, 2, 0}, {173, 1, anim}, {840, 2, 2},
+                            with(start_copies(before), {{9, 1, 0}, {10, 2, 0}, {173, 1, anim}, {840, 2, 2},
                                                   {842, 2, 0x1234}})));
     EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6)) << "the previous place and 16.16 place";
     EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x06660555, 0x00000777}));
@@ -192,7 +192,7 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
     before = bytes(kWork, 960);
     call(0x8010CD90, kWork);
     // Step 0 again: animation 0 and step 1.
-    EXPECT_TRUE(writes_only(kWork, before, with(frame_copies(before), {{10, 1, 1}, {172, 1, 0}})));
+    EXPECT_TRUE(writes_only(kWork, before, with(start_copies(before), {{10, 1, 1}, {172, 1, 0}})));
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(peek8(kWork + 172), 0u);
     const size_t restarts = calls_of("func_800322A8").size();

@@ -302,7 +302,7 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
     call(kMain, kWork);
     // The frame's copies, the animation index kept, the random word, grey;
     // the volume's power byte and point.
-    std::vector<field_value> fields = frame_copies(before);
+    std::vector<field_value> fields = start_copies(before);
     for (field_value f : std::vector<field_value>{
              {173, 1, before[172]}, {350, 2, 0x4210}, {814, 2, 0}, {820, 2, head ? 0x42u : 0x21u},
              {824, 2, uint32_t(c.x)}, {826, 2, head ? 8u : 2u}, {828, 2, head ? 9u : 3u}, {830, 2, 0}})
@@ -611,7 +611,7 @@ TEST_F(St14JumperStepTest, TheFramesAnimationAndDeathsLastStep) {
     call(kMain, kWork);
     // The frame's copies, the index at its start, the random word, grey,
     // and the index the state routine asked for.
-    std::vector<field_value> fields = frame_copies(before);
+    std::vector<field_value> fields = start_copies(before);
     fields.push_back({173, 1, 5});
     fields.push_back({350, 2, 0x4210});
     fields.push_back({814, 2, uint16_t(random)});

@@ -204,7 +204,7 @@ bool OverlayTest::in_declared_work(uint32_t word, area* work) const {
   return false;
 }
 
-std::vector<OverlayTest::field_value> OverlayTest::frame_copies(const std::vector<uint8_t>& before) {
+std::vector<OverlayTest::field_value> OverlayTest::start_copies(const std::vector<uint8_t>& before) {
   std::vector<field_value> out;
   for (uint32_t i = 0; i < 8; ++i) {
     out.push_back({44 + i, 1, before[20 + i]});

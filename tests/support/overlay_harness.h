@@ -162,7 +162,7 @@ class OverlayTest : public GameTest {
   // The copies an object's frame takes at its start, from the bytes its
   // work held before the call: the place +20 into +44, the 16.16 place
   // +28 and +36 into +52 and +60, the angles +84 into +92 (8 bytes each).
-  static std::vector<field_value> frame_copies(const std::vector<uint8_t>& before);
+  static std::vector<field_value> start_copies(const std::vector<uint8_t>& before);
   // The whole effects of the case's calls on their works are not the
   // case's to state (a set-up call, another case states them): why.
   void effects_not_stated(const std::string& reason);
