@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -42,12 +43,8 @@ constexpr uint32_t kWholeX = kapu::kObjPos16 + 2, kWholeY = kapu::kObjPos16 + 6,
 constexpr uint32_t kMatrixBytes = 32, kVectorBytes = 8;
 constexpr int16_t kOne = 4096;
 
-// The background records: 56 bytes each; 3 on (animated and drawn).
-constexpr uint32_t kBgRecBytes = 56;
-constexpr uint8_t kBgOn = 3;
-constexpr uint32_t kBgX = 4, kBgY = 8;
-constexpr uint32_t kBgStepX = 32, kBgStepY = 34;
-constexpr uint32_t kBgByte48 = 48;
+// The background records are on when animated and drawn.
+constexpr uint8_t kBgOn = kapu::kBgAnimate | kapu::kBgDraw;
 
 // The cast work's fields the steps write.
 constexpr field<uint16_t> kBehaviourWord{9};  // behaviour, sub-state 0
@@ -108,22 +105,22 @@ void place(module_instance* m, uint32_t ev, uint32_t n, int32_t x, int32_t y, in
 }
 constexpr int32_t kNone = -1;
 
-uint32_t bg(uint32_t k) { return kapu::kBgModelRecs + kBgRecBytes * k; }
-void rec_on(module_instance* m, uint32_t k) { store_u8(m, bg(k), kBgOn); }
-void rec_off(module_instance* m, uint32_t k) { store_u8(m, bg(k), 0); }
-void rec_x(module_instance* m, uint32_t k, int32_t x) { store_u32(m, bg(k) + kBgX, uint32_t(x << 16)); }
-void rec_y(module_instance* m, uint32_t k, int32_t y) { store_u32(m, bg(k) + kBgY, uint32_t(y << 16)); }
+uint32_t bg(uint32_t k) { return kapu::kBgModelRecs + kapu::kBgModelBytes * k; }
+void rec_on(module_instance* m, uint32_t k) { guest_rec{m, bg(k)}.set(kapu::kBgSwitches, kBgOn); }
+void rec_off(module_instance* m, uint32_t k) { guest_rec{m, bg(k)}.set(kapu::kBgSwitches, 0); }
+void rec_x(module_instance* m, uint32_t k, int32_t x) { store_u32(m, bg(k) + kapu::kBgOffsetX.offset, uint32_t(x << 16)); }
+void rec_y(module_instance* m, uint32_t k, int32_t y) { store_u32(m, bg(k) + kapu::kBgOffsetY.offset, uint32_t(y << 16)); }
 void rec_pos(module_instance* m, uint32_t k, int32_t x, int32_t y) {
   rec_x(m, k, x);
   rec_y(m, k, y);
 }
-void rec_step_x(module_instance* m, uint32_t k, int32_t s) { store_u16(m, bg(k) + kBgStepX, uint16_t(s)); }
-void rec_step_y(module_instance* m, uint32_t k, int32_t s) { store_u16(m, bg(k) + kBgStepY, uint16_t(s)); }
+void rec_step_x(module_instance* m, uint32_t k, int32_t s) { store_u16(m, bg(k) + kapu::kBgSpeedX.offset, uint16_t(s)); }
+void rec_step_y(module_instance* m, uint32_t k, int32_t s) { store_u16(m, bg(k) + kapu::kBgSpeedY.offset, uint16_t(s)); }
 void rec_step_x_add(module_instance* m, uint32_t k, int32_t d) {
-  rec_step_x(m, k, load_s16(m, bg(k) + kBgStepX) + d);
+  rec_step_x(m, k, load_s16(m, bg(k) + kapu::kBgSpeedX.offset) + d);
 }
 void rec_step_y_add(module_instance* m, uint32_t k, int32_t d) {
-  rec_step_y(m, k, load_s16(m, bg(k) + kBgStepY) + d);
+  rec_step_y(m, k, load_s16(m, bg(k) + kapu::kBgSpeedY.offset) + d);
 }
 
 void release(module_instance* m) { Obj_work_flag_change(m, kRelease72Kinds, kReleaseFlags); }
@@ -277,7 +274,7 @@ uint32_t St02_step_02(module_instance* m, uint32_t ev) {
     store_u8(m, kSt02TintOn, 1);
   }
   if (t < kFrames) {
-    for (uint32_t k : {0u, 1u}) store_u32(m, bg(k) + kBgY, load_u32(m, bg(k) + kBgY) - kRise);
+    for (uint32_t k : {0u, 1u}) store_u32(m, bg(k) + kapu::kBgOffsetY.offset, load_u32(m, bg(k) + kapu::kBgOffsetY.offset) - kRise);
     const int32_t y = port::load_s32(m, kScreenFxY) + kRise;
     store_u32(m, kScreenFxY, uint32_t(y));
     with_screen_fx(m, [y](guest_rec& w) { w.set(kScreenFxYWhole, int16_t(y >> 16)); });
@@ -298,7 +295,7 @@ uint32_t St02_step_03(module_instance* m, uint32_t ev) {
   rec_on(m, 7);
   rec_step_y(m, 10, 256);
   rec_on(m, 10);
-  store_u8(m, bg(10) + kBgByte48, 1);
+  store_u8(m, bg(10) + kapu::kBgSemiTransparent.offset, 1);
   attach(m, ev);
   return 0;
 }
@@ -542,7 +539,7 @@ uint32_t St02_step_21(module_instance* m, uint32_t ev) {
   const int32_t t = frame_of(m, ev);
   if (t == 0) {
     rec_pos(m, 6, 0, 0);
-    store_u32(m, bg(6) + kBgStepX, 0x0000FC00);  // x step -1024, y step 0
+    store_u32(m, bg(6) + kapu::kBgSpeedX.offset, 0x0000FC00);  // x step -1024, y step 0
     place(m, ev, 3, 0, 0, 0, 0, 0);
     release(m);
   }

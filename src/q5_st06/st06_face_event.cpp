@@ -5,6 +5,8 @@
 // loading; the playing state then skips on its first call.
 #include "src/q5_st06/st06_scene.h"
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
+
 namespace q5_st06 {
 
 uint32_t St06_stage_change_to(module_instance* m, uint32_t room);
@@ -19,13 +21,9 @@ constexpr uint32_t kLoadScript = 0x80123E70, kPlayScript = 0x80123E80;
 constexpr uint32_t kRecordCast0 = 0x801239F4, kRecordCast0Again = 0x80123A08, kRecordCast2 = 0x80123A1C;
 // Background values: flags byte, then the two motion halfwords.
 constexpr uint32_t kBg0Values = 0x80123EF0, kBgLayerValues = 0x80123EF6;
+constexpr field<uint8_t> kValueFlags{0};
 constexpr field<int16_t> kValueMotionX{2};
 constexpr field<int16_t> kValueMotionY{4};
-constexpr uint32_t kBgRecBytes = 56;
-constexpr field<uint8_t> kBgFlags{0};
-constexpr field<int16_t> kBgMotionX{32};
-constexpr field<int16_t> kBgMotionY{34};
-constexpr uint8_t kBgMoves = 1, kBgDrawn = 2;
 
 constexpr uint32_t kFadeLoad = 3, kFadeEnd = 20, kFadeSkip = 8;
 constexpr uint32_t kDataFile = 98;
@@ -40,12 +38,12 @@ constexpr field<uint8_t> kSequence{9};
 constexpr field<uint8_t> kSequenceStep{10};
 constexpr field<uint8_t> kBodyHold{13};
 
-uint32_t bg(uint32_t n) { return kapu::kBgModelRecs + kBgRecBytes * n; }
+uint32_t bg(uint32_t n) { return kapu::kBgModelRecs + kapu::kBgModelBytes * n; }
 void bg_set(module_instance* m, uint32_t n, uint32_t values) {
   guest_rec b{m, bg(n)}, v{m, values};
-  b.set(kBgFlags, v.get(kBgFlags));
-  b.set(kBgMotionX, v.get(kValueMotionX));
-  b.set(kBgMotionY, v.get(kValueMotionY));
+  b.set(kapu::kBgSwitches, v.get(kValueFlags));
+  b.set(kapu::kBgSpeedX, v.get(kValueMotionX));
+  b.set(kapu::kBgSpeedY, v.get(kValueMotionY));
 }
 
 bool skip_test(module_instance* m) { return func_8001DE84(m) != 0; }
@@ -142,7 +140,7 @@ uint32_t St06_face_event_end(module_instance* m, uint32_t e) {
       E.set(kEvStep2, 1);
     } else if (E.get(kEvStep2) == 1) {
       guest_rec b{m, bg(0)};
-      b.set(kBgFlags, b.get(kBgFlags) | kBgMoves | kBgDrawn);
+      b.set(kapu::kBgSwitches, b.get(kapu::kBgSwitches) | kapu::kBgAnimate | kapu::kBgDraw);
       E.set(kEvActive, 0);
     }
   }
@@ -155,7 +153,7 @@ uint32_t St06_face_event_end(module_instance* m, uint32_t e) {
 uint32_t St06_face_event_step_room03(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) {
-    guest_rec{m, bg(0)}.set(kBgFlags, 0);
+    guest_rec{m, bg(0)}.set(kapu::kBgSwitches, 0);
     func_80031824(m, cast(m, 0));
     func_8001EAE8(m, kRecordCast0Again);
     St06_stage_change_to(m, kRoom03);
@@ -208,7 +206,7 @@ uint32_t St06_face_event_step_seq09(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (at(m, 0)) {
     func_80031824(m, cast(m, 2));
-    for (uint32_t n = 1; n <= 4; ++n) guest_rec{m, bg(n)}.set(kBgFlags, 0);
+    for (uint32_t n = 1; n <= 4; ++n) guest_rec{m, bg(n)}.set(kapu::kBgSwitches, 0);
     sequence(m, 9);
     face(m).set(kBodyHold, face(m).get(kBodyHold) + 1);
   }

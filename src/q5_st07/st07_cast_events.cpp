@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -36,9 +37,6 @@ constexpr uint16_t kExitFades = 0xFF02;
 constexpr uint32_t kStateThree = 3;
 
 // Background layers (the sequence's): 56-byte records, flags +0, speed +32.
-constexpr uint32_t kLayerBytes = 56;
-constexpr field<uint8_t> kLayerFlags{0};
-constexpr field<int16_t> kLayerSpeedX{32};
 
 // Wisp emitters: class 13 subtype 0, alive, kept across room changes; all
 // at height -110.
@@ -65,7 +63,7 @@ uint32_t cast(module_instance* m, uint32_t ev, uint32_t k) { return load_u32(m, 
 
 void run_cue(module_instance* m, uint32_t ev, const st07_cue& q, uint32_t vec) {
   const uint32_t w = cast(m, ev, q.cast);
-  const uint32_t layer = kapu::kBgModelRecs + kLayerBytes * uint32_t(q.offset);
+  const uint32_t layer = kapu::kBgModelRecs + kapu::kBgModelBytes * uint32_t(q.offset);
   switch (q.op) {
     case st07_cue_op::set8:
       store_u8(m, w + q.offset, q.value);
@@ -83,7 +81,7 @@ void run_cue(module_instance* m, uint32_t ev, const st07_cue& q, uint32_t vec) {
       Stage_change_to_07(m, q.value);
       break;
     case st07_cue_op::layer_speed:
-      guest_rec{m, layer}.set(kLayerSpeedX, q.value);
+      guest_rec{m, layer}.set(kapu::kBgSpeedX, q.value);
       break;
     case st07_cue_op::layer_or:
       store_u8(m, layer, port::load_u8(m, layer) | q.value);

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
@@ -49,13 +50,7 @@ constexpr uint8_t kCameraFollow = 1;
 constexpr uint8_t kStatusSequenceBit = 0x80;
 
 // Background layers: 56-byte records; the init table's 8-byte entries.
-constexpr uint32_t kLayerBytes = 56;
-constexpr field<uint8_t> kLayerFlags{0};
-constexpr field<int32_t> kLayerY16{8};
-constexpr field<int16_t> kLayerY{14};
-constexpr field<int16_t> kLayerSpeedX{32};
-constexpr field<int16_t> kLayerSpeedY{34};
-constexpr uint8_t kLayerShown = 3, kLayerOff = 0;
+constexpr uint8_t kLayerShown = kapu::kBgAnimate | kapu::kBgDraw, kLayerOff = 0;
 constexpr uint32_t kLayerInitTable = 0x80106124;
 constexpr uint32_t kLayerInitBytes = 8;
 constexpr uint32_t kInitLayers = 8;
@@ -88,10 +83,10 @@ constexpr emitter kRoom2Emitters[] = {{-18, -79, 200, 8}, {28, -79, 200, 4}};
 
 constexpr uint32_t kSpawnRecBytes = 20;
 
-guest_rec layer(module_instance* m, uint32_t i) { return guest_rec{m, kapu::kBgModelRecs + kLayerBytes * i}; }
+guest_rec layer(module_instance* m, uint32_t i) { return guest_rec{m, kapu::kBgModelRecs + kapu::kBgModelBytes * i}; }
 
 void layers_set(module_instance* m, std::initializer_list<uint32_t> layers, uint8_t flags) {
-  for (uint32_t i : layers) layer(m, i).set(kLayerFlags, flags);
+  for (uint32_t i : layers) layer(m, i).set(kapu::kBgSwitches, flags);
 }
 
 int32_t step_frames(module_instance* m) { return port::load_s32(m, kapu::kEventStepCount); }
@@ -168,12 +163,12 @@ uint32_t St07_seq_begin(module_instance* m, uint32_t ev) {
       for (uint32_t i = 0; i < kInitLayers; ++i) {
         guest_rec init{m, kLayerInitTable + kLayerInitBytes * i};
         guest_rec l = layer(m, i);
-        l.set(kLayerFlags, init.get(kInitFlags));
-        l.set(kLayerSpeedX, init.get(kInitSpeedX));
-        l.set(kLayerSpeedY, init.get(kInitSpeedY));
+        l.set(kapu::kBgSwitches, init.get(kInitFlags));
+        l.set(kapu::kBgSpeedX, init.get(kInitSpeedX));
+        l.set(kapu::kBgSpeedY, init.get(kInitSpeedY));
       }
-      layer(m, kLowLayer).set(kLayerY, kLowLayerY);
-      layer(m, kLowLayer).set(kLayerY16, kLowLayerY << 16);
+      layer(m, kLowLayer).set(kapu::kBgPixelY, kLowLayerY);
+      layer(m, kLowLayer).set(kapu::kBgOffsetY, kLowLayerY << 16);
       store_u32(m, kLayerTimer, 0);
       func_8001D58C(m, kSequenceFile);
       e.set(kSeqSubStep, 1);

@@ -1,6 +1,7 @@
 #include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_scenes.h"
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -35,15 +36,7 @@ constexpr uint32_t kClearAllWorks = 126;
 constexpr uint32_t kFlagFree = 128;
 
 // Background model records.
-constexpr uint32_t kBgRecordBytes = 56;
-constexpr field<uint8_t> kBgFlags{0};
-constexpr field<int32_t> kBgX16{4};
-constexpr field<int16_t> kBgX{12};
-constexpr field<int16_t> kBgSpeedX{32};
-constexpr field<int16_t> kBgWord34{34};
-constexpr uint32_t kBgPrev16 = 16;
-constexpr uint32_t kBgPrev = 24;
-constexpr uint32_t kBgShown = 3;
+constexpr uint32_t kBgShown = kapu::kBgAnimate | kapu::kBgDraw;
 
 // The player's hold.
 constexpr uint32_t kScriptedHold = 3;
@@ -55,7 +48,7 @@ constexpr uint32_t kActionHeld = 0x10;
 constexpr uint32_t kActionPadIgnored = 0x40;
 constexpr uint32_t kFollowCamera = 1;
 
-uint32_t bg_record(uint32_t b) { return kapu::kBgModelRecs + kBgRecordBytes * b; }
+uint32_t bg_record(uint32_t b) { return kapu::kBgModelRecs + kapu::kBgModelBytes * b; }
 bool fading(module_instance* m) { return load_u16(m, kapu::kFadeRunning) != 0; }
 guest_rec player(module_instance* m) { return guest_rec{m, kPl00Work}; }
 void player_flags_clear(module_instance* m, uint32_t bits) {
@@ -205,12 +198,13 @@ uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b) {
   const uint32_t entry = kSeq1PoseTable + 8 * i;
   guest_rec r{m, bg_record(b)};
   const int32_t x = port::load_s16(m, entry);
-  r.set(kBgX, uint32_t(x));
-  r.set(kBgX16, uint32_t(x) << 16);
-  store_u32(m, r.addr + kBgPrev, load_u32(m, r.at(kBgX)));
-  for (uint32_t k = 0; k < 8; k += 4) store_u32(m, r.addr + kBgPrev16 + k, load_u32(m, r.at(kBgX16) + k));
-  r.set(kBgSpeedX, load_u16(m, entry + 2));
-  r.set(kBgWord34, load_u16(m, entry + 4));
+  r.set(kapu::kBgPixelX, uint32_t(x));
+  r.set(kapu::kBgOffsetX, uint32_t(x) << 16);
+  r.set(kapu::kBgPrevPixelWord, r.get(kapu::kBgPixelWord));
+  r.set(kapu::kBgPrevX, r.get(kapu::kBgOffsetX));
+  r.set(kapu::kBgPrevY, r.get(kapu::kBgOffsetY));
+  r.set(kapu::kBgSpeedX, load_u16(m, entry + 2));
+  r.set(kapu::kBgSpeedY, load_u16(m, entry + 4));
   return 0;
 }
 
@@ -236,8 +230,8 @@ uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
       for (uint32_t b = 0; b < 2; ++b) {
         St17_bg_pose_set(m, b, b);
         guest_rec r{m, bg_record(b)};
-        r.set(kBgSpeedX, 0);
-        r.set(kBgFlags, kBgShown);
+        r.set(kapu::kBgSpeedX, 0);
+        r.set(kapu::kBgSwitches, kBgShown);
       }
       e.set(kEvStep, 1);
       break;
@@ -264,8 +258,8 @@ uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
       func_8001F1DC(m);
       store_u32(m, kapu::kEventCameraList, kSeq1PathScript);
       e.set(kapu::kEvScript, kSeq1Script);
-      guest_rec{m, bg_record(0)}.set(kBgSpeedX, uint32_t(kBg0Speed));
-      guest_rec{m, bg_record(1)}.set(kBgSpeedX, uint32_t(kBg1Speed));
+      guest_rec{m, bg_record(0)}.set(kapu::kBgSpeedX, uint32_t(kBg0Speed));
+      guest_rec{m, bg_record(1)}.set(kapu::kBgSpeedX, uint32_t(kBg1Speed));
       e.set(kEvScratch2, 0);
       e.set(kEvStep, 0);
       e.set(kEvScratch, 0);
@@ -309,8 +303,8 @@ uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
   switch (e.get(kEvStep)) {
     case 0: {
       if (fading(m)) break;
-      guest_rec{m, bg_record(0)}.set(kBgFlags, 0);
-      guest_rec{m, bg_record(1)}.set(kBgFlags, 0);
+      guest_rec{m, bg_record(0)}.set(kapu::kBgSwitches, 0);
+      guest_rec{m, bg_record(1)}.set(kapu::kBgSwitches, 0);
       Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
       hold_state(m);
       hold_place(m, kStandY, kStandFacing);

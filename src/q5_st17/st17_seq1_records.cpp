@@ -3,6 +3,7 @@
 // models and change the cast; two run timed cues (the player's face cells,
 // a camera shake).
 #include "src/q5_st17/prelude.h"
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -21,10 +22,7 @@ namespace {
 constexpr field<uint8_t> kEvShake{6};
 constexpr field<int32_t> kEvRecordFrames = kapu::kEvStepCount;
 
-constexpr uint32_t kBgRecordBytes = 56;
-constexpr field<uint8_t> kBgFlags{0};
-constexpr field<uint8_t> kBgLayer{47};
-constexpr uint32_t kBgOn = 3;
+constexpr uint32_t kBgOn = kapu::kBgAnimate | kapu::kBgDraw;
 
 // Cast fields the records write.
 constexpr field<uint8_t> kCastMode{9};
@@ -51,10 +49,10 @@ constexpr uint32_t kFaceMotion = 128;
 
 int32_t frame_of(module_instance* m, uint32_t ev) { return guest_rec{m, ev}.get(kEvRecordFrames); }
 guest_rec bg(module_instance* m, uint32_t b) {
-  return guest_rec{m, kapu::kBgModelRecs + kBgRecordBytes * b};
+  return guest_rec{m, kapu::kBgModelRecs + kapu::kBgModelBytes * b};
 }
-void bg_on(module_instance* m, uint32_t b, bool on) { bg(m, b).set(kBgFlags, on ? kBgOn : 0); }
-void bg_layer(module_instance* m, uint32_t b, uint32_t layer) { bg(m, b).set(kBgLayer, layer); }
+void bg_on(module_instance* m, uint32_t b, bool on) { bg(m, b).set(kapu::kBgSwitches, on ? kBgOn : 0); }
+void bg_layer(module_instance* m, uint32_t b, uint32_t layer) { bg(m, b).set(kapu::kBgLayerEntry, layer); }
 // Pose i into background b, turned on, on layer L (L 0: layer unchanged).
 void bg_place(module_instance* m, uint32_t i, uint32_t b, uint32_t layer) {
   St17_bg_pose_set(m, i, b);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "src/q5_st1a/prelude.h"
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -67,8 +68,7 @@ constexpr uint32_t kTintPrimBytes = 40;
 enum tint : uint32_t { kDarken = 0, kDarkHold = 1, kLighten = 2, kBrighten = 3 };
 
 // ---- the steps ----
-constexpr uint32_t kBgModelBytes = 56;
-constexpr uint32_t kBgIn = 3;
+constexpr uint32_t kBgIn = kapu::kBgAnimate | kapu::kBgDraw;
 constexpr uint32_t kSecondPartFile = 193;
 constexpr uint32_t kSecondPartStream = 0x20000021;
 constexpr field<int32_t> kCastCountdown{72};
@@ -117,7 +117,7 @@ void show_casts(module_instance* m, uint32_t ev, uint32_t first, uint32_t last, 
 }
 
 void bg_flag(module_instance* m, uint32_t k, uint32_t v) {
-  store_u8(m, kapu::kBgModelRecs + kBgModelBytes * k, v);
+  guest_rec{m, kapu::kBgModelRecs + kapu::kBgModelBytes * k}.set(kapu::kBgSwitches, v);
 }
 
 // The player at (x, y, z) facing 0, shown.
@@ -538,9 +538,11 @@ uint32_t St1a_gate_scene_second_part(module_instance* m, uint32_t ev) {
       c.set(kapu::kObjBehaviour, 2);
       c.set(kCastCountdown, kCountdownStart);
     }
-    const uint32_t bg2 = kapu::kBgModelRecs + kBgModelBytes * 2;
-    store_u8(m, bg2, kBgIn);
-    for (uint32_t i = 4; i < 16; i += 4) store_u32(m, bg2 + i, 0);
+    guest_rec bg2{m, kapu::kBgModelRecs + kapu::kBgModelBytes * 2};
+    bg2.set(kapu::kBgSwitches, kBgIn);
+    bg2.set(kapu::kBgOffsetX, 0);
+    bg2.set(kapu::kBgOffsetY, 0);
+    bg2.set(kapu::kBgPixelWord, 0);
     func_8001D494(m, kCdStop, kCdStopDrop, 0);
     e.set(kEvSubStep, 0);
     e.set(kEvSkip, e.get(kEvSkip) | kSkipBlocked);

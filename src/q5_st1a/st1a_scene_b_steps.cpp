@@ -10,6 +10,7 @@
 #include "src/q5_st1a/st1a_rooms.h"
 #include "src/stage_common/gate_scene_kit.h"
 #include "src/q5_st1a/st1a_scenes.h"
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 
 namespace q5_st1a {
 namespace {
@@ -21,12 +22,7 @@ constexpr uint32_t kClass32 = 32;
 constexpr uint32_t kKeepAcrossRooms = 0x20;
 
 // Background model records: record k at kapu::kBgModelRecs + 56 k.
-constexpr uint32_t kBgModelBytes = 56;
-constexpr field<uint8_t> kBgMode{0};
-constexpr field<uint32_t> kBgWord4{4};
-constexpr field<int32_t> kBgWord8{8};
-constexpr field<uint32_t> kBgWord12{12};
-constexpr uint32_t kBgIn = 3;
+constexpr uint32_t kBgIn = kapu::kBgAnimate | kapu::kBgDraw;
 constexpr uint32_t kBgOut = 0;
 constexpr int32_t kBgLowerStart = 0x00E00000;  // 224.0
 constexpr double kBgLowerStep = 43690.88512;
@@ -61,16 +57,16 @@ constexpr int16_t kRoom15PlayerZ = 2200;
 
 enum pool : uint32_t { kPool960, kPool80 };
 
-guest_rec bg(module_instance* m, uint32_t k) { return guest_rec{m, kapu::kBgModelRecs + kBgModelBytes * k}; }
+guest_rec bg(module_instance* m, uint32_t k) { return guest_rec{m, kapu::kBgModelRecs + kapu::kBgModelBytes * k}; }
 
 void bg_in(module_instance* m, uint32_t k, int32_t w8, uint32_t w12) {
   guest_rec r = bg(m, k);
-  r.set(kBgMode, kBgIn);
-  r.set(kBgWord4, 0);
-  r.set(kBgWord8, w8);
-  r.set(kBgWord12, w12);
+  r.set(kapu::kBgSwitches, kBgIn);
+  r.set(kapu::kBgOffsetX, 0);
+  r.set(kapu::kBgOffsetY, w8);
+  r.set(kapu::kBgPixelWord, w12);
 }
-void bg_out(module_instance* m, uint32_t k) { bg(m, k).set(kBgMode, kBgOut); }
+void bg_out(module_instance* m, uint32_t k) { bg(m, k).set(kapu::kBgSwitches, kBgOut); }
 
 int32_t step_timer(module_instance* m, uint32_t ev) { return guest_rec{m, ev}.get(kEvStepTimer); }
 
@@ -151,7 +147,7 @@ uint32_t St1a_step_bg0_lower(module_instance* m, uint32_t ev) {
     show(m, kapu::kPl00Work, false);
   } else if (t <= kBgLowerLast) {
     guest_rec r = bg(m, 0);
-    r.set(kBgWord8, lowered(r.get(kBgWord8)));
+    r.set(kapu::kBgOffsetY, lowered(r.get(kapu::kBgOffsetY)));
   }
   return 0;
 }
@@ -233,7 +229,7 @@ uint32_t St1a_step_room13(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   Stage_change_to_1A(m, 13);
-  bg(m, 3).set(kBgMode, kBgIn);
+  bg(m, 3).set(kapu::kBgSwitches, kBgIn);
   uint32_t last = 0;
   for (uint32_t i = 0; i < kRoom13Count; ++i) last = func_8001EAE8(m, kRoom13Spawns + kSpawnRecBytes * i);
   if (last != 0) guest_rec{m, last}.set(kCastStep, kRoom13LastStep);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/q5_st1a/prelude.h"
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
@@ -51,7 +52,6 @@ constexpr uint32_t kBFirstSpawn = 0x8012F7A4;
 constexpr uint32_t kBStageFile = 19;
 constexpr uint32_t kBRoomAfter = 15;
 constexpr uint32_t kBgRecordsUsed = 4;
-constexpr uint32_t kBgModelBytes = 56;
 constexpr uint32_t kPlayerAliveShown = 3;
 constexpr uint32_t kScreenFadeIn = 0;
 
@@ -306,7 +306,7 @@ uint32_t St1a_eventB_end(module_instance* m, uint32_t ev) {
       if (fade_running(m)) break;
       player_released_at(m, 0);
       for (uint32_t k = 0; k < kBgRecordsUsed; ++k)
-        store_u8(m, kapu::kBgModelRecs + kBgModelBytes * k, 0);
+        guest_rec{m, kapu::kBgModelRecs + kapu::kBgModelBytes * k}.set(kapu::kBgSwitches, 0);
       guest_rec{m, kPl00Work}.set(kapu::kPl00FaceCells, 0);
       player_take_placement(m);
       cd_stop(m);

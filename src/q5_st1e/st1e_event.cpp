@@ -5,6 +5,7 @@
 // caption crawl.
 #include <cstdint>
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -151,7 +152,7 @@ uint32_t St1e_event_ending(module_instance* m, uint32_t e) {
         c.set(kObjFlags, c.get(kObjFlags) & ~kDrawBit);
       }
       guest_rec bg{m, kapu::kBgModelRecs};
-      bg.set(kObjFlags, bg.get(kObjFlags) & ~kPlayerRunsAndDraws);
+      bg.set(kapu::kBgSwitches, bg.get(kapu::kBgSwitches) & ~(kapu::kBgAnimate | kapu::kBgDraw));
       Cd_read_comb(m, kClosingFile);
       break;
     }

@@ -1,5 +1,6 @@
 #include "src/stage_common/scripted_room_stage.h"
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -58,13 +59,8 @@ constexpr uint8_t kCameraFollow = 1;
 constexpr uint8_t kKeepModeBit = 0x80;
 
 // The background records the backdrop step moves: 56 bytes each.
-constexpr uint32_t kBgRecBytes = 56;
-constexpr uint32_t kBg1 = kapu::kBgModelRecs + kBgRecBytes;
-constexpr uint32_t kBg2 = kBg1 + kBgRecBytes;
-constexpr field<uint8_t> kBgFlags{0};
-constexpr field<int16_t> kBgX{12};
-constexpr field<int16_t> kBgStepX{32};
-constexpr uint8_t kBgDrawn = 0x02;
+constexpr uint32_t kBg1 = kapu::kBgModelRecs + kapu::kBgModelBytes;
+constexpr uint32_t kBg2 = kBg1 + kapu::kBgModelBytes;
 constexpr int16_t kBg0StartX = 130;
 constexpr int16_t kBg1Step = 16, kBg2Step = 56;
 constexpr int32_t kBgShowFrame = 2200;
@@ -188,10 +184,10 @@ uint32_t Scripted_backdrop_step(module_instance* m, uint32_t ev) {
   const int32_t t = e.get(kapu::kEvStepCount);
   guest_rec bg0{m, kapu::kBgModelRecs}, bg1{m, kBg1}, bg2{m, kBg2};
   if (t == 0) {
-    bg0.set(kBgX, kBg0StartX);
-    bg0.set(kBgFlags, uint8_t(bg0.get(kBgFlags) & ~kBgDrawn));
-    bg1.set(kBgStepX, int16_t(bg1.get(kBgStepX) - kBg1Step));
-    bg2.set(kBgStepX, int16_t(bg2.get(kBgStepX) - kBg2Step));
+    bg0.set(kapu::kBgPixelX, kBg0StartX);
+    bg0.set(kapu::kBgSwitches, uint8_t(bg0.get(kapu::kBgSwitches) & ~kapu::kBgDraw));
+    bg1.set(kapu::kBgSpeedX, int16_t(bg1.get(kapu::kBgSpeedX) - kBg1Step));
+    bg2.set(kapu::kBgSpeedX, int16_t(bg2.get(kapu::kBgSpeedX) - kBg2Step));
     // MENDED: the console wrote the behaviour through an empty cast slot
     // (the model's spawn found no free work): the write is skipped
     // (St01EventTest.TheBackdropStepSkipsAnEmptyCastSlot).
@@ -203,14 +199,14 @@ uint32_t Scripted_backdrop_step(module_instance* m, uint32_t ev) {
     }
     e.set(kapu::kEvTimer, kBgSlideDivider);
   }
-  if (t == kBgShowFrame) bg0.set(kBgFlags, uint8_t(bg0.get(kBgFlags) | kBgDrawn));
+  if (t == kBgShowFrame) bg0.set(kapu::kBgSwitches, uint8_t(bg0.get(kapu::kBgSwitches) | kapu::kBgDraw));
   if (e.get(kEvSlideDone) == 0 && t > kBgShowFrame) {
     const int32_t left = e.get(kapu::kEvTimer) - 1;
     e.set(kapu::kEvTimer, left);
     if (left == 0) {
       e.set(kapu::kEvTimer, kBgSlideDivider);
-      const int16_t x = int16_t(bg0.get(kBgX) - 1);
-      bg0.set(kBgX, x);
+      const int16_t x = int16_t(bg0.get(kapu::kBgPixelX) - 1);
+      bg0.set(kapu::kBgPixelX, x);
       if (x == kBgSlideEnd) e.set(kEvSlideDone, 1);
     }
   }

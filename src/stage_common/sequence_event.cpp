@@ -1,5 +1,6 @@
 #include "src/stage_common/sequence_event.h"
 
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
@@ -42,9 +43,7 @@ constexpr int16_t kCast0Heading = 2600;
 
 // The play-time screen: background records (56 bytes, flags byte +0),
 // the pools that mask 0x56 releases, its waits and its message.
-constexpr uint32_t kBgRecBytes = 56;
-constexpr field<uint8_t> kBgFlags{0};
-constexpr uint8_t kBgShown = 3;
+constexpr uint8_t kBgShown = kapu::kBgAnimate | kapu::kBgDraw;
 constexpr uint32_t kReleaseMask = 0x56, kReleaseFlag = 0x80;
 constexpr int32_t kSwapFrame = 300, kTextReadyFrame = 300, kTextEndFrame = 1500;
 constexpr uint32_t kPlayTimeMessage = 0x8008CE90;  // word: the message's address
@@ -92,9 +91,9 @@ void show_and_advance(module_instance* m, uint32_t ev, uint32_t s) {
 }
 
 void bg_flags(module_instance* m, uint32_t rec, bool shown) {
-  guest_rec r{m, kapu::kBgModelRecs + kBgRecBytes * rec};
-  const uint8_t f = r.get(kBgFlags);
-  r.set(kBgFlags, shown ? f | kBgShown : f & ~kBgShown);
+  guest_rec r{m, kapu::kBgModelRecs + kapu::kBgModelBytes * rec};
+  const uint8_t f = r.get(kapu::kBgSwitches);
+  r.set(kapu::kBgSwitches, shown ? f | kBgShown : f & ~kBgShown);
 }
 
 // The event's end: the CD stopped, the player and camera given back, the

@@ -2,6 +2,7 @@
 // either pan by themselves and wrap around or follow the camera's yaw,
 // drift and pitch, drawn each frame as a draw-mode packet and one sprite
 // per visible tile into the display buffer's layer table.
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -13,34 +14,6 @@
 namespace kapu {
 namespace {
 
-// Bg_model: eleven 56-byte records.
-constexpr uint32_t kBgModelBytes = 56;
-constexpr uint32_t kBgModelCount = 11;
-constexpr port::field<uint8_t> kBgSwitches{0};
-constexpr port::field<uint8_t> kBgFreePanning{1};
-constexpr port::field<int32_t> kBgOffsetX{4};   // 16.16 pixels
-constexpr port::field<int32_t> kBgOffsetY{8};
-constexpr port::field<int16_t> kBgPixelX{12};
-constexpr port::field<int16_t> kBgPixelY{14};
-constexpr port::field<uint32_t> kBgPixelWord{12};  // both pixel halfwords
-constexpr port::field<int32_t> kBgPrevX{16};
-constexpr port::field<int32_t> kBgPrevY{20};
-constexpr port::field<uint32_t> kBgPrevPixelWord{24};
-constexpr port::field<uint16_t> kBgStartX{28};  // pixels, or the yaw offset
-constexpr port::field<uint16_t> kBgStartY{30};
-constexpr port::field<int16_t> kBgSpeedX{32};   // 1/256 pixel a frame, or the drift speed
-constexpr port::field<int16_t> kBgSpeedY{34};
-constexpr port::field<int16_t> kBgWidth{36};    // tiles
-constexpr port::field<int16_t> kBgHeight{38};
-constexpr port::field<uint16_t> kBgPaletteStep{40};
-constexpr port::field<uint16_t> kBgPageBits{42};
-constexpr port::field<uint8_t> kBgRed{44};
-constexpr port::field<uint8_t> kBgLayerEntry{47};
-constexpr port::field<uint8_t> kBgSemiTransparent{48};
-constexpr port::field<uint8_t> kBgBlendMode{49};
-constexpr port::field<uint32_t> kBgTileMap{52};
-constexpr uint32_t kBgAnimate = 1;
-constexpr uint32_t kBgDraw = 2;
 constexpr uint32_t kBgColourBytes = 3;
 
 // Layer data of the room: fields copied into the record.
@@ -55,8 +28,6 @@ constexpr port::field<uint16_t> kDataStartX{12};
 constexpr port::field<uint16_t> kDataStartY{14};
 constexpr port::field<uint32_t> kDataColourAndEntry{16};  // to +44..+47
 constexpr port::field<uint16_t> kDataSpriteMode{20};      // to +48, +49
-constexpr port::field<uint32_t> kBgColourAndEntry{44};
-constexpr port::field<uint16_t> kBgSpriteMode{48};
 constexpr uint32_t kDataTileMap = 32;
 
 // Globals.

@@ -3,6 +3,7 @@
 // player leaves (keeping and moving the marked ones); and releasing every
 // work whose model data lies in the stage's own data area before that area is
 // loaded again.
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -17,8 +18,6 @@ constexpr uint32_t kKeepOnRoomChange = 0x20;  // run flags +6
 constexpr uint32_t kCommonClasses = 128;
 constexpr uint32_t kPlPresent0 = 0x80000000;
 constexpr uint32_t kPlPresent1 = 0x40000000;
-constexpr uint32_t kBgModelCount = 11;
-constexpr uint32_t kBgModelSize = 56;
 constexpr uint32_t kStageDataLast = 0x8018FFFF;  // model data up to here is the stage's own
 
 bool allocated(module_instance* m, const Obj_pool& p, uint32_t n) {
@@ -97,12 +96,12 @@ void flag_player(module_instance* m, uint32_t bit, uint32_t work, uint32_t op) {
 // The background records keep both switches in byte +0.
 void flag_bg_models(module_instance* m, uint32_t op) {
   for (uint32_t i = 0; i < kBgModelCount; ++i) {
-    guest_rec r{m, kBgModelRecs + kBgModelSize * i};
-    uint32_t flags = r.get(kObjFlags);
-    if (!(flags & kSwitches)) continue;
-    if (op & kOpRelease) r.set(kObjFlags, 0);
+    guest_rec r{m, kBgModelRecs + kBgModelBytes * i};
+    uint32_t flags = r.get(kBgSwitches);
+    if (!(flags & (kBgAnimate | kBgDraw))) continue;
+    if (op & kOpRelease) r.set(kBgSwitches, 0);
     else if (op & (kOpToggleRun | kOpSetRun | kOpToggleDraw | kOpSetDraw))
-      r.set(kObjFlags, (flags ^ op_toggles(op)) | op_sets(op));
+      r.set(kBgSwitches, (flags ^ op_toggles(op)) | op_sets(op));
   }
 }
 

@@ -1,6 +1,7 @@
 // Resuming every object at once: the run bit of every present player work,
 // of every allocated work of the pools and of the switched-on background
 // records.
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -13,8 +14,6 @@ constexpr uint32_t kRunBit = 0x01;
 constexpr uint32_t kPlPresent0 = 0x80000000;
 constexpr uint32_t kPlPresent1 = 0x40000000;
 constexpr uint32_t kObjSwitches = 0x03;  // byte +0: run and draw
-constexpr uint32_t kBgModelCount = 11;
-constexpr uint32_t kBgModelSize = 56;
 constexpr uint32_t kWork72Classes = 128;  // the 72-byte pool's common classes start here
 
 void run_bit_on(module_instance* m, uint32_t work) {
@@ -66,9 +65,9 @@ uint32_t Obj_work_run_all(module_instance* m) {
   run_pool(m, kPoolEveWork);
   run_pool(m, kPoolWork80);
   for (uint32_t i = 0; i < kBgModelCount; ++i) {
-    guest_rec r{m, kBgModelRecs + kBgModelSize * i};
-    uint32_t flags = r.get(kObjFlags);
-    if (flags & kObjSwitches) r.set(kObjFlags, flags | kRunBit);
+    guest_rec r{m, kBgModelRecs + kBgModelBytes * i};
+    uint32_t flags = r.get(kBgSwitches);
+    if (flags & (kBgAnimate | kBgDraw)) r.set(kBgSwitches, flags | kBgAnimate);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Stage loading and room entry: the stage overlay and room files, the
 // release of every object of the previous room, the set-up routines of the
 // stage overlay, and the per-room resets of view and player.
+#include "src/kapu_vex.exe/code_8001F828/bg_model.h"
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
@@ -47,8 +48,6 @@ constexpr uint32_t kFlagRoomByte = kSceFlagArray + kFlagRoomEntryDone / 8;
 constexpr uint32_t kFlagRoomBit = 0x80 >> (kFlagRoomEntryDone % 8);
 
 // Background model records: eleven of 56 bytes, flag byte at +0.
-constexpr uint32_t kBgModelCount = 11;
-constexpr uint32_t kBgModelBytes = 56;
 constexpr uint32_t kObjLiveBits = 0x03;
 constexpr uint32_t kClassCommon = 0x80;
 
@@ -102,8 +101,8 @@ void release_room_objects(module_instance* m) {
   release_pool(m, kPoolEveWork, false, false);
   release_pool(m, kPoolWork80, true, false);
   for (uint32_t k = 0; k < kBgModelCount; ++k) {
-    uint32_t rec = kBgModelRecs + kBgModelBytes * k;
-    if ((load_u8(m, rec) & kObjLiveBits) != 0) store_u8(m, rec, 0);
+    guest_rec rec{m, kBgModelRecs + kBgModelBytes * k};
+    if ((rec.get(kBgSwitches) & (kBgAnimate | kBgDraw)) != 0) rec.set(kBgSwitches, 0);
   }
   Obj_release_commit(m);
 }
