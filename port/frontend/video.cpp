@@ -101,14 +101,15 @@ sdl_logical_mode logical_mode() {
 
 uint64_t now_ms() { return g_services.now_ms ? g_services.now_ms() : sdl_ticks_ms(); }
 
-// The window library falls back to a driver without a screen (offscreen,
-// dummy) when no display answers, and a window there is never seen. Only
-// a driver asked for by name (SDL_VIDEODRIVER: tests, CI) may be one.
+// A driver without a screen: a window there is never seen.
 bool screenless_driver() {
   const char* driver = sdl_video_driver();
   return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0 ||
                     strcasecmp(driver, "evdev") == 0);
 }
+// The window library falls back to a driver without a screen when no
+// display answers. Only a driver asked for by name (SDL_VIDEODRIVER:
+// tests, CI) may be one.
 bool screenless_fallback() {
   const char* asked = getenv("SDL_VIDEODRIVER");
   return screenless_driver() && !(asked && *asked);

@@ -44,12 +44,19 @@ inline port::field<int16_t> mat_entry(uint32_t row, uint32_t col) {
   return kMatM.nth(3 * row + col, 2);
 }
 
-// The identity rotation with zero translation, written into the matrix at
-// `mat` (the starting point of every rotation the math routines build).
-inline void matrix_set_identity(module_instance* m, uint32_t mat) {
+// The identity rotation written into the 3 x 3 part of the matrix at `mat`
+// (its 18 bytes only; the pad and translation are left as they are).
+inline void rotation_set_identity(module_instance* m, uint32_t mat) {
   port::guest_rec r{m, mat};
   for (uint32_t row = 0; row < 3; ++row)
     for (uint32_t col = 0; col < 3; ++col) r.set(mat_entry(row, col), row == col ? kFixedOne : 0);
+}
+
+// The identity rotation with zero translation, written into the matrix at
+// `mat` (the starting point of every rotation the math routines build).
+inline void matrix_set_identity(module_instance* m, uint32_t mat) {
+  rotation_set_identity(m, mat);
+  port::guest_rec r{m, mat};
   r.set(kMatPad, 0);
   r.set(kMatTx, 0);
   r.set(kMatTy, 0);

@@ -226,10 +226,7 @@ uint32_t St04_model_part_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFlagsAtInit);
   func_8002F9C4(m, work, work + kPartChoice.offset);
-  guest_rec mat{m, work + kPartMatrix};
-  for (uint32_t row = 0; row < 3; ++row)
-    for (uint32_t col = 0; col < 3; ++col)
-      mat.set(kapu::mat_entry(row, col), row == col ? kapu::kFixedOne : 0);
+  kapu::rotation_set_identity(m, work + kPartMatrix);
   RotMatrixY(m, w.get(kPartQuarterTurns) << 10, work + kPartMatrix);
   w.set(kPartColour, kColourPlain);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);

@@ -73,10 +73,7 @@ uint32_t St00_rise_block_init(module_instance* m, uint32_t work) {
   w.set(kColour, kNeutral);
   // The 3 x 3 rotation alone (+24..+41): the words after it are the
   // block's records, not a translation.
-  guest_rec mat{m, work + kMatrix};
-  for (uint32_t row = 0; row < 3; ++row)
-    for (uint32_t col = 0; col < 3; ++col)
-      mat.set(kapu::mat_entry(row, col), int16_t(row == col ? kapu::kFixedOne : 0));
+  kapu::rotation_set_identity(m, work + kMatrix);
   if (w.get(kapu::kObjSubtype) != 0) {
     w.set(kapu::kObjState, kSwitchWaits);
     return 0;

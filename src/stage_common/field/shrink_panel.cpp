@@ -14,7 +14,6 @@ constexpr field<uint8_t> kCounter = kW80Counter;  // 24 down while opening, up w
 constexpr field<uint8_t> kFacing = kapu::kObjParamByte0;  // quarter turns
 constexpr field<uint32_t> kModelBlock = kapu::kSmallData;
 constexpr field<uint32_t> kFaces{68};                   // model part 1's first polygon entry
-constexpr uint32_t kAxes = 3;
 
 constexpr uint32_t kLayouts = 4;
 constexpr uint32_t kLayoutRows = 8;
@@ -32,10 +31,8 @@ constexpr uint32_t kWaitOpen = 1;
 // The matrix the identity with height counter / 24 (when given), turned by
 // the facing.
 void set_matrix(module_instance* m, uint32_t work, int32_t height) {
+  kapu::rotation_set_identity(m, work + kW80Matrix);
   guest_rec mat{m, work + kW80Matrix};
-  for (uint32_t row = 0; row < kAxes; ++row)
-    for (uint32_t col = 0; col < kAxes; ++col)
-      mat.set(kapu::mat_entry(row, col), row == col ? kapu::kFixedOne : 0);
   if (height >= 0) mat.set(kapu::mat_entry(1, 1), uint32_t(height));
   RotMatrixY(m, port::shl(guest_rec{m, work}.get(kFacing), kQuarterShift), work + kW80Matrix);
 }
