@@ -36,7 +36,6 @@ constexpr scene_work72 kGlow{0, -404, 3584, 2, 0, 0, 2, 0};
 // the event's halfword +10 it clears, and the bursts' five words.
 constexpr uint32_t kGiantMode = kapu::kPoolWork1444.base + kapu::kObjState.offset;
 constexpr uint32_t kGiantDefeated = 2;
-constexpr field<uint16_t> kEvHalf10{10};
 constexpr uint32_t kBurstSize = 1, kBurstGrowth = 1, kBurstCount = 0, kBurstKeep = 0;
 constexpr int32_t kBurstWord = -2;
 constexpr uint32_t kSlotGiant = 1;
@@ -247,7 +246,7 @@ uint32_t St00_defeat_setup(module_instance* m, const scene_setup& c, uint32_t ev
   spawn_all(m, c);
   e.set(kapu::kEvScript, c.script);
   e.set(kapu::kEvTimer, 0);
-  e.set(kEvHalf10, 0);
+  e.set(kapu::kEvStageHalf, 0);
   return 0;
 }
 

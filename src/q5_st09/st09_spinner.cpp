@@ -24,7 +24,7 @@ constexpr uint32_t kSpinnerDrawPos = 172;
 constexpr field<uint32_t> kSpinnerColour{180};
 constexpr field<uint32_t> kSpinnerHitWord{188};
 constexpr field<uint8_t> kSpinnerHitTop{191};
-constexpr field<int16_t> kSpinnerWord204{204};
+constexpr field<int16_t> kSpinnerSpare{204};  // cleared at set-up, read by none
 constexpr field<uint16_t> kSpinnerRandom{206};
 constexpr field<int16_t> kSpinnerDelay{208};
 constexpr field<int16_t> kSpinnerLeg{210};
@@ -88,7 +88,7 @@ uint32_t St09_spinner_init(module_instance* m, const st09_spinner_tables& c, uin
   w.set(kSpinnerColour, kSpinnerColourNormal);
   w.set(kWorkHitPoints, kSpinnerHitPointsAtSetUp);
   w.set(kSpinnerSpin, 0);
-  w.set(kSpinnerWord204, 0);
+  w.set(kSpinnerSpare, 0);
   w.set(kSpinnerAnimTable, 0);
   w.set(kSpinnerHitWord, 0);
   w.set(kapu::kObjStateWord, kSpinnerModeOneWord);

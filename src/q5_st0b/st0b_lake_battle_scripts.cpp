@@ -90,7 +90,7 @@ void music_and_screen_fade(module_instance* m) {
 }
 void sound(module_instance* m, uint32_t n) { Sound_call(m, n, 0, 0); }
 int32_t gauge(module_instance* m) { return port::load_s16(m, kapu::kRideLife); }
-void lock_gauge(module_instance* m, uint32_t v) { port::store_u16(m, kapu::kSwitchFlags84, v); }
+void lock_gauge(module_instance* m, uint32_t v) { port::store_u16(m, kapu::kStageVisitFlags, v); }
 
 void swimmers(module_instance* m, uint32_t event, std::initializer_list<uint32_t> ids) {
   for (uint32_t i : ids) Lake_battle_enemy_spawn(m, event, kClassSwimmer, i, kSwimmerSpawns + 8 * i);

@@ -16,10 +16,10 @@ constexpr uint32_t kModes = 0x801104EC;
 constexpr uint32_t kSubStates = 0x801104F8;
 
 constexpr field<uint8_t> kPlace{12};
-// Two bytes the set-up gives their start values (40 and 120).
-constexpr field<uint8_t> kSetupByteA{13}, kSetupByteB{14};
 constexpr field<int16_t> kTilt = kapu::kObjAngleZ;
-constexpr uint32_t kSetupByteAValue = 40, kSetupByteBValue = 120;
+// The placement bytes +13 and +14 the set-up gives their start values; the
+// slab's own steps never read them.
+constexpr uint32_t kSetupParam1 = 40, kSetupParam2 = 120;
 
 constexpr uint32_t kNear = 900;
 constexpr int32_t kSideTurn = 1024;
@@ -57,8 +57,8 @@ uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kObjStateBehaviour, 1);
   w.set(kWork268Colour, kW80ColourPlain);
-  w.set(kSetupByteA, kSetupByteAValue);
-  w.set(kSetupByteB, kSetupByteBValue);
+  w.set(kapu::kObjParamByte1, kSetupParam1);
+  w.set(kapu::kObjParamByte2, kSetupParam2);
   return 0;
 }
 

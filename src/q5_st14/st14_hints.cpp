@@ -16,7 +16,7 @@ using kapu::kPl0ActionFlags;
 using kapu::kPl0PosZ;
 using kapu::kPl00Work;
 using kapu::kRoomByte;
-using kapu::kSwitchFlags84;
+using kapu::kStageVisitFlags;
 
 // The stage's tables: the tests by hint index, the places (5 bytes each)
 // and the message numbers.
@@ -24,7 +24,7 @@ constexpr uint32_t kTests = 0x80116208;
 constexpr uint32_t kPlaces = 0x80116224, kPlaceBytes = 5;
 constexpr uint32_t kMessages = 0x80116248;
 
-// The hint mask is the game status halfword kSwitchFlags84: bit i = hint i
+// The hint mask is the game status halfword kStageVisitFlags: bit i = hint i
 // done.
 constexpr uint32_t kAllDone = 0x6F;
 constexpr uint32_t kHintCount = 7;
@@ -61,8 +61,8 @@ enum : uint8_t { kInit, kActive, kRelease };
 enum : uint8_t { kScan, kShow };
 enum : uint8_t { kWaitWindow, kOpen, kWaitClose };
 
-uint32_t mask(module_instance* m) { return port::load_u16(m, kSwitchFlags84); }
-void set_mask(module_instance* m, uint32_t v) { port::store_u16(m, kSwitchFlags84, uint16_t(v)); }
+uint32_t mask(module_instance* m) { return port::load_u16(m, kStageVisitFlags); }
+void set_mask(module_instance* m, uint32_t v) { port::store_u16(m, kStageVisitFlags, uint16_t(v)); }
 
 bool any_flag(module_instance* m, const uint32_t (&flags)[3]) {
   for (uint32_t n : flags)

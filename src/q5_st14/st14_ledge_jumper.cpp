@@ -30,7 +30,8 @@ constexpr uint32_t kRecoilUnit = 4;
 constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr field<int16_t> kPrevHitPoints{178};
 constexpr field<uint32_t> kSpeedWord{68};  // forward and vertical speed in one store
-constexpr field<uint32_t> kSightWord4{kJumperSight + 4};
+// The sight record's z, kind and state as one word (bytes +4..+7).
+constexpr field<uint32_t> kSightZKindState{kJumperSight + 4};
 constexpr field<int16_t> kPower{820};
 constexpr uint32_t kVolumePoint = 824;
 
@@ -129,7 +130,7 @@ uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   func_80036478(m, work + kJumperSight, row.get(field<uint8_t>{kRowTargetKind.offset}),
                 uint32_t(kSightHeightOffset));
   w.set(kJumperAttacks, 0);
-  w.set(kSightWord4, 0);
+  w.set(kSightZKindState, 0);
   port::clear_bytes(m, work + kJumperHitWord.offset, 8);
   w.set(kWorkCollRecord, kCollision);
   w.set(field<uint32_t>{kObjState.offset}, kPatrolStart);

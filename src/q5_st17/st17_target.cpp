@@ -12,7 +12,7 @@ namespace q5_st17::st17 {
 namespace {
 
 using kapu::kRideLife;
-using kapu::kSwitchFlags84;
+using kapu::kStageVisitFlags;
 
 // The states by +8 (overlay data), run with (work, extension).
 constexpr uint32_t kStates = 0x8011AEE8;
@@ -23,7 +23,7 @@ constexpr uint8_t kStartFlags = 0x42;
 constexpr uint32_t kModelTable = 0;  // the resource table's first model
 
 // The stage's energy is the halfword kRideLife; while the halfword
-// kSwitchFlags84 is set, hits on a damageable target are ignored.
+// kStageVisitFlags is set, hits on a damageable target are ignored.
 
 // The extension.
 constexpr field<uint16_t> kExtFlags{4};
@@ -132,7 +132,7 @@ uint32_t St17_target_hit_check(module_instance* m, uint32_t work, uint32_t ext) 
     Sound_call2(m, kSoundNoEffect, work + kapu::kObjPos);
     return 0;
   }
-  if (port::load_u16(m, kSwitchFlags84) != 0) return 0;
+  if (port::load_u16(m, kStageVisitFlags) != 0) return 0;
   Swing_Camera2(m, kSwingFrames, kSwingA, kSwingB, work + kapu::kObjPos);
   const int16_t left = int16_t(port::load_u16(m, kRideLife) - damage);
   if (left <= 0) {

@@ -19,7 +19,7 @@ using kapu::kRideLife;
 using kapu::kRideMaxLife;
 using kapu::kRoomHookWork;
 using kapu::kScriptedHeld;
-using kapu::kSwitchFlags84;
+using kapu::kStageVisitFlags;
 using namespace st17;
 
 namespace {
@@ -199,7 +199,7 @@ uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kTrialStep) == 0) {
     if (load_u8(m, kapu::kEventState) != 0) return 0;
-    store_u16(m, kSwitchFlags84, 0);  // the trial-won mark
+    store_u16(m, kStageVisitFlags, 0);  // the trial-won mark
     w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kTrialKeep);
     const int32_t v = room_event_count(m) - 1;
     if (v < 0 || v > 2) {

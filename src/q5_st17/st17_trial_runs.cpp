@@ -20,7 +20,7 @@ using kapu::kPl00Work;
 using kapu::kRideLife;
 using kapu::kRideMaxLife;
 using kapu::kScriptedHeld;
-using kapu::kSwitchFlags84;
+using kapu::kStageVisitFlags;
 using namespace st17;
 
 namespace {
@@ -99,7 +99,7 @@ bool outcome(module_instance* m, guest_rec& w) {
     lose(w);
     return false;
   }
-  store_u16(m, kSwitchFlags84, kWonMark);
+  store_u16(m, kStageVisitFlags, kWonMark);
   return true;
 }
 
@@ -345,7 +345,7 @@ uint32_t St17_trial_gauge_warn(module_instance* m, uint32_t work) {
 uint32_t St17_trial_gauge_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (load_s16(m, kRideLife) <= 0) return 0;
-  store_u16(m, kSwitchFlags84, kWonMark);
+  store_u16(m, kStageVisitFlags, kWonMark);
   return 1;
 }
 

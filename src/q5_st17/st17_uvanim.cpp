@@ -72,7 +72,7 @@ uint32_t sequence_step(module_instance* m, uint32_t w, uint32_t frames, uint32_t
 }
 
 // The streaming map.
-constexpr uint32_t kStreamOffset = kapu::kSwitchFlags84 + 2;  // i16, 0: none applied
+constexpr uint32_t kStreamOffset = kapu::kStageVisitFlags + 2;  // i16, 0: none applied
 constexpr field<uint8_t> kStreamFrames = kapu::kObjState;
 constexpr int32_t kStreamStart = -512;
 constexpr int32_t kStreamStep = 64;

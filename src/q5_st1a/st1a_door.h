@@ -19,7 +19,7 @@
 namespace q5_st1a {
 
 // The quake's signal to door 4 (a halfword of the stage's switch bits).
-constexpr uint32_t kSt1aQuakeSignal = kapu::kSwitchFlags84 + 8;
+constexpr uint32_t kSt1aQuakeSignal = kapu::kStageVisitFlags + 8;
 
 struct st1a_door_tables {
   uint32_t states;    // routine addresses by +8

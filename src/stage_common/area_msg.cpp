@@ -19,7 +19,7 @@ constexpr uint32_t kMessages = 0x80110CC0;
 constexpr uint32_t kAreas = 6;
 constexpr uint32_t kAllShown = 63;
 // The shown mask: the first stage-local halfword, cleared at each stage load.
-using kapu::kSwitchFlags84;
+using kapu::kStageVisitFlags;
 constexpr uint32_t kRoomState = 3;
 constexpr uint32_t kNoArea = 255;
 
@@ -38,7 +38,7 @@ constexpr uint32_t kPlayerZ = kPl0Pos + 4;
 constexpr uint32_t kPuzzleFlags[] = {1540, 1541, 1542};
 
 bool room_gone(module_instance* m) {
-  return port::load_u8(m, kapu::kRoomSubIndex) != kRoomState || port::load_u16(m, kSwitchFlags84) == kAllShown;
+  return port::load_u8(m, kapu::kRoomSubIndex) != kRoomState || port::load_u16(m, kStageVisitFlags) == kAllShown;
 }
 
 void refresh_cell(module_instance* m, guest_rec& w) {
@@ -69,7 +69,7 @@ void show(module_instance* m, uint32_t work, uint32_t window, bool hold) {
     case kOpen:
       MojiTaskExec2(m, window, port::load_u8(m, kMessages + area));
       if (hold) store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) | kPlayerHold);
-      port::store_u16(m, kSwitchFlags84, port::load_u16(m, kSwitchFlags84) | (1u << area));
+      port::store_u16(m, kStageVisitFlags, port::load_u16(m, kStageVisitFlags) | (1u << area));
       w.set(kObjSubState, kWaitClosed);
       return;
     case kWaitClosed:
@@ -111,7 +111,7 @@ uint32_t Area_msg_check(module_instance* m, uint32_t work) {
   while (e < kAreas && !Area_msg_rect_test(m, work, kRects + 4 * e)) ++e;
   if (e == kAreas) return 0;
   w.set(kArea, e);
-  if (port::load_u16(m, kSwitchFlags84) & (1u << e)) return 0;
+  if (port::load_u16(m, kStageVisitFlags) & (1u << e)) return 0;
   if (call_address(m, load_u32(m, kConditions + 4 * e), work) == 0) return 0;
   if (Sce_flag_test(m, load_u32(m, kSilencers + 4 * e))) return 0;
   w.set(kObjSubState, 0);

@@ -100,7 +100,7 @@ uint32_t Lake_battle_start(module_instance* m, uint32_t event) {
     return 0;
   }
   if (port::load_u8(m, kapu::kEventActive) != 0) return 0;
-  port::store_u16(m, kapu::kSwitchFlags84, 0);
+  port::store_u16(m, kapu::kStageVisitFlags, 0);
   guest_rec cls{m, carrier_class_record(m)};
   const uint32_t max = kGaugeUnit * cls.get(kCarrierGauge16);
   port::store_u16(m, kapu::kRideMaxLife, max);

@@ -55,7 +55,7 @@ void copy(module_instance* m, uint32_t to, uint32_t from, uint32_t bytes) {
 uint32_t Save_point_restore(module_instance* m) {
   fn_frame f(m);
   guest_rec scr{m, kStageChangeReq};
-  store_u32(m, gs(kGsWord10), load_u32(m, blk(kBlkWord10)));
+  store_u32(m, gs(kGsFirstCounter), load_u32(m, blk(kBlkFirstCounter)));
   store_u32(m, gs(kGsSecondTime), load_u32(m, blk(kBlkSecondTime)));
   store_u16(m, gs(kGsCompletions), load_u16(m, blk(kBlkCompletions)));
   store_u16(m, gs(kGsFastFinish), load_u16(m, blk(kBlkFastFinish)));
@@ -89,7 +89,7 @@ uint32_t Save_point_restore(module_instance* m) {
 
   store_u8(m, gs(kGsMoveType), load_u8(m, blk(kBlkMoveType)));
   copy(m, gs(kGsBytes55), blk(kBlkBytes55), 2);
-  store_u32(m, gs(kGsWord58), load_u32(m, blk(kBlkWord58)));
+  store_u32(m, gs(kGsSoundOptions), load_u32(m, blk(kBlkSoundOptions)));
   scr.set(kScrFacing, load_s16(m, blk(kBlkHeading)));
   return 0;
 }

@@ -157,6 +157,7 @@ constexpr port::field<uint8_t> kPlShotOwner = kFxParam0;
 constexpr port::field<int16_t> kPlShotSlotFlag = kSvPad.within(kObjPos);
 // The shot's hit record, where the hit list leaves what its attack struck.
 constexpr uint32_t kPlShotHitRecord = kObjTarget;
+constexpr uint32_t kPlShotHitBytes = 8;
 
 // Registers a player shot's attack segment for this frame, from its point
 // +20 to its previous point +44, both of hit size `size`: player 0's own

@@ -108,8 +108,9 @@ constexpr uint32_t kFlagPushOn = 1551;
 constexpr uint32_t kFlagLockAll = 2016;
 constexpr uint32_t kFlagSilenceAll = 1984;
 constexpr uint32_t kLockMask = 31;
-constexpr uint32_t kSwitchByte83 = 0x800C1C8A;
-constexpr uint32_t kSwitchBit83 = 0x40;
+// Byte +6 of the visit flags: map event 83 sets its bit 0x40 ("the trigger was used").
+constexpr uint32_t kVisitTriggerByte = kStageVisitFlags + 6;
+constexpr uint32_t kVisitTriggerUsed = 0x40;
 constexpr uint32_t kDoorPools = 86;
 constexpr uint32_t kDoorFlagOp = 5;
 constexpr uint32_t kDoorFades = 0x0A02;   // arrival 2, departure 10
@@ -423,12 +424,12 @@ uint32_t func_80050C2C(module_instance* m, uint32_t w) {
     case 83:
       if (examined() && t == 0) {
         if (flag(m, 86)) talk(m, 1);
-        else store_u8(m, kSwitchByte83, load_u8(m, kSwitchByte83) | kSwitchBit83);
+        else store_u8(m, kVisitTriggerByte, load_u8(m, kVisitTriggerByte) | kVisitTriggerUsed);
       }
       return 83;
     case 84:
       if (examined())
-        store_u32(m, kSwitchFlags84, load_u32(m, kSwitchFlags84) | (1u << (uint32_t(hit.get(kHitParam)) & 31)));
+        store_u32(m, kStageVisitFlags, load_u32(m, kStageVisitFlags) | (1u << (uint32_t(hit.get(kHitParam)) & 31)));
       return 84;
     case 86:
       if (examined() && t == 0) talk(m, 28);

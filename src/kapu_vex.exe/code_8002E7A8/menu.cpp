@@ -38,7 +38,6 @@ constexpr uint32_t kMenuBaseSeek = 0x80082DD8;
 constexpr uint32_t kPadCancel = kPadTriangle | kPadStart;
 
 // The player's movement-parameter row and its loader; the shot switch.
-constexpr uint32_t kPlayerByte272 = 0x800B52C0;
 constexpr uint32_t kShotPool = 8;     // the 268-byte pool
 constexpr uint32_t kFreeWorks = 128;  // release operation
 
@@ -264,7 +263,7 @@ uint32_t Menu_leave(module_instance* m, uint32_t record) {
   Pl00_shot_enable_off(m, kPl00Work);
   store_u8(m, kPl0ShotEnable, load_u8(m, kPl0ShotEnable) | 1);
   if (weapon_changed) Obj_work_flag_change(m, kShotPool, kFreeWorks);
-  store_u8(m, kPlayerByte272, 0);
+  store_u8(m, kPl00Work + kPl00InvulnU.offset, 0);
   return 1;
 }
 

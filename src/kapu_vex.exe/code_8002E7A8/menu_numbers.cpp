@@ -15,8 +15,8 @@ constexpr uint32_t kSpriteWords = 4;
 constexpr uint32_t kModeHeader = 0xE100000D;
 constexpr uint32_t kModeEnergy = 0xE100000C;
 constexpr uint32_t kSpriteCode = 0x64808080;
-constexpr port::field<uint32_t> kPkWord1{4};
-constexpr port::field<uint32_t> kPkWord2{8};
+constexpr port::field<uint32_t> kPkCommand{4};  // the mode word, or the sprite's code and colour
+constexpr port::field<uint32_t> kPkModeSecond{8};  // a mode packet's second word
 constexpr port::field<int16_t> kPkX{8}, kPkY{10};
 constexpr port::field<uint8_t> kPkU{12}, kPkV{13};
 constexpr port::field<uint16_t> kPkClut{14};
@@ -57,15 +57,15 @@ uint32_t pack(int32_t x, int32_t y) { return uint32_t(y) << 16 | (uint32_t(x) & 
 void mode_packet(module_instance* m, uint32_t p, uint32_t code) {
   store_u32(m, p, kModeWords << 24 | ((p + kPacketBytes) & kTagLinkMask));
   guest_rec k{m, p};
-  k.set(kPkWord1, code);
-  k.set(kPkWord2, 0);
+  k.set(kPkCommand, code);
+  k.set(kPkModeSecond, 0);
 }
 
 void sprite(module_instance* m, uint32_t p, int32_t x, int32_t y, uint32_t u, uint32_t v,
             uint32_t clut, uint32_t w, uint32_t h) {
   store_u32(m, p, kSpriteWords << 24 | ((p + kPacketBytes) & kTagLinkMask));
   guest_rec k{m, p};
-  k.set(kPkWord1, kSpriteCode);
+  k.set(kPkCommand, kSpriteCode);
   k.set(kPkX, x);
   k.set(kPkY, y);
   k.set(kPkU, u);

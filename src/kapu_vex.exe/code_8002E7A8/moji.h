@@ -26,8 +26,8 @@ constexpr port::field<int16_t> kMwWait{4};    // glyph countdown, or a waiting c
 constexpr port::field<int16_t> kMwNumber{6};  // the slot's window number
 constexpr port::field<int16_t> kMwX{8};       // window origin on the screen
 constexpr port::field<int16_t> kMwY{10};
-constexpr port::field<int16_t> kMwCmdWord12{12};  // command use; 0 when opened
-constexpr port::field<int16_t> kMwCmdWord14{14};  // command use; 0 when opened
+constexpr port::field<int16_t> kMwCmdScratchA{12};  // a command's own; 0 when opened
+constexpr port::field<int16_t> kMwCmdScratchB{14};  // a command's own; 0 when opened
 constexpr port::field<int16_t> kMwPenX{16};
 constexpr port::field<int16_t> kMwPenY{18};
 constexpr port::field<uint32_t> kMwDrawPtr{20};    // next script byte to draw

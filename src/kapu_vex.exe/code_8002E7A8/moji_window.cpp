@@ -384,8 +384,8 @@ uint32_t MojiTaskExec(module_instance* m, uint32_t n, uint32_t bank, uint32_t me
   w.set(kMwPageColour, 0);
   w.set(kMwX, 0);
   w.set(kMwY, 0);
-  w.set(kMwCmdWord12, 0);
-  w.set(kMwCmdWord14, 0);
+  w.set(kMwCmdScratchA, 0);
+  w.set(kMwCmdScratchB, 0);
   w.set(kMwWait, 0);
 
   uint32_t start = bank;

@@ -15,7 +15,7 @@ namespace kapu {
 namespace {
 
 // Pl_setup.
-constexpr port::field<uint32_t> kPsWord0{0};
+constexpr port::field<uint32_t> kPsClearedWord{0};  // cleared by reset, open and close; read by none
 constexpr port::field<uint16_t> kPsPressed{4};
 constexpr port::field<uint32_t> kPsPadWord{4};  // pressed | held << 16
 constexpr port::field<uint16_t> kPsHeld{6};
@@ -167,7 +167,7 @@ uint32_t run_two_row_list(module_instance* m, const two_row_list& l) {
 // Clears the screen's record: the next step opens it anew.
 uint32_t Pl_setup_reset(module_instance* m) {
   fn_frame f(m);
-  setup(m).set(kPsWord0, 0);
+  setup(m).set(kPsClearedWord, 0);
   return 0;
 }
 
@@ -185,7 +185,7 @@ uint32_t Pl_setup_step(module_instance* m) {
 uint32_t Pl_setup_open(module_instance* m, uint32_t rec) {
   fn_frame f(m);
   guest_rec s{m, rec};
-  s.set(kPsWord0, 0);
+  s.set(kPsClearedWord, 0);
   for (uint32_t off : kListRecord) store_u32(m, rec + off, 0);
   clear_bytes(m, rec + kPsBytes8, kPsBytes8Count);
   call_lists(m);
@@ -220,7 +220,7 @@ uint32_t Pl_setup_run(module_instance* m, uint32_t rec) {
 uint32_t Pl_setup_close(module_instance* m, uint32_t rec) {
   fn_frame f(m);
   clear_bytes(m, rec + kPsBytes8, kPsBytes8Count);
-  guest_rec{m, rec}.set(kPsWord0, 0);
+  guest_rec{m, rec}.set(kPsClearedWord, 0);
   for (uint32_t off : kListRecord) guest_rec{m, rec + off}.set(kLrState, kLsApply);
   call_lists(m);
   return 1;

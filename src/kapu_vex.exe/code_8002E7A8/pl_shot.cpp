@@ -61,8 +61,6 @@ constexpr port::field<int16_t> kShotDirPad = kSvPad.within(kShotDir);
 // then z with the fourth halfword, as words (both zero: no target seen).
 constexpr port::field<uint32_t> kShotTargetXY{kRecvPoint};
 constexpr port::field<uint32_t> kShotTargetZ{kRecvPoint + 4};
-constexpr port::field<uint32_t> kShotHitWord0{kPlShotHitRecord};
-constexpr port::field<uint32_t> kShotHitWord1{kPlShotHitRecord + 4};
 
 // The 16.16 position and its previous copy are moved in two 8-byte halves:
 // x and y, then z with the word after it.
@@ -245,8 +243,7 @@ uint32_t Pl_shot_init(module_instance* m, uint32_t work) {
   w.set(kObjRunFlags, w.get(kObjRunFlags) | kFxKeepThroughRooms);
   store_u8(m, kHudShotByte, 0);
   w.set(kObjGroundRec, kShotCollRecord);
-  w.set(kShotHitWord0, 0);
-  w.set(kShotHitWord1, 0);
+  clear_bytes(m, work + kPlShotHitRecord, kPlShotHitBytes);
 
   guest_rec angles{m, f.local(kInitAngles)}, fwd{m, f.local(kInitForward)};
   guest_rec dir{m, f.local(kInitDir)};

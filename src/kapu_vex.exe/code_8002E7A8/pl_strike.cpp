@@ -21,8 +21,6 @@ constexpr port::field<uint8_t> kStrikeFoot = kFxParam2;  // non-zero: the first 
 constexpr port::field<uint8_t> kStrikeSlotFlag{kPlShotSlotFlag.offset};
 constexpr uint32_t kStrikePoint = kObjPos;               // 8 bytes
 constexpr uint32_t kStrikeBack = kObjPrevPos;            // 8 bytes: the segment's other end
-constexpr port::field<uint32_t> kStrikeHitWord0{kPlShotHitRecord};
-constexpr port::field<uint32_t> kStrikeHitWord1{kPlShotHitRecord + 4};
 constexpr uint8_t kStrikeFrames = 11;
 
 constexpr uint8_t kStateActive = 1;
@@ -86,8 +84,7 @@ uint32_t Pl_strike_init(module_instance* m, uint32_t work) {
   w.set(kStrikeFoot, w.get(kStrikeSlotFlag));
   guest_rec{m, owner_of(m, w)}.set(kOwnerStrikeResult, 0);
   if (w.get(kPlShotLock) & kPlShotLockHeld) func_800354E0(m, uint32_t(w.get(kPlShotLockSlot)));
-  w.set(kStrikeHitWord0, 0);
-  w.set(kStrikeHitWord1, 0);
+  clear_bytes(m, work + kPlShotHitRecord, kPlShotHitBytes);
   w.set(kStrikeFramesLeft, kStrikeFrames);
   w.set(kObjGroundRec, 0);
   w.set(kObjState, kStateActive);

@@ -21,8 +21,8 @@ namespace kapu {
 
 // Game_status fields kept with a save.
 constexpr uint32_t kGsPlayTime = 0x0C;
-constexpr uint32_t kGsWord10 = 0x10;
-constexpr uint32_t kGsSecondTime = 0x14;
+constexpr uint32_t kGsFirstCounter = 0x10;  // cleared with the second by the game set-up
+constexpr uint32_t kGsSecondTime = 0x14;    // the second counter, shown as a time
 constexpr uint32_t kGsCompletions = 0x18;  // i16 games completed
 constexpr uint32_t kGsFastFinish = 0x1A;  // i16 fast-finish mark
 constexpr uint32_t kGsMoney = 0x1C;
@@ -36,7 +36,7 @@ constexpr uint32_t kGsRoom = 0x51;
 constexpr uint32_t kGsProgress = 0x52;      // and +0x53
 constexpr uint32_t kGsMoveType = 0x54;
 constexpr uint32_t kGsBytes55 = 0x55;       // +0x55, +0x56
-constexpr uint32_t kGsWord58 = 0x58;
+constexpr uint32_t kGsSoundOptions = 0x58;  // low byte: the mono option (kSoundMono)
 constexpr uint32_t kGsNewGame = 0x5A;
 constexpr uint32_t kGsVariant = 0x5B;
 constexpr uint32_t kGsBrightness = 0x60;    // and +0x62
@@ -57,7 +57,7 @@ constexpr uint32_t kPlMaxLife = 176;
 constexpr uint32_t kPlOutfit = 362;
 constexpr uint32_t kPlFileChoice = 363;     // +363, +364
 constexpr uint32_t kPlWeapons = 368;        // +368..+371
-constexpr uint32_t kPlByte1100 = 1100;
+constexpr uint32_t kPlSeqFlags = 1100;       // weapon sequence flags (kPl00SeqFlags)
 constexpr uint32_t kPlAreaPermission = 1102;
 constexpr uint32_t kPlPartSlots = 1104;
 constexpr uint32_t kPlOwnedParts = 1108;
@@ -75,7 +75,7 @@ constexpr port::field<int16_t> kScrFacing{18};
 constexpr uint32_t kBlkHeader = 0x000;
 constexpr uint32_t kBlkListStage = 0x100;
 constexpr uint32_t kBlkListTime = 0x101;
-constexpr uint32_t kBlkWord10 = 0x128;
+constexpr uint32_t kBlkFirstCounter = 0x128;
 constexpr uint32_t kBlkSecondTime = 0x12C;
 constexpr uint32_t kBlkCompletions = 0x130;
 constexpr uint32_t kBlkFastFinish = 0x132;
@@ -89,7 +89,7 @@ constexpr uint32_t kBlkRoom = 0x195;
 constexpr uint32_t kBlkProgress = 0x196;
 constexpr uint32_t kBlkMoveType = 0x198;
 constexpr uint32_t kBlkBytes55 = 0x199;
-constexpr uint32_t kBlkWord58 = 0x19C;
+constexpr uint32_t kBlkSoundOptions = 0x19C;
 constexpr uint32_t kBlkPos = 0x1C0;
 constexpr uint32_t kBlkHeading = 0x1C8;
 constexpr uint32_t kBlkLife = 0x1CC;
@@ -98,7 +98,7 @@ constexpr uint32_t kBlkBrightness = 0x1D0;
 constexpr uint32_t kBlkOutfit = 0x1D4;
 constexpr uint32_t kBlkFileChoice = 0x1D5;
 constexpr uint32_t kBlkWeapons = 0x1D8;
-constexpr uint32_t kBlkByte1100 = 0x1DC;
+constexpr uint32_t kBlkSeqFlags = 0x1DC;
 constexpr uint32_t kBlkAreaPermission = 0x1DE;
 constexpr uint32_t kBlkClock = 0x1E0;
 constexpr uint32_t kBlkReserve = 0x200;
@@ -127,7 +127,7 @@ struct save_part {
 };
 
 constexpr save_part kSaveParts[] = {
-    {kBlkWord10, kGameStatus + kGsWord10, 4, false},
+    {kBlkFirstCounter, kGameStatus + kGsFirstCounter, 4, false},
     {kBlkSecondTime, kGameStatus + kGsSecondTime, 4, false},
     {kBlkCompletions, kGameStatus + kGsCompletions, 2, false},
     {kBlkFastFinish, kGameStatus + kGsFastFinish, 2, false},
@@ -141,7 +141,7 @@ constexpr save_part kSaveParts[] = {
     {kBlkProgress, kGameStatus + kGsProgress, 2, false},
     {kBlkMoveType, kGameStatus + kGsMoveType, 1, false},
     {kBlkBytes55, kGameStatus + kGsBytes55, 2, false},
-    {kBlkWord58, kGameStatus + kGsWord58, 4, false},
+    {kBlkSoundOptions, kGameStatus + kGsSoundOptions, 4, false},
     {kBlkPos, kPl00Work + kPlSavedPos, 8, false},
     {kBlkHeading, kPl00Work + kPlHeading, 2, false},
     {kBlkLife, kPl00Work + kPlLife, 2, false},
@@ -150,7 +150,7 @@ constexpr save_part kSaveParts[] = {
     {kBlkOutfit, kPl00Work + kPlOutfit, 1, false},
     {kBlkFileChoice, kPl00Work + kPlFileChoice, 2, false},
     {kBlkWeapons, kPl00Work + kPlWeapons, 4, false},
-    {kBlkByte1100, kPl00Work + kPlByte1100, 1, false},
+    {kBlkSeqFlags, kPl00Work + kPlSeqFlags, 1, false},
     {kBlkAreaPermission, kPl00Work + kPlAreaPermission, 2, false},
     {kBlkClock, kGameStatus + kGsClock, 4, false},
     {kBlkReserve, kGameStatus + kGsReserve, 1, false},

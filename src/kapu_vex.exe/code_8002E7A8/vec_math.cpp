@@ -24,7 +24,7 @@ constexpr int32_t kTangentShift = 12;  // dx / (dz >> 12) is the tangent x 4096
 constexpr uint32_t kKindLowLimit = 32;
 constexpr uint32_t kKindLowClassBit = 0x10;
 constexpr uint32_t kKindClassMask = 0xE0;
-constexpr uint32_t kKindSecondHalf72 = 0xA0;
+constexpr uint32_t kKindUpperFxIds = 0xA0;  // the 72-byte pool's ids 0xA0..0xBF
 constexpr uint32_t kKindClass72 = 128;
 
 
@@ -64,7 +64,7 @@ void move_position(module_instance* m, uint32_t pos, uint32_t d, uint32_t out) {
 uint32_t func_8002FE74(module_instance* m, uint32_t kind) {
   port::fn_frame f(m);
   if (kind < kKindLowLimit) return kind & kKindLowClassBit;
-  if ((kind & kKindClassMask) == kKindSecondHalf72) return kKindClass72;
+  if ((kind & kKindClassMask) == kKindUpperFxIds) return kKindClass72;
   return kind & kKindClassMask;
 }
 

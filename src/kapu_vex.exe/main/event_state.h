@@ -21,6 +21,8 @@ constexpr uint32_t kEventSignal = kEventState + kEvSignal.offset;
 constexpr port::field<uint8_t> kEvCut0{8};
 constexpr port::field<uint8_t> kEvCut1{9};
 constexpr port::field<uint32_t> kEvCutWord{8};      // both cuts and the halfword +10
+// Cleared by the event start; a stage's own (stage 08 keeps a score there).
+constexpr port::field<uint16_t> kEvStageHalf{10};
 constexpr port::field<int32_t> kEvTimer{12};
 constexpr port::field<int32_t> kEvStepCount{16};
 constexpr port::field<int32_t> kEvFrameCount{20};
@@ -95,9 +97,10 @@ constexpr uint32_t kRideMaxLife = 0x800C1B6E;  // halfword: its maximum
 constexpr uint32_t kBrightness = 0x800C1B70;
 constexpr uint32_t kStageLoadCount = 0x800C1B72;  // halfword: stage start routines run so far
 constexpr uint32_t kLoadedStageFile = 0x800C1B78;
-// Switch bits of the stage (cleared at each stage load); the boats read the
-// first halfword as their gauge lock.
-constexpr uint32_t kSwitchFlags84 = 0x800C1C84;
+// The stage's visit flags, eight words cleared at each stage load: map
+// event 84 sets bits of the first word, and the boats read its first
+// halfword as their gauge lock.
+constexpr uint32_t kStageVisitFlags = 0x800C1C84;
 constexpr uint32_t kLoadedRoomFile = 0x800C1B7A;
 constexpr uint32_t kLoadedPlayerFile1 = 0x800C1B80;
 constexpr uint32_t kLoadedPlayerFile2 = 0x800C1B82;

@@ -168,7 +168,7 @@ uint32_t Stage_mode_main(module_instance* m, uint32_t r) {
       } else {
         if (type >= kFadeOutEffects) {
           guest_rec pl{m, kPl00Work};
-          pl.set(kPlHalf110, 0);
+          pl.set(kPl00InvulnBlink, 0);
           pl.set(kPlRunByte, pl.get(kPlRunByte) | kPlRunBits);
           status.set(kStatusStep, step + 2);
         } else {

@@ -100,7 +100,6 @@ constexpr port::field<uint8_t> kPlRunByte{6};
 constexpr port::field<uint32_t> kPlStateWord{8};
 constexpr port::field<uint8_t> kPlStateByte{8};
 constexpr port::field<int16_t> kPlLife{0x6E};
-constexpr port::field<uint16_t> kPlHalf110{0x110};
 constexpr port::field<uint8_t> kPlActionByte{0xBD};
 constexpr uint32_t kPlHeldByGame = 0x40;
 

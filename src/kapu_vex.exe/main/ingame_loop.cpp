@@ -58,7 +58,8 @@ constexpr uint32_t kPlacePrevPos = 44;
 constexpr uint32_t kPlacePrevPos16 = 52;
 constexpr port::field<int16_t> kPlacePrevFacing{94};
 constexpr port::field<int16_t> kPlaceFacing{86};
-constexpr port::field<int16_t> kPlaceHalf116{116};
+// The first two ground-flag bytes (the airborne byte and the next).
+constexpr port::field<int16_t> kPlaceGroundHalf{kObjGroundFlags.offset};
 constexpr uint32_t kPlayerSized = 3;
 constexpr uint32_t kPlCopyPos = 1080;
 constexpr uint32_t kPlCopyPos16 = 1064;
@@ -273,7 +274,7 @@ uint32_t Obj_place_at_request(module_instance* m, uint32_t o, uint32_t q, uint32
   int32_t facing = req.get(kReqFacing);
   w.set(kPlaceFacing, facing);
   w.set(kPlacePrevFacing, facing);
-  if (f_ != 0) w.set(kPlaceHalf116, 0);
+  if (f_ != 0) w.set(kPlaceGroundHalf, 0);
   if (w.get(kObjState) == kPlayerSized) {
     copy_bytes(m, o + kObjPos, o + kPlCopyPos, kPlaceCopyBytes);
     copy_bytes(m, o + kObjPos16, o + kPlCopyPos16, kPlaceCopyBytes);

@@ -35,8 +35,8 @@ constexpr port::field<int8_t> kMoScene{12};
 constexpr port::field<uint8_t> kMoSoundOn{13};
 constexpr port::field<uint8_t> kMoSoundKind{14};
 constexpr port::field<uint8_t> kMoSoundCountdown{15};
-constexpr port::field<uint32_t> kMoWord16{16};
-constexpr port::field<uint32_t> kMoWord100{100};
+constexpr port::field<uint32_t> kMoSpareWord{16};  // not used; the init clears it
+constexpr port::field<uint32_t> kMoInitCleared{100};  // cleared by the init, read by none
 constexpr port::field<uint8_t> kMoPart6Group{272};  // byte +0 of part record 6
 constexpr uint32_t kMoCollExtent = 0x800979FC;
 constexpr int32_t kMoStartScale = 1024;
@@ -118,11 +118,11 @@ uint32_t Motion_obj_init(module_instance* m, uint32_t work, uint32_t state) {
   w.set(kObjScaleY, kMoStartScale);
   w.set(kObjScaleZ, kMoStartScale);
   w.set(kObjColour, kMoColourNeutral);
-  w.set(kMoWord100, 0);
+  w.set(kMoInitCleared, 0);
   clear_bytes(m, work + kObjAngles, 8);
   clear_bytes(m, work + kObjAccelX.offset, 8);
   clear_bytes(m, work + kObjVel, 8);
-  w.set(kMoWord16, 0);
+  w.set(kMoSpareWord, 0);
   uint32_t scene_table = load_u32(m, kMoSceneTables + 4 * uint32_t(w.get(kMoScene)));
   uint32_t list = load_u32(m, scene_table + 4 * w.get(kObjSubtype));
   s.set(kMcList, list);

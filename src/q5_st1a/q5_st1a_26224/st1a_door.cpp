@@ -65,9 +65,9 @@ void hold_player(module_instance* m, bool on) {
   store_u8(m, kapu::kPl0ActionFlags, on ? (b | kapu::kActInputCut) : (b & ~kapu::kActInputCut));
 }
 
-bool requested(module_instance* m, uint32_t bit) { return port::load_u8(m, kapu::kSwitchFlags84) & bit; }
+bool requested(module_instance* m, uint32_t bit) { return port::load_u8(m, kapu::kStageVisitFlags) & bit; }
 void clear_request(module_instance* m, uint32_t bit) {
-  store_u8(m, kapu::kSwitchFlags84, port::load_u8(m, kapu::kSwitchFlags84) & ~bit);
+  store_u8(m, kapu::kStageVisitFlags, port::load_u8(m, kapu::kStageVisitFlags) & ~bit);
 }
 
 void swap_parts(module_instance* m, const st1a_door_tables& t, uint32_t door, uint32_t key_a,

@@ -26,7 +26,7 @@ constexpr uint32_t kFinished = 1;
 // The visit byte of the stage's switch bits (the map triggers' byte, set
 // by code 83).
 constexpr uint32_t kVisitByteOffset = 6;
-uint32_t visit_byte() { return kapu::kSwitchFlags84 + kVisitByteOffset; }
+uint32_t visit_byte() { return kapu::kStageVisitFlags + kVisitByteOffset; }
 constexpr uint32_t kTriggerUsed = 0x40;
 
 constexpr uint32_t kFlagQuakeDone = 86, kFlagAreaGate = 53, kFlagArea = 1540, kFlagMessage27 = 109;

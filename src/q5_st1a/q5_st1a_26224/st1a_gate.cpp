@@ -241,9 +241,9 @@ uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint3
         advance();
       break;
     case kPassWaitTrigger: {
-      const uint32_t req = port::load_u8(m, kapu::kSwitchFlags84);
+      const uint32_t req = port::load_u8(m, kapu::kStageVisitFlags);
       if (!(req & kGateRequest)) break;
-      store_u8(m, kapu::kSwitchFlags84, req & ~kGateRequest);
+      store_u8(m, kapu::kStageVisitFlags, req & ~kGateRequest);
       advance();
       break;
     }

@@ -375,7 +375,7 @@ uint32_t Boat_carrier_move(module_instance* m, const boat_tables& c, uint32_t wo
 
   const uint32_t damage = std::max(hit_damage(load_u32(m, work + kLargeHit)),
                                    hit_damage(load_u32(m, work + kSmallHit)));
-  if (damage == 0 || port::load_u16(m, kapu::kSwitchFlags84) != 0) return 0;
+  if (damage == 0 || port::load_u16(m, kapu::kStageVisitFlags) != 0) return 0;
   Swing_Camera2(m, kSwingFrames, kSwingAngle, kSwingPower, work + kapu::kObjPos);
   const int32_t gauge = std::max(port::load_s16(m, kapu::kRideLife) - int32_t(damage), 0);
   port::store_u16(m, kapu::kRideLife, uint32_t(gauge));
@@ -422,7 +422,7 @@ uint32_t Boat_bob_step(module_instance* m, uint32_t work, uint32_t ext) {
 uint32_t Gauge_alive_lock(module_instance* m) {
   fn_frame f(m);
   if (port::load_s16(m, kapu::kRideLife) <= 0) return 0;
-  port::store_u16(m, kapu::kSwitchFlags84, 0xFFFF);
+  port::store_u16(m, kapu::kStageVisitFlags, 0xFFFF);
   return 1;
 }
 

@@ -74,7 +74,7 @@ TEST_F(MojiWindowTest, OpeningSetsTheWindowsStartingState) {
   EXPECT_EQ(w.get(kMwOtSlot), 3);
   EXPECT_EQ(w.get(kMwBrightness), 128u);
   EXPECT_EQ(w.get(kMwSlideStep), 2);
-  for (auto f : {kMwWait, kMwX, kMwY, kMwCmdWord12, kMwCmdWord14, kMwYShift, kMwRepeat,
+  for (auto f : {kMwWait, kMwX, kMwY, kMwCmdScratchA, kMwCmdScratchB, kMwYShift, kMwRepeat,
                  kMwDrawDepth, kMwCallDepth})
     EXPECT_EQ(w.get(f), 0) << "i16 at +" << f.offset;
   for (auto f : {kMwColour, kMwPageColour, kMwStyleState, kMwCols, kMwRows, kMwLineColour,
