@@ -182,7 +182,7 @@ uint32_t St14_boss_intro_director(module_instance* m, const st14_intro_tables& c
       Obj_work_flag_change(m, kFlipPools, kFlipRunBits);
       Obj_work_flag_change(m, kReleasePools, kReleaseAll);
       func_8001E6C0(m, 0, 0, 0);
-      e.set(kDirWord12, 0);
+      e.set(kapu::kEvTimer, 0);
       store_u32(m, kapu::kEventCameraList, c.keys_prepare);
       e.set(kDirHandler, c.script_prepare);
       func_8001EAE8(m, c.actor_spawn);

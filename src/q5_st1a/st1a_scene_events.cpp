@@ -85,7 +85,7 @@ constexpr uint32_t kGateCellData[2] = {0x40A00, 0x40B00};
 bool fade_running(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) != 0; }
 
 void set_cell_half(module_instance* m, uint32_t cell, uint32_t value) {
-  port::store_u16(m, kapu::map_cell(cell) + kCellHalf2.offset, value);
+  port::store_u16(m, kapu::map_cell(cell) + kapu::kCellY.offset, value);
 }
 
 void cd_stop(module_instance* m) { func_8001D494(m, kCdStop, kCdStopDrop, 0); }
@@ -135,7 +135,7 @@ uint32_t St1a_eventA_start(module_instance* m, uint32_t ev) {
       e.set(kEvSkip, kSkipBlocked);
       const uint32_t cell = func_80048C60(m, kAMapPoint);
       port::store_u16(m, kSavedCell, cell);
-      port::store_u16(m, kSavedCellHalf, port::load_u16(m, kapu::map_cell(uint16_t(cell)) + 2));
+      port::store_u16(m, kSavedCellHalf, port::load_u16(m, kapu::map_cell(uint16_t(cell)) + kapu::kCellY.offset));
       player_state(m, kPlayerScripted, 0);
       e.set(kEvSubPhase, 1);
       break;

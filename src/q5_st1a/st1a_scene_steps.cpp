@@ -49,7 +49,7 @@ constexpr int16_t kCast11Advance = 3;
 enum cast_index : uint32_t { kCast0 = 0, kCast1 = 1, kCast2 = 2, kCast10 = 10, kCast11 = 11 };
 
 uint32_t saved_cell(module_instance* m) { return port::load_u16(m, kSavedCell); }
-uint32_t cell_half_address(uint32_t cell) { return kapu::map_cell(cell) + kCellHalf2.offset; }
+uint32_t cell_half_address(uint32_t cell) { return kapu::map_cell(cell) + kapu::kCellY.offset; }
 
 int32_t timer(const guest_rec& e) { return e.get(kEvStepTimer); }
 

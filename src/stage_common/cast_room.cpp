@@ -111,7 +111,7 @@ uint32_t Cast_room_director(module_instance* m, const cast_room_tables& c, uint3
       Obj_work_flag_change(m, kFlipPools, kFlipRunBits);
       Obj_work_flag_change(m, kReleasePools, kReleaseAll);
       func_8001E6C0(m, 0, 0, 0);
-      d.set(kDirWord12, 0);
+      d.set(kapu::kEvTimer, 0);
       d.set(kDirSceneFlags, kSceneFlagsFirstCut);
       store_u32(m, kapu::kEventCameraList, c.keys_cut1);
       d.set(kDirHandler, c.cut1);

@@ -34,7 +34,6 @@ struct face_actor_tables {
 constexpr field<uint8_t> kDirRoutine{4};
 constexpr field<uint8_t> kDirStep{5};
 constexpr field<uint8_t> kDirSceneFlags{10};  // bit 0 skip requested, bit 1 the cut's object present
-constexpr field<uint32_t> kDirWord12{12};
 constexpr field<int32_t> kDirFrame{16};       // the running cut's frame
 constexpr field<uint32_t> kDirActor{36};      // cast slot 0
 constexpr field<uint32_t> kDirCutObject{40};  // cast slot 1

@@ -2,6 +2,7 @@
 // thrown out from a point in a ring or over an arc; each rises until its
 // vertical speed turns, falls while it fades out over 16 frames and is
 // released.
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/stage_common/fx_common.h"
 #include "src/stage_common/imports.h"
@@ -22,11 +23,12 @@ constexpr field<int16_t> kVelZ{44};
 constexpr field<int16_t> kGravity{46};
 constexpr field<int16_t> kLifeLeft{48};
 // The record's three primitive words, kept where a work keeps its previous
-// position: the words for the primitive's +12 and +20, then the halves for
-// its +36 (high) and +28 (low).
-constexpr field<uint32_t> kKeptPrimA{52};
-constexpr field<uint32_t> kKeptPrimB{56};
-constexpr field<uint32_t> kKeptPrimHighLow{60};
+// position: the sprite's corner-0 texture word and CLUT, its corner-1 word
+// and texture page, then corner 3's (high half) and corner 2's (low half)
+// texture coordinates.
+constexpr field<uint32_t> kKeptUv0Clut{52};
+constexpr field<uint32_t> kKeptUv1Tpage{56};
+constexpr field<uint32_t> kKeptUv3Uv2{60};
 
 // Records: speeds, gravity and size, then the sprite (subtype 0) or three
 // primitive words (other subtypes).
@@ -42,16 +44,6 @@ constexpr field<uint8_t> kRecV{13};
 constexpr field<uint32_t> kRecPrim0{8};
 constexpr field<uint32_t> kRecPrim1{12};
 constexpr field<uint32_t> kRecPrim2{16};
-
-// The 40-byte primitive record of a sprite drawn through the frame's list.
-constexpr field<uint32_t> kPrimColour{4};
-constexpr field<uint32_t> kPrimXY{8};
-constexpr field<uint32_t> kPrimWordA{12};
-constexpr field<uint32_t> kPrimZUV{16};
-constexpr field<uint32_t> kPrimWordB{20};
-constexpr field<uint32_t> kPrimSize{24};
-constexpr field<uint32_t> kPrimLow{28};
-constexpr field<uint32_t> kPrimHigh{36};
 
 constexpr uint32_t kAngleMask = 0xFFF;
 constexpr uint32_t kFullTurn = 4096;
@@ -77,9 +69,9 @@ void burst_sprite(module_instance* m, const fx_burst_tables& c, uint32_t work, u
   if (subtype != 0) {
     // QUIRK: the record index is not checked against the table's length.
     r = guest_rec{m, c.records20 + kRecord20Bytes * record};
-    w.set(kKeptPrimA, r.get(kRecPrim0));
-    w.set(kKeptPrimB, r.get(kRecPrim1));
-    w.set(kKeptPrimHighLow, r.get(kRecPrim2));
+    w.set(kKeptUv0Clut, r.get(kRecPrim0));
+    w.set(kKeptUv1Tpage, r.get(kRecPrim1));
+    w.set(kKeptUv3Uv2, r.get(kRecPrim2));
   } else {
     r = guest_rec{m, c.records16 + kRecord16Bytes * record};
     w.set(kapu::kFxSprTexture, r.get(kRecTexture));
@@ -153,14 +145,14 @@ uint32_t Fx_burst_sprite_main(module_instance* m, const fx_burst_tables& c, uint
   const uint32_t prim = func_8002D464(m);
   if (prim == 0) return 0;
   guest_rec p{m, prim};
-  p.set(kPrimColour, w.get(kapu::kFxSprColour));
-  p.set(kPrimXY, load_u32(m, work + kapu::kFxSprPos));
-  p.set(kPrimZUV, load_u32(m, work + kapu::kFxSprPos + 4));
-  p.set(kPrimWordA, w.get(kKeptPrimA));
-  p.set(kPrimWordB, w.get(kKeptPrimB));
-  p.set(kPrimHigh, w.get(kKeptPrimHighLow) >> 16);
-  p.set(kPrimLow, w.get(kKeptPrimHighLow) & 0xFFFF);
-  p.set(kPrimSize, port::load_u16(m, work + kapu::kFxSprHalfSize.offset));
+  p.set(kapu::kSpriteColour, w.get(kapu::kFxSprColour));
+  p.set(kapu::kSpriteXY, load_u32(m, work + kapu::kFxSprPos));
+  p.set(kapu::kSpriteZWord, load_u32(m, work + kapu::kFxSprPos + 4));
+  p.set(kapu::kSpriteUv0Clut, w.get(kKeptUv0Clut));
+  p.set(kapu::kSpriteUv1Tpage, w.get(kKeptUv1Tpage));
+  p.set(kapu::kSpriteUv3, w.get(kKeptUv3Uv2) >> 16);
+  p.set(kapu::kSpriteUv2, w.get(kKeptUv3Uv2) & 0xFFFF);
+  p.set(kapu::kSpriteHalfSize, port::load_u16(m, work + kapu::kFxSprHalfSize.offset));
   return 0;
 }
 

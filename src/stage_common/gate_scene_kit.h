@@ -43,8 +43,6 @@ constexpr uint32_t kCdStop = 0;               // func_8001D494(0, 1, 0)
 constexpr uint32_t kCdStopDrop = 1;
 constexpr uint32_t kSpawnRecBytes = 20;
 
-// The map cell record's halfword +2.
-constexpr field<uint16_t> kCellHalf2{2};
 constexpr uint32_t kMapCellBytes = 12;
 
 // ---- casts ----

@@ -100,7 +100,7 @@ uint32_t Ruin_breakable_init(module_instance* m, const breakable_tables& c, uint
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kBlockHitWord, 0);
-  w.set(kBlockWord52, 0);
+  w.set(kBlockSetupCleared, 0);
   work80_matrix_reset(m, work);
   work80_setup_flags(m, work);
   func_8002F9C4(m, work, 0);
@@ -109,7 +109,7 @@ uint32_t Ruin_breakable_init(module_instance* m, const breakable_tables& c, uint
   w.set(kObjStateBehaviour, 1);
   w.set(kObjSubStateStep, 0);
   w.set(kBlockHitWord, 0);
-  w.set(kBlockWord52, 0);
+  w.set(kBlockSetupCleared, 0);
   w.set(kBlockFlag, w.get(kBlockPlaceFlag));
   w.set(kBlockHitPoints,
         w.get(kapu::kObjSubtype) < kLargeSubtypes ? kHitPointsSmall : kHitPointsLarge);

@@ -27,7 +27,7 @@ constexpr field<uint8_t> kBlockCounter = kapu::kObjParamByte0;
 constexpr field<uint16_t> kBlockBits{44};
 constexpr field<int16_t> kBlockRandom{46};
 constexpr field<uint32_t> kBlockHitWord{48};
-constexpr field<uint32_t> kBlockWord52{52};
+constexpr field<uint32_t> kBlockSetupCleared{52};  // cleared at set-up, read by none
 constexpr field<int16_t> kBlockPlaceFlag{62};
 constexpr field<int16_t> kBlockHitPoints{68};
 constexpr field<int16_t> kBlockFlag{70};

@@ -39,7 +39,7 @@ constexpr uint16_t kRuinFacing = 0xF800;                                   // -2
 constexpr uint32_t kRuinCameraPath = 0x8011862C;
 constexpr uint32_t kRuinScript = 0x801186F4;
 constexpr uint32_t kWeaponStore = 0x80118D48, kWeaponStore2 = 0x80118D4C;
-constexpr uint32_t kWeaponByte = kapu::kPl0WeaponInUse, kWeaponByte2 = kapu::kPl0WeaponInUse + 1;
+constexpr uint32_t kWeaponByte = kapu::kPl0WeaponInUse, kHeldWeaponByte = kapu::kPl0HeldWeapon;
 constexpr uint8_t kHoldStowed = 0x81, kHoldCells = 0x82;
 constexpr cast_uv_face_block kRuinFace{0x80118D38, 0x80118D40};
 struct channel {
@@ -161,7 +161,7 @@ uint32_t Ruin_exit_sequence(module_instance* m, uint32_t event) {
       request(m, kRuinTarget, 0, 0, 0, 0, 0, kBothFadesNone);
       e.set(kapu::kEvActive, 0);
       store_u8(m, kWeaponByte, load_u8(m, kWeaponStore));
-      store_u8(m, kWeaponByte2, load_u8(m, kWeaponStore2));
+      store_u8(m, kHeldWeaponByte, load_u8(m, kWeaponStore2));
       func_8001D494(m, 0, 1, 0);
       func_80042314(m, kapu::kPl00Work);
       set_step(m, event, kHold);
@@ -186,9 +186,9 @@ uint32_t Ruin_exit_weapon_stow_step(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (guest_rec{m, event}.get(kapu::kEvStepCount) != 1) return 0;
   store_u8(m, kWeaponStore, load_u8(m, kWeaponByte));
-  store_u8(m, kWeaponStore2, load_u8(m, kWeaponByte2));
+  store_u8(m, kWeaponStore2, load_u8(m, kHeldWeaponByte));
   guest_rec{m, kapu::kPl00Work}.set(kapu::kPl00HoldAnim, kHoldStowed);
-  store_u8(m, kWeaponByte2, 0);
+  store_u8(m, kHeldWeaponByte, 0);
   store_u8(m, kWeaponByte, 0);
   return 0;
 }

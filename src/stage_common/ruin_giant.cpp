@@ -29,8 +29,10 @@ constexpr field<uint8_t> kStompBits{166};
 constexpr uint32_t kShadowSize = 256, kShadowB = 512, kShadowC = 0;
 constexpr uint32_t kBodySize = 208;
 constexpr uint32_t kBodySide = 0x8000;
-constexpr uint32_t kBodyWord = 0x04880008;
-constexpr uint32_t kBodyWord2 = 0x04880000;
+// The body attack point's hit word above the contact power: the main
+// routine's, and the second acting mode's (without bit 3).
+constexpr uint32_t kBodyAttack = 0x04880008;
+constexpr uint32_t kBodyAttackActing = 0x04880000;
 constexpr uint32_t kBodyExtra = 0x800000;
 
 constexpr uint32_t kDefeatFlag = 1542;
@@ -406,7 +408,7 @@ uint32_t Ruin_giant_main(module_instance* m, const ruin_giant_tables& c, uint32_
     func_80033A28(m, work);
     func_8003346C(m, work);
   }
-  body_point(m, work, kBodyWord);
+  body_point(m, work, kBodyAttack);
   return 0;
 }
 
@@ -477,7 +479,7 @@ uint32_t Ruin_giant_act2(module_instance* m, const ruin_giant_tables& c, uint32_
   }
   decay(w, kGiantAccumulator);
   decay(w, kGiantLaunchCooldown);
-  body_point(m, work, kBodyWord2);
+  body_point(m, work, kBodyAttackActing);
   return 0;
 }
 

@@ -28,8 +28,7 @@ constexpr field<uint32_t> kSpeedWord{68};  // forward speed; the vertical one cl
 constexpr field<int16_t> kForward = kapu::kObjVelX;
 constexpr field<int16_t> kPrevFacing = kapu::kObjPrevHeading;
 constexpr field<uint32_t> kReceiverSource{1288};  // source x, y as one word
-constexpr field<uint32_t> kReceiverWord2{1284};
-constexpr field<uint32_t> kInAreaWord2{1268};
+constexpr field<uint32_t> kReceiverMask{kWardenReceiver + 4};  // written by the hit volume registration
 
 // Class record bytes: hit points and knock-down threshold in units of 16,
 // lunge power.
@@ -178,9 +177,9 @@ uint32_t Ruin_warden_init(module_instance* m, const ruin_warden_tables& c, uint3
   w.set(kWardenAccumulator, 0);
   w.set(kWardenAttackWord, 0);
   w.set(kWardenHitWord, 0);
-  w.set(kReceiverWord2, 0);
+  w.set(kReceiverMask, 0);
   w.set(kWardenInArea, 0);
-  w.set(kInAreaWord2, 0);
+  w.set(kWardenGround, 0);
   w.set(kObjAirborne, 0);
   start_anim(m, work, kAnimAsleep);
   w.set(kapu::kObjStateWord, 1);

@@ -72,7 +72,6 @@ constexpr uint8_t kDriftBehaviourMove = 1;
 constexpr int16_t kDriftHeading = 1024;
 constexpr int16_t kDriftScale = 32;
 constexpr uint16_t kDriftColour = 0x4210;
-constexpr field<int32_t> kDriftWord16{16};
 constexpr field<int8_t> kDriftCountX{12};
 constexpr field<int8_t> kDriftCountY{13};
 constexpr int8_t kDriftFramesX = 4, kDriftFramesY = 5, kDriftFramesGone = 30;
@@ -321,7 +320,7 @@ uint32_t Scripted_drift_main(module_instance* m, uint32_t work) {
     w.set(kapu::kObjScaleY, kDriftScale);
     w.set(kapu::kObjScaleZ, kDriftScale);
     w.set(kapu::kObjColour, kDriftColour);
-    w.set(kDriftWord16, 0);
+    w.set(kapu::kObjExamineBox, 0);
     w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn));
     w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
   }

@@ -22,7 +22,7 @@ constexpr uint32_t kBaseVolumePoint = kapu::kObjPartPos + 8;  // part 1, +392
 constexpr field<int16_t> kBaseFlash{818};
 constexpr uint32_t kBaseVolume = 820;
 constexpr field<uint32_t> kBaseHitWord{828};
-constexpr field<uint32_t> kBaseWord848{848};
+constexpr field<uint32_t> kBaseSetupCleared{848};  // cleared at set-up, read by none
 constexpr uint32_t kBaseBlock = 860;           // 24 bytes for func_80017684
 constexpr field<int16_t> kBaseGlowAngle{878};  // of the glows and shots, from the facing
 constexpr uint32_t kBaseGlowWorks = 4;
@@ -220,12 +220,13 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  clear8(m, work + 876);
-  clear8(m, work + 868);
+  // The block, in three 8-byte clears from its end.
+  clear8(m, work + kBaseBlock + 16);
+  clear8(m, work + kBaseBlock + 8);
   clear8(m, work + kBaseBlock);
   store_u32(m, work + kapu::kObjScale, kScaleBlock);
   store_u32(m, work + kapu::kObjScale + 4, kScaleZ);
-  w.set(kBaseWord848, 0);
+  w.set(kBaseSetupCleared, 0);
   clear8(m, work + kBaseHitWord.offset);
   clear8(m, work + kBaseTimer.offset);
   w.set(kBaseFlags, kBaseStartFlags);

@@ -22,7 +22,7 @@ constexpr field<uint32_t> kCoreTexture{136};
 constexpr field<uint32_t> kCoreColour{140};
 constexpr uint32_t kCorePos = 144;
 constexpr field<uint32_t> kCoreYZ{146};
-constexpr field<uint32_t> kCoreWord150{150};
+constexpr field<uint32_t> kCoreSpriteAndSize{150};  // the core's sprite word, its size above
 constexpr field<int16_t> kCoreSize{152};
 constexpr uint32_t kHitResult = 156;
 constexpr field<uint32_t> kHit{kHitResult};
@@ -149,7 +149,7 @@ uint32_t Shot_init(module_instance* m, uint32_t work) {
   w.set(kSetupClearedHalf, 0);
   w.set(kCharge, 0);
   w.set(kStateWord, kStartWord);
-  w.set(kCoreWord150, kCoreStartWord);
+  w.set(kCoreSpriteAndSize, kCoreStartWord);
   w.set(kCoreTexture, kCoreTextureValue);
   w.set(kCoreColour, kCoreColourValue);
   copy_xyz(m, work + kObjPos, work + kCorePos);

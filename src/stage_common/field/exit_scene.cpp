@@ -96,7 +96,7 @@ constexpr field<uint8_t> kPropKind = kapu::kObjSubtype;
 constexpr field<uint8_t> kPropState = kapu::kObjState;
 constexpr field<uint8_t> kPropSwitch = kapu::kObjBehaviour;
 constexpr field<int16_t> kPropAngle{12};
-constexpr field<uint16_t> kPropHalf16{16};
+constexpr field<uint16_t> kPropSetupCleared{16};  // cleared at set-up, read by none
 constexpr uint32_t kPropMatrix = 24;
 constexpr field<int16_t> kPropSlideA{56};
 constexpr field<int16_t> kPropSlideB{58};
@@ -394,7 +394,7 @@ uint32_t Exit_prop_main(module_instance* m, const exit_scene_tables& c, uint32_t
     w.set(kPropFlags, w.get(kPropFlags) | kPropSetUp);
     func_8002F9C4(m, prop, prop + kPropKind.offset);
     w.set(kPropColour, kGrey);
-    w.set(kPropHalf16, 0);
+    w.set(kPropSetupCleared, 0);
     w.set(kPropState, kPropRunning);
   }
   call_address(m, load_u32(m, c.prop_kinds + 4 * w.get(kPropKind)), prop);

@@ -15,7 +15,6 @@ constexpr field<uint16_t> kClassKind{2};  // class and kind as one halfword
 constexpr field<uint8_t> kEnable{12};     // row enable bits
 constexpr field<uint8_t> kEnableHigh{13};  // rows 3-5 of the split kind
 constexpr field<uint32_t> kEnableWord{12};
-constexpr field<uint32_t> kEnableWord2{16};
 constexpr uint32_t kRecord = 136;
 constexpr uint32_t kClass = 18;
 constexpr uint32_t kKindTimedRows = 2;
@@ -258,7 +257,7 @@ uint32_t Particle_rows_spawn2(module_instance* m, uint32_t parent, uint32_t rows
   w.set(kapu::kObjFlags, 1);
   r.set(kMotionMask, kTimedRowsMotion | kAllRows << 8);
   w.set(kEnableWord, 0);
-  w.set(kEnableWord2, 0);
+  w.set(kapu::kObjExamineBox, 0);  // the word after the enable bits: +12..+19 start clear
   w.set(kClassKind, kClass | kKindTimedRows << 8);
   w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kKeepBit);
   r.set(kDraw, 0);
