@@ -295,16 +295,14 @@ uint32_t St08_room_cast_setup(module_instance* m, uint32_t room_work) {
   return 0;
 }
 
-}  // namespace q5_st08
-
-using namespace q5_st08;
-
-namespace q5_st08 {
 namespace {
 // The plain room entry under the name this stage's tables give it.
 constexpr auto Stage_room_enter_plain = stage_common::Sce_flag_on_511;
 }  // namespace
+
 }  // namespace q5_st08
+
+using namespace q5_st08;
 
 PORT_GAME_FILE(st08_rooms,
     PORT_FN(0x80100384, Stage_room_init),

@@ -212,17 +212,13 @@ uint32_t St10_talker_talk(module_instance* m, uint32_t work) {
   return 1;
 }
 
-}  // namespace q5_st10
-
-using namespace q5_st10;
-
-namespace q5_st10 {
 namespace {
 
 // The stage's name for the talker's talk check.
 constexpr auto St10_talker_check = St10_talker_talk;
 
 }  // namespace
+
 }  // namespace q5_st10
 
 using namespace q5_st10;
