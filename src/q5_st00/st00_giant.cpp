@@ -19,7 +19,7 @@ constexpr uint32_t kPartFlagsAtSetUp = 0x25;
 constexpr uint32_t kPartClass = 10;
 constexpr uint32_t kPartJoints[2] = {2, 4};
 constexpr uint32_t kFirstPartStart = 64;
-constexpr uint32_t kFirstPartParamByte3 = 1;
+constexpr uint32_t kFirstPartParam3Value = 1;
 constexpr uint32_t kGiantHitWords = 1268;  // +1268..+1275
 constexpr uint32_t kGiantTimers = 1252;    // +1252..+1259
 constexpr uint32_t kFlagsAtSetUp =
@@ -159,7 +159,7 @@ uint32_t make_part(module_instance* m, guest_rec giant, uint32_t kind) {
   part.set(kPartJoint, int8_t(kPartJoints[kind]));
   if (kind == 0) {
     part.set(kPartStartFlags, kFirstPartStart);
-    part.set(kapu::kObjParamByte3, kFirstPartParamByte3);
+    part.set(kapu::kObjParamByte3, kFirstPartParam3Value);
   } else {
     part.set(kPartStartFlags, giant.get(kapu::kObjSubtype) != 0 ? kPartStartHidden : 0);
   }

@@ -241,8 +241,8 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
                 kHitRecordSize);
   if (routed) route_setup(m, work, s);
   w.set(kCarAnimFrame, 0);
-  w.set(kCarWord852, 0);
-  w.set(kCarWord856, 0);
+  w.set(kCarWheelWord, 0);
+  w.set(kCarBlockedPause, 0);
   w.set(kCarDirectionBefore, 0);
   w.set(kCarAlarmLife, uint32_t(kAlarmLifeAtStart));
   func_800322A8(m, work, 0, 0);

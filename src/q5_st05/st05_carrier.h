@@ -104,7 +104,7 @@ constexpr field<uint32_t> kCarStateWord = kapu::kObjStateWord;
 constexpr field<uint8_t> kCarPlacement{12};
 constexpr field<uint32_t> kCarPlacementWord{12};
 constexpr field<uint8_t> kCarSignals{15};  // bits 2-5 the gunner's ambush signals
-constexpr field<uint16_t> kCarHalf14{14};
+constexpr field<uint16_t> kCarSignalsHalf{14};  // the placement byte +14 and the signals, as one
 constexpr field<int16_t> kCarSpeed = kapu::kObjVelX;   // +68
 constexpr field<int16_t> kCarAccel = kapu::kObjAccelX;  // +76
 constexpr field<int16_t> kCarTurnStep{102};
@@ -132,9 +132,9 @@ constexpr field<int8_t> kCarAnimFrame{848};
 constexpr field<uint8_t> kCarCameFrom{849};
 constexpr field<uint8_t> kCarDirection{850};
 constexpr field<uint8_t> kCarDirectionBefore{851};
-constexpr field<uint32_t> kCarWord852{852};
+constexpr field<uint32_t> kCarWheelWord{852};  // cleared whole; the wheel angle is its upper half
 constexpr field<uint16_t> kCarWheel{854};
-constexpr field<uint32_t> kCarWord856{856};
+constexpr field<uint32_t> kCarBlockedPause{856};  // the blocked exits and the bump pause, as one
 constexpr field<uint16_t> kCarBlocked{856};  // bit 15 - k: exit k blocked for one pick
 constexpr field<int16_t> kCarBumpPause{858};
 constexpr field<int32_t> kCarAlarmLife{860};

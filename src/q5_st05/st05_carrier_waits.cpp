@@ -132,7 +132,7 @@ uint32_t St05_carrier_destroyed(module_instance* m, uint32_t work) {
     copy8(m, work + kapu::kObjPartPos, fx + kWreckPos);
   }
   if (w.get(kCarFlags) & kCarNoRoute) func_80031824(m, work);
-  w.set(kCarHalf14, 0);
+  w.set(kCarSignalsHalf, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~kRunDrawn);
   func_80047148(m, work, work + kapu::kObjPos);
   return 0;

@@ -51,7 +51,7 @@ constexpr field<uint32_t> kFxParamWord{kapu::kFxParam0.offset};  // the four per
 constexpr field<int16_t> kFxX{28};
 constexpr field<int16_t> kFxY{30};
 constexpr field<int16_t> kFxZ{32};
-constexpr uint32_t kPuffClass = 0x030B, kPuffFlags = 1, kPuffWord = 0x08140000, kPuffByte9 = 4;
+constexpr uint32_t kPuffClass = 0x030B, kPuffFlags = 1, kPuffWord = 0x08140000, kPuffCounterStart = 4;  // the emitter's emission counter
 constexpr int32_t kPuffRise = 80, kPuffBack = 40;
 constexpr uint32_t kPuffCooldown = 8;
 constexpr uint32_t kSparkClass = 0x0083, kSparkFlags = 3;
@@ -300,7 +300,7 @@ uint32_t St05_runner_puff(module_instance* m, uint32_t work, uint32_t flag) {
     e.set(kFxFlags, kPuffFlags);
     e.set(kFxX, uint32_t(x));
     e.set(kFxY, uint32_t(y - kPuffRise));
-    e.set(kapu::kFxSubState, kPuffByte9);
+    e.set(kapu::kFxSubState, kPuffCounterStart);
     e.set(kFxZ, uint32_t(z - kPuffBack));
     cooldown = kPuffCooldown;
   } else {

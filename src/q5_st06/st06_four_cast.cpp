@@ -15,7 +15,7 @@ constexpr uint32_t kScript = 0x80124934;
 constexpr uint32_t kRecords[] = {0x801248E4, 0x801248F8, 0x8012490C, 0x80124920};
 constexpr stage_common::action_table kPlayerRoutines{0x80124954};
 constexpr uint32_t kCastStates = 0x80124958;
-constexpr field<uint32_t> kCastWord860{860};
+constexpr field<uint32_t> kCastHitWord{860};  // the cast objects' hit word, written by the hit list
 constexpr field<uint8_t> kPlSceneStep{13};
 constexpr field<uint8_t> kPlSceneCount{14};
 constexpr field<uint32_t> kPlTalkTarget{388};
@@ -118,13 +118,13 @@ uint32_t St06_four_cast_player_steps(module_instance* m, uint32_t w) {
   return 0;
 }
 
-// A cast object's frame: its state routine (+8), then its word +860
+// A cast object's frame: its state routine (+8), then its hit word
 // cleared.
 uint32_t St06_cast_state_main(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec o{m, w};
   port::call_address(m, load_u32(m, kCastStates + 4 * o.get(kapu::kObjState)), w);
-  o.set(kCastWord860, 0);
+  o.set(kCastHitWord, 0);
   return 0;
 }
 

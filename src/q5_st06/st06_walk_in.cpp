@@ -18,7 +18,8 @@ constexpr field<uint8_t> kPlSceneStep{13};
 constexpr field<uint8_t> kPlSceneCount{14};
 constexpr uint32_t kFlagSkipped = 1323;
 constexpr uint32_t kBrighten = 22;
-constexpr field<uint8_t> kRoomWorkByte5{5};
+// The room routine work's byte +5, set to 1 when the scene ends.
+constexpr field<uint8_t> kRoomWorkWalkInDone{5};
 constexpr int32_t kWalkStep = 0x50000;
 constexpr uint8_t kWalkFrames = 60;
 
@@ -76,7 +77,7 @@ uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
       func_80042314(m, kPl00Work);
       camera_follow(m);
       func_8003A264(m);
-      guest_rec{m, kapu::kRoomHookWork}.set(kRoomWorkByte5, 1);
+      guest_rec{m, kapu::kRoomHookWork}.set(kRoomWorkWalkInDone, 1);
       E.set(kEvActive, 0);
       func_8001E3F0(m, kBrighten);
       func_8001D974(m);

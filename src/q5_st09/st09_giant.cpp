@@ -16,7 +16,7 @@ constexpr uint32_t kPartClass = 10;
 constexpr field<uint8_t> kPartParentSlot = kapu::kObjParamByte0;
 constexpr uint32_t kFirstJoint = 2, kSecondJoint = 4;
 constexpr uint32_t kFirstPartFlags = 0x40;
-constexpr uint32_t kFirstPartParamByte3 = 1;
+constexpr uint32_t kFirstPartParam3Value = 1;
 
 constexpr int32_t kModelScale = 512;
 constexpr uint32_t kStartFlags = 30;  // damage, knock-back, body volume, animation by request
@@ -65,7 +65,7 @@ uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_
     guest_rec p{m, first};
     part_setup(p, w, 0, kFirstJoint);
     p.set(kPartFlags, kFirstPartFlags);
-    p.set(kapu::kObjParamByte3, kFirstPartParamByte3);
+    p.set(kapu::kObjParamByte3, kFirstPartParam3Value);
   } else {
     func_8003187C(m, work);
   }

@@ -13,7 +13,7 @@ constexpr uint32_t kAnimEnded = 0x80;
 
 // The spawn: the foe's class row (class 1, routine 1), its start in the
 // arena (-5376, -1, 6656) as 16.16 words, and its HUD popup.
-constexpr uint32_t kSpawnParamByte0 = 1;
+constexpr uint32_t kSpawnParam0Value = 1;
 constexpr uint32_t kSpawnRoutine = 1;
 constexpr uint32_t kSpawnRun = 1;
 constexpr uint32_t kSpawnClass = 1;
@@ -53,7 +53,7 @@ uint32_t Foe_boss_spawn(module_instance* m) {
   const uint32_t work = func_80031498(m);
   if (work == 0) return kPoolFull;
   guest_rec w{m, work};
-  w.set(kapu::kObjParamByte0, kSpawnParamByte0);
+  w.set(kapu::kObjParamByte0, kSpawnParam0Value);
   w.set(kapu::kObjRoutine, kSpawnRoutine);
   w.set(kapu::kObjFlags, kSpawnRun);
   w.set(kapu::kObjPos16X, int32_t(kSpawnX));

@@ -86,7 +86,7 @@ uint32_t Lake_foe_start(module_instance* m, uint32_t work) {
   w.set(kAttached, func_80036294(m, uint32_t(w.get(field<int8_t>{0x0C}))));
 
   for (uint32_t k = 0; k < 3; ++k) store_u32(m, work + kChannels + kChannelBytes * k, 0);
-  w.set(kClearedWord468, 0);
+  w.set(kSetupCleared, 0);
   w.set(kBobPhase, 0);
   w.set(kFrames, 0);
   w.set(kChannelNowHalf, 0);

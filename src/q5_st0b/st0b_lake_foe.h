@@ -57,7 +57,7 @@ constexpr port::field<int16_t> kRearHits{0x45E};
 constexpr port::field<uint32_t> kVolleyRec{0x460};
 constexpr port::field<uint32_t> kVolleyRecNext{0x464};  // cleared with it at start-up
 constexpr uint32_t kStrikeHit = 0x464;
-constexpr port::field<uint32_t> kClearedWord468{0x468};
+constexpr port::field<uint32_t> kSetupCleared{0x468};  // cleared at start-up, read by none
 
 // Hit volumes (20 bytes): i16 position and its fourth halfword, the hit
 // record (its first word: what was received this frame), hit points and

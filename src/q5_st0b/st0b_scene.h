@@ -17,7 +17,7 @@ constexpr port::field<uint8_t> kEvStep{5};
 constexpr port::field<uint8_t> kEvMark6{6};
 using kapu::kEvSignal;
 constexpr port::field<uint8_t> kEvFlags{10};  // bit 7 loading, bit 0 skip asked
-constexpr port::field<uint32_t> kEvWord0C{12};
+using kapu::kEvTimer;
 constexpr uint32_t kEvLoading = 0x80;
 constexpr uint32_t kEvSkip = 1;
 constexpr uint32_t kScriptEnd = 0xFF;

@@ -54,7 +54,7 @@ uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
     case 0:
       free_room(m, false);
       camera_origin(m);
-      ev.set(kEvWord0C, 0);
+      ev.set(kEvTimer, 0);
       ev.set(kEvFlags, kEvLoading);
       camera_path(m, kLoadPath);
       ev.set(kapu::kEvScript, kLoadScript);

@@ -69,7 +69,7 @@ uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
     }
     case 2:
       camera_origin(m);
-      ev.set(kEvWord0C, 0);
+      ev.set(kEvTimer, 0);
       camera_path(m, kFirstPath);
       ev.set(kapu::kEvScript, kFirstScript);
       func_80017C30(m, kFadeOpen);

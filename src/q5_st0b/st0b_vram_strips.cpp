@@ -47,7 +47,8 @@ void queue_move(module_instance* m, uint32_t rect, int32_t x, int32_t y, int32_t
 }
 
 constexpr field<uint8_t> kStrip4{13};
-constexpr field<uint32_t> kStateWord9{9};  // +9..+12 in one store
+// The spare byte +9 and strips 1 to 3's offsets, cleared in one store.
+constexpr field<uint32_t> kSpareAndStrips{9};
 
 }  // namespace
 
@@ -56,7 +57,7 @@ uint32_t Vram_strip_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kStrip4, 0);
-  store_u32(m, work + kStateWord9.offset, 0);
+  store_u32(m, work + kSpareAndStrips.offset, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;
 }

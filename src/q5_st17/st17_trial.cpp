@@ -40,7 +40,8 @@ constexpr uint32_t kGaugeShift = 5;
 // Works the set-up writes.
 constexpr field<uint32_t> kSpawnOwner{808};  // the vehicle's trial work
 constexpr field<uint8_t> kTargetsLeft{12};  // the counter's
-constexpr field<uint8_t> kAdvByte176{176};
+// The low byte of the adversary's start hit points (the set-up stores a byte).
+constexpr field<uint8_t> kAdvStartHitPointsLow{stage_common::kWorkStartHitPoints.offset};
 constexpr field<uint32_t> kAdvTrial{960};    // the boss's link back to the trial
 constexpr uint32_t kBossClassSubtype = 274;  // class 18, subtype 1
 constexpr uint32_t kMoverClass = 15;
@@ -160,7 +161,7 @@ void spawn_adversary(module_instance* m, uint32_t trial, uint32_t variant) {
   guest_rec a{m, adversary};
   a.set(kapu::kObjFlags, 1);
   a.set(kapu::kObjClassSubtype, f.class_subtype);
-  a.set(kAdvByte176, 0);
+  a.set(kAdvStartHitPointsLow, 0);
   a.set(kapu::kObjHeading, uint32_t(f.heading));
   store_u32(m, adversary + kapu::kObjPos, f.xy);
   a.set(stage_common::kWorkHitPoints, 0);

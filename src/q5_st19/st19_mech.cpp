@@ -38,7 +38,9 @@ constexpr uint32_t kStandAnim = 3, kCollapseAnim = 6;
 constexpr uint32_t kTurretClass = 64;
 constexpr uint32_t kFirstGunDelay = 20;
 constexpr uint32_t kTurnStepStart = 12, kTurnTenthsStart = 8;
-constexpr int16_t kSetupWord852 = 240, kSetupWord854 = 104;
+// Two halfwords the set-up gives 240 and 104; no routine of the mech reads them.
+constexpr field<int16_t> kSetupPairA{852}, kSetupPairB{854};
+constexpr int16_t kSetupPairAValue = 240, kSetupPairBValue = 104;
 // The HUD popup: id the work's address, height 96, colour word.
 constexpr uint32_t kPopupHeight = 96, kPopupColour = 0x2C786060;
 
@@ -274,8 +276,8 @@ uint32_t St19_mech_init(module_instance* m, uint32_t work) {
   store_u32(m, w.at(kGunEmitter0) + 4, 0);
   w.set(kGunAngle0, 0);
   store_u16(m, w.at(kGunAngle0) + 2, 0);
-  store_u16(m, work + 852, uint32_t(kSetupWord852));
-  store_u16(m, work + 854, uint32_t(kSetupWord854));
+  w.set(kSetupPairA, kSetupPairAValue);
+  w.set(kSetupPairB, kSetupPairBValue);
   func_8005D620(m, work, 0, 0, kPopupHeight, kPopupColour);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/q5_st1a/prelude.h"
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -32,8 +33,10 @@ constexpr field<uint8_t> kOrbSlot{12}, kOrbSide{13}, kOrbRelease{14}, kOrbSpare{
 constexpr uint32_t kGatherTable = 0x80132DFC, kGatherRecords = 24, kGatherRecordSize = 8;
 constexpr int32_t kGatherFrames = 16, kGatherTurn = 24;
 constexpr uint32_t kSpriteCode = 0x2E000000, kGreyUnit = 0x010101;
-constexpr uint32_t kSpriteWord12 = 0x3D482040, kSpriteWord20 = 0x002E205F,
-                   kSpriteWord28 = 0x00003F40, kSpriteWord36 = 0x00003F5F;
+// The sprite's texture words: corner 0 with its CLUT, corner 1 with its
+// texture page, corners 2 and 3.
+constexpr uint32_t kSpriteUv0Clut = 0x3D482040, kSpriteUv1Tpage = 0x002E205F,
+                   kSpriteUv2 = 0x00003F40, kSpriteUv3 = 0x00003F5F;
 
 constexpr uint32_t kAngleMask = 0xFFF;
 constexpr uint32_t kPhaseMask = 63;
@@ -155,15 +158,16 @@ uint32_t St1a_sentinel_gather_draw(module_instance* m, uint32_t work, uint32_t s
     const int32_t y = int16_t(a.get(kapu::kObjPosY) + height);
     const int32_t z = int16_t(a.get(kapu::kObjPosZ) + ((int32_t(rcos(m, turn)) * length) >> 12));
     const uint32_t grey = uint32_t(8 * n + 8);
-    store_u32(m, prim + 4, kSpriteCode + grey * kGreyUnit);
-    store_u32(m, prim + 8, (uint32_t(y) << 16) + uint32_t(x));
-    store_u32(m, prim + 12, kSpriteWord12);
-    store_u32(m, prim + 16, uint32_t(z));
-    store_u32(m, prim + 20, kSpriteWord20);
-    store_u32(m, prim + 24, uint32_t(n + 8));
-    store_u32(m, prim + 28, kSpriteWord28);
-    store_u32(m, prim + 32, 0);
-    store_u32(m, prim + 36, kSpriteWord36);
+    guest_rec p{m, prim};
+    p.set(kapu::kSpriteColour, kSpriteCode + grey * kGreyUnit);
+    p.set(kapu::kSpriteXY, (uint32_t(y) << 16) + uint32_t(x));
+    p.set(kapu::kSpriteUv0Clut, kSpriteUv0Clut);
+    p.set(kapu::kSpriteZWord, uint32_t(z));
+    p.set(kapu::kSpriteUv1Tpage, kSpriteUv1Tpage);
+    p.set(kapu::kSpriteHalfSize, n + 8);
+    p.set(kapu::kSpriteUv2, kSpriteUv2);
+    p.set(kapu::kSpriteFlagWord, 0);
+    p.set(kapu::kSpriteUv3, kSpriteUv3);
   }
   return 0;
 }

@@ -191,8 +191,9 @@ constexpr uint32_t kCellRowBytes = 6;
 constexpr field<uint32_t> kFlashTextureWord{20}, kFlashColourWord{24};
 constexpr field<uint8_t> kFlashU{34}, kFlashV{35};
 constexpr field<int16_t> kFlashSizeField{36};
-constexpr field<uint8_t> kFlashByte11{11};
-constexpr field<uint16_t> kFlashHalf12{12};  // +12 = 128, row +13 = 0
+constexpr field<uint8_t> kFlashSpare{11};  // cleared at set-up, read by none
+// The byte +12 (128 at set-up, read by none) and the row +13, in one store.
+constexpr field<uint16_t> kFlashMarkAndRow{12};
 constexpr field<int8_t> kFlashRow{13};
 constexpr field<uint8_t> kFlashFrames{14};
 constexpr field<uint8_t> kCellU{0}, kCellV{2}, kCellFrames{4};
@@ -219,10 +220,10 @@ uint32_t St1a_cell_flash_init(module_instance* m, const st1a_cell_flash_tables& 
   w.set(kFlashTextureWord, kFlashTexture);
   w.set(kFlashColourWord, kFlashColour);
   w.set(kFlashSizeField, kFlashSize);
-  w.set(kFlashHalf12, kFlashStart);
+  w.set(kFlashMarkAndRow, kFlashStart);
   w.set(kObjFlags, w.get(kObjFlags) | kFlashShown);
   load_cell(m, w, cell_list(c, w));
-  w.set(kFlashByte11, 0);
+  w.set(kFlashSpare, 0);
   w.set(kObjState, kPlay);
   return 0;
 }
