@@ -256,15 +256,32 @@ TEST_F(St17MoverTest, OnlyTheFirstVolumeHitCountsAndZeroHitPointsKill) {
 // The death: four smoke emitters at their parts, raised by their bytes; a
 // full pool leaves that word 0.
 TEST_F(St17MoverTest, DeathStartsFourSmokeColumnsAtTheParts) {
-  calls_not_stated(
-      "the emitters' set-up and pre-run are the smoke family's copy, which its family test "
-      "states; the death's own calls are the damage rows' (full pool)");
   put_words(0x8011B0AC, {0x801052F8, 0x8010526C, 0x8010532C});
   const uint8_t points[] = {3, 10, 5, 20, 7, 0, 9, 255};
   for (uint32_t i = 0; i < 8; ++i) poke8(0x8011BCC8 + i, points[i]);
   for (uint32_t p : {3u, 5u, 7u, 9u}) put_halves(kWork + 384 + 8 * p, {int(100 * p), -500, int(10 * p)});
   free72 = {0x800A3B40, 0x800A3B88, 0x800A3BD0, 0, 0x800A3C18};
   poke32(kWork + 1300, 0x5A5A5A5A);
+  // The death's calls, then each emitter's work and its sixteen pre-run
+  // steps: emitter 0's particle at step 8 (life, x, z and column drawn, its
+  // start and fifteen steps by address, the next count drawn) and the next
+  // at step 15 (fresh); emitter 1 finds no work; emitter 2's first particle
+  // finds none, so no more come; emitter 3 finds no work.
+  std::vector<expected_call> calls = {{"func_800322A8", {kWork, 9, 0}},
+                                      {"Sound_key_off_voice", {17}},
+                                      {"Sound_key_off_voice", {19}},
+                                      {"func_80031618"},
+                                      {"func_80031618"},
+                                      {"rand"},
+                                      {"rand"},
+                                      {"rand"},
+                                      {"rand"},
+                                      {0x801052F8u, {0x800A3B88}}};
+  for (int i = 0; i < 15; ++i) calls.push_back({0x8010526Cu, {0x800A3B88}});
+  for (const char* n : {"rand", "func_80031618", "rand", "rand", "rand", "rand", "rand", "func_80031618",
+                        "func_80031618", "func_80031618", "func_80031618"})
+    calls.push_back({n});
+  expect_calls(calls);
   expect_effect(kWork, death_fields({0x800A3B40, 0, 0x800A3C18, 0}));
   call(kDie, kWork);
   EXPECT_EQ(peek32(kWork + 1300), 0x5A5A5A5Au) << "four emitters only";
