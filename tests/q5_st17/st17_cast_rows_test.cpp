@@ -151,7 +151,7 @@ TEST_F(St17CastRowsTest, Actor4HalfwordChannelsStartFromTheirTablesAndShowOnFace
 // ---- the frames of actors 3, 5, 7, 8 and 9 ----------------------------------------------------
 
 // A field the frame writes: offset, width, value.
-struct field_spec {
+struct field_written {
   uint32_t offset, width, value;
 };
 
@@ -219,19 +219,19 @@ TEST_F(St17CastRowsTest, ActorFramesFollowTheirStatesAndTimelines) {
   // model word +120, scale and colour; the walkers still; the faces on
   // script 0), the states, the speed, the holds, and the channels a cue
   // starts (a pair channel not started counts its frames down).
-  const vector<field_spec> setup = {{0, 1, uint32_t(pat(0)) | 2u}, {8, 1, 1}, {120, 4, 0}, {344, 4, 0x02000200},
+  const vector<field_written> setup = {{0, 1, uint32_t(pat(0)) | 2u}, {8, 1, 1}, {120, 4, 0}, {344, 4, 0x02000200},
                                     {348, 4, 0x42100200}};
-  const vector<field_spec> still = {{12, 2, 0}, {68, 4, 0}, {72, 2, 0}};
-  auto pair_a = [](uint32_t n) { return vector<field_spec>{{1256, 4, script(n)}, {1255, 1, 125}}; };
-  auto pair_b = [](uint32_t n) { return vector<field_spec>{{1260, 4, script(n)}, {1253, 1, 125}}; };
-  auto byte_a = [](uint32_t n) { return vector<field_spec>{{1252, 4, script(n)}, {1260, 1, 20 + n}, {1261, 1, 20 + n}}; };
-  auto byte_b = [](uint32_t n) { return vector<field_spec>{{1256, 4, script(n)}, {1263, 1, 20 + n}, {1264, 1, 20 + n}}; };
-  auto join = [](std::initializer_list<vector<field_spec>> parts) {
-    vector<field_spec> out;
+  const vector<field_written> still = {{12, 2, 0}, {68, 4, 0}, {72, 2, 0}};
+  auto pair_a = [](uint32_t n) { return vector<field_written>{{1256, 4, script(n)}, {1255, 1, 125}}; };
+  auto pair_b = [](uint32_t n) { return vector<field_written>{{1260, 4, script(n)}, {1253, 1, 125}}; };
+  auto byte_a = [](uint32_t n) { return vector<field_written>{{1252, 4, script(n)}, {1260, 1, 20 + n}, {1261, 1, 20 + n}}; };
+  auto byte_b = [](uint32_t n) { return vector<field_written>{{1256, 4, script(n)}, {1263, 1, 20 + n}, {1264, 1, 20 + n}}; };
+  auto join = [](std::initializer_list<vector<field_written>> parts) {
+    vector<field_written> out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   };
-  const std::map<std::string, vector<field_spec>> own = {
+  const std::map<std::string, vector<field_written>> own = {
       {"actor 3 set-up", join({setup, still, {{1256, 4, script(0)}, {1260, 4, script(0)}}})},
       {"actor 3 poses in state 1", pair_a(1)},
       {"actor 3 steps off at 32", {{8, 1, 3}, {72, 2, 32}}},
@@ -302,7 +302,7 @@ TEST_F(St17CastRowsTest, ActorFramesFollowTheirStatesAndTimelines) {
     if (c.main == kCast5) fields.push_back({173, 1, before[172]});
     const auto it = own.find(c.name);
     if (it != own.end())
-      for (const field_spec& f : it->second) fields.push_back({f.offset, f.width, f.value});
+      for (const field_written& f : it->second) fields.push_back({f.offset, f.width, f.value});
     expect_calls(calls);
     expect_effect(kWork, fields);
     call(c.main, kWork);
