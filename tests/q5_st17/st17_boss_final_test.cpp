@@ -36,11 +36,11 @@ class St17BossFinalTest : public st17_fixture::St17Test {
     put_halves(kPodOffset, {1000, 300, -200});
     put_halves(kWork + 20, {50, -3072, 6144});
     poke8(kWork + 9, 10);
-    // The cases run the phase over many frames and check where it ends; the
-    // entrance's frame and the pods' spawn are stated whole at their own
-    // entries.
-    effects_not_stated("frame loops over the phase, checked by where they end");
   }
+  // The cases that run the phase over many frames and check where it ends:
+  // their single frames are the frame rows' (the entrance's at its own
+  // entry in the scripts test).
+  void frame_run() { effects_not_stated("a run of frames whose single frames the frame rows state"); }
   // One frame of the phase, making exactly `calls`.
   void frame(std::vector<port_test::expected_call> calls = {}) {
     expect_calls(calls);
@@ -57,6 +57,7 @@ class St17BossFinalTest : public st17_fixture::St17Test {
 // with and ends in the 177th call at (0, -512, 6656), part 9 opened, the
 // bob starting from that frame.
 TEST_F(St17BossFinalTest, EntranceEndsOnItsSpotWithPartNineOpen) {
+  frame_run();
   put_halves(kWork + 68, {9, 0, 0});
   uint32_t calls = 0;
   while (step() <= 1 && calls < 300) {
@@ -87,6 +88,7 @@ TEST_F(St17BossFinalTest, EntranceEndsOnItsSpotWithPartNineOpen) {
 // starts the rest, whose first frame releases both; 90 frames later a new
 // pair comes.
 TEST_F(St17BossFinalTest, PodsHeldOnTheBobThenReleasedForTheRest) {
+  frame_run();
   pods = {kPodA, kPodB, kPodC, kPodD};
   poke8(kWork + 10, 2);
   poke16(kExt + 28, -512);
@@ -128,6 +130,7 @@ TEST_F(St17BossFinalTest, PodsHeldOnTheBobThenReleasedForTheRest) {
 
 // A missing right pod leaves its slot 0, whatever it held before.
 TEST_F(St17BossFinalTest, MissingRightPodLeavesItsSlotEmpty) {
+  frame_run();
   pods = {kPodA, 0};
   poke8(kWork + 10, 2);
   poke32(kExt, 0x5A5A5A5A);
@@ -140,6 +143,7 @@ TEST_F(St17BossFinalTest, MissingRightPodLeavesItsSlotEmpty) {
 
 // With one pod missing the wait depends on the other alone.
 TEST_F(St17BossFinalTest, MissingPodLeavesTheOtherToFinish) {
+  frame_run();
   pods = {0, kPodB};
   poke8(kWork + 10, 2);
   frame(kSpawn);
@@ -156,6 +160,7 @@ TEST_F(St17BossFinalTest, MissingPodLeavesTheOtherToFinish) {
 // counter, freeing the pods still held (none during the rest); with part 9
 // only open the boundary passes.
 TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
+  frame_run();
   const struct {
     uint32_t step;
     bool held;
@@ -189,6 +194,79 @@ TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
     EXPECT_EQ(peek_s16(kExt + 26), 64);
     EXPECT_EQ(args_of("func_800318D8"),
               c.held ? (std::vector<uint32_t>{kPodA, kPodB}) : std::vector<uint32_t>{});
+  }
+}
+
+// One frame of the final phase by its step, the boss at (50, -600, 6000)
+// at (9, 3, -2) with the accelerations (4, 5, 6), the base height -512 and
+// the bob counter 10 (the sine table's entry m >> 6 is m): the first frame
+// clears the counters and the y and z accelerations and runs the
+// entrance's frame 0 (y and z +1, announcement bit 5), no bob; step 2 asks
+// for announcement 6, spawns the pods and bobs; step 3 waits for a pod
+// with a non-zero +12; step 4 releases the held pods on its first frame
+// and rests 90 frames; the bob at a multiple of 64 with part 9 lost frees
+// the pods held and ends the phase. Each row: step, counter, flags, pods
+// held, the finished pod's +12; the calls and fields.
+TEST_F(St17BossFinalTest, EachFinalFrameOnItsStep) {
+  const uint32_t E = 960;
+  auto bob = [&](int m) {
+    return std::vector<field_value>{{22, 2, uint32_t(-512 + m) & 0xFFFF},
+                                    {32, 4, uint32_t(-512 + m) << 16},
+                                    {E + 26, 2, uint32_t(m + 1)}};
+  };
+  const struct {
+    const char* what;
+    uint32_t step;
+    int n, counter;
+    uint32_t flags;
+    bool held;
+    uint32_t done;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    bool bobs;
+  } rows[] = {
+      {"the first frame", 0, 77, 10, 0x0000, false, 0, {},
+       {{10, 1, 1}, {E + 24, 2, 1}, {E + 26, 2, 0}, {78, 2, 1}, {80, 2, 1}, {70, 2, 4}, {72, 2, uint32_t(-1) & 0xFFFF},
+        {22, 2, uint32_t(-596) & 0xFFFF}, {24, 2, 5999}, {32, 4, uint32_t(-596) << 16}, {36, 4, 5999u << 16},
+        {E + 320, 1, 0x21}},
+       false},
+      {"the pods", 2, 5, 10, 0x0080, false, 0, {{"func_80031518"}, {"func_80031518"}},
+       {{E + 320, 1, 0x41}, {E + 4, 4, kPodA}, {E + 8, 4, kPodB}, {10, 1, 3}}, true},
+      {"waiting for a pod", 3, 5, 10, 0x0080, true, 0, {}, {}, true},
+      {"a pod finished", 3, 5, 10, 0x0080, true, 1, {}, {{E + 24, 2, 0}, {10, 1, 4}}, true},
+      {"the rest begins", 4, 0, 10, 0x0080, true, 0, {}, {{E + 4, 4, 0}, {E + 8, 4, 0}, {E + 24, 2, 1}}, true},
+      {"resting", 4, 50, 10, 0x0080, false, 0, {}, {{E + 24, 2, 51}}, true},
+      {"the rest over", 4, 90, 10, 0x0080, false, 0, {}, {{10, 1, 2}}, true},
+      {"part 9 lost at the boundary", 3, 5, 63, 0x0180, true, 0,
+       {{"func_800318D8", {kPodA}}, {"func_800318D8", {kPodB}}}, {{E + 20, 2, 0x0181}}, true},
+      {"part 9 lost within a bob", 3, 5, 30, 0x0180, true, 0, {}, {}, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork, 1444, 0);
+    poke8(kWork + 9, 10);
+    poke8(kWork + 10, r.step);
+    put_halves(kWork + 20, {50, -600, 6000});
+    put_halves(kWork + 68, {9, 3, -2});
+    put_halves(kWork + 76, {4, 5, 6});
+    poke16(kExt + 20, r.flags);
+    poke16(kExt + 24, uint16_t(r.n));
+    poke16(kExt + 26, uint16_t(r.counter));
+    poke16(kExt + 28, uint16_t(-512));
+    poke8(kExt + 320, 0x01);
+    poke32(kExt + 4, r.held ? kPodA : 0);
+    poke32(kExt + 8, r.held ? kPodB : 0);
+    fill(kPodA, 268, 0);
+    fill(kPodB, 268, 0);
+    poke8(kPodB + 12, r.done);
+    pods = {kPodA, kPodB};
+    next = 0;
+    std::vector<field_value> fields = r.fields;
+    if (r.bobs)
+      for (const field_value& f : bob(r.counter & 63)) fields.push_back(f);
+    expect_calls(r.calls);
+    expect_effect(kWork, fields);
+    call(kFinal, kWork, kExt);
   }
 }
 

@@ -11,6 +11,8 @@
 
 namespace st17_boss_shot_test {
 
+using port_test::expected_call;
+
 constexpr uint32_t kMain = 0x80111A7C, kInit = 0x80111AB8, kRun = 0x80111D54,
                    kBurst = 0x80111E80, kStraight = 0x80111F2C, kDive = 0x80111FCC,
                    kHoming = 0x801121CC;
@@ -33,7 +35,7 @@ class St17BossShotTest : public st17_fixture::St17Test {
       return r;
     });
     answer_import("func_80049C24", [this](const port_test::import_call&) { return map_hit; });
-    answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return fx; });
     fill(kShot, 268, 0);
     poke32(kStateTable, kInit);
     poke32(kStateTable + 4, kRun);
@@ -49,6 +51,24 @@ class St17BossShotTest : public st17_fixture::St17Test {
   }
   std::deque<uint32_t> rands;
   uint32_t map_hit = 0;
+  uint32_t fx = kFx;
+
+  using field_value = port_test::GameTest::field_value;
+  // What the set-up writes for every subtype, the shot at (x, y, z) with
+  // attack value `attack`: the previous-frame copies, the drawn bit, the
+  // cleared counters, the sprite, size and hit area, state 1.
+  static std::vector<field_value> setup_fields(const std::vector<uint8_t>& before, int x, int y, int z,
+                                               uint32_t attack) {
+    std::vector<field_value> f;  // +20..+43 into +44..+67; the angles are the run's to copy
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({44 + i, 1, before[20 + i]});
+    const std::vector<field_value> rest = {
+        {0, 1, before[0] | 2u}, {8, 4, 1},           {140, 4, 0x2C808080}, {144, 2, uint32_t(x) & 0xFFFF},
+        {146, 2, uint32_t(y) & 0xFFFF}, {148, 2, uint32_t(z) & 0xFFFF},   {152, 2, 64},
+        {188, 4, 0},            {192, 4, 0},         {196, 4, 0},          {200, 4, 0},
+        {208, 2, 0},            {212, 4, 0},         {220, 2, attack}};
+    f.insert(f.end(), rest.begin(), rest.end());
+    return f;
+  }
 };
 
 // A straight shot toward +x ends 6400 (+ rand & 15) out at 80 + a random
@@ -68,71 +88,115 @@ TEST_F(St17BossShotTest, StraightShotMovesAndTurnsItsCellEverySecondFrame) {
   for (const auto& f : frames) {
     SCOPED_TRACE(int(f.counter));
     poke8(kSub + 1, f.counter);
-    const std::vector<uint8_t> before = bytes(kShot, 268);
-    call(0x80111F2C, kShot, kSub);
     x -= 12, y += 3, z += 40;
-    EXPECT_EQ(peek_s16(kShot + 20), x);
-    EXPECT_EQ(peek_s16(kShot + 22), y);
-    EXPECT_EQ(peek_s16(kShot + 24), z);
-    EXPECT_EQ(peek16(kShot + 150), peek16(kCells + 2 * f.pair));
-    EXPECT_EQ(peek8(kSub + 1), f.counter + 1u);
-    std::vector<uint8_t> after = bytes(kShot, 268);
-    for (uint32_t i : {20u, 21u, 22u, 23u, 24u, 25u, 150u, 151u, 209u}) after[i] = before[i];
-    EXPECT_EQ(after, before);
+    expect_calls({});
+    expect_effect(kShot, {{20, 2, uint32_t(x) & 0xFFFF},
+                          {22, 2, uint32_t(y) & 0xFFFF},
+                          {24, 2, uint32_t(z)},
+                          {150, 2, 0x1100u * (f.pair + 1) + 0x22u * f.pair},
+                          {209, 1, f.counter + 1u}});
+    call(0x80111F2C, kShot, kSub);
   }
 }
 
+// The set-up through the class routine (state 0 by address), for both
+// directions: end x 6400 + (t & 15) out, speed 80 + ((t >> 2) & 3) along
+// the direction, no y or z speed, the straight sprite and cell pair 0, the
+// attack value 2 x 2 + 5.
 TEST_F(St17BossShotTest, StraightShotSetUp) {
   const struct {
     uint32_t dir, r;
     int end_x, vx;
-  } cases[] = {{1, 0x1235, 6505, 81}, {0, 0x000F, -6315, -83}, {1, 0, 6500, 80}};
+  } cases[] = {{1, 0x1235, 6505, 81}, {0, 0x000F, -6315, -83}, {1, 0, 6500, 80}, {2, 0x000C, 6512, 83}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.r);
-    fill(kShot + 8, 200, 0);
+    fill_pattern(kShot, 268);
+    put_fields(kShot, {{0, 1, 1}, {1, 1, 17}, {2, 1, 7}, {3, 1, 0}, {8, 1, 0}, {12, 1, c.dir},
+                       {13, 1, 2}, {14, 1, 1}, {15, 1, 5}});
     put_halves(kShot + 20, {100, -50, 7});
-    poke8(kShot + 12, uint8_t(c.dir));
-    poke8(kShot + 13, 2);
-    poke8(kShot + 15, 5);
     rands = {c.r};
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    std::vector<field_value> fields = setup_fields(before, 100, -50, 7, 9);
+    for (const field_value& f : std::vector<field_value>{{218, 2, uint32_t(c.end_x) & 0xFFFF},
+                                                         {68, 2, uint32_t(c.vx) & 0xFFFF},
+                                                         {70, 2, 0},
+                                                         {72, 2, 0},
+                                                         {136, 4, 0x3D08000E},
+                                                         {150, 2, 0x1000}})
+      fields.push_back(f);
+    expect_calls({{kInit, {kShot, kSub}}});
+    expect_effect(kShot, fields);
     call(kMain, kShot);
-    EXPECT_EQ(peek_s16(kSub + 10), c.end_x);
-    EXPECT_EQ(peek_s16(kShot + 68), c.vx);
-    EXPECT_EQ(peek32(kShot + 136), 0x3D08000Eu);
-    EXPECT_EQ(peek32(kShot + 140), 0x2C808080u);
-    EXPECT_EQ(peek16(kShot + 150), 0x1000u);
-    EXPECT_EQ(peek16(kShot + 152), 64u);
-    EXPECT_EQ(peek_s16(kSub + 12), 9);
-    EXPECT_EQ(peek32(kShot + 8), 1u);
-    EXPECT_EQ(peek_s16(kShot + 144), 100);
-    EXPECT_EQ(peek8(kShot) & 2, 2u);
   }
 }
 
 // The homing burst: trunc(+76 / 16) x 16 on x, +-32 on y, -16 on z, less a
 // sixteenth each frame.
+// Each row: the shot's number n and the random word; the burst vector
+// (+76 by n, +78 by n's oddness), the slowness and the first two frames'
+// speeds. The shot starts at (1000, -2000, 3000), the target at the
+// origin, the frame's jitter (x + 1, y + 3) from +210.
 TEST_F(St17BossShotTest, HomingBurstSpeeds) {
   const struct {
     uint32_t n, r;
+    int bx, by;
+    uint32_t slow;
     int vx, vy;
-  } cases[] = {{3, 0, 32, 32},   {1, 0, -16, 32},   {2, 7, 16, -32},  {0, 15, -32, -32},
-               {4, 0x78, 32, -32}, {6, 0, -16, -32}, {7, 0x7F, -32, 32}};
-  poke32(kTargetPoint, 0);
+  } cases[] = {{3, 0, 32, 32, 0, 32, 32},       {1, 0, -16, 32, 0, -16, 32},
+               {2, 7, 23, -32, 0, 16, -32},     {0, 15, -47, -33, 0, -32, -32},
+               {4, 0x78, 40, -47, 1, 32, -32},  {6, 0, -16, -32, 0, -16, -32},
+               {7, 0x7F, -47, 47, 1, -32, 32},  {5, 0x1C3, 19, 40, 7, 16, 32}};
+  poke16(0x8011C21C, 0x3A05);
+  put_halves(kTargetPoint, {0, 0, 0});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    fill(kShot + 8, 200, 0);
-    poke8(kShot + 3, 2);
-    poke8(kShot + 12, uint8_t(c.n));
-    poke32(kShot + 204, kTargetPoint);
+    fill_pattern(kShot, 268);
+    put_fields(kShot, {{0, 1, 1}, {1, 1, 17}, {2, 1, 7}, {3, 1, 2}, {8, 1, 0}, {12, 1, c.n},
+                       {13, 1, 1}, {14, 1, 1}, {15, 1, 6}, {204, 4, kTargetPoint}, {210, 2, 0x0034}});
+    put_halves(kShot + 20, {1000, -2000, 3000});
     rands = {c.r};
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    std::vector<field_value> fields = setup_fields(before, 1000, -2000, 3000, 8);
+    for (const field_value& f : std::vector<field_value>{{76, 2, uint32_t(c.bx) & 0xFFFF},
+                                                         {78, 2, uint32_t(c.by) & 0xFFFF},
+                                                         {80, 2, uint32_t(-16) & 0xFFFF},
+                                                         {222, 1, c.slow},
+                                                         {136, 4, 0x3C48000E},
+                                                         {150, 2, 0x3A05}})
+      fields.push_back(f);
+    expect_calls({{"rand"}});
+    expect_effect(kShot, fields);
     call(kInit, kShot, kSub);
-    EXPECT_EQ(peek32(kShot + 136), 0x3C48000Eu);
+    // Frame 1: the full burst speed.
+    const int x1 = 1000 + c.vx + 1, y1 = -2000 + c.vy + 3, z1 = 3000 - 16;
+    expect_calls({});
+    expect_effect(kShot, {{224, 2, uint32_t(-1000) & 0xFFFF},
+                          {226, 2, 2000},
+                          {228, 2, uint32_t(-3000) & 0xFFFF},
+                          {68, 2, uint32_t(c.vx) & 0xFFFF},
+                          {70, 2, uint32_t(c.vy) & 0xFFFF},
+                          {72, 2, uint32_t(-16) & 0xFFFF},
+                          {212, 2, 1},
+                          {20, 2, uint32_t(x1) & 0xFFFF},
+                          {22, 2, uint32_t(y1) & 0xFFFF},
+                          {24, 2, uint32_t(z1)},
+                          {150, 2, 0x3A05}});
     call(kHoming, kShot, kSub);
-    EXPECT_EQ(peek_s16(kShot + 68), c.vx);
-    EXPECT_EQ(peek_s16(kShot + 70), c.vy);
-    EXPECT_EQ(peek_s16(kShot + 72), -16);
+    // Frame 2: fifteen sixteenths of it.
+    const int vx2 = c.vx / 16 * 15, vy2 = c.vy / 16 * 15;
+    expect_calls({});
+    expect_effect(kShot, {{224, 2, uint32_t(-x1) & 0xFFFF},
+                          {226, 2, uint32_t(-y1) & 0xFFFF},
+                          {228, 2, uint32_t(-z1) & 0xFFFF},
+                          {68, 2, uint32_t(vx2) & 0xFFFF},
+                          {70, 2, uint32_t(vy2) & 0xFFFF},
+                          {72, 2, uint32_t(-15) & 0xFFFF},
+                          {212, 2, 2},
+                          {20, 2, uint32_t(x1 + vx2 + 1) & 0xFFFF},
+                          {22, 2, uint32_t(y1 + vy2 + 3) & 0xFFFF},
+                          {24, 2, uint32_t(z1 - 15)},
+                          {150, 2, 0x3A05}});
     call(kHoming, kShot, kSub);
-    EXPECT_EQ(peek_s16(kShot + 72), -15);
   }
 }
 
@@ -150,12 +214,21 @@ TEST_F(St17BossShotTest, DivePointsAndTheDip) {
     poke8(kShot + 12, uint8_t(c.dir));
     put_halves(kShot + 20, {c.dir ? -3000 : 3000, 0, 0});
     poke16(kShot + 68, uint16_t(c.dir ? 80 : -80));
+    poke8(kSub + 1, 0);
     rands = {c.r};
+    // The dive point, step 1; the frame's flight and cell pair 0.
+    expect_calls({{"rand"}});
+    expect_effect(kShot, {{216, 2, uint32_t(c.at) & 0xFFFF},
+                          {9, 1, 1},
+                          {20, 2, uint32_t(c.dir ? -2920 : 2920) & 0xFFFF},
+                          {150, 2, 0x1000},
+                          {209, 1, 1}});
     call(kDive, kShot, kSub);
-    EXPECT_EQ(peek_s16(kSub + 8), c.at);
   }
   // Flying -x from 3000 at -80: past 928 after 26 frames, then 16 frames
   // of bending.
+  calls_not_stated("a run of frames whose single frames the dive's rows state");
+  effects_not_stated("a run of frames whose single frames the dive's rows state");
   uint32_t frames = 1;
   while (peek8(kShot + 9) != 3 && frames < 100) {
     call(kDive, kShot, kSub);
@@ -163,22 +236,112 @@ TEST_F(St17BossShotTest, DivePointsAndTheDip) {
   }
   EXPECT_EQ(peek_s16(kShot + 68), -64);
   EXPECT_EQ(peek_s16(kShot + 70), 16);
-  // Step 3 bends no further, whatever its counter holds; the flight goes on.
-  poke16(kSub + 4, 5);
-  const int x = peek_s16(kShot + 20), y = peek_s16(kShot + 22);
-  call(kDive, kShot, kSub);
-  EXPECT_EQ(peek8(kShot + 9), 3u);
-  EXPECT_EQ(peek_s16(kSub + 4), 5);
-  EXPECT_EQ(peek_s16(kShot + 68), -64);
-  EXPECT_EQ(peek_s16(kShot + 70), 16);
-  EXPECT_EQ(peek_s16(kShot + 20), x - 64);
-  EXPECT_EQ(peek_s16(kShot + 22), y + 16);
+}
+
+// One dive frame past its set-up, from x = X at (s x 80, 3, -7) with the
+// dive point +216 = D and the cell counter 5 (pair 2): step 1 waits until
+// x has passed D in the direction of flight (not at D); step 2 bends the
+// speeds by s and +1 while its counter is below 16, then goes to step 3;
+// step 3 bends no further, whatever its counter holds. Each row: step,
+// direction, X, D, counter; step, counter and speeds after.
+TEST_F(St17BossShotTest, EachDiveStepBendsOrWaits) {
+  const struct {
+    uint32_t step, dir;
+    int x, d, count;
+    uint32_t step_after;
+    int count_after, vx, vy;
+  } cases[] = {
+      {1, 1, -900, -928, 5, 2, 5, 80, 3},   {1, 1, -928, -928, 5, 1, 5, 80, 3},
+      {1, 0, 900, 928, 5, 2, 5, -80, 3},    {1, 0, 928, 928, 5, 1, 5, -80, 3},
+      {2, 0, 500, 928, 5, 2, 6, -79, 4},    {2, 1, 500, -928, 15, 2, 16, 79, 4},
+      {2, 1, 500, -928, 16, 3, 16, 80, 3},  {3, 1, 500, -928, 5, 3, 5, 80, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << " dir " << c.dir << " x " << c.x);
+    fill_pattern(kShot, 268);
+    put_fields(kShot, {{3, 1, 1}, {9, 1, c.step}, {12, 1, c.dir}, {209, 1, 5}});
+    put_halves(kShot + 20, {c.x, -700, 300});
+    put_halves(kShot + 68, {c.dir ? 80 : -80, 3, -7});
+    poke16(kSub + 4, uint16_t(c.count));
+    poke16(kSub + 8, uint16_t(c.d));
+    expect_calls({});
+    expect_effect(kShot, {{9, 1, c.step_after},
+                          {212, 2, uint32_t(c.count_after)},
+                          {68, 2, uint32_t(c.vx) & 0xFFFF},
+                          {70, 2, uint32_t(c.vy)},
+                          {20, 2, uint32_t(c.x + c.vx) & 0xFFFF},
+                          {22, 2, uint32_t(-700 + c.vy) & 0xFFFF},
+                          {24, 2, 293},
+                          {150, 2, 0x1002},
+                          {209, 1, 6}});
+    call(kDive, kShot, kSub);
+  }
 }
 
 // A homing shot that never gets near ends after 256 frames of close-in; a
 // map hit ends a shot in the frame it registered its volume; a received
 // hit ends it without a volume.
 TEST_F(St17BossShotTest, EndsByTimeMapOrHit) {
+  // One running frame of a straight shot at (100, -700, 300) flying (-12,
+  // 3, 40): the copies, the frame's random word, the flight and cell, the
+  // sprite at the shot, the mirrors; then the hit row, and on an end state
+  // 2 (its end flag cleared again). Each row: the map's answer, the
+  // received hit; whether a volume is registered, whether the shot ends.
+  const struct {
+    uint32_t map, received;
+    bool volume, ends;
+  } cases[] = {{1, 0, true, true},
+               {0, 0x02000000, false, true},
+               {0, 0x08000000, false, true},
+               {0, 0x04000000, true, false},
+               {0, 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.map << " " << c.received);
+    fill_pattern(kShot, 268);
+    put_fields(kShot, {{1, 1, 17}, {3, 1, 0}, {8, 1, 1}, {9, 1, 4}, {12, 1, 1}, {14, 1, 1},
+                       {188, 4, c.received}, {208, 1, 0x80}, {209, 1, 5}, {218, 2, 6000},
+                       {220, 2, 0x0123}});
+    put_halves(kShot + 20, {100, -700, 300});
+    put_halves(kShot + 68, {-12, 3, 40});
+    rands = {0x4321};
+    map_hit = c.map;
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    std::vector<expected_call> calls = {{"rand"}, {kStraight, {kShot, kSub}}};
+    if (c.volume)
+      calls.push_back({"func_800341BC", {kShot + 20, 64, 0, 0x8000, 17, kShot + 188, 0x04000123, 0, 128}});
+    calls.push_back({"func_80049C24", {kShot}});
+    std::vector<field_value> fields = start_copies(before);  // with the angles
+    for (const field_value& f : std::vector<field_value>{{210, 2, 0x4321},
+                                                         {20, 2, 88},
+                                                         {22, 2, uint32_t(-697) & 0xFFFF},
+                                                         {24, 2, 340},
+                                                         {150, 2, 0x1002},
+                                                         {209, 1, 6},
+                                                         {144, 2, 88},
+                                                         {146, 2, uint32_t(-697) & 0xFFFF},
+                                                         {148, 2, 340},
+                                                         {28, 4, 88u << 16},
+                                                         {32, 4, uint32_t(-697) << 16},
+                                                         {36, 4, 340u << 16},
+                                                         {188, 4, 0}})
+      fields.push_back(f);
+    if (c.ends) {
+      fields.push_back({8, 1, 2});
+      fields.push_back({9, 1, 0});
+    }
+    expect_calls(calls);
+    expect_effect(kShot, fields);
+    call(kRun, kShot, kSub);
+  }
+
+  // A homing shot that never gets near ends after 256 frames of close-in.
+  calls_not_stated("a run of 256 frames whose single frames the close-in's and the frame's rows state");
+  effects_not_stated("a run of 256 frames whose single frames the close-in's and the frame's rows state");
+  fill(kShot, 268, 0);
+  poke8(kShot, 1);
+  poke8(kShot + 1, 17);
+  poke8(kShot + 2, 7);
+  poke8(kShot + 14, 1);
   put_halves(kTargetPoint, {30000, 0, 0});
   poke8(kShot + 3, 2);
   poke8(kShot + 8, 1);
@@ -193,33 +356,6 @@ TEST_F(St17BossShotTest, EndsByTimeMapOrHit) {
   EXPECT_EQ(frames, 256u);
   EXPECT_EQ(peek8(kShot + 8), 2u);
   EXPECT_EQ(peek8(kSub), 0u);
-
-  const struct {
-    uint32_t map, received;
-    size_t volumes;
-  } cases[] = {{1, 0, 1}, {0, 0x02000000, 0}, {0, 0x08000000, 0}, {0, 0x04000000, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.received);
-    import_calls.clear();
-    fill(kShot + 8, 200, 0);
-    poke8(kShot + 8, 1);
-    poke8(kShot + 12, 1);
-    poke16(kSub + 10, 6000);
-    poke8(kShot + 14, 1);
-    poke32(kShot + 188, c.received);
-    map_hit = c.map;
-    call(kRun, kShot, kSub);
-    EXPECT_EQ(calls_of("func_800341BC").size(), c.volumes);
-    EXPECT_EQ(peek8(kShot + 8), c.volumes == 1 && c.map == 0 ? 1u : 2u);
-    EXPECT_EQ(peek32(kShot + 188), 0u);
-  }
-  const auto v = calls_of("func_800341BC");
-  ASSERT_EQ(v.size(), 1u);
-  EXPECT_EQ(v[0].args[0], kShot + 20);
-  EXPECT_EQ(v[0].args[1], 64u);
-  EXPECT_EQ(v[0].args[4], 17u);
-  EXPECT_EQ(v[0].args[5], kShot + 188);
-  EXPECT_EQ(v[0].args[8], 128u);
 }
 
 // The end checks at their own row: an ending hit kind ends the shot without
@@ -257,16 +393,14 @@ TEST_F(St17BossShotTest, TheHitRowEndsTheShotAndRegistersItsVolume) {
     poke16(kSub + 10, 6000);
     poke16(kSub + 12, 0x0123);
     map_hit = c.map;
+    std::vector<expected_call> calls;
+    if (c.volume)
+      calls.push_back({"func_800341BC", {kShot + 20, 64, 0, 0x8000, 17, kShot + 188, 0x04000123, 0,
+                                         c.hit_flag ? 128u : 0u}});
+    calls.push_back({"func_80049C24", {kShot}});
+    expect_calls(calls);
+    expect_effect(kShot, {{188, 4, 0}, {208, 1, c.ends ? 0x81u : 0x80u}});
     call(0x80112748, kShot, kSub);
-    EXPECT_EQ(peek8(kSub), c.ends ? 0x81u : 0x80u);
-    EXPECT_EQ(peek32(kShot + 188), 0u);
-    const auto v = calls_of("func_800341BC");
-    ASSERT_EQ(v.size(), c.volume ? 1u : 0u);
-    if (c.volume) {
-      EXPECT_EQ((std::vector<uint32_t>(v[0].args.w, v[0].args.w + 9)),
-                (std::vector<uint32_t>{kShot + 20, 64, 0, 0x8000, 17, kShot + 188, 0x04000123, 0,
-                                       c.hit_flag ? 128u : 0u}));
-    }
   }
 }
 
@@ -479,13 +613,46 @@ TEST_F(St17HomingShotTest, AStepPastTheCloseInOnlyFliesOn) {
 TEST_F(St17BossShotTest, BurstThenFree) {
   put_halves(kShot + 20, {11, 22, 33, 44});
   poke8(kShot + 8, 2);
+  fill_pattern(kFx, 72);
+  expect_calls({{kBurst, {kShot, kSub}}});
+  expect_effect(kShot, {{9, 1, 1}});
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 0}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33}, {62, 2, 44}});
   call(kMain, kShot);
-  EXPECT_EQ(peek16(kFx + 2), 0x4180u);
-  EXPECT_EQ(peek8(kFx), 5u);
-  EXPECT_EQ(peek_s16(kFx + 58), 22);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
+  expect_calls({{kBurst, {kShot, kSub}}});
+  expect_effect(kShot, {});
   call(kMain, kShot);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kShot});
+}
+
+// The burst's own steps: step 0 makes the common effect at the shot, or
+// none with the 72-byte pool full, and goes to step 1; step 1 frees the
+// shot.
+TEST_F(St17BossShotTest, TheBurstStepsMakeTheEffectOrNoneThenFree) {
+  const struct {
+    uint32_t step, fx;
+  } cases[] = {{0, kFx}, {0, 0}, {1, kFx}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.fx);
+    fill_pattern(kShot, 268);
+    fill_pattern(kFx, 72);
+    put_halves(kShot + 20, {-11, 22, -33, 44});
+    poke8(kShot + 9, c.step);
+    fx = c.fx;
+    if (c.step == 0) {
+      expect_calls({{"func_80031618"}});
+      expect_effect(kShot, {{9, 1, 1}});
+      expect_effect(kFx, c.fx ? std::vector<field_value>{{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 0},
+                                                         {56, 2, uint32_t(-11) & 0xFFFF}, {58, 2, 22},
+                                                         {60, 2, uint32_t(-33) & 0xFFFF}, {62, 2, 44}}
+                              : std::vector<field_value>{});
+    } else {
+      expect_calls({{"func_800318D8", {kShot}}});
+      expect_effect(kShot, {});
+      expect_effect(kFx, {});
+    }
+    call(kBurst, kShot, kSub);
+  }
 }
 
 }  // namespace st17_boss_shot_test

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,7 @@ constexpr uint32_t kFace2A = 0x0010000F, kFace2B = 0x00120011;
 constexpr int kNone = -1;
 
 uint32_t script(uint32_t k) { return kScripts + 0x40 * k; }
+using port_test::expected_call;
 
 class St17CastRowsTest : public st17_fixture::St17Test {
  protected:
@@ -74,6 +77,11 @@ class St17CastRowsTest : public st17_fixture::St17Test {
     return out;
   }
   size_t ticks() const { return calls_of("func_80032488").size(); }
+  // The calls that show cell c (the packed offset is c + 0x100 here).
+  static vector<expected_call> shows(uint32_t w, uint32_t h, uint32_t cols, uint32_t parts, uint32_t c) {
+    return {{"func_8002D404", {c, w, h, cols}}, {"func_8002D320", {kModel, parts, c + 0x100}}};
+  }
+  static void add(vector<expected_call>& v, const vector<expected_call>& more) { v.insert(v.end(), more.begin(), more.end()); }
 };
 
 // ---- byte face channels ------------------------------------------------------------------
@@ -100,23 +108,23 @@ TEST_F(St17CastRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToIt
     import_calls.clear();
     poke32(c.table_a + 4, script(3));   // A 1: cell 23
     poke32(c.table_b + 8, script(6));   // B 2: cell 26
+    // A start: the script, cell 0, last shown 0xFF, index 0; no call.
+    expect_calls({});
+    expect_effect(kWork, {{1252, 4, script(3)}, {1260, 2, 0xFF00}, {1262, 1, 0}});
     call(c.start_a, kBlock, 1);
-    EXPECT_EQ(peek32(kBlock + 4), script(3));
-    EXPECT_EQ(peek16(kBlock + 12), 0xFF00u);
-    EXPECT_EQ(peek8(kBlock + 14), 0u);
-    EXPECT_EQ(peek32(kBlock + 8), pat32(1256));
+    expect_calls({});
+    expect_effect(kWork, {{1256, 4, script(6)}, {1263, 1, 0}, {1264, 1, 0xFF}, {1265, 1, 0}});
     call(c.start_b, kBlock, 2);
-    EXPECT_EQ(peek32(kBlock + 8), script(6));
-    EXPECT_EQ(peek8(kBlock + 15), 0u);
-    EXPECT_EQ(peek8(kBlock + 16), 0xFFu);
-    EXPECT_EQ(peek8(kBlock + 17), 0u);
+    // The step shows both cells on the copy's grid and parts, held.
+    vector<expected_call> calls = shows(c.width, c.height, c.columns, c.part_a, 23);
+    add(calls, shows(c.width, c.height, c.columns, c.part_b, 26));
+    const vector<field_value> held = {{1260, 1, 23}, {1261, 1, 23}, {1263, 1, 26}, {1264, 1, 26}};
+    expect_calls(calls);
+    expect_effect(kWork, held);
     call(c.step, kWork, kBlock);
-    call(c.step, kWork, kBlock);  // held: nothing applied again
-    EXPECT_EQ(applied(), (applied_t{{c.part_a, 23}, {c.part_b, 26}}));
-    vector<vector<uint32_t>> asked;
-    for (const auto& a : calls_of("func_8002D404")) asked.push_back({a.args[0], a.args[1], a.args[2], a.args[3]});
-    EXPECT_EQ(asked, (vector<vector<uint32_t>>{{23, c.width, c.height, c.columns},
-                                               {26, c.width, c.height, c.columns}}));
+    expect_calls({});  // held: nothing applied again
+    expect_effect(kWork, held);
+    call(c.step, kWork, kBlock);
   }
 }
 
@@ -128,22 +136,24 @@ TEST_F(St17CastRowsTest, Actor4HalfwordChannelsStartFromTheirTablesAndShowOnFace
   poke32(0x8011B71C + 4 * 2, script(9));
   put_words(script(4), {0x001F001E, 0x00003FFF});  // 30, 31, hold
   put_words(script(9), {0x00290028, 0x00003FFF});  // 40, 41, hold
+  expect_calls({});
+  expect_effect(kWork, {{1248, 4, 0xFFFF0000}, {1252, 2, 0}, {1254, 2, 0}, {1256, 2, 0xFFFF}, {1258, 2, 0},
+                        {1260, 4, script(4)}, {1264, 4, script(9)}});
   call(0x80107AA4, kBlock, 2);
-  EXPECT_EQ(peek32(kBlock + 12), script(4));
-  EXPECT_EQ(peek32(kBlock + 16), script(9));
-  EXPECT_EQ(peek32(kBlock), 0xFFFF0000u);
-  EXPECT_EQ(peek16(kBlock + 4), 0u);
-  EXPECT_EQ(peek16(kBlock + 6), 0u);
-  EXPECT_EQ(peek16(kBlock + 8), 0xFFFFu);
-  EXPECT_EQ(peek16(kBlock + 10), 0u);
+  // Each channel's second entry, on actor 4's face 1 parts.
+  vector<expected_call> calls = shows(51, 55, 5, kFace1A, 31);
+  add(calls, shows(51, 55, 5, kFace1B, 41));
+  expect_calls(calls);
+  expect_effect(kWork, {{1248, 2, 31}, {1250, 2, 31}, {1252, 2, 1}, {1254, 2, 41}, {1256, 2, 41}, {1258, 2, 1}});
   call(0x80107AEC, kWork, kBlock);
-  EXPECT_EQ(applied(), (applied_t{{kFace1A, 31}, {kFace1B, 41}}));
-  vector<uint32_t> grids;
-  for (const auto& a : calls_of("func_8002D404")) grids.push_back(a.args[1] << 16 | a.args[2] << 8 | a.args[3]);
-  EXPECT_EQ(grids, (vector<uint32_t>(2, 51u << 16 | 55u << 8 | 5u)));
 }
 
 // ---- the frames of actors 3, 5, 7, 8 and 9 ----------------------------------------------------
+
+// A field the frame writes: offset, width, value.
+struct field_written {
+  uint32_t offset, width, value;
+};
 
 struct frame_case {
   const char* name;
@@ -205,69 +215,134 @@ const frame_case kFrameCases[] = {
 
 TEST_F(St17CastRowsTest, ActorFramesFollowTheirStatesAndTimelines) {
   for (const actor_face& f : kActorFaces) tables({f.table_a, f.table_b});
+  // What each frame writes beyond the previous copies: the set-ups (drawn,
+  // model word +120, scale and colour; the walkers still; the faces on
+  // script 0), the states, the speed, the holds, and the channels a cue
+  // starts (a pair channel not started counts its frames down).
+  const vector<field_written> setup = {{0, 1, uint32_t(pat(0)) | 2u}, {8, 1, 1}, {120, 4, 0}, {344, 4, 0x02000200},
+                                    {348, 4, 0x42100200}};
+  const vector<field_written> still = {{12, 2, 0}, {68, 4, 0}, {72, 2, 0}};
+  auto pair_a = [](uint32_t n) { return vector<field_written>{{1256, 4, script(n)}, {1255, 1, 125}}; };
+  auto pair_b = [](uint32_t n) { return vector<field_written>{{1260, 4, script(n)}, {1253, 1, 125}}; };
+  auto byte_a = [](uint32_t n) { return vector<field_written>{{1252, 4, script(n)}, {1260, 1, 20 + n}, {1261, 1, 20 + n}}; };
+  auto byte_b = [](uint32_t n) { return vector<field_written>{{1256, 4, script(n)}, {1263, 1, 20 + n}, {1264, 1, 20 + n}}; };
+  auto join = [](std::initializer_list<vector<field_written>> parts) {
+    vector<field_written> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const std::map<std::string, vector<field_written>> own = {
+      {"actor 3 set-up", join({setup, still, {{1256, 4, script(0)}, {1260, 4, script(0)}}})},
+      {"actor 3 poses in state 1", pair_a(1)},
+      {"actor 3 steps off at 32", {{8, 1, 3}, {72, 2, 32}}},
+      {"actor 3 walks on at its speed", pair_b(2)},
+      {"actor 3 poses in state 4", pair_b(0)},
+      {"actor 3 state 5, sub-cut 6 at 53", pair_a(0)},
+      {"actor 5 set-up", join({setup, {{173, 1, 0xFF}}, byte_a(0), byte_b(0)})},
+      {"actor 5 holds then A 2 at sub-cut 3, 10", join({{{8, 1, 2}, {173, 1, 0xFF}}, byte_a(2)})},
+      {"actor 5 holds without its cue", {{173, 1, 0xFF}}},
+      {"actor 5 plays: 50 in any sub-cut", byte_a(2)},
+      {"actor 5 plays: 140", join({byte_a(2), byte_b(1)})},
+      {"actor 5 plays: 70", byte_b(2)},
+      {"actor 5 plays: 60", byte_b(1)},
+      {"actor 7 set-up", join({setup, still, {{1256, 4, script(0)}, {1260, 4, script(0)}}})},
+      {"actor 7 plays: 10", pair_b(1)},
+      {"actor 7 stands: 85", {{1256, 4, script(1)}, {1260, 4, script(0)}}},
+      {"actor 7 plays: 150", pair_b(0)},
+      {"actor 7 state 4: 170", pair_a(1)},
+      {"actor 8 set-up", join({setup, still})},
+      {"actor 9 set-up", setup},
+  };
   for (const frame_case& c : kFrameCases) {
     SCOPED_TRACE(c.name);
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
     poke32(kWork + 136, kModel);
     put_halves(kWork + 20, {-700, 55, 1300});
-    for (const actor_face& f : kActorFaces) {
-      if (f.main != c.main) continue;
-      call(f.start_a, kBlock, 15);
-      call(f.start_b, kBlock, 15);
-      call(f.step, kWork, kBlock);
-    }
+    // The channels primed on script 15 (cell 35) as its first step leaves
+    // them, so only a start in the frame shows a cell.
+    const bool pairs = c.main == kCast3 || c.main == kCast7;
+    if (pairs)
+      put_fields(kWork, {{1252, 1, 2}, {1253, 1, 126}, {1254, 1, 2}, {1255, 1, 126}, {1256, 4, script(15)},
+                         {1260, 4, script(15)}});
+    if (c.main == kCast5)
+      put_fields(kWork, {{1252, 4, script(15)}, {1256, 4, script(15)}, {1260, 1, 35}, {1261, 1, 35}, {1262, 1, 0},
+                         {1263, 1, 35}, {1264, 1, 35}, {1265, 1, 0}});
     poke8(kWork + 8, c.state);
     poke8(kWork + 172, 1);
     poke8(kWork + 173, 0xFF);
     poke16(kWork + 1250, 0);
     if (c.move != kNone && c.state == 3) poke16(kWork + 72, uint16_t(c.move));
-    import_calls.clear();
     timeline(c.sub, c.timer);
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    // The calls: the model at a set-up, then (actor 5: after its face step)
+    // the animation starts, the move, the tick, the posing; the cells the
+    // frame's channel starts show.
+    vector<expected_call> model, anim, faces;
+    if (c.state == 0) model.push_back({"func_8002F9C4", {kWork, 0}});
+    for (const auto& st : c.starts) anim.push_back({"func_800322A8", {kWork, st.first, st.second}});
+    if (c.move != kNone) anim.push_back({"func_8002FEA4", {kWork, uint32_t(c.move), 0, 0}});
+    for (size_t i = 0; i < c.ticks; ++i) anim.push_back({"func_80032488", {kWork}});
+    if (c.posed) {
+      anim.push_back({"func_80033A28", {kWork}});
+      anim.push_back({"func_8003346C", {kWork}});
+    }
+    for (const auto& a : c.applied) add(faces, shows(51, 55, 5, a.first, a.second));
+    vector<expected_call> calls = model;
+    if (c.main == kCast5) {
+      add(calls, faces);
+      add(calls, anim);
+    } else {
+      add(calls, anim);
+      add(calls, faces);
+    }
+    // The whole effect: the previous copies (not actor 9's), and the row's
+    // own fields.
+    vector<field_value> fields;
+    if (c.main != kCast9) fields = start_copies(before);
+    if (c.main == kCast5) fields.push_back({173, 1, before[172]});
+    const auto it = own.find(c.name);
+    if (it != own.end())
+      for (const field_written& f : it->second) fields.push_back({f.offset, f.width, f.value});
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
-    EXPECT_EQ(starts(), c.starts);
-    EXPECT_EQ(ticks(), c.ticks);
-    EXPECT_EQ(applied(), c.applied);
-    if (c.move == kNone) {
-      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
-    } else {
-      ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
-      const port_test::import_call mv = calls_of("func_8002FEA4")[0];
-      EXPECT_EQ((vector<uint32_t>{mv.args[0], mv.args[1], mv.args[2], mv.args[3]}),
-                (vector<uint32_t>{kWork, uint32_t(c.move), 0, 0}));
-      EXPECT_EQ(peek16(kWork + 72), uint32_t(c.move));
-    }
-    EXPECT_EQ(calls_of("func_80033A28").size(), c.posed ? 1u : 0u);
-    EXPECT_EQ(calls_of("func_8003346C").size(), c.posed ? 1u : 0u);
-    // The previous copies: all but actor 9 keep them.
-    if (c.main == kCast9) {
-      EXPECT_EQ(peek32(kWork + 44), pat32(44));
-    } else {
-      EXPECT_EQ(peek32(kWork + 44), peek32(kWork + 20));
-      EXPECT_EQ(peek16(kWork + 48), 1300u);
-    }
-    if (c.state == 0) {
-      EXPECT_EQ(peek8(kWork), pat(0) | 2u);
-      EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{0});
-      EXPECT_EQ(peek32(kWork + 120), 0u);
-      EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
-      EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
-    }
   }
 }
 
 TEST_F(St17CastRowsTest, StandingActorsClearTheirSpeedsAtSetUp) {
-  for (uint32_t main : {kCast3, kCast7, kCast8}) {
-    SCOPED_TRACE(testing::Message() << std::hex << main);
+  const struct {
+    uint32_t main, anim;
+    bool faces, steps;
+  } rows[] = {{kCast3, 1, true, false}, {kCast7, 3, true, true}, {kCast8, 1, false, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.main);
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
     poke32(kWork + 136, kModel);
     tables({0x8011B618, 0x8011B63C, 0x8011B820, 0x8011B83C});
     poke8(kWork + 8, 0);
     timeline(0, 1);
-    call(main, kWork);
-    EXPECT_EQ(peek16(kWork + 72), 0u);
-    EXPECT_EQ(peek32(kWork + 68), 0u);
-    EXPECT_EQ(peek16(kWork + 12), 0u);
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, r.anim, 0}}};
+    vector<field_value> fields = start_copies(before);
+    const vector<field_value> own = {{0, 1, uint32_t(pat(0)) | 2u}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0},
+                                     {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}};
+    fields.insert(fields.end(), own.begin(), own.end());
+    if (r.faces) {
+      // Both channels on script 0; actor 7 steps them (cell 20 shown for
+      // 126 more frames), actor 3 only in sub-cut 6.
+      const uint32_t index = r.steps ? 2 : 0, left = r.steps ? 126 : 0;
+      const vector<field_value> block = {{1252, 1, index}, {1253, 1, left}, {1254, 1, index}, {1255, 1, left},
+                                         {1256, 4, script(0)}, {1260, 4, script(0)}};
+      fields.insert(fields.end(), block.begin(), block.end());
+      if (r.steps) {
+        add(calls, shows(51, 55, 5, kFace2A, 20));
+        add(calls, shows(51, 55, 5, kFace2B, 20));
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(r.main, kWork);
   }
 }
 
@@ -315,23 +390,19 @@ TEST_F(St17CastRowsTest, Actor13SceneRoutinesStartTheirScriptsAndAnimations) {
     poke8(kWork + 9, 4);
     poke8(kWork + 10, c.entered);
     poke8(kWork + 13, c.held);
-    import_calls.clear();
     timeline(3, c.timer);
-    call(c.routine, kWork);
-    EXPECT_EQ(peek8(kWork + 9), 4u);
-    EXPECT_EQ(peek8(kWork + 10), c.entered_after);
-    EXPECT_EQ(peek8(kWork + 13), c.held_after);
-    if (c.script == kNone) {
-      EXPECT_EQ(peek32(kBlock + 12), pat32(1260));
-      EXPECT_EQ(peek32(kBlock + 16), pat32(1264));
-    } else {
-      EXPECT_EQ(peek32(kBlock + 12), script(uint32_t(c.script)));
-      EXPECT_EQ(peek32(kBlock + 16), script(uint32_t(c.script)));
-      EXPECT_EQ(peek32(kBlock), 0xFFFF0000u);
-      EXPECT_EQ(peek16(kBlock + 6), 0u);
-      EXPECT_EQ(peek16(kBlock + 8), 0xFFFFu);
+    vector<field_value> fields = {{10, 1, c.entered_after}, {13, 1, c.held_after}};
+    if (c.script != kNone) {
+      // Both channels on the script: cells 0, last shown -1, indexes 0.
+      const vector<field_value> started = {{1248, 4, 0xFFFF0000}, {1252, 2, 0}, {1254, 2, 0}, {1256, 2, 0xFFFF},
+                                           {1258, 2, 0}, {1260, 4, script(uint32_t(c.script))},
+                                           {1264, 4, script(uint32_t(c.script))}};
+      fields.insert(fields.end(), started.begin(), started.end());
     }
-    EXPECT_EQ(starts(), (c.anim == kNone ? starts_t{} : starts_t{{uint32_t(c.anim), 0}}));
+    expect_calls(c.anim == kNone ? vector<expected_call>{}
+                                 : vector<expected_call>{{"func_800322A8", {kWork, uint32_t(c.anim), 0}}});
+    expect_effect(kWork, fields);
+    call(c.routine, kWork);
   }
 }
 
@@ -343,17 +414,19 @@ TEST_F(St17CastRowsTest, Actor13MainRunsItsSceneRoutineAdvancesUnlessHeldAndStep
   poke8(kWork + 13, 0);
   put_halves(script(1), {21, 22, 0x3FFF});
   timeline(1, 35);  // script 1
+  // The routine by address, the tick, the step: both channels show 22 on
+  // the 42 x 64 grid.
+  vector<expected_call> calls = {{0x80109E5Cu, {kWork}}, {"func_80032488", {kWork}}};
+  add(calls, shows(42, 64, 6, kFace1A, 22));
+  add(calls, shows(42, 64, 6, kFace1B, 22));
+  expect_calls(calls);
+  expect_effect(kWork, {{1248, 2, 22}, {1250, 2, 22}, {1252, 2, 1}, {1254, 2, 22}, {1256, 2, 22}, {1258, 2, 1},
+                        {1260, 4, script(1)}, {1264, 4, script(1)}});
   call(0x80109CA4, kWork);
-  EXPECT_EQ(ticks(), 1u);
-  EXPECT_EQ(applied(), (applied_t{{kFace1A, 22}, {kFace1B, 22}}));
-  vector<uint32_t> widths;
-  for (const auto& a : calls_of("func_8002D404")) widths.push_back(a.args[1] << 16 | a.args[2] << 8 | a.args[3]);
-  EXPECT_EQ(widths, (vector<uint32_t>(2, 42u << 16 | 64u << 8 | 6u)));
-  import_calls.clear();
-  timeline(1, 20);  // stops the animation: no tick this frame
+  timeline(1, 20);  // stops the animation: no tick this frame, the cells held
+  expect_calls({{0x80109E5Cu, {kWork}}});
+  expect_effect(kWork, {{13, 1, 1}});
   call(0x80109CA4, kWork);
-  EXPECT_EQ(ticks(), 0u);
-  EXPECT_EQ(peek8(kWork + 13), 1u);
 }
 
 }  // namespace st17_cast_rows_test

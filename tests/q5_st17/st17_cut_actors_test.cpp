@@ -12,6 +12,8 @@
 namespace st17_cut_actors_test {
 
 using st17_fixture::St17Test;
+using port_test::any_word;
+using port_test::expected_call;
 
 constexpr uint32_t kRibbonMain = 0x8010F35C, kRibbonInit = 0x8010F41C, kRibbonWait = 0x8010F4D4,
                    kDescend = 0x8010F520;
@@ -49,46 +51,58 @@ class St17CutActorsTest : public St17Test {
 };
 
 TEST_F(St17CutActorsTest, RibbonActorSpawnsTwoRibbonsOnItsPoints) {
-  call(kRibbonInit, kWork, kWork + 1024);
-  EXPECT_EQ(words(kWork + 1024, 2), (std::vector<uint32_t>{kRibbonA, kRibbonB}));
-  EXPECT_EQ(peek16(kWork + 344), 3072u);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  ribbons.clear();
-  call(kRibbonInit, kWork, kWork + 1024);
-  EXPECT_EQ(words(kWork + 1024, 2), (std::vector<uint32_t>{0, 0}));
+  // Drawn, the model, no collision word, scale 3072 and colour 0x4210, no
+  // speeds, two ribbons of kind 1 (0 where the pool is full), animation 0.
+  poke8(kWork + 12, 9);
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    if (full) ribbons.clear();
+    expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_80031498"}, {"func_80031498"}, {"func_800322A8", {kWork, 0, 0}}});
+    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {12, 1, 0}, {68, 2, 0}, {72, 2, 0}, {120, 4, 0}, {344, 4, 0x0C000C00},
+                          {348, 4, 0x42100C00}, {1024, 4, full ? 0u : kRibbonA}, {1028, 4, full ? 0u : kRibbonB}});
+    call(kRibbonInit, kWork, kWork + 1024);
+  }
   // The anchors follow the position every frame, ribbons or not.
   put_words(0x8011BED8, {0x80170000, 0x80170100, 0x80170200, 0x80170300});
   for (uint32_t k = 0; k < 18; ++k) put_halves(0x8011BEE8 + 8 * k, {int(k), int(-k), 2, 0});
   put_halves(kWork + 20, {1000, -2000, 300});
+  std::vector<expected_call> calls = {{0x80170100u, {kWork, kWork + 1024}},
+                                      {"RotMatrixYXZ", {kWork + 84, any_word}},
+                                      {"ScaleMatrix", {any_word, 0x80980034}}};
+  std::vector<field_value> fields = start_copies(bytes(kWork, 1444));
+  for (uint32_t k = 0; k < 18; ++k) {
+    calls.push_back({"ApplyMatrixSV", {any_word, 0x8011BEE8 + 8 * k, kWork + 1032 + 8 * k}});
+    fields.push_back({1032 + 8 * k, 2, 1000 + k});
+    fields.push_back({1034 + 8 * k, 2, uint32_t(-2000 - int(k)) & 0xFFFF});
+    fields.push_back({1036 + 8 * k, 2, 302});
+  }
+  expect_calls(calls);
+  expect_effect(kWork, fields);
   call(kRibbonMain, kWork);
-  EXPECT_EQ(peek_s16(kWork + 1024 + 8 + 8 * 17), 1017);
-  EXPECT_EQ(peek_s16(kWork + 1024 + 8 + 8 * 17 + 2), -2017);
-  EXPECT_EQ(peek_s16(kWork + 1024 + 8 + 8 * 17 + 4), 302);
-  EXPECT_EQ(args_of("ScaleMatrix", 1), std::vector<uint32_t>{0x80980034});
 }
 
 TEST_F(St17CutActorsTest, RibbonActorDescendsWithThePitchCappedAt120) {
+  const std::vector<expected_call> posed = {{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}};
+  auto frame = [&](uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(routine, kWork);
+  };
   poke8(kWork + 8, 1);
-  call(kRibbonWait, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
+  frame(kRibbonWait, {{"func_80032488", {kWork}}}, {});
   poke8(kEv + 9, 1);
-  call(kRibbonWait, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 2u);
-  for (int i = 0; i < 130; ++i) {
+  frame(kRibbonWait, {{"func_80032488", {kWork}}}, {{8, 1, 2}});
+  // Cut 1 or 3: down 8 a frame, the pitch up 1 for the first 120 frames.
+  for (uint32_t i = 0; i < 130; ++i) {
+    SCOPED_TRACE(i);
     poke8(kEv + 9, i % 2 ? 3 : 1);
-    call(kDescend, kWork);
+    const uint32_t n = i < 120 ? i + 1 : 120;
+    frame(kDescend, posed, {{12, 1, n}, {84, 2, n}, {22, 2, 8 * (i + 1)}, {32, 4, (8 * (i + 1)) << 16}});
   }
-  EXPECT_EQ(peek16(kWork + 84), 120u);
-  EXPECT_EQ(peek_s16(kWork + 22), 8 * 130);
-  EXPECT_EQ(peek32(kWork + 32), uint32_t(8 * 130) << 16);
   poke8(kEv + 9, 2);
-  call(kDescend, kWork);
-  EXPECT_EQ(peek_s16(kWork + 22), 8 * 130) << "cut 2 only animates";
+  frame(kDescend, posed, {});  // cut 2 only animates
   poke8(kEv + 9, 4);
-  call(kDescend, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 3u);
-  EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(calls_of("func_800334C4").size(), 132u);
+  frame(kDescend, posed, {{12, 1, 0}, {8, 1, 3}});
 }
 
 // Each row: the cut, the start point, +9, the bank and heading after.
@@ -111,6 +125,20 @@ TEST_F(St17CutActorsTest, CutActorStartsFromItsCut) {
     poke16(kWork + 88, 7);
     poke16(kWork + 86, 7);
     poke8(kWork + 12, 2);
+    std::vector<field_value> fields = {{0, 1, 2},
+                                       {9, 1, c.script},
+                                       {20, 2, uint32_t(c.x) & 0xFFFF},
+                                       {22, 2, uint32_t(c.y) & 0xFFFF},
+                                       {24, 2, uint32_t(c.z) & 0xFFFF},
+                                       {86, 2, uint32_t(c.heading) & 0xFFFF},
+                                       {88, 2, uint32_t(c.bank) & 0xFFFF},
+                                       {344, 2, 3072},
+                                       {346, 2, 3072},
+                                       {348, 2, 3072},
+                                       {350, 2, 0x4210},
+                                       {12, 1, c.cut == 0 ? 0u : 2u}};
+    expect_calls({{"func_8002F9EC", {kWork, kWork + 3}}, {"func_800322A8", {kWork, 0, 0}}});
+    expect_effect(kWork, fields);
     call(kCutInit, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), c.x);
     EXPECT_EQ(peek_s16(kWork + 22), c.y);

@@ -10,6 +10,9 @@
 
 namespace st17_effects_test {
 
+using port_test::any_word;
+using port_test::expected_call;
+
 constexpr uint32_t kBurstSpawn = 0x80105530;
 constexpr uint32_t kSpriteBurst = 0x80105638;
 constexpr uint32_t kPathModel = 0x80105830;
@@ -53,6 +56,15 @@ TEST_F(St17EffectsTest, BurstSpawnPreRunsItsEmitter) {
   free72 = {kEmitter, kParticleA, kParticleB};
   put_halves(kWork, {100, -200, 300});
   const uint32_t fresh_colour = peek32(kParticleB + 24);  // what the slot held
+  // The emitter; its eighth pre-run step makes a particle (life, x, z and
+  // column drawn) whose start and fifteen steps run at once by address, the
+  // next count drawn; six steps later the second particle, fresh.
+  std::vector<expected_call> calls = {{"func_80031618"}, {"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"},
+                                      {0x801052F8u, {kParticleA}}};
+  for (int i = 0; i < 15; ++i) calls.push_back({0x8010526Cu, {kParticleA}});
+  for (const char* n : {"rand", "func_80031618", "rand", "rand", "rand", "rand", "rand"}) calls.push_back({n});
+  expect_calls(calls);
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kBurstSpawn, kWork, 5, 3, 16, 0xFFFFFFFE, 1), kEmitter);
   EXPECT_EQ(next72, 3u);
   EXPECT_EQ(peek8(kEmitter), 1u);
@@ -81,6 +93,8 @@ TEST_F(St17EffectsTest, BurstSpawnPreRunsItsEmitter) {
 }
 
 TEST_F(St17EffectsTest, BurstSpawnWithAFullPoolMakesNoEmitter) {
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kBurstSpawn, kWork, 5, 3, 16, 0, 0), 0u);
   EXPECT_EQ(next72, 0u);
 }
@@ -112,9 +126,11 @@ TEST_F(St17EffectsTest, SpriteBurstShowsRecordsInsideTheirFade) {
     sprites = {0x80170000};
     next_sprite = 0;
     fill(0x80170000, 40, 0);
+    // The frame counted (state 1 from the first); a primitive only for the
+    // record inside its fade.
+    expect_calls(c.shown ? std::vector<expected_call>{{"func_8002D464"}} : std::vector<expected_call>{});
+    expect_effect(kWork, {{8, 1, 1}, {40, 4, c.frame + 1}});
     call(kSpriteBurst, kWork);
-    EXPECT_EQ(peek32(kWork + 40), c.frame + 1);
-    EXPECT_EQ(next_sprite, c.shown ? 1u : 0u);
     EXPECT_EQ(peek32(0x80170004), c.colour);
     poke16(rec + 16, 0xFFFF);
   }
@@ -127,6 +143,8 @@ TEST_F(St17EffectsTest, SpriteBurstWritesPointSizeAndCell) {
   put_halves(kBurstScript, {160, 0, 320, 64, 16, 0, 0, 16, 0, 16});
   poke8(kBurstScript + 20, 1);
   sprites = {0x80170000};
+  expect_calls({{"func_8002D464"}});
+  expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
   call(kSpriteBurst, kWork);
   EXPECT_EQ(words(0x80170004, 9),
             (std::vector<uint32_t>{0x2E7F7F7F, 0xE4E4000B, 0x3D480040, 20, 0x004E005F, 5, 0x1F40, 0,
@@ -135,14 +153,17 @@ TEST_F(St17EffectsTest, SpriteBurstWritesPointSizeAndCell) {
   poke8(kBurstScript + 20, 7);
   sprites = {0x80170000};
   next_sprite = 0;
+  expect_calls({{"func_8002D464"}});
+  expect_effect(kWork, {{40, 4, 2}});
   call(kSpriteBurst, kWork);
   EXPECT_EQ(peek32(0x8017000C), 0x3D480000u);
   EXPECT_EQ(peek32(0x80170024), 0x1F1Fu);
   // Any other state draws nothing.
   poke8(kWork + 8, 2);
   next_sprite = 0;
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpriteBurst, kWork);
-  EXPECT_EQ(next_sprite, 0u);
 }
 
 // With the frame's sprite records used up, the record without one is
@@ -155,6 +176,8 @@ TEST_F(St17EffectsTest, SpriteBurstSkipsASpriteWithNoRecordLeft) {
     poke16(kBurstScript + 24 * k + 4, uint16_t(16 * k));
   }
   sprites = {0x80170000, 0, 0x80170100};
+  expect_calls({{"func_8002D464"}, {"func_8002D464"}, {"func_8002D464"}});
+  expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
   call(kSpriteBurst, kWork);
   EXPECT_EQ(next_sprite, 3u);
   EXPECT_EQ(peek32(0x80170010), 2u);
@@ -177,8 +200,13 @@ TEST_F(St17EffectsTest, PathModelSetsUpThenFollowsItsScript) {
   put_halves(rec, {160, 320, -480, 48, 16, 16, 16, 16, 100, 200, 300, 0, 1, 2, 0xFFFF});
   poke8(rec + 32, 9);
   poke8(kWork, 0x40);
+  poke8(kWork + 13, 7);
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"RotMatrixYXZ", {any_word, kWork + 24}},
+                {"ScaleMatrix", {kWork + 24, any_word}}});
+  // Drawn and lit, bit 0 left clear.
+  expect_effect(kWork, {{0, 1, 0x46}, {3, 1, 9}, {8, 1, 1}, {13, 1, 0}, {14, 2, 1}, {56, 2, 11},
+                        {58, 2, uint32_t(-6919) & 0xFFFF}, {60, 2, uint32_t(-29) & 0xFFFF}, {64, 4, 0x00808080}});
   call(kPathModel, kWork);
-  EXPECT_EQ(peek8(kWork), 0x46u) << "drawn and lit, bit 0 left clear";
   EXPECT_EQ(peek8(kWork + 3), 9u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
   EXPECT_EQ(peek32(kWork + 64), 0x00808080u);
@@ -189,9 +217,9 @@ TEST_F(St17EffectsTest, PathModelSetsUpThenFollowsItsScript) {
             (std::vector<int16_t>{11, -6919, -29}));
   EXPECT_EQ(angles, (std::vector<uint32_t>{228, 456, 172}));
   EXPECT_EQ(scale, (std::vector<uint32_t>{4, 4, 4}));
-  EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{kWork + 24});
+  expect_calls({{"RotMatrixYXZ", {any_word, kWork + 24}}, {"ScaleMatrix", {kWork + 24, any_word}}});
+  expect_effect(kWork, {{14, 2, 2}, {56, 2, 12}, {58, 2, uint32_t(-6918) & 0xFFFF}, {60, 2, uint32_t(-28) & 0xFFFF}});
   call(kPathModel, kWork);
-  EXPECT_EQ(peek16(kWork + 14), 2u);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
 }
 
@@ -209,8 +237,11 @@ TEST_F(St17EffectsTest, PathModelScaleCutsAtBit19) {
   for (const auto& c : cases) {
     poke8(kWork + 8, 1);
     poke16(kWork + 14, 32766);  // frame 32767 next
-    put_halves(kPathScript + 6, {c.start});
-    put_halves(kPathScript + 14, {16});
+    put_halves(kPathScript, {16, 32, 48, c.start, 1, 2, 3, 16});
+    // At frame 32767: x (16 + 32767) >> 4, y ((32 + 2 x 32767) >> 4) - 6940,
+    // z (48 + 3 x 32767) >> 4.
+    expect_calls({{"RotMatrixYXZ", {any_word, kWork + 24}}, {"ScaleMatrix", {kWork + 24, any_word}}});
+    expect_effect(kWork, {{14, 2, 32767}, {56, 2, 2048}, {58, 2, uint32_t(4097 - 6940) & 0xFFFF}, {60, 2, 6146}});
     call(kPathModel, kWork);
     EXPECT_EQ(scale, std::vector<uint32_t>(3, c.scale)) << c.start;
   }

@@ -12,6 +12,8 @@
 namespace st17_event_actors_test {
 
 using st17_fixture::St17Test;
+using port_test::any_word;
+using port_test::expected_call;
 
 constexpr uint32_t kFlyerMain = 0x8010BF20, kFlyerInit = 0x8010C014, kFlyerWait = 0x8010C0C0,
                    kFlyerFly = 0x8010C1C4, kFaller = 0x8010C36C;
@@ -51,16 +53,38 @@ class St17EventActorsTest : public St17Test {
   }
   uint32_t ribbon = kRibbon;
   uint32_t matrix = 0;
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  static void add(std::vector<field_value>& f, const std::vector<field_value>& more) {
+    f.insert(f.end(), more.begin(), more.end());
+  }
+  // The faller's ribbon points: the matrix of its angles, then its seven
+  // offsets turned.
+  static std::vector<expected_call> faller_points() {
+    std::vector<expected_call> c = {{"RotMatrixYXZ", {kWork + 84, any_word}}};
+    for (uint32_t k = 0; k < 7; ++k) c.push_back({"ApplyMatrixSV", {any_word, 0x8011BDC8 + 8 * k, any_word}});
+    return c;
+  }
+  static std::vector<expected_call> posed_then(std::vector<expected_call> more) {
+    std::vector<expected_call> c = {{"func_80032538", {kWork}}, {"func_800334C4", {kWork}}};
+    c.insert(c.end(), more.begin(), more.end());
+    return c;
+  }
+  void faller_frame(std::vector<expected_call> calls, std::vector<field_value> own) {
+    std::vector<field_value> fields = start_copies(bytes(kWork, 1444));
+    add(fields, own);
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(kFaller, kWork);
+  }
 };
 
 TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031498"}});
+  expect_effect(kWork, {{0, 1, 2},       {8, 1, 1},          {9, 1, 0},           {12, 1, 0},
+                        {13, 1, 0},      {68, 4, 768},       {72, 2, 0},          {120, 4, 0},
+                        {172, 1, 0},     {173, 1, 0xFF},     {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                        {1088, 4, kRibbon}});
   call(kFlyerInit, kWork, kEv, kWork + 1088);
-  EXPECT_EQ(peek32(kWork + 1088), kRibbon);
-  EXPECT_EQ(peek16(kWork + 68), 768u);
-  EXPECT_EQ(bytes(kWork + 172, 2), (std::vector<uint8_t>{0, 0xFF}));
-  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork) & 2, 2u);
 }
 
 // Each row: sub-state, cut, timer; moved, sub-state after.
@@ -77,55 +101,64 @@ TEST_F(St17EventActorsTest, FlyerWaitsOnTheCuts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.sub) << " " << c.cut << " " << c.timer);
-    import_calls.clear();
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.sub);
     cut_timer(c.cut, c.timer);
+    expect_calls(c.moved ? std::vector<expected_call>{{"func_8002FEA4", {kWork, 256, 0, 0}}}
+                         : std::vector<expected_call>{});
+    expect_effect(kWork, {{9, 1, c.sub_after}, {8, 1, c.state_after}});
     call(kFlyerWait, kWork, kEv, kWork + 1088);
-    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moved ? 1u : 0u);
-    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
-    EXPECT_EQ(peek8(kWork + 8), c.state_after);
   }
   // Sub-state 1 releases the ribbon, a missing one is skipped.
   poke8(kWork + 9, 1);
   poke32(kWork + 1088, kRibbon);
+  expect_calls({{"func_8003187C", {kRibbon}}});
+  expect_effect(kWork, {{9, 1, 2}});
   call(kFlyerWait, kWork, kEv, kWork + 1088);
-  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kRibbon});
   poke8(kWork + 9, 1);
   poke32(kWork + 1088, 0);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}});
   call(kFlyerWait, kWork, kEv, kWork + 1088);
-  EXPECT_EQ(calls_of("func_8003187C").size(), 1u);
 }
 
 TEST_F(St17EventActorsTest, FlyerBrakesFrom768To0In64Frames) {
   poke8(kWork + 8, 2);
   poke16(kWork + 68, 768);
-  int frames0 = 0;
-  while (peek8(kWork + 9) == 0 && frames0 < 100) {
+  poke8(kWork + 172, 3);
+  auto frame = [&](std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kFlyerFly, kWork, kEv);
-    ++frames0;
+  };
+  // Sub-state 0 counts 0..32 and switches on the 33rd frame, moving each.
+  for (uint32_t c = 0; c < 33; ++c)
+    frame({{"func_8002FEA4", {kWork, 768, 0, 0}}},
+          c < 32 ? std::vector<field_value>{{12, 1, c + 1}} : std::vector<field_value>{{12, 1, 0}, {9, 1, 1}});
+  // Sub-state 1 brakes 12 a frame on both speeds; animation 5 from its
+  // 18th frame; it leaves on the 65th, moving with the speeds unchanged.
+  int fwd = 768, vert = 0;
+  for (uint32_t c = 0; c < 65; ++c) {
+    SCOPED_TRACE(c);
+    std::vector<field_value> fields;
+    if (c > 16) fields.push_back({172, 1, 5});
+    if (c >= 64) {
+      fields.push_back({9, 1, 2});
+    } else {
+      fwd -= 12, vert -= 12;
+      add(fields, {{12, 1, c + 1}, {68, 2, h(fwd)}, {70, 2, h(vert)}});
+    }
+    frame({{"func_8002FEA4", {kWork, uint32_t(fwd), uint32_t(vert), 0}}}, fields);
   }
-  EXPECT_EQ(frames0, 33);
-  int frames1 = 0, anim5_from = -1;
-  while (peek8(kWork + 9) == 1 && frames1 < 100) {
-    call(kFlyerFly, kWork, kEv);
-    ++frames1;
-    if (anim5_from < 0 && peek8(kWork + 172) == 5) anim5_from = frames1;
-  }
-  EXPECT_EQ(frames1, 65);
-  EXPECT_EQ(anim5_from, 18);
-  EXPECT_EQ(peek_s16(kWork + 68), 0);
-  EXPECT_EQ(peek_s16(kWork + 70), -768);
-  call(kFlyerFly, kWork, kEv);
-  EXPECT_EQ(peek8(kWork + 172), 4u);
-  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(fwd, 0);
+  EXPECT_EQ(vert, -768);
+  frame({}, {{12, 1, 0}, {13, 1, 0}, {172, 1, 4}, {9, 1, 3}});
+  // Sub-state 3 climbs while the timer is above 150; the forward speed
+  // stays.
   cut_timer(5, 151);
-  call(kFlyerFly, kWork, kEv);
-  EXPECT_EQ(peek_s16(kWork + 70), -1024);
+  frame({{"func_8002FEA4", {kWork, 0, uint32_t(-1024), 0}}}, {{70, 2, h(-1024)}});
   cut_timer(5, 150);
-  call(kFlyerFly, kWork, kEv);
-  EXPECT_EQ(peek_s16(kWork + 70), 0);
-  EXPECT_EQ(peek_s16(kWork + 68), 0) << "the forward speed stays";
+  frame({{"func_8002FEA4", {kWork, 0, 0, 0}}}, {{70, 2, 0}});
 }
 
 TEST_F(St17EventActorsTest, FlyerMainRunsItsStateAndCopiesNinePoints) {
@@ -135,22 +168,28 @@ TEST_F(St17EventActorsTest, FlyerMainRunsItsStateAndCopiesNinePoints) {
   poke8(kWork + 172, 3);
   poke8(kWork + 173, 3);
   poke8(kWork + 13, 6);
+  // The copies, the state routine with the event state and the slot, the
+  // animation, the nine ribbon points from parts 1 to 9.
+  auto fields_of = [&](const std::vector<uint8_t>& before) {
+    std::vector<field_value> f = start_copies(before);
+    f.push_back({173, 1, before[172]});
+    for (uint32_t i = 0; i < 72; ++i) f.push_back({1092 + i, 1, before[392 + i]});
+    return f;
+  };
+  expect_calls({{0x80170100u, {kWork, kEv, kWork + 1088}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, fields_of(bytes(kWork, 1444)));
   call(kFlyerMain, kWork);
-  EXPECT_EQ(called(), std::vector<uint32_t>{0x80170100});
-  EXPECT_EQ(address_calls[0].args[1], kEv);
-  EXPECT_EQ(address_calls[0].args[2], kWork + 1088);
-  EXPECT_EQ(calls_of("func_800322A8").size(), 0u) << "same animation: one tick";
-  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-  EXPECT_EQ(peek_s16(kWork + 1092 + 8 * 0 + 2), 10);
-  EXPECT_EQ(peek_s16(kWork + 1092 + 8 * 8 + 4), 900);
-  // The state routine requests animation 5 during the frame.
+  // The state routine requests animation 5 during the frame: it starts at
+  // frame +13.
   by_address = [this](const port_test::address_call&) {
     poke8(kWork + 172, 5);
     return 0u;
   };
+  std::vector<field_value> fields = fields_of(bytes(kWork, 1444));
+  fields.push_back({172, 1, 5});
+  expect_calls({{0x80170100u, {kWork, kEv, kWork + 1088}}, {"func_800322A8", {kWork, 5, 6}}});
+  expect_effect(kWork, fields);
   call(kFlyerMain, kWork);
-  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{5});
-  EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{6});
 }
 
 // The flyer's ribbon points at their own row: points j = 0..8 (+1092 + 8j)
@@ -159,22 +198,20 @@ TEST_F(St17EventActorsTest, FlyerMainRunsItsStateAndCopiesNinePoints) {
 TEST_F(St17EventActorsTest, FlyerPointsCopyModelParts1To9) {
   fill_pattern(kWork, 1444);
   for (uint32_t j = 0; j < 10; ++j) put_halves(kWork + 384 + 8 * j, {int(j) - 5, 10 * int(j) + 3, -100 * int(j), 7});
-  std::vector<uint8_t> after = bytes(kWork, 1444);
-  for (uint32_t i = 0; i < 72; ++i) after[1092 + i] = after[392 + i];
+  std::vector<field_value> points;
+  for (uint32_t i = 0; i < 72; ++i) points.push_back({1092 + i, 1, peek8(kWork + 392 + i)});
+  expect_calls({});
+  expect_effect(kWork, points);
   call(0x8010C30C, kWork, kWork + 1088);
-  EXPECT_EQ(bytes(kWork, 1444), after);
-  EXPECT_TRUE(import_calls.empty());
 }
 
 // The pose step: the animation advanced and posed, then the part matrices,
 // whose result it returns.
 TEST_F(St17EventActorsTest, PoseStepAdvancesThenBuildsThePartMatrices) {
   answer_import("func_800334C4", [](const port_test::import_call&) { return 0x3344u; });
+  expect_calls(posed_then({}));
+  expect_effect(kWork, {});
   EXPECT_EQ(call(0x8010F5D0, kWork), 0x3344u);
-  EXPECT_EQ(import_order({"func_80032538", "func_800334C4"}),
-            (std::vector<std::string>{"func_80032538", "func_800334C4"}));
-  EXPECT_EQ(args_of("func_80032538"), std::vector<uint32_t>{kWork});
-  EXPECT_EQ(args_of("func_800334C4"), std::vector<uint32_t>{kWork});
 }
 
 // The ribbon actor's points: the matrix of the actor's angles at unit
@@ -192,16 +229,17 @@ TEST_F(St17EventActorsTest, RibbonActorPointsAreTheTurnedModelPointsAtThePositio
   put_halves(kWork + 20, {1000, -2000, 3000});
   put_halves(kWork + 84, {11, 22, 33});
   fill_pattern(kRibbon, 160);
-  call(0x8010F600, kWork, kRibbon);
-  ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
-  EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kWork + 84);
-  ASSERT_EQ(calls_of("ApplyMatrixSV").size(), 18u);
+  std::vector<expected_call> calls = {{"RotMatrixYXZ", {kWork + 84, any_word}}, {"ScaleMatrix", {any_word, any_word}}};
+  std::vector<field_value> points;
   for (uint32_t k = 0; k < 18; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(calls_of("ApplyMatrixSV")[k].args[1], 0x8011BEE8 + 8 * k);
-    expect_svector(kRibbon + 8 + 8 * k, 1000 + 100 + int(k), -2000 - 10 * int(k), 3000 - int(k) - 1);
+    calls.push_back({"ApplyMatrixSV", {any_word, 0x8011BEE8 + 8 * k, kRibbon + 8 + 8 * k}});
+    add(points, {{8 + 8 * k, 2, h(1000 + 100 + int(k))}, {10 + 8 * k, 2, h(-2000 - 10 * int(k))},
+                 {12 + 8 * k, 2, h(3000 - int(k) - 1)}});
   }
-  EXPECT_TRUE(pattern_except(kRibbon, 8, {}));
+  expect_calls(calls);
+  expect_effect(kWork, {});
+  expect_effect(kRibbon, points);
+  call(0x8010F600, kWork, kRibbon);
 }
 
 // The ribbon actor's set-up: drawn, scale 3072 with colour 0x4210, two
@@ -221,16 +259,11 @@ TEST_F(St17EventActorsTest, RibbonActorSetUpTakesTwoRibbons) {
   put_halves(kWork + 68, {77});
   put_halves(kWork + 72, {-77});
   put_words(kB, {0x11111111, 0x22222222});
+  poke8(kWork + 12, 9);
+  expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_80031498"}, {"func_80031498"}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, 0x42}, {8, 1, 1}, {12, 1, 0}, {68, 2, 0}, {72, 2, 0}, {120, 4, 0},
+                        {344, 4, 0x0C000C00}, {348, 4, 0x42100C00}, {1024, 4, kRibbon}, {1028, 4, kSecond}});
   call(0x8010F41C, kWork, kB);
-  EXPECT_EQ(peek8(kWork), 0x42u);
-  EXPECT_EQ(args_of("func_8002F9EC", 0), std::vector<uint32_t>{kWork});
-  EXPECT_EQ(peek32(kWork + 120), 0u);
-  EXPECT_EQ(peek16(kWork + 68), 0u);
-  EXPECT_EQ(peek16(kWork + 72), 0u);
-  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x0C000C00, 0x42100C00}));
-  EXPECT_EQ(words(kB, 2), (std::vector<uint32_t>{kRibbon, kSecond}));
-  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0});
-  EXPECT_EQ(peek8(kWork + 8), 1u);
 }
 
 // The faller's ribbon points: its seven body offsets turned by the angles at
@@ -244,14 +277,9 @@ TEST_F(St17EventActorsTest, FallerPointsAreItsTurnedOffsetsAtThePosition) {
   put_halves(kWork + 20, {1000, -2000, 3000});
   put_halves(kWork + 84, {11, 22, 33});
   poke8(kWork + 8, 6);
-  call(kFaller, kWork);
-  ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
-  EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kWork + 84);
-  ASSERT_EQ(calls_of("ApplyMatrixSV").size(), 7u);
+  faller_frame(faller_points(), {});
   std::vector<field_value> points;
   for (uint32_t k = 0; k < 7; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(calls_of("ApplyMatrixSV")[k].args[1], 0x8011BDC8 + 8 * k);
     points.push_back({8 * k, 2, uint32_t(uint16_t(1000 + 100 + int(k)))});
     points.push_back({8 * k + 2, 2, uint32_t(uint16_t(-2000 - 10 * int(k)))});
     points.push_back({8 * k + 4, 2, uint32_t(uint16_t(3000 - int(k) - 1))});
@@ -261,38 +289,36 @@ TEST_F(St17EventActorsTest, FallerPointsAreItsTurnedOffsetsAtThePosition) {
 
 TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
   poke8(kRibbon + 6, 0x41);
-  call(kFaller, kWork);
+  // The start-up: drawn, still, animation 9, the ribbon made and named in
+  // the cast table.
+  std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 9, 0}}, {"func_80031498"}};
+  for (const auto& c : faller_points()) calls.push_back(c);
+  faller_frame(calls, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
+                       {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   EXPECT_EQ(peek32(0x800C4CE8), kRibbon);
   EXPECT_EQ(peek8(kRibbon + 6), 0x61u) << "kept across rooms, its other run bits kept";
-  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
-  EXPECT_EQ(peek8(kWork + 8), 1u);
+  // The tilt.
   poke8(kWork + 8, 3);
-  call(kFaller, kWork);
-  EXPECT_EQ(peek16(kWork + 88), 40u);
-  EXPECT_EQ(peek8(kWork + 8), 4u);
+  faller_frame(posed_then(faller_points()), {{88, 2, 40}, {8, 1, 4}});
   // Timer bit 3 picks the direction.
   const struct {
     int32_t timer;
     int32_t tilt;
   } rocks[] = {{8, 50}, {15, 60}, {16, 50}, {89, 60}};
   for (const auto& r : rocks) {
+    SCOPED_TRACE(r.timer);
     cut_timer(0, r.timer);
-    call(kFaller, kWork);
-    EXPECT_EQ(peek_s16(kWork + 88), r.tilt) << r.timer;
+    faller_frame(posed_then(faller_points()), {{88, 2, h(r.tilt)}});
   }
+  // Timer 90: the tilt of the frame the fall starts, the fall's speeds.
   cut_timer(0, 90);
-  call(kFaller, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 5u);
-  EXPECT_EQ(peek_s16(kWork + 88), 70) << "the tilt of the frame the fall starts";
+  faller_frame(posed_then(faller_points()), {{88, 2, 70}, {68, 2, h(-20)}, {70, 2, 64}, {72, 2, h(-320)},
+                                             {78, 2, 4}, {80, 2, h(-4)}, {8, 1, 5}});
+  // The fall: spin -324, x - 20, y + 68 >> 4, z + 15, the tilt by spin >> 4.
   put_halves(kWork + 20, {100, 200, 300});
-  call(kFaller, kWork);
-  EXPECT_EQ(peek_s16(kWork + 72), -324);
-  EXPECT_EQ(peek_s16(kWork + 70), 68);
-  EXPECT_EQ(peek_s16(kWork + 20), 80);
-  EXPECT_EQ(peek_s16(kWork + 22), 204);
-  EXPECT_EQ(peek_s16(kWork + 24), 315);
-  EXPECT_EQ(peek_s16(kWork + 88), 70 + (-324 >> 4));
-  EXPECT_EQ(peek32(kWork + 32), 204u << 16);
+  faller_frame(posed_then(faller_points()),
+               {{72, 2, h(-324)}, {20, 2, 80}, {70, 2, 68}, {24, 2, 315}, {88, 2, h(70 + (-324 >> 4))},
+                {22, 2, 204}, {28, 4, 80u << 16}, {32, 4, 204u << 16}, {36, 4, 315u << 16}});
 }
 
 // The flyer's last sub-states and the faller's idle, held and unknown
@@ -338,7 +364,10 @@ TEST_F(St17EventActorsTest, TheActorsRestingStatesOnlyTickOrWait) {
 TEST_F(St17EventActorsTest, FallerWithoutARibbonStoresZero) {
   ribbon = 0;
   poke32(0x800C4CE8, 0x12345678);
-  call(kFaller, kWork);
+  std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 9, 0}}, {"func_80031498"}};
+  for (const auto& c : faller_points()) calls.push_back(c);
+  faller_frame(calls, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
+                       {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   EXPECT_EQ(peek32(0x800C4CE8), 0u);
 }
 

@@ -13,6 +13,7 @@
 namespace st17_exit_records_test {
 
 using st17_fixture::St17Test;
+using port_test::expected_call;
 
 constexpr uint32_t kRoomChange = 0x80119A14, kTint = 0x80119A78, kRoom0 = 0x80119BDC,
                    kBurst2 = 0x80119D28, kBurst3 = 0x80119DE8, kRoom3 = 0x80119EB8,
@@ -59,6 +60,18 @@ class St17ExitRecordsTest : public St17Test {
   static uint32_t cast(uint32_t k) { return kCast + 0x600 * k; }
   void frame(int32_t n) { poke32(kEv + 16, uint32_t(n)); }
   std::vector<uint32_t> pool;
+  // The tint's draw mode at the frame's primitives p (the tile at p).
+  static expected_call tint(uint32_t p) { return {"SetDrawMode", {p + 40, 0, 0, 79, 0}}; }
+  // One record call on the event state with its calls and whole effect.
+  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+    call(routine, kEv);
+  }
+  static std::vector<expected_call> with_tint(std::vector<expected_call> calls, uint32_t p) {
+    calls.push_back(tint(p));
+    return calls;
+  }
 };
 
 TEST_F(St17ExitRecordsTest, RoomChangeRequestsAnInPlaceHop) {
@@ -78,6 +91,7 @@ TEST_F(St17ExitRecordsTest, TintFlickersRedOnItsPattern) {
     poke32(0x1F800070, kPrim);
     fill(kPrim, 80, 0x5A);
     poke16(kFrame, 0x100 + f);
+    expect_calls({tint(kPrim)});
     call(kTint);
     if (peek8(kPrim + 4) == 100) red_frames.push_back(f);
   }
@@ -97,12 +111,14 @@ TEST_F(St17ExitRecordsTest, TintFlickersRedOnItsPattern) {
 TEST_F(St17ExitRecordsTest, TintStopsWithoutPrimitiveMemory) {
   // MENDED: 79 bytes left in the area: nothing is taken or linked.
   poke32(0x1F800070, kPrim + 0x20000 - 79);
+  expect_calls({});
   call(kTint);
   EXPECT_EQ(peek32(0x1F800070), kPrim + 0x20000 - 79);
   EXPECT_EQ(peek32(kEnv + 116), 0x00ABCDEFu);
   EXPECT_TRUE(calls_of("SetDrawMode").empty());
   poke32(0x1F800070, kPrim + 0x20000 - 80);
   also_writes(kPrim + 0x20000 - 80, 80);  // the area's last 80 bytes, the tint's two packets
+  expect_calls({tint(kPrim + 0x20000 - 80)});
   call(kTint);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
 }
@@ -110,20 +126,18 @@ TEST_F(St17ExitRecordsTest, TintStopsWithoutPrimitiveMemory) {
 TEST_F(St17ExitRecordsTest, Room0HopsHidesCast0AndBurstsOnFrame1) {
   poke8(cast(0), 3);
   frame(0);
-  call(kRoom0, kEv);
+  run(kRoom0, with_tint({{"func_8001EAE8", {0x801226F0}}, {"Obj_work_flag_change", {96, 128}}}, kPrim), {});
   EXPECT_EQ(peek8(kReq + 23), 0u);
   EXPECT_EQ(peek8(kReq + 20), 0xFFu);
   EXPECT_EQ(peek8(cast(0)), 1u);
   EXPECT_EQ(peek8(cast(0) + 8), 1u);
-  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801226F0});
-  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{96});
-  EXPECT_TRUE(calls_of("func_80031618").empty());
   frame(1);
-  call(kRoom0, kEv);
-  EXPECT_EQ(calls_of("func_80031618").size(), 3u) << "three bursts";
+  // Three bursts (the 72-byte pool full: none made).
+  run(kRoom0, with_tint({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}}, kPrim + 80), {});
+  uint32_t k = 2;
   for (int32_t n : {2, 20, 21, 30, 31, 32}) {
     frame(n);
-    call(kRoom0, kEv);
+    run(kRoom0, {tint(kPrim + 80 * k++)}, {});
   }
   EXPECT_EQ(peek8(cast(1) + 8), 2u) << "frames 21 and 31";
   EXPECT_EQ(peek32(0x1F800070), kPrim + 80 * 8) << "the tint every frame";
@@ -131,16 +145,19 @@ TEST_F(St17ExitRecordsTest, Room0HopsHidesCast0AndBurstsOnFrame1) {
 
 TEST_F(St17ExitRecordsTest, BurstRecordsFreeTheirCastAndSpawnTheNext) {
   frame(0);
-  call(kBurst2, kEv);
-  call(kBurst3, kEv);
-  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{cast(1), cast(2)}));
-  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80122704, 0x80122718}));
+  run(kBurst2,
+      with_tint({{"func_8003187C", {cast(1)}}, {"func_8001EAE8", {0x80122704}}, {"Obj_work_flag_change", {96, 128}}},
+                kPrim),
+      {});
+  run(kBurst3,
+      with_tint({{"func_8003187C", {cast(2)}}, {"func_8001EAE8", {0x80122718}}, {"Obj_work_flag_change", {96, 128}}},
+                kPrim + 80),
+      {});
   frame(1);
-  call(kBurst2, kEv);
-  call(kBurst3, kEv);
-  EXPECT_EQ(calls_of("func_80031618").size(), 3u);
+  run(kBurst2, with_tint({{"func_80031618"}, {"func_80031618"}}, kPrim + 160), {});
+  run(kBurst3, with_tint({{"func_80031618"}}, kPrim + 240), {});
   frame(20);
-  call(kBurst3, kEv);
+  run(kBurst3, {tint(kPrim + 320)}, {});
   EXPECT_EQ(peek8(cast(3) + 8), 1u);
 }
 
@@ -148,45 +165,36 @@ TEST_F(St17ExitRecordsTest, EmptyCastSlotsAreSkipped) {
   for (uint32_t k = 0; k < 4; ++k) poke32(kEv + 36 + 4 * k, 0);
   fill(0x80000000, 16, 0);
   frame(0);
-  call(kRoom0, kEv);
-  call(kBurst2, kEv);
+  run(kRoom0, with_tint({{"func_8001EAE8", {0x801226F0}}, {"Obj_work_flag_change", {96, 128}}}, kPrim), {});
+  run(kBurst2, with_tint({{"func_8001EAE8", {0x80122704}}, {"Obj_work_flag_change", {96, 128}}}, kPrim + 80), {});
   frame(20);
-  call(kBurst3, kEv);
-  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  run(kBurst3, {tint(kPrim + 160)}, {});
   EXPECT_EQ(bytes(0x80000000, 16), std::vector<uint8_t>(16, 0));
 }
 
 TEST_F(St17ExitRecordsTest, Room3LocksAtFrame170AndEndsAfterTheCountdown) {
   poke8(cast(0), 1);
   frame(0);
-  call(kRoom3, kEv);
-  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(3)});
+  run(kRoom3, {{"func_8003187C", {cast(3)}}, {"Obj_work_flag_change", {96, 128}}}, {{6, 1, 1}});
   EXPECT_EQ(peek8(kReq + 23), 3u);
   EXPECT_EQ(peek8(cast(0)), 3u);
   EXPECT_EQ(peek8(cast(0) + 8), 1u);
   for (int32_t n : {1, 169, 171}) {
     frame(n);
-    call(kRoom3, kEv);
+    run(kRoom3, {}, {});  // only frame 170 locks
   }
-  EXPECT_EQ(peek8(kEv + 6), 1u) << "only frame 170 locks";
   frame(170);
-  call(kRoom3, kEv);
+  run(kRoom3, {{"func_80017C30", {15}}}, {{6, 1, 2}});
   EXPECT_EQ(peek8(kLock) & 0x80, 0x80u);
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
   poke16(kFade, 1);
-  call(kRoom3, kEv);
-  EXPECT_EQ(peek8(kEv + 6), 2u);
+  run(kRoom3, {}, {});
   poke16(kFade, 0);
-  call(kRoom3, kEv);
-  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{cast(3), cast(0)}));
-  EXPECT_EQ(peek8(kEv + 10), 30u);
-  for (int i = 0; i < 30; ++i) call(kRoom3, kEv);
-  EXPECT_TRUE(calls_of("func_8001F158").empty());
-  call(kRoom3, kEv);
-  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80122740, 0x80122754}));
-  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{15, 7}));
-  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
-  EXPECT_EQ(peek8(kEv + 6), 0u);
+  poke8(kEv + 10, 7);
+  run(kRoom3, {{"func_8003187C", {cast(0)}}}, {{6, 1, 3}, {10, 1, 30}});
+  for (uint32_t i = 0; i < 30; ++i) run(kRoom3, {}, {{10, 1, 29 - i}});
+  run(kRoom3,
+      {{"func_8001EAE8", {0x80122740}}, {"func_8001EAE8", {0x80122754}}, {"func_80017C30", {7}}, {"func_8001F158"}},
+      {{6, 1, 0}});
 }
 
 TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool) {
@@ -203,7 +211,7 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
   poke8(kPlayer + 368, 4);
   poke8(kLock, 0x80);
   poke16(kFade, 1);
-  call(kRide, kEv);
+  run(kRide, std::vector<expected_call>(10, expected_call{"func_80031618"}), {{6, 1, 1}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek_s16(kPlayer + 1080), 2624);
   EXPECT_EQ(peek_s16(kPlayer + 1082), -6251);
@@ -225,13 +233,11 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
     EXPECT_EQ(peek8(kW + 0x100 * i + 2), 22u);
     EXPECT_EQ(peek8(kW + 0x100 * i), 1u);
   }
-  EXPECT_EQ(peek8(kEv + 6), 1u);
-  call(kRide, kEv);
+  run(kRide, {}, {});
   EXPECT_EQ(peek8(kLock), 0x80u) << "locked while the fade runs";
   poke16(kFade, 0);
-  call(kRide, kEv);
+  run(kRide, {}, {{6, 1, 2}});
   EXPECT_EQ(peek8(kLock), 0u);
-  EXPECT_EQ(peek8(kEv + 6), 2u);
 }
 
 // With a free pool the ride's first work is the leader (class 18), then
@@ -246,7 +252,7 @@ TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   put_words(0x801226D0, {0x80171100});
   poke8(0x80171000, 127);
   poke8(0x80171100, 127);
-  call(kRide, kEv);
+  run(kRide, std::vector<expected_call>(10, expected_call{"func_80031618"}), {{6, 1, 1}});
   std::vector<uint8_t> leader(16, 0x5A);
   leader[0] = 1;
   leader[2] = 18;
@@ -260,7 +266,6 @@ TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
     EXPECT_EQ(bytes(kW + 0x100 * i, 16), follower);
   }
   EXPECT_TRUE(pool.empty());
-  EXPECT_EQ(peek8(kEv + 6), 1u);
 }
 
 // The ride past its sub-step 1 does nothing but step the player's face

@@ -12,6 +12,8 @@
 
 namespace st17_flashes_test {
 
+using port_test::expected_call;
+
 constexpr uint32_t kPuff = 0x801130C4;
 constexpr uint32_t kEmitYpos = 0x80113234, kEmitXneg = 0x8011338C, kEmitXpos = 0x80113528,
                    kEmitZneg = 0x801136C4;
@@ -66,6 +68,18 @@ class St17FlashesTest : public st17_fixture::St17Test {
   std::vector<uint32_t> sprites;
   size_t next_sprite = 0;
   std::map<uint32_t, int32_t> sines{{0, 0}}, cosines{{0, 4096}};
+  using field_value = port_test::GameTest::field_value;
+  // One spark's calls: its elevation's cosine, a primitive, and with one
+  // the azimuth's cosine, the elevation's sine and the azimuth's sine.
+  static void add_spark(std::vector<expected_call>& c, uint32_t a, uint32_t e, bool prim) {
+    c.push_back({"rcos", {e}});
+    c.push_back({"func_8002D464"});
+    if (!prim) return;
+    c.push_back({"rcos", {a}});
+    c.push_back({"rsin", {e}});
+    c.push_back({"rsin", {a}});
+  }
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
 };
 
 // The puff is set up and stepped in its first call; twelve updates take it
@@ -74,32 +88,30 @@ TEST_F(St17FlashesTest, PuffRisesGrowsFadesAndIsReleasedOnItsThirteenthCall) {
   for (uint32_t k = 0; k < 6; ++k) poke16(kPuffCells + 2 * k, 0x1000 + k);
   put_halves(kWork + 28, {100, 200, 300});
   rands = {2, 3};
+  // The set-up and the first step: rises by (2 & 7) + 6, drifts by (3 & 7)
+  // + 12.
+  expect_calls({{"rand"}, {"rand"}});
+  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {12, 1, 1}, {13, 1, 0}, {20, 4, 0x3D48000E}, {24, 4, 0x2E787878},
+                        {30, 2, 192}, {32, 2, 315}, {34, 2, 0x1000}, {36, 2, 98}});
   call(kPuff, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork) & 2, 2u);
-  EXPECT_EQ(peek32(kWork + 20), 0x3D48000Eu);
-  EXPECT_EQ(peek32(kWork + 24), 0x2E787878u);
-  EXPECT_EQ(peek16(kWork + 36), 98u);
-  EXPECT_EQ(peek8(kWork + 12), 1u);
-  EXPECT_EQ(peek16(kWork + 34), 0x1000u);
-  EXPECT_EQ(peek_s16(kWork + 30), 192) << "rises by (2 & 7) + 6";
-  EXPECT_EQ(peek_s16(kWork + 32), 315) << "drifts by (3 & 7) + 12";
-  const struct {
-    uint32_t age_before, cell;
-  } cells[] = {{1, 0}, {2, 1}, {5, 2}, {11, 5}};
+  // Each next step with random words 0: up 6, on 12, 2 larger, 8 darker,
+  // the cell of age / 2.
+  int y = 192, z = 315;
+  uint32_t grey = 0x78, size = 98;
   for (uint32_t age = 1; age < 12; ++age) {
+    SCOPED_TRACE(age);
+    y -= 6, z += 12, grey -= 8, size += 2;
+    const uint32_t cell = (age >> 1) % 6;
+    expect_calls({{"rand"}, {"rand"}});
+    expect_effect(kWork, {{12, 1, age + 1}, {13, 1, cell}, {34, 2, 0x1000 + cell}, {30, 2, h(y)}, {32, 2, h(z)},
+                          {36, 2, size}, {24, 4, 0x2E000000u | grey * 0x010101u}});
     call(kPuff, kWork);
-    for (const auto& c : cells)
-      if (c.age_before == age) {
-        EXPECT_EQ(peek8(kWork + 13), c.cell) << age;
-        EXPECT_EQ(peek16(kWork + 34), 0x1000u + c.cell) << age;
-      }
   }
-  EXPECT_EQ(peek16(kWork + 36), 120u);
-  EXPECT_EQ(peek32(kWork + 24), 0x2E202020u);
-  EXPECT_EQ(releases(), 0u);
+  EXPECT_EQ(size, 120u);
+  EXPECT_EQ(grey, 0x20u);
+  expect_calls({{"func_80031988", {kWork}}});
+  expect_effect(kWork, {});
   call(kPuff, kWork);
-  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kWork});
 }
 
 // One drop per emitter with a chosen rand: the blast is a class 0x80,
@@ -124,6 +136,8 @@ TEST_F(St17FlashesTest, EmittersDropTheBlastInTheirRegions) {
     free72 = {kBlast};
     next72 = 0;
     rands = {c.r};
+    expect_calls({{"func_80031618"}, {"rand"}});
+    expect_effect(kWork, {{14, 1, 1}});
     call(c.emitter, kWork);
     EXPECT_EQ(peek8(kBlast), 5u);
     EXPECT_EQ(peek16(kBlast + 2), 0x4180u);
@@ -153,7 +167,18 @@ TEST_F(St17FlashesTest, EmittersLiveFortyOneOrFiftyOneFramesPoolOrNot) {
     free72.assign(c.pool ? 20 : 0, kBlast);
     next72 = 0;
     size_t frames = 0;
+    const uint32_t last = c.frames - 1;
     while (releases() == 0 && frames < 60) {
+      // A drop every fifth age (with its random word when a work is free),
+      // the age on, the release at the last age.
+      std::vector<expected_call> calls;
+      if (frames % 5 == 0) {
+        calls.push_back({"func_80031618"});
+        if (c.pool) calls.push_back({"rand"});
+      }
+      if (frames == last) calls.push_back({"func_80031988", {kWork}});
+      expect_calls(calls);
+      expect_effect(kWork, {{14, 1, uint32_t(frames + 1)}});
       call(c.emitter, kWork);
       ++frames;
     }
@@ -188,6 +213,9 @@ TEST_F(St17FlashesTest, JointFlashSitsAtItsJointAndWaitsTenFramesAJoint) {
   poke8(kWork + 12, 9);
   poke8(kWork + 13, 3);
   poke8(kWork + 9, 0xAA);
+  expect_calls({{kJointInit, {kWork}}});
+  expect_effect(kWork, {{6, 1, 0x20}, {8, 4, 1}, {14, 1, 2}, {15, 1, 0}, {20, 4, 0x3D080029}, {24, 4, 0x2E404040},
+                        {28, 2, 305}, {30, 2, h(-406)}, {32, 2, 507}, {34, 2, 0x2000}, {36, 2, 48}, {40, 4, 190}});
   call(kJointDispatch, kWork);
   EXPECT_EQ(args_of("func_80036294"), std::vector<uint32_t>{9});
   ASSERT_EQ(matrix_seen.size(), 8u);
@@ -215,6 +243,10 @@ TEST_F(St17FlashesTest, JointFlashSitsAtItsJointAndWaitsTenFramesAJoint) {
     poke32(kWork + 40, uint32_t(c.timer));
     uint32_t frames = 0;
     while (peek8(kWork + 8) == 1 && frames < 400) {
+      const int32_t t = peek_s32(kWork + 40);
+      expect_calls({});
+      expect_effect(kWork, t == 1 ? std::vector<field_value>{{40, 4, 4}, {8, 1, 2}}
+                                  : std::vector<field_value>{{40, 4, uint32_t(t - 1)}});
       call(kJointWait, kWork);
       ++frames;
     }
@@ -236,6 +268,7 @@ TEST_F(St17FlashesTest, TheScreenFlashRowDrawsTheGreyOfItsLevel) {
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(cases[k].level);
     fill_pattern(kWork, 72);
+    expect_calls({{"SetDrawMode", {kPrimArea + 80 * k + 40, 0, 0, 47, 0}}});
     call(0x80114250, cases[k].level);
     const uint32_t p = kPrimArea + 80 * k;
     EXPECT_EQ(peek32(kPrimNext), p + 80);
@@ -262,8 +295,11 @@ TEST_F(St17FlashesTest, ScreenFlashCoversFourFramesWithFallingLevels) {
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(peek8(kWork) & 2, 0u);
-    call(kJointScreen, kWork);
     const uint32_t p = kPrimArea + 80 * k;
+    expect_calls({{"SetDrawMode", {p + 40, 0, 0, 47, 0}}});
+    expect_effect(kWork, k == 3 ? std::vector<field_value>{{40, 4, 0}, {8, 1, 3}, {0, 1, 2}}
+                                : std::vector<field_value>{{40, 4, 3 - k}});
+    call(kJointScreen, kWork);
     EXPECT_EQ(peek32(kPrimNext), p + 80);
     EXPECT_EQ(peek8(p + 3), 3u);
     EXPECT_EQ(peek8(p + 4), greys[k]);
@@ -304,7 +340,23 @@ TEST_F(St17FlashesTest, JointBurstCellsTextureAndGreyThenRelease) {
                {4, 2, 0x3D480009, 0x2E808080},
                {21, 10, 0x3D480009, 0x2E808080}};
   uint32_t frame = 0;
+  uint32_t timer = 2, cell = 0, size = 48;
   while (peek8(kWork + 8) == 3 && frame < 40) {
+    // The cell timer; on its end the next cell (the texture word from cell
+    // 1, full colour from cell 2); one larger; state 4 at cell 11.
+    std::vector<field_value> fields;
+    if (timer == 1) {
+      fields = {{14, 1, 2}, {15, 1, cell + 1}, {34, 2, 0x2000 + cell + 1}, {20, 4, 0x3D480009}};
+      if (cell == 1) fields.push_back({24, 4, 0x2E808080});
+      ++cell;
+      timer = 2;
+    } else {
+      fields = {{14, 1, --timer}};
+    }
+    fields.push_back({36, 2, ++size});
+    if (cell == 11) fields.push_back({8, 1, 4});
+    expect_calls({});
+    expect_effect(kWork, fields);
     call(kJointAnim, kWork);
     ++frame;
     for (const auto& s : steps)
@@ -320,10 +372,12 @@ TEST_F(St17FlashesTest, JointBurstCellsTextureAndGreyThenRelease) {
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 15), 11u);
   EXPECT_EQ(peek16(kWork + 36), 70u);
+  expect_calls({});
+  expect_effect(kWork, {{14, 1, 1}});
   call(kJointEnd, kWork);
-  EXPECT_EQ(releases(), 0u);
+  expect_calls({{"func_80031988", {kWork}}});
+  expect_effect(kWork, {{14, 1, 0}});
   call(kJointEnd, kWork);
-  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kWork});
 }
 
 // The burst's delay is p x 6 + 8 frames in a byte.
@@ -338,21 +392,22 @@ TEST_F(St17FlashesTest, SparkBurstDelayWrapsInAByte) {
     poke16(kWork + 2, 26);
     poke8(kWork + 13, c.p);
     poke8(kWork + 9, 0xAA);
+    poke8(kWork + 10, 0xAA);
     poke32(kBurstStates, kBurstInit);
+    expect_calls({{kBurstInit, {kWork}}});
+    expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, c.p}, {13, 1, (c.p * 6 + 8) & 0xFF},
+                          {14, 1, 16}, {15, 1, 0}, {20, 4, 0x3D08002E}, {24, 4, 0x2EC0C0C0}, {34, 2, 0x60E0}});
     call(kBurstDispatch, kWork);
-    EXPECT_EQ(peek8(kWork + 8), 1u);
-    EXPECT_EQ(peek8(kWork + 9), 0u);
-    EXPECT_EQ(peek8(kWork + 11), c.p);
-    EXPECT_EQ(peek32(kWork + 20), 0x3D08002Eu);
-    EXPECT_EQ(peek32(kWork + 24), 0x2EC0C0C0u);
-    EXPECT_EQ(peek8(kWork + 14), 16u);
-    EXPECT_EQ(peek16(kWork + 34), 0x60E0u);
+    // The delay counts down a frame at a time; the frame that reaches 0 is
+    // the show-up, the show-up cases' to state.
     uint32_t frames = 0;
-    while (peek8(kWork + 8) == 1 && frames < 300) {
+    while (peek8(kWork + 13) != 1 && frames < 300) {
+      expect_calls({});
+      expect_effect(kWork, {{13, 1, peek8(kWork + 13) - 1}});
       call(kBurstWait, kWork);
       ++frames;
     }
-    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(frames + 1, c.frames);
   }
 }
 
@@ -381,19 +436,22 @@ TEST_F(St17FlashesTest, SparkBurstShowsUpAroundItsParent) {
       rands.push_back(j);
     }
     rands.push_back(0x30);
-    import_calls.clear();
+    const uint32_t e = c.cut == 7 ? 1792 : 1920, a = c.cut == 7 ? 64 : 1088;
+    std::vector<expected_call> calls = {{"rand"}, {"rand"}, {"rsin", {e}}, {"rcos", {e}}, {"func_80036294", {0}},
+                                        {"rcos", {a}}, {"rsin", {a}}};
+    for (uint32_t j = 0; j < 24; ++j) calls.push_back({"rand"});
+    calls.push_back({"rand"});
+    calls.push_back({"Sound_call", {164}});  // even p, r & 15 = 0
+    // The spark directions: azimuth j, elevation (j & 7) + 12.
+    std::vector<field_value> fields = {{8, 1, 2}, {0, 1, 2}, {13, 1, 0}, {36, 2, c.size},
+                                       {28, 2, h(c.x)}, {30, 2, h(c.y)}, {32, 2, h(c.z)}};
+    for (uint32_t j = 0; j < 12; ++j) {
+      fields.push_back({40 + 2 * j, 1, j});
+      fields.push_back({41 + 2 * j, 1, (j & 7) + 12});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kBurstWait, kWork);
-    EXPECT_EQ(peek8(kWork + 8), 2u);
-    EXPECT_EQ(peek8(kWork) & 2, 2u);
-    EXPECT_EQ(peek16(kWork + 36), c.size);
-    EXPECT_EQ(peek_s16(kWork + 28), c.x);
-    EXPECT_EQ(peek_s16(kWork + 30), c.y);
-    EXPECT_EQ(peek_s16(kWork + 32), c.z);
-    EXPECT_EQ(peek8(kWork + 40), 0u);
-    EXPECT_EQ(peek8(kWork + 41), 12u);
-    EXPECT_EQ(peek8(kWork + 62), 11u);
-    EXPECT_EQ(peek8(kWork + 63), 15u);
-    EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{164}) << "even p, r & 15 = 0";
   }
 }
 
@@ -410,9 +468,23 @@ TEST_F(St17FlashesTest, SparkBurstSoundByParameterAndRand) {
     poke8(kWork + 11, uint8_t(c.p));
     rands.assign(26, 0);
     rands.push_back(c.r);
-    import_calls.clear();
+    poke8(kEventCut, 0);
+    // Azimuth 1024 and elevation 1664 (sine and cosine 0 here): at the
+    // parent; every spark on azimuth 0 and elevation 12.
+    std::vector<expected_call> calls = {{"rand"}, {"rand"}, {"rsin", {1664}}, {"rcos", {1664}}, {"func_80036294", {0}},
+                                        {"rcos", {1024}}, {"rsin", {1024}}};
+    for (uint32_t j = 0; j < 25; ++j) calls.push_back({"rand"});
+    for (uint32_t sound : c.sounds) calls.push_back({"Sound_call", {sound}});
+    std::vector<field_value> fields = {{8, 1, 2}, {0, 1, 2}, {13, 1, 0}, {36, 2, 50},
+                                       {28, 2, peek16(kTarget + 20)}, {30, 2, peek16(kTarget + 22)},
+                                       {32, 2, peek16(kTarget + 24)}};
+    for (uint32_t j = 0; j < 12; ++j) {
+      fields.push_back({40 + 2 * j, 1, 0});
+      fields.push_back({41 + 2 * j, 1, 12});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kBurstWait, kWork);
-    EXPECT_EQ(args_of("Sound_call"), c.sounds);
   }
 }
 
@@ -427,7 +499,23 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
   poke16(kWork + 28, 100);
   poke16(kWork + 36, 50);
   uint32_t frames = 0;
+  // Every frame: 10 on in x, the flash counter down, 8 larger, the age and
+  // the spark step up, the grey of the counter; the twelve sparks (all on
+  // azimuth and elevation 0 here); the flash ends at 0.
+  std::vector<expected_call> sparks;
+  for (uint32_t j = 0; j < 12; ++j) add_spark(sparks, 0, 0, true);
   while (peek8(kWork + 8) == 2 && frames < 40) {
+    std::vector<expected_call> calls = {{"rcos", {0}}, {"rsin", {0}}};
+    calls.insert(calls.end(), sparks.begin(), sparks.end());
+    const uint32_t n = frames + 1;
+    std::vector<field_value> fields = {{28, 2, 100 + 10 * n}, {14, 1, 16 - n}, {36, 2, 50 + 8 * n},
+                                       {13, 1, n}, {15, 1, n}, {24, 4, 0x2E000000u + (16 - n) * 0x0C0C0Cu}};
+    if (n == 16) {
+      fields.push_back({8, 1, 3});
+      fields.push_back({0, 1, 1});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kBurstFlash, kWork);
     ++frames;
     if (frames == 1) {
@@ -444,6 +532,12 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
   EXPECT_EQ(next_sprite, 16u * 12);
   frames = 0;
   while (releases() == 0 && frames < 40) {
+    const uint32_t n = frames + 1;
+    std::vector<expected_call> calls = {{"rcos", {0}}, {"rsin", {0}}};
+    calls.insert(calls.end(), sparks.begin(), sparks.end());
+    if (n == 16) calls.push_back({"func_80031988", {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, {{28, 2, 260 + 10 * n}, {13, 1, 16 + n}, {15, 1, 16 - n}});
     call(kBurstFade, kWork);
     ++frames;
   }
@@ -477,6 +571,11 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
     sprites = {0, kSpriteA, kSpriteB};
     next_sprite = 0;
     fill(kPrimArea, 80, 0);
+    std::vector<expected_call> calls;
+    add_spark(calls, 256, 1792, false);
+    for (uint32_t j = 1; j < 12; ++j) add_spark(calls, 0, 1536, j < 3);
+    expect_calls(calls);
+    expect_effect(kWork, {});
     call(kSparksDraw, kWork);
     EXPECT_EQ(next_sprite, 3u);
     // Spark 0 found no record; spark 1 (azimuth 0, elevation 1536): H = 0,
@@ -497,6 +596,11 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
   poke8(kEventCut, 0);
   sprites = {kSpriteA};
   next_sprite = 0;
+  std::vector<expected_call> calls;
+  add_spark(calls, 256, 1792, true);
+  for (uint32_t j = 1; j < 12; ++j) add_spark(calls, 0, 1536, false);
+  expect_calls(calls);
+  expect_effect(kWork, {});
   call(kSparksDraw, kWork);
   EXPECT_EQ(peek32(kSpriteA + 8), uint32_t(160 | (229 << 16)));
   EXPECT_EQ(peek32(kSpriteA + 16), 330u);

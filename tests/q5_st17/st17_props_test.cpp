@@ -13,6 +13,7 @@
 namespace st17_props_test {
 
 using st17_fixture::St17Test;
+using port_test::expected_call;
 
 constexpr uint32_t kWalker = 0x80100978, kDrift = 0x80100F10, kSpinner = 0x80102B28;
 constexpr uint32_t kSceneInit = 0x80101534, kSparks = 0x80101990;
@@ -49,6 +50,18 @@ class St17PropsTest : public St17Test {
     return out;
   }
   uint32_t free_works = 0, given = 0;
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // The model set-up's scale and colour quad.
+  static std::vector<field_value> quad() { return {{344, 4, 0x02000200}, {348, 4, 0x42100200}}; }
+  static void add(std::vector<field_value>& f, const std::vector<field_value>& more) {
+    f.insert(f.end(), more.begin(), more.end());
+  }
+  // One call of `routine` on the prop with its calls and whole effect.
+  void frame(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kProp, fields);
+    call(routine, kProp);
+  }
 };
 
 TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
@@ -57,69 +70,87 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     int dx, dz;
   } cases[] = {{1, 1, 0}, {2, 0, -6}, {3, 0, 2}, {4, 0, 0}};
   poke8(kProp, 0x40);
+  bool first = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.direction));
     put_halves(kProp + 20, {100, 0, 100});
     poke8(kProp + 12, c.direction);
-    call(kWalker, kProp);
-    expect_svector(kProp + 20, 100 + c.dx, 0, 100 + c.dz);
-    expect_svector(kProp + 44, 100 + c.dx, 0, 100 + c.dz);
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    // The step, then the saved place is the stepped one.
+    std::vector<field_value> fields = saved_groups(before);
+    add(fields, {{20, 2, h(100 + c.dx)}, {24, 2, h(100 + c.dz)}, {44, 2, h(100 + c.dx)}, {48, 2, h(100 + c.dz)}});
+    std::vector<expected_call> calls;
+    if (first) {
+      // Set up once: drawn, the other flags kept.
+      calls = {{"func_8002F9C4", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}};
+      add(fields, quad());
+      add(fields, {{0, 1, 0x42}, {10, 1, 1}});
+    }
+    calls.push_back({"func_80032488", {kProp}});
+    frame(kWalker, calls, fields);
+    first = false;
   }
-  EXPECT_EQ(calls_of("func_800322A8").size(), 1u) << "set up once";
-  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
 }
 
 // The carrier moves -5 a frame along x and takes the actor of cast slot 2
 // along; an empty slot is skipped.
 TEST_F(St17PropsTest, TheCarrierSkipsAnEmptyCastSlot) {
   record({"func_80053158"});
-  call(0x8010130C, kProp);
-  EXPECT_EQ(peek8(kProp + 8), 1u);
-  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0}) << "animation 0";
-  EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{0}) << "from its first frame";
+  std::vector<field_value> fields = saved_groups(bytes(kProp, 960));
+  add(fields, quad());
+  add(fields, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0}});
+  // Animation 0 from its first frame.
+  frame(0x8010130C, {{"func_8002F9EC", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}}, fields);
   put_halves(kProp + 20, {100, -20, 300});
   poke32(0x800C4C74, 0);
-  call(0x8010130C, kProp);
-  EXPECT_TRUE(calls_of("func_80053158").empty());
-  EXPECT_EQ(peek_s16(kProp + 20), 95);
-  EXPECT_EQ(peek32(kProp + 28), 95u << 16);
-  EXPECT_EQ(peek_s32(kProp + 32), -20 * 65536);
+  // 5 back along x, the 16.16 place from the old one; no actor to carry.
+  fields = saved_groups(bytes(kProp, 960));
+  add(fields, {{20, 2, 95}, {28, 4, 95u << 16}, {32, 4, uint32_t(-20) << 16}, {36, 4, 300u << 16}});
+  frame(0x8010130C, {{"func_80032488", {kProp}}}, fields);
   poke32(0x800C4C74, 0x8009F4C8);
-  call(0x8010130C, kProp);
-  EXPECT_EQ(args_of("func_80053158"), std::vector<uint32_t>{0x8009F4C8});
-  EXPECT_EQ(args_of("func_80053158", 1), std::vector<uint32_t>{kProp});
-  EXPECT_EQ(peek_s16(kProp + 20), 90);
+  fields = saved_groups(bytes(kProp, 960));
+  add(fields, {{20, 2, 90}, {28, 4, 90u << 16}, {32, 4, uint32_t(-20) << 16}, {36, 4, 300u << 16}});
+  frame(0x8010130C, {{"func_80053158", {0x8009F4C8, kProp}}, {"func_80032488", {kProp}}}, fields);
 }
 
 // State 2 slides x by exactly 12 with a clean 16.16 x; state 4 from zeroed
 // counters reaches -810 on both speeds after 60 frames and has turned
 // -192 after 64.
 TEST_F(St17PropsTest, TheDriftPropSlidesAndSpinsAway) {
-  call(kDrift, kProp);
-  EXPECT_EQ(peek8(kProp + 8), 1u);
-  EXPECT_EQ(peek_s16(kProp + 68), -270);
-  EXPECT_EQ(peek_s16(kProp + 72), -270);
-  EXPECT_EQ(peek16(kProp + 172), 0x0101u) << "animation 1 started at once";
-  EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{46});
+  const std::vector<expected_call> draw = {{"func_80051B68", {kProp, 1, uint32_t(-1), 0}}};
+  // The set-up: speeds -270, animation 1 started at once from frame 46.
+  std::vector<field_value> fields = saved_groups(bytes(kProp, 960));
+  add(fields, quad());
+  add(fields, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 2, h(-270)}, {72, 2, h(-270)}, {120, 4, 0},
+               {172, 1, 1}, {173, 1, 1}});
+  frame(kDrift, {{"func_8002F9EC", {kProp, 0}}, {"func_800322A8", {kProp, 1, 46}}, draw[0]}, fields);
+  // State 2 slides x by exactly 12 with a clean 16.16 x.
   poke8(kProp + 8, 2);
   put_halves(kProp + 20, {30, 0, 0});
   poke32(kProp + 28, 0x001E8000);
-  call(kDrift, kProp);
-  EXPECT_EQ(peek_s16(kProp + 20), 42);
-  EXPECT_EQ(peek32(kProp + 28), 0x002A0000u);
+  fields = saved_groups(bytes(kProp, 960));
+  add(fields, {{20, 2, 42}, {28, 4, 0x002A0000}});
+  frame(kDrift, {{"func_80032488", {kProp}}, draw[0]}, fields);
+  // State 4 from zeroed counters: -3 a turn for 64 frames, -9 on both
+  // speeds for 60, a move every frame, the animation posed.
   poke8(kProp + 8, 4);
   poke16(kProp + 88, 1000);
-  for (int i = 0; i < 60; ++i) call(kDrift, kProp);
-  EXPECT_EQ(peek_s16(kProp + 68), -810);
-  EXPECT_EQ(peek_s16(kProp + 72), -810);
-  EXPECT_EQ(peek_s16(kProp + 88), 1000 - 180);
-  for (int i = 0; i < 10; ++i) call(kDrift, kProp);
-  EXPECT_EQ(peek_s16(kProp + 68), -810);
-  EXPECT_EQ(peek_s16(kProp + 88), 1000 - 192);
-  const auto moves = calls_of("func_8002FEA4");
-  ASSERT_EQ(moves.size(), 70u);
-  EXPECT_EQ(moves[0].args[1], uint32_t(-279));
-  EXPECT_EQ(moves[0].args[3], uint32_t(-279));
+  int fwd = -270, side = -270, angle = 1000;
+  for (uint32_t i = 0; i < 70; ++i) {
+    SCOPED_TRACE(i);
+    fields = saved_groups(bytes(kProp, 960));
+    if (i < 64) add(fields, {{12, 1, i + 1}, {88, 2, h(angle -= 3)}});
+    if (i < 60) {
+      fwd -= 9, side -= 9;
+      add(fields, {{13, 1, i + 1}, {68, 2, h(fwd)}, {72, 2, h(side)}});
+    }
+    frame(kDrift,
+          {{"func_8002FEA4", {kProp, uint32_t(fwd), 0, uint32_t(side)}}, {"func_80032538", {kProp}},
+           {"func_800334C4", {kProp}}, draw[0]},
+          fields);
+  }
+  EXPECT_EQ(fwd, -810);
+  EXPECT_EQ(angle, 1000 - 192);
 }
 
 // The second drift prop's states on a pattern-filled work: the set-up,
@@ -211,30 +242,46 @@ TEST_F(St17PropsTest, ThePropsWaitingStatesOnlyAnimate) {
 // The spinner goes on only when the signal names its next state; state 3
 // holds its angle at 500.
 TEST_F(St17PropsTest, TheSpinnerFollowsTheSignalOnly) {
+  const std::vector<expected_call> posed = {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}};
   poke8(kProp, 0x40);
-  call(kSpinner, kProp);
-  EXPECT_EQ(peek8(kProp + 8), 1u);
-  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
-  EXPECT_EQ(peek_s16(kProp + 88), -319);
-  EXPECT_EQ(peek8(kProp + 3), 1u);
-  for (uint32_t s : {0u, 2u, 3u, 4u}) {
-    poke8(kSignal, s);
-    call(kSpinner, kProp);
-    EXPECT_EQ(peek8(kProp + 8), 1u) << s;
+  // The set-up: the first model (subtype 1), angle -319, animation 0 posed;
+  // drawn, the other flags kept.
+  std::vector<field_value> fields = saved_groups(bytes(kProp, 960));
+  add(fields, quad());
+  add(fields, {{0, 1, 0x42}, {3, 1, 1}, {8, 1, 1}, {88, 2, h(-319)}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}});
+  frame(kSpinner,
+        {{"func_8002F9C4", {kProp, kProp + 3}}, {"func_80032304", {kProp, 0, 0}}, {"func_800334C4", {kProp}}},
+        fields);
+  for (uint32_t sig : {0u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(sig);
+    poke8(kSignal, sig);
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    fields = saved_groups(before);
+    fields.push_back({173, 1, before[172]});
+    frame(kSpinner, posed, fields);
   }
   const struct {
     uint32_t signal, state;
     int angle;
   } steps[] = {{1, 2, -319}, {0, 2, -256}, {2, 3, -193}, {3, 4, 500}, {0, 4, 329},
                {4, 5, 158},  {4, 6, -13},  {4, 6, -184}};
-  for (const auto& s : steps) {
-    poke8(kSignal, s.signal);
-    call(kSpinner, kProp);
-    EXPECT_EQ(peek8(kProp + 8), s.state) << s.signal;
-    EXPECT_EQ(peek_s16(kProp + 88), s.angle) << s.state;
+  for (const auto& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.signal << " " << st.state);
+    poke8(kSignal, st.signal);
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    fields = saved_groups(before);
+    std::vector<expected_call> calls = posed;
+    if (before[8] == 5) {
+      // State 5: the second model (subtype 0) set up again, animation 0 posed.
+      calls = {{"func_8002F9C4", {kProp, kProp + 3}}, {"func_80032304", {kProp, 0, 0}}, {"func_800334C4", {kProp}}};
+      add(fields, quad());
+      add(fields, {{3, 1, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}});
+    } else {
+      fields.push_back({173, 1, before[172]});
+    }
+    add(fields, {{8, 1, st.state}, {88, 2, h(st.angle)}});
+    frame(kSpinner, calls, fields);
   }
-  EXPECT_EQ(peek8(kProp + 3), 0u) << "the second model";
-  EXPECT_EQ(args_of("func_8002F9C4", 1), (std::vector<uint32_t>{kProp + 3, kProp + 3}));
 }
 
 TEST_F(St17PropsTest, TheTimelinePropSetsUpByTheCut) {
@@ -252,19 +299,21 @@ TEST_F(St17PropsTest, TheTimelinePropSetsUpByTheCut) {
     poke8(kCut, c.cut);
     free_works = 30;
     given = 0;
-    call(kSceneInit, kProp);
-    EXPECT_EQ(peek_s16(kProp + 88), c.angle);
-    EXPECT_EQ(peek8(kProp + 9), c.routine);
+    std::vector<expected_call> calls;
+    for (uint32_t k = 0; k < c.sparks; ++k) calls.push_back({"func_80031618"});
+    calls.push_back({"func_8002F9EC", {kProp, kProp + 3}});
+    calls.push_back({"func_800322A8", {kProp, 0, 0}});
+    std::vector<field_value> fields = quad();
+    add(fields, {{0, 1, 2}, {9, 1, c.routine}, {20, 4, 0xE0C00000}, {24, 2, 0}, {88, 2, h(c.angle)}});
+    frame(kSceneInit, calls, fields);
     EXPECT_EQ(given, c.sparks);
-    expect_svector(kProp + 20, 0, -8000, 0);
-    EXPECT_EQ(peek8(kProp) & 2, 2u);
   }
 }
 
 // With 20 free works only 20 sparks exist, numbered as they were asked.
 TEST_F(St17PropsTest, SparksFillAShortPoolAndSkipNumbers) {
   free_works = 20;
-  call(kSparks, kProp);
+  frame(kSparks, std::vector<expected_call>(24, expected_call{"func_80031618"}), {});
   EXPECT_EQ(given, 20u);
   EXPECT_EQ(free_works, 0u);
   EXPECT_EQ(peek16(kFx + 2), 0x011Au);
@@ -278,17 +327,18 @@ TEST_F(St17PropsTest, TimelineMotionsFollowTheStepsFrames) {
   put_words(0x8011AF0C, {0x00020001, 0x00040003});
   poke16(kFrameCounter, 0);
   poke16(0x800BBCF8, 0x0C00);  // wave(0) = 3
-  // The wobble counts up only at exactly t = 10.
-  for (int t : {10, 11, 12}) {
-    poke32(kStepFrames, uint32_t(t));
-    call(kBobWobble, kProp);
+  // The wobble counts up only at exactly t = 10; each frame y rises by the
+  // wave and, while counting, the angle turns by the wobble table's entry.
+  const struct {
+    int t;
+    uint32_t count;
+    int y, angle;
+  } wobble[] = {{10, 1, 3, 1}, {11, 1, 6, 2}, {12, 1, 9, 3}, {25, 0, 12, 3}};
+  for (const auto& c : wobble) {
+    SCOPED_TRACE(c.t);
+    poke32(kStepFrames, uint32_t(c.t));
+    frame(kBobWobble, {}, {{12, 1, c.count}, {22, 2, h(c.y)}, {88, 2, h(c.angle)}});
   }
-  EXPECT_EQ(peek8(kProp + 12), 1u);
-  EXPECT_EQ(peek_s16(kProp + 22), 9);
-  EXPECT_EQ(peek_s16(kProp + 88), 3);
-  poke32(kStepFrames, 25);
-  call(kBobWobble, kProp);
-  EXPECT_EQ(peek8(kProp + 12), 0u);
   const struct {
     int t, turn, dx;
   } move_a[] = {{23, -4, 0}, {24, 6, 10}, {55, 6, 10}, {56, 0, 20}};
@@ -296,17 +346,13 @@ TEST_F(St17PropsTest, TimelineMotionsFollowTheStepsFrames) {
     SCOPED_TRACE(c.t);
     fill(kProp, 960, 0);
     poke32(kStepFrames, uint32_t(c.t));
-    call(kMoveA, kProp);
-    EXPECT_EQ(peek_s16(kProp + 88), c.turn);
-    EXPECT_EQ(peek_s16(kProp + 20), c.dx);
+    frame(kMoveA, {}, {{88, 2, h(c.turn)}, {20, 2, h(c.dx)}});
   }
   fill(kProp, 960, 0);
   put_halves(kProp + 84, {5, 6, 7});
-  call(kApproach, kProp);
-  expect_svector(kProp + 20, 0, -2000, -1232);
-  expect_svector(kProp + 84, 0, 0, 0);
-  call(kApproach, kProp);
-  EXPECT_EQ(peek_s16(kProp + 24), -1264);
+  // Placed on the first call without a step; the step on the next.
+  frame(kApproach, {}, {{84, 2, 0}, {86, 2, 0}, {88, 2, 0}, {20, 4, 0xF8300000}, {10, 1, 1}, {24, 2, h(-1232)}});
+  frame(kApproach, {}, {{24, 2, h(-1264)}});
 }
 
 // Entry 56 first, 57 next; laps 0 and 1 wrap after 67; lap 2 runs to 102
@@ -315,40 +361,54 @@ TEST_F(St17PropsTest, TheSwayingActorRunsItsLaps) {
   for (uint32_t i = 0; i < 103; ++i) poke16(0x8011AF58 + 2 * i, 1000 + i);
   poke8(kProp, 0x40);
   for (uint32_t i = 0; i < 24; ++i) poke8(kProp + 20 + i, 0x31 + 3 * i);
-  const std::vector<uint8_t> position = bytes(kProp + 20, 24);
-  call(kSway, kProp);
-  EXPECT_EQ(peek8(kProp), 0x42u) << "drawn, the other flags kept";
-  EXPECT_EQ(bytes(kProp + 44, 24), position) << "the previous frame's copies";
-  EXPECT_EQ(peek_s16(kProp + 88), 1056 - 546);
-  EXPECT_EQ(peek8(kProp + 8), 1u);
-  EXPECT_EQ(peek32(kProp + 12) & 0xFFFF, 0x0100u);
-  call(kSway, kProp);
-  EXPECT_EQ(peek_s16(kProp + 88), 1057 - 546);
-  for (int i = 0; i < 10; ++i) call(kSway, kProp);  // entries 58 to 67
-  EXPECT_EQ(peek8(kProp + 14), 0u);
-  EXPECT_EQ(peek8(kProp + 15), 1u);
-  for (int i = 0; i < 68; ++i) call(kSway, kProp);
-  EXPECT_EQ(peek8(kProp + 15), 2u);
-  for (int i = 0; i < 102; ++i) call(kSway, kProp);
-  EXPECT_EQ(peek8(kProp + 14), 102u);
-  EXPECT_EQ(peek8(kProp + 8), 1u);
-  call(kSway, kProp);
-  EXPECT_EQ(peek_s16(kProp + 88), 1102 - 546);
+  const std::vector<expected_call> tick_posed = {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}};
+  // The set-up and entry 56; animation 0 started posed; drawn, the other
+  // flags kept.
+  std::vector<uint8_t> before = bytes(kProp, 960);
+  std::vector<field_value> fields = saved_groups(before);
+  add(fields, quad());
+  add(fields, {{0, 1, 0x42}, {3, 1, 1}, {8, 1, 1}, {12, 2, 0x0100}, {14, 1, 57}, {15, 1, 0}, {88, 2, h(1056 - 546)},
+               {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}});
+  frame(kSway,
+        {{"func_8002F9C4", {kProp, kProp + 3}}, {"func_80032304", {kProp, 0, 0}}, {"func_800334C4", {kProp}}},
+        fields);
+  // Entries 57 to 67 (lap 0), 0 to 67 (lap 1), 0 to 102 (lap 2): one a
+  // frame, posed ticks; the frame of entry 102 sets state 2.
+  uint32_t index = 57, lap = 0;
+  for (int n = 0; n < 11 + 68 + 103; ++n) {
+    SCOPED_TRACE(n);
+    before = bytes(kProp, 960);
+    fields = saved_groups(before);
+    fields.push_back({173, 1, before[172]});
+    fields.push_back({88, 2, h(int(1000 + index) - 546)});
+    uint32_t next = index + 1;
+    if (lap < 2 && next == 68) {
+      next = 0;
+      ++lap;
+      fields.push_back({15, 1, lap});
+    }
+    if (lap >= 2 && next == 103) fields.push_back({8, 1, 2});
+    fields.push_back({14, 1, next});
+    frame(kSway, tick_posed, fields);
+    index = next;
+  }
   EXPECT_EQ(peek8(kProp + 8), 2u);
-  // State 2 starts animation 8 unless it runs already.
-  import_calls.clear();
-  call(kSway, kProp);
-  EXPECT_EQ(peek8(kProp + 8), 3u);
-  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{8});
-  call(kSway, kProp);
-  EXPECT_EQ(peek8(kProp + 8), 3u);
+  // State 2: animation 8 from frame 0, unposed.
+  before = bytes(kProp, 960);
+  fields = saved_groups(before);
+  add(fields, {{173, 1, before[172]}, {12, 2, 0}, {172, 1, 8}, {8, 1, 3}});
+  frame(kSway, {{"func_800322A8", {kProp, 8, 0}}}, fields);
+  before = bytes(kProp, 960);
+  fields = saved_groups(before);
+  fields.push_back({173, 1, before[172]});
+  frame(kSway, {{"func_80032488", {kProp}}}, fields);
+  // Frame marker 8: the second model, animation 8 from frame 8.
   poke8(kProp + 164, 8);
-  call(kSway, kProp);
-  EXPECT_EQ(peek8(kProp + 8), 4u);
-  EXPECT_EQ(peek8(kProp + 3), 0u);
-  const auto starts = calls_of("func_800322A8");
-  ASSERT_EQ(starts.size(), 2u);
-  EXPECT_EQ(starts[1].args[2], 8u);
+  before = bytes(kProp, 960);
+  fields = saved_groups(before);
+  add(fields, quad());
+  add(fields, {{3, 1, 0}, {8, 1, 4}, {12, 1, 8}, {120, 4, 0}, {172, 1, 8}, {173, 1, 0xFF}});
+  frame(kSway, {{"func_8002F9C4", {kProp, kProp + 3}}, {"func_800322A8", {kProp, 8, 8}}}, fields);
 }
 
 // State 2 with animation 8 already asked for keeps it running (a tick, no
@@ -369,28 +429,40 @@ TEST_F(St17PropsTest, TheSwayingActorKeepsARunningAnimationAndLaterOnlyTicks) {
     poke8(kProp + 8, c.state);
     poke8(kProp + 172, c.anim);
     poke8(kProp + 13, c.posing);
-    expect_calls(c.calls);
-    call(kSway, kProp);
-    EXPECT_EQ(peek8(kProp + 8), c.state_after);
-    EXPECT_EQ(peek8(kProp + 172), c.state == 2 ? 8u : c.anim);
+    poke8(kProp + 12, 5);
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    std::vector<field_value> fields = saved_groups(before);
+    fields.push_back({173, 1, c.anim});
+    if (c.state == 2) add(fields, {{12, 2, 0}, {172, 1, 8}, {8, 1, 3}});
+    frame(kSway, c.calls, fields);
   }
 }
 
 TEST_F(St17PropsTest, TimedActorsFollowTheEventTimer) {
-  for (uint32_t t : {19u, 20u, 50u, 80u, 100u}) {
-    poke32(kStepFrames, t);
-    call(kCutStep, kProp);
+  // Animation 2 restarts at 20 and 80, 3 at 100; a tick every frame.
+  const struct {
+    uint32_t t;
+    int anim;
+  } steps[] = {{19, -1}, {20, 2}, {50, -1}, {80, 2}, {100, 3}};
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.t);
+    poke32(kStepFrames, st.t);
+    std::vector<expected_call> calls;
+    if (st.anim >= 0) calls.push_back({"func_800322A8", {kProp, uint32_t(st.anim), 0}});
+    calls.push_back({"func_80032488", {kProp}});
+    frame(kCutStep, calls, {});
   }
-  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{2, 2, 3}));
-  EXPECT_EQ(calls_of("func_80032488").size(), 5u);
   free_works = 4;
   poke32(kStepFrames, 15);
   poke8(kProp + 9, 5);  // not the set-up byte
-  call(kFxStart, kProp);
-  call(kFxStart, kProp);
-  EXPECT_EQ(peek8(kProp + 10), 1u) << "set up once";
+  // Set up once with four of the six effects; the count of frames at 15.
+  std::vector<expected_call> calls = {{"func_8002F9C4", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}};
+  for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
+  std::vector<field_value> fields = quad();
+  add(fields, {{0, 1, 2}, {10, 1, 1}, {12, 1, 1}});
+  frame(kFxStart, calls, fields);
+  frame(kFxStart, {}, {{12, 1, 2}});
   EXPECT_EQ(given, 4u);
-  EXPECT_EQ(peek8(kProp + 12), 2u);
   EXPECT_EQ(peek8(kFx + 72 * 2 + 13), 2u);
   EXPECT_EQ(peek8(kFx + 72 * 3 + 13), 2u);
   EXPECT_EQ(peek16(kFx + 2), 26u);
@@ -403,28 +475,39 @@ TEST_F(St17PropsTest, TheSlideBackActorStopsAtItsIndexsPoint) {
   const struct {
     int index, threshold, speed;
   } cases[] = {{0, 7680, -20}, {1, 8624, -16}, {2, 9568, -12}, {3, 10512, -8}, {4, 11456, -4}};
+  auto setup_fields = [](const std::vector<uint8_t>& before) {
+    std::vector<field_value> f = saved_groups(before);
+    add(f, {{0, 1, 0x42}, {8, 1, 1}, {9, 1, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}, {344, 2, 3072},
+            {346, 2, 3072}, {348, 2, 3072}, {350, 2, 0x4210}});
+    return f;
+  };
+  const std::vector<expected_call> setup_calls = {{"func_8002F9C4", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     fill(kProp, 960, 0);
     poke8(kProp + 12, uint32_t(c.index));
     poke16(kProp + 24, uint32_t(c.threshold + 1));
-    call(kSlideBack, kProp);
-    EXPECT_EQ(peek_s16(kProp + 72), c.speed);
-    EXPECT_EQ(peek_s16(kProp + 24), c.threshold + 1 + c.speed);
-    EXPECT_EQ(peek_s32(kProp + 36), (c.threshold + 1 + c.speed) * 65536);
-    call(kSlideBack, kProp);
-    EXPECT_EQ(peek_s16(kProp + 72), c.speed >= -8 ? 0 : c.speed + 8);
+    // Beyond the point: the index's speed.
+    int z = c.threshold + 1 + c.speed;
+    std::vector<field_value> fields = setup_fields(bytes(kProp, 960));
+    add(fields, {{72, 2, h(c.speed)}, {24, 2, h(z)}, {36, 4, uint32_t(z) << 16}});
+    frame(kSlideBack, setup_calls, fields);
+    // At or below it: 8 slower a frame, -7 to -1 stopped at once.
+    const int speed = c.speed >= -8 ? 0 : c.speed + 8;
+    z += speed;
+    const std::vector<uint8_t> before = bytes(kProp, 960);
+    fields = saved_groups(before);
+    add(fields, {{173, 1, before[172]}, {72, 2, h(speed)}, {24, 2, h(z)}, {36, 4, uint32_t(z) << 16}});
+    frame(kSlideBack, {{"func_80032488", {kProp}}}, fields);
   }
+  // Index 5 never changes its speed.
   fill(kProp, 960, 0);
   poke8(kProp + 12, 5);
   poke16(kProp + 24, 20000);
   poke32(kProp + 120, 0x12345678);
-  call(kSlideBack, kProp);
-  EXPECT_EQ(peek32(kProp + 120), 0u) << "no ground record";
-  EXPECT_EQ(peek_s16(kProp + 72), 0);
-  EXPECT_EQ(peek_s16(kProp + 24), 20000);
-  EXPECT_EQ(peek16(kProp + 344), 3072u);
-  EXPECT_EQ(peek8(kProp) & 0x42, 0x42u);
+  std::vector<field_value> fields = setup_fields(bytes(kProp, 960));
+  add(fields, {{72, 2, 0}, {36, 4, 20000u << 16}});
+  frame(kSlideBack, setup_calls, fields);
 }
 
 }  // namespace st17_props_test

@@ -12,6 +12,7 @@
 namespace st17_scenes_test {
 
 using st17_fixture::St17Test;
+using port_test::expected_call;
 
 constexpr uint32_t kSeq1 = 0x80116AC8, kPoseSet = 0x80117BEC, kSeq4 = 0x8011A710;
 constexpr uint32_t kEv = 0x800C4C48;
@@ -56,12 +57,22 @@ class St17ScenesTest : public St17Test {
     poke8(kEv + 8, cut);
   }
   uint32_t taken = 0, skip = 0, reading = 0;
+  // One call of a sequence's dispatcher: its one call (the phase routine by
+  // address) and the event state's whole effect.
+  void run(uint32_t dispatcher, uint32_t phase, std::vector<field_value> fields) {
+    expect_calls({{phase, {kEv}}});
+    expect_effect(kEv, fields);
+    call(dispatcher, kEv);
+  }
+  static constexpr uint32_t kOpen1 = 0x80116B04, kScript1 = 0x80116D94, kClose1 = 0x80116E28;
+  static constexpr uint32_t kOpen4 = 0x8011A2FC, kScript4 = 0x8011A44C, kLeave4 = 0x8011A574;
 };
 
 // ---- the moving-background scene -------------------------------------------------
 
 TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
   fill(kBg1, 56, 0x55);
+  expect_calls({});
   call(kPoseSet, 1, 1);
   EXPECT_EQ(peek_s16(kBg1 + 12), 500);
   EXPECT_EQ(peek32(kBg1 + 4), 500u << 16);
@@ -76,14 +87,21 @@ TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
 // Each row: phase/step before, what the frame needs (player taken, fade
 // running, CD reading), phase/step after.
 TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
+  // The event state's fields each frame writes (the step's own and the
+  // phase/step it leaves); step 3's +10 keeps only the earlier request.
   const struct {
     uint32_t from;
     uint32_t taken, fade, reading;
     uint32_t to;
+    std::vector<field_value> fields;
   } cases[] = {
-      {0x00, 0, 0, 0, 0x01}, {0x01, 0, 0, 0, 0x01}, {0x01, 1, 0, 0, 0x02},
-      {0x02, 0, 1, 0, 0x02}, {0x02, 0, 0, 0, 0x03}, {0x03, 0, 0, 0, 0x03},
-      {0x03, 0, 0, 1, 0x10},
+      {0x00, 0, 0, 0, 0x01, {{10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801218D0}}},
+      {0x01, 0, 0, 0, 0x01, {}},
+      {0x01, 1, 0, 0, 0x02, {}},
+      {0x02, 0, 1, 0, 0x02, {}},
+      {0x02, 0, 0, 0, 0x03, {}},
+      {0x03, 0, 0, 0, 0x03, {}},
+      {0x03, 0, 0, 1, 0x10, {{6, 1, 0}, {7, 1, 0}, {10, 1, 0}, {164, 4, 0x801218E0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.from);
@@ -91,8 +109,10 @@ TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
     taken = c.taken;
     reading = c.reading;
     poke16(kFade, c.fade);
-    call(kSeq1, kEv);
-    EXPECT_EQ(phase_step(), c.to);
+    std::vector<field_value> fields = c.fields;
+    fields.push_back({4, 1, c.to >> 4});
+    fields.push_back({5, 1, c.to & 15});
+    run(kSeq1, kOpen1, fields);
   }
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010002});
   EXPECT_EQ(peek32(kCamPath), 0x80121368u);
@@ -103,7 +123,8 @@ TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
 
 TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
   poke8(kPlayer, 3);
-  call(kSeq1, kEv);
+  poke8(kEv + 12, 9);
+  run(kSeq1, kOpen1, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801218D0}});
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{94});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012123C, 0x80121250}));
@@ -115,7 +136,7 @@ TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
   EXPECT_EQ(peek8(kBg1), 3u);
   EXPECT_EQ(peek16(kBg0 + 32), 0u);
   taken = 1;
-  call(kSeq1, kEv);
+  run(kSeq1, kOpen1, {{5, 1, 2}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
@@ -126,45 +147,44 @@ TEST_F(St17ScenesTest, SkipDuringTheOpeningEndsTheScriptOnItsFirstFrame) {
   at(0, 3);
   poke8(kEv + 10, 0x80);  // as the opening's first step leaves it
   skip = 1;
-  call(kSeq1, kEv);  // blocked: remembered only
-  EXPECT_EQ(peek8(kEv + 10), 0x81u);
+  run(kSeq1, kOpen1, {{10, 1, 0x81}});  // blocked: remembered only
   reading = 1;
   skip = 0;
-  call(kSeq1, kEv);
-  EXPECT_EQ(peek8(kEv + 10), 1u) << "unblocked, the request kept";
-  EXPECT_EQ(phase_step(), 0x10u);
+  // Unblocked, the request kept.
+  run(kSeq1, kOpen1, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 1}, {164, 4, 0x801218E0}});
   script_record(2);
-  call(kSeq1, kEv);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kRecordRoutine})
-      << "the record runs once first";
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
-  EXPECT_EQ(phase_step(), 0x20u);
+  // The record runs once first, then the fade of the skip.
+  expect_calls({{kRecordRoutine, {kEv}}, {"func_8001DE84"}, {"func_80017C30", {8}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}});
+  call(kScript1, kEv);
 }
 
 TEST_F(St17ScenesTest, ScriptRunsRecordsUntilCutFFThenFades20) {
   at(1, 0);
   script_record(3);
-  call(kSeq1, kEv);
-  EXPECT_EQ(phase_step(), 0x10u);
-  EXPECT_TRUE(calls_of("func_80017C30").empty());
-  address_calls.clear();
+  run(kSeq1, kScript1, {});
+  expect_calls({{kRecordRoutine, {kEv}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {});
+  call(kScript1, kEv);
   poke8(kEv + 8, 0xFF);
-  call(kSeq1, kEv);
-  EXPECT_TRUE(called().empty()) << "no record at cut 0xFF";
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{20});
-  EXPECT_EQ(phase_step(), 0x20u);
+  run(kSeq1, kScript1, {{4, 1, 2}, {5, 1, 0}});
+  at(1, 0);
+  // No record at cut 0xFF.
+  expect_calls({{"func_80017C30", {20}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {{4, 1, 2}, {5, 1, 0}});
+  call(kScript1, kEv);
 }
 
 TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
   at(2, 0);
   poke16(kFade, 1);
-  call(kSeq1, kEv);
-  EXPECT_EQ(phase_step(), 0x20u);
-  EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "+10 is 0: no camera step";
+  expect_calls({});  // +10 is 0: no camera step
+  expect_effect(kEv, {});
+  call(kClose1, kEv);
   poke16(kFade, 0);
   poke8(kEv + 10, 1);
   poke8(kBg0, 3);
-  call(kSeq1, kEv);
+  run(kSeq1, kClose1, {{5, 1, 1}});
   EXPECT_EQ(peek8(kBg0), 0u);
   EXPECT_EQ(peek32(kPlayer + 1068), 0xFA3F0000u);
   EXPECT_EQ(peek32(kPlayer + 1080), 0xFA3F0000u);
@@ -172,11 +192,10 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   poke8(kPlayer, 3);
-  call(kSeq1, kEv);
+  run(kSeq1, kClose1, {{5, 1, 2}});
   EXPECT_EQ(peek8(kPlayer), 0u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x50, 0x50u);
-  call(kSeq1, kEv);
-  EXPECT_EQ(peek8(kEv), 0u) << "the event ends in the frame of the request";
+  run(kSeq1, kClose1, {{0, 1, 0}});  // the event ends in the frame of the request
   EXPECT_EQ(bytes(kReq + 20, 4), (std::vector<uint8_t>{0xFF, 0, 0x17, 3}));
   EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);
   EXPECT_EQ(peek16(kReq + 18), 2048u);
@@ -188,41 +207,40 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
 TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   poke8(kPlayer + 368, 5);
   poke8(kPlayer, 3);
-  call(kSeq4, kEv);
+  poke8(kEv + 12, 9);
+  run(kSeq4, kOpen4, {{5, 1, 1}, {12, 1, 0}, {164, 4, 0x801227C4}});
   EXPECT_EQ(peek8(kSavedWeapon), 5u);
   EXPECT_EQ(peek8(kPlayer + 368), 0u);
   EXPECT_EQ(peek8(kPlayer), 1u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801226DC});
   taken = 1;
-  call(kSeq4, kEv);
+  run(kSeq4, kOpen4, {{5, 1, 2}});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
   poke32(kLock, 0x80);
-  call(kSeq4, kEv);
+  poke8(kEv + 6, 3);
+  poke8(kEv + 7, 3);
+  run(kSeq4, kOpen4, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   EXPECT_EQ(peek32(kLock), 0u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010005});
-  EXPECT_EQ(phase_step(), 0x10u);
   reading = 1;
-  call(kSeq4, kEv);
-  EXPECT_EQ(peek32(kEv + 164), 0x80122A34u);
+  run(kSeq4, kScript4, {{5, 1, 1}, {164, 4, 0x80122A34}});
   EXPECT_EQ(peek32(kCamPath), 0x801227D4u);
   poke8(kPlayer + 368, 2);  // changed meanwhile
   poke8(kEv + 8, 0xFF);
-  call(kSeq4, kEv);
-  EXPECT_EQ(phase_step(), 0x20u);
-  call(kSeq4, kEv);
+  run(kSeq4, kScript4, {{4, 1, 2}, {5, 1, 0}});
+  run(kSeq4, kLeave4, {{5, 1, 1}});
   EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
-  call(kSeq4, kEv);
+  run(kSeq4, kLeave4, {{5, 1, 2}});
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 0x1B, 8, 0x02, 0x0A}));
   EXPECT_EQ(peek32(kReq + 8), 0xFFFF0070u);
   EXPECT_EQ(peek16(kReq + 12), 216u);
   EXPECT_EQ(peek16(kReq + 18), 3072u);
-  call(kSeq4, kEv);
-  call(kSeq4, kEv);
-  EXPECT_EQ(peek8(kEv), 1u) << "waits for the stage mode's 2";
+  run(kSeq4, kLeave4, {});  // waits for the stage mode's 2
+  run(kSeq4, kLeave4, {});
   EXPECT_TRUE(calls_of("Sce_flag_on").empty());
   poke8(kReq + 20, 2);
-  call(kSeq4, kEv);
+  run(kSeq4, kLeave4, {{0, 1, 0}});
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(peek8(kPlayer + 368), 5u) << "the weapon of the start";
   EXPECT_EQ(peek8(kPlayer) & 3, 3u);
@@ -238,15 +256,21 @@ TEST_F(St17ScenesTest, ExitSceneSkipHonoursTheLock) {
   } cases[] = {{0x80, 1, 0x11, 0x80}, {0x00, 1, 0x20, 1}, {0x00, 0, 0x11, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lock << " " << c.skip);
-    address_calls.clear();
     at(1, 1);
     script_record(4);
     poke32(kLock, c.lock);
     skip = c.skip;
-    call(kSeq4, kEv);
-    EXPECT_EQ(phase_step(), c.to);
+    const std::vector<field_value> fields =
+        c.to == 0x20 ? std::vector<field_value>{{4, 1, 2}, {5, 1, 0}} : std::vector<field_value>{};
+    run(kSeq4, kScript4, fields);
     EXPECT_EQ(peek32(kLock), c.lock_after);
-    EXPECT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
+    // The phase's own: the skip test, the record (also on a skip), the
+    // camera step, the timers.
+    at(1, 1);
+    poke32(kLock, c.lock);
+    expect_calls({{"func_8001DE84"}, {kRecordRoutine, {kEv}}, {"func_8001EC0C"}, {"func_8001F070"}});
+    expect_effect(kEv, fields);
+    call(kScript4, kEv);
   }
 }
 

@@ -13,6 +13,7 @@
 namespace st17_seq2_test {
 
 using st17_fixture::St17Test;
+using port_test::expected_call;
 
 constexpr uint32_t kSeq2 = 0x80117CB0;
 constexpr uint32_t kDimStart = 0x80118340, kFaceCues = 0x801184CC, kRoom1 = 0x80118578,
@@ -71,19 +72,25 @@ class St17Seq2Test : public St17Test {
     poke8(kEv + 8, cut);
   }
   uint32_t taken = 0, skip = 0, reading = 0, queued = 0, eve = 0;
+  // One call of `routine` on the event state with its calls and the event
+  // state's whole effect.
+  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+    call(routine, kEv);
+  }
 };
 
 // ---- the phases ------------------------------------------------------------------
 
 TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
-  call(kSeq2, kEv);
-  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121A44, 0x80121A58}));
-  EXPECT_EQ(peek8(kEv + 10), 0x80u);
+  const std::vector<expected_call> open = {{0x80117CECu, {kEv}}};
+  poke8(kEv + 12, 9);
+  run(kSeq2, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x80121B08}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x80121ABCu);
-  call(kSeq2, kEv);
-  EXPECT_EQ(phase_step(), 0x01u) << "waits for the player";
+  run(kSeq2, open, {});  // waits for the player
   taken = 1;
-  call(kSeq2, kEv);
+  run(kSeq2, open, {{5, 1, 2}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek8(kPlayer + 118), 1u);
   EXPECT_EQ(peek32(kPlayer + 192), cast(1));
@@ -92,9 +99,19 @@ TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   EXPECT_EQ(peek16(kPlayer + 1090), 1024u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kPlayer) & 3, 3u);
-  call(kSeq2, kEv);
-  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010003});
-  EXPECT_EQ(phase_step(), 0x10u);
+  poke8(kEv + 6, 5);
+  poke8(kEv + 7, 5);
+  run(kSeq2, open, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
+  // The phase's own calls: the step's, then the skip check and the timers.
+  at(0, 0);
+  expect_calls({{"Obj_work_flag_change", {94, 128}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80121A44}},
+                {"func_8001EAE8", {0x80121A58}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x80121B08}});
+  call(0x80117CEC, kEv);
+  at(0, 2);
+  expect_calls({{"func_8001D58C", {0x20010003}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
+  call(0x80117CEC, kEv);
 }
 
 // Each row: phase/step, the skip bits of +10, a skip request now, the fade
@@ -120,19 +137,24 @@ TEST_F(St17Seq2Test, ScriptPhaseSkipWindows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    import_calls.clear();
-    address_calls.clear();
     at(c.from >> 4, c.from & 15);
     poke8(kEv + 10, c.skip_bits);
     skip = c.request;
     poke16(kFade, c.fade);
     script(uint8_t(c.cut));
-    call(kSeq2, kEv);
-    EXPECT_EQ(phase_step(), c.to);
-    EXPECT_EQ(args_of("func_80017C30"),
-              c.fade_started ? std::vector<uint32_t>{c.fade_started} : std::vector<uint32_t>{});
-    EXPECT_EQ(peek8(kEv + 10) & 0x83, c.skip_after | (c.request ? 1u : 0u));
-    EXPECT_EQ(called(), c.record ? std::vector<uint32_t>{kRecord} : std::vector<uint32_t>{});
+    // The dispatcher's one call; the phase's: the record by address, the
+    // fade of a skip, the camera step, the skip check and the timers.
+    std::vector<field_value> fields = {{4, 1, c.to >> 4}, {5, 1, c.to & 15}, {10, 1, c.skip_after | (c.request ? 1u : 0u)}};
+    run(kSeq2, {{0x80117EFCu, {kEv}}}, fields);
+    at(c.from >> 4, c.from & 15);
+    poke8(kEv + 10, c.skip_bits);
+    std::vector<expected_call> calls;
+    if (c.record) calls.push_back({kRecord, {kEv}});
+    if (c.fade_started) calls.push_back({"func_80017C30", {c.fade_started}});
+    calls.push_back({"func_8001EC0C"});  // also on the cut 0xFF end
+    calls.push_back({"func_8001DE84"});
+    calls.push_back({"func_8001F070"});
+    run(0x80117EFC, calls, fields);
   }
 }
 
@@ -179,34 +201,32 @@ TEST_F(St17Seq2Test, ScriptPhaseStartsOnceTheStreamIsRead) {
 }
 
 TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
+  const std::vector<expected_call> close = {{0x801180B4u, {kEv}}};
   for (uint32_t bits : {0x03u, 0x01u}) {
     SCOPED_TRACE(bits);
-    import_calls.clear();
     at(2, 0);
     poke8(kEv, 1);
     poke8(kEv + 10, bits);
     const bool early = (bits & 2) != 0;
     poke16(kFade, 1);
-    call(kSeq2, kEv);
-    EXPECT_EQ(phase_step(), 0x20u) << "waits for the fade";
+    run(kSeq2, close, {});  // waits for the fade
     poke16(kFade, 0);
-    call(kSeq2, kEv);
-    EXPECT_EQ(args_of("Cd_read_comb"), early ? std::vector<uint32_t>{176} : std::vector<uint32_t>{});
+    // The player put back; the view and camera; CD request 2; file 176
+    // only after an early skip.
+    std::vector<expected_call> calls = {{"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}};
+    if (early) calls.push_back({"Cd_read_comb", {176}});
+    run(0x801180B4, calls, {{5, 1, 1}});
     EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
-    call(kSeq2, kEv);
-    EXPECT_EQ(phase_step(), early ? 0x22u : 0x23u);
+    run(0x801180B4, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, early ? 2u : 3u}});
     queued = 1;
-    call(kSeq2, kEv);
     if (early) {
-      EXPECT_EQ(peek8(kEv), 1u) << "waits for the CD queue";
+      run(0x801180B4, {{"Cd_read_sync2"}}, {});  // waits for the CD queue
       queued = 0;
-      call(kSeq2, kEv);
-      call(kSeq2, kEv);
+      run(0x801180B4, {{"Cd_read_sync2"}}, {{5, 1, 3}});
     }
-    EXPECT_EQ(peek8(kEv), 0u);
+    run(kSeq2, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
     EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);
-    EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "the close never steps the camera";
     queued = 0;
   }
 }
@@ -215,12 +235,16 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
 
 TEST_F(St17Seq2Test, DimLevelRisesFromZeroToThirty) {
   poke8(kEv + 11, 77);
-  frame(0);
+  poke8(kEv + 6, 7);
   std::vector<uint32_t> levels;
   for (int32_t n = 0; n < 33; ++n) {
+    SCOPED_TRACE(n);
     poke32(0x1F800070, kPrim);
     frame(n);
-    call(kDimStart, kEv);
+    // The first frame resets the level; each drawn frame raises it to 30.
+    std::vector<field_value> fields = {{11, 1, uint32_t(n < 30 ? n + 1 : 30)}};
+    if (n == 0) fields.push_back({6, 1, 0});
+    run(kDimStart, {{"SetDrawMode", {kPrim + 40, 0, 0, 79, 0}}}, fields);
     levels.push_back(peek8(kPrim + 4));
     EXPECT_EQ(peek8(kPrim + 4), peek8(kPrim + 6));
   }
@@ -229,24 +253,23 @@ TEST_F(St17Seq2Test, DimLevelRisesFromZeroToThirty) {
   EXPECT_EQ(levels[29], 29u);
   EXPECT_EQ(levels[30], 30u);
   EXPECT_EQ(levels[32], 30u);
-  EXPECT_EQ(peek8(kEv + 11), 30u);
   EXPECT_EQ(bytes(kPrim + 7, 1)[0], 0x62u);
-  EXPECT_EQ(args_of("SetDrawMode", 3).back(), 79u);
 }
 
 TEST_F(St17Seq2Test, DimStopsWithoutPrimitiveMemory) {
   // MENDED: no room for the 80 bytes: nothing is drawn, the level still rises.
   poke32(0x1F800070, kPrim + 0x20000 - 40);
   poke8(kEv + 11, 5);
-  call(kDim, kEv);
-  EXPECT_TRUE(calls_of("SetDrawMode").empty());
+  run(kDim, {}, {{11, 1, 6}});
   EXPECT_EQ(peek32(0x1F800070), kPrim + 0x20000 - 40);
   EXPECT_EQ(peek8(kEv + 11), 6u);
 }
 
 TEST_F(St17Seq2Test, DimStartPlacesTheActorsAndThePlayer) {
   frame(0);
-  call(kDimStart, kEv);
+  poke8(kEv + 6, 3);
+  poke8(kEv + 11, 9);
+  run(kDimStart, {{"SetDrawMode", {kPrim + 40, 0, 0, 79, 0}}}, {{6, 1, 0}, {11, 1, 1}});
   EXPECT_EQ(peek_s16(cast(1) + 22), -1024);
   EXPECT_EQ(peek32(cast(1) + 32), 0xFC000000u);
   EXPECT_EQ(peek8(cast(1) + 8), 3u);
@@ -265,10 +288,12 @@ TEST_F(St17Seq2Test, FaceCuesAt25And35) {
     uint32_t a, b;
   } cases[] = {{24, 0, 0}, {25, 0, 0x80171130}, {35, 0x80171020, 0x80171110},
                {45, 0x80171020, 0x80171130}, {65, 0x80171020, 0x80171110}};
+  uint32_t k = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
     frame(c.frame);
-    call(kFaceCues, kEv);
+    run(kFaceCues, {{"SetDrawMode", {kPrim + 80 * k + 40, 0, 0, 79, 0}}}, {{11, 1, k + 1}});
+    ++k;
     EXPECT_EQ(peek32(0x80122B78), c.a);
     EXPECT_EQ(peek32(0x80122B7C), c.b);
   }
@@ -278,6 +303,7 @@ TEST_F(St17Seq2Test, FaceCuesAt25And35) {
 TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   put_halves(kPlayer + 1080, {12, -34, 56});
   poke16(kPlayer + 1090, 777);
+  expect_calls({});
   call(kHere, 0, 2);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 2, 0xFF, 0xFF}));
   EXPECT_EQ(peek32(kReq + 8), peek32(kPlayer + 1080));
@@ -285,20 +311,19 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   EXPECT_EQ(peek16(kReq + 18), 777u);
   frame(0);
   poke8(kPlayer, 3);
-  call(kRoom1, kEv);
+  run(kRoom1, {{"func_8001EAE8", {0x80121A6C}}, {"func_8001EAE8", {0x80121A80}}}, {});
   EXPECT_EQ(peek8(kReq + 23), 1u);
   EXPECT_EQ(peek8(kPlayer), 1u);
-  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121A6C, 0x80121A80}));
   frame(1);
-  call(kRoom1, kEv);  // no event work free: nothing
+  run(kRoom1, {{"func_800316BC"}}, {});  // no event work free: nothing
   eve = 0x80180000;
   declare_work(eve, 36);  // the event work, outside the pools
   fill(eve, 16, 0xAA);
-  call(kRoom1, kEv);
+  run(kRoom1, {{"func_800316BC"}}, {});
   EXPECT_EQ(bytes(eve, 3), (std::vector<uint8_t>{1, 0xAA, 6}));
   EXPECT_EQ(peek8(eve + 15), 0u);
   frame(1);
-  call(kCastStart, kEv);
+  run(kCastStart, {}, {});
   EXPECT_EQ(peek8(cast(0) + 9), 1u);
   EXPECT_EQ(peek8(cast(1) + 8), 2u);
 }
@@ -327,45 +352,35 @@ TEST_F(St17Seq2Test, LoadRecordLocksSkippingAndQueuesFile176) {
   poke8(cast(0), 0x01);
   poke8(cast(1), 0x11);
   poke8(cast(1) + 8, 7);
-  call(kLoad, kEv);
+  // Blocked from the first frame; cast 2 and 3 freed and their slots
+  // cleared.
+  run(kLoad,
+      {{"func_8003187C", {cast(2)}}, {"func_80031824", {cast(3)}}, {"Sound_call", {385, 0, 0}}, {"Sound_call", {387, 0, 0}}},
+      {{6, 1, 1}, {10, 1, 0x80}, {44, 4, 0}, {48, 4, 0}});
   EXPECT_EQ(peek8(kPlayer), 0x07u) << "the player shown";
   EXPECT_EQ(peek8(cast(0)), 0x03u) << "cast 0 shown";
   EXPECT_EQ(peek8(cast(1)), 0x13u) << "cast 1 shown";
   EXPECT_EQ(peek8(cast(1) + 8), 4u);
-  EXPECT_EQ(peek8(kEv + 10) & 0x80, 0x80u) << "blocked from the first frame";
   EXPECT_EQ(peek8(kReq + 23), 3u);
-  EXPECT_EQ(words(kEv + 44, 2), (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(2)});
-  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast(3)});
-  EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{385, 387}));
   for (int32_t n : {1, 19}) {
     frame(n);
-    call(kLoad, kEv);
+    run(kLoad, {}, {});
   }
-  EXPECT_TRUE(calls_of("Cd_read_comb").empty());
   frame(20);
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{176});
-  EXPECT_EQ(peek8(kEv + 5), 3u) << "no skipping from frame 20";
+  run(kLoad, {{"Cd_read_comb", {176}}}, {{5, 1, 3}, {6, 1, 2}});  // no skipping from frame 20
   frame(90);
-  call(kLoad, kEv);
+  run(kLoad, {}, {{6, 1, 3}});
   queued = 1;
-  call(kLoad, kEv);
-  EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "file 176 still loading";
+  run(kLoad, {{"Cd_read_sync2"}}, {});  // file 176 still loading
   queued = 0;
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010004});
+  run(kLoad, {{"Cd_read_sync2"}, {"func_8001D58C", {0x20010004}}}, {{6, 1, 4}});
   reading = 1;
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{385, 387, 386, 388}));
-  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
-  EXPECT_EQ(peek8(kEv + 6), 0u);
+  run(kLoad, {{"func_8001D878"}, {"Sound_call", {386, 0, 0}}, {"Sound_call", {388, 0, 0}}, {"func_8001F158"}},
+      {{6, 1, 0}});
   frame(1);
-  call(kRoom2, kEv);
-  EXPECT_EQ(peek8(kEv + 5), 4u);
-  EXPECT_EQ(peek8(kEv + 10) & 0x80, 0u) << "allowed again";
+  // Skipping allowed again.
+  run(kRoom2, {{"func_8003187C", {cast(0)}}, {"func_8001EAE8", {0x80121A94}}}, {{5, 1, 4}, {10, 1, 0}});
   EXPECT_EQ(peek8(kReq + 23), 2u);
-  EXPECT_EQ(args_of("func_8001EAE8").back(), 0x80121A94u);
 }
 
 }  // namespace st17_seq2_test

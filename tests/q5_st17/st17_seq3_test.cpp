@@ -13,6 +13,7 @@
 namespace st17_seq3_test {
 
 using st17_fixture::St17Test;
+using port_test::expected_call;
 
 constexpr uint32_t kSeq3 = 0x80118C94;
 constexpr uint32_t kLoad = 0x80119474, kFinish = 0x8011961C, kRoom3 = 0x80119398,
@@ -63,31 +64,50 @@ class St17Seq3Test : public St17Test {
     poke8(kEv + 8, cut);
   }
   uint32_t taken = 0, skip = 0, reading = 0, queued = 0;
+  // One call on the event state with its calls and the event state's whole
+  // effect.
+  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kEv, fields);
+    call(routine, kEv);
+  }
 };
 
 TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
-  call(kSeq3, kEv);
-  EXPECT_EQ(phase_step(), 0x01u);
+  const std::vector<expected_call> open = {{0x80118CD0u, {kEv}}};
+  poke8(kEv + 12, 9);
+  run(kSeq3, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801220D4}});
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80122088u);
   taken = 1;
-  call(kSeq3, kEv);
+  run(kSeq3, open, {{5, 1, 3}});  // step 2 runs in the frame of step 1
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121FE8, 0x80121FFC}));
-  EXPECT_EQ(phase_step(), 0x03u) << "step 2 runs in the frame of step 1";
   EXPECT_EQ(peek32(kPlayer + 192), cast(0));
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0xD63F0000, 0xFF000000}));
   EXPECT_EQ(peek32(kPlayer + 1088), 0x04000000u);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
-  call(kSeq3, kEv);
+  poke8(kEv + 6, 4);
+  poke8(kEv + 7, 4);
+  run(kSeq3, open, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010006});
-  EXPECT_EQ(phase_step(), 0x10u);
-  EXPECT_EQ(peek8(kEv + 10), 0x80u);
   reading = 1;
   import_calls.clear();
-  call(kSeq3, kEv);
-  EXPECT_EQ(peek8(kEv + 10), 0x00u) << "skipping allowed once the script starts";
-  EXPECT_EQ(peek32(kEv + 164), 0x80122628u);
+  // Skipping allowed once the script starts.
+  run(kSeq3, {{0x80118EC0u, {kEv}}}, {{5, 1, 1}, {10, 1, 0}, {164, 4, 0x80122628}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x801220E4u) << "the camera path";
   EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F1DC", "func_8001F070"}),
             (std::vector<std::string>{"func_8001EC0C", "func_8001F1DC", "func_8001F070"}));
+  // The opening's own calls: step 0's, then the skip check and the timers.
+  at(0, 0);
+  run(0x80118CD0,
+      {{"Obj_work_flag_change", {94, 128}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80121FE8}},
+       {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}},
+      {{5, 1, 1}, {10, 1, 0x80}, {164, 4, 0x801220D4}});
+  run(0x80118CD0,
+      {{"func_8001EAE8", {0x80121FFC}}, {"func_80042238", {kPlayer}}, {"func_80017C30", {1}}, {"func_8001DE84"},
+       {"func_8001EC0C"}, {"func_8001F070"}},
+      {{5, 1, 3}});
+  run(0x80118CD0, {{"func_8001D58C", {0x20010006}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}},
+      {{4, 1, 1}, {5, 1, 0}});
 }
 
 // Each row: step, +10, cut; phase/step after, fade, +10 after.
@@ -105,20 +125,27 @@ TEST_F(St17Seq3Test, ScriptSkipWindows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    import_calls.clear();
-    address_calls.clear();
     at(c.from >> 4, c.from & 15);
     poke8(kEv + 10, c.bits);
     script(uint8_t(c.cut));
-    call(kSeq3, kEv);
-    EXPECT_EQ(phase_step(), c.to);
-    EXPECT_EQ(args_of("func_80017C30"), c.fade ? std::vector<uint32_t>{c.fade} : std::vector<uint32_t>{});
-    EXPECT_EQ(peek8(kEv + 10), c.bits_after);
-    EXPECT_EQ(called(), c.record ? std::vector<uint32_t>{kRecord} : std::vector<uint32_t>{});
+    const std::vector<field_value> fields = {{4, 1, c.to >> 4}, {5, 1, c.to & 15}, {10, 1, c.bits_after}};
+    run(kSeq3, {{0x80118EC0u, {kEv}}}, fields);
+    // The phase's own: the record by address, the fade of a skip, the
+    // camera step, the skip check and the timers.
+    at(c.from >> 4, c.from & 15);
+    poke8(kEv + 10, c.bits);
+    std::vector<expected_call> calls;
+    if (c.record) calls.push_back({kRecord, {kEv}});
+    if (c.fade) calls.push_back({"func_80017C30", {c.fade}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001DE84"});
+    calls.push_back({"func_8001F070"});
+    run(0x80118EC0, calls, fields);
   }
 }
 
 TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
+  const std::vector<expected_call> close = {{0x80119068u, {kEv}}};
   for (uint32_t bits : {0x03u, 0x01u}) {
     SCOPED_TRACE(bits);
     import_calls.clear();
@@ -126,93 +153,81 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
     at(2, 0);
     poke8(kEv, 1);
     poke8(kEv + 10, bits);
-    call(kSeq3, kEv);
+    run(kSeq3, close, {{5, 1, 1}});
     EXPECT_EQ(args_of("Cd_read_comb"), early ? std::vector<uint32_t>{177} : std::vector<uint32_t>{});
     EXPECT_EQ(peek32(kPlayer + 1068), 0xFA3F0000u);
     EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
     queued = 1;
-    call(kSeq3, kEv);
-    call(kSeq3, kEv);
-    EXPECT_EQ(peek8(kEv), early ? 1u : 0u);
+    run(kSeq3, close, {{5, 1, early ? 2u : 3u}});
+    // The early close waits for the CD queue; the other ends the event.
+    run(kSeq3, close, early ? std::vector<field_value>{} : std::vector<field_value>{{0, 1, 0}});
     queued = 0;
-    call(kSeq3, kEv);
-    call(kSeq3, kEv);
-    EXPECT_EQ(peek8(kEv), 0u);
+    run(kSeq3, close, early ? std::vector<field_value>{{5, 1, 3}} : std::vector<field_value>{{0, 1, 0}});
+    run(kSeq3, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
   }
+  // The close's own calls at its steps.
+  at(2, 0);
+  poke8(kEv + 10, 0x03);
+  run(0x80119068, {{"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}, {"Cd_read_comb", {177}}},
+      {{5, 1, 1}});
+  run(0x80119068, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, 2}});
+  run(0x80119068, {{"Cd_read_sync2"}}, {{5, 1, 3}});
+  poke8(kEv, 1);
+  run(0x80119068, {}, {{0, 1, 0}});
 }
 
 TEST_F(St17Seq3Test, LoadRecordWaitsForFrame180ThenLoadsAndStreams) {
   at(1, 1);
   frame(0);
-  call(kLoad, kEv);
+  run(kLoad, {}, {{6, 1, 1}});
   EXPECT_EQ(peek8(cast(0) + 8), 1u);
   EXPECT_EQ(words(cast(1) + 28, 3), (std::vector<uint32_t>{0xF0000000, 0xD8000000, 0x04000000}));
   frame(79);
-  call(kLoad, kEv);
-  EXPECT_EQ(peek8(kEv + 6), 1u);
+  run(kLoad, {}, {});
   frame(80);
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{14});
-  EXPECT_EQ(peek8(kEv + 5), 2u);
-  EXPECT_EQ(peek8(kEv + 10) & 0x80, 0x80u);
+  run(kLoad, {{"func_80017C30", {14}}}, {{5, 1, 2}, {6, 1, 2}, {10, 1, 0x80}});
   frame(90);
-  call(kLoad, kEv);  // the fade is over early
-  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{4});
-  EXPECT_EQ(peek32(kEv + 40), 0u);
+  // The fade is over early: every 1444-byte work freed, cast slot 1 cleared.
+  run(kLoad, {{"Obj_work_flag_change", {4, 128}}}, {{6, 1, 3}, {40, 4, 0}});
   for (int32_t n : {91, 179}) {
     frame(n);
-    call(kLoad, kEv);
+    run(kLoad, {}, {});  // waits for frame 180
   }
-  EXPECT_EQ(peek8(kEv + 6), 3u) << "waits for frame 180";
   frame(180);
-  call(kLoad, kEv);
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{177});
+  run(kLoad, {}, {{6, 1, 4}});
+  run(kLoad, {{"Cd_read_comb", {177}}}, {{6, 1, 5}});
   queued = 1;
-  call(kLoad, kEv);
-  EXPECT_TRUE(calls_of("func_8001D58C").empty());
+  run(kLoad, {{"Cd_read_sync2"}}, {});
   queued = 0;
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010007});
+  run(kLoad, {{"Cd_read_sync2"}, {"func_8001D58C", {0x20010007}}}, {{6, 1, 6}});
   reading = 1;
-  call(kLoad, kEv);
-  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{14, 7}));
-  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
-  EXPECT_EQ(peek8(kEv + 6), 0u);
+  run(kLoad, {{"func_8001D878"}, {"func_80017C30", {7}}, {"func_8001F158"}}, {{6, 1, 0}});
 }
 
 TEST_F(St17Seq3Test, FinishMovesToStep3AfterTheFade) {
   at(1, 2);
   poke8(kEv + 10, 0x81);
-  call(kFinish, kEv);
-  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80122038});
+  run(kFinish, {{"func_8001EAE8", {0x80122038}}}, {{6, 1, 1}});
   poke16(kFade, 1);
-  call(kFinish, kEv);
-  EXPECT_EQ(peek8(kEv + 5), 2u);
+  run(kFinish, {}, {});
   poke16(kFade, 0);
-  call(kFinish, kEv);
-  EXPECT_EQ(peek8(kEv + 5), 3u);
-  EXPECT_EQ(peek8(kEv + 10), 0x01u);
-  EXPECT_EQ(peek8(kEv + 6), 1u);
+  run(kFinish, {}, {{5, 1, 3}, {10, 1, 0x01}});
 }
 
 TEST_F(St17Seq3Test, RoomRecordsHopAtTheHeldPlace) {
   put_halves(kPlayer + 1080, {5, -6, 7});
   frame(0);
-  call(kRoom3, kEv);
+  run(kRoom3, {{"func_8003187C", {cast(2)}}, {"func_80031824", {cast(3)}}}, {{44, 4, 0}, {48, 4, 0}});
   EXPECT_EQ(peek8(kReq + 23), 3u);
   EXPECT_EQ(peek16(kReq + 12), 7u);
   EXPECT_EQ(peek8(cast(0)) & 2, 2u);
   EXPECT_EQ(peek8(cast(0) + 8), 1u);
-  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(2)});
-  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast(3)});
-  EXPECT_EQ(words(kEv + 44, 2), (std::vector<uint32_t>{0, 0}));
-  call(kRoom0, kEv);
+  run(kRoom0, {{"func_8001EAE8", {0x8012204C}}}, {});
   EXPECT_EQ(peek8(kReq + 23), 0u);
-  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012204C});
-  call(kCast0Next, kEv);
+  run(kCast0Next, {}, {});
   EXPECT_EQ(peek8(cast(0) + 8), 2u);
+  expect_calls({});
   call(kHere, 0x99, 1);
   EXPECT_EQ(peek8(kReq + 23), 1u) << "the first argument is ignored";
 }
@@ -220,24 +235,18 @@ TEST_F(St17Seq3Test, RoomRecordsHopAtTheHeldPlace) {
 TEST_F(St17Seq3Test, Room3bAndFadeRecordsLockAndFade) {
   poke32(kEv + 44, cast(2));
   frame(0);
-  call(kRoom3b, kEv);
-  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{cast(2), cast(3), cast(4)}));
-  EXPECT_EQ(words(kEv + 44, 3), (std::vector<uint32_t>{0, 0, 0}));
+  run(kRoom3b, {{"func_8003187C", {cast(2)}}, {"func_8003187C", {cast(3)}}, {"func_8003187C", {cast(4)}}},
+      {{44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
   EXPECT_EQ(peek32(cast(1) + 32), 0xFF000000u);
   frame(200);
-  call(kRoom3b, kEv);
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
-  EXPECT_EQ(peek8(kEv + 10) & 0x80, 0x80u);
+  run(kRoom3b, {{"func_80017C30", {10}}}, {{10, 1, 0x80}});
   poke8(kEv + 10, 0);
   frame(339);
-  call(kFadeAt340, kEv);
-  EXPECT_EQ(peek8(kEv + 10), 0u);
+  run(kFadeAt340, {}, {});
   frame(340);
-  call(kFadeAt340, kEv);
-  EXPECT_EQ(peek8(kEv + 10), 0x80u);
+  run(kFadeAt340, {{"func_80017C30", {10}}}, {{10, 1, 0x80}});
   frame(0);
-  call(kFreeCast5, kEv);
-  EXPECT_EQ(args_of("func_8003187C").back(), cast(5));
+  run(kFreeCast5, {{"func_8003187C", {cast(5)}}}, {});
 }
 
 }  // namespace st17_seq3_test

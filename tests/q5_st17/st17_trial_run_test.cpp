@@ -12,6 +12,7 @@
 namespace st17_trial_run_test {
 
 using st17_fixture::St17Test;
+using port_test::expected_call;
 
 constexpr uint32_t kRun1 = 0x8011552C, kRun2 = 0x80115780, kRun3 = 0x80115A24,
                    kWarn = 0x80116510, kCheck = 0x80116900, kSpawn = 0x8011606C,
@@ -77,31 +78,43 @@ class St17TrialRunTest : public St17Test {
   std::vector<uint32_t> sounds() { return args_of("Sound_call"); }
   std::vector<uint32_t> messages() { return args_of("MojiTaskExec2", 1); }
   uint32_t taken = 0, skip = 0, next = 0, free_targets = 5;
+  using field_value = port_test::GameTest::field_value;
+  // One call of `routine` on the trial work with its calls and the trial
+  // work's whole effect stated.
+  uint32_t step(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kTrial, fields);
+    return call(routine, kTrial);
+  }
 };
 
 // ---- targets ----------------------------------------------------------------
 
 TEST_F(St17TrialRunTest, TargetsArePlacedInAWedge) {
-  spawn_targets();
   const struct {
     int32_t x, z;
   } places[] = {{0, 8192}, {-512, 8960}, {512, 8960}, {-1024, 9728}, {1024, 9728}};
   for (uint32_t k = 0; k < 5; ++k) {
-    SCOPED_TRACE(testing::Message() << "target " << k);
-    const uint32_t t = target(k);
-    EXPECT_EQ(peek32(kTargetsG + 4 * k), t);
-    EXPECT_EQ(peek8(t), 1u);
-    EXPECT_EQ(peek16(t + 2), 50u);
-    EXPECT_EQ(peek8(t + 4), 3u);
-    EXPECT_EQ(bytes(t + 12, 4), (std::vector<uint8_t>{uint8_t(k), uint8_t(k), 5, 0}));
-    EXPECT_EQ(peek_s16(t + 20), places[k].x);
-    EXPECT_EQ(peek_s16(t + 22), -2176);
-    EXPECT_EQ(peek_s16(t + 24), places[k].z);
-    EXPECT_EQ(peek32(t + 28), uint32_t(places[k].x) << 16);
-    EXPECT_EQ(peek32(t + 32), 0xF7800000u);
-    EXPECT_EQ(peek32(t + 36), uint32_t(places[k].z) << 16);
-    EXPECT_EQ(peek32(t + 776), kTrial);
+    fill_pattern(target(k), 960);
+    expect_effect(target(k), {{0, 1, 1},
+                              {2, 2, 50},
+                              {4, 1, 3},
+                              {12, 1, k},
+                              {13, 1, k},
+                              {14, 1, 5},
+                              {15, 1, 0},
+                              {20, 2, uint32_t(places[k].x) & 0xFFFF},
+                              {22, 2, uint32_t(-2176) & 0xFFFF},
+                              {24, 2, uint32_t(places[k].z)},
+                              {28, 4, uint32_t(places[k].x) << 16},
+                              {32, 4, 0xF7800000u},
+                              {36, 4, uint32_t(places[k].z) << 16},
+                              {84, 4, 0},
+                              {88, 2, 0},
+                              {776, 4, kTrial}});
   }
+  step(kSpawn, {{"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}}, {});
+  for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek32(kTargetsG + 4 * k), target(k)) << k;
 }
 
 // Each row: the hit mask, the targets' regroup bytes before, the result, the
@@ -146,7 +159,10 @@ TEST_F(St17TrialRunTest, RegroupingHandsOutSlotsByTargetsLeft) {
     }
     poke8(kTrial + 12, c.mask);
     poke8(kTrial + 15, 5);
-    EXPECT_EQ(call(kRegroup, kTrial), c.result);
+    // The trial keeps its last form but for a two- or one-target regroup.
+    EXPECT_EQ(step(kRegroup, c.result ? std::vector<expected_call>{{"Sound_call", {387}}} : std::vector<expected_call>{},
+                   c.form == 5 ? std::vector<field_value>{} : std::vector<field_value>{{15, 1, c.form}}),
+              c.result);
     for (uint32_t k = 0; k < 5; ++k) {
       SCOPED_TRACE(testing::Message() << "target " << k);
       const slot& s = c.after[k];
@@ -166,18 +182,18 @@ TEST_F(St17TrialRunTest, MissingTargetsCountAsHit) {
   // trial ends once the three placed ones are hit.
   put_words(kTargetsG, {0x80150000, 0x80150000, 0x80150000, 0x80150000, 0x80150000});
   free_targets = 3;
-  spawn_targets();
+  step(kSpawn, {{"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}}, {});
   EXPECT_EQ(words(kTargetsG + 12, 2), (std::vector<uint32_t>{0, 0}));
   poke8(kTrial + 12, 0x03);
-  EXPECT_EQ(call(kRegroup, kTrial), 0u);
+  EXPECT_EQ(step(kRegroup, {}, {{15, 1, 0}}), 0u);
   EXPECT_EQ(peek8(kCounter + 12), 1u);
   EXPECT_EQ(bytes(target(2) + 13, 3), (std::vector<uint8_t>{0, 1, 1}));
   poke8(kTrial + 12, 0x07);
-  EXPECT_EQ(call(kRegroup, kTrial), 1u);
+  EXPECT_EQ(step(kRegroup, {{"Sound_call", {387}}}, {}), 1u);
   // Without a counter on screen the count is not shown anywhere.
   poke32(kCounterG, 0);
   poke8(kTrial + 12, 0x03);
-  EXPECT_EQ(call(kRegroup, kTrial), 0u);
+  EXPECT_EQ(step(kRegroup, {}, {{15, 1, 0}}), 0u);
 }
 
 // The target trial's step 2 is its introduction (here its wait for window
@@ -187,9 +203,8 @@ TEST_F(St17TrialRunTest, MissingTargetsCountAsHit) {
 TEST_F(St17TrialRunTest, TheRunsStepsEndAtTheirLast) {
   poke8(kTrial + 9, 2);
   poke8(kTrial + 10, 7);
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 2u);
-  EXPECT_EQ(peek8(kTrial + 10), 8u);
+  poke32(kTrial + 28, 40);
+  step(kRun1, {}, {{10, 1, 8}, {28, 4, 41}});
   const struct {
     const char* what;
     uint32_t routine;
@@ -218,10 +233,21 @@ TEST_F(St17TrialRunTest, IntroPlaysItsMessagesSoundsAndHeldButtons) {
   poke16(kPlayer + 320, 0x0100);
   poke8(kTrial + 9, 2);
   std::vector<uint32_t> held_frames;
-  for (int frame = 0; frame < 320; ++frame) {
+  uint32_t sub = 0;
+  for (uint32_t frame = 0; frame < 320; ++frame) {
+    SCOPED_TRACE(frame);
     poke16(kHeld, 0xFFFF);
-    call(kIntro, kTrial);
-    if (peek16(kHeld) == 0x0150) held_frames.push_back(uint32_t(frame));
+    // The skip test, then the frame's cues; sub-step 1 at 39, 2 at 107, 6
+    // at 319.
+    std::vector<expected_call> calls = {{"func_8001DE84"}};
+    if (frame == 5) calls.push_back({"MojiTaskExec2", {0, 1}});
+    if (frame == 9) calls.push_back({"Sound_call", {414}});
+    if (frame == 159) calls.push_back({"Sound_call", {415}});
+    if (frame == 39) sub = 1;
+    if (frame == 107) sub = 2;
+    if (frame == 319) sub = 6;
+    step(kIntro, calls, {{10, 1, sub}, {28, 4, frame + 1}});
+    if (peek16(kHeld) == 0x0150) held_frames.push_back(frame);
     else if (peek16(kHeld) != 0) ADD_FAILURE() << "frame " << frame << " held " << peek16(kHeld);
     if (frame == 179) {
       EXPECT_EQ(bytes(kVehicle + 172, 2), (std::vector<uint8_t>{1, 255}));
@@ -231,25 +257,18 @@ TEST_F(St17TrialRunTest, IntroPlaysItsMessagesSoundsAndHeldButtons) {
   EXPECT_EQ(held_frames.front(), 40u);
   EXPECT_EQ(held_frames.back(), 107u);
   EXPECT_EQ(held_frames.size(), 68u);
-  EXPECT_EQ(messages(), std::vector<uint32_t>{1});
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{414, 415}));
   EXPECT_EQ(peek8(kVehicle + 12), 0u);
-  EXPECT_EQ(peek8(kTrial + 10), 6u);
   skip = 1;  // past frame 319 the skip is ignored
   window(0, true);
-  call(kIntro, kTrial);
-  EXPECT_EQ(messages(), (std::vector<uint32_t>{1, 0}));
+  step(kIntro,
+       {{"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"MojiTaskExec2", {0, 0}}, {"Sound_call", {386}}},
+       {{10, 1, 7}, {28, 4, 321}});
   EXPECT_EQ(peek8(kTrial + 14), 0u);
-  call(kIntro, kTrial);
-  EXPECT_EQ(peek8(kTrial + 10), 7u) << "waits while window 0 is open";
+  step(kIntro, {}, {{28, 4, 322}});  // waits while window 0 is open
   window(0, false);
-  call(kIntro, kTrial);
-  call(kIntro, kTrial);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{414, 415, 386, 18, 415, 385}));
-  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
-  EXPECT_EQ(peek8(kTrial + 9), 3u);
-  EXPECT_EQ(peek8(kTrial + 10), 0u);
-  EXPECT_EQ(peek32(kTrial + 28), 0u);
+  step(kIntro, {}, {{10, 1, 8}, {28, 4, 323}});
+  step(kIntro, {{"func_80042314", {kPlayer}}, {"Sound_call", {18}}, {"Sound_call", {415}}, {"Sound_call", {385}}},
+       {{9, 1, 3}, {10, 1, 0}, {28, 4, 0}});
 }
 
 TEST_F(St17TrialRunTest, IntroSkipFadesOutAndInToTheLastMessage) {
@@ -259,35 +278,34 @@ TEST_F(St17TrialRunTest, IntroSkipFadesOutAndInToTheLastMessage) {
   window(0, true);
   skip = 1;
   poke16(kFade, 1);
-  call(kIntro, kTrial);
-  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
-  EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{17});
+  // The skip: window 0 closed, the voice stopped, the vehicle's animation
+  // asked for, the fade out; sub-step 3 waits for the fade.
+  step(kIntro,
+       {{"func_8001DE84"}, {"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"Sound_key_off_voice", {17}},
+        {"func_80017C30", {9}}},
+       {{10, 1, 3}, {14, 1, 1}, {28, 4, 61}});
   EXPECT_EQ(bytes(kVehicle + 172, 2), (std::vector<uint8_t>{1, 255}));
   EXPECT_EQ(peek8(kVehicle + 12), 46u);
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
-  EXPECT_EQ(peek8(kTrial + 10), 3u);
-  EXPECT_EQ(peek8(kTrial + 14), 1u);
   skip = 0;
   window(0, false);
   poke16(kFade, 0);
-  call(kIntro, kTrial);
-  EXPECT_EQ(peek8(kTrial + 14), 2u);
-  EXPECT_EQ(peek8(kTrial + 10), 4u);
-  for (int i = 0; i < 15; ++i) call(kIntro, kTrial);
-  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
-  EXPECT_EQ(peek8(kTrial + 10), 5u);
-  call(kIntro, kTrial);
-  call(kIntro, kTrial);
-  EXPECT_EQ(messages(), std::vector<uint32_t>{0});
+  step(kIntro, {}, {{10, 1, 4}, {14, 1, 2}, {28, 4, 0}});
+  // Fourteen frames, then the fade in.
+  for (uint32_t n = 0; n < 14; ++n) step(kIntro, {}, {{28, 4, n + 1}});
+  step(kIntro, {{"func_80017C30", {1}}}, {{10, 1, 5}, {28, 4, 0}});
+  step(kIntro, {}, {{10, 1, 6}, {28, 4, 1}});
+  step(kIntro, {{"MojiTaskExec2", {0, 0}}, {"Sound_call", {386}}}, {{10, 1, 7}, {28, 4, 2}});
 }
 
 TEST_F(St17TrialRunTest, IntroSkipWithoutAVehicleWritesNothingThroughZero) {
   poke32(kVehicleG, 0);
   poke8(kTrial + 10, 0);
+  poke32(kTrial + 28, 7);
   skip = 1;
   fill(0x80000000 + 172, 2, 0);
-  call(kIntro, kTrial);
-  EXPECT_EQ(peek8(kTrial + 10), 4u) << "no fade running: sub-step 3 passes in the same frame";
+  // No fade running: sub-step 3 passes in the same frame.
+  step(kIntro, {{"func_8001DE84"}, {"Sound_key_off_voice", {17}}, {"func_80017C30", {9}}},
+       {{10, 1, 4}, {14, 1, 2}, {28, 4, 0}});
   EXPECT_EQ(bytes(0x80000000 + 172, 2), (std::vector<uint8_t>{0, 0}));
 }
 
@@ -307,38 +325,29 @@ TEST_F(St17TrialRunTest, GaugeWarningsAtThreeQuartersHalfAndQuarter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " gauge " << c.gauge);
-    import_calls.clear();
     poke8(kTrial + 11, c.step);
     poke16(kGauge, uint16_t(c.gauge));
-    call(kWarn, kTrial);
-    EXPECT_EQ(messages(), c.message ? std::vector<uint32_t>{c.message} : std::vector<uint32_t>{});
-    if (c.message) {
-      EXPECT_EQ(args_of("MojiTaskExec2"), std::vector<uint32_t>{4});
-    }
-    EXPECT_EQ(peek8(kTrial + 11), c.step_after);
+    step(kWarn, c.message ? std::vector<expected_call>{{"MojiTaskExec2", {4, c.message}}} : std::vector<expected_call>{},
+         {{11, 1, c.step_after}});
   }
 }
 
 TEST_F(St17TrialRunTest, DoubleDropShowsThreeQuartersThenQuarter) {
   poke8(kTrial + 8, 1);
-  call(kWarn, kTrial);  // 64: step 1
+  step(kWarn, {}, {{11, 1, 1}});  // 64: step 1
   poke16(kGauge, 30);
-  call(kWarn, kTrial);
+  step(kWarn, {{"MojiTaskExec2", {4, 13}}}, {{11, 1, 4}});
   window(4, true);
-  call(kWarn, kTrial);
-  EXPECT_EQ(peek8(kTrial + 11), 4u) << "waits for window 4";
+  step(kWarn, {}, {{11, 1, 4}});  // waits for window 4
   window(4, false);
-  call(kWarn, kTrial);
-  call(kWarn, kTrial);
-  EXPECT_EQ(peek8(kTrial + 11), 3u);
+  step(kWarn, {}, {{11, 1, 0}});
+  step(kWarn, {}, {{11, 1, 3}});  // 30: past half, the quarter next
   poke16(kGauge, 16);
-  call(kWarn, kTrial);
-  EXPECT_EQ(messages(), (std::vector<uint32_t>{13, 15}));
+  step(kWarn, {{"MojiTaskExec2", {4, 15}}}, {{11, 1, 4}});
   poke8(kTrial + 10, 7);
   poke16(kGauge, 0);
-  call(kWarn, kTrial);
-  EXPECT_EQ(peek16(kTrial + 8), 2u) << "state 2, step 0: lost";
-  EXPECT_EQ(peek8(kTrial + 10), 0u);
+  // Window 4 closed: the step re-classifies; the empty gauge loses.
+  step(kWarn, {}, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}, {11, 1, 0}});
 }
 
 TEST_F(St17TrialRunTest, GaugeCheckWinsOnlyWithGaugeLeft) {
@@ -350,7 +359,7 @@ TEST_F(St17TrialRunTest, GaugeCheckWinsOnlyWithGaugeLeft) {
     SCOPED_TRACE(c.gauge);
     poke16(kWon, 0);
     poke16(kGauge, uint16_t(c.gauge));
-    EXPECT_EQ(call(kCheck, kTrial), c.result);
+    EXPECT_EQ(step(kCheck, {}, {}), c.result);
     EXPECT_EQ(peek16(kWon), c.mark);
   }
 }
@@ -358,56 +367,43 @@ TEST_F(St17TrialRunTest, GaugeCheckWinsOnlyWithGaugeLeft) {
 // ---- the trials ---------------------------------------------------------------------
 
 TEST_F(St17TrialRunTest, TargetTrialRunsToFlag1541) {
-  call(kRun1, kTrial);
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{385});
+  step(kRun1,
+       {{"func_80017C30", {1}}, {"Sound_call", {385}}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
+        {"func_80031418"}, {"func_80031418"}},
+       {{9, 1, 1}, {12, 2, 0}});
   EXPECT_EQ(peek32(kTargetsG), target(0));
   poke16(kFade, 1);
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 1u);
+  step(kRun1, {}, {});
   poke16(kFade, 0);
-  call(kRun1, kTrial);
-  EXPECT_EQ(bytes(kTrial + 9, 3), (std::vector<uint8_t>{2, 0, 0}));
-  EXPECT_EQ(bytes(kTrial + 14, 2), (std::vector<uint8_t>{0, 5}));
+  step(kRun1, {}, {{9, 1, 2}, {10, 1, 0}, {11, 1, 0}, {14, 1, 0}, {15, 1, 5}, {28, 4, 0}});
   poke8(kTrial + 9, 3);
   // A frame without a change of the mask does not regroup.
   poke8(kTrial + 12, 0x1F);
   poke8(kTrial + 13, 0x1F);
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 3u);
+  poke8(kTrial + 11, 5);
+  step(kRun1, {}, {});
   poke8(kTrial + 13, 0x0F);
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 4u);
+  step(kRun1, {{"Sound_call", {387}}}, {{9, 1, 4}, {13, 1, 0x1F}});
   EXPECT_EQ(peek16(kWon), 0xFFFFu);
-  EXPECT_EQ(peek8(kTrial + 13), 0x1Fu);
-  for (int i = 0; i < 119; ++i) call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 4u);
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 5u);
+  for (uint32_t i = 0; i < 119; ++i) step(kRun1, {}, {{28, 4, i + 1}});
+  step(kRun1, {}, {{9, 1, 5}, {28, 4, 120}});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
-  import_calls.clear();
-  call(kRun1, kTrial);
-  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{386, 388}));
+  step(kRun1, {{"func_8001D854", {16}}, {"func_80017C30", {9}}, {"Sound_call", {386}}, {"Sound_call", {388}}},
+       {{9, 1, 6}});
   poke8(kMusicFade, 1);
   taken = 1;
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 6u) << "waits for the music fade";
+  step(kRun1, {}, {});  // waits for the music fade
   poke8(kMusicFade, 0);
-  call(kRun1, kTrial);
+  step(kRun1, {{"func_80042238", {kPlayer}}}, {{9, 1, 7}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0}));
   poke8(kPlayer, 3);
   poke8(kPlayer + 118, 1);
   window(4, true);
-  call(kRun1, kTrial);
-  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{4});
-  EXPECT_EQ(calls_of("func_8005D87C").size(), 1u);
-  EXPECT_TRUE(calls_of("func_8005D6E8").empty());
+  step(kRun1,
+       {{"func_80053AA4", {4}}, {"func_8001D494", {0, 1, 0}}, {"func_8005D87C"}, {"Sce_flag_on", {1541}}},
+       {{8, 4, 3}});
   EXPECT_EQ(peek8(kPlayer), 2u);
   EXPECT_EQ(peek8(kPlayer + 118), 0u);
-  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{1541});
-  EXPECT_EQ(peek32(kTrial + 8), 3u);
 }
 
 TEST_F(St17TrialRunTest, AllTargetsHitWithAnEmptyGaugeLosesTheTrial) {
@@ -416,61 +412,45 @@ TEST_F(St17TrialRunTest, AllTargetsHitWithAnEmptyGaugeLosesTheTrial) {
   put_words(kTargetsG, {target(0), target(1), target(2), target(3), target(4)});
   poke8(kTrial + 12, 0x1F);
   poke16(kGauge, 0xFFF0);  // below 0 without being 0
-  call(kRun1, kTrial);
-  EXPECT_EQ(peek16(kTrial + 8), 2u);
+  poke8(kTrial + 11, 5);
+  poke8(kTrial + 10, 4);
+  step(kRun1, {{"Sound_call", {387}}}, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}, {13, 1, 0x1F}});
   EXPECT_EQ(peek16(kWon), 0u);
 }
 
 TEST_F(St17TrialRunTest, AdversaryTrialTwoShowsItsWinFor120Frames) {
-  call(kRun2, kTrial);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{19, 385, 387}));
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
+  poke32(kTrial + 28, 77);
+  step(kRun2, {{"Sound_call", {19}}, {"Sound_call", {385}}, {"Sound_call", {387}}, {"func_80017C30", {1}}},
+       {{9, 1, 1}, {28, 4, 0}});
   poke8(kPlayer + 189, 0x40);
-  call(kRun2, kTrial);
+  poke8(kTrial + 11, 9);
+  step(kRun2, {{"MojiTaskExec2", {4, 5}}}, {{9, 1, 2}, {11, 1, 0}});
   EXPECT_EQ(peek8(kPlayer + 189), 0u);
-  EXPECT_EQ(messages(), std::vector<uint32_t>{5});
-  EXPECT_EQ(peek8(kTrial + 9), 2u);
-  call(kRun2, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 2u) << "waits for the adversary";
+  step(kRun2, {}, {{11, 1, 1}});  // waits for the adversary
   poke8(kAdversary + 12, 1);
-  call(kRun2, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 3u);
-  call(kRun2, kTrial);
-  EXPECT_EQ(messages(), (std::vector<uint32_t>{5, 3}));
-  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
-  for (int i = 0; i < 119; ++i) call(kRun2, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 3u);
-  call(kRun2, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 4u);
-  call(kRun2, kTrial);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{19, 385, 387, 386, 388}));
+  step(kRun2, {}, {{9, 1, 3}});
+  step(kRun2, {{"MojiTaskExec2", {0, 3}}, {"func_8001D854", {16}}}, {{28, 4, 1}});
+  for (uint32_t i = 1; i < 120; ++i) step(kRun2, {}, {{28, 4, i + 1}});
+  step(kRun2, {}, {{9, 1, 4}, {28, 4, 121}});
+  step(kRun2, {{"func_80017C30", {9}}, {"Sound_call", {386}}, {"Sound_call", {388}}}, {{9, 1, 5}});
   taken = 1;
   window(0, true);
-  call(kRun2, kTrial);
-  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
-  EXPECT_EQ(args_of("Game_logo_kill"), std::vector<uint32_t>{0xFFFFFFFF});
-  call(kRun2, kTrial);
-  EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kAdversary});
-  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{1542});
-  EXPECT_EQ(peek32(kTrial + 8), 3u);
+  step(kRun2, {{"func_80042238", {kPlayer}}, {"func_80053AA4", {0}}, {"Game_logo_kill", {0xFFFFFFFF}}},
+       {{9, 1, 6}});
+  step(kRun2, {{"func_8005D87C"}, {"func_8005D6E8", {kAdversary}}, {"Sce_flag_on", {1542}}}, {{8, 4, 3}});
 }
 
 TEST_F(St17TrialRunTest, AdversaryTrialThreeRecordsFlag1543) {
-  call(kRun3, kTrial);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{20, 385}));
-  call(kRun3, kTrial);
-  EXPECT_EQ(messages(), std::vector<uint32_t>{12});
+  step(kRun3, {{"Sound_call", {20}}, {"Sound_call", {385}}, {"func_80017C30", {1}}}, {{9, 1, 1}});
+  poke8(kTrial + 11, 9);
+  step(kRun3, {{"MojiTaskExec2", {4, 12}}}, {{9, 1, 2}, {11, 1, 0}});
   poke8(kAdversary + 12, 1);
-  call(kRun3, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 3u);
+  step(kRun3, {}, {{9, 1, 3}, {11, 1, 1}});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
-  call(kRun3, kTrial);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{20, 385, 386}));
+  step(kRun3, {{"func_80017C30", {9}}, {"Sound_call", {386}}}, {{9, 1, 4}});
   taken = 1;
-  call(kRun3, kTrial);
-  call(kRun3, kTrial);
-  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{1543});
-  EXPECT_EQ(peek32(kTrial + 8), 3u);
+  step(kRun3, {{"func_80042238", {kPlayer}}}, {{9, 1, 5}});
+  step(kRun3, {{"func_8005D87C"}, {"func_8005D6E8", {kAdversary}}, {"Sce_flag_on", {1543}}}, {{8, 4, 3}});
 }
 
 TEST_F(St17TrialRunTest, MissingAdversaryCountsAsFinished) {
@@ -478,20 +458,18 @@ TEST_F(St17TrialRunTest, MissingAdversaryCountsAsFinished) {
   // an earlier trial's work and removes no popup.
   poke32(kAdversaryG, 0);
   poke8(kTrial + 9, 2);
-  call(kRun2, kTrial);
-  EXPECT_EQ(peek8(kTrial + 9), 3u);
+  poke8(kTrial + 11, 5);
+  step(kRun2, {}, {{9, 1, 3}});
   poke8(kTrial + 9, 6);
-  call(kRun2, kTrial);
-  EXPECT_TRUE(calls_of("func_8005D6E8").empty());
-  EXPECT_EQ(peek32(kTrial + 8), 3u);
+  step(kRun2, {{"func_8005D87C"}, {"Sce_flag_on", {1542}}}, {{8, 4, 3}});
 }
 
 TEST_F(St17TrialRunTest, GaugeRunningOutEndsTheTrialWhileTheAdversaryIsActive) {
   poke8(kTrial + 9, 2);
   poke8(kTrial + 8, 1);
+  poke8(kTrial + 11, 5);
   poke16(kGauge, 0);
-  call(kRun3, kTrial);
-  EXPECT_EQ(peek16(kTrial + 8), 2u);
+  step(kRun3, {}, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
 }
 
 }  // namespace st17_trial_run_test

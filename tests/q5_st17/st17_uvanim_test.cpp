@@ -12,6 +12,8 @@
 namespace st17_uvanim_test {
 
 using st17_fixture::St17Test;
+using port_test::any_word;
+using port_test::expected_call;
 
 constexpr uint32_t kRun = 0x80114D38, kStrip = 0x80114854, kCellsA = 0x801148E0,
                    kCellsB = 0x801149C0, kGrid = 0x80114B80, kRelease = 0x80115014;
@@ -62,6 +64,19 @@ class St17UvanimTest : public St17Test {
   std::vector<uint32_t> free_works{kChild, kChild + 0x40, kChild + 0x80, kChild + 0xC0,
                                    kChild + 0x100};
   std::vector<uint32_t> frames;
+  // An animator's frame on its sprite record: the record filled from the
+  // resource (+28) at entry 0 and frame f, entry 0 copied out, rewritten and
+  // copied back.
+  static std::vector<expected_call> cell_calls(uint32_t resource, uint32_t f) {
+    return {{"func_8002DC84", {any_word, resource, 0, f}},
+            {"func_8002DD1C", {any_word, kTable, 0}},
+            {"func_8002DE04", {kTable, 0, any_word}}};
+  }
+  void step(uint32_t routine, uint32_t w, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(w, fields);
+    call(routine, w);
+  }
 };
 
 // The parent's run, and the spawn at its own row, make the same five
@@ -75,7 +90,15 @@ TEST_F(St17UvanimTest, ParentSpawnsFiveAnimatorsAndLeaves) {
     fill(kParent, 36, 0);
     poke8(kParent + 6, 0x20);
     free_works = {kChild, 0, kChild + 0x80, kChild + 0xC0, kChild + 0x100};
-    call(entry, kParent);
+    // Five works asked for, each one given named by its id; the parent
+    // closed.
+    std::vector<expected_call> calls;
+    for (uint32_t k = 0; k < 5; ++k) {
+      calls.push_back({"func_800316BC"});
+      if (k != 1) calls.push_back({"func_8003AC24", {10 + k}});
+    }
+    calls.push_back({"Close_EVE_WORK", {kParent}});
+    step(entry, kParent, calls, {});
     for (uint32_t k : {0u, 2u, 3u}) {
       SCOPED_TRACE(k);
       const uint32_t w = kChild + 0x40 * k;
@@ -90,16 +113,17 @@ TEST_F(St17UvanimTest, ParentSpawnsFiveAnimatorsAndLeaves) {
   }
   // A child runs its step routine by its animator number.
   put_words(0x8011C60C, {0x80170000, 0x80170100, 0x80170200, 0x80170300, 0x80170400});
-  call(kRun, kChild + 0xC0);
-  EXPECT_EQ(called(), std::vector<uint32_t>{0x80170300});
-  call(kRelease, kChild);
-  EXPECT_EQ(args_of("Close_EVE_WORK").back(), kChild);
+  step(kRun, kChild + 0xC0, {{0x80170300u, {kChild + 0xC0}}}, {});
+  step(kRelease, kChild, {{"Close_EVE_WORK", {kChild}}}, {});
   // Without the parent's keep bit the children are not kept either.
   import_calls.clear();
   fill(kChild, 0x200, 0);
   poke8(kParent + 6, 0x00);
   free_works = {kChild};
-  call(0x8011475C, kParent);
+  std::vector<expected_call> calls = {{"func_800316BC"}, {"func_8003AC24", {10}}};
+  for (int k = 1; k < 5; ++k) calls.push_back({"func_800316BC"});
+  calls.push_back({"Close_EVE_WORK", {kParent}});
+  step(0x8011475C, kParent, calls, {});
   EXPECT_EQ(peek8(kChild + 6) & 0x20, 0u);
 }
 
@@ -107,7 +131,7 @@ TEST_F(St17UvanimTest, StripCyclesEvery32FramesThroughTheWrap) {
   put_halves(kTable, {0x1100, 0x2200, 0x3300, 0x4400});
   std::vector<uint32_t> starts;
   for (int i = 0; i < 300; ++i) {
-    call(kStrip, kChild);
+    step(kStrip, kChild, cell_calls(0, 4), {{12, 1, uint32_t(i + 1) & 0xFF}});
     if (i % 8 == 0 || i >= 250) starts.push_back(peek8(kTable));
   }
   EXPECT_EQ(peek8(kChild + 12), 300u & 0xFF);
@@ -125,25 +149,21 @@ TEST_F(St17UvanimTest, SequencesChangeCellOnTheFramesCount) {
     poke8(0x8011C5B8 + 2 * i, i);
     poke8(0x8011C5B8 + 2 * i + 1, i == 1 ? 0 : 2);
   }
-  call(kCellsA, kChild);
-  EXPECT_EQ(peek8(kChild + 13), 0u);
+  step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, 1}});
   EXPECT_EQ(peek8(kTable), 1u);
-  call(kCellsA, kChild);
-  EXPECT_EQ(peek8(kChild + 13), 1u);
+  step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, 0}, {13, 1, 1}});
   EXPECT_EQ(bytes(kTable, 8)[0], 48u + 1);
   EXPECT_EQ(bytes(kTable, 8)[2], 48u + 46);
-  for (int i = 0; i < 255; ++i) call(kCellsA, kChild);
-  EXPECT_EQ(peek8(kChild + 13), 1u) << "a frames byte of 0 waits for the wrap";
-  call(kCellsA, kChild);
-  EXPECT_EQ(peek8(kChild + 13), 2u);
+  // A frames byte of 0 waits for the wrap.
+  for (uint32_t i = 0; i < 255; ++i) step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, i + 1}});
+  step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, 0}, {13, 1, 2}});
   // Animator 2 takes animator 1's cells at its own index and timing.
   put_halves(0x8011C5D4, {0x0100, 0x0100, 0x0100, 0x0100, 0x0100});
   frames.clear();
   const uint32_t w = kChild + 0x40;
-  for (int i = 0; i < 5; ++i) call(kCellsB, w);
-  EXPECT_EQ(peek8(w + 13), 0u) << "wrapped after 5 entries";
-  call(kCellsB, w);
-  EXPECT_EQ(peek8(w + 13), 1u);
+  // One frame an entry; wrapped after 5 entries.
+  for (uint32_t i = 0; i < 5; ++i) step(kCellsB, w, cell_calls(0, 5), {{12, 1, 0}, {13, 1, (i + 1) % 5}});
+  step(kCellsB, w, cell_calls(0, 5), {{12, 1, 0}, {13, 1, 1}});
   EXPECT_EQ(bytes(kTable, 8)[0], 48u + 46);
   EXPECT_EQ(frames.back(), 5u);
 }
@@ -159,14 +179,12 @@ TEST_F(St17UvanimTest, ThirdCellAnimatorUsesItsOwnFramesAndCorners) {
   const uint32_t w = kChild + 0x80;
   poke8(w + 12, 0);
   poke8(w + 13, 0);
-  call(0x80114AA0, w);
-  EXPECT_EQ(peek8(w + 13), 1u);
-  EXPECT_EQ(peek8(w + 12), 0u);
+  step(0x80114AA0, w, cell_calls(0, 6), {{12, 1, 0}, {13, 1, 1}});
   EXPECT_EQ(frames, std::vector<uint32_t>{6});
   // Cell 3 (entry 1): b = 144.
   EXPECT_EQ(entry(0), (std::vector<uint8_t>{144, 0xEE, 144 + 47, 0xEE, 144, 0xEE, 144 + 47, 0xEE}));
-  for (int i = 0; i < 8; ++i) call(0x80114AA0, w);
-  EXPECT_EQ(peek8(w + 13), 0u) << "wrapped after 9 entries";
+  // Wrapped after 9 entries.
+  for (uint32_t i = 1; i < 9; ++i) step(0x80114AA0, w, cell_calls(0, 6), {{12, 1, 0}, {13, 1, (i + 1) % 9}});
   EXPECT_EQ(entry(0)[0], 96u);  // cell 2
   EXPECT_EQ(entry(1), (std::vector<uint8_t>(8, 0xEE)));
 }
@@ -176,7 +194,11 @@ TEST_F(St17UvanimTest, GridWritesBothEntriesOfFrame7) {
     poke8(0x8011C5F4 + 2 * i, 7);
     poke8(0x8011C5F4 + 2 * i + 1, 9);
   }
-  call(kGrid, kChild);  // cell 7: column 1, row 1
+  // Cell 7 (column 1, row 1) at the first entry's 9th frame: not yet.
+  step(kGrid, kChild,
+       {{"func_8002DC84", {any_word, 0, 0, 7}}, {"func_8002DE04", {kTable, 0, any_word}},
+        {"func_8002DE04", {kTable, 1, any_word}}},
+       {{12, 1, 1}});
   EXPECT_EQ(entry(0), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143}));
   EXPECT_EQ(entry(1), (std::vector<uint8_t>{72, 105, 75, 124, 47, 105, 44, 124}));
   EXPECT_EQ(frames.back(), 7u);
@@ -195,24 +217,24 @@ TEST_F(St17UvanimTest, MapStreamsTwiceWithoutDoubleShiftAndEnds) {
   const uint32_t a = kParent, b = kParent + 0x40;
   fill(b, 36, 0);
   poke8(a + 3, 0);
-  call(kStreamKinds, a);
+  step(kStreamKinds, a, {{kStream, {a}}}, {{8, 1, 1}});
   EXPECT_EQ(peek_s16(kOffset), -512);
   EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000 - 512);
   EXPECT_EQ(peek16(kCells + 4), 77u) << "cell 0 never moves";
-  call(kStream, b);  // a second stream starts on the offset applied
+  step(kStream, b, {}, {{8, 1, 1}});  // a second stream starts on the offset applied
   EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000 - 512);
   std::vector<int32_t> offsets;
   for (int i = 0; i < 16; ++i) {
-    call(kStream, a);
+    step(kStream, a, {}, {});
     offsets.push_back(peek_s16(kOffset));
   }
   EXPECT_EQ(offsets.front(), -448);
   EXPECT_EQ(offsets[14], 448);
   EXPECT_EQ(offsets[15], -512) << "back by a period after 16 frames";
   EXPECT_EQ(peek_s16(kCells + 24 + 4), 2000 - 512);
-  call(kStream, a);
+  step(kStream, a, {}, {});
   poke8(a + 3, 1);
-  call(kStreamKinds, a);
+  step(kStreamKinds, a, {{kStreamEnd, {a}}}, {});
   EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000);
   EXPECT_EQ(peek_s16(kCells + 24 + 4), 2000);
   EXPECT_EQ(peek16(kOffset), 0u);
@@ -222,8 +244,8 @@ TEST_F(St17UvanimTest, MapStreamsTwiceWithoutDoubleShiftAndEnds) {
 TEST_F(St17UvanimTest, MapStreamWithNoCellsOnlyMovesTheOffset) {
   fill(kCells, 24, 0);
   poke16(kOffset, 0);
-  call(kStream, kParent);
-  call(kStream, kParent);
+  step(kStream, kParent, {}, {{8, 1, 1}});
+  step(kStream, kParent, {}, {});
   EXPECT_EQ(peek_s16(kOffset), -448);
   EXPECT_EQ(peek16(kCells + 12 + 4), 0u);
 }
