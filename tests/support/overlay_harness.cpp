@@ -92,7 +92,6 @@ constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st05", false, true, true, kNotYetStated},
     {"test_q5_st06", false, true, true, kNotYetStated},
     {"test_q5_st0b", false, true, true, kNotYetStated},
-    {"test_q5_st17", false, true, true, kNotYetStated},
     {"test_q5_st19", false, true, true, kNotYetStated},
     {"test_q5_st1a", false, true, true, kNotYetStated},
     {"test_stage_common", false, true, true, kNotYetStated},
