@@ -60,8 +60,14 @@ class LakeFoeTest : public st0b_fixture::St0bTest {
   }
 
   // A body as a fight start leaves it, with its core.
+  // The start-up's calls and fields are LakeFoeTest.StartBySubtype's and
+  // AFull960PoolReleasesTheBody's to state; a case on this body states the
+  // calls and effects of its own calls with expect_calls and expect_effect.
   void fight_body() {
     poke8(kBody + 3, 1);
+    calls_not_stated("the fight start-up is the set-up; StartBySubtype states its calls");
+    effects_not_stated("the fight start-up is the set-up; AFull960PoolReleasesTheBody states its "
+                       "fields");
     call(kStart, kBody);
     address_calls.clear();
     import_calls.clear();

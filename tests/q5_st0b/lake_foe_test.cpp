@@ -14,14 +14,20 @@
 namespace lake_foe_test {
 
 using namespace lake_foe_fixture;
+using port_test::expected_call;
 
 TEST_F(LakeFoeTest, StartBySubtype) {
   const struct {
     uint32_t subtype, state, behaviour, flags, text;
+    std::vector<expected_call> text_calls;  // the start-up's fight frame's windows
   } cases[] = {
-      {0, 3, 1, 0x467C, 0},
-      {1, 1, 0, 0x667C, 9},
+      {0, 3, 1, 0x467C, 0, {}},
+      {1, 1, 0, 0x667C, 9, {{"MojiTaskExec2", {4, 13}}}},
   };
+  // The start-up's own fields are stated whole by AFull960PoolReleasesTheBody
+  // (no frame runs there); here its last act, a fight frame, runs over them.
+  effects_not_stated("the start-up's fields are AFull960PoolReleasesTheBody's to state; the frame "
+                     "it ends with is the fight frame cases'");
   for (const auto& c : cases) {
     fill(kBody + 3, 1400, 0);
     poke8(kCore + 4, 0xA5);
@@ -30,6 +36,30 @@ TEST_F(LakeFoeTest, StartBySubtype) {
     poke16(kBody + 0xB0, 777);                       // the entry value the core takes
     put_words(kBody + 0x43C, {0x00000302});          // channel 3 is kept
     import_calls.clear();
+    // The start-up, then its fight frame: behaviour, both turrets, the
+    // volley, the model, the four outer volumes, the windows and the wake.
+    std::vector<expected_call> calls = {
+        {"func_8002F9C4", {kBody, 0}},
+        {"func_80036478", {kBody + 0x3B8, 0, uint32_t(-96)}},
+        {"func_80036294", {0}},
+        {"func_800322A8", {kBody, 0, 0}},
+        {"func_80031418"},
+        {"rand"},
+        {"func_8005D4C0"},
+        {kTables + 0x100 + 4 * c.behaviour, {kBody}},
+        {kTables + 0x300, {kBody}},
+        {kTables + 0x300, {kBody}},
+        {kTables + 0x400, {kBody}},
+        {"func_80032538", {kBody}},
+        {"func_8003346C", {kBody}},
+        {"func_80051B68", {kBody, 1, 0, 0}},
+        {"func_800341BC", {kBody + 0x390, 160, 0, 0x8000, 0x40, kBody + 0x398, 0x04080000, 0, 0}},
+        {"func_800341BC", {kBody + 0x3A4, 160, 0, 0x8000, 0x40, kBody + 0x3AC, 0x04080000, 0, 0}},
+        {"func_800341BC", {kBody + 0x3E8, 96, 0, 0x8000, 0x40, kBody + 0x3F0, 0x04080000, 0, 0}},
+        {"func_800341BC", {kBody + 0x3FC, 96, 0, 0x8000, 0x40, kBody + 0x404, 0x04080000, 0, 0}}};
+    calls.insert(calls.end(), c.text_calls.begin(), c.text_calls.end());
+    calls.push_back({"func_80031618"});
+    expect_calls(calls);
     call(kStart, kBody);
     EXPECT_EQ(peek8(kBody + 8), c.state);
     EXPECT_EQ(peek8(kBody + 9), c.behaviour);
@@ -60,24 +90,55 @@ TEST_F(LakeFoeTest, StartBySubtype) {
   }
 }
 
-// Without a core no fight frame runs after the start-up, so what the
-// start-up itself set shows over a body filled with 0x5A.
+// Without a core no fight frame runs after the start-up, so the start-up's
+// whole effect shows over a body filled with 0x5A (then 0xA5), for both
+// subtypes.
 TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
   core_answer = 0;
-  fill(kBody + 3, 1400, 0x5A);
-  poke8(kBody + 3, 1);
-  poke32(kBody + 0x450, 0);
-  call(kStart, kBody);
-  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
-  EXPECT_EQ(peek32(kBody + 0x450), 0u);
-  EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
-  EXPECT_EQ(peek8(kBody + 6), 0x7Au) << "run flag 0x20 added";
-  for (uint32_t j = 0; j < 9; ++j) EXPECT_EQ(peek16(kBody + 0x186 + 8 * j), 0x4210u) << j;
-  EXPECT_EQ(peek16(kBody + 0x58), 0u);
-  EXPECT_EQ(peek16(kBody + 0x54), 0u);
-  for (uint32_t at : {0x418u, 0x398u, 0x3ACu, 0x3F0u, 0x404u}) {
-    SCOPED_TRACE(at);
-    EXPECT_EQ(words(kBody + at, 2), (std::vector<uint32_t>{0, 0})) << "hit record cleared";
+  const struct {
+    uint32_t subtype;
+    std::vector<field_value> by_subtype;
+  } cases[] = {
+      {1, {{0x08, 4, 1}, {0x380, 2, 0x667C}}},
+      {0, {{0x08, 4, 0x103}, {0x0E, 1, 0}, {0x380, 2, 0x467C}}},
+  };
+  for (const auto& c : cases) {
+    for (const uint32_t fillv : {0x5Au, 0xA5u}) {
+      SCOPED_TRACE(c.subtype * 1000 + fillv);
+      import_calls.clear();
+      fill(kBody + 3, 1400, uint8_t(fillv));
+      poke8(kBody + 3, c.subtype);
+      const uint32_t half = fillv * 0x101;  // +0xB0 on entry: the core's hit points
+      const uint32_t slot = uint32_t(int32_t(int8_t(fillv)));  // byte +0x0C read signed
+      const uint32_t anim = c.subtype == 1 ? fillv : 0;
+      std::vector<field_value> fields = {
+          {0x00, 1, 3}, {0x06, 1, fillv | 0x20}, {0x0D, 1, 0}, {0x10, 4, 0},
+          {0x44, 4, 0}, {0x48, 4, 0}, {0x54, 2, 0}, {0x58, 2, 0}, {0x64, 4, 0},
+          {0x6E, 2, 320}, {0x78, 4, 0x8011AB48}, {0xB0, 2, 320}, {0xB2, 2, 320},
+          {0x158, 2, 0x280}, {0x15A, 2, 0x280}, {0x15C, 2, 0x280}, {0x15E, 2, 0},
+          {0x384, 4, 0}, {0x388, 4, 0}, {0x38C, 2, 0}, {0x38E, 2, 0},
+          {0x398, 4, 0}, {0x39C, 4, 0}, {0x3A0, 2, 96}, {0x3A2, 2, 96},
+          {0x3AC, 4, 0}, {0x3B0, 4, 0}, {0x3B4, 2, 96}, {0x3B6, 2, 96},
+          {0x3E0, 4, 0x8009CF88}, {0x3E4, 4, 0},
+          {0x3F0, 4, 0}, {0x3F4, 4, 0}, {0x3F8, 2, 64}, {0x3FA, 2, 64},
+          {0x404, 4, 0}, {0x408, 4, 0}, {0x40C, 2, 64}, {0x40E, 2, 64},
+          {0x418, 4, 0}, {0x41C, 4, 0}, {0x420, 2, half}, {0x422, 2, half},
+          {0x424, 4, 0}, {0x42C, 4, 0}, {0x434, 4, 0}, {0x44C, 4, 0}, {0x458, 2, 0},
+          {0x45A, 2, 0xFFFF}, {0x45C, 2, 0}, {0x460, 4, 0x8011AAF0}, {0x464, 4, 0},
+          {0x468, 4, 0}};
+      for (uint32_t j = 0; j < 9; ++j) fields.push_back({0x186 + 8 * j, 2, 0x4210});
+      fields.insert(fields.end(), c.by_subtype.begin(), c.by_subtype.end());
+      expect_calls({{"func_8002F9C4", {kBody, 0}},
+                    {"func_80036478", {kBody + 0x3B8, 0, uint32_t(-96)}},
+                    {"func_80036294", {slot}},
+                    {"func_800322A8", {kBody, anim, anim}},
+                    {"func_80031418"},
+                    {"func_8003187C", {kBody}}});
+      expect_effect(kBody, fields);
+      call(kStart, kBody);
+      EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
+      EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
+    }
   }
 }
 
@@ -127,6 +188,32 @@ TEST_F(LakeFoeTest, FightFrameTurnsAndBobs) {
   poke16(kBody + 0x56, 1);
   poke32(kBody + 0x44C, 63);
   poke16(0x800BBCF8 + 2 * 63, 0xF400);  // high byte -12
+  const std::vector<uint8_t> before = bytes(kBody, 1444);
+  std::vector<field_value> fields = start_copies(before);
+  fields.insert(fields.end(),
+                {{0x16, 2, uint32_t(-13)}, {0x20, 4, uint32_t(-13 * 65536)}, {0x56, 2, 0xFFF},
+                 {0xAD, 1, 0}, {0x15E, 2, 0}, {0x382, 2, 0}, {0x38E, 1, 1}, {0x44C, 4, 0},
+                 {0x45C, 2, 2},
+                 // the outer volumes on parts 4, 6, 8 and 7 (at 0 here, with the
+                 // part's colour), the turrets' 64 up
+                 {0x390, 4, 0}, {0x394, 4, 0x42100000}, {0x3A4, 4, 0}, {0x3A8, 4, 0x42100000},
+                 {0x3E8, 4, 0xFFC00000}, {0x3EC, 4, 0x42100000}, {0x3FC, 4, 0xFFC00000},
+                 {0x400, 4, 0x42100000}});
+  for (uint32_t j = 0; j < 9; ++j) fields.push_back({0x186 + 8 * j, 2, 0x4210});
+  expect_effect(kBody, fields);
+  expect_calls({{"rand"},
+                {"func_8005D4C0"},
+                {kTables + 0x100, {kBody}},
+                {kTables + 0x300, {kBody}},
+                {kTables + 0x300, {kBody}},
+                {kTables + 0x400, {kBody}},
+                {"func_80032538", {kBody}},
+                {"func_8003346C", {kBody}},
+                {"func_80051B68", {kBody, 1, 0, 0}},
+                {"func_800341BC", {kBody + 0x390, 160, 0, 0x8000, 0x40, kBody + 0x398, 0x04080000, 0, 0}},
+                {"func_800341BC", {kBody + 0x3A4, 160, 0, 0x8000, 0x40, kBody + 0x3AC, 0x04080000, 0, 0}},
+                {"func_800341BC", {kBody + 0x3E8, 96, 0, 0x8000, 0x40, kBody + 0x3F0, 0x04080000, 0, 0}},
+                {"func_800341BC", {kBody + 0x3FC, 96, 0, 0x8000, 0x40, kBody + 0x404, 0x04080000, 0, 0}}});
   call(kFightMain, kBody);
   EXPECT_EQ(peek16(kBody + 0x56), 0xFFFu);
   EXPECT_EQ(peek32(kBody + 0x44C), 0u);
@@ -335,24 +422,39 @@ TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
 }
 
 TEST_F(LakeFoeTest, DamageByVolume) {
+  // Threshold 40, volumes 1/2 at 96 and 3/4 at 64, rear limit 5; volume 1
+  // flashes parts 4 and 3, volume 2 parts 6 and 5, volume 3 part 8.
   const struct {
     const char* name;
     uint32_t volume, hit, control_extra;
     int hp_after;
     std::vector<uint32_t> sounds;
     std::vector<uint32_t> lost;  // handlers run
+    std::vector<field_value> fields;
   } cases[] = {
-      {"kind-less", 0x390, 0x00000010, 0, 96, {163}, {}},
-      {"plain", 0x390, 0x08000010, 0, 80, {160}, {}},
-      {"knock-back mark", 0x390, 0x20000010, 0x80, 80, {162}, {}},
-      {"below threshold", 0x390, 0x08000010, 0x80, 80, {160}, {}},
-      {"killing hit sounds as knock-back", 0x3A4, 0x08000100, 0x80, 0, {162}, {kTables + 0x208}},
-      {"killing hit plain", 0x3E8, 0x08000100, 0, 0, {160}, {kTables + 0x20C}},
+      {"kind-less", 0x390, 0x00000010, 0, 96, {163}, {}, {}},
+      {"plain", 0x390, 0x08000010, 0, 80, {160}, {},
+       {{0x3A0, 2, 80}, {0x19E, 2, 0x7FFF}, {0x1A6, 2, 0x7FFF}}},
+      {"knock-back mark", 0x390, 0x20000010, 0x80, 80, {162}, {},
+       {{0x3A0, 2, 80}, {0x19E, 2, 0x7FFF}, {0x1A6, 2, 0x7FFF}, {0x38A, 2, 0}}},
+      {"below threshold", 0x390, 0x08000010, 0x80, 80, {160}, {},
+       {{0x3A0, 2, 80}, {0x19E, 2, 0x7FFF}, {0x1A6, 2, 0x7FFF}, {0x38A, 2, 16}}},
+      {"killing hit sounds as knock-back", 0x3A4, 0x08000100, 0x80, 0, {162}, {kTables + 0x208},
+       {{0x3B4, 2, 0}, {0x380, 2, 0x66F4}, {0x45E, 2, 5}, {0x38A, 2, 0}, {0x1AE, 2, 0x7FFF},
+        {0x1B6, 2, 0x7FFF}}},
+      {"killing hit plain", 0x3E8, 0x08000100, 0, 0, {160}, {kTables + 0x20C},
+       {{0x3F8, 2, 0}, {0x380, 2, 0x666C}, {0x45E, 2, 5}, {0x1C6, 2, 0x7FFF}}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     fight_body();
     poke16(kBody + 0x380, control() | c.control_extra);
     poke32(kBody + c.volume + 8, c.hit);
+    std::vector<expected_call> calls;
+    for (uint32_t h : c.lost) calls.push_back({h, {kBody}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kBody + 0x14}});
+    expect_calls(calls);
+    expect_effect(kBody, c.fields);
     call(kDamage, kBody);
     EXPECT_EQ(volume_hp(c.volume), c.hp_after) << c.name;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds) << c.name;
@@ -373,6 +475,9 @@ TEST_F(LakeFoeTest, DamageSkipsDeadVolumesAndFlashesTheStruckParts) {
   poke32(kBody + 0x390 + 8, 0x08000010);
   poke32(kBody + 0x3A4 + 8, 0x08000010);  // volume 2 at part 6: parts 6 and 5 flash
   poke32(kBody + 0x3FC + 8, 0x08000010);  // volume 4 at part 7
+  expect_calls({{"Sound_call2", {160, kBody + 0x14}}, {"Sound_call2", {160, kBody + 0x14}}});
+  expect_effect(kBody, {{0x3B4, 2, 80}, {0x40C, 2, 48}, {0x1AE, 2, 0x7FFF}, {0x1B6, 2, 0x7FFF},
+                        {0x1BE, 2, 0x7FFF}});
   EXPECT_EQ(call(kDamage, kBody), 1u) << "the entry reports 1";
   EXPECT_EQ(volume_hp(0x390), 0);
   EXPECT_EQ(args_of("Sound_call2").size(), 2u);
@@ -386,6 +491,10 @@ TEST_F(LakeFoeTest, FourthOuterLossSetsTheAimTestAndTheCoreHitSetsTheBodyHp) {
   fight_body();
   poke16(kBody + 0x380, (control() & ~0x3Cu) | 0x20);  // only volume 4 left
   poke32(kBody + 0x3FC + 8, 0x08000100);
+  // Volume 4 lost: its handler, the rear count at the limit, the aim test
+  // on, part 7 flashed.
+  expect_calls({{kTables + 0x210, {kBody}}, {"Sound_call2", {160, kBody + 0x14}}});
+  expect_effect(kBody, {{0x40C, 2, 0}, {0x380, 2, 0x7640}, {0x45E, 2, 5}, {0x1BE, 2, 0x7FFF}});
   call(kDamage, kBody);
   EXPECT_EQ(control() & 0x1000, 0x1000u);
   EXPECT_EQ(control() & 0x0002, 0u) << "the core opens only when the aim test passes";
