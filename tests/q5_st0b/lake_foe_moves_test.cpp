@@ -557,6 +557,8 @@ TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
 // The volley's next: the timer word cleared, the volley state on by one.
 TEST_F(LakeFoeMovesTest, VolleyNextClearsTheTimerAndMovesOn) {
   fill(kBody + 0x430, 12, 0x5A);
+  expect_calls({});
+  expect_effect(kBody, {{0x434, 1, 0x5B}, {0x438, 4, 0}});
   call(0x801060E0, kBody);
   EXPECT_EQ(peek32(kBody + 0x438), 0u);
   EXPECT_EQ(bytes(kBody + 0x434, 4), (std::vector<uint8_t>{0x5B, 0x5A, 0x5A, 0x5A}));
@@ -567,6 +569,8 @@ TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
   const uint32_t ch = kBody + 0x424;
   poke8(ch + 1, 1);
   put_halves(ch + 4, {390, 20});  // angle 390 + 20: (410 + 400) & 0xFFF = 810
+  expect_calls({});
+  expect_effect(kBody, {{0x425, 1, 0}});
   call(kTurret, kBody);
   EXPECT_EQ(peek8(ch + 1), 0u);
   EXPECT_EQ(peek16(ch + 4), 390u);
@@ -574,6 +578,8 @@ TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
   poke16(kBody + 0x382, 0x0D);
   poke8(0x8011ABC4 + 5, uint32_t(-7));
   answer_import("rand", [](const port_test::import_call&) { return 0x3Fu; });
+  expect_calls({{"rand"}});
+  expect_effect(kBody, {{0x425, 1, 1}, {0x426, 1, 0}, {0x427, 1, 46}, {0x42A, 2, uint32_t(-7)}});
   call(kTurret, kBody);
   EXPECT_EQ(peek_s16(ch + 6), -7);
   EXPECT_EQ(peek8(ch + 3), 16u + 31u - 1u) << "set to 47, then the first wait frame";
@@ -589,11 +595,31 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
     int d;
     bool fires;
   } cases[] = {{0, false}, {-33, true}, {-32, false}, {-159, true}, {-160, false}};
+  // The turn from part 7 to the player at the turret's direction turned
+  // round; a shot from the part, moved by the muzzle offset (0 here), its
+  // reach and height, and its sound.
+  auto turret_calls = [](uint32_t angle, bool fires) {
+    const uint32_t dir = ((angle + 0xF80) & 0xFFF) ^ 0x800;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kBody + 0x1B8, 0x800B51C4, dir, 2048}}};
+    if (fires)
+      calls.insert(calls.end(), {{"func_80031518"},
+                                 {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, dir, 0, 0, 0}},
+                                 {"func_80030374", {0x800B51C4, kBody + 0x14}},
+                                 {"Sound_call2", {325, kShot + 0x14}}});
+    return calls;
+  };
+  uint32_t angle = 0;
   for (const auto& c : cases) {
     poke8(ch + 2, 0);
     poke8(ch + 3, 0);
     turn = uint32_t(c.d);
     import_calls.clear();
+    ++angle;
+    expect_calls(turret_calls(angle, c.fires));
+    std::vector<field_value> fields = {{0x430, 2, angle}};
+    if (c.fires) fields.push_back({0x42E, 1, 20});
+    expect_effect(kBody, fields);
     call(kTurret, kBody);
     EXPECT_EQ(calls_of("func_80031518").size(), c.fires ? 1u : 0u) << c.d;
     EXPECT_EQ(peek8(ch + 2), c.fires ? 20u : 0u);
@@ -602,9 +628,16 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
   import_calls.clear();
   poke8(ch + 2, 0);
   int shots = 0;
+  uint32_t cooldown = 0;
   for (int frame = 0; frame < 41; ++frame) {
+    SCOPED_TRACE(frame);
     put_halves(ch + 4, {0, 1});
     const size_t before = calls_of("func_80031518").size();
+    if (cooldown) --cooldown;
+    const bool fires = cooldown == 0;
+    if (fires) cooldown = 20;
+    expect_calls(turret_calls(1, fires));
+    expect_effect(kBody, {{0x430, 2, 1}, {0x42E, 1, cooldown}});
     call(kTurret, kBody);
     if (calls_of("func_80031518").size() > before) ++shots;
   }
@@ -617,10 +650,18 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
 TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   put_words(0x8011AAF0, {0x00000300});  // count 0, interval 3
   poke32(kBody + 0x460, 0x8011AAF0);
+  expect_calls({});
+  expect_effect(kBody, {{0x435, 1, 2}, {0x436, 1, 0}, {0x437, 1, 1}, {0x438, 2, 3}, {0x43A, 2, 3}});
   call(kVolleyStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x435), 2u);
+  // The timer runs 2, 1, 0, then below 0: the last "shot" is the rest.
+  const std::vector<std::vector<field_value>> rest_frames = {
+      {{0x438, 2, 2}}, {{0x438, 2, 1}}, {{0x438, 2, 0}},
+      {{0x435, 1, 1}, {0x437, 1, 0}, {0x438, 2, 3}, {0x38C, 2, 120}}};
   int frames = 0;
   while (peek16(kBody + 0x38C) == 0 && frames < 10) {
+    expect_calls({});
+    if (frames < 4) expect_effect(kBody, rest_frames[size_t(frames)]);
     call(kVolleyStep, kBody);
     ++frames;
   }
@@ -632,8 +673,41 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   put_halves(0x8011ABE4, {2, 3, 5});  // the launch offset: 32 ahead, 48 up, 80 aside
   put_words(0x8011AAF0, {0x00000103});
   poke16(kBody + 0x38C, 0);
+  expect_calls({});
+  expect_effect(kBody, {{0x435, 1, 2}, {0x437, 1, 4}, {0x438, 2, 1}, {0x43A, 2, 1}});
   call(kVolleyStep, kBody);
-  for (int i = 0; i < 8; ++i) call(kVolleyStep, kBody);
+  // A missile from part 2 on side 1, 0, 1 every second frame, then the rest.
+  auto missile = [](int32_t side) {
+    return std::vector<port_test::expected_call>{
+        {"func_80031518"},
+        {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0, 32, 48, uint32_t(side)}},
+        {"RotMatrixYXZ", {kBody + 0x3C8, kShot + 0x8C}},
+        {"ScaleMatrix", {kShot + 0x8C, kBody + 0x3D0}},
+        {"Sound_call2", {324, kBody + 0x14}}};
+  };
+  const struct {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } burst[] = {
+      {{}, {{0x438, 2, 0}}},
+      {missile(80), {{0x437, 1, 3}, {0x438, 2, 1}}},
+      {{}, {{0x438, 2, 0}}},
+      {missile(-80), {{0x437, 1, 2}, {0x438, 2, 1}}},
+      {{}, {{0x438, 2, 0}}},
+      {missile(80), {{0x437, 1, 1}, {0x438, 2, 1}}},
+      {{}, {{0x438, 2, 0}}},
+      {{}, {{0x435, 1, 1}, {0x437, 1, 0}, {0x438, 2, 1}, {0x38C, 2, 120}}},
+  };
+  // The missile's angles (3072, heading 0, 0) and scale 512 in the work point.
+  const std::vector<field_value> point = {{0x3C8, 2, 3072}, {0x3CA, 2, 0}, {0x3CC, 2, 0},
+                                          {0x3D0, 4, 512}, {0x3D4, 4, 512}, {0x3D8, 4, 512}};
+  for (const auto& b : burst) {
+    expect_calls(b.calls);
+    std::vector<field_value> fields = b.fields;
+    if (!b.calls.empty()) fields.insert(fields.end(), point.begin(), point.end());
+    expect_effect(kBody, fields);
+    call(kVolleyStep, kBody);
+  }
   EXPECT_EQ(calls_of("func_80031518").size(), 3u);
   const auto moves = calls_of("func_8002FFC4");
   ASSERT_EQ(moves.size(), 3u);
