@@ -723,8 +723,18 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
 TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   poke32(kBody + 0x450, kCore);
   poke16(kBody + 0x43C, 0);
+  put_halves(0x8011ABD4, {1, -2, 3});  // the rear offset
+  poke16(0x800B5206, 0x0123);          // the player's heading
   aim_answer = 1;
   also_writes_works_listed(kBody + 0x3E0, 1);  // the object it placed, which it answers
+  // The player behind the core: the object placed at the body, moved
+  // behind it by the rear offset x 16.
+  const port_test::expected_call rear_move = {
+      "func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0, 16, uint32_t(-32), 48}};
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0x800, 1024, 0x800B51C4, 0x123, 2048}},
+                {"func_80031518"},
+                rear_move});
+  expect_effect(kBody, {{0x43D, 1, 2}, {0x43E, 1, 0}, {0x380, 2, 0x0800}, {0x3E0, 4, kShot}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), kShot);
   EXPECT_EQ(peek16(kShot + 2), 2u);
@@ -732,15 +742,27 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   EXPECT_EQ(peek16(kBody + 0x380) & 0x0800, 0x0800u);
   EXPECT_EQ(peek8(kBody + 0x43D), 2u);
   poke8(kShot + 0x0C, 1);
+  expect_calls({rear_move});
+  expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}, {0x380, 2, 0}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kShot + 0x0C), 0x81u);
   EXPECT_EQ(peek16(kBody + 0x442), 30u) << "the class record's rest";
   EXPECT_EQ(peek16(kBody + 0x380) & 0x0800, 0u);
-  for (int i = 0; i < 31; ++i) call(kRearStep, kBody);
+  // The rest runs 29 .. 0, then below 0 the count and the step are cleared.
+  poke16(kBody + 0x45E, 4);
+  for (uint32_t i = 1; i <= 31; ++i) {
+    expect_calls({});
+    if (i <= 30) expect_effect(kBody, {{0x442, 2, 30 - i}});
+    else expect_effect(kBody, {{0x442, 2, 0xFFFF}, {0x43D, 2, 0}, {0x45E, 2, 0}});
+    call(kRearStep, kBody);
+  }
   EXPECT_EQ(peek8(kBody + 0x43D), 0u);
   // With the pool full the address is 0 and it tries again.
   shot_answer = 0;
   poke16(kBody + 0x43D, 1);
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0x800, 1024, 0x800B51C4, 0x123, 2048}},
+                {"func_80031518"}});
+  expect_effect(kBody, {{0x3E0, 4, 0}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), 0u);
   EXPECT_EQ(peek8(kBody + 0x43D), 1u);
@@ -758,6 +780,9 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   aim_answer = 0;
   poke16(kBody + 0x43C, 0x0100);
   poke32(kBody + 0x3E0, 0x12345678);
+  put_halves(0x8011ABD4, {1, -2, 3});  // the rear offset
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0xB00, 1024, 0x800B51C4, 0x123, 2048}}});
+  expect_effect(kBody, {});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 1u);
   EXPECT_EQ(peek32(kBody + 0x3E0), 0x12345678u) << "no object asked for";
@@ -780,6 +805,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   poke16(kBody + 0x380, 0x0802);
   poke16(kBody + 0x442, 99);
   import_calls.clear();
+  expect_calls({{"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x1300, 16, uint32_t(-32), 48}}});
+  expect_effect(kBody, {});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 2u);
   EXPECT_EQ(peek16(kBody + 0x380), 0x0802u);
@@ -793,6 +820,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   poke16(kBody + 0x380, 0x0002);
   fill(kShot, 268, 0x11);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 3u);
   EXPECT_EQ(peek16(kBody + 0x442), 30u);
@@ -803,6 +832,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   poke16(kBody + 0x442, 5);
   poke16(kBody + 0x45E, 3);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kBody, {});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 4u);
   EXPECT_EQ(peek16(kBody + 0x442), 5u);
@@ -816,6 +847,12 @@ TEST_F(LakeFoeMovesTest, PhaseNextShowsTheCoreAndCounts) {
   poke16(kBody + 0x380, 0x4002);
   poke8(kBody + 0x0D, 4);
   poke8(kBody + 0x43C, 1);
+  poke32(kBody + 0x440, 0x5A5A5A5A);
+  poke16(kBody + 0x45E, 7);
+  expect_calls({});
+  expect_effect(kBody, {{0x0D, 1, 5}, {0x15E, 2, 0x4210}, {0x380, 2, 0x0002}, {0x43C, 1, 2},
+                        {0x440, 4, 0}, {0x45E, 2, 0}});
+  expect_effect(kCore, {{0, 1, 3}});
   call(kPhaseNext, kBody);
   EXPECT_EQ(peek8(kBody + 0x43C), 2u);
   EXPECT_EQ(peek8(kBody + 0x0D), 5u);
@@ -823,15 +860,32 @@ TEST_F(LakeFoeMovesTest, PhaseNextShowsTheCoreAndCounts) {
   EXPECT_EQ(peek8(kCore), 3u);
   poke8(kBody + 0x38E, 1);
   put_words(kBody + 0x42C, {0x00000105, 0x00070008});
+  expect_calls({});
+  expect_effect(kBody, {{0x42C, 1, 6}, {0x430, 4, 0}});
   call(kChannelNext, kBody);
   EXPECT_EQ(words(kBody + 0x42C, 2), (std::vector<uint32_t>{0x00000106, 0}));
 }
 
 TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosition) {
+  poke32(0x8011ABEC + 4, kTables + 0x604);
   poke32(0x8011ABEC + 12, kTables + 0x600);
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kBody + 0x0D, 0);
   poke8(kBody, 0x41);
+  poke32(0x80170400, 0x5A5A5A5A);
+  declare_work(0x80170400, 4);  // the word that receives the ribbon
+  // The model bound by the subtype, animation 0, and the ribbon's work
+  // asked for (none free).
+  expect_calls({{"func_8002F9C4", {kBody, kBody + 3}},
+                {"func_800322A8", {kBody, 0, 0}},
+                {"func_80031418"}});
+  const std::vector<field_value> scale = {{0x00, 1, 0x43}, {0x158, 2, 0x200}, {0x15A, 2, 0x200},
+                                          {0x15C, 2, 0x200}, {0x15E, 2, 0x4210}};
+  std::vector<field_value> fields = scale;
+  fields.insert(fields.end(), {{0x09, 1, 3}, {0x0A, 1, 0}, {0x0D, 1, 1}});
+  for (uint32_t j = 3; j < 9; ++j) fields.push_back({0xFB + 4 * j, 1, 255});
+  expect_effect(kBody, fields);
+  expect_effect(0x80170400, {{0, 4, 0}});
   call(kSceneStart2, kBody, 0x80170400);
   EXPECT_EQ(peek8(kBody), 0x43u) << "drawn, the other flags kept";
   EXPECT_EQ(peek8(kBody + 9), 3u);
@@ -839,22 +893,34 @@ TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosit
   for (uint32_t j = 3; j < 9; ++j) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u);
   EXPECT_EQ(words(kBody + 0x158, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek32(0x80170400), 0u) << "no ribbon work was free";
+  expect_calls({{kTables + 0x600, {kBody, kBody + 0x380, 0}}});
+  expect_effect(kBody, {});
   call(kSceneMain, kBody);
   EXPECT_TRUE(calls_of("func_80032488").empty()) << "held";
   EXPECT_EQ(called().back(), kTables + 0x600);
+  expect_calls({{"func_8002F9C4", {kBody, kBody + 3}}, {"func_800322A8", {kBody, 0, 0}}});
+  fields = scale;
+  fields.insert(fields.end(), {{0x09, 1, 1}, {0x0A, 1, 0}, {0x0D, 1, 0}});
+  expect_effect(kBody, fields);
   call(kSceneStart, kBody);
   EXPECT_EQ(peek8(kBody + 9), 1u);
   EXPECT_EQ(peek8(kBody + 0x0D), 0u);
+  expect_calls({{kTables + 0x604, {kBody, kBody + 0x380, 0}}, {"func_80032488", {kBody}}});
+  expect_effect(kBody, {});
   call(kSceneMain, kBody);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   put_halves(kBody + 0x14, {10, 20, 30});
   poke32(kBody + 0x1C, 0x000A0000);
   poke8(kBody + 0x0A, 0);
+  expect_calls({});
+  expect_effect(kBody, {{0x14, 2, 12}, {0x16, 2, 19}});
   call(kSceneDrift, kBody);
   EXPECT_EQ(peek16(kBody + 0x14), 12u);
   EXPECT_EQ(peek16(kBody + 0x16), 19u);
   EXPECT_EQ(peek32(kBody + 0x1C), 0x000A0000u);
   poke8(kBody + 0x0A, 1);
+  expect_calls({});
+  expect_effect(kBody, {});
   call(kSceneDrift, kBody);
   EXPECT_EQ(peek16(kBody + 0x14), 12u);
 }
@@ -873,6 +939,18 @@ TEST_F(LakeFoeMovesTest, AMissileLeavesPart2ByTheLaunchOffsetsOnItsSide) {
     fill_pattern(kShot, 268);
     put_words(kShot + 4, {0x00030000, 0, 0, 0});
     fill_pattern(kBody + 0x3C8, 20);
+    const uint32_t aside = side == 0 ? uint32_t(-112) : 112u;
+    expect_calls({{"func_80031518"},
+                  {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x0ABC, 48, uint32_t(-80), aside}},
+                  {"RotMatrixYXZ", {kBody + 0x3C8, kShot + 0x8C}},
+                  {"ScaleMatrix", {kShot + 0x8C, kBody + 0x3D0}},
+                  {"Sound_call2", {324, kBody + 0x14}}});
+    expect_effect(kBody, {{0x3C8, 2, 3072}, {0x3CA, 2, 0x0ABC}, {0x3CC, 2, 0}, {0x3D0, 4, 512},
+                          {0x3D4, 4, 512}, {0x3D8, 4, 512}});
+    expect_effect(kShot, {{0x00, 1, 1}, {0x02, 2, 0x0400}, {0x14, 2, uint32_t(-1234)},
+                          {0x16, 2, uint32_t(-77)}, {0x18, 2, 3456}, {0x1A, 2, 0x2BAD},
+                          {0x1C, 4, uint32_t(-1234) << 16}, {0x20, 4, uint32_t(-77) << 16},
+                          {0x24, 4, 3456u << 16}, {0xB8, 4, 0x800B5558}});
     call(0x80106B08, kBody, side);
     EXPECT_EQ(peek8(kShot), 1u);
     EXPECT_EQ(peek16(kShot + 2), 0x0400u);
@@ -906,6 +984,8 @@ TEST_F(LakeFoeMovesTest, AMissileLeavesPart2ByTheLaunchOffsetsOnItsSide) {
   // No work for it: nothing moves and nothing sounds.
   import_calls.clear();
   shot_answer = 0;
+  expect_calls({{"func_80031518"}});
+  expect_effect(kBody, {});
   call(0x80106B08, kBody, 1u);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
   EXPECT_TRUE(calls_of("Sound_call2").empty());
