@@ -627,19 +627,36 @@ TEST_F(LakeSwimmerTest, SpitWithoutLineUpSweeps48FramesAndTurnsBack) {
   poke16(kWork + 802, 0);
   poke16(kWork + 796, 0x0015);
   head_to_player = 2048;
+  // The head turns 32 a frame and is compared with the heading to the
+  // player (from its point on the stack) 48 times; then the turn back.
   int frames = 0;
   while (peek8(kWork + 10) == 0 && frames < 60) {
-    call(kSpit, kWork, kExt);
     ++frames;
+    const uint32_t k = uint32_t(frames);
+    if (k <= 48) {
+      expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+      expect_effect(kWork, {{800, 2, k}, {802, 2, 32 * k}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, 2}, {800, 2, 0}});
+    }
+    call(kSpit, kWork, kExt);
   }
   EXPECT_EQ(frames, 49);
   EXPECT_EQ(peek16(kWork + 802), (48u * 32u) & 0xFFF);
   EXPECT_TRUE(calls_of("func_80031518").empty()) << "no spit";
+  uint32_t head = 48 * 32;
   while (peek8(kWork + 10) == 2 && frames < 200) {
+    head -= 32;
+    expect_calls({});
+    if (head > 31) expect_effect(kWork, {{802, 2, head}});
+    else expect_effect(kWork, {{802, 2, 0}, {10, 1, 3}});
     call(kSpit, kWork, kExt);
     ++frames;
   }
   EXPECT_EQ(peek16(kWork + 802), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{796, 2, 0x0001}});
   call(kSpit, kWork, kExt);
   EXPECT_EQ(flags(), 0x0001u);
 }
@@ -652,9 +669,25 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   put_halves(kWork + 408, {10, 50, 30, 0});
   head_to_player = 140;
   fill(kShot, 32, 0xEE);
+  // Within 32 of the heading to the player (140) after one turn to 132.
+  expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+  expect_effect(kWork, {{10, 1, 1}, {802, 2, 132}});
   call(kSpit, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  for (int i = 0; i < 60; ++i) call(kSpit, kWork, kExt);
+  // The first fire frame makes the shot, its matrix from the angles and
+  // scale on the stack, and the sound at the head; 60 frames in all.
+  for (uint32_t i = 1; i <= 60; ++i) {
+    if (i == 1)
+      expect_calls({{"func_80031518"},
+                    {"RotMatrixYXZ", {port_test::any_word, kShot + 140}},
+                    {"ScaleMatrix", {kShot + 140, port_test::any_word}},
+                    {"Sound_call2", {332, kWork + 408}}});
+    else
+      expect_calls({});
+    if (i < 60) expect_effect(kWork, {{800, 2, i}});
+    else expect_effect(kWork, {{800, 2, 0}, {10, 1, 2}});
+    call(kSpit, kWork, kExt);
+  }
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
   EXPECT_EQ(bytes(kShot, 4), (std::vector<uint8_t>{1, 0xEE, 0, 0})) << "flags, class and subtype";
@@ -953,6 +986,7 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
       {15, 0, 1, 0, 16},     {0, 1, 1, 0, 1},            {0, 2, 1, 0, 1},
       {0, 0, 0, 0, 0},       {32, 0, 0, 0, 32},
   };
+  uint32_t phase = 0;  // the bob's phase (the sine table's 0 here: y -1)
   for (const auto& c : cases) {
     poke8(kWork + 3, 1);
     poke8(kWork + 10, 1);
@@ -961,6 +995,10 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
     poke16(kWork + 798, c.random);
     in_zone = c.zone;
     import_calls.clear();
+    ++phase;
+    expect_calls({{"func_8003648C", {kWork + 836, kWork}}});
+    expect_effect(kWork, {{22, 2, 0xFFFF}, {32, 4, 0xFFFF0000}, {796, 2, c.flags_after},
+                          {800, 2, c.counter_after}, {814, 2, phase}});
     call(kWatch, kWork, kExt);
     EXPECT_EQ(flags(), c.flags_after) << c.counter << " " << c.random << " " << c.zone;
     EXPECT_EQ(peek16(kWork + 800), c.counter_after);
@@ -975,6 +1013,8 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
     poke16(kWork + 796, 0x0015);
     poke8(kWork + 167, 0xFF);
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kWork, {});
     call(routine, kWork, kExt);
     EXPECT_EQ(flags(), 0x0015u);
     EXPECT_TRUE(import_calls.empty());
