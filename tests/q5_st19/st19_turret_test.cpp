@@ -382,6 +382,17 @@ TEST_F(St19TurretTest, AimLeavesPitches1To3072Untouched) {
     poke32(kWork + 784, kShot);
     poke8(kShot + 12, 0);
     poke16(kWork + 818, uint16_t(c.pitch));
+    // The held shot placed at arm 2's gun, the aim by the heading from the
+    // gun to the shot, the pitch turned only from 0 or above 3072; the shot
+    // not yet ready.
+    std::vector<port_test::expected_call> calls = {
+        {"ApplyMatrix", {kWork + 616, kShot + 20, kShot + 28}},
+        {"func_80031198", {kWork + 416, kShot + 20}},
+        {"func_80031BEC", {kWork + 416, 0x800B51C4, 0x123, 32}}};
+    if (c.pitch == 0 || c.pitch > 3072)
+      calls.push_back({"func_80031CA4", {kWork + 416, 0x800B51C4, c.pitch, 32}});
+    expect_calls(calls);
+    expect_effect(kWork, {{86, 2, 0}, {818, 2, c.after}, {845, 1, 0x09}});
     call(kChargeShot, kWork);
     EXPECT_EQ(peek16(kWork + 818), c.after);
   }
@@ -391,10 +402,14 @@ TEST_F(St19TurretTest, GunsReturnToRestFrom4080Via16) {
   poke16(kWork + 816, 4080);
   poke16(kWork + 818, 2048);
   poke8(kWork + 841, 1);
+  expect_calls({});
+  expect_effect(kWork, {{816, 2, 16}, {818, 2, 0}, {842, 1, 2}});
   call(kGunsRest, kWork);
   EXPECT_EQ(peek16(kWork + 816), 16u);
   EXPECT_EQ(peek16(kWork + 818), 0u);
   EXPECT_EQ(peek8(kWork + 841), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{816, 2, 0}, {841, 1, 2}, {842, 1, 0}});
   call(kGunsRest, kWork);
   EXPECT_EQ(peek16(kWork + 816), 0u);
   EXPECT_EQ(peek8(kWork + 841), 2u);
@@ -406,9 +421,18 @@ TEST_F(St19TurretTest, FaceCarrierNeverEndsWhileTheCarrierTurns) {
   poke8(kWork + 845, 0x08);
   poke8(kWork + 13, 4);
   poke8(kCarrier + 9, 5);
+  // The carrier's target point 3072 ahead of it (at 0 here), the turn to it.
+  const std::vector<port_test::expected_call> face = {
+      {"func_80036294", {kCarrierSlot}},
+      {"func_8002FFC4", {kWork + 804, kWork + 788, 0, 3072, 0, 0}},
+      {"func_80031BEC", {kWork + 20, kWork + 804, 0, 32}}};
+  expect_calls(face);
+  expect_effect(kWork, {{86, 2, 0}});
   call(kFaceCarrier, kWork);
   EXPECT_EQ(peek8(kWork + 841), 2u);
   poke8(kCarrier + 9, 4);
+  expect_calls(face);
+  expect_effect(kWork, {{10, 1, 0}, {13, 1, 0}, {841, 1, 0}, {845, 1, 0}});
   call(kFaceCarrier, kWork);
   EXPECT_EQ(peek8(kWork + 841), 0u);
   EXPECT_EQ(peek8(kWork + 845), 0u);
@@ -463,11 +487,17 @@ TEST_F(St19TurretTest, VolleyWaitStartsOnlyWithThePlayerNotBelowTheTurret) {
   poke16(kWork + 836, 1);
   poke16(kWork + 22, -50);
   poke16(kPlayerY, uint16_t(-49));
+  expect_calls({});
+  expect_effect(kWork, {{836, 2, 0}});
   call(kVolleyWait, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kVolleyWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 0u);
   poke16(kPlayerY, uint16_t(-50));
   poke8(kWork + 847, 9);
+  expect_calls({});
+  expect_effect(kWork, {{836, 2, 0}, {843, 1, 1}, {847, 1, 0}});
   call(kVolleyWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 1u);
   EXPECT_EQ(peek8(kWork + 847), 0u) << "the volley count starts again";
@@ -477,6 +507,8 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   poke16(kWork + 820, 50);
   poke8(kWork + 840, 3);
   poke8(kWork + 13, 4);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {820, 2, 0}, {828, 4, 0x0008000C}, {840, 1, 0}});
   call(kFollow, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 840), 0u) << "the realign starts at its first step";
@@ -486,20 +518,43 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   put_halves(0x80117A44, {20, 30, 40, 50});
   poke16(kCarrier + 86, 100);
   turn = 10;
+  // Each realign frame: the frame count, a new step on its frame, the turn
+  // by the step toward the carrier's point (100 ahead of it at 0).
+  auto realign = [this](uint32_t heading, uint32_t step) {
+    expect_calls({{"func_80036294", {kCarrierSlot}},
+                  {"func_8002FFC4", {kWork + 804, kWork + 788, 100, 3072, 0, 0}},
+                  {"func_80031BEC", {kWork + 20, kWork + 804, heading, step}}});
+  };
+  realign(0, 12);
+  expect_effect(kWork, {{86, 2, 10}, {820, 2, 1}});
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
+  realign(10, 20);
+  expect_effect(kWork, {{86, 2, 20}, {820, 2, 2}, {828, 2, 20}, {840, 1, 1}});
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 20u) << "frame 2 takes the first step";
   EXPECT_EQ(peek8(kWork + 840), 1u);
   // Without the command (another bit set) the realign holds.
   poke8(kWork + 13, 0x0B);
   const uint32_t held = peek16(kWork + 820);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kFollow, kWork);
   EXPECT_EQ(peek16(kWork + 820), held);
   poke8(kWork + 13, 4);
-  for (int i = 0; i < 7; ++i) call(kFollow, kWork);
+  for (uint32_t n = 3; n <= 9; ++n) {
+    const uint32_t step = n < 5 ? 20 : n < 9 ? 30 : 40;
+    realign(10 * (n - 1), step);
+    std::vector<field_value> fields = {{86, 2, 10 * n}, {820, 2, n}};
+    if (n == 5) fields.insert(fields.end(), {{828, 2, 30}, {840, 1, 2}});
+    if (n == 9) fields.insert(fields.end(), {{828, 2, 40}, {840, 1, 3}});
+    expect_effect(kWork, fields);
+    call(kFollow, kWork);
+  }
   EXPECT_EQ(s16(kWork + 86), 90);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  realign(90, 40);
+  expect_effect(kWork, {{10, 1, 0}, {13, 1, 0}, {86, 2, 100}, {820, 2, 10}});
   call(kFollow, kWork);
   EXPECT_EQ(s16(kWork + 86), 100);
   EXPECT_EQ(peek8(kWork + 10), 0u);
