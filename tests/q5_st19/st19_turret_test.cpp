@@ -76,6 +76,19 @@ TEST_F(St19TurretTest, SetUpReadsClassRecord65) {
   poke8(kWork + 841, 0xA5);
   fill(kWork + 822, 6, 0x5A);
   for (uint32_t at : {760u, 752u, 744u}) poke32(kWork + at, 0x5A5A5A5A);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80036478", {kWork + 768, 0, uint32_t(-96)}},
+                {"func_800322A8", {kWork, 0, 0}}});
+  std::vector<field_value> fields = {
+      {0, 1, 0x42},   {8, 1, 1},       {84, 2, 0},      {88, 2, 0},      {100, 4, 0},
+      {112, 4, 0},    {115, 1, 0x85},  {116, 4, 0},     {120, 4, 0x801179CC}, {172, 1, 0},
+      {344, 2, 0x200}, {346, 2, 0x200}, {348, 2, 0x200}, {350, 2, 0},    {712, 4, 0},
+      {716, 4, 0},    {744, 4, 0},     {752, 4, 0},     {760, 4, 0},     {812, 2, 48},
+      {814, 2, 48},   {816, 2, 0},     {818, 2, 0},     {820, 2, 2400},  {822, 2, 0},
+      {824, 4, 0},    {836, 2, 180},   {841, 1, 0},     {842, 1, 0},     {843, 1, 0},
+      {844, 1, 0},    {845, 1, 0}};
+  for (uint32_t k = 0; k < 5; ++k) fields.push_back({390 + 8 * k, 2, 0x4210});
+  expect_effect(kWork, fields);
   call(kInit, kWork);
   EXPECT_EQ(bytes(kWork + 822, 6), std::vector<uint8_t>(6, 0));
   for (uint32_t at : {760u, 752u, 744u}) EXPECT_EQ(peek32(kWork + at), 0u) << at;
@@ -96,10 +109,21 @@ TEST_F(St19TurretTest, FlashRequestWhitensThePartsForOneFrame) {
   poke32(0x801179D8 + 4, kFake);
   poke8(kWork + 8, 1);
   poke8(kWork + 14, 1);
+  // The frame: colour 0, the previous place and angles, the random word,
+  // the parts' colours, the mode's routine, the request cleared.
+  auto frame = [this](uint32_t colour) {
+    expect_calls({{"rand"}, {kFake, {kWork}}});
+    std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+    fields.insert(fields.end(), {{14, 1, 0}, {350, 2, 0}, {838, 2, 0}});
+    for (uint32_t k = 0; k < 5; ++k) fields.push_back({390 + 8 * k, 2, colour});
+    expect_effect(kWork, fields);
+  };
+  frame(0x7FFF);
   call(kMain, kWork);
   for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x7FFFu) << k;
   EXPECT_EQ(peek8(kWork + 14), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
+  frame(0x4210);
   call(kMain, kWork);
   for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
 }
@@ -144,6 +168,8 @@ TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
   poke16(kWork + 812, 10);
   poke16(kWork + 814, 10);
   poke32(kWork + 752, 0xFF00000A);
+  expect_calls({{"Sound_call2", {160, kWork + 392}}});
+  expect_effect(kWork, {{398, 2, 0x7FFF}, {812, 2, 0}});
   call(kArmDamage, kWork);
   EXPECT_EQ(s16(kWork + 812), 0);
   EXPECT_EQ(peek16(kWork + 398), 0x7FFFu);
@@ -153,6 +179,9 @@ TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
   EXPECT_EQ(peek32(kWork + 712), 0u);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   poke32(kWork + 752, 1);
+  // Below 0: the smoke emitter's work, then the explosion's.
+  expect_calls({{"Sound_call2", {160, kWork + 392}}, {"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{712, 4, kEffect}, {812, 2, 0xFFFF}});
   call(kArmDamage, kWork);
   EXPECT_EQ(s16(kWork + 812), -1);
   EXPECT_EQ(peek32(kWork + 712), kEffect);
@@ -163,17 +192,24 @@ TEST_F(St19TurretTest, DestroyedArmRetriesItsSmokeAndThenMovesIt) {
   poke16(kWork + 814, uint16_t(-3));
   put_halves(kWork + 736, {7, 8, 9});
   effects_full = true;
-  call(kArmDamage, kWork);
-  call(kArmDamage, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({{"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {});
+    call(kArmDamage, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 716), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "smoke and explosion, each frame";
   effects_full = false;
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{716, 4, kEffect}});
   call(kArmDamage, kWork);
   EXPECT_EQ(peek32(kWork + 716), kEffect);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(s16(kEffect + 56), 7);
   const size_t allocs = calls_of("func_80031618").size();
   put_halves(kWork + 736, {17, 18, 19});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kArmDamage, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), allocs) << "no new explosion";
   EXPECT_EQ(s16(kEffect + 28), 17);
