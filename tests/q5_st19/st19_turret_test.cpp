@@ -249,24 +249,42 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
 TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   poke8(kWork + 845, 0x01);
   poke32(kWork + 784, kShot);
+  expect_calls({{"func_800322A8", {kWork, 1, 0}},
+                {"Sound_call2", {436, kWork + 20}},
+                {"func_800318D8", {kShot}}});
+  expect_effect(kWork, {{9, 1, 1}, {172, 1, 1}});
   call(kTopple, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kShot}) << "the held shot released";
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{436});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDrop, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 166, 0x01);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}, {70, 2, 0}, {78, 2, 64}});
   call(kDrop, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(s16(kWork + 78), 64);
   poke16(kWork + 22, 100);
-  call(kFall, kWork);
-  call(kFall, kWork);
+  for (uint32_t speed : {0u, 64u}) {
+    expect_calls({{"func_8002FEA4", {kWork, 0, speed, 0}}, {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{70, 2, speed + 64}});
+    call(kFall, kWork);
+  }
   EXPECT_EQ(args_of("func_8002FEA4", 0), (std::vector<uint32_t>{kWork, kWork}));
   EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_8002FEA4", 2), (std::vector<uint32_t>{0, 64}));
   ground = 0x1000;
   poke16(kWork + 820, 9);
+  // Landed: its sound, animation 2, the camera swing, 288 lower.
+  expect_calls({{"func_8002FEA4", {kWork, 0, 128, 0}},
+                {"func_8004B414", {kWork}},
+                {"Sound_call2", {437, kWork + 20}},
+                {"func_800322A8", {kWork, 2, 0}},
+                {"Swing_Camera2", {15, 2000, 5000, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 3}, {22, 2, 388}, {70, 2, 192}, {172, 1, 2}, {820, 2, 0}});
   call(kFall, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(s16(kWork + 22), 388);
@@ -276,6 +294,8 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   // Burn: nothing until the landing animation holds; one explosion every
   // fifth frame; flag 82 ends it in the next holding frame.
   poke8(kWork + 167, 0x10);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kBurn, kWork);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   // The random word 0x1A picks burn record 2 (part 3 moved by 10, 20, 30)
@@ -284,16 +304,32 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   put_halves(0x80117A64 + 20, {3, 10, 20, 30, 0});
   put_halves(kWork + 384 + 24, {100, 200, 300, 0});
   poke8(kWork + 167, 0xFF);
-  for (int i = 0; i < 10; ++i) call(kBurn, kWork);
+  // A spawn (the record's offset kept in the scratch vector, 4 frames to
+  // the next), then four frames of count; flag 82 read every frame.
+  for (uint32_t i = 0; i < 10; ++i) {
+    const uint32_t k = i % 5;
+    if (k == 0) {
+      expect_calls({{"func_80031618"}, {"Sce_flag_test", {82}}});
+      expect_effect(kWork, {{804, 2, 10}, {806, 2, 20}, {808, 2, 30}, {810, 2, 0}, {820, 2, 4}});
+    } else {
+      expect_calls({{"Sce_flag_test", {82}}});
+      expect_effect(kWork, {{820, 2, 4 - k}});
+    }
+    call(kBurn, kWork);
+  }
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
   EXPECT_EQ(peek8(kEffect + 13), 2u);
   EXPECT_EQ((std::vector<int>{s16(kEffect + 56), s16(kEffect + 58), s16(kEffect + 60)}),
             (std::vector<int>{110, 220, 330}));
   EXPECT_EQ(peek8(kWork + 9), 3u) << "burning until flag 82";
   set_flag(82);
+  expect_calls({{"func_80031618"}, {"Sce_flag_test", {82}}});
+  expect_effect(kWork, {{9, 1, 4}, {820, 2, 4}});
   call(kBurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   address_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRest, kWork);
   EXPECT_TRUE(called().empty());
 }
@@ -302,6 +338,12 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
 
 TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirst) {
   in_cone = 0;
+  // Arm 1 turns to the player and tests the cone around its heading.
+  const std::vector<port_test::expected_call> cone = {
+      {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 32}},
+      {"func_80031DCC", {kWork + 28, 0, 1024, 0x800B51CC, 0, 2048}}};
+  expect_calls(cone);
+  expect_effect(kWork, {{86, 2, 0}, {845, 1, 0x08}});
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kWork + 845), 0x08u) << "owns the heading, no shot";
   EXPECT_TRUE(calls_of("func_80031518").empty());
@@ -311,6 +353,10 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
     held.push_back({peek_s16(a.args[1]), peek_s16(a.args[1] + 2), peek_s16(a.args[1] + 4)});
     return 0u;
   });
+  std::vector<port_test::expected_call> calls = cone;
+  calls.insert(calls.end(), {{"func_80031518"}, {"ApplyMatrix", {kWork + 552, kShot + 20, kShot + 28}}});
+  expect_calls(calls);
+  expect_effect(kWork, {{86, 2, 0}, {784, 4, kShot}, {842, 1, 1}, {845, 1, 0x09}, {846, 1, 10}});
   call(kChargeShot, kWork);
   EXPECT_EQ(held, (std::vector<std::vector<int>>{{-1024, 4576, -352}})) << "arm 1's hold point";
   EXPECT_EQ(peek32(kWork + 784), kShot);
@@ -322,13 +368,30 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   // Ready after 10 more frames of release delay: arm 1 releases, arm 2 is
   // next without the cone test.
   poke8(kShot + 12, 200);
-  for (int i = 0; i < 10; ++i) call(kChargeShot, kWork);
+  // Held at arm 1's gun and aimed (by the heading from the gun to the
+  // shot; the pitch from 0), the release delay counting down.
+  const std::vector<port_test::expected_call> hold = {
+      {"ApplyMatrix", {kWork + 552, kShot + 20, kShot + 28}},
+      {"func_80031198", {kWork + 400, kShot + 20}},
+      {"func_80031BEC", {kWork + 400, 0x800B51C4, 0x123, 32}},
+      {"func_80031CA4", {kWork + 400, 0x800B51C4, 0, 32}}};
+  for (uint32_t i = 1; i <= 10; ++i) {
+    expect_calls(hold);
+    expect_effect(kWork, {{86, 2, 0}, {816, 2, 0}, {846, 1, 10 - i}});
+    call(kChargeShot, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 11), 0u);
+  calls = hold;
+  calls.push_back({"func_80031198", {kWork + 400, kShot + 20}});
+  expect_calls(calls);
+  expect_effect(kWork, {{11, 1, 1}, {842, 1, 0}, {845, 1, 0x08}, {846, 1, 10}});
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kShot + 12), 72u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek8(kWork + 845), 0x08u);
   in_cone = 0;
+  expect_calls({{"func_80031518"}, {"ApplyMatrix", {kWork + 616, kShot + 20, kShot + 28}}});
+  expect_effect(kWork, {{784, 4, kShot}, {842, 1, 1}, {845, 1, 0x09}, {846, 1, 10}});
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kWork + 845), 0x09u) << "arm 2 charges without the cone";
 }
