@@ -153,6 +153,41 @@ TEST_F(St19TurretTest, ActiveModeRunsItsTablesBySubtypeAndHeadingOwnership) {
     poke16(kWork + 814, uint16_t(-1));
     put_halves(kCarrier + 384, {11, 22, 33, 0});
     put_halves(kWork + 800, {0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A});
+    // Arm 2 below 0 asks for its smoke and explosion (once: the emitter is
+    // kept); the hit test; the tables; the ride on the carrier; the pose;
+    // the volumes at the parts (all at 0 here) with their moves and gun
+    // tips; arm 2 has none.
+    std::vector<port_test::expected_call> calls;
+    if (&c == &cases[0]) calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}});
+    calls.push_back({"func_8003648C", {kWork + 768, kWork}});
+    for (uint32_t t : c.tables) calls.push_back({t, {kWork}});
+    auto volume = [](uint32_t at, uint32_t size, uint32_t record, uint32_t mark) {
+      return port_test::expected_call{
+          "func_800341BC", {at, size, 0, 0x8000, 9, kWork + record, 0x05080000, 0, mark}};
+    };
+    calls.insert(calls.end(),
+                 {{"func_80036294", {kCarrierSlot}},
+                  {"func_80032538", {kWork}},
+                  {"func_8003346C", {kWork}},
+                  volume(kWork + 720, 280, 744, 0x80),
+                  {"func_8002FFC4", {kWork + 720, kWork + 788, 0, 0, 960, 960}},
+                  volume(kWork + 720, 180, 744, 0x80),
+                  {"func_8002FFC4", {kWork + 720, kWork + 788, 0, 0, 960, uint32_t(-960)}},
+                  volume(kWork + 720, 180, 744, 0x80),
+                  {"ApplyMatrix", {kWork + 552, kWork + 804, kWork + 788}},
+                  volume(kWork + 720, 280, 744, 0x80),
+                  {"ApplyMatrix", {kWork + 616, kWork + 804, kWork + 788}},
+                  volume(kWork + 720, 280, 744, 0x80),
+                  {"func_8002FFC4", {kWork + 728, kWork + 788, 0, 0, uint32_t(-3392), uint32_t(-1688)}},
+                  {"func_8002FFC4", {kWork + 736, kWork + 788, 0, 0, uint32_t(-3392), 1688}},
+                  volume(kWork + 728, 140, 752, 0)});
+    expect_calls(calls);
+    std::vector<field_value> fields = {
+        {20, 2, 11}, {22, 2, 22}, {24, 2, 33}, {26, 2, 0}, {28, 4, 11u << 16}, {32, 4, 22u << 16},
+        {36, 4, 33u << 16}, {720, 2, 0}, {722, 2, 0}, {724, 2, 0}, {788, 4, 0}, {792, 4, 0},
+        {796, 4, 0}, {804, 2, 0}, {806, 2, 3161}, {808, 2, 0}};  // the pad +800 kept
+    if (&c == &cases[0]) fields.push_back({716, 4, kEffect});
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(tips, (std::vector<std::vector<int>>(2, std::vector<int>{0, 3161, 0})));
     EXPECT_EQ(called(), c.tables);
@@ -234,6 +269,14 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
     poke16(0x1F800148, 0xBBBB);
     also_writes(0x1F800138, 2);  // the pose table's x angle of the first gun
     also_writes(0x1F800148, 2);  // the pose table's x angle of the second gun
+    // No hits: the step's routine, both smoke points rebuilt from parts 1
+    // and 3 (at 0 here, so the points stay 0), the pose.
+    expect_calls({{kFake + 0x100 + 16 * step, {kWork}},
+                  {"func_8002FFC4", {kWork + 728, kWork + 788, 0, 0, uint32_t(-3392), uint32_t(-1688)}},
+                  {"func_8002FFC4", {kWork + 736, kWork + 788, 0, 0, uint32_t(-3392), 1688}},
+                  {"func_80032538", {kWork}},
+                  {"func_8003346C", {kWork}}});
+    expect_effect(kWork, {{728, 4, 0}, {732, 2, 0}, {736, 4, 0}, {740, 2, 0}});
     call(kWreck, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFake + 0x100 + 16 * step});
     ASSERT_FALSE(address_calls.empty());
