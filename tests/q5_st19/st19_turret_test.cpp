@@ -605,8 +605,39 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
     poke16(kWork + 836, 0);
     poke16(kWork + 86, 0xF00);
     poke16(0x80117A14 + 6, 0x110);  // the first pattern entry's angle
+    // A volley frame: the sound, then arm 2 and arm 1 (each while above 0):
+    // a shot work, its move by the pattern entry (all 0 but entry 0's
+    // angle), its velocity along its heading made whole in the scratch
+    // vector; five frames of delay; after the twelfth the long rest.
     int frames = 0;
+    uint32_t volleys = 0, delay = 0;
     while (peek8(kWork + 843) == 1 && frames < 100) {
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      if (delay) {
+        fields.push_back({836, 2, --delay});
+      } else {
+        calls.push_back({"Sound_call2", {435, kWork + 20}});
+        const uint32_t angle = volleys % 6 == 0 ? 0x110 : 0;
+        const struct {
+          int hp;
+          uint32_t heading;
+        } arms[] = {{c.hp2, (0xF00 - angle - 1) & 0xFFF}, {c.hp1, (0xF00 + angle) & 0xFFF}};
+        for (const auto& a : arms) {
+          if (a.hp <= 0) continue;
+          calls.push_back({"func_80031518"});
+          if (c.full) continue;
+          calls.insert(calls.end(), {{"func_8002FFC4", {kShot + 20, kShot + 28, 0xF00, 0, 0, 0}},
+                                     {"func_80030058", {kWork + 788, a.heading, 1536, 0, 0}},
+                                     {"func_80030150", {kWork + 788, kWork + 804}}});
+        }
+        delay = 5;
+        fields.insert(fields.end(), {{836, 2, 5}, {847, 1, ++volleys}});
+      }
+      if (volleys == 12 && delay == 5 && !calls.empty())
+        fields = {{836, 2, 180}, {843, 1, 0}, {847, 1, 12}};
+      expect_calls(calls);
+      expect_effect(kWork, fields);
       call(kVolley, kWork);
       ++frames;
     }
