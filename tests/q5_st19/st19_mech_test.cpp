@@ -32,6 +32,29 @@ constexpr uint32_t kFake = 0x801E0000;
 
 class St19MechTest : public st19_fixture::St19Test {
  protected:
+  // The set-up's whole effect on the machine, by its class record's values.
+  std::vector<field_value> set_up_fields(uint32_t hp, uint32_t contact, uint32_t guns) {
+    std::vector<field_value> f = {
+        {0, 1, 0x42},   {8, 1, 1},      {9, 1, 0},       {84, 2, 0},      {88, 2, 0},
+        {100, 4, 0},    {110, 2, hp},   {112, 4, 0},     {115, 1, contact}, {116, 4, 0},
+        {120, 4, 0x80117ACC}, {172, 1, 3}, {173, 1, 3},  {176, 2, hp},    {178, 2, hp},
+        {344, 2, 512},  {346, 2, 512},  {348, 2, 512},   {350, 2, 0},     {744, 4, 0},
+        {748, 4, 0},    {752, 4, 0},    {788, 4, 0},     {796, 4, 0},     {804, 4, 0},
+        {812, 4, 0},    {848, 2, 0},    {850, 2, 0},     {852, 2, 240},   {854, 2, 104},
+        {856, 2, guns}, {858, 2, guns}, {860, 2, 0},     {867, 1, 0x04},  {868, 1, 20},
+        {869, 1, 0},    {870, 1, 0},    {871, 1, 0},     {872, 1, 12},    {873, 1, 8},
+        {874, 1, 0}};
+    for (uint32_t k = 0; k < 8; ++k) f.push_back({390 + 8 * k, 2, 0x4210});
+    return f;
+  }
+  static std::vector<port_test::expected_call> set_up_calls() {
+    return {{"func_8002F9C4", {kWork, 0}},
+            {"func_80036478", {kWork + 820, 0, uint32_t(-96)}},
+            {"func_80032304", {kWork, 3, 0}},
+            {"func_8003346C", {kWork}},
+            {"func_80031418"},
+            {"func_8005D620", {kWork, 0, 0, 96, 0x2C786060}}};
+  }
   St19MechTest() {
     record({"func_8002F9C4", "func_80036478", "func_80032304", "func_8003346C", "func_8005D620",
             "func_80032538", "func_8003648C", "func_800341BC", "Sound_call2", "Swing_Camera2",
@@ -99,6 +122,12 @@ TEST_F(St19MechTest, TheMapStepPushesOutOnlyOnAContact) {
     import_calls.clear();
     answer_import("func_80049C24", [contact](const port_test::import_call&) { return contact; });
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    if (contact)
+      expect_calls({{"func_80049C24", {kWork}}, {"func_80037BB4", {kWork}},
+                    {"func_80037738", {contact, 0x8000}}});
+    else
+      expect_calls({{"func_80049C24", {kWork}}});
+    expect_effect(kWork, {});
     call(0x80107040, kWork);
     EXPECT_EQ(args_of("func_80049C24"), std::vector<uint32_t>{kWork});
     EXPECT_EQ(args_of("func_80037BB4"), contact ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
@@ -124,6 +153,10 @@ TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {
   poke16(kWork + 86, 1234);
   put_halves(kWork + 384, {100, -200, 300, 0});
   poke8(kTurret + 1, 9);
+  expect_calls(set_up_calls());
+  std::vector<field_value> fields = set_up_fields(640, 0x90, 64);
+  fields.push_back({12, 1, 9});  // the turret's slot id
+  expect_effect(kWork, fields);
   call(kInit, kWork);
   EXPECT_EQ(s16(kWork + 110), 640);
   EXPECT_EQ(s16(kWork + 176), 640);
@@ -158,6 +191,8 @@ TEST_F(St19MechTest, SetUpWithoutATurretKeepsItsSlotByte) {
   poke32(0x80098844, kClassTable);
   poke32(kClassTable, kClassRec);
   poke8(kWork + 12, 0x33);
+  expect_calls(set_up_calls());
+  expect_effect(kWork, set_up_fields(0, 0, 0));
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 12), 0x33u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -170,6 +205,11 @@ TEST_F(St19MechTest, MainSavesTheFrameRestoresColoursTakesARandomAndRunsTheMode)
   poke16(kWork + 350, 0x1234);
   for (uint32_t k = 0; k < 8; ++k) poke16(kWork + 390 + 8 * k, 0x7FFF);
   rand_value = 0x4321;
+  expect_calls({{"rand"}, {kFake, {kWork}}});
+  std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+  fields.insert(fields.end(), {{350, 2, 0}, {864, 2, 0x4321}});
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x4210});
+  expect_effect(kWork, fields);
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
   EXPECT_EQ(peek16(kWork + 350), 0u);
@@ -204,6 +244,22 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
     poke8(kTurret + 14, 0);
     poke16(kTurret + 8, 0x0401);
     poke32(kWork + 752, 0);
+    // A flash: the colours, the turret's flash request, the sound; a death:
+    // mode 3, the turret's wreck mode, animation 6, the body's smoke.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}};
+    if (c.flash) {
+      calls = {{"func_80036294", {kTurretSlot}}, {"Sound_call2", {160, kWork + 20}}};
+      for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+    }
+    if (c.dies) {
+      calls = {{"func_80036294", {kTurretSlot}}, {"func_80032304", {kWork, 6, 0}},
+               {"func_80031618"}};
+      fields.insert(fields.end(), {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {172, 1, 6},
+                                   {752, 4, kEffect}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 110), c.hp_after);
     EXPECT_EQ(peek16(kWork + 390), c.flash ? 0x7FFFu : 0x4210u);
@@ -225,6 +281,8 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
   put_halves(kWork + 384, {7, 8, 9, 0});
   poke16(kEffect + 34, 0xABCD);  // past the three halves it follows
   poke32(kWork + 788, 3);
+  expect_calls({});
+  expect_effect(kWork, {{110, 2, uint32_t(-8) & 0xFFFF}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kEffect + 34), 0xABCDu);
   EXPECT_EQ(s16(kWork + 110), -8);
@@ -264,6 +322,20 @@ TEST_F(St19MechTest, GunsTakeDamageApartAndADestroyedOneSmokesAndExplodes) {
     poke32(kWork + 796 + 8 * c.gun, c.hit);
     poke16(kWork + 422 + 24 * c.gun, 0x4210);
     put_halves(kWork + 416 + 24 * c.gun, {40, 50, 60, 0x4210});
+    // A hit: the sound at the gun's place, its flash, its HP; destroyed:
+    // the smoke's work, the mark, the explosion's work.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{856 + 2 * c.gun, 2, uint32_t(c.hp_after) & 0xFFFF}};
+    if (c.sound) {
+      calls.push_back({"Sound_call2", {160, kWork + 416 + 16 * c.gun}});
+      fields.push_back({422 + 24 * c.gun, 2, 0x7FFF});
+    }
+    if (c.destroyed) {
+      calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}});
+      fields.insert(fields.end(), {{744 + 4 * c.gun, 4, kEffect}, {267 + 12 * c.gun, 1, 255}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 856 + 2 * c.gun), c.hp_after);
     EXPECT_EQ(args_of("Sound_call2", 1),
@@ -283,15 +355,22 @@ TEST_F(St19MechTest, DestroyedGunRetriesItsSmokeWhileThePoolIsFull) {
   poke16(kWork + 858, 10);
   put_halves(kWork + 416, {40, 50, 60, 0});
   effects_full = true;
-  call(kDamage, kWork);
-  call(kDamage, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({{"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {{267, 1, 255}});
+    call(kDamage, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 744), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "smoke and explosion, twice";
   effects_full = false;
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{267, 1, 255}, {744, 4, kEffect}});
   call(kDamage, kWork);
   EXPECT_EQ(peek32(kWork + 744), kEffect);
   EXPECT_EQ(peek8(kEffect + 13), 1u) << "the explosion shares the work here";
   put_halves(kWork + 416, {41, 51, 61, 0});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDamage, kWork);
   EXPECT_EQ(s16(kEffect + 28), 41);
   EXPECT_EQ(s16(kEffect + 30), 19);
@@ -833,6 +912,8 @@ TEST_F(St19MechTest, DyingModeRunsDamageTheDyingTableAndClearsHits) {
   poke16(kWork + 110, uint16_t(-5));
   poke32(kWork + 752, kEffect);
   poke32(kWork + 788, 4);
+  expect_calls({{kFake, {kWork}}, {"func_80032538", {kWork}}, {"func_8003346C", {kWork}}});
+  expect_effect(kWork, {{110, 2, uint32_t(-9) & 0xFFFF}, {788, 4, 0}});
   call(kDying, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
   EXPECT_EQ(s16(kWork + 110), -9);
