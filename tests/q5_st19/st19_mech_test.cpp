@@ -110,6 +110,24 @@ class St19MechTest : public st19_fixture::St19Test {
   uint32_t rand_value = 0, facing = 1, in_line = 1, turn = 0, heading = 0, box_result = 0,
            holdable = 1;
   std::vector<uint32_t> distances;
+  // The debris pair with both works free: each piece placed 2608 ahead and
+  // 176 aside, its tumble from two rand draws, its dust.
+  static std::vector<port_test::expected_call> debris_calls() {
+    std::vector<port_test::expected_call> calls;
+    for (const int32_t side : {176, -176})
+      calls.insert(calls.end(), {{"func_80031518"},
+                                 {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2608, 0, uint32_t(side)}},
+                                 {"rand"},
+                                 {"rand"},
+                                 {"RotMatrixYXZ", {kWork + 780, kShot + 140}},
+                                 {"ScaleMatrix", {kShot + 140, kWork + 756}},
+                                 {"func_80031618"}});
+    return calls;
+  }
+  static std::vector<field_value> tumble_fields(uint32_t r) {
+    return {{756, 4, 512}, {760, 4, 512}, {764, 4, 512}, {780, 2, (0u - (r & 0x3FF)) & 0xFFFF},
+            {782, 2, r & 0xFFF}, {784, 2, 0}};
+  }
 };
 
 // ---- the map collision step --------------------------------------------------
@@ -625,6 +643,20 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
   for (int i = 1; i <= 400; ++i) {
     const size_t before = calls_of("func_80031518").size();
     poke8(kWork + 9, 3);
+    // The countdown at 0 throws the pair with its sound and starts 180.
+    const uint32_t count = peek16(kWork + 860);
+    if (count == 0) {
+      std::vector<port_test::expected_call> calls = {{"Sound_call2", {434, kWork + 20}}};
+      const auto debris = debris_calls();
+      calls.insert(calls.end(), debris.begin(), debris.end());
+      expect_calls(calls);
+      std::vector<field_value> fields = tumble_fields(0);
+      fields.insert(fields.end(), {{9, 1, 0}, {860, 2, 180}});
+      expect_effect(kWork, fields);
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 0}, {860, 2, count - 1}});
+    }
     call(kDebrisTimer, kWork);
     EXPECT_EQ(peek8(kWork + 9), 0u);
     if (calls_of("func_80031518").size() > before) throws.push_back(i);
@@ -632,6 +664,8 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
   EXPECT_EQ(throws, (std::vector<int>{1, 182, 363}));
   poke8(kWork + 167, 0x10);
   poke8(kWork + 9, 3);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDebrisTimer, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u) << "only at an animation end";
 }
@@ -641,6 +675,14 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   poke8(kWork + 9, 2);
   put_halves(kWork + 400, {10, 20, 30, 0});
   rand_value = 0x1234;
+  std::vector<port_test::expected_call> calls = {{"func_80032304", {kWork, 1, 0}},
+                                                 {"Sound_call2", {434, kWork + 20}}};
+  const auto debris = debris_calls();
+  calls.insert(calls.end(), debris.begin(), debris.end());
+  expect_calls(calls);
+  std::vector<field_value> fields = tumble_fields(0x1234);
+  fields.insert(fields.end(), {{9, 1, 3}, {172, 2, 0xFF01}});
+  expect_effect(kWork, fields);
   call(kDebrisBurst, kWork);
   EXPECT_EQ(peek16(kWork + 172), 0xFF01u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -655,6 +697,11 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   shots_full = true;
   import_calls.clear();
   poke8(kWork + 9, 2);
+  expect_calls({{"func_80032304", {kWork, 1, 0}},
+                {"Sound_call2", {434, kWork + 20}},
+                {"func_80031518"},
+                {"func_80031518"}});
+  expect_effect(kWork, {{9, 1, 3}});
   call(kDebrisBurst, kWork);
   EXPECT_TRUE(calls_of("RotMatrixYXZ").empty()) << "no scrap, no tumble";
   EXPECT_TRUE(calls_of("func_80031618").empty()) << "no dust";
@@ -698,6 +745,18 @@ TEST_F(St19MechWalkTest, PickPrefersTheNeighbourTowardThePlayer) {
     poke8(kWork + 867, 0x05);
     heading = c.heading;
     box_result = c.box;
+    // The heading to the player picks the entry; none there: the box test
+    // against the player.
+    const bool boxed = c.box != 0;
+    std::vector<port_test::expected_call> calls = {{"func_80031198", {kWork + 20, 0x800B51C4}}};
+    if (boxed)
+      calls.push_back({"func_80030628", {kWork, 0x800B51B0, kWork + 780, kWork + 756, 2048}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{9, 1, 5},   {68, 2, 124}, {867, 1, 0x04},
+                                       {871, 1, c.target}, {872, 1, 12}, {873, 1, 8}};
+    if (boxed)
+      fields.insert(fields.end(), {{196, 4, 0}, {200, 4, 0}, {780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
+    expect_effect(kWork, fields);
     call(kNodePick, kWork);
     EXPECT_EQ(peek8(kWork + 871), c.target);
     EXPECT_EQ(peek8(kWork + 9), 5u);
@@ -723,12 +782,25 @@ TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
   poke8(kWork + 867, 0x0A);
   put_halves(kWork + 20, {990, 77, 5, 0});
   distances = {50, 50, 30, 10, 12};
+  const std::vector<port_test::expected_call> step = {
+      {"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_800302E4", {kWork + 20, kWork + 780}}};
+  std::vector<port_test::expected_call> fresh = step;
+  fresh.push_back({"func_800302E4", {kWork + 20, kWork + 780}});
+  expect_calls(fresh);
+  expect_effect(kWork, {{780, 2, 1000}, {782, 2, 77}, {784, 2, 0}, {836, 4, 50}, {840, 4, 50},
+                        {867, 1, 0x02}});
   call(kNodeWalk, kWork);  // fresh: 50 against 50
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(kWork + 867), 0x02u);
+  expect_calls(step);
+  expect_effect(kWork, {{836, 4, 30}});
   call(kNodeWalk, kWork);  // 50 -> 30
+  expect_calls(step);
+  expect_effect(kWork, {{836, 4, 10}, {840, 4, 30}});
   call(kNodeWalk, kWork);  // 30 -> 10
   EXPECT_EQ(peek8(kWork + 9), 6u);
+  expect_calls(step);
+  expect_effect(kWork, {{9, 1, 7}, {20, 2, 1000}, {24, 2, 0}, {836, 4, 12}, {840, 4, 10}});
   call(kNodeWalk, kWork);  // 10 -> 12: passed
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(s16(kWork + 20), 1000);
@@ -738,6 +810,8 @@ TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
   EXPECT_EQ(peek32(kWork + 836), 12u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u);
   poke8(kWork + 867, 0x01);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kNodeWalk, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u) << "no move outside the stepping frames";
 }
@@ -754,6 +828,10 @@ TEST_F(St19MechWalkTest, StepRoutinesFollowTheAnimation) {
     poke8(kWork + 166, c.frame_flags);
     poke8(kWork + 9, 2);
     poke8(kWork + 172, 0);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_80032304", {kWork, a, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.sub_after}, {172, 1, c.anims.empty() ? 0u : c.anims.back()}});
     call(kFrameAnim, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(args_of("func_80032304", 1), c.anims);
@@ -768,6 +846,8 @@ TEST_F(St19MechWalkTest, StepRoutinesFollowTheAnimation) {
   for (const auto& c : cases) {
     poke8(kWork + 167, c.last);
     poke8(kWork + 9, c.sub);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.after}});
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.after);
   }
