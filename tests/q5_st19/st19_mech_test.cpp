@@ -770,6 +770,10 @@ TEST_F(St19MechWalkTest, NodeWithoutNeighboursKeepsTheMachineOnIt) {
   put_neighbours(0, {255, 255, 255, 255});
   poke8(kWork + 9, 1);
   heading = 3000;
+  // No entry toward the player: the box test, and still nothing listed.
+  expect_calls({{"func_80031198", {kWork + 20, 0x800B51C4}},
+                {"func_80030628", {kWork, 0x800B51B0, kWork + 780, kWork + 756, 2048}}});
+  expect_effect(kWork, {{780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
   call(kNodePick, kWork);
   EXPECT_EQ(peek8(kWork + 871), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "picks again";
@@ -859,7 +863,13 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   poke16(kWork + 872, 0x080C);
   turn = 0;
   std::vector<uint32_t> steps;
-  for (int i = 0; i < 5; ++i) {
+  // The step grows by 8 tenths a frame: 13 with the rest 6, 4, 2, 0, then
+  // 12 with 8; the turn toward node 1 (at 1000, 0) by the step before.
+  const uint32_t rests[] = {6, 4, 2, 0, 8};
+  for (uint32_t i = 0; i < 5; ++i) {
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, i == 0 ? 12u : 13u}}});
+    expect_effect(kWork, {{780, 2, 1000}, {782, 2, 0}, {784, 2, 0}, {872, 1, i < 4 ? 13u : 12u},
+                          {873, 1, rests[i]}});
     call(kNodeTurn, kWork);
     steps.push_back(peek8(kWork + 872));
   }
@@ -867,11 +877,16 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   EXPECT_EQ(peek8(kWork + 9), 5u);
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 867, 0x14);
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 12}}});
+  expect_effect(kWork, {{9, 1, 6}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 6}});
   call(kNodeTurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(kWork + 867), 0x0Cu);
   // A realign frame commands the turret.
   poke8(kWork + 166, 0x08);
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 13}},
+                {"func_80036294", {kTurretSlot}}});
+  expect_effect(kWork, {{9, 1, 7}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 4}});
   call(kNodeTurn, kWork);
   EXPECT_EQ(peek8(kTurret + 13), 4u);
 }
@@ -927,24 +942,37 @@ TEST_F(St19MechWalkTest, ATurningFrameAnimatesPausesAndResumes) {
 
 TEST_F(St19MechTest, CollapseRecoilsAt76And108UntilTheAnimationEnds) {
   poke8(kWork + 9, 0);
+  expect_calls({{"func_80032304", {kWork, 6, 0}}, {"Sound_call2", {436, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 1}, {172, 1, 6}});
   call(kDeathStart, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{436});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRecoilWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 166, 0x01);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}, {68, 2, 76}});
   call(kRecoilWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(s16(kWork + 68), 76);
   poke16(kWork + 86, 0x1100);
   poke8(kWork + 166, 0x00);
+  // Backwards against the heading, at the speed (108 on frame flag 0x02).
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 0x900, 76, 0, 0}}});
+  expect_effect(kWork, {});
   call(kRecoil, kWork);
   poke8(kWork + 166, 0x02);
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 0x900, 108, 0, 0}}});
+  expect_effect(kWork, {{68, 2, 108}});
   call(kRecoil, kWork);
   EXPECT_EQ(args_of("func_8002FFC4", 3), (std::vector<uint32_t>{76, 108}));
   EXPECT_EQ(args_of("func_8002FFC4", 2), (std::vector<uint32_t>{0x900, 0x900}));
   EXPECT_EQ(s16(kWork + 68), 108);
   poke8(kWork + 167, 0xFF);
+  expect_calls({{"func_8005D6E8", {kWork}}});
+  expect_effect(kWork, {{9, 1, 3}, {862, 2, 120}});
   call(kRecoil, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kWork});
@@ -962,9 +990,36 @@ TEST_F(St19MechTest, WreckExplodesFrom120To4AndSetsFlag82OnceThePlayerCanBeHeld)
   poke16(kWork + 864, 0x000D);  // point 5, kind 1
   holdable = 0;
   std::vector<uint32_t> at;
+  // By the timer the frame finds: every fourth an explosion at point 5 (its
+  // offset kept in +780), the count down; at 0 the hold test.
+  auto wreck_frame = [this](uint32_t timer, bool first, bool held) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    if (first) {
+      calls.push_back({"Sound_call2", {437, kWork + 20}});
+      fields.push_back({874, 1, 1});
+    }
+    if (timer) {
+      if ((timer & 3) == 0) {
+        calls.push_back({"func_80031618"});
+        fields.insert(fields.end(), {{780, 2, 1}, {782, 2, 2}, {784, 2, 3}, {786, 2, 0}});
+      }
+      fields.push_back({862, 2, timer - 1});
+    } else if (held) {
+      calls.insert(calls.end(), {{"func_80042208"}, {"Sce_flag_on", {82}},
+                                 {"Sound_call2", {164, kWork + 20}}});
+      fields.push_back({9, 1, 4});
+    } else {
+      calls.push_back({"func_80042208"});
+      fields.push_back({862, 2, 120});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+  };
   for (uint32_t frame = 0; frame < 121; ++frame) {
     const uint32_t timer = peek16(kWork + 862);
     const size_t before = calls_of("func_80031618").size();
+    wreck_frame(timer, frame == 0, false);
     call(kWreck, kWork);
     if (calls_of("func_80031618").size() > before) at.push_back(timer);
   }
@@ -979,7 +1034,10 @@ TEST_F(St19MechTest, WreckExplodesFrom120To4AndSetsFlag82OnceThePlayerCanBeHeld)
   EXPECT_EQ(s16(kEffect + 60), 303);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{437}) << "once";
   holdable = 1;
-  for (int i = 0; i < 121; ++i) call(kWreck, kWork);
+  for (int i = 0; i < 121; ++i) {
+    wreck_frame(peek16(kWork + 862), false, true);
+    call(kWreck, kWork);
+  }
   EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{82});
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{437, 164}));
   EXPECT_EQ(peek8(kWork + 9), 4u);
