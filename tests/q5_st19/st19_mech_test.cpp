@@ -521,6 +521,19 @@ class St19MechGunTest : public St19MechTest {
     poke16(kTurret + 22, -100);
     poke8(kWork + 868, 0);
   }
+  // The aim's calls: the turret found, the machine's cone, then (a live
+  // gun) its turn by at most 12 and, past the delay, its line test.
+  std::vector<port_test::expected_call> aim_calls(uint32_t gun_part, uint32_t angle, bool turns,
+                                                  bool line) {
+    std::vector<port_test::expected_call> calls = {
+        {"func_80036294", {kTurretSlot}},
+        {"func_80031DCC", {kWork + 28, peek16(kWork + 86), 1024, 0x800B51CC, peek16(kPlayer + 86), 2048}}};
+    if (turns) calls.push_back({"func_80031BEC", {kWork + gun_part, 0x800B51C4, angle, 12}});
+    if (line)
+      calls.push_back({"func_80031DCC", {kWork + 756, (angle + turn) & 0xFFF, 16, 0x800B51CC,
+                                         peek16(kPlayer + 86), 2048}});
+    return calls;
+  }
   // Runs aim/fire as the gun table would for `frames` frames; the guns
   // fired (0 or 1) in order.
   std::vector<uint32_t> run_guns(int frames) {
@@ -538,13 +551,30 @@ class St19MechGunTest : public St19MechTest {
 TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
   poke8(kWork + 868, 20);
   in_line = 0;
-  run_guns(25);
+  // 20 frames of delay, then out of line: the gun's 16.16 point (0 here)
+  // tested and nothing fired.
+  for (uint32_t i = 1; i <= 25; ++i) {
+    expect_calls(aim_calls(416, 0, true, i > 20));
+    if (i <= 20) expect_effect(kWork, {{868, 1, 20 - i}});
+    else expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}});
+    call(kGunAim, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 869), 0u) << "out of line it keeps turning";
   EXPECT_EQ(peek8(kWork + 868), 0u);
   in_line = 1;
+  expect_calls(aim_calls(416, 0, true, true));
+  expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
   call(kGunAim, kWork);
   EXPECT_EQ(peek8(kWork + 869), 1u);
   EXPECT_EQ(args_of("func_80031DCC", 2).back(), 16u) << "within +-16 of its line";
+  // The shot 1904 ahead along gun 0's line, aimed at the player's target
+  // point, and its muzzle effect; the delay again, gun 1 next.
+  expect_calls({{"func_80031518"},
+                {"Sound_call2", {433, kWork + 20}},
+                {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 1904, 0, 0}},
+                {"func_80030EE8", {kShot, 0x800B5274, 98}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 1}});
   call(kGunFire, kWork);
   EXPECT_EQ(peek16(kWork + 868), 20u) << "delay 20, step 0";
   EXPECT_EQ(peek8(kWork + 870), 1u);
@@ -563,6 +593,9 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
   put_halves(kWork + 440, {300, 40, -500, 0});
   put_halves(kWork + 20, {-7, 9, 11, 0});
   poke16(kPlayer + 86, 0x123);
+  expect_calls(aim_calls(440, 0x100, true, true));
+  expect_effect(kWork, {{756, 4, 300u << 16}, {760, 4, 40u << 16}, {764, 4, uint32_t(-500) << 16},
+                        {869, 1, 1}});
   call(kGunAim, kWork);
   EXPECT_EQ(peek8(kWork + 869), 1u);
   EXPECT_EQ(words(kWork + 756, 3),
@@ -573,6 +606,12 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
   fill(kShot, 268, 0xEE);
   fill(kEffect, 72, 0xEE);
   import_calls.clear();
+  expect_calls({{"func_80031518"},
+                {"Sound_call2", {433, kWork + 20}},
+                {"func_8002FFC4", {kShot + 20, kShot + 28, 0x100, 1904, 0, 0}},
+                {"func_80030EE8", {kShot, 0x800B5274, 98}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 0}});
   call(kGunFire, kWork);
   EXPECT_EQ(imports_args("Sound_call2", 0, 2), (std::vector<uint32_t>{433, kWork + 20}));
   EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, 0xEE, 1, 0xEE, 0}));
@@ -590,14 +629,20 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
 
 TEST_F(St19MechGunTest, GunsHoldWhileThePlayerIsAboveTheTurretOrBehind) {
   poke16(kPlayer + 22, uint16_t(-101));
+  expect_calls({{"func_80036294", {kTurretSlot}}});
+  expect_effect(kWork, {});
   call(kGunAim, kWork);
   EXPECT_TRUE(calls_of("func_80031DCC").empty());
   poke16(kPlayer + 22, uint16_t(-100));
   facing = 0;
   turn = 5;
+  expect_calls(aim_calls(416, 0, false, false));
+  expect_effect(kWork, {});
   call(kGunAim, kWork);
   EXPECT_EQ(peek16(kWork + 848), 0u) << "out of the machine's +-1024 the guns do not turn";
   facing = 1;
+  expect_calls(aim_calls(416, 0, true, true));
+  expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {848, 2, 5}, {869, 1, 1}});
   call(kGunAim, kWork);
   EXPECT_EQ(peek16(kWork + 848), 5u);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
