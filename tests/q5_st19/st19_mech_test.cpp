@@ -536,11 +536,37 @@ class St19MechGunTest : public St19MechTest {
   }
   // Runs aim/fire as the gun table would for `frames` frames; the guns
   // fired (0 or 1) in order.
+  // States one frame of the gun table by the gun, step and delay it finds
+  // (the player in the cone and in line, the guns at 0 and turning by 0):
+  // the aim waits out the delay, then a live gun tests its line; the fire
+  // shoots from a live gun and hands over to the other gun.
+  void expect_gun_frame() {
+    const uint32_t g = peek8(kWork + 870), delay = peek8(kWork + 868);
+    const bool live = int16_t(peek16(kWork + 856 + 2 * g)) > 0;
+    const uint32_t angle = peek16(kWork + 848 + 2 * g);
+    if (peek8(kWork + 869) == 0) {
+      expect_calls(aim_calls(g ? 440 : 416, angle, live, live && delay == 0));
+      if (delay) expect_effect(kWork, {{868, 1, delay - 1}});
+      else if (live) expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
+      else expect_effect(kWork, {{869, 1, 1}});
+    } else {
+      if (live)
+        expect_calls({{"func_80031518"},
+                      {"Sound_call2", {433, kWork + 20}},
+                      {"func_8002FFC4", {kShot + 20, kShot + 28, angle, 1904, 0, 0}},
+                      {"func_80030EE8", {kShot, 0x800B5274, 98}},
+                      {"func_80031618"}});
+      else
+        expect_calls({});
+      expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, g ^ 1}});
+    }
+  }
   std::vector<uint32_t> run_guns(int frames) {
     std::vector<uint32_t> fired;
     for (int i = 0; i < frames; ++i) {
       const uint32_t g = peek8(kWork + 870);
       const size_t shots = calls_of("func_80031518").size();
+      expect_gun_frame();
       call(peek8(kWork + 869) == 0 ? kGunAim : kGunFire, kWork);
       if (calls_of("func_80031518").size() > shots) fired.push_back(g);
     }
@@ -658,6 +684,7 @@ TEST_F(St19MechGunTest, OneGunDestroyedFiresEveryOtherCycleBothNever) {
   std::vector<int> switches;
   for (int i = 1; i <= 66; ++i) {
     const uint32_t g = peek8(kWork + 870);
+    expect_gun_frame();
     call(peek8(kWork + 869) == 0 ? kGunAim : kGunFire, kWork);
     if (peek8(kWork + 870) != g) switches.push_back(i);
   }
@@ -668,14 +695,27 @@ TEST_F(St19MechGunTest, OneGunDestroyedFiresEveryOtherCycleBothNever) {
 TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
   turret_present = false;
   turn = 3;
-  for (int i = 0; i < 30; ++i) call(kGunAim, kWork);
+  // No turret: the guns turn by 3 in the cone and stop there.
+  for (uint32_t i = 0; i < 30; ++i) {
+    expect_calls(aim_calls(416, 3 * i, true, false));
+    expect_effect(kWork, {{848, 2, 3 * (i + 1)}});
+    call(kGunAim, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 869), 0u);
   EXPECT_EQ(peek16(kWork + 848), 90u);
   // The flash request and the wreck mode go nowhere.
   poke16(kWork + 110, 5);
   poke32(kWork + 788, 2);
+  std::vector<field_value> fields = {{110, 2, 3}};
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+  expect_calls({{"func_80036294", {kTurretSlot}}, {"Sound_call2", {160, kWork + 20}}});
+  expect_effect(kWork, fields);
   call(kDamage, kWork);
   poke32(kWork + 788, 9);
+  expect_calls({{"func_80036294", {kTurretSlot}}, {"func_80032304", {kWork, 6, 0}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-6) & 0xFFFF},
+                        {172, 1, 6}, {752, 4, kEffect}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kTurret + 14), 0u);
