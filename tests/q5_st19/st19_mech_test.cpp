@@ -408,6 +408,42 @@ class St19MechActiveTest : public St19MechTest {
     poke16(kWork + 858, 10);
   }
   std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
+  // An active frame's calls after the damage step's: the map step (awake),
+  // the hit test, the sub-state and (awake) gun routines, the pose, the
+  // volumes by part (the flanks moved 704 ahead, the live guns'), then the
+  // footfall's.
+  std::vector<port_test::expected_call> active_calls(
+      std::vector<port_test::expected_call> damage, std::vector<port_test::expected_call> footfall) {
+    const uint32_t flags = peek8(kWork + 867);
+    const uint32_t contact = uint32_t(int32_t(int8_t(peek8(kWork + 115))));
+    std::vector<port_test::expected_call> calls = std::move(damage);
+    if (flags & 0x04) calls.push_back({"func_80049C24", {kWork}});
+    calls.push_back({"func_8003648C", {kWork + 820, kWork}});
+    calls.push_back({kFake, {kWork}});
+    if (flags & 0x04) calls.push_back({kFake + 0x10, {kWork}});
+    calls.insert(calls.end(), {{"func_80032538", {kWork}}, {"func_8003346C", {kWork}}});
+    auto volume = [&](uint32_t size, uint32_t record, uint32_t kind, uint32_t h) {
+      return port_test::expected_call{
+          "func_800341BC", {kWork + 772, size, 0, 0x8000, 5, kWork + record, contact | kind, 0, h}};
+    };
+    const port_test::expected_call ahead = {"func_8002FFC4", {kWork + 772, kWork + 756, 0, 704, 0, 0}};
+    calls.insert(calls.end(), {volume(180, 788, 0x05080000, 0), volume(160, 812, 0x05080000, 0x80),
+                               volume(160, 812, 0x05080000, 0x80), volume(160, 812, 0x05080000, 0x80),
+                               ahead, volume(163, 812, 0x05080000, 0x80),
+                               ahead, volume(163, 812, 0x05080000, 0x80)});
+    if (int16_t(peek16(kWork + 856)) > 0) calls.push_back(volume(36, 796, 0x04080000, 0));
+    if (int16_t(peek16(kWork + 858)) > 0) calls.push_back(volume(36, 804, 0x04080000, 0));
+    calls.insert(calls.end(), footfall.begin(), footfall.end());
+    return calls;
+  }
+  // The scratch of the volumes as the last one leaves it (parts at 0 here
+  // but part 0): the flanks' 16.16 point 160 up, the point of the last
+  // volume registered, the hit words cleared.
+  std::vector<field_value> active_fields(bool gun1_live) {
+    return {{756, 4, 0}, {760, 4, 160u << 16}, {764, 4, 0}, {772, 2, 0},
+            {774, 2, gun1_live ? 0xFFE0u : 160u}, {776, 2, 0}, {778, 2, 0},
+            {788, 4, 0}, {796, 4, 0}, {804, 4, 0}, {812, 4, 0}};
+  }
 };
 
 TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
@@ -428,6 +464,15 @@ TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
     poke16(kWork + 856, uint16_t(c.gun0));
     poke16(kWork + 858, uint16_t(c.gun1));
     put_halves(kWork + 384, {1, 100, 3, 0});
+    // Both guns below 0: each gets its smoke and explosion works.
+    std::vector<port_test::expected_call> damage;
+    std::vector<field_value> fields = active_fields(c.gun1 > 0);
+    if (c.gun0 < 0 && c.gun1 < 0) {
+      damage = {{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+      fields.insert(fields.end(), {{267, 1, 255}, {279, 1, 255}, {744, 4, kEffect}, {748, 4, kEffect}});
+    }
+    expect_calls(active_calls(damage, {}));
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(volume_sizes(), c.sizes);
     EXPECT_EQ(args_of("func_800341BC", 6).front(), c.body_word);
@@ -444,12 +489,26 @@ TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
 // other hit words are read and cleared.
 TEST_F(St19MechActiveTest, OnlyTheBodyAndGunHitWordsAreRead) {
   poke32(kWork + 812, 50);
+  expect_calls(active_calls({}, {}));
+  expect_effect(kWork, active_fields(true));
   call(kActive, kWork);
   EXPECT_EQ(s16(kWork + 110), 100);
   EXPECT_EQ(peek32(kWork + 812), 0u);
   poke32(kWork + 788, 1);
   poke32(kWork + 796, 2);
   poke32(kWork + 804, 3);
+  // The body's flash (the turret told, the sound), then each gun's sound
+  // at its place.
+  expect_calls(active_calls({{"func_80036294", {kTurretSlot}},
+                             {"Sound_call2", {160, kWork + 20}},
+                             {"Sound_call2", {160, kWork + 416}},
+                             {"Sound_call2", {160, kWork + 432}}},
+                            {}));
+  std::vector<field_value> fields = active_fields(true);
+  fields.insert(fields.end(), {{110, 2, 99}, {856, 2, 8}, {858, 2, 7}});
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+  fields.push_back({778, 2, 0x7FFF});  // the last volume's copy of part 7, flashed
+  expect_effect(kWork, fields);
   call(kActive, kWork);
   EXPECT_EQ(s16(kWork + 110), 99);
   EXPECT_EQ(s16(kWork + 856), 8);
@@ -466,6 +525,14 @@ TEST_F(St19MechActiveTest, OnlyAnAwakeMachineTakesTheMapStep) {
     SCOPED_TRACE(flags);
     import_calls.clear();
     poke8(kWork + 867, flags);
+    // Asleep but latched (0x01): the swing renewed while the camera is
+    // still; the latch kept.
+    const port_test::expected_call swing = {"Swing_Camera2", {15, 2000, 5000, kWork + 20}};
+    std::vector<field_value> fields = active_fields(true);
+    if (flags & 0x01) fields.push_back({867, 1, 0x09});
+    expect_calls(active_calls({}, flags & 0x01 ? std::vector<port_test::expected_call>{swing}
+                                               : std::vector<port_test::expected_call>{}));
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(args_of("func_80049C24"), std::vector<uint32_t>(steps, kWork));
   }
@@ -490,6 +557,13 @@ TEST_F(St19MechActiveTest, FootfallSoundPlaysOncePerLatch) {
     import_calls.clear();
     poke8(kWork + 166, c.frame_flags);
     poke8(0x800A395F, c.swing);
+    std::vector<port_test::expected_call> footfall;
+    if (c.sound) footfall.push_back({"Sound_call2", {432, kWork + 20}});
+    if (c.swing_call) footfall.push_back({"Swing_Camera2", {15, 2000, 5000, kWork + 20}});
+    expect_calls(active_calls({}, footfall));
+    std::vector<field_value> fields = active_fields(true);
+    fields.push_back({867, 1, c.flags_after});
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{432} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("Swing_Camera2").size(), c.swing_call ? 1u : 0u);
@@ -502,6 +576,16 @@ TEST_F(St19MechActiveTest, DeathInTheDamageStepSkipsTheRestOfTheFrame) {
   poke16(kWork + 110, 1);
   poke32(kWork + 788, 5);
   poke8(kWork + 0, 0x02);
+  // The death: the turret's wreck mode, animation 6, the body's smoke; then
+  // only the pose, the shadow and the hit words.
+  expect_calls({{"func_80036294", {kTurretSlot}},
+                {"func_80032304", {kWork, 6, 0}},
+                {"func_80031618"},
+                {"func_80032538", {kWork}},
+                {"func_8003346C", {kWork}},
+                {"func_8002C8CC", {kWork, 300, 512, 1}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-4) & 0xFFFF},
+                        {172, 1, 6}, {752, 4, kEffect}, {788, 4, 0}});
   call(kActive, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_TRUE(called().empty()) << "no sub-state or gun routine";
