@@ -101,6 +101,45 @@ class St19ShotsTest : public St19Test {
     import_calls.clear();
   }
   bool released() const { return !calls_of("func_800318D8").empty(); }
+  // A flight frame's homing, velocity, facing, target and glow calls (the
+  // direction stays +z, at speed `speed`), then the kind's frame routine.
+  std::vector<port_test::expected_call> homing_calls(uint32_t speed) {
+    const uint32_t vz = speed * 4096 >> 4;
+    return {{"VectorNormalS", {port_test::any_word, port_test::any_word}},
+            {"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 204, 357, 0x0FEC0000}},
+            {"SquareRoot0", {vz * vz}},
+            {"ratan2", {0, 0}},
+            {"ratan2", {0, vz}},
+            {"RotMatrixYXZ", {port_test::any_word, kWork + 140}},
+            {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+            {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 0, kWork + 196, 0x040A0000, 0, 128}},
+            {"func_8002D464"},
+            {"func_8002D464"},
+            {"func_8002D464"},
+            {"func_8002D464"},
+            {kFlightRoutine, {kWork}}};
+  }
+  // A flight frame's fields: the previous place, the trail shifted, one
+  // life less, the velocity along +z and the capped speed, the move, the
+  // hit result cleared.
+  std::vector<field_value> flight_fields(const std::vector<uint8_t>& b, uint32_t speed) {
+    const uint32_t vz = speed * 4096 >> 4;
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+      f.push_back({212 + i, 1, b[20 + i]});
+      f.push_back({220 + i, 1, b[212 + i]});
+      f.push_back({228 + i, 1, b[220 + i]});
+      f.push_back({236 + i, 1, b[228 + i]});
+    }
+    const uint32_t z = (uint32_t(b[36]) | b[37] << 8 | b[38] << 16 | uint32_t(b[39]) << 24) + vz * 256;
+    f.insert(f.end(), {{11, 1, uint32_t(b[11] - 1) & 0xFF}, {68, 2, 0}, {70, 2, 0}, {72, 2, vz},
+                       {110, 2, 62}, {36, 4, z}, {24, 2, z >> 16}, {172, 2, 100}, {174, 2, 200},
+                       {176, 2, z >> 16}, {196, 4, 0}});
+    return f;
+  }
 
   std::vector<int32_t> normalised;
   uint32_t touched = 0;
@@ -128,6 +167,11 @@ TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
 // The homing turn is limited by the kind's angle (sine +8, cosine +12).
 TEST_F(St19ShotsTest, TheTurnIsLimitedByTheKindsAngle) {
   projectile();
+  std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+  const auto homing = homing_calls(60);
+  calls.insert(calls.end(), homing.begin(), homing.end());
+  expect_calls(calls);
+  expect_effect(kWork, flight_fields(bytes(kWork, 268), 60));
   call(kProjectileFly, kWork);
   const auto turns = calls_of("func_80033F04");
   ASSERT_EQ(turns.size(), 1u);
@@ -140,6 +184,15 @@ TEST_F(St19ShotsTest, TheTurnIsLimitedByTheKindsAngle) {
 TEST_F(St19ShotsTest, AProjectileWithLife0EndsInItsFirstFlightFrame) {
   projectile();
   poke8(kWork + 11, 0);
+  expect_calls({{"func_80037694", {kWork, 0}}, {kEndRoutine, {kWork}}, {"func_800318D8", {kWork}}});
+  {
+    // The previous place and the trail kept, the life wrapped, then the end.
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = flight_fields(b, 60);
+    f.resize(f.size() - 11);
+    f.push_back({11, 1, 0xFF});
+    expect_effect(kWork, f);
+  }
   call(kProjectileFly, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kEndRoutine});
   EXPECT_TRUE(normalised.empty()) << "no homing after the end";
@@ -156,6 +209,11 @@ TEST_F(St19ShotsTest, AFarTargetIsQuartered) {
     SCOPED_TRACE(c.tx);
     projectile();
     put_svector(kTarget, c.tx, 200, 296);
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+    const auto homing = homing_calls(60);
+    calls.insert(calls.end(), homing.begin(), homing.end());
+    expect_calls(calls);
+    expect_effect(kWork, flight_fields(bytes(kWork, 268), 60));
     call(kProjectileFly, kWork);
     EXPECT_EQ(normalised, c.v);
   }
@@ -166,6 +224,11 @@ TEST_F(St19ShotsTest, AFarTargetIsQuartered) {
 TEST_F(St19ShotsTest, TheSpeedIsCappedAfterTheStartFrame) {
   projectile();
   poke16(kWork + 110, 90);
+  std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+  const auto homing = homing_calls(90);
+  calls.insert(calls.end(), homing.begin(), homing.end());
+  expect_calls(calls);
+  expect_effect(kWork, flight_fields(bytes(kWork, 268), 90));
   call(kProjectileFly, kWork);
   EXPECT_EQ(peek_s16(kWork + 72), 90 * 4096 >> 4);
   EXPECT_EQ(peek_s16(kWork + 110), 62);
@@ -188,6 +251,19 @@ TEST_F(St19ShotsTest, AHitEndsTheProjectileOnlyThroughTheKindsMask) {
     projectile();
     poke32(kWork + 196, c.hit);
     touched = c.touched;
+    // A hit of the kind's mask, or a map contact: the end routine and the
+    // release; a hit still flies this frame.
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+    const bool ends = c.routines.front() == kEndRoutine;
+    if (ends) calls.insert(calls.end(), {{kEndRoutine, {kWork}}, {"func_800318D8", {kWork}}});
+    if (c.touched == 0x7FFF) {
+      const auto homing = homing_calls(60);
+      calls.insert(calls.end(), homing.begin(), homing.end());
+      expect_effect(kWork, flight_fields(bytes(kWork, 268), 60));
+    } else {
+      expect_effect(kWork, {});
+    }
+    expect_calls(calls);
     call(kProjectileFly, kWork);
     EXPECT_EQ(called(), c.routines);
   }
