@@ -96,6 +96,21 @@ class St19ShotsTest : public St19Test {
     poke8(kWork + 13, 2);
     put_svector(kWork + 20, 100, 200, 300);
     put_words(kWork + 28, {100u << 16, 200u << 16, 300u << 16});
+    // The charged shot's start: the place made whole, the counters, the
+    // sprite words and place, the previous place, the launch sound.
+    expect_calls({{"Sound_call2", {240, kWork + 20}}});
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = {
+        {0, 1, 3},     {8, 1, 1},      {9, 1, 0},      {10, 1, 0},     {11, 1, 24},
+        {12, 1, 0},    {14, 2, 0},     {20, 2, 100},   {22, 2, 200},   {24, 2, 300},
+        {136, 4, 0x3D48002E}, {140, 4, 0x2E40E040}, {144, 2, 100}, {146, 2, 200}, {148, 2, 300},
+        {150, 1, 0x60}, {151, 1, 0x20}, {152, 2, 8},   {156, 4, 0},    {204, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+    }
+    expect_effect(kWork, f);
     call(kShotInit, kWork);
     poke8(kWork + 8, state);
     import_calls.clear();
@@ -304,7 +319,15 @@ TEST_F(St19ShotsTest, TheBurstFadesInFourFrames) {
   poke8(kWork + 11, 24);
   poke32(kWork + 204, 0);
   const uint32_t colours[] = {0x2E40E040, 0x2E30A830, 0x2E207020, 0x2E103810, 0x2E000000};
+  uint32_t e = 0;
   for (uint32_t colour : colours) {
+    // The frame's colour (hidden from the fifth), the count on, the burst's
+    // 24 records each asking for a sprite (none free).
+    std::vector<port_test::expected_call> calls(24, port_test::expected_call{"func_8002D464"});
+    expect_calls(calls);
+    std::vector<field_value> f = {{140, 4, colour}, {204, 4, ++e}};
+    if (e == 5) f.push_back({0, 1, 1});
+    expect_effect(kWork, f);
     call(kShotBurst, kWork);
     EXPECT_EQ(peek32(kWork + 140), colour);
   }
@@ -321,6 +344,14 @@ TEST_F(St19ShotsTest, ARingRecordsWindowAndTheChargedSize) {
   for (int t = 9; t <= 27; ++t) {
     import_calls.clear();
     poke32(kWork + 204, uint32_t(t));
+    // Inside the window each of the 24 records asks for a sprite (none
+    // free); at its end each counts itself off and grows the size by 8.
+    if (t > 10 && t < 26)
+      expect_calls(std::vector<port_test::expected_call>(24, port_test::expected_call{"func_8002D464"}));
+    else
+      expect_calls({});
+    if (t == 26) expect_effect(kWork, {{11, 1, 0}, {152, 2, 200}});
+    else expect_effect(kWork, {});
     call(kShotDrawRing, kWork);
     if (!calls_of("func_8002D464").empty()) drawn.push_back(t);
   }
