@@ -289,11 +289,29 @@ TEST_F(St19ShotsTest, AHitEndsTheProjectileOnlyThroughTheKindsMask) {
 TEST_F(St19ShotsTest, AHeldShotStaysButStillBursts) {
   shot(2);
   put_words(kMapDamage, {0, 0, 77});
+  // Held: the map test, the previous place, the trail slots at the shot.
+  expect_calls({{"func_80049C24", {kWork}}});
+  {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+      for (uint32_t k = 0; k < 6; ++k) f.push_back({212 + 8 * k + i, 1, b[20 + i]});
+    }
+    expect_effect(kWork, f);
+  }
   call(kShotFly, kWork);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
   expect_svector(kWork + 20, 100, 200, 300);
   expect_svector(kWork + 212 + 8 * 5, 100, 200, 300);
   map_cell = 0x80123456;
+  // A map contact: the level's map damage, the burst state, its sound.
+  expect_calls({{"func_80049C24", {kWork}},
+                {"func_80037738", {0x80123456, 77}},
+                {"Sound_call2", {242, kWork + 20}}});
+  expect_effect(kWork, {{8, 1, 3}, {11, 1, 24}, {204, 4, 0}});
   call(kShotFly, kWork);
   EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{77});
   EXPECT_EQ(peek8(kWork + 8), 3u);
