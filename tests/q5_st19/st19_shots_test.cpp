@@ -156,6 +156,20 @@ class St19ShotsTest : public St19Test {
     return f;
   }
 
+  // A dropped shot's start at (100, y, 300) by its option: the sprite words,
+  // size 32 and power 4, life 240, its attack volume and the map test.
+  void expect_drop_start(uint32_t option, int32_t y, uint32_t state) {
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    const bool animated = option & 0x01;
+    expect_effect(kWork, {{0, 1, 0x23},      {8, 1, state},       {11, 1, 240},
+                          {14, 1, 4},        {16, 4, 0},          {120, 4, 0},
+                          {136, 4, animated ? 0x3D48000Eu : 0x3D08000Eu}, {140, 4, 0x2C808080},
+                          {144, 2, 100},     {146, 2, uint32_t(y) & 0xFFFF}, {148, 2, 300},
+                          {150, 1, animated ? peek8(0x80118058) : 0x40u},
+                          {151, 1, animated ? peek8(0x80118059) : 0x80u},
+                          {152, 2, 32},      {154, 2, 0},         {188, 4, 0}});
+  }
   std::vector<int32_t> normalised;
   uint32_t touched = 0;
   uint32_t map_cell = 0;
@@ -390,9 +404,16 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
     poke8(kWork, 3);
     poke8(kWork + 15, 4);
     put_svector(kWork + 20, 100, y, 300);
+    expect_drop_start(4, y, 1);
     call(kDropInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     import_calls.clear();
+    // At y 0 or more: released at once without an effect; the volume and
+    // the map test still come (option 0x04: no map damage).
+    expect_calls({{"func_800318D8", {kWork}},
+                  {"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0}, {11, 1, 239}, {154, 2, 8}});
     call(kDropFall, kWork);
     EXPECT_TRUE(released());
     EXPECT_EQ(peek8(kWork), 0u);
@@ -403,10 +424,13 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
   poke8(kWork + 15, 0x01);  // animated
   put_svector(kWork + 20, 100, -50, 300);
   map_cell = 1;
+  expect_drop_start(1, -50, 2);
   call(kDropInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   import_calls.clear();
   fill(kEffect, 72, 0);
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0}});
   call(kDropEnd, kWork);
   EXPECT_EQ(peek8(kEffect + 2), 0x80u);
   EXPECT_EQ(peek8(kEffect + 3), 0x42u);
