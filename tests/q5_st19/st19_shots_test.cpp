@@ -5,6 +5,7 @@
 // inside a wall and with option 0x20.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/q5_st19/st19_fixture.h"
@@ -185,6 +186,45 @@ TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
   poke8(kWork + 8, 0);
   poke8(kWork + 11, 0);
   poke16(kWork + 110, 0);
+  // The direction from the launcher's matrix (the product and its
+  // normalisation from their arguments: a zero matrix gives no direction).
+  answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      int32_t sum = 0;
+      for (uint32_t j = 0; j < 3; ++j)
+        sum += int32_t(peek_s16(c.args[0] + 6 * i + 2 * j)) * peek_s16(c.args[1] + 2 * j);
+      poke32(c.args[2] + 4 * i, uint32_t(sum >> 12));
+    }
+    return 0u;
+  });
+  answer_import("VectorNormal", [this](const port_test::import_call& c) {
+    const int32_t v[3] = {peek_s32(c.args[0]), peek_s32(c.args[0] + 4), peek_s32(c.args[0] + 8)};
+    const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    for (uint32_t i = 0; i < 3; ++i)
+      poke32(c.args[1] + 4 * i, len == 0 ? 0u : uint32_t(int32_t(v[i] * 4096 / len)));
+    return 0u;
+  });
+  expect_calls({{"ApplyMatrix", {kWork + 140, port_test::any_word, port_test::any_word}},
+                {"VectorNormal", {port_test::any_word, port_test::any_word}},
+                {"func_8002F9C4", {kWork, kKind1 + 1}},
+                {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 0, kWork + 196, 0x040A0000, 0, 128}},
+                {kStartRoutine, {kWork}}});
+  {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = {
+        {2, 1, 0},     {8, 1, 1},     {11, 1, 5},    {68, 2, 0},    {70, 2, 0},    {72, 2, 0},
+        {76, 2, 0},    {78, 2, 0},    {80, 2, 0},    {110, 2, 60},  {120, 4, kKind1 + 16},
+        {172, 2, 100}, {174, 2, 200}, {176, 2, 300}, {180, 4, 0x808080}, {188, 4, 0},
+        {192, 4, 0},   {196, 4, 0},   {200, 4, 0},   {204, 2, 0},   {206, 2, 0},   {208, 2, 0},
+        {210, 2, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+      for (uint32_t k = 0; k < 4; ++k) f.push_back({212 + 8 * k + i, 1, b[20 + i]});
+    }
+    expect_effect(kWork, f);
+  }
   call(kProjectileInit, kWork);
   EXPECT_EQ(peek16(kWork + 110), 60u);
   EXPECT_EQ(peek8(kWork + 11), 5u);
