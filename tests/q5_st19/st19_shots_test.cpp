@@ -378,8 +378,48 @@ TEST_F(St19ShotsTest, AReleasedShotEndsInItsTwoHundredFiftySixthFrame) {
   shot(2);
   poke8(kWork + 12, 0x80);
   poke8(kWork + 11, 0);
-  for (int i = 1; i < 256; ++i) call(kShotFly, kWork);
+  // Each frame: the map test, the previous place; flying: the aim at the
+  // player (the kit's steering answers +z), the velocity 25 x it >> 2, the
+  // move, the whole place (its stand-in keeps the halfwords), the trail's
+  // six sprites and its shift; at the life's end the release; the volume
+  // of level 2 and the hit word cleared every frame.
+  const port_test::expected_call volume = {
+      "func_800341BC", {kWork + 20, 192, 0, 0xA000, 0, kWork + 156, 0x49000000, 0, 128}};
+  auto frame = [&](bool last) {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = {{11, 1, uint32_t(b[11] - 1) & 0xFF}, {156, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+    }
+    std::vector<port_test::expected_call> calls = {{"func_80049C24", {kWork}}};
+    if (last) {
+      calls.push_back({"func_800318D8", {kWork}});
+    } else {
+      calls.insert(calls.end(),
+                   {{"VectorNormalS", {port_test::any_word, port_test::any_word}},
+                    {"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 164, 50, 0x0FFFB10B}},
+                    {"func_80030150", {kWork + 28, kWork + 20}}});
+      for (int k = 0; k < 6; ++k) calls.push_back({"func_8002D464"});
+      const uint32_t z = (uint32_t(b[36]) | b[37] << 8 | b[38] << 16 | uint32_t(b[39]) << 24) + (25600u << 8);
+      f.insert(f.end(), {{36, 4, z}, {68, 2, 0}, {70, 2, 0}, {72, 2, 25600}, {164, 2, 0},
+                         {166, 2, 0}, {168, 2, 4096}});
+      for (uint32_t i = 0; i < 8; ++i) {
+        f.push_back({212 + i, 1, b[20 + i]});
+        for (uint32_t k = 1; k < 6; ++k) f.push_back({212 + 8 * k + i, 1, b[212 + 8 * (k - 1) + i]});
+      }
+    }
+    calls.push_back(volume);
+    expect_calls(calls);
+    expect_effect(kWork, f);
+  };
+  for (int i = 1; i < 256; ++i) {
+    frame(false);
+    call(kShotFly, kWork);
+  }
   EXPECT_FALSE(released());
+  frame(true);
   call(kShotFly, kWork);
   EXPECT_TRUE(released());
   EXPECT_EQ(peek8(kWork + 8), 2u);
