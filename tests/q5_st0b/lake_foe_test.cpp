@@ -261,6 +261,11 @@ TEST_F(LakeFoeTest, TheFightFrameResetsColoursAndPosesTheModel) {
     poke16(kBody + 0x430, 0x0456);
     poke16(0x1F80016A, 0x5A5A);
     poke16(0x1F800162, 0x5A5A);
+    const expected_call anim =
+        c.calls[0] == std::string("func_80032304")
+            ? expected_call{"func_80032304", {kBody, c.now, 0}}
+            : expected_call{c.calls[0].c_str(), {kBody}};
+    expect_calls(fight_calls(c.control, 0, anim, false));
     call(kFightMain, kBody);
     const bool parts = (c.control & 0x4000) != 0;
     EXPECT_EQ(peek16(kBody + 0x15E), parts ? 0x1111u : 0x4210u);
@@ -305,6 +310,7 @@ TEST_F(LakeFoeTest, EachOuterVolumeSitsOnItsPartWhileItsFlagIsSet) {
     for (uint32_t j = 0; j < 9; ++j)
       put_halves(kBody + 0x180 + 8 * j, {int(100 * j + 1), int(100 * j + 2), int(100 * j + 3), 0});
     import_calls.clear();
+    expect_calls(fight_calls(c.flag, 0, {"func_80033A28", {kBody}}, true));
     call(kFightMain, kBody);
     const auto volumes = calls_of("func_800341BC");
     ASSERT_EQ(volumes.size(), 1u);
@@ -330,6 +336,12 @@ TEST_F(LakeFoeTest, ChangeRequestsByFrameRoutine) {
     poke8(kBody + 9, c.behaviour);
     poke16(kBody + 0x0A, 0x0302);
     poke16(kBody + 0x380, control() | 1);
+    // The frame before the change: the entrance runs only the volley channel
+    // and registers no volume.
+    if (c.entry == kFightMain)
+      expect_calls(fight_calls(control(), c.behaviour, {"func_80032538", {kBody}}, true));
+    else
+      expect_calls(fight_calls(control() & ~0x32u, c.behaviour, {"func_80032538", {kBody}}, false));
     call(c.entry, kBody);
     EXPECT_EQ(peek8(kBody + 9), c.want_behaviour) << c.behaviour;
     EXPECT_EQ(peek8(kBody + 8), c.want_state);
@@ -345,6 +357,7 @@ TEST_F(LakeFoeTest, EntranceFrameBobsAtItsDepthWithoutTurning) {
   poke16(kBody + 0x45A, 1119);
   poke32(kBody + 0x44C, 0);
   poke16(0x800BBCF8, 0x0500);
+  expect_calls(fight_calls(0x0400, 0, {"func_80032538", {kBody}}, false));
   call(kEntryMain, kBody);
   EXPECT_EQ(peek16(kBody + 0x56), 100u);
   EXPECT_EQ(peek_s16(kBody + 0x16), 1124);
@@ -368,7 +381,11 @@ TEST_F(LakeFoeTest, TextWindowsByPhaseCount) {
     poke8(kBody + 0x0E, 1);
     poke8(kBody + 0x0D, uint32_t(c.count));
     poke16(kBody + 0x458, c.flags_before);
+    std::vector<expected_call> text;
+    for (uint32_t m : c.messages) text.push_back({"MojiTaskExec2", {4, m}});
+    expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true, text));
     call(kFightMain, kBody);
+    expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true));
     call(kFightMain, kBody);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.count;
     EXPECT_EQ(peek16(kBody + 0x458), c.flags_after);
@@ -377,9 +394,11 @@ TEST_F(LakeFoeTest, TextWindowsByPhaseCount) {
   // Messages never open while the text is off, or while a window is open.
   fight_body();
   poke8(kBody + 0x0E, 0);
+  expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true));
   call(kFightMain, kBody);
   poke8(kBody + 0x0E, 1);
   poke32(0x80098A58, 0x80000000);
+  expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true));
   call(kFightMain, kBody);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   poke32(0x80098A58, 0);
@@ -499,11 +518,26 @@ TEST_F(LakeFoeTest, FourthOuterLossSetsTheAimTestAndTheCoreHitSetsTheBodyHp) {
   EXPECT_EQ(control() & 0x1000, 0x1000u);
   EXPECT_EQ(control() & 0x0002, 0u) << "the core opens only when the aim test passes";
   aim_answer = 1;
+  // The aim test from the heading before the frame's turn; the core exposed:
+  // the rear channel, the core moved to its offset (0 here) along the
+  // turned heading and its volume registered.
+  {
+    const uint32_t heading = peek16(kBody + 0x56);
+    std::vector<expected_call> calls = {
+        {"rand"}, {"func_8005D4C0"},
+        {"func_80031EF0", {kBody + 0x14, heading, 32, 0x800B51C4, 0, 2048}},
+        {kTables + 0x100, {kBody}}, {kTables + 0x500, {kBody}}, {kTables + 0x400, {kBody}},
+        {"func_80032538", {kBody}}, {"func_8003346C", {kBody}}, {"func_80051B68", {kBody, 1, 0, 0}},
+        {"func_8002FFC4", {kCore + 0x14, kCore + 0x1C, (heading - 2) & 0xFFF, 0, 0, 0}},
+        {"func_800341BC", {kBody + 0x410, 96, 0, 0x8000, 0x40, kBody + 0x418, 0x04080000, 0, 0x80}}};
+    expect_calls(calls);
+  }
   call(kFightMain, kBody);
   EXPECT_EQ(control() & 0x1002, 0x0002u);
   EXPECT_EQ(peek8(kCore) & 2, 2u) << "the core is drawn";
   poke16(kBody + 0x410 + 0x10, 300);
   poke32(kBody + 0x410 + 8, 0x08000020);
+  expect_calls({{"Sound_call2", {160, kBody + 0x14}}});
   call(kDamage, kBody);
   EXPECT_EQ(peek16(kBody + 0x6E), 268u);
   EXPECT_EQ(peek16(kCore + 0x15E), 0x7FFFu);
@@ -517,6 +551,10 @@ TEST_F(LakeFoeTest, RearObjectGoesAtTheHitLimit) {
   poke16(kBody + 0x45E, 3);
   for (int i = 0; i < 2; ++i) {
     poke32(kBody + 0x390 + 8, 0x08000001);
+    // The rear count reaches the limit 5 in the second hit: the rear object
+    // released.
+    if (i == 0) expect_calls({{"Sound_call2", {160, kBody + 0x14}}});
+    else expect_calls({{"func_800318D8", {0x8009D000}}, {"Sound_call2", {160, kBody + 0x14}}});
     call(kDamage, kBody);
   }
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{0x8009D000});
