@@ -13,6 +13,8 @@
 
 namespace gunship_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kMain = 0x8010CEE0;
 constexpr uint32_t kInit = 0x8010D118;
 constexpr uint32_t kAct = 0x8010D288;
@@ -87,8 +89,19 @@ TEST_F(GunshipTest, ClimbsBy16_24_32AndStopsAt2000OutsideTheLake) {
   put_halves(kWork + 20, {20000, -1500, 0});
   poke16(kWork + 808, 8);
   poke16(kWork + 810, 8);
+  // Each frame: the climb step grown by 8 (to 32) and kept, the descent
+  // step back at 8, and y in both forms.
+  auto climb = [this](int y, uint32_t up, uint32_t down) {
+    expect_calls({});
+    expect_effect(kWork, {{22, 2, uint32_t(y) & 0xFFFF}, {32, 4, uint32_t(y) << 16},
+                          {808, 2, up}, {810, 2, down}});
+  };
+  const int want[] = {-1516, -1540, -1572, -1604, -1636, -1668, -1700, -1732, -1764,
+                      -1796, -1828, -1860, -1892, -1924, -1956, -1988, -2000};
   std::vector<int> ys;
   for (int i = 0; i < 20 && peek_s16(kWork + 22) != -2000; ++i) {
+    SCOPED_TRACE(i);
+    if (i < 17) climb(want[i], i == 0 ? 16 : i == 1 ? 24 : 32, 8);
     call(kAltitude, kWork, kExt);
     ys.push_back(peek_s16(kWork + 22));
   }
@@ -99,10 +112,12 @@ TEST_F(GunshipTest, ClimbsBy16_24_32AndStopsAt2000OutsideTheLake) {
   // restarts from 8 (first move 16).
   put_halves(kWork + 20, {15871, -2000, 9215});
   poke16(kWork + 816, uint32_t(-1700));
+  climb(-1984, 8, 16);
   call(kAltitude, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -1984);
   EXPECT_EQ(peek16(kWork + 808), 8u);
   put_halves(kWork + 20, {15872, -1984, 9215});
+  climb(-2000, 16, 8);
   call(kAltitude, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -2000) << "outside by one: back up, the climb from 8";
 }
@@ -192,10 +207,16 @@ TEST_F(GunshipTest, HitsFlinchEvenWithoutKind) {
 
 TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
   poke16(kWork + 796, 0x0020);
-  poke32(kWork + 128, 0x100000);
-  for (int i = 0; i < 16; ++i) call(kGun, kWork, kExt);
+  poke32(kWork + 128, 0x100000);  // between 768 and 1536: the approach bit stays
+  for (uint32_t i = 1; i <= 16; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {{84, 2, 32 * i}});
+    call(kGun, kWork, kExt);
+  }
   EXPECT_EQ(peek16(kWork + 84), 512u);
   EXPECT_EQ(flags() & 0x40, 0u);
+  expect_calls({});
+  expect_effect(kWork, {{84, 2, 512}, {796, 2, 0x0060}});
   call(kGun, kWork, kExt);
   EXPECT_EQ(flags() & 0x40, 0x40u);
   // Each volley aims once along the facing, then asks the pool for its two
@@ -204,10 +225,23 @@ TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
   answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
   answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
   import_calls.clear();
-  for (int i = 0; i < 8; ++i) call(kGun, kWork, kExt);
+  // The pair: the flight vector along the facing 0 (on the stack), made
+  // whole, and two shot works asked for.
+  const std::vector<port_test::expected_call> pair = {
+      {"func_80030058", {any_word, 0, 1536, 0, 0}},
+      {"func_80030150", {any_word, any_word}},
+      {"func_80031518"},
+      {"func_80031518"}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    expect_calls(i % 4 == 0 ? pair : std::vector<port_test::expected_call>{});
+    expect_effect(kWork, {{802, 2, i + 1}});
+    call(kGun, kWork, kExt);
+  }
   EXPECT_EQ(calls_of("func_80030058").size(), 2u) << "frames 0 and 4 of firing";
   EXPECT_EQ(calls_of("func_80031518").size(), 4u);
   poke16(kWork + 796, 0);
+  expect_calls({});
+  expect_effect(kWork, {{84, 2, 480}, {802, 2, 0}});
   call(kGun, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 84), 480u);
   EXPECT_EQ(peek16(kWork + 802), 0u);
@@ -276,10 +310,19 @@ TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
     int random;
     int timer;
   } timers[] = {{0, 90}, {39, 129}, {32767, 90 + 32767 % 40}};
+  // Each frame: the detection test, the fast move, and the timer's count.
+  auto cruise_calls = [this](bool hunts) {
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 840, kWork}},
+                                                   {"func_8002FEA4", {kWork, 768, 0, 0}}};
+    if (hunts) calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0x0345, 2048}});
+    expect_calls(calls);
+  };
   for (const auto& t : timers) {
     poke8(kWork + 10, 0);
     poke16(kWork + 798, uint32_t(t.random));
     poke16(kWork + 814, uint32_t(-1));
+    cruise_calls(false);
+    expect_effect(kWork, {{10, 1, 1}, {800, 2, uint32_t(t.timer - 1)}});
     call(kCruise, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 800), t.timer - 1);
   }
@@ -299,6 +342,8 @@ TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
     put_words(kWork + 20, {0x00020001, 0x00000003});
     turn = uint32_t(h.t);
     import_calls.clear();
+    cruise_calls(h.no_hunt == 0);
+    expect_effect(kWork, {{796, 2, h.flags}, {800, 2, 0xFFFE}});
     call(kCruise, kWork, kExt);
     EXPECT_EQ(flags(), h.flags);
     const auto turns = calls_of("func_80031BEC");
@@ -315,6 +360,9 @@ TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
   poke8(kWork + 10, 0);
   poke16(kWork + 814, 0);
   poke16(kWork + 796, 0x0020);
+  // Timer 90 + 32767 mod 40 = 97, less one; the delay 0 falls to -48.
+  cruise_calls(false);
+  expect_effect(kWork, {{10, 1, 1}, {796, 2, 0x0009}, {800, 2, 96}, {814, 2, uint32_t(-48)}});
   call(kCruise, kWork, kExt);
   EXPECT_EQ(flags(), 0x0009u);
   // Seen by the detection: aim, no hunt that frame.
@@ -322,6 +370,8 @@ TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
   poke8(kWork + 15, 0);
   poke16(kWork + 796, 0);
   seen = 1;
+  cruise_calls(false);
+  expect_effect(kWork, {{796, 2, 0x0020}, {800, 2, 95}});
   call(kCruise, kWork, kExt);
   EXPECT_EQ(flags(), 0x0020u);
 }
@@ -329,10 +379,16 @@ TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
 TEST_F(GunshipTest, LineUpEndsADelayedPassAsPlain) {
   poke8(kWork + 12, 1);
   poke16(kWork + 796, 0x0008);
+  // Timer 64 for a delayed pass, counted down with the slow move and the
+  // detection off; at 0 the pass ends (turn bits cleared) and it is plain.
   int frames = 0;
   while ((flags() & 1) == 0 && frames < 100) {
-    call(kLineUp, kWork, kExt);
     ++frames;
+    expect_calls({{"func_8002FEA4", {kWork, 288, 0, 0}}, {"func_80036470", {kWork + 840}}});
+    if (frames == 1) expect_effect(kWork, {{10, 1, 1}, {800, 2, 63}});
+    else if (frames < 65) expect_effect(kWork, {{800, 2, uint32_t(64 - frames)}});
+    else expect_effect(kWork, {{12, 1, 0}, {796, 2, 0x0001}, {800, 2, 0xFFFF}});
+    call(kLineUp, kWork, kExt);
   }
   EXPECT_EQ(frames, 65);
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -351,6 +407,13 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   poke32(kWork + 828, 1);
   poke16(kWork + 798, 0x01A7);  // the random halfword: the puff's +9 takes its low four bits
   put_words(kWork + 20, {0x00220011, 0x5A5A0033});
+  // The frame of destruction: the blast at the gunship, sound 161, the
+  // fall set up, the wreck animation, and a smoke puff.
+  expect_calls({{"func_80031618"}, {"Sound_call2", {161, kWork + 20}}, {"func_80031618"}});
+  expect_effect(kWork, {{10, 1, 1}, {796, 2, 0x0100}, {800, 2, 120}, {804, 2, 1}, {812, 2, 8}});
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4180}, {56, 4, 0x00220011}, {60, 4, 0x5A5A0033}});
+  expect_effect(kFx + 72, {{0, 1, 1}, {2, 2, 0x030B}, {9, 1, 7}, {12, 4, 0x08140000},
+                           {28, 2, 0x11}, {30, 2, 0x22}, {32, 2, 0x33}});
   call(kWreck, kWork, kExt);
   EXPECT_EQ(words(kFx + 56, 2), (std::vector<uint32_t>{0x00220011, 0x5A5A0033})) << "the blast";
   EXPECT_EQ(peek16(kFx + 2), 0x4180u) << "the blast";
@@ -359,14 +422,31 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   EXPECT_EQ(peek8(kFx + 72 + 9), 7u);
   EXPECT_EQ(flags() & 0x100, 0x100u);
   poke32(kWork + 824, 1);
+  // Landed: one more drift and fall by 8, then down (no puff).
+  expect_calls({{"func_8002FEA4", {kWork, 256, 0, 0}}});
+  expect_effect(kWork, {{10, 1, 2}, {22, 2, 0x2A}, {32, 4, 0x2Au << 16}, {800, 2, 0},
+                        {804, 2, 2}});
   call(kWreck, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   import_calls.clear();
   poke8(kWork, 3);
-  for (int i = 0; i < 8; ++i) call(kWreck, kWork, kExt);
+  // Down on the ground: an explosion (none free: the sound at the wreck) on
+  // frames 0 and 4, hidden at 2, step 3 at 7.
+  for (uint32_t t = 0; t < 8; ++t) {
+    SCOPED_TRACE(t);
+    if (t % 4 == 0) expect_calls({{"func_80031618"}, {"Sound_call2", {161, kWork + 20}}});
+    else expect_calls({});
+    std::vector<field_value> fields = {{800, 2, t + 1}, {804, 2, t + 3}};
+    if (t == 2) fields.push_back({0, 1, 1});
+    if (t == 7) fields.push_back({10, 1, 3});
+    expect_effect(kWork, fields);
+    call(kWreck, kWork, kExt);
+  }
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{161, 161}));
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork) & 2, 0u);
+  expect_calls({});
+  expect_effect(kWork, {{796, 2, 0x0101}, {804, 2, 11}});
   call(kWreck, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
   // Past step 3 only the wreck's frame counter runs.
@@ -374,6 +454,8 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   poke8(kWork + 10, 4);
   poke16(kWork + 796, 0x0180);
   poke16(kWork + 804, 41);
+  expect_calls({});
+  expect_effect(kWork, {{804, 2, 42}});
   call(kWreck, kWork, kExt);
   EXPECT_EQ(flags(), 0x0180u);
   EXPECT_EQ(peek16(kWork + 804), 42u);
@@ -385,7 +467,23 @@ TEST_F(GunshipTest, WreckOnWaterExplodesAndSplashesOnce) {
   fx_answer = kFx;
   poke8(kWork + 10, 2);
   poke32(kWork + 828, 0);
-  for (int i = 0; i < 8; ++i) call(kWreck, kWork, kExt);
+  // Frame 0: an explosion (rand 0 each way) and the splash over it, its
+  // address kept, sound 333 at the explosion; then only the count.
+  for (uint32_t t = 0; t < 8; ++t) {
+    SCOPED_TRACE(t);
+    std::vector<field_value> fields = {{800, 2, t + 1}, {804, 2, t + 1}};
+    if (t == 0) {
+      expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"func_80031618"},
+                    {"Sound_call2", {333, kFx + 56}}});
+      fields.push_back({780, 4, kFx});
+      expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x0510}, {56, 2, 0}, {58, 2, 0}, {60, 2, 0}});
+    } else {
+      expect_calls({});
+    }
+    if (t == 7) fields.push_back({10, 1, 3});
+    expect_effect(kWork, fields);
+    call(kWreck, kWork, kExt);
+  }
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
   EXPECT_EQ(peek16(kFx + 2), 0x0510u) << "the splash last";
   EXPECT_EQ(peek32(kWork + 780), kFx);
@@ -396,7 +494,19 @@ TEST_F(GunshipTest, WreckFallsFasterAndDriftsOnlyFor59Frames) {
   poke16(kWork + 812, 4);  // not the start's 8, so the change at frame 10 shows
   poke16(kWork + 804, 1);
   std::vector<int> falls;
-  for (int i = 0; i < 70; ++i) {
+  int y = 0;
+  for (uint32_t n = 1; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    // The fall speed as the frame counter passes 10, 30 and 50; the drift
+    // below 60; then a smoke puff (none free).
+    const int speed = n >= 50 ? 16 : n >= 30 ? 12 : n >= 10 ? 8 : 4;
+    y += speed;
+    std::vector<port_test::expected_call> calls;
+    if (n < 60) calls.push_back({"func_8002FEA4", {kWork, 256, 0, 0}});
+    calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    expect_effect(kWork, {{22, 2, uint32_t(y)}, {32, 4, uint32_t(y) << 16}, {804, 2, n + 1},
+                          {812, 2, uint32_t(speed)}});
     call(kWreck, kWork, kExt);
     falls.push_back(peek_s16(kWork + 812));
   }
@@ -451,12 +561,17 @@ TEST_F(GunshipTest, TheActChoosesTheAnimation) {
     poke16(kWork + 172, 0xFF00 | c.anim);
     poke8(kWork + 167, c.end);
     poke16(kWork + 796, 0x0080 | c.flags);  // dying: no gun, bank or height
+    expect_calls({{kTables, {kWork, kExt}}});
+    expect_effect(kWork, {{172, 2, c.half_after}});
     call(kAct, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 172), c.half_after) << c.anim << " " << c.end << " " << c.flags;
   }
   poke8(kWork + 9, 3);
   poke8(kWork + 10, 4);
   poke16(kWork + 796, 0x0081);
+  poke32(0x8011B448 + 12, kTables + 12);  // a behaviour past the table's three
+  expect_calls({{kTables + 12, {kWork, kExt}}});
+  expect_effect(kWork, {{10, 2, 0}, {796, 2, 0x0080}});
   call(kAct, kWork, kExt);
   EXPECT_EQ(bytes(kWork + 8, 3), (std::vector<uint8_t>{1, 3, 0}));
   EXPECT_EQ(flags(), 0x0080u);
@@ -496,6 +611,26 @@ TEST_F(GunshipTest, TheFramePosesPitchAndBank) {
       poke8(kWork + 172, now);
       return 0u;
     };
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kTables + 0x104, {kWork, kExt}}};
+    for (const std::string& name : c.calls) {
+      if (name == "func_800322A8" || name == "func_80032304")
+        calls.push_back({name.c_str(), {kWork, c.now, 0}});
+      else
+        calls.push_back({name.c_str(), {kWork}});
+    }
+    calls.insert(calls.end(),
+                 {{"func_80048E6C", {kWork}},
+                  {"func_8004B414", {kWork}},
+                  {"func_800341BC",
+                   {kWork + 384, 192, 0, 0x8000, 0, kWork + 832, 0x5880000, 0x800000,
+                    c.flags & 0x80}}});
+    expect_calls(calls);
+    // The colour reset, the previous-frame copies (the pitch and bank among
+    // them), the animation numbers, the random word; no ground (0xFFFF).
+    std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+    fields.insert(fields.end(), {{172, 1, c.now}, {173, 1, c.anim}, {350, 2, 0x4210},
+                                 {798, 2, 0}, {820, 4, 0}, {824, 4, 0}, {828, 4, 0}, {832, 4, 0}});
+    expect_effect(kWork, fields);
     call(kMain, kWork);
     const std::vector<std::string> anim = import_order(
         {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
@@ -542,8 +677,24 @@ TEST_F(GunshipTest, AHuntersLineUpEndsFacingThePlayer) {
     to_player = c.to_player;
     int frames = 0;
     while ((flags() & 1) == 0 && frames < 100) {
-      call(kLineUp, kWork, kExt);
       ++frames;
+      // The slow move; the hunter's detection test and facing test, or the
+      // detection off; the timer 69 counted down.
+      std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 288, 0, 0}}};
+      if (c.variant == 2 && c.no_hunt == 0)
+        calls.insert(calls.end(), {{"func_8003648C", {kWork + 840, kWork}},
+                                   {"func_800310CC", {kWork + 28, 0x800B51CC}}});
+      else if (c.variant == 2)
+        calls.push_back({"func_80036470", {kWork + 840}});
+      expect_calls(calls);
+      std::vector<field_value> fields = {{800, 2, uint32_t(69 - frames) & 0xFFFF}};
+      if (frames == 1) fields.push_back({10, 1, 1});
+      if (frames == c.frames) {
+        fields.push_back({796, 2, 0x0023});
+        fields.push_back({12, 1, c.variant_after});
+      }
+      expect_effect(kWork, fields);
+      call(kLineUp, kWork, kExt);
     }
     EXPECT_EQ(c.frames == 0 ? 100 : frames, c.frames == 0 ? 100 : c.frames);
     EXPECT_EQ(flags(), c.frames == 0 ? 0x0032u : 0x0023u);

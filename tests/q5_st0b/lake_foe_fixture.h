@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/q5_st0b/st0b_fixture.h"
 
@@ -60,13 +61,45 @@ class LakeFoeTest : public st0b_fixture::St0bTest {
   }
 
   // A body as a fight start leaves it, with its core.
+  // The start-up's calls and fields are LakeFoeTest.StartBySubtype's and
+  // AFull960PoolReleasesTheBody's to state; a case on this body states the
+  // calls and effects of its own calls with expect_calls and expect_effect.
   void fight_body() {
     poke8(kBody + 3, 1);
+    calls_not_stated("the fight start-up is the set-up; StartBySubtype states its calls");
+    effects_not_stated("the fight start-up is the set-up; AFull960PoolReleasesTheBody states its "
+                       "fields");
     call(kStart, kBody);
     address_calls.clear();
     import_calls.clear();
   }
   uint32_t control() { return peek16(kBody + 0x380); }
+  // The calls of one fight frame over a body whose channel states are 0
+  // and which takes no hit: the random word, the HUD mode, the behaviour,
+  // the channels its flags run, the model (`anim` the animation's call),
+  // the outer volumes of its flags when it is alive, then `after` (the
+  // windows, the wake).
+  std::vector<port_test::expected_call> fight_calls(uint32_t flags, uint32_t behaviour,
+                                                    port_test::expected_call anim, bool alive,
+                                                    std::vector<port_test::expected_call> after = {}) {
+    std::vector<port_test::expected_call> calls = {{"rand"}, {"func_8005D4C0"},
+                                                   {kTables + 0x100 + 4 * behaviour, {kBody}}};
+    if (flags & 0x10) calls.push_back({kTables + 0x300, {kBody}});
+    if (flags & 0x20) calls.push_back({kTables + 0x300, {kBody}});
+    if (flags & 0x02) calls.push_back({kTables + 0x500, {kBody}});
+    if (flags & 0x400) calls.push_back({kTables + 0x400, {kBody}});
+    calls.insert(calls.end(), {anim, {"func_8003346C", {kBody}}, {"func_80051B68", {kBody, 1, 0, 0}}});
+    const struct {
+      uint32_t flag, volume, size;
+    } outer[] = {{0x04, 0x390, 160}, {0x08, 0x3A4, 160}, {0x10, 0x3E8, 96}, {0x20, 0x3FC, 96}};
+    if (alive)
+      for (const auto& o : outer)
+        if (flags & o.flag)
+          calls.push_back({"func_800341BC", {kBody + o.volume, o.size, 0, 0x8000, 0x40,
+                                             kBody + o.volume + 8, 0x04080000, 0, 0}});
+    calls.insert(calls.end(), after.begin(), after.end());
+    return calls;
+  }
   int32_t volume_hp(uint32_t v) { return peek_s16(kBody + v + 0x10); }
 
   uint32_t core_answer = kCore;

@@ -32,6 +32,25 @@ constexpr uint32_t kShot = 0x8009CF88;
 
 class LakeFoeMovesTest : public LakeFoeTest {
  protected:
+  // The calls of a splash at the player with both rand values 0 and no
+  // free 72-byte work: the point moved 4096 from the player at the
+  // heading towards the body, two water works asked for, the camera swung
+  // and a burst of 8 sprites (a start angle, then a work and a spacing
+  // each).
+  static std::vector<port_test::expected_call> splash_at_player_calls(uint32_t angle,
+                                                                      uint32_t distance = 4096) {
+    std::vector<port_test::expected_call> calls = {
+        {"rand"},
+        {"rand"},
+        {"func_80031198", {0x800B51C4, kBody + 0x14}},
+        {"func_8002FFC4", {kBody + 0x3C8, kBody + 0x3D0, angle, distance}},
+        {"func_80031618"},
+        {"func_80031618"},
+        {"Swing_Camera2", {16, 1024, 8192, kBody + 0x14}},
+        {"rand"}};
+    for (int i = 0; i < 8; ++i) calls.insert(calls.end(), {{"func_80031618"}, {"rand"}});
+    return calls;
+  }
   LakeFoeMovesTest() {
     record({"func_8002FEA4", "func_80031198", "Swing_Camera2", "RotMatrixYXZ", "ScaleMatrix",
             "func_80030374", "func_80032488", "rsin", "rcos"});
@@ -52,6 +71,19 @@ TEST_F(LakeFoeMovesTest, EntranceSetsUpAndEndsAtTheFirstWaypointWhenTheSecondIsT
   poke16(0x8011ABA4, 5);
   poke32(kBody + 0x460, 0x8011AAF0);
   dist = 0x800000;  // far from the player
+  // The set-up, then the path at once: turn to waypoint 0, speed up (far
+  // from the player) and move; waypoint 0 reached, the end point next.
+  expect_calls({{"func_80031BEC", {kBody + 0x14, 0x8011AB44, 1536, 64}},
+                {"func_800303CC", {kBody + 0x14, 0x800B51C4}},
+                {"func_8002FEA4", {kBody, 416, 0, 0}}});
+  std::vector<field_value> fields = {
+      {0x0A, 1, 2}, {0x0B, 1, 0}, {0x14, 2, 300}, {0x16, 2, 400}, {0x18, 2, 500},
+      {0x1C, 4, 300u << 16}, {0x20, 4, 400u << 16}, {0x24, 4, 500u << 16}, {0x44, 2, 416},
+      {0x4C, 2, 64}, {0x56, 2, 1536}, {0xAC, 1, 3}, {0x380, 2, 0x0200}, {0x384, 2, 5},
+      {0x386, 2, 0}, {0x3E4, 4, 1}, {0x454, 4, 0x8011AB4C}, {0x45A, 2, 1119},
+      {0x460, 4, 0x8011AAF2}};
+  for (uint32_t j : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u}) fields.push_back({0xFB + 4 * j, 1, 255});
+  expect_effect(kBody, fields);
   call(kEntrance, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 3u);
   EXPECT_EQ(peek_s16(kBody + 0x45A), 1119);
@@ -79,8 +111,29 @@ TEST_F(LakeFoeMovesTest, RiseShowsTheGroupsOneByOneThenAsksForTheFight) {
   poke8(0x1F800002, 0x08);  // no splash ahead
   dist = 0x10000;          // near the end point
   poke16(kBody + 0x44, 0);
+  constexpr uint32_t kEnd = 0x8011AB24 + 8 * 3;
+  poke32(kBody + 0x454, kEnd);
+  poke32(kBody + 0x460, 0x8011AAF0);
+  poke16(kBody + 0x56, 100);
+  turn = 5;
+  // Frame by frame: the rise by 32, the group timer, and the group shown
+  // (part 4; none; part 5; part 7) as its timer runs out.
+  const std::vector<std::vector<field_value>> frames = {
+      {{0x384, 2, 1}},
+      {{0x0B, 1, 1}, {0x10B, 1, 0}, {0x384, 2, 1}},
+      {{0x0B, 1, 2}, {0x384, 2, 1}},
+      {{0x0B, 1, 3}, {0x10F, 1, 0}, {0x384, 2, 1}},
+      {{0x0B, 1, 4}, {0x117, 1, 0}, {0x384, 2, 0}},
+  };
   std::vector<uint32_t> groups;
-  for (int i = 0; i < 5; ++i) {
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<field_value> fields = frames[i];
+    fields.insert(fields.end(), {{0x56, 2, 105 + 5 * i}, {0x45A, 2, 968 - 32 * i},
+                                 {0x3E4, 4, i + 1}});
+    expect_calls({{"func_80031BEC", {kBody + 0x14, kEnd, 100 + 5 * i, 64}},
+                  {"func_800303CC", {kBody + 0x14, kEnd}}});
+    expect_effect(kBody, fields);
     call(kEntrance, kBody);
     groups.push_back(peek8(kBody + 0x0B));
   }
@@ -89,6 +142,11 @@ TEST_F(LakeFoeMovesTest, RiseShowsTheGroupsOneByOneThenAsksForTheFight) {
   EXPECT_EQ(peek8(kBody + 0xFB + 20), 0u) << "part 5 shown";
   EXPECT_EQ(peek8(kBody + 0xFB + 28), 0u) << "part 7 shown";
   EXPECT_EQ(peek_s16(kBody + 0x45A), 1000 - 5 * 32) << "rising while groups remain";
+  // All groups shown at speed 0: the rise ends and asks for the fight.
+  expect_calls({{"func_80031BEC", {kBody + 0x14, kEnd, 125, 64}},
+                {"func_800303CC", {kBody + 0x14, kEnd}}});
+  expect_effect(kBody, {{0x0A, 1, 3}, {0x56, 2, 130}, {0x380, 2, 1}, {0x3E4, 4, 6},
+                        {0x460, 4, 0x8011AAF2}});
   call(kEntrance, kBody);
   EXPECT_EQ(peek8(kBody + 0x0A), 3u);
   EXPECT_EQ(peek16(kBody + 0x380) & 1, 1u);
@@ -104,11 +162,19 @@ TEST_F(LakeFoeMovesTest, ChaseSlowsNearThePlayerAndMayRunBackwards) {
       {144, {112, 80, 48, 16, -16, -48, -80, -112, -144}},
   };
   dist = 100;
+  uint32_t frames = 0;
+  auto chase_calls = [this](int speed) {
+    expect_calls({{"func_800303CC", {kBody + 0x14, 0x800B51C4}},
+                  {"func_80031BEC", {kBody + 0x14, 0x800B51C4, 0, 64}},
+                  {"func_8002FEA4", {kBody, uint32_t(speed), 0, 0}}});
+  };
   for (const auto& c : cases) {
     poke8(kBody + 0x0A, 1);
     poke16(kBody + 0x44, uint32_t(c.start));
     std::vector<int> got;
     for (size_t i = 0; i < c.speeds.size(); ++i) {
+      chase_calls(c.speeds[i]);
+      expect_effect(kBody, {{0x44, 2, uint32_t(c.speeds[i])}, {0x3E4, 4, ++frames}});
       call(kChase, kBody);
       got.push_back(peek_s16(kBody + 0x44));
     }
@@ -119,9 +185,13 @@ TEST_F(LakeFoeMovesTest, ChaseSlowsNearThePlayerAndMayRunBackwards) {
   poke16(kBody + 0x44, 255);
   poke32(kBody + 0x3E4, 1450);
   poke16(kBody + 0x380, 0x0400);
+  chase_calls(271);
+  expect_effect(kBody, {{0x44, 2, 271}, {0x3E4, 4, 1451}});
   call(kChase, kBody);
   EXPECT_EQ(peek16(kBody + 0x44), 271u);
   EXPECT_EQ(peek16(kBody + 0x380), 0x0400u) << "frame 1450 is not yet over";
+  chase_calls(271);
+  expect_effect(kBody, {{0x380, 2, 1}, {0x3E4, 4, 1452}});
   call(kChase, kBody);
   EXPECT_EQ(peek16(kBody + 0x380), 1u);
   EXPECT_EQ(peek16(kBody + 0x44), 271u);
@@ -141,6 +211,7 @@ TEST_F(LakeFoeMovesTest, TheWayToWaypoint2ThrowsASplashEvery64Frames) {
     uint32_t control_after;
   } cases[] = {{2, 0, 1, 1, 0x0602}, {2, 1, 2, 0, 0x0602}, {2, 63, 0, 0, 0x0602},
                {1, 0, 0, 0, 0x0202}, {3, 5, 5, 0, 0x0202}};
+  uint32_t frames = 0;
   for (const auto& c : cases) {
     import_calls.clear();
     poke8(kBody + 0x0A, 1);
@@ -148,6 +219,18 @@ TEST_F(LakeFoeMovesTest, TheWayToWaypoint2ThrowsASplashEvery64Frames) {
     poke16(kBody + 0x386, c.counter);
     poke16(kBody + 0x380, 0x0202);
     poke16(kBody + 0x44, 100);
+    const uint32_t waypoint = 0x8011AB24 + 8 * c.waypoint;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kBody + 0x14, waypoint, 0, 64}},
+        {"func_800303CC", {kBody + 0x14, 0x800B51C4}},
+        {"func_8002FEA4", {kBody, 132, 0, 0}}};
+    if (c.splashes) {
+      const auto splash = splash_at_player_calls(0);
+      calls.insert(calls.end(), splash.begin(), splash.end());
+    }
+    expect_calls(calls);
+    expect_effect(kBody, {{0x44, 2, 132}, {0x380, 2, c.control_after}, {0x386, 2, c.counter_after},
+                          {0x3E4, 4, ++frames}, {0x454, 4, waypoint}});
     call(kEntrance, kBody);
     EXPECT_EQ(peek16(kBody + 0x384), c.waypoint) << "still ahead";
     EXPECT_EQ(peek32(kBody + 0x454), 0x8011AB24u + 8 * c.waypoint);
@@ -171,6 +254,7 @@ TEST_F(LakeFoeMovesTest, TheRiseSlowsToTheEndPoint) {
       {0x1FFFF, 128, 64, {64}, 2}, {0x1FFFF, 64, 0, {0}, 3},    {0x1FFFF, 0, 0, {}, 3},
       {0x20000, 736, 768, {768}, 2}, {0x20000, 768, 768, {768}, 2}, {0x20000, 0, 32, {32}, 2},
   };
+  uint32_t frames = 0;
   for (const auto& c : cases) {
     import_calls.clear();
     poke8(kBody + 0x0A, 2);
@@ -180,6 +264,15 @@ TEST_F(LakeFoeMovesTest, TheRiseSlowsToTheEndPoint) {
     poke16(kBody + 0x44, uint32_t(c.speed));
     poke32(kBody + 0x460, 0x8011AAF0);
     dist = c.dist;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kBody + 0x14, 0x8011AB24, 0, 64}},
+        {"func_800303CC", {kBody + 0x14, 0x8011AB24}}};
+    for (uint32_t speed : c.moves) calls.push_back({"func_8002FEA4", {kBody, speed, 0, 0}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{0x44, 2, uint32_t(c.speed_after)}, {0x3E4, 4, ++frames}};
+    if (c.step_after == 3)
+      fields.insert(fields.end(), {{0x0A, 1, 3}, {0x380, 2, 0x0201}, {0x460, 4, 0x8011AAF2}});
+    expect_effect(kBody, fields);
     call(kEntrance, kBody);
     EXPECT_EQ(peek_s16(kBody + 0x44), c.speed_after) << c.dist << " " << c.speed;
     EXPECT_EQ(args_of("func_8002FEA4", 1), c.moves);
@@ -202,6 +295,11 @@ TEST_F(LakeFoeMovesTest, TheChaseStartsAt128AndChasesAtOnce) {
   poke16(kBody + 0x56, 100);
   dist = 0x800000;
   turn = uint32_t(-20);
+  expect_calls({{"func_800303CC", {kBody + 0x14, 0x800B51C4}},
+                {"func_80031BEC", {kBody + 0x14, 0x800B51C4, 100, 64}},
+                {"func_8002FEA4", {kBody, 144, 0, 0}}});
+  expect_effect(kBody, {{0x0A, 1, 1}, {0xAC, 1, 3}, {0x44, 2, 144}, {0x4C, 2, 32}, {0x56, 2, 80},
+                        {0x380, 2, 0x0204}, {0x3E4, 4, 1}});
   call(kChase, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 3u);
   EXPECT_EQ(peek8(kBody + 0x0A), 1u);
@@ -218,12 +316,21 @@ TEST_F(LakeFoeMovesTest, TheChaseStartsAt128AndChasesAtOnce) {
 
 TEST_F(LakeFoeMovesTest, WatchWithoutOuterVolumesOnlySwitchesTheVolleyOn) {
   poke16(kBody + 0x380, 0x0002);
+  poke16(kBody + 0x56, 0x111);
+  poke16(0x800B5206, 0x321);  // the player's heading
   aim_answer = 1;
+  expect_calls({});
+  expect_effect(kBody, {{0x0A, 1, 1}, {0xAC, 1, 3}, {0x380, 2, 0x0602}});
   call(kWatch, kBody);
   EXPECT_EQ(peek16(kBody + 0x380), 0x0602u);
   EXPECT_TRUE(calls_of("func_80031EF0").empty());
+  // With volume 1 alive the player in front asks for the next behaviour;
+  // mark 1 with volume 1 sounds 323.
   poke16(kBody + 0x380, 0x0004);
   poke8(kBody + 0xA6, 1);
+  expect_calls({{"func_80031EF0", {kBody + 0x14, 0x111, 256, 0x800B51C4, 0x321, 2048}},
+                {"Sound_call2", {323, kBody + 0x14}}});
+  expect_effect(kBody, {{0x380, 2, 0x0005}});
   call(kWatch, kBody);
   EXPECT_EQ(peek16(kBody + 0x380) & 1, 1u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{323});
@@ -236,15 +343,34 @@ TEST_F(LakeFoeMovesTest, StrikeLandsOnlyOnAPartMark) {
   });
   poke16(kBody + 0x380, 0x000C);
   poke8(kBody + 0x0A, 0);
+  // Both arms: strike 1 (the alternation bit 0, then flipped).
+  expect_calls({});
+  expect_effect(kBody, {{0x0A, 1, 2}, {0xAC, 1, 1}, {0x380, 2, 0x060C}, {0x38F, 1, 1}});
   call(kStrike, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 1u);
   EXPECT_EQ(peek8(kBody + 0x38F), 1u);
   poke8(kBody + 0xA6, 0x0F);
-  for (int i = 0; i < 3; ++i) call(kStrike, kBody);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({});
+    expect_effect(kBody, {});
+    call(kStrike, kBody);
+  }
   EXPECT_EQ(peek8(kBody + 0x0A), 2u) << "a mark below 16 never lands";
   EXPECT_TRUE(calls_of("func_800341BC").empty());
   put_halves(kBody + 0x180 + 8 * 4, {11, 22, 33, 0});
   poke8(kBody + 0xA6, 0x42);
+  // Part 4's mark: the spark at the part, the splash at the player, the
+  // hit on the player, and cue 2's sound.
+  std::vector<port_test::expected_call> calls = {{"func_80031618"}};
+  const auto splash = splash_at_player_calls(0);
+  calls.insert(calls.end(), splash.begin(), splash.end());
+  calls.push_back({"func_800341BC",
+                   {0x800B51C4, 96, 0, 0x8000, 0x40, kBody + 0x464, 0x04000007, 0, 0x80}});
+  calls.push_back({"Sound_call2", {339, kBody + 0x14}});
+  expect_calls(calls);
+  expect_effect(kBody, {{0x0A, 1, 3}});
+  expect_effect(kFx, {{0x00, 1, 9}, {0x02, 2, 0x30F}, {0x0C, 1, 0}, {0x1C, 2, 11}, {0x1E, 2, 22},
+                      {0x20, 2, 33}});
   call(kStrike, kBody);
   EXPECT_EQ(peek8(kBody + 0x0A), 3u);
   EXPECT_EQ(peek16(kFx + 2), 0x30Fu);
@@ -270,6 +396,9 @@ TEST_F(LakeFoeMovesTest, TheStrikeTakesTheLivingArmAndRepeatsWhileThePlayerIsInF
     poke8(kBody + 0x0A, 0);
     poke8(kBody + 0x38F, 1);
     poke8(kBody + 0xA6, 0);
+    expect_calls({});
+    expect_effect(kBody, {{0x0A, 1, 2}, {0xAC, 1, a.anim}, {0x380, 2, a.control | 0x0600},
+                          {0x38F, 1, 1}});
     call(kStrike, kBody);
     EXPECT_EQ(peek8(kBody + 0xAC), a.anim) << a.control;
     EXPECT_EQ(peek8(kBody + 0x38F), 1u) << "the alternation stays";
@@ -289,6 +418,13 @@ TEST_F(LakeFoeMovesTest, TheStrikeTakesTheLivingArmAndRepeatsWhileThePlayerIsInF
     poke16(kBody + 0x380, 0x0600);
     poke16(kBody + 0x56, 300);
     aim_answer = r.aim;
+    poke16(0x800B5206, 0x321);  // the player's heading
+    if (r.anim_control & 0x80)
+      expect_calls({{"func_80031EF0", {kBody + 0x14, 300, 256, 0x800B51C4, 0x321, 2048}}});
+    else
+      expect_calls({});
+    expect_effect(kBody, {{0x0A, 1, r.step_after}, {0xAC, 1, r.anim_after},
+                          {0x380, 2, r.control_after}});
     call(kStrike, kBody);
     EXPECT_EQ(peek8(kBody + 0x0A), r.step_after) << r.anim_control << " " << r.aim;
     EXPECT_EQ(peek8(kBody + 0xAC), r.anim_after);
@@ -308,6 +444,10 @@ TEST_F(LakeFoeMovesTest, TheStrikeTakesTheLivingArmAndRepeatsWhileThePlayerIsInF
     poke8(kBody + 0x0A, 4);
     poke8(kBody + 0xA6, 0x50 | cue);
     poke16(kBody + 0x380, 0x0600);
+    if (cue == 1) expect_calls({{"Sound_call2", {338, kBody + 0x14}}});
+    else if (cue == 2) expect_calls({{"Sound_call2", {339, kBody + 0x14}}});
+    else expect_calls({});
+    expect_effect(kBody, {});
     call(kStrike, kBody);
     EXPECT_EQ(peek8(kBody + 0x0A), 4u);
     EXPECT_EQ(control(), 0x0600u);
@@ -334,6 +474,14 @@ TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera)
   });
   put_words(0x800B51C4, {0x00110022, 0x5A5A0033});
   put_words(0x800B51CC, {0x00220000, 0x00110000, 0x00330000, 0xA5A5A5A5});
+  expect_calls(splash_at_player_calls(0x50, 8192));
+  expect_effect(kBody, {{0x3C8, 4, 0x00110022}, {0x3CC, 4, 0x5A5A0033}, {0x3D0, 4, 0x00220000},
+                        {0x3D4, 4, 0x00110000}, {0x3D8, 4, 0x00330000}, {0x3DC, 4, 0xA5A5A5A5}});
+  // The two water works at the point, on the water line.
+  for (uint32_t k = 0; k < 2; ++k)
+    expect_effect(kFx + 72 * k, {{0x00, 1, 5}, {0x02, 2, 0x0010 | k << 8}, {0x0C, 1, 0},
+                                 {0x38, 2, 0x22}, {0x3A, 2, 0xFFFF}, {0x3C, 2, 0x33},
+                                 {0x3E, 2, 0x5A5A}});
   call(kSplashAtPlayer, kBody);
   EXPECT_EQ(words(kBody + 0x3C8, 2), (std::vector<uint32_t>{0x00110022, 0x5A5A0033}));
   EXPECT_EQ(words(kBody + 0x3D0, 4),
@@ -370,6 +518,20 @@ TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
     point16 = bytes(c.args[1], 16);
     return 0u;
   });
+  std::vector<port_test::expected_call> calls = {
+      {"func_8002FFC4", {kBody + 0x3C8, kBody + 0x3D0, 1234, 4096, 0, 0}},
+      {"func_80031618"},
+      {"func_80031618"},
+      {"rand"}};
+  for (int i = 0; i < 8; ++i) calls.insert(calls.end(), {{"func_80031618"}, {"rand"}});
+  expect_calls(calls);
+  expect_effect(kBody, {{0x3C8, 2, 300}, {0x3CA, 2, uint32_t(-40)}, {0x3CC, 2, uint32_t(-700)},
+                        {0x3CE, 2, 0}, {0x3D0, 4, 300u << 16}, {0x3D4, 4, uint32_t(-40) << 16},
+                        {0x3D8, 4, uint32_t(-700) << 16}, {0x3DC, 4, 0}});
+  for (uint32_t k = 0; k < 2; ++k)
+    expect_effect(kFx + 72 * k, {{0x00, 1, 5}, {0x02, 2, 0x0010 | k << 8}, {0x0C, 1, 0},
+                                 {0x38, 2, 300}, {0x3A, 2, 0xFFFF}, {0x3C, 2, uint32_t(-700)},
+                                 {0x3E, 2, 0}});
   call(0x80106F6C, kBody);
   const auto move = calls_of("func_8002FFC4");
   ASSERT_EQ(move.size(), 1u);
@@ -395,6 +557,8 @@ TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
 // The volley's next: the timer word cleared, the volley state on by one.
 TEST_F(LakeFoeMovesTest, VolleyNextClearsTheTimerAndMovesOn) {
   fill(kBody + 0x430, 12, 0x5A);
+  expect_calls({});
+  expect_effect(kBody, {{0x434, 1, 0x5B}, {0x438, 4, 0}});
   call(0x801060E0, kBody);
   EXPECT_EQ(peek32(kBody + 0x438), 0u);
   EXPECT_EQ(bytes(kBody + 0x434, 4), (std::vector<uint8_t>{0x5B, 0x5A, 0x5A, 0x5A}));
@@ -405,6 +569,8 @@ TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
   const uint32_t ch = kBody + 0x424;
   poke8(ch + 1, 1);
   put_halves(ch + 4, {390, 20});  // angle 390 + 20: (410 + 400) & 0xFFF = 810
+  expect_calls({});
+  expect_effect(kBody, {{0x425, 1, 0}});
   call(kTurret, kBody);
   EXPECT_EQ(peek8(ch + 1), 0u);
   EXPECT_EQ(peek16(ch + 4), 390u);
@@ -412,6 +578,8 @@ TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
   poke16(kBody + 0x382, 0x0D);
   poke8(0x8011ABC4 + 5, uint32_t(-7));
   answer_import("rand", [](const port_test::import_call&) { return 0x3Fu; });
+  expect_calls({{"rand"}});
+  expect_effect(kBody, {{0x425, 1, 1}, {0x426, 1, 0}, {0x427, 1, 46}, {0x42A, 2, uint32_t(-7)}});
   call(kTurret, kBody);
   EXPECT_EQ(peek_s16(ch + 6), -7);
   EXPECT_EQ(peek8(ch + 3), 16u + 31u - 1u) << "set to 47, then the first wait frame";
@@ -427,11 +595,31 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
     int d;
     bool fires;
   } cases[] = {{0, false}, {-33, true}, {-32, false}, {-159, true}, {-160, false}};
+  // The turn from part 7 to the player at the turret's direction turned
+  // round; a shot from the part, moved by the muzzle offset (0 here), its
+  // reach and height, and its sound.
+  auto turret_calls = [](uint32_t angle, bool fires) {
+    const uint32_t dir = ((angle + 0xF80) & 0xFFF) ^ 0x800;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {kBody + 0x1B8, 0x800B51C4, dir, 2048}}};
+    if (fires)
+      calls.insert(calls.end(), {{"func_80031518"},
+                                 {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, dir, 0, 0, 0}},
+                                 {"func_80030374", {0x800B51C4, kBody + 0x14}},
+                                 {"Sound_call2", {325, kShot + 0x14}}});
+    return calls;
+  };
+  uint32_t angle = 0;
   for (const auto& c : cases) {
     poke8(ch + 2, 0);
     poke8(ch + 3, 0);
     turn = uint32_t(c.d);
     import_calls.clear();
+    ++angle;
+    expect_calls(turret_calls(angle, c.fires));
+    std::vector<field_value> fields = {{0x430, 2, angle}};
+    if (c.fires) fields.push_back({0x42E, 1, 20});
+    expect_effect(kBody, fields);
     call(kTurret, kBody);
     EXPECT_EQ(calls_of("func_80031518").size(), c.fires ? 1u : 0u) << c.d;
     EXPECT_EQ(peek8(ch + 2), c.fires ? 20u : 0u);
@@ -440,9 +628,16 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
   import_calls.clear();
   poke8(ch + 2, 0);
   int shots = 0;
+  uint32_t cooldown = 0;
   for (int frame = 0; frame < 41; ++frame) {
+    SCOPED_TRACE(frame);
     put_halves(ch + 4, {0, 1});
     const size_t before = calls_of("func_80031518").size();
+    if (cooldown) --cooldown;
+    const bool fires = cooldown == 0;
+    if (fires) cooldown = 20;
+    expect_calls(turret_calls(1, fires));
+    expect_effect(kBody, {{0x430, 2, 1}, {0x42E, 1, cooldown}});
     call(kTurret, kBody);
     if (calls_of("func_80031518").size() > before) ++shots;
   }
@@ -455,10 +650,18 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
 TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   put_words(0x8011AAF0, {0x00000300});  // count 0, interval 3
   poke32(kBody + 0x460, 0x8011AAF0);
+  expect_calls({});
+  expect_effect(kBody, {{0x435, 1, 2}, {0x436, 1, 0}, {0x437, 1, 1}, {0x438, 2, 3}, {0x43A, 2, 3}});
   call(kVolleyStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x435), 2u);
+  // The timer runs 2, 1, 0, then below 0: the last "shot" is the rest.
+  const std::vector<std::vector<field_value>> rest_frames = {
+      {{0x438, 2, 2}}, {{0x438, 2, 1}}, {{0x438, 2, 0}},
+      {{0x435, 1, 1}, {0x437, 1, 0}, {0x438, 2, 3}, {0x38C, 2, 120}}};
   int frames = 0;
   while (peek16(kBody + 0x38C) == 0 && frames < 10) {
+    expect_calls({});
+    if (frames < 4) expect_effect(kBody, rest_frames[size_t(frames)]);
     call(kVolleyStep, kBody);
     ++frames;
   }
@@ -470,8 +673,41 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   put_halves(0x8011ABE4, {2, 3, 5});  // the launch offset: 32 ahead, 48 up, 80 aside
   put_words(0x8011AAF0, {0x00000103});
   poke16(kBody + 0x38C, 0);
+  expect_calls({});
+  expect_effect(kBody, {{0x435, 1, 2}, {0x437, 1, 4}, {0x438, 2, 1}, {0x43A, 2, 1}});
   call(kVolleyStep, kBody);
-  for (int i = 0; i < 8; ++i) call(kVolleyStep, kBody);
+  // A missile from part 2 on side 1, 0, 1 every second frame, then the rest.
+  auto missile = [](int32_t side) {
+    return std::vector<port_test::expected_call>{
+        {"func_80031518"},
+        {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0, 32, 48, uint32_t(side)}},
+        {"RotMatrixYXZ", {kBody + 0x3C8, kShot + 0x8C}},
+        {"ScaleMatrix", {kShot + 0x8C, kBody + 0x3D0}},
+        {"Sound_call2", {324, kBody + 0x14}}};
+  };
+  const struct {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } burst[] = {
+      {{}, {{0x438, 2, 0}}},
+      {missile(80), {{0x437, 1, 3}, {0x438, 2, 1}}},
+      {{}, {{0x438, 2, 0}}},
+      {missile(-80), {{0x437, 1, 2}, {0x438, 2, 1}}},
+      {{}, {{0x438, 2, 0}}},
+      {missile(80), {{0x437, 1, 1}, {0x438, 2, 1}}},
+      {{}, {{0x438, 2, 0}}},
+      {{}, {{0x435, 1, 1}, {0x437, 1, 0}, {0x438, 2, 1}, {0x38C, 2, 120}}},
+  };
+  // The missile's angles (3072, heading 0, 0) and scale 512 in the work point.
+  const std::vector<field_value> point = {{0x3C8, 2, 3072}, {0x3CA, 2, 0}, {0x3CC, 2, 0},
+                                          {0x3D0, 4, 512}, {0x3D4, 4, 512}, {0x3D8, 4, 512}};
+  for (const auto& b : burst) {
+    expect_calls(b.calls);
+    std::vector<field_value> fields = b.fields;
+    if (!b.calls.empty()) fields.insert(fields.end(), point.begin(), point.end());
+    expect_effect(kBody, fields);
+    call(kVolleyStep, kBody);
+  }
   EXPECT_EQ(calls_of("func_80031518").size(), 3u);
   const auto moves = calls_of("func_8002FFC4");
   ASSERT_EQ(moves.size(), 3u);
@@ -487,8 +723,18 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
 TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   poke32(kBody + 0x450, kCore);
   poke16(kBody + 0x43C, 0);
+  put_halves(0x8011ABD4, {1, -2, 3});  // the rear offset
+  poke16(0x800B5206, 0x0123);          // the player's heading
   aim_answer = 1;
   also_writes_works_listed(kBody + 0x3E0, 1);  // the object it placed, which it answers
+  // The player behind the core: the object placed at the body, moved
+  // behind it by the rear offset x 16.
+  const port_test::expected_call rear_move = {
+      "func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0, 16, uint32_t(-32), 48}};
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0x800, 1024, 0x800B51C4, 0x123, 2048}},
+                {"func_80031518"},
+                rear_move});
+  expect_effect(kBody, {{0x43D, 1, 2}, {0x43E, 1, 0}, {0x380, 2, 0x0800}, {0x3E0, 4, kShot}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), kShot);
   EXPECT_EQ(peek16(kShot + 2), 2u);
@@ -496,15 +742,27 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   EXPECT_EQ(peek16(kBody + 0x380) & 0x0800, 0x0800u);
   EXPECT_EQ(peek8(kBody + 0x43D), 2u);
   poke8(kShot + 0x0C, 1);
+  expect_calls({rear_move});
+  expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}, {0x380, 2, 0}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kShot + 0x0C), 0x81u);
   EXPECT_EQ(peek16(kBody + 0x442), 30u) << "the class record's rest";
   EXPECT_EQ(peek16(kBody + 0x380) & 0x0800, 0u);
-  for (int i = 0; i < 31; ++i) call(kRearStep, kBody);
+  // The rest runs 29 .. 0, then below 0 the count and the step are cleared.
+  poke16(kBody + 0x45E, 4);
+  for (uint32_t i = 1; i <= 31; ++i) {
+    expect_calls({});
+    if (i <= 30) expect_effect(kBody, {{0x442, 2, 30 - i}});
+    else expect_effect(kBody, {{0x442, 2, 0xFFFF}, {0x43D, 2, 0}, {0x45E, 2, 0}});
+    call(kRearStep, kBody);
+  }
   EXPECT_EQ(peek8(kBody + 0x43D), 0u);
   // With the pool full the address is 0 and it tries again.
   shot_answer = 0;
   poke16(kBody + 0x43D, 1);
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0x800, 1024, 0x800B51C4, 0x123, 2048}},
+                {"func_80031518"}});
+  expect_effect(kBody, {{0x3E0, 4, 0}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), 0u);
   EXPECT_EQ(peek8(kBody + 0x43D), 1u);
@@ -522,6 +780,9 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   aim_answer = 0;
   poke16(kBody + 0x43C, 0x0100);
   poke32(kBody + 0x3E0, 0x12345678);
+  put_halves(0x8011ABD4, {1, -2, 3});  // the rear offset
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0xB00, 1024, 0x800B51C4, 0x123, 2048}}});
+  expect_effect(kBody, {});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 1u);
   EXPECT_EQ(peek32(kBody + 0x3E0), 0x12345678u) << "no object asked for";
@@ -544,6 +805,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   poke16(kBody + 0x380, 0x0802);
   poke16(kBody + 0x442, 99);
   import_calls.clear();
+  expect_calls({{"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x1300, 16, uint32_t(-32), 48}}});
+  expect_effect(kBody, {});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 2u);
   EXPECT_EQ(peek16(kBody + 0x380), 0x0802u);
@@ -557,6 +820,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   poke16(kBody + 0x380, 0x0002);
   fill(kShot, 268, 0x11);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 3u);
   EXPECT_EQ(peek16(kBody + 0x442), 30u);
@@ -567,6 +832,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   poke16(kBody + 0x442, 5);
   poke16(kBody + 0x45E, 3);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kBody, {});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 4u);
   EXPECT_EQ(peek16(kBody + 0x442), 5u);
@@ -580,6 +847,12 @@ TEST_F(LakeFoeMovesTest, PhaseNextShowsTheCoreAndCounts) {
   poke16(kBody + 0x380, 0x4002);
   poke8(kBody + 0x0D, 4);
   poke8(kBody + 0x43C, 1);
+  poke32(kBody + 0x440, 0x5A5A5A5A);
+  poke16(kBody + 0x45E, 7);
+  expect_calls({});
+  expect_effect(kBody, {{0x0D, 1, 5}, {0x15E, 2, 0x4210}, {0x380, 2, 0x0002}, {0x43C, 1, 2},
+                        {0x440, 4, 0}, {0x45E, 2, 0}});
+  expect_effect(kCore, {{0, 1, 3}});
   call(kPhaseNext, kBody);
   EXPECT_EQ(peek8(kBody + 0x43C), 2u);
   EXPECT_EQ(peek8(kBody + 0x0D), 5u);
@@ -587,15 +860,32 @@ TEST_F(LakeFoeMovesTest, PhaseNextShowsTheCoreAndCounts) {
   EXPECT_EQ(peek8(kCore), 3u);
   poke8(kBody + 0x38E, 1);
   put_words(kBody + 0x42C, {0x00000105, 0x00070008});
+  expect_calls({});
+  expect_effect(kBody, {{0x42C, 1, 6}, {0x430, 4, 0}});
   call(kChannelNext, kBody);
   EXPECT_EQ(words(kBody + 0x42C, 2), (std::vector<uint32_t>{0x00000106, 0}));
 }
 
 TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosition) {
+  poke32(0x8011ABEC + 4, kTables + 0x604);
   poke32(0x8011ABEC + 12, kTables + 0x600);
   answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
   poke8(kBody + 0x0D, 0);
   poke8(kBody, 0x41);
+  poke32(0x80170400, 0x5A5A5A5A);
+  declare_work(0x80170400, 4);  // the word that receives the ribbon
+  // The model bound by the subtype, animation 0, and the ribbon's work
+  // asked for (none free).
+  expect_calls({{"func_8002F9C4", {kBody, kBody + 3}},
+                {"func_800322A8", {kBody, 0, 0}},
+                {"func_80031418"}});
+  const std::vector<field_value> scale = {{0x00, 1, 0x43}, {0x158, 2, 0x200}, {0x15A, 2, 0x200},
+                                          {0x15C, 2, 0x200}, {0x15E, 2, 0x4210}};
+  std::vector<field_value> fields = scale;
+  fields.insert(fields.end(), {{0x09, 1, 3}, {0x0A, 1, 0}, {0x0D, 1, 1}});
+  for (uint32_t j = 3; j < 9; ++j) fields.push_back({0xFB + 4 * j, 1, 255});
+  expect_effect(kBody, fields);
+  expect_effect(0x80170400, {{0, 4, 0}});
   call(kSceneStart2, kBody, 0x80170400);
   EXPECT_EQ(peek8(kBody), 0x43u) << "drawn, the other flags kept";
   EXPECT_EQ(peek8(kBody + 9), 3u);
@@ -603,22 +893,34 @@ TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosit
   for (uint32_t j = 3; j < 9; ++j) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u);
   EXPECT_EQ(words(kBody + 0x158, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek32(0x80170400), 0u) << "no ribbon work was free";
+  expect_calls({{kTables + 0x600, {kBody, kBody + 0x380, 0}}});
+  expect_effect(kBody, {});
   call(kSceneMain, kBody);
   EXPECT_TRUE(calls_of("func_80032488").empty()) << "held";
   EXPECT_EQ(called().back(), kTables + 0x600);
+  expect_calls({{"func_8002F9C4", {kBody, kBody + 3}}, {"func_800322A8", {kBody, 0, 0}}});
+  fields = scale;
+  fields.insert(fields.end(), {{0x09, 1, 1}, {0x0A, 1, 0}, {0x0D, 1, 0}});
+  expect_effect(kBody, fields);
   call(kSceneStart, kBody);
   EXPECT_EQ(peek8(kBody + 9), 1u);
   EXPECT_EQ(peek8(kBody + 0x0D), 0u);
+  expect_calls({{kTables + 0x604, {kBody, kBody + 0x380, 0}}, {"func_80032488", {kBody}}});
+  expect_effect(kBody, {});
   call(kSceneMain, kBody);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   put_halves(kBody + 0x14, {10, 20, 30});
   poke32(kBody + 0x1C, 0x000A0000);
   poke8(kBody + 0x0A, 0);
+  expect_calls({});
+  expect_effect(kBody, {{0x14, 2, 12}, {0x16, 2, 19}});
   call(kSceneDrift, kBody);
   EXPECT_EQ(peek16(kBody + 0x14), 12u);
   EXPECT_EQ(peek16(kBody + 0x16), 19u);
   EXPECT_EQ(peek32(kBody + 0x1C), 0x000A0000u);
   poke8(kBody + 0x0A, 1);
+  expect_calls({});
+  expect_effect(kBody, {});
   call(kSceneDrift, kBody);
   EXPECT_EQ(peek16(kBody + 0x14), 12u);
 }
@@ -637,6 +939,18 @@ TEST_F(LakeFoeMovesTest, AMissileLeavesPart2ByTheLaunchOffsetsOnItsSide) {
     fill_pattern(kShot, 268);
     put_words(kShot + 4, {0x00030000, 0, 0, 0});
     fill_pattern(kBody + 0x3C8, 20);
+    const uint32_t aside = side == 0 ? uint32_t(-112) : 112u;
+    expect_calls({{"func_80031518"},
+                  {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x0ABC, 48, uint32_t(-80), aside}},
+                  {"RotMatrixYXZ", {kBody + 0x3C8, kShot + 0x8C}},
+                  {"ScaleMatrix", {kShot + 0x8C, kBody + 0x3D0}},
+                  {"Sound_call2", {324, kBody + 0x14}}});
+    expect_effect(kBody, {{0x3C8, 2, 3072}, {0x3CA, 2, 0x0ABC}, {0x3CC, 2, 0}, {0x3D0, 4, 512},
+                          {0x3D4, 4, 512}, {0x3D8, 4, 512}});
+    expect_effect(kShot, {{0x00, 1, 1}, {0x02, 2, 0x0400}, {0x14, 2, uint32_t(-1234)},
+                          {0x16, 2, uint32_t(-77)}, {0x18, 2, 3456}, {0x1A, 2, 0x2BAD},
+                          {0x1C, 4, uint32_t(-1234) << 16}, {0x20, 4, uint32_t(-77) << 16},
+                          {0x24, 4, 3456u << 16}, {0xB8, 4, 0x800B5558}});
     call(0x80106B08, kBody, side);
     EXPECT_EQ(peek8(kShot), 1u);
     EXPECT_EQ(peek16(kShot + 2), 0x0400u);
@@ -670,6 +984,8 @@ TEST_F(LakeFoeMovesTest, AMissileLeavesPart2ByTheLaunchOffsetsOnItsSide) {
   // No work for it: nothing moves and nothing sounds.
   import_calls.clear();
   shot_answer = 0;
+  expect_calls({{"func_80031518"}});
+  expect_effect(kBody, {});
   call(0x80106B08, kBody, 1u);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
   EXPECT_TRUE(calls_of("Sound_call2").empty());

@@ -14,14 +14,20 @@
 namespace lake_foe_test {
 
 using namespace lake_foe_fixture;
+using port_test::expected_call;
 
 TEST_F(LakeFoeTest, StartBySubtype) {
   const struct {
     uint32_t subtype, state, behaviour, flags, text;
+    std::vector<expected_call> text_calls;  // the start-up's fight frame's windows
   } cases[] = {
-      {0, 3, 1, 0x467C, 0},
-      {1, 1, 0, 0x667C, 9},
+      {0, 3, 1, 0x467C, 0, {}},
+      {1, 1, 0, 0x667C, 9, {{"MojiTaskExec2", {4, 13}}}},
   };
+  // The start-up's own fields are stated whole by AFull960PoolReleasesTheBody
+  // (no frame runs there); here its last act, a fight frame, runs over them.
+  effects_not_stated("the start-up's fields are AFull960PoolReleasesTheBody's to state; the frame "
+                     "it ends with is the fight frame cases'");
   for (const auto& c : cases) {
     fill(kBody + 3, 1400, 0);
     poke8(kCore + 4, 0xA5);
@@ -30,6 +36,30 @@ TEST_F(LakeFoeTest, StartBySubtype) {
     poke16(kBody + 0xB0, 777);                       // the entry value the core takes
     put_words(kBody + 0x43C, {0x00000302});          // channel 3 is kept
     import_calls.clear();
+    // The start-up, then its fight frame: behaviour, both turrets, the
+    // volley, the model, the four outer volumes, the windows and the wake.
+    std::vector<expected_call> calls = {
+        {"func_8002F9C4", {kBody, 0}},
+        {"func_80036478", {kBody + 0x3B8, 0, uint32_t(-96)}},
+        {"func_80036294", {0}},
+        {"func_800322A8", {kBody, 0, 0}},
+        {"func_80031418"},
+        {"rand"},
+        {"func_8005D4C0"},
+        {kTables + 0x100 + 4 * c.behaviour, {kBody}},
+        {kTables + 0x300, {kBody}},
+        {kTables + 0x300, {kBody}},
+        {kTables + 0x400, {kBody}},
+        {"func_80032538", {kBody}},
+        {"func_8003346C", {kBody}},
+        {"func_80051B68", {kBody, 1, 0, 0}},
+        {"func_800341BC", {kBody + 0x390, 160, 0, 0x8000, 0x40, kBody + 0x398, 0x04080000, 0, 0}},
+        {"func_800341BC", {kBody + 0x3A4, 160, 0, 0x8000, 0x40, kBody + 0x3AC, 0x04080000, 0, 0}},
+        {"func_800341BC", {kBody + 0x3E8, 96, 0, 0x8000, 0x40, kBody + 0x3F0, 0x04080000, 0, 0}},
+        {"func_800341BC", {kBody + 0x3FC, 96, 0, 0x8000, 0x40, kBody + 0x404, 0x04080000, 0, 0}}};
+    calls.insert(calls.end(), c.text_calls.begin(), c.text_calls.end());
+    calls.push_back({"func_80031618"});
+    expect_calls(calls);
     call(kStart, kBody);
     EXPECT_EQ(peek8(kBody + 8), c.state);
     EXPECT_EQ(peek8(kBody + 9), c.behaviour);
@@ -60,24 +90,55 @@ TEST_F(LakeFoeTest, StartBySubtype) {
   }
 }
 
-// Without a core no fight frame runs after the start-up, so what the
-// start-up itself set shows over a body filled with 0x5A.
+// Without a core no fight frame runs after the start-up, so the start-up's
+// whole effect shows over a body filled with 0x5A (then 0xA5), for both
+// subtypes.
 TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
   core_answer = 0;
-  fill(kBody + 3, 1400, 0x5A);
-  poke8(kBody + 3, 1);
-  poke32(kBody + 0x450, 0);
-  call(kStart, kBody);
-  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
-  EXPECT_EQ(peek32(kBody + 0x450), 0u);
-  EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
-  EXPECT_EQ(peek8(kBody + 6), 0x7Au) << "run flag 0x20 added";
-  for (uint32_t j = 0; j < 9; ++j) EXPECT_EQ(peek16(kBody + 0x186 + 8 * j), 0x4210u) << j;
-  EXPECT_EQ(peek16(kBody + 0x58), 0u);
-  EXPECT_EQ(peek16(kBody + 0x54), 0u);
-  for (uint32_t at : {0x418u, 0x398u, 0x3ACu, 0x3F0u, 0x404u}) {
-    SCOPED_TRACE(at);
-    EXPECT_EQ(words(kBody + at, 2), (std::vector<uint32_t>{0, 0})) << "hit record cleared";
+  const struct {
+    uint32_t subtype;
+    std::vector<field_value> by_subtype;
+  } cases[] = {
+      {1, {{0x08, 4, 1}, {0x380, 2, 0x667C}}},
+      {0, {{0x08, 4, 0x103}, {0x0E, 1, 0}, {0x380, 2, 0x467C}}},
+  };
+  for (const auto& c : cases) {
+    for (const uint32_t fillv : {0x5Au, 0xA5u}) {
+      SCOPED_TRACE(c.subtype * 1000 + fillv);
+      import_calls.clear();
+      fill(kBody + 3, 1400, uint8_t(fillv));
+      poke8(kBody + 3, c.subtype);
+      const uint32_t half = fillv * 0x101;  // +0xB0 on entry: the core's hit points
+      const uint32_t slot = uint32_t(int32_t(int8_t(fillv)));  // byte +0x0C read signed
+      const uint32_t anim = c.subtype == 1 ? fillv : 0;
+      std::vector<field_value> fields = {
+          {0x00, 1, 3}, {0x06, 1, fillv | 0x20}, {0x0D, 1, 0}, {0x10, 4, 0},
+          {0x44, 4, 0}, {0x48, 4, 0}, {0x54, 2, 0}, {0x58, 2, 0}, {0x64, 4, 0},
+          {0x6E, 2, 320}, {0x78, 4, 0x8011AB48}, {0xB0, 2, 320}, {0xB2, 2, 320},
+          {0x158, 2, 0x280}, {0x15A, 2, 0x280}, {0x15C, 2, 0x280}, {0x15E, 2, 0},
+          {0x384, 4, 0}, {0x388, 4, 0}, {0x38C, 2, 0}, {0x38E, 2, 0},
+          {0x398, 4, 0}, {0x39C, 4, 0}, {0x3A0, 2, 96}, {0x3A2, 2, 96},
+          {0x3AC, 4, 0}, {0x3B0, 4, 0}, {0x3B4, 2, 96}, {0x3B6, 2, 96},
+          {0x3E0, 4, 0x8009CF88}, {0x3E4, 4, 0},
+          {0x3F0, 4, 0}, {0x3F4, 4, 0}, {0x3F8, 2, 64}, {0x3FA, 2, 64},
+          {0x404, 4, 0}, {0x408, 4, 0}, {0x40C, 2, 64}, {0x40E, 2, 64},
+          {0x418, 4, 0}, {0x41C, 4, 0}, {0x420, 2, half}, {0x422, 2, half},
+          {0x424, 4, 0}, {0x42C, 4, 0}, {0x434, 4, 0}, {0x44C, 4, 0}, {0x458, 2, 0},
+          {0x45A, 2, 0xFFFF}, {0x45C, 2, 0}, {0x460, 4, 0x8011AAF0}, {0x464, 4, 0},
+          {0x468, 4, 0}};
+      for (uint32_t j = 0; j < 9; ++j) fields.push_back({0x186 + 8 * j, 2, 0x4210});
+      fields.insert(fields.end(), c.by_subtype.begin(), c.by_subtype.end());
+      expect_calls({{"func_8002F9C4", {kBody, 0}},
+                    {"func_80036478", {kBody + 0x3B8, 0, uint32_t(-96)}},
+                    {"func_80036294", {slot}},
+                    {"func_800322A8", {kBody, anim, anim}},
+                    {"func_80031418"},
+                    {"func_8003187C", {kBody}}});
+      expect_effect(kBody, fields);
+      call(kStart, kBody);
+      EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
+      EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
+    }
   }
 }
 
@@ -127,6 +188,32 @@ TEST_F(LakeFoeTest, FightFrameTurnsAndBobs) {
   poke16(kBody + 0x56, 1);
   poke32(kBody + 0x44C, 63);
   poke16(0x800BBCF8 + 2 * 63, 0xF400);  // high byte -12
+  const std::vector<uint8_t> before = bytes(kBody, 1444);
+  std::vector<field_value> fields = start_copies(before);
+  fields.insert(fields.end(),
+                {{0x16, 2, uint32_t(-13)}, {0x20, 4, uint32_t(-13 * 65536)}, {0x56, 2, 0xFFF},
+                 {0xAD, 1, 0}, {0x15E, 2, 0}, {0x382, 2, 0}, {0x38E, 1, 1}, {0x44C, 4, 0},
+                 {0x45C, 2, 2},
+                 // the outer volumes on parts 4, 6, 8 and 7 (at 0 here, with the
+                 // part's colour), the turrets' 64 up
+                 {0x390, 4, 0}, {0x394, 4, 0x42100000}, {0x3A4, 4, 0}, {0x3A8, 4, 0x42100000},
+                 {0x3E8, 4, 0xFFC00000}, {0x3EC, 4, 0x42100000}, {0x3FC, 4, 0xFFC00000},
+                 {0x400, 4, 0x42100000}});
+  for (uint32_t j = 0; j < 9; ++j) fields.push_back({0x186 + 8 * j, 2, 0x4210});
+  expect_effect(kBody, fields);
+  expect_calls({{"rand"},
+                {"func_8005D4C0"},
+                {kTables + 0x100, {kBody}},
+                {kTables + 0x300, {kBody}},
+                {kTables + 0x300, {kBody}},
+                {kTables + 0x400, {kBody}},
+                {"func_80032538", {kBody}},
+                {"func_8003346C", {kBody}},
+                {"func_80051B68", {kBody, 1, 0, 0}},
+                {"func_800341BC", {kBody + 0x390, 160, 0, 0x8000, 0x40, kBody + 0x398, 0x04080000, 0, 0}},
+                {"func_800341BC", {kBody + 0x3A4, 160, 0, 0x8000, 0x40, kBody + 0x3AC, 0x04080000, 0, 0}},
+                {"func_800341BC", {kBody + 0x3E8, 96, 0, 0x8000, 0x40, kBody + 0x3F0, 0x04080000, 0, 0}},
+                {"func_800341BC", {kBody + 0x3FC, 96, 0, 0x8000, 0x40, kBody + 0x404, 0x04080000, 0, 0}}});
   call(kFightMain, kBody);
   EXPECT_EQ(peek16(kBody + 0x56), 0xFFFu);
   EXPECT_EQ(peek32(kBody + 0x44C), 0u);
@@ -174,6 +261,11 @@ TEST_F(LakeFoeTest, TheFightFrameResetsColoursAndPosesTheModel) {
     poke16(kBody + 0x430, 0x0456);
     poke16(0x1F80016A, 0x5A5A);
     poke16(0x1F800162, 0x5A5A);
+    const expected_call anim =
+        c.calls[0] == std::string("func_80032304")
+            ? expected_call{"func_80032304", {kBody, c.now, 0}}
+            : expected_call{c.calls[0].c_str(), {kBody}};
+    expect_calls(fight_calls(c.control, 0, anim, false));
     call(kFightMain, kBody);
     const bool parts = (c.control & 0x4000) != 0;
     EXPECT_EQ(peek16(kBody + 0x15E), parts ? 0x1111u : 0x4210u);
@@ -218,6 +310,7 @@ TEST_F(LakeFoeTest, EachOuterVolumeSitsOnItsPartWhileItsFlagIsSet) {
     for (uint32_t j = 0; j < 9; ++j)
       put_halves(kBody + 0x180 + 8 * j, {int(100 * j + 1), int(100 * j + 2), int(100 * j + 3), 0});
     import_calls.clear();
+    expect_calls(fight_calls(c.flag, 0, {"func_80033A28", {kBody}}, true));
     call(kFightMain, kBody);
     const auto volumes = calls_of("func_800341BC");
     ASSERT_EQ(volumes.size(), 1u);
@@ -243,6 +336,12 @@ TEST_F(LakeFoeTest, ChangeRequestsByFrameRoutine) {
     poke8(kBody + 9, c.behaviour);
     poke16(kBody + 0x0A, 0x0302);
     poke16(kBody + 0x380, control() | 1);
+    // The frame before the change: the entrance runs only the volley channel
+    // and registers no volume.
+    if (c.entry == kFightMain)
+      expect_calls(fight_calls(control(), c.behaviour, {"func_80032538", {kBody}}, true));
+    else
+      expect_calls(fight_calls(control() & ~0x32u, c.behaviour, {"func_80032538", {kBody}}, false));
     call(c.entry, kBody);
     EXPECT_EQ(peek8(kBody + 9), c.want_behaviour) << c.behaviour;
     EXPECT_EQ(peek8(kBody + 8), c.want_state);
@@ -258,6 +357,7 @@ TEST_F(LakeFoeTest, EntranceFrameBobsAtItsDepthWithoutTurning) {
   poke16(kBody + 0x45A, 1119);
   poke32(kBody + 0x44C, 0);
   poke16(0x800BBCF8, 0x0500);
+  expect_calls(fight_calls(0x0400, 0, {"func_80032538", {kBody}}, false));
   call(kEntryMain, kBody);
   EXPECT_EQ(peek16(kBody + 0x56), 100u);
   EXPECT_EQ(peek_s16(kBody + 0x16), 1124);
@@ -281,7 +381,11 @@ TEST_F(LakeFoeTest, TextWindowsByPhaseCount) {
     poke8(kBody + 0x0E, 1);
     poke8(kBody + 0x0D, uint32_t(c.count));
     poke16(kBody + 0x458, c.flags_before);
+    std::vector<expected_call> text;
+    for (uint32_t m : c.messages) text.push_back({"MojiTaskExec2", {4, m}});
+    expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true, text));
     call(kFightMain, kBody);
+    expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true));
     call(kFightMain, kBody);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.count;
     EXPECT_EQ(peek16(kBody + 0x458), c.flags_after);
@@ -290,9 +394,11 @@ TEST_F(LakeFoeTest, TextWindowsByPhaseCount) {
   // Messages never open while the text is off, or while a window is open.
   fight_body();
   poke8(kBody + 0x0E, 0);
+  expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true));
   call(kFightMain, kBody);
   poke8(kBody + 0x0E, 1);
   poke32(0x80098A58, 0x80000000);
+  expect_calls(fight_calls(control(), 0, {"func_80032538", {kBody}}, true));
   call(kFightMain, kBody);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   poke32(0x80098A58, 0);
@@ -335,24 +441,39 @@ TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
 }
 
 TEST_F(LakeFoeTest, DamageByVolume) {
+  // Threshold 40, volumes 1/2 at 96 and 3/4 at 64, rear limit 5; volume 1
+  // flashes parts 4 and 3, volume 2 parts 6 and 5, volume 3 part 8.
   const struct {
     const char* name;
     uint32_t volume, hit, control_extra;
     int hp_after;
     std::vector<uint32_t> sounds;
     std::vector<uint32_t> lost;  // handlers run
+    std::vector<field_value> fields;
   } cases[] = {
-      {"kind-less", 0x390, 0x00000010, 0, 96, {163}, {}},
-      {"plain", 0x390, 0x08000010, 0, 80, {160}, {}},
-      {"knock-back mark", 0x390, 0x20000010, 0x80, 80, {162}, {}},
-      {"below threshold", 0x390, 0x08000010, 0x80, 80, {160}, {}},
-      {"killing hit sounds as knock-back", 0x3A4, 0x08000100, 0x80, 0, {162}, {kTables + 0x208}},
-      {"killing hit plain", 0x3E8, 0x08000100, 0, 0, {160}, {kTables + 0x20C}},
+      {"kind-less", 0x390, 0x00000010, 0, 96, {163}, {}, {}},
+      {"plain", 0x390, 0x08000010, 0, 80, {160}, {},
+       {{0x3A0, 2, 80}, {0x19E, 2, 0x7FFF}, {0x1A6, 2, 0x7FFF}}},
+      {"knock-back mark", 0x390, 0x20000010, 0x80, 80, {162}, {},
+       {{0x3A0, 2, 80}, {0x19E, 2, 0x7FFF}, {0x1A6, 2, 0x7FFF}, {0x38A, 2, 0}}},
+      {"below threshold", 0x390, 0x08000010, 0x80, 80, {160}, {},
+       {{0x3A0, 2, 80}, {0x19E, 2, 0x7FFF}, {0x1A6, 2, 0x7FFF}, {0x38A, 2, 16}}},
+      {"killing hit sounds as knock-back", 0x3A4, 0x08000100, 0x80, 0, {162}, {kTables + 0x208},
+       {{0x3B4, 2, 0}, {0x380, 2, 0x66F4}, {0x45E, 2, 5}, {0x38A, 2, 0}, {0x1AE, 2, 0x7FFF},
+        {0x1B6, 2, 0x7FFF}}},
+      {"killing hit plain", 0x3E8, 0x08000100, 0, 0, {160}, {kTables + 0x20C},
+       {{0x3F8, 2, 0}, {0x380, 2, 0x666C}, {0x45E, 2, 5}, {0x1C6, 2, 0x7FFF}}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     fight_body();
     poke16(kBody + 0x380, control() | c.control_extra);
     poke32(kBody + c.volume + 8, c.hit);
+    std::vector<expected_call> calls;
+    for (uint32_t h : c.lost) calls.push_back({h, {kBody}});
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kBody + 0x14}});
+    expect_calls(calls);
+    expect_effect(kBody, c.fields);
     call(kDamage, kBody);
     EXPECT_EQ(volume_hp(c.volume), c.hp_after) << c.name;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds) << c.name;
@@ -373,6 +494,9 @@ TEST_F(LakeFoeTest, DamageSkipsDeadVolumesAndFlashesTheStruckParts) {
   poke32(kBody + 0x390 + 8, 0x08000010);
   poke32(kBody + 0x3A4 + 8, 0x08000010);  // volume 2 at part 6: parts 6 and 5 flash
   poke32(kBody + 0x3FC + 8, 0x08000010);  // volume 4 at part 7
+  expect_calls({{"Sound_call2", {160, kBody + 0x14}}, {"Sound_call2", {160, kBody + 0x14}}});
+  expect_effect(kBody, {{0x3B4, 2, 80}, {0x40C, 2, 48}, {0x1AE, 2, 0x7FFF}, {0x1B6, 2, 0x7FFF},
+                        {0x1BE, 2, 0x7FFF}});
   EXPECT_EQ(call(kDamage, kBody), 1u) << "the entry reports 1";
   EXPECT_EQ(volume_hp(0x390), 0);
   EXPECT_EQ(args_of("Sound_call2").size(), 2u);
@@ -386,15 +510,34 @@ TEST_F(LakeFoeTest, FourthOuterLossSetsTheAimTestAndTheCoreHitSetsTheBodyHp) {
   fight_body();
   poke16(kBody + 0x380, (control() & ~0x3Cu) | 0x20);  // only volume 4 left
   poke32(kBody + 0x3FC + 8, 0x08000100);
+  // Volume 4 lost: its handler, the rear count at the limit, the aim test
+  // on, part 7 flashed.
+  expect_calls({{kTables + 0x210, {kBody}}, {"Sound_call2", {160, kBody + 0x14}}});
+  expect_effect(kBody, {{0x40C, 2, 0}, {0x380, 2, 0x7640}, {0x45E, 2, 5}, {0x1BE, 2, 0x7FFF}});
   call(kDamage, kBody);
   EXPECT_EQ(control() & 0x1000, 0x1000u);
   EXPECT_EQ(control() & 0x0002, 0u) << "the core opens only when the aim test passes";
   aim_answer = 1;
+  // The aim test from the heading before the frame's turn; the core exposed:
+  // the rear channel, the core moved to its offset (0 here) along the
+  // turned heading and its volume registered.
+  {
+    const uint32_t heading = peek16(kBody + 0x56);
+    std::vector<expected_call> calls = {
+        {"rand"}, {"func_8005D4C0"},
+        {"func_80031EF0", {kBody + 0x14, heading, 32, 0x800B51C4, 0, 2048}},
+        {kTables + 0x100, {kBody}}, {kTables + 0x500, {kBody}}, {kTables + 0x400, {kBody}},
+        {"func_80032538", {kBody}}, {"func_8003346C", {kBody}}, {"func_80051B68", {kBody, 1, 0, 0}},
+        {"func_8002FFC4", {kCore + 0x14, kCore + 0x1C, (heading - 2) & 0xFFF, 0, 0, 0}},
+        {"func_800341BC", {kBody + 0x410, 96, 0, 0x8000, 0x40, kBody + 0x418, 0x04080000, 0, 0x80}}};
+    expect_calls(calls);
+  }
   call(kFightMain, kBody);
   EXPECT_EQ(control() & 0x1002, 0x0002u);
   EXPECT_EQ(peek8(kCore) & 2, 2u) << "the core is drawn";
   poke16(kBody + 0x410 + 0x10, 300);
   poke32(kBody + 0x410 + 8, 0x08000020);
+  expect_calls({{"Sound_call2", {160, kBody + 0x14}}});
   call(kDamage, kBody);
   EXPECT_EQ(peek16(kBody + 0x6E), 268u);
   EXPECT_EQ(peek16(kCore + 0x15E), 0x7FFFu);
@@ -408,6 +551,10 @@ TEST_F(LakeFoeTest, RearObjectGoesAtTheHitLimit) {
   poke16(kBody + 0x45E, 3);
   for (int i = 0; i < 2; ++i) {
     poke32(kBody + 0x390 + 8, 0x08000001);
+    // The rear count reaches the limit 5 in the second hit: the rear object
+    // released.
+    if (i == 0) expect_calls({{"Sound_call2", {160, kBody + 0x14}}});
+    else expect_calls({{"func_800318D8", {0x8009D000}}, {"Sound_call2", {160, kBody + 0x14}}});
     call(kDamage, kBody);
   }
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{0x8009D000});

@@ -59,6 +59,20 @@ class LakeSwimmerTest : public st0b_fixture::St0bTest {
     for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B404 + 4 * i, kTables + 0x100 + 4 * i);
   }
   uint32_t flags() { return peek16(kWork + 796); }
+  // The start-up from placement bytes all 0 at heading 0 and y 0, stated
+  // whole (StartUpFromThePlacementBytes states the others): no run, no
+  // circle, cooldown 45, the swimmer 256 under water.
+  void start_plain() {
+    poke32(kWork + 12, 0);
+    expect_calls({{"func_80036478", {kWork + 836, 10, 0}}, {"func_8002F9C4", {kWork, kWork + 3}}});
+    expect_effect(kWork, {{8, 4, 1}, {22, 2, 256}, {32, 4, 256u << 16}, {68, 2, 0},
+                          {100, 4, 0}, {120, 4, 0}, {110, 2, 24}, {176, 2, 24}, {178, 2, 24},
+                          {172, 1, 0}, {173, 1, 0xFF}, {344, 2, 512}, {346, 2, 512},
+                          {348, 2, 512}, {350, 2, 0x4210}, {796, 2, 0x0008}, {800, 2, 0},
+                          {802, 2, 0x800}, {804, 2, 0}, {806, 2, 0}, {808, 2, 0}, {810, 2, 0},
+                          {812, 4, 45}, {816, 2, 0}, {828, 4, 0}, {832, 4, 0}});
+    call(kInit, kWork, kExt);
+  }
   uint32_t fx_answer = 0;
   uint32_t shot_answer = 0;
   uint32_t in_zone = 0;
@@ -115,10 +129,21 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
 TEST_F(LakeSwimmerTest, RunOf10By10AcceleratesTo160) {
   poke16(kWork + 806, 160);
   poke16(kWork + 804, 1000);
+  // The start: speed 8, the run, and two wakes asked for (none free).
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{11, 1, 1}, {68, 2, 8}});
   call(kSwim, kWork, kExt);
   std::vector<int> speeds{peek_s16(kWork + 68)};
   std::vector<int> left{peek_s16(kWork + 804)};
+  // Each run frame: 8 faster up to the top, the move, the distance less
+  // speed >> 4; at 0 or less (no circle) the braking.
+  int speed = 8, distance = 1000;
   while (peek8(kWork + 11) == 1 && speeds.size() < 200) {
+    speed = speed < 160 ? speed + 8 : 160;
+    distance -= speed >> 4;
+    expect_calls({{"func_8002FEA4", {kWork, uint32_t(speed), 0, 0}}});
+    expect_effect(kWork, {{11, 1, distance <= 0 ? 3u : 1u}, {68, 2, uint32_t(speed)},
+                          {804, 2, uint32_t(distance) & 0xFFFF}});
     call(kSwim, kWork, kExt);
     speeds.push_back(peek_s16(kWork + 68));
     left.push_back(peek_s16(kWork + 804));
@@ -183,6 +208,11 @@ TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
     poke16(kWork + 86, c.heading);
     poke16(kWork + 796, 0x0042 | c.circle_flag);
     // The run's last frame: 10 units left, 10 a frame at top speed.
+    auto moves_at = [this](int speed) {
+      expect_calls({{"func_8002FEA4", {kWork, uint32_t(speed), 0, 0}}});
+    };
+    moves_at(160);
+    expect_effect(kWork, {{11, 1, 2}, {68, 2, uint32_t(c.speed)}, {804, 2, 0}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 11), 2u);
     EXPECT_EQ(peek_s16(kWork + 68), c.speed);
@@ -190,18 +220,32 @@ TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
     EXPECT_EQ(peek16(kWork + 86), c.heading) << "no turn on the run's frame";
     for (uint32_t i = 0; i < 2; ++i) {
       poke16(kWork + 68, 7);  // the circle sets its own speed
+      moves_at(c.speed);
+      expect_effect(kWork, {{68, 2, uint32_t(c.speed)}, {86, 2, c.headings[i]}, {810, 2, 1 - i}});
       call(kSwim, kWork, kExt);
       EXPECT_EQ(peek16(kWork + 86), c.headings[i]);
       EXPECT_EQ(peek_s16(kWork + 810), int(1 - i));
       EXPECT_EQ(peek_s16(kWork + 68), c.speed);
     }
+    expect_calls({});
+    expect_effect(kWork, {{11, 1, 3}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 11), 3u) << "no frames left";
     EXPECT_EQ(peek16(kWork + 86), c.headings[1]);
     const size_t moves_before = calls_of("func_8002FEA4").size();
     EXPECT_EQ(moves_before, 3u);
+    // Braking: a move at the speed, then 16 less; below 1 the end.
     int frames = 0;
+    int speed = c.speed;
     while (peek8(kWork + 11) == 3 && frames < 40) {
+      if (speed >= 1) {
+        moves_at(speed);
+        speed -= 16;
+        expect_effect(kWork, {{68, 2, uint32_t(speed) & 0xFFFF}});
+      } else {
+        expect_calls({});
+        expect_effect(kWork, {{11, 1, 4}});
+      }
       call(kSwim, kWork, kExt);
       ++frames;
     }
@@ -216,6 +260,8 @@ TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
       EXPECT_EQ(moves[i].args[3], 0u);
     }
     EXPECT_EQ(peek_s16(kWork + 68), c.speed - 16 * c.brake_moves);
+    expect_calls({});
+    expect_effect(kWork, {{796, 2, 0x0203u | c.circle_flag}});
     call(kSwim, kWork, kExt);
     EXPECT_EQ(flags(), 0x0203u | c.circle_flag);
   }
@@ -225,6 +271,8 @@ TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
   poke16(kWork + 68, 160);
   poke16(kWork + 804, 10);
   poke16(kWork + 796, 0x0040);
+  expect_calls({{"func_8002FEA4", {kWork, 160, 0, 0}}});
+  expect_effect(kWork, {{11, 1, 3}, {804, 2, 0}});
   call(kSwim, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 3u);
   poke8(kWork + 11, 2);
@@ -232,6 +280,8 @@ TEST_F(LakeSwimmerTest, TheCircleTurnsByItsKindThenBrakes) {
   poke16(kWork + 808, 1);
   poke16(kWork + 86, 100);
   import_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 3}, {68, 2, 251}});
   call(kSwim, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 11), 3u);
   EXPECT_EQ(peek16(kWork + 86), 100u);
@@ -308,6 +358,8 @@ TEST_F(LakeSwimmerTest, TheActChoosesTheAnimationAndRunsTheSwimWhileActive) {
     poke8(kWork + 167, c.end);
     poke8(kWork + 3, c.subtype);
     poke16(kWork + 796, c.flags);
+    expect_calls({{kTables, {kWork, kExt}}});
+    expect_effect(kWork, {{172, 1, c.anim_after}});
     call(kAct, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 172), c.anim_after)
         << c.anim << " " << c.end << " " << c.subtype << " " << c.flags;
@@ -324,6 +376,15 @@ TEST_F(LakeSwimmerTest, TheActChoosesTheAnimationAndRunsTheSwimWhileActive) {
     poke16(kWork + 68, 20);
     poke16(kWork + 796, a.flags);
     poke32(kWork + 828, 5);
+    // The braking swim's move, the kind-less hit's sound at the attack
+    // point, then behaviour 0's routine.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t v : a.moves) calls.push_back({"func_8002FEA4", {kWork, v, 0, 0}});
+    for (uint32_t id : a.sounds) calls.push_back({"Sound_call2", {id, kWork + 820}});
+    calls.push_back({kTables, {kWork, kExt}});
+    expect_calls(calls);
+    if (a.moves.empty()) expect_effect(kWork, {});
+    else expect_effect(kWork, {{68, 2, 4}});
     call(kAct, kWork, kExt);
     EXPECT_EQ(args_of("func_8002FEA4", 1), a.moves) << a.flags;
     EXPECT_EQ(args_of("Sound_call2"), a.sounds);
@@ -426,6 +487,14 @@ TEST_F(LakeSwimmerTest, BehaviourChanges) {
     poke8(kWork + 10, 7);
     poke16(kWork + 796, c.flags);
     poke16(kWork + 812, 0);
+    expect_calls({{kTables + 4 * c.behaviour, {kWork, kExt}}});
+    // The first row's dying bit turns the animation to 2, which then stays.
+    std::vector<field_value> fields = {{8, 1, c.mode}, {9, 1, c.next}, {10, 1, 0}, {172, 1, 2}};
+    if (c.behaviour == 2 && c.next == 1)
+      fields.insert(fields.end(), {{796, 2, (c.flags & ~1u) | 8}, {812, 2, 45}});
+    else
+      fields.push_back({796, 2, c.flags & ~1u});
+    expect_effect(kWork, fields);
     call(kAct, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 9), c.next) << c.behaviour << " " << c.flags;
     EXPECT_EQ(peek8(kWork + 8), c.mode);
@@ -485,13 +554,31 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
 
 TEST_F(LakeSwimmerTest, SurfacesOnThe17thFrameFromY0) {
   fx_answer = kFx;
-  poke32(kWork + 12, 0);
-  call(kInit, kWork, kExt);
+  start_plain();
   poke8(kWork + 0, 1);
+  // Each frame the four parts (at depth 0 here) take the emerge tint 0x8210
+  // and the model colour 0; the first frame shows the swimmer, makes the
+  // splash with its sound; the swimmer rises 16 a frame until above 0.
   int frames = 0;
   while (peek8(kWork + 9) == 0 && frames < 40) {
-    call(kEmerge, kWork, kExt);
     ++frames;
+    const int y = 256 - 16 * frames;
+    std::vector<field_value> fields = {{390, 2, 0x8210}, {398, 2, 0x8210}, {406, 2, 0x8210},
+                                       {414, 2, 0x8210}};
+    if (y >= 0) {
+      fields.insert(fields.end(), {{22, 2, uint32_t(y)}, {32, 4, uint32_t(y) << 16}, {350, 2, 0}});
+    } else {
+      fields.insert(fields.end(), {{9, 1, 1}, {10, 1, 0}, {22, 2, 0xFFFF}, {32, 4, 0xFFFF0000},
+                                   {350, 2, 0x4210}, {796, 2, 0x004A}});
+    }
+    if (frames == 1) {
+      fields.insert(fields.end(), {{0, 1, 3}, {10, 1, 1}, {780, 4, kFx}});
+      expect_calls({{"func_80031618"}, {"Sound_call2", {329, kWork + 20}}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kWork, fields);
+    call(kEmerge, kWork, kExt);
   }
   EXPECT_EQ(frames, 17);
   EXPECT_EQ(peek_s16(kWork + 22), -1);
@@ -502,14 +589,29 @@ TEST_F(LakeSwimmerTest, SurfacesOnThe17thFrameFromY0) {
 }
 
 TEST_F(LakeSwimmerTest, FirstAttackOnlyAfter45Frames) {
-  poke32(kWork + 12, 0);
-  call(kInit, kWork, kExt);
+  start_plain();
   in_zone = 1;
   poke8(kWork + 9, 1);
+  // The bob (the sine table's 0 here: y -1) and its phase each frame; the
+  // cooldown with the attack record off for 45 frames; then the zone test
+  // and the head's turn side (0: the left bit 0x0020).
   int frames = 0;
   while ((flags() & 0x4) == 0 && frames < 60) {
-    call(kWatch, kWork, kExt);
     ++frames;
+    const uint32_t k = uint32_t(frames);
+    std::vector<field_value> fields = {{22, 2, 0xFFFF}, {32, 4, 0xFFFF0000}, {814, 2, k}};
+    if (k == 1) fields.insert(fields.end(), {{10, 1, 1}, {800, 2, 0}, {802, 2, 0x800}});
+    if (k <= 45) {
+      fields.push_back({812, 2, 45 - k});
+      if (k == 45) fields.insert(fields.end(), {{796, 2, 0}, {800, 2, 0}});
+      expect_calls({{"func_80036470", {kWork + 836}}});
+    } else {
+      fields.insert(fields.end(), {{796, 2, 0x0025}, {800, 2, 0}});
+      expect_calls({{"func_800364B0", {kWork + 836, kWork, 0x800}},
+                    {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x800, 2048}}});
+    }
+    expect_effect(kWork, fields);
+    call(kWatch, kWork, kExt);
   }
   EXPECT_EQ(frames, 46) << "45 cooldown frames, the test on the next";
   EXPECT_EQ(args_of("func_80036470"), std::vector<uint32_t>(45, kWork + 836))
@@ -525,19 +627,36 @@ TEST_F(LakeSwimmerTest, SpitWithoutLineUpSweeps48FramesAndTurnsBack) {
   poke16(kWork + 802, 0);
   poke16(kWork + 796, 0x0015);
   head_to_player = 2048;
+  // The head turns 32 a frame and is compared with the heading to the
+  // player (from its point on the stack) 48 times; then the turn back.
   int frames = 0;
   while (peek8(kWork + 10) == 0 && frames < 60) {
-    call(kSpit, kWork, kExt);
     ++frames;
+    const uint32_t k = uint32_t(frames);
+    if (k <= 48) {
+      expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+      expect_effect(kWork, {{800, 2, k}, {802, 2, 32 * k}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{10, 1, 2}, {800, 2, 0}});
+    }
+    call(kSpit, kWork, kExt);
   }
   EXPECT_EQ(frames, 49);
   EXPECT_EQ(peek16(kWork + 802), (48u * 32u) & 0xFFF);
   EXPECT_TRUE(calls_of("func_80031518").empty()) << "no spit";
+  uint32_t head = 48 * 32;
   while (peek8(kWork + 10) == 2 && frames < 200) {
+    head -= 32;
+    expect_calls({});
+    if (head > 31) expect_effect(kWork, {{802, 2, head}});
+    else expect_effect(kWork, {{802, 2, 0}, {10, 1, 3}});
     call(kSpit, kWork, kExt);
     ++frames;
   }
   EXPECT_EQ(peek16(kWork + 802), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{796, 2, 0x0001}});
   call(kSpit, kWork, kExt);
   EXPECT_EQ(flags(), 0x0001u);
 }
@@ -550,9 +669,25 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   put_halves(kWork + 408, {10, 50, 30, 0});
   head_to_player = 140;
   fill(kShot, 32, 0xEE);
+  // Within 32 of the heading to the player (140) after one turn to 132.
+  expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
+  expect_effect(kWork, {{10, 1, 1}, {802, 2, 132}});
   call(kSpit, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  for (int i = 0; i < 60; ++i) call(kSpit, kWork, kExt);
+  // The first fire frame makes the shot, its matrix from the angles and
+  // scale on the stack, and the sound at the head; 60 frames in all.
+  for (uint32_t i = 1; i <= 60; ++i) {
+    if (i == 1)
+      expect_calls({{"func_80031518"},
+                    {"RotMatrixYXZ", {port_test::any_word, kShot + 140}},
+                    {"ScaleMatrix", {kShot + 140, port_test::any_word}},
+                    {"Sound_call2", {332, kWork + 408}}});
+    else
+      expect_calls({});
+    if (i < 60) expect_effect(kWork, {{800, 2, i}});
+    else expect_effect(kWork, {{800, 2, 0}, {10, 1, 2}});
+    call(kSpit, kWork, kExt);
+  }
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
   EXPECT_EQ(bytes(kShot, 4), (std::vector<uint8_t>{1, 0xEE, 0, 0})) << "flags, class and subtype";
@@ -851,6 +986,7 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
       {15, 0, 1, 0, 16},     {0, 1, 1, 0, 1},            {0, 2, 1, 0, 1},
       {0, 0, 0, 0, 0},       {32, 0, 0, 0, 32},
   };
+  uint32_t phase = 0;  // the bob's phase (the sine table's 0 here: y -1)
   for (const auto& c : cases) {
     poke8(kWork + 3, 1);
     poke8(kWork + 10, 1);
@@ -859,6 +995,10 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
     poke16(kWork + 798, c.random);
     in_zone = c.zone;
     import_calls.clear();
+    ++phase;
+    expect_calls({{"func_8003648C", {kWork + 836, kWork}}});
+    expect_effect(kWork, {{22, 2, 0xFFFF}, {32, 4, 0xFFFF0000}, {796, 2, c.flags_after},
+                          {800, 2, c.counter_after}, {814, 2, phase}});
     call(kWatch, kWork, kExt);
     EXPECT_EQ(flags(), c.flags_after) << c.counter << " " << c.random << " " << c.zone;
     EXPECT_EQ(peek16(kWork + 800), c.counter_after);
@@ -873,6 +1013,8 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
     poke16(kWork + 796, 0x0015);
     poke8(kWork + 167, 0xFF);
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kWork, {});
     call(routine, kWork, kExt);
     EXPECT_EQ(flags(), 0x0015u);
     EXPECT_TRUE(import_calls.empty());

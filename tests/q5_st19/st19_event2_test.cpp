@@ -67,11 +67,22 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
   poke8(kWeapons + 1, 5);
   poke8(kPl + 189, 0x41);
   poke8(kMusicFade, 1);
+  expect_calls({});
+  expect_effect(kEventState, {});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 0u);
   EXPECT_TRUE(calls_of("func_80042238").empty());
 
   poke8(kMusicFade, 0);
+  // Held: the pose made whole, brightness 15, the event camera at the
+  // origin, the works released and the windows closed.
+  expect_calls({{"func_80042238", {kPl}},
+                {"func_80030150", {0x800B55D8, 0x800B55E8}},
+                {"func_8001E3F0", {15}},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"Obj_work_flag_change", {86, 128}},
+                {"MojiTaskKill"}});
+  expect_effect(kEventState, {{4, 1, 1}});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 1u);
   EXPECT_EQ(peek32(kSaveA), 3u);
@@ -98,26 +109,35 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
   poke8(kRunStep, 1);
   poke32(kEventState + 12, 0x77);
   expect_calls({{"func_8001F580", {182, 1, 1}}});
+  expect_effect(kEventState, {{4, 1, 2}});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 2u);
   expect_calls({{"Cd_read_sync2"}});
+  expect_effect(kEventState, {});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 2u);
   queued = 0;
   expect_calls({{"Cd_read_sync2"}, {"func_8001D58C", {0x20010014}}});
+  expect_effect(kEventState, {{4, 1, 3}});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 3u);
   expect_calls({{"func_8001D878"}});
+  expect_effect(kEventState, {});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 3u);
   EXPECT_EQ(peek32(kEventState + 12), 0x77u);
   reading = 1;
+  expect_calls({{"func_8001D878"}});
+  expect_effect(kEventState, {{4, 1, 4}, {12, 4, 5}});
   call(kRun, kEventState);
   EXPECT_EQ(peek8(kRunStep), 4u);
   EXPECT_EQ(peek_s32(kEventState + 12), 5);
   int frames = 0;
   while (peek8(kRunStep) == 4 && frames < 10) {
     expect_calls({});
+    const uint32_t left = uint32_t(4 - frames);
+    if (left) expect_effect(kEventState, {{12, 4, left}});
+    else expect_effect(kEventState, {{12, 4, 0}, {4, 1, 5}});
     call(kRun, kEventState);
     ++frames;
   }
@@ -125,11 +145,24 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
   EXPECT_EQ(peek8(kRunStep), 5u);
   EXPECT_EQ(peek_s32(kEventState + 12), 0);
 
-  put_words(kScriptRecord, {0x00640102, kElsewhere});
+  put_words(0x801197C0, {0x00640102, kElsewhere});  // the scene script's first step
   poke16(kFade, 0);
   poke8(kPl, 0x01);
   import_calls.clear();
   address_calls.clear();
+  // Fade 5, then the set-up (21 works asked for, the three cast records),
+  // then the play's first frame.
+  std::vector<port_test::expected_call> calls = {{"func_80017C30", {5}}};
+  for (int i = 0; i < 21; ++i) calls.push_back({"func_80031618"});
+  calls.insert(calls.end(), {{"func_8001EAE8", {0x8011909C}},
+                             {"func_8001EAE8", {0x801190B0}},
+                             {"func_8001EAE8", {0x801190C4}},
+                             {"func_8001DE84"},
+                             {kElsewhere, {kEventState}},
+                             {"func_8001EC0C"},
+                             {"func_8001F070"}});
+  expect_calls(calls);
+  expect_effect(kEventState, {{4, 1, 7}, {164, 4, 0x801197C0}});
   call(kRun, kEventState);
   ASSERT_FALSE(import_calls.empty());
   EXPECT_EQ(import_calls[0].name, "func_80017C30");
@@ -145,6 +178,7 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
     SCOPED_TRACE(int(step));
     poke8(kRunStep, step);
     expect_calls({});
+    expect_effect(kEventState, {});
     call(kRun, kEventState);
     EXPECT_EQ(peek8(kRunStep), step);
   }
@@ -163,6 +197,21 @@ TEST_F(St19Event2Test, ASkipCountsOnlyWithoutAFade) {
     poke8(kEventState + 8, 2);
     poke32(kEventState + 164, kScriptRecord);
     poke16(kFade, fade);
+    // The play frame; without a fade the skip's fade 11, and, the fade
+    // test being on the same halfword, the finish in the same call.
+    const std::vector<port_test::expected_call> play = {
+        {kElsewhere, {kEventState}}, {"func_8001EC0C"}, {"func_8001F070"}};
+    std::vector<port_test::expected_call> calls;
+    if (!fade) calls.insert(calls.end(), {{"func_8001DE84"}, {"func_80017C30", {11}}});
+    calls.insert(calls.end(), play.begin(), play.end());
+    if (!fade)
+      calls.insert(calls.end(), {{"func_80030150", {0x800B55D8, 0x800B55E8}},
+                                 {"Obj_work_flag_change", {86, 128}},
+                                 {"func_8001D494", {0, 1, 0}},
+                                 {"func_80042314", {kPl}}});
+    expect_calls(calls);
+    if (fade) expect_effect(kEventState, {});
+    else expect_effect(kEventState, {{0, 1, 0}, {4, 1, 10}});
     call(kRun, kEventState);
     EXPECT_EQ(peek8(kRunStep), fade ? 7u : 10u);
     EXPECT_EQ(args_of("func_80017C30"), fade ? std::vector<uint32_t>{} : std::vector<uint32_t>{11});
@@ -184,6 +233,13 @@ TEST_F(St19Event2Test, TheFinishPlacesAndRearmsThePlayerBeforeLettingGo) {
   poke32(kSaveB, 5);
   put_words(kPl + 1088, {0x04000123, 0x00000345});
   poke16(kFade, 0);
+  expect_calls({{"func_8001EC0C"},
+                {"func_8001F070"},
+                {"func_80030150", {0x800B55D8, 0x800B55E8}},
+                {"Obj_work_flag_change", {86, 128}},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_80042314", {kPl}}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kRun, kEventState);
   EXPECT_EQ(words(kPl + 1088, 2), (std::vector<uint32_t>{0, 0})) << "facing reset";
   EXPECT_EQ(peek8(kEventState), 0u);
@@ -201,6 +257,13 @@ TEST_F(St19Event2Test, TheFinishPlacesAndRearmsThePlayerBeforeLettingGo) {
 TEST_F(St19Event2Test, TheSetUpSpawnsPlumesPropsAndTheCast) {
   poke32(kWork72Mask, 0x00800000);  // slot 8 taken
   poke32(kWork72Mask + 4, 0);
+  std::vector<port_test::expected_call> calls;
+  for (int i = 0; i < 21; ++i) calls.push_back({"func_80031618"});
+  calls.insert(calls.end(), {{"func_8001EAE8", {0x8011909C}},
+                             {"func_8001EAE8", {0x801190B0}},
+                             {"func_8001EAE8", {0x801190C4}}});
+  expect_calls(calls);
+  expect_effect(kEventState, {{164, 4, 0x801197C0}});
   call(kSetUp, kEventState);
   EXPECT_EQ(peek32(0x800BC7F0), 0x801190D8u);
   EXPECT_EQ(peek32(kEventState + 164), 0x801197C0u);
@@ -215,6 +278,10 @@ TEST_F(St19Event2Test, TheSetUpSpawnsPlumesPropsAndTheCast) {
 TEST_F(St19Event2Test, TheBackOffMoves36UnitsOverFrames0To11) {
   poke32(kPoseWordX, 260u << 16);
   for (uint32_t t = 0; t <= 12; ++t) {
+    // Each move makes the pose whole from the 16.16 words.
+    if (t < 12) expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
+    else expect_calls({});
+    expect_effect(kEventState, {});
     step(kBackOff, t);
     if (t == 0) {
       EXPECT_EQ(peek8(kMotion), 129u);

@@ -5,6 +5,7 @@
 // module's data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -96,6 +97,16 @@ TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
     poke8(e, 1);
     poke8(e + 11, 7);
     poke16(e + 38, n);
+    // The particle: a work, four rand draws (life, x, z, u), the pre-run's
+    // steps through the particle states by address (started, then aged),
+    // and the counter's new start from a fifth.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}};
+    for (uint32_t i = 0; i < n; ++i)
+      calls.push_back({i == 0 ? kParticleStart : kParticleStep, {work(1)}});
+    calls.push_back({"rand"});
+    expect_calls(calls);
+    expect_effect(e, {{11, 1, 0}, {38, 2, 0}});
     call(kEmitterStep, e);
     const uint32_t p = work(1);
     EXPECT_EQ(allocated, 2u);
@@ -142,6 +153,8 @@ TEST_F(St19LibraryEffectsTest, GlowWorksTakeTheirLifeAndSpriteWord) {
     poke8(s, 1);
     poke8(s + 3, c.subtype);
     poke8(s + 14, c.step);
+    expect_calls({{"func_80031618"}});
+    expect_effect(s, {{11, 1, 1}});
     call(kGlowEmit, s);
     ASSERT_EQ(allocated, 2u);
     EXPECT_EQ(peek8(work(1) + 11), c.life);
@@ -150,6 +163,13 @@ TEST_F(St19LibraryEffectsTest, GlowWorksTakeTheirLifeAndSpriteWord) {
   poke32(kGlowSteps + 4 * 3, 0x010101);
   const uint32_t g = work(1);
   for (uint32_t frame = 1; frame <= 240; ++frame) {
+    // Brighter by the step x 8 while the life is above 224, then held; the
+    // life counts down and the state moves on after its last.
+    std::vector<field_value> fields = {
+        {11, 1, 240 - frame}, {24, 4, 0x2E000000 + std::min(frame, 16u) * 0x080808}};
+    if (frame == 240) fields.push_back({8, 1, 1});
+    expect_calls({});
+    expect_effect(g, fields);
     call(kGlowFade, g);
     if (frame == 16 || frame == 239) {
       EXPECT_EQ(peek32(g + 24), 0x2E808080u) << frame;
@@ -186,7 +206,14 @@ TEST_F(St19LibraryEffectsTest, PuffsFadeAndGrowTheirSpriteHalfword) {
   poke8(p + 13, 1);
   poke8(p + 14, 64);
   poke32(p + 24, 0x2E404040);
-  for (int frame = 0; frame < 64; ++frame) call(kPuffPart[2], p);
+  // Each frame three rand draws (all 0 here: x and z stay), 10 up, 2
+  // larger, one life and one grey level less.
+  for (uint32_t f = 1; f <= 64; ++f) {
+    expect_calls({{"rand"}, {"rand"}, {"rand"}});
+    expect_effect(p, {{14, 1, 64 - f}, {24, 4, 0x2E404040 - f * 0x010101}, {28, 2, 0},
+                      {30, 2, uint32_t(-10 * int(f)) & 0xFFFF}, {32, 2, 0}, {36, 2, 2 * f}});
+    call(kPuffPart[2], p);
+  }
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
   for (uint32_t kind : {0u, 1u}) {
     SCOPED_TRACE(kind);
@@ -197,7 +224,20 @@ TEST_F(St19LibraryEffectsTest, PuffsFadeAndGrowTheirSpriteHalfword) {
     poke8(p + 34, 32);
     poke32(p + 24, 0x2E404040);
     std::vector<uint32_t> grown{32};
-    for (int frame = 0; frame < 59; ++frame) {
+    // By the life before the frame: +34 grows by 32 (to 128) on a multiple
+    // of 3 (kind a) or 6 (kind b), y moves by (life & 1) - 2 (the rand
+    // draws 0), +36 grows on an even life, the grey falls by 2.
+    uint32_t size34 = 32, size36 = 0;
+    int y = 0;
+    for (uint32_t f = 1; f <= 59; ++f) {
+      const uint32_t life = 61 - f;
+      if (life % (kind == 0 ? 3 : 6) == 0 && size34 < 128) size34 += 32;
+      y += int(life & 1) - 2;
+      if (life % 2 == 0) ++size36;
+      expect_calls({{"rand"}, {"rand"}, {"rand"}});
+      expect_effect(p, {{14, 1, life - 1}, {24, 4, 0x2E404040 - f * 0x020202}, {28, 2, 0},
+                        {30, 2, uint32_t(y) & 0xFFFF}, {32, 2, 0}, {34, 1, size34},
+                        {36, 2, size36}});
       call(kPuffPart[kind], p);
       if (peek8(p + 34) != grown.back()) grown.push_back(peek8(p + 34));
     }
@@ -318,6 +358,13 @@ TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
     panel_cell = c.panel;
     player_cell = c.player;
     set_flag(kPanelFlag, c.flag);
+    // The two cells; the flag only when they match.
+    std::vector<port_test::expected_call> calls = {{"func_80048C60", {kPanel + 56}},
+                                                   {"func_80048C60", {0x800B51C4}}};
+    if (c.panel == c.player) calls.push_back({"Sce_flag_test", {kPanelFlag}});
+    expect_calls(calls);
+    if (!c.moves) expect_effect(kPanel, {});
+    else expect_effect(kPanel, {{8, 1, state + 1}, {11, 1, state == 1 ? 24u : 0u}});
     call(c.entry, kPanel);
     EXPECT_EQ(peek8(kPanel + 8), c.moves ? state + 1 : state);
   }
@@ -329,20 +376,39 @@ TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
   poke8(kPanel + 8, 2);
   poke8(kPanel + 11, 24);
   heights.clear();
-  for (int i = 0; i < 24; ++i) call(kPanelFold, kPanel);
+  // The matrix: the identity with the y scale of the new timer (turned by
+  // byte +12 = 0).
+  auto scaled = [](uint32_t t) {
+    return std::vector<field_value>{{11, 1, t},  {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
+                                    {30, 2, 0},  {32, 2, t * 4096 / 24}, {34, 2, 0},
+                                    {36, 2, 0},  {38, 2, 0},    {40, 2, 4096}};
+  };
+  for (uint32_t i = 0; i < 24; ++i) {
+    expect_calls({{"RotMatrixY", {0, kPanel + 24}}});
+    expect_effect(kPanel, scaled(23 - i));
+    call(kPanelFold, kPanel);
+  }
   EXPECT_EQ(heights.front(), 3925);
   EXPECT_EQ(heights.back(), 0);
   EXPECT_EQ(peek8(kEntries + 1), uint8_t(1 + 24 * 1));
   EXPECT_EQ(peek8(kEntries + 12 * 3 + 7), uint8_t(12 * 3 + 7 + 24 * 16));
   EXPECT_EQ(peek8(kPanel + 8), 2u);
+  expect_calls({});
+  expect_effect(kPanel, {{8, 1, 3}});
   call(kPanelFold, kPanel);
   EXPECT_EQ(peek8(kPanel + 8), 3u);
   heights.clear();
   poke8(kPanel + 8, 4);
-  for (int i = 0; i < 24; ++i) call(kPanelUnfold, kPanel);
+  for (uint32_t i = 1; i <= 24; ++i) {
+    expect_calls({{"RotMatrixY", {0, kPanel + 24}}});
+    expect_effect(kPanel, {{11, 1, i}, {32, 2, i * 4096 / 24}});  // only the y scale again
+    call(kPanelUnfold, kPanel);
+  }
   EXPECT_EQ(heights.front(), 170);
   EXPECT_EQ(heights.back(), 4096);
   for (uint32_t i = 0; i < 48; ++i) EXPECT_EQ(peek8(kEntries + i), i) << i;
+  expect_calls({});
+  expect_effect(kPanel, {{8, 1, 1}});
   call(kPanelUnfold, kPanel);
   EXPECT_EQ(peek8(kPanel + 8), 1u);
 }

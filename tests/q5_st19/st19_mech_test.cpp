@@ -32,6 +32,29 @@ constexpr uint32_t kFake = 0x801E0000;
 
 class St19MechTest : public st19_fixture::St19Test {
  protected:
+  // The set-up's whole effect on the machine, by its class record's values.
+  std::vector<field_value> set_up_fields(uint32_t hp, uint32_t contact, uint32_t guns) {
+    std::vector<field_value> f = {
+        {0, 1, 0x42},   {8, 1, 1},      {9, 1, 0},       {84, 2, 0},      {88, 2, 0},
+        {100, 4, 0},    {110, 2, hp},   {112, 4, 0},     {115, 1, contact}, {116, 4, 0},
+        {120, 4, 0x80117ACC}, {172, 1, 3}, {173, 1, 3},  {176, 2, hp},    {178, 2, hp},
+        {344, 2, 512},  {346, 2, 512},  {348, 2, 512},   {350, 2, 0},     {744, 4, 0},
+        {748, 4, 0},    {752, 4, 0},    {788, 4, 0},     {796, 4, 0},     {804, 4, 0},
+        {812, 4, 0},    {848, 2, 0},    {850, 2, 0},     {852, 2, 240},   {854, 2, 104},
+        {856, 2, guns}, {858, 2, guns}, {860, 2, 0},     {867, 1, 0x04},  {868, 1, 20},
+        {869, 1, 0},    {870, 1, 0},    {871, 1, 0},     {872, 1, 12},    {873, 1, 8},
+        {874, 1, 0}};
+    for (uint32_t k = 0; k < 8; ++k) f.push_back({390 + 8 * k, 2, 0x4210});
+    return f;
+  }
+  static std::vector<port_test::expected_call> set_up_calls() {
+    return {{"func_8002F9C4", {kWork, 0}},
+            {"func_80036478", {kWork + 820, 0, uint32_t(-96)}},
+            {"func_80032304", {kWork, 3, 0}},
+            {"func_8003346C", {kWork}},
+            {"func_80031418"},
+            {"func_8005D620", {kWork, 0, 0, 96, 0x2C786060}}};
+  }
   St19MechTest() {
     record({"func_8002F9C4", "func_80036478", "func_80032304", "func_8003346C", "func_8005D620",
             "func_80032538", "func_8003648C", "func_800341BC", "Sound_call2", "Swing_Camera2",
@@ -87,6 +110,24 @@ class St19MechTest : public st19_fixture::St19Test {
   uint32_t rand_value = 0, facing = 1, in_line = 1, turn = 0, heading = 0, box_result = 0,
            holdable = 1;
   std::vector<uint32_t> distances;
+  // The debris pair with both works free: each piece placed 2608 ahead and
+  // 176 aside, its tumble from two rand draws, its dust.
+  static std::vector<port_test::expected_call> debris_calls() {
+    std::vector<port_test::expected_call> calls;
+    for (const int32_t side : {176, -176})
+      calls.insert(calls.end(), {{"func_80031518"},
+                                 {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2608, 0, uint32_t(side)}},
+                                 {"rand"},
+                                 {"rand"},
+                                 {"RotMatrixYXZ", {kWork + 780, kShot + 140}},
+                                 {"ScaleMatrix", {kShot + 140, kWork + 756}},
+                                 {"func_80031618"}});
+    return calls;
+  }
+  static std::vector<field_value> tumble_fields(uint32_t r) {
+    return {{756, 4, 512}, {760, 4, 512}, {764, 4, 512}, {780, 2, (0u - (r & 0x3FF)) & 0xFFFF},
+            {782, 2, r & 0xFFF}, {784, 2, 0}};
+  }
 };
 
 // ---- the map collision step --------------------------------------------------
@@ -99,6 +140,12 @@ TEST_F(St19MechTest, TheMapStepPushesOutOnlyOnAContact) {
     import_calls.clear();
     answer_import("func_80049C24", [contact](const port_test::import_call&) { return contact; });
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    if (contact)
+      expect_calls({{"func_80049C24", {kWork}}, {"func_80037BB4", {kWork}},
+                    {"func_80037738", {contact, 0x8000}}});
+    else
+      expect_calls({{"func_80049C24", {kWork}}});
+    expect_effect(kWork, {});
     call(0x80107040, kWork);
     EXPECT_EQ(args_of("func_80049C24"), std::vector<uint32_t>{kWork});
     EXPECT_EQ(args_of("func_80037BB4"), contact ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
@@ -124,6 +171,10 @@ TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {
   poke16(kWork + 86, 1234);
   put_halves(kWork + 384, {100, -200, 300, 0});
   poke8(kTurret + 1, 9);
+  expect_calls(set_up_calls());
+  std::vector<field_value> fields = set_up_fields(640, 0x90, 64);
+  fields.push_back({12, 1, 9});  // the turret's slot id
+  expect_effect(kWork, fields);
   call(kInit, kWork);
   EXPECT_EQ(s16(kWork + 110), 640);
   EXPECT_EQ(s16(kWork + 176), 640);
@@ -158,6 +209,8 @@ TEST_F(St19MechTest, SetUpWithoutATurretKeepsItsSlotByte) {
   poke32(0x80098844, kClassTable);
   poke32(kClassTable, kClassRec);
   poke8(kWork + 12, 0x33);
+  expect_calls(set_up_calls());
+  expect_effect(kWork, set_up_fields(0, 0, 0));
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 12), 0x33u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -170,6 +223,11 @@ TEST_F(St19MechTest, MainSavesTheFrameRestoresColoursTakesARandomAndRunsTheMode)
   poke16(kWork + 350, 0x1234);
   for (uint32_t k = 0; k < 8; ++k) poke16(kWork + 390 + 8 * k, 0x7FFF);
   rand_value = 0x4321;
+  expect_calls({{"rand"}, {kFake, {kWork}}});
+  std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+  fields.insert(fields.end(), {{350, 2, 0}, {864, 2, 0x4321}});
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x4210});
+  expect_effect(kWork, fields);
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
   EXPECT_EQ(peek16(kWork + 350), 0u);
@@ -204,6 +262,22 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
     poke8(kTurret + 14, 0);
     poke16(kTurret + 8, 0x0401);
     poke32(kWork + 752, 0);
+    // A flash: the colours, the turret's flash request, the sound; a death:
+    // mode 3, the turret's wreck mode, animation 6, the body's smoke.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}};
+    if (c.flash) {
+      calls = {{"func_80036294", {kTurretSlot}}, {"Sound_call2", {160, kWork + 20}}};
+      for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+    }
+    if (c.dies) {
+      calls = {{"func_80036294", {kTurretSlot}}, {"func_80032304", {kWork, 6, 0}},
+               {"func_80031618"}};
+      fields.insert(fields.end(), {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {172, 1, 6},
+                                   {752, 4, kEffect}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 110), c.hp_after);
     EXPECT_EQ(peek16(kWork + 390), c.flash ? 0x7FFFu : 0x4210u);
@@ -225,6 +299,8 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
   put_halves(kWork + 384, {7, 8, 9, 0});
   poke16(kEffect + 34, 0xABCD);  // past the three halves it follows
   poke32(kWork + 788, 3);
+  expect_calls({});
+  expect_effect(kWork, {{110, 2, uint32_t(-8) & 0xFFFF}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kEffect + 34), 0xABCDu);
   EXPECT_EQ(s16(kWork + 110), -8);
@@ -264,6 +340,20 @@ TEST_F(St19MechTest, GunsTakeDamageApartAndADestroyedOneSmokesAndExplodes) {
     poke32(kWork + 796 + 8 * c.gun, c.hit);
     poke16(kWork + 422 + 24 * c.gun, 0x4210);
     put_halves(kWork + 416 + 24 * c.gun, {40, 50, 60, 0x4210});
+    // A hit: the sound at the gun's place, its flash, its HP; destroyed:
+    // the smoke's work, the mark, the explosion's work.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields = {{856 + 2 * c.gun, 2, uint32_t(c.hp_after) & 0xFFFF}};
+    if (c.sound) {
+      calls.push_back({"Sound_call2", {160, kWork + 416 + 16 * c.gun}});
+      fields.push_back({422 + 24 * c.gun, 2, 0x7FFF});
+    }
+    if (c.destroyed) {
+      calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}});
+      fields.insert(fields.end(), {{744 + 4 * c.gun, 4, kEffect}, {267 + 12 * c.gun, 1, 255}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 856 + 2 * c.gun), c.hp_after);
     EXPECT_EQ(args_of("Sound_call2", 1),
@@ -283,15 +373,22 @@ TEST_F(St19MechTest, DestroyedGunRetriesItsSmokeWhileThePoolIsFull) {
   poke16(kWork + 858, 10);
   put_halves(kWork + 416, {40, 50, 60, 0});
   effects_full = true;
-  call(kDamage, kWork);
-  call(kDamage, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({{"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {{267, 1, 255}});
+    call(kDamage, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 744), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "smoke and explosion, twice";
   effects_full = false;
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{267, 1, 255}, {744, 4, kEffect}});
   call(kDamage, kWork);
   EXPECT_EQ(peek32(kWork + 744), kEffect);
   EXPECT_EQ(peek8(kEffect + 13), 1u) << "the explosion shares the work here";
   put_halves(kWork + 416, {41, 51, 61, 0});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDamage, kWork);
   EXPECT_EQ(s16(kEffect + 28), 41);
   EXPECT_EQ(s16(kEffect + 30), 19);
@@ -311,6 +408,42 @@ class St19MechActiveTest : public St19MechTest {
     poke16(kWork + 858, 10);
   }
   std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
+  // An active frame's calls after the damage step's: the map step (awake),
+  // the hit test, the sub-state and (awake) gun routines, the pose, the
+  // volumes by part (the flanks moved 704 ahead, the live guns'), then the
+  // footfall's.
+  std::vector<port_test::expected_call> active_calls(
+      std::vector<port_test::expected_call> damage, std::vector<port_test::expected_call> footfall) {
+    const uint32_t flags = peek8(kWork + 867);
+    const uint32_t contact = uint32_t(int32_t(int8_t(peek8(kWork + 115))));
+    std::vector<port_test::expected_call> calls = std::move(damage);
+    if (flags & 0x04) calls.push_back({"func_80049C24", {kWork}});
+    calls.push_back({"func_8003648C", {kWork + 820, kWork}});
+    calls.push_back({kFake, {kWork}});
+    if (flags & 0x04) calls.push_back({kFake + 0x10, {kWork}});
+    calls.insert(calls.end(), {{"func_80032538", {kWork}}, {"func_8003346C", {kWork}}});
+    auto volume = [&](uint32_t size, uint32_t record, uint32_t kind, uint32_t h) {
+      return port_test::expected_call{
+          "func_800341BC", {kWork + 772, size, 0, 0x8000, 5, kWork + record, contact | kind, 0, h}};
+    };
+    const port_test::expected_call ahead = {"func_8002FFC4", {kWork + 772, kWork + 756, 0, 704, 0, 0}};
+    calls.insert(calls.end(), {volume(180, 788, 0x05080000, 0), volume(160, 812, 0x05080000, 0x80),
+                               volume(160, 812, 0x05080000, 0x80), volume(160, 812, 0x05080000, 0x80),
+                               ahead, volume(163, 812, 0x05080000, 0x80),
+                               ahead, volume(163, 812, 0x05080000, 0x80)});
+    if (int16_t(peek16(kWork + 856)) > 0) calls.push_back(volume(36, 796, 0x04080000, 0));
+    if (int16_t(peek16(kWork + 858)) > 0) calls.push_back(volume(36, 804, 0x04080000, 0));
+    calls.insert(calls.end(), footfall.begin(), footfall.end());
+    return calls;
+  }
+  // The scratch of the volumes as the last one leaves it (parts at 0 here
+  // but part 0): the flanks' 16.16 point 160 up, the point of the last
+  // volume registered, the hit words cleared.
+  std::vector<field_value> active_fields(bool gun1_live) {
+    return {{756, 4, 0}, {760, 4, 160u << 16}, {764, 4, 0}, {772, 2, 0},
+            {774, 2, gun1_live ? 0xFFE0u : 160u}, {776, 2, 0}, {778, 2, 0},
+            {788, 4, 0}, {796, 4, 0}, {804, 4, 0}, {812, 4, 0}};
+  }
 };
 
 TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
@@ -331,6 +464,15 @@ TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
     poke16(kWork + 856, uint16_t(c.gun0));
     poke16(kWork + 858, uint16_t(c.gun1));
     put_halves(kWork + 384, {1, 100, 3, 0});
+    // Both guns below 0: each gets its smoke and explosion works.
+    std::vector<port_test::expected_call> damage;
+    std::vector<field_value> fields = active_fields(c.gun1 > 0);
+    if (c.gun0 < 0 && c.gun1 < 0) {
+      damage = {{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+      fields.insert(fields.end(), {{267, 1, 255}, {279, 1, 255}, {744, 4, kEffect}, {748, 4, kEffect}});
+    }
+    expect_calls(active_calls(damage, {}));
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(volume_sizes(), c.sizes);
     EXPECT_EQ(args_of("func_800341BC", 6).front(), c.body_word);
@@ -347,12 +489,26 @@ TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
 // other hit words are read and cleared.
 TEST_F(St19MechActiveTest, OnlyTheBodyAndGunHitWordsAreRead) {
   poke32(kWork + 812, 50);
+  expect_calls(active_calls({}, {}));
+  expect_effect(kWork, active_fields(true));
   call(kActive, kWork);
   EXPECT_EQ(s16(kWork + 110), 100);
   EXPECT_EQ(peek32(kWork + 812), 0u);
   poke32(kWork + 788, 1);
   poke32(kWork + 796, 2);
   poke32(kWork + 804, 3);
+  // The body's flash (the turret told, the sound), then each gun's sound
+  // at its place.
+  expect_calls(active_calls({{"func_80036294", {kTurretSlot}},
+                             {"Sound_call2", {160, kWork + 20}},
+                             {"Sound_call2", {160, kWork + 416}},
+                             {"Sound_call2", {160, kWork + 432}}},
+                            {}));
+  std::vector<field_value> fields = active_fields(true);
+  fields.insert(fields.end(), {{110, 2, 99}, {856, 2, 8}, {858, 2, 7}});
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+  fields.push_back({778, 2, 0x7FFF});  // the last volume's copy of part 7, flashed
+  expect_effect(kWork, fields);
   call(kActive, kWork);
   EXPECT_EQ(s16(kWork + 110), 99);
   EXPECT_EQ(s16(kWork + 856), 8);
@@ -369,6 +525,14 @@ TEST_F(St19MechActiveTest, OnlyAnAwakeMachineTakesTheMapStep) {
     SCOPED_TRACE(flags);
     import_calls.clear();
     poke8(kWork + 867, flags);
+    // Asleep but latched (0x01): the swing renewed while the camera is
+    // still; the latch kept.
+    const port_test::expected_call swing = {"Swing_Camera2", {15, 2000, 5000, kWork + 20}};
+    std::vector<field_value> fields = active_fields(true);
+    if (flags & 0x01) fields.push_back({867, 1, 0x09});
+    expect_calls(active_calls({}, flags & 0x01 ? std::vector<port_test::expected_call>{swing}
+                                               : std::vector<port_test::expected_call>{}));
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(args_of("func_80049C24"), std::vector<uint32_t>(steps, kWork));
   }
@@ -393,6 +557,13 @@ TEST_F(St19MechActiveTest, FootfallSoundPlaysOncePerLatch) {
     import_calls.clear();
     poke8(kWork + 166, c.frame_flags);
     poke8(0x800A395F, c.swing);
+    std::vector<port_test::expected_call> footfall;
+    if (c.sound) footfall.push_back({"Sound_call2", {432, kWork + 20}});
+    if (c.swing_call) footfall.push_back({"Swing_Camera2", {15, 2000, 5000, kWork + 20}});
+    expect_calls(active_calls({}, footfall));
+    std::vector<field_value> fields = active_fields(true);
+    fields.push_back({867, 1, c.flags_after});
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{432} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("Swing_Camera2").size(), c.swing_call ? 1u : 0u);
@@ -405,6 +576,16 @@ TEST_F(St19MechActiveTest, DeathInTheDamageStepSkipsTheRestOfTheFrame) {
   poke16(kWork + 110, 1);
   poke32(kWork + 788, 5);
   poke8(kWork + 0, 0x02);
+  // The death: the turret's wreck mode, animation 6, the body's smoke; then
+  // only the pose, the shadow and the hit words.
+  expect_calls({{"func_80036294", {kTurretSlot}},
+                {"func_80032304", {kWork, 6, 0}},
+                {"func_80031618"},
+                {"func_80032538", {kWork}},
+                {"func_8003346C", {kWork}},
+                {"func_8002C8CC", {kWork, 300, 512, 1}}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-4) & 0xFFFF},
+                        {172, 1, 6}, {752, 4, kEffect}, {788, 4, 0}});
   call(kActive, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_TRUE(called().empty()) << "no sub-state or gun routine";
@@ -424,13 +605,52 @@ class St19MechGunTest : public St19MechTest {
     poke16(kTurret + 22, -100);
     poke8(kWork + 868, 0);
   }
+  // The aim's calls: the turret found, the machine's cone, then (a live
+  // gun) its turn by at most 12 and, past the delay, its line test.
+  std::vector<port_test::expected_call> aim_calls(uint32_t gun_part, uint32_t angle, bool turns,
+                                                  bool line) {
+    std::vector<port_test::expected_call> calls = {
+        {"func_80036294", {kTurretSlot}},
+        {"func_80031DCC", {kWork + 28, peek16(kWork + 86), 1024, 0x800B51CC, peek16(kPlayer + 86), 2048}}};
+    if (turns) calls.push_back({"func_80031BEC", {kWork + gun_part, 0x800B51C4, angle, 12}});
+    if (line)
+      calls.push_back({"func_80031DCC", {kWork + 756, (angle + turn) & 0xFFF, 16, 0x800B51CC,
+                                         peek16(kPlayer + 86), 2048}});
+    return calls;
+  }
   // Runs aim/fire as the gun table would for `frames` frames; the guns
   // fired (0 or 1) in order.
+  // States one frame of the gun table by the gun, step and delay it finds
+  // (the player in the cone and in line, the guns at 0 and turning by 0):
+  // the aim waits out the delay, then a live gun tests its line; the fire
+  // shoots from a live gun and hands over to the other gun.
+  void expect_gun_frame() {
+    const uint32_t g = peek8(kWork + 870), delay = peek8(kWork + 868);
+    const bool live = int16_t(peek16(kWork + 856 + 2 * g)) > 0;
+    const uint32_t angle = peek16(kWork + 848 + 2 * g);
+    if (peek8(kWork + 869) == 0) {
+      expect_calls(aim_calls(g ? 440 : 416, angle, live, live && delay == 0));
+      if (delay) expect_effect(kWork, {{868, 1, delay - 1}});
+      else if (live) expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
+      else expect_effect(kWork, {{869, 1, 1}});
+    } else {
+      if (live)
+        expect_calls({{"func_80031518"},
+                      {"Sound_call2", {433, kWork + 20}},
+                      {"func_8002FFC4", {kShot + 20, kShot + 28, angle, 1904, 0, 0}},
+                      {"func_80030EE8", {kShot, 0x800B5274, 98}},
+                      {"func_80031618"}});
+      else
+        expect_calls({});
+      expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, g ^ 1}});
+    }
+  }
   std::vector<uint32_t> run_guns(int frames) {
     std::vector<uint32_t> fired;
     for (int i = 0; i < frames; ++i) {
       const uint32_t g = peek8(kWork + 870);
       const size_t shots = calls_of("func_80031518").size();
+      expect_gun_frame();
       call(peek8(kWork + 869) == 0 ? kGunAim : kGunFire, kWork);
       if (calls_of("func_80031518").size() > shots) fired.push_back(g);
     }
@@ -441,13 +661,30 @@ class St19MechGunTest : public St19MechTest {
 TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
   poke8(kWork + 868, 20);
   in_line = 0;
-  run_guns(25);
+  // 20 frames of delay, then out of line: the gun's 16.16 point (0 here)
+  // tested and nothing fired.
+  for (uint32_t i = 1; i <= 25; ++i) {
+    expect_calls(aim_calls(416, 0, true, i > 20));
+    if (i <= 20) expect_effect(kWork, {{868, 1, 20 - i}});
+    else expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}});
+    call(kGunAim, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 869), 0u) << "out of line it keeps turning";
   EXPECT_EQ(peek8(kWork + 868), 0u);
   in_line = 1;
+  expect_calls(aim_calls(416, 0, true, true));
+  expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
   call(kGunAim, kWork);
   EXPECT_EQ(peek8(kWork + 869), 1u);
   EXPECT_EQ(args_of("func_80031DCC", 2).back(), 16u) << "within +-16 of its line";
+  // The shot 1904 ahead along gun 0's line, aimed at the player's target
+  // point, and its muzzle effect; the delay again, gun 1 next.
+  expect_calls({{"func_80031518"},
+                {"Sound_call2", {433, kWork + 20}},
+                {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 1904, 0, 0}},
+                {"func_80030EE8", {kShot, 0x800B5274, 98}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 1}});
   call(kGunFire, kWork);
   EXPECT_EQ(peek16(kWork + 868), 20u) << "delay 20, step 0";
   EXPECT_EQ(peek8(kWork + 870), 1u);
@@ -466,6 +703,9 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
   put_halves(kWork + 440, {300, 40, -500, 0});
   put_halves(kWork + 20, {-7, 9, 11, 0});
   poke16(kPlayer + 86, 0x123);
+  expect_calls(aim_calls(440, 0x100, true, true));
+  expect_effect(kWork, {{756, 4, 300u << 16}, {760, 4, 40u << 16}, {764, 4, uint32_t(-500) << 16},
+                        {869, 1, 1}});
   call(kGunAim, kWork);
   EXPECT_EQ(peek8(kWork + 869), 1u);
   EXPECT_EQ(words(kWork + 756, 3),
@@ -476,6 +716,12 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
   fill(kShot, 268, 0xEE);
   fill(kEffect, 72, 0xEE);
   import_calls.clear();
+  expect_calls({{"func_80031518"},
+                {"Sound_call2", {433, kWork + 20}},
+                {"func_8002FFC4", {kShot + 20, kShot + 28, 0x100, 1904, 0, 0}},
+                {"func_80030EE8", {kShot, 0x800B5274, 98}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 0}});
   call(kGunFire, kWork);
   EXPECT_EQ(imports_args("Sound_call2", 0, 2), (std::vector<uint32_t>{433, kWork + 20}));
   EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, 0xEE, 1, 0xEE, 0}));
@@ -493,14 +739,20 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
 
 TEST_F(St19MechGunTest, GunsHoldWhileThePlayerIsAboveTheTurretOrBehind) {
   poke16(kPlayer + 22, uint16_t(-101));
+  expect_calls({{"func_80036294", {kTurretSlot}}});
+  expect_effect(kWork, {});
   call(kGunAim, kWork);
   EXPECT_TRUE(calls_of("func_80031DCC").empty());
   poke16(kPlayer + 22, uint16_t(-100));
   facing = 0;
   turn = 5;
+  expect_calls(aim_calls(416, 0, false, false));
+  expect_effect(kWork, {});
   call(kGunAim, kWork);
   EXPECT_EQ(peek16(kWork + 848), 0u) << "out of the machine's +-1024 the guns do not turn";
   facing = 1;
+  expect_calls(aim_calls(416, 0, true, true));
+  expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {848, 2, 5}, {869, 1, 1}});
   call(kGunAim, kWork);
   EXPECT_EQ(peek16(kWork + 848), 5u);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
@@ -516,6 +768,7 @@ TEST_F(St19MechGunTest, OneGunDestroyedFiresEveryOtherCycleBothNever) {
   std::vector<int> switches;
   for (int i = 1; i <= 66; ++i) {
     const uint32_t g = peek8(kWork + 870);
+    expect_gun_frame();
     call(peek8(kWork + 869) == 0 ? kGunAim : kGunFire, kWork);
     if (peek8(kWork + 870) != g) switches.push_back(i);
   }
@@ -526,14 +779,27 @@ TEST_F(St19MechGunTest, OneGunDestroyedFiresEveryOtherCycleBothNever) {
 TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
   turret_present = false;
   turn = 3;
-  for (int i = 0; i < 30; ++i) call(kGunAim, kWork);
+  // No turret: the guns turn by 3 in the cone and stop there.
+  for (uint32_t i = 0; i < 30; ++i) {
+    expect_calls(aim_calls(416, 3 * i, true, false));
+    expect_effect(kWork, {{848, 2, 3 * (i + 1)}});
+    call(kGunAim, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 869), 0u);
   EXPECT_EQ(peek16(kWork + 848), 90u);
   // The flash request and the wreck mode go nowhere.
   poke16(kWork + 110, 5);
   poke32(kWork + 788, 2);
+  std::vector<field_value> fields = {{110, 2, 3}};
+  for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
+  expect_calls({{"func_80036294", {kTurretSlot}}, {"Sound_call2", {160, kWork + 20}}});
+  expect_effect(kWork, fields);
   call(kDamage, kWork);
   poke32(kWork + 788, 9);
+  expect_calls({{"func_80036294", {kTurretSlot}}, {"func_80032304", {kWork, 6, 0}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-6) & 0xFFFF},
+                        {172, 1, 6}, {752, 4, kEffect}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kTurret + 14), 0u);
@@ -546,6 +812,20 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
   for (int i = 1; i <= 400; ++i) {
     const size_t before = calls_of("func_80031518").size();
     poke8(kWork + 9, 3);
+    // The countdown at 0 throws the pair with its sound and starts 180.
+    const uint32_t count = peek16(kWork + 860);
+    if (count == 0) {
+      std::vector<port_test::expected_call> calls = {{"Sound_call2", {434, kWork + 20}}};
+      const auto debris = debris_calls();
+      calls.insert(calls.end(), debris.begin(), debris.end());
+      expect_calls(calls);
+      std::vector<field_value> fields = tumble_fields(0);
+      fields.insert(fields.end(), {{9, 1, 0}, {860, 2, 180}});
+      expect_effect(kWork, fields);
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, 0}, {860, 2, count - 1}});
+    }
     call(kDebrisTimer, kWork);
     EXPECT_EQ(peek8(kWork + 9), 0u);
     if (calls_of("func_80031518").size() > before) throws.push_back(i);
@@ -553,6 +833,8 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
   EXPECT_EQ(throws, (std::vector<int>{1, 182, 363}));
   poke8(kWork + 167, 0x10);
   poke8(kWork + 9, 3);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDebrisTimer, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u) << "only at an animation end";
 }
@@ -562,6 +844,14 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   poke8(kWork + 9, 2);
   put_halves(kWork + 400, {10, 20, 30, 0});
   rand_value = 0x1234;
+  std::vector<port_test::expected_call> calls = {{"func_80032304", {kWork, 1, 0}},
+                                                 {"Sound_call2", {434, kWork + 20}}};
+  const auto debris = debris_calls();
+  calls.insert(calls.end(), debris.begin(), debris.end());
+  expect_calls(calls);
+  std::vector<field_value> fields = tumble_fields(0x1234);
+  fields.insert(fields.end(), {{9, 1, 3}, {172, 2, 0xFF01}});
+  expect_effect(kWork, fields);
   call(kDebrisBurst, kWork);
   EXPECT_EQ(peek16(kWork + 172), 0xFF01u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -576,6 +866,11 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   shots_full = true;
   import_calls.clear();
   poke8(kWork + 9, 2);
+  expect_calls({{"func_80032304", {kWork, 1, 0}},
+                {"Sound_call2", {434, kWork + 20}},
+                {"func_80031518"},
+                {"func_80031518"}});
+  expect_effect(kWork, {{9, 1, 3}});
   call(kDebrisBurst, kWork);
   EXPECT_TRUE(calls_of("RotMatrixYXZ").empty()) << "no scrap, no tumble";
   EXPECT_TRUE(calls_of("func_80031618").empty()) << "no dust";
@@ -619,6 +914,18 @@ TEST_F(St19MechWalkTest, PickPrefersTheNeighbourTowardThePlayer) {
     poke8(kWork + 867, 0x05);
     heading = c.heading;
     box_result = c.box;
+    // The heading to the player picks the entry; none there: the box test
+    // against the player.
+    const bool boxed = c.box != 0;
+    std::vector<port_test::expected_call> calls = {{"func_80031198", {kWork + 20, 0x800B51C4}}};
+    if (boxed)
+      calls.push_back({"func_80030628", {kWork, 0x800B51B0, kWork + 780, kWork + 756, 2048}});
+    expect_calls(calls);
+    std::vector<field_value> fields = {{9, 1, 5},   {68, 2, 124}, {867, 1, 0x04},
+                                       {871, 1, c.target}, {872, 1, 12}, {873, 1, 8}};
+    if (boxed)
+      fields.insert(fields.end(), {{196, 4, 0}, {200, 4, 0}, {780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
+    expect_effect(kWork, fields);
     call(kNodePick, kWork);
     EXPECT_EQ(peek8(kWork + 871), c.target);
     EXPECT_EQ(peek8(kWork + 9), 5u);
@@ -632,6 +939,10 @@ TEST_F(St19MechWalkTest, NodeWithoutNeighboursKeepsTheMachineOnIt) {
   put_neighbours(0, {255, 255, 255, 255});
   poke8(kWork + 9, 1);
   heading = 3000;
+  // No entry toward the player: the box test, and still nothing listed.
+  expect_calls({{"func_80031198", {kWork + 20, 0x800B51C4}},
+                {"func_80030628", {kWork, 0x800B51B0, kWork + 780, kWork + 756, 2048}}});
+  expect_effect(kWork, {{780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
   call(kNodePick, kWork);
   EXPECT_EQ(peek8(kWork + 871), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "picks again";
@@ -644,12 +955,25 @@ TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
   poke8(kWork + 867, 0x0A);
   put_halves(kWork + 20, {990, 77, 5, 0});
   distances = {50, 50, 30, 10, 12};
+  const std::vector<port_test::expected_call> step = {
+      {"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_800302E4", {kWork + 20, kWork + 780}}};
+  std::vector<port_test::expected_call> fresh = step;
+  fresh.push_back({"func_800302E4", {kWork + 20, kWork + 780}});
+  expect_calls(fresh);
+  expect_effect(kWork, {{780, 2, 1000}, {782, 2, 77}, {784, 2, 0}, {836, 4, 50}, {840, 4, 50},
+                        {867, 1, 0x02}});
   call(kNodeWalk, kWork);  // fresh: 50 against 50
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(kWork + 867), 0x02u);
+  expect_calls(step);
+  expect_effect(kWork, {{836, 4, 30}});
   call(kNodeWalk, kWork);  // 50 -> 30
+  expect_calls(step);
+  expect_effect(kWork, {{836, 4, 10}, {840, 4, 30}});
   call(kNodeWalk, kWork);  // 30 -> 10
   EXPECT_EQ(peek8(kWork + 9), 6u);
+  expect_calls(step);
+  expect_effect(kWork, {{9, 1, 7}, {20, 2, 1000}, {24, 2, 0}, {836, 4, 12}, {840, 4, 10}});
   call(kNodeWalk, kWork);  // 10 -> 12: passed
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(s16(kWork + 20), 1000);
@@ -659,6 +983,8 @@ TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
   EXPECT_EQ(peek32(kWork + 836), 12u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u);
   poke8(kWork + 867, 0x01);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kNodeWalk, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u) << "no move outside the stepping frames";
 }
@@ -675,6 +1001,10 @@ TEST_F(St19MechWalkTest, StepRoutinesFollowTheAnimation) {
     poke8(kWork + 166, c.frame_flags);
     poke8(kWork + 9, 2);
     poke8(kWork + 172, 0);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : c.anims) calls.push_back({"func_80032304", {kWork, a, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.sub_after}, {172, 1, c.anims.empty() ? 0u : c.anims.back()}});
     call(kFrameAnim, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(args_of("func_80032304", 1), c.anims);
@@ -689,6 +1019,8 @@ TEST_F(St19MechWalkTest, StepRoutinesFollowTheAnimation) {
   for (const auto& c : cases) {
     poke8(kWork + 167, c.last);
     poke8(kWork + 9, c.sub);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.after}});
     call(c.routine, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.after);
   }
@@ -700,7 +1032,13 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   poke16(kWork + 872, 0x080C);
   turn = 0;
   std::vector<uint32_t> steps;
-  for (int i = 0; i < 5; ++i) {
+  // The step grows by 8 tenths a frame: 13 with the rest 6, 4, 2, 0, then
+  // 12 with 8; the turn toward node 1 (at 1000, 0) by the step before.
+  const uint32_t rests[] = {6, 4, 2, 0, 8};
+  for (uint32_t i = 0; i < 5; ++i) {
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, i == 0 ? 12u : 13u}}});
+    expect_effect(kWork, {{780, 2, 1000}, {782, 2, 0}, {784, 2, 0}, {872, 1, i < 4 ? 13u : 12u},
+                          {873, 1, rests[i]}});
     call(kNodeTurn, kWork);
     steps.push_back(peek8(kWork + 872));
   }
@@ -708,11 +1046,16 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   EXPECT_EQ(peek8(kWork + 9), 5u);
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 867, 0x14);
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 12}}});
+  expect_effect(kWork, {{9, 1, 6}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 6}});
   call(kNodeTurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(kWork + 867), 0x0Cu);
   // A realign frame commands the turret.
   poke8(kWork + 166, 0x08);
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 13}},
+                {"func_80036294", {kTurretSlot}}});
+  expect_effect(kWork, {{9, 1, 7}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 4}});
   call(kNodeTurn, kWork);
   EXPECT_EQ(peek8(kTurret + 13), 4u);
 }
@@ -768,24 +1111,37 @@ TEST_F(St19MechWalkTest, ATurningFrameAnimatesPausesAndResumes) {
 
 TEST_F(St19MechTest, CollapseRecoilsAt76And108UntilTheAnimationEnds) {
   poke8(kWork + 9, 0);
+  expect_calls({{"func_80032304", {kWork, 6, 0}}, {"Sound_call2", {436, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 1}, {172, 1, 6}});
   call(kDeathStart, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{436});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRecoilWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 166, 0x01);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}, {68, 2, 76}});
   call(kRecoilWait, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(s16(kWork + 68), 76);
   poke16(kWork + 86, 0x1100);
   poke8(kWork + 166, 0x00);
+  // Backwards against the heading, at the speed (108 on frame flag 0x02).
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 0x900, 76, 0, 0}}});
+  expect_effect(kWork, {});
   call(kRecoil, kWork);
   poke8(kWork + 166, 0x02);
+  expect_calls({{"func_8002FFC4", {kWork + 20, kWork + 28, 0x900, 108, 0, 0}}});
+  expect_effect(kWork, {{68, 2, 108}});
   call(kRecoil, kWork);
   EXPECT_EQ(args_of("func_8002FFC4", 3), (std::vector<uint32_t>{76, 108}));
   EXPECT_EQ(args_of("func_8002FFC4", 2), (std::vector<uint32_t>{0x900, 0x900}));
   EXPECT_EQ(s16(kWork + 68), 108);
   poke8(kWork + 167, 0xFF);
+  expect_calls({{"func_8005D6E8", {kWork}}});
+  expect_effect(kWork, {{9, 1, 3}, {862, 2, 120}});
   call(kRecoil, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kWork});
@@ -803,9 +1159,36 @@ TEST_F(St19MechTest, WreckExplodesFrom120To4AndSetsFlag82OnceThePlayerCanBeHeld)
   poke16(kWork + 864, 0x000D);  // point 5, kind 1
   holdable = 0;
   std::vector<uint32_t> at;
+  // By the timer the frame finds: every fourth an explosion at point 5 (its
+  // offset kept in +780), the count down; at 0 the hold test.
+  auto wreck_frame = [this](uint32_t timer, bool first, bool held) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    if (first) {
+      calls.push_back({"Sound_call2", {437, kWork + 20}});
+      fields.push_back({874, 1, 1});
+    }
+    if (timer) {
+      if ((timer & 3) == 0) {
+        calls.push_back({"func_80031618"});
+        fields.insert(fields.end(), {{780, 2, 1}, {782, 2, 2}, {784, 2, 3}, {786, 2, 0}});
+      }
+      fields.push_back({862, 2, timer - 1});
+    } else if (held) {
+      calls.insert(calls.end(), {{"func_80042208"}, {"Sce_flag_on", {82}},
+                                 {"Sound_call2", {164, kWork + 20}}});
+      fields.push_back({9, 1, 4});
+    } else {
+      calls.push_back({"func_80042208"});
+      fields.push_back({862, 2, 120});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+  };
   for (uint32_t frame = 0; frame < 121; ++frame) {
     const uint32_t timer = peek16(kWork + 862);
     const size_t before = calls_of("func_80031618").size();
+    wreck_frame(timer, frame == 0, false);
     call(kWreck, kWork);
     if (calls_of("func_80031618").size() > before) at.push_back(timer);
   }
@@ -820,7 +1203,10 @@ TEST_F(St19MechTest, WreckExplodesFrom120To4AndSetsFlag82OnceThePlayerCanBeHeld)
   EXPECT_EQ(s16(kEffect + 60), 303);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{437}) << "once";
   holdable = 1;
-  for (int i = 0; i < 121; ++i) call(kWreck, kWork);
+  for (int i = 0; i < 121; ++i) {
+    wreck_frame(peek16(kWork + 862), false, true);
+    call(kWreck, kWork);
+  }
   EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{82});
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{437, 164}));
   EXPECT_EQ(peek8(kWork + 9), 4u);
@@ -833,6 +1219,8 @@ TEST_F(St19MechTest, DyingModeRunsDamageTheDyingTableAndClearsHits) {
   poke16(kWork + 110, uint16_t(-5));
   poke32(kWork + 752, kEffect);
   poke32(kWork + 788, 4);
+  expect_calls({{kFake, {kWork}}, {"func_80032538", {kWork}}, {"func_8003346C", {kWork}}});
+  expect_effect(kWork, {{110, 2, uint32_t(-9) & 0xFFFF}, {788, 4, 0}});
   call(kDying, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
   EXPECT_EQ(s16(kWork + 110), -9);

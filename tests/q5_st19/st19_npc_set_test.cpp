@@ -64,6 +64,19 @@ TEST_F(St19NpcSetTest, TheFigureIsFrozenBeyondItsRange) {
     seed(5, 2);
     poke32(kBehaviours + 8, kRoutine);
     put_player(c.px, c.pz);
+    // The range test turns no step ahead (the vector on the stack); a figure
+    // in range keeps its colour, runs behaviour 2, follows the ground (0),
+    // steps its animation and enters the contact list as addressable.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80030058", {port_test::any_word, 0, 0, 0, 0}}};
+    if (c.runs)
+      calls.insert(calls.end(), {{kRoutine, {kWork}},
+                                 {"func_80048E6C", {kWork}},
+                                 {"func_80032488", {kWork}},
+                                 {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    expect_calls(calls);
+    expect_effect(kWork, c.runs ? std::vector<field_value>{{350, 2, 0x4210}}
+                                : std::vector<field_value>{});
     call(kMain, kWork);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kRoutine} : std::vector<uint32_t>{});
     EXPECT_EQ(called("func_80051B68"), c.runs) << "drawn";
@@ -80,6 +93,16 @@ TEST_F(St19NpcSetTest, TheSetUpRunsTheFirstFrameInTheSameFrame) {
   poke32(kStates, 0x80100EB0);
   poke32(kBehaviours + 12, kRoutine);
   put_player(9000, 0);
+  // The set-up routine by address: shown, sizes 512 (class 5 has no row),
+  // addressable, the talk box, the home kept, range 10000, state 1 with the
+  // placement's behaviour; then its first frame.
+  expect_calls({{0x80100EB0, {kWork}}});
+  expect_effect(kWork, {{0, 1, 2},      {8, 1, 1},      {9, 1, 3},      {10, 1, 0},
+                        {11, 1, 0},     {16, 4, kTalkBox}, {68, 2, 0},   {72, 2, 0},
+                        {84, 2, 0},     {88, 2, 0},     {110, 2, 0},    {120, 4, 0},
+                        {176, 2, 0},    {344, 2, 512},  {346, 2, 512},  {348, 2, 512},
+                        {350, 2, 0x4210}, {840, 2, 2},  {848, 2, 0},    {850, 2, 0},
+                        {852, 4, 0},    {856, 4, 0},    {872, 2, 10000}});
   call(kStateDispatch, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine}) << "the set-up is the module's own";
   EXPECT_EQ(peek32(kWork + 16), kTalkBox);
@@ -93,22 +116,34 @@ TEST_F(St19NpcSetTest, TheSetUpRunsTheFirstFrameInTheSameFrame) {
 TEST_F(St19NpcSetTest, Kind73HoldsItsGesture120Frames) {
   seed(73, 0, 1);
   poke16(kWork + 848, 1);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}, {848, 2, 120}});
   call(kStandWait, kWork);
   EXPECT_EQ(peek16(kWork + 848), 120u);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 167, 0x80);
-  for (int i = 1; i < 120; ++i) call(kStandGesture, kWork);
+  for (uint32_t i = 1; i < 120; ++i) {
+    expect_calls({});
+    expect_effect(kWork, {{848, 2, 120 - i}});
+    call(kStandGesture, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {172, 1, 9}, {848, 2, 0}});
   call(kStandGesture, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 172), 9u);
 
   seed(5, 0, 1);
   poke16(kWork + 848, 1);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}, {848, 2, 1}});
   call(kStandWait, kWork);
   EXPECT_EQ(peek16(kWork + 848), 1u);
   poke8(kWork + 167, 0x80);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 0}, {848, 2, 0}});
   call(kStandGesture, kWork);
   EXPECT_EQ(peek8(kWork + 10), 0u);
 }
@@ -130,6 +165,12 @@ TEST_F(St19NpcSetTest, ThePaceTurnsAboutOnlyPastFiveSteps) {
     poke16(kWork + 862, c.left);
     poke16(kWork + 848, 1);
     if (c.ahead) put_player(0, -64);
+    // The wait's end, then the player-ahead test 64 along the heading.
+    expect_calls({{"func_80030058", {port_test::any_word, 0x1000, 0x400, 0, 0}}});
+    if (c.sub == 4)
+      expect_effect(kWork, {{10, 1, 4}, {100, 2, 0x800}, {172, 1, 1}, {848, 2, 0}});
+    else
+      expect_effect(kWork, {{10, 1, c.sub}, {848, 2, c.timer}});
     call(kPaceMeetPlayer, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
     EXPECT_EQ(peek16(kWork + 848), c.timer);
@@ -154,9 +195,16 @@ TEST_F(St19NpcSetTest, TheBoxWalkClampsBothEdgesInOneFrame) {
     poke16(kWork + 862, 96);
     poke16(kWork + 848, 30);
     put_svector(kWork + 20, c.x, 5, c.z);
-    call(kBoxWalk, kWork);
     const int32_t x = c.x > 160 ? 160 : c.x;
     const int32_t z = c.z > 96 ? 96 : c.z < -96 ? -96 : c.z;
+    // The player-ahead test, the step at speed 0, the clamps, their target
+    // heading and time, and the 16.16 place from the clamped one.
+    expect_calls({{"func_80030058", {port_test::any_word, 100, 0x400, 0, 0}},
+                  {"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_effect(kWork, {{10, 1, 5}, {20, 2, uint32_t(x) & 0xFFFF}, {24, 2, uint32_t(z) & 0xFFFF},
+                          {28, 4, uint32_t(x) << 16}, {32, 4, 5u << 16}, {36, 4, uint32_t(z) << 16},
+                          {100, 2, c.target}, {848, 2, c.timer}, {870, 2, 2}});
+    call(kBoxWalk, kWork);
     expect_svector(kWork + 20, x, 5, z);
     EXPECT_EQ(peek8(kWork + 10), 5u);
     EXPECT_EQ(peek16(kWork + 870), 2u);
@@ -174,11 +222,18 @@ TEST_F(St19NpcSetTest, APlayerStraightAheadIsTalkedToWithoutTurning) {
   poke16(kWork + 86, 100);
   poke16(kWork + 840, 4);
   turn = 7;
+  // The old animation and heading kept, step 1, the idle animation, turn
+  // speed |7| >> 3 = 0, and the talk request with message 9.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 2048}},
+                {"func_80063BC8", {kWork + 20, 0, 0, 9}}});
+  expect_effect(kWork, {{172, 1, 0}, {842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}});
   call(kTalkBegin, kWork);
   EXPECT_EQ(peek16(kWork + 846), 0u);
   EXPECT_EQ(peek16(kWork + 844), 100u);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 1u);
   poke8(kWork + 843, 3);
+  expect_calls({{"func_80031D5C", {100, 100, 0}}});
+  expect_effect(kWork, {{9, 1, 0}, {172, 1, 1}, {840, 2, 6}});
   call(kTalkTurnBack, kWork);
   EXPECT_EQ(peek16(kWork + 86), 100u);
   EXPECT_EQ(peek8(kWork + 9), 0u) << "back to its first behaviour";
@@ -196,8 +251,18 @@ TEST_F(St19NpcSetTest, NoTalkRequestOutsideFieldPlay) {
     poke16(kWork + 840, 4);
     poke8(kSubMode, sub_mode);
     turn = -80;
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                  {"func_80063BC8", {kWork + 20, 0, 0, 9}}});
+    expect_effect(kWork, {{172, 1, 0}, {842, 1, 0}, {843, 1, 1}, {844, 2, 0}, {846, 2, 10}});
     call(kTalkBegin, kWork);
     EXPECT_EQ(peek8(kTalkActive), sub_mode == 3 ? 1u : 0u);
+    // The turn toward the player at speed 10; with no request queued the
+    // talk is over: step 3, no longer talking.
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 10}}});
+    if (sub_mode == 3)
+      expect_effect(kWork, {{86, 2, 4016}});
+    else
+      expect_effect(kWork, {{86, 2, 4016}, {172, 1, 0}, {840, 2, 0}, {843, 1, 3}});
     call(kTalkFace, kWork);
     EXPECT_EQ(peek8(kWork + 843), sub_mode == 3 ? 1u : 3u);
   }
@@ -210,12 +275,18 @@ TEST_F(St19NpcSetTest, TheCameraTalkWaitsOutASubScreenThenShowsMessage220) {
   poke8(kWork + 843, 2);
   poke8(kTalkActive, 1);
   poke8(kSubMode, 6);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}}});
+  expect_effect(kWork, {{843, 1, 3}});
   call(kCamTalkWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 3u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kCamTalkResume, kWork);
   EXPECT_EQ(peek8(kWork + 843), 3u);
   EXPECT_FALSE(called("MojiTaskExec2"));
   poke8(kSubMode, 3);
+  expect_calls({{"MojiTaskKill"}, {"MojiTaskExec2", {0, 220}}});
+  expect_effect(kWork, {{843, 1, 2}});
   call(kCamTalkResume, kWork);
   EXPECT_EQ(peek8(kWork + 843), 2u);
   EXPECT_TRUE(called("MojiTaskKill"));
@@ -223,6 +294,10 @@ TEST_F(St19NpcSetTest, TheCameraTalkWaitsOutASubScreenThenShowsMessage220) {
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 220u);
   poke8(kTalkActive, 0);
+  // The request over: no longer talking, step 4, kind 17's idle animation,
+  // the camera given back.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}}, {"func_80039E18"}});
+  expect_effect(kWork, {{172, 1, 1}, {840, 2, 2 & ~4u}, {843, 1, 4}});
   call(kCamTalkWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 4u);
   EXPECT_TRUE(called("func_80039E18"));

@@ -85,6 +85,9 @@ TEST_F(St19SceneTest, ThePlayerEntersBy3AFrameAndIsPlacedAtFrame235) {
     empty_sound_queue();
     poke16(kPoseX, 100);
     poke8(kPl, 1);
+    if (c.sounds.empty()) expect_calls({});
+    else expect_calls({{"Sound_call2", {144, 0x800B55E8}}});  // a footstep at the pose
+    expect_effect(kEventState, {});
     step(kPlayerEnter, c.t);
     EXPECT_EQ(peek_s16(kPoseX), c.x);
     EXPECT_EQ(peek_s32(kPoseWordX), c.x * 65536);
@@ -106,6 +109,8 @@ TEST_F(St19SceneTest, TheWalkStartsAtMinus850AndSteps4) {
   put_words(0x80118FCC + 4, {kScripts});
   put_words(0x80119034 + 4, {kScripts + 16});
   put_words(kScripts + 16, {0x7E030201});
+  expect_calls({{"Sound_call2", {144, 0x800B55E8}}});
+  expect_effect(kEventState, {});
   step(kWalkFaces, 0);
   EXPECT_EQ(peek_s16(kPoseX), -846);
   EXPECT_EQ(peek_s32(kPoseWordX), -846 * 65536);
@@ -149,6 +154,9 @@ TEST_F(St19SceneTest, TheShakesEndReleasesTheEffectsAndSpawnsANewPair) {
   poke32(kWork72Mask, 0);
   fill(kWork72, 144, 0);
   poke8(kShakeFlag, 1);
+  // Every 72-byte work released, then pair 2's two works.
+  expect_calls({{"Obj_work_flag_change", {96, 128}}, {"func_80031618"}, {"func_80031618"}});
+  expect_effect(kEventState, {});
   step(kShakeEnd, 0);
   ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{96});
@@ -165,6 +173,8 @@ TEST_F(St19SceneTest, TheShakesEndReleasesTheEffectsAndSpawnsANewPair) {
     EXPECT_EQ(peek8(fx + 15), 1u);
   }
   put_halves(kShakeTable, {-3, -3, -3, -3});
+  expect_calls({});
+  expect_effect(kEventState, {{6, 1, 0}});
   step(kShakeEnd, 70);
   EXPECT_EQ(peek8(kShakeFlag), 0u);
   EXPECT_EQ(peek32(kCameraY), 0u);
@@ -176,6 +186,8 @@ TEST_F(St19SceneTest, TheShakesEndReleasesTheEffectsAndSpawnsANewPair) {
 TEST_F(St19SceneTest, TheWalkOutSwitchesToRoom0AndWalks24AFrame) {
   poke32(kCastSlots + 8, kCastWork);
   poke32(kCastSlots + 12, kCastWork2);
+  expect_calls({{"func_80031824", {kCastWork}}, {"func_80031824", {kCastWork2}}});
+  expect_effect(kEventState, {});
   step(kShakeWalk, 0);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCastWork, kCastWork2}));
   EXPECT_EQ(peek_s16(kPoseZ), -3306);
@@ -203,6 +215,12 @@ TEST_F(St19SceneTest, TheWalkOutSwitchesToRoom0AndWalks24AFrame) {
     import_calls.clear();
     poke16(kPoseZ, uint16_t(-930));
     random = c.random;
+    // From frame 81 a rand draw each frame; a rumble when its low 3 bits
+    // are 0.
+    if (c.t < 81) expect_calls({});
+    else if (c.rumbles) expect_calls({{"rand"}, {"Sound_call", {161, 0, 0}}});
+    else expect_calls({{"rand"}});
+    expect_effect(kEventState, {});
     step(kShakeWalk, c.t);
     EXPECT_EQ(peek_s16(kPoseZ), c.z);
     EXPECT_EQ(calls_of("Sound_call").size(), c.rumbles);
@@ -240,6 +258,7 @@ TEST_F(St19SceneTest, TheFinishPlacesItsObjectOrNothingWithThePoolFull) {
     SCOPED_TRACE(free ? "free" : "full");
     fill_pattern(kObj, 960);
     answer_import("func_80031418", [free](const port_test::import_call&) { return free ? kObj : 0u; });
+    expect_calls({{"func_80031418"}});
     call(0x80111D50);
     if (free) {
       EXPECT_TRUE(pattern_except(kObj, 960,
@@ -265,6 +284,7 @@ TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {
   });
   fill(kWork72 + 72, 72, 0);
   poke32(kPairSlots, 0xDEADBEEF);
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
   call(0x80111DE4, 7);
   EXPECT_EQ(peek32(kPairSlots), 0u);
   EXPECT_EQ(peek32(kPairSlots + 4), kWork72 + 72);
@@ -278,6 +298,8 @@ TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {
 TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
   poke32(kWork72Mask, 0);
   fill(kWork72, 144, 0);
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kEventState, {});
   step(kShakeStart, 10);
   const int32_t zs[] = {29, -32};
   for (uint32_t k = 0; k < 2; ++k) {
@@ -291,6 +313,8 @@ TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
     EXPECT_EQ(peek_s16(fx + 32), zs[k]);
   }
   EXPECT_EQ(peek8(kShakeFlag), 0u);
+  expect_calls({});
+  expect_effect(kEventState, {{6, 1, 1}});
   step(kShakeStart, 60);
   EXPECT_EQ(peek8(kShakeFlag), 1u);
 }
@@ -367,21 +391,31 @@ TEST_F(St19SceneTest, TheStepsCastCuesAtTheirFrames) {
 // A cue or release that finds its cast slot empty (a spawn that failed)
 // leaves it alone; the harness fails any write into low memory.
 TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
+  expect_calls({});
+  expect_effect(kEventState, {});
   step(kCastB2, 0);
   EXPECT_EQ(peek_s16(kPoseY), -5);
 
   fill(kCastWork, 16, 0xEE);
   poke32(kCastSlots + 8, kCastWork);
+  expect_calls({});
+  expect_effect(kEventState, {});
   step(kCastSpawn, 0);
   EXPECT_EQ(peek8(kCastWork + 9), 1u);
   EXPECT_EQ(peek8(kCastWork + 10), 0u);
 
+  expect_calls({});
+  expect_effect(kEventState, {});
   step(kCastB9, 610);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   poke32(kCastSlots + 4, kCastWork);
+  expect_calls({{"func_8003187C", {kCastWork}}});
+  expect_effect(kEventState, {});
   step(kCastB9, 610);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCastWork});
 
+  expect_calls({{"func_80031824", {kCastWork}}});
+  expect_effect(kEventState, {});
   step(kShakeWalk, 0);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCastWork}) << "slot 3 is empty";
 }
@@ -396,6 +430,11 @@ TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
   poke8(kEventState + 4, 0);
   poke8(kEventState + 5, 3);
   poke8(kEventState + 10, 0x81);
+  // The phase's routine by address; its last step: the main script, the
+  // skip kept through the mask.
+  expect_calls({{kSetup, {kEventState}}});
+  expect_effect(kEventState, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 1},
+                              {164, 4, 0x80118DA8}});
   call(kDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
@@ -404,6 +443,8 @@ TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
 
   put_words(0x80118DA8, {0x00640102, kElsewhere});
   poke8(kEventState + 8, 1);
+  expect_calls({{kPlay, {kEventState}}});
+  expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
   call(kDispatch, kEventState);
   EXPECT_EQ(called(), std::vector<uint32_t>{kElsewhere});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
@@ -486,6 +527,11 @@ TEST_F(St19SceneTest, TheEventsPhasesWaitThenStepOnOneFrameEach) {
     poke8(kEventState + 11, r.mark);
     poke32(kEventState + 16, 77);
     expect_calls(r.calls);
+    std::vector<field_value> fields = {
+        {5, 1, r.step_after}, {10, 1, r.skip_after}, {11, 1, r.mark_after},
+        {16, 4, r.routine == kReload && r.step == 3 && r.fade == 0 ? 0u : 77u}};
+    if (r.routine == kSetup && r.step == 0) fields.insert(fields.end(), {{12, 4, 0}, {164, 4, 0x80118D98}});
+    expect_effect(kEventState, fields);
     call(r.routine, kEventState);
     EXPECT_EQ(peek8(kEventState + 5), r.step_after);
     EXPECT_EQ(peek8(kEventState + 10), r.skip_after);
@@ -502,6 +548,10 @@ TEST_F(St19SceneTest, TheSetUpsLastStepClearsTheStepAndByte7) {
   poke8(kEventState + 5, 3);
   poke8(kEventState + 7, 0x5A);
   poke8(kEventState + 10, 0x80);
+  expect_calls({{"func_8001D878"}, {"func_8001F1DC"}, {"func_8001DE84"}, {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEventState, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 0},
+                              {164, 4, 0x80118DA8}});
   call(kSetup, kEventState);
   EXPECT_EQ(peek8(kEventState + 5), 0u);
   EXPECT_EQ(peek8(kEventState + 7), 0u);
@@ -513,6 +563,17 @@ TEST_F(St19SceneTest, TheSetUpsLastStepClearsTheStepAndByte7) {
 TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
   poke32(kEventState + 12, 0x12345678);
   poke8(kEventState + 5, 0);
+  const std::vector<port_test::expected_call> tail = {
+      {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  std::vector<port_test::expected_call> calls = {{"Obj_work_flag_change", {126, 128}},
+                                                 {"func_8001B314"},
+                                                 {"func_8001E6C0", {0, 0, 0}},
+                                                 {"func_8001EAE8", {0x80118544}},
+                                                 {"func_8001EAE8", {0x80118558}}};
+  calls.insert(calls.end(), tail.begin(), tail.end());
+  expect_calls(calls);
+  expect_effect(kEventState, {{5, 1, 1}, {10, 1, 0x80}, {11, 1, 0}, {12, 4, 0},
+                              {164, 4, 0x80118D98}});
   call(kSetup, kEventState);
   EXPECT_EQ(peek32(kEventState + 12), 0u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8011856Cu);
@@ -522,6 +583,10 @@ TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
   for (uint32_t i = 1064; i < 1096; ++i) poke8(kPl + i, 0x5A);
   put_fields(kPl, {{0, 1, 0x07}, {8, 1, 0}, {9, 1, 0}, {116, 1, 9}, {118, 1, 9},
                    {189, 1, 0x21}, {1096, 1, 255}});
+  calls = {{"func_80042238", {kPl}}};
+  calls.insert(calls.end(), tail.begin(), tail.end());
+  expect_calls(calls);
+  expect_effect(kEventState, {{5, 1, 2}});
   call(kSetup, kEventState);
   EXPECT_EQ(peek8(kEventState + 5), 2u);
   EXPECT_EQ(peek8(kPl), 0x05u);
@@ -537,6 +602,9 @@ TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
 
   poke8(kEventState + 5, 1);
   poke8(kPl + 118, 7);
+  // The skip byte is 0x80 from the set-up: the finish's tail runs.
+  expect_calls({{"func_80042314", {kPl}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {{5, 1, 2}});
   call(kFinish, kEventState);
   EXPECT_EQ(peek8(kPl), 0x07u);
   EXPECT_EQ(peek8(kPl + 118), 0u);
@@ -562,6 +630,8 @@ TEST_F(St19SceneTest, TheScriptsEndGoesStraightToTheFinish) {
   poke32(kEventState + 164, 0x80118DA8);
   poke8(kEventState + 4, 1);
   poke8(kEventState + 8, 255);
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
   call(kPlay, kEventState);
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
@@ -575,6 +645,11 @@ TEST_F(St19SceneTest, ASkipDuringTheReloadLeaves0x81) {
   answer_import("func_8001DE84", [](const port_test::import_call&) { return 1u; });
   poke8(kEventState + 5, 0);
   poke8(kEventState + 10, 0);
+  expect_calls({{"func_8001D494", {0, 1, 0}},
+                {"Obj_work_flag_change", {94, 128}},
+                {"Cd_read_comb", {181}},
+                {"func_8001DE84"}});
+  expect_effect(kEventState, {{5, 1, 1}, {10, 1, 0x81}});
   call(kReload, kEventState);
   EXPECT_EQ(peek8(kEventState + 10), 0x81u);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{181});
@@ -587,6 +662,14 @@ TEST_F(St19SceneTest, TheReloadPlacesThePlayerAndMovesTheScriptOnAt140) {
   answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
   poke32(kWork72Mask, 0);
   poke8(kEventState + 5, 2);
+  std::vector<port_test::expected_call> calls = {{"func_8001D878"},
+                                                 {"func_8001EAE8", {0x80118544}},
+                                                 {"func_8001EAE8", {0x80118558}}};
+  for (uint32_t cell : {27u, 28u, 29u, 37u, 38u, 39u}) calls.push_back({"func_8003786C", {cell}});
+  calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}, {"func_80017C30", {6}},
+                             {"func_8001DE84"}});
+  expect_calls(calls);
+  expect_effect(kEventState, {{5, 1, 3}});
   call(kReload, kEventState);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80118544, 0x80118558}));
   EXPECT_EQ(peek_s16(kPoseX), -3000);
@@ -603,6 +686,13 @@ TEST_F(St19SceneTest, TheReloadPlacesThePlayerAndMovesTheScriptOnAt140) {
   poke8(kEventState + 5, 4);
   for (uint32_t t : {139u, 140u}) {
     at(t);
+    if (t == 139) {
+      expect_calls({{"func_8001DE84"}});
+      expect_effect(kEventState, {});
+    } else {
+      expect_calls({{"func_8001F158"}, {"Obj_work_flag_change", {96, 128}}, {"func_8001DE84"}});
+      expect_effect(kEventState, {{5, 1, 0}});
+    }
     call(kReload, kEventState);
   }
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
@@ -617,7 +707,13 @@ TEST_F(St19SceneTest, TheFinishLoadsTheRoomFileOnlyWithoutTheReload) {
     import_calls.clear();
     poke8(kEventState + 11, mark);
     poke8(kEventState + 5, 2);
+    if (mark) expect_calls({});
+    else expect_calls({{"Cd_read_comb", {181}}});
+    expect_effect(kEventState, {{5, 1, 3}});
     call(kFinish, kEventState);
+    if (mark) expect_calls({});
+    else expect_calls({{"Cd_read_sync2"}});
+    expect_effect(kEventState, {{5, 1, 4}});
     call(kFinish, kEventState);
     EXPECT_EQ(calls_of("Cd_read_comb").size(), mark ? 0u : 1u);
     EXPECT_EQ(calls_of("Cd_read_sync2").size(), mark ? 0u : 1u);
@@ -630,6 +726,8 @@ TEST_F(St19SceneTest, TheFinishLoadsTheRoomFileOnlyWithoutTheReload) {
 TEST_F(St19SceneTest, TheFinishMovesThePlayerIntoRoom0AndEndsTheEvent) {
   poke8(kEventState, 1);
   poke8(kEventState + 5, 4);
+  expect_calls({{"func_8003697C"}, {"func_80039820"}});
+  expect_effect(kEventState, {{5, 1, 5}});
   call(kFinish, kEventState);
   EXPECT_EQ(peek8(kReq + 20), 255u);
   EXPECT_EQ(peek8(kReq + 22), 0x19u);
@@ -643,6 +741,11 @@ TEST_F(St19SceneTest, TheFinishMovesThePlayerIntoRoom0AndEndsTheEvent) {
   EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "no skip: no camera path in the finish";
 
   poke32(0x800987E8, 0);
+  std::vector<port_test::expected_call> calls;
+  for (uint32_t cell : {27u, 28u, 29u, 37u, 38u, 39u}) calls.push_back({"func_8003786C", {cell}});
+  calls.insert(calls.end(), {{"func_80031418"}, {"Sound_call", {38, 0, 0}}, {"func_80017C30", {2}}});
+  expect_calls(calls);
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kFinish, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{38});

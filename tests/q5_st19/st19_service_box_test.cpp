@@ -161,6 +161,11 @@ TEST_F(St19ServiceBoxTest, TalkAndHitsFromTheFrontOrBehind) {
     front = c.front;
     poke32(kTalkTarget, c.talk ? kPoint : 0);
     poke32(kPoint + 72, c.hit);
+    // The front test: the point's front (type 1: 0) within 511, the player
+    // facing it within 511.
+    expect_calls({{"func_80031EF0", {kPoint + 56, 0, 511, kPlayer + 20, 0, 511}}});
+    expect_effect(kPoint, {{8, 1, c.state}, {9, 1, c.mode}, {10, 1, c.step}, {11, 1, c.reply},
+                           {12, 1, c.history}});
     call(kPointIdle, kPoint);
     EXPECT_EQ(peek8(kPoint + 8), c.state);
     EXPECT_EQ(peek8(kPoint + 9), c.mode);
@@ -175,6 +180,8 @@ TEST_F(St19ServiceBoxTest, TalkAndHitsFromTheFrontOrBehind) {
 TEST_F(St19ServiceBoxTest, TheRefillNeedsTenMoney) {
   poke32(kTextMask, 0);
   money = 9;
+  expect_calls({{"func_8004327C", {uint32_t(-10)}}, {"MojiTaskExec", {0, 0x80200000 + 207, uint32_t(-1)}}});
+  expect_effect(kPoint, {{8, 1, 2}, {10, 1, 20}});
   run(kPaidRefill, 3);
   EXPECT_EQ(messages(), std::vector<uint32_t>{207});
   EXPECT_TRUE(calls_of("func_80043294").empty());
@@ -182,10 +189,18 @@ TEST_F(St19ServiceBoxTest, TheRefillNeedsTenMoney) {
   point(0);
   money = 10;
   set_flag(1675, false);
+  expect_calls({{"func_8004327C", {uint32_t(-10)}}, {"func_80043294", {uint32_t(-10), 0, 0}}});
+  expect_effect(kPoint, {{8, 1, 2}, {10, 1, 4}, {14, 1, 16}});
   run(kPaidRefill, 3);
   ASSERT_EQ(calls_of("func_80043294").size(), 1u);
   EXPECT_EQ(calls_of("func_80043294")[0].args[0], uint32_t(-10));
   EXPECT_EQ(step(), 4u);
+  // Healed: message 206, its sound, life to the maximum; no flag outside
+  // stage 05.
+  expect_calls({{"MojiTaskExec", {0, 0x80200000 + 206, uint32_t(-1)}},
+                {"Sound_call2", {319, kPoint + 56}},
+                {"func_80043340", {uint32_t(peek_s16(0x800B5260)), 0}}});
+  expect_effect(kPoint, {{8, 1, 2}, {10, 1, 9}, {12, 1, 1}});
   run(kPaidRefill, 8);
   EXPECT_EQ(peek8(kPoint + 12), 0x01u);
   EXPECT_FALSE(flag(1675));
@@ -194,12 +209,36 @@ TEST_F(St19ServiceBoxTest, TheRefillNeedsTenMoney) {
 // Opening throws nine effect works, one every fourth frame, at the point's
 // x plus the stage's offset for its facing, 200 above it; then message 208.
 TEST_F(St19ServiceBoxTest, OpeningThrowsNineEffectsAtTheStagesOffset) {
+  // Step 20: the opened type 5 bound, the rotation of type 1, the counter
+  // cleared, the opening sound.
+  expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}},
+                {"RotMatrixY", {1024, kPoint + 24}},
+                {"Sound_call2", {164, kPoint + 56}}});
+  expect_effect(kPoint, {{3, 1, 5},     {8, 1, 2},     {10, 1, 21},   {11, 1, 0},
+                         {24, 2, 4096}, {26, 2, 0},    {28, 2, 0},    {30, 2, 0},
+                         {32, 2, 4096}, {34, 2, 0},    {36, 2, 0},    {38, 2, 0},
+                         {40, 4, 4096}});
   run(kPointHit, 20);
   EXPECT_EQ(peek8(kPoint + 3), 5u);
   std::vector<int> frames;
   for (int frame = 0; step() != 23 && frame < 100; ++frame) {
     const uint32_t before = step();
     if (before == 21) fill(kEffect, 72, 0);
+    // By the step and timer the frame finds: 21 makes a work and sets the
+    // timer 2; 22 counts it down, then goes back to 21 with one more, or
+    // past the ninth on to 23.
+    const uint32_t timer = peek8(kPoint + 14), count = peek8(kPoint + 11);
+    if (before == 21) {
+      expect_calls({{"func_80031618"}});
+      expect_effect(kPoint, {{10, 1, 22}, {14, 1, 2}});
+    } else if (timer) {
+      expect_calls({});
+      expect_effect(kPoint, {{14, 1, timer - 1}});
+    } else {
+      expect_calls({});
+      if (count > 7) expect_effect(kPoint, {{10, 1, 23}, {11, 1, 0}});
+      else expect_effect(kPoint, {{10, 1, 21}, {11, 1, count + 1}});
+    }
     call(kPointHit, kPoint);
     if (before == 21 && step() == 22) frames.push_back(frame);
   }
@@ -209,6 +248,8 @@ TEST_F(St19ServiceBoxTest, OpeningThrowsNineEffectsAtTheStagesOffset) {
   EXPECT_EQ(peek_s16(kEffect + 28), 520);  // 500 + the facing-1 offset 20
   EXPECT_EQ(peek_s16(kEffect + 30), -300);
   EXPECT_EQ(peek_s16(kEffect + 32), 700);
+  expect_calls({{"MojiTaskExec", {0, 0x80200000 + 208, uint32_t(-1)}}});
+  expect_effect(kPoint, {{10, 1, 24}});
   call(kPointHit, kPoint);
   EXPECT_EQ(messages().back(), 208u);
 }
@@ -219,7 +260,18 @@ TEST_F(St19ServiceBoxTest, TheFourthBreakSetsFlag736) {
   set_flag(544, false);
   set_flag(545, false);
   const bool expect[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  // Both flags read, then the count's next value written.
+  const std::vector<port_test::expected_call> tests = {{"Sce_flag_test", {544}},
+                                                       {"Sce_flag_test", {545}}};
+  const std::vector<std::vector<port_test::expected_call>> writes = {
+      {{"Sce_flag_on", {544}}},
+      {{"Sce_flag_off", {544}}, {"Sce_flag_on", {545}}},
+      {{"Sce_flag_on", {544}}},
+      {{"Sce_flag_off", {544}}, {"Sce_flag_off", {545}}, {"func_8001E390", {736}}}};
   for (int i = 0; i < 4; ++i) {
+    std::vector<port_test::expected_call> calls = tests;
+    calls.insert(calls.end(), writes[i].begin(), writes[i].end());
+    expect_calls(calls);
     call(kPairCycle);
     EXPECT_EQ(flag(544), expect[i][0]) << i;
     EXPECT_EQ(flag(545), expect[i][1]) << i;
@@ -244,18 +296,24 @@ TEST_F(St19ServiceBoxTest, TheBoxSetUpsStoreTheStagesRecords) {
 // Kind 1 with item 16 counts as empty for the first type only; item 0xFF,
 // a closed gate flag or a taken box count as empty for both.
 TEST_F(St19ServiceBoxTest, TheContentTestsOfBothTypes) {
+  // The flags each reads before its answer: the gate's (when there is one)
+  // and the box's taken flag 1024 + 5; the first type's kind 1 item 16
+  // reads none.
+  const port_test::expected_call gate = {"Sce_flag_test", {600}};
+  const port_test::expected_call taken = {"Sce_flag_test", {1029}};
   const struct {
     const char* what;
     uint32_t kind, item, gate;
     bool gate_open, taken;
     uint32_t box, box2;
+    std::vector<port_test::expected_call> box_calls, box2_calls;
   } cases[] = {
-      {"plain", 2, 7, 0, false, false, 1, 1},
-      {"kind 1 item 16", 1, 16, 0, false, false, 0, 1},
-      {"item 0xFF", 0, 0xFF, 0, false, false, 0, 0},
-      {"gate closed", 2, 7, 600, false, false, 0, 0},
-      {"gate open", 2, 7, 600, true, false, 1, 1},
-      {"taken", 2, 7, 0, false, true, 0, 0},
+      {"plain", 2, 7, 0, false, false, 1, 1, {taken}, {taken}},
+      {"kind 1 item 16", 1, 16, 0, false, false, 0, 1, {}, {taken}},
+      {"item 0xFF", 0, 0xFF, 0, false, false, 0, 0, {taken}, {taken}},
+      {"gate closed", 2, 7, 600, false, false, 0, 0, {gate}, {gate}},
+      {"gate open", 2, 7, 600, true, false, 1, 1, {gate, taken}, {gate, taken}},
+      {"taken", 2, 7, 0, false, true, 0, 0, {taken}, {taken}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,7 +321,11 @@ TEST_F(St19ServiceBoxTest, TheContentTestsOfBothTypes) {
     poke32(kPoint + 68, c.gate);
     set_flag(600, c.gate_open);
     set_flag(1024 + 5, c.taken);
+    expect_calls(c.box_calls);
+    expect_effect(kPoint, {});
     EXPECT_EQ(call(kBoxHasContent, kPoint), c.box);
+    expect_calls(c.box2_calls);
+    expect_effect(kPoint, {});
     EXPECT_EQ(call(kBox2HasContent, kPoint), c.box2);
   }
 }
@@ -280,6 +342,10 @@ TEST_F(St19ServiceBoxTest, AnAmountIsTheKindsLowBitsTimes256PlusTheItem) {
     set_flag(1024 + 5, false);
     poke8(kPoint + 9, 1);
     poke8(kPoint + 10, 1);
+    expect_calls({{"Sce_flag_test", {1029}},
+                  {"func_8005C150", {0, 1, c.amount, 0}},
+                  {"Sce_flag_on", {1029}}});
+    expect_effect(kPoint, {{10, 1, 2}});
     call(kBoxOpen, kPoint);
     const auto said = calls_of("func_8005C150");
     ASSERT_EQ(said.size(), 1u);
@@ -295,6 +361,11 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
   put_words(kWobble, {0xFFB00028, 0xFF600078, 0xFF1000C8, 0xFEC00118});
   box(1, 2, 7);
   poke8(kPoint + 11, 13);
+  const std::vector<field_value> identity = {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
+                                             {32, 2, 4096}, {34, 2, 0}, {36, 2, 0}, {38, 2, 0},
+                                             {40, 4, 4096}};
+  expect_calls({{"RotMatrixZ", {uint32_t(-60), kPoint + 24}}, {"RotMatrixY", {832, kPoint + 24}}});
+  expect_effect(kPoint, identity);
   call(kBoxWobble, kPoint);
   EXPECT_EQ(rotations(), (std::vector<std::string>{"Z-60", "Y832"}));
 
@@ -310,6 +381,18 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
   poke32(kLid + 68, kPoint);
   poke16(kLid + 76, 0);
   poke32(kLid + 72, 0x00100000);  // y 16, below -180
+  // The lid falls (speed 0, then 4 faster) to y 16, past its box's
+  // y - 80: the box closes, rebinds its closed model, turns by 21 x 64,
+  // and the lid is freed.
+  expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}},
+                {"RotMatrixX", {0, kPoint + 24}},
+                {"RotMatrixY", {1344, kPoint + 24}},
+                {"RotMatrixZ", {0, kPoint + 24}},
+                {"func_80031A4C", {kLid}}});
+  expect_effect(kLid, {{58, 2, 16}, {72, 4, 0x00100000}, {76, 4, 0xFFFC0000}});
+  std::vector<field_value> closed = identity;
+  closed.insert(closed.end(), {{3, 1, 0}, {8, 2, 1}, {72, 4, 0}, {76, 4, 0}});
+  expect_effect(kPoint, closed);
   call(kBoxLidRun, kLid);
   EXPECT_EQ(peek8(kPoint + 3), 0u);
   EXPECT_EQ(rotations(), (std::vector<std::string>{"X0", "Y1344", "Z0"}));

@@ -5,6 +5,7 @@
 // inside a wall and with option 0x20.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/q5_st19/st19_fixture.h"
@@ -96,12 +97,80 @@ class St19ShotsTest : public St19Test {
     poke8(kWork + 13, 2);
     put_svector(kWork + 20, 100, 200, 300);
     put_words(kWork + 28, {100u << 16, 200u << 16, 300u << 16});
+    // The charged shot's start: the place made whole, the counters, the
+    // sprite words and place, the previous place, the launch sound.
+    expect_calls({{"Sound_call2", {240, kWork + 20}}});
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = {
+        {0, 1, 3},     {8, 1, 1},      {9, 1, 0},      {10, 1, 0},     {11, 1, 24},
+        {12, 1, 0},    {14, 2, 0},     {20, 2, 100},   {22, 2, 200},   {24, 2, 300},
+        {136, 4, 0x3D48002E}, {140, 4, 0x2E40E040}, {144, 2, 100}, {146, 2, 200}, {148, 2, 300},
+        {150, 1, 0x60}, {151, 1, 0x20}, {152, 2, 8},   {156, 4, 0},    {204, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+    }
+    expect_effect(kWork, f);
     call(kShotInit, kWork);
     poke8(kWork + 8, state);
     import_calls.clear();
   }
   bool released() const { return !calls_of("func_800318D8").empty(); }
+  // A flight frame's homing, velocity, facing, target and glow calls (the
+  // direction stays +z, at speed `speed`), then the kind's frame routine.
+  std::vector<port_test::expected_call> homing_calls(uint32_t speed) {
+    const uint32_t vz = speed * 4096 >> 4;
+    return {{"VectorNormalS", {port_test::any_word, port_test::any_word}},
+            {"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 204, 357, 0x0FEC0000}},
+            {"SquareRoot0", {vz * vz}},
+            {"ratan2", {0, 0}},
+            {"ratan2", {0, vz}},
+            {"RotMatrixYXZ", {port_test::any_word, kWork + 140}},
+            {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+            {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 0, kWork + 196, 0x040A0000, 0, 128}},
+            {"func_8002D464"},
+            {"func_8002D464"},
+            {"func_8002D464"},
+            {"func_8002D464"},
+            {kFlightRoutine, {kWork}}};
+  }
+  // A flight frame's fields: the previous place, the trail shifted, one
+  // life less, the velocity along +z and the capped speed, the move, the
+  // hit result cleared.
+  std::vector<field_value> flight_fields(const std::vector<uint8_t>& b, uint32_t speed) {
+    const uint32_t vz = speed * 4096 >> 4;
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+      f.push_back({212 + i, 1, b[20 + i]});
+      f.push_back({220 + i, 1, b[212 + i]});
+      f.push_back({228 + i, 1, b[220 + i]});
+      f.push_back({236 + i, 1, b[228 + i]});
+    }
+    const uint32_t z = (uint32_t(b[36]) | b[37] << 8 | b[38] << 16 | uint32_t(b[39]) << 24) + vz * 256;
+    f.insert(f.end(), {{11, 1, uint32_t(b[11] - 1) & 0xFF}, {68, 2, 0}, {70, 2, 0}, {72, 2, vz},
+                       {110, 2, 62}, {36, 4, z}, {24, 2, z >> 16}, {172, 2, 100}, {174, 2, 200},
+                       {176, 2, z >> 16}, {196, 4, 0}});
+    return f;
+  }
 
+  // A dropped shot's start at (100, y, 300) by its option: the sprite words,
+  // size 32 and power 4, life 240, its attack volume and the map test.
+  void expect_drop_start(uint32_t option, int32_t y, uint32_t state) {
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    const bool animated = option & 0x01;
+    expect_effect(kWork, {{0, 1, 0x23},      {8, 1, state},       {11, 1, 240},
+                          {14, 1, 4},        {16, 4, 0},          {120, 4, 0},
+                          {136, 4, animated ? 0x3D48000Eu : 0x3D08000Eu}, {140, 4, 0x2C808080},
+                          {144, 2, 100},     {146, 2, uint32_t(y) & 0xFFFF}, {148, 2, 300},
+                          {150, 1, animated ? peek8(0x80118058) : 0x40u},
+                          {151, 1, animated ? peek8(0x80118059) : 0x80u},
+                          {152, 2, 32},      {154, 2, 0},         {188, 4, 0}});
+  }
   std::vector<int32_t> normalised;
   uint32_t touched = 0;
   uint32_t map_cell = 0;
@@ -117,6 +186,45 @@ TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
   poke8(kWork + 8, 0);
   poke8(kWork + 11, 0);
   poke16(kWork + 110, 0);
+  // The direction from the launcher's matrix (the product and its
+  // normalisation from their arguments: a zero matrix gives no direction).
+  answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      int32_t sum = 0;
+      for (uint32_t j = 0; j < 3; ++j)
+        sum += int32_t(peek_s16(c.args[0] + 6 * i + 2 * j)) * peek_s16(c.args[1] + 2 * j);
+      poke32(c.args[2] + 4 * i, uint32_t(sum >> 12));
+    }
+    return 0u;
+  });
+  answer_import("VectorNormal", [this](const port_test::import_call& c) {
+    const int32_t v[3] = {peek_s32(c.args[0]), peek_s32(c.args[0] + 4), peek_s32(c.args[0] + 8)};
+    const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    for (uint32_t i = 0; i < 3; ++i)
+      poke32(c.args[1] + 4 * i, len == 0 ? 0u : uint32_t(int32_t(v[i] * 4096 / len)));
+    return 0u;
+  });
+  expect_calls({{"ApplyMatrix", {kWork + 140, port_test::any_word, port_test::any_word}},
+                {"VectorNormal", {port_test::any_word, port_test::any_word}},
+                {"func_8002F9C4", {kWork, kKind1 + 1}},
+                {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 0, kWork + 196, 0x040A0000, 0, 128}},
+                {kStartRoutine, {kWork}}});
+  {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = {
+        {2, 1, 0},     {8, 1, 1},     {11, 1, 5},    {68, 2, 0},    {70, 2, 0},    {72, 2, 0},
+        {76, 2, 0},    {78, 2, 0},    {80, 2, 0},    {110, 2, 60},  {120, 4, kKind1 + 16},
+        {172, 2, 100}, {174, 2, 200}, {176, 2, 300}, {180, 4, 0x808080}, {188, 4, 0},
+        {192, 4, 0},   {196, 4, 0},   {200, 4, 0},   {204, 2, 0},   {206, 2, 0},   {208, 2, 0},
+        {210, 2, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+      for (uint32_t k = 0; k < 4; ++k) f.push_back({212 + 8 * k + i, 1, b[20 + i]});
+    }
+    expect_effect(kWork, f);
+  }
   call(kProjectileInit, kWork);
   EXPECT_EQ(peek16(kWork + 110), 60u);
   EXPECT_EQ(peek8(kWork + 11), 5u);
@@ -128,6 +236,11 @@ TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
 // The homing turn is limited by the kind's angle (sine +8, cosine +12).
 TEST_F(St19ShotsTest, TheTurnIsLimitedByTheKindsAngle) {
   projectile();
+  std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+  const auto homing = homing_calls(60);
+  calls.insert(calls.end(), homing.begin(), homing.end());
+  expect_calls(calls);
+  expect_effect(kWork, flight_fields(bytes(kWork, 268), 60));
   call(kProjectileFly, kWork);
   const auto turns = calls_of("func_80033F04");
   ASSERT_EQ(turns.size(), 1u);
@@ -140,6 +253,15 @@ TEST_F(St19ShotsTest, TheTurnIsLimitedByTheKindsAngle) {
 TEST_F(St19ShotsTest, AProjectileWithLife0EndsInItsFirstFlightFrame) {
   projectile();
   poke8(kWork + 11, 0);
+  expect_calls({{"func_80037694", {kWork, 0}}, {kEndRoutine, {kWork}}, {"func_800318D8", {kWork}}});
+  {
+    // The previous place and the trail kept, the life wrapped, then the end.
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = flight_fields(b, 60);
+    f.resize(f.size() - 11);
+    f.push_back({11, 1, 0xFF});
+    expect_effect(kWork, f);
+  }
   call(kProjectileFly, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kEndRoutine});
   EXPECT_TRUE(normalised.empty()) << "no homing after the end";
@@ -156,6 +278,11 @@ TEST_F(St19ShotsTest, AFarTargetIsQuartered) {
     SCOPED_TRACE(c.tx);
     projectile();
     put_svector(kTarget, c.tx, 200, 296);
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+    const auto homing = homing_calls(60);
+    calls.insert(calls.end(), homing.begin(), homing.end());
+    expect_calls(calls);
+    expect_effect(kWork, flight_fields(bytes(kWork, 268), 60));
     call(kProjectileFly, kWork);
     EXPECT_EQ(normalised, c.v);
   }
@@ -166,6 +293,11 @@ TEST_F(St19ShotsTest, AFarTargetIsQuartered) {
 TEST_F(St19ShotsTest, TheSpeedIsCappedAfterTheStartFrame) {
   projectile();
   poke16(kWork + 110, 90);
+  std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+  const auto homing = homing_calls(90);
+  calls.insert(calls.end(), homing.begin(), homing.end());
+  expect_calls(calls);
+  expect_effect(kWork, flight_fields(bytes(kWork, 268), 90));
   call(kProjectileFly, kWork);
   EXPECT_EQ(peek_s16(kWork + 72), 90 * 4096 >> 4);
   EXPECT_EQ(peek_s16(kWork + 110), 62);
@@ -188,6 +320,19 @@ TEST_F(St19ShotsTest, AHitEndsTheProjectileOnlyThroughTheKindsMask) {
     projectile();
     poke32(kWork + 196, c.hit);
     touched = c.touched;
+    // A hit of the kind's mask, or a map contact: the end routine and the
+    // release; a hit still flies this frame.
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {kWork, 0}}};
+    const bool ends = c.routines.front() == kEndRoutine;
+    if (ends) calls.insert(calls.end(), {{kEndRoutine, {kWork}}, {"func_800318D8", {kWork}}});
+    if (c.touched == 0x7FFF) {
+      const auto homing = homing_calls(60);
+      calls.insert(calls.end(), homing.begin(), homing.end());
+      expect_effect(kWork, flight_fields(bytes(kWork, 268), 60));
+    } else {
+      expect_effect(kWork, {});
+    }
+    expect_calls(calls);
     call(kProjectileFly, kWork);
     EXPECT_EQ(called(), c.routines);
   }
@@ -198,11 +343,29 @@ TEST_F(St19ShotsTest, AHitEndsTheProjectileOnlyThroughTheKindsMask) {
 TEST_F(St19ShotsTest, AHeldShotStaysButStillBursts) {
   shot(2);
   put_words(kMapDamage, {0, 0, 77});
+  // Held: the map test, the previous place, the trail slots at the shot.
+  expect_calls({{"func_80049C24", {kWork}}});
+  {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+      for (uint32_t k = 0; k < 6; ++k) f.push_back({212 + 8 * k + i, 1, b[20 + i]});
+    }
+    expect_effect(kWork, f);
+  }
   call(kShotFly, kWork);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
   expect_svector(kWork + 20, 100, 200, 300);
   expect_svector(kWork + 212 + 8 * 5, 100, 200, 300);
   map_cell = 0x80123456;
+  // A map contact: the level's map damage, the burst state, its sound.
+  expect_calls({{"func_80049C24", {kWork}},
+                {"func_80037738", {0x80123456, 77}},
+                {"Sound_call2", {242, kWork + 20}}});
+  expect_effect(kWork, {{8, 1, 3}, {11, 1, 24}, {204, 4, 0}});
   call(kShotFly, kWork);
   EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{77});
   EXPECT_EQ(peek8(kWork + 8), 3u);
@@ -215,8 +378,48 @@ TEST_F(St19ShotsTest, AReleasedShotEndsInItsTwoHundredFiftySixthFrame) {
   shot(2);
   poke8(kWork + 12, 0x80);
   poke8(kWork + 11, 0);
-  for (int i = 1; i < 256; ++i) call(kShotFly, kWork);
+  // Each frame: the map test, the previous place; flying: the aim at the
+  // player (the kit's steering answers +z), the velocity 25 x it >> 2, the
+  // move, the whole place (its stand-in keeps the halfwords), the trail's
+  // six sprites and its shift; at the life's end the release; the volume
+  // of level 2 and the hit word cleared every frame.
+  const port_test::expected_call volume = {
+      "func_800341BC", {kWork + 20, 192, 0, 0xA000, 0, kWork + 156, 0x49000000, 0, 128}};
+  auto frame = [&](bool last) {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f = {{11, 1, uint32_t(b[11] - 1) & 0xFF}, {156, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      f.push_back({44 + i, 1, b[20 + i]});
+      f.push_back({52 + i, 1, b[28 + i]});
+      f.push_back({60 + i, 1, b[36 + i]});
+    }
+    std::vector<port_test::expected_call> calls = {{"func_80049C24", {kWork}}};
+    if (last) {
+      calls.push_back({"func_800318D8", {kWork}});
+    } else {
+      calls.insert(calls.end(),
+                   {{"VectorNormalS", {port_test::any_word, port_test::any_word}},
+                    {"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 164, 50, 0x0FFFB10B}},
+                    {"func_80030150", {kWork + 28, kWork + 20}}});
+      for (int k = 0; k < 6; ++k) calls.push_back({"func_8002D464"});
+      const uint32_t z = (uint32_t(b[36]) | b[37] << 8 | b[38] << 16 | uint32_t(b[39]) << 24) + (25600u << 8);
+      f.insert(f.end(), {{36, 4, z}, {68, 2, 0}, {70, 2, 0}, {72, 2, 25600}, {164, 2, 0},
+                         {166, 2, 0}, {168, 2, 4096}});
+      for (uint32_t i = 0; i < 8; ++i) {
+        f.push_back({212 + i, 1, b[20 + i]});
+        for (uint32_t k = 1; k < 6; ++k) f.push_back({212 + 8 * k + i, 1, b[212 + 8 * (k - 1) + i]});
+      }
+    }
+    calls.push_back(volume);
+    expect_calls(calls);
+    expect_effect(kWork, f);
+  };
+  for (int i = 1; i < 256; ++i) {
+    frame(false);
+    call(kShotFly, kWork);
+  }
   EXPECT_FALSE(released());
+  frame(true);
   call(kShotFly, kWork);
   EXPECT_TRUE(released());
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -228,7 +431,15 @@ TEST_F(St19ShotsTest, TheBurstFadesInFourFrames) {
   poke8(kWork + 11, 24);
   poke32(kWork + 204, 0);
   const uint32_t colours[] = {0x2E40E040, 0x2E30A830, 0x2E207020, 0x2E103810, 0x2E000000};
+  uint32_t e = 0;
   for (uint32_t colour : colours) {
+    // The frame's colour (hidden from the fifth), the count on, the burst's
+    // 24 records each asking for a sprite (none free).
+    std::vector<port_test::expected_call> calls(24, port_test::expected_call{"func_8002D464"});
+    expect_calls(calls);
+    std::vector<field_value> f = {{140, 4, colour}, {204, 4, ++e}};
+    if (e == 5) f.push_back({0, 1, 1});
+    expect_effect(kWork, f);
     call(kShotBurst, kWork);
     EXPECT_EQ(peek32(kWork + 140), colour);
   }
@@ -245,6 +456,14 @@ TEST_F(St19ShotsTest, ARingRecordsWindowAndTheChargedSize) {
   for (int t = 9; t <= 27; ++t) {
     import_calls.clear();
     poke32(kWork + 204, uint32_t(t));
+    // Inside the window each of the 24 records asks for a sprite (none
+    // free); at its end each counts itself off and grows the size by 8.
+    if (t > 10 && t < 26)
+      expect_calls(std::vector<port_test::expected_call>(24, port_test::expected_call{"func_8002D464"}));
+    else
+      expect_calls({});
+    if (t == 26) expect_effect(kWork, {{11, 1, 0}, {152, 2, 200}});
+    else expect_effect(kWork, {});
     call(kShotDrawRing, kWork);
     if (!calls_of("func_8002D464").empty()) drawn.push_back(t);
   }
@@ -265,9 +484,16 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
     poke8(kWork, 3);
     poke8(kWork + 15, 4);
     put_svector(kWork + 20, 100, y, 300);
+    expect_drop_start(4, y, 1);
     call(kDropInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     import_calls.clear();
+    // At y 0 or more: released at once without an effect; the volume and
+    // the map test still come (option 0x04: no map damage).
+    expect_calls({{"func_800318D8", {kWork}},
+                  {"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+                  {"func_80049C24", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0}, {11, 1, 239}, {154, 2, 8}});
     call(kDropFall, kWork);
     EXPECT_TRUE(released());
     EXPECT_EQ(peek8(kWork), 0u);
@@ -278,10 +504,13 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
   poke8(kWork + 15, 0x01);  // animated
   put_svector(kWork + 20, 100, -50, 300);
   map_cell = 1;
+  expect_drop_start(1, -50, 2);
   call(kDropInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   import_calls.clear();
   fill(kEffect, 72, 0);
+  expect_calls({{"func_80031618"}, {"func_800318D8", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0}});
   call(kDropEnd, kWork);
   EXPECT_EQ(peek8(kEffect + 2), 0x80u);
   EXPECT_EQ(peek8(kEffect + 3), 0x42u);

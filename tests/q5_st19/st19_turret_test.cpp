@@ -76,6 +76,19 @@ TEST_F(St19TurretTest, SetUpReadsClassRecord65) {
   poke8(kWork + 841, 0xA5);
   fill(kWork + 822, 6, 0x5A);
   for (uint32_t at : {760u, 752u, 744u}) poke32(kWork + at, 0x5A5A5A5A);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_80036478", {kWork + 768, 0, uint32_t(-96)}},
+                {"func_800322A8", {kWork, 0, 0}}});
+  std::vector<field_value> fields = {
+      {0, 1, 0x42},   {8, 1, 1},       {84, 2, 0},      {88, 2, 0},      {100, 4, 0},
+      {112, 4, 0},    {115, 1, 0x85},  {116, 4, 0},     {120, 4, 0x801179CC}, {172, 1, 0},
+      {344, 2, 0x200}, {346, 2, 0x200}, {348, 2, 0x200}, {350, 2, 0},    {712, 4, 0},
+      {716, 4, 0},    {744, 4, 0},     {752, 4, 0},     {760, 4, 0},     {812, 2, 48},
+      {814, 2, 48},   {816, 2, 0},     {818, 2, 0},     {820, 2, 2400},  {822, 2, 0},
+      {824, 4, 0},    {836, 2, 180},   {841, 1, 0},     {842, 1, 0},     {843, 1, 0},
+      {844, 1, 0},    {845, 1, 0}};
+  for (uint32_t k = 0; k < 5; ++k) fields.push_back({390 + 8 * k, 2, 0x4210});
+  expect_effect(kWork, fields);
   call(kInit, kWork);
   EXPECT_EQ(bytes(kWork + 822, 6), std::vector<uint8_t>(6, 0));
   for (uint32_t at : {760u, 752u, 744u}) EXPECT_EQ(peek32(kWork + at), 0u) << at;
@@ -96,10 +109,21 @@ TEST_F(St19TurretTest, FlashRequestWhitensThePartsForOneFrame) {
   poke32(0x801179D8 + 4, kFake);
   poke8(kWork + 8, 1);
   poke8(kWork + 14, 1);
+  // The frame: colour 0, the previous place and angles, the random word,
+  // the parts' colours, the mode's routine, the request cleared.
+  auto frame = [this](uint32_t colour) {
+    expect_calls({{"rand"}, {kFake, {kWork}}});
+    std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+    fields.insert(fields.end(), {{14, 1, 0}, {350, 2, 0}, {838, 2, 0}});
+    for (uint32_t k = 0; k < 5; ++k) fields.push_back({390 + 8 * k, 2, colour});
+    expect_effect(kWork, fields);
+  };
+  frame(0x7FFF);
   call(kMain, kWork);
   for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x7FFFu) << k;
   EXPECT_EQ(peek8(kWork + 14), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
+  frame(0x4210);
   call(kMain, kWork);
   for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
 }
@@ -129,6 +153,41 @@ TEST_F(St19TurretTest, ActiveModeRunsItsTablesBySubtypeAndHeadingOwnership) {
     poke16(kWork + 814, uint16_t(-1));
     put_halves(kCarrier + 384, {11, 22, 33, 0});
     put_halves(kWork + 800, {0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A});
+    // Arm 2 below 0 asks for its smoke and explosion (once: the emitter is
+    // kept); the hit test; the tables; the ride on the carrier; the pose;
+    // the volumes at the parts (all at 0 here) with their moves and gun
+    // tips; arm 2 has none.
+    std::vector<port_test::expected_call> calls;
+    if (&c == &cases[0]) calls.insert(calls.end(), {{"func_80031618"}, {"func_80031618"}});
+    calls.push_back({"func_8003648C", {kWork + 768, kWork}});
+    for (uint32_t t : c.tables) calls.push_back({t, {kWork}});
+    auto volume = [](uint32_t at, uint32_t size, uint32_t record, uint32_t mark) {
+      return port_test::expected_call{
+          "func_800341BC", {at, size, 0, 0x8000, 9, kWork + record, 0x05080000, 0, mark}};
+    };
+    calls.insert(calls.end(),
+                 {{"func_80036294", {kCarrierSlot}},
+                  {"func_80032538", {kWork}},
+                  {"func_8003346C", {kWork}},
+                  volume(kWork + 720, 280, 744, 0x80),
+                  {"func_8002FFC4", {kWork + 720, kWork + 788, 0, 0, 960, 960}},
+                  volume(kWork + 720, 180, 744, 0x80),
+                  {"func_8002FFC4", {kWork + 720, kWork + 788, 0, 0, 960, uint32_t(-960)}},
+                  volume(kWork + 720, 180, 744, 0x80),
+                  {"ApplyMatrix", {kWork + 552, kWork + 804, kWork + 788}},
+                  volume(kWork + 720, 280, 744, 0x80),
+                  {"ApplyMatrix", {kWork + 616, kWork + 804, kWork + 788}},
+                  volume(kWork + 720, 280, 744, 0x80),
+                  {"func_8002FFC4", {kWork + 728, kWork + 788, 0, 0, uint32_t(-3392), uint32_t(-1688)}},
+                  {"func_8002FFC4", {kWork + 736, kWork + 788, 0, 0, uint32_t(-3392), 1688}},
+                  volume(kWork + 728, 140, 752, 0)});
+    expect_calls(calls);
+    std::vector<field_value> fields = {
+        {20, 2, 11}, {22, 2, 22}, {24, 2, 33}, {26, 2, 0}, {28, 4, 11u << 16}, {32, 4, 22u << 16},
+        {36, 4, 33u << 16}, {720, 2, 0}, {722, 2, 0}, {724, 2, 0}, {788, 4, 0}, {792, 4, 0},
+        {796, 4, 0}, {804, 2, 0}, {806, 2, 3161}, {808, 2, 0}};  // the pad +800 kept
+    if (&c == &cases[0]) fields.push_back({716, 4, kEffect});
+    expect_effect(kWork, fields);
     call(kActive, kWork);
     EXPECT_EQ(tips, (std::vector<std::vector<int>>(2, std::vector<int>{0, 3161, 0})));
     EXPECT_EQ(called(), c.tables);
@@ -144,6 +203,8 @@ TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
   poke16(kWork + 812, 10);
   poke16(kWork + 814, 10);
   poke32(kWork + 752, 0xFF00000A);
+  expect_calls({{"Sound_call2", {160, kWork + 392}}});
+  expect_effect(kWork, {{398, 2, 0x7FFF}, {812, 2, 0}});
   call(kArmDamage, kWork);
   EXPECT_EQ(s16(kWork + 812), 0);
   EXPECT_EQ(peek16(kWork + 398), 0x7FFFu);
@@ -153,6 +214,9 @@ TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
   EXPECT_EQ(peek32(kWork + 712), 0u);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   poke32(kWork + 752, 1);
+  // Below 0: the smoke emitter's work, then the explosion's.
+  expect_calls({{"Sound_call2", {160, kWork + 392}}, {"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{712, 4, kEffect}, {812, 2, 0xFFFF}});
   call(kArmDamage, kWork);
   EXPECT_EQ(s16(kWork + 812), -1);
   EXPECT_EQ(peek32(kWork + 712), kEffect);
@@ -163,17 +227,24 @@ TEST_F(St19TurretTest, DestroyedArmRetriesItsSmokeAndThenMovesIt) {
   poke16(kWork + 814, uint16_t(-3));
   put_halves(kWork + 736, {7, 8, 9});
   effects_full = true;
-  call(kArmDamage, kWork);
-  call(kArmDamage, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({{"func_80031618"}, {"func_80031618"}});
+    expect_effect(kWork, {});
+    call(kArmDamage, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 716), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "smoke and explosion, each frame";
   effects_full = false;
+  expect_calls({{"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{716, 4, kEffect}});
   call(kArmDamage, kWork);
   EXPECT_EQ(peek32(kWork + 716), kEffect);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(s16(kEffect + 56), 7);
   const size_t allocs = calls_of("func_80031618").size();
   put_halves(kWork + 736, {17, 18, 19});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kArmDamage, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), allocs) << "no new explosion";
   EXPECT_EQ(s16(kEffect + 28), 17);
@@ -198,6 +269,14 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
     poke16(0x1F800148, 0xBBBB);
     also_writes(0x1F800138, 2);  // the pose table's x angle of the first gun
     also_writes(0x1F800148, 2);  // the pose table's x angle of the second gun
+    // No hits: the step's routine, both smoke points rebuilt from parts 1
+    // and 3 (at 0 here, so the points stay 0), the pose.
+    expect_calls({{kFake + 0x100 + 16 * step, {kWork}},
+                  {"func_8002FFC4", {kWork + 728, kWork + 788, 0, 0, uint32_t(-3392), uint32_t(-1688)}},
+                  {"func_8002FFC4", {kWork + 736, kWork + 788, 0, 0, uint32_t(-3392), 1688}},
+                  {"func_80032538", {kWork}},
+                  {"func_8003346C", {kWork}}});
+    expect_effect(kWork, {{728, 4, 0}, {732, 2, 0}, {736, 4, 0}, {740, 2, 0}});
     call(kWreck, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFake + 0x100 + 16 * step});
     ASSERT_FALSE(address_calls.empty());
@@ -213,24 +292,42 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
 TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   poke8(kWork + 845, 0x01);
   poke32(kWork + 784, kShot);
+  expect_calls({{"func_800322A8", {kWork, 1, 0}},
+                {"Sound_call2", {436, kWork + 20}},
+                {"func_800318D8", {kShot}}});
+  expect_effect(kWork, {{9, 1, 1}, {172, 1, 1}});
   call(kTopple, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kShot}) << "the held shot released";
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{436});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kDrop, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 166, 0x01);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}, {70, 2, 0}, {78, 2, 64}});
   call(kDrop, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(s16(kWork + 78), 64);
   poke16(kWork + 22, 100);
-  call(kFall, kWork);
-  call(kFall, kWork);
+  for (uint32_t speed : {0u, 64u}) {
+    expect_calls({{"func_8002FEA4", {kWork, 0, speed, 0}}, {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{70, 2, speed + 64}});
+    call(kFall, kWork);
+  }
   EXPECT_EQ(args_of("func_8002FEA4", 0), (std::vector<uint32_t>{kWork, kWork}));
   EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_8002FEA4", 2), (std::vector<uint32_t>{0, 64}));
   ground = 0x1000;
   poke16(kWork + 820, 9);
+  // Landed: its sound, animation 2, the camera swing, 288 lower.
+  expect_calls({{"func_8002FEA4", {kWork, 0, 128, 0}},
+                {"func_8004B414", {kWork}},
+                {"Sound_call2", {437, kWork + 20}},
+                {"func_800322A8", {kWork, 2, 0}},
+                {"Swing_Camera2", {15, 2000, 5000, kWork + 20}}});
+  expect_effect(kWork, {{9, 1, 3}, {22, 2, 388}, {70, 2, 192}, {172, 1, 2}, {820, 2, 0}});
   call(kFall, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(s16(kWork + 22), 388);
@@ -240,6 +337,8 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   // Burn: nothing until the landing animation holds; one explosion every
   // fifth frame; flag 82 ends it in the next holding frame.
   poke8(kWork + 167, 0x10);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kBurn, kWork);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   // The random word 0x1A picks burn record 2 (part 3 moved by 10, 20, 30)
@@ -248,16 +347,32 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   put_halves(0x80117A64 + 20, {3, 10, 20, 30, 0});
   put_halves(kWork + 384 + 24, {100, 200, 300, 0});
   poke8(kWork + 167, 0xFF);
-  for (int i = 0; i < 10; ++i) call(kBurn, kWork);
+  // A spawn (the record's offset kept in the scratch vector, 4 frames to
+  // the next), then four frames of count; flag 82 read every frame.
+  for (uint32_t i = 0; i < 10; ++i) {
+    const uint32_t k = i % 5;
+    if (k == 0) {
+      expect_calls({{"func_80031618"}, {"Sce_flag_test", {82}}});
+      expect_effect(kWork, {{804, 2, 10}, {806, 2, 20}, {808, 2, 30}, {810, 2, 0}, {820, 2, 4}});
+    } else {
+      expect_calls({{"Sce_flag_test", {82}}});
+      expect_effect(kWork, {{820, 2, 4 - k}});
+    }
+    call(kBurn, kWork);
+  }
   EXPECT_EQ(calls_of("func_80031618").size(), 2u);
   EXPECT_EQ(peek8(kEffect + 13), 2u);
   EXPECT_EQ((std::vector<int>{s16(kEffect + 56), s16(kEffect + 58), s16(kEffect + 60)}),
             (std::vector<int>{110, 220, 330}));
   EXPECT_EQ(peek8(kWork + 9), 3u) << "burning until flag 82";
   set_flag(82);
+  expect_calls({{"func_80031618"}, {"Sce_flag_test", {82}}});
+  expect_effect(kWork, {{9, 1, 4}, {820, 2, 4}});
   call(kBurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   address_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRest, kWork);
   EXPECT_TRUE(called().empty());
 }
@@ -266,6 +381,12 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
 
 TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirst) {
   in_cone = 0;
+  // Arm 1 turns to the player and tests the cone around its heading.
+  const std::vector<port_test::expected_call> cone = {
+      {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 32}},
+      {"func_80031DCC", {kWork + 28, 0, 1024, 0x800B51CC, 0, 2048}}};
+  expect_calls(cone);
+  expect_effect(kWork, {{86, 2, 0}, {845, 1, 0x08}});
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kWork + 845), 0x08u) << "owns the heading, no shot";
   EXPECT_TRUE(calls_of("func_80031518").empty());
@@ -275,6 +396,10 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
     held.push_back({peek_s16(a.args[1]), peek_s16(a.args[1] + 2), peek_s16(a.args[1] + 4)});
     return 0u;
   });
+  std::vector<port_test::expected_call> calls = cone;
+  calls.insert(calls.end(), {{"func_80031518"}, {"ApplyMatrix", {kWork + 552, kShot + 20, kShot + 28}}});
+  expect_calls(calls);
+  expect_effect(kWork, {{86, 2, 0}, {784, 4, kShot}, {842, 1, 1}, {845, 1, 0x09}, {846, 1, 10}});
   call(kChargeShot, kWork);
   EXPECT_EQ(held, (std::vector<std::vector<int>>{{-1024, 4576, -352}})) << "arm 1's hold point";
   EXPECT_EQ(peek32(kWork + 784), kShot);
@@ -286,13 +411,30 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   // Ready after 10 more frames of release delay: arm 1 releases, arm 2 is
   // next without the cone test.
   poke8(kShot + 12, 200);
-  for (int i = 0; i < 10; ++i) call(kChargeShot, kWork);
+  // Held at arm 1's gun and aimed (by the heading from the gun to the
+  // shot; the pitch from 0), the release delay counting down.
+  const std::vector<port_test::expected_call> hold = {
+      {"ApplyMatrix", {kWork + 552, kShot + 20, kShot + 28}},
+      {"func_80031198", {kWork + 400, kShot + 20}},
+      {"func_80031BEC", {kWork + 400, 0x800B51C4, 0x123, 32}},
+      {"func_80031CA4", {kWork + 400, 0x800B51C4, 0, 32}}};
+  for (uint32_t i = 1; i <= 10; ++i) {
+    expect_calls(hold);
+    expect_effect(kWork, {{86, 2, 0}, {816, 2, 0}, {846, 1, 10 - i}});
+    call(kChargeShot, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 11), 0u);
+  calls = hold;
+  calls.push_back({"func_80031198", {kWork + 400, kShot + 20}});
+  expect_calls(calls);
+  expect_effect(kWork, {{11, 1, 1}, {842, 1, 0}, {845, 1, 0x08}, {846, 1, 10}});
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kShot + 12), 72u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek8(kWork + 845), 0x08u);
   in_cone = 0;
+  expect_calls({{"func_80031518"}, {"ApplyMatrix", {kWork + 616, kShot + 20, kShot + 28}}});
+  expect_effect(kWork, {{784, 4, kShot}, {842, 1, 1}, {845, 1, 0x09}, {846, 1, 10}});
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kWork + 845), 0x09u) << "arm 2 charges without the cone";
 }
@@ -382,6 +524,17 @@ TEST_F(St19TurretTest, AimLeavesPitches1To3072Untouched) {
     poke32(kWork + 784, kShot);
     poke8(kShot + 12, 0);
     poke16(kWork + 818, uint16_t(c.pitch));
+    // The held shot placed at arm 2's gun, the aim by the heading from the
+    // gun to the shot, the pitch turned only from 0 or above 3072; the shot
+    // not yet ready.
+    std::vector<port_test::expected_call> calls = {
+        {"ApplyMatrix", {kWork + 616, kShot + 20, kShot + 28}},
+        {"func_80031198", {kWork + 416, kShot + 20}},
+        {"func_80031BEC", {kWork + 416, 0x800B51C4, 0x123, 32}}};
+    if (c.pitch == 0 || c.pitch > 3072)
+      calls.push_back({"func_80031CA4", {kWork + 416, 0x800B51C4, c.pitch, 32}});
+    expect_calls(calls);
+    expect_effect(kWork, {{86, 2, 0}, {818, 2, c.after}, {845, 1, 0x09}});
     call(kChargeShot, kWork);
     EXPECT_EQ(peek16(kWork + 818), c.after);
   }
@@ -391,10 +544,14 @@ TEST_F(St19TurretTest, GunsReturnToRestFrom4080Via16) {
   poke16(kWork + 816, 4080);
   poke16(kWork + 818, 2048);
   poke8(kWork + 841, 1);
+  expect_calls({});
+  expect_effect(kWork, {{816, 2, 16}, {818, 2, 0}, {842, 1, 2}});
   call(kGunsRest, kWork);
   EXPECT_EQ(peek16(kWork + 816), 16u);
   EXPECT_EQ(peek16(kWork + 818), 0u);
   EXPECT_EQ(peek8(kWork + 841), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{816, 2, 0}, {841, 1, 2}, {842, 1, 0}});
   call(kGunsRest, kWork);
   EXPECT_EQ(peek16(kWork + 816), 0u);
   EXPECT_EQ(peek8(kWork + 841), 2u);
@@ -406,9 +563,18 @@ TEST_F(St19TurretTest, FaceCarrierNeverEndsWhileTheCarrierTurns) {
   poke8(kWork + 845, 0x08);
   poke8(kWork + 13, 4);
   poke8(kCarrier + 9, 5);
+  // The carrier's target point 3072 ahead of it (at 0 here), the turn to it.
+  const std::vector<port_test::expected_call> face = {
+      {"func_80036294", {kCarrierSlot}},
+      {"func_8002FFC4", {kWork + 804, kWork + 788, 0, 3072, 0, 0}},
+      {"func_80031BEC", {kWork + 20, kWork + 804, 0, 32}}};
+  expect_calls(face);
+  expect_effect(kWork, {{86, 2, 0}});
   call(kFaceCarrier, kWork);
   EXPECT_EQ(peek8(kWork + 841), 2u);
   poke8(kCarrier + 9, 4);
+  expect_calls(face);
+  expect_effect(kWork, {{10, 1, 0}, {13, 1, 0}, {841, 1, 0}, {845, 1, 0}});
   call(kFaceCarrier, kWork);
   EXPECT_EQ(peek8(kWork + 841), 0u);
   EXPECT_EQ(peek8(kWork + 845), 0u);
@@ -439,8 +605,39 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
     poke16(kWork + 836, 0);
     poke16(kWork + 86, 0xF00);
     poke16(0x80117A14 + 6, 0x110);  // the first pattern entry's angle
+    // A volley frame: the sound, then arm 2 and arm 1 (each while above 0):
+    // a shot work, its move by the pattern entry (all 0 but entry 0's
+    // angle), its velocity along its heading made whole in the scratch
+    // vector; five frames of delay; after the twelfth the long rest.
     int frames = 0;
+    uint32_t volleys = 0, delay = 0;
     while (peek8(kWork + 843) == 1 && frames < 100) {
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> fields;
+      if (delay) {
+        fields.push_back({836, 2, --delay});
+      } else {
+        calls.push_back({"Sound_call2", {435, kWork + 20}});
+        const uint32_t angle = volleys % 6 == 0 ? 0x110 : 0;
+        const struct {
+          int hp;
+          uint32_t heading;
+        } arms[] = {{c.hp2, (0xF00 - angle - 1) & 0xFFF}, {c.hp1, (0xF00 + angle) & 0xFFF}};
+        for (const auto& a : arms) {
+          if (a.hp <= 0) continue;
+          calls.push_back({"func_80031518"});
+          if (c.full) continue;
+          calls.insert(calls.end(), {{"func_8002FFC4", {kShot + 20, kShot + 28, 0xF00, 0, 0, 0}},
+                                     {"func_80030058", {kWork + 788, a.heading, 1536, 0, 0}},
+                                     {"func_80030150", {kWork + 788, kWork + 804}}});
+        }
+        delay = 5;
+        fields.insert(fields.end(), {{836, 2, 5}, {847, 1, ++volleys}});
+      }
+      if (volleys == 12 && delay == 5 && !calls.empty())
+        fields = {{836, 2, 180}, {843, 1, 0}, {847, 1, 12}};
+      expect_calls(calls);
+      expect_effect(kWork, fields);
       call(kVolley, kWork);
       ++frames;
     }
@@ -463,11 +660,17 @@ TEST_F(St19TurretTest, VolleyWaitStartsOnlyWithThePlayerNotBelowTheTurret) {
   poke16(kWork + 836, 1);
   poke16(kWork + 22, -50);
   poke16(kPlayerY, uint16_t(-49));
+  expect_calls({});
+  expect_effect(kWork, {{836, 2, 0}});
   call(kVolleyWait, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kVolleyWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 0u);
   poke16(kPlayerY, uint16_t(-50));
   poke8(kWork + 847, 9);
+  expect_calls({});
+  expect_effect(kWork, {{836, 2, 0}, {843, 1, 1}, {847, 1, 0}});
   call(kVolleyWait, kWork);
   EXPECT_EQ(peek8(kWork + 843), 1u);
   EXPECT_EQ(peek8(kWork + 847), 0u) << "the volley count starts again";
@@ -477,6 +680,8 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   poke16(kWork + 820, 50);
   poke8(kWork + 840, 3);
   poke8(kWork + 13, 4);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {820, 2, 0}, {828, 4, 0x0008000C}, {840, 1, 0}});
   call(kFollow, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 840), 0u) << "the realign starts at its first step";
@@ -486,20 +691,43 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
   put_halves(0x80117A44, {20, 30, 40, 50});
   poke16(kCarrier + 86, 100);
   turn = 10;
+  // Each realign frame: the frame count, a new step on its frame, the turn
+  // by the step toward the carrier's point (100 ahead of it at 0).
+  auto realign = [this](uint32_t heading, uint32_t step) {
+    expect_calls({{"func_80036294", {kCarrierSlot}},
+                  {"func_8002FFC4", {kWork + 804, kWork + 788, 100, 3072, 0, 0}},
+                  {"func_80031BEC", {kWork + 20, kWork + 804, heading, step}}});
+  };
+  realign(0, 12);
+  expect_effect(kWork, {{86, 2, 10}, {820, 2, 1}});
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
+  realign(10, 20);
+  expect_effect(kWork, {{86, 2, 20}, {820, 2, 2}, {828, 2, 20}, {840, 1, 1}});
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 20u) << "frame 2 takes the first step";
   EXPECT_EQ(peek8(kWork + 840), 1u);
   // Without the command (another bit set) the realign holds.
   poke8(kWork + 13, 0x0B);
   const uint32_t held = peek16(kWork + 820);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kFollow, kWork);
   EXPECT_EQ(peek16(kWork + 820), held);
   poke8(kWork + 13, 4);
-  for (int i = 0; i < 7; ++i) call(kFollow, kWork);
+  for (uint32_t n = 3; n <= 9; ++n) {
+    const uint32_t step = n < 5 ? 20 : n < 9 ? 30 : 40;
+    realign(10 * (n - 1), step);
+    std::vector<field_value> fields = {{86, 2, 10 * n}, {820, 2, n}};
+    if (n == 5) fields.insert(fields.end(), {{828, 2, 30}, {840, 1, 2}});
+    if (n == 9) fields.insert(fields.end(), {{828, 2, 40}, {840, 1, 3}});
+    expect_effect(kWork, fields);
+    call(kFollow, kWork);
+  }
   EXPECT_EQ(s16(kWork + 86), 90);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  realign(90, 40);
+  expect_effect(kWork, {{10, 1, 0}, {13, 1, 0}, {86, 2, 100}, {820, 2, 10}});
   call(kFollow, kWork);
   EXPECT_EQ(s16(kWork + 86), 100);
   EXPECT_EQ(peek8(kWork + 10), 0u);
