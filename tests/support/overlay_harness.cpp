@@ -91,8 +91,6 @@ constexpr const char* kNotYetStated = "cases not yet stated";
 constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st05", false, true, true, kNotYetStated},
     {"test_q5_st06", false, true, true, kNotYetStated},
-    {"test_q5_st0b", false, true, true, kNotYetStated},
-    {"test_q5_st19", false, true, true, kNotYetStated},
     {"test_q5_st1a", false, true, true, kNotYetStated},
     {"test_stage_common", false, true, true, kNotYetStated},
 };
