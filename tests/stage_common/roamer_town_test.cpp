@@ -77,6 +77,20 @@ class RoamerTownTest : public WalkerTest, public testing::WithParamInterface<roa
     ground = 1000;
     distance = 5000;
   }
+  // The start-up's fields on a work whose flags byte was `flags` and whose
+  // ground lies at `y`: turn speed 64, pitch and tilt 0, drawn, the copy's
+  // animation table, scale 512 and colour 0x4210, pitch rate 10, walking
+  // speed 128, the rest of the rates, speeds, counters and words cleared,
+  // the shadow word 0x80.
+  std::vector<field_value> start_up(uint8_t flags, int32_t y) const {
+    return {{0, 1, uint32_t(flags | 0x02)}, {9, 1, 0},      {12, 1, 0},      {16, 4, 0},
+            {22, 2, uint32_t(y) & 0xFFFF},  {32, 4, uint32_t(y) << 16},
+            {68, 2, 128},  {70, 2, 0},     {72, 2, 0},      {84, 2, 0},      {88, 2, 0},
+            {100, 2, 64},  {110, 2, 0},    {116, 1, 0},     {120, 4, cp.animations},
+            {176, 4, 0},   {344, 2, 512},  {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210},
+            {840, 4, 0},   {844, 4, 0},    {848, 4, 0},     {852, 4, 0x80},  {864, 2, 10},
+            {866, 2, 0},   {868, 2, 0}};
+  }
   std::vector<uint32_t> parts() {
     return {peek8(kWork + 255), peek8(kWork + 259), peek8(kWork + 263)};
   }
@@ -197,6 +211,14 @@ TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
 TEST_P(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
   roamer(6);
   off_grid = true;
+  // Flying: the heading by its step, the cruising height 600 above the
+  // ground below it (climbing), the move; off the grid the work is freed
+  // and the frame ends there.
+  expect_calls({{"func_80048E6C", {kWork}},
+                {"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-256), 0}},
+                {"func_80048DAC", {kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{70, 2, 0xFF00}, {86, 2, (0x5A5A + 0x5A5A) & 0xFFF}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_TRUE(called("func_80031824"));
   EXPECT_FALSE(called("func_80032488"));
@@ -349,6 +371,14 @@ TEST_P(RoamerTownTest, AFlightStartRisesEightyWithSound265) {
   fill(kWork, 960, 0);
   ground = 1000;
   rand_values = {6};
+  // The start-up, animation 3 at frame 6 & 3, the flight look, collision
+  // mode 1, climbing 16, 80 above the ground, the next state, the wings.
+  std::vector<field_value> fields = start_up(0x00, 920);
+  fields.insert(fields.end(), {{8, 1, 1}, {70, 2, 0xFFF0}, {116, 1, 1},
+                               {255, 1, 0}, {259, 1, 0}, {263, 1, 255}});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"rand"},
+                {"func_800322A8", {kWork, 3, 2}}, {"Sound_call2", {265, kWork + 20}}});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(kFlightStart, kWork), 0u);
   EXPECT_EQ(peek_s16(kWork + 22), 920);
   EXPECT_EQ(peek_s32(kWork + 32), 920 << 16);
@@ -384,8 +414,13 @@ TEST_P(RoamerTownTest, TheClassRoutinesKeepThePlaceAndRunBySubtypeOrState) {
     std::vector<uint8_t> want = bytes(kWork, 960);
     for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
       for (uint32_t i = 0; i < 8; ++i) want[to + i] = want[from + i];
+    std::vector<port_test::expected_call> calls = {
+        {c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20, {kWork}}};
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
     call(c.by_subtype ? cp.main : cp.main2, kWork);
     EXPECT_EQ(bytes(kWork, 960), want) << "only the previous place written";
+    EXPECT_TRUE(writes_only(kWork, want, {})) << "the whole work";
     ASSERT_EQ(called(), std::vector<uint32_t>{c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20});
     EXPECT_EQ(address_calls[0].args[0], kWork);
     const std::vector<port_test::import_call> shadow = calls_of("func_8002C8CC");
@@ -405,6 +440,8 @@ TEST_P(RoamerTownTest, TheSetUpWritesItsFieldsAndLeavesTheState) {
   put_svector(kWork + 20, 300, -40, -700);
   ground = -120;
   import_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
+  expect_effect(kWork, start_up(0x01, -120));
   call(cp.init, kWork);
   EXPECT_EQ(peek8(kWork + 0), 0x03u) << "drawn";
   EXPECT_EQ(peek8(kWork + 8), 6u);
@@ -444,10 +481,14 @@ TEST_P(RoamerTownTest, ThePartLooksWriteOnlyTheirBytes) {
   for (uint32_t flag : {0u, 1u, 0x100u}) {
     SCOPED_TRACE(flag);
     fill(kWork + 248, 20, 0x11);
-    call(cp.ground_parts, kWork, flag);
     const uint32_t v = flag ? 0 : 0xFF;
+    expect_calls({});
+    expect_effect(kWork, {{255, 1, v}, {259, 1, v}});
+    call(cp.ground_parts, kWork, flag);
     EXPECT_EQ(parts(), (std::vector<uint32_t>{v, v, 0x11}));
     fill(kWork + 248, 20, 0x11);
+    expect_calls({});
+    expect_effect(kWork, {{263, 1, v}});
     call(cp.flight_part, kWork, flag);
     EXPECT_EQ(parts(), (std::vector<uint32_t>{0x11, 0x11, v}));
     EXPECT_EQ(bytes(kWork + 248, 7), std::vector<uint8_t>(7, 0x11));
@@ -473,6 +514,13 @@ TEST_P(RoamerTownTest, TheTurnAboutCountsWallFramesOnly) {
     poke8(kWork + 12, uint8_t(c.count));
     poke16(kWork + 86, 3000);
     rand_values = c.state_after == 8 ? std::deque<uint32_t>{0x1E5} : std::deque<uint32_t>{};
+    const bool turns = c.state_after == 8;
+    expect_calls(turns ? std::vector<port_test::expected_call>{{"rand"}}
+                       : std::vector<port_test::expected_call>{});
+    std::vector<field_value> fields;
+    if (c.flags) fields.push_back({12, 1, uint32_t(c.count_after) & 0xFF});
+    if (turns) fields.insert(fields.end(), {{8, 1, 8}, {102, 2, c.target}});
+    expect_effect(kWork, fields);
     call(cp.rand_turn, kWork, c.flags);
     EXPECT_EQ(int8_t(peek8(kWork + 12)), c.count_after);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
