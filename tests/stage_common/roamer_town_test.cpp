@@ -424,42 +424,77 @@ TEST_P(RoamerTownTest, TheTalkerInAnUnknownStateOnlyDraws) {
 }
 
 TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
+  const port_test::expected_call draw = {"func_80051B68", {kWork, 1, uint32_t(-1), 0}};
+  const port_test::expected_call camera = {"func_8003A13C"};
+  const auto facing = [](uint32_t heading) -> port_test::expected_call {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, 0}};
+  };
   fill(kWork, 960, 0);
   poke8(kWork + 3, 1);
   ground = 1000;
+  // The heading from the player to the bird, for the event camera.
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x321u; });
+  std::vector<field_value> fields = start_up(0x00, 1000);
+  fields.push_back({8, 1, 1});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call(), draw});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+  expect_calls({draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "not addressed";
   poke32(kTalkTarget, kWork);
+  // Addressed: the turn toward the player (none: turn speed 0), the camera
+  // at the talk point from 256 along the heading from the bird to the
+  // player.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {cp.talk_point, 256, 0x321 + 2048, peek32(0x800A396C)}},
+                draw});
+  expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   turn = 12;
   camera_moving = 0;
+  expect_calls({facing(0), draw});
+  expect_effect(kWork, {{86, 2, 12}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
   turn = 0;
   camera_moving = 1;
+  expect_calls({facing(12), camera, draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the camera still moving";
   EXPECT_FALSE(called("MojiTaskExec2"));
   camera_moving = 0;
+  expect_calls({facing(12), camera, {"MojiTaskExec2", {0, 42}}, {"func_800322A8", {kWork, 8, 0}}, draw});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 42u);
   poke8(kTextFlags, 0x08);
+  expect_calls({draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "window 0 open";
   poke8(kTextFlags, 0);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{8, 1, 4}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_TRUE(called("func_80039E18"));
   camera_moving = 1;
+  expect_calls({camera, draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   camera_moving = 0;
+  expect_calls({camera, draw});
+  expect_effect(kWork, {{8, 1, 1}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 0) & 2, 2u);
