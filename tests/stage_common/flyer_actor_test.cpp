@@ -86,6 +86,30 @@ class FlyerFixture : public port_test::StageLibraryTest {
 class FlyerTest : public FlyerFixture, public testing::WithParamInterface<flyer_copy> {
  protected:
   FlyerTest() : FlyerFixture(GetParam()) {}
+  // Every entry of the copy's bob table `value`.
+  void seed_bob(int16_t value) {
+    uint32_t bob = 0;
+    for (const flight_copy& f : kFlights)
+      if (std::string(f.name) == cp.name) bob = f.bob;
+    ASSERT_NE(bob, 0u);
+    for (uint32_t k = 0; k < 8; ++k) poke16(bob + 2 * k, uint16_t(value));
+  }
+  // The home distance, then the flight step: the move by the speeds, the
+  // map-grid test, the ground under it.
+  static std::vector<port_test::expected_call> check_calls(std::vector<port_test::expected_call> mid,
+                                                           uint32_t climb) {
+    std::vector<port_test::expected_call> v = {{"func_800302E4", {kWork + 20, kWork + 868}}};
+    v.insert(v.end(), mid.begin(), mid.end());
+    v.push_back({"func_8002FEA4", {kWork, 0, climb, 0}});
+    v.push_back({"func_80048DAC", {kWork + 20}});
+    v.push_back({"func_80048E6C", {kWork}});
+    return v;
+  }
+  // A new drift: timer (0xFF & 0x7E) | 1, climb (0xFF & 15) + 8, drift
+  // (0 & 15) - 8; back to drifting.
+  static std::vector<field_value> new_drift() {
+    return {{8, 1, 1}, {9, 1, 0}, {70, 2, 23}, {102, 2, 0xFFF8}, {844, 2, 0x7F}};
+  }
 };
 
 // Stage 03's copy alone: the talking actors.
@@ -103,6 +127,16 @@ TEST_P(FlyerTest, AFlyerStartsAHundredAboveTheGround) {
   poke32(kWork + 120, 0x1234);
   poke8(kWork + 11, 1);
   rand_values = {0x1F, 0xFF};
+  expect_calls({{"rand"}, {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"rand"},
+                {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, 2},         {8, 1, 1},           {11, 1, 0},
+                        {22, 2, 900},      {32, 4, 900u << 16}, {68, 2, 16},
+                        {70, 2, 0},        {72, 2, 0},          {84, 2, 0},
+                        {86, 2, 0},        {88, 2, 0},          {100, 2, 128},
+                        {102, 2, 7},       {110, 2, 0},         {120, 4, 0},
+                        {176, 4, 0},       {344, 2, 384},       {346, 2, 384},
+                        {348, 2, 384},     {350, 2, 0x4210},    {844, 2, 0x7F},
+                        {868, 4, 0x03840111}, {872, 4, 0x00000333}});
   call(cp.init, kWork);
   EXPECT_EQ(peek16(kWork + 100), 128u);
   EXPECT_EQ(bytes(kWork + 84, 6), std::vector<uint8_t>(6, 0));
@@ -130,6 +164,10 @@ TEST_P(FlyerTest, AFlyersFirstFrameDoesNotAdvance) {
   poke8(kWork + 8, 3);
   poke8(kWork, 2);
   put_words(kWork + 20, {0x00020001, 0x3});
+  expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 12, 512, 0}}});
+  std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+  fields.push_back({11, 1, 1});
+  expect_effect(kWork, fields);
   call(cp.main, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00020001, 0x3}));
@@ -139,6 +177,8 @@ TEST_P(FlyerTest, AFlyersFirstFrameDoesNotAdvance) {
   EXPECT_EQ(peek8(kWork + 11), 1u);
   import_calls.clear();
   poke8(kWork, 0);
+  expect_calls({{kRoutine, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(cp.main, kWork);
   EXPECT_EQ(names(), (std::vector<std::string>{"func_80032488"}));
 }
@@ -161,6 +201,18 @@ TEST_P(FlyerTest, TheLeashDecidesTheReturn) {
     poke16(kWork + 22, 700);
     distance = c.distance;
     rand_values = {0xFF, 0xFF, 0};
+    seed_bob(7);
+    // In the band 100 to 400 above the ground: only the bob of 7.
+    std::vector<field_value> fields = {{22, 2, 707}, {848, 4, c.distance >> 7}};
+    if (c.home) {
+      expect_calls(check_calls({}, 0));
+      fields.push_back({9, 1, 1});
+    } else {
+      expect_calls(check_calls({{"rand"}, {"rand"}, {"rand"}}, 23));
+      const std::vector<field_value> d = new_drift();
+      fields.insert(fields.end(), d.begin(), d.end());
+    }
+    expect_effect(kWork, fields);
     call(cp.home_check, kWork);
     EXPECT_EQ(peek32(kWork + 848), c.distance >> 7);
     EXPECT_EQ(peek8(kWork + 8), c.home ? 3u : 1u);
@@ -183,13 +235,24 @@ TEST_P(FlyerTest, AReturningFlyerTurnsHomeUntilNear) {
     poke16(kWork + 22, 700);
     distance = d;
     rand_values = {0xFF, 0xFF, 0};
+    seed_bob(7);
+    const bool near = d < 256;
+    const port_test::expected_call turn_home = {"func_80031BEC", {kWork + 20, kWork + 868, 1000, 128}};
+    std::vector<field_value> fields = {{22, 2, 707}, {86, 2, 1040}, {848, 4, d >> 7}};
+    if (near) {
+      expect_calls(check_calls({turn_home, {"rand"}, {"rand"}, {"rand"}}, 23));
+      const std::vector<field_value> n = new_drift();
+      fields.insert(fields.end(), n.begin(), n.end());
+    } else {
+      expect_calls(check_calls({turn_home}, 0));
+    }
+    expect_effect(kWork, fields);
     call(cp.home_check, kWork);
     EXPECT_EQ(peek16(kWork + 86), 1040u);
     const port_test::call_words turn = calls_of("func_80031BEC")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(turn.w, turn.w + 4),
               (std::vector<uint32_t>{kWork + 20, kWork + 868, 1000, 128}));
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
-    const bool near = d < 256;
     EXPECT_EQ(peek8(kWork + 8), near ? 1u : 3u);
     EXPECT_EQ(peek8(kWork + 9), near ? 0u : 1u);
     EXPECT_EQ(calls_of("rand").size(), near ? 3u : 0u);
