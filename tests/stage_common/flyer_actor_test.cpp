@@ -338,12 +338,20 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 70, 12);
       outside = c.off;
       std::vector<uint8_t> expected = bytes(kWork, 960);
+      // The move, the grid test; off the map the release ends the step,
+      // else the ground under it.
+      std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 40, 12, 0}},
+                                                     {"func_80048DAC", {kWork + 20}}};
+      calls.push_back(c.off ? port_test::expected_call{"func_80031824", {kWork}}
+                            : port_test::expected_call{"func_80048E6C", {kWork}});
+      expect_calls(calls);
       call(cp.move_step, kWork);
       expected[70] = uint8_t(c.climb_after);
       expected[71] = uint8_t(uint16_t(c.climb_after) >> 8);
       expected[22] = uint8_t(c.y_after);
       expected[23] = uint8_t(uint16_t(c.y_after) >> 8);
       EXPECT_EQ(bytes(kWork, 960), expected);
+      EXPECT_TRUE(writes_only(kWork, expected, {})) << "the whole work";
       const port_test::call_words mv = calls_of("func_8002FEA4").at(0).args;
       EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4), (std::vector<uint32_t>{kWork, 40, 12, 0}));
       EXPECT_EQ(args_of("func_80048DAC"), std::vector<uint32_t>{kWork + 20});
@@ -359,6 +367,10 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 70, 12);
       outside = 0;
       poke16(0x1F800002, counter);
+      expect_calls({{"func_8002FEA4", {kWork, 40, 12, 0}},
+                    {"func_80048DAC", {kWork + 20}},
+                    {"func_80048E6C", {kWork}}});
+      expect_effect(kWork, {{22, 2, uint32_t(y_after)}});
       call(cp.move_step, kWork);
       EXPECT_EQ(peek_s16(kWork + 22), y_after);
     }
@@ -372,6 +384,14 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 86, 4090);
       poke16(kWork + 102, 9);
       poke16(kWork + 8, 0x0201);
+      // The timer down, the heading by the drift; at 0 the home check with
+      // sub-state 0; then the step in the band with bob b[5] = 5.
+      expect_calls({{"func_8002FEA4", {kWork, 0x5C5C, 0x5C5C, 0}},
+                    {"func_80048DAC", {kWork + 20}},
+                    {"func_80048E6C", {kWork}}});
+      std::vector<field_value> fields = {{22, 2, 705}, {86, 2, 3}, {844, 2, uint32_t(timer - 1)}};
+      if (timer == 1) fields.push_back({8, 2, 3});
+      expect_effect(kWork, fields);
       call(cp.turn_fly, kWork);
       EXPECT_EQ(peek_s16(kWork + 844), timer - 1);
       EXPECT_EQ(peek16(kWork + 86), 3u);
@@ -380,6 +400,8 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
     }
     if (cp.release) {
       import_calls.clear();
+      expect_calls({{"func_80031824", {kWork}}});
+      expect_effect(kWork, {});
       call(cp.release, kWork);
       EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
     }
@@ -388,10 +410,14 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
 
 // The standing behaviour requests animation 0 on its first frame only.
 TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kWork + 172, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 172), 5u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -403,23 +429,35 @@ TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {
 TEST_F(FlyerActorTest, TheGestureFollowsTheCue) {
   poke8(kWork + 172, 3);
   poke8(kCue, 0xDF);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kCue, 0x20);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 167, 0x7F);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "the gesture is not over";
   poke8(kWork + 167, 0x80);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u) << "again while the cue stays";
   poke8(kWork + 10, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -432,6 +470,10 @@ TEST_F(FlyerActorTest, TheActorFrameSkipsTheAdvanceOnStepZero) {
   poke8(kWork + 8, 2);
   poke8(kWork, 2);
   put_words(kWork + 84, {0x00050004, 0x6});
+  expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+  fields.push_back({10, 1, 1});
+  expect_effect(kWork, fields);
   call(kActorMain, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x00050004, 0x6}));
@@ -439,6 +481,8 @@ TEST_F(FlyerActorTest, TheActorFrameSkipsTheAdvanceOnStepZero) {
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 48u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   import_calls.clear();
+  expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(kActorMain, kWork);
   EXPECT_EQ(names(), (std::vector<std::string>{"func_8002C8CC", "func_80032488"}));
 }
