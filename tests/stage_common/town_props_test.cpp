@@ -306,13 +306,33 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 24);
   player_cell = 99;  // leaving the cell does not stop the fold
-  for (uint32_t frame = 0; frame < 24; ++frame) EXPECT_EQ(call(kFoldStep, kWork), 0u);
+  // One frame: the counter, the identity with its height m11 turned by
+  // the facing, each V byte by its step (added folding, taken unfolding).
+  std::vector<uint8_t> v_bytes(16, 0xF0);
+  const auto fold_frame = [&](uint32_t entry, uint32_t counter, int sign) {
+    expect_calls({{"RotMatrixY", {3 * 1024, kWork + 24}}});
+    expect_effect(kWork, {{11, 1, counter},
+                          {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
+                          {32, 2, counter * 4096 / 24},
+                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}});
+    std::vector<field_value> vs;
+    for (uint32_t i = 0; i < 16; ++i) {
+      v_bytes[i] = uint8_t(v_bytes[i] + sign * int(i + 1));
+      vs.push_back({kVBytes[i], 1, v_bytes[i]});
+    }
+    expect_effect(kPolygons, vs);
+    EXPECT_EQ(call(entry, kWork), 0u);
+  };
+  for (uint32_t counter = 23; counter + 1 > 0; --counter) fold_frame(kFoldStep, counter, 1);
   EXPECT_TRUE(calls_of("func_80048C60").empty());
   ASSERT_EQ(heights.size(), 24u);
   EXPECT_EQ(heights.front(), 3925u);
   EXPECT_EQ(heights[12], 1877u) << "11 x 4096 / 24";
   EXPECT_EQ(heights.back(), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 3}});
+  expect_effect(kPolygons, {});
   EXPECT_EQ(call(kFoldStep, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "the frame that finds the counter at 0";
   EXPECT_EQ(heights.size(), 24u);
@@ -326,13 +346,16 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
 
   heights.clear();
   poke8(kWork + 8, 4);
-  for (uint32_t frame = 0; frame < 24; ++frame) EXPECT_EQ(call(kUnfoldStep, kWork), 0u);
+  for (uint32_t counter = 1; counter <= 24; ++counter) fold_frame(kUnfoldStep, counter, -1);
   ASSERT_EQ(heights.size(), 24u);
   EXPECT_EQ(heights.front(), 170u);
   EXPECT_EQ(heights[11], 2048u);
   EXPECT_EQ(heights.back(), 4096u);
   EXPECT_EQ(peek8(kWork + 11), 24u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}});
+  expect_effect(kPolygons, {});
   EXPECT_EQ(call(kUnfoldStep, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek8(kPolygons + kVBytes[i]), 0xF0u) << "V byte " << i;
