@@ -58,6 +58,66 @@ class RoomObjTest : public RuinTest {
     }
     poke8(at, kEnd);
   }
+  // The calls of the plain spawner over the list at `at`: an 80-byte work
+  // for kind 0xE0, a 960-byte work for kind 0x20, nothing for the others.
+  std::vector<port_test::expected_call> plain_calls(uint32_t at) {
+    std::vector<port_test::expected_call> v;
+    for (; peek8(at) != kEnd; at += 20) {
+      if (peek8(at + 1) == 0xE0) v.push_back({"func_80031734"});
+      if (peek8(at + 1) == 0x20) v.push_back({"func_80031418"});
+    }
+    return v;
+  }
+  // The calls of the gated spawner over the list at `at` with the
+  // control's flag numbers `gates` (+44, +48, +52): the first record read
+  // without the end test; the gate flags tested where the record's class
+  // names them; the skip mark carried to the 960-byte records after a
+  // skipped one; flag 1548 tested (and cleared) before each 960-byte work.
+  std::vector<port_test::expected_call> gated_calls(uint32_t at, const uint32_t gates[3]) {
+    std::vector<port_test::expected_call> v;
+    bool mark = false, f1548 = flag(1548);
+    do {
+      const uint32_t kind = peek8(at + 1), cls = peek8(at + 2), gate = peek8(at + 8);
+      if (kind == 0xE0) {
+        v.push_back({"func_80031734"});
+        mark = false;
+      } else if (kind == 0x60) {
+        bool skip = false;
+        if (cls == 42 && gate == 2) {
+          v.push_back({"Sce_flag_test", {gates[0]}});
+          skip = flag(gates[0]);
+        } else if (cls == 42 && gate == 1) {
+          v.push_back({"Sce_flag_test", {gates[1]}});
+          skip = flag(gates[1]);
+        }
+        if (skip) {
+          mark = true;
+        } else {
+          v.push_back({"func_80031518"});
+          mark = false;
+        }
+      } else if (kind == 0x20) {
+        bool skip = mark;
+        if (cls == 53) {
+          v.push_back({"Sce_flag_test", {gates[2]}});
+          skip = flag(gates[2]) || mark;
+        }
+        if (skip) {
+          mark = true;
+        } else {
+          v.push_back({"Sce_flag_test", {1548}});
+          if (f1548) v.push_back({"Sce_flag_off", {1548}});
+          f1548 = false;
+          v.push_back({"func_80031418"});
+          mark = false;
+        }
+      } else {
+        mark = false;
+      }
+      at += 20;
+    } while (peek8(at) != kEnd);
+    return v;
+  }
   uint32_t control() {
     const uint32_t w = take(kPool80, kCtrlSlot, 224 + kCtrlSlot);
     poke8(w, 1);
@@ -240,6 +300,9 @@ TEST_F(RoomObjTest, TheGatedSpawnerLeavesOutGuardedRecordsAndTheRunAfterThem) {
     const uint32_t work = control();
     put_words(work + 44, {1000, 1001, 1002});
     load(&q5_st0e::kModule);
+    const uint32_t gates[3] = {1000, 1001, 1002};
+    expect_calls(gated_calls(kList, gates));
+    expect_effect(work, {});
     call(0x8010C968, work, kList);
     EXPECT_EQ(spawned(kPool80), c.got80);
     if (!c.pool268_full) {
@@ -266,6 +329,9 @@ TEST_F(RoomObjTest, TheGatedSpawnerClears1548BeforeEach960ByteSpawn) {
     const uint32_t work = control();
     put_words(work + 44, {1000, 1001, 1002});
     load(&q5_st13::kModule);
+    const uint32_t gates[3] = {1000, 1001, 1002};
+    expect_calls(gated_calls(kList, gates));
+    expect_effect(work, {});
     call(0x80108090, work, kList);
     EXPECT_EQ(flag(1548), c.skipped);
   }
@@ -281,9 +347,12 @@ TEST_F(RoomObjTest, OnlyThePlainSpawnerTestsTheFirstRecordForTheEnd) {
     first.flags = kEnd;
     put_list(kList, {first});
     load(c.module);
+    expect_calls({});
     call(c.plain_spawn, 0, kList);
     EXPECT_TRUE(spawned(kPool80).empty());
     const uint32_t work = control();
+    expect_calls({{"func_80031734"}});
+    expect_effect(work, {});
     call(c.gated_spawn, work, kList);
     EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{9});
   }
@@ -299,6 +368,11 @@ TEST_F(RoomObjTest, ThePlainSpawnerTakes80And960ByteRecordsOnly) {
     put_list(kList, {r80(1), r268(2), rkind(3, 0xE1), rkind(4, 0x40), r960(5), r80(6), r80(7),
                      r960(8)});
     load(c.module);
+    // An 80-byte work, the 268-byte and the other kinds passed over, a
+    // 960-byte work, two more 80-byte works (the second finds the pool
+    // full), a last 960-byte work.
+    expect_calls({{"func_80031734"}, {"func_80031418"}, {"func_80031734"}, {"func_80031734"},
+                  {"func_80031418"}});
     call(c.plain_spawn, 0x12345678, kList);
     EXPECT_EQ(peek8(kPool80.work(0) + 3), 1u);
     EXPECT_EQ(peek8(kPool80.work(1) + 3), 6u);  // 7 found the pool full
@@ -322,6 +396,9 @@ TEST_F(RoomObjTest, ASpawnedWorkTakesItsRecordsFields) {
   const uint32_t work = control();
   put_words(work + 44, {1000, 1001, 1002});
   load(&q5_st13::kModule);
+  const uint32_t gates[3] = {1000, 1001, 1002};
+  expect_calls(gated_calls(kList, gates));
+  expect_effect(work, {});
   call(0x80108090, work, kList);
   const uint32_t w80 = kPool80.work(0), w268 = kPool268.work(0), w960 = kPool960.work(0);
   for (uint32_t w : {w80, w268, w960}) {
@@ -360,6 +437,7 @@ TEST_F(RoomObjTest, TheRoomEventStartUpTakesTheRecordOfTheRoomEventByte) {
     put_words(0x800989F8, {0xAAAAAAAA, 0xBBBBBBBB, 0xCCCCCCCC});
     also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
     load(c.module);
+    expect_calls({{"func_8001E4C4", {c.keyframes, c.actors + 24}}});
     call(c.entry);
     EXPECT_EQ(args_of("func_8001E4C4", 2),
               (std::vector<std::vector<uint32_t>>{{c.keyframes, c.actors + 24}}));
