@@ -118,6 +118,49 @@ class RoomObjTest : public RuinTest {
     } while (peek8(at) != kEnd);
     return v;
   }
+  // One frame of the control work `w` in stage `st`: the closing flag (set:
+  // released, nothing more), the three counted flags, the follow-ups by
+  // the count, stage 0x13's message on a count of one, then the room's
+  // list by the stage; `spawn` the calls of that list. Its stores: the
+  // three flag numbers, the message's mode step, stage 0x14's spawned mark.
+  void ctrl_frame(const copy_case& copy, uint32_t st, uint32_t w,
+                  std::vector<port_test::expected_call> spawn) {
+    const uint32_t base = st == 0x0E ? 1326 : st == 0x14 ? 1329 : 1332;
+    const uint32_t follow = st == 0x0E ? 1545 : st == 0x14 ? 1542 : 1598;
+    const uint32_t closing = st == 0x0E ? 30 : st == 0x14 ? 39 : 68;
+    std::vector<port_test::expected_call> v = {{"Sce_flag_test", {closing}}};
+    std::vector<field_value> fields = {{44, 4, base}, {48, 4, base + 1}, {52, 4, base + 2}};
+    if (flag(closing)) {
+      v.push_back({"func_80031A4C", {w}});
+      fields.push_back({0, 1, 0});
+    } else {
+      uint32_t n = 0;
+      for (uint32_t i = 0; i < 3; ++i) {
+        v.push_back({"Sce_flag_test", {base + i}});
+        n += flag(base + i);
+      }
+      for (uint32_t i = 0; i < n; ++i) v.push_back({"Sce_flag_on", {follow + i}});
+      if (n == 1 && st == 0x13) {
+        v.push_back({"Sce_flag_test", {75}});
+        if (!flag(75) && !(peek8(0x80098A5A) & 0x80)) {
+          v.push_back({"Sce_flag_on", {75}});
+          v.push_back({"MojiTaskExec2", {4, 14}});
+          fields.push_back({8, 1, (peek8(w + 8) + 1) & 0xFF});
+        }
+      }
+      if (st == 0x0E) {
+        v.insert(v.end(), spawn.begin(), spawn.end());
+        v.push_back({"func_80031A4C", {w}});
+        fields.push_back({0, 1, 0});
+      } else if (st == 0x14 && peek8(w + 9) == 0) {
+        v.insert(v.end(), spawn.begin(), spawn.end());
+        fields.push_back({9, 1, 1});
+      }
+    }
+    expect_calls(v);
+    expect_effect(w, fields);
+    call(copy.ctrl, w);
+  }
   uint32_t control() {
     const uint32_t w = take(kPool80, kCtrlSlot, 224 + kCtrlSlot);
     poke8(w, 1);
@@ -164,7 +207,8 @@ TEST_F(RoomObjTest, TheCountedFlagsSwitchOnAsManyFollowUpsAndNeverOff) {
       poke32(s.copy.plain_table + 4, kList);
       const uint32_t work = control();
       load(s.copy.module);
-      call(s.copy.ctrl, work);
+      // Kind 0: the list's one record spawns nothing.
+      ctrl_frame(s.copy, s.stage, work, {});
       for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(flag(s.follow + i), i < set.size() || i == 2) << "follow-up " << i;
       EXPECT_EQ(peek32(work + 44), s.counted);
@@ -194,7 +238,7 @@ TEST_F(RoomObjTest, TheClosingFlagFreesTheControlAtOnce) {
     poke32(c.copy.plain_table, kList);
     const uint32_t work = control();
     load(c.copy.module);
-    call(c.copy.ctrl, work);
+    ctrl_frame(c.copy, c.stage, work, {});
     EXPECT_TRUE(released(kPool80, kCtrlSlot));
     EXPECT_EQ(peek32(kPool80.mask), slot_bit(kCtrlSlot));  // nothing spawned
     for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(flag(c.follow + i));
@@ -225,13 +269,13 @@ TEST_F(RoomObjTest, Stage13ShowsItsMessageOnceForOneFlag) {
     const uint32_t work = control();
     poke8(work + 8, 1);
     load(&q5_st13::kModule);
-    call(0x80107DDC, work);
+    ctrl_frame(kSt13, c.stage, work, {});
     EXPECT_EQ(messages().size(), c.shown ? 1u : 0u);
     if (!c.shown) continue;
     EXPECT_EQ(messages()[0], (std::vector<uint32_t>{4, 14}));
     EXPECT_TRUE(flag(75));
     EXPECT_EQ(peek8(work + 8), 2u);
-    call(0x80107DDC, work);
+    ctrl_frame(kSt13, c.stage, work, {});
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(peek8(work + 8), 2u);
   }
@@ -243,11 +287,11 @@ TEST_F(RoomObjTest, Stage14SpawnsItsRoomListOnceAndStays) {
   poke32(0x80115684 + 8, kList);
   const uint32_t work = control();
   load(&q5_st14::kModule);
-  call(0x80103DA4, work);
+  ctrl_frame(kSt14, 0x14, work, plain_calls(kList));
   EXPECT_EQ(peek8(work + 9), 1u);
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{1});
   EXPECT_EQ(spawned(kPool960, 16), std::vector<uint32_t>{2});
-  call(0x80103DA4, work);
+  ctrl_frame(kSt14, 0x14, work, {});
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{1});
   EXPECT_EQ(peek8(work), 1u);  // still running
 }
@@ -259,7 +303,8 @@ TEST_F(RoomObjTest, Stage0ESpawnsThroughTheGatedSpawnerAndEnds) {
   poke32(0x801107D4 + 4, kList);
   const uint32_t work = control();
   load(&q5_st0e::kModule);
-  call(0x8010C6B4, work);
+  const uint32_t gates[3] = {1326, 1327, 1328};
+  ctrl_frame(kSt0E, 0x0E, work, gated_calls(kList, gates));
   EXPECT_TRUE(spawned(kPool268).empty());
   EXPECT_TRUE(spawned(kPool960, 16).empty());
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{3});
