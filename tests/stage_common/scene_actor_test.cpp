@@ -24,14 +24,15 @@ struct scene_copy {
   const port::module_def* module;
   uint32_t run, setup, main;
   uint32_t behaviours, cues_a, cues_b, cue_ptr_a, cue_ptr_b, record_a, record_b, scripts_a;
+  uint32_t sync;  // the set's channel sync, reached by address
 };
 void PrintTo(const scene_copy& c, std::ostream* os) { *os << c.name; }
 
 const scene_copy kCopies[] = {
     {"Stage15", &q5_st15::kModule, 0x801011B8, 0x80100FF0, 0x80101148, 0x80102CE8, 0x80102C54,
-     0x80102C8C, 0x80108504, 0x80108508, 0x801084F4, 0x801084FC, 0x80102BFC},
+     0x80102C8C, 0x80108504, 0x80108508, 0x801084F4, 0x801084FC, 0x80102BFC, 0x80100EA8},
     {"Stage18", &q5_st18::kModule, 0x80101988, 0x80101644, 0x80101918, 0x801027C8, 0x80102688,
-     0x801026DC, 0x801078DC, 0x801078E0, 0x801078CC, 0x801078D4, 0x80102618},
+     0x801026DC, 0x801078DC, 0x801078E0, 0x801078CC, 0x801078D4, 0x80102618, 0x801014FC},
 };
 
 // The calls of the answered behaviour routine with the actor's work.
@@ -72,6 +73,17 @@ class SceneActorTest : public port_test::StageLibraryTest,
     poke8(0x800C4C50, 1);
   }
   size_t behaviour_calls() const { return scene_actor_test::behaviour_calls(address_calls); }
+  // The frame after the set-up: the behaviour, unless held the place
+  // rounded and the animation ticked, then the channels' sync.
+  std::vector<port_test::expected_call> frame_calls(bool held) const {
+    std::vector<port_test::expected_call> v = {{kBehaviour2, {kWork}}};
+    if (!held) {
+      v.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+      v.push_back({"func_80032488", {kWork}});
+    }
+    v.push_back({GetParam().sync, {kWork}});
+    return v;
+  }
   const uint32_t kRun, kCuesA, kCuesB, kCuePtrA, kCuePtrB;
 };
 
@@ -93,6 +105,7 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
     address_calls.clear();
     if (by_parts) {
       const std::vector<uint8_t> before = bytes(kWork, 1444);
+      expect_calls({{"func_8002F9C4", {kWork, 0}}});
       call(GetParam().setup, kWork);
       // The set-up over the whole work: scale, colour and the state byte.
       EXPECT_TRUE(writes_only(kWork, before,
@@ -104,8 +117,14 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
       EXPECT_EQ(behaviour_calls(), 0u);
       EXPECT_EQ(peek32(kCuePtrA), kCuesA);
       EXPECT_EQ(peek32(kCuePtrB), kCuesB);
+      expect_calls(frame_calls(false));
+      expect_effect(kWork, {});
       call(GetParam().main, kWork);
     } else {
+      std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
+      for (const auto& c : frame_calls(false)) calls.push_back(c);
+      expect_calls(calls);
+      expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
       call(kRun, kWork);
     }
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -135,6 +154,8 @@ TEST_P(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   poke8(kWork + 13, 1);
   poke32(kCuePtrA, kCuesA);
   poke32(kCuePtrB, kCuesB);
+  expect_calls(frame_calls(true));
+  expect_effect(kWork, {});
   call(kRun, kWork);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
