@@ -364,6 +364,20 @@ TEST_F(TownObjectsTest, ThePanelWritesItsKindsTextureWordsAndTurnsByQuarterTurns
       answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
       declare_work(kPolygons, 48);  // the four 12-byte polygons the lookup hands out
       import_calls.clear();
+      expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                    {"RotMatrixY", {turns * 1024, kWork + 24}},
+                    {"func_8002D22C", {0x800A0000, 0x00010000}}});
+      // Drawn, the identity (and the halfword after it) before the turn,
+      // grey, state 1, the polygons' address; the kind's texture words.
+      expect_effect(kWork, {{0, 1, 0x07}, {8, 1, 1},
+                            {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                            {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+                            {64, 4, 0x808080}, {68, 4, kPolygons}});
+      std::vector<field_value> words_of_kind;
+      const uint32_t at[] = {0, 4, 12, 16, 24, 28, 36, 40};
+      if (kind < 4)
+        for (uint32_t row = 0; row < 8; ++row) words_of_kind.push_back({at[row], 4, kTextureWords[row][kind]});
+      expect_effect(kPolygons, words_of_kind);
       EXPECT_EQ(call(copy.address, kWork), 0u);
       EXPECT_EQ(peek8(kWork + 0), 0x07u);
       EXPECT_EQ(peek8(kWork + 8), 1u);
