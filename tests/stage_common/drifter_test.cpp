@@ -72,6 +72,18 @@ class DrifterTest : public port_test::StageLibraryTest,
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
 
+  static uint32_t h(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // The hit record's contact test, the bob's sine, and the move along the
+  // direction at a speed.
+  static port_test::expected_call touch() { return {"func_8003648C", {kWork + 204, kWork}}; }
+  static port_test::expected_call bob(uint32_t phase) { return {"rsin", {phase}}; }
+  static port_test::expected_call move(uint32_t heading, uint32_t speed) {
+    return {"func_8002FFC4", {kWork + 20, kWork + 28, heading, speed, 0, 0}};
+  }
+  static port_test::expected_call walls() { return {"func_8004B414", {kWork}}; }
+  static port_test::expected_call ground_at() { return {"func_80048E6C", {kWork}}; }
+  static port_test::expected_call round_place() { return {"func_80030150", {kWork + 28, kWork + 20}}; }
+
   const drifter_copy& cp;
   std::deque<uint32_t> rand_values;
   int32_t ground = 1000;
@@ -92,6 +104,25 @@ TEST_P(DrifterTest, ItHoversAtLeast130AboveTheGround) {
     poke8(kWork, 0x01);
     poke16(kWork + 22, uint32_t(c.y));
     rand_values = {0x1234, 0x5678};
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"rand"},
+                  {"func_80036478", {kWork + 204, 1, uint32_t(-96)}},
+                  {"rand"},
+                  ground_at()});
+    // Drawn with its shadow, collision mode 1 on the copy's record, still,
+    // scale 512, grey, a random heading and bob phase, the hit record idle
+    // (kind 1, height -96 >> 4) and its result words cleared, the ground
+    // and the offset, state 1.
+    expect_effect(kWork, {{0, 1, 0x07},           {8, 1, 1},
+                          {12, 1, 0},             {22, 2, h(c.y_after)},
+                          {68, 2, 0},             {86, 2, 0x234},
+                          {116, 1, 1},            {120, 4, cp.collision},
+                          {180, 4, 0x00808080},   {210, 1, 1},
+                          {211, 1, 0},            {219, 1, 0xFA},
+                          {220, 2, 0x678},        {222, 2, 1000},
+                          {224, 2, h(c.offset)},  {226, 2, h(-130)},
+                          {228, 4, 0x02000000},   {232, 4, 0},
+                          {236, 4, 0}});
     call(cp.init, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
     EXPECT_EQ(peek_s16(kWork + 224), c.offset);
@@ -134,6 +165,17 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
     poke32(kPlayerY16, c.player_y);
     touching = 1;
     ground = 1000;
+    // The ground it follows is the ground under it: the step ends there.
+    expect_calls({touch(), bob(34), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 32}},
+                  move(0, 5), walls(), ground_at()});
+    expect_effect(kWork, {{9, 1, 1},
+                          {32, 4, uint32_t(1000 + c.offset_after) << 16},
+                          {68, 2, 5},
+                          {70, 2, h(c.climb_after)},
+                          {86, 2, 20},
+                          {102, 2, 0},
+                          {220, 2, 34},
+                          {224, 2, h(c.offset_after)}});
     call(cp.follow, kWork);
     EXPECT_EQ(peek_s16(kWork + 224), c.offset_after);
     EXPECT_EQ(peek_s16(kWork + 70), c.climb_after);
@@ -143,6 +185,17 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
   }
   // No longer touching: back to drifting, the rest of the step still runs.
   touching = 0;
+  // From the last row: the player below, the climb -5 - 5, the offset one
+  // lower (-10 >> 4), the bob, spin and speed on.
+  expect_calls({touch(), bob(68), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 32}},
+                move(0, 10), walls(), ground_at()});
+  expect_effect(kWork, {{9, 1, 0},
+                        {32, 4, uint32_t(1000 - 202) << 16},
+                        {68, 2, 10},
+                        {70, 2, h(-10)},
+                        {86, 2, 40},
+                        {220, 2, 68},
+                        {224, 2, h(-202)}});
   call(cp.follow, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek16(kWork + 68), 10u);
@@ -175,6 +228,31 @@ TEST_P(DrifterTest, TheFollowBouncesOffWallsAndFollowsTheGround) {
     touching = 1;
     contact = c.contact;
     ground = c.ground;
+    // Climbing 5 toward the player above (5 >> 4 leaves the offset), the
+    // turn toward the player (none), the move; then the wall's bounce, or
+    // the ground and, where it differs, the bob again and the rounding.
+    std::vector<port_test::expected_call> calls = {
+        touch(), bob(34), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x345, 32}},
+        move(0x345, 5), walls()};
+    if (c.contact) {
+      calls.push_back({"func_8004AE88", {kWork + 102, c.contact}});
+    } else {
+      calls.push_back(ground_at());
+      if (c.rounded) {
+        calls.push_back(bob(34));
+        calls.push_back(round_place());
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, 1},
+                          {32, 4, uint32_t(c.ground_after - 200) << 16},
+                          {68, 2, 5},
+                          {70, 2, 5},
+                          {86, 2, 20},
+                          {102, 2, 0x345},
+                          {220, 2, 34},
+                          {222, 2, h(c.ground_after)},
+                          {224, 2, h(-200)}});
     call(cp.follow, kWork);
     EXPECT_EQ(peek_s16(kWork + 222), c.ground_after);
     const int32_t offset = peek_s16(kWork + 224);
@@ -210,6 +288,12 @@ TEST_P(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
     poke16(kWork + 68, 3);
     poke16(kWork + 86, 4090);
     ground = c.ground;
+    expect_calls({touch(), bob(34), move(0, 0), walls(), ground_at(), bob(34), round_place()});
+    expect_effect(kWork, {{32, 4, uint32_t(c.followed - 200) << 16},
+                          {68, 2, 0},
+                          {86, 2, 14},
+                          {220, 2, 34},
+                          {222, 2, h(c.followed)}});
     call(cp.drift, kWork);
     EXPECT_EQ(peek_s16(kWork + 222), c.followed);
     EXPECT_EQ(peek16(kWork + 68), 0u);
@@ -222,6 +306,9 @@ TEST_P(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
   poke16(kWork + 70, 9);
   touching = 1;
   contact = 0x100;
+  expect_calls({touch(), bob(34), move(0x300, 0), walls()});
+  expect_effect(kWork, {{9, 1, 1}, {32, 4, 0}, {68, 2, 0}, {70, 2, 0}, {86, 2, 0x314},
+                        {102, 2, 0x300}, {220, 2, 34}});
   call(cp.drift, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 102), 0x300u);
@@ -248,6 +335,13 @@ TEST_P(DrifterTest, TheHitBitsDecideTheBurst) {
     poke32(cp.substates + 4 * c.sub, kRoutine);
     address_calls.clear();
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (c.directed) calls.push_back({"func_8001E83C", {0, 0, 7, uint32_t(-9)}});
+    calls.push_back({kRoutine, {kWork}});
+    calls.push_back({"func_800341BC", {kWork + 20, 32, 0, 0x8000, 0x61, kWork + 232, 0x4080000,
+                                       0x800000, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.sub}, {12, 1, c.directed}, {102, 2, c.travel}, {232, 4, 0}});
     call(cp.run, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek8(kWork + 12), c.directed);
@@ -280,9 +374,16 @@ TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
     put_words(kWork + 20, {0x00020001, 0x00040003});
     effect = e;
     import_calls.clear();
-    for (int frame = 1; frame <= 5; ++frame) call(cp.burst, kWork);
+    for (uint32_t frame = 1; frame <= 5; ++frame) {
+      expect_calls({walls()});
+      expect_effect(kWork, {{228, 4, 0x02000000 + frame * 0x330000}});
+      call(cp.burst, kWork);
+    }
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(kWork + 228), 0x02FF0000u);
+    expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 20}}, walls()});
+    expect_effect(kWork, {{8, 1, 2}, {228, 4, 0x03320000}});
+    if (e) expect_effect(kEffect, {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0x00020001}, {60, 4, 0x00040003}});
     call(cp.burst, kWork);
     EXPECT_EQ(peek8(kWork + 8), 2u);
     ASSERT_EQ(calls_of("func_80047148").size(), 1u);
@@ -304,6 +405,8 @@ TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
   poke16(kWork + 84, 100);
   poke16(kWork + 86, 4000);
   import_calls.clear();
+  expect_calls({move(0x400, 512), walls()});
+  expect_effect(kWork, {{84, 2, 500}, {86, 2, 4400}, {228, 4, 0x00330000}});
   call(cp.burst, kWork);
   EXPECT_EQ(peek16(kWork + 84), 500u);
   EXPECT_EQ(peek16(kWork + 86), 4400u);
@@ -337,6 +440,21 @@ TEST_P(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
       EXPECT_EQ(words(c.args[1], 8), (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}));
       return 0u;
     });
+    std::vector<port_test::expected_call> calls = {
+        {kRoutine, {kWork}},
+        {"ScaleMatrix", {kWork + 140, kWork + 248}},
+        {"RotMatrix", {kWork + 84, port_test::any_word}},
+        {"MulMatrix", {kWork + 140, port_test::any_word}}};
+    if (flags & 2) calls.push_back({"func_8002CA10", {kWork + 172, 48, 512, 0x321}});
+    expect_calls(calls);
+    // The frame's start copies, the identity model matrix, the place copy
+    // and the scale vector from +230.
+    std::vector<field_value> fields = start_copies(bytes(kWork, 268));
+    fields.insert(fields.end(), {{140, 4, 0x1000}, {144, 4, 0}, {148, 4, 0x1000}, {152, 4, 0},
+                                 {156, 4, 0x1000}, {160, 4, 0}, {164, 4, 0}, {168, 4, 0},
+                                 {172, 4, 0x00020001}, {176, 4, 0x00040003},
+                                 {248, 4, 0x233}, {252, 4, 0x233}, {256, 4, 0x233}});
+    expect_effect(kWork, fields);
     call(cp.main, kWork);
     EXPECT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
@@ -367,7 +485,11 @@ TEST_P(DrifterTest, TheContactTestsAndTheRelease) {
     fill(kWork, 268, 0x5A);
     touching = t;
     import_calls.clear();
+    expect_calls({touch()});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(cp.in_range, kWork), t ? 1u : 0u);
+    expect_calls({touch()});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(cp.out_of_range, kWork), t ? 0u : 1u);
     const auto checks = calls_of("func_8003648C");
     ASSERT_EQ(checks.size(), 2u);
@@ -380,6 +502,8 @@ TEST_P(DrifterTest, TheContactTestsAndTheRelease) {
   if (!cp.release) return;
   answer_import("func_800318D8", [](const port_test::import_call&) { return 0x77u; });
   import_calls.clear();
+  expect_calls({{"func_800318D8", {kWork}}});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(cp.release, kWork), 0x77u);
   ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kWork);

@@ -112,6 +112,10 @@ TEST_F(ShapesTest, TheSelectorRunsTheEntryOnStep0AndTheRunningRoutineAfter) {
     poke8(work + 10, c.step);
     poke8(work + 116, c.airborne);
     poke16(work + 78, c.airborne ? 32 : 0);
+    // The selector itself only picks: the pair's stores are the hopper
+    // family's cases' to state (stage 14 carries a copy of its pair).
+    effects_not_stated("the jump pair is a copy of the hopper family, stated by its own cases");
+    expect_calls({{c.step == 0 ? 0x8010C39Cu : 0x8010C41Cu, {work}}});
     call(0x8010C35C, work);
     EXPECT_EQ(peek8(work + 10), c.step_after);
     EXPECT_EQ(peek8(work + 9), c.sub_state_after);

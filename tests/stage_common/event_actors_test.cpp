@@ -250,6 +250,24 @@ TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
         return missing == 2 ? 0u : kResourceB;
       });
       answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+      // The two sheets in turn (the second only after the first is found),
+      // the work closed when either is missing; found, both kept, the five
+      // channels' first cells from the lists, no cell written, running.
+      std::vector<port_test::expected_call> calls = {{"func_8003AC24", {0x130000}}};
+      if (missing != 1) calls.push_back({"func_8003AC24", {0x130200}});
+      if (missing) calls.push_back({"Close_EVE_WORK", {kCells}});
+      expect_calls(calls);
+      std::vector<field_value> fields;
+      if (missing == 1) {
+        fields = {{28, 4, 0}};
+      } else if (missing == 2) {
+        fields = {{28, 4, kResourceA}, {32, 4, 0}};
+      } else {
+        fields = {{8, 1, 1}, {28, 4, kResourceA}, {32, 4, kResourceB}};
+        for (uint32_t k = 0; k < 5; ++k) fields.push_back({12 + k, 1, 0});
+        for (uint32_t k = 0; k < 5; ++k) fields.push_back({17 + k, 1, 10 + k});
+      }
+      expect_effect(kCells, fields);
       call(c->cells_init, kCells);
       EXPECT_EQ(calls_of("Close_EVE_WORK").size(), missing ? 1u : 0u);
       EXPECT_TRUE(sheet_requests.empty());
@@ -284,6 +302,12 @@ TEST_F(EventActorsTest, Stage1BsCastTakesItsSheetAndPathByKind) {
     fill(kCells, 36, 0x5A);
     poke8(kCells + 3, c.kind);
     poke8(kCells + 8, 0);
+    std::vector<port_test::expected_call> calls = {{"func_8003AC24", {0x130011u + 0x10u * c.kind}}};
+    if (!c.sheet) calls.push_back({"Close_EVE_WORK", {kCells}});
+    expect_calls(calls);
+    expect_effect(kCells, c.sheet ? std::vector<field_value>{{8, 1, 1}, {12, 1, c.path}, {13, 1, 0},
+                                                             {14, 1, 40u + c.path}, {32, 4, c.sheet}}
+                                  : std::vector<field_value>{{32, 4, 0}});
     call(0x8010B8E8, kCells);
     ASSERT_EQ(calls_of("func_8003AC24").size(), 1u);
     EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x130011u + 0x10u * c.kind);

@@ -34,6 +34,23 @@ class EventSupportTest : public port_test::StageLibraryTest {
                           &q5_st12::kModule, &q5_st13::kModule, &q5_st15::kModule,
                           &q5_st16::kModule, &q5_st19::kModule, &q5_st1b::kModule}) {}
 
+  // The readiness test's calls: outside stage 0x13 flag 532 (clear), 82 and
+  // 1314 (set), then stage 6's map cells 252 and 288, each only while the
+  // ones before it hold.
+  static std::vector<port_test::expected_call> ready_calls(uint32_t stage, bool f532, bool f82,
+                                                          bool f1314, size_t cell_tests) {
+    std::vector<port_test::expected_call> v;
+    if (stage == 0x13) return v;
+    v.push_back({"Sce_flag_test", {532}});
+    if (f532) return v;
+    v.push_back({"Sce_flag_test", {82}});
+    if (!f82) return v;
+    v.push_back({"Sce_flag_test", {1314}});
+    if (!f1314) return v;
+    if (cell_tests > 0) v.push_back({"func_8003B2D4", {6, 252}});
+    if (cell_tests > 1) v.push_back({"func_8003B2D4", {6, 288}});
+    return v;
+  }
   void set_flag(uint32_t n, bool on) {
     const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
@@ -69,6 +86,8 @@ TEST_F(EventSupportTest, EveryEventStepCallRunsTheCurrentStep) {
     poke8(kEvent + 8, 254);
     poke32(kEvent + 164, kStepRecord);
     put_words(kStepRecord, {0x11, kRoutine});
+    expect_calls({{kRoutine, {kEvent}}});
+    expect_effect(kEvent, {});
     EXPECT_EQ(call(r.entry, kEvent), 0x600Du);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kEvent);
@@ -133,6 +152,11 @@ TEST_F(EventSupportTest, TheGroupPassRunsEveryMemberOnceInSlotOrder) {
       if (a.address == kRoutine) poke32(mask, peek32(mask) | 0x01000000);  // slot 7 joins
       return 0u;
     };
+    // Each marked slot in order: its work's kind, then for a pool with a
+    // class routine that routine; the 80-byte work only loses its bit.
+    expect_calls({{"func_8002FE74", {0x21}}, {kRoutine, {kWork960}},
+                  {"func_8002FE74", {0x60}}, {kOtherRoutine, {kWork268}},
+                  {"func_8002FE74", {0xE0}}});
     call(c.entry);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kOtherRoutine}));
     EXPECT_EQ(address_calls[0].args[0], kWork960);
@@ -147,6 +171,7 @@ TEST_F(EventSupportTest, TheGroupPassRunsEveryMemberOnceInSlotOrder) {
   address_calls.clear();
   poke32(0x8011536C, 0);
   load(&q5_st03::kModule);
+  expect_calls({});
   call(0x80103BA0);
   EXPECT_TRUE(address_calls.empty());
 }
@@ -168,6 +193,15 @@ TEST_F(EventSupportTest, EveryCollisionCopyRecordsABrokenWall) {
       set_flag(48, false);
       set_flag(796, false);
       answer_import("func_80049C24", [hit](const port_test::import_call&) { return hit; });
+      std::vector<port_test::expected_call> calls = {{"func_80049C24", {kWork960}}};
+      if (hit) {
+        calls.insert(calls.end(), {{"func_80037738", {hit, 0x8000}},
+                                   {"Sce_flag_on", {48}},
+                                   {"Sce_flag_on", {796}},
+                                   {"Sound_call2", {383, kWork960 + 20}}});
+      }
+      expect_calls(calls);
+      expect_effect(kWork960, {});
       call(r.entry, kWork960);
       EXPECT_EQ(flag(48), hit != 0);
       EXPECT_EQ(flag(796), hit != 0);
@@ -217,6 +251,7 @@ TEST_F(EventSupportTest, TheCheckpointIsReadyOnlyWhenEveryConditionHolds) {
         EXPECT_EQ(i.args[0], 6u);
         return i.args[1] == 252 ? a : i.args[1] == 288 ? b : 0xEEu;
       });
+      expect_calls(ready_calls(c.stage, c.f532, c.f82, c.f1314, c.cell_tests));
       EXPECT_EQ(call(r.entry), c.ready);
       EXPECT_EQ(calls_of("func_8003B2D4").size(), c.cell_tests);
     }
@@ -252,6 +287,14 @@ TEST_F(EventSupportTest, TheCheckpointsPromptSetsItsFlagsInAnySubMode) {
       set_flag(82, c.ready);
       set_flag(1314, true);
       set_flag(565, c.taken);
+      // Ready or not, then (ready) flag 565; the request; taken now, the
+      // five flags.
+      std::vector<port_test::expected_call> calls = ready_calls(3, false, c.ready, true, c.ready ? 2 : 0);
+      if (c.ready) calls.push_back({"Sce_flag_test", {565}});
+      calls.push_back({"func_80063BC8", {0, 2, 0, c.message}});
+      if (c.takes)
+        for (uint32_t f : {2021u, 2022u, 2023u, 565u, 530u}) calls.push_back({"Sce_flag_on", {f}});
+      expect_calls(calls);
       call(r.entry);
       ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
       const port_test::call_words a = calls_of("func_80063BC8")[0].args;
@@ -281,6 +324,9 @@ TEST_F(EventSupportTest, TheFlagWaitsMoveOnOnceTheirFlagIsSet) {
       load(r.module);
       set_flag(r.flag, on);
       poke32(kWork960 + 8, 0x44330703);
+      expect_calls({{"Sce_flag_test", {r.flag}}});
+      expect_effect(kWork960, on ? std::vector<field_value>{{8, 4, r.state_word_after}}
+                                 : std::vector<field_value>{});
       call(r.entry, kWork960);
       EXPECT_EQ(peek32(kWork960 + 8), on ? r.state_word_after : 0x44330703u);
     }

@@ -88,6 +88,15 @@ class ExitPointRunTest : public ExitPointTest, public testing::WithParamInterfac
     put_words(destinations, {kDest, kDest, kDest, kDest, kDest});
     put_words(required, {kNone, kNone, kNone, kNone, kNone});
   }
+  // One frame: the calls it makes and its stores into the exit point.
+  void frame(std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(run_at, kWork);
+  }
+  static std::vector<port_test::expected_call> end_calls() {
+    return {{"func_80052528", {kWork}}, {"func_800318D8", {kWork}}};
+  }
   const uint32_t run_at, messages, flags_set, destinations, required;
 };
 
@@ -147,17 +156,20 @@ TEST_P(ExitPointRunTest, TheFifthCallWritesTheRequest) {
     exit(index);
     poke8(kPlayerAction, 0x01);
     poke32(kTalkTarget, 0x801E7000);
-    call(run_at, kWork);
+    frame({}, {});
     EXPECT_EQ(peek8(kWork + 9), 0u) << "another work's talk";
     EXPECT_EQ(peek32(kTalkTarget), 0x801E7000u);
     talk();
-    call(run_at, kWork);
+    frame({}, {{9, 1, 1}});
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayerAction), 0x41u) << "held";
-    for (int n = 2; n <= 4; ++n) call(run_at, kWork);
+    // No message, no required flag: straight to the player's release.
+    frame({}, {{9, 1, 2}});
+    frame({}, {{9, 1, 4}});
+    frame({}, {{9, 1, 5}});
     EXPECT_EQ(peek8(kPlayerAction), 0x01u) << "let go";
     EXPECT_EQ(peek8(kRequest + 12), 0xAAu) << "nothing yet after four calls";
-    call(run_at, kWork);
+    frame(end_calls(), {});
     EXPECT_EQ(words(kRequest, 4),
               (std::vector<uint32_t>{0xFF380064, 0xAAAA012C, 0x0400AAAA, 0x020D0003}));
     EXPECT_EQ(peek8(kRequest + 16), index == 4 ? 255u : 2u) << "arrival fade";
@@ -182,20 +194,21 @@ TEST_P(ExitPointRunTest, ARefusedExitWaitsAgain) {
   set_flag(1500, false);
   set_flag(1501, false);
   talk();
-  call(run_at, kWork);
-  call(run_at, kWork);
+  frame({}, {{9, 1, 1}});
+  frame({{"MojiTaskExec2", {0, 77}}}, {{9, 1, 2}});
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 77u);
   poke8(kTextFlags, 0x08);
-  call(run_at, kWork);
+  frame({}, {});
   EXPECT_EQ(peek8(kWork + 9), 2u) << "the message is still open";
   poke8(kTextFlags, 0xF7);
-  call(run_at, kWork);
+  frame({{"Sce_flag_test", {1501}}}, {{9, 1, 4}, {14, 1, 0}});
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek8(kWork + 14), 0u);
-  call(run_at, kWork);
-  call(run_at, kWork);
+  frame({}, {{9, 1, 5}});
+  // The flag to set waits on the required one, still clear: refused.
+  frame({{"Sce_flag_test", {1501}}}, {{9, 1, 0}, {14, 1, 1}});
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 14), 1u);
   EXPECT_FALSE(flag(1500));
@@ -220,19 +233,21 @@ TEST_P(ExitPointRunTest, ARequiredFlagFadesOutAndAnEmptyDestinationStillEnds) {
     set_flag(1500, false);
     set_flag(1501, true);
     talk();
-    call(run_at, kWork);
-    call(run_at, kWork);
-    call(run_at, kWork);
+    frame({}, {{9, 1, 1}});
+    frame({}, {{9, 1, 2}});
+    frame({{"Sce_flag_test", {1501}}, {"func_80017C30", {10}}}, {{9, 1, 3}});
     ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
     EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
     poke16(kFadeRunning, 1);
-    call(run_at, kWork);
+    frame({}, {});
     EXPECT_EQ(peek8(kWork + 9), 3u) << "the fade runs";
     poke16(kFadeRunning, 0);
-    call(run_at, kWork);
-    call(run_at, kWork);
+    frame({}, {{9, 1, 4}});
+    frame({}, {{9, 1, 5}});
     EXPECT_FALSE(ended());
-    call(run_at, kWork);
+    std::vector<port_test::expected_call> last = {{"Sce_flag_test", {1501}}, {"Sce_flag_on", {1500}}};
+    for (const auto& e : end_calls()) last.push_back(e);
+    frame(last, {});
     EXPECT_TRUE(flag(1500));
     EXPECT_TRUE(ended());
     EXPECT_EQ(peek8(kRequest + 12), destination ? 3u : 0xAAu);

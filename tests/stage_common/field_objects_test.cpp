@@ -64,6 +64,8 @@ TEST_F(FieldObjectsTest, TheHitWordIsClearedAfterTheStatesRoutine) {
       poke32(c.args[0] + 860, 0x08000004);
       return 0u;
     };
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {{860, 4, 0}});
     call(cp.dispatch, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -120,6 +122,9 @@ TEST_F(FieldObjectsTest, TheMoverPitchesByTheSlopeAndItsSpeedChange) {
         EXPECT_EQ(peek16(call.args[0] + 6), 0u);
         return uint32_t(n++ == 0 ? c.behind : c.ahead);
       });
+      // The two ground probes take a vector on the mover's frame.
+      expect_calls({{"func_8004920C", {port_test::any_word}}, {"func_8004920C", {port_test::any_word}}});
+      expect_effect(kMover, {{84, 2, c.want}});
       call(copy.tilt, kMover, 256);
       const std::vector<probe> want =
           c.along_x ? std::vector<probe>{{872, 472, 2000}, {1128, 472, 2000}}
@@ -138,6 +143,8 @@ TEST_F(FieldObjectsTest, ABodyOfLengthZeroIsNotTilted) {
     fill(kMover, 268, 0x5A);
     poke16(kMover + 76, 6);
     poke16(kMover + 84, 40);
+    expect_calls({});
+    expect_effect(kMover, {});
     call(copy.tilt, kMover, 0);
     EXPECT_TRUE(calls_of("func_8004920C").empty());
     EXPECT_EQ(peek16(kMover + 84), 40u);

@@ -86,6 +86,30 @@ class FlyerFixture : public port_test::StageLibraryTest {
 class FlyerTest : public FlyerFixture, public testing::WithParamInterface<flyer_copy> {
  protected:
   FlyerTest() : FlyerFixture(GetParam()) {}
+  // Every entry of the copy's bob table `value`.
+  void seed_bob(int16_t value) {
+    uint32_t bob = 0;
+    for (const flight_copy& f : kFlights)
+      if (std::string(f.name) == cp.name) bob = f.bob;
+    ASSERT_NE(bob, 0u);
+    for (uint32_t k = 0; k < 8; ++k) poke16(bob + 2 * k, uint16_t(value));
+  }
+  // The home distance, then the flight step: the move by the speeds, the
+  // map-grid test, the ground under it.
+  static std::vector<port_test::expected_call> check_calls(std::vector<port_test::expected_call> mid,
+                                                           uint32_t climb) {
+    std::vector<port_test::expected_call> v = {{"func_800302E4", {kWork + 20, kWork + 868}}};
+    v.insert(v.end(), mid.begin(), mid.end());
+    v.push_back({"func_8002FEA4", {kWork, 0, climb, 0}});
+    v.push_back({"func_80048DAC", {kWork + 20}});
+    v.push_back({"func_80048E6C", {kWork}});
+    return v;
+  }
+  // A new drift: timer (0xFF & 0x7E) | 1, climb (0xFF & 15) + 8, drift
+  // (0 & 15) - 8; back to drifting.
+  static std::vector<field_value> new_drift() {
+    return {{8, 1, 1}, {9, 1, 0}, {70, 2, 23}, {102, 2, 0xFFF8}, {844, 2, 0x7F}};
+  }
 };
 
 // Stage 03's copy alone: the talking actors.
@@ -103,6 +127,16 @@ TEST_P(FlyerTest, AFlyerStartsAHundredAboveTheGround) {
   poke32(kWork + 120, 0x1234);
   poke8(kWork + 11, 1);
   rand_values = {0x1F, 0xFF};
+  expect_calls({{"rand"}, {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"rand"},
+                {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, 2},         {8, 1, 1},           {11, 1, 0},
+                        {22, 2, 900},      {32, 4, 900u << 16}, {68, 2, 16},
+                        {70, 2, 0},        {72, 2, 0},          {84, 2, 0},
+                        {86, 2, 0},        {88, 2, 0},          {100, 2, 128},
+                        {102, 2, 7},       {110, 2, 0},         {120, 4, 0},
+                        {176, 4, 0},       {344, 2, 384},       {346, 2, 384},
+                        {348, 2, 384},     {350, 2, 0x4210},    {844, 2, 0x7F},
+                        {868, 4, 0x03840111}, {872, 4, 0x00000333}});
   call(cp.init, kWork);
   EXPECT_EQ(peek16(kWork + 100), 128u);
   EXPECT_EQ(bytes(kWork + 84, 6), std::vector<uint8_t>(6, 0));
@@ -130,6 +164,10 @@ TEST_P(FlyerTest, AFlyersFirstFrameDoesNotAdvance) {
   poke8(kWork + 8, 3);
   poke8(kWork, 2);
   put_words(kWork + 20, {0x00020001, 0x3});
+  expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 12, 512, 0}}});
+  std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+  fields.push_back({11, 1, 1});
+  expect_effect(kWork, fields);
   call(cp.main, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00020001, 0x3}));
@@ -139,6 +177,8 @@ TEST_P(FlyerTest, AFlyersFirstFrameDoesNotAdvance) {
   EXPECT_EQ(peek8(kWork + 11), 1u);
   import_calls.clear();
   poke8(kWork, 0);
+  expect_calls({{kRoutine, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(cp.main, kWork);
   EXPECT_EQ(names(), (std::vector<std::string>{"func_80032488"}));
 }
@@ -161,6 +201,18 @@ TEST_P(FlyerTest, TheLeashDecidesTheReturn) {
     poke16(kWork + 22, 700);
     distance = c.distance;
     rand_values = {0xFF, 0xFF, 0};
+    seed_bob(7);
+    // In the band 100 to 400 above the ground: only the bob of 7.
+    std::vector<field_value> fields = {{22, 2, 707}, {848, 4, c.distance >> 7}};
+    if (c.home) {
+      expect_calls(check_calls({}, 0));
+      fields.push_back({9, 1, 1});
+    } else {
+      expect_calls(check_calls({{"rand"}, {"rand"}, {"rand"}}, 23));
+      const std::vector<field_value> d = new_drift();
+      fields.insert(fields.end(), d.begin(), d.end());
+    }
+    expect_effect(kWork, fields);
     call(cp.home_check, kWork);
     EXPECT_EQ(peek32(kWork + 848), c.distance >> 7);
     EXPECT_EQ(peek8(kWork + 8), c.home ? 3u : 1u);
@@ -183,13 +235,24 @@ TEST_P(FlyerTest, AReturningFlyerTurnsHomeUntilNear) {
     poke16(kWork + 22, 700);
     distance = d;
     rand_values = {0xFF, 0xFF, 0};
+    seed_bob(7);
+    const bool near = d < 256;
+    const port_test::expected_call turn_home = {"func_80031BEC", {kWork + 20, kWork + 868, 1000, 128}};
+    std::vector<field_value> fields = {{22, 2, 707}, {86, 2, 1040}, {848, 4, d >> 7}};
+    if (near) {
+      expect_calls(check_calls({turn_home, {"rand"}, {"rand"}, {"rand"}}, 23));
+      const std::vector<field_value> n = new_drift();
+      fields.insert(fields.end(), n.begin(), n.end());
+    } else {
+      expect_calls(check_calls({turn_home}, 0));
+    }
+    expect_effect(kWork, fields);
     call(cp.home_check, kWork);
     EXPECT_EQ(peek16(kWork + 86), 1040u);
     const port_test::call_words turn = calls_of("func_80031BEC")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(turn.w, turn.w + 4),
               (std::vector<uint32_t>{kWork + 20, kWork + 868, 1000, 128}));
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
-    const bool near = d < 256;
     EXPECT_EQ(peek8(kWork + 8), near ? 1u : 3u);
     EXPECT_EQ(peek8(kWork + 9), near ? 0u : 1u);
     EXPECT_EQ(calls_of("rand").size(), near ? 3u : 0u);
@@ -275,12 +338,20 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 70, 12);
       outside = c.off;
       std::vector<uint8_t> expected = bytes(kWork, 960);
+      // The move, the grid test; off the map the release ends the step,
+      // else the ground under it.
+      std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 40, 12, 0}},
+                                                     {"func_80048DAC", {kWork + 20}}};
+      calls.push_back(c.off ? port_test::expected_call{"func_80031824", {kWork}}
+                            : port_test::expected_call{"func_80048E6C", {kWork}});
+      expect_calls(calls);
       call(cp.move_step, kWork);
       expected[70] = uint8_t(c.climb_after);
       expected[71] = uint8_t(uint16_t(c.climb_after) >> 8);
       expected[22] = uint8_t(c.y_after);
       expected[23] = uint8_t(uint16_t(c.y_after) >> 8);
       EXPECT_EQ(bytes(kWork, 960), expected);
+      EXPECT_TRUE(writes_only(kWork, expected, {})) << "the whole work";
       const port_test::call_words mv = calls_of("func_8002FEA4").at(0).args;
       EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4), (std::vector<uint32_t>{kWork, 40, 12, 0}));
       EXPECT_EQ(args_of("func_80048DAC"), std::vector<uint32_t>{kWork + 20});
@@ -296,6 +367,10 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 70, 12);
       outside = 0;
       poke16(0x1F800002, counter);
+      expect_calls({{"func_8002FEA4", {kWork, 40, 12, 0}},
+                    {"func_80048DAC", {kWork + 20}},
+                    {"func_80048E6C", {kWork}}});
+      expect_effect(kWork, {{22, 2, uint32_t(y_after)}});
       call(cp.move_step, kWork);
       EXPECT_EQ(peek_s16(kWork + 22), y_after);
     }
@@ -309,6 +384,14 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 86, 4090);
       poke16(kWork + 102, 9);
       poke16(kWork + 8, 0x0201);
+      // The timer down, the heading by the drift; at 0 the home check with
+      // sub-state 0; then the step in the band with bob b[5] = 5.
+      expect_calls({{"func_8002FEA4", {kWork, 0x5C5C, 0x5C5C, 0}},
+                    {"func_80048DAC", {kWork + 20}},
+                    {"func_80048E6C", {kWork}}});
+      std::vector<field_value> fields = {{22, 2, 705}, {86, 2, 3}, {844, 2, uint32_t(timer - 1)}};
+      if (timer == 1) fields.push_back({8, 2, 3});
+      expect_effect(kWork, fields);
       call(cp.turn_fly, kWork);
       EXPECT_EQ(peek_s16(kWork + 844), timer - 1);
       EXPECT_EQ(peek16(kWork + 86), 3u);
@@ -317,6 +400,8 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
     }
     if (cp.release) {
       import_calls.clear();
+      expect_calls({{"func_80031824", {kWork}}});
+      expect_effect(kWork, {});
       call(cp.release, kWork);
       EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
     }
@@ -325,10 +410,14 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
 
 // The standing behaviour requests animation 0 on its first frame only.
 TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kWork + 172, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 172), 5u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -340,23 +429,35 @@ TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {
 TEST_F(FlyerActorTest, TheGestureFollowsTheCue) {
   poke8(kWork + 172, 3);
   poke8(kCue, 0xDF);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kCue, 0x20);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 167, 0x7F);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "the gesture is not over";
   poke8(kWork + 167, 0x80);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u) << "again while the cue stays";
   poke8(kWork + 10, 0);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
   call(kGesture, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -369,6 +470,10 @@ TEST_F(FlyerActorTest, TheActorFrameSkipsTheAdvanceOnStepZero) {
   poke8(kWork + 8, 2);
   poke8(kWork, 2);
   put_words(kWork + 84, {0x00050004, 0x6});
+  expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+  fields.push_back({10, 1, 1});
+  expect_effect(kWork, fields);
   call(kActorMain, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x00050004, 0x6}));
@@ -376,6 +481,8 @@ TEST_F(FlyerActorTest, TheActorFrameSkipsTheAdvanceOnStepZero) {
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 48u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   import_calls.clear();
+  expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(kActorMain, kWork);
   EXPECT_EQ(names(), (std::vector<std::string>{"func_8002C8CC", "func_80032488"}));
 }

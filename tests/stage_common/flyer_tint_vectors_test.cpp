@@ -61,6 +61,9 @@ TEST_F(FlyerTintVectorsTest, AFlyerOffTheGridIsReleased) {
   poke16(kWork + 68, 40);
   poke16(kWork + 70, 9);
   off_grid = 1;
+  expect_calls({{"func_8002FEA4", {kWork, 40, 9, 0}}, {"func_80048DAC", {kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(0x8010E820, kWork);
   EXPECT_EQ(names(), (std::vector<std::string>{"func_8002FEA4", "func_80048DAC", "func_80031824"}));
   const port_test::call_words step = calls_of("func_8002FEA4")[0].args;
@@ -86,6 +89,9 @@ TEST_F(FlyerTintVectorsTest, AFlyerKeepsToItsHeightBand) {
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 70, 9);
     poke32(kWork + 32, 0x12345678);
+    expect_calls({{"func_8002FEA4", {kWork, 0, 9, 0}}, {"func_80048DAC", {kWork + 20}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, {{22, 2, uint32_t(c.y_after) & 0xFFFF}, {70, 2, uint32_t(c.climb_after) & 0xFFFF}});
     call(0x8010E820, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
     EXPECT_EQ(peek_s16(kWork + 70), c.climb_after);
@@ -107,6 +113,15 @@ TEST_F(FlyerTintVectorsTest, TheTurnAndFlyStateEndsInStateThree) {
     poke16(kWork + 102, 10);
     poke16(kWork + 844, timer);
     poke16(kWork + 22, 700);
+    // The drift, the timer, at 0 the home check with sub-state 0; the step
+    // in the band with the bob of the frame counter's entry.
+    const int32_t bob = peek_s16(kBob + 2 * (peek16(kFrameCounter) & 7));
+    std::vector<field_value> fields = {{22, 2, uint32_t(700 + bob) & 0xFFFF}, {86, 2, 4},
+                                       {844, 2, timer - 1u}};
+    if (timer == 1) fields.push_back({8, 2, 3});
+    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_80048DAC", {kWork + 20}},
+                  {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, fields);
     call(0x8010E6C8, kWork);
     EXPECT_EQ(peek16(kWork + 844), timer - 1u);
     EXPECT_EQ(peek16(kWork + 86), 4u);
@@ -127,11 +142,15 @@ TEST_F(FlyerTintVectorsTest, EveryRandomSetDrawsTimerClimbAndDrift) {
     SCOPED_TRACE(r.module->name);
     load(r.module);
     rand_values = {0xFF, 0xFF, 0x00};
+    expect_calls({{"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kWork, {{70, 2, 23}, {102, 2, 0xFFF8}, {844, 2, 0x7F}});
     call(r.entry, kWork);
     EXPECT_EQ(peek16(kWork + 844), 0x7Fu);
     EXPECT_EQ(peek16(kWork + 70), 23u);
     EXPECT_EQ(peek_s16(kWork + 102), -8);
     rand_values = {0x100, 0x10, 0x1F};
+    expect_calls({{"rand"}, {"rand"}, {"rand"}});
+    expect_effect(kWork, {{70, 2, 8}, {102, 2, 7}, {844, 2, 1}});
     call(r.entry, kWork);
     EXPECT_EQ(peek16(kWork + 844), 1u);
     EXPECT_EQ(peek16(kWork + 70), 8u);
@@ -165,6 +184,7 @@ TEST_F(FlyerTintVectorsTest, TheTintDrawsATranslucentTileInItsMode) {
       also_writes(kPrims, 80);
       also_writes(kPrimNext, 4);
       also_writes(kDrawRecord + 116, 4);
+      expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, mode * 32 + 15, 0}}});
       call(r.entry, 0x10, 0x20, 0x30, mode);
       EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03000123, 0x62302010, 0, 0x00F00140}));
       EXPECT_EQ(peek32(kPrims + 40), 0x02000000u | (kPrims & 0xFFFFFF));
@@ -189,6 +209,8 @@ TEST_F(FlyerTintVectorsTest, TheEffectSpawnPutsItsEffectAtTheWork) {
       fill(kEffect, 72, 0);
       put_words(kWork + 20, {0x00140011, 0x00000017});
       answer_import("func_80031618", [free_work](const port_test::import_call&) { return free_work; });
+      expect_calls({{"func_80031618"}});
+      expect_effect(kWork, {});
       call(r.entry, kWork);
       if (free_work) {
         EXPECT_EQ(peek16(kEffect + 2), 0x0183u);
@@ -208,7 +230,10 @@ TEST_F(FlyerTintVectorsTest, TheDistanceOfTwoPoints) {
     load(r.module);
     put_svector(0x80090000, 13, -4, 20);
     put_svector(0x80090008, 10, 8, 16);
+    // 3 x 3 + 12 x 12 + 4 x 4 = 169.
+    expect_calls({{"SquareRoot0", {169}}});
     EXPECT_EQ(call(r.entry, 0x80090000, 0x80090008), 13u);
+    expect_calls({{"SquareRoot0", {0}}});
     EXPECT_EQ(call(r.entry, 0x80090000, 0x80090000), 0u);
   }
 }
@@ -231,6 +256,8 @@ TEST_F(FlyerTintVectorsTest, TheWeaponButtonTestAsksThePlayerOnlyWhileItIsHeld) 
       poke16(kWeaponButton, c.mask);
       const uint32_t state = c.state;
       answer_import("func_8004324C", [state](const port_test::import_call&) { return state; });
+      expect_calls(c.asked ? std::vector<port_test::expected_call>{{"func_8004324C", {0x800B51B0}}}
+                           : std::vector<port_test::expected_call>{});
       EXPECT_EQ(call(r.entry), c.idle);
       ASSERT_EQ(calls_of("func_8004324C").size(), c.asked ? 1u : 0u);
       if (c.asked) {
@@ -270,6 +297,14 @@ TEST_F(FlyerTintVectorsTest, EveryFaceVelocityCopyPointsTheModelAlongItsVelocity
         EXPECT_EQ(words(i.args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
         return 0u;
       });
+      // The flat speed's root, the pitch and the yaw, the model matrix.
+      const uint32_t flat2 = uint32_t(c.vx * c.vx + c.vz * c.vz);
+      expect_calls({{"SquareRoot0", {flat2}},
+                    {"ratan2", {c.atan_args[0][0], c.atan_args[0][1]}},
+                    {"ratan2", {c.atan_args[1][0], c.atan_args[1][1]}},
+                    {"RotMatrixYXZ", {port_test::any_word, kWork + 140}},
+                    {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
+      expect_effect(kWork, {});
       call(r.entry, kWork);
       std::vector<std::vector<uint32_t>> atans;
       for (const port_test::import_call& i : calls_of("ratan2")) atans.push_back({i.args[0], i.args[1]});
@@ -291,6 +326,9 @@ TEST_F(FlyerTintVectorsTest, EveryScaledMatrixCopyScalesByItsArgument) {
       EXPECT_EQ(words(i.args[1], 3), (std::vector<uint32_t>{300, 300, 300}));
       return 0u;
     });
+    expect_calls({{"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                  {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
+    expect_effect(kWork, {{172, 4, 0x00220011}, {176, 4, 0x00440033}});
     call(r.entry, kWork, 300);
     EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00220011, 0x00440033}));
     ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);

@@ -640,6 +640,10 @@ TEST_P(FoeGruntTest, TheLeapBackFliesTheSameArcBackwardsAndRecoversTwice) {
 // A grunt placed asleep (variant 1) ignores hits until its opening leap has
 // landed and recovered.
 TEST_P(FoeGruntTest, AGruntPlacedAsleepTakesHitsOnlyAfterItsOpeningLeap) {
+  // Seventy frames of the whole life: the set-up, the leap back, the frame
+  // and the hits each state their single frames in their own cases above.
+  calls_not_stated("a multi-frame run whose set-up, leap-back, frame and hit frames the cases above state");
+  effects_not_stated("a multi-frame run whose set-up, leap-back, frame and hit frames the cases above state");
   grunt(0, 0);
   poke8(kGrunt + 3, 1);
   poke8(kGrunt + 8, 0);

@@ -42,6 +42,26 @@ constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kClassTable = 0x80700000;
 constexpr uint32_t kClassRecord = 0x80700100;
 
+// The act's calls around the behaviour: the sight test, on a knock-back
+// the hit's direction (facing 0), the hit's sound, the behaviour's routine
+// (0: none, during an event scene), the animation and the part matrices,
+// while active the draw list, the shadow (flags bit 1), and while active
+// the attack volume at joint 0 raised by 140 (slot id 0, power 0).
+std::vector<port_test::expected_call> shooter_act_calls(uint32_t sound, bool knock,
+                                                     uint32_t behaviour, bool active) {
+  std::vector<port_test::expected_call> v = {{"func_8003648C", {kWork + 768, kWork}}};
+  if (knock) v.push_back({"func_80031F84", {kWork + 20, kWork + 760, 0, 1}});
+  if (sound) v.push_back({"Sound_call2", {sound, kWork + 20}});
+  if (behaviour) v.push_back({behaviour, {kWork}});
+  v.push_back({"func_80032538", {kWork}});
+  v.push_back({"func_8003346C", {kWork}});
+  if (active) v.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0x1000008}});
+  v.push_back({"func_8002C8CC", {kWork, 160, 512, 0}});
+  if (active)
+    v.push_back({"func_800341BC",
+                 {kWork + 744, 280, 0, 0x8000, 0, kWork + 752, 0x4080000, 0x800000, 0}});
+  return v;
+}
 class FoeShooterFixture : public port_test::StageLibraryTest {
  protected:
   explicit FoeShooterFixture(const shooter_copy& copy)
@@ -78,25 +98,9 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
     poke8(kWork + 818, 0x08);
     poke32(kWork + 128, 0x100000);
   }
-  // The act's calls around the behaviour: the sight test, on a knock-back
-  // the hit's direction (facing 0), the hit's sound, the behaviour's routine
-  // (0: none, during an event scene), the animation and the part matrices,
-  // while active the draw list, the shadow (flags bit 1), and while active
-  // the attack volume at joint 0 raised by 140 (slot id 0, power 0).
   static std::vector<port_test::expected_call> act_calls(uint32_t sound, bool knock,
                                                          uint32_t behaviour, bool active) {
-    std::vector<port_test::expected_call> v = {{"func_8003648C", {kWork + 768, kWork}}};
-    if (knock) v.push_back({"func_80031F84", {kWork + 20, kWork + 760, 0, 1}});
-    if (sound) v.push_back({"Sound_call2", {sound, kWork + 20}});
-    if (behaviour) v.push_back({behaviour, {kWork}});
-    v.push_back({"func_80032538", {kWork}});
-    v.push_back({"func_8003346C", {kWork}});
-    if (active) v.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0x1000008}});
-    v.push_back({"func_8002C8CC", {kWork, 160, 512, 0}});
-    if (active)
-      v.push_back({"func_800341BC",
-                   {kWork + 744, 280, 0, 0x8000, 0, kWork + 752, 0x4080000, 0x800000, 0}});
-    return v;
+    return shooter_act_calls(sound, knock, behaviour, active);
   }
   // A turn toward the player from `heading` by at most `n`; the counters'
   // sounds; the walk; the map and the ground under it; the cone tests.
@@ -1091,6 +1095,21 @@ TEST_F(FoeShooterCopiesTest, EachStagesSetUpAndFrameReadItsTables) {
     poke8(kWork + 2, 7);
     poke8(kWork + 3, 0);
     poke16(0x800C1B60, 0x0001);
+    // Bound with the plain model bind (not room 0A-1), the hit record, the
+    // first animation posed and the parts built.
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80036478", {kWork + 768, 11, uint32_t(-96)}},
+                  {"func_80032304", {kWork, 0, 0}},
+                  {"func_8003346C", {kWork}}});
+    expect_effect(kWork, {{0, 1, 0x03},        {8, 2, 0x0001},      {84, 2, 0},
+                          {88, 2, 0},          {110, 2, 64},        {116, 1, 0},
+                          {120, 4, c.motions}, {172, 2, 0},         {176, 2, 64},
+                          {178, 2, 64},        {344, 4, 0x03000300}, {348, 2, 0x0300},
+                          {350, 2, 0x4210},    {752, 4, 0},         {756, 4, 0},
+                          {784, 4, 0x00090002}, {788, 2, 4},        {808, 2, 0},
+                          {810, 2, 0},         {812, 2, 0},         {816, 2, 0},
+                          {818, 1, 0x08},      {822, 1, 0},         {824, 1, 0},
+                          {827, 2, 0}});
     call(c.init, kWork);
     EXPECT_EQ(peek32(kWork + 120), c.motions);
     EXPECT_EQ(peek16(kWork + 8), 1u);
@@ -1102,6 +1121,10 @@ TEST_F(FoeShooterCopiesTest, EachStagesSetUpAndFrameReadItsTables) {
     put_svector(kWork + 84, 0x123, 0x456, 0x789);
     poke32(kWork + 752, 0x08000010);
     address_calls.clear();
+    expect_calls({{0x801E0200u, {kWork}}});
+    std::vector<field_value> kept = start_copies(bytes(kWork, 960));
+    kept.push_back({752, 4, 0});
+    expect_effect(kWork, kept);
     call(c.main, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0200u);
@@ -1139,6 +1162,10 @@ TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
     poke8(kWork + 818, 0x08);
     poke8(0x800C4C48, 0);
     address_calls.clear();
+    // Unhurt and active: the behaviour of +9 between the sight test and
+    // the animation, drawn, shadowed, the attack volume at joint 0.
+    expect_calls(shooter_act_calls(0, false, 0x801E0300u, true));
+    expect_effect(kWork, {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
     call(c.act, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
@@ -1168,6 +1195,8 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
     poke8(kWork + 9, 0);
     poke8(kWork + 13, uint32_t(r.seconds));
     poke8(kWork + 818, r.state);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, r.behaviour}, {814, 2, uint32_t(r.timer) & 0xFFFF}});
     call(0x801068F8, kWork);
     EXPECT_EQ(peek8(kWork + 9), r.behaviour);
     EXPECT_EQ(peek_s16(kWork + 814), r.timer);
@@ -1179,6 +1208,13 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
   put_svector(kWork + 400, 44, 55, 66);
   poke8(kWork + 9, 6);
   import_calls.clear();
+  expect_calls({{"func_80031618"},
+                {"func_80047148", {kWork, kWork + 384}},
+                {"func_80052528", {kWork}},
+                {"func_8002FEA4", {kWork, uint32_t(-768), uint32_t(-1024), 0}}});
+  expect_effect(kWork, {{0, 1, 1}, {2, 2, 0x0100}, {4, 1, 1}, {8, 4, 0}, {12, 4, 0},
+                        {20, 2, 44}, {22, 2, 55}, {24, 2, 66}, {26, 2, 0},
+                        {28, 4, 11u << 16}, {32, 4, 22u << 16}, {36, 4, 33u << 16}});
   call(0x80107530, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(peek8(kEffect), 5u);
@@ -1196,6 +1232,8 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
   EXPECT_EQ(calls_of("func_80052528").at(0).args[0], kWork);
 
   import_calls.clear();
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(0x801068D8, kWork);
   EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kWork);
 }

@@ -116,8 +116,13 @@ TEST_P(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
       poke16(kB + 68, uint32_t(c.bv));
       poke16(kA + 220, 400);
       poke16(kB + 220, 150);
-      call(kPairBlock, kA, kB);
       const bool blocked = g < c.threshold;
+      expect_calls({});
+      expect_effect(kA, {{219, 1, blocked ? 0x02u : 0u},
+                         {220, 2, blocked && c.v > 150 ? 150u : 400u},
+                         {224, 2, blocked ? uint32_t(g) : 0x7FFFu}});
+      expect_effect(kB, {});
+      call(kPairBlock, kA, kB);
       EXPECT_EQ(peek8(kA + 219), blocked ? 0x02u : 0u);
       EXPECT_EQ(peek_s16(kA + 224), blocked ? g : 0x7FFF);
       EXPECT_EQ(peek16(kA + 220), blocked && c.v > 150 ? 150u : 400u);
@@ -150,6 +155,9 @@ TEST_P(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
     poke16(kA + 68, 400);
     poke16(kA + 220, 400);
     poke16(kB + 220, 150);
+    expect_calls({});
+    expect_effect(kA, {{219, 1, c.flags}, {220, 2, c.target}, {224, 2, uint32_t(c.gap) & 0xFFFF}});
+    expect_effect(kB, {});
     call(kPairBlock, kA, kB);
     EXPECT_EQ(peek8(kA + 219), c.flags);
     EXPECT_EQ(peek16(kA + 220), c.target);
@@ -204,6 +212,11 @@ TEST_P(GridGroupControlTest, TheTargetSpeedAndTheStopsByNodeKind) {
     poke16(kA + 68, c.speed);
     poke16(kA + 220, 77);
     poke16(kA + 76, 9);
+    expect_calls({});
+    expect_effect(kA, {{76, 2, c.speed == 0 && c.flags == 0x10 ? 0u : 9u},
+                       {219, 1, c.flags_after},
+                       {220, 2, c.target},
+                       {232, 2, uint32_t(c.wait)}});
     call(kSpeedSet, kA);
     EXPECT_EQ(peek8(kA + 219), c.flags_after);
     EXPECT_EQ(peek16(kA + 220), c.target);
@@ -263,11 +276,15 @@ TEST_P(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
   poke8(kSlots, 9);
   poke8(kSlots + 1, 9);
   also_writes(kSlots, 16);  // the member byte list the scan copies from the group work
+  expect_calls({});
+  expect_effect(kGroup, {});
   call(kListScan, kGroup);
   EXPECT_EQ(peek8(kSlots), 0u);
   EXPECT_EQ(peek8(kSlots + 1), 1u);
   poke32(kMemberWords, kA);
   poke32(kMemberWords + 4, kB);
+  expect_calls({{"func_800318D8", {kA}}, {"func_800318D8", {kB}}, {"func_80031A4C", {kGroup}}});
+  expect_effect(kGroup, {});
   call(kRelease, kGroup);
   const auto freed = calls_of("func_800318D8");
   ASSERT_EQ(freed.size(), 2u);
@@ -283,11 +300,16 @@ TEST_P(GridGroupControlTest, AMemberThePoolCouldNotGiveIsPassedOver) {
   poke8(kSlots + 1, 0xFF);
   fill(kPastPool, 268, 0x5A);
   poke8(kA + 219, 0x06);
+  expect_calls({});
+  expect_effect(kGroup, {});
+  expect_effect(kA, {{219, 1, 0}});
   call(kPairs, kGroup);
   EXPECT_EQ(peek8(kA + 219), 0u);
   for (uint32_t off = 0; off < 268; off += 4) EXPECT_EQ(peek32(kPastPool + off), 0x5A5A5A5Au) << off;
   poke32(kMemberWords, kA);
   poke32(kMemberWords + 4, 0);
+  expect_calls({{"func_800318D8", {kA}}, {"func_80031A4C", {kGroup}}});
+  expect_effect(kGroup, {});
   call(kRelease, kGroup);
   const auto freed = calls_of("func_800318D8");
   ASSERT_EQ(freed.size(), 1u);

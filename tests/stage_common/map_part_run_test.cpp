@@ -83,6 +83,19 @@ TEST_F(St14TileRunTest, TheTileDimsOnlyWhileThePlayerIsBehindIt) {
       set_flag(1968, c.lock);
       put_svector(kPlayerPos, c.px, 0, c.pz);
       poke32(part + 64, c.colour ^ 0x02C4C4C4);
+      // The mode's routine, the lock's flag; without the lock the side
+      // point (-512, 0, 0) turned by a half turn plus the part's quarter
+      // turns (0 here) on the frame, and the sixteen sites in turn.
+      std::vector<port_test::expected_call> calls = {{kRoutineA, {part}},
+                                                     {"Sce_flag_test", {1968}}};
+      if (!c.lock) {
+        calls.push_back({"RotMatrixY", {2048, port_test::any_word}});
+        calls.push_back({"ApplyMatrix", {port_test::any_word, port_test::any_word, port_test::any_word}});
+        for (uint32_t k = 0; k < 16; ++k)
+          calls.push_back({"port_asm_run", {copy.sites + 16 * k, port_test::any_word}});
+      }
+      expect_calls(calls);
+      expect_effect(part, {{64, 4, c.colour}});
       call(copy.run, part);
       EXPECT_EQ(peek32(part + 64), c.colour);
     }

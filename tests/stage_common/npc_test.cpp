@@ -61,6 +61,78 @@ class NpcTest : public WalkerTest {
   const npc_copy* copy = nullptr;
   uint32_t init_at = 0, main_at = 0, near_at = 0, talk_check_at = 0, behaviours_at = 0, shadow_rows_at = 0;
 
+  static void put(std::vector<uint8_t>& w, uint32_t off, uint32_t width, uint32_t v) {
+    for (uint32_t i = 0; i < width; ++i) w[off + i] = uint8_t(v >> (8 * i));
+  }
+  // The start-up's stores on a work that held `w`: drawn, the size, the
+  // colour word, ready to talk, the copy's record, the speeds and counters
+  // cleared, home where it stands, the activation square, state 1 in the
+  // placement's behaviour.
+  void start_up(std::vector<uint8_t>& w, const std::vector<uint32_t>& size, uint32_t half) const {
+    w[0] |= 0x02;
+    put(w, 344, 2, size[0]);
+    put(w, 346, 2, size[1]);
+    put(w, 348, 2, size[2]);
+    put(w, 350, 2, 0x4210);
+    put(w, 840, 2, 2);
+    put(w, 84, 2, 0);
+    put(w, 16, 4, copy->data_word);
+    put(w, 176, 4, 0);
+    put(w, 110, 2, 0);
+    put(w, 68, 2, 0);
+    put(w, 848, 2, 0);
+    for (uint32_t i = 0; i < 8; ++i) w[852 + i] = w[20 + i];
+    put(w, 88, 2, 0);
+    put(w, 72, 2, 0);
+    put(w, 850, 2, uint32_t(w[86]) | uint32_t(w[87]) << 8);
+    put(w, 872, 2, half);
+    put(w, 10, 2, 0);
+    put(w, 120, 4, 0);
+    put(w, 8, 1, 1);
+    put(w, 9, 1, w[13] & 7);
+  }
+  // A frame in the square: the colour word, the animation copy, the
+  // frame's start copies, and the ground unless placement bit 5 keeps the
+  // height.
+  void frame(std::vector<uint8_t>& w) const {
+    put(w, 350, 2, 0x4210);
+    w[173] = w[172];
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
+      for (uint32_t i = 0; i < 8; ++i) w[to + i] = w[from + i];
+    if (!(w[13] & 0x20)) {
+      put(w, 22, 2, uint32_t(ground) & 0xFFFF);
+      put(w, 32, 4, uint32_t(ground) << 16);
+    }
+  }
+  // The nearness test's point ahead along the heading, on the test's frame.
+  static port_test::expected_call near_call(uint32_t heading, uint32_t ahead) {
+    return {"func_80030058", {port_test::any_word, heading, ahead * 16, 0}};
+  }
+  // The frame's calls after the nearness test: the behaviour, the ground,
+  // the animation, the class's shadow while drawn, the contact entry.
+  std::vector<port_test::expected_call> frame_calls(const std::vector<uint8_t>& w,
+                                                    int32_t new_anim = -1) {
+    const uint32_t cls = w[2];
+    std::vector<port_test::expected_call> v = {{kRoutine, {kWork}}};
+    if (!(w[13] & 0x20)) v.push_back({"func_80048E6C", {kWork}});
+    if (new_anim >= 0)
+      v.push_back({"func_800322A8", {kWork, uint32_t(new_anim), 0}});
+    else
+      v.push_back({"func_80032488", {kWork}});
+    if (w[0] & 2)
+      v.push_back({"func_8002C8CC", {kWork, peek32(shadow_rows_at + 12 * cls),
+                                     peek32(shadow_rows_at + 12 * cls + 4),
+                                     peek32(shadow_rows_at + 12 * cls + 8)}});
+    const uint32_t talk = uint32_t(w[840]) | uint32_t(w[841]) << 8;
+    v.push_back({"func_80051B68", {kWork, talk & 2 ? 1u : 3u, 0xFFFFFFFF, 0}});
+    return v;
+  }
+  std::vector<port_test::expected_call> join(std::vector<port_test::expected_call> a,
+                                             const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   // A figure at (1000, 37, -2000) facing 0 in a work full of a pattern, in
   // behaviour `behaviour` whose routine is kRoutine, addressable.
   void seed_figure(uint32_t cls, uint32_t behaviour = 0) {
@@ -108,14 +180,18 @@ TEST_F(NpcTest, ThePlayerIsNearInsideAHalfOpenSquare) {
       SCOPED_TRACE(testing::Message() << c.ahead << " " << c.half << " " << c.px << " " << c.pz);
       seed_figure(5);
       put_player(c.px, c.pz);
+      expect_calls({near_call(0, uint32_t(c.ahead))});
+      expect_effect(kWork, {});
       EXPECT_EQ(call(near_at, kWork, c.ahead, c.half), c.near);
     }
     // 60536 = 65536 - 5000 on x: the same as -5000, out; one more is in.
     seed_figure(5);
     rec(kWork).set(port::field<int16_t>{20}, uint32_t(-30000));
     put_player(30536, -2000);
+    expect_calls({near_call(0, 0)});
     EXPECT_EQ(call(near_at, kWork, 0, 5000), 0u);
     put_player(30537, -2000);
+    expect_calls({near_call(0, 0)});
     EXPECT_EQ(call(near_at, kWork, 0, 5000), 1u);
   }
 }
@@ -154,7 +230,15 @@ TEST_F(NpcTest, TheStartUpSizesTheFigureByClassAndRunsItsFirstFrame) {
       poke8(kWork + 3, 4);
       poke32(kWork + 16, 0xDEAD);
       ground = 60;
+      // The start-up, then its frame with the player on the figure.
+      std::vector<uint8_t> w = bytes(kWork, 960);
+      start_up(w, c.size, c.half);
+      frame(w);
+      expect_calls(join({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_800322A8", {kWork, 0, 0}},
+                         near_call(0x123, 0)},
+                        frame_calls(w)));
       call(init_at, kWork);
+      EXPECT_TRUE(writes_only(kWork, w, {})) << "the start-up and its frame, whole";
       EXPECT_EQ(peek16(kWork + 344), c.size[0]);
       EXPECT_EQ(peek16(kWork + 346), c.size[1]);
       EXPECT_EQ(peek16(kWork + 348), c.size[2]);
@@ -186,7 +270,15 @@ TEST_F(NpcTest, AFigureWithoutSubtypeBindsItsModelWithoutOne) {
     use(c);
     seed_figure(5);
     poke8(kWork + 3, 0);
+    poke8(kWork + 13, 0);  // placed in behaviour 0, whose routine the seed names
+    std::vector<uint8_t> w = bytes(kWork, 960);
+    start_up(w, {512, 512, 512}, w[13] & 0x10 ? 10000 : 5000);
+    frame(w);
+    expect_calls(join({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}},
+                       near_call(0, 0)},
+                      frame_calls(w)));
     call(init_at, kWork);
+    EXPECT_TRUE(writes_only(kWork, w, {})) << "the start-up and its frame, whole";
     ASSERT_FALSE(calls_of("func_8002F9C4").empty());
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
   }
@@ -202,6 +294,8 @@ TEST_F(NpcTest, AFigureFarFromThePlayerStandsStill) {
     put_player(1000 - 5000, -2000);
     poke16(kWork + 848, 9);
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({near_call(0, 0)});
+    expect_effect(kWork, {});
     call(main_at, kWork);
     EXPECT_TRUE(called().empty());
     EXPECT_EQ(names(), std::vector<std::string>{"func_80030058"});
@@ -226,6 +320,8 @@ TEST_F(NpcTest, TheTalkBehaviourFollowsTheClass) {
       poke8(kWork + 843, 3);
       poke16(kWork + 840, 0x0102);
       poke32(kTalkTarget, kWork);
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, c.behaviour}, {840, 2, 0x0104}, {843, 1, 0}});
       call(talk_check_at, kWork);
       EXPECT_EQ(peek8(kWork + 9), c.behaviour);
       EXPECT_EQ(peek8(kWork + 843), 0u);
@@ -244,6 +340,8 @@ TEST_F(NpcTest, OnlyTheAddressedAndAddressableFigureTalks) {
     // Another work addressed: nothing changes.
     seed_figure(5, 2);
     poke32(kTalkTarget, kWork + 960);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(talk_check_at, kWork);
     EXPECT_EQ(peek8(kWork + 9), 2u);
     EXPECT_EQ(peek16(kWork + 840), 2u);
@@ -251,7 +349,11 @@ TEST_F(NpcTest, OnlyTheAddressedAndAddressableFigureTalks) {
     seed_figure(5, 2);
     poke16(kWork + 840, 0);
     poke32(kTalkTarget, kWork);
+    std::vector<uint8_t> w = bytes(kWork, 960);
+    frame(w);
+    expect_calls(join({near_call(0, 0)}, frame_calls(w)));
     call(main_at, kWork);
+    EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame, whole";
     EXPECT_EQ(peek8(kWork + 9), 2u);
     EXPECT_EQ(peek16(kWork + 840), 0u);
   }
@@ -273,7 +375,13 @@ TEST_F(NpcTest, AnEqualAnimationContinuesAndANewOneRestarts) {
         poke8(kWork + 172, wanted);
         return 0u;
       };
+      // The frame's stores and the behaviour stand-in's animation number.
+      std::vector<uint8_t> w = bytes(kWork, 960);
+      frame(w);
+      w[172] = uint8_t(wanted);
+      expect_calls(join({near_call(0, 0)}, frame_calls(w, wanted == 3 ? -1 : int32_t(wanted))));
       call(main_at, kWork);
+      EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame, whole";
       EXPECT_EQ(peek8(kWork + 173), 3u);
       if (wanted == 3) {
         EXPECT_TRUE(called("func_80032488"));
@@ -315,7 +423,11 @@ TEST_F(NpcTest, TheFrameFollowsTheGroundDropsTheClassShadowAndEntersTheContactLi
       put_words(shadow_rows_at + 12 * 7, {0x30, 0x200, 0x7});
       ground = -40;
       for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x60 + i);
+      std::vector<uint8_t> w = bytes(kWork, 960);
+      frame(w);
+      expect_calls(join({near_call(0x6362, 0)}, frame_calls(w)));  // heading +86 as seeded
       call(main_at, kWork);
+      EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame, whole";
       EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
       EXPECT_EQ(peek_s16(kWork + 22), c.ground ? -40 : 11);
       if (c.ground) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -111,6 +112,60 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::StageLibrary
     poke16(kWork + 872, (flags & 0x10) ? 10000 : 5000);
     poke32(kBehaviours + 4, kBehaviour);
   }
+  static void put(std::vector<uint8_t>& w, uint32_t off, uint32_t width, uint32_t v) {
+    for (uint32_t i = 0; i < width; ++i) w[off + i] = uint8_t(v >> (8 * i));
+  }
+  // The start-up's stores on a work that held `w`: drawn, the class's
+  // scale, the colour word, ready to talk, the talk block, the speeds and
+  // counters cleared, home where it stands, the activation square, state 1
+  // in the placement's behaviour.
+  void start_up(std::vector<uint8_t>& w, const std::vector<uint32_t>& scale, uint32_t activation) {
+    w[0] |= 0x02;
+    put(w, 344, 2, scale[0]);
+    put(w, 346, 2, scale[1]);
+    put(w, 348, 2, scale[2]);
+    put(w, 350, 2, 0x4210);
+    put(w, 840, 2, 2);
+    put(w, 84, 2, 0);
+    put(w, 16, 4, kTalkBlock);
+    put(w, 176, 4, 0);
+    put(w, 110, 2, 0);
+    put(w, 68, 2, 0);
+    put(w, 848, 2, 0);
+    for (uint32_t i = 0; i < 8; ++i) w[852 + i] = w[20 + i];
+    put(w, 88, 2, 0);
+    put(w, 72, 2, 0);
+    put(w, 850, 2, uint32_t(w[86]) | uint32_t(w[87]) << 8);
+    put(w, 872, 2, activation);
+    put(w, 10, 2, 0);
+    put(w, 120, 4, 0);
+    put(w, 8, 1, 1);
+    put(w, 9, 1, w[13] & 7);
+  }
+  // A frame in the square: the colour word, the animation copy, the frame's
+  // start copies, and the ground (300) unless flag 0x20 keeps the height.
+  static void frame(std::vector<uint8_t>& w) {
+    put(w, 350, 2, 0x4210);
+    w[173] = w[172];
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
+      for (uint32_t i = 0; i < 8; ++i) w[to + i] = w[from + i];
+    if (!(w[13] & 0x20)) {
+      put(w, 22, 2, 300);
+      put(w, 32, 4, 300u << 16);
+    }
+  }
+  port_test::expected_call near(uint32_t ahead, uint32_t half) const {
+    return {cp.player_near, {kWork, ahead, half}};
+  }
+  // The shadow with the class's three words.
+  port_test::expected_call shadow(uint32_t cls) {
+    return {"func_8002C8CC", {kWork, peek32(kShadows + 12 * cls), peek32(kShadows + 12 * cls + 4),
+                              peek32(kShadows + 12 * cls + 8)}};
+  }
+  static port_test::expected_call draw(uint32_t kind) {
+    return {"func_80051B68", {kWork, kind, 0xFFFFFFFF, 0}};
+  }
+
   const core_copy& cp;
   const uint32_t kShadows, kWalkSpeeds, kTalkBlock, kBehaviours;
   const uint32_t kInit, kMain, kFacingSubstate, kTalkCheck, kClassSpeed, kPlayerNear;
@@ -147,7 +202,13 @@ TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     put_words(kWork + 8, {0xEEEEEE00});
     put_words(kWork + 16, {0xEEEEEEEE});
     put_words(kWork + 840, {0xEEEEEEEE});
+    std::vector<uint8_t> w = bytes(kWork, 960);
+    start_up(w, c.scale, c.activation);
+    expect_calls({{"func_8002F9C4", {kWork, c.subtype ? kWork + 3 : 0u}},
+                  {"func_800322A8", {kWork, 0, 0}},
+                  near(0, c.activation)});
     EXPECT_EQ(call(kInit, kWork), 0u);
+    EXPECT_TRUE(writes_only(kWork, w, {})) << "the start-up's whole work";
     EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
               c.scale);
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -173,7 +234,23 @@ TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
       place(c.cls, c.flags);
       poke8(kWork + 3, c.subtype);
       player_at(1000 + int32_t(c.activation) + beyond, -2000);
+      std::vector<uint8_t> w = bytes(kWork, 960);
+      start_up(w, c.scale, c.activation);
+      std::vector<port_test::expected_call> calls = {
+          {"func_8002F9C4", {kWork, c.subtype ? kWork + 3 : 0u}},
+          {"func_800322A8", {kWork, 0, 0}},
+          near(0, c.activation)};
+      if (!beyond) {
+        frame(w);
+        calls.push_back({kBehaviour, {kWork}});
+        if (!(c.flags & 0x20)) calls.push_back({"func_80048E6C", {kWork}});
+        calls.push_back({"func_80032488", {kWork}});
+        calls.push_back(shadow(c.cls));
+        calls.push_back(draw(1));
+      }
+      expect_calls(calls);
       EXPECT_EQ(call(kInit, kWork), 0u);
+      EXPECT_TRUE(writes_only(kWork, w, {})) << "the start-up and its frame";
       EXPECT_EQ(called().size(), beyond ? 0u : 1u) << "the behaviour ran";
     }
   }
@@ -203,7 +280,16 @@ TEST_P(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
     running(40, c.flags);
     player_at(1000 + c.dx, -2000 + c.dz);
     poke16(kWork + 350, 0x1234);
+    std::vector<uint8_t> w = bytes(kWork, 960);
+    std::vector<port_test::expected_call> calls = {near(0, c.flags & 0x10 ? 10000 : 5000)};
+    if (c.runs) {
+      frame(w);
+      calls.insert(calls.end(), {{kBehaviour, {kWork}}, {"func_80048E6C", {kWork}},
+                                 {"func_80032488", {kWork}}, shadow(40), draw(1)});
+    }
+    expect_calls(calls);
     EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame's whole work";
     EXPECT_EQ(called().size(), c.runs ? 1u : 0u);
     EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0x1234u);
     if (!c.runs) {
@@ -227,7 +313,12 @@ TEST_P(NpcTownTest, TheFrameRunsTheBehaviourThenGroundAnimationShadowAndDrawEntr
     saved_before_behaviour = bytes(kWork + 44, 24) == bytes(kWork + 20, 24);
     return 0u;
   };
+  std::vector<uint8_t> w = bytes(kWork, 960);
+  frame(w);
+  expect_calls({near(0, 5000), {kBehaviour, {kWork}}, {"func_80048E6C", {kWork}},
+                {"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 0x11, 0x22, 0x33}}, draw(1)});
   EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame's whole work";
   EXPECT_TRUE(saved_before_behaviour);
   EXPECT_EQ(order, (std::vector<std::string>{"behaviour", "func_80048E6C", "func_80032488",
                                              "func_8002C8CC", "func_80051B68"}));
@@ -279,7 +370,19 @@ TEST_P(NpcTownTest, TheFrameStepsFollowTheAnimationTheFlagsAndTheTalkState) {
       if (anim >= 0) poke8(kWork + 172, uint32_t(anim));
       return 0u;
     };
+    // The frame's stores, and the behaviour stand-in's animation.
+    std::vector<uint8_t> w = bytes(kWork, 960);
+    frame(w);
+    if (anim >= 0) w[172] = uint8_t(anim);
+    std::vector<port_test::expected_call> calls = {near(0, 5000), {kBehaviour, {kWork}}};
+    if (!(c.flags & 0x20)) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back(anim >= 0 ? port_test::expected_call{"func_800322A8", {kWork, uint32_t(anim), 0}}
+                              : port_test::expected_call{"func_80032488", {kWork}});
+    if (c.drawn & 2) calls.push_back(shadow(40));
+    calls.push_back(draw(c.draw_kind));
+    expect_calls(calls);
     EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame's whole work";
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(peek16(kWork + 22), c.flags & 0x20 ? 50u : 300u);
     if (anim >= 0) {
@@ -325,6 +428,10 @@ TEST_P(NpcTownTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
     put_svector(kWork + 20, 1000, 50, -2000);
     poke16(kWork + 86, c.heading);
     player_at(1000 + c.dx, -2000 + c.dz);
+    // The point ahead along the heading at 16 times the distance, on the
+    // test's frame.
+    expect_calls({{"func_80030058", {port_test::any_word, c.heading, c.ahead * 16, 0}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(kPlayerNear, kWork, c.ahead, c.half), c.near);
   }
 }
@@ -345,6 +452,11 @@ TEST_P(NpcTownTest, TheTalkCheckSwitchesToTheClassesTalkAndKeepsTheStep) {
     poke8(kWork + 843, 9);
     poke16(kWork + 840, 0x0013);
     poke32(kTalkTarget, c.addressed ? kWork : kWork + 960);
+    expect_calls({});
+    expect_effect(kWork, c.addressed ? std::vector<field_value>{{9, 1, c.behaviour},
+                                                                 {840, 2, 0x15},
+                                                                 {843, 1, 0}}
+                                     : std::vector<field_value>{});
     EXPECT_EQ(call(kTalkCheck, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), 3u) << "the interrupted step is kept";
@@ -363,7 +475,19 @@ TEST_P(NpcTownTest, TheFrameChecksTheTalkTargetOnlyWhileReadyToTalk) {
     poke16(kWork + 840, talk_flags);
     poke32(kTalkTarget, kWork);
     poke32(kBehaviours + 4 * 6, kBehaviour + 0x600);
+    // Ready: the check takes class 52's talk (6, its first step) and the
+    // talk flags; talking either way, drawn with kind 3.
+    std::vector<uint8_t> w = bytes(kWork, 960);
+    frame(w);
+    if (talk_flags == 2) {
+      w[9] = 6;
+      w[843] = 0;
+      put(w, 840, 2, 4);
+    }
+    expect_calls({near(0, 5000), {talk_flags == 2 ? kBehaviour + 0x600 : kBehaviour, {kWork}},
+                  {"func_80048E6C", {kWork}}, {"func_80032488", {kWork}}, shadow(52), draw(3)});
     EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_TRUE(writes_only(kWork, w, {})) << "the frame's whole work";
     ASSERT_EQ(called().size(), 1u);
     EXPECT_EQ(called()[0], talk_flags == 2 ? kBehaviour + 0x600 : kBehaviour)
         << "the talk behaviour runs in the frame of the check";

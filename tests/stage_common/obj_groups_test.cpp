@@ -67,6 +67,12 @@ class GroupsTest : public port_test::StageLibraryTest {
       poke8(work_at(first_work + i) + 6, 0xFF);
     }
   }
+  // The spawns of group n's records, in list order.
+  static std::vector<port_test::expected_call> spawns(uint32_t n, uint32_t count) {
+    std::vector<port_test::expected_call> v;
+    for (uint32_t i = 0; i < count; ++i) v.push_back({"func_8001EAE8", {kLists + 0x100 * n + 20 * i}});
+    return v;
+  }
   std::vector<uint32_t> spawned() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_8001EAE8")) out.push_back(c.args[0]);
@@ -82,11 +88,13 @@ class GroupsTest : public port_test::StageLibraryTest {
 TEST_F(GroupsTest, AGroupFillsItsSlotsInOrder) {
   poke32(kMask, 0xFFFFFFFF);
   put_words(kTable + 8 * 4, {0, kLists});
+  expect_calls({});
   call(kActivate, 4);
   EXPECT_EQ(peek32(kMask), 0u);
   EXPECT_TRUE(spawned().empty());
 
   seed_group(9, {3, 0, 31}, 0);
+  expect_calls(spawns(9, 3));
   call(kActivate, 9);
   EXPECT_EQ(spawned(), (std::vector<uint32_t>{kLists + 0x900, kLists + 0x914, kLists + 0x928}));
   EXPECT_EQ(peek32(kMask), 0x80000000u | 0x10000000u | 1u);
@@ -101,7 +109,9 @@ TEST_F(GroupsTest, AGroupFillsItsSlotsInOrder) {
 TEST_F(GroupsTest, ANewGroupForgetsTheOldOne) {
   seed_group(1, {2, 5}, 0);
   seed_group(2, {5, 7}, 2);
+  expect_calls(spawns(1, 2));
   call(kActivate, 1);
+  expect_calls(spawns(2, 2));
   call(kActivate, 2);
   EXPECT_EQ(peek32(kMask), (0x80000000u >> 5) | (0x80000000u >> 7));
   EXPECT_EQ(peek32(kSlots + 4 * 5), work_at(2));
@@ -119,6 +129,7 @@ TEST_F(GroupsTest, AFailedSpawnLeavesItsSlotAlone) {
   poke32(kCast + 4 * 8, stale);
   poke8(stale + 6, 0xFF);
   poke32(kSlots + 4 * 8, 0x12345678);
+  expect_calls(spawns(6, 3));
   call(kActivate, 6);
   EXPECT_EQ(spawned().size(), 3u);
   EXPECT_EQ(peek32(kMask), (0x80000000u >> 4) | (0x80000000u >> 9));
@@ -158,6 +169,10 @@ TEST_F(GroupsTest, ASlotCallReleasesItsWorkOnce) {
     poke8(w + 8, 1);
     poke32(kSlots + 4 * 6, w);
     poke32(kMask, (0x80000000u >> 6) | 1u);
+    // The work's kind, then its routine where its pool's class has one.
+    std::vector<port_test::expected_call> calls = {{"func_8002FE74", {c.kind}}};
+    if (c.routine) calls.push_back({c.routine, {w}});
+    expect_calls(calls);
     call(kSlotCall, 6);
     EXPECT_EQ(peek32(kMask), 1u);
     if (c.routine) {
@@ -172,6 +187,7 @@ TEST_F(GroupsTest, ASlotCallReleasesItsWorkOnce) {
   address_calls.clear();
   poke8(w + 1, 0x20);
   poke32(kMask, 0x80000000u >> 7);
+  expect_calls({});
   call(kSlotCall, 6);
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(peek32(kMask), 0x80000000u >> 7);
@@ -190,13 +206,19 @@ TEST_F(GroupsTest, RoomHandlersActivateOncePerVisit) {
     import_calls.clear();
     poke32(kMask, 0);
     poke8(kHook + 4, 0);
+    expect_calls(spawns(c.group, 1));
+    expect_effect(kHook, {{4, 1, 255}});
     call(c.entry, kHook);
     EXPECT_EQ(spawned(), (std::vector<uint32_t>{kLists + 0x100 * c.group}));
     EXPECT_EQ(peek8(kHook + 4), 255u);
     EXPECT_EQ(peek32(kMask), 0x80000000u >> (c.group - 10));
+    expect_calls({});
+    expect_effect(kHook, {});
     call(c.entry, kHook);
     EXPECT_EQ(spawned().size(), 1u);
     poke8(kHook + 4, 0);
+    expect_calls(spawns(c.group, 1));
+    expect_effect(kHook, {{4, 1, 255}});
     call(c.entry, kHook);
     EXPECT_EQ(spawned().size(), 2u);
     EXPECT_EQ(peek8(kHook + 4), 255u);
@@ -226,6 +248,16 @@ TEST_F(GroupsTest, AParticleBurstPreRunsItsEmitter) {
     fill(kEmitter, 144, 0);
     poke8(kEmitter + 6, c.keep ? 0x41 : 0x61);
     free_works = {kEmitter, kParticle};
+    // The emitter; on its eighth pre-run step the particle with its four
+    // draws, aged by the particle's routine once per pre-run step, and the
+    // counter's draw.
+    std::vector<port_test::expected_call> calls = {{"func_80031618"}};
+    if (c.count == 8) {
+      calls.insert(calls.end(), {{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
+      for (int k = 0; k < 8; ++k) calls.push_back({0x801E0300u, {kParticle}});
+      calls.push_back({"rand"});
+    }
+    expect_calls(calls);
     EXPECT_EQ(call(kBurst, kPos, 5, 6, c.count, 0xFFFE1234, c.keep), kEmitter);
     EXPECT_EQ(peek8(kEmitter), 1u);
     EXPECT_EQ(peek16(kEmitter + 2), 0u);
@@ -249,6 +281,7 @@ TEST_F(GroupsTest, AParticleBurstPreRunsItsEmitter) {
   }
   fill(kEmitter, 72, 0xEE);
   free_works.clear();
+  expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kBurst, kPos, 5, 6, 8, 0, 1), 0u);
   EXPECT_EQ(bytes(kEmitter, 72), std::vector<uint8_t>(72, 0xEE));
 }
@@ -277,6 +310,9 @@ TEST_F(GroupsTest, PositionSyncRoundsAfterTheAction) {
       seen.push_back(peek_s16(kPlayer + 1080));
       return 0u;
     };
+    expect_calls({{0x801E0400u, {kPlayer}},
+                  {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                  {"func_80030150", {kPlayer + 28, kPlayer + 20}}});
     call(copy.entry, kPlayer);
     ASSERT_EQ(called(), (std::vector<uint32_t>{0x801E0400}));
     EXPECT_EQ(address_calls[0].args[0], kPlayer);

@@ -60,10 +60,37 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWindowByte = 0x80098A5B;
 constexpr uint32_t kGround = 1000;
 
-class RoamerFixture : public port_test::StageLibraryTest {
+// The roamer's fields shared by the family's cases and the stage copies'.
+class RoamerFields : public port_test::StageLibraryTest {
+ protected:
+  explicit RoamerFields(std::vector<const port::module_def*> modules)
+      : StageLibraryTest(std::move(modules)) {}
+  // The bird stood on the ground at `y`: the height and its 16.16 copy.
+  static std::vector<field_value> roamer_on_ground(uint32_t y) {
+    return {{22, 2, y & 0xFFFF}, {32, 4, y << 16}};
+  }
+  // The start-up's fields on a work whose flags byte was `flags` and whose
+  // ground lies at `y`: turn speed 64, pitch and tilt 0, drawn, the copy's
+  // collision record, scale 512 and colour 0x4210, pitch rate 10, walking
+  // speed 128, the rest of the rates, speeds, counters and words cleared,
+  // the shadow word 0x80.
+  static std::vector<field_value> roamer_start_up(uint8_t flags, uint32_t y, uint32_t collision) {
+    std::vector<field_value> f = {
+        {0, 1, uint32_t(flags | 0x02)}, {9, 1, 0},      {12, 1, 0},      {16, 4, 0},
+        {68, 2, 128},  {70, 2, 0},     {72, 2, 0},      {84, 2, 0},      {88, 2, 0},
+        {100, 2, 64},  {110, 2, 0},    {116, 1, 0},     {120, 4, collision},
+        {176, 4, 0},   {344, 2, 512},  {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210},
+        {840, 4, 0},   {844, 4, 0},    {848, 4, 0},     {852, 4, 0x80},  {864, 2, 10},
+        {866, 2, 0},   {868, 2, 0}};
+    for (const field_value& g : roamer_on_ground(y)) f.push_back(g);
+    return f;
+  }
+};
+
+class RoamerFixture : public RoamerFields {
  protected:
   explicit RoamerFixture(const roamer_copy& copy)
-      : StageLibraryTest({copy.module}), cp(copy) {
+      : RoamerFields({copy.module}), cp(copy) {
     load(cp.module);
     fill(kWork, 960, 0);
     // The talker takes the player's address (flags, action byte, talk
@@ -113,25 +140,9 @@ class RoamerFixture : public port_test::StageLibraryTest {
     for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   }
-  // The bird stood on the ground at `y`: the height and its 16.16 copy.
-  static std::vector<field_value> on_ground(uint32_t y) {
-    return {{22, 2, y & 0xFFFF}, {32, 4, y << 16}};
-  }
-  // The start-up's fields on a work whose flags byte was `flags` and whose
-  // ground lies at `y`: turn speed 64, pitch and tilt 0, drawn, the copy's
-  // collision record, scale 512 and colour 0x4210, pitch rate 10, walking
-  // speed 128, the rest of the rates, speeds, counters and words cleared,
-  // the shadow word 0x80.
+  static std::vector<field_value> on_ground(uint32_t y) { return roamer_on_ground(y); }
   std::vector<field_value> start_up(uint8_t flags, uint32_t y) const {
-    std::vector<field_value> f = {
-        {0, 1, uint32_t(flags | 0x02)}, {9, 1, 0},      {12, 1, 0},      {16, 4, 0},
-        {68, 2, 128},  {70, 2, 0},     {72, 2, 0},      {84, 2, 0},      {88, 2, 0},
-        {100, 2, 64},  {110, 2, 0},    {116, 1, 0},     {120, 4, cp.collision},
-        {176, 4, 0},   {344, 2, 512},  {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210},
-        {840, 4, 0},   {844, 4, 0},    {848, 4, 0},     {852, 4, 0x80},  {864, 2, 10},
-        {866, 2, 0},   {868, 2, 0}};
-    for (const field_value& g : on_ground(y)) f.push_back(g);
-    return f;
+    return roamer_start_up(flags, y, cp.collision);
   }
 
   const roamer_copy& cp;
@@ -835,10 +846,10 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
 // Each stage's copy of the frame routine starts a fresh roamer on that
 // stage's collision record: drawn, its model bound, on the ground under
 // it, animation 1 from frame 0, then walking.
-class RoamerCopiesTest : public port_test::StageLibraryTest {
+class RoamerCopiesTest : public RoamerFields {
  protected:
   RoamerCopiesTest()
-      : StageLibraryTest({&q5_st03::kModule, &q5_st08::kModule, &q5_st0a::kModule,
+      : RoamerFields({&q5_st03::kModule, &q5_st08::kModule, &q5_st0a::kModule,
                           &q5_st0c::kModule, &q5_st10::kModule}) {
     for (const char* quiet : {"func_8002F9C4", "func_800322A8"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -866,6 +877,13 @@ TEST_F(RoamerCopiesTest, EachStagesFrameStartsTheRoamerOnItsCollisionRecord) {
     poke8(kWork, 0x01);
     poke8(kWork + 8, 0);
     put_svector(kWork + 20, 1234, -77, -4321);
+    std::vector<field_value> fields = roamer_start_up(0x01, uint32_t(-345), c.collision);
+    // The ground pose: parts 1 and 2 hidden, part 3 shown; walking.
+    fields.insert(fields.end(), {{8, 1, 1}, {255, 1, 255}, {259, 1, 255}, {263, 1, 0}});
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, 1, 0}}});
+    expect_effect(kWork, fields);
     call(c.main, kWork);
     EXPECT_EQ(peek32(kWork + 120), c.collision);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -903,6 +921,8 @@ TEST_F(RoamerCopiesTest, EachStagesSetUpAndFlightStartKeepItsCollisionRecord) {
     fill(kWork, 960, 0xA5);
     poke8(kWork, 0x01);
     put_svector(kWork + 20, 1234, -77, -4321);
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, roamer_start_up(0x01, uint32_t(-345), c.collision));
     call(c.init, kWork);
     EXPECT_EQ(peek32(kWork + 120), c.collision);
     EXPECT_EQ(peek_s16(kWork + 22), -345);
@@ -912,6 +932,16 @@ TEST_F(RoamerCopiesTest, EachStagesSetUpAndFlightStartKeepItsCollisionRecord) {
     poke8(kWork, 0x01);
     poke8(kWork + 8, 6);
     import_calls.clear();
+    // rand answers 0: animation 3 from frame 0.
+    std::vector<field_value> fields = roamer_start_up(0x01, uint32_t(-345 - 80), c.collision);
+    fields.insert(fields.end(), {{8, 1, 7}, {70, 2, 0xFFF0}, {116, 1, 1},
+                                 {255, 1, 0}, {259, 1, 0}, {263, 1, 255}});
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {"func_80048E6C", {kWork}},
+                  {"rand"},
+                  {"func_800322A8", {kWork, 3, 0}},
+                  {"Sound_call2", {265, kWork + 20}}});
+    expect_effect(kWork, fields);
     call(c.flight, kWork);
     EXPECT_EQ(peek32(kWork + 120), c.collision);
     EXPECT_EQ(peek8(kWork + 8), 7u);

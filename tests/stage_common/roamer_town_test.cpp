@@ -77,6 +77,41 @@ class RoamerTownTest : public WalkerTest, public testing::WithParamInterface<roa
     ground = 1000;
     distance = 5000;
   }
+  // The start-up's fields on a work whose flags byte was `flags` and whose
+  // ground lies at `y`: turn speed 64, pitch and tilt 0, drawn, the copy's
+  // animation table, scale 512 and colour 0x4210, pitch rate 10, walking
+  // speed 128, the rest of the rates, speeds, counters and words cleared,
+  // the shadow word 0x80.
+  std::vector<field_value> start_up(uint8_t flags, int32_t y) const {
+    return {{0, 1, uint32_t(flags | 0x02)}, {9, 1, 0},      {12, 1, 0},      {16, 4, 0},
+            {22, 2, uint32_t(y) & 0xFFFF},  {32, 4, uint32_t(y) << 16},
+            {68, 2, 128},  {70, 2, 0},     {72, 2, 0},      {84, 2, 0},      {88, 2, 0},
+            {100, 2, 64},  {110, 2, 0},    {116, 1, 0},     {120, 4, cp.animations},
+            {176, 4, 0},   {344, 2, 512},  {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210},
+            {840, 4, 0},   {844, 4, 0},    {848, 4, 0},     {852, 4, 0x80},  {864, 2, 10},
+            {866, 2, 0},   {868, 2, 0}};
+  }
+  // A move on the map (the move along the speeds, the grid test of the
+  // place, the map collision), the ground under it, the player's distance,
+  // an animation tick.
+  static std::vector<port_test::expected_call> with_move(std::vector<port_test::expected_call> before,
+                                                         uint32_t vx, uint32_t vy,
+                                                         std::vector<port_test::expected_call> after) {
+    before.push_back({"func_8002FEA4", {kWork, vx, vy, 0}});
+    before.push_back({"func_80048DAC", {kWork + 20}});
+    before.push_back({"func_8004B414", {kWork}});
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  }
+  static port_test::expected_call ground_call() { return {"func_80048E6C", {kWork}}; }
+  static port_test::expected_call distance_call() { return {"func_80030254", {kPlayer, kWork}}; }
+  static port_test::expected_call tick() { return {"func_80032488", {kWork}}; }
+  // The random turn step from a draw r: (r x the frame counter) & 15, times
+  // 4, less 32; the other two steps cleared.
+  std::vector<field_value> new_turn_step(uint32_t r) {
+    const uint32_t s = ((r * peek16(0x1F800002)) & 15) * 4 - 32;
+    return {{864, 2, 0}, {866, 2, s & 0xFFFF}, {868, 2, 0}};
+  }
   std::vector<uint32_t> parts() {
     return {peek8(kWork + 255), peek8(kWork + 259), peek8(kWork + 263)};
   }
@@ -100,6 +135,14 @@ TEST_P(RoamerTownTest, ThePlayersDistancePicksWalkWalkAwayOrTakeOff) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " distance " << c.distance);
     roamer(c.state);
     distance = c.distance;
+    std::vector<port_test::expected_call> calls = {distance_call()};
+    std::vector<field_value> fields = {{8, 1, c.state_after}};
+    if (c.anim >= 0) {
+      calls.push_back({"func_800322A8", {kWork, uint32_t(c.anim), 0}});
+      fields.insert(fields.end(), {{255, 1, 0xFF}, {259, 1, 0xFF}, {263, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(kWatch, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
     const std::vector<port_test::import_call> starts = calls_of("func_800322A8");
@@ -117,8 +160,21 @@ TEST_P(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
     roamer(4);
     poke8(kWork + 164, pose);
     put_svector(kWork + 255, 0xFFFF, 0xFFFF, 0xFFFF);
-    EXPECT_EQ(call(kRoam, kWork), 0u);
     const bool takes_off = pose == 0x08;
+    // Waiting, the animation plays; taking off, the wings, animation 4,
+    // every part shown, collision mode 1, climbing 256, state 5. Either
+    // way it moves and stays on the ground.
+    std::vector<field_value> fields = {{22, 2, 1000}, {32, 4, 1000u << 16}, {840, 4, 0}};
+    if (takes_off) {
+      expect_calls(with_move({{"Sound_call2", {265, kWork + 20}}, {"func_800322A8", {kWork, 4, 0}}},
+                             0x5A5A, uint32_t(-256), {ground_call()}));
+      fields.insert(fields.end(), {{8, 1, 5}, {70, 2, 0xFF00}, {116, 1, 1},
+                                   {255, 1, 0}, {259, 1, 0}, {263, 1, 0}});
+    } else {
+      expect_calls(with_move({tick()}, 0x5A5A, 0x5A5A, {ground_call()}));
+    }
+    expect_effect(kWork, fields);
+    EXPECT_EQ(call(kRoam, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), takes_off ? 5u : 4u);
     EXPECT_EQ(called("func_80032488"), !takes_off);
     EXPECT_EQ(peek32(kWork + 840), 0u);
@@ -135,6 +191,8 @@ TEST_P(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
   // Rising: the last take-off frame starts the flight look.
   roamer(5);
   poke8(kWork + 167, 0x80);
+  expect_calls(with_move({{"func_800322A8", {kWork, 3, 0}}}, 0x5A5A, 0x5A5A, {}));
+  expect_effect(kWork, {{8, 1, 6}, {255, 1, 0}, {259, 1, 0}, {263, 1, 0xFF}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 6u);
   EXPECT_EQ(parts(), (std::vector<uint32_t>{0, 0, 0xFF}));
@@ -155,6 +213,21 @@ TEST_P(RoamerTownTest, InFlightItHoldsSixHundredAboveTheGroundAndTurnsEvery64Fra
     poke16(kWork + 22, uint32_t(c.y));
     poke8(kWork + 9, c.counter);
     rand_values = {3};
+    // The heading by its step, the climb toward 600 above the ground, the
+    // move; a new turn step every 64th frame; the count, the animation.
+    std::vector<port_test::expected_call> after;
+    if (c.new_turn) after.push_back({"rand"});
+    after.push_back(tick());
+    expect_calls(with_move({ground_call()}, 0x5A5A, uint32_t(c.rise), after));
+    std::vector<field_value> fields = {{9, 1, (c.counter + 1) & 0xFF},
+                                       {70, 2, uint32_t(c.rise) & 0xFFFF},
+                                       {86, 2, (0x5A5A + 0x5A5A) & 0xFFF},
+                                       {840, 4, 0}};
+    if (c.new_turn) {
+      const std::vector<field_value> t = new_turn_step(3);
+      fields.insert(fields.end(), t.begin(), t.end());
+    }
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(kRoam, kWork), 0u);
     EXPECT_EQ(peek_s16(kWork + 70), c.rise);
     EXPECT_EQ(called("rand"), c.new_turn);
@@ -174,6 +247,18 @@ TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
     poke16(kWork + 866, 40);  // the flight's turn step comes first
     contact = 0x0100;
     rand_values = {63};
+    // At the cruising height; the wall keeps the turn step (cleared beside
+    // it) and counts; the 61st wall frame turns it about.
+    std::vector<port_test::expected_call> after;
+    if (walls == 60) after.push_back({"rand"});
+    after.push_back(tick());
+    expect_calls(with_move({ground_call()}, 0x5A5A, 0, after));
+    std::vector<field_value> fields = {{9, 1, 0x5B},   {12, 1, walls == 60 ? 0u : 60u},
+                                       {70, 2, 0},     {86, 2, 140},
+                                       {840, 4, 0},    {864, 2, 0},
+                                       {866, 2, 40},   {868, 2, 0}};
+    if (walls == 60) fields.insert(fields.end(), {{8, 1, 8}, {102, 2, 2203}});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(kRoam, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 12), walls == 60 ? 0u : 60u);
     EXPECT_EQ(peek8(kWork + 8), walls == 60 ? 8u : 6u);
@@ -187,9 +272,13 @@ TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
   roamer(8);
   poke16(kWork + 86, 100);
   poke16(kWork + 102, 140);
+  expect_calls({{"func_80031D5C", {140, 100, 64}}, tick()});
+  expect_effect(kWork, {{86, 2, 140}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek16(kWork + 86), 140u);
   EXPECT_EQ(peek8(kWork + 8), 8u);
+  expect_calls({{"func_80031D5C", {140, 140, 64}}, tick()});
+  expect_effect(kWork, {{8, 1, 6}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 6u);
 }
@@ -197,6 +286,14 @@ TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
 TEST_P(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
   roamer(6);
   off_grid = true;
+  // Flying: the heading by its step, the cruising height 600 above the
+  // ground below it (climbing), the move; off the grid the work is freed
+  // and the frame ends there.
+  expect_calls({{"func_80048E6C", {kWork}},
+                {"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-256), 0}},
+                {"func_80048DAC", {kWork + 20}},
+                {"func_80031824", {kWork}}});
+  expect_effect(kWork, {{70, 2, 0xFF00}, {86, 2, (0x5A5A + 0x5A5A) & 0xFFF}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_TRUE(called("func_80031824"));
   EXPECT_FALSE(called("func_80032488"));
@@ -206,14 +303,25 @@ TEST_P(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
 TEST_P(RoamerTownTest, AWalkThenAPauseWithANewTurnStep) {
   roamer(1);
   poke8(kWork + 9, 0);
+  // Each angle by its step, the move, the ground, the player far: walking
+  // on; the walk ran out.
+  expect_calls(with_move({}, 0x5A5A, 0x5A5A, {ground_call(), distance_call(), tick()}));
+  expect_effect(kWork, {{8, 1, 2}, {22, 2, 1000}, {32, 4, 1000u << 16}, {84, 2, 0x4B4},
+                        {86, 2, 0x4B4}, {88, 2, 0x4B4}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the walk ran out";
   poke8(kWork + 9, 9);
   import_calls.clear();
+  expect_calls({distance_call()});
+  expect_effect(kWork, {{9, 1, 10}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 9), 10u);
   EXPECT_FALSE(called("func_8002FEA4")) << "a pause does not move";
   rand_values = {1, 0x47};
+  std::vector<field_value> fields = new_turn_step(1);
+  fields.insert(fields.end(), {{8, 1, 1}, {9, 1, 8}});
+  expect_calls({{"rand"}, {"rand"}, distance_call()});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 8u) << "(0x47 & 63) + 1";
@@ -229,6 +337,10 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   roamer(0);
   put_svector(kWork + 255, 0x1234, 0x1234, 0x1234);
   ground = 700;
+  std::vector<field_value> fields = start_up(0x5A, 700);
+  fields.insert(fields.end(), {{8, 1, 1}, {255, 1, 0xFF}, {259, 1, 0xFF}, {263, 1, 0}});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call(), {"func_800322A8", {kWork, 1, 0}}});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -246,6 +358,9 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   put_halves(kWork + 84, {0xFF0, 0x100, 0x7F0});
   put_halves(kWork + 864, {0x20, 0x30, -0x20});
   ground = 900;
+  expect_calls(with_move({}, 0x5A5A, 0x5A5A, {ground_call(), distance_call(), tick()}));
+  expect_effect(kWork, {{9, 1, 4}, {22, 2, 900}, {32, 4, 900u << 16}, {84, 2, 0x010},
+                        {86, 2, 0x130}, {88, 2, 0x7D0}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
@@ -263,6 +378,9 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   distance = 500;
   turn = 0x25;
   ground = 800;
+  expect_calls(with_move({{"func_80031BEC", {0x800B51C4, kWork + 20, 0xFF0, 64}}}, 0x5A5A, 0x5A5A,
+                         {ground_call(), distance_call(), tick()}));
+  expect_effect(kWork, {{22, 2, 800}, {32, 4, 800u << 16}, {86, 2, 0x015}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   const auto asked = calls_of("func_80031BEC");
   ASSERT_EQ(asked.size(), 1u);
@@ -279,6 +397,8 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   // Rising before the take-off animation's last frame: it plays on.
   roamer(5);
   poke8(kWork + 167, 0x7F);
+  expect_calls(with_move({tick()}, 0x5A5A, 0x5A5A, {}));
+  expect_effect(kWork, {{840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 5u);
   EXPECT_TRUE(called("func_80032488"));
@@ -287,6 +407,7 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   // State 7: only the frame word cleared.
   roamer(7);
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_calls({});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_TRUE(writes_only(kWork, before, {{840, 4, 0}}));
   EXPECT_TRUE(import_calls.empty());
@@ -303,42 +424,77 @@ TEST_P(RoamerTownTest, TheTalkerInAnUnknownStateOnlyDraws) {
 }
 
 TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
+  const port_test::expected_call draw = {"func_80051B68", {kWork, 1, uint32_t(-1), 0}};
+  const port_test::expected_call camera = {"func_8003A13C"};
+  const auto facing = [](uint32_t heading) -> port_test::expected_call {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, 0}};
+  };
   fill(kWork, 960, 0);
   poke8(kWork + 3, 1);
   ground = 1000;
+  // The heading from the player to the bird, for the event camera.
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x321u; });
+  std::vector<field_value> fields = start_up(0x00, 1000);
+  fields.push_back({8, 1, 1});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call(), draw});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+  expect_calls({draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "not addressed";
   poke32(kTalkTarget, kWork);
+  // Addressed: the turn toward the player (none: turn speed 0), the camera
+  // at the talk point from 256 along the heading from the bird to the
+  // player.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {cp.talk_point, 256, 0x321 + 2048, peek32(0x800A396C)}},
+                draw});
+  expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   turn = 12;
   camera_moving = 0;
+  expect_calls({facing(0), draw});
+  expect_effect(kWork, {{86, 2, 12}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
   turn = 0;
   camera_moving = 1;
+  expect_calls({facing(12), camera, draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the camera still moving";
   EXPECT_FALSE(called("MojiTaskExec2"));
   camera_moving = 0;
+  expect_calls({facing(12), camera, {"MojiTaskExec2", {0, 42}}, {"func_800322A8", {kWork, 8, 0}}, draw});
+  expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 42u);
   poke8(kTextFlags, 0x08);
+  expect_calls({draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "window 0 open";
   poke8(kTextFlags, 0);
+  expect_calls({{"func_80039E18"}, draw});
+  expect_effect(kWork, {{8, 1, 4}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_TRUE(called("func_80039E18"));
   camera_moving = 1;
+  expect_calls({camera, draw});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   camera_moving = 0;
+  expect_calls({camera, draw});
+  expect_effect(kWork, {{8, 1, 1}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 0) & 2, 2u);
@@ -349,6 +505,14 @@ TEST_P(RoamerTownTest, AFlightStartRisesEightyWithSound265) {
   fill(kWork, 960, 0);
   ground = 1000;
   rand_values = {6};
+  // The start-up, animation 3 at frame 6 & 3, the flight look, collision
+  // mode 1, climbing 16, 80 above the ground, the next state, the wings.
+  std::vector<field_value> fields = start_up(0x00, 920);
+  fields.insert(fields.end(), {{8, 1, 1}, {70, 2, 0xFFF0}, {116, 1, 1},
+                               {255, 1, 0}, {259, 1, 0}, {263, 1, 255}});
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"rand"},
+                {"func_800322A8", {kWork, 3, 2}}, {"Sound_call2", {265, kWork + 20}}});
+  expect_effect(kWork, fields);
   EXPECT_EQ(call(kFlightStart, kWork), 0u);
   EXPECT_EQ(peek_s16(kWork + 22), 920);
   EXPECT_EQ(peek_s32(kWork + 32), 920 << 16);
@@ -384,8 +548,13 @@ TEST_P(RoamerTownTest, TheClassRoutinesKeepThePlaceAndRunBySubtypeOrState) {
     std::vector<uint8_t> want = bytes(kWork, 960);
     for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
       for (uint32_t i = 0; i < 8; ++i) want[to + i] = want[from + i];
+    std::vector<port_test::expected_call> calls = {
+        {c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20, {kWork}}};
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 12, 512, 0}});
+    expect_calls(calls);
     call(c.by_subtype ? cp.main : cp.main2, kWork);
     EXPECT_EQ(bytes(kWork, 960), want) << "only the previous place written";
+    EXPECT_TRUE(writes_only(kWork, want, {})) << "the whole work";
     ASSERT_EQ(called(), std::vector<uint32_t>{c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20});
     EXPECT_EQ(address_calls[0].args[0], kWork);
     const std::vector<port_test::import_call> shadow = calls_of("func_8002C8CC");
@@ -405,6 +574,8 @@ TEST_P(RoamerTownTest, TheSetUpWritesItsFieldsAndLeavesTheState) {
   put_svector(kWork + 20, 300, -40, -700);
   ground = -120;
   import_calls.clear();
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
+  expect_effect(kWork, start_up(0x01, -120));
   call(cp.init, kWork);
   EXPECT_EQ(peek8(kWork + 0), 0x03u) << "drawn";
   EXPECT_EQ(peek8(kWork + 8), 6u);
@@ -444,10 +615,14 @@ TEST_P(RoamerTownTest, ThePartLooksWriteOnlyTheirBytes) {
   for (uint32_t flag : {0u, 1u, 0x100u}) {
     SCOPED_TRACE(flag);
     fill(kWork + 248, 20, 0x11);
-    call(cp.ground_parts, kWork, flag);
     const uint32_t v = flag ? 0 : 0xFF;
+    expect_calls({});
+    expect_effect(kWork, {{255, 1, v}, {259, 1, v}});
+    call(cp.ground_parts, kWork, flag);
     EXPECT_EQ(parts(), (std::vector<uint32_t>{v, v, 0x11}));
     fill(kWork + 248, 20, 0x11);
+    expect_calls({});
+    expect_effect(kWork, {{263, 1, v}});
     call(cp.flight_part, kWork, flag);
     EXPECT_EQ(parts(), (std::vector<uint32_t>{0x11, 0x11, v}));
     EXPECT_EQ(bytes(kWork + 248, 7), std::vector<uint8_t>(7, 0x11));
@@ -473,6 +648,13 @@ TEST_P(RoamerTownTest, TheTurnAboutCountsWallFramesOnly) {
     poke8(kWork + 12, uint8_t(c.count));
     poke16(kWork + 86, 3000);
     rand_values = c.state_after == 8 ? std::deque<uint32_t>{0x1E5} : std::deque<uint32_t>{};
+    const bool turns = c.state_after == 8;
+    expect_calls(turns ? std::vector<port_test::expected_call>{{"rand"}}
+                       : std::vector<port_test::expected_call>{});
+    std::vector<field_value> fields;
+    if (c.flags) fields.push_back({12, 1, uint32_t(c.count_after) & 0xFF});
+    if (turns) fields.insert(fields.end(), {{8, 1, 8}, {102, 2, c.target}});
+    expect_effect(kWork, fields);
     call(cp.rand_turn, kWork, c.flags);
     EXPECT_EQ(int8_t(peek8(kWork + 12)), c.count_after);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);

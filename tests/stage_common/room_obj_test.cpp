@@ -58,6 +58,109 @@ class RoomObjTest : public RuinTest {
     }
     poke8(at, kEnd);
   }
+  // The calls of the plain spawner over the list at `at`: an 80-byte work
+  // for kind 0xE0, a 960-byte work for kind 0x20, nothing for the others.
+  std::vector<port_test::expected_call> plain_calls(uint32_t at) {
+    std::vector<port_test::expected_call> v;
+    for (; peek8(at) != kEnd; at += 20) {
+      if (peek8(at + 1) == 0xE0) v.push_back({"func_80031734"});
+      if (peek8(at + 1) == 0x20) v.push_back({"func_80031418"});
+    }
+    return v;
+  }
+  // The calls of the gated spawner over the list at `at` with the
+  // control's flag numbers `gates` (+44, +48, +52): the first record read
+  // without the end test; the gate flags tested where the record's class
+  // names them; the skip mark carried to the 960-byte records after a
+  // skipped one; flag 1548 tested (and cleared) before each 960-byte work.
+  std::vector<port_test::expected_call> gated_calls(uint32_t at, const uint32_t gates[3]) {
+    std::vector<port_test::expected_call> v;
+    bool mark = false, f1548 = flag(1548);
+    do {
+      const uint32_t kind = peek8(at + 1), cls = peek8(at + 2), gate = peek8(at + 8);
+      if (kind == 0xE0) {
+        v.push_back({"func_80031734"});
+        mark = false;
+      } else if (kind == 0x60) {
+        bool skip = false;
+        if (cls == 42 && gate == 2) {
+          v.push_back({"Sce_flag_test", {gates[0]}});
+          skip = flag(gates[0]);
+        } else if (cls == 42 && gate == 1) {
+          v.push_back({"Sce_flag_test", {gates[1]}});
+          skip = flag(gates[1]);
+        }
+        if (skip) {
+          mark = true;
+        } else {
+          v.push_back({"func_80031518"});
+          mark = false;
+        }
+      } else if (kind == 0x20) {
+        bool skip = mark;
+        if (cls == 53) {
+          v.push_back({"Sce_flag_test", {gates[2]}});
+          skip = flag(gates[2]) || mark;
+        }
+        if (skip) {
+          mark = true;
+        } else {
+          v.push_back({"Sce_flag_test", {1548}});
+          if (f1548) v.push_back({"Sce_flag_off", {1548}});
+          f1548 = false;
+          v.push_back({"func_80031418"});
+          mark = false;
+        }
+      } else {
+        mark = false;
+      }
+      at += 20;
+    } while (peek8(at) != kEnd);
+    return v;
+  }
+  // One frame of the control work `w` in stage `st`: the closing flag (set:
+  // released, nothing more), the three counted flags, the follow-ups by
+  // the count, stage 0x13's message on a count of one, then the room's
+  // list by the stage; `spawn` the calls of that list. Its stores: the
+  // three flag numbers, the message's mode step, stage 0x14's spawned mark.
+  void ctrl_frame(const copy_case& copy, uint32_t st, uint32_t w,
+                  std::vector<port_test::expected_call> spawn) {
+    const uint32_t base = st == 0x0E ? 1326 : st == 0x14 ? 1329 : 1332;
+    const uint32_t follow = st == 0x0E ? 1545 : st == 0x14 ? 1542 : 1598;
+    const uint32_t closing = st == 0x0E ? 30 : st == 0x14 ? 39 : 68;
+    std::vector<port_test::expected_call> v = {{"Sce_flag_test", {closing}}};
+    std::vector<field_value> fields = {{44, 4, base}, {48, 4, base + 1}, {52, 4, base + 2}};
+    if (flag(closing)) {
+      v.push_back({"func_80031A4C", {w}});
+      fields.push_back({0, 1, 0});
+    } else {
+      uint32_t n = 0;
+      for (uint32_t i = 0; i < 3; ++i) {
+        v.push_back({"Sce_flag_test", {base + i}});
+        n += flag(base + i);
+      }
+      for (uint32_t i = 0; i < n; ++i) v.push_back({"Sce_flag_on", {follow + i}});
+      if (n == 1 && st == 0x13) {
+        v.push_back({"Sce_flag_test", {75}});
+        if (!flag(75) && !(peek8(0x80098A5A) & 0x80)) {
+          v.push_back({"Sce_flag_on", {75}});
+          v.push_back({"MojiTaskExec2", {4, 14}});
+          fields.push_back({8, 1, (peek8(w + 8) + 1) & 0xFF});
+        }
+      }
+      if (st == 0x0E) {
+        v.insert(v.end(), spawn.begin(), spawn.end());
+        v.push_back({"func_80031A4C", {w}});
+        fields.push_back({0, 1, 0});
+      } else if (st == 0x14 && peek8(w + 9) == 0) {
+        v.insert(v.end(), spawn.begin(), spawn.end());
+        fields.push_back({9, 1, 1});
+      }
+    }
+    expect_calls(v);
+    expect_effect(w, fields);
+    call(copy.ctrl, w);
+  }
   uint32_t control() {
     const uint32_t w = take(kPool80, kCtrlSlot, 224 + kCtrlSlot);
     poke8(w, 1);
@@ -104,7 +207,8 @@ TEST_F(RoomObjTest, TheCountedFlagsSwitchOnAsManyFollowUpsAndNeverOff) {
       poke32(s.copy.plain_table + 4, kList);
       const uint32_t work = control();
       load(s.copy.module);
-      call(s.copy.ctrl, work);
+      // Kind 0: the list's one record spawns nothing.
+      ctrl_frame(s.copy, s.stage, work, {});
       for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(flag(s.follow + i), i < set.size() || i == 2) << "follow-up " << i;
       EXPECT_EQ(peek32(work + 44), s.counted);
@@ -134,7 +238,7 @@ TEST_F(RoomObjTest, TheClosingFlagFreesTheControlAtOnce) {
     poke32(c.copy.plain_table, kList);
     const uint32_t work = control();
     load(c.copy.module);
-    call(c.copy.ctrl, work);
+    ctrl_frame(c.copy, c.stage, work, {});
     EXPECT_TRUE(released(kPool80, kCtrlSlot));
     EXPECT_EQ(peek32(kPool80.mask), slot_bit(kCtrlSlot));  // nothing spawned
     for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(flag(c.follow + i));
@@ -165,13 +269,13 @@ TEST_F(RoomObjTest, Stage13ShowsItsMessageOnceForOneFlag) {
     const uint32_t work = control();
     poke8(work + 8, 1);
     load(&q5_st13::kModule);
-    call(0x80107DDC, work);
+    ctrl_frame(kSt13, c.stage, work, {});
     EXPECT_EQ(messages().size(), c.shown ? 1u : 0u);
     if (!c.shown) continue;
     EXPECT_EQ(messages()[0], (std::vector<uint32_t>{4, 14}));
     EXPECT_TRUE(flag(75));
     EXPECT_EQ(peek8(work + 8), 2u);
-    call(0x80107DDC, work);
+    ctrl_frame(kSt13, c.stage, work, {});
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(peek8(work + 8), 2u);
   }
@@ -183,11 +287,11 @@ TEST_F(RoomObjTest, Stage14SpawnsItsRoomListOnceAndStays) {
   poke32(0x80115684 + 8, kList);
   const uint32_t work = control();
   load(&q5_st14::kModule);
-  call(0x80103DA4, work);
+  ctrl_frame(kSt14, 0x14, work, plain_calls(kList));
   EXPECT_EQ(peek8(work + 9), 1u);
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{1});
   EXPECT_EQ(spawned(kPool960, 16), std::vector<uint32_t>{2});
-  call(0x80103DA4, work);
+  ctrl_frame(kSt14, 0x14, work, {});
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{1});
   EXPECT_EQ(peek8(work), 1u);  // still running
 }
@@ -199,7 +303,8 @@ TEST_F(RoomObjTest, Stage0ESpawnsThroughTheGatedSpawnerAndEnds) {
   poke32(0x801107D4 + 4, kList);
   const uint32_t work = control();
   load(&q5_st0e::kModule);
-  call(0x8010C6B4, work);
+  const uint32_t gates[3] = {1326, 1327, 1328};
+  ctrl_frame(kSt0E, 0x0E, work, gated_calls(kList, gates));
   EXPECT_TRUE(spawned(kPool268).empty());
   EXPECT_TRUE(spawned(kPool960, 16).empty());
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{3});
@@ -240,6 +345,9 @@ TEST_F(RoomObjTest, TheGatedSpawnerLeavesOutGuardedRecordsAndTheRunAfterThem) {
     const uint32_t work = control();
     put_words(work + 44, {1000, 1001, 1002});
     load(&q5_st0e::kModule);
+    const uint32_t gates[3] = {1000, 1001, 1002};
+    expect_calls(gated_calls(kList, gates));
+    expect_effect(work, {});
     call(0x8010C968, work, kList);
     EXPECT_EQ(spawned(kPool80), c.got80);
     if (!c.pool268_full) {
@@ -266,6 +374,9 @@ TEST_F(RoomObjTest, TheGatedSpawnerClears1548BeforeEach960ByteSpawn) {
     const uint32_t work = control();
     put_words(work + 44, {1000, 1001, 1002});
     load(&q5_st13::kModule);
+    const uint32_t gates[3] = {1000, 1001, 1002};
+    expect_calls(gated_calls(kList, gates));
+    expect_effect(work, {});
     call(0x80108090, work, kList);
     EXPECT_EQ(flag(1548), c.skipped);
   }
@@ -281,9 +392,12 @@ TEST_F(RoomObjTest, OnlyThePlainSpawnerTestsTheFirstRecordForTheEnd) {
     first.flags = kEnd;
     put_list(kList, {first});
     load(c.module);
+    expect_calls({});
     call(c.plain_spawn, 0, kList);
     EXPECT_TRUE(spawned(kPool80).empty());
     const uint32_t work = control();
+    expect_calls({{"func_80031734"}});
+    expect_effect(work, {});
     call(c.gated_spawn, work, kList);
     EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{9});
   }
@@ -299,6 +413,11 @@ TEST_F(RoomObjTest, ThePlainSpawnerTakes80And960ByteRecordsOnly) {
     put_list(kList, {r80(1), r268(2), rkind(3, 0xE1), rkind(4, 0x40), r960(5), r80(6), r80(7),
                      r960(8)});
     load(c.module);
+    // An 80-byte work, the 268-byte and the other kinds passed over, a
+    // 960-byte work, two more 80-byte works (the second finds the pool
+    // full), a last 960-byte work.
+    expect_calls({{"func_80031734"}, {"func_80031418"}, {"func_80031734"}, {"func_80031734"},
+                  {"func_80031418"}});
     call(c.plain_spawn, 0x12345678, kList);
     EXPECT_EQ(peek8(kPool80.work(0) + 3), 1u);
     EXPECT_EQ(peek8(kPool80.work(1) + 3), 6u);  // 7 found the pool full
@@ -322,6 +441,9 @@ TEST_F(RoomObjTest, ASpawnedWorkTakesItsRecordsFields) {
   const uint32_t work = control();
   put_words(work + 44, {1000, 1001, 1002});
   load(&q5_st13::kModule);
+  const uint32_t gates[3] = {1000, 1001, 1002};
+  expect_calls(gated_calls(kList, gates));
+  expect_effect(work, {});
   call(0x80108090, work, kList);
   const uint32_t w80 = kPool80.work(0), w268 = kPool268.work(0), w960 = kPool960.work(0);
   for (uint32_t w : {w80, w268, w960}) {
@@ -360,6 +482,7 @@ TEST_F(RoomObjTest, TheRoomEventStartUpTakesTheRecordOfTheRoomEventByte) {
     put_words(0x800989F8, {0xAAAAAAAA, 0xBBBBBBBB, 0xCCCCCCCC});
     also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
     load(c.module);
+    expect_calls({{"func_8001E4C4", {c.keyframes, c.actors + 24}}});
     call(c.entry);
     EXPECT_EQ(args_of("func_8001E4C4", 2),
               (std::vector<std::vector<uint32_t>>{{c.keyframes, c.actors + 24}}));

@@ -103,6 +103,21 @@ TEST_F(RoomProgressTest, Group9BringsTheRoom8SpawnWhileFlag34WaitsFor69) {
     poke8(kMember + 6, 0xFF);
     poke8(kSpawned + 6, 0xFF);
     step(0);
+    // Flags 6, 23, 1 (its pair's first), 26 and 12 in turn; group 9's
+    // record; then 34 and, with 34 set, 69; with 34 and not 69 slot 0's
+    // member to state 2 (class 35) and its routine, and the room-8 record.
+    std::vector<port_test::expected_call> expected = {
+        {"Sce_flag_test", {6}}, {"Sce_flag_test", {23}}, {"Sce_flag_test", {1}},
+        {"Sce_flag_test", {26}}, {"Sce_flag_test", {12}},
+        {"func_8001EAE8", {kRecords + 20 * 9}}, {"Sce_flag_test", {34}}};
+    if (flag(34)) expected.push_back({"Sce_flag_test", {69}});
+    if (c.member_runs) {
+      expected.push_back({"func_8002FE74", {35}});
+      expected.push_back({kMemberRoutine, {kMember}});
+      expected.push_back({"func_8001EAE8", {kRoom8Spawn}});
+    }
+    expect_calls(expected);
+    expect_effect(kRoomWork, {{4, 1, 0xFF}});
     call(kEvent8b, kRoomWork);
     EXPECT_EQ(spawns(), c.spawns);
     EXPECT_EQ(step(), 0xFFu);
@@ -126,6 +141,7 @@ TEST_F(RoomProgressTest, Step3ShowsMessage103OnFlag26) {
   flags({});
   step(3);
   expect_calls({{"Sce_flag_test", {26}}});
+  expect_effect(kRoomWork, {});
   call(kEvent8b, kRoomWork);
   EXPECT_EQ(step(), 3u);
 
@@ -138,6 +154,7 @@ TEST_F(RoomProgressTest, Step3ShowsMessage103OnFlag26) {
                 {"func_8002FE74", {35}},
                 {kMemberRoutine, {kMember}},
                 {"func_8001EAE8", {kRecords + 20 * 10}}});
+  expect_effect(kRoomWork, {{4, 1, 0xFF}});
   call(kEvent8b, kRoomWork);
   EXPECT_EQ(step(), 0xFFu);
   EXPECT_EQ(peek8(kMember + 8), 2u);
@@ -155,6 +172,7 @@ TEST_F(RoomProgressTest, OtherStepsDoNothing) {
     poke32(kSlotMask, 0x12345678);
     step(c.step);
     expect_calls({});
+    expect_effect(kRoomWork, {});
     call(c.routine, kRoomWork);
     EXPECT_EQ(step(), c.step);
     EXPECT_EQ(peek32(kSlotMask), 0x12345678u);

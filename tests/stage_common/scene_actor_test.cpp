@@ -24,14 +24,15 @@ struct scene_copy {
   const port::module_def* module;
   uint32_t run, setup, main;
   uint32_t behaviours, cues_a, cues_b, cue_ptr_a, cue_ptr_b, record_a, record_b, scripts_a;
+  uint32_t sync;  // the set's channel sync, reached by address
 };
 void PrintTo(const scene_copy& c, std::ostream* os) { *os << c.name; }
 
 const scene_copy kCopies[] = {
     {"Stage15", &q5_st15::kModule, 0x801011B8, 0x80100FF0, 0x80101148, 0x80102CE8, 0x80102C54,
-     0x80102C8C, 0x80108504, 0x80108508, 0x801084F4, 0x801084FC, 0x80102BFC},
+     0x80102C8C, 0x80108504, 0x80108508, 0x801084F4, 0x801084FC, 0x80102BFC, 0x80100EA8},
     {"Stage18", &q5_st18::kModule, 0x80101988, 0x80101644, 0x80101918, 0x801027C8, 0x80102688,
-     0x801026DC, 0x801078DC, 0x801078E0, 0x801078CC, 0x801078D4, 0x80102618},
+     0x801026DC, 0x801078DC, 0x801078E0, 0x801078CC, 0x801078D4, 0x80102618, 0x801014FC},
 };
 
 // The calls of the answered behaviour routine with the actor's work.
@@ -72,6 +73,17 @@ class SceneActorTest : public port_test::StageLibraryTest,
     poke8(0x800C4C50, 1);
   }
   size_t behaviour_calls() const { return scene_actor_test::behaviour_calls(address_calls); }
+  // The frame after the set-up: the behaviour, unless held the place
+  // rounded and the animation ticked, then the channels' sync.
+  std::vector<port_test::expected_call> frame_calls(bool held) const {
+    std::vector<port_test::expected_call> v = {{kBehaviour2, {kWork}}};
+    if (!held) {
+      v.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+      v.push_back({"func_80032488", {kWork}});
+    }
+    v.push_back({GetParam().sync, {kWork}});
+    return v;
+  }
   const uint32_t kRun, kCuesA, kCuesB, kCuePtrA, kCuePtrB;
 };
 
@@ -93,6 +105,7 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
     address_calls.clear();
     if (by_parts) {
       const std::vector<uint8_t> before = bytes(kWork, 1444);
+      expect_calls({{"func_8002F9C4", {kWork, 0}}});
       call(GetParam().setup, kWork);
       // The set-up over the whole work: scale, colour and the state byte.
       EXPECT_TRUE(writes_only(kWork, before,
@@ -104,8 +117,14 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
       EXPECT_EQ(behaviour_calls(), 0u);
       EXPECT_EQ(peek32(kCuePtrA), kCuesA);
       EXPECT_EQ(peek32(kCuePtrB), kCuesB);
+      expect_calls(frame_calls(false));
+      expect_effect(kWork, {});
       call(GetParam().main, kWork);
     } else {
+      std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
+      for (const auto& c : frame_calls(false)) calls.push_back(c);
+      expect_calls(calls);
+      expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
       call(kRun, kWork);
     }
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -135,6 +154,8 @@ TEST_P(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   poke8(kWork + 13, 1);
   poke32(kCuePtrA, kCuesA);
   poke32(kCuePtrB, kCuesB);
+  expect_calls(frame_calls(true));
+  expect_effect(kWork, {});
   call(kRun, kWork);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -182,8 +203,9 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
     uint32_t entry;
     set_vars own, other;
     uint32_t behaviours, other_behaviours;
-  } cases[] = {{0x80108CCC, set1, set2, 0x8010E8E0, 0x8010EA40},
-               {0x80109B14, set2, set1, 0x8010EA40, 0x8010E8E0}};
+    uint32_t sync;  // the own set's channel sync, by address
+  } cases[] = {{0x80108CCC, set1, set2, 0x8010E8E0, 0x8010EA40, 0x801089A4},
+               {0x80109B14, set2, set1, 0x8010EA40, 0x8010E8E0, 0x80109600}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
@@ -197,6 +219,11 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
       put_words(s.cue_b, {kList + 12});
       put_words(s.table_a, {0x801E4600});
     }
+    // The behaviour, the place rounded, the animation ticked, the own set's
+    // sync.
+    expect_calls({{kBehaviour2, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}},
+                  {"func_80032488", {kWork}}, {c.sync, {kWork}}});
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     EXPECT_EQ(behaviour_calls(address_calls), 1u);
     EXPECT_EQ(calls_of("func_80030150").size(), 1u);
@@ -215,12 +242,13 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
     uint32_t entry, init, behaviours, scripts, cues;
     uint32_t event_a, event_b, other_a, other_b;  // the lists for event 0x48, or else
     bool shadow_always;
+    uint32_t main;  // the set's main, by address
   };
   const talk_set sets[] = {
       {"set 1", 0x80108D3C, 0x80108AEC, 0x8010E8E0, 0x80113E94, 0x80113EA4, 0x8010E87C, 0x8010E89C,
-       0x8010E8C0, 0x8010E8CC, true},
+       0x8010E8C0, 0x8010E8CC, true, 0x80108CCC},
       {"set 2", 0x80109B84, 0x80109748, 0x8010EA40, 0x80113EAC, 0x80113EBC, 0x8010E9B0, 0x8010E9D0,
-       0x8010EA14, 0x8010EA28, false},
+       0x8010EA14, 0x8010EA28, false, 0x80109B14},
   };
   struct {
     uint8_t state, event, behaviour;
@@ -246,6 +274,18 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
       poke8(kWork + 8, c.state);
       poke8(kWork + 9, c.behaviour);
       poke8(0x800C4C49, c.event);
+      // The set-up by address in state 0, the set's main by address, the
+      // shadow.
+      const bool shadow_drawn = t.shadow_always || (c.behaviour != 0 && c.behaviour != 5);
+      std::vector<port_test::expected_call> calls;
+      if (c.state == 0) calls.push_back({t.init, {kWork}});
+      calls.push_back({t.main, {kWork}});
+      if (shadow_drawn) calls.push_back({"func_8002C8CC", {kWork, 50, 683, 0}});
+      expect_calls(calls);
+      expect_effect(kWork, c.state == 0 ? std::vector<field_value>{{0, 1, 0x03}, {8, 1, 1},
+                                                                   {344, 2, 512}, {346, 2, 512},
+                                                                   {348, 2, 512}, {350, 2, 0x4210}}
+                                        : std::vector<field_value>{});
       call(t.entry, kWork);
       const uint32_t want_a = c.kept_lists ? kList : c.event_lists ? t.event_a : t.other_a;
       const uint32_t want_b = c.kept_lists ? kList + 12 : c.event_lists ? t.event_b : t.other_b;
@@ -278,6 +318,7 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
         poke8(kWork + 8, 0);
         poke16(kWork + 344, 0x1111);
         const std::vector<uint8_t> before = bytes(kWork, 1444);
+        expect_calls({{"func_8002F9C4", {kWork, 0}}});
         call(t.init, kWork);
         EXPECT_TRUE(writes_only(kWork, before,
                                 {{0, 1, 0x03},
@@ -310,6 +351,19 @@ TEST_F(TalkActorTest, TheSecondSceneClassRoutineStartsAnimation0Once) {
     address_calls.clear();
     poke8(kWork + 0, 0);
     poke8(kWork + 8, state);
+    // The first call: drawn, bound, animation 0; every call the
+    // move-and-animate routine by address.
+    std::vector<port_test::expected_call> calls;
+    if (state == 0) {
+      calls.push_back({"func_8002F9C4", {kWork, 0}});
+      calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    }
+    calls.push_back({0x8010617Cu, {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, state == 0 ? std::vector<field_value>{{0, 1, 2}, {8, 1, 1}, {344, 2, 512},
+                                                               {346, 2, 512}, {348, 2, 512},
+                                                               {350, 2, 0x4210}}
+                                    : std::vector<field_value>{});
     call(0x801061E4, kWork);
     const size_t setups = state == 0 ? 1 : 0;
     EXPECT_EQ(peek8(kWork + 0), state == 0 ? 2u : 0u);

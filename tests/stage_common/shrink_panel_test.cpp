@@ -87,6 +87,21 @@ class ShrinkPanelTest : public port_test::StageLibraryTest,
     fill(kWork, 80, 0);
   }
 
+  // The identity turned by the facing with its height m11 (the turn's
+  // stand-in leaves it as the routine built it).
+  static std::vector<field_value> matrix(uint32_t m11) {
+    return {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, m11},
+            {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+  }
+  // The cell test: the panel's cell, the player's, and in the same cell the
+  // flag.
+  static std::vector<port_test::expected_call> looks(bool same) {
+    std::vector<port_test::expected_call> v{{"func_80048C60", {kWork + 56}},
+                                            {"func_80048C60", {0x800B51C4}}};
+    if (same) v.push_back({"Sce_flag_test", {kFlag}});
+    return v;
+  }
+
   const panel_copy cp;
   const uint32_t kInit, kWaitOpen, kOpen, kWaitClose, kClose, kSlide;
   std::vector<int32_t> heights;  // m11 at each turn by the facing
@@ -109,6 +124,18 @@ TEST_P(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
     poke8(kWork + 12, 3);
     poke32(kWork + 20, kModelBlock);
     fill(kFaces, 48, 0xEE);
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                  {"RotMatrixY", {3 * 1024, kWork + 24}},
+                  {"func_8002D22C", {kModelBlock, 0x10000}}});
+    std::vector<field_value> fields = matrix(4096);
+    fields.insert(fields.end(), {{0, 1, 0x07}, {8, 1, 1}, {64, 4, 0x808080}, {68, 4, kFaces}});
+    expect_effect(kWork, fields);
+    std::vector<field_value> corners;
+    if (variant < 4) {
+      const uint32_t offsets[8] = {0, 4, 12, 16, 24, 28, 36, 40};
+      for (uint32_t r = 0; r < 8; ++r) corners.push_back({offsets[r], 4, kRows[r][variant]});
+    }
+    expect_effect(kFaces, corners);
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork), 0x07u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -154,6 +181,10 @@ TEST_P(ShrinkPanelTest, TheWaitsNeedTheCellAndTheFlag) {
     panel_cell = c.panel;
     player_cell = c.player;
     set_flag(kFlag, c.flag);
+    expect_calls(looks(c.panel == c.player));
+    expect_effect(kWork, c.moves ? std::vector<field_value>{{8, 1, state + 1},
+                                                            {11, 1, c.entry == kWaitOpen ? 24u : 0u}}
+                                 : std::vector<field_value>{});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.moves ? state + 1 : state);
     EXPECT_EQ(peek8(kWork + 11), c.moves ? (c.entry == kWaitOpen ? 24u : 0u) : 9u);
@@ -174,8 +205,25 @@ TEST_P(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
   poke8(kWork + 12, 1);
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 24);
-
-  call(kOpen, kWork);
+  // One frame of the fold: the counter, the height, each corner's v byte
+  // by the slide (added opening, taken closing), the turn by the facing.
+  std::vector<uint8_t> faces = start;
+  const auto fold_frame = [&](uint32_t entry, uint32_t counter, int sign) {
+    std::vector<field_value> fields = matrix(counter * 4096 / 24);
+    fields.push_back({11, 1, counter});
+    expect_effect(kWork, fields);
+    std::vector<field_value> vs;
+    for (uint32_t k = 0; k < 4; ++k)
+      for (uint32_t j = 0; j < 4; ++j) {
+        const uint32_t v = 12 * k + 2 * j + 1;
+        faces[v] = uint8_t(faces[v] + sign * slide[4 * k + j]);
+        vs.push_back({v, 1, faces[v]});
+      }
+    expect_effect(kFaces, vs);
+    expect_calls({{"RotMatrixY", {1024, kWork + 24}}});
+    call(entry, kWork);
+  };
+  fold_frame(kOpen, 23, 1);
   EXPECT_EQ(heights, (std::vector<int32_t>{3925}));
   EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 1024u);
   for (uint32_t k = 0; k < 4; ++k) {
@@ -185,11 +233,14 @@ TEST_P(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
       EXPECT_EQ(peek8(kFaces + v), uint8_t(start[v] + slide[4 * k + j])) << k << " " << j;
     }
   }
-  for (int i = 0; i < 23; ++i) call(kOpen, kWork);
+  for (uint32_t counter = 22; counter + 1 > 0; --counter) fold_frame(kOpen, counter, 1);
   EXPECT_EQ(heights.size(), 24u);
   EXPECT_EQ(heights[22], 170);
   EXPECT_EQ(heights[23], 0);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 3}});
+  expect_effect(kFaces, {});
   call(kOpen, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(heights.size(), 24u);
@@ -197,12 +248,15 @@ TEST_P(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
   heights.clear();
   poke8(kWork + 8, 4);
   poke8(kWork + 11, 0);
-  for (int i = 0; i < 24; ++i) call(kClose, kWork);
+  for (uint32_t counter = 1; counter <= 24; ++counter) fold_frame(kClose, counter, -1);
   EXPECT_EQ((std::vector<int32_t>(heights.begin(), heights.begin() + 3)),
             (std::vector<int32_t>{170, 341, 512}));
   EXPECT_EQ(heights.back(), 4096);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(bytes(kFaces, 48), start);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}});
+  expect_effect(kFaces, {});
   call(kClose, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(heights.size(), 24u);
@@ -221,10 +275,16 @@ TEST_P(ShrinkPanelTest, TheClassRoutineRunsTheStateOfItsTable) {
   poke8(kWork + 11, 9);
   poke8(kWork + 12, 2);
   set_flag(kFlag, true);
+  expect_calls({{cp.wait_open, {kWork}}});
+  expect_effect(kWork, {{8, 1, 2}, {11, 1, 24}});
   call(cp.dispatch, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 11), 24u);
   EXPECT_TRUE(heights.empty());
+  expect_calls({{cp.open, {kWork}}});
+  std::vector<field_value> fields = matrix(23 * 4096 / 24);
+  fields.push_back({11, 1, 23});
+  expect_effect(kWork, fields);
   call(cp.dispatch, kWork);
   EXPECT_EQ(heights, (std::vector<int32_t>{3925}));
   EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 2u * 1024);
@@ -240,6 +300,8 @@ TEST_P(ShrinkPanelTest, TheEmptyRowsTouchNothing) {
     poke32(kWork + 68, kFaces);
     const std::vector<uint8_t> before = bytes(kWork, 80);
     import_calls.clear();
+    expect_calls({});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(entry, kWork), 0u);
     EXPECT_EQ(bytes(kWork, 80), before);
     EXPECT_TRUE(import_calls.empty());

@@ -107,6 +107,7 @@ TEST_F(St14To1eSmallRowsTest, EachDispatcherRunsTheRoutineOfItsByteFromItsTable)
     for (uint32_t k = 0; k < 3; ++k) poke32(r.table + 4 * k, kRoutine + 0x10 * k);
     address_calls.clear();
     by_address = [](const port_test::address_call& c) { return c.address ^ 0x5A; };
+    expect_calls({{kRoutine + 0x20, {kAt}}});
     EXPECT_EQ(call(r.entry, kAt), (kRoutine + 0x20) ^ 0x5A);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine + 0x20);
@@ -139,8 +140,10 @@ TEST_F(St14To1eSmallRowsTest, OneFieldStepsWriteOnlyTheirField) {
     after[c.field] = c.value;
     import_calls.clear();
     address_calls.clear();
+    expect_calls({});
     call(c.entry, kWork);
     EXPECT_EQ(bytes(kWork, kBytes), after);
+    EXPECT_TRUE(writes_only(kWork, after, {})) << "the whole work";
     EXPECT_TRUE(import_calls.empty());
     EXPECT_TRUE(address_calls.empty());
   }
@@ -153,6 +156,7 @@ TEST_F(St14To1eSmallRowsTest, EventWorkReleaseAndRoomStepClear) {
   constexpr uint32_t kEve = 0x801A3000;
   load(&q5_st1a::kModule);
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0x77u; });
+  expect_calls({{"Close_EVE_WORK", {kEve}}});
   EXPECT_EQ(call(0x8012B95C, kEve), 0x77u);
   ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
   EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kEve);
@@ -160,6 +164,7 @@ TEST_F(St14To1eSmallRowsTest, EventWorkReleaseAndRoomStepClear) {
   load(&q5_st1d::kModule);
   put_words(0x800989F8, {0x11111111, 0x22222222, 0x33333333});
   also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
+  expect_calls({});
   call(0x80100460);
   EXPECT_EQ(peek32(0x800989FC), 0u);
   EXPECT_EQ(peek32(0x800989F8), 0x11111111u);
@@ -185,6 +190,12 @@ TEST_F(St14To1eSmallRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself
     import_calls.clear();
     answer_import("func_800317AC", [](const port_test::import_call& c) { return c.args[0] == 20 ? kClaimed : 0u; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0x77u; });
+    // The slots from the highest down to the first free one (20), then
+    // the close.
+    std::vector<port_test::expected_call> claims;
+    for (uint32_t slot = 31; slot >= 20; --slot) claims.push_back({"func_800317AC", {slot}});
+    claims.push_back({"Close_EVE_WORK", {kEve}});
+    expect_calls(claims);
     EXPECT_EQ(call(r.entry, kEve), 0x77u);
     std::vector<uint32_t> tried;
     for (const auto& c : calls_of("func_800317AC")) tried.push_back(c.args[0]);

@@ -105,6 +105,15 @@ TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
     // The room's grid record in the scratchpad and the weapon permission byte.
     also_writes(kGrid, 20);
     also_writes(kWeaponPermission, 1);
+    // The background, the placements with the request flag, the lighting,
+    // the minimap; the field form then runs its event set-up by address.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80022FD4", {0x80150000}},
+        {"func_8002EA50", {0x80150100, 0xFFFFFFFF}},
+        {"func_800371A0", {c.lights + 8 * 5, c.environments + 40 * 2}},
+        {"func_8005DC10", {0}}};
+    if (c.order.size() > 4) calls.push_back({0x801004E4u, {}});
+    expect_calls(calls);
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 10, 4, 14}));
     EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -170,6 +179,17 @@ TEST_F(StageFrameworkTest, TheRoomHooksRunTheRoomsRoutineUntilTheEventThenTheEve
       if (a.address == kRoutine && starts) set_flag(511, true);
       return a.address == kOtherRoutine ? 0x5EEDu : 0u;
     };
+    // Flag 511 before the room's routine and after it; the event hook
+    // tests none.
+    std::vector<port_test::expected_call> calls;
+    if (c.room_table) {
+      calls.push_back({"Sce_flag_test", {511}});
+      if (!c.started_before) calls.push_back({kRoutine, {kRoomWork}});
+      calls.push_back({"Sce_flag_test", {511}});
+    }
+    if (!c.room_table || c.started_before || c.room_routine_starts)
+      calls.push_back({kOtherRoutine, {kRoomWork}});
+    expect_calls(calls);
     EXPECT_EQ(call(c.entry), c.result);
     EXPECT_EQ(called(), c.calls);
     for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
@@ -198,8 +218,12 @@ TEST_F(StageFrameworkTest, EachOneShotRoutineActsOnlyWhileTheMarkerIsClear) {
       SCOPED_TRACE(testing::Message() << "marker " << before);
       import_calls.clear();
       put_words(kRoomWork, {0x11111111, 0x33333300 | before});
-      EXPECT_EQ(call(c.entry, kRoomWork), 0u);
       const bool acts = before == 0;
+      expect_calls(acts && c.group ? std::vector<port_test::expected_call>{{"func_8001DF10", {c.group}}}
+                                   : std::vector<port_test::expected_call>{});
+      expect_effect(kRoomWork, acts ? std::vector<field_value>{{4, 1, c.marker_after}}
+                                    : std::vector<field_value>{});
+      EXPECT_EQ(call(c.entry, kRoomWork), 0u);
       EXPECT_EQ(peek8(kMarker), acts ? c.marker_after : before);
       EXPECT_EQ(words(kRoomWork, 2), (std::vector<uint32_t>{0x11111111, 0x33333300 | peek8(kMarker)}));
       ASSERT_EQ(import_calls.size(), acts && c.group ? 1u : 0u);
@@ -236,6 +260,8 @@ TEST_F(StageFrameworkTest, TheRoomEventSetUpsSetTheFlagPairsAndRearmTheMarker) {
     }
     put_words(kRoomWork, {0x11111111, 0x000000FF});
     also_writes(kMarker, 4);  // the set-up rearms the room routines' marker
+    // The flag pairs of the room's list by the modes of event 1.
+    expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {c.flag_list, c.modes + 8}}});
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_TRUE(flag(2019));
     EXPECT_FALSE(flag(1987)) << "mode 1: 2016 + n on, 1984 + n off";
@@ -280,6 +306,12 @@ TEST_F(StageFrameworkTest, TheFadeWaitStepsCameraAndTimersAndMovesOnWithoutAFade
     poke32(kDirector + 164, kRoutineList);
     put_words(kRoutineList, {0, kRoutine});
     poke16(kFadeRunning, c.fade);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t routine : c.calls) calls.push_back({routine, {kDirector}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    expect_calls(calls);
+    expect_effect(kDirector, {{4, 1, c.routine_after}});
     EXPECT_EQ(call(cp.entry, kDirector), 0u);
     EXPECT_EQ(called(), c.calls);
     EXPECT_EQ(peek8(kDirector + 4), c.routine_after);
@@ -306,6 +338,10 @@ TEST_F(StageFrameworkTest, TheSceneSetUpPlacesTheCameraStartsTheScriptAndSpawnsS
     order.clear();
     import_calls.clear();
     load(c.module);
+    std::vector<port_test::expected_call> calls = {{"func_8001E6C0", {0, 0, 0}},
+                                                   {"func_8001F20C", {c.script, c.camera}}};
+    for (uint32_t i = 0; i < 7; ++i) calls.push_back({"func_8001EAE8", {c.records + 20 * i}});
+    expect_calls(calls);
     EXPECT_EQ(call(c.entry), c.records + 6 * 20 + 1) << "the last spawn's result";
     EXPECT_EQ(order, (std::vector<std::string>{"func_8001E6C0", "func_8001F20C", "func_8001EAE8",
                                                "func_8001EAE8", "func_8001EAE8", "func_8001EAE8",
@@ -326,6 +362,8 @@ TEST_F(StageFrameworkTest, TheSceneSetUpPlacesTheCameraStartsTheScriptAndSpawnsS
 TEST_F(StageFrameworkTest, StateSetOneMovesTheWorkToStateOneOnly) {
   load(&q5_st04::kModule);
   put_words(kWork + 8, {0x04030200});
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}});
   EXPECT_EQ(call(0x80109FDC, kWork), 0u);
   EXPECT_EQ(peek32(kWork + 8), 0x04030201u);
 }
@@ -342,6 +380,13 @@ TEST_F(StageFrameworkTest, TheMoveAnimFrameRoundsAndAnimatesOnlyWhileNotHeld) {
     poke8(kWork + 9, 2);
     poke8(kWork + 13, hold);
     poke32(0x80107720 + 8, kRoutine);
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    if (!hold) {
+      calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+      calls.push_back({"func_80032488", {kWork}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {});
     call(0x801032B8, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(order, hold ? std::vector<std::string>{}
@@ -476,6 +521,9 @@ TEST_F(StageFrameworkTest, TheCellPatchRelinksTheCellUnderItsPointOrCellZeroOuts
     poke16(kSquares + 2 * (3 + 10 * 7), 5);
     put_words(kDataDir, {0x80100001, 0x80151000, 0x80100000, 0x80155000, 0, 0});
     for (uint32_t n = 0; n < 6; ++n) poke32(kCells + 12 * n + 8, 0x1000 + n);
+    // The cell under the point (asked on the routine's frame), then the
+    // relink of that cell to the data of key 0x80100000.
+    expect_calls({{"func_80048C60", {port_test::any_word}}, {"func_8003AC9C", {c.cell, 0x80100000}}});
     EXPECT_EQ(call(0x80107DB4), 0x1000 + c.cell);
     for (uint32_t n = 0; n < 6; ++n)
       EXPECT_EQ(peek32(kCells + 12 * n + 8), n == c.cell ? 0x80155000u : 0x1000 + n);

@@ -154,6 +154,12 @@ TEST_F(StageStartTest, TheEntryHookRunsTheEntryUntilTheRoomIsEnteredThenThePhase
         if (a.address == kEntryRoutine && enters) set_flag(511, true);
         return 0u;
       };
+      // Flag 511 before the entry routine and again after it.
+      std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {511}}};
+      if (!c.entered_before) calls.push_back({kEntryRoutine, {kRoomWork}});
+      calls.push_back({"Sce_flag_test", {511}});
+      if (c.entered_before || c.entry_enters) calls.push_back({kPhaseRoutine, {kRoomWork}});
+      expect_calls(calls);
       EXPECT_EQ(call(h.entry), 0u);
       EXPECT_EQ(called(), c.calls);
       for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
@@ -181,6 +187,7 @@ TEST_F(StageStartTest, ThePhaseHookRunsThePhasesRoutineForTheRoomAndReturnsItsRe
     poke8(kPhaseByte, 0xFF);
     poke32(h.phases - 4, kRoomRoutines);
     poke32(kRoomRoutines + 12, kPhaseRoutine);
+    expect_calls({{kPhaseRoutine, {kRoomWork}}});
     EXPECT_EQ(call(h.entry), 0xFEEDu);
     EXPECT_EQ(called(), std::vector<uint32_t>{kPhaseRoutine}) << "no flag is tested";
     EXPECT_EQ(address_calls[0].args[0], kRoomWork);
@@ -221,6 +228,10 @@ TEST_F(StageStartTest, TheRoomStartUpSetsTheGridAndTheRoomsRecords) {
     also_writes(kGrid, 20);
     also_writes(kWeaponAllowed, 1);
     also_writes(kRoomStep, 4);
+    expect_calls({{"func_80022FD4", {0x80150000}},
+                  {"func_8002EA50", {0x80150100, 0xFFFFFFFF}},
+                  {"func_800371A0", {c.lights + 8 * 5, c.environments + 40 * 2}},
+                  {"func_8005DC10", {0}}});
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 10, 4, 14}));
     EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -272,10 +283,16 @@ TEST_F(StageStartTest, EachMapPartTriggerSpawnsItsGroupOncePerVisit) {
     load(c.module);
     set_flag(511, false);
     put_words(kRoomWork, {0, 0});
+    expect_calls({{"func_8001DF10", {c.group}}});
+    expect_effect(kRoomWork, {{4, 1, 255}});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
+    expect_calls({});
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     EXPECT_EQ(peek8(kRoomStep), 255u);
     poke8(kRoomStep, 0);
+    expect_calls({{"func_8001DF10", {c.group}}});
+    expect_effect(kRoomWork, {{4, 1, 255}});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     ASSERT_EQ(import_calls.size(), 2u);
     for (const port_test::import_call& i : import_calls) {
@@ -327,6 +344,27 @@ TEST_F(StageStartTest, StageThreesRoomEntriesSpawnByTheirFlagsAndMarkTheRoomEnte
     poke8(0x800C1B61, 0);
     poke16(0x800C1B72, 0);
     poke8(0x80115364, 1);
+    // On step 0: the check tests 568, then 569 (set: the group spawn by
+    // address; clear: 569 on and the first spawn); the other only 569. The
+    // room is marked entered (511 on) either way.
+    constexpr uint32_t kStageGroupSpawn = 0x80101B70;
+    std::vector<port_test::expected_call> calls;
+    const bool check = c.entry == 0x80101838;
+    if (c.step == 0) {
+      if (check) calls.push_back({"Sce_flag_test", {568}});
+      if (!check || c.f568) {
+        calls.push_back({"Sce_flag_test", {569}});
+        if (c.f569) {
+          calls.push_back({kStageGroupSpawn, {}});
+        } else if (check) {
+          calls.push_back({"Sce_flag_on", {569}});
+          calls.push_back({"func_8001EB98", {kFirstSpawn}});
+        }
+      }
+    }
+    calls.push_back({"Sce_flag_on", {511}});
+    expect_calls(calls);
+    expect_effect(kRoomWork, {});
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     EXPECT_TRUE(called().empty());
     std::vector<uint32_t> spawns;

@@ -116,6 +116,8 @@ class TownNpcSetTest : public port_test::StageLibraryTest {
     address_calls.clear();
     import_calls.clear();
   }
+  // The copy's player box test.
+  static uint32_t near(const row& r) { return r.module == B ? 0x80104E4Cu : 0x80102D50u; }
   std::deque<uint32_t> draws;
 };
 
@@ -129,12 +131,24 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
       case probe::dispatch:
         poke8(kWork + r.offset, 2);
         poke32(r.table + 8, kMarker);
+        expect_calls({{kMarker, {kWork}}});
+        expect_effect(kWork, {});
         call(r.address, kWork);
         EXPECT_EQ(called(), std::vector<uint32_t>{kMarker});
         break;
       case probe::behaviour:
         poke8(kWork + 9, 3);
         poke32(r.table + 12, kMarker);
+        // The player stands on the person: near; behaviour 3; ground,
+        // animation on, shadow (its words are the shadow probe's), drawn
+        // with mode 1 while it may be addressed.
+        expect_calls({{near(r), {kWork, 0, 5000}},
+                      {kMarker, {kWork}},
+                      {"func_80048E6C", {kWork}},
+                      {"func_80032488", {kWork}},
+                      {"func_8002C8CC", {kWork}},
+                      {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+        expect_effect(kWork, {{350, 2, 0x4210}});
         call(r.address, kWork);
         EXPECT_EQ(called(), std::vector<uint32_t>{kMarker});
         break;
@@ -144,6 +158,13 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
         poke32(r.table + 60, 48);
         poke32(r.table + 64, 683);
         poke32(r.table + 68, 7);
+        expect_calls({{near(r), {kWork, 0, 5000}},
+                      {kMarker, {kWork}},
+                      {"func_80048E6C", {kWork}},
+                      {"func_80032488", {kWork}},
+                      {"func_8002C8CC", {kWork, 48, 683, 7}},
+                      {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+        expect_effect(kWork, {{350, 2, 0x4210}});
         call(r.address, kWork);
         const auto shadows = calls_of("func_8002C8CC");
         ASSERT_EQ(shadows.size(), 1u);
@@ -154,6 +175,25 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
       }
       case probe::record:
         poke16(kPlayerX, 20000);  // out of reach: the frame after the set-up does nothing
+        // Model bound without a model number, animation 0, then the frame's
+        // reach test alone.
+        expect_calls({{"func_8002F9C4", {kWork, 0}},
+                      {"func_800322A8", {kWork, 0, 0}},
+                      {near(r), {kWork, 0, 5000}}});
+        expect_effect(kWork, {{0, 1, 2},
+                              {8, 1, 1},
+                              {9, 1, 0},
+                              {10, 1, 0},
+                              {11, 1, 0},
+                              {16, 4, r.table},
+                              {344, 2, 512},
+                              {346, 2, 512},
+                              {348, 2, 512},
+                              {350, 2, 0x4210},
+                              {840, 2, 2},
+                              {848, 2, 0},
+                              {850, 2, 0},
+                              {872, 2, 5000}});
         call(r.address, kWork);
         EXPECT_EQ(peek32(kWork + 16), r.table);
         EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -161,12 +201,16 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
       case probe::speed:
         poke8(kWork + 2, 9);
         poke8(r.table + 9, 24);
+        expect_calls({});
+        expect_effect(kWork, {});
         EXPECT_EQ(call(r.address, kWork, 1), 24u);
         break;
       case probe::idle_wait:
         poke8(kWork + 14, 2);  // row 2 of the waits
         poke8(r.table + 0x20 + 5, 77);
         draws = {5};
+        expect_calls({{"rand", {}}});
+        expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {848, 2, 77}});
         call(r.address, kWork);
         EXPECT_EQ(peek16(kWork + 848), 77u);
         EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -176,6 +220,8 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
         poke8(r.table + 6, r.choice_byte);
         poke8(r.offset + 11, 91);
         draws = {6, 11, 11};
+        expect_calls({{"rand", {}}, {"rand", {}}});
+        expect_effect(kWork, {{10, 1, r.step_after}, {172, 1, 0}, {848, 2, 91}});
         call(r.address, kWork);
         EXPECT_EQ(peek8(kWork + 10), r.step_after);
         EXPECT_EQ(peek16(kWork + 848), 91u);

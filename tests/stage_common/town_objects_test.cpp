@@ -68,6 +68,15 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
       for (uint32_t frame = 0; frame < 2; ++frame) {
         import_calls.clear();
         address_calls.clear();
+        // The frame's start copies, the state's routine, the shadow while
+        // drawn, the tick once the gate is set; the gate set.
+        std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+        if (drawn) calls.push_back({"func_8002C8CC", {kWork, c.shadow, 512, 0}});
+        if (frame == 1) calls.push_back({"func_80032488", {kWork}});
+        expect_calls(calls);
+        std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+        fields.push_back({c.gate, 1, 1});
+        expect_effect(kWork, fields);
         EXPECT_EQ(call(c.address, kWork), 0u);
         EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
         EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -115,6 +124,13 @@ TEST_F(TownObjectsTest, EachMainKeepsThePreviousFrameAndGatesOnAPatternedWork) {
       poke8(kWork + copy.gate, c.gate);
       import_calls.clear();
       address_calls.clear();
+      std::vector<port_test::expected_call> calls = {{routines[c.state], {kWork}}};
+      if (c.shadows) calls.push_back({"func_8002C8CC", {kWork, copy.shadow, 512, 0}});
+      if (c.ticks) calls.push_back({"func_80032488", {kWork}});
+      expect_calls(calls);
+      std::vector<field_value> fields = start_copies(bytes(kWork, 960));
+      fields.push_back({copy.gate, 1, 1});
+      expect_effect(kWork, fields);
       call(copy.address, kWork);
       for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x90 + i) << "+" << 44 + i;
       for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0x30 + i) << "+" << 92 + i;
@@ -209,7 +225,10 @@ TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWher
     put(872, uint16_t(c.z), 2);
     put(874, uint16_t(peek16(kWork + 26)), 2);
     import_calls.clear();
+    expect_calls({{"rand"}, {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"rand"},
+                  {"func_800322A8", {kWork, 0, 0}}});
     EXPECT_EQ(call(copy.init, kWork), 0u);
+    EXPECT_TRUE(writes_only(kWork, expected, {})) << "the set-up's whole work";
     const std::vector<uint8_t> after = bytes(kWork, 960);
     std::vector<uint32_t> wrong;  // the offsets that differ
     for (uint32_t i = 0; i < 960; ++i)
@@ -232,10 +251,11 @@ TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWher
 TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
   const struct {
     const port::module_def* module;
-    uint32_t leash;
-  } copies[] = {{&q5_st06::kModule, kFlyerLeash},
-                {&q5_st12::kModule, 0x80105460},
-                {&q5_st1b::kModule, 0x8010748C}};
+    uint32_t leash, bob;  // the home check and the copy's bob table
+    uint32_t random_set, move_step;  // the copy's routines it reaches by address
+  } copies[] = {{&q5_st06::kModule, kFlyerLeash, 0x80125590, 0x80115EE0, 0x80115E04},
+                {&q5_st12::kModule, 0x80105460, 0x801093A4, 0x8010563C, 0x80105560},
+                {&q5_st1b::kModule, 0x8010748C, 0x8010E7D0, 0x80107668, 0x8010758C}};
   struct {
     uint32_t mode, leash, distance;
     uint32_t mode_after;
@@ -268,6 +288,23 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
     import_calls.clear();
     address_calls.clear();
+    // The distance home; the turn home while returning; a new drift by the
+    // copy's randomiser (timer (0x1234 & 0x7E) | 1, climb 4 + 8, drift 4 -
+    // 8); then the copy's step: over the ground 0 the flyer at 0 is put at
+    // its band's lower edge (100 above it), climbing 16, with the bob.
+    std::vector<port_test::expected_call> calls = {{"func_800302E4", {kWork + 20, kWork + 868}}};
+    if (c.turned) calls.push_back({"func_80031BEC", {kWork + 20, kWork + 868, 4090, 128}});
+    if (c.randomised) calls.push_back({copy.random_set, {kWork}});
+    calls.push_back({copy.move_step, {kWork}});
+    expect_calls(calls);
+    const int32_t bob = peek_s16(copy.bob + 2 * (peek16(0x1F800002) & 7));
+    std::vector<field_value> fields = {{9, 1, c.mode_after},
+                                       {22, 2, uint32_t(-100 + bob) & 0xFFFF},
+                                       {70, 2, 0xFFF0},
+                                       {848, 4, c.distance >> 7}};
+    if (c.turned) fields.push_back({86, 2, 94});
+    if (c.randomised) fields.insert(fields.end(), {{102, 2, 0xFFFC}, {844, 2, 0x35}});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(copy.leash, kWork), 0u);
     EXPECT_EQ(peek32(kWork + 848), c.distance >> 7);
     EXPECT_EQ(peek8(kWork + 9), c.mode_after);
@@ -327,6 +364,20 @@ TEST_F(TownObjectsTest, ThePanelWritesItsKindsTextureWordsAndTurnsByQuarterTurns
       answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
       declare_work(kPolygons, 48);  // the four 12-byte polygons the lookup hands out
       import_calls.clear();
+      expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                    {"RotMatrixY", {turns * 1024, kWork + 24}},
+                    {"func_8002D22C", {0x800A0000, 0x00010000}}});
+      // Drawn, the identity (and the halfword after it) before the turn,
+      // grey, state 1, the polygons' address; the kind's texture words.
+      expect_effect(kWork, {{0, 1, 0x07}, {8, 1, 1},
+                            {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                            {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+                            {64, 4, 0x808080}, {68, 4, kPolygons}});
+      std::vector<field_value> words_of_kind;
+      const uint32_t at[] = {0, 4, 12, 16, 24, 28, 36, 40};
+      if (kind < 4)
+        for (uint32_t row = 0; row < 8; ++row) words_of_kind.push_back({at[row], 4, kTextureWords[row][kind]});
+      expect_effect(kPolygons, words_of_kind);
       EXPECT_EQ(call(copy.address, kWork), 0u);
       EXPECT_EQ(peek8(kWork + 0), 0x07u);
       EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -69,8 +69,38 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
       poke8(kProp + 15, c.reverse);
       put_svector(kProp + 20, 1000, -40, 2000);
       import_calls.clear();
-      EXPECT_EQ(call(kOrbit, kProp), 0u);
       const int32_t r = 10 * c.radius;
+      const auto half = [](int32_t v) { return uint32_t(v) & 0xFFFF; };
+      // The set-up: at the centre's angle 2048 the prop stands radius
+      // before the centre in z; bound from its bank, coloured, state 1,
+      // then the common tail (16.16 place, matrix, place copy).
+      expect_calls({{"rsin", {2048}},
+                    {"rcos", {2048}},
+                    {c.bank ? "func_8002F9EC" : "func_8002F9C4", {kProp, 0}},
+                    {"RotMatrixYXZ", {kProp + 84, kProp + 140}},
+                    {"ScaleMatrix", {kProp + 140, port_test::any_word}}});
+      expect_effect(kProp, {{0, 1, 6},
+                            {8, 1, 1},
+                            {20, 2, 1000},
+                            {24, 2, half(2000 - r)},
+                            {28, 4, 1000u << 16},
+                            {32, 4, uint32_t(-40) << 16},
+                            {36, 4, uint32_t(2000 - r) << 16},
+                            {84, 2, 0},
+                            {86, 2, c.heading},
+                            {88, 2, 0},
+                            {172, 2, 1000},
+                            {174, 2, half(-40)},
+                            {176, 2, half(2000 - r)},
+                            {178, 2, 0},
+                            {180, 4, 0x808080},
+                            {204, 2, 1000},
+                            {206, 2, half(-40)},
+                            {208, 2, 2000},
+                            {210, 2, c.step},
+                            {212, 2, 2048},
+                            {216, 4, uint32_t(r)}});
+      EXPECT_EQ(call(kOrbit, kProp), 0u);
       EXPECT_EQ(peek8(kProp + 0), 6u);
       EXPECT_EQ(peek8(kProp + 8), 1u);
       EXPECT_EQ(peek16(kProp + 86), c.heading);
@@ -83,7 +113,28 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
       EXPECT_EQ(peek_s32(kProp + 36), (2000 - r) << 16);
       EXPECT_EQ(bytes(kProp + 172, 8), bytes(kProp + 20, 8));
       // Two frames of circling.
-      for (uint32_t frame = 1; frame <= 2; ++frame) EXPECT_EQ(call(kOrbit, kProp), 0u);
+      for (uint32_t frame = 1; frame <= 2; ++frame) {
+        const uint32_t a = (2048 + frame * c.step) & 0xFFF;
+        const int32_t x = 1000 + ((r * sine(a)) >> 12), z = 2000 + ((r * sine(a + 1024)) >> 12);
+        expect_calls({{"rsin", {a}},
+                      {"rcos", {a}},
+                      {"RotMatrixYXZ", {kProp + 84, kProp + 140}},
+                      {"ScaleMatrix", {kProp + 140, port_test::any_word}}});
+        std::vector<field_value> fields = start_copies(bytes(kProp, 268));
+        fields.insert(fields.end(), {{20, 2, half(x)},
+                                     {24, 2, half(z)},
+                                     {28, 4, uint32_t(x) << 16},
+                                     {32, 4, uint32_t(-40) << 16},
+                                     {36, 4, uint32_t(z) << 16},
+                                     {86, 2, (c.heading + frame * c.step) & 0xFFF},
+                                     {172, 2, half(x)},
+                                     {174, 2, half(-40)},
+                                     {176, 2, half(z)},
+                                     {178, 2, 0},
+                                     {212, 2, a}});
+        expect_effect(kProp, fields);
+        EXPECT_EQ(call(kOrbit, kProp), 0u);
+      }
       const uint32_t angle = (2048 + 2 * c.step) & 0xFFF;
       EXPECT_EQ(peek16(kProp + 212), angle);
       EXPECT_EQ(peek16(kProp + 86), (c.heading + 2 * c.step) & 0xFFF);
@@ -255,13 +306,33 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 24);
   player_cell = 99;  // leaving the cell does not stop the fold
-  for (uint32_t frame = 0; frame < 24; ++frame) EXPECT_EQ(call(kFoldStep, kWork), 0u);
+  // One frame: the counter, the identity with its height m11 turned by
+  // the facing, each V byte by its step (added folding, taken unfolding).
+  std::vector<uint8_t> v_bytes(16, 0xF0);
+  const auto fold_frame = [&](uint32_t entry, uint32_t counter, int sign) {
+    expect_calls({{"RotMatrixY", {3 * 1024, kWork + 24}}});
+    expect_effect(kWork, {{11, 1, counter},
+                          {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
+                          {32, 2, counter * 4096 / 24},
+                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}});
+    std::vector<field_value> vs;
+    for (uint32_t i = 0; i < 16; ++i) {
+      v_bytes[i] = uint8_t(v_bytes[i] + sign * int(i + 1));
+      vs.push_back({kVBytes[i], 1, v_bytes[i]});
+    }
+    expect_effect(kPolygons, vs);
+    EXPECT_EQ(call(entry, kWork), 0u);
+  };
+  for (uint32_t counter = 23; counter + 1 > 0; --counter) fold_frame(kFoldStep, counter, 1);
   EXPECT_TRUE(calls_of("func_80048C60").empty());
   ASSERT_EQ(heights.size(), 24u);
   EXPECT_EQ(heights.front(), 3925u);
   EXPECT_EQ(heights[12], 1877u) << "11 x 4096 / 24";
   EXPECT_EQ(heights.back(), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 3}});
+  expect_effect(kPolygons, {});
   EXPECT_EQ(call(kFoldStep, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "the frame that finds the counter at 0";
   EXPECT_EQ(heights.size(), 24u);
@@ -275,13 +346,16 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
 
   heights.clear();
   poke8(kWork + 8, 4);
-  for (uint32_t frame = 0; frame < 24; ++frame) EXPECT_EQ(call(kUnfoldStep, kWork), 0u);
+  for (uint32_t counter = 1; counter <= 24; ++counter) fold_frame(kUnfoldStep, counter, -1);
   ASSERT_EQ(heights.size(), 24u);
   EXPECT_EQ(heights.front(), 170u);
   EXPECT_EQ(heights[11], 2048u);
   EXPECT_EQ(heights.back(), 4096u);
   EXPECT_EQ(peek8(kWork + 11), 24u);
   EXPECT_EQ(peek8(kWork + 8), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1}});
+  expect_effect(kPolygons, {});
   EXPECT_EQ(call(kUnfoldStep, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek8(kPolygons + kVBytes[i]), 0xF0u) << "V byte " << i;
