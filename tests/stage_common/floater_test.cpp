@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,69 @@ class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_
       out.push_back({int32_t(c.args[1]), int32_t(c.args[2])});
     return out;
   }
+
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The fields of the lists laid over each other in order (a later write of
+  // a byte replaces an earlier one), byte by byte.
+  static fields merged(std::initializer_list<fields> lists) {
+    std::map<uint32_t, uint32_t> at;
+    for (const fields& l : lists)
+      for (const field_value& f : l)
+        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
+    fields out;
+    for (const auto& b : at) out.push_back({b.first, 1, b.second});
+    return out;
+  }
+  // The model matrix +140 as the geometry stand-ins build it from the
+  // angles (pitch, heading, 0) and scale it by an eighth on each axis.
+  fields facing(int32_t pitch, int32_t heading) const {
+    port_test::geometry_kit::mat3 rx, ry, rz, t, out;
+    geometry.rotation_x(pitch, rx);
+    geometry.rotation_y(heading, ry);
+    geometry.rotation_z(0, rz);
+    port_test::geometry_kit::product(ry, rx, t);
+    port_test::geometry_kit::product(t, rz, out);
+    fields f;
+    for (uint32_t i = 0; i < 3; ++i)
+      for (uint32_t j = 0; j < 3; ++j)
+        f.push_back({140 + 2 * (3 * i + j), 2, uint32_t((out[i][j] * 512) >> 12) & 0xFFFF});
+    return f;
+  }
+  // The frame's own calls from the sight check on: the sight record, the
+  // sub-state's routine by address; unless it ended the work, the model
+  // matrix, the map step (with the floor height while standing), the body
+  // volume with the power (none while struck) and the shadow when drawn.
+  calls frame_calls(uint32_t routine, bool ends, bool standing, bool volume, uint32_t power,
+                    bool shadow, calls first = {}) const {
+    first.push_back({"func_8003648C", {work + 216, work}});
+    first.push_back({routine, {work}});
+    if (ends) return first;
+    first.push_back({"RotMatrixYXZ", {work + 84, work + 140}});
+    first.push_back({"ScaleMatrix", {work + 140, port_test::any_word}});
+    first.push_back({"func_8004B414", {work}});
+    if (standing) first.push_back({"func_80048E6C", {work}});
+    if (volume)
+      first.push_back({"func_800341BC", {work + 240, 40, 0, 0x8000, 0x62, work + 248,
+                                         0x04080000 | power, 0x800000, 0}});
+    if (shadow) first.push_back({"func_8002C8CC", {work, 40, 512, 0}});
+    return first;
+  }
+  // The hop's start: sound 348 at the work, the first move with the
+  // sideways speed.
+  calls hop_calls(uint32_t side) const {
+    return {{"Sound_call2", {348, work + 20}}, {"func_8002FEA4", {work, 384, uint32_t(-512), side}}};
+  }
+  // The hop's start on the work: pitch 3712, forward 384, vertical -512
+  // with the gravity 80 added after the move, airborne, the class's power,
+  // sub-state 5 from step 0.
+  static fields hop_fields() {
+    return {{84, 2, 3712}, {68, 2, 384}, {70, 2, uint32_t(-432) & 0xFFFF}, {78, 2, 80},
+            {116, 1, 1},   {264, 2, kHopPower}, {9, 1, 5}, {10, 1, 0}};
+  }
+  // The hop's two steps (the selector's rows by address).
+  uint32_t air_a() const { return cp.hop_sel + 0x40; }
+  uint32_t air_b() const { return cp.hop_sel + 0x108; }
 
   const floater_copy& cp;
   const uint32_t kClass, kInit, kMain, kGround, kRelease, kWanderSel, kWander, kTurnBack, kRest,
@@ -477,20 +541,33 @@ TEST_P(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
                {1, 0, 0, 90, 0, 95},       {0, 0, 0, 99, 6, 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.air << c.prev_air << c.ground);
-    poke16(work + 22, 95);
-    poke32(work + 32, 95 << 16);
-    poke16(work + 46, 100);
-    poke32(work + 56, 100 << 16);
+    // The place off the origin, the frame's start beside it.
+    put_svector(work + 20, -900, 95, 1400);
+    put_words(work + 28, {uint32_t(-900) << 16, 95u << 16, 1400u << 16, 0x0000ABCD});
+    put_svector(work + 44, -880, 100, 1390);
+    put_words(work + 52, {uint32_t(-880) << 16, 100u << 16, 1390u << 16, 0x00001234});
+    poke16(work + 26, 0x0101);
+    poke16(work + 50, 0x0202);
     poke8(work + kAir, c.air);
     poke8(work + kPrevAir, c.prev_air);
     poke16(work + kPitch, 300);
     collision = c.wall;
     ground = c.ground;
+    calls expected = {{"func_8004B414", {work}}};
+    if (c.air == 0) expected.push_back({"func_80048E6C", {work}});
+    expect_calls(expected);
+    fields f = {{kContact, 4, c.contact}};
+    if (c.contact & 4) {  // back to the frame's start, all three groups
+      f = merged({f,
+                  {{20, 2, uint32_t(-880)}, {22, 2, 100}, {24, 2, 1390}, {26, 2, 0x0202},
+                   {28, 4, uint32_t(-880) << 16}, {32, 4, 100u << 16}, {36, 4, 1390u << 16},
+                   {40, 4, 0x00001234}}});
+    } else if (c.y == 100) {
+      f.push_back({22, 2, 100});  // the floor under it
+    }
+    expect_effect(work, f);
     call(kGround, work);
-    EXPECT_EQ(peek32(work + kContact), c.contact);
-    EXPECT_EQ(peek_s16(work + 22), c.y);
     EXPECT_EQ(pitch_at_collision, 0u);
-    EXPECT_EQ(peek16(work + kPitch), 300u);
   }
 }
 
@@ -507,11 +584,31 @@ TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
   poke16(work + 22, 50);
   poke8(work + 8, 0);
   rand_values = {0, 0, 6};
+  expect_calls({{"func_8002F9C4", {work, 0}},
+                {"func_80036478", {work + 216, 9, uint32_t(-96)}},
+                {"rand", {}},
+                {"rand", {}},
+                {"rand", {}},
+                {kMain, {work}}});
+  // The start-up: drawn, mode 1 from sub-state 0, the collision record;
+  // the pick's wander (forward 100, side 0, the timer table's entry 6);
+  // the frame run at once: the colour, the previous place, the drawn place
+  // with the bob's entry 0, the level matrix, the map step's bits (another
+  // floor height, put back), the body volume's centre 40 above the feet.
+  expect_effect(work, merged({{{0, 1, 7},
+                               {8, 4, 1},
+                               {120, 4, kColl},
+                               {68, 2, 100},
+                               {206, 2, 77},
+                               {180, 4, 0x808080},
+                               {46, 2, 50},
+                               {174, 2, 43},
+                               {204, 1, 1},
+                               {236, 4, 6},
+                               {242, 2, 10}},
+                              facing(0, 0)}));
   call(kInit, work);
-  EXPECT_EQ(peek32(work + 120), kColl);
-  EXPECT_EQ(peek16(work + kWanderTimer), 77u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
-  EXPECT_EQ(peek_s16(work + kDrawY), 43);
 }
 
 // The actions by their own entries on a work full of a pattern. Noticing
@@ -522,20 +619,15 @@ TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
     SCOPED_TRACE(seen_word);
     fill_pattern(work, 268);
     poke32(work + kSeen, seen_word);
-    std::vector<uint8_t> expected = bytes(work, 268);
+    expect_calls({});
+    expect_effect(work, seen_word == 0 ? fields{}
+                                       : fields{{kPitch, 2, 64},
+                                                {kForward, 4, 200},
+                                                {kSub, 2, 4},
+                                                {kRate, 2, 32},
+                                                {kChaseTimer, 2, 90},
+                                                {kGravity, 2, 0}});
     call(cp.notice, work);
-    if (seen_word) {
-      auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
-        for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
-      };
-      put(kPitch, 2, 64);
-      put(kForward, 4, 200);
-      put(kSub, 2, 4);
-      put(kRate, 2, 32);
-      put(kChaseTimer, 2, 90);
-      put(kGravity, 2, 0);
-    }
-    EXPECT_EQ(bytes(work, 268), expected);
   }
 }
 
@@ -544,27 +636,24 @@ TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
 TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
   floater(1, 3);
   poke16(work + kPitch, 160);
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 192}});
   call(cp.pitch_in, work);
-  EXPECT_EQ(peek16(work + kPitch), 192u);
-  EXPECT_EQ(peek8(work + kStep), 3u);
+  expect_calls({});
+  expect_effect(work, {{kStep, 1, 4}});
   call(cp.pitch_in, work);
-  EXPECT_EQ(peek16(work + kPitch), 192u);
-  EXPECT_EQ(peek8(work + kStep), 4u);
 
   floater(4, 0);
   put_svector(work + 20, -900, 30, 1400);
   poke16(work + kHeading, 4070);
   turn = 40;
+  expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 4070, 128}}});
+  expect_effect(work, {{kHeading, 2, 14}});  // 4070 + 40, wrapped
   call(cp.face, work);
-  EXPECT_EQ(peek16(work + kHeading), 14u);
-  EXPECT_EQ(peek8(work + kStep), 0u);
-  const port_test::call_words t = calls_of("func_80031BEC").at(0).args;
-  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4),
-            (std::vector<uint32_t>{work + 20, 0x800B51C4, 4070, 128}));
   turn = 0;
+  expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 14, 128}}});
+  expect_effect(work, {{kStep, 1, 1}});
   call(cp.face, work);
-  EXPECT_EQ(peek16(work + kHeading), 14u);
-  EXPECT_EQ(peek8(work + kStep), 1u);
 }
 
 // The contact word: none, 0; bit 0 a wall: back to the frame's start,
@@ -583,34 +672,36 @@ TEST_P(FloaterTest, TheContactTurnsBackAtAWallOrHopsUp) {
     put_words(work + 52, {uint32_t(-880) << 16, 28u << 16, 1390u << 16});
     poke16(work + kHeading, 0x0234);
     poke16(work + kPitch, 10);
+    poke16(work + 26, 0x0101);
+    poke16(work + 50, 0x0202);
+    poke32(work + 40, 0x0303);
+    poke32(work + 64, 0x0404);
+    poke16(work + 72, 0x0011);
     poke32(work + kContact, bits);
-    const uint32_t r = call(cp.contact, work);
+    uint32_t result = 0;
     if (bits == 0) {
-      EXPECT_EQ(r, 0u);
-      EXPECT_EQ(peek8(work + kSub), 3u);
-      EXPECT_EQ(peek_s16(work + 20), -900);
+      expect_calls({});
+      expect_effect(work, {});
     } else if (bits & 1) {
-      EXPECT_EQ(r, 1u);
-      EXPECT_EQ(peek8(work + kSub), 1u);
-      EXPECT_EQ(peek8(work + kStep), 0u);
-      EXPECT_EQ(peek_s16(work + 20), -880);
-      EXPECT_EQ(peek_s16(work + 22), 28);
-      EXPECT_EQ(peek32(work + 36), 1390u << 16);
-      EXPECT_EQ(peek16(work + kTurnTarget), 0x0A34u);
-      EXPECT_TRUE(calls_of("Sound_call2").empty());
+      result = 1;
+      expect_calls({});
+      expect_effect(work, {{kSub, 1, 1},
+                           {kStep, 1, 0},
+                           {20, 2, uint32_t(-880)},
+                           {22, 2, 28},
+                           {24, 2, 1390},
+                           {26, 2, 0x0202},
+                           {28, 4, uint32_t(-880) << 16},
+                           {32, 4, 28u << 16},
+                           {36, 4, 1390u << 16},
+                           {40, 4, 0x0404},
+                           {kTurnTarget, 2, 0x0A34}});
     } else {
-      EXPECT_EQ(r, 0xFFFFFFFFu);
-      EXPECT_EQ(peek16(work + kPitch), 3712u);
-      EXPECT_EQ(peek_s16(work + kForward), 384);
-      EXPECT_EQ(peek_s16(work + kVertical), -512 + 80);
-      EXPECT_EQ(peek_s16(work + kGravity), 80);
-      EXPECT_EQ(peek8(work + kAir), 1u);
-      EXPECT_EQ(peek16(work + kPower), kHopPower);
-      EXPECT_EQ(peek8(work + kSub), 5u);
-      EXPECT_EQ(peek8(work + kStep), 0u);
-      const port_test::call_words snd = calls_of("Sound_call2").at(0).args;
-      EXPECT_EQ(std::vector<uint32_t>(snd.w, snd.w + 2), (std::vector<uint32_t>{348, work + 20}));
+      result = 0xFFFFFFFF;
+      expect_calls(hop_calls(0x11));
+      expect_effect(work, hop_fields());
     }
+    EXPECT_EQ(call(cp.contact, work), result);
   }
 }
 
@@ -624,16 +715,14 @@ TEST_P(FloaterTest, TheBodyVolumeCarriesThePower) {
   poke32(work + kHitWord, 0xFFFF);
   poke16(work + kPower, 7);
   import_calls.clear();
+  expect_calls({{"func_800341BC",
+                 {work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007, 0x800000, 0}}});
+  expect_effect(work, {{240, 2, uint32_t(-900)},
+                       {242, 2, uint32_t(-10)},
+                       {244, 2, 1400},
+                       {246, 2, 0x5151},
+                       {kHitWord, 4, 0}});
   call(cp.attack, work);
-  EXPECT_EQ(peek_s16(work + 240), -900);
-  EXPECT_EQ(peek_s16(work + 242), -10);
-  EXPECT_EQ(peek_s16(work + 244), 1400);
-  EXPECT_EQ(peek16(work + 246), 0x5151u);
-  EXPECT_EQ(peek32(work + kHitWord), 0u);
-  const port_test::call_words v = calls_of("func_800341BC").at(0).args;
-  EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
-            (std::vector<uint32_t>{work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007,
-                                   0x800000, 0}));
 }
 
 // The pick by its own entry: seven in eight a wander (forward 100 and
@@ -656,6 +745,8 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
     address_calls.clear();
     put_words(kModes, {kInit, kMain, kRelease});
     put_words(kSubs, {kRoutineA, kRoutineA, kRoutineB, kRoutineB});
+    work = take(kPool268, 2, 0x62);
+    poke8(work + 2, kFloaterClass);
     floater(5, 3);
     poke8(work, 1);
     poke16(work + kForward, 0x7777);
@@ -665,14 +756,25 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
     poke16(work + kWanderTimer, 0x2222);
     poke16(work + kRestTimer, 0x1234);
     rand_values = std::deque<uint32_t>(c.draws.begin(), c.draws.end());
+    calls expected(c.draws.size(), {"rand", {}});
+    expected.push_back({kMain, {work}});
+    expect_calls(expected);
+    // The pick's fields, then the frame at the origin: the colour, the bob
+    // index, the level matrix, the floor under it, the body volume's centre.
+    expect_effect(work, merged({{{kSub, 1, c.sub},
+                                 {kStep, 1, 0},
+                                 {kForward, 2, uint32_t(c.forward)},
+                                 {kVertical, 2, 0},
+                                 {kGravity, 2, uint32_t(c.gravity)},
+                                 {kWanderTimer, 2, uint32_t(c.wander_timer)},
+                                 {kRestTimer, 2, uint32_t(c.rest_timer)},
+                                 {205, 1, c.side},
+                                 {180, 4, 0x808080},
+                                 {kBobIndex, 1, 1},
+                                 {kContact, 4, 2},
+                                 {242, 2, uint32_t(-40)}},
+                                facing(0, 0)}));
     call(cp.pick, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
-    EXPECT_EQ(peek8(work + kStep), 0u);
-    EXPECT_EQ(peek_s16(work + kForward), int16_t(c.forward));
-    EXPECT_EQ(peek_s16(work + kGravity), int16_t(c.gravity));
-    EXPECT_EQ(peek_s16(work + kWanderTimer), int16_t(c.wander_timer));
-    EXPECT_EQ(peek_s16(work + kRestTimer), int16_t(c.rest_timer));
-    EXPECT_EQ(peek8(work + 205), c.side);
     EXPECT_EQ(called(), std::vector<uint32_t>{c.sub == 0 ? kRoutineA : kRoutineB})
         << "the frame ran the new sub-state's routine";
   }
@@ -727,6 +829,13 @@ TEST_P(FloaterTest, TheStruckCheckAndTheHopStartByTheirOwnRows) {
     put_fields(work, c.before);
     blow = c.blow;
     const std::vector<uint8_t> before = bytes(work, 268);
+    calls expected;
+    if (!c.moves.empty() && c.routine == cp.hit)
+      expected = {{"func_80031F84", {work + 20, work + 256, 0x0123, 0}},
+                  {"func_8002FEA4", {work, 128, uint32_t(-768), 0x22}}};
+    else if (!c.moves.empty())
+      expected = hop_calls(0x11);
+    expect_calls(expected);
     call(c.routine, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     std::vector<std::vector<uint32_t>> got;
@@ -784,6 +893,13 @@ TEST_P(FloaterTest, TheBlowAndTheHopStartWriteOnlyTheirFields) {
     put_fields(work, c.before);
     const std::vector<uint8_t> before = bytes(work, 268);
     const uint32_t side = uint32_t(peek_s16(work + 72));  // the pattern's, sign-extended
+    calls expected;
+    if (c.entry == cp.hit && !c.move.empty())
+      expected = {{"func_80031F84", {work + 20, work + 256, 0x0300, 0}},
+                  {"func_8002FEA4", {work, 128, uint32_t(-768), side}}};
+    else if (!c.move.empty())
+      expected = hop_calls(side);
+    expect_calls(expected);
     call(c.entry, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     const auto mv = calls_of("func_8002FEA4");

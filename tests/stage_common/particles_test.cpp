@@ -196,7 +196,7 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
                 {36, 2, 1 + frame},
                 {30, 2, uint32_t(40 - 2 * int32_t(frame))},
                 {24, 4, 0x2E000000 + left * 0x010101}};
-    uint32_t mode = frame == 1 ? 1 : 1;
+    uint32_t mode = 1;
     if (frame == 1) f.push_back({0, 1, 3});
     if (left == 0) mode += 1;
     f.push_back({8, 1, mode});
