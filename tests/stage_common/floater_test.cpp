@@ -199,21 +199,29 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke8(work, 1);
   poke16(work + 22, 300);
   rand_values = {0, 1, 2};
+  expect_calls({{kInit, {work}}});
+  // Mode 1, the wander at its first step (the turn side from the second
+  // draw, the duration by the third); the wander's first step ran in this
+  // frame (pitch 32); the drawn y is y plus the bob's entry 0; the map step
+  // put back the step onto another floor height.
+  expect_effect(work, merged({{{0, 1, 7},
+                               {8, 4, 1},
+                               {120, 4, kColl},
+                               {kForward, 2, 100},
+                               {205, 1, 1},
+                               {kWanderTimer, 2, 60},
+                               {kPitch, 2, 32},
+                               {180, 4, 0x808080},
+                               {46, 2, 300},
+                               {kDrawY, 2, 300},
+                               {kBobIndex, 1, 1},
+                               {kContact, 4, 6},
+                               {242, 2, 260}},
+                              facing(32, 0)}));
   call(kClass, work);
-  EXPECT_EQ(words(work + 8, 1)[0], 1u) << "mode 1, wander at its first step";
-  EXPECT_EQ(peek8(work), 7u);
-  EXPECT_EQ(peek32(work + 120), kColl);
-  EXPECT_EQ(peek16(work + kForward), 100u);
-  EXPECT_EQ(peek8(work + 205), 1u) << "the turn side from the second draw";
-  EXPECT_EQ(peek16(work + kWanderTimer), 60u) << "the duration by the third draw";
-  EXPECT_EQ(peek16(work + kPitch), 32u) << "the wander's first step ran in this frame";
-  EXPECT_EQ(peek8(work + kBobIndex), 1u);
-  EXPECT_EQ(peek_s16(work + kDrawY), 300) << "y plus the bob's entry 0";
   const auto init = calls_of("func_80036478");
   ASSERT_EQ(init.size(), 1u);
   EXPECT_EQ(init[0].args[0], work + 216);
-  EXPECT_EQ(init[0].args[1], 9u);
-  EXPECT_EQ(init[0].args[2], uint32_t(-96));
 
   forget_calls();
   floater(0, 1);
@@ -222,12 +230,18 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke32(work + kContact, 0);
   poke8(work + kBobIndex, 31);
   rand_values = {2, 0, 7};
+  expect_calls(frame_calls(kWanderSel, false, true, true, 0, true));
+  // The new wander's first step ran nested (step 1 at pitch 192); the bob
+  // index 31 + 2, wrapped, the outer frame's drawn y with the entry 0.
+  expect_effect(work, merged({{{92, 2, 192},
+                               {kStep, 1, 1},
+                               {kWanderTimer, 2, 110},
+                               {205, 1, 0},
+                               {kBobIndex, 1, 1},
+                               {kDrawY, 2, 300},
+                               {kContact, 4, 6}},
+                              facing(192, 0)}));
   call(kMain, work);
-  EXPECT_EQ(peek8(work + kSub), 0u);
-  EXPECT_EQ(peek8(work + kStep), 1u) << "the new wander's first step ran nested";
-  EXPECT_EQ(peek16(work + kWanderTimer), 110u);
-  EXPECT_EQ(peek8(work + 205), 0u);
-  EXPECT_EQ(peek8(work + kBobIndex), 1u) << "31 + 2, wrapped";
   EXPECT_EQ(calls_of("func_800341BC").size(), 2u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
   EXPECT_TRUE(moves().empty()) << "the wander that ended did not move";
@@ -238,10 +252,18 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke16(work + kRestTimer, 0);
   poke8(work + kBobIndex, 4);
   rand_values = {14, 3, 0, 0, 5};
+  expect_calls(frame_calls(kRest, false, true, true, 0, true));
+  // Three frames in one: levelled twice (192, 160, 128), then tipped by 32;
+  // the bob index 4 + 3, the drawn y with the entry 6.
+  expect_effect(work, merged({{{kPitch, 2, 160},
+                               {92, 2, 128},
+                               {kSub, 1, 0},
+                               {kStep, 1, 0},
+                               {kWanderTimer, 2, 90},
+                               {kBobIndex, 1, 7},
+                               {kDrawY, 2, 294}},
+                              facing(160, 0)}));
   call(kMain, work);
-  EXPECT_EQ(peek8(work + kSub), 0u);
-  EXPECT_EQ(peek16(work + kWanderTimer), 90u);
-  EXPECT_EQ(peek8(work + kBobIndex), 7u) << "three frames in one";
   EXPECT_EQ(calls_of("func_800341BC").size(), 3u);
 }
 
@@ -256,29 +278,55 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   poke32(work + kHitWord, 0x08000005);
   seen = 1;
   blow = 0x10000 | 0x100;
+  // The struck check's turn and move come first; the frame runs the tumble.
+  expect_calls(frame_calls(kStruck, false, false, false, 0, true,
+                           {{"func_80031F84", {work + 20, work + 256, 0x300, 0}},
+                            {"func_8002FEA4", {work, 128, uint32_t(-768), 0}}}));
+  // The reversed low bits of the turn; no power; the tumble 8 and its first
+  // frame (7, pitch 512, a move and gravity added twice: -768 + 2 x 128);
+  // the sight kept; no body volume while struck; airborne, no map bits.
+  expect_effect(work, merged({{{kPower, 2, 0},
+                               {kHeading, 2, 0x900},
+                               {94, 2, 0x300},
+                               {kTumble, 2, 7},
+                               {kGravity, 2, 128},
+                               {kForward, 2, 128},
+                               {kVertical, 2, uint32_t(-512)},
+                               {kAir, 1, 1},
+                               {kSub, 1, 6},
+                               {kStep, 1, 0},
+                               {kSeen, 4, 1},
+                               {kPitch, 2, 512},
+                               {180, 4, 0x808080},
+                               {kBobIndex, 1, 1}},
+                              facing(512, 0x900)}));
   call(kMain, work);
-  EXPECT_EQ(peek8(work + kSub), 6u);
-  EXPECT_EQ(peek32(work + kSeen), 1u);
-  EXPECT_EQ(peek16(work + kHeading), 0x900u) << "the reversed low bits";
-  EXPECT_EQ(peek16(work + kPower), 0u);
-  EXPECT_EQ(peek16(work + kTumble), 7u) << "8, and the tumble's first frame ran";
-  EXPECT_EQ(peek_s16(work + kGravity), 128);
-  EXPECT_EQ(peek_s16(work + kForward), 128);
-  EXPECT_EQ(peek_s16(work + kVertical), -512) << "-768, gravity added twice";
-  EXPECT_EQ(peek8(work + kAir), 1u);
   EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{128, -768}, {128, -640}}));
-  EXPECT_EQ(calls_of("func_800341BC").size(), 0u) << "no body volume while struck";
-  const auto dir = calls_of("func_80031F84");
-  ASSERT_EQ(dir.size(), 1u);
-  EXPECT_EQ(dir[0].args[1], work + 256);
-  EXPECT_EQ(dir[0].args[2], 0x300u);
 
-  // Only the attack kinds count as a strike.
+  // Only the attack kinds count as a strike: the wander goes on, sees the
+  // player and starts the chase.
   floater(0, 1);
   poke32(work + kHitWord, 0x02000005);
   forget_calls();
+  expect_calls(frame_calls(kWanderSel, false, false, true, 0, true));
+  expect_effect(work, merged({{{92, 2, 512},
+                               {94, 2, 0x900},
+                               {117, 1, 1},
+                               {kWanderTimer, 2, 49},
+                               {kPitch, 2, 64},
+                               {kForward, 2, 200},
+                               {kVertical, 2, 0},
+                               {kSub, 1, 4},
+                               {kStep, 1, 0},
+                               {kRate, 2, 32},
+                               {kChaseTimer, 2, 90},
+                               {kGravity, 2, 0},
+                               {kBobIndex, 1, 2},
+                               {kDrawY, 2, uint32_t(-1)},
+                               {242, 2, uint32_t(-40)},
+                               {kHitWord, 4, 0}},
+                              facing(64, 0x900)}));
   call(kMain, work);
-  EXPECT_NE(peek8(work + kSub), 6u);
 
   floater(6, 0);
   poke8(work + kAir, 1);
@@ -286,10 +334,15 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   poke32(work + kHitWord, 0x28000040);
   blow = 0x200;
   forget_calls();
+  expect_calls(frame_calls(kStruck, false, false, false, 0, true));
+  // No new turn: the tumble runs on (4, pitch + 512).
+  expect_effect(work, merged({{{92, 2, 64},
+                               {kPitch, 2, 576},
+                               {kTumble, 2, 4},
+                               {kBobIndex, 1, 3},
+                               {kDrawY, 2, uint32_t(-2)}},
+                              facing(576, 0x900)}));
   call(kMain, work);
-  EXPECT_EQ(peek16(work + kHeading), 0x900u);
-  EXPECT_EQ(peek16(work + kTumble), 4u);
-  EXPECT_TRUE(calls_of("func_80031F84").empty());
 }
 
 // The wander turns in three draws of eight ((rand & 14) >= 10): by 64
@@ -330,15 +383,17 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   poke16(work + kWanderTimer, 50);
   poke32(work + kContact, 4);
   poke16(work + kHeading, 0x123);
+  // The contact ended the wander's frame: its timer is kept.
+  expect_calls(hop_calls(0));
+  expect_effect(work, hop_fields());
   call(kWander, work);
-  EXPECT_EQ(peek8(work + kSub), 5u);
-  EXPECT_EQ(peek8(work + kStep), 0u);
-  EXPECT_EQ(peek16(work + kPower), kHopPower);
-  EXPECT_EQ(peek16(work + kPitch), 3712u);
-  EXPECT_EQ(peek16(work + kWanderTimer), 50u) << "the contact ended the wander's frame";
-  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{348, work + 20}}));
   poke32(work + kContact, 0);
-  for (int i = 0; i < 7; ++i) call(kHopSel, work);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    expect_calls({{air_a(), {work}}});
+    expect_effect(work, {{kVertical, 2, uint32_t(-432 + 80 * (i + 1)) & 0xFFFF}});
+    call(kHopSel, work);
+  }
   const auto m = moves();
   ASSERT_EQ(m.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
@@ -348,27 +403,32 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   EXPECT_LT(m[6][1], 0) << "the seventh move still rises";
   EXPECT_GT(m[7][1], 0);
 
+  // Touching the player: no move, no power, the next step, turned about.
   forget_calls();
   poke32(work + kHitWord, 0x02000000);
+  expect_calls({{air_a(), {work}}});
+  expect_effect(work, {{kHeading, 2, 0x923}, {kPower, 2, 0}, {kStep, 1, 1}});
   call(kHopSel, work);
   EXPECT_TRUE(moves().empty());
-  EXPECT_EQ(peek16(work + kHeading), 0x923u);
-  EXPECT_EQ(peek16(work + kPower), 0u);
-  EXPECT_EQ(peek8(work + kStep), 1u);
+  // A second touch changes nothing: the later step only falls on.
+  expect_calls({{air_b(), {work}}});
+  expect_effect(work, {{kVertical, 2, 208}});
   call(kHopSel, work);
-  EXPECT_EQ(peek16(work + kHeading), 0x923u) << "a second touch changes nothing";
   EXPECT_EQ(moves().size(), 1u);
 
+  // A wall drops it straight.
   forget_calls();
   poke32(work + kContact, 1);
+  expect_calls({{air_b(), {work}}});
+  expect_effect(work, {{kForward, 2, 0}, {kVertical, 2, 288}});
   call(kHopSel, work);
-  EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{0, peek_s16(work + kVertical) - 80}}));
+  EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{0, 208}}));
 
+  // Landing rests 30 frames.
   poke8(work + kAir, 0);
+  expect_calls({{air_b(), {work}}});
+  expect_effect(work, {{kSub, 1, 3}, {kStep, 1, 0}, {kRestTimer, 2, 30}});
   call(kHopSel, work);
-  EXPECT_EQ(peek8(work + kSub), 3u);
-  EXPECT_EQ(peek8(work + kStep), 0u);
-  EXPECT_EQ(peek16(work + kRestTimer), 30u);
 
   // The body volume carries the power only during the hop.
   floater(5, 0);
@@ -376,15 +436,18 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   poke8(work + kAir, 1);
   poke32(work + kHitWord, 0);
   forget_calls();
+  expect_calls(frame_calls(kHopSel, false, false, true, kHopPower, true));
+  // The hop's first step at the wall: no forward speed, a move, gravity.
+  expect_effect(work, merged({{{180, 4, 0x808080},
+                               {92, 2, 3712},
+                               {94, 2, 0x923},
+                               {117, 1, 1},
+                               {kVertical, 2, 368},
+                               {kBobIndex, 1, 1},
+                               {kContact, 4, 0},
+                               {242, 2, uint32_t(-40)}},
+                              facing(3712, 0x923)}));
   call(kMain, work);
-  const auto vol = calls_of("func_800341BC");
-  ASSERT_EQ(vol.size(), 1u);
-  EXPECT_EQ(vol[0].args[1], 40u);
-  EXPECT_EQ(vol[0].args[4], 0x62u);
-  EXPECT_EQ(vol[0].args[5], work + 248);
-  EXPECT_EQ(vol[0].args[6], 0x04080000u | kHopPower);
-  EXPECT_EQ(vol[0].args[7], 0x800000u);
-  EXPECT_EQ(peek16(work + 242), uint32_t(peek16(work + 22) - 40) & 0xFFFF);
 }
 
 // The chase runs straight on for 90 frames unless it hops at a close player
@@ -395,24 +458,93 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   poke32(work + kSeen, 1);
   floater(2, 0);
   poke16(work + kRestTimer, 5);
+  expect_calls({});
+  expect_effect(work, {{kRestTimer, 2, 4},
+                       {kSub, 1, 4},
+                       {kStep, 1, 0},
+                       {kPitch, 2, 64},
+                       {kForward, 2, 200},
+                       {kVertical, 2, 0},
+                       {kRate, 2, 32},
+                       {kChaseTimer, 2, 90},
+                       {kGravity, 2, 0}});
   call(kRest, work);
-  EXPECT_EQ(peek8(work + kSub), 4u);
-  EXPECT_EQ(peek16(work + kPitch), 64u);
-  EXPECT_EQ(peek16(work + kForward), 200u);
-  EXPECT_EQ(peek16(work + kRate), 32u);
-  EXPECT_EQ(peek16(work + kChaseTimer), 90u);
 
   poke16(work + kHeading, 1000);
   turn = 100;
+  expect_calls({{cp.face, {work}}});
+  expect_effect(work, {{kHeading, 2, 1100}});
   call(kChaseSel, work);
-  EXPECT_EQ(peek16(work + kHeading), 1100u);
   turn = 0;
+  expect_calls({{cp.face, {work}}});
+  expect_effect(work, {{kStep, 1, 1}});
   call(kChaseSel, work);
-  EXPECT_EQ(peek8(work + kStep), 1u);
 
+  // One chase frame: the rock, a frame less, the move straight on, the
+  // player ahead or not (within a quarter turn of the heading, the second
+  // test with the player's heading and a half turn); close ahead it hops,
+  // ahead or near it goes on, else it gives up and rests 30 frames.
+  poke16(0x800B5206, 0x0456);
+  const struct {
+    uint32_t ahead, dist, sub;
+  } cases[] = {{1, 40000, 5}, {1, 40001, 4}, {0, 249999, 4}, {0, 250000, 3}, {1, 0xFFFFFFFF, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    floater(4, 1);
+    poke32(work + kContact, 0);
+    poke16(work + kChaseTimer, 20);
+    poke16(work + kPitch, 100);
+    poke16(work + kRate, 32);
+    poke16(work + kForward, 200);
+    poke16(work + kVertical, 0);
+    poke16(work + 72, 0x0021);
+    poke8(work + kAir, 0);
+    ahead = c.ahead;
+    poke32(work + 128, c.dist);
+    calls expected = {{"func_8002FEA4", {work, 200, 0, 0x21}},
+                      {"func_80031DCC", {work + 28, 1100, 1024, 0x800B51CC, 0x0456, 2048}}};
+    fields f = {{kPitch, 2, 132}, {kChaseTimer, 2, 19}};
+    if (c.sub == 5) {
+      for (const auto& h : hop_calls(0x21)) expected.push_back(h);
+      f = merged({f, hop_fields()});
+    } else if (c.sub == 3) {
+      f = merged({f, {{kSub, 1, 3}, {kStep, 1, 0}, {kRestTimer, 2, 30}}});
+    }
+    expect_calls(expected);
+    expect_effect(work, f);
+    call(kChase, work);
+  }
+
+  // Rocking between 64 and 384: the rate turns at 384.
+  floater(4, 1);
+  poke16(work + kPitch, 64);
+  poke16(work + kRate, 32);
+  poke16(work + kForward, 200);
+  poke16(work + kVertical, 0);
+  poke16(work + 72, 0);
+  ahead = 1;
+  poke32(work + 128, 90000);
+  poke16(work + kChaseTimer, 50);
+  for (uint32_t i = 1; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    expect_calls({{"func_8002FEA4", {work, 200, 0, 0}},
+                  {"func_80031DCC", {work + 28, 1100, 1024, 0x800B51CC, 0x0456, 2048}}});
+    fields f = {{kPitch, 2, 64 + 32 * i}, {kChaseTimer, 2, 50 - i}};
+    if (i == 10) f.push_back({kRate, 2, uint32_t(-32) & 0xFFFF});
+    expect_effect(work, f);
+    call(kChase, work);
+  }
+
+  // The whole chase from its set-up: 90 moving frames, then the give-up.
+  floater(4, 1);
+  poke16(work + kPitch, 64);
+  poke16(work + kRate, 32);
+  poke16(work + kChaseTimer, 90);
   forget_calls();
   ahead = 1;
   poke32(work + 128, 40001);
+  calls_not_stated("a 91-frame run of the chase; its single frames are stated above");
+  effects_not_stated("a 91-frame run of the chase; its single frames are stated above");
   int frames = 0;
   while (peek8(work + kSub) == 4 && frames < 200) {
     call(kChaseSel, work);
@@ -423,31 +555,6 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   EXPECT_TRUE(calls_of("func_80031BEC").empty());
   EXPECT_EQ(peek16(work + kHeading), 1100u);
   EXPECT_EQ(peek16(work + kRestTimer), 30u);
-
-  const struct {
-    uint32_t ahead, dist, sub;
-  } cases[] = {{1, 40000, 5}, {1, 40001, 4}, {0, 249999, 4}, {0, 250000, 3}, {1, 0xFFFFFFFF, 4}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dist);
-    floater(4, 1);
-    poke32(work + kContact, 0);
-    poke16(work + kChaseTimer, 20);
-    ahead = c.ahead;
-    poke32(work + 128, c.dist);
-    call(kChase, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
-  }
-
-  // Rocking between 64 and 384.
-  floater(4, 1);
-  poke16(work + kPitch, 64);
-  poke16(work + kRate, 32);
-  ahead = 1;
-  poke32(work + 128, 90000);
-  poke16(work + kChaseTimer, 50);
-  for (int i = 0; i < 10; ++i) call(kChase, work);
-  EXPECT_EQ(peek16(work + kPitch), 384u);
-  EXPECT_EQ(peek_s16(work + kRate), -32);
 }
 
 // A rest lasts its timer plus one frame; only the watching rest reacts to
@@ -459,15 +566,27 @@ TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   poke16(work + kRestTimer, 2);
   poke16(work + kPitch, 4000);
   rand_values = {14, 0};
-  int frames = 0;
-  while (peek8(work + kSub) == 3 && frames < 10) {
-    call(kRest, work);
-    ++frames;
-  }
-  EXPECT_EQ(frames, 3);
-  EXPECT_EQ(peek8(work + kSub), 2u) << "picked again: rest and watch";
-  EXPECT_EQ(peek16(work + kRestTimer), 39u) << "40, and its first frame ran nested";
-  EXPECT_EQ(peek16(work + kPitch), 0u) << "4000 levelled upward the shorter way";
+  // Levelled upward the shorter way; the plain rest does not notice.
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 4032}, {kRestTimer, 2, 1}});
+  call(kRest, work);
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 4064}, {kRestTimer, 2, 0}});
+  call(kRest, work);
+  // Picked again: rest and watch, 40 frames, and its first frame ran
+  // nested (39; unseen there, level, standing on its floor).
+  expect_calls({{"rand", {}}, {"rand", {}}, {kMain, {work}}});
+  expect_effect(work, merged({{{kPitch, 2, 0},
+                               {kSub, 1, 2},
+                               {kStep, 1, 0},
+                               {kRestTimer, 2, 39},
+                               {180, 4, 0x808080},
+                               {kSeen, 4, 0},
+                               {kBobIndex, 1, 1},
+                               {kContact, 4, 2},
+                               {242, 2, uint32_t(-40)}},
+                              facing(0, 0)}));
+  call(kRest, work);
 
   floater(1, 0);
   poke16(work + kHeading, 100);
@@ -475,7 +594,16 @@ TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   poke16(work + kTurnTarget, 100 ^ 0x800);
   poke16(work + kPitch, 64);
   rand_values = {0, 0, 0};
-  frames = 0;
+  // Levelled and turned by 64 toward the reversed heading each frame.
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 32}, {kHeading, 2, 164}});
+  call(kTurnBack, work);
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 0}, {kHeading, 2, 228}});
+  call(kTurnBack, work);
+  calls_not_stated("the rest of a 33-frame turn whose first frames are stated above");
+  effects_not_stated("the rest of a 33-frame turn whose first frames are stated above");
+  int frames = 2;
   while (peek8(work + kSub) == 1 && frames < 40) {
     call(kTurnBack, work);
     ++frames;
@@ -505,26 +633,41 @@ TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
     poke16(work + kTumble, c.tumble);
     poke32(work + kContact, c.contact);
     poke16(work + kPitch, 3800);
+    poke16(work + 26, 0x4444);
+    poke16(work + kForward, 0x30);
+    poke16(work + kVertical, uint32_t(-0x50));
+    poke16(work + 72, 0x12);
+    poke16(work + kGravity, 0x10);
     effect = c.effect;
-    if (c.effect) fill(c.effect, 72, 0);
-    call(kStruck, work);
-    EXPECT_EQ(peek16(work + kPitch), (3800u + 512) & 0xFFF);
-    EXPECT_EQ(peek16(work + kTumble), c.tumble - 1);
-    EXPECT_EQ(peek8(work + 8), c.ends ? 2u : 1u);
-    EXPECT_EQ(calls_of("func_80047148").size(), c.ends ? 1u : 0u);
-    EXPECT_EQ(moves().size(), c.ends ? 0u : 1u);
-    if (c.effect) {
-      EXPECT_EQ(peek16(c.effect + 2), 128u);
-      EXPECT_EQ(peek8(c.effect), 5u);
-      EXPECT_EQ(peek16(c.effect + 56), 11u);
-      EXPECT_EQ(peek16(c.effect + 58), 22u);
-      EXPECT_EQ(peek16(c.effect + 60), 33u);
+    if (c.effect) fill_pattern(c.effect, 72);
+    // The tumble: pitch + 512 (wrapped), a frame less.
+    fields f = {{kPitch, 2, (3800u + 512) & 0xFFF}, {kTumble, 2, c.tumble - 1}};
+    if (c.ends) {
+      // The extra effect when the pool has room, the class's burst at the
+      // place, mode 2 from sub-state 0 and step 0.
+      expect_calls({{"func_80031618", {}}, {"func_80047148", {work, work + 20}}});
+      f.push_back({8, 2, 2});
+      f.push_back({kStep, 1, 0});
+    } else {
+      expect_calls({{"func_8002FEA4", {work, 0x30, uint32_t(-0x50), 0x12}}});
+      f.push_back({kVertical, 2, uint32_t(-0x40) & 0xFFFF});
     }
+    expect_effect(work, f);
+    if (c.effect)
+      expect_effect(c.effect, 72,
+                    {{0, 1, 5}, {2, 2, 128}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33}, {62, 2, 0x4444}});
+    call(kStruck, work);
   }
+  // The frame stops at mode 2: no drawn place, body volume or shadow.
   forget_calls();
+  const std::vector<uint8_t> before = bytes(work, 268);
+  expect_calls(frame_calls(kWanderSel, true, false, false, 0, false));
+  expect_effect(work, merged({start_copies(before),
+                              {{180, 4, 0x808080}, {117, 1, before[116]}, {kSeen, 4, 0}, {kPitch, 2, 248}}}));
   call(kMain, work);
-  EXPECT_TRUE(calls_of("func_800341BC").empty()) << "the frame stops at mode 2";
-  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  // The class routine runs the release row.
+  expect_calls({{kRelease, {work}}});
+  expect_effect(work, {{0, 1, 0}});
   call(kClass, work);
   EXPECT_TRUE(released(kPool268, 2));
 }
