@@ -27,12 +27,12 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 // (stage 0B's also stores its bob period, 200).
 struct float_copy {
   const port::module_def* module;
-  uint32_t main, move;
+  uint32_t main, move, look_set;
   const char* bind;
 };
 const float_copy kFloats[] = {
-    {&q5_st0b::kModule, 0x8010ADC4, 0x8010AF98, "func_8002F9C4"},
-    {&q5_st0d::kModule, 0x8010957C, 0x80109714, "func_8002F9EC"},
+    {&q5_st0b::kModule, 0x8010ADC4, 0x8010AF98, 0x8010AE94, "func_8002F9C4"},
+    {&q5_st0d::kModule, 0x8010957C, 0x80109714, 0x8010964C, "func_8002F9EC"},
 };
 
 // A copy of the water sprites: its module, routines and tables.
@@ -221,6 +221,10 @@ TEST_F(FloatTest, TheFloatsFirstFrameOnlySetsUp) {
     put_words(kWork + 20, {0x00110022, 0x00000033});
     put_words(kWork + 28, {0x00220000, 0x00330000, 0x00440000});
     put_words(kWork + 84, {0x01000200, 0x00000300});
+    // The stage's set-up on the bob block (by address), then animation 0.
+    expect_calls({{c.look_set, {kWork, kWork + 840}}, {"func_800322A8", {kWork, 0, 0}}});
+    effects_not_stated("the first frame's look set-up writes the work; that routine's own cases "
+                       "state it");
     call(c.main, kWork);
     EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00110022, 0x00000033}));
     EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x00220000, 0x00330000, 0x00440000}));
@@ -234,6 +238,7 @@ TEST_F(FloatTest, TheFloatsFirstFrameOnlySetsUp) {
     EXPECT_EQ(peek8(kWork + 8), 1u);
 
     poke16(kWork + 840, 320);
+    expect_calls({{"func_8002FEA4", {kWork, 320, 0, 0}}, {"func_80032488", {kWork}}});
     call(c.main, kWork);
     ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 320u);
@@ -262,11 +267,10 @@ TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
     poke16(kWork + 840 + 4, uint32_t(t.period));
     poke16(kWork + 840 + 6, uint32_t(t.turn));
     poke16(kWork + 840 + 8, 5);
+    // The move forward only, the turn wrapped; no height, the phase holds.
+    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_effect(kWork, {{86, 2, t.expected}});
     call(c.move, kWork, kWork + 840);
-    EXPECT_EQ(peek16(kWork + 86), t.expected);
-    EXPECT_EQ(peek16(kWork + 22), 700u);
-    EXPECT_EQ(peek32(kWork + 32), 0x02BC8000u);
-    EXPECT_EQ(peek16(kWork + 840 + 8), 5u) << "the phase holds";
   }
 }
 
@@ -285,20 +289,22 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
   poke16(kWork + 840 + 4, 200);  // period
   poke16(kWork + 840 + 10, 300);
   std::vector<uint32_t> heights;
-  for (int frame = 0; frame < 8; ++frame) {
+  const uint32_t expected[] = {300, 300, 300, 300, 301, 301, 301, 302};
+  for (uint32_t frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_effect(kWork, {{22, 2, expected[frame]}, {32, 4, expected[frame] << 16},
+                          {840 + 8, 2, frame + 1}});
     call(c.move, kWork, kWork + 840);
     heights.push_back(peek16(kWork + 22));
   }
-  EXPECT_EQ(heights, (std::vector<uint32_t>{300, 300, 300, 300, 301, 301, 301, 302}));
-  EXPECT_EQ(peek32(kWork + 32), 302u << 16);
-  EXPECT_EQ(peek16(kWork + 840 + 8), 8u);
 
   poke16(kWork + 840 + 2, 50);
   poke16(kWork + 840 + 8, 199);
+  // 300 + (-100 * 50 >> 12): -5000 / 4096 rounded down; the phase wraps.
+  expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+  expect_effect(kWork, {{22, 2, 298}, {32, 4, 298u << 16}, {840 + 8, 2, 0}});
   call(c.move, kWork, kWork + 840);
-  EXPECT_EQ(peek_s16(kWork + 22), 298) << "300 + (-100 * 50 >> 12): -5000 / 4096 rounded down";
-  EXPECT_EQ(peek32(kWork + 32), 298u << 16);
-  EXPECT_EQ(peek16(kWork + 840 + 8), 0u);
   }
 }
 
