@@ -133,9 +133,14 @@ TEST_P(SerpentTest, TheHeadYawStaysWithinItsLimits) {
     serpent(1, 3);
     poke16(work + kYaw, uint32_t(c.yaw));
     turn = c.step;
+    // The target check along the head, the turn toward the player by at
+    // most 64, the sub-state's routine; the step kept in +100.
+    const uint32_t line = uint32_t(c.yaw) & 0xFFF;
+    expect_calls({{"func_800364B0", {work + 844, work, line}},
+                  {"func_80031BEC", {work + 20, 0x800B51C4, line, 64}},
+                  {kRoutineA, {work}}});
+    expect_effect(work, {{kYaw, 2, uint32_t(c.after) & 0xFFFF}, {100, 2, uint32_t(c.step) & 0xFFFF}});
     call(c_.act, work);
-    EXPECT_EQ(peek_s16(work + kYaw), c.after);
-    EXPECT_EQ(peek_s16(work + 100), c.step);
   }
 }
 
@@ -152,18 +157,36 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
   } cases[] = {{0, 0, 0, 2},  {0, 1, 4, 2},  {3, 1, 4, 2}, {11, 0, 0, 2}, {13, 1, 4, 2},
                {8, 0, 4, 2},  {9, 0, 4, 2},  {4, 0, 1, 2}, {6, 0, 8, 8},  {7, 0, 9, 9},
                {12, 0, 3, 2}, {1, 1, 0, 2},  {10, 0, 0, 2}};
+  // The normal mode: the target check (bit 8 on contact), the head's turn
+  // (no step here), the sub-state's routine, which ends it.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub);
-    for (uint32_t mode : {1u, 4u}) {
-      serpent(mode, c.sub, 5);
-      poke8(work + 11, 7);
-      poke16(work + kWorkFlags, 0);
-      contact = c.contact;
-      call(mode == 1 ? c_.act : c_.thrash, work);
-      EXPECT_EQ(peek8(work + kSub), mode == 1 ? c.act : c.thrash) << mode;
-      EXPECT_EQ(peek16(work + kStep), 0u);
-      EXPECT_EQ(peek16(work + kWorkFlags) & 1, 0u);
-    }
+    serpent(1, c.sub, 5);
+    poke8(work + 11, 7);
+    poke16(work + kWorkFlags, 0);
+    poke16(work + kYaw, 0);
+    contact = c.contact;
+    expect_calls({{"func_800364B0", {work + 844, work, 0}},
+                  {"func_80031BEC", {work + 20, 0x800B51C4, 0, 64}},
+                  {kRoutineA, {work}}});
+    expect_effect(work, {{kSub, 1, c.act}, {kStep, 2, 0}, {kWorkFlags, 2, c.contact ? 0x100u : 0u}});
+    call(c_.act, work);
+  }
+  // The thrashing mode: its sub-state's routine, then the next sub-state.
+  // Its head also turns by the random byte, by an amount its description
+  // leaves open, so its effect is checked by the fields below only.
+  effects_not_stated("the thrashing head's turn by the random byte is not given exactly");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    serpent(4, c.sub, 5);
+    poke8(work + 11, 7);
+    poke16(work + kWorkFlags, 0);
+    contact = c.contact;
+    expect_calls({{kRoutineA, {work}}});
+    call(c_.thrash, work);
+    EXPECT_EQ(peek8(work + kSub), c.thrash);
+    EXPECT_EQ(peek16(work + kStep), 0u);
+    EXPECT_EQ(peek16(work + kWorkFlags) & 1, 0u);
   }
 }
 
@@ -433,6 +456,12 @@ class SerpentBaseTest : public SerpentTest {
     also_writes(c_.base_scratch, 24);  // where it saves its positions placing the glows
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
+  // A blow's sounds at the base.
+  void calls_expected_for_blow(const std::vector<uint32_t>& sounds) {
+    std::vector<port_test::expected_call> out;
+    for (uint32_t id : sounds) out.push_back({"Sound_call2", {id, base + 20}});
+    expect_calls(out);
+  }
 };
 
 // Idle, the glows turn by 64 a frame, wrapping at the full turn.
@@ -608,6 +637,13 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
     poke16(base + 350, 0x1234);
     poke32(base + kHitWord, c.hit);
     poke16(base + 20, 0x0123);
+    calls_expected_for_blow(c.sounds);
+    expect_effect(base, {{kHp, 2, c.hp_after},
+                         {178, 2, c.old_hp},
+                         {kSub, 1, c.sub},
+                         {kStep, 2, c.sub == 1 ? 0u : 0x5544u},
+                         {kWorkFlags, 2, c.flags},
+                         {350, 2, c.colour}});
     const uint32_t answer = call(c_.base_damage, base);
     if (c_.damage_entries_answer_1) {
       EXPECT_EQ(answer, 1u);
@@ -776,6 +812,7 @@ TEST_P(SerpentBaseFrameTest, ModeOneTakesTheHitRunsTheSubStateCountsTheFlashAndD
     calls.push_back({kRoutineC, {base}});
     if (c.drawn) calls.push_back({"func_80051B68", {base, 3, 0xFFFFFFFF, 0}});
     expect_calls(calls);
+    expect_effect(base, {{818, 2, c.flash_after}});
     call(c_.base_sub_main, base);
     EXPECT_EQ(peek16(base + 818), c.flash_after);
   }
@@ -790,6 +827,8 @@ TEST_P(SerpentBaseFrameTest, SetUpAloneWritesItsFieldsAndNothingElse) {
     put_fields(base, {{0, 1, 1}, {1, 1, 0x27}, {2, 1, kSerpentClass}, {3, 1, 0x50}, {8, 1, 0},
                       {kLink, 1, 0x40}});
     const std::vector<uint8_t> before = bytes(base, 960);
+    // The model, the floor under it (50).
+    expect_calls({{"func_8002F9C4", {base, 0}}, {"func_80048E6C", {base}}});
     call(c_.base_init, base);
     EXPECT_TRUE(writes_only(
         base, before,
