@@ -114,6 +114,9 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
     return out;
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+
   const serpent_copy& c_;
   uint32_t work = 0, base = 0, glow_a = 0, glow_b = 0;
   uint32_t contact = 0, towards = 0, serpent_work = 0, shot = 0;
@@ -364,13 +367,15 @@ TEST_P(SerpentTest, TheDropsLastStepTurnsThenEnds) {
     poke16(work + kWorkFlags, 0);
     poke16(work + kHeading, 0x200);
     turn = -60;
+    // The turn limited by the size of the third taken at landing (100); a
+    // frame less; ended once the timer has run out.
+    expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 0x200, 100}}});
+    // The player taken as its target (+896), as in every frame of the drop.
+    fields f = {{kTimer, 2, uint32_t(timer - 1) & 0xFFFF}, {kHeading, 2, 0x200u - 60},
+                {896, 4, 0x800B51B0}};
+    if (timer == 0) f.push_back({kWorkFlags, 2, 1});
+    expect_effect(work, f);
     call(c_.drop, work);
-    EXPECT_EQ(peek_s16(work + kTimer), timer - 1);
-    EXPECT_EQ(peek16(work + kWorkFlags) & 1, timer == 0 ? 1u : 0u);
-    const auto turns = calls_of("func_80031BEC");
-    ASSERT_EQ(turns.size(), 1u);
-    EXPECT_EQ(turns[0].args[3], 100u) << "the limit's size";
-    EXPECT_EQ(peek16(work + kHeading), 0x200u - 60);
   }
 }
 
@@ -866,10 +871,9 @@ TEST_P(SerpentTest, TheKnockBacksIgnoreStepsPastTheirLast) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     forget_calls();
     serpent(1, 6, 6);
-    const std::vector<uint8_t> before = bytes(work, 960);
+    expect_calls({});
+    expect_effect(work, {});
     call(entry, work);
-    EXPECT_EQ(bytes(work, 960), before);
-    EXPECT_TRUE(import_calls.empty());
   }
 }
 
