@@ -477,8 +477,11 @@ TEST_P(SerpentBaseTest, TheIdleTurnsTheGlowsOnAndWraps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     poke16(base + 878, c.angle);
+    poke16(base + 816, 9);
+    // No attack power; the glows' angle on by 64; on the floor (50).
+    expect_calls({{"func_80048E6C", {base}}});
+    expect_effect(base, {{816, 2, 0}, {878, 2, c.after}, {22, 2, 50}, {32, 4, 50u << 16}});
     call(c_.base_idle, base);
-    EXPECT_EQ(peek16(base + 878), c.after);
   }
 }
 
@@ -587,8 +590,47 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   fill_pattern(shot, 268);
   std::vector<int> fired;
   std::vector<uint32_t> headings;
+  uint32_t angle = 0, step = 0;
+  int32_t timer = 0;
   for (int frame = 1; frame <= 70; ++frame) {
+    SCOPED_TRACE(frame);
     forget_calls();
+    // Each frame: no attack power, the floor (50) at the end. Turning: the
+    // angle on by 64 until it lines up (a multiple of 1024 with the facing
+    // 0), then 14 frames held; below 0 the two shots, opposite, and
+    // turning again.
+    std::vector<port_test::expected_call> expected;
+    std::vector<field_value> f = {{816, 2, 0}, {22, 2, 50}, {32, 4, 50u << 16}};
+    if (step == 0) {
+      angle = (angle + 64) & 0xFFF;
+      f.push_back({878, 2, angle});
+      if ((angle & 0x3FF) == 0) {
+        step = 1;
+        timer = 14;
+        f.push_back({kStep, 1, 1});
+        f.push_back({812, 2, 14});
+      }
+    } else {
+      --timer;
+      f.push_back({812, 2, uint32_t(timer) & 0xFFFF});
+      if (timer < 0) {
+        step = 0;
+        f.push_back({kStep, 1, 0});
+        for (uint32_t heading : {angle, (0x800 + angle) & 0xFFF}) {
+          expected.push_back({"func_80031518", {}});
+          expected.push_back({"func_8002FFC4", {shot + 20, shot + 28, heading, 1536,
+                                                uint32_t(-1984), 0}});
+        }
+        // The shot (the same work twice): alive, class 9 subtype 1, the
+        // base's places, the second heading.
+        expect_effect(shot, {{0, 1, 1}, {2, 2, 265}, {20, 4, 0x00320064}, {24, 4, 0x5A5A012C},
+                             {28, 4, 0x00640000}, {32, 4, 0x00320000}, {36, 4, 0x012C0000},
+                             {40, 4, 0x12345678}, {100, 2, (0x800 + angle) & 0xFFF}});
+      }
+    }
+    expected.push_back({"func_80048E6C", {base}});
+    expect_calls(expected);
+    expect_effect(base, f);
     call(c_.base_fire, base);
     const auto shots = calls_of("func_8002FFC4");
     if (shots.empty()) continue;
@@ -607,8 +649,14 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
 
   poke16(base + kHeading, 32);
   poke8(base + kStep, 0);
+  poke16(base + 878, 0);
   forget_calls();
-  for (int frame = 0; frame < 200; ++frame) call(c_.base_fire, base);
+  for (uint32_t frame = 1; frame <= 200; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls({{"func_80048E6C", {base}}});
+    expect_effect(base, {{878, 2, (64 * frame) & 0xFFF}});
+    call(c_.base_fire, base);
+  }
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
 }
 
