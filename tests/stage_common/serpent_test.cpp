@@ -488,19 +488,8 @@ TEST_P(SerpentBaseTest, TheIdleTurnsTheGlowsOnAndWraps) {
 // A base placed alone takes nothing and runs only itself; with too few
 // glow works, or no serpent work, it releases all it took.
 TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
-  poke8(base + kLink, 0x40);
-  call(c_.base_init, base);
-  EXPECT_TRUE(calls_of("func_80031618").empty());
-  EXPECT_TRUE(calls_of("func_80031418").empty());
-  EXPECT_EQ(peek8(base + kSub), 2u);
-  EXPECT_EQ(peek8(base + 8), 1u);
-  EXPECT_EQ(peek16(base + kHp), 64u);
-  forget_calls();
-  call(c_.base_main, base);
-  for (const auto& a : address_calls) EXPECT_NE(a.address, c_.serpent_main);
-  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no glows to place";
-
-  for (int free_glows : {2, 4}) {
+  // Too few glow works, or no serpent work: all it took is released.
+  for (uint32_t free_glows : {2u, 4u}) {
     SCOPED_TRACE(free_glows);
     forget_calls();
     poke32(kPool960.pending, 0);
@@ -508,16 +497,60 @@ TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
     base = take(kPool960, 7, 0x27);
     poke8(base, 1);
     poke8(base + 2, kSerpentClass);
+    poke8(base + 3, 0x50);
     poke8(base + 12, 0xFF);
-    for (int i = 0; i < free_glows; ++i) {
+    for (uint32_t i = 0; i < free_glows; ++i) {
       take(kPool72, 10 + i, 0x40 + i);
       effects.push_back(glows(i));
     }
     serpent_work = 0;
+    std::vector<port_test::expected_call> expected;
+    std::vector<field_value> f = {{0, 1, 0}};
+    for (uint32_t i = 0; i < free_glows; ++i) {
+      expected.push_back({"func_80031618", {}});
+      f.push_back({888 + 4 * i, 4, glows(i)});
+      // Each glow taken: class 15, subtype 1, +12 the base's +3 >> 4;
+      // released again.
+      expect_effect(glows(i), {{0, 1, 0}, {2, 1, 15}, {3, 1, 1}, {12, 1, 5}});
+    }
+    if (free_glows < 4) {
+      expected.push_back({"func_80031618", {}});
+    } else {
+      f.push_back({13, 1, 0x42});  // the eyes' slot ids
+      f.push_back({14, 1, 0x43});
+      expected.push_back({"func_80031418", {}});
+    }
+    expected.push_back({"func_80031824", {base}});
+    for (uint32_t i = 0; i < free_glows; ++i) expected.push_back({"func_80031988", {glows(i)}});
+    expect_calls(expected);
+    expect_effect(base, f);
     call(c_.base_init, base);
     EXPECT_TRUE(released(kPool960, 7));
-    for (int i = 0; i < free_glows; ++i) EXPECT_TRUE(released(kPool72, 10 + i)) << i;
+    for (uint32_t i = 0; i < free_glows; ++i) EXPECT_TRUE(released(kPool72, 10 + i)) << i;
   }
+
+  // A base placed alone takes nothing and runs only itself.
+  poke32(kPool960.pending, 0);
+  base = take(kPool960, 7, 0x27);
+  poke8(base, 1);
+  poke8(base + 2, kSerpentClass);
+  poke8(base + 3, 0x50);
+  poke8(base + 12, 0xFF);
+  poke8(base + kLink, 0x40);
+  // Alone: only the common part (the model, the floor), sub-state 2.
+  expect_calls({{"func_8002F9C4", {base, 0}}, {"func_80048E6C", {base}}});
+  expect_effect(base, {{0, 1, 3},        {8, 1, 1},           {9, 1, 2},
+                       {22, 2, 50},      {32, 4, 50u << 16},  {kHp, 2, 64},
+                       {120, 4, c_.base_collision},           {176, 2, 64},
+                       {178, 2, 64},     {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                       {kWorkFlags, 2, 6}});
+  call(c_.base_init, base);
+  forget_calls();
+  calls_not_stated("the base's frame is stated by AFrameArmsTheVolumeAndPutsEachGlowOnItsOrbit");
+  effects_not_stated("the base's frame is stated by AFrameArmsTheVolumeAndPutsEachGlowOnItsOrbit");
+  call(c_.base_main, base);
+  for (const auto& a : address_calls) EXPECT_NE(a.address, c_.serpent_main);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no glows to place";
 }
 
 // A whole set-up: the glows, the eyes' slot ids, the serpent from its
