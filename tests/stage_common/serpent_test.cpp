@@ -291,8 +291,14 @@ TEST_P(SerpentTest, TheAttackWeights) {
     poke8(c_.weights, c.w0);
     poke8(c_.weights + 1, c.w1);
     poke16(work + kRandom, c.random);
+    poke16(work + 100, 0x77);
+    poke32(work + kScratch, 0x55);
+    // +100 the weight reached (the first, or the sum past it), +884 the
+    // choice.
+    const uint32_t reached = c.choice == 0 ? c.w0 : c.w0 + c.w1;
+    expect_calls({});
+    expect_effect(work, {{100, 2, reached}, {kScratch, 4, c.choice}});
     EXPECT_EQ(call(c_.pick, work), c.choice);
-    EXPECT_EQ(peek32(work + kScratch), c.choice);
   }
 }
 
