@@ -41,10 +41,6 @@ const shot_copy kCopies[] = {
 constexpr uint32_t kWork = 0x8009CF88;
 constexpr uint32_t kSprites = 0x80080000;  // 40-byte records handed out in turn
 
-std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
-  return std::vector<uint32_t>(c.w, c.w + n);
-}
-
 class ChargedShotTest : public port_test::StageLibraryTest,
                         public testing::WithParamInterface<shot_copy> {
  protected:
@@ -127,6 +123,34 @@ class ChargedShotTest : public port_test::StageLibraryTest,
             int32_t(peek32(s + 24))};
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // A sprite of the ring or burst (the cell at (64, 32)) or the trail (at
+  // (128, 32)), with its position words, colour and size.
+  void expect_sprite(uint32_t n, bool trail, uint32_t xy, uint32_t z, uint32_t colour,
+                     uint32_t size) {
+    expect_effect(sprite(n), 40,
+                  {{4, 4, colour},
+                   {8, 4, xy},
+                   {12, 4, trail ? 0x3D482080u : 0x3D482040u},
+                   {16, 4, z},
+                   {20, 4, trail ? 0x002E209Fu : 0x002E205Fu},
+                   {24, 4, size},
+                   {28, 4, trail ? 0x3F80u : 0x3F40u},
+                   {32, 4, 0},
+                   {36, 4, trail ? 0x3F9Fu : 0x3F5Fu}});
+  }
+  // A spark of the ring at (x, y, z) with its colour (size 64).
+  void expect_spark(uint32_t n, const std::vector<int32_t>& s) {
+    expect_sprite(n, false, (uint32_t(s[1]) << 16) + uint32_t(s[0]), uint32_t(s[2]),
+                  uint32_t(s[3]), uint32_t(s[4]));
+  }
+  // The previous copies of the place (1000, 200, 3000) the frame takes.
+  static fields previous_place() {
+    return {{44, 2, 1000}, {46, 2, 200}, {48, 2, 3000},       {50, 2, 0},
+            {52, 4, 1000u << 16}, {56, 4, 200u << 16}, {60, 4, 3000u << 16}, {64, 4, 0}};
+  }
+
   const shot_copy& cp;
   const uint32_t kDispatch, kInit, kCharge, kFly, kBurst, kDrawTrail, kDrawRing, kDrawBurst;
   const uint32_t kStates, kRings, kPowers, kMapDamage;
@@ -143,30 +167,40 @@ class ChargedShotTest : public port_test::StageLibraryTest,
 TEST_P(ChargedShotTest, TheSetUpStartsTheCharge) {
   poke32(kStates + 4 * 3, 0x801E0040);
   poke8(kWork + 8, 3);
+  expect_calls({{0x801E0040u, {kWork}}});
+  expect_effect(kWork, {});
   call(kDispatch, kWork);
-  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0040});
 
   fill(kWork + 20, 6, 0);
   poke32(kWork + 32, uint32_t(-200) << 16);
   poke32(kWork + 204, 77);
   poke8(kWork + 12, 0x81);
+  poke8(kWork + 14, 0x21);
+  poke32(kWork + 156, 0x1234);
+  expect_calls({{"Sound_call2", {240, kWork + 20}}});
+  expect_effect(kWork, {{20, 2, 1000},
+                        {22, 2, uint32_t(-200) & 0xFFFF},
+                        {24, 2, 3000},
+                        {204, 4, 0},
+                        {14, 1, 0},
+                        {12, 1, 0},
+                        {8, 4, 0x18000001},
+                        {150, 2, 0x2060},
+                        {152, 2, 8},
+                        {136, 4, 0x3D48002E},
+                        {140, 4, 0x2E40E040},
+                        {144, 2, 1000},
+                        {146, 2, uint32_t(-200) & 0xFFFF},
+                        {148, 2, 3000},
+                        {44, 2, 1000},
+                        {46, 2, uint32_t(-200) & 0xFFFF},
+                        {48, 2, 3000},
+                        {52, 4, 1000u << 16},
+                        {56, 4, uint32_t(-200) << 16},
+                        {60, 4, 3000u << 16},
+                        {0, 1, 0x03},
+                        {156, 4, 0}});
   call(kInit, kWork);
-  EXPECT_EQ(peek_s16(kWork + 20), 1000);
-  EXPECT_EQ(peek_s16(kWork + 22), -200);
-  EXPECT_EQ(peek32(kWork + 8), 0x18000001u);
-  EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(peek32(kWork + 204), 0u);
-  EXPECT_EQ(peek16(kWork + 150), 0x2060u);
-  EXPECT_EQ(peek16(kWork + 152), 8u);
-  EXPECT_EQ(peek32(kWork + 136), 0x3D48002Eu);
-  EXPECT_EQ(peek32(kWork + 140), 0x2E40E040u);
-  EXPECT_EQ(peek_s16(kWork + 146), -200);
-  EXPECT_EQ(peek_s16(kWork + 44), 1000);
-  EXPECT_EQ(peek32(kWork + 52), 1000u << 16);
-  EXPECT_EQ(peek8(kWork + 0), 0x03u);
-  const auto sound = calls_of("Sound_call2");
-  ASSERT_EQ(sound.size(), 1u);
-  EXPECT_EQ(arg_words(sound[0].args, 2), (std::vector<uint32_t>{240, kWork + 20}));
 }
 
 // A row shows while s < t < s + 16, spiralling 24 units a frame and
@@ -182,7 +216,7 @@ TEST_P(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
       {3, {{1130, 148, 2740, 0x2E307030, 64}}, 24, 8},
       {9, {{1070, 172, 2860, 0x2E60E060, 64}, {1060, 224, 2880, 0x2E3C8C3C, 64}}, 24, 8},
       {16, {{1025, 210, 2950, 0x2E60E060, 64}}, 23, 16},
-      {21, {}, 23, 16},
+      {21, {}, 23, 16},  // row 1's s + 16
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.t);
@@ -191,19 +225,24 @@ TEST_P(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
     poke32(kWork + 204, uint32_t(c.t));
     given = 0;
     fill(kSprites, 400, 0xEE);
+    // Each shown row: its sprite, then the turn of its angle (24 d + a).
+    const struct {
+      int32_t s, a;
+    } rows[] = {{0, 100}, {5, 4000}};
+    calls expected;
+    for (const auto& r : rows) {
+      if (!(r.s < c.t && c.t < r.s + 16)) continue;
+      const uint32_t angle = uint32_t(24 * (c.t - r.s) + r.a) & 0xFFF;
+      expected.push_back({"func_8002D464", {}});
+      expected.push_back({"rsin", {angle}});
+      expected.push_back({"rcos", {angle}});
+    }
+    expect_calls(expected);
+    // The frame at s + 16 counts a row down and grows the core by 8.
+    expect_effect(kWork, c.rows == 23 ? fields{{11, 1, 23}, {152, 2, 16}} : fields{});
+    for (uint32_t n = 0; n < c.sparks.size(); ++n) expect_spark(n, c.sparks[n]);
     call(kDrawRing, kWork);
     ASSERT_EQ(given, c.sparks.size());
-    for (uint32_t n = 0; n < given; ++n) EXPECT_EQ(spark(n), c.sparks[n]) << n;
-    if (given > 0) {
-      EXPECT_EQ(peek32(sprite(0) + 12), 0x3D482040u);
-      EXPECT_EQ(peek32(sprite(0) + 20), 0x002E205Fu);
-      EXPECT_EQ(peek32(sprite(0) + 28), 0x3F40u);
-      EXPECT_EQ(peek32(sprite(0) + 32), 0u);
-      EXPECT_EQ(peek32(sprite(0) + 36), 0x3F5Fu);
-    }
-    const uint32_t counted = c.t == 21 ? 23 : c.rows;
-    EXPECT_EQ(peek8(kWork + 11), counted);
-    EXPECT_EQ(peek16(kWork + 152), c.size);
   }
 }
 
@@ -215,15 +254,22 @@ TEST_P(ChargedShotTest, AFullChargeAimsAtThePlayer) {
   poke16(0x800B51C4, 1000);
   poke16(0x800B51C6, 200);
   poke16(0x800B51C8, 30000);
+  fill(kWork + 164, 8, 0x5A);
+  expect_calls({{"VectorNormalS", {port_test::any_word, kWork + 164}},
+                {"Sound_call2", {241, kWork + 20}}});
+  // The core on the shot, a frame older; charged, flying, the direction
+  // +164 cleared and normalised toward the player.
+  expect_effect(kWork, {{144, 2, 1000},
+                        {146, 4, 200u | 3000u << 16},
+                        {204, 4, 1},
+                        {12, 1, 1},
+                        {8, 1, 2},
+                        {164, 2, 0},
+                        {166, 2, 0},
+                        {168, 2, 4096},
+                        {170, 2, 0}});
   call(kCharge, kWork);
-  EXPECT_EQ(peek8(kWork + 12), 1u);
-  EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(aimed, (std::vector<int32_t>{0, 0, 27000 >> 2}));
-  EXPECT_EQ(peek_s16(kWork + 168), 4096);
-  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 241u);
-  EXPECT_EQ(peek32(kWork + 204), 1u);
-  EXPECT_EQ(peek_s16(kWork + 144), 1000);
-  EXPECT_EQ(peek_s16(kWork + 148), 3000);
 }
 
 // While rows run, the charge keeps the core on the shot (+144 x, the word
@@ -254,48 +300,66 @@ TEST_P(ChargedShotTest, AChargeWithRowsLeftDrawsTheRing) {
 // turned at most 50/4096 a frame, trailing, registering its volume.
 TEST_P(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
   poke8(kWork + 12, 1);
+  // Held: the previous place, the six trail points and the core on the
+  // shot; no move, no sprite, no volume.
+  expect_calls({{"func_80049C24", {kWork}}});
+  fields held = previous_place();
+  for (uint32_t i = 0; i < 6; ++i)
+    for (field_value v : fields{{212 + 8 * i, 2, 1000}, {214 + 8 * i, 2, 200}, {216 + 8 * i, 2, 3000}})
+      held.push_back(v);
+  for (field_value v : fields{{144, 2, 1000}, {146, 2, 200}, {148, 2, 3000}}) held.push_back(v);
+  expect_effect(kWork, held);
   call(kFly, kWork);
-  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(peek_s16(kWork + 212 + 8 * i + 4), 3000) << i;
-  EXPECT_EQ(peek_s16(kWork + 148), 3000);
   EXPECT_EQ(given, 0u);
-  EXPECT_TRUE(calls_of("func_800341BC").empty());
 
-  import_calls.clear();
+  // Released with +11 = 1: gone in its first flight frame without moving.
   poke8(kWork + 12, 0x81);
   poke8(kWork + 11, 1);
+  poke32(kWork + 156, 0x00345678);
+  expect_calls({{"func_80049C24", {kWork}}, {"func_800318D8", {kWork}}});
+  expect_effect(kWork, {{11, 1, 0}, {0, 1, 0}, {156, 4, 0}});
   call(kFly, kWork);
-  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
-  EXPECT_EQ(peek32(kWork + 36), 3000u << 16);
-  EXPECT_TRUE(calls_of("func_800341BC").empty());
 
-  import_calls.clear();
+  // With 0 the count wraps to 255 and it flies: turned at most 50/4096,
+  // the velocity 25/4 of the direction, the move, the trail drawn from the
+  // held points and shifted, the core on it, the volume.
   poke8(kWork + 0, 0x03);
   poke8(kWork + 11, 0);
   poke32(kWork + 156, 0x00345678);
+  calls expected = {{"func_80049C24", {kWork}},
+                    {"VectorNormalS", {port_test::any_word, port_test::any_word}},
+                    {"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 164, 50,
+                                       0x0FFFB10B}},
+                    {"func_80030150", {kWork + 28, kWork + 20}}};
+  for (int i = 0; i < 6; ++i) expected.push_back({"func_8002D464", {}});
+  expected.push_back(
+      {"func_800341BC", {kWork + 20, 192, 0, 0xA000, 0x65, kWork + 156, 0x49000030, 0, 128}});
+  expect_calls(expected);
+  const uint32_t x16 = (1000u << 16) + 2500 * 256, y16 = (200u << 16) - 1875 * 256,
+                 z16 = (3000u << 16) + 25000 * 256;
+  expect_effect(kWork, {{11, 1, 255},
+                        {164, 2, 400},
+                        {166, 2, uint32_t(-300) & 0xFFFF},
+                        {168, 2, 4000},
+                        {68, 2, 2500},
+                        {70, 2, uint32_t(-1875) & 0xFFFF},
+                        {72, 2, 25000},
+                        {28, 4, x16},
+                        {32, 4, y16},
+                        {36, 4, z16},
+                        {20, 2, 1010},
+                        {22, 2, 193},
+                        {24, 2, 3098},
+                        {212, 2, 1010},
+                        {214, 2, 193},
+                        {216, 2, 3098},
+                        {144, 2, 1010},
+                        {146, 2, 193},
+                        {148, 2, 3098},
+                        {156, 4, 0}});
+  const uint32_t sizes[] = {192, 168, 144, 120, 96, 72};
+  for (uint32_t n = 0; n < 6; ++n) expect_sprite(n, true, 200u << 16 | 1000, 3000, 0x2E80C080, sizes[n]);
   call(kFly, kWork);
-  EXPECT_EQ(peek8(kWork + 11), 255u);
-  const auto steer = calls_of("func_80033F04");
-  ASSERT_EQ(steer.size(), 1u);
-  EXPECT_EQ(steer[0].args[2], kWork + 164);
-  EXPECT_EQ(steer[0].args[3], 50u);
-  EXPECT_EQ(steer[0].args[4], 0x0FFFB10Bu);
-  EXPECT_EQ(peek_s16(kWork + 164), 400);
-  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 68), peek_s16(kWork + 70), peek_s16(kWork + 72)}),
-            (std::vector<int32_t>{2500, -1875, 25000}));
-  EXPECT_EQ(peek_s16(kWork + 24), 3098);
-  EXPECT_EQ(peek_s16(kWork + 212 + 4), 3098);
-  EXPECT_EQ(peek_s16(kWork + 220 + 4), 3000);
-  EXPECT_EQ(peek_s16(kWork + 148), 3098);
-  EXPECT_EQ(given, 6u);
-  EXPECT_EQ(peek32(sprite(0) + 24), 192u);
-  EXPECT_EQ(peek32(sprite(5) + 24), 72u);
-  EXPECT_EQ(peek32(sprite(0) + 4), 0x2E80C080u);
-  EXPECT_EQ(peek32(sprite(0) + 12), 0x3D482080u);
-  const auto volume = calls_of("func_800341BC");
-  ASSERT_EQ(volume.size(), 1u);
-  EXPECT_EQ(arg_words(volume[0].args, 9), (std::vector<uint32_t>{kWork + 20, 192, 0, 0xA000, 0x65,
-                                                              kWork + 156, 0x49000030, 0, 128}));
-  EXPECT_EQ(peek32(kWork + 156), 0u);
 }
 
 // The map damages its cell by the index's table word before the burst; a
@@ -309,17 +373,12 @@ TEST_P(ChargedShotTest, MapAndTargetImpactsStartTheBurst) {
     poke32(kWork + 204, 9);
     map_cell = map ? 0x80123450 : 0;
     poke8(kWork + 159, map ? 0 : 2);
+    calls expected = {{"func_80049C24", {kWork}}};
+    if (map) expected.push_back({"func_80037738", {0x80123450, 0x8000}});
+    expected.push_back({"Sound_call2", {242, kWork + 20}});
+    expect_calls(expected);
+    expect_effect(kWork, {{8, 1, 3}, {11, 1, 24}, {204, 4, 0}});
     call(kFly, kWork);
-    const auto damage = calls_of("func_80037738");
-    ASSERT_EQ(damage.size(), map ? 1u : 0u);
-    if (map) {
-      EXPECT_EQ(arg_words(damage[0].args, 2), (std::vector<uint32_t>{0x80123450, 0x8000}));
-    }
-    EXPECT_EQ(peek8(kWork + 8), 3u);
-    EXPECT_EQ(peek8(kWork + 11), 24u);
-    EXPECT_EQ(peek32(kWork + 204), 0u);
-    EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 242u);
-    EXPECT_TRUE(calls_of("func_800341BC").empty());
   }
 }
 
@@ -331,12 +390,26 @@ TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
   set_row(0, 2, 320, 0, 64);
   set_row(1, 100, 0, 0, 0);
   poke8(kWork + 11, 24);
+  // Every row still shows (rows 1 to 23 start at 100): a sprite and its
+  // angle's sine and cosine each; the sprites are stated by the rows below.
+  const auto burst_calls = [](int32_t t) {
+    calls out;
+    for (uint32_t row = 0; row < 24; ++row) {
+      if (row == 0 && t >= 2 + 16) continue;
+      out.push_back({"func_8002D464", {}});
+      out.push_back({"rsin", {0}});
+      out.push_back({"rcos", {0}});
+    }
+    return out;
+  };
   for (uint32_t e = 0; e < 5; ++e) {
     SCOPED_TRACE(e);
     poke32(kWork + 204, e);
+    expect_calls(burst_calls(int32_t(e + 1)));
+    fields f = {{140, 4, colours[e]}, {204, 4, e + 1}};
+    if (e == 4) f.push_back({0, 1, 0x01});  // the core hidden
+    expect_effect(kWork, f);
     call(kBurst, kWork);
-    EXPECT_EQ(peek32(kWork + 140), colours[e]);
-    EXPECT_EQ(peek8(kWork + 0) & 2, e < 4 ? 2u : 0u);
   }
   const struct {
     int32_t t;
@@ -352,16 +425,17 @@ TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
     given = 0;
     poke8(kWork + 11, 24);
     poke32(kWork + 204, uint32_t(c.t));
+    expect_calls(burst_calls(c.t));
+    expect_effect(kWork, c.rows == 23 ? fields{{11, 1, 23}} : fields{});
+    if (!c.first.empty()) expect_sprite(0, false, (uint32_t(c.first[1]) << 16) + uint32_t(c.first[0]),
+                                        uint32_t(c.first[2]), uint32_t(c.first[3]), 48);
     call(kDrawBurst, kWork);
-    if (!c.first.empty()) {
-      EXPECT_EQ(spark(0), c.first);
-    }
-    EXPECT_EQ(peek8(kWork + 11), c.rows);
   }
-  import_calls.clear();
+  // No rows left: released.
   poke8(kWork + 11, 0);
+  expect_calls({{"func_800318D8", {kWork}}});
+  expect_effect(kWork, {{204, 4, 19}, {0, 1, 0}});
   call(kBurst, kWork);
-  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
 }
 
 // A sprite the full list cannot give (0) is skipped and the others drawn;
@@ -369,11 +443,19 @@ TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
 TEST_P(ChargedShotTest, AFullSpriteListSkipsOnlyThatSprite) {
   refused = {false, true, false, false, false, false};
   fill(0, 64, 0);
+  for (uint32_t i = 0; i < 6; ++i) {
+    poke16(kWork + 212 + 8 * i, 1000 + 10 * i);
+    poke16(kWork + 214 + 8 * i, 200);
+    poke16(kWork + 216 + 8 * i, 3000);
+    poke16(kWork + 218 + 8 * i, i);
+  }
+  expect_calls(calls(6, {"func_8002D464", {}}));
+  expect_effect(kWork, {});
+  const uint32_t sizes[] = {192, 168, 144, 120, 96, 72};
+  for (uint32_t n = 0; n < 6; ++n)
+    if (n != 1) expect_sprite(n, true, 200u << 16 | (1000 + 10 * n), 3000 | n << 16, 0x2E80C080, sizes[n]);
   call(kDrawTrail, kWork);
   EXPECT_EQ(given, 6u);
-  EXPECT_EQ(peek32(sprite(0) + 24), 192u);
-  EXPECT_EQ(peek32(sprite(2) + 24), 144u);
-  EXPECT_EQ(peek32(sprite(5) + 24), 72u);
   for (uint32_t a = 0; a < 64; a += 4) EXPECT_EQ(peek32(a), 0u) << a;
 
   given = 0;
@@ -382,6 +464,10 @@ TEST_P(ChargedShotTest, AFullSpriteListSkipsOnlyThatSprite) {
   set_row(1, 0, 320, 100, -64);
   poke8(kWork + 11, 24);
   poke32(kWork + 204, 15);
+  calls_not_stated("the ring's single frames are stated by TheRingRowsSpiralInAndGrowTheCore; "
+                   "this one counts a refused sprite's row");
+  effects_not_stated("the ring's single frames are stated by TheRingRowsSpiralInAndGrowTheCore; "
+                     "this one counts a refused sprite's row");
   call(kDrawRing, kWork);
   EXPECT_EQ(given, 2u);
   EXPECT_EQ(peek32(sprite(1) + 24), 64u);
@@ -412,12 +498,12 @@ TEST_P(ChargedShotTest, TheAimNormalisesTheWayToThePlayer) {
     poke16(0x800B51C4, uint16_t(c.px));
     poke16(0x800B51C6, uint16_t(c.py));
     poke16(0x800B51C8, uint16_t(c.pz));
+    expect_calls({{"VectorNormalS", {port_test::any_word, kOut}}});
+    // The eight bytes at out cleared (the fourth halfword too), the
+    // normaliser's answer in the first three; the word after them kept.
+    expect_effect(kOut, 12, {{0, 2, 0}, {2, 2, 0}, {4, 2, 4096}, {6, 2, 0}});
     call(cp.aim, kOut, kWork);
     EXPECT_EQ(aimed, c.way);
-    EXPECT_EQ(calls_of("VectorNormalS").at(0).args[1], kOut);
-    EXPECT_EQ(peek16(kOut + 4), 4096u);
-    EXPECT_EQ(peek16(kOut + 6), 0u) << "the fourth halfword cleared";
-    EXPECT_EQ(peek32(kOut + 8), 0x77777777u);
   }
 }
 

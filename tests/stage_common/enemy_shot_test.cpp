@@ -4,6 +4,7 @@
 // both compiled copies, the end by lifetime, and the impact picture.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,6 @@ class EnemyShotTest : public port_test::StageLibraryTest,
       EXPECT_EQ(c.args[1], kPlayer);
       return distance;
     });
-    answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 1024 ? 4096u : 0u; });
-    answer_import("rcos", [](const port_test::import_call& c) { return c.args[0] == 1024 ? 0u : 4096u; });
     poke16(kPlayerHitY, uint32_t(-140));
   }
   // The shot as the firing object leaves it, at (100, -50, 300).
@@ -84,6 +83,107 @@ class EnemyShotTest : public port_test::StageLibraryTest,
     return out;
   }
   uint32_t volumes() const { return uint32_t(calls_of("func_800341BC").size()); }
+
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The fields of the lists laid over each other in order (a later write of
+  // a byte replaces an earlier one), byte by byte.
+  static fields merged(std::initializer_list<fields> lists) {
+    std::map<uint32_t, uint32_t> at;
+    for (const fields& l : lists)
+      for (const field_value& f : l)
+        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
+    fields out;
+    for (const auto& b : at) out.push_back({b.first, 1, b.second});
+    return out;
+  }
+  // The launch's calls for a subtype: the aim (the heading's sine and
+  // cosine, the distance to player 0) for 0 and 3, the map move, the
+  // release when it touched, the launch sound at the shot.
+  calls launch_calls(uint32_t subtype, bool released = false) const {
+    calls out;
+    if (subtype == 0 || subtype == 3)
+      out = {{"rsin", {1024}}, {"rcos", {1024}}, {"func_80030254", {kWork, kPlayer}}};
+    out.push_back({"func_80049C24", {kWork}});
+    if (released) out.push_back({"func_800318D8", {kWork}});
+    out.push_back({"Sound_call2", {431, kWork + 20}});
+    return out;
+  }
+  // The launch of fire()'s shot at (100, -50, 300): the place from its
+  // 16.16 words, the sprite (texture, colour, place, cell (0xE0, 0x20),
+  // size), the flags 0x23, the previous copies, the damage, the cleared
+  // words; then by subtype the aimed velocity and 120 frames, or the
+  // heading's speeds and 60 frames.
+  static fields launch_fields(uint32_t subtype, int32_t speed = 0) {
+    const bool big = subtype == 3;
+    fields f = {{0, 1, 0x23},
+                {16, 4, 0},
+                {20, 2, 100},
+                {22, 2, uint32_t(-50)},
+                {24, 2, 300},
+                {44, 2, 100},
+                {46, 2, uint32_t(-50)},
+                {48, 2, 300},
+                {50, 2, 0},
+                {52, 4, 100u << 16},
+                {56, 4, uint32_t(-50) << 16},
+                {60, 4, 300u << 16},
+                {64, 4, 0},
+                {120, 4, 0},
+                {136, 4, 0x3D08000E},
+                {140, 4, big ? 0x2C8080FFu : 0x2C808080u},
+                {144, 2, 100},
+                {146, 2, uint32_t(-50)},
+                {148, 2, 300},
+                {150, 1, 0xE0},
+                {151, 1, 0x20},
+                {152, 2, big ? 48u : 32u},
+                {154, 2, 0},
+                {13, 1, big ? 40u : 20u},
+                {156, 4, 0}};
+    fields more;
+    if (subtype == 0 || subtype == 3) {
+      // x = (4096 x -9) >> 10, z = 0; y = (-140 + 50) / ((180 + 36) / 36).
+      more = {{14, 1, 0},  {8, 1, 1},  {9, 1, 0},  {10, 1, 0},
+              {11, 1, 120}, {68, 2, uint32_t(-36)}, {70, 2, uint32_t(-15)}, {72, 2, 0},
+              {76, 2, 0},  {78, 2, 0},  {80, 2, 0}};
+    } else if (subtype == 1 || subtype == 2) {
+      more = {{84, 2, 0},  {88, 2, 0},  {76, 2, 0},  {78, 2, 0},  {80, 2, 0},
+              {68, 2, subtype == 1 ? 512u : uint32_t(speed * 16) & 0xFFFF},
+              {70, 2, 0},  {72, 2, 0},  {14, 1, 0},  {8, 1, subtype + 1},
+              {9, 1, 0},   {10, 1, 0},  {11, 1, 60}, {86, 2, 1024}};
+    }
+    return merged({f, more});
+  }
+  // fire() and its launch, stated.
+  void launched(uint32_t subtype, int32_t speed = 0) {
+    fire(subtype, speed);
+    expect_calls(launch_calls(subtype));
+    expect_effect(kWork, launch_fields(subtype, speed));
+    call(kInit, kWork);
+  }
+  // The attack volume: at the shot, the sprite's size + 16, flags 0xA000,
+  // the slot id, the result record, damage 20 with bit 27, mark 128.
+  calls volume_call(uint32_t size) const {
+    return {{"func_800341BC",
+             {kWork + 20, size + 16, 0, 0xA000, 96, kWork + 156, 20 | 0x08000000, 0, 128}}};
+  }
+  // A trail effect in the 72-byte pool's first slot (pattern-filled, as the
+  // pool holds it) at the previous frame's sprite place: the allocator's
+  // cleared header, class 15, subtype 4, flags 1.
+  void trail_slot() {
+    fill_pattern(kWork72, 72);
+    poke8(kWork72, 0);
+    poke8(kWork72 + 1, 128);
+    poke32(kMask72, 0);
+  }
+  void expect_trail(int32_t x, int32_t y, int32_t z) {
+    expect_effect(kWork72, 72,
+                  merged({{{2, 2, 0}, {4, 2, 0}, {6, 1, 3}, {7, 1, 0}, {8, 4, 0}, {12, 4, 0},
+                           {16, 4, 0}},
+                          {{0, 1, 1}, {2, 1, 15}, {3, 1, 4}, {12, 1, 0}, {28, 2, uint32_t(x)},
+                           {30, 2, uint32_t(y)}, {32, 2, uint32_t(z)}}}));
+  }
 
   const uint32_t kInit, kFly, kFacing, kFacing2, kFrames;
   uint32_t contact = 0;
@@ -108,47 +208,39 @@ TEST_P(EnemyShotTest, TheLaunchBySubtype) {
     SCOPED_TRACE(c.what);
     fire(c.subtype, c.speed);
     put_words(kWork + 84, {0x11112222, 0x3333});
+    poke16(kWork + 76, 0x0505);
+    poke16(kWork + 78, 0x0606);
+    poke16(kWork + 80, 0x0707);
+    expect_calls(launch_calls(c.subtype));
+    expect_effect(kWork, launch_fields(c.subtype, c.speed));
     call(kInit, kWork);
-    EXPECT_EQ(peek8(kWork), 0x23u);
-    expect_svector(kWork + 20, 100, -50, 300);
-    expect_svector(kWork + 44, 100, -50, 300);
-    EXPECT_EQ(words(kWork + 52, 4), words(kWork + 28, 4));
+    expect_svector(kWork + 68, c.vx, c.vy, c.vz);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 11), c.lifetime);
-    expect_svector(kWork + 68, c.vx, c.vy, c.vz);
-    expect_svector(kWork + 76, 0, 0, 0);
-    EXPECT_EQ(peek32(kWork + 136), 0x3D08000Eu);
     EXPECT_EQ(peek32(kWork + 140), c.colour);
-    expect_svector(kWork + 144, 100, -50, 300);
-    EXPECT_EQ(peek16(kWork + 150), 0x20E0u);
     EXPECT_EQ(peek16(kWork + 152), c.size);
     EXPECT_EQ(peek8(kWork + 13), c.damage);
-    EXPECT_EQ(peek32(kWork + 156), 0u);
-    if (c.subtype == 1 || c.subtype == 2) {
-      EXPECT_EQ(peek16(kWork + 86), 1024u);
-      EXPECT_EQ(peek16(kWork + 84) | peek16(kWork + 88), 0u);
-    }
   }
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{431, 431, 431, 431}));
 }
 
 // QUIRK kept: another subtype stays in state 0 and launches (and sounds)
 // again on every frame.
 TEST_P(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
   fire(4);
-  call(kInit, kWork);
-  call(kInit, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 0u);
-  EXPECT_EQ(peek8(kWork), 0x23u);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{431, 431}));
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls(launch_calls(4));
+    expect_effect(kWork, launch_fields(4));  // the state stays 0
+    call(kInit, kWork);
+  }
 }
 
 TEST_P(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
   fire(0);
   contact = 0x0100;
+  expect_calls(launch_calls(0, true));
+  expect_effect(kWork, merged({launch_fields(0), {{0, 1, 0}}}));
   call(kInit, kWork);
-  EXPECT_EQ(peek8(kWork), 0u);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{431}));
 }
 
 // The aimed flight: the previous position kept, a whole-unit move, the
@@ -156,39 +248,47 @@ TEST_P(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
 // the previous frame's sprite every other frame from the first, and the
 // attack volume 16 larger than the sprite.
 TEST_P(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
-  fire(0);
-  call(kInit, kWork);
+  launched(0);
   poke16(kWork + 76, 2);  // added to the x speed
+  poke16(kWork + 80, 0);
   const struct {
-    uint32_t uv;
+    uint32_t step, uv;
     bool trail;
-  } frames[] = {{0x23E2, true}, {0x25E4, false}, {0x27E6, true}, {0x21E0, false}, {0x23E2, true}};
+    uint32_t counter;
+  } frames[] = {{2, 0x23E2, true, 2}, {4, 0x25E4, false, 1}, {6, 0x27E6, true, 2},
+                {0, 0x21E0, false, 1}, {2, 0x23E2, true, 2}};
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(testing::Message() << "flight frame " << i + 1);
-    fill(kWork72, 72, 0);
-    poke32(kMask72, 0);
+    trail_slot();
     const int32_t x = 100 - 34 * int32_t(i), y = -50 - 15 * int32_t(i);
+    calls expected = {{"func_80030150", {kWork + 28}}};  // the place from the 16.16 words
+    if (frames[i].trail) expected.push_back({"func_80031618", {}});
+    expected.push_back({"func_80049C24", {kWork}});
+    for (const auto& v : volume_call(32)) expected.push_back(v);
+    expect_calls(expected);
+    // The previous copies, a frame less, the frame step and its cell, the
+    // turn of the sprite, the whole-unit move (x by -36 + 2, y by -15),
+    // the trail counter, the sprite at the new place.
+    expect_effect(kWork, {{44, 2, uint32_t(x)},
+                          {46, 2, uint32_t(y)},
+                          {52, 4, uint32_t(x) << 16},
+                          {56, 4, uint32_t(y) << 16},
+                          {11, 1, 119 - i},
+                          {10, 1, frames[i].step},
+                          {150, 2, frames[i].uv},
+                          {154, 2, 8 * (i + 1)},
+                          {28, 4, uint32_t(x - 34) << 16},
+                          {32, 4, uint32_t(y - 15) << 16},
+                          {20, 2, uint32_t(x - 34)},
+                          {22, 2, uint32_t(y - 15)},
+                          {14, 1, frames[i].counter},
+                          {144, 2, uint32_t(x - 34)},
+                          {146, 2, uint32_t(y - 15)}});
+    if (frames[i].trail)
+      expect_trail(x, y, 300);
+    else
+      expect_effect(kWork72, 72, {});
     call(kFly, kWork);
-    expect_svector(kWork + 44, x, y, 300);
-    expect_svector(kWork + 20, x - 34, y - 15, 300);
-    expect_svector(kWork + 144, x - 34, y - 15, 300);
-    EXPECT_EQ(peek16(kWork + 150), frames[i].uv);
-    EXPECT_EQ(peek16(kWork + 154), 8 * (i + 1));
-    if (frames[i].trail) {
-      EXPECT_EQ(peek8(kWork72), 1u);
-      EXPECT_EQ(peek8(kWork72 + 2), 15u);
-      EXPECT_EQ(peek8(kWork72 + 3), 4u);
-      expect_svector(kWork72 + 28, x, y, 300);
-    } else {
-      EXPECT_EQ(peek8(kWork72 + 2), 0u);
-    }
-    const auto v = calls_of("func_800341BC");
-    ASSERT_EQ(v.size(), i + 1);
-    EXPECT_EQ(v.back().args[1], 48u);
-    EXPECT_EQ(v.back().args[4], 96u);
-    EXPECT_EQ(v.back().args[5], kWork + 156);
-    EXPECT_EQ(v.back().args[6], 20u | 0x08000000);
-    EXPECT_EQ(peek8(kWork + 8), 1u);
   }
 }
 
@@ -208,22 +308,46 @@ TEST_P(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fire(0);
-    call(kInit, kWork);
+    launched(0);
     poke8(kWork + 11, c.lifetime);
     poke8(kWork + 159, c.hit_top);
     contact = c.contact;
-    const uint32_t before = volumes();
+    trail_slot();
+    // No attack volume in any of them.
+    calls expected;
+    fields f = {{11, 1, c.lifetime - 1}, {156, 4, 0}};
+    if (c.released) {
+      // Released where it was, no move and no trail.
+      expected.push_back({"func_800318D8", {kWork}});
+      f.push_back({0, 1, 0});
+    } else {
+      // The frame's flight: step 2's cell, the move by (-36, -15), a trail.
+      expected.push_back({"func_80030150", {kWork + 28}});
+      expected.push_back({"func_80031618", {}});
+      for (field_value v : fields{{10, 1, 2},
+                                  {154, 2, 8},
+                                  {28, 4, 64u << 16},
+                                  {32, 4, uint32_t(-65) << 16},
+                                  {20, 2, 64},
+                                  {22, 2, uint32_t(-65)},
+                                  {14, 1, 2},
+                                  {144, 2, 64},
+                                  {146, 2, uint32_t(-65)}})
+        f.push_back(v);
+    }
+    expected.push_back({"func_80049C24", {kWork}});
+    if (c.impact) {
+      f.push_back({8, 1, 4});
+      f.push_back({150, 2, 0x4000});  // the impact picture
+    }
+    expect_calls(expected);
+    expect_effect(kWork, merged({f}));
+    if (c.released)
+      expect_effect(kWork72, 72, {});
+    else
+      expect_trail(100, -50, 300);
     call(kFly, kWork);
     contact = 0;
-    EXPECT_EQ(peek8(kWork) == 0, c.released);
-    EXPECT_EQ(volumes(), before) << "no attack volume";
-    EXPECT_EQ(peek8(kWork + 8), c.impact ? 4u : 1u);
-    if (c.impact) {
-      EXPECT_EQ(peek16(kWork + 150), 0x4000u);
-    }
-    if (c.released) expect_svector(kWork + 20, 100, -50, 300);
-    EXPECT_EQ(peek32(kWork + 156), 0u);
   }
 }
 
@@ -232,18 +356,20 @@ TEST_P(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
 TEST_P(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
   for (uint32_t entry : {kFacing, kFacing2}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    fire(2, -2);
-    call(kInit, kWork);
-    const size_t before = calls_of("func_8002FEA4").size();
+    launched(2, -2);
+    poke16(kWork + 70, 3);
+    poke16(kWork + 72, uint32_t(-5));
+    trail_slot();
+    calls expected = {{"func_8002FEA4", {kWork, uint32_t(-32), 3, uint32_t(-5)}},
+                      {"func_80031618", {}},
+                      {"func_80049C24", {kWork}}};
+    for (const auto& v : volume_call(32)) expected.push_back(v);
+    expect_calls(expected);
+    // The move's stand-in leaves the place: the frame's step and cell, the
+    // turn, a frame less, the first trail at the place.
+    expect_effect(kWork, {{11, 1, 59}, {10, 1, 2}, {150, 2, 0x23E2}, {154, 2, 8}, {14, 1, 2}});
+    expect_trail(100, -50, 300);
     call(entry, kWork);
-    const auto moves = calls_of("func_8002FEA4");
-    ASSERT_EQ(moves.size(), before + 1);
-    EXPECT_EQ(moves.back().args[0], kWork);
-    EXPECT_EQ(moves.back().args[1], uint32_t(-32));
-    EXPECT_EQ(moves.back().args[2], 0u);
-    EXPECT_EQ(moves.back().args[3], 0u);
-    EXPECT_EQ(peek8(kWork + 11), 59u);
-    EXPECT_EQ(peek16(kWork + 150), 0x23E2u);
   }
 }
 
@@ -255,13 +381,12 @@ TEST_P(EnemyShotTest, TheHitPredicatesAskTheHitRecord) {
     SCOPED_TRACE(answer);
     answer_import("func_8003648C", [answer](const port_test::import_call&) { return answer; });
     import_calls.clear();
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(GetParam().hit_check, kWork), answer != 0 ? 1u : 0u);
+    expect_calls({{"func_8003648C", {kWork + 204, kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(GetParam().hit_check_not, kWork), answer != 0 ? 0u : 1u);
-    for (const port_test::import_call& c : calls_of("func_8003648C")) {
-      EXPECT_EQ(c.args[0], kWork + 204);
-      EXPECT_EQ(c.args[1], kWork);
-    }
-    EXPECT_EQ(calls_of("func_8003648C").size(), 2u);
   }
 }
 

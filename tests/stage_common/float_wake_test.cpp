@@ -27,12 +27,12 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 // (stage 0B's also stores its bob period, 200).
 struct float_copy {
   const port::module_def* module;
-  uint32_t main, move;
+  uint32_t main, move, look_set;
   const char* bind;
 };
 const float_copy kFloats[] = {
-    {&q5_st0b::kModule, 0x8010ADC4, 0x8010AF98, "func_8002F9C4"},
-    {&q5_st0d::kModule, 0x8010957C, 0x80109714, "func_8002F9EC"},
+    {&q5_st0b::kModule, 0x8010ADC4, 0x8010AF98, 0x8010AE94, "func_8002F9C4"},
+    {&q5_st0d::kModule, 0x8010957C, 0x80109714, 0x8010964C, "func_8002F9EC"},
 };
 
 // A copy of the water sprites: its module, routines and tables.
@@ -140,6 +140,70 @@ class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public Floa
     declare_work(kWork, 72);  // the effect, a 72-byte work seeded off the pools
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  static void add(calls& to, const calls& more) { to.insert(to.end(), more.begin(), more.end()); }
+  // One wake pair's calls (heading b, age c): the hop's sine through age
+  // 16, then each side's sprite and its angle's sine and cosine.
+  // A side whose sprite the list cannot give is skipped.
+  static calls pair_calls(uint32_t b, uint32_t c, bool first_refused = false) {
+    calls out;
+    if (c <= 16) out.push_back({"rsin", {(c & 31) << 7}});
+    bool first = true;
+    for (uint32_t a : {(b + 1024 + 16 * c) & 0xFFF, (b - 1024 - 16 * c) & 0xFFF}) {
+      out.push_back({"func_8002D464", {}});
+      if (!(first && first_refused)) {
+        out.push_back({"rsin", {a}});
+        out.push_back({"rcos", {a}});
+      }
+      first = false;
+    }
+    return out;
+  }
+  // One ripple pair's calls: for each side the heading's sine and cosine,
+  // the side's, then the sprite.
+  static calls ripple_pair_calls(uint32_t h) {
+    calls out;
+    for (uint32_t side : {(h + 1024) & 0xFFF, (h - 1024) & 0xFFF}) {
+      add(out, {{"rsin", {h}}, {"rcos", {h}}, {"rsin", {side}}, {"rcos", {side}},
+                {"func_8002D464", {}}});
+    }
+    return out;
+  }
+  static calls ripple_calls(uint32_t h) {
+    return {{"rsin", {h}}, {"rcos", {h}}, {"func_8002D464", {}}};
+  }
+  // The emitters as a running step finds and leaves them: on bits, ages,
+  // the ramp counter.
+  struct emitters {
+    uint32_t on[6] = {}, age[6] = {}, ramp = 0;
+  };
+  // One running frame of a kind that does not end (the parent slot 0 found
+  // first, the point's sine and cosine of angle `a`, each emitter in turn),
+  // its calls and the emitter bytes it leaves; `e` is advanced.
+  static void running_frame(uint32_t kind, uint32_t a, emitters& e, calls* out, fields* f) {
+    out->push_back({"func_80036294", {0}});
+    if (e.ramp <= 63) ++e.ramp;
+    f->push_back({15, 1, e.ramp});
+    out->push_back({"rsin", {a}});
+    out->push_back({"rcos", {a}});
+    const uint32_t count = kind == 2 ? 4 : 6, cycle = kind == 0 ? 25 : kind == 1 ? 13 : 9;
+    for (uint32_t j = 0; j < count; ++j) {
+      if (e.on[j]) {
+        add(*out, kind == 0 ? pair_calls(a, e.age[j])
+                            : kind == 1 ? ripple_pair_calls(a) : ripple_calls(a));
+        e.age[j] = (e.age[j] + 1) % cycle;
+        f->push_back({41 + 2 * j, 1, e.age[j]});
+      } else {
+        const bool on = kind == 0 ? j < e.ramp >> 2 : kind == 1 ? j < e.ramp >> 1 : e.ramp > 2 * j + 1;
+        if (on) {
+          e.on[j] = 1;
+          f->push_back({40 + 2 * j, 1, 1});
+        }
+      }
+    }
+  }
+
   const uint32_t kFxMain, kFxInit, kWakeStep, kPairAdd, kRipplePairStep, kRippleStep;
   const uint32_t kDistance, kSize, kHeight, kKinds;
 };
@@ -157,6 +221,10 @@ TEST_F(FloatTest, TheFloatsFirstFrameOnlySetsUp) {
     put_words(kWork + 20, {0x00110022, 0x00000033});
     put_words(kWork + 28, {0x00220000, 0x00330000, 0x00440000});
     put_words(kWork + 84, {0x01000200, 0x00000300});
+    // The stage's set-up on the bob block (by address), then animation 0.
+    expect_calls({{c.look_set, {kWork, kWork + 840}}, {"func_800322A8", {kWork, 0, 0}}});
+    effects_not_stated("the first frame's look set-up writes the work; that routine's own cases "
+                       "state it");
     call(c.main, kWork);
     EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00110022, 0x00000033}));
     EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x00220000, 0x00330000, 0x00440000}));
@@ -170,6 +238,7 @@ TEST_F(FloatTest, TheFloatsFirstFrameOnlySetsUp) {
     EXPECT_EQ(peek8(kWork + 8), 1u);
 
     poke16(kWork + 840, 320);
+    expect_calls({{"func_8002FEA4", {kWork, 320, 0, 0}}, {"func_80032488", {kWork}}});
     call(c.main, kWork);
     ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 320u);
@@ -198,11 +267,10 @@ TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
     poke16(kWork + 840 + 4, uint32_t(t.period));
     poke16(kWork + 840 + 6, uint32_t(t.turn));
     poke16(kWork + 840 + 8, 5);
+    // The move forward only, the turn wrapped; no height, the phase holds.
+    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_effect(kWork, {{86, 2, t.expected}});
     call(c.move, kWork, kWork + 840);
-    EXPECT_EQ(peek16(kWork + 86), t.expected);
-    EXPECT_EQ(peek16(kWork + 22), 700u);
-    EXPECT_EQ(peek32(kWork + 32), 0x02BC8000u);
-    EXPECT_EQ(peek16(kWork + 840 + 8), 5u) << "the phase holds";
   }
 }
 
@@ -221,30 +289,33 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
   poke16(kWork + 840 + 4, 200);  // period
   poke16(kWork + 840 + 10, 300);
   std::vector<uint32_t> heights;
-  for (int frame = 0; frame < 8; ++frame) {
+  const uint32_t expected[] = {300, 300, 300, 300, 301, 301, 301, 302};
+  for (uint32_t frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_effect(kWork, {{22, 2, expected[frame]}, {32, 4, expected[frame] << 16},
+                          {840 + 8, 2, frame + 1}});
     call(c.move, kWork, kWork + 840);
     heights.push_back(peek16(kWork + 22));
   }
-  EXPECT_EQ(heights, (std::vector<uint32_t>{300, 300, 300, 300, 301, 301, 301, 302}));
-  EXPECT_EQ(peek32(kWork + 32), 302u << 16);
-  EXPECT_EQ(peek16(kWork + 840 + 8), 8u);
 
   poke16(kWork + 840 + 2, 50);
   poke16(kWork + 840 + 8, 199);
+  // 300 + (-100 * 50 >> 12): -5000 / 4096 rounded down; the phase wraps.
+  expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+  expect_effect(kWork, {{22, 2, 298}, {32, 4, 298u << 16}, {840 + 8, 2, 0}});
   call(c.move, kWork, kWork + 840);
-  EXPECT_EQ(peek_s16(kWork + 22), 298) << "300 + (-100 * 50 >> 12): -5000 / 4096 rounded down";
-  EXPECT_EQ(peek32(kWork + 32), 298u << 16);
-  EXPECT_EQ(peek16(kWork + 840 + 8), 0u);
   }
 }
 
 // Set-up clears the ramp and the emitters and sets the state word to 1.
 TEST_P(FloatWakeTest, TheEffectsSetUpClearsItsEmitters) {
   fill(kWork, 80, 0xAB);
+  expect_calls({});
+  fields f = {{15, 1, 0}, {8, 4, 1}};
+  for (uint32_t at = 40; at < 72; at += 4) f.push_back({at, 4, 0});
+  expect_effect(kWork, f);
   call(kFxInit, kWork);
-  EXPECT_EQ(peek8(kWork + 15), 0u);
-  EXPECT_EQ(peek32(kWork + 8), 1u);
-  EXPECT_EQ(bytes(kWork + 40, 32), std::vector<uint8_t>(32, 0));
   EXPECT_EQ(peek8(kWork + 72), 0xABu) << "nothing past the work";
 }
 
@@ -258,8 +329,21 @@ TEST_P(FloatWakeTest, WakeEmittersSwitchOnWithTheRamp) {
   parent(0x1000);
   effect(0, 0, 0);
   std::vector<uint32_t> drawn;
+  emitters e;
   for (int frame = 1; frame <= 25; ++frame) {
+    SCOPED_TRACE(frame);
     sprites = 0;
+    // Behind the parent facing 0 (0x1000 & 0xFFF): angle 0x800.
+    calls expected;
+    fields f;
+    running_frame(0, 0x800, e, &expected, &f);
+    if (frame == 1) {
+      f.push_back({28, 2, 1000});
+      f.push_back({30, 2, uint32_t(-230) & 0xFFFF});
+      f.push_back({32, 2, 2800});
+    }
+    expect_calls(expected);
+    expect_effect(kWork, f);
     call(kWakeStep, kWork);
     drawn.push_back(sprites);
   }
@@ -274,15 +358,33 @@ TEST_P(FloatWakeTest, WakeEmittersSwitchOnWithTheRamp) {
 // The ramp stops at 64; an emitter at age 24 draws it and starts again at 0.
 TEST_P(FloatWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
   put_words(kSize, {100, 0});
+  put_words(kDistance, {0, 0});
+  put_words(kHeight, {0, 0});
   parent(0);
   effect(0, 0, 64);
   poke8(kWork + 40, 1);
   poke8(kWork + 41, 24);
-  call(kWakeStep, kWork);
-  EXPECT_EQ(peek8(kWork + 15), 64u);
-  EXPECT_EQ(peek8(kWork + 41), 0u);
-  EXPECT_EQ(peek32(kPrims + 24), 52u) << "100 - 2 x 24";
-  call(kWakeStep, kWork);
+  emitters e;
+  e.on[0] = 1;
+  e.age[0] = 24;
+  e.ramp = 64;
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    calls expected;
+    fields f;
+    running_frame(0, 0x800, e, &expected, &f);
+    if (frame == 0)
+      for (field_value v : fields{{28, 2, 1000}, {30, 2, uint32_t(-200) & 0xFFFF}, {32, 2, 3000}})
+        f.push_back(v);
+    expect_calls(expected);
+    expect_effect(kWork, f);
+    call(kWakeStep, kWork);
+    if (frame == 0) {
+      EXPECT_EQ(peek8(kWork + 15), 64u);
+      EXPECT_EQ(peek8(kWork + 41), 0u);
+      EXPECT_EQ(peek32(kPrims + 24), 52u) << "100 - 2 x 24";
+    }
+  }
   EXPECT_EQ(peek8(kWork + 41), 1u);
 }
 
@@ -294,6 +396,8 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   poke16(kWork + 28, 1000);
   poke16(kWork + 30, uint32_t(-200));
   poke16(kWork + 32, 3000);
+  expect_calls(pair_calls(0, 0));
+  expect_effect(kWork, {});
   call(kPairAdd, kWork, 0, 0);
   EXPECT_EQ(words(kPrims, 10),
             (std::vector<uint32_t>{0, 0x2EF0A0A0, 0xFF3803E8, 0x3D484080, 3000, 0x000E409F, 100,
@@ -311,6 +415,8 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
     SCOPED_TRACE(a.age);
     sprites = 0;
     import_calls.clear();
+    expect_calls(pair_calls(0, a.age));
+    expect_effect(kWork, {});
     call(kPairAdd, kWork, 0, a.age);
     EXPECT_EQ(peek_s16(kPrims + 10), a.y);
     EXPECT_EQ(peek_s16(kPrims + 8), a.x);
@@ -323,6 +429,8 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   sprites = 0;
   full_at = 0;
   fill(kPrims, 80, 0);
+  expect_calls(pair_calls(1024, 0, true));
+  expect_effect(kWork, {});
   call(kPairAdd, kWork, 1024, 0);
   EXPECT_EQ(sprites, 2u);
   EXPECT_EQ(peek32(kPrims + 40 + 4), 0x2EF0A0A0u) << "the second sprite is still drawn";
@@ -346,12 +454,33 @@ TEST_P(FloatWakeTest, EachKindEndsOnItsOwnRule) {
     sprites = 0;
     address_calls.clear();
     fill(kWork, 72, 0);
+    put_words(kDistance, {0, 0});
+    put_words(kHeight, {0, 0});
     parent(0, e.speed, e.flags);
     effect(e.kind, e.mode, 10);
     poke8(kWork + 40, 1);
+    calls expected;
+    fields f;
+    if (e.ends) {
+      // The state moves on before anything else that frame.
+      expected = {{"func_80036294", {0}}};
+      f = {{8, 1, 2}};
+    } else {
+      emitters m;
+      m.on[0] = 1;
+      m.ramp = 10;
+      running_frame(e.kind, e.kind == 0 ? 0x800 : 0, m, &expected, &f);
+      // The point beside the parent facing 0: behind it by 0, or 500 and
+      // 96 up, or 320 and 16 up ahead.
+      const int32_t ahead = e.kind == 0 ? 0 : e.kind == 1 ? 500 : 320;
+      const int32_t up = e.kind == 0 ? 0 : e.kind == 1 ? 96 : 16;
+      f.push_back({28, 2, 1000});
+      f.push_back({30, 2, uint32_t(-200 - up) & 0xFFFF});
+      f.push_back({32, 2, uint32_t(3000 + ahead)});
+    }
+    expect_calls(expected);
+    expect_effect(kWork, f);
     call(e.routine, kWork);
-    EXPECT_EQ(peek8(kWork + 8), e.ends ? 2u : 1u);
-    EXPECT_EQ(peek8(kWork + 15), e.ends ? 10u : 11u);
     EXPECT_EQ(sprites + address_calls.size() > 0, !e.ends);
   }
 }
@@ -362,7 +491,17 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   parent(1024);
   effect(1, 0, 0);
   std::vector<std::vector<uint32_t>> on;
+  emitters e;
   for (int frame = 1; frame <= 12; ++frame) {
+    SCOPED_TRACE(frame);
+    calls expected;
+    fields f;
+    running_frame(1, 1024, e, &expected, &f);
+    if (frame == 1)
+      for (field_value v : fields{{28, 2, 1500}, {30, 2, uint32_t(-296) & 0xFFFF}, {32, 2, 3000}})
+        f.push_back(v);
+    expect_calls(expected);
+    expect_effect(kWork, f);
     call(kRipplePairStep, kWork);
     if (frame % 2 == 0) on.push_back(emitters_on(6));
   }
@@ -387,6 +526,14 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   }
   EXPECT_EQ(std::vector<uint32_t>(ages.end() - 5, ages.end()), (std::vector<uint32_t>{9, 7, 5, 3, 1}));
   poke8(kWork + 41, 12);
+  e.age[0] = 12;
+  {
+    calls expected;
+    fields f;
+    running_frame(1, 1024, e, &expected, &f);
+    expect_calls(expected);
+    expect_effect(kWork, f);
+  }
   call(kRipplePairStep, kWork);
   EXPECT_EQ(peek8(kWork + 41), 0u) << "ages 0..12";
 
@@ -395,7 +542,17 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   parent(0);
   effect(2, 0, 0);
   on.clear();
+  emitters single;
   for (int frame = 1; frame <= 8; ++frame) {
+    SCOPED_TRACE(frame);
+    calls expected;
+    fields f;
+    running_frame(2, 0, single, &expected, &f);
+    if (frame == 1)
+      for (field_value v : fields{{28, 2, 1000}, {30, 2, uint32_t(-216) & 0xFFFF}, {32, 2, 3320}})
+        f.push_back(v);
+    expect_calls(expected);
+    expect_effect(kWork, f);
     call(kRippleStep, kWork);
     on.push_back(emitters_on(6));
   }
@@ -410,6 +567,14 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   EXPECT_EQ(peek_s16(kWork + 30), -216);
   EXPECT_EQ(peek_s16(kWork + 32), 3320);
   poke8(kWork + 41, 8);
+  single.age[0] = 8;
+  {
+    calls expected;
+    fields f;
+    running_frame(2, 0, single, &expected, &f);
+    expect_calls(expected);
+    expect_effect(kWork, f);
+  }
   const uint32_t first = sprites;
   call(kRippleStep, kWork);
   EXPECT_EQ(peek8(kWork + 41), 0u) << "ages 0..8";
@@ -435,8 +600,11 @@ TEST_P(FloatWakeTest, StageHarbourFreezesEffectsOfAPausedParent) {
     effect(2, 0, 0);
     poke8(kWork + 12, 7);
     poke8(kStageByte, f.stage);
+    calls expected = {{"func_80036294", {7}}};
+    if (f.runs) expected.push_back({0x801E0030u, {kWork}});
+    expect_calls(expected);
+    expect_effect(kWork, {});
     call(kFxMain, kWork);
-    EXPECT_EQ(calls_of("func_80036294").back().args[0], 7u);
     EXPECT_EQ(address_args(0x801E0030, 0), f.runs ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
   }
 }

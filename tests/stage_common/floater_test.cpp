@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,69 @@ class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_
     return out;
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The fields of the lists laid over each other in order (a later write of
+  // a byte replaces an earlier one), byte by byte.
+  static fields merged(std::initializer_list<fields> lists) {
+    std::map<uint32_t, uint32_t> at;
+    for (const fields& l : lists)
+      for (const field_value& f : l)
+        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
+    fields out;
+    for (const auto& b : at) out.push_back({b.first, 1, b.second});
+    return out;
+  }
+  // The model matrix +140 as the geometry stand-ins build it from the
+  // angles (pitch, heading, 0) and scale it by an eighth on each axis.
+  fields facing(int32_t pitch, int32_t heading) const {
+    port_test::geometry_kit::mat3 rx, ry, rz, t, out;
+    geometry.rotation_x(pitch, rx);
+    geometry.rotation_y(heading, ry);
+    geometry.rotation_z(0, rz);
+    port_test::geometry_kit::product(ry, rx, t);
+    port_test::geometry_kit::product(t, rz, out);
+    fields f;
+    for (uint32_t i = 0; i < 3; ++i)
+      for (uint32_t j = 0; j < 3; ++j)
+        f.push_back({140 + 2 * (3 * i + j), 2, uint32_t((out[i][j] * 512) >> 12) & 0xFFFF});
+    return f;
+  }
+  // The frame's own calls from the sight check on: the sight record, the
+  // sub-state's routine by address; unless it ended the work, the model
+  // matrix, the map step (with the floor height while standing), the body
+  // volume with the power (none while struck) and the shadow when drawn.
+  calls frame_calls(uint32_t routine, bool ends, bool standing, bool volume, uint32_t power,
+                    bool shadow, calls first = {}) const {
+    first.push_back({"func_8003648C", {work + 216, work}});
+    first.push_back({routine, {work}});
+    if (ends) return first;
+    first.push_back({"RotMatrixYXZ", {work + 84, work + 140}});
+    first.push_back({"ScaleMatrix", {work + 140, port_test::any_word}});
+    first.push_back({"func_8004B414", {work}});
+    if (standing) first.push_back({"func_80048E6C", {work}});
+    if (volume)
+      first.push_back({"func_800341BC", {work + 240, 40, 0, 0x8000, 0x62, work + 248,
+                                         0x04080000 | power, 0x800000, 0}});
+    if (shadow) first.push_back({"func_8002C8CC", {work, 40, 512, 0}});
+    return first;
+  }
+  // The hop's start: sound 348 at the work, the first move with the
+  // sideways speed.
+  calls hop_calls(uint32_t side) const {
+    return {{"Sound_call2", {348, work + 20}}, {"func_8002FEA4", {work, 384, uint32_t(-512), side}}};
+  }
+  // The hop's start on the work: pitch 3712, forward 384, vertical -512
+  // with the gravity 80 added after the move, airborne, the class's power,
+  // sub-state 5 from step 0.
+  static fields hop_fields() {
+    return {{84, 2, 3712}, {68, 2, 384}, {70, 2, uint32_t(-432) & 0xFFFF}, {78, 2, 80},
+            {116, 1, 1},   {264, 2, kHopPower}, {9, 1, 5}, {10, 1, 0}};
+  }
+  // The hop's two steps (the selector's rows by address).
+  uint32_t air_a() const { return cp.hop_sel + 0x40; }
+  uint32_t air_b() const { return cp.hop_sel + 0x108; }
+
   const floater_copy& cp;
   const uint32_t kClass, kInit, kMain, kGround, kRelease, kWanderSel, kWander, kTurnBack, kRest,
       kChaseSel, kChase, kHopSel, kStruck, kModes, kColl, kSubs, kBob, kTimers;
@@ -135,21 +199,29 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke8(work, 1);
   poke16(work + 22, 300);
   rand_values = {0, 1, 2};
+  expect_calls({{kInit, {work}}});
+  // Mode 1, the wander at its first step (the turn side from the second
+  // draw, the duration by the third); the wander's first step ran in this
+  // frame (pitch 32); the drawn y is y plus the bob's entry 0; the map step
+  // put back the step onto another floor height.
+  expect_effect(work, merged({{{0, 1, 7},
+                               {8, 4, 1},
+                               {120, 4, kColl},
+                               {kForward, 2, 100},
+                               {205, 1, 1},
+                               {kWanderTimer, 2, 60},
+                               {kPitch, 2, 32},
+                               {180, 4, 0x808080},
+                               {46, 2, 300},
+                               {kDrawY, 2, 300},
+                               {kBobIndex, 1, 1},
+                               {kContact, 4, 6},
+                               {242, 2, 260}},
+                              facing(32, 0)}));
   call(kClass, work);
-  EXPECT_EQ(words(work + 8, 1)[0], 1u) << "mode 1, wander at its first step";
-  EXPECT_EQ(peek8(work), 7u);
-  EXPECT_EQ(peek32(work + 120), kColl);
-  EXPECT_EQ(peek16(work + kForward), 100u);
-  EXPECT_EQ(peek8(work + 205), 1u) << "the turn side from the second draw";
-  EXPECT_EQ(peek16(work + kWanderTimer), 60u) << "the duration by the third draw";
-  EXPECT_EQ(peek16(work + kPitch), 32u) << "the wander's first step ran in this frame";
-  EXPECT_EQ(peek8(work + kBobIndex), 1u);
-  EXPECT_EQ(peek_s16(work + kDrawY), 300) << "y plus the bob's entry 0";
   const auto init = calls_of("func_80036478");
   ASSERT_EQ(init.size(), 1u);
   EXPECT_EQ(init[0].args[0], work + 216);
-  EXPECT_EQ(init[0].args[1], 9u);
-  EXPECT_EQ(init[0].args[2], uint32_t(-96));
 
   forget_calls();
   floater(0, 1);
@@ -158,12 +230,18 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke32(work + kContact, 0);
   poke8(work + kBobIndex, 31);
   rand_values = {2, 0, 7};
+  expect_calls(frame_calls(kWanderSel, false, true, true, 0, true));
+  // The new wander's first step ran nested (step 1 at pitch 192); the bob
+  // index 31 + 2, wrapped, the outer frame's drawn y with the entry 0.
+  expect_effect(work, merged({{{92, 2, 192},
+                               {kStep, 1, 1},
+                               {kWanderTimer, 2, 110},
+                               {205, 1, 0},
+                               {kBobIndex, 1, 1},
+                               {kDrawY, 2, 300},
+                               {kContact, 4, 6}},
+                              facing(192, 0)}));
   call(kMain, work);
-  EXPECT_EQ(peek8(work + kSub), 0u);
-  EXPECT_EQ(peek8(work + kStep), 1u) << "the new wander's first step ran nested";
-  EXPECT_EQ(peek16(work + kWanderTimer), 110u);
-  EXPECT_EQ(peek8(work + 205), 0u);
-  EXPECT_EQ(peek8(work + kBobIndex), 1u) << "31 + 2, wrapped";
   EXPECT_EQ(calls_of("func_800341BC").size(), 2u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
   EXPECT_TRUE(moves().empty()) << "the wander that ended did not move";
@@ -174,10 +252,18 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke16(work + kRestTimer, 0);
   poke8(work + kBobIndex, 4);
   rand_values = {14, 3, 0, 0, 5};
+  expect_calls(frame_calls(kRest, false, true, true, 0, true));
+  // Three frames in one: levelled twice (192, 160, 128), then tipped by 32;
+  // the bob index 4 + 3, the drawn y with the entry 6.
+  expect_effect(work, merged({{{kPitch, 2, 160},
+                               {92, 2, 128},
+                               {kSub, 1, 0},
+                               {kStep, 1, 0},
+                               {kWanderTimer, 2, 90},
+                               {kBobIndex, 1, 7},
+                               {kDrawY, 2, 294}},
+                              facing(160, 0)}));
   call(kMain, work);
-  EXPECT_EQ(peek8(work + kSub), 0u);
-  EXPECT_EQ(peek16(work + kWanderTimer), 90u);
-  EXPECT_EQ(peek8(work + kBobIndex), 7u) << "three frames in one";
   EXPECT_EQ(calls_of("func_800341BC").size(), 3u);
 }
 
@@ -192,29 +278,55 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   poke32(work + kHitWord, 0x08000005);
   seen = 1;
   blow = 0x10000 | 0x100;
+  // The struck check's turn and move come first; the frame runs the tumble.
+  expect_calls(frame_calls(kStruck, false, false, false, 0, true,
+                           {{"func_80031F84", {work + 20, work + 256, 0x300, 0}},
+                            {"func_8002FEA4", {work, 128, uint32_t(-768), 0}}}));
+  // The reversed low bits of the turn; no power; the tumble 8 and its first
+  // frame (7, pitch 512, a move and gravity added twice: -768 + 2 x 128);
+  // the sight kept; no body volume while struck; airborne, no map bits.
+  expect_effect(work, merged({{{kPower, 2, 0},
+                               {kHeading, 2, 0x900},
+                               {94, 2, 0x300},
+                               {kTumble, 2, 7},
+                               {kGravity, 2, 128},
+                               {kForward, 2, 128},
+                               {kVertical, 2, uint32_t(-512)},
+                               {kAir, 1, 1},
+                               {kSub, 1, 6},
+                               {kStep, 1, 0},
+                               {kSeen, 4, 1},
+                               {kPitch, 2, 512},
+                               {180, 4, 0x808080},
+                               {kBobIndex, 1, 1}},
+                              facing(512, 0x900)}));
   call(kMain, work);
-  EXPECT_EQ(peek8(work + kSub), 6u);
-  EXPECT_EQ(peek32(work + kSeen), 1u);
-  EXPECT_EQ(peek16(work + kHeading), 0x900u) << "the reversed low bits";
-  EXPECT_EQ(peek16(work + kPower), 0u);
-  EXPECT_EQ(peek16(work + kTumble), 7u) << "8, and the tumble's first frame ran";
-  EXPECT_EQ(peek_s16(work + kGravity), 128);
-  EXPECT_EQ(peek_s16(work + kForward), 128);
-  EXPECT_EQ(peek_s16(work + kVertical), -512) << "-768, gravity added twice";
-  EXPECT_EQ(peek8(work + kAir), 1u);
   EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{128, -768}, {128, -640}}));
-  EXPECT_EQ(calls_of("func_800341BC").size(), 0u) << "no body volume while struck";
-  const auto dir = calls_of("func_80031F84");
-  ASSERT_EQ(dir.size(), 1u);
-  EXPECT_EQ(dir[0].args[1], work + 256);
-  EXPECT_EQ(dir[0].args[2], 0x300u);
 
-  // Only the attack kinds count as a strike.
+  // Only the attack kinds count as a strike: the wander goes on, sees the
+  // player and starts the chase.
   floater(0, 1);
   poke32(work + kHitWord, 0x02000005);
   forget_calls();
+  expect_calls(frame_calls(kWanderSel, false, false, true, 0, true));
+  expect_effect(work, merged({{{92, 2, 512},
+                               {94, 2, 0x900},
+                               {117, 1, 1},
+                               {kWanderTimer, 2, 49},
+                               {kPitch, 2, 64},
+                               {kForward, 2, 200},
+                               {kVertical, 2, 0},
+                               {kSub, 1, 4},
+                               {kStep, 1, 0},
+                               {kRate, 2, 32},
+                               {kChaseTimer, 2, 90},
+                               {kGravity, 2, 0},
+                               {kBobIndex, 1, 2},
+                               {kDrawY, 2, uint32_t(-1)},
+                               {242, 2, uint32_t(-40)},
+                               {kHitWord, 4, 0}},
+                              facing(64, 0x900)}));
   call(kMain, work);
-  EXPECT_NE(peek8(work + kSub), 6u);
 
   floater(6, 0);
   poke8(work + kAir, 1);
@@ -222,10 +334,15 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   poke32(work + kHitWord, 0x28000040);
   blow = 0x200;
   forget_calls();
+  expect_calls(frame_calls(kStruck, false, false, false, 0, true));
+  // No new turn: the tumble runs on (4, pitch + 512).
+  expect_effect(work, merged({{{92, 2, 64},
+                               {kPitch, 2, 576},
+                               {kTumble, 2, 4},
+                               {kBobIndex, 1, 3},
+                               {kDrawY, 2, uint32_t(-2)}},
+                              facing(576, 0x900)}));
   call(kMain, work);
-  EXPECT_EQ(peek16(work + kHeading), 0x900u);
-  EXPECT_EQ(peek16(work + kTumble), 4u);
-  EXPECT_TRUE(calls_of("func_80031F84").empty());
 }
 
 // The wander turns in three draws of eight ((rand & 14) >= 10): by 64
@@ -266,15 +383,17 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   poke16(work + kWanderTimer, 50);
   poke32(work + kContact, 4);
   poke16(work + kHeading, 0x123);
+  // The contact ended the wander's frame: its timer is kept.
+  expect_calls(hop_calls(0));
+  expect_effect(work, hop_fields());
   call(kWander, work);
-  EXPECT_EQ(peek8(work + kSub), 5u);
-  EXPECT_EQ(peek8(work + kStep), 0u);
-  EXPECT_EQ(peek16(work + kPower), kHopPower);
-  EXPECT_EQ(peek16(work + kPitch), 3712u);
-  EXPECT_EQ(peek16(work + kWanderTimer), 50u) << "the contact ended the wander's frame";
-  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{348, work + 20}}));
   poke32(work + kContact, 0);
-  for (int i = 0; i < 7; ++i) call(kHopSel, work);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    expect_calls({{air_a(), {work}}});
+    expect_effect(work, {{kVertical, 2, uint32_t(-432 + 80 * (i + 1)) & 0xFFFF}});
+    call(kHopSel, work);
+  }
   const auto m = moves();
   ASSERT_EQ(m.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
@@ -284,27 +403,32 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   EXPECT_LT(m[6][1], 0) << "the seventh move still rises";
   EXPECT_GT(m[7][1], 0);
 
+  // Touching the player: no move, no power, the next step, turned about.
   forget_calls();
   poke32(work + kHitWord, 0x02000000);
+  expect_calls({{air_a(), {work}}});
+  expect_effect(work, {{kHeading, 2, 0x923}, {kPower, 2, 0}, {kStep, 1, 1}});
   call(kHopSel, work);
   EXPECT_TRUE(moves().empty());
-  EXPECT_EQ(peek16(work + kHeading), 0x923u);
-  EXPECT_EQ(peek16(work + kPower), 0u);
-  EXPECT_EQ(peek8(work + kStep), 1u);
+  // A second touch changes nothing: the later step only falls on.
+  expect_calls({{air_b(), {work}}});
+  expect_effect(work, {{kVertical, 2, 208}});
   call(kHopSel, work);
-  EXPECT_EQ(peek16(work + kHeading), 0x923u) << "a second touch changes nothing";
   EXPECT_EQ(moves().size(), 1u);
 
+  // A wall drops it straight.
   forget_calls();
   poke32(work + kContact, 1);
+  expect_calls({{air_b(), {work}}});
+  expect_effect(work, {{kForward, 2, 0}, {kVertical, 2, 288}});
   call(kHopSel, work);
-  EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{0, peek_s16(work + kVertical) - 80}}));
+  EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{0, 208}}));
 
+  // Landing rests 30 frames.
   poke8(work + kAir, 0);
+  expect_calls({{air_b(), {work}}});
+  expect_effect(work, {{kSub, 1, 3}, {kStep, 1, 0}, {kRestTimer, 2, 30}});
   call(kHopSel, work);
-  EXPECT_EQ(peek8(work + kSub), 3u);
-  EXPECT_EQ(peek8(work + kStep), 0u);
-  EXPECT_EQ(peek16(work + kRestTimer), 30u);
 
   // The body volume carries the power only during the hop.
   floater(5, 0);
@@ -312,15 +436,18 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   poke8(work + kAir, 1);
   poke32(work + kHitWord, 0);
   forget_calls();
+  expect_calls(frame_calls(kHopSel, false, false, true, kHopPower, true));
+  // The hop's first step at the wall: no forward speed, a move, gravity.
+  expect_effect(work, merged({{{180, 4, 0x808080},
+                               {92, 2, 3712},
+                               {94, 2, 0x923},
+                               {117, 1, 1},
+                               {kVertical, 2, 368},
+                               {kBobIndex, 1, 1},
+                               {kContact, 4, 0},
+                               {242, 2, uint32_t(-40)}},
+                              facing(3712, 0x923)}));
   call(kMain, work);
-  const auto vol = calls_of("func_800341BC");
-  ASSERT_EQ(vol.size(), 1u);
-  EXPECT_EQ(vol[0].args[1], 40u);
-  EXPECT_EQ(vol[0].args[4], 0x62u);
-  EXPECT_EQ(vol[0].args[5], work + 248);
-  EXPECT_EQ(vol[0].args[6], 0x04080000u | kHopPower);
-  EXPECT_EQ(vol[0].args[7], 0x800000u);
-  EXPECT_EQ(peek16(work + 242), uint32_t(peek16(work + 22) - 40) & 0xFFFF);
 }
 
 // The chase runs straight on for 90 frames unless it hops at a close player
@@ -331,24 +458,93 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   poke32(work + kSeen, 1);
   floater(2, 0);
   poke16(work + kRestTimer, 5);
+  expect_calls({});
+  expect_effect(work, {{kRestTimer, 2, 4},
+                       {kSub, 1, 4},
+                       {kStep, 1, 0},
+                       {kPitch, 2, 64},
+                       {kForward, 2, 200},
+                       {kVertical, 2, 0},
+                       {kRate, 2, 32},
+                       {kChaseTimer, 2, 90},
+                       {kGravity, 2, 0}});
   call(kRest, work);
-  EXPECT_EQ(peek8(work + kSub), 4u);
-  EXPECT_EQ(peek16(work + kPitch), 64u);
-  EXPECT_EQ(peek16(work + kForward), 200u);
-  EXPECT_EQ(peek16(work + kRate), 32u);
-  EXPECT_EQ(peek16(work + kChaseTimer), 90u);
 
   poke16(work + kHeading, 1000);
   turn = 100;
+  expect_calls({{cp.face, {work}}});
+  expect_effect(work, {{kHeading, 2, 1100}});
   call(kChaseSel, work);
-  EXPECT_EQ(peek16(work + kHeading), 1100u);
   turn = 0;
+  expect_calls({{cp.face, {work}}});
+  expect_effect(work, {{kStep, 1, 1}});
   call(kChaseSel, work);
-  EXPECT_EQ(peek8(work + kStep), 1u);
 
+  // One chase frame: the rock, a frame less, the move straight on, the
+  // player ahead or not (within a quarter turn of the heading, the second
+  // test with the player's heading and a half turn); close ahead it hops,
+  // ahead or near it goes on, else it gives up and rests 30 frames.
+  poke16(0x800B5206, 0x0456);
+  const struct {
+    uint32_t ahead, dist, sub;
+  } cases[] = {{1, 40000, 5}, {1, 40001, 4}, {0, 249999, 4}, {0, 250000, 3}, {1, 0xFFFFFFFF, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    floater(4, 1);
+    poke32(work + kContact, 0);
+    poke16(work + kChaseTimer, 20);
+    poke16(work + kPitch, 100);
+    poke16(work + kRate, 32);
+    poke16(work + kForward, 200);
+    poke16(work + kVertical, 0);
+    poke16(work + 72, 0x0021);
+    poke8(work + kAir, 0);
+    ahead = c.ahead;
+    poke32(work + 128, c.dist);
+    calls expected = {{"func_8002FEA4", {work, 200, 0, 0x21}},
+                      {"func_80031DCC", {work + 28, 1100, 1024, 0x800B51CC, 0x0456, 2048}}};
+    fields f = {{kPitch, 2, 132}, {kChaseTimer, 2, 19}};
+    if (c.sub == 5) {
+      for (const auto& h : hop_calls(0x21)) expected.push_back(h);
+      f = merged({f, hop_fields()});
+    } else if (c.sub == 3) {
+      f = merged({f, {{kSub, 1, 3}, {kStep, 1, 0}, {kRestTimer, 2, 30}}});
+    }
+    expect_calls(expected);
+    expect_effect(work, f);
+    call(kChase, work);
+  }
+
+  // Rocking between 64 and 384: the rate turns at 384.
+  floater(4, 1);
+  poke16(work + kPitch, 64);
+  poke16(work + kRate, 32);
+  poke16(work + kForward, 200);
+  poke16(work + kVertical, 0);
+  poke16(work + 72, 0);
+  ahead = 1;
+  poke32(work + 128, 90000);
+  poke16(work + kChaseTimer, 50);
+  for (uint32_t i = 1; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    expect_calls({{"func_8002FEA4", {work, 200, 0, 0}},
+                  {"func_80031DCC", {work + 28, 1100, 1024, 0x800B51CC, 0x0456, 2048}}});
+    fields f = {{kPitch, 2, 64 + 32 * i}, {kChaseTimer, 2, 50 - i}};
+    if (i == 10) f.push_back({kRate, 2, uint32_t(-32) & 0xFFFF});
+    expect_effect(work, f);
+    call(kChase, work);
+  }
+
+  // The whole chase from its set-up: 90 moving frames, then the give-up.
+  floater(4, 1);
+  poke16(work + kPitch, 64);
+  poke16(work + kRate, 32);
+  poke16(work + kChaseTimer, 90);
   forget_calls();
   ahead = 1;
   poke32(work + 128, 40001);
+  calls_not_stated("a 91-frame run of the chase; its single frames are stated above");
+  effects_not_stated("a 91-frame run of the chase; its single frames are stated above");
   int frames = 0;
   while (peek8(work + kSub) == 4 && frames < 200) {
     call(kChaseSel, work);
@@ -359,31 +555,6 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   EXPECT_TRUE(calls_of("func_80031BEC").empty());
   EXPECT_EQ(peek16(work + kHeading), 1100u);
   EXPECT_EQ(peek16(work + kRestTimer), 30u);
-
-  const struct {
-    uint32_t ahead, dist, sub;
-  } cases[] = {{1, 40000, 5}, {1, 40001, 4}, {0, 249999, 4}, {0, 250000, 3}, {1, 0xFFFFFFFF, 4}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dist);
-    floater(4, 1);
-    poke32(work + kContact, 0);
-    poke16(work + kChaseTimer, 20);
-    ahead = c.ahead;
-    poke32(work + 128, c.dist);
-    call(kChase, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
-  }
-
-  // Rocking between 64 and 384.
-  floater(4, 1);
-  poke16(work + kPitch, 64);
-  poke16(work + kRate, 32);
-  ahead = 1;
-  poke32(work + 128, 90000);
-  poke16(work + kChaseTimer, 50);
-  for (int i = 0; i < 10; ++i) call(kChase, work);
-  EXPECT_EQ(peek16(work + kPitch), 384u);
-  EXPECT_EQ(peek_s16(work + kRate), -32);
 }
 
 // A rest lasts its timer plus one frame; only the watching rest reacts to
@@ -395,15 +566,27 @@ TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   poke16(work + kRestTimer, 2);
   poke16(work + kPitch, 4000);
   rand_values = {14, 0};
-  int frames = 0;
-  while (peek8(work + kSub) == 3 && frames < 10) {
-    call(kRest, work);
-    ++frames;
-  }
-  EXPECT_EQ(frames, 3);
-  EXPECT_EQ(peek8(work + kSub), 2u) << "picked again: rest and watch";
-  EXPECT_EQ(peek16(work + kRestTimer), 39u) << "40, and its first frame ran nested";
-  EXPECT_EQ(peek16(work + kPitch), 0u) << "4000 levelled upward the shorter way";
+  // Levelled upward the shorter way; the plain rest does not notice.
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 4032}, {kRestTimer, 2, 1}});
+  call(kRest, work);
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 4064}, {kRestTimer, 2, 0}});
+  call(kRest, work);
+  // Picked again: rest and watch, 40 frames, and its first frame ran
+  // nested (39; unseen there, level, standing on its floor).
+  expect_calls({{"rand", {}}, {"rand", {}}, {kMain, {work}}});
+  expect_effect(work, merged({{{kPitch, 2, 0},
+                               {kSub, 1, 2},
+                               {kStep, 1, 0},
+                               {kRestTimer, 2, 39},
+                               {180, 4, 0x808080},
+                               {kSeen, 4, 0},
+                               {kBobIndex, 1, 1},
+                               {kContact, 4, 2},
+                               {242, 2, uint32_t(-40)}},
+                              facing(0, 0)}));
+  call(kRest, work);
 
   floater(1, 0);
   poke16(work + kHeading, 100);
@@ -411,7 +594,16 @@ TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   poke16(work + kTurnTarget, 100 ^ 0x800);
   poke16(work + kPitch, 64);
   rand_values = {0, 0, 0};
-  frames = 0;
+  // Levelled and turned by 64 toward the reversed heading each frame.
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 32}, {kHeading, 2, 164}});
+  call(kTurnBack, work);
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 0}, {kHeading, 2, 228}});
+  call(kTurnBack, work);
+  calls_not_stated("the rest of a 33-frame turn whose first frames are stated above");
+  effects_not_stated("the rest of a 33-frame turn whose first frames are stated above");
+  int frames = 2;
   while (peek8(work + kSub) == 1 && frames < 40) {
     call(kTurnBack, work);
     ++frames;
@@ -441,26 +633,41 @@ TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
     poke16(work + kTumble, c.tumble);
     poke32(work + kContact, c.contact);
     poke16(work + kPitch, 3800);
+    poke16(work + 26, 0x4444);
+    poke16(work + kForward, 0x30);
+    poke16(work + kVertical, uint32_t(-0x50));
+    poke16(work + 72, 0x12);
+    poke16(work + kGravity, 0x10);
     effect = c.effect;
-    if (c.effect) fill(c.effect, 72, 0);
-    call(kStruck, work);
-    EXPECT_EQ(peek16(work + kPitch), (3800u + 512) & 0xFFF);
-    EXPECT_EQ(peek16(work + kTumble), c.tumble - 1);
-    EXPECT_EQ(peek8(work + 8), c.ends ? 2u : 1u);
-    EXPECT_EQ(calls_of("func_80047148").size(), c.ends ? 1u : 0u);
-    EXPECT_EQ(moves().size(), c.ends ? 0u : 1u);
-    if (c.effect) {
-      EXPECT_EQ(peek16(c.effect + 2), 128u);
-      EXPECT_EQ(peek8(c.effect), 5u);
-      EXPECT_EQ(peek16(c.effect + 56), 11u);
-      EXPECT_EQ(peek16(c.effect + 58), 22u);
-      EXPECT_EQ(peek16(c.effect + 60), 33u);
+    if (c.effect) fill_pattern(c.effect, 72);
+    // The tumble: pitch + 512 (wrapped), a frame less.
+    fields f = {{kPitch, 2, (3800u + 512) & 0xFFF}, {kTumble, 2, c.tumble - 1}};
+    if (c.ends) {
+      // The extra effect when the pool has room, the class's burst at the
+      // place, mode 2 from sub-state 0 and step 0.
+      expect_calls({{"func_80031618", {}}, {"func_80047148", {work, work + 20}}});
+      f.push_back({8, 2, 2});
+      f.push_back({kStep, 1, 0});
+    } else {
+      expect_calls({{"func_8002FEA4", {work, 0x30, uint32_t(-0x50), 0x12}}});
+      f.push_back({kVertical, 2, uint32_t(-0x40) & 0xFFFF});
     }
+    expect_effect(work, f);
+    if (c.effect)
+      expect_effect(c.effect, 72,
+                    {{0, 1, 5}, {2, 2, 128}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33}, {62, 2, 0x4444}});
+    call(kStruck, work);
   }
+  // The frame stops at mode 2: no drawn place, body volume or shadow.
   forget_calls();
+  const std::vector<uint8_t> before = bytes(work, 268);
+  expect_calls(frame_calls(kWanderSel, true, false, false, 0, false));
+  expect_effect(work, merged({start_copies(before),
+                              {{180, 4, 0x808080}, {117, 1, before[116]}, {kSeen, 4, 0}, {kPitch, 2, 248}}}));
   call(kMain, work);
-  EXPECT_TRUE(calls_of("func_800341BC").empty()) << "the frame stops at mode 2";
-  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  // The class routine runs the release row.
+  expect_calls({{kRelease, {work}}});
+  expect_effect(work, {{0, 1, 0}});
   call(kClass, work);
   EXPECT_TRUE(released(kPool268, 2));
 }
@@ -477,20 +684,33 @@ TEST_P(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
                {1, 0, 0, 90, 0, 95},       {0, 0, 0, 99, 6, 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.air << c.prev_air << c.ground);
-    poke16(work + 22, 95);
-    poke32(work + 32, 95 << 16);
-    poke16(work + 46, 100);
-    poke32(work + 56, 100 << 16);
+    // The place off the origin, the frame's start beside it.
+    put_svector(work + 20, -900, 95, 1400);
+    put_words(work + 28, {uint32_t(-900) << 16, 95u << 16, 1400u << 16, 0x0000ABCD});
+    put_svector(work + 44, -880, 100, 1390);
+    put_words(work + 52, {uint32_t(-880) << 16, 100u << 16, 1390u << 16, 0x00001234});
+    poke16(work + 26, 0x0101);
+    poke16(work + 50, 0x0202);
     poke8(work + kAir, c.air);
     poke8(work + kPrevAir, c.prev_air);
     poke16(work + kPitch, 300);
     collision = c.wall;
     ground = c.ground;
+    calls expected = {{"func_8004B414", {work}}};
+    if (c.air == 0) expected.push_back({"func_80048E6C", {work}});
+    expect_calls(expected);
+    fields f = {{kContact, 4, c.contact}};
+    if (c.contact & 4) {  // back to the frame's start, all three groups
+      f = merged({f,
+                  {{20, 2, uint32_t(-880)}, {22, 2, 100}, {24, 2, 1390}, {26, 2, 0x0202},
+                   {28, 4, uint32_t(-880) << 16}, {32, 4, 100u << 16}, {36, 4, 1390u << 16},
+                   {40, 4, 0x00001234}}});
+    } else if (c.y == 100) {
+      f.push_back({22, 2, 100});  // the floor under it
+    }
+    expect_effect(work, f);
     call(kGround, work);
-    EXPECT_EQ(peek32(work + kContact), c.contact);
-    EXPECT_EQ(peek_s16(work + 22), c.y);
     EXPECT_EQ(pitch_at_collision, 0u);
-    EXPECT_EQ(peek16(work + kPitch), 300u);
   }
 }
 
@@ -507,11 +727,31 @@ TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
   poke16(work + 22, 50);
   poke8(work + 8, 0);
   rand_values = {0, 0, 6};
+  expect_calls({{"func_8002F9C4", {work, 0}},
+                {"func_80036478", {work + 216, 9, uint32_t(-96)}},
+                {"rand", {}},
+                {"rand", {}},
+                {"rand", {}},
+                {kMain, {work}}});
+  // The start-up: drawn, mode 1 from sub-state 0, the collision record;
+  // the pick's wander (forward 100, side 0, the timer table's entry 6);
+  // the frame run at once: the colour, the previous place, the drawn place
+  // with the bob's entry 0, the level matrix, the map step's bits (another
+  // floor height, put back), the body volume's centre 40 above the feet.
+  expect_effect(work, merged({{{0, 1, 7},
+                               {8, 4, 1},
+                               {120, 4, kColl},
+                               {68, 2, 100},
+                               {206, 2, 77},
+                               {180, 4, 0x808080},
+                               {46, 2, 50},
+                               {174, 2, 43},
+                               {204, 1, 1},
+                               {236, 4, 6},
+                               {242, 2, 10}},
+                              facing(0, 0)}));
   call(kInit, work);
-  EXPECT_EQ(peek32(work + 120), kColl);
-  EXPECT_EQ(peek16(work + kWanderTimer), 77u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
-  EXPECT_EQ(peek_s16(work + kDrawY), 43);
 }
 
 // The actions by their own entries on a work full of a pattern. Noticing
@@ -522,20 +762,15 @@ TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
     SCOPED_TRACE(seen_word);
     fill_pattern(work, 268);
     poke32(work + kSeen, seen_word);
-    std::vector<uint8_t> expected = bytes(work, 268);
+    expect_calls({});
+    expect_effect(work, seen_word == 0 ? fields{}
+                                       : fields{{kPitch, 2, 64},
+                                                {kForward, 4, 200},
+                                                {kSub, 2, 4},
+                                                {kRate, 2, 32},
+                                                {kChaseTimer, 2, 90},
+                                                {kGravity, 2, 0}});
     call(cp.notice, work);
-    if (seen_word) {
-      auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
-        for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
-      };
-      put(kPitch, 2, 64);
-      put(kForward, 4, 200);
-      put(kSub, 2, 4);
-      put(kRate, 2, 32);
-      put(kChaseTimer, 2, 90);
-      put(kGravity, 2, 0);
-    }
-    EXPECT_EQ(bytes(work, 268), expected);
   }
 }
 
@@ -544,27 +779,24 @@ TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
 TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
   floater(1, 3);
   poke16(work + kPitch, 160);
+  expect_calls({});
+  expect_effect(work, {{kPitch, 2, 192}});
   call(cp.pitch_in, work);
-  EXPECT_EQ(peek16(work + kPitch), 192u);
-  EXPECT_EQ(peek8(work + kStep), 3u);
+  expect_calls({});
+  expect_effect(work, {{kStep, 1, 4}});
   call(cp.pitch_in, work);
-  EXPECT_EQ(peek16(work + kPitch), 192u);
-  EXPECT_EQ(peek8(work + kStep), 4u);
 
   floater(4, 0);
   put_svector(work + 20, -900, 30, 1400);
   poke16(work + kHeading, 4070);
   turn = 40;
+  expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 4070, 128}}});
+  expect_effect(work, {{kHeading, 2, 14}});  // 4070 + 40, wrapped
   call(cp.face, work);
-  EXPECT_EQ(peek16(work + kHeading), 14u);
-  EXPECT_EQ(peek8(work + kStep), 0u);
-  const port_test::call_words t = calls_of("func_80031BEC").at(0).args;
-  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4),
-            (std::vector<uint32_t>{work + 20, 0x800B51C4, 4070, 128}));
   turn = 0;
+  expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 14, 128}}});
+  expect_effect(work, {{kStep, 1, 1}});
   call(cp.face, work);
-  EXPECT_EQ(peek16(work + kHeading), 14u);
-  EXPECT_EQ(peek8(work + kStep), 1u);
 }
 
 // The contact word: none, 0; bit 0 a wall: back to the frame's start,
@@ -583,34 +815,36 @@ TEST_P(FloaterTest, TheContactTurnsBackAtAWallOrHopsUp) {
     put_words(work + 52, {uint32_t(-880) << 16, 28u << 16, 1390u << 16});
     poke16(work + kHeading, 0x0234);
     poke16(work + kPitch, 10);
+    poke16(work + 26, 0x0101);
+    poke16(work + 50, 0x0202);
+    poke32(work + 40, 0x0303);
+    poke32(work + 64, 0x0404);
+    poke16(work + 72, 0x0011);
     poke32(work + kContact, bits);
-    const uint32_t r = call(cp.contact, work);
+    uint32_t result = 0;
     if (bits == 0) {
-      EXPECT_EQ(r, 0u);
-      EXPECT_EQ(peek8(work + kSub), 3u);
-      EXPECT_EQ(peek_s16(work + 20), -900);
+      expect_calls({});
+      expect_effect(work, {});
     } else if (bits & 1) {
-      EXPECT_EQ(r, 1u);
-      EXPECT_EQ(peek8(work + kSub), 1u);
-      EXPECT_EQ(peek8(work + kStep), 0u);
-      EXPECT_EQ(peek_s16(work + 20), -880);
-      EXPECT_EQ(peek_s16(work + 22), 28);
-      EXPECT_EQ(peek32(work + 36), 1390u << 16);
-      EXPECT_EQ(peek16(work + kTurnTarget), 0x0A34u);
-      EXPECT_TRUE(calls_of("Sound_call2").empty());
+      result = 1;
+      expect_calls({});
+      expect_effect(work, {{kSub, 1, 1},
+                           {kStep, 1, 0},
+                           {20, 2, uint32_t(-880)},
+                           {22, 2, 28},
+                           {24, 2, 1390},
+                           {26, 2, 0x0202},
+                           {28, 4, uint32_t(-880) << 16},
+                           {32, 4, 28u << 16},
+                           {36, 4, 1390u << 16},
+                           {40, 4, 0x0404},
+                           {kTurnTarget, 2, 0x0A34}});
     } else {
-      EXPECT_EQ(r, 0xFFFFFFFFu);
-      EXPECT_EQ(peek16(work + kPitch), 3712u);
-      EXPECT_EQ(peek_s16(work + kForward), 384);
-      EXPECT_EQ(peek_s16(work + kVertical), -512 + 80);
-      EXPECT_EQ(peek_s16(work + kGravity), 80);
-      EXPECT_EQ(peek8(work + kAir), 1u);
-      EXPECT_EQ(peek16(work + kPower), kHopPower);
-      EXPECT_EQ(peek8(work + kSub), 5u);
-      EXPECT_EQ(peek8(work + kStep), 0u);
-      const port_test::call_words snd = calls_of("Sound_call2").at(0).args;
-      EXPECT_EQ(std::vector<uint32_t>(snd.w, snd.w + 2), (std::vector<uint32_t>{348, work + 20}));
+      result = 0xFFFFFFFF;
+      expect_calls(hop_calls(0x11));
+      expect_effect(work, hop_fields());
     }
+    EXPECT_EQ(call(cp.contact, work), result);
   }
 }
 
@@ -624,16 +858,14 @@ TEST_P(FloaterTest, TheBodyVolumeCarriesThePower) {
   poke32(work + kHitWord, 0xFFFF);
   poke16(work + kPower, 7);
   import_calls.clear();
+  expect_calls({{"func_800341BC",
+                 {work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007, 0x800000, 0}}});
+  expect_effect(work, {{240, 2, uint32_t(-900)},
+                       {242, 2, uint32_t(-10)},
+                       {244, 2, 1400},
+                       {246, 2, 0x5151},
+                       {kHitWord, 4, 0}});
   call(cp.attack, work);
-  EXPECT_EQ(peek_s16(work + 240), -900);
-  EXPECT_EQ(peek_s16(work + 242), -10);
-  EXPECT_EQ(peek_s16(work + 244), 1400);
-  EXPECT_EQ(peek16(work + 246), 0x5151u);
-  EXPECT_EQ(peek32(work + kHitWord), 0u);
-  const port_test::call_words v = calls_of("func_800341BC").at(0).args;
-  EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
-            (std::vector<uint32_t>{work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007,
-                                   0x800000, 0}));
 }
 
 // The pick by its own entry: seven in eight a wander (forward 100 and
@@ -656,6 +888,8 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
     address_calls.clear();
     put_words(kModes, {kInit, kMain, kRelease});
     put_words(kSubs, {kRoutineA, kRoutineA, kRoutineB, kRoutineB});
+    work = take(kPool268, 2, 0x62);
+    poke8(work + 2, kFloaterClass);
     floater(5, 3);
     poke8(work, 1);
     poke16(work + kForward, 0x7777);
@@ -665,14 +899,25 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
     poke16(work + kWanderTimer, 0x2222);
     poke16(work + kRestTimer, 0x1234);
     rand_values = std::deque<uint32_t>(c.draws.begin(), c.draws.end());
+    calls expected(c.draws.size(), {"rand", {}});
+    expected.push_back({kMain, {work}});
+    expect_calls(expected);
+    // The pick's fields, then the frame at the origin: the colour, the bob
+    // index, the level matrix, the floor under it, the body volume's centre.
+    expect_effect(work, merged({{{kSub, 1, c.sub},
+                                 {kStep, 1, 0},
+                                 {kForward, 2, uint32_t(c.forward)},
+                                 {kVertical, 2, 0},
+                                 {kGravity, 2, uint32_t(c.gravity)},
+                                 {kWanderTimer, 2, uint32_t(c.wander_timer)},
+                                 {kRestTimer, 2, uint32_t(c.rest_timer)},
+                                 {205, 1, c.side},
+                                 {180, 4, 0x808080},
+                                 {kBobIndex, 1, 1},
+                                 {kContact, 4, 2},
+                                 {242, 2, uint32_t(-40)}},
+                                facing(0, 0)}));
     call(cp.pick, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
-    EXPECT_EQ(peek8(work + kStep), 0u);
-    EXPECT_EQ(peek_s16(work + kForward), int16_t(c.forward));
-    EXPECT_EQ(peek_s16(work + kGravity), int16_t(c.gravity));
-    EXPECT_EQ(peek_s16(work + kWanderTimer), int16_t(c.wander_timer));
-    EXPECT_EQ(peek_s16(work + kRestTimer), int16_t(c.rest_timer));
-    EXPECT_EQ(peek8(work + 205), c.side);
     EXPECT_EQ(called(), std::vector<uint32_t>{c.sub == 0 ? kRoutineA : kRoutineB})
         << "the frame ran the new sub-state's routine";
   }
@@ -727,6 +972,13 @@ TEST_P(FloaterTest, TheStruckCheckAndTheHopStartByTheirOwnRows) {
     put_fields(work, c.before);
     blow = c.blow;
     const std::vector<uint8_t> before = bytes(work, 268);
+    calls expected;
+    if (!c.moves.empty() && c.routine == cp.hit)
+      expected = {{"func_80031F84", {work + 20, work + 256, 0x0123, 0}},
+                  {"func_8002FEA4", {work, 128, uint32_t(-768), 0x22}}};
+    else if (!c.moves.empty())
+      expected = hop_calls(0x11);
+    expect_calls(expected);
     call(c.routine, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     std::vector<std::vector<uint32_t>> got;
@@ -784,6 +1036,13 @@ TEST_P(FloaterTest, TheBlowAndTheHopStartWriteOnlyTheirFields) {
     put_fields(work, c.before);
     const std::vector<uint8_t> before = bytes(work, 268);
     const uint32_t side = uint32_t(peek_s16(work + 72));  // the pattern's, sign-extended
+    calls expected;
+    if (c.entry == cp.hit && !c.move.empty())
+      expected = {{"func_80031F84", {work + 20, work + 256, 0x0300, 0}},
+                  {"func_8002FEA4", {work, 128, uint32_t(-768), side}}};
+    else if (!c.move.empty())
+      expected = hop_calls(side);
+    expect_calls(expected);
     call(c.entry, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     const auto mv = calls_of("func_8002FEA4");

@@ -86,6 +86,23 @@ class FoeTurretTest : public port_test::StageLibraryTest,
   }
   size_t turns() const { return calls_of("func_80031BEC").size(); }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The turret's turn toward the player from its line (facing + turn).
+  calls turn_call(uint32_t line) const {
+    return {{"func_80031BEC", {kWork + 20, 0x800B51C4, line & 0xFFF, 16}}};
+  }
+  // The cone test along the line.
+  calls cone_call(uint32_t line) const {
+    return {{"func_80030628", {kWork, 0x800B51B0, kWork + 844, kWork + 852, line}}};
+  }
+  // Behaviour routines of the table: stand-in addresses, so that each
+  // behaviour's call shows.
+  static constexpr uint32_t kBehaviourRows = 0x801E0000;
+  void seed_behaviours() {
+    for (uint32_t i = 0; i < 4; ++i) poke32(kBehaviours + 4 * i, kBehaviourRows + 16 * i);
+  }
+
   const turret_copy& cp;
   const uint32_t kMain, kAct, kWatch, kFire, kPause, kDie, kAim, kModes, kBehaviours;
   uint32_t seen = 0, cone = 2, solution = 0, shot = kShot;
@@ -110,11 +127,20 @@ TEST_P(FoeTurretTest, ABurstStartsOnlyWithinItsRange) {
     poke8(kWork + 876, c.rearm);
     poke8(kWork + 877, 0);
     poke16(kWork + 802, 0);
+    const bool in_range = c.d2 >= 32769 && c.d2 < 0xA20000;
+    calls expected = in_range ? cone_call(0) : calls{};
+    for (const auto& t : turn_call(0)) expected.push_back(t);
+    expect_calls(expected);
+    // Remembered 180 frames; a frame less of the re-arm; the burst of three
+    // (pause 0); the turn by the step's 5.
+    fields f = {{875, 1, 180}, {802, 2, 5}};
+    if (c.rearm) f.push_back({876, 1, c.rearm - 1});
+    if (c.behaviour == 1) {
+      f.push_back({9, 1, 1});
+      f.push_back({877, 2, 3});
+    }
+    expect_effect(kWork, f);
     call(kWatch, kWork);
-    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    EXPECT_EQ(peek8(kWork + 877), c.behaviour == 1 ? 3u : 0u);
-    EXPECT_EQ(peek8(kWork + 875), 180u);
-    EXPECT_EQ(peek16(kWork + 802), 5u);
   }
 }
 
@@ -123,35 +149,54 @@ TEST_P(FoeTurretTest, ABurstStartsOnlyWithinItsRange) {
 // sight until the player is seen again; a fatal hit starts behaviour 3.
 TEST_P(FoeTurretTest, MemoryAndHitsKeepTheTurretTurning) {
   poke8(kWork + 874, 0x18);
+  poke8(kWork + 9, 2);  // a pause: the watch's own burst start shows
+  calls first = cone_call(0);
+  for (const auto& t : turn_call(0)) first.push_back(t);
+  expect_calls(first);
+  expect_effect(kWork, {{875, 1, 180}, {9, 1, 1}, {877, 2, 3}, {802, 2, 5}});
   call(kWatch, kWork);
-  for (int frame = 1; frame <= 181; ++frame) {
-    import_calls.clear();
+  for (uint32_t frame = 1; frame <= 181; ++frame) {
+    SCOPED_TRACE(frame);
     poke8(kWork + 874, peek8(kWork + 874) & 0xEF);
+    if (frame <= 180) {
+      // Still remembered: seen again for the frame, a frame less, turning.
+      expect_calls(turn_call(5 * frame));
+      expect_effect(kWork, {{874, 1, 0x18}, {875, 1, 180 - frame}, {802, 2, 5 * (frame + 1)}});
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {});
+    }
     call(kWatch, kWork);
-    EXPECT_EQ(turns(), frame <= 180 ? 1u : 0u) << frame;
   }
+  const uint32_t line = 5 * 181;
 
-  poke32(kBehaviours, 0x801E0000);
+  // A hit that leaves it standing: the colour, the hit points before it,
+  // the hit flag, sound 160; unseen.
+  seed_behaviours();
   poke32(kWork + 816, 0x01000007);
   seen = 0;
+  expect_calls({{"func_800364B0", {kWork + 824, kWork, line}},
+                {"Sound_call2", {160, kWork + 20}},
+                {kBehaviourRows + 16, {kWork}}});
+  expect_effect(kWork, {{350, 2, 0x7FFF}, {178, 2, 100}, {874, 1, 0x0C}, {110, 2, 93}});
   call(kAct, kWork);
-  EXPECT_EQ(peek_s16(kWork + 110), 93);
-  EXPECT_EQ(peek_s16(kWork + 178), 100);
-  EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
-  EXPECT_EQ(peek8(kWork + 874) & 0x04, 0x04u);
-  EXPECT_EQ(calls_of("Sound_call2").back().args[0], 160u);
-  import_calls.clear();
+  // The hit keeps it turning without sight.
+  expect_calls(turn_call(line));
+  expect_effect(kWork, {{802, 2, line + 5}});
   call(kWatch, kWork);
-  EXPECT_EQ(turns(), 1u);
+  // Seen again: the hit flag cleared.
   seen = 1;
   poke32(kWork + 816, 0);
+  expect_calls({{"func_800364B0", {kWork + 824, kWork, line + 5}}, {kBehaviourRows + 16, {kWork}}});
+  expect_effect(kWork, {{874, 1, 0x18}});
   call(kAct, kWork);
-  EXPECT_EQ(peek8(kWork + 874) & 0x14, 0x10u);
 
+  // A fatal hit: behaviour 3 from sub-state 0, inactive, hit.
   poke32(kWork + 816, 93);
+  expect_calls({{"func_800364B0", {kWork + 824, kWork, line + 5}}, {kBehaviourRows + 48, {kWork}}});
+  expect_effect(kWork, {{350, 2, 0x7FFF}, {178, 2, 93}, {110, 2, 0}, {9, 1, 3}, {10, 1, 0},
+                        {874, 1, 0x14}});
   call(kAct, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 3u);
-  EXPECT_EQ(peek8(kWork + 874) & 0x0C, 0x04u);
 }
 
 // The barrel steps at most 32 toward its target: with the distance
@@ -177,12 +222,16 @@ TEST_P(FoeTurretTest, TheBarrelStepsAtMost32) {
     poke16(kWork + 808, uint32_t(c.current));
     poke32(kWork + 840, c.resolve ? 5 : 100000);
     solution = uint32_t(c.solved);
-    call(kAim, kWork);
-    EXPECT_EQ(peek_s16(kWork + 808), c.after);
-    EXPECT_EQ(peek32(kWork + 840), 100000u);
+    expect_calls(c.resolve ? calls{{"func_80030D30", {kWork + 408, 0x800B5274, 40, 0, 172}}}
+                           : calls{});
+    fields f = {{808, 2, uint32_t(c.after) & 0xFFFF}};
     if (c.resolve) {
-      EXPECT_EQ(peek_s16(kWork + 872), c.solved);
+      // The new solution kept as the target, at the present distance.
+      f.push_back({872, 2, uint32_t(c.solved)});
+      f.push_back({840, 4, 100000});
     }
+    expect_effect(kWork, f);
+    call(kAim, kWork);
   }
 }
 
@@ -194,10 +243,49 @@ TEST_P(FoeTurretTest, ABurstIsThreeShotsThenARearm) {
   poke8(kWork + 877, 3);
   poke8(kWork + 874, 0x18);
   std::vector<int> shots;
+  uint32_t line = 0, left = 3, pause = 0;
   for (int frame = 0; frame < 250 && peek8(kWork + 9) != 0; ++frame) {
+    SCOPED_TRACE(frame);
     import_calls.clear();
     shot = frame == 72 ? 0 : kShot;
     const uint32_t b = peek8(kWork + 9);
+    if (b == 1) {
+      // A shot: the turn, the shot's work, its sound, the cone test, the
+      // launch at speed 40 with the fall term 172, the muzzle flash; a
+      // missing shot work goes to the pause at once.
+      calls expected = turn_call(line);
+      expected.push_back({"func_80031518", {}});
+      if (shot != 0) {
+        expected.push_back({"Sound_call2", {328, kWork + 20}});
+        for (const auto& c : cone_call(line + 5)) expected.push_back(c);
+        expected.push_back({"func_80030968", {kShot, 0x800B51B0, 40, 0, 172}});
+        expected.push_back({"func_80031618", {}});
+      }
+      expect_calls(expected);
+      line += 5;
+      --left;
+      pause = 70;
+      expect_effect(kWork, {{802, 2, line}, {9, 1, 2}, {878, 1, 70}, {877, 1, left}});
+    } else {
+      // The pause: turning again from 59 frames left.
+      calls expected;
+      fields f;
+      if (pause <= 59) {
+        expected = turn_call(line);
+        line += 5;
+        f.push_back({802, 2, line});
+      }
+      if (pause != 0) {
+        f.push_back({878, 1, --pause});
+      } else if (left != 0) {
+        f.push_back({9, 1, 1});
+      } else {
+        f.push_back({9, 1, 0});
+        f.push_back({876, 2, 0x033C});  // re-arm 60, three shots
+      }
+      expect_calls(expected);
+      expect_effect(kWork, f);
+    }
     call(b == 1 ? kFire : kPause, kWork);
     if (b == 1) shots.push_back(frame);
   }
@@ -240,20 +328,35 @@ TEST_P(FoeTurretTest, AShotOutsideTheConeAimsAlongTheTurretsLine) {
   put_svector(kWork + 20, 500, -30, 700);
   poke32(kWork + 128, 10000);
   put_svector(0x800B51C4, 900, -60, 1300);
+  put_svector(kWork + 408, 510, -45, 690);  // the muzzle
+  fill_pattern(kShot, 268);
+  fill_pattern(kEffect, 72);
+  calls expected = turn_call(0x400);
+  expected.push_back({"func_80031518", {}});
+  expected.push_back({"Sound_call2", {328, kWork + 20}});
+  for (const auto& c : cone_call(0x400)) expected.push_back(c);
+  for (const port_test::expected_call& c :
+       calls{{"SquareRoot0", {10000}},
+             {"rsin", {0x100 + 0x300 + 2048}},
+             {"rcos", {0x100 + 0x300 + 2048}},
+             {"func_80030968", {kShot, 0x800B51B0, 40, 0, 172}},
+             // The distance changed: a new solution for the barrel.
+             {"func_80030D30", {kWork + 408, 0x800B5274, 40, 0, 172}},
+             {"func_80031618", {}}})
+    expected.push_back(c);
+  expect_calls(expected);
+  // The distance in place of its square (and kept as the solution's), the
+  // pause, a shot less.
+  expect_effect(kWork, {{128, 4, 100}, {840, 4, 100}, {9, 1, 2}, {878, 1, 70}, {877, 1, 1}});
+  // The shot at the muzzle: class 1, flags 3, +15 = 3, +4 = 0.
+  expect_effect(kShot, 268, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3},
+                             {20, 2, 510}, {22, 2, uint32_t(-45) & 0xFFFF}, {24, 2, 690},
+                             {28, 4, 510u << 16}, {32, 4, uint32_t(-45) << 16}, {36, 4, 690u << 16}});
+  // The muzzle flash: class 131, flags 3, at the muzzle.
+  expect_effect(kEffect, 72, {{0, 1, 3}, {2, 2, 0x0083}, {28, 2, 510},
+                              {30, 2, uint32_t(-45) & 0xFFFF}, {32, 2, 690}});
   call(kFire, kWork);
-  EXPECT_EQ(peek32(kWork + 128), 100u) << "the distance in place of its square";
   EXPECT_EQ(aimed, (std::vector<int32_t>{500 - 100, -60 - 80, 700}));
-  const auto rsin = calls_of("rsin");
-  ASSERT_EQ(rsin.size(), 1u);
-  EXPECT_EQ(rsin[0].args[0], 0x100u + 0x300 + 2048);
-  const auto launch = calls_of("func_80030968");
-  ASSERT_EQ(launch.size(), 1u);
-  EXPECT_EQ(std::vector<uint32_t>({launch[0].args[0], launch[0].args[1], launch[0].args[2],
-                                   launch[0].args[3], launch[0].args[4]}),
-            (std::vector<uint32_t>{kShot, 0x800B51B0, 40, 0, 172}));
-  EXPECT_EQ(peek8(kWork + 9), 2u);
-  EXPECT_EQ(peek8(kWork + 878), 70u);
-  EXPECT_EQ(peek8(kWork + 877), 1u);
 }
 
 // Death: the burst effect at the body; variant 0 becomes a wreck thrown
@@ -269,25 +372,33 @@ TEST_P(FoeTurretTest, DeathLeavesAWreckOrRemovesTheTurret) {
     poke16(kWork + 400, 11);
     poke16(kWork + 402, 22);
     poke16(kWork + 404, 33);
-    call(kDie, kWork);
-    EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
-    EXPECT_EQ(peek16(kEffect + 58), 22u);
-    EXPECT_EQ(calls_of("func_80047148").size(), 1u);
+    poke16(kWork + 406, 0x4444);
+    poke8(kWork + 12, 0x55);
+    fill_pattern(kEffect, 72);
+    calls expected = {{"func_80031618", {}}, {"func_80047148", {kWork, kWork + 384}}};
+    if (variant == 0) expected.push_back({"func_8002FEA4", {kWork, uint32_t(-768), uint32_t(-1024), 0}});
+    expect_calls(expected);
+    // The burst effect (class 128, subtype 64, flags 5) at the body point.
+    expect_effect(kEffect, 72, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33},
+                                {62, 2, 0x4444}});
     if (variant != 0) {
-      EXPECT_EQ(peek8(kWork + 8), 2u);
-      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
-      continue;
+      expect_effect(kWork, {{8, 1, 2}});  // removed next frame
+    } else {
+      // The wreck: class 0, routine 1, thrown from the body point.
+      expect_effect(kWork, {{8, 4, 0},
+                            {12, 4, 0},
+                            {4, 1, 1},
+                            {2, 2, 0x0100},
+                            {0, 1, 1},
+                            {20, 2, 11},
+                            {22, 2, 22},
+                            {24, 2, 33},
+                            {26, 2, 0x4444},
+                            {28, 4, 11u << 16},
+                            {32, 4, 22u << 16},
+                            {36, 4, 33u << 16}});
     }
-    EXPECT_EQ(peek32(kWork + 8), 0u);
-    EXPECT_EQ(peek8(kWork + 4), 1u);
-    EXPECT_EQ(peek16(kWork + 2), 0x0100u);
-    EXPECT_EQ(peek8(kWork + 0), 1u);
-    EXPECT_EQ(peek_s16(kWork + 22), 22);
-    EXPECT_EQ(peek32(kWork + 36), 33u << 16);
-    const auto thrown = calls_of("func_8002FEA4");
-    ASSERT_EQ(thrown.size(), 1u);
-    EXPECT_EQ(thrown[0].args[1], uint32_t(-768));
-    EXPECT_EQ(thrown[0].args[2], uint32_t(-1024));
+    call(kDie, kWork);
   }
 }
 
@@ -301,14 +412,41 @@ TEST_P(FoeTurretTest, TheTurningSoundRepeatsEveryElevenFrames) {
     return 0u;
   };
   std::vector<int> sounds;
+  uint32_t turn = 0, counter = 0;
+  poke32(kWork + 816, 0x00010005);
   for (int frame = 0; frame < 30; ++frame) {
+    SCOPED_TRACE(frame);
     import_calls.clear();
     turning = frame != 23;
+    // The colour, the turret angles before the frame, the mode routine
+    // (which turns the turret here), the joint block and part matrices,
+    // the shadow, the turning sound on the frames its counter allows, the
+    // attack volume at the body point, the hit word cleared.
+    calls expected = {{0x801E0100u, {kWork}},
+                      {"func_80017684", {kWork + 784, 0x1F800120, 8}},
+                      {"func_8003346C", {kWork}},
+                      {"func_8002C8CC", {kWork, 80, 512, 0}}};
+    fields f = {{350, 2, 0x4210}, {94, 2, turn}, {816, 4, 0}};
+    if (turning) {
+      f.push_back({802, 2, ++turn});
+      if (counter == 0) {
+        expected.push_back({"Sound_call2", {327, kWork + 20}});
+        counter = 10;
+      } else {
+        --counter;
+      }
+    } else {
+      counter = 0;
+    }
+    f.push_back({880, 1, counter});
+    expected.push_back(
+        {"func_800341BC", {kWork + 776, 160, 0, 0x8000, 0, kWork + 816, 0x4080000, 0, 0}});
+    expect_calls(expected);
+    expect_effect(kWork, f);
     call(kMain, kWork);
     if (!calls_of("Sound_call2").empty()) sounds.push_back(frame);
   }
   EXPECT_EQ(sounds, (std::vector<int>{0, 11, 22, 24}));
-  EXPECT_EQ(peek32(kWork + 816), 0u);
 }
 
 // The set-up writes only what it should: the whole work, filled with a
@@ -328,44 +466,19 @@ TEST_P(FoeTurretTest, TheSetUpWritesItsFieldsAndNothingElse) {
   poke8(kWork + 2, 7);
   poke8(kWork + 8, 0);
   poke32(kWork + 128, 0x00123456);
-  std::vector<uint8_t> expected = bytes(kWork, 960);
-  auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
-    for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
-  };
-  put(0, 1, 0x03);
-  put(8, 2, 0x0001);
-  put(10, 1, 0);
-  put(84, 2, 0);
-  put(88, 2, 0);
-  put(110, 2, 80);
-  put(120, 4, 0);
-  put(176, 2, 80);
-  put(178, 2, 80);
-  put(344, 4, 0x02000200);
-  put(348, 4, 0x00000200);
-  put(350, 2, 0x4210);
+  fields f = {{0, 1, 0x03},      {8, 2, 0x0001},     {10, 1, 0},         {84, 2, 0},
+              {88, 2, 0},        {110, 2, 80},       {120, 4, 0},        {176, 2, 80},
+              {178, 2, 80},      {344, 4, 0x02000200}, {348, 4, 0x00000200}, {350, 2, 0x4210}};
   for (uint32_t at : {816u, 808u, 800u, 792u, 784u}) {
-    put(at, 4, 0);
-    put(at + 4, 4, 0);
+    f.push_back({at, 4, 0});
+    f.push_back({at + 4, 4, 0});
   }
-  put(840, 4, 0x00123456);
-  put(844, 4, 0x00090002);
-  put(848, 2, 4);
-  put(868, 2, 9);
-  put(870, 4, 40);
-  put(874, 1, 0x08);
-  put(875, 2, 0);
-  put(880, 1, 0);
+  for (field_value v : fields{{840, 4, 0x00123456}, {844, 4, 0x00090002}, {848, 2, 4}, {868, 2, 9},
+                              {870, 4, 40}, {874, 1, 0x08}, {875, 2, 0}, {880, 1, 0}})
+    f.push_back(v);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80036478", {kWork + 824, 12, uint32_t(-96)}}});
+  expect_effect(kWork, f);
   call(cp.init, kWork);
-  const std::vector<uint8_t> after = bytes(kWork, 960);
-  for (uint32_t i = 0; i < 960; ++i)
-    if (after[i] != expected[i])
-      ADD_FAILURE() << "byte +" << i << ": " << int(after[i]) << ", expected " << int(expected[i]);
-  const port_test::call_words model = calls_of("func_8002F9C4").at(0).args;
-  EXPECT_EQ(std::vector<uint32_t>(model.w, model.w + 2), (std::vector<uint32_t>{kWork, 0}));
-  const port_test::call_words sight = calls_of("func_80036478").at(0).args;
-  EXPECT_EQ(std::vector<uint32_t>(sight.w, sight.w + 3),
-            (std::vector<uint32_t>{kWork + 824, 12, uint32_t(-96)}));
 }
 
 // The four elevation steps on (b, c), each writing +808 only: within 32 the
@@ -388,21 +501,19 @@ TEST_P(FoeTurretTest, TheElevationStepsByTheirRules) {
     SCOPED_TRACE(testing::Message() << c.which << " " << c.b << " " << c.c);
     fill_pattern(kWork, 960);
     poke16(kWork + 808, 0x0ABC);
-    std::vector<uint8_t> expected = bytes(kWork, 960);
-    if (c.after >= 0 || c.which < 2) {
-      expected[808] = uint8_t(c.after);
-      expected[809] = uint8_t(uint32_t(c.after) >> 8);
-    }
+    expect_calls({});
+    expect_effect(kWork, c.after >= 0 || c.which < 2 ? fields{{808, 2, uint32_t(c.after) & 0xFFFF}}
+                                                    : fields{});
     call(steps[c.which], kWork, uint32_t(c.b), uint32_t(c.c));
-    EXPECT_EQ(bytes(kWork, 960), expected);
   }
 }
 
 // The mode table's release hands the work back to its pool.
 TEST_P(FoeTurretTest, TheReleaseHandsTheWorkBack) {
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_80031824", {kWork}}});
+  expect_effect(kWork, {});
   call(cp.release, kWork);
-  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, FoeTurretTest, testing::ValuesIn(kCopies),

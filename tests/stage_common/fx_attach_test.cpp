@@ -98,6 +98,83 @@ class FxAttachTest : public testing::WithParamInterface<attach_copy>,
     return {peek_s16(w + 28), peek_s16(w + 30), peek_s16(w + 32)};
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  static fields plus(fields a, const fields& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The attachment's turn of the offset +44 by the parent's quarter-turn
+  // facing (the matrix and the result on the stack), then what follows.
+  static calls attach_calls(uint32_t w, calls more = {}) {
+    calls out = {{"RotMatrixY", {1024, port_test::any_word}},
+                 {"ApplyMatrixSV", {port_test::any_word, w + 44, port_test::any_word}}};
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
+  // The place on the parent: (1000, -200, 3000) plus the offset turned,
+  // (30, -20, -10).
+  static fields on_parent() { return {{28, 2, 1030}, {30, 2, uint32_t(-220) & 0xFFFF}, {32, 2, 2990}}; }
+  // The glow's and the flame's set-ups with the stage's texture word.
+  static fields glow_set_up(uint32_t texture) {
+    return {{14, 1, 0},  {0, 1, 3},     {24, 4, 0x2E808080}, {60, 4, uint32_t(-65536)},
+            {52, 4, 0},  {56, 4, 0xA0000}, {38, 2, 0},       {8, 1, 1},
+            {20, 4, texture}};
+  }
+  static fields flame_set_up(uint32_t texture) {
+    return {{0, 1, 3}, {38, 2, 0}, {24, 4, 0x2E808080}, {8, 1, 1}, {20, 4, texture}};
+  }
+  // The glow's n-th step from its set-up (n from 1): the size accumulator,
+  // spin and speed, the size, the frame and its cell, the spark timer.
+  static fields glow_step(uint32_t n) {
+    const uint32_t grown = n <= 101 ? n : 101;
+    return {{52, 4, 94371 * grown},
+            {56, 4, 0xA0000 + 0x8000 * grown},
+            {60, 4, uint32_t(-65536 - 5242 * int32_t(grown))},
+            {36, 2, (94371 * grown) >> 16},
+            {38, 2, n & 3},
+            {34, 1, 0x10 + (n & 3)},
+            {35, 1, 0x20 + (n & 3)},
+            {14, 1, n % 4}};
+  }
+  // The flame's frame k: its cell and size.
+  static fields flame_frame(uint32_t k) {
+    return {{38, 2, k}, {34, 1, 0x30 + k}, {35, 1, 0x40 + k}, {36, 2, 50 + 10 * k}};
+  }
+  // The spiral's place beside its parent, as the stand-ins turn it: the
+  // point (cos, sin) x radius on the circle, turned about y by the plane.
+  static std::vector<int32_t> spiral_offset(uint32_t angle, int32_t radius, uint32_t plane) {
+    const int32_t vx = int16_t((matrix_standins::trig(angle, true) * radius) >> 12);
+    const int32_t vy = int16_t((matrix_standins::trig(angle, false) * radius) >> 12);
+    const int32_t co = matrix_standins::trig(plane, true), si = matrix_standins::trig(plane, false);
+    return {int32_t((int64_t(co) * vx) >> 12), int32_t((int64_t(4096) * vy) >> 12),
+            int32_t((int64_t(-si) * vx) >> 12)};
+  }
+  // The jet's puffs at the parent's place: class 6, kind 2, detached, the
+  // texture, grey, cell (0xA0, 0x20); the first of size 144, the second
+  // (+14 = 1) of 36.
+  void expect_puff(uint32_t p, uint32_t texture, bool first) {
+    expect_effect(p, 72, plus({{0, 1, 1},
+                               {2, 2, 518},
+                               {12, 4, first ? 262u : 0x00010106u},
+                               {20, 4, texture},
+                               {24, 4, 0x2E808080},
+                               {34, 1, 0xA0},
+                               {35, 1, 0x20},
+                               {36, 2, first ? 144u : 36u}},
+                              on_parent()));
+  }
+  // A detached puff's frame from counter c: the colour entry c + 1, the
+  // size up by 16 to 288; its first call shows it.
+  static fields puff_frame(uint32_t c, uint32_t size) {
+    fields f = {{15, 1, c + 1}, {24, 4, 0x2E000000 + c + 1}, {36, 2, size}};
+    if (c == 0) {
+      f.push_back({8, 1, 1});
+      f.push_back({0, 1, 3});
+    }
+    return f;
+  }
+
   const attach_copy& copy;
   const uint32_t kTop, kGlowRun, kFlameRun, kJetRun, kPuffRun, kSpiral;
   const uint32_t kKinds, kGlowFrames, kFlameFrames, kPuffColours;
@@ -108,12 +185,14 @@ class FxAttachTest : public testing::WithParamInterface<attach_copy>,
 TEST_P(FxAttachTest, TheTopFreesAnEndedEffectAndElseRunsItsKind) {
   put_words(kKinds, {kRoutineA, kRoutineB, kRoutineC});
   const uint32_t w = effect(4, 2);
+  expect_calls({{kRoutineC, {w}}});
+  expect_effect(w, {});
   call(kTop, w);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineC});
   poke8(w + 8, 2);
   forget_calls();
+  expect_calls({{"func_80031988", {w}}});
+  expect_effect(w, {{0, 1, 0}});
   call(kTop, w);
-  EXPECT_TRUE(called().empty());
   EXPECT_TRUE(released(kPool72, 4));
 }
 
@@ -124,13 +203,17 @@ TEST_P(FxAttachTest, Stage16UsesItsOwnTextureWord) {
     const uint32_t expected = s == 0x16 ? 0x3CC80027 : 0x3C880026;
     const uint32_t glow = effect(1, 0), flame = effect(2, 1), jet = effect(3, 2);
     free_works = {kPool72.work(10), kPool72.work(11)};
+    expect_calls(attach_calls(glow));
+    expect_effect(glow, plus(plus(glow_set_up(expected), on_parent()), glow_step(1)));
     call(kGlowRun, glow);
+    expect_calls(attach_calls(flame));
+    expect_effect(flame, plus(plus(flame_set_up(expected), on_parent()), flame_frame(1)));
     call(kFlameRun, flame);
+    expect_calls(attach_calls(jet, {{"func_80031618", {}}, {"func_80031618", {}}}));
+    expect_effect(jet, {{8, 1, 1}});
+    expect_puff(kPool72.work(10), expected, true);
+    expect_puff(kPool72.work(11), expected, false);
     call(kJetRun, jet);
-    EXPECT_EQ(peek32(glow + 20), expected);
-    EXPECT_EQ(peek32(flame + 20), expected);
-    EXPECT_EQ(peek32(kPool72.work(10) + 20), expected);
-    EXPECT_EQ(peek32(kPool72.work(11) + 20), expected);
   }
 }
 
@@ -138,11 +221,13 @@ TEST_P(FxAttachTest, Stage16UsesItsOwnTextureWord) {
 // turn: (x, y, z) to (z, y, -x)) added to the parent's whole units.
 TEST_P(FxAttachTest, AnAttachedEffectRidesOnItsParent) {
   const uint32_t flame = effect(2, 1);
+  expect_calls(attach_calls(flame));
+  expect_effect(flame, plus(plus(flame_set_up(0x3C880026), on_parent()), flame_frame(1)));
   call(kFlameRun, flame);
-  EXPECT_EQ(pos(flame), (std::vector<int32_t>{1030, -220, 2990}));
   poke32(kParent + 28, 1200u << 16);
+  expect_calls(attach_calls(flame));
+  expect_effect(flame, plus({{28, 2, 1230}}, flame_frame(2)));
   call(kFlameRun, flame);
-  EXPECT_EQ(pos(flame), (std::vector<int32_t>{1230, -220, 2990}));
 }
 
 // The glow: frame 1 on its first step; a spark on its 4th call and every
@@ -151,58 +236,61 @@ TEST_P(FxAttachTest, AnAttachedEffectRidesOnItsParent) {
 TEST_P(FxAttachTest, TheGlowGrowsAndThrowsASparkEveryFourthCall) {
   const uint32_t glow = effect(1, 0);
   std::vector<int> spark_calls;
-  for (int i = 1; i <= 12; ++i) {
-    free_works = {kPool72.work(20)};
+  for (uint32_t i = 1; i <= 106; ++i) {
+    SCOPED_TRACE(i);
+    // Sparks while a work is free (the first twelve calls), none after.
+    const bool free_work = i <= 12;
+    free_works.clear();
+    if (free_work) free_works = {kPool72.work(20)};
     randoms = {0x1234, 0x0047};
     fill(kPool72.work(20), 72, 0);
+    const bool throws = i % 4 == 0;
+    calls more;
+    if (throws) more.push_back({"func_80031618", {}});
+    if (throws && free_work) {
+      more.push_back({"rand", {}});
+      more.push_back({"rand", {}});
+    }
+    expect_calls(attach_calls(glow, more));
+    fields f = glow_step(i);
+    if (i == 1) f = plus(plus(glow_set_up(0x3C880026), on_parent()), f);
+    expect_effect(glow, f);
+    if (throws && free_work) {
+      // The spark: detached, class 6 kind 0, its texture and colour, the
+      // plane of the parent's facing, the start angle and radius from the
+      // draws ((0x47 & 31) + 100), the glow's spin and speed of this call.
+      expect_effect(kPool72.work(20), 72,
+                    {{0, 1, 1},
+                     {2, 2, 6},
+                     {12, 2, 262},
+                     {20, 4, 0x3C48002E},
+                     {24, 4, 0x2E202020},
+                     {34, 1, 0x80},
+                     {35, 1, 0xA0},
+                     {36, 2, 18},
+                     {40, 4, glow},
+                     {44, 2, 0x234},
+                     {46, 2, 107},
+                     {48, 2, 1024},
+                     {52, 4, 0xA0000 + 0x8000 * i},
+                     {56, 4, uint32_t(-65536 - 5242 * int32_t(i))}});
+    }
     call(kGlowRun, glow);
-    if (i == 1) {
-      EXPECT_EQ(peek16(glow + 38), 1u);
-      EXPECT_EQ(peek8(glow + 34), 0x11u);
-      EXPECT_EQ(peek8(glow + 35), 0x21u);
-      EXPECT_EQ(peek32(glow + 24), 0x2E808080u);
-      EXPECT_EQ(peek8(glow + 8), 1u);
-      EXPECT_NE(peek8(glow) & 2, 0u);
-    }
-    if (free_works.empty()) spark_calls.push_back(i);
-    if (i == 4) {
-      const uint32_t s = kPool72.work(20);
-      EXPECT_EQ(peek16(s + 12), 262u);
-      EXPECT_EQ(peek16(s + 2), 6u);
-      EXPECT_EQ(peek8(s), 1u);
-      EXPECT_EQ(peek32(s + 20), 0x3C48002Eu);
-      EXPECT_EQ(peek32(s + 24), 0x2E202020u);
-      EXPECT_EQ(peek16(s + 48), 1024u);
-      EXPECT_EQ(peek16(s + 44), 0x234u);
-      EXPECT_EQ(peek32(s + 40), glow);
-      EXPECT_EQ(peek8(s + 34), 0x80u);
-      EXPECT_EQ(peek8(s + 35), 0xA0u);
-      EXPECT_EQ(peek16(s + 36), 18u);
-      EXPECT_EQ(peek16(s + 46), 107u);  // (0x47 & 31) + 100
-      EXPECT_EQ(peek_s32(s + 52), 0xA0000 + 4 * 0x8000);
-      EXPECT_EQ(peek_s32(s + 56), -65536 - 4 * 5242);
-    }
+    if (free_works.empty() && free_work) spark_calls.push_back(int(i));
   }
   EXPECT_EQ(spark_calls, (std::vector<int>{4, 8, 12}));
-  // No free work: no spark, the timer restarts all the same.
-  free_works.clear();
-  for (int i = 13; i <= 100; ++i) call(kGlowRun, glow);
-  EXPECT_EQ(peek8(glow + 14), 0u);
-  EXPECT_EQ(peek16(glow + 36), 143u);
-  call(kGlowRun, glow);
   EXPECT_EQ(peek16(glow + 36), 145u);
-  const int32_t spin = peek_s32(glow + 56), speed = peek_s32(glow + 60);
-  EXPECT_EQ(spin, 0xA0000 + 101 * 0x8000);
-  for (int i = 0; i < 5; ++i) call(kGlowRun, glow);
-  EXPECT_EQ(peek16(glow + 36), 145u);
-  EXPECT_EQ(peek_s32(glow + 56), spin);
-  EXPECT_EQ(peek_s32(glow + 60), speed);
 }
 
 TEST_P(FxAttachTest, TheFlameCyclesItsFourFramesAndADetachedFlameDoesNothing) {
   const uint32_t flame = effect(2, 1);
   std::vector<uint32_t> frames;
-  for (int i = 0; i < 5; ++i) {
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    expect_calls(attach_calls(flame));
+    fields f = flame_frame((i + 1) & 3);
+    if (i == 0) f = plus(plus(flame_set_up(0x3C880026), on_parent()), f);
+    expect_effect(flame, f);
     call(kFlameRun, flame);
     frames.push_back(peek8(flame + 34) | peek8(flame + 35) << 8 | peek16(flame + 36) << 16);
   }
@@ -210,9 +298,11 @@ TEST_P(FxAttachTest, TheFlameCyclesItsFourFramesAndADetachedFlameDoesNothing) {
                                            0x33 | 0x43 << 8 | 80 << 16, 0x30 | 0x40 << 8 | 50 << 16,
                                            0x31 | 0x41 << 8 | 60 << 16}));
   const uint32_t loose = effect(3, 1, 1);
-  const std::vector<uint8_t> before = bytes(loose, 72);
-  for (int i = 0; i < 3; ++i) call(kFlameRun, loose);
-  EXPECT_EQ(bytes(loose, 72), before);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({});
+    expect_effect(loose, {});
+    call(kFlameRun, loose);
+  }
 }
 
 // The jet leaves two detached puffs at its place each frame; when the
@@ -221,31 +311,20 @@ TEST_P(FxAttachTest, TheJetDropsTwoPuffsAFrame) {
   const uint32_t jet = effect(3, 2);
   const uint32_t a = kPool72.work(10), b = kPool72.work(11);
   free_works = {a, b};
+  // The jet's own place and sprite stay.
+  expect_calls(attach_calls(jet, {{"func_80031618", {}}, {"func_80031618", {}}}));
+  expect_effect(jet, {{8, 1, 1}});
+  expect_puff(a, 0x3C880026, true);
+  expect_puff(b, 0x3C880026, false);
   call(kJetRun, jet);
-  EXPECT_EQ(peek8(jet + 8), 1u);
-  EXPECT_EQ(pos(jet), (std::vector<int32_t>{0, 0, 0}));
-  EXPECT_EQ(peek32(jet + 24), 0u);
-  const struct {
-    uint32_t work, word12;
-    uint32_t size;
-  } puffs[] = {{a, 262, 144}, {b, 0x00010106, 36}};
-  for (const auto& p : puffs) {
-    SCOPED_TRACE(p.size);
-    EXPECT_EQ(peek16(p.work + 2), 518u);
-    EXPECT_EQ(peek8(p.work), 1u);
-    EXPECT_EQ(peek32(p.work + 12), p.word12);
-    EXPECT_EQ(peek32(p.work + 24), 0x2E808080u);
-    EXPECT_EQ(peek8(p.work + 34), 0xA0u);
-    EXPECT_EQ(peek8(p.work + 35), 0x20u);
-    EXPECT_EQ(peek16(p.work + 36), p.size);
-    EXPECT_EQ(pos(p.work), (std::vector<int32_t>{1030, -220, 2990}));
-  }
   fill(b, 72, 0);
   answer_import("func_80031618", [&, n = 0](const port_test::import_call&) mutable {
     return n++ == 0 ? 0u : b;
   });
+  expect_calls(attach_calls(jet, {{"func_80031618", {}}, {"func_80031618", {}}}));
+  expect_effect(jet, {});
+  expect_puff(b, 0x3C880026, false);
   call(kJetRun, jet);
-  EXPECT_EQ(peek16(b + 36), 36u);
 }
 
 // A detached puff: shown from its first call, colour entries 1..7, size
@@ -254,30 +333,27 @@ TEST_P(FxAttachTest, TheJetDropsTwoPuffsAFrame) {
 TEST_P(FxAttachTest, APuffFadesThroughSevenColoursAndIsFreedOnItsEighthCall) {
   const uint32_t puff = effect(5, 2, 1);
   poke16(puff + 36, 280);
-  std::vector<uint32_t> colours, sizes;
-  for (int i = 0; i < 7; ++i) {
+  for (uint32_t c = 0; c < 7; ++c) {
+    SCOPED_TRACE(c);
+    expect_calls({});
+    expect_effect(puff, puff_frame(c, 288));
     call(kPuffRun, puff);
-    colours.push_back(peek32(puff + 24) & 0xFF);
-    sizes.push_back(peek16(puff + 36));
   }
-  EXPECT_EQ(peek8(puff + 8), 1u);
-  EXPECT_NE(peek8(puff) & 2, 0u);
-  EXPECT_EQ(colours, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(sizes, std::vector<uint32_t>(7, 288));
-  EXPECT_FALSE(released(kPool72, 5));
+  expect_calls({{"func_80031988", {puff}}});
+  expect_effect(puff, {{15, 1, 8}, {0, 1, 0}});
   call(kPuffRun, puff);
   EXPECT_TRUE(released(kPool72, 5));
   // The jet's run routine plays the same puff for a detached jet.
   const uint32_t jet = effect(6, 2, 1);
   poke16(jet + 36, 36);
+  expect_calls({});
+  expect_effect(jet, puff_frame(0, 52));
   call(kJetRun, jet);
-  EXPECT_EQ(peek16(jet + 36), 52u);
-  EXPECT_EQ(peek32(jet + 24), 0x2E000001u);
 
   const uint32_t attached = effect(7, 3);
-  const std::vector<uint8_t> before = bytes(attached, 72);
+  expect_calls({});
+  expect_effect(attached, {});
   call(kPuffRun, attached);
-  EXPECT_EQ(bytes(attached, 72), before);
 }
 
 // The spark: radius 100 at radial speed -1.0 is freed on its 35th call;
@@ -292,13 +368,26 @@ TEST_P(FxAttachTest, ASparkSpiralsInAndIsFreedWhenItsRadiusFallsBelow0) {
   poke16(spark + 48, 1024);
   poke32(spark + 52, 0);
   poke32(spark + 56, uint32_t(-65536));
-  call(kGlowRun, spark);  // detached glow: shown, then the spiral
-  EXPECT_EQ(peek8(spark + 8), 1u);
-  EXPECT_NE(peek8(spark) & 2, 0u);
-  EXPECT_EQ(peek_s16(spark + 46), 98);
-  EXPECT_EQ(peek16(spark + 44), 0u);
-  // (98, 0, 0) in the plane turned a quarter: (0, 0, -98) from the glow.
-  EXPECT_EQ(pos(spark), (std::vector<int32_t>{500, -100, 702}));
+  // Detached glow: shown, then the spiral: the spin and the radial speed
+  // change, the radius by the speed's -2, (98, 0, 0) in the plane turned a
+  // quarter: (0, 0, -98) from the glow.
+  expect_calls({{"rcos", {0}},
+                {"rsin", {0}},
+                {"RotMatrixY", {1024, port_test::any_word}},
+                {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, port_test::any_word}}});
+  expect_effect(spark, {{8, 1, 1},
+                        {0, 1, 3},
+                        {52, 4, 0x8000},
+                        {56, 4, uint32_t(-65536 - 5242)},
+                        {46, 2, 98},
+                        {28, 2, 500},
+                        {30, 2, uint32_t(-100) & 0xFFFF},
+                        {32, 2, 702}});
+  call(kGlowRun, spark);
+  calls_not_stated("the spiral's run to its end; its single steps are stated by the first call "
+                   "and ASparkWithoutRadialSpeedStillFallsFromItsFirstCall");
+  effects_not_stated("the spiral's run to its end; its single steps are stated by the first call "
+                     "and ASparkWithoutRadialSpeedStillFallsFromItsFirstCall");
   int calls = 1;
   while (!released(kPool72, 8) && calls < 100) {
     call(kSpiral, spark);
@@ -315,9 +404,22 @@ TEST_P(FxAttachTest, ASparkWithoutRadialSpeedStillFallsFromItsFirstCall) {
   poke16(spark + 46, 100);
   poke16(spark + 44, 4095);
   poke32(spark + 52, 0x10000);
+  // The plane: the offset's z, 30.
+  expect_calls({{"rcos", {0}},
+                {"rsin", {0}},
+                {"RotMatrixY", {30, port_test::any_word}},
+                {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, port_test::any_word}}});
+  // 4095 + 1 (spin 1.5) wraps; the radius falls by the speed's -1; (99, 0,
+  // 0) in the plane from the glow at the origin.
+  const std::vector<int32_t> o = spiral_offset(0, 99, 30);
+  expect_effect(spark, {{52, 4, 0x18000},
+                        {56, 4, uint32_t(-5242)},
+                        {46, 2, 99},
+                        {44, 2, 0},
+                        {28, 2, uint32_t(o[0]) & 0xFFFF},
+                        {30, 2, uint32_t(o[1]) & 0xFFFF},
+                        {32, 2, uint32_t(o[2]) & 0xFFFF}});
   call(kSpiral, spark);
-  EXPECT_EQ(peek_s16(spark + 46), 99);
-  EXPECT_EQ(peek16(spark + 44), 0u);  // 4095 + 1 (spin 1.5) wraps
 }
 
 // Each set-up and step by its own entry: the glow's and the flame's set-up
@@ -327,58 +429,60 @@ TEST_P(FxAttachTest, EachSetUpAndStepRunsByItsOwnEntry) {
   stage(0x16);
   const uint32_t glow = effect(1, 0);
   poke8(glow + 8, 0);
+  expect_calls({});
+  expect_effect(glow, glow_set_up(0x3CC80027));
   call(copy.glow_init, glow);
-  EXPECT_EQ(peek8(glow + 8), 1u);
-  EXPECT_NE(peek8(glow) & 2, 0u);
-  EXPECT_EQ(peek32(glow + 24), 0x2E808080u);
-  EXPECT_EQ(peek32(glow + 20), 0x3CC80027u);
+  expect_calls(attach_calls(glow));
+  expect_effect(glow, plus(on_parent(), glow_step(1)));
   call(copy.glow_step, glow);
-  EXPECT_EQ(peek16(glow + 38), 1u);
-  EXPECT_EQ(peek8(glow + 34), 0x11u);
-  EXPECT_EQ(peek8(glow + 35), 0x21u);
-  EXPECT_EQ(pos(glow), (std::vector<int32_t>{1030, -220, 2990}));
 
   stage(0x05);
   const uint32_t flame = effect(2, 1);
+  expect_calls({});
+  expect_effect(flame, flame_set_up(0x3C880026));
   call(copy.flame_init, flame);
-  EXPECT_EQ(peek8(flame + 8), 1u);
-  EXPECT_NE(peek8(flame) & 2, 0u);
-  EXPECT_EQ(peek32(flame + 20), 0x3C880026u);
+  expect_calls(attach_calls(flame));
+  expect_effect(flame, plus(on_parent(), flame_frame(1)));
   call(copy.flame_step, flame);
-  EXPECT_EQ(peek8(flame + 34), 0x31u);
-  EXPECT_EQ(peek8(flame + 35), 0x41u);
-  EXPECT_EQ(peek16(flame + 36), 60u);
-  EXPECT_EQ(pos(flame), (std::vector<int32_t>{1030, -220, 2990}));
 
   const uint32_t jet = effect(3, 2);
   free_works = {kPool72.work(10), kPool72.work(11)};
+  expect_calls(attach_calls(jet, {{"func_80031618", {}}, {"func_80031618", {}}}));
+  expect_effect(jet, {});
+  expect_puff(kPool72.work(10), 0x3C880026, true);
+  expect_puff(kPool72.work(11), 0x3C880026, false);
   call(copy.jet_step, jet);
-  EXPECT_TRUE(free_works.empty());
-  EXPECT_EQ(peek16(kPool72.work(10) + 36), 144u);
-  EXPECT_EQ(peek16(kPool72.work(11) + 36), 36u);
-  EXPECT_EQ(pos(kPool72.work(11)), (std::vector<int32_t>{1030, -220, 2990}));
 
-  // A detached glow is a spark: radius 100 at -1.0 steps to 98.
+  // A detached glow is a spark: radius 100 at -1.0 steps to 98, at its
+  // angle 10 in its plane 30 (the offset's x and z), beside the glow.
   const uint32_t spark = effect(8, 0, 1);
   poke32(spark + 40, glow);
   poke16(spark + 46, 100);
   poke32(spark + 52, 0);
   poke32(spark + 56, uint32_t(-65536));
+  expect_calls({{"rcos", {10}},
+                {"rsin", {10}},
+                {"RotMatrixY", {30, port_test::any_word}},
+                {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, port_test::any_word}}});
+  const std::vector<int32_t> o = spiral_offset(10, 98, 30);
+  expect_effect(spark, {{8, 1, 1},
+                        {0, 1, 3},
+                        {52, 4, 0x8000},
+                        {56, 4, uint32_t(-65536 - 5242)},
+                        {46, 2, 98},
+                        {28, 2, uint32_t(1030 + o[0]) & 0xFFFF},
+                        {30, 2, uint32_t(-220 + o[1]) & 0xFFFF},
+                        {32, 2, uint32_t(2990 + o[2]) & 0xFFFF}});
   call(copy.show_then_step, spark);
-  EXPECT_EQ(peek8(spark + 8), 1u);
-  EXPECT_NE(peek8(spark) & 2, 0u);
-  EXPECT_EQ(peek_s16(spark + 46), 98);
 
   const uint32_t puff = effect(5, 2, 1);
   poke16(puff + 36, 100);
+  expect_calls({});
+  expect_effect(puff, puff_frame(0, 116));
   call(copy.show_then_puff, puff);
-  EXPECT_EQ(peek8(puff + 8), 1u);
-  EXPECT_NE(peek8(puff) & 2, 0u);
-  EXPECT_EQ(peek32(puff + 24), 0x2E000001u);
-  EXPECT_EQ(peek16(puff + 36), 116u);
+  expect_calls({});
+  expect_effect(puff, puff_frame(1, 132));
   call(copy.puff_step, puff);
-  EXPECT_EQ(peek32(puff + 24), 0x2E000002u);
-  EXPECT_EQ(peek16(puff + 36), 132u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, FxAttachTest, testing::ValuesIn(kCopies), copy_name);

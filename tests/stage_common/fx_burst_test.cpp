@@ -80,6 +80,54 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
     return out;
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // A sprite set up from record 2 at (-100, 50, 700): the fixed sine and
+  // cosine stand-ins give the horizontal speeds (2048 and -4096 x 256 >> 12);
+  // subtype 0 takes the sprite words, the others the primitive words.
+  static fields sprite_set_up(uint32_t subtype, int32_t rise = -8) {
+    fields f = {{0, 1, 1},
+                {2, 1, 17},
+                {3, 1, subtype},
+                {12, 1, 2},
+                {24, 4, 0x2E808080},
+                {28, 2, uint32_t(-100) & 0xFFFF},
+                {30, 2, 50},
+                {32, 2, 700},
+                {36, 2, 6},
+                {40, 2, 128},
+                {42, 2, uint32_t(rise) & 0xFFFF},
+                {44, 2, uint32_t(-256) & 0xFFFF},
+                {46, 2, 3}};
+    const fields more = subtype == 0
+                            ? fields{{20, 4, 0x3D48000E}, {34, 1, 0x40}, {35, 1, 0x20}}
+                            : fields{{52, 4, 0x11111111}, {56, 4, 0x22222222}, {60, 4, 0x33334444}};
+    f.insert(f.end(), more.begin(), more.end());
+    return f;
+  }
+  // A spawn's calls for each sprite: the work, the angle's sine and cosine
+  // when one was free, the jitter's draw.
+  static calls sprite_calls(uint32_t angle, bool free_work = true) {
+    calls out = {{"func_80031618", {}}};
+    if (free_work) {
+      out.push_back({"rsin", {angle}});
+      out.push_back({"rcos", {angle}});
+    }
+    out.push_back({"rand", {}});
+    return out;
+  }
+  // The primitive of the frame for a sprite at (x, y, z) with cell word 0.
+  void expect_prim(int32_t x, int32_t y, int32_t z) {
+    expect_effect(kPrim, 40, {{4, 4, 0x2E808080},
+                              {8, 4, uint32_t(y) << 16 | (uint32_t(x) & 0xFFFF)},
+                              {12, 4, 0x11111111},
+                              {16, 4, uint32_t(z)},
+                              {20, 4, 0x22222222},
+                              {24, 4, 6},
+                              {28, 4, 0x4444},
+                              {36, 4, 0x3333}});
+  }
+
   const burst_copy& copy;
   const uint32_t kMain, kStart, kRise, kFall, kRing, kArc, kRecords16, kRecords20, kStates;
   std::deque<uint32_t> randoms;
@@ -94,26 +142,18 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
 TEST_P(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
   randoms = {0x5234, 5, 10, 20, 40};
   full_at = 1;
-  call(kRing, 0, 2, 4, kPos);
-  EXPECT_EQ(angles(), (std::vector<uint32_t>{0x234, 0x234 + 1024 + 5 + 1024 + 10,
-                                              0x234 + 3 * 1024 + 5 + 10 + 20}));
-  EXPECT_EQ(allocations, 4u);
-  for (uint32_t n : {0u, 2u, 3u}) {
-    SCOPED_TRACE(n);
-    const uint32_t w = kWork + 72 * n;
-    EXPECT_EQ(peek8(w), 1u);
-    EXPECT_EQ(peek8(w + 2), 17u);
-    EXPECT_EQ(peek8(w + 3), 0u);
-    EXPECT_EQ(peek8(w + 12), 2u);
-    EXPECT_EQ(peek32(w + 20), 0x3D48000Eu);
-    EXPECT_EQ(peek32(w + 24), 0x2E808080u);
-    expect_svector(w + 28, -100, 50, 700);
-    EXPECT_EQ(peek16(w + 34), 0x2040u);
-    EXPECT_EQ(peek_s16(w + 36), 6);
-    expect_svector(w + 40, 128, -8, -256);
-    EXPECT_EQ(peek_s16(w + 46), 3);
+  fill(kWork, 72 * 4, 0);
+  calls expected = {{"rand", {}}};
+  const uint32_t starts[] = {0x234, 0x234 + 1024 + 5, 0x234 + 2048 + 5 + 10, 0x234 + 3 * 1024 + 5 + 10 + 20};
+  for (uint32_t n = 0; n < 4; ++n) {
+    const calls one = sprite_calls(starts[n], n != 1);
+    expected.insert(expected.end(), one.begin(), one.end());
+    // Nothing written for the full pool.
+    expect_effect(kWork + 72 * n, 72, n == 1 ? fields{} : sprite_set_up(0));
   }
-  EXPECT_EQ(peek8(kWork + 72 + 2), 0u) << "nothing written for the full pool";
+  expect_calls(expected);
+  call(kRing, 0, 2, 4, kPos);
+  EXPECT_EQ(allocations, 4u);
 }
 
 // The arc from 0 to 1024 in four: the first at 0, each next a quarter of
@@ -121,18 +161,22 @@ TEST_P(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
 // other subtypes take three primitive words from the 20-byte record.
 TEST_P(FxBurstTest, TheArcSpreadsItsSpritesFromItsStart) {
   randoms = {3, 7, 11, 13};
+  fill(kWork, 72 * 4, 0);
+  calls expected;
+  const uint32_t starts[] = {0, 256 + 3, 512 + 3 + 7, 768 + 3 + 7 + 11};
+  for (uint32_t n = 0; n < 4; ++n) {
+    const calls one = sprite_calls(starts[n]);
+    expected.insert(expected.end(), one.begin(), one.end());
+    expect_effect(kWork + 72 * n, 72, sprite_set_up(1));  // no sprite words from the record
+  }
+  expect_calls(expected);
   EXPECT_EQ(call(kArc, 1, 2, 4, kPos, 0, 1024), 13u);
-  EXPECT_EQ(angles(), (std::vector<uint32_t>{0, 256 + 3, 512 + 3 + 7, 768 + 3 + 7 + 11}));
-  EXPECT_EQ(peek8(kWork + 3), 1u);
-  EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x11111111, 0x22222222, 0x33334444}));
-  EXPECT_EQ(peek32(kWork + 20), 0u) << "no sprite from the record";
-  expect_svector(kWork + 40, 128, -8, -256);
 }
 
 TEST_P(FxBurstTest, TheArcWithANegativeCountOnlyReturnsItsStep) {
+  expect_calls({});
   EXPECT_EQ(call(kArc, 0, 2, -2, kPos, 0, 1024), uint32_t(-512));
   EXPECT_EQ(allocations, 0u);
-  EXPECT_TRUE(calls_of("rand").empty());
 }
 
 TEST_P(FxBurstTest, TheArcWithNoSpritesTraps) {
@@ -144,26 +188,48 @@ TEST_P(FxBurstTest, TheArcWithNoSpritesTraps) {
 // the releasing state.
 TEST_P(FxBurstTest, TheSpriteRisesThenFallsAndFades) {
   randoms = {0};
+  fill(kWork, 72, 0);
+  calls spawn = {{"rand", {}}};
+  for (const auto& c : sprite_calls(0)) spawn.push_back(c);
+  expect_calls(spawn);
+  expect_effect(kWork, 72, sprite_set_up(0));
   call(kRing, 0, 2, 1, kPos);
+  expect_calls({});
+  expect_effect(kWork, {{0, 1, 3}, {48, 2, 16}, {8, 1, 1}});  // drawn, life 16
   call(kStart, kWork);
-  EXPECT_EQ(peek8(kWork), 3u) << "drawn";
-  EXPECT_EQ(peek16(kWork + 48), 16u);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
   // Rise: speeds -5, -2, then 1 ends it (moving that frame).
-  const int32_t ys[] = {45, 43, 44};
-  for (int32_t y : ys) {
+  int32_t x = -100, y = 50, z = 700, v = -8;
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    x += 128;
+    v += 3;
+    z -= 256;
+    y += v;
+    fields f = {{28, 2, uint32_t(x) & 0xFFFF}, {30, 2, uint32_t(y) & 0xFFFF},
+                {32, 2, uint32_t(z) & 0xFFFF}, {42, 2, uint32_t(v) & 0xFFFF}};
+    if (v >= 0) f.push_back({8, 1, 2});
+    expect_calls({});
+    expect_effect(kWork, f);
     call(kRise, kWork);
-    EXPECT_EQ(peek_s16(kWork + 30), y);
   }
-  EXPECT_EQ(peek8(kWork + 8), 2u);
-  EXPECT_EQ(peek_s16(kWork + 28), -100 + 3 * 128);
-  EXPECT_EQ(peek_s16(kWork + 32), 700 - 3 * 256);
+  EXPECT_EQ(peek_s16(kWork + 30), 44);
   for (uint32_t frame = 1; frame <= 16; ++frame) {
     SCOPED_TRACE(frame);
-    call(kFall, kWork);
+    x += 128;
+    v += 3;
+    z -= 256;
+    y += v;
     const uint32_t level = 8 * (16 - frame);
-    EXPECT_EQ(peek32(kWork + 24), 0x2E000000 | level << 16 | level << 8 | level);
-    EXPECT_EQ(peek8(kWork + 8), frame < 16 ? 2u : 3u);
+    fields f = {{48, 2, 16 - frame},
+                {28, 2, uint32_t(x) & 0xFFFF},
+                {30, 2, uint32_t(y) & 0xFFFF},
+                {32, 2, uint32_t(z) & 0xFFFF},
+                {42, 2, uint32_t(v) & 0xFFFF},
+                {24, 4, 0x2E000000 | level << 16 | level << 8 | level}};
+    if (frame == 16) f.push_back({8, 1, 3});
+    expect_calls({});
+    expect_effect(kWork, f);
+    call(kFall, kWork);
   }
 }
 
@@ -174,11 +240,18 @@ TEST_P(FxBurstTest, ARecordWithoutAnUpwardSpeedRisesOneFrame) {
     allocations = 0;
     randoms = {0};
     poke8(kWork + 8, 0);  // as the allocation leaves it
+    calls spawn = {{"rand", {}}};
+    for (const auto& c : sprite_calls(0)) spawn.push_back(c);
+    expect_calls(spawn);
+    expect_effect(kWork, 72, sprite_set_up(0, rise));
     call(kRing, 0, 2, 1, kPos);
+    expect_calls({});
+    expect_effect(kWork, {{0, 1, 3}, {48, 2, 16}, {8, 1, 1}});
     call(kStart, kWork);
+    expect_calls({});
+    expect_effect(kWork, {{28, 2, 28}, {30, 2, uint32_t(50 + rise + 3)}, {32, 2, 444},
+                          {42, 2, uint32_t(rise + 3)}, {8, 1, 2}});
     call(kRise, kWork);
-    EXPECT_EQ(peek8(kWork + 8), 2u);
-    EXPECT_EQ(peek_s16(kWork + 30), 50 + rise + 3);
   }
 }
 
@@ -186,31 +259,38 @@ TEST_P(FxBurstTest, ARecordWithoutAnUpwardSpeedRisesOneFrame) {
 // than 0 is then drawn through a primitive record, subtype 0 never is.
 TEST_P(FxBurstTest, TheFrameDrawsOtherSubtypesThroughThePrimitiveList) {
   randoms = {0};
+  fill(kWork, 72, 0);
+  expect_calls(sprite_calls(0));
+  expect_effect(kWork, 72, sprite_set_up(4));
   call(kArc, 4, 2, 1, kPos, 0, 0);
   put_words(kStates, {kStart, kRise, kFall, kReleaser});
+  fill(kPrim, 40, 0);
+  // The state's routine by address, then the primitive; not drawn from its
+  // sprite record.
+  expect_calls({{kStart, {kWork}}, {"func_8002D464", {}}});
+  expect_effect(kWork, {{48, 2, 16}, {8, 1, 1}});
+  expect_prim(-100, 50, 700);
   call(kMain, kWork);
-  EXPECT_EQ(peek8(kWork), 1u) << "not drawn from its sprite record";
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(words(kPrim + 4, 9),
-            (std::vector<uint32_t>{0x2E808080, uint32_t(uint16_t(-100)) | 50u << 16, 0x11111111,
-                                   700, 0x22222222, 6, 0x4444, 0, 0x3333}));
   // No primitive record left: nothing drawn that frame.
   fill(kPrim, 40, 0);
   prim = 0;
+  expect_calls({{kRise, {kWork}}, {"func_8002D464", {}}});
+  expect_effect(kWork, {{28, 2, 28}, {30, 2, 45}, {32, 2, 444}, {42, 2, uint32_t(-5) & 0xFFFF}});
   call(kMain, kWork);
-  EXPECT_EQ(peek_s16(kWork + 30), 45);
   EXPECT_EQ(words(kPrim, 10), std::vector<uint32_t>(10, 0));
   // State 3 is the overlay's releasing routine, reached by address.
   poke8(kWork + 8, 3);
   prim = kPrim;
+  expect_calls({{kReleaser, {kWork}}, {"func_8002D464", {}}});
+  expect_effect(kWork, {});
+  expect_prim(28, 45, 444);
   call(kMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kReleaser);
   // A subtype-0 sprite never asks for a primitive record.
-  const size_t asked = calls_of("func_8002D464").size();
   poke8(kWork + 3, 0);
+  expect_calls({{kReleaser, {kWork}}});
+  expect_effect(kWork, {});
   call(kMain, kWork);
-  EXPECT_EQ(calls_of("func_8002D464").size(), asked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, FxBurstTest, testing::ValuesIn(kCopies),

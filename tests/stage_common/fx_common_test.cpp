@@ -171,87 +171,107 @@ TEST_P(FxCommonCopyTest, AnUnknownSubtypeOnlyBecomesDrawn) {
   EXPECT_TRUE(writes_only(kWork, before, {{0, 1, 0x03}}));
 }
 
-// Each animation frame by frame from its set-up: the drawn size and colour
-// after each call, and the call that releases the work (0: never).
+// Each animation frame by frame from its set-up: the set-up's fields, then
+// the drawn size and colour and the animation's own counters after each
+// call, and the call that releases the work (0: never).
 TEST_P(FxCommonCopyTest, EachAnimationRunsItsFramesThenEnds) {
+  using fields = std::vector<field_value>;
   struct frame {
     int32_t size;
     uint32_t colour;
+    fields counters;
   };
   const struct {
     const char* what;
     uint32_t subtype, variant, entry;
+    fields set_up;
     std::vector<frame> frames;
     uint32_t released_on;
   } cases[] = {
-      {"flash", 0, 0, kFlash, {{56, 0x2E606060}, {64, 0x2E404040}}, 3},
+      {"flash",
+       0,
+       0,
+       kFlash,
+       {{0, 1, 3}, {8, 1, 1}, {11, 1, 3}, {20, 4, 0x3D48000E}, {24, 4, 0x2E808080},
+        {34, 2, 0x2040}, {36, 2, 48}},
+       {{56, 0x2E606060, {{11, 1, 2}}}, {64, 0x2E404040, {{11, 1, 1}}}},
+       3},
       {"red spot grows",
        1,
        0,
        kGrow,
-       {{7, 0x2E000088},
-        {13, 0x2E000090},
-        {19, 0x2E000098},
-        {25, 0x2E0000A0},
-        {31, 0x2E0000A8},
-        {37, 0x2E0000B0},
-        {0, 0x2E0000B0},
-        {0, 0x2E0000B0}},
+       {{0, 1, 3}, {8, 4, 0x00000102}, {20, 4, 0x3D48000E}, {24, 4, 0x2E000080},
+        {34, 2, 0x2040}, {36, 2, 1}, {38, 2, 8}},
+       {{7, 0x2E000088, {}},
+        {13, 0x2E000090, {}},
+        {19, 0x2E000098, {}},
+        {25, 0x2E0000A0, {}},
+        {31, 0x2E0000A8, {}},
+        {37, 0x2E0000B0, {}},
+        {0, 0x2E0000B0, {{9, 1, 2}}},
+        {0, 0x2E0000B0, {}}},
        0},
       {"red spot shrinks",
        2,
        0,
        kShrink,
-       {{32, 0x2E000070}, {24, 0x2E000060}, {16, 0x2E000050}, {8, 0x2E000040}, {0, 0x2E000030}},
+       {{0, 1, 3}, {8, 4, 0x00000203}, {20, 4, 0x3D48000E}, {24, 4, 0x2E000080},
+        {34, 2, 0x2040}, {36, 2, 40}, {38, 2, 16}},
+       {{32, 0x2E000070, {}}, {24, 0x2E000060, {}}, {16, 0x2E000050, {}}, {8, 0x2E000040, {}},
+        {0, 0x2E000030, {}}},
        6},
       {"flare shrinks in its colour",
        4,
        0,
        kShrink,
-       {{32, 0x2E000080}, {24, 0x2E000080}, {16, 0x2E000080}, {8, 0x2E000080}, {0, 0x2E000080}},
+       {{0, 1, 0x23}, {8, 4, 0x00000003}, {20, 4, 0x3D08000E}, {24, 4, 0x2E000080},
+        {34, 2, 0x20E0}, {36, 2, 40}, {38, 2, 0}},
+       {{32, 0x2E000080, {}}, {24, 0x2E000080, {}}, {16, 0x2E000080, {}}, {8, 0x2E000080, {}},
+        {0, 0x2E000080, {}}},
        6},
       {"small ring fades",
        3,
        2,
        kFadeGrow,
-       {{10, 0x2E767676},
-        {12, 0x2E6C6C6C},
-        {14, 0x2E626262},
-        {16, 0x2E585858},
-        {18, 0x2E4E4E4E},
-        {20, 0x2E444444},
-        {22, 0x2E3A3A3A},
-        {24, 0x2E303030},
-        {26, 0x2E262626},
-        {28, 0x2E1C1C1C},
-        {30, 0x2E121212},
-        {32, 0x2E080808}},
+       {{0, 1, 0x23}, {8, 4, 0x00000C04}, {12, 1, 2}, {20, 4, 0x3D48002E}, {24, 4, 0x2E808080},
+        {34, 2, 0x60E0}, {36, 2, 8}, {38, 2, 0}},
+       {{10, 0x2E767676, {{9, 1, 11}}},
+        {12, 0x2E6C6C6C, {{9, 1, 10}}},
+        {14, 0x2E626262, {{9, 1, 9}}},
+        {16, 0x2E585858, {{9, 1, 8}}},
+        {18, 0x2E4E4E4E, {{9, 1, 7}}},
+        {20, 0x2E444444, {{9, 1, 6}}},
+        {22, 0x2E3A3A3A, {{9, 1, 5}}},
+        {24, 0x2E303030, {{9, 1, 4}}},
+        {26, 0x2E262626, {{9, 1, 3}}},
+        {28, 0x2E1C1C1C, {{9, 1, 2}}},
+        {30, 0x2E121212, {{9, 1, 1}}},
+        {32, 0x2E080808, {{9, 1, 0}}}},
        13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     spawn(c.subtype, c.variant);
+    expect_calls({});
+    expect_effect(kWork, c.set_up);
     call(kInit, kWork);
     for (size_t i = 0; i < c.frames.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "call " << i + 1);
-      const std::vector<uint8_t> before = bytes(kWork, 72);
+      // Nothing but the colour, the size and the animation's own counters.
+      fields f = {{24, 4, c.frames[i].colour}, {36, 2, uint32_t(c.frames[i].size)}};
+      f.insert(f.end(), c.frames[i].counters.begin(), c.frames[i].counters.end());
+      expect_calls({});
+      expect_effect(kWork, f);
       call(c.entry, kWork);
       ASSERT_FALSE(released());
-      EXPECT_EQ(size(), c.frames[i].size);
-      EXPECT_EQ(colour(), c.frames[i].colour);
-      // Nothing but the colour, the size and the animation's own counters
-      // (sub-state +9, timer +11) and, on the growth's first call, its step.
-      EXPECT_TRUE(writes_only(kWork, before,
-                              {{9, 1, peek8(kWork + 9)},
-                               {11, 1, peek8(kWork + 11)},
-                               {24, 4, c.frames[i].colour},
-                               {36, 2, uint32_t(c.frames[i].size)},
-                               {38, 2, peek16(kWork + 38)}}));
     }
     if (c.released_on == 0) {
       EXPECT_EQ(peek8(kWork + 9), 2u) << "the spot rests";
       continue;
     }
+    // Released (the flash counting its last frame).
+    expect_calls({{"func_80031988", {kWork}}});
+    expect_effect(kWork, c.entry == kFlash ? fields{{0, 1, 0}, {11, 1, 0}} : fields{{0, 1, 0}});
     call(c.entry, kWork);
     EXPECT_TRUE(released()) << "call " << c.released_on;
   }
@@ -277,15 +297,24 @@ TEST_F(FxCommonTest, BothGrowthFormsTakeTheVariantsColourOrKeepTheSpawners) {
     spawn(1, c.variant);
     put_words(kWork + 8, {0x00000002, c.variant});  // state 2, sub-state 0
     poke16(kWork + 36, 1);
+    // The variant's step (0x0800, 0x0808 for 1 and 2; the spawner's 0x5555
+    // kept past the table).
+    const uint32_t step = c.variant == 1 ? 0x0800 : c.variant == 2 ? 0x0808 : 0x5555;
+    std::vector<field_value> first = {{9, 1, 1}, {24, 4, c.first}, {36, 2, 7}};
+    if (c.variant <= 2) first.push_back({38, 2, step});
+    expect_calls({});
+    expect_effect(kWork, first);
     call(c.entry, kWork);
-    EXPECT_EQ(size(), 7);
-    EXPECT_EQ(colour(), c.first);
-    for (int i = 0; i < 5; ++i) call(c.entry, kWork);
-    EXPECT_EQ(size(), 37);
+    for (uint32_t i = 1; i <= 5; ++i) {
+      SCOPED_TRACE(i);
+      expect_calls({});
+      expect_effect(kWork, {{24, 4, c.first + i * step}, {36, 2, 7 + 6 * i}});
+      call(c.entry, kWork);
+    }
     EXPECT_EQ(colour(), c.sixth_colour);
+    expect_calls({});
+    expect_effect(kWork, {{36, 2, 0}, {9, 1, 2}});
     call(c.entry, kWork);
-    EXPECT_EQ(size(), 0);
-    EXPECT_EQ(peek8(kWork + 9), 2u);
     EXPECT_FALSE(released());
   }
 }

@@ -67,6 +67,34 @@ class FxConvergeTest : public port_test::StageLibraryTest {
     poke16(streak(k) + 6, uint16_t(distance));
   }
   size_t lines() const { return calls_of("func_8002D4B8").size(); }
+
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  static void add(calls& to, const calls& more) { to.insert(to.end(), more.begin(), more.end()); }
+  static fields plus(fields a, const fields& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // A streak's start: azimuth, polar, wait, length, distance draws.
+  static calls start_calls() { return calls(5, {"rand", {}}); }
+  // A drawn streak (azimuth a, polar b): the four angles' sines and
+  // cosines, the line's three tints and its primitive.
+  static calls streak_calls(uint32_t a, uint32_t b) {
+    calls out = {{"rsin", {a * 128}}, {"rcos", {a * 128}}, {"rsin", {b * 256}}, {"rcos", {b * 256}}};
+    add(out, calls(3, {"rand", {}}));
+    out.push_back({"func_8002D4B8", {}});
+    return out;
+  }
+  // The waits of the other streaks, all counting down from 200.
+  static fields waits_but(uint32_t flying, uint32_t left = 199) {
+    fields f;
+    for (uint32_t k = 0; k < 4; ++k)
+      if (k != flying) f.push_back({42 + 8 * k, 1, left});
+    return f;
+  }
+  void waiting() {
+    for (uint32_t k = 0; k < 4; ++k) poke8(streak(k) + 2, 200);
+  }
   int32_t distance(uint32_t k) { return peek_s16(streak(k) + 6); }
 
   std::deque<uint32_t> randoms;
@@ -92,18 +120,23 @@ TEST_F(FxConvergeTest, SetUpStartsFourStreaksFromTheSubtypesRow) {
     randoms.clear();
     for (uint32_t k = 0; k < 4; ++k)
       randoms.insert(randoms.end(), {32u + k, 16u + k, 63u + k, 33u + k, 64u + k});
-    call(c.setup, kWork);
-    EXPECT_EQ(peek32(kWork + 8), 1u);
-    EXPECT_EQ(peek8(kWork + 13) | peek8(kWork + 14) | peek8(kWork + 15), 0u);
+    calls expected;
+    for (int k = 0; k < 4; ++k) add(expected, start_calls());
+    expect_calls(expected);
+    // Mode 1; +13..+15 cleared; each streak's fields (bytes +5 and +7 kept).
+    fields f = {{8, 4, 1}, {13, 2, 0}, {15, 1, 0}};
     for (uint32_t k = 0; k < 4; ++k) {
-      SCOPED_TRACE(k);
-      EXPECT_EQ(peek8(streak(k)), k);
-      EXPECT_EQ(peek8(streak(k) + 1), k);
-      EXPECT_EQ(peek8(streak(k) + 2), ((63 + k) & 63) + 1);
-      EXPECT_EQ(peek8(streak(k) + 3), 20 + ((33 + k) & 31));
-      EXPECT_EQ(peek8(streak(k) + 4), 5u);
-      EXPECT_EQ(distance(k), int32_t(300 + ((64 + k) & 63)));
+      const uint32_t at = 40 + 8 * k;
+      for (field_value v : fields{{at, 1, k},
+                                  {at + 1, 1, k},
+                                  {at + 2, 1, ((63 + k) & 63) + 1},
+                                  {at + 3, 1, 20 + ((33 + k) & 31)},
+                                  {at + 4, 1, 5},
+                                  {at + 6, 2, 300 + ((64 + k) & 63)}})
+        f.push_back(v);
     }
+    expect_effect(kWork, f);
+    call(c.setup, kWork);
   }
 }
 
@@ -111,6 +144,8 @@ TEST_F(FxConvergeTest, SetUpStartsFourStreaksFromTheSubtypesRow) {
 TEST_F(FxConvergeTest, TheClassRoutineRunsTheMode) {
   put_words(kModes0e, {kSetup0e, kRun0e});
   fly(0, 0, 4, 10, 3, 100);
+  expect_calls({{kRun0e, {kWork}}});
+  expect_effect(kWork, plus(waits_but(0), fields{{46, 2, 97}}));
   call(kClass0e, kWork);
   EXPECT_EQ(lines(), 1u);
 }
@@ -128,15 +163,21 @@ TEST_F(FxConvergeTest, AStreakWaitingNFramesShowsInFrameNPlusOne) {
     SCOPED_TRACE(c.module->name);
     load(c.module);
     import_calls.clear();
-    for (uint32_t k = 0; k < 4; ++k) poke8(streak(k) + 2, 200);
+    waiting();
     fly(2, 0, 4, 10, 3, 100);
     poke8(streak(2) + 2, 3);
-    for (int i = 0; i < 3; ++i) call(c.run, kWork);
-    EXPECT_EQ(lines(), 0u);
-    EXPECT_EQ(distance(2), 100);
+    for (uint32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      expect_calls({{"func_80036294", {5}}});
+      expect_effect(kWork, plus(waits_but(2, 199 - i), fields{{58, 1, 2 - i}}));
+      call(c.run, kWork);
+    }
+    calls drawn = {{"func_80036294", {5}}};
+    add(drawn, streak_calls(0, 4));
+    expect_calls(drawn);
+    expect_effect(kWork, plus(waits_but(2, 196), fields{{62, 2, 97}}));
     call(c.run, kWork);
     EXPECT_EQ(lines(), 1u);
-    EXPECT_EQ(distance(2), 97);
   }
 }
 
@@ -154,8 +195,13 @@ TEST_F(FxConvergeTest, TheLineJoinsBothEndsAroundTheAnchor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.a) * 100 + c.b);
     fill(kPrim, 32, 0);
+    waiting();
     fly(0, c.a, c.b, 30, 3, 100);
     randoms = {0, 7, 3};
+    calls expected = {{"func_80036294", {5}}};
+    add(expected, streak_calls(c.a, c.b));
+    expect_calls(expected);
+    expect_effect(kWork, plus(waits_but(0), fields{{46, 2, 97}}));
     call(kRun0e, kWork);
     const auto word = [](int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; };
     EXPECT_EQ(peek32(kPrim + 0), word(kCx + c.bx, kCy + c.by));
@@ -188,14 +234,18 @@ TEST_F(FxConvergeTest, EachCopysLineEntryWritesTheAdditiveLine) {
     fill(kPrim, 32, 0x5A);
     randoms = {0x31, 0x0A, 0x7F};
     prim = kPrim;
+    const calls line = {{"rand", {}}, {"rand", {}}, {"rand", {}}, {"func_8002D4B8", {}}};
+    expect_calls(line);
+    expect_effect(kWork, {});
     call(c.entry, kWork, kInner, kOuter, 10);
-    EXPECT_EQ(calls_of("rand").size(), 3u);
     // (6 + 1) x 10, (6 + 2) x 10, (6 + 7) x 10.
     EXPECT_EQ(words(kPrim, 8), (std::vector<uint32_t>{0x03F3FCEB, 0x52465082, 0xFEAC0078, 0x00010101,
                                                       0xFB430230, 0x5A5A5A5A, 0xE1000020, 0x5A5A5A5A}));
     fill(kPrim, 32, 0x5A);
     prim = 0;
     randoms = {1, 2, 3};
+    expect_calls(line);
+    expect_effect(kWork, {});
     call(c.entry, kWork, kInner, kOuter, 10);
     EXPECT_EQ(bytes(kPrim, 32), std::vector<uint8_t>(32, 0x5A));
   }
@@ -208,7 +258,12 @@ TEST_F(FxConvergeTest, TheLineFadesWithin24OfTheCentre) {
   } cases[] = {{300, 0x52606060}, {24, 0x52606060}, {23, 0x525A5A5A}, {9, 0x52060606}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.r);
+    waiting();
     fly(0, 0, 4, 10, 0, c.r);  // speed 0 on an even frame: stays
+    calls expected = {{"func_80036294", {5}}};
+    add(expected, streak_calls(0, 4));
+    expect_calls(expected);
+    expect_effect(kWork, waits_but(0));
     call(kRun0e, kWork);
     EXPECT_EQ(peek32(kPrim + 4), c.colour);
   }
@@ -221,18 +276,25 @@ TEST_F(FxConvergeTest, ArrivingStreakIsDrawnThenRestarts) {
   put_bytes(kParams0e, {20, 0, 5, 0, 200, 0, 0, 0});
   fly(1, 0, 4, 10, 4, 11);
   randoms = {0, 0, 0, 9, 2, 0, 10, 1};  // three tints, then a (9, 2) start waiting 1
+  calls expected = {{"func_80036294", {5}}};
+  add(expected, streak_calls(0, 4));
+  add(expected, start_calls());
+  expect_calls(expected);
+  // Restarted: (9, 2), waiting 1, length 20 + 10, the row's speed 5,
+  // distance 200 + 1.
+  expect_effect(kWork, plus(waits_but(1), fields{{48, 1, 9}, {49, 1, 2}, {50, 1, 1}, {51, 1, 30},
+                                             {52, 1, 5}, {54, 2, 201}}));
   call(kRun0e, kWork);
   EXPECT_EQ(lines(), 1u);
   EXPECT_EQ(peek32(kPrim + 8), uint32_t(uint16_t(kCx)) | uint32_t(uint16_t(kCy)) << 16);
   EXPECT_EQ(peek16(kPrim + 16), uint16_t(kCz + 11));
-  EXPECT_EQ(peek8(streak(1)), 9u);
-  EXPECT_EQ(peek8(streak(1) + 1), 2u);
-  EXPECT_EQ(peek8(streak(1) + 2), 1u);
-  EXPECT_EQ(peek8(streak(1) + 3), 30u);
-  EXPECT_EQ(peek8(streak(1) + 4), 5u);
-  EXPECT_EQ(distance(1), 201);
+  expect_calls({{"func_80036294", {5}}});
+  expect_effect(kWork, plus(waits_but(1, 198), fields{{50, 1, 0}}));
   call(kRun0e, kWork);
-  EXPECT_EQ(lines(), 1u);
+  expected = {{"func_80036294", {5}}};
+  add(expected, streak_calls(9, 2));
+  expect_calls(expected);
+  expect_effect(kWork, plus(waits_but(1, 197), fields{{54, 2, 196}}));
   call(kRun0e, kWork);
   EXPECT_EQ(lines(), 2u);
 }
@@ -251,29 +313,40 @@ TEST_F(FxConvergeTest, TheSpeedFallsEveryOtherFrameAndWrapsBelowZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     poke16(kFrameCounter, c.frame);
+    waiting();
     fly(3, 0, 4, 10, c.speed, c.r);
+    calls expected = {{"func_80036294", {5}}};
+    add(expected, streak_calls(0, 4));
+    expect_calls(expected);
+    expect_effect(kWork, plus(waits_but(3), fields{{68, 1, c.speed_after},
+                                               {70, 2, uint32_t(c.r_after) & 0xFFFF}}));
     call(kRun0e, kWork);
-    EXPECT_EQ(peek8(streak(3) + 4), c.speed_after);
-    EXPECT_EQ(distance(3), c.r_after);
   }
   // From 0 near the centre: 255 overshoots it, the streak restarts at once.
   poke16(kFrameCounter, 1);
+  waiting();
+  put_bytes(kParams0e, {20, 0, 5, 0, 200, 0, 0, 0});
   fly(3, 0, 4, 10, 0, 100);
   randoms = {0, 0, 0, 5, 5, 5};
+  calls expected = {{"func_80036294", {5}}};
+  add(expected, streak_calls(0, 4));
+  add(expected, start_calls());
+  expect_calls(expected);
+  expect_effect(kWork, plus(waits_but(3), fields{{64, 1, 5}, {65, 1, 5}, {66, 1, 6}, {67, 1, 20},
+                                             {68, 1, 5}, {70, 2, 200}}));
   call(kRun0e, kWork);
-  EXPECT_EQ(peek8(streak(3)), 5u);
-  EXPECT_EQ(peek8(streak(3) + 2), 6u);
 }
 
 TEST_F(FxConvergeTest, AFullPrimitiveListDropsTheLineButTheStreakMoves) {
   prim = 0;
   fill(kPrim, 32, 0xAB);
   fly(0, 0, 4, 10, 3, 100);
+  calls expected = {{"func_80036294", {5}}};
+  add(expected, streak_calls(0, 4));
+  expect_calls(expected);
+  expect_effect(kWork, plus(waits_but(0), fields{{46, 2, 97}}));
   call(kRun0e, kWork);
-  EXPECT_EQ(lines(), 1u);
   EXPECT_EQ(peek32(kPrim), 0xABABABABu);
-  EXPECT_EQ(distance(0), 97);
-  EXPECT_EQ(calls_of("rand").size(), 3u);
 }
 
 }  // namespace fx_converge_test

@@ -92,6 +92,26 @@ class ParticleRowsBase : public port_test::StageLibraryTest {
     return out;
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The record's fields at their offsets in the work.
+  static constexpr uint32_t kR = kRec - kWork;
+  // Row n of a fresh effect: its counter 7, every member on the row's
+  // anchor, free.
+  static fields fresh_rows(uint32_t rows) {
+    fields f;
+    for (uint32_t n = 0; n < rows; ++n) {
+      f.push_back({kR + 4 + n, 1, 7});
+      for (uint32_t m = 0; m < 8; ++m) {
+        f.push_back({particle(n, m) - kWork, 4, kAnchors + 8 * n});
+        f.push_back({particle(n, m) - kWork + 4, 4, 0});
+      }
+    }
+    return f;
+  }
+  // The particle (row 0, member 0)'s fields at their offsets in the work.
+  static constexpr uint32_t kP = 156;
+
   uint32_t pool = kWork;
   uint32_t random = 0;
   uint32_t prim = kPrim;
@@ -147,39 +167,37 @@ TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
   for (const kind_case& k : kinds) {
     SCOPED_TRACE(k.kind);
     fill(kWork, 960, 0xFF);
+    expect_calls({{"func_80031418", {}}});
+    // Rows past the count untouched.
+    fields f = {{0, 1, 1},
+                {2, 1, 18},
+                {3, 1, k.kind},
+                {4, 1, 0},
+                {12, 4, 0},
+                {kR, 1, k.motion},
+                {kR + 1, 1, 63},
+                {kR + 2, 1, 0x35},
+                {kR + 3, 1, k.rows},
+                {kR + 11, 1, k.draw},
+                {kR + 12, 4, 0},
+                {kR + 16, 4, k.colour}};
+    for (field_value v : fresh_rows(k.rows)) f.push_back(v);
+    expect_effect(kWork, 960, f);
     EXPECT_EQ(call(kSpawn, kParent, k.kind, kAnchors), kWork);
-    EXPECT_EQ(peek8(kWork), 1u);
-    EXPECT_EQ(peek8(kWork + 2), 18u);
-    EXPECT_EQ(peek8(kWork + 3), k.kind);
-    EXPECT_EQ(peek8(kWork + 4), 0u);
-    EXPECT_EQ(peek32(kWork + 12), 0u);
-    EXPECT_EQ(peek8(kRec), k.motion);
-    EXPECT_EQ(peek8(kRec + 1), 63u);
-    EXPECT_EQ(peek8(kRec + 2), 0x35u);
-    EXPECT_EQ(peek8(kRec + 3), k.rows);
-    EXPECT_EQ(peek8(kRec + 11), k.draw);
-    EXPECT_EQ(peek32(kRec + 12), 0u);
-    EXPECT_EQ(peek32(kRec + 16), k.colour);
-    EXPECT_EQ(counters(k.rows), std::vector<uint32_t>(k.rows, 7));
-    const uint32_t last = particle(k.rows - 1, 7);
-    EXPECT_EQ(peek32(last), kAnchors + 8 * (k.rows - 1));
-    EXPECT_EQ(peek32(last + 4), 0u);
-    if (k.rows < 6) {
-      EXPECT_EQ(peek8(kRec + 4 + k.rows), 0xFFu) << "rows past the count untouched";
-    }
   }
   for (uint32_t kind : {2u, 4u}) {
-    import_calls.clear();
+    SCOPED_TRACE(kind);
+    fill(kWork, 960, 0xFF);
+    // The header written, then the work given back.
+    expect_calls({{"func_80031418", {}}, {"func_80031824", {kWork}}});
+    expect_effect(kWork, 960, {{0, 1, 1}, {2, 1, 18}, {3, 1, kind}, {4, 1, 0}, {12, 4, 0}});
     EXPECT_EQ(call(kSpawn, kParent, kind, kAnchors), 0u);
-    ASSERT_EQ(calls_of("func_80031824").size(), 1u) << "the work is given back";
-    EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
   }
-  import_calls.clear();
   fill(kWork, 960, 0xEE);
   pool = 0;
+  expect_calls({{"func_80031418", {}}});
+  expect_effect(kWork, 960, {});
   EXPECT_EQ(call(kSpawn, kParent, 0, kAnchors), 0u);
-  EXPECT_TRUE(calls_of("func_80031824").empty());
-  EXPECT_EQ(peek8(kWork), 0xEEu);
 }
 
 // The second spawner: kind 2 with 1 to 6 rows, kept across room changes;
@@ -189,22 +207,28 @@ TEST_P(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
   load(copy.spawn2_module);
   fill(kWork, 960, 0xFF);
   poke8(kWork + 6, 0x01);
+  expect_calls({{"func_80031418", {}}});
+  fields f = {{0, 1, 1},
+              {2, 2, 0x0212},
+              {4, 1, 0},
+              {6, 1, 0x21},
+              {12, 4, 0},
+              {16, 4, 0},
+              {kR, 2, 0x3F03},
+              {kR + 2, 1, 0x35},
+              {kR + 3, 1, 3},
+              {kR + 11, 1, 0},
+              {kR + 12, 4, 0},
+              {kR + 16, 4, 0x2E808080}};
+  for (field_value v : fresh_rows(3)) f.push_back(v);
+  expect_effect(kWork, 960, f);
   EXPECT_EQ(call(kSpawn2, kParent, 0x103, kAnchors), kWork) << "the low byte counts";
-  EXPECT_EQ(peek8(kWork), 1u);
-  EXPECT_EQ(peek16(kWork + 2), 0x0212u);
-  EXPECT_EQ(peek8(kWork + 6), 0x21u);
-  EXPECT_EQ(bytes(kWork + 12, 8), std::vector<uint8_t>(8, 0));
-  EXPECT_EQ(peek16(kRec), 0x3F03u);
-  EXPECT_EQ(peek8(kRec + 2), 0x35u);
-  EXPECT_EQ(peek8(kRec + 3), 3u);
-  EXPECT_EQ(peek8(kRec + 11), 0u);
-  EXPECT_EQ(peek32(kRec + 12), 0u);
-  EXPECT_EQ(peek32(kRec + 16), 0x2E808080u);
-  EXPECT_EQ(counters(4), (std::vector<uint32_t>{7, 7, 7, 0xFF}));
   for (uint32_t rows : {0u, 7u}) {
-    import_calls.clear();
+    SCOPED_TRACE(rows);
+    fill(kWork, 960, 0xFF);
+    expect_calls({{"func_80031418", {}}, {"func_80031824", {kWork}}});
+    expect_effect(kWork, 960, {});
     EXPECT_EQ(call(kSpawn2, kParent, rows, kAnchors), 0u);
-    EXPECT_EQ(calls_of("func_80031824").size(), 1u);
   }
 }
 
@@ -223,11 +247,15 @@ TEST_P(ParticleRowsTest, HitPointsChooseTheRows) {
     for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
     poke16(kRideHp, uint32_t(h.hp));
     poke16(kRideHpMax, 100);
+    calls expected;
+    fields f;
+    for (uint32_t n = 0; n < h.rows; ++n) {
+      expected.push_back({kMotionA, {kRec, particle(n, 0)}});  // the mask draws none
+      f.push_back({kR + 4 + n, 1, 9});
+    }
+    expect_calls(expected);
+    expect_effect(kWork, f);
     call(kByHp, kWork, kRec);
-    EXPECT_EQ(calls_to(kMotionA, 0).size(), h.rows);
-    std::vector<uint32_t> expected(6, 8);
-    for (uint32_t n = 0; n < h.rows; ++n) expected[n] = 9;
-    EXPECT_EQ(counters(6), expected);
   }
 }
 
@@ -246,33 +274,36 @@ TEST_P(ParticleRowsTest, ARowFillsUpAndResets) {
     poke32(particle(1, m) + 4, 0x12345678);
     poke32(particle(2, m) + 4, 0x12345678);
   }
+  // Row 0 runs seven members and reaches 64 (the draw mask is clear); row
+  // 1, off below 8, is left; row 2, off at 8, restarts at 7, all free.
+  calls expected;
+  for (uint32_t m = 0; m < 7; ++m) expected.push_back({kMotionA, {kRec, particle(0, m)}});
+  expect_calls(expected);
+  fields f = {{kR + 4, 1, 64}, {kR + 6, 1, 7}};
+  for (uint32_t m = 0; m < 8; ++m) f.push_back({particle(2, m) - kWork + 4, 4, 0});
+  expect_effect(kWork, f);
   call(kByBits, kWork, kRec);
-  EXPECT_EQ(calls_to(kMotionA, 1),
-            (std::vector<uint32_t>{particle(0, 0), particle(0, 1), particle(0, 2), particle(0, 3),
-                                   particle(0, 4), particle(0, 5), particle(0, 6)}));
-  EXPECT_EQ(calls_to(kMotionA, 0), std::vector<uint32_t>(7, kRec));
-  EXPECT_TRUE(calls_to(kDrawA, 0).empty()) << "draw mask clear";
-  EXPECT_EQ(counters(3), (std::vector<uint32_t>{64, 5, 7}));
-  EXPECT_EQ(peek32(particle(1, 7) + 4), 0x12345678u);
-  EXPECT_EQ(peek32(particle(2, 7) + 4), 0u);
-  EXPECT_EQ(peek32(particle(2, 0) + 4), 0u);
 
-  address_calls.clear();
+  expect_calls({});
+  expect_effect(kWork, {{kR + 1, 1, 1}});  // six rows of mask
   call(kMaskSet, kWork, 0xC1);
-  EXPECT_EQ(peek8(kRec + 1), 1u) << "six rows of mask";
   poke32(kRec + 16, 0x2E404040);
+  // At 64 all eight run, each drawn with the record's colour; it stays.
+  expected.clear();
+  for (uint32_t m = 0; m < 8; ++m) {
+    expected.push_back({kMotionA, {kRec, particle(0, m)}});
+    expected.push_back({kDrawA, {particle(0, m), 0x2E404040}});
+  }
+  expect_calls(expected);
+  expect_effect(kWork, {});
   call(kByBits, kWork, kRec);
-  EXPECT_EQ(calls_to(kMotionA, 1).size(), 8u);
-  EXPECT_EQ(calls_to(kDrawA, 0).size(), 8u);
-  EXPECT_EQ(calls_to(kDrawA, 1), std::vector<uint32_t>(8, 0x2E404040));
-  EXPECT_EQ(peek8(kRec + 4), 64u);
 
-  address_calls.clear();
+  // No rows: nothing at all.
   poke8(kRec + 3, 0);
   poke8(kRec + 6, 9);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kByBits, kWork, kRec);
-  EXPECT_TRUE(address_calls.empty()) << "no rows";
-  EXPECT_EQ(peek8(kRec + 6), 9u);
 }
 
 // The split kind runs rows 0-2 on motion 1 by byte +12 and rows 3-5 on
@@ -283,26 +314,38 @@ TEST_P(ParticleRowsTest, SplitAndTimedRowsAndTheKindTable) {
   for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
   poke8(kWork + 12, 0b101);
   poke8(kWork + 13, 0b010);
+  for (uint32_t n = 0; n < 6; ++n) poke32(particle(n, 3) + 4, 0x01020304);
+  expect_calls({{kMotionA, {kRec, particle(0, 0)}},
+                {kMotionA, {kRec, particle(2, 0)}},
+                {kMotionB, {kRec, particle(4, 0)}}});
+  // The motion index 1 for rows 0-2, then 2; the rows switched off
+  // restart at 7 with their particles free.
+  fields f = {{kR, 1, 2},       {kR + 4, 1, 9}, {kR + 5, 1, 7},
+              {kR + 6, 1, 9},   {kR + 7, 1, 7}, {kR + 8, 1, 9},
+              {kR + 9, 1, 7}};
+  for (uint32_t n : {1u, 3u, 5u}) f.push_back({particle(n, 3) - kWork + 4, 4, 0});
+  expect_effect(kWork, f);
   call(kSplit, kWork, kRec);
-  EXPECT_EQ(calls_to(kMotionA, 1), (std::vector<uint32_t>{particle(0, 0), particle(2, 0)}));
-  EXPECT_EQ(calls_to(kMotionB, 1), (std::vector<uint32_t>{particle(4, 0)}));
-  EXPECT_EQ(counters(6), (std::vector<uint32_t>{9, 7, 9, 7, 9, 7}));
-  EXPECT_EQ(peek8(kRec), 2u);
 
-  address_calls.clear();
   for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
   poke8(kRec, 0);
   poke8(kRec + 3, 2);
   poke32(kRec + 12, 300);
+  calls all;
+  fields timed = {{kR + 12, 4, 301}};
+  for (uint32_t n = 0; n < 6; ++n) {
+    all.push_back({kMotionA, {kRec, particle(n, 0)}});
+    timed.push_back({kR + 4 + n, 1, 9});
+  }
+  expect_calls(all);
+  expect_effect(kWork, timed);
   call(kTimed, kWork, kRec);
-  EXPECT_EQ(calls_to(kMotionA, 0).size(), 6u);
-  EXPECT_EQ(peek32(kRec + 12), 301u);
 
-  address_calls.clear();
   put_words(kKinds, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330});
   poke8(kWork + 3, 2);
+  expect_calls({{0x801E0320u, {kWork, kRec}}});
+  expect_effect(kWork, {});
   call(kMain, kWork);
-  EXPECT_EQ(calls_to(0x801E0320, 1), std::vector<uint32_t>{kRec});
 }
 
 // Each motion's birth at the anchor (100, -50, 200) and its frame from
@@ -331,15 +374,15 @@ TEST_P(ParticleRowsTest, EachMotionBornAndAlive) {
     fill(p, 16, 0);
     poke32(p, kAnchors);
     poke8(p + 5, 9);
+    // Born: state 1, the age cleared, life, size and place from the anchor.
+    expect_calls({{"rand", {}}});
+    expect_effect(kWork, {{kP + 4, 2, 1},
+                          {kP + 6, 2, uint32_t(c.life)},
+                          {kP + 8, 2, uint32_t(c.size)},
+                          {kP + 10, 2, uint32_t(c.x) & 0xFFFF},
+                          {kP + 12, 2, uint32_t(c.y) & 0xFFFF},
+                          {kP + 14, 2, uint32_t(c.z) & 0xFFFF}});
     call(c.routine, kRec, p);
-    EXPECT_EQ(calls_of("rand").size(), 1u);
-    EXPECT_EQ(peek8(p + 4), 1u);
-    EXPECT_EQ(peek8(p + 5), 0u) << "age cleared";
-    EXPECT_EQ(peek_s16(p + 6), c.life);
-    EXPECT_EQ(peek_s16(p + 8), c.size);
-    EXPECT_EQ(peek_s16(p + 10), c.x);
-    EXPECT_EQ(peek_s16(p + 12), c.y);
-    EXPECT_EQ(peek_s16(p + 14), c.z);
 
     poke8(p + 5, 10);
     poke16(p + 6, 20);
@@ -347,14 +390,15 @@ TEST_P(ParticleRowsTest, EachMotionBornAndAlive) {
     poke16(p + 10, 1000);
     poke16(p + 12, 2000);
     poke16(p + 14, 3000);
+    expect_calls({{"rand", {}}});
+    expect_effect(kWork, {{kP + 4, 1, 1},
+                          {kP + 5, 1, uint32_t(c.age)},
+                          {kP + 6, 2, 19},
+                          {kP + 8, 2, uint32_t(c.a_size)},
+                          {kP + 10, 2, uint32_t(c.a_x)},
+                          {kP + 12, 2, uint32_t(c.a_y)},
+                          {kP + 14, 2, uint32_t(c.a_z)}});
     call(c.routine, kRec, p);
-    EXPECT_EQ(peek8(p + 4), 1u);
-    EXPECT_EQ(peek8(p + 5), uint32_t(c.age));
-    EXPECT_EQ(peek_s16(p + 6), 19);
-    EXPECT_EQ(peek_s16(p + 8), c.a_size);
-    EXPECT_EQ(peek_s16(p + 10), c.a_x);
-    EXPECT_EQ(peek_s16(p + 12), c.a_y);
-    EXPECT_EQ(peek_s16(p + 14), c.a_z);
   }
 }
 
@@ -376,18 +420,25 @@ TEST_P(ParticleRowsTest, LivesEndAndTheSlowMotionRetires) {
     poke8(p + 4, e.state);
     poke16(p + 6, 1);
     poke32(kRec + 12, uint32_t(e.frames));
+    // The frame's ageing and move (the draw 0): the slow motion ages by 1
+    // and rises 1, the other by 2, grows 2 and rises 8; the life ends.
+    const bool slow = e.routine == kMoveSlow;
+    expect_calls({{"rand", {}}});
+    expect_effect(kWork, {{kP + 4, 1, e.after},
+                          {kP + 5, 1, slow ? 1u : 2u},
+                          {kP + 6, 2, 0},
+                          {kP + 8, 2, slow ? 0u : 2u},
+                          {kP + 12, 2, slow ? 0xFFFFu : 0xFFF8u}});
     call(e.routine, kRec, p);
-    EXPECT_EQ(peek8(p + 4), e.after);
-    EXPECT_EQ(peek16(p + 6), 0u);
   }
   fill(p, 16, 0);
   poke8(p + 4, 2);
   poke16(p + 6, 5);
+  expect_calls({{"rand", {}}});
+  expect_effect(kWork, {});  // a retired particle stays
   call(kMoveSlow, kRec, p);
-  EXPECT_EQ(peek16(p + 6), 5u) << "a retired particle stays";
-  import_calls.clear();
+  expect_calls({});  // and the additive drawer skips it
   call(kDrawAnimAdd, p, 0x2E404040);
-  EXPECT_TRUE(calls_of("func_8002D464").empty());
 }
 
 // The sprite words of each style: colour dimmed by the age, position, z
@@ -421,12 +472,25 @@ TEST_P(ParticleRowsTest, SpritesDrawEachStyle) {
     SCOPED_TRACE(s.routine);
     fill(kPrim, 40, 0);
     poke16(p + 6, s.life);
+    expect_calls({{"func_8002D464", {}}});
+    expect_effect(kWork, {});
+    expect_effect(kPrim, {{4, 4, 0x2E7C7C7C},
+                          {8, 4, 0x0005FFFD},
+                          {12, 4, s.uv0},
+                          {16, 4, 0xFFFFFFF9},
+                          {20, 4, s.uv1},
+                          {24, 4, 0x8001},
+                          {28, 4, s.uv2},
+                          {32, 4, 8},
+                          {36, 4, s.uv3}});
     call(s.routine, p, 0x2E808080);
-    EXPECT_EQ(words(kPrim, 10), (std::vector<uint32_t>{0, 0x2E7C7C7C, 0x0005FFFD, s.uv0, 0xFFFFFFF9,
-                                                       s.uv1, 0x8001, s.uv2, 8, s.uv3}));
   }
   prim = 0;
-  call(kDrawAnim, p, 0x2E808080);  // no room: nothing drawn, nothing written
+  fill(kPrim, 40, 0x5A);
+  expect_calls({{"func_8002D464", {}}});
+  expect_effect(kWork, {});  // no room: nothing drawn, nothing written
+  call(kDrawAnim, p, 0x2E808080);
+  EXPECT_EQ(bytes(kPrim, 40), std::vector<uint8_t>(40, 0x5A));
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ParticleRowsTest, testing::ValuesIn(kCopies), copy_name);
@@ -448,11 +512,11 @@ TEST_P(ParticleMemberTest, AMemberRunsItsMotionAndDrawsWhenItsRowIsMasked) {
     SCOPED_TRACE(c.row);
     address_calls.clear();
     poke8(kRec + 1, c.mask);
+    calls expected = {{kMotionB, {kRec, particle(c.row, c.member)}}};
+    if (c.draws) expected.push_back({kDrawA, {particle(c.row, c.member), 0x2E303030}});
+    expect_calls(expected);
+    expect_effect(kWork, {});
     call(copy.member, kRec, c.row, c.member);
-    EXPECT_EQ(calls_to(kMotionB, 0), std::vector<uint32_t>{kRec});
-    EXPECT_EQ(calls_to(kMotionB, 1), std::vector<uint32_t>{particle(c.row, c.member)});
-    EXPECT_EQ(calls_to(kDrawA, 0), c.draws ? std::vector<uint32_t>{particle(c.row, c.member)} : std::vector<uint32_t>{});
-    EXPECT_EQ(calls_to(kDrawA, 1), c.draws ? std::vector<uint32_t>{0x2E303030} : std::vector<uint32_t>{});
   }
 }
 

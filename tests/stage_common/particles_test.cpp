@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,13 +86,13 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
       randoms.pop_front();
       return r;
     });
-    // The pool hands out its works in order (each cleared, run flags 3), or
-    // none when full.
+    // The pool hands out its works in order (as the allocator hands them
+    // out: the header cleared, run flags 3, the rest as the slot held it),
+    // or none when full.
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (full) return 0u;
       const uint32_t w = work(allocated++);
-      fill(w, 72, 0);
-      poke8(w + 6, 3);
+      as_allocated(w, false);
       return w;
     });
     put_words(kModes, {kStart, kStep, kFreeMode});
@@ -114,6 +115,95 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
     for (uint32_t r : {life, x, z, cell, next}) randoms.push_back(r);
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The fields of the lists laid over each other in order (a later write
+  // of a byte replaces an earlier one), byte by byte.
+  static fields merged(std::initializer_list<fields> lists) {
+    std::map<uint32_t, uint32_t> at;
+    for (const fields& l : lists)
+      for (const field_value& f : l)
+        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
+    fields out;
+    for (const auto& b : at) out.push_back({b.first, 1, b.second});
+    return out;
+  }
+  // What the allocator's answer clears in the work it hands out.
+  static fields allocated_header() {
+    return {{2, 2, 0}, {4, 2, 0}, {6, 1, 3}, {7, 1, 0}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
+  // An emitter at (-100, 40, 700) with its particles' size, growth and
+  // word, the kept-through-room-changes bit, its counter after the call.
+  static fields emitter_made(uint32_t size, uint32_t growth, uint32_t word, bool keep,
+                             uint32_t count) {
+    return merged({allocated_header(),
+                   {{0, 1, 1},
+                    {2, 2, 0},
+                    {6, 1, keep ? 0x23u : 0x03u},
+                    {11, 1, count},
+                    {12, 1, 0},
+                    {14, 1, size},
+                    {15, 1, growth},
+                    {28, 2, uint32_t(-100)},
+                    {30, 2, 40},
+                    {32, 2, 700},
+                    {38, 2, 0},
+                    {40, 4, word}}});
+  }
+  // A particle of emitter e (run flags `flags`, size, growth, word) at
+  // x, z with its life and cell u, aged `aged` frames.
+  struct particle {
+    uint32_t emitter, flags, size, growth, word;
+    int32_t x, z;
+    uint32_t life, u, aged;
+  };
+  static fields particle_made(const particle& p) {
+    fields f = {{0, 1, p.aged > 0 ? 3u : 1u},
+                {3, 1, 1},
+                {6, 1, p.flags},
+                {12, 1, 0},
+                {13, 1, p.life - p.aged},
+                {15, 1, p.growth},
+                {20, 4, 0x3D48004E},
+                {28, 2, uint32_t(p.x)},
+                {30, 2, uint32_t(40 + int32_t(p.aged) * int16_t(p.word & 0xFFFF))},
+                {32, 2, uint32_t(p.z)},
+                {34, 1, p.u},
+                {35, 1, 0},
+                {36, 2, p.size + p.aged * p.growth},
+                {40, 4, p.word},
+                {44, 4, p.emitter}};
+    if (p.aged > 0) {
+      f.push_back({8, 1, 1});
+      f.push_back({24, 4, 0x2E000000 + (p.life - p.aged) * 0x010101});
+    }
+    return merged({allocated_header(), f});
+  }
+  // An emission's calls: the work, the four random words, the pre-run's
+  // start and further steps of the new particle p, the counter's word.
+  calls emission_calls(uint32_t p, uint32_t aged) const {
+    calls out = {{"func_80031618", {}}, {"rand", {}}, {"rand", {}}, {"rand", {}}, {"rand", {}}};
+    for (uint32_t i = 0; i < aged; ++i) out.push_back({i == 0 ? kStart : kStep, {p}});
+    out.push_back({"rand", {}});
+    return out;
+  }
+  // Frame `frame` of a particle of size 1, growth 1, vertical speed -2 and
+  // life 64 at y 40: its first (the start shows it) or a later step; `end`
+  // when its emitter was ended before it.
+  void expect_particle_frame(uint32_t p, uint32_t frame, bool end = false) {
+    const uint32_t left = end ? 0 : 64 - frame;
+    fields f = {{13, 1, left},
+                {36, 2, 1 + frame},
+                {30, 2, uint32_t(40 - 2 * int32_t(frame))},
+                {24, 4, 0x2E000000 + left * 0x010101}};
+    uint32_t mode = 1;
+    if (frame == 1) f.push_back({0, 1, 3});
+    if (left == 0) mode += 1;
+    f.push_back({8, 1, mode});
+    expect_calls({{frame == 1 ? kStart : kStep, {p}}});
+    expect_effect(p, f);
+  }
+
   const particle_copy& copy;
   const uint32_t kStep, kStart, kFreeMode, kDispatch, kEmitterStep, kClassRun, kSpawn;
   const uint32_t kFadeEmit, kFadeStep, kModes, kTints;
@@ -127,61 +217,51 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
 // first particle comes on its eighth step, made from five random words in
 // order (life, x, z, cell, the next count).
 TEST_P(ParticlesTest, AnEmitterReleasesItsFirstParticleOnItsEighthStep) {
+  // Kept through room changes (run flags 0x23).
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work(0), 72, emitter_made(5, 2, 0x0000FFFE, true, 0));
   const uint32_t e = emitter(kPos, 5, 2, 0, 0x0000FFFE, 1);
   ASSERT_EQ(e, work(0));
-  EXPECT_EQ(peek8(e), 1u);
-  EXPECT_EQ(peek16(e + 2), 0u);
-  EXPECT_EQ(peek8(e + 6), 0x23u) << "kept through room changes";
-  EXPECT_EQ(peek8(e + 12), 0u);
-  EXPECT_EQ(peek8(e + 14), 5u);
-  EXPECT_EQ(peek8(e + 15), 2u);
-  expect_svector(e + 28, -100, 40, 700);
-  EXPECT_EQ(peek16(e + 38), 0u);
-  EXPECT_EQ(peek32(e + 40), 0x0000FFFEu);
-  EXPECT_EQ(rands, 0u);
-  for (int step = 1; step <= 7; ++step) call(kEmitterStep, e);
-  EXPECT_EQ(allocated, 1u);
-  EXPECT_EQ(rands, 0u);
+  for (uint32_t step = 1; step <= 7; ++step) {
+    SCOPED_TRACE(step);
+    expect_calls({});
+    expect_effect(e, {{11, 1, step}});
+    call(kEmitterStep, e);
+  }
   emission(0x25, 0x13, 0x2F, 6, 0x0D);
-  call(kEmitterStep, e);
-  ASSERT_EQ(allocated, 2u);
   const uint32_t p = work(1);
-  EXPECT_EQ(peek8(p), 1u);
-  EXPECT_EQ(peek8(p + 3), 1u);
-  EXPECT_EQ(peek8(p + 6), 0x23u);
-  EXPECT_EQ(peek8(p + 8), 0u);
-  EXPECT_EQ(peek8(p + 13), 74u) << "(0x25 x 2) AND 14, OR 64";
-  EXPECT_EQ(peek8(p + 15), 2u);
-  EXPECT_EQ(peek32(p + 20), 0x3D48004Eu);
-  expect_svector(p + 28, -100 + 3, 40, 700 + 15);
-  EXPECT_EQ(peek16(p + 34), 96u) << "u 96, v 0";
-  EXPECT_EQ(peek16(p + 36), 5u);
-  EXPECT_EQ(peek32(p + 40), 0x0000FFFEu);
-  EXPECT_EQ(peek32(p + 44), e);
-  EXPECT_EQ(peek8(e + 11), 1u) << "the next count from the fifth word";
-  EXPECT_EQ(rands, 5u);
+  expect_calls(emission_calls(p, 0));
+  expect_effect(e, {{11, 1, 1}});  // the next count from the fifth word
+  // Life (0x25 x 2) AND 14, OR 64; x + 3, z + 15; cell u 96, v 0.
+  expect_effect(p, 72, particle_made({e, 0x23, 5, 2, 0x0000FFFE, -100 + 3, 700 + 15, 74, 96, 0}));
+  call(kEmitterStep, e);
+  EXPECT_EQ(allocated, 2u);
 }
 
 TEST_P(ParticlesTest, TheSpawnFindsNoFreeWork) {
   if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
   full = true;
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work(0), 72, {});
   EXPECT_EQ(call(kSpawn, kPos, 5, 2, 8, 0, 0), 0u);
-  EXPECT_EQ(rands, 0u);
 }
 
 // An emitter step that finds the pool full releases nothing, draws no
 // random word, and counts on instead of retrying.
 TEST_P(ParticlesTest, AFullPoolIsNotRetried) {
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work(0), 72, emitter_made(5, 2, 0, false, 0));
   const uint32_t e = emitter(kPos, 5, 2, 0, 0, 0);
-  EXPECT_EQ(peek8(e + 6), 0x03u);
   poke8(e + 11, 7);
   full = true;
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(e, {{11, 1, 8}});
   call(kEmitterStep, e);
   full = false;
+  expect_calls({});
+  expect_effect(e, {{11, 1, 9}});
   call(kEmitterStep, e);
   EXPECT_EQ(allocated, 1u);
-  EXPECT_EQ(peek8(e + 11), 9u);
-  EXPECT_EQ(rands, 0u);
 }
 
 // A pre-run of n steps releases the first particle during the set-up, aged
@@ -199,74 +279,89 @@ TEST_P(ParticlesTest, APreRunAgesOnlyTheFirstParticle) {
     rands = 0;
     randoms.clear();
     for (int i = 0; i < 3; ++i) emission(0, 0, 0, 0, 3);
-    const uint32_t e = call(kSpawn, kPos, 1, 1, c.count, 0x0000FFFE, 0);
-    EXPECT_EQ(allocated, 1 + c.particles);
-    EXPECT_EQ(peek16(e + 38), 0u);
-    const uint32_t first = work(1);
-    EXPECT_EQ(peek8(first), 3u);
-    EXPECT_EQ(peek8(first + 8), 1u);
-    EXPECT_EQ(peek8(first + 13), c.grey);
-    EXPECT_EQ(peek_s16(first + 30), 40 - 2 * int32_t(c.count));
-    EXPECT_EQ(peek16(first + 36), 1u + c.count);
-    EXPECT_EQ(peek32(first + 24), 0x2E000000 + c.grey * 0x010101);
-    for (uint32_t n = 2; n <= c.particles; ++n) {
-      SCOPED_TRACE(n);
-      EXPECT_EQ(peek8(work(n)), 1u);
-      EXPECT_EQ(peek8(work(n) + 8), 0u);
-      EXPECT_EQ(peek8(work(n) + 13), 64u);
+    // The emissions on the 8th step and then every 8 - 3 steps; the
+    // counter left after the last of the n steps.
+    calls expected = {{"func_80031618", {}}};
+    uint32_t counter = 0, made = 0;
+    for (uint32_t step = 1; step <= c.count; ++step) {
+      if (counter++ != 7) continue;
+      ++made;
+      const calls one = emission_calls(work(made), made == 1 ? c.count : 0);
+      expected.insert(expected.end(), one.begin(), one.end());
+      counter = 3;
     }
+    ASSERT_EQ(made, c.particles);
+    expect_calls(expected);
+    expect_effect(work(0), 72, emitter_made(1, 1, 0x0000FFFE, false, c.count == 8 ? 3 : 5));
+    // The first particle aged n frames (its grey is the life left), the
+    // later ones as released.
+    expect_effect(work(1), 72, particle_made({work(0), 3, 1, 1, 0x0000FFFE, -100, 700, 64, 32, c.count}));
+    for (uint32_t n = 2; n <= c.particles; ++n)
+      expect_effect(work(n), 72, particle_made({work(0), 3, 1, 1, 0x0000FFFE, -100, 700, 64, 32, 0}));
+    call(kSpawn, kPos, 1, 1, c.count, 0x0000FFFE, 0);
+    EXPECT_EQ(allocated, 1 + c.particles);
+    EXPECT_EQ(peek8(work(1) + 13), c.grey);
   }
 }
 
 // A particle of life 64 shows grey 63 on its first step and ends on its
 // 64th, black; one whose emitter has been ended ends on its next step.
 TEST_P(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work(0), 72, emitter_made(1, 1, 0x0000FFFE, false, 0));
   const uint32_t e = emitter(kPos, 1, 1, 0, 0x0000FFFE, 0);
   poke8(e + 11, 7);
   emission(0, 0, 0, 0, 0);
-  call(kEmitterStep, e);
   const uint32_t p = work(1);
-  call(kDispatch, p);
-  EXPECT_EQ(peek8(p), 3u);
-  EXPECT_EQ(peek32(p + 24), 0x2E3F3F3Fu);
-  EXPECT_EQ(peek8(p + 8), 1u);
-  for (uint32_t frame = 2; frame <= 64; ++frame) {
+  expect_calls(emission_calls(p, 0));
+  expect_effect(e, {{11, 1, 0}});
+  expect_effect(p, 72, particle_made({e, 3, 1, 1, 0x0000FFFE, -100, 700, 64, 32, 0}));
+  call(kEmitterStep, e);
+  // Grey 63 on the first frame; black and ended (mode 2) on the 64th.
+  for (uint32_t frame = 1; frame <= 64; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_particle_frame(p, frame);
     call(kDispatch, p);
-    EXPECT_EQ(peek8(p + 8), frame < 64 ? 1u : 2u) << "frame " << frame;
   }
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
-  EXPECT_EQ(peek16(p + 36), 1u + 64);
-  EXPECT_EQ(peek_s16(p + 30), 40 - 2 * 64);
   // The same with its emitter ended after two frames.
   poke8(e + 11, 7);
   emission(0, 0, 0, 0, 0);
-  call(kEmitterStep, e);
   const uint32_t q = work(2);
+  expect_calls(emission_calls(q, 0));
+  expect_effect(e, {{11, 1, 0}});
+  expect_effect(q, 72, particle_made({e, 3, 1, 1, 0x0000FFFE, -100, 700, 64, 32, 0}));
+  call(kEmitterStep, e);
+  expect_particle_frame(q, 1);
   call(kDispatch, q);
+  expect_particle_frame(q, 2);
   call(kDispatch, q);
   poke8(e + 8, 2);
+  expect_particle_frame(q, 3, true);
   call(kDispatch, q);
-  EXPECT_EQ(peek8(q + 8), 2u);
-  EXPECT_EQ(peek8(q + 13), 0u);
-  EXPECT_EQ(peek32(q + 24), 0x2E000000u);
 }
 
 // The class routine: a particle runs its mode (2: the stage's freeing
 // routine), an ended emitter is freed, another emitter steps.
 TEST_P(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work(0), 72, emitter_made(1, 1, 0, false, 0));
   const uint32_t e = emitter(kPos, 1, 1, 0, 0, 0);
+  expect_calls({});
+  expect_effect(e, {{11, 1, 1}});
   call(kClassRun, e);
-  EXPECT_EQ(peek8(e + 11), 1u);
   poke8(work(5), 3);
   poke8(work(5) + 3, 1);
   poke8(work(5) + 8, 2);
+  // Freed by the stage's release row (mode 2 of the particle table).
+  expect_calls({{kFreeMode, {work(5)}}});
+  expect_effect(work(5), {{0, 1, 0}});
   call(kClassRun, work(5));
   EXPECT_TRUE(address_calls.empty());
-  EXPECT_EQ(peek8(work(5)), 0u) << "freed by the stage's release row";
   poke8(e + 8, 2);
+  expect_calls({{"func_80031988", {e}}});
+  expect_effect(e, {{0, 1, 0}});  // freed, its counter kept
   call(kClassRun, e);
-  EXPECT_EQ(peek8(e), 0u) << "freed";
-  EXPECT_EQ(peek8(e + 11), 1u);
 }
 
 // Both instances of the spawner class routine: a spawner (+13 = 0) by its
@@ -287,14 +382,15 @@ TEST_P(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
     poke8(w + 3, 1);
     poke8(w + 8, 0);
     poke8(w + 13, 0);
+    expect_calls({{0x801E0030u, {w}}});  // a spawner: kind 1's routine
+    expect_effect(w, {});
     call(c.entry, w);
     poke8(w + 13, 1);
     poke8(w + 8, 1);
+    expect_calls({{0x801E0010u, {w}}});  // a child: mode 1's routine
+    expect_effect(w, {});
     call(c.entry, w);
     ASSERT_EQ(address_calls.size(), 2u);
-    EXPECT_EQ(address_calls[0].address, 0x801E0030u);
-    EXPECT_EQ(address_calls[1].address, 0x801E0010u);
-    EXPECT_EQ(address_calls[1].args[0], w);
   }
 }
 
@@ -321,30 +417,39 @@ TEST_P(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
     poke8(a + 12, 9);
     poke8(a + 14, c.tint);
     put_words(a + 28, {uint32_t(uint16_t(-100)) | 40u << 16, 700});
+    // A child: drawn, class and +12 the spawner's 9, its kind and tint,
+    // the spawner's place, cell (0xA0, 0x60), size 16, black, its
+    // texture and life.
+    const fields child = merged({allocated_header(),
+                                 {{0, 1, 3},
+                                  {2, 1, 9},
+                                  {3, 1, c.kind},
+                                  {11, 1, c.life},
+                                  {12, 1, 9},
+                                  {13, 1, 1},
+                                  {14, 1, c.tint},
+                                  {20, 4, c.texture},
+                                  {24, 4, 0x2E000000},
+                                  {28, 2, uint32_t(-100)},
+                                  {30, 2, 40},
+                                  {32, 2, 700},
+                                  {34, 4, 0x001060A0}}});
     std::vector<uint32_t> made_at;
     for (uint32_t age = 0; age <= 16; ++age) {
+      SCOPED_TRACE(age);
       full = c.full_at_first && age == 0;
       const uint32_t before = allocated;
+      calls expected;
+      if (age % 16 == 0) expected.push_back({"func_80031618", {}});
+      if (age == 16) expected.push_back({"func_80031988", {a}});  // freed at 16
+      expect_calls(expected);
+      expect_effect(a, age == 16 ? fields{{0, 1, 0}, {11, 1, 17}} : fields{{11, 1, age + 1}});
+      if (age % 16 == 0 && !full) expect_effect(work(allocated), 72, child);
       call(kFadeEmit, a);
       if (allocated != before) made_at.push_back(age);
-      EXPECT_EQ(peek8(a) == 0, age == 16) << "age " << age;
     }
     full = false;
     EXPECT_EQ(made_at, c.full_at_first ? std::vector<uint32_t>{16} : (std::vector<uint32_t>{0, 16}));
-    const uint32_t p = work(1);
-    EXPECT_EQ(peek8(p), 3u);
-    EXPECT_EQ(peek8(p + 2), 9u);
-    EXPECT_EQ(peek8(p + 3), c.kind);
-    EXPECT_EQ(peek8(p + 8), 0u);
-    EXPECT_EQ(peek8(p + 11), c.life);
-    EXPECT_EQ(peek8(p + 12), 9u);
-    EXPECT_EQ(peek8(p + 13), 1u);
-    EXPECT_EQ(peek8(p + 14), c.tint);
-    EXPECT_EQ(peek32(p + 20), c.texture);
-    EXPECT_EQ(peek32(p + 24), 0x2E000000u);
-    expect_svector(p + 28, -100, 40, 700);
-    EXPECT_EQ(peek32(p + 32) >> 16, 0x60A0u);
-    EXPECT_EQ(peek32(p + 36), 16u);
   }
 }
 
@@ -363,6 +468,8 @@ TEST_P(ParticlesTest, TheFadingSpritesColourOverItsLife) {
       {2, 0, 240, {{1, 0x2E000000}, {240, 0x2E000000}}},
   };
   const uint32_t p = work(1);
+  effects_not_stated("a run of every frame of a life; the single frames are stated by "
+                     "TheFadingSpritesStepAtTheirLimits");
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
     poke8(p, 3);
@@ -380,6 +487,38 @@ TEST_P(ParticlesTest, TheFadingSpritesColourOverItsLife) {
       }
       EXPECT_EQ(peek8(p + 8), frame < c.life ? 0u : 1u) << "frame " << frame;
     }
+  }
+}
+
+// One frame of a fading sprite on each side of its limits: kind 1 adds 8
+// tint steps while its life is above 224; kind 0 adds 8 above 62, keeps
+// its colour down to 33 and takes 4 from 32 on; other kinds keep it; the
+// life counts down and its last frame ends it (mode 1).
+TEST_P(ParticlesTest, TheFadingSpritesStepAtTheirLimits) {
+  if (kFadeStep == 0) GTEST_SKIP() << copy.name << " holds no fading sprites";
+  put_words(kTints, {0x010101, 0x010001});
+  const struct {
+    uint32_t kind, tint, life, colour, after, mode;
+  } rows[] = {
+      {1, 1, 225, 0x2E000000, 0x2E080008, 0}, {1, 1, 224, 0x2E800080, 0x2E800080, 0},
+      {1, 0, 1, 0x2E808080, 0x2E808080, 1},   {0, 0, 63, 0x2E000000, 0x2E080808, 0},
+      {0, 0, 62, 0x2E808080, 0x2E808080, 0},  {0, 0, 33, 0x2E808080, 0x2E808080, 0},
+      {0, 0, 32, 0x2E808080, 0x2E7C7C7C, 0},  {0, 0, 1, 0x2E040404, 0x2E000000, 1},
+      {2, 0, 100, 0x2E000000, 0x2E000000, 0}, {0, 1, 63, 0x2E102030, 0x2E182038, 0},
+  };
+  const uint32_t p = work(1);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "kind " << r.kind << " life " << r.life);
+    fill_pattern(p, 72);
+    poke8(p, 3);
+    poke8(p + 3, r.kind);
+    poke8(p + 8, 0);
+    poke8(p + 11, r.life);
+    poke8(p + 14, r.tint);
+    poke32(p + 24, r.colour);
+    expect_calls({});
+    expect_effect(p, {{8, 1, r.mode}, {11, 1, r.life - 1}, {24, 4, r.after}});
+    call(kFadeStep, p);
   }
 }
 

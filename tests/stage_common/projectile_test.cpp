@@ -153,6 +153,88 @@ class ProjectileTest : public port_test::StageLibraryTest,
     address_calls.clear();
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  static fields plus(fields a, const fields& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
+  // The target point's registration: the position with radius 24, flags
+  // 0x8000, the slot id 0x62, the result word +196, the hit word
+  // 0x040A0000 + 7 and mark 128.
+  calls target_call() const {
+    return {{"func_800341BC", {kWork + 20, 24, 0, 0x8000, 0x62, kWork + 196, 0x040A0007, 0, 128}}};
+  }
+  // The kind's end routine and the release of the work.
+  calls end_calls() const { return {{kEndRoutine, {kWork}}, {"func_800318D8", {kWork}}}; }
+  // One flight frame of the flying() projectile from its end test to its
+  // frame routine: the ends the hit test takes first, the homing from the
+  // current direction with the record's turn and threshold, the facing of
+  // the velocity v, the target point, four glow sprites.
+  calls flight_calls(const int32_t v[3], const calls& ends = {}) const {
+    calls out = {{"func_80037694", {kWork, 9}}};
+    out.insert(out.end(), ends.begin(), ends.end());
+    const calls rest = {
+        {"VectorNormalS", {port_test::any_word, port_test::any_word}},
+        {"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 204, 357, 0x0FEC0000}},
+        {"SquareRoot0", {uint32_t(v[2] * v[2] + v[0] * v[0])}},
+        {"ratan2", {uint32_t(v[1]), 0}},  // the square root's stand-in answers 0
+        {"ratan2", {uint32_t(v[0]), uint32_t(v[2])}},
+        {"RotMatrixYXZ", {port_test::any_word, kWork + 140}},
+        {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    out.insert(out.end(), rest.begin(), rest.end());
+    const calls target = target_call();
+    out.insert(out.end(), target.begin(), target.end());
+    for (int i = 0; i < 4; ++i) out.push_back({"func_8002D464", {}});
+    out.push_back({kFrameRoutine, {kWork}});
+    return out;
+  }
+  // What every frame of the flying() projectile keeps first: the previous
+  // copies of its place at (100, 200, 300), the trail shifted with the place
+  // newest, the lifetime counted down from 5.
+  static fields frame_start(uint32_t life) {
+    return {{44, 2, 100},        {46, 2, 200},     {48, 2, 300},     {50, 2, 0},
+            {52, 4, 100u << 16}, {56, 4, 200u << 16}, {60, 4, 300u << 16}, {64, 4, 0},
+            {212, 2, 100},       {214, 2, 200},    {216, 2, 300},    {218, 2, 0},
+            {220, 2, 10},        {222, 4, 0},      {226, 2, 0},      {228, 2, 20},
+            {230, 4, 0},         {234, 2, 0},      {236, 2, 30},     {238, 4, 0},
+            {242, 2, 0},         {11, 1, life}};
+  }
+  // The rest of a flown frame: the new direction d, the velocity v at the
+  // speed before the acceleration, the speed after it, the move by v x 256
+  // in 16.16 with the halfwords and their copy, the hit result cleared.
+  static fields flown(const int32_t d[3], const int32_t v[3], uint32_t speed) {
+    const uint32_t x16 = (100u << 16) + uint32_t(v[0] * 256), y16 = (200u << 16) + uint32_t(v[1] * 256),
+                   z16 = (300u << 16) + uint32_t(v[2] * 256);
+    return {{204, 2, uint32_t(d[0])}, {206, 2, uint32_t(d[1])}, {208, 2, uint32_t(d[2])},
+            {68, 2, uint32_t(v[0])},  {70, 2, uint32_t(v[1])},  {72, 2, uint32_t(v[2])},
+            {110, 2, speed},          {28, 4, x16},             {32, 4, y16},
+            {36, 4, z16},             {20, 2, x16 >> 16},       {22, 2, y16 >> 16},
+            {24, 2, z16 >> 16},       {172, 2, x16 >> 16},      {174, 2, y16 >> 16},
+            {176, 2, z16 >> 16},      {196, 4, 0}};
+  }
+  // A glow sprite at a trail point (x, y, z, spare) with its cell (u, v).
+  void expect_sprite(uint32_t sprite, uint32_t xy, uint32_t zs, uint32_t u, uint32_t v) {
+    expect_effect(sprite, 40,
+                  {{4, 4, 0x2E808080},
+                   {8, 4, xy},
+                   {12, 4, (v << 8) + u + 0x3D480000},
+                   {16, 4, zs},
+                   {20, 4, (v << 8) | (u + 31) | 0x002E0000},
+                   {24, 4, 20},
+                   {28, 4, ((v + 31) << 8) | u},
+                   {36, 4, ((v + 31) << 8) | (u + 31)}});
+  }
+  // The four glow sprites of a flown frame of flying(): the trail after the
+  // shift, (100, 200, 300), then 10, 20, 30 on x, cells 0x20 x i apart.
+  void expect_flight_sprites() {
+    expect_sprite(0x80080000, 100 | 200 << 16, 300, 0x00, 0x20);
+    expect_sprite(0x80080040, 10, 0, 0x40, 0x60);
+    expect_sprite(0x80080080, 20, 0, 0x80, 0xA0);
+    expect_sprite(0x800800C0, 30, 0, 0xC0, 0xE0);
+  }
+
   const projectile_copy& cp;
   const uint32_t kInit, kStep, kLaunchSound, kCountdown, kFxSpawn, kFxSetup8042, kFxSetup83;
   const uint32_t kRecord, kStarts, kFrames, kEnds, kGlowCells;
@@ -185,57 +267,81 @@ TEST_P(ProjectileTest, TheSetUpTakesItsKindRecord) {
     poke32(c.args[1] + 8, 3072);
     return 0u;
   });
-  call(kInit, kWork);
-  EXPECT_EQ(peek8(kWork + 0), 0x07u);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek32(kWork + 120), kRecord + 16);
-  for (uint32_t a = 188; a < 204; a += 4) EXPECT_EQ(peek32(kWork + a), 0u) << a;
-  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 204), peek_s16(kWork + 206),
-                                  peek_s16(kWork + 208), peek_s16(kWork + 210)}),
-            (std::vector<int32_t>{1024, -2048, 3072, 0}));
-  EXPECT_EQ(peek_s16(kWork + 110), 60);
-  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 68), peek_s16(kWork + 70), peek_s16(kWork + 72)}),
-            (std::vector<int32_t>{3840, -7680, 11520}));
-  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 76), peek_s16(kWork + 78), peek_s16(kWork + 80)}),
-            (std::vector<int32_t>{192, -384, 576}));
-  EXPECT_EQ(class_while_binding, 0x91u);
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kRecord + 1);
-  EXPECT_EQ(peek8(kWork + 2), 0u);
-  EXPECT_EQ(int32_t(peek32(kWork + 32)), -200 * 65536);
-  for (uint32_t at : {172u, 212u, 220u, 228u, 236u, 44u}) {
-    EXPECT_EQ(peek_s16(kWork + at), 100) << at;
-    EXPECT_EQ(peek_s16(kWork + at + 2), -200) << at;
-    EXPECT_EQ(peek_s16(kWork + at + 4), 300) << at;
+  calls expected = {{"ApplyMatrix", {kWork + 140, port_test::any_word, port_test::any_word}},
+                    {"VectorNormal", {port_test::any_word, port_test::any_word}},
+                    {"func_8002F9C4", {kWork, kRecord + 1}}};
+  for (const auto& c : target_call()) expected.push_back(c);
+  expected.push_back({kStartRoutine, {kWork}});
+  expect_calls(expected);
+  // The flags with bits 1 and 2, state 1, lifetime 5; the 16.16 place and
+  // its previous copies (the spare halfword +26 and the word +40 keep what
+  // the work held); speed, velocity and the acceleration's share; the
+  // record's map part; the place's copy and the colour; +188..+203
+  // cleared; the direction with its spare 0; the four trail points at the
+  // place.
+  fields set_up = {{0, 1, 0x07},
+                   {2, 1, 0},
+                   {8, 1, 1},
+                   {11, 1, 5},
+                   {28, 4, 100u << 16},
+                   {32, 4, uint32_t(-200 * 65536)},
+                   {36, 4, 300u << 16},
+                   {44, 2, 100},
+                   {46, 2, uint32_t(-200)},
+                   {48, 2, 300},
+                   {50, 2, 0x5555},
+                   {52, 4, 100u << 16},
+                   {56, 4, uint32_t(-200 * 65536)},
+                   {60, 4, 300u << 16},
+                   {64, 4, 0x55555555},
+                   {68, 2, 3840},
+                   {70, 2, uint32_t(-7680)},
+                   {72, 2, 11520},
+                   {76, 2, 192},
+                   {78, 2, uint32_t(-384)},
+                   {80, 2, 576},
+                   {110, 2, 60},
+                   {120, 4, kRecord + 16},
+                   {172, 2, 100},
+                   {174, 2, uint32_t(-200)},
+                   {176, 2, 300},
+                   {180, 4, 0x808080},
+                   {188, 4, 0},
+                   {192, 4, 0},
+                   {196, 4, 0},
+                   {200, 4, 0},
+                   {204, 2, 1024},
+                   {206, 2, uint32_t(-2048)},
+                   {208, 2, 3072},
+                   {210, 2, 0}};
+  for (uint32_t at : {212u, 220u, 228u, 236u}) {
+    set_up.push_back({at, 2, 100});
+    set_up.push_back({at + 2, 2, uint32_t(-200)});
+    set_up.push_back({at + 4, 2, 300});
+    set_up.push_back({at + 6, 2, 0x5555});
   }
-  EXPECT_EQ(peek32(kWork + 52), 100u << 16);
-  EXPECT_EQ(peek32(kWork + 180), 0x808080u);
-  EXPECT_EQ(peek8(kWork + 11), 5u);
-  const auto target = calls_of("func_800341BC");
-  ASSERT_EQ(target.size(), 1u);
-  EXPECT_EQ(arg_words(target[0].args, 9), (std::vector<uint32_t>{kWork + 20, 24, 0, 0x8000, 0x62,
-                                                              kWork + 196, 0x040A0007, 0, 128}));
-  EXPECT_EQ(called(), std::vector<uint32_t>{kStartRoutine});
+  expect_effect(kWork, set_up);
+  call(kInit, kWork);
+  EXPECT_EQ(class_while_binding, 0x91u);
 }
 
 // Lifetime 0: the step that finds it runs the end routine and releases the
 // work without moving it; the map ends it at once too (before the trail).
 TEST_P(ProjectileTest, LifetimeZeroAndTheMapEndItAtOnce) {
   poke8(kWork + 11, 0);
+  calls ends = {{"func_80037694", {kWork, 9}}};
+  for (const auto& c : end_calls()) ends.push_back(c);
+  expect_calls(ends);
+  // The copies and the trail take this frame's place; the lifetime counted
+  // past 0; nothing moves.
+  expect_effect(kWork, frame_start(0xFF));
   call(kStep, kWork);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kEndRoutine});
-  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
-  EXPECT_EQ(peek_s16(kWork + 212), 100);  // the trail took this frame's point
-  EXPECT_EQ(peek32(kWork + 36), 300u << 16);
-  EXPECT_TRUE(calls_of("func_800341BC").empty());
 
   flying();
   touched = 1;
+  expect_calls(ends);
+  expect_effect(kWork, {});  // the map ends it before the trail
   call(kStep, kWork);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kEndRoutine});
-  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
-  EXPECT_EQ(peek_s16(kWork + 212), 10);
-  EXPECT_EQ(peek8(kWork + 11), 5u);
-  EXPECT_EQ(arg_words(calls_of("func_80037694")[0].args, 2), (std::vector<uint32_t>{kWork, 9}));
 }
 
 // A hit of a listed kind ends it, but the frame still moves it, registers
@@ -251,6 +357,7 @@ TEST_P(ProjectileTest, AListedHitEndsAfterTheFramesFlight) {
       {0x40000005, 5, {kFrameRoutine}, 0},
       {0x20000005, 0, {kEndRoutine, kEndRoutine}, 2},
   };
+  const int32_t ahead[3] = {0, 0, 4096}, velocity[3] = {0, 0, 60 * 4096 >> 4};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
     flying();
@@ -258,36 +365,49 @@ TEST_P(ProjectileTest, AListedHitEndsAfterTheFramesFlight) {
     poke32(kWork + 196, c.hit);
     touched = 0x7FFF;
     sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};
+    const calls ends = c.releases > 0 ? end_calls() : calls{};
+    if (c.life == 0) {
+      calls both = {{"func_80037694", {kWork, 9}}};
+      for (const auto& e : ends) both.push_back(e);
+      for (const auto& e : end_calls()) both.push_back(e);
+      expect_calls(both);
+      expect_effect(kWork, frame_start(0xFF));  // the hit result stays
+    } else {
+      expect_calls(flight_calls(velocity, ends));
+      expect_effect(kWork, plus(frame_start(c.life - 1), flown(ahead, velocity, 62)));
+      expect_flight_sprites();
+    }
     call(kStep, kWork);
     EXPECT_EQ(called(), c.routines);
-    EXPECT_EQ(calls_of("func_800318D8").size(), c.releases);
-    if (c.life == 0) continue;
-    EXPECT_EQ(peek_s16(kWork + 24), 360);
-    EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
-    EXPECT_EQ(calls_of("func_8002D464").size(), 4u);
-    EXPECT_EQ(peek32(kWork + 196), 0u);
   }
 }
 
 // The velocity takes the speed before this frame's acceleration; the speed
-// then rises by 3 to its top of 62 and stays there.
+// then rises by 3, below the top of 62, up to it, and stays there.
 TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
-  const int32_t before[] = {60, 62, 62};
-  for (int32_t speed : before) {
-    SCOPED_TRACE(speed);
+  const struct {
+    int32_t speed;
+    uint32_t after;
+  } rows[] = {{50, 53}, {60, 62}, {62, 62}};
+  const int32_t ahead[3] = {0, 0, 4096};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.speed);
+    flying();
+    poke16(kWork + 110, uint32_t(r.speed));
+    const int32_t velocity[3] = {0, 0, r.speed * 4096 >> 4};
+    expect_calls(flight_calls(velocity));
+    expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, r.after)));
     call(kStep, kWork);
-    EXPECT_EQ(peek_s16(kWork + 72), speed * 4096 >> 4);
   }
-  EXPECT_EQ(peek_s16(kWork + 110), 62);
-  EXPECT_EQ(peek8(kWork + 11), 2u);
 }
 
 // A speed above the top still moves it this frame, then drops to the top.
 TEST_P(ProjectileTest, ASpeedAboveTheTopDropsToItAfterTheFrame) {
   poke16(kWork + 110, 90);
+  const int32_t ahead[3] = {0, 0, 4096}, velocity[3] = {0, 0, 90 * 4096 >> 4};
+  expect_calls(flight_calls(velocity));
+  expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, 62)));
   call(kStep, kWork);
-  EXPECT_EQ(peek_s16(kWork + 72), 90 * 4096 >> 4);
-  EXPECT_EQ(peek_s16(kWork + 110), 62);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFrameRoutine});
 }
 
@@ -315,20 +435,15 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
     poke16(kTarget, uint32_t(c.tx));
     poke16(kTarget + 2, uint32_t(c.ty));
     poke16(kTarget + 4, uint32_t(c.tz));
+    const int32_t velocity[3] = {60 * 1000 >> 4, 60 * -500 >> 4, 60 * 3900 >> 4};
+    expect_calls(flight_calls(velocity));
+    expect_effect(kWork, plus(frame_start(4), flown(turned, velocity, 62)));
     call(kStep, kWork);
     EXPECT_EQ(normalised, c.v);
+    // The steering routine is handed the normalised difference.
     const auto steer = calls_of("func_80033F04");
     ASSERT_EQ(steer.size(), 1u);
-    EXPECT_EQ(arg_words(steer[0].args, 5)[2], kWork + 204);
-    EXPECT_EQ(steer[0].args[3], 357u);
-    EXPECT_EQ(steer[0].args[4], 0x0FEC0000u);
-    EXPECT_EQ(peek_s16(kWork + 204), 1000);
-    EXPECT_EQ(peek_s16(kWork + 206), -500);
-    EXPECT_EQ(peek_s16(kWork + 208), 3900);
-    EXPECT_EQ(peek_s16(kWork + 68), 60 * 1000 >> 4);
-    EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 212), peek_s16(kWork + 220),
-                                    peek_s16(kWork + 228), peek_s16(kWork + 236)}),
-              (std::vector<int32_t>{100, 10, 20, 30}));
+    EXPECT_EQ(steer[0].args[1], calls_of("VectorNormalS").at(0).args[1]);
   }
 }
 
@@ -337,70 +452,61 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
 TEST_P(ProjectileTest, TheGlowTrailSkipsASpriteTheListCannotGive) {
   sprites = {0x80080000, 0, 0x80080080, 0x800800C0};
   fill(0x80080000, 0x100, 0xEE);
+  const int32_t ahead[3] = {0, 0, 4096}, velocity[3] = {0, 0, 60 * 4096 >> 4};
+  expect_calls(flight_calls(velocity));
+  expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, 62)));
+  // The trail after the shift: the old position, then 10, 20, 30; the
+  // second cell's sprite is left out.
+  expect_sprite(0x80080000, 100 | 200 << 16, 300, 0x00, 0x20);
+  expect_sprite(0x80080080, 20, 0, 0x80, 0xA0);
+  expect_sprite(0x800800C0, 30, 0, 0xC0, 0xE0);
   call(kStep, kWork);
-  // The trail after the shift: the old position, then 10, 20, 30.
-  const struct {
-    uint32_t sprite, x, u, v;
-  } drawn[] = {{0x80080000, 100, 0x00, 0x20}, {0x80080080, 20, 0x80, 0xA0},
-               {0x800800C0, 30, 0xC0, 0xE0}};
-  for (const auto& d : drawn) {
-    SCOPED_TRACE(d.x);
-    EXPECT_EQ(peek32(d.sprite + 4), 0x2E808080u);
-    EXPECT_EQ(peek16(d.sprite + 8), d.x);
-    EXPECT_EQ(peek32(d.sprite + 12), (d.v << 8) + d.u + 0x3D480000);
-    EXPECT_EQ(peek32(d.sprite + 20), (d.v << 8) | (d.u + 31) | 0x002E0000);
-    EXPECT_EQ(peek32(d.sprite + 24), 20u);
-    EXPECT_EQ(peek32(d.sprite + 28), ((d.v + 31) << 8) | d.u);
-    EXPECT_EQ(peek32(d.sprite + 36), ((d.v + 31) << 8) | (d.u + 31));
-  }
-  EXPECT_EQ(peek32(0x80080000 + 16) & 0xFFFF, 300u);
-  EXPECT_EQ(peek16(0x80080040 + 8), 0xEEEEu);  // the skipped record is untouched
-  EXPECT_EQ(calls_of("func_8002D464").size(), 4u);
+  EXPECT_EQ(bytes(0x80080040, 0x40), std::vector<uint8_t>(0x40, 0xEE));  // the skipped record
 }
 
 // The launch sound (321) with a countdown of 10; sound 322 on the tenth
 // countdown frame, then silence.
 TEST_P(ProjectileTest, TheCountdownSoundPlaysOnTheTenthFrame) {
+  expect_calls({{"Sound_call2", {321, kWork + 20}}});
+  expect_effect(kWork, {{12, 1, 10}});
   call(kLaunchSound, kWork);
-  auto sounds = calls_of("Sound_call2");
-  ASSERT_EQ(sounds.size(), 1u);
-  EXPECT_EQ(arg_words(sounds[0].args, 2), (std::vector<uint32_t>{321, kWork + 20}));
-  EXPECT_EQ(peek8(kWork + 12), 10u);
-  for (int frame = 1; frame <= 12; ++frame) {
-    import_calls.clear();
+  for (uint32_t frame = 1; frame <= 12; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame == 10)
+      expect_calls({{"Sound_call2", {322, kWork + 20}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, frame <= 10 ? fields{{12, 1, 10 - frame}} : fields{});
     call(kCountdown, kWork);
-    EXPECT_EQ(calls_of("Sound_call2").size(), frame == 10 ? 1u : 0u) << frame;
   }
-  EXPECT_EQ(peek8(kWork + 12), 0u);
 }
 
 // The blast start (0x4280, flags 5, at the work) unless the pool is full;
 // the two set-ups of a given effect work.
 TEST_P(ProjectileTest, TheCommonEffectsStartAtTheWork) {
-  fill(kEffect, 72, 0);
+  poke16(kWork + 26, 0x1234);  // the spare halfword after the place
+  fill_pattern(kEffect, 72);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kWork, {});
+  expect_effect(kEffect, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, 200}, {60, 2, 300}});
   call(kFxSpawn, kWork);
-  EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
-  EXPECT_EQ(peek8(kEffect + 0), 5u);
-  EXPECT_EQ(peek_s16(kEffect + 56), 100);
-  EXPECT_EQ(peek_s16(kEffect + 58), 200);
-  EXPECT_EQ(peek_s16(kEffect + 60), 300);
-  fill(kEffect, 72, 0);
+  fill_pattern(kEffect, 72);
   effect = 0;
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kWork, {});
   call(kFxSpawn, kWork);
-  EXPECT_EQ(peek16(kEffect + 2), 0u);
+  EXPECT_TRUE(pattern_except(kEffect, 72, {}));
 
   if (kFxSetup8042 == 0) return;  // this copy has no set-ups of its own
+  fill_pattern(kEffect, 72);
+  expect_effect(kWork, {});
+  expect_effect(kEffect, {{0, 1, 7}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, 200}, {60, 2, 300},
+                          {62, 2, 0x1234}});
   call(kFxSetup8042, kWork, kEffect);
-  EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
-  EXPECT_EQ(peek8(kEffect + 0), 7u);
-  EXPECT_EQ(peek_s16(kEffect + 58), 200);
-  fill(kEffect, 72, 0);
+  fill_pattern(kEffect, 72);
+  expect_effect(kWork, {});
+  expect_effect(kEffect, {{0, 1, 3}, {2, 2, 131}, {28, 2, 100}, {30, 2, 0xFFFF}, {32, 2, 300}});
   call(kFxSetup83, kWork, kEffect);
-  EXPECT_EQ(peek16(kEffect + 2), 131u);
-  EXPECT_EQ(peek8(kEffect + 0), 3u);
-  EXPECT_EQ(peek_s16(kEffect + 28), 100);
-  EXPECT_EQ(peek_s16(kEffect + 30), -1);
-  EXPECT_EQ(peek_s16(kEffect + 32), 300);
 }
 
 // The target by its own entry: the position with the record's radius (24),
@@ -408,51 +514,46 @@ TEST_P(ProjectileTest, TheCommonEffectsStartAtTheWork) {
 // 7, mark 128; the result word is then cleared for the frame's hits.
 TEST_P(ProjectileTest, TheTargetIsOfferedWithTheKindsRadiusAndStrength) {
   poke32(kWork + 196, 0xC0FFEE);
+  expect_calls(target_call());
+  expect_effect(kWork, {{196, 4, 0}});
   call(cp.target_register, kWork);
-  const port_test::call_words t = calls_of("func_800341BC").at(0).args;
-  EXPECT_EQ(arg_words(t, 9), (std::vector<uint32_t>{kWork + 20, 24, 0, 0x8000, 0x62, kWork + 196,
-                                                     0x040A0007, 0, 128}));
-  EXPECT_EQ(peek32(kWork + 196), 0u);
 }
 
 // The glow by its own entry: the four trail points newest first, each with
 // its pair of the copy's texture table.
 TEST_P(ProjectileTest, TheGlowByItsEntryDrawsTheFourTrailPoints) {
   fill(0x80080000, 0x100, 0xEE);
+  poke16(kWork + 212 + 8 * 2 + 2, uint32_t(-7));  // a y and a spare off zero
+  poke16(kWork + 212 + 8 * 3 + 6, 0x0BCD);
+  calls four;
+  for (int i = 0; i < 4; ++i) four.push_back({"func_8002D464", {}});
+  expect_calls(four);
+  expect_effect(kWork, {});
+  expect_sprite(0x80080000, 10, 0, 0x00, 0x20);
+  expect_sprite(0x80080040, 20, 0, 0x40, 0x60);
+  expect_sprite(0x80080080, 30 | 0xFFF9u << 16, 0, 0x80, 0xA0);
+  expect_sprite(0x800800C0, 40, 0x0BCDu << 16, 0xC0, 0xE0);
   call(cp.glow_draw, kWork);
-  for (uint32_t i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    const uint32_t sprite = 0x80080000 + 0x40 * i, u = 0x40 * i, v = 0x40 * i + 0x20;
-    EXPECT_EQ(peek16(sprite + 8), 10 * (i + 1));
-    EXPECT_EQ(peek32(sprite + 12), (v << 8) + u + 0x3D480000);
-    EXPECT_EQ(peek32(sprite + 36), ((v + 31) << 8) | (u + 31));
-  }
 }
 
 // Stages 10's and 19's small routines: sound 324 at the work, the two
 // adapters that start the common blast at the work, and the idle rows.
 TEST_P(ProjectileTest, TheSoundAndBlastAdaptersAndIdleRows) {
   if (cp.sound_324 == 0) GTEST_SKIP() << "stage 0B has none of these";
+  expect_calls({{"Sound_call2", {324, kWork + 20}}});
+  expect_effect(kWork, {});
   call(cp.sound_324, kWork);
-  const port_test::call_words snd = calls_of("Sound_call2").at(0).args;
-  EXPECT_EQ(arg_words(snd, 2), (std::vector<uint32_t>{324, kWork + 20}));
   for (uint32_t entry : cp.blast_calls) {
     SCOPED_TRACE(entry);
-    fill(kEffect, 72, 0x44);
+    fill_pattern(kEffect, 72);
+    expect_calls({{"func_80031618", {}}});
+    expect_effect(kWork, {});
+    expect_effect(kEffect, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, 200}, {60, 2, 300}});
     call(entry, kWork);
-    EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
-    EXPECT_EQ(peek8(kEffect + 0), 5u);
-    EXPECT_EQ(peek_s16(kEffect + 56), 100);
-    EXPECT_EQ(peek_s16(kEffect + 58), 200);
-    EXPECT_EQ(peek_s16(kEffect + 60), 300);
   }
   for (uint32_t entry : cp.idles) {
     SCOPED_TRACE(entry);
-    import_calls.clear();
-    const std::vector<uint8_t> before = bytes(kWork, 268);
-    EXPECT_EQ(call(entry, kWork), 0u);
-    EXPECT_EQ(bytes(kWork, 268), before);
-    EXPECT_TRUE(import_calls.empty());
+    expect_unchanged(kWork, 268, [] {}, {}, [&] { EXPECT_EQ(call(entry, kWork), 0u); });
   }
 }
 

@@ -58,6 +58,29 @@ class SerpentBaseEndTest : public RuinTest, public testing::WithParamInterface<b
             released(kPool960, 8), released(kPool72, 12) && released(kPool72, 13)};
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // The release by the link bits: the base; unless it is bare (bit 6) its
+  // orbiting glows; unless its serpent is gone too (bit 1) the serpent and
+  // its eyes. Each released work's byte +0 cleared.
+  calls release_calls(uint32_t link, bool state_effects = true) {
+    calls out = {{"func_80031824", {base}}};
+    if (state_effects) expect_effect(base, {{0, 1, 0}});
+    if (link & 0x40) return out;
+    for (uint32_t i : {0u, 1u}) {
+      out.push_back({"func_80031988", {glows[i]}});
+      if (state_effects) expect_effect(glows[i], {{0, 1, 0}});
+    }
+    if (link & 0x02) return out;
+    out.push_back({"func_80031824", {serpent}});
+    if (state_effects) expect_effect(serpent, {{0, 1, 0}});
+    for (uint32_t i : {2u, 3u}) {
+      out.push_back({"func_80031988", {glows[i]}});
+      if (state_effects) expect_effect(glows[i], {{0, 1, 0}});
+    }
+    return out;
+  }
+
   const base_copy& c_;
   uint32_t base = 0, serpent = 0, glows[4] = {};
   std::deque<uint32_t> effects;
@@ -79,6 +102,7 @@ TEST_P(SerpentBaseEndTest, TheReleaseEndsTheSetButWhatItsLinkExcludes) {
     poke8(serpent, 1);
     for (uint32_t g : glows) poke8(g, 1);
     poke8(base + kLink, c.link);
+    expect_calls(release_calls(c.link));
     call(c_.release, base);
     EXPECT_EQ(released_set(), c.released);
   }
@@ -120,13 +144,50 @@ TEST_P(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
     effects.clear();
     if (c.pool_free) effects = {fx_a, fx_b};
 
-    for (int frame = 0; frame < 11; ++frame) {
-      call(c_.die, base);
+    for (int32_t frame = 0; frame < 11; ++frame) {
+      SCOPED_TRACE(frame);
+      calls expected;
+      fields f;
       if (frame == 0) {
-        EXPECT_EQ(peek16(base + 808), 0x000Au) << "no bite, not drawn";
-        EXPECT_EQ(peek8(base + 251), 255u);
-        EXPECT_EQ(peek16(base + 816), 0u);
+        // Step 0: gravity 3, step 1, rise 30; the large blast at the body
+        // (part 0); no bite, not drawn, the hit cleared, dead, 9 frames.
+        expected.push_back({"func_80031618", {}});
+        if (c.pool_free)
+          expect_effect(fx_a, {{0, 1, 5}, {2, 2, 0x4180}, {56, 4, 0x00020001}, {60, 4, 3}});
+        for (field_value v : fields{{78, 2, 3}, {10, 1, 1}, {816, 2, 0}, {251, 1, 255},
+                                    {812, 2, 9}, {808, 2, 0x000A}})
+          f.push_back(v);
+      } else if (frame < 10) {
+        f.push_back({812, 2, uint32_t(9 - frame)});
       }
+      if (frame < 10) {
+        // The hop at the frame's rise, slowed by 3.
+        expected.push_back({"func_8002FEA4", {base, 0, uint32_t((-30 + 3 * frame) * 16), 0}});
+        expected.push_back({"func_8004B414", {base}});
+        f.push_back({70, 2, uint32_t(-30 + 3 * (frame + 1)) & 0xFFFF});
+      } else {
+        // The eleventh: step 2, no shadow, no more glow restarts; the small
+        // blast at part 1, the burst; the serpent to its mode 4 unless it is
+        // gone or missing; then the release by the link bits.
+        expected.push_back({"func_80031618", {}});
+        if (c.pool_free)
+          expect_effect(fx_b, {{0, 1, 5}, {2, 2, 0x4080}, {56, 4, 0x00050004}, {60, 4, 6}});
+        expected.push_back({"func_80047148", {base, base + 384}});
+        for (field_value v : fields{{812, 2, 0xFFFF}, {10, 1, 2}, {kLink, 1, c.link | 4}})
+          f.push_back(v);
+        if ((c.link & 0x42) == 0) {
+          expect_effect(serpent, {{8, 1, 4}});
+          f.push_back({0, 1, 1});
+        } else {
+          for (const auto& r : release_calls(c.link, false)) expected.push_back(r);
+          f.push_back({0, 1, 0});
+          for (uint32_t i : {0u, 1u})
+            if ((c.link & 0x40) == 0) expect_effect(glows[i], {{0, 1, 0}});
+        }
+      }
+      expect_calls(expected);
+      expect_effect(base, f);
+      call(c_.die, base);
     }
     const auto moves = args_of("func_8002FEA4", 3);
     ASSERT_EQ(moves.size(), 10u);
@@ -145,7 +206,10 @@ TEST_P(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
     }
     EXPECT_EQ(peek8(serpent + 8), c.serpent_mode);
     EXPECT_EQ(released_set(), c.released);
-    // A waiting base stays in its last step.
+    // A waiting base stays in its last step (a released one releases again,
+    // its works already cleared).
+    expect_calls((c.link & 0x42) != 0 ? release_calls(c.link, false) : calls{});
+    expect_effect(base, {});
     call(c_.die, base);
     EXPECT_EQ(released_set(), c.released);
   }
@@ -161,6 +225,8 @@ TEST_P(SerpentBaseEndTest, TheHitClearingDispatchRunsTheStateThenClearsTheHit) {
     EXPECT_EQ(peek32(base + 860), 0x38000005u) << "the routine still sees the hit";
     return 0u;
   };
+  expect_calls({{kRoutineA, {base}}});
+  expect_effect(base, {{860, 4, 0}});
   call(c_.hit_clear, base);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek32(base + 860), 0u);
@@ -177,11 +243,10 @@ TEST_P(SerpentBaseEndTest, TheDeathIgnoresStepsPastItsLast) {
   forget_calls();
   poke8(base + 9, 1);
   poke8(base + 10, 3);
-  const std::vector<uint8_t> before = bytes(base, 960);
+  expect_calls({});
+  expect_effect(base, {});
   call(c_.die, base);
-  EXPECT_EQ(bytes(base, 960), before);
   EXPECT_EQ(released_set(), (std::vector<bool>{false, false, false, false}));
-  EXPECT_TRUE(import_calls.empty());
 }
 
 }  // namespace serpent_base_end_test

@@ -70,6 +70,36 @@ class SerpentBodyTest : public RuinTest, public testing::WithParamInterface<serp
     uint32_t x, y, z, x16, z16, heading, speed, vertical, side;
   };
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // A frame's calls: the random word, the mode's routine by address, the
+  // animation (advanced, or the new request started), the part matrices,
+  // the shadow when shown, the two glow passes' moves (up 32 and to each
+  // side), the bite when shown and armed.
+  calls frame_calls(uint32_t mode, bool restart, uint32_t requested, bool shadow, bool bite) const {
+    calls out = {{"rand", {}}, {kRoutineA + 0x10 * mode, {work}}};
+    if (restart)
+      out.push_back({"func_80032304", {work, requested, 0}});
+    else
+      out.push_back({"func_80032538", {work}});
+    out.push_back({"func_8003346C", {work}});
+    if (shadow) out.push_back({"func_8002C8CC", {work, 48, 512, 0}});
+    out.push_back({"func_8002FEA4", {work, 0, uint32_t(-512), uint32_t(-160)}});
+    out.push_back({"func_8002FEA4", {work, 0, uint32_t(-512), 320}});
+    if (bite)
+      out.push_back({"func_800341BC", {work + 820, 80, 0, 0x8000, 0x26, work + 828, 0x04880102,
+                                       0x800000, 0}});
+    return out;
+  }
+  // The glows at the head point (x, y, z) moved 32 up and by their sides
+  // (-160 and 320 sixteenths across, x here).
+  void expect_glows(int32_t x, int32_t y, int32_t z) {
+    expect_effect(glow_a, {{28, 2, uint32_t(x - 10) & 0xFFFF}, {30, 2, uint32_t(y - 32) & 0xFFFF},
+                           {32, 2, uint32_t(z) & 0xFFFF}});
+    expect_effect(glow_b, {{28, 2, uint32_t(x + 20) & 0xFFFF}, {30, 2, uint32_t(y - 32) & 0xFFFF},
+                           {32, 2, uint32_t(z) & 0xFFFF}});
+  }
+
   const uint32_t main_, init_, modes_, glow_sides_, scratch_;
   uint32_t work = 0, owner = 0, glow_a = 0, glow_b = 0;
   std::vector<move> moves;
@@ -90,6 +120,8 @@ TEST_P(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
     poke8(work + 8, 2);
     poke8(work + 172, c.before);
     poke8(work + 173, 0xEE);
+    poke16(glow_sides_, uint32_t(-160));
+    poke16(glow_sides_ + 2, 320);
     const uint32_t requested = c.requested;
     by_address = [this, requested](const port_test::address_call&) {
       EXPECT_EQ(peek8(work + 173), peek8(work + 172)) << "the request kept before the mode";
@@ -97,17 +129,17 @@ TEST_P(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
       poke8(work + 172, requested);
       return 0u;
     };
+    expect_calls(frame_calls(2, c.restart, c.requested, false, false));
+    // The request kept, the colour, the random word, the mode's new
+    // request, the pass counter; the glows beside the head at the origin.
+    expect_effect(work, {{173, 1, c.before},
+                         {350, 2, 0x4210},
+                         {810, 2, 0x1234},
+                         {172, 1, c.requested},
+                         {884, 4, 2},
+                         {828, 4, 0}});
+    expect_glows(0, 0, 0);
     call(main_, work);
-    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA + 0x20});
-    EXPECT_EQ(address_calls[0].args[0], work);
-    if (c.restart) {
-      EXPECT_TRUE(calls_of("func_80032538").empty());
-      ASSERT_EQ(args_of("func_80032304", 3).size(), 1u);
-      EXPECT_EQ(args_of("func_80032304", 3)[0], (std::vector<uint32_t>{work, c.requested, 0}));
-    } else {
-      EXPECT_TRUE(calls_of("func_80032304").empty());
-      EXPECT_EQ(args_of("func_80032538", 1), arg_lists{{work}});
-    }
   }
 }
 
@@ -126,6 +158,22 @@ TEST_P(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
   poke16(work + 404, 700);
   poke16(glow_sides_, uint32_t(-160));
   poke16(glow_sides_ + 2, 320);
+  expect_calls(frame_calls(0, false, 0, false, false));
+  // The previous copies, the colour, the random word, the heading saved in
+  // +100, the pass counter; the serpent's own place and heading come back.
+  expect_effect(work, {{44, 2, 100},
+                       {46, 2, 200},
+                       {48, 2, 300},
+                       {52, 4, 100u << 16},
+                       {56, 4, 200u << 16},
+                       {60, 4, 300u << 16},
+                       {64, 4, 0x77},
+                       {94, 2, 4000},
+                       {100, 2, 4000},
+                       {350, 2, 0x4210},
+                       {810, 2, 0x1234},
+                       {884, 4, 2}});
+  expect_glows(500, -60, 700);
   call(main_, work);
 
   ASSERT_EQ(moves.size(), 2u);
@@ -170,6 +218,8 @@ TEST_P(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
   poke16(work + 388, 33);
   poke16(work + 390, 0x5A5A);
   poke16(work + 816, 0x0102);
+  poke16(glow_sides_, uint32_t(-160));
+  poke16(glow_sides_ + 2, 320);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags0 * 0x10000 + c.flags808);
     forget_calls();
@@ -177,6 +227,15 @@ TEST_P(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
     poke16(work + 808, c.flags808);
     poke32(work + 828, 0x38000010);
     fill(work + 820, 8, 0);
+    expect_calls(frame_calls(0, false, 0, c.shadow, c.bite));
+    // The bite's centre: part 0 with its y 30 lower.
+    fields f = {{350, 2, 0x4210}, {810, 2, 0x1234}, {884, 4, 2}, {828, 4, 0}};
+    if (c.bite)
+      for (field_value v : fields{{820, 2, 11}, {822, 2, uint32_t(-10) & 0xFFFF}, {824, 2, 33},
+                                  {826, 2, 0x5A5A}})
+        f.push_back(v);
+    expect_effect(work, f);
+    expect_glows(0, 0, 0);
     call(main_, work);
     EXPECT_EQ(args_of("func_8002C8CC", 4), (c.shadow ? arg_lists{{work, 48, 512, 0}} : arg_lists{}));
     if (c.bite) {
@@ -218,35 +277,27 @@ TEST_P(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
   poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
   put_words(kClassRecord, {0, 0, 0x00000005, 0x21000000});  // hit points 5, kind 0x21
   poke8(work, 1);
+  // The receiver record is the main executable's to fill (its own cases);
+  // here its call carries the class's kind.
+  answer_import("func_80036478", [](const port_test::import_call&) { return 0u; });
+  expect_calls({{"func_8002F9C4", {work, 0}},
+                {"func_80036478", {work + 844, 0x21, uint32_t(-96)}},
+                {"func_80036294", {0x27}},
+                {"func_80036294", {0x8A}},
+                {"func_80036294", {0x8B}},
+                {"func_800322A8", {work, 0, 0}}});
+  // Scale 512 on all three axes, the normal colour at the end; the owner
+  // and its two glows linked by slot id; 16 x the class's hit points.
+  expect_effect(work, {{0, 1, 3},        {100, 4, 0},          {84, 2, 0},
+                       {88, 2, 0},       {68, 4, 0},           {72, 4, 0},
+                       {828, 4, 0},      {832, 4, 0},          {812, 4, 0},
+                       {816, 4, 0},      {808, 2, 38},         {344, 4, 0x02000200},
+                       {348, 4, 0x42100200}, {868, 2, 0},      {860, 4, 0},
+                       {864, 2, 4},      {872, 4, owner},      {876, 4, glow_a},
+                       {880, 4, glow_b}, {120, 4, GetParam().collision},
+                       {16, 4, 0},       {8, 4, 1},            {110, 2, 80},
+                       {176, 2, 80},     {178, 2, 80}});
   call(init_, work);
-
-  EXPECT_EQ(peek8(work), 3u);
-  EXPECT_EQ(args_of("func_8002F9C4", 2), (arg_lists{{work, 0}}));
-  EXPECT_EQ(peek32(work + 100), 0u);
-  EXPECT_EQ(peek16(work + 84), 0u);
-  EXPECT_EQ(peek16(work + 88), 0u);
-  EXPECT_EQ(words(work + 68, 2), (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(words(work + 828, 2), (std::vector<uint32_t>{0, 0}));
-  EXPECT_EQ(peek16(work + 808), 38u);
-  EXPECT_EQ(peek16(work + 812), 0u);
-  EXPECT_EQ(peek16(work + 816), 0u);
-  EXPECT_EQ(peek16(work + 818), 0u);
-  EXPECT_EQ(words(work + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}))
-      << "scale 512 on all three axes, the normal colour at the end";
-  EXPECT_EQ(peek8(work + 844 + 6), 0x21u) << "the receiver's kind from the class";
-  EXPECT_EQ(peek16(work + 868), 0u);
-  EXPECT_EQ(peek32(work + 860), 0u);
-  EXPECT_EQ(peek16(work + 864), 4u);
-  EXPECT_EQ(peek32(work + 872), owner);
-  EXPECT_EQ(peek32(work + 876), glow_a);
-  EXPECT_EQ(peek32(work + 880), glow_b);
-  EXPECT_EQ(peek32(work + 120), GetParam().collision);
-  EXPECT_EQ(peek32(work + 16), 0u);
-  EXPECT_EQ(peek32(work + 8), 1u);
-  EXPECT_EQ(peek16(work + 110), 80u);
-  EXPECT_EQ(peek16(work + 176), 80u);
-  EXPECT_EQ(peek16(work + 178), 80u);
-  EXPECT_EQ(args_of("func_800322A8", 3), (arg_lists{{work, 0, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBodyTest, testing::ValuesIn(kCopies),

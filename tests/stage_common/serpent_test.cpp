@@ -114,6 +114,9 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
     return out;
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+
   const serpent_copy& c_;
   uint32_t work = 0, base = 0, glow_a = 0, glow_b = 0;
   uint32_t contact = 0, towards = 0, serpent_work = 0, shot = 0;
@@ -133,9 +136,14 @@ TEST_P(SerpentTest, TheHeadYawStaysWithinItsLimits) {
     serpent(1, 3);
     poke16(work + kYaw, uint32_t(c.yaw));
     turn = c.step;
+    // The target check along the head, the turn toward the player by at
+    // most 64, the sub-state's routine; the step kept in +100.
+    const uint32_t line = uint32_t(c.yaw) & 0xFFF;
+    expect_calls({{"func_800364B0", {work + 844, work, line}},
+                  {"func_80031BEC", {work + 20, 0x800B51C4, line, 64}},
+                  {kRoutineA, {work}}});
+    expect_effect(work, {{kYaw, 2, uint32_t(c.after) & 0xFFFF}, {100, 2, uint32_t(c.step) & 0xFFFF}});
     call(c_.act, work);
-    EXPECT_EQ(peek_s16(work + kYaw), c.after);
-    EXPECT_EQ(peek_s16(work + 100), c.step);
   }
 }
 
@@ -152,18 +160,36 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
   } cases[] = {{0, 0, 0, 2},  {0, 1, 4, 2},  {3, 1, 4, 2}, {11, 0, 0, 2}, {13, 1, 4, 2},
                {8, 0, 4, 2},  {9, 0, 4, 2},  {4, 0, 1, 2}, {6, 0, 8, 8},  {7, 0, 9, 9},
                {12, 0, 3, 2}, {1, 1, 0, 2},  {10, 0, 0, 2}};
+  // The normal mode: the target check (bit 8 on contact), the head's turn
+  // (no step here), the sub-state's routine, which ends it.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub);
-    for (uint32_t mode : {1u, 4u}) {
-      serpent(mode, c.sub, 5);
-      poke8(work + 11, 7);
-      poke16(work + kWorkFlags, 0);
-      contact = c.contact;
-      call(mode == 1 ? c_.act : c_.thrash, work);
-      EXPECT_EQ(peek8(work + kSub), mode == 1 ? c.act : c.thrash) << mode;
-      EXPECT_EQ(peek16(work + kStep), 0u);
-      EXPECT_EQ(peek16(work + kWorkFlags) & 1, 0u);
-    }
+    serpent(1, c.sub, 5);
+    poke8(work + 11, 7);
+    poke16(work + kWorkFlags, 0);
+    poke16(work + kYaw, 0);
+    contact = c.contact;
+    expect_calls({{"func_800364B0", {work + 844, work, 0}},
+                  {"func_80031BEC", {work + 20, 0x800B51C4, 0, 64}},
+                  {kRoutineA, {work}}});
+    expect_effect(work, {{kSub, 1, c.act}, {kStep, 2, 0}, {kWorkFlags, 2, c.contact ? 0x100u : 0u}});
+    call(c_.act, work);
+  }
+  // The thrashing mode: its sub-state's routine, then the next sub-state.
+  // Its head also turns by the random byte, by an amount its description
+  // leaves open, so its effect is checked by the fields below only.
+  effects_not_stated("the thrashing head's turn by the random byte is not given exactly");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    serpent(4, c.sub, 5);
+    poke8(work + 11, 7);
+    poke16(work + kWorkFlags, 0);
+    contact = c.contact;
+    expect_calls({{kRoutineA, {work}}});
+    call(c_.thrash, work);
+    EXPECT_EQ(peek8(work + kSub), c.thrash);
+    EXPECT_EQ(peek16(work + kStep), 0u);
+    EXPECT_EQ(peek16(work + kWorkFlags) & 1, 0u);
   }
 }
 
@@ -265,8 +291,14 @@ TEST_P(SerpentTest, TheAttackWeights) {
     poke8(c_.weights, c.w0);
     poke8(c_.weights + 1, c.w1);
     poke16(work + kRandom, c.random);
+    poke16(work + 100, 0x77);
+    poke32(work + kScratch, 0x55);
+    // +100 the weight reached (the first, or the sum past it), +884 the
+    // choice.
+    const uint32_t reached = c.choice == 0 ? c.w0 : c.w0 + c.w1;
+    expect_calls({});
+    expect_effect(work, {{100, 2, reached}, {kScratch, 4, c.choice}});
     EXPECT_EQ(call(c_.pick, work), c.choice);
-    EXPECT_EQ(peek32(work + kScratch), c.choice);
   }
 }
 
@@ -341,13 +373,15 @@ TEST_P(SerpentTest, TheDropsLastStepTurnsThenEnds) {
     poke16(work + kWorkFlags, 0);
     poke16(work + kHeading, 0x200);
     turn = -60;
+    // The turn limited by the size of the third taken at landing (100); a
+    // frame less; ended once the timer has run out.
+    expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 0x200, 100}}});
+    // The player taken as its target (+896), as in every frame of the drop.
+    fields f = {{kTimer, 2, uint32_t(timer - 1) & 0xFFFF}, {kHeading, 2, 0x200u - 60},
+                {896, 4, 0x800B51B0}};
+    if (timer == 0) f.push_back({kWorkFlags, 2, 1});
+    expect_effect(work, f);
     call(c_.drop, work);
-    EXPECT_EQ(peek_s16(work + kTimer), timer - 1);
-    EXPECT_EQ(peek16(work + kWorkFlags) & 1, timer == 0 ? 1u : 0u);
-    const auto turns = calls_of("func_80031BEC");
-    ASSERT_EQ(turns.size(), 1u);
-    EXPECT_EQ(turns[0].args[3], 100u) << "the limit's size";
-    EXPECT_EQ(peek16(work + kHeading), 0x200u - 60);
   }
 }
 
@@ -433,6 +467,12 @@ class SerpentBaseTest : public SerpentTest {
     also_writes(c_.base_scratch, 24);  // where it saves its positions placing the glows
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
+  // A blow's sounds at the base.
+  void calls_expected_for_blow(const std::vector<uint32_t>& sounds) {
+    std::vector<port_test::expected_call> out;
+    for (uint32_t id : sounds) out.push_back({"Sound_call2", {id, base + 20}});
+    expect_calls(out);
+  }
 };
 
 // Idle, the glows turn by 64 a frame, wrapping at the full turn.
@@ -443,27 +483,19 @@ TEST_P(SerpentBaseTest, TheIdleTurnsTheGlowsOnAndWraps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     poke16(base + 878, c.angle);
+    poke16(base + 816, 9);
+    // No attack power; the glows' angle on by 64; on the floor (50).
+    expect_calls({{"func_80048E6C", {base}}});
+    expect_effect(base, {{816, 2, 0}, {878, 2, c.after}, {22, 2, 50}, {32, 4, 50u << 16}});
     call(c_.base_idle, base);
-    EXPECT_EQ(peek16(base + 878), c.after);
   }
 }
 
 // A base placed alone takes nothing and runs only itself; with too few
 // glow works, or no serpent work, it releases all it took.
 TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
-  poke8(base + kLink, 0x40);
-  call(c_.base_init, base);
-  EXPECT_TRUE(calls_of("func_80031618").empty());
-  EXPECT_TRUE(calls_of("func_80031418").empty());
-  EXPECT_EQ(peek8(base + kSub), 2u);
-  EXPECT_EQ(peek8(base + 8), 1u);
-  EXPECT_EQ(peek16(base + kHp), 64u);
-  forget_calls();
-  call(c_.base_main, base);
-  for (const auto& a : address_calls) EXPECT_NE(a.address, c_.serpent_main);
-  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no glows to place";
-
-  for (int free_glows : {2, 4}) {
+  // Too few glow works, or no serpent work: all it took is released.
+  for (uint32_t free_glows : {2u, 4u}) {
     SCOPED_TRACE(free_glows);
     forget_calls();
     poke32(kPool960.pending, 0);
@@ -471,16 +503,60 @@ TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
     base = take(kPool960, 7, 0x27);
     poke8(base, 1);
     poke8(base + 2, kSerpentClass);
+    poke8(base + 3, 0x50);
     poke8(base + 12, 0xFF);
-    for (int i = 0; i < free_glows; ++i) {
+    for (uint32_t i = 0; i < free_glows; ++i) {
       take(kPool72, 10 + i, 0x40 + i);
       effects.push_back(glows(i));
     }
     serpent_work = 0;
+    std::vector<port_test::expected_call> expected;
+    std::vector<field_value> f = {{0, 1, 0}};
+    for (uint32_t i = 0; i < free_glows; ++i) {
+      expected.push_back({"func_80031618", {}});
+      f.push_back({888 + 4 * i, 4, glows(i)});
+      // Each glow taken: class 15, subtype 1, +12 the base's +3 >> 4;
+      // released again.
+      expect_effect(glows(i), {{0, 1, 0}, {2, 1, 15}, {3, 1, 1}, {12, 1, 5}});
+    }
+    if (free_glows < 4) {
+      expected.push_back({"func_80031618", {}});
+    } else {
+      f.push_back({13, 1, 0x42});  // the eyes' slot ids
+      f.push_back({14, 1, 0x43});
+      expected.push_back({"func_80031418", {}});
+    }
+    expected.push_back({"func_80031824", {base}});
+    for (uint32_t i = 0; i < free_glows; ++i) expected.push_back({"func_80031988", {glows(i)}});
+    expect_calls(expected);
+    expect_effect(base, f);
     call(c_.base_init, base);
     EXPECT_TRUE(released(kPool960, 7));
-    for (int i = 0; i < free_glows; ++i) EXPECT_TRUE(released(kPool72, 10 + i)) << i;
+    for (uint32_t i = 0; i < free_glows; ++i) EXPECT_TRUE(released(kPool72, 10 + i)) << i;
   }
+
+  // A base placed alone takes nothing and runs only itself.
+  poke32(kPool960.pending, 0);
+  base = take(kPool960, 7, 0x27);
+  poke8(base, 1);
+  poke8(base + 2, kSerpentClass);
+  poke8(base + 3, 0x50);
+  poke8(base + 12, 0xFF);
+  poke8(base + kLink, 0x40);
+  // Alone: only the common part (the model, the floor), sub-state 2.
+  expect_calls({{"func_8002F9C4", {base, 0}}, {"func_80048E6C", {base}}});
+  expect_effect(base, {{0, 1, 3},        {8, 1, 1},           {9, 1, 2},
+                       {22, 2, 50},      {32, 4, 50u << 16},  {kHp, 2, 64},
+                       {120, 4, c_.base_collision},           {176, 2, 64},
+                       {178, 2, 64},     {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                       {kWorkFlags, 2, 6}});
+  call(c_.base_init, base);
+  forget_calls();
+  calls_not_stated("the base's frame is stated by AFrameArmsTheVolumeAndPutsEachGlowOnItsOrbit");
+  effects_not_stated("the base's frame is stated by AFrameArmsTheVolumeAndPutsEachGlowOnItsOrbit");
+  call(c_.base_main, base);
+  for (const auto& a : address_calls) EXPECT_NE(a.address, c_.serpent_main);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no glows to place";
 }
 
 // A whole set-up: the glows, the eyes' slot ids, the serpent from its
@@ -553,8 +629,47 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   fill_pattern(shot, 268);
   std::vector<int> fired;
   std::vector<uint32_t> headings;
+  uint32_t angle = 0, step = 0;
+  int32_t timer = 0;
   for (int frame = 1; frame <= 70; ++frame) {
+    SCOPED_TRACE(frame);
     forget_calls();
+    // Each frame: no attack power, the floor (50) at the end. Turning: the
+    // angle on by 64 until it lines up (a multiple of 1024 with the facing
+    // 0), then 14 frames held; below 0 the two shots, opposite, and
+    // turning again.
+    std::vector<port_test::expected_call> expected;
+    std::vector<field_value> f = {{816, 2, 0}, {22, 2, 50}, {32, 4, 50u << 16}};
+    if (step == 0) {
+      angle = (angle + 64) & 0xFFF;
+      f.push_back({878, 2, angle});
+      if ((angle & 0x3FF) == 0) {
+        step = 1;
+        timer = 14;
+        f.push_back({kStep, 1, 1});
+        f.push_back({812, 2, 14});
+      }
+    } else {
+      --timer;
+      f.push_back({812, 2, uint32_t(timer) & 0xFFFF});
+      if (timer < 0) {
+        step = 0;
+        f.push_back({kStep, 1, 0});
+        for (uint32_t heading : {angle, (0x800 + angle) & 0xFFF}) {
+          expected.push_back({"func_80031518", {}});
+          expected.push_back({"func_8002FFC4", {shot + 20, shot + 28, heading, 1536,
+                                                uint32_t(-1984), 0}});
+        }
+        // The shot (the same work twice): alive, class 9 subtype 1, the
+        // base's places, the second heading.
+        expect_effect(shot, {{0, 1, 1}, {2, 2, 265}, {20, 4, 0x00320064}, {24, 4, 0x5A5A012C},
+                             {28, 4, 0x00640000}, {32, 4, 0x00320000}, {36, 4, 0x012C0000},
+                             {40, 4, 0x12345678}, {100, 2, (0x800 + angle) & 0xFFF}});
+      }
+    }
+    expected.push_back({"func_80048E6C", {base}});
+    expect_calls(expected);
+    expect_effect(base, f);
     call(c_.base_fire, base);
     const auto shots = calls_of("func_8002FFC4");
     if (shots.empty()) continue;
@@ -573,8 +688,14 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
 
   poke16(base + kHeading, 32);
   poke8(base + kStep, 0);
+  poke16(base + 878, 0);
   forget_calls();
-  for (int frame = 0; frame < 200; ++frame) call(c_.base_fire, base);
+  for (uint32_t frame = 1; frame <= 200; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls({{"func_80048E6C", {base}}});
+    expect_effect(base, {{878, 2, (64 * frame) & 0xFFF}});
+    call(c_.base_fire, base);
+  }
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
 }
 
@@ -608,6 +729,13 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
     poke16(base + 350, 0x1234);
     poke32(base + kHitWord, c.hit);
     poke16(base + 20, 0x0123);
+    calls_expected_for_blow(c.sounds);
+    expect_effect(base, {{kHp, 2, c.hp_after},
+                         {178, 2, c.old_hp},
+                         {kSub, 1, c.sub},
+                         {kStep, 2, c.sub == 1 ? 0u : 0x5544u},
+                         {kWorkFlags, 2, c.flags},
+                         {350, 2, c.colour}});
     const uint32_t answer = call(c_.base_damage, base);
     if (c_.damage_entries_answer_1) {
       EXPECT_EQ(answer, 1u);
@@ -776,6 +904,7 @@ TEST_P(SerpentBaseFrameTest, ModeOneTakesTheHitRunsTheSubStateCountsTheFlashAndD
     calls.push_back({kRoutineC, {base}});
     if (c.drawn) calls.push_back({"func_80051B68", {base, 3, 0xFFFFFFFF, 0}});
     expect_calls(calls);
+    expect_effect(base, {{818, 2, c.flash_after}});
     call(c_.base_sub_main, base);
     EXPECT_EQ(peek16(base + 818), c.flash_after);
   }
@@ -790,6 +919,8 @@ TEST_P(SerpentBaseFrameTest, SetUpAloneWritesItsFieldsAndNothingElse) {
     put_fields(base, {{0, 1, 1}, {1, 1, 0x27}, {2, 1, kSerpentClass}, {3, 1, 0x50}, {8, 1, 0},
                       {kLink, 1, 0x40}});
     const std::vector<uint8_t> before = bytes(base, 960);
+    // The model, the floor under it (50).
+    expect_calls({{"func_8002F9C4", {base, 0}}, {"func_80048E6C", {base}}});
     call(c_.base_init, base);
     EXPECT_TRUE(writes_only(
         base, before,
@@ -827,10 +958,9 @@ TEST_P(SerpentTest, TheKnockBacksIgnoreStepsPastTheirLast) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     forget_calls();
     serpent(1, 6, 6);
-    const std::vector<uint8_t> before = bytes(work, 960);
+    expect_calls({});
+    expect_effect(work, {});
     call(entry, work);
-    EXPECT_EQ(bytes(work, 960), before);
-    EXPECT_TRUE(import_calls.empty());
   }
 }
 

@@ -78,6 +78,29 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
     fill(kParticle, 72, 0xEE);
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+  // A particle of the emitter's kind: drawn, the emitter's class 9 and
+  // pass-on 5, the particle mark, the texture and grey colour, cell 32;
+  // its life, place offset and size.
+  static fields spawned(uint32_t kind, uint32_t life, int32_t dx, int32_t dy, int32_t dz,
+                        uint32_t size) {
+    return {{0, 1, 3},
+            {2, 1, 9},
+            {3, 1, kind},
+            {12, 1, 5},
+            {13, 1, 1},
+            {20, 4, 0x3D48004E},
+            {24, 4, 0x2E404040},
+            {34, 1, 32},
+            {14, 1, life},
+            {28, 2, uint32_t(1000 + dx) & 0xFFFF},
+            {30, 2, uint32_t(-200 + dy) & 0xFFFF},
+            {32, 2, uint32_t(3000 + dz) & 0xFFFF},
+            {36, 2, size}};
+  }
+  static calls draws(size_t n) { return calls(n, {"rand", {}}); }
+
   bool released(uint32_t work) {
     for (const auto& c : calls_of("func_80031988"))
       if (c.args[0] == work) return true;
@@ -100,11 +123,17 @@ TEST_P(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
     poke32(kParticles + 4 * k, 0x801E1000 + 16 * k);
   }
   emitter(2, 0);
+  expect_calls({{0x801E0020u, {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kRun, kEmitter);
   poke8(kEmitter + 13, 1);
   poke8(kEmitter + 3, 3);
+  expect_calls({{0x801E1030u, {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kRun, kEmitter);
   poke8(kEmitter + 3, 2);
+  expect_calls({{0x801E1020u, {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kRun, kEmitter);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0020, 0x801E1030, 0x801E1020}));
 }
@@ -120,38 +149,29 @@ TEST_P(SmokeFxTest, KindZeroPuffsOnCountersZeroAndFour) {
     uint32_t size_draw, step_draw, counter;
   } frames[] = {{true, 1, 2, 0}, {true, 0, 3, 1}, {false, 0, 1, 2}, {false, 0, 1, 3},
                 {false, 0, 1, 4}, {true, 3, 1, 5}, {false, 0, 5, 6}, {false, 0, 1, 7}};
-  int spawned = 0;
+  int spawned_puffs = 0;
   for (const auto& fr : frames) {
     SCOPED_TRACE(fr.counter);
     import_calls.clear();
     rands.clear();
     if (fr.spawns) rands.push_back(fr.size_draw);
     rands.push_back(fr.step_draw);
+    calls expected;
+    if (fr.spawns) expected = {{"func_80031618", {}}, {"rand", {}}};
+    expected.push_back({"rand", {}});
+    expect_calls(expected);
+    expect_effect(kEmitter, {{9, 1, fr.counter}});
+    // A puff of life 8 at the emitter, size 1 + the draw's low bit.
+    expect_effect(kParticle, 72,
+                  fr.spawns ? spawned(0, 8, 0, 0, 0, 1 + (fr.size_draw & 1)) : fields{});
     call(kEmit[0], kEmitter);
-    EXPECT_TRUE(rands.empty());
-    EXPECT_EQ(peek8(kEmitter + 9), fr.counter);
-    EXPECT_EQ(calls_of("func_80031618").size(), fr.spawns ? 1u : 0u);
-    if (!fr.spawns) continue;
-    ++spawned;
-    EXPECT_EQ(peek8(kParticle + 0), 3u);
-    EXPECT_EQ(peek8(kParticle + 2), 9u);
-    EXPECT_EQ(peek8(kParticle + 3), 0u);
-    EXPECT_EQ(peek8(kParticle + 12), 5u);
-    EXPECT_EQ(peek8(kParticle + 13), 1u);
-    EXPECT_EQ(peek8(kParticle + 14), 8u);
-    EXPECT_EQ(peek32(kParticle + 20), 0x3D48004Eu);
-    EXPECT_EQ(peek32(kParticle + 24), 0x2E404040u);
-    EXPECT_EQ(peek_s16(kParticle + 28), 1000);
-    EXPECT_EQ(peek_s16(kParticle + 30), -200);
-    EXPECT_EQ(peek_s16(kParticle + 32), 3000);
-    EXPECT_EQ(peek8(kParticle + 34), 32u);
-    EXPECT_EQ(peek16(kParticle + 36), 1 + (fr.size_draw & 1));
+    if (fr.spawns) ++spawned_puffs;
   }
-  EXPECT_EQ(spawned, 3);
-  import_calls.clear();
+  EXPECT_EQ(spawned_puffs, 3);
+  // At 7 it releases itself without drawing.
+  expect_calls({{"func_80031988", {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kEmit[0], kEmitter);
-  EXPECT_TRUE(released(kEmitter));
-  EXPECT_TRUE(calls_of("func_80031618").empty());
 }
 
 // The other kinds' draws in order: kind 1 z, x, y, size; kinds 2 and 3
@@ -173,18 +193,14 @@ TEST_P(SmokeFxTest, EachKindDrawsInItsOrder) {
     poke8(kEmitter + 14, c.base_life);
     poke8(kEmitter + 15, c.sw);
     rands = c.draws;
+    calls expected = {{"func_80031618", {}}};
+    for (const auto& d : draws(5)) expected.push_back(d);
+    expect_calls(expected);
+    expect_effect(kEmitter, {{9, 1, c.counter_after}});
+    fields f = spawned(c.kind, uint32_t(c.life), c.dx, c.dy, c.dz, uint32_t(c.size));
+    if (c.kind >= 2) f.push_back({15, 1, c.sw});  // the switch or rise passed on
+    expect_effect(kParticle, 72, f);
     call(kEmit[c.kind], kEmitter);
-    EXPECT_TRUE(rands.empty());
-    EXPECT_EQ(peek8(kEmitter + 9), c.counter_after);
-    EXPECT_EQ(peek8(kParticle + 14), uint32_t(c.life));
-    EXPECT_EQ(peek_s16(kParticle + 28), 1000 + c.dx);
-    EXPECT_EQ(peek_s16(kParticle + 30), -200 + c.dy);
-    EXPECT_EQ(peek_s16(kParticle + 32), 3000 + c.dz);
-    EXPECT_EQ(peek16(kParticle + 36), uint32_t(c.size));
-    EXPECT_EQ(peek8(kParticle + 3), c.kind);
-    if (c.kind >= 2) {
-      EXPECT_EQ(peek8(kParticle + 15), c.sw);
-    }
   }
 }
 
@@ -194,29 +210,32 @@ TEST_P(SmokeFxTest, EachKindDrawsInItsOrder) {
 TEST_P(SmokeFxTest, SwitchEndsAndAFullPool) {
   emitter(2, 8);
   poke8(kEmitter + 15, 0);
-  call(kEmit[2], kEmitter);
-  EXPECT_TRUE(import_calls.empty());
-  EXPECT_EQ(peek8(kEmitter + 9), 8u);
+  expect_unchanged(kEmitter, 72, [this] {
+    emitter(2, 8);
+    poke8(kEmitter + 15, 0);
+  }, {}, [this] { call(kEmit[2], kEmitter); });
 
   for (uint32_t kind : {1u, 3u}) {
     SCOPED_TRACE(kind);
     import_calls.clear();
     emitter(kind, kind == 1 ? 47 : 6);
     rands = {1};
+    expect_calls({{"rand", {}}});  // no spawn value: only the step's draw
+    expect_effect(kEmitter, {{9, 1, kind == 1 ? 48u : 7u}});
     call(kEmit[kind], kEmitter);
-    EXPECT_FALSE(released(kEmitter));
-    EXPECT_EQ(peek8(kEmitter + 9), kind == 1 ? 48u : 7u);
+    expect_calls({{"func_80031988", {kEmitter}}});
+    expect_effect(kEmitter, {});
     call(kEmit[kind], kEmitter);
-    EXPECT_TRUE(released(kEmitter));
   }
 
   import_calls.clear();
   free_work = 0;
   emitter(3, 0);
   rands = {1};
+  expect_calls({{"func_80031618", {}}, {"rand", {}}});
+  expect_effect(kEmitter, {{9, 1, 1}});
+  expect_effect(kParticle, 72, {});
   call(kEmit[3], kEmitter);
-  EXPECT_EQ(peek8(kEmitter + 9), 1u);
-  EXPECT_EQ(peek8(kParticle), 0xEEu);
 }
 
 // A kind-0 puff over its 8 frames (draws all 0): it rises 12, grows 4,
@@ -231,19 +250,34 @@ TEST_P(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
   poke8(kParticle + 34, 32);
   poke16(kParticle + 30, 100);
   poke16(kParticle + 36, 2);
-  for (int frame = 0; frame < 8; ++frame) {
+  // Each frame with life L before it: +34 up 32 when L % 3 is 0, y by
+  // -2 + (L & 1), the size up 1 when L is even, a life less, the colour
+  // down 0x020202.
+  int32_t y = 100;
+  uint32_t size = 2, cell = 32;
+  for (uint32_t frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    const uint32_t life = 8 - frame;
     rands = {0, 0, 0};
+    if (life % 3 == 0) cell += 32;
+    y += -2 + int32_t(life & 1);
+    if (life % 2 == 0) ++size;
+    expect_calls(draws(3));
+    expect_effect(kParticle, {{34, 1, cell},
+                              {30, 2, uint32_t(y) & 0xFFFF},
+                              {36, 2, size},
+                              {14, 1, life - 1},
+                              {24, 4, 0x2E404040 - (frame + 1) * 0x020202}});
     call(kStep[0], kParticle);
-    EXPECT_TRUE(rands.empty());
   }
   EXPECT_EQ(peek32(kParticle + 24), 0x2E303030u);
   EXPECT_EQ(peek_s16(kParticle + 30), 88);
   EXPECT_EQ(peek16(kParticle + 36), 6u);
   EXPECT_EQ(peek8(kParticle + 34), 96u);
-  EXPECT_EQ(peek8(kParticle + 14), 0u);
-  EXPECT_FALSE(released(kParticle));
+  // Released on the ninth.
+  expect_calls({{"func_80031988", {kParticle}}});
+  expect_effect(kParticle, {});
   call(kStep[0], kParticle);
-  EXPECT_TRUE(released(kParticle));
 }
 
 // A short kind-0 puff (life 8) shows cells 32, 64 and 96 in turn and is
@@ -264,6 +298,10 @@ TEST_P(SmokeFxTest, AShortPuffStepsItsCellTwiceUnlessItReadsNegative) {
     poke8(kParticle + 34, c.cell);
     poke32(kParticle + 24, 0x2E404040);
     std::vector<uint32_t> shown{peek8(kParticle + 34)};
+    calls_not_stated("a life's run of frames; the single frames are stated by "
+                     "AKindZeroPuffFadesOverEightFrames");
+    effects_not_stated("a life's run of frames; the single frames are stated by "
+                       "AKindZeroPuffFadesOverEightFrames");
     for (int frame = 0; frame < 12 && !released(kParticle); ++frame) {
       rands = {0, 0, 0};
       call(kStep[0], kParticle);
@@ -300,22 +338,23 @@ TEST_P(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
     poke8(kParticle + 34, 32);
     poke16(kParticle + 36, 10);
     rands = c.draws;
+    expect_calls(draws(3));
+    expect_effect(kParticle, {{28, 2, uint32_t(c.dx) & 0xFFFF},
+                              {30, 2, uint32_t(c.dy) & 0xFFFF},
+                              {32, 2, uint32_t(c.dz) & 0xFFFF},
+                              {36, 2, uint32_t(10 + c.dsize)},
+                              {34, 1, uint32_t(c.fade34)},
+                              {14, 1, uint32_t(c.life - 1)},
+                              {24, 4, c.colour}});
     call(kStep[c.kind], kParticle);
-    EXPECT_TRUE(rands.empty());
-    EXPECT_EQ(peek_s16(kParticle + 28), c.dx);
-    EXPECT_EQ(peek_s16(kParticle + 30), c.dy);
-    EXPECT_EQ(peek_s16(kParticle + 32), c.dz);
-    EXPECT_EQ(peek16(kParticle + 36), uint32_t(10 + c.dsize));
-    EXPECT_EQ(peek8(kParticle + 34), uint32_t(c.fade34));
-    EXPECT_EQ(peek8(kParticle + 14), uint32_t(c.life - 1));
-    EXPECT_EQ(peek32(kParticle + 24), c.colour);
   }
   for (uint32_t life : {0u, 0xFEu}) {
+    SCOPED_TRACE(life);
     import_calls.clear();
     poke8(kParticle + 14, life);
+    expect_calls({{"func_80031988", {kParticle}}});  // released, no draw
+    expect_effect(kParticle, {});
     call(kStep[3], kParticle);
-    EXPECT_TRUE(released(kParticle));
-    EXPECT_TRUE(calls_of("rand").empty());
   }
 }
 

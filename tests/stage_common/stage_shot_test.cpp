@@ -40,11 +40,6 @@ constexpr uint32_t kSpreadLevel = 0x800B56B8;
 constexpr uint32_t kSpeedLevel = 0x800B56B7;
 constexpr uint32_t kDamageOn = 0x800B5321;
 
-// The first n words of a recorded call.
-std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
-  return std::vector<uint32_t>(c.w, c.w + n);
-}
-
 class StageShotTest : public testing::WithParamInterface<shot_copy>,
                       public port_test::StageLibraryTest {
  protected:
@@ -106,6 +101,105 @@ class StageShotTest : public testing::WithParamInterface<shot_copy>,
     import_calls.clear();
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  using fields = std::vector<field_value>;
+
+  // The attack segment's calls: the weapon's damage, then the two entries
+  // from the front point (on the stack) and the place, size 32, with the
+  // form's flags and hit word, the slot id 0x61 and the hit record.
+  static calls segment_calls(uint32_t flags, uint32_t hit) {
+    return {{"func_800375D4", {0x800B51B0, 2}},
+            {"func_8003430C", {port_test::any_word, 32, kShot + 20, 32, 512, flags, 0x61,
+                               kShot + 196, hit, 0, 128}}};
+  }
+  // The first frame's calls: the player's form clears its hit class bit 5
+  // and takes the event camera's pitch; the two spread draws, the matrix
+  // and the turned direction, the model, the range, the muzzle effect's
+  // work, the segment, sound 288 at the shot.
+  static calls first_frame_calls(uint32_t variant) {
+    calls out;
+    if ((variant & 0x40) == 0) out = {{"func_800354E0", {5}}, {"func_80039B80", {}}};
+    const calls rest = {{"rand", {}},
+                        {"rand", {}},
+                        {"RotMatrixYXZ", {port_test::any_word, kShot + 140}},
+                        {"ScaleMatrix", {kShot + 140, port_test::any_word}},
+                        {"ApplyMatrix", {kShot + 140, port_test::any_word, port_test::any_word}},
+                        {"func_8002F9C4", {kShot, 0}},
+                        {"func_80037634", {0x800B51B0, 2}},
+                        {"func_80031618", {}}};
+    out.insert(out.end(), rest.begin(), rest.end());
+    const bool fixed = variant & 0x40;
+    for (const auto& c : segment_calls(fixed ? 0xA000 : 0x4000, fixed ? 0x8000005 : 0x8001000))
+      out.push_back(c);
+    out.push_back({"Sound_call2", {288, kShot + 20}});
+    return out;
+  }
+  // The first frame's writes on shot()'s work, with the velocity v and the
+  // start place p (its 16.16 words pushed by v x 448 for the 0x40 form):
+  // the data word, the cleared hit record, stop request and words, the
+  // flags and run flags, the place, its copy and the previous copies, the
+  // colour word, class 0x2E, the range's low byte, mode 1.
+  fields first_frame(uint32_t variant, const int32_t v[3], const int32_t p[3]) const {
+    const bool fixed = variant & 0x40;
+    const uint32_t x16 = (1000u << 16) + (fixed ? uint32_t(v[0] * 448) : 0),
+                   y16 = (uint32_t(-50) << 16) + (fixed ? uint32_t(v[1] * 448) : 0),
+                   z16 = (2000u << 16) + (fixed ? uint32_t(v[2] * 448) : 0);
+    return {{120, 4, copy.data_word},
+            {196, 4, 0},
+            {200, 4, 0},
+            {0, 1, 0x07},
+            {6, 1, 0x21},
+            {124, 2, 0},
+            {80, 2, 0},
+            {76, 4, 0},
+            {68, 2, uint32_t(v[0]) & 0xFFFF},
+            {70, 2, uint32_t(v[1]) & 0xFFFF},
+            {72, 2, uint32_t(v[2]) & 0xFFFF},
+            {28, 4, x16},
+            {32, 4, y16},
+            {36, 4, z16},
+            {20, 2, uint32_t(p[0]) & 0xFFFF},
+            {22, 2, uint32_t(p[1]) & 0xFFFF},
+            {24, 2, uint32_t(p[2]) & 0xFFFF},
+            {172, 2, uint32_t(p[0]) & 0xFFFF},
+            {174, 2, uint32_t(p[1]) & 0xFFFF},
+            {176, 2, uint32_t(p[2]) & 0xFFFF},
+            {44, 2, uint32_t(p[0]) & 0xFFFF},
+            {46, 2, uint32_t(p[1]) & 0xFFFF},
+            {48, 2, uint32_t(p[2]) & 0xFFFF},
+            {52, 4, x16},
+            {56, 4, y16},
+            {60, 4, z16},
+            {180, 4, 0x02808080},
+            {2, 1, 0x2E},
+            {11, 1, 0x34},
+            {8, 1, 1}};
+  }
+  // The effect at the shot's place p moving with its velocity v: class
+  // 0x85, flags 1, the subtype and direction word.
+  static fields effect_fields(const int32_t p[3], const int32_t v[3], uint32_t subtype,
+                              uint32_t direction) {
+    return {{0, 1, 1},
+            {2, 1, 0x85},
+            {3, 1, subtype},
+            {28, 2, uint32_t(p[0]) & 0xFFFF},
+            {30, 2, uint32_t(p[1]) & 0xFFFF},
+            {32, 2, uint32_t(p[2]) & 0xFFFF},
+            {48, 2, uint32_t(v[0]) & 0xFFFF},
+            {50, 2, uint32_t(v[1]) & 0xFFFF},
+            {52, 2, uint32_t(v[2]) & 0xFFFF},
+            {64, 4, direction}};
+  }
+  // The first frame of shot(variant), stated, with its velocity and place.
+  void expect_first_frame(uint32_t variant, const int32_t v[3], const int32_t p[3]) {
+    expect_calls(first_frame_calls(variant));
+    expect_effect(kShot, first_frame(variant, v, p));
+    // The muzzle effect (kind 0): the heading 0x1234 + 3072 for 0x41, + 1024
+    // else; the 0x40 forms' subtypes from 16.
+    const uint32_t direction = variant == 0x41 ? 0xE34 : variant == 0x42 ? 0xFFFF : 0x634;
+    expect_effect(kEffect, effect_fields(p, v, (variant & 0x40) ? 16 : 0, direction));
+  }
+
   const shot_copy& copy;
   const uint32_t kInit, kMain, kRegister, kFxSpawn;
   std::deque<uint32_t> rands;
@@ -134,17 +228,14 @@ TEST_P(StageShotTest, TheSpreadFollowsTheLevelAndTheForm) {
     SCOPED_TRACE(testing::Message() << std::hex << c.variant << " level " << c.level);
     shot(c.variant);
     poke8(kSpreadLevel, c.level);
+    poke8(kSpeedLevel, 0);
     rands = {c.pitch_draw, c.heading_draw};
+    const int32_t v[3] = {25600, -12800, -25593};
+    const int32_t p[3] = {(c.variant & 0x40) ? 1175 : 1000, (c.variant & 0x40) ? -138 : -50,
+                          (c.variant & 0x40) ? 1825 : 2000};
+    expect_first_frame(c.variant, v, p);
     call(kInit, kShot);
-    EXPECT_TRUE(rands.empty());
     EXPECT_EQ(angles, (std::vector<int32_t>{c.ax, c.ay, 0}));
-    const bool fixed = c.variant & 0x40;
-    EXPECT_EQ(calls_of("func_80039B80").size(), fixed ? 0u : 1u);
-    const auto mask = calls_of("func_800354E0");
-    ASSERT_EQ(mask.size(), fixed ? 0u : 1u);
-    if (!fixed) {
-      EXPECT_EQ(mask[0].args[0], 5u);
-    }
   }
 }
 
@@ -167,16 +258,9 @@ TEST_P(StageShotTest, TheSpeedFollowsTheLevelAndTheFixedFormStartsAhead) {
     SCOPED_TRACE(testing::Message() << std::hex << c.variant << " level " << c.level);
     shot(c.variant);
     poke8(kSpeedLevel, uint32_t(c.level));
+    const int32_t v[3] = {c.vx, c.vy, c.vz}, p[3] = {c.x, c.y, c.z};
+    expect_first_frame(c.variant, v, p);
     call(kInit, kShot);
-    EXPECT_EQ(peek_s16(kShot + 68), c.vx);
-    EXPECT_EQ(peek_s16(kShot + 70), c.vy);
-    EXPECT_EQ(peek_s16(kShot + 72), c.vz);
-    for (uint32_t at : {20u, 172u, 44u}) {
-      EXPECT_EQ(peek_s16(kShot + at), c.x) << at;
-      EXPECT_EQ(peek_s16(kShot + at + 2), c.y) << at;
-      EXPECT_EQ(peek_s16(kShot + at + 4), c.z) << at;
-    }
-    EXPECT_EQ(peek32(kShot + 52), peek32(kShot + 28));
   }
 }
 
@@ -184,26 +268,11 @@ TEST_P(StageShotTest, TheSpeedFollowsTheLevelAndTheFixedFormStartsAhead) {
 // request, flags, class 0x82 while the model is bound then 0x2E, the
 // range's low byte, mode 1, the muzzle effect, one segment and sound 288.
 TEST_P(StageShotTest, TheFirstFrameArmsTheShot) {
+  poke8(kSpeedLevel, 0);
+  const int32_t v[3] = {25600, -12800, -25593}, p[3] = {1000, -50, 2000};
+  expect_first_frame(0x03, v, p);
   call(kInit, kShot);
-  EXPECT_EQ(peek32(kShot + 120), copy.data_word);
-  EXPECT_EQ(peek32(kShot + 196), 0u);
-  EXPECT_EQ(peek32(kShot + 200), 0u);
-  EXPECT_EQ(peek16(kShot + 124), 0u);
-  EXPECT_EQ(peek16(kShot + 80), 0u);
-  EXPECT_EQ(peek32(kShot + 76), 0u);
-  EXPECT_EQ(peek8(kShot + 0), 0x07u);
-  EXPECT_EQ(peek8(kShot + 6), 0x21u);
-  EXPECT_EQ(peek32(kShot + 180), 0x02808080u);
   EXPECT_EQ(class_while_binding, 0x82u);
-  EXPECT_EQ(peek8(kShot + 2), 0x2Eu);
-  EXPECT_EQ(peek8(kShot + 11), 0x34u);
-  EXPECT_EQ(peek8(kShot + 8), 1u);
-  EXPECT_EQ(peek8(kEffect + 2), 0x85u);
-  EXPECT_EQ(peek8(kEffect + 3), 0u);
-  EXPECT_EQ(calls_of("func_8003430C").size(), 1u);
-  const auto sound = calls_of("Sound_call2");
-  ASSERT_EQ(sound.size(), 1u);
-  EXPECT_EQ(arg_words(sound[0].args, 2), (std::vector<uint32_t>{288, kShot + 20}));
 }
 
 // A later frame: a struck target or the map (the hit test's answer) or a
@@ -226,16 +295,28 @@ TEST_P(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
     poke8(kShot + 11, c.range);
     poke16(kShot + 124, c.stop);
     struck = c.struck;
-    call(kMain, kShot);
-    const auto freed = calls_of(c.release);
-    ASSERT_EQ(freed.size(), 1u);
-    EXPECT_EQ(freed[0].args[0], kShot);
-    EXPECT_EQ(calls_of("func_80031618").size(), c.impact ? 1u : 0u);
+    calls expected = {{"func_80037694", {kShot, 0}}, {c.release, {kShot}}};
     if (c.impact) {
-      EXPECT_EQ(peek8(kEffect + 3), 17u - (c.variant == 0x03 ? 16u : 0u));
+      // Released with an impact (kind 1) at the shot's place and velocity
+      // (here what the work held).
+      expected.push_back({"func_80031618", {}});
+      expect_effect(kShot, {});
+      const int32_t pattern[3] = {0x5555, 0x5555, 0x5555};
+      expect_effect(kEffect, effect_fields(pattern, pattern, c.variant == 0x03 ? 1 : 17,
+                                           c.variant == 0x41 ? 0xE34 : 0x634));
+    } else {
+      // The previous place taken, the range counted past 0, released quietly.
+      expect_effect(kShot, {{52, 4, 1000u << 16},
+                            {56, 4, uint32_t(-50) << 16},
+                            {60, 4, 2000u << 16},
+                            {11, 1, 0xFF}});
+      expect_effect(kEffect, 72, {});
     }
-    EXPECT_TRUE(calls_of("func_8003430C").empty());
+    expect_calls(expected);
+    call(kMain, kShot);
   }
+  // A frame of flight: the previous place, a frame less, the 16.16 place by
+  // 256 x the velocity, the halfwords and their copy, the segment.
   shot(0x03);
   struck = 0;
   poke8(kShot + 11, 1);
@@ -244,15 +325,25 @@ TEST_P(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
   poke16(kShot + 68, 256);
   poke16(kShot + 70, uint32_t(-128));
   poke16(kShot + 72, 0);
+  calls expected = {{"func_80037694", {kShot, 0}}};
+  for (const auto& c : segment_calls(0x4000, 0x8001000)) expected.push_back(c);
+  expect_calls(expected);
+  const uint32_t y16 = (uint32_t(-50) << 16) - 128 * 256;
+  expect_effect(kShot, {{44, 2, 1000},
+                        {52, 4, 1000u << 16},
+                        {56, 4, uint32_t(-50) << 16},
+                        {60, 4, 2000u << 16},
+                        {11, 1, 0},
+                        {28, 4, (1000u << 16) + 256 * 256},
+                        {32, 4, y16},
+                        {20, 2, 1001},
+                        {22, 2, y16 >> 16},
+                        {24, 2, 2000},
+                        {172, 2, 1001},
+                        {174, 2, y16 >> 16},
+                        {176, 2, 2000}});
   call(kMain, kShot);
-  EXPECT_EQ(peek8(kShot + 11), 0u);
-  EXPECT_EQ(peek32(kShot + 28), (1000u << 16) + 256 * 256);
-  EXPECT_EQ(peek_s16(kShot + 20), 1001);
-  EXPECT_EQ(peek_s16(kShot + 172), 1001);
   EXPECT_EQ(peek_s16(kShot + 22), -51);
-  EXPECT_EQ(peek_s16(kShot + 44), 1000);
-  EXPECT_EQ(calls_of("func_8003430C").size(), 1u);
-  EXPECT_TRUE(calls_of("func_80031930").empty());
 }
 
 // The segment: from the point a frame ahead (2 x current - previous) to the
@@ -282,13 +373,10 @@ TEST_P(StageShotTest, TheSegmentCarriesTheFormsFlagsAndHitWord) {
       front = {peek_s16(a.args[0]), peek_s16(a.args[0] + 2), peek_s16(a.args[0] + 4)};
       return 0u;
     });
+    expect_calls(segment_calls(c.flags, c.hit));
+    expect_effect(kShot, {});
     call(kRegister, kShot);
-    const auto seg = calls_of("func_8003430C");
-    ASSERT_EQ(seg.size(), 1u);
     EXPECT_EQ(front, (std::vector<int32_t>{110, -15, 290}));
-    const std::vector<uint32_t> rest(seg[0].args.w + 1, seg[0].args.w + 11);
-    EXPECT_EQ(rest, (std::vector<uint32_t>{32, kShot + 20, 32, 512, c.flags, 0x61, kShot + 196,
-                                           c.hit, 0, 128}));
   }
 }
 
@@ -309,20 +397,20 @@ TEST_P(StageShotTest, TheEffectsDirectionFollowsTheVariant) {
     poke16(kShot + 68, 10);
     poke16(kShot + 70, 11);
     poke16(kShot + 72, 12);
+    fill_pattern(kEffect, 72);
+    const int32_t p[3] = {7, 8, 9}, v[3] = {10, 11, 12};
+    expect_calls({{"func_80031618", {}}});
+    expect_effect(kShot, {});
+    expect_effect(kEffect, effect_fields(p, v, c.subtype, c.direction));
     call(kFxSpawn, kShot, 1);
-    EXPECT_EQ(peek8(kEffect + 0), 1u);
-    EXPECT_EQ(peek8(kEffect + 2), 0x85u);
-    EXPECT_EQ(peek8(kEffect + 3), c.subtype);
-    EXPECT_EQ(peek32(kEffect + 64), c.direction);
-    for (uint32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(peek16(kEffect + 28 + 2 * i), 7 + i);
-      EXPECT_EQ(peek16(kEffect + 48 + 2 * i), 10 + i);
-    }
   }
   shot(0x42);
   effect = 0;
+  fill_pattern(kEffect, 72);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kShot, {});
   call(kFxSpawn, kShot, 1);
-  EXPECT_EQ(peek8(kEffect + 2), 0u);
+  EXPECT_TRUE(pattern_except(kEffect, 72, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, StageShotTest, testing::ValuesIn(kCopies),

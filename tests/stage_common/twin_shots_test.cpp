@@ -66,6 +66,47 @@ class TwinShotsTest : public port_test::StageLibraryTest,
     fill(kShotB, 268, 0xBB);
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  // The flight vector along the facing 0x345 (speed 1536) to whole units,
+  // then each shot's allocation and, when given, its launch offset (side
+  // +-1152) and its place in whole units; the sound at the last one made.
+  calls fire_calls(uint32_t first, uint32_t second) const {
+    calls out = {{"func_80030058", {port_test::any_word, 0x345, 1536, 0, 0}},
+                 {"func_80030150", {port_test::any_word, port_test::any_word}}};
+    uint32_t last = 0;
+    for (const auto& [shot, side] : {std::pair<uint32_t, int32_t>{first, 1152},
+                                     std::pair<uint32_t, int32_t>{second, -1152}}) {
+      out.push_back({"func_80031518", {}});
+      if (shot == 0) continue;
+      out.push_back({"func_80030058", {port_test::any_word, 0x345, 3200, 6400, uint32_t(side)}});
+      out.push_back({"func_80030150", {shot + 28, shot + 20}});
+      last = shot;
+    }
+    if (last != 0) out.push_back({"Sound_call2", {208, last + 20}});
+    return out;
+  }
+  // A shot 200 ahead, 400 below and `side` across: alive, class 1, routine
+  // 0, +15 36, its 16.16 place and whole units, 96 x 256 along x, 0 along z
+  // (-0.5 rounds up), 0x6000 downwards.
+  void expect_shot(uint32_t shot, int32_t side) {
+    expect_effect(shot, {{0, 1, 3},
+                         {2, 1, 1},
+                         {4, 1, 0},
+                         {15, 1, 36},
+                         {20, 2, uint32_t(1000 + side)},
+                         {22, 2, 351},
+                         {24, 2, 3200},
+                         {28, 4, uint32_t(0x10000 * (1000 + side))},
+                         {32, 4, 0x10000 * 350 + 0x8000},
+                         {36, 4, 0x10000 * 3200},
+                         {68, 2, 96 * 256},
+                         {70, 2, 0x6000},
+                         {72, 2, 0},
+                         {74, 2, 0},
+                         {76, 4, 0},
+                         {80, 2, 0}});
+  }
+
   const uint32_t kFire, kFacing;
   std::deque<uint32_t> works;
 };
@@ -75,6 +116,10 @@ class TwinShotsTest : public port_test::StageLibraryTest,
 // z (-0.5 rounds up) and 0x6000 downwards; the sound at the second.
 TEST_P(TwinShotsTest, TwoShotsLeaveAheadAndBelowOnEitherSide) {
   works = {kShotA, kShotB};
+  expect_calls(fire_calls(kShotA, kShotB));
+  expect_effect(kObj, {});
+  expect_shot(kShotA, 72);
+  expect_shot(kShotB, -72);
   call(kFire, kObj);
   const struct {
     uint32_t shot;
@@ -124,6 +169,9 @@ TEST_P(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
     import_calls.clear();
     fill(kShotA, 268, 0xAA);
     works = {c.first, c.second};
+    expect_calls(fire_calls(c.first, c.second));
+    expect_effect(kObj, {});
+    if (c.sound_at != 0) expect_shot(kShotA, c.x - 1000);
     call(kFire, kObj);
     const auto sounds = calls_of("Sound_call2");
     if (c.sound_at == 0) {
@@ -152,6 +200,8 @@ TEST_P(TwinShotsTest, TheFacingTestDoesNotWrap) {
     import_calls.clear();
     poke16(kObj + 86, c.facing);
     heading = c.heading;
+    expect_calls({{"func_800310CC", {kObj + 28, 0x800B51CC}}});
+    expect_effect(kObj, {});
     EXPECT_EQ(call(kFacing, kObj), c.result);
     const auto h = calls_of("func_800310CC");
     ASSERT_EQ(h.size(), 1u);
