@@ -36,6 +36,17 @@ class St06BystanderTest : public st06_fixture::St06Records<port_test::WalkerTest
     poke8(kEventActive, 1);
     poke8(kTextFlags, 0);
   }
+  using calls = std::vector<port_test::expected_call>;
+  // One frame of the talk form: the step's calls, then the draw-list entry.
+  void talk(calls made, const std::vector<field_value>& fields) {
+    made.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(kTalk, kWork);
+  }
+  port_test::expected_call turn_call(uint32_t limit) {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), limit}};
+  }
   std::vector<uint32_t> messages() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
@@ -47,19 +58,32 @@ class St06BystanderTest : public st06_fixture::St06Records<port_test::WalkerTest
 // has settled, says 72, and lets the player go after the camera is back.
 TEST_F(St06BystanderTest, TheTalkFormSays72) {
   poke8(kWork, 0xA5);  // drawn by the set-up, the other bits kept
-  call(kTalk, kWork);
+  ground = -36;
+  // The set-up: turn speed, tilt and heading, speeds cleared, drawn, the
+  // model, no collision record, size and colour, on the ground, the data
+  // record, animation 0; step 1.
+  talk({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+        {"func_800322A8", {kWork, 0, 0}}},
+       {{100, 2, 128}, {84, 4, 0xFF380000}, {68, 4, 0}, {88, 2, 0}, {72, 2, 0}, {0, 1, 0xA7},
+        {120, 4, 0}, {344, 2, 0x200}, {346, 2, 0x200}, {348, 2, 0x200}, {350, 2, 0x4210},
+        {176, 4, 0}, {110, 2, 0}, {22, 2, uint16_t(-36)}, {16, 4, 0x8012518C},
+        {32, 4, uint32_t(-36) << 16}, {9, 1, 0}, {8, 1, 1}});
   EXPECT_EQ(peek8(kWork), 0xA7u);
   EXPECT_EQ(peek16(kWork + 86), 0xFF38u);
   EXPECT_EQ(peek32(kWork + 16), 0x8012518Cu);
   poke32(kTalkTarget, kWork);
   poke8(kPlayer, 0x03);
-  call(kTalk, kWork);
+  // Addressed: the turn's size (0 here) over 8 as the turn speed, the
+  // camera on the talk point; step 2.
+  talk({turn_call(2048), {"func_80031198", {0x800B51C4, kWork + 20}},
+        {"func_80039FAC", {0x8012BA20, 256, 2048, port_test::any_word}}},
+       {{100, 2, 0}, {8, 1, 2}});
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u);
   // Turning toward the player by the step the turn answers, wrapped.
   turn = 300;
   import_calls.clear();
-  call(kTalk, kWork);
+  talk({turn_call(0)}, {{86, 2, (0xFF38u + 300) & 0xFFF}});
   EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
   EXPECT_EQ(peek16(kWork + 86), (0xFF38u + 300) & 0xFFF);
   ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
@@ -73,18 +97,20 @@ TEST_F(St06BystanderTest, TheTalkFormSays72) {
             (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
   turn = 0;
   camera_moving = 1;
-  call(kTalk, kWork);
+  talk({turn_call(0), {"func_8003A13C"}}, {});
   EXPECT_TRUE(messages().empty());
   camera_moving = 0;
-  call(kTalk, kWork);
+  talk({turn_call(0), {"func_8003A13C"}, {"MojiTaskExec2", {0, 72}},
+        {"func_800322A8", {kWork, 8, 0}}},
+       {{9, 1, 0}, {8, 1, 3}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{72});
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke8(kTextFlags, 0x08);
-  call(kTalk, kWork);
+  talk({}, {});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kTextFlags, 0);
-  call(kTalk, kWork);
-  call(kTalk, kWork);
+  talk({{"func_80039E18"}}, {{8, 1, 4}});
+  talk({{"func_8003A13C"}}, {{8, 1, 1}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -124,6 +150,10 @@ TEST_F(St06BystanderTest, Step11WaitsForTheEventTimer) {
     poke8(kWork + 8, 11);
     poke32(kTimer, c.timer);
     poke8(kPlayer, 0x01);
+    expect_calls(c.step == 12 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
+                              : std::vector<port_test::expected_call>{});
+    expect_effect(kWork, c.step == 12 ? std::vector<field_value>{{8, 1, 12}}
+                                      : std::vector<field_value>{});
     call(kEvent, kWork);
     EXPECT_EQ(peek32(kTimer), c.after);
     EXPECT_EQ(peek8(kWork + 8), c.step);
@@ -134,6 +164,8 @@ TEST_F(St06BystanderTest, Step11WaitsForTheEventTimer) {
   poke8(kWork + 8, 11);
   poke32(kTimer, 400);
   poke8(kTextFlags, 0x08);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 8), 11u);
 }
