@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,10 +181,50 @@ TEST_F(St06BystanderTest, TheEventFormSaysItsLinesInOrder) {
     const uint8_t step = peek8(kWork + 8);
     if (step == 1) poke8(kCut, 2);
     if (step == 14) poke8(kCut, 6);
+    // Each step as its row has it (windows closed, the turn done at once,
+    // the timer past 259).
+    calls made;
+    std::vector<field_value> f = {{8, 1, step + 1u}};
+    const auto say = [&](uint32_t n) {
+      made.push_back({"MojiTaskExec2", {0, n}});
+      made.push_back({"func_800322A8", {kWork, 8, 0}});
+      f.push_back({9, 1, 0});
+    };
+    const auto face = [&] {
+      made.push_back(turn_call(peek16(kWork + 100)));
+      made.push_back({"func_8003A13C"});
+      f.push_back({86, 2, peek16(kWork + 86) & 0xFFFu});
+    };
+    const std::map<int, uint32_t> says = {{4, 43}, {6, 44}, {10, 46}, {19, 51},
+                                          {21, 52}, {23, 53}, {25, 54}};
+    if (step == 0) {
+      made = {{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+              {"func_800322A8", {kWork, 0, 0}}};
+      f = {{100, 2, 128}, {84, 4, 0xFF380000}, {68, 4, 0}, {88, 2, 0}, {72, 2, 0},
+           {0, 1, peek8(kWork) | 2u}, {120, 4, 0}, {344, 2, 0x200}, {346, 2, 0x200},
+           {348, 2, 0x200}, {350, 2, 0x4210}, {176, 4, 0}, {110, 2, 0}, {22, 2, 0},
+           {16, 4, 0x8012518C}, {32, 4, 0}, {9, 1, 0}, {8, 1, 1}};
+    } else if (step == 2 || step == 8 || step == 12) {
+      face();
+      say(step == 2 ? 42 : step == 8 ? 45 : 47);
+    } else if (step == 15) {
+      face();
+      say(50);
+    } else if (step == 17) {
+      made.push_back({"MojiTaskExec2", {0, 89}});
+    } else if (says.count(step)) {
+      say(says.at(step));
+    } else if (step == 7 || step == 11 || step == 13 || step == 26) {
+      made.push_back({"func_8001F158"});
+    }
+    expect_calls(made);
+    expect_effect(kWork, f);
     call(kEvent, kWork);
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{42, 43, 44, 45, 46, 47, 50, 89, 51, 52, 53, 54}));
   EXPECT_EQ(calls_of("func_8001F158").size(), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{2, 2, 0x8014}, {4, 1, 2}, {8, 4, 0}, {12, 4, 0}});
   call(kEvent, kWork);
   EXPECT_EQ(peek16(kWork + 2), 0x8014u);
 }
