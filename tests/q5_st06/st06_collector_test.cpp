@@ -74,6 +74,18 @@ class St06CollectorTest : public st06_fixture::St06Records<port_test::WalkerTest
     call(kTalk, kWork);
   }
 
+  // The fund check's calls with the funds `open` (0 to 5): the records of
+  // funds 0 to 3 (stage 6 records 517, 252, 288 and stage 5 record 38),
+  // each open fund's flag 573 + i after its test.
+  static std::vector<port_test::expected_call> fund_calls(std::set<uint32_t> open) {
+    const uint32_t records[4][2] = {{6, 517}, {6, 252}, {6, 288}, {5, 38}};
+    std::vector<port_test::expected_call> c;
+    for (uint32_t i = 0; i < 6; ++i) {
+      if (i < 4) c.push_back({"func_8003B2D4", {records[i][0], records[i][1]}});
+      if (open.count(i)) c.push_back({"Sce_flag_on", {573 + i}});
+    }
+    return c;
+  }
   std::set<std::pair<uint32_t, uint32_t>> closed_records;
   std::set<uint32_t> flags_on;
   int32_t money = 5000;
@@ -83,6 +95,7 @@ class St06CollectorTest : public st06_fixture::St06Records<port_test::WalkerTest
 // its goal; funds 4 and 5 take their goals from the status bytes at each
 // check. Each open fund's flag is set, none cleared.
 TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
+  expect_calls(fund_calls({}));
   EXPECT_EQ(call(kFundCheck), 0u);
   EXPECT_TRUE(args_of("Sce_flag_on").empty());
   struct {
@@ -96,6 +109,7 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
     import_calls.clear();
     const uint32_t keep = peek32(c.counter);
     poke32(c.counter, c.value);
+    expect_calls(fund_calls({c.flag - 573}));
     EXPECT_EQ(call(kFundCheck), 1u);
     EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{c.flag});
     poke32(c.counter, keep);
@@ -104,6 +118,7 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
   import_calls.clear();
   poke32(kCounters[0], 0);
   closed_records = {{6, 517}};
+  expect_calls(fund_calls({}));
   EXPECT_EQ(call(kFundCheck), 0u);
   // Fund 4's goal is 180 x byte 0x800C1B77, fund 5's 150 x byte 0x800C1B76.
   poke8(kGoalByte4, 2);
@@ -111,10 +126,12 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
   poke8(kGoalByte5, 1);
   poke32(kCounters[5], 100);
   import_calls.clear();
+  expect_calls(fund_calls({5}));
   EXPECT_EQ(call(kFundCheck), 1u);
   EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{578});
   poke8(kGoalByte4, 3);
   import_calls.clear();
+  expect_calls(fund_calls({4, 5}));
   EXPECT_EQ(call(kFundCheck), 1u);
   EXPECT_EQ(args_of("Sce_flag_on"), (std::vector<uint32_t>{577, 578}));
   EXPECT_TRUE(args_of("Sce_flag_off").empty());
