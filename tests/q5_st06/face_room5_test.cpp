@@ -57,6 +57,20 @@ class St06FaceRoom5Test : public st06_fixture::St06Test {
   }
   std::vector<uint32_t> fades() const { return args_of("func_80017C30"); }
   uint32_t state() { return peek8(kEventState + 4); }
+  using calls = std::vector<port_test::expected_call>;
+  // One frame of the face event: its state routine from the table (its own
+  // calls not stated here) changing the event state's `fields`.
+  void face(const std::vector<field_value>& fields) {
+    expect_calls({{peek32(0x801239E8 + 4 * state()), {kEventState}}});
+    expect_effect(kEventState, fields);
+    call(kFaceEvent, kEventState);
+  }
+  // One call of the room 05 event or a step routine.
+  void run(uint32_t routine, const calls& made, const std::vector<field_value>& fields) {
+    expect_calls(made);
+    expect_effect(kEventState, fields);
+    call(routine, kEventState);
+  }
 
   bool skip_ = false;
   uint32_t queued_ = 0;
@@ -65,26 +79,28 @@ class St06FaceRoom5Test : public st06_fixture::St06Test {
 
 TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   put_words(0x80123EF0, {0x00050003, 0x0000FFF9});
-  call(kFaceEvent, kEventState);
+  poke8(kEventState + 4, 0);
+  poke8(kEventState + 5, 0);
+  face({{12, 4, 0}, {10, 1, 128}, {164, 4, 0x80123E70}, {5, 1, 1}});
   EXPECT_EQ(peek8(kEventState + 10), 128u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80123A30u);
   EXPECT_EQ(peek8(0x800BBA90), 3u);
   EXPECT_EQ(peek16(0x800BBA90 + 32), 5u);
   EXPECT_EQ(peek_s16(0x800BBA90 + 34), -7);
-  call(kFaceEvent, kEventState);
+  face({{5, 1, 2}});
   EXPECT_EQ(fades(), std::vector<uint32_t>{3});
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{98});
   queued_ = 1;
   skip_ = true;
-  call(kFaceEvent, kEventState);
+  face({{10, 1, 129}});
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "waits for the CD queue";
   EXPECT_EQ(peek8(kEventState + 10), 129u);
   queued_ = 0;
   skip_ = false;
-  call(kFaceEvent, kEventState);
+  face({{5, 1, 3}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000007});
   reading_ = true;
-  call(kFaceEvent, kEventState);
+  face({{5, 1, 0}, {164, 4, 0x80123E80}, {10, 1, 1}, {4, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kEventState + 10), 1u) << "the skip seen while loading is kept";
   EXPECT_EQ(peek32(kEventState + 164), 0x80123E80u);
@@ -93,7 +109,7 @@ TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   // Playing: the first step routine runs once, then the skip (fade 8).
   poke8(kEventState + 8, 0);
   poke32(0x80123E84, 0x801E0100);
-  call(kFaceEvent, kEventState);
+  face({{5, 1, 0}, {4, 1, 2}});
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   EXPECT_EQ(fades(), (std::vector<uint32_t>{3, 8}));
   EXPECT_EQ(state(), 2u);
@@ -102,18 +118,18 @@ TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   // not 0.
   poke16(kFade, 1);
   const size_t timers = calls_of("func_8001F070").size();
-  call(kFaceEvent, kEventState);
+  face({});
   EXPECT_EQ(calls_of("func_8001F070").size(), timers + 1);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
   poke16(kFade, 0);
   fill(0x800C3558, 28, 0xEE);
-  call(kFaceEvent, kEventState);
+  face({{5, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
   EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{2, 0, 6, 2, 255, 255}));
   poke8(kEventState, 1);
   poke8(0x800BBA90, 0x10);  // background model 0 neither moving nor drawn
-  call(kFaceEvent, kEventState);
+  face({{0, 1, 0}});
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(0x800BBA90), 0x13u) << "moving and drawn again, its other bits kept";
 }
@@ -122,13 +138,14 @@ TEST_F(St06FaceRoom5Test, FaceEventEndsWithFade20WhenTheScriptRunsOut) {
   poke8(kEventState + 4, 1);
   poke8(kEventState + 10, 0);
   poke8(kEventState + 8, 255);
-  call(kFaceEvent, kEventState);
+  poke8(kEventState + 5, 3);
+  face({{5, 1, 0}, {4, 1, 2}});
   EXPECT_TRUE(address_calls.empty());
   EXPECT_EQ(fades(), std::vector<uint32_t>{20});
   EXPECT_EQ(state(), 2u);
   poke16(kFade, 1);
   const size_t timers = calls_of("func_8001F070").size();
-  call(kFaceEvent, kEventState);
+  face({});
   EXPECT_EQ(calls_of("func_8001F070").size(), timers) << "no camera without a loading skip";
 }
 
@@ -194,7 +211,11 @@ TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
     poke8(face + 10, 7);
     poke8(face + 13, 9);
     poke32(kStepFrames, c.t);
-    call(c.step, kEventState);
+    // Sequence 9's first frame releases cast 2; sequence 8's spawns it.
+    calls made;
+    if (c.step == 0x80103CD8 && c.t == 0) made.push_back({"func_80031824", {kCastWorks + 0x800}});
+    if (c.step == 0x80103C34 && c.t == 0) made.push_back({"func_8001EAE8", {0x80123A1C}});
+    run(c.step, made, {});
     EXPECT_EQ(peek8(face + 9), c.seq);
     EXPECT_EQ(peek8(face + 10), c.seq_step);
     EXPECT_EQ(peek8(face + 13), c.hold);
@@ -251,16 +272,21 @@ TEST_F(St06FaceRoom5Test, Room5EventLeavesItsScriptWhenItRunsOut) {
 }
 
 TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
-  call(kRoom5Event, kEventState);
+  poke8(kEventState + 4, 0);
+  run(kRoom5Event, {{"func_8001E6C0", {0, 0, 0}}, {"Obj_work_flag_change", {86, 128}}},
+      {{12, 4, 0}, {164, 4, 0x801239C0}, {10, 1, 0}, {11, 1, 0}, {4, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
   EXPECT_EQ(peek32(kEventState + 164), 0x801239C0u);
-  call(kRoom5Event, kEventState);
+  run(kRoom5Event,
+      {{"func_80042238", {kPlayer}}, {"func_8001EAE8", {0x80123908}},
+       {"func_8001EAE8", {0x80123930}}, {"func_8001D58C", {0x2000000B}}},
+      {{4, 1, 2}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000B});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
-  call(kRoom5Event, kEventState);
+  run(kRoom5Event, {{"func_8001D878"}}, {});
   EXPECT_EQ(state(), 2u) << "waits for the drive";
   reading_ = true;
-  call(kRoom5Event, kEventState);
+  run(kRoom5Event, {{"func_8001D878"}, {"func_8005D7C0"}}, {{10, 1, 1}, {12, 4, 0}, {4, 1, 3}});
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   poke8(kPlayer, 3);
@@ -269,8 +295,14 @@ TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
   poke32(0x80172004, 0x801E0100);
   address_calls.clear();
   int calls = 0;
-  while (state() == 3) {
-    call(kRoom5Event, kEventState);
+  while (state() == 3 && calls < 100) {
+    // The pause counts to 32; its last frame shows the player and spawns.
+    const uint32_t n = peek32(kEventState + 12) + 1;
+    if (n == 32) {
+      run(kRoom5Event, {{"func_8001EAE8", {0x8012391C}}}, {{12, 4, n}, {4, 1, 4}});
+    } else {
+      run(kRoom5Event, {}, {{12, 4, n}});
+    }
     ++calls;
   }
   EXPECT_EQ(calls, 32);
@@ -287,13 +319,15 @@ TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
     address_calls.clear();
     poke16(kFade, music ? 0 : 1);
     poke8(kMusicFade, music ? 1 : 0);
-    call(kRoom5Event, kEventState);
+    run(kRoom5Event,
+        {{"func_8001DE84"}, {0x801E0100u, {kEventState}}, {"func_8001EC0C"}, {"func_8001F070"}},
+        {});
     EXPECT_EQ(state(), 4u);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   }
   poke16(kFade, 0);
   poke8(kMusicFade, 0);
-  call(kRoom5Event, kEventState);
+  run(kRoom5Event, {{"func_8001DE84"}, {"func_80017C30", {10}}}, {{4, 1, 5}});
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(fades(), std::vector<uint32_t>{10});
 }
@@ -320,12 +354,14 @@ TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRo
     import_calls.clear();
     set_flag(1577, second);
     poke8(kEventState + 4, 5);
-    call(kRoom5Event, kEventState);
+    calls made = {{"func_80039820"}, {"Sce_flag_test", {1577}}};
+    if (!second) made.push_back({"func_8001E3F0", {18}});
+    run(kRoom5Event, made, {{4, 1, 6}});
     EXPECT_EQ(state(), 6u);
     EXPECT_EQ(args_of("func_8001E3F0"), second ? std::vector<uint32_t>{} : std::vector<uint32_t>{18});
   }
   poke32(0x80098A58, 0x88000000);
-  call(kRoom5Event, kEventState);
+  run(kRoom5Event, {}, {});
   EXPECT_EQ(state(), 6u) << "waits for window 0";
   poke32(0x80098A58, 0);
   fill(0x800C3558, 28, 0xEE);
@@ -333,7 +369,9 @@ TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRo
   poke8(kPlayer + 9, 4);
   poke8(kEventState, 1);
   import_calls.clear();
-  call(kRoom5Event, kEventState);
+  run(kRoom5Event,
+      {{"func_8001D494", {0, 1, 0}}, {"func_80039820"}, {"Obj_work_flag_change", {86, 128}}},
+      {{0, 1, 0}});
   const auto text = calls_of("func_8001D494");
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(std::vector<uint32_t>(text[0].args.w, text[0].args.w + 3),
@@ -348,33 +386,33 @@ TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRo
 TEST_F(St06FaceRoom5Test, Room5StepsReadTheCdAndPlaceTheCast) {
   poke8(kEventState + 6, 0);
   poke8(kMusicFade, 1);
-  call(0x8010305C, kEventState);
+  run(0x8010305C, {}, {});
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kMusicFade, 0);
-  call(0x8010305C, kEventState);
+  run(0x8010305C, {{"Sound_call", {10, 0, 0}}}, {{6, 1, 1}});
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{10});
   poke32(kStepFrames, 100);
-  call(0x8010305C, kEventState);
+  run(0x8010305C, {{"Cd_read_sync2"}}, {});
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "only above frame 100";
   poke32(kStepFrames, 101);
-  call(0x8010305C, kEventState);
+  run(0x8010305C, {{"Cd_read_sync2"}, {"func_8001D58C", {0x20000013}}}, {{6, 1, 2}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000013});
   reading_ = true;
-  call(0x8010305C, kEventState);
+  run(0x8010305C, {{"func_8001D878"}, {"func_8001F158"}}, {{6, 1, 0}});
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEventState + 6), 0u);
 
   poke32(kStepFrames, 0);
-  call(0x80103164, kEventState);
+  run(0x80103164, {}, {});
   expect_svector(kCastWorks + 20, -1760, -1600, 8400);
   EXPECT_EQ(peek_s32(kCastWorks + 36), 8400 * 65536);
   EXPECT_EQ(peek16(kCastWorks + 86), 3968u);
   poke8(kEventState + 10, 0x81);
   poke32(kStepFrames, 2);
-  call(0x8010313C, kEventState);
+  run(0x8010313C, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   poke32(kStepFrames, 59);
-  call(0x80103280, kEventState);
+  run(0x80103280, {}, {});
   EXPECT_EQ(peek8(kCastWorks + 0x800 + 8), 1u);
   EXPECT_EQ(peek8(kCastWorks + 0x400 + 8), 4u);
 }

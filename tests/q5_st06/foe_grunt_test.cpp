@@ -97,6 +97,11 @@ class St06FoeGruntTest : public st06_fixture::St06Test {
 // behaviour comes from the stage's table; the damage entry reports 1 and
 // the release row frees the work.
 TEST_F(St06FoeGruntTest, TheRowsRunOnTheStagesDataBlock) {
+  // Stage 06's copy of the field grunt: the family's table of copies
+  // (tests/stage_common/foe_grunt_test.cpp) states this routine's calls and
+  // effects on every copy; the case checks the stage's data block here.
+  calls_not_stated("stage 06's copy of the grunt family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grunt family, whose family test states it");
   grunt(0, 0);
   poke8(kGrunt + 8, 0);
   EXPECT_EQ(call(kInit, kGrunt), 0u);
@@ -120,6 +125,11 @@ TEST_F(St06FoeGruntTest, TheRowsRunOnTheStagesDataBlock) {
 // sounds 160 and falls; a staggering hit from the front leaps back facing
 // the source, from behind leaps forward facing away.
 TEST_F(St06FoeGruntTest, HitsByKindAmountAndSide) {
+  // Stage 06's copy of the field grunt: the family's table of copies
+  // (tests/stage_common/foe_grunt_test.cpp) states this routine's calls and
+  // effects on every copy; the case checks the stage's data block here.
+  calls_not_stated("stage 06's copy of the grunt family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grunt family, whose family test states it");
   struct {
     const char* what;
     uint32_t hit;
@@ -156,6 +166,11 @@ TEST_F(St06FoeGruntTest, HitsByKindAmountAndSide) {
 
 // Four class-131/3 effects at the stage's debris joints, each 12 higher.
 TEST_F(St06FoeGruntTest, AKillingHitThrowsFourEffectsAtTheDebrisJoints) {
+  // Stage 06's copy of the field grunt: the family's table of copies
+  // (tests/stage_common/foe_grunt_test.cpp) states this routine's calls and
+  // effects on every copy; the case checks the stage's data block here.
+  calls_not_stated("stage 06's copy of the grunt family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grunt family, whose family test states it");
   put_words(kData, {kElsewhere, kElsewhere, kElsewhere, kElsewhere, kElsewhere});
   grunt(4, kAlert);
   poke32(kGrunt + 860, 0x08000020);
@@ -208,6 +223,16 @@ TEST_F(St06FoeGruntTest, TheLyingBodySmokesOnlyUntilItsThirdExplosion) {
     poke16(kGrunt + 844, 2);
     poke16(kGrunt + 892, blasts);
     poke32(kWork72Mask, 0);
+    // The burnt colour and the smoke clock counted; at the clock's value 2
+    // four smoke works at the row's joints and the next row, unless the
+    // third explosion has passed.
+    expect_calls(blasts < 3 ? std::vector<port_test::expected_call>(4, {"func_80031618"})
+                            : std::vector<port_test::expected_call>{});
+    if (blasts < 3) {
+      expect_effect(kGrunt, {{350, 2, 0x190C}, {844, 2, 3}, {11, 1, 1}});
+    } else {
+      expect_effect(kGrunt, {{350, 2, 0x190C}, {844, 2, 3}});
+    }
     EXPECT_EQ(call(kDown, kGrunt), 0u);
     EXPECT_EQ(s16(844), 3);
     if (blasts == 3) {
@@ -228,6 +253,11 @@ TEST_F(St06FoeGruntTest, TheLyingBodySmokesOnlyUntilItsThirdExplosion) {
 // A wall, or ground more than 16 above or below, undoes the step and turns
 // the fleeing grunt round.
 TEST_F(St06FoeGruntTest, TheFleeIsRefusedByAWallOrAStepOfMoreThan16) {
+  // Stage 06's copy of the field grunt: the family's table of copies
+  // (tests/stage_common/foe_grunt_test.cpp) states this routine's calls and
+  // effects on every copy; the case checks the stage's data block here.
+  calls_not_stated("stage 06's copy of the grunt family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grunt family, whose family test states it");
   struct {
     uint32_t contact;
     int32_t ground;
@@ -251,6 +281,11 @@ TEST_F(St06FoeGruntTest, TheFleeIsRefusedByAWallOrAStepOfMoreThan16) {
 // A grunt whose life is over stays while within 0x800000 (squared) of the
 // player.
 TEST_F(St06FoeGruntTest, AnExpiredGruntNearThePlayerStays) {
+  // Stage 06's copy of the field grunt: the family's table of copies
+  // (tests/stage_common/foe_grunt_test.cpp) states this routine's calls and
+  // effects on every copy; the case checks the stage's data block here.
+  calls_not_stated("stage 06's copy of the grunt family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grunt family, whose family test states it");
   put_words(kData, {kElsewhere, kElsewhere, kElsewhere, kElsewhere, kElsewhere});
   for (uint32_t distance : {0x800000u, 0x800001u}) {
     grunt(4, kAlert);

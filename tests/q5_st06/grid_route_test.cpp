@@ -42,6 +42,8 @@ class St06GridRouteTest : public st06_fixture::St06Test {
 };
 
 TEST_F(St06GridRouteTest, SpeedRampReaches320AtFrame45Or25WhenClose) {
+  calls_not_stated("stage 06's copy of the grid mover family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grid mover family, whose family test states it");
   struct row {
     uint8_t flags;
     int frames;
@@ -76,6 +78,8 @@ TEST_F(St06GridRouteTest, SpeedRampReaches320AtFrame45Or25WhenClose) {
 }
 
 TEST_F(St06GridRouteTest, JunctionAndStopPointApproachDistances) {
+  calls_not_stated("stage 06's copy of the grid mover family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grid mover family, whose family test states it");
   struct row {
     uint8_t kind;
     int16_t speed;
@@ -104,6 +108,8 @@ TEST_F(St06GridRouteTest, JunctionAndStopPointApproachDistances) {
 }
 
 TEST_F(St06GridRouteTest, QuarterTurnAt320RunsThirtyFourArcStepsAndEndsOnTheNewLane) {
+  calls_not_stated("stage 06's copy of the grid mover family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grid mover family, whose family test states it");
   // Toward +z on x 1024, at the grid point (x index 2, z index 1), turning
   // to direction 3 (+x).
   poke8(kJunctions, 66);
@@ -137,6 +143,8 @@ TEST_F(St06GridRouteTest, QuarterTurnAt320RunsThirtyFourArcStepsAndEndsOnTheNewL
 }
 
 TEST_F(St06GridRouteTest, PicksByWeightsAndTheFixedLoop) {
+  calls_not_stated("stage 06's copy of the grid mover family, whose family test states it");
+  effects_not_stated("stage 06's copy of the grid mover family, whose family test states it");
   struct row {
     uint8_t w1, w2;
     std::vector<uint32_t> draws;

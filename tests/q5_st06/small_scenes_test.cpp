@@ -49,6 +49,14 @@ class St06SmallScenesTest : public st06_fixture::St06Test {
     poke32(0x80098A58, 0);
   }
   uint32_t step() { return peek8(kEventState + 4); }
+  // The walk-in's runner on the player: its routine of the table (entry 0
+  // after the set-up), then the scripted place and the place rounded to
+  // halfwords.
+  static std::vector<port_test::expected_call> walk_in_runner() {
+    return {{0x801E0300u, {kPlayer}},
+            {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+            {"func_80030150", {kPlayer + 28, kPlayer + 20}}};
+  }
 
   bool skip_ = false;
   bool spawns_ = true;
@@ -59,27 +67,64 @@ class St06SmallScenesTest : public st06_fixture::St06Test {
 TEST_F(St06SmallScenesTest, WalkInRunsItsScriptAndEndsWithTheBrightnessStep) {
   poke8(0x80124434, 0);
   poke8(0x80124448, 1);
+  poke8(kEventState + 4, 0);
+  // Step 0: the player taken, the set-up (the pair spawned into cast slots
+  // 0 and 1 by the stand-in), the camera path.
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x80124434}},
+                {"func_8001EAE8", {0x80124448}},
+                {"func_8001EC0C"}});
+  expect_effect(kEventState, {{4, 1, 1}, {36, 4, kWorks}, {40, 4, kWorks + 0x400},
+                              {164, 4, 0x801245B0}});
   call(kWalkIn, kEventState);
   EXPECT_EQ(peek32(kEventState + 164), 0x801245B0u);
   EXPECT_EQ(peek8(kWorks + 6), 0x01u) << "not kept across rooms";
   EXPECT_EQ(peek8(kWorks + 0x400 + 6), 0x01u);
-  call(kWalkIn, kEventState);
-  call(kWalkIn, kEventState);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(peek32(kPlayer + 12), 0u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80124484u);
+  for (const uint32_t next : {2u, 3u}) {
+    expect_calls({});
+    expect_effect(kEventState, {{4, 1, next}});
+    call(kWalkIn, kEventState);
+  }
   EXPECT_EQ(step(), 3u);
   poke32(kEventState + 164, kScriptRun);
   poke8(kEventState + 8, 1);
   poke32(0x801245AC, 0x801E0300);
+  std::vector<port_test::expected_call> made = {{"func_8001DE84"}, {0x801E0100u, {kEventState}}};
+  for (const auto& c : walk_in_runner()) made.push_back(c);
+  made.push_back({"func_8001EC0C"});
+  made.push_back({"func_8001F070"});
+  expect_calls(made);
+  expect_effect(kEventState, {});
   call(kWalkIn, kEventState);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0100, 0x801E0300}));
   EXPECT_EQ(step(), 3u);
   poke32(kEventState + 164, kScriptEnd);
   poke8(kEventState + 8, 255);
+  // The end seen: the step call does nothing at cut 255, the frame's work
+  // still runs, then the end.
+  made = {{"func_8001DE84"}};
+  for (const auto& c : walk_in_runner()) made.push_back(c);
+  made.push_back({"func_8001EC0C"});
+  made.push_back({"func_8001F070"});
+  expect_calls(made);
+  expect_effect(kEventState, {{4, 1, 11}});
   call(kWalkIn, kEventState);
   EXPECT_EQ(step(), 11u);
   poke8(0x800989FD, 0);
   poke8(kEventState, 1);
   set_flag(1323, false);
+  expect_calls({{"func_80042314", {kPlayer}},
+                {"func_8003A264"},
+                {"func_8001E3F0", {22}},
+                {"func_8001D974"}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kWalkIn, kEventState);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{22});
   EXPECT_EQ(peek8(0x800989FD), 1u);
@@ -90,11 +135,26 @@ TEST_F(St06SmallScenesTest, WalkInSkipOnTheEndFrameSetsFlag1323) {
   poke8(kEventState + 4, 3);
   poke32(kEventState + 164, kScriptEnd);
   poke8(kEventState + 8, 255);
+  poke32(0x801245AC, 0x801E0300);
+  poke32(kPlayer + 12, 0);
   skip_ = true;
+  std::vector<port_test::expected_call> made = {{"func_8001DE84"}};
+  for (const auto& c : walk_in_runner()) made.push_back(c);
+  made.push_back({"func_8001EC0C"});
+  made.push_back({"func_8001F070"});
+  expect_calls(made);
+  expect_effect(kEventState, {{4, 1, 10}});
   call(kWalkIn, kEventState);
   EXPECT_EQ(step(), 10u);
   set_flag(1323, false);
+  poke8(0x800A395C, 0);
+  expect_calls({{"func_80053AA4", {0}},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_80039820"},
+                {"Sce_flag_on", {1323}}});
+  expect_effect(kEventState, {{4, 1, 11}});
   call(kWalkIn, kEventState);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_TRUE(flag(1323));
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
   EXPECT_EQ(step(), 11u);
@@ -145,13 +205,35 @@ TEST_F(St06SmallScenesTest, FailedSpawnsLeaveEmptySlotsThatAreNotWrittenThrough)
   poke32(kCastSlots + 4, 0xBEEF);
   poke32(kCastSlots + 8, 0xCAFE);
   fill(0x80000000, 16, 0x11);
+  poke8(kEventState + 4, 0);
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x80124434}},
+                {"func_8001EAE8", {0x80124448}},
+                {"func_8001EC0C"}});
+  expect_effect(kEventState, {{4, 1, 1}, {36, 4, 0}, {40, 4, 0}, {164, 4, 0x801245B0}});
   call(kWalkIn, kEventState);
   EXPECT_EQ(words(kCastSlots, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(peek8(0x80000006), 0x11u);
   poke8(kEventState + 4, 0);
+  // The four-cast's set-up: its first member's slot (2) emptied, slots 3
+  // and 0 (the other records' bytes) emptied too.
+  poke8(0x801248F8, 3);
+  poke8(0x8012490C, 0);
+  poke8(0x80124920, 1);
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x801248E4}},
+                {"func_8001EAE8", {0x801248F8}},
+                {"func_8001EAE8", {0x8012490C}},
+                {"func_8001EAE8", {0x80124920}},
+                {"func_8001EC0C"}});
+  expect_effect(kEventState, {{4, 1, 1}, {44, 4, 0}, {48, 4, 0}, {164, 4, 0x80124934}});
   call(kFourCast, kEventState);
   EXPECT_EQ(peek32(kCastSlots + 8), 0u);
   poke8(kEventState + 4, 11);
+  expect_calls({{"func_80042314", {kPlayer}}, {"func_80039820"}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kFourCast, kEventState);
   EXPECT_TRUE(calls_of("func_80031824").empty()) << "empty slots are not released";
 }
@@ -164,21 +246,51 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
   fill(kPlayer + 12, 4, 0);
   // Until the player can be held the scene waits in its first step.
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  poke8(kEventState + 4, 0);
+  expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEventState, {});
   call(kFourCast, kEventState);
   EXPECT_EQ(step(), 0u);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   EXPECT_EQ(args_of("func_80042238"), std::vector<uint32_t>{kPlayer});
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x801248E4}},
+                {"func_8001EAE8", {0x801248F8}},
+                {"func_8001EAE8", {0x8012490C}},
+                {"func_8001EAE8", {0x80124920}},
+                {"func_8001EC0C"}});
+  expect_effect(kEventState, {{4, 1, 1}, {36, 4, kWorks}, {40, 4, kWorks + 0x400},
+                              {44, 4, kWorks + 0x800}, {48, 4, kWorks + 0xC00},
+                              {164, 4, 0x80124934}});
   call(kFourCast, kEventState);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 4u);
   EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80124824u);
   poke32(kEventState + 164, kScriptEnd);
+  poke8(kEventState + 8, 1);
   poke8(kEventState + 9, 0);
+  // The end seen before sub-cut 1: the record's routine, the player's
+  // first step (its place) through the runner, camera and timers, the end.
+  expect_calls({{"func_8001DE84"},
+                {0x801E0200u, {kEventState}},
+                {0x80107F24u, {kPlayer}},
+                {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEventState, {{4, 1, 11}});
   call(kFourCast, kEventState);
   EXPECT_EQ(step(), 11u);
   expect_svector(kPlayer + 1080, 518, -769, 2319);
   poke8(kEventState, 1);
   poke8(0x800989FC, 255);
+  expect_calls({{"func_80031824", {kWorks + 0x800}},
+                {"func_80031824", {kWorks + 0xC00}},
+                {"func_80042314", {kPlayer}},
+                {"func_80039820"}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kFourCast, kEventState);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty()) << "no line";
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks + 0x800, kWorks + 0xC00}));
@@ -189,19 +301,28 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
 TEST_F(St06SmallScenesTest, FourCastPlayerLineMovesTheScriptOnTenFramesAfterTheWindow) {
   fill(kPlayer + 12, 4, 0);
   poke8(kEventState + 9, 1);
+  expect_calls({});
   call(0x80107F24, kPlayer);
+  expect_calls({});
   call(0x80107F24, kPlayer);
+  expect_calls({{"MojiTaskExec2", {0, 19}}});
   call(0x80107F24, kPlayer);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{19});
   EXPECT_EQ(peek8(kPlayer + 1096), 50u);
   poke32(0x80098A58, 0x88000000);
+  expect_calls({});
   call(0x80107F24, kPlayer);
   EXPECT_TRUE(calls_of("func_8001D648").empty());
   poke32(0x80098A58, 0);
+  expect_calls({{"func_8001D648", {0x70003}}});
   call(0x80107F24, kPlayer);
   EXPECT_EQ(args_of("func_8001D648"), std::vector<uint32_t>{0x70003});
-  for (int i = 0; i < 9; ++i) call(0x80107F24, kPlayer);
+  for (int i = 0; i < 9; ++i) {
+    expect_calls({});
+    call(0x80107F24, kPlayer);
+  }
   EXPECT_TRUE(calls_of("func_8001F158").empty());
+  expect_calls({{"func_8001F158"}});
   call(0x80107F24, kPlayer);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
 }
@@ -210,10 +331,32 @@ TEST_F(St06SmallScenesTest, FourCastSkipClosesTheWindowAndReleasesAllFour) {
   for (uint32_t i = 0; i < 4; ++i) poke32(kCastSlots + 4 * i, kWorks + 0x400 * i);
   poke8(kEventState + 4, 1);
   poke32(kEventState + 164, kScriptRun);
+  poke8(kEventState + 8, 1);
+  poke32(0x80124954, 0x801E0300);
+  poke32(kPlayer + 12, 0);
   skip_ = true;
+  expect_calls({{"func_8001DE84"},
+                {0x801E0100u, {kEventState}},
+                {0x801E0300u, {kPlayer}},
+                {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEventState, {{4, 1, 10}});
   call(kFourCast, kEventState);
   EXPECT_EQ(step(), 10u);
+  expect_calls({{"func_80053AA4", {0}},
+                {"func_8001D494", {0, 1, 0}},
+                {"func_8003697C"},
+                {"func_80031824", {kWorks}},
+                {"func_80031824", {kWorks + 0x400}}});
+  expect_effect(kEventState, {{4, 1, 11}});
   call(kFourCast, kEventState);
+  expect_calls({{"func_80031824", {kWorks + 0x800}},
+                {"func_80031824", {kWorks + 0xC00}},
+                {"func_80042314", {kPlayer}},
+                {"func_80039820"}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kFourCast, kEventState);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_80031824"),
@@ -223,6 +366,8 @@ TEST_F(St06SmallScenesTest, FourCastSkipClosesTheWindowAndReleasesAllFour) {
   poke32(kWorks + 860, 0x1234);
   poke32(0x80124958 + 8, 0x801E0500);
   address_calls.clear();
+  expect_calls({{0x801E0500u, {kWorks}}});
+  expect_effect(kWorks, {{860, 4, 0}});
   call(0x80108348, kWorks);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0500});
   EXPECT_EQ(peek32(kWorks + 860), 0u);
@@ -245,29 +390,86 @@ class St06FlagTourTest : public St06SmallScenesTest {
     set_flag(580, b);
     set_flag(581, c);
   }
+  // The set-up frame (step 0) with e+5 clear: the room's objects stopped,
+  // the place index from the flags tested up to the first set one, the
+  // bits of all three; script, switches and word cleared.
+  void set_up(std::vector<uint32_t> index_tests, uint32_t index, uint32_t bits) {
+    poke8(kEventState + 4, 0);
+    poke8(kEventState + 5, 0);
+    std::vector<port_test::expected_call> made = {{"Obj_work_flag_change", {86, 5}}};
+    for (const uint32_t n : index_tests) made.push_back({"Sce_flag_test", {n}});
+    for (const uint32_t n : {579u, 580u, 581u}) made.push_back({"Sce_flag_test", {n}});
+    expect_calls(made);
+    expect_effect(kEventState, {{4, 1, 1}, {5, 1, bits}, {6, 1, index}, {7, 1, 0}, {10, 1, 0},
+                                {11, 1, 0}, {12, 4, 0}, {164, 4, 0x801247E4}});
+    call(kTour, kEventState);
+  }
+  // The flags the lines and the next visit test, in order.
+  static std::vector<port_test::expected_call> flag_tests() {
+    return {{"Sce_flag_test", {579}}, {"Sce_flag_test", {580}}, {"Sce_flag_test", {581}}};
+  }
 };
 
 TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   tour_flags(true, false, true);
-  call(kTour, kEventState);
+  set_up({579}, 0, 5);
   EXPECT_EQ(peek8(kEventState + 5), 5u);
   EXPECT_EQ(peek8(kEventState + 6), 0u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{5});
+  // The player taken where it stands, the fade-in; then its end awaited.
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_80017C30", {1}}});
+  expect_effect(kEventState, {{4, 1, 2}});
   call(kTour, kEventState);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  expect_calls({});
+  expect_effect(kEventState, {{4, 1, 3}});
   call(kTour, kEventState);
   EXPECT_EQ(step(), 3u);
+  // The first place: its member into slot 0, the player at its record, the
+  // camera on, the path, the fade-in, the script on.
+  expect_calls({{"func_8001EAE8", {0x80124634}},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"func_80017C30", {1}},
+                {"func_8001F158"}});
+  expect_effect(kEventState, {{7, 1, 1}, {36, 4, kWorks}});
   call(0x801075A0, kEventState);
   EXPECT_EQ(peek32(kCastSlots), kWorks);
   expect_svector(kPlayer + 1080, 0, -1, 1000);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80176000u);
   poke32(kEventState + 16, 0);
+  expect_calls({{"Sce_flag_off", {579}},
+                {"MojiTaskExec2", {0, 73}},
+                {"func_80017C30", {9}},
+                {"func_8001F158"}});
+  expect_effect(kEventState, {{10, 1, 0}});
   call(0x8010752C, kEventState);
   EXPECT_FALSE(flag(579));
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{73});
   poke32(kEventState + 16, 1);
+  std::vector<port_test::expected_call> made = flag_tests();
+  made.push_back({"MojiTaskExec2", {0, 75}});
+  expect_calls(made);
+  expect_effect(kEventState, {});
   call(0x80107834, kEventState);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{73, 75})) << "a flag is left";
+  EXPECT_EQ(bytes(kWorks + 13, 2), (std::vector<uint8_t>{1, 8})) << "the member talks";
   poke32(kEventState + 16, 0x55);
+  // The next place (2): the member released, its new one into slot 2,
+  // the player placed, the timers and cut reset, the path, the fade-in,
+  // the script of the further visits from its first cut, the flag off.
+  made = {{"func_80031824", {kWorks}}};
+  for (const auto& c : flag_tests()) made.push_back(c);
+  for (const auto& c : std::vector<port_test::expected_call>{{"func_8001EAE8", {0x8012465C}},
+                                                             {"func_8001F1DC"},
+                                                             {"func_8001E6C0", {0, 0, 0}},
+                                                             {"func_80017C30", {1}},
+                                                             {"Sce_flag_off", {581}}})
+    made.push_back(c);
+  expect_calls(made);
+  expect_effect(kEventState, {{6, 1, 2}, {44, 4, kWorks + 0x800}, {16, 4, 0}, {4, 1, 3},
+                              {164, 4, 0x801247F4}, {8, 1, 1}, {9, 1, 0}});
   call(0x80107908, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 2u);
   EXPECT_EQ(peek32(kEventState + 16), 0u) << "the new visit's frames count from 0";
@@ -281,9 +483,25 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   EXPECT_EQ(bytes(kEventState + 8, 2), (std::vector<uint8_t>{1, 0}));
   expect_svector(kPlayer + 1080, 200, -1, 1002);
   poke32(kEventState + 16, 1);
+  made = flag_tests();
+  made.push_back({"func_80017C30", {9}});
+  expect_calls(made);
+  expect_effect(kEventState, {{4, 1, 4}, {10, 1, 0}});
   call(0x80107834, kEventState);
   EXPECT_EQ(step(), 4u) << "no flag left: the ending";
+  expect_calls({{"Sce_flag_off", {579}},
+                {"Sce_flag_off", {580}},
+                {"Sce_flag_off", {581}},
+                {"func_80017C30", {1}},
+                {"func_80039820"},
+                {"func_80031824", {kWorks + 0x800}},
+                {"Obj_work_flag_change", {86, 10}},
+                {"func_8001E3F0", {5}},
+                {"func_8001E3F0", {7}},
+                {"func_80039820"}});
+  expect_effect(kEventState, {{4, 1, 5}});
   call(kTour, kEventState);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(args_of("func_8001E3F0"), (std::vector<uint32_t>{5, 7}));
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), (std::vector<uint32_t>{5, 10}));
   EXPECT_EQ(step(), 5u);
@@ -311,24 +529,46 @@ TEST_F(St06FlagTourTest, Message75FadesOutOnceItIsRead) {
 
 TEST_F(St06FlagTourTest, SkipInTheFirstVisitClearsEveryFlagAndBrightensForAll) {
   tour_flags(true, true, true);
-  call(kTour, kEventState);
+  set_up({579}, 0, 7);
   poke8(kEventState + 4, 3);
   poke32(kEventState + 164, kScriptRun);
   poke8(kEventState + 8, 1);
   skip_ = true;
   poke8(kEventState + 10, 0);
+  // Refused skips: the script's frame (no camera path before a place).
+  const std::vector<port_test::expected_call> frame = {
+      {"func_8001DE84"}, {0x801E0100u, {kEventState}}, {"func_8001F070"}};
+  expect_calls(frame);
+  expect_effect(kEventState, {});
   call(kTour, kEventState);
   EXPECT_EQ(step(), 3u) << "ignored while +10 is 0";
   poke8(kEventState + 10, 1);
   poke16(kFade, 1);
+  expect_calls(frame);
+  expect_effect(kEventState, {});
   call(kTour, kEventState);
   EXPECT_EQ(step(), 3u) << "ignored during a fade";
   poke16(kFade, 0);
   address_calls.clear();
+  expect_calls({{"func_8001DE84"}, {"func_80053AA4", {0}}, {"func_80017C30", {9}}});
+  expect_effect(kEventState, {{4, 1, 4}});
   call(kTour, kEventState);
   EXPECT_EQ(step(), 4u);
   EXPECT_TRUE(address_calls.empty()) << "nothing more that frame";
   EXPECT_EQ(args_of("func_80017C30").back(), 9u);
+  // No member was spawned: slot 0 is empty and nothing is released.
+  poke32(kCastSlots, 0);
+  expect_calls({{"Sce_flag_off", {579}},
+                {"Sce_flag_off", {580}},
+                {"Sce_flag_off", {581}},
+                {"func_80017C30", {1}},
+                {"func_80039820"},
+                {"Obj_work_flag_change", {86, 10}},
+                {"func_8001E3F0", {5}},
+                {"func_8001E3F0", {6}},
+                {"func_8001E3F0", {7}},
+                {"func_80039820"}});
+  expect_effect(kEventState, {{4, 1, 5}});
   call(kTour, kEventState);
   EXPECT_FALSE(flag(579) || flag(580) || flag(581));
   EXPECT_EQ(args_of("func_8001E3F0"), (std::vector<uint32_t>{5, 6, 7}));
@@ -337,19 +577,36 @@ TEST_F(St06FlagTourTest, SkipInTheFirstVisitClearsEveryFlagAndBrightensForAll) {
 TEST_F(St06FlagTourTest, WithNoFlagSetTheTourGoesStraightToItsEnding) {
   tour_flags(false, false, false);
   poke32(kEventState + 164, 0);
-  call(kTour, kEventState);
+  set_up({579, 580, 581}, 255, 0);
   EXPECT_EQ(peek8(kEventState + 6), 255u);
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_80017C30", {1}}});
+  expect_effect(kEventState, {{4, 1, 2}});
   call(kTour, kEventState);
+  expect_calls({});
+  expect_effect(kEventState, {{4, 1, 3}});
   call(kTour, kEventState);
   poke32(kEventState + 164, kScriptRun);
   poke8(kEventState + 8, 1);
+  expect_calls({});
+  expect_effect(kEventState, {{4, 1, 4}});
   call(kTour, kEventState);
   EXPECT_EQ(step(), 4u);
   EXPECT_TRUE(address_calls.empty()) << "no visit";
+  poke32(kCastSlots, 0);
+  expect_calls({{"Sce_flag_off", {579}},
+                {"Sce_flag_off", {580}},
+                {"Sce_flag_off", {581}},
+                {"func_80017C30", {1}},
+                {"func_80039820"},
+                {"Obj_work_flag_change", {86, 10}},
+                {"func_80039820"}});
+  expect_effect(kEventState, {{4, 1, 5}});
   call(kTour, kEventState);
   EXPECT_TRUE(calls_of("func_8001E3F0").empty());
   EXPECT_TRUE(calls_of("func_80031824").empty());
   poke8(kEventState, 1);
+  expect_calls({{"func_80042314", {kPlayer}}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kTour, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
 }
@@ -363,6 +620,11 @@ TEST_F(St06FlagTourTest, Say73ClearsOnlyTheVisitedPlacesFlag) {
     set_flag(578, true);
     poke8(kEventState + 6, place);
     poke32(kEventState + 16, 0);
+    expect_calls({{"Sce_flag_off", {579 + place}},
+                  {"MojiTaskExec2", {0, 73}},
+                  {"func_80017C30", {9}},
+                  {"func_8001F158"}});
+    expect_effect(kEventState, {{10, 1, 0}});
     call(0x8010752C, kEventState);
     for (uint32_t n = 577; n <= 581; ++n) EXPECT_EQ(flag(n), n != 579 + place) << n;
   }
@@ -373,6 +635,13 @@ TEST_F(St06FlagTourTest, Say74MovesOnSixtyFramesAfterItsLine) {
   poke32(kCastSlots + 4, kWorks + 0x400);
   for (int32_t t : {1, 60, 61}) {
     poke32(kEventState + 16, uint32_t(t));
+    if (t == 1) {
+      expect_calls({{"MojiTaskExec2", {0, 74}}});
+    } else {
+      expect_calls(t == 61 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
+                           : std::vector<port_test::expected_call>{});
+    }
+    expect_effect(kEventState, {});
     call(0x8010775C, kEventState);
   }
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{74});
@@ -386,10 +655,14 @@ TEST_F(St06FlagTourTest, Say74MovesOnSixtyFramesAfterItsLine) {
 TEST_F(St06FlagTourTest, TheWaitsMoveOnAfterTheFadeAndAfterTheText) {
   poke8(kEventState + 10, 0);
   poke16(kFade, 1);
+  expect_calls({});
+  expect_effect(kEventState, {});
   call(0x8010772C, kEventState);
   EXPECT_EQ(peek8(kEventState + 10), 0u);
   EXPECT_TRUE(calls_of("func_8001F158").empty());
   poke16(kFade, 0);
+  expect_calls({{"func_8001F158"}});
+  expect_effect(kEventState, {{10, 1, 1}});
   call(0x8010772C, kEventState);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
@@ -403,6 +676,9 @@ TEST_F(St06FlagTourTest, TheWaitsMoveOnAfterTheFadeAndAfterTheText) {
     import_calls.clear();
     poke32(kEventState + 16, c.t);
     poke32(0x80098A58, c.open ? 0x88000000 : 0x80000000);
+    expect_calls(c.advances ? std::vector<port_test::expected_call>{{"func_8001F158"}}
+                            : std::vector<port_test::expected_call>{});
+    expect_effect(kEventState, {});
     call(0x801077EC, kEventState);
     EXPECT_EQ(calls_of("func_8001F158").size(), c.advances ? 1u : 0u);
   }
@@ -416,6 +692,11 @@ TEST_F(St06FlagTourTest, IndexIsTheFirstSetFlagsPlace) {
                {false, false, false, 0xFFFFFFFF}};
   for (const auto& c : cases) {
     tour_flags(c.a, c.b, c.c);
+    // The flags are tested up to the first one set.
+    std::vector<port_test::expected_call> made;
+    for (uint32_t n = 579; n <= 581 && n <= 579 + (c.index & 3); ++n)
+      made.push_back({"Sce_flag_test", {n}});
+    expect_calls(made);
     EXPECT_EQ(call(0x80107DB0), c.index);
   }
 }

@@ -51,6 +51,18 @@ class St06ArrivalTest : public st06_fixture::St06Test {
     also_writes_works_listed(st06_fixture::kCastSlots, 8);  // the arrival directs the cast
   }
   uint32_t step2() { return peek8(kEventState + 5); }
+  // One frame of the driver: the step routine of e+4 from the table (its
+  // own calls are the step routines' cases'), changing the event state's
+  // `fields`.
+  void drive(const std::vector<field_value>& fields) {
+    expect_calls({{peek32(0x801245F0 + 4 * peek8(kEventState + 4)), {kEventState}}});
+    expect_effect(kEventState, fields);
+    call(kDriver, kEventState);
+  }
+  // The start's own fields: cast 0, the steps and the cleared bytes.
+  static std::vector<field_value> started(uint32_t cast0) {
+    return {{36, 4, cast0}, {7, 1, 0}, {5, 1, 0}, {6, 1, 0}, {4, 1, 1}};
+  }
   void at(uint32_t step, uint32_t step2) {
     poke8(kEventState + 4, step);
     poke8(kEventState + 5, step2);
@@ -71,7 +83,7 @@ TEST_F(St06ArrivalTest, StartFindsTheClass5CharacterAndMarksTheMission) {
   poke8(kPool960 + 960 * 9 + 2, 5);
   poke8(kPlayer + 189, 0x4F);
   put_words(kEventState + 4, {0x77777700});
-  call(kDriver, kEventState);
+  drive(started(kPool960 + 960 * 6));
   EXPECT_EQ(peek32(kCastSlots), kPool960 + 960 * 6);
   EXPECT_EQ(bytes(0x800C1B88, 3), (std::vector<uint8_t>{1, 6, 0}));
   EXPECT_EQ(peek8(kPlayer + 189), 0x2Fu);
@@ -86,27 +98,29 @@ TEST_F(St06ArrivalTest, TheClass5CharacterMayStandInTheFirstSlot) {
   poke8(kPool960 + 2, 5);
   poke8(kPool960 + 960 * 3, 1);
   poke8(kPool960 + 960 * 3 + 2, 5);
-  call(kDriver, kEventState);
+  poke8(kEventState + 4, 0);
+  drive(started(kPool960));
   EXPECT_EQ(peek32(kCastSlots), kPool960);
 }
 
 TEST_F(St06ArrivalTest, EmptyCast0SlotIsWrittenZeroAndNotWrittenThrough) {
   poke32(kCastSlots, 0xDEAD);
-  call(kDriver, kEventState);
+  poke8(kEventState + 4, 0);
+  drive(started(0));
   EXPECT_EQ(peek32(kCastSlots), 0u) << "no class-5 character";
   fill(0x80000000, 0x60, 0x11);
   at(1, 2);
-  call(kDriver, kEventState);
+  drive({{5, 1, 3}});
   EXPECT_EQ(bytes(0x80000000 + 13, 2), (std::vector<uint8_t>{0x11, 0x11})) << "nothing written at 0";
   // A new cast 0 that cannot be made leaves the slot empty too.
   new_cast_ = 0;
   poke32(kCastSlots, kPool960);
   at(1, 5);
   poke8(kRequest, 0);
-  call(kDriver, kEventState);
+  drive({{5, 1, 6}, {36, 4, 0}});
   EXPECT_EQ(peek32(kCastSlots), 0u);
   at(1, 6);
-  call(kDriver, kEventState);
+  drive({{5, 1, 7}});
   EXPECT_EQ(step2(), 7u);
   EXPECT_EQ(bytes(0x80000000 + 13, 2), (std::vector<uint8_t>{0x11, 0x11}));
 }
@@ -116,23 +130,23 @@ TEST_F(St06ArrivalTest, RidesToRoom00AndMakesTheNewCast) {
   poke32(kCastSlots, old);
   put_words(old + 20, {0xFF380064, 0x000001F4});  // x 100, y -200, z 500
   at(1, 1);
-  call(kDriver, kEventState);
+  drive({{5, 1, 2}});
   EXPECT_EQ(peek8(kLooking), 1u);
   ASSERT_EQ(calls_of("func_80039FFC").size(), 1u);
   const uint32_t v = calls_of("func_80039FFC")[0].args[0];
   EXPECT_EQ(words(v, 3), (std::vector<uint32_t>{100, uint32_t(-328), 242})) << "the point by cast 0";
   EXPECT_EQ(args_of("func_80039FFC", 1), std::vector<uint32_t>{0});
-  call(kDriver, kEventState);
+  drive({{5, 1, 3}});
   EXPECT_EQ(bytes(old + 13, 2), (std::vector<uint8_t>{1, 8}));
-  call(kDriver, kEventState);
+  drive({{5, 1, 4}});
   EXPECT_EQ(bytes(kRequest, 6), (std::vector<uint8_t>{1, 0, 6, 0, 2, 10}));
   expect_svector(0x800C3560, 512, -768, 2529);
   poke8(kRequest, 2);
-  call(kDriver, kEventState);
+  drive({{5, 1, 5}});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(peek8(kLooking), 0u);
   poke8(kRequest, 0);
-  call(kDriver, kEventState);
+  drive({{5, 1, 6}, {36, 4, kNewCast}});
   EXPECT_EQ(peek32(kCastSlots), kNewCast);
   expect_svector(kNewCast + 20, 706, -769, 2000);
   EXPECT_EQ(bytes(kNewCast, 5), (std::vector<uint8_t>{1, 41, 5, 0, 5}));  // slot 9's id kept
@@ -149,6 +163,7 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   constexpr uint32_t kTalk = 0x80106B98;
   at(1, 0);
   expect_calls({{"MojiTaskExec2", {0, 21}}, {"func_8001DE84"}});
+  expect_effect(kEventState, {{5, 1, 1}});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 1u);
 
@@ -158,10 +173,12 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   at(1, 6);
   poke16(0x80098A72, 0x0100);
   expect_calls({{"func_8001DE84"}});
+  expect_effect(kEventState, {});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 6u) << "a fade runs";
   poke16(0x80098A72, 0);
   expect_calls({{"MojiTaskExec2", {0, 108}}, {"func_8001DE84"}});
+  expect_effect(kEventState, {{5, 1, 7}});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 7u);
   EXPECT_EQ(bytes(kNewCast + 13, 2), (std::vector<uint8_t>{1, 8}));
@@ -177,12 +194,14 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   }
   poke32(0x80098A58, 0x08000000);
   expect_calls({{"func_8001DE84"}});
+  expect_effect(kEventState, {});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 7u) << "text open";
   poke32(0x80098A58, 0x00800000);
   far_ = {kFar1};  // the second cannot be made
   expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call", {398, 1, 0}},
                 {"func_8001DE84"}});
+  expect_effect(kEventState, {{5, 1, 8}, {40, 4, kFar1}});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 8u);
   EXPECT_EQ(words(kCamEye, 3),
@@ -200,6 +219,7 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   // Cast 1 still beyond x 2999: the scene waits.
   put_halves(kFar1 + 20, {3000});
   expect_calls({{"func_8001DE84"}});
+  expect_effect(kEventState, {});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 8u);
   put_halves(kFar1 + 20, {2999});
@@ -211,6 +231,7 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   expect_calls({{"func_80031198", {kPlayer + 1080, kNewCast + 20}},
                 {"Sound_call", {399, 1, 0}},
                 {"func_8001DE84"}});
+  expect_effect(kEventState, {{5, 1, 9}});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 9u);
   EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{762u << 16, uint32_t(-910) << 16, 2246u << 16}));
@@ -244,10 +265,12 @@ TEST_F(St06ArrivalTest, TheLastLinesAlternateBetweenCast0AndThePlayer) {
     at(1, l.step);
     poke32(0x80098A58, 0x08000000);
     expect_calls({{"func_8001DE84"}});
+    expect_effect(kEventState, {});
     call(kTalk, kEventState);
     EXPECT_EQ(step2(), l.step);
     poke32(0x80098A58, 0);
     expect_calls({{"MojiTaskExec2", {0, l.message}}, {"func_8001DE84"}});
+    expect_effect(kEventState, {{5, 1, l.step + 1}});
     call(kTalk, kEventState);
     EXPECT_EQ(step2(), l.step + 1);
     const std::vector<uint8_t> anim = l.cast_talks ? std::vector<uint8_t>{1, 8}
@@ -257,12 +280,14 @@ TEST_F(St06ArrivalTest, TheLastLinesAlternateBetweenCast0AndThePlayer) {
   }
   at(1, 19);
   expect_calls({{"func_8001DE84"}});
+  expect_effect(kEventState, {});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 19u);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   at(2, 2);
   poke8(kRequest, 2);
   expect_calls({});
+  expect_effect(kEventState, {});
   call(0x80107418, kEventState);
   EXPECT_EQ(step2(), 2u);
   EXPECT_EQ(peek8(kRequest), 2u);
@@ -284,7 +309,11 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeAndCast1NearsTo2999) {
       return w;
     });
     at(1, 7);
-    call(kDriver, kEventState);
+    if (first_refused) {
+      drive({{5, 1, 8}, {44, 4, kFar2}});
+    } else {
+      drive({{5, 1, 8}, {40, 4, kFar1}, {44, 4, kFar2}});
+    }
     EXPECT_EQ(step2(), 8u);
     EXPECT_EQ(words(kCamEye, 3),
               (std::vector<uint32_t>{2352u << 16, uint32_t(-1813) << 16, 1755u << 16}));
@@ -315,7 +344,7 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeAndCast1NearsTo2999) {
     SCOPED_TRACE(x);
     at(1, 8);
     poke16(kFar1 + 20, uint16_t(x));
-    call(kDriver, kEventState);
+    drive(next == 9 ? std::vector<field_value>{{5, 1, 9}} : std::vector<field_value>{});
     EXPECT_EQ(step2(), next);
   }
 }
@@ -335,7 +364,7 @@ TEST_F(St06ArrivalTest, Cast0TurnsOnlyForwardUntilItFacesCast1) {
     answer_import("func_80031BEC", [s](const port_test::import_call&) { return uint32_t(int32_t(s)); });
     at(1, 9);
     poke16(kNewCast + 86, uint16_t(c.heading));
-    call(kDriver, kEventState);
+    drive(c.next == 10 ? std::vector<field_value>{{5, 1, 10}} : std::vector<field_value>{});
     EXPECT_EQ(peek_s16(kNewCast + 86), c.after);
     EXPECT_EQ(step2(), c.next);
   }
@@ -344,7 +373,7 @@ TEST_F(St06ArrivalTest, Cast0TurnsOnlyForwardUntilItFacesCast1) {
 TEST_F(St06ArrivalTest, CameraGlidesFor16FramesWhileCast0TurnsToThePlayer) {
   poke32(kCastSlots, kNewCast);
   at(1, 10);
-  call(kDriver, kEventState);
+  drive({{5, 1, 11}, {16, 4, 16}});
   EXPECT_EQ(step2(), 11u);
   put_words(kCamEye, {0, 0, 0});
   put_words(kCamAngles, {0, 0, 0});
@@ -353,14 +382,14 @@ TEST_F(St06ArrivalTest, CameraGlidesFor16FramesWhileCast0TurnsToThePlayer) {
     return turning-- > 0 ? 10u : 0u;
   });
   poke16(kNewCast + 86, 0);
-  for (int i = 0; i < 16; ++i) call(kDriver, kEventState);
+  for (uint32_t i = 0; i < 16; ++i) drive({{16, 4, 15 - i}});
   EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{215u << 16, 0, uint32_t(-196) << 16}));
   EXPECT_EQ(words(kCamAngles, 2), (std::vector<uint32_t>{787u << 16, 32u << 16}));
   EXPECT_EQ(step2(), 11u) << "cast 0 still turns";
-  for (int i = 0; i < 4; ++i) call(kDriver, kEventState);
+  for (int i = 0; i < 4; ++i) drive({});
   EXPECT_EQ(step2(), 11u);
   EXPECT_EQ(words(kCamEye, 1), std::vector<uint32_t>{215u << 16}) << "the glide has stopped";
-  call(kDriver, kEventState);
+  drive({{5, 1, 12}});
   EXPECT_EQ(step2(), 12u);
   EXPECT_EQ(peek16(kNewCast + 86), 200u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{110});
@@ -371,17 +400,17 @@ TEST_F(St06ArrivalTest, PlayerTurnsHalfAroundAndWalksAway) {
   at(1, 16);
   poke16(kPlayer + 1090, 0);
   put_words(kPlayer + 1080, {0x00000064, 0x00000100});
-  call(kDriver, kEventState);
-  for (int i = 0; i < 16; ++i) call(kDriver, kEventState);
+  drive({{5, 1, 17}, {16, 4, 16}});
+  for (uint32_t i = 0; i < 16; ++i) drive({{16, 4, 15 - i}});
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   EXPECT_EQ(step2(), 17u);
-  call(kDriver, kEventState);
+  drive({{16, 4, 30}, {5, 1, 18}});
   EXPECT_EQ(peek8(kPlayer + 1096), 1u);
-  for (int i = 0; i < 30; ++i) call(kDriver, kEventState);
+  for (uint32_t i = 0; i < 30; ++i) drive({{16, 4, 29 - i}});
   EXPECT_EQ(peek_s16(kPlayer + 1080), 100 - 600);
   EXPECT_EQ(peek_s16(kPlayer + 1084), 256 + 600);
   EXPECT_EQ(peek_s32(kPlayer + 1072), (256 + 600) * 65536);
-  call(kDriver, kEventState);
+  drive({{5, 1, 0}, {4, 1, 2}});
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(step2(), 0u);
 }
@@ -393,27 +422,27 @@ TEST_F(St06ArrivalTest, SkipLeadsThroughTheLeaveAndWaitsForNoChangeAndNoFade) {
   skip_ = true;
   at(1, 1);
   poke8(kRequest, 2);
-  call(kDriver, kEventState);
+  drive({{5, 1, 2}});
   EXPECT_EQ(peek8(kEventState + 4), 1u) << "not while a change is under way";
   poke8(kRequest, 0);
   poke16(0x80098A72, 1);
   at(1, 1);
-  call(kDriver, kEventState);
+  drive({{5, 1, 2}});
   EXPECT_EQ(peek8(kEventState + 4), 1u) << "not during a fade";
   poke16(0x80098A72, 0);
   at(1, 1);
-  call(kDriver, kEventState);
+  drive({{5, 1, 0}, {4, 1, 2}});
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(peek8(kLooking), 1u);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
 
   skip_ = false;
-  call(kDriver, kEventState);
+  drive({{5, 1, 1}});
   expect_svector(0x800C3560, 425, -769, 6464);
   EXPECT_EQ(peek16(0x800C356A), 2048u);
   poke8(kRequest, 2);
   poke8(kEventState, 1);
-  call(kDriver, kEventState);
+  drive({{0, 1, 0}});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(calls_of("func_80039E50").size(), 1u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);

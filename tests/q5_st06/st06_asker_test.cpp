@@ -39,6 +39,21 @@ class St06AskerTest : public st06_fixture::St06Records<port_test::WalkerTest> {
     poke8(kCut, 0);
     poke32(kMoji, 0);
   }
+  using calls = std::vector<port_test::expected_call>;
+  void scene(const calls& made, const std::vector<field_value>& fields) {
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(kScene, kWork);
+  }
+  void talk(calls made, const std::vector<field_value>& fields) {
+    made.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(kTalk, kWork);
+  }
+  port_test::expected_call turn_call(uint32_t limit) {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), limit}};
+  }
   std::vector<uint32_t> messages() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
@@ -53,18 +68,26 @@ TEST_F(St06AskerTest, WithNoEventTheSceneFormHandsOverBeforeItsSetUp) {
   poke16(kWork + 8, 0x0500);
   poke32(kForms, kScene);
   poke32(kForms + 4, 0x801E0100);
+  // The frame's start copies, the scene form's hand-over (state 1, the
+  // talk form), then the animation latch in place of the first step.
+  std::vector<field_value> f = start_copies(bytes(kWork, 960));
+  f.insert(f.end(), {{8, 1, 1}, {9, 1, 1}, {3, 1, 1}});
+  expect_calls({{kScene, {kWork}}});
+  expect_effect(kWork, f);
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 3), 1u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_FALSE(called("func_8002F9C4"));
   EXPECT_EQ(peek32(kWork + 16), 0u);
+  expect_calls({{0x801E0100u, {kWork}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   // While any event (a talk camera too) is active it stays.
   poke8(kWork + 3, 0);
   poke8(kWork + 8, 9);
   poke8(kEventActive, 1);
-  call(kScene, kWork);
+  scene({}, {});
   EXPECT_EQ(peek8(kWork + 3), 0u);
 }
 
@@ -72,57 +95,69 @@ TEST_F(St06AskerTest, WithNoEventTheSceneFormHandsOverBeforeItsSetUp) {
 // while cut 1, the spot on cut 3 (halfwords only), the question on cut 5,
 // reply 49 and the question again until answer 0, then the hand-over.
 TEST_F(St06AskerTest, TheSceneFollowsTheCutsAndAsksUntilAnswerZero) {
-  call(kScene, kWork);
+  poke8(kFieldStep, 0);
+  // The set-up: turn limit, heading 300, speeds cleared, drawn, the model,
+  // scale and colour, on the ground, the talk zone, animation 0.
+  scene({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+         {"func_800322A8", {kWork, 0, 0}}},
+        {{100, 2, 128}, {84, 4, 0x012C0000}, {68, 4, 0}, {88, 2, 0}, {72, 2, 0},
+         {0, 1, peek8(kWork) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+         {176, 4, 0}, {110, 2, 0}, {22, 2, 0}, {16, 4, 0x801253C4}, {32, 4, 0}, {9, 1, 0},
+         {8, 1, 1}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 300u);
   EXPECT_EQ(peek32(kWork + 16), 0x801253C4u);
-  call(kScene, kWork);
+  scene({}, {});
   EXPECT_TRUE(messages().empty()) << "field play not settled";
   poke8(kFieldStep, 2);
-  call(kScene, kWork);
+  scene({{"MojiTaskExec2", {0, 41}}, {"func_800322A8", {kWork, 8, 0}}}, {{8, 1, 2}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{41});
   poke32(kMoji, 0x08000000);
-  call(kScene, kWork);
+  scene({}, {});
   EXPECT_EQ(peek8(kWork + 8), 2u);
   poke32(kMoji, 0);
-  call(kScene, kWork);
+  scene({{"func_8001F158"}}, {{8, 1, 3}});
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   // A cut other than 1 leaves state 3 at once.
   poke8(kCut, 2);
-  call(kScene, kWork);
+  scene({}, {{8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
   put_words(kWork + 28, {0x11110000, 0x22220000, 0x33330000});
   poke8(kCut, 3);
-  call(kScene, kWork);
+  scene({}, {{20, 2, 160}, {24, 2, uint16_t(-300)}, {86, 2, 1792}, {8, 1, 5}});
   EXPECT_EQ(peek_s16(kWork + 20), 160);
   EXPECT_EQ(peek_s16(kWork + 24), -300);
   EXPECT_EQ(peek16(kWork + 86), 1792u);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{0x11110000, 0x22220000, 0x33330000}));
   poke8(kCut, 5);
-  call(kScene, kWork);
+  scene({}, {{8, 1, 6}});
   EXPECT_EQ(peek8(kWork + 8), 6u);
   turn = 0;
   import_calls.clear();
-  call(kScene, kWork);
+  scene({turn_call(128), {"func_8003A13C"}, {"MojiTaskExec2", {0, 48}}},
+        {{86, 2, 1792}, {9, 1, 0}, {8, 1, 7}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{48});
   for (uint8_t answer : {1, 2}) {
     SCOPED_TRACE(int(answer));
     import_calls.clear();
     poke32(kMoji, answer);
-    call(kScene, kWork);
+    scene({turn_call(128), {"func_8003A13C"}, {"MojiTaskExec2", {0, 49}},
+           {"func_800322A8", {kWork, 8, 0}}},
+          {{86, 2, 1792}, {9, 1, 0}, {8, 1, 8}});
     EXPECT_EQ(peek8(kWork + 8), 8u);
-    call(kScene, kWork);
-    call(kScene, kWork);
+    scene({}, {{8, 1, 6}});
+    scene({turn_call(128), {"func_8003A13C"}, {"MojiTaskExec2", {0, 48}}},
+          {{86, 2, 1792}, {9, 1, 0}, {8, 1, 7}});
     EXPECT_EQ(messages(), (std::vector<uint32_t>{49, 48}));
     EXPECT_EQ(peek8(kWork + 8), 7u);
   }
   import_calls.clear();
   poke32(kMoji, 0);
-  call(kScene, kWork);
+  scene({{"func_8001F158"}}, {{8, 1, 10}});
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 10u);
-  call(kScene, kWork);
+  scene({}, {{8, 2, 1}, {3, 1, 1}});
   EXPECT_EQ(peek8(kWork + 3), 1u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
@@ -138,11 +173,13 @@ TEST_F(St06AskerTest, StateThreeTurnsTowardThePlayerWhileCutOneRuns) {
   poke16(kWork + 100, 64);
   poke8(kCut, 1);
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 20u, 64u}}});
+  expect_effect(kWork, {{86, 2, (20 - 40) & 0xFFF}});
   call(kScene, kWork);
   EXPECT_EQ(peek16(kWork + 86), uint32_t((20 - 40) & 0xFFF));
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kCut, 2);
   expect_calls({});
+  expect_effect(kWork, {{8, 1, 4}});
   call(kScene, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
 }
@@ -153,7 +190,12 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   poke8(kPlayer, 0x03);
   poke8(kPlayerAction, 0);
   put_svector(kWork + 384, 5, 40, 7);
-  call(kTalk, kWork);
+  poke16(kWork + 86, 0x100);
+  // Addressed: the turn speed from the turn (0 here), the camera on the
+  // talk point.
+  talk({turn_call(2048), {"func_80031198", {0x800B51C4, kWork + 20}},
+        {"func_80039FAC", {0x8012BA60, 256, 2048, port_test::any_word}}},
+       {{100, 2, 0}, {8, 1, 2}});
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(words(0x8012BA60, 3), (std::vector<uint32_t>{5, 8, 7}));
   EXPECT_EQ(peek8(kPlayerAction), 0x40u);
@@ -161,7 +203,7 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   poke16(kWork + 86, 4050);
   turn = 100;
   import_calls.clear();
-  call(kTalk, kWork);
+  talk({turn_call(0)}, {{86, 2, 54}});
   EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
   EXPECT_EQ(peek16(kWork + 86), 54u);
   ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
@@ -170,20 +212,22 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
             (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 4050}));
   turn = 0;
   camera_moving = 1;
-  call(kTalk, kWork);
+  talk({turn_call(0), {"func_8003A13C"}}, {{86, 2, 54}});
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the talk camera still moves";
   camera_moving = 0;
   import_calls.clear();
-  call(kTalk, kWork);
+  talk({turn_call(0), {"func_8003A13C"}, {"MojiTaskExec2", {0, 73}},
+        {"func_800322A8", {kWork, 8, 0}}},
+       {{86, 2, 54}, {9, 1, 0}, {8, 1, 3}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{73});
   EXPECT_EQ(args_of("MojiTaskExec2"), std::vector<uint32_t>{0});
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   const port_test::import_call a = calls_of("func_800322A8")[0];
   EXPECT_EQ((std::vector<uint32_t>{a.args[0], a.args[1], a.args[2]}), (std::vector<uint32_t>{kWork, 8, 0}));
   poke32(kMoji, 0);
-  call(kTalk, kWork);
+  talk({{"func_80039E18"}}, {{8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
-  call(kTalk, kWork);
+  talk({{"func_8003A13C"}}, {{8, 1, 1}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -215,6 +259,7 @@ TEST_F(St06AskerTest, TheTalkFormSetsItselfUpFirst) {
   for (uint32_t state : {5u, 9u}) {
     poke8(kWork + 8, state);
     expect_calls({{"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+    expect_effect(kWork, {});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 8), state);
   }

@@ -32,6 +32,39 @@ class St06BeastActionsTest : public st06_fixture::St06Test {
     seed_beast(kWork, 96);
   }
   uint32_t turn = 0, dist = 0, attr = 0, spit = kSpitObj;
+
+  // The wall test's calls: the point 2048 ahead along the facing `facing`
+  // it has after its turn, the map query between the beast and it, and the
+  // cell's attribute when a wall was hit.
+  std::vector<port_test::expected_call> wall_calls(uint32_t facing, uint32_t hit) {
+    std::vector<port_test::expected_call> c = {
+        {"func_8002FFC4", {kWork + 1144, kWork + 1152, facing, 2048, 0, 0}},
+        {"func_80049C54", {kWork + 1144, kWork + 20, 0x801258AC, peek8(kWork + 1)}}};
+    if (hit != 0) c.push_back({"func_80037BB4", {hit}});
+    return c;
+  }
+  // The approach's target copied to +1168: the home point while homing
+  // (flag bit 10), else the player's position.
+  std::vector<field_value> target_copy(uint16_t flags) {
+    const uint32_t target = flags & 0x400 ? 0x801258B8 : 0x800B51C4;
+    return {{1168, 4, peek32(target)}, {1172, 4, peek32(target + 4)}};
+  }
+  static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  static void add(std::vector<port_test::expected_call>& to,
+                  const std::vector<port_test::expected_call>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // What the wall test leaves in the work: the position +20, the 16.16 x/y
+  // +28 and z and the following word +36 copied to +1144, +1152 and +1160
+  // (the projection is a stand-in that moves nothing), and the hit value.
+  std::vector<field_value> wall_copies(uint32_t hit) {
+    std::vector<field_value> f;
+    for (uint32_t k = 0; k < 24; k += 4) f.push_back({1144 + k, 4, peek32(kWork + 20 + k)});
+    f.push_back({1212, 4, hit});
+    return f;
+  }
 };
 
 TEST_F(St06BeastActionsTest, LeapSpeedIsDistanceOverFramesLeftCappedAt64) {
@@ -41,14 +74,38 @@ TEST_F(St06BeastActionsTest, LeapSpeedIsDistanceOverFramesLeftCappedAt64) {
     int32_t speed;
   };
   const row rows[] = {{170, 16, 10}, {65 * 16, 15, 64}, {5000, 0, 64}};
+  turn = 0x20;
+  put_svector(kWork + 20, 310, 100, -270);
+  poke16(0x800B51C6, 400);  // the player's y: height 400 - 100 - 64 = 236
   for (const row& r : rows) {
+    SCOPED_TRACE(r.dist);
     dist = r.dist;
-    import_calls.clear();
     poke8(kWork + 10, 2);
+    poke16(kWork + 86, 0xFF0);  // turned by 0x20: 0x010 within 12 bits
+    poke16(kWork + 1088, 0x0006);
     poke16(kWork + 1092, uint16_t(r.frames));
+    poke16(0x800BBCF8 + 2 * r.frames, 2048);  // wave[frames]: (2048 x 236) >> 12 = 118
+    std::vector<port_test::expected_call> made = {
+        {"func_80031BEC", {kWork + 20, 0x800B51C4, 0xFF0, 64}},
+        {"func_80031198", {0x800B51C4, kWork + 20}},
+        {"func_8002FFC4", {kWork + 1144, kWork + 1152, 0, 4352, 0, 0}},
+        {"func_80030374", {kWork + 20, kWork + 1144}},
+        {"func_8002FEA4", {kWork, uint32_t(r.speed * 16), 118, 0}}};
+    for (const auto& c : wall_calls(0x010, 0)) made.push_back(c);
+    expect_calls(made);
+    std::vector<field_value> fields = wall_copies(0);
+    fields.push_back({86, 2, 0x010});
+    fields.push_back({76, 2, uint32_t(r.speed)});
+    fields.push_back({78, 2, 236});
+    if (r.frames == 0) {  // the last frame of the flight: the landing begins
+      fields.push_back({1092, 2, 16});
+      fields.push_back({10, 1, 3});
+      fields.push_back({1088, 2, 0x00E6});
+    } else {
+      fields.push_back({1092, 2, uint32_t(r.frames - 1)});
+    }
+    expect_effect(kWork, fields);
     call(kLeap, kWork);
-    EXPECT_EQ(peek_s16(kWork + 76), r.speed) << r.dist;
-    EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{uint32_t(r.speed * 16)});
   }
 }
 
@@ -73,35 +130,35 @@ TEST_F(St06BeastActionsTest, TheLeapsFlightMovesAlongTheWaveAndEndsByWallOrTime)
     answer_import("func_80049C54", [&](const port_test::import_call&) { return r.wall; });
     attr = r.wall ? 3 : 0;
     dist = 170;
-    import_calls.clear();
+    turn = uint32_t(-0x30);
     poke8(kWork + 10, 2);
+    poke16(kWork + 86, 0x020);  // turned by -0x30: 0xFF0 within 12 bits
     poke16(kWork + 1088, 0x0006);
     poke16(kWork + 1092, uint16_t(r.frames));
-    poke16(kWork + 22, 100);
+    put_svector(kWork + 20, -150, 100, 480);
     poke16(0x800B51C6, 400);                   // the player's y
     poke16(0x800BBCF8 + 2 * r.frames, 2048);   // wave[frames]
-    call(kLeap, kWork);
-    // Speed min(170 / (frames + 1), 64); height 400 - 100 - 64 = 236.
+    // Speed min(170 / (frames + 1), 64); height 400 - 100 - 64 = 236; the
+    // point beyond the player, along the heading from it to the beast
+    // (0x234 within 12 bits), then the wall test's own.
     const uint32_t speed = r.frames == 3 ? 42 : 64;
-    EXPECT_EQ(peek_s16(kWork + 78), 236);
-    EXPECT_EQ(args_of("func_8002FEA4", 0), std::vector<uint32_t>{kWork});
-    EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{speed * 16});
-    EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{118});
-    EXPECT_EQ(args_of("func_8002FEA4", 3), std::vector<uint32_t>{0});
-    EXPECT_EQ(peek8(kWork + 10), r.sub);
-    EXPECT_EQ(peek16(kWork + 1088), r.flags);
-    EXPECT_EQ(peek_s16(kWork + 1092), r.counter);
-    // The point beyond the player, along the heading from it to the beast.
-    const auto heading = calls_of("func_80031198");
-    ASSERT_EQ(heading.size(), 1u);
-    EXPECT_EQ(heading[0].args[0], 0x800B51C4u);
-    EXPECT_EQ(heading[0].args[1], kWork + 20);
-    const auto point = calls_of("func_8002FFC4");  // then the wall test's own
-    ASSERT_EQ(point.size(), 2u);
-    EXPECT_EQ(point[0].args[0], kWork + 1144);
-    EXPECT_EQ(point[0].args[1], kWork + 1152);
-    EXPECT_EQ(point[0].args[2], 0x234u) << "the heading within 12 bits";
-    EXPECT_EQ(point[0].args[3], 4352u);
+    std::vector<port_test::expected_call> made = {
+        {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x020, 64}},
+        {"func_80031198", {0x800B51C4, kWork + 20}},
+        {"func_8002FFC4", {kWork + 1144, kWork + 1152, 0x234, 4352, 0, 0}},
+        {"func_80030374", {kWork + 20, kWork + 1144}},
+        {"func_8002FEA4", {kWork, speed * 16, 118, 0}}};
+    for (const auto& c : wall_calls(0xFF0, r.wall)) made.push_back(c);
+    expect_calls(made);
+    std::vector<field_value> fields = wall_copies(r.wall);
+    fields.push_back({86, 2, 0xFF0});
+    fields.push_back({76, 2, speed});
+    fields.push_back({78, 2, 236});
+    fields.push_back({10, 1, r.sub});
+    fields.push_back({1088, 2, r.flags});
+    fields.push_back({1092, 2, uint32_t(r.counter)});
+    expect_effect(kWork, fields);
+    call(kLeap, kWork);
   }
 }
 
@@ -134,6 +191,18 @@ TEST_F(St06BeastActionsTest, TheApproachMovesForwardAndHoversOverTheGround) {
     poke16(kWork + 76, 40);
     poke16(kWork + 1092, 5);
     poke16(0x800BBCF8 + 10, 1000);  // wave[5]: (1000 x 5) >> 7 = 39
+    poke16(kWork + 86, 0x321);
+    std::vector<port_test::expected_call> made = {
+        {"func_80031BEC", {kWork + 20, kWork + 1168, 0x321, 32}}};
+    add(made, wall_calls(0x321, 0));
+    made.push_back({"func_80048E6C", {kWork}});
+    made.push_back({"func_8002FEA4", {kWork, 296, uint32_t(39 + r.lift), 0}});
+    expect_calls(made);
+    std::vector<field_value> fields = target_copy(r.flags);
+    add(fields, wall_copies(0));
+    add(fields, {{78, 2, uint32_t(r.lift)}, {1216, 2, uint32_t(r.walls_after)},
+                 {1088, 2, r.flags_after}, {1092, 2, 6}, {76, 2, 56}});
+    expect_effect(kWork, fields);
     call(kApproach, kWork);
     EXPECT_EQ(peek_s16(kWork + 78), r.lift);
     EXPECT_EQ(peek_s16(kWork + 1216), r.walls_after);
@@ -157,6 +226,12 @@ TEST_F(St06BeastActionsTest, ApproachWaitsOnlyWhileItsTurnStepIsPlus96) {
     turn = r.turn;
     poke8(kWork + 10, 1);
     poke16(kWork + 1090, 0);
+    poke16(kWork + 86, 0x7C0);
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 1168, 0x7C0, 96}}});
+    std::vector<field_value> fields = target_copy(0x0026);
+    add(fields, {{86, 2, (0x7C0 + r.turn) & 0xFFF}, {10, 1, r.sub_after}});
+    if (r.sub_after == 2) fields.push_back({1092, 2, 0});
+    expect_effect(kWork, fields);
     call(kApproach, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
   }
@@ -182,6 +257,26 @@ TEST_F(St06BeastActionsTest, ApproachChoosesByDistanceHitsAndSpits) {
     poke32(kWork + 128, r.distance);
     poke16(kWork + 1224, uint16_t(r.spits));
     poke16(kWork + 1100, 0);
+    poke16(kWork + 86, 0x7C0);
+    poke16(kWork + 22, uint16_t(-560));  // 560 - 512 = 48 above the ground
+    poke16(kWork + 76, 40);
+    poke16(kWork + 1092, 5);
+    poke16(0x800BBCF8 + 10, 1000);  // wave[5]: (1000 x 5) >> 7 = 39
+    std::vector<port_test::expected_call> made = {
+        {"func_80031BEC", {kWork + 20, kWork + 1168, 0x7C0, 32}}};
+    std::vector<field_value> fields = target_copy(r.flags);
+    fields.push_back({86, 2, 0x7C0});
+    if (r.next == 9) {  // no choice: the stride
+      add(made, wall_calls(0x7C0, 0));
+      made.push_back({"func_80048E6C", {kWork}});
+      made.push_back({"func_8002FEA4", {kWork, 296, 39 + 48, 0}});
+      add(fields, wall_copies(0));
+      add(fields, {{78, 2, 48}, {1216, 2, 0}, {1092, 2, 6}, {76, 2, 56}});
+    } else {
+      add(fields, {{13, 1, r.next}, {1088, 2, r.flags | 1u}});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kApproach, kWork);
     EXPECT_EQ(peek8(kWork + 13), r.next);
     EXPECT_EQ(peek16(kWork + 1088) & 1, r.next == 9 ? 0u : 1u);
@@ -209,6 +304,12 @@ TEST_F(St06BeastActionsTest, TheApproachStartsTurnsAndChoosesTheVolleyOrTheRam) 
     poke16(kWork + 1100, c.pause);
     poke16(kWork + 1092, 33);
     poke16(kWork + 86, 4090);
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 1168, 4090, 96}}});
+    std::vector<field_value> fields = target_copy(0x0006);
+    add(fields, {{86, 2, 4}, {172, 1, 0}, {76, 2, 0}, {10, 1, c.next == 3 ? 1u : c.sub_after},
+                 {13, 1, c.next}, {1088, 2, c.next == 3 ? 0x0027u : 0x0026u},
+                 {1092, 2, c.next == 3 ? 33u : 0u}});
+    expect_effect(kWork, fields);
     call(kApproach, kWork);
     EXPECT_EQ(peek16(kWork + 86), 4u) << "turned by 10 within 12 bits";
     EXPECT_EQ(peek8(kWork + 172), 0u);
@@ -227,6 +328,14 @@ TEST_F(St06BeastActionsTest, TheApproachStartsTurnsAndChoosesTheVolleyOrTheRam) 
   poke16(kWork + 1088, 0x0126);
   poke16(kWork + 1100, 4);
   poke16(kWork + 1218, 0);
+  std::vector<port_test::expected_call> made = {
+      {"func_80031BEC", {kWork + 20, kWork + 1168, 4, 32}}};
+  add(made, wall_calls(14, 0x55));
+  expect_calls(made);
+  std::vector<field_value> fields = target_copy(0x0126);
+  add(fields, wall_copies(0x55));
+  add(fields, {{86, 2, 14}, {13, 1, 5}, {1088, 2, 0x0127}});
+  expect_effect(kWork, fields);
   call(kApproach, kWork);
   EXPECT_EQ(peek8(kWork + 13), 5u);
   EXPECT_EQ(peek16(kWork + 1088), 0x0127u);
@@ -243,6 +352,7 @@ TEST_F(St06BeastActionsTest, TheSpitStartsWithItsSoundAndEndsWithItsPause) {
   poke16(kWork + 1224, 1);
   poke16(kWork + 1088, 0x0006);
   expect_calls({{"Sound_call2", {321, kWork + 20}}});
+  expect_effect(kWork, {{172, 1, 4}, {10, 1, 1}, {1224, 2, 2}, {1088, 2, 0x0026}});
   call(kSpit, kWork);
   EXPECT_EQ(peek8(kWork + 172), 4u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -251,10 +361,14 @@ TEST_F(St06BeastActionsTest, TheSpitStartsWithItsSoundAndEndsWithItsPause) {
   poke8(kWork + 10, 3);
   poke8(kWork + 167, 0x7F);
   poke16(kWork + 1100, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpit, kWork);
   EXPECT_EQ(peek16(kWork + 1088) & 1, 0u);
   EXPECT_EQ(peek16(kWork + 1100), 0u);
   poke8(kWork + 167, 0x80);
+  expect_calls({});
+  expect_effect(kWork, {{1100, 2, 60}, {1088, 2, 0x0027}});
   call(kSpit, kWork);
   EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
   EXPECT_EQ(peek16(kWork + 1100), 60u);
@@ -266,6 +380,8 @@ TEST_F(St06BeastActionsTest, TheSpitStartsWithItsSoundAndEndsWithItsPause) {
     poke8(kWork + 166, 1);
     poke16(kWork + 1088, 0x0026);
     poke16(kWork + 1092, 7);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(r.first, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.second);
     EXPECT_EQ(peek16(kWork + 1088), 0x0026u);
@@ -297,6 +413,23 @@ TEST_F(St06BeastActionsTest, TheChargesCueStrikesAWallOrRecovers) {
     poke8(kWork + 172, 8);
     poke16(kWork + 1218, 0);
     poke16(kWork + 1088, r.flags);
+    poke16(kWork + 86, 0x200);
+    // A wall is tested only when the beast was not hit in this frame; one
+    // met shakes the camera, damages its cell by the class's value and
+    // asks for the impact effect (none free here).
+    std::vector<port_test::expected_call> made;
+    std::vector<field_value> fields = {{10, 1, r.sub_after}, {172, 1, r.anim_after}};
+    if ((r.flags & 0x800) == 0) {
+      add(made, wall_calls(0x200, r.hit));
+      add(fields, wall_copies(r.hit));
+    }
+    if (r.strikes) {
+      add(made, {{"Swing_Camera2", {16, 1024, 8192, kWork + 20}},
+                 {"func_80037738", {r.hit, 0x19}},
+                 {"func_80031618"}});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kRam, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after) << r.hit << " " << r.flags;
     EXPECT_EQ(peek8(kWork + 172), r.anim_after);
@@ -308,6 +441,8 @@ TEST_F(St06BeastActionsTest, TheChargesCueStrikesAWallOrRecovers) {
   import_calls.clear();
   poke8(kWork + 10, 1);
   poke8(kWork + 166, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kRam, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_TRUE(calls_of("func_80049C54").empty());
@@ -318,15 +453,24 @@ TEST_F(St06BeastActionsTest, SpitWithoutAWorkEndsAfterItsAnimation) {
   poke8(kSpitObj + 12, 0);
   spit = 0;
   poke8(kWork + 10, 1);
+  poke8(kWork + 166, 0);
   poke8(kWork + 167, 0x80);
+  poke16(kWork + 86, 0xFFE);
+  turn = 5;
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0xFFE, 64}}, {"func_80031418"}});
+  expect_effect(kWork, {{86, 2, 3}, {1220, 4, 0}, {172, 1, 5}, {10, 1, 2}});
   call(kSpit, kWork);
   EXPECT_EQ(peek32(kWork + 1220), 0u);
   EXPECT_EQ(peek8(kWork + 172), 5u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 167, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpit, kWork);
   EXPECT_EQ(peek16(kWork + 1088) & 1, 0u);
   poke8(kWork + 167, 0x80);
+  expect_calls({});
+  expect_effect(kWork, {{1100, 2, 60}, {1088, 2, 0x0027}});
   call(kSpit, kWork);
   EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
   EXPECT_EQ(peek_s16(kWork + 1100), 60);
@@ -349,6 +493,17 @@ TEST_F(St06BeastActionsTest, TheSpitFiresOnlyWhenAimed) {
     poke8(kWork + 166, c.cue);
     poke8(kWork + 167, c.control);
     poke32(kWork + 1220, 0x5A5A5A5A);
+    poke16(kWork + 86, 0x040);
+    std::vector<port_test::expected_call> made;
+    if (c.cue) made.push_back({"Sound_call2", {340, kWork + 20}});
+    made.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0x040, 64}});
+    std::vector<field_value> fields = {{86, 2, (0x040 + c.turn) & 0xFFF}};
+    if (c.fires) {
+      made.push_back({"func_80031418"});
+      add(fields, {{1220, 4, kSpitObj}, {172, 1, 5}, {10, 1, 2}});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kSpit, kWork);
     EXPECT_EQ(args_of("Sound_call2"), c.cue ? std::vector<uint32_t>{340} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("Sound_call2", 1), c.cue ? std::vector<uint32_t>{kWork + 20} : std::vector<uint32_t>{});
@@ -360,15 +515,28 @@ TEST_F(St06BeastActionsTest, TheSpitFiresOnlyWhenAimed) {
 
 TEST_F(St06BeastActionsTest, SpitPlacesItsObjectAndWaitsForItsSignal) {
   put_words(kWork + 392, {0x00200010, 0x30});
+  put_words(kWork + 84, {0x02340123, 0x00000FED});
   poke8(kWork + 10, 1);
+  poke8(kWork + 166, 0);
   poke8(kWork + 167, 0x80);
+  poke16(kWork + 86, 0x234);
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x234, 64}}, {"func_80031418"}});
+  expect_effect(kWork, {{1220, 4, kSpitObj}, {172, 1, 5}, {10, 1, 2}});
+  // The object: routine byte 0, class 46, flags 1, at model part 1's
+  // world point, start byte 0, with the beast's angles.
+  expect_effect(kSpitObj, {{4, 1, 0}, {2, 1, 46}, {0, 1, 1}, {20, 4, 0x00200010}, {24, 4, 0x30},
+                           {12, 1, 0}, {84, 4, 0x02340123}, {88, 4, 0x00000FED}});
   call(kSpit, kWork);
   EXPECT_EQ(peek32(kWork + 1220), kSpitObj);
   EXPECT_EQ(peek8(kSpitObj + 2), 46u);
   EXPECT_EQ(peek_s16(kSpitObj + 22), 32);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpit, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kSpitObj + 12, 1);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 3}, {172, 1, 6}});
   call(kSpit, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 172), 6u);
@@ -395,6 +563,22 @@ TEST_F(St06BeastActionsTest, RamCueWithoutAWallOrWhenHitGoesToRecovery) {
     poke32(0x801E4000 + 4 * 3, 0x801E4100);
     poke8(0x801E4100 + 11, 0x27);
     put_svector(kWork + 20, 610, -480, 220);
+    poke16(kWork + 86, 0x300);
+    std::vector<port_test::expected_call> made;
+    std::vector<field_value> fields;
+    if ((r.flags & 0x800) == 0) {
+      add(made, wall_calls(0x300, r.hit));
+      add(fields, wall_copies(r.hit));
+    }
+    if (r.strikes) {
+      add(made, {{"Swing_Camera2", {16, 1024, 8192, kWork + 20}},
+                 {"func_80037738", {r.hit, 0x27}},
+                 {"func_80031618"}});
+    } else {
+      add(fields, {{10, 1, 3}, {172, 1, 10}, {1092, 2, 16}, {1088, 2, r.flags | 0xC0u}});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kRam, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
     EXPECT_EQ(calls_of("Swing_Camera2").size(), r.strikes);
@@ -487,6 +671,31 @@ TEST_F(St06BeastActionsTest, TheIdleStandsAndTheVolleyFiresThenPauses) {
     poke16(kWork + 1088, 0x0006);
     poke16(kWork + 1224, 2);
     poke16(kWork + 1100, 0);
+    poke16(kWork + 86, 0x100);
+    std::vector<port_test::expected_call> made;
+    std::vector<field_value> fields = {{10, 1, r.sub_after}, {172, 1, r.anim},
+                                       {1088, 2, r.flags_after},
+                                       {1100, 2, r.flags_after & 1 ? 90u : 0u}};
+    if (r.routine == kVolley && r.sub == 0) fields.push_back({1224, 2, 0});
+    if (r.routine == kVolley && r.sub == 1) {
+      made.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0x100, 64}});
+      fields.push_back({86, 2, (0x100 + r.turn) & 0xFFF});
+    }
+    if (r.spawned) {
+      // Six shots; the scratch angles and scale are the last one's: pitch
+      // the table's sixth offset (the beast unpitched), yaw 0x100 + 1024 +
+      // 2048.
+      for (uint32_t k = 0; k < 6; ++k) {
+        const uint32_t w = 0x8009CF88u + 268u * k;
+        add(made, {{"func_80031518"},
+                   {"RotMatrixYXZ", {kWork + 1144, w + 140}},
+                   {"ScaleMatrix", {w + 140, kWork + 1152}}});
+      }
+      add(fields, {{1144, 2, peek16(0x801258C8 + 10) & 0xFFF}, {1146, 2, 0xD00}, {1148, 4, 0},
+                   {1152, 4, 512}, {1156, 4, 512}, {1160, 4, 512}, {1164, 4, 0}});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(r.routine, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
     EXPECT_EQ(peek8(kWork + 172), r.anim);
@@ -511,6 +720,9 @@ TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
   poke8(kWork + 10, 0);
   poke16(kWork + 1088, 0x0006);
   poke32(kWork + 120, 0x12345678);
+  expect_calls({});
+  expect_effect(kWork, {{172, 1, 11}, {10, 1, 1}, {120, 4, 0}, {1092, 2, 16}, {78, 2, 16},
+                        {1088, 2, 0x0026}});
   call(kFall, kWork);
   EXPECT_EQ(peek8(kWork + 172), 11u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -526,6 +738,9 @@ TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
   poke16(kWork + 70, 30);
   poke8(kWork + 167, 0x80);
   poke8(kWork + 1209, 0x0F);
+  expect_calls({{"func_8002FEA4", {kWork, 50, 46, uint32_t(-30)}}});
+  expect_effect(kWork, {{68, 2, 50}, {72, 2, uint16_t(-30)}, {70, 2, 46}, {78, 2, 32},
+                        {1092, 2, 15}, {172, 1, 12}});
   call(kFall, kWork);
   EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{50});
   EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{46});
@@ -538,6 +753,10 @@ TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
   // Landed: no move, the dust, the end.
   import_calls.clear();
   poke8(kWork + 1209, 0x10);
+  // Still falling: drift 25 and -15, the drop 46 + 32, then 48.
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {{68, 2, 25}, {72, 2, uint16_t(-15)}, {70, 2, 78}, {78, 2, 48},
+                        {1092, 2, 14}, {1088, 2, 0x0027}});
   call(kFall, kWork);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
@@ -614,6 +833,24 @@ TEST_F(St06BeastActionsTest, TheLeapWindsUpLandsSettlesAndHandsOver) {
     poke16(kWork + 1224, 2);
     poke16(kWork + 22, uint16_t(-500));
     fill(kWork + 1168, 8, 0xEE);
+    poke16(kWork + 86, 0x123);
+    std::vector<port_test::expected_call> made;
+    for (const uint32_t id : r.sounds) made.push_back({"Sound_call2", {id, kWork + 20}});
+    std::vector<field_value> fields = {
+        {10, 1, r.sub_after}, {172, 1, r.anim},     {13, 1, r.next},
+        {1088, 2, r.flags_after}, {1092, 2, uint32_t(r.counter_after)}, {1100, 2, uint32_t(r.pause)}};
+    if (r.sub == 0) fields.push_back({1224, 2, 0});
+    if (r.settles) {
+      const uint32_t target = r.flags & 0x400 ? kHome : 0x800B51C4;
+      made.push_back({"func_80031BEC", {kWork + 20, kWork + 1168, 0x123, 32}});
+      made.push_back({"func_80048E6C", {kWork}});
+      made.push_back({"func_8002FEA4", {kWork, 0, r.counter == 5 ? 255u : 127u, 0}});
+      fields.push_back({1168, 4, peek32(target)});
+      fields.push_back({1172, 4, peek32(target + 4)});
+      fields.push_back({78, 2, 524});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kLeap, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
     EXPECT_EQ(peek8(kWork + 172), r.anim);
@@ -679,6 +916,21 @@ TEST_F(St06BeastActionsTest, TheRamChargesSettlesAndRecovers) {
     poke16(kWork + 1102, r.homing);
     poke16(kWork + 1092, uint16_t(r.counter));
     poke16(kWork + 22, uint16_t(-300));
+    poke16(kWork + 86, 0x456);
+    const bool turns = r.sub >= 3;
+    std::vector<port_test::expected_call> made;
+    std::vector<field_value> fields = {{10, 1, r.sub_after},
+                                       {172, 1, r.anim},
+                                       {1088, 2, r.flags_after},
+                                       {1092, 2, uint32_t(r.counter_after)}};
+    if (turns) made.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0x456, 32}});
+    if (r.settles) {
+      made.push_back({"func_80048E6C", {kWork}});
+      made.push_back({"func_8002FEA4", {kWork, 0, r.counter == 3 ? 530u : 0u, 0}});
+      fields.push_back({78, 2, 724});
+    }
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kRam, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
     EXPECT_EQ(peek8(kWork + 172), r.anim);
@@ -692,7 +944,6 @@ TEST_F(St06BeastActionsTest, TheRamChargesSettlesAndRecovers) {
     } else {
       EXPECT_TRUE(calls_of("func_8002FEA4").empty());
     }
-    const bool turns = r.sub >= 3;
     ASSERT_EQ(calls_of("func_80031BEC").size(), turns ? 1u : 0u);
     if (turns) {
       EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], 0x800B51C4u);

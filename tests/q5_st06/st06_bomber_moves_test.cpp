@@ -37,10 +37,37 @@ class St06BomberMovesTest : public st06_fixture::St06Test {
   }
   uint32_t flags() { return peek16(kWork + 812); }
   size_t count(const std::string& name) { return calls_of(name).size(); }
-  void route_step(uint8_t step, bool held = false) {
+  using calls = std::vector<port_test::expected_call>;
+  // A route step making `made` (the frame's move by (+68, +70) last, added
+  // here) and changing `fields` beyond the speeds cleared at its start.
+  void route_step(uint8_t step, bool held, calls made, std::vector<field_value> fields,
+                  int32_t forward = 0, int32_t vertical = 0) {
     poke8(kWork + 11, step);
     poke8(kWork + 167, held ? 255 : 0);
+    made.push_back({"func_8002FEA4", {kWork, uint32_t(forward), uint32_t(vertical), 0}});
+    fields.insert(fields.begin(), {{68, 2, uint16_t(forward)}, {70, 2, uint16_t(vertical)}});
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kRoute, kWork);
+  }
+  static port_test::expected_call sound(uint32_t id) { return {"Sound_call2", {id, kWork + 20}}; }
+  static port_test::expected_call heading_to(uint32_t end) {
+    return {"func_80031198", {kWork + 20, end}};
+  }
+  // One frame of the attack run's step 1: the two points of the side test
+  // (the machine's part point into +196), the weave, the move at 512, the
+  // release timer; `then` after the move.
+  void attack(uint32_t heading_after, uint32_t timer_after, const calls& then,
+              std::vector<field_value> more = {}) {
+    calls made = {{"func_80030418", {kWork, 0x800B51B0, port_test::any_word, port_test::any_word}},
+                  {"func_8002FEA4", {kWork, 512, 0, 0}}};
+    made.insert(made.end(), then.begin(), then.end());
+    std::vector<field_value> f = {{196, 4, peek32(kWork + 384)}, {200, 4, peek32(kWork + 388)},
+                                  {86, 2, heading_after}, {68, 2, 512}, {816, 2, timer_after}};
+    f.insert(f.end(), more.begin(), more.end());
+    expect_calls(made);
+    expect_effect(kWork, f);
+    call(kAttack, kWork);
   }
 
   uint32_t side = 2;
@@ -65,10 +92,11 @@ TEST_F(St06BomberMovesTest, AttackRunReleasesOnlyInRangeOutsideScenesWithoutHold
     poke32(kWork + 864, r.distance);
     poke16(kWork + 814, 0x0035);
     poke16(kWork + 816, 0);
-    call(kAttack, kWork);
+    poke16(kWork + 86, 10);
+    attack(10, 29, r.releases ? calls{{"func_80031518"}, sound(232)} : calls{});
     EXPECT_EQ(count("func_80031518"), r.releases);
     EXPECT_EQ(peek_s16(kWork + 816), 29);  // (0x35 & 15) + 24
-    call(kAttack, kWork);
+    attack(10, 28, {});
     EXPECT_EQ(count("func_80031518"), r.releases);
     EXPECT_EQ(peek_s16(kWork + 816), 28);
   }
@@ -82,7 +110,9 @@ TEST_F(St06BomberMovesTest, ProjectileLeavesFromTheFirstPartPoint) {
   fill(kBomb, 268, 0xAA);
   poke8(kWork + 11, 1);
   poke32(kWork + 864, 10);
-  call(kAttack, kWork);
+  poke16(kWork + 814, 0x35);
+  poke16(kWork + 86, 10);
+  attack(10, 29, {{"func_80031518"}, sound(232)});
   EXPECT_EQ(peek16(kBomb + 2), 0x8006u);
   EXPECT_EQ(peek8(kBomb + 0), 1u);
   EXPECT_EQ(peek32(kBomb + 8), 0u);
@@ -97,7 +127,7 @@ TEST_F(St06BomberMovesTest, ProjectileLeavesFromTheFirstPartPoint) {
   bomb = 0;
   poke16(kWork + 816, 0);
   import_calls.clear();
-  call(kAttack, kWork);
+  attack(10, 29, {{"func_80031518"}});
   EXPECT_EQ(count("Sound_call2"), 0u);
 }
 
@@ -113,25 +143,32 @@ TEST_F(St06BomberMovesTest, AttackRunWeavesTowardThePlayerAndEndsForTheRoute) {
     poke8(kWork + 13, 2);  // 16 + 4 x 2
     poke16(kWork + 86, 10);
     poke16(kWork + 816, 5);
-    call(kAttack, kWork);
+    attack(r.heading_after, 4, {});
     EXPECT_EQ(peek16(kWork + 86), r.heading_after);
   }
   const port_test::import_call c = calls_of("func_80030418").back();
   EXPECT_EQ(c.args[1], 0x800B51B0u);
   EXPECT_EQ(flags(), 0x5Eu);
   poke16(kWork + 812, 0x15E);
-  call(kAttack, kWork);
+  attack(4082 - 24, 3, {}, {{812, 2, 0x15F}});
   EXPECT_EQ(flags(), 0x15Fu);
 }
 
 TEST_F(St06BomberMovesTest, AttackRunRaisesItsWingsFirst) {
   poke8(kWork + 172, 10);
+  poke8(kWork + 167, 0);
+  expect_calls({sound(233)});
+  expect_effect(kWork, {{172, 1, 5}});
   call(kAttack, kWork);
   EXPECT_EQ(peek8(kWork + 172), 5u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{233});
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kAttack, kWork);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   poke8(kWork + 167, 255);
+  expect_calls({});
+  expect_effect(kWork, {{11, 1, 1}, {172, 1, 10}});
   call(kAttack, kWork);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek8(kWork + 172), 10u);
@@ -143,42 +180,47 @@ TEST_F(St06BomberMovesTest, EmptyPassRacesLandsForCargoAndClimbsBack) {
   poke16(kWork + 814, 0x0003);
   poke8(kWork + 12, 0);
   poke8(kWork + 172, 10);  // as the attack run before the choice left it
-  route_step(0);
+  route_step(0, false, {heading_to(kRouteRec + 8), sound(230)},
+             {{86, 2, 1234}, {11, 1, 6}, {172, 1, 12}, {875, 1, 3}, {812, 2, 0x45E}}, 384);
   EXPECT_EQ(peek8(kWork + 11), 6u);
   EXPECT_EQ(peek8(kWork + 875), 3u);
   EXPECT_EQ(peek8(kWork + 172), 12u);
   EXPECT_EQ(flags(), 0x45Eu);  // under way, height keeping still on
   EXPECT_EQ(args_of("func_80031198", 1), std::vector<uint32_t>{kRouteRec + 8});
   poke16(kWork + 20, 1999);
-  route_step(6);
+  route_step(6, false, {}, {{812, 2, 0x45E}}, 768);
   EXPECT_EQ(peek8(kWork + 11), 6u);
   poke16(kWork + 20, 2000);
-  route_step(6);
+  route_step(6, false, {}, {{812, 2, 0x45E}, {11, 1, 7}});
   EXPECT_EQ(peek8(kWork + 11), 7u);
   poke16(kWork + 22, uint16_t(-201));
-  route_step(7);
+  route_step(7, false, {}, {{812, 2, 0x65E}}, 0, 256);
   EXPECT_EQ(flags() & 0x200, 0x200u);  // off from the descent on
   EXPECT_EQ(peek8(kWork + 11), 7u);
   poke16(kWork + 22, uint16_t(-200));
-  route_step(7);
+  // Landed: the other end next, the landing signal and its sound.
+  route_step(7, false, {sound(231)},
+             {{812, 2, 0x65E}, {874, 1, 1}, {172, 1, 0}, {12, 1, 2}, {11, 1, 8}}, 0, 256);
   EXPECT_EQ(peek8(kWork + 874), 1u);
   EXPECT_EQ(peek8(kWork + 12), 2u);  // landed
   EXPECT_EQ(peek8(kWork + 11), 8u);
-  route_step(8);
+  route_step(8, false, {heading_to(kRouteRec)}, {{86, 2, 1234}, {11, 1, 9}});
   EXPECT_EQ(args_of("func_80031198", 1).back(), kRouteRec);  // now for end point 0
   EXPECT_EQ(peek16(kWork + 86), 1234u);
   poke16(kWork + 22, uint16_t(-1599));
-  route_step(9);
+  route_step(9, false, {}, {}, 0, -256);
   EXPECT_EQ(peek8(kWork + 11), 9u);
   poke16(kWork + 22, uint16_t(-1600));
-  route_step(9);
+  route_step(9, false, {}, {{11, 1, 1}}, 0, -256);
   EXPECT_EQ(peek8(kWork + 11), 1u);
-  route_step(1);  // nothing linked: the same animations, no release signal
+  // Nothing linked: the same animations, no release signal.
+  route_step(1, false, {}, {{11, 1, 5}, {172, 1, 1}}, 384);
   EXPECT_EQ(peek8(kWork + 11), 5u);
-  route_step(5, true);
+  route_step(5, true, {sound(229)}, {{11, 1, 3}, {172, 1, 2}});
   EXPECT_EQ(peek8(kWork + 11), 3u);
-  route_step(3, true);
-  route_step(4, true);
+  // A new drop point (3, not the last one's 0), under way no more.
+  route_step(3, true, {}, {{172, 1, 3}, {812, 2, 0x25E}, {875, 1, 3}, {876, 1, 3}, {11, 1, 4}});
+  route_step(4, true, {}, {{172, 1, 3}, {11, 1, 6}, {812, 2, 0x05F}});
   EXPECT_EQ(peek8(kWork + 11), 6u);
   EXPECT_EQ(flags(), 0x05Fu);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{230, 231, 229}));
@@ -194,22 +236,24 @@ TEST_F(St06BomberMovesTest, CarryingPassAimsFarKeepsHeightOffAndSignalsTheReleas
   poke32(kWork + 808, kCargo);
   poke8(kWork + 874, 0);
   poke8(kWork + 12, 0x10);
-  route_step(0);
+  route_step(0, false, {heading_to(kRouteRec + 8), sound(230)},
+             {{86, 2, 1234}, {11, 1, 1}, {172, 1, 0}, {875, 1, 7}, {812, 2, 0x65E}}, 384);
   EXPECT_EQ(peek8(kWork + 875), 7u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(flags(), 0x65Eu);
   poke16(kWork + 20, 699);
-  route_step(1);
+  route_step(1, false, {}, {}, 384);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   poke16(kWork + 20, 700);
-  route_step(1);
+  route_step(1, false, {}, {{172, 1, 1}, {11, 1, 2}});
   EXPECT_EQ(peek8(kWork + 11), 2u);
-  route_step(2, true);
+  route_step(2, true, {sound(229)}, {{172, 1, 2}, {11, 1, 3}, {12, 1, 8}});
   EXPECT_EQ(peek8(kWork + 12), 8u);  // the whole byte
   EXPECT_EQ(peek8(kWork + 11), 3u);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{230, 229}));
   poke8(kWork + 874, 1);
-  route_step(0);
+  route_step(0, false, {heading_to(kRouteRec), sound(230)},
+             {{86, 2, 1234}, {11, 1, 1}, {172, 1, 0}, {875, 1, 0}, {812, 2, 0x65E}}, 384);
   EXPECT_EQ(peek8(kWork + 875), 0u);
 }
 
@@ -222,7 +266,8 @@ TEST_F(St06BomberMovesTest, TwoDropPointsInARowAreNeverEqual) {
   for (const row& c : rows) {
     poke16(kWork + 814, c.r);
     poke8(kWork + 876, c.before);
-    route_step(3, true);
+    route_step(3, true, {},
+               {{172, 1, 3}, {812, 2, 0x5E}, {875, 1, c.next}, {876, 1, c.next}, {11, 1, 4}});
     EXPECT_EQ(peek8(kWork + 875), c.next);
     EXPECT_EQ(peek8(kWork + 876), c.next);
     EXPECT_EQ(peek8(kWork + 11), 4u);
@@ -233,16 +278,24 @@ TEST_F(St06BomberMovesTest, FallKeepsItsForwardSpeedUntilWellIntoTheGround) {
   // As the route's race left it: forward 768, no vertical speed.
   poke16(kWork + 68, 768);
   poke16(kWork + 70, 0);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {{172, 1, 9}, {11, 1, 1}});
   call(kShotDown, kWork);
   EXPECT_EQ(peek8(kWork + 172), 9u);
   EXPECT_EQ(count("func_80031618"), 1u);
   poke16(kWork + 22, 320);
   poke32(kWork + 8, 0x01000301);
+  expect_calls({{"func_8002FEA4", {kWork, 768, 24, 0}}, {"func_80048E6C", {kWork}}});
+  expect_effect(kWork, {{70, 2, 24}});
   call(kShotDown, kWork);
   EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{768});
   EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{24});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke16(kWork + 22, 321);
+  expect_calls({{"func_8002FEA4", {kWork, 768, 48, 0}},
+                {"func_80048E6C", {kWork}},
+                {"Swing_Camera2", {16, 1024, 8192, kWork + 20}}});
+  expect_effect(kWork, {{70, 2, 0}, {68, 2, 0}, {8, 4, 2}});
   call(kShotDown, kWork);
   EXPECT_EQ(peek32(kWork + 8), 2u);
   EXPECT_EQ(peek_s16(kWork + 68), 0);

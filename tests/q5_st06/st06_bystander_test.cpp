@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ class St06BystanderTest : public st06_fixture::St06Records<port_test::WalkerTest
     poke8(kEventActive, 1);
     poke8(kTextFlags, 0);
   }
+  using calls = std::vector<port_test::expected_call>;
+  // One frame of the talk form: the step's calls, then the draw-list entry.
+  void talk(calls made, const std::vector<field_value>& fields) {
+    made.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(kTalk, kWork);
+  }
+  port_test::expected_call turn_call(uint32_t limit) {
+    return {"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), limit}};
+  }
   std::vector<uint32_t> messages() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
@@ -47,19 +59,32 @@ class St06BystanderTest : public st06_fixture::St06Records<port_test::WalkerTest
 // has settled, says 72, and lets the player go after the camera is back.
 TEST_F(St06BystanderTest, TheTalkFormSays72) {
   poke8(kWork, 0xA5);  // drawn by the set-up, the other bits kept
-  call(kTalk, kWork);
+  ground = -36;
+  // The set-up: turn speed, tilt and heading, speeds cleared, drawn, the
+  // model, no collision record, size and colour, on the ground, the data
+  // record, animation 0; step 1.
+  talk({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+        {"func_800322A8", {kWork, 0, 0}}},
+       {{100, 2, 128}, {84, 4, 0xFF380000}, {68, 4, 0}, {88, 2, 0}, {72, 2, 0}, {0, 1, 0xA7},
+        {120, 4, 0}, {344, 2, 0x200}, {346, 2, 0x200}, {348, 2, 0x200}, {350, 2, 0x4210},
+        {176, 4, 0}, {110, 2, 0}, {22, 2, uint16_t(-36)}, {16, 4, 0x8012518C},
+        {32, 4, uint32_t(-36) << 16}, {9, 1, 0}, {8, 1, 1}});
   EXPECT_EQ(peek8(kWork), 0xA7u);
   EXPECT_EQ(peek16(kWork + 86), 0xFF38u);
   EXPECT_EQ(peek32(kWork + 16), 0x8012518Cu);
   poke32(kTalkTarget, kWork);
   poke8(kPlayer, 0x03);
-  call(kTalk, kWork);
+  // Addressed: the turn's size (0 here) over 8 as the turn speed, the
+  // camera on the talk point; step 2.
+  talk({turn_call(2048), {"func_80031198", {0x800B51C4, kWork + 20}},
+        {"func_80039FAC", {0x8012BA20, 256, 2048, port_test::any_word}}},
+       {{100, 2, 0}, {8, 1, 2}});
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u);
   // Turning toward the player by the step the turn answers, wrapped.
   turn = 300;
   import_calls.clear();
-  call(kTalk, kWork);
+  talk({turn_call(0)}, {{86, 2, (0xFF38u + 300) & 0xFFF}});
   EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
   EXPECT_EQ(peek16(kWork + 86), (0xFF38u + 300) & 0xFFF);
   ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
@@ -73,18 +98,20 @@ TEST_F(St06BystanderTest, TheTalkFormSays72) {
             (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
   turn = 0;
   camera_moving = 1;
-  call(kTalk, kWork);
+  talk({turn_call(0), {"func_8003A13C"}}, {});
   EXPECT_TRUE(messages().empty());
   camera_moving = 0;
-  call(kTalk, kWork);
+  talk({turn_call(0), {"func_8003A13C"}, {"MojiTaskExec2", {0, 72}},
+        {"func_800322A8", {kWork, 8, 0}}},
+       {{9, 1, 0}, {8, 1, 3}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{72});
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke8(kTextFlags, 0x08);
-  call(kTalk, kWork);
+  talk({}, {});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kTextFlags, 0);
-  call(kTalk, kWork);
-  call(kTalk, kWork);
+  talk({{"func_80039E18"}}, {{8, 1, 4}});
+  talk({{"func_8003A13C"}}, {{8, 1, 1}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -124,6 +151,10 @@ TEST_F(St06BystanderTest, Step11WaitsForTheEventTimer) {
     poke8(kWork + 8, 11);
     poke32(kTimer, c.timer);
     poke8(kPlayer, 0x01);
+    expect_calls(c.step == 12 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
+                              : std::vector<port_test::expected_call>{});
+    expect_effect(kWork, c.step == 12 ? std::vector<field_value>{{8, 1, 12}}
+                                      : std::vector<field_value>{});
     call(kEvent, kWork);
     EXPECT_EQ(peek32(kTimer), c.after);
     EXPECT_EQ(peek8(kWork + 8), c.step);
@@ -134,6 +165,8 @@ TEST_F(St06BystanderTest, Step11WaitsForTheEventTimer) {
   poke8(kWork + 8, 11);
   poke32(kTimer, 400);
   poke8(kTextFlags, 0x08);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 8), 11u);
 }
@@ -148,10 +181,50 @@ TEST_F(St06BystanderTest, TheEventFormSaysItsLinesInOrder) {
     const uint8_t step = peek8(kWork + 8);
     if (step == 1) poke8(kCut, 2);
     if (step == 14) poke8(kCut, 6);
+    // Each step as its row has it (windows closed, the turn done at once,
+    // the timer past 259).
+    calls made;
+    std::vector<field_value> f = {{8, 1, step + 1u}};
+    const auto say = [&](uint32_t n) {
+      made.push_back({"MojiTaskExec2", {0, n}});
+      made.push_back({"func_800322A8", {kWork, 8, 0}});
+      f.push_back({9, 1, 0});
+    };
+    const auto face = [&] {
+      made.push_back(turn_call(peek16(kWork + 100)));
+      made.push_back({"func_8003A13C"});
+      f.push_back({86, 2, peek16(kWork + 86) & 0xFFFu});
+    };
+    const std::map<int, uint32_t> says = {{4, 43}, {6, 44}, {10, 46}, {19, 51},
+                                          {21, 52}, {23, 53}, {25, 54}};
+    if (step == 0) {
+      made = {{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+              {"func_800322A8", {kWork, 0, 0}}};
+      f = {{100, 2, 128}, {84, 4, 0xFF380000}, {68, 4, 0}, {88, 2, 0}, {72, 2, 0},
+           {0, 1, peek8(kWork) | 2u}, {120, 4, 0}, {344, 2, 0x200}, {346, 2, 0x200},
+           {348, 2, 0x200}, {350, 2, 0x4210}, {176, 4, 0}, {110, 2, 0}, {22, 2, 0},
+           {16, 4, 0x8012518C}, {32, 4, 0}, {9, 1, 0}, {8, 1, 1}};
+    } else if (step == 2 || step == 8 || step == 12) {
+      face();
+      say(step == 2 ? 42 : step == 8 ? 45 : 47);
+    } else if (step == 15) {
+      face();
+      say(50);
+    } else if (step == 17) {
+      made.push_back({"MojiTaskExec2", {0, 89}});
+    } else if (says.count(step)) {
+      say(says.at(step));
+    } else if (step == 7 || step == 11 || step == 13 || step == 26) {
+      made.push_back({"func_8001F158"});
+    }
+    expect_calls(made);
+    expect_effect(kWork, f);
     call(kEvent, kWork);
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{42, 43, 44, 45, 46, 47, 50, 89, 51, 52, 53, 54}));
   EXPECT_EQ(calls_of("func_8001F158").size(), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{2, 2, 0x8014}, {4, 1, 2}, {8, 4, 0}, {12, 4, 0}});
   call(kEvent, kWork);
   EXPECT_EQ(peek16(kWork + 2), 0x8014u);
 }

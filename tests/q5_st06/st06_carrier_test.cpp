@@ -46,6 +46,71 @@ class St06CarrierTest : public st06_fixture::St06Records<port_test::WalkerTest> 
     poke32(kCast1, kOther);
     also_writes_works_listed(kCast0, 2);  // the carrier lifts the cast it carries
   }
+  static port_test::expected_call anim_step() { return {"func_80032488", {kWork}}; }
+  // One frame of the carried figure's main routine with its state routine
+  // (its own calls not stated here) changing `state_fields`: the shadow
+  // while drawn, the frame counter +14 and every third frame the part cell
+  // +252 (1 to 4).
+  void carried_frame(std::vector<field_value> state_fields) {
+    std::vector<port_test::expected_call> made;
+    if (peek8(kWork) & 2) made.push_back({"func_8002C8CC", {kWork, 48, 256, 0}});
+    made.push_back({peek32(0x80125538 + 4 * peek8(kWork + 8)), {kWork}});
+    const uint32_t n = peek8(kWork + 14) + 1u, cell = peek8(kWork + 252) + 1u;
+    if (n == 3) {
+      state_fields.push_back({14, 1, 0});
+      state_fields.push_back({252, 1, cell < 5 ? cell : 1});
+    } else {
+      state_fields.push_back({14, 1, n});
+    }
+    expect_calls(made);
+    expect_effect(kWork, state_fields);
+    call(kCarriedMain, kWork);
+  }
+  // One frame of the bounce as its description has it: the first frame's
+  // start (three landings to go, the flag timer at 30, 64 up), the move,
+  // gravity, the landing on a floor contact with its sound and a steeper
+  // gravity, the flag timer, the animation.
+  void bounce_frame() {
+    std::vector<port_test::expected_call> made;
+    std::vector<field_value> f;
+    int32_t step = peek8(kWork + 9), left = peek8(kWork + 11), timer = peek8(kWork + 10);
+    int32_t vy = peek_s16(kWork + 70), g = peek_s16(kWork + 78);
+    if (step == 0) {
+      left = 3;
+      step = 1;
+      timer = 30;
+      vy = -64;
+      g = 2;
+      f.push_back({68, 2, 0});
+      made.push_back({"func_8002FEA4", {kWork, 0, uint32_t(-1024), 0}});
+    } else if (step == 1) {
+      made.push_back({"func_8002FEA4", {kWork, uint32_t(peek_s16(kWork + 68) * 16),
+                                        uint32_t(vy * 16), 0}});
+    }
+    if (step <= 1) {
+      vy += g;
+      made.push_back({"func_8004B414", {kWork}});
+      if (contact & 0x1000) {
+        made.push_back({"Sound_call2", {341, kWork + 20}});
+        vy = -64;
+        g *= 2;
+        if (--left == 0) step = 2;
+      }
+      if (timer != 0) {
+        --timer;
+      } else {
+        made.push_back({"Sce_flag_on", {1600}});
+        made.push_back({"Sce_flag_on", {81}});
+        timer = 1;
+      }
+      f.insert(f.end(), {{9, 1, uint32_t(step)}, {10, 1, uint32_t(timer)}, {11, 1, uint32_t(left)},
+                         {70, 2, uint16_t(vy)}, {78, 2, uint16_t(g)}});
+    }
+    made.push_back(anim_step());
+    expect_calls(made);
+    expect_effect(kWork, f);
+    call(kBounce, kWork);
+  }
   std::vector<uint32_t> flags_set() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("Sce_flag_on")) out.push_back(c.args[0]);
@@ -60,6 +125,15 @@ TEST_F(St06CarrierTest, TheCarriedSetUpStartsTheBounceOn255) {
     as_allocated(kWork, true);
     put_words(kWork + 8, {0x07070700, 0x0A0B0C00u | mode});
     poke32(kWork + 120, 0x5A5A5A5A);  // the ground record, cleared
+    // Shown and drawn, the model, no ground record, normal size and colour,
+    // speeds cleared, animation 16, the next state (or the bounce), the
+    // spawn bytes cleared.
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 16, 0}}});
+    expect_effect(kWork, {{0, 1, peek8(kWork) | 6u}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512},
+                          {348, 2, 512}, {350, 2, 0x4210}, {80, 2, 0}, {76, 4, 0}, {72, 2, 0},
+                          {68, 4, 0}, {16, 4, 0},
+                          mode == 255 ? field_value{8, 4, 6} : field_value{8, 1, 1},
+                          {12, 4, 0}});
     call(kCarriedInit, kWork);
     EXPECT_EQ(peek32(kWork + 120), 0u);
     EXPECT_EQ(peek32(kWork + 8), mode == 255 ? 6u : 0x07070701u);
@@ -76,7 +150,9 @@ TEST_F(St06CarrierTest, TheCarriedShadowOnlyWhileDrawn) {
     SCOPED_TRACE(int(flags));
     import_calls.clear();
     poke8(kWork, flags);
-    call(kCarriedMain, kWork);
+    poke8(kWork + 14, 0);
+    poke8(kWork + 15, 0);
+    carried_frame({{15, 1, 1}});
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), (flags & 2) ? 1u : 0u);
     if (!shadows.empty()) {
@@ -94,9 +170,12 @@ TEST_F(St06CarrierTest, TheCarriedWalks46FramesWithItsCellCycling) {
   poke32(0x80125538 + 4, kWalk);
   poke8(kWork + 252, 4);
   std::vector<uint32_t> cells;
-  for (int i = 0; i < 46; ++i) {
+  for (uint32_t i = 0; i < 46; ++i) {
     EXPECT_EQ(peek8(kWork + 8), 1u);
-    call(kCarriedMain, kWork);
+    // The walk counts its frames in +15 and moves on after the 46th.
+    std::vector<field_value> walk = {{15, 1, i + 1}};
+    if (i == 45) walk.push_back({8, 1, 2});
+    carried_frame(walk);
     if (i % 3 == 2) cells.push_back(peek8(kWork + 252));
   }
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -109,12 +188,22 @@ TEST_F(St06CarrierTest, TheCarriedWalks46FramesWithItsCellCycling) {
 TEST_F(St06CarrierTest, TheCarriedHangsAndShakesBeneathSlot0) {
   put_words(kOther + 28, {100u << 16, uint32_t(-200) << 16, 300u << 16});
   put_svector(kOther + 20, 1, 2, 3);
+  // Slot 0's place taken, then its 16.16 place 38 lower, the whole units
+  // from it.
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, anim_step()});
+  expect_effect(kWork, {{20, 2, 100}, {22, 2, uint16_t(-162)}, {24, 2, 300},
+                        {26, 2, peek16(kOther + 26)}, {28, 4, 100u << 16},
+                        {32, 4, uint32_t(-162) << 16}, {36, 4, 300u << 16}});
   call(kHang, kWork);
   EXPECT_EQ(peek_s16(kWork + 20), 100);
   EXPECT_EQ(peek_s16(kWork + 22), -162);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-162) << 16);
   const int16_t xs[] = {92, 108, 92};
   for (int16_t x : xs) {
+    expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, anim_step()});
+    expect_effect(kWork, {{28, 4, uint32_t(x) << 16}, {36, 4, 300u << 16},
+                          {15, 1, peek8(kWork + 15) ^ 1u}, {20, 2, uint16_t(x)},
+                          {22, 2, uint16_t(-162)}, {24, 2, 300}});
     call(kShake, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), x);
     EXPECT_EQ(peek_s16(kWork + 22), -162);
@@ -134,7 +223,7 @@ TEST_F(St06CarrierTest, TheBounceLandsThreeTimesAndSetsItsFlagsAfter30Frames) {
     for (int l : landings) if (l == frame) contact = 0x1000;
     if (frame == 5) contact = 0x0500;  // a push to the side is no landing
     import_calls.clear();
-    call(kBounce, kWork);
+    bounce_frame();
     if (!flags_set().empty()) flag_frames.push_back(frame);
     ++frame;
   }
@@ -148,7 +237,7 @@ TEST_F(St06CarrierTest, TheBounceLandsThreeTimesAndSetsItsFlagsAfter30Frames) {
   for (int f = 0; f < 60; ++f) {
     contact = (f == 2 || f == 3 || f == 4) ? 0x1000 : 0;
     import_calls.clear();
-    call(kBounce, kWork);
+    bounce_frame();
     flags += int(flags_set().size());
   }
   EXPECT_EQ(flags, 0);
@@ -157,18 +246,38 @@ TEST_F(St06CarrierTest, TheBounceLandsThreeTimesAndSetsItsFlagsAfter30Frames) {
 // The carrier: set up for the dive; the dive slows to a stop after 89
 // frames; the lift places cast slot 1 38 below in the same frame.
 TEST_F(St06CarrierTest, TheCarrierSwoopsAndLiftsSlot1WithoutLag) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 2u}, {86, 2, 3072}, {120, 4, 0},
+                        {76, 2, uint16_t(-64)}, {68, 4, 0xEF501640}, {344, 2, 512},
+                        {346, 2, 512}, {348, 2, 512}, {350, 2, 0}, {16, 4, 0}, {78, 4, 48},
+                        {72, 2, 0}, {8, 1, peek8(kWork + 8) + 1u}});
   call(kCarrierInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek_s16(kWork + 68), 5696);
   EXPECT_EQ(peek_s16(kWork + 70), -4272);
   EXPECT_EQ(peek_s16(kWork + 78), 48);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
-  for (int i = 0; i < 89; ++i) call(kDive, kWork);
+  for (int i = 0; i < 89; ++i) {
+    // Forward by the speed, slowed by +76; down by the old vertical speed
+    // / 16, that speed changed by +78.
+    const int32_t speed = peek_s16(kWork + 68), v = peek_s16(kWork + 70);
+    const uint32_t y = peek32(kWork + 32) - (uint32_t(v) << 12);
+    expect_calls({{"func_8002FEA4", {kWork, uint32_t(speed), 0, 0}}, anim_step()});
+    expect_effect(kWork, {{68, 2, uint16_t(speed - 64)}, {70, 2, uint16_t(v + 48)},
+                          {32, 4, y}, {22, 2, y >> 16}});
+    call(kDive, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 68), 0);
   EXPECT_EQ(peek_s16(kWork + 70), 0);
+  expect_calls({anim_step()});
+  expect_effect(kWork, {{8, 1, 4}, {76, 2, uint16_t(-64)}});
   call(kTurn, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   const int32_t y0 = int32_t(peek32(kWork + 32));
+  const uint32_t y1 = uint32_t(y0) - (48u << 12);
+  expect_calls({{"func_8002FEA4", {kWork, 64, 0, 0}}, anim_step(),
+                {"func_80030150", {kOther + 28, kOther + 20}}});
+  expect_effect(kWork, {{68, 2, uint16_t(-64)}, {70, 2, 48}, {32, 4, y1}, {22, 2, y1 >> 16}});
   call(kLift, kWork);
   EXPECT_EQ(peek_s16(kWork + 70), 48);
   EXPECT_EQ(int32_t(peek32(kWork + 32)), y0 - (48 << 12));
@@ -178,6 +287,8 @@ TEST_F(St06CarrierTest, TheCarrierSwoopsAndLiftsSlot1WithoutLag) {
   // Both addresses of the animation-only state step the animation.
   for (uint32_t a : {kAnimStep1, kAnimStep2}) {
     import_calls.clear();
+    expect_calls({anim_step()});
+    expect_effect(kWork, {});
     call(a, kWork);
     EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   }
@@ -190,14 +301,22 @@ TEST_F(St06CarrierTest, AnEmptyCastSlotIsNeverUsed) {
   poke32(kWork + 68, 0);
   poke16(kWork + 76, uint16_t(-64));
   poke32(kWork + 78, 48);
+  using calls = std::vector<port_test::expected_call>;
   const struct {
     uint32_t entry, xy;
-  } rows[] = {{kHang, 0x00050005}, {kShake, 0x00050005},
-              {kLift, 0x00020005}};  // the lift rises by its own speed: 5 - 3
+    calls made;
+    std::vector<field_value> fields;
+  } rows[] = {{kHang, 0x00050005, {anim_step()}, {}},
+              {kShake, 0x00050005, {anim_step()}, {}},
+              // the lift rises by its own speed: 5 - 3
+              {kLift, 0x00020005, {{"func_8002FEA4", {kWork, 64, 0, 0}}, anim_step()},
+               {{68, 2, uint16_t(-64)}, {70, 2, 48}, {32, 4, 2u << 16}, {22, 2, 2}}}};
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.entry);
     import_calls.clear();
     put_words(kWork + 20, {0x00050005, 0x5, 5u << 16, 5u << 16, 5u << 16});
+    expect_calls(r.made);
+    expect_effect(kWork, r.fields);
     call(r.entry, kWork);
     EXPECT_EQ(peek32(kWork + 20), r.xy);
     EXPECT_TRUE(called("func_80032488"));
@@ -210,6 +329,9 @@ TEST_F(St06CarrierTest, AnEmptyCastSlotIsNeverUsed) {
 TEST_F(St06CarrierTest, TheCarriedRisesAndTheCarrierRunsItsState) {
   fill(kWork, 960, 0x5A);
   put_words(kWork + 28, {uint32_t(300) << 16, uint32_t(-200) << 16, uint32_t(450) << 16});
+  expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, anim_step()});
+  expect_effect(kWork, {{32, 4, uint32_t(-264) << 16}, {20, 2, 300}, {22, 2, uint16_t(-264)},
+                        {24, 2, 450}});
   call(0x80115268, kWork);
   EXPECT_EQ(peek_s32(kWork + 32), -264 * 65536);
   EXPECT_EQ(peek_s32(kWork + 28), 300 * 65536);
@@ -225,6 +347,8 @@ TEST_F(St06CarrierTest, TheCarriedRisesAndTheCarrierRunsItsState) {
   poke8(kWork + 8, 2);
   poke32(0x80125554 + 8, 0x801E0300);
   poke16(kWork + 350, 0x1234);
+  expect_calls({{0x801E0300u, {kWork}}});
+  expect_effect(kWork, {{350, 2, 0x4210}});
   call(0x801154E4, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0300});

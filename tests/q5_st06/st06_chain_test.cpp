@@ -49,7 +49,51 @@ class St06ChainTest : public st06_fixture::St06Test {
     fill(kChain + 720, 16, 0);  // hit word, flag word, link mask, length: the set-up clears them
     poke8(kChain + 167, 0);     // the animation's control byte: no hold frame
   }
-  void frame() { call(kDispatch, kChain); }
+  // One frame through the state table (the state routine's own calls are
+  // not stated here) with the state routine's changes.
+  void frame(const std::vector<field_value>& fields) {
+    expect_calls({{peek32(kStates + 4 * state()), {kChain}}});
+    expect_effect(kChain, fields);
+    call(kDispatch, kChain);
+  }
+  // The head's last place kept (+20..+27 into +44).
+  std::vector<field_value> kept() {
+    return {{44, 4, peek32(kChain + 20)}, {48, 4, peek32(kChain + 24)}};
+  }
+  static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // A step out along +z: the link and its bit (when one was free), the
+  // step, the head 100 further; on a hit the head back and the pull-back
+  // with the count doubled; at the twentieth step the hold of 15 frames;
+  // else the volume (its word cleared) and the length.
+  std::vector<field_value> extend(bool hit, bool link = true) {
+    const uint32_t h = steps() + 1;
+    std::vector<field_value> f = kept();
+    if (link) f.push_back({728, 4, mask() | (1u << ((h - 1) & 31))});
+    f.push_back({11, 1, h});
+    if (hit) {
+      f.push_back({8, 1, 5});
+      f.push_back({11, 1, 2 * h});
+      return f;
+    }
+    add(f, {{20, 2, 1000}, {22, 2, uint16_t(-50)}, {24, 2, 2000 + 100 * h}});
+    if (h >= 20) add(f, {{8, 1, 4}, {10, 1, 15}});
+    add(f, {{720, 4, 0}, {732, 4, 2 * h}});
+    return f;
+  }
+  // A pull-back frame: waiting for animation 2 to hold, or one count back
+  // at 50 a count with the passed link's bit cleared; the length follows.
+  std::vector<field_value> retract() {
+    const uint32_t f0 = steps();
+    if (!(peek8(kChain + 167) & 0x80)) return {{732, 4, f0}};
+    const uint32_t d = f0 - 1;
+    std::vector<field_value> f = kept();
+    add(f, {{728, 4, mask() & ~(1u << (f0 >> 1))}, {11, 1, d}, {20, 2, 1000},
+            {22, 2, uint16_t(-50)}, {24, 2, 2000 + 50 * d}, {732, 4, d}});
+    if (d == 0) f.push_back({8, 1, 6});
+    return f;
+  }
   uint32_t state() { return peek8(kChain + 8); }
   uint32_t steps() { return peek8(kChain + 11); }
   uint32_t mask() { return peek32(kChain + 728); }
@@ -62,7 +106,7 @@ class St06ChainTest : public st06_fixture::St06Test {
 // voice off, holds with animation 1 and 15 frames to count.
 TEST_F(St06ChainTest, AFullShotLaysTwentyLinksOver2000Units) {
   chain(3, 0);
-  for (int i = 0; i < 20; ++i) frame();
+  for (int i = 0; i < 20; ++i) frame(extend(false));
   EXPECT_EQ(steps(), 20u);
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(z(), 4000);
@@ -97,7 +141,7 @@ TEST_F(St06ChainTest, ThePullBackClearsTheLinksBitsAsTheHeadPassesThem) {
   chain(5, 40);
   poke32(kChain + 728, 0x000FFFFF);
   put_svector(kChain + 20, 1000, -50, 4000);
-  frame();
+  frame(retract());
   EXPECT_EQ(steps(), 40u) << "animation 2 not holding yet";
   EXPECT_EQ(peek_s32(kChain + 732), 40);
   EXPECT_EQ(z(), 4000);
@@ -109,15 +153,15 @@ TEST_F(St06ChainTest, ThePullBackClearsTheLinksBitsAsTheHeadPassesThem) {
   } expected[] = {{0x000FFFFF, 3950}, {0x0007FFFF, 3900}, {0x0007FFFF, 3850},
                   {0x0003FFFF, 3800}, {0x0003FFFF, 3750}};
   for (const auto& e : expected) {
-    frame();
+    frame(retract());
     EXPECT_EQ(mask(), e.mask);
     EXPECT_EQ(z(), e.z);
   }
   EXPECT_EQ(peek_s32(kChain + 732), 35);
-  for (int i = 0; i < 34; ++i) frame();
+  for (int i = 0; i < 34; ++i) frame(retract());
   EXPECT_EQ(mask(), 0x00000001u);
   EXPECT_EQ(state(), 5u);
-  frame();
+  frame(retract());
   EXPECT_EQ(mask(), 0u);
   EXPECT_EQ(z(), 2000);
   EXPECT_EQ(state(), 6u);
@@ -135,7 +179,7 @@ TEST_F(St06ChainTest, AFirstStepHitPullsBackOverTwoCounts) {
     chain(3, 0);
     poke32(kChain + 720, by_wall ? 0x00FFFFFF : 0x01000000);
     wall = by_wall ? 1 : 0;
-    frame();
+    frame(extend(true));
     EXPECT_EQ(mask(), 1u);
     EXPECT_EQ(steps(), 2u);
     EXPECT_EQ(state(), 5u);
@@ -148,9 +192,9 @@ TEST_F(St06ChainTest, AFirstStepHitPullsBackOverTwoCounts) {
 
     wall = 0;
     poke8(kChain + 167, 0x80);
-    frame();
+    frame(retract());
     EXPECT_EQ(mask(), 1u) << "count 2 clears bit 1, which no link has";
-    frame();
+    frame(retract());
     EXPECT_EQ(mask(), 0u);
     EXPECT_EQ(state(), 6u);
   }
@@ -162,13 +206,17 @@ TEST_F(St06ChainTest, TheHoldCounts15HoldFrames) {
   chain(4, 20);
   poke8(kChain + 10, 15);
   put_svector(kChain + 20, 1000, -50, 4000);
-  frame();
+  frame({{720, 4, 0}});  // not a hold frame: only the volume
   EXPECT_EQ(peek8(kChain + 10), 15u);
   poke8(kChain + 167, 0xFF);
-  for (int i = 0; i < 14; ++i) frame();
+  for (uint32_t i = 0; i < 14; ++i) frame({{10, 1, 14 - i}, {720, 4, 0}});
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(calls_of("func_800341BC").size(), 15u);
-  frame();
+  // The fifteenth: the sound, the head's point kept, the pull-back with
+  // the count doubled.
+  std::vector<field_value> last = kept();
+  add(last, {{10, 1, 0}, {8, 1, 5}, {11, 1, 40}});
+  frame(last);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(steps(), 40u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{320});
@@ -181,7 +229,7 @@ TEST_F(St06ChainTest, TheHoldCounts15HoldFrames) {
 TEST_F(St06ChainTest, AFullLinkPoolSkipsTheLinkAndItsBit) {
   chain(3, 0);
   poke32(kLinkMask, 0xFFFFFFFF);
-  frame();
+  frame(extend(false, false));
   EXPECT_EQ(mask(), 0u);
   EXPECT_EQ(steps(), 1u);
   EXPECT_EQ(z(), 2100);
@@ -206,7 +254,15 @@ TEST_F(St06ChainTest, TheSetUpAimsAndTheEndReleases) {
   chain(0, 9);
   poke16(kChain + 86, 4096 + 4000);
   put_words(kChain + 720, {1, 2, 3, 4});
-  frame();
+  // The set-up: shown and drawn, no collision record, size and colour,
+  // rotation z and +16 cleared, the angles reduced and turned toward the
+  // player's target (heading +100, pitch +200), the words +720..+735 and
+  // the steps cleared, the start point, state 1, the shot's direction.
+  frame({{0, 1, 7}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+         {88, 2, 0}, {16, 4, 0}, {86, 2, 4100}, {84, 2, 210}, {720, 4, 0}, {724, 4, 0},
+         {728, 4, 0}, {732, 4, 0}, {11, 1, 0}, {712, 4, peek32(kChain + 20)},
+         {716, 4, peek32(kChain + 24)}, {8, 1, 1}, {68, 2, 1}, {70, 2, 2},
+         {72, 2, uint16_t(-4096)}, {74, 2, peek16(kChain + 74)}});
   EXPECT_EQ(peek_s16(kChain + 86), 4100);
   EXPECT_EQ(peek_s16(kChain + 84), 210);
   EXPECT_EQ(peek8(kChain), 7u);
@@ -217,13 +273,13 @@ TEST_F(St06ChainTest, TheSetUpAimsAndTheEndReleases) {
   EXPECT_EQ(peek_s16(kChain + 72), -4096);
   EXPECT_EQ(peek_s16(kChain + 716), 2000);
   EXPECT_EQ(state(), 1u);
-  frame();
-  frame();
+  frame({{8, 1, 2}});
+  frame({{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{255});
 
   chain(6, 0);
-  frame();
+  frame({{12, 1, 1}, {0, 1, 0}});  // released: the pool clears its flags byte
   EXPECT_EQ(peek8(kChain + 12), 1u);
   EXPECT_EQ(peek32(kWork960Pending), 0x80000000u);
   EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{18});

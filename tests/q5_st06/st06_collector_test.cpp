@@ -67,13 +67,36 @@ class St06CollectorTest : public st06_fixture::St06Records<port_test::WalkerTest
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
-  // One conversation step with answer a.
-  void answer(uint8_t a) {
+  using calls = std::vector<port_test::expected_call>;
+  static port_test::expected_call anim(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
+  static port_test::expected_call say(uint32_t n) { return {"MojiTaskExec2", {0, n}}; }
+  // One conversation step with answer a, making `made` and changing
+  // `fields`.
+  void answer(uint8_t a, const calls& made, const std::vector<field_value>& fields) {
     import_calls.clear();
     poke32(kMoji, a);
+    expect_calls(made);
+    expect_effect(kWork, fields);
     call(kTalk, kWork);
   }
+  // A step that says its message: the restart of the talk animation, the
+  // next sub-state.
+  static std::vector<field_value> said(uint32_t next) {
+    return {{9, 1, next}, {14, 1, 8}, {13, 1, 0}};
+  }
 
+  // The fund check's calls with the funds `open` (0 to 5): the records of
+  // funds 0 to 3 (stage 6 records 517, 252, 288 and stage 5 record 38),
+  // each open fund's flag 573 + i after its test.
+  static std::vector<port_test::expected_call> fund_calls(std::set<uint32_t> open) {
+    const uint32_t records[4][2] = {{6, 517}, {6, 252}, {6, 288}, {5, 38}};
+    std::vector<port_test::expected_call> c;
+    for (uint32_t i = 0; i < 6; ++i) {
+      if (i < 4) c.push_back({"func_8003B2D4", {records[i][0], records[i][1]}});
+      if (open.count(i)) c.push_back({"Sce_flag_on", {573 + i}});
+    }
+    return c;
+  }
   std::set<std::pair<uint32_t, uint32_t>> closed_records;
   std::set<uint32_t> flags_on;
   int32_t money = 5000;
@@ -83,6 +106,7 @@ class St06CollectorTest : public st06_fixture::St06Records<port_test::WalkerTest
 // its goal; funds 4 and 5 take their goals from the status bytes at each
 // check. Each open fund's flag is set, none cleared.
 TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
+  expect_calls(fund_calls({}));
   EXPECT_EQ(call(kFundCheck), 0u);
   EXPECT_TRUE(args_of("Sce_flag_on").empty());
   struct {
@@ -96,6 +120,7 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
     import_calls.clear();
     const uint32_t keep = peek32(c.counter);
     poke32(c.counter, c.value);
+    expect_calls(fund_calls({c.flag - 573}));
     EXPECT_EQ(call(kFundCheck), 1u);
     EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{c.flag});
     poke32(c.counter, keep);
@@ -104,6 +129,7 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
   import_calls.clear();
   poke32(kCounters[0], 0);
   closed_records = {{6, 517}};
+  expect_calls(fund_calls({}));
   EXPECT_EQ(call(kFundCheck), 0u);
   // Fund 4's goal is 180 x byte 0x800C1B77, fund 5's 150 x byte 0x800C1B76.
   poke8(kGoalByte4, 2);
@@ -111,10 +137,12 @@ TEST_F(St06CollectorTest, TheFundCheckMarksEachOpenFund) {
   poke8(kGoalByte5, 1);
   poke32(kCounters[5], 100);
   import_calls.clear();
+  expect_calls(fund_calls({5}));
   EXPECT_EQ(call(kFundCheck), 1u);
   EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{578});
   poke8(kGoalByte4, 3);
   import_calls.clear();
+  expect_calls(fund_calls({4, 5}));
   EXPECT_EQ(call(kFundCheck), 1u);
   EXPECT_EQ(args_of("Sce_flag_on"), (std::vector<uint32_t>{577, 578}));
   EXPECT_TRUE(args_of("Sce_flag_off").empty());
@@ -142,6 +170,20 @@ TEST_F(St06CollectorTest, TheOpeningQuestionFitsTheFundsAndFlags) {
     poke8(kWork + 11, 0);
     poke16(kWork + 86, 700);
     poke16(kHeading, 700);
+    // Facing already: the funds checked, the flags tested as far as they
+    // decide, the question with the talk animation.
+    calls made = {{"func_80031D5C", {700, 700, 128}}, {"func_8003A13C"}};
+    for (const auto& f : fund_calls(c.any_open ? std::set<uint32_t>{1} : std::set<uint32_t>{}))
+      made.push_back(f);
+    if (!(c.subtype & 0x80)) {
+      made.push_back({"Sce_flag_test", {562}});
+      if (c.flags.count(562)) made.push_back({"Sce_flag_test", {563}});
+    }
+    made.push_back(say(c.message));
+    made.push_back(anim(8));
+    expect_calls(made);
+    expect_effect(kWork, {{86, 2, 700}, {9, 1, c.step}, {13, 1, 1}, {14, 1, 8}, {11, 1, 1},
+                          {8, 1, 3}});
     call(kAsk, kWork);
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.message});
     EXPECT_EQ(peek8(kWork + 9), c.step);
@@ -155,6 +197,8 @@ TEST_F(St06CollectorTest, TheOpeningQuestionFitsTheFundsAndFlags) {
   poke8(kWork + 8, 2);
   poke16(kWork + 100, 128);
   poke16(kHeading, 1700);
+  expect_calls({{"func_80031D5C", {1700, 700, 128}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {{86, 2, 828}});
   call(kAsk, kWork);
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -164,14 +208,22 @@ TEST_F(St06CollectorTest, TheOpeningQuestionFitsTheFundsAndFlags) {
 TEST_F(St06CollectorTest, TheReducedFormWithNothingOpenEndsAfterItsMessage) {
   poke8(kWork + 3, 0x80);
   poke8(kWork + 8, 2);
+  calls made = {{"func_80031D5C", {700, 700, 128}}, {"func_8003A13C"}};
+  for (const auto& f : fund_calls({})) made.push_back(f);
+  made.push_back(say(124));
+  made.push_back(anim(8));
+  expect_calls(made);
+  expect_effect(kWork, {{86, 2, 700}, {9, 1, 255}, {13, 1, 1}, {14, 1, 8}, {11, 1, 1}, {8, 1, 3}});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 255u);
-  // The window still runs: the step waits.
+  // The window still runs: the step waits, the talk animation restarts.
   import_calls.clear();
   poke32(kMoji, 0x80000000);
+  expect_calls({anim(8)});
+  expect_effect(kWork, {{13, 1, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
-  answer(0);
+  answer(0, {{"func_80039E18"}, anim(1)}, {{13, 1, 0}, {14, 1, 1}, {8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   EXPECT_EQ(peek8(kWork + 14), 1u);
@@ -190,12 +242,18 @@ TEST_F(St06CollectorTest, TheMenuAndTheAmountPayIntoTheChosenFund) {
     SCOPED_TRACE(int(c.fund));
     poke32(kCounters[c.fund], c.counter);
     poke8(kWork + 9, 1);
-    answer(c.fund);
+    answer(c.fund, {{"func_8005C224", {c.parameter}}, say(108 + c.fund), anim(8)},
+           said(c.fund + 2u));
     EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{c.parameter});
     EXPECT_EQ(messages(), std::vector<uint32_t>{108u + c.fund});
     EXPECT_EQ(peek8(kWork + 9), c.fund + 2u);
     poke32(kEntered, c.entered);
-    answer(0);
+    if (c.paid) {
+      answer(0, {{"func_80043294", {uint32_t(-int32_t(c.entered)), 0, 1}}, say(115), anim(8)},
+             said(255));
+    } else {
+      answer(0, {anim(8)}, said(255));
+    }
     EXPECT_EQ(peek32(kCounters[c.fund]), c.counter + c.entered);
     EXPECT_EQ(messages(), c.paid ? std::vector<uint32_t>{115} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_80043294"), c.paid ? std::vector<uint32_t>{uint32_t(-int32_t(c.entered))}
@@ -204,7 +262,7 @@ TEST_F(St06CollectorTest, TheMenuAndTheAmountPayIntoTheChosenFund) {
   }
   // Leaving the menu ends the conversation without the animation step.
   poke8(kWork + 9, 1);
-  answer(6);
+  answer(6, {}, {{9, 1, 255}});
   EXPECT_EQ(peek8(kWork + 9), 255u);
   EXPECT_TRUE(import_calls.empty());
 }
@@ -225,7 +283,24 @@ TEST_F(St06CollectorTest, TheFixedPaymentNeeds1500) {
     SCOPED_TRACE(testing::Message() << int(c.step) << " " << int(c.a) << " " << c.money);
     money = c.money;
     poke8(kWork + 9, c.step);
-    answer(c.a);
+    calls made;
+    const bool checks = (c.step == 0 || c.step == 10) && c.a == 0;
+    if (checks) made.push_back({"func_8004327C", {uint32_t(-1)}});
+    if (c.step == 9 && c.a == 0) made.push_back({"func_8004327C", {uint32_t(-1500)}});
+    if (c.a == 2 && c.step != 9 && !c.messages.empty()) made.push_back({"func_8005C224", {1500}});
+    for (const uint32_t m : c.messages) made.push_back(say(m));
+    const bool pays = c.step == 9 && c.messages == std::vector<uint32_t>{105};
+    if (pays) {
+      made.push_back({"func_80043294", {uint32_t(-1500), 0, 1}});
+      made.push_back({"Sce_flag_on", {563}});
+    }
+    if (c.messages.empty()) {
+      made.push_back({"func_80032488", {kWork}});  // no answer it knows: the idle tick
+      answer(c.a, made, {});
+    } else {
+      made.push_back(anim(8));
+      answer(c.a, made, said(c.next));
+    }
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     const bool paid = c.step == 9 && c.messages == std::vector<uint32_t>{105};
@@ -247,6 +322,10 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
   poke8(kWork + 9, 7);
   poke16(kWork + 94, 700);  // the home heading the set-up kept: already facing it
   poke8(port_test::walker::kPlayer, 0x01);
+  calls made = {{"func_80031D5C", {700, 700, 128}}, {"func_8003A13C"}, anim(0)};
+  for (uint32_t n = 573; n <= 578; ++n) made.push_back({"Sce_flag_off", {n}});
+  expect_calls(made);
+  expect_effect(kWork, {{86, 2, 700}, {11, 1, 0}, {8, 1, 1}});
   call(kTurnBack, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
@@ -260,6 +339,12 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
     poke8(kWork + 11, talking);
     poke32(kRoutines + 8, port_test::walker::kRoutine);
     address_calls.clear();
+    calls main_calls;
+    if (peek8(kWork) & 2) main_calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
+    main_calls.push_back({port_test::walker::kRoutine, {kWork}});
+    main_calls.push_back({"func_80051B68", {kWork, talking ? 3u : 1u, 0xFFFFFFFF, 0}});
+    expect_calls(main_calls);
+    expect_effect(kWork, {{350, 2, 0x4210}});
     call(kMain, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{port_test::walker::kRoutine});
     EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{talking ? 3u : 1u});
@@ -277,6 +362,17 @@ TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
   poke16(kWork + 86, 1500);
   poke8(kWork + 8, 0);
   poke8(kWork + 14, 6);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}, anim(6)});
+  expect_effect(kWork, {{0, 1, 0x43},          {120, 4, 0},          {88, 2, 0},
+                        {84, 2, 0},            {344, 2, 512},        {346, 2, 512},
+                        {348, 2, 512},         {350, 2, 0x4210},     {16, 4, 0x801251E4},
+                        {68, 4, 0},            {92, 2, 0},           {44, 2, 120},
+                        {46, 2, uint16_t(-30)}, {48, 2, 450},        {28, 4, 120u << 16},
+                        {52, 4, 120u << 16},   {32, 4, uint32_t(-30) << 16},
+                        {56, 4, uint32_t(-30) << 16}, {36, 4, 450u << 16},
+                        {60, 4, 450u << 16},   {96, 2, 0},           {76, 4, 0},
+                        {100, 2, 128},         {80, 2, 0},           {72, 2, 0},
+                        {94, 2, 1500},         {13, 1, 0},           {8, 1, 1}});
   call(0x8010E234, kWork);
   EXPECT_EQ(peek8(kWork), 0x43u);
   EXPECT_EQ(peek32(kWork + 16), 0x801251E4u);
@@ -291,6 +387,8 @@ TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
   address_calls.clear();
   poke8(kWork + 8, 2);
   poke32(0x801251CC + 8, 0x801E0700);
+  expect_calls({{0x801E0700u, {kWork}}});
+  expect_effect(kWork, {});
   call(0x8010E0E0, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0700u);
@@ -302,10 +400,16 @@ TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
   poke8(kWork + 8, 1);
   poke16(kHeading, 0x5A5A);
   poke32(port_test::walker::kTalkTarget, kWork + 960);
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(0x8010E11C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "another work addressed";
   EXPECT_EQ(peek16(kHeading), 0x5A5Au);
   poke32(port_test::walker::kTalkTarget, kWork);
+  expect_calls({{"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {port_test::any_word, 256, 2048, port_test::any_word}}, anim(1),
+                {"func_80031198", {kWork + 20, 0x800B51C4}}});
+  expect_effect(kWork, {{8, 1, 2}});
   call(0x8010E11C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek32(port_test::walker::kTalkTarget), 0u);

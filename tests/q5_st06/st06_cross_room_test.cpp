@@ -45,7 +45,26 @@ class St06CrossRoomTest : public st06_fixture::St06Test {
     }
     poke16(kFade, 0);
     poke32(0x80098A58, 0);
+    // The scripts' current record: a running cut whose routine is a
+    // stand-in.
+    put_words(0x801242C4, {0x00000003, 0x801E0100});
+    put_words(0x80124374, {0x00000003, 0x801E0100});
+    poke32(kEventState + 164, 0x801242C4);
+    poke8(kEventState + 8, 3);
   }
+  using calls = std::vector<port_test::expected_call>;
+  // One frame of the scene with `made` and the event state's `fields`;
+  // `timers` adds the frame's camera path and timers.
+  void frame(calls made, const std::vector<field_value>& fields, bool timers = true) {
+    if (timers) {
+      made.push_back({"func_8001EC0C"});
+      made.push_back({"func_8001F070"});
+    }
+    expect_calls(made);
+    expect_effect(kEventState, fields);
+    call(kScene, kEventState);
+  }
+  static port_test::expected_call script() { return {0x801E0100u, {kEventState}}; }
   void step(uint32_t s) { poke8(kEventState + 4, s); }
   uint32_t step() { return peek8(kEventState + 4); }
   size_t count(const char* name) const { return calls_of(name).size(); }
@@ -60,12 +79,16 @@ TEST_F(St06CrossRoomTest, ScriptCallerStopsAtCut255AndRunsTheRecordsRoutineOther
     SCOPED_TRACE(testing::Message() << std::hex << caller);
     address_calls.clear();
     poke8(kEventState + 8, 255);
+    expect_calls({});
+    expect_effect(kEventState, {});
     EXPECT_EQ(call(caller, kEventState), 0x80000000u);
     EXPECT_TRUE(address_calls.empty());
     poke8(kEventState + 8, 3);
     poke32(kEventState + 164, 0x80172000);
     poke32(0x80172004, 0x801E0100);
     by_address = [](const port_test::address_call&) { return 0x5EEDu; };
+    expect_calls({{0x801E0100u, {kEventState}}});
+    expect_effect(kEventState, {});
     EXPECT_EQ(call(caller, kEventState), 0x5EEDu);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   }
@@ -93,6 +116,11 @@ TEST_F(St06CrossRoomTest, SetUpPicksTheScriptByFlag1577) {
     set_flag(737, false);
     set_flag(1324, false);
     put_words(kEventState + 8, {0x0101FFFF, 0x12345678});
+    calls made = {{"func_8001E6C0", {0, 0, 0}}, {"Sce_flag_test", {1577}}};
+    if (c.second) made.push_back({"func_8001E390", {737}});
+    made.push_back({"Sce_flag_on", {1324}});
+    expect_calls(made);
+    expect_effect(kEventState, {{164, 4, c.script}, {12, 4, 0}, {10, 1, 0}, {11, 1, 0}});
     call(0x80105C3C, kEventState);
     EXPECT_EQ(peek32(0x800BC7F0), c.path);
     EXPECT_EQ(peek32(kEventState + 164), c.script);
@@ -105,21 +133,24 @@ TEST_F(St06CrossRoomTest, SetUpPicksTheScriptByFlag1577) {
 
 TEST_F(St06CrossRoomTest, TakesThePlayerAndWaitsForTheScriptsSignal) {
   step(0);
-  call(kScene, kEventState);
+  set_flag(1577, false);
+  frame({{"func_80017C30", {2}}, {"func_8001E6C0", {0, 0, 0}}, {"Sce_flag_test", {1577}},
+         {"Sce_flag_on", {1324}}},
+        {{164, 4, 0x801242C4}, {12, 4, 0}, {10, 1, 0}, {11, 1, 0}, {4, 1, 1}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer) & 3, 3u);
-  call(kScene, kEventState);
+  frame({{"func_80042238", {kPlayer}}}, {{4, 1, 2}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   expect_svector(kPlayer + 1080, 512, -769, 744);
   EXPECT_EQ(peek_s32(kPlayer + 1068), -769 * 65536);
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   poke16(kFade, 1);
-  call(kScene, kEventState);
+  frame({}, {});
   EXPECT_EQ(step(), 2u) << "waits for the fade";
   poke16(kFade, 0);
-  call(kScene, kEventState);
-  call(kScene, kEventState);
+  frame({}, {{4, 1, 3}});
+  frame({{"func_8001F158"}}, {{10, 1, 1}, {4, 1, 4}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x30, 0x30u);
@@ -129,11 +160,11 @@ TEST_F(St06CrossRoomTest, TakesThePlayerAndWaitsForTheScriptsSignal) {
   // without the camera and timers.
   poke8(kEventState + 8, 255);
   const size_t timers = count("func_8001F070");
-  call(kScene, kEventState);
+  frame({{"func_8001DE84"}}, {});  // the script has run out: the step call does nothing
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(count("func_8001F070"), timers + 1);
   poke8(kEventState + 11, 1);
-  call(kScene, kEventState);
+  frame({}, {{4, 1, 5}}, false);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(count("func_8001F070"), timers + 1);
 }
@@ -141,19 +172,20 @@ TEST_F(St06CrossRoomTest, TakesThePlayerAndWaitsForTheScriptsSignal) {
 TEST_F(St06CrossRoomTest, RidesThroughTheRoomChangeAndStep7PassesARecord) {
   step(5);
   poke8(kRequest, 1);
-  call(kScene, kEventState);
+  frame({script()}, {});
   EXPECT_EQ(step(), 5u);
   poke8(kRequest, 2);
-  call(kScene, kEventState);
+  frame({{"func_80031824", {work(0)}}, script()}, {{4, 1, 6}});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{work(0)});
   poke8(kRequest, 0);
-  call(kScene, kEventState);
+  frame({{"func_80017C30", {2}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001F158"}, script()},
+        {{4, 1, 7}});
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(count("func_8001F158"), 1u);
   address_calls.clear();
   const size_t timers = count("func_8001F070");
-  call(kScene, kEventState);
+  frame({{"func_8001F158"}}, {{4, 1, 8}}, false);
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(count("func_8001F158"), 2u);
   EXPECT_TRUE(address_calls.empty()) << "no script routine runs";
@@ -166,7 +198,7 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
   start_held_ = true;
   step(4);
   poke8(kEventState + 10, 0);
-  call(kScene, kEventState);
+  frame({script()}, {});
   EXPECT_EQ(step(), 4u) << "the skip is ignored with +10 at 0";
   EXPECT_EQ(count("func_80053AA4"), 0u);
 
@@ -175,15 +207,17 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
     set_flag(1577, second);
     step(4);
     poke8(kEventState + 10, 1);
-    call(kScene, kEventState);
+    frame({{"func_8001DE84"}, {"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, script()},
+          {{4, 1, 12}});
     EXPECT_EQ(step(), 12u);
-    call(kScene, kEventState);
+    frame({{"Sce_flag_test", {1577}}}, {{4, 1, 13}}, false);
     EXPECT_EQ(bytes(kRequest, 6), (std::vector<uint8_t>{1, 0, 6, uint8_t(second ? 4 : 1), 255, 9}));
   }
   EXPECT_EQ(args_of("func_8001D494", 1), (std::vector<uint32_t>{1, 1}));
 
   poke8(kRequest, 2);
-  call(kScene, kEventState);
+  frame({{"func_80031824", {work(0)}}, {"func_8003697C"}, {"func_80039820"}}, {{4, 1, 14}},
+        false);
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   poke8(0x80123EFC, 0);
@@ -191,7 +225,14 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
   poke8(0x80123F4C, 4);
   poke8(0x80123F60, 5);
   poke8(kRequest, 0);
-  call(kScene, kEventState);
+  // The skip placement: the player, cast 0 spawned again and placed, the
+  // other three spawned (slots 4, 5 and 3 by the stand-in's works 9 to
+  // 11), their marks, the fade-in.
+  frame({{"func_8001EAE8", {0x80123EFC}}, {"func_8001EAE8", {0x80123F4C}},
+         {"func_8001EAE8", {0x80123F60}}, {"func_8001EAE8", {0x80123F38}},
+         {"func_80017C30", {1}}},
+        {{36, 4, work(8)}, {52, 4, work(9)}, {56, 4, work(10)}, {48, 4, work(11)}, {4, 1, 15}},
+        false);
   EXPECT_EQ(step(), 15u);
   expect_svector(kPlayer + 20, -78, -1, -81);
   expect_svector(kPlayer + 1080, -78, -1, -81);
@@ -205,11 +246,15 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
 
   poke16(kFade, 1);
   poke8(kEventState, 1);
-  call(kScene, kEventState);
+  frame({}, {}, false);
   EXPECT_EQ(peek8(kEventState), 1u) << "waits for the fade";
   poke16(kFade, 0);
   set_flag(2016);
-  call(kScene, kEventState);
+  frame({{"Sce_flag_on", {44}}, {"func_80042314", {kPlayer}}, {"func_80031824", {work(9)}},
+         {"func_80031824", {work(10)}}, {"func_80031824", {work(11)}},
+         {"func_8001EAE8", {0x80123F4C}}, {"func_8001EAE8", {0x80123F60}},
+         {"Sce_flag_off", {2016}}, {"func_8001D974"}},
+        {{52, 4, work(12)}, {56, 4, work(13)}, {0, 1, 0}}, false);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_TRUE(flag(44));
   EXPECT_FALSE(flag(2016));
@@ -225,18 +270,19 @@ TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
   step(8);
   poke8(kEventState + 10, 0);
   poke16(kFade, 1);
-  call(kScene, kEventState);
+  frame({script()}, {});
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(count("func_8001F158"), 0u);
   poke16(kFade, 0);
-  call(kScene, kEventState);
+  frame({{"func_8001F158"}, script()}, {{4, 1, 9}, {10, 1, 1}});
   EXPECT_EQ(step(), 9u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   EXPECT_EQ(count("func_8001F158"), 1u);
 
   start_held_ = true;
   poke8(kEventState + 8, 3);
-  call(kScene, kEventState);
+  frame({{"func_8001DE84"}, {"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, script()},
+        {{4, 1, 16}});
   EXPECT_EQ(step(), 16u);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
 
@@ -263,6 +309,9 @@ TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
                 {"func_80031824", {work(3)}},
                 {"Sce_flag_off", {2016}},
                 {"func_8001D974"}});
+  // The two who stay, spawned into slots 4 and 5 (the stand-in's works 8
+  // and 9); the scene ends.
+  expect_effect(kEventState, {{52, 4, work(8)}, {56, 4, work(9)}, {0, 1, 0}});
   call(kScene, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -290,6 +339,7 @@ TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
   step(17);
   poke8(kEventState, 1);
   expect_calls({});
+  expect_effect(kEventState, {});
   call(kScene, kEventState);
   EXPECT_EQ(step(), 17u);
   EXPECT_EQ(peek8(kEventState), 1u);
@@ -298,17 +348,24 @@ TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
 TEST_F(St06CrossRoomTest, EndsNormallyOnceTheWindowClosesAfterTheScript) {
   step(9);
   poke8(kEventState + 8, 255);
-  call(kScene, kEventState);
+  frame({}, {{4, 1, 10}}, false);
   EXPECT_EQ(step(), 10u);
-  call(kScene, kEventState);
+  frame({}, {{4, 1, 11}}, false);
   poke32(0x80098A58, 0x88000000);
   poke8(kEventState, 1);
-  call(kScene, kEventState);
+  frame({}, {}, false);
   EXPECT_EQ(peek8(kEventState), 1u) << "waits for window 0";
   poke32(0x80098A58, 0);
   poke16(work(0) + 24, 50);
   poke16(work(3) + 20, 7);
-  call(kScene, kEventState);
+  frame({{"func_80042314", {kPlayer}}, {"func_8003697C"}, {"func_80039820"},
+         {"func_80031824", {work(1)}}, {"func_80031824", {work(2)}},
+         {"func_80031824", {work(3)}}, {"func_8001EAE8", {0x80123F4C}},
+         {"func_8001EAE8", {0x80123F60}}, {"Sce_flag_on", {44}}, {"Sce_flag_off", {2016}},
+         {"func_8001D974"}},
+        // Both records name cast slot 0 here (their slot bytes 0): the
+        // stand-in's works 8 and then 9 land there.
+        {{36, 4, work(9)}, {0, 1, 0}}, false);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek16(work(0) + 20), 111u);
   EXPECT_EQ(peek16(work(0) + 24), 30u);

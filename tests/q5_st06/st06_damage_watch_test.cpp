@@ -45,14 +45,42 @@ class St06DamageWatchTest : public st06_fixture::St06Test {
     clear_flags(1569, 1577);
     set_flag(1600, false);
   }
+  // The init with flag 1600 clear: the helper works, the six columns and
+  // the seven cells' hit points read; phase 0, state 1.
   void start() {
+    std::vector<port_test::expected_call> made = {
+        {"Sce_flag_test", {1600}}, {"func_80031734"}, {"func_80031518"}};
+    for (uint32_t k = 0; k < 6; ++k) made.push_back({"func_80031618"});
+    for (const auto& c : cell_reads()) made.push_back(c);
+    expect_calls(made);
+    expect_effect(kWatch, {{8, 1, 1}, {9, 1, 0}, {28, 4, kHelper}});
     call(kInit, kWatch);
     ASSERT_EQ(peek8(kWatch + 8), 1u);
   }
-  // One frame in which cell 2 falls to `value`.
-  void shot(int32_t value) {
+  // The seven watched cells: each record's cell, then its hit point.
+  static std::vector<port_test::expected_call> cell_reads() {
+    std::vector<port_test::expected_call> c;
+    for (uint32_t k = 0; k < 7; ++k) {
+      c.push_back({"func_80048C60", {0x80125A80 + 8 * k}});
+      c.push_back({"func_80037C14", {0x80125A80 + 8 * k}});
+    }
+    return c;
+  }
+  // One frame in which cell 2 falls to `value`, making the cells' reads and
+  // then `calls`, and changing the watch's `fields`.
+  void shot(int32_t value, const std::vector<port_test::expected_call>& calls,
+            const std::vector<field_value>& fields = {}) {
     hp[2] = value;
+    std::vector<port_test::expected_call> made = cell_reads();
+    made.insert(made.end(), calls.begin(), calls.end());
+    expect_calls(made);
+    expect_effect(kWatch, fields);
     call(kRun, kWatch);
+  }
+  // Phase 0's scene tests of a frame with no drop to 125 or below and flags
+  // 1575 and 1576 clear.
+  static std::vector<port_test::expected_call> no_scene() {
+    return {{"Sce_flag_test", {1575}}, {"Sce_flag_test", {1576}}};
   }
   int32_t hp[7] = {187, 187, 187, 187, 187, 187, 187};
   uint32_t hold = 1;
@@ -81,6 +109,8 @@ TEST_F(St06DamageWatchTest, InitMakesHelpersAndSixColumnsOff) {
   set_flag(1600);
   poke8(kWatch + 8, 0);
   next_fx = 0;
+  expect_calls({{"Sce_flag_test", {1600}}});
+  expect_effect(kWatch, {{8, 1, 2}});
   call(kInit, kWatch);
   EXPECT_EQ(peek8(kWatch + 8), 2u);
   EXPECT_EQ(next_fx, 0u);
@@ -88,19 +118,30 @@ TEST_F(St06DamageWatchTest, InitMakesHelpersAndSixColumnsOff) {
 
 TEST_F(St06DamageWatchTest, DropIsTheLowestFallenValueOr187) {
   start();
+  expect_calls(cell_reads());
   EXPECT_EQ(call(kDrop), 187u);  // no hit
   hp[1] = 150;
   hp[5] = 120;
   hp[6] = 190;  // a rise counts not
+  expect_calls(cell_reads());
   EXPECT_EQ(call(kDrop), 120u);
+  EXPECT_EQ(peek32(kLast + 4), 150u);
+  EXPECT_EQ(peek32(kLast + 24), 190u);
   hp[5] = 121;
+  expect_calls(cell_reads());
   EXPECT_EQ(call(kDrop), 187u);
 }
 
 TEST_F(St06DamageWatchTest, OneShotFrom160To100LightsTwoColumnsAndAsksForTheFirstScene) {
   hp[2] = 160;
   start();
-  shot(100);
+  shot(100, {{"Sce_flag_test", {1575}},
+             {"Sce_flag_test", {1571}},
+             {"Sce_flag_test", {1572}},
+             {"Sce_flag_test", {1573}},
+             {"func_80042208"},
+             {"Sce_flag_on", {1569}},
+             {"Sce_flag_on", {1571}}});
   EXPECT_EQ(peek8(fx(0) + 15), 1u);
   EXPECT_EQ(peek8(fx(1) + 15), 1u);
   EXPECT_EQ(peek8(fx(2) + 15), 0u);
@@ -110,20 +151,40 @@ TEST_F(St06DamageWatchTest, OneShotFrom160To100LightsTwoColumnsAndAsksForTheFirs
 }
 
 TEST_F(St06DamageWatchTest, ScenesComeInOrderWhateverTheDrop) {
+  using calls = std::vector<port_test::expected_call>;
   struct row {
     int32_t drop;
     std::vector<uint32_t> before;
     uint32_t asked;  // 0: none
+    calls made;      // after the cells' reads
   };
+  // The tests of the three damage flags, then the hold where they allow a
+  // scene, and the request with its scene's flag.
+  const calls damage = {{"Sce_flag_test", {1575}},
+                        {"Sce_flag_test", {1571}},
+                        {"Sce_flag_test", {1572}},
+                        {"Sce_flag_test", {1573}}};
+  auto then = [](calls a, const calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const calls ask_1571 = {{"func_80042208"}, {"Sce_flag_on", {1569}}, {"Sce_flag_on", {1571}}};
+  const calls ask_1572 = {{"func_80042208"}, {"Sce_flag_on", {1569}}, {"Sce_flag_on", {1572}}};
+  const calls ask_1573 = {{"func_80042208"},
+                          {"Sce_flag_on", {1569}},
+                          {"Sce_flag_on", {1573}},
+                          {"Sce_flag_test", {1577}},
+                          {"Sce_flag_on", {1577}}};
+  const calls none = {{"Sce_flag_test", {1576}}};
   const std::vector<row> rows = {
-      {62, {}, 1571},               // before the first scene
-      {62, {1571}, 1572},           // after it
-      {63, {1571}, 0},              //
-      {0, {}, 1571},                // destruction needs both scenes
-      {0, {1571}, 1572},            //
-      {0, {1571, 1572}, 1573},      //
-      {0, {1571, 1572, 1573}, 0},   //
-      {187, {}, 0},                 // no hit
+      {62, {}, 1571, then(damage, ask_1571)},          // before the first scene
+      {62, {1571}, 1572, then(damage, ask_1572)},      // after it
+      {63, {1571}, 0, then(damage, none)},             //
+      {0, {}, 1571, then(damage, ask_1571)},           // destruction needs both scenes
+      {0, {1571}, 1572, then(damage, ask_1572)},       //
+      {0, {1571, 1572}, 1573, then(damage, ask_1573)}, //
+      {0, {1571, 1572, 1573}, 0, then(damage, none)},  //
+      {187, {}, 0, no_scene()},                        // no hit
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.drop * 10 + r.before.size());
@@ -133,7 +194,7 @@ TEST_F(St06DamageWatchTest, ScenesComeInOrderWhateverTheDrop) {
     next_fx = 0;
     poke8(kWatch + 8, 0);
     start();
-    shot(r.drop);
+    shot(r.drop, r.made);
     EXPECT_EQ(flag(1569), r.asked != 0);
     if (r.asked != 0) { EXPECT_TRUE(flag(r.asked)); }
     EXPECT_EQ(flag(1577), r.asked == 1573);
@@ -154,7 +215,18 @@ TEST_F(St06DamageWatchTest, NoSceneDuringAnEventOrWithANegativeLifeButColumnsSti
     start();
     poke8(0x800C4C48, r.event);
     hold = r.hold;
-    shot(100);
+    // During an event nothing is tested; with a negative life the hold
+    // refuses the first damage scene, and no other is due.
+    if (r.event) {
+      shot(100, {});
+    } else {
+      shot(100, {{"Sce_flag_test", {1575}},
+                 {"Sce_flag_test", {1571}},
+                 {"Sce_flag_test", {1572}},
+                 {"Sce_flag_test", {1573}},
+                 {"func_80042208"},
+                 {"Sce_flag_test", {1576}}});
+    }
     EXPECT_EQ(peek8(fx(1) + 15), 1u);
     for (uint32_t n = 1569; n <= 1577; ++n) EXPECT_FALSE(flag(n)) << n;
     poke8(0x800C4C48, 0);
@@ -164,19 +236,31 @@ TEST_F(St06DamageWatchTest, NoSceneDuringAnEventOrWithANegativeLifeButColumnsSti
 TEST_F(St06DamageWatchTest, TrioScenesAndTheClosingSceneThenTheEnd) {
   start();
   set_flag(1575);
-  shot(187);
+  shot(187, {{"Sce_flag_test", {1575}},
+             {"Sce_flag_test", {1570}},
+             {"func_80042208"},
+             {"Sce_flag_on", {1569}},
+             {"Sce_flag_on", {1570}}});
   EXPECT_TRUE(flag(1570));
   clear_flags(1569, 1569);
   set_flag(1576);
-  shot(187);
+  shot(187, {{"Sce_flag_test", {1575}},
+             {"Sce_flag_test", {1570}},
+             {"Sce_flag_test", {1576}},
+             {"Sce_flag_test", {1574}},
+             {"func_80042208"},
+             {"Sce_flag_on", {1569}},
+             {"Sce_flag_on", {1574}}},
+       {{9, 1, 1}});
   EXPECT_TRUE(flag(1574));
   EXPECT_EQ(peek8(kWatch + 9), 1u);
   // Phase 1: a drop to 0 marks the ruin, flag 1600 ends the watch.
-  shot(0);
+  shot(0, {{"Sce_flag_test", {1577}}, {"Sce_flag_on", {1577}}, {"Sce_flag_test", {1600}}});
   EXPECT_TRUE(flag(1577));
   EXPECT_EQ(peek16(fx(3) + 38), 1u);
   set_flag(1600);
-  shot(0);
+  // No fall this time (the cell stays at 0): the drop is 187.
+  shot(0, {{"Sce_flag_test", {1600}}, {"func_8001D854", {16}}}, {{9, 1, 0}, {8, 1, 2}});
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(peek8(kWatch + 8), 2u);
 }
@@ -186,9 +270,23 @@ TEST_F(St06DamageWatchTest, AColumnThePoolCouldNotGiveIsSkipped) {
   poke32(kColumns + 4, 0x80000010);  // an earlier watch's word
   start();
   EXPECT_EQ(peek32(kColumns + 4), 0u);
-  shot(0);
+  shot(0, {{"Sce_flag_test", {1575}},
+           {"Sce_flag_test", {1571}},
+           {"Sce_flag_test", {1572}},
+           {"Sce_flag_test", {1573}},
+           {"func_80042208"},
+           {"Sce_flag_on", {1569}},
+           {"Sce_flag_on", {1571}}});
   EXPECT_EQ(peek8(fx(5) + 15), 1u);
   EXPECT_EQ(peek32(0x10 + 12), 0u);
+  // Releasing passes over the missing column's word.
+  expect_calls({{"func_80031988", {fx(0)}},
+                {"func_80031988", {fx(2)}},
+                {"func_80031988", {fx(3)}},
+                {"func_80031988", {fx(4)}},
+                {"func_80031988", {fx(5)}},
+                {"Close_EVE_WORK", {kWatch}}});
+  expect_effect(kWatch, {});
   call(kRelease, kWatch);
   EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{fx(0), fx(2), fx(3), fx(4), fx(5)}));
   EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kWatch});
@@ -224,14 +322,41 @@ class St06SmokeColumnTest : public st06_fixture::St06Test {
     poke8(w + 15, 1);
   }
   uint32_t point(uint32_t i) { return 0x8012BB88 + 128 * 2 + 8 * i; }
+  // A frame of the run at counter e: for each point a primitive, the
+  // drift's draws (x and z on even frames, y in every frame) and, for the
+  // point put back (`back`, or -1), its scatter on x and z.
+  static std::vector<port_test::expected_call> run_calls(uint32_t e, int back) {
+    std::vector<port_test::expected_call> c;
+    for (int i = 0; i < 16; ++i) {
+      c.push_back({"func_8002D464"});
+      if (e % 2 == 0) {
+        c.push_back({"rand"});
+        c.push_back({"rand"});
+      }
+      c.push_back({"rand"});
+      if (i == back) {
+        c.push_back({"rand"});
+        c.push_back({"rand"});
+      }
+    }
+    return c;
+  }
+  // The build's scatter draws, x then z for each of the sixteen points.
+  static std::vector<port_test::expected_call> build_calls() {
+    return std::vector<port_test::expected_call>(32, {"rand"});
+  }
   uint32_t prims_left = 100000;
   uint32_t prim_count = 0;
 };
 
 TEST_F(St06SmokeColumnTest, ClassPicksBuildThenRun) {
   column(fx(0), 6);
+  expect_calls({{0x8012F500u, {fx(0)}}});
+  expect_effect(fx(0), {});
   call(0x80121560, fx(0));
   poke8(fx(0) + 13, 1);
+  expect_calls({{0x8012F400u, {fx(0)}}});
+  expect_effect(fx(0), {});
   call(0x80121560, fx(0));
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x8012F500, 0x8012F400}));
 }
@@ -239,9 +364,13 @@ TEST_F(St06SmokeColumnTest, ClassPicksBuildThenRun) {
 TEST_F(St06SmokeColumnTest, BuildStacksPointsOnceSwitchedOn) {
   column(fx(0), 6);
   poke8(fx(0) + 15, 0);
+  expect_calls({});
+  expect_effect(fx(0), {});
   call(0x801215CC, fx(0));
   EXPECT_EQ(peek8(fx(0) + 13), 0u);
   poke8(fx(0) + 15, 1);
+  expect_calls(build_calls());
+  expect_effect(fx(0), {{13, 1, 1}});
   call(0x801215CC, fx(0));
   EXPECT_EQ(peek8(fx(0) + 13), 1u);
   EXPECT_EQ(peek_s16(point(0)), 1000 - 0x55);
@@ -251,17 +380,30 @@ TEST_F(St06SmokeColumnTest, BuildStacksPointsOnceSwitchedOn) {
 
 TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
   column(fx(0), 6);
+  expect_calls(build_calls());
+  expect_effect(fx(0), {{13, 1, 1}});
   call(0x801215CC, fx(0));
-  for (int frame = 6; frame < 31; ++frame) call(0x801216D8, fx(0));
+  for (uint32_t frame = 6; frame < 31; ++frame) {
+    expect_calls(run_calls(frame, -1));
+    expect_effect(fx(0), {{9, 1, frame + 1}});
+    call(0x801216D8, fx(0));
+  }
   EXPECT_EQ(peek8(fx(0) + 9), 31u);
   const int16_t before = peek_s16(point(15) + 2);
   EXPECT_LT(before, -200 - 600);
+  expect_calls(run_calls(31, 15));
+  expect_effect(fx(0), {{9, 1, 32}});
   call(0x801216D8, fx(0));
   EXPECT_EQ(peek_s16(point(15) + 2), -200);
   EXPECT_EQ(peek_s16(point(15)), 1000 - 0x55);
   // The next one back (point 14) at frame 63, at the lowered base now.
   poke16(fx(0) + 38, 1);
-  for (int frame = 32; frame <= 63; ++frame) call(0x801216D8, fx(0));
+  for (uint32_t frame = 32; frame <= 63; ++frame) {
+    // From 32 on the split index is 16 - 1 = 15: point 14 goes back at 63.
+    expect_calls(run_calls(frame, frame == 63 ? 14 : -1));
+    expect_effect(fx(0), {{9, 1, frame + 1}});
+    call(0x801216D8, fx(0));
+  }
   EXPECT_EQ(peek_s16(point(14) + 2), -100);
   EXPECT_EQ(peek_s16(point(14) + 4), 3000 - 0x55);
 }
@@ -270,12 +412,18 @@ TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
 // x by rand & 7 and on z by rand & 3 as well.
 TEST_F(St06SmokeColumnTest, PointsDriftOnXAndZOnlyOnEvenFrames) {
   column(fx(0), 6);
+  expect_calls(build_calls());
+  expect_effect(fx(0), {{13, 1, 1}});
   call(0x801215CC, fx(0));
   const int16_t x = peek_s16(point(3)), y = peek_s16(point(3) + 2), z = peek_s16(point(3) + 4);
+  expect_calls(run_calls(6, -1));
+  expect_effect(fx(0), {{9, 1, 7}});
   call(0x801216D8, fx(0));  // frame 6
   EXPECT_EQ(peek_s16(point(3)), x - 5);
   EXPECT_EQ(peek_s16(point(3) + 2), y - 5);
   EXPECT_EQ(peek_s16(point(3) + 4), z - 1);
+  expect_calls(run_calls(7, -1));
+  expect_effect(fx(0), {{9, 1, 8}});
   call(0x801216D8, fx(0));  // frame 7
   EXPECT_EQ(peek_s16(point(3)), x - 5);
   EXPECT_EQ(peek_s16(point(3) + 2), y - 10);
@@ -288,8 +436,15 @@ TEST_F(St06SmokeColumnTest, SixColumnsDrawNinetySixSpritesThatNeverGoBlack) {
     poke8(fx(k) + 13, 1);
     poke8(fx(k) + 14, 2);
   }
-  for (uint32_t k = 0; k < 6; ++k) call(0x801216D8, fx(k));
+  for (uint32_t k = 0; k < 6; ++k) {
+    const uint32_t e = 6 - 2 * k;  // 6, 4, 2, 0, 0xFE, 0xFC
+    expect_calls(run_calls(e & 0xFF, -1));
+    expect_effect(fx(k), {{9, 1, (e + 1) & 0xFF}});
+    call(0x801216D8, fx(k));
+  }
   EXPECT_EQ(prim_count, 96u);
+  calls_not_stated("a whole cycle of 512 frames, whose single frames the cases above state");
+  effects_not_stated("a whole cycle of 512 frames, whose single frames the cases above state");
   // Every age and flicker over a whole cycle: grey above 0, size by age.
   uint32_t lowest = 0xFF;
   for (int frame = 0; frame < 512; ++frame) {
@@ -312,6 +467,8 @@ TEST_F(St06SmokeColumnTest, AFullPrimitiveListSkipsSpritesButNotMotion) {
   poke8(fx(0) + 13, 1);
   prims_left = 0;
   poke16(point(3) + 2, 500);
+  expect_calls(run_calls(6, -1));
+  expect_effect(fx(0), {{9, 1, 7}});
   call(0x801216D8, fx(0));
   EXPECT_EQ(peek_s16(point(3) + 2), 500 - 5);
   EXPECT_EQ(peek32(4), 0u);

@@ -50,6 +50,33 @@ class St06LoiterersTest : public st06_fixture::St06Records<port_test::WalkerTest
     as_allocated(kWork, true);
   }
   int32_t facing = 0;
+  using calls = std::vector<port_test::expected_call>;
+  // The stand-in's turn: toward `facing`, clamped to the limit.
+  int32_t turn_to(int32_t heading, int32_t limit) const {
+    int32_t d = (facing - heading) & 0xFFF;
+    if (d >= 2048) d -= 4096;
+    return d > limit ? limit : d < -limit ? -limit : d;
+  }
+  // One frame of a talk routine: the state's calls, the draw-list entry.
+  void talk(uint32_t routine, calls made, const std::vector<field_value>& fields) {
+    made.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(routine, kWork);
+  }
+  // The talk start's calls when addressed: the turn's size, the heading to
+  // the figure for the camera on its talk point.
+  calls start_calls(const copy_case& c) {
+    return {{"func_80031BEC", {kWork + 20, 0x800B51C4, peek16(kWork + 86), 2048}},
+            {"func_80031198", {0x800B51C4, kWork + 20}},
+            {"func_80039FAC", {c.point, 256, 2048, port_test::any_word}}};
+  }
+  // The set-up's fields on ground height `y` with the copy's zone.
+  std::vector<field_value> set_up(const copy_case& c, int32_t y) {
+    return {{0, 1, peek8(kWork) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+            {22, 2, uint16_t(y)}, {176, 4, 0}, {110, 2, 0}, {16, 4, c.zone},
+            {172, 2, 0xFF00}, {32, 4, uint32_t(y) << 16}};
+  }
 };
 
 // Set up on the ground, animation 0 starts on the first frame and is then
@@ -62,6 +89,12 @@ TEST_F(St06LoiterersTest, AnimationZeroStartsOnTheFirstFrame) {
     ground = -30;
     poke8(kWork + 3, 1);
     poke32(c.routines + 4, c.init_once);
+    std::vector<field_value> f = start_copies(bytes(kWork, 960));
+    for (const auto& x : set_up(c, -30)) f.push_back(x);
+    f.insert(f.end(), {{8, 1, 1}, {173, 1, 0}});
+    expect_calls({{c.init_once, {kWork}}, {"func_800322A8", {kWork, 0, 0}},
+                  {"func_8002C8CC", {kWork, c.shadow, 512, 0}}});
+    expect_effect(kWork, f);
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek_s16(kWork + 22), -30);
@@ -75,6 +108,9 @@ TEST_F(St06LoiterersTest, AnimationZeroStartsOnTheFirstFrame) {
     EXPECT_EQ(peek8(kWork + 173), 0u);
     EXPECT_FALSE(called("func_80051B68")) << "the standing subtype is not listed";
     import_calls.clear();
+    expect_calls({{c.init_once, {kWork}}, {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, c.shadow, 512, 0}}});
+    expect_effect(kWork, start_copies(bytes(kWork, 960)));
     call(c.main, kWork);
     EXPECT_TRUE(calls_of("func_800322A8").empty());
     EXPECT_TRUE(called("func_80032488"));
@@ -102,7 +138,8 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
       poke8(kPlayer, 0x03);
       poke8(kPlayerAction, 0x00);
       poke32(kTalkTarget, kWork);
-      call(c.talk, kWork);
+      talk(c.talk, start_calls(c),
+           {{100, 2, uint32_t((a.angle < 0 ? -a.angle : a.angle) >> 3)}, {8, 1, 2}});
       EXPECT_EQ(peek8(kWork + 8), 2u);
       EXPECT_EQ(peek8(kPlayerAction), 0x80u);
       EXPECT_EQ(peek8(kPlayer), 0x01u);
@@ -111,7 +148,17 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
       int frames = 0;
       while (peek8(kWork + 8) == 2 && frames < 20) {
         const uint32_t before = peek16(kWork + 86);
-        call(c.talk, kWork);
+        // Turned by the clamped step; facing, once the camera has settled,
+        // the message and the talk animation.
+        const int32_t t = turn_to(int32_t(before), peek_s16(kWork + 100));
+        calls made = {{"func_80031BEC", {kWork + 20, 0x800B51C4, before, peek16(kWork + 100)}}};
+        std::vector<field_value> f = {{86, 2, (before + uint32_t(t)) & 0xFFF}};
+        if (t == 0) {
+          made.push_back({"func_8003A13C"});
+          made.push_back({"MojiTaskExec2", {0, c.message}});
+          f.insert(f.end(), {{172, 1, 8}, {8, 1, 3}});
+        }
+        talk(c.talk, made, f);
         if (peek16(kWork + 86) != before) ++frames;
       }
       EXPECT_EQ(frames, a.frames);
@@ -121,17 +168,17 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
       EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], c.message);
       EXPECT_EQ(peek8(kWork + 172), 8u);
       poke8(kTextFlags, 0x08);
-      call(c.talk, kWork);
+      talk(c.talk, {}, {});
       EXPECT_EQ(peek8(kWork + 8), 3u);
       poke8(kTextFlags, 0x00);
-      call(c.talk, kWork);
+      talk(c.talk, {{"func_80039E18"}}, {{8, 1, 4}});
       EXPECT_EQ(peek8(kWork + 8), 4u);
       EXPECT_TRUE(called("func_80039E18"));
       camera_moving = 1;
-      call(c.talk, kWork);
+      talk(c.talk, {{"func_8003A13C"}}, {});
       EXPECT_EQ(peek8(kPlayerAction), 0x80u) << "held while the camera returns";
       camera_moving = 0;
-      call(c.talk, kWork);
+      talk(c.talk, {{"func_8003A13C"}}, {{8, 1, 1}});
       EXPECT_EQ(peek8(kWork + 8), 1u);
       EXPECT_EQ(peek8(kPlayerAction), 0x00u);
       EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -148,7 +195,8 @@ TEST_F(St06LoiterersTest, TheTurnWaitsForTheCamera) {
   facing = 1500;
   camera_moving = 1;
   import_calls.clear();
-  call(c.talk, kWork);
+  talk(c.talk, {{"func_80031BEC", {kWork + 20, kPlayer + 20, 1500, 64}}, {"func_8003A13C"}},
+       {{86, 2, 1500}});
   EXPECT_EQ(peek8(kWork + 8), 2u);
   // The turn from the loiterer toward the player, by its limit.
   ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
@@ -157,11 +205,15 @@ TEST_F(St06LoiterersTest, TheTurnWaitsForTheCamera) {
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[2], 1500u);
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
   camera_moving = 0;
-  call(c.talk, kWork);
+  talk(c.talk, {{"func_80031BEC", {kWork + 20, kPlayer + 20, 1500, 64}}, {"func_8003A13C"},
+                {"MojiTaskExec2", {0, c.message}}},
+       {{86, 2, 1500}, {172, 1, 8}, {8, 1, 3}});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   // Not addressed: no talk.
   poke8(kWork + 8, 1);
   poke32(kTalkTarget, 0);
+  expect_calls({});
+  expect_effect(kWork, {});
   EXPECT_EQ(call(c.talk_start, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
@@ -176,6 +228,8 @@ TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
     poke8(kWork, 0x41);
     import_calls.clear();
     ground = -44;
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
+    expect_effect(kWork, set_up(c, -44));
     call(c.init, kWork);
     EXPECT_EQ(peek8(kWork), 0x43u);
     EXPECT_EQ(peek_s16(kWork + 22), -44);
@@ -188,10 +242,14 @@ TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
     poke16(kWork + 86, 100);
     facing = 100 + 808;
     poke32(kTalkTarget, kWork + 960);
+    expect_calls({});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(c.talk_start, kWork), 0u);
     EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
     poke32(kTalkTarget, kWork);
     poke8(kPlayer, 0x03);
+    expect_calls(start_calls(c));
+    expect_effect(kWork, {{100, 2, 101}});
     EXPECT_EQ(call(c.talk_start, kWork), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayer) & 0x02u, 0u);
@@ -221,6 +279,7 @@ TEST_F(St06LoiterersTest, TheTalkersFirstFrameIsItsSetUp) {
     for (uint32_t state : {5u, 200u}) {
       poke8(kWork + 8, state);
       expect_calls({{"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
+      expect_effect(kWork, {});
       call(c.talk, kWork);
       EXPECT_EQ(peek8(kWork + 8), state);
     }

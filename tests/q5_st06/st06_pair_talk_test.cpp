@@ -54,6 +54,12 @@ class St06EventsTest : public st06_fixture::St06Test {
     poke32(kEventState + 164, script);
   }
   std::vector<uint32_t> fades() const { return args_of("func_80017C30"); }
+  // `calls` then the pair talk's common tail with no skip asked.
+  static std::vector<port_test::expected_call> then_tail(
+      std::vector<port_test::expected_call> calls) {
+    calls.push_back({"func_8001DE84"});
+    return calls;
+  }
 
   bool held_ = false;
   bool skip_ = false;
@@ -63,7 +69,22 @@ TEST_F(St06EventsTest, PairStartWaitsForTheHoldThenPlacesThePlayer) {
   poke8(0x8012271C, 0);
   poke8(0x80122730, 1);
   poke32(0x80122894, 0x80175000);
+  poke8(kEventState + 4, 0);
+  poke8(kEventState + 5, 0);
+  // Step 0: the camera at the origin, the path, the start-up script, the
+  // pair spawned and noted, the counters cleared; then step 1's hold.
+  expect_calls({{"func_8001E6C0", {0, 0, 0}},
+                {"func_8001EAE8", {0x8012271C}},
+                {"func_8001EAE8", {0x80122730}},
+                {"func_80042238", {kPlayer}},
+                {"func_8001EC0C"},
+                {"func_8001F070"}});
+  expect_effect(kEventState, {{5, 1, 1}, {10, 1, 0}, {11, 1, 0}, {12, 4, 0},
+                              {36, 4, kCastWorks}, {40, 4, kCastWorks + 0x400},
+                              {164, 4, 0x80122744}});
   call(kPairEvent, kEventState);
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {});
   call(kPairEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 0u) << "still waiting for the hold";
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 2u) << "the pair spawned once";
@@ -73,6 +94,8 @@ TEST_F(St06EventsTest, PairStartWaitsForTheHoldThenPlacesThePlayer) {
   EXPECT_EQ(peek32(0x800BC7F0), 0x80175000u);
   EXPECT_EQ(peek32(kEventState + 164), 0x80122744u);
   held_ = true;
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_8001EC0C"}, {"func_8001F070"}});
+  expect_effect(kEventState, {{5, 1, 0}, {4, 1, 1}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   EXPECT_EQ(step2(), 0u);
@@ -99,6 +122,13 @@ TEST_F(St06EventsTest, PairStep0WaitsForFieldPlayAndBothActorsStates) {
     poke8(0x800C1B11, c.game_step);
     poke8(kCastWorks + 8, c.state0);
     poke8(kCastWorks + 0x400 + 8, c.state1);
+    if (c.moves) {
+      expect_calls(then_tail({{0x801E0100u, {kEventState}}, {"func_8001F1DC"}}));
+      expect_effect(kEventState, {{5, 1, 1}, {164, 4, 0x80122754}});
+    } else {
+      expect_calls(then_tail({{0x801E0100u, {kEventState}}}));
+      expect_effect(kEventState, {});
+    }
     call(kPairEvent, kEventState);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100}) << "the script step runs";
     EXPECT_EQ(step2(), c.moves ? 1u : 0u);
@@ -121,6 +151,8 @@ TEST_F(St06EventsTest, PairSpeakerAnimatesOnTheTextCue) {
     poke16(kCastWorks + 0x400 + 172, 0);
     poke8(kEventState + 10, c.speaker);
     poke8(0x80098A5A, c.cue ? 0x20 : 0xDF);
+    expect_calls(then_tail({}));
+    expect_effect(kEventState, {});
     call(kPairEvent, kEventState);
     EXPECT_EQ(peek8(kCastWorks + 172), c.anim0);
     EXPECT_EQ(peek8(kCastWorks + 0x400 + 172), c.anim1);
@@ -135,22 +167,46 @@ TEST_F(St06EventsTest, PairSkipFadesTwiceAndIsRefusedFromStep19) {
   poke8(kEventState + 11, 0);
   poke32(kMojiMask, 0x88000000);
   skip_ = true;
+  // The skip while the line is open: the fade-out, the window closed and
+  // the voice stopped, the ending's fade next.
+  expect_calls({{"func_8001DE84"},
+                {"func_80017C30", {9}},
+                {"func_80053AA4", {0}},
+                {"func_8001D494", {0, 1, 0}}});
+  expect_effect(kEventState, {{5, 1, 20}, {11, 1, 0x81}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 20u);
   EXPECT_EQ(peek8(kEventState + 11), 0x81u);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
   EXPECT_EQ(fades(), std::vector<uint32_t>{9});
+  expect_calls({{"func_80017C30", {1}}, {"func_8001DE84"}});
+  expect_effect(kEventState, {{5, 1, 21}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(fades(), (std::vector<uint32_t>{9, 1})) << "the skip is taken once";
   poke16(kFade, 1);
+  expect_calls(then_tail({}));
+  expect_effect(kEventState, {});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 21u);
   poke16(kFade, 0);
+  expect_calls(then_tail({}));
+  expect_effect(kEventState, {{5, 1, 22}});
   call(kPairEvent, kEventState);
   poke8(kEventState, 1);
   poke32(kCastSlots, kCastWorks);
   poke32(kCastSlots + 4, kCastWorks + 0x400);
+  // The end: the player let go, the view and the camera back, the event's
+  // pair released and the room's pair spawned again (no work free here).
+  expect_calls(then_tail({{"func_80042314", {kPlayer}},
+                          {"func_8003697C"},
+                          {"func_80039820"},
+                          {"func_80031824", {kCastWorks}},
+                          {"func_80031824", {kCastWorks + 0x400}},
+                          {"func_80031418"},
+                          {"func_80031418"}}));
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kPairEvent, kEventState);
+  EXPECT_EQ(words(0x8012BEC8, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCastWorks, kCastWorks + 0x400}));
   EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the pair spawned again";
@@ -159,10 +215,14 @@ TEST_F(St06EventsTest, PairSkipFadesTwiceAndIsRefusedFromStep19) {
   main_at(19);
   poke8(kEventState + 11, 0);
   poke32(kMojiMask, 0x88000000);
+  expect_calls(then_tail({}));
+  expect_effect(kEventState, {{11, 1, 0x80}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 19u);
   EXPECT_TRUE(fades().empty());
   poke32(kMojiMask, 0);
+  expect_calls(then_tail({}));
+  expect_effect(kEventState, {{11, 1, 0x80}, {5, 1, 21}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 21u);
 }
@@ -170,15 +230,23 @@ TEST_F(St06EventsTest, PairSkipFadesTwiceAndIsRefusedFromStep19) {
 TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
   poke32(0x80122898, 0x80175100);
   main_at(1, kScriptEnd);
+  expect_calls(then_tail({{0x801E0200u, {kEventState}}}));
+  expect_effect(kEventState, {{5, 1, 2}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 2u);
+  expect_calls(then_tail({{"MojiTaskExec2", {0, 12}}}));
+  expect_effect(kEventState, {{5, 1, 3}, {10, 1, 1}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{12});
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   poke32(kMojiMask, 0x88000000);
+  expect_calls(then_tail({}));
+  expect_effect(kEventState, {});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 3u);
   poke32(kMojiMask, 0);
+  expect_calls(then_tail({{"func_8001F1DC"}}));
+  expect_effect(kEventState, {{5, 1, 4}, {164, 4, 0x80122754}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 4u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80175100u);
@@ -186,6 +254,8 @@ TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
   poke8(kPlayer, 3);
   poke32(kEventState + 164, kScriptEnd);
+  expect_calls(then_tail({{0x801E0200u, {kEventState}}}));
+  expect_effect(kEventState, {{5, 1, 5}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(peek8(kPlayer), 1u) << "the player hidden for the shot";
   EXPECT_EQ(step2(), 5u);
@@ -194,6 +264,8 @@ TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
 // With every window closed and every shot's script run out, the steps
 // give lines 12 to 18 to the speakers in turn and end at step 21.
 TEST_F(St06EventsTest, PairLinesAlternateBetweenTheSpeakers) {
+  calls_not_stated("a run through every line, whose single steps TheMainStepsOneFrameEach states");
+  effects_not_stated("a run through every line, whose single steps TheMainStepsOneFrameEach states");
   main_at(2, kScriptEnd);
   std::vector<uint32_t> speakers;
   for (int i = 0; i < 40 && step2() < 21; ++i) {
@@ -209,6 +281,59 @@ TEST_F(St06EventsTest, PairLinesAlternateBetweenTheSpeakers) {
   EXPECT_EQ(peek8(kEventState + 11), 0x80u) << "no skip from step 19 on";
 }
 
+// One frame of each of the main steps 2 to 19 with every window closed and
+// the script run out: the lines to their speakers, the shots with their
+// paths, the player hidden and drawn again, its motion cleared, the skip
+// withdrawn at line 18.
+TEST_F(St06EventsTest, TheMainStepsOneFrameEach) {
+  using calls = std::vector<port_test::expected_call>;
+  const calls shot = {{"func_8001F1DC"}};
+  const calls script = {{0x801E0200u, {kEventState}}};
+  auto line = [](uint32_t m) { return calls{{"MojiTaskExec2", {0, m}}}; };
+  const struct {
+    uint32_t step;
+    calls made;
+    std::vector<field_value> fields;
+    uint32_t path;  // the camera path word a shot takes (0: none)
+  } rows[] = {
+      {2, line(12), {{5, 1, 3}, {10, 1, 1}}, 0},
+      {3, shot, {{5, 1, 4}, {164, 4, 0x80122754}}, 0x80122898},
+      {4, script, {{5, 1, 5}}, 0},
+      {5, line(13), {{5, 1, 6}, {10, 1, 2}}, 0},
+      {6, shot, {{5, 1, 7}, {164, 4, 0x80122754}}, 0x8012289C},
+      {7, script, {{5, 1, 8}}, 0},
+      {8, line(14), {{5, 1, 9}, {10, 1, 1}}, 0},
+      {9, {}, {{5, 1, 10}}, 0},
+      {10, line(15), {{5, 1, 11}, {10, 1, 2}}, 0},
+      {11, {}, {{5, 1, 12}}, 0},
+      {12, line(16), {{5, 1, 13}, {10, 1, 1}}, 0},
+      {13, shot, {{5, 1, 14}, {164, 4, 0x80122754}}, 0x801228A0},
+      {14, script, {{5, 1, 15}}, 0},
+      {15, line(17), {{5, 1, 16}, {10, 1, 2}}, 0},
+      {16, shot, {{5, 1, 17}, {164, 4, 0x80122754}}, 0x80122894},
+      {17, script, {{5, 1, 18}}, 0},
+      {18, line(18), {{5, 1, 19}, {10, 1, 1}}, 0},
+      {19, {}, {{5, 1, 21}, {11, 1, 0x80}}, 0},
+  };
+  for (uint32_t k = 0; k < 4; ++k) poke32(0x80122894 + 4 * k, 0x80175000 + 0x100 * k);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.step);
+    main_at(r.step, kScriptEnd);
+    poke8(kEventState + 10, 9);
+    poke8(kEventState + 11, 0);
+    poke8(kPlayer, r.step == 4 ? 0x03 : 0x01);
+    poke16(kPlayer + 1096, 0x30);
+    poke32(0x800BC7F0, 0);
+    expect_calls(then_tail(r.made));
+    expect_effect(kEventState, r.fields);
+    call(kPairEvent, kEventState);
+    EXPECT_EQ(peek32(0x800BC7F0), r.path ? peek32(r.path) : 0u);
+    // Hidden by step 4 (bit 1 cleared), drawn again by step 7.
+    EXPECT_EQ(peek8(kPlayer), r.step == 7 ? 0x03u : 0x01u);
+    EXPECT_EQ(peek16(kPlayer + 1096), r.step == 16 ? 0u : 0x30u);
+  }
+}
+
 // ---- the actor event ----------------------------------------------------------
 
 constexpr uint32_t kActorEvent = 0x80101AF4;
@@ -218,11 +343,29 @@ TEST_F(St06EventsTest, ActorEventOpensWithTheHoldAndStartsThreeActors) {
   put_words(0x80123188, {0x801E1000, 0x801E1100, 0x801E1200});
   fill(kActors, 0x61, 0x77);
   poke32(kEventState + 164, kScriptRec);
+  poke8(kEventState + 6, 0);
+  put_words(0x80123130, {0x00000001, 0x801E0400});  // the event's script: a running record
+  expect_calls({{"func_80042238", {kPlayer}}, {0x801E0100u, {kEventState}}});
+  expect_effect(kEventState, {});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100}) << "only the script step until the hold";
   held_ = true;
   for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) set_flag(n);
+  // Held: the timers, the camera, the path and script, line 10, the four
+  // flags off, the actors cleared and three started; then the new
+  // script's step and, in step 1, the skip test.
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001F1DC"},
+                {"func_8001E6C0", {0, 0, 0}},
+                {"MojiTaskExec2", {0, 10}},
+                {"Sce_flag_off", {1543}},
+                {"Sce_flag_off", {1544}},
+                {"Sce_flag_off", {1545}},
+                {"Sce_flag_off", {1540}},
+                {0x801E0400u, {kEventState}},
+                {"func_8001DE84"}});
+  expect_effect(kEventState, {{6, 1, 1}, {164, 4, 0x80123130}});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 1u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80123140u);
@@ -244,6 +387,8 @@ TEST_F(St06EventsTest, CameraTimerStepsPlayThePathThenTheTimers) {
     SCOPED_TRACE(testing::Message() << std::hex << step);
     import_calls.clear();
     address_calls.clear();
+    expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
+    expect_effect(kEventState, {});
     call(step, kEventState);
     std::vector<std::string> names;
     for (const auto& c : import_calls) names.push_back(c.name);
@@ -274,6 +419,20 @@ TEST_F(St06EventsTest, ActorEventSkipsOnlyInSteps1And2) {
     poke8(kEventState + 6, s);
     poke32(kMojiMask, 0x88000000);
     poke16(kFade, 1);
+    // Step 2 first looks for flag 1540; step 3 waits for the fade.
+    std::vector<port_test::expected_call> made;
+    if (s == 2) made.push_back({"Sce_flag_test", {1540}});
+    if (s < 3) {
+      for (const auto& c : std::vector<port_test::expected_call>{{"func_8001DE84"},
+                                                                 {"MojiTaskKill"},
+                                                                 {"func_80063BA8"},
+                                                                 {"func_8001D494", {0, 1, 0}},
+                                                                 {"func_8001B314"},
+                                                                 {"Sce_flag_on", {1540}}})
+        made.push_back(c);
+    }
+    expect_calls(made);
+    expect_effect(kEventState, {{6, 1, s < 3 ? 2u : 3u}});
     call(kActorEvent, kEventState);
     EXPECT_TRUE(address_calls.empty()) << "the end record's routine is not run";
     EXPECT_EQ(calls_of("MojiTaskKill").size(), s < 3 ? 1u : 0u);
@@ -293,6 +452,8 @@ TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
   poke32(kEventState + 164, kScriptEnd);
   poke8(kEventState + 6, 2);
   set_flag(1540);
+  expect_calls({{"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, {"func_80017C30", {10}}});
+  expect_effect(kEventState, {{6, 1, 3}});
   call(kActorEvent, kEventState);
   EXPECT_FALSE(flag(1540));
   EXPECT_EQ(fades(), std::vector<uint32_t>{10});
@@ -300,6 +461,10 @@ TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
   fill(0x800C3558, 28, 0xEE);
   poke32(0x801228A4, 0);
   poke8(kEventState, 1);
+  poke16(kFade, 0);
+  // No group slot is live (mask 0): no slot is called.
+  expect_calls({{"func_80042314", {kPlayer}}});
+  expect_effect(kEventState, {{0, 1, 0}});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kActors), 0u);
@@ -313,17 +478,20 @@ TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
 TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   const uint32_t r = kActors;
   fill(r, 12, 0);
+  expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
   call(0x80101DAC, r);
   EXPECT_EQ(peek8(r + 2), 2u);
   EXPECT_EQ(peek_s32(kPlayer + 1064), 600 * 65536);
   EXPECT_EQ(peek16(kPlayer + 1090), 2448u);
   set_flag(1543);
+  expect_calls({{"Sce_flag_test", {1543}}, {"Sce_flag_off", {1543}}});
   call(0x80101DAC, r);
   EXPECT_FALSE(flag(1543));
   EXPECT_EQ(peek16(r + 8), 32u) << "the record's timer";
   EXPECT_EQ(peek8(r + 7), 0u);
   int calls = 0;
-  while (peek8(r + 2) == 3) {
+  while (peek8(r + 2) == 3 && calls < 100) {
+    expect_calls({});
     call(0x80101DAC, r);
     ++calls;
   }
@@ -331,7 +499,13 @@ TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   EXPECT_EQ(peek8(kPlayer + 1096), 13u);
   set_flag(1544);
   int turns = 0;
-  while (peek8(r + 2) == 4) {
+  while (peek8(r + 2) == 4 && turns < 100) {
+    // The flag goes off on the call that ends the turn.
+    if (peek16(r + 8) == 1) {
+      expect_calls({{"Sce_flag_off", {1544}}});
+    } else {
+      expect_calls({});
+    }
     call(0x80101DAC, r);
     ++turns;
   }
@@ -348,9 +522,11 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   fill(w4, 16, 0x55);
   const uint32_t r = kActors + 24;
   fill(r, 12, 0);
+  expect_calls({});
   call(0x8010205C, r);
   int calls = 0;
   while (peek8(r + 2) == 1 && calls < 1000) {
+    expect_calls({});
     call(0x8010205C, r);
     ++calls;
   }
@@ -361,19 +537,26 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   const uint32_t r3 = kActors + 12;
   fill(r3, 12, 0);
   fill(w3, 16, 0x55);
+  expect_calls({});
   call(0x80101F1C, r3);
   EXPECT_EQ(peek16(w3 + 86), 512u);
   set_flag(1544);
   set_flag(1543, false);
+  expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"Sce_flag_on", {1543}}});
   call(0x80101F1C, r3);
   EXPECT_TRUE(flag(1543));
   EXPECT_EQ(bytes(w3 + 9, 5), (std::vector<uint8_t>{3, 0, 0, 0x55, 0}));
   set_flag(1544);
+  expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"Sce_flag_off", {1543}}});
   call(0x80101F1C, r3);
+  EXPECT_EQ(peek16(w3 + 86), 0u);
+  EXPECT_EQ(peek8(w3 + 13), 1u);
   set_flag(1544);
+  expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"MojiTaskExec2", {0, 11}}});
   call(0x80101F1C, r3);
   EXPECT_EQ(peek8(w3 + 9), 1u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
+  expect_calls({{"Sce_flag_on", {1540}}});
   call(0x80101F1C, r3);
   EXPECT_TRUE(flag(1540));
 }
@@ -387,10 +570,14 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
   poke8(kEventState + 6, 1);
   poke32(kMojiMask, 0x08000000);
   set_flag(1544, false);
+  expect_calls({{"func_8001DE84"}});
+  expect_effect(kEventState, {});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 1u);
   EXPECT_FALSE(flag(1544));
   poke32(kMojiMask, 0x00800000);
+  expect_calls({{"Sce_flag_on", {1544}}, {"func_8001DE84"}});
+  expect_effect(kEventState, {{6, 1, 2}});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 2u);
   EXPECT_TRUE(flag(1544));
@@ -399,6 +586,8 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
   poke8(kEventState, 1);
   import_calls.clear();
   address_calls.clear();
+  expect_calls({{0x801E0100u, {kEventState}}});
+  expect_effect(kEventState, {});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 4u);
   EXPECT_EQ(peek8(kEventState), 1u);
@@ -409,9 +598,11 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
   fill(r, 12, 0);
   poke8(r + 2, 2);
   set_flag(1545, false);
+  expect_calls({{"Sce_flag_test", {1545}}});
   call(0x8010205C, r);
   EXPECT_EQ(peek8(r + 2), 2u);
   set_flag(1545);
+  expect_calls({{"Sce_flag_test", {1545}}, {"Sce_flag_off", {1545}}});
   call(0x8010205C, r);
   EXPECT_EQ(peek8(r + 2), 3u);
   EXPECT_FALSE(flag(1545));
@@ -422,6 +613,7 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
     poke8(r + 2, a.second);
     for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) set_flag(n);
     import_calls.clear();
+    expect_calls({});
     call(a.first, r);
     EXPECT_EQ(peek8(r + 2), a.second);
     for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n;

@@ -37,6 +37,25 @@ class St06PassersTest : public st06_fixture::St06Records<port_test::WalkerTest> 
     poke8(kTextFlags, 0);
     poke8(kSubCut, 0);
   }
+  // One frame of a passer's run: the step's calls, then the move at the
+  // speed the step leaves; the step's changes.
+  void run(uint32_t routine, std::vector<port_test::expected_call> made,
+           const std::vector<field_value>& fields) {
+    int32_t speed = peek_s16(kWork + 68);
+    for (const field_value& f : fields)
+      if (f.offset == 68) speed = int16_t(f.value);
+    made.push_back({"func_8002FEA4", {kWork, uint32_t(speed), 0, 0}});
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(routine, kWork);
+  }
+  // The jump to the fixed point: speed 320, both position forms, heading
+  // 0, the timer of the second walk; then the step `next`.
+  static std::vector<field_value> jump(uint32_t next) {
+    return {{68, 2, 320},           {20, 2, 490},   {22, 2, uint16_t(-1)},
+            {24, 2, uint16_t(-4877)}, {28, 4, 490u << 16}, {32, 4, 0xFFFF0000},
+            {36, 4, uint32_t(-4877) << 16}, {86, 2, 0}, {12, 1, 222}, {9, 1, next}};
+  }
   std::vector<uint32_t> moves() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_8002FEA4")) out.push_back(c.args[1]);
@@ -50,6 +69,13 @@ TEST_F(St06PassersTest, TheSetUpsDifferInTheirCollisionRecord) {
     ground = -12;
     put_words(kWork + 8, {0x05050500});
     poke8(kWork, 0x01);
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
+                  {"func_800322A8", {kWork, 2, 0}}});
+    expect_effect(kWork, {{100, 2, 128}, {0, 1, 0x03}, {344, 2, 512}, {346, 2, 512},
+                          {348, 2, 512}, {350, 2, 0x4210}, {120, 4, record},
+                          {22, 2, uint16_t(-12)}, {176, 4, 0}, {110, 2, 0}, {88, 2, 0},
+                          {84, 2, 0}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0}, {8, 4, 1},
+                          {32, 4, uint32_t(-12) << 16}});
     call(entry, kWork);
     EXPECT_EQ(peek8(kWork), 0x03u) << "drawn";
     EXPECT_EQ(peek32(kWork + 120), record);
@@ -65,16 +91,23 @@ TEST_F(St06PassersTest, TheSilentPasserWaitsForTheFadeThenTheWindow) {
   poke8(kWork + 8, 1);
   poke16(kFade, 1);
   poke8(kTextFlags, 0x00);
-  call(kRun, kWork);
+  run(kRun, {}, {});
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke16(kFade, 0);
   poke8(kTextFlags, 0x08);
-  call(kRun, kWork);
-  call(kRun, kWork);
+  run(kRun, {}, {{9, 1, 1}});
+  run(kRun, {}, {});
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kTextFlags, 0);
   import_calls.clear();
-  for (int i = 0; i < 161; ++i) call(kRun, kWork);
+  run(kRun, {}, {{12, 1, 160}, {68, 2, 512}, {9, 1, 2}});
+  for (uint32_t i = 1; i < 161; ++i) {
+    if (i == 160) {
+      run(kRun, {}, {{12, 1, 3}, {68, 2, 0}, {9, 1, 3}});
+    } else {
+      run(kRun, {}, {{12, 1, 160 - i}});
+    }
+  }
   const std::vector<uint32_t> m = moves();
   EXPECT_EQ(std::count(m.begin(), m.end(), 512u), 160);
   EXPECT_EQ(m.back(), 0u);
@@ -84,7 +117,7 @@ TEST_F(St06PassersTest, TheSilentPasserWaitsForTheFadeThenTheWindow) {
   poke16(kWork + 86, 999);
   poke8(kSubCut, 2);
   import_calls.clear();
-  call(kRun, kWork);
+  run(kRun, {}, jump(4));
   EXPECT_EQ(peek_s16(kWork + 20), 490);
   EXPECT_EQ(peek_s16(kWork + 22), -1);
   EXPECT_EQ(peek_s16(kWork + 24), -4877);
@@ -93,13 +126,16 @@ TEST_F(St06PassersTest, TheSilentPasserWaitsForTheFadeThenTheWindow) {
   EXPECT_EQ(peek32(kWork + 36), uint32_t(-4877) << 16);
   EXPECT_EQ(peek16(kWork + 86), 0u);
   EXPECT_EQ(moves(), std::vector<uint32_t>{320});
-  for (int i = 0; i < 221; ++i) call(kRun, kWork);
+  for (uint32_t i = 0; i < 221; ++i) run(kRun, {}, {{12, 1, 221 - i}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(kRun, kWork);
+  run(kRun, {}, {{12, 1, 0}, {8, 1, 2}, {9, 1, 0}});
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(moves().size(), 223u);
-  call(kRelease, kWork);
-  call(kRelease2, kWork);
+  for (const uint32_t r : {kRelease, kRelease2}) {
+    expect_calls({{"func_80031824", {kWork}}});
+    expect_effect(kWork, {});
+    call(r, kWork);
+  }
   EXPECT_EQ(calls_of("func_80031824").size(), 2u);
 }
 
@@ -108,28 +144,34 @@ TEST_F(St06PassersTest, TheSilentPasserWaitsForTheFadeThenTheWindow) {
 // the step at 3, and again next frame (step 4).
 TEST_F(St06PassersTest, TheTalkingPasserSpeaksAndJumpsInFrame) {
   poke8(kWork + 8, 1);
-  call(kRun2, kWork);
+  run(kRun2, {{"MojiTaskExec2", {0, 18}}, {"Sound_call", {367, 0, 0}}}, {{9, 1, 1}});
   EXPECT_EQ(import_order({"MojiTaskExec2", "Sound_call"}), (std::vector<std::string>{"MojiTaskExec2", "Sound_call"}));
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 18u);
   EXPECT_EQ(calls_of("Sound_call")[0].args[0], 367u);
-  call(kRun2, kWork);
+  run(kRun2, {}, {{12, 1, 160}, {68, 2, 512}, {9, 1, 2}});
   EXPECT_EQ(peek8(kWork + 9), 2u);
   poke8(kWork + 166, 1);
   rand_values = {4};
   import_calls.clear();
-  call(kRun2, kWork);
+  run(kRun2,
+      {{"Sound_call2", {274, kWork + 20}}, {"rand"}, {"Sound_call2", {369, kWork + 20}}},
+      {{12, 1, 159}});
   EXPECT_EQ(calls_of("Sound_call2").size(), 2u) << "footstep and the one-in-four noise";
   EXPECT_EQ(args_of("Sound_call2", 0), (std::vector<uint32_t>{274, 369}));
   EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kWork + 20, kWork + 20})) << "at the passer";
   poke8(kWork + 166, 0);
   poke8(kSubCut, 2);
   import_calls.clear();
-  call(kRun2, kWork);
+  std::vector<field_value> second = jump(3);
+  second[3] = {24, 2, uint16_t(-4977)};
+  second[6] = {36, 4, uint32_t(-4977) << 16};
+  run(kRun2, {{"MojiTaskExec2", {0, 20}}}, second);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 20u);
   EXPECT_EQ(peek_s16(kWork + 24), -4977);
   EXPECT_EQ(peek8(kWork + 12), 222u);
-  call(kRun2, kWork);
+  second.back() = {9, 1, 4};
+  run(kRun2, {{"MojiTaskExec2", {0, 20}}}, second);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 2u);
 }
@@ -145,7 +187,10 @@ TEST_F(St06PassersTest, TheFirstWalksEndCanJumpInTheSameFrame) {
     poke8(kSubCut, 2);
     return 0u;
   });
-  call(kRun2, kWork);
+  std::vector<field_value> f = jump(4);
+  f[3] = {24, 2, uint16_t(-4977)};
+  f[6] = {36, 4, uint32_t(-4977) << 16};
+  run(kRun2, {{"func_8001F158"}, {"MojiTaskExec2", {0, 20}}}, f);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek_s16(kWork + 20), 490);
   EXPECT_EQ(moves(), std::vector<uint32_t>{320});
@@ -162,10 +207,12 @@ TEST_F(St06PassersTest, TheSecondWalkEndsInStateTwo) {
   rand_values = {8, 5};
   expect_calls({{"Sound_call", {274, 0, 0}}, {"rand"}, {"Sound_call", {369, 0, 0}},
                 {"func_8002FEA4", {kWork, 320, 0, 0}}});
+  expect_effect(kWork, {{12, 1, 1}});
   call(kRun2, kWork);
   EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{1, 4}));
   EXPECT_EQ(peek8(kWork + 12), 1u);
   expect_calls({{"Sound_call", {274, 0, 0}}, {"rand"}, {"func_8002FEA4", {kWork, 320, 0, 0}}});
+  expect_effect(kWork, {{12, 1, 0}, {8, 2, 2}});
   call(kRun2, kWork);
   EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -177,10 +224,20 @@ TEST_F(St06PassersTest, TheModelObjectsFrameRunsThePassersState) {
   poke32(0x80125464 + 4, port_test::walker::kRoutine);
   poke8(kWork + 0, 2);
   poke8(kWork + 8, 1);
+  poke8(kWork + 10, 0);
+  // The frame's start copies, the state's routine, the shadow while
+  // drawn; the latch in place of the first animation step.
+  std::vector<field_value> f = start_copies(bytes(kWork, 960));
+  f.push_back({10, 1, 1});
+  expect_calls({{port_test::walker::kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
+  expect_effect(kWork, f);
   call(kPasserMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{port_test::walker::kRoutine});
   EXPECT_FALSE(called("func_80032488"));
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({{port_test::walker::kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}},
+                {"func_80032488", {kWork}}});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(kPasserMain, kWork);
   EXPECT_TRUE(called("func_80032488"));
 }

@@ -4,6 +4,7 @@
 // target, and the kind routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,18 @@ class St06ProjectileTest : public st06_fixture::St06Test {
       return 0u;
     });
     answer_import("func_80037694", [this](const port_test::import_call&) { return received; });
+    // The limited turn: the aim itself when it lies within one step of the
+    // current direction (16 x the dot product at least the limit); the
+    // turn by a step is not these cases' to state.
+    answer_import("func_80033F04", [this](const port_test::import_call& c) {
+      int64_t dot = 0;
+      for (uint32_t k = 0; k < 3; ++k)
+        dot += int64_t(peek_s16(c.args[1] + 2 * k)) * peek_s16(c.args[2] + 2 * k);
+      if (16 * dot < int64_t(int32_t(c.args[4]))) ADD_FAILURE() << "a turn by a step";
+      for (uint32_t k = 0; k < 3; ++k) poke16(c.args[0] + 2 * k, peek16(c.args[1] + 2 * k));
+      poke16(c.args[0] + 6, 0);
+      return 0u;
+    });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       if (prims_left == 0) return 0u;
       --prims_left;
@@ -75,6 +88,105 @@ class St06ProjectileTest : public st06_fixture::St06Test {
     int32_t x, y, z;
     bool operator==(const vec&) const = default;
   };
+  static void add(std::vector<field_value>& f, uint32_t to, const std::vector<uint8_t>& b,
+                  uint32_t from, uint32_t count) {
+    for (uint32_t k = 0; k < count; k += 4)
+      f.push_back({to + k, 4, uint32_t(b[from + k]) | uint32_t(b[from + k + 1]) << 8 |
+                                  uint32_t(b[from + k + 2]) << 16 |
+                                  uint32_t(b[from + k + 3]) << 24});
+  }
+  // The hit volume at the position with the kind's size and value; the
+  // hit word cleared after it.
+  static port_test::expected_call hit_volume() {
+    return {"func_800341BC", {kWork + 20, 40, 0, 0x8000, 0x24, kWork + 196, 0x040A0007, 0, 128}};
+  }
+  // The launch with the kind's acceleration `accel`: the words +188..+203
+  // cleared, flags 6, the collision record, the direction (0, 0, -4096)
+  // from the matrix, speed and velocities, the model, the 16.16 place, the
+  // draw place, the trail and the last frame's copies, the colour, state
+  // 1, lifetime 5.
+  void launch(int32_t accel) {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    const uint32_t x = peek16(kWork + 20), y = peek16(kWork + 22), z = peek16(kWork + 24);
+    expect_calls({{"ApplyMatrix", {kWork + 140, port_test::any_word, port_test::any_word}},
+                  {"VectorNormal", {port_test::any_word, port_test::any_word}},
+                  {"func_8002F9C4", {kWork, kKind + 1}},
+                  hit_volume(),
+                  {kLaunchRoutine, {kWork}}});
+    std::vector<field_value> f = {{188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0},
+                                  {0, 1, b[0] | 6u}, {120, 4, kKind + 16}, {204, 2, 0},
+                                  {206, 2, 0}, {208, 2, uint16_t(-4096)}, {210, 2, 0},
+                                  {110, 2, 100}, {68, 2, 0}, {70, 2, 0},
+                                  {72, 2, uint16_t(-25600)}, {76, 2, 0}, {78, 2, 0},
+                                  {80, 2, uint16_t((-4096 * accel) >> 4)}, {2, 1, 0},
+                                  {28, 4, x << 16}, {32, 4, y << 16}, {36, 4, z << 16},
+                                  {172, 2, x}, {174, 2, y}, {176, 2, z}};
+    for (const uint32_t slot : {212u, 220u, 228u, 236u, 44u}) add(f, slot, b, 20, 8);
+    f.push_back({52, 4, x << 16});
+    f.push_back({56, 4, y << 16});
+    f.push_back({60, 4, z << 16});
+    add(f, 64, b, 40, 4);
+    f.push_back({180, 4, 0x00808080});
+    f.push_back({8, 1, 1});
+    f.push_back({11, 1, 5});
+    expect_effect(kWork, f);
+    call(kLaunch, kWork);
+  }
+  // One flight frame that goes on to its end (no hit, life left): the
+  // history and trail moved on, the life counted, the aim (when there is a
+  // target) taken as the stand-ins' unit vector, the velocity from the
+  // speed before its change, the speed raised by `accel` up to 150, the
+  // model matrix from the velocity, the move, the hit volume, four glow
+  // sprites, the kind's frame routine.
+  void fly(int32_t accel) {
+    const std::vector<uint8_t> b = bytes(kWork, 268);
+    std::vector<field_value> f;
+    add(f, 52, b, 28, 8);
+    add(f, 44, b, 20, 8);
+    add(f, 60, b, 36, 8);
+    add(f, 236, b, 228, 8);
+    add(f, 228, b, 220, 8);
+    add(f, 220, b, 212, 8);
+    add(f, 212, b, 20, 8);
+    f.push_back({11, 1, uint8_t(b[11] - 1)});
+    std::vector<port_test::expected_call> made = {{"func_80037694", {kWork, 3}}};
+    int32_t dir[3] = {peek_s16(kWork + 204), peek_s16(kWork + 206), peek_s16(kWork + 208)};
+    if (peek32(kWork + 184) != 0) {
+      made.push_back({"VectorNormalS", {port_test::any_word, port_test::any_word}});
+      made.push_back({"func_80033F04", {port_test::any_word, port_test::any_word, kWork + 204,
+                                        400, 267124736}});
+      for (uint32_t k = 0; k < 3; ++k) dir[k] = unit[k];
+      f.push_back({204, 2, uint16_t(unit[0])});
+      f.push_back({206, 2, uint16_t(unit[1])});
+      f.push_back({208, 2, uint16_t(unit[2])});
+      f.push_back({210, 2, 0});
+    }
+    const int32_t speed = peek_s16(kWork + 110);
+    int32_t v[3];
+    for (uint32_t k = 0; k < 3; ++k) {
+      v[k] = int16_t((dir[k] * speed) >> 4);
+      f.push_back({68 + 2 * k, 2, uint16_t(v[k])});
+    }
+    f.push_back({110, 2, uint32_t(std::min(speed + accel, 150))});
+    made.push_back({"SquareRoot0", {uint32_t(v[2] * v[2] + v[0] * v[0])}});
+    made.push_back({"ratan2", {uint32_t(v[1]), 0}});
+    made.push_back({"ratan2", {uint32_t(v[0]), uint32_t(v[2])}});
+    made.push_back({"RotMatrixYXZ", {port_test::any_word, kWork + 140}});
+    made.push_back({"ScaleMatrix", {kWork + 140, port_test::any_word}});
+    for (uint32_t k = 0; k < 3; ++k) {
+      const uint32_t p = peek32(kWork + 28 + 4 * k) + (uint32_t(v[k]) << 8);
+      f.push_back({28 + 4 * k, 4, p});
+      f.push_back({20 + 2 * k, 2, p >> 16});
+      f.push_back({172 + 2 * k, 2, p >> 16});
+    }
+    f.push_back({196, 4, 0});
+    made.push_back(hit_volume());
+    for (int k = 0; k < 4; ++k) made.push_back({"func_8002D464"});
+    made.push_back({kFrameRoutine, {kWork}});
+    expect_calls(made);
+    expect_effect(kWork, f);
+    call(kFly, kWork);
+  }
   std::vector<vec> aimed;
   int16_t unit[3] = {0, 0, -4096};
   uint32_t received = 0;
@@ -84,7 +196,7 @@ class St06ProjectileTest : public st06_fixture::St06Test {
 
 TEST_F(St06ProjectileTest, LaunchGoesAlongTheMatrixWithTheTrailAtTheLaunchPoint) {
   poke16(kKind + 4, 8);
-  call(kLaunch, kWork);
+  launch(8);
   EXPECT_EQ(peek_s16(kWork + 208), -4096);
   EXPECT_EQ(peek_s16(kWork + 110), 100);
   EXPECT_EQ(peek_s16(kWork + 72), -25600);
@@ -113,7 +225,7 @@ TEST_F(St06ProjectileTest, LaunchGoesAlongTheMatrixWithTheTrailAtTheLaunchPoint)
   EXPECT_EQ(called(), std::vector<uint32_t>{kLaunchRoutine});
 
   // The first flight frame draws all four glow sprites at the launch point.
-  call(kFly, kWork);
+  fly(8);
   ASSERT_EQ(prim_count, 4u);
   for (uint32_t s = 0; s < 4; ++s) {
     const uint32_t p = kPrims + 40 * s, u = 32 * s;
@@ -130,15 +242,15 @@ TEST_F(St06ProjectileTest, LaunchGoesAlongTheMatrixWithTheTrailAtTheLaunchPoint)
 }
 
 TEST_F(St06ProjectileTest, GlowSpritesStandOnTheTrailAndSkipAFullList) {
-  call(kLaunch, kWork);
+  launch(0);
   prims_left = 2;
-  call(kFly, kWork);
+  fly(0);
   EXPECT_EQ(prim_count, 2u);
   EXPECT_EQ(peek32(4), 0u);
   // The trail moves back one slot a frame, newest first.
   prims_left = 1000;
   const uint32_t first = peek32(kWork + 20);
-  call(kFly, kWork);
+  fly(0);
   EXPECT_EQ(peek32(kWork + 212), first);
   EXPECT_EQ(peek16(kWork + 220), 100u);
 }
@@ -153,11 +265,11 @@ TEST_F(St06ProjectileTest, SpeedStaysWithoutAccelerationAndStopsAtTheCeiling) {
     SCOPED_TRACE(r.accel);
     poke16(kKind + 4, uint16_t(r.accel));
     poke8(kWork + 8, 0);
-    call(kLaunch, kWork);
+    launch(r.accel);
     put_words(kWork + 28, {0x01000000, 0x02000000, 0x03000000});  // off the origin
     for (int16_t s : r.speeds) {
       fill(kWork + 172, 8, 0xA5);
-      call(kFly, kWork);
+      fly(r.accel);
       EXPECT_EQ(peek_s16(kWork + 110), s);
       // The draw position is the moved position's whole part.
       EXPECT_EQ(bytes(kWork + 172, 6), bytes(kWork + 20, 6));
@@ -184,23 +296,23 @@ TEST_F(St06ProjectileTest, FarTargetsAreAimedAtThroughTheQuarteredDifference) {
     poke16(kWork + 20, 100);
     poke16(kWork + 22, uint16_t(-50));
     poke16(kWork + 24, 300);
-    call(kLaunch, kWork);
+    launch(0);
     aimed.clear();
     poke16(kTarget, uint16_t(r.tx));
     poke16(kTarget + 2, uint16_t(r.ty));
     poke16(kTarget + 4, uint16_t(r.tz));
-    call(kFly, kWork);
+    fly(0);
     ASSERT_EQ(aimed.size(), 1u);
     EXPECT_EQ(aimed[0], r.aimed);
   }
 }
 
 TEST_F(St06ProjectileTest, ATargetWithinOneTurnStepIsTakenExactly) {
-  call(kLaunch, kWork);
+  launch(0);
   unit[0] = 200;
   unit[1] = 0;
   unit[2] = -4091;
-  call(kFly, kWork);
+  fly(0);
   EXPECT_EQ(peek_s16(kWork + 204), 200);
   EXPECT_EQ(peek_s16(kWork + 206), 0);
   EXPECT_EQ(peek_s16(kWork + 208), -4091);
@@ -208,10 +320,10 @@ TEST_F(St06ProjectileTest, ATargetWithinOneTurnStepIsTakenExactly) {
 }
 
 TEST_F(St06ProjectileTest, WithoutATargetTheDirectionIsKept) {
-  call(kLaunch, kWork);
+  launch(0);
   poke32(kWork + 184, 0);
   poke16(0, 0x4000);  // what low memory would have aimed at
-  call(kFly, kWork);
+  fly(0);
   EXPECT_TRUE(aimed.empty());
   EXPECT_EQ(peek_s16(kWork + 208), -4096);
   EXPECT_EQ(peek_s16(kWork + 24), 300 - 100);
@@ -233,13 +345,34 @@ TEST_F(St06ProjectileTest, EndsOnTheMapOnAMatchingHitOrAtTheEndOfItsLife) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.received * 10 + r.life);
     poke8(kWork + 8, 0);
-    call(kLaunch, kWork);
+    launch(0);
     import_calls.clear();
     address_calls.clear();
     received = r.received;
     poke8(kWork + 11, r.life);
     poke32(kWork + 196, r.hit_word);
-    call(kFly, kWork);
+    if (!r.ends) {
+      fly(0);
+    } else {
+      // The end routine and the release; a lifetime's end after the
+      // history and trail have moved on and the life counted.
+      const std::vector<uint8_t> b = bytes(kWork, 268);
+      std::vector<field_value> f;
+      if (r.life == 0 && r.received == 0) {
+        add(f, 52, b, 28, 8);
+        add(f, 44, b, 20, 8);
+        add(f, 60, b, 36, 8);
+        add(f, 236, b, 228, 8);
+        add(f, 228, b, 220, 8);
+        add(f, 220, b, 212, 8);
+        add(f, 212, b, 20, 8);
+        f.push_back({11, 1, 0xFF});
+      }
+      expect_calls({{"func_80037694", {kWork, 3}}, {kEndRoutine, {kWork}},
+                    {"func_800318D8", {kWork}}});
+      expect_effect(kWork, f);
+      call(kFly, kWork);
+    }
     EXPECT_EQ(args_of("func_80037694", 1), std::vector<uint32_t>{3});
     EXPECT_EQ(args_of("func_800318D8"), r.ends ? std::vector<uint32_t>{kWork}
                                                : std::vector<uint32_t>{});
@@ -249,10 +382,25 @@ TEST_F(St06ProjectileTest, EndsOnTheMapOnAMatchingHitOrAtTheEndOfItsLife) {
 }
 
 TEST_F(St06ProjectileTest, KindRoutinesPlayTheirSoundsAndLeaveTheEndEffect) {
+  expect_calls({{"Sound_call2", {324, kWork + 20}}});
+  expect_effect(kWork, {});
   call(0x8011BE18, kWork);
+  expect_calls({{"Sound_call2", {321, kWork + 20}}});
+  expect_effect(kWork, {{12, 1, 10}});
   call(0x8011BE3C, kWork);
   EXPECT_EQ(peek8(kWork + 12), 10u);
-  for (int i = 0; i < 10; ++i) call(0x8011BE74, kWork);
+  for (uint32_t i = 0; i < 10; ++i) {
+    // Counted down; at 1 the sound and 0.
+    if (i == 9) {
+      expect_calls({{"Sound_call2", {322, kWork + 20}}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kWork, {{12, 1, 9 - i}});
+    call(0x8011BE74, kWork);
+  }
+  expect_calls({});
+  expect_effect(kWork, {});
   call(0x8011BE74, kWork);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{324, 321, 322}));
   EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kWork + 20, kWork + 20, kWork + 20}));
@@ -264,6 +412,8 @@ TEST_F(St06ProjectileTest, KindRoutinesPlayTheirSoundsAndLeaveTheEndEffect) {
   for (uint32_t entry : {0x8011BEC8u, 0x8011BEE8u}) {
     poke32(kFx, 0);
     poke32(kFx + 56, 0);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     EXPECT_EQ(peek16(kFx + 2), 0x4280u);
     EXPECT_EQ(peek8(kFx), 5u);
@@ -272,6 +422,8 @@ TEST_F(St06ProjectileTest, KindRoutinesPlayTheirSoundsAndLeaveTheEndEffect) {
     EXPECT_EQ(peek_s16(kFx + 60), 300);
   }
   fx = 0;
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {});
   call(0x8011C060, kWork);  // no effect work: nothing
 }
 

@@ -71,6 +71,29 @@ class St06RoomRoutinesTest : public st06_fixture::St06Test {
     cells_.clear();
   }
 
+  using calls = std::vector<port_test::expected_call>;
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
+  static port_test::expected_call event(uint32_t n) { return {"func_8001DDE4", {n}}; }
+  static port_test::expected_call cell(uint32_t p) { return {"func_80048E18", {p}}; }
+  // A pair's two allocations (none free here).
+  static calls pair() { return {{"func_80031418"}, {"func_80031418"}}; }
+  // Slot n's call: its work's pool kind from the slot id byte, then its
+  // class's routine with the work.
+  static calls slot(uint32_t n) {
+    return {{"func_8002FE74", {0x20}}, {kSlotRoutine + 16 * n, {kSlotWorks + 0x400 * n}}};
+  }
+  static calls cat(calls a, const calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The routine's frame with its calls and the room work's step after it.
+  void run(uint32_t routine, const calls& made, std::vector<field_value> fields) {
+    expect_calls(made);
+    expect_effect(kRoomWork, fields);
+    call(routine, kRoomWork);
+  }
+
   std::map<uint32_t, uint32_t> cells_;
 };
 
@@ -82,17 +105,20 @@ TEST_F(St06RoomRoutinesTest, Group0RoomPicksGroup1OrEvent98OrGroup0ByFlags71And2
     std::vector<uint32_t> events;
     uint32_t step;
     bool f71_after;
+    calls made;
   } cases[] = {
-      {"flag 71: group 1", true, true, {}, 255, true},
-      {"flag 2: event 98, flag 71 on", false, true, {98}, 255, true},
-      {"neither: group 0", false, false, {}, 1, false},
+      {"flag 71: group 1", true, true, {}, 255, true, {test(71), {"func_8001EAE8", {kGroupList}}}},
+      {"flag 2: event 98, flag 71 on", false, true, {98}, 255, true,
+       {test(71), test(2), event(98), on(71)}},
+      {"neither: group 0", false, false, {}, 1, false,
+       {test(71), test(2), {"func_8001EAE8", {kGroupList}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     reset();
     set_flag(71, c.f71);
     set_flag(2, c.f2);
-    call(kRoutine, kRoomWork);
+    run(kRoutine, c.made, {{4, 1, c.step}});
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(calls_of("func_8001EAE8").size(), c.events.empty() ? 1u : 0u);
     EXPECT_EQ(peek8(kRoomStep), c.step);
@@ -102,7 +128,7 @@ TEST_F(St06RoomRoutinesTest, Group0RoomPicksGroup1OrEvent98OrGroup0ByFlags71And2
   reset();
   put_words(kGroups + 8, {1, 0x80170100});
   set_flag(71);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(71), {"func_8001EAE8", {0x80170100}}}, {{4, 1, 255}});
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80170100});
 }
 
@@ -115,23 +141,23 @@ TEST_F(St06RoomRoutinesTest, Group0RoomReadiesSlots3And4ThenWaitsForFlag1541) {
   fill(w3 + 8, 8, 0x77);
   fill(w4 + 8, 8, 0x77);
   poke8(kRoomStep, 1);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {}, {{4, 1, 2}});
   // +3 and +4 written, +6 the run flags as allocated, +8..+15 cleared.
   EXPECT_EQ(bytes(w3 + 3, 13), (std::vector<uint8_t>{1, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(bytes(w4 + 3, 2), (std::vector<uint8_t>{0, 3}));
   EXPECT_EQ(words(w4 + 8, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(peek8(kRoomStep), 2u);
 
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(1541)}, {});
   EXPECT_TRUE(events().empty());
   EXPECT_EQ(peek8(kRoomStep), 2u) << "waits for the flag talker";
   set_flag(1541);
   poke8(0x800C4C4C, 0x66);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(1541), event(13)}, {{4, 1, 3}});
   EXPECT_EQ(events(), std::vector<uint32_t>{13});
   EXPECT_EQ(peek8(0x800C4C4C), 0u);
   EXPECT_EQ(peek8(kRoomStep), 3u);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {}, {});
   EXPECT_EQ(events().size(), 1u) << "step 3 does nothing";
 }
 
@@ -143,16 +169,23 @@ TEST_F(St06RoomRoutinesTest, PairOrEventRoutinesPickByFlags) {
     std::vector<uint32_t> events;
     uint32_t pair;  // the records given to the pair's first allocation; 0: none
     uint32_t flag_on;
+    calls made;
   } cases[] = {
-      {"event 11 room, flag 44: only done", 0x80100928, {44, 2}, {}, 0, 0},
-      {"event 11 room, flag 2: the pair", 0x80100928, {2}, {}, 1, 0},
-      {"event 11 room, first visit", 0x80100928, {}, {11}, 0, 2},
-      {"event 26 room, flag 19: the pair", 0x80100BA0, {19, 16, 44}, {}, 1, 0},
-      {"event 26 room, flag 16: event 26", 0x80100BA0, {16, 44}, {26}, 0, 19},
-      {"event 26 room, flag 44: the later pair", 0x80100C44, {44}, {}, 1, 0},
-      {"event 26 room, no flag: the pair", 0x80100C44, {}, {}, 1, 0},
-      {"event 18 room", 0x80100ADC, {}, {18}, 0, 1584},
-      {"event 18 room, seen", 0x80100ADC, {1584}, {}, 0, 0},
+      {"event 11 room, flag 44: only done", 0x80100928, {44, 2}, {}, 0, 0, {test(44)}},
+      {"event 11 room, flag 2: the pair", 0x80100928, {2}, {}, 1, 0,
+       cat({test(44), test(2)}, pair())},
+      {"event 11 room, first visit", 0x80100928, {}, {11}, 0, 2,
+       {test(44), test(2), on(2), event(11)}},
+      {"event 26 room, flag 19: the pair", 0x80100BA0, {19, 16, 44}, {}, 1, 0,
+       cat({test(19)}, pair())},
+      {"event 26 room, flag 16: event 26", 0x80100BA0, {16, 44}, {26}, 0, 19,
+       {test(19), test(16), on(19), event(26)}},
+      {"event 26 room, flag 44: the later pair", 0x80100C44, {44}, {}, 1, 0,
+       cat({test(19), test(16), test(44)}, pair())},
+      {"event 26 room, no flag: the pair", 0x80100C44, {}, {}, 1, 0,
+       cat({test(19), test(16), test(44)}, pair())},
+      {"event 18 room", 0x80100ADC, {}, {18}, 0, 1584, {test(1584), on(1584), event(18)}},
+      {"event 18 room, seen", 0x80100ADC, {1584}, {}, 0, 0, {test(1584)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,12 +193,12 @@ TEST_F(St06RoomRoutinesTest, PairOrEventRoutinesPickByFlags) {
     for (uint32_t n : {2u, 16u, 19u, 44u, 1584u}) set_flag(n, false);
     for (uint32_t n : c.set) set_flag(n);
     poke32(kPair0, 0xBAD);
-    call(c.routine, kRoomWork);
+    run(c.routine, c.made, {{4, 1, 255}});
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(calls_of("func_80031418").size(), c.pair ? 2u : 0u);
     if (c.flag_on) { EXPECT_TRUE(flag(c.flag_on)); }
     EXPECT_EQ(peek8(kRoomStep), 255u);
-    call(c.routine, kRoomWork);
+    run(c.routine, {}, {});
     EXPECT_EQ(events(), c.events) << "once per visit";
   }
 }
@@ -184,7 +217,8 @@ TEST_F(St06RoomRoutinesTest, Event26RoomTakesTheLaterPairsRecordsWithFlag44) {
     set_flag(19, false);
     set_flag(16, false);
     set_flag(44, later);
-    call(0x80100BA0, kRoomWork);
+    run(0x80100BA0, {test(19), test(16), test(44), {"func_80031418"}, {"func_80031418"}},
+        {{4, 1, 255}});
     classes.push_back(peek8(peek32(kPair0) + 2));
   }
   EXPECT_EQ(classes, (std::vector<uint32_t>{21, 22}));
@@ -196,23 +230,31 @@ TEST_F(St06RoomRoutinesTest, GroupRoomsWakeSlotsByTheCellsAtTheirPoints) {
     uint32_t routine;
     std::vector<uint32_t> taken;
     std::vector<uint32_t> slots;
+    calls made;  // after the group's spawn
   } cases[] = {
-      {"group 2, point 1 free", 0x80100B38, {}, {2}},
-      {"group 2, point 1 taken", 0x80100B38, {kPoint1}, {3}},
-      {"group 3, free", 0x80100CE8, {}, {2, 5}},
-      {"group 3, points 1 and 2 taken", 0x80100CE8, {kPoint1, kPoint2}, {3}},
-      {"group 4, free", 0x80100D94, {}, {1, 3}},
-      {"group 4, points 1 and 3 taken", 0x80100D94, {kPoint1, kPoint3}, {5}},
-      {"group 5, point 1 taken", 0x80100E24, {kPoint1}, {5, 3}},
-      {"group 6, point 3 taken", 0x80100EB4, {kPoint3}, {1}},
-      {"group 7, free", 0x80100F44, {}, {1, 3}},
+      {"group 2, point 1 free", 0x80100B38, {}, {2}, cat({cell(kPoint1)}, slot(2))},
+      {"group 2, point 1 taken", 0x80100B38, {kPoint1}, {3}, cat({cell(kPoint1)}, slot(3))},
+      {"group 3, free", 0x80100CE8, {}, {2, 5},
+       cat(cat(cat({cell(kPoint1)}, slot(2)), {cell(kPoint2)}), slot(5))},
+      {"group 3, points 1 and 2 taken", 0x80100CE8, {kPoint1, kPoint2}, {3},
+       cat(cat({cell(kPoint1)}, slot(3)), {cell(kPoint2)})},
+      {"group 4, free", 0x80100D94, {}, {1, 3},
+       cat(cat(cat({cell(kPoint1)}, slot(1)), {cell(kPoint3)}), slot(3))},
+      {"group 4, points 1 and 3 taken", 0x80100D94, {kPoint1, kPoint3}, {5},
+       cat(cat({cell(kPoint1)}, slot(5)), {cell(kPoint3)})},
+      {"group 5, point 1 taken", 0x80100E24, {kPoint1}, {5, 3},
+       cat(cat(cat({cell(kPoint1)}, slot(5)), {cell(kPoint3)}), slot(3))},
+      {"group 6, point 3 taken", 0x80100EB4, {kPoint3}, {1},
+       cat(cat({cell(kPoint1)}, slot(1)), {cell(kPoint3)})},
+      {"group 7, free", 0x80100F44, {}, {1, 3},
+       cat(cat(cat({cell(kPoint1)}, slot(1)), {cell(kPoint3)}), slot(3))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     reset();
     for (uint32_t p : c.taken) cells_[p] = 75;
     cells_[kPoint2] = cells_.count(kPoint2) ? 75 : 74;  // a neighbouring attribute is not taken
-    call(c.routine, kRoomWork);
+    run(c.routine, cat({{"func_8001EAE8", {kGroupList}}}, c.made), {{4, 1, 255}});
     EXPECT_EQ(slots(), c.slots);
     EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
     EXPECT_EQ(peek8(kRoomStep), 255u);
@@ -225,7 +267,11 @@ TEST_F(St06RoomRoutinesTest, GroupRoomsWakeSlotsByTheCellsAtTheirPoints) {
     SCOPED_TRACE(l.group);
     reset();
     for (uint32_t g = 0; g < 8; ++g) put_words(kGroups + 8 * g, {1, 0x80170200 + 0x10 * g});
-    call(l.routine, kRoomWork);
+    run(l.routine,
+        cat(cat(cat({{"func_8001EAE8", {0x80170200 + 0x10 * l.group}}, cell(kPoint1)}, slot(1)),
+                {cell(kPoint3)}),
+            slot(3)),
+        {{4, 1, 255}});
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80170200 + 0x10 * l.group});
   }
 }
@@ -238,7 +284,14 @@ TEST_F(St06RoomRoutinesTest, Events15To19RunInTurnAndEvent16RepeatsWhileFlag1569
   set_flag(1984);
   set_flag(1989);
   fill(kEve, 4, 0);
-  call(kRoutine, kRoomWork);
+  // The gates opened, the landing flag, event 15, the event work made.
+  const calls start = {test(1601),
+                       {"func_8001E460", {5, 1, 0}},
+                       {"func_8001E460", {0, 1, 0}},
+                       on(1568),
+                       event(15),
+                       {"func_800316BC"}};
+  run(kRoutine, start, {{4, 1, 1}});
   EXPECT_EQ(events(), std::vector<uint32_t>{15});
   EXPECT_TRUE(flag(2016) && flag(2021) && flag(1568));
   EXPECT_FALSE(flag(1984) || flag(1989));
@@ -248,19 +301,19 @@ TEST_F(St06RoomRoutinesTest, Events15To19RunInTurnAndEvent16RepeatsWhileFlag1569
 
   set_flag(1569);
   set_flag(1600);
-  call(kRoutine, kRoomWork);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(1569), event(16)}, {});
+  run(kRoutine, {test(1569), event(16)}, {});
   EXPECT_EQ(events(), (std::vector<uint32_t>{15, 16, 16})) << "again while the flag holds";
   set_flag(1569, false);
   set_flag(1600, false);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(1569), test(1600)}, {});
   EXPECT_EQ(peek8(kRoomStep), 1u) << "waits for the landing";
   set_flag(1600);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(1569), test(1600), test(1584), on(1601), event(17)}, {{4, 1, 2}});
   EXPECT_EQ(events(), (std::vector<uint32_t>{15, 16, 16, 17}));
   EXPECT_TRUE(flag(1601));
   EXPECT_EQ(peek8(kRoomStep), 2u);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {event(19)}, {{4, 1, 255}});
   EXPECT_EQ(events(), (std::vector<uint32_t>{15, 16, 16, 17, 19}));
   EXPECT_EQ(peek8(kRoomStep), 255u);
 }
@@ -272,17 +325,20 @@ TEST_F(St06RoomRoutinesTest, Events15To19SkipEvent17AfterEvent18AndStartAt19With
   for (uint32_t n : {1569u, 1601u}) set_flag(n, false);
   set_flag(1584);
   set_flag(1600);
-  call(kRoutine, kRoomWork);
-  call(kRoutine, kRoomWork);
+  run(kRoutine,
+      {test(1601), {"func_8001E460", {5, 1, 0}}, {"func_8001E460", {0, 1, 0}}, on(1568),
+       event(15), {"func_800316BC"}},
+      {{4, 1, 1}});
+  run(kRoutine, {test(1569), test(1600), test(1584)}, {{4, 1, 2}});
   EXPECT_EQ(events(), (std::vector<uint32_t>{15}));
   EXPECT_FALSE(flag(1601));
   EXPECT_EQ(peek8(kRoomStep), 2u);
 
   reset();
   set_flag(1601);
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {test(1601)}, {{4, 1, 2}});
   EXPECT_TRUE(events().empty());
-  call(kRoutine, kRoomWork);
+  run(kRoutine, {event(19)}, {{4, 1, 255}});
   EXPECT_EQ(events(), std::vector<uint32_t>{19}) << "on the second frame";
 }
 
@@ -309,7 +365,19 @@ TEST_F(St06RoomRoutinesTest, TourRoomStartsEvent89UpToVariant10AndSetsSceneMode)
     if (c.tour_flag) set_flag(c.tour_flag);
     poke8(kVariantByte, uint32_t(c.variant));
     poke8(kRoomStep, c.step);
-    call(kRoutine, kRoomWork);
+    // Flag 566, then the tour flags in the order 581, 579, 580 up to the
+    // first one set, then the variant; scene mode in every case.
+    calls made;
+    if (c.step == 0) {
+      made.push_back(test(566));
+      for (const uint32_t n : {581u, 579u, 580u}) {
+        made.push_back(test(n));
+        if (n == c.tour_flag) break;
+      }
+      if (!c.events.empty()) made.push_back(event(89));
+    }
+    made.push_back(on(511));
+    run(kRoutine, made, {});
     EXPECT_EQ(events(), c.events);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(peek8(kRoomStep), c.step);
@@ -317,7 +385,10 @@ TEST_F(St06RoomRoutinesTest, TourRoomStartsEvent89UpToVariant10AndSetsSceneMode)
   reset();
   for (uint32_t n : {2017u, 2018u, 2019u, 2020u, 2021u}) set_flag(n, false);
   set_flag(566);
-  call(kRoutine, kRoomWork);
+  // Flag 579 is still set from the last row: event 89 again.
+  run(kRoutine, {test(566), on(2017), on(2019), on(2020), on(2021), test(581), test(579),
+                 event(89), on(511)},
+      {});
   EXPECT_EQ((std::vector<bool>{flag(2017), flag(2018), flag(2019), flag(2020), flag(2021)}),
             (std::vector<bool>{true, false, true, true, true}));
 }
@@ -328,15 +399,16 @@ TEST_F(St06RoomRoutinesTest, ObjectRoomSpawnsItsActorFromVariant2) {
     reset();
     set_flag(511, false);
     poke8(kVariantByte, uint32_t(v));
-    call(0x80101084, kRoomWork);
+    run(0x80101084, v >= 2 ? calls{{"func_80031418"}, on(511)} : calls{on(511)}, {});
     EXPECT_EQ(calls_of("func_80031418").size(), v >= 2 ? 1u : 0u);
     EXPECT_TRUE(flag(511));
   }
   set_flag(511, false);
+  expect_calls({on(511)});
   EXPECT_EQ(call(0x801010C4), 0u);
   EXPECT_TRUE(flag(511));
   poke8(kRoomStep, 0);
-  call(0x80100D78, kRoomWork);
+  run(0x80100D78, {}, {{4, 1, 255}});
   EXPECT_EQ(peek8(kRoomStep), 255u);
 }
 

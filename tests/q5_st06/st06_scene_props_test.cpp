@@ -31,6 +31,43 @@ class St06ScenePropsTest : public st06_fixture::St06Test {
       return kEntries + 8 * (c.args[1] & 0xFFFF);
     });
   }
+  // One frame of the hovering object: the start copies and last animation,
+  // the routine of +8 (its own calls not stated here) changing
+  // `routine_fields`, the animation advanced or started, the shadow while
+  // not high up.
+  void hover_frame(std::vector<field_value> routine_fields) {
+    const std::vector<uint8_t> b = bytes(kWork, 1444);
+    std::vector<field_value> f = start_copies(b);
+    f.push_back({173, 1, b[172]});
+    uint32_t anim = b[172], last = b[172];
+    int32_t y = int16_t(b[22] | b[23] << 8);
+    for (const field_value& r : routine_fields) {
+      f.push_back(r);
+      if (r.offset == 172 && r.width == 2) {
+        anim = r.value & 0xFF;
+        last = r.value >> 8;
+      }
+      if (r.offset == 173) last = r.value;
+      if (r.offset == 22) y = int16_t(r.value);
+    }
+    std::vector<port_test::expected_call> made = {
+        {peek32(0x8012587C + 4 * b[8]), {kWork, st06_fixture::kEventState, kWork + 1088}}};
+    if (anim == last) {
+      made.push_back({"func_80032488", {kWork}});
+    } else {
+      made.push_back({"func_800322A8", {kWork, anim, 0}});
+    }
+    if (y >= -2047) made.push_back({"func_8002C8CC", {kWork, 256, 512, 0}});
+    expect_calls(made);
+    expect_effect(kWork, f);
+    call(kMain, kWork);
+  }
+  // One call of the motion script with its calls and its changes.
+  void script(std::vector<port_test::expected_call> made, std::vector<field_value> fields) {
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(kScript, kWork, st06_fixture::kEventState, kWork + 1088);
+  }
   void cue(uint8_t sub, int32_t frame) {
     poke8(st06_fixture::kEventState + 9, sub);
     poke32(st06_fixture::kEventState + 16, uint32_t(frame));
@@ -39,17 +76,19 @@ class St06ScenePropsTest : public st06_fixture::St06Test {
 
 TEST_F(St06ScenePropsTest, HoverStartsOnTheGroundHoldingItsFirstFrame) {
   poke16(kWork + 22, 100);
-  call(kMain, kWork);  // set-up
+  hover_frame({{0, 1, peek8(kWork) | 2u}, {172, 2, 0xFF00}, {120, 4, 0}, {344, 2, 512},
+               {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}, {1088, 2, 0}, {22, 2, 60},
+               {1090, 2, 60}, {9, 1, 0}, {32, 4, 60u << 16}, {8, 1, 1}});  // set-up
   EXPECT_EQ(peek_s16(kWork + 22), 60);
   EXPECT_EQ(peek_s16(kWork + 1090), 60);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   cue(0, 90);
-  call(kMain, kWork);
-  call(kMain, kWork);
+  hover_frame({{173, 1, 255}});
+  hover_frame({{173, 1, 255}});
   EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{0, 0, 0}));  // restarted
   EXPECT_EQ(calls_of("func_80032488").size(), 0u);
   cue(0, 91);
-  call(kMain, kWork);
+  hover_frame({{173, 1, 255}, {9, 1, 1}});
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }
 
@@ -58,7 +97,6 @@ TEST_F(St06ScenePropsTest, HoverStartsOnTheGroundHoldingItsFirstFrame) {
 // 2 a frame from frame 85, the wait, and the forward run that speeds up by
 // 2 while its counter is at most 9; each step moves on only on its cue.
 TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
-  const auto script = [this] { call(kScript, kWork, st06_fixture::kEventState, kWork + 1088); };
   poke16(0x800BBCF8 + 2 * 63, 0xF400);  // high byte -12
   poke16(0x800BBCF8, 0x0500);           // high byte 5
   poke16(0x800BBCF8 + 2, 0xFEFF);       // high byte -2
@@ -76,7 +114,10 @@ TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
   for (const auto& b : bobs) {
     if (b.sub == 0) poke16(kWork + 1088, 64);  // entry 0 again
     cue(b.sub, b.frame);
-    script();
+    std::vector<field_value> f = {{22, 2, uint16_t(b.y)}, {32, 4, uint32_t(b.y) << 16},
+                                  {1088, 2, uint32_t(b.counter)}};
+    if (b.step == 2) f.insert(f.end(), {{70, 2, 4}, {9, 1, 2}});
+    script({}, f);
     EXPECT_EQ(peek_s16(kWork + 22), b.y) << int(b.sub) << " " << b.frame;
     EXPECT_EQ(peek32(kWork + 32), uint32_t(b.y) << 16);
     EXPECT_EQ(peek_s16(kWork + 1088), b.counter);
@@ -96,7 +137,9 @@ TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
     poke16(kWork + 70, uint32_t(r.v));
     poke16(kWork + 22, 100);
     cue(1, r.frame);
-    script();
+    script({}, {{22, 2, uint16_t(r.y_after)}, {32, 4, uint32_t(r.y_after) << 16},
+                {70, 2, uint32_t(r.v_after)},
+                {1088, 2, uint32_t(r.step == 3 ? 0 : r.counter + 1)}, {9, 1, r.step}});
     EXPECT_EQ(peek_s16(kWork + 70), r.v_after) << r.counter;
     EXPECT_EQ(peek_s16(kWork + 22), r.y_after);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y_after) << 16);
@@ -107,11 +150,11 @@ TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
   poke16(kWork + 1088, 7);
   poke16(kWork + 68, 0x5A5A);
   cue(1, 149);
-  script();
+  script({}, {});
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek16(kWork + 68), 0x5A5Au);
   cue(1, 150);
-  script();
+  script({}, {{1088, 2, 0}, {68, 2, 8}, {9, 1, 4}});
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek16(kWork + 68), 8u);
   EXPECT_EQ(peek16(kWork + 1088), 0u);
@@ -132,7 +175,11 @@ TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
     poke16(kWork + 1088, uint32_t(r.counter));
     poke16(kWork + 68, uint32_t(r.v));
     cue(r.sub, r.frame);
-    script();
+    std::vector<port_test::expected_call> made;
+    for (const uint32_t m : r.moves) made.push_back({"func_8002FEA4", {kWork, m, 0, 0}});
+    script(made, {{68, 2, uint32_t(r.v_after)}, {9, 1, r.step},
+                  {1088, 2, uint32_t(r.step == 5 ? 0 : r.moves.empty() ? r.counter
+                                                                       : r.counter + 1)}});
     EXPECT_EQ(args_of("func_8002FEA4", 1), r.moves) << int(r.sub) << " " << r.frame;
     for (const auto& c : calls_of("func_8002FEA4")) EXPECT_EQ(c.args[0], kWork);
     EXPECT_EQ(peek_s16(kWork + 68), r.v_after);
@@ -145,16 +192,16 @@ TEST_F(St06ScenePropsTest, TheHoverBobsRisesWaitsAndSetsOffOnItsCues) {
   poke8(kWork + 9, 5);
   poke16(kWork + 22, uint16_t(-2240));
   cue(3, 2);
-  script();
+  script({}, {});
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(peek_s16(kWork + 22), -2240);
   cue(3, 1);
-  script();
+  script({}, {{9, 1, 6}, {70, 2, 16}});
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek16(kWork + 70), 16u);
   poke8(kWork + 9, 8);
   import_calls.clear();
-  script();
+  script({}, {});
   EXPECT_EQ(peek8(kWork + 9), 8u);
   EXPECT_EQ(peek_s16(kWork + 22), -2240);
   EXPECT_TRUE(import_calls.empty());
@@ -237,7 +284,16 @@ TEST_F(St06ScenePropsTest, TheScriptsStepsFollowTheirCues) {
     poke16(kWork + 70, uint32_t(r.vy));
     poke16(kWork + 68, uint32_t(r.vx));
     cue(r.sub, r.frame);
-    call(kScript, kWork, st06_fixture::kEventState, kWork + 1088);
+    std::vector<port_test::expected_call> made;
+    for (const uint32_t m : r.moves) made.push_back({"func_8002FEA4", {kWork, m, 0, 0}});
+    std::vector<field_value> f = {{9, 1, r.step_after}, {1088, 2, uint16_t(r.counter_after)},
+                                  {22, 2, uint16_t(r.y_after)}, {70, 2, uint16_t(r.vy_after)},
+                                  {68, 2, uint16_t(r.vx_after)}};
+    // The bob and the descent keep the 16.16 height (the descent's before
+    // its clamp).
+    if (r.step == 1) f.push_back({32, 4, uint32_t(r.y_after) << 16});
+    if (r.step == 6) f.push_back({32, 4, uint32_t(r.y + r.vy) << 16});
+    script(made, f);
     EXPECT_EQ(peek8(kWork + 9), r.step_after);
     EXPECT_EQ(peek_s16(kWork + 1088), r.counter_after);
     EXPECT_EQ(peek_s16(kWork + 22), r.y_after);
@@ -259,7 +315,8 @@ TEST_F(St06ScenePropsTest, CutTwoOutsideItsFirstTwentyFramesPutsItHighUp) {
     poke8(kWork + 9, 5);
     poke16(kWork + 22, uint16_t(-500));
     cue(2, r.frame);
-    call(kScript, kWork, st06_fixture::kEventState, kWork + 1088);
+    script({{"func_8002FEA4", {kWork, r.move, 0, 0}}},
+           {{22, 2, uint16_t(r.y)}, {32, 4, uint32_t(r.y) << 16}});
     EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{r.move});
     EXPECT_EQ(peek_s16(kWork + 22), r.y);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y) << 16);
@@ -291,7 +348,7 @@ TEST_F(St06ScenePropsTest, ShadowOnlyWhileLow) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, 7);
     poke16(kWork + 22, uint16_t(r.y));
-    call(kMain, kWork);
+    hover_frame({});
     EXPECT_EQ(calls_of("func_8002C8CC").size(), r.shadows) << r.y;
   }
 }
@@ -313,6 +370,11 @@ TEST_F(St06ScenePropsTest, FlowSetUpWritesItsFields) {
 }
 
 TEST_F(St06ScenePropsTest, FlowShiftsAllEntriesByTheFirstOnesRule) {
+  poke8(kProp + 8, 0);
+  expect_calls({{kPropInit, {kProp}}});
+  expect_effect(kProp, {{48, 4, 0}, {52, 4, 0}, {40, 4, 4096}, {44, 4, 0}, {32, 4, 4096},
+                        {36, 4, 0}, {24, 4, 4096}, {28, 4, 0}, {0, 1, peek8(kProp) | 2u},
+                        {12, 2, 0}, {64, 4, 0x02808080}, {8, 1, 1}});
   call(kPropDispatch, kProp);
   EXPECT_EQ(peek8(kProp + 8), 1u);
   EXPECT_EQ(peek32(kProp + 24), 4096u);
@@ -321,7 +383,11 @@ TEST_F(St06ScenePropsTest, FlowShiftsAllEntriesByTheFirstOnesRule) {
   poke8(kEntries + 8 * 31 + 6, 0x30);
   put_words(kEntries + 8 * 32, {0x11111111, 0x11111111});  // the next part's entry
   std::vector<uint32_t> firsts;
-  for (int i = 0; i < 50; ++i) {
+  for (uint32_t i = 1; i <= 50; ++i) {
+    // The step through the table: the two counters (the entries lie in
+    // the model, outside the work).
+    expect_calls({{kPropStep, {kProp}}});
+    expect_effect(kProp, {{12, 1, i & 0xFF}, {13, 1, (4 * i) & 0xFF}});
     call(kPropDispatch, kProp);
     firsts.push_back(peek8(kEntries));
   }

@@ -44,6 +44,40 @@ class St06SmokePuffsTest : public st06_fixture::St06Test {
     poke16(kEmitter + 30, 200);
     poke16(kEmitter + 32, 300);
   }
+  using calls = std::vector<port_test::expected_call>;
+  static calls draws_of(int n) { return calls(n, {"rand"}); }
+  // The next `n` draws the stand-in will give.
+  std::vector<uint32_t> next_draws(size_t n) {
+    std::vector<uint32_t> v;
+    for (size_t k = 0; k < n; ++k) v.push_back(k < rands.size() ? rands[k] : fallback);
+    return v;
+  }
+  // One frame of a puff (grow every 3rd life) or cloud (every 6th)
+  // particle as its description has it: released at life 0, else the size
+  // byte grown, x and z drifting, y climbing, +36 on even lives, the life
+  // counted and the grey 2 darker.
+  void drift_step(uint32_t routine, uint32_t every) {
+    const int32_t d = int8_t(peek8(kParticle + 14));
+    if (d <= 0) {
+      expect_calls({{"func_80031988", {kParticle}}});
+      expect_effect(kParticle, {});
+      call(routine, kParticle);
+      return;
+    }
+    const std::vector<uint32_t> r = next_draws(3);
+    std::vector<field_value> f;
+    const int32_t size = int8_t(peek8(kParticle + 34));
+    if (d % int32_t(every) == 0 && size >= 0) f.push_back({34, 1, uint8_t(size + 32)});
+    f.push_back({28, 2, uint16_t(peek_s16(kParticle + 28) + int32_t(r[0] & 1))});
+    f.push_back({32, 2, uint16_t(peek_s16(kParticle + 32) + int32_t(r[1] & 1))});
+    f.push_back({30, 2, uint16_t(peek_s16(kParticle + 30) - int32_t(r[2] & 1) - 2 + (d & 1))});
+    if (d % 2 == 0) f.push_back({36, 2, peek16(kParticle + 36) + 1u});
+    f.push_back({14, 1, uint8_t(d - 1)});
+    f.push_back({24, 4, peek32(kParticle + 24) - 0x020202});
+    expect_calls(draws_of(3));
+    expect_effect(kParticle, f);
+    call(routine, kParticle);
+  }
   std::deque<uint32_t> rands;
   uint32_t fallback = 0;
   int draws = 0, taken = 0;
@@ -54,15 +88,24 @@ TEST_F(St06SmokePuffsTest, ClassRunsTheEmitterOrTheParticleOfTheKind) {
   poke32(0x8012B92C + 8, 0x8012F600);
   poke32(0x8012B93C + 8, 0x8012F700);
   poke8(kEmitter + 3, 2);
+  expect_calls({{0x8012F600u, {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kClass, kEmitter);
   poke8(kEmitter + 13, 1);
+  expect_calls({{0x8012F700u, {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kClass, kEmitter);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x8012F600, 0x8012F700}));
 }
 
 TEST_F(St06SmokePuffsTest, PuffBurstMakesAParticleEachFrameTheCountIsAMultipleOfFour) {
   fallback = 0;  // steps of 0: three frames at count 0
-  for (int i = 0; i < 3; ++i) call(kPuffEmit, kEmitter);
+  for (int i = 0; i < 3; ++i) {
+    // A particle, its size draw, then the step draw.
+    expect_calls({{"func_80031618"}, {"rand"}, {"rand"}});
+    expect_effect(kEmitter, {});
+    call(kPuffEmit, kEmitter);
+  }
   EXPECT_EQ(taken, 3);
   EXPECT_EQ(peek8(kParticle), 3u);
   EXPECT_EQ(peek8(kParticle + 2), 11u);
@@ -76,6 +119,8 @@ TEST_F(St06SmokePuffsTest, PuffBurstMakesAParticleEachFrameTheCountIsAMultipleOf
   // Count 7 ends the emitter before anything else.
   poke8(kEmitter + 9, 7);
   draws = 0;
+  expect_calls({{"func_80031988", {kEmitter}}});
+  expect_effect(kEmitter, {});
   call(kPuffEmit, kEmitter);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kEmitter});
   EXPECT_EQ(draws, 0);
@@ -83,6 +128,9 @@ TEST_F(St06SmokePuffsTest, PuffBurstMakesAParticleEachFrameTheCountIsAMultipleOf
 
 TEST_F(St06SmokePuffsTest, CloudDrawsScatterZXYThenSizeThenStep) {
   rands = {1, 2, 3, 1, 3};
+  // The particle, its z, x, y scatter and size, then the step (3).
+  expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kEmitter, {{9, 1, 3}});
   call(kCloudEmit, kEmitter);
   EXPECT_EQ(peek_s16(kParticle + 32), 301);
   EXPECT_EQ(peek_s16(kParticle + 28), 102);
@@ -95,6 +143,8 @@ TEST_F(St06SmokePuffsTest, CloudDrawsScatterZXYThenSizeThenStep) {
   poke8(kEmitter + 9, 16);
   rands = {2};
   poke8(kParticle + 14, 99);
+  expect_calls({{"func_80031618"}, {"rand"}});
+  expect_effect(kEmitter, {{9, 1, 18}});
   call(kCloudEmit, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 9), 18u);
   EXPECT_EQ(peek8(kParticle + 14), 99u);
@@ -106,11 +156,11 @@ TEST_F(St06SmokePuffsTest, PuffLivesEightFramesAndEnds16Darker) {
   poke16(kParticle + 34, 32);
   poke16(kParticle + 30, 0);
   fallback = 1;
-  for (int i = 0; i < 8; ++i) call(kPuffStep, kParticle);
+  for (int i = 0; i < 8; ++i) drift_step(kPuffStep, 3);
   EXPECT_TRUE(calls_of("func_80031988").empty());
   EXPECT_EQ(peek32(kParticle + 24), 0x2E303030u);
   EXPECT_EQ(peek16(kParticle + 34), 96u);  // grown at lives 6 and 3
-  call(kPuffStep, kParticle);
+  drift_step(kPuffStep, 3);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
 }
 
@@ -134,7 +184,7 @@ TEST_F(St06SmokePuffsTest, PuffAndCloudDriftClimbAndGrowAtTheirPace) {
     rands = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0};
     std::vector<uint32_t> sizes;
     for (int i = 0; i < 8; ++i) {
-      call(c.step, kParticle);
+      drift_step(c.step, c.step == kPuffStep ? 3 : 6);
       sizes.push_back(peek16(kParticle + 36));
     }
     // The second size grows on the even lives 8, 6, 4 and 2.
@@ -146,7 +196,7 @@ TEST_F(St06SmokePuffsTest, PuffAndCloudDriftClimbAndGrowAtTheirPace) {
     EXPECT_EQ(peek32(kParticle + 24), 0x2E303030u);
     EXPECT_EQ(peek8(kParticle + 35), 0xA5u);
     EXPECT_TRUE(calls_of("func_80031988").empty());
-    call(c.step, kParticle);
+    drift_step(c.step, c.step == kPuffStep ? 3 : 6);
     EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
   }
 }
@@ -165,6 +215,10 @@ TEST_F(St06SmokePuffsTest, PlumeParticleClimbs10To17AndDriftsBack) {
     poke16(kParticle + 36, 220);
     poke32(kParticle + 24, 0x2E404040);
     rands = {c.r, c.r, c.r};
+    expect_calls(draws_of(3));
+    expect_effect(kParticle, {{28, 2, uint16_t(-c.drift)}, {32, 2, uint16_t(-c.drift)},
+                              {14, 1, 19}, {36, 2, 222}, {24, 4, 0x2E3F3F3F},
+                              {30, 2, uint16_t(-c.climb)}});
     call(kPlumeStep, kParticle);
     EXPECT_EQ(peek_s16(kParticle + 30), -c.climb);
     EXPECT_EQ(peek_s16(kParticle + 28), -c.drift);
@@ -176,10 +230,15 @@ TEST_F(St06SmokePuffsTest, PlumeParticleClimbs10To17AndDriftsBack) {
   // The plume emitter waits for its switch and never ends by count.
   poke8(kEmitter + 9, 200);
   poke8(kEmitter + 15, 0);
+  expect_calls({});
+  expect_effect(kEmitter, {});
   call(kPlumeEmit, kEmitter);
   EXPECT_EQ(taken, 0);
   poke8(kEmitter + 15, 1);
   rands = {5, 3, 4, 10, 0};
+  // The particle: its life, x and z scatter, size; then a step of 0.
+  expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kEmitter, {});
   call(kPlumeEmit, kEmitter);
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(peek8(kParticle + 14), 59u);
@@ -194,10 +253,18 @@ TEST_F(St06SmokePuffsTest, RiseWithoutClimbAndWithLifeZero) {
   poke8(kParticle + 15, 0);
   poke16(kParticle + 30, 50);
   rands = {0, 0, 3};
+  // x and z stay (draws 0), the life and grey counted, +36 on by 2, the
+  // climb +15 (0) and the draw's 3.
+  expect_calls(draws_of(3));
+  expect_effect(kParticle, {{14, 1, 4}, {36, 2, peek16(kParticle + 36) + 2u},
+                            {24, 4, peek32(kParticle + 24) - 0x010101}, {30, 2, 47}});
   call(kRiseStep, kParticle);
   EXPECT_EQ(peek_s16(kParticle + 30), 47);
   poke8(kParticle + 15, 12);
   rands = {0, 0, 0};
+  expect_calls(draws_of(3));
+  expect_effect(kParticle, {{14, 1, 3}, {36, 2, peek16(kParticle + 36) + 2u},
+                            {24, 4, peek32(kParticle + 24) - 0x010101}, {30, 2, 35}});
   call(kRiseStep, kParticle);
   EXPECT_EQ(peek_s16(kParticle + 30), 35);
 
@@ -205,10 +272,14 @@ TEST_F(St06SmokePuffsTest, RiseWithoutClimbAndWithLifeZero) {
   poke8(kEmitter + 14, 0);
   poke8(kEmitter + 15, 12);
   rands = {6, 0, 0, 0, 0};
+  expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
+  expect_effect(kEmitter, {});
   call(kRiseEmit, kEmitter);
   EXPECT_EQ(int8_t(peek8(kParticle + 14)), -6);
   EXPECT_EQ(peek16(kParticle + 36), 0xA0u);
   EXPECT_EQ(peek8(kParticle + 15), 12u);
+  expect_calls({{"func_80031988", {kParticle}}});
+  expect_effect(kParticle, {});
   call(kRiseStep, kParticle);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
 }

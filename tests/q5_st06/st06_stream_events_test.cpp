@@ -43,6 +43,14 @@ class St06StreamTest : public st06_fixture::St06Test {
     poke8(0x80098788, 0);
   }
   uint32_t state() { return peek8(kEventState + 4); }
+  // One frame of an event: its state routine from the table (its own
+  // calls are not stated here) changing the event state's `fields`.
+  void frame(uint32_t event, const std::vector<field_value>& fields) {
+    const uint32_t table = event == kEvent1 ? 0x801231D4 : 0x80123490;
+    expect_calls({{peek32(table + 4 * state()), {kEventState}}});
+    expect_effect(kEventState, fields);
+    call(event, kEventState);
+  }
 
   bool reading_ = false;
   bool skip_ = false;
@@ -51,21 +59,24 @@ class St06StreamTest : public st06_fixture::St06Test {
 };
 
 TEST_F(St06StreamTest, FirstEventWaitsForTheDriveWithCameraAndTimersRunning) {
-  call(kEvent1, kEventState);
+  poke8(kEventState + 4, 0);
+  poke8(kEventState + 5, 0);
+  // The camera, path and script set, then the player taken and posed.
+  frame(kEvent1, {{12, 4, 0}, {164, 4, 0x80123240}, {10, 1, 0}, {5, 1, 2}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   expect_svector(kPlayer + 1080, 0, -1, -9600);
   poke8(kPlayer + 9, 0x40);
-  call(kEvent1, kEventState);
+  frame(kEvent1, {{5, 1, 3}});
   EXPECT_EQ(peek8(kPlayer + 9), 0x41u) << "the held player's phase on by one";
-  call(kEvent1, kEventState);
+  frame(kEvent1, {{5, 1, 4}});
   EXPECT_EQ(peek16(0x800AD146), 110u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x000B000A});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x30, 0x30u);
-  for (int i = 0; i < 5; ++i) call(kEvent1, kEventState);
+  for (int i = 0; i < 5; ++i) frame(kEvent1, {});
   EXPECT_EQ(state(), 0u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 8u);
   reading_ = true;
-  call(kEvent1, kEventState);
+  frame(kEvent1, {{5, 1, 0}, {164, 4, 0x80123468}, {4, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kEventState + 164), 0x80123468u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80123250u);
@@ -85,13 +96,17 @@ TEST_F(St06StreamTest, FirstEventSkipPosesThePlayerANormalEndDoesNot) {
     poke32(kEventState + 164, 0x80172000);
     poke32(0x80172004, 0x801E0100);
     put_words(kPlayer + 1080, {0, 0});
-    call(kEvent1, kEventState);
+    if (skipped) {
+      frame(kEvent1, {{5, 1, 0}, {10, 1, 1}, {4, 1, 2}});
+    } else {
+      frame(kEvent1, {{5, 1, 1}, {4, 1, 2}});
+    }
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(peek8(kEventState + 5), skipped ? 0u : 1u);
     EXPECT_EQ(called().size(), skipped ? 1u : 0u) << "a skip still runs the record";
-    call(kEvent1, kEventState);
+    frame(kEvent1, {{5, 1, skipped ? 1u : 2u}});
     if (skipped) {
-      call(kEvent1, kEventState);
+      frame(kEvent1, {{5, 1, 2}});
       expect_svector(kPlayer + 1080, -1837, -769, 157);
       EXPECT_EQ(peek16(kPlayer + 1090), 2568u);
     } else {
@@ -99,15 +114,15 @@ TEST_F(St06StreamTest, FirstEventSkipPosesThePlayerANormalEndDoesNot) {
     }
     EXPECT_EQ(calls_of("func_80039820").size(), skipped ? 1u : 0u);
     poke8(0x80098788, 1);
-    call(kEvent1, kEventState);
+    frame(kEvent1, {});
     EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
     poke8(0x80098788, 0);
-    call(kEvent1, kEventState);
+    frame(kEvent1, {{5, 1, 3}});
     EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
-    call(kEvent1, kEventState);
+    frame(kEvent1, {{5, 1, 4}});
     EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{9});
     poke8(kEventState, 1);
-    call(kEvent1, kEventState);
+    frame(kEvent1, {{0, 1, 0}});
     EXPECT_EQ(peek8(kEventState), 0u);
   }
 }
@@ -118,6 +133,9 @@ TEST_F(St06StreamTest, WalkStepHoldsItsButtonsInTheirWindows) {
   std::vector<uint32_t> held;
   for (uint32_t t = 0; t <= 125; ++t) {
     poke32(kStepFrames, t);
+    expect_calls(t == 1 ? std::vector<port_test::expected_call>{{"func_80039820"}}
+                        : std::vector<port_test::expected_call>{});
+    expect_effect(kEventState, {});
     call(0x80102908, kEventState);
     held.push_back(peek16(kPad));
   }
@@ -131,6 +149,8 @@ TEST_F(St06StreamTest, WalkStepHoldsItsButtonsInTheirWindows) {
 
   for (uint32_t t : {304u, 305u}) {
     poke32(kStepFrames, t);
+    expect_calls({{"func_8001EC0C"}});
+    expect_effect(kEventState, {});
     call(0x801028B8, kEventState);
     EXPECT_EQ(peek16(kPad), t >= 305 ? 0x1000u : 0u);
   }
@@ -143,6 +163,8 @@ TEST_F(St06StreamTest, CameraStepsOnlyPlayTheCameraPath) {
     import_calls.clear();
     poke16(kPad, 0x5A5A);
     poke32(kStepFrames, 305);
+    expect_calls({{"func_8001EC0C"}});
+    expect_effect(kEventState, {});
     call(step, kEventState);
     ASSERT_EQ(import_calls.size(), 1u);
     EXPECT_EQ(import_calls[0].name, "func_8001EC0C");
@@ -169,7 +191,8 @@ TEST_F(St06StreamTest, SecondEventPicksItsVariantByFlags) {
     for (uint32_t n : c.flags) set_flag(n);
     poke8(kEventState + 4, 0);
     poke8(kEventState + 11, 0);
-    call(kEvent2, kEventState);
+    poke8(kEventState + 5, 0x77);
+    frame(kEvent2, {{11, 1, c.variant}, {5, 1, 0}, {4, 1, c.next}});
     EXPECT_EQ(peek8(kEventState + 11), c.variant);
     EXPECT_EQ(state(), c.next);
     EXPECT_EQ(flag(1578), c.seen_after);
@@ -179,7 +202,7 @@ TEST_F(St06StreamTest, SecondEventPicksItsVariantByFlags) {
   set_flag(1572);
   poke8(kEventState + 4, 0);
   poke8(kEventState + 11, 0x5A);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {});
   EXPECT_EQ(peek8(kEventState + 11), 0x5Au);
   EXPECT_EQ(state(), 0u);
 }
@@ -188,27 +211,27 @@ TEST_F(St06StreamTest, SecondEventStreamsItsVariantAndEndsOnASkip) {
   poke8(kEventState + 4, 1);
   poke8(kEventState + 5, 0);
   poke8(kEventState + 11, 2);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{5, 1, 1}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000102});
-  call(kEvent2, kEventState);
+  frame(kEvent2, {});
   EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "no camera while waiting for the drive";
   reading_ = true;
   poke8(kPlayer, 3);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{164, 4, 0x80176200}, {12, 4, 0}, {10, 1, 0}, {5, 1, 0}, {4, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80175200u);
   EXPECT_EQ(peek32(kEventState + 164), 0x80176200u);
   EXPECT_EQ(peek16(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer), 1u);
   poke8(kEventState + 8, 0);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {});
   EXPECT_EQ(state(), 2u);
   skip_ = true;
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{10, 1, 1}, {5, 1, 0}, {4, 1, 3}});
   EXPECT_EQ(state(), 3u);
   set_flag(1569);
   poke8(kEventState, 1);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{0, 1, 0}});
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_FALSE(flag(1569));
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -219,7 +242,7 @@ TEST_F(St06StreamTest, SecondEventStreamsItsVariantAndEndsOnASkip) {
 TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   poke8(kEventState + 11, 4);
   poke8(kEventState + 4, 4);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{164, 4, 0x80176400}, {12, 4, 0}, {10, 1, 128}, {5, 1, 0}, {4, 1, 5}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{26});
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801234AC});
   EXPECT_EQ(args_of("func_8001F580", 0), std::vector<uint32_t>{96});
@@ -234,11 +257,11 @@ TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   poke8(kEventState + 8, 0);
   poke32(kEventState + 164, 0x80172000);
   poke32(0x80172004, 0x801E0100);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{10, 1, 129}});
   EXPECT_EQ(state(), 5u) << "the skip is blocked";
   EXPECT_EQ(peek8(kEventState + 10), 129u);
   poke8(kEventState + 8, 255);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{10, 1, 129}, {5, 1, 0}, {4, 1, 6}});
   EXPECT_EQ(state(), 6u);
 
   fill(kWork, 0x100, 0);
@@ -246,7 +269,7 @@ TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   poke16(kWork + 86, 777);
   poke8(kWork + 164, 0x42);
   poke8(kEventState, 1);
-  call(kEvent2, kEventState);
+  frame(kEvent2, {{0, 1, 0}});
   expect_svector(kWork + 20, 512, -1200, 2048);
   EXPECT_EQ(calls_of("func_80039820").size(), 1u);
   EXPECT_TRUE(calls_of("func_8003A264").empty());
@@ -264,12 +287,14 @@ TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
 
 TEST_F(St06StreamTest, ReplacementFailsWithAFullPoolAndTheActorIsStillReleased) {
   free1444_ = 0;
+  expect_calls({{"func_80031498"}});
   EXPECT_EQ(call(0x801188E4, kWork), 1u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   poke8(kEventState + 4, 6);
   poke8(kEventState + 10, 0x80);
   poke32(kCastSlots, kWork);
-  call(kEvent2, kEventState);
+  poke8(kEventState, 1);
+  frame(kEvent2, {{0, 1, 0}});
   EXPECT_EQ(calls_of("func_8003A264").size(), 1u) << "no skip pressed: the stored camera";
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
 }

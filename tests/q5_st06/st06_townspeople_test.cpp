@@ -73,6 +73,14 @@ class St06TownspeopleTest : public st06_fixture::St06Records<port_test::WalkerTe
     poke8(kPlayerAction, 0x01);
     poke32(kTalkTarget, 0);
   }
+  using calls = std::vector<port_test::expected_call>;
+  void run(uint32_t routine, const calls& made, const std::vector<field_value>& fields) {
+    expect_calls(made);
+    expect_effect(kWork, fields);
+    call(routine, kWork);
+  }
+  static port_test::expected_call anim(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
+  static port_test::expected_call tick() { return {"func_80032488", {kWork}}; }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
@@ -95,7 +103,19 @@ TEST_F(St06TownspeopleTest, TheSetUpsGiveEachSetItsZoneAndScale) {
       poke16(kWork + 84, 9);
       poke16(kWork + 86, 777);
       poke16(kWork + 100, 7);
-      call(moving ? s.init : s.talk_init, kWork);
+      std::vector<field_value> f = {
+          {0, 1, 0x02},           {120, 4, 0},          {88, 2, 0},
+          {84, 2, 0},             {344, 2, s.scale},    {346, 2, s.scale},
+          {348, 2, s.scale},      {350, 2, 0x4210},     {16, 4, moving ? s.move_zone : s.talk_zone},
+          {68, 4, 0},             {92, 2, 0},           {44, 2, 100},
+          {46, 2, uint16_t(-40)}, {48, 2, 300},         {28, 4, 100u << 16},
+          {52, 4, 100u << 16},    {32, 4, uint32_t(-40) << 16}, {56, 4, uint32_t(-40) << 16},
+          {36, 4, 300u << 16},    {60, 4, 300u << 16},  {96, 2, 0},
+          {76, 4, 0},             {100, 2, 128},        {80, 2, 0},
+          {72, 2, 0},             {94, 2, 777},         {13, 1, 0},
+          {8, 1, 1}};
+      if (moving) f.push_back({9, 1, 0});
+      run(moving ? s.init : s.talk_init, {{"func_8002F9C4", {kWork, 0}}, anim(5)}, f);
       EXPECT_EQ(peek8(kWork + 0), 0x02u);
       EXPECT_EQ(peek32(kWork + 16), moving ? s.move_zone : s.talk_zone);
       EXPECT_EQ(peek16(kWork + 344), s.scale);
@@ -128,7 +148,10 @@ TEST_F(St06TownspeopleTest, TheFrameRunsTheKindAndDrawsTalkersInMode3) {
       poke8(kWork + 9, talking);
       poke16(kWork + 350, 0x7FFF);
       poke32(s.routines + 4, kRoutineA);
-      call(s.main, kWork);
+      run(s.main,
+          {{"func_8002C8CC", {kWork, 48, 512, 0}}, {kRoutineA, {kWork}},
+           {"func_80051B68", {kWork, talking ? 3u : 1u, 0xFFFFFFFF, 0}}},
+          {{350, 2, 0x4210}});
       EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
       EXPECT_EQ(peek16(kWork + 350), 0x4210u);
       EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
@@ -141,8 +164,8 @@ TEST_F(St06TownspeopleTest, TheFrameRunsTheKindAndDrawsTalkersInMode3) {
     poke8(kWork + 8, 2);
     poke32(s.move_states + 8, kRoutineA);
     poke32(s.talk_states + 8, kRoutineB);
-    call(s.move_dispatch, kWork);
-    call(s.talk_dispatch, kWork);
+    run(s.move_dispatch, {{kRoutineA, {kWork}}}, {});
+    run(s.talk_dispatch, {{kRoutineB, {kWork}}}, {});
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
   }
 }
@@ -155,8 +178,8 @@ TEST_F(St06TownspeopleTest, ARestartRequestRestartsTheIdleAnimationOnce) {
     seed();
     poke16(kWork + 68, 24);
     poke8(kWork + 13, 1);
-    call(s.move, kWork);
-    call(s.move, kWork);
+    run(s.move, {{"func_8002FEA4", {kWork, 24, 0, 0}}, anim(5)}, {{13, 1, 0}});
+    run(s.move, {{"func_8002FEA4", {kWork, 24, 0, 0}}, tick()}, {});
     EXPECT_EQ(anims(), std::vector<uint32_t>{5});
     EXPECT_EQ(calls_of("func_80032488").size(), 1u);
     ASSERT_EQ(calls_of("func_8002FEA4").size(), 2u);
@@ -164,7 +187,7 @@ TEST_F(St06TownspeopleTest, ARestartRequestRestartsTheIdleAnimationOnce) {
     EXPECT_EQ(peek8(kWork + 13), 0u);
     import_calls.clear();
     poke8(kWork + 13, 1);
-    call(s.wait, kWork);
+    run(s.wait, {anim(5)}, {{13, 1, 0}});
     EXPECT_EQ(anims(), std::vector<uint32_t>{5});
     EXPECT_EQ(peek8(kWork + 8), 1u);
   }
@@ -179,7 +202,11 @@ TEST_F(St06TownspeopleTest, AConversationTurnsTalksAndTurnsBack) {
     seed();
     put_svector(kWork + 384, 110, -90, 310);
     poke32(kTalkTarget, kWork);
-    call(s.wait, kWork);
+    run(s.wait,
+        {{"func_80031198", {kPlayerX, kWork + 20}},
+         {"func_80039FAC", {port_test::any_word, 256, 2048, port_test::any_word}}, anim(1),
+         {"func_80031198", {kWork + 20, kPlayerX}}},
+        {{8, 1, 2}});
     EXPECT_EQ(peek8(kWork + 8), 2u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x01u);
@@ -193,15 +220,24 @@ TEST_F(St06TownspeopleTest, AConversationTurnsTalksAndTurnsBack) {
     EXPECT_EQ(cam.w[2], 2048u);
     EXPECT_EQ(anims(), std::vector<uint32_t>{1});
 
-    for (int i = 0; i < 16; ++i) call(s.turn_to, kWork);
+    // Toward the player's heading 2048 by the clamped step: the half turn's
+    // difference wraps to -2048, so -128 a frame.
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t h = peek16(kWork + 86);
+      run(s.turn_to, {{"func_80031D5C", {2048, h, 128}}, tick()}, {{86, 2, (h - 128) & 0xFFF}});
+    }
     EXPECT_EQ(peek16(kWork + 86), 2048u);
     EXPECT_EQ(peek8(kWork + 8), 2u);
     camera_moving = 1;
-    call(s.turn_to, kWork);
+    run(s.turn_to, {{"func_80031D5C", {2048, 2048, 128}}, {"func_8003A13C"}, tick()},
+        {{86, 2, 2048}});
     EXPECT_EQ(peek8(kWork + 8), 2u) << "waits for the camera";
     camera_moving = 0;
     import_calls.clear();
-    call(s.turn_to, kWork);
+    run(s.turn_to,
+        {{"func_80031D5C", {2048, 2048, 128}}, {"func_8003A13C"},
+         {"func_80063BC8", {kWork + 20, s.talk_flags, 0, 21}}, anim(8)},
+        {{86, 2, 2048}, {9, 1, 1}, {8, 1, 3}});
     EXPECT_EQ(peek8(kWork + 8), 3u);
     EXPECT_EQ(peek8(kWork + 9), 1u);
     ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
@@ -210,21 +246,26 @@ TEST_F(St06TownspeopleTest, AConversationTurnsTalksAndTurnsBack) {
     EXPECT_EQ(anims(), std::vector<uint32_t>{8});
     EXPECT_EQ(peek8(kTalkActive), 1u);
 
-    call(s.talk_wait, kWork);
+    run(s.talk_wait, {tick()}, {});
     EXPECT_EQ(peek8(kWork + 8), 3u);
     poke8(kTalkActive, 0);
     import_calls.clear();
-    call(s.talk_wait, kWork);
+    run(s.talk_wait, {{"func_80039E18"}, anim(1)}, {{8, 1, 4}});
     EXPECT_EQ(peek8(kWork + 8), 4u);
     EXPECT_TRUE(called("func_80039E18"));
     EXPECT_EQ(anims(), std::vector<uint32_t>{1});
 
     import_calls.clear();
-    for (int i = 0; i < 16; ++i) call(s.turn_back, kWork);
+    // Home (0) from 2048: again -128 a frame.
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t h = peek16(kWork + 86);
+      run(s.turn_back, {{"func_80031D5C", {0, h, 128}}, tick()}, {{86, 2, (h - 128) & 0xFFF}});
+    }
     EXPECT_EQ(peek16(kWork + 86), 0u);
     EXPECT_EQ(peek8(kWork + 8), 4u);
     EXPECT_EQ(peek8(kPlayerAction), 0x81u);
-    call(s.turn_back, kWork);
+    run(s.turn_back, {{"func_80031D5C", {0, 0, 128}}, {"func_8003A13C"}, anim(0)},
+        {{86, 2, 0}, {9, 1, 0}, {8, 1, 1}});
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 9), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -241,10 +282,13 @@ TEST_F(St06TownspeopleTest, OutsideFieldPlayTheTalkEndsAtOnce) {
   poke8(kSubMode, 6);
   poke8(kWork + 8, 2);
   poke16(s.heading, 0);
-  call(s.turn_to, kWork);
+  run(s.turn_to,
+      {{"func_80031D5C", {0, 0, 128}}, {"func_8003A13C"},
+       {"func_80063BC8", {kWork + 20, s.talk_flags, 0, 21}}, anim(8)},
+      {{86, 2, 0}, {9, 1, 1}, {8, 1, 3}});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kTalkActive), 0u);
-  call(s.talk_wait, kWork);
+  run(s.talk_wait, {{"func_80039E18"}, anim(1)}, {{8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_TRUE(called("func_80039E18"));
 }

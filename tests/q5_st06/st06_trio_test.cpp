@@ -48,6 +48,16 @@ class St06TrioTest : public st06_fixture::St06Test {
     }
     poke16(kMask, 0x7F);
   }
+  // Scores 1, 2, 3 for the principals and the children running (state 1):
+  // with every child armed the ranking grants no more turns (+15 = 0).
+  void settle_ranks() {
+    for (uint32_t i = 0; i < 3; ++i) poke32(work(i) + 128, i + 1);
+    for (uint32_t i = 3; i < 7; ++i) poke8(work(i) + 8, 1);
+  }
+  // The spawn's seven allocations.
+  static std::vector<port_test::expected_call> seven_allocations() {
+    return std::vector<port_test::expected_call>(7, {"func_80031418"});
+  }
   std::vector<uint32_t> pool;
   size_t next = 0;
 };
@@ -70,6 +80,9 @@ TEST_F(St06TrioTest, SpawnCopiesTheRecordsAndLinksSlotFiveToSlotOne) {
     poke16(work(i) + 88, 7);
     poke32(work(i) + 808, 0xDEAD);
   }
+  poke32(kSuper + 8, 0);
+  expect_calls(seven_allocations());
+  expect_effect(kSuper, {{9, 1, 1}});
   call(kSpawn, kSuper);
   EXPECT_EQ(peek8(kSuper + 9), 1u);
   for (uint32_t i = 0; i < 7; ++i) {
@@ -93,8 +106,12 @@ TEST_F(St06TrioTest, SpawnCopiesTheRecordsAndLinksSlotFiveToSlotOne) {
   // Then the opening event starts and ends.
   const uint8_t event[] = {0, 1, 1, 0};
   const uint8_t sub[] = {1, 2, 2, 0};
+  const std::vector<field_value> effects[] = {
+      {}, {{10, 1, 0}, {9, 1, 2}}, {}, {{10, 1, 0}, {9, 1, 0}, {8, 1, 1}}};
   for (int k = 0; k < 4; ++k) {
     poke8(0x800C4C48, event[k]);
+    expect_calls({});
+    expect_effect(kSuper, effects[k]);
     call(kSpawn, kSuper);
     EXPECT_EQ(peek8(kSuper + 9), sub[k]);
   }
@@ -104,10 +121,15 @@ TEST_F(St06TrioTest, SpawnCopiesTheRecordsAndLinksSlotFiveToSlotOne) {
 TEST_F(St06TrioTest, AnUnfilledSlotIsNeverArmedOrWritten) {
   pool = {work(0), work(1), 0, work(3), work(4), work(5), work(6)};
   poke32(kSlots + 8, 0x8017FF00);  // a stale entry: now 0
+  poke32(kSuper + 8, 0);
+  expect_calls(seven_allocations());
+  expect_effect(kSuper, {{9, 1, 1}});
   call(kSpawn, kSuper);
   EXPECT_EQ(peek32(kSlots + 8), 0u);
   poke8(kSuper + 8, 1);
   poke32(0x80125998 + 16 * 2, 0x12345678);
+  expect_calls({});
+  expect_effect(kSuper, {{8, 1, 2}});
   call(kPlace, kSuper);
   EXPECT_EQ(peek16(kMask), 0x7Bu);
   EXPECT_EQ(peek32(12), 0u);
@@ -128,6 +150,7 @@ TEST_F(St06TrioTest, PlaceClearsCountersLinksAndState) {
   poke16(r + 8, 30);
   poke16(r + 10, 3072);
   // The supervisor's own work: only its next state.
+  expect_calls({});
   expect_effect(kSuper, {{8, 1, peek8(kSuper + 8) + 1u}});
   call(kPlace, kSuper);
   EXPECT_EQ(peek8(kRetired), 0u);
@@ -145,6 +168,9 @@ TEST_F(St06TrioTest, ReleaseAndStrikeInOneFrameReleaseTheChildAndCountTheStrike)
   poke32(work(0) + 808, work(3));
   poke32(work(3) + 808, work(0));
   poke8(work(0) + 12, 0x0C);
+  settle_ranks();
+  expect_calls({{"func_8005D4D4"}});
+  expect_effect(kSuper, {{15, 1, 0}});
   call(kRun, kSuper);
   EXPECT_EQ(peek8(work(3) + 9), 1u);
   EXPECT_EQ(peek32(work(0) + 808), 0u);
@@ -155,6 +181,8 @@ TEST_F(St06TrioTest, ReleaseAndStrikeInOneFrameReleaseTheChildAndCountTheStrike)
   // A strike alone strikes the linked child.
   poke32(work(1) + 808, work(4));
   poke8(work(1) + 12, 0x04);
+  expect_calls({{"func_8005D4D4"}});
+  expect_effect(kSuper, {{15, 1, 0}});
   call(kRun, kSuper);
   EXPECT_EQ(peek8(work(4) + 9), 2u);
   EXPECT_EQ(peek32(work(1) + 808), work(4));
@@ -190,6 +218,14 @@ TEST_F(St06TrioTest, SpawnRequestFillsTheFirstFreeChildSlotWithTheKindByFlag) {
     poke16(work(2) + 20, 55);
     poke32(work(2) + 36, 0x00420000);
     poke16(work(2) + 86, 2048);
+    settle_ranks();
+    // Ranked before the request: principal 2 leads; with fewer than three
+    // children armed two turns go to 1 and 2 (6), with four none (0).
+    std::vector<port_test::expected_call> made = {{"func_8005D4D4"}};
+    if (r.stage >= 2 && r.stage <= 5 && (r.bits & 3) != 0) made.push_back({"Sce_flag_test", {1573}});
+    if (r.slot != 0) made.push_back({"func_80031418"});
+    expect_calls(made);
+    expect_effect(kSuper, {{15, 1, r.mask == 0x7F ? 0u : 6u}});
     call(kRun, kSuper);
     EXPECT_EQ(peek8(work(2) + 12), 0u);
     if (r.slot == 0) {
@@ -215,6 +251,8 @@ TEST_F(St06TrioTest, SpawnRequestFillsTheFirstFreeChildSlotWithTheKindByFlag) {
   poke16(kMask, 0x07);
   pool.clear();
   next = 0;
+  expect_calls({{"func_80031418"}});
+  expect_effect(work(0), {});
   call(kChildSpawn, work(0), 3, 0);
   EXPECT_EQ(peek16(kMask), 0x07u);
 }
@@ -238,6 +276,12 @@ TEST_F(St06TrioTest, OutcomeFlagOnlyAtThreeRetiredChildrenWithTwoStrikesOrFewer)
     poke8(kRetired, r.retired_before);
     poke8(kStrikes, r.strikes);
     for (uint32_t s : r.finishing) poke8(work(s) + 12, 1);
+    settle_ranks();
+    std::vector<port_test::expected_call> made = {{"func_8005D4D4"}};
+    for (uint32_t s : r.finishing) made.push_back({"func_80031824", {work(s)}});
+    if (r.flag) made.push_back({"Sce_flag_on", {1575}});
+    expect_calls(made);
+    expect_effect(kSuper, {{15, 1, 0}});
     call(kRun, kSuper);
     EXPECT_EQ(flag(1575), r.flag);
     for (uint32_t s : r.finishing) poke8(work(s) + 12, 0);
@@ -253,6 +297,9 @@ TEST_F(St06TrioTest, RetiringReleasesChildrenButOnlyDisarmsPrincipals) {
   poke8(work(6) + 12, 1);
   poke8(work(6), 0);  // already cleared: left armed
   const uint32_t state_before = peek8(kSuper + 8);
+  settle_ranks();
+  expect_calls({{"func_8005D4D4"}, {"func_80031824", {work(5)}}});
+  expect_effect(kSuper, {{15, 1, 0}});
   call(kRun, kSuper);
   EXPECT_EQ(peek16(kMask), 0x5Du);
   EXPECT_EQ(peek8(kSuper + 8), state_before) << "slots still armed: the state stays";
@@ -266,6 +313,12 @@ TEST_F(St06TrioTest, RetiringReleasesChildrenButOnlyDisarmsPrincipals) {
   // The last armed slot retired: the finish state follows.
   poke16(kMask, 0x40);
   poke8(work(6), 1);
+  poke32(kSuper + 8, 0);
+  // No principal armed: HUD mode 0; one child running: the two turns
+  // fall to 0 and 1 on equal scores (5).
+  for (uint32_t i = 0; i < 3; ++i) poke32(work(i) + 128, 0);
+  expect_calls({{"func_8005D4E8"}, {"func_80031824", {work(6)}}});
+  expect_effect(kSuper, {{15, 1, 5}, {9, 1, 0}, {8, 1, 1}});
   call(kRun, kSuper);
   EXPECT_EQ(peek16(kMask), 0u);
   EXPECT_EQ(peek8(kSuper + 8), 1u);  // state + 1 from 0
@@ -306,6 +359,9 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
       poke16(work(i) + 812, (r.out >> i) & 1 ? 0x0400 : 0);
     }
     poke8(kSuper + 15, 0xFF);
+    for (uint32_t i = 3; i < 7; ++i) poke8(work(i) + 8, 1);
+    expect_calls({{"func_8005D4D4"}});
+    expect_effect(kSuper, {{15, 1, r.turns}});
     EXPECT_EQ(call(kRank, kSuper), 0u);
     EXPECT_EQ(peek8(kSuper + 15), r.turns);
   }
@@ -318,6 +374,9 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
     poke32(work(i) + 128, 5);
     poke16(work(i) + 812, 0);
   }
+  for (uint32_t i = 4; i < 7; ++i) poke8(work(i) + 8, 1);
+  expect_calls({{"func_8005D4D4"}});
+  expect_effect(kSuper, {{15, 1, 5}});
   call(kRank, kSuper);
   EXPECT_EQ(peek8(kSuper + 15), 5u);
 
@@ -329,12 +388,19 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
     poke16(work(i) + 812, 0x0180);
   }
   poke8(kRetired, 17);
+  // Child 3 still rests (state 4, sub-state 0): n = 0, turns to 1 and 2.
+  expect_calls({{"func_8005D4D4"}});
+  expect_effect(kSuper, {{15, 1, 6}});
   call(kRun, kSuper);
   EXPECT_EQ(peek16(work(0) + 812), 0x0080u);
   EXPECT_EQ(peek16(work(1) + 812), 0x0100u);
   EXPECT_EQ(peek16(work(2) + 812), 0x0100u);
   poke8(kRetired, 18);
+  expect_calls({{"func_8005D4D4"}});
+  expect_effect(kSuper, {{15, 1, 6}});
   EXPECT_EQ(call(kRank, kSuper), 1u);
+  expect_calls({{"func_8005D4D4"}});
+  expect_effect(kSuper, {{15, 1, 6}});
   call(kRun, kSuper);
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(peek16(work(i) + 812), 0x0080u);
 }
@@ -352,7 +418,13 @@ TEST_F(St06TrioTest, HudModeTwoWithAnActivePrincipalElseZero) {
     arm_all();
     poke16(kMask, r.mask);
     poke16(work(0) + 812, r.out0);
+    poke32(work(0) + 128, 9);
+    for (uint32_t i = 3; i < 7; ++i) poke8(work(i) + 8, 1);
     import_calls.clear();
+    // One principal alone: turns to 0 and 1 (5), its out bit dropped; only
+    // children: none (0).
+    expect_calls({{r.hud}});
+    expect_effect(kSuper, {{15, 1, r.mask == 0x78 ? 0u : 5u}});
     call(kRank, kSuper);
     EXPECT_EQ(import_order({"func_8005D4D4", "func_8005D4E8"}),
               std::vector<std::string>{r.hud});
@@ -361,16 +433,27 @@ TEST_F(St06TrioTest, HudModeTwoWithAnActivePrincipalElseZero) {
 
 TEST_F(St06TrioTest, FinishSetsTheEndFlag300FramesAfterTheFade) {
   poke8(kSuper + 8, 3);
+  poke8(kSuper + 9, 0);
   poke32(0x80125914 + 12, 0x8012F000);  // through the state table
+  expect_calls({{0x8012F000u, {kSuper}}});
+  expect_effect(kSuper, {});
   call(kDispatch, kSuper);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x8012F000});
+  expect_calls({{"func_8001D854", {16}}});
+  expect_effect(kSuper, {{20, 4, 300}, {9, 1, 1}});
   call(kFinish, kSuper);
   EXPECT_EQ(peek_s16(0x800AD146), 127);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(peek32(kSuper + 20), 300u);
-  for (int i = 0; i < 299; ++i) call(kFinish, kSuper);
+  for (uint32_t i = 0; i < 299; ++i) {
+    expect_calls({});
+    expect_effect(kSuper, {{20, 4, 299 - i}});
+    call(kFinish, kSuper);
+  }
   EXPECT_FALSE(flag(1576));
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
+  expect_calls({{"Sce_flag_on", {1576}}, {"func_80031A4C", {kSuper}}});
+  expect_effect(kSuper, {{20, 4, 0}});
   call(kFinish, kSuper);
   EXPECT_TRUE(flag(1576));
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kSuper});
@@ -401,7 +484,17 @@ TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
   poke32(kShutter + 68, kPolys);
   fill(kPolys, 48, 0x40);
   for (uint32_t i = 0; i < 16; ++i) poke8(0x80125904 + i, uint8_t(i % 2 ? -int(i) : int(i)));
-  call(0x80119210, kShutter);
+  // A step: the counter, the identity with the Y scale counter x 4096 / 24,
+  // the turn by the quarter in +12 on it.
+  auto step = [&](uint32_t routine, uint32_t counter) {
+    expect_calls({{"RotMatrixY", {3 * 1024, kShutter + 24}}});
+    expect_effect(kShutter, {{11, 1, counter},
+                             {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
+                             {30, 2, 0}, {32, 2, counter * 4096 / 24}, {34, 2, 0},
+                             {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0}});
+    call(routine, kShutter);
+  };
+  step(0x80119210, 23);
   EXPECT_EQ(peek8(kShutter + 11), 23u);
   EXPECT_EQ(peek_s16(kShutter + 32), 23 * 4096 / 24);
   EXPECT_EQ(peek_s16(kShutter + 24), 4096);
@@ -417,24 +510,30 @@ TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
   }
   EXPECT_EQ(deltas, want) << "u bytes kept, v bytes moved in table order";
   EXPECT_EQ(bytes(kPolys + 8, 4), std::vector<uint8_t>(4, 0x40));
-  for (int i = 0; i < 23; ++i) call(0x80119210, kShutter);
+  for (uint32_t i = 0; i < 23; ++i) step(0x80119210, 22 - i);
   EXPECT_EQ(peek8(kShutter + 11), 0u);
   EXPECT_EQ(peek8(kShutter + 8), 2u);
+  expect_calls({});
+  expect_effect(kShutter, {{8, 1, 3}});
   call(0x80119210, kShutter);
   EXPECT_EQ(peek8(kShutter + 8), 3u);
   EXPECT_EQ(peek8(kShutter + 11), 0u);
 
-  for (int i = 0; i < 24; ++i) call(0x801193A4, kShutter);
+  for (uint32_t i = 0; i < 24; ++i) step(0x801193A4, i + 1);
   EXPECT_EQ(peek8(kShutter + 11), 24u);
   EXPECT_EQ(peek_s16(kShutter + 32), 4096);
   EXPECT_EQ(bytes(kPolys, 48), std::vector<uint8_t>(48, 0x40)) << "back where it began";
   EXPECT_EQ(peek8(kShutter + 8), 3u);
+  expect_calls({});
+  expect_effect(kShutter, {{8, 1, 1}});
   call(0x801193A4, kShutter);
   EXPECT_EQ(peek8(kShutter + 8), 1u);
 
   for (uint32_t nop : {0x801194C8u, 0x801194D0u, 0x8011BE10u, 0x8011BE6Cu}) {
     import_calls.clear();
     fill(kShutter, 72, 0x5A);
+    expect_calls({});
+    expect_effect(kShutter, {});
     call(nop, kShutter);
     EXPECT_EQ(bytes(kShutter, 72), std::vector<uint8_t>(72, 0x5A)) << std::hex << nop;
     EXPECT_TRUE(import_calls.empty());
