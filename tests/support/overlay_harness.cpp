@@ -90,7 +90,6 @@ constexpr const char* kNotYetStated = "cases not yet stated";
 // effects are still off for it.
 constexpr not_yet_strict kNotYetStrict[] = {
     {"test_q5_st05", false, true, true, kNotYetStated},
-    {"test_q5_st06", false, true, true, kNotYetStated},
     {"test_q5_st1a", false, true, true, kNotYetStated},
     {"test_stage_common", false, true, true, kNotYetStated},
 };
