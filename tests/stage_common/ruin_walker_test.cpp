@@ -134,6 +134,35 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
     for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
+  // The work as the fixture seeds it, every other byte 0 again.
+  void fresh() {
+    take(kPool960, 9, 0x29);
+    poke8(work, 3);
+    poke8(work + 2, kWalkerClass);
+    poke8(work + 8, 1);
+  }
+  // The main routine's calls on a drawn walker of this frame: the player
+  // test on the record +872, what the hit or the choice calls, the
+  // sub-state routine (here every sub-state's is kRoutineA), the movement
+  // step unless the sub-state ends in 5, 6 or 7, the body volume at +840
+  // (radius 80, hits into +848, the kind 0x4080000 with the body value 0)
+  // and the shadow (the fading kind casts none).
+  std::vector<port_test::expected_call> main_frame(std::vector<port_test::expected_call> middle,
+                                                   uint32_t sub_after, bool shadow = true,
+                                                   uint32_t hidden = 0) {
+    std::vector<port_test::expected_call> out = {{"func_8003648C", {work + 872, work}}};
+    out.insert(out.end(), middle.begin(), middle.end());
+    out.push_back({kRoutineA, {work}});
+    if (sub_after < 5 || sub_after > 7) {
+      out.push_back({"func_80032488", {work}});
+      out.push_back({"func_8004B414", {work}});
+      out.push_back({"func_80048E6C", {work}});
+    }
+    out.push_back({"func_800341BC", {work + 840, 80u, 0u, 0x8000u, 0x29u, work + 848, 0x04080000u,
+                                     port_test::any_word, hidden}});
+    if (shadow) out.push_back({"func_8002C8CC", {work, 160u, 512u, 0u}});
+    return out;
+  }
   void forget() {
     forget_calls();
     volumes.clear();
@@ -148,30 +177,61 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
   std::vector<int32_t> reach_y;
 };
 
-// The hits of the main routine.
+// The hits of the main routine, each on a fresh work: the hit points kept
+// in +178, the damage added to the decaying sum +472, the light hit's sound
+// 160 and its quick-hit word +476 (counter 0, window 30), the heavy hit's
+// sound 162, throw and turn away from the blow.
 TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
   if (cp.large) GTEST_SKIP() << kLargeSkip;
+  using Fs = std::vector<field_value>;
+  using Calls = std::vector<port_test::expected_call>;
+  const uint32_t w = work;
+  const port_test::expected_call light = {"Sound_call2", {160u, w + 20}},
+                                 heavy = {"Sound_call2", {162u, w + 20}},
+                                 blow_from = {"func_80031F84", {w + 20, w + 856, 0x300u, 0u}},
+                                 front = {"func_80031DCC", {w + 28, 0x300u, 0x400u, 0x800B51CCu}};
   const struct {
     const char* what;
     uint32_t sub, hp, flags, sum, window, hit, facing, blow;
     uint32_t sub_after, step_after, hp_after, colour;
     std::vector<uint32_t> sounds, anims;
+    Calls calls;  // between the player test and the sub-state routine
+    Fs fields;    // the whole effect on the work
   } cases[] = {
-      {"spent exactly", 0, 7, 0x02, 0, 0, 0x10000007, 1, 0, 7, 0, 0, 0x4210, {}, {}},
-      {"15 + 5 reaches 20", 0, 32, 0, 16, 0, 0x10000005, 1, 0x100, 6, 0, 27, 0x7FFF, {162}, {8}},
-      {"14 + 5 stays light", 0, 32, 0, 15, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160}, {}},
-      {"heavy bit in the jump", 5, 32, 0, 0, 0, 0x20000001, 1, 0, 5, 0, 31, 0x7FFF, {}, {}},
+      {"spent exactly", 0, 7, 0x02, 0, 0, 0x10000007, 1, 0, 7, 0, 0, 0x4210, {}, {}, {},
+       {{kSub, 1, 7}, {kHp, 2, 0}, {178, 2, 7}, {kSum, 2, 7}, {kWorkFlags, 1, 0}}},
+      {"15 + 5 reaches 20", 0, 32, 0, 16, 0, 0x10000005, 1, 0x100, 6, 0, 27, 0x7FFF, {162}, {8},
+       {heavy, blow_from, {"func_800322A8", {w, 8u, 0u}}},
+       {{kSub, 1, 6}, {kStepB, 1, 0}, {kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 0},
+        {kQuick, 2, 0x1E00}, {kWorkFlags, 1, 0x10}, {kSpeed, 2, 192}, {kVSpeed, 2, 0xFF40},
+        {kHeading, 2, 0x900}, {kAnim, 1, 8}, {kColour, 2, 0x7FFF}}},
+      {"14 + 5 stays light", 0, 32, 0, 15, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160}, {},
+       {light, front},
+       {{kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 19}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"heavy bit in the jump", 5, 32, 0, 0, 0, 0x20000001, 1, 0, 5, 0, 31, 0x7FFF, {}, {}, {},
+       {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kColour, 2, 0x7FFF}}},
       {"heavy bit while thrown", 0, 32, 0x10, 0, 0, 0x20000001, 1, 0x10100, 6, 1, 31, 0x7FFF,
-       {162}, {10}},
+       {162}, {10}, {heavy, blow_from, {"func_800322A8", {w, 10u, 0u}}},
+       {{kSub, 1, 6}, {kStepB, 1, 1}, {kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 0},
+        {kQuick, 2, 0x1E00}, {kWorkFlags, 1, 0x10}, {kSpeed, 2, 192}, {kVSpeed, 2, 0xFF40},
+        {kHeading, 2, 0x900}, {kAnim, 1, 10}, {kColour, 2, 0x7FFF}}},
       {"thrown: no summed heavy", 0, 32, 0x10, 40, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160},
-       {}},
-      {"from behind", 0, 32, 0, 0, 0, 0x10000001, 0, 0, 6, 4, 31, 0x7FFF, {160}, {13}},
-      {"from behind, withdrawing", 8, 32, 0, 0, 0, 0x10000001, 0, 0, 8, 0, 31, 0x7FFF, {160}, {}},
-      {"from behind, window open", 0, 32, 0, 0, 9, 0x10000001, 0, 0, 0, 0, 31, 0x7FFF, {160}, {}},
+       {}, {light, front},
+       {{kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 44}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"from behind", 0, 32, 0, 0, 0, 0x10000001, 0, 0, 6, 4, 31, 0x7FFF, {160}, {13},
+       {light, front, {"func_800322A8", {w, 13u, 0u}}},
+       {{kSub, 1, 6}, {kStepB, 1, 4}, {11, 1, 0}, {kAnim, 1, 13}, {kHp, 2, 31}, {178, 2, 32},
+        {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"from behind, withdrawing", 8, 32, 0, 0, 0, 0x10000001, 0, 0, 8, 0, 31, 0x7FFF, {160}, {},
+       {light, front},
+       {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"from behind, window open", 0, 32, 0, 0, 9, 0x10000001, 0, 0, 0, 0, 31, 0x7FFF, {160}, {},
+       {light}, {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kWindow, 1, 8}, {kColour, 2, 0x7FFF}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget();
+    fresh();
     at(c.sub, 0);
     poke16(work + kHp, c.hp);
     poke8(work + kWorkFlags, c.flags);
@@ -183,6 +243,8 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     poke16(work + kHeading, 0x300);
     facing = c.facing;
     blow = c.blow;
+    expect_calls(main_frame(c.calls, c.sub_after));
+    expect_effect(work, c.fields);
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
@@ -190,14 +252,6 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     EXPECT_EQ(peek16(work + kColour), c.colour);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(anims(), c.anims);
-    if (c.sub_after == 6 && c.step_after < 2) {
-      EXPECT_EQ(peek16(work + kSum), 0u);
-      EXPECT_EQ(peek16(work + kQuick), 0x1E00u);
-      EXPECT_EQ(peek8(work + kWorkFlags) & 0x12, 0x10u);
-      EXPECT_EQ(peek_s16(work + kSpeed), 192);
-      EXPECT_EQ(peek_s16(work + kVSpeed), -192);
-      EXPECT_EQ(peek16(work + kHeading), (c.blow & 0xFFF) ^ 0x800);
-    }
   }
 }
 
@@ -865,6 +919,23 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
     turn = c.turn;
     put_fields(work, c.before);
     const std::vector<uint8_t> before = bytes(work, 960);
+    // The calls the row names: the turns toward the player from the heading
+    // the frame found, the animations, the moves at the speed +68, the
+    // leap's sound.
+    const auto found16 = [&](uint32_t at) { return uint32_t(before[at] | before[at + 1] << 8); };
+    const bool leaps = c.routine == &walker_copy::jump_start && c.after.size() > 0;
+    std::vector<port_test::expected_call> calls;
+    // The death asks for a free 72-byte effect work; the withdrawal runs
+    // its step (the quarter turn) from the copy's table.
+    if (c.routine == &walker_copy::die) calls.push_back({"func_80031618", {}});
+    if (c.routine == &walker_copy::withdraw) calls.push_back({cp.withdraw_turn, {work}});
+    for (uint32_t rate : c.turn_rate)
+      calls.push_back({"func_80031BEC", {work + 20, 0x800B51C4u, found16(86), rate}});
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {work, a, 0u}});
+    for (size_t i = 0; i < c.moves; ++i)
+      calls.push_back({"func_8002FEA4", {work, int32_t(int16_t(found16(68))), 0u, 0u}});
+    if (leaps) calls.push_back({"Sound_call2", {351u, work + 20}});
+    expect_calls(calls);
     call(cp.*c.routine, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     for (const auto& a : calls_of("func_800322A8")) {
@@ -887,7 +958,6 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
       rates.push_back(tc.args[3]);
     }
     EXPECT_EQ(rates, c.turn_rate);
-    const bool leaps = c.routine == &walker_copy::jump_start && c.after.size() > 0;
     EXPECT_EQ(sounds(), leaps ? (std::vector<std::vector<uint32_t>>{{351, work + 20}})
                               : std::vector<std::vector<uint32_t>>{});
   }
