@@ -149,7 +149,7 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
   // and the shadow (the fading kind casts none).
   std::vector<port_test::expected_call> main_frame(std::vector<port_test::expected_call> middle,
                                                    uint32_t sub_after, bool shadow = true,
-                                                   uint32_t hidden = 0) {
+                                                   uint32_t hidden = 0, bool attacking = false) {
     std::vector<port_test::expected_call> out = {{"func_8003648C", {work + 872, work}}};
     out.insert(out.end(), middle.begin(), middle.end());
     out.push_back({kRoutineA, {work}});
@@ -160,6 +160,15 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
     }
     out.push_back({"func_800341BC", {work + 840, 80u, 0u, 0x8000u, 0x29u, work + 848, 0x04080000u,
                                      port_test::any_word, hidden}});
+    // While it strikes, the two joint points (+400 and +416) reached out
+    // along their matrices (+552, +616): radius 40, hits into +864, the
+    // kind 0x5080000 plus the strike power +200 (0 here).
+    if (attacking)
+      for (uint32_t matrix : {552u, 616u}) {
+        out.push_back({"ApplyMatrix", {work + matrix, port_test::any_word, port_test::any_word}});
+        out.push_back({"func_800341BC", {work + 840, 40u, 0u, 0x8000u, 0x29u, work + 864,
+                                         0x05080000u, 0u, 128u}});
+      }
     if (shadow) out.push_back({"func_8002C8CC", {work, 160u, 512u, 0u}});
     return out;
   }
@@ -261,13 +270,35 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
   if (cp.large) GTEST_SKIP() << kLargeSkip;
   at(1, 2);
   poke16(work + kHp, 32);
-  for (int hit = 1; hit <= 3; ++hit) {
-    SCOPED_TRACE(hit);
-    poke32(work + kHitWord, 0x10000001);
+  const port_test::expected_call light = {"Sound_call2", {160u, work + 20}};
+  // Each hit frame, then a frame without one: the window +477 and the sum
+  // +472 count down; the first hit opens the window (30), the others count
+  // +476 while it is open, the third hops (sub-state 5, animation 6, rising).
+  const struct {
+    uint32_t hit;
+    std::vector<port_test::expected_call> calls;
+    uint32_t sub_after;
+    std::vector<field_value> fields;
+  } frames[] = {
+      {0x10000001, {light, {"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}}}, 1,
+       {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {0, {}, 1, {{kWindow, 1, 29}, {kSum, 2, 0}}},
+      {0x10000001, {light}, 1,
+       {{kWindow, 1, 28}, {kQuick, 1, 1}, {kHp, 2, 30}, {178, 2, 31}, {kSum, 2, 1}}},
+      {0, {}, 1, {{kWindow, 1, 27}, {kSum, 2, 0}}},
+      {0x10000001, {light, {"func_800322A8", {work, 6u, 0u}}}, 5,
+       {{kWindow, 1, 26}, {kQuick, 1, 2}, {kHp, 2, 29}, {178, 2, 30}, {kSum, 2, 1},
+        {kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}}},
+      {0, {}, 5, {{kWindow, 1, 25}, {kSum, 2, 0}}},
+  };
+  int n = 0;
+  for (const auto& f : frames) {
+    SCOPED_TRACE(n++);
+    poke32(work + kHitWord, f.hit);
+    expect_calls(main_frame(f.calls, f.sub_after));
+    expect_effect(work, f.fields);
     call(cp.main, work);
-    poke32(work + kHitWord, 0);
-    call(cp.main, work);
-    EXPECT_EQ(peek8(work + kSub), hit < 3 ? 1u : 5u);
+    EXPECT_EQ(peek8(work + kSub), f.sub_after);
   }
   EXPECT_EQ(peek8(work + kStepB), 0u);
   EXPECT_EQ(peek8(work + kAnim), 6u);
@@ -278,29 +309,54 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
 // strike cooldown.
 TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
   if (cp.large) GTEST_SKIP() << kLargeSkip;
+  using Fs = std::vector<field_value>;
+  const port_test::expected_call front = {"func_80031DCC",
+                                          {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                                 walk = {"func_800322A8", {work, 1u, 0u}};
   const struct {
     const char* what;
     uint32_t variant, noticed, facing, dist, cooldown, flags, step;
     uint32_t sub_after, step_after, rate, flags_after;
+    std::vector<port_test::expected_call> calls;  // between the player test and the sub-state
+    Fs fields;                                    // the whole effect on the work
   } cases[] = {
-      {"far: charge", 0, 1, 1, 0x80001, 0, 0, 0, 1, 0, 99, 0x08},
-      {"middle: wind-up", 0, 1, 1, 0x80000, 0, 0, 0, 4, 6, 16, 0x0B},
-      {"middle, wound up: chase", 0, 1, 1, 125000, 0, 0x01, 0, 0, 6, 16, 0x89},
-      {"fading, middle: chase", 2, 1, 1, 125000, 0, 0, 0, 0, 6, 16, 0x88},
-      {"near: strike", 0, 1, 1, 124999, 0, 0, 0, 3, 0, 128, 0x08},
-      {"near, cooling down: chase", 0, 1, 1, 124999, 5, 0x01, 0, 0, 6, 16, 0x89},
-      {"near, fading: strike with a fade", 2, 1, 1, 124999, 0, 0, 0, 3, 5, 128, 0x08},
-      {"behind, near: strike", 0, 1, 0, 124999, 0, 0x80, 0, 3, 0, 128, 0x08},
-      {"behind, middle: chase", 0, 1, 0, 125000, 0, 0, 0, 0, 6, 16, 0x88},
-      {"lost: the chase ends", 0, 0, 1, 125000, 0, 0xEF, 6, 0, 0, 99, 0x66},
-      {"thrown: nothing", 0, 1, 1, 0x90000, 0, 0x10, 0, 0, 0, 99, 0x18},
+      {"far: charge", 0, 1, 1, 0x80001, 0, 0, 0, 1, 0, 99, 0x08, {front},
+       {{kSub, 1, 1}, {kStepB, 1, 0}, {11, 1, 0}, {kWorkFlags, 1, 0x08}}},
+      {"middle: wind-up", 0, 1, 1, 0x80000, 0, 0, 0, 4, 6, 16, 0x0B,
+       {front, {"func_800322A8", {work, 5u, 0u}}},
+       {{kSub, 1, 4}, {kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
+        {kAnim, 1, 5}, {kWorkFlags, 1, 0x0B}}},
+      {"middle, wound up: chase", 0, 1, 1, 125000, 0, 0x01, 0, 0, 6, 16, 0x89, {front, walk},
+       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+        {kWorkFlags, 1, 0x89}}},
+      {"fading, middle: chase", 2, 1, 1, 125000, 0, 0, 0, 0, 6, 16, 0x88, {front, walk},
+       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+        {kWorkFlags, 1, 0x88}}},
+      {"near: strike", 0, 1, 1, 124999, 0, 0, 0, 3, 0, 128, 0x08, {front},
+       {{kSub, 1, 3}, {kStepB, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+      {"near, cooling down: chase", 0, 1, 1, 124999, 5, 0x01, 0, 0, 6, 16, 0x89, {front, walk},
+       {{kCooldown, 1, 4}, {kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
+        {kAnim, 1, 1}, {kWorkFlags, 1, 0x89}}},
+      {"near, fading: strike with a fade", 2, 1, 1, 124999, 0, 0, 0, 3, 5, 128, 0x08, {front},
+       {{kSub, 1, 3}, {kStepB, 1, 5}, {11, 1, 0}, {kRed, 1, 0}, {kGreen, 1, 0}, {kBlue, 1, 0},
+        {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+      {"behind, near: strike", 0, 1, 0, 124999, 0, 0x80, 0, 3, 0, 128, 0x08, {front},
+       {{kSub, 1, 3}, {kStepB, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+      {"behind, middle: chase", 0, 1, 0, 125000, 0, 0, 0, 0, 6, 16, 0x88, {front, walk},
+       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+        {kWorkFlags, 1, 0x88}}},
+      {"lost: the chase ends", 0, 0, 1, 125000, 0, 0xEF, 6, 0, 0, 99, 0x66, {},
+       {{kMark, 1, 0}, {kStepB, 1, 0}, {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800},
+        {kWorkFlags, 1, 0x66}}},
+      {"thrown: nothing", 0, 1, 1, 0x90000, 0, 0x10, 0, 0, 0, 99, 0x18, {},
+       {{kWorkFlags, 1, 0x18}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget();
+    fresh();
     at(0, c.step);
     poke8(work + 3, c.variant);
-    poke8(work, 3);
     poke16(work + kColour, 0x4210);
     poke8(work + kBlue, 9);
     noticed = c.noticed;
@@ -309,6 +365,13 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     poke8(work + kCooldown, c.cooldown);
     poke8(work + kWorkFlags, c.flags);
     poke16(work + kRate, 99);
+    const bool attacking = (c.flags_after & 2) != 0;
+    Fs fields = c.fields;
+    // The attack points: the joints (at 0 here) plus the stand-in's reach
+    // (10, 20, 30), the second one's left in +840.
+    if (attacking) fields.insert(fields.end(), {{840, 2, 10}, {842, 2, 20}, {844, 2, 30}});
+    expect_calls(main_frame(c.calls, c.sub_after, c.variant != 2, 0, attacking));
+    expect_effect(work, fields);
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
@@ -319,10 +382,14 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     }
   }
   // Outside the sub-states that decide, nothing is chosen.
+  forget();
+  fresh();
   at(2, 0);
   noticed = 1;
   poke8(work + kWorkFlags, 0);
   poke32(work + 128, 0x90000);
+  expect_calls(main_frame({}, 2));
+  expect_effect(work, {{kWorkFlags, 1, 0x08}});
   call(cp.main, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
 }
