@@ -481,8 +481,12 @@ TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
   at(1, 1);
   poke8(work + 903, 0);
   poke32(work + kRed, 0);
+  effects_not_stated(
+      "a run of fade frames whose single frames the steps' cases state (the strike's "
+      "appearance and the lunge's end fade in, the withdrawal holds the colour)");
   std::vector<uint32_t> in;
   for (int i = 0; i < 21; ++i) {
+    expect_calls({{kRoutineB, {work}}});
     call(cp.charge, work);
     in.push_back(peek16(work + kColour));
   }
@@ -495,6 +499,7 @@ TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
   at(0, 0);
   std::vector<uint32_t> out;
   for (int i = 0; i < 7; ++i) {
+    expect_calls({{kRoutineB, {work}}});
     call(cp.patrol, work);
     out.push_back(peek16(work + kColour));
   }
@@ -512,6 +517,11 @@ TEST_P(RuinWalkerTest, ThePatrol) {
     at(0, 0);
     poke8(work + kBlocked, 0x01);
     poke16(work + kHeading, c.heading);
+    // Turned back: step 5 of the patrol, the heading reversed, the turn's
+    // animation, the first turn of 128.
+    expect_calls({{"func_800322A8", {work, c.anim, 0u}}});
+    expect_effect(work, {{kSub, 1, 0}, {kStepB, 1, 5}, {kTarget, 2, c.target},
+                         {kAnim, 1, c.anim}, {kHeading, 2, c.after}});
     call(cp.walk, work);
     EXPECT_EQ(peek8(work + kStepB), 5u);
     EXPECT_EQ(peek16(work + kTarget), c.target);
@@ -525,10 +535,17 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   poke16(work + kHeading, 0x20);
   poke16(work + kTarget, 0x20);
   poke8(work + kSide, 0);
+  expect_calls({});
+  expect_effect(work, {{kHeading, 2, 0xFE0}});
   call(cp.quarter, work);
   EXPECT_EQ(peek16(work + kHeading), 0xFE0u);
+  // Down by 64 a frame to the target + 3072 (0xC20, the 16th frame), then
+  // step 2 with the counter 5.
   int frames = 1;
   while (peek8(work + kStepB) == 1 && frames < 40) {
+    expect_calls({});
+    expect_effect(work, frames < 16 ? std::vector<field_value>{{kHeading, 2, uint32_t(0xFE0 - 64 * frames)}}
+                                    : std::vector<field_value>{{kStepB, 1, 2}, {kTimer, 1, 5}});
     call(cp.quarter, work);
     ++frames;
   }
@@ -543,6 +560,9 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   poke8(work + kMark, 3);
   poke8(work + kWalkCount, 0);
   poke16(work + kRandom, 0);
+  const port_test::expected_call step_on = {"func_8002FEA4", {work, 0u, 0u, 0u}};
+  expect_calls({step_on});
+  expect_effect(work, {{kMark, 1, 0}, {kTimer, 1, 120}});
   call(cp.walk, work);
   EXPECT_EQ(peek8(work + kStepB), 0u);
   EXPECT_EQ(peek8(work + kTimer), 120u);
@@ -550,6 +570,8 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   EXPECT_EQ(peek8(work + kMark), 0u);
   poke8(work + kTimer, 0);
   poke16(work + kHeading, 0x333);
+  expect_calls({step_on});
+  expect_effect(work, {{kStepB, 1, 3}, {kMark, 1, 3}, {kWalkCount, 2, 0x0A00}, {kTarget, 2, 0x333}});
   call(cp.walk, work);
   EXPECT_EQ(peek8(work + kStepB), 3u);
   EXPECT_EQ(peek8(work + kMark), 3u);
@@ -558,6 +580,8 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   for (uint32_t coin : {0u, 1u}) {
     forget();
     poke16(work + kRandom, coin);
+    expect_calls({{"func_800322A8", {work, 14 - coin, 0u}}});
+    expect_effect(work, {{kStepB, 1, 1}, {kTimer, 1, 10}, {kAnim, 1, 14 - coin}, {kSide, 1, coin ^ 1}});
     call(cp.look_start, work);
     EXPECT_EQ(anims(), std::vector<uint32_t>{14 - coin});
     EXPECT_EQ(peek8(work + kSide), coin ^ 1);
@@ -569,7 +593,17 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   poke8(work + kChaseCount, 0);
   forget();
   frames = 0;
+  // 180 frames of the chase, each a turn toward the player at the rate
+  // +898 and a step at the speed +68, counting +203; then the charge.
   while (peek8(work + kSub) == 0 && frames < 300) {
+    if (frames < 180) {
+      expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4u, 0x333u, 0u}}, step_on});
+      expect_effect(work, {{kChaseCount, 1, uint32_t(frames + 1)}});
+    } else {
+      expect_calls({});
+      expect_effect(work, {{kSub, 1, 1}, {kStepB, 1, 0}, {kChaseCount, 1, 0},
+                           {kWorkFlags, 1, peek8(work + kWorkFlags) & 0x7Fu}});
+    }
     call(cp.chase, work);
     ++frames;
   }
