@@ -625,8 +625,28 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
     poke8(work + kChargeT, 90);
     poke32(work + 128, cp.lunge_reach + 1);
     facing = 1;
+    // 90 frames facing the player beyond the reach: +478 counts down while
+    // it chases (turn at the rate +898, a step at the speed +68).
     int frames = 0;
     while (peek8(work + kSub) == 1 && peek8(work + kStepB) == 2 && frames < 200) {
+      if (frames < 90) {
+        expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                      {"func_80031BEC", {work + 20, 0x800B51C4u, 0u, 0u}},
+                      {"func_8002FEA4", {work, 0u, 0u, 0u}}});
+        expect_effect(work, {{kChargeT, 1, uint32_t(89 - frames)}});
+      } else if (variant == 2) {
+        // The fading kind hops away.
+        expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                      {"func_800322A8", {work, 6u, 0u}}});
+        expect_effect(work, {{kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
+                             {kWorkFlags, 1, 0xC0}});
+      } else {
+        // The others run out: step 3 with +901 = 20, its first frame, and
+        // chasing (bit 7 of +202).
+        expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                      {"func_8002FEA4", {work, 0u, 0u, 0u}}});
+        expect_effect(work, {{kStepB, 1, 3}, {kTimer, 1, 19}, {kWorkFlags, 1, 0x80}});
+      }
       call(cp.charge_run, work);
       ++frames;
     }
@@ -641,6 +661,15 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kChargeT, 90);
   poke32(work + 128, cp.lunge_reach);
   poke8(work + kEvent, 3);
+  // At the reach: the lunge (sub-state 2, animation 4, its sound, the
+  // strike power from the class record, the joints striking), then the
+  // alert's frame (the animation still on: nothing more).
+  std::vector<port_test::expected_call> lunge_calls = {
+      {"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}}, {"func_800322A8", {work, 4u, 0u}}};
+  if (cp.lunge_sound) lunge_calls.push_back({"Sound_call2", {cp.lunge_sound, work + 20}});
+  expect_calls(lunge_calls);
+  expect_effect(work, {{kSub, 1, 2}, {kAnim, 1, 4}, {kPower, 2, 9}, {kWorkFlags, 1, 0xC2},
+                       {kChargeT, 1, 89}});
   call(cp.charge_run, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(sound_ids(), cp.lunge_sound ? std::vector<uint32_t>{cp.lunge_sound}
@@ -651,6 +680,9 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kCtl, 0xFF);
   poke8(work + kTimer, 0);
   poke16(work + kSpeed, 0x1234);
+  expect_calls({});
+  expect_effect(work, {{kSpeed, 2, uint32_t(cp.walk_speed)}, {kSub, 1, 0}, {kCooldown, 1, 60},
+                       {kRate, 2, 16}, {kChaseCount, 1, 0}, {kWorkFlags, 1, 0xC0}});
   call(cp.lunge, work);
   EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   EXPECT_EQ(peek8(work + kSub), 0u);
@@ -658,7 +690,17 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   EXPECT_EQ(peek8(work + kCooldown), 60u);
   EXPECT_EQ(peek8(work + kWorkFlags) & 0x82, 0x80u);
   int frames = 0;
+  // The pause counts +901 down from 0 through 255 to its end, then walks
+  // on (+901 = 120, animation 1, step 0).
   while (peek8(work + kStepB) == 2 && frames < 300) {
+    if (frames < 255) {
+      expect_calls({});
+      expect_effect(work, {{kTimer, 1, uint32_t(255 - frames)}});
+    } else {
+      expect_calls({{"func_800322A8", {work, 1u, 0u}}});
+      expect_effect(work, {{kTimer, 1, 120}, {kSpeed, 2, uint32_t(cp.walk_speed)}, {kAnim, 1, 1},
+                           {kStepB, 1, 0}});
+    }
     call(cp.pause, work);
     ++frames;
   }
@@ -673,6 +715,14 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   for (int i = 0; i < 8; ++i) {
     if (i == 2) poke8(work + kEvent, 1);
     if (i == 3) poke8(work + kEvent, 0);
+    // The strike runs its step from the copy's table: the extension on
+    // step 2, the retraction on step 3, the end (waiting on the animation)
+    // on step 4.
+    expect_calls({{i < 3 ? cp.strike_extend : i < 6 ? cp.strike_retract : cp.strike_end, {work}}});
+    std::vector<field_value> f = {{kStretch, 1, std::vector<uint32_t>{40, 48, 56, 48, 40, 32, 32, 32}[i]}};
+    if (i == 2) f.push_back({kStepB, 1, 3});
+    if (i == 5) f.insert(f.end(), {{kStepB, 1, 4}, {kWorkFlags, 1, 0}});
+    expect_effect(work, f);
     call(cp.strike, work);
     stretch.push_back(peek8(work + kStretch));
   }
