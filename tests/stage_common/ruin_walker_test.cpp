@@ -744,6 +744,18 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke16(work + 46, 100);
   ground = 110;
   forget();
+  // The jump's step from the copy's table (waiting for the leap's mark),
+  // then the fall: the ground back within reach lands it (step 2,
+  // animation 7) on the ground's height.
+  const std::vector<port_test::expected_call> step3 = {
+      {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}};
+  {
+    std::vector<port_test::expected_call> calls = {{cp.jump_start, {work}}};
+    calls.insert(calls.end(), step3.begin(), step3.end());
+    calls.push_back({"func_800322A8", {work, 7u, 0u}});
+    expect_calls(calls);
+  }
+  expect_effect(work, {{kStepB, 1, 2}, {22, 2, 110}, {32, 4, 110u << 16}, {kAnim, 1, 7}});
   call(cp.jump, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{7});
@@ -753,7 +765,13 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke16(work + kVSpeed, uint32_t(-512));
   poke16(work + 78, 48);
   poke8(work + kWorkFlags, 0x40);
+  // The flight: a move at the speeds, then gravity 48 on the vertical
+  // speed; once it is 0 or more the walker no longer rises.
   for (int n = 1; n <= 11; ++n) {
+    expect_calls({{"func_8002FEA4", {work, 0u, -512 + 48 * (n - 1), 0u}}});
+    std::vector<field_value> f = {{kVSpeed, 2, uint32_t(-512 + 48 * n) & 0xFFFF}};
+    if (n == 11) f.push_back({kWorkFlags, 1, 0});
+    expect_effect(work, f);
     call(cp.jump_fly, work);
     EXPECT_EQ(peek8(work + kWorkFlags) & 0x40, n < 11 ? 0x40u : 0u) << n;
   }
@@ -763,10 +781,21 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke8(work + kWorkFlags, 0x10);
   poke16(work + 22, 11);
   ground = 10;
+  // Pushed along the reversed facing with gravity, then the step; the
+  // ground below it: still in the air.
+  const port_test::expected_call push = {"func_8002FFC4", {work + 20, work + 28, 0x800u, 0u}};
+  std::vector<port_test::expected_call> knock_calls = {push};
+  knock_calls.insert(knock_calls.end(), step3.begin(), step3.end());
+  expect_calls(knock_calls);
+  expect_effect(work, {{kVSpeed, 2, 0x0040}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 0u);
   ground = 11;
   forget();
+  // On the ground: landed (animation 9, step 2, bit 5).
+  knock_calls.push_back({"func_800322A8", {work, 9u, 0u}});
+  expect_calls(knock_calls);
+  expect_effect(work, {{kVSpeed, 2, 0x0070}, {kStepB, 1, 2}, {kAnim, 1, 9}, {kWorkFlags, 1, 0x30}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{9});
@@ -779,6 +808,19 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     poke8(work + kCtl, 0xFF);
     poke8(work + kWorkFlags, 0x30);
     ground = 0;
+    // Up again at the animation's end: the fading kind withdraws (fading
+    // in, its animation kept), the others walk (animation 1); either way
+    // the patrol's values come back.
+    std::vector<port_test::expected_call> up;
+    if (variant != 2) up.push_back({"func_800322A8", {work, 1u, 0u}});
+    up.insert(up.end(), step3.begin(), step3.end());
+    expect_calls(up);
+    std::vector<field_value> f = {{kSub, 1, variant == 2 ? 8u : 0u}, {kStepB, 1, 0}, {kMark, 1, 0},
+                                  {kSpeed, 2, uint32_t(cp.walk_speed)}, {kWalkCount, 2, 0x7800},
+                                  {kStretch, 1, 32}, {kWorkFlags, 1, 0}};
+    if (variant == 2) f.insert(f.end(), {{kBlue, 1, 1}, {kColour, 2, 0x8000}});
+    else f.push_back({kAnim, 1, 1});
+    expect_effect(work, f);
     call(cp.knock, work);
     EXPECT_EQ(peek8(work + kSub), variant == 2 ? 8u : 0u);
     EXPECT_EQ(anims(), variant == 2 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1});
@@ -789,6 +831,9 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
 
   forget();
   effect = 0;
+  // No effect work free: mode 2 and no longer drawn all the same.
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work, {{0, 1, peek8(work) & ~2u}, {8, 1, 2}});
   call(cp.die, work);
   EXPECT_EQ(peek8(work + 8), 2u);
   EXPECT_EQ(peek8(work) & 2, 0u);
@@ -799,6 +844,15 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     at(8, 3);
     poke16(work + kHeading, 0x100);
     poke32(work + 128, dist);
+    // Within its distance it walks on; beyond, it turns back (the heading
+    // reversed, animation 13, step 4).
+    if (dist == cp.walk_on) {
+      expect_calls({{"func_8002FEA4", {work, uint32_t(cp.walk_speed), 0u, 0u}}});
+      expect_effect(work, {});
+    } else {
+      expect_calls({{"func_800322A8", {work, 13u, 0u}}});
+      expect_effect(work, {{kStepB, 1, 4}, {kAnim, 1, 13}, {kTarget, 2, 0x900}});
+    }
     call(cp.withdraw_run, work);
     EXPECT_EQ(peek8(work + kStepB), dist == cp.walk_on ? 3u : 4u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == cp.walk_on ? 1u : 0u);
