@@ -869,7 +869,8 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     uint32_t blue;
     uint32_t red_after, green_after, blue_after;
     bool hidden;
-  } fades[] = {{5, 16, 20, 5, false}, {0, 0, 0, 0, true}};
+    uint32_t colour;  // the colour of the values before, or black and hidden
+  } fades[] = {{5, 16, 20, 5, false, 0x1714}, {0, 0, 0, 0, true, 0x8000}};
   for (const auto& c : fades) {
     SCOPED_TRACE(c.blue);
     forget();
@@ -881,6 +882,13 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     poke8(work + kGreen, 24);
     poke8(work + kBlue, c.blue);
     poke16(work + kColour, 0x1234);
+    // The landing step from the copy's table (its animation still on),
+    // the fall's animation, map contact and ground (rising: not landed),
+    // then the fade out.
+    expect_calls({{cp.jump_land, {work}}, {"func_80032488", {work}}, {"func_8004B414", {work}},
+                  {"func_80048E6C", {work}}});
+    expect_effect(work, {{kRed, 1, c.red_after}, {kGreen, 1, c.green_after}, {kBlue, 1, c.blue_after},
+                         {kColour, 2, c.colour}});
     call(cp.jump, work);
     EXPECT_EQ(std::vector<uint32_t>({peek8(work + kRed), peek8(work + kGreen), peek8(work + kBlue)}),
               (std::vector<uint32_t>{c.red_after, c.green_after, c.blue_after}));
@@ -899,6 +907,13 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     at(6, 2);
     poke8(work + kCtl, ended);
     poke8(work + kWorkFlags, 0x30);
+    std::vector<port_test::expected_call> calls;
+    if (ended) calls.push_back({"func_800322A8", {work, 12u, 0u}});
+    calls.insert(calls.end(), {{"func_80032488", {work}}, {"func_8004B414", {work}},
+                               {"func_80048E6C", {work}}});
+    expect_calls(calls);
+    expect_effect(work, ended ? std::vector<field_value>{{kStepB, 1, 3}, {kAnim, 1, 12}}
+                              : std::vector<field_value>{});
     call(cp.knock, work);
     EXPECT_EQ(peek8(work + kStepB), ended ? 3u : 2u);
     EXPECT_EQ(anims(), ended ? std::vector<uint32_t>{12} : std::vector<uint32_t>{});
@@ -910,6 +925,9 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
   poke8(work + kWorkFlags, 0x30);
   poke16(work + kHeading, 0xFF0);
   turn = 0x40;
+  expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4u, 0xFF0u, 128u}},
+                {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}});
+  expect_effect(work, {{kHeading, 2, 0x030}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 4u);
   EXPECT_EQ(peek16(work + kHeading), 0x030u);
