@@ -408,6 +408,14 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke32(work + 128, c.dist);
     poke16(0x800C1B60, c.stage_room);
     poke8(work + kWorkFlags, 0);
+    // Waking: mode 1, the jump in (sub-state 5, animation 6, rising);
+    // else the dormant animation plays on. The fading kind stays dark.
+    expect_calls({c.wakes ? port_test::expected_call{"func_800322A8", {work, 6u, 0u}}
+                          : port_test::expected_call{"func_80032488", {work}}});
+    std::vector<field_value> f = {{kColour, 2, 0x8000}, {kRed, 1, 0}, {kGreen, 1, 0}, {kBlue, 1, 0}};
+    if (c.wakes)
+      f.insert(f.end(), {{8, 1, 1}, {kSub, 1, 5}, {kStepB, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}});
+    expect_effect(work, f);
     call(cp.dormant, work);
     EXPECT_EQ(peek8(work + 8), c.wakes ? 1u : 3u);
     if (c.wakes) {
@@ -423,6 +431,11 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke8(work + 3, 0);
     poke8(work + kEvent, event);
     poke8(work, 3);
+    // The footstep after the sub-state's routine, before the step.
+    std::vector<port_test::expected_call> calls = main_frame({}, 0);
+    calls.insert(calls.begin() + 2, {"Sound_call2", {event == 0x0C ? 345u : 346u, work + 20}});
+    expect_calls(calls);
+    expect_effect(work, {});
     call(cp.main, work);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{event == 0x0C ? 345u : 346u});
     EXPECT_EQ(args_of("func_8002C8CC", 4),
@@ -434,6 +447,13 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     at(0, 0);
     poke16(work + 46, 100);
     ground = 100 + drop;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}};
+    if (drop != 15) calls.push_back({"func_800322A8", {work, 6u, 0u}});
+    expect_calls(calls);
+    expect_effect(work, drop == 15 ? std::vector<field_value>{{22, 2, 115}, {32, 4, 115u << 16}}
+                                   : std::vector<field_value>{{kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0},
+                                                              {kAnim, 1, 6}});
     call(cp.step, work);
     EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
     if (drop == 15) {
@@ -443,6 +463,27 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
 
   // Body value -1, a hidden fading walker's mask, the attack points.
   put_words(kClassRecord, {0, 0, 0x06FF1402, 0x00000009});
+  // The set-up: the model, the player test's record +872 (kind 5, height
+  // -96), the walking animation, then the main routine's frame (the
+  // ground more than 15 off the last frame's height: the jump).
+  {
+    std::vector<port_test::expected_call> calls = {{"func_8003354C", {work}},
+                                                   {"func_8002F9C4", {work, 0u}},
+                                                   {"func_80036478", {work + 872, 5u, uint32_t(-96)}},
+                                                   {"func_800322A8", {work, 1u, 0u}}};
+    std::vector<port_test::expected_call> frame = main_frame({}, 0);
+    frame.insert(frame.begin() + 5, {"func_800322A8", {work, 6u, 0u}});
+    frame[6].args[6] = 0xFFFFFFFFu;  // the body value -1, sign-extended into the kind
+    calls.insert(calls.end(), frame.begin(), frame.end());
+    expect_calls(calls);
+  }
+  // Every copy's collision record lies 28 bytes before its sub-state table.
+  expect_effect(work, {{84, 2, 0}, {88, 2, 0}, {120, 4, cp.subs - 28}, {344, 2, 256}, {346, 2, 256},
+                       {348, 2, 256}, {kColour, 2, 0x4210}, {kCooldown, 1, 0}, {112, 4, 0}, {116, 4, 0},
+                       {kRed, 4, 0}, {115, 1, 0xFF}, {kPower, 2, 6}, {kWorkFlags, 1, 0}, {kSum, 2, 0},
+                       {kQuick, 2, 0x1D00}, {8, 1, 1}, {176, 2, 32}, {178, 2, 32}, {kHp, 2, 32},
+                       {kMark, 1, 0}, {kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
+                       {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800}, {78, 2, 48}, {kHitWord, 4, 0}});
   call(cp.init, work);
   EXPECT_EQ(peek8(work + 115), 0xFFu);
   forget();
@@ -459,6 +500,16 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
   noticed = 0;
   ground = 0;
   poke16(work + 46, 0);
+  {
+    std::vector<port_test::expected_call> calls = main_frame({}, 0, false, 128, true);
+    calls[5].args[6] = 0xFFFFFFFFu;  // the body value -1, sign-extended into the kind
+    calls[7].args[6] = calls[9].args[6] = 0x05080006u;  // the strike power 6
+    expect_calls(calls);
+  }
+  // No longer drawn; the second joint's point (part 4 plus the reach) left
+  // in +840.
+  expect_effect(work, {{0, 1, 1}, {kWindow, 1, 0x1C}, {22, 2, 0}, {32, 4, 0}, {840, 2, 11},
+                       {842, 2, 22}, {844, 2, 33}});
   call(cp.main, work);
   EXPECT_EQ(peek8(work) & 2, 0u) << "hidden";
   ASSERT_EQ(volumes.size(), 3u);
