@@ -106,6 +106,14 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
     poke8(kWork + 3, 0x40);
     heading_to = c.heading;
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    // The reaction's sound at the gunner, then for a knock-back or a tumble
+    // the direction from the gunner to the attacker (or from the copy's
+    // reference point) toward the hit point +836.
+    std::vector<port_test::expected_call> calls;
+    if (c.sound) calls.push_back({"Sound_call2", {c.sound, kWork + 20}});
+    if (c.sub_after == 7 || c.sub_after == 8)
+      calls.push_back({"func_80031198", {c.point_kind ? kWork + 20 : cp.hit_origin, kWork + 836}});
+    expect_calls(calls);
     EXPECT_EQ(call(cp.damage, kWork), 1u) << "the entry returns 1";
     {
       // Over the whole work: only the reaction's fields.
@@ -172,6 +180,19 @@ TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
     poke8(kWork + 14, 7);
     poke8(kWork + 3, 0x40);
     in_range = c.in_range;
+    // The detection check, the sub-state's routine (it finishes), then the
+    // next sub-state; the choice walks straight (turn step +102 = 0). The
+    // cooldowns +860, +862 and the accumulator +818 count down by one
+    // from what the frame found.
+    expect_calls({{"func_8003648C", {kWork + 844, kWork}}, {kStubState, {kWork}}});
+    std::vector<field_value> fields = {{3, 1, 0}, {9, 1, c.next}, {10, 2, 0},
+                                       {808, 2, c.in_range ? 0x14u : 0x04u}};
+    for (uint32_t at : {860u, 862u, 818u}) {
+      const uint32_t v = peek16(kWork + at);
+      fields.push_back({at, 2, v ? (v - 1) & 0xFFFF : 0u});
+    }
+    if (c.next == 2) fields.push_back({102, 2, 0});
+    expect_effect(kWork, fields);
     call(cp.act, kWork);
     EXPECT_EQ(peek8(kSub), c.next);
     EXPECT_EQ(peek16(kStep), 0u);
@@ -190,10 +211,45 @@ TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
   poke16(kVariant, 1);
   put_svector(kWork + 20, 300, -40, 500);
   poke16(kWork + 26, 9);
+  poke32(cp.subs + 4 * 2, kStubState);
+  // The killing hit from an attacker ahead (at 1200, facing 1000): knocked
+  // back facing it.
+  poke16(kAccum, 0);
+  poke16(kHitKind, 1);
+  poke16(kFacing, 1000);
+  heading_to = 1200;
   poke32(kHitWord, 0x0800000A);
   for (int act = 1; act <= 5; ++act) {
     SCOPED_TRACE(act);
     EXPECT_EQ(peek8(kWork), 1u) << "still alive";
+    if (act == 2) EXPECT_EQ(peek8(kSub), 7u);
+    // Each act: the detection check, the sub-state's routine; the first
+    // takes the killing hit (sound 162, the direction to the attacker, the
+    // knock-back, the flash, dying); the fifth, the delay run out, releases
+    // the work with the blast's effect work, the explosion of the variant's
+    // row and sound 161 at the body.
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 844, kWork}}};
+    if (act == 1)
+      calls.insert(calls.end(), {{"Sound_call2", {162u, kWork + 20}},
+                                 {"func_80031198", {kWork + 20, kWork + 836}}});
+    calls.push_back({kStubState, {kWork}});
+    if (act == 5)
+      calls.insert(calls.end(), {{"func_80031618", {}},
+                                 {"func_80031824", {kWork}},
+                                 {"func_80047228", {kWork, kWork + 384, 1u}},
+                                 {"Sound_call2", {161u, kWork + 384}}});
+    expect_calls(calls);
+    std::vector<field_value> fields;
+    if (act == 1)
+      fields = {{9, 1, 7},        {10, 2, 0},    {86, 2, 1200},   {876, 2, 1200}, {110, 2, 0},
+                {178, 2, 10},     {350, 2, 0x7FFF}, {808, 2, 0x4C}, {818, 2, 0}};
+    for (uint32_t at : {860u, 862u}) {
+      const uint32_t v = peek16(kWork + at);
+      fields.push_back({at, 2, v ? (v - 1) & 0xFFFF : 0u});
+    }
+    fields.push_back({864, 2, uint32_t(4 - act) & 0xFFFF});
+    if (act == 5) fields.insert(fields.end(), {{0, 1, 0}, {872, 4, kWork72}});
+    expect_effect(kWork, fields);
     call(cp.act, kWork);
     poke32(kHitWord, 0);
   }
