@@ -282,6 +282,10 @@ TEST_P(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
     poke16(kRandomW, c.r);
     poke16(kWork + 102, 0x55);
     poke16(kStep, 0x0101);
+    std::vector<field_value> fields = {{9, 1, c.sub}, {10, 2, 0}};
+    if (c.turn != -99) fields.push_back({102, 2, uint32_t(c.turn) & 0xFFFF});
+    expect_calls({});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(cp.choose, kWork), 1u) << "the entry returns 1";
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn == -99 ? 0x55 : c.turn);
@@ -298,6 +302,22 @@ TEST_P(RuinGunnerTest, TheFacePlayerTurnSpreadsTheAngleOverEightFrames) {
   std::vector<int32_t> turns;
   for (int frame = 1; frame <= 9; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    // The first frame measures the whole angle (a turn of at most 2048),
+    // keeps an eighth of it (+102 and +876) and starts the turning
+    // animation with its count of 7; each frame turns by that eighth and
+    // counts down; the ninth finds the player ahead and finishes.
+    const uint32_t facing = 1000 + 256 * uint32_t(frame - 1);
+    std::vector<port_test::expected_call> calls;
+    if (frame == 1) calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, 1000u, 0x800u}});
+    calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, facing, 0x100u}});
+    expect_calls(calls);
+    if (frame == 1)
+      expect_effect(kWork, {{10, 1, 1}, {86, 2, facing + 256}, {102, 2, 256}, {172, 1, 1},
+                            {812, 2, 7}, {816, 2, 0}, {876, 2, 256}});
+    else if (frame < 9)
+      expect_effect(kWork, {{86, 2, facing + 256}, {812, 2, uint32_t(8 - frame)}});
+    else
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}, {876, 2, 0}});
     call(cp.face_player, kWork);
     turns.push_back(peek_s16(kLastTurn));
   }
