@@ -337,10 +337,20 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
     uint32_t sub, step;
     int32_t timer;
     uint32_t power;
+    bool runs;                  // turned toward the player and moved on
+    std::vector<field_value> fields;  // the whole effect on the work
   } cases[] = {
-      {"strike: a flinch", 0x02000000, 0, 0, 6, 0, 19, 0},
-      {"a wall: the run stops next frame", 0, 0x0100, 0, 3, 3, -1, 12},
-      {"a ledge: a tumble", 0, 0, 40, 8, 0, -1, 12},
+      {"strike: a flinch", 0x02000000, 0, 0, 6, 0, 19, 0, false,
+       {{9, 1, 6}, {10, 2, 0}, {812, 2, 19}, {816, 2, 0}}},
+      // Turned by its limit (0x80 kept in +876), on the ground, the wall's
+      // contact kept in +880 for the next frame.
+      {"a wall: the run stops next frame", 0, 0x0100, 0, 3, 3, -1, 12, true,
+       {{22, 2, 0}, {32, 4, 0}, {86, 2, 0x480}, {812, 2, 0xFFFF}, {876, 2, 0x80}, {880, 4, 0x100}}},
+      // The ledge puts the place back to the frame's start and tumbles.
+      {"a ledge: a tumble", 0, 0, 40, 8, 0, -1, 12, true,
+       {{3, 1, 0x40}, {9, 1, 8}, {10, 2, 0}, {20, 4, 0x00000122}, {24, 4, 0x444401FE},
+        {28, 4, 0x01220000}, {32, 4, 0}, {36, 4, 0x01FE0000}, {40, 4, 0x55556666},
+        {86, 2, 0x480}, {812, 2, 0xFFFF}, {876, 2, 0x80}, {880, 4, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,8 +361,25 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
     poke16(kWork + 46, 0);  // the frame's start height
     poke8(kWork + 3, 0);
     poke32(kHitWord, c.hit);
+    // Facing 0x400 with the turn limit 256 toward the player at 0x480; the
+    // place and the frame's start copies apart.
+    poke16(kFacing, 0x400);
+    poke16(kWork + 100, 256);
+    heading_to = 0x480;
+    put_words(kWork + 20, {0xFFD8012C, 0x111101F4, 0x012C0000, 0xFFD80000, 0x01F40000, 0x22223333});
+    put_words(kWork + 44, {0x00000122, 0x444401FE, 0x01220000, 0x00000000, 0x01FE0000, 0x55556666});
+    poke16(kLastTurn, 0x0DBF);
+    poke32(kWork + 880, 0x12345678);
     contacts = {c.contact};
     ground = c.ground;
+    if (c.runs)
+      expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x400u, 0x100u}},
+                    {"func_8002FEA4", {kWork, 768u, 0u, 0u}},
+                    {"func_8004B414", {kWork}},
+                    {"func_80048E6C", {kWork}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, c.fields);
     call(cp.charge, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek8(kStep), c.step);
@@ -366,6 +393,8 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
   poke16(kTimer, 0xFFFF);
   poke16(kPower, 12);
   poke8(kWork + 172, 2);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 5}, {172, 1, 3}, {812, 2, 9}, {816, 2, 0}});
   call(cp.charge, kWork);
   EXPECT_EQ(peek8(kStep), 5u);
   EXPECT_EQ(peek_s16(kTimer), 9);
