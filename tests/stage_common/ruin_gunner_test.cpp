@@ -453,6 +453,18 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     poke8(kStep, 2);
     poke16(kTimer, 1);
     poke8(kWork + 13, uint32_t(length));
+    poke16(kFacing, 0x400);
+    heading_to = 0x480;
+    poke16(kLastTurn, 0x0DBF);
+    poke32(kWork + 880, 0x12345678);
+    put_words(kWork + 28, {0x012C0000, 0xFFD80000, 0x01F40000});
+    poke16(kWork + 100, 0x155);
+    poke16(kPower, 12);
+    poke8(kWork + 172, 2);
+    // The run starts (sound 180) with the placed length, the woken bit
+    // cleared.
+    expect_calls({{"Sound_call2", {180u, kWork + 20}}});
+    expect_effect(kWork, {{10, 1, 3}, {808, 2, 0x0E}, {812, 2, uint32_t(length)}});
     call(cp.charge, kWork);
     EXPECT_EQ(peek8(kStep), 3u);
     EXPECT_EQ(peek_s16(kTimer), length);
@@ -460,6 +472,26 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     EXPECT_EQ(sounds(), std::vector<uint32_t>{180});
     int moves = 0;
     for (int frame = 0; frame < 6 && peek8(kStep) != 5; ++frame) {
+      // Within three frames of the end the turn limit becomes 256 (step
+      // 4); each frame turns toward the player (0x480, reached at once)
+      // and runs 768 along the facing on the ground; past the length the
+      // stop's ten frames begin in the same frame, the power dropped, the
+      // next animation.
+      const uint32_t k = peek16(kTimer);
+      std::vector<field_value> f;
+      if (frame == 0) f.insert(f.end(), {{100, 2, 256}, {10, 1, 4}});
+      if (k == 0) {
+        expect_calls({});
+        f.insert(f.end(), {{10, 1, 5}, {812, 2, 9}, {816, 2, 0}, {172, 1, 3}});
+      } else {
+        expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, frame == 0 ? 0x400u : 0x480u, 256u}},
+                      {"func_8002FEA4", {kWork, 768u, 0u, 0u}},
+                      {"func_8004B414", {kWork}},
+                      {"func_80048E6C", {kWork}}});
+        f.insert(f.end(), {{812, 2, k - 1}, {86, 2, 0x480}, {876, 2, frame == 0 ? 0x80u : 0u},
+                           {880, 4, 0}});
+      }
+      expect_effect(kWork, f);
       call(cp.charge, kWork);
       EXPECT_EQ(peek16(kWork + 100), 256u);
       if (peek8(kStep) != 5) ++moves;
