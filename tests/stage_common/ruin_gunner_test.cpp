@@ -614,6 +614,16 @@ TEST_P(RuinGunnerTest, TheSetUpWritesItsFieldsAndNothingElse) {
     ground = -12;
     import_calls.clear();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    // The model bound, the detection record set up with the row's target
+    // kind (byte 15: -2, the variant's 3), the ground height for a gunner
+    // on the ground, the animation started.
+    const bool variant = (c.params & 0x10) != 0, airborne = (c.placed & 0x40) != 0;
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002F9C4", {kWork, 0u}},
+        {"func_80036478", {kWork + 844, variant ? 3u : 0xFFFFFFFEu, uint32_t(-96)}}};
+    if (!airborne) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_800322A8", {kWork, c.anim, 0u}});
+    expect_calls(calls);
     call(cp.init, kWork);
     const auto starts = calls_of("func_800322A8");
     ASSERT_EQ(starts.size(), 1u);
@@ -651,6 +661,33 @@ TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   poke16(kWork + 26, 1600);
   ground = -12;
   random_word = 0xBEEF;
+  // The frame: the colour, the animation byte and the place kept, the
+  // random word; the set-up through the mode table (its fields, as the
+  // set-up's own case states them: idle on the ground at -12, hit points
+  // 4 x 3 x 16, drawn); the running animation advanced, the shadow and the
+  // body volume (the part-0 point +384 copied to +820), the hit word
+  // cleared.
+  {
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> f = start_copies(before);
+    f.insert(f.end(),
+             {{0, 1, 0x03},       {8, 4, 1},          {16, 4, 0},       {22, 2, 0xFFF4},
+              {32, 4, 0xFFF40000}, {68, 4, 0},        {72, 4, 0},       {84, 2, 0},
+              {88, 2, 0},         {100, 4, 0},        {110, 2, 192},    {120, 4, cp.body},
+              {173, 1, before[172]}, {176, 2, 192},   {178, 2, 192},    {344, 2, 512},
+              {346, 2, 512},      {348, 2, 512},      {350, 2, 0x4210}, {808, 2, 0x0E},
+              {810, 2, 0xBEEF},   {812, 4, 0},        {816, 4, 0},      {828, 4, 0},
+              {832, 4, 0},        {860, 4, 0},        {864, 2, 4},      {866, 2, 1600},
+              {872, 4, 0},        {876, 4, 0},        {880, 4, 0}});
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({820 + i, 1, before[384 + i]});
+    expect_calls({{"rand"},
+                  {cp.init, {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                  {"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 32u, kHitWord, 0x04880000u,
+                                     0x800000u, 0u}}});
+    expect_effect(kWork, f);
+  }
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kSub), 0u);
@@ -669,6 +706,20 @@ TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   EXPECT_EQ(target[0].args[2], uint32_t(-96));
   poke16(kPower, 12);
   put_svector(kWork + 384, 1, 2, 3);
+  {
+    // The next frame runs the act (mode 1); the body volume carries the
+    // contact power.
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> f = start_copies(before);
+    f.insert(f.end(), {{820, 2, 1}, {822, 2, 2}, {824, 2, 3}, {826, 2, peek16(kWork + 390)}});
+    expect_calls({{"rand"},
+                  {cp.act, {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                  {"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 32u, kHitWord,
+                                     0x04880000u + 12, 0x800000u, 0u}}});
+    expect_effect(kWork, f);
+  }
   call(cp.main, kWork);
   const auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(volumes.size(), 2u);
@@ -741,6 +792,14 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
     poke32(kShot, 0x12345678);
     as_allocated(kWork268, true);  // as the allocator will hand it out
     const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
+    // A shot work, variant 0's sound, the shot's rounded position, its
+    // start ahead; the gunner keeps the shot's address.
+    std::vector<port_test::expected_call> calls = {{"func_80031518", {}}};
+    if (c.variant == 0) calls.push_back({"Sound_call2", {178u, kWork + 20}});
+    calls.push_back({"func_80030150", {kWork268 + 28, kWork268 + 20}});
+    calls.push_back({"func_8002FFC4", {kWork268 + 20, kWork268 + 28, 0x0A31u, 1760u, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, {{884, 4, kWork268}});
     call(cp.fire, kWork);
     // The shot's whole work: what the fire routine writes and nothing else.
     std::vector<field_value> fields = {
@@ -777,6 +836,8 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
   }
   import_calls.clear();
   poke32(kMask268, 0xFFFFFFFF);
+  expect_calls({{"func_80031518", {}}});
+  expect_effect(kWork, {{884, 4, 0}});
   call(cp.fire, kWork);
   EXPECT_EQ(peek32(kShot), 0u);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
