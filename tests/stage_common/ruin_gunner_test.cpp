@@ -525,8 +525,45 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
     poke32(kWork + 28, 0x00640000);
     poke32(kWork + 32, 0xFFD80000);  // y -40
     poke32(kWork + 36, 0x00C80000);
+    // Frame 1 starts the shot's animation 21 with sound 177 and backs off
+    // (112 a frame) for 13 frames; then variant 1 fires at once, variant 0
+    // holds 15 frames first. The shot: recoil count 11, the next
+    // animation, the shot work (variant 0's sound 178), its rounded place
+    // and its start ahead.
+    const std::vector<port_test::expected_call> back_off = {
+        {"func_8002FEA4", {kWork, uint32_t(-112), 0u, 0u}},
+        {"func_8004B414", {kWork}},
+        {"func_80048E6C", {kWork}}};
+    std::vector<port_test::expected_call> shot = {{"func_80031518", {}}};
+    if (c.sound) shot.push_back({"Sound_call2", {178u, kWork + 20}});
+    shot.push_back({"func_80030150", {kWork268 + 28, kWork268 + 20}});
+    shot.push_back({"func_8002FFC4", {kWork268 + 20, kWork268 + 28, 1234u, 1760u, 0u, 0u}});
+    const std::vector<field_value> fire_fields = {
+        {10, 1, 3}, {812, 2, 11}, {172, 1, 22}, {884, 4, kWork268}};
     int fired = 0;
     for (int frame = 1; frame <= 40 && fired == 0; ++frame) {
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> f;
+      if (frame == 1) {
+        calls.push_back({"Sound_call2", {177u, kWork + 20}});
+        f = {{172, 1, 21}, {10, 1, 1}, {816, 2, 0}};
+      }
+      if (frame <= 13) {
+        calls.insert(calls.end(), back_off.begin(), back_off.end());
+        f.push_back({812, 2, uint32_t(13 - frame)});
+      } else if (frame == 14 && c.variant == 1) {
+        calls = shot;
+        f = fire_fields;
+      } else if (frame == 14) {
+        f = {{10, 1, 2}, {812, 2, 15}};
+      } else if (frame < 29) {
+        f = {{812, 2, uint32_t(29 - frame)}};
+      } else {
+        calls = shot;
+        f = fire_fields;
+      }
+      expect_calls(calls);
+      expect_effect(kWork, f);
       call(cp.shoot, kWork);
       if (peek32(kMask268) != 0) fired = frame;
     }
