@@ -595,7 +595,38 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   gunner(7, 0x0E, 50);
   poke8(kWork + 172, 0);
   contacts = {0x0200, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
+  poke16(kFacing, 0x400);
+  heading_to = 0x480;
+  poke32(kWork + 880, 0x12345678);
+  // The five hops frame by frame: each a move back (256 while no wall
+  // stops it) at the hop's vertical step, the map contact kept in +880;
+  // each landing sounds 222, steps the table index +11 by two and the
+  // animation on; the fifth gets it up (step 3, 18 frames, animation 17).
+  const auto hop = [this](int32_t back, int32_t up, bool lands) {
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, back, up, 0u}},
+                                                   {"func_8004B414", {kWork}}};
+    if (lands) calls.push_back({"Sound_call2", {222u, kWork + 20}});
+    return calls;
+  };
+  const struct {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } hops[] = {
+      {hop(-256, -256, false),
+       {{10, 1, 1}, {68, 2, 0}, {70, 2, 0xFFF0}, {172, 1, 7}, {808, 2, 0x06}, {812, 2, 5},
+        {816, 2, 0}, {880, 4, 0x0200}}},
+      {hop(0, -128, true),
+       {{11, 1, 2}, {68, 2, 0xFFF0}, {70, 2, 0xFFF8}, {172, 1, 8}, {808, 2, 0x0E}, {812, 2, 4},
+        {880, 4, 0x1000}}},
+      {hop(-256, 128, true), {{11, 1, 4}, {70, 2, 8}, {172, 1, 9}, {812, 2, 3}}},
+      {hop(-256, 0, true), {{11, 1, 6}, {70, 2, 0}, {172, 1, 10}, {812, 2, 2}}},
+      {hop(-256, 0, true), {{11, 1, 8}, {172, 1, 11}, {812, 2, 1}}},
+      {hop(-256, 128, true), {{10, 1, 3}, {11, 1, 10}, {70, 2, 8}, {172, 1, 17}, {812, 2, 18}}},
+  };
   for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls(hops[frame].calls);
+    expect_effect(kWork, hops[frame].fields);
     call(cp.knock_back, kWork);
     if (frame == 0) {
       EXPECT_EQ(peek_s16(kWork + 68), 0) << "the wall ends the slide";
@@ -616,7 +647,21 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   const std::vector<uint32_t> s = sounds();
   EXPECT_EQ(std::count(s.begin(), s.end(), 222u), 5);
   // Getting up: 18 frames turning to the player, then finished.
-  for (int frame = 0; frame < 19; ++frame) call(cp.knock_back, kWork);
+  // 18 frames turning toward the player by at most 128 (0x480 reached in
+  // the first), counting +812 down; the 19th finishes (and reacts again).
+  for (int frame = 0; frame < 19; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame < 18) {
+      expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, frame == 0 ? 0x400u : 0x480u, 0x80u}}});
+      std::vector<field_value> f = {{812, 2, uint32_t(17 - frame)}, {876, 2, frame == 0 ? 0x80u : 0u}};
+      if (frame == 0) f.push_back({86, 2, 0x480});
+      expect_effect(kWork, f);
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}});
+    }
+    call(cp.knock_back, kWork);
+  }
   EXPECT_EQ(peek16(kFlagsW), 0x0Fu);
 }
 
