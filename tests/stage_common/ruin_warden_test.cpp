@@ -75,6 +75,26 @@ class WardenTest : public RuinTest, public testing::WithParamInterface<warden_co
     poke8(w + 13, 1);
     poke8(w + 8, 1);
   }
+  // The main routine's calls for one frame: the area test when the warden
+  // looks (+12), the sub-state's routine, the map contact and the ground,
+  // the body volume while it can be hurt (+13), the shadow.
+  std::vector<port_test::expected_call> frame_calls(uint32_t routine, bool sighted, bool body,
+                                                    std::vector<port_test::expected_call> middle = {}) {
+    std::vector<port_test::expected_call> out;
+    if (sighted) out.push_back({"func_8003648C", {w + 1248, w}});
+    out.insert(out.end(), middle.begin(), middle.end());
+    out.push_back({routine, {w}});
+    out.push_back({"func_8004B414", {w}});
+    out.push_back({"func_80048E6C", {w}});
+    if (body) out.push_back({"func_800341BC", {w + 1272, 128u, 0u, 0x8000u, 65u, w + 1280}});
+    out.push_back({"func_8002C8CC", {w, 280u, 512u, 0u}});
+    return out;
+  }
+  // The body volume's point 128 above the feet, the hit word cleared.
+  std::vector<field_value> body_at(int32_t x, int32_t y, int32_t z) {
+    return {{1272, 2, uint32_t(x) & 0xFFFF}, {1274, 2, uint32_t(y - 128) & 0xFFFF},
+            {1276, 2, uint32_t(z) & 0xFFFF}, {1280, 4, 0}};
+  }
   void at(uint32_t sub, uint32_t step) {
     poke8(w + 9, sub);
     poke8(w + 10, step);
@@ -98,6 +118,11 @@ TEST_P(WardenTest, TheSetUpPutsItToSleep) {
   poke8(w + 8, 0);
   poke32(w + 1296, 7);
   poke32(w + 1264, 1);
+  // The set-up through the mode table: mode 1, the collision record, the
+  // sizes 512 and the normal colour, the area and hit-kind words cleared.
+  expect_calls({{cp.init, {w}}});
+  expect_effect(w, {{8, 1, 1}, {120, 4, cp.coll}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                    {350, 2, 0x4210}, {1264, 4, 0}, {1296, 4, 0}});
   call(cp.top, w);
   EXPECT_EQ(peek32(w + 8), 1u);
   EXPECT_EQ(peek_s16(w + 110), 80);
@@ -128,6 +153,12 @@ TEST_P(WardenTest, ItWakesOnlyWhenVulnerableAndInItsArea) {
     poke8(w + 12, c.sighted);
     in_area = c.in_area;
     poke32(w + 1280, c.hit);
+    expect_calls(frame_calls(cp.wake_pair, c.sighted != 0, c.vulnerable != 0));
+    std::vector<field_value> f = {{10, 1, c.wakes ? 1u : 0u}, {350, 2, 0x4210},
+                                  {1264, 4, c.sighted ? c.in_area : 1u}, {1268, 4, 2}};
+    if (c.vulnerable)
+      for (const field_value& b : body_at(0, 0, 0)) f.push_back(b);
+    expect_effect(w, f);
     call(cp.main, w);
     EXPECT_EQ(peek8(w + 10), c.wakes ? 1u : 0u);
     EXPECT_EQ(peek_s16(w + 110), 80);
@@ -574,6 +605,24 @@ TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
     forget_calls();
     put_fields(w, c.before);
     const std::vector<uint8_t> before = bytes(w, 1444);
+    // The turn toward the player, the running animation advanced (the aim
+    // and its wait while no new one starts), the animations started, the
+    // moves at the speeds the work holds after the step (+68, +70, +72).
+    const auto half = [&](uint32_t at) {
+      return uint32_t(int32_t(int16_t(before[at] | before[at + 1] << 8)));
+    };
+    std::vector<port_test::expected_call> calls;
+    if (c.turns) calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4u, 0x0234u, 128u}});
+    if ((c.routine == &warden_copy::aim || c.routine == &warden_copy::aim_wait) && c.starts.empty())
+      calls.push_back({"func_80032488", {w}});
+    for (const auto& st : c.starts) calls.push_back({"func_800322A8", {w, st[1], st[2]}});
+    for (size_t i = 0; i < c.moves; ++i) {
+      uint32_t speed = half(68);
+      for (const F& f : c.after)
+        if (f.offset == 68) speed = uint32_t(int32_t(int16_t(f.value)));
+      calls.push_back({"func_8002FEA4", {w, speed, half(70), half(72)}});
+    }
+    expect_calls(calls);
     call(cp.*c.routine, w);
     EXPECT_TRUE(writes_only(w, before, c.after));
     std::vector<std::vector<uint32_t>> expected_starts;
