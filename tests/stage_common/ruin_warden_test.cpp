@@ -170,10 +170,17 @@ TEST_P(WardenTest, AHurtWardenWakesAndWalksWhenItsAnimationEnds) {
   poke8(w + 13, 0);
   poke16(w + 110, 79);
   at(0, 0);
+  // Hurt, it wakes at once: step 1, the waking animation 4.
+  expect_calls(frame_calls(cp.wake_pair, false, false));
+  expect_effect(w, {{10, 1, 1}, {350, 2, 0x4210}, {1264, 4, 1}, {1268, 4, 2}});
   call(cp.main, w);
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 4, 0}}));
   poke8(w + 167, 0x80);
   poke16(w + 1302, 9);
+  // Its animation over: the walk (speed 512, the walk timer 60, the
+  // cooldown cleared).
+  expect_calls(frame_calls(cp.wake_pair, false, false));
+  expect_effect(w, {{9, 1, 1}, {10, 1, 0}, {68, 4, 512}, {1300, 2, 60}, {1302, 2, 0}});
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 0u);
@@ -185,14 +192,21 @@ TEST_P(WardenTest, TheAccumulatorDecaysEveryFourthFrameWhileVulnerable) {
   for (uint32_t vulnerable : {0u, 1u}) {
     poke8(w + 13, vulnerable);
     poke16(w + 178, 10);
+    // Every fourth frame while it can be hurt the accumulator loses one.
     for (uint32_t frame = 1; frame <= 8; ++frame) {
       poke16(kFrameCounter, frame);
+      expect_calls({});
+      expect_effect(w, vulnerable && frame % 4 == 0
+                           ? std::vector<field_value>{{178, 2, 10 - frame / 4}}
+                           : std::vector<field_value>{});
       call(cp.damage, w);
     }
     EXPECT_EQ(peek16(w + 178), vulnerable ? 8u : 10u);
   }
   poke16(w + 178, 0);
   poke16(kFrameCounter, 4);
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.damage, w);
   EXPECT_EQ(peek16(w + 178), 0u);
 }
@@ -221,6 +235,31 @@ TEST_P(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
     poke16(w + 178, uint32_t(c.acc));
     poke16(w + 350, 0x4210);
     poke32(w + 1280, c.hit);
+    // A blow sounds 160 and flashes; below the threshold it only counts
+    // (+178 keeps the sum); at it, or with no hit points left, the warden
+    // is knocked back: sub-state 6, animation 11, facing the blow (the
+    // angle toward the hit point +1288 turned round), thrown back 1024 and
+    // up 192 (256 in the first move) with gravity 64, airborne. While down
+    // a blow only sounds 163.
+    const uint32_t facing = peek16(w + 86);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (c.sounds == std::vector<uint32_t>{163}) {
+      calls = {{"Sound_call2", {163u, w + 20}}};
+    } else if (!c.sounds.empty()) {
+      calls = {{"Sound_call2", {160u, w + 20}}};
+      f = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {350, 2, 0x7FFF},
+           {178, 2, c.knocked ? 0u : uint32_t(c.acc + (c.hp - c.hp_after))}};
+      if (c.knocked) {
+        calls.insert(calls.end(), {{"func_800322A8", {w, 11u, 0u}},
+                                   {"func_80031F84", {w + 20, w + 1288, facing, 0u}},
+                                   {"func_8002FEA4", {w, uint32_t(-1024), uint32_t(-256), 0u}}});
+        f.insert(f.end(), {{9, 1, 6}, {10, 1, 0}, {68, 4, 0xFF40FC00}, {78, 2, 64}, {86, 2, 0xABC},
+                           {116, 1, 1}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), c.hp_after);
     EXPECT_EQ(sound_ids(), c.sounds);
@@ -238,6 +277,13 @@ TEST_P(WardenTest, AKnockBackFacesTheBlowAndThrowsTheWardenUpAndBack) {
   poke16(w + 72, 7);
   poke32(w + 1296, 0x1000009);
   poke32(w + 1280, 0x50);
+  expect_calls({{"Sound_call2", {160u, w + 20}},
+                {"func_800322A8", {w, 11u, 0u}},
+                {"func_80031F84", {w + 20, w + 1288, 0x123u, 0u}},
+                {"func_8002FEA4", {w, uint32_t(-1024), uint32_t(-256), 7u}}});
+  // Knocked back out of the lunge: the attack's kind word cleared.
+  expect_effect(w, {{9, 1, 6}, {10, 1, 0}, {68, 4, 0xFF40FC00}, {78, 2, 64}, {86, 2, 0xABC},
+                    {110, 2, 0}, {116, 1, 1}, {350, 2, 0x7FFF}, {1296, 4, 0}});
   call(cp.damage, w);
   EXPECT_EQ(args_of("func_80031F84", 4),
             (std::vector<std::vector<uint32_t>>{{w + 20, w + 1288, 0x123, 0}}));
