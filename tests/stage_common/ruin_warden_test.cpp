@@ -305,19 +305,41 @@ TEST_P(WardenTest, ItLandsAFrameLateAndGetsUpFacingAQuarterTurnAway) {
   poke16(w + 70, 10);
   poke16(w + 78, 64);
   lands = true;
+  // Each frame the knock-back's step from the copy's table, then the
+  // ground step and the body volume; the fall gains its gravity while the
+  // contact lands it (airborne cleared, the last frame's kept in +117).
+  const std::vector<port_test::expected_call> frame = frame_calls(cp.knock, false, true);
+  expect_calls(frame);
+  {
+    std::vector<field_value> f = {{70, 2, 74}, {116, 1, 0}, {117, 1, 1}, {350, 2, 0x4210},
+                                  {1264, 4, 1}, {1268, 4, 2}};
+    for (const field_value& b : body_at(0, 0, 0)) f.push_back(b);
+    expect_effect(w, f);
+  }
   call(cp.main, w);
   EXPECT_EQ(peek_s16(w + 70), 74);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_TRUE(starts().empty());
+  // The landing seen: sound 444, the getting up's animation 12, step 1.
+  expect_calls(frame);
+  expect_effect(w, {{10, 1, 1}, {117, 1, 0}});
   call(cp.main, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{444}));
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 12, 0}}));
   EXPECT_EQ(peek8(w + 10), 1u);
   poke8(w + 167, 0x80);
+  expect_calls(frame);
+  expect_effect(w, {{10, 1, 2}});
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 10), 2u);
   poke16(w + 86, 0x100);
   poke16(w + 1302, 5);
+  // Up: the walk (speed 512, no fall, the walk timer 60, the cooldown
+  // cleared), a quarter turn away from the facing the frame started with
+  // (kept in +92).
+  expect_calls(frame);
+  expect_effect(w, {{9, 1, 1}, {10, 1, 0}, {68, 4, 512}, {78, 2, 0}, {86, 2, 0xD00}, {94, 2, 0x100},
+                    {1300, 2, 60}, {1302, 2, 0}});
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 86), 0xD00u);
@@ -337,6 +359,12 @@ TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
     at(6, 0);
     poke16(w + 110, 0);
     put_svector(w + 20, 100, -200, 300);
+    // The main routine through the mode table: dead on landing, the
+    // explosion at its place (and the effect work when one is free), the
+    // release mode 2; the frame's start copies of the place.
+    expect_calls({{cp.main, {w}}});
+    expect_effect(w, {{8, 2, 2}, {44, 2, 100}, {46, 2, uint32_t(-200) & 0xFFFF}, {48, 2, 300},
+                      {350, 2, 0x4210}, {1264, 4, 1}});
     call(cp.top, w);
     EXPECT_EQ(peek16(w + 8), 2u);
     EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{w, w + 20}}));
@@ -346,6 +374,8 @@ TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
       EXPECT_EQ(peek8(fx), 5u);
       EXPECT_EQ(words(fx + 56, 2), words(w + 20, 2));
     }
+    expect_calls({{cp.release, {w}}});
+    expect_effect(w, {{0, 1, 0}});
     call(cp.top, w);
     EXPECT_TRUE(released(kPool1444, 1));
   }
@@ -366,6 +396,15 @@ TEST_P(WardenTest, TheGroundStepRefusesLedgesAndFollowsLevelGround) {
     ground = c.ground;
     put_svector(w + 44, 0, 40, 0);
     put_svector(w + 20, 5, 50, 5);
+    // The map contact; on the ground the ground height too: level ground
+    // (within the step) is followed, a ledge puts the place back to the
+    // frame's start; the status kept in +1268.
+    std::vector<port_test::expected_call> calls = {{"func_8004B414", {w}}};
+    if (!c.airborne) calls.push_back({"func_80048E6C", {w}});
+    expect_calls(calls);
+    std::vector<field_value> f = {{1268, 4, c.status}, {22, 2, uint32_t(c.y)}};
+    if (c.status == 7) f.insert(f.end(), {{20, 2, 0}, {24, 2, 0}});
+    expect_effect(w, f);
     call(cp.ground, w);
     EXPECT_EQ(peek32(w + 1268), c.status);
     EXPECT_EQ(peek_s16(w + 22), c.y);
@@ -376,6 +415,9 @@ TEST_P(WardenTest, TheBodyVolumeSitsAboveTheFeetAndCarriesTheAttackWord) {
   put_svector(w + 20, 100, -50, 300);
   poke32(w + 1296, 0x1000009);
   poke32(w + 1280, 44);
+  expect_calls({{"func_800341BC", {w + 1272, 128u, 0u, 0x8000u, 65u, w + 1280, 0x5080009u,
+                                   0x800000u, 0u}}});
+  expect_effect(w, body_at(100, -50, 300));
   call(cp.body_register, w);
   EXPECT_EQ(peek_s16(w + 1272), 100);
   EXPECT_EQ(peek_s16(w + 1274), -178);
