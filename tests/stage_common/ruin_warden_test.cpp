@@ -95,6 +95,22 @@ class WardenTest : public RuinTest, public testing::WithParamInterface<warden_co
     return {{1272, 2, uint32_t(x) & 0xFFFF}, {1274, 2, uint32_t(y - 128) & 0xFFFF},
             {1276, 2, uint32_t(z) & 0xFFFF}, {1280, 4, 0}};
   }
+  // One frame of the chase on screen that attacks no one: the turn toward
+  // the player at 32, the cone test, the animation by the facing change
+  // (none: animation 2 from frame +164), the move at the work's speeds;
+  // the change count +10 up, the walk timer +1300 down, the frames on
+  // screen +1304 up.
+  void expect_chase_frame() {
+    const uint32_t facing = peek16(w + 86);
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+                  {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                  {"func_800322A8", {w, 2u, peek8(w + 164)}},
+                  {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
+                                     uint32_t(peek_s16(w + 72))}}});
+    expect_effect(w, {{10, 1, (peek8(w + 10) + 1) & 0xFFu},
+                      {1300, 2, (peek16(w + 1300) - 1) & 0xFFFFu},
+                      {1304, 2, (peek16(w + 1304) + 1) & 0xFFFFu}});
+  }
   void at(uint32_t sub, uint32_t step) {
     poke8(w + 9, sub);
     poke8(w + 10, step);
@@ -443,9 +459,35 @@ TEST_P(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
     poke16(w + 1300, 60);
     poke32(w + 128, c.distance);
     random = 0x30 | c.choice;
-    for (int frame = 1; frame < 30; ++frame) call(cp.chase, w);
+    for (int frame = 1; frame < 30; ++frame) {
+      expect_chase_frame();
+      call(cp.chase, w);
+    }
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(peek16(w + 1304), 29u);
+    // The 30th: within reach the choice (rand) shoots (animation 6) or
+    // lunges (animation 9, sound 441, speed 1024, the lunge's kind word
+    // and power 9, the cooldown 60); out of reach the chase goes on.
+    if (c.sub == 1) {
+      expect_chase_frame();
+    } else {
+      const uint32_t facing = peek16(w + 86);
+      std::vector<port_test::expected_call> calls = {
+          {"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+          {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+          {"rand"}};
+      std::vector<field_value> f = {{9, 1, c.sub}, {10, 1, 0}, {1304, 2, 30}};
+      if (c.sub == 4) {
+        calls.push_back({"func_800322A8", {w, 6u, 0u}});
+        f.insert(f.end(), {{68, 4, 0}, {78, 2, 0}});
+      } else {
+        calls.push_back({"func_800322A8", {w, 9u, 0u}});
+        calls.push_back({"Sound_call2", {441u, w + 20}});
+        f.insert(f.end(), {{68, 4, 1024}, {1296, 4, 0x1000009}, {1302, 2, 60}});
+      }
+      expect_calls(calls);
+      expect_effect(w, f);
+    }
     call(cp.chase, w);
     EXPECT_EQ(peek8(w + 9), c.sub);
   }
