@@ -97,19 +97,29 @@ class WardenTest : public RuinTest, public testing::WithParamInterface<warden_co
   }
   // One frame of the chase on screen that attacks no one: the turn toward
   // the player at 32, the cone test, the animation by the facing change
-  // (none: animation 2 from frame +164), the move at the work's speeds;
-  // the change count +10 up, the walk timer +1300 down, the frames on
-  // screen +1304 up.
+  // since the frame's start +94, not wrapped (within 16: animation 2,
+  // more: 7 up or 8 down, from frame +164; the running one, +173, is
+  // advanced instead), the move at the work's speeds; the change count +10
+  // up with each new animation, the walk timer +1300 (60 again at its end
+  // in the area) and the cooldown +1302 down, the frames on screen +1304
+  // up to 30.
   void expect_chase_frame() {
     const uint32_t facing = peek16(w + 86);
+    const int32_t change = int16_t(facing - peek16(w + 94));
+    const uint32_t anim = change > 16 ? 7u : change < -16 ? 8u : 2u;
+    const bool running = anim == peek8(w + 173);
+    const uint32_t seen = peek16(w + 1304), timer = (peek16(w + 1300) - 1) & 0xFFFF;
     expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
                   {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
-                  {"func_800322A8", {w, 2u, peek8(w + 164)}},
+                  running ? port_test::expected_call{"func_80032488", {w}}
+                          : port_test::expected_call{"func_800322A8", {w, anim, peek8(w + 164)}},
                   {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
                                      uint32_t(peek_s16(w + 72))}}});
-    expect_effect(w, {{10, 1, (peek8(w + 10) + 1) & 0xFFu},
-                      {1300, 2, (peek16(w + 1300) - 1) & 0xFFFFu},
-                      {1304, 2, (peek16(w + 1304) + 1) & 0xFFFFu}});
+    const uint32_t cooldown = peek16(w + 1302);
+    expect_effect(w, {{10, 1, (peek8(w + 10) + (running ? 0 : 1)) & 0xFFu},
+                      {1300, 2, timer == 0 && peek32(w + 1264) ? 60u : timer},
+                      {1302, 2, cooldown ? cooldown - 1 : 0u},
+                      {1304, 2, seen < 30 ? seen + 1 : seen}});
   }
   void at(uint32_t sub, uint32_t step) {
     poke8(w + 9, sub);
@@ -496,6 +506,14 @@ TEST_P(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
 
 TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   at(1, 1);
+  // The lunge: animation 9, sound 441, speed 1024, its kind word with
+  // power 9, the cooldown 60.
+  const std::vector<port_test::expected_call> lunge_calls = {{"func_800322A8", {w, 9u, 0u}},
+                                                             {"Sound_call2", {441u, w + 20}}};
+  const std::vector<field_value> lunge_fields = {
+      {9, 1, 5}, {10, 1, 0}, {68, 4, 1024}, {1296, 4, 0x1000009}, {1302, 2, 60}};
+  expect_calls(lunge_calls);
+  expect_effect(w, lunge_fields);
   call(cp.attack_set, w);
   EXPECT_EQ(peek8(w + 9), 5u);
   EXPECT_EQ(peek16(w + 1302), 60u);
@@ -503,6 +521,8 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   EXPECT_EQ(peek32(w + 1296), 0x1000009u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{441, w + 20}}));
   const size_t ticks = calls_of("func_80032488").size();
+  expect_calls({{"func_80032488", {w}}, {"func_8002FEA4", {w, 1024u, 0u, 0u}}});
+  expect_effect(w, {});
   call(cp.lunge, w);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(calls_of("func_80032488").size(), ticks + 1) << "the animation runs on";
@@ -511,6 +531,10 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
     at(5, 0);
     poke32(w + 1296, 0x1000009);
     random = r;
+    // The lunge's end: the spin (animation 10) by the coin, 32 one way or
+    // the other; its kind word cleared.
+    expect_calls({{"func_800322A8", {w, 10u, 0u}}, {"rand"}});
+    expect_effect(w, {{10, 1, 1}, {1296, 4, 0}, {1306, 2, r == 1 ? 32u : 0xFFE0u}});
     call(cp.lunge, w);
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ(peek32(w + 1296), 0u);
@@ -518,12 +542,20 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   }
   poke8(w + 167, 0);
   poke16(w + 86, 0x10);
+  expect_calls({{"func_80032488", {w}}});
+  expect_effect(w, {{86, 2, 0xFF0}});
   call(cp.lunge_spin, w);
   EXPECT_EQ(peek16(w + 86), 0xFF0u);
   poke8(w + 167, 0x80);
+  // The spin over: the walk again (animation 15, speed 512, the walk
+  // timer 60), the cooldown kept.
+  expect_calls({{"func_800322A8", {w, 15u, 0u}}});
+  expect_effect(w, {{9, 1, 1}, {10, 1, 0}, {68, 4, 512}, {78, 2, 0}, {1300, 2, 60}});
   call(cp.lunge_spin, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 60u);
+  expect_calls({{"func_800322A8", {w, 15u, 0u}}});
+  expect_effect(w, {{1302, 2, 0}});
   call(cp.walk_reset, w);
   EXPECT_EQ(peek16(w + 1302), 0u);
   // Sixty chase frames on screen pass before the next choice.
@@ -535,8 +567,21 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   poke32(w + 128, 0);
   poke32(w + 1264, 1);
   random = 7;
-  for (int frame = 0; frame < 60; ++frame) call(cp.chase, w);
+  for (int frame = 0; frame < 60; ++frame) {
+    expect_chase_frame();
+    call(cp.chase, w);
+  }
   EXPECT_EQ(peek8(w + 9), 1u);
+  {
+    const uint32_t facing = peek16(w + 86);
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+        {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+        {"rand"}};
+    calls.insert(calls.end(), lunge_calls.begin(), lunge_calls.end());
+    expect_calls(calls);
+    expect_effect(w, lunge_fields);
+  }
   call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 5u);
 }
