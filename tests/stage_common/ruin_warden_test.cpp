@@ -109,17 +109,22 @@ class WardenTest : public RuinTest, public testing::WithParamInterface<warden_co
     const uint32_t anim = change > 16 ? 7u : change < -16 ? 8u : 2u;
     const bool running = anim == peek8(w + 173);
     const uint32_t seen = peek16(w + 1304), timer = (peek16(w + 1300) - 1) & 0xFFFF;
-    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
-                  {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
-                  running ? port_test::expected_call{"func_80032488", {w}}
-                          : port_test::expected_call{"func_800322A8", {w, anim, peek8(w + 164)}},
-                  {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
-                                     uint32_t(peek_s16(w + 72))}}});
+    const bool on_screen = (peek8(w + 6) & 0x80) != 0;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+        {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+        running ? port_test::expected_call{"func_80032488", {w}}
+                : port_test::expected_call{"func_800322A8", {w, anim, peek8(w + 164)}},
+        {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
+                           uint32_t(peek_s16(w + 72))}}};
+    // The footstep on the animation's frame 2.
+    if (peek8(w + 164) == 2) calls.push_back({"Sound_call2", {440u, w + 20}});
+    expect_calls(calls);
     const uint32_t cooldown = peek16(w + 1302);
     expect_effect(w, {{10, 1, (peek8(w + 10) + (running ? 0 : 1)) & 0xFFu},
                       {1300, 2, timer == 0 && peek32(w + 1264) ? 60u : timer},
                       {1302, 2, cooldown ? cooldown - 1 : 0u},
-                      {1304, 2, seen < 30 ? seen + 1 : seen}});
+                      {1304, 2, !on_screen ? 0u : seen < 30 ? seen + 1 : seen}});
   }
   void at(uint32_t sub, uint32_t step) {
     poke8(w + 9, sub);
@@ -593,11 +598,16 @@ TEST_P(WardenTest, TheRestPairRunsTheLungeOnStep0AndTheSpinAfter) {
   poke8(w + 167, 0);
   poke16(w + 86, 0x10);
   poke16(w + 1306, uint32_t(-32));
+  // Step 0 runs the lunge, any other step the spin, from the copy's table.
+  expect_calls({{cp.lunge, {w}}});
+  expect_effect(w, {});
   call(cp.rest_pair, w);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(peek16(w + 86), 0x10u);
   at(5, 1);
+  expect_calls({{cp.lunge_spin, {w}}});
+  expect_effect(w, {{86, 2, 0xFF0}});
   call(cp.rest_pair, w);
   EXPECT_EQ(peek16(w + 86), 0xFF0u);
   EXPECT_EQ(moves().size(), 1u);
@@ -608,22 +618,54 @@ TEST_P(WardenTest, OffScreenItNeverAttacksAndTheWalkTimerSlowsItOutsideItsArea) 
   poke16(w + 1304, 25);
   poke16(w + 1302, 3);
   poke16(w + 1300, 2);
+  // Off screen: the count on screen cleared, the cooldown down by one.
+  const auto off_screen = [this]() {
+    const uint32_t facing = peek16(w + 86);
+    const int32_t change = int16_t(facing - peek16(w + 94));
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+                  {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                  {"func_800322A8", {w, change > 16 ? 7u : change < -16 ? 8u : 2u, peek8(w + 164)}},
+                  {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
+                                     uint32_t(peek_s16(w + 72))}}});
+  };
+  off_screen();
+  expect_effect(w, {{10, 1, 2}, {1300, 2, 1}, {1302, 2, 2}, {1304, 2, 0}});
   call(cp.chase, w);
   EXPECT_EQ(peek16(w + 1304), 0u);
   EXPECT_EQ(peek16(w + 1302), 2u);
   poke32(w + 1264, 1);
+  // The walk timer's end in the area: 60 again.
+  off_screen();
+  expect_effect(w, {{10, 1, 3}, {1300, 2, 60}, {1302, 2, 1}});
   call(cp.chase, w);
   EXPECT_EQ(peek16(w + 1300), 60u);
   EXPECT_EQ(peek8(w + 9), 1u);
   poke16(w + 1300, 1);
   poke32(w + 1264, 0);
   forget_calls();
+  // Outside its area: the slow walk (animation 1, speed 256) and its move.
+  {
+    const uint32_t facing = peek16(w + 86);
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+                  {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                  {"func_800322A8", {w, 1u, 0u}},
+                  {"func_8002FEA4", {w, 256u, 0u, 0u}}});
+  }
+  expect_effect(w, {{9, 1, 2}, {10, 1, 0}, {68, 4, 256}, {78, 2, 0}, {1300, 2, 0}, {1302, 2, 0}});
   call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek32(w + 68), 256u);
   EXPECT_EQ(moves().size(), 1u);
   // The slow walk has no timeout.
-  for (int frame = 0; frame < 80; ++frame) call(cp.slow, w);
+  // Each frame turns toward the player at 64, the animation runs on, the
+  // move at 256; nothing else.
+  for (int frame = 0; frame < 80; ++frame) {
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x40u}},
+                  {"func_80032488", {w}},
+                  {"func_8002FEA4", {w, 256u, 0u, 0u}}});
+    expect_effect(w, {});
+    call(cp.slow, w);
+  }
   EXPECT_EQ(peek8(w + 9), 2u);
 }
 
@@ -641,6 +683,7 @@ TEST_P(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
     poke8(w + 164, 4);
     poke16(w + 94, 0x800);
     poke16(w + 86, uint32_t(0x800 + c.change));
+    expect_chase_frame();
     call(cp.chase, w);
     EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, c.anim, 4}}));
     EXPECT_EQ(peek8(w + 10), 0u);  // the change count wraps
@@ -649,9 +692,12 @@ TEST_P(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
   poke8(w + 173, 2);
   poke16(w + 86, 0x800);
   poke8(w + 164, 2);
+  expect_calls({{"func_80032488", {w}}});
+  expect_effect(w, {});
   call(cp.anim_switch, w, 2);
   EXPECT_TRUE(starts().empty());
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  expect_chase_frame();
   call(cp.chase, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{440}));
 }
