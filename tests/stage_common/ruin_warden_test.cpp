@@ -709,6 +709,22 @@ TEST_P(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
     poke8(w + 6, 0x80);
     poke16(w + 1302, 4);
     random = r;
+    // In its area on screen the coin shoots (animation 6, standing) or
+    // walks again (animation 15, speed 512 and its move, the walk timer
+    // 60, the cooldown cleared).
+    {
+      std::vector<port_test::expected_call> calls = {
+          {"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x40u}}, {"rand"}};
+      if (r) {
+        calls.push_back({"func_800322A8", {w, 6u, 0u}});
+        expect_effect(w, {{9, 2, 4}, {68, 4, 0}, {78, 2, 0}});
+      } else {
+        calls.push_back({"func_800322A8", {w, 15u, 0u}});
+        calls.push_back({"func_8002FEA4", {w, 512u, 0u, 0u}});
+        expect_effect(w, {{9, 2, 1}, {68, 4, 512}, {78, 2, 0}, {1300, 2, 60}, {1302, 2, 0}});
+      }
+      expect_calls(calls);
+    }
     call(cp.slow, w);
     EXPECT_EQ(peek8(w + 9), r ? 4u : 1u);
     EXPECT_EQ(peek16(w + 1302), r ? 4u : 0u);
@@ -718,6 +734,14 @@ TEST_P(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
   poke8(w + 6, 0);
   for (uint32_t frame : {4u, 5u, 19u}) {
     poke8(w + 164, frame);
+    // The slow steps sound 439 on the animation's frames 5 and 19.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x40u}},
+        {"func_80032488", {w}},
+        {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), 0u, 0u}}};
+    if (frame != 4) calls.push_back({"Sound_call2", {439u, w + 20}});
+    expect_calls(calls);
+    expect_effect(w, {});
     call(cp.slow, w);
   }
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{439, 439}));
@@ -732,10 +756,20 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   poke16(w + 68, 77);
   for (const auto& h : hops) {
     poke8(w + 164, h.frame);
+    // The hop back: turning toward the player at 128, the animation on,
+    // the speed by the animation's frame, the move.
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x80u}},
+                  {"func_80032488", {w}},
+                  {"func_8002FEA4", {w, uint32_t(h.speed), uint32_t(peek_s16(w + 70)),
+                                     uint32_t(peek_s16(w + 72))}}});
+    expect_effect(w, {{68, 2, uint32_t(h.speed) & 0xFFFF}});
     call(cp.shoot, w);
     EXPECT_EQ(peek_s16(w + 68), h.speed);
   }
   poke8(w + 167, 0x80);
+  expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x80u}},
+                {"func_800322A8", {w, 5u, 0u}}});
+  expect_effect(w, {{10, 1, 1}});
   call(cp.shoot, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   const uint32_t s = take(kPool268, 6, 44);
@@ -744,6 +778,9 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
     forget_calls();
     stream = given;
     at(4, 1);
+    // The stream's work (or none) and sound 442.
+    expect_calls({{"func_80031518", {}}, {"Sound_call2", {442u, w + 20}}});
+    expect_effect(w, {{10, 1, 2}});
     call(cp.shoot, w);
     EXPECT_EQ(peek8(w + 10), 2u);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{442}));
@@ -754,6 +791,8 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   EXPECT_EQ(words(s + 20, 2), words(w + 392, 2));
   EXPECT_EQ(words(s + 28, 3), (std::vector<uint32_t>{0x000A0000, 0xFFEC0000, 0x001E0000}));
   poke16(w + 1302, 8);
+  expect_calls({{"func_800322A8", {w, 15u, 0u}}});
+  expect_effect(w, {{9, 2, 1}, {68, 4, 512}, {78, 2, 0}, {1300, 2, 60}, {1302, 2, 0}});
   call(cp.shoot, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 0u);
@@ -761,15 +800,23 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
 
 TEST_P(WardenTest, TheWalkStartsAfterItsFirstAnimation) {
   at(1, 0);
+  // Step 0 runs the walk's start from the copy's table; its animation's
+  // end gives step 1 (the chase next).
+  expect_calls({{cp.walk_start, {w}}});
+  expect_effect(w, {});
   call(cp.walk_pair, w);
   EXPECT_EQ(moves().size(), 1u);
   poke8(w + 167, 0x80);
+  expect_calls({{cp.walk_start, {w}}});
+  expect_effect(w, {{10, 1, 1}});
   call(cp.walk_pair, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 2, 0}}));
   at(1, 0);
   poke8(w + 167, 0);
+  expect_calls({{"func_80032488", {w}}, {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), 0u, 0u}}});
+  expect_effect(w, {});
   call(cp.walk_start, w);
   EXPECT_EQ(moves().size(), 2u);
 }
