@@ -709,8 +709,29 @@ TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
     set(c.before);
     std::vector<uint8_t> want = bytes(kStepsWork, 960);
     const uint32_t heading = peek16(kStepsWork + 86);
-    for (const F& f : c.after)
+    std::vector<field_value> fields;
+    for (const F& f : c.after) {
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+      fields.push_back({f.off, f.size, f.v});
+    }
+    // The turns (toward the player, or home for the walk's), from the
+    // heading before the turn, at the row's limits; the recovery's slide
+    // along its direction +852 (its sine and cosine); the sounds at the
+    // shield.
+    const bool homeward =
+        c.routine == &shield_copy::walk_start || c.routine == &shield_copy::walk_plan;
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t limit : c.turn_limits)
+      calls.push_back({"func_80031BEC", {kStepsWork + 20, homeward ? kStepsWork + 920 : 0x800B51C4u,
+                                         uint32_t(int16_t(heading)), limit}});
+    if (c.routine == &shield_copy::knock_recover) {
+      const uint32_t dir = peek32(kStepsWork + 852);
+      calls.push_back({"rsin", {dir}});
+      calls.push_back({"rcos", {dir}});
+    }
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kStepsWork + 20}});
+    expect_calls(calls);
+    expect_effect(kStepsWork, fields);
     call(cp.*c.routine, kStepsWork);
     const std::vector<uint8_t> got = bytes(kStepsWork, 960);
     for (uint32_t i = 0; i < 960; ++i)
@@ -743,6 +764,25 @@ TEST_P(RuinShieldStepsTest, TheStartUpStandsTheShieldReady) {
   fresh(1);
   poke8(kStepsWork + 12, 0xF5);  // eighth 5
   poke16(kStepsWork + 840, 0x8080);
+  // The model, the sight record +904 (kind 3, height -200), the ground
+  // under it, the standing animation 5.
+  expect_calls({{"func_8002F9C4", {kStepsWork, 0u}},
+                {"func_80036478", {kStepsWork + 904, 3u, uint32_t(-200)}},
+                {"func_80048E6C", {kStepsWork}},
+                {"func_800322A8", {kStepsWork, 5u, 0u}}});
+  {
+    std::vector<field_value> f = {
+        {8, 4, 1},         {22, 2, uint32_t(-123) & 0xFFFF}, {32, 4, uint32_t(-123 * 65536)},
+        {84, 2, 0},        {86, 2, 5 * 512},  {88, 2, 0},     {100, 4, 0},     {110, 2, 48},
+        {116, 2, 0},       {120, 4, cp.coll}, {176, 2, 48},   {178, 2, 48},    {344, 2, 512},
+        {346, 2, 512},     {348, 2, 512},     {350, 2, 0x4210}, {840, 2, 0x8081}, {844, 2, 180},
+        {848, 2, 0},       {856, 2, 7},       {858, 2, 0},    {860, 2, 5},     {862, 2, 0},
+        {872, 4, 0},       {876, 4, 0},       {888, 4, 0},    {892, 4, 0}};
+    // Home: the place it stands on once on the ground; the count +846.
+    f.insert(f.end(), {{920, 2, uint32_t(-1234) & 0xFFFF}, {922, 2, uint32_t(-123) & 0xFFFF},
+                       {924, 2, 789}, {926, 2, peek16(kStepsWork + 26)}, {846, 2, 0}});
+    expect_effect(kStepsWork, f);
+  }
   call(cp.init, kStepsWork);
   EXPECT_EQ(peek16(kStepsWork + 116), 0u);
   EXPECT_EQ(peek32(kStepsWork + 100), 0u);
