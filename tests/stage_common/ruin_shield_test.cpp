@@ -91,6 +91,42 @@ class RuinShieldTest : public RuinTest, public testing::WithParamInterface<shiel
     poke8(work + kHome, home ? 1 : 0);
   }
   void anim_end(bool on) { poke8(work + kAnimCtl, on ? 0xFF : 0); }
+  // What every frame of the main routine writes: the frame's start copies,
+  // the 16.16 place rebuilt from the halfwords, the running animation kept
+  // in +173 and the airborne byte in +117, the normal colour, the random
+  // word +842; then `more` over them (the ground step, the volumes).
+  std::vector<field_value> frame_fields(std::vector<field_value> more) {
+    const std::vector<uint8_t> before = bytes(work, 960);
+    std::vector<field_value> f = start_copies(before);
+    const auto half = [&](uint32_t at) { return uint32_t(before[at] | before[at + 1] << 8); };
+    f.insert(f.end(), {{28, 4, half(20) << 16}, {32, 4, half(22) << 16}, {36, 4, half(24) << 16},
+                       {173, 1, before[172]}, {117, 1, before[116]}, {350, 2, 0x4210},
+                       {842, 2, 0x47}});
+    for (const field_value& m : more) {
+      bool replaced = false;
+      for (field_value& x : f)
+        if (x.offset == m.offset && x.width == m.width) {
+          x = m;
+          replaced = true;
+        }
+      if (!replaced) f.push_back(m);
+    }
+    return f;
+  }
+  // The frame's calls: the random word, the mode's routine, the sight
+  // test on +904, the animation (advanced, or `start` started), the map
+  // contact and the ground, the shadow, then `volumes`.
+  std::vector<port_test::expected_call> frame_calls(uint32_t routine, int start = -1,
+                                                    std::vector<port_test::expected_call> volumes = {}) {
+    std::vector<port_test::expected_call> out = {{"rand"}, {routine, {work}},
+                                                 {"func_8003648C", {work + 904, work}}};
+    if (start < 0) out.push_back({"func_80032488", {work}});
+    else out.push_back({"func_800322A8", {work, uint32_t(start), 0u}});
+    out.insert(out.end(), {{"func_8004B414", {work}}, {"func_80048E6C", {work}},
+                           {"func_8002C8CC", {work, 128u, 512u, 0u}}});
+    out.insert(out.end(), volumes.begin(), volumes.end());
+    return out;
+  }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
     for (const auto& s : sounds()) out.push_back(s[0]);
@@ -131,6 +167,18 @@ TEST_P(RuinShieldTest, TheBodyReceiver) {
     poke32(work + kDir, 0);
     poke16(work + kColour, 0x4210);
     blow = c.blow;
+    // A weapon's blow: the direction from the shield to the hit point
+    // +880, the sound; the hit points kept in +178, the flash, the side of
+    // the blow +852, the sum, the knock-back's flags.
+    if (c.result != 0) {
+      expect_calls({{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                    {"Sound_call2", {c.sounds[0], work + 20}}});
+      expect_effect(work, {{kHp, 2, c.hp_after}, {kPrevHp, 2, c.hp}, {kColour, 2, 0x7FFF},
+                           {kDir, 4, c.dir}, {kBodySum, 2, c.sum_after}, {kWorkFlags, 2, c.flags}});
+    } else {
+      expect_calls({});
+      expect_effect(work, {});
+    }
     EXPECT_EQ(call(cp.damage, work), c.result);
     EXPECT_EQ(peek16(work + kBodySum), c.sum_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
@@ -170,6 +218,17 @@ TEST_P(RuinShieldTest, TheGuardReceiver) {
     poke16(work + kX, 300);
     poke16(work + kZ, 500);
     blow = 0;  // the blow came from +z: pushed toward -z
+    // A guard blow: the direction to the hit point +896; one that holds
+    // pushes the shield 25 away along the direction turned round (its sine
+    // and cosine); every one sounds 163.
+    std::vector<port_test::expected_call> calls;
+    if (c.result != 0) calls.push_back({"func_80031F84", {work + 20, work + 896, 0u, 0u}});
+    if (c.result == 1) calls.insert(calls.end(), {{"rsin", {0x800u}}, {"rcos", {0x800u}}});
+    if (c.result != 0) calls.push_back({"Sound_call2", {163u, work + 20}});
+    expect_calls(calls);
+    expect_effect(work, c.result ? std::vector<field_value>{{kZ, 2, uint32_t(c.z) & 0xFFFF},
+                                                            {kGuardSum, 2, c.sum_after}}
+                                 : std::vector<field_value>{});
     EXPECT_EQ(call(cp.guard_hit, work), c.result);
     EXPECT_EQ(peek16(work + kGuardSum), c.sum_after);
     EXPECT_EQ(peek_s16(work + kZ), c.z);
@@ -196,6 +255,8 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
     poke8(work + kAir, c.air);
     poke16(work + kY, uint32_t(c.y));
     ground = c.g;
+    expect_calls(frame_calls(kRoutineA));
+    expect_effect(work, frame_fields({{kHome, 1, c.home_after}, {kY, 2, uint32_t(c.y_after)}}));
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kHome), c.home_after);
     EXPECT_EQ(peek_s16(work + kY), c.y_after);
@@ -213,6 +274,17 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   poke16(work + kWorkFlags, 0x03);
   poke32(work + kBodyHit, 0x10000005);
   poke32(work + kGuardHitWord, 0x10000005);
+  // The body at its point +384 (radius 110, hits into +872, power 11),
+  // the guard 100 ahead along the facing (radius 80, hits into +888, power
+  // 12), both at +864; both hit words cleared.
+  expect_calls(frame_calls(
+      kRoutineA, -1,
+      {{"func_800341BC", {work + 864, 110u, 0u, 0x8000u, 0x25u, work + 872, 0x0488000Bu}},
+       {"rsin", {0x800u}},
+       {"rcos", {0x800u}},
+       {"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x25u, work + 888, 0x0488000Cu}}}));
+  expect_effect(work, frame_fields({{864, 2, 1000}, {866, 2, peek16(work + 386)}, {868, 2, 1900},
+                                    {872, 4, 0}, {888, 4, 0}}));
   call(cp.main, work);
   EXPECT_EQ(peek32(work + 28), 0xFFFB0000u) << "16.16 rebuilt from the halfwords";
   const auto vol = calls_of("func_800341BC");
@@ -243,6 +315,8 @@ TEST_P(RuinShieldTest, TheFrameStartsANewlyRequestedAnimation) {
       poke8(work + kAnim, request);
       return 0u;
     };
+    expect_calls(frame_calls(kRoutineA, request == 0x33 ? -1 : 7));
+    expect_effect(work, frame_fields({{kAnim, 1, request}}));
     call(cp.main, work);
     const auto starts = calls_of("func_800322A8");
     const auto plays = calls_of("func_80032488");
