@@ -394,34 +394,58 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   poke16(work + kZ, 1000);
   anim_end(false);
   std::vector<int32_t> steps;
+  const std::vector<int32_t> expected = {0, 0, 0, 7, 7, 7, 7, 7, 9, 9, 9, 9, 9, 9,
+                                         6, 6, 6, 6, 6, 6, 3, 3, 3, 3, 3, 3, 0, 0};
+  // Each frame slides along the blow's side turned round (its sine and
+  // cosine), counting +844.
+  const std::vector<port_test::expected_call> away = {{"rsin", {0x800u}}, {"rcos", {0x800u}}};
   for (int n = 1; n <= 28; ++n) {
     const int32_t z = peek_s16(work + kZ);
+    expect_calls(away);
+    std::vector<field_value> f = {{kTimer, 2, uint32_t(n)}};
+    if (expected[n - 1]) f.push_back({kZ, 2, uint32_t(z - expected[n - 1]) & 0xFFFF});
+    expect_effect(work, f);
     call(cp.guard_broken, work);
     steps.push_back(z - peek_s16(work + kZ));
   }
-  const std::vector<int32_t> expected = {0, 0, 0, 7, 7, 7, 7, 7, 9, 9, 9, 9, 9, 9,
-                                         6, 6, 6, 6, 6, 6, 3, 3, 3, 3, 3, 3, 0, 0};
   EXPECT_EQ(steps, expected);
   anim_end(true);
   poke8(work + kHome, 1);
+  // At the animation's end a home guard walks home (mode 6).
+  expect_calls(away);
+  expect_effect(work, {{8, 1, 6}, {kTimer, 2, 29}});
   call(cp.guard_broken, work);
   EXPECT_EQ(peek8(work + 8), 6u);
 
   shield(5, 0);
   poke16(work + kWorkFlags, 0x08);
   anim_end(false);
+  // The knock-back's steps from the copy's table: the start (airborne,
+  // animation 13), the flight, the landing.
+  expect_calls({{cp.knock_start, {work}}});
+  expect_effect(work, {{kSub, 1, 1}, {kAir, 1, 1}, {kAnim, 1, 13}, {kTimer, 2, 0}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kAnim), 13u);
   EXPECT_EQ(peek8(work + kAir), 1u);
   poke16(work + kY, 0);
   std::vector<int32_t> rise;
+  const int32_t flight[] = {-21, -21, -21, -21, -21, 21, 21, 21, 21, 0, 0};
   for (int k = 0; k < 11; ++k) {
     const int32_t y = peek_s16(work + kY);
+    // Up 21 five frames, carried back 56 a frame; down 21 four, back 24;
+    // the counts +844 and +846.
+    expect_calls({{cp.knock_fly, {work}}});
+    std::vector<field_value> f = {{kY, 2, uint32_t(y + flight[k]) & 0xFFFF},
+                                  {kTimer, 2, uint32_t(k + 1)}, {846, 2, uint32_t(k + 1)}};
+    if (k < 9) f.push_back({kZ, 2, uint32_t(peek_s16(work + kZ) - (k < 5 ? 56 : 24)) & 0xFFFF});
+    expect_effect(work, f);
     call(cp.knock, work);
     rise.push_back(peek_s16(work + kY) - y);
   }
   EXPECT_EQ(rise, (std::vector<int32_t>{-21, -21, -21, -21, -21, 21, 21, 21, 21, 0, 0}));
   anim_end(true);
+  expect_calls({{cp.knock_fly, {work}}});
+  expect_effect(work, {{kSub, 1, 2}, {kAir, 1, 0}, {kAnim, 1, 14}, {kTimer, 2, 12}, {846, 2, 12}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(peek8(work + kAir), 0u);
@@ -429,15 +453,23 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
 
   poke16(work + kHp, 0);
   anim_end(false);
+  // The landing slides on 5 a frame; dead, it dies at the animation's end.
+  expect_calls({{cp.knock_land, {work}}});
+  expect_effect(work, {{kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + 8), 5u) << "no death before the landing's end";
   effect = 0x800A3B40;
   fill(effect, 72, 0);
   anim_end(true);
+  expect_calls({{cp.knock_land, {work}}});
+  expect_effect(work, {{8, 2, 7}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF}});
   call(cp.knock, work);
   EXPECT_EQ(words(work + 8, 1)[0] & 0xFFFF, 7u);
   EXPECT_EQ(peek16(effect + 2), 0x4180u);
   EXPECT_EQ(peek8(effect), 5u);
+  // The death mode through the table: the burst at the body, the release.
+  expect_calls(frame_calls(cp.die));
+  expect_effect(work, frame_fields({{kY, 2, 0}}));
   call(cp.main, work);
   const auto burst = calls_of("func_80047148");
   ASSERT_EQ(burst.size(), 1u);
