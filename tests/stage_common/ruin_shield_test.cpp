@@ -575,6 +575,29 @@ TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
     turn = 40;
     put_words(cp.attack_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     put_words(cp.walk_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    // A blow on the body: the direction to its hit point +880 and the
+    // sound; one past the threshold knocks it back (mode 5, sub-state 0),
+    // one absorbed ends the watch (mode 2, animation 0). A seen player is
+    // turned to at 52; at the animation's end the watch ends.
+    const bool knocked = c.mode_after == 5, absorbed = c.body_hit && !knocked;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (c.body_hit) {
+      calls = {{"func_80031F84", {work + 20, work + 880, 0x100u, 0u}},
+               {"Sound_call2", {knocked ? 162u : 160u, work + 20}}};
+      f = {{kPrevHp, 2, 80}, {kColour, 2, 0x7FFF}};
+    }
+    if (knocked)
+      f.insert(f.end(), {{8, 1, 5}, {kSub, 1, 0}, {kHp, 2, 69}, {kWorkFlags, 2, c.flags | 0x08},
+                         {kBodySum, 2, 0}});
+    if (absorbed) f.insert(f.end(), {{8, 1, 2}, {kHp, 2, 75}, {kAnim, 1, 0}, {kBodySum, 2, 25}});
+    if (!c.body_hit && c.heading_after != 0x100) {
+      calls = {{"func_80031BEC", {work + kX, 0x800B51C4u, 0x100u, 52u}}};
+      f = {{kHeading, 2, 0x128}};
+      if (c.anim_end) f.insert(f.end(), {{8, 1, 2}, {kAnim, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(work, f);
     call(c.routine, work);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
@@ -606,6 +629,12 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     poke16(work + kTimer, 7);
     poke32(work + kDir, 0);
     anim_end(true);
+    // The landing slides 5 along its side turned round; at the animation's
+    // end the recovery (sub-state 3, animation 15 after a guard broken by a
+    // blow, else 12), its count from 0.
+    expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
+    expect_effect(work, {{kSub, 1, 3}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF},
+                         {kAnim, 1, flags == 0x08 ? 15u : 12u}, {kTimer, 2, 0}});
     call(cp.knock_land, work);
     EXPECT_EQ(peek8(work + kSub), 3u);
     EXPECT_EQ(peek16(work + kTimer), 0u);
@@ -626,6 +655,12 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     poke16(work + kHeading, 0);
     poke16(work + kZ, 100);
     anim_end(c.anim_end);
+    // A step of 6 along the facing (its sine and cosine turned round); the
+    // count +844 down, and at its end with the animation's the walk ends
+    // (sub-state 3, animation 7).
+    expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
+    expect_effect(work, {{kSub, 1, c.sub_after}, {kAnim, 1, c.anim_after}, {kTimer, 2, c.timer_after},
+                         {kZ, 2, 94}});
     call(cp.walk_step, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
@@ -667,6 +702,29 @@ TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
     poke16(work + kZ, 500);
     blow = 0x10F00;
     put_words(cp.guard_subs, {kRoutineA, kRoutineB, kRoutineC});
+    // The guard receiver first (the direction to +896; a blow that holds
+    // pushes the shield 25 back along the side turned round), then the body
+    // receiver (+880); while it holds, the guard's step from the table.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (c.guard_hit) calls.push_back({"func_80031F84", {work + 20, work + 896, 0u, 0u}});
+    if (c.guard_hit && c.mode_after == 3) {
+      calls.insert(calls.end(), {{"rsin", {0x1F00u}}, {"rcos", {0x1F00u}}});
+      f = {{kX, 2, 290}, {kZ, 2, 523}, {kDir, 4, 0x1700}, {kGuardSum, 2, 40}};
+    }
+    if (c.guard_hit) calls.push_back({"Sound_call2", {163u, work + 20}});
+    if (c.mode_after == 4)
+      f = {{8, 1, 4}, {kSub, 1, 0}, {kAnim, 1, 9}, {kWorkFlags, 2, 0x0001}, {kTimer, 2, 0},
+           {kGuardSum, 2, 0}};
+    if (c.body_hit) {
+      calls.insert(calls.end(), {{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                                 {"Sound_call2", {162u, work + 20}}});
+      f = {{8, 1, 5}, {kSub, 1, 0}, {kHp, 2, 0}, {kPrevHp, 2, 10}, {kColour, 2, 0x7FFF},
+           {kWorkFlags, 2, 0x13}, {kDir, 4, 0x1700}};
+    }
+    if (c.runs_sub_state) calls.push_back({kRoutineC, {work}});
+    expect_calls(calls);
+    expect_effect(work, f);
     call(cp.guard, work);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
