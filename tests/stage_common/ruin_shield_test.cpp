@@ -340,6 +340,9 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   for (uint32_t d : {10u, 11u}) {
     shield(1, 0, true);
     home_dist = d;
+    // The distance from home +920; beyond 10 the walk home (mode 6).
+    expect_calls({{"func_800302E4", {work + 20, work + 920}}});
+    expect_effect(work, d > 10 ? std::vector<field_value>{{8, 1, 6}} : std::vector<field_value>{});
     call(cp.watch, work);
     EXPECT_EQ(peek8(work + 8), d > 10 ? 6u : 1u);
   }
@@ -354,7 +357,16 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   fill(shot, 268, 0);
   anim_end(true);
   int frames = 0;
+  // The fire step from the copy's table each frame, the attack's time
+  // +844 and the cooldown +848 counting down; the shot leaves once the
+  // cooldown is 0 (sub-state 4, animation 4, the cooldown 15 counted
+  // down in the same frame).
   while (peek8(work + kSub) == 3 && frames < 20) {
+    expect_calls({{cp.fire, {work}}});
+    const uint32_t t = peek16(work + kTimer), cd = peek16(work + kCooldown);
+    expect_effect(work, cd ? std::vector<field_value>{{kTimer, 2, t - 1}, {kCooldown, 2, cd - 1}}
+                           : std::vector<field_value>{{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, t - 1},
+                                                      {kCooldown, 2, 14}});
     call(cp.attack, work);
     ++frames;
   }
@@ -378,6 +390,9 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   shield(2, 3);
   poke16(work + kCooldown, 0);
   shot = 0;
+  expect_calls({{cp.fire, {work}}});
+  expect_effect(work, {{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, peek16(work + kTimer) - 1},
+                       {kCooldown, 2, 14}});
   call(cp.attack, work);
   EXPECT_EQ(peek8(work + kSub), 4u);
   EXPECT_EQ(peek16(work + kCooldown), 14u);
@@ -495,6 +510,9 @@ TEST_P(RuinShieldTest, TheWalkHome) {
     poke16(work + kHomeX, uint32_t(c.home_x));
     poke16(work + kHomeZ, uint32_t(c.home_z));
     anim_end(true);
+    // The plan from the copy's table: the walk's frames home, animation 8.
+    expect_calls({{cp.walk_plan, {work}}});
+    expect_effect(work, {{kSub, 1, 2}, {kAnim, 1, 8}, {kTimer, 2, c.frames}});
     call(cp.walk, work);
     EXPECT_EQ(peek16(work + kTimer), c.frames);
     EXPECT_EQ(peek8(work + kSub), 2u);
@@ -506,7 +524,13 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   poke16(work + kZ, 0);
   poke16(work + kTimer, 2);
   anim_end(false);
-  for (int i = 0; i < 3; ++i) call(cp.walk, work);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({{cp.walk_step, {work}}});
+    expect_effect(work, i < 2 ? std::vector<field_value>{{kZ, 2, uint32_t(-6 * (i + 1)) & 0xFFFF},
+                                                         {kTimer, 2, uint32_t(1 - i)}}
+                              : std::vector<field_value>{});
+    call(cp.walk, work);
+  }
   EXPECT_EQ(peek_s16(work + kZ), -12) << "two steps of 6 along heading 0, none once the count is used up";
 
   forget_calls();
@@ -514,6 +538,10 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   poke16(work + kHp, 80);
   poke32(work + kBodyHit, 0x10000010);
   poke32(work + kGuardHitWord, 0x08000010);
+  // A home guard on its way takes no blow: each weapon's blow sounds 163.
+  expect_calls({{"Sound_call2", {163u, work + 20}}, {"Sound_call2", {163u, work + 20}},
+                {cp.walk_step, {work}}});
+  expect_effect(work, {});
   call(cp.walk, work);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{163, 163}));
   EXPECT_EQ(peek16(work + kHp), 80u);
@@ -523,6 +551,8 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   shield(6, 2, true);
   poke32(work + kBodyHit, 0x00000010);
   poke32(work + kGuardHitWord, 0x00000010);
+  expect_calls({{cp.walk_step, {work}}});
+  expect_effect(work, {});
   call(cp.walk, work);
   EXPECT_TRUE(sound_ids().empty());
 
@@ -531,6 +561,13 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   poke16(work + kBodySum, 0);
   poke32(work + kGuardHitWord, 0);
   poke32(work + kBodyHit, 0x10000010);
+  // Any other walker takes it (the direction to +880, sound 160, the
+  // flash, the sum); its step goes on.
+  expect_calls({{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                {"Sound_call2", {160u, work + 20}},
+                {cp.walk_step, {work}}});
+  expect_effect(work, {{kZ, 2, uint32_t(peek_s16(work + kZ) - 6) & 0xFFFF}, {kHp, 2, 64},
+                       {kPrevHp, 2, 80}, {kColour, 2, 0x7FFF}, {kBodySum, 2, 16}});
   call(cp.walk, work);
   EXPECT_EQ(peek16(work + kHp), 64u);
   EXPECT_EQ(sound_ids().front(), 160u);
