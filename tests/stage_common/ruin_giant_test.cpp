@@ -122,6 +122,11 @@ TEST_P(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
     poke8(w + 13, c.planned);
     poke16(w + kFlagWord, 0x0011);
     in_range = c.in_range;
+    // The range test on +1284, the sub-state's routine, then the follow-up
+    // (step halfword cleared, the finish bit cleared, bit 5 the range).
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}}});
+    expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {13, 1, c.next_planned},
+                      {kFlagWord, 2, c.in_range ? 0x30u : 0x10u}});
     call(cp.act, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek8(w + 13), c.next_planned);
@@ -143,6 +148,14 @@ TEST_P(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
     for (int i = 0; i < 2; ++i) {
       at(6, 3);
       poke16(w + kFlagWord, 0x0011 | (i == 0 ? 0 : peek16(w + kFlagWord)));
+      // Stage 00's first defeat sets scenario flag 1542 and bit 6, and
+      // calls the defeat's routine with the giant.
+      std::vector<port_test::expected_call> calls = {{"func_8003648C", {w + 1284, w}},
+                                                     {kRoutineA, {w}}};
+      if (s == 0 && i == 0)
+        calls.insert(calls.end(), {{"Sce_flag_on", {1542u}}, {"func_8005D6E8", {w}}});
+      expect_calls(calls);
+      expect_effect(w, {{9, 1, 0}, {10, 2, 0}, {kFlagWord, 2, s == 0 ? 0x50u : 0x10u}});
       call(cp.act, w);
       EXPECT_EQ(peek8(w + 9), 0u);
     }
@@ -168,6 +181,12 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
     poke8(w + 13, 12);
     poke16(w + 110, uint32_t(c.hp));
     poke16(w + kFlagWord, 0x0019);
+    // The range test, the sub-state's routine, the follow-up; its shadow
+    // and the second body volume (radius 208 at +1260).
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}},
+                  {"func_8002C8CC", {w, 256u, 512u, 0u}},
+                  {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u}}});
+    expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {kFlagWord, 2, 0x18}});
     call(cp.act2, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek16(w + 10), 0u);
@@ -181,6 +200,18 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   poke16(w + 1308, 0);
   answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
   forget_calls();
+  // The frame: the random word, the mode's routine through the table, the
+  // animation on, the shadow, the first body volume; the colour, the
+  // frame's start copies, the accumulator +1258 down.
+  const auto frame_effect = [this]() {
+    std::vector<field_value> f = start_copies(bytes(w, 1444));
+    f.insert(f.end(), {{350, 2, 0x4210}, {1258, 2, 0}, {173, 1, peek8(w + 172)}});
+    return f;
+  };
+  expect_calls({{"rand"}, {cp.act2, {w}}, {"func_80032488", {w}},
+                {"func_8002C8CC", {w, 256u, 512u, 0u}},
+                {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u, 64u}}});
+  expect_effect(w, frame_effect());
   call(cp.main, w);
   const auto volumes = args_of("func_800341BC", 9);
   ASSERT_EQ(volumes.size(), 2u);
@@ -195,6 +226,9 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   // Not drawn (byte +0 bit 1 clear): no shadow, the volumes all the same.
   poke8(w, 1);
   forget_calls();
+  expect_calls({{"rand"}, {cp.act2, {w}}, {"func_80032488", {w}},
+                {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u, 64u}}});
+  expect_effect(w, frame_effect());
   call(cp.main, w);
   EXPECT_EQ(peek16(w + 1258), 0u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
