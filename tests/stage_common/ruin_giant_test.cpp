@@ -245,6 +245,9 @@ TEST_P(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
     at(0, 0);
     poke16(w + kFlagWord, c.in_range ? 0x20 : 0);
     poke32(w + 1268, c.hit);
+    // Step 1 at once; finished in range or on a damaging blow.
+    expect_calls({});
+    expect_effect(w, {{10, 1, 1}, {kFlagWord, 2, (c.in_range ? 0x20u : 0u) | (c.ends ? 1u : 0u)}});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ((flags() & 1) != 0, c.ends);
@@ -275,6 +278,16 @@ TEST_P(GiantTest, DamageKnocksBackAtFourUnits) {
     poke32(w + 1268, c.hit);
     poke8(part0 + 14, 0);
     forget_calls();
+    // The blow's sound (162 for a knock-back, else 160), the hit points
+    // kept in +178 and the flash, the accumulator; a knock-back to
+    // sub-state 4.
+    expect_calls({{"Sound_call2", {c.knocks ? 162u : 160u, w + 20}}});
+    {
+      std::vector<field_value> f = {{110, 2, 500 - (c.hit & 0xFFFF)}, {178, 2, 500},
+                                    {350, 2, 0x7FFF}, {1258, 2, uint32_t(c.after)}};
+      if (c.knocks) f.insert(f.end(), {{9, 1, 4}, {10, 1, 0}});
+      expect_effect(w, f);
+    }
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.knocks ? 162u : 160u});
     EXPECT_EQ(peek8(w + 9), c.knocks ? 4u : 1u);
@@ -294,6 +307,10 @@ TEST_P(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
     poke16(w + 110, 100);
     poke32(w + 1268, c.hit);
     forget_calls();
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, w + 20}});
+    expect_calls(calls);
+    expect_effect(w, {});
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(peek_s16(w + 110), 100);
@@ -307,6 +324,9 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
   poke16(w + 110, 5);
   stage(3);
   poke32(w + 1268, 0x08000009);
+  expect_calls({{"Sound_call2", {160u, w + 20}}});
+  expect_effect(w, {{9, 1, 4}, {110, 2, 0}, {178, 2, 5}, {350, 2, 0x7FFF}, {kFlagWord, 2, 0x1C},
+                    {1258, 2, 10}});
   call(cp.damage, w);
   EXPECT_EQ(peek_s16(w + 110), 0);
   EXPECT_EQ(peek8(w + 9), 4u);
@@ -319,6 +339,13 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
     hold = h;
     poke16(w + kFlagWord, 0x1E);
     poke16(w + 110, 5);
+    // Stage 00 asks the player's hold first.
+    expect_calls({{"func_80042208", {}}, {"Sound_call2", {160u, w + 20}}});
+    {
+      std::vector<field_value> f = {{110, 2, h ? 0u : 1u}, {1258, 2, h ? 30u : 20u}};
+      if (h) f.push_back({kFlagWord, 2, 0x1C});
+      expect_effect(w, f);
+    }
     call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), h ? 0 : 1);
     EXPECT_EQ((flags() & 2) != 0, h == 0);
