@@ -359,10 +359,26 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   put_words(cp.debris_turns, {0, 0, 0});
   put_svector(w + 20, 300, -50, 700);
   at(5, 0);
+  expect_calls({});
+  expect_effect(w, {{10, 1, 1}, {1252, 2, 17}});
   call(cp.collapse, w);
   std::vector<int> debris_frames;
+  // The count +1252 from 17 down; every fourth frame from the first a
+  // piece of debris (an effect work, placed by a move of 2880 ahead), the
+  // pieces counted in +11; at the count's end the fall's animation 4
+  // afresh (+173 = -1), step 2 with the count 3.
   for (int frame = 1; frame <= 18; ++frame) {
     const size_t before = calls_of("func_80031618").size();
+    if (frame < 18 && frame % 4 == 1) {
+      expect_calls({{"func_80031618", {}}, {"func_8002FEA4", {w, 2880u, 0u, 0u}}});
+      expect_effect(w, {{11, 1, uint32_t(frame / 4 + 1)}, {1252, 2, uint32_t(17 - frame)}});
+    } else if (frame < 18) {
+      expect_calls({});
+      expect_effect(w, {{1252, 2, uint32_t(17 - frame)}});
+    } else {
+      expect_calls({});
+      expect_effect(w, {{10, 1, 2}, {172, 2, 0xFF04}, {1252, 2, 3}});
+    }
     call(cp.collapse, w);
     if (calls_of("func_80031618").size() > before) debris_frames.push_back(frame);
   }
@@ -376,7 +392,22 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   EXPECT_EQ(peek8(w + 11), 5u);
   EXPECT_EQ(peek16(w + 172), 0xFF04u);
   EXPECT_EQ(peek8(w + 10), 2u);
-  for (int i = 0; i < 4; ++i) call(cp.collapse, w);
+  // Three frames of waiting, then the fall: the move with its vertical
+  // speed 0 and the contact, gravity 4, the model's six parts hidden
+  // (+275 on, every fourth byte), step 3.
+  for (int i = 0; i < 4; ++i) {
+    if (i < 3) {
+      expect_calls({});
+      expect_effect(w, {{1252, 2, uint32_t(2 - i)}});
+    } else {
+      expect_calls({{"func_8002FEA4", {w, 0u, 0u, 0u}}, {"func_8004B414", {w}}});
+      std::vector<field_value> f = {{10, 1, 3}, {32, 4, 0xFFCE0000}, {70, 2, 4}, {78, 2, 4},
+                                    {1252, 2, 0xFFFF}};
+      for (uint32_t k = 0; k < 6; ++k) f.push_back({275 + 4 * k, 1, 0xFF});
+      expect_effect(w, f);
+    }
+    call(cp.collapse, w);
+  }
   EXPECT_EQ(peek8(w + 10), 3u);
   EXPECT_EQ(peek8(w + 275), 255u);
   poke8(part0 + 14, 0x10);  // in flight: drops
@@ -385,6 +416,20 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   collision = 0x1000;
   poke16(w + 86, 0x345);
   forget_calls();
+  // On the floor (contact bit 0x1000): whether the player is behind, six
+  // more pieces, the giant hidden, its parts sent down, step 4.
+  {
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FEA4", {w, 0u, 64u, 0u}},
+        {"func_8004B414", {w}},
+        {"func_80031E60", {0x800B51CCu, peek16(0x800B5206), 2048u, w + 28, 0x345u, 1024u}}};
+    for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618", {}});
+    expect_calls(calls);
+    std::vector<field_value> f = {{0, 1, 1}, {10, 1, 4}, {22, 2, uint32_t(-46) & 0xFFFF},
+                                  {32, 4, 0xFFD20000}, {70, 2, 8}};
+    for (uint32_t k = 0; k < 6; ++k) f.push_back({251 + 4 * k, 1, 0xFF});
+    expect_effect(w, f);
+  }
   call(cp.collapse, w);
   EXPECT_EQ(args_of("func_80031E60", 6),
             (std::vector<std::vector<uint32_t>>{
@@ -393,10 +438,17 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   EXPECT_EQ(peek8(w) & 2, 0u);
   EXPECT_EQ(peek8(part0 + 9), 2u);
   EXPECT_EQ(peek8(part1 + 9), 1u);  // beside the player
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.collapse, w);
   EXPECT_FALSE(released(kPool1444, 0));
   poke8(part0 + 14, 1);
   poke8(part1 + 14, 1);
+  // Both parts done: the end's routine, the giant and its parts released,
+  // the explosion at the body.
+  expect_calls({{"func_8005D6E8", {w}}, {"func_8003187C", {w}}, {"func_800318D8", {part0}},
+                {"func_800318D8", {part1}}, {"func_80047228", {w, w + 384, 1u}}});
+  expect_effect(w, {{0, 1, 0}});
   call(cp.collapse, w);
   EXPECT_TRUE(released(kPool1444, 0));
   EXPECT_TRUE(released(kPool268, 3));
@@ -411,12 +463,22 @@ TEST_P(GiantTest, TheRouteWalkTurnsInsideEachRectangle) {
   poke16(w + 86, 0);
   put_svector(w + 20, 0, 0, 0);
   at(9, 0);
+  // The subtype's route, the first record's turn (5 a frame for 32
+  // frames), animation 3.
+  expect_calls({});
+  expect_effect(w, {{10, 1, 1}, {86, 2, 5}, {172, 1, 3}, {1252, 2, 31}, {1312, 4, cp.route1}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek32(w + 1312), cp.route1);
   EXPECT_EQ(peek8(w + 172), 3u);
   EXPECT_EQ(peek16(w + 86), 5u);
-  for (int i = 0; i < 31; ++i) call(cp.route_walk, w);
+  for (int i = 0; i < 31; ++i) {
+    expect_calls({});
+    expect_effect(w, {{86, 2, uint32_t(5 * (i + 2))}, {1252, 2, uint32_t(30 - i)}});
+    call(cp.route_walk, w);
+  }
   EXPECT_EQ(peek16(w + 1310), 0u);
+  expect_calls({});
+  expect_effect(w, {{1252, 2, 32}, {1310, 2, 1}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek16(w + 1310), 1u);
   EXPECT_EQ(peek16(w + 86), 160u);
@@ -432,7 +494,24 @@ TEST_P(GiantTest, EnteringAtStep1WithIndex3RunsOneRectangleThenTheFinalWalk) {
   poke16(w + 1252, 32);
   at(9, 1);
   int frames = 0;
+  // 32 frames turning (animation 3), then the final walk (animation 2,
+  // 512 a frame with the contact and the ground, the index 4) for 33,
+  // finished with bits 0 and 2.
   while ((flags() & 1) == 0 && frames < 100) {
+    const int k = frames + 1;
+    if (k <= 32) {
+      expect_calls({});
+      expect_effect(w, k == 1 ? std::vector<field_value>{{172, 1, 3}, {1252, 2, 31}}
+                              : std::vector<field_value>{{1252, 2, uint32_t(32 - k)}});
+    } else {
+      expect_calls({{"func_8002FEA4", {w, 512u, 0u, 0u}}, {"func_8004B414", {w}},
+                    {"func_80048E6C", {w}}});
+      std::vector<field_value> f = {{20, 2, uint32_t(32 * (k - 32))},
+                                    {1252, 2, uint32_t(64 - k) & 0xFFFF}};
+      if (k == 33) f.insert(f.end(), {{10, 1, 2}, {172, 1, 2}, {1310, 2, 4}});
+      if (k == 65) f.push_back({kFlagWord, 2, 5});
+      expect_effect(w, f);
+    }
     call(cp.route_walk, w);
     ++frames;
   }
@@ -451,6 +530,22 @@ TEST_P(GiantTest, AStompFrameHoldsTheGiant) {
   poke8(w + 166, 1);
   poke16(w + 1252, 5);
   at(9, 2);
+  // The walk's move, contact and ground, then on the stomp frame three
+  // puffs of dust (each an effect work placed 50 further ahead, on the
+  // ground), the camera's shake, sound 194; the place set back to the
+  // frame's start.
+  {
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FEA4", {w, 512u, 0u, 0u}}, {"func_8004B414", {w}}, {"func_80048E6C", {w}}};
+    for (uint32_t k = 1; k <= 3; ++k)
+      calls.insert(calls.end(), {{"func_80031618", {}}, {"func_8002FEA4", {w, 50 * k, 0u, 0u}},
+                                 {"func_80048E6C", {w}}});
+    calls.insert(calls.end(), {{"Swing_Camera2", {30u, 2000u, 5000u, w + 20}},
+                               {"Sound_call2", {194u, w + 20}}});
+    expect_calls(calls);
+  }
+  expect_effect(w, {{28, 4, start16[0]}, {32, 4, start16[1]}, {36, 4, start16[2]},
+                    {40, 4, start16[3]}, {172, 1, 2}, {1252, 2, 4}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek_s16(w + 20), 7);
   EXPECT_EQ(words(w + 28, 4), start16) << "the 16.16 place set back too";
