@@ -559,6 +559,11 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   heading_to = 2048;
   poke16(w + 86, 0);
   at(3, 0);
+  // The whole angle measured (a turn of at most 2048), a twelfth of it
+  // kept in +102 and turned at once; animation 3, 11 frames to go.
+  expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, 0u, 0x800u}},
+                {"func_80031BEC", {w + 20, 0x800B51C4u, 0u, 170u}}});
+  expect_effect(w, {{10, 1, 1}, {86, 2, 170}, {102, 2, 170}, {172, 1, 3}, {1252, 2, 11}});
   call(cp.turn_to_player, w);
   EXPECT_EQ(peek16(w + 102), 170u);
   EXPECT_EQ(peek16(w + 86), 170u);
@@ -568,6 +573,12 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   at(11, 0);
   int frames = 0;
   while ((flags() & 1) == 0) {
+    const uint32_t k = uint32_t(frames + 1);
+    expect_calls({});
+    std::vector<field_value> f = {{86, 2, 100 + 128 * k}, {1252, 2, 16 - k}};
+    if (k == 1) f.push_back({10, 1, 1});
+    if (k == 16) f.push_back({kFlagWord, 2, 1});
+    expect_effect(w, f);
     call(cp.turn_back, w);
     ++frames;
   }
@@ -581,7 +592,24 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
     poke16(w + 86, facing);
     poke16(w + kFlagWord, 0);
     at(10, 0);
-    for (int i = 0; i < 12; ++i) call(cp.turn_to_route, w);
+    // The first frame aims at the route's rectangle (the cone test, the
+    // turn toward its centre on the frame, of at most 2048) and keeps a
+    // twelfth (25); each frame turns by it; the twelfth snaps to the
+    // quarter and finishes.
+    for (int i = 0; i < 12; ++i) {
+      const uint32_t k = uint32_t(i + 1);
+      if (k == 1)
+        expect_calls({{"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                      {"func_80031BEC", {w + 20, port_test::any_word, facing, 0x800u}}});
+      else
+        expect_calls({});
+      std::vector<field_value> f = {{1252, 2, 12 - k}};
+      f.push_back({86, 2, k < 12 ? facing + 25 * k : (facing < 2049 ? 1024u : 3072u)});
+      if (k == 1) f.insert(f.end(), {{10, 1, 1}, {102, 2, 25}});
+      if (k == 12) f.push_back({kFlagWord, 2, 1});
+      expect_effect(w, f);
+      call(cp.turn_to_route, w);
+    }
     EXPECT_EQ(flags() & 1, 1u);
     EXPECT_EQ(peek16(w + 86), facing < 2049 ? 1024u : 3072u);
   }
@@ -629,7 +657,20 @@ TEST_P(GiantTest, TheTurnToThePlayerTakesTwelveFramesAndSoundsOnFootsteps) {
     poke8(w + 164, footstep);
     at(3, 0);
     std::vector<int> done_at;
+    // 600 in twelve frames of 50; the footstep frame sounds 200 each
+    // frame; the 12th finishes.
     for (int frame = 1; frame <= 13; ++frame) {
+      const uint32_t k = uint32_t(frame);
+      std::vector<port_test::expected_call> calls;
+      if (k == 1) calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4u, 0u, 0x800u}});
+      calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4u, 50 * (k - 1), 50u}});
+      if (footstep & 1) calls.push_back({"Sound_call2", {200u, w + 20}});
+      expect_calls(calls);
+      std::vector<field_value> f = {{1252, 2, (12 - k) & 0xFFFF}};
+      if (k <= 12) f.push_back({86, 2, 50 * k});
+      if (k == 1) f.insert(f.end(), {{10, 1, 1}, {102, 2, 50}, {172, 1, 3}});
+      if (k == 12) f.push_back({kFlagWord, 2, 1});
+      expect_effect(w, f);
       call(cp.turn_to_player, w);
       if (flags() & 1) done_at.push_back(frame);
     }
@@ -643,6 +684,8 @@ TEST_P(GiantTest, TheTurnToThePlayerTakesTwelveFramesAndSoundsOnFootsteps) {
   forget_calls();
   poke16(w + 86, 0);
   at(3, 2);
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.turn_to_player, w);
   EXPECT_EQ(peek16(w + 86), 0u);
   EXPECT_TRUE(import_calls.empty());
