@@ -709,6 +709,10 @@ TEST_P(GiantTest, ABlowToAGiantThatCannotBeKnockedBackOnlySounds) {
     poke16(w + 1258, uint32_t(c.accumulator));
     at(1, 3);
     poke32(w + 1268, c.hit);
+    // The sound a knock-back would have (162) or a light blow's (160); the
+    // hit points and the flash only.
+    expect_calls({{"Sound_call2", {c.sound, w + 20}}});
+    expect_effect(w, {{110, 2, 500 - (c.hit & 0xFFFF)}, {178, 2, 500}, {350, 2, 0x7FFF}});
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(w + 9), 1u);
@@ -730,6 +734,9 @@ TEST_P(GiantTest, OutsideItsRectangleTheRouteWalkWalksOn) {
   poke8(w + 166, 0);
   put_svector(w + 20, 10, -50, 20);
   at(9, 1);
+  expect_calls({{"func_8002FEA4", {w, 512u, 0u, 0u}}, {"func_8004B414", {w}},
+                {"func_80048E6C", {w}}});
+  expect_effect(w, {{20, 2, 42}, {22, 2, 0}, {172, 1, 2}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek8(w + 172), 2u);
   EXPECT_EQ(peek16(w + 86), 0x300u);
@@ -766,6 +773,22 @@ TEST_P(GiantTest, TheFrameRestartsAChangedAnimation) {
       poke8(w + 172, c.request);
       return 0u;
     };
+    // The random word, the mode's routine; a changed animation started
+    // afresh unless the giant cannot be knocked back (bit 4 clear: the
+    // two model steps instead), the running one advanced; the shadow and
+    // the body volume.
+    {
+      std::vector<port_test::expected_call> calls = {{"rand"}, {kRoutineA, {w}}};
+      if (c.calls[0] == "func_800322A8") calls.push_back({"func_800322A8", {w, 5u, 0u}});
+      else if (c.calls[0] == "func_80032488") calls.push_back({"func_80032488", {w}});
+      else calls.insert(calls.end(), {{"func_80033A28", {w}}, {"func_8003346C", {w}}});
+      calls.insert(calls.end(), {{"func_8002C8CC", {w, 256u, 512u, 0u}},
+                                 {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u, 64u}}});
+      expect_calls(calls);
+      std::vector<field_value> f = start_copies(bytes(w, 1444));
+      f.insert(f.end(), {{172, 1, c.request}, {173, 1, 9}, {350, 2, 0x4210}});
+      expect_effect(w, f);
+    }
     call(cp.main, w);
     EXPECT_EQ(import_order({"func_800322A8", "func_80032488", "func_80033A28", "func_8003346C"}),
               c.calls);
@@ -791,6 +814,8 @@ TEST_P(GiantTest, StepsTheSubStatesDoNotHaveDoNothing) {
     poke32(w + 1268, 0x08000001);
     at(c.sub, c.step);
     const std::vector<uint8_t> before = bytes(w, 1444);
+    expect_calls({});
+    expect_effect(w, {});
     call(c.routine, w);
     EXPECT_EQ(bytes(w, 1444), before);
     EXPECT_TRUE(import_calls.empty());
