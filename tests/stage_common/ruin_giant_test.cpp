@@ -849,6 +849,11 @@ TEST_P(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
     poke32(w + 128, distance);
     at(13, 5);
     poke16(w + 1252, 0);
+    // The slam's end: near, again through the turn to the player (13
+    // planned), else the turn toward the route (the chooser 8 planned).
+    expect_calls({});
+    expect_effect(w, {{9, 1, distance < 819200 ? 3u : 10u}, {10, 1, 0},
+                      {13, 1, distance < 819200 ? 13u : 8u}, {1252, 2, 0xFFFF}});
     call(cp.slam2, w);
     EXPECT_EQ(peek8(w + 9), distance < 819200 ? 3u : 10u);
     EXPECT_EQ(peek8(w + 13), distance < 819200 ? 13u : 8u);
@@ -906,6 +911,9 @@ TEST_P(GiantTest, TheSecondLaunchEndsAtTheChooser) {
   poke16(w + 1254, 9);
   poke8(w + 13, 0x55);
   poke8(w + 172, 0x66);
+  expect_calls({});
+  expect_effect(w, {{9, 1, 10}, {10, 1, 0}, {13, 1, 8}, {kFlagWord, 2, 4}, {1252, 2, 0xFFFF},
+                    {1254, 2, 60}, {1308, 2, 120}});
   call(cp.launch2, w);
   EXPECT_EQ(peek8(w + 13), 8u);
   EXPECT_EQ(peek8(w + 9), 10u);
@@ -920,6 +928,8 @@ TEST_P(GiantTest, TheExitReleasesTheGiantThenItsParts) {
   for (const char* release : {"func_8003187C", "func_800318D8"})
     answer_import(release, [](const port_test::import_call&) { return 0u; });
   forget_calls();
+  expect_calls({{"func_8003187C", {w}}, {"func_800318D8", {part0}}, {"func_800318D8", {part1}}});
+  expect_effect(w, {});
   call(cp.exit, w);
   std::vector<std::pair<std::string, uint32_t>> got;
   for (const auto& c : import_calls)
