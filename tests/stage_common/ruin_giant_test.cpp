@@ -637,6 +637,12 @@ TEST_P(GiantTest, TheRouteTurnAimsAtTheFirstOrLastRectangle) {
     poke16(w + 86, c.facing);
     at(10, 0);
     forget_calls();
+    // The cone test, the turn toward the chosen rectangle's centre (on the
+    // frame), a twelfth of it kept and turned at once.
+    expect_calls({{"func_80031DCC", {w + 28, c.facing, 0x400u, 0x800B51CCu}},
+                  {"func_80031BEC", {w + 20, port_test::any_word, c.facing, 0x800u}}});
+    expect_effect(w, {{10, 1, 1}, {86, 2, (c.facing + uint32_t(c.step)) & 0xFFF},
+                      {102, 2, uint32_t(c.step)}, {172, 1, 3}, {1252, 2, 11}});
     call(cp.turn_to_route, w);
     EXPECT_EQ(peek_s16(w + 102), c.step);
     EXPECT_EQ(args_of("func_80031DCC", 3),
