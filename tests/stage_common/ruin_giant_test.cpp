@@ -839,6 +839,46 @@ TEST_P(GiantTest, TheSlamRunsOnItsFrames) {
     const uint32_t before = peek8(w + 172);
     forget_calls();
     poke8(w + 173, before);
+    // Frame by frame: the slam (animation 11, sound 191, 13 frames), the
+    // parts stretched (10), the lift (the next animation, sound 192, 20
+    // frames, the stomp at 4 left: three puffs of dust asked for, the
+    // camera's shake, sound 193), 9 more, the next animation for 14, done.
+    const uint32_t step = peek8(w + 10), t = peek16(w + 1252), fl = flags();
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    const auto count = [&](uint32_t v) { f.push_back({1252, 2, (v - 1) & 0xFFFF}); };
+    if (step == 0) {
+      calls.push_back({"Sound_call2", {191u, w + 20}});
+      f = {{10, 1, 1}, {172, 1, 11}, {1252, 2, 12}};
+    } else if (step == 1) {
+      if (t != 0) count(t);
+      else f = {{10, 1, 2}, {1252, 2, 9}};
+    } else if (step == 2) {
+      if (t != 0) count(t);
+      else {
+        calls.push_back({"Sound_call2", {192u, w + 20}});
+        f = {{10, 1, 3}, {172, 1, before + 1}, {1252, 2, 19}};
+      }
+    } else if (step == 3) {
+      if (t != 0) {
+        count(t);
+        if (t == 4) {
+          for (int k = 0; k < 3; ++k) calls.push_back({"func_80031618", {}});
+          calls.push_back({"Swing_Camera2", {30u, 2000u, 5000u, w + 20}});
+          calls.push_back({"Sound_call2", {193u, w + 20}});
+        }
+      } else {
+        f = {{10, 1, 4}, {1252, 2, 9}};
+      }
+    } else if (step == 4) {
+      if (t != 0) count(t);
+      else f = {{10, 1, 5}, {172, 1, before + 1}, {1252, 2, 14}};
+    } else {
+      count(t);
+      if (t == 0) f.push_back({kFlagWord, 2, fl | 1});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.slam, w);
     if (!sounds().empty() || !calls_of("Swing_Camera2").empty() || peek8(w + 172) != before ||
         (peek8(part0 + 9) == 3 && peek8(part1 + 9) == 3 && frame < 20 &&
