@@ -909,25 +909,91 @@ TEST_P(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
 // The launch: parts leave at frame 41 inside the cone; an out-of-play part
 // counts as landed and back; broken off before the count, nothing leaves.
 TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
+  // What each frame of the launch asks and writes, by its step: the
+  // wind-up (animation 6, sound 195, 50 frames, not knockable), the
+  // parts sent off in its 41st frame with sound 196 while the player is
+  // in the 256 cone (else it breaks off: animation 9, step 4, 11 frames),
+  // the 19 frames and the wait for both parts to land (or be out of play),
+  // 10 frames and the wait for them to be back on their joints (called
+  // back meanwhile), 11 frames; at its end the charge, or the turn to the
+  // player first outside the 128 cone, the reload 60, knockable again.
+  const auto frame = [this]() {
+    const uint32_t step = peek8(w + 10), t = peek16(w + 1252), fl = flags(),
+                   next_anim = peek8(w + 173) + 1, facing = peek16(w + 86);
+    const auto in_cone = [this](uint32_t half) { return half >= cone; };
+    const auto parts_done_or = [this](uint32_t bit) {
+      return (peek8(part0 + 14) & (1 | bit)) != 0 && (peek8(part1 + 14) & (1 | bit)) != 0;
+    };
+    const port_test::expected_call cone256 = {"func_80031DCC", {w + 28, facing, 0x100u, 0x800B51CCu}};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    uint32_t tt = t, s = step;
+    if (s == 0) {
+      calls.push_back({"Sound_call2", {195u, w + 20}});
+      f = {{10, 1, 1}, {172, 1, 6}, {kFlagWord, 2, fl & ~4u}};
+      tt = 50;
+      s = 1;
+    }
+    if (s == 1) {
+      const int32_t n = int16_t(tt - 1);
+      if (n < 0) {
+        f.insert(f.end(), {{10, 1, 2}, {172, 1, next_anim}, {1252, 2, 19}});
+      } else {
+        calls.push_back(cone256);
+        if (in_cone(0x100)) {
+          if (n == 8) calls.push_back({"Sound_call2", {196u, w + 20}});
+          f.push_back({1252, 2, uint32_t(n) & 0xFFFF});
+        } else {
+          f.insert(f.end(), {{1252, 2, 11}, {172, 1, 9}, {10, 1, 4}});
+        }
+      }
+    } else if (s == 2) {
+      if (t != 0) f.push_back({1252, 2, t - 1});
+      else if (parts_done_or(0x04)) f = {{10, 1, 3}, {1252, 2, 9}, {172, 1, next_anim}};
+    } else if (s == 3) {
+      if (t != 0) f.push_back({1252, 2, t - 1});
+      else if (parts_done_or(0x02)) f = {{10, 1, 4}, {1252, 2, 10}, {172, 1, next_anim}};
+    } else if (s == 4) {
+      f.push_back({1252, 2, (t - 1) & 0xFFFF});
+      if (t == 0) {
+        calls.push_back({"func_80031DCC", {w + 28, facing, 0x80u, 0x800B51CCu}});
+        const bool charge = in_cone(0x80);
+        f.insert(f.end(), {{9, 1, charge ? 2u : 3u}, {10, 2, 0}, {kFlagWord, 2, fl | 4},
+                           {1254, 2, 60}});
+        if (!charge) f.push_back({13, 1, 2});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
+  };
   cone = 128;
   poke8(part1 + 14, 1);
   at(7, 0);
   int leave = -1;
-  for (int frame = 0; frame < 60; ++frame) {
+  for (int n = 0; n < 60; ++n) {
+    const int frame_no = n;
+    frame();
     call(cp.launch, w);
-    if (leave < 0 && peek8(part0 + 9) == 4) leave = frame;
+    if (leave < 0 && peek8(part0 + 9) == 4) leave = frame_no;
   }
   EXPECT_EQ(leave, 41);
   EXPECT_EQ(peek8(part1 + 9), 0u);
   // Landed, then back on its joint: the launch ends.
   poke8(part0 + 14, 0x04);
-  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) call(cp.launch, w);
+  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) {
+    frame();
+    call(cp.launch, w);
+  }
   EXPECT_EQ(peek8(w + 10), 3u);
-  for (int i = 0; i < 12; ++i) call(cp.launch, w);
+  for (int i = 0; i < 12; ++i) {
+    frame();
+    call(cp.launch, w);
+  }
   EXPECT_NE(peek8(part0 + 14) & 0x08, 0u);  // called back
   poke8(part0 + 14, 0x02);
   int frames = 0;
   while (peek8(w + 9) == 7 && frames < 30) {
+    frame();
     call(cp.launch, w);
     ++frames;
   }
@@ -938,10 +1004,14 @@ TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
   cone = 1000;  // the player leaves the 256 cone at once
   poke8(part0 + 9, 0);
   at(7, 0);
+  frame();
   call(cp.launch, w);
   EXPECT_EQ(peek8(w + 10), 4u);
   EXPECT_EQ(peek8(w + 172), 9u);
-  for (int i = 0; i < 12; ++i) call(cp.launch, w);
+  for (int i = 0; i < 12; ++i) {
+    frame();
+    call(cp.launch, w);
+  }
   EXPECT_EQ(peek8(part0 + 9), 0u);
   EXPECT_EQ(peek8(w + 9), 3u);
   EXPECT_EQ(peek8(w + 13), 2u);
