@@ -482,9 +482,13 @@ TEST_P(PartTest, TheRestChangesNothingAndTheReleaseFreesThePart) {
   if (cp.rest == 0) GTEST_SKIP() << "no rest or release row in this copy";
   const std::vector<uint8_t> before = bytes(w, 268);
   forget_calls();
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.rest, w);
   EXPECT_EQ(bytes(w, 268), before);
   EXPECT_TRUE(import_calls.empty());
+  expect_calls({{"func_800318D8", {w}}});
+  expect_effect(w, {{0, 1, 0}});
   call(cp.release, w);
   EXPECT_TRUE(released(kPool268, 3));
 }
@@ -514,6 +518,16 @@ TEST_P(PartTest, TheDamageStepByItsRow) {
     poke16(w + 110, c.hp);
     poke32(w + 180, 0x808080);
     poke32(w + 208, c.hit);
+    // The sound at the part; a counted blow's hit points (16-bit) and the
+    // white flash +180; at 0 or below the breaking sub-state 1.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, w + 20}});
+    expect_calls(calls);
+    std::vector<field_value> f;
+    if (c.colour_after == 0xFFFFFF)
+      f = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {180, 4, 0xFFFFFF}};
+    if (c.sub_after == 1) f.insert(f.end(), {{9, 1, 1}, {10, 1, 0}});
+    expect_effect(w, f);
     call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), c.hp_after);
     EXPECT_EQ(peek8(w + 9), c.sub_after);

@@ -122,6 +122,11 @@ TEST_P(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
     poke8(w + 13, c.planned);
     poke16(w + kFlagWord, 0x0011);
     in_range = c.in_range;
+    // The range test on +1284, the sub-state's routine, then the follow-up
+    // (step halfword cleared, the finish bit cleared, bit 5 the range).
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}}});
+    expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {13, 1, c.next_planned},
+                      {kFlagWord, 2, c.in_range ? 0x30u : 0x10u}});
     call(cp.act, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek8(w + 13), c.next_planned);
@@ -143,6 +148,14 @@ TEST_P(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
     for (int i = 0; i < 2; ++i) {
       at(6, 3);
       poke16(w + kFlagWord, 0x0011 | (i == 0 ? 0 : peek16(w + kFlagWord)));
+      // Stage 00's first defeat sets scenario flag 1542 and bit 6, and
+      // calls the defeat's routine with the giant.
+      std::vector<port_test::expected_call> calls = {{"func_8003648C", {w + 1284, w}},
+                                                     {kRoutineA, {w}}};
+      if (s == 0 && i == 0)
+        calls.insert(calls.end(), {{"Sce_flag_on", {1542u}}, {"func_8005D6E8", {w}}});
+      expect_calls(calls);
+      expect_effect(w, {{9, 1, 0}, {10, 2, 0}, {kFlagWord, 2, s == 0 ? 0x50u : 0x10u}});
       call(cp.act, w);
       EXPECT_EQ(peek8(w + 9), 0u);
     }
@@ -168,6 +181,12 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
     poke8(w + 13, 12);
     poke16(w + 110, uint32_t(c.hp));
     poke16(w + kFlagWord, 0x0019);
+    // The range test, the sub-state's routine, the follow-up; its shadow
+    // and the second body volume (radius 208 at +1260).
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}},
+                  {"func_8002C8CC", {w, 256u, 512u, 0u}},
+                  {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u}}});
+    expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {kFlagWord, 2, 0x18}});
     call(cp.act2, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek16(w + 10), 0u);
@@ -181,6 +200,18 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   poke16(w + 1308, 0);
   answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
   forget_calls();
+  // The frame: the random word, the mode's routine through the table, the
+  // animation on, the shadow, the first body volume; the colour, the
+  // frame's start copies, the accumulator +1258 down.
+  const auto frame_effect = [this]() {
+    std::vector<field_value> f = start_copies(bytes(w, 1444));
+    f.insert(f.end(), {{350, 2, 0x4210}, {1258, 2, 0}, {173, 1, peek8(w + 172)}});
+    return f;
+  };
+  expect_calls({{"rand"}, {cp.act2, {w}}, {"func_80032488", {w}},
+                {"func_8002C8CC", {w, 256u, 512u, 0u}},
+                {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u, 64u}}});
+  expect_effect(w, frame_effect());
   call(cp.main, w);
   const auto volumes = args_of("func_800341BC", 9);
   ASSERT_EQ(volumes.size(), 2u);
@@ -195,6 +226,9 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   // Not drawn (byte +0 bit 1 clear): no shadow, the volumes all the same.
   poke8(w, 1);
   forget_calls();
+  expect_calls({{"rand"}, {cp.act2, {w}}, {"func_80032488", {w}},
+                {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u, 64u}}});
+  expect_effect(w, frame_effect());
   call(cp.main, w);
   EXPECT_EQ(peek16(w + 1258), 0u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
@@ -211,6 +245,9 @@ TEST_P(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
     at(0, 0);
     poke16(w + kFlagWord, c.in_range ? 0x20 : 0);
     poke32(w + 1268, c.hit);
+    // Step 1 at once; finished in range or on a damaging blow.
+    expect_calls({});
+    expect_effect(w, {{10, 1, 1}, {kFlagWord, 2, (c.in_range ? 0x20u : 0u) | (c.ends ? 1u : 0u)}});
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ((flags() & 1) != 0, c.ends);
@@ -241,6 +278,16 @@ TEST_P(GiantTest, DamageKnocksBackAtFourUnits) {
     poke32(w + 1268, c.hit);
     poke8(part0 + 14, 0);
     forget_calls();
+    // The blow's sound (162 for a knock-back, else 160), the hit points
+    // kept in +178 and the flash, the accumulator; a knock-back to
+    // sub-state 4.
+    expect_calls({{"Sound_call2", {c.knocks ? 162u : 160u, w + 20}}});
+    {
+      std::vector<field_value> f = {{110, 2, 500 - (c.hit & 0xFFFF)}, {178, 2, 500},
+                                    {350, 2, 0x7FFF}, {1258, 2, uint32_t(c.after)}};
+      if (c.knocks) f.insert(f.end(), {{9, 1, 4}, {10, 1, 0}});
+      expect_effect(w, f);
+    }
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.knocks ? 162u : 160u});
     EXPECT_EQ(peek8(w + 9), c.knocks ? 4u : 1u);
@@ -260,6 +307,10 @@ TEST_P(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
     poke16(w + 110, 100);
     poke32(w + 1268, c.hit);
     forget_calls();
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, w + 20}});
+    expect_calls(calls);
+    expect_effect(w, {});
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(peek_s16(w + 110), 100);
@@ -273,6 +324,9 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
   poke16(w + 110, 5);
   stage(3);
   poke32(w + 1268, 0x08000009);
+  expect_calls({{"Sound_call2", {160u, w + 20}}});
+  expect_effect(w, {{9, 1, 4}, {110, 2, 0}, {178, 2, 5}, {350, 2, 0x7FFF}, {kFlagWord, 2, 0x1C},
+                    {1258, 2, 10}});
   call(cp.damage, w);
   EXPECT_EQ(peek_s16(w + 110), 0);
   EXPECT_EQ(peek8(w + 9), 4u);
@@ -285,6 +339,13 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
     hold = h;
     poke16(w + kFlagWord, 0x1E);
     poke16(w + 110, 5);
+    // Stage 00 asks the player's hold first.
+    expect_calls({{"func_80042208", {}}, {"Sound_call2", {160u, w + 20}}});
+    {
+      std::vector<field_value> f = {{110, 2, h ? 0u : 1u}, {1258, 2, h ? 30u : 20u}};
+      if (h) f.push_back({kFlagWord, 2, 0x1C});
+      expect_effect(w, f);
+    }
     call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), h ? 0 : 1);
     EXPECT_EQ((flags() & 2) != 0, h == 0);
@@ -298,10 +359,26 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   put_words(cp.debris_turns, {0, 0, 0});
   put_svector(w + 20, 300, -50, 700);
   at(5, 0);
+  expect_calls({});
+  expect_effect(w, {{10, 1, 1}, {1252, 2, 17}});
   call(cp.collapse, w);
   std::vector<int> debris_frames;
+  // The count +1252 from 17 down; every fourth frame from the first a
+  // piece of debris (an effect work, placed by a move of 2880 ahead), the
+  // pieces counted in +11; at the count's end the fall's animation 4
+  // afresh (+173 = -1), step 2 with the count 3.
   for (int frame = 1; frame <= 18; ++frame) {
     const size_t before = calls_of("func_80031618").size();
+    if (frame < 18 && frame % 4 == 1) {
+      expect_calls({{"func_80031618", {}}, {"func_8002FEA4", {w, 2880u, 0u, 0u}}});
+      expect_effect(w, {{11, 1, uint32_t(frame / 4 + 1)}, {1252, 2, uint32_t(17 - frame)}});
+    } else if (frame < 18) {
+      expect_calls({});
+      expect_effect(w, {{1252, 2, uint32_t(17 - frame)}});
+    } else {
+      expect_calls({});
+      expect_effect(w, {{10, 1, 2}, {172, 2, 0xFF04}, {1252, 2, 3}});
+    }
     call(cp.collapse, w);
     if (calls_of("func_80031618").size() > before) debris_frames.push_back(frame);
   }
@@ -315,7 +392,22 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   EXPECT_EQ(peek8(w + 11), 5u);
   EXPECT_EQ(peek16(w + 172), 0xFF04u);
   EXPECT_EQ(peek8(w + 10), 2u);
-  for (int i = 0; i < 4; ++i) call(cp.collapse, w);
+  // Three frames of waiting, then the fall: the move with its vertical
+  // speed 0 and the contact, gravity 4, the model's six parts hidden
+  // (+275 on, every fourth byte), step 3.
+  for (int i = 0; i < 4; ++i) {
+    if (i < 3) {
+      expect_calls({});
+      expect_effect(w, {{1252, 2, uint32_t(2 - i)}});
+    } else {
+      expect_calls({{"func_8002FEA4", {w, 0u, 0u, 0u}}, {"func_8004B414", {w}}});
+      std::vector<field_value> f = {{10, 1, 3}, {32, 4, 0xFFCE0000}, {70, 2, 4}, {78, 2, 4},
+                                    {1252, 2, 0xFFFF}};
+      for (uint32_t k = 0; k < 6; ++k) f.push_back({275 + 4 * k, 1, 0xFF});
+      expect_effect(w, f);
+    }
+    call(cp.collapse, w);
+  }
   EXPECT_EQ(peek8(w + 10), 3u);
   EXPECT_EQ(peek8(w + 275), 255u);
   poke8(part0 + 14, 0x10);  // in flight: drops
@@ -324,6 +416,20 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   collision = 0x1000;
   poke16(w + 86, 0x345);
   forget_calls();
+  // On the floor (contact bit 0x1000): whether the player is behind, six
+  // more pieces, the giant hidden, its parts sent down, step 4.
+  {
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FEA4", {w, 0u, 64u, 0u}},
+        {"func_8004B414", {w}},
+        {"func_80031E60", {0x800B51CCu, peek16(0x800B5206), 2048u, w + 28, 0x345u, 1024u}}};
+    for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618", {}});
+    expect_calls(calls);
+    std::vector<field_value> f = {{0, 1, 1}, {10, 1, 4}, {22, 2, uint32_t(-46) & 0xFFFF},
+                                  {32, 4, 0xFFD20000}, {70, 2, 8}};
+    for (uint32_t k = 0; k < 6; ++k) f.push_back({251 + 4 * k, 1, 0xFF});
+    expect_effect(w, f);
+  }
   call(cp.collapse, w);
   EXPECT_EQ(args_of("func_80031E60", 6),
             (std::vector<std::vector<uint32_t>>{
@@ -332,10 +438,17 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   EXPECT_EQ(peek8(w) & 2, 0u);
   EXPECT_EQ(peek8(part0 + 9), 2u);
   EXPECT_EQ(peek8(part1 + 9), 1u);  // beside the player
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.collapse, w);
   EXPECT_FALSE(released(kPool1444, 0));
   poke8(part0 + 14, 1);
   poke8(part1 + 14, 1);
+  // Both parts done: the end's routine, the giant and its parts released,
+  // the explosion at the body.
+  expect_calls({{"func_8005D6E8", {w}}, {"func_8003187C", {w}}, {"func_800318D8", {part0}},
+                {"func_800318D8", {part1}}, {"func_80047228", {w, w + 384, 1u}}});
+  expect_effect(w, {{0, 1, 0}});
   call(cp.collapse, w);
   EXPECT_TRUE(released(kPool1444, 0));
   EXPECT_TRUE(released(kPool268, 3));
@@ -350,12 +463,22 @@ TEST_P(GiantTest, TheRouteWalkTurnsInsideEachRectangle) {
   poke16(w + 86, 0);
   put_svector(w + 20, 0, 0, 0);
   at(9, 0);
+  // The subtype's route, the first record's turn (5 a frame for 32
+  // frames), animation 3.
+  expect_calls({});
+  expect_effect(w, {{10, 1, 1}, {86, 2, 5}, {172, 1, 3}, {1252, 2, 31}, {1312, 4, cp.route1}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek32(w + 1312), cp.route1);
   EXPECT_EQ(peek8(w + 172), 3u);
   EXPECT_EQ(peek16(w + 86), 5u);
-  for (int i = 0; i < 31; ++i) call(cp.route_walk, w);
+  for (int i = 0; i < 31; ++i) {
+    expect_calls({});
+    expect_effect(w, {{86, 2, uint32_t(5 * (i + 2))}, {1252, 2, uint32_t(30 - i)}});
+    call(cp.route_walk, w);
+  }
   EXPECT_EQ(peek16(w + 1310), 0u);
+  expect_calls({});
+  expect_effect(w, {{1252, 2, 32}, {1310, 2, 1}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek16(w + 1310), 1u);
   EXPECT_EQ(peek16(w + 86), 160u);
@@ -371,7 +494,24 @@ TEST_P(GiantTest, EnteringAtStep1WithIndex3RunsOneRectangleThenTheFinalWalk) {
   poke16(w + 1252, 32);
   at(9, 1);
   int frames = 0;
+  // 32 frames turning (animation 3), then the final walk (animation 2,
+  // 512 a frame with the contact and the ground, the index 4) for 33,
+  // finished with bits 0 and 2.
   while ((flags() & 1) == 0 && frames < 100) {
+    const int k = frames + 1;
+    if (k <= 32) {
+      expect_calls({});
+      expect_effect(w, k == 1 ? std::vector<field_value>{{172, 1, 3}, {1252, 2, 31}}
+                              : std::vector<field_value>{{1252, 2, uint32_t(32 - k)}});
+    } else {
+      expect_calls({{"func_8002FEA4", {w, 512u, 0u, 0u}}, {"func_8004B414", {w}},
+                    {"func_80048E6C", {w}}});
+      std::vector<field_value> f = {{20, 2, uint32_t(32 * (k - 32))},
+                                    {1252, 2, uint32_t(64 - k) & 0xFFFF}};
+      if (k == 33) f.insert(f.end(), {{10, 1, 2}, {172, 1, 2}, {1310, 2, 4}});
+      if (k == 65) f.push_back({kFlagWord, 2, 5});
+      expect_effect(w, f);
+    }
     call(cp.route_walk, w);
     ++frames;
   }
@@ -390,6 +530,22 @@ TEST_P(GiantTest, AStompFrameHoldsTheGiant) {
   poke8(w + 166, 1);
   poke16(w + 1252, 5);
   at(9, 2);
+  // The walk's move, contact and ground, then on the stomp frame three
+  // puffs of dust (each an effect work placed 50 further ahead, on the
+  // ground), the camera's shake, sound 194; the place set back to the
+  // frame's start.
+  {
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002FEA4", {w, 512u, 0u, 0u}}, {"func_8004B414", {w}}, {"func_80048E6C", {w}}};
+    for (uint32_t k = 1; k <= 3; ++k)
+      calls.insert(calls.end(), {{"func_80031618", {}}, {"func_8002FEA4", {w, 50 * k, 0u, 0u}},
+                                 {"func_80048E6C", {w}}});
+    calls.insert(calls.end(), {{"Swing_Camera2", {30u, 2000u, 5000u, w + 20}},
+                               {"Sound_call2", {194u, w + 20}}});
+    expect_calls(calls);
+  }
+  expect_effect(w, {{28, 4, start16[0]}, {32, 4, start16[1]}, {36, 4, start16[2]},
+                    {40, 4, start16[3]}, {172, 1, 2}, {1252, 2, 4}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek_s16(w + 20), 7);
   EXPECT_EQ(words(w + 28, 4), start16) << "the 16.16 place set back too";
@@ -403,6 +559,11 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   heading_to = 2048;
   poke16(w + 86, 0);
   at(3, 0);
+  // The whole angle measured (a turn of at most 2048), a twelfth of it
+  // kept in +102 and turned at once; animation 3, 11 frames to go.
+  expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, 0u, 0x800u}},
+                {"func_80031BEC", {w + 20, 0x800B51C4u, 0u, 170u}}});
+  expect_effect(w, {{10, 1, 1}, {86, 2, 170}, {102, 2, 170}, {172, 1, 3}, {1252, 2, 11}});
   call(cp.turn_to_player, w);
   EXPECT_EQ(peek16(w + 102), 170u);
   EXPECT_EQ(peek16(w + 86), 170u);
@@ -412,6 +573,12 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   at(11, 0);
   int frames = 0;
   while ((flags() & 1) == 0) {
+    const uint32_t k = uint32_t(frames + 1);
+    expect_calls({});
+    std::vector<field_value> f = {{86, 2, 100 + 128 * k}, {1252, 2, 16 - k}};
+    if (k == 1) f.push_back({10, 1, 1});
+    if (k == 16) f.push_back({kFlagWord, 2, 1});
+    expect_effect(w, f);
     call(cp.turn_back, w);
     ++frames;
   }
@@ -425,7 +592,24 @@ TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
     poke16(w + 86, facing);
     poke16(w + kFlagWord, 0);
     at(10, 0);
-    for (int i = 0; i < 12; ++i) call(cp.turn_to_route, w);
+    // The first frame aims at the route's rectangle (the cone test, the
+    // turn toward its centre on the frame, of at most 2048) and keeps a
+    // twelfth (25); each frame turns by it; the twelfth snaps to the
+    // quarter and finishes.
+    for (int i = 0; i < 12; ++i) {
+      const uint32_t k = uint32_t(i + 1);
+      if (k == 1)
+        expect_calls({{"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                      {"func_80031BEC", {w + 20, port_test::any_word, facing, 0x800u}}});
+      else
+        expect_calls({});
+      std::vector<field_value> f = {{1252, 2, 12 - k}};
+      f.push_back({86, 2, k < 12 ? facing + 25 * k : (facing < 2049 ? 1024u : 3072u)});
+      if (k == 1) f.insert(f.end(), {{10, 1, 1}, {102, 2, 25}});
+      if (k == 12) f.push_back({kFlagWord, 2, 1});
+      expect_effect(w, f);
+      call(cp.turn_to_route, w);
+    }
     EXPECT_EQ(flags() & 1, 1u);
     EXPECT_EQ(peek16(w + 86), facing < 2049 ? 1024u : 3072u);
   }
@@ -453,6 +637,12 @@ TEST_P(GiantTest, TheRouteTurnAimsAtTheFirstOrLastRectangle) {
     poke16(w + 86, c.facing);
     at(10, 0);
     forget_calls();
+    // The cone test, the turn toward the chosen rectangle's centre (on the
+    // frame), a twelfth of it kept and turned at once.
+    expect_calls({{"func_80031DCC", {w + 28, c.facing, 0x400u, 0x800B51CCu}},
+                  {"func_80031BEC", {w + 20, port_test::any_word, c.facing, 0x800u}}});
+    expect_effect(w, {{10, 1, 1}, {86, 2, (c.facing + uint32_t(c.step)) & 0xFFF},
+                      {102, 2, uint32_t(c.step)}, {172, 1, 3}, {1252, 2, 11}});
     call(cp.turn_to_route, w);
     EXPECT_EQ(peek_s16(w + 102), c.step);
     EXPECT_EQ(args_of("func_80031DCC", 3),
@@ -473,7 +663,20 @@ TEST_P(GiantTest, TheTurnToThePlayerTakesTwelveFramesAndSoundsOnFootsteps) {
     poke8(w + 164, footstep);
     at(3, 0);
     std::vector<int> done_at;
+    // 600 in twelve frames of 50; the footstep frame sounds 200 each
+    // frame; the 12th finishes.
     for (int frame = 1; frame <= 13; ++frame) {
+      const uint32_t k = uint32_t(frame);
+      std::vector<port_test::expected_call> calls;
+      if (k == 1) calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4u, 0u, 0x800u}});
+      calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4u, 50 * (k - 1), 50u}});
+      if (footstep & 1) calls.push_back({"Sound_call2", {200u, w + 20}});
+      expect_calls(calls);
+      std::vector<field_value> f = {{1252, 2, (12 - k) & 0xFFFF}};
+      if (k <= 12) f.push_back({86, 2, 50 * k});
+      if (k == 1) f.insert(f.end(), {{10, 1, 1}, {102, 2, 50}, {172, 1, 3}});
+      if (k == 12) f.push_back({kFlagWord, 2, 1});
+      expect_effect(w, f);
       call(cp.turn_to_player, w);
       if (flags() & 1) done_at.push_back(frame);
     }
@@ -487,6 +690,8 @@ TEST_P(GiantTest, TheTurnToThePlayerTakesTwelveFramesAndSoundsOnFootsteps) {
   forget_calls();
   poke16(w + 86, 0);
   at(3, 2);
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.turn_to_player, w);
   EXPECT_EQ(peek16(w + 86), 0u);
   EXPECT_TRUE(import_calls.empty());
@@ -510,6 +715,10 @@ TEST_P(GiantTest, ABlowToAGiantThatCannotBeKnockedBackOnlySounds) {
     poke16(w + 1258, uint32_t(c.accumulator));
     at(1, 3);
     poke32(w + 1268, c.hit);
+    // The sound a knock-back would have (162) or a light blow's (160); the
+    // hit points and the flash only.
+    expect_calls({{"Sound_call2", {c.sound, w + 20}}});
+    expect_effect(w, {{110, 2, 500 - (c.hit & 0xFFFF)}, {178, 2, 500}, {350, 2, 0x7FFF}});
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(w + 9), 1u);
@@ -531,6 +740,9 @@ TEST_P(GiantTest, OutsideItsRectangleTheRouteWalkWalksOn) {
   poke8(w + 166, 0);
   put_svector(w + 20, 10, -50, 20);
   at(9, 1);
+  expect_calls({{"func_8002FEA4", {w, 512u, 0u, 0u}}, {"func_8004B414", {w}},
+                {"func_80048E6C", {w}}});
+  expect_effect(w, {{20, 2, 42}, {22, 2, 0}, {172, 1, 2}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek8(w + 172), 2u);
   EXPECT_EQ(peek16(w + 86), 0x300u);
@@ -567,6 +779,22 @@ TEST_P(GiantTest, TheFrameRestartsAChangedAnimation) {
       poke8(w + 172, c.request);
       return 0u;
     };
+    // The random word, the mode's routine; a changed animation started
+    // afresh unless the giant cannot be knocked back (bit 4 clear: the
+    // two model steps instead), the running one advanced; the shadow and
+    // the body volume.
+    {
+      std::vector<port_test::expected_call> calls = {{"rand"}, {kRoutineA, {w}}};
+      if (c.calls[0] == "func_800322A8") calls.push_back({"func_800322A8", {w, 5u, 0u}});
+      else if (c.calls[0] == "func_80032488") calls.push_back({"func_80032488", {w}});
+      else calls.insert(calls.end(), {{"func_80033A28", {w}}, {"func_8003346C", {w}}});
+      calls.insert(calls.end(), {{"func_8002C8CC", {w, 256u, 512u, 0u}},
+                                 {"func_800341BC", {w + 1260, 208u, 0u, 0x8000u, 64u}}});
+      expect_calls(calls);
+      std::vector<field_value> f = start_copies(bytes(w, 1444));
+      f.insert(f.end(), {{172, 1, c.request}, {173, 1, 9}, {350, 2, 0x4210}});
+      expect_effect(w, f);
+    }
     call(cp.main, w);
     EXPECT_EQ(import_order({"func_800322A8", "func_80032488", "func_80033A28", "func_8003346C"}),
               c.calls);
@@ -592,6 +820,8 @@ TEST_P(GiantTest, StepsTheSubStatesDoNotHaveDoNothing) {
     poke32(w + 1268, 0x08000001);
     at(c.sub, c.step);
     const std::vector<uint8_t> before = bytes(w, 1444);
+    expect_calls({});
+    expect_effect(w, {});
     call(c.routine, w);
     EXPECT_EQ(bytes(w, 1444), before);
     EXPECT_TRUE(import_calls.empty());
@@ -609,6 +839,46 @@ TEST_P(GiantTest, TheSlamRunsOnItsFrames) {
     const uint32_t before = peek8(w + 172);
     forget_calls();
     poke8(w + 173, before);
+    // Frame by frame: the slam (animation 11, sound 191, 13 frames), the
+    // parts stretched (10), the lift (the next animation, sound 192, 20
+    // frames, the stomp at 4 left: three puffs of dust asked for, the
+    // camera's shake, sound 193), 9 more, the next animation for 14, done.
+    const uint32_t step = peek8(w + 10), t = peek16(w + 1252), fl = flags();
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    const auto count = [&](uint32_t v) { f.push_back({1252, 2, (v - 1) & 0xFFFF}); };
+    if (step == 0) {
+      calls.push_back({"Sound_call2", {191u, w + 20}});
+      f = {{10, 1, 1}, {172, 1, 11}, {1252, 2, 12}};
+    } else if (step == 1) {
+      if (t != 0) count(t);
+      else f = {{10, 1, 2}, {1252, 2, 9}};
+    } else if (step == 2) {
+      if (t != 0) count(t);
+      else {
+        calls.push_back({"Sound_call2", {192u, w + 20}});
+        f = {{10, 1, 3}, {172, 1, before + 1}, {1252, 2, 19}};
+      }
+    } else if (step == 3) {
+      if (t != 0) {
+        count(t);
+        if (t == 4) {
+          for (int k = 0; k < 3; ++k) calls.push_back({"func_80031618", {}});
+          calls.push_back({"Swing_Camera2", {30u, 2000u, 5000u, w + 20}});
+          calls.push_back({"Sound_call2", {193u, w + 20}});
+        }
+      } else {
+        f = {{10, 1, 4}, {1252, 2, 9}};
+      }
+    } else if (step == 4) {
+      if (t != 0) count(t);
+      else f = {{10, 1, 5}, {172, 1, before + 1}, {1252, 2, 14}};
+    } else {
+      count(t);
+      if (t == 0) f.push_back({kFlagWord, 2, fl | 1});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.slam, w);
     if (!sounds().empty() || !calls_of("Swing_Camera2").empty() || peek8(w + 172) != before ||
         (peek8(part0 + 9) == 3 && peek8(part1 + 9) == 3 && frame < 20 &&
@@ -625,6 +895,11 @@ TEST_P(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
     poke32(w + 128, distance);
     at(13, 5);
     poke16(w + 1252, 0);
+    // The slam's end: near, again through the turn to the player (13
+    // planned), else the turn toward the route (the chooser 8 planned).
+    expect_calls({});
+    expect_effect(w, {{9, 1, distance < 819200 ? 3u : 10u}, {10, 1, 0},
+                      {13, 1, distance < 819200 ? 13u : 8u}, {1252, 2, 0xFFFF}});
     call(cp.slam2, w);
     EXPECT_EQ(peek8(w + 9), distance < 819200 ? 3u : 10u);
     EXPECT_EQ(peek8(w + 13), distance < 819200 ? 13u : 8u);
@@ -634,25 +909,91 @@ TEST_P(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
 // The launch: parts leave at frame 41 inside the cone; an out-of-play part
 // counts as landed and back; broken off before the count, nothing leaves.
 TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
+  // What each frame of the launch asks and writes, by its step: the
+  // wind-up (animation 6, sound 195, 50 frames, not knockable), the
+  // parts sent off in its 41st frame with sound 196 while the player is
+  // in the 256 cone (else it breaks off: animation 9, step 4, 11 frames),
+  // the 19 frames and the wait for both parts to land (or be out of play),
+  // 10 frames and the wait for them to be back on their joints (called
+  // back meanwhile), 11 frames; at its end the charge, or the turn to the
+  // player first outside the 128 cone, the reload 60, knockable again.
+  const auto frame = [this]() {
+    const uint32_t step = peek8(w + 10), t = peek16(w + 1252), fl = flags(),
+                   next_anim = peek8(w + 173) + 1, facing = peek16(w + 86);
+    const auto in_cone = [this](uint32_t half) { return half >= cone; };
+    const auto parts_done_or = [this](uint32_t bit) {
+      return (peek8(part0 + 14) & (1 | bit)) != 0 && (peek8(part1 + 14) & (1 | bit)) != 0;
+    };
+    const port_test::expected_call cone256 = {"func_80031DCC", {w + 28, facing, 0x100u, 0x800B51CCu}};
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    uint32_t tt = t, s = step;
+    if (s == 0) {
+      calls.push_back({"Sound_call2", {195u, w + 20}});
+      f = {{10, 1, 1}, {172, 1, 6}, {kFlagWord, 2, fl & ~4u}};
+      tt = 50;
+      s = 1;
+    }
+    if (s == 1) {
+      const int32_t n = int16_t(tt - 1);
+      if (n < 0) {
+        f.insert(f.end(), {{10, 1, 2}, {172, 1, next_anim}, {1252, 2, 19}});
+      } else {
+        calls.push_back(cone256);
+        if (in_cone(0x100)) {
+          if (n == 8) calls.push_back({"Sound_call2", {196u, w + 20}});
+          f.push_back({1252, 2, uint32_t(n) & 0xFFFF});
+        } else {
+          f.insert(f.end(), {{1252, 2, 11}, {172, 1, 9}, {10, 1, 4}});
+        }
+      }
+    } else if (s == 2) {
+      if (t != 0) f.push_back({1252, 2, t - 1});
+      else if (parts_done_or(0x04)) f = {{10, 1, 3}, {1252, 2, 9}, {172, 1, next_anim}};
+    } else if (s == 3) {
+      if (t != 0) f.push_back({1252, 2, t - 1});
+      else if (parts_done_or(0x02)) f = {{10, 1, 4}, {1252, 2, 10}, {172, 1, next_anim}};
+    } else if (s == 4) {
+      f.push_back({1252, 2, (t - 1) & 0xFFFF});
+      if (t == 0) {
+        calls.push_back({"func_80031DCC", {w + 28, facing, 0x80u, 0x800B51CCu}});
+        const bool charge = in_cone(0x80);
+        f.insert(f.end(), {{9, 1, charge ? 2u : 3u}, {10, 2, 0}, {kFlagWord, 2, fl | 4},
+                           {1254, 2, 60}});
+        if (!charge) f.push_back({13, 1, 2});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
+  };
   cone = 128;
   poke8(part1 + 14, 1);
   at(7, 0);
   int leave = -1;
-  for (int frame = 0; frame < 60; ++frame) {
+  for (int n = 0; n < 60; ++n) {
+    const int frame_no = n;
+    frame();
     call(cp.launch, w);
-    if (leave < 0 && peek8(part0 + 9) == 4) leave = frame;
+    if (leave < 0 && peek8(part0 + 9) == 4) leave = frame_no;
   }
   EXPECT_EQ(leave, 41);
   EXPECT_EQ(peek8(part1 + 9), 0u);
   // Landed, then back on its joint: the launch ends.
   poke8(part0 + 14, 0x04);
-  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) call(cp.launch, w);
+  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) {
+    frame();
+    call(cp.launch, w);
+  }
   EXPECT_EQ(peek8(w + 10), 3u);
-  for (int i = 0; i < 12; ++i) call(cp.launch, w);
+  for (int i = 0; i < 12; ++i) {
+    frame();
+    call(cp.launch, w);
+  }
   EXPECT_NE(peek8(part0 + 14) & 0x08, 0u);  // called back
   poke8(part0 + 14, 0x02);
   int frames = 0;
   while (peek8(w + 9) == 7 && frames < 30) {
+    frame();
     call(cp.launch, w);
     ++frames;
   }
@@ -663,10 +1004,14 @@ TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
   cone = 1000;  // the player leaves the 256 cone at once
   poke8(part0 + 9, 0);
   at(7, 0);
+  frame();
   call(cp.launch, w);
   EXPECT_EQ(peek8(w + 10), 4u);
   EXPECT_EQ(peek8(w + 172), 9u);
-  for (int i = 0; i < 12; ++i) call(cp.launch, w);
+  for (int i = 0; i < 12; ++i) {
+    frame();
+    call(cp.launch, w);
+  }
   EXPECT_EQ(peek8(part0 + 9), 0u);
   EXPECT_EQ(peek8(w + 9), 3u);
   EXPECT_EQ(peek8(w + 13), 2u);
@@ -682,6 +1027,9 @@ TEST_P(GiantTest, TheSecondLaunchEndsAtTheChooser) {
   poke16(w + 1254, 9);
   poke8(w + 13, 0x55);
   poke8(w + 172, 0x66);
+  expect_calls({});
+  expect_effect(w, {{9, 1, 10}, {10, 1, 0}, {13, 1, 8}, {kFlagWord, 2, 4}, {1252, 2, 0xFFFF},
+                    {1254, 2, 60}, {1308, 2, 120}});
   call(cp.launch2, w);
   EXPECT_EQ(peek8(w + 13), 8u);
   EXPECT_EQ(peek8(w + 9), 10u);
@@ -696,6 +1044,8 @@ TEST_P(GiantTest, TheExitReleasesTheGiantThenItsParts) {
   for (const char* release : {"func_8003187C", "func_800318D8"})
     answer_import(release, [](const port_test::import_call&) { return 0u; });
   forget_calls();
+  expect_calls({{"func_8003187C", {w}}, {"func_800318D8", {part0}}, {"func_800318D8", {part1}}});
+  expect_effect(w, {});
   call(cp.exit, w);
   std::vector<std::pair<std::string, uint32_t>> got;
   for (const auto& c : import_calls)

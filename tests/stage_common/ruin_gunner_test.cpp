@@ -106,6 +106,14 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
     poke8(kWork + 3, 0x40);
     heading_to = c.heading;
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    // The reaction's sound at the gunner, then for a knock-back or a tumble
+    // the direction from the gunner to the attacker (or from the copy's
+    // reference point) toward the hit point +836.
+    std::vector<port_test::expected_call> calls;
+    if (c.sound) calls.push_back({"Sound_call2", {c.sound, kWork + 20}});
+    if (c.sub_after == 7 || c.sub_after == 8)
+      calls.push_back({"func_80031198", {c.point_kind ? kWork + 20 : cp.hit_origin, kWork + 836}});
+    expect_calls(calls);
     EXPECT_EQ(call(cp.damage, kWork), 1u) << "the entry returns 1";
     {
       // Over the whole work: only the reaction's fields.
@@ -172,6 +180,19 @@ TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
     poke8(kWork + 14, 7);
     poke8(kWork + 3, 0x40);
     in_range = c.in_range;
+    // The detection check, the sub-state's routine (it finishes), then the
+    // next sub-state; the choice walks straight (turn step +102 = 0). The
+    // cooldowns +860, +862 and the accumulator +818 count down by one
+    // from what the frame found.
+    expect_calls({{"func_8003648C", {kWork + 844, kWork}}, {kStubState, {kWork}}});
+    std::vector<field_value> fields = {{3, 1, 0}, {9, 1, c.next}, {10, 2, 0},
+                                       {808, 2, c.in_range ? 0x14u : 0x04u}};
+    for (uint32_t at : {860u, 862u, 818u}) {
+      const uint32_t v = peek16(kWork + at);
+      fields.push_back({at, 2, v ? (v - 1) & 0xFFFF : 0u});
+    }
+    if (c.next == 2) fields.push_back({102, 2, 0});
+    expect_effect(kWork, fields);
     call(cp.act, kWork);
     EXPECT_EQ(peek8(kSub), c.next);
     EXPECT_EQ(peek16(kStep), 0u);
@@ -190,10 +211,45 @@ TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
   poke16(kVariant, 1);
   put_svector(kWork + 20, 300, -40, 500);
   poke16(kWork + 26, 9);
+  poke32(cp.subs + 4 * 2, kStubState);
+  // The killing hit from an attacker ahead (at 1200, facing 1000): knocked
+  // back facing it.
+  poke16(kAccum, 0);
+  poke16(kHitKind, 1);
+  poke16(kFacing, 1000);
+  heading_to = 1200;
   poke32(kHitWord, 0x0800000A);
   for (int act = 1; act <= 5; ++act) {
     SCOPED_TRACE(act);
     EXPECT_EQ(peek8(kWork), 1u) << "still alive";
+    if (act == 2) EXPECT_EQ(peek8(kSub), 7u);
+    // Each act: the detection check, the sub-state's routine; the first
+    // takes the killing hit (sound 162, the direction to the attacker, the
+    // knock-back, the flash, dying); the fifth, the delay run out, releases
+    // the work with the blast's effect work, the explosion of the variant's
+    // row and sound 161 at the body.
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 844, kWork}}};
+    if (act == 1)
+      calls.insert(calls.end(), {{"Sound_call2", {162u, kWork + 20}},
+                                 {"func_80031198", {kWork + 20, kWork + 836}}});
+    calls.push_back({kStubState, {kWork}});
+    if (act == 5)
+      calls.insert(calls.end(), {{"func_80031618", {}},
+                                 {"func_80031824", {kWork}},
+                                 {"func_80047228", {kWork, kWork + 384, 1u}},
+                                 {"Sound_call2", {161u, kWork + 384}}});
+    expect_calls(calls);
+    std::vector<field_value> fields;
+    if (act == 1)
+      fields = {{9, 1, 7},        {10, 2, 0},    {86, 2, 1200},   {876, 2, 1200}, {110, 2, 0},
+                {178, 2, 10},     {350, 2, 0x7FFF}, {808, 2, 0x4C}, {818, 2, 0}};
+    for (uint32_t at : {860u, 862u}) {
+      const uint32_t v = peek16(kWork + at);
+      fields.push_back({at, 2, v ? (v - 1) & 0xFFFF : 0u});
+    }
+    fields.push_back({864, 2, uint32_t(4 - act) & 0xFFFF});
+    if (act == 5) fields.insert(fields.end(), {{0, 1, 0}, {872, 4, kWork72}});
+    expect_effect(kWork, fields);
     call(cp.act, kWork);
     poke32(kHitWord, 0);
   }
@@ -226,6 +282,10 @@ TEST_P(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
     poke16(kRandomW, c.r);
     poke16(kWork + 102, 0x55);
     poke16(kStep, 0x0101);
+    std::vector<field_value> fields = {{9, 1, c.sub}, {10, 2, 0}};
+    if (c.turn != -99) fields.push_back({102, 2, uint32_t(c.turn) & 0xFFFF});
+    expect_calls({});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(cp.choose, kWork), 1u) << "the entry returns 1";
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn == -99 ? 0x55 : c.turn);
@@ -242,6 +302,22 @@ TEST_P(RuinGunnerTest, TheFacePlayerTurnSpreadsTheAngleOverEightFrames) {
   std::vector<int32_t> turns;
   for (int frame = 1; frame <= 9; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    // The first frame measures the whole angle (a turn of at most 2048),
+    // keeps an eighth of it (+102 and +876) and starts the turning
+    // animation with its count of 7; each frame turns by that eighth and
+    // counts down; the ninth finds the player ahead and finishes.
+    const uint32_t facing = 1000 + 256 * uint32_t(frame - 1);
+    std::vector<port_test::expected_call> calls;
+    if (frame == 1) calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, 1000u, 0x800u}});
+    calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, facing, 0x100u}});
+    expect_calls(calls);
+    if (frame == 1)
+      expect_effect(kWork, {{10, 1, 1}, {86, 2, facing + 256}, {102, 2, 256}, {172, 1, 1},
+                            {812, 2, 7}, {816, 2, 0}, {876, 2, 256}});
+    else if (frame < 9)
+      expect_effect(kWork, {{86, 2, facing + 256}, {812, 2, uint32_t(8 - frame)}});
+    else
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}, {876, 2, 0}});
     call(cp.face_player, kWork);
     turns.push_back(peek_s16(kLastTurn));
   }
@@ -261,10 +337,20 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
     uint32_t sub, step;
     int32_t timer;
     uint32_t power;
+    bool runs;                  // turned toward the player and moved on
+    std::vector<field_value> fields;  // the whole effect on the work
   } cases[] = {
-      {"strike: a flinch", 0x02000000, 0, 0, 6, 0, 19, 0},
-      {"a wall: the run stops next frame", 0, 0x0100, 0, 3, 3, -1, 12},
-      {"a ledge: a tumble", 0, 0, 40, 8, 0, -1, 12},
+      {"strike: a flinch", 0x02000000, 0, 0, 6, 0, 19, 0, false,
+       {{9, 1, 6}, {10, 2, 0}, {812, 2, 19}, {816, 2, 0}}},
+      // Turned by its limit (0x80 kept in +876), on the ground, the wall's
+      // contact kept in +880 for the next frame.
+      {"a wall: the run stops next frame", 0, 0x0100, 0, 3, 3, -1, 12, true,
+       {{22, 2, 0}, {32, 4, 0}, {86, 2, 0x480}, {812, 2, 0xFFFF}, {876, 2, 0x80}, {880, 4, 0x100}}},
+      // The ledge puts the place back to the frame's start and tumbles.
+      {"a ledge: a tumble", 0, 0, 40, 8, 0, -1, 12, true,
+       {{3, 1, 0x40}, {9, 1, 8}, {10, 2, 0}, {20, 4, 0x00000122}, {24, 4, 0x444401FE},
+        {28, 4, 0x01220000}, {32, 4, 0}, {36, 4, 0x01FE0000}, {40, 4, 0x55556666},
+        {86, 2, 0x480}, {812, 2, 0xFFFF}, {876, 2, 0x80}, {880, 4, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -275,8 +361,25 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
     poke16(kWork + 46, 0);  // the frame's start height
     poke8(kWork + 3, 0);
     poke32(kHitWord, c.hit);
+    // Facing 0x400 with the turn limit 256 toward the player at 0x480; the
+    // place and the frame's start copies apart.
+    poke16(kFacing, 0x400);
+    poke16(kWork + 100, 256);
+    heading_to = 0x480;
+    put_words(kWork + 20, {0xFFD8012C, 0x111101F4, 0x012C0000, 0xFFD80000, 0x01F40000, 0x22223333});
+    put_words(kWork + 44, {0x00000122, 0x444401FE, 0x01220000, 0x00000000, 0x01FE0000, 0x55556666});
+    poke16(kLastTurn, 0x0DBF);
+    poke32(kWork + 880, 0x12345678);
     contacts = {c.contact};
     ground = c.ground;
+    if (c.runs)
+      expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x400u, 0x100u}},
+                    {"func_8002FEA4", {kWork, 768u, 0u, 0u}},
+                    {"func_8004B414", {kWork}},
+                    {"func_80048E6C", {kWork}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, c.fields);
     call(cp.charge, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek8(kStep), c.step);
@@ -290,6 +393,8 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
   poke16(kTimer, 0xFFFF);
   poke16(kPower, 12);
   poke8(kWork + 172, 2);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 5}, {172, 1, 3}, {812, 2, 9}, {816, 2, 0}});
   call(cp.charge, kWork);
   EXPECT_EQ(peek8(kStep), 5u);
   EXPECT_EQ(peek_s16(kTimer), 9);
@@ -348,6 +453,18 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     poke8(kStep, 2);
     poke16(kTimer, 1);
     poke8(kWork + 13, uint32_t(length));
+    poke16(kFacing, 0x400);
+    heading_to = 0x480;
+    poke16(kLastTurn, 0x0DBF);
+    poke32(kWork + 880, 0x12345678);
+    put_words(kWork + 28, {0x012C0000, 0xFFD80000, 0x01F40000});
+    poke16(kWork + 100, 0x155);
+    poke16(kPower, 12);
+    poke8(kWork + 172, 2);
+    // The run starts (sound 180) with the placed length, the woken bit
+    // cleared.
+    expect_calls({{"Sound_call2", {180u, kWork + 20}}});
+    expect_effect(kWork, {{10, 1, 3}, {808, 2, 0x0E}, {812, 2, uint32_t(length)}});
     call(cp.charge, kWork);
     EXPECT_EQ(peek8(kStep), 3u);
     EXPECT_EQ(peek_s16(kTimer), length);
@@ -355,6 +472,26 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     EXPECT_EQ(sounds(), std::vector<uint32_t>{180});
     int moves = 0;
     for (int frame = 0; frame < 6 && peek8(kStep) != 5; ++frame) {
+      // Within three frames of the end the turn limit becomes 256 (step
+      // 4); each frame turns toward the player (0x480, reached at once)
+      // and runs 768 along the facing on the ground; past the length the
+      // stop's ten frames begin in the same frame, the power dropped, the
+      // next animation.
+      const uint32_t k = peek16(kTimer);
+      std::vector<field_value> f;
+      if (frame == 0) f.insert(f.end(), {{100, 2, 256}, {10, 1, 4}});
+      if (k == 0) {
+        expect_calls({});
+        f.insert(f.end(), {{10, 1, 5}, {812, 2, 9}, {816, 2, 0}, {172, 1, 3}});
+      } else {
+        expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, frame == 0 ? 0x400u : 0x480u, 256u}},
+                      {"func_8002FEA4", {kWork, 768u, 0u, 0u}},
+                      {"func_8004B414", {kWork}},
+                      {"func_80048E6C", {kWork}}});
+        f.insert(f.end(), {{812, 2, k - 1}, {86, 2, 0x480}, {876, 2, frame == 0 ? 0x80u : 0u},
+                           {880, 4, 0}});
+      }
+      expect_effect(kWork, f);
       call(cp.charge, kWork);
       EXPECT_EQ(peek16(kWork + 100), 256u);
       if (peek8(kStep) != 5) ++moves;
@@ -388,8 +525,45 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
     poke32(kWork + 28, 0x00640000);
     poke32(kWork + 32, 0xFFD80000);  // y -40
     poke32(kWork + 36, 0x00C80000);
+    // Frame 1 starts the shot's animation 21 with sound 177 and backs off
+    // (112 a frame) for 13 frames; then variant 1 fires at once, variant 0
+    // holds 15 frames first. The shot: recoil count 11, the next
+    // animation, the shot work (variant 0's sound 178), its rounded place
+    // and its start ahead.
+    const std::vector<port_test::expected_call> back_off = {
+        {"func_8002FEA4", {kWork, uint32_t(-112), 0u, 0u}},
+        {"func_8004B414", {kWork}},
+        {"func_80048E6C", {kWork}}};
+    std::vector<port_test::expected_call> shot = {{"func_80031518", {}}};
+    if (c.sound) shot.push_back({"Sound_call2", {178u, kWork + 20}});
+    shot.push_back({"func_80030150", {kWork268 + 28, kWork268 + 20}});
+    shot.push_back({"func_8002FFC4", {kWork268 + 20, kWork268 + 28, 1234u, 1760u, 0u, 0u}});
+    const std::vector<field_value> fire_fields = {
+        {10, 1, 3}, {812, 2, 11}, {172, 1, 22}, {884, 4, kWork268}};
     int fired = 0;
     for (int frame = 1; frame <= 40 && fired == 0; ++frame) {
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> f;
+      if (frame == 1) {
+        calls.push_back({"Sound_call2", {177u, kWork + 20}});
+        f = {{172, 1, 21}, {10, 1, 1}, {816, 2, 0}};
+      }
+      if (frame <= 13) {
+        calls.insert(calls.end(), back_off.begin(), back_off.end());
+        f.push_back({812, 2, uint32_t(13 - frame)});
+      } else if (frame == 14 && c.variant == 1) {
+        calls = shot;
+        f = fire_fields;
+      } else if (frame == 14) {
+        f = {{10, 1, 2}, {812, 2, 15}};
+      } else if (frame < 29) {
+        f = {{812, 2, uint32_t(29 - frame)}};
+      } else {
+        calls = shot;
+        f = fire_fields;
+      }
+      expect_calls(calls);
+      expect_effect(kWork, f);
       call(cp.shoot, kWork);
       if (peek32(kMask268) != 0) fired = frame;
     }
@@ -421,7 +595,38 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   gunner(7, 0x0E, 50);
   poke8(kWork + 172, 0);
   contacts = {0x0200, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
+  poke16(kFacing, 0x400);
+  heading_to = 0x480;
+  poke32(kWork + 880, 0x12345678);
+  // The five hops frame by frame: each a move back (256 while no wall
+  // stops it) at the hop's vertical step, the map contact kept in +880;
+  // each landing sounds 222, steps the table index +11 by two and the
+  // animation on; the fifth gets it up (step 3, 18 frames, animation 17).
+  const auto hop = [this](int32_t back, int32_t up, bool lands) {
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, back, up, 0u}},
+                                                   {"func_8004B414", {kWork}}};
+    if (lands) calls.push_back({"Sound_call2", {222u, kWork + 20}});
+    return calls;
+  };
+  const struct {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } hops[] = {
+      {hop(-256, -256, false),
+       {{10, 1, 1}, {68, 2, 0}, {70, 2, 0xFFF0}, {172, 1, 7}, {808, 2, 0x06}, {812, 2, 5},
+        {816, 2, 0}, {880, 4, 0x0200}}},
+      {hop(0, -128, true),
+       {{11, 1, 2}, {68, 2, 0xFFF0}, {70, 2, 0xFFF8}, {172, 1, 8}, {808, 2, 0x0E}, {812, 2, 4},
+        {880, 4, 0x1000}}},
+      {hop(-256, 128, true), {{11, 1, 4}, {70, 2, 8}, {172, 1, 9}, {812, 2, 3}}},
+      {hop(-256, 0, true), {{11, 1, 6}, {70, 2, 0}, {172, 1, 10}, {812, 2, 2}}},
+      {hop(-256, 0, true), {{11, 1, 8}, {172, 1, 11}, {812, 2, 1}}},
+      {hop(-256, 128, true), {{10, 1, 3}, {11, 1, 10}, {70, 2, 8}, {172, 1, 17}, {812, 2, 18}}},
+  };
   for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls(hops[frame].calls);
+    expect_effect(kWork, hops[frame].fields);
     call(cp.knock_back, kWork);
     if (frame == 0) {
       EXPECT_EQ(peek_s16(kWork + 68), 0) << "the wall ends the slide";
@@ -442,7 +647,21 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   const std::vector<uint32_t> s = sounds();
   EXPECT_EQ(std::count(s.begin(), s.end(), 222u), 5);
   // Getting up: 18 frames turning to the player, then finished.
-  for (int frame = 0; frame < 19; ++frame) call(cp.knock_back, kWork);
+  // 18 frames turning toward the player by at most 128 (0x480 reached in
+  // the first), counting +812 down; the 19th finishes (and reacts again).
+  for (int frame = 0; frame < 19; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame < 18) {
+      expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, frame == 0 ? 0x400u : 0x480u, 0x80u}}});
+      std::vector<field_value> f = {{812, 2, uint32_t(17 - frame)}, {876, 2, frame == 0 ? 0x80u : 0u}};
+      if (frame == 0) f.push_back({86, 2, 0x480});
+      expect_effect(kWork, f);
+    } else {
+      expect_calls({});
+      expect_effect(kWork, {{808, 2, 0x0F}, {812, 2, 0xFFFF}});
+    }
+    call(cp.knock_back, kWork);
+  }
   EXPECT_EQ(peek16(kFlagsW), 0x0Fu);
 }
 
@@ -477,6 +696,16 @@ TEST_P(RuinGunnerTest, TheSetUpWritesItsFieldsAndNothingElse) {
     ground = -12;
     import_calls.clear();
     const std::vector<uint8_t> before = bytes(kWork, 960);
+    // The model bound, the detection record set up with the row's target
+    // kind (byte 15: -2, the variant's 3), the ground height for a gunner
+    // on the ground, the animation started.
+    const bool variant = (c.params & 0x10) != 0, airborne = (c.placed & 0x40) != 0;
+    std::vector<port_test::expected_call> calls = {
+        {"func_8002F9C4", {kWork, 0u}},
+        {"func_80036478", {kWork + 844, variant ? 3u : 0xFFFFFFFEu, uint32_t(-96)}}};
+    if (!airborne) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_800322A8", {kWork, c.anim, 0u}});
+    expect_calls(calls);
     call(cp.init, kWork);
     const auto starts = calls_of("func_800322A8");
     ASSERT_EQ(starts.size(), 1u);
@@ -514,6 +743,33 @@ TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   poke16(kWork + 26, 1600);
   ground = -12;
   random_word = 0xBEEF;
+  // The frame: the colour, the animation byte and the place kept, the
+  // random word; the set-up through the mode table (its fields, as the
+  // set-up's own case states them: idle on the ground at -12, hit points
+  // 4 x 3 x 16, drawn); the running animation advanced, the shadow and the
+  // body volume (the part-0 point +384 copied to +820), the hit word
+  // cleared.
+  {
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> f = start_copies(before);
+    f.insert(f.end(),
+             {{0, 1, 0x03},       {8, 4, 1},          {16, 4, 0},       {22, 2, 0xFFF4},
+              {32, 4, 0xFFF40000}, {68, 4, 0},        {72, 4, 0},       {84, 2, 0},
+              {88, 2, 0},         {100, 4, 0},        {110, 2, 192},    {120, 4, cp.body},
+              {173, 1, before[172]}, {176, 2, 192},   {178, 2, 192},    {344, 2, 512},
+              {346, 2, 512},      {348, 2, 512},      {350, 2, 0x4210}, {808, 2, 0x0E},
+              {810, 2, 0xBEEF},   {812, 4, 0},        {816, 4, 0},      {828, 4, 0},
+              {832, 4, 0},        {860, 4, 0},        {864, 2, 4},      {866, 2, 1600},
+              {872, 4, 0},        {876, 4, 0},        {880, 4, 0}});
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({820 + i, 1, before[384 + i]});
+    expect_calls({{"rand"},
+                  {cp.init, {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                  {"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 32u, kHitWord, 0x04880000u,
+                                     0x800000u, 0u}}});
+    expect_effect(kWork, f);
+  }
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kSub), 0u);
@@ -532,6 +788,20 @@ TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   EXPECT_EQ(target[0].args[2], uint32_t(-96));
   poke16(kPower, 12);
   put_svector(kWork + 384, 1, 2, 3);
+  {
+    // The next frame runs the act (mode 1); the body volume carries the
+    // contact power.
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> f = start_copies(before);
+    f.insert(f.end(), {{820, 2, 1}, {822, 2, 2}, {824, 2, 3}, {826, 2, peek16(kWork + 390)}});
+    expect_calls({{"rand"},
+                  {cp.act, {kWork}},
+                  {"func_80032488", {kWork}},
+                  {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                  {"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 32u, kHitWord,
+                                     0x04880000u + 12, 0x800000u, 0u}}});
+    expect_effect(kWork, f);
+  }
   call(cp.main, kWork);
   const auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(volumes.size(), 2u);
@@ -604,6 +874,14 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
     poke32(kShot, 0x12345678);
     as_allocated(kWork268, true);  // as the allocator will hand it out
     const std::vector<uint8_t> shot_before = bytes(kWork268, 268);
+    // A shot work, variant 0's sound, the shot's rounded position, its
+    // start ahead; the gunner keeps the shot's address.
+    std::vector<port_test::expected_call> calls = {{"func_80031518", {}}};
+    if (c.variant == 0) calls.push_back({"Sound_call2", {178u, kWork + 20}});
+    calls.push_back({"func_80030150", {kWork268 + 28, kWork268 + 20}});
+    calls.push_back({"func_8002FFC4", {kWork268 + 20, kWork268 + 28, 0x0A31u, 1760u, 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, {{884, 4, kWork268}});
     call(cp.fire, kWork);
     // The shot's whole work: what the fire routine writes and nothing else.
     std::vector<field_value> fields = {
@@ -640,6 +918,8 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
   }
   import_calls.clear();
   poke32(kMask268, 0xFFFFFFFF);
+  expect_calls({{"func_80031518", {}}});
+  expect_effect(kWork, {{884, 4, 0}});
   call(cp.fire, kWork);
   EXPECT_EQ(peek32(kShot), 0u);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());

@@ -91,6 +91,42 @@ class RuinShieldTest : public RuinTest, public testing::WithParamInterface<shiel
     poke8(work + kHome, home ? 1 : 0);
   }
   void anim_end(bool on) { poke8(work + kAnimCtl, on ? 0xFF : 0); }
+  // What every frame of the main routine writes: the frame's start copies,
+  // the 16.16 place rebuilt from the halfwords, the running animation kept
+  // in +173 and the airborne byte in +117, the normal colour, the random
+  // word +842; then `more` over them (the ground step, the volumes).
+  std::vector<field_value> frame_fields(std::vector<field_value> more) {
+    const std::vector<uint8_t> before = bytes(work, 960);
+    std::vector<field_value> f = start_copies(before);
+    const auto half = [&](uint32_t at) { return uint32_t(before[at] | before[at + 1] << 8); };
+    f.insert(f.end(), {{28, 4, half(20) << 16}, {32, 4, half(22) << 16}, {36, 4, half(24) << 16},
+                       {173, 1, before[172]}, {117, 1, before[116]}, {350, 2, 0x4210},
+                       {842, 2, 0x47}});
+    for (const field_value& m : more) {
+      bool replaced = false;
+      for (field_value& x : f)
+        if (x.offset == m.offset && x.width == m.width) {
+          x = m;
+          replaced = true;
+        }
+      if (!replaced) f.push_back(m);
+    }
+    return f;
+  }
+  // The frame's calls: the random word, the mode's routine, the sight
+  // test on +904, the animation (advanced, or `start` started), the map
+  // contact and the ground, the shadow, then `volumes`.
+  std::vector<port_test::expected_call> frame_calls(uint32_t routine, int start = -1,
+                                                    std::vector<port_test::expected_call> volumes = {}) {
+    std::vector<port_test::expected_call> out = {{"rand"}, {routine, {work}},
+                                                 {"func_8003648C", {work + 904, work}}};
+    if (start < 0) out.push_back({"func_80032488", {work}});
+    else out.push_back({"func_800322A8", {work, uint32_t(start), 0u}});
+    out.insert(out.end(), {{"func_8004B414", {work}}, {"func_80048E6C", {work}},
+                           {"func_8002C8CC", {work, 128u, 512u, 0u}}});
+    out.insert(out.end(), volumes.begin(), volumes.end());
+    return out;
+  }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
     for (const auto& s : sounds()) out.push_back(s[0]);
@@ -131,6 +167,18 @@ TEST_P(RuinShieldTest, TheBodyReceiver) {
     poke32(work + kDir, 0);
     poke16(work + kColour, 0x4210);
     blow = c.blow;
+    // A weapon's blow: the direction from the shield to the hit point
+    // +880, the sound; the hit points kept in +178, the flash, the side of
+    // the blow +852, the sum, the knock-back's flags.
+    if (c.result != 0) {
+      expect_calls({{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                    {"Sound_call2", {c.sounds[0], work + 20}}});
+      expect_effect(work, {{kHp, 2, c.hp_after}, {kPrevHp, 2, c.hp}, {kColour, 2, 0x7FFF},
+                           {kDir, 4, c.dir}, {kBodySum, 2, c.sum_after}, {kWorkFlags, 2, c.flags}});
+    } else {
+      expect_calls({});
+      expect_effect(work, {});
+    }
     EXPECT_EQ(call(cp.damage, work), c.result);
     EXPECT_EQ(peek16(work + kBodySum), c.sum_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
@@ -170,6 +218,17 @@ TEST_P(RuinShieldTest, TheGuardReceiver) {
     poke16(work + kX, 300);
     poke16(work + kZ, 500);
     blow = 0;  // the blow came from +z: pushed toward -z
+    // A guard blow: the direction to the hit point +896; one that holds
+    // pushes the shield 25 away along the direction turned round (its sine
+    // and cosine); every one sounds 163.
+    std::vector<port_test::expected_call> calls;
+    if (c.result != 0) calls.push_back({"func_80031F84", {work + 20, work + 896, 0u, 0u}});
+    if (c.result == 1) calls.insert(calls.end(), {{"rsin", {0x800u}}, {"rcos", {0x800u}}});
+    if (c.result != 0) calls.push_back({"Sound_call2", {163u, work + 20}});
+    expect_calls(calls);
+    expect_effect(work, c.result ? std::vector<field_value>{{kZ, 2, uint32_t(c.z) & 0xFFFF},
+                                                            {kGuardSum, 2, c.sum_after}}
+                                 : std::vector<field_value>{});
     EXPECT_EQ(call(cp.guard_hit, work), c.result);
     EXPECT_EQ(peek16(work + kGuardSum), c.sum_after);
     EXPECT_EQ(peek_s16(work + kZ), c.z);
@@ -196,6 +255,8 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
     poke8(work + kAir, c.air);
     poke16(work + kY, uint32_t(c.y));
     ground = c.g;
+    expect_calls(frame_calls(kRoutineA));
+    expect_effect(work, frame_fields({{kHome, 1, c.home_after}, {kY, 2, uint32_t(c.y_after)}}));
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kHome), c.home_after);
     EXPECT_EQ(peek_s16(work + kY), c.y_after);
@@ -213,6 +274,17 @@ TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   poke16(work + kWorkFlags, 0x03);
   poke32(work + kBodyHit, 0x10000005);
   poke32(work + kGuardHitWord, 0x10000005);
+  // The body at its point +384 (radius 110, hits into +872, power 11),
+  // the guard 100 ahead along the facing (radius 80, hits into +888, power
+  // 12), both at +864; both hit words cleared.
+  expect_calls(frame_calls(
+      kRoutineA, -1,
+      {{"func_800341BC", {work + 864, 110u, 0u, 0x8000u, 0x25u, work + 872, 0x0488000Bu}},
+       {"rsin", {0x800u}},
+       {"rcos", {0x800u}},
+       {"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x25u, work + 888, 0x0488000Cu}}}));
+  expect_effect(work, frame_fields({{864, 2, 1000}, {866, 2, peek16(work + 386)}, {868, 2, 1900},
+                                    {872, 4, 0}, {888, 4, 0}}));
   call(cp.main, work);
   EXPECT_EQ(peek32(work + 28), 0xFFFB0000u) << "16.16 rebuilt from the halfwords";
   const auto vol = calls_of("func_800341BC");
@@ -243,6 +315,8 @@ TEST_P(RuinShieldTest, TheFrameStartsANewlyRequestedAnimation) {
       poke8(work + kAnim, request);
       return 0u;
     };
+    expect_calls(frame_calls(kRoutineA, request == 0x33 ? -1 : 7));
+    expect_effect(work, frame_fields({{kAnim, 1, request}}));
     call(cp.main, work);
     const auto starts = calls_of("func_800322A8");
     const auto plays = calls_of("func_80032488");
@@ -266,6 +340,9 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   for (uint32_t d : {10u, 11u}) {
     shield(1, 0, true);
     home_dist = d;
+    // The distance from home +920; beyond 10 the walk home (mode 6).
+    expect_calls({{"func_800302E4", {work + 20, work + 920}}});
+    expect_effect(work, d > 10 ? std::vector<field_value>{{8, 1, 6}} : std::vector<field_value>{});
     call(cp.watch, work);
     EXPECT_EQ(peek8(work + 8), d > 10 ? 6u : 1u);
   }
@@ -280,7 +357,16 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   fill(shot, 268, 0);
   anim_end(true);
   int frames = 0;
+  // The fire step from the copy's table each frame, the attack's time
+  // +844 and the cooldown +848 counting down; the shot leaves once the
+  // cooldown is 0 (sub-state 4, animation 4, the cooldown 15 counted
+  // down in the same frame).
   while (peek8(work + kSub) == 3 && frames < 20) {
+    expect_calls({{cp.fire, {work}}});
+    const uint32_t t = peek16(work + kTimer), cd = peek16(work + kCooldown);
+    expect_effect(work, cd ? std::vector<field_value>{{kTimer, 2, t - 1}, {kCooldown, 2, cd - 1}}
+                           : std::vector<field_value>{{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, t - 1},
+                                                      {kCooldown, 2, 14}});
     call(cp.attack, work);
     ++frames;
   }
@@ -304,6 +390,9 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   shield(2, 3);
   poke16(work + kCooldown, 0);
   shot = 0;
+  expect_calls({{cp.fire, {work}}});
+  expect_effect(work, {{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, peek16(work + kTimer) - 1},
+                       {kCooldown, 2, 14}});
   call(cp.attack, work);
   EXPECT_EQ(peek8(work + kSub), 4u);
   EXPECT_EQ(peek16(work + kCooldown), 14u);
@@ -320,34 +409,58 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   poke16(work + kZ, 1000);
   anim_end(false);
   std::vector<int32_t> steps;
+  const std::vector<int32_t> expected = {0, 0, 0, 7, 7, 7, 7, 7, 9, 9, 9, 9, 9, 9,
+                                         6, 6, 6, 6, 6, 6, 3, 3, 3, 3, 3, 3, 0, 0};
+  // Each frame slides along the blow's side turned round (its sine and
+  // cosine), counting +844.
+  const std::vector<port_test::expected_call> away = {{"rsin", {0x800u}}, {"rcos", {0x800u}}};
   for (int n = 1; n <= 28; ++n) {
     const int32_t z = peek_s16(work + kZ);
+    expect_calls(away);
+    std::vector<field_value> f = {{kTimer, 2, uint32_t(n)}};
+    if (expected[n - 1]) f.push_back({kZ, 2, uint32_t(z - expected[n - 1]) & 0xFFFF});
+    expect_effect(work, f);
     call(cp.guard_broken, work);
     steps.push_back(z - peek_s16(work + kZ));
   }
-  const std::vector<int32_t> expected = {0, 0, 0, 7, 7, 7, 7, 7, 9, 9, 9, 9, 9, 9,
-                                         6, 6, 6, 6, 6, 6, 3, 3, 3, 3, 3, 3, 0, 0};
   EXPECT_EQ(steps, expected);
   anim_end(true);
   poke8(work + kHome, 1);
+  // At the animation's end a home guard walks home (mode 6).
+  expect_calls(away);
+  expect_effect(work, {{8, 1, 6}, {kTimer, 2, 29}});
   call(cp.guard_broken, work);
   EXPECT_EQ(peek8(work + 8), 6u);
 
   shield(5, 0);
   poke16(work + kWorkFlags, 0x08);
   anim_end(false);
+  // The knock-back's steps from the copy's table: the start (airborne,
+  // animation 13), the flight, the landing.
+  expect_calls({{cp.knock_start, {work}}});
+  expect_effect(work, {{kSub, 1, 1}, {kAir, 1, 1}, {kAnim, 1, 13}, {kTimer, 2, 0}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kAnim), 13u);
   EXPECT_EQ(peek8(work + kAir), 1u);
   poke16(work + kY, 0);
   std::vector<int32_t> rise;
+  const int32_t flight[] = {-21, -21, -21, -21, -21, 21, 21, 21, 21, 0, 0};
   for (int k = 0; k < 11; ++k) {
     const int32_t y = peek_s16(work + kY);
+    // Up 21 five frames, carried back 56 a frame; down 21 four, back 24;
+    // the counts +844 and +846.
+    expect_calls({{cp.knock_fly, {work}}});
+    std::vector<field_value> f = {{kY, 2, uint32_t(y + flight[k]) & 0xFFFF},
+                                  {kTimer, 2, uint32_t(k + 1)}, {846, 2, uint32_t(k + 1)}};
+    if (k < 9) f.push_back({kZ, 2, uint32_t(peek_s16(work + kZ) - (k < 5 ? 56 : 24)) & 0xFFFF});
+    expect_effect(work, f);
     call(cp.knock, work);
     rise.push_back(peek_s16(work + kY) - y);
   }
   EXPECT_EQ(rise, (std::vector<int32_t>{-21, -21, -21, -21, -21, 21, 21, 21, 21, 0, 0}));
   anim_end(true);
+  expect_calls({{cp.knock_fly, {work}}});
+  expect_effect(work, {{kSub, 1, 2}, {kAir, 1, 0}, {kAnim, 1, 14}, {kTimer, 2, 12}, {846, 2, 12}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(peek8(work + kAir), 0u);
@@ -355,15 +468,23 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
 
   poke16(work + kHp, 0);
   anim_end(false);
+  // The landing slides on 5 a frame; dead, it dies at the animation's end.
+  expect_calls({{cp.knock_land, {work}}});
+  expect_effect(work, {{kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + 8), 5u) << "no death before the landing's end";
   effect = 0x800A3B40;
   fill(effect, 72, 0);
   anim_end(true);
+  expect_calls({{cp.knock_land, {work}}});
+  expect_effect(work, {{8, 2, 7}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF}});
   call(cp.knock, work);
   EXPECT_EQ(words(work + 8, 1)[0] & 0xFFFF, 7u);
   EXPECT_EQ(peek16(effect + 2), 0x4180u);
   EXPECT_EQ(peek8(effect), 5u);
+  // The death mode through the table: the burst at the body, the release.
+  expect_calls(frame_calls(cp.die));
+  expect_effect(work, frame_fields({{kY, 2, 0}}));
   call(cp.main, work);
   const auto burst = calls_of("func_80047148");
   ASSERT_EQ(burst.size(), 1u);
@@ -389,6 +510,9 @@ TEST_P(RuinShieldTest, TheWalkHome) {
     poke16(work + kHomeX, uint32_t(c.home_x));
     poke16(work + kHomeZ, uint32_t(c.home_z));
     anim_end(true);
+    // The plan from the copy's table: the walk's frames home, animation 8.
+    expect_calls({{cp.walk_plan, {work}}});
+    expect_effect(work, {{kSub, 1, 2}, {kAnim, 1, 8}, {kTimer, 2, c.frames}});
     call(cp.walk, work);
     EXPECT_EQ(peek16(work + kTimer), c.frames);
     EXPECT_EQ(peek8(work + kSub), 2u);
@@ -400,7 +524,13 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   poke16(work + kZ, 0);
   poke16(work + kTimer, 2);
   anim_end(false);
-  for (int i = 0; i < 3; ++i) call(cp.walk, work);
+  for (int i = 0; i < 3; ++i) {
+    expect_calls({{cp.walk_step, {work}}});
+    expect_effect(work, i < 2 ? std::vector<field_value>{{kZ, 2, uint32_t(-6 * (i + 1)) & 0xFFFF},
+                                                         {kTimer, 2, uint32_t(1 - i)}}
+                              : std::vector<field_value>{});
+    call(cp.walk, work);
+  }
   EXPECT_EQ(peek_s16(work + kZ), -12) << "two steps of 6 along heading 0, none once the count is used up";
 
   forget_calls();
@@ -408,6 +538,10 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   poke16(work + kHp, 80);
   poke32(work + kBodyHit, 0x10000010);
   poke32(work + kGuardHitWord, 0x08000010);
+  // A home guard on its way takes no blow: each weapon's blow sounds 163.
+  expect_calls({{"Sound_call2", {163u, work + 20}}, {"Sound_call2", {163u, work + 20}},
+                {cp.walk_step, {work}}});
+  expect_effect(work, {});
   call(cp.walk, work);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{163, 163}));
   EXPECT_EQ(peek16(work + kHp), 80u);
@@ -417,6 +551,8 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   shield(6, 2, true);
   poke32(work + kBodyHit, 0x00000010);
   poke32(work + kGuardHitWord, 0x00000010);
+  expect_calls({{cp.walk_step, {work}}});
+  expect_effect(work, {});
   call(cp.walk, work);
   EXPECT_TRUE(sound_ids().empty());
 
@@ -425,6 +561,13 @@ TEST_P(RuinShieldTest, TheWalkHome) {
   poke16(work + kBodySum, 0);
   poke32(work + kGuardHitWord, 0);
   poke32(work + kBodyHit, 0x10000010);
+  // Any other walker takes it (the direction to +880, sound 160, the
+  // flash, the sum); its step goes on.
+  expect_calls({{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                {"Sound_call2", {160u, work + 20}},
+                {cp.walk_step, {work}}});
+  expect_effect(work, {{kZ, 2, uint32_t(peek_s16(work + kZ) - 6) & 0xFFFF}, {kHp, 2, 64},
+                       {kPrevHp, 2, 80}, {kColour, 2, 0x7FFF}, {kBodySum, 2, 16}});
   call(cp.walk, work);
   EXPECT_EQ(peek16(work + kHp), 64u);
   EXPECT_EQ(sound_ids().front(), 160u);
@@ -469,6 +612,29 @@ TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
     turn = 40;
     put_words(cp.attack_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     put_words(cp.walk_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    // A blow on the body: the direction to its hit point +880 and the
+    // sound; one past the threshold knocks it back (mode 5, sub-state 0),
+    // one absorbed ends the watch (mode 2, animation 0). A seen player is
+    // turned to at 52; at the animation's end the watch ends.
+    const bool knocked = c.mode_after == 5, absorbed = c.body_hit && !knocked;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (c.body_hit) {
+      calls = {{"func_80031F84", {work + 20, work + 880, 0x100u, 0u}},
+               {"Sound_call2", {knocked ? 162u : 160u, work + 20}}};
+      f = {{kPrevHp, 2, 80}, {kColour, 2, 0x7FFF}};
+    }
+    if (knocked)
+      f.insert(f.end(), {{8, 1, 5}, {kSub, 1, 0}, {kHp, 2, 69}, {kWorkFlags, 2, c.flags | 0x08},
+                         {kBodySum, 2, 0}});
+    if (absorbed) f.insert(f.end(), {{8, 1, 2}, {kHp, 2, 75}, {kAnim, 1, 0}, {kBodySum, 2, 25}});
+    if (!c.body_hit && c.heading_after != 0x100) {
+      calls = {{"func_80031BEC", {work + kX, 0x800B51C4u, 0x100u, 52u}}};
+      f = {{kHeading, 2, 0x128}};
+      if (c.anim_end) f.insert(f.end(), {{8, 1, 2}, {kAnim, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(work, f);
     call(c.routine, work);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
@@ -500,6 +666,12 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     poke16(work + kTimer, 7);
     poke32(work + kDir, 0);
     anim_end(true);
+    // The landing slides 5 along its side turned round; at the animation's
+    // end the recovery (sub-state 3, animation 15 after a guard broken by a
+    // blow, else 12), its count from 0.
+    expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
+    expect_effect(work, {{kSub, 1, 3}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF},
+                         {kAnim, 1, flags == 0x08 ? 15u : 12u}, {kTimer, 2, 0}});
     call(cp.knock_land, work);
     EXPECT_EQ(peek8(work + kSub), 3u);
     EXPECT_EQ(peek16(work + kTimer), 0u);
@@ -520,6 +692,12 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     poke16(work + kHeading, 0);
     poke16(work + kZ, 100);
     anim_end(c.anim_end);
+    // A step of 6 along the facing (its sine and cosine turned round); the
+    // count +844 down, and at its end with the animation's the walk ends
+    // (sub-state 3, animation 7).
+    expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
+    expect_effect(work, {{kSub, 1, c.sub_after}, {kAnim, 1, c.anim_after}, {kTimer, 2, c.timer_after},
+                         {kZ, 2, 94}});
     call(cp.walk_step, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
@@ -561,6 +739,29 @@ TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
     poke16(work + kZ, 500);
     blow = 0x10F00;
     put_words(cp.guard_subs, {kRoutineA, kRoutineB, kRoutineC});
+    // The guard receiver first (the direction to +896; a blow that holds
+    // pushes the shield 25 back along the side turned round), then the body
+    // receiver (+880); while it holds, the guard's step from the table.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (c.guard_hit) calls.push_back({"func_80031F84", {work + 20, work + 896, 0u, 0u}});
+    if (c.guard_hit && c.mode_after == 3) {
+      calls.insert(calls.end(), {{"rsin", {0x1F00u}}, {"rcos", {0x1F00u}}});
+      f = {{kX, 2, 290}, {kZ, 2, 523}, {kDir, 4, 0x1700}, {kGuardSum, 2, 40}};
+    }
+    if (c.guard_hit) calls.push_back({"Sound_call2", {163u, work + 20}});
+    if (c.mode_after == 4)
+      f = {{8, 1, 4}, {kSub, 1, 0}, {kAnim, 1, 9}, {kWorkFlags, 2, 0x0001}, {kTimer, 2, 0},
+           {kGuardSum, 2, 0}};
+    if (c.body_hit) {
+      calls.insert(calls.end(), {{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                                 {"Sound_call2", {162u, work + 20}}});
+      f = {{8, 1, 5}, {kSub, 1, 0}, {kHp, 2, 0}, {kPrevHp, 2, 10}, {kColour, 2, 0x7FFF},
+           {kWorkFlags, 2, 0x13}, {kDir, 4, 0x1700}};
+    }
+    if (c.runs_sub_state) calls.push_back({kRoutineC, {work}});
+    expect_calls(calls);
+    expect_effect(work, f);
     call(cp.guard, work);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
@@ -709,8 +910,29 @@ TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
     set(c.before);
     std::vector<uint8_t> want = bytes(kStepsWork, 960);
     const uint32_t heading = peek16(kStepsWork + 86);
-    for (const F& f : c.after)
+    std::vector<field_value> fields;
+    for (const F& f : c.after) {
       for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+      fields.push_back({f.off, f.size, f.v});
+    }
+    // The turns (toward the player, or home for the walk's), from the
+    // heading before the turn, at the row's limits; the recovery's slide
+    // along its direction +852 (its sine and cosine); the sounds at the
+    // shield.
+    const bool homeward =
+        c.routine == &shield_copy::walk_start || c.routine == &shield_copy::walk_plan;
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t limit : c.turn_limits)
+      calls.push_back({"func_80031BEC", {kStepsWork + 20, homeward ? kStepsWork + 920 : 0x800B51C4u,
+                                         uint32_t(int16_t(heading)), limit}});
+    if (c.routine == &shield_copy::knock_recover) {
+      const uint32_t dir = peek32(kStepsWork + 852);
+      calls.push_back({"rsin", {dir}});
+      calls.push_back({"rcos", {dir}});
+    }
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kStepsWork + 20}});
+    expect_calls(calls);
+    expect_effect(kStepsWork, fields);
     call(cp.*c.routine, kStepsWork);
     const std::vector<uint8_t> got = bytes(kStepsWork, 960);
     for (uint32_t i = 0; i < 960; ++i)
@@ -743,6 +965,25 @@ TEST_P(RuinShieldStepsTest, TheStartUpStandsTheShieldReady) {
   fresh(1);
   poke8(kStepsWork + 12, 0xF5);  // eighth 5
   poke16(kStepsWork + 840, 0x8080);
+  // The model, the sight record +904 (kind 3, height -200), the ground
+  // under it, the standing animation 5.
+  expect_calls({{"func_8002F9C4", {kStepsWork, 0u}},
+                {"func_80036478", {kStepsWork + 904, 3u, uint32_t(-200)}},
+                {"func_80048E6C", {kStepsWork}},
+                {"func_800322A8", {kStepsWork, 5u, 0u}}});
+  {
+    std::vector<field_value> f = {
+        {8, 4, 1},         {22, 2, uint32_t(-123) & 0xFFFF}, {32, 4, uint32_t(-123 * 65536)},
+        {84, 2, 0},        {86, 2, 5 * 512},  {88, 2, 0},     {100, 4, 0},     {110, 2, 48},
+        {116, 2, 0},       {120, 4, cp.coll}, {176, 2, 48},   {178, 2, 48},    {344, 2, 512},
+        {346, 2, 512},     {348, 2, 512},     {350, 2, 0x4210}, {840, 2, 0x8081}, {844, 2, 180},
+        {848, 2, 0},       {856, 2, 7},       {858, 2, 0},    {860, 2, 5},     {862, 2, 0},
+        {872, 4, 0},       {876, 4, 0},       {888, 4, 0},    {892, 4, 0}};
+    // Home: the place it stands on once on the ground; the count +846.
+    f.insert(f.end(), {{920, 2, uint32_t(-1234) & 0xFFFF}, {922, 2, uint32_t(-123) & 0xFFFF},
+                       {924, 2, 789}, {926, 2, peek16(kStepsWork + 26)}, {846, 2, 0}});
+    expect_effect(kStepsWork, f);
+  }
   call(cp.init, kStepsWork);
   EXPECT_EQ(peek16(kStepsWork + 116), 0u);
   EXPECT_EQ(peek32(kStepsWork + 100), 0u);

@@ -134,6 +134,44 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
     for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
     return out;
   }
+  // The work as the fixture seeds it, every other byte 0 again.
+  void fresh() {
+    take(kPool960, 9, 0x29);
+    poke8(work, 3);
+    poke8(work + 2, kWalkerClass);
+    poke8(work + 8, 1);
+  }
+  // The main routine's calls on a drawn walker of this frame: the player
+  // test on the record +872, what the hit or the choice calls, the
+  // sub-state routine (here every sub-state's is kRoutineA), the movement
+  // step unless the sub-state ends in 5, 6 or 7, the body volume at +840
+  // (radius 80, hits into +848, the kind 0x4080000 with the body value 0)
+  // and the shadow (the fading kind casts none).
+  std::vector<port_test::expected_call> main_frame(std::vector<port_test::expected_call> middle,
+                                                   uint32_t sub_after, bool shadow = true,
+                                                   uint32_t hidden = 0, bool attacking = false) {
+    std::vector<port_test::expected_call> out = {{"func_8003648C", {work + 872, work}}};
+    out.insert(out.end(), middle.begin(), middle.end());
+    out.push_back({kRoutineA, {work}});
+    if (sub_after < 5 || sub_after > 7) {
+      out.push_back({"func_80032488", {work}});
+      out.push_back({"func_8004B414", {work}});
+      out.push_back({"func_80048E6C", {work}});
+    }
+    out.push_back({"func_800341BC", {work + 840, 80u, 0u, 0x8000u, 0x29u, work + 848, 0x04080000u,
+                                     port_test::any_word, hidden}});
+    // While it strikes, the two joint points (+400 and +416) reached out
+    // along their matrices (+552, +616): radius 40, hits into +864, the
+    // kind 0x5080000 plus the strike power +200 (0 here).
+    if (attacking)
+      for (uint32_t matrix : {552u, 616u}) {
+        out.push_back({"ApplyMatrix", {work + matrix, port_test::any_word, port_test::any_word}});
+        out.push_back({"func_800341BC", {work + 840, 40u, 0u, 0x8000u, 0x29u, work + 864,
+                                         0x05080000u, 0u, 128u}});
+      }
+    if (shadow) out.push_back({"func_8002C8CC", {work, 160u, 512u, 0u}});
+    return out;
+  }
   void forget() {
     forget_calls();
     volumes.clear();
@@ -148,30 +186,61 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
   std::vector<int32_t> reach_y;
 };
 
-// The hits of the main routine.
+// The hits of the main routine, each on a fresh work: the hit points kept
+// in +178, the damage added to the decaying sum +472, the light hit's sound
+// 160 and its quick-hit word +476 (counter 0, window 30), the heavy hit's
+// sound 162, throw and turn away from the blow.
 TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
   if (cp.large) GTEST_SKIP() << kLargeSkip;
+  using Fs = std::vector<field_value>;
+  using Calls = std::vector<port_test::expected_call>;
+  const uint32_t w = work;
+  const port_test::expected_call light = {"Sound_call2", {160u, w + 20}},
+                                 heavy = {"Sound_call2", {162u, w + 20}},
+                                 blow_from = {"func_80031F84", {w + 20, w + 856, 0x300u, 0u}},
+                                 front = {"func_80031DCC", {w + 28, 0x300u, 0x400u, 0x800B51CCu}};
   const struct {
     const char* what;
     uint32_t sub, hp, flags, sum, window, hit, facing, blow;
     uint32_t sub_after, step_after, hp_after, colour;
     std::vector<uint32_t> sounds, anims;
+    Calls calls;  // between the player test and the sub-state routine
+    Fs fields;    // the whole effect on the work
   } cases[] = {
-      {"spent exactly", 0, 7, 0x02, 0, 0, 0x10000007, 1, 0, 7, 0, 0, 0x4210, {}, {}},
-      {"15 + 5 reaches 20", 0, 32, 0, 16, 0, 0x10000005, 1, 0x100, 6, 0, 27, 0x7FFF, {162}, {8}},
-      {"14 + 5 stays light", 0, 32, 0, 15, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160}, {}},
-      {"heavy bit in the jump", 5, 32, 0, 0, 0, 0x20000001, 1, 0, 5, 0, 31, 0x7FFF, {}, {}},
+      {"spent exactly", 0, 7, 0x02, 0, 0, 0x10000007, 1, 0, 7, 0, 0, 0x4210, {}, {}, {},
+       {{kSub, 1, 7}, {kHp, 2, 0}, {178, 2, 7}, {kSum, 2, 7}, {kWorkFlags, 1, 0}}},
+      {"15 + 5 reaches 20", 0, 32, 0, 16, 0, 0x10000005, 1, 0x100, 6, 0, 27, 0x7FFF, {162}, {8},
+       {heavy, blow_from, {"func_800322A8", {w, 8u, 0u}}},
+       {{kSub, 1, 6}, {kStepB, 1, 0}, {kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 0},
+        {kQuick, 2, 0x1E00}, {kWorkFlags, 1, 0x10}, {kSpeed, 2, 192}, {kVSpeed, 2, 0xFF40},
+        {kHeading, 2, 0x900}, {kAnim, 1, 8}, {kColour, 2, 0x7FFF}}},
+      {"14 + 5 stays light", 0, 32, 0, 15, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160}, {},
+       {light, front},
+       {{kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 19}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"heavy bit in the jump", 5, 32, 0, 0, 0, 0x20000001, 1, 0, 5, 0, 31, 0x7FFF, {}, {}, {},
+       {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kColour, 2, 0x7FFF}}},
       {"heavy bit while thrown", 0, 32, 0x10, 0, 0, 0x20000001, 1, 0x10100, 6, 1, 31, 0x7FFF,
-       {162}, {10}},
+       {162}, {10}, {heavy, blow_from, {"func_800322A8", {w, 10u, 0u}}},
+       {{kSub, 1, 6}, {kStepB, 1, 1}, {kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 0},
+        {kQuick, 2, 0x1E00}, {kWorkFlags, 1, 0x10}, {kSpeed, 2, 192}, {kVSpeed, 2, 0xFF40},
+        {kHeading, 2, 0x900}, {kAnim, 1, 10}, {kColour, 2, 0x7FFF}}},
       {"thrown: no summed heavy", 0, 32, 0x10, 40, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160},
-       {}},
-      {"from behind", 0, 32, 0, 0, 0, 0x10000001, 0, 0, 6, 4, 31, 0x7FFF, {160}, {13}},
-      {"from behind, withdrawing", 8, 32, 0, 0, 0, 0x10000001, 0, 0, 8, 0, 31, 0x7FFF, {160}, {}},
-      {"from behind, window open", 0, 32, 0, 0, 9, 0x10000001, 0, 0, 0, 0, 31, 0x7FFF, {160}, {}},
+       {}, {light, front},
+       {{kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 44}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"from behind", 0, 32, 0, 0, 0, 0x10000001, 0, 0, 6, 4, 31, 0x7FFF, {160}, {13},
+       {light, front, {"func_800322A8", {w, 13u, 0u}}},
+       {{kSub, 1, 6}, {kStepB, 1, 4}, {11, 1, 0}, {kAnim, 1, 13}, {kHp, 2, 31}, {178, 2, 32},
+        {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"from behind, withdrawing", 8, 32, 0, 0, 0, 0x10000001, 0, 0, 8, 0, 31, 0x7FFF, {160}, {},
+       {light, front},
+       {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {"from behind, window open", 0, 32, 0, 0, 9, 0x10000001, 0, 0, 0, 0, 31, 0x7FFF, {160}, {},
+       {light}, {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kWindow, 1, 8}, {kColour, 2, 0x7FFF}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget();
+    fresh();
     at(c.sub, 0);
     poke16(work + kHp, c.hp);
     poke8(work + kWorkFlags, c.flags);
@@ -183,6 +252,8 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     poke16(work + kHeading, 0x300);
     facing = c.facing;
     blow = c.blow;
+    expect_calls(main_frame(c.calls, c.sub_after));
+    expect_effect(work, c.fields);
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
@@ -190,14 +261,6 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     EXPECT_EQ(peek16(work + kColour), c.colour);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(anims(), c.anims);
-    if (c.sub_after == 6 && c.step_after < 2) {
-      EXPECT_EQ(peek16(work + kSum), 0u);
-      EXPECT_EQ(peek16(work + kQuick), 0x1E00u);
-      EXPECT_EQ(peek8(work + kWorkFlags) & 0x12, 0x10u);
-      EXPECT_EQ(peek_s16(work + kSpeed), 192);
-      EXPECT_EQ(peek_s16(work + kVSpeed), -192);
-      EXPECT_EQ(peek16(work + kHeading), (c.blow & 0xFFF) ^ 0x800);
-    }
   }
 }
 
@@ -207,13 +270,35 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
   if (cp.large) GTEST_SKIP() << kLargeSkip;
   at(1, 2);
   poke16(work + kHp, 32);
-  for (int hit = 1; hit <= 3; ++hit) {
-    SCOPED_TRACE(hit);
-    poke32(work + kHitWord, 0x10000001);
+  const port_test::expected_call light = {"Sound_call2", {160u, work + 20}};
+  // Each hit frame, then a frame without one: the window +477 and the sum
+  // +472 count down; the first hit opens the window (30), the others count
+  // +476 while it is open, the third hops (sub-state 5, animation 6, rising).
+  const struct {
+    uint32_t hit;
+    std::vector<port_test::expected_call> calls;
+    uint32_t sub_after;
+    std::vector<field_value> fields;
+  } frames[] = {
+      {0x10000001, {light, {"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}}}, 1,
+       {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+      {0, {}, 1, {{kWindow, 1, 29}, {kSum, 2, 0}}},
+      {0x10000001, {light}, 1,
+       {{kWindow, 1, 28}, {kQuick, 1, 1}, {kHp, 2, 30}, {178, 2, 31}, {kSum, 2, 1}}},
+      {0, {}, 1, {{kWindow, 1, 27}, {kSum, 2, 0}}},
+      {0x10000001, {light, {"func_800322A8", {work, 6u, 0u}}}, 5,
+       {{kWindow, 1, 26}, {kQuick, 1, 2}, {kHp, 2, 29}, {178, 2, 30}, {kSum, 2, 1},
+        {kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}}},
+      {0, {}, 5, {{kWindow, 1, 25}, {kSum, 2, 0}}},
+  };
+  int n = 0;
+  for (const auto& f : frames) {
+    SCOPED_TRACE(n++);
+    poke32(work + kHitWord, f.hit);
+    expect_calls(main_frame(f.calls, f.sub_after));
+    expect_effect(work, f.fields);
     call(cp.main, work);
-    poke32(work + kHitWord, 0);
-    call(cp.main, work);
-    EXPECT_EQ(peek8(work + kSub), hit < 3 ? 1u : 5u);
+    EXPECT_EQ(peek8(work + kSub), f.sub_after);
   }
   EXPECT_EQ(peek8(work + kStepB), 0u);
   EXPECT_EQ(peek8(work + kAnim), 6u);
@@ -224,29 +309,54 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
 // strike cooldown.
 TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
   if (cp.large) GTEST_SKIP() << kLargeSkip;
+  using Fs = std::vector<field_value>;
+  const port_test::expected_call front = {"func_80031DCC",
+                                          {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                                 walk = {"func_800322A8", {work, 1u, 0u}};
   const struct {
     const char* what;
     uint32_t variant, noticed, facing, dist, cooldown, flags, step;
     uint32_t sub_after, step_after, rate, flags_after;
+    std::vector<port_test::expected_call> calls;  // between the player test and the sub-state
+    Fs fields;                                    // the whole effect on the work
   } cases[] = {
-      {"far: charge", 0, 1, 1, 0x80001, 0, 0, 0, 1, 0, 99, 0x08},
-      {"middle: wind-up", 0, 1, 1, 0x80000, 0, 0, 0, 4, 6, 16, 0x0B},
-      {"middle, wound up: chase", 0, 1, 1, 125000, 0, 0x01, 0, 0, 6, 16, 0x89},
-      {"fading, middle: chase", 2, 1, 1, 125000, 0, 0, 0, 0, 6, 16, 0x88},
-      {"near: strike", 0, 1, 1, 124999, 0, 0, 0, 3, 0, 128, 0x08},
-      {"near, cooling down: chase", 0, 1, 1, 124999, 5, 0x01, 0, 0, 6, 16, 0x89},
-      {"near, fading: strike with a fade", 2, 1, 1, 124999, 0, 0, 0, 3, 5, 128, 0x08},
-      {"behind, near: strike", 0, 1, 0, 124999, 0, 0x80, 0, 3, 0, 128, 0x08},
-      {"behind, middle: chase", 0, 1, 0, 125000, 0, 0, 0, 0, 6, 16, 0x88},
-      {"lost: the chase ends", 0, 0, 1, 125000, 0, 0xEF, 6, 0, 0, 99, 0x66},
-      {"thrown: nothing", 0, 1, 1, 0x90000, 0, 0x10, 0, 0, 0, 99, 0x18},
+      {"far: charge", 0, 1, 1, 0x80001, 0, 0, 0, 1, 0, 99, 0x08, {front},
+       {{kSub, 1, 1}, {kStepB, 1, 0}, {11, 1, 0}, {kWorkFlags, 1, 0x08}}},
+      {"middle: wind-up", 0, 1, 1, 0x80000, 0, 0, 0, 4, 6, 16, 0x0B,
+       {front, {"func_800322A8", {work, 5u, 0u}}},
+       {{kSub, 1, 4}, {kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
+        {kAnim, 1, 5}, {kWorkFlags, 1, 0x0B}}},
+      {"middle, wound up: chase", 0, 1, 1, 125000, 0, 0x01, 0, 0, 6, 16, 0x89, {front, walk},
+       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+        {kWorkFlags, 1, 0x89}}},
+      {"fading, middle: chase", 2, 1, 1, 125000, 0, 0, 0, 0, 6, 16, 0x88, {front, walk},
+       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+        {kWorkFlags, 1, 0x88}}},
+      {"near: strike", 0, 1, 1, 124999, 0, 0, 0, 3, 0, 128, 0x08, {front},
+       {{kSub, 1, 3}, {kStepB, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+      {"near, cooling down: chase", 0, 1, 1, 124999, 5, 0x01, 0, 0, 6, 16, 0x89, {front, walk},
+       {{kCooldown, 1, 4}, {kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
+        {kAnim, 1, 1}, {kWorkFlags, 1, 0x89}}},
+      {"near, fading: strike with a fade", 2, 1, 1, 124999, 0, 0, 0, 3, 5, 128, 0x08, {front},
+       {{kSub, 1, 3}, {kStepB, 1, 5}, {11, 1, 0}, {kRed, 1, 0}, {kGreen, 1, 0}, {kBlue, 1, 0},
+        {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+      {"behind, near: strike", 0, 1, 0, 124999, 0, 0x80, 0, 3, 0, 128, 0x08, {front},
+       {{kSub, 1, 3}, {kStepB, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+      {"behind, middle: chase", 0, 1, 0, 125000, 0, 0, 0, 0, 6, 16, 0x88, {front, walk},
+       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+        {kWorkFlags, 1, 0x88}}},
+      {"lost: the chase ends", 0, 0, 1, 125000, 0, 0xEF, 6, 0, 0, 99, 0x66, {},
+       {{kMark, 1, 0}, {kStepB, 1, 0}, {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800},
+        {kWorkFlags, 1, 0x66}}},
+      {"thrown: nothing", 0, 1, 1, 0x90000, 0, 0x10, 0, 0, 0, 99, 0x18, {},
+       {{kWorkFlags, 1, 0x18}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget();
+    fresh();
     at(0, c.step);
     poke8(work + 3, c.variant);
-    poke8(work, 3);
     poke16(work + kColour, 0x4210);
     poke8(work + kBlue, 9);
     noticed = c.noticed;
@@ -255,6 +365,13 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     poke8(work + kCooldown, c.cooldown);
     poke8(work + kWorkFlags, c.flags);
     poke16(work + kRate, 99);
+    const bool attacking = (c.flags_after & 2) != 0;
+    Fs fields = c.fields;
+    // The attack points: the joints (at 0 here) plus the stand-in's reach
+    // (10, 20, 30), the second one's left in +840.
+    if (attacking) fields.insert(fields.end(), {{840, 2, 10}, {842, 2, 20}, {844, 2, 30}});
+    expect_calls(main_frame(c.calls, c.sub_after, c.variant != 2, 0, attacking));
+    expect_effect(work, fields);
     call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
@@ -265,10 +382,14 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     }
   }
   // Outside the sub-states that decide, nothing is chosen.
+  forget();
+  fresh();
   at(2, 0);
   noticed = 1;
   poke8(work + kWorkFlags, 0);
   poke32(work + 128, 0x90000);
+  expect_calls(main_frame({}, 2));
+  expect_effect(work, {{kWorkFlags, 1, 0x08}});
   call(cp.main, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
 }
@@ -287,6 +408,14 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke32(work + 128, c.dist);
     poke16(0x800C1B60, c.stage_room);
     poke8(work + kWorkFlags, 0);
+    // Waking: mode 1, the jump in (sub-state 5, animation 6, rising);
+    // else the dormant animation plays on. The fading kind stays dark.
+    expect_calls({c.wakes ? port_test::expected_call{"func_800322A8", {work, 6u, 0u}}
+                          : port_test::expected_call{"func_80032488", {work}}});
+    std::vector<field_value> f = {{kColour, 2, 0x8000}, {kRed, 1, 0}, {kGreen, 1, 0}, {kBlue, 1, 0}};
+    if (c.wakes)
+      f.insert(f.end(), {{8, 1, 1}, {kSub, 1, 5}, {kStepB, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}});
+    expect_effect(work, f);
     call(cp.dormant, work);
     EXPECT_EQ(peek8(work + 8), c.wakes ? 1u : 3u);
     if (c.wakes) {
@@ -302,6 +431,11 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke8(work + 3, 0);
     poke8(work + kEvent, event);
     poke8(work, 3);
+    // The footstep after the sub-state's routine, before the step.
+    std::vector<port_test::expected_call> calls = main_frame({}, 0);
+    calls.insert(calls.begin() + 2, {"Sound_call2", {event == 0x0C ? 345u : 346u, work + 20}});
+    expect_calls(calls);
+    expect_effect(work, {});
     call(cp.main, work);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{event == 0x0C ? 345u : 346u});
     EXPECT_EQ(args_of("func_8002C8CC", 4),
@@ -313,6 +447,13 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     at(0, 0);
     poke16(work + 46, 100);
     ground = 100 + drop;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}};
+    if (drop != 15) calls.push_back({"func_800322A8", {work, 6u, 0u}});
+    expect_calls(calls);
+    expect_effect(work, drop == 15 ? std::vector<field_value>{{22, 2, 115}, {32, 4, 115u << 16}}
+                                   : std::vector<field_value>{{kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0},
+                                                              {kAnim, 1, 6}});
     call(cp.step, work);
     EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
     if (drop == 15) {
@@ -322,6 +463,27 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
 
   // Body value -1, a hidden fading walker's mask, the attack points.
   put_words(kClassRecord, {0, 0, 0x06FF1402, 0x00000009});
+  // The set-up: the model, the player test's record +872 (kind 5, height
+  // -96), the walking animation, then the main routine's frame (the
+  // ground more than 15 off the last frame's height: the jump).
+  {
+    std::vector<port_test::expected_call> calls = {{"func_8003354C", {work}},
+                                                   {"func_8002F9C4", {work, 0u}},
+                                                   {"func_80036478", {work + 872, 5u, uint32_t(-96)}},
+                                                   {"func_800322A8", {work, 1u, 0u}}};
+    std::vector<port_test::expected_call> frame = main_frame({}, 0);
+    frame.insert(frame.begin() + 5, {"func_800322A8", {work, 6u, 0u}});
+    frame[6].args[6] = 0xFFFFFFFFu;  // the body value -1, sign-extended into the kind
+    calls.insert(calls.end(), frame.begin(), frame.end());
+    expect_calls(calls);
+  }
+  // Every copy's collision record lies 28 bytes before its sub-state table.
+  expect_effect(work, {{84, 2, 0}, {88, 2, 0}, {120, 4, cp.subs - 28}, {344, 2, 256}, {346, 2, 256},
+                       {348, 2, 256}, {kColour, 2, 0x4210}, {kCooldown, 1, 0}, {112, 4, 0}, {116, 4, 0},
+                       {kRed, 4, 0}, {115, 1, 0xFF}, {kPower, 2, 6}, {kWorkFlags, 1, 0}, {kSum, 2, 0},
+                       {kQuick, 2, 0x1D00}, {8, 1, 1}, {176, 2, 32}, {178, 2, 32}, {kHp, 2, 32},
+                       {kMark, 1, 0}, {kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
+                       {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800}, {78, 2, 48}, {kHitWord, 4, 0}});
   call(cp.init, work);
   EXPECT_EQ(peek8(work + 115), 0xFFu);
   forget();
@@ -338,6 +500,16 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
   noticed = 0;
   ground = 0;
   poke16(work + 46, 0);
+  {
+    std::vector<port_test::expected_call> calls = main_frame({}, 0, false, 128, true);
+    calls[5].args[6] = 0xFFFFFFFFu;  // the body value -1, sign-extended into the kind
+    calls[7].args[6] = calls[9].args[6] = 0x05080006u;  // the strike power 6
+    expect_calls(calls);
+  }
+  // No longer drawn; the second joint's point (part 4 plus the reach) left
+  // in +840.
+  expect_effect(work, {{0, 1, 1}, {kWindow, 1, 0x1C}, {22, 2, 0}, {32, 4, 0}, {840, 2, 11},
+                       {842, 2, 22}, {844, 2, 33}});
   call(cp.main, work);
   EXPECT_EQ(peek8(work) & 2, 0u) << "hidden";
   ASSERT_EQ(volumes.size(), 3u);
@@ -360,8 +532,12 @@ TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
   at(1, 1);
   poke8(work + 903, 0);
   poke32(work + kRed, 0);
+  effects_not_stated(
+      "a run of fade frames whose single frames the steps' cases state (the strike's "
+      "appearance and the lunge's end fade in, the withdrawal holds the colour)");
   std::vector<uint32_t> in;
   for (int i = 0; i < 21; ++i) {
+    expect_calls({{kRoutineB, {work}}});
     call(cp.charge, work);
     in.push_back(peek16(work + kColour));
   }
@@ -374,6 +550,7 @@ TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
   at(0, 0);
   std::vector<uint32_t> out;
   for (int i = 0; i < 7; ++i) {
+    expect_calls({{kRoutineB, {work}}});
     call(cp.patrol, work);
     out.push_back(peek16(work + kColour));
   }
@@ -391,6 +568,11 @@ TEST_P(RuinWalkerTest, ThePatrol) {
     at(0, 0);
     poke8(work + kBlocked, 0x01);
     poke16(work + kHeading, c.heading);
+    // Turned back: step 5 of the patrol, the heading reversed, the turn's
+    // animation, the first turn of 128.
+    expect_calls({{"func_800322A8", {work, c.anim, 0u}}});
+    expect_effect(work, {{kSub, 1, 0}, {kStepB, 1, 5}, {kTarget, 2, c.target},
+                         {kAnim, 1, c.anim}, {kHeading, 2, c.after}});
     call(cp.walk, work);
     EXPECT_EQ(peek8(work + kStepB), 5u);
     EXPECT_EQ(peek16(work + kTarget), c.target);
@@ -404,10 +586,17 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   poke16(work + kHeading, 0x20);
   poke16(work + kTarget, 0x20);
   poke8(work + kSide, 0);
+  expect_calls({});
+  expect_effect(work, {{kHeading, 2, 0xFE0}});
   call(cp.quarter, work);
   EXPECT_EQ(peek16(work + kHeading), 0xFE0u);
+  // Down by 64 a frame to the target + 3072 (0xC20, the 16th frame), then
+  // step 2 with the counter 5.
   int frames = 1;
   while (peek8(work + kStepB) == 1 && frames < 40) {
+    expect_calls({});
+    expect_effect(work, frames < 16 ? std::vector<field_value>{{kHeading, 2, uint32_t(0xFE0 - 64 * frames)}}
+                                    : std::vector<field_value>{{kStepB, 1, 2}, {kTimer, 1, 5}});
     call(cp.quarter, work);
     ++frames;
   }
@@ -422,6 +611,9 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   poke8(work + kMark, 3);
   poke8(work + kWalkCount, 0);
   poke16(work + kRandom, 0);
+  const port_test::expected_call step_on = {"func_8002FEA4", {work, 0u, 0u, 0u}};
+  expect_calls({step_on});
+  expect_effect(work, {{kMark, 1, 0}, {kTimer, 1, 120}});
   call(cp.walk, work);
   EXPECT_EQ(peek8(work + kStepB), 0u);
   EXPECT_EQ(peek8(work + kTimer), 120u);
@@ -429,6 +621,8 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   EXPECT_EQ(peek8(work + kMark), 0u);
   poke8(work + kTimer, 0);
   poke16(work + kHeading, 0x333);
+  expect_calls({step_on});
+  expect_effect(work, {{kStepB, 1, 3}, {kMark, 1, 3}, {kWalkCount, 2, 0x0A00}, {kTarget, 2, 0x333}});
   call(cp.walk, work);
   EXPECT_EQ(peek8(work + kStepB), 3u);
   EXPECT_EQ(peek8(work + kMark), 3u);
@@ -437,6 +631,8 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   for (uint32_t coin : {0u, 1u}) {
     forget();
     poke16(work + kRandom, coin);
+    expect_calls({{"func_800322A8", {work, 14 - coin, 0u}}});
+    expect_effect(work, {{kStepB, 1, 1}, {kTimer, 1, 10}, {kAnim, 1, 14 - coin}, {kSide, 1, coin ^ 1}});
     call(cp.look_start, work);
     EXPECT_EQ(anims(), std::vector<uint32_t>{14 - coin});
     EXPECT_EQ(peek8(work + kSide), coin ^ 1);
@@ -448,7 +644,17 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   poke8(work + kChaseCount, 0);
   forget();
   frames = 0;
+  // 180 frames of the chase, each a turn toward the player at the rate
+  // +898 and a step at the speed +68, counting +203; then the charge.
   while (peek8(work + kSub) == 0 && frames < 300) {
+    if (frames < 180) {
+      expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4u, 0x333u, 0u}}, step_on});
+      expect_effect(work, {{kChaseCount, 1, uint32_t(frames + 1)}});
+    } else {
+      expect_calls({});
+      expect_effect(work, {{kSub, 1, 1}, {kStepB, 1, 0}, {kChaseCount, 1, 0},
+                           {kWorkFlags, 1, peek8(work + kWorkFlags) & 0x7Fu}});
+    }
     call(cp.chase, work);
     ++frames;
   }
@@ -470,8 +676,28 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
     poke8(work + kChargeT, 90);
     poke32(work + 128, cp.lunge_reach + 1);
     facing = 1;
+    // 90 frames facing the player beyond the reach: +478 counts down while
+    // it chases (turn at the rate +898, a step at the speed +68).
     int frames = 0;
     while (peek8(work + kSub) == 1 && peek8(work + kStepB) == 2 && frames < 200) {
+      if (frames < 90) {
+        expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                      {"func_80031BEC", {work + 20, 0x800B51C4u, 0u, 0u}},
+                      {"func_8002FEA4", {work, 0u, 0u, 0u}}});
+        expect_effect(work, {{kChargeT, 1, uint32_t(89 - frames)}});
+      } else if (variant == 2) {
+        // The fading kind hops away.
+        expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                      {"func_800322A8", {work, 6u, 0u}}});
+        expect_effect(work, {{kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
+                             {kWorkFlags, 1, 0xC0}});
+      } else {
+        // The others run out: step 3 with +901 = 20, its first frame, and
+        // chasing (bit 7 of +202).
+        expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
+                      {"func_8002FEA4", {work, 0u, 0u, 0u}}});
+        expect_effect(work, {{kStepB, 1, 3}, {kTimer, 1, 19}, {kWorkFlags, 1, 0x80}});
+      }
       call(cp.charge_run, work);
       ++frames;
     }
@@ -486,6 +712,15 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kChargeT, 90);
   poke32(work + 128, cp.lunge_reach);
   poke8(work + kEvent, 3);
+  // At the reach: the lunge (sub-state 2, animation 4, its sound, the
+  // strike power from the class record, the joints striking), then the
+  // alert's frame (the animation still on: nothing more).
+  std::vector<port_test::expected_call> lunge_calls = {
+      {"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}}, {"func_800322A8", {work, 4u, 0u}}};
+  if (cp.lunge_sound) lunge_calls.push_back({"Sound_call2", {cp.lunge_sound, work + 20}});
+  expect_calls(lunge_calls);
+  expect_effect(work, {{kSub, 1, 2}, {kAnim, 1, 4}, {kPower, 2, 9}, {kWorkFlags, 1, 0xC2},
+                       {kChargeT, 1, 89}});
   call(cp.charge_run, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(sound_ids(), cp.lunge_sound ? std::vector<uint32_t>{cp.lunge_sound}
@@ -496,6 +731,9 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kCtl, 0xFF);
   poke8(work + kTimer, 0);
   poke16(work + kSpeed, 0x1234);
+  expect_calls({});
+  expect_effect(work, {{kSpeed, 2, uint32_t(cp.walk_speed)}, {kSub, 1, 0}, {kCooldown, 1, 60},
+                       {kRate, 2, 16}, {kChaseCount, 1, 0}, {kWorkFlags, 1, 0xC0}});
   call(cp.lunge, work);
   EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   EXPECT_EQ(peek8(work + kSub), 0u);
@@ -503,7 +741,17 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   EXPECT_EQ(peek8(work + kCooldown), 60u);
   EXPECT_EQ(peek8(work + kWorkFlags) & 0x82, 0x80u);
   int frames = 0;
+  // The pause counts +901 down from 0 through 255 to its end, then walks
+  // on (+901 = 120, animation 1, step 0).
   while (peek8(work + kStepB) == 2 && frames < 300) {
+    if (frames < 255) {
+      expect_calls({});
+      expect_effect(work, {{kTimer, 1, uint32_t(255 - frames)}});
+    } else {
+      expect_calls({{"func_800322A8", {work, 1u, 0u}}});
+      expect_effect(work, {{kTimer, 1, 120}, {kSpeed, 2, uint32_t(cp.walk_speed)}, {kAnim, 1, 1},
+                           {kStepB, 1, 0}});
+    }
     call(cp.pause, work);
     ++frames;
   }
@@ -518,6 +766,14 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   for (int i = 0; i < 8; ++i) {
     if (i == 2) poke8(work + kEvent, 1);
     if (i == 3) poke8(work + kEvent, 0);
+    // The strike runs its step from the copy's table: the extension on
+    // step 2, the retraction on step 3, the end (waiting on the animation)
+    // on step 4.
+    expect_calls({{i < 3 ? cp.strike_extend : i < 6 ? cp.strike_retract : cp.strike_end, {work}}});
+    std::vector<field_value> f = {{kStretch, 1, std::vector<uint32_t>{40, 48, 56, 48, 40, 32, 32, 32}[i]}};
+    if (i == 2) f.push_back({kStepB, 1, 3});
+    if (i == 5) f.insert(f.end(), {{kStepB, 1, 4}, {kWorkFlags, 1, 0}});
+    expect_effect(work, f);
     call(cp.strike, work);
     stretch.push_back(peek8(work + kStretch));
   }
@@ -539,6 +795,18 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke16(work + 46, 100);
   ground = 110;
   forget();
+  // The jump's step from the copy's table (waiting for the leap's mark),
+  // then the fall: the ground back within reach lands it (step 2,
+  // animation 7) on the ground's height.
+  const std::vector<port_test::expected_call> step3 = {
+      {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}};
+  {
+    std::vector<port_test::expected_call> calls = {{cp.jump_start, {work}}};
+    calls.insert(calls.end(), step3.begin(), step3.end());
+    calls.push_back({"func_800322A8", {work, 7u, 0u}});
+    expect_calls(calls);
+  }
+  expect_effect(work, {{kStepB, 1, 2}, {22, 2, 110}, {32, 4, 110u << 16}, {kAnim, 1, 7}});
   call(cp.jump, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{7});
@@ -548,7 +816,13 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke16(work + kVSpeed, uint32_t(-512));
   poke16(work + 78, 48);
   poke8(work + kWorkFlags, 0x40);
+  // The flight: a move at the speeds, then gravity 48 on the vertical
+  // speed; once it is 0 or more the walker no longer rises.
   for (int n = 1; n <= 11; ++n) {
+    expect_calls({{"func_8002FEA4", {work, 0u, -512 + 48 * (n - 1), 0u}}});
+    std::vector<field_value> f = {{kVSpeed, 2, uint32_t(-512 + 48 * n) & 0xFFFF}};
+    if (n == 11) f.push_back({kWorkFlags, 1, 0});
+    expect_effect(work, f);
     call(cp.jump_fly, work);
     EXPECT_EQ(peek8(work + kWorkFlags) & 0x40, n < 11 ? 0x40u : 0u) << n;
   }
@@ -558,10 +832,21 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke8(work + kWorkFlags, 0x10);
   poke16(work + 22, 11);
   ground = 10;
+  // Pushed along the reversed facing with gravity, then the step; the
+  // ground below it: still in the air.
+  const port_test::expected_call push = {"func_8002FFC4", {work + 20, work + 28, 0x800u, 0u}};
+  std::vector<port_test::expected_call> knock_calls = {push};
+  knock_calls.insert(knock_calls.end(), step3.begin(), step3.end());
+  expect_calls(knock_calls);
+  expect_effect(work, {{kVSpeed, 2, 0x0040}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 0u);
   ground = 11;
   forget();
+  // On the ground: landed (animation 9, step 2, bit 5).
+  knock_calls.push_back({"func_800322A8", {work, 9u, 0u}});
+  expect_calls(knock_calls);
+  expect_effect(work, {{kVSpeed, 2, 0x0070}, {kStepB, 1, 2}, {kAnim, 1, 9}, {kWorkFlags, 1, 0x30}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{9});
@@ -574,6 +859,19 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     poke8(work + kCtl, 0xFF);
     poke8(work + kWorkFlags, 0x30);
     ground = 0;
+    // Up again at the animation's end: the fading kind withdraws (fading
+    // in, its animation kept), the others walk (animation 1); either way
+    // the patrol's values come back.
+    std::vector<port_test::expected_call> up;
+    if (variant != 2) up.push_back({"func_800322A8", {work, 1u, 0u}});
+    up.insert(up.end(), step3.begin(), step3.end());
+    expect_calls(up);
+    std::vector<field_value> f = {{kSub, 1, variant == 2 ? 8u : 0u}, {kStepB, 1, 0}, {kMark, 1, 0},
+                                  {kSpeed, 2, uint32_t(cp.walk_speed)}, {kWalkCount, 2, 0x7800},
+                                  {kStretch, 1, 32}, {kWorkFlags, 1, 0}};
+    if (variant == 2) f.insert(f.end(), {{kBlue, 1, 1}, {kColour, 2, 0x8000}});
+    else f.push_back({kAnim, 1, 1});
+    expect_effect(work, f);
     call(cp.knock, work);
     EXPECT_EQ(peek8(work + kSub), variant == 2 ? 8u : 0u);
     EXPECT_EQ(anims(), variant == 2 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1});
@@ -584,6 +882,9 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
 
   forget();
   effect = 0;
+  // No effect work free: mode 2 and no longer drawn all the same.
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(work, {{0, 1, peek8(work) & ~2u}, {8, 1, 2}});
   call(cp.die, work);
   EXPECT_EQ(peek8(work + 8), 2u);
   EXPECT_EQ(peek8(work) & 2, 0u);
@@ -594,6 +895,15 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     at(8, 3);
     poke16(work + kHeading, 0x100);
     poke32(work + 128, dist);
+    // Within its distance it walks on; beyond, it turns back (the heading
+    // reversed, animation 13, step 4).
+    if (dist == cp.walk_on) {
+      expect_calls({{"func_8002FEA4", {work, uint32_t(cp.walk_speed), 0u, 0u}}});
+      expect_effect(work, {});
+    } else {
+      expect_calls({{"func_800322A8", {work, 13u, 0u}}});
+      expect_effect(work, {{kStepB, 1, 4}, {kAnim, 1, 13}, {kTarget, 2, 0x900}});
+    }
     call(cp.withdraw_run, work);
     EXPECT_EQ(peek8(work + kStepB), dist == cp.walk_on ? 3u : 4u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == cp.walk_on ? 1u : 0u);
@@ -610,7 +920,8 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     uint32_t blue;
     uint32_t red_after, green_after, blue_after;
     bool hidden;
-  } fades[] = {{5, 16, 20, 5, false}, {0, 0, 0, 0, true}};
+    uint32_t colour;  // the colour of the values before, or black and hidden
+  } fades[] = {{5, 16, 20, 5, false, 0x1714}, {0, 0, 0, 0, true, 0x8000}};
   for (const auto& c : fades) {
     SCOPED_TRACE(c.blue);
     forget();
@@ -622,6 +933,13 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     poke8(work + kGreen, 24);
     poke8(work + kBlue, c.blue);
     poke16(work + kColour, 0x1234);
+    // The landing step from the copy's table (its animation still on),
+    // the fall's animation, map contact and ground (rising: not landed),
+    // then the fade out.
+    expect_calls({{cp.jump_land, {work}}, {"func_80032488", {work}}, {"func_8004B414", {work}},
+                  {"func_80048E6C", {work}}});
+    expect_effect(work, {{kRed, 1, c.red_after}, {kGreen, 1, c.green_after}, {kBlue, 1, c.blue_after},
+                         {kColour, 2, c.colour}});
     call(cp.jump, work);
     EXPECT_EQ(std::vector<uint32_t>({peek8(work + kRed), peek8(work + kGreen), peek8(work + kBlue)}),
               (std::vector<uint32_t>{c.red_after, c.green_after, c.blue_after}));
@@ -640,6 +958,13 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     at(6, 2);
     poke8(work + kCtl, ended);
     poke8(work + kWorkFlags, 0x30);
+    std::vector<port_test::expected_call> calls;
+    if (ended) calls.push_back({"func_800322A8", {work, 12u, 0u}});
+    calls.insert(calls.end(), {{"func_80032488", {work}}, {"func_8004B414", {work}},
+                               {"func_80048E6C", {work}}});
+    expect_calls(calls);
+    expect_effect(work, ended ? std::vector<field_value>{{kStepB, 1, 3}, {kAnim, 1, 12}}
+                              : std::vector<field_value>{});
     call(cp.knock, work);
     EXPECT_EQ(peek8(work + kStepB), ended ? 3u : 2u);
     EXPECT_EQ(anims(), ended ? std::vector<uint32_t>{12} : std::vector<uint32_t>{});
@@ -651,6 +976,9 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
   poke8(work + kWorkFlags, 0x30);
   poke16(work + kHeading, 0xFF0);
   turn = 0x40;
+  expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4u, 0xFF0u, 128u}},
+                {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}});
+  expect_effect(work, {{kHeading, 2, 0x030}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 4u);
   EXPECT_EQ(peek16(work + kHeading), 0x030u);
@@ -865,6 +1193,23 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
     turn = c.turn;
     put_fields(work, c.before);
     const std::vector<uint8_t> before = bytes(work, 960);
+    // The calls the row names: the turns toward the player from the heading
+    // the frame found, the animations, the moves at the speed +68, the
+    // leap's sound.
+    const auto found16 = [&](uint32_t at) { return uint32_t(before[at] | before[at + 1] << 8); };
+    const bool leaps = c.routine == &walker_copy::jump_start && c.after.size() > 0;
+    std::vector<port_test::expected_call> calls;
+    // The death asks for a free 72-byte effect work; the withdrawal runs
+    // its step (the quarter turn) from the copy's table.
+    if (c.routine == &walker_copy::die) calls.push_back({"func_80031618", {}});
+    if (c.routine == &walker_copy::withdraw) calls.push_back({cp.withdraw_turn, {work}});
+    for (uint32_t rate : c.turn_rate)
+      calls.push_back({"func_80031BEC", {work + 20, 0x800B51C4u, found16(86), rate}});
+    for (uint32_t a : c.anims) calls.push_back({"func_800322A8", {work, a, 0u}});
+    for (size_t i = 0; i < c.moves; ++i)
+      calls.push_back({"func_8002FEA4", {work, int32_t(int16_t(found16(68))), 0u, 0u}});
+    if (leaps) calls.push_back({"Sound_call2", {351u, work + 20}});
+    expect_calls(calls);
     call(cp.*c.routine, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     for (const auto& a : calls_of("func_800322A8")) {
@@ -887,7 +1232,6 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
       rates.push_back(tc.args[3]);
     }
     EXPECT_EQ(rates, c.turn_rate);
-    const bool leaps = c.routine == &walker_copy::jump_start && c.after.size() > 0;
     EXPECT_EQ(sounds(), leaps ? (std::vector<std::vector<uint32_t>>{{351, work + 20}})
                               : std::vector<std::vector<uint32_t>>{});
   }

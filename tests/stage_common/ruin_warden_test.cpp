@@ -75,6 +75,57 @@ class WardenTest : public RuinTest, public testing::WithParamInterface<warden_co
     poke8(w + 13, 1);
     poke8(w + 8, 1);
   }
+  // The main routine's calls for one frame: the area test when the warden
+  // looks (+12), the sub-state's routine, the map contact and the ground,
+  // the body volume while it can be hurt (+13), the shadow.
+  std::vector<port_test::expected_call> frame_calls(uint32_t routine, bool sighted, bool body,
+                                                    std::vector<port_test::expected_call> middle = {}) {
+    std::vector<port_test::expected_call> out;
+    if (sighted) out.push_back({"func_8003648C", {w + 1248, w}});
+    out.insert(out.end(), middle.begin(), middle.end());
+    out.push_back({routine, {w}});
+    out.push_back({"func_8004B414", {w}});
+    out.push_back({"func_80048E6C", {w}});
+    if (body) out.push_back({"func_800341BC", {w + 1272, 128u, 0u, 0x8000u, 65u, w + 1280}});
+    out.push_back({"func_8002C8CC", {w, 280u, 512u, 0u}});
+    return out;
+  }
+  // The body volume's point 128 above the feet, the hit word cleared.
+  std::vector<field_value> body_at(int32_t x, int32_t y, int32_t z) {
+    return {{1272, 2, uint32_t(x) & 0xFFFF}, {1274, 2, uint32_t(y - 128) & 0xFFFF},
+            {1276, 2, uint32_t(z) & 0xFFFF}, {1280, 4, 0}};
+  }
+  // One frame of the chase on screen that attacks no one: the turn toward
+  // the player at 32, the cone test, the animation by the facing change
+  // since the frame's start +94, not wrapped (within 16: animation 2,
+  // more: 7 up or 8 down, from frame +164; the running one, +173, is
+  // advanced instead), the move at the work's speeds; the change count +10
+  // up with each new animation, the walk timer +1300 (60 again at its end
+  // in the area) and the cooldown +1302 down, the frames on screen +1304
+  // up to 30.
+  void expect_chase_frame() {
+    const uint32_t facing = peek16(w + 86);
+    const int32_t change = int16_t(facing - peek16(w + 94));
+    const uint32_t anim = change > 16 ? 7u : change < -16 ? 8u : 2u;
+    const bool running = anim == peek8(w + 173);
+    const uint32_t seen = peek16(w + 1304), timer = (peek16(w + 1300) - 1) & 0xFFFF;
+    const bool on_screen = (peek8(w + 6) & 0x80) != 0;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+        {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+        running ? port_test::expected_call{"func_80032488", {w}}
+                : port_test::expected_call{"func_800322A8", {w, anim, peek8(w + 164)}},
+        {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
+                           uint32_t(peek_s16(w + 72))}}};
+    // The footstep on the animation's frame 2.
+    if (peek8(w + 164) == 2) calls.push_back({"Sound_call2", {440u, w + 20}});
+    expect_calls(calls);
+    const uint32_t cooldown = peek16(w + 1302);
+    expect_effect(w, {{10, 1, (peek8(w + 10) + (running ? 0 : 1)) & 0xFFu},
+                      {1300, 2, timer == 0 && peek32(w + 1264) ? 60u : timer},
+                      {1302, 2, cooldown ? cooldown - 1 : 0u},
+                      {1304, 2, !on_screen ? 0u : seen < 30 ? seen + 1 : seen}});
+  }
   void at(uint32_t sub, uint32_t step) {
     poke8(w + 9, sub);
     poke8(w + 10, step);
@@ -98,6 +149,11 @@ TEST_P(WardenTest, TheSetUpPutsItToSleep) {
   poke8(w + 8, 0);
   poke32(w + 1296, 7);
   poke32(w + 1264, 1);
+  // The set-up through the mode table: mode 1, the collision record, the
+  // sizes 512 and the normal colour, the area and hit-kind words cleared.
+  expect_calls({{cp.init, {w}}});
+  expect_effect(w, {{8, 1, 1}, {120, 4, cp.coll}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                    {350, 2, 0x4210}, {1264, 4, 0}, {1296, 4, 0}});
   call(cp.top, w);
   EXPECT_EQ(peek32(w + 8), 1u);
   EXPECT_EQ(peek_s16(w + 110), 80);
@@ -128,6 +184,12 @@ TEST_P(WardenTest, ItWakesOnlyWhenVulnerableAndInItsArea) {
     poke8(w + 12, c.sighted);
     in_area = c.in_area;
     poke32(w + 1280, c.hit);
+    expect_calls(frame_calls(cp.wake_pair, c.sighted != 0, c.vulnerable != 0));
+    std::vector<field_value> f = {{10, 1, c.wakes ? 1u : 0u}, {350, 2, 0x4210},
+                                  {1264, 4, c.sighted ? c.in_area : 1u}, {1268, 4, 2}};
+    if (c.vulnerable)
+      for (const field_value& b : body_at(0, 0, 0)) f.push_back(b);
+    expect_effect(w, f);
     call(cp.main, w);
     EXPECT_EQ(peek8(w + 10), c.wakes ? 1u : 0u);
     EXPECT_EQ(peek_s16(w + 110), 80);
@@ -139,10 +201,17 @@ TEST_P(WardenTest, AHurtWardenWakesAndWalksWhenItsAnimationEnds) {
   poke8(w + 13, 0);
   poke16(w + 110, 79);
   at(0, 0);
+  // Hurt, it wakes at once: step 1, the waking animation 4.
+  expect_calls(frame_calls(cp.wake_pair, false, false));
+  expect_effect(w, {{10, 1, 1}, {350, 2, 0x4210}, {1264, 4, 1}, {1268, 4, 2}});
   call(cp.main, w);
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 4, 0}}));
   poke8(w + 167, 0x80);
   poke16(w + 1302, 9);
+  // Its animation over: the walk (speed 512, the walk timer 60, the
+  // cooldown cleared).
+  expect_calls(frame_calls(cp.wake_pair, false, false));
+  expect_effect(w, {{9, 1, 1}, {10, 1, 0}, {68, 4, 512}, {1300, 2, 60}, {1302, 2, 0}});
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 0u);
@@ -154,14 +223,21 @@ TEST_P(WardenTest, TheAccumulatorDecaysEveryFourthFrameWhileVulnerable) {
   for (uint32_t vulnerable : {0u, 1u}) {
     poke8(w + 13, vulnerable);
     poke16(w + 178, 10);
+    // Every fourth frame while it can be hurt the accumulator loses one.
     for (uint32_t frame = 1; frame <= 8; ++frame) {
       poke16(kFrameCounter, frame);
+      expect_calls({});
+      expect_effect(w, vulnerable && frame % 4 == 0
+                           ? std::vector<field_value>{{178, 2, 10 - frame / 4}}
+                           : std::vector<field_value>{});
       call(cp.damage, w);
     }
     EXPECT_EQ(peek16(w + 178), vulnerable ? 8u : 10u);
   }
   poke16(w + 178, 0);
   poke16(kFrameCounter, 4);
+  expect_calls({});
+  expect_effect(w, {});
   call(cp.damage, w);
   EXPECT_EQ(peek16(w + 178), 0u);
 }
@@ -190,6 +266,31 @@ TEST_P(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
     poke16(w + 178, uint32_t(c.acc));
     poke16(w + 350, 0x4210);
     poke32(w + 1280, c.hit);
+    // A blow sounds 160 and flashes; below the threshold it only counts
+    // (+178 keeps the sum); at it, or with no hit points left, the warden
+    // is knocked back: sub-state 6, animation 11, facing the blow (the
+    // angle toward the hit point +1288 turned round), thrown back 1024 and
+    // up 192 (256 in the first move) with gravity 64, airborne. While down
+    // a blow only sounds 163.
+    const uint32_t facing = peek16(w + 86);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (c.sounds == std::vector<uint32_t>{163}) {
+      calls = {{"Sound_call2", {163u, w + 20}}};
+    } else if (!c.sounds.empty()) {
+      calls = {{"Sound_call2", {160u, w + 20}}};
+      f = {{110, 2, uint32_t(c.hp_after) & 0xFFFF}, {350, 2, 0x7FFF},
+           {178, 2, c.knocked ? 0u : uint32_t(c.acc + (c.hp - c.hp_after))}};
+      if (c.knocked) {
+        calls.insert(calls.end(), {{"func_800322A8", {w, 11u, 0u}},
+                                   {"func_80031F84", {w + 20, w + 1288, facing, 0u}},
+                                   {"func_8002FEA4", {w, uint32_t(-1024), uint32_t(-256), 0u}}});
+        f.insert(f.end(), {{9, 1, 6}, {10, 1, 0}, {68, 4, 0xFF40FC00}, {78, 2, 64}, {86, 2, 0xABC},
+                           {116, 1, 1}});
+      }
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), c.hp_after);
     EXPECT_EQ(sound_ids(), c.sounds);
@@ -207,6 +308,13 @@ TEST_P(WardenTest, AKnockBackFacesTheBlowAndThrowsTheWardenUpAndBack) {
   poke16(w + 72, 7);
   poke32(w + 1296, 0x1000009);
   poke32(w + 1280, 0x50);
+  expect_calls({{"Sound_call2", {160u, w + 20}},
+                {"func_800322A8", {w, 11u, 0u}},
+                {"func_80031F84", {w + 20, w + 1288, 0x123u, 0u}},
+                {"func_8002FEA4", {w, uint32_t(-1024), uint32_t(-256), 7u}}});
+  // Knocked back out of the lunge: the attack's kind word cleared.
+  expect_effect(w, {{9, 1, 6}, {10, 1, 0}, {68, 4, 0xFF40FC00}, {78, 2, 64}, {86, 2, 0xABC},
+                    {110, 2, 0}, {116, 1, 1}, {350, 2, 0x7FFF}, {1296, 4, 0}});
   call(cp.damage, w);
   EXPECT_EQ(args_of("func_80031F84", 4),
             (std::vector<std::vector<uint32_t>>{{w + 20, w + 1288, 0x123, 0}}));
@@ -228,19 +336,41 @@ TEST_P(WardenTest, ItLandsAFrameLateAndGetsUpFacingAQuarterTurnAway) {
   poke16(w + 70, 10);
   poke16(w + 78, 64);
   lands = true;
+  // Each frame the knock-back's step from the copy's table, then the
+  // ground step and the body volume; the fall gains its gravity while the
+  // contact lands it (airborne cleared, the last frame's kept in +117).
+  const std::vector<port_test::expected_call> frame = frame_calls(cp.knock, false, true);
+  expect_calls(frame);
+  {
+    std::vector<field_value> f = {{70, 2, 74}, {116, 1, 0}, {117, 1, 1}, {350, 2, 0x4210},
+                                  {1264, 4, 1}, {1268, 4, 2}};
+    for (const field_value& b : body_at(0, 0, 0)) f.push_back(b);
+    expect_effect(w, f);
+  }
   call(cp.main, w);
   EXPECT_EQ(peek_s16(w + 70), 74);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_TRUE(starts().empty());
+  // The landing seen: sound 444, the getting up's animation 12, step 1.
+  expect_calls(frame);
+  expect_effect(w, {{10, 1, 1}, {117, 1, 0}});
   call(cp.main, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{444}));
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 12, 0}}));
   EXPECT_EQ(peek8(w + 10), 1u);
   poke8(w + 167, 0x80);
+  expect_calls(frame);
+  expect_effect(w, {{10, 1, 2}});
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 10), 2u);
   poke16(w + 86, 0x100);
   poke16(w + 1302, 5);
+  // Up: the walk (speed 512, no fall, the walk timer 60, the cooldown
+  // cleared), a quarter turn away from the facing the frame started with
+  // (kept in +92).
+  expect_calls(frame);
+  expect_effect(w, {{9, 1, 1}, {10, 1, 0}, {68, 4, 512}, {78, 2, 0}, {86, 2, 0xD00}, {94, 2, 0x100},
+                    {1300, 2, 60}, {1302, 2, 0}});
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 86), 0xD00u);
@@ -260,6 +390,12 @@ TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
     at(6, 0);
     poke16(w + 110, 0);
     put_svector(w + 20, 100, -200, 300);
+    // The main routine through the mode table: dead on landing, the
+    // explosion at its place (and the effect work when one is free), the
+    // release mode 2; the frame's start copies of the place.
+    expect_calls({{cp.main, {w}}});
+    expect_effect(w, {{8, 2, 2}, {44, 2, 100}, {46, 2, uint32_t(-200) & 0xFFFF}, {48, 2, 300},
+                      {350, 2, 0x4210}, {1264, 4, 1}});
     call(cp.top, w);
     EXPECT_EQ(peek16(w + 8), 2u);
     EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{w, w + 20}}));
@@ -269,6 +405,8 @@ TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
       EXPECT_EQ(peek8(fx), 5u);
       EXPECT_EQ(words(fx + 56, 2), words(w + 20, 2));
     }
+    expect_calls({{cp.release, {w}}});
+    expect_effect(w, {{0, 1, 0}});
     call(cp.top, w);
     EXPECT_TRUE(released(kPool1444, 1));
   }
@@ -289,6 +427,15 @@ TEST_P(WardenTest, TheGroundStepRefusesLedgesAndFollowsLevelGround) {
     ground = c.ground;
     put_svector(w + 44, 0, 40, 0);
     put_svector(w + 20, 5, 50, 5);
+    // The map contact; on the ground the ground height too: level ground
+    // (within the step) is followed, a ledge puts the place back to the
+    // frame's start; the status kept in +1268.
+    std::vector<port_test::expected_call> calls = {{"func_8004B414", {w}}};
+    if (!c.airborne) calls.push_back({"func_80048E6C", {w}});
+    expect_calls(calls);
+    std::vector<field_value> f = {{1268, 4, c.status}, {22, 2, uint32_t(c.y)}};
+    if (c.status == 7) f.insert(f.end(), {{20, 2, 0}, {24, 2, 0}});
+    expect_effect(w, f);
     call(cp.ground, w);
     EXPECT_EQ(peek32(w + 1268), c.status);
     EXPECT_EQ(peek_s16(w + 22), c.y);
@@ -299,6 +446,9 @@ TEST_P(WardenTest, TheBodyVolumeSitsAboveTheFeetAndCarriesTheAttackWord) {
   put_svector(w + 20, 100, -50, 300);
   poke32(w + 1296, 0x1000009);
   poke32(w + 1280, 44);
+  expect_calls({{"func_800341BC", {w + 1272, 128u, 0u, 0x8000u, 65u, w + 1280, 0x5080009u,
+                                   0x800000u, 0u}}});
+  expect_effect(w, body_at(100, -50, 300));
   call(cp.body_register, w);
   EXPECT_EQ(peek_s16(w + 1272), 100);
   EXPECT_EQ(peek_s16(w + 1274), -178);
@@ -324,9 +474,35 @@ TEST_P(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
     poke16(w + 1300, 60);
     poke32(w + 128, c.distance);
     random = 0x30 | c.choice;
-    for (int frame = 1; frame < 30; ++frame) call(cp.chase, w);
+    for (int frame = 1; frame < 30; ++frame) {
+      expect_chase_frame();
+      call(cp.chase, w);
+    }
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(peek16(w + 1304), 29u);
+    // The 30th: within reach the choice (rand) shoots (animation 6) or
+    // lunges (animation 9, sound 441, speed 1024, the lunge's kind word
+    // and power 9, the cooldown 60); out of reach the chase goes on.
+    if (c.sub == 1) {
+      expect_chase_frame();
+    } else {
+      const uint32_t facing = peek16(w + 86);
+      std::vector<port_test::expected_call> calls = {
+          {"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+          {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+          {"rand"}};
+      std::vector<field_value> f = {{9, 1, c.sub}, {10, 1, 0}, {1304, 2, 30}};
+      if (c.sub == 4) {
+        calls.push_back({"func_800322A8", {w, 6u, 0u}});
+        f.insert(f.end(), {{68, 4, 0}, {78, 2, 0}});
+      } else {
+        calls.push_back({"func_800322A8", {w, 9u, 0u}});
+        calls.push_back({"Sound_call2", {441u, w + 20}});
+        f.insert(f.end(), {{68, 4, 1024}, {1296, 4, 0x1000009}, {1302, 2, 60}});
+      }
+      expect_calls(calls);
+      expect_effect(w, f);
+    }
     call(cp.chase, w);
     EXPECT_EQ(peek8(w + 9), c.sub);
   }
@@ -335,6 +511,14 @@ TEST_P(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
 
 TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   at(1, 1);
+  // The lunge: animation 9, sound 441, speed 1024, its kind word with
+  // power 9, the cooldown 60.
+  const std::vector<port_test::expected_call> lunge_calls = {{"func_800322A8", {w, 9u, 0u}},
+                                                             {"Sound_call2", {441u, w + 20}}};
+  const std::vector<field_value> lunge_fields = {
+      {9, 1, 5}, {10, 1, 0}, {68, 4, 1024}, {1296, 4, 0x1000009}, {1302, 2, 60}};
+  expect_calls(lunge_calls);
+  expect_effect(w, lunge_fields);
   call(cp.attack_set, w);
   EXPECT_EQ(peek8(w + 9), 5u);
   EXPECT_EQ(peek16(w + 1302), 60u);
@@ -342,6 +526,8 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   EXPECT_EQ(peek32(w + 1296), 0x1000009u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{441, w + 20}}));
   const size_t ticks = calls_of("func_80032488").size();
+  expect_calls({{"func_80032488", {w}}, {"func_8002FEA4", {w, 1024u, 0u, 0u}}});
+  expect_effect(w, {});
   call(cp.lunge, w);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(calls_of("func_80032488").size(), ticks + 1) << "the animation runs on";
@@ -350,6 +536,10 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
     at(5, 0);
     poke32(w + 1296, 0x1000009);
     random = r;
+    // The lunge's end: the spin (animation 10) by the coin, 32 one way or
+    // the other; its kind word cleared.
+    expect_calls({{"func_800322A8", {w, 10u, 0u}}, {"rand"}});
+    expect_effect(w, {{10, 1, 1}, {1296, 4, 0}, {1306, 2, r == 1 ? 32u : 0xFFE0u}});
     call(cp.lunge, w);
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ(peek32(w + 1296), 0u);
@@ -357,12 +547,20 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   }
   poke8(w + 167, 0);
   poke16(w + 86, 0x10);
+  expect_calls({{"func_80032488", {w}}});
+  expect_effect(w, {{86, 2, 0xFF0}});
   call(cp.lunge_spin, w);
   EXPECT_EQ(peek16(w + 86), 0xFF0u);
   poke8(w + 167, 0x80);
+  // The spin over: the walk again (animation 15, speed 512, the walk
+  // timer 60), the cooldown kept.
+  expect_calls({{"func_800322A8", {w, 15u, 0u}}});
+  expect_effect(w, {{9, 1, 1}, {10, 1, 0}, {68, 4, 512}, {78, 2, 0}, {1300, 2, 60}});
   call(cp.lunge_spin, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 60u);
+  expect_calls({{"func_800322A8", {w, 15u, 0u}}});
+  expect_effect(w, {{1302, 2, 0}});
   call(cp.walk_reset, w);
   EXPECT_EQ(peek16(w + 1302), 0u);
   // Sixty chase frames on screen pass before the next choice.
@@ -374,8 +572,21 @@ TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   poke32(w + 128, 0);
   poke32(w + 1264, 1);
   random = 7;
-  for (int frame = 0; frame < 60; ++frame) call(cp.chase, w);
+  for (int frame = 0; frame < 60; ++frame) {
+    expect_chase_frame();
+    call(cp.chase, w);
+  }
   EXPECT_EQ(peek8(w + 9), 1u);
+  {
+    const uint32_t facing = peek16(w + 86);
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+        {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+        {"rand"}};
+    calls.insert(calls.end(), lunge_calls.begin(), lunge_calls.end());
+    expect_calls(calls);
+    expect_effect(w, lunge_fields);
+  }
   call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 5u);
 }
@@ -387,11 +598,16 @@ TEST_P(WardenTest, TheRestPairRunsTheLungeOnStep0AndTheSpinAfter) {
   poke8(w + 167, 0);
   poke16(w + 86, 0x10);
   poke16(w + 1306, uint32_t(-32));
+  // Step 0 runs the lunge, any other step the spin, from the copy's table.
+  expect_calls({{cp.lunge, {w}}});
+  expect_effect(w, {});
   call(cp.rest_pair, w);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(peek16(w + 86), 0x10u);
   at(5, 1);
+  expect_calls({{cp.lunge_spin, {w}}});
+  expect_effect(w, {{86, 2, 0xFF0}});
   call(cp.rest_pair, w);
   EXPECT_EQ(peek16(w + 86), 0xFF0u);
   EXPECT_EQ(moves().size(), 1u);
@@ -402,22 +618,54 @@ TEST_P(WardenTest, OffScreenItNeverAttacksAndTheWalkTimerSlowsItOutsideItsArea) 
   poke16(w + 1304, 25);
   poke16(w + 1302, 3);
   poke16(w + 1300, 2);
+  // Off screen: the count on screen cleared, the cooldown down by one.
+  const auto off_screen = [this]() {
+    const uint32_t facing = peek16(w + 86);
+    const int32_t change = int16_t(facing - peek16(w + 94));
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+                  {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                  {"func_800322A8", {w, change > 16 ? 7u : change < -16 ? 8u : 2u, peek8(w + 164)}},
+                  {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), uint32_t(peek_s16(w + 70)),
+                                     uint32_t(peek_s16(w + 72))}}});
+  };
+  off_screen();
+  expect_effect(w, {{10, 1, 2}, {1300, 2, 1}, {1302, 2, 2}, {1304, 2, 0}});
   call(cp.chase, w);
   EXPECT_EQ(peek16(w + 1304), 0u);
   EXPECT_EQ(peek16(w + 1302), 2u);
   poke32(w + 1264, 1);
+  // The walk timer's end in the area: 60 again.
+  off_screen();
+  expect_effect(w, {{10, 1, 3}, {1300, 2, 60}, {1302, 2, 1}});
   call(cp.chase, w);
   EXPECT_EQ(peek16(w + 1300), 60u);
   EXPECT_EQ(peek8(w + 9), 1u);
   poke16(w + 1300, 1);
   poke32(w + 1264, 0);
   forget_calls();
+  // Outside its area: the slow walk (animation 1, speed 256) and its move.
+  {
+    const uint32_t facing = peek16(w + 86);
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, facing, 0x20u}},
+                  {"func_80031DCC", {w + 28, facing, 0x400u, 0x800B51CCu}},
+                  {"func_800322A8", {w, 1u, 0u}},
+                  {"func_8002FEA4", {w, 256u, 0u, 0u}}});
+  }
+  expect_effect(w, {{9, 1, 2}, {10, 1, 0}, {68, 4, 256}, {78, 2, 0}, {1300, 2, 0}, {1302, 2, 0}});
   call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek32(w + 68), 256u);
   EXPECT_EQ(moves().size(), 1u);
   // The slow walk has no timeout.
-  for (int frame = 0; frame < 80; ++frame) call(cp.slow, w);
+  // Each frame turns toward the player at 64, the animation runs on, the
+  // move at 256; nothing else.
+  for (int frame = 0; frame < 80; ++frame) {
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x40u}},
+                  {"func_80032488", {w}},
+                  {"func_8002FEA4", {w, 256u, 0u, 0u}}});
+    expect_effect(w, {});
+    call(cp.slow, w);
+  }
   EXPECT_EQ(peek8(w + 9), 2u);
 }
 
@@ -435,6 +683,7 @@ TEST_P(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
     poke8(w + 164, 4);
     poke16(w + 94, 0x800);
     poke16(w + 86, uint32_t(0x800 + c.change));
+    expect_chase_frame();
     call(cp.chase, w);
     EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, c.anim, 4}}));
     EXPECT_EQ(peek8(w + 10), 0u);  // the change count wraps
@@ -443,9 +692,12 @@ TEST_P(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
   poke8(w + 173, 2);
   poke16(w + 86, 0x800);
   poke8(w + 164, 2);
+  expect_calls({{"func_80032488", {w}}});
+  expect_effect(w, {});
   call(cp.anim_switch, w, 2);
   EXPECT_TRUE(starts().empty());
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  expect_chase_frame();
   call(cp.chase, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{440}));
 }
@@ -457,6 +709,22 @@ TEST_P(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
     poke8(w + 6, 0x80);
     poke16(w + 1302, 4);
     random = r;
+    // In its area on screen the coin shoots (animation 6, standing) or
+    // walks again (animation 15, speed 512 and its move, the walk timer
+    // 60, the cooldown cleared).
+    {
+      std::vector<port_test::expected_call> calls = {
+          {"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x40u}}, {"rand"}};
+      if (r) {
+        calls.push_back({"func_800322A8", {w, 6u, 0u}});
+        expect_effect(w, {{9, 2, 4}, {68, 4, 0}, {78, 2, 0}});
+      } else {
+        calls.push_back({"func_800322A8", {w, 15u, 0u}});
+        calls.push_back({"func_8002FEA4", {w, 512u, 0u, 0u}});
+        expect_effect(w, {{9, 2, 1}, {68, 4, 512}, {78, 2, 0}, {1300, 2, 60}, {1302, 2, 0}});
+      }
+      expect_calls(calls);
+    }
     call(cp.slow, w);
     EXPECT_EQ(peek8(w + 9), r ? 4u : 1u);
     EXPECT_EQ(peek16(w + 1302), r ? 4u : 0u);
@@ -466,6 +734,14 @@ TEST_P(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
   poke8(w + 6, 0);
   for (uint32_t frame : {4u, 5u, 19u}) {
     poke8(w + 164, frame);
+    // The slow steps sound 439 on the animation's frames 5 and 19.
+    std::vector<port_test::expected_call> calls = {
+        {"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x40u}},
+        {"func_80032488", {w}},
+        {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), 0u, 0u}}};
+    if (frame != 4) calls.push_back({"Sound_call2", {439u, w + 20}});
+    expect_calls(calls);
+    expect_effect(w, {});
     call(cp.slow, w);
   }
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{439, 439}));
@@ -480,10 +756,20 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   poke16(w + 68, 77);
   for (const auto& h : hops) {
     poke8(w + 164, h.frame);
+    // The hop back: turning toward the player at 128, the animation on,
+    // the speed by the animation's frame, the move.
+    expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x80u}},
+                  {"func_80032488", {w}},
+                  {"func_8002FEA4", {w, uint32_t(h.speed), uint32_t(peek_s16(w + 70)),
+                                     uint32_t(peek_s16(w + 72))}}});
+    expect_effect(w, {{68, 2, uint32_t(h.speed) & 0xFFFF}});
     call(cp.shoot, w);
     EXPECT_EQ(peek_s16(w + 68), h.speed);
   }
   poke8(w + 167, 0x80);
+  expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4u, peek16(w + 86), 0x80u}},
+                {"func_800322A8", {w, 5u, 0u}}});
+  expect_effect(w, {{10, 1, 1}});
   call(cp.shoot, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   const uint32_t s = take(kPool268, 6, 44);
@@ -492,6 +778,9 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
     forget_calls();
     stream = given;
     at(4, 1);
+    // The stream's work (or none) and sound 442.
+    expect_calls({{"func_80031518", {}}, {"Sound_call2", {442u, w + 20}}});
+    expect_effect(w, {{10, 1, 2}});
     call(cp.shoot, w);
     EXPECT_EQ(peek8(w + 10), 2u);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{442}));
@@ -502,6 +791,8 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   EXPECT_EQ(words(s + 20, 2), words(w + 392, 2));
   EXPECT_EQ(words(s + 28, 3), (std::vector<uint32_t>{0x000A0000, 0xFFEC0000, 0x001E0000}));
   poke16(w + 1302, 8);
+  expect_calls({{"func_800322A8", {w, 15u, 0u}}});
+  expect_effect(w, {{9, 2, 1}, {68, 4, 512}, {78, 2, 0}, {1300, 2, 60}, {1302, 2, 0}});
   call(cp.shoot, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 0u);
@@ -509,15 +800,23 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
 
 TEST_P(WardenTest, TheWalkStartsAfterItsFirstAnimation) {
   at(1, 0);
+  // Step 0 runs the walk's start from the copy's table; its animation's
+  // end gives step 1 (the chase next).
+  expect_calls({{cp.walk_start, {w}}});
+  expect_effect(w, {});
   call(cp.walk_pair, w);
   EXPECT_EQ(moves().size(), 1u);
   poke8(w + 167, 0x80);
+  expect_calls({{cp.walk_start, {w}}});
+  expect_effect(w, {{10, 1, 1}});
   call(cp.walk_pair, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 2, 0}}));
   at(1, 0);
   poke8(w + 167, 0);
+  expect_calls({{"func_80032488", {w}}, {"func_8002FEA4", {w, uint32_t(peek_s16(w + 68)), 0u, 0u}}});
+  expect_effect(w, {});
   call(cp.walk_start, w);
   EXPECT_EQ(moves().size(), 2u);
 }
@@ -574,6 +873,24 @@ TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
     forget_calls();
     put_fields(w, c.before);
     const std::vector<uint8_t> before = bytes(w, 1444);
+    // The turn toward the player, the running animation advanced (the aim
+    // and its wait while no new one starts), the animations started, the
+    // moves at the speeds the work holds after the step (+68, +70, +72).
+    const auto half = [&](uint32_t at) {
+      return uint32_t(int32_t(int16_t(before[at] | before[at + 1] << 8)));
+    };
+    std::vector<port_test::expected_call> calls;
+    if (c.turns) calls.push_back({"func_80031BEC", {w + 20, 0x800B51C4u, 0x0234u, 128u}});
+    if ((c.routine == &warden_copy::aim || c.routine == &warden_copy::aim_wait) && c.starts.empty())
+      calls.push_back({"func_80032488", {w}});
+    for (const auto& st : c.starts) calls.push_back({"func_800322A8", {w, st[1], st[2]}});
+    for (size_t i = 0; i < c.moves; ++i) {
+      uint32_t speed = half(68);
+      for (const F& f : c.after)
+        if (f.offset == 68) speed = uint32_t(int32_t(int16_t(f.value)));
+      calls.push_back({"func_8002FEA4", {w, speed, half(70), half(72)}});
+    }
+    expect_calls(calls);
     call(cp.*c.routine, w);
     EXPECT_TRUE(writes_only(w, before, c.after));
     std::vector<std::vector<uint32_t>> expected_starts;
