@@ -53,6 +53,22 @@ class MapTilesTest : public RuinTest {
     EXPECT_EQ(turns[0].args[1], w + 24);
   }
   std::vector<std::vector<uint32_t>> plain_sounds() const { return args_of("Sound_call", 3); }
+  // The matrix +24 as the frame leaves it, the x scale on the diagonal.
+  static std::vector<field_value> matrix_fields(int32_t x_scale) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 9; ++i)
+      out.push_back({24 + 2 * i, 2, i == 0 ? uint32_t(x_scale) & 0xFFFF : i % 4 == 0 ? 4096u : 0u});
+    return out;
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The turn of the matrix by the tile's quarter byte (0xFF): the narrowing
+  // and the return (the turning tile's own routines) shift the byte by ten,
+  // the widening takes it signed, a quarter turn back (the same turn).
+  port_test::expected_call turn() const { return {"RotMatrixY", {0xFFu << 10, w + 24}}; }
+  port_test::expected_call signed_turn() const { return {"RotMatrixY", {-1024, w + 24}}; }
 
   uint32_t w = 0;
   uint32_t player_record = 0;  // the cell under the player
@@ -71,6 +87,8 @@ TEST_F(MapTilesTest, ShownThenArmedByThePlayerOnItsCell) {
     load(cp.module);
     poke8(w, 0x05);
     poke8(w + 8, 0);
+    expect_calls({});
+    expect_effect(w, {{0, 1, 0x07}, {8, 1, 1}});
     call(cp.show, w);
     EXPECT_EQ(peek8(w), 0x07u);
     EXPECT_EQ(peek8(w + 8), 1u);
@@ -80,9 +98,13 @@ TEST_F(MapTilesTest, ShownThenArmedByThePlayerOnItsCell) {
       bool flag1969;
       uint32_t record;
       bool arms;
-    } cases[] = {{"armed", true, kCell, true},
-                 {"flag 1969 clear", false, kCell, false},
-                 {"another record", true, kOtherCell, false}};
+      std::vector<port_test::expected_call> calls;
+    } cases[] = {{"armed", true, kCell, true,
+                  {{"Sce_flag_test", {1969}}, {"func_80048C60", {kPlX}}, {"Sce_flag_on", {1970}},
+                   {"Sound_call2", {261, w + 56}}}},
+                 {"flag 1969 clear", false, kCell, false, {{"Sce_flag_test", {1969}}}},
+                 {"another record", true, kOtherCell, false,
+                  {{"Sce_flag_test", {1969}}, {"func_80048C60", {kPlX}}}}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       forget_calls();
@@ -91,6 +113,9 @@ TEST_F(MapTilesTest, ShownThenArmedByThePlayerOnItsCell) {
       poke8(w + 8, 1);
       poke8(w + 11, 0x99);
       player_record = c.record;
+      expect_calls(c.calls);
+      expect_effect(w, c.arms ? std::vector<field_value>{{8, 1, 2}, {11, 1, 16}}
+                              : std::vector<field_value>{});
       call(cp.wait_step, w);
       EXPECT_EQ(peek8(w + 8), c.arms ? 2u : 1u);
       EXPECT_EQ(peek8(w + 11), c.arms ? 16u : 0x99u);
@@ -107,6 +132,8 @@ TEST_F(MapTilesTest, TheNarrowingEndsWithTheOtherData) {
   set_flag(1970);
   poke8(w + 8, 2);
   poke8(w + 11, 5);
+  expect_calls({turn()});
+  expect_effect(w, with(matrix_fields(5 * 256), {{11, 1, 4}}));
   call(kNarrow, w);
   expect_matrix(5 * 256);
   EXPECT_EQ(peek8(w + 11), 4u);
@@ -115,6 +142,8 @@ TEST_F(MapTilesTest, TheNarrowingEndsWithTheOtherData) {
 
   forget_calls();
   poke8(w + 11, 1);
+  expect_calls({turn(), {"Sound_call", {389, 0, 0}}, {"Sce_flag_off", {1970}}});
+  expect_effect(w, with(matrix_fields(256), {{0, 1, 0x05}, {8, 1, 3}, {11, 1, 0}}));
   call(kNarrow, w);
   expect_matrix(256);
   EXPECT_EQ(peek8(w + 11), 0u);
@@ -133,11 +162,18 @@ TEST_F(MapTilesTest, TheReturnWaitsForItsFlagOrThePlayer) {
     bool flag1968, flag1969;
     uint32_t record;
     bool returns, flag1969_after;
+    std::vector<port_test::expected_call> calls;
   } cases[] = {
-      {"1968, 1969 set: waits", true, true, kOtherCell, false, true},
-      {"1968, 1969 clear: returns", true, false, kCell, true, false},
-      {"player still on it: waits", false, true, kCell, false, true},
-      {"player gone: returns", false, true, kOtherCell, true, false},
+      {"1968, 1969 set: waits", true, true, kOtherCell, false, true,
+       {{"Sce_flag_test", {1968}}, {"Sce_flag_test", {1969}}}},
+      {"1968, 1969 clear: returns", true, false, kCell, true, false,
+       {{"Sce_flag_test", {1968}}, {"Sce_flag_test", {1969}}, turn(), {"Sce_flag_on", {1970}},
+        {"Sound_call2", {262, w + 56}}}},
+      {"player still on it: waits", false, true, kCell, false, true,
+       {{"Sce_flag_test", {1968}}, {"func_80048C60", {kPlX}}}},
+      {"player gone: returns", false, true, kOtherCell, true, false,
+       {{"Sce_flag_test", {1968}}, {"func_80048C60", {kPlX}}, turn(), {"Sce_flag_on", {1970}},
+        {"Sound_call2", {262, w + 56}}, {"Sce_flag_off", {1969}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,6 +185,9 @@ TEST_F(MapTilesTest, TheReturnWaitsForItsFlagOrThePlayer) {
     poke8(w + 8, 3);
     poke8(w + 11, 0);
     player_record = c.record;
+    expect_calls(c.calls);
+    expect_effect(w, c.returns ? with(matrix_fields(0), {{0, 1, 0x07}, {8, 1, 4}, {11, 1, 16}})
+                               : std::vector<field_value>{});
     call(kReturnWait, w);
     EXPECT_EQ(peek8(w + 8), c.returns ? 4u : 3u);
     EXPECT_EQ(flag(1969), c.flag1969_after);
@@ -171,6 +210,8 @@ TEST_F(MapTilesTest, TheWideningEndsAndTheCellIsRestored) {
   set_flag(1970);
   poke8(w + 8, 4);
   poke8(w + 11, 5);
+  expect_calls({signed_turn()});
+  expect_effect(w, with(matrix_fields(4096 - 4 * 256), {{11, 1, 4}}));
   call(kWiden, w);
   expect_matrix(4096 - 4 * 256);
   EXPECT_EQ(peek8(w + 8), 4u);
@@ -178,6 +219,8 @@ TEST_F(MapTilesTest, TheWideningEndsAndTheCellIsRestored) {
 
   forget_calls();
   poke8(w + 11, 1);
+  expect_calls({{"Sound_call", {390, 0, 0}}, {"Sce_flag_off", {1970}}, signed_turn()});
+  expect_effect(w, with(matrix_fields(4096), {{8, 1, 5}, {11, 1, 0}}));
   call(kWiden, w);
   expect_matrix(4096);
   EXPECT_EQ(peek8(w + 8), 5u);
@@ -185,6 +228,8 @@ TEST_F(MapTilesTest, TheWideningEndsAndTheCellIsRestored) {
   EXPECT_EQ(plain_sounds(), (std::vector<std::vector<uint32_t>>{{390, 0, 0}}));
 
   poke32(kCellData, kOtherData);
+  expect_calls({});
+  expect_effect(w, {{8, 1, 0}});
   call(kRestore, w);
   EXPECT_EQ(peek32(kCellData), kOwnData);
   EXPECT_EQ(peek8(w + 8), 0u);
