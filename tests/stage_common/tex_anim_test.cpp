@@ -110,6 +110,8 @@ TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
     poke32(kRecA + 36, kBlockA);
     poke32(kRecB + 36, kBlockB);
     also_writes(c.words, 8);  // the copy's two record words
+    expect_calls({{"func_8003AC24", {0x50000}}});
+    expect_effect(kWork, {{8, 1, 1}, {28, 4, kBlockA}, {32, 4, kBlockB}});
     call(c.init, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(words(c.words, 2), (std::vector<uint32_t>{kRecA, kRecB}));
@@ -120,6 +122,8 @@ TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
 
     item = 0;
     poke8(kWork + 8, 0);
+    expect_calls({{"func_8003AC24", {0x50000}}, {"Close_EVE_WORK", {kWork}}});
+    expect_effect(kWork, {});
     call(c.init, kWork);
     EXPECT_EQ(peek8(kWork + 8), 0u);
     ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
@@ -144,6 +148,12 @@ TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
       SCOPED_TRACE(c.m);
       put_words(kBlockA, {c.m, c.l, 1, 2, 3, 4, 5, 6});
       put_words(kBlockB, {c.m, c.l, 0, 0, 0, 0, 0, 0});
+      expect_calls({});
+      expect_effect(kWork, {});
+      std::vector<field_value> block;
+      for (uint32_t i = 0; i < 8; ++i) block.push_back({4 * i, 4, i & 1 ? c.next_l : c.next_m});
+      expect_effect(kBlockA, block);
+      expect_effect(kBlockB, block);
       call(step, kWork);
       const std::vector<uint32_t> expected{c.next_m, c.next_l, c.next_m, c.next_l,
                                            c.next_m, c.next_l, c.next_m, c.next_l};
@@ -151,7 +161,19 @@ TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
       EXPECT_EQ(words(kBlockB, 8), expected);
     }
     put_words(kBlockA, {0xC090FE90, 0xC0CFFECF, 0, 0, 0, 0, 0, 0});
-    for (int i = 0; i < 64; ++i) call(step, kWork);
+    put_words(kBlockB, {0xC090FE90, 0xC0CFFECF, 0, 0, 0, 0, 0, 0});
+    // Frame k leaves u at 0x80 + (0x10 + k) mod 64 in the m words, 63 on in the l words.
+    for (uint32_t k = 1; k <= 64; ++k) {
+      const uint32_t u = 0x80 + ((0x10 + k) & 63), m = 0xC000FE00 | u << 16 | u,
+                     l = m + 0x003F003F;
+      std::vector<field_value> block;
+      for (uint32_t i = 0; i < 8; ++i) block.push_back({4 * i, 4, i & 1 ? l : m});
+      expect_calls({});
+      expect_effect(kWork, {});
+      expect_effect(kBlockA, block);
+      expect_effect(kBlockB, block);
+      call(step, kWork);
+    }
     EXPECT_EQ(words(kBlockA, 2), (std::vector<uint32_t>{0xC090FE90, 0xC0CFFECF}));
   }
 }
@@ -161,6 +183,8 @@ TEST_F(TexAnimTest, TheRotatorStartsAtPhase0Falling) {
     SCOPED_TRACE(r.name);
     load(r.module);
     put_words(kWork + 8, {0xFFFFFF00});
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, 0}});
     call(r.init, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -196,9 +220,17 @@ TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
       SCOPED_TRACE(testing::Message() << r.name << ": " << c.what);
       moves.clear();
       rotator(r, c.phase, c.rising, c.mode);
-      call(r.set4, kWork);
       std::vector<move_rec> expected = c.moves;
-      for (size_t i = 0; i < expected.size(); ++i) expected[i].prim = kPrims + 24 * uint32_t(i);
+      // Each move's rectangle lies on the routine's stack frame.
+      std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1400}}};
+      for (size_t i = 0; i < expected.size(); ++i) {
+        expected[i].prim = kPrims + 24 * uint32_t(i);
+        calls.push_back({"SetDrawMove", {expected[i].prim, port_test::any_word, uint32_t(expected[i].dx),
+                                         uint32_t(expected[i].dy)}});
+      }
+      expect_calls(calls);
+      expect_effect(kWork, {{10, 1, c.next_phase}});
+      call(r.set4, kWork);
       EXPECT_EQ(moves, expected);
       EXPECT_EQ(peek8(kWork + 10), c.next_phase);
       EXPECT_EQ(peek32(kPrimNext), kPrims + 24 * uint32_t(expected.size()));
@@ -212,6 +244,8 @@ TEST_F(TexAnimTest, TheMovesAreLinkedAtTheHeadOfTheEntry) {
   for (const rotator_copy& r : kRotators) {
     SCOPED_TRACE(r.name);
     rotator(r, 0, 1, 1);
+    expect_calls({{"Sce_flag_test", {1400}}, {"SetDrawMove", {kPrims, port_test::any_word, 640, 192}}});
+    expect_effect(kWork, {{10, 1, 4}});
     call(r.set4, kWork);
     EXPECT_EQ(peek32(kEntry), 0x04000000 | (kPrims & 0xFFFFFF));
     EXPECT_EQ(peek32(kPrims), 0x05ABCDEFu);
@@ -224,6 +258,8 @@ TEST_F(TexAnimTest, WithItsFlagClearTheRotatorHoldsItsPhase) {
     moves.clear();
     rotator(r, 9, 1, 0);
     set_flag(1400, false);
+    expect_calls({{"Sce_flag_test", {1400}}});
+    expect_effect(kWork, {});
     call(r.set4, kWork);
     EXPECT_TRUE(moves.empty());
     EXPECT_EQ(peek8(kWork + 10), 9u);
