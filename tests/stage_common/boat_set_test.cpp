@@ -536,7 +536,46 @@ TEST_P(BoatCopiesTest, TheMainsRunTheirStateAndDrawAsTheirKind) {
     poke16(kExt + 2, uint32_t(-300));
     poke32(kWork + 188, 0x1C000005);
     poke32(kWork + 196, 0x1C000006);
+    // The scale vector is copied into the main's own frame first.
+    std::vector<port_test::expected_call> made = {{0x801E0500u, {kWork, kExt}},
+                                                  {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                                                  {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (m.drawn) made.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}});
+    if (m.targets) {
+      made.push_back({"func_800341BC", {kExt + 48, 256, 0, 0, 17, kWork + 188, 0x2000000}});
+      made.push_back({"func_800341BC", {kExt + 56, 96, 0, 0, 17, kWork + 196, 0x2000000}});
+    }
+    expect_calls(made);
+    const std::vector<uint8_t> before = bytes(kWork, 268);
+    const uint32_t y = m.bobs ? uint32_t(-295) & 0xFFFF : uint32_t(-60) & 0xFFFF;
+    std::vector<field_value> fields = start_copies(before);
+    // The drawn place: the place after the state and the wave.
+    for (const field_value& f : std::vector<field_value>{
+             {172, 2, 300}, {174, 2, y}, {176, 2, uint32_t(-500) & 0xFFFF}, {178, 2, peek16(kWork + 26)}})
+      fields.push_back(f);
+    if (m.targets) {
+      for (const field_value& f : std::vector<field_value>{{188, 4, 0},
+                                                           {196, 4, 0},
+                                                           {204 + 48, 2, 300},
+                                                           {204 + 50, 2, uint32_t(-60) & 0xFFFF},
+                                                           {204 + 52, 2, uint32_t(-500) & 0xFFFF},
+                                                           {204 + 54, 2, peek16(kWork + 26)},
+                                                           {204 + 56, 2, 300},
+                                                           {204 + 58, 2, uint32_t(-700) & 0xFFFF},
+                                                           {204 + 60, 2, uint32_t(-500) & 0xFFFF},
+                                                           {204 + 62, 2, peek16(kWork + 26)}})
+        fields.push_back(f);
+    }
+    if (m.bobs) {
+      for (const field_value& f : std::vector<field_value>{{22, 2, y},
+                                                           {28, 4, 300u << 16},
+                                                           {32, 4, uint32_t(-295) << 16},
+                                                           {36, 4, uint32_t(-500) << 16},
+                                                           {204, 2, 70}})
+        fields.push_back(f);
+    }
     call(m.main, kWork, kExt);
+    EXPECT_TRUE(writes_only(kWork, before, fields));
     EXPECT_EQ(bytes(kWork + 44, 8), place);
     EXPECT_EQ(bytes(kWork + 52, 16), place16);
     EXPECT_EQ(bytes(kWork + 92, 8), angles);
@@ -574,6 +613,18 @@ TEST_P(BoatCopiesTest, TheMainsRunTheirStateAndDrawAsTheirKind) {
 TEST_P(BoatCopiesTest, TheTwoTargetPointsStandAtThePlaceAndAbove) {
   const boat_copy& c = GetParam();
   fill(kExt + 48, 16, 0xA5);
+  expect_calls({{"func_800341BC", {kExt + 48, 256, 0, 0, 17, kWork + 188, 0x2000000}},
+                {"func_800341BC", {kExt + 56, 96, 0, 0, 17, kWork + 196, 0x2000000}}});
+  // Each point takes the work's whole 8-byte place, its fourth halfword too.
+  const uint32_t pad = peek16(kWork + 26);
+  expect_effect(kWork, {{204 + 48, 2, 300},
+                        {204 + 50, 2, uint32_t(-60) & 0xFFFF},
+                        {204 + 52, 2, uint32_t(-500) & 0xFFFF},
+                        {204 + 54, 2, pad},
+                        {204 + 56, 2, 300},
+                        {204 + 58, 2, uint32_t(-700) & 0xFFFF},
+                        {204 + 60, 2, uint32_t(-500) & 0xFFFF},
+                        {204 + 62, 2, pad}});
   call(c.targets, kWork, kExt);
   const auto vols = calls_of("func_800341BC");
   ASSERT_EQ(vols.size(), 2u);
@@ -583,6 +634,8 @@ TEST_P(BoatCopiesTest, TheTwoTargetPointsStandAtThePlaceAndAbove) {
   expect_svector(kExt + 56, 300, -700, -500);
   import_calls.clear();
   poke8(kWork, 0x06);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(c.targets, kWork, kExt);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
 }

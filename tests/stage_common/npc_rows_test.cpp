@@ -55,10 +55,15 @@ const made moved{"func_8002FEA4", {kWork, kMove, 0, 0}};
 made turn(int32_t target, int32_t limit) { return {"func_80031D5C", {uint32_t(target), uint32_t(kHeading), uint32_t(limit)}}; }
 made face(int32_t heading, int32_t limit) { return {"func_80031BEC", {kWork + 20, kPlayerX, uint32_t(heading), uint32_t(limit)}}; }
 made ask(uint32_t flags, uint32_t message) { return {"func_80063BC8", {kWork + 20, flags, 0, message}}; }
+// The point `units` ahead along a heading (the nearness test's; its vector
+// lies in the caller's frame, so the first word is not stated).
+made ahead(int32_t heading, int32_t units) { return {"func_80030058", {0, uint32_t(heading), uint32_t(units * 16), 0}}; }
+// Whether the camera's transition still runs (the talk waits for it).
+const made camera_still{"func_8003A13C", {}};
 
 // The calls the table looks at, in order.
 const char* const kWatched[] = {"func_8002FEA4", "func_80031D5C", "func_80031BEC", "func_80063BC8", "func_80039E18",
-                                "MojiTaskKill",  "MojiTaskExec2", "func_80039FAC", "func_80031824", "func_80031198"};
+                                "MojiTaskKill",  "MojiTaskExec2", "func_80039FAC", "func_80031824", "func_80031198", "func_80030058", "func_8003A13C"};
 
 struct step {
   const char* what;
@@ -114,6 +119,7 @@ class NpcRowsTest : public port_test::StageLibraryTest {
           for (const made& e : expected)
             if (e.name == c.name) k = e.args.size();
           for (size_t i = 0; i < k; ++i) m.args.push_back(c.args[i]);
+          if (c.name == "func_80030058" && k > 0) m.args[0] = 0;  // a vector in the caller's frame
           out.push_back(m);
         }
     return out;
@@ -138,6 +144,20 @@ class NpcRowsTest : public port_test::StageLibraryTest {
       for (uint32_t i = 0; i < 16; ++i) poke8(c.wander_choice + 16 + 16 * t + i, mine ? 140 + 20 * t + i : 0xEE);
     for (uint32_t i = 0; i < 32; ++i) poke8(c.roam_choice + i, mine ? 1 : 0xEE);
     for (uint32_t i = 0; i < 16; ++i) poke8(c.roam_choice + 64 + i, mine ? 200 + i : 0xEE);
+  }
+  static std::vector<port_test::expected_call> expected_calls(const std::vector<made>& calls) {
+    std::vector<port_test::expected_call> out;
+    for (const made& c : calls) {
+      std::vector<port_test::expected_word> words(c.args.begin(), c.args.end());
+      if (c.name == "func_80030058" && !words.empty()) words[0] = port_test::any_word;
+      out.emplace_back(c.name.c_str(), words);
+    }
+    return out;
+  }
+  static std::vector<field_value> fields_of(const puts& after) {
+    std::vector<field_value> out;
+    for (const put& p : after) out.push_back({p.off, p.width, p.width == 4 ? uint32_t(p.value) : uint32_t(p.value) & ((1u << (8 * p.width)) - 1)});
+    return out;
   }
   std::vector<uint32_t> args_of_release() const {
     std::vector<uint32_t> out;
@@ -191,9 +211,9 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       {"patrol walk, wait out", "Npc_patrol_walk", 0, {{68, 2, kMove}, {862, 2, 9}, {848, 2, 1}}, {}, 0, false, false,
        {{862, 2, 8}, {848, 2, 0}, {10, 1, 1}}, {moved}},
       {"patrol walk, blocked", "Npc_patrol_walk", 0, {{68, 2, kMove}, {862, 2, 9}, {848, 2, 5}}, {}, 0, true, false,
-       {{862, 2, 8}, {848, 2, 60}, {172, 1, 0}, {10, 1, 9}}, {moved}},
+       {{862, 2, 8}, {848, 2, 60}, {172, 1, 0}, {10, 1, 9}}, {moved, ahead(kHeading, 64)}},
       {"patrol walk", "Npc_patrol_walk", 0, {{68, 2, kMove}, {862, 2, 9}, {848, 2, 5}}, {}, 0, false, false,
-       {{862, 2, 8}, {848, 2, 4}}, {moved}},
+       {{862, 2, 8}, {848, 2, 4}}, {moved, ahead(kHeading, 64)}},
       {"patrol turn back done", "Npc_patrol_turn_back", 0, {{100, 2, 0x900}, {860, 2, 0}, {862, 2, 7}, {870, 2, 24}},
        {}, 0, false, false, {{10, 1, 1}, {860, 2, 1}, {862, 2, 17}}, {turn(0x900, 64)}},
       {"patrol turning back", "Npc_patrol_turn_back", 0, {{100, 2, 0x900}}, {}, 40, false, false,
@@ -229,10 +249,10 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       {"resume turn out", "Npc_patrol_resume_turn", 0, {{100, 2, 0x234}, {860, 2, 0}}, {}, 0, false, false,
        {{10, 1, 1}, {860, 2, 1}}, {turn(0x234, 64)}},
       {"blocked, turns back", "Npc_patrol_blocked", 0, {{848, 2, 1}, {862, 2, 18}, {870, 2, 24}}, {}, 0, true, false,
-       {{848, 2, 0}, {10, 1, 4}, {172, 1, 1}, {100, 2, 0xB00}}, {}},
+       {{848, 2, 0}, {10, 1, 4}, {172, 1, 1}, {100, 2, 0xB00}}, {ahead(kHeading, 64)}},
       {"blocked early, waits again", "Npc_patrol_blocked", 0, {{848, 2, 1}, {862, 2, 19}, {870, 2, 24}}, {}, 0, true,
-       {}, {{848, 2, 60}}, {}},
-      {"blocked, way free", "Npc_patrol_blocked", 0, {{848, 2, 1}}, {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}}, {}},
+       {}, {{848, 2, 60}}, {ahead(kHeading, 64)}},
+      {"blocked, way free", "Npc_patrol_blocked", 0, {{848, 2, 1}}, {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}}, {ahead(kHeading, 64)}},
       {"patrol gesture end", "Npc_patrol_gesture_end", 0, {{167, 1, 0x80}}, {}, 0, false, false, {{10, 1, 8}, {172, 1, 1}},
        {}},
       // Behaviour 2.
@@ -249,11 +269,11 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       {"wander choose nothing", "Npc_wander_choose", 0, {{10, 1, 1}}, {0x13, 0x06}, 0, false, false, {{848, 2, 146}},
        {}},
       {"wander walk", "Npc_wander_walk", 0, {{68, 2, kMove}, {860, 2, 1}, {864, 2, 5}, {848, 2, 3}}, {}, 0, false, false,
-       {{864, 2, 4}, {848, 2, 2}}, {moved}},
+       {{864, 2, 4}, {848, 2, 2}}, {moved, ahead(kHeading, 64)}},
       {"wander walk, leg ends", "Npc_wander_walk", 0, {{68, 2, kMove}, {860, 2, 1}, {864, 2, 1}, {862, 2, 0}}, {}, 0,
        false, false, {{864, 2, 0}, {862, 2, 1}, {100, 2, 0xB00}, {10, 1, 1}}, {moved}},
       {"wander walk, blocked", "Npc_wander_walk", 0, {{68, 2, kMove}, {860, 2, 1}, {864, 2, 5}, {848, 2, 3}}, {}, 0,
-       true, {}, {{864, 2, 4}, {848, 2, 60}, {172, 1, 0}, {10, 1, 6}}, {moved}},
+       true, {}, {{864, 2, 4}, {848, 2, 60}, {172, 1, 0}, {10, 1, 6}}, {moved, ahead(kHeading, 64)}},
       {"wander walk from home", "Npc_wander_walk", 0,
        {{68, 2, kMove},
         {860, 2, 0},
@@ -277,20 +297,20 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
         {36, 4, 2345 << 16},
         {864, 2, 23},
         {848, 2, 2}},
-       {moved}},
+       {moved, ahead(0x456, 64)}},
       {"wander arc", "Npc_wander_arc", 0, {{68, 2, kMove}, {100, 2, 0x900}, {15, 1, 24}, {866, 2, 1}, {848, 2, 5}}, {},
-       20, false, false, {{848, 2, 4}, {86, 2, kHeading - 20}}, {turn(0x900, 24), moved}},
+       20, false, false, {{848, 2, 4}, {86, 2, kHeading - 20}}, {turn(0x900, 24), ahead(kHeading, 64), moved}},
       {"wander arc, blocked", "Npc_wander_arc", 0, {{100, 2, 0x900}, {15, 1, 24}, {866, 2, 0}, {848, 2, 5}}, {}, 20,
-       true, {}, {{848, 2, 60}, {172, 1, 0}, {10, 1, 6}}, {turn(0x900, 24)}},
+       true, {}, {{848, 2, 60}, {172, 1, 0}, {10, 1, 6}}, {turn(0x900, 24), ahead(kHeading, 64)}},
       {"wander turn done", "Npc_wander_turn", 0,
        {{868, 2, 0xB00}, {848, 2, 100}, {862, 2, 1}, {860, 2, 0}, {866, 2, 1}, {864, 2, 5}, {870, 2, 24}}, {}, 0, false,
        {}, {{860, 2, 1}, {10, 1, 1}, {866, 2, 0}, {864, 2, 20}}, {turn(0xB00, 100)}},
       {"wander turning", "Npc_wander_turn", 0, {{868, 2, 0xB00}, {848, 2, 100}}, {}, 15, false, false,
        {{86, 2, kHeading + 15}}, {turn(0xB00, 100)}},
       {"wander blocked, turns", "Npc_wander_blocked", 0, {{848, 2, 1}}, {}, 0, true, false,
-       {{848, 2, 100}, {172, 1, 1}, {10, 1, 5}, {868, 2, 0xB00}}, {}},
+       {{848, 2, 100}, {172, 1, 1}, {10, 1, 5}, {868, 2, 0xB00}}, {ahead(kHeading, 64)}},
       {"wander blocked, free", "Npc_wander_blocked", 0, {{848, 2, 1}}, {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}},
-       {}},
+       {ahead(kHeading, 64)}},
       // Behaviour 3.
       {"roam start", "Npc_roam_start", 0, {{14, 1, 3}, {15, 1, 5}, {10, 1, 0}}, {}, 0, false, false,
        {{70, 4, 0}, {68, 2, kMove}, {860, 2, 48}, {862, 2, 80}, {10, 1, 1}}, {}},
@@ -298,14 +318,14 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
        {{172, 1, 0}, {848, 2, 209}, {10, 1, 3}}, {}},
       {"roam walk", "Npc_roam_walk", 0,
        {{68, 2, kMove}, {852, 2, kX}, {856, 2, kZ}, {860, 2, 48}, {862, 2, 80}, {848, 2, 3}}, {}, 0, false, false,
-       {{28, 4, kX << 16}, {32, 4, int32_t(uint32_t(kY) << 16)}, {36, 4, kZ << 16}, {848, 2, 2}}, {moved}},
-      {"roam walk, blocked", "Npc_roam_walk", 0, {{10, 1, 2}}, {}, 0, true, false, {{10, 1, 1}}, {}},
+       {{28, 4, kX << 16}, {32, 4, int32_t(uint32_t(kY) << 16)}, {36, 4, kZ << 16}, {848, 2, 2}}, {ahead(kHeading, 64), moved}},
+      {"roam walk, blocked", "Npc_roam_walk", 0, {{10, 1, 2}}, {}, 0, true, false, {{10, 1, 1}}, {ahead(kHeading, 64)}},
       {"roam circle", "Npc_roam_circle", 0, {{68, 2, kMove}, {848, 2, 3}}, {}, 0, false, false,
-       {{848, 2, 2}, {86, 2, kHeading + 128}}, {moved}},
+       {{848, 2, 2}, {86, 2, kHeading + 128}}, {ahead(kHeading, 64), moved}},
       {"roam circle, time up: still steps and turns", "Npc_roam_circle", 0, {{68, 2, kMove}, {848, 2, 1}, {10, 1, 4}},
-       {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}, {86, 2, kHeading + 128}}, {moved}},
+       {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}, {86, 2, kHeading + 128}}, {ahead(kHeading, 64), moved}},
       {"roam circle, blocked", "Npc_roam_circle", 0, {{10, 1, 4}, {172, 1, 1}}, {}, 0, true, false,
-       {{864, 2, 4}, {866, 2, 1}, {10, 1, 6}, {172, 1, 0}}, {}},
+       {{864, 2, 4}, {866, 2, 1}, {10, 1, 6}, {172, 1, 0}}, {ahead(kHeading, 64)}},
       {"roam turn done", "Npc_roam_turn", 0, {{100, 2, 0x700}, {870, 2, 2}}, {}, 0, false, false, {{10, 1, 2}},
        {turn(0x700, 64)}},
       {"roam turn around", "Npc_roam_turn_around", 0, {}, {}, 0, false, false,
@@ -332,9 +352,9 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
        {{9, 1, 2}, {172, 1, 3}, {840, 2, 6}}, {turn(0x100, 12)}},
       {"talk52 in front", "Npc_talk52_open", 0, {{172, 1, 6}, {843, 1, 0}, {12, 1, 50}}, {}, 0, true, false,
        {{842, 1, 6}, {844, 2, kHeading}, {172, 1, 0}, {846, 2, 12}, {843, 1, 1}},
-       {face(kHeading, 2048), ask(0, 50)}},
+       {ahead(kHeading, 250), face(kHeading, 2048), ask(0, 50)}},
       {"talk52 from the side", "Npc_talk52_open", 0, {{172, 1, 6}, {843, 1, 0}, {12, 1, 50}}, {}, 0, false, false,
-       {{842, 1, 6}, {844, 2, kHeading}, {843, 1, 4}, {846, 2, 0}, {172, 1, 4}}, {face(kHeading, 32), ask(0, 51)}},
+       {{842, 1, 6}, {844, 2, kHeading}, {843, 1, 4}, {846, 2, 0}, {172, 1, 4}}, {ahead(kHeading, 250), face(kHeading, 32), ask(0, 51)}},
       {"talk52 wait", "Npc_talk52_wait", 0, {{840, 2, 6}, {846, 2, 1}, {843, 1, 4}}, {}, 0, false, false,
        {{840, 2, 2}, {172, 1, 5}, {843, 1, 5}}, {}},
       {"talk52 end", "Npc_talk52_end", 0, {{167, 1, 0x80}, {842, 1, 7}, {840, 2, 4}, {13, 1, 0x12}}, {}, 0, false, false,
@@ -343,13 +363,13 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
        {{842, 1, 6}, {844, 2, kHeading}, {172, 1, 0}, {846, 2, 12}, {843, 1, 1}},
        {{"func_80031198", {kWork + 20, kPlayerX}}, {"func_80039FAC", {}}, face(kHeading, 2048)}},
       {"talk17 request", "Npc_talk17_request", 0, {{843, 1, 1}, {846, 2, 12}, {12, 1, 17}}, {}, 0, false, false,
-       {{843, 1, 2}, {86, 2, kHeading - 100}}, {ask(13, 17), face(kHeading, 12)}},
+       {{843, 1, 2}, {86, 2, kHeading - 100}}, {camera_still, ask(13, 17), face(kHeading, 12)}},
       {"talk17 wait ends", "Npc_talk17_wait", 0, {{843, 1, 2}, {846, 2, 12}, {840, 2, 6}}, {}, 0, false, false,
        {{86, 2, kHeading - 100}, {840, 2, 2}, {843, 1, 4}, {172, 1, 0}}, {face(kHeading, 12), {"func_80039E18", {}}}},
       {"talk17 resume", "Npc_talk17_resume", 0, {{843, 1, 3}}, {}, 0, false, false, {{843, 1, 2}},
        {{"MojiTaskKill", {}}, {"MojiTaskExec2", {0, 220}}}},
       {"talk17 restore", "Npc_talk17_restore", 0, {{844, 2, 0x100}, {846, 2, 12}, {842, 1, 5}, {840, 2, 4}, {13, 1, 0x21}},
-       {}, 0, false, false, {{172, 1, 5}, {840, 2, 6}, {9, 1, 1}}, {turn(0x100, 12)}},
+       {}, 0, false, false, {{172, 1, 5}, {840, 2, 6}, {9, 1, 1}}, {turn(0x100, 12), camera_still}},
       {"talk73 open", "Npc_talk73_open", 0, {{172, 1, 6}, {843, 1, 0}, {12, 1, 73}}, {}, 0, false, false,
        {{842, 1, 6}, {172, 1, 8}, {844, 2, kHeading}, {843, 1, 1}, {846, 2, 12}}, {face(kHeading, 2048), ask(0, 73)}},
       {"talk73 wait", "Npc_talk73_wait", 0, {{843, 1, 1}, {846, 2, 12}, {840, 2, 6}}, {}, 0, false, false,
@@ -384,6 +404,10 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       d_ = s.d;
       const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
       import_calls.clear();
+      // rand's answers come from the row, and the row's draws must all be
+      // taken: the count is checked below.
+      expect_calls(expected_calls(s.calls), {"rand"});
+      expect_effect(kWork, fields_of(s.after));
       call(entry, kWork);
       EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, s.after));
       EXPECT_EQ(watched(s.calls), s.calls);
@@ -413,6 +437,8 @@ TEST_F(NpcRowsTest, EachModulesDispatchersReadTheirOwnTables) {
       poke8(kWork + r.selector, 2);
       put_words(r.table, {0x801E0000, 0x801E0100, kRoutine});
       address_calls.clear();
+      expect_calls({{kRoutine, {kWork}}});
+      expect_effect(kWork, {});
       call(r.entry, kWork);
       ASSERT_EQ(address_calls.size(), 1u);
       EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -435,17 +461,28 @@ TEST_F(NpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
     for (const auto& k : kinds) {
       SCOPED_TRACE(k.kind);
       if (k.kind == 83) draws_ = {3};
+      // Kind 83 draws its gesture.
+      expect_calls(k.kind == 83 ? std::vector<port_test::expected_call>{{"rand"}}
+                                : std::vector<port_test::expected_call>{});
       EXPECT_EQ(call(at("Npc_gesture_anim"), k.kind), k.gesture);
       if (at("Npc_stand_anim") != 0) {  // stage 03's set has no rows of the two
+        expect_calls({});
         EXPECT_EQ(call(at("Npc_stand_anim"), k.kind), k.stand);
+        expect_calls({});
         EXPECT_EQ(call(at("Npc_walk_anim"), k.kind), k.walk);
       }
       poke8(kWork + 2, k.kind);
+      expect_calls({});
+      expect_effect(kWork, {});
       EXPECT_EQ(call(at("Npc_walk_speed"), kWork, 1), k.speed);
+      expect_calls({});
+      expect_effect(kWork, {});
       EXPECT_EQ(call(at("Npc_walk_speed"), kWork, 2), k.run);
     }
     draws_ = {2};
+    expect_calls({{"rand"}});
     EXPECT_EQ(call(at("Npc_gesture_anim"), 83), 8u);
+    poke16(kWork + 86, kHeading);
     // The point less the player in [-size, size): here the point is the work.
     put_words(kWork + 20, {uint32_t(uint16_t(kX)), uint32_t(uint16_t(kZ))});
     const struct {
@@ -455,6 +492,9 @@ TEST_F(NpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
     for (const auto& o : offsets) {
       poke16(kPlayerX, uint16_t(kX - o.dx));
       poke16(kPlayerZ, uint16_t(kZ - o.dz));
+      // The point 64 ahead along the heading, in a vector of its own frame.
+      expect_calls({{"func_80030058", {port_test::any_word, kHeading, 64 * 16, 0}}});
+      expect_effect(kWork, {});
       EXPECT_EQ(call(at("Npc_player_near"), kWork, 64, 100), o.near) << o.dx << " " << o.dz;
     }
     const struct {
@@ -464,6 +504,8 @@ TEST_F(NpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
     for (const auto& f : facings) {
       poke8(kWork + 842, f.saved);
       poke8(kWork + 10, f.sub);
+      expect_calls({});
+      expect_effect(kWork, {});
       EXPECT_EQ(call(at("Npc_facing_substate"), kWork), f.facing) << int(f.saved) << " " << int(f.sub);
     }
   }
@@ -482,15 +524,21 @@ TEST_F(NpcRowsTest, EachModulesTalkCheckTakesTheTalkByKindAndItsReleaseFreesTheW
       put_halves(kWork + 840, {0x73});
       poke32(kTalkTarget, kWork);
       const std::vector<uint8_t> before = bytes(kWork, kWorkBytes);
+      expect_calls({});
+      expect_effect(kWork, {{9, 1, k.behaviour}, {843, 1, 0}, {840, 2, 0x75}});
       call(mod.at("Npc_talk_check"), kWork);
       EXPECT_EQ(bytes(kWork, kWorkBytes), with(before, {{9, 1, int32_t(k.behaviour)}, {843, 1, 0}, {840, 2, 0x75}}))
           << k.kind;
       poke32(kTalkTarget, kWork + 4);
+      expect_calls({});
+      expect_effect(kWork, {});
       call(mod.at("Npc_talk_check"), kWork);
       EXPECT_EQ(peek8(kWork + 9), k.behaviour);
     }
     if (mod.at("Obj_work960_release") == 0) continue;  // a stage whose set leaves it out
     import_calls.clear();
+    expect_calls({{"func_80031824", {kWork}}});
+    expect_effect(kWork, {});
     call(mod.at("Obj_work960_release"), kWork);
     EXPECT_EQ(args_of_release(), std::vector<uint32_t>{kWork});
   }
