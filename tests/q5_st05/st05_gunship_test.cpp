@@ -102,6 +102,17 @@ class GunshipTest : public st05_stage::St05Test {
   static port_test::expected_call sound(uint32_t id) { return {"Sound_call2", {id, kWork + 20}}; }
   // The height's probe on the stack: the displacement along the heading
   // (speed 6144, or 768 while turning), its whole units, the ground there.
+  // The crash's probe 960 ahead on the heading.
+  static std::vector<port_test::expected_call> crash_probe(uint32_t heading) {
+    return {{"func_80030058", {port_test::any_word, heading, 15360u, 0u}},
+            {"func_80030150", {port_test::any_word, port_test::any_word}}};
+  }
+  static std::vector<port_test::expected_call> join(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
   static std::vector<port_test::expected_call> probe(uint32_t heading, uint32_t speed) {
     return {{"func_80030058", {port_test::any_word, heading, speed, 0u}},
             {"func_80030150", {port_test::any_word, port_test::any_word}},
@@ -219,6 +230,26 @@ TEST_F(GunshipTest, TheFramePosesAndRegistersItsVolume) {
     answer_import("func_8004B414", [c](const port_test::import_call&) { return c.contact; });
     poke32(0x1F800128, 0xFFFFFFFF);
     import_calls.clear();
+    std::vector<field_value> writes = start_copies(bytes(kWork, 960));
+    writes.insert(writes.end(), {{173, 1, c.prev},
+                                 {350, 2, 0x4210},
+                                 {810, 2, 0},
+                                 {832, 4, c.contact},
+                                 {836, 4, c.on_ground},
+                                 {840, 4, 0}});
+    expect_effect(kWork, writes);
+    const std::string routine = c.routine;
+    std::vector<port_test::expected_call> calls{{"rand"}, {kPhaseStub, {kWork, kExt}}};
+    if (routine == "func_80032304" || routine == "func_800322A8")
+      calls.push_back({c.routine, {kWork, c.anim, 0u}});
+    else
+      calls.push_back({c.routine, {kWork}});
+    if (c.posed) calls.push_back({"func_8003346C", {kWork}});
+    calls.push_back({"func_8004B414", {kWork}});
+    if (!(c.contact & 0x1000)) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_800341BC",
+                     {kWork + 384, 192u, 0u, 0x8000u, 32u, kWork + 840, 0x05880030u, 0x800000u, c.mode}});
+    expect_calls(calls);
     call(kMain, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -285,16 +316,35 @@ TEST_F(GunshipTest, DamageDestroysAtZero) {
 TEST_F(GunshipTest, ShotsOnCountersZeroFourEight) {
   set_flags(0x0080);
   int frames = 0;
+  // The pitch up by 32 to 512, then reared up in the frame after; the
+  // approach sound (distance 0) in the first frame.
   while (!(flags() & 0x0100) && frames < 40) {
+    const uint32_t i = uint32_t(frames + 1);
+    expect_effect(kWork, {{84, 2, std::min(32 * i, 512u)}, {808, 2, i == 17 ? 0x0980u : 0x0880u}});
+    expect_calls(i == 1 ? std::vector<port_test::expected_call>{sound(336)}
+                        : std::vector<port_test::expected_call>{});
     call(kGun, kWork, kExt);
     ++frames;
   }
   EXPECT_EQ(frames, 17);
   EXPECT_EQ(peek16(kWork + 84), 512u);
   EXPECT_EQ(count("func_80031518"), 0u);
-  for (int i = 0; i < 9; ++i) call(kGun, kWork, kExt);
+  // The pair on the counts 0, 4, 8: the flight vector, then the two shot
+  // works asked for (the pool is full here, so no sound).
+  const std::vector<port_test::expected_call> pair{
+      {"func_80030058", {port_test::any_word, 0u, 1536u, 0u}},
+      {"func_80030150", {port_test::any_word, port_test::any_word}},
+      {"func_80031518"},
+      {"func_80031518"}};
+  for (uint32_t n = 0; n < 9; ++n) {
+    expect_effect(kWork, {{816, 2, n + 1}});
+    expect_calls(n % 4 == 0 ? pair : std::vector<port_test::expected_call>{});
+    call(kGun, kWork, kExt);
+  }
   EXPECT_EQ(count("func_80031518"), 6u);  // three pairs
   poke8(kWork + 172, 1);
+  expect_effect(kWork, {{84, 2, 480}, {808, 2, 0x0800}, {816, 2, 0}});
+  expect_calls({});
   call(kGun, kWork, kExt);
   EXPECT_EQ(flags() & 0x0180, 0u);
   EXPECT_EQ(peek16(kWork + 84), 480u);
@@ -655,6 +705,11 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
 TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   place(10000, -1000, -1000);  // every probe lies east and north of the course
   poke8(kWork + 10, 0);
+  const port_test::expected_call smoke{"func_80031618"};
+  // The effect at the start, sound 161, the fall speed 8, the 120-frame
+  // timer, the hit pose; the probe off the course: the turn away; smoke.
+  expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x0004}, {812, 2, 120}, {818, 2, 1}, {830, 2, 8}});
+  expect_calls(join({{{"func_80031618"}, sound(161)}, crash_probe(0), {smoke}}));
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{161});
@@ -662,6 +717,20 @@ TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   EXPECT_EQ(peek16(kFx + 72 + 2), 0x030Bu);  // smoke
   int frames = 0;
   while (peek8(kWork + 10) == 1 && frames < 200) {
+    // Turning away by 32 a frame, forward 192, the timer down with smoke;
+    // at 0 the explosion's step, without smoke.
+    const uint32_t k = uint32_t(frames + 1);
+    const uint32_t heading = (32 * k) & 0xFFF;
+    std::vector<field_value> writes{{86, 2, heading}, {818, 2, k + 1}};
+    if (k <= 120)
+      writes.push_back({812, 2, 120 - k});
+    else
+      writes.push_back({10, 1, 4});
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls =
+        join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(heading)});
+    if (k <= 120) calls.push_back(smoke);
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     ++frames;
   }
@@ -687,6 +756,8 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   poke8(kWork + 10, 1);
   poke16(kWork + 812, 50);
   set_flags(0x0004);
+  expect_effect(kWork, {{10, 1, 2}, {86, 2, 132}, {808, 2, 0x000C}, {812, 2, 120}, {818, 2, 1}});
+  expect_calls(join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(132), {{"func_80031618"}}}));
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 86), 132u);
   EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{192});
@@ -728,6 +799,19 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
     poke16(kWork + 818, 40);
     set_flags(0x0008);
     ahead = r.ahead;
+    expect_effect(kWork, {{10, 1, r.step_after},
+                          {86, 2, r.x == 0 ? 0u : 32u},
+                          {808, 2, r.flags_after},
+                          {812, 2, uint16_t(r.timer_after)},
+                          {818, 2, r.step_after == 3 ? 1u : 41u}});
+    std::vector<port_test::expected_call> calls =
+        join({{{"func_8002FEA4", {kWork, 256u, 0u, 0u}}}, crash_probe(0)});
+    if (r.x == 0)
+      calls.push_back({"func_80048EA4", {port_test::any_word, 0x80131920u, 0u, 0xFFFFu}});
+    else
+      calls.push_back({"func_8002FEA4", {kWork, 192u, 0u, 0u}});
+    if (r.smoke) calls.push_back({"func_80031618"});
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 10), r.step_after);
     EXPECT_EQ(peek_s16(kWork + 812), r.timer_after);
@@ -750,6 +834,8 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   poke8(kWork + 10, 6);
   poke16(kWork + 818, 7);
   set_flags(0x0008);
+  expect_effect(kWork, {{818, 2, 8}});
+  expect_calls({});
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 6u);
   EXPECT_EQ(peek16(kWork + 818), 8u);
@@ -892,7 +978,24 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   poke16(kWork + 86, 0x321);
   poke16(kWork + 830, 16);
   fx = {kFx, 0};
-  for (int d = 0; d < 10; ++d) {
+  for (uint32_t d = 0; d < 10; ++d) {
+    // Falling 16 a frame; the wreck on 4 (the gunship no longer drawn);
+    // a blast on 0, 4 and 8 (only the first finds a work); 9 ends.
+    const int32_t y = -100 + 16 * int32_t(d + 1);
+    std::vector<field_value> writes{{22, 2, uint16_t(y)}, {32, 4, uint32_t(y) << 16}, {818, 2, d + 1}};
+    writes.push_back(d == 9 ? field_value{10, 1, 5} : field_value{812, 2, d + 1});
+    if (d == 4) writes.push_back({0, 1, 1});
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls;
+    if (d == 4)
+      calls = {{"func_80031418"},
+               {"func_8002FEA4", {kWreck, uint32_t(-768), uint32_t(-1024), 0u}},
+               {"func_80047148", {kWork, kWork + 20}}};
+    if (d == 0)
+      calls.insert(calls.end(),
+                   {{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"Sound_call2", {161u, kFx + 56}}});
+    if (d == 4 || d == 8) calls.insert(calls.end(), {{"func_80031618"}, sound(161)});
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     if (d == 3) { EXPECT_EQ(peek8(kWork) & 2, 2u); }
     if (d == 4) { EXPECT_EQ(peek8(kWork) & 2, 0u); }
@@ -915,6 +1018,8 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   const auto s = calls_of("Sound_call2");
   EXPECT_EQ(s[0].args[1], kFx + 56);
   EXPECT_EQ(s[1].args[1], kWork + 20);
+  expect_effect(kWork, {{808, 2, 0x0001}, {818, 2, 11}});
+  expect_calls({});
   call(kCrash, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
 }
