@@ -117,6 +117,40 @@ class GateRaceTest : public st05_stage::St05Test {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // One frame of a result routine at step +11 for course 1 (flag 514,
+  // clear parameter 9): its calls and the work's fields. `opening` is the
+  // step 0 calls after the hold; `skip_unranked` whether step 1 skips
+  // without a place at rank 3 (the finish forms), `flag_again` whether the
+  // last step sets the course flag once more (the first clear).
+  void result_frame(uint32_t routine, std::vector<port_test::expected_call> opening, uint32_t rank,
+                    bool skip_unranked, bool flag_again) {
+    const uint32_t step = peek8(kWork + 11);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    if (step == 0) {
+      calls.push_back({"func_80042238", {kPlayer}});
+      calls.insert(calls.end(), opening.begin(), opening.end());
+      writes = {{11, 1, 1}};
+    } else if (step == 1) {
+      if (skip_unranked && rank > 2) {
+        writes = {{11, 1, 3}};
+      } else {
+        calls = {{"func_8005C24C", {rank + 3}}, {"MojiTaskExec2", {0u, 2u}}};
+        writes = {{11, 1, 2}};
+      }
+    } else if (step == 2) {
+      calls = {{"MojiTaskExec2", {0u, 4u}}};
+      writes = {{11, 1, 3}};
+    } else {
+      calls = {{"func_8001A0A8", {0u}}};
+      if (flag_again) calls.push_back({"Sce_flag_on", {514u}});
+      calls.push_back({"Sound_call", {29u, 1u, 0u}});
+      writes = {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {14, 1, 2}};
+    }
+    expect_effect(kWork, writes);
+    expect_calls(calls);
+    call(routine, kWork);
+  }
   // The calls as name and first words, in order.
   std::vector<std::vector<uint32_t>> call_args(const char* name, size_t n) const {
     std::vector<std::vector<uint32_t>> out;
@@ -514,7 +548,18 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
     put_words(kWork + 8, {0x00020201});
     import_calls.clear();
     int frames = 0;
-    for (; frames < 6 && peek8(kWork + 9) == 2; ++frames) call(c.routine, kWork);
+    // The opening by form: the reward and message 53, or the course flag,
+    // the clear parameter and message 54 or 77.
+    const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
+    const uint32_t message = c.routine == kFinish ? 53 : c.routine == kFinishClear ? 54 : 77;
+    std::vector<port_test::expected_call> opening;
+    if (c.routine == kFinish)
+      opening = {{"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, message}}};
+    else
+      opening = {{"Sce_flag_on", {514u}}, {"func_8005C218", {9u}}, {"func_8001E3F0", {7u}},
+                 {"MojiTaskExec2", {0u, message}}};
+    for (; frames < 6 && peek8(kWork + 9) == 2; ++frames)
+      result_frame(c.routine, opening, c.rank, c.routine != kRecordClear, c.routine == kFinishClear);
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(peek32(kRecords + 48 + 12), c.level_after);
@@ -528,7 +573,12 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
   put_words(kWork + 8, {0x00010201});
   music = 1;
   import_calls.clear();
-  for (int i = 0; i < 4; ++i) call(kOutcomeDispatch, kWork);
+  for (int i = 0; i < 4; ++i) {
+    // The time-up result: its message once held, then the wait for the music.
+    expect_effect(kWork, i == 0 ? std::vector<field_value>{{11, 1, 1}} : std::vector<field_value>{});
+    expect_calls({{kTimeUp, {kWork}}});
+    call(kOutcomeDispatch, kWork);
+  }
   EXPECT_EQ(messages(), std::vector<uint32_t>{52});
   EXPECT_EQ(peek8(kWork + 9), 2u);
   music = 0;
@@ -706,7 +756,11 @@ TEST_F(GateRaceTest, ANewBestTimeAlwaysShowsItsPlace) {
     poke32(kRecords + 48 + 12, c.level);
     put_words(kWork + 8, {0x00040201, 0x01000101});
     import_calls.clear();
-    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i) call(kRecord, kWork);
+    const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
+    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i)
+      result_frame(kRecord,
+                   {{"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, 55u}}},
+                   c.rank, false, false);
     EXPECT_EQ(messages(), (std::vector<uint32_t>{55, 2, 4}));
     EXPECT_EQ(call_args("func_8005C24C", 1), (std::vector<std::vector<uint32_t>>{{3 + c.rank}}));
     EXPECT_EQ(call_args("func_8001E3F0", 1), (std::vector<std::vector<uint32_t>>{{7}}));
