@@ -21,7 +21,8 @@ class St05CastWalkerTest : public st05_stage::St05Test {
     load(&q5_st05::kModule);
     fill(kWork, 1444, 0);
     put_words(kStates, {0x80110970, 0x80110A00, 0x80110B78});
-    for (const char* quiet : {"func_8002F9C4", "func_80032488", "func_8002C8CC", "func_8002FEA4", "rand"})
+    for (const char* quiet :
+         {"func_8002F9C4", "func_80032488", "func_8002C8CC", "func_8002FEA4", "rand"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_800322A8", [this](const port_test::import_call& c) {
       poke8(kWork + 172, c.args[1]);
@@ -30,7 +31,8 @@ class St05CastWalkerTest : public st05_stage::St05Test {
   }
   std::vector<int32_t> speeds() const {
     std::vector<int32_t> out;
-    for (const port_test::import_call& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[1]));
+    for (const port_test::import_call& c : calls_of("func_8002FEA4"))
+      out.push_back(int32_t(c.args[1]));
     return out;
   }
 };
@@ -48,7 +50,8 @@ TEST_F(St05CastWalkerTest, TheStandFlicksItsPartTwice) {
   std::vector<uint32_t> records;
   for (int i = 0; i < 30; ++i) {
     call(kMain, kWork);
-    if (records.empty() || records.back() != peek8(kWork + 272)) records.push_back(peek8(kWork + 272));
+    if (records.empty() || records.back() != peek8(kWork + 272))
+      records.push_back(peek8(kWork + 272));
   }
   EXPECT_EQ(records, (std::vector<uint32_t>{6, 7, 6, 7, 6}));
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
@@ -65,7 +68,8 @@ TEST_F(St05CastWalkerTest, TheSetUpClearsItsFieldsAndTheFrameKeepsARandomWord) {
   // The frame's own calls; the set-up's effects are TheRoutinesOneFrameEach's.
   expect_calls({{"rand"}, {0x80110970u, {kWork}}, {"func_800322A8", {kWork, 9u, 0u}},
                 {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
-  effects_not_stated("the set-up's fields are checked below; TheRoutinesOneFrameEach states them whole");
+  effects_not_stated(
+      "the set-up's fields are checked below; TheRoutinesOneFrameEach states them whole");
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 0), 0x13u);
   EXPECT_EQ(peek16(kWork + 842), 0x6A5Bu);
@@ -211,11 +215,30 @@ TEST_F(St05CastWalkerTest, TheRoutinesOneFrameEach) {
     std::vector<port_test::expected_call> calls;
     fields writes;
   } moves[] = {
-      {"set-up, walk", 0, 0, 30, 77, 0x123, {{"func_8002FEA4", {kWork, 192u, 0u, 0u}}},
+      {"set-up, walk",
+       0,
+       0,
+       30,
+       77,
+       0x123,
+       {{"func_8002FEA4", {kWork, 192u, 0u, 0u}}},
        {{11, 1, 1}, {844, 2, 0}, {272, 1, 7}, {172, 1, 9}, {68, 2, 192}}},
-      {"set-up, stand", 1, 0, 30, 77, 0x123, {},
+      {"set-up, stand",
+       1,
+       0,
+       30,
+       77,
+       0x123,
+       {},
        {{11, 1, 1}, {844, 2, 0}, {272, 1, 6}, {172, 1, 0}, {68, 2, 0}}},
-      {"set-up, spin", 2, 0, 30, 77, 0x123, {}, {{11, 1, 1}, {844, 2, 0}, {272, 1, 7}, {172, 1, 9}}},
+      {"set-up, spin",
+       2,
+       0,
+       30,
+       77,
+       0x123,
+       {},
+       {{11, 1, 1}, {844, 2, 0}, {272, 1, 7}, {172, 1, 9}}},
       {"set-up, mode 3", 3, 0, 30, 77, 0x123, {}, {{11, 1, 1}, {844, 2, 0}}},
       {"walk", 0, 1, 7, 150, 0x123, {{"func_8002FEA4", {kWork, 150u, 0u, 0u}}}, {{844, 2, 8}}},
       {"spin past a whole turn", 2, 1, 7, 77, 0xF80, {}, {{844, 2, 8}, {86, 2, 0x080}}},

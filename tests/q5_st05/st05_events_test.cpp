@@ -82,8 +82,11 @@ class St05EventsTest : public st05_stage::St05Test {
 // behind a new camera and both actors released once.
 TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   held = false;
-  expect_effect(kEv, {{4, 1, 1}, {10, 2, 1}, {12, 4, 0}, {36, 4, kCast0}, {40, 4, kCast1}, {164, 4, 0x8012E790}});
-  expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}, {"func_80042238", {kPlayer}}});
+  expect_effect(
+      kEv,
+      {{4, 1, 1}, {10, 2, 1}, {12, 4, 0}, {36, 4, kCast0}, {40, 4, kCast1}, {164, 4, 0x8012E790}});
+  expect_calls(
+      {{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}, {"func_80042238", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012E60Cu);
@@ -142,7 +145,13 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   poke16(kPlayer + 24, 300);
   poke16(kPlayer + 86, 4000);
   expect_effect(kEv, {{0, 1, 0}});
-  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}, {"func_80030150", {kPlayer + 28, kPlayer + 20}}, {"func_80039E18"}, {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}}, {"func_8003187C", {kCast0}}, {"func_80031824", {kCast1}}, {"func_80042314", {kPlayer}}});
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_80039E18"},
+                {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}},
+                {"func_8003187C", {kCast0}},
+                {"func_80031824", {kCast1}},
+                {"func_80042314", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x07380000, 0xFFFF0000, 0x12E30000}));
@@ -186,7 +195,12 @@ TEST_F(St05EventsTest, TheTalkSkipNeedsTheScenesBitAndActorsAreReleasedOnce) {
   import_calls.clear();
   poke8(kEv + 4, 5);
   expect_effect(kEv, {{0, 1, 0}});
-  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}, {"func_80030150", {kPlayer + 28, kPlayer + 20}}, {"func_80039E18"}, {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}}, {"func_80031824", {kCast1}}, {"func_80042314", {kPlayer}}});
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_80039E18"},
+                {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}},
+                {"func_80031824", {kCast1}},
+                {"func_80042314", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
@@ -202,7 +216,9 @@ TEST_F(St05EventsTest, TheApproachSoundsOnMarkedFrames) {
     poke32(kEv + 16, t);
     poke8(kCast0 + 166, t == 1 ? 0 : 1);
     expect_effect(kEv, {});
-    expect_calls(t == 1 ? std::vector<port_test::expected_call>{} : std::vector<port_test::expected_call>{{"Sound_call2", {273u, kCast0 + 20}}});
+    expect_calls(t == 1
+                     ? std::vector<port_test::expected_call>{}
+                     : std::vector<port_test::expected_call>{{"Sound_call2", {273u, kCast0 + 20}}});
     call(0x80100D90, kEv);
   }
   EXPECT_EQ(peek16(kCast0 + 24), 436u);
@@ -227,7 +243,8 @@ TEST_F(St05EventsTest, TheSpeechStepLoopsTheMouthList) {
     import_calls.clear();
     poke32(kEv + 16, 45 + i);
     expect_effect(kEv, {{10, 1, indexes_seen[i]}});
-    expect_calls({{"func_8002D404", {cells_seen[i], 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
+    expect_calls({{"func_8002D404", {cells_seen[i], 51u, 55u, 5u}},
+                  {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
     call(0x80100E08, kEv);
     cells.push_back(args_of("func_8002D404").at(0));
     EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x00120011}));
@@ -258,7 +275,8 @@ TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
     import_calls.clear();
     poke32(kEv + 16, 45 + i);
     expect_effect(kEv, {{10, 1, 1}});
-    expect_calls({{"func_8002D404", {23u, 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
+    expect_calls({{"func_8002D404", {23u, 51u, 55u, 5u}},
+                  {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
     call(0x80100E08, kEv);
     cells.push_back(args_of("func_8002D404").at(0));
     indexes.push_back(peek8(kEv + 10));
@@ -285,7 +303,12 @@ TEST_F(St05EventsTest, TheSpeechChangesTheFacesOnItsFrames) {
     import_calls.clear();
     at(f.t);
     expect_effect(kEv, {});
-    expect_calls(f.cells.empty() ? std::vector<port_test::expected_call>{} : std::vector<port_test::expected_call>{{"func_8002D404", {f.cells[0], 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}}, {"func_8002D404", {f.cells[1], 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
+    expect_calls(f.cells.empty() ? std::vector<port_test::expected_call>{}
+                                 : std::vector<port_test::expected_call>{
+                                       {"func_8002D404", {f.cells[0], 51u, 55u, 5u}},
+                                       {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}},
+                                       {"func_8002D404", {f.cells[1], 51u, 55u, 5u}},
+                                       {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
     call(0x80100E08, kEv);
     EXPECT_EQ(args_of("func_8002D404"), f.cells);
     if (!f.cells.empty()) {
@@ -343,7 +366,10 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   poke8(0x8012E45F, 44);
   at(172);
   expect_effect(kEv, {});
-  expect_calls({{"func_8002D404", {33u, 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}}, {"func_8002D404", {44u, 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
+  expect_calls({{"func_8002D404", {33u, 51u, 55u, 5u}},
+                {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}},
+                {"func_8002D404", {44u, 51u, 55u, 5u}},
+                {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
   call(0x80100C9C, kEv);
   EXPECT_EQ(args_of("func_8002D404"), (std::vector<uint32_t>{33, 44}));
   EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{51, 51}));
@@ -364,17 +390,29 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
     import_calls.clear();
     at(t);
     expect_effect(kEv, {});
-    expect_calls(t == 0 ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 14u}}} : std::vector<port_test::expected_call>{});
+    expect_calls(t == 0 ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 14u}}}
+                        : std::vector<port_test::expected_call>{});
     call(0x80101228, kEv);
-    EXPECT_EQ(args_of("MojiTaskExec2", 1), t == 0 ? std::vector<uint32_t>{14} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("MojiTaskExec2", 1),
+              t == 0 ? std::vector<uint32_t>{14} : std::vector<uint32_t>{});
     EXPECT_EQ(bytes(kCast1 + 8, 1), std::vector<uint8_t>{uint8_t(t == 0 ? 8 : 3)});
     EXPECT_EQ(peek8(kCast1 + 15), t == 0 ? 0u : 0x6Au);
     import_calls.clear();
     expect_effect(kEv, {});
-    expect_calls(t == 0 ? std::vector<port_test::expected_call>{{"func_8002D404", {12u, 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}}, {"func_8002D404", {27u, 51u, 55u, 5u}}, {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}, {"MojiTaskExec2", {0u, 8u}}} : std::vector<port_test::expected_call>{});
+    expect_calls(t == 0
+                     ? std::vector<port_test::expected_call>{{"func_8002D404", {12u, 51u, 55u, 5u}},
+                                                             {"func_8002D320",
+                                                              {0x80180000u, 0x0010000Fu, 0u}},
+                                                             {"func_8002D404", {27u, 51u, 55u, 5u}},
+                                                             {"func_8002D320",
+                                                              {0x80180000u, 0x00120011u, 0u}},
+                                                             {"MojiTaskExec2", {0u, 8u}}}
+                     : std::vector<port_test::expected_call>{});
     call(0x8010127C, kEv);
-    EXPECT_EQ(args_of("MojiTaskExec2", 1), t == 0 ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
-    EXPECT_EQ(args_of("func_8002D404"), t == 0 ? (std::vector<uint32_t>{12, 27}) : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("MojiTaskExec2", 1),
+              t == 0 ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8002D404"),
+              t == 0 ? (std::vector<uint32_t>{12, 27}) : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_8002D320", 1),
               t == 0 ? (std::vector<uint32_t>{0x0010000F, 0x00120011}) : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(kCast0 + 8), t == 0 ? 4u : 2u);
@@ -430,7 +468,10 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_TRUE(flag(2016));
   poke16(kPlayer + 86, 1024);
   expect_effect(kEv, {{4, 1, 2}});
-  expect_calls({{"func_80042238", {kPlayer}}, {"func_8001E6C0", {0u, 0u, 0u}}, {"rsin", {0xC00u}}, {"rcos", {0xC00u}}});
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {"rsin", {0xC00u}},
+                {"rcos", {0xC00u}}});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x1D1F0000}));
@@ -500,7 +541,10 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_EQ(peek8(kEv), 1u);
   poke8(kReq + 20, 2);
   expect_effect(kEv, {{0, 1, 0}});
-  expect_calls({{"Sce_flag_off", {2016u}}, {"Sce_flag_off", {520u}}, {"func_80042314", {kPlayer}}, {"func_80039820"}});
+  expect_calls({{"Sce_flag_off", {2016u}},
+                {"Sce_flag_off", {520u}},
+                {"func_80042314", {kPlayer}},
+                {"func_80039820"}});
   call(kExit08, kEv);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_FALSE(flag(2016));
@@ -657,7 +701,12 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
   poke32(kEv + 36, kCast1);
   import_calls.clear();
   expect_effect(kEv, {{4, 1, 5}});
-  expect_calls({{"func_80017C30", {1u}}, {"func_80039820"}, {"func_80031824", {kCast1}}, {"Obj_work_flag_change", {86u, 10u}}, {"func_8001E3F0", {15u}}, {"func_80039820"}});
+  expect_calls({{"func_80017C30", {1u}},
+                {"func_80039820"},
+                {"func_80031824", {kCast1}},
+                {"Obj_work_flag_change", {86u, 10u}},
+                {"func_8001E3F0", {15u}},
+                {"func_80039820"}});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
@@ -679,7 +728,10 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   poke16(kFade, 0);
   expect_effect(kEv, {{7, 1, 1}});
-  expect_calls({{"func_8001EAE8", {0x80130774u}}, {"func_8001E6C0", {0u, 0u, 0u}}, {"func_80017C30", {1u}}, {"func_8001F158"}});
+  expect_calls({{"func_8001EAE8", {0x80130774u}},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {"func_80017C30", {1u}},
+                {"func_8001F158"}});
   call(0x801066D4, kEv);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80130774}));
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0xFF000000, 0xFFFF0000, 0x0B000000}));
@@ -694,7 +746,9 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   for (int32_t t : {0, 1, 2, 61}) {
     at(t);
     expect_effect(kEv, {});
-    expect_calls(t == 1 ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 121u}}} : t == 61 ? std::vector<port_test::expected_call>{{"func_8001F158"}} : std::vector<port_test::expected_call>{});
+    expect_calls(t == 1    ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 121u}}}
+                 : t == 61 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
+                           : std::vector<port_test::expected_call>{});
     call(0x801067D0, kEv);
   }
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{121}));
@@ -738,7 +792,8 @@ TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
   EXPECT_EQ(peek16(kEv + 10), 0u);
   const auto pools = calls_of("Obj_work_flag_change");
   ASSERT_EQ(pools.size(), 1u);
-  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{86, 5}));
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}),
+            (std::vector<uint32_t>{86, 5}));
   EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{582});
   EXPECT_EQ(peek8(kEv + 6), 0x3Au);
   EXPECT_EQ(peek8(kEv + 8), 0x3Au);
@@ -805,7 +860,11 @@ TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
     poke32(0x80138088, 0x800C3580);
     poke32(0x8013808C, 0x8009F108);
     import_calls.clear();
-    expect_effect(kEv, {{10, 2, 1}, {12, 4, 0}, {36, 4, 0x800C3580}, {40, 4, 0x8009F108}, {164, 4, later ? 0x8012E740u : 0x8012E790u}});
+    expect_effect(kEv, {{10, 2, 1},
+                        {12, 4, 0},
+                        {36, 4, 0x800C3580},
+                        {40, 4, 0x8009F108},
+                        {164, 4, later ? 0x8012E740u : 0x8012E790u}});
     expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}});
     call(0x80101330, kEv);
     const auto reset = calls_of("func_8001E6C0");

@@ -110,7 +110,8 @@ class GateRaceTest : public st05_stage::St05Test {
     poke16(kPlayer + 24, uint32_t(z1));
   }
   void best_times(uint32_t a, uint32_t b, uint32_t c) {
-    put_words(kRecords + 48, {a, 0x11111111, 0x22222222, 3, b, 0x33333333, 0x44444444, 0, c, 0x55, 0x66, 0});
+    put_words(kRecords + 48,
+              {a, 0x11111111, 0x22222222, 3, b, 0x33333333, 0x44444444, 0, c, 0x55, 0x66, 0});
   }
   std::vector<uint32_t> messages() const {
     std::vector<uint32_t> out;
@@ -227,7 +228,13 @@ TEST_F(GateRaceTest, TheRunsOutcomes) {
     poke32(kRecords + 48 + 12, c.level);
     set_flag(514, c.flag);
     player_move(c.x0, c.z0, c.x1, c.z1);
-    expect_effect(kWork, c.phase != 2 ? std::vector<field_value>{{72, 4, c.timer + 1}} : c.next == 1 ? std::vector<field_value>{{9, 1, 2}, {10, 1, c.outcome}, {12, 1, 2}, {72, 4, c.timer + 1}} : std::vector<field_value>{{9, 1, 2}, {10, 1, c.outcome}, {72, 4, c.timer + 1}});
+    expect_effect(kWork, c.phase != 2  ? std::vector<field_value>{{72, 4, c.timer + 1}}
+                         : c.next == 1 ? std::vector<field_value>{{9, 1, 2},
+                                                                  {10, 1, c.outcome},
+                                                                  {12, 1, 2},
+                                                                  {72, 4, c.timer + 1}}
+                                       : std::vector<field_value>{
+                                             {9, 1, 2}, {10, 1, c.outcome}, {72, 4, c.timer + 1}});
     // The run's end closes both windows and fades the music out; the
     // finish sounds 362 first, and at level 3 reads the course's flag.
     std::vector<port_test::expected_call> calls;
@@ -236,7 +243,8 @@ TEST_F(GateRaceTest, TheRunsOutcomes) {
       if (c.level == 3) calls.push_back({"Sce_flag_test", {514u}});
     }
     if (c.phase == 2)
-      calls.insert(calls.end(), {{"func_80053AA4", {2u}}, {"func_80053AA4", {3u}}, {"func_8001D854", {64u}}});
+      calls.insert(calls.end(),
+                   {{"func_80053AA4", {2u}}, {"func_80053AA4", {3u}}, {"func_8001D854", {64u}}});
     expect_calls(calls);
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.phase);
@@ -270,8 +278,15 @@ TEST_F(GateRaceTest, AGateInOrderSoundsAndTheTimeStillCounts) {
     poke32(kWork + 72, timer);
     poke32(kRecords + 48 + 12, 0);
     player_move(990, 0, 1010, 0);
-    expect_effect(kWork, timer == 10 ? std::vector<field_value>{{12, 1, 1}, {72, 4, timer + 1}} : std::vector<field_value>{{9, 1, 2}, {10, 1, 1}, {12, 1, 1}, {72, 4, timer + 1}});
-    expect_calls(timer == 10 ? std::vector<port_test::expected_call>{{"Sound_call2", {359u, 0x800B51C4}}} : std::vector<port_test::expected_call>{{"Sound_call2", {359u, 0x800B51C4}}, {"func_80053AA4", {2u}}, {"func_80053AA4", {3u}}, {"func_8001D854", {64u}}});
+    expect_effect(kWork, timer == 10 ? std::vector<field_value>{{12, 1, 1}, {72, 4, timer + 1}}
+                                     : std::vector<field_value>{
+                                           {9, 1, 2}, {10, 1, 1}, {12, 1, 1}, {72, 4, timer + 1}});
+    expect_calls(timer == 10
+                     ? std::vector<port_test::expected_call>{{"Sound_call2", {359u, 0x800B51C4}}}
+                     : std::vector<port_test::expected_call>{{"Sound_call2", {359u, 0x800B51C4}},
+                                                             {"func_80053AA4", {2u}},
+                                                             {"func_80053AA4", {3u}},
+                                                             {"func_8001D854", {64u}}});
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 12), 1u);
     EXPECT_EQ(call_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{359, 0x800B51C4}}));
@@ -394,7 +409,8 @@ TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
     expect_effect(kWork, {});
     expect_calls({});
     EXPECT_EQ(call(kRank, kWork), c.rank);
-    EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords + 48), peek32(kRecords + 64), peek32(kRecords + 80)}),
+    EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords + 48), peek32(kRecords + 64),
+                                     peek32(kRecords + 80)}),
               c.times);
     EXPECT_EQ(peek32(kRecords + 48 + 12), 3u);  // the level stays
   }
@@ -512,7 +528,11 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
 TEST_F(GateRaceTest, TheRewardFormulaAtLevelThree) {
   struct {
     uint32_t level, timer, reward;
-  } cases[] = {{0, 5, 10}, {2, 5, 30}, {3, 0, 20 * 20 + 1000}, {3, 3, 20 * 20 + 1000}, {3, 15, 19 * 19 + 1000}};
+  } cases[] = {{0, 5, 10},
+               {2, 5, 30},
+               {3, 0, 20 * 20 + 1000},
+               {3, 3, 20 * 20 + 1000},
+               {3, 15, 19 * 19 + 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level * 100 + c.timer);
     poke32(kRecords + 48 + 12, c.level);
@@ -554,12 +574,14 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
     const uint32_t message = c.routine == kFinish ? 53 : c.routine == kFinishClear ? 54 : 77;
     std::vector<port_test::expected_call> opening;
     if (c.routine == kFinish)
-      opening = {{"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, message}}};
+      opening = {
+          {"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, message}}};
     else
       opening = {{"Sce_flag_on", {514u}}, {"func_8005C218", {9u}}, {"func_8001E3F0", {7u}},
                  {"MojiTaskExec2", {0u, message}}};
     for (; frames < 6 && peek8(kWork + 9) == 2; ++frames)
-      result_frame(c.routine, opening, c.rank, c.routine != kRecordClear, c.routine == kFinishClear);
+      result_frame(c.routine, opening, c.rank, c.routine != kRecordClear,
+                   c.routine == kFinishClear);
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(peek32(kRecords + 48 + 12), c.level_after);
@@ -575,7 +597,8 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
   import_calls.clear();
   for (int i = 0; i < 4; ++i) {
     // The time-up result: its message once held, then the wait for the music.
-    expect_effect(kWork, i == 0 ? std::vector<field_value>{{11, 1, 1}} : std::vector<field_value>{});
+    expect_effect(kWork,
+                  i == 0 ? std::vector<field_value>{{11, 1, 1}} : std::vector<field_value>{});
     expect_calls({{kTimeUp, {kWork}}});
     call(kOutcomeDispatch, kWork);
   }
@@ -595,7 +618,10 @@ TEST_F(GateRaceTest, TheStartReleasesFourClasses) {
   poke8(kWork + 160 + 2, 15);
   poke8(kWork + 240 + 2, 33);
   expect_effect(kWork, {});
-  expect_calls({{"func_80052528", {kWork + 80}}, {"func_80031A4C", {kWork + 80}}, {"func_80052528", {kWork + 240}}, {"func_80031A4C", {kWork + 240}}});
+  expect_calls({{"func_80052528", {kWork + 80}},
+                {"func_80031A4C", {kWork + 80}},
+                {"func_80052528", {kWork + 240}},
+                {"func_80031A4C", {kWork + 240}}});
   call(kReleaseClasses, kWork);
   const auto freed = calls_of("func_80031A4C");
   ASSERT_EQ(freed.size(), 2u);
@@ -758,9 +784,10 @@ TEST_F(GateRaceTest, ANewBestTimeAlwaysShowsItsPlace) {
     import_calls.clear();
     const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
     for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i)
-      result_frame(kRecord,
-                   {{"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, 55u}}},
-                   c.rank, false, false);
+      result_frame(
+          kRecord,
+          {{"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, 55u}}},
+          c.rank, false, false);
     EXPECT_EQ(messages(), (std::vector<uint32_t>{55, 2, 4}));
     EXPECT_EQ(call_args("func_8005C24C", 1), (std::vector<std::vector<uint32_t>>{{3 + c.rank}}));
     EXPECT_EQ(call_args("func_8001E3F0", 1), (std::vector<std::vector<uint32_t>>{{7}}));

@@ -63,8 +63,10 @@ class GunshipTest : public st05_stage::St05Test {
           "func_8002FEA4", "func_80047148", "Sound_call2", "func_80031518"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
-    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
-    answer_import("func_80048EA4", [this](const port_test::import_call&) { return uint32_t(ahead); });
+    answer_import("func_80048E6C",
+                  [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_80048EA4",
+                  [this](const port_test::import_call&) { return uint32_t(ahead); });
     answer_import("func_8003648C", [this](const port_test::import_call&) { return in_box; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_800310CC", [this](const port_test::import_call&) { return to_player; });
@@ -247,8 +249,9 @@ TEST_F(GunshipTest, TheFramePosesAndRegistersItsVolume) {
     if (c.posed) calls.push_back({"func_8003346C", {kWork}});
     calls.push_back({"func_8004B414", {kWork}});
     if (!(c.contact & 0x1000)) calls.push_back({"func_80048E6C", {kWork}});
-    calls.push_back({"func_800341BC",
-                     {kWork + 384, 192u, 0u, 0x8000u, 32u, kWork + 840, 0x05880030u, 0x800000u, c.mode}});
+    calls.push_back(
+        {"func_800341BC",
+         {kWork + 384, 192u, 0u, 0x8000u, 32u, kWork + 840, 0x05880030u, 0x800000u, c.mode}});
     expect_calls(calls);
     call(kMain, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
@@ -296,7 +299,8 @@ TEST_F(GunshipTest, DamageDestroysAtZero) {
     poke32(kWork + 840, c.hit);
     poke16(kWork + 178, 0x5A5A);
     import_calls.clear();
-    std::vector<field_value> writes{{110, 2, uint16_t(c.life)}, {350, 2, c.colour}, {808, 2, c.flags}};
+    std::vector<field_value> writes{
+        {110, 2, uint16_t(c.life)}, {350, 2, c.colour}, {808, 2, c.flags}};
     if (c.hurt) writes.push_back({178, 2, 100});
     expect_effect(kWork, writes);
     std::vector<port_test::expected_call> calls;
@@ -605,7 +609,8 @@ TEST_F(GunshipTest, TheAttackRunEndsInATurn) {
   in_box = 1;
   const port_test::expected_call box{"func_8003648C", {kWork + 848, kWork}};
   const port_test::expected_call ahead512{"func_8002FEA4", {kWork, 512u, 0u, 0u}};
-  const port_test::expected_call to_player_turn{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 2048u}};
+  const port_test::expected_call to_player_turn{"func_80031BEC",
+                                                {kWork + 20, 0x800B51C4, 0u, 2048u}};
   expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x0088}, {812, 2, 95}});
   expect_calls({box, ahead512});
   call(kAttackRun, kWork, kExt);
@@ -676,7 +681,8 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
     poke16(kWork + 814, 0x5A5A);
     set_flags(c.flags);
     to_player = uint32_t(1000 + c.to_player);
-    std::vector<field_value> writes{{10, 1, 1}, {808, 2, c.flags_after}, {812, 2, uint16_t(c.timer_after)}};
+    std::vector<field_value> writes{
+        {10, 1, 1}, {808, 2, c.flags_after}, {812, 2, uint16_t(c.timer_after)}};
     if (c.hold_after != 0x5A5A) writes.push_back({814, 2, c.hold_after});
     expect_effect(kWork, writes);
     std::vector<port_test::expected_call> calls{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}};
@@ -695,7 +701,9 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 192u);
     EXPECT_EQ(count("func_80036470"), c.attack_off ? 1u : 0u);
-    if (c.attack_off) EXPECT_EQ(calls_of("func_80036470")[0].args[0], kWork + 848);
+    if (c.attack_off) {
+      EXPECT_EQ(calls_of("func_80036470")[0].args[0], kWork + 848);
+    }
     EXPECT_EQ(count("func_8003648C"), c.attack_off ? 0u : 1u);
     EXPECT_EQ(peek16(kWork + 86), 1000u) << "the bank turns it, not this phase";
   }
@@ -757,7 +765,8 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   poke16(kWork + 812, 50);
   set_flags(0x0004);
   expect_effect(kWork, {{10, 1, 2}, {86, 2, 132}, {808, 2, 0x000C}, {812, 2, 120}, {818, 2, 1}});
-  expect_calls(join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(132), {{"func_80031618"}}}));
+  expect_calls(
+      join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(132), {{"func_80031618"}}}));
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 86), 132u);
   EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{192});
@@ -892,7 +901,8 @@ TEST_F(GunshipTest, ARightTurnBanksTowards128) {
     poke16(kWork + 86, c.heading);
     poke16(kWork + 88, uint32_t(c.bank));
     poke16(kWork + 820, 9);
-    expect_effect(kWork, {{86, 2, c.heading_after}, {88, 2, uint16_t(c.bank_after)}, {820, 2, 0xFFFF}});
+    expect_effect(kWork,
+                  {{86, 2, c.heading_after}, {88, 2, uint16_t(c.bank_after)}, {820, 2, 0xFFFF}});
     expect_calls({});
     call(kTurnBank, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after) << c.heading;
@@ -982,7 +992,8 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
     // Falling 16 a frame; the wreck on 4 (the gunship no longer drawn);
     // a blast on 0, 4 and 8 (only the first finds a work); 9 ends.
     const int32_t y = -100 + 16 * int32_t(d + 1);
-    std::vector<field_value> writes{{22, 2, uint16_t(y)}, {32, 4, uint32_t(y) << 16}, {818, 2, d + 1}};
+    std::vector<field_value> writes{
+        {22, 2, uint16_t(y)}, {32, 4, uint32_t(y) << 16}, {818, 2, d + 1}};
     writes.push_back(d == 9 ? field_value{10, 1, 5} : field_value{812, 2, d + 1});
     if (d == 4) writes.push_back({0, 1, 1});
     expect_effect(kWork, writes);
@@ -992,8 +1003,9 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
                {"func_8002FEA4", {kWreck, uint32_t(-768), uint32_t(-1024), 0u}},
                {"func_80047148", {kWork, kWork + 20}}};
     if (d == 0)
-      calls.insert(calls.end(),
-                   {{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"Sound_call2", {161u, kFx + 56}}});
+      calls.insert(
+          calls.end(),
+          {{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"Sound_call2", {161u, kFx + 56}}});
     if (d == 4 || d == 8) calls.insert(calls.end(), {{"func_80031618"}, sound(161)});
     expect_calls(calls);
     call(kCrash, kWork, kExt);

@@ -225,8 +225,10 @@ TEST_F(St05LibrarySetsTest, TheSetsReadStageFivesData) {
   expect_effect(kWork, {});
   expect_calls({});
   EXPECT_EQ(call(0x8010FD18, kWork, 1), 23u);
-  calls_not_stated("stage 05's copy of the hover mine: the drifter family's test states its set-up");
-  effects_not_stated("stage 05's copy of the hover mine: the drifter family's test states its set-up");
+  calls_not_stated(
+      "stage 05's copy of the hover mine: the drifter family's test states its set-up");
+  effects_not_stated(
+      "stage 05's copy of the hover mine: the drifter family's test states its set-up");
   call(0x801244DC, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0x8013227Cu);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -236,7 +238,8 @@ TEST_F(St05LibrarySetsTest, TheSetsReadStageFivesData) {
 // frame byte, in the second row for subtype bit 7.
 TEST_F(St05LibrarySetsTest, TheKickableReadsStageFivesSpriteCells) {
   calls_not_stated("stage 05's copy of the kickable: the kickable family's test states its calls");
-  effects_not_stated("stage 05's copy of the kickable: the kickable family's test states its effects");
+  effects_not_stated(
+      "stage 05's copy of the kickable: the kickable family's test states its effects");
   answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
   for (uint32_t i = 0; i < 12; ++i) poke32(0x80132140 + 4 * i, 0x00200010 + 0x00010001 * i);
   struct cell_case {
@@ -257,12 +260,15 @@ TEST_F(St05LibrarySetsTest, TheKickableReadsStageFivesSpriteCells) {
 // The route model's second frame routine marks its draw entry 0x20000008,
 // the first 0x1000008; each runs its own mode table.
 TEST_F(St05LibrarySetsTest, TheSecondRouteModelMarksItsDrawEntryDifferently) {
-  calls_not_stated("stage 05's copies of the route model: the route actor family's test states them");
-  effects_not_stated("stage 05's copies of the route model: the route actor family's test states them");
+  calls_not_stated(
+      "stage 05's copies of the route model: the route actor family's test states them");
+  effects_not_stated(
+      "stage 05's copies of the route model: the route actor family's test states them");
   struct model_case {
     uint32_t entry, modes, flags;
   };
-  const model_case cases[] = {{0x80123124, 0x801321BC, 0x1000008}, {0x80124060, 0x801321E0, 0x20000008}};
+  const model_case cases[] = {{0x80123124, 0x801321BC, 0x1000008},
+                              {0x80124060, 0x801321E0, 0x20000008}};
   for (const model_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
@@ -280,8 +286,10 @@ TEST_F(St05LibrarySetsTest, TheSecondRouteModelMarksItsDrawEntryDifferently) {
 // work with Close_EVE_WORK at once; the run steps only when the signed
 // counter exceeds the signed duration.
 TEST_F(St05LibrarySetsTest, ThePaletteWorkIsAnEventWork) {
-  calls_not_stated("stage 05's copy of the palette work: the palette family's test states its calls");
-  effects_not_stated("stage 05's copy of the palette work: the palette family's test states its effects");
+  calls_not_stated(
+      "stage 05's copy of the palette work: the palette family's test states its calls");
+  effects_not_stated(
+      "stage 05's copy of the palette work: the palette family's test states its effects");
   fill(kEve, 36, 0);
   poke32(0x80137C88, 0x80090000);
   put_words(0x80090000, {0xFF000201});
@@ -400,7 +408,8 @@ TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
   std::vector<field_value> set_up = identity_fields;
   set_up.insert(set_up.end(), {{0, 1, 0x47}, {8, 1, 0x13}, {64, 4, 0x808080}});
   expect_effect(kSmall, set_up);
-  expect_calls({{"ScaleMatrix", {kSmall + 24, port_test::any_word}}, {"func_8002F9C4", {kSmall, 0u}}});
+  expect_calls(
+      {{"ScaleMatrix", {kSmall + 24, port_test::any_word}}, {"func_8002F9C4", {kSmall, 0u}}});
   call(0x80127914, kSmall);
   EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);

@@ -40,8 +40,8 @@ class St05PropsTest : public st05_stage::St05Test {
     fill(kCounter, 960, 0);
     for (const char* quiet :
          {"func_80051B68", "func_800341BC", "Sound_call2", "func_8002F9C4", "func_8002C8CC",
-          "RotMatrixX", "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_800322A8", "func_80032488",
-          "func_8002FEA4", "func_80063BC8", "func_80042314", "func_80031A4C"})
+          "RotMatrixX", "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_800322A8",
+          "func_80032488", "func_8002FEA4", "func_80063BC8", "func_80042314", "func_80031A4C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80036294", [](const port_test::import_call&) { return kCounter; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
@@ -102,7 +102,8 @@ TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
     uint32_t hit;
     bool leaves;
   };
-  const kind_case cases[] = {{0x08000005, false}, {0x02000000, true}, {0x20000000, true}, {0, false}};
+  const kind_case cases[] = {
+      {0x08000005, false}, {0x02000000, true}, {0x20000000, true}, {0, false}};
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.hit);
     import_calls.clear();
@@ -120,7 +121,8 @@ TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
     } else {
       expect_effect(kWork, {{188, 4, 0}});
       expect_calls({{"func_80036294", {0u}},
-                    {"func_800341BC", {port_test::any_word, 50u, 0u, 0x8000u, 0u, kWork + 188, 0x08800000u}}});
+                    {"func_800341BC",
+                     {port_test::any_word, 50u, 0u, 0x8000u, 0u, kWork + 188, 0x08800000u}}});
     }
     call(kPropIdle, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.leaves ? 2u : 1u);
@@ -214,7 +216,8 @@ TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
                         {172, 2, 0x10},      {174, 2, 0x20},      {176, 2, 0x30},
                         {180, 4, 0x808080}});
   const std::vector<port_test::expected_call> matrix{
-      {"RotMatrixYXZ", {kWork + 84, kWork + 140}}, {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+      {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+      {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
   expect_calls({matrix[0], matrix[1], {"func_8002F9C4", {kWork, kWork + 3}}});
   call(kDoubleInit, kWork);
   EXPECT_EQ(peek8(kPlayer), 0x01u);
@@ -362,7 +365,8 @@ TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
   poke8(kPuppet + 13, 1);
   poke8(kPuppet + 14, 0xFE);
   expect_effect(kPuppet, {{13, 1, 0}});
-  expect_calls({{"func_8002FEA4", {kPuppet, 0u, 0u, 0u}}, {"func_800322A8", {kPuppet, 0xFFFFFFFEu, 0u}}});
+  expect_calls(
+      {{"func_8002FEA4", {kPuppet, 0u, 0u, 0u}}, {"func_800322A8", {kPuppet, 0xFFFFFFFEu, 0u}}});
   call(kPuppetWalk, kPuppet);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0xFFFFFFFEu);
@@ -479,7 +483,8 @@ TEST_F(St05PropsTest, TheCountPropFliesUnderGravityUntilItHitsTheMap) {
     put_words(kWork + 20, {0x00C8FF9C, 0x3333012C});  // (-100, 200, 300)
     put_words(kWork + 28, {0xFF9C0000, 0x00C80000, 0x012C0000, 0x44444444});
     put_words(kWork + 84, {0x0F800010, 0x55550007});
-    put_words(kWork + 68, {0xFFEC0005, 0x3333FFFD, 0x00043333, 0x00007777});  // vx 5, vy -20, vz -3, g 4
+    put_words(kWork + 68,
+              {0xFFEC0005, 0x3333FFFD, 0x00043333, 0x00007777});  // vx 5, vy -20, vz -3, g 4
     const std::vector<uint8_t> old_pos = bytes(kWork + 20, 24), old_angles = bytes(kWork + 84, 8);
     std::vector<field_value> flight = start_copies(bytes(kWork, 268));
     flight.insert(flight.end(), {{20, 2, 0xFF9C},       {22, 2, 199},          {24, 2, 0x012B},
@@ -560,7 +565,8 @@ TEST_F(St05PropsTest, ThePuppetSetsItselfUpWhereItStands) {
   EXPECT_EQ(peek32(kPuppet + 68), 0u);
   EXPECT_EQ(peek32(kPuppet + 16), 0u);
   EXPECT_EQ(peek16(kPuppet + 92), 0u);
-  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPuppet + 44), peek_s16(kPuppet + 46), peek_s16(kPuppet + 48)}),
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPuppet + 44), peek_s16(kPuppet + 46),
+                                  peek_s16(kPuppet + 48)}),
             (std::vector<int32_t>{400, -10, -500}));
   EXPECT_EQ(words(kPuppet + 28, 3), (std::vector<uint32_t>{0x01900000, 0xFFF60000, 0xFE0C0000}));
   EXPECT_EQ(words(kPuppet + 52, 3), (std::vector<uint32_t>{0x01900000, 0xFFF60000, 0xFE0C0000}));

@@ -954,7 +954,8 @@ TEST_F(St05StageTest, TheCellEventHandlerRunsItsChainOnItsCues) {
   set_flag(9, true);
   set_step(0);
   step_becomes(3);
-  expect_calls({{"func_80048C60", {0x80130A3C}}, {"func_8003AC9C", {4u, 0xB0E00}}, test(89), test(9)});
+  expect_calls(
+      {{"func_80048C60", {0x80130A3C}}, {"func_8003AC9C", {4u, 0xB0E00}}, test(89), test(9)});
   call(kCellHandler, kHookRec);
   EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0xB0E00}));
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
@@ -1084,8 +1085,9 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
     set_flag(525, extra);
     set_flag(511, false);
     set_step(0);
-    std::vector<port_test::expected_call> calls{test(512), test(516), test(530), test(521), test(529),
-                                                {"func_8001EB98", {0x8013098C}}, test(525)};
+    std::vector<port_test::expected_call> calls{
+        test(512), test(516), test(530), test(521), test(529), {"func_8001EB98", {0x8013098C}},
+        test(525)};
     if (extra) calls.push_back({"func_8001EB98", {0x801309A0}});
     calls.push_back(flag_on(511));
     step_becomes(0);

@@ -92,7 +92,14 @@ TEST_F(St05StreetFigureTest, TheTalkersAnswerFollowsTheFlags) {
     set_flag(531, false);
     poke8(kWork + 8, 2);
     expect_effect(kWork, {{8, 1, 3}});
-    expect_calls(join({{{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0u}}, {"func_8003A13C"}, {"Sce_flag_test", {1657u}}}, c.late ? std::vector<port_test::expected_call>{} : std::vector<port_test::expected_call>{{"Sce_flag_test", {1350u}}}, {{"func_80063BC8", {kWork + 20, 3u, 0u, c.message}}, {"func_800322A8", {kWork, 8u, 0u}}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}}));
+    expect_calls(join({{{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0u}},
+                        {"func_8003A13C"},
+                        {"Sce_flag_test", {1657u}}},
+                       c.late ? std::vector<port_test::expected_call>{}
+                              : std::vector<port_test::expected_call>{{"Sce_flag_test", {1350u}}},
+                       {{"func_80063BC8", {kWork + 20, 3u, 0u, c.message}},
+                        {"func_800322A8", {kWork, 8u, 0u}},
+                        {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}}));
     call(kTalk, kWork);
     const auto requests = calls_of("func_80063BC8");
     ASSERT_EQ(requests.size(), 1u);
@@ -105,7 +112,15 @@ TEST_F(St05StreetFigureTest, TheTalkersAnswerFollowsTheFlags) {
     poke8(kTalkReq, 0);
     poke8(kTalkMessage, c.message);
     expect_effect(kWork, {{8, 1, c.next}});
-    expect_calls(c.message == 72 ? std::vector<port_test::expected_call>{{"func_80039E18"}, {"Sce_flag_off", {1350u}}, {"Sce_flag_off", {565u}}, {"Sce_flag_on", {531u}}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}} : std::vector<port_test::expected_call>{{"func_80039E18"}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
+    expect_calls(
+        c.message == 72
+            ? std::vector<port_test::expected_call>{{"func_80039E18"},
+                                                    {"Sce_flag_off", {1350u}},
+                                                    {"Sce_flag_off", {565u}},
+                                                    {"Sce_flag_on", {531u}},
+                                                    {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}
+            : std::vector<port_test::expected_call>{
+                  {"func_80039E18"}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.next);
     EXPECT_EQ(flag(1350), c.asked && c.message != 72);
@@ -129,8 +144,20 @@ TEST_F(St05StreetFigureTest, TheTalkerAsksOnlyWhenTurnedAndTheCameraRests) {
     camera = c.camera;
     poke8(kWork + 8, 2);
     poke16(kWork + 86, 4090);
-    expect_effect(kWork, c.asks ? std::vector<field_value>{{8, 1, 3}, {86, 2, (4090 + c.turn) & 0xFFF}} : std::vector<field_value>{{86, 2, (4090 + c.turn) & 0xFFF}});
-    expect_calls(join({{{"func_80031BEC", {kWork + 20, 0x800B51C4, 4090u, 0u}}}, c.turn != 0 ? std::vector<port_test::expected_call>{} : std::vector<port_test::expected_call>{{"func_8003A13C"}}, !c.asks ? std::vector<port_test::expected_call>{} : std::vector<port_test::expected_call>{{"Sce_flag_test", {1657u}}, {"Sce_flag_test", {1350u}}, {"func_80063BC8", {kWork + 20, 3u, 0u, 70u}}, {"func_800322A8", {kWork, 8u, 0u}}}, {{"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}}));
+    expect_effect(kWork, c.asks
+                             ? std::vector<field_value>{{8, 1, 3}, {86, 2, (4090 + c.turn) & 0xFFF}}
+                             : std::vector<field_value>{{86, 2, (4090 + c.turn) & 0xFFF}});
+    expect_calls(join(
+        {{{"func_80031BEC", {kWork + 20, 0x800B51C4, 4090u, 0u}}},
+         c.turn != 0 ? std::vector<port_test::expected_call>{}
+                     : std::vector<port_test::expected_call>{{"func_8003A13C"}},
+         !c.asks
+             ? std::vector<port_test::expected_call>{}
+             : std::vector<port_test::expected_call>{{"Sce_flag_test", {1657u}},
+                                                     {"Sce_flag_test", {1350u}},
+                                                     {"func_80063BC8", {kWork + 20, 3u, 0u, 70u}},
+                                                     {"func_800322A8", {kWork, 8u, 0u}}},
+         {{"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}}));
     call(kTalk, kWork);
     EXPECT_EQ(calls_of("func_80063BC8").size(), c.asks ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 8), c.asks ? 3u : 2u);
@@ -184,7 +211,12 @@ TEST_F(St05StreetFigureTest, TheTalkerHoldsTheAnimationItJustStarted) {
     poke8(kWork + 8, state);
     poke8(kTalkReq, 1);
     expect_effect(kWork, frame_fields(state));
-    expect_calls(state == 3 ? std::vector<port_test::expected_call>{{kTalk, {kWork}}, {"func_8002C8CC", {kWork, 48u, 512u, 0u}}, {"func_80032488", {kWork}}} : std::vector<port_test::expected_call>{{kTalk, {kWork}}, {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
+    expect_calls(state == 3 ? std::vector<port_test::expected_call>{{kTalk, {kWork}},
+                                                                    {"func_8002C8CC",
+                                                                     {kWork, 48u, 512u, 0u}},
+                                                                    {"func_80032488", {kWork}}}
+                            : std::vector<port_test::expected_call>{
+                                  {kTalk, {kWork}}, {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
     call(kTalkerMain, kWork);
     advanced.push_back(calls_of("func_80032488").size());
   }
@@ -201,7 +233,8 @@ TEST_F(St05StreetFigureTest, TheBystandersResetComesAfterOneMoreRun) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
   poke16(kWork + 872, 1);
-  expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {172, 1, 17}, {350, 2, 0x4210}, {872, 2, 0}, {874, 2, 0}});
+  expect_effect(kWork,
+                {{9, 1, 0}, {10, 1, 0}, {172, 1, 17}, {350, 2, 0x4210}, {872, 2, 0}, {874, 2, 0}});
   expect_calls({{0x80117490u, {kWork}}});
   call(kBystanderClass, kWork);
   EXPECT_EQ(peek8(kWork + 172), 17u);  // the fidget ran
@@ -227,7 +260,8 @@ TEST_F(St05StreetFigureTest, TheFidgetPausesByTheRandomWord) {
     poke8(kWork + 9, 1);
     poke8(kWork + 10, 1);
     poke8(kWork + 167, 0x80);
-    expect_effect(kWork, {{10, 1, 2}, {350, 2, 0x4210}, {874, 2, r & 0xFFFF}, {876, 2, (r & 31) + 16}});
+    expect_effect(kWork,
+                  {{10, 1, 2}, {350, 2, 0x4210}, {874, 2, r & 0xFFFF}, {876, 2, (r & 31) + 16}});
     expect_calls({{"rand"}, {kFidget, {kWork}}, {"func_80032488", {kWork}}});
     call(kBystanderMain, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -261,8 +295,11 @@ TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
     poke8(kWork + 166, 1);
     poke16(kWork + 20, uint32_t(1000 + c.dx));
     poke16(kWork + 24, uint32_t(2000 + c.dz));
-    expect_effect(kWork, c.arrived ? std::vector<field_value>{{10, 1, 3}, {68, 2, 0}, {172, 1, 0}} : std::vector<field_value>{});
-    expect_calls({{"Sound_call", {273u, 0u, 0u}}, {"func_80031BEC", {kWork + 20, kWalkMark, 0u, 0u}}, {"func_8002FEA4", {kWork, 56u, 0u, 0u}}});
+    expect_effect(kWork, c.arrived ? std::vector<field_value>{{10, 1, 3}, {68, 2, 0}, {172, 1, 0}}
+                                   : std::vector<field_value>{});
+    expect_calls({{"Sound_call", {273u, 0u, 0u}},
+                  {"func_80031BEC", {kWork + 20, kWalkMark, 0u, 0u}},
+                  {"func_8002FEA4", {kWork, 56u, 0u, 0u}}});
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.arrived ? 3u : 2u);
     EXPECT_EQ(peek16(kWork + 68), c.arrived ? 0u : 56u);
@@ -289,7 +326,11 @@ TEST_F(St05StreetFigureTest, TheWalkSetsOffAfterItsWait) {
   poke16(kWork + 68, 0);
   int ticks = 0;
   while (peek8(kWork + 10) == 1 && ticks < 40) {
-    expect_effect(kWork, ticks < 16 ? std::vector<field_value>{{876, 2, uint32_t(15 - ticks)}} : std::vector<field_value>{{10, 1, 2}, {68, 2, 56}, {100, 2, 32}, {172, 1, 1}, {876, 2, 0xFFFF}});
+    expect_effect(kWork,
+                  ticks < 16
+                      ? std::vector<field_value>{{876, 2, uint32_t(15 - ticks)}}
+                      : std::vector<field_value>{
+                            {10, 1, 2}, {68, 2, 56}, {100, 2, 32}, {172, 1, 1}, {876, 2, 0xFFFF}});
     expect_calls({});
     call(kWalk, kWork);
     ++ticks;
@@ -329,7 +370,10 @@ TEST_F(St05StreetFigureTest, TheTalkerWaitsToBeAddressed) {
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x03);
   expect_effect(kWork, {{8, 1, 2}});
-  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0x800u}}, {"func_80031198", {0x800B51C4, kWork + 20}}, {"func_80039FAC", {0x80137F68u, 256u, 0x1400u, 0u}}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0x800u}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x80137F68u, 256u, 0x1400u, 0u}},
+                {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -407,7 +451,20 @@ TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
     poke16(kWork + 850, 300);
     poke16(kWork + 84, 0x111);  // the x and z angles, cleared by the set-up
     poke16(kWork + 88, 0x222);
-    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {10, 1, 1}, {84, 2, 0}, {88, 2, 0}, {110, 2, 128}, {120, 4, 0x80131814}, {176, 2, 128}, {178, 2, 128}, {344, 2, 538}, {346, 2, 538}, {348, 2, 538}, {350, 2, 0x4210}, {850, 2, 0}});
+    expect_effect(kWork, {{0, 1, 2},
+                          {8, 1, 1},
+                          {10, 1, 1},
+                          {84, 2, 0},
+                          {88, 2, 0},
+                          {110, 2, 128},
+                          {120, 4, 0x80131814},
+                          {176, 2, 128},
+                          {178, 2, 128},
+                          {344, 2, 538},
+                          {346, 2, 538},
+                          {348, 2, 538},
+                          {350, 2, 0x4210},
+                          {850, 2, 0}});
     expect_calls({{0x80116A2Cu, {kWork}}});
     call(kWatcherClass, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
@@ -544,8 +601,22 @@ TEST_F(St05StreetFigureTest, TheWatchersFrameStartsANewAnimationOrAdvancesTheRun
 TEST_F(St05StreetFigureTest, TheTalkerSetUpStandsItOnTheGround) {
   fill(kWork, 960, 0x4E);
   poke8(kWork, 0x01);
-  expect_effect(kWork, {{0, 1, 0x03}, {9, 1, 0}, {16, 4, 0x80131824}, {22, 2, 0xFFD8}, {32, 4, 0xFFD80000}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0}, {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
-  expect_calls({{"func_8002F9C4", {kWork, 0u}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 0u, 0u}}});
+  expect_effect(kWork, {{0, 1, 0x03},
+                        {9, 1, 0},
+                        {16, 4, 0x80131824},
+                        {22, 2, 0xFFD8},
+                        {32, 4, 0xFFD80000},
+                        {100, 2, 128},
+                        {110, 2, 0},
+                        {120, 4, 0},
+                        {176, 4, 0},
+                        {344, 2, 471},
+                        {346, 2, 471},
+                        {348, 2, 471},
+                        {350, 2, 0x4210}});
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0u, 0u}}});
   call(0x80117130, kWork);
   EXPECT_EQ(peek16(kWork + 100), 128u);
   EXPECT_EQ(peek8(kWork), 0x03u);
@@ -621,7 +692,13 @@ TEST_F(St05StreetFigureTest, TheBystandersSetUpByItsOwnEntry) {
     ahead_vector = bytes(c.args[1], 16);
     return 0u;
   });
-  expect_calls({{"func_8002F9C4", {kWork, 0u}}, {"func_8002FFC4", {kWork + 884, port_test::any_word, 0x30Cu, 256u}}, {"func_800322A8", {kWork, 0u, 0u}}, {"rand"}, {kIdle, {kWork}}, {"func_800322A8", {kWork, 0u, 0u}}, {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_8002FFC4", {kWork + 884, port_test::any_word, 0x30Cu, 256u}},
+                {"func_800322A8", {kWork, 0u, 0u}},
+                {"rand"},
+                {kIdle, {kWork}},
+                {"func_800322A8", {kWork, 0u, 0u}},
+                {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
   call(kBystanderInit, kWork);
 
   std::vector<field_value> writes = {

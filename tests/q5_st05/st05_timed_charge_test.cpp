@@ -39,7 +39,8 @@ class TimedChargeTest : public st05_stage::St05Test {
     answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFFF; });
+    answer_import("func_80048C60",
+                  [](const port_test::import_call& c) { return c.args[0] & 0xFFFF; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (fx.empty()) return 0u;
       const uint32_t r = fx.front();
@@ -53,7 +54,8 @@ class TimedChargeTest : public st05_stage::St05Test {
   static port_test::expected_call flag_off(uint32_t n) { return {"Sce_flag_off", {n}}; }
   // The hit volume by which the player addresses the object.
   static port_test::expected_call volume() {
-    return {"func_800341BC", {kWork + 56, 40u, 0u, 0x8000u, 224u, kWork + 72, 0x4000000u, 0u, 128u}};
+    return {"func_800341BC",
+            {kWork + 56, 40u, 0u, 0x8000u, 224u, kWork + 72, 0x4000000u, 0u, 128u}};
   }
   static port_test::expected_call message(uint32_t n) {
     return {"func_80063BC8", {kWork + 56, 2u, 0u, n}};
@@ -65,8 +67,9 @@ class TimedChargeTest : public st05_stage::St05Test {
     if (a && b) {
       calls.insert(calls.end(), {{"func_8001E3F0", {8u}}, {"func_8001E390", {741u}}});
     } else {
-      calls.insert(calls.end(),
-                   {{"func_8001E3F0", {a || b ? 4u : 5u}}, flag_on(517), {"func_8001E390", {742u}}});
+      calls.insert(
+          calls.end(),
+          {{"func_8001E3F0", {a || b ? 4u : 5u}}, flag_on(517), {"func_8001E390", {742u}}});
     }
     calls.insert(calls.end(), {flag_off(2016), flag_off(566), flag_on(518)});
     return calls;
@@ -366,7 +369,8 @@ TEST_F(TimedChargeTest, ThePairCheckRepeats) {
     bool a, b;
     uint32_t brightness, group;
     bool else_flag;
-  } cases[] = {{true, true, 8, 741, false}, {true, false, 4, 742, true}, {false, false, 5, 742, true}};
+  } cases[] = {
+      {true, true, 8, 741, false}, {true, false, 4, 742, true}, {false, false, 5, 742, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.brightness);
     set_flag(1397, c.a);

@@ -75,7 +75,8 @@ class St05TwoPartTest : public st05_stage::St05Test {
   const port_test::expected_call stop_voice{"func_8001D494", {0u, 1u, 0u}};
   // The end's last sub-step: the marked actor's work asked for (none
   // free unless said), the player released, the camera back, sound 6.
-  std::vector<port_test::expected_call> end_calls(std::vector<port_test::expected_call> actor = {}) {
+  std::vector<port_test::expected_call> end_calls(
+      std::vector<port_test::expected_call> actor = {}) {
     std::vector<port_test::expected_call> calls{{"func_80031498"}};
     calls.insert(calls.end(), actor.begin(), actor.end());
     calls.insert(calls.end(),
@@ -171,7 +172,8 @@ TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades
   poke32(0x800BC7D4, 0x12345678);
   std::vector<port_test::expected_call> reads{{"func_8001D878"}, {"func_8003187C", {kCast1}},
                                               reset_camera};
-  for (uint32_t rec : {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
+  for (uint32_t rec :
+       {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
     reads.push_back({"func_8001EAE8", {rec}});
   reads.insert(reads.end(), {{"SetTile", {kTiles}}, {"SetTile", {kTiles + 16}}, asked,
                              {0x80095100u, {kEv}}, path, timers});
@@ -405,7 +407,11 @@ TEST_F(St05TwoPartTest, TheSmallStepsActOnTheirFrameOnly) {
       {"to room 3",
        0x80101FC0,
        0,
-       {{kReq + 23, 1, 3}, {kReq + 20, 1, 255}, {c2 + 10, 2, 0}, {c2 + 9, 1, 0}, {0x80137DBC, 1, 0}}},
+       {{kReq + 23, 1, 3},
+        {kReq + 20, 1, 255},
+        {c2 + 10, 2, 0},
+        {c2 + 9, 1, 0},
+        {0x80137DBC, 1, 0}}},
       {"cast 0 behaviour 4", 0x801021D4, 25, {{c0 + 9, 1, 4}}},
   };
   auto value_at = [&](const change& c) {
@@ -421,7 +427,8 @@ TEST_F(St05TwoPartTest, TheSmallStepsActOnTheirFrameOnly) {
       std::vector<field_value> ev_writes;
       if (t == c.t)
         for (const change& ch : c.changes)
-          if (ch.at >= kEv && ch.at < kEv + 168) ev_writes.push_back({ch.at - kEv, ch.bytes, ch.value});
+          if (ch.at >= kEv && ch.at < kEv + 168)
+            ev_writes.push_back({ch.at - kEv, ch.bytes, ch.value});
       expect_effect(kEv, ev_writes);
       expect_calls({});
       call(c.entry, kEv);
@@ -507,7 +514,8 @@ TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
   poke32(0x800BC7F0, 0);
   import_calls.clear();
   std::vector<port_test::expected_call> calls{reset_camera};
-  for (uint32_t rec : {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
+  for (uint32_t rec :
+       {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
     calls.push_back({"func_8001EAE8", {rec}});
   calls.insert(calls.end(), {{"SetTile", {kTiles}}, {"SetTile", {kTiles + 16}}});
   run(0x80101A70, calls, {{8, 1, 1}, {12, 4, 0}, {20, 4, 0}, {164, 4, 0x8012EE38}});
@@ -559,7 +567,8 @@ TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
   EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fade after a full script";
   const auto pools = calls_of("Obj_work_flag_change");
   ASSERT_EQ(pools.size(), 1u);
-  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{342, 128}));
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}),
+            (std::vector<uint32_t>{342, 128}));
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012EDE0u);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
                                   peek_s16(kPlayer + 1084)}),

@@ -138,7 +138,8 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   poke32(0x8012F43C, 0x80092000);
   poke32(0x8012F448, 0x80092000);
   put_words(0x80092000, {0x00000005});
-  run(kEnd, {{"func_8003697C"}, {"Obj_work_flag_change", {86u, 128u}}, {"func_8001D494", {0u, 1u, 0u}}},
+  run(kEnd,
+      {{"func_8003697C"}, {"Obj_work_flag_change", {86u, 128u}}, {"func_8001D494", {0u, 1u, 0u}}},
       {{5, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{86}));
   EXPECT_EQ(peek8(kPlayer + 360), 0u);
@@ -225,7 +226,8 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
   poke8(kEv + 5, 0);
   poke8(kPlayer + 1096, 48);
   expect_effect(kEv, {{5, 1, 1}});
-  expect_calls({{"func_8003697C"}, {"Obj_work_flag_change", {118, 128}}, {"func_8001D494", {0, 1, 0}}});
+  expect_calls(
+      {{"func_8003697C"}, {"Obj_work_flag_change", {118, 128}}, {"func_8001D494", {0, 1, 0}}});
   call(kEnd, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
@@ -412,7 +414,8 @@ TEST_F(St05WalkTest, TheTalksEndClearsTheFaceAndAdvancesCastZero) {
     EXPECT_EQ(bytes(kPlayer + 360, 3),
               (std::vector<uint8_t>{uint8_t(q ? 0x31 : 0), uint8_t(q ? 0x32 : 0), 0x33}));
     EXPECT_EQ(peek8(kPlayer), q ? 0x47u : 0x45u);
-    EXPECT_EQ(bytes(kCast0 + 8, 3), (std::vector<uint8_t>{uint8_t(q ? 6 : 7), uint8_t(q ? 3 : 0), 0x5A}));
+    EXPECT_EQ(bytes(kCast0 + 8, 3),
+              (std::vector<uint8_t>{uint8_t(q ? 6 : 7), uint8_t(q ? 3 : 0), 0x5A}));
   }
   poke8(kPlayer, 0x47);
   poke8(kCast0 + 8, 2);

@@ -166,7 +166,8 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
   struct {
     int32_t x, z;
     bool arrives;
-  } cases[] = {{1031, 1031, true}, {1032, 1032, false}, {1000 - 44, 1000, true}, {1000, 1000 + 46, false}};
+  } cases[] = {
+      {1031, 1031, true}, {1032, 1032, false}, {1000 - 44, 1000, true}, {1000, 1000 + 46, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
     import_calls.clear();
@@ -311,7 +312,8 @@ TEST_F(St05WalkerTest, TheBehavioursOneFrameEach) {
   // The behaviours. The random word +874 is 0x0145; the walker of
   // subtype 1 walks to (1000, 2000) with turn step 24, from (100, 300).
   destination(1, 1000, -7, 2000, 24);
-  const port_test::expected_call turn{"func_80031BEC", {kWork + 20, kDestinations + 8, 0x100u, 24u}};
+  const port_test::expected_call turn{"func_80031BEC",
+                                      {kWork + 20, kDestinations + 8, 0x100u, 24u}};
   const port_test::expected_call walk{"func_8002FEA4", {kWork, 128u, 3u, 4u}};
   const port_test::expected_call footstep{"Sound_call2", {215u, kWork + 20}};
   const struct {
