@@ -530,6 +530,15 @@ TEST_F(RunnerStopTest, TheStopChainsReplaceTheHits) {
   poke8(kLead + 11, 2);
   poke8(kLead + 12, 3);
   poke32(kLead + 188, 0x08000010);
+  expect_effect(kLead, {{9, 1, 1}, {188, 4, 0}});
+  expect_calls({{0x80125D5Cu, {kLead}},
+                {kStepStub + 32, {kLead}},
+                {kStepStub + 0x100 + 48, {kLead}},
+                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
+                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
+                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
+                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
   call(kRun, kLead);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kStepStub + 32, kStepStub + 0x100 + 48}));
   EXPECT_EQ(peek32(kLead + 204), 0u);
@@ -548,6 +557,23 @@ TEST_F(RunnerStopTest, BrakingWhileDriving) {
   int frames = 0;
   int sound_frame = 0;
   while (peek8(kLead + 11) == 1 && frames < 100) {
+    // The drive adds 16 (up to 768), then the brake takes 32 or ends.
+    const int s = std::min(peek_s16(kLead + 68) + 16, 768);
+    // (sound 395, made inside the brake, is the brake's call: counted below)
+    std::vector<port_test::expected_call> calls{{kDrive, {kLead}}, {kBrake, {kLead}}};
+    calls.push_back({kStepStub + 0x100, {kLead}});
+    calls.push_back({"func_8002FEA4", {kLead, uint32_t(s < 32 ? 0 : s - 32), 0u, 0u}});
+    calls.push_back({"RotMatrixYXZ", {kLead + 84, kLead + 140}});
+    calls.push_back({"ScaleMatrix", {kLead + 140, port_test::any_word}});
+    calls.push_back({"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}});
+    calls.push_back({"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}});
+    expect_calls(calls);
+    const uint8_t cool = peek8(kLead + 13) - 1;  // the puff counts down
+    if (s < 32) {
+      expect_effect(kLead, {{11, 1, 2}, {13, 1, cool}, {68, 2, 0}, {76, 2, 0}});
+    } else {
+      expect_effect(kLead, {{13, 1, cool}, {68, 2, uint32_t(s - 32)}});
+    }
     call(kRun, kLead);
     ++frames;
     if (!sounds().empty() && sound_frame == 0) sound_frame = frames;
@@ -571,6 +597,16 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
     SCOPED_TRACE(c.hit);
     poke8(kLead + 11, 2);
     poke32(kLead + 188, c.hit);
+    if (c.bumps) {
+      expect_effect(kLead, {{11, 1, 3}, {13, 1, 6}, {68, 2, 768}});
+      expect_calls({{"Sound_call2", {394u, kLead + 20}}});
+    } else if (peek8(kLead + 13) == 0) {  // the puff: a new one, cooldown 8
+      expect_effect(kLead, {{13, 1, 8}});
+      expect_calls({{"func_80031618"}});
+    } else {
+      expect_effect(kLead, {{13, 1, 7}});
+      expect_calls({});
+    }
     call(kBumpWait, kLead);
     EXPECT_EQ(peek8(kLead + 11), c.bumps ? 3u : 2u);
   }
@@ -582,6 +618,18 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
   poke16(kLead + 86, 0xF00);
   int frames = 0;
   while (peek16(kLead + 68) >= 32 && frames < 40) {
+    // The skid: 32 slower, 64 further round; the puff counts down, then
+    // finds no free work.
+    const uint8_t cool = peek8(kLead + 13);
+    std::vector<field_value> skid{
+        {68, 2, uint32_t(peek16(kLead + 68) - 32)}, {86, 2, (peek16(kLead + 86) + 64u) & 0xFFF}};
+    if (cool != 0) skid.push_back({13, 1, uint32_t(cool - 1)});
+    expect_effect(kLead, skid);
+    if (cool != 0) {
+      expect_calls({{"func_8004B414", {kLead}}});
+    } else {
+      expect_calls({{"func_8004B414", {kLead}}, {"func_80031618"}});
+    }
     call(kCrash, kLead);
     ++frames;
   }
@@ -601,6 +649,14 @@ TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   poke16(0x1F800002, 0x0234);
   pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
   fx = {kFx};
+  expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {184, 4, kFx}});
+  expect_calls({{"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132368}},
+                {"func_8001EB98", {0x8013237C}},
+                {"func_8002FEA4", {kPiece + 1920, 0, 0, uint32_t(-3200)}},
+                {"func_80031618"},
+                {"func_80031618"}});
   call(kCrash, kLead);
   EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
   EXPECT_EQ(peek_s16(kPiece + 70), -192);
@@ -635,6 +691,7 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
                 {"func_8001EB98", {0x8013237C}},
                 {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
                 {"func_80031618"}});
+  expect_effect(kLead, {{13, 1, 4}});
   call(kCrash, kLead);
   EXPECT_EQ(peek8(kLead + 11), 3u);
   EXPECT_EQ(peek16(kLead + 68), 16u);
@@ -646,6 +703,13 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   pieces = {kPiece, kPiece + 960, kPiece + 1920, kPiece + 2880};
   fx = {kFx};
   import_calls.clear();
+  expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {13, 1, 3}, {68, 2, 0}, {184, 4, kFx}});
+  expect_calls({{"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132368}},
+                {"func_8001EB98", {0x8013237C}},
+                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
+                {"func_80031618"}});
   call(kCrash, kLead);
   EXPECT_EQ(calls_of("func_8001EB98").size(), 4u);
   EXPECT_EQ(peek32(kLead + 184), kFx);
@@ -662,18 +726,26 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   poke32(kLead + 184, kFx);
   poke8(kFx, 5);
   poke8(kLead + 11, 4);
+  expect_effect(kLead, {});
+  expect_calls({});
   call(kWreckWait, kLead);
   EXPECT_EQ(peek8(kLead + 11), 4u);
   poke8(kFx, 0);
+  expect_effect(kLead, {{11, 1, 5}});
+  expect_calls({{"func_80039820"}});
   call(kWreckWait, kLead);
   EXPECT_EQ(peek8(kLead + 11), 5u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
 
   poke8(kLead + 12, 0);
   holdable = 0;
+  expect_effect(kLead, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kPlayerHold, kLead);
   EXPECT_EQ(peek8(kLead + 12), 0u);
   holdable = 1;
+  expect_effect(kLead, {{12, 1, 1}});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kPlayerHold, kLead);
   EXPECT_EQ(peek8(kLead + 12), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -685,6 +757,16 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   std::vector<uint32_t> held;
   int frames = 0;
   while (peek8(kLead + 12) == 1 && frames < 40) {
+    if (peek8(kPlayer + 12) == 2) {  // the side test
+      expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
+    } else {
+      expect_calls({});
+    }
+    if (frames == 13) {
+      expect_effect(kLead, {{12, 1, 2}});
+    } else {
+      expect_effect(kLead, {});
+    }
     call(kPlayerDodge, kLead);
     held.push_back(peek16(0x800C0F96));
     ++frames;
@@ -698,11 +780,15 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   EXPECT_EQ(peek32(kPlayer + 12), 0u);
 
   poke8(kLead + 11, 3);
+  expect_effect(kLead, {});
+  expect_calls({});
   call(kCameraSet, kLead);
   EXPECT_EQ(peek8(kLead + 12), 2u);
   poke8(kLead + 11, 4);
   put_svector(kLead + 20, 10, -20, 30);
   poke16(kLead + 86, 0x100);
+  expect_effect(kLead, {{12, 1, 3}});
+  expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}});
   call(kCameraSet, kLead);
   EXPECT_EQ(peek8(kLead + 12), 3u);
   EXPECT_EQ(peek32(0x800BC744), uint32_t(-320) << 16);
@@ -711,14 +797,20 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
 
   camera_moving = 1;
   poke8(kLead + 8, 1);
+  expect_effect(kLead, {});
+  expect_calls({{"func_8003A13C"}});
   call(kPlayerRelease, kLead);
   EXPECT_EQ(peek8(kLead + 8), 1u);
   camera_moving = 0;
   poke8(kPlayer, 0);
+  expect_effect(kLead, {{8, 4, 3}});
+  expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}});
   call(kPlayerRelease, kLead);
   EXPECT_EQ(peek32(kLead + 8), 3u);
   EXPECT_EQ(peek8(kPlayer) & 2, 2u);
   // The release of the work drops every link to it first.
+  expect_effect(kLead, {});
+  expect_calls({{"func_80052528", {kLead}}, {"func_800318D8", {kLead}}});
   call(kRelease, kLead);
   EXPECT_EQ(calls_of("func_80052528")[0].args[0], kLead);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kLead);
@@ -734,10 +826,14 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   });
   poke8(kLead + 12, 1);
   poke8(kPlayer + 12, 2);
+  expect_effect(kLead, {});
+  expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
   call(kPlayerDodge, kLead);
   ASSERT_NE(sizes, 0u);
   fill(sizes, 24, 0xEE);
   poke32(kPlayer + 12, 2);
+  expect_effect(kLead, {});
+  expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
   call(kPlayerDodge, kLead);
   std::vector<uint8_t> clean(24, 0);
   clean[0] = 2;
@@ -762,7 +858,7 @@ TEST_F(RunnerTest, TheStoppedStateOnlyDrawsAndOffersItsVolume) {
   expect_effect(kLead, {{188, 4, 0}});
   expect_calls({{"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0u}},
                 {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
-  call(kDraw, kLead);
+    call(kDraw, kLead);
   EXPECT_TRUE(writes_only(kLead, before, {{188, 4, 0}}));
   std::vector<std::string> order;
   for (const port_test::import_call& c : import_calls) order.push_back(c.name);
