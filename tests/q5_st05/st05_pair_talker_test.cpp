@@ -54,7 +54,8 @@ class PairTalkerTest : public st05_stage::St05Test {
           "rand"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-8); });
-    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
+    answer_import("func_8002D404",
+                  [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   }
@@ -84,6 +85,19 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
   watched_candidate(9, 0, 42, 0);   // not alive
   watched_candidate(11, 1, 41, 0);  // another class
   poke8(kWork + 12, uint32_t(-3));
+  expect_effect(kWork, {{0, 1, 2},
+                        {8, 1, 1},
+                        {14, 1, 3},
+                        {16, 4, 0x80131B04},
+                        {22, 2, 0xFFF8},
+                        {34, 2, 0xFFF8},
+                        {344, 2, 0x200},
+                        {346, 2, 0x200},
+                        {348, 2, 0x200},
+                        {350, 2, 0x4210},
+                        {86, 2, 0xFFD0},
+                        {1312, 4, kPool960 + 960 * 5}});
+  expect_calls({{kInit, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek32(kWork + 1312), kPool960 + 960 * 5);
   EXPECT_EQ(peek32(kTalkerPtr), kWork);
@@ -91,6 +105,8 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
   EXPECT_EQ(peek_s16(kWork + 86), -48);
   EXPECT_EQ(peek8(kWork + 14), 3u);
   EXPECT_EQ(peek32(kWork + 16), 0x80131B04u);
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 0}, {46, 2, 0xFFF8}, {58, 2, 0xFFF8}, {94, 2, 0xFFD0}});
+  expect_calls({{kIdle, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(started(), (std::vector<uint32_t>{20, 21}));
@@ -102,10 +118,30 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
 TEST_F(PairTalkerTest, NoWatchedWorkNeverReacts) {
   poke32(kWork + 1312, kPool960 + 960 * 3);  // what the work's memory held
   watched_candidate(3, 1, 7, 2);
+  expect_effect(kWork, {{0, 1, 2},
+                        {8, 1, 1},
+                        {14, 1, 3},
+                        {16, 4, 0x80131B04},
+                        {22, 2, 0xFFF8},
+                        {34, 2, 0xFFF8},
+                        {344, 2, 0x200},
+                        {346, 2, 0x200},
+                        {348, 2, 0x200},
+                        {350, 2, 0x4210},
+                        {1312, 4, 0}});
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 20u, 0u}}});
   call(kInit, kWork);
   EXPECT_EQ(peek32(kWork + 1312), 0u);
   poke16(kFace, 0);
   step(1, 0);
+  expect_effect(kWork, {{14, 1, 1}, {46, 2, 0xFFF8}, {58, 2, 0xFFF8}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek16(kFace), 0u);
@@ -127,6 +163,28 @@ TEST_F(PairTalkerTest, TheReactionOnlyWithFacePairNotOne) {
     import_calls.clear();
     poke16(kFace, c.face);
     step(1, c.timer);
+    if (c.step_after == 3) {  // the reaction: step 3's animation, face pair 1
+      expect_effect(kWork, {{13, 1, 3}});
+      expect_calls({{"func_800322A8", {kWork, 23u, 0u}},
+                    {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x0010000Fu, 0x107u}},
+                    {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x00120011u, 0x108u}}});
+    } else if (c.step_after == 2) {  // step 1 ends
+      expect_effect(kWork, {{13, 1, 2}, {14, 1, 0}});
+      expect_calls({{"func_800322A8", {kWork, 22u, 0u}},
+                    {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                    {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
+    } else {
+      expect_effect(kWork, {{14, 1, 1}});
+      expect_calls({{"func_80032488", {kWork}},
+                    {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x0010000Fu, 0x107u}},
+                    {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x00120011u, 0x108u}}});
+    }
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.step_after));
     EXPECT_EQ(peek16(kFace), c.face_after);
@@ -177,7 +235,19 @@ TEST_F(PairTalkerTest, FaceCellsEveryFrame) {
   poke32(kWork + 136, 0x80123450);
   poke16(kFace, 1);
   step(1, 0);
+  expect_effect(kWork, {{14, 1, 1}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x0010000Fu, 0x107u}},
+                {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x00120011u, 0x108u}}});
   call(kIdle, kWork);
+  expect_effect(kWork, {{14, 1, 2}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x0010000Fu, 0x107u}},
+                {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x00120011u, 0x108u}}});
   call(kIdle, kWork);
   const auto cells = calls_of("func_8002D320");
   ASSERT_EQ(cells.size(), 4u);
@@ -199,6 +269,13 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   poke32(kTalkTarget, kWork);
   poke8(0x800B51B0, 3);
   step(1, 0);
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 1}, {14, 1, 1}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0u}}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -207,12 +284,33 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   EXPECT_EQ(peek8(0x800B51B0), 1u);
   EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 3072u);
   camera_moving = 1;
+  expect_effect(kWork, {{14, 1, 2}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 0u);
   camera_moving = 0;
+  expect_effect(kWork, {{10, 1, 2}, {14, 1, 3}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"},
+                {"MojiTaskExec2", {0u, 1u}}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 1u);
   poke32(kMojiMask, 0x08000000);
+  expect_effect(kWork, {{14, 1, 4}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(kMojiMask, 0);
@@ -221,11 +319,40 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
     point = {peek32(c.args[0]), peek32(c.args[0] + 4), peek32(c.args[0] + 8), c.args[2], c.args[3]};
     return 0u;
   });
+  expect_effect(kWork, {{10, 1, 3}, {13, 1, 2}, {14, 1, 0}});
+  expect_calls({{"func_800322A8", {kWork, 22u, 0u}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_80039FAC", {port_test::any_word, 0x100u, 0x400u, 0x100u}}});
   call(kIdle, kWork);
   EXPECT_EQ(point, (std::vector<uint32_t>{5, uint32_t(-60), 7, 1024, 256}));
+  expect_effect(kWork, {{10, 1, 4}, {14, 1, 1}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"},
+                {"MojiTaskExec2", {0u, 11u}}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2")[1].args[1], 11u);
+  expect_effect(kWork, {{10, 1, 5}, {14, 1, 2}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_80039E18"}});
   call(kIdle, kWork);
+  expect_effect(kWork, {{9, 1, 0}, {14, 1, 3}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(0x800B51B0), 3u);
@@ -301,6 +428,13 @@ TEST_F(PairTalkerTest, TheWalkRaisesDust) {
   poke8(kWork + 13, 0);
   poke8(kWork + 15, 0);
   put_halves(kWork + 20, {1000, -200, -3000});
+  expect_effect(kWork, {{13, 1, 1}, {15, 1, 1}});
+  expect_calls({{"func_800322A8", {kWork, 6u, 4u}},
+                {"func_8002FEA4", {kWork, 0x166u, 0u, 0u}},
+                {"func_80031618"},
+                {"rand"},
+                {"rand"},
+                {"rand"}});
   call(kWalkOff, kWork);
   EXPECT_TRUE(writes_only(kFx, before,
                           {{2, 2, 0x0083}, {0, 1, 1}, {28, 2, uint32_t(1000 + 0 - 31)},
@@ -332,34 +466,52 @@ TEST_F(PairTalkerTest, TheConversationStepsAtTheirOwnEntry) {
                     peek32(c.args[0] + 12), c.args[1], c.args[2], c.args[3]});
     return 0u;
   });
+  expect_effect(kWork, {{10, 1, 1}, {15, 1, 0}});
+  expect_calls({{"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0x1C0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek16(0x800C4C48), 0xFF01u);
   EXPECT_EQ(peek8(0x800B51B0), 0x01u);
   EXPECT_EQ(peek8(kWork + 15), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   camera_moving = 1;
+  expect_effect(kWork, {});
+  expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   camera_moving = 0;
+  expect_effect(kWork, {{10, 1, 2}});
+  expect_calls({{"func_8003A13C"}, {"MojiTaskExec2", {0u, 1u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(kMojiMask, 0x08000000);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "window 0 open";
   poke32(kMojiMask, 0);
   poke8(kWork + 15, 7);
+  expect_effect(kWork, {{10, 1, 3}, {15, 1, 0}});
+  expect_calls({{"func_80039FAC", {port_test::any_word, 0x100u, 0x400u, 0x100u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 15), 0u);
+  expect_effect(kWork, {{10, 1, 4}});
+  expect_calls({{"func_8003A13C"}, {"MojiTaskExec2", {0u, 11u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
+  expect_effect(kWork, {{10, 1, 5}});
+  expect_calls({{"func_80039E18"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   camera_moving = 1;
+  expect_effect(kWork, {});
+  expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "the camera still moving";
   camera_moving = 0;
+  expect_effect(kWork, {{9, 1, 0}});
+  expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek16(0x800C4C48), 0u);
