@@ -74,6 +74,14 @@ class PairTalkerTest : public st05_stage::St05Test {
     poke8(kWork + 13, uint32_t(s));
     poke8(kWork + 14, uint32_t(t));
   }
+  // The face cells of pair p (pairs past the table's two show cells 0).
+  std::vector<port_test::expected_call> face_cells(uint32_t p) const {
+    const uint32_t eye = p == 0 ? 1 : p == 1 ? 7 : 0, mouth = p == 0 ? 2 : p == 1 ? 8 : 0;
+    return {{"func_8002D404", {eye, 0x33u, 0x37u, 5u}},
+            {"func_8002D320", {0u, 0x0010000Fu, 0x100u + eye}},
+            {"func_8002D404", {mouth, 0x33u, 0x37u, 5u}},
+            {"func_8002D320", {0u, 0x00120011u, 0x100u + mouth}}};
+  }
   uint32_t camera_moving = 0;
 };
 
@@ -208,6 +216,11 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
     poke16(kFace, 5);
     step(c.step, 3 + c.step);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (!c.started.empty()) calls.push_back({"func_800322A8", {kWork, c.started[0], 0u}});
+    for (const port_test::expected_call& f : face_cells(c.face)) calls.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, {{13, 1, uint32_t(c.next)}, {14, 1, 0}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.next));
     EXPECT_EQ(peek8(kWork + 14), 0u);
@@ -217,15 +230,25 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
   // Step 5 has no animation: it holds.
   step(5, 0);
   import_calls.clear();
+  expect_calls(face_cells(5));
+  expect_effect(kWork, {{14, 1, 1}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 0u);
   step(6, 0);
+  std::vector<port_test::expected_call> advance{{"func_80032488", {kWork}}};
+  for (const port_test::expected_call& f : face_cells(5)) advance.push_back(f);
+  expect_calls(advance);
+  expect_effect(kWork, {{14, 1, 1}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   // A duration above 127: the signed timer wraps past it.
   put_words(kSteps + 8, {21, 200});
   step(1, 0);
-  for (int i = 0; i < 300; ++i) call(kIdle, kWork);
+  for (int i = 0; i < 300; ++i) {
+    expect_calls(advance);
+    expect_effect(kWork, {{14, 1, (peek8(kWork + 14) + 1u) & 0xFF}});
+    call(kIdle, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 1u);
 }
 
@@ -368,6 +391,20 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
   step(9, 0);
   int frames = 0;
   while (peek8(kWork + 13) != 17 && frames < 200) {
+    // Each step lasts its duration + 1 frames; the shadow from the end of 15.
+    const uint32_t s = peek8(kWork + 13), t = peek8(kWork + 14);
+    const bool ends = t == 3 + s;
+    const bool shadow = peek32(kWork + 1316) != 0 || (s == 15 && ends);
+    std::vector<port_test::expected_call> calls{{kSequence, {kWork}}};
+    if (shadow) calls.push_back({"func_8002C8CC", {kWork, 32u, 512u, 0u}});
+    expect_calls(calls);
+    if (!ends) {
+      expect_effect(kWork, {{14, 1, t + 1}});
+    } else if (s == 15) {
+      expect_effect(kWork, {{13, 1, s + 1}, {14, 1, 0}, {1316, 4, 1}});
+    } else {
+      expect_effect(kWork, {{13, 1, s + 1}, {14, 1, 0}});
+    }
     call(kMain, kWork);
     ++frames;
   }
@@ -386,6 +423,8 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
   poke8(kWork + 164, 6);
   step(12, 0);
   import_calls.clear();
+  expect_calls({{"func_800322A8", {kWork, 44u, 6u}}});
+  expect_effect(kWork, {{14, 1, 1}});
   call(kSequence, kWork);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 44u);
@@ -396,16 +435,50 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
 TEST_F(PairTalkerTest, TheWalkAwayCurves) {
   poke8(kWork + 8, 3);
   poke16(kWork + 86, 100);
-  for (int i = 0; i < 1 + 60 + 60 + 5; ++i) call(kWalkOff, kWork);
+  for (int i = 0; i < 1 + 60 + 60 + 5; ++i) {
+    // 0: the walk's animation and the first step; 1: straight; 2: curving
+    // by -16; each 59 counts long, its last frame without a move; 4: stands.
+    const uint32_t s = peek8(kWork + 13), n = peek8(kWork + 15);
+    const std::vector<port_test::expected_call> move{
+        {"func_8002FEA4", {kWork, 358u, 0u, 0u}}, {"func_80031618"}};
+    std::vector<port_test::expected_call> calls;
+    if (s == 0) {
+      calls = {{"func_800322A8", {kWork, 6u, 4u}}};
+      calls.insert(calls.end(), move.begin(), move.end());
+      expect_effect(kWork, {{13, 1, 1}, {15, 1, 1}});
+    } else if (s == 1 || s == 2) {
+      calls = {{"func_80032488", {kWork}}};
+      if (n == 59) {
+        expect_effect(kWork, {{13, 1, s == 1 ? 2u : 4u}, {15, 1, 0}});
+      } else {
+        calls.insert(calls.end(), move.begin(), move.end());
+        if (s == 1) {
+          expect_effect(kWork, {{15, 1, n + 1}});
+        } else {
+          expect_effect(kWork, {{15, 1, n + 1}, {86, 2, (peek16(kWork + 86) - 16u) & 0xFFF}});
+        }
+      }
+    } else {
+      expect_effect(kWork, {});
+    }
+    expect_calls(calls);
+    call(kWalkOff, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 4u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u + 58 + 59);
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 358u);
   EXPECT_EQ(peek16(kWork + 86), uint32_t((100 - 16 * 59) & 0xFFF));
   poke8(kWork + 164, 10);
+  expect_calls({{"Sound_call2", {274u, kWork + 20}}});
+  expect_effect(kWork, {});
   call(kWalkOff, kWork);
   EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
   // The pose: animation 2 once.
+  expect_calls({{"func_800322A8", {kWork, 2u, 0u}}});
+  expect_effect(kWork, {{15, 1, 1}});
   call(kPose, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPose, kWork);
   EXPECT_EQ(started().back(), 2u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 2u);
