@@ -14,16 +14,36 @@ using namespace st05_conversation_fixture;
 
 class St05ArrivalsTest : public ConversationTest {
  protected:
-  // Calls the task's routine until its step is `s`; the number of calls.
-  int run_until(uint32_t routine, uint32_t k, uint32_t s, int most = 400) {
-    int n = 0;
-    while (step_of(k) != s && n < most) {
+  // Calls the task's routine `n` times: its step reaches `s` in the last
+  // call and not before; the calls before the last make `each`, the last
+  // one `last`.
+  void run_frames(uint32_t routine, uint32_t k, int n, uint32_t s,
+                  const std::vector<port_test::expected_call>& each,
+                  const std::vector<port_test::expected_call>& last) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NE(step_of(k), s) << "reached after " << i << " calls";
+      expect_calls(i + 1 == n ? last : each);
       run_task(routine, k);
-      ++n;
     }
     EXPECT_EQ(step_of(k), s);
-    return n;
   }
+  // One call of the task's routine that makes `calls`.
+  void run_once(uint32_t routine, uint32_t k, const std::vector<port_test::expected_call>& calls) {
+    expect_calls(calls);
+    run_task(routine, k);
+  }
+  static port_test::expected_call move(uint32_t speed) {
+    return {"func_8002FF34", {kPlayer, speed, 0u, 0u}};
+  }
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call flag_on(uint32_t n) { return {"Sce_flag_on", {n}}; }
+  static port_test::expected_call flag_off(uint32_t n) { return {"Sce_flag_off", {n}}; }
+  static port_test::expected_call message(uint32_t n) { return {"MojiTaskExec2", {0u, n}}; }
+  // Raising figure f: the heading from its place to the player's.
+  static port_test::expected_call aim(uint32_t f) {
+    return {"func_80031198", {f + 20, 0x800B51C4}};
+  }
+  const port_test::expected_call next_record{"func_8001F158"};
   int16_t countdown(uint32_t k) { return int16_t(peek16(task(k) + 8)); }
   uint32_t carrier_bits(uint32_t carrier_slot) { return peek8(slot(carrier_slot) + 15); }
 };
@@ -35,7 +55,7 @@ class St05ArrivalsTest : public ConversationTest {
 // task 1. 35 moves at 512, 23 calls standing, 69 at 80.
 TEST_F(St05ArrivalsTest, TheWalkMovesStopsStepsOnAndStartsTheFirstArrival) {
   at_step(0, 0);
-  run_task(kCueWalk, 0);
+  run_once(kCueWalk, 0, {{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
   EXPECT_EQ(peek32(kPlayer + 1064), 1016u << 16);
   EXPECT_EQ(peek32(kPlayer + 1068), 0xFFFFFFFFu);
   EXPECT_EQ(peek32(kPlayer + 1072), 6122u << 16);
@@ -43,23 +63,23 @@ TEST_F(St05ArrivalsTest, TheWalkMovesStopsStepsOnAndStartsTheFirstArrival) {
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   EXPECT_EQ(peek8(kPlayer + 1096), 1u);
   EXPECT_EQ(countdown(0), 160);
-  EXPECT_EQ(run_until(kCueWalk, 0, 2), 160);
+  run_frames(kCueWalk, 0, 160, 2, {}, {});
   EXPECT_EQ(countdown(0), 160);
   EXPECT_TRUE(moves.empty());
 
-  EXPECT_EQ(run_until(kCueWalk, 0, 3), 36);
+  run_frames(kCueWalk, 0, 36, 3, {move(512)}, {});
   EXPECT_EQ(countdown(0), 123) << "124, then 123 in the same call";
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(moves, std::vector<uint32_t>(35, 512));
 
-  EXPECT_EQ(run_until(kCueWalk, 0, 4), 23);
+  run_frames(kCueWalk, 0, 23, 4, {}, {move(80)});
   EXPECT_EQ(countdown(0), 99) << "100, then 99 in the same call";
   EXPECT_EQ(peek8(kPlayer + 1096), 12u);
   EXPECT_EQ(moves.size(), 36u);
   EXPECT_EQ(moves.back(), 80u);
 
   EXPECT_FALSE(peek8(task(1)) & 1);
-  EXPECT_EQ(run_until(kCueWalk, 0, 5), 69);
+  run_frames(kCueWalk, 0, 69, 5, {move(80)}, {});
   EXPECT_EQ(countdown(0), 30);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   std::vector<uint32_t> expected(35, 512);
@@ -67,7 +87,7 @@ TEST_F(St05ArrivalsTest, TheWalkMovesStopsStepsOnAndStartsTheFirstArrival) {
   EXPECT_EQ(moves, expected);
   EXPECT_EQ(bytes(task(1), 4), (std::vector<uint8_t>{1, 0, 0, 0}));
   EXPECT_EQ(peek32(task(1) + 4), kCueArrival0);
-  run_task(kCueWalk, 0);
+  run_once(kCueWalk, 0, {});
   EXPECT_EQ(moves.size(), 104u) << "it rests in step 5";
   EXPECT_EQ(step_of(0), 5u);
 }
@@ -85,20 +105,20 @@ TEST_F(St05ArrivalsTest, TheFirstArrivalRaisesItsFigureAndHandsOn) {
   poke8(carrier + 15, 0x40);
   poke32(kEvent + 164, kScript);
   at_step(1, 0);
-  run_task(kCueArrival0, 1);
+  run_once(kCueArrival0, 1, {});
   EXPECT_EQ(carrier_bits(5), 0x48u);
   EXPECT_EQ(countdown(1), 35);
   set_flag(1543, true);
-  EXPECT_EQ(run_until(kCueArrival0, 1, 2), 35);
+  run_frames(kCueArrival0, 1, 35, 2, {}, {next_record});
   EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
   EXPECT_EQ(bytes(task(2), 4), (std::vector<uint8_t>{1, 0, 0, 0}));
   EXPECT_EQ(peek32(task(2) + 4), kCueArrival1);
-  run_task(kCueArrival0, 1);
+  run_once(kCueArrival0, 1, {test(1543), flag_off(1543)});
   EXPECT_EQ(step_of(1), 3u) << "the early cue is taken";
   EXPECT_FALSE(flag(1543));
   EXPECT_EQ(carrier_bits(5), 0x58u);
 
-  EXPECT_EQ(run_until(kCueArrival0, 1, 4), 16);
+  run_frames(kCueArrival0, 1, 16, 4, {}, {aim(figure)});
   EXPECT_EQ(peek8(figure + 10), 1u);
   EXPECT_EQ(std::vector<uint32_t>({peek16(figure + 20), peek16(figure + 22), peek16(figure + 24)}),
             (std::vector<uint32_t>{100, uint16_t(-496), 200}));
@@ -112,20 +132,20 @@ TEST_F(St05ArrivalsTest, TheFirstArrivalRaisesItsFigureAndHandsOn) {
   EXPECT_EQ(aims[0].args[0], figure + 20);
   EXPECT_EQ(aims[0].args[1], 0x800B51C4u);
 
-  EXPECT_EQ(run_until(kCueArrival0, 1, 5), 16);
+  run_frames(kCueArrival0, 1, 16, 5, {}, {message(0)});
   EXPECT_EQ(messages, std::vector<uint32_t>{0});
-  run_task(kCueArrival0, 1);
+  run_once(kCueArrival0, 1, {});
   EXPECT_EQ(step_of(1), 5u) << "window 0 open";
   close_windows();
-  run_task(kCueArrival0, 1);
+  run_once(kCueArrival0, 1, {next_record, flag_on(1544)});
   EXPECT_EQ(step_of(1), 6u);
   EXPECT_TRUE(flag(1544));
   EXPECT_EQ(peek32(kEvent + 164), kScript + 16);
-  run_task(kCueArrival0, 1);
+  run_once(kCueArrival0, 1, {test(1543)});
   EXPECT_EQ(peek8(task(1)), 1u);
   poke8(carrier + 15, 0x48);
   set_flag(1543, true);
-  run_task(kCueArrival0, 1);
+  run_once(kCueArrival0, 1, {test(1543)});
   EXPECT_EQ(peek8(figure + 10), 4u);
   EXPECT_EQ(carrier_bits(5), 0x58u);
   EXPECT_EQ(peek8(task(1)), 0u);
@@ -138,28 +158,28 @@ TEST_F(St05ArrivalsTest, TheFirstArrivalRaisesItsFigureAndHandsOn) {
 TEST_F(St05ArrivalsTest, TheSecondArrivalWaitsThenRelaysToTheThird) {
   poke32(kEvent + 164, kScript);
   at_step(2, 0);
-  run_task(kCueArrival1, 2);
-  EXPECT_EQ(run_until(kCueArrival1, 2, 2), 14);
+  run_once(kCueArrival1, 2, {});
+  run_frames(kCueArrival1, 2, 14, 2, {}, {});
   EXPECT_EQ(carrier_bits(3), 0x08u);
-  EXPECT_EQ(run_until(kCueArrival1, 2, 3), 20);
+  run_frames(kCueArrival1, 2, 20, 3, {}, {next_record});
   EXPECT_EQ(peek32(task(3) + 4), kCueArrival2);
   EXPECT_EQ(peek8(task(3)), 1u);
   set_flag(1544, true);
-  run_task(kCueArrival1, 2);
+  run_once(kCueArrival1, 2, {test(1544), flag_off(1544)});
   EXPECT_EQ(carrier_bits(3), 0x18u);
-  EXPECT_EQ(run_until(kCueArrival1, 2, 5), 16);
+  run_frames(kCueArrival1, 2, 16, 5, {}, {aim(slot(1))});
   EXPECT_EQ(peek8(slot(1) + 10), 1u);
-  EXPECT_EQ(run_until(kCueArrival1, 2, 6), 16);
+  run_frames(kCueArrival1, 2, 16, 6, {}, {message(1)});
   EXPECT_EQ(messages, std::vector<uint32_t>{1});
   close_windows();
-  run_task(kCueArrival1, 2);
+  run_once(kCueArrival1, 2, {next_record, flag_on(1545)});
   EXPECT_TRUE(flag(1545));
   set_flag(1544, true);
-  run_task(kCueArrival1, 2);
+  run_once(kCueArrival1, 2, {test(1544)});
   EXPECT_EQ(step_of(2), 8u);
-  for (int n = 0; n < 9; ++n) run_task(kCueArrival1, 2);
+  for (int n = 0; n < 9; ++n) run_once(kCueArrival1, 2, {});
   EXPECT_EQ(peek8(slot(1) + 10), 1u);
-  run_task(kCueArrival1, 2);
+  run_once(kCueArrival1, 2, {});
   EXPECT_EQ(peek8(slot(1) + 10), 4u);
   EXPECT_EQ(peek8(task(2)), 0u);
   EXPECT_TRUE(flag(1544));
@@ -172,31 +192,31 @@ TEST_F(St05ArrivalsTest, TheSecondArrivalWaitsThenRelaysToTheThird) {
 TEST_F(St05ArrivalsTest, TheLastArrivalCuesAllThreeAndEndsTheHalf) {
   poke32(kEvent + 164, kScript);
   at_step(3, 0);
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {});
   EXPECT_EQ(carrier_bits(4), 0x08u);
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {test(1545)});
   EXPECT_EQ(step_of(3), 1u);
   set_flag(1545, true);
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {test(1545), flag_off(1545)});
   EXPECT_EQ(carrier_bits(4), 0x18u);
-  EXPECT_EQ(run_until(kCueArrival2, 3, 3), 16);
+  run_frames(kCueArrival2, 3, 16, 3, {}, {aim(slot(2))});
   EXPECT_EQ(peek8(slot(2) + 10), 1u);
-  EXPECT_EQ(run_until(kCueArrival2, 3, 4), 16);
+  run_frames(kCueArrival2, 3, 16, 4, {}, {message(2)});
   EXPECT_EQ(messages, std::vector<uint32_t>{2});
   close_windows();
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {next_record, message(3)});
   EXPECT_EQ(messages, (std::vector<uint32_t>{2, 3}));
   EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {});
   EXPECT_EQ(step_of(3), 5u) << "message 3 still shown";
   close_windows();
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {flag_on(1543), flag_on(1544), flag_on(1545)});
   for (uint32_t n : {1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n;
-  EXPECT_EQ(run_until(kCueArrival2, 3, 7), 1);
+  run_frames(kCueArrival2, 3, 1, 7, {}, {test(1545)});
   EXPECT_EQ(countdown(3), 15);
-  for (int n = 0; n < 14; ++n) run_task(kCueArrival2, 3);
+  for (int n = 0; n < 14; ++n) run_once(kCueArrival2, 3, {});
   EXPECT_FALSE(flag(1551));
-  run_task(kCueArrival2, 3);
+  run_once(kCueArrival2, 3, {flag_on(1551)});
   EXPECT_EQ(peek8(slot(2) + 10), 4u);
   EXPECT_EQ(carrier_bits(4), 0x18u);
   EXPECT_EQ(peek8(task(3)), 0u);

@@ -12,6 +12,12 @@ namespace st05_carrier_states_test {
 
 using namespace st05_fixture;
 
+// The touch test of a carrier's hit record against the player.
+port_test::expected_call touch_test(uint32_t c) { return {"func_8003648C", {c + 812, c}}; }
+// The behaviour routine b of the test's behaviour table, by address.
+port_test::expected_call behaviour_of(uint32_t b, uint32_t c) { return {kBehaviour + 16 * b, {c}}; }
+port_test::expected_call sound(uint32_t id, uint32_t c) { return {"Sound_call2", {id, c + 20}}; }
+
 // ---- states, passes and damage ------------------------------------------------------
 
 // The pass arranging pairs the first pair of near gunners of which one
@@ -54,6 +60,11 @@ TEST_F(St05CarrierStateTest, APassPairsOnlyAHolderWithAFreeNearGunner) {
     put_words(kPassFrame, {0});
     // The four words of the pair under test are followed by other data.
     put_words(0x80137F58, {0x5A5A5A5A, 0xA5A5A5A5});
+    // Carrier 0 in the pair waits for the pass in the same frame.
+    const bool paired = c.pair == 0 || c.pair == 2;
+    expect_effect(carrier(0), paired ? std::vector<field_value>{{9, 1, 10}, {10, 2, 0}}
+                                     : std::vector<field_value>{});
+    expect_calls({touch_test(carrier(0)), behaviour_of(paired ? 10 : 1, carrier(0))});
     call(kAct, carrier(0));
     EXPECT_EQ(peek32(kPassLock), c.pair < 0 ? 0u : 1u);
     EXPECT_EQ(peek32(kPassFrame), 1u);
@@ -88,12 +99,18 @@ TEST_F(St05CarrierStateTest, TheLockStopsTheArrangingAndTheCooldownCountsOncePer
   put_words(kDistances, {0xDEAD, 0xDEAD, 0xDEAD});
   put_words(kPassLock, {1});
   put_words(kPassCooldown, {5});
+  expect_effect(carrier(0), {});
+  expect_calls({touch_test(carrier(0)), behaviour_of(0, carrier(0))});
   call(kAct, carrier(0));
   EXPECT_EQ(words(kDistances, 3), (std::vector<uint32_t>{0xDEAD, 0xDEAD, 0xDEAD}));
   EXPECT_EQ(peek32(kPassCooldown), 5u);
   EXPECT_EQ(peek32(kPassFrame), 0u);
   put_words(kPassLock, {0});
+  expect_effect(carrier(0), {});
+  expect_calls({touch_test(carrier(0)), behaviour_of(0, carrier(0))});
   call(kAct, carrier(0));
+  expect_effect(carrier(1), {});
+  expect_calls({touch_test(carrier(1)), behaviour_of(0, carrier(1))});
   call(kAct, carrier(1));
   EXPECT_EQ(peek32(kPassCooldown), 4u);
   EXPECT_EQ(peek32(kPassFrame), 1u);
@@ -125,6 +142,26 @@ TEST_F(St05CarrierStateTest, AFinishedBehaviourLeadsToItsSuccessor) {
     ahead = c.ahead;
     poke32(carrier(2) + 832, kRoute + 20);
     poke32(carrier(2) + 836, kRoute);
+    poke8(carrier(2) + 849, 0);
+    poke8(carrier(2) + 850, 0x05);
+    poke16(carrier(2) + 86, 0x123);
+    const uint32_t c2 = carrier(2);
+    std::vector<port_test::expected_call> calls{touch_test(c2), behaviour_of(c.behaviour, c2)};
+    std::vector<field_value> writes;
+    if (c.flags & 1) {
+      writes = {{9, 1, c.next}, {10, 2, 0}, {776, 2, c.flags_after}};
+      // The cone test of the player against the carrier's heading.
+      if (c.behaviour == 9)
+        calls.push_back({"func_80031DCC", {c2 + 28, 0x123u, 1024u, 0x800B51CC}});
+      // The route reversed: the next waypoint (1) becomes the last, the
+      // target is the waypoint last reached (0 at the origin), the
+      // travel direction turned (its other bits cleared).
+      if (c.behaviour == 9 && c.ahead)
+        writes.insert(writes.end(), {{832, 4, kRoute}, {836, 4, kRoute + 20}, {840, 2, 0},
+                                     {842, 2, 0}, {844, 2, 0}, {849, 1, 1}, {850, 1, 0x03}});
+    }
+    expect_effect(c2, writes);
+    expect_calls(calls);
     call(kAct, carrier(2));
     ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour + 16 * c.behaviour});
     EXPECT_EQ(peek8(carrier(2) + 9), c.next);
@@ -136,6 +173,8 @@ TEST_F(St05CarrierStateTest, AFinishedBehaviourLeadsToItsSuccessor) {
   for (uint32_t entry : {kActParked, kActAlarm}) {
     poke8(carrier(2) + 9, 9);
     poke16(carrier(2) + 776, 0x0021);
+    expect_effect(carrier(2), {{9, 1, 0}, {10, 2, 0}, {776, 2, 0x20}});
+    expect_calls({touch_test(carrier(2)), behaviour_of(9, carrier(2))});
     call(entry, carrier(2));
     EXPECT_EQ(peek8(carrier(2) + 9), 0u);
     EXPECT_EQ(peek16(carrier(2) + 776), 0x0020u);
@@ -143,6 +182,8 @@ TEST_F(St05CarrierStateTest, AFinishedBehaviourLeadsToItsSuccessor) {
   touch = 1;
   poke16(carrier(2) + 786, 3);
   poke16(carrier(2) + 858, 0);
+  expect_effect(carrier(2), {{776, 2, 0x30}, {786, 2, 2}});
+  expect_calls({touch_test(carrier(2)), behaviour_of(0, carrier(2))});
   call(kActParked, carrier(2));
   EXPECT_EQ(peek16(carrier(2) + 776), 0x0030u);
   EXPECT_EQ(peek16(carrier(2) + 786), 2u);
@@ -184,6 +225,15 @@ TEST_F(St05CarrierStateTest, TheDamageHandlerHurtsFlashesAndDestroys) {
     poke16(carrier(0) + 350, 0x1234);
     poke8(gunner(0) + 14, c.role);
     poke8(gunner(0) + 15, 0);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back(sound(id, carrier(0)));
+    expect_calls(calls);
+    expect_effect(carrier(0), {{9, 1, c.behaviour},
+                               {10, 2, c.behaviour == 8 ? 0u : 0x0101u},
+                               {110, 2, uint16_t(c.life_after)},
+                               {178, 2, uint16_t(c.before_after)},
+                               {350, 2, c.colour},
+                               {776, 2, c.flags}});
     EXPECT_EQ(call(kDamage, carrier(0)), 1u);
     EXPECT_EQ(sounds, c.sounds);
     EXPECT_EQ(int16_t(peek16(carrier(0) + 110)), c.life_after);
@@ -209,6 +259,12 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   // A carrier without a hit volume, no alarm yet: nothing happens.
   poke8(carrier(1) + 8, 5);
   poke16(carrier(1) + 776, 0x0006);
+  const port_test::expected_call alarm{"Sce_flag_test", {1541u}};
+  const auto popup = [](uint32_t c, uint32_t colour, uint32_t text) {
+    return port_test::expected_call{"func_8005D620", {c, 0u, colour, 96u, text}};
+  };
+  expect_effect(carrier(1), {});
+  expect_calls({alarm});
   call(kDamageAlarm, carrier(1));
   EXPECT_EQ(peek8(carrier(1) + 8), 5u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
@@ -216,6 +272,8 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   poke32(carrier(0) + 860, 32);
   poke32(carrier(0) + 796, 0x08000010);
   poke8(carrier(0) + 8, 6);
+  expect_effect(carrier(0), {{350, 2, 0x7FFF}, {860, 4, 16}});
+  expect_calls({sound(160, carrier(0)), alarm});
   call(kDamageAlarm, carrier(0));
   EXPECT_EQ(sounds, std::vector<uint32_t>{160});
   EXPECT_EQ(peek32(carrier(0) + 860), 16u);
@@ -224,6 +282,10 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   sounds.clear();
   poke16(gunner(0) + 10, 0x0404);
   poke8(gunner(0) + 9, 6);
+  expect_effect(carrier(0), {{8, 4, 0x00000501}, {350, 2, 0x7FFF}, {860, 4, 0}});
+  expect_calls({sound(162, carrier(0)), {"Sce_flag_on", {1541u}}, {"Sce_flag_test", {1552u}},
+                {"MojiTaskExec2", {4u, 5u}}, {"Sce_flag_on", {1552u}}, alarm,
+                popup(carrier(0), 0x11, 0xA0)});
   call(kDamageAlarm, carrier(0));
   EXPECT_EQ(sounds, std::vector<uint32_t>{162});
   EXPECT_TRUE(flag(1541));
@@ -239,9 +301,14 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   EXPECT_EQ(peek16(gunner(0) + 10), 0u);
   EXPECT_EQ(peek16(carrier(0) + 350), 0x7FFFu);
   // A further beating hit repeats the sound and flag, not the message.
+  expect_effect(carrier(0), {{8, 4, 0x00000501}, {350, 2, 0x7FFF}, {860, 4, uint32_t(-16)}});
+  expect_calls({sound(162, carrier(0)), {"Sce_flag_on", {1541u}}, {"Sce_flag_test", {1552u}},
+                alarm, popup(carrier(0), 0x11, 0xA0)});
   call(kDamageAlarm, carrier(0));
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   // The carrier without a hit volume switches too, with its own popup.
+  expect_effect(carrier(1), {{8, 4, 0x00000501}});
+  expect_calls({alarm, popup(carrier(1), 0x22, 0xA1)});
   call(kDamageAlarm, carrier(1));
   EXPECT_EQ(peek32(carrier(1) + 8), 0x00000501u);
   const std::vector<port_test::import_call> popups = calls_of("func_8005D620");
@@ -264,6 +331,9 @@ TEST_F(St05CarrierStateTest, TheRemovalTakesTheGunnerAndTheBallAlong) {
   poke32(kList + 4, kRoutine);
   poke8(gunner(0) + 15, 0x40);
   poke32(kBallWord, kBall);
+  expect_effect(carrier(0), {});
+  expect_calls({{"func_80031824", {carrier(0)}}, {kRoutine, {gunner(0)}},
+                {"func_800318D8", {kBall}}});
   call(kRemove, carrier(0));
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], carrier(0));
   EXPECT_EQ(peek8(gunner(0) + 8), 2u);

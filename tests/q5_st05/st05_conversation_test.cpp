@@ -23,11 +23,18 @@ TEST_F(St05ConversationTest, TheSceneStartsTheFirstHalfOnceThePlayerIsHeld) {
   fill(kTasks, 12 * 8, 0x5A);
   held = 0;
   skip = 1;
+  expect_effect(kEvent, 168, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(script_steps(), 0u);
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   held = 1;
+  expect_effect(kEvent, 168, {{6, 1, 1}, {164, 4, 0x80130224}});
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001F1DC"},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {kScriptRoutine, {kEvent}}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraList), 0x801302ACu);
@@ -42,11 +49,15 @@ TEST_F(St05ConversationTest, TheSceneStartsTheFirstHalfOnceThePlayerIsHeld) {
   }
   EXPECT_EQ(script_steps(), 1u) << "step 1 runs the script in the call that reached it";
   EXPECT_TRUE(calls_of("func_8001DE84").empty()) << "no skip before step 2";
+  expect_effect(kEvent, 168, {});
+  expect_calls({{kScriptRoutine, {kEvent}}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_FALSE(flag(1548));
   poke8(kGameStep, 2);
   skip = 0;
+  expect_effect(kEvent, 168, {{6, 1, 2}});
+  expect_calls({{"Sce_flag_on", {1548u}}, {kScriptRoutine, {kEvent}}, {"func_8001DE84"}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u);
   EXPECT_TRUE(flag(1548)) << "speaker 1 speaks first";
@@ -66,6 +77,19 @@ TEST_F(St05ConversationTest, TheScriptStepsInStepsOneToFourTheSkipInTwoToFour) {
     poke8(kEvent + 6, c.step);
     poke32(kEvent + 12, 50);
     poke32(kEvent + 164, kScript);
+    // Steps 2 and 4 look at 1551; 5 counts down, 6 moves on.
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 2 || c.step == 4) calls.push_back({"Sce_flag_test", {1551u}});
+    if (c.script) calls.push_back({kScriptRoutine, {kEvent}});
+    if (c.asked) calls.push_back({"func_8001DE84"});
+    expect_calls(calls);
+    if (c.step == 5) {
+      expect_effect(kEvent, 168, {{12, 4, 49}});
+    } else if (c.step == 6) {
+      expect_effect(kEvent, 168, {{6, 1, 7}});
+    } else {
+      expect_effect(kEvent, 168, {});
+    }
     call(kScene, kEvent);
     EXPECT_EQ(script_steps(), c.script);
     EXPECT_EQ(calls_of("func_8001DE84").size(), c.asked);
@@ -77,10 +101,14 @@ TEST_F(St05ConversationTest, SubCutNineCuesTheFirstFigure) {
   poke8(kEvent + 6, 3);
   poke32(kEvent + 164, kScript + 8);
   poke8(kScript + 8 + 1, 8);
+  expect_effect(kEvent, 168, {});
+  expect_calls({{kScriptRoutine, {kEvent}}, {"func_8001DE84"}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 3u);
   EXPECT_FALSE(flag(1543));
   poke8(kScript + 8 + 1, 9);
+  expect_effect(kEvent, 168, {{6, 1, 4}});
+  expect_calls({{"Sce_flag_on", {1543u}}, {kScriptRoutine, {kEvent}}, {"func_8001DE84"}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 4u);
   EXPECT_TRUE(flag(1543));
@@ -96,6 +124,18 @@ TEST_F(St05ConversationTest, ASkipCutsTheSceneShort) {
   for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
   set_flag(1551, true);
   skip = 1;
+  expect_effect(kEvent, 168, {{6, 1, 5}, {12, 4, 1}, {164, 4, kScript + 8}});
+  expect_calls({{"Sce_flag_test", {1551u}},
+                {"Sound_call", {3u}},
+                {"Sce_flag_off", {1551u}},
+                {"func_8001F158"},
+                {kScriptRoutine, {kEvent}},
+                {"func_8001DE84"},
+                {"Sce_flag_off", {1551u}},
+                {"MojiTaskKill"},
+                {"func_80063BA8"},
+                {"func_8001D494", {0u, 1u}},
+                {"func_8001B314"}});
   call(kScene, kEvent);
   EXPECT_EQ(calls_of("Sound_call").size(), 1u);
   EXPECT_EQ(peek32(task(0) + 4), kCueWalk);
@@ -116,6 +156,15 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
   poke32(kEvent + 164, kScript);
   for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
   skip = 1;
+  expect_effect(kEvent, 168, {{6, 1, 5}, {12, 4, 1}});
+  expect_calls({{"Sce_flag_test", {1551u}},
+                {kScriptRoutine, {kEvent}},
+                {"func_8001DE84"},
+                {"Sce_flag_off", {1551u}},
+                {"MojiTaskKill"},
+                {"func_80063BA8"},
+                {"func_8001D494", {0u, 1u}},
+                {"func_8001B314"}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 5u);
   EXPECT_EQ(peek32(kEvent + 12), 1u);
@@ -123,6 +172,8 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 1u) << "tasks run on in the frame";
   EXPECT_EQ(peek32(task(0) + 4), 0u) << "routine 8 not started";
   skip = 0;
+  expect_effect(kEvent, 168, {{6, 1, 6}, {12, 4, 0}});
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 6u);
   EXPECT_EQ(peek8(kCameraMode), 1u);
@@ -136,9 +187,13 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
             (std::vector<uint32_t>{0, 2048, 0}));
   EXPECT_EQ(peek8(kPlayer + 1096), 0u);
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 0u) << "tasks reset";
+  expect_effect(kEvent, 168, {{6, 1, 7}});
+  expect_calls({});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 7u);
   EXPECT_TRUE(messages.empty());
+  expect_effect(kEvent, 168, {{0, 1, 0}});
+  expect_calls({{"MojiTaskExec2", {0u, 4u}}, {"func_80042314", {kPlayer}}, {"Sce_flag_on", {9u}}});
   call(kScene, kEvent);
   EXPECT_EQ(messages, std::vector<uint32_t>{4});
   EXPECT_EQ(peek8(kEvent), 0u);
@@ -153,6 +208,7 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
 // the call whose countdown ends, then motion 48 and message 8.
 TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
   at_step(0, 0);
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 2u) << "steps 0 and 1 in one call";
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -162,15 +218,21 @@ TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
   EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-1599) << 16);
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  expect_calls({{"Sce_flag_test", {1546u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 2u) << "waits for its turn";
   set_flag(1546, true);
+  expect_calls({{"Sce_flag_test", {1546u}}, {"Sce_flag_off", {1546u}}});
   run_task(kCuePlayer, 0);
   EXPECT_FALSE(flag(1546));
   EXPECT_EQ(peek8(kPlayer + 1096), 12u);
-  for (int call_n = 0; call_n < 11; ++call_n) run_task(kCuePlayer, 0);
+  for (int call_n = 0; call_n < 11; ++call_n) {
+    expect_calls({{"func_8002FF34", {kPlayer, 80u}}});
+    run_task(kCuePlayer, 0);
+  }
   EXPECT_EQ(step_of(0), 3u);
   EXPECT_TRUE(messages.empty());
+  expect_calls({{"func_8002FF34", {kPlayer, 80u}}, {"MojiTaskExec2", {0u, 8u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 4u);
   EXPECT_EQ(moves, std::vector<uint32_t>(12, 80));
@@ -183,11 +245,19 @@ TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
 TEST_F(St05ConversationTest, ThePlayerMouthsOnTheTalkCueInItsListeningSteps) {
   for (bool cue : {true, false}) {
     for (uint32_t s : {2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
-      SCOPED_TRACE(testing::Message() << "step " << s << (cue ? " with" : " without") << " the cue");
+      SCOPED_TRACE(testing::Message()
+                   << "step " << s << (cue ? " with" : " without") << " the cue");
       at_step(0, s);
       poke16(task(0) + 8, 5);
       poke8(kPlayer + 1096, 255);
       poke32(kWindowMask, kWindow0Busy | (cue ? kTalkCue : 0));
+      if (s == 3) {  // a step of the walk toward the speakers
+        expect_calls({{"func_8002FF34", {kPlayer, 80u}}});
+      } else if (s == 2 || s == 6 || s == 8 || s == 10 || s == 12) {  // waiting for 1546
+        expect_calls({{"Sce_flag_test", {1546u}}});
+      } else {
+        expect_calls({});
+      }
       run_task(kCuePlayer, 0);
       const bool listening = cue && (s == 4 || s == 7 || s == 9 || s == 11);
       EXPECT_EQ(peek8(kPlayer + 1096), listening ? 50u : 255u);
@@ -201,16 +271,22 @@ TEST_F(St05ConversationTest, ThePlayerMouthsOnTheTalkCueInItsListeningSteps) {
 TEST_F(St05ConversationTest, ThePlayerWaitsForTheWindowAndItsPoseBeforeTheNextRecord) {
   at_step(0, 4);
   poke32(kEvent + 164, kScript);
+  expect_calls({});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 4u);
   poke8(kPlayer + 167, 0x80);
   poke32(kWindowMask, kWindow0Busy);
+  expect_calls({});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 4u);
   close_windows();
+  expect_calls({{"func_8001F158"}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 5u);
   EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"Sce_flag_on", {1547u}},
+                {"Sce_flag_on", {1549u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-1439) << 16);
   EXPECT_EQ(peek16(kPlayer + 1090), 1744u);
@@ -227,23 +303,44 @@ TEST_F(St05ConversationTest, ThePlayerTurnsAwayAndWalksOffCurving) {
   at_step(0, 12);
   poke16(kPlayer + 1090, 1744);
   set_flag(1546, true);
+  expect_calls({{"Sce_flag_test", {1546u}}, {"Sce_flag_off", {1546u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(peek8(kPlayer + 1096), 13u);
-  for (int n = 0; n < 11; ++n) run_task(kCuePlayer, 0);
+  for (int n = 0; n < 11; ++n) {
+    expect_calls({});
+    run_task(kCuePlayer, 0);
+  }
   EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48);
   EXPECT_TRUE(moves.empty());
+  expect_calls({{"Sce_flag_on", {1547u}},
+                {"Sce_flag_on", {1548u}},
+                {"Sce_flag_on", {1549u}},
+                {"func_8002FF34", {kPlayer, 512u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 14u);
   EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48) << "no turn in the last call";
   EXPECT_EQ(peek8(kPlayer + 1096), 1u);
   for (uint32_t n : {1547u, 1548u, 1549u}) EXPECT_TRUE(flag(n)) << n;
   EXPECT_EQ(moves.size(), 1u) << "step 14 at once";
-  while (step_of(0) == 14) run_task(kCuePlayer, 0);
+  while (step_of(0) == 14) {
+    expect_calls({{"func_8002FF34", {kPlayer, 512u}}});
+    run_task(kCuePlayer, 0);
+  }
   EXPECT_EQ(moves.size(), 108u);
-  while (step_of(0) == 15) run_task(kCuePlayer, 0);
+  int curving = 0;
+  while (step_of(0) == 15) {
+    // 88 moves; the 89th frame ends the step without one.
+    if (++curving < 89) {
+      expect_calls({{"func_8002FF34", {kPlayer, 512u}}});
+    } else {
+      expect_calls({});
+    }
+    run_task(kCuePlayer, 0);
+  }
   EXPECT_EQ(step_of(0), 16u);
   EXPECT_EQ(moves, std::vector<uint32_t>(108 + 88, 512));
   EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48 + 89 * 10);
+  expect_calls({});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(moves.size(), 108u + 88);
 }
@@ -256,14 +353,26 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
     uint8_t before15;
     std::vector<uint8_t> bytes;  // +9 .. +15
     bool message;
+    std::vector<port_test::expected_call> calls;
   } cases[] = {
-      {kCueSpeaker1, 2, 1, 3, 1548, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false},
-      {kCueSpeaker1, 2, 1, 4, 1548, 0x81, {2, 0, 0, 0, 8, 0xEE, 0x83}, true},
-      {kCueSpeaker1, 2, 1, 6, 1548, 0x81, {2, 0, 0, 32, 0, 0xEE, 0x83}, true},
-      {kCueSpeaker2, 3, 2, 0, 1549, 0x81, {2, 0, 0, 32, 0, 0xEE, 0x83}, false},
-      {kCueSpeaker2, 3, 2, 3, 1549, 0x81, {2, 0, 0, 0, 8, 0xEE, 0x83}, true},
-      {kCueSpeaker2, 3, 2, 5, 1549, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false},
-      {kCueSpeaker0, 1, 0, 5, 1547, 0x81, {2, 0, 0, 0x77, 0x77, 0xEE, 0x81}, true},
+      {kCueSpeaker1, 2, 1, 3, 1548, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false,
+       {{"Sce_flag_test", {1548u}}, {"Sce_flag_off", {1548u}}}},
+      {kCueSpeaker1, 2, 1, 4, 1548, 0x81, {2, 0, 0, 0, 8, 0xEE, 0x83}, true,
+       {{"Sce_flag_test", {1548u}}, {"Sce_flag_off", {1548u}}, {"MojiTaskExec2", {0u, 12u}}}},
+      {kCueSpeaker1, 2, 1, 6, 1548, 0x81, {2, 0, 0, 32, 0, 0xEE, 0x83}, true,
+       {{"Sce_flag_test", {1548u}}, {"Sce_flag_off", {1548u}}, {"MojiTaskExec2", {0u, 14u}}}},
+      {kCueSpeaker2, 3, 2, 0, 1549, 0x81, {2, 0, 0, 32, 0, 0xEE, 0x83}, false,
+       {{"Sce_flag_test", {1549u}}, {"Sce_flag_off", {1549u}}, {"Sce_flag_off", {1561u}}}},
+      {kCueSpeaker2, 3, 2, 3, 1549, 0x81, {2, 0, 0, 0, 8, 0xEE, 0x83}, true,
+       {{"Sce_flag_test", {1549u}}, {"Sce_flag_off", {1549u}}, {"MojiTaskExec2", {0u, 10u}}}},
+      {kCueSpeaker2, 3, 2, 5, 1549, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false,
+       {{"Sce_flag_test", {1549u}}, {"Sce_flag_off", {1549u}}}},
+      {kCueSpeaker0, 1, 0, 5, 1547, 0x81, {2, 0, 0, 0x77, 0x77, 0xEE, 0x81}, true,
+       {{"Sce_flag_test", {1547u}},
+        {"Sce_flag_off", {1547u}},
+        {"Sce_flag_off", {1561u}},
+        {"Sce_flag_off", {1567u}},
+        {"MojiTaskExec2", {0u, 24u}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "task " << c.task << " step " << c.step);
@@ -273,6 +382,7 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
     poke8(slot(c.slot) + 15, c.before15);
     at_step(c.task, c.step);
     set_flag(c.flag, true);
+    expect_calls(c.calls);
     run_task(c.routine, c.task);
     EXPECT_EQ(bytes(slot(c.slot) + 9, 7), c.bytes);
     EXPECT_FALSE(flag(c.flag));
@@ -286,11 +396,13 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
 // for window 0 and the actor's flag 1567, and its last step leaves 1547 set.
 TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSet) {
   at_step(3, 1);
+  expect_calls({{"MojiTaskExec2", {0u, 9u}}});
   run_task(kCueSpeaker2, 3);
   EXPECT_EQ(messages, std::vector<uint32_t>{9});
   EXPECT_EQ(step_of(3), 2u);
   EXPECT_FALSE(flag(1546)) << "window 0 busy at once";
   close_windows();
+  expect_calls({{"Sce_flag_on", {1546u}}});
   run_task(kCueSpeaker2, 3);
   EXPECT_EQ(step_of(3), 3u);
   EXPECT_TRUE(flag(1546));
@@ -298,21 +410,26 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
   at_step(3, 7);
   for (int n = 0; n < 3; ++n) {
     set_flag(1551, false);
+    expect_calls({{"Sce_flag_on", {1551u}}});
     run_task(kCueSpeaker2, 3);
     EXPECT_TRUE(flag(1551));
     EXPECT_EQ(step_of(3), 7u);
   }
 
   at_step(1, 6);
+  expect_calls({{"Sce_flag_test", {1567u}}});
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(step_of(1), 6u) << "no gesture flag yet";
   set_flag(1567, true);
   poke32(kWindowMask, kWindow0Busy);
+  expect_calls({});  // window 0 first
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(step_of(1), 6u) << "window 0 open";
   EXPECT_TRUE(flag(1567));
   close_windows();
   messages.clear();
+  expect_calls(
+      {{"Sce_flag_test", {1567u}}, {"Sce_flag_off", {1567u}}, {"MojiTaskExec2", {0u, 25u}}});
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(step_of(1), 7u);
   EXPECT_FALSE(flag(1567));
@@ -321,6 +438,7 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
 
   at_step(1, 8);
   set_flag(1547, true);
+  expect_calls({{"Sce_flag_test", {1547u}}});
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(peek8(slot(0) + 9), 5u);
   EXPECT_TRUE(flag(1547));
@@ -337,12 +455,33 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
 TEST_F(St05ConversationTest, TheWholeSceneRunsItsTurnsInOrder) {
   poke8(kPlayer + 167, 0x80);
   poke8(kScript + 8 * 5 + 1, 9);
-  for (int frame = 0; frame < 5; ++frame) call(kDispatch, kEvent);
+  for (int frame = 0; frame < 5; ++frame) {
+    if (frame == 0) {  // the set-up: camera and script
+      expect_effect(kEvent, 168, {{6, 1, 1}, {164, 4, 0x80130224}});
+    } else {
+      expect_effect(kEvent, 168, {});
+    }
+    expect_calls({{kScene, {kEvent}},
+                  {kCuePlayer, {task(0)}},
+                  {kCueSpeaker0, {task(1)}},
+                  {kCueSpeaker1, {task(2)}},
+                  {kCueSpeaker2, {task(3)}},
+                  {"Sce_flag_off", {1561u}},
+                  {"Sce_flag_off", {1562u}},
+                  {"Sce_flag_off", {1563u}},
+                  {"Sce_flag_off", {1564u}}});
+    call(kDispatch, kEvent);
+  }
   EXPECT_TRUE(messages.empty()) << "the field is not running yet";
   poke8(kGameStep, 2);
+  calls_not_stated(
+      "a run of the whole scene: the cases above and st05_arrivals_test state its single frames");
+  effects_not_stated(
+      "a run of the whole scene: the cases above and st05_arrivals_test state its single frames");
   int frames = 0;
   for (; frames < 2000 && peek8(kEvent); ++frames) {
     close_windows();
+    
     call(kDispatch, kEvent);
     if (peek8(slot(0) + 9) == 2 && peek8(slot(0) + 10) == 0) set_flag(1567, true);
   }

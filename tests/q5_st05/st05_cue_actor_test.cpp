@@ -43,7 +43,8 @@ class St05CueActorTest : public st05_stage::St05Test {
     }
     for (const char* quiet : {"func_800322A8", "func_80032488", "func_8002F9C4", "rand"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
+    answer_import("func_8002D404",
+                  [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
   }
   // The cells put on the model: {parts, cell}.
@@ -68,6 +69,13 @@ class St05CueActorTest : public st05_stage::St05Test {
 // animation started at record 0, its mouth cell put on the model.
 TEST_F(St05CueActorTest, TheSceneStartsOnTheSetUpFrame) {
   poke8(kWork + 10, 1);
+  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {11, 1, 1}, {172, 1, 1}, {344, 2, 0x200},
+                        {346, 2, 0x200}, {348, 2, 0x200}, {1282, 2, 1}, {1296, 2, 3}});
+  expect_calls({{"rand"},
+                {kInit, {kWork}},
+                {"func_800322A8", {kWork, 1u, 0u}},
+                {"func_8002D404", {3u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {kModel, 0x00120011u, 0x1003u}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
@@ -113,6 +121,17 @@ TEST_F(St05CueActorTest, ATalkCueOrANewSequenceRestartsTheMouth) {
         return 0u;
       };
     }
+    if (c.old_seq) {
+      expect_effect(kWork, {{350, 2, 0x3547}, {1282, 2, 4}, {1290, 2, 1}, {1296, 2, 40}});
+    } else {
+      expect_effect(kWork, {{350, 2, 0x3547}, {1280, 2, 4}, {1284, 2, c.clock + 1},
+                            {1290, 2, 1}, {1296, 2, 40}});
+    }
+    expect_calls({{"rand"},
+                  {kRun, {kWork}},
+                  {"func_800322A8", {kWork, 0u, 0u}},
+                  {"func_8002D404", {40u, 0x33u, 0x37u, 5u}},
+                  {"func_8002D320", {kModel, 0x00120011u, 0x1028u}}});
     call(kMain, kWork);
     if (!c.old_seq) {
       EXPECT_EQ(peek16(kWork + 1284), c.clock + 1);
@@ -139,6 +158,15 @@ TEST_F(St05CueActorTest, TheMouthShowsAnEntryEveryThirdFrame) {
     poke16(kWork + 1296, 0x5555);
     std::vector<uint32_t> shown;
     for (int i = 0; i < 17; ++i) {
+      const uint32_t mouth = 10 + uint32_t(i % 16) / 3;
+      if (entry == kRun) {
+        expect_effect(kWork, {{1284, 2, uint32_t(i + 1)}, {1290, 2, uint32_t(i + 1) & 15},
+                              {1296, 2, mouth}});
+        expect_calls({{kCuesA, {kWork}}});
+      } else {
+        expect_effect(kWork, {{1290, 2, uint32_t(i + 1) & 15}, {1296, 2, mouth}});
+        expect_calls({});
+      }
       call(entry, kWork);
       shown.push_back(peek16(kWork + 1296));
     }
@@ -149,6 +177,8 @@ TEST_F(St05CueActorTest, TheMouthShowsAnEntryEveryThirdFrame) {
   poke16(kWork + 1280, 0);
   poke16(kWork + 1282, 0);
   poke16(kWork + 1290, 5);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(0x8011F5A0, kWork);
   EXPECT_EQ(peek16(kWork + 1290), 5u);
   EXPECT_EQ(peek16(kWork + 1296), 10u);
@@ -160,6 +190,8 @@ TEST_F(St05CueActorTest, ASceneWithoutARowOnlyStartsItsClock) {
   poke8(kWork + 11, 0);
   poke8(kWork + 172, 5);
   poke16(kWork + 1292, 2);
+  expect_effect(kWork, {{11, 1, 1}, {1284, 2, 0}});
+  expect_calls({});
   call(kCuesA, kWork);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek16(kWork + 1284), 0u);
@@ -167,6 +199,8 @@ TEST_F(St05CueActorTest, ASceneWithoutARowOnlyStartsItsClock) {
   EXPECT_EQ(peek16(kWork + 1292), 2u);
   for (int i = 0; i < 300; i += 37) {
     poke16(kWork + 1284, i);
+    expect_effect(kWork, {{1284, 2, uint32_t(i + 1)}});
+    expect_calls({});
     call(kCuesA, kWork);
   }
   EXPECT_EQ(peek8(kWork + 172), 5u);
@@ -180,10 +214,14 @@ TEST_F(St05CueActorTest, TheSceneClockIsSixteenBits) {
   running(0, 4, 125);
   poke16(kWork + 1280, 4);
   poke16(kWork + 1296, 40);
+  expect_effect(kWork, {{1284, 2, 126}});
+  expect_calls({});
   call(kCuesA, kWork);
   EXPECT_EQ(peek16(kWork + 1280), 4u);
   EXPECT_EQ(peek16(kWork + 1296), 40u);
   poke16(kWork + 1284, 381);
+  expect_effect(kWork, {{1280, 2, 0}, {1284, 2, 382}, {1296, 2, 12}});
+  expect_calls({});
   call(kCuesA, kWork);
   EXPECT_EQ(peek16(kWork + 1280), 0u);
   EXPECT_EQ(peek16(kWork + 1296), 12u);
@@ -199,6 +237,15 @@ TEST_F(St05CueActorTest, ListBsRequestRedrawsBothCells) {
   poke8(kWork + 14, 0);
   poke16(kWork + 1292, 7);
   poke16(kWork + 1296, 12);
+  expect_effect(kWork, {{10, 1, 0}, {13, 1, 0}, {172, 1, 4}, {350, 2, 0x4210}, {1284, 2, 0},
+                        {1294, 2, 255}, {1298, 2, 255}});
+  expect_calls({{"rand"},
+                {kRun, {kWork}},
+                {"func_800322A8", {kWork, 4u, 0u}},
+                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {kModel, 0x0010000Fu, 0x1007u}},
+                {"func_8002D404", {12u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {kModel, 0x00120011u, 0x100Cu}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 0u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -206,9 +253,12 @@ TEST_F(St05CueActorTest, ListBsRequestRedrawsBothCells) {
   EXPECT_EQ(peek8(kWork + 172), 4u);
   EXPECT_EQ(peek16(kWork + 1294), 255u);
   EXPECT_EQ(peek16(kWork + 1298), 255u);
-  EXPECT_EQ(cells(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0010000F, 7}, {0x00120011, 12}}));
+  EXPECT_EQ(cells(),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0x0010000F, 7}, {0x00120011, 12}}));
   // Cue 15 of scene 0: behaviour 1 (lit) and animating.
   poke16(kWork + 1284, 15);
+  expect_effect(kWork, {{1280, 2, 1}, {1284, 2, 16}});
+  expect_calls({});
   call(kCuesB, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 1280) & 1, 1u);
@@ -225,6 +275,13 @@ TEST_F(St05CueActorTest, TheAnimateBitAdvancesOrRestartsAtThePose) {
     poke8(kWork + 172, 6);
     poke8(kWork + 164, 9);
     poke16(kWork + 1280, animate);
+    if (animate) {
+      expect_effect(kWork, {{173, 1, 6}, {350, 2, 0x3547}, {1282, 2, 1}});
+      expect_calls({{"rand"}, {kRecorder, {kWork}}, {"func_80032488", {kWork}}});
+    } else {
+      expect_effect(kWork, {{173, 1, 6}, {350, 2, 0x3547}});
+      expect_calls({{"rand"}, {kRecorder, {kWork}}, {"func_800322A8", {kWork, 6u, 9u}}});
+    }
     call(kMain, kWork);
     EXPECT_EQ(calls_of("func_80032488").size(), animate);
     const auto starts = calls_of("func_800322A8");
@@ -255,6 +312,21 @@ TEST_F(St05CueActorTest, SceneEightsCuesFallOnTheirClockValues) {
     poke8(kWork + 172, 9);
     poke16(kWork + 1280, 1);  // animating, not talking
     poke16(kWork + 1296, 5);
+    std::vector<field_value> writes{{173, 1, c.restarts ? 0u : 9u}, {350, 2, 0x4210},
+                                    {1282, 2, 1}, {1284, 2, c.clock + 1}, {1296, 2, c.mouth},
+                                    {1298, 2, 5}};
+    std::vector<port_test::expected_call> calls{{"rand"}, {kRun, {kWork}}};
+    if (c.restarts) {
+      calls.push_back({"func_800322A8", {kWork, 9u, 0u}});
+    } else {
+      calls.push_back({"func_80032488", {kWork}});
+    }
+    if (c.mouth != 5) {  // a new mouth cell goes on the model
+      calls.push_back({"func_8002D404", {c.mouth, 0x33u, 0x37u, 5u}});
+      calls.push_back({"func_8002D320", {kModel, 0x00120011u, 0x1000u + c.mouth}});
+    }
+    expect_effect(kWork, writes);
+    expect_calls(calls);
     call(kMain, kWork);
     EXPECT_EQ(peek16(kWork + 1296), c.mouth);
     EXPECT_EQ(calls_of("func_800322A8").size(), c.restarts ? 1u : 0u);

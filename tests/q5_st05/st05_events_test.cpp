@@ -82,6 +82,11 @@ class St05EventsTest : public st05_stage::St05Test {
 // behind a new camera and both actors released once.
 TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   held = false;
+  expect_effect(
+      kEv,
+      {{4, 1, 1}, {10, 2, 1}, {12, 4, 0}, {36, 4, kCast0}, {40, 4, kCast1}, {164, 4, 0x8012E790}});
+  expect_calls(
+      {{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}, {"func_80042238", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012E60Cu);
@@ -89,10 +94,14 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   EXPECT_EQ(words(kEv + 36, 2), (std::vector<uint32_t>{kCast0, kCast1}));
   EXPECT_EQ(peek16(kEv + 10), 1u);
   EXPECT_EQ(peek32(0x80137DA0), kPlayer);
+  expect_effect(kEv, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(calls_of("func_80042238").size(), 2u);
   held = true;
+  expect_effect(kEv, {{4, 1, 2}});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -100,6 +109,8 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
 
   put_script(0x80095000);
   skip = true;
+  expect_effect(kEv, {{4, 1, 3}});
+  expect_calls({{"func_8001DE84"}, {"func_80053AA4", {0u}}, {"func_8001D494", {0u, 1u, 0u}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 3u);
   EXPECT_TRUE(address_calls.empty()) << "the script does not run in the skip's frame";
@@ -107,15 +118,23 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   EXPECT_EQ(args_of("func_8001D494", 1), (std::vector<uint32_t>{1}));
 
   poke32(kMoji, 0x88000000);  // window 0 busy
+  expect_effect(kEv, {});
+  expect_calls({});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 3u);
   poke32(kMoji, 0);
+  expect_effect(kEv, {{4, 1, 4}});
+  expect_calls({{"func_8001D854", {16u}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(args_of("func_8001D854"), (std::vector<uint32_t>{16}));
   poke8(0x80098788, 5);
+  expect_effect(kEv, {});
+  expect_calls({});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 4u);
   poke8(0x80098788, 0);
+  expect_effect(kEv, {{4, 1, 5}});
+  expect_calls({{"Sound_call", {7u, 0u, 0u}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{7}));
 
@@ -125,6 +144,14 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   poke16(kPlayer + 22, 0xFFF6);  // -10
   poke16(kPlayer + 24, 300);
   poke16(kPlayer + 86, 4000);
+  expect_effect(kEv, {{0, 1, 0}});
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_80039E18"},
+                {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}},
+                {"func_8003187C", {kCast0}},
+                {"func_80031824", {kCast1}},
+                {"func_80042314", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x07380000, 0xFFFF0000, 0x12E30000}));
@@ -154,15 +181,26 @@ TEST_F(St05EventsTest, TheTalkSkipNeedsTheScenesBitAndActorsAreReleasedOnce) {
   put_script(0x80095000);
   poke16(kEv + 10, 0);
   skip = true;
+  expect_effect(kEv, {});
+  expect_calls({{"func_8001DE84"}, {0x80095000u, {kEv}}, {"func_8001EC0C"}, {"func_8001F070"}});
   call(kTalkRun, kEv);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000});
   EXPECT_EQ(state(), 2u);
 
   poke32(kEv + 16, 0);
+  expect_effect(kEv, {{10, 1, 0x10}});
+  expect_calls({{"MojiTaskExec2", {0u, 5u}}, {"func_8003187C", {kCast0}}});
   call(0x801011A0, kEv);  // cast 0 leaves
   EXPECT_EQ(peek8(kEv + 10), 0x10u);
   import_calls.clear();
   poke8(kEv + 4, 5);
+  expect_effect(kEv, {{0, 1, 0}});
+  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+                {"func_80039E18"},
+                {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}},
+                {"func_80031824", {kCast1}},
+                {"func_80042314", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
@@ -177,6 +215,10 @@ TEST_F(St05EventsTest, TheApproachSoundsOnMarkedFrames) {
   for (uint32_t t : {0u, 1u, 2u}) {
     poke32(kEv + 16, t);
     poke8(kCast0 + 166, t == 1 ? 0 : 1);
+    expect_effect(kEv, {});
+    expect_calls(t == 1
+                     ? std::vector<port_test::expected_call>{}
+                     : std::vector<port_test::expected_call>{{"Sound_call2", {273u, kCast0 + 20}}});
     call(0x80100D90, kEv);
   }
   EXPECT_EQ(peek16(kCast0 + 24), 436u);
@@ -195,9 +237,14 @@ TEST_F(St05EventsTest, TheSpeechStepLoopsTheMouthList) {
   put_words(list, {0x00160015, 0x00020000, 0x0000FFFF});
   poke8(kEv + 10, 0);
   std::vector<uint32_t> cells;
+  // The cells shown and the mouth index left after each frame.
+  const uint32_t cells_seen[] = {21, 22, 21, 22, 21}, indexes_seen[] = {1, 2, 1, 2, 1};
   for (int i = 0; i < 5; ++i) {
     import_calls.clear();
     poke32(kEv + 16, 45 + i);
+    expect_effect(kEv, {{10, 1, indexes_seen[i]}});
+    expect_calls({{"func_8002D404", {cells_seen[i], 51u, 55u, 5u}},
+                  {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
     call(0x80100E08, kEv);
     cells.push_back(args_of("func_8002D404").at(0));
     EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x00120011}));
@@ -217,6 +264,8 @@ TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
     poke8(kPlayer, shown);
     poke8(kEv + 10, 0x5A);
     poke32(kEv + 16, 0);
+    expect_effect(kEv, {{10, 1, 0}});
+    expect_calls({});
     call(0x80100E08, kEv);
     EXPECT_EQ(peek8(kPlayer), shown ^ 2u);
     EXPECT_EQ(peek8(kEv + 10), 0u);
@@ -225,6 +274,9 @@ TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
   for (int i = 0; i < 3; ++i) {
     import_calls.clear();
     poke32(kEv + 16, 45 + i);
+    expect_effect(kEv, {{10, 1, 1}});
+    expect_calls({{"func_8002D404", {23u, 51u, 55u, 5u}},
+                  {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
     call(0x80100E08, kEv);
     cells.push_back(args_of("func_8002D404").at(0));
     indexes.push_back(peek8(kEv + 10));
@@ -250,6 +302,13 @@ TEST_F(St05EventsTest, TheSpeechChangesTheFacesOnItsFrames) {
     SCOPED_TRACE(f.t);
     import_calls.clear();
     at(f.t);
+    expect_effect(kEv, {});
+    expect_calls(f.cells.empty() ? std::vector<port_test::expected_call>{}
+                                 : std::vector<port_test::expected_call>{
+                                       {"func_8002D404", {f.cells[0], 51u, 55u, 5u}},
+                                       {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}},
+                                       {"func_8002D404", {f.cells[1], 51u, 55u, 5u}},
+                                       {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
     call(0x80100E08, kEv);
     EXPECT_EQ(args_of("func_8002D404"), f.cells);
     if (!f.cells.empty()) {
@@ -269,6 +328,8 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   for (auto [t, state] : {std::pair{0, 5u}, {30, 5u}, {60, 9u}, {90, 6u}}) {
     poke8(kCast1 + 9, 7);
     at(t);
+    expect_effect(kEv, {});
+    expect_calls({});
     call(0x80100B5C, kEv);
     EXPECT_EQ(peek8(kCast1 + 8), state) << t;
     EXPECT_EQ(peek8(kCast1 + 9), t == 30 ? 7u : 0u) << t;
@@ -276,6 +337,8 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
 
   poke8(kEv + 10, 0x01);
   at(0);
+  expect_effect(kEv, {{10, 1, 0x21}});
+  expect_calls({{"func_80031824", {kCast1}}});
   call(0x80100BDC, kEv);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
   EXPECT_EQ(peek8(kEv + 10), 0x21u);
@@ -284,12 +347,16 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   EXPECT_EQ(peek16(kPlayer + 1090), 3072u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   at(15);
+  expect_effect(kEv, {});
+  expect_calls({{"MojiTaskExec2", {0u, 7u}}});
   call(0x80100BDC, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7}));
 
   poke8(kPlayer, 0x03);
   at(30);
+  expect_effect(kEv, {});
+  expect_calls({});
   call(0x80100C9C, kEv);
   EXPECT_EQ(peek8(kPlayer), 0x01u);
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
@@ -298,6 +365,11 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   poke8(0x8012E45E, 33);
   poke8(0x8012E45F, 44);
   at(172);
+  expect_effect(kEv, {});
+  expect_calls({{"func_8002D404", {33u, 51u, 55u, 5u}},
+                {"func_8002D320", {0x80180000u, 0x0010000Fu, 0u}},
+                {"func_8002D404", {44u, 51u, 55u, 5u}},
+                {"func_8002D320", {0x80180000u, 0x00120011u, 0u}}});
   call(0x80100C9C, kEv);
   EXPECT_EQ(args_of("func_8002D404"), (std::vector<uint32_t>{33, 44}));
   EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{51, 51}));
@@ -317,14 +389,30 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
     poke8(kCast0 + 15, 0x6B);
     import_calls.clear();
     at(t);
+    expect_effect(kEv, {});
+    expect_calls(t == 0 ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 14u}}}
+                        : std::vector<port_test::expected_call>{});
     call(0x80101228, kEv);
-    EXPECT_EQ(args_of("MojiTaskExec2", 1), t == 0 ? std::vector<uint32_t>{14} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("MojiTaskExec2", 1),
+              t == 0 ? std::vector<uint32_t>{14} : std::vector<uint32_t>{});
     EXPECT_EQ(bytes(kCast1 + 8, 1), std::vector<uint8_t>{uint8_t(t == 0 ? 8 : 3)});
     EXPECT_EQ(peek8(kCast1 + 15), t == 0 ? 0u : 0x6Au);
     import_calls.clear();
+    expect_effect(kEv, {});
+    expect_calls(t == 0
+                     ? std::vector<port_test::expected_call>{{"func_8002D404", {12u, 51u, 55u, 5u}},
+                                                             {"func_8002D320",
+                                                              {0x80180000u, 0x0010000Fu, 0u}},
+                                                             {"func_8002D404", {27u, 51u, 55u, 5u}},
+                                                             {"func_8002D320",
+                                                              {0x80180000u, 0x00120011u, 0u}},
+                                                             {"MojiTaskExec2", {0u, 8u}}}
+                     : std::vector<port_test::expected_call>{});
     call(0x8010127C, kEv);
-    EXPECT_EQ(args_of("MojiTaskExec2", 1), t == 0 ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
-    EXPECT_EQ(args_of("func_8002D404"), t == 0 ? (std::vector<uint32_t>{12, 27}) : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("MojiTaskExec2", 1),
+              t == 0 ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8002D404"),
+              t == 0 ? (std::vector<uint32_t>{12, 27}) : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_8002D320", 1),
               t == 0 ? (std::vector<uint32_t>{0x0010000F, 0x00120011}) : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(kCast0 + 8), t == 0 ? 4u : 2u);
@@ -347,6 +435,8 @@ TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
   poke8(kCast0 + 15, 0x5C);
   for (int32_t t = 0; t <= 9; ++t) {
     at(t);
+    expect_effect(kEv, {});
+    expect_calls({{"func_80031198", {kPlayer + 20, kCast0 + 20}}});
     call(0x8010105C, kEv);
   }
   EXPECT_EQ(peek16(kCast0 + 86), 1800u);
@@ -354,6 +444,8 @@ TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
   EXPECT_EQ(words(kCast0 + 28, 3), (std::vector<uint32_t>{172u << 16, 0xFFF60000, 4400u << 16}));
   EXPECT_EQ(peek8(kCast0 + 13), 0x5Bu) << "kept until frame 10";
   at(10);
+  expect_effect(kEv, {});
+  expect_calls({{"func_80031198", {kPlayer + 20, kCast0 + 20}}});
   call(0x8010105C, kEv);
   EXPECT_EQ(peek16(kCast0 + 86), 1800u);
   EXPECT_EQ(peek8(kCast0 + 8), 3u);
@@ -370,9 +462,16 @@ TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
 // player's own heading; the request bytes of the way to stage 08; state 9
 // holds until the main module has taken the request.
 TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheRequest) {
+  expect_effect(kEv, {{4, 1, 1}});
+  expect_calls({{"Sce_flag_on", {2016u}}});
   call(kExit08, kEv);
   EXPECT_TRUE(flag(2016));
   poke16(kPlayer + 86, 1024);
+  expect_effect(kEv, {{4, 1, 2}});
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {"rsin", {0xC00u}},
+                {"rcos", {0xC00u}}});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x1D1F0000}));
@@ -388,28 +487,42 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   // State 6 follows the player until another routine writes state 7.
   poke8(kEv + 4, 6);
   poke32(kPlayer + 28, 0x00100000);
-  for (int i = 0; i < 3; ++i) call(kExit08, kEv);
+  for (int i = 0; i < 3; ++i) {
+    expect_effect(kEv, {});
+    expect_calls({{"rsin", {0xC00u}}, {"rcos", {0xC00u}}});
+    call(kExit08, kEv);
+  }
   EXPECT_EQ(state(), 6u);
   EXPECT_EQ(peek32(0x800BC740), 0x00100000u - 4096u * 14400u) << "from the live position";
   // Heading 2048: b = 0, rsin 0, rcos 4096: the eye stands back along z.
   poke16(kPlayer + 86, 2048);
   poke32(kPlayer + 36, 0x00300000);
+  expect_effect(kEv, {});
+  expect_calls({{"rsin", {0u}}, {"rcos", {0u}}});
   call(kExit08, kEv);
   EXPECT_EQ(peek32(0x800BC770), (2048u << 16) + 0x08000000);
   EXPECT_EQ(peek32(0x800BC740), 0x00100000u);
   EXPECT_EQ(peek32(0x800BC748), 0x00300000u - 4096u * 14400u);
   poke8(kEv + 4, 7);
   held = false;
+  expect_effect(kEv, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 7u);
   held = true;
+  expect_effect(kEv, {{4, 1, 8}});
+  expect_calls({{"func_80042238", {kPlayer}}, {"MojiTaskExec2", {0u, 53u}}});
   call(kExit08, kEv);
   EXPECT_EQ(args_of("MojiTaskExec2", 1).back(), 53u);
   EXPECT_EQ(state(), 8u);
   poke32(kMoji, 0x88000000);
+  expect_effect(kEv, {});
+  expect_calls({});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 8u) << "the window is busy";
   poke32(kMoji, 0);
+  expect_effect(kEv, {{4, 1, 9}});
+  expect_calls({});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 9u);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 8, 2, 2, 10}));
@@ -419,10 +532,19 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_EQ(peek16(kReq + 18), 2048u);
   poke8(kEv, 1);
   set_flag(520, true);
-  for (int i = 0; i < 3; ++i) call(kExit08, kEv);
+  for (int i = 0; i < 3; ++i) {
+    expect_effect(kEv, {});
+    expect_calls({});
+    call(kExit08, kEv);
+  }
   EXPECT_EQ(state(), 9u);
   EXPECT_EQ(peek8(kEv), 1u);
   poke8(kReq + 20, 2);
+  expect_effect(kEv, {{0, 1, 0}});
+  expect_calls({{"Sce_flag_off", {2016u}},
+                {"Sce_flag_off", {520u}},
+                {"func_80042314", {kPlayer}},
+                {"func_80039820"}});
   call(kExit08, kEv);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_FALSE(flag(2016));
@@ -441,17 +563,22 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
   poke8(kEv + 4, 2);
   poke16(kFade, 1);
   expect_calls({});
+  expect_effect(kEv, {});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 2u);
   poke16(kFade, 0);
+  expect_effect(kEv, {{4, 1, 3}});
+  expect_calls({});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 3u);
   expect_calls({{"MojiTaskExec2", {0, 47}}});
+  expect_effect(kEv, {{4, 1, 4}});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 4u);
   for (uint32_t s : {4u, 5u}) {
     poke32(kMoji, 0x08000000);
     expect_calls({});
+    expect_effect(kEv, {});
     call(kExit08, kEv);
     EXPECT_EQ(state(), s) << "the window is busy";
     poke32(kMoji, 0x00800000);
@@ -460,6 +587,7 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
       expect_calls({{"MojiTaskExec2", {0, 49}}});
     else
       expect_calls({{"func_80042314", {kPlayer}}, {"rand"}});
+    expect_effect(kEv, {{4, 1, s + 1}});
     call(kExit08, kEv);
     EXPECT_EQ(state(), s + 1);
   }
@@ -469,6 +597,7 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
     poke8(kEv, 1);
     poke8(kEv + 4, 10);
     fill(kReq, 28, 0xEE);
+    expect_effect(kEv, {});
     expect_calls({});
     call(entry, kEv);
     EXPECT_EQ(state(), 10u);
@@ -480,6 +609,7 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
   poke8(kEv + 4, 1);
   poke8(kPlayer + 8, 7);
   expect_calls({{"func_80042238", {kPlayer}}});
+  expect_effect(kEv, {});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 7u);
@@ -488,6 +618,7 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
   poke8(kEv + 8, 255);
   address_calls.clear();
   expect_calls({});
+  expect_effect(kEv, {{4, 1, 4}});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 4u);
   EXPECT_TRUE(address_calls.empty());
@@ -495,13 +626,21 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
 
 TEST_F(St05EventsTest, TheWayToStage0FFadesThenRequests) {
   poke8(kEv, 1);
+  expect_effect(kEv, {{4, 1, 1}});
+  expect_calls({{"func_80017C30", {10u}}});
   call(kExit0F, kEv);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10}));
   poke16(kFade, 1);
+  expect_effect(kEv, {});
+  expect_calls({});
   call(kExit0F, kEv);
   EXPECT_EQ(state(), 1u);
   poke16(kFade, 0);
+  expect_effect(kEv, {{4, 1, 2}});
+  expect_calls({});
   call(kExit0F, kEv);
+  expect_effect(kEv, {{0, 1, 0}});
+  expect_calls({});
   call(kExit0F, kEv);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{2, 0, 15, 1, 2, 255}));
   EXPECT_EQ(peek16(kReq + 8), 0xFFC0u);
@@ -513,19 +652,29 @@ TEST_F(St05EventsTest, TheWayToStage0FFadesThenRequests) {
 // The scripted event's skip counts only between the skip step and the
 // steps that end the script: before, the script runs; after, too.
 TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
+  expect_effect(kEv, {{4, 1, 1}, {7, 1, 0}, {10, 2, 0}, {12, 4, 0}, {164, 4, 0x801307FC}});
+  expect_calls({{"Obj_work_flag_change", {86u, 5u}}, {"Sce_flag_off", {582u}}});
   call(kScripted, kEv);
   EXPECT_EQ(peek32(kEv + 164), 0x801307FCu);
+  expect_effect(kEv, {{4, 1, 2}});
+  expect_calls({{"func_80042238", {kPlayer}}, {"func_80017C30", {1u}}});
   call(kScripted, kEv);
+  expect_effect(kEv, {{4, 1, 3}});
+  expect_calls({});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 3u);
   skip = true;
   put_script(0x801067A0);  // the skip step
   import_calls.clear();
+  expect_effect(kEv, {{10, 1, 1}});
+  expect_calls({{"func_8001DE84"}, {0x801067A0u, {kEv}}, {"func_8001F070"}});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 3u) << "not yet allowed";
   EXPECT_EQ(peek8(kEv + 10), 1u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u) << "the script's frame ran";
   import_calls.clear();
+  expect_effect(kEv, {{4, 1, 4}});
+  expect_calls({{"func_8001DE84"}, {"func_80053AA4", {0u}}, {"func_80017C30", {9u}}});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 4u);
   EXPECT_EQ(args_of("func_80053AA4"), (std::vector<uint32_t>{0}));
@@ -537,19 +686,32 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
   put_script(0x80106840);
   poke32(kEv + 16, 182);
   skip = false;
+  expect_effect(kEv, {{10, 1, 0}});
+  expect_calls({{"func_8001DE84"}, {0x80106840u, {kEv}}, {"func_8001F070"}});
   call(kScripted, kEv);
   EXPECT_EQ(peek8(kEv + 10), 0u);
   skip = true;
   poke8(kEv + 8, 0);
+  expect_effect(kEv, {});
+  expect_calls({{"func_8001DE84"}, {0x80106840u, {kEv}}, {"func_8001F070"}});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 3u);
 
   poke8(kEv + 4, 4);
   poke32(kEv + 36, kCast1);
   import_calls.clear();
+  expect_effect(kEv, {{4, 1, 5}});
+  expect_calls({{"func_80017C30", {1u}},
+                {"func_80039820"},
+                {"func_80031824", {kCast1}},
+                {"Obj_work_flag_change", {86u, 10u}},
+                {"func_8001E3F0", {15u}},
+                {"func_80039820"}});
   call(kScripted, kEv);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
+  expect_effect(kEv, {{0, 1, 0}});
+  expect_calls({{"func_80042314", {kPlayer}}});
   call(kScripted, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
 }
@@ -560,9 +722,16 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
 // script once no window is busy.
 TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   poke16(kFade, 1);
+  expect_effect(kEv, {});
+  expect_calls({});
   call(0x801066D4, kEv);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   poke16(kFade, 0);
+  expect_effect(kEv, {{7, 1, 1}});
+  expect_calls({{"func_8001EAE8", {0x80130774u}},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {"func_80017C30", {1u}},
+                {"func_8001F158"}});
   call(0x801066D4, kEv);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80130774}));
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0xFF000000, 0xFFFF0000, 0x0B000000}));
@@ -576,6 +745,10 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   poke32(kEv + 36, kCast0);
   for (int32_t t : {0, 1, 2, 61}) {
     at(t);
+    expect_effect(kEv, {});
+    expect_calls(t == 1    ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 121u}}}
+                 : t == 61 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
+                           : std::vector<port_test::expected_call>{});
     call(0x801067D0, kEv);
   }
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{121}));
@@ -589,10 +762,14 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   });
   poke8(kEv + 10, 1);
   at(0);
+  expect_effect(kEv, {});
+  expect_calls({{"MojiTaskExec2", {0u, 120u}}});
   call(0x80106670, kEv);
   EXPECT_EQ(peek8(kEv + 10), 1u) << "the window is busy";
   poke32(kMoji, 0);
   at(1);
+  expect_effect(kEv, {{10, 1, 0}});
+  expect_calls({{"func_80017C30", {9u}}, {"func_8001F158"}});
   call(0x80106670, kEv);
   EXPECT_EQ(peek8(kEv + 10), 0u);
   EXPECT_EQ(args_of("func_80017C30").back(), 9u);
@@ -606,6 +783,8 @@ TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
   fill(kEv, 168, 0x3A);
   set_flag(582, true);
   import_calls.clear();
+  expect_effect(kEv, {{7, 1, 0}, {10, 2, 0}, {12, 4, 0}, {164, 4, 0x801307FC}});
+  expect_calls({{"Obj_work_flag_change", {86u, 5u}}, {"Sce_flag_off", {582u}}});
   call(0x801068A4, kEv);
   EXPECT_EQ(peek32(kEv + 12), 0u);
   EXPECT_EQ(peek32(kEv + 164), 0x801307FCu);
@@ -613,7 +792,8 @@ TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
   EXPECT_EQ(peek16(kEv + 10), 0u);
   const auto pools = calls_of("Obj_work_flag_change");
   ASSERT_EQ(pools.size(), 1u);
-  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{86, 5}));
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}),
+            (std::vector<uint32_t>{86, 5}));
   EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{582});
   EXPECT_EQ(peek8(kEv + 6), 0x3Au);
   EXPECT_EQ(peek8(kEv + 8), 0x3Au);
@@ -638,6 +818,11 @@ TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
     answer_import("func_80031498", [&](const port_test::import_call&) { return c.big; });
     answer_import("func_80031418", [&](const port_test::import_call&) { return c.small; });
     import_calls.clear();
+    std::vector<port_test::expected_call> calls{{"func_80031498"}};
+    if (c.big) calls.push_back({"func_80030150", {kBig + 28, kBig + 20}});
+    calls.push_back({"func_80031418"});
+    if (c.small) calls.push_back({"func_80030150", {kSmall + 28, kSmall + 20}});
+    expect_calls(calls);
     call(0x801016F0);
     std::vector<uint32_t> converted;
     for (const auto& v : calls_of("func_80030150")) {
@@ -675,6 +860,12 @@ TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
     poke32(0x80138088, 0x800C3580);
     poke32(0x8013808C, 0x8009F108);
     import_calls.clear();
+    expect_effect(kEv, {{10, 2, 1},
+                        {12, 4, 0},
+                        {36, 4, 0x800C3580},
+                        {40, 4, 0x8009F108},
+                        {164, 4, later ? 0x8012E740u : 0x8012E790u}});
+    expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}});
     call(0x80101330, kEv);
     const auto reset = calls_of("func_8001E6C0");
     ASSERT_EQ(reset.size(), 1u);

@@ -94,6 +94,8 @@ TEST_F(St05FoeLargeTest, TheFirstRoomRunsItsOwnStates) {
   poke8(kWork + 173, 3);
   poke32(kWork + 860, 0x1234);
   const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_effect(kWork, {});
+  expect_calls({{"func_8010D400", {kWork}}});
   call(kFrame, kWork);
   ASSERT_EQ(calls_of("func_8010D400").size(), 1u);
   EXPECT_EQ(calls_of("func_8010D400")[0].args[0], kWork);
@@ -106,6 +108,8 @@ TEST_F(St05FoeLargeTest, TheFirstRoomRunsItsOwnStates) {
 
   // The room's dispatcher runs the routine of its table by +8.
   by_address = [](const port_test::address_call&) { return 0x600Du; };
+  expect_effect(kWork, {});
+  expect_calls({{kRoutine, {kWork}}});
   EXPECT_EQ(call(kRoom00Dispatch, kWork), 0x600Du);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
 }
@@ -114,6 +118,10 @@ TEST_F(St05FoeLargeTest, TheFirstRoomRunsItsOwnStates) {
 // in the same frame, an unchanged one advances; with the hit list full the
 // target point is refused and the hit word is still cleared.
 TEST_F(St05FoeLargeTest, TheFrameRunsTheStagesModes) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   poke32(kModes + 4, kRoutine);
   poke8(kWork + 8, 1);
   poke8(kWork, 3);
@@ -147,6 +155,10 @@ TEST_F(St05FoeLargeTest, TheFrameRunsTheStagesModes) {
 // damage step, no shadow. A high nibble of 6 or more sets no state and no
 // first animation.
 TEST_F(St05FoeLargeTest, ACrewStartsHiddenAndHighVariantsStartNowhere) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   struct {
     uint32_t subtype, state, flags;
     std::vector<uint32_t> anims;
@@ -172,6 +184,10 @@ TEST_F(St05FoeLargeTest, ACrewStartsHiddenAndHighVariantsStartNowhere) {
 // stays 0 and +12 is cleared, so neither the main routine nor a knock-back
 // moves or lets go of anything through address 0.
 TEST_F(St05FoeLargeTest, AFullPoolStartsTheEnemyEmptyHanded) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   object = 0;
   poke8(kWork + 12, 0x13);
   call(kInit, kWork);
@@ -193,6 +209,10 @@ TEST_F(St05FoeLargeTest, AFullPoolStartsTheEnemyEmptyHanded) {
 // weights summing to 16 or more never rest; below 16 the remaining random
 // values rest. The entry reports 1.
 TEST_F(St05FoeLargeTest, TheTurnWeightsOfTheStagesRows) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   const uint8_t odd[5] = {4, 4, 4, 2, 2}, even[5] = {3, 3, 3, 2, 2};
   for (uint32_t i = 0; i < 5; ++i) {
     poke8(kWeightsOdd + i, odd[i]);
@@ -218,6 +238,10 @@ TEST_F(St05FoeLargeTest, TheTurnWeightsOfTheStagesRows) {
 // States 13 and 14 run +13 + 1 times in a row; an aware enemy in state 13
 // clears +13 and is done at once.
 TEST_F(St05FoeLargeTest, LookAndDashRepeat) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   for (uint32_t i = 0; i < 19; ++i) poke32(kStates + 4 * i, kRoutine);
   poke8(kWeightsEven, 16);
   by_address = [this](const port_test::address_call&) {
@@ -251,6 +275,10 @@ TEST_F(St05FoeLargeTest, LookAndDashRepeat) {
 // The damage entry runs the damage step and reports 1: a hit that counts
 // flashes the enemy and fills its recent damage.
 TEST_F(St05FoeLargeTest, TheDamageEntryReportsOne) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   poke16(kWork + 22, uint32_t(kGround));
   poke16(kWork + 110, 5);
   poke16(kWork + 840, 0x0E);
@@ -265,6 +293,10 @@ TEST_F(St05FoeLargeTest, TheDamageEntryReportsOne) {
 // State 17 with no free 268-byte work counts the throw done at once: +13
 // = 1, state 15, without rising.
 TEST_F(St05FoeLargeTest, APopupThrowWithoutAWorkEndsAtOnce) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   object = 0;
   poke16(kWork + 22, 500);
   poke8(kWork + 9, 17);
@@ -279,6 +311,10 @@ TEST_F(St05FoeLargeTest, APopupThrowWithoutAWorkEndsAtOnce) {
 // A knock-back lets the carried object go: forward along the heading,
 // backward against it.
 TEST_F(St05FoeLargeTest, KnockBacksDropTheCarriedObject) {
+  calls_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+  effects_not_stated(
+      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
   struct {
     uint32_t entry, state, direction;
   } cases[] = {{kKnockFwd, 10, 0x0123}, {kKnockBack, 11, 0x0923}};

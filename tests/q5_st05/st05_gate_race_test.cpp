@@ -110,12 +110,47 @@ class GateRaceTest : public st05_stage::St05Test {
     poke16(kPlayer + 24, uint32_t(z1));
   }
   void best_times(uint32_t a, uint32_t b, uint32_t c) {
-    put_words(kRecords + 48, {a, 0x11111111, 0x22222222, 3, b, 0x33333333, 0x44444444, 0, c, 0x55, 0x66, 0});
+    put_words(kRecords + 48,
+              {a, 0x11111111, 0x22222222, 3, b, 0x33333333, 0x44444444, 0, c, 0x55, 0x66, 0});
   }
   std::vector<uint32_t> messages() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
+  }
+  // One frame of a result routine at step +11 for course 1 (flag 514,
+  // clear parameter 9): its calls and the work's fields. `opening` is the
+  // step 0 calls after the hold; `skip_unranked` whether step 1 skips
+  // without a place at rank 3 (the finish forms), `flag_again` whether the
+  // last step sets the course flag once more (the first clear).
+  void result_frame(uint32_t routine, std::vector<port_test::expected_call> opening, uint32_t rank,
+                    bool skip_unranked, bool flag_again) {
+    const uint32_t step = peek8(kWork + 11);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    if (step == 0) {
+      calls.push_back({"func_80042238", {kPlayer}});
+      calls.insert(calls.end(), opening.begin(), opening.end());
+      writes = {{11, 1, 1}};
+    } else if (step == 1) {
+      if (skip_unranked && rank > 2) {
+        writes = {{11, 1, 3}};
+      } else {
+        calls = {{"func_8005C24C", {rank + 3}}, {"MojiTaskExec2", {0u, 2u}}};
+        writes = {{11, 1, 2}};
+      }
+    } else if (step == 2) {
+      calls = {{"MojiTaskExec2", {0u, 4u}}};
+      writes = {{11, 1, 3}};
+    } else {
+      calls = {{"func_8001A0A8", {0u}}};
+      if (flag_again) calls.push_back({"Sce_flag_on", {514u}});
+      calls.push_back({"Sound_call", {29u, 1u, 0u}});
+      writes = {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {14, 1, 2}};
+    }
+    expect_effect(kWork, writes);
+    expect_calls(calls);
+    call(routine, kWork);
   }
   // The calls as name and first words, in order.
   std::vector<std::vector<uint32_t>> call_args(const char* name, size_t n) const {
@@ -148,6 +183,8 @@ TEST_F(GateRaceTest, GatesCountOnlyInOrder) {
     SCOPED_TRACE(c.x0 * 10000 + c.z0);
     poke8(kWork + 12, c.next);
     player_move(c.x0, c.z0, c.x1, c.z1);
+    expect_effect(kWork, {{12, 1, c.next_after}});
+    expect_calls({});
     EXPECT_EQ(call(kCrossCheck, kWork), c.result);
     EXPECT_EQ(peek8(kWork + 12), c.next_after);
   }
@@ -155,6 +192,8 @@ TEST_F(GateRaceTest, GatesCountOnlyInOrder) {
   gate(0, 0, 0, 0, 0);
   poke8(kWork + 12, 0);
   player_move(990, 50, 1010, 50);
+  expect_effect(kWork, {});
+  expect_calls({});
   EXPECT_EQ(call(kCrossCheck, kWork), 0u);
 }
 
@@ -189,6 +228,24 @@ TEST_F(GateRaceTest, TheRunsOutcomes) {
     poke32(kRecords + 48 + 12, c.level);
     set_flag(514, c.flag);
     player_move(c.x0, c.z0, c.x1, c.z1);
+    expect_effect(kWork, c.phase != 2  ? std::vector<field_value>{{72, 4, c.timer + 1}}
+                         : c.next == 1 ? std::vector<field_value>{{9, 1, 2},
+                                                                  {10, 1, c.outcome},
+                                                                  {12, 1, 2},
+                                                                  {72, 4, c.timer + 1}}
+                                       : std::vector<field_value>{
+                                             {9, 1, 2}, {10, 1, c.outcome}, {72, 4, c.timer + 1}});
+    // The run's end closes both windows and fades the music out; the
+    // finish sounds 362 first, and at level 3 reads the course's flag.
+    std::vector<port_test::expected_call> calls;
+    if (c.phase == 2 && c.next == 1) {
+      calls.push_back({"Sound_call2", {362u, 0x800B51C4}});
+      if (c.level == 3) calls.push_back({"Sce_flag_test", {514u}});
+    }
+    if (c.phase == 2)
+      calls.insert(calls.end(),
+                   {{"func_80053AA4", {2u}}, {"func_80053AA4", {3u}}, {"func_8001D854", {64u}}});
+    expect_calls(calls);
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.phase);
     EXPECT_EQ(peek8(kWork + 10), c.outcome);
@@ -200,6 +257,8 @@ TEST_F(GateRaceTest, TheRunsOutcomes) {
   poke32(kWork + 72, 5);
   player_move(0, 0, 0, 0);
   import_calls.clear();
+  expect_effect(kWork, {{13, 1, 6}});
+  expect_calls({{"Sound_call2", {361u, 0x800B51C4}}});
   call(kRun, kWork);
   EXPECT_EQ(peek32(kWork + 72), 5u);
   EXPECT_EQ(peek8(kWork + 13), 6u);
@@ -219,6 +278,15 @@ TEST_F(GateRaceTest, AGateInOrderSoundsAndTheTimeStillCounts) {
     poke32(kWork + 72, timer);
     poke32(kRecords + 48 + 12, 0);
     player_move(990, 0, 1010, 0);
+    expect_effect(kWork, timer == 10 ? std::vector<field_value>{{12, 1, 1}, {72, 4, timer + 1}}
+                                     : std::vector<field_value>{
+                                           {9, 1, 2}, {10, 1, 1}, {12, 1, 1}, {72, 4, timer + 1}});
+    expect_calls(timer == 10
+                     ? std::vector<port_test::expected_call>{{"Sound_call2", {359u, 0x800B51C4}}}
+                     : std::vector<port_test::expected_call>{{"Sound_call2", {359u, 0x800B51C4}},
+                                                             {"func_80053AA4", {2u}},
+                                                             {"func_80053AA4", {3u}},
+                                                             {"func_8001D854", {64u}}});
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 12), 1u);
     EXPECT_EQ(call_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{359, 0x800B51C4}}));
@@ -242,18 +310,21 @@ TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
   poke8(kWork + 9, 0);
   poke8(kWork + 10, 0);
   expect_calls({{"MojiTaskExec2", {0, 0x34}}});
+  expect_effect(kWork, {{10, 1, 1}});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
 
   poke8(kWork + 10, 2);
   poke16(kScreenFade, 1);
   expect_calls({});
+  expect_effect(kWork, {});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke16(kScreenFade, 0);
   poke16(kCourses + 52 + 44, 700);
   poke16(kCourses + 52 + 46, 800);
   expect_calls({{"Obj_work_flag_change", {24, 128}}});
+  expect_effect(kWork, {{10, 1, 3}});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek_s16(0x800B55E8), 700);
@@ -262,6 +333,8 @@ TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
   poke32(kWork + 72, 99);
   poke8(kWork + 12, 4);
   poke8(kWork + 13, 5);
+  expect_effect(kWork, {{10, 1, 4}, {12, 1, 0}, {13, 1, 0}, {72, 4, 0}});
+  expect_calls({{"func_80017C30", {1u}}, {"func_80031518"}, {"func_80031518"}, {"func_80031518"}});
   call(kAsk, kWork);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
   EXPECT_EQ(calls_of("func_80031518").size(), 3u) << "two gates and a post";
@@ -273,20 +346,24 @@ TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
   for (uint32_t busy : {kScreenFade, kMusicFade}) {
     poke8(busy, 1);
     expect_calls({});
+    expect_effect(kWork, {});
     call(kAsk, kWork);
     EXPECT_EQ(peek8(kWork + 10), 4u);
     poke8(busy, 0);
   }
   expect_calls({{"MojiTaskExec2", {0, 78 + 4 + 2}}, {"func_8001D854", {16}}});
+  expect_effect(kWork, {{10, 1, 5}});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 5u);
 
   poke32(kMojiMask, kWindow0Open);
   expect_calls({});
+  expect_effect(kWork, {});
   call(kAsk, kWork);
   poke32(kMojiMask, 0);
   poke8(kMusicFade, 1);
   expect_calls({});
+  expect_effect(kWork, {});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   poke8(kMusicFade, 0);
@@ -294,21 +371,25 @@ TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
                 {"MojiTaskExec2", {2, 57}},
                 {"MojiTaskExec2", {3, 100 + 4 + 2}},
                 {"func_8001D58C", {0x2001000D}}});
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 0}});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
 
   poke8(kWork + 10, 6);
   expect_calls({});
+  expect_effect(kWork, {});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 6u);
   // The intro past its step 3 and the leave past its step 2 do nothing.
   poke8(kWork + 9, 4);
   expect_calls({});
+  expect_effect(kWork, {});
   call(kIntro, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   poke8(kWork + 9, 3);
   expect_calls({});
+  expect_effect(kWork, {});
   call(kLeave, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
 }
@@ -325,13 +406,18 @@ TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
     SCOPED_TRACE(c.t);
     best_times(100, 200, 300);
     poke32(kWork + 72, c.t);
+    expect_effect(kWork, {});
+    expect_calls({});
     EXPECT_EQ(call(kRank, kWork), c.rank);
-    EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords + 48), peek32(kRecords + 64), peek32(kRecords + 80)}),
+    EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords + 48), peek32(kRecords + 64),
+                                     peek32(kRecords + 80)}),
               c.times);
     EXPECT_EQ(peek32(kRecords + 48 + 12), 3u);  // the level stays
   }
   best_times(100, 200, 300);
   poke32(kWork + 72, 50);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kRank, kWork);
   EXPECT_EQ(peek32(kRecords + 48 + 4), 0x11111111u);   // the new best keeps the old halfwords
   EXPECT_EQ(peek32(kRecords + 64 + 4), 0x11111111u);   // moved down with their time
@@ -342,6 +428,8 @@ TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
 // with width 4; a full pool leaves markers out.
 TEST_F(GateRaceTest, MarkersAndAFullPool) {
   markers = {kMarker, 0, kMarker + 268};
+  expect_effect(kWork, {});
+  expect_calls({{"func_80031518"}, {"func_80031518"}, {"func_80031518"}});
   call(kMarkersPlace, kWork);
   EXPECT_EQ(peek8(kMarker + 2), 31u);
   EXPECT_EQ(peek8(kMarker + 3), 1u);
@@ -372,6 +460,8 @@ TEST_F(GateRaceTest, EachMarkerByItsOwnEntry) {
     as_allocated(kMarker, true);
     const std::vector<uint8_t> before = bytes(kMarker, 268);
     markers = {kMarker};
+    expect_effect(kWork, {});
+    expect_calls({{"func_80031518"}});
     call(kMarkerSpawn, kWork, uint32_t(-1500), 2700u, c.width, c.orientation, c.index);
     EXPECT_TRUE(writes_only(kMarker, before,
                             {{0, 1, 1}, {2, 1, 31}, {3, 1, c.width}, {12, 1, 0}, {14, 1, 224},
@@ -380,6 +470,8 @@ TEST_F(GateRaceTest, EachMarkerByItsOwnEntry) {
   }
   markers.clear();
   fill_pattern(kMarker, 268);
+  expect_effect(kWork, {});
+  expect_calls({{"func_80031518"}});
   call(kMarkerSpawn, kWork, 10u, 20u, 3u, 0u, 1u);
   EXPECT_TRUE(pattern_except(kMarker, 268, {}));
 }
@@ -391,17 +483,25 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
   poke8(kWork + 8, 1);
   poke8(kWork + 10, 1);
   poke8(kMojiMask, 1);
+  expect_effect(kWork, {{10, 1, 2}, {15, 1, 0}});
+  expect_calls({{"func_80017C30", {9u}}});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 15), 0u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 10, 1);
   poke8(kMojiMask, 2);
+  expect_effect(kWork, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
+  expect_calls({});
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek16(kWork + 9), 0u);
   put_words(kStates, {0, 0, kLeave});
+  expect_effect(kWork, {{9, 1, 1}});
+  expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(messages(), std::vector<uint32_t>{56});
+  expect_effect(kWork, {{9, 1, 2}});
+  expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 1u);
   EXPECT_EQ(peek8(kRequest + 22), 8u);
@@ -410,9 +510,13 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
   EXPECT_EQ(peek16(kRequest + 18), 3072u);
   EXPECT_EQ(peek8(kRequest + 24), 2u);
   EXPECT_EQ(peek8(kRequest + 25), 10u);
+  expect_effect(kWork, {});
+  expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_80031A4C").size(), 0u);
   poke8(kRequest + 20, 2);
+  expect_effect(kWork, {});
+  expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 3u);
   EXPECT_EQ(peek8(0x800C1B88), 1u);
@@ -424,12 +528,18 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
 TEST_F(GateRaceTest, TheRewardFormulaAtLevelThree) {
   struct {
     uint32_t level, timer, reward;
-  } cases[] = {{0, 5, 10}, {2, 5, 30}, {3, 0, 20 * 20 + 1000}, {3, 3, 20 * 20 + 1000}, {3, 15, 19 * 19 + 1000}};
+  } cases[] = {{0, 5, 10},
+               {2, 5, 30},
+               {3, 0, 20 * 20 + 1000},
+               {3, 3, 20 * 20 + 1000},
+               {3, 15, 19 * 19 + 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level * 100 + c.timer);
     poke32(kRecords + 48 + 12, c.level);
     poke32(kWork + 72, c.timer);
     import_calls.clear();
+    expect_effect(kWork, {});
+    expect_calls({{"func_8005C224", {c.reward}}});
     call(kRewardParam, kWork);
     EXPECT_EQ(calls_of("func_8005C224")[0].args[0], c.reward);
   }
@@ -458,7 +568,20 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
     put_words(kWork + 8, {0x00020201});
     import_calls.clear();
     int frames = 0;
-    for (; frames < 6 && peek8(kWork + 9) == 2; ++frames) call(c.routine, kWork);
+    // The opening by form: the reward and message 53, or the course flag,
+    // the clear parameter and message 54 or 77.
+    const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
+    const uint32_t message = c.routine == kFinish ? 53 : c.routine == kFinishClear ? 54 : 77;
+    std::vector<port_test::expected_call> opening;
+    if (c.routine == kFinish)
+      opening = {
+          {"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, message}}};
+    else
+      opening = {{"Sce_flag_on", {514u}}, {"func_8005C218", {9u}}, {"func_8001E3F0", {7u}},
+                 {"MojiTaskExec2", {0u, message}}};
+    for (; frames < 6 && peek8(kWork + 9) == 2; ++frames)
+      result_frame(c.routine, opening, c.rank, c.routine != kRecordClear,
+                   c.routine == kFinishClear);
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(peek32(kRecords + 48 + 12), c.level_after);
@@ -472,10 +595,18 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
   put_words(kWork + 8, {0x00010201});
   music = 1;
   import_calls.clear();
-  for (int i = 0; i < 4; ++i) call(kOutcomeDispatch, kWork);
+  for (int i = 0; i < 4; ++i) {
+    // The time-up result: its message once held, then the wait for the music.
+    expect_effect(kWork,
+                  i == 0 ? std::vector<field_value>{{11, 1, 1}} : std::vector<field_value>{});
+    expect_calls({{kTimeUp, {kWork}}});
+    call(kOutcomeDispatch, kWork);
+  }
   EXPECT_EQ(messages(), std::vector<uint32_t>{52});
   EXPECT_EQ(peek8(kWork + 9), 2u);
   music = 0;
+  expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}});
+  expect_calls({{kTimeUp, {kWork}}});
   call(kOutcomeDispatch, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
 }
@@ -486,6 +617,11 @@ TEST_F(GateRaceTest, TheStartReleasesFourClasses) {
   poke8(kWork + 80 + 2, 24);
   poke8(kWork + 160 + 2, 15);
   poke8(kWork + 240 + 2, 33);
+  expect_effect(kWork, {});
+  expect_calls({{"func_80052528", {kWork + 80}},
+                {"func_80031A4C", {kWork + 80}},
+                {"func_80052528", {kWork + 240}},
+                {"func_80031A4C", {kWork + 240}}});
   call(kReleaseClasses, kWork);
   const auto freed = calls_of("func_80031A4C");
   ASSERT_EQ(freed.size(), 2u);
@@ -499,31 +635,45 @@ TEST_F(GateRaceTest, TheStartReleasesFourClasses) {
 TEST_F(GateRaceTest, TheIntroHoldsThePlayerAndOffers) {
   put_words(kWork + 8, {0x0A000000, 0x01070000});  // state 0 phase 0, row 7, course 1
   poke16(kCdVolume, 127);
+  expect_effect(kWork, {{9, 1, 1}});
+  expect_calls({{"func_8001D854", {16u}}, {"Sce_flag_on", {2016u}}});
   call(kIntro, kWork);
   EXPECT_EQ(call_args("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
   EXPECT_EQ(call_args("Sce_flag_on", 1), (std::vector<std::vector<uint32_t>>{{2016}}));
   EXPECT_EQ(peek8(kWork + 9), 1u);
   held = 0;
+  expect_effect(kWork, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kIntro, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "waits for the hold";
   held = 1;
+  expect_effect(kWork, {{9, 1, 2}});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kIntro, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   for (uint32_t busy : {kScreenFade, kMusicFade}) {
     poke8(busy, 1);
+    expect_effect(kWork, {});
+    expect_calls({});
     call(kIntro, kWork);
     EXPECT_EQ(peek8(kWork + 9), 2u) << std::hex << busy;
     poke8(busy, 0);
   }
   EXPECT_TRUE(calls_of("Sound_call").empty());
+  expect_effect(kWork, {{9, 1, 3}});
+  expect_calls({{"Sound_call", {29u, 1u, 0u}}, {"MojiTaskExec2", {0u, 47u}}});
   call(kIntro, kWork);
   EXPECT_EQ(peek16(kCdVolume), 80u);
   EXPECT_EQ(call_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{29, 1, 0}}));
   EXPECT_EQ(call_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 47}}));
   poke32(kMojiMask, kWindow0Open);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kIntro, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u) << "window 0 still open";
   poke32(kMojiMask, 0);
+  expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {14, 1, 0}, {15, 1, 1}});
+  expect_calls({});
   call(kIntro, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -539,6 +689,8 @@ TEST_F(GateRaceTest, ThePlayerStartsAtTheCourseStart) {
   poke16(kCourses + 52 + 48, 0x0C00);
   fill(0x800B55D8, 0x24, 0xA5);
   poke8(0x800B526D, 0x21);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kPlayerStart, kWork);
   EXPECT_EQ(peek8(0x800B51B8), 3u);
   EXPECT_EQ(peek8(0x800B51B9), 1u);
@@ -563,6 +715,8 @@ TEST_F(GateRaceTest, ThePlayStateRunsItsPhaseAndShowsTheTimer) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
   poke32(kWork + 72, 0x1234);
+  expect_effect(kWork, {});
+  expect_calls({{kRoutine, {kWork}}, {"func_8005C230", {0x1234u}}});
   call(kPlay, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(call_args("func_8005C230", 1), (std::vector<std::vector<uint32_t>>{{0x1234}}));
@@ -574,19 +728,29 @@ TEST_F(GateRaceTest, ThePlayStateRunsItsPhaseAndShowsTheTimer) {
 TEST_F(GateRaceTest, AWrongGateSaysSoAndOffersAgain) {
   put_words(kWork + 8, {0x00000201, 0x02090000});  // state 1 phase 2, outcome 0; row 9, course 2
   held = 0;
+  expect_effect(kWork, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kWrongGate, kWork);
   EXPECT_TRUE(messages().empty());
   held = 1;
+  expect_effect(kWork, {{11, 1, 1}});
+  expect_calls({{"func_80042238", {kPlayer}}, {"MojiTaskExec2", {0u, 50u}}});
   call(kWrongGate, kWork);
   EXPECT_EQ(messages(), std::vector<uint32_t>{50});
   EXPECT_EQ(peek8(kWork + 11), 1u);
   music = 1;
+  expect_effect(kWork, {});
+  expect_calls({{"func_8001A0A8"}});
   call(kWrongGate, kWork);
   poke32(kMojiMask, kWindow0Open);
   music = 0;
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kWrongGate, kWork);
   EXPECT_TRUE(calls_of("Sound_call").empty()) << "waits for the window and the music";
   poke32(kMojiMask, 0);
+  expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {14, 1, 3}, {15, 1, 2}});
+  expect_calls({{"func_8001A0A8"}, {"Sound_call", {29u, 1u, 0u}}});
   call(kWrongGate, kWork);
   EXPECT_EQ(call_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{29, 1, 0}}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -598,6 +762,8 @@ TEST_F(GateRaceTest, AWrongGateSaysSoAndOffersAgain) {
   // Called on its own, the offer again does the same.
   put_words(kWork + 8, {0x03040201, 0x00FF0000});  // row -1, course 0
   import_calls.clear();
+  expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {14, 1, 1}});
+  expect_calls({{"Sound_call", {29u, 1u, 0u}}});
   call(kAgain, kWork);
   EXPECT_EQ(call_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{29, 1, 0}}));
   EXPECT_EQ(peek32(kWork + 8), 0x00000001u);
@@ -616,7 +782,12 @@ TEST_F(GateRaceTest, ANewBestTimeAlwaysShowsItsPlace) {
     poke32(kRecords + 48 + 12, c.level);
     put_words(kWork + 8, {0x00040201, 0x01000101});
     import_calls.clear();
-    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i) call(kRecord, kWork);
+    const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
+    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i)
+      result_frame(
+          kRecord,
+          {{"func_8005C224", {reward}}, {"func_8001E3F0", {7u}}, {"MojiTaskExec2", {0u, 55u}}},
+          c.rank, false, false);
     EXPECT_EQ(messages(), (std::vector<uint32_t>{55, 2, 4}));
     EXPECT_EQ(call_args("func_8005C24C", 1), (std::vector<std::vector<uint32_t>>{{3 + c.rank}}));
     EXPECT_EQ(call_args("func_8001E3F0", 1), (std::vector<std::vector<uint32_t>>{{7}}));

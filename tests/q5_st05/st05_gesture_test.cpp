@@ -53,12 +53,36 @@ class St05GestureTest : public st05_stage::St05Test {
 // The variant model is bound through the pointer to +3 (0 without one);
 // the idle's animation 0 replaces the start's 2 in the first frame.
 TEST_F(St05GestureTest, TheSetUpBindsTheVariantAndStandsInAnimationZero) {
+  const uint32_t kDraw = 0xFFFFFFFF;  // the draw list's -1
   for (uint32_t variant : {0u, 3u}) {
     SCOPED_TRACE(variant);
+    // The set-up's frame over the work as `seed` leaves it: the init's
+    // fields, then the main routine's (the previous place taken after the
+    // init cleared the tilt, the idle's animation 0 and step 1).
+    const auto set_up_fields = [&](uint8_t flags_after) {
+      std::vector<uint8_t> placed = bytes(kWork, 960);
+      for (uint32_t i : {84u, 85u, 88u, 89u}) placed[i] = 0;
+      std::vector<field_value> writes = start_copies(placed);
+      const std::vector<field_value> own = {
+          {0, 1, flags_after}, {8, 4, 0x00010001}, {16, 4, 0},     {68, 4, 0},
+          {72, 4, 0},          {84, 2, 0},         {88, 2, 0},     {110, 2, 0},
+          {120, 4, 0},         {172, 1, 0},        {173, 1, 2},    {176, 4, 0},
+          {344, 2, 512},       {346, 2, 512},      {348, 2, 512},  {350, 2, 0x4210},
+          {872, 2, 0},         {874, 2, 0},        {876, 4, 0},    {882, 4, 0xF2040000},
+          {886, 4, 0x01900000}};
+      writes.insert(writes.end(), own.begin(), own.end());
+      return writes;
+    };
+    const auto seed = [&](uint8_t flags) {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 3, variant);
+      poke8(kWork, flags);
+      poke8(kWork + 8, 0);
+    };
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 3, variant);
-    poke8(kWork, variant ? 0xA5 : 0x00);  // drawn by the set-up, the other bits kept
+    seed(variant ? 0xA5 : 0x00);  // drawn by the set-up, the other bits kept
+    expect_effect(kWork, set_up_fields(variant ? 0xA7 : 0x02));
+    expect_calls({{kInit, {kWork}}});
     call(kClass, kWork);
     EXPECT_EQ(peek8(kWork), variant ? 0xA7u : 0x02u);
     const auto quad = [](const port_test::import_call& c) {
@@ -67,22 +91,35 @@ TEST_F(St05GestureTest, TheSetUpBindsTheVariantAndStandsInAnimationZero) {
     ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u);
     EXPECT_EQ(quad(calls_of("func_8002C8CC")[0]), (std::vector<uint32_t>{kWork, 48, 512, 0}));
     ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
-    EXPECT_EQ(quad(calls_of("func_80051B68")[0]), (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
+    EXPECT_EQ(quad(calls_of("func_80051B68")[0]), (std::vector<uint32_t>{kWork, 1, kDraw, 0}));
     // Not drawn: no shadow, the draw-list entry all the same.
     import_calls.clear();
     poke8(kWork, 0xFD);
+    std::vector<field_value> frame = start_copies(bytes(kWork, 960));
+    frame.insert(frame.end(), {{173, 1, 0}, {350, 2, 0x4210}, {874, 2, 0}});
+    expect_effect(kWork, frame);
+    expect_calls({{"rand"},
+                  {kIdle, {kWork}},
+                  {"func_80032538", {kWork}},
+                  {"func_8003346C", {kWork}},
+                  {"func_80051B68", {kWork, 1u, kDraw, 0u}}});
     call(kMain, kWork);
     EXPECT_TRUE(calls_of("func_8002C8CC").empty());
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
-    poke8(kWork, variant ? 0xA7 : 0x02);
+    // The set-up by its own entry: the variant's pointer, animation 2, then
+    // the main routine in the same frame.
     import_calls.clear();
-    fill(kWork + 4, 956, 0);
-    poke8(kWork + 3, variant);
-    call(kClass, kWork);
-    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], variant ? kWork + 3 : 0u);
-    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 2u);
-    ASSERT_EQ(calls_of("func_80032304").size(), 1u);
-    EXPECT_EQ(calls_of("func_80032304")[0].args[1], 0u);
+    seed(variant ? 0xA7 : 0x02);
+    expect_effect(kWork, set_up_fields(variant ? 0xA7 : 0x02));
+    expect_calls({{"func_8002F9C4", {kWork, variant ? kWork + 3 : 0u}},
+                  {"func_800322A8", {kWork, 2u, 0u}},
+                  {"rand"},
+                  {kIdle, {kWork}},
+                  {"func_80032304", {kWork, 0u, 0u}},
+                  {"func_8003346C", {kWork}},
+                  {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
+                  {"func_80051B68", {kWork, 1u, kDraw, 0u}}});
+    call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(bytes(kWork + 882, 8), (std::vector<uint8_t>{0, 0, 4, 0xF2, 0, 0, 0x90, 1}));
   }
@@ -91,6 +128,8 @@ TEST_F(St05GestureTest, TheSetUpBindsTheVariantAndStandsInAnimationZero) {
 // Gesture 19 goes on to face the player: the body turns on 40 frames, the
 // head on 20, then both hold.
 TEST_F(St05GestureTest, FacingThePlayerTurnsTheBodyFortyFramesAndTheHeadTwenty) {
+  calls_not_stated("a run of frames: FacingThePlayerStepByStep states each step's calls");
+  effects_not_stated("a run of frames: FacingThePlayerStepByStep states each step's effects");
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
   call(kMain, kWork);
@@ -116,15 +155,34 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
   set_flag(1567, false);
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
+  // The work is zero-filled: its place copies change nothing; the shadow
+  // is not added (flags bit 1 clear).
+  const uint32_t kDraw = 0xFFFFFFFF;
+  const auto main_calls = [&](port_test::expected_call anim) {
+    return std::vector<port_test::expected_call>{{"rand"},
+                                                 {kAnim17, {kWork}},
+                                                 anim,
+                                                 {"func_8003346C", {kWork}},
+                                                 {"func_80051B68", {kWork, 1u, kDraw, 0u}}};
+  };
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 17}, {173, 1, 0}, {350, 2, 0x4210}, {874, 2, 0}});
+  expect_calls(main_calls({"func_80032304", {kWork, 17u, 0u}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 172), 17u);
   poke8(kWork + 167, 0x80);
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 0}, {173, 1, 17}, {350, 2, 0x4210}, {874, 2, 0}});
+  expect_calls(main_calls({"func_80032304", {kWork, 0u, 0u}}));
   call(kMain, kWork);
   EXPECT_TRUE(flag(1567));
   EXPECT_EQ(peek8(kWork + 172), 0u);
 
   import_calls.clear();
   poke16(kWork + 872, 0x01);
+  expect_effect(kWork, {{10, 2, 0}, {172, 1, 0}, {173, 1, 0}, {350, 2, 0x4210}, {872, 2, 0},
+                        {874, 2, 0}});
+  std::vector<port_test::expected_call> released = main_calls({"func_80032538", {kWork}});
+  released.insert(released.begin() + 2, port_test::expected_call{"func_80031824", {kWork}});
+  expect_calls(released);
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -172,6 +230,10 @@ TEST_F(St05GestureTest, EachSubStateRoutineByItsOwnEntry) {
     poke8(0x80098A5A, c.cue ? 0x20 : 0xDF);
     const std::vector<uint8_t> before = bytes(kWork, 960);
     import_calls.clear();
+    if (c.flag_after)
+      expect_calls({{"Sce_flag_on", {1567u}}});
+    else
+      expect_calls({});
     call(c.entry, kWork);
     std::vector<field_value> writes = {{9, 1, c.behaviour_after}, {10, 1, c.step_after},
                                        {172, 1, c.anim_after}};
@@ -184,6 +246,47 @@ TEST_F(St05GestureTest, EachSubStateRoutineByItsOwnEntry) {
       flags_on.push_back(f.args[0]);
     }
     EXPECT_EQ(flags_on, c.flag_after ? std::vector<uint32_t>{1567} : std::vector<uint32_t>{});
+  }
+}
+
+// Facing the player step by step over a pattern-filled work: the turn
+// T(place, player, heading, limit) asked of func_80031BEC with its words,
+// the countdown +876, the step +10, the heading +86 and the look +882.
+TEST_F(St05GestureTest, FacingThePlayerStepByStep) {
+  constexpr uint32_t kPlayer = 0x800B51C4;
+  const auto turn = [](uint32_t from) {
+    return port_test::expected_call{"func_80031BEC", {kWork + 20, kPlayer, from, 32u}};
+  };
+  const struct {
+    const char* what;
+    uint8_t step;
+    uint16_t countdown, heading, look;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } cases[] = {
+      {"step 0: the limit, animation 1, countdown 40 and the first turn", 0, 7, 0x100, 0x10,
+       {turn(0x100)}, {{10, 1, 1}, {86, 2, 0x105}, {100, 2, 32}, {172, 1, 1}, {876, 2, 39}}},
+      {"step 1 turns the body", 1, 7, 0xFFE, 0x10, {turn(0xFFE)}, {{86, 2, 0x003}, {876, 2, 6}}},
+      {"step 1, last turn", 1, 1, 0x100, 0x10, {turn(0x100)},
+       {{10, 1, 2}, {86, 2, 0x105}, {876, 2, 0}}},
+      {"step 2: the head's countdown, no turn", 2, 0, 0x100, 0x10, {},
+       {{10, 1, 3}, {172, 1, 0}, {876, 2, 20}}},
+      {"step 3 turns the head from the body's heading", 3, 20, 0xFF8, 0x10, {turn(0x008)},
+       {{876, 2, 19}, {882, 2, 0x15}}},
+      {"step 3, last turn", 3, 1, 0x100, 0xFFE, {turn(0x0FE)},
+       {{10, 1, 4}, {876, 2, 0}, {882, 2, 0x003}}},
+      {"step 4 holds", 4, 9, 0x100, 0x10, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      put_fields(kWork, {{9, 1, 4}, {10, 1, c.step}, {86, 2, c.heading}, {100, 2, 32},
+                         {876, 2, c.countdown}, {882, 2, c.look}});
+      expect_effect(kWork, c.writes);
+      expect_calls(c.calls);
+      call(kFace, kWork);
+    });
   }
 }
 

@@ -3,6 +3,7 @@
 // the flight phases and the crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -62,8 +63,10 @@ class GunshipTest : public st05_stage::St05Test {
           "func_8002FEA4", "func_80047148", "Sound_call2", "func_80031518"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
-    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
-    answer_import("func_80048EA4", [this](const port_test::import_call&) { return uint32_t(ahead); });
+    answer_import("func_80048E6C",
+                  [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_80048EA4",
+                  [this](const port_test::import_call&) { return uint32_t(ahead); });
     answer_import("func_8003648C", [this](const port_test::import_call&) { return in_box; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_800310CC", [this](const port_test::import_call&) { return to_player; });
@@ -98,6 +101,25 @@ class GunshipTest : public st05_stage::St05Test {
     return out;
   }
   size_t count(const char* name) const { return calls_of(name).size(); }
+  static port_test::expected_call sound(uint32_t id) { return {"Sound_call2", {id, kWork + 20}}; }
+  // The height's probe on the stack: the displacement along the heading
+  // (speed 6144, or 768 while turning), its whole units, the ground there.
+  // The crash's probe 960 ahead on the heading.
+  static std::vector<port_test::expected_call> crash_probe(uint32_t heading) {
+    return {{"func_80030058", {port_test::any_word, heading, 15360u, 0u}},
+            {"func_80030150", {port_test::any_word, port_test::any_word}}};
+  }
+  static std::vector<port_test::expected_call> join(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  static std::vector<port_test::expected_call> probe(uint32_t heading, uint32_t speed) {
+    return {{"func_80030058", {port_test::any_word, heading, speed, 0u}},
+            {"func_80030150", {port_test::any_word, port_test::any_word}},
+            {"func_80048EA4", {port_test::any_word, 0x80131920u, 0u, 0xFFFFu}}};
+  }
 
   uint32_t random = 0, in_box = 0, turn = 0, to_player = 0;
   uint32_t wreck = kWreck;
@@ -120,6 +142,43 @@ TEST_F(GunshipTest, TheSetUpTakesItsPlacementRecord) {
     SCOPED_TRACE(c.index);
     poke8(kWork + 12, c.index);
     poke8(kWork, 0xA5);  // the drawn bit clear, the others kept
+    expect_effect(kWork, {{0, 1, 0xA7},
+                          {8, 1, 1},
+                          {9, 1, 0},
+                          {10, 1, 0},
+                          {20, 2, uint16_t(c.x)},
+                          {22, 2, uint16_t(c.index == 1 ? -900 : -6)},
+                          {24, 2, uint16_t(c.z)},
+                          {28, 4, uint32_t(c.x) << 16},
+                          {32, 4, uint32_t(c.index == 1 ? -900 : -6) << 16},
+                          {36, 4, uint32_t(c.z) << 16},
+                          {84, 2, 0},
+                          {86, 2, uint32_t(c.heading)},
+                          {88, 2, 0},
+                          {100, 2, 0},
+                          {110, 2, 96},
+                          {120, 4, 0x80131920},
+                          {172, 1, 0},
+                          {173, 1, 0xFF},
+                          {176, 2, 96},
+                          {178, 2, 96},
+                          {344, 2, 512},
+                          {346, 2, 512},
+                          {348, 2, 512},
+                          {350, 2, 0x4210},
+                          {808, 2, 0x000A},
+                          {812, 2, 0},
+                          {814, 2, 0},
+                          {816, 2, 0},
+                          {820, 2, 0xFFFF},
+                          {824, 2, 48},
+                          {826, 2, 8},
+                          {828, 2, 8},
+                          {832, 4, 0},
+                          {836, 4, 0},
+                          {840, 4, 0},
+                          {844, 4, 0}});
+    expect_calls({{"func_80036478", {kWork + 848, 11u, 0u}}, {"func_8002F9C4", {kWork, 0u}}});
     call(kInit, kWork, kExt);
     EXPECT_EQ(peek8(kWork), 0xA7u);
     EXPECT_EQ(peek_s16(kWork + 20), c.x);
@@ -173,6 +232,27 @@ TEST_F(GunshipTest, TheFramePosesAndRegistersItsVolume) {
     answer_import("func_8004B414", [c](const port_test::import_call&) { return c.contact; });
     poke32(0x1F800128, 0xFFFFFFFF);
     import_calls.clear();
+    std::vector<field_value> writes = start_copies(bytes(kWork, 960));
+    writes.insert(writes.end(), {{173, 1, c.prev},
+                                 {350, 2, 0x4210},
+                                 {810, 2, 0},
+                                 {832, 4, c.contact},
+                                 {836, 4, c.on_ground},
+                                 {840, 4, 0}});
+    expect_effect(kWork, writes);
+    const std::string routine = c.routine;
+    std::vector<port_test::expected_call> calls{{"rand"}, {kPhaseStub, {kWork, kExt}}};
+    if (routine == "func_80032304" || routine == "func_800322A8")
+      calls.push_back({c.routine, {kWork, c.anim, 0u}});
+    else
+      calls.push_back({c.routine, {kWork}});
+    if (c.posed) calls.push_back({"func_8003346C", {kWork}});
+    calls.push_back({"func_8004B414", {kWork}});
+    if (!(c.contact & 0x1000)) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back(
+        {"func_800341BC",
+         {kWork + 384, 192u, 0u, 0x8000u, 32u, kWork + 840, 0x05880030u, 0x800000u, c.mode}});
+    expect_calls(calls);
     call(kMain, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -204,11 +284,12 @@ TEST_F(GunshipTest, DamageDestroysAtZero) {
     int32_t life;
     uint32_t flags, colour;
     std::vector<uint32_t> sounds;
+    bool hurt;  // the life before the hit kept in +178
   } cases[] = {
-      {0x08000064, 0, 0x020D, 0x7FFF, {160}},
-      {0x10000063, 1, 0x00EE, 0x7FFF, {160}},
-      {0x20000064, 100, 0x00EE, 0x4210, {163}},
-      {0x18000000, 100, 0x00EA, 0x4210, {}},
+      {0x08000064, 0, 0x020D, 0x7FFF, {160}, true},
+      {0x10000063, 1, 0x00EE, 0x7FFF, {160}, true},
+      {0x20000064, 100, 0x00EE, 0x4210, {163}, false},
+      {0x18000000, 100, 0x00EA, 0x4210, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
@@ -216,7 +297,15 @@ TEST_F(GunshipTest, DamageDestroysAtZero) {
     poke16(kWork + 110, 100);
     poke16(kWork + 350, 0x4210);
     poke32(kWork + 840, c.hit);
+    poke16(kWork + 178, 0x5A5A);
     import_calls.clear();
+    std::vector<field_value> writes{
+        {110, 2, uint16_t(c.life)}, {350, 2, c.colour}, {808, 2, c.flags}};
+    if (c.hurt) writes.push_back({178, 2, 100});
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back(sound(id));
+    expect_calls(calls);
     call(kDamage, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 110), c.life);
     EXPECT_EQ(flags(), c.flags);
@@ -231,16 +320,35 @@ TEST_F(GunshipTest, DamageDestroysAtZero) {
 TEST_F(GunshipTest, ShotsOnCountersZeroFourEight) {
   set_flags(0x0080);
   int frames = 0;
+  // The pitch up by 32 to 512, then reared up in the frame after; the
+  // approach sound (distance 0) in the first frame.
   while (!(flags() & 0x0100) && frames < 40) {
+    const uint32_t i = uint32_t(frames + 1);
+    expect_effect(kWork, {{84, 2, std::min(32 * i, 512u)}, {808, 2, i == 17 ? 0x0980u : 0x0880u}});
+    expect_calls(i == 1 ? std::vector<port_test::expected_call>{sound(336)}
+                        : std::vector<port_test::expected_call>{});
     call(kGun, kWork, kExt);
     ++frames;
   }
   EXPECT_EQ(frames, 17);
   EXPECT_EQ(peek16(kWork + 84), 512u);
   EXPECT_EQ(count("func_80031518"), 0u);
-  for (int i = 0; i < 9; ++i) call(kGun, kWork, kExt);
+  // The pair on the counts 0, 4, 8: the flight vector, then the two shot
+  // works asked for (the pool is full here, so no sound).
+  const std::vector<port_test::expected_call> pair{
+      {"func_80030058", {port_test::any_word, 0u, 1536u, 0u}},
+      {"func_80030150", {port_test::any_word, port_test::any_word}},
+      {"func_80031518"},
+      {"func_80031518"}};
+  for (uint32_t n = 0; n < 9; ++n) {
+    expect_effect(kWork, {{816, 2, n + 1}});
+    expect_calls(n % 4 == 0 ? pair : std::vector<port_test::expected_call>{});
+    call(kGun, kWork, kExt);
+  }
   EXPECT_EQ(count("func_80031518"), 6u);  // three pairs
   poke8(kWork + 172, 1);
+  expect_effect(kWork, {{84, 2, 480}, {808, 2, 0x0800}, {816, 2, 0}});
+  expect_calls({});
   call(kGun, kWork, kExt);
   EXPECT_EQ(flags() & 0x0180, 0u);
   EXPECT_EQ(peek16(kWork + 84), 480u);
@@ -250,9 +358,16 @@ TEST_F(GunshipTest, ShotsOnCountersZeroFourEight) {
 // The approach sound within 768 (0x8FFFF), again only after 1536 (0x240001).
 TEST_F(GunshipTest, TheApproachSoundOncePerApproach) {
   const uint32_t distances[] = {0x90000, 0x8FFFF, 0x10000, 0x240000, 0x8FFFF, 0x240001, 0x8FFFF};
+  // The approach flag 0x0800 after each distance, and the frames it sounds.
+  const uint32_t given[] = {0, 0x0800, 0x0800, 0x0800, 0x0800, 0, 0x0800};
+  const bool sounds_on[] = {false, true, false, false, false, false, true};
   std::vector<size_t> heard;
-  for (uint32_t d : distances) {
+  for (size_t i = 0; i < 7; ++i) {
+    const uint32_t d = distances[i];
     poke32(kWork + 128, d);
+    expect_effect(kWork, {{808, 2, given[i]}});
+    expect_calls(sounds_on[i] ? std::vector<port_test::expected_call>{sound(336)}
+                              : std::vector<port_test::expected_call>{});
     call(kGun, kWork, kExt);
     heard.push_back(count("Sound_call2"));
   }
@@ -263,12 +378,14 @@ TEST_F(GunshipTest, TheApproachSoundOncePerApproach) {
 // The cruising height: 1216 up over high ground ahead, else 832; climbing
 // at 16 then 24 a frame, the speeds reset once the height is reached.
 TEST_F(GunshipTest, CruisingHeightByTheGroundAhead) {
+  effects_not_stated("a run of the height: TheHeightOneFrameEach states its single frames");
   place(0, -832, 0);
   poke16(kWork + 826, 8);  // as the set-up leaves them
   poke16(kWork + 828, 8);
   ahead = -640;
   std::vector<int32_t> ys;
   for (int i = 0; i < 18; ++i) {
+    expect_calls(probe(0, 6144));
     call(kHeight, kWork, kExt);
     ys.push_back(peek_s16(kWork + 22));
   }
@@ -278,6 +395,7 @@ TEST_F(GunshipTest, CruisingHeightByTheGroundAhead) {
   EXPECT_EQ(ys.back(), -1216);
   EXPECT_EQ(peek16(kWork + 826), 8u);
   ahead = -639;
+  expect_calls(probe(0, 6144));
   call(kHeight, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -1200);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-1200) << 16);
@@ -286,9 +404,48 @@ TEST_F(GunshipTest, CruisingHeightByTheGroundAhead) {
   EXPECT_EQ(probes.back().args[2], 6144u);
   set_flags(0x0020);
   poke16(kWork + 86, 100);
+  expect_calls(probe(228, 768));
   call(kHeight, kWork, kExt);
   EXPECT_EQ(calls_of("func_80030058").back().args[1], 228u);
   EXPECT_EQ(calls_of("func_80030058").back().args[2], 768u);
+}
+
+// Single frames of the height: the target -1216 over high ground ahead
+// (below -639), else -832; the climb or descent speed ramps 8, 16, 24 and
+// the other is 8; at the target both are 8.
+TEST_F(GunshipTest, TheHeightOneFrameEach) {
+  const struct {
+    const char* what;
+    int16_t y, climb, descent;
+    int32_t ground;
+    int16_t y_after, climb_after, descent_after;
+  } cases[] = {
+      {"climbing from 8", -832, 8, 8, -640, -848, 16, 8},
+      {"climbing at 24", -900, 24, 16, -640, -924, 24, 8},
+      {"the last step to the height", -1200, 24, 8, -640, -1216, 24, 8},
+      {"at the height", -1216, 24, 16, -640, -1216, 8, 8},
+      {"down over street level", -1216, 16, 8, -639, -1200, 8, 16},
+      {"down at 24", -1000, 8, 24, -639, -976, 8, 24},
+      {"the last step down", -840, 8, 24, -639, -832, 8, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      set_flags(0x0008);
+      poke16(kWork + 86, 0x0123);
+      poke16(kWork + 22, uint16_t(c.y));
+      poke16(kWork + 826, uint16_t(c.climb));
+      poke16(kWork + 828, uint16_t(c.descent));
+      ahead = c.ground;
+      expect_effect(kWork, {{22, 2, uint16_t(c.y_after)},
+                            {32, 4, uint32_t(c.y_after) << 16},
+                            {826, 2, uint16_t(c.climb_after)},
+                            {828, 2, uint16_t(c.descent_after)}});
+      expect_calls(probe(0x0123, 6144));
+      call(kHeight, kWork, kExt);
+    });
+  }
 }
 
 // The course test by region and heading quadrant.
@@ -315,14 +472,17 @@ TEST_F(GunshipTest, TheCourseTestByQuadrant) {
   for (int32_t heading : {3584, 511}) {
     poke16(kWork + 86, uint32_t(heading));
     set_flags(0x0008);
+    expect_effect(kWork, {{808, 2, 0}});
     call(kHoldCourse, kWork, kExt);
     EXPECT_EQ(flags(), 0u) << heading;
   }
   poke16(kWork + 86, 512);  // quadrant 1: z 4000 outside 4096..8372 too
   set_flags(0x0018);
   poke16(kWork + 814, 1);
+  expect_effect(kWork, {{814, 2, 0}});
   call(kHoldCourse, kWork, kExt);
   EXPECT_EQ(flags(), 0x0018u);  // the hold counts first
+  expect_effect(kWork, {{808, 2, 0}});
   call(kHoldCourse, kWork, kExt);
   EXPECT_EQ(flags(), 0u);
 }
@@ -332,7 +492,14 @@ TEST_F(GunshipTest, TheCourseTestByQuadrant) {
 TEST_F(GunshipTest, BankingAndTheIdleSway) {
   for (uint32_t i = 0; i < 36; ++i) poke16(kSway + 2 * i, 100 + i);
   set_flags(0x0040);
-  for (int i = 0; i < 20; ++i) call(kTurnBank, kWork, kExt);
+  for (int i = 0; i < 20; ++i) {
+    // Left: +32 a frame, the bank down by 8 to -128, no sway.
+    expect_effect(kWork, {{86, 2, uint32_t(32 * (i + 1))},
+                          {88, 2, uint16_t(-std::min(8 * (i + 1), 128))},
+                          {820, 2, 0xFFFF}});
+    expect_calls({});
+    call(kTurnBank, kWork, kExt);
+  }
   EXPECT_EQ(peek_s16(kWork + 88), -128);
   EXPECT_EQ(peek16(kWork + 86), 640u);
   // Straight ahead the bank returns to 0 from either side.
@@ -342,12 +509,18 @@ TEST_F(GunshipTest, BankingAndTheIdleSway) {
     poke16(kWork + 88, uint32_t(16 * side));
     poke16(kWork + 820, 0xFFFF);
     poke16(kWork + 810, 0x0030);
+    expect_effect(kWork, {{88, 2, uint16_t(8 * side)}});
+    expect_calls({});
     call(kTurnBank, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 88), 8 * side);
     EXPECT_EQ(peek_s16(kWork + 820), -1);
+    expect_effect(kWork, {{88, 2, 0}, {820, 2, 3}});
+    expect_calls({});
     call(kTurnBank, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 88), 0);
     EXPECT_EQ(peek_s16(kWork + 820), 3);
+    expect_effect(kWork, {{88, 2, 103}, {820, 2, 4}});
+    expect_calls({});
     call(kTurnBank, kWork, kExt);
     EXPECT_EQ(peek_s16(kWork + 88), 103);
     EXPECT_EQ(peek_s16(kWork + 820), 4);
@@ -359,10 +532,18 @@ TEST_F(GunshipTest, HoveringUntilFlag1552) {
   poke16(kWaveTable + 2 * 5, 4096);
   poke16(kWork + 812, 5);
   set_flag(1552, false);
+  // -1024 + 3 * 4096 >> 9; the timer on.
+  expect_effect(kWork, {{22, 2, uint16_t(-1000)}, {32, 4, uint32_t(-1000) << 16}, {812, 2, 6}});
+  expect_calls({{"Sce_flag_test", {1552u}}});
   call(kWait, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -1000);
   EXPECT_EQ(flags(), 0u);
   set_flag(1552, true);
+  expect_effect(kWork, {{22, 2, uint16_t(-1024)},
+                        {32, 4, uint32_t(-1024) << 16},
+                        {808, 2, 1},
+                        {812, 2, 0}});
+  expect_calls({{"Sce_flag_test", {1552u}}});
   call(kWait, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -1024);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-1024) << 16);
@@ -377,13 +558,39 @@ TEST_F(GunshipTest, PhasesFollowInOrder) {
     uint32_t next, state;
   } cases[] = {{0, 0x0001, 1, 1}, {1, 0x0001, 2, 1}, {2, 0x0001, 1, 1}, {1, 0x0201, 3, 1},
                {3, 0x0201, 0, 2}, {1, 0x0000, 1, 1}};
+  // The sub-routines find nothing to do: no hit, no hold, no course
+  // check; the gun, the bank and the height run while not destroyed.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phase * 0x10000 + c.flags);
+    fill(kWork + 8, 952, 0);
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.phase);
     poke16(kWork + 10, 0x0102);
     set_flags(c.flags);
     address_calls.clear();
+    const bool destroyed = c.flags & 0x0200;
+    const bool done = c.flags & 0x0001;
+    std::vector<field_value> writes;
+    if (done) writes = {{8, 1, c.state}, {9, 1, c.next}, {10, 2, 0}};
+    std::vector<port_test::expected_call> calls;
+    if (destroyed) {
+      writes.push_back({808, 2, c.flags & ~1u});
+    } else {
+      // The approach sound (distance 0), no sway running yet (+820 is 0:
+      // index 0 of the table), the climb to -832 at 8 a frame.
+      writes.insert(writes.end(), {{22, 2, uint16_t(-8)},
+                                   {32, 4, uint32_t(-8) << 16},
+                                   {808, 2, (c.flags & ~1u) | 0x0800},
+                                   {820, 2, 1},
+                                   {826, 2, 8},
+                                   {828, 2, 8}});
+      calls.push_back(sound(336));
+      const std::vector<port_test::expected_call> p = probe(0, 6144);
+      calls.insert(calls.end(), p.begin(), p.end());
+    }
+    calls.push_back({kPhaseStub + 16 * c.phase, {kWork, kExt}});
+    expect_effect(kWork, writes);
+    expect_calls(calls);
     call(kFly, kWork, kExt);
     EXPECT_EQ(called(), std::vector<uint32_t>{kPhaseStub + 16 * c.phase});
     EXPECT_EQ(peek8(kWork + 9), c.next);
@@ -400,19 +607,31 @@ TEST_F(GunshipTest, TheAttackRunEndsInATurn) {
   poke16(kWork + 810, 45);
   set_flags(0x0008);
   in_box = 1;
+  const port_test::expected_call box{"func_8003648C", {kWork + 848, kWork}};
+  const port_test::expected_call ahead512{"func_8002FEA4", {kWork, 512u, 0u, 0u}};
+  const port_test::expected_call to_player_turn{"func_80031BEC",
+                                                {kWork + 20, 0x800B51C4, 0u, 2048u}};
+  expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x0088}, {812, 2, 95}});
+  expect_calls({box, ahead512});
   call(kAttackRun, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 812), 95u);
   EXPECT_EQ(flags(), 0x0088u);
   set_flags(0x0008);
   in_box = 0;
   poke16(kWork + 812, 0);
+  expect_effect(kWork, {{812, 2, 0xFFFF}});
+  expect_calls({box, ahead512});
   call(kAttackRun, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 812), -1);
   turn = 0;
+  expect_effect(kWork, {{808, 2, 0x0029}, {812, 2, 0xFFFE}});
+  expect_calls({box, ahead512, to_player_turn});
   call(kAttackRun, kWork, kExt);
   EXPECT_EQ(flags(), 0x0029u);
   set_flags(0x0008);
   turn = 5;
+  expect_effect(kWork, {{808, 2, 0x0049}, {812, 2, 0xFFFD}});
+  expect_calls({box, ahead512, to_player_turn});
   call(kAttackRun, kWork, kExt);
   EXPECT_EQ(flags(), 0x0049u);
   struct {
@@ -420,6 +639,8 @@ TEST_F(GunshipTest, TheAttackRunEndsInATurn) {
   } off_course[] = {{0x0180, 0x0141}, {0x0080, 0x0021}};
   for (const auto& c : off_course) {
     set_flags(c.flags);
+    expect_effect(kWork, {{808, 2, c.after}});
+    expect_calls({{"func_80036470", {kWork + 848}}, {"func_8002FEA4", {kWork, 192u, 0u, 0u}}});
     call(kAttackRun, kWork, kExt);
     EXPECT_EQ(flags(), c.after);
   }
@@ -460,6 +681,17 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
     poke16(kWork + 814, 0x5A5A);
     set_flags(c.flags);
     to_player = uint32_t(1000 + c.to_player);
+    std::vector<field_value> writes{
+        {10, 1, 1}, {808, 2, c.flags_after}, {812, 2, uint16_t(c.timer_after)}};
+    if (c.hold_after != 0x5A5A) writes.push_back({814, 2, c.hold_after});
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}};
+    if (c.attack_off)
+      calls.push_back({"func_80036470", {kWork + 848}});
+    else
+      calls.insert(calls.end(), {{"func_8003648C", {kWork + 848, kWork}},
+                                 {"func_800310CC", {kWork + 28, 0x800B51CC}}});
+    expect_calls(calls);
     call(kTurn, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     EXPECT_EQ(flags(), c.flags_after);
@@ -469,7 +701,9 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[0], kWork);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 192u);
     EXPECT_EQ(count("func_80036470"), c.attack_off ? 1u : 0u);
-    if (c.attack_off) EXPECT_EQ(calls_of("func_80036470")[0].args[0], kWork + 848);
+    if (c.attack_off) {
+      EXPECT_EQ(calls_of("func_80036470")[0].args[0], kWork + 848);
+    }
     EXPECT_EQ(count("func_8003648C"), c.attack_off ? 0u : 1u);
     EXPECT_EQ(peek16(kWork + 86), 1000u) << "the bank turns it, not this phase";
   }
@@ -479,6 +713,11 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
 TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   place(10000, -1000, -1000);  // every probe lies east and north of the course
   poke8(kWork + 10, 0);
+  const port_test::expected_call smoke{"func_80031618"};
+  // The effect at the start, sound 161, the fall speed 8, the 120-frame
+  // timer, the hit pose; the probe off the course: the turn away; smoke.
+  expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x0004}, {812, 2, 120}, {818, 2, 1}, {830, 2, 8}});
+  expect_calls(join({{{"func_80031618"}, sound(161)}, crash_probe(0), {smoke}}));
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{161});
@@ -486,6 +725,20 @@ TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   EXPECT_EQ(peek16(kFx + 72 + 2), 0x030Bu);  // smoke
   int frames = 0;
   while (peek8(kWork + 10) == 1 && frames < 200) {
+    // Turning away by 32 a frame, forward 192, the timer down with smoke;
+    // at 0 the explosion's step, without smoke.
+    const uint32_t k = uint32_t(frames + 1);
+    const uint32_t heading = (32 * k) & 0xFFF;
+    std::vector<field_value> writes{{86, 2, heading}, {818, 2, k + 1}};
+    if (k <= 120)
+      writes.push_back({812, 2, 120 - k});
+    else
+      writes.push_back({10, 1, 4});
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls =
+        join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(heading)});
+    if (k <= 120) calls.push_back(smoke);
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     ++frames;
   }
@@ -511,6 +764,9 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   poke8(kWork + 10, 1);
   poke16(kWork + 812, 50);
   set_flags(0x0004);
+  expect_effect(kWork, {{10, 1, 2}, {86, 2, 132}, {808, 2, 0x000C}, {812, 2, 120}, {818, 2, 1}});
+  expect_calls(
+      join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(132), {{"func_80031618"}}}));
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 86), 132u);
   EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{192});
@@ -552,6 +808,19 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
     poke16(kWork + 818, 40);
     set_flags(0x0008);
     ahead = r.ahead;
+    expect_effect(kWork, {{10, 1, r.step_after},
+                          {86, 2, r.x == 0 ? 0u : 32u},
+                          {808, 2, r.flags_after},
+                          {812, 2, uint16_t(r.timer_after)},
+                          {818, 2, r.step_after == 3 ? 1u : 41u}});
+    std::vector<port_test::expected_call> calls =
+        join({{{"func_8002FEA4", {kWork, 256u, 0u, 0u}}}, crash_probe(0)});
+    if (r.x == 0)
+      calls.push_back({"func_80048EA4", {port_test::any_word, 0x80131920u, 0u, 0xFFFFu}});
+    else
+      calls.push_back({"func_8002FEA4", {kWork, 192u, 0u, 0u}});
+    if (r.smoke) calls.push_back({"func_80031618"});
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 10), r.step_after);
     EXPECT_EQ(peek_s16(kWork + 812), r.timer_after);
@@ -574,6 +843,8 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   poke8(kWork + 10, 6);
   poke16(kWork + 818, 7);
   set_flags(0x0008);
+  expect_effect(kWork, {{818, 2, 8}});
+  expect_calls({});
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 6u);
   EXPECT_EQ(peek16(kWork + 818), 8u);
@@ -601,6 +872,8 @@ TEST_F(GunshipTest, TheFlightChoosesTheAnimationAndKeepsAnUnknownPhase) {
     poke8(kWork + 173, 0x77);
     poke8(kWork + 167, c.end);
     set_flags(c.flags);
+    expect_effect(kWork, {{172, 1, c.anim_after}, {173, 1, c.prev_after}});
+    expect_calls({{kPhaseStub, {kWork, kExt}}});
     call(kFly, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 172), c.anim_after);
     EXPECT_EQ(peek8(kWork + 173), c.prev_after);
@@ -609,6 +882,8 @@ TEST_F(GunshipTest, TheFlightChoosesTheAnimationAndKeepsAnUnknownPhase) {
   poke8(kWork + 9, 4);
   poke16(kWork + 10, 0x0303);
   set_flags(0x0201);
+  expect_effect(kWork, {{10, 2, 0}, {808, 2, 0x0200}});
+  expect_calls({{peek32(kPhases + 16), {kWork, kExt}}});  // the word past the table
   call(kFly, kWork, kExt);
   EXPECT_EQ(bytes(kWork + 8, 4), (std::vector<uint8_t>{1, 4, 0, 0}));
   EXPECT_EQ(flags() & 1, 0u);
@@ -626,6 +901,9 @@ TEST_F(GunshipTest, ARightTurnBanksTowards128) {
     poke16(kWork + 86, c.heading);
     poke16(kWork + 88, uint32_t(c.bank));
     poke16(kWork + 820, 9);
+    expect_effect(kWork,
+                  {{86, 2, c.heading_after}, {88, 2, uint16_t(c.bank_after)}, {820, 2, 0xFFFF}});
+    expect_calls({});
     call(kTurnBank, kWork, kExt);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after) << c.heading;
     EXPECT_EQ(peek_s16(kWork + 88), c.bank_after) << c.bank;
@@ -649,6 +927,15 @@ TEST_F(GunshipTest, TheDiveEndsNearTheGround) {
     poke16(kWork + 818, 70);
     poke32(kWork + 832, c.contact);
     poke32(kWork + 836, uint32_t(c.on_ground));
+    // Straight down from frame 60 on; smoke while still high.
+    std::vector<field_value> writes{{10, 1, c.step},
+                                    {22, 2, uint16_t(c.y + 8)},
+                                    {32, 4, uint32_t(c.y + 8) << 16},
+                                    {818, 2, 71}};
+    if (c.step == 4) writes.push_back({812, 2, 0});
+    expect_effect(kWork, writes);
+    expect_calls(c.step == 3 ? std::vector<port_test::expected_call>{{"func_80031618"}}
+                             : std::vector<port_test::expected_call>{});
     call(kCrash, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(peek_s16(kWork + 22), c.y + 8);
@@ -673,6 +960,15 @@ TEST_F(GunshipTest, TheDiveFallsFasterOnItsFrames) {
     poke16(kWork + 818, uint32_t(c.frame));
     poke32(kWork + 832, 0);
     poke32(kWork + 836, 0);
+    // The smoke finds no free work.
+    expect_effect(kWork, {{22, 2, uint16_t(-3000 + c.fall)},
+                          {32, 4, uint32_t(-3000 + c.fall) << 16},
+                          {818, 2, uint32_t(c.frame + 1)},
+                          {830, 2, uint32_t(c.fall)}});
+    std::vector<port_test::expected_call> calls;
+    if (!c.moves.empty()) calls.push_back({"func_8002FEA4", {kWork, 256u, 0u, 0u}});
+    calls.push_back({"func_80031618"});
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     EXPECT_EQ(peek8(kWork + 10), 3u);
     EXPECT_EQ(peek_s16(kWork + 830), c.fall);
@@ -692,7 +988,26 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   poke16(kWork + 86, 0x321);
   poke16(kWork + 830, 16);
   fx = {kFx, 0};
-  for (int d = 0; d < 10; ++d) {
+  for (uint32_t d = 0; d < 10; ++d) {
+    // Falling 16 a frame; the wreck on 4 (the gunship no longer drawn);
+    // a blast on 0, 4 and 8 (only the first finds a work); 9 ends.
+    const int32_t y = -100 + 16 * int32_t(d + 1);
+    std::vector<field_value> writes{
+        {22, 2, uint16_t(y)}, {32, 4, uint32_t(y) << 16}, {818, 2, d + 1}};
+    writes.push_back(d == 9 ? field_value{10, 1, 5} : field_value{812, 2, d + 1});
+    if (d == 4) writes.push_back({0, 1, 1});
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls;
+    if (d == 4)
+      calls = {{"func_80031418"},
+               {"func_8002FEA4", {kWreck, uint32_t(-768), uint32_t(-1024), 0u}},
+               {"func_80047148", {kWork, kWork + 20}}};
+    if (d == 0)
+      calls.insert(
+          calls.end(),
+          {{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"Sound_call2", {161u, kFx + 56}}});
+    if (d == 4 || d == 8) calls.insert(calls.end(), {{"func_80031618"}, sound(161)});
+    expect_calls(calls);
     call(kCrash, kWork, kExt);
     if (d == 3) { EXPECT_EQ(peek8(kWork) & 2, 2u); }
     if (d == 4) { EXPECT_EQ(peek8(kWork) & 2, 0u); }
@@ -715,6 +1030,8 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   const auto s = calls_of("Sound_call2");
   EXPECT_EQ(s[0].args[1], kFx + 56);
   EXPECT_EQ(s[1].args[1], kWork + 20);
+  expect_effect(kWork, {{808, 2, 0x0001}, {818, 2, 11}});
+  expect_calls({});
   call(kCrash, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
 }

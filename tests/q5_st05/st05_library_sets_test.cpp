@@ -59,6 +59,8 @@ TEST_F(St05LibrarySetsTest, EachDispatcherCopyReadsItsOwnTable) {
     fill(kWork, 960, 0);
     poke8(kWork + c.byte, 3);
     poke32(c.table + 12, kRoutine);
+    expect_effect(kWork, {});
+    expect_calls({{kRoutine, {kWork}}});
     call(c.entry, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -83,6 +85,8 @@ TEST_F(St05LibrarySetsTest, TheStreetsFrameFormsRunTheirOwnTables) {
   poke8(kWork + 8, 2);
   poke32(0x80131CDC + 8, kRoutine);
   const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
+  expect_calls({{kRoutine, {kWork}}});
   call(0x801204C4, kWork);
   ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -94,6 +98,8 @@ TEST_F(St05LibrarySetsTest, TheStreetsFrameFormsRunTheirOwnTables) {
   import_calls.clear();
   poke8(kWork + 8, 5);
   poke32(0x80132400 + 20, kRoutine);
+  expect_effect(kWork, {});
+  expect_calls({{kRoutine, {kWork}}, {"func_80051BAC", {kWork}}});
   EXPECT_EQ(call(0x80126940, kWork), 0x5EEDu);
   ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -109,6 +115,11 @@ TEST_F(St05LibrarySetsTest, TheStreetsFrameFormsRunTheirOwnTables) {
     poke16(kWork + 188, reset ? 0x8421 : 0x8420);
     poke32(0x80132190 + 16, kRoutine);
     const std::vector<uint8_t> at = bytes(kWork + 20, 8);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 8; ++i) writes.push_back({172 + i, 1, at[i]});
+    if (reset) writes.insert(writes.end(), {{9, 1, 0}, {10, 2, 0}, {188, 2, 0x8420}});
+    expect_effect(kWork, writes);
+    expect_calls({{kRoutine, {kWork}}});
     call(0x80122BA4, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -122,6 +133,7 @@ TEST_F(St05LibrarySetsTest, TheStreetsFrameFormsRunTheirOwnTables) {
   for (const uint32_t release : {0x80120E74u, 0x80122C34u}) {
     SCOPED_TRACE(testing::Message() << std::hex << release);
     import_calls.clear();
+    expect_calls({{"func_800318D8", {kWork}}});
     call(release, kWork);
     ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
     EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kWork);
@@ -172,6 +184,17 @@ TEST_F(St05LibrarySetsTest, EachGruntDamageEntryThrowsDebrisFromItsOwnParts) {
     empty_sound_queue();
     uint32_t next = 0;
     answer_import("func_80031618", [&](const port_test::import_call&) { return fx + 72 * next++; });
+    expect_effect(kWork, {{9, 1, 3},
+                          {10, 2, 0},
+                          {110, 2, 0xFFFF},
+                          {178, 2, 0xFFFF},
+                          {350, 2, 0x7FFF},
+                          {840, 2, 0x00F2}});
+    expect_calls({{"func_80031618"},
+                  {"func_80031618"},
+                  {"func_80031618"},
+                  {"func_80031618"},
+                  {"Sound_call2", {160u, kWork + 20}}});
     EXPECT_EQ(call(c.entry, kWork), 1u);
     EXPECT_EQ(peek16(kWork + 110), 0xFFFFu);
     EXPECT_EQ(peek16(kWork + 178), 0xFFFFu);
@@ -199,7 +222,13 @@ TEST_F(St05LibrarySetsTest, EachGruntDamageEntryThrowsDebrisFromItsOwnParts) {
 TEST_F(St05LibrarySetsTest, TheSetsReadStageFivesData) {
   poke8(kWork + 2, 7);
   poke8(0x8013106C + 7, 23);
+  expect_effect(kWork, {});
+  expect_calls({});
   EXPECT_EQ(call(0x8010FD18, kWork, 1), 23u);
+  calls_not_stated(
+      "stage 05's copy of the hover mine: the drifter family's test states its set-up");
+  effects_not_stated(
+      "stage 05's copy of the hover mine: the drifter family's test states its set-up");
   call(0x801244DC, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0x8013227Cu);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -208,6 +237,9 @@ TEST_F(St05LibrarySetsTest, TheSetsReadStageFivesData) {
 // The Kickable's rest takes its sprite cell from stage 05's cells by the
 // frame byte, in the second row for subtype bit 7.
 TEST_F(St05LibrarySetsTest, TheKickableReadsStageFivesSpriteCells) {
+  calls_not_stated("stage 05's copy of the kickable: the kickable family's test states its calls");
+  effects_not_stated(
+      "stage 05's copy of the kickable: the kickable family's test states its effects");
   answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
   for (uint32_t i = 0; i < 12; ++i) poke32(0x80132140 + 4 * i, 0x00200010 + 0x00010001 * i);
   struct cell_case {
@@ -228,10 +260,15 @@ TEST_F(St05LibrarySetsTest, TheKickableReadsStageFivesSpriteCells) {
 // The route model's second frame routine marks its draw entry 0x20000008,
 // the first 0x1000008; each runs its own mode table.
 TEST_F(St05LibrarySetsTest, TheSecondRouteModelMarksItsDrawEntryDifferently) {
+  calls_not_stated(
+      "stage 05's copies of the route model: the route actor family's test states them");
+  effects_not_stated(
+      "stage 05's copies of the route model: the route actor family's test states them");
   struct model_case {
     uint32_t entry, modes, flags;
   };
-  const model_case cases[] = {{0x80123124, 0x801321BC, 0x1000008}, {0x80124060, 0x801321E0, 0x20000008}};
+  const model_case cases[] = {{0x80123124, 0x801321BC, 0x1000008},
+                              {0x80124060, 0x801321E0, 0x20000008}};
   for (const model_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
@@ -249,6 +286,10 @@ TEST_F(St05LibrarySetsTest, TheSecondRouteModelMarksItsDrawEntryDifferently) {
 // work with Close_EVE_WORK at once; the run steps only when the signed
 // counter exceeds the signed duration.
 TEST_F(St05LibrarySetsTest, ThePaletteWorkIsAnEventWork) {
+  calls_not_stated(
+      "stage 05's copy of the palette work: the palette family's test states its calls");
+  effects_not_stated(
+      "stage 05's copy of the palette work: the palette family's test states its effects");
   fill(kEve, 36, 0);
   poke32(0x80137C88, 0x80090000);
   put_words(0x80090000, {0xFF000201});
@@ -285,6 +326,10 @@ TEST_F(St05LibrarySetsTest, TheTalkFlagIsSetOnlyInRoomOne) {
     SCOPED_TRACE(c.stage_room);
     fill(0x800BE378 + 1664 / 8, 4, 0);
     poke16(0x800C1B60, c.stage_room);
+    if (c.flag < 0)
+      expect_calls({});
+    else
+      expect_calls({{"Sce_flag_on", {uint32_t(c.flag)}}});
     call(0x80128A90, c.a, c.b);
     for (int32_t n = 1664; n < 1680; ++n) EXPECT_EQ(flag(uint32_t(n)), n == c.flag) << n;
   }
@@ -315,6 +360,8 @@ TEST_F(St05LibrarySetsTest, TheGroupStepSetsSpeedsAfterThePairChecks) {
 
 // Subtypes 0-3 take the stage's texture layout; 4 and up keep the model's.
 TEST_F(St05LibrarySetsTest, PanelsOfSubtypeFourKeepTheirTexture) {
+  calls_not_stated("stage 05's copy of the panels: the panel family's test states its calls");
+  effects_not_stated("stage 05's copy of the panels: the panel family's test states its effects");
   const uint32_t faces = 0x80090000;
   answer_import("func_8002D22C", [](const port_test::import_call&) { return 0x80090000u; });
   declare_work(faces, 48);  // the model's face records the lookup hands over
@@ -352,6 +399,17 @@ TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
   poke8(kSmall, 0x41);
   poke8(kSmall + 8, 0x12);
   std::vector<uint8_t> expect = bytes(kSmall, 80);
+  // The identity (the scaling is the stand-in's to leave; the word after
+  // the nine entries is written 0 with the last), no translation; the
+  // scale vector lies in the routine's frame.
+  const std::vector<field_value> identity_fields = {
+      {24, 4, 0x1000}, {28, 4, 0}, {32, 4, 0x1000}, {36, 4, 0}, {40, 4, 0x1000},
+      {44, 4, 0},      {48, 4, 0}, {52, 4, 0}};
+  std::vector<field_value> set_up = identity_fields;
+  set_up.insert(set_up.end(), {{0, 1, 0x47}, {8, 1, 0x13}, {64, 4, 0x808080}});
+  expect_effect(kSmall, set_up);
+  expect_calls(
+      {{"ScaleMatrix", {kSmall + 24, port_test::any_word}}, {"func_8002F9C4", {kSmall, 0u}}});
   call(0x80127914, kSmall);
   EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -373,6 +431,7 @@ TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
 
   answer_import("func_80051B68", [](const port_test::import_call&) { return 0x77u; });
   import_calls.clear();
+  expect_calls({{"func_80051B68", {kSmall, 7u, 0u, 0u}}});
   EXPECT_EQ(call(0x801279A8, kSmall), 0x77u);
   ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
   const port_test::call_words draw = calls_of("func_80051B68")[0].args;
@@ -381,6 +440,7 @@ TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
 
   answer_import("func_80031A4C", [](const port_test::import_call&) { return 0u; });
   import_calls.clear();
+  expect_calls({{"func_80031A4C", {kSmall}}});
   call(0x80127C28, kSmall);
   ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
   EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kSmall);
@@ -401,13 +461,24 @@ TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
 // Without its trigger the hinge stays in its set-up; a trigger set during
 // the opening waits for it to end, then the closing starts at once.
 TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
+  // The matrix the hinge rebuilds: the identity (the turn and scaling are
+  // the stand-ins' to leave), no translation.
+  const std::vector<field_value> identity = {{24, 4, 0x1000}, {28, 4, 0},      {32, 4, 0x1000},
+                                             {36, 4, 0},      {40, 4, 0x1000}, {44, 4, 0},
+                                             {48, 4, 0},      {52, 4, 0}};
   poke8(kSmall + 8, 0);
+  expect_effect(kSmall, {});
+  expect_calls({});
   call(0x80127A0C, kSmall);
   EXPECT_EQ(peek8(kSmall + 8), 0u);
   EXPECT_EQ(peek8(kSmall), 0u);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
   poke8(kSmall + 15, 1);
   poke16(0x80137FB0, 500);
+  std::vector<field_value> set_up = identity;
+  set_up.insert(set_up.end(), {{0, 1, 6}, {8, 1, 1}, {9, 1, 0}, {14, 2, 16}, {64, 4, 0x808080}});
+  expect_effect(kSmall, set_up);
+  expect_calls({{"ScaleMatrix", {kSmall + 24, 0x80137FA0}}, {"func_8002F9C4", {kSmall, 0u}}});
   call(0x80127A0C, kSmall);
   EXPECT_EQ(peek8(kSmall + 8), 1u);
   EXPECT_EQ(peek8(kSmall), 6u);
@@ -417,6 +488,16 @@ TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
   std::vector<uint32_t> steps;
   for (int i = 0; i < 20; ++i) {
     if (i == 3) poke8(kSmall + 15, 1);
+    // Opening 16 frames of -64, the frame that finds the count at 0, the
+    // trigger's frame (count 8, trigger cleared), then closing by 128.
+    const int32_t angle = i < 16 ? -64 * (i + 1) : i < 18 ? -1024 : -1024 + 128 * (i - 17);
+    const uint32_t step = i < 16 ? 0 : i == 16 ? 1 : 2;
+    const uint32_t count = i < 16 ? uint32_t(15 - i) : i == 16 ? 0u : uint32_t(8 - (i - 17));
+    std::vector<field_value> frame = identity;
+    frame.insert(frame.end(), {{9, 1, step}, {14, 1, count}, {15, 1, i >= 3 && i < 17 ? 1u : 0u}});
+    expect_effect(kSmall, frame);
+    expect_calls({{"RotMatrixX", {uint32_t(angle), kSmall + 24}},
+                  {"ScaleMatrix", {kSmall + 24, 0x80137FA0}}});
     call(0x80127AD0, kSmall);
     steps.push_back(peek8(kSmall + 9));
   }

@@ -123,7 +123,7 @@ TEST_F(St05OtherStepsTest, TheDodgeOnAnOtherPlayerStepOnlyClearsThePadsUntilTheC
     poke16(kPadA, 0x0240);
     poke16(kPadB, 0x1111);
     put_words(kPlayerStep, {uint32_t(c.step) | uint32_t(c.count) << 8 | 0x5A5A0000u});
-    expect_effect(kWork268, {{12, 1, c.finishes ? 7 : 6}});
+    expect_effect(kWork268, {{12, 1, c.finishes ? 7u : 6u}});
     expect_calls({});
     call(kPlayerDodge, kWork268);
     EXPECT_EQ(peek16(kPadA), 0u);

@@ -54,7 +54,8 @@ class PairTalkerTest : public st05_stage::St05Test {
           "rand"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-8); });
-    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
+    answer_import("func_8002D404",
+                  [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   }
@@ -73,6 +74,14 @@ class PairTalkerTest : public st05_stage::St05Test {
     poke8(kWork + 13, uint32_t(s));
     poke8(kWork + 14, uint32_t(t));
   }
+  // The face cells of pair p (pairs past the table's two show cells 0).
+  std::vector<port_test::expected_call> face_cells(uint32_t p) const {
+    const uint32_t eye = p == 0 ? 1 : p == 1 ? 7 : 0, mouth = p == 0 ? 2 : p == 1 ? 8 : 0;
+    return {{"func_8002D404", {eye, 0x33u, 0x37u, 5u}},
+            {"func_8002D320", {0u, 0x0010000Fu, 0x100u + eye}},
+            {"func_8002D404", {mouth, 0x33u, 0x37u, 5u}},
+            {"func_8002D320", {0u, 0x00120011u, 0x100u + mouth}}};
+  }
   uint32_t camera_moving = 0;
 };
 
@@ -84,6 +93,19 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
   watched_candidate(9, 0, 42, 0);   // not alive
   watched_candidate(11, 1, 41, 0);  // another class
   poke8(kWork + 12, uint32_t(-3));
+  expect_effect(kWork, {{0, 1, 2},
+                        {8, 1, 1},
+                        {14, 1, 3},
+                        {16, 4, 0x80131B04},
+                        {22, 2, 0xFFF8},
+                        {34, 2, 0xFFF8},
+                        {344, 2, 0x200},
+                        {346, 2, 0x200},
+                        {348, 2, 0x200},
+                        {350, 2, 0x4210},
+                        {86, 2, 0xFFD0},
+                        {1312, 4, kPool960 + 960 * 5}});
+  expect_calls({{kInit, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek32(kWork + 1312), kPool960 + 960 * 5);
   EXPECT_EQ(peek32(kTalkerPtr), kWork);
@@ -91,6 +113,8 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
   EXPECT_EQ(peek_s16(kWork + 86), -48);
   EXPECT_EQ(peek8(kWork + 14), 3u);
   EXPECT_EQ(peek32(kWork + 16), 0x80131B04u);
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 0}, {46, 2, 0xFFF8}, {58, 2, 0xFFF8}, {94, 2, 0xFFD0}});
+  expect_calls({{kIdle, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(started(), (std::vector<uint32_t>{20, 21}));
@@ -102,10 +126,30 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
 TEST_F(PairTalkerTest, NoWatchedWorkNeverReacts) {
   poke32(kWork + 1312, kPool960 + 960 * 3);  // what the work's memory held
   watched_candidate(3, 1, 7, 2);
+  expect_effect(kWork, {{0, 1, 2},
+                        {8, 1, 1},
+                        {14, 1, 3},
+                        {16, 4, 0x80131B04},
+                        {22, 2, 0xFFF8},
+                        {34, 2, 0xFFF8},
+                        {344, 2, 0x200},
+                        {346, 2, 0x200},
+                        {348, 2, 0x200},
+                        {350, 2, 0x4210},
+                        {1312, 4, 0}});
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 20u, 0u}}});
   call(kInit, kWork);
   EXPECT_EQ(peek32(kWork + 1312), 0u);
   poke16(kFace, 0);
   step(1, 0);
+  expect_effect(kWork, {{14, 1, 1}, {46, 2, 0xFFF8}, {58, 2, 0xFFF8}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek16(kFace), 0u);
@@ -127,6 +171,28 @@ TEST_F(PairTalkerTest, TheReactionOnlyWithFacePairNotOne) {
     import_calls.clear();
     poke16(kFace, c.face);
     step(1, c.timer);
+    if (c.step_after == 3) {  // the reaction: step 3's animation, face pair 1
+      expect_effect(kWork, {{13, 1, 3}});
+      expect_calls({{"func_800322A8", {kWork, 23u, 0u}},
+                    {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x0010000Fu, 0x107u}},
+                    {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x00120011u, 0x108u}}});
+    } else if (c.step_after == 2) {  // step 1 ends
+      expect_effect(kWork, {{13, 1, 2}, {14, 1, 0}});
+      expect_calls({{"func_800322A8", {kWork, 22u, 0u}},
+                    {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                    {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
+    } else {
+      expect_effect(kWork, {{14, 1, 1}});
+      expect_calls({{"func_80032488", {kWork}},
+                    {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x0010000Fu, 0x107u}},
+                    {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                    {"func_8002D320", {0u, 0x00120011u, 0x108u}}});
+    }
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.step_after));
     EXPECT_EQ(peek16(kFace), c.face_after);
@@ -150,6 +216,11 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
     poke16(kFace, 5);
     step(c.step, 3 + c.step);
     import_calls.clear();
+    std::vector<port_test::expected_call> calls;
+    if (!c.started.empty()) calls.push_back({"func_800322A8", {kWork, c.started[0], 0u}});
+    for (const port_test::expected_call& f : face_cells(c.face)) calls.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, {{13, 1, uint32_t(c.next)}, {14, 1, 0}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.next));
     EXPECT_EQ(peek8(kWork + 14), 0u);
@@ -159,15 +230,25 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
   // Step 5 has no animation: it holds.
   step(5, 0);
   import_calls.clear();
+  expect_calls(face_cells(5));
+  expect_effect(kWork, {{14, 1, 1}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 0u);
   step(6, 0);
+  std::vector<port_test::expected_call> advance{{"func_80032488", {kWork}}};
+  for (const port_test::expected_call& f : face_cells(5)) advance.push_back(f);
+  expect_calls(advance);
+  expect_effect(kWork, {{14, 1, 1}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   // A duration above 127: the signed timer wraps past it.
   put_words(kSteps + 8, {21, 200});
   step(1, 0);
-  for (int i = 0; i < 300; ++i) call(kIdle, kWork);
+  for (int i = 0; i < 300; ++i) {
+    expect_calls(advance);
+    expect_effect(kWork, {{14, 1, (peek8(kWork + 14) + 1u) & 0xFF}});
+    call(kIdle, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 1u);
 }
 
@@ -177,7 +258,19 @@ TEST_F(PairTalkerTest, FaceCellsEveryFrame) {
   poke32(kWork + 136, 0x80123450);
   poke16(kFace, 1);
   step(1, 0);
+  expect_effect(kWork, {{14, 1, 1}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x0010000Fu, 0x107u}},
+                {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x00120011u, 0x108u}}});
   call(kIdle, kWork);
+  expect_effect(kWork, {{14, 1, 2}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x0010000Fu, 0x107u}},
+                {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0x80123450u, 0x00120011u, 0x108u}}});
   call(kIdle, kWork);
   const auto cells = calls_of("func_8002D320");
   ASSERT_EQ(cells.size(), 4u);
@@ -199,6 +292,13 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   poke32(kTalkTarget, kWork);
   poke8(0x800B51B0, 3);
   step(1, 0);
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 1}, {14, 1, 1}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0u}}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -207,12 +307,33 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   EXPECT_EQ(peek8(0x800B51B0), 1u);
   EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 3072u);
   camera_moving = 1;
+  expect_effect(kWork, {{14, 1, 2}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 0u);
   camera_moving = 0;
+  expect_effect(kWork, {{10, 1, 2}, {14, 1, 3}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"},
+                {"MojiTaskExec2", {0u, 1u}}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 1u);
   poke32(kMojiMask, 0x08000000);
+  expect_effect(kWork, {{14, 1, 4}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(kMojiMask, 0);
@@ -221,11 +342,40 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
     point = {peek32(c.args[0]), peek32(c.args[0] + 4), peek32(c.args[0] + 8), c.args[2], c.args[3]};
     return 0u;
   });
+  expect_effect(kWork, {{10, 1, 3}, {13, 1, 2}, {14, 1, 0}});
+  expect_calls({{"func_800322A8", {kWork, 22u, 0u}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_80039FAC", {port_test::any_word, 0x100u, 0x400u, 0x100u}}});
   call(kIdle, kWork);
   EXPECT_EQ(point, (std::vector<uint32_t>{5, uint32_t(-60), 7, 1024, 256}));
+  expect_effect(kWork, {{10, 1, 4}, {14, 1, 1}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"},
+                {"MojiTaskExec2", {0u, 11u}}});
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2")[1].args[1], 11u);
+  expect_effect(kWork, {{10, 1, 5}, {14, 1, 2}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_80039E18"}});
   call(kIdle, kWork);
+  expect_effect(kWork, {{9, 1, 0}, {14, 1, 3}});
+  expect_calls({{"func_80032488", {kWork}},
+                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
+                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
+                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
+                {"func_8003A13C"}});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(0x800B51B0), 3u);
@@ -241,6 +391,20 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
   step(9, 0);
   int frames = 0;
   while (peek8(kWork + 13) != 17 && frames < 200) {
+    // Each step lasts its duration + 1 frames; the shadow from the end of 15.
+    const uint32_t s = peek8(kWork + 13), t = peek8(kWork + 14);
+    const bool ends = t == 3 + s;
+    const bool shadow = peek32(kWork + 1316) != 0 || (s == 15 && ends);
+    std::vector<port_test::expected_call> calls{{kSequence, {kWork}}};
+    if (shadow) calls.push_back({"func_8002C8CC", {kWork, 32u, 512u, 0u}});
+    expect_calls(calls);
+    if (!ends) {
+      expect_effect(kWork, {{14, 1, t + 1}});
+    } else if (s == 15) {
+      expect_effect(kWork, {{13, 1, s + 1}, {14, 1, 0}, {1316, 4, 1}});
+    } else {
+      expect_effect(kWork, {{13, 1, s + 1}, {14, 1, 0}});
+    }
     call(kMain, kWork);
     ++frames;
   }
@@ -259,6 +423,8 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
   poke8(kWork + 164, 6);
   step(12, 0);
   import_calls.clear();
+  expect_calls({{"func_800322A8", {kWork, 44u, 6u}}});
+  expect_effect(kWork, {{14, 1, 1}});
   call(kSequence, kWork);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 44u);
@@ -269,16 +435,50 @@ TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
 TEST_F(PairTalkerTest, TheWalkAwayCurves) {
   poke8(kWork + 8, 3);
   poke16(kWork + 86, 100);
-  for (int i = 0; i < 1 + 60 + 60 + 5; ++i) call(kWalkOff, kWork);
+  for (int i = 0; i < 1 + 60 + 60 + 5; ++i) {
+    // 0: the walk's animation and the first step; 1: straight; 2: curving
+    // by -16; each 59 counts long, its last frame without a move; 4: stands.
+    const uint32_t s = peek8(kWork + 13), n = peek8(kWork + 15);
+    const std::vector<port_test::expected_call> move{
+        {"func_8002FEA4", {kWork, 358u, 0u, 0u}}, {"func_80031618"}};
+    std::vector<port_test::expected_call> calls;
+    if (s == 0) {
+      calls = {{"func_800322A8", {kWork, 6u, 4u}}};
+      calls.insert(calls.end(), move.begin(), move.end());
+      expect_effect(kWork, {{13, 1, 1}, {15, 1, 1}});
+    } else if (s == 1 || s == 2) {
+      calls = {{"func_80032488", {kWork}}};
+      if (n == 59) {
+        expect_effect(kWork, {{13, 1, s == 1 ? 2u : 4u}, {15, 1, 0}});
+      } else {
+        calls.insert(calls.end(), move.begin(), move.end());
+        if (s == 1) {
+          expect_effect(kWork, {{15, 1, n + 1}});
+        } else {
+          expect_effect(kWork, {{15, 1, n + 1}, {86, 2, (peek16(kWork + 86) - 16u) & 0xFFF}});
+        }
+      }
+    } else {
+      expect_effect(kWork, {});
+    }
+    expect_calls(calls);
+    call(kWalkOff, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 13), 4u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u + 58 + 59);
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 358u);
   EXPECT_EQ(peek16(kWork + 86), uint32_t((100 - 16 * 59) & 0xFFF));
   poke8(kWork + 164, 10);
+  expect_calls({{"Sound_call2", {274u, kWork + 20}}});
+  expect_effect(kWork, {});
   call(kWalkOff, kWork);
   EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
   // The pose: animation 2 once.
+  expect_calls({{"func_800322A8", {kWork, 2u, 0u}}});
+  expect_effect(kWork, {{15, 1, 1}});
   call(kPose, kWork);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kPose, kWork);
   EXPECT_EQ(started().back(), 2u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 2u);
@@ -301,6 +501,13 @@ TEST_F(PairTalkerTest, TheWalkRaisesDust) {
   poke8(kWork + 13, 0);
   poke8(kWork + 15, 0);
   put_halves(kWork + 20, {1000, -200, -3000});
+  expect_effect(kWork, {{13, 1, 1}, {15, 1, 1}});
+  expect_calls({{"func_800322A8", {kWork, 6u, 4u}},
+                {"func_8002FEA4", {kWork, 0x166u, 0u, 0u}},
+                {"func_80031618"},
+                {"rand"},
+                {"rand"},
+                {"rand"}});
   call(kWalkOff, kWork);
   EXPECT_TRUE(writes_only(kFx, before,
                           {{2, 2, 0x0083}, {0, 1, 1}, {28, 2, uint32_t(1000 + 0 - 31)},
@@ -332,34 +539,52 @@ TEST_F(PairTalkerTest, TheConversationStepsAtTheirOwnEntry) {
                     peek32(c.args[0] + 12), c.args[1], c.args[2], c.args[3]});
     return 0u;
   });
+  expect_effect(kWork, {{10, 1, 1}, {15, 1, 0}});
+  expect_calls({{"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0x1C0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek16(0x800C4C48), 0xFF01u);
   EXPECT_EQ(peek8(0x800B51B0), 0x01u);
   EXPECT_EQ(peek8(kWork + 15), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   camera_moving = 1;
+  expect_effect(kWork, {});
+  expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   camera_moving = 0;
+  expect_effect(kWork, {{10, 1, 2}});
+  expect_calls({{"func_8003A13C"}, {"MojiTaskExec2", {0u, 1u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(kMojiMask, 0x08000000);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "window 0 open";
   poke32(kMojiMask, 0);
   poke8(kWork + 15, 7);
+  expect_effect(kWork, {{10, 1, 3}, {15, 1, 0}});
+  expect_calls({{"func_80039FAC", {port_test::any_word, 0x100u, 0x400u, 0x100u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 15), 0u);
+  expect_effect(kWork, {{10, 1, 4}});
+  expect_calls({{"func_8003A13C"}, {"MojiTaskExec2", {0u, 11u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
+  expect_effect(kWork, {{10, 1, 5}});
+  expect_calls({{"func_80039E18"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   camera_moving = 1;
+  expect_effect(kWork, {});
+  expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "the camera still moving";
   camera_moving = 0;
+  expect_effect(kWork, {{9, 1, 0}});
+  expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek16(0x800C4C48), 0u);

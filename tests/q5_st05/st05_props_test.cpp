@@ -40,8 +40,8 @@ class St05PropsTest : public st05_stage::St05Test {
     fill(kCounter, 960, 0);
     for (const char* quiet :
          {"func_80051B68", "func_800341BC", "Sound_call2", "func_8002F9C4", "func_8002C8CC",
-          "RotMatrixX", "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_800322A8", "func_80032488",
-          "func_8002FEA4", "func_80063BC8", "func_80042314", "func_80031A4C"})
+          "RotMatrixX", "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_800322A8",
+          "func_80032488", "func_8002FEA4", "func_80063BC8", "func_80042314", "func_80031A4C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80036294", [](const port_test::import_call&) { return kCounter; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
@@ -88,6 +88,8 @@ TEST_F(St05PropsTest, LampsShowTheCountAgainstTheirIndex) {
     poke8(kWork + 15, uint32_t(c.index));
     poke8(kCounter + 12, uint32_t(c.count));
     poke16(0x1F800002, c.frame);
+    expect_effect(kWork, {{180, 4, c.colour}});
+    expect_calls({{"func_80036294", {0u}}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
     call(kPropIdle, kWork);
     EXPECT_EQ(peek32(kWork + 180), c.colour);
   }
@@ -100,7 +102,8 @@ TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
     uint32_t hit;
     bool leaves;
   };
-  const kind_case cases[] = {{0x08000005, false}, {0x02000000, true}, {0x20000000, true}, {0, false}};
+  const kind_case cases[] = {
+      {0x08000005, false}, {0x02000000, true}, {0x20000000, true}, {0, false}};
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.hit);
     import_calls.clear();
@@ -110,6 +113,17 @@ TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
     poke8(kCounter + 13, 0);
     poke32(kWork + 188, c.hit);
     poke16(kWork + 22, 100);
+    // Knocked away: the sound at the player, the flight next; else the
+    // volume (its point on the stack) and the hit word cleared.
+    if (c.leaves) {
+      expect_effect(kWork, {{8, 1, 2}, {9, 1, 0}});
+      expect_calls({{"func_80036294", {0u}}, {"Sound_call2", {360u, 0x800B51C4}}});
+    } else {
+      expect_effect(kWork, {{188, 4, 0}});
+      expect_calls({{"func_80036294", {0u}},
+                    {"func_800341BC",
+                     {port_test::any_word, 50u, 0u, 0x8000u, 0u, kWork + 188, 0x08800000u}}});
+    }
     call(kPropIdle, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.leaves ? 2u : 1u);
     EXPECT_EQ(peek8(kCounter + 13), c.leaves ? 30u : 0u);
@@ -143,6 +157,8 @@ TEST_F(St05PropsTest, TheLaunchDoublesForKnockAwayOrAFastPlayer) {
     poke8(kWork + 9, 0);
     poke8(kWork + 191, c.kinds);
     poke16(kPlayer + 68, c.player_speed);
+    expect_effect(kWork, {{9, 1, 1}, {68, 2, c.vx}, {70, 2, 0xF9C0}, {72, 2, 0}, {78, 2, 128}});
+    expect_calls({{"rcos", {0u}}, {"rsin", {0u}}});
     call(kPropLaunch, kWork);
     EXPECT_EQ(peek16(kWork + 68), c.vx);
     EXPECT_EQ(peek16(kWork + 72), 0u);
@@ -159,6 +175,21 @@ TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
   poke16(kWork + 22, 77);
   poke16(kWork + 24, uint32_t(-5));
   poke16(kWork + 26, 0x1234);
+  // Set up on the ground (0 here): the 16.16 place, the old words, the
+  // drawing copy, cleared angles, speeds and words, grey, the next state.
+  expect_effect(kWork, {{0, 1, 6},          {8, 1, 1},           {22, 2, 0},
+                        {28, 4, 3u << 16},  {32, 4, 0},          {36, 4, uint32_t(-5) << 16},
+                        {44, 4, 3},         {48, 4, 0x1234FFFB}, {52, 4, 3u << 16},
+                        {56, 4, 0},         {60, 4, uint32_t(-5) << 16},
+                        {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
+                        {88, 4, 0},         {92, 4, 0},          {96, 4, 0},
+                        {100, 4, 0},        {112, 4, 0},         {116, 4, 0},
+                        {172, 4, 3},        {176, 4, 0x1234FFFB}, {180, 4, 0x808080},
+                        {188, 4, 0}});
+  expect_calls({{"func_80048E6C", {kWork}},
+                {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                {"func_8002F9C4", {kWork, kWork + 3}}});
   call(kPropInit, kWork);
   expect_matrix_scaled_by(512);
   EXPECT_EQ(peek16(kWork + 22), 0u);
@@ -176,6 +207,18 @@ TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
 TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
   poke8(kPlayer, 0x03);
   put_words(kPlayer + 20, {0x00200010, 0x00000030});
+  // Class 4's model bound, then class 31; the player's place taken in
+  // whole units, 16.16 twice and for the drawing; grey, the next state.
+  expect_effect(kWork, {{0, 1, 6},           {2, 1, 31},          {8, 1, 1},
+                        {20, 2, 0x10},       {22, 2, 0x20},       {24, 2, 0x30},
+                        {28, 4, 0x10u << 16}, {32, 4, 0x20u << 16}, {36, 4, 0x30u << 16},
+                        {52, 4, 0x10u << 16}, {56, 4, 0x20u << 16}, {60, 4, 0x30u << 16},
+                        {172, 2, 0x10},      {174, 2, 0x20},      {176, 2, 0x30},
+                        {180, 4, 0x808080}});
+  const std::vector<port_test::expected_call> matrix{
+      {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+      {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+  expect_calls({matrix[0], matrix[1], {"func_8002F9C4", {kWork, kWork + 3}}});
   call(kDoubleInit, kWork);
   EXPECT_EQ(peek8(kPlayer), 0x01u);
   EXPECT_EQ(class_at_bind, 4u);
@@ -185,6 +228,12 @@ TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
   expect_matrix_scaled_by(256);
   put_words(kPlayer + 84, {0x02220111, 0x00000333});
   put_words(kPlayer + 20, {0x00050004, 0x00000006});
+  expect_effect(kWork, {{20, 2, 4},          {22, 2, 5},          {24, 2, 6},
+                        {28, 4, 4u << 16},   {32, 4, 5u << 16},   {36, 4, 6u << 16},
+                        {52, 4, 4u << 16},   {56, 4, 5u << 16},   {60, 4, 6u << 16},
+                        {84, 4, 0x02220111}, {88, 2, 0x0333},     {172, 2, 4},
+                        {174, 2, 5},         {176, 2, 6}});
+  expect_calls({matrix[0], matrix[1], {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
   call(kDoubleFollow, kWork);
   EXPECT_EQ(words(kWork + 84, 2), (std::vector<uint32_t>{0x02220111, 0x00000333}));
   EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00050004, 0x00000006}));
@@ -199,6 +248,17 @@ TEST_F(St05PropsTest, ThePopUpItemLandsBelowTheLineAndItsCounterWraps) {
   poke8(kItem + 8, 1);
   poke16(kItem + 58, 150);  // 150 - 64 = 86 > 80
   poke8(kItem + 10, 99);
+  // Landed on the line 80 (its 16.16 place 86 above it kept from the
+  // rise): the counter cleared, a quarter turn about x on the identity.
+  const std::vector<field_value> identity{{24, 4, 0x1000}, {28, 4, 0}, {32, 4, 0x1000}, {36, 4, 0},
+                                          {40, 4, 0x1000}, {44, 4, 0}, {48, 4, 0},      {52, 4, 0}};
+  std::vector<field_value> landed = identity;
+  landed.insert(landed.end(), {{8, 1, 2}, {9, 1, 1}, {10, 1, 0}, {58, 2, 80}, {72, 4, 0x00560000},
+                               {76, 4, 0x003C0000}});
+  expect_effect(kItem, landed);
+  expect_calls({{"func_8004920C", {kItem + 56}},
+                {"RotMatrixX", {1024u, kItem + 24}},
+                {"ScaleMatrix", {kItem + 24, port_test::any_word}}});
   call(kPopupFly, kItem);
   EXPECT_EQ(peek8(kItem + 8), 2u);
   EXPECT_EQ(peek16(kItem + 58), 80u);
@@ -213,6 +273,14 @@ TEST_F(St05PropsTest, ThePopUpItemLandsBelowTheLineAndItsCounterWraps) {
   poke32(kItem + 72, 0);
   poke32(kItem + 76, 0x400000);
   poke8(kItem + 10, 250);
+  std::vector<field_value> spinning = identity;
+  spinning.insert(spinning.end(), {{10, 1, 7}, {58, 2, uint16_t(-64)}, {72, 4, uint32_t(-64) << 16},
+                                   {76, 4, 0x003C0000}});
+  expect_effect(kItem, spinning);
+  expect_calls({{"func_8004920C", {kItem + 56}},
+                {"RotMatrixX", {4000u, kItem + 24}},
+                {"RotMatrixY", {4000u, kItem + 24}},
+                {"ScaleMatrix", {kItem + 24, port_test::any_word}}});
   call(kPopupFly, kItem);
   EXPECT_EQ(peek8(kItem + 8), 1u);
   EXPECT_EQ(peek16(kItem + 58), uint32_t(uint16_t(-64)));
@@ -232,33 +300,53 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
   poke8(kItem + 8, 2);
   poke32(kTalkTarget, kItem);
   poke32(kItem + 72, 5);
+  expect_effect(kItem, {{8, 1, 3}, {72, 4, 0}});
+  expect_calls({{"func_800341BC", {kItem + 56, 40u, 0u, 0x8000u}}});
   call(kPopupWait, kItem);
   EXPECT_EQ(peek8(kItem + 8), 3u);
   EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
   EXPECT_EQ(calls_of("func_800341BC")[0].args[6], 0x4000000u);
   EXPECT_EQ(peek32(kItem + 72), 0u);
   poke8(kItem, 6);
+  expect_effect(kItem, {{9, 1, 1}});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  expect_effect(kItem, {{9, 1, 2}});
+  expect_calls({});
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);
-  for (int i = 0; i < 17; ++i) call(kPopupTake, kItem);
+  for (uint32_t i = 0; i < 17; ++i) {
+    expect_effect(kItem, {{10, 1, i + 1}});
+    expect_calls({});
+    call(kPopupTake, kItem);
+  }
   EXPECT_EQ(peek8(kItem + 9), 2u) << "still shown for 17 frames";
   EXPECT_EQ(peek8(kItem), 6u);
+  expect_effect(kItem, {{0, 1, 4}, {9, 1, 3}, {10, 1, 0}});
+  expect_calls({});
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kItem + 9), 3u);
   EXPECT_EQ(peek8(kItem), 4u);
+  expect_effect(kItem, {});
+  expect_calls({});
   call(kPopupTake, kItem);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   poke8(kPlayer + 167, 0x80);
+  expect_effect(kItem, {{9, 1, 4}});
+  expect_calls({{"func_80063BC8", {kItem + 56, 2u, 0u, 69u}}, {"Sce_flag_on", {1350u}}});
   call(kPopupTake, kItem);
   ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 69u);
   EXPECT_TRUE(flag(1350));
   poke32(0x80098A58, 1u << 27);
+  expect_effect(kItem, {});
+  expect_calls({});
   call(kPopupTake, kItem);
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
   poke32(0x80098A58, 0);
+  expect_effect(kItem, {{9, 1, 5}});
+  expect_calls({{"func_80042314", {kPlayer}}, {"func_80031A4C", {kItem}}});
   call(kPopupTake, kItem);
   ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
   EXPECT_EQ(calls_of("func_80042314")[0].args[0], kPlayer);
@@ -269,11 +357,16 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
 TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
   constexpr uint32_t kPuppet = kCounter;  // a 960-byte work: its fields reach +351
   poke16(kPuppet + 68, 0);
+  expect_effect(kPuppet, {});
+  expect_calls({{"func_8002FEA4", {kPuppet, 0u, 0u, 0u}}, {"func_80032488", {kPuppet}}});
   call(kPuppetWalk, kPuppet);
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 0u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   poke8(kPuppet + 13, 1);
   poke8(kPuppet + 14, 0xFE);
+  expect_effect(kPuppet, {{13, 1, 0}});
+  expect_calls(
+      {{"func_8002FEA4", {kPuppet, 0u, 0u, 0u}}, {"func_800322A8", {kPuppet, 0xFFFFFFFEu, 0u}}});
   call(kPuppetWalk, kPuppet);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0xFFFFFFFEu);
@@ -281,6 +374,8 @@ TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
   poke32(kPuppetStates, 0x801E0000);
   poke16(kPuppet + 350, 0x1234);
   poke8(kPuppet + 9, 1);
+  expect_effect(kPuppet, {{350, 2, 0x4210}});
+  expect_calls({{0x801E0000u, {kPuppet}}, {"func_80051B68", {kPuppet, 3u, 0xFFFFFFFFu, 0u}}});
   call(kPuppetMain, kPuppet);
   EXPECT_EQ(peek16(kPuppet + 350), 0x4210u);
   EXPECT_EQ(calls_of("func_80051B68")[0].args[1], 3u);
@@ -298,6 +393,14 @@ TEST_F(St05PropsTest, ThePopUpItemSetsItselfUpTurnedAndScaled) {
   poke8(kItem + 15, 3);
   std::vector<uint8_t> expect = bytes(kItem, 80);
   import_calls.clear();
+  std::vector<field_value> set_up{{24, 4, 0x1000}, {28, 4, 0}, {32, 4, 0x1000}, {36, 4, 0},
+                                  {40, 4, 0x1000}, {44, 4, 0}, {48, 4, 0},      {52, 4, 0},
+                                  {0, 1, 0x07},    {8, 1, 5},  {9, 1, 0},       {10, 1, 0},
+                                  {16, 4, 0x801378B0}, {64, 4, 0x808080}, {72, 4, 0}, {76, 4, 0}};
+  expect_effect(kItem, set_up);
+  expect_calls({{"func_8002F9C4", {kItem, kItem + 3}},
+                {"RotMatrixY", {3u << 10, kItem + 24}},
+                {"ScaleMatrix", {kItem + 24, port_test::any_word}}});
   call(0x8012B0B4, kItem);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kItem);
@@ -331,6 +434,8 @@ TEST_F(St05PropsTest, ThePopUpItemSetsItselfUpTurnedAndScaled) {
   EXPECT_EQ(after, expect);
 
   import_calls.clear();
+  expect_effect(kItem, {});
+  expect_calls({{"ScaleMatrix", {kItem + 24, port_test::any_word}}});
   call(0x8012B44C, kItem);
   ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
   EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kItem + 24);
@@ -348,6 +453,8 @@ TEST_F(St05PropsTest, ThePlayerDoublesStepDispatcherReadsASignedIndex) {
     SCOPED_TRACE(int(index));
     address_calls.clear();
     poke8(kWork + 12, index);
+    expect_effect(kWork, {});
+    expect_calls({{routine, {kWork}}});
     EXPECT_EQ(call(0x8012563C, kWork), routine & 0xFFFu);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, routine);
@@ -376,8 +483,23 @@ TEST_F(St05PropsTest, TheCountPropFliesUnderGravityUntilItHitsTheMap) {
     put_words(kWork + 20, {0x00C8FF9C, 0x3333012C});  // (-100, 200, 300)
     put_words(kWork + 28, {0xFF9C0000, 0x00C80000, 0x012C0000, 0x44444444});
     put_words(kWork + 84, {0x0F800010, 0x55550007});
-    put_words(kWork + 68, {0xFFEC0005, 0x3333FFFD, 0x00043333, 0x00007777});  // vx 5, vy -20, vz -3, g 4
+    put_words(kWork + 68,
+              {0xFFEC0005, 0x3333FFFD, 0x00043333, 0x00007777});  // vx 5, vy -20, vz -3, g 4
     const std::vector<uint8_t> old_pos = bytes(kWork + 20, 24), old_angles = bytes(kWork + 84, 8);
+    std::vector<field_value> flight = start_copies(bytes(kWork, 268));
+    flight.insert(flight.end(), {{20, 2, 0xFF9C},       {22, 2, 199},          {24, 2, 0x012B},
+                                 {28, 4, 0xFF9C5000},   {32, 4, 0x00C70000},   {36, 4, 0x012BD000},
+                                 {84, 2, 0x0210},       {86, 2, 0x1080},       {172, 4, 0x00C7FF9C},
+                                 {176, 4, 0x3333012B}});
+    if (hit)
+      flight.insert(flight.end(), {{8, 1, 3}, {68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0}});
+    else
+      flight.push_back({70, 2, 0xFFF0});
+    expect_effect(kWork, flight);
+    expect_calls({{"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                  {"ScaleMatrix", {kWork + 140, port_test::any_word}},
+                  {"func_80030150", {kWork + 28, kWork + 20}},
+                  {"func_8004B414", {kWork}}});
     call(kFly, kWork);
     EXPECT_EQ(bytes(kWork + 44, 16), std::vector<uint8_t>(old_pos.begin(), old_pos.begin() + 16));
     EXPECT_EQ(bytes(kWork + 60, 8), std::vector<uint8_t>(old_pos.begin() + 16, old_pos.end()));
@@ -421,6 +543,17 @@ TEST_F(St05PropsTest, ThePuppetSetsItselfUpWhereItStands) {
   put_words(kPuppet + 20, {0xFFF60190, 0x6666FE0C});  // (400, -10, -500)
   poke16(kPuppet + 86, 0x0ABC);
   poke8(kPuppet + 14, 23);
+  expect_effect(kPuppet, {{0, 1, 0x03},         {8, 1, 5},           {9, 1, 0},
+                          {13, 1, 0},           {16, 4, 0},          {28, 4, 0x01900000},
+                          {32, 4, 0xFFF60000},  {36, 4, 0xFE0C0000}, {44, 2, 400},
+                          {46, 2, uint16_t(-10)}, {48, 2, uint16_t(-500)}, {52, 4, 0x01900000},
+                          {56, 4, 0xFFF60000},  {60, 4, 0xFE0C0000}, {68, 4, 0},
+                          {72, 2, 0},           {76, 4, 0},          {80, 2, 0},
+                          {84, 2, 0},           {88, 2, 0},          {92, 2, 0},
+                          {94, 2, 0x0ABC},      {96, 2, 0},          {120, 4, 0},
+                          {344, 2, 512},        {346, 2, 512},       {348, 2, 512},
+                          {350, 2, 0x4210}});
+  expect_calls({{"func_8002F9C4", {kPuppet, 0u}}, {"func_800322A8", {kPuppet, 23u, 0u}}});
   call(0x8011A87C, kPuppet);
   EXPECT_EQ(peek8(kPuppet), 0x03u);
   EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kPuppet});
@@ -432,7 +565,8 @@ TEST_F(St05PropsTest, ThePuppetSetsItselfUpWhereItStands) {
   EXPECT_EQ(peek32(kPuppet + 68), 0u);
   EXPECT_EQ(peek32(kPuppet + 16), 0u);
   EXPECT_EQ(peek16(kPuppet + 92), 0u);
-  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPuppet + 44), peek_s16(kPuppet + 46), peek_s16(kPuppet + 48)}),
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPuppet + 44), peek_s16(kPuppet + 46),
+                                  peek_s16(kPuppet + 48)}),
             (std::vector<int32_t>{400, -10, -500}));
   EXPECT_EQ(words(kPuppet + 28, 3), (std::vector<uint32_t>{0x01900000, 0xFFF60000, 0xFE0C0000}));
   EXPECT_EQ(words(kPuppet + 52, 3), (std::vector<uint32_t>{0x01900000, 0xFFF60000, 0xFE0C0000}));

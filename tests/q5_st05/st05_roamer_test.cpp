@@ -57,6 +57,7 @@ TEST_F(St05RoamerTest, TheStagesTablesChooseTheRoutines) {
     fill(kWork, 960, 0);
     poke8(kWork + c.byte, 1);
     poke32(c.table + 4, kRoutine);
+    expect_calls({{kRoutine, {kWork}}});
     call(c.entry, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   }
@@ -65,6 +66,8 @@ TEST_F(St05RoamerTest, TheStagesTablesChooseTheRoutines) {
 // The start-up and the flight start store the stage's ground probe; the
 // talker's talk start fills the stage's talk camera point.
 TEST_F(St05RoamerTest, TheProbeAndTheTalkPointAreTheStages) {
+  calls_not_stated("stage 05's copy of the roamer: the roamer family's test states its calls");
+  effects_not_stated("stage 05's copy of the roamer: the roamer family's test states its effects");
   for (uint32_t entry : {kInit, kFlightStart}) {
     SCOPED_TRACE(entry);
     fill(kWork, 960, 0);
@@ -84,6 +87,8 @@ TEST_F(St05RoamerTest, TheProbeAndTheTalkPointAreTheStages) {
 // Each main routine runs a frame of each of its states on this module's
 // imports.
 TEST_F(St05RoamerTest, EveryStateRunsOnTheStagesImports) {
+  calls_not_stated("stage 05's copy of the roamer: the roamer family's test states each state");
+  effects_not_stated("stage 05's copy of the roamer: the roamer family's test states each state");
   for (uint32_t entry : {kMain, kTalkerMain}) {
     for (uint32_t state = 0; state < 8; ++state) {
       SCOPED_TRACE(testing::Message() << entry << " " << state);

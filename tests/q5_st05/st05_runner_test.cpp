@@ -143,6 +143,8 @@ TEST_F(RunnerTest, ArrivalIsWithin511OnBothAxes) {
     poke16(kLead + 20, uint16_t(c.x));
     poke16(kLead + 24, uint16_t(c.z));
     const std::vector<uint8_t> before = bytes(kLead, 268);
+    expect_effect(kLead, {});
+    expect_calls({});
     EXPECT_EQ(call(0x80125F34, kLead), c.arrived);
     EXPECT_EQ(bytes(kLead, 268), before);
   }
@@ -158,6 +160,8 @@ TEST_F(RunnerTest, ThePlayerStepDispatcherReadsASignedIndex) {
     SCOPED_TRACE(int(index));
     address_calls.clear();
     poke8(kLead + 12, index);
+    expect_effect(kLead, {});
+    expect_calls({{routine, {kLead}}});
     call(0x80125FF8, kLead);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, routine);
@@ -182,6 +186,21 @@ TEST_F(RunnerTest, TheSetUpStartsOnItsRow) {
   poke16(kPartner + 86, 0x300);
   poke32(kPartner + 68, 0x5A5A5A5A);  // the speeds, cleared
   poke32(kPartner + 36, 0x5A5A5A5A);
+  // The frame's previous place, then the set-up: on the ground at its
+  // start row (100, -50, 200), the speeds cleared, acceleration 16, turn
+  // step 64, the drawing copy of the place, grey, shown, running from
+  // row 0.
+  const auto set_up_fields = [&]() {
+    std::vector<field_value> f = start_copies(bytes(kPartner, 268));
+    f.insert(f.end(), {{0, 1, 6},          {8, 4, 1},           {20, 2, 100},
+                       {22, 2, 0xFFEC},    {24, 2, 200},        {28, 4, 100u << 16},
+                       {32, 4, uint32_t(-50) << 16}, {36, 4, 200u << 16}, {68, 4, 0},
+                       {72, 4, 0},         {76, 2, 16},         {100, 2, 64},
+                       {172, 4, 0xFFEC0064}, {176, 4, 200}, {180, 4, 0x808080}});
+    return f;
+  };
+  expect_effect(kPartner, set_up_fields());
+  expect_calls({{0x80125724u, {kPartner}}});
   call(kMain, kPartner);
   EXPECT_EQ(peek32(kPartner + 68), 0u);
   EXPECT_EQ(peek32(kPartner + 36), 200u << 16);
@@ -208,21 +227,39 @@ TEST_F(RunnerTest, TheMatrixTakesTheSpin) {
     return 0u;
   });
   answer_import("ScaleMatrix", [this, &scales](const port_test::import_call& c) {
-    scales = {peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8), peek32(c.args[1] + 12)};
+    scales = {peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8),
+              peek32(c.args[1] + 12)};
     return 0u;
   });
   running(kPartner, 0);
   poke16(kPartner + 86, 100);
   poke16(kPartner + 100, 64);
   poke32(kPartner + 204, 0x1234);
+  expect_effect(kPartner, {{9, 1, 1}, {204, 4, 0x1234 - 64}});
+  expect_calls({{0x80125D5Cu, {kPartner}},
+                {"func_8002FEA4", {kPartner, 0u, 0u, 0u}},
+                {"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
+                {"ScaleMatrix", {kPartner + 140, port_test::any_word}},
+                {"func_80051B68", {kPartner, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
   call(kRun, kPartner);
   EXPECT_EQ(headings, std::vector<uint32_t>{100 + 0x234});
   EXPECT_EQ(peek16(kPartner + 86), 100u);
   EXPECT_EQ(peek32(kPartner + 204), 0x1234u - 64);
   EXPECT_EQ(scales, (std::vector<uint32_t>{512, 512, 512, 0}));
   poke32(kPartner + 204, 63);
+  expect_effect(kPartner, {{204, 4, 0}});
+  expect_calls({{0x80125D68u, {kPartner}},
+                {"func_8002FEA4", {kPartner, 0u, 0u, 0u}},
+                {"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
+                {"ScaleMatrix", {kPartner + 140, port_test::any_word}},
+                {"func_80051B68", {kPartner, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
   call(kRun, kPartner);
   EXPECT_EQ(peek32(kPartner + 204), 0u);
+  expect_effect(kPartner, {});
+  expect_calls({{"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
+                {"ScaleMatrix", {kPartner + 140, port_test::any_word}}});
   call(kMatrixSet, kPartner, 2048);
   EXPECT_EQ(scales, (std::vector<uint32_t>{2048, 2048, 2048, 0}));
   EXPECT_EQ(calls_of("RotMatrixYXZ").back().args[1], kPartner + 140);
@@ -236,27 +273,39 @@ TEST_F(RunnerTest, DrivingTheRoute) {
   poke16(kLead + 76, 16);
   poke16(kLead + 100, 64);
   poke16(kLead + 68, 740);
+  expect_effect(kLead, {{68, 2, 756}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek16(kLead + 68), 756u);
+  expect_effect(kLead, {{68, 2, 768}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek16(kLead + 68), 768u);
   EXPECT_EQ(targets.back(), (std::pair<int32_t, int32_t>{1024, 0}));
   EXPECT_EQ(peek8(kLead + 9), 1u);
   put_svector(kLead + 20, 1024 - 511, 0, 511);
+  expect_effect(kLead, {{9, 1, 2}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek8(kLead + 9), 2u);
   put_svector(kLead + 20, 1024 - 512, 0, 0);
   poke8(kLead + 9, 1);
+  expect_effect(kLead, {});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek8(kLead + 9), 1u);
   // The turn: toward row 0's byte 3 (waypoint 1), the speed kept.
   poke8(kLead + 9, 2);
   turn = 40;
+  expect_effect(kLead, {{86, 2, 40}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
   call(kTurn, kLead);
   EXPECT_EQ(targets.back(), (std::pair<int32_t, int32_t>{1024, 1024}));
   EXPECT_EQ(peek8(kLead + 9), 2u);
   turn = 0;
   poke8(kLead + 10, 13);
+  expect_effect(kLead, {{9, 1, 1}, {10, 1, 0}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 40u, 64u}}});
   call(kTurn, kLead);
   EXPECT_EQ(peek8(kLead + 9), 1u);
   EXPECT_EQ(peek8(kLead + 10), 0u);
@@ -295,6 +344,22 @@ TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
     poke32(kMojiMask, c.window ? 0x08000000 : 0);
     poke32(c.work + 188, 0x08000010);
     import_calls.clear();
+    // The frame: behaviour 0 (the set-off) by address, the partner's
+    // brightening, the message, the move, the matrix, the draw entry and
+    // the volume.
+    std::vector<port_test::expected_call> calls{{0x80125D5Cu, {c.work}}};
+    if (c.brighten) calls.push_back({"func_8001E3F0", {28u}});
+    for (uint32_t m : c.messages) calls.push_back({"MojiTaskExec2", {0u, m}});
+    calls.insert(calls.end(), {{"func_8002FEA4", {c.work, 0u, 0u, 0u}},
+                               {"RotMatrixYXZ", {c.work + 84, c.work + 140}},
+                               {"ScaleMatrix", {c.work + 140, port_test::any_word}},
+                               {"func_80051B68", {c.work, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                               {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+    expect_calls(calls);
+    std::vector<field_value> writes{{9, 1, 1},  {11, 1, c.stop},   {12, 1, c.count_after},
+                                    {15, 1, c.message_no_after}, {188, 4, 0}, {204, 4, 0xC0}};
+    if (c.stop) writes.push_back({88, 2, 0});
+    expect_effect(c.work, writes);
     call(kRun, c.work);
     EXPECT_EQ(peek8(c.work + 12), c.count_after);
     EXPECT_EQ(peek8(c.work + 15), c.message_no_after);
@@ -309,6 +374,13 @@ TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
   running(kLead, 0);
   poke8(kLead + 12, 5);
   poke32(kLead + 188, 0x28000010);
+  expect_effect(kLead, {{9, 1, 1}, {188, 4, 0}, {204, 4, 0x80}});
+  expect_calls({{0x80125D5Cu, {kLead}},
+                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
+                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
+                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
+                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
   call(kRun, kLead);
   EXPECT_EQ(peek8(kLead + 12), 5u);
 }
@@ -336,6 +408,18 @@ TEST_F(RunnerTest, ContactWithinFifteenOfThePlayersHeight) {
     poke16(kPlayer + 22, uint32_t(c.player_y));
     poke32(c.work + 188, 0x02000000);
     import_calls.clear();
+    // The frame: behaviour 0 (the set-off) by address, the contact's
+    // sound, the move, the matrix, the draw entry and the volume.
+    std::vector<port_test::expected_call> calls{{0x80125D5Cu, {c.work}}};
+    if (c.sounds) calls.push_back({"Sound_call2", {393u, c.work + 20}});
+    calls.insert(calls.end(), {{"func_8002FEA4", {c.work, 0u, 0u, 0u}},
+                               {"RotMatrixYXZ", {c.work + 84, c.work + 140}},
+                               {"ScaleMatrix", {c.work + 140, port_test::any_word}},
+                               {"func_80051B68", {c.work, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                               {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+    expect_calls(calls);
+    expect_effect(c.work, {{9, 1, 1}, {11, 1, c.stop}, {12, 1, c.count_after}, {14, 1, c.jolt},
+                           {188, 4, 0}});
     call(kRun, c.work);
     EXPECT_EQ(peek8(c.work + 14), c.jolt);
     EXPECT_EQ(peek8(c.work + 11), c.stop);
@@ -348,6 +432,13 @@ TEST_F(RunnerTest, ContactWithinFifteenOfThePlayersHeight) {
   poke8(kLead + 12, 3);
   poke8(kLead + 14, 5);
   poke32(kLead + 188, 0x02000000);
+  expect_effect(kLead, {{9, 1, 1}, {14, 1, 4}, {188, 4, 0}});
+  expect_calls({{0x80125D5Cu, {kLead}},
+                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
+                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
+                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
+                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
   call(kRun, kLead);
   EXPECT_EQ(peek8(kLead + 12), 3u);
   EXPECT_EQ(peek8(kLead + 14), 4u);
@@ -362,7 +453,30 @@ TEST_F(RunnerTest, TheJoltTurnsSixteenFramesWithSparks) {
   fx = {kFx, kFx + 72, kFx + 144, kFx + 216, kFx, kFx + 72};
   int32_t expected = 1000;
   for (uint32_t j = 24; j >= 9; --j) expected += 10 * int32_t(j & 7);
-  for (int i = 0; i < 24; ++i) call(kRun, kPartner);
+  int32_t heading = 1000;
+  for (int i = 0; i < 24; ++i) {
+    // Behaviour 0 sets off, then the drive; the jolt's offset 10 x (j & 7)
+    // for j from 24 down to 9 with a spark every third frame, then the
+    // timer alone.
+    const uint32_t j = uint32_t(24 - i);
+    std::vector<port_test::expected_call> calls{{i == 0 ? 0x80125D5Cu : 0x80125D68u, {kPartner}}};
+    if (j >= 9 && i % 3 == 0) calls.push_back({"func_80031618"});
+    calls.insert(calls.end(), {{"func_8002FEA4", {kPartner, 0u, 0u, 0u}},
+                               {"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
+                               {"ScaleMatrix", {kPartner + 140, port_test::any_word}},
+                               {"func_80051B68", {kPartner, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                               {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+    expect_calls(calls);
+    std::vector<field_value> writes{{14, 1, j - 1}};
+    if (i == 0) writes.push_back({9, 1, 1});
+    if (j >= 9) {
+      heading += 10 * int32_t(j & 7);
+      writes.insert(writes.end(), {{13, 1, i % 3 == 0 ? 2u : i % 3 == 1 ? 1u : 0u},
+                                   {86, 2, uint32_t(heading)}});
+    }
+    expect_effect(kPartner, writes);
+    call(kRun, kPartner);
+  }
   EXPECT_EQ(peek16(kPartner + 86), uint32_t(expected));
   EXPECT_EQ(peek8(kPartner + 14), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 6u);  // frames 1, 4, 7, 10, 13, 16
@@ -382,6 +496,8 @@ TEST_F(RunnerTest, SparkOffsetsTowardThePlayer) {
     poke16(kPlayer + 20, uint32_t(c.player_x));
     poke16(kPlayer + 24, uint32_t(c.player_z));
     fx = {kFx};
+    expect_effect(kLead, {{13, 1, 2}});
+    expect_calls({{"func_80031618"}});
     call(kPuff, kLead, 0);
     EXPECT_EQ(peek_s16(kFx + 28), 500 + c.dx);
     EXPECT_EQ(peek_s16(kFx + 30), -90);
@@ -392,11 +508,15 @@ TEST_F(RunnerTest, SparkOffsetsTowardThePlayer) {
   // A puff: cooldown 8; none free leaves the cooldown at 0.
   poke8(kLead + 13, 0);
   fx = {kFx};
+  expect_effect(kLead, {{13, 1, 8}});
+  expect_calls({{"func_80031618"}});
   call(kPuff, kLead, 1);
   EXPECT_EQ(peek16(kFx + 2), 0x030Bu);
   EXPECT_EQ(peek_s16(kFx + 32), 260);
   EXPECT_EQ(peek8(kLead + 13), 8u);
   poke8(kLead + 13, 0);
+  expect_effect(kLead, {});
+  expect_calls({{"func_80031618"}});
   call(kPuff, kLead, 1);
   EXPECT_EQ(peek8(kLead + 13), 0u);
 }
@@ -410,6 +530,15 @@ TEST_F(RunnerStopTest, TheStopChainsReplaceTheHits) {
   poke8(kLead + 11, 2);
   poke8(kLead + 12, 3);
   poke32(kLead + 188, 0x08000010);
+  expect_effect(kLead, {{9, 1, 1}, {188, 4, 0}});
+  expect_calls({{0x80125D5Cu, {kLead}},
+                {kStepStub + 32, {kLead}},
+                {kStepStub + 0x100 + 48, {kLead}},
+                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
+                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
+                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
+                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
   call(kRun, kLead);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kStepStub + 32, kStepStub + 0x100 + 48}));
   EXPECT_EQ(peek32(kLead + 204), 0u);
@@ -428,6 +557,23 @@ TEST_F(RunnerStopTest, BrakingWhileDriving) {
   int frames = 0;
   int sound_frame = 0;
   while (peek8(kLead + 11) == 1 && frames < 100) {
+    // The drive adds 16 (up to 768), then the brake takes 32 or ends.
+    const int s = std::min(peek_s16(kLead + 68) + 16, 768);
+    // (sound 395, made inside the brake, is the brake's call: counted below)
+    std::vector<port_test::expected_call> calls{{kDrive, {kLead}}, {kBrake, {kLead}}};
+    calls.push_back({kStepStub + 0x100, {kLead}});
+    calls.push_back({"func_8002FEA4", {kLead, uint32_t(s < 32 ? 0 : s - 32), 0u, 0u}});
+    calls.push_back({"RotMatrixYXZ", {kLead + 84, kLead + 140}});
+    calls.push_back({"ScaleMatrix", {kLead + 140, port_test::any_word}});
+    calls.push_back({"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}});
+    calls.push_back({"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}});
+    expect_calls(calls);
+    const uint8_t cool = peek8(kLead + 13) - 1;  // the puff counts down
+    if (s < 32) {
+      expect_effect(kLead, {{11, 1, 2}, {13, 1, cool}, {68, 2, 0}, {76, 2, 0}});
+    } else {
+      expect_effect(kLead, {{13, 1, cool}, {68, 2, uint32_t(s - 32)}});
+    }
     call(kRun, kLead);
     ++frames;
     if (!sounds().empty() && sound_frame == 0) sound_frame = frames;
@@ -451,6 +597,16 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
     SCOPED_TRACE(c.hit);
     poke8(kLead + 11, 2);
     poke32(kLead + 188, c.hit);
+    if (c.bumps) {
+      expect_effect(kLead, {{11, 1, 3}, {13, 1, 6}, {68, 2, 768}});
+      expect_calls({{"Sound_call2", {394u, kLead + 20}}});
+    } else if (peek8(kLead + 13) == 0) {  // the puff: a new one, cooldown 8
+      expect_effect(kLead, {{13, 1, 8}});
+      expect_calls({{"func_80031618"}});
+    } else {
+      expect_effect(kLead, {{13, 1, 7}});
+      expect_calls({});
+    }
     call(kBumpWait, kLead);
     EXPECT_EQ(peek8(kLead + 11), c.bumps ? 3u : 2u);
   }
@@ -462,6 +618,18 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
   poke16(kLead + 86, 0xF00);
   int frames = 0;
   while (peek16(kLead + 68) >= 32 && frames < 40) {
+    // The skid: 32 slower, 64 further round; the puff counts down, then
+    // finds no free work.
+    const uint8_t cool = peek8(kLead + 13);
+    std::vector<field_value> skid{
+        {68, 2, uint32_t(peek16(kLead + 68) - 32)}, {86, 2, (peek16(kLead + 86) + 64u) & 0xFFF}};
+    if (cool != 0) skid.push_back({13, 1, uint32_t(cool - 1)});
+    expect_effect(kLead, skid);
+    if (cool != 0) {
+      expect_calls({{"func_8004B414", {kLead}}});
+    } else {
+      expect_calls({{"func_8004B414", {kLead}}, {"func_80031618"}});
+    }
     call(kCrash, kLead);
     ++frames;
   }
@@ -481,6 +649,14 @@ TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   poke16(0x1F800002, 0x0234);
   pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
   fx = {kFx};
+  expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {184, 4, kFx}});
+  expect_calls({{"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132368}},
+                {"func_8001EB98", {0x8013237C}},
+                {"func_8002FEA4", {kPiece + 1920, 0, 0, uint32_t(-3200)}},
+                {"func_80031618"},
+                {"func_80031618"}});
   call(kCrash, kLead);
   EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
   EXPECT_EQ(peek_s16(kPiece + 70), -192);
@@ -515,6 +691,7 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
                 {"func_8001EB98", {0x8013237C}},
                 {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
                 {"func_80031618"}});
+  expect_effect(kLead, {{13, 1, 4}});
   call(kCrash, kLead);
   EXPECT_EQ(peek8(kLead + 11), 3u);
   EXPECT_EQ(peek16(kLead + 68), 16u);
@@ -526,6 +703,13 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   pieces = {kPiece, kPiece + 960, kPiece + 1920, kPiece + 2880};
   fx = {kFx};
   import_calls.clear();
+  expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {13, 1, 3}, {68, 2, 0}, {184, 4, kFx}});
+  expect_calls({{"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132354}},
+                {"func_8001EB98", {0x80132368}},
+                {"func_8001EB98", {0x8013237C}},
+                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
+                {"func_80031618"}});
   call(kCrash, kLead);
   EXPECT_EQ(calls_of("func_8001EB98").size(), 4u);
   EXPECT_EQ(peek32(kLead + 184), kFx);
@@ -542,18 +726,26 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   poke32(kLead + 184, kFx);
   poke8(kFx, 5);
   poke8(kLead + 11, 4);
+  expect_effect(kLead, {});
+  expect_calls({});
   call(kWreckWait, kLead);
   EXPECT_EQ(peek8(kLead + 11), 4u);
   poke8(kFx, 0);
+  expect_effect(kLead, {{11, 1, 5}});
+  expect_calls({{"func_80039820"}});
   call(kWreckWait, kLead);
   EXPECT_EQ(peek8(kLead + 11), 5u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
 
   poke8(kLead + 12, 0);
   holdable = 0;
+  expect_effect(kLead, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kPlayerHold, kLead);
   EXPECT_EQ(peek8(kLead + 12), 0u);
   holdable = 1;
+  expect_effect(kLead, {{12, 1, 1}});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kPlayerHold, kLead);
   EXPECT_EQ(peek8(kLead + 12), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -565,6 +757,16 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   std::vector<uint32_t> held;
   int frames = 0;
   while (peek8(kLead + 12) == 1 && frames < 40) {
+    if (peek8(kPlayer + 12) == 2) {  // the side test
+      expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
+    } else {
+      expect_calls({});
+    }
+    if (frames == 13) {
+      expect_effect(kLead, {{12, 1, 2}});
+    } else {
+      expect_effect(kLead, {});
+    }
     call(kPlayerDodge, kLead);
     held.push_back(peek16(0x800C0F96));
     ++frames;
@@ -578,11 +780,15 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   EXPECT_EQ(peek32(kPlayer + 12), 0u);
 
   poke8(kLead + 11, 3);
+  expect_effect(kLead, {});
+  expect_calls({});
   call(kCameraSet, kLead);
   EXPECT_EQ(peek8(kLead + 12), 2u);
   poke8(kLead + 11, 4);
   put_svector(kLead + 20, 10, -20, 30);
   poke16(kLead + 86, 0x100);
+  expect_effect(kLead, {{12, 1, 3}});
+  expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}});
   call(kCameraSet, kLead);
   EXPECT_EQ(peek8(kLead + 12), 3u);
   EXPECT_EQ(peek32(0x800BC744), uint32_t(-320) << 16);
@@ -591,14 +797,20 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
 
   camera_moving = 1;
   poke8(kLead + 8, 1);
+  expect_effect(kLead, {});
+  expect_calls({{"func_8003A13C"}});
   call(kPlayerRelease, kLead);
   EXPECT_EQ(peek8(kLead + 8), 1u);
   camera_moving = 0;
   poke8(kPlayer, 0);
+  expect_effect(kLead, {{8, 4, 3}});
+  expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}});
   call(kPlayerRelease, kLead);
   EXPECT_EQ(peek32(kLead + 8), 3u);
   EXPECT_EQ(peek8(kPlayer) & 2, 2u);
   // The release of the work drops every link to it first.
+  expect_effect(kLead, {});
+  expect_calls({{"func_80052528", {kLead}}, {"func_800318D8", {kLead}}});
   call(kRelease, kLead);
   EXPECT_EQ(calls_of("func_80052528")[0].args[0], kLead);
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kLead);
@@ -614,10 +826,14 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   });
   poke8(kLead + 12, 1);
   poke8(kPlayer + 12, 2);
+  expect_effect(kLead, {});
+  expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
   call(kPlayerDodge, kLead);
   ASSERT_NE(sizes, 0u);
   fill(sizes, 24, 0xEE);
   poke32(kPlayer + 12, 2);
+  expect_effect(kLead, {});
+  expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
   call(kPlayerDodge, kLead);
   std::vector<uint8_t> clean(24, 0);
   clean[0] = 2;
@@ -639,7 +855,10 @@ TEST_F(RunnerTest, TheStoppedStateOnlyDrawsAndOffersItsVolume) {
     volume = bytes(c.args[0], 8);
     return 0u;
   });
-  call(kDraw, kLead);
+  expect_effect(kLead, {{188, 4, 0}});
+  expect_calls({{"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0u}},
+                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+    call(kDraw, kLead);
   EXPECT_TRUE(writes_only(kLead, before, {{188, 4, 0}}));
   std::vector<std::string> order;
   for (const port_test::import_call& c : import_calls) order.push_back(c.name);

@@ -101,6 +101,15 @@ TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
       }
       return 0u;
     };
+    expect_effect(kEvent, 168, {});
+    expect_calls({{kScene, {kEvent}},
+                  {kRoutineA, {task(2)}},
+                  {kRoutineB, {task(5)}},
+                  {kRoutineB, {task(7)}},
+                  {"Sce_flag_off", {1561u}},
+                  {"Sce_flag_off", {1562u}},
+                  {"Sce_flag_off", {1563u}},
+                  {"Sce_flag_off", {1564u}}});
     call(entry, kEvent);
     ASSERT_EQ(address_calls.size(), 4u);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kScene, kRoutineA, kRoutineB, kRoutineB}));
@@ -110,6 +119,15 @@ TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
     EXPECT_EQ(address_calls[3].args[0], task(7));
     address_calls.clear();
     poke8(task(2), 0);
+    expect_effect(kEvent, 168, {});
+    expect_calls({{kScene, {kEvent}},
+                  {kRoutineB, {task(1)}},
+                  {kRoutineB, {task(5)}},
+                  {kRoutineB, {task(7)}},
+                  {"Sce_flag_off", {1561u}},
+                  {"Sce_flag_off", {1562u}},
+                  {"Sce_flag_off", {1563u}},
+                  {"Sce_flag_off", {1564u}}});
     call(entry, kEvent);
     EXPECT_EQ(address_calls[1].args[0], task(1));
   }
@@ -128,7 +146,21 @@ TEST_F(St05ScenesTest, SignalsLastOneRun) {
     if (c.address == kRoutineA) seen.push_back(flag(1562));
     return 0u;
   };
+  expect_effect(kEvent, 168, {});
+  expect_calls({{kScene, {kEvent}},
+                {kRoutineA, {task(0)}},
+                {"Sce_flag_off", {1561u}},
+                {"Sce_flag_off", {1562u}},
+                {"Sce_flag_off", {1563u}},
+                {"Sce_flag_off", {1564u}}});
   call(kDispatch, kEvent);
+  expect_effect(kEvent, 168, {});
+  expect_calls({{kScene, {kEvent}},
+                {kRoutineA, {task(0)}},
+                {"Sce_flag_off", {1561u}},
+                {"Sce_flag_off", {1562u}},
+                {"Sce_flag_off", {1563u}},
+                {"Sce_flag_off", {1564u}}});
   call(kDispatch, kEvent);
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
   for (uint32_t n = 1561; n <= 1564; ++n) EXPECT_FALSE(flag(n)) << n;
@@ -143,6 +175,7 @@ TEST_F(St05ScenesTest, SignalsLastOneRun) {
 TEST_F(St05ScenesTest, ResetStartAndStop) {
   fill(kTasks, 12 * 8, 0x5A);
   poke8(kExitRandom, 17);
+  expect_calls({});
   call(kReset);
   for (uint32_t k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
@@ -156,11 +189,13 @@ TEST_F(St05ScenesTest, ResetStartAndStop) {
   poke8(task(3) + 2, 4);
   poke8(task(3) + 3, 9);
   poke16(task(3) + 8, 33);
+  expect_calls({});
   call(kStart, 3, 2);
   EXPECT_EQ(bytes(task(3), 4), (std::vector<uint8_t>{1, 3, 0, 0}));
   EXPECT_EQ(peek32(task(3) + 4), 0x801044F4u);
   EXPECT_EQ(peek16(task(3) + 8), 33u);
   poke8(task(3) + 2, 2);
+  expect_calls({});
   call(kStop, 3);
   EXPECT_EQ(bytes(task(3), 4), (std::vector<uint8_t>{0, 3, 2, 0}));
   EXPECT_EQ(peek32(task(3) + 4), 0x801044F4u);
@@ -179,9 +214,17 @@ TEST_F(St05ScenesTest, TheNoticeHoldsThePlayerUntilTheWindowCloses) {
   set_flag(1546, true);
   poke8(kEvent, 1);
   held = 0;
+  expect_effect(kEvent, 168, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kNotice, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   held = 1;
+  expect_effect(kEvent, 168, {{6, 1, 2}});
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001F1DC"},
+                {"Sce_flag_off", {1546u}},
+                {"func_8005D7C0"},
+                {"MojiTaskExec2", {0u, 40u}}});
   call(kNotice, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
@@ -197,11 +240,16 @@ TEST_F(St05ScenesTest, TheNoticeHoldsThePlayerUntilTheWindowCloses) {
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 40u);
 
   poke32(kWindowMask, 0x80000000);
+  expect_calls({});
   call(kNotice, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u);
   poke32(kWindowMask, 0);
+  expect_effect(kEvent, 168, {{6, 1, 3}});
+  expect_calls({});
   call(kNotice, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 3u);
+  expect_effect(kEvent, 168, {{0, 1, 0}});
+  expect_calls({{"func_80042314", {kPlayer}}, {"Sce_flag_on", {1568u}}, {"Sce_flag_on", {1325u}}});
   call(kNotice, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 3u);
@@ -222,10 +270,22 @@ TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
   poke8(kEvent, 1);
   held = 0;
   skip = 1;
+  expect_effect(kEvent, 168, {});
+  expect_calls({{"func_80042238", {kPlayer}}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   held = 1;
+  expect_effect(kEvent, 168, {{6, 1, 2}, {12, 4, 30}, {164, 4, 0x80130184}});
+  expect_calls({{"func_80042238", {kPlayer}},
+                {"func_8001D854", {16u}},
+                {"func_8001F1DC"},
+                {"func_8001E6C0", {0u, 0u, 0u}},
+                {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                {"Sce_flag_off", {1542u}},
+                {"Sce_flag_off", {1543u}},
+                {"Sce_flag_off", {1544u}},
+                {"Sce_flag_off", {1545u}}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u);
   EXPECT_EQ(peek32(kPlayer + 1064), 5654u << 16);
@@ -237,10 +297,17 @@ TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
   EXPECT_EQ(peek16(kCdVolume), 100u);
   EXPECT_EQ(peek32(kEvent + 164), 0x80130184u);
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 1u) << k;
+  expect_calls({});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 2u);
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   poke8(kGameStep, 2);
+  expect_effect(kEvent, 168, {{6, 1, 10}, {12, 4, 0}});
+  expect_calls({{"func_8001DE84"},
+                {"MojiTaskKill"},
+                {"func_80063BA8"},
+                {"func_8001D494", {0u, 1u}},
+                {"func_8001B314"}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 10u);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
@@ -258,18 +325,80 @@ TEST_F(St05ScenesTest, TheTownsfolkEndOnceTheFadeIsDone) {
   poke32(kEvent + 12, 50);
   poke8(kFadeRequest, 1);
   skip = 1;
+  expect_effect(kEvent, 168, {{12, 4, 0}});
+  expect_calls({{"func_8001DE84"},
+                {"MojiTaskKill"},
+                {"func_80063BA8"},
+                {"func_8001D494", {0u, 1u}},
+                {"func_8001B314"}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
   EXPECT_EQ(peek8(kEvent), 1u);
   skip = 0;
+  expect_effect(kEvent, 168, {});
+  expect_calls({{"func_8001DE84"}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent), 1u);
   poke8(kFadeRequest, 0);
+  expect_effect(kEvent, 168, {{0, 1, 0}, {12, 4, 0xFFFFFFFFu}});
+  expect_calls({{"func_80042314", {kPlayer}},
+                {"Sce_flag_on", {5u}},
+                {"func_8001D854", {32u}},
+                {"func_8001DE84"}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_TRUE(flag(5));
   EXPECT_EQ(peek8(kCameraMode), 1u);
   EXPECT_EQ(peek16(kCdVolume), 127u);
+}
+
+// Steps 3 to 9 one frame each, the windows closed: the countdowns, the
+// messages 15 to 18 in window 0 and the cue flags.
+TEST_F(St05ScenesTest, TheTownsfolkStepsOneFrameEach) {
+  struct step_case {
+    uint32_t step, countdown, step_after, countdown_after;
+    std::vector<port_test::expected_call> calls;  // before the skip test
+  };
+  const step_case cases[] = {
+      {3, 5, 3, 4, {}},
+      {3, 0, 4, 0xFFFFFFFFu, {{"Sce_flag_on", {1542u}}, {"MojiTaskExec2", {0u, 15u}}}},
+      {4,
+       9,
+       5,
+       7,
+       {{"MojiTaskExec2", {0u, 16u}},
+        {"Sce_flag_on", {1542u}},
+        {"Sce_flag_on", {1543u}},
+        {"Sce_flag_on", {1544u}},
+        {"Sce_flag_on", {1545u}}}},
+      {5, 3, 5, 2, {}},
+      {5, 0, 6, 0xFFFFFFFFu, {}},
+      {6, 9, 7, 70, {{"Sce_flag_on", {1543u}}, {"Sce_flag_on", {1544u}}, {"Sce_flag_on", {1545u}}}},
+      {7, 2, 7, 1, {}},
+      {7, 1, 8, 0, {{"MojiTaskExec2", {0u, 17u}}}},
+      {8,
+       9,
+       9,
+       9,
+       {{"MojiTaskExec2", {0u, 18u}}, {"Sce_flag_on", {1542u}}, {"Sce_flag_on", {1550u}}}},
+      {9, 9, 10, 136, {}},
+  };
+  townsfolk();
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " / " << c.countdown);
+    poke8(kEvent, 1);
+    poke8(kEvent + 6, c.step);
+    poke32(kEvent + 12, c.countdown);
+    poke32(kEvent + 164, 0x80130184);
+    poke32(kWindowMask, 0);
+    std::vector<port_test::expected_call> calls = c.calls;
+    calls.push_back({"func_8001DE84"});  // the skip test, from step 3
+    expect_effect(kEvent, 168, {{6, 1, c.step_after}, {12, 4, c.countdown_after}});
+    expect_calls(calls);
+    call(kTownsfolk, kEvent);
+    EXPECT_EQ(peek8(kEvent + 6), c.step_after);
+    EXPECT_EQ(peek32(kEvent + 12), c.countdown_after);
+  }
 }
 
 // From step 3 with the windows closed the scene raises flag 1542 three
@@ -284,7 +413,20 @@ TEST_F(St05ScenesTest, TheTownsfolkCueTheFirstTownspersonThreeTimes) {
   poke32(task(0) + 4, kCue0);
   std::vector<uint32_t> behaviours;
   poke8(kTownsperson + 9, 9);
+  effects_not_stated(
+      "a run of the scene's frames: TheTownsfolkStepsOneFrameEach and the townsfolk cases above "
+      "state its single frames");
   for (int frame = 0; frame < 400 && peek8(kEvent); ++frame) {
+    // The dispatcher's own calls: the scene, task 0 while it runs, the
+    // signals cleared.
+    std::vector<port_test::expected_call> calls{{kTownsfolk, {kEvent}}};
+    // The scene's last frame (step 10's countdown running out, no fade
+    // pending) stops the tasks before they run.
+    const bool ends = peek8(kEvent + 6) == 10 && peek8(kFadeRequest) == 0 &&
+                      int32_t(peek32(kEvent + 12)) <= 0;
+    if ((peek8(task(0)) & 1) && !ends) calls.push_back({kCue0, {task(0)}});
+    for (uint32_t n = 1561; n <= 1564; ++n) calls.push_back({"Sce_flag_off", {n}});
+    expect_calls(calls);
     call(kDispatch, kEvent);
     if (peek8(kTownsperson + 9) != 9) behaviours.push_back(peek8(kTownsperson + 9));
     poke8(kTownsperson + 9, 9);
@@ -307,15 +449,21 @@ TEST_F(St05ScenesTest, FlagFifteenFiftyEndsTheLongWaitEarly) {
   poke8(task(2), 1);
   poke8(task(2) + 2, 2);
   set_flag(1544, true);
+  expect_calls({{"Sce_flag_test", {1544u}}, {"Sce_flag_off", {1544u}}});
   call(kCue2, task(2));
   EXPECT_EQ(peek8(task(2) + 2), 3u);
   EXPECT_FALSE(flag(1544));
   set_flag(1550, true);
-  for (int i = 0; i < 59; ++i) call(kCue2, task(2));
+  for (int i = 0; i < 59; ++i) {
+    expect_calls({});
+    call(kCue2, task(2));
+  }
   EXPECT_EQ(peek8(task(2) + 2), 3u);
+  expect_calls({});
   call(kCue2, task(2));
   EXPECT_EQ(peek8(task(2) + 2), 4u);
   EXPECT_EQ(peek8(slot2 + 9), 2u);
+  expect_calls({{"Sce_flag_test", {1550u}}});
   call(kCue2, task(2));
   EXPECT_EQ(peek8(task(2) + 2), 5u);
   EXPECT_EQ(peek8(slot2 + 9), 2u);
@@ -335,9 +483,11 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
   for (uint32_t step = 0; step < 2; ++step) {
     poke8(slot2 + 9, 9);
     poke16(slot2 + 10, 0x0505);
+    expect_calls({{"Sce_flag_test", {1544u}}});
     call(kCue2, t);
     EXPECT_EQ(peek8(slot2 + 9), 9u) << "no cue yet";
     set_flag(1544, true);
+    expect_calls({{"Sce_flag_test", {1544u}}, {"Sce_flag_off", {1544u}}});
     call(kCue2, t);
     EXPECT_FALSE(flag(1544));
     EXPECT_EQ(peek8(slot2 + 9), 1u);
@@ -349,15 +499,18 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
   poke8(slot2 + 9, 9);
   int frames = 0;
   while (peek8(t + 2) == 4 && frames < 300) {
+    expect_calls({{"Sce_flag_test", {1550u}}});
     call(kCue2, t);
     ++frames;
   }
   EXPECT_EQ(frames, 240);
   EXPECT_EQ(peek8(slot2 + 9), 3u) << "the walk";
   poke8(slot2 + 9, 9);
+  expect_calls({{"Sce_flag_test", {1563u}}});
   call(kCue2, t);
   EXPECT_EQ(peek8(t + 2), 5u);
   set_flag(1563, true);
+  expect_calls({{"Sce_flag_test", {1563u}}});
   call(kCue2, t);
   EXPECT_EQ(peek8(slot2 + 9), 0u);
   EXPECT_EQ(peek8(t + 2), 6u);
@@ -365,6 +518,7 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
     for (uint32_t n : {1544u, 1545u, 1550u, 1563u, 1564u}) set_flag(n, true);
     poke8(t + 2, c.second);
     for (uint32_t k = 2; k < 4; ++k) poke8(kTownsperson + 960 * k + 9, 9);
+    expect_calls({});
     call(c.first, t);
     EXPECT_EQ(peek8(t + 2), c.second);
     EXPECT_EQ(peek8(t), 1u);
@@ -376,6 +530,8 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
   poke8(kEvent + 6, 11);
   poke32(kEvent + 164, 0x80130184);
   import_calls.clear();
+  expect_effect(kEvent, 168, {});
+  expect_calls({{"func_8001DE84"}});
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 11u);
   EXPECT_EQ(peek8(kEvent), 1u);
@@ -402,9 +558,11 @@ TEST_F(St05ScenesTest, TheCueWalkersOfSlotsOneAndThree) {
     auto behaviour_after_cue = [&](uint32_t expected) {
       poke8(w + 9, 9);
       poke16(w + 10, 0x0505);
+      expect_calls({{"Sce_flag_test", {c.cue}}});
       call(c.entry, t);
       EXPECT_EQ(peek8(w + 9), 9u) << "no cue, no behaviour";
       set_flag(c.cue, true);
+      expect_calls({{"Sce_flag_test", {c.cue}}, {"Sce_flag_off", {c.cue}}});
       call(c.entry, t);
       EXPECT_FALSE(flag(c.cue)) << "the cue is taken";
       if (expected != 9) {
@@ -418,18 +576,24 @@ TEST_F(St05ScenesTest, TheCueWalkersOfSlotsOneAndThree) {
     behaviour_after_cue(c.wait ? 9 : 2);
     if (c.wait) {
       EXPECT_EQ(peek8(w + 9), 9u);
-      for (uint32_t i = 1; i < c.wait; ++i) call(c.entry, t);
+      for (uint32_t i = 1; i < c.wait; ++i) {
+        expect_calls({});
+        call(c.entry, t);
+      }
       EXPECT_EQ(peek8(w + 9), 9u) << "still waiting";
+      expect_calls({{"Sce_flag_test", {c.arrival}}});
       call(c.entry, t);
       EXPECT_EQ(peek8(w + 9), 2u);
       EXPECT_EQ(peek8(t + 2), 4u);
     } else {
       EXPECT_EQ(peek8(t + 2), 3u);
     }
+    expect_calls({{"Sce_flag_test", {c.arrival}}});
     call(c.entry, t);
     EXPECT_EQ(peek8(t), 1u) << "waiting for the arrival";
     EXPECT_FALSE(flag(c.done));
     set_flag(c.arrival, true);
+    expect_calls({{"Sce_flag_test", {c.arrival}}, {"Sce_flag_on", {c.done}}});
     call(c.entry, t);
     EXPECT_EQ(peek8(t), 0u) << "its task stopped";
     EXPECT_TRUE(flag(c.done));

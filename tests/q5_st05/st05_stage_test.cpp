@@ -13,6 +13,8 @@
 
 namespace st05_stage_test {
 
+using port_test::any_word;
+
 constexpr uint32_t kRoomInit = 0x801008F4;
 constexpr uint32_t kEventInit = 0x80106B28;
 constexpr uint32_t kHook = 0x80106C08;
@@ -100,6 +102,52 @@ class St05StageTest : public st05_stage::St05Test {
     }
   }
   void set_step(uint32_t step) { poke8(kHookRec + 4, step); }
+  // The spawner's call for record i of group n (as seed_group lays them).
+  static port_test::expected_call spawn(uint32_t n, uint32_t i = 0) {
+    return {"func_8001EAE8", {kLists + 0x100 * n + 20 * i}};
+  }
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call flag_on(uint32_t n) { return {"Sce_flag_on", {n}}; }
+  static port_test::expected_call flag_off(uint32_t n) { return {"Sce_flag_off", {n}}; }
+  static port_test::expected_call start_event(uint32_t n) { return {"func_8001DDE4", {n}}; }
+  static port_test::expected_call presence(uint32_t record) {
+    return {"func_8001E4C4", {0x801309B4, record}};
+  }
+  // A slot call on a 960-byte work w whose class routine is 0x80094000:
+  // the pool kind of its slot id, then the routine.
+  static std::vector<port_test::expected_call> wake_calls(uint32_t slot_id, uint32_t w) {
+    return {{"func_8002FE74", {slot_id}}, {0x80094000u, {w}}};
+  }
+  static std::vector<port_test::expected_call> join(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  // A handler call that leaves its step at `after`.
+  void step_becomes(uint32_t after) { expect_effect(kHookRec, {{4, 1, after}}); }
+  // The start-up's calls in room r with light block k, the placement
+  // flag and the lists at the given addresses; `story` are its tests of
+  // the weapons and cells between the background and the objects, `event`
+  // the room event init's calls.
+  static std::vector<port_test::expected_call> start_up_calls(
+      uint32_t room, std::vector<port_test::expected_call> story,
+      std::vector<port_test::expected_call> event, uint32_t models = 0, uint32_t places = 0,
+      uint32_t placement = 0, uint32_t light = 0) {
+    std::vector<port_test::expected_call> calls{{"func_80022FD4", {models}}};
+    calls.insert(calls.end(), story.begin(), story.end());
+    calls.push_back({"func_8002EA50", {places, placement}});
+    calls.push_back({"func_800371A0", {0x8012E2D0 + 8 * light, 0x8012E208 + 40 * room}});
+    calls.push_back({"func_8005DC10", {0u}});
+    calls.insert(calls.end(), event.begin(), event.end());
+    return calls;
+  }
+  // The room event init's calls at event index 0 with flags 1 and 2 clear.
+  static std::vector<port_test::expected_call> index_zero_calls() {
+    return {{"func_8001E4C4", {0x801309B4, 0x801309BC}},
+            {"Sce_flag_test", {1u}},
+            {"Sce_flag_test", {2u}}};
+  }
   uint32_t step() { return peek8(kHookRec + 4); }
 
   std::map<uint32_t, uint32_t> works_by_record;
@@ -149,8 +197,10 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
   poke32(kEventState + 164, 0x80091000);
   poke32(0x80091004, 0x80092000);
   by_address = [](const port_test::address_call&) { return 0x600Du; };
-  for (uint32_t step_call : {0x801013E0u, 0x80101BE4u, 0x80106524u, 0x801068F4u})
+  for (uint32_t step_call : {0x801013E0u, 0x80101BE4u, 0x80106524u, 0x801068F4u}) {
+    expect_calls({{0x80092000u, {kEventState}}});
     EXPECT_EQ(call(step_call, kEventState), 0x600Du) << std::hex << step_call;
+  }
 
   // The large enemy's damage entry with no hit does nothing and says 1.
   poke32(kWorks960 + 860, 0);  // the hit word: no blow this frame
@@ -164,15 +214,18 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
        {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu, 0x80116CD0u, 0x801175C8u,
         0x8011A7C8u}) {
     import_calls.clear();
+    expect_calls({{"func_80031824", {kWorks960}}});
     call(release, kWorks960);
     EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks960})) << std::hex << release;
   }
   import_calls.clear();
+  expect_calls({{"func_8003187C", {kWorks1444}}});
   call(0x80110B78, kWorks1444);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kWorks1444}));
   answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
   import_calls.clear();
+  expect_calls({{"func_800318D8", {0x8009CF88}}});
   call(0x80125390, 0x8009CF88);  // the count prop's release: a 268-byte work
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{0x8009CF88}));
 
@@ -180,6 +233,7 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
   answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8001F070", [](const port_test::import_call&) { return 0x51u; });
   import_calls.clear();
+  expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
   EXPECT_EQ(call(0x80105BF0, kEventState), 0x51u);
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);
@@ -193,16 +247,17 @@ struct weapon_case {
   uint32_t room;
   bool f520, f565, f9;
   uint8_t special, main, rule;  // after; 0xEE: untouched
+  std::vector<uint32_t> tests;   // the flags the start-up tests
 };
 
 TEST_F(St05StageTest, TheRoomsSetTheirWeaponsByTheStory) {
   const weapon_case cases[] = {
-      {"both flags: 520 wins", 0, true, true, false, 4, 0, 0xFF},
-      {"565 only", 0, false, true, false, 0, 1, 0xFF},
-      {"neither: no weapons", 0, false, false, false, 0xEE, 0xEE, 0},
-      {"room 1 gives them back", 1, false, false, false, 0xEE, 0xEE, 1},
-      {"room 1 with flag 9 keeps the rule", 1, true, true, true, 0xEE, 0xEE, 0xEE},
-      {"other rooms", 2, true, true, false, 0xEE, 0xEE, 0xEE},
+      {"both flags: 520 wins", 0, true, true, false, 4, 0, 0xFF, {520, 532}},
+      {"565 only", 0, false, true, false, 0, 1, 0xFF, {520, 565, 532}},
+      {"neither: no weapons", 0, false, false, false, 0xEE, 0xEE, 0, {520, 565, 532}},
+      {"room 1 gives them back", 1, false, false, false, 0xEE, 0xEE, 1, {9}},
+      {"room 1 with flag 9 keeps the rule", 1, true, true, true, 0xEE, 0xEE, 0xEE, {9}},
+      {"other rooms", 2, true, true, false, 0xEE, 0xEE, 0xEE, {}},
   };
   for (const weapon_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +268,9 @@ TEST_F(St05StageTest, TheRoomsSetTheirWeaponsByTheStory) {
     poke8(kSpecial, 0xEE);
     poke8(kMain, 0xEE);
     poke8(kRule, 0xEE);
+    std::vector<port_test::expected_call> tests;
+    for (uint32_t n : c.tests) tests.push_back({"Sce_flag_test", {n}});
+    expect_calls(start_up_calls(c.room, tests, index_zero_calls()));
     call(kRoomInit);
     EXPECT_EQ(peek8(kSpecial), c.special);
     EXPECT_EQ(peek8(kMain), c.main);
@@ -231,6 +289,7 @@ TEST_F(St05StageTest, TheStartUpBuildsTheRoomFromItsTables) {
   put_words(0x80164004 + 16, {0x1E281405, 0x80170200});  // x 5, z 20, width 40, depth 30
   poke8(0x800C356D, 0x80);
   poke32(kHookRec + 4, 0xFFFFFFFF);
+  expect_calls(start_up_calls(2, {}, index_zero_calls(), 0x80190002, 0x80191002, 0xFFFFFF80, 5));
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80190002}));
   EXPECT_EQ(bytes(0x1F800040, 4), (std::vector<uint8_t>{5, 20, 45, 50}));
@@ -255,6 +314,16 @@ TEST_F(St05StageTest, RoomZeroSwitchesItsTwoCellsByTheStory) {
     poke8(kRoomByte, 0);
     set_flag(532, true);
     set_flag(586, restored);
+    std::vector<port_test::expected_call> story{{"Sce_flag_test", {520u}},
+                                                {"Sce_flag_test", {565u}},
+                                                {"Sce_flag_test", {532u}},
+                                                {"Sce_flag_test", {586u}}};
+    if (!restored)
+      story.insert(story.end(), {{"func_80048C60", {0x8012E44C}},
+                                 {"func_8003AC9C", {7u, 0xF0000}},
+                                 {"func_80048C60", {0x8012E454}},
+                                 {"func_8003AC9C", {9u, 0xF0100}}});
+    expect_calls(start_up_calls(0, story, index_zero_calls()));
     call(kRoomInit);
     if (restored) {
       EXPECT_TRUE(calls_of("func_8003AC9C").empty());
@@ -271,17 +340,19 @@ struct presence_case {
   bool f1, f2;
   std::vector<uint32_t> records;
   bool patched;
+  std::vector<uint32_t> tests;  // the story flags tested, before the override
 };
 
 TEST_F(St05StageTest, TheEventActorsFollowTheRoomEventIndex) {
   const presence_case cases[] = {
-      {"index 0, flags 1 and 2: record 13 only", 0, 3, true, true, {0x801309BC, 0x80130A24}, false},
-      {"index 0, flag 2: record 12", 0, 3, false, true, {0x801309BC, 0x80130A1C}, false},
-      {"index 0, no flag", 0, 3, false, false, {0x801309BC}, false},
-      {"index 4 ignores the story", 4, 0, true, true, {0x801309DC}, false},
-      {"index 9 in room 0: the cell patch", 9, 0, false, false, {0x80130A04}, true},
-      {"index 10 in room 0", 10, 0, false, false, {0x80130A0C}, true},
-      {"index 9 in room 1: no patch", 9, 1, false, false, {0x80130A04}, false},
+      {"index 0, flags 1 and 2: record 13 only", 0, 3, true, true, {0x801309BC, 0x80130A24}, false,
+       {1}},
+      {"index 0, flag 2: record 12", 0, 3, false, true, {0x801309BC, 0x80130A1C}, false, {1, 2}},
+      {"index 0, no flag", 0, 3, false, false, {0x801309BC}, false, {1, 2}},
+      {"index 4 ignores the story", 4, 0, true, true, {0x801309DC}, false, {}},
+      {"index 9 in room 0: the cell patch", 9, 0, false, false, {0x80130A04}, true, {}},
+      {"index 10 in room 0", 10, 0, false, false, {0x80130A0C}, true, {}},
+      {"index 9 in room 1: no patch", 9, 1, false, false, {0x80130A04}, false, {}},
   };
   for (const presence_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,6 +362,16 @@ TEST_F(St05StageTest, TheEventActorsFollowTheRoomEventIndex) {
     set_flag(1, c.f1);
     set_flag(2, c.f2);
     poke32(kHookRec + 4, 0x01020304);
+    std::vector<port_test::expected_call> calls{{"func_8001E4C4", {0x801309B4, c.records[0]}}};
+    for (uint32_t n : c.tests) calls.push_back({"Sce_flag_test", {n}});
+    if (c.records.size() > 1) calls.push_back({"func_8001E4C4", {0x801309B4, c.records[1]}});
+    // The patch point (-256, 0, 6912) lies in the routine's frame; the
+    // cell stand-in answers its x.
+    if (c.patched)
+      calls.insert(calls.end(),
+                   {{"func_80048C60", {any_word}}, {"func_8003AC9C", {0xFF00u, 0x80100000u}}});
+    expect_effect(kHookRec, {{4, 4, 0}});
+    expect_calls(calls);
     call(kEventInit);
     EXPECT_EQ(args_of("func_8001E4C4", 1), c.records);
     for (uint32_t list : args_of("func_8001E4C4")) EXPECT_EQ(list, 0x801309B4u);
@@ -309,15 +390,18 @@ TEST_F(St05StageTest, TheGroupsArmTheirSlotsOnStage05sTables) {
   seed_group(3, {1, 2}, {a, b});
   seed_group(4, {5, 6}, {c, 0});
   seed_group(5, {}, {});
+  expect_calls({spawn(3, 0), spawn(3, 1)});
   call(kActivate, 3);
   EXPECT_EQ(peek32(kMask), 0x60000000u);
   EXPECT_EQ(words(kSlots + 4, 2), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(peek8(a + 6), 0xDFu);
   poke32(kSlots + 24, 0xAAAAAAAA);
+  expect_calls({spawn(4, 0), spawn(4, 1)});
   call(kActivate, 4);
   EXPECT_EQ(peek32(kMask), 0x04000000u) << "slot 6's spawn failed";
   EXPECT_EQ(peek32(kSlots + 20), c);
   EXPECT_EQ(peek32(kSlots + 24), 0xAAAAAAAAu);
+  expect_calls({});
   call(kActivate, 5);
   EXPECT_EQ(peek32(kMask), 0u);
 }
@@ -349,11 +433,16 @@ TEST_F(St05StageTest, ASlotCallHandsTheWorkToItsStateTwoOnce) {
     poke8(c.work + 8, 7);
     poke32(kSlots + 12, c.work);
     poke32(kMask, 0x10000000);
+    if (c.runs)
+      expect_calls(wake_calls(c.slot_id, c.work));
+    else
+      expect_calls({{"func_8002FE74", {c.slot_id}}});
     call(c.entry, 3);
     EXPECT_EQ(peek32(kMask), 0u);
     EXPECT_EQ(peek8(c.work + 8), c.runs ? 2u : 7u);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{0x80094000} : std::vector<uint32_t>{});
     address_calls.clear();
+    expect_calls({});
     call(c.entry, 3);
     EXPECT_TRUE(address_calls.empty());
   }
@@ -370,6 +459,7 @@ TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
   poke32(0x80130930 + 12, 0x80096000);
   poke32(0x80096000 + 8, 0x80095100);
   set_flag(511, false);
+  expect_calls({test(511), {0x80095000u, {kHookRec}}, test(511)});
   call(kHook);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000});
   EXPECT_EQ(address_calls[0].args[0], kHookRec);
@@ -379,6 +469,8 @@ TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
     if (c.address == 0x80095000) set_flag(511, true);
     return 0u;
   };
+  expect_calls(
+      {test(511), {0x80095000u, {kHookRec}}, test(511), {0x80095100u, {kHookRec}}});
   call(kHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x80095000, 0x80095100}));
 
@@ -386,6 +478,7 @@ TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
   set_flag(511, false);
   poke8(kEventIndex, 11);
   poke32(0x80130930 + 44, 0x80096000);
+  expect_calls({test(511), flag_on(511), test(511), {0x80095100u, {kHookRec}}});
   call(kHook);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095100}) << "no entry handler at index 11";
@@ -423,17 +516,27 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
     uint32_t attr;
     std::vector<uint32_t> groups;  // by the spawned records' lists
     bool event_work;
+    std::vector<port_test::expected_call> calls;
   };
+  const port_test::expected_call cell{"func_80048E18", {0x80130984}};
+  const port_test::expected_call event_work{"func_80031734"};
   const trigger_case cases[] = {
-      {"one group", 0x80107010, false, false, false, 0, {7}, false},
-      {"two groups", 0x801073E0, false, false, false, 0, {12, 25}, false},
-      {"library member", 0x80107794, false, false, false, 0, {18}, false},
-      {"yielding, no cell", 0x80107054, false, false, false, 0, {8}, false},
-      {"yielding, other attribute", 0x80107054, false, false, false, 0x101, {8}, false},
-      {"yielding, attribute 256", 0x80107054, false, false, false, 256, {8}, false},
-      {"yielding under 512", 0x80107054, true, false, false, 256, {}, true},
-      {"story under 512", 0x801075B4, true, true, false, 0, {}, true},
-      {"story, 521 and 529", 0x801075B4, false, true, true, 0, {15}, false},
+      {"one group", 0x80107010, false, false, false, 0, {7}, false, {spawn(7)}},
+      {"two groups", 0x801073E0, false, false, false, 0, {12, 25}, false, {spawn(12), spawn(25)}},
+      {"library member", 0x80107794, false, false, false, 0, {18}, false, {spawn(18)}},
+      {"yielding, no cell", 0x80107054, false, false, false, 0, {8}, false,
+       {test(512), spawn(8), cell}},
+      {"yielding, other attribute", 0x80107054, false, false, false, 0x101, {8}, false,
+       {test(512), spawn(8), cell}},
+      {"yielding, attribute 256", 0x80107054, false, false, false, 256, {8}, false,
+       join({{test(512), spawn(8), cell}, wake_calls(32, w)})},
+      {"yielding under 512", 0x80107054, true, false, false, 256, {}, true,
+       {test(512), event_work}},
+      // Slots 5 and 6 are not armed: their calls do nothing.
+      {"story under 512", 0x801075B4, true, true, false, 0, {}, true,
+       {test(512), event_work, test(521), test(529)}},
+      {"story, 521 and 529", 0x801075B4, false, true, true, 0, {15}, false,
+       {test(512), spawn(15), cell, test(521), test(529)}},
   };
   for (const trigger_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -443,6 +546,8 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
     set_flag(521, c.f521);
     set_flag(529, c.f529);
     attribute = c.attr;
+    step_becomes(255);
+    expect_calls(c.calls);
     call(c.entry, kHookRec);
     std::vector<uint32_t> groups;
     for (uint32_t rec : args_of("func_8001EAE8")) groups.push_back((rec - kLists) / 0x100);
@@ -457,6 +562,8 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
   set_flag(512, false);
   set_step(0);
   poke8(w + 8, 0);
+  step_becomes(255);
+  expect_calls(join({{test(512), spawn(8), cell}, wake_calls(32, w)}));
   call(0x80107054, kHookRec);
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_EQ(peek32(kMask), 0u);
@@ -468,6 +575,9 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
   poke32(kMask, 0x06000000);
   put_words(kSlots + 20, {w, w});
   address_calls.clear();
+  step_becomes(255);
+  expect_calls(
+      join({{test(512), event_work, test(521), test(529)}, wake_calls(32, w), wake_calls(32, w)}));
   call(0x801075B4, kHookRec);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x80094000, 0x80094000}));
   EXPECT_EQ(peek32(kMask), 0u);
@@ -511,6 +621,7 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     for (uint32_t g : {m.g, m.h}) {
       if (g == kNone) continue;
       const uint32_t w = work_of(g);
+      as_allocated(w, true);  // class 0, routine 0
       seed_group(g, {g == m.g && m.s != kNone ? m.s : 3u}, {w});
       poke8(w + 1, 32);
       poke8(w + 8, 0x5A);
@@ -526,6 +637,17 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     arm(m);
     std::vector<uint32_t> groups{m.g};
     if (m.h != kNone) groups.push_back(m.h);
+    // The calls of a member that fires: forms 1 and 2 activate their
+    // groups; forms 3 and 4 first try the event work (flag 512) and then
+    // activate G and read the test cell; form 4 then tests flag 521.
+    const port_test::expected_call cell{"func_80048E18", {0x80130984}};
+    const port_test::expected_call event_work{"func_80031734"};
+    std::vector<port_test::expected_call> fires{spawn(m.g)};
+    if (m.h != kNone) fires.push_back(spawn(m.h));
+    if (m.form >= 3) fires = {test(512), spawn(m.g), cell};
+    const std::vector<port_test::expected_call> story =
+        m.form == 4 ? std::vector<port_test::expected_call>{test(521)}
+                    : std::vector<port_test::expected_call>{};
 
     for (uint32_t done : {1u, 254u, 255u}) {
       import_calls.clear();
@@ -542,6 +664,8 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     attribute = 0;
     import_calls.clear();
     set_step(0);
+    step_becomes(255);
+    expect_calls(join({fires, story}));
     call(m.entry, kHookRec);
     EXPECT_EQ(groups_spawned(), groups);
     EXPECT_TRUE(calls_of("func_80031734").empty());
@@ -553,6 +677,8 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     // Attribute 256 wakes slot S.
     attribute = 256;
     set_step(0);
+    step_becomes(255);
+    expect_calls(join({fires, wake_calls(32, work_of(m.g)), story}));
     call(m.entry, kHookRec);
     EXPECT_EQ(peek8(work_of(m.g) + 8), 2u);
     EXPECT_EQ(peek32(kMask), 0u);
@@ -562,6 +688,8 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     set_flag(512, true);
     import_calls.clear();
     set_step(0);
+    step_becomes(255);
+    expect_calls(join({{test(512), event_work}, story}));
     call(m.entry, kHookRec);
     EXPECT_TRUE(groups_spawned().empty());
     EXPECT_EQ(calls_of("func_80031734").size(), 1u);
@@ -581,8 +709,16 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
         poke8(work_of(g) + 1, 32);
       }
       set_step(0);
-      call(m.entry, kHookRec);
       const bool wakes = m.form == 4 && !f529;
+      step_becomes(255);
+      if (m.form == 3)
+        expect_calls({test(512), event_work});
+      else if (wakes)
+        expect_calls(join({{test(512), event_work, test(521), test(529)},
+                           wake_calls(32, work_of(5)), wake_calls(32, work_of(6))}));
+      else
+        expect_calls({test(512), event_work, test(521), test(529)});
+      call(m.entry, kHookRec);
       const std::vector<uint32_t> runs =
           wakes ? std::vector<uint32_t>{0x80094000, 0x80094000} : std::vector<uint32_t>{};
       EXPECT_EQ(called(), runs);
@@ -610,6 +746,7 @@ TEST_F(St05StageTest, TheActorPairTakesTwoWorksAndSkipsAFailedOne) {
     size_t next = 0;
     answer_import("func_80031418", [&](const port_test::import_call&) { return answers[next++]; });
     import_calls.clear();
+    expect_calls({{"func_80031418"}, {"func_80031418"}});
     call(0x80107CEC);
     EXPECT_EQ(calls_of("func_80031418").size(), 2u);
     for (uint32_t k = 0; k < 2; ++k) {
@@ -641,6 +778,7 @@ TEST_F(St05StageTest, TheStoryTriggerWakesItsSlotsByFlag564) {
     std::vector<uint32_t> works;
     for (uint32_t i = 0; i < 4; ++i) {
       works.push_back(first + 960 * i);
+      as_allocated(first + 960 * i, true);  // class 0, routine 0
       poke8(first + 960 * i + 1, 32 + 4 + i);
       poke8(first + 960 * i + 8, 0);
     }
@@ -648,6 +786,11 @@ TEST_F(St05StageTest, TheStoryTriggerWakesItsSlotsByFlag564) {
     set_flag(564, late);
     set_flag(111, false);
     set_step(0);
+    step_becomes(255);
+    expect_calls(join({{spawn(21, 0), spawn(21, 1), spawn(21, 2), spawn(21, 3), test(564)},
+                       late ? wake_calls(37, works[1]) : wake_calls(36, works[0]),
+                       late ? wake_calls(39, works[3]) : wake_calls(38, works[2]),
+                       {flag_on(111)}}));
     call(0x80107950, kHookRec);
     EXPECT_TRUE(flag(111));
     EXPECT_EQ(step(), 255u);
@@ -656,6 +799,7 @@ TEST_F(St05StageTest, TheStoryTriggerWakesItsSlotsByFlag564) {
       EXPECT_EQ(peek8(works[i] + 8), woken ? 2u : 0u) << i;
     }
     set_flag(111, false);
+    expect_calls({});
     call(0x80107950, kHookRec);
     EXPECT_FALSE(flag(111)) << "done for the visit";
   }
@@ -667,17 +811,22 @@ TEST_F(St05StageTest, TheEventWorkSpawnsUnderFlag512) {
   uint32_t free_work = kWorks80;
   answer_import("func_80031734", [&](const port_test::import_call&) { return free_work; });
   set_flag(512, false);
+  expect_calls({test(512)});
   EXPECT_EQ(call(kWorkSpawn), 0u);
   EXPECT_TRUE(calls_of("func_80031734").empty());
   set_flag(512, true);
+  expect_calls({test(512), {"func_80031734"}});
   EXPECT_EQ(call(kWorkSpawn), 1u);
   EXPECT_EQ(peek8(kWorks80), 1u);
   EXPECT_EQ(peek8(kWorks80 + 2), 50u);
   free_work = 0;
+  expect_calls({test(512), {"func_80031734"}});
   EXPECT_EQ(call(kWorkSpawn), 1u);
 
   set_step(9);
   set_flag(511, false);
+  step_becomes(0);
+  expect_calls({flag_on(511)});
   EXPECT_EQ(call(kHandlerEnd, kHookRec), 0u);
   EXPECT_EQ(step(), 0u);
   EXPECT_TRUE(flag(511));
@@ -695,6 +844,8 @@ TEST_F(St05StageTest, TheGroupEventHandlerPicksItsEventByTheStory) {
   set_flag(512, true);
   set_flag(2, true);
   set_step(0);
+  step_becomes(255);
+  expect_calls({test(512), {"func_80031734"}});
   call(kGroupHandler, kHookRec);
   EXPECT_EQ(calls_of("func_80031734").size(), 1u);
   EXPECT_TRUE(calls_of("func_80031498").empty());
@@ -702,12 +853,19 @@ TEST_F(St05StageTest, TheGroupEventHandlerPicksItsEventByTheStory) {
 
   set_flag(512, false);
   set_step(0);
+  // Group 2 is empty: its activation spawns nothing.
+  step_becomes(1);
+  expect_calls({test(512), test(520), test(2), test(1), {"func_80031498"}, {"func_80031418"}});
   call(kGroupHandler, kHookRec);
   EXPECT_EQ(calls_of("func_80031498").size(), 1u) << "the talk actors";
   EXPECT_EQ(step(), 1u);
+  expect_calls({test(1601), test(1602)});
   call(kGroupHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState), 0u) << "no cue yet";
   set_flag(1602, true);
+  // Slots 1 and 2 are not armed (the empty group cleared the mask).
+  step_becomes(255);
+  expect_calls({test(1601), test(1602), start_event(5), flag_on(1), presence(0x80130A24)});
   call(kGroupHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState + 1), 5u);
   EXPECT_TRUE(flag(1));
@@ -716,6 +874,8 @@ TEST_F(St05StageTest, TheGroupEventHandlerPicksItsEventByTheStory) {
   set_flag(2, false);
   set_flag(5, false);
   set_step(0);
+  step_becomes(255);
+  expect_calls({test(512), test(520), test(2), test(5), start_event(12)});
   call(kGroupHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState + 1), 12u);
   EXPECT_EQ(peek8(kEventState + 4), 0u);
@@ -738,10 +898,14 @@ TEST_F(St05StageTest, TheGroupEventHandlerAlarmTalkGroupAndStreet) {
     std::vector<uint32_t> events, groups;
     uint32_t mask_after;
     bool woken;
+    std::vector<port_test::expected_call> calls;
   } cases[] = {
-      {"alarm", {520, 2, 5}, {80}, {}, 0x60000000, false},
-      {"talk held", {2, 1}, {}, {2, 2}, 0, true},
-      {"street", {5}, {}, {1}, 0, false},  // the activation clears the slots
+      {"alarm", {520, 2, 5}, {80}, {}, 0x60000000, false, {test(512), test(520), start_event(80)}},
+      {"talk held", {2, 1}, {}, {2, 2}, 0, true,
+       join({{test(512), test(520), test(2), spawn(2, 0), spawn(2, 1), test(1)},
+             wake_calls(38, w1), wake_calls(39, w2)})},
+      {"street", {5}, {}, {1}, 0, false,  // the activation clears the slots
+       {test(512), test(520), test(2), test(5), spawn(1)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -756,6 +920,8 @@ TEST_F(St05StageTest, TheGroupEventHandlerAlarmTalkGroupAndStreet) {
     put_words(kSlots + 4, {w1, w2});
     poke32(kMask, 0x60000000);
     set_step(0);
+    step_becomes(255);
+    expect_calls(c.calls);
     call(kGroupHandler, kHookRec);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
     std::vector<uint32_t> groups;
@@ -787,6 +953,9 @@ TEST_F(St05StageTest, TheCellEventHandlerRunsItsChainOnItsCues) {
   set_flag(89, false);
   set_flag(9, true);
   set_step(0);
+  step_becomes(3);
+  expect_calls(
+      {{"func_80048C60", {0x80130A3C}}, {"func_8003AC9C", {4u, 0xB0E00}}, test(89), test(9)});
   call(kCellHandler, kHookRec);
   EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0xB0E00}));
   EXPECT_TRUE(calls_of("func_8001DDE4").empty());
@@ -797,14 +966,15 @@ TEST_F(St05StageTest, TheCellEventHandlerRunsItsChainOnItsCues) {
     std::vector<uint32_t> events, presence;
     uint32_t step_after;
     std::vector<uint32_t> flags_on;
+    std::vector<port_test::expected_call> calls;
   } steps[] = {
-      {2, 0, {}, {}, 2, {}},
-      {2, 1568, {6}, {}, 3, {1569}},
-      {3, 0, {}, {0x80130A2C}, 4, {}},
-      {4, 0, {}, {}, 4, {}},
-      {4, 1632, {7}, {}, 5, {89}},
-      {5, 0, {}, {0x80130A34}, 255, {}},
-      {255, 1632, {}, {}, 255, {}},
+      {2, 0, {}, {}, 2, {}, {test(1568)}},
+      {2, 1568, {6}, {}, 3, {1569}, {test(1568), flag_on(1569), start_event(6)}},
+      {3, 0, {}, {0x80130A2C}, 4, {}, {presence(0x80130A2C)}},
+      {4, 0, {}, {}, 4, {}, {test(1632)}},
+      {4, 1632, {7}, {}, 5, {89}, {test(1632), flag_on(89), start_event(7)}},
+      {5, 0, {}, {0x80130A34}, 255, {}, {presence(0x80130A34)}},  // group 6 is empty
+      {255, 1632, {}, {}, 255, {}, {}},
   };
   for (const auto& c : steps) {
     SCOPED_TRACE(testing::Message() << c.step << " " << c.cue);
@@ -812,6 +982,8 @@ TEST_F(St05StageTest, TheCellEventHandlerRunsItsChainOnItsCues) {
     for (uint32_t n : {89u, 1568u, 1569u, 1632u}) set_flag(n, false);
     if (c.cue != 0) set_flag(c.cue, true);
     set_step(c.step);
+    step_becomes(c.step_after);
+    expect_calls(c.calls);
     call(kCellHandler, kHookRec);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
     EXPECT_EQ(args_of("func_8001E4C4", 1), c.presence);
@@ -830,10 +1002,16 @@ TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
   poke16(0x80130A3C, 4);
   set_flag(89, true);
   set_step(0);
+  const std::vector<port_test::expected_call> patch{{"func_80048C60", {0x80130A3C}},
+                                                    {"func_8003AC9C", {4u, 0xB0E00}}};
+  step_becomes(5);
+  expect_calls(join({patch, {test(89)}}));
   call(kCellHandler, kHookRec);
   EXPECT_EQ(args_of("func_8003AC9C"), (std::vector<uint32_t>{4}));
   EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0xB0E00}));
   EXPECT_EQ(step(), 5u);
+  step_becomes(255);
+  expect_calls({presence(0x80130A34)});
   call(kCellHandler, kHookRec);
   EXPECT_EQ(step(), 255u);
   EXPECT_EQ(args_of("func_8001E4C4", 1), (std::vector<uint32_t>{0x80130A34}));
@@ -842,12 +1020,18 @@ TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
   set_flag(89, false);
   set_flag(9, false);
   set_step(0);
+  step_becomes(1);
+  expect_calls(join({patch,
+                     {test(89), test(9), start_event(14), presence(0x80130A2C), {"func_80031418"},
+                      {"func_80031418"}}}));
   call(kCellHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState + 1), 14u);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the actor pair";
   EXPECT_EQ(step(), 1u);
   set_flag(1553, true);
+  step_becomes(2);
+  expect_calls({test(1553), start_event(14)});
   call(kCellHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(step(), 2u);
@@ -871,6 +1055,8 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
   set_flag(512, true);
   set_flag(516, true);
   set_step(0);
+  step_becomes(0);
+  expect_calls({test(512), flag_on(511)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(step(), 0u);
@@ -880,6 +1066,11 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
   set_flag(516, true);
   poke16(0x1F800002, 0x0023);
   set_step(0);
+  // Group 22 is empty: its activation spawns nothing.
+  step_becomes(254);
+  expect_calls({test(512), test(516), test(518), {"func_8001EB98", {0x8013776C}},
+                {"func_8001EB98", {0x80137780 + 20 * 3}}, {"func_8001EB98", {0x801377D0 + 20 * 2}},
+                flag_on(2016)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_EQ(args_of("func_8001EB98"),
             (std::vector<uint32_t>{0x8013776C, 0x80137780 + 20 * 3, 0x801377D0 + 20 * 2}));
@@ -894,6 +1085,13 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
     set_flag(525, extra);
     set_flag(511, false);
     set_step(0);
+    std::vector<port_test::expected_call> calls{
+        test(512), test(516), test(530), test(521), test(529), {"func_8001EB98", {0x8013098C}},
+        test(525)};
+    if (extra) calls.push_back({"func_8001EB98", {0x801309A0}});
+    calls.push_back(flag_on(511));
+    step_becomes(0);
+    expect_calls(calls);
     EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
     const std::vector<uint32_t> spawns =
         extra ? std::vector<uint32_t>{0x8013098C, 0x801309A0} : std::vector<uint32_t>{0x8013098C};
@@ -908,11 +1106,16 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
   poke8(0x800C1B88, 0);
   set_step(10);
   poke32(0x80098A58, 0x08000000);
+  step_becomes(10);
+  expect_calls({test(1657)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_TRUE(flag(1657)) << "the window is still busy";
   EXPECT_EQ(step(), 10u);
   import_calls.clear();
   poke32(0x80098A58, 0x00800000);
+  step_becomes(254);
+  expect_calls({test(1657), flag_off(2016), flag_off(565), flag_on(586), flag_on(531), flag_on(532),
+                {"func_8001E390", {740u}}, {"func_8001E3F0", {6u}}});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_FALSE(flag(2016));
   EXPECT_FALSE(flag(565));
@@ -927,6 +1130,13 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
     SCOPED_TRACE(s);
     set_flag(511, false);
     set_step(s);
+    step_becomes(s == 254 ? 254 : 0);
+    if (s == 254)
+      expect_calls({});
+    else if (s == 255)
+      expect_calls({flag_on(511), flag_on(511)});
+    else
+      expect_calls({flag_on(511)});
     EXPECT_EQ(call(kChoiceHandler, kHookRec), s == 254 ? 1u : 0u);
     EXPECT_EQ(step(), s == 254 ? 254u : 0u);
     EXPECT_EQ(flag(511), s != 254);
@@ -941,15 +1151,21 @@ TEST_F(St05StageTest, TheChoiceHandlerHoldsTheRoomUntilItsQuestionIsAnswered) {
   seed_group(23, {}, {});
   set_flag(582, true);
   poke8(kEventIndex, 10);
+  const std::vector<port_test::expected_call> asks{test(512), test(516), test(530), test(521),
+                                                  test(582)};
   for (int i = 0; i < 2; ++i) {
     poke8(kEventState + 1, 0);
     set_step(0);
+    step_becomes(0);
+    expect_calls(join({asks, {start_event(88)}}));
     EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
     EXPECT_EQ(peek8(kEventState + 1), 88u);
     EXPECT_EQ(step(), 0u);
   }
   poke8(kEventIndex, 11);
   set_flag(511, false);
+  step_becomes(0);
+  expect_calls(join({asks, {flag_on(511)}}));
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
   EXPECT_TRUE(flag(511));
 
@@ -958,6 +1174,10 @@ TEST_F(St05StageTest, TheChoiceHandlerHoldsTheRoomUntilItsQuestionIsAnswered) {
   set_flag(530, true);
   set_flag(531, false);
   set_step(0);
+  // Work A is not obtained: no link; group 23 is empty.
+  step_becomes(10);
+  expect_calls({test(512), test(516), test(530), test(531), {"func_8001EB98", {0x8013232C}},
+                {"func_8001EB98", {0x80132340}}, flag_on(565), flag_on(2016)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_EQ(args_of("func_8001EB98"), (std::vector<uint32_t>{0x8013232C, 0x80132340}));
   EXPECT_TRUE(flag(565));
@@ -966,13 +1186,19 @@ TEST_F(St05StageTest, TheChoiceHandlerHoldsTheRoomUntilItsQuestionIsAnswered) {
 
   set_flag(1657, true);
   poke32(0x80098A58, 0x00000001);
+  step_becomes(10);
+  expect_calls({test(1657), flag_off(1657)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_FALSE(flag(1657));
   EXPECT_EQ(step(), 10u);
   poke8(kEventState + 1, 0);
+  step_becomes(10);
+  expect_calls({test(1657), test(531)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_EQ(peek8(kEventState + 1), 0u) << "waits for flag 531";
   set_flag(531, true);
+  step_becomes(254);
+  expect_calls({test(1657), test(531), start_event(82)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
   EXPECT_EQ(peek8(kEventState + 1), 82u);
   EXPECT_EQ(step(), 254u);

@@ -62,6 +62,12 @@ class St05StreetFigureTest : public st05_stage::St05Test {
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
   }
+  static std::vector<port_test::expected_call> join(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
   uint32_t turn = 0;
   uint32_t camera = 0;
   uint32_t random = 0;
@@ -85,6 +91,15 @@ TEST_F(St05StreetFigureTest, TheTalkersAnswerFollowsTheFlags) {
     set_flag(565, true);
     set_flag(531, false);
     poke8(kWork + 8, 2);
+    expect_effect(kWork, {{8, 1, 3}});
+    expect_calls(join({{{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0u}},
+                        {"func_8003A13C"},
+                        {"Sce_flag_test", {1657u}}},
+                       c.late ? std::vector<port_test::expected_call>{}
+                              : std::vector<port_test::expected_call>{{"Sce_flag_test", {1350u}}},
+                       {{"func_80063BC8", {kWork + 20, 3u, 0u, c.message}},
+                        {"func_800322A8", {kWork, 8u, 0u}},
+                        {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}}));
     call(kTalk, kWork);
     const auto requests = calls_of("func_80063BC8");
     ASSERT_EQ(requests.size(), 1u);
@@ -96,6 +111,16 @@ TEST_F(St05StreetFigureTest, TheTalkersAnswerFollowsTheFlags) {
     EXPECT_EQ(peek8(kWork + 8), 3u);
     poke8(kTalkReq, 0);
     poke8(kTalkMessage, c.message);
+    expect_effect(kWork, {{8, 1, c.next}});
+    expect_calls(
+        c.message == 72
+            ? std::vector<port_test::expected_call>{{"func_80039E18"},
+                                                    {"Sce_flag_off", {1350u}},
+                                                    {"Sce_flag_off", {565u}},
+                                                    {"Sce_flag_on", {531u}},
+                                                    {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}
+            : std::vector<port_test::expected_call>{
+                  {"func_80039E18"}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.next);
     EXPECT_EQ(flag(1350), c.asked && c.message != 72);
@@ -119,6 +144,20 @@ TEST_F(St05StreetFigureTest, TheTalkerAsksOnlyWhenTurnedAndTheCameraRests) {
     camera = c.camera;
     poke8(kWork + 8, 2);
     poke16(kWork + 86, 4090);
+    expect_effect(kWork, c.asks
+                             ? std::vector<field_value>{{8, 1, 3}, {86, 2, (4090 + c.turn) & 0xFFF}}
+                             : std::vector<field_value>{{86, 2, (4090 + c.turn) & 0xFFF}});
+    expect_calls(join(
+        {{{"func_80031BEC", {kWork + 20, 0x800B51C4, 4090u, 0u}}},
+         c.turn != 0 ? std::vector<port_test::expected_call>{}
+                     : std::vector<port_test::expected_call>{{"func_8003A13C"}},
+         !c.asks
+             ? std::vector<port_test::expected_call>{}
+             : std::vector<port_test::expected_call>{{"Sce_flag_test", {1657u}},
+                                                     {"Sce_flag_test", {1350u}},
+                                                     {"func_80063BC8", {kWork + 20, 3u, 0u, 70u}},
+                                                     {"func_800322A8", {kWork, 8u, 0u}}},
+         {{"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}}}));
     call(kTalk, kWork);
     EXPECT_EQ(calls_of("func_80063BC8").size(), c.asks ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 8), c.asks ? 3u : 2u);
@@ -132,6 +171,8 @@ TEST_F(St05StreetFigureTest, ASilentTalkerOnlyDraws) {
   poke8(kWork + 8, 11);
   poke32(kTalkTarget, kWork);
   poke8(kPlayerAction, 0x40);
+  expect_effect(kWork, {});
+  expect_calls({{"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek32(kTalkTarget), kWork);
   EXPECT_EQ(peek8(kPlayerAction), 0x40u);
@@ -140,6 +181,8 @@ TEST_F(St05StreetFigureTest, ASilentTalkerOnlyDraws) {
   // State 4 hands the player back once the camera is home.
   poke8(kWork + 8, 4);
   poke8(kPlayerFlags, 0);
+  expect_effect(kWork, {{8, 1, 1}});
+  expect_calls({{"func_8003A13C"}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction), 0u);
@@ -149,11 +192,31 @@ TEST_F(St05StreetFigureTest, ASilentTalkerOnlyDraws) {
 // No advance on the set-up frame nor on the frame the talk starts.
 TEST_F(St05StreetFigureTest, TheTalkerHoldsTheAnimationItJustStarted) {
   std::vector<size_t> advanced;
+  // The talker's frame: the previous place, then state 0's set-up on the
+  // ground (its type record, turn step, size, colour, sub-state 1), state
+  // 2's talk request taken (state 3).
+  const auto frame_fields = [&](uint32_t state) {
+    std::vector<field_value> f = start_copies(bytes(kWork, 960));
+    if (state == 0)
+      f.insert(f.end(), {{0, 1, 2},          {8, 1, 1},          {9, 1, 1},
+                         {16, 4, 0x80131824}, {22, 2, 0xFFD8},   {32, 4, 0xFFD80000},
+                         {100, 2, 128},       {344, 2, 471},      {346, 2, 471},
+                         {348, 2, 471},       {350, 2, 0x4210}});
+    if (state == 2) f.push_back({8, 1, 3});
+    return f;
+  };
   for (uint32_t state : {0u, 1u, 2u, 3u}) {
     if (state == 1) continue;
     import_calls.clear();
     poke8(kWork + 8, state);
     poke8(kTalkReq, 1);
+    expect_effect(kWork, frame_fields(state));
+    expect_calls(state == 3 ? std::vector<port_test::expected_call>{{kTalk, {kWork}},
+                                                                    {"func_8002C8CC",
+                                                                     {kWork, 48u, 512u, 0u}},
+                                                                    {"func_80032488", {kWork}}}
+                            : std::vector<port_test::expected_call>{
+                                  {kTalk, {kWork}}, {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
     call(kTalkerMain, kWork);
     advanced.push_back(calls_of("func_80032488").size());
   }
@@ -170,6 +233,9 @@ TEST_F(St05StreetFigureTest, TheBystandersResetComesAfterOneMoreRun) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
   poke16(kWork + 872, 1);
+  expect_effect(kWork,
+                {{9, 1, 0}, {10, 1, 0}, {172, 1, 17}, {350, 2, 0x4210}, {872, 2, 0}, {874, 2, 0}});
+  expect_calls({{0x80117490u, {kWork}}});
   call(kBystanderClass, kWork);
   EXPECT_EQ(peek8(kWork + 172), 17u);  // the fidget ran
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -177,6 +243,8 @@ TEST_F(St05StreetFigureTest, TheBystandersResetComesAfterOneMoreRun) {
   EXPECT_EQ(peek16(kWork + 872), 0u);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 17u);
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {173, 1, 17}});
+  expect_calls({{0x80117490u, {kWork}}});
   call(kBystanderClass, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -192,12 +260,17 @@ TEST_F(St05StreetFigureTest, TheFidgetPausesByTheRandomWord) {
     poke8(kWork + 9, 1);
     poke8(kWork + 10, 1);
     poke8(kWork + 167, 0x80);
+    expect_effect(kWork,
+                  {{10, 1, 2}, {350, 2, 0x4210}, {874, 2, r & 0xFFFF}, {876, 2, (r & 31) + 16}});
+    expect_calls({{"rand"}, {kFidget, {kWork}}, {"func_80032488", {kWork}}});
     call(kBystanderMain, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u);
     EXPECT_EQ(peek16(kWork + 876), (r & 31) + 16);
   }
   // The pause ends when the timer goes below 0.
   poke16(kWork + 876, 0);
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 17}, {876, 2, 0xFFFF}});
+  expect_calls({});
   call(kFidget, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 172), 17u);
@@ -222,6 +295,11 @@ TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
     poke8(kWork + 166, 1);
     poke16(kWork + 20, uint32_t(1000 + c.dx));
     poke16(kWork + 24, uint32_t(2000 + c.dz));
+    expect_effect(kWork, c.arrived ? std::vector<field_value>{{10, 1, 3}, {68, 2, 0}, {172, 1, 0}}
+                                   : std::vector<field_value>{});
+    expect_calls({{"Sound_call", {273u, 0u, 0u}},
+                  {"func_80031BEC", {kWork + 20, kWalkMark, 0u, 0u}},
+                  {"func_8002FEA4", {kWork, 56u, 0u, 0u}}});
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.arrived ? 3u : 2u);
     EXPECT_EQ(peek16(kWork + 68), c.arrived ? 0u : 56u);
@@ -238,6 +316,8 @@ TEST_F(St05StreetFigureTest, TheWalkSetsOffAfterItsWait) {
   poke8(kWork + 10, 0);
   poke8(kWork + 172, 5);
   poke16(kWork + 876, 0x5A5A);
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 18}, {876, 2, 16}});
+  expect_calls({});
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 18u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -246,6 +326,12 @@ TEST_F(St05StreetFigureTest, TheWalkSetsOffAfterItsWait) {
   poke16(kWork + 68, 0);
   int ticks = 0;
   while (peek8(kWork + 10) == 1 && ticks < 40) {
+    expect_effect(kWork,
+                  ticks < 16
+                      ? std::vector<field_value>{{876, 2, uint32_t(15 - ticks)}}
+                      : std::vector<field_value>{
+                            {10, 1, 2}, {68, 2, 56}, {100, 2, 32}, {172, 1, 1}, {876, 2, 0xFFFF}});
+    expect_calls({});
     call(kWalk, kWork);
     ++ticks;
   }
@@ -259,6 +345,8 @@ TEST_F(St05StreetFigureTest, TheWalkSetsOffAfterItsWait) {
     poke8(kWork + 10, b.second);
     poke8(kWork + 172, 9);
     poke16(kWork + 876, 4);
+    expect_effect(kWork, {});
+    expect_calls({});
     call(b.first, kWork);
     EXPECT_EQ(peek8(kWork + 10), b.second);
     EXPECT_EQ(peek8(kWork + 172), 9u);
@@ -273,12 +361,19 @@ TEST_F(St05StreetFigureTest, TheTalkerWaitsToBeAddressed) {
   poke8(kWork + 8, 1);
   poke32(kTalkTarget, kWork + 960);
   poke8(kPlayerAction, 0);
+  expect_effect(kWork, {});
+  expect_calls({{"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
   EXPECT_EQ(peek8(kPlayerAction), 0u);
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x03);
+  expect_effect(kWork, {{8, 1, 2}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0x800u}},
+                {"func_80031198", {0x800B51C4, kWork + 20}},
+                {"func_80039FAC", {0x80137F68u, 256u, 0x1400u, 0u}},
+                {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -299,12 +394,16 @@ TEST_F(St05StreetFigureTest, TheTurnToTheMarkWaitsForTheAnimationsEnd) {
   poke16(kWork + 86, 0xFF0);
   const std::vector<uint8_t> waiting = bytes(kWork, 960);
   import_calls.clear();
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kTurnToMark, kWork);
   EXPECT_EQ(bytes(kWork, 960), waiting) << "the animation still runs";
   EXPECT_TRUE(calls_of("func_80031BEC").empty());
 
   poke8(kWork + 167, 0x80);
   turn = 0x20;
+  expect_effect(kWork, {{10, 1, 1}, {86, 2, 0x010}, {100, 2, 30}, {172, 1, 16}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x80131858u, 0xFF0u, 30u}}});
   call(kTurnToMark, kWork);
   EXPECT_EQ(peek8(kWork + 172), 16u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -318,18 +417,24 @@ TEST_F(St05StreetFigureTest, TheTurnToTheMarkWaitsForTheAnimationsEnd) {
   poke16(kWork + 100, 12);
   turn = uint32_t(-0x30);
   import_calls.clear();
+  expect_effect(kWork, {{86, 2, 0xFE0}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x80131858u, 0x010u, 12u}}});
   call(kTurnToMark, kWork);
   EXPECT_EQ(peek16(kWork + 86), 0xFE0u);
   EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 12u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
 
   turn = 0;
+  expect_effect(kWork, {{10, 1, 2}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x80131858u, 0xFE0u, 12u}}});
   call(kTurnToMark, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek16(kWork + 86), 0xFE0u);
 
   const std::vector<uint8_t> turned = bytes(kWork, 960);
   import_calls.clear();
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kTurnToMark, kWork);
   EXPECT_EQ(bytes(kWork, 960), turned);
   EXPECT_TRUE(import_calls.empty());
@@ -346,6 +451,21 @@ TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
     poke16(kWork + 850, 300);
     poke16(kWork + 84, 0x111);  // the x and z angles, cleared by the set-up
     poke16(kWork + 88, 0x222);
+    expect_effect(kWork, {{0, 1, 2},
+                          {8, 1, 1},
+                          {10, 1, 1},
+                          {84, 2, 0},
+                          {88, 2, 0},
+                          {110, 2, 128},
+                          {120, 4, 0x80131814},
+                          {176, 2, 128},
+                          {178, 2, 128},
+                          {344, 2, 538},
+                          {346, 2, 538},
+                          {348, 2, 538},
+                          {350, 2, 0x4210},
+                          {850, 2, 0}});
+    expect_calls({{0x80116A2Cu, {kWork}}});
     call(kWatcherClass, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
     EXPECT_EQ(peek16(kWork + 850), 0u);
@@ -356,6 +476,8 @@ TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
   }
   // Behaviour 0 leaves the head where tracking put it, and poses it.
   poke16(kWork + 850, 300);
+  expect_effect(kWork, {});
+  expect_calls({{0x80116B70u, {kWork}}});
   call(kWatcherClass, kWork);
   EXPECT_EQ(peek16(kWork + 850), 300u);
   EXPECT_EQ(peek16(0x1F800132), 300u);
@@ -372,6 +494,8 @@ TEST_F(St05StreetFigureTest, TheWatcherTurnsItsHeadByThePlacementsStep) {
     poke16(kWork + 86, 4000);
     poke16(kWork + 850, 200);
     turn = step ? 4080 : 0;  // -16
+    expect_effect(kWork, {{10, 1, 1}, {100, 2, step}, {850, 2, step ? 184u : 200u}});
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, (4000u + 200u) & 0xFFF, step}}});
     call(kTrack, kWork);
     const auto turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), 1u);
@@ -391,6 +515,8 @@ TEST_F(St05StreetFigureTest, TheWatchersHeadKeepsItsStep) {
   poke16(kWork + 86, 100);
   poke16(kWork + 850, 4090);
   turn = 12;
+  expect_effect(kWork, {{850, 2, (4090u + 12u) & 0xFFF}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, (100u + 4090u) & 0xFFF, 40u}}});
   call(kTrack, kWork);
   const auto turns = calls_of("func_80031BEC");
   ASSERT_EQ(turns.size(), 1u);
@@ -418,6 +544,8 @@ TEST_F(St05StreetFigureTest, TheSpeakingWatcherTalksWhileTheTextCues) {
     poke8(kTextCue, c.cue);
     poke8(kWork + 167, c.control);
     poke8(kWork + 172, 5);
+    expect_effect(kWork, {{172, 1, c.anim}});
+    expect_calls({});
     call(kTrack, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
   }
@@ -473,6 +601,22 @@ TEST_F(St05StreetFigureTest, TheWatchersFrameStartsANewAnimationOrAdvancesTheRun
 TEST_F(St05StreetFigureTest, TheTalkerSetUpStandsItOnTheGround) {
   fill(kWork, 960, 0x4E);
   poke8(kWork, 0x01);
+  expect_effect(kWork, {{0, 1, 0x03},
+                        {9, 1, 0},
+                        {16, 4, 0x80131824},
+                        {22, 2, 0xFFD8},
+                        {32, 4, 0xFFD80000},
+                        {100, 2, 128},
+                        {110, 2, 0},
+                        {120, 4, 0},
+                        {176, 4, 0},
+                        {344, 2, 471},
+                        {346, 2, 471},
+                        {348, 2, 471},
+                        {350, 2, 0x4210}});
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_80048E6C", {kWork}},
+                {"func_800322A8", {kWork, 0u, 0u}}});
   call(0x80117130, kWork);
   EXPECT_EQ(peek16(kWork + 100), 128u);
   EXPECT_EQ(peek8(kWork), 0x03u);
@@ -502,17 +646,25 @@ TEST_F(St05StreetFigureTest, TheIdleTalkBehaviourGesturesOnTheTextCue) {
   poke8(kWork + 10, 0);
   poke8(kWork + 172, 3);
   poke8(kTextCue, 0xDF);
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
+  expect_calls({});
   call(kIdleTalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kTextCue, 0x20);
+  expect_effect(kWork, {{10, 1, 2}, {172, 1, 8}});
+  expect_calls({});
   call(kIdleTalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 167, 0x7F);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kIdleTalk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u) << "the gesture is not over";
   poke8(kWork + 167, 0x80);
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
+  expect_calls({});
   call(kIdleTalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -540,6 +692,13 @@ TEST_F(St05StreetFigureTest, TheBystandersSetUpByItsOwnEntry) {
     ahead_vector = bytes(c.args[1], 16);
     return 0u;
   });
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_8002FFC4", {kWork + 884, port_test::any_word, 0x30Cu, 256u}},
+                {"func_800322A8", {kWork, 0u, 0u}},
+                {"rand"},
+                {kIdle, {kWork}},
+                {"func_800322A8", {kWork, 0u, 0u}},
+                {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
   call(kBystanderInit, kWork);
 
   std::vector<field_value> writes = {
@@ -595,6 +754,10 @@ TEST_F(St05StreetFigureTest, TheTalkersMessageFollowsTheFlags) {
     set_flag(1657, c.f1657);
     set_flag(1350, c.f1350);
     const std::vector<uint8_t> flags = bytes(kFlagBytes, 512);
+    if (c.f1657)
+      expect_calls({{"Sce_flag_test", {1657u}}});
+    else
+      expect_calls({{"Sce_flag_test", {1657u}}, {"Sce_flag_test", {1350u}}});
     EXPECT_EQ(call(0x80117300), c.message);
     EXPECT_EQ(bytes(kFlagBytes, 512), flags);
   }

@@ -39,7 +39,8 @@ class TimedChargeTest : public st05_stage::St05Test {
     answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFFF; });
+    answer_import("func_80048C60",
+                  [](const port_test::import_call& c) { return c.args[0] & 0xFFFF; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (fx.empty()) return 0u;
       const uint32_t r = fx.front();
@@ -48,12 +49,61 @@ class TimedChargeTest : public st05_stage::St05Test {
     });
     for (uint32_t n : {1397u, 1398u, 1648u, 1649u, 1650u, 517u, 518u}) set_flag(n, false);
   }
+  static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
+  static port_test::expected_call flag_on(uint32_t n) { return {"Sce_flag_on", {n}}; }
+  static port_test::expected_call flag_off(uint32_t n) { return {"Sce_flag_off", {n}}; }
+  // The hit volume by which the player addresses the object.
+  static port_test::expected_call volume() {
+    return {"func_800341BC",
+            {kWork + 56, 40u, 0u, 0x8000u, 224u, kWork + 72, 0x4000000u, 0u, 128u}};
+  }
+  static port_test::expected_call message(uint32_t n) {
+    return {"func_80063BC8", {kWork + 56, 2u, 0u, n}};
+  }
+  // The pair check with both variants' flags set and flags 1397 and 1398
+  // as given: the brightness step, the flag group, the story flags.
+  static std::vector<port_test::expected_call> pair_done(bool a, bool b) {
+    std::vector<port_test::expected_call> calls{test(1649), test(1650), test(1397), test(1398)};
+    if (a && b) {
+      calls.insert(calls.end(), {{"func_8001E3F0", {8u}}, {"func_8001E390", {741u}}});
+    } else {
+      calls.insert(
+          calls.end(),
+          {{"func_8001E3F0", {a || b ? 4u : 5u}}, flag_on(517), {"func_8001E390", {742u}}});
+    }
+    calls.insert(calls.end(), {flag_off(2016), flag_off(566), flag_on(518)});
+    return calls;
+  }
+  const port_test::expected_call hold{"func_80042238", {0x800B51B0}};
+  const port_test::expected_call camera_moving{"func_8003A13C"};
   std::deque<uint32_t> fx = {kFx};
 };
 
 // The set-up, then the count: b frames, then 61 per period; a count of 0
 // goes off on the first frame; flag 1648 holds the count.
 TEST_F(TimedChargeTest, TheCountRunsOutAfterBPlusSixtyOneA) {
+  // The matrix: identity (the scaling is the stand-in's to leave), no
+  // translation; 10 above the ground at -100.
+  expect_effect(kWork, {{0, 1, 6},
+                        {8, 1, 1},
+                        {9, 1, 0},
+                        {16, 4, 0x80137760},
+                        {24, 4, 0x1000},
+                        {28, 4, 0},
+                        {32, 4, 0x1000},
+                        {36, 4, 0},
+                        {40, 2, 0x1000},
+                        {44, 4, 0},
+                        {48, 4, 0},
+                        {52, 4, 0},
+                        {58, 2, uint16_t(-110)},
+                        {64, 4, 0x808080},
+                        {72, 4, 0},
+                        {76, 4, 0}});
+  // The scale vector lies in the routine's frame.
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"ScaleMatrix", {kWork + 24, port_test::any_word}},
+                {"func_80048EA4", {kWork + 56, 0u, 0u, 224u}}});
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek_s16(kWork + 58), -110);
@@ -69,8 +119,14 @@ TEST_F(TimedChargeTest, TheCountRunsOutAfterBPlusSixtyOneA) {
     poke8(kWork + 8, 1);
     poke8(kWork + 12, c.a);
     poke8(kWork + 13, c.b);
+    effects_not_stated("a run of the count: TheWaitOneFrameEach states its single frames");
     int frames = 0;
     while (peek8(kWork + 8) == 1 && frames < 300) {
+      const bool last = peek8(kWork + 12) == 0 && peek8(kWork + 13) == 0;
+      if (last)
+        expect_calls({test(1648), flag_on(1648)});
+      else
+        expect_calls({test(1648), volume()});
       call(kWait, kWork);
       ++frames;
     }
@@ -81,10 +137,12 @@ TEST_F(TimedChargeTest, TheCountRunsOutAfterBPlusSixtyOneA) {
   }
   poke8(kWork + 8, 1);
   poke8(kWork + 13, 4);
+  expect_calls({test(1648), volume()});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 13), 4u);  // held by flag 1648
   // Addressed: the pick-up, even while another event runs.
   poke32(kTalkTarget, kWork);
+  expect_calls({test(1648), flag_on(1648)});
   call(kWait, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 9), 10u);
@@ -99,10 +157,20 @@ TEST_F(TimedChargeTest, GoingOffByVariant) {
     std::vector<uint32_t> cells;
     bool one, two;
     uint32_t message;
-  } cases[] = {{0, {0xF0000 | ((kWork + 56) & 0xFFFF)}, false, false, 62},
-               {1, {0xF0000 | ((kWork + 56) & 0xFFFF)}, true, false, 65},
-               {2, {0xF0000 | ((kTargets + 8) & 0xFFFF)}, false, true, 65},
-               {3, {}, false, false, 65}};
+    std::vector<port_test::expected_call> damage;  // the map damage, the flag, the pair check
+  } cases[] = {{0, {0xF0000 | ((kWork + 56) & 0xFFFF)}, false, false, 62,
+                {{"func_80048C60", {kWork + 56}},
+                 {"func_80037738", {0xF0000 | ((kWork + 56) & 0xFFFF), 10000u}},
+                 test(1649)}},
+               {1, {0xF0000 | ((kWork + 56) & 0xFFFF)}, true, false, 65,
+                {{"func_80048C60", {kWork + 56}},
+                 {"func_80037738", {0xF0000 | ((kWork + 56) & 0xFFFF), 10000u}},
+                 flag_on(1649), test(1649), test(1650)}},
+               {2, {0xF0000 | ((kTargets + 8) & 0xFFFF)}, false, true, 65,
+                {{"func_80048C60", {kTargets + 8}},
+                 {"func_80037738", {0xF0000 | ((kTargets + 8) & 0xFFFF), 10000u}},
+                 flag_on(1650), test(1649)}},
+               {3, {}, false, false, 65, {test(1649)}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
     set_flag(1649, false);
@@ -114,10 +182,16 @@ TEST_F(TimedChargeTest, GoingOffByVariant) {
     put_svector(kWork + 56, 10, -20, 30);
     fx.clear();
     import_calls.clear();
+    expect_effect(kWork, {});
+    expect_calls({{"func_80031618"}});
     call(kEvent, kWork);
     EXPECT_EQ(peek8(kWork + 9), 4u);  // no effect work: it waits
     EXPECT_TRUE(calls_of("Sound_call").empty());
     fx = {kFx};
+    expect_effect(kWork, {{0, 1, 5}, {9, 1, 5}, {68, 4, kFx}});
+    std::vector<port_test::expected_call> calls{{"func_80031618"}, {"Sound_call", {164u, 0u, 0u}}};
+    calls.insert(calls.end(), c.damage.begin(), c.damage.end());
+    expect_calls(calls);
     call(kEvent, kWork);
     EXPECT_EQ(peek8(kWork + 9), 5u);
     EXPECT_EQ(peek16(kFx + 2), 0x4180u);
@@ -129,9 +203,13 @@ TEST_F(TimedChargeTest, GoingOffByVariant) {
     EXPECT_EQ(flag(1649), c.one);
     EXPECT_EQ(flag(1650), c.two);
     poke8(kFx, 1);
+    expect_effect(kWork, {});
+    expect_calls({});
     call(kEvent, kWork);
     EXPECT_EQ(peek8(kWork + 9), 5u);
     poke8(kFx, 0);
+    expect_effect(kWork, {{9, 1, 6}});
+    expect_calls({message(c.message)});
     call(kEvent, kWork);
     EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{c.message});
   }
@@ -145,17 +223,20 @@ TEST_F(TimedChargeTest, TheCameraComesBackAfterTheMessage) {
   poke8(kWork + 9, 6);
   poke8(0x800987B0, 1);
   poke8(0x800A395C, 7);
+  expect_effect(kWork, {});
   expect_calls({});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(0x800A395C), 7u);
   poke8(0x800987B0, 0);
+  expect_effect(kWork, {{9, 1, 7}});
   expect_calls({{"func_80039820"}});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   for (uint32_t step : {8u, 9u, 16u}) {
     poke8(kWork + 9, step);
+    expect_effect(kWork, {});
     expect_calls({});
     call(kEvent, kWork);
     EXPECT_EQ(peek8(kWork + 9), step);
@@ -168,16 +249,28 @@ TEST_F(TimedChargeTest, TheCameraPoints) {
   put_svector(kWork + 56, 10, -20, 30);
   put_svector(kCameraPoints + 32 + 16, 100, -200, 300);
   poke8(kWork + 9, 0);
+  expect_effect(kWork, {{9, 1, 1}});
+  expect_calls({hold, camera_moving});
   call(kEvent, kWork);
+  expect_effect(kWork, {{9, 1, 2}});
+  expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}});
   call(kEvent, kWork);
   EXPECT_EQ(peek32(0x800BC740), 10u << 16);
   EXPECT_EQ(peek32(0x800BC744), uint32_t(-20) << 16);
   EXPECT_EQ(peek32(0x800BC770), 100u << 16);
   EXPECT_EQ(peek32(0x800BC778), 300u << 16);
+  expect_effect(kWork, {{9, 1, 3}, {12, 1, 30}});
+  expect_calls({camera_moving});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 12), 30u);
-  for (int i = 0; i < 29; ++i) call(kEvent, kWork);
+  for (uint32_t left = 29; left > 0; --left) {
+    expect_effect(kWork, {{12, 1, left}});
+    expect_calls({});
+    call(kEvent, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 3u);
+  expect_effect(kWork, {{9, 1, 4}, {12, 1, 0}});
+  expect_calls({});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
 }
@@ -189,26 +282,50 @@ TEST_F(TimedChargeTest, ThePickUp) {
   poke8(kWork + 9, 10);
   poke8(kWork, 7);
   set_flag(1649, true);
+  expect_effect(kWork, {{9, 1, 11}});
+  expect_calls({hold});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
+  expect_effect(kWork, {{9, 1, 12}, {12, 1, 16}});
+  expect_calls({});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 52u);
-  for (int i = 0; i < 15; ++i) call(kEvent, kWork);
+  for (uint32_t left = 15; left > 0; --left) {
+    expect_effect(kWork, {{12, 1, left}});
+    expect_calls({});
+    call(kEvent, kWork);
+  }
   EXPECT_EQ(peek8(kWork) & 2, 2u);
+  expect_effect(kWork, {{0, 1, 5}, {12, 1, 0}});
+  expect_calls({});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   EXPECT_EQ(peek8(kWork + 9), 12u);
   poke8(0x800B5257, 0x80);
+  expect_effect(kWork, {{9, 1, 13}});
+  expect_calls({});
   call(kEvent, kWork);
+  expect_effect(kWork, {{9, 1, 14}});
+  expect_calls({test(1649), message(64)});
   call(kEvent, kWork);
   EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{64});
   poke32(0x80098A58, 0x08000000);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kEvent, kWork);
   EXPECT_FALSE(flag(1650));
   poke32(0x80098A58, 0);
+  expect_effect(kWork, {{9, 1, 15}});
+  std::vector<port_test::expected_call> taken{flag_on(1650)};
+  const std::vector<port_test::expected_call> pair = pair_done(false, false);
+  taken.insert(taken.end(), pair.begin(), pair.end());
+  expect_calls(taken);
   call(kEvent, kWork);
   EXPECT_TRUE(flag(1650));
   EXPECT_TRUE(flag(518));  // the pair completed
+  expect_effect(kWork, {{9, 1, 16}});
+  expect_calls({camera_moving, {"func_80042314", {0x800B51B0}}, {"func_80031A4C", {kWork}},
+                flag_off(1648)});
   call(kEvent, kWork);
   EXPECT_EQ(args_of("func_80031A4C", 0), std::vector<uint32_t>{kWork});
   EXPECT_FALSE(flag(1648));
@@ -225,6 +342,14 @@ TEST_F(TimedChargeTest, ThePickUpRaisesOnlyItsVariantsFlag) {
     poke32(0x80098A58, 0);
     set_flag(1649, false);
     set_flag(1650, false);
+    // The pair check after the variant's flag: only one of the two is set.
+    const std::vector<port_test::expected_call> calls[] = {
+        {test(1649)},
+        {flag_on(1649), test(1649), test(1650)},
+        {flag_on(1650), test(1649)},
+        {test(1649)}};
+    expect_effect(kWork, {{9, 1, 15}});
+    expect_calls(calls[variant]);
     call(kEvent, kWork);
     EXPECT_EQ(flag(1649), variant == 1);
     EXPECT_EQ(flag(1650), variant == 2);
@@ -234,27 +359,69 @@ TEST_F(TimedChargeTest, ThePickUpRaisesOnlyItsVariantsFlag) {
 // The pair check acts whenever both flags are set, again and again; its
 // brightness by flags 1397 and 1398.
 TEST_F(TimedChargeTest, ThePairCheckRepeats) {
+  expect_calls({test(1649)});
   EXPECT_EQ(call(kPairCheck), 0u);
   set_flag(1649, true);
+  expect_calls({test(1649), test(1650)});
   EXPECT_EQ(call(kPairCheck), 0u);
   set_flag(1650, true);
   struct {
     bool a, b;
     uint32_t brightness, group;
     bool else_flag;
-  } cases[] = {{true, true, 8, 741, false}, {true, false, 4, 742, true}, {false, false, 5, 742, true}};
+  } cases[] = {
+      {true, true, 8, 741, false}, {true, false, 4, 742, true}, {false, false, 5, 742, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.brightness);
     set_flag(1397, c.a);
     set_flag(1398, c.b);
     set_flag(517, false);
     import_calls.clear();
+    expect_calls(pair_done(c.a, c.b));
     EXPECT_EQ(call(kPairCheck), 1u);
     EXPECT_EQ(args_of("func_8001E3F0", 0), std::vector<uint32_t>{c.brightness});
     EXPECT_EQ(args_of("func_8001E390", 0), std::vector<uint32_t>{c.group});
     EXPECT_EQ(flag(517), c.else_flag);
     EXPECT_TRUE(flag(518));
     EXPECT_EQ(peek8(0x800C1B88), 1u);
+  }
+}
+
+// Single frames of the count over a pattern-filled work: whole periods
+// +12 and frames +13, flag 1648 holding the count, the pick-up when the
+// player addresses the object.
+TEST_F(TimedChargeTest, TheWaitOneFrameEach) {
+  const struct {
+    const char* what;
+    uint8_t periods, frames;
+    bool held, addressed;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+  } cases[] = {
+      {"a frame of the period", 2, 5, false, false, {test(1648), volume()}, {{13, 1, 4}}},
+      {"the next period", 2, 0, false, false, {test(1648), volume()}, {{12, 1, 1}, {13, 1, 60}}},
+      {"run out: goes off", 0, 0, false, false, {test(1648), flag_on(1648)},
+       {{8, 1, 2}, {9, 1, 0}}},
+      {"held by flag 1648", 0, 4, true, false, {test(1648), volume()}, {}},
+      {"addressed: the pick-up", 2, 5, false, true, {test(1648), flag_on(1648)},
+       {{8, 1, 2}, {9, 1, 10}, {13, 1, 4}}},
+      {"addressed while held", 0, 0, true, true, {test(1648), flag_on(1648)},
+       {{8, 1, 2}, {9, 1, 10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 80);
+      poke8(kWork + 1, 224);
+      poke8(kWork + 8, 1);
+      poke8(kWork + 12, c.periods);
+      poke8(kWork + 13, c.frames);
+      set_flag(1648, c.held);
+      poke32(kTalkTarget, c.addressed ? kWork : 0x8009F108);
+      expect_effect(kWork, c.writes);
+      expect_calls(c.calls);
+      call(kWait, kWork);
+    });
   }
 }
 

@@ -59,6 +59,30 @@ class St05TwoPartTest : public st05_stage::St05Test {
   }
   uint32_t step() { return peek8(kEv + 4); }
   void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
+  // One call of the routine with the event state: the calls it makes and
+  // the event state's fields it writes.
+  void run(uint32_t routine, std::vector<port_test::expected_call> calls,
+           std::vector<field_value> writes) {
+    expect_effect(kEv, writes);
+    expect_calls(calls);
+    call(routine, kEv);
+  }
+  const port_test::expected_call asked{"func_8001DE84"};
+  const port_test::expected_call path{"func_8001EC0C"};
+  const port_test::expected_call timers{"func_8001F070"};
+  const port_test::expected_call reset_camera{"func_8001E6C0", {0u, 0u, 0u}};
+  const port_test::expected_call free_pools{"Obj_work_flag_change", {342u, 128u}};
+  const port_test::expected_call stop_voice{"func_8001D494", {0u, 1u, 0u}};
+  // The end's last sub-step: the marked actor's work asked for (none
+  // free unless said), the player released, the camera back, sound 6.
+  std::vector<port_test::expected_call> end_calls(
+      std::vector<port_test::expected_call> actor = {}) {
+    std::vector<port_test::expected_call> calls{{"func_80031498"}};
+    calls.insert(calls.end(), actor.begin(), actor.end());
+    calls.insert(calls.end(),
+                 {{"func_80042314", {kPlayer}}, {"func_80039820"}, {"Sound_call", {6u, 0u, 0u}}});
+    return calls;
+  }
 
   bool skip = false, cd_busy = false, reading = false;
   uint32_t free1444 = 0;
@@ -69,7 +93,12 @@ class St05TwoPartTest : public st05_stage::St05Test {
 // change, then fades back in with type 2; no free 1444-byte work skips the
 // marked actor only.
 TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
-  call(kRun, kEv);
+  run(kRun, {{"func_80042238", {kPlayer}}, reset_camera, {"func_8001EAE8", {0x8012E7FC}}},
+      {{4, 1, 1},
+       {10, 1, peek8(0x800A395B)},
+       {11, 1, peek8(0x800A395A)},
+       {12, 4, 0},
+       {164, 4, 0x8012EE28}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek32(kEv + 164), 0x8012EE28u);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012E7FC}));
@@ -77,7 +106,7 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
   poke32(kEv + 164, 0x80091000);
   put_words(0x80091000, {0xFFFF0000, 0x80095000});
   skip = true;
-  call(kRun, kEv);
+  run(kRun, {asked, {0x80095000u, {kEv}}, path, timers}, {{4, 4, 6}});
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000}) << "the frame's script still runs";
   skip = false;
@@ -86,11 +115,14 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
   poke16(kFade, 1);
   poke8(kMusicFade, 1);
   import_calls.clear();
-  call(kRun, kEv);
+  run(kRun, {{"func_80017C30", {10u}}, {"func_8001D854", {64u}}}, {{7, 1, 1}});
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10}));
   EXPECT_EQ(args_of("func_8001D854"), (std::vector<uint32_t>{64}));
   for (int stage = 0; stage < 3; ++stage) {
-    call(kRun, kEv);
+    // The screen fade, then the music fade, then the CD queue.
+    run(kRun, stage == 2 ? std::vector<port_test::expected_call>{{"Cd_read_sync2"}}
+                         : std::vector<port_test::expected_call>{},
+        {});
     EXPECT_EQ(peek8(kReq + 20), 0u) << stage;
     if (stage == 0) poke16(kFade, 0);
     if (stage == 1) poke8(kMusicFade, 0);
@@ -98,7 +130,7 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
   }
   EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the fades start once";
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "no data read";
-  call(kRun, kEv);
+  run(kRun, {{"Cd_read_sync2"}, {"func_80017C30", {2u}}, free_pools, path, timers}, {{6, 1, 2}});
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10, 2}));
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
   EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
@@ -112,7 +144,7 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
   poke8(kEv, 1);
   poke8(0x800A395A, 0);
   poke8(kEv + 11, 0x33);
-  call(kRun, kEv);
+  run(kRun, end_calls(), {{0, 1, 0}});
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
   EXPECT_EQ(peek8(0x800A395A), 0x33u);
@@ -127,18 +159,25 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
 TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades) {
   poke8(kEv + 4, 1);
   poke8(kEv + 8, 255);
-  call(kRun, kEv);
+  run(kRun, {}, {{4, 1, 2}, {5, 1, 1}});
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek8(kEv + 5), 1u);
-  call(kRun, kEv);
-  call(kRun, kEv);
+  run(kRun, {{"Cd_read_sync2"}}, {{4, 1, 3}});
+  run(kRun, {{"func_8001D58C", {0x20000000}}}, {{4, 1, 4}});
   EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x20000000}));
-  call(kRun, kEv);
+  run(kRun, {{"func_8001D878"}}, {});
   EXPECT_EQ(step(), 4u);
   reading = true;
   poke32(0x8012EE38 + 4, 0x80095100);
   poke32(0x800BC7D4, 0x12345678);
-  call(kRun, kEv);
+  std::vector<port_test::expected_call> reads{{"func_8001D878"}, {"func_8003187C", {kCast1}},
+                                              reset_camera};
+  for (uint32_t rec :
+       {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
+    reads.push_back({"func_8001EAE8", {rec}});
+  reads.insert(reads.end(), {{"SetTile", {kTiles}}, {"SetTile", {kTiles + 16}}, asked,
+                             {0x80095100u, {kEv}}, path, timers});
+  run(kRun, reads, {{4, 1, 5}, {8, 1, 1}, {12, 4, 0}, {20, 4, 0}, {164, 4, 0x8012EE38}});
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kCast1}));
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095100}) << "the second script's first frame";
@@ -150,16 +189,16 @@ TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades
   poke8(kShake, 1);
   poke16(0x1F800002, 6);
   poke16(0x8012EF00 + 4, 0x0003);
-  call(kRun, kEv);
+  run(kRun, {asked, {0x80095100u, {kEv}}, path, timers}, {});
   EXPECT_EQ(peek32(0x800BC7D4), 0x00030000u);
 
   poke16(kEv + 6, 0x0101);
   skip = true;
   import_calls.clear();
-  call(kRun, kEv);
+  run(kRun, {asked, {0x80095100u, {kEv}}, path, timers}, {{4, 1, 6}, {6, 2, 0}});
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(peek16(kEv + 6), 0u);
-  call(kRun, kEv);
+  run(kRun, {stop_voice, free_pools, path, timers}, {{6, 1, 2}});
   EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fades after the first script ran";
   EXPECT_EQ(peek8(kReq + 23), 1u);
 }
@@ -172,7 +211,7 @@ TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
   fill(w, 180, 0xEE);
   poke8(kEv + 4, 6);
   poke8(kEv + 6, 2);
-  call(kRun, kEv);
+  run(kRun, end_calls({{"func_8005D620", {w, 0u, 0u, 96u, 0x2C203080}}}), {{0, 1, 0}});
   EXPECT_EQ(words(w + 20, 2), (std::vector<uint32_t>{0xFFFF0400, 0xEEEE2100}));
   EXPECT_EQ(words(w + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x21000000}));
   EXPECT_EQ(bytes(w, 16),
@@ -211,6 +250,9 @@ TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   also_writes(prims, 80);
   also_writes(env + 112 + 4 * 29, 4);
   poke8(0x1F800000, 1);
+  expect_calls({{"func_800176DC", {kTiles + 16, prims, 4u}},
+                {"GetTPage", {2u, 2u, 0u, 0u}},
+                {"SetDrawMode", {prims + 40, 0u, 0u, 0x1234u, 0u}}});
   call(0x80102944);
   EXPECT_EQ(peek32(0x1F800070), prims + 80);
   EXPECT_EQ(args_of("func_800176DC"), (std::vector<uint32_t>{kTiles + 16}));
@@ -227,17 +269,17 @@ TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
   poke32(kEv + 36, kCast0);
   poke16(kCast0 + 22, 0);
   at(0);
-  call(0x801023AC, kEv);
+  run(0x801023AC, {}, {{7, 1, 0}});
   EXPECT_EQ(peek8(kEv + 7), 0u);
   EXPECT_EQ(peek8(kCast0 + 9), 6u);
   at(1);
-  call(0x801023AC, kEv);
+  run(0x801023AC, {}, {});
   EXPECT_EQ(peek8(kEv + 7), 0u) << "cast 0 not yet down";
   poke16(kCast0 + 22, 0xFFFF);
   poke32(kPlayer + 1068, 0);
   poke16(kPlayer + 1084, 1000);
   at(2);
-  call(0x801023AC, kEv);
+  run(0x801023AC, {}, {{6, 1, 4}, {7, 1, 1}});
   EXPECT_EQ(peek8(kEv + 7), 1u);
   EXPECT_EQ(peek8(kShake), 1u);
   EXPECT_EQ(peek8(kPlayer + 1096), 34u);
@@ -245,7 +287,9 @@ TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
   std::vector<uint32_t> ys, shakes;
   for (int32_t t = 3; t <= 8; ++t) {
     at(t);
-    call(0x801023AC, kEv);
+    // The countdown +6 from 4 to 0, then the shake ends.
+    run(0x801023AC, {},
+        t <= 6 ? std::vector<field_value>{{6, 1, uint32_t(6 - t)}} : std::vector<field_value>{});
     ys.push_back(peek16(kPlayer + 1082));
     shakes.push_back(peek8(kShake));
   }
@@ -289,6 +333,7 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
   EXPECT_EQ(peek16(casts[5] + 10), 2u);
 
   poke8(kPlayer, 0x03);
+  expect_calls({{"func_8002FBF4"}, {"Cd_read_comb", {85u}}});
   call(0x80101ED0, kEv);  // reload
   EXPECT_EQ(peek16(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer), 0x01u);
@@ -308,6 +353,7 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
   EXPECT_EQ(bytes(casts[2] + 13, 2), (std::vector<uint8_t>{1, 5}));
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   at(290);
+  expect_calls({{"func_8003187C", {casts[2]}}});
   call(0x80102854, kEv);
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{casts[2]}));
 }
@@ -361,7 +407,11 @@ TEST_F(St05TwoPartTest, TheSmallStepsActOnTheirFrameOnly) {
       {"to room 3",
        0x80101FC0,
        0,
-       {{kReq + 23, 1, 3}, {kReq + 20, 1, 255}, {c2 + 10, 2, 0}, {c2 + 9, 1, 0}, {0x80137DBC, 1, 0}}},
+       {{kReq + 23, 1, 3},
+        {kReq + 20, 1, 255},
+        {c2 + 10, 2, 0},
+        {c2 + 9, 1, 0},
+        {0x80137DBC, 1, 0}}},
       {"cast 0 behaviour 4", 0x801021D4, 25, {{c0 + 9, 1, 4}}},
   };
   auto value_at = [&](const change& c) {
@@ -374,6 +424,13 @@ TEST_F(St05TwoPartTest, TheSmallStepsActOnTheirFrameOnly) {
       const std::vector<uint8_t> before = bytes(0x8009F108, 960 * 6);
       const std::vector<uint8_t> player = bytes(kPlayer, 1100);
       at(t);
+      std::vector<field_value> ev_writes;
+      if (t == c.t)
+        for (const change& ch : c.changes)
+          if (ch.at >= kEv && ch.at < kEv + 168)
+            ev_writes.push_back({ch.at - kEv, ch.bytes, ch.value});
+      expect_effect(kEv, ev_writes);
+      expect_calls({});
       call(c.entry, kEv);
       if (t != c.t) {
         EXPECT_EQ(bytes(0x8009F108, 960 * 6), before) << t;
@@ -456,7 +513,12 @@ TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
   poke8(0x80137DBC, 1);
   poke32(0x800BC7F0, 0);
   import_calls.clear();
-  call(0x80101A70, kEv);
+  std::vector<port_test::expected_call> calls{reset_camera};
+  for (uint32_t rec :
+       {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
+    calls.push_back({"func_8001EAE8", {rec}});
+  calls.insert(calls.end(), {{"SetTile", {kTiles}}, {"SetTile", {kTiles + 16}}});
+  run(0x80101A70, calls, {{8, 1, 1}, {12, 4, 0}, {20, 4, 0}, {164, 4, 0x8012EE38}});
   EXPECT_EQ(peek16(kEv + 20), 0u);
   const auto reset = calls_of("func_8001E6C0");
   ASSERT_EQ(reset.size(), 1u);
@@ -493,7 +555,7 @@ TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
   poke8(kPlayer + 9, 4);
   poke8(0x800B526D, 0x01);
   import_calls.clear();
-  call(0x80101C24, kEv);
+  run(0x80101C24, {stop_voice, free_pools, path, timers}, {{6, 1, 2}});
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
   EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
   EXPECT_EQ(peek16(kReq + 12), 7136u);
@@ -505,7 +567,8 @@ TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
   EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fade after a full script";
   const auto pools = calls_of("Obj_work_flag_change");
   ASSERT_EQ(pools.size(), 1u);
-  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{342, 128}));
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}),
+            (std::vector<uint32_t>{342, 128}));
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012EDE0u);
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
                                   peek_s16(kPlayer + 1084)}),
@@ -530,7 +593,8 @@ TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
   poke8(kShake, 1);
   poke8(0x80137DBC, 1);
   import_calls.clear();
-  call(0x801019DC, kEv);
+  run(0x801019DC, {reset_camera, {"func_8001EAE8", {0x8012E7FC}}},
+      {{10, 1, 0x42}, {11, 1, 0x31}, {12, 4, 0}, {164, 4, 0x8012EE28}});
   EXPECT_EQ(peek8(kEv + 11), 0x31u);
   EXPECT_EQ(peek8(kEv + 10), 0x42u);
   EXPECT_EQ(calls_of("func_8001E6C0").size(), 1u);

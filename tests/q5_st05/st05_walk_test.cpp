@@ -56,6 +56,18 @@ class St05WalkTest : public st05_stage::St05Test {
     poke8(kEv + 5, sub);
   }
   void at(int32_t q) { poke32(kEv + 16, uint32_t(q)); }
+  // One call of the routine with the event state: the calls it makes and
+  // the event state's fields it writes.
+  void run(uint32_t routine, std::vector<port_test::expected_call> calls,
+           std::vector<field_value> writes) {
+    expect_effect(kEv, writes);
+    expect_calls(calls);
+    call(routine, kEv);
+  }
+  const port_test::expected_call asked{"func_8001DE84"};
+  const port_test::expected_call path{"func_8001EC0C"};
+  const port_test::expected_call timers{"func_8001F070"};
+  const port_test::expected_call reading_asked{"func_8001D878"};
 
   bool skip = false, reading = false;
   int32_t ground = 0;
@@ -65,7 +77,10 @@ class St05WalkTest : public st05_stage::St05Test {
 // empties the second 268-byte pool and places the player.
 TEST_F(St05WalkTest, TheDispatcherRunsTheSetUp) {
   put_words(0x8012EF08, {0x80102AA8, 0x80102BDC, 0x80102E3C});
-  call(kDispatch, kEv);
+  // The set-up by address from the state table; it frees the pool, holds
+  // the player and starts part 1's script in the same frame.
+  run(kDispatch, {{0x80102AA8u, {kEv}}},
+      {{4, 1, 1}, {5, 1, 0}, {7, 1, 0}, {12, 4, 0}, {164, 4, 0x8012F144}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{8}));
   EXPECT_EQ(peek8(kEv + 4), 1u);
   EXPECT_EQ(peek32(kEv + 164), 0x8012F144u);
@@ -83,23 +98,24 @@ TEST_F(St05WalkTest, TheDispatcherRunsTheSetUp) {
 TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   state(1, 0);
   skip = true;
-  call(kPlay, kEv);
+  run(kPlay, {asked, path, timers}, {{5, 1, 1}, {6, 1, 1}});
   EXPECT_EQ(peek8(kEv + 6), 1u);
   skip = false;
-  call(kPlay, kEv);
+  run(kPlay, {asked, {"func_8005D7C0"}, path, timers}, {{5, 1, 2}, {6, 1, 0}, {10, 2, 0}});
   EXPECT_EQ(peek8(kEv + 6), 0u) << "dropped";
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x20, 0x20u);
 
   state(1, 3);
   skip = true;
-  for (int i = 0; i < 3; ++i) call(kPlay, kEv);
+  for (int i = 0; i < 3; ++i) run(kPlay, {asked, reading_asked, path, timers}, {{6, 1, 1}});
   EXPECT_EQ(peek8(kEv + 5), 3u) << "the drive never reports reading";
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 5u) << "the camera path keeps running";
   skip = false;
   reading = true;
   poke8(kPlayer, 0xA7);  // shown: the load hides the player, the other bits kept
-  call(kPlay, kEv);
+  run(kPlay, {asked, reading_asked, {"func_8001F1DC"}, path, timers},
+      {{5, 1, 4}, {7, 1, 0}, {164, 4, 0x8012F3B8}});
   EXPECT_EQ(peek8(kPlayer), 0xA5u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kEv + 5), 4u);
@@ -112,7 +128,7 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   poke8(kEv + 8, 0);
   poke32(kEv + 164, 0x80091000);
   put_words(0x80091000, {0xFFFF0000, 0x80095000});
-  call(kPlay, kEv);
+  run(kPlay, {asked, {0x80095000u, {kEv}}, path, timers}, {{4, 1, 2}, {5, 1, 0}, {6, 1, 2}});
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000}) << "the step runs first";
   EXPECT_EQ(peek8(kEv + 6), 2u);
   EXPECT_EQ(peek8(kEv + 4), 2u);
@@ -122,11 +138,13 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   poke32(0x8012F43C, 0x80092000);
   poke32(0x8012F448, 0x80092000);
   put_words(0x80092000, {0x00000005});
-  call(kEnd, kEv);
+  run(kEnd,
+      {{"func_8003697C"}, {"Obj_work_flag_change", {86u, 128u}}, {"func_8001D494", {0u, 1u, 0u}}},
+      {{5, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{86}));
   EXPECT_EQ(peek8(kPlayer + 360), 0u);
   poke8(kEv, 1);
-  call(kEnd, kEv);
+  run(kEnd, {{"func_80042314", {kPlayer}}, {"func_80039820"}}, {{0, 1, 0}});
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
 }
@@ -145,7 +163,9 @@ TEST_F(St05WalkTest, PartOneRunsBothStepsAndASkipEndsIt) {
     at(60);
     poke16(kPad, 0x1234);
     skip = skipped;
-    call(kPlay, kEv);
+    std::vector<field_value> writes{{10, 1, 1}, {11, 1, 1}};
+    if (skipped) writes.insert(writes.end(), {{4, 1, 2}, {5, 1, 0}, {6, 1, 1}});
+    run(kPlay, {asked, {"func_8001EAE8", {0x8012EF14}}, path, timers}, writes);
     EXPECT_EQ(peek16(kPad), 0u) << "the player's steps ran";
     EXPECT_EQ(peek8(kEv + 10), 1u);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012EF14}) << "and the cast's";
@@ -162,13 +182,13 @@ TEST_F(St05WalkTest, PartOneRunsBothStepsAndASkipEndsIt) {
   poke8(kEv + 8, 255);
   poke32(kEv + 164, 0x80091000);
   put_words(0x80091000, {0x00010003, 0x80095000});
-  call(kPlay, kEv);
+  run(kPlay, {asked, path, timers}, {{4, 1, 2}, {5, 1, 0}});
   EXPECT_EQ(bytes(kEv + 4, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_TRUE(address_calls.empty());
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   import_calls.clear();
   state(1, 5);
-  call(kPlay, kEv);
+  run(kPlay, {asked, timers}, {});
   EXPECT_EQ(bytes(kEv + 4, 2), (std::vector<uint8_t>{1, 5}));
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
   EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "no camera path";
@@ -178,7 +198,7 @@ TEST_F(St05WalkTest, PartOneRunsBothStepsAndASkipEndsIt) {
     poke8(kEv + 10, 7);
     poke8(kEv + 11, 6);
     at(60);
-    call(entry, kEv);
+    run(entry, {}, {});
     EXPECT_EQ(peek8(kEv + 10), 7u);
     EXPECT_EQ(peek8(kEv + 11), 6u);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
@@ -195,6 +215,7 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
   poke8(kEv + 6, 0);
   poke8(kEv, 1);
   poke8(0x800A395C, 0);
+  expect_effect(kEv, {{0, 1, 0}});
   expect_calls({{"func_80031824", {kCast1}}, {"func_80042314", {kPlayer}}, {"func_80039820"}});
   call(kEnd, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
@@ -204,7 +225,9 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
   poke8(kEv + 6, 1);
   poke8(kEv + 5, 0);
   poke8(kPlayer + 1096, 48);
-  expect_calls({{"func_8003697C"}, {"Obj_work_flag_change", {118, 128}}, {"func_8001D494", {0, 1, 0}}});
+  expect_effect(kEv, {{5, 1, 1}});
+  expect_calls(
+      {{"func_8003697C"}, {"Obj_work_flag_change", {118, 128}}, {"func_8001D494", {0, 1, 0}}});
   call(kEnd, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
@@ -213,6 +236,7 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
   EXPECT_EQ(peek16(kPlayer + 1090), 2368u);
   EXPECT_EQ(peek8(kPlayer + 1096), 0u);
   EXPECT_EQ(peek8(kEv), 1u);
+  expect_effect(kEv, {{0, 1, 0}});
   expect_calls({{"func_80042314", {kPlayer}}, {"func_80039820"}});
   call(kEnd, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
@@ -221,6 +245,7 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
     poke8(kEv, 1);
     poke8(kEv + 6, c.first);
     poke8(kEv + 5, c.second);
+    expect_effect(kEv, {});
     expect_calls({});
     call(kEnd, kEv);
     EXPECT_EQ(peek8(kEv), 1u);
@@ -236,38 +261,38 @@ TEST_F(St05WalkTest, ThePlayerIsDrivenByScriptedButtons) {
   poke16(kPlayer + 296, 0x0080);
   poke16(kPlayer + 298, 0x0020);
   at(60);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kEv + 10), 1u);
   poke16(kPlayer + 86, 0x400);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {});
   EXPECT_EQ(peek16(kPad), 0x0080u);
   poke16(kPlayer + 86, 0);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {{10, 1, 2}});
   EXPECT_EQ(peek16(kPad), 0u);
   EXPECT_EQ(peek8(kEv + 10), 2u);
   at(130);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {{10, 1, 3}});
   poke16(kPlayer + 20, 0xFE40);  // x -448: not below yet
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {});
   EXPECT_EQ(peek16(kPad), 0x1000u);
   poke16(kPlayer + 20, 0xFE3F);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {{10, 1, 4}});
   EXPECT_EQ(peek8(kEv + 10), 4u);
   poke16(kPlayer + 86, 2048);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {});
   EXPECT_EQ(peek16(kPad), 0x0020u);
   poke16(kPlayer + 86, 2049);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {{10, 1, 5}});
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   poke8(kPlayer + 9, 1);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {{10, 1, 6}});
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
   poke8(kPlayer + 9, 0);
   poke8(kPlayer + 189, 0x20);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {}, {});
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "the cast is not done";
   poke8(kEv + 11, 5);
-  call(kPlayerSteps, kEv);
+  run(kPlayerSteps, {{"func_8001D58C", {0x20000006}}}, {{5, 1, 3}});
   EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x20000006}));
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
   EXPECT_EQ(peek8(kEv + 5), 3u);
@@ -281,31 +306,31 @@ TEST_F(St05WalkTest, TheCastFollowsItsPath) {
   for (uint32_t k = 0; k < 64; ++k) poke16(0x800BBCF8 + 2 * k, k == 16 ? 2048 : 0);
   ground = 10;
   at(60);
-  call(kCastSteps, kEv);
+  run(kCastSteps, {{"func_8001EAE8", {0x8012EF14}}}, {{11, 1, 1}});
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EF14}));
-  call(kCastSteps, kEv);
+  run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {});
   EXPECT_EQ(peek16(kCast0 + 20), 1024u);
   EXPECT_EQ(peek16(kCast0 + 24), 8448u);
   EXPECT_EQ(peek16(kCast0 + 22), 10u);
   at(76);
-  call(kCastSteps, kEv);
+  run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {});
   EXPECT_EQ(peek16(kCast0 + 22), uint32_t(10 - 256) & 0xFFFF) << "half the hop";
   EXPECT_EQ(peek32(kCast0 + 32), uint32_t(10 - 256) << 16);
   at(92);
-  call(kCastSteps, kEv);
+  run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {{11, 1, 2}});
   EXPECT_EQ(peek16(kCast0 + 20), 140u);
   EXPECT_EQ(peek16(kCast0 + 24), 7291u);
   EXPECT_EQ(peek8(kCast0 + 9), 1u);
   EXPECT_EQ(peek8(kEv + 11), 2u);
   at(112);
-  call(kCastSteps, kEv);
+  run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {{11, 1, 3}});
   EXPECT_EQ(peek16(kCast0 + 20), 0xFE40u);
   EXPECT_EQ(peek16(kCast0 + 24), 6520u);
   EXPECT_EQ(peek8(kEv + 11), 3u);
   at(230);
-  call(kCastSteps, kEv);
+  run(kCastSteps, {}, {{11, 1, 4}});
   at(260);
-  call(kCastSteps, kEv);
+  run(kCastSteps, {}, {{11, 1, 5}});
   EXPECT_EQ(peek8(kEv + 11), 5u);
   EXPECT_EQ(peek8(kCast0 + 9), 3u);
 }
@@ -351,19 +376,22 @@ TEST_F(St05WalkTest, PartTwoStepsDriveTheFaceAndTheCast) {
   poke8(kCast0 + 9, 9);
   poke8(kEv + 7, 1);
   at(0);
-  call(0x801036C8, kEv);
+  run(0x801036C8, {{"func_8001EAE8", {0x8012EF3C}}}, {{7, 1, 2}});
   EXPECT_EQ(bytes(kCast0 + 8, 2), (std::vector<uint8_t>{5, 0}));
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EF3C}));
   EXPECT_EQ(peek8(kEv + 7), 2u);
   at(1);
-  call(0x801036C8, kEv);
+  run(0x801036C8, {}, {});
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
   EXPECT_EQ(peek8(kCast0 + 8), 5u);
 
-  call(0x80103660, kEv);
+  run(0x80103660, {}, {});
   EXPECT_TRUE(calls_of("func_80031988").empty()) << "frame 1";
   at(0);
-  call(0x80103660, kEv);
+  std::vector<port_test::expected_call> cleared;
+  for (uint32_t k = 0; k < 64; ++k) cleared.push_back({"func_80031988", {0x800A3B40 + 72 * k}});
+  cleared.push_back({"func_8001EAE8", {0x8012EF28}});  // then the record of the next effects
+  run(0x80103660, cleared, {});
   EXPECT_EQ(calls_of("func_80031988").size(), 64u);
   EXPECT_EQ(args_of("func_80031988").back(), 0x800A3B40u + 72 * 63);
 }
@@ -386,7 +414,8 @@ TEST_F(St05WalkTest, TheTalksEndClearsTheFaceAndAdvancesCastZero) {
     EXPECT_EQ(bytes(kPlayer + 360, 3),
               (std::vector<uint8_t>{uint8_t(q ? 0x31 : 0), uint8_t(q ? 0x32 : 0), 0x33}));
     EXPECT_EQ(peek8(kPlayer), q ? 0x47u : 0x45u);
-    EXPECT_EQ(bytes(kCast0 + 8, 3), (std::vector<uint8_t>{uint8_t(q ? 6 : 7), uint8_t(q ? 3 : 0), 0x5A}));
+    EXPECT_EQ(bytes(kCast0 + 8, 3),
+              (std::vector<uint8_t>{uint8_t(q ? 6 : 7), uint8_t(q ? 3 : 0), 0x5A}));
   }
   poke8(kPlayer, 0x47);
   poke8(kCast0 + 8, 2);

@@ -49,6 +49,19 @@ class St05WalkerTest : public st05_stage::St05Test {
     poke8(kWork + 9, b);
     poke8(kWork + 10, 0);
   }
+  // One frame of the main routine on a work not drawn: the random word,
+  // the behaviour of +9 by address, then the animation call.
+  void frame(const port_test::expected_call& anim) {
+    expect_calls({{"rand"}, {peek32(kBehaviours + 4 * peek8(kWork + 9)), {kWork}}, anim});
+    call(kMain, kWork);
+  }
+  void frames(int n, const port_test::expected_call& anim) {
+    for (int i = 0; i < n; ++i) frame(anim);
+  }
+  static port_test::expected_call start(uint32_t anim) {
+    return {"func_800322A8", {kWork, anim, 0u}};
+  }
+  const port_test::expected_call tick{"func_80032488", {kWork}};
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
@@ -62,6 +75,18 @@ TEST_F(St05WalkerTest, TheSetUpStandsAndRunsItsFirstFrame) {
   put_words(kWork + 8, {0x03020100});
   put_words(kWork + 20, {0x00200010, 0x00000030});
   poke16(kWork + 86, 0x400);
+  // The set-up's fields, then its first frame's: the previous place, the
+  // random word and the idle's first step (face open, blink timer 10).
+  const std::vector<field_value> set_up = {
+      {0, 1, 2},         {8, 4, 0x00010001}, {16, 4, 0},       {44, 4, 0x00200010},
+      {48, 4, 0x30},     {68, 4, 0},         {72, 4, 0},       {84, 2, 0},
+      {88, 2, 0},        {110, 2, 128},      {120, 4, 0x80130B18}, {172, 1, 0},
+      {173, 1, 0},       {176, 2, 128},      {178, 2, 128},    {272, 1, 9},
+      {344, 2, 512},     {346, 2, 512},      {348, 2, 512},    {350, 2, 0x4210},
+      {872, 2, 0},       {874, 2, 0x145},    {876, 4, 10},     {884, 4, 0x00200010},
+      {888, 4, 0x30},    {92, 4, 0x04000000}};
+  expect_effect(kWork, set_up);
+  expect_calls({{kInit, {kWork}}});
   call(kClass, kWork);
   EXPECT_EQ(words(kWork + 8, 1), (std::vector<uint32_t>{0x00010001}));  // standing, step 1
   EXPECT_EQ(peek8(kWork) & 2, 2u);
@@ -74,14 +99,31 @@ TEST_F(St05WalkerTest, TheSetUpStandsAndRunsItsFirstFrame) {
   EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
             (std::vector<uint32_t>{kWork + 884, kWork + 28, 0x400, 256, 0, 0}));
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+
+  // The set-up by its own entry: the model, the point ahead, animation 0,
+  // then the main routine at once (drawn: with its shadow).
+  fill(kWork, 960, 0);
+  put_words(kWork + 8, {0x03020100});
+  put_words(kWork + 20, {0x00200010, 0x00000030});
+  poke16(kWork + 86, 0x400);
+  expect_effect(kWork, set_up);
+  expect_calls({{"func_8002F9C4", {kWork, 0u}},
+                {"func_8002FFC4", {kWork + 884, kWork + 28, 0x400u, 256u, 0u, 0u}},
+                start(0),
+                {"rand"},
+                {kIdle, {kWork}},
+                tick,
+                {"func_8002C8CC", {kWork, 48u, 512u, 0u}}});
+  call(kInit, kWork);
 }
 
 // Standing blinks: open 10 frames, shut 5, open 16 + (random & 63).
 TEST_F(St05WalkerTest, StandingBlinks) {
+  effects_not_stated("a run of frames: TheBehavioursOneFrameEach states the single frames");
   behaviour(0);
   std::vector<uint32_t> faces;
   for (int i = 0; i < 11 + 6 + 1; ++i) {
-    call(kMain, kWork);
+    frame(tick);
     faces.push_back(peek8(kWork + 272));
   }
   EXPECT_EQ(faces[10], 9u);
@@ -94,21 +136,23 @@ TEST_F(St05WalkerTest, StandingBlinks) {
 // The gesture holds its animation until a hold frame, the startle sounds
 // once; in step 2 both stand without blinking.
 TEST_F(St05WalkerTest, GestureAndStartleEndStandingStill) {
+  effects_not_stated("a run of frames: TheBehavioursOneFrameEach states the single frames");
   behaviour(1);
-  call(kMain, kWork);
+  frame(start(19));
   EXPECT_EQ(peek8(kWork + 172), 19u);
-  call(kMain, kWork);
+  frame(tick);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kWork + 167, 0x80);
-  call(kMain, kWork);
+  frame(start(0));
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 172), 0u);
-  for (int i = 0; i < 40; ++i) call(kMain, kWork);
+  frames(40, tick);
   EXPECT_EQ(peek8(kWork + 272), 9u);
 
   behaviour(2);
   import_calls.clear();
-  for (int i = 0; i < 5; ++i) call(kMain, kWork);
+  frame(start(33));
+  frames(4, tick);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{218}));
   EXPECT_EQ(peek8(kWork + 172), 33u);
   EXPECT_EQ(peek8(kWork + 272), 7u);
@@ -118,10 +162,12 @@ TEST_F(St05WalkerTest, GestureAndStartleEndStandingStill) {
 // and z alone (the second halfword is not read), raising flag 1562 +
 // subtype once and standing without blinking.
 TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
+  effects_not_stated("a run of frames: TheBehavioursOneFrameEach states the single frames");
   struct {
     int32_t x, z;
     bool arrives;
-  } cases[] = {{1031, 1031, true}, {1032, 1032, false}, {1000 - 44, 1000, true}, {1000, 1000 + 46, false}};
+  } cases[] = {
+      {1031, 1031, true}, {1032, 1032, false}, {1000 - 44, 1000, true}, {1000, 1000 + 46, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
     import_calls.clear();
@@ -133,10 +179,10 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
     poke16(kWork + 86, 0xFF0);
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x20u; });
     behaviour(3);
-    call(kMain, kWork);
+    frame(start(2));
     EXPECT_EQ(peek16(kWork + 100), 40u);
     EXPECT_EQ(peek16(kWork + 68), 128u);
-    call(kMain, kWork);
+    frame(c.arrives ? start(0) : tick);
     EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 40u);
     EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kDestinations + 16);
     EXPECT_EQ(peek16(kWork + 86), 0x010u);  // 0xFF0 turned by 0x20 wraps within the circle
@@ -146,7 +192,7 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
     EXPECT_EQ(peek16(kWork + 68), 0u);
     set_flag(1564, false);
     const uint32_t face = peek8(kWork + 272);
-    for (int i = 0; i < 40; ++i) call(kMain, kWork);
+    frames(40, tick);
     EXPECT_FALSE(flag(1564));
     EXPECT_EQ(peek8(kWork + 272), face);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
@@ -170,6 +216,12 @@ TEST_F(St05WalkerTest, TheWalkBlinks) {
   for (const auto& c : cases) {
     poke8(kWork + 272, c.face);
     poke16(kWork + 876, uint32_t(c.timer));
+    // Far from its destination: the turn (none, by the turn step +100 that
+    // no step 0 set) and the move at the work's speeds (all 0 here), no
+    // footstep (+166 is 0).
+    expect_effect(kWork, {{272, 1, c.face_after}, {876, 2, uint16_t(c.timer_after)}});
+    expect_calls({{"func_80031BEC", {kWork + 20, kDestinations, 0u, 0u}},
+                  {"func_8002FEA4", {kWork, 0u, 0u, 0u}}});
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 272), c.face_after) << c.face << " " << c.timer;
     EXPECT_EQ(peek_s16(kWork + 876), c.timer_after);
@@ -180,6 +232,8 @@ TEST_F(St05WalkerTest, TheWalkBlinks) {
   poke8(kWork + 10, 3);
   poke8(kWork + 272, 9);
   poke16(kWork + 876, 0);
+  expect_effect(kWork, {});
+  expect_calls({});
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 272), 9u);
@@ -190,20 +244,148 @@ TEST_F(St05WalkerTest, TheWalkBlinks) {
 // The request bit in the middle of a walk returns the walker to standing
 // at the end of that frame; the forward speed keeps its value.
 TEST_F(St05WalkerTest, TheStandRequestStopsAWalk) {
+  effects_not_stated("a run of frames: TheBehavioursOneFrameEach states the single frames");
   destination(0, 5000, 0, 5000, 16);
   behaviour(3);
-  call(kMain, kWork);
-  call(kMain, kWork);
+  frame(start(2));
+  frame(tick);
   poke16(kWork + 872, 0x01);
-  call(kMain, kWork);
+  frame(tick);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek16(kWork + 10), 0u);
   EXPECT_EQ(peek16(kWork + 872), 0u);
   EXPECT_EQ(peek16(kWork + 68), 128u);
   import_calls.clear();
-  call(kMain, kWork);
+  frame(start(0));
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+// Single frames over a pattern-filled work: the main routine around a test
+// behaviour, and each step of the four behaviours, with their calls and
+// every field they write.
+TEST_F(St05WalkerTest, TheBehavioursOneFrameEach) {
+  constexpr uint32_t kStub = 0x801E0100;  // the test's behaviour
+  // The main routine: colour, the animation kept, the previous place, the
+  // random word, the behaviour, the request, the animation, the shadow.
+  const struct {
+    const char* what;
+    uint8_t flags;
+    uint16_t request;
+    bool new_animation;  // the behaviour asks for animation 5
+    std::vector<port_test::expected_call> after;
+    std::vector<field_value> writes;
+  } mains[] = {
+      {"drawn, animation kept", 0x02, 0x0000, false,
+       {{"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 48u, 512u, 0u}}}, {}},
+      {"hidden, a new animation", 0xFD, 0x8000, true, {{"func_800322A8", {kWork, 5u, 0u}}},
+       {{172, 1, 5}}},
+      {"the request: back to standing", 0x00, 0x8001, false, {{"func_80032488", {kWork}}},
+       {{9, 1, 0}, {10, 2, 0}, {872, 2, 0x8000}}},
+  };
+  for (const auto& c : mains) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork, c.flags);
+      poke8(kWork + 9, 1);
+      poke32(kBehaviours + 4, kStub);
+      poke8(kWork + 172, 3);
+      poke16(kWork + 872, c.request);
+      by_address = [&](const port_test::address_call&) {
+        if (c.new_animation) poke8(kWork + 172, 5);
+        return 0u;
+      };
+      std::vector<field_value> writes = start_copies(bytes(kWork, 960));
+      writes.insert(writes.end(), {{173, 1, 3}, {350, 2, 0x4210}, {874, 2, 0x145}});
+      writes.insert(writes.end(), c.writes.begin(), c.writes.end());
+      expect_effect(kWork, writes);
+      std::vector<port_test::expected_call> calls{{"rand"}, {kStub, {kWork}}};
+      calls.insert(calls.end(), c.after.begin(), c.after.end());
+      expect_calls(calls);
+      call(kMain, kWork);
+    });
+  }
+  by_address = nullptr;
+  put_words(kBehaviours, {kIdle, kGesture, kStartle, kWalk});
+
+  // The behaviours. The random word +874 is 0x0145; the walker of
+  // subtype 1 walks to (1000, 2000) with turn step 24, from (100, 300).
+  destination(1, 1000, -7, 2000, 24);
+  const port_test::expected_call turn{"func_80031BEC",
+                                      {kWork + 20, kDestinations + 8, 0x100u, 24u}};
+  const port_test::expected_call walk{"func_8002FEA4", {kWork, 128u, 3u, 4u}};
+  const port_test::expected_call footstep{"Sound_call2", {215u, kWork + 20}};
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint8_t step, face, mark;
+    int16_t timer;
+    int16_t x, z;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    bool arrived;
+  } cases[] = {
+      {"stand, step 0", kIdle, 0, 10, 0, 7, 100, 300, {},
+       {{10, 1, 1}, {172, 1, 0}, {272, 1, 9}, {876, 2, 10}}, false},
+      {"stand, open", kIdle, 1, 9, 0, 3, 100, 300, {}, {{876, 2, 2}}, false},
+      {"stand, shut the eyes", kIdle, 1, 9, 0, 0, 100, 300, {},
+       {{10, 1, 2}, {272, 1, 10}, {876, 2, 5}}, false},
+      {"stand, shut", kIdle, 2, 10, 0, 4, 100, 300, {}, {{876, 2, 3}}, false},
+      {"stand, open the eyes", kIdle, 2, 10, 0, 0, 100, 300, {},
+       {{10, 1, 1}, {272, 1, 9}, {876, 2, 16 + 5}}, false},
+      {"gesture, step 0", kGesture, 0, 9, 0, 3, 100, 300, {},
+       {{10, 1, 1}, {172, 1, 19}, {272, 1, 10}}, false},
+      {"gesture playing", kGesture, 1, 10, 0x7F, 3, 100, 300, {}, {}, false},
+      {"gesture at a hold frame", kGesture, 1, 10, 0x80, 3, 100, 300, {},
+       {{10, 1, 2}, {172, 1, 0}, {272, 1, 9}}, false},
+      {"gesture, step 2 stands", kGesture, 2, 10, 0x80, 0, 100, 300, {}, {}, false},
+      {"startle, step 0", kStartle, 0, 9, 0, 3, 100, 300, {{"Sound_call2", {218u, kWork + 20}}},
+       {{10, 1, 1}, {172, 1, 33}, {272, 1, 7}}, false},
+      {"startle, later", kStartle, 1, 7, 0, 3, 100, 300, {}, {}, false},
+      {"walk, step 0", kWalk, 0, 10, 0, 3, 100, 300, {},
+       {{10, 1, 1}, {68, 2, 128}, {100, 2, 24}, {172, 1, 2}, {272, 1, 9}, {876, 2, 10}}, false},
+      {"walk, far", kWalk, 1, 9, 0, 3, 100, 300, {turn, walk}, {{86, 2, 0x107}, {876, 2, 2}},
+       false},
+      {"walk, eyes shut", kWalk, 1, 9, 0, 0, 100, 300, {turn, walk},
+       {{86, 2, 0x107}, {272, 1, 10}, {876, 2, 5}}, false},
+      {"walk, eyes open", kWalk, 1, 10, 0, 0, 100, 300, {turn, walk},
+       {{86, 2, 0x107}, {272, 1, 9}, {876, 2, 16 + 5}}, false},
+      {"walk, a footstep frame", kWalk, 1, 9, 1, 3, 100, 300, {footstep, turn, walk},
+       {{86, 2, 0x107}, {876, 2, 2}}, false},
+      {"walk, arrived (44 along x)", kWalk, 1, 9, 0, 3, 1000 - 44, 2000, {turn, walk},
+       {{10, 1, 2}, {68, 2, 0}, {86, 2, 0x107}, {172, 1, 0}, {876, 2, 2}}, true},
+      {"walk, step 2 stands", kWalk, 2, 9, 1, 0, 100, 300, {}, {}, false},
+  };
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 7u; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      set_flag(1563, false);
+      fill_pattern(kWork, 960);
+      put_fields(kWork, {{3, 1, 1},
+                         {9, 1, 1},
+                         {10, 1, c.step},
+                         {20, 2, uint16_t(c.x)},
+                         {24, 2, uint16_t(c.z)},
+                         {68, 2, 128},
+                         {70, 2, 3},
+                         {72, 2, 4},
+                         {86, 2, 0x100},
+                         {100, 2, 24},
+                         {166, 1, c.step == 1 && c.routine == kWalk ? c.mark : 0u},
+                         {167, 1, c.routine == kGesture ? c.mark : 0u},
+                         {272, 1, c.face},
+                         {874, 2, 0x0145},
+                         {876, 2, uint16_t(c.timer)}});
+      expect_effect(kWork, c.writes);
+      std::vector<port_test::expected_call> calls = c.calls;
+      if (c.arrived) calls.push_back({"Sce_flag_on", {1563u}});
+      expect_calls(calls);
+      call(c.routine, kWork);
+      EXPECT_EQ(flag(1563), c.arrived);
+    });
+  }
 }
 
 }  // namespace st05_walker_test

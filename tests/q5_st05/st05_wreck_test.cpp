@@ -39,6 +39,21 @@ class St05WreckTest : public st05_stage::St05Test {
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return dust; });
   }
+  // The tumble's motion in every frame: advance and pose, the pose from
+  // the frame, the matrices, the whole-unit place, then the map contact.
+  static std::vector<port_test::expected_call> motion() {
+    return {{"func_80032538", {kWork}},
+            {"func_80033A28", {kWork}},
+            {"func_8003346C", {kWork}},
+            {"func_80030150", {kWork + 28, kWork + 20}},
+            {"func_8004B414", {kWork}}};
+  }
+  static std::vector<port_test::expected_call> join(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
   uint32_t contact = 0;
   uint32_t dust = kDust;
 };
@@ -46,6 +61,26 @@ class St05WreckTest : public st05_stage::St05Test {
 // The start: flag 66, thrown 1024 along the player's facing, the player
 // held, music fade out and the CD volume at 100.
 TEST_F(St05WreckTest, TheWreckStartsAlongThePlayersFacing) {
+  // Thrown -1024 along z (cosine 4096, sine 0), falling at -1024 + 128 in
+  // the same frame; the first turns of the tumble.
+  expect_effect(kWork, {{14, 1, 0},
+                        {15, 1, 1},
+                        {28, 4, 0},
+                        {32, 4, uint32_t(-896 * 4096)},
+                        {36, 4, uint32_t(-1024 * 4096)},
+                        {68, 2, 0},
+                        {70, 2, uint16_t(-896)},
+                        {72, 2, 0xFC00},
+                        {78, 2, 128},
+                        {84, 2, 512},
+                        {86, 2, 256}});
+  expect_calls(join({{{"Sce_flag_on", {66u}},
+                      {"func_800322A8", {kWork, 22u, 0u}},
+                      {"rcos", {0u}},
+                      {"rsin", {0u}},
+                      {"func_8001D854", {16u}},
+                      {"func_8001E3F0", {3u}}},
+                     motion()}));
   call(kWreck, kWork);
   EXPECT_TRUE(flag(66));
   EXPECT_EQ(peek16(kWork + 72), 0xFC00u);
@@ -66,10 +101,14 @@ TEST_F(St05WreckTest, FlagSixteenOhTwoWaitsForTheFadeAndSoundEleven) {
   poke8(kWork + 14, 3);
   poke8(kPlayerAction, 0x21);
   poke8(kFade, 4);
+  expect_effect(kWork, {{84, 2, 512}, {86, 2, 256}});
+  expect_calls(motion());
   call(kWreck, kWork);
   EXPECT_FALSE(flag(1602));
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kFade, 0);
+  expect_effect(kWork, {{15, 1, 2}, {84, 2, 1024}, {86, 2, 512}});
+  expect_calls(join({{{"Sound_call", {11u, 0u, 0u}}}, motion(), {{"Sce_flag_on", {1602u}}}}));
   call(kWreck, kWork);
   ASSERT_EQ(calls_of("Sound_call").size(), 1u);
   EXPECT_EQ(calls_of("Sound_call")[0].args[0], 11u);
@@ -86,16 +125,22 @@ TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
     uint32_t after;
     bool dust;
     uint32_t speed_y;  // +70 after the call
+    std::vector<port_test::GameTest::field_value> writes;
   };
+  // Every row moves 400 / 16 along x and falls 128 / 16 (the 16.16 x and
+  // y words), and turns by 512 and 256.
   const contact_case cases[] = {
-      {0x0001, 0, 0, false, 128},
-      {0x1000, 0, 1, true, 0xFE00},
-      {0x1001, 1, 2, true, 0xFF00},
-      {0x1000, 2, 3, false, 0},
+      {0x0001, 0, 0, false, 128, {{70, 2, 128}}},
+      {0x1000, 0, 1, true, 0xFE00, {{14, 1, 1}, {68, 2, 100}, {70, 2, 0xFE00}, {72, 2, 0}}},
+      {0x1001, 1, 2, true, 0xFF00, {{14, 1, 2}, {68, 2, 100}, {70, 2, 0xFF00}, {72, 2, 0}}},
+      {0x1000, 2, 3, false, 0,
+       {{14, 1, 3}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {76, 2, 0}, {78, 2, 0}, {80, 2, 0},
+        {84, 2, 0}}},
   };
   for (const contact_case& c : cases) {
     SCOPED_TRACE(c.bounces);
     import_calls.clear();
+    fill(kWork, 960, 0);
     fill(kDust, 72, 0);
     poke8(kWork + 15, 2);
     poke8(kWork + 14, c.bounces);
@@ -104,6 +149,15 @@ TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
     poke16(kWork + 68, 400);
     poke16(kWork + 20, 7);
     contact = c.contact;
+    std::vector<port_test::GameTest::field_value> writes = {
+        {28, 4, 400 * 4096}, {32, 4, 128 * 4096}, {84, 2, 512}, {86, 2, 256}};
+    writes.insert(writes.end(), c.writes.begin(), c.writes.end());
+    expect_effect(kWork, writes);
+    std::vector<port_test::expected_call> calls =
+        join({motion(), {{"Sound_call2", {297u, kWork + 20}}}});
+    if (c.dust) calls.push_back({"func_80031618"});
+    if (c.after != 3) calls.push_back({"func_8004AC8C", {kWork + 68, c.contact}});
+    expect_calls(calls);
     call(kWreck, kWork);
     ASSERT_EQ(calls_of("Sound_call2").size(), 1u);
     EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 297u);
@@ -124,14 +178,29 @@ TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
 // Frames 128-255 stand still; a full run turns from frame 70 and ends with
 // the heading at 1088.
 TEST_F(St05WreckTest, TheDriveByStandsOnNegativeFramesAndEndsAt1088) {
+  effects_not_stated("a run of the loop: TheDriveByFramesOneEach states its single frames");
   poke8(kWork + 15, 128);
+  expect_calls({{"func_80032488", {kWork}}});
   call(kDriveBy, kWork);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_TRUE(calls_of("func_80031618").empty());
   EXPECT_EQ(peek8(kWork + 15), 129u);
   poke8(kWork + 15, 0);
   poke16(kWork + 86, 500);
-  for (int i = 0; i < 128; ++i) call(kDriveBy, kWork);
+  for (int i = 0; i < 128; ++i) {
+    const int8_t n = int8_t(peek8(kWork + 15));
+    std::vector<port_test::expected_call> calls;
+    if (n == 0) calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+    if (n >= 10)
+      calls.insert(calls.end(), {{"func_8002FEA4", {kWork, 1280u, 0u, 0u}},
+                                 {"func_80031618"},
+                                 {"rand"},
+                                 {"rand"},
+                                 {"rand"}});
+    calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    call(kDriveBy, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 86), 1088u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 118u);
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 1280u);
@@ -149,6 +218,13 @@ TEST_F(St05WreckTest, TheDriveBysDustScattersAroundItsPosition) {
   fill(kDust, 72, 0);
   poke8(kWork + 15, 10);
   put_svector(kWork + 20, 300, -200, 700);
+  expect_effect(kWork, {{15, 1, 11}});
+  expect_calls({{"func_8002FEA4", {kWork, 1280u, 0u, 0u}},
+                {"func_80031618"},
+                {"rand"},
+                {"rand"},
+                {"rand"},
+                {"func_80032488", {kWork}}});
   call(kDriveBy, kWork);
   EXPECT_EQ(peek16(kDust + 2), 0x0083u);
   EXPECT_EQ(peek8(kDust), 1u);
@@ -159,11 +235,86 @@ TEST_F(St05WreckTest, TheDriveBysDustScattersAroundItsPosition) {
 
 // Animation 17 starts once, then plays on.
 TEST_F(St05WreckTest, TheAnimationStateStartsSeventeenOnce) {
+  expect_effect(kWork, {{9, 1, 1}});
+  expect_calls({{"func_800322A8", {kWork, 17u, 0u}}});
   call(kAnim17, kWork);
+  expect_calls({{"func_80032488", {kWork}}});
   call(kAnim17, kWork);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 17u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+// Single frames of the drive-by loop over a pattern-filled work: the
+// counter +15, the turn speed +180 and the heading +86 by the counter N it
+// finds (signed), the start point on N = 0, the move and its dust on N =
+// 10..127 (the dust work is the pool's), and the animation tick.
+TEST_F(St05WreckTest, TheDriveByFramesOneEach) {
+  using fields = std::vector<port_test::GameTest::field_value>;
+  const std::vector<port_test::expected_call> moving{{"func_8002FEA4", {kWork, 1280u, 0u, 0u}},
+                                                     {"func_80031618"},
+                                                     {"rand"},
+                                                     {"rand"},
+                                                     {"rand"}};
+  const port_test::expected_call tick{"func_80032488", {kWork}};
+  const struct {
+    const char* what;
+    uint8_t n;
+    uint16_t heading, turn;
+    std::vector<port_test::expected_call> calls;
+    fields writes;
+  } cases[] = {
+      {"128 stands (negative)", 128, 300, 64, {tick}, {{15, 1, 129}}},
+      {"255 stands and wraps to 0", 255, 300, 64, {tick}, {{15, 1, 0}}},
+      {"0 puts it back at the start",
+       0,
+       300,
+       64,
+       {{"func_80030150", {kWork + 28, kWork + 20}}, tick},
+       {{15, 1, 1},
+        {28, 4, 0x05430000},
+        {32, 4, 0xFFFF0000},
+        {36, 4, 0x11A00000},
+        {86, 2, 0},
+        {180, 2, 0}}},
+      {"5 stands at the start", 5, 300, 64, {tick}, {{15, 1, 6}}},
+      {"10 drives straight",
+       10,
+       300,
+       0,
+       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       {{15, 1, 11}}},
+      {"70 starts the turn",
+       70,
+       300,
+       0,
+       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       {{15, 1, 71}, {86, 2, 364}, {180, 2, 64}}},
+      {"past 1024 the turn stops",
+       90,
+       1040,
+       64,
+       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       {{15, 1, 91}, {180, 2, 0}}},
+      {"127 still drives",
+       127,
+       300,
+       64,
+       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       {{15, 1, 128}, {86, 2, 364}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    on_both_patterns([&] {
+      fill_pattern(kWork, 960);
+      poke8(kWork + 15, c.n);
+      poke16(kWork + 86, c.heading);
+      poke16(kWork + 180, c.turn);
+      expect_effect(kWork, c.writes);
+      expect_calls(c.calls);
+      call(kDriveBy, kWork);
+    });
+  }
 }
 
 }  // namespace st05_wreck_test
