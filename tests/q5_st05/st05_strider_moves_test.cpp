@@ -15,39 +15,55 @@ using namespace st05_strider_fixture;
 using StriderMoveTest = StriderTest;
 
 // The player dead ahead stops the turn; else one step toward its side,
-// reduced to 12 bits.
+// reduced to 12 bits. Every call sets the extents (e0 as given, e1 = 9,
+// e2 = 4), takes the body point as its own reference point and the
+// player's target point as the player's, and runs the box test on them.
 TEST_F(StriderMoveTest, FacingThePlayerTurnsUnlessItIsAhead) {
   struct {
-    uint32_t box;
+    uint32_t box, e0;
     int32_t from, step, to;
-  } cases[] = {{0x02, 100, 8, 100}, {0x03, 100, 8, 100}, {0x00, 4090, 8, 2},
-               {0x01, 4, 16, 4084}, {0x10, 1000, 0, 1000}};
+  } cases[] = {{0x02, 2, 100, 8, 100}, {0x03, 2, 100, 8, 100}, {0x00, 9, 4090, 8, 2},
+               {0x01, 2, 4, 16, 4084}, {0x10, 9, 1000, 0, 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
     box = c.box;
     poke16(kWork + 86, uint32_t(c.from));
-    EXPECT_EQ(call(kFacePlayer, kWork, 2, c.step), c.box);
+    put_words(kWork + 384, {0xFE0C012Cu, 0x123402BCu});  // body point 300, -500, 700, 0x1234
+    put_words(0x800B5558, {0xFF9C0320u, 0x0077FA24u});   // player's target 800, -100, -1500
+    expect_calls({{"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}}});
+    expect_effect(kWork, {{86, 2, uint32_t(c.to)},
+                          {196, 4, 0xFE0C012Cu},
+                          {200, 4, 0x123402BCu},
+                          {1288, 2, c.e0},
+                          {1290, 2, 9},
+                          {1292, 2, 4}});
+    EXPECT_EQ(call(kFacePlayer, kWork, c.e0, c.step), c.box);
+    EXPECT_EQ(words(0x800B5274, 2), (std::vector<uint32_t>{0xFF9C0320u, 0x0077FA24u}));
     EXPECT_EQ(heading(), c.to);
   }
-  const auto& t = calls_of("func_80030418");
-  EXPECT_EQ(t.back().args[1], kPlayer);
-  EXPECT_EQ(t.back().args[2], kWork + 1288);
-  EXPECT_EQ(peek32(kWork + 1288), 0x00090002u);
-  EXPECT_EQ(peek16(kWork + 1292), 4u);
 }
 
-// Dust under the four feet; a foot without a free work is skipped.
+// Dust under the four feet (parts 3, 6, 9, 12); a foot without a free
+// work is skipped, the others are still served; the strider's work stays
+// as it was.
 TEST_F(StriderMoveTest, FootDustSkipsAFootWithoutAWork) {
   for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, n, 0, 100 + n);
+  fill_pattern(kFx, 72 * 3);
+  const std::vector<uint8_t> before = bytes(kFx, 72 * 3);
   fx = {kFx, 0, kFx + 72, kFx + 144};
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {});
   call(kFootDust, kWork);
-  EXPECT_EQ(peek16(kFx + 2), 0x0383u);
-  EXPECT_EQ(peek8(kFx), 3u);
-  EXPECT_EQ(peek_s16(kFx + 30), -20);
-  EXPECT_EQ(peek_s16(kFx + 28), 3);
-  EXPECT_EQ(peek_s16(kFx + 32), 103);
-  EXPECT_EQ(peek_s16(kFx + 72 + 28), 9);
-  EXPECT_EQ(peek_s16(kFx + 144 + 28), 12);
+  const auto dust = [](int32_t x, int32_t z) {
+    return std::vector<field_value>{{0, 1, 3}, {2, 2, 0x0383}, {4, 1, 0}, {28, 2, uint32_t(x)},
+                                    {30, 2, uint16_t(-20)}, {32, 2, uint32_t(z)}};
+  };
+  const std::vector<uint8_t> work0(before.begin(), before.begin() + 72);
+  const std::vector<uint8_t> work1(before.begin() + 72, before.begin() + 144);
+  const std::vector<uint8_t> work2(before.begin() + 144, before.end());
+  EXPECT_TRUE(writes_only(kFx, work0, dust(3, 103)));
+  EXPECT_TRUE(writes_only(kFx + 72, work1, dust(9, 109))) << "foot 6 had no work";
+  EXPECT_TRUE(writes_only(kFx + 144, work2, dust(12, 112)));
 }
 
 // The shell's flash by its own entry, at the given work's place: flag 0 a
@@ -70,6 +86,8 @@ TEST_F(StriderMoveTest, TheShellFlashByItsFlag) {
     fill_pattern(kFx, 72);
     const std::vector<uint8_t> before = bytes(kFx, 72);
     fx = {kFx};
+    expect_calls({{"func_80031618"}});
+    expect_effect(kShell, {});
     call(kShellFlash, kShell, c.flag);
     std::vector<field_value> writes = c.writes;
     writes.push_back({28, 2, 1500});
@@ -79,6 +97,8 @@ TEST_F(StriderMoveTest, TheShellFlashByItsFlag) {
   }
   fx.clear();
   fill_pattern(kFx, 72);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShell, {});
   call(kShellFlash, kShell, 0u);
   EXPECT_TRUE(pattern_except(kFx, 72, {}));
 }
@@ -88,7 +108,9 @@ TEST_F(StriderMoveTest, TheStartDelayCountsDownThenThinks) {
   poke16(kWork + 1092, 2);
   poke8(kWork + 9, 0);
   std::vector<uint32_t> timer, behaviour;
+  const uint32_t after[4][2] = {{1, 0}, {0, 0}, {0, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
+    expect_effect(kWork, {{1092, 2, after[i][0]}, {9, 1, after[i][1]}});
     call(kWait, kWork);
     timer.push_back(peek16(kWork + 1092));
     behaviour.push_back(peek8(kWork + 9));
@@ -116,7 +138,21 @@ TEST_F(StriderMoveTest, ShellSpreadAndSpeedByPattern) {
     poke16(kWork + 1090, c.random);
     poke16(kWork + 86, 1000);
     poke16(kWork + 1318, 5);
+    poke16(0x800B555A, uint32_t(-30));
     import_calls.clear();
+    const uint32_t a = uint32_t(1000 + c.spread + 2048);
+    const bool lob = c.pattern & 1;
+    expect_calls({{"func_80031518"},
+                  {"rcos", {a}},
+                  {"rsin", {a}},
+                  {"func_80030150", {kShell + 28, kShell + 20}},
+                  lob ? port_test::expected_call{"func_80030934", {kShell, kPlayer, c.speed, 2560}}
+                      : port_test::expected_call{"func_80030EE8", {kShell, 0x800B5274, c.speed}},
+                  {"Sound_call2", {c.sound, kWork + 20}},
+                  {"func_80031618"}});
+    // The aim point: the distance 0 leaves x and z on the strider's place;
+    // y the player's target height, + 80 for a lobbed shell.
+    expect_effect(kWork, {{196, 2, 0}, {198, 2, uint16_t(lob ? 50 : -30)}, {200, 2, 0}});
     call(kFireShell, kWork);
     ASSERT_EQ(count("rsin"), 1u);
     EXPECT_EQ(calls_of("rsin")[0].args[0], uint32_t(1000 + c.spread + 2048));
@@ -139,7 +175,27 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
   poke32(kWork + 1312, 1000);
   poke16(0x800B555A, uint32_t(-30));
   poke16(0x800B527A, 0x5A5A);
+  poke16(kWork + 1318, 3);
+  fill_pattern(kShell, 268);
+  fill_pattern(kFx, 72);
+  const std::vector<uint8_t> shell_before = bytes(kShell, 268);
+  const std::vector<uint8_t> fx_before = bytes(kFx, 72);
+  expect_calls({{"func_80031518"},
+                {"rcos", {4096}},
+                {"rsin", {4096}},
+                {"func_80030150", {kShell + 28, kShell + 20}},
+                {"func_80030934", {kShell, kPlayer, 40, 3 << 9}},
+                {"Sound_call2", {206, kWork + 20}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{196, 2, 100}, {198, 2, 50}, {200, 2, 1200}});
   call(kFireShell, kWork);
+  EXPECT_TRUE(writes_only(kShell, shell_before,
+                          {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 1},
+                           {20, 2, 100}, {22, 2, uint16_t(-460)}, {24, 2, 584},
+                           {28, 4, 100u << 16}, {32, 4, uint32_t(-460) << 16}, {36, 4, 584u << 16}}));
+  EXPECT_TRUE(writes_only(kFx, fx_before,
+                          {{0, 1, 1}, {2, 1, 131}, {3, 1, 3}, {4, 1, 0},
+                           {28, 2, 100}, {30, 2, uint16_t(-460)}, {32, 2, 584}}));
   EXPECT_EQ(peek16(0x800B527A), 0x5A5Au) << "only the three halfwords of the aim";
   EXPECT_EQ(peek_s16(kShell + 20), 100);
   EXPECT_EQ(peek_s16(kShell + 22), -460);
@@ -150,6 +206,9 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
 
   shell = 0;
   import_calls.clear();
+  poke16(kWork + 196, 0x1111);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {});
   call(kFireShell, kWork);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(count("func_80031618"), 0u);
