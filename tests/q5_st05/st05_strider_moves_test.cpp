@@ -218,6 +218,8 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
 // half legs with dust on odd counts, land on the point, turn to the player
 // in 64-unit steps, finish after the end animation.
 TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
+  calls_not_stated("a run of the walk; TheWalkFrameByFrame states its single frames");
+  effects_not_stated("a run of the walk; TheWalkFrameByFrame states its single frames");
   behaviour(3, 0, 0);
   poke8(kWork + 1325, 1);
   poke8(kWork + 1326, 2);
@@ -262,18 +264,213 @@ TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
   EXPECT_EQ(flags() & 1, 1u);
 }
 
+// The walk frame by frame: each step's entry, the turn on the spot before
+// and after its animation has ended, the stride on odd and even counts and
+// at its end (player on the left or the right), the turn to the player on
+// both sides of its end (below 2, above 0x8000) and the end step.
+TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+  const auto with = [](std::vector<port_test::expected_call> a,
+                       const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const port_test::expected_call stride{"func_8002FEA4", {kWork, 1024, 0, 0}};
+  const std::vector<port_test::expected_call> arrive = {
+      {"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}},
+      {"func_80031198", {kWork + 20, 0x800B51C4}}};
+  // The end of the stride: on point 2 (3072, 0, 1024, w 5), its own
+  // reference point there, the extents e0 = 2, e1 = 9, e2 = 4, speed 0.
+  const std::vector<field_value> arrived = {
+      {68, 2, 0},     {20, 2, 3072},   {22, 2, 0},   {24, 2, 1024}, {26, 2, 5},
+      {196, 2, 3072}, {198, 2, 0},     {200, 2, 1024}, {202, 2, 5}, {1288, 4, 0x00090002},
+      {1292, 2, 4},   {10, 1, 2}};
+  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    uint32_t step, entered;
+    uint32_t counter;
+    bool ended;
+    uint32_t box, to_player, sign;
+    int32_t heading;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } rows[] = {
+      {"turn entry", 0, 0, 7, false, 0, 0, 1, 100, {}, {{172, 1, 2}, {11, 1, 1}}},
+      {"stride entry", 1, 0, 7, false, 0, 0, 1, 100, {{"Sound_call2", {203, kWork + 20}}},
+       {{172, 1, 3}, {11, 1, 1}}},
+      {"end entry", 3, 0, 7, true, 0, 0, 1, 100, {}, {{172, 1, 4}, {11, 1, 1}}},
+      {"turning", 0, 1, 1, false, 0, 0, 1, 100, {}, {{1092, 2, 2}, {86, 2, 385}}},
+      {"turned", 0, 1, 1, true, 0, 0, 1, 100, {},
+       {{86, 2, 4096}, {10, 1, 1}, {11, 1, 0}, {1092, 2, 4 + 5}}},
+      {"stride, odd count", 1, 1, 5, false, 0, 0, 1, 100, with(dust, {stride}),
+       {{68, 2, 1024}, {1092, 2, 4}}},
+      {"stride, even count", 1, 1, 2, false, 0, 0, 1, 100, {stride},
+       {{68, 2, 1024}, {1092, 2, 1}}},
+      {"stride ends, player on the left", 1, 1, 1, false, 0x01, 4096 - 200, 1, 0,
+       with(with(dust, {stride}), arrive), plus(arrived, {{1327, 1, 255}, {1092, 2, 3}})},
+      {"stride ends, player on the right", 1, 1, 1, false, 0x00, 1000, 255, 100,
+       with(with(dust, {stride}), arrive), plus(arrived, {{1327, 1, 1}, {1092, 2, 14}})},
+      {"turn to the player", 2, 1, 3, false, 0, 0, 255, 100, dust, {{1092, 2, 2}, {86, 2, 36}}},
+      {"last turn", 2, 1, 1, false, 0, 0, 1, 4090, dust,
+       {{1092, 2, 0}, {86, 2, 58}, {10, 1, 3}, {11, 1, 0}}},
+      {"turn from 0", 2, 1, 0, false, 0, 0, 1, 100, {},
+       {{1092, 2, 0xFFFF}, {86, 2, 164}, {10, 1, 3}, {11, 1, 0}}},
+      {"turn from 0x8000", 2, 1, 0x8000, false, 0, 0, 1, 100, {},
+       {{1092, 2, 0x7FFF}, {86, 2, 164}}},
+      {"turn from 0x8001", 2, 1, 0x8001, false, 0, 0, 1, 100, dust,
+       {{1092, 2, 0x8000}, {86, 2, 164}, {10, 1, 3}, {11, 1, 0}}},
+      {"end, animation ended", 3, 1, 7, true, 0, 0, 1, 100, {}, {{1088, 2, 0x0401}}},
+      {"end, animation running", 3, 1, 7, false, 0, 0, 1, 100, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork + 3, 1444 - 3, 0);
+    behaviour(3, r.step, r.entered);
+    poke8(kWork + 1325, 1);
+    poke8(kWork + 1326, 2);
+    poke16(kWork + 1278, 100);
+    poke16(kWork + 1286, 4096);
+    poke16(kWork + 1092, r.counter);
+    poke8(kWork + 1327, r.sign);
+    poke16(kWork + 86, uint32_t(r.heading));
+    poke16(kWork + 68, 0x5A5A);
+    put_svector(kWork + 20, 500, 0, -700);
+    set_flags(0x0400);
+    anim_ended(r.ended);
+    place_player(1500, 2500);
+    box = r.box;
+    to_player = r.to_player;
+    expect_calls(r.calls);
+    expect_effect(kWork, r.fields);
+    call(kWalk, kWork);
+    if (r.step == 1 && r.counter == 1)
+      EXPECT_EQ(words(0x800B5274, 2), words(0x800B51C4, 2)) << "the player's place as its point";
+  }
+}
+
 // A walk whose half legs add up to 0 runs until the 16-bit counter wraps.
 TEST_F(StriderMoveTest, AZeroLegWalkRunsUntilTheCounterWraps) {
   behaviour(3, 1, 1);
   poke16(kWork + 1092, 0);
-  for (int i = 0; i < 3; ++i) call(kWalk, kWork);
+  const port_test::expected_call stride{"func_8002FEA4", {kWork, 1024, 0, 0}};
+  const std::vector<port_test::expected_call> frames[] = {
+      {stride},
+      {{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, stride},
+      {stride}};
+  for (int i = 0; i < 3; ++i) {
+    expect_calls(frames[i]);
+    if (i == 0)
+      expect_effect(kWork, {{68, 2, 1024}, {1092, 2, 0xFFFF}});
+    else
+      expect_effect(kWork, {{1092, 2, uint16_t(-1 - i)}});
+    call(kWalk, kWork);
+  }
   EXPECT_EQ(counter(), -3);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+// The jump frame by frame: each step's entry, the crouch before and at its
+// end (a low and a high take-off, both directions of the shorter turn),
+// a frame in the air, the frames that leave y at -1 (still in the air) or
+// at 0 (the landing), and the landed step.
+TEST_F(StriderMoveTest, TheJumpFrameByFrame) {
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+  const auto fly = [](int32_t v) {
+    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
+  };
+  std::vector<port_test::expected_call> landing = {fly(1728), {"Sound_call2", {202, kWork + 20}}};
+  landing.insert(landing.end(), dust.begin(), dust.end());
+  landing.push_back({"Swing_Camera2", {30, 1024, 10240, kWork + 20}});
+  // A flight frame's fields: the vertical speed, the 16.16 y the move left
+  // and the y taken from it, x, z and the heading interpolated, the counter,
+  // the 16.16 x and z again from the 16-bit ones.
+  const auto flight = [](int32_t v, int32_t y, int32_t x, int32_t z, int32_t h, uint32_t t) {
+    return std::vector<field_value>{{70, 2, uint16_t(v)},        {22, 2, uint16_t(y)},
+                                    {32, 4, uint32_t(y) << 16},  {20, 2, uint16_t(x)},
+                                    {24, 2, uint16_t(z)},        {28, 4, uint32_t(x) << 16},
+                                    {36, 4, uint32_t(z) << 16},  {86, 2, uint16_t(h)},
+                                    {1092, 2, t}};
+  };
+  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<field_value> landed = {
+      {20, 2, 1000},   {22, 2, 0},        {24, 2, uint16_t(-1000)}, {26, 2, 0},
+      {28, 4, 1000u << 16}, {32, 4, 0},   {36, 4, uint32_t(-1000) << 16},
+      {86, 2, 96},     {68, 4, 0},        {72, 2, 0},      {10, 1, 3},
+      {172, 1, 19},    {116, 1, 0},       {1092, 2, 28},
+      {1272, 2, 1000}, {1274, 2, 0},      {1276, 2, uint16_t(-1000)}, {1278, 2, 96}};
+  const struct {
+    const char* what;
+    uint32_t step, entered, kind, airborne;
+    bool ended;
+    uint32_t counter;
+    int32_t rise, start_heading, target_heading;
+    uint32_t y16;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } rows[] = {
+      {"crouch entry", 0, 0, 0, 0, false, 7, 0, 4000, 96, 0, {}, {{172, 1, 16}, {11, 1, 1}}},
+      {"rise entry", 1, 0, 0, 0, false, 7, 0, 4000, 96, 0, {{"Sound_call2", {201, kWork + 20}}},
+       {{172, 1, 17}, {11, 1, 1}}},
+      {"flight entry", 2, 0, 0, 0, false, 7, 0, 4000, 96, 0, {}, {{172, 1, 18}, {11, 1, 1}}},
+      {"crouching", 0, 1, 0, 0, false, 7, 0, 4000, 96, 0, {}, {}},
+      {"low take-off", 0, 1, 0, 0, true, 0x33, 0, 4000, 96, 0, {fly(-1664)},
+       plus(flight(-1664, -104, 600, -300, 4000, 1), {{116, 1, 1}, {10, 1, 1}, {11, 1, 0}})},
+      {"high take-off", 0, 1, 1, 0, true, 0x33, 0, 4000, 96, 0, {fly(-3456)},
+       plus(flight(-3456, -216, 600, -300, 4000, 1), {{116, 1, 1}, {10, 1, 1}, {11, 1, 0}})},
+      {"take-off turning the other way", 0, 1, 0, 0, true, 0x33, 0, 96, 4000, 0, {fly(-1664)},
+       plus(flight(-1664, -104, 600, -300, 4192, 1), {{116, 1, 1}, {10, 1, 1}, {11, 1, 0}})},
+      {"rising", 1, 1, 0, 1, false, 10, -1000, 4000, 96, 0xFF000000u, {fly(-872)},
+       flight(-872, -311, 742, -550, 4068, 11)},
+      {"rise ended, on the ground", 1, 1, 0, 0, true, 7, 0, 4000, 96, 0, {},
+       {{10, 1, 2}, {11, 1, 0}}},
+      {"still in the air at y -1", 2, 1, 0, 1, false, 27, 1600, 4000, 96,
+       uint32_t(-(1728 << 12) - 65536), {fly(1728)}, flight(1728, -1, 985, -975, 4185, 28)},
+      {"lands at y 0", 2, 1, 0, 1, false, 27, 1600, 4000, 96, uint32_t(-(1728 << 12)), landing,
+       landed},
+      {"lands below the floor", 2, 1, 0, 1, false, 27, 1600, 4000, 96, 0xFFFF0000u, landing,
+       landed},
+      {"landed, animation ended", 3, 1, 0, 0, true, 7, 0, 4000, 96, 0, {}, {{1088, 2, 0x0401}}},
+      {"landed, animation running", 3, 1, 0, 0, false, 7, 0, 4000, 96, 0, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork + 3, 1444 - 3, 0);
+    behaviour(5, r.step, r.entered);
+    poke8(kWork + 1320, r.kind);
+    poke8(kWork + 116, r.airborne);
+    poke16(kWork + 1092, r.counter);
+    poke16(kWork + 70, uint32_t(r.rise));
+    poke32(kWork + 32, r.y16);
+    poke16(kWork + 72, 0x5A5A);
+    poke16(kWork + 86, 77);
+    put_svector(kWork + 20, 600, 0, -300);
+    poke16(kWork + 26, 0x1234);
+    put_svector(kWork + 1272, 600, 0, -300);
+    poke16(kWork + 1278, uint32_t(r.start_heading));
+    put_svector(kWork + 1280, 1000, 0, -1000);
+    poke16(kWork + 1286, uint32_t(r.target_heading));
+    set_flags(0x0400);
+    anim_ended(r.ended);
+    expect_calls(r.calls);
+    expect_effect(kWork, r.fields);
+    call(kJump, kWork);
+  }
 }
 
 // The two jumps: 28 frames from -1792 and 56 from -3584; the landing comes on
 // the first frame at or below the floor and takes the target record.
 TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
+  calls_not_stated("whole jumps; TheJumpFrameByFrame states their single frames");
+  effects_not_stated("whole jumps; TheJumpFrameByFrame states their single frames");
   struct {
     uint32_t kind;
     int32_t rise;
