@@ -529,25 +529,59 @@ TEST_F(StriderMoveTest, TheTakeOffWaitsForItsAnimation) {
   behaviour(5, 1, 1);
   poke8(kWork + 116, 0);
   anim_ended(false);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kJump, kWork);
   EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{1, 1}));
   anim_ended(true);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {11, 1, 0}});
   call(kJump, kWork);
   EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "not airborne";
   behaviour(5, 3, 1);
   set_flags(0x0200);
+  expect_calls({});
+  expect_effect(kWork, {{1088, 2, 0x0201}});
   call(kJump, kWork);
   EXPECT_EQ(flags(), 0x0201u);
   // A walk past its last step does nothing.
   import_calls.clear();
   behaviour(3, 4, 1);
   set_flags(0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kWalk, kWork);
   EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{4, 1}));
   EXPECT_EQ(flags(), 0u);
   EXPECT_TRUE(import_calls.empty());
 }
+
+namespace {
+// The calls of one foot dust (four 72-byte works asked for) and of one
+// shell at the angle 4096 (rsin 0, rcos 4096): lobbed with the limit 5 << 9
+// at speed 40, or straight at speed 96.
+std::vector<port_test::expected_call> dust_calls() {
+  return {{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+}
+std::vector<port_test::expected_call> shell_calls(bool lob) {
+  return {{"func_80031518"},
+          {"rcos", {4096}},
+          {"rsin", {4096}},
+          {"func_80030150", {kShell + 28, kShell + 20}},
+          lob ? port_test::expected_call{"func_80030934", {kShell, kPlayer, 40, 2560}}
+              : port_test::expected_call{"func_80030EE8", {kShell, 0x800B5274, 96}},
+          {"Sound_call2", {lob ? 206u : 227u, kWork + 20}},
+          {"func_80031618"}};
+}
+void append(std::vector<port_test::expected_call>& a,
+            const std::vector<port_test::expected_call>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+}
+const port_test::expected_call kBoxTest{"func_80030418", {kWork, kPlayer,
+                                                          kWork + 1288,
+                                                          kWork + 1296}};
+}  // namespace
 
 // The spin attack's aim: 120 frames with the close turn allowed in phase 2,
 // else 60 with the option rand & 3.
@@ -563,7 +597,13 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
     set_flags(c.flags);
     poke16(kWork + 1090, c.random);
     poke8(kWork + 1325, 2);
+    poke8(kWork + 1326, 0);
+    poke8(kWork + 1321, 0x5A);
+    poke16(kWork + 82, 0x55);
     anim_ended(true);
+    expect_calls({});
+    expect_effect(kWork, {{1326, 1, 2}, {82, 2, 0}, {10, 1, 1}, {11, 1, 0},
+                          {1321, 1, c.option}, {1092, 2, uint32_t(c.count)}});
     call(kSpin, kWork);
     EXPECT_EQ(counter(), c.count);
     EXPECT_EQ(peek8(kWork + 1321), c.option);
@@ -572,18 +612,28 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
   }
   // Option 0 with the player dead ahead: the close turn, 64 frames; only
   // ahead (bit 1), not on a side.
+  expect_calls({{"Sound_call2", {204, kWork + 20}}});
+  expect_effect(kWork, {{172, 1, 3}, {11, 1, 1}});
   call(kSpin, kWork);  // entry of step 1
   box = 0x01;
+  expect_calls({kBoxTest});
+  expect_effect(kWork, {{1092, 2, 59}, {86, 2, 4096 - 8}, {1288, 2, 2}, {1290, 2, 9},
+                        {1292, 2, 4}});
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   box = 0x02;
+  std::vector<port_test::expected_call> calls = dust_calls();
+  calls.push_back(kBoxTest);
+  expect_calls(calls);
+  expect_effect(kWork, {{1092, 2, 64}, {10, 1, 4}, {1320, 1, 0}});
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(counter(), 64);
 }
 
 // The spin never fires closer than 768; straight shots only on counts
-// 49..81 at full rate.
+// 49..81 at full rate. Below full rate the rate grows by 2 and the speed
+// is left; at full rate the speed is the random word's low 9 bits.
 TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
   struct {
     uint32_t distance;
@@ -595,12 +645,35 @@ TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
                {5000, 60, 62, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance * 1000 + c.count);
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 2, 1);
     poke8(kWork + 1320, 0);
     poke32(kWork + 1312, c.distance);
     poke16(kWork + 1092, uint32_t(c.count));
     poke16(kWork + 82, uint32_t(c.rate));
+    poke16(kWork + 1090, 0x0123);  // spread (3 - 16), speed 0x123
+    poke16(kWork + 68, 0x5A5A);
+    poke16(kWork + 86, 2048 + 13);  // aims at 4096
+    put_svector(kWork + 20, 100, 0, 200);
+    poke16(0x800B555A, uint32_t(-30));
+    const bool full = c.rate >= 64;
+    std::vector<port_test::expected_call> calls;
+    if (c.count & 1) append(calls, dust_calls());
+    if (c.count % 10 == 0) calls.push_back({"Sound_call2", {205, kWork + 20}});
+    if (c.fires) append(calls, shell_calls(false));
+    calls.push_back({"func_8002FEA4", {kWork, full ? 0x123u : 0x5A5Au, 0, 0}});
+    std::vector<field_value> fields = {{1092, 2, uint32_t(c.count - 1)},
+                                       {82, 2, 64},
+                                       {86, 2, 2048 + 13 + 64}};
+    if (full) fields.push_back({68, 2, 0x123});
+    if (c.fires) {
+      fields.push_back({196, 2, 100});
+      fields.push_back({198, 2, uint16_t(-30)});
+      fields.push_back({200, 2, 200 + c.distance});
+    }
     import_calls.clear();
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kSpin, kWork);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
   }
@@ -618,6 +691,7 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.random);
     import_calls.clear();
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 1, 1);
     set_flags(0);
     box = 0;
@@ -625,6 +699,12 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
     poke16(kWork + 1092, 1);
     poke16(kWork + 1090, c.random);
     poke8(kWork + 1320, 0x5A);
+    poke16(kWork + 86, 100);
+    std::vector<port_test::expected_call> calls = dust_calls();
+    calls.push_back(kBoxTest);
+    expect_calls(calls);
+    expect_effect(kWork, {{10, 1, 2}, {1320, 1, c.kind}, {1092, 2, uint32_t(c.count)},
+                          {86, 2, 108}, {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}});
     call(kSpin, kWork);
     EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 1}));
     EXPECT_EQ(peek8(kWork + 1320), c.kind);
@@ -652,6 +732,7 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
                                     << c.distance);
     import_calls.clear();
     fill(kShell, 268, 0);
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 2, 1);
     set_flags(c.flags);
     poke8(kWork + 1320, 1);
@@ -661,13 +742,31 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
     poke16(kWork + 1090, 0x7E34);
     poke16(kWork + 1318, 0);
     poke32(kWork + 1312, c.distance);
-    poke16(kWork + 86, 4000);
+    poke16(kWork + 86, 2048);  // aims at 4096
+    poke16(0x800B555A, uint32_t(-30));
+    std::vector<port_test::expected_call> calls;
+    if (c.count & 1) append(calls, dust_calls());
+    if (c.count % 10 == 0) calls.push_back({"Sound_call2", {205, kWork + 20}});
+    if (c.fires) append(calls, shell_calls(true));
+    calls.push_back({"func_8002FEA4", {kWork, c.speed_after, 0, 0}});
+    std::vector<field_value> fields = {{1092, 2, uint32_t(c.count - 1)},
+                                       {82, 2, uint32_t(c.rate_after)},
+                                       {68, 2, c.speed_after},
+                                       {86, 2, uint32_t((2048 + c.rate_after) & 0xFFF)}};
+    if (c.fires) {
+      fields.push_back({1318, 2, 5});
+      fields.push_back({196, 2, 0});
+      fields.push_back({198, 2, 50});
+      fields.push_back({200, 2, c.distance});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kSpin, kWork);
     EXPECT_EQ(peek_s16(kWork + 82), c.rate_after);
     EXPECT_EQ(peek16(kWork + 68), c.speed_after);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
     EXPECT_EQ(peek16(kWork + 1318), c.fires ? 5u : 0u);
-    EXPECT_EQ(heading(), int32_t((4000 + c.rate_after) & 0xFFF));
+    EXPECT_EQ(heading(), int32_t((2048 + c.rate_after) & 0xFFF));
     EXPECT_EQ(counter(), c.count - 1);
     ASSERT_EQ(count("func_8002FEA4"), 1u);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], c.speed_after);
@@ -681,6 +780,8 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
   poke16(kWork + 1092, 0);
   poke16(kWork + 82, 128);
   poke16(kWork + 68, 300);
+  expect_calls({{"Sound_call2", {205, kWork + 20}}});
+  expect_effect(kWork, {{1092, 2, 0xFFFF}, {82, 2, 0}, {68, 2, 0}, {10, 1, 3}, {11, 1, 0}});
   call(kSpin, kWork);
   EXPECT_EQ(peek16(kWork + 82), 0u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
@@ -691,9 +792,13 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
   poke8(kWork + 11, 1);
   set_flags(0x0400);
   anim_ended(false);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpin, kWork);
   EXPECT_EQ(flags(), 0x0400u);
   anim_ended(true);
+  expect_calls({});
+  expect_effect(kWork, {{1088, 2, 0x0401}});
   call(kSpin, kWork);
   EXPECT_EQ(flags(), 0x0401u);
 }
@@ -711,14 +816,37 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.count);
     import_calls.clear();
     fill(kShell, 268, 0);
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 4, 1);
     set_flags(c.flags);
+    const int32_t step = c.flags ? 32 : 16;
     poke16(kWork + 1092, uint32_t(c.count));
     poke16(kWork + 82, 9);
     poke16(kWork + 68, 9);
-    poke16(kWork + 86, 100);
+    poke16(kWork + 86, uint32_t(2048 + 16 - step));  // the turned heading aims at 4096
+    poke32(kWork + 1312, 1000);
+    poke16(0x800B555A, uint32_t(-30));
     box = 0;
     to_player = 1000;
+    std::vector<port_test::expected_call> calls;
+    if (c.count & 1) append(calls, dust_calls());
+    calls.push_back(kBoxTest);
+    if (c.fires) append(calls, shell_calls(false));
+    std::vector<field_value> fields = {{1092, 2, uint16_t(c.count - 1)}, {86, 2, 2048 + 16},
+                                       {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}};
+    if (c.ends) {
+      fields.push_back({82, 2, 0});
+      fields.push_back({68, 2, 0});
+      fields.push_back({10, 1, 3});
+      fields.push_back({11, 1, 0});
+    }
+    if (c.fires) {
+      fields.push_back({196, 2, 0});
+      fields.push_back({198, 2, uint16_t(-30)});
+      fields.push_back({200, 2, 1000});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kSpin, kWork);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
     EXPECT_EQ(counter(), c.count - 1);
@@ -728,11 +856,13 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
     const size_t dust = (c.count & 1) ? 4u : 0u;
     EXPECT_EQ(count("func_80031618") - (c.fires ? 1u : 0u), dust);
     ASSERT_EQ(count("func_80030418"), 1u);
-    EXPECT_EQ(heading(), 100 + (c.flags ? 32 : 16)) << "a step toward the player";
+    EXPECT_EQ(heading(), 2048 + 16 - step + step) << "a step toward the player";
   }
   import_calls.clear();
   behaviour(4, 5, 1);
   poke16(kWork + 1092, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpin, kWork);
   EXPECT_EQ(peek16(kWork + 10), 0x0105u);
   EXPECT_EQ(counter(), 5);
