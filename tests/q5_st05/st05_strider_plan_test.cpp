@@ -342,6 +342,8 @@ using StriderSceneTest = StriderTest;
 // The scene forms through the frame: dark parts from the drop-in step on
 // every frame of the flight, plain ones after the leap-in.
 TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
+  calls_not_stated("frames of the main over the scene state; StriderFrameTest states the main's frame and TheSceneStepsFrameByFrame the scene's");
+  effects_not_stated("frames of the main over the scene state; StriderFrameTest states the main's frame and TheSceneStepsFrameByFrame the scene's");
   poke8(kWork + 8, 3);
   struct {
     uint32_t step;
@@ -373,6 +375,8 @@ TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
 // The fall lands on the first frame at or below the floor: y -1, animation
 // 19, dust, resting in step 0.
 TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
+  calls_not_stated("runs of the fall; TheSceneStepsFrameByFrame states its single frames");
+  effects_not_stated("runs of the fall; TheSceneStepsFrameByFrame states its single frames");
   struct {
     int32_t y, speed;
     int frames;
@@ -403,6 +407,8 @@ TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
 // The rise waits for key 4, the spin turns 6 a frame for 120 frames and
 // leaps off with -4096, the animation running again for its last frames.
 TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
+  calls_not_stated("runs of the rise and the spin; TheSceneStepsFrameByFrame states their single frames");
+  effects_not_stated("runs of the rise and the spin; TheSceneStepsFrameByFrame states their single frames");
   poke8(kWork + 9, 1);
   set_flags(0x0010);
   call(kScene, kWork);
@@ -420,6 +426,84 @@ TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek_s16(kWork + 70), -4096);
   EXPECT_EQ(heading(), 720);
+}
+
+// The scene state frame by frame: the rise before and at key 4, the spin
+// on odd and even counts and at the counts 3 and 1, the flight with and
+// without the dark parts, the leap-in and the drop-in, the fall in the air
+// and at the floor, and the reset.
+TEST_F(StriderSceneTest, TheSceneStepsFrameByFrame) {
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+  const auto fly = [](int32_t v) {
+    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
+  };
+  std::vector<port_test::expected_call> lands = {fly(128)};
+  lands.insert(lands.end(), dust.begin(), dust.end());
+  std::vector<field_value> dark;
+  for (uint32_t n = 0; n < 14; ++n) dark.push_back({390 + 8 * n, 2, 0x2108});
+  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<field_value> rising = {{172, 1, 17}, {70, 2, uint16_t(-872)},
+                                           {22, 2, uint16_t(-311)}, {32, 4, uint32_t(-311) << 16}};
+  const struct {
+    const char* what;
+    uint32_t step, dark, key, counter;
+    int32_t speed;
+    uint32_t y16, flags;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } rows[] = {
+      {"rise before key 4", 1, 0, 3, 7, 0, 0, 0x0010, {}, {{172, 1, 16}}},
+      {"rise at key 4", 1, 0, 4, 7, 0, 0, 0x0190, {},
+       {{172, 1, 16}, {9, 1, 2}, {1092, 2, 120}, {1088, 2, 0x0180}}},
+      {"spin, odd count", 2, 0, 0, 5, 0, 0, 0, dust, {{1092, 2, 4}, {86, 2, 3}}},
+      {"spin, even count", 2, 0, 0, 2, 0, 0, 0, {}, {{1092, 2, 1}, {86, 2, 3}}},
+      {"spin at 3: the animation runs", 2, 0, 0, 3, 0, 0, 0x0100, dust,
+       {{1092, 2, 2}, {86, 2, 3}, {1088, 2, 0x0110}}},
+      {"spin at 1: the leap", 2, 0, 0, 1, 0, 0, 0, dust,
+       {{1092, 2, 0}, {86, 2, 3}, {70, 2, uint16_t(-4096)}, {9, 1, 3}}},
+      {"flight", 3, 0, 0, 7, -1000, 0xFF000000u, 0, {fly(-872)}, rising},
+      {"dark flight", 3, 1, 0, 7, -1000, 0xFF000000u, 0, {fly(-872)}, plus(rising, dark)},
+      {"leap-in", 4, 0, 0, 7, 0, 0, 0x0190, {},
+       {{173, 1, 0}, {20, 2, 2048}, {22, 2, 0xFFFF}, {24, 2, 10752}, {28, 4, 2048u << 16},
+        {32, 4, 0xFFFF0000u}, {36, 4, 10752u << 16}, {86, 2, 0}, {70, 2, uint16_t(-5120)},
+        {9, 1, 3}, {1088, 2, 0x0010}}},
+      {"drop-in", 5, 0, 0, 7, 0, 0, 0x0010, {},
+       plus({{173, 1, 0}, {20, 2, 1024}, {22, 2, uint16_t(-10240)}, {24, 2, 8448},
+             {28, 4, 1024u << 16}, {32, 4, uint32_t(-10240) << 16}, {36, 4, 8448u << 16},
+             {70, 2, 0}, {9, 1, 3}, {10, 1, 1}, {1088, 2, 0x0190}},
+            dark)},
+      {"falling", 6, 0, 0, 7, 0, uint32_t(-100) << 16, 0, {fly(128)},
+       {{70, 2, 128}, {22, 2, uint16_t(-92)}, {32, 4, uint32_t(-92) << 16}}},
+      {"falling to y -1", 6, 0, 0, 7, 0, uint32_t(-(128 << 12) - 65536), 0, {fly(128)},
+       {{70, 2, 128}, {22, 2, 0xFFFF}, {32, 4, 0xFFFF0000u}}},
+      {"landing at y 0", 6, 0, 0, 7, 0, uint32_t(-(128 << 12)), 0, lands,
+       {{72, 2, 0}, {22, 2, 0xFFFF}, {172, 1, 19}, {68, 4, 0}, {9, 1, 0}, {32, 4, 0xFFFF0000u}}},
+      {"reset", 7, 0, 0, 7, 0, 0, 0x0391, {}, {{9, 1, 0}, {1088, 2, 0x0211}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork + 3, 1444 - 3, 0);
+    poke8(kWork + 9, r.step);
+    poke8(kWork + 10, r.dark);
+    poke8(kWork + 164, r.key);
+    poke8(kWork + 172, 5);
+    poke8(kWork + 173, 9);
+    poke16(kWork + 1092, r.counter);
+    poke16(kWork + 68, 0x1234);
+    poke16(kWork + 70, uint32_t(r.speed));
+    poke16(kWork + 72, 0x5A5A);
+    poke16(kWork + 86, 4093);
+    put_svector(kWork + 20, 300, int16_t(r.y16 >> 16), 700);
+    poke32(kWork + 32, r.y16);
+    set_flags(r.flags);
+    expect_calls(r.calls);
+    expect_effect(kWork, r.fields);
+    call(kScene, kWork);
+  }
 }
 
 // Step 7 rests the scene form without shadows; step 0 and steps past 7
