@@ -15,39 +15,55 @@ using namespace st05_strider_fixture;
 using StriderMoveTest = StriderTest;
 
 // The player dead ahead stops the turn; else one step toward its side,
-// reduced to 12 bits.
+// reduced to 12 bits. Every call sets the extents (e0 as given, e1 = 9,
+// e2 = 4), takes the body point as its own reference point and the
+// player's target point as the player's, and runs the box test on them.
 TEST_F(StriderMoveTest, FacingThePlayerTurnsUnlessItIsAhead) {
   struct {
-    uint32_t box;
+    uint32_t box, e0;
     int32_t from, step, to;
-  } cases[] = {{0x02, 100, 8, 100}, {0x03, 100, 8, 100}, {0x00, 4090, 8, 2},
-               {0x01, 4, 16, 4084}, {0x10, 1000, 0, 1000}};
+  } cases[] = {{0x02, 2, 100, 8, 100}, {0x03, 2, 100, 8, 100}, {0x00, 9, 4090, 8, 2},
+               {0x01, 2, 4, 16, 4084}, {0x10, 9, 1000, 0, 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
     box = c.box;
     poke16(kWork + 86, uint32_t(c.from));
-    EXPECT_EQ(call(kFacePlayer, kWork, 2, c.step), c.box);
+    put_words(kWork + 384, {0xFE0C012Cu, 0x123402BCu});  // body point 300, -500, 700, 0x1234
+    put_words(0x800B5558, {0xFF9C0320u, 0x0077FA24u});   // player's target 800, -100, -1500
+    expect_calls({{"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}}});
+    expect_effect(kWork, {{86, 2, uint32_t(c.to)},
+                          {196, 4, 0xFE0C012Cu},
+                          {200, 4, 0x123402BCu},
+                          {1288, 2, c.e0},
+                          {1290, 2, 9},
+                          {1292, 2, 4}});
+    EXPECT_EQ(call(kFacePlayer, kWork, c.e0, c.step), c.box);
+    EXPECT_EQ(words(0x800B5274, 2), (std::vector<uint32_t>{0xFF9C0320u, 0x0077FA24u}));
     EXPECT_EQ(heading(), c.to);
   }
-  const auto& t = calls_of("func_80030418");
-  EXPECT_EQ(t.back().args[1], kPlayer);
-  EXPECT_EQ(t.back().args[2], kWork + 1288);
-  EXPECT_EQ(peek32(kWork + 1288), 0x00090002u);
-  EXPECT_EQ(peek16(kWork + 1292), 4u);
 }
 
-// Dust under the four feet; a foot without a free work is skipped.
+// Dust under the four feet (parts 3, 6, 9, 12); a foot without a free
+// work is skipped, the others are still served; the strider's work stays
+// as it was.
 TEST_F(StriderMoveTest, FootDustSkipsAFootWithoutAWork) {
   for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, n, 0, 100 + n);
+  fill_pattern(kFx, 72 * 3);
+  const std::vector<uint8_t> before = bytes(kFx, 72 * 3);
   fx = {kFx, 0, kFx + 72, kFx + 144};
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {});
   call(kFootDust, kWork);
-  EXPECT_EQ(peek16(kFx + 2), 0x0383u);
-  EXPECT_EQ(peek8(kFx), 3u);
-  EXPECT_EQ(peek_s16(kFx + 30), -20);
-  EXPECT_EQ(peek_s16(kFx + 28), 3);
-  EXPECT_EQ(peek_s16(kFx + 32), 103);
-  EXPECT_EQ(peek_s16(kFx + 72 + 28), 9);
-  EXPECT_EQ(peek_s16(kFx + 144 + 28), 12);
+  const auto dust = [](int32_t x, int32_t z) {
+    return std::vector<field_value>{{0, 1, 3}, {2, 2, 0x0383}, {4, 1, 0}, {28, 2, uint32_t(x)},
+                                    {30, 2, uint16_t(-20)}, {32, 2, uint32_t(z)}};
+  };
+  const std::vector<uint8_t> work0(before.begin(), before.begin() + 72);
+  const std::vector<uint8_t> work1(before.begin() + 72, before.begin() + 144);
+  const std::vector<uint8_t> work2(before.begin() + 144, before.end());
+  EXPECT_TRUE(writes_only(kFx, work0, dust(3, 103)));
+  EXPECT_TRUE(writes_only(kFx + 72, work1, dust(9, 109))) << "foot 6 had no work";
+  EXPECT_TRUE(writes_only(kFx + 144, work2, dust(12, 112)));
 }
 
 // The shell's flash by its own entry, at the given work's place: flag 0 a
@@ -70,6 +86,8 @@ TEST_F(StriderMoveTest, TheShellFlashByItsFlag) {
     fill_pattern(kFx, 72);
     const std::vector<uint8_t> before = bytes(kFx, 72);
     fx = {kFx};
+    expect_calls({{"func_80031618"}});
+    expect_effect(kShell, {});
     call(kShellFlash, kShell, c.flag);
     std::vector<field_value> writes = c.writes;
     writes.push_back({28, 2, 1500});
@@ -79,6 +97,8 @@ TEST_F(StriderMoveTest, TheShellFlashByItsFlag) {
   }
   fx.clear();
   fill_pattern(kFx, 72);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kShell, {});
   call(kShellFlash, kShell, 0u);
   EXPECT_TRUE(pattern_except(kFx, 72, {}));
 }
@@ -88,7 +108,9 @@ TEST_F(StriderMoveTest, TheStartDelayCountsDownThenThinks) {
   poke16(kWork + 1092, 2);
   poke8(kWork + 9, 0);
   std::vector<uint32_t> timer, behaviour;
+  const uint32_t after[4][2] = {{1, 0}, {0, 0}, {0, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
+    expect_effect(kWork, {{1092, 2, after[i][0]}, {9, 1, after[i][1]}});
     call(kWait, kWork);
     timer.push_back(peek16(kWork + 1092));
     behaviour.push_back(peek8(kWork + 9));
@@ -116,7 +138,21 @@ TEST_F(StriderMoveTest, ShellSpreadAndSpeedByPattern) {
     poke16(kWork + 1090, c.random);
     poke16(kWork + 86, 1000);
     poke16(kWork + 1318, 5);
+    poke16(0x800B555A, uint32_t(-30));
     import_calls.clear();
+    const uint32_t a = uint32_t(1000 + c.spread + 2048);
+    const bool lob = c.pattern & 1;
+    expect_calls({{"func_80031518"},
+                  {"rcos", {a}},
+                  {"rsin", {a}},
+                  {"func_80030150", {kShell + 28, kShell + 20}},
+                  lob ? port_test::expected_call{"func_80030934", {kShell, kPlayer, c.speed, 2560}}
+                      : port_test::expected_call{"func_80030EE8", {kShell, 0x800B5274, c.speed}},
+                  {"Sound_call2", {c.sound, kWork + 20}},
+                  {"func_80031618"}});
+    // The aim point: the distance 0 leaves x and z on the strider's place;
+    // y the player's target height, + 80 for a lobbed shell.
+    expect_effect(kWork, {{196, 2, 0}, {198, 2, uint16_t(lob ? 50 : -30)}, {200, 2, 0}});
     call(kFireShell, kWork);
     ASSERT_EQ(count("rsin"), 1u);
     EXPECT_EQ(calls_of("rsin")[0].args[0], uint32_t(1000 + c.spread + 2048));
@@ -139,7 +175,27 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
   poke32(kWork + 1312, 1000);
   poke16(0x800B555A, uint32_t(-30));
   poke16(0x800B527A, 0x5A5A);
+  poke16(kWork + 1318, 3);
+  fill_pattern(kShell, 268);
+  fill_pattern(kFx, 72);
+  const std::vector<uint8_t> shell_before = bytes(kShell, 268);
+  const std::vector<uint8_t> fx_before = bytes(kFx, 72);
+  expect_calls({{"func_80031518"},
+                {"rcos", {4096}},
+                {"rsin", {4096}},
+                {"func_80030150", {kShell + 28, kShell + 20}},
+                {"func_80030934", {kShell, kPlayer, 40, 3 << 9}},
+                {"Sound_call2", {206, kWork + 20}},
+                {"func_80031618"}});
+  expect_effect(kWork, {{196, 2, 100}, {198, 2, 50}, {200, 2, 1200}});
   call(kFireShell, kWork);
+  EXPECT_TRUE(writes_only(kShell, shell_before,
+                          {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 1},
+                           {20, 2, 100}, {22, 2, uint16_t(-460)}, {24, 2, 584},
+                           {28, 4, 100u << 16}, {32, 4, uint32_t(-460) << 16}, {36, 4, 584u << 16}}));
+  EXPECT_TRUE(writes_only(kFx, fx_before,
+                          {{0, 1, 1}, {2, 1, 131}, {3, 1, 3}, {4, 1, 0},
+                           {28, 2, 100}, {30, 2, uint16_t(-460)}, {32, 2, 584}}));
   EXPECT_EQ(peek16(0x800B527A), 0x5A5Au) << "only the three halfwords of the aim";
   EXPECT_EQ(peek_s16(kShell + 20), 100);
   EXPECT_EQ(peek_s16(kShell + 22), -460);
@@ -150,6 +206,9 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
 
   shell = 0;
   import_calls.clear();
+  poke16(kWork + 196, 0x1111);
+  expect_calls({{"func_80031518"}});
+  expect_effect(kWork, {});
   call(kFireShell, kWork);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(count("func_80031618"), 0u);
@@ -159,6 +218,8 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
 // half legs with dust on odd counts, land on the point, turn to the player
 // in 64-unit steps, finish after the end animation.
 TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
+  calls_not_stated("a run of the walk; TheWalkFrameByFrame states its single frames");
+  effects_not_stated("a run of the walk; TheWalkFrameByFrame states its single frames");
   behaviour(3, 0, 0);
   poke8(kWork + 1325, 1);
   poke8(kWork + 1326, 2);
@@ -203,18 +264,213 @@ TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
   EXPECT_EQ(flags() & 1, 1u);
 }
 
+// The walk frame by frame: each step's entry, the turn on the spot before
+// and after its animation has ended, the stride on odd and even counts and
+// at its end (player on the left or the right), the turn to the player on
+// both sides of its end (below 2, above 0x8000) and the end step.
+TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+  const auto with = [](std::vector<port_test::expected_call> a,
+                       const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const port_test::expected_call stride{"func_8002FEA4", {kWork, 1024, 0, 0}};
+  const std::vector<port_test::expected_call> arrive = {
+      {"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}},
+      {"func_80031198", {kWork + 20, 0x800B51C4}}};
+  // The end of the stride: on point 2 (3072, 0, 1024, w 5), its own
+  // reference point there, the extents e0 = 2, e1 = 9, e2 = 4, speed 0.
+  const std::vector<field_value> arrived = {
+      {68, 2, 0},     {20, 2, 3072},   {22, 2, 0},   {24, 2, 1024}, {26, 2, 5},
+      {196, 2, 3072}, {198, 2, 0},     {200, 2, 1024}, {202, 2, 5}, {1288, 4, 0x00090002},
+      {1292, 2, 4},   {10, 1, 2}};
+  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    uint32_t step, entered;
+    uint32_t counter;
+    bool ended;
+    uint32_t box, to_player, sign;
+    int32_t heading;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } rows[] = {
+      {"turn entry", 0, 0, 7, false, 0, 0, 1, 100, {}, {{172, 1, 2}, {11, 1, 1}}},
+      {"stride entry", 1, 0, 7, false, 0, 0, 1, 100, {{"Sound_call2", {203, kWork + 20}}},
+       {{172, 1, 3}, {11, 1, 1}}},
+      {"end entry", 3, 0, 7, true, 0, 0, 1, 100, {}, {{172, 1, 4}, {11, 1, 1}}},
+      {"turning", 0, 1, 1, false, 0, 0, 1, 100, {}, {{1092, 2, 2}, {86, 2, 385}}},
+      {"turned", 0, 1, 1, true, 0, 0, 1, 100, {},
+       {{86, 2, 4096}, {10, 1, 1}, {11, 1, 0}, {1092, 2, 4 + 5}}},
+      {"stride, odd count", 1, 1, 5, false, 0, 0, 1, 100, with(dust, {stride}),
+       {{68, 2, 1024}, {1092, 2, 4}}},
+      {"stride, even count", 1, 1, 2, false, 0, 0, 1, 100, {stride},
+       {{68, 2, 1024}, {1092, 2, 1}}},
+      {"stride ends, player on the left", 1, 1, 1, false, 0x01, 4096 - 200, 1, 0,
+       with(with(dust, {stride}), arrive), plus(arrived, {{1327, 1, 255}, {1092, 2, 3}})},
+      {"stride ends, player on the right", 1, 1, 1, false, 0x00, 1000, 255, 100,
+       with(with(dust, {stride}), arrive), plus(arrived, {{1327, 1, 1}, {1092, 2, 14}})},
+      {"turn to the player", 2, 1, 3, false, 0, 0, 255, 100, dust, {{1092, 2, 2}, {86, 2, 36}}},
+      {"last turn", 2, 1, 1, false, 0, 0, 1, 4090, dust,
+       {{1092, 2, 0}, {86, 2, 58}, {10, 1, 3}, {11, 1, 0}}},
+      {"turn from 0", 2, 1, 0, false, 0, 0, 1, 100, {},
+       {{1092, 2, 0xFFFF}, {86, 2, 164}, {10, 1, 3}, {11, 1, 0}}},
+      {"turn from 0x8000", 2, 1, 0x8000, false, 0, 0, 1, 100, {},
+       {{1092, 2, 0x7FFF}, {86, 2, 164}}},
+      {"turn from 0x8001", 2, 1, 0x8001, false, 0, 0, 1, 100, dust,
+       {{1092, 2, 0x8000}, {86, 2, 164}, {10, 1, 3}, {11, 1, 0}}},
+      {"end, animation ended", 3, 1, 7, true, 0, 0, 1, 100, {}, {{1088, 2, 0x0401}}},
+      {"end, animation running", 3, 1, 7, false, 0, 0, 1, 100, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork + 3, 1444 - 3, 0);
+    behaviour(3, r.step, r.entered);
+    poke8(kWork + 1325, 1);
+    poke8(kWork + 1326, 2);
+    poke16(kWork + 1278, 100);
+    poke16(kWork + 1286, 4096);
+    poke16(kWork + 1092, r.counter);
+    poke8(kWork + 1327, r.sign);
+    poke16(kWork + 86, uint32_t(r.heading));
+    poke16(kWork + 68, 0x5A5A);
+    put_svector(kWork + 20, 500, 0, -700);
+    set_flags(0x0400);
+    anim_ended(r.ended);
+    place_player(1500, 2500);
+    box = r.box;
+    to_player = r.to_player;
+    expect_calls(r.calls);
+    expect_effect(kWork, r.fields);
+    call(kWalk, kWork);
+    if (r.step == 1 && r.counter == 1)
+      EXPECT_EQ(words(0x800B5274, 2), words(0x800B51C4, 2)) << "the player's place as its point";
+  }
+}
+
 // A walk whose half legs add up to 0 runs until the 16-bit counter wraps.
 TEST_F(StriderMoveTest, AZeroLegWalkRunsUntilTheCounterWraps) {
   behaviour(3, 1, 1);
   poke16(kWork + 1092, 0);
-  for (int i = 0; i < 3; ++i) call(kWalk, kWork);
+  const port_test::expected_call stride{"func_8002FEA4", {kWork, 1024, 0, 0}};
+  const std::vector<port_test::expected_call> frames[] = {
+      {stride},
+      {{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, stride},
+      {stride}};
+  for (int i = 0; i < 3; ++i) {
+    expect_calls(frames[i]);
+    if (i == 0)
+      expect_effect(kWork, {{68, 2, 1024}, {1092, 2, 0xFFFF}});
+    else
+      expect_effect(kWork, {{1092, 2, uint16_t(-1 - i)}});
+    call(kWalk, kWork);
+  }
   EXPECT_EQ(counter(), -3);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+// The jump frame by frame: each step's entry, the crouch before and at its
+// end (a low and a high take-off, both directions of the shorter turn),
+// a frame in the air, the frames that leave y at -1 (still in the air) or
+// at 0 (the landing), and the landed step.
+TEST_F(StriderMoveTest, TheJumpFrameByFrame) {
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+  const auto fly = [](int32_t v) {
+    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
+  };
+  std::vector<port_test::expected_call> landing = {fly(1728), {"Sound_call2", {202, kWork + 20}}};
+  landing.insert(landing.end(), dust.begin(), dust.end());
+  landing.push_back({"Swing_Camera2", {30, 1024, 10240, kWork + 20}});
+  // A flight frame's fields: the vertical speed, the 16.16 y the move left
+  // and the y taken from it, x, z and the heading interpolated, the counter,
+  // the 16.16 x and z again from the 16-bit ones.
+  const auto flight = [](int32_t v, int32_t y, int32_t x, int32_t z, int32_t h, uint32_t t) {
+    return std::vector<field_value>{{70, 2, uint16_t(v)},        {22, 2, uint16_t(y)},
+                                    {32, 4, uint32_t(y) << 16},  {20, 2, uint16_t(x)},
+                                    {24, 2, uint16_t(z)},        {28, 4, uint32_t(x) << 16},
+                                    {36, 4, uint32_t(z) << 16},  {86, 2, uint16_t(h)},
+                                    {1092, 2, t}};
+  };
+  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<field_value> landed = {
+      {20, 2, 1000},   {22, 2, 0},        {24, 2, uint16_t(-1000)}, {26, 2, 0},
+      {28, 4, 1000u << 16}, {32, 4, 0},   {36, 4, uint32_t(-1000) << 16},
+      {86, 2, 96},     {68, 4, 0},        {72, 2, 0},      {10, 1, 3},
+      {172, 1, 19},    {116, 1, 0},       {1092, 2, 28},
+      {1272, 2, 1000}, {1274, 2, 0},      {1276, 2, uint16_t(-1000)}, {1278, 2, 96}};
+  const struct {
+    const char* what;
+    uint32_t step, entered, kind, airborne;
+    bool ended;
+    uint32_t counter;
+    int32_t rise, start_heading, target_heading;
+    uint32_t y16;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } rows[] = {
+      {"crouch entry", 0, 0, 0, 0, false, 7, 0, 4000, 96, 0, {}, {{172, 1, 16}, {11, 1, 1}}},
+      {"rise entry", 1, 0, 0, 0, false, 7, 0, 4000, 96, 0, {{"Sound_call2", {201, kWork + 20}}},
+       {{172, 1, 17}, {11, 1, 1}}},
+      {"flight entry", 2, 0, 0, 0, false, 7, 0, 4000, 96, 0, {}, {{172, 1, 18}, {11, 1, 1}}},
+      {"crouching", 0, 1, 0, 0, false, 7, 0, 4000, 96, 0, {}, {}},
+      {"low take-off", 0, 1, 0, 0, true, 0x33, 0, 4000, 96, 0, {fly(-1664)},
+       plus(flight(-1664, -104, 600, -300, 4000, 1), {{116, 1, 1}, {10, 1, 1}, {11, 1, 0}})},
+      {"high take-off", 0, 1, 1, 0, true, 0x33, 0, 4000, 96, 0, {fly(-3456)},
+       plus(flight(-3456, -216, 600, -300, 4000, 1), {{116, 1, 1}, {10, 1, 1}, {11, 1, 0}})},
+      {"take-off turning the other way", 0, 1, 0, 0, true, 0x33, 0, 96, 4000, 0, {fly(-1664)},
+       plus(flight(-1664, -104, 600, -300, 4192, 1), {{116, 1, 1}, {10, 1, 1}, {11, 1, 0}})},
+      {"rising", 1, 1, 0, 1, false, 10, -1000, 4000, 96, 0xFF000000u, {fly(-872)},
+       flight(-872, -311, 742, -550, 4068, 11)},
+      {"rise ended, on the ground", 1, 1, 0, 0, true, 7, 0, 4000, 96, 0, {},
+       {{10, 1, 2}, {11, 1, 0}}},
+      {"still in the air at y -1", 2, 1, 0, 1, false, 27, 1600, 4000, 96,
+       uint32_t(-(1728 << 12) - 65536), {fly(1728)}, flight(1728, -1, 985, -975, 4185, 28)},
+      {"lands at y 0", 2, 1, 0, 1, false, 27, 1600, 4000, 96, uint32_t(-(1728 << 12)), landing,
+       landed},
+      {"lands below the floor", 2, 1, 0, 1, false, 27, 1600, 4000, 96, 0xFFFF0000u, landing,
+       landed},
+      {"landed, animation ended", 3, 1, 0, 0, true, 7, 0, 4000, 96, 0, {}, {{1088, 2, 0x0401}}},
+      {"landed, animation running", 3, 1, 0, 0, false, 7, 0, 4000, 96, 0, {}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork + 3, 1444 - 3, 0);
+    behaviour(5, r.step, r.entered);
+    poke8(kWork + 1320, r.kind);
+    poke8(kWork + 116, r.airborne);
+    poke16(kWork + 1092, r.counter);
+    poke16(kWork + 70, uint32_t(r.rise));
+    poke32(kWork + 32, r.y16);
+    poke16(kWork + 72, 0x5A5A);
+    poke16(kWork + 86, 77);
+    put_svector(kWork + 20, 600, 0, -300);
+    poke16(kWork + 26, 0x1234);
+    put_svector(kWork + 1272, 600, 0, -300);
+    poke16(kWork + 1278, uint32_t(r.start_heading));
+    put_svector(kWork + 1280, 1000, 0, -1000);
+    poke16(kWork + 1286, uint32_t(r.target_heading));
+    set_flags(0x0400);
+    anim_ended(r.ended);
+    expect_calls(r.calls);
+    expect_effect(kWork, r.fields);
+    call(kJump, kWork);
+  }
 }
 
 // The two jumps: 28 frames from -1792 and 56 from -3584; the landing comes on
 // the first frame at or below the floor and takes the target record.
 TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
+  calls_not_stated("whole jumps; TheJumpFrameByFrame states their single frames");
+  effects_not_stated("whole jumps; TheJumpFrameByFrame states their single frames");
   struct {
     uint32_t kind;
     int32_t rise;
@@ -273,25 +529,59 @@ TEST_F(StriderMoveTest, TheTakeOffWaitsForItsAnimation) {
   behaviour(5, 1, 1);
   poke8(kWork + 116, 0);
   anim_ended(false);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kJump, kWork);
   EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{1, 1}));
   anim_ended(true);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {11, 1, 0}});
   call(kJump, kWork);
   EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 0}));
   EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "not airborne";
   behaviour(5, 3, 1);
   set_flags(0x0200);
+  expect_calls({});
+  expect_effect(kWork, {{1088, 2, 0x0201}});
   call(kJump, kWork);
   EXPECT_EQ(flags(), 0x0201u);
   // A walk past its last step does nothing.
   import_calls.clear();
   behaviour(3, 4, 1);
   set_flags(0);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kWalk, kWork);
   EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{4, 1}));
   EXPECT_EQ(flags(), 0u);
   EXPECT_TRUE(import_calls.empty());
 }
+
+namespace {
+// The calls of one foot dust (four 72-byte works asked for) and of one
+// shell at the angle 4096 (rsin 0, rcos 4096): lobbed with the limit 5 << 9
+// at speed 40, or straight at speed 96.
+std::vector<port_test::expected_call> dust_calls() {
+  return {{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+}
+std::vector<port_test::expected_call> shell_calls(bool lob) {
+  return {{"func_80031518"},
+          {"rcos", {4096}},
+          {"rsin", {4096}},
+          {"func_80030150", {kShell + 28, kShell + 20}},
+          lob ? port_test::expected_call{"func_80030934", {kShell, kPlayer, 40, 2560}}
+              : port_test::expected_call{"func_80030EE8", {kShell, 0x800B5274, 96}},
+          {"Sound_call2", {lob ? 206u : 227u, kWork + 20}},
+          {"func_80031618"}};
+}
+void append(std::vector<port_test::expected_call>& a,
+            const std::vector<port_test::expected_call>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+}
+const port_test::expected_call kBoxTest{"func_80030418", {kWork, kPlayer,
+                                                          kWork + 1288,
+                                                          kWork + 1296}};
+}  // namespace
 
 // The spin attack's aim: 120 frames with the close turn allowed in phase 2,
 // else 60 with the option rand & 3.
@@ -307,7 +597,13 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
     set_flags(c.flags);
     poke16(kWork + 1090, c.random);
     poke8(kWork + 1325, 2);
+    poke8(kWork + 1326, 0);
+    poke8(kWork + 1321, 0x5A);
+    poke16(kWork + 82, 0x55);
     anim_ended(true);
+    expect_calls({});
+    expect_effect(kWork, {{1326, 1, 2}, {82, 2, 0}, {10, 1, 1}, {11, 1, 0},
+                          {1321, 1, c.option}, {1092, 2, uint32_t(c.count)}});
     call(kSpin, kWork);
     EXPECT_EQ(counter(), c.count);
     EXPECT_EQ(peek8(kWork + 1321), c.option);
@@ -316,18 +612,28 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
   }
   // Option 0 with the player dead ahead: the close turn, 64 frames; only
   // ahead (bit 1), not on a side.
+  expect_calls({{"Sound_call2", {204, kWork + 20}}});
+  expect_effect(kWork, {{172, 1, 3}, {11, 1, 1}});
   call(kSpin, kWork);  // entry of step 1
   box = 0x01;
+  expect_calls({kBoxTest});
+  expect_effect(kWork, {{1092, 2, 59}, {86, 2, 4096 - 8}, {1288, 2, 2}, {1290, 2, 9},
+                        {1292, 2, 4}});
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   box = 0x02;
+  std::vector<port_test::expected_call> calls = dust_calls();
+  calls.push_back(kBoxTest);
+  expect_calls(calls);
+  expect_effect(kWork, {{1092, 2, 64}, {10, 1, 4}, {1320, 1, 0}});
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(counter(), 64);
 }
 
 // The spin never fires closer than 768; straight shots only on counts
-// 49..81 at full rate.
+// 49..81 at full rate. Below full rate the rate grows by 2 and the speed
+// is left; at full rate the speed is the random word's low 9 bits.
 TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
   struct {
     uint32_t distance;
@@ -339,12 +645,35 @@ TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
                {5000, 60, 62, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance * 1000 + c.count);
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 2, 1);
     poke8(kWork + 1320, 0);
     poke32(kWork + 1312, c.distance);
     poke16(kWork + 1092, uint32_t(c.count));
     poke16(kWork + 82, uint32_t(c.rate));
+    poke16(kWork + 1090, 0x0123);  // spread (3 - 16), speed 0x123
+    poke16(kWork + 68, 0x5A5A);
+    poke16(kWork + 86, 2048 + 13);  // aims at 4096
+    put_svector(kWork + 20, 100, 0, 200);
+    poke16(0x800B555A, uint32_t(-30));
+    const bool full = c.rate >= 64;
+    std::vector<port_test::expected_call> calls;
+    if (c.count & 1) append(calls, dust_calls());
+    if (c.count % 10 == 0) calls.push_back({"Sound_call2", {205, kWork + 20}});
+    if (c.fires) append(calls, shell_calls(false));
+    calls.push_back({"func_8002FEA4", {kWork, full ? 0x123u : 0x5A5Au, 0, 0}});
+    std::vector<field_value> fields = {{1092, 2, uint32_t(c.count - 1)},
+                                       {82, 2, 64},
+                                       {86, 2, 2048 + 13 + 64}};
+    if (full) fields.push_back({68, 2, 0x123});
+    if (c.fires) {
+      fields.push_back({196, 2, 100});
+      fields.push_back({198, 2, uint16_t(-30)});
+      fields.push_back({200, 2, 200 + c.distance});
+    }
     import_calls.clear();
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kSpin, kWork);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
   }
@@ -362,6 +691,7 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.random);
     import_calls.clear();
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 1, 1);
     set_flags(0);
     box = 0;
@@ -369,6 +699,12 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
     poke16(kWork + 1092, 1);
     poke16(kWork + 1090, c.random);
     poke8(kWork + 1320, 0x5A);
+    poke16(kWork + 86, 100);
+    std::vector<port_test::expected_call> calls = dust_calls();
+    calls.push_back(kBoxTest);
+    expect_calls(calls);
+    expect_effect(kWork, {{10, 1, 2}, {1320, 1, c.kind}, {1092, 2, uint32_t(c.count)},
+                          {86, 2, 108}, {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}});
     call(kSpin, kWork);
     EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 1}));
     EXPECT_EQ(peek8(kWork + 1320), c.kind);
@@ -396,6 +732,7 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
                                     << c.distance);
     import_calls.clear();
     fill(kShell, 268, 0);
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 2, 1);
     set_flags(c.flags);
     poke8(kWork + 1320, 1);
@@ -405,13 +742,31 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
     poke16(kWork + 1090, 0x7E34);
     poke16(kWork + 1318, 0);
     poke32(kWork + 1312, c.distance);
-    poke16(kWork + 86, 4000);
+    poke16(kWork + 86, 2048);  // aims at 4096
+    poke16(0x800B555A, uint32_t(-30));
+    std::vector<port_test::expected_call> calls;
+    if (c.count & 1) append(calls, dust_calls());
+    if (c.count % 10 == 0) calls.push_back({"Sound_call2", {205, kWork + 20}});
+    if (c.fires) append(calls, shell_calls(true));
+    calls.push_back({"func_8002FEA4", {kWork, c.speed_after, 0, 0}});
+    std::vector<field_value> fields = {{1092, 2, uint32_t(c.count - 1)},
+                                       {82, 2, uint32_t(c.rate_after)},
+                                       {68, 2, c.speed_after},
+                                       {86, 2, uint32_t((2048 + c.rate_after) & 0xFFF)}};
+    if (c.fires) {
+      fields.push_back({1318, 2, 5});
+      fields.push_back({196, 2, 0});
+      fields.push_back({198, 2, 50});
+      fields.push_back({200, 2, c.distance});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kSpin, kWork);
     EXPECT_EQ(peek_s16(kWork + 82), c.rate_after);
     EXPECT_EQ(peek16(kWork + 68), c.speed_after);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
     EXPECT_EQ(peek16(kWork + 1318), c.fires ? 5u : 0u);
-    EXPECT_EQ(heading(), int32_t((4000 + c.rate_after) & 0xFFF));
+    EXPECT_EQ(heading(), int32_t((2048 + c.rate_after) & 0xFFF));
     EXPECT_EQ(counter(), c.count - 1);
     ASSERT_EQ(count("func_8002FEA4"), 1u);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], c.speed_after);
@@ -425,6 +780,8 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
   poke16(kWork + 1092, 0);
   poke16(kWork + 82, 128);
   poke16(kWork + 68, 300);
+  expect_calls({{"Sound_call2", {205, kWork + 20}}});
+  expect_effect(kWork, {{1092, 2, 0xFFFF}, {82, 2, 0}, {68, 2, 0}, {10, 1, 3}, {11, 1, 0}});
   call(kSpin, kWork);
   EXPECT_EQ(peek16(kWork + 82), 0u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
@@ -435,9 +792,13 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
   poke8(kWork + 11, 1);
   set_flags(0x0400);
   anim_ended(false);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpin, kWork);
   EXPECT_EQ(flags(), 0x0400u);
   anim_ended(true);
+  expect_calls({});
+  expect_effect(kWork, {{1088, 2, 0x0401}});
   call(kSpin, kWork);
   EXPECT_EQ(flags(), 0x0401u);
 }
@@ -455,14 +816,37 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.count);
     import_calls.clear();
     fill(kShell, 268, 0);
+    fill(kWork + 3, 1444 - 3, 0);
     behaviour(4, 4, 1);
     set_flags(c.flags);
+    const int32_t step = c.flags ? 32 : 16;
     poke16(kWork + 1092, uint32_t(c.count));
     poke16(kWork + 82, 9);
     poke16(kWork + 68, 9);
-    poke16(kWork + 86, 100);
+    poke16(kWork + 86, uint32_t(2048 + 16 - step));  // the turned heading aims at 4096
+    poke32(kWork + 1312, 1000);
+    poke16(0x800B555A, uint32_t(-30));
     box = 0;
     to_player = 1000;
+    std::vector<port_test::expected_call> calls;
+    if (c.count & 1) append(calls, dust_calls());
+    calls.push_back(kBoxTest);
+    if (c.fires) append(calls, shell_calls(false));
+    std::vector<field_value> fields = {{1092, 2, uint16_t(c.count - 1)}, {86, 2, 2048 + 16},
+                                       {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}};
+    if (c.ends) {
+      fields.push_back({82, 2, 0});
+      fields.push_back({68, 2, 0});
+      fields.push_back({10, 1, 3});
+      fields.push_back({11, 1, 0});
+    }
+    if (c.fires) {
+      fields.push_back({196, 2, 0});
+      fields.push_back({198, 2, uint16_t(-30)});
+      fields.push_back({200, 2, 1000});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
     call(kSpin, kWork);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
     EXPECT_EQ(counter(), c.count - 1);
@@ -472,11 +856,13 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
     const size_t dust = (c.count & 1) ? 4u : 0u;
     EXPECT_EQ(count("func_80031618") - (c.fires ? 1u : 0u), dust);
     ASSERT_EQ(count("func_80030418"), 1u);
-    EXPECT_EQ(heading(), 100 + (c.flags ? 32 : 16)) << "a step toward the player";
+    EXPECT_EQ(heading(), 2048 + 16 - step + step) << "a step toward the player";
   }
   import_calls.clear();
   behaviour(4, 5, 1);
   poke16(kWork + 1092, 5);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kSpin, kWork);
   EXPECT_EQ(peek16(kWork + 10), 0x0105u);
   EXPECT_EQ(counter(), 5);

@@ -37,6 +37,24 @@ TEST_F(StriderPlanTest, TheAttackChoiceByBandAndFacing) {
     poke16(kWork + 86, 700);
     box = c.box;
     to_player = 1234;
+    const bool tests = c.distance < 6144 && c.behaviour != 9;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f = {{9, 1, c.behaviour}};
+    if (c.distance < 6144) f.push_back({10, 2, 0});
+    if (tests) {
+      calls.push_back({"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}});
+      // The player test (e0 = 9, no turn): the extents and the body point.
+      f.insert(f.end(), {{1288, 2, 9}, {1290, 2, 9}, {1292, 2, 4}, {196, 4, 0}, {200, 4, 0}});
+    }
+    if (c.behaviour == 5) {
+      calls.push_back({"func_80031198", {kWork + 1280, 0x800B51C4}});
+      // The jump back: the leg from where it stands to point 3, facing the
+      // player, a low jump.
+      f.insert(f.end(), {{1272, 4, 0}, {1276, 2, 0}, {1278, 2, 700}, {1280, 2, 1024},
+                         {1282, 2, 0}, {1284, 2, 3072}, {1286, 2, 1234}, {1320, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, f);
     call(kPickAttack, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.step);
@@ -66,6 +84,8 @@ TEST_F(StriderPlanTest, TheTargetPointByRegionAndRectangle) {
     poke8(kWork + 1324, c.rect);
     poke16(kWork + 1090, c.random);
     poke8(kWork + 1326, 9);
+    expect_calls({});
+    expect_effect(kWork, {{1326, 1, c.target}});
     EXPECT_EQ(call(kPickPoint, kWork), c.result);
     EXPECT_EQ(peek8(kWork + 1326), c.target);
   }
@@ -97,6 +117,18 @@ TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
     poke8(kWork + 1326, c.target);
     poke16(kWork + 86, uint32_t(c.heading));
     place(c.x, 0, 1024);
+    poke16(kWork + 1092, 77);
+    const int32_t points[4][4] = {{-1024, 0, -1024, 3}, {1024, 0, 1024, 4},
+                                  {3072, 0, 1024, 5}, {1024, 0, 3072, 6}};
+    const int32_t* pc = points[c.region];
+    std::vector<field_value> f = {
+        {1092, 2, 0},      {1272, 2, uint16_t(c.x)}, {1274, 2, 0}, {1276, 2, 1024},
+        {1278, 2, uint16_t(c.heading)}, {1280, 2, uint16_t(pc[0])}, {1282, 2, uint16_t(pc[1])},
+        {1284, 2, uint16_t(pc[2])}, {1286, 2, uint16_t(c.walk_heading)},
+        {9, 1, c.behaviour}, {1088, 2, c.then_walk}};
+    if (c.behaviour == 5) f.push_back({1320, 1, 0});
+    expect_calls({});
+    expect_effect(kWork, f);
     call(kPlan, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek_s16(kWork + 1286), c.walk_heading);
@@ -110,6 +142,8 @@ TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
   poke8(kWork + 1326, 2);
   poke16(kWork + 1092, 77);
   poke16(kWork + 1286, 5);
+  expect_calls({});
+  expect_effect(kWork, {{1092, 2, 0}});
   call(kPlan, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(counter(), 0);
@@ -125,18 +159,20 @@ TEST_F(StriderPlanTest, TheNextBehaviourAfterEachOne) {
     uint32_t behaviour;
     int32_t counter;
     uint32_t flags_after;
+    bool step_cleared;
+    int32_t leg_point;  // the point of the jump back, -1 for none
   } cases[] = {
-      {5, 0x40, 0, 100, 1, 1, 3, 0, 0},          // the walk after the jump
-      {5, 0x00, 0, 100, 1, 1, 1, 30, 0},         // a lone jump
-      {6, 0x00, 0, 100, 1, 1, 1, 15, 0},
-      {7, 0x00, 0, 100, 1, 1, 1, 30, 0},
-      {8, 0x00, 0, 100, 1, 1, 1, 90, 0},
-      {9, 0x200, 1024, 100, 1, 1, 1, 10, 0x200},  // phase 1 on point 1: stays
-      {9, 0x200, 1000, 100, 1, 2, 5, 0, 0x200},   // elsewhere: jumps back
-      {9, 0x000, 1024, 100, 1, 2, 5, 0, 0},
-      {10, 0xC0, 0, 0, 1, 1, 11, 0, 0},           // stagger ended without hit points
-      {10, 0xC0, 0, 100, 1, 1, 1, 1, 0x80},
-      {10, 0x40, 0, 100, 2, 1, 5, 0, 0},
+      {5, 0x40, 0, 100, 1, 1, 3, 0, 0, false, -1},          // the walk after the jump
+      {5, 0x00, 0, 100, 1, 1, 1, 30, 0, false, -1},         // a lone jump
+      {6, 0x00, 0, 100, 1, 1, 1, 15, 0, false, -1},
+      {7, 0x00, 0, 100, 1, 1, 1, 30, 0, false, -1},
+      {8, 0x00, 0, 100, 1, 1, 1, 90, 0, false, -1},
+      {9, 0x200, 1024, 100, 1, 1, 1, 10, 0x200, true, -1},  // phase 1 on point 1: stays
+      {9, 0x200, 1000, 100, 1, 2, 5, 0, 0x200, false, 2},   // elsewhere: jumps back
+      {9, 0x000, 1024, 100, 1, 2, 5, 0, 0, false, 2},
+      {10, 0xC0, 0, 0, 1, 1, 11, 0, 0, true, -1},           // stagger ended without hit points
+      {10, 0xC0, 0, 100, 1, 1, 1, 1, 0x80, true, -1},
+      {10, 0x40, 0, 100, 2, 1, 5, 0, 0, false, 2},          // to the own region's point
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ended * 1000 + c.flags);
@@ -147,6 +183,19 @@ TEST_F(StriderPlanTest, TheNextBehaviourAfterEachOne) {
     poke8(kWork + 1325, c.region);
     poke8(kWork + 1326, c.target);
     poke16(kWork + 1092, 55);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f = {{1092, 2, uint32_t(c.counter)}, {9, 1, c.behaviour},
+                                  {1088, 2, c.flags_after}};
+    if (c.step_cleared) f.push_back({10, 2, 0});
+    if (c.leg_point >= 0) {
+      // Only point 2 here: 3072, 0, 1024; the heading to the player is 0.
+      calls.push_back({"func_80031198", {kWork + 1280, 0x800B51C4}});
+      f.insert(f.end(), {{1272, 2, uint16_t(c.x)}, {1274, 2, 0}, {1276, 2, 1024}, {1278, 2, 0},
+                         {1280, 2, 3072}, {1282, 2, 0}, {1284, 2, 1024}, {1286, 2, 0},
+                         {1320, 1, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, f);
     call(kPlan, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(counter(), c.counter);
@@ -162,16 +211,26 @@ TEST_F(StriderPlanTest, TheNextBehaviourAfterEachOne) {
 TEST_F(StriderPlanTest, TheDecisionHeadsForPointOneInTheFirstPhase) {
   behaviour(1, 0, 0);
   poke16(kWork + 1092, 2);
+  poke8(kWork + 172, 9);
+  poke16(kWork + 1096, 0x21);
+  expect_calls({});
+  expect_effect(kWork, {{1092, 2, 1}});
   call(kThink, kWork);
   EXPECT_EQ(peek8(kWork + 10), 0u);
+  expect_calls({});
+  expect_effect(kWork, {{1092, 2, 0}, {10, 1, 1}, {172, 1, 0}});
   call(kThink, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  expect_calls({});
+  expect_effect(kWork, {{10, 1, 2}, {1096, 2, 0}, {1092, 2, 150}});
   call(kThink, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(counter(), 150);
   set_flags(0x0200);
   poke8(kWork + 1325, 0);
   poke8(kWork + 1326, 2);
+  expect_calls({});
+  expect_effect(kWork, {{1088, 2, 0x0201}, {1326, 1, 1}});
   call(kThink, kWork);
   EXPECT_EQ(flags(), 0x0201u);
   EXPECT_EQ(peek8(kWork + 1326), 1u);
@@ -181,6 +240,8 @@ TEST_F(StriderPlanTest, TheDecisionHeadsForPointOneInTheFirstPhase) {
   poke8(kWork + 1324, 1);  // no move from region 1
   poke8(kWork + 1326, 0);
   poke16(kWork + 1092, 1);
+  expect_calls({});
+  expect_effect(kWork, {{1092, 2, 0}, {1088, 2, 0x0001}, {1326, 1, 1}});
   call(kThink, kWork);
   EXPECT_EQ(flags(), 0x0001u);
   EXPECT_EQ(peek8(kWork + 1326), 1u);
@@ -212,6 +273,11 @@ TEST_F(StriderPlanTest, TheDecisionPicksAMoveOrAnAttack) {
     poke8(kWork + 1324, c.rect);
     poke8(kWork + 1326, 3);
     poke16(kWork + 1092, uint32_t(c.counter));
+    std::vector<field_value> f = {{9, 1, c.behaviour}, {1088, 2, c.flags_after},
+                                  {1326, 1, c.target_after}, {1092, 2, uint32_t(c.counter_after)}};
+    if (c.behaviour == 9) f.push_back({10, 2, 0});
+    expect_calls({});
+    expect_effect(kWork, f);
     call(kThink, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
@@ -223,6 +289,8 @@ TEST_F(StriderPlanTest, TheDecisionPicksAMoveOrAnAttack) {
   behaviour(1, 3, 1);
   set_flags(0);
   poke16(kWork + 1092, 7);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kThink, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(counter(), 7);
@@ -232,6 +300,8 @@ TEST_F(StriderPlanTest, TheDecisionPicksAMoveOrAnAttack) {
     poke8(kWork + 1324, rect);
     poke8(kWork + 1326, 9);
     poke16(kWork + 1090, 0);
+    expect_calls({});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(kPickPoint, kWork), 0u) << rect;
     EXPECT_EQ(peek8(kWork + 1326), 9u);
   }
@@ -246,6 +316,8 @@ TEST_F(StriderPlanTest, AfterAWalkAnAttack) {
   behaviour(3, 3, 1);
   set_flags(0);
   poke16(kWork + 1092, 55);
+  expect_calls({});
+  expect_effect(kWork, {{1092, 2, 10}, {10, 2, 0}, {9, 1, 9}});
   call(kPlan, kWork);
   EXPECT_EQ(peek8(kWork + 9), 9u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -255,6 +327,8 @@ TEST_F(StriderPlanTest, AfterAWalkAnAttack) {
     behaviour(b, 3, 1);
     set_flags(0x0240);
     poke16(kWork + 1092, 55);
+    expect_calls({});
+    expect_effect(kWork, {{1092, 2, 0}});
     call(kPlan, kWork);
     EXPECT_EQ(peek8(kWork + 9), b);
     EXPECT_EQ(counter(), 0);
@@ -268,6 +342,8 @@ using StriderSceneTest = StriderTest;
 // The scene forms through the frame: dark parts from the drop-in step on
 // every frame of the flight, plain ones after the leap-in.
 TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
+  calls_not_stated("frames of the main over the scene state; StriderFrameTest states the main's frame and TheSceneStepsFrameByFrame the scene's");
+  effects_not_stated("frames of the main over the scene state; StriderFrameTest states the main's frame and TheSceneStepsFrameByFrame the scene's");
   poke8(kWork + 8, 3);
   struct {
     uint32_t step;
@@ -299,6 +375,8 @@ TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
 // The fall lands on the first frame at or below the floor: y -1, animation
 // 19, dust, resting in step 0.
 TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
+  calls_not_stated("runs of the fall; TheSceneStepsFrameByFrame states its single frames");
+  effects_not_stated("runs of the fall; TheSceneStepsFrameByFrame states its single frames");
   struct {
     int32_t y, speed;
     int frames;
@@ -329,6 +407,8 @@ TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
 // The rise waits for key 4, the spin turns 6 a frame for 120 frames and
 // leaps off with -4096, the animation running again for its last frames.
 TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
+  calls_not_stated("runs of the rise and the spin; TheSceneStepsFrameByFrame states their single frames");
+  effects_not_stated("runs of the rise and the spin; TheSceneStepsFrameByFrame states their single frames");
   poke8(kWork + 9, 1);
   set_flags(0x0010);
   call(kScene, kWork);
@@ -346,6 +426,84 @@ TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek_s16(kWork + 70), -4096);
   EXPECT_EQ(heading(), 720);
+}
+
+// The scene state frame by frame: the rise before and at key 4, the spin
+// on odd and even counts and at the counts 3 and 1, the flight with and
+// without the dark parts, the leap-in and the drop-in, the fall in the air
+// and at the floor, and the reset.
+TEST_F(StriderSceneTest, TheSceneStepsFrameByFrame) {
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
+  const auto fly = [](int32_t v) {
+    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
+  };
+  std::vector<port_test::expected_call> lands = {fly(128)};
+  lands.insert(lands.end(), dust.begin(), dust.end());
+  std::vector<field_value> dark;
+  for (uint32_t n = 0; n < 14; ++n) dark.push_back({390 + 8 * n, 2, 0x2108});
+  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<field_value> rising = {{172, 1, 17}, {70, 2, uint16_t(-872)},
+                                           {22, 2, uint16_t(-311)}, {32, 4, uint32_t(-311) << 16}};
+  const struct {
+    const char* what;
+    uint32_t step, dark, key, counter;
+    int32_t speed;
+    uint32_t y16, flags;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+  } rows[] = {
+      {"rise before key 4", 1, 0, 3, 7, 0, 0, 0x0010, {}, {{172, 1, 16}}},
+      {"rise at key 4", 1, 0, 4, 7, 0, 0, 0x0190, {},
+       {{172, 1, 16}, {9, 1, 2}, {1092, 2, 120}, {1088, 2, 0x0180}}},
+      {"spin, odd count", 2, 0, 0, 5, 0, 0, 0, dust, {{1092, 2, 4}, {86, 2, 3}}},
+      {"spin, even count", 2, 0, 0, 2, 0, 0, 0, {}, {{1092, 2, 1}, {86, 2, 3}}},
+      {"spin at 3: the animation runs", 2, 0, 0, 3, 0, 0, 0x0100, dust,
+       {{1092, 2, 2}, {86, 2, 3}, {1088, 2, 0x0110}}},
+      {"spin at 1: the leap", 2, 0, 0, 1, 0, 0, 0, dust,
+       {{1092, 2, 0}, {86, 2, 3}, {70, 2, uint16_t(-4096)}, {9, 1, 3}}},
+      {"flight", 3, 0, 0, 7, -1000, 0xFF000000u, 0, {fly(-872)}, rising},
+      {"dark flight", 3, 1, 0, 7, -1000, 0xFF000000u, 0, {fly(-872)}, plus(rising, dark)},
+      {"leap-in", 4, 0, 0, 7, 0, 0, 0x0190, {},
+       {{173, 1, 0}, {20, 2, 2048}, {22, 2, 0xFFFF}, {24, 2, 10752}, {28, 4, 2048u << 16},
+        {32, 4, 0xFFFF0000u}, {36, 4, 10752u << 16}, {86, 2, 0}, {70, 2, uint16_t(-5120)},
+        {9, 1, 3}, {1088, 2, 0x0010}}},
+      {"drop-in", 5, 0, 0, 7, 0, 0, 0x0010, {},
+       plus({{173, 1, 0}, {20, 2, 1024}, {22, 2, uint16_t(-10240)}, {24, 2, 8448},
+             {28, 4, 1024u << 16}, {32, 4, uint32_t(-10240) << 16}, {36, 4, 8448u << 16},
+             {70, 2, 0}, {9, 1, 3}, {10, 1, 1}, {1088, 2, 0x0190}},
+            dark)},
+      {"falling", 6, 0, 0, 7, 0, uint32_t(-100) << 16, 0, {fly(128)},
+       {{70, 2, 128}, {22, 2, uint16_t(-92)}, {32, 4, uint32_t(-92) << 16}}},
+      {"falling to y -1", 6, 0, 0, 7, 0, uint32_t(-(128 << 12) - 65536), 0, {fly(128)},
+       {{70, 2, 128}, {22, 2, 0xFFFF}, {32, 4, 0xFFFF0000u}}},
+      {"landing at y 0", 6, 0, 0, 7, 0, uint32_t(-(128 << 12)), 0, lands,
+       {{72, 2, 0}, {22, 2, 0xFFFF}, {172, 1, 19}, {68, 4, 0}, {9, 1, 0}, {32, 4, 0xFFFF0000u}}},
+      {"reset", 7, 0, 0, 7, 0, 0, 0x0391, {}, {{9, 1, 0}, {1088, 2, 0x0211}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kWork + 3, 1444 - 3, 0);
+    poke8(kWork + 9, r.step);
+    poke8(kWork + 10, r.dark);
+    poke8(kWork + 164, r.key);
+    poke8(kWork + 172, 5);
+    poke8(kWork + 173, 9);
+    poke16(kWork + 1092, r.counter);
+    poke16(kWork + 68, 0x1234);
+    poke16(kWork + 70, uint32_t(r.speed));
+    poke16(kWork + 72, 0x5A5A);
+    poke16(kWork + 86, 4093);
+    put_svector(kWork + 20, 300, int16_t(r.y16 >> 16), 700);
+    poke32(kWork + 32, r.y16);
+    set_flags(r.flags);
+    expect_calls(r.calls);
+    expect_effect(kWork, r.fields);
+    call(kScene, kWork);
+  }
 }
 
 // Step 7 rests the scene form without shadows; step 0 and steps past 7

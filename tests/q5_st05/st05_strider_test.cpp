@@ -2,6 +2,7 @@
 // shadows), fight state, hit volumes and damage, stagger and defeat.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,59 @@ namespace st05_strider_test {
 
 using namespace st05_strider_fixture;
 
-using StriderFrameTest = StriderTest;
+using port_test::any_word;
+using port_test::expected_call;
+
+class StriderCaseTest : public StriderTest {
+ protected:
+
+// What every frame of the main routine writes into the work, from the
+// bytes it held before: the start copies, the previous animation number,
+// the fourteen part colours 0x4210, the random word, the distance, the
+// player's rectangle and the own region.
+static std::vector<field_value> frame_fields(const std::vector<uint8_t>& before, uint32_t random,
+                                      uint32_t distance, uint32_t rect, uint32_t region) {
+  std::vector<field_value> f = port_test::OverlayTest::start_copies(before);
+  f.push_back({173, 1, before[172]});
+  for (uint32_t n = 0; n < 14; ++n) f.push_back({390 + 8 * n, 2, 0x4210});
+  f.push_back({1090, 2, random});
+  f.push_back({1312, 4, distance});
+  f.push_back({1324, 1, rect});
+  f.push_back({1325, 1, region});
+  return f;
+}
+// The main routine's calls up to the state routine.
+static std::vector<expected_call> frame_calls(uint32_t squared, uint32_t state_routine) {
+  return {{"rand"}, {"SquareRoot0", {squared}}, {state_routine, {kWork}}};
+}
+static void append(std::vector<field_value>& a, const std::vector<field_value>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+}
+static void append(std::vector<expected_call>& a, const std::vector<expected_call>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+}
+// The nine volumes' registrations: the eight leg parts, the body's turn
+// (rsin and rcos of heading + 2048) and the body.
+static std::vector<expected_call> volume_calls(uint32_t angle) {
+  std::vector<expected_call> c;
+  for (uint32_t k = 0; k < 8; ++k)
+    c.push_back({"func_800341BC", {kWork + 1264, 200, 0, 0x8000, 64, kWork + 1104 + 16 * k,
+                                   0x04880021, 0x00800000, 0}});
+  c.push_back({"rsin", {angle}});
+  c.push_back({"rcos", {angle}});
+  c.push_back({"func_800341BC", {kWork + 1264, 200, 0, 0x8000, 64, kWork + 1232, 0x04880021,
+                                 0x00800000, 0}});
+  return c;
+}
+// The parts' colour words flashed.
+static std::vector<field_value> flashed(std::initializer_list<uint32_t> parts) {
+  std::vector<field_value> f;
+  for (uint32_t part : parts) f.push_back({390 + 8 * part, 2, 0x7FFF});
+  return f;
+}
+};
+
+using StriderFrameTest = StriderCaseTest;
 
 // The set-up of each form: the fighting form fights with its heading from
 // the placement byte, the scene forms wait in the scene state, a higher
@@ -36,6 +89,19 @@ TEST_F(StriderFrameTest, TheSetUpOfEachForm) {
     poke8(kWork, 0x41);                                // the alive bit and another
     poke16(kWork + 1322, 0x5A5A);                      // volley counters of an earlier fight
     import_calls.clear();
+    expect_calls({{c.binder, {kWork}},
+                  {"func_80036478", {kWork + 1248, 10, uint32_t(-500)}},
+                  {"func_800322A8", {kWork, 0, 0}}});
+    std::vector<field_value> f = {
+        {0, 1, 0x43},     {84, 2, 0},          {86, 2, uint32_t(c.heading)}, {88, 2, 0},
+        {100, 4, 0},      {8, 4, c.state_word}, {12, 1, 0xA0},   {1088, 2, 0x019E},
+        {344, 2, 1024},   {346, 2, 1024},      {348, 2, 1024},   {350, 2, 0},
+        {120, 4, 0x801319C8}, {110, 2, 1280},  {176, 2, 1280},   {178, 2, 1280},
+        {1325, 1, 1},     {1326, 1, 1},        {1322, 2, 0},     {1092, 4, 15},
+        {1096, 4, 0}};
+    for (uint32_t k = 0; k < 9; ++k) f.push_back({1104 + 16 * k, 4, 0}), f.push_back({1108 + 16 * k, 4, 0});
+    for (uint32_t n = 0; n < 14; ++n) f.push_back({390 + 8 * n, 2, 0x4210});
+    expect_effect(kWork, f);
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork), 0x43u);  // drawn, the other bits kept
     EXPECT_EQ(peek16(kWork + 1322), 0u);
@@ -74,6 +140,10 @@ TEST_F(StriderFrameTest, RectanglesAndRegionsUseSignedCells) {
     poke8(kWork + 8, 1);
     place_player(c.px, c.pz);
     place(c.wx, 0, c.wz);
+    std::vector<expected_call> calls = frame_calls(0, kBehaviourStub);
+    calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    expect_calls(calls);
+    expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, c.rect, c.region));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 1324), c.rect);
     EXPECT_EQ(peek8(kWork + 1325), c.region);
@@ -98,6 +168,20 @@ TEST_F(StriderFrameTest, TheFightStateRunsTheBehaviourAndTheHudWithinRange) {
     poke16(kWork + 1098, 5);
     import_calls.clear();
     address_calls.clear();
+    place(1500, 0, 1500);  // region 1, the player's rectangle 0
+    place_player(-1, -1);
+    std::vector<expected_call> calls = frame_calls(c.squared, kFight);
+    calls.push_back({"func_800322A8", {kWork, 0, 0}});
+    append(calls, volume_calls(2048));
+    expect_calls(calls);
+    const uint32_t distance = c.squared == 0xFFFFFFFFu ? 65535 : uint32_t(std::sqrt(double(c.squared)));
+    std::vector<field_value> f = frame_fields(bytes(kWork, 1444), 0, distance, 0, 1);
+    // The fight's: the hit word cleared, the accumulator less 1; the
+    // volumes': the class's hit kind, the scratch vector at the body moved
+    // 128 back (rcos(2048) = -4096).
+    append(f, {{1104, 4, 0}, {1098, 2, 4}, {1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, 0},
+               {1268, 2, uint16_t(-128)}, {1270, 2, 0x4210}});
+    expect_effect(kWork, f);
     call(kMain, kWork);
     EXPECT_EQ(count("func_8005D4C0"), c.hud);
     EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviourStub + 16 * 7});
@@ -115,6 +199,10 @@ TEST_F(StriderFrameTest, TheFightStateRunsTheBehaviourAndTheHudWithinRange) {
 TEST_F(StriderFrameTest, AnEndedBehaviourIsReplannedInTheSameFrame) {
   behaviour(8, 3, 1);
   set_flags(0x0001);
+  expect_calls({{"func_8005D4C0"},
+                {kBehaviourStub + 16 * 8, {kWork}},
+                {"func_80051B68", {kWork, 1, 0, 0x01000008}}});
+  expect_effect(kWork, {{9, 1, 1}, {1092, 2, 90}, {10, 2, 0}, {1088, 2, 0}});
   call(kFight, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(counter(), 90);
@@ -142,6 +230,15 @@ TEST_F(StriderFrameTest, TheAnimationStartsAdvancesOrHolds) {
     };
     set_flags(c.flags);
     import_calls.clear();
+    std::vector<expected_call> calls = frame_calls(0, kBehaviourStub);
+    if (c.prev != c.next || c.flags == 0)
+      calls.push_back({"func_800322A8", {kWork, c.next, c.frame}});
+    else
+      calls.push_back({"func_80032488", {kWork}});
+    expect_calls(calls);
+    std::vector<field_value> f = frame_fields(bytes(kWork, 1444), 0, 0, 1, 1);
+    f.push_back({172, 1, c.next});  // the state routine's stand-in's
+    expect_effect(kWork, f);
     call(kMain, kWork);
     ASSERT_EQ(count(c.routine), 1u) << c.routine;
     if (std::string(c.routine) == "func_800322A8") {
@@ -164,6 +261,12 @@ TEST_F(StriderFrameTest, ShadowsOfTheBodyAndTheFeet) {
     return 0u;
   });
   set_flags(0x0180);
+  std::vector<expected_call> calls = frame_calls(0, kBehaviourStub);
+  calls.push_back({"func_800322A8", {kWork, 0, 0}});
+  calls.push_back({"func_8002CA10", {any_word, 300, 512, 0}});  // a vector on the stack
+  for (int foot = 0; foot < 4; ++foot) calls.push_back({"func_8002CA10", {any_word, 200, 341, 0x123}});
+  expect_calls(calls);
+  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, 1, 1));
   call(kMain, kWork);
   const auto& c = calls_of("func_8002CA10");
   ASSERT_EQ(c.size(), 5u);
@@ -177,16 +280,24 @@ TEST_F(StriderFrameTest, ShadowsOfTheBodyAndTheFeet) {
 
   set_flags(0x0080);
   import_calls.clear();
+  calls.erase(calls.begin() + 4);
+  expect_calls(calls);
+  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, 1, 1));
   call(kMain, kWork);
   EXPECT_EQ(count("func_8002CA10"), 4u);
 
   set_flags(0x0100);  // the body's shadow alone
   import_calls.clear();
+  calls = frame_calls(0, kBehaviourStub);
+  calls.push_back({"func_800322A8", {kWork, 0, 0}});
+  calls.push_back({"func_8002CA10", {any_word, 300, 512, 0}});
+  expect_calls(calls);
+  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, 1, 1));
   call(kMain, kWork);
   EXPECT_EQ(count("func_8002CA10"), 1u);
 }
 
-using StriderDamageTest = StriderTest;
+using StriderDamageTest = StriderCaseTest;
 
 // The nine volumes: the feet, the middle segments and the body moved 128
 // back, each with its own hit record and the class's hit kind.
@@ -199,6 +310,9 @@ TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
     zs.push_back(peek_s16(c.args[0] + 4));
     return 0u;
   });
+  expect_calls(volume_calls(2048));
+  expect_effect(kWork, {{1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, 0}, {1268, 2, uint16_t(-128)},
+                        {1270, 2, 0}});
   EXPECT_EQ(call(kHitVolumes, kWork), 1u);
   const auto& c = calls_of("func_800341BC");
   ASSERT_EQ(c.size(), 9u);
@@ -232,6 +346,10 @@ TEST_F(StriderDamageTest, EachVolumeFlashesItsOwnParts) {
     poke16(kWork + 110, 1280);
     poke32(kWork + 1104 + 16 * c.k, 0x08000004);
     import_calls.clear();
+    expect_calls({{"Sound_call2", {c.sound, kWork + 20}}});
+    std::vector<field_value> f = {{178, 2, 1280}, {110, 2, 1276}};
+    for (uint32_t part : c.parts) f.push_back({390 + 8 * part, 2, 0x7FFF});
+    expect_effect(kWork, f);
     call(kDamage, kWork);
     std::vector<uint32_t> flashed;
     for (uint32_t part = 0; part < 14; ++part)
@@ -254,6 +372,13 @@ TEST_F(StriderDamageTest, OnlyDamagingKindsCount) {
     behaviour(7, 0, 1);
     poke16(kWork + 110, 1280);
     poke32(kWork + 1120, c.word);
+    fill(kWork + 384, 8 * 14, 0);
+    const bool hit = c.life != 1280;
+    expect_calls(hit ? std::vector<expected_call>{{"Sound_call2", {160, kWork + 20}}}
+                     : std::vector<expected_call>{});
+    std::vector<field_value> f = {{178, 2, 1280}, {110, 2, uint32_t(c.life)}};
+    if (hit) append(f, flashed({4, 5, 6}));
+    expect_effect(kWork, f);
     call(kDamage, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.life);
   }
@@ -266,6 +391,8 @@ TEST_F(StriderDamageTest, WalkHitsOnlySound) {
   poke16(kWork + 110, 1280);
   poke32(kWork + 1104, 0x08000020);
   poke32(kWork + 1232, 0x10000020);
+  expect_calls({{"Sound_call2", {163, kWork + 20}}, {"Sound_call2", {163, kWork + 20}}});
+  expect_effect(kWork, {{178, 2, 1280}});
   call(kDamage, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{163, 163}));
   EXPECT_EQ(peek_s16(kWork + 110), 1280);
@@ -292,6 +419,12 @@ TEST_F(StriderDamageTest, EveryRecordCountsAndLegAFeedsTheStagger) {
     poke32(kWork + 1168, 0x08000010);  // leg A
     poke32(kWork + 1184, 0x10000005);  // leg B
     import_calls.clear();
+    expect_calls({{"Sound_call2", {162, kWork + 20}},
+                  {"Sound_call2", {162, kWork + 20}},
+                  {"Sound_call2", {160, kWork + 20}}});
+    std::vector<field_value> f = {{178, 2, 1280}, {110, 2, 1280 - 29}, {1098, 2, uint32_t(c.leg)}};
+    append(f, flashed({1, 2, 3, 4, 5, 6}));
+    expect_effect(kWork, f);
     call(kDamage, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), 1280 - 29);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{162, 162, 160}));
@@ -317,6 +450,12 @@ TEST_F(StriderDamageTest, HitPointsRunOutOnlyInsideRegionOne) {
     poke8(kWork + 1325, c.region);
     poke16(kWork + 110, 20);
     poke32(kWork + 1120, 0x08000028);
+    expect_calls({{"Sound_call2", {160, kWork + 20}}});
+    std::vector<field_value> f = {{178, 2, 20}, {110, 2, uint16_t(c.life)},
+                                  {1088, 2, c.flags}, {9, 1, c.behaviour}};
+    if (c.behaviour == 11) f.push_back({10, 2, 0});
+    append(f, flashed({4, 5, 6}));
+    expect_effect(kWork, f);
     call(kDamage, kWork);
     EXPECT_EQ(peek_s16(kWork + 110), c.life);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
@@ -333,23 +472,37 @@ TEST_F(StriderDamageTest, TheStaggerNeedsLegDamageInShortTime) {
   set_flags(0x0006);
   poke16(kWork + 110, 1280);
   poke32(kWork + 1104, 0x08000014);
+  const std::vector<expected_call> fight = {{"func_8005D4C0"},
+                                            {"Sound_call2", {162, kWork + 20}},
+                                            {kBehaviourStub + 16 * 7, {kWork}},
+                                            {"func_80051B68", {kWork, 1, 0, 0x01000008}}};
+  std::vector<field_value> f = {{178, 2, 1280}, {110, 2, 1260}, {1098, 2, 19}, {1104, 4, 0}};
+  append(f, flashed({1, 2, 3}));
+  expect_calls(fight);
+  expect_effect(kWork, f);
   call(kFight, kWork);
   EXPECT_EQ(peek16(kWork + 1098), 19u);  // 20, less the frame's decay
   poke32(kWork + 1104, 0x08000014);
+  expect_calls(fight);
+  expect_effect(kWork, {{178, 2, 1260}, {110, 2, 1240}, {1098, 2, 38}, {1104, 4, 0}});
   call(kFight, kWork);
   EXPECT_EQ(peek16(kWork + 1098), 38u);
   poke32(kWork + 1104, 0x08000001);
+  expect_calls({{"Sound_call2", {162, kWork + 20}}});
+  expect_effect(kWork, {{178, 2, 1240}, {110, 2, 1239}, {1098, 2, 39}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kWork + 1098), 39u);
   EXPECT_EQ(peek8(kWork + 9), 7u);
   poke32(kWork + 1104, 0x08000001);
+  expect_calls({{"Sound_call2", {162, kWork + 20}}});
+  expect_effect(kWork, {{178, 2, 1239}, {110, 2, 1238}, {1098, 2, 0}, {9, 1, 10}, {10, 2, 0}});
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 9), 10u);
   EXPECT_EQ(peek16(kWork + 1098), 0u);
   EXPECT_EQ(peek16(kWork + 10), 0u);
 }
 
-using StriderFallTest = StriderTest;
+using StriderFallTest = StriderCaseTest;
 
 // The stagger: 28 frames, leg counting off meanwhile and on again at the
 // end; eight times the speed word.
@@ -358,6 +511,17 @@ TEST_F(StriderFallTest, TheStaggerLastsTwentyEightFrames) {
   set_flags(0x0004);
   poke16(kWork + 68, 3);
   int frames = 0;
+  const std::vector<expected_call> move = {
+      {"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_8004B414", {kWork}}, {"func_80048E6C", {kWork}}};
+  expect_calls(move);
+  expect_effect(kWork, {{172, 1, 32}, {10, 1, 1}, {68, 2, 0}, {1096, 2, 0}, {1092, 2, 27},
+                        {1088, 2, 0}, {22, 2, 0}, {32, 4, 0}});
+  call(kStagger, kWork);
+  ++frames;
+  EXPECT_EQ(flags(), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 32u);
+  calls_not_stated("the count-down; AStaggerStepOfThirtyThreeIsUndone states its frames");
+  effects_not_stated("the count-down; AStaggerStepOfThirtyThreeIsUndone states its frames");
   while (!(flags() & 0x0001) && frames < 40) {
     call(kStagger, kWork);
     ++frames;
@@ -395,6 +559,17 @@ TEST_F(StriderFallTest, AStaggerStepOfThirtyThreeIsUndone) {
     put_words(kWork + 52, {0x01900000, uint32_t(c.before) << 16, 0x02580000, 0});
     poke32(kWork + 36, 0);
     ground = c.ground;
+    poke16(kWork + 68, 0);
+    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_8004B414", {kWork}},
+                  {"func_80048E6C", {kWork}}});
+    std::vector<field_value> f = {{1092, 2, 9}};
+    if (c.undone)
+      append(f, {{20, 2, 400}, {22, 2, uint16_t(c.before)}, {24, 2, 600}, {26, 2, peek16(kWork + 50)},
+                 {28, 4, 0x01900000}, {32, 4, uint32_t(c.before) << 16}, {36, 4, 0x02580000},
+                 {40, 4, 0}});
+    else
+      append(f, {{22, 2, uint16_t(c.ground)}, {32, 4, uint32_t(c.ground) << 16}});
+    expect_effect(kWork, f);
     call(kStagger, kWork);
     EXPECT_EQ(peek_s16(kWork + 20), c.undone ? 400 : 500);
     EXPECT_EQ(peek_s16(kWork + 22), c.undone ? c.before : c.ground);
@@ -411,16 +586,30 @@ TEST_F(StriderFallTest, TheDefeatBlowsOffTwelvePartsAndEndsInStateTwo) {
   const uint8_t picks[12] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
   for (uint32_t i = 0; i < 12; ++i) poke8(kPartPicks + i, picks[i]);
   for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, n, -500, 0);
+  const std::vector<expected_call> lives = {{"Sce_flag_on", {1632}}, {"func_8001B33C"}};
+  expect_calls(lives);
+  expect_effect(kWork, {{20, 2, 1024}, {22, 2, 0}, {24, 2, 1024}, {26, 2, 4}, {10, 1, 1},
+                        {28, 4, 1024u << 16}, {32, 4, 0}, {36, 4, 1024u << 16}});
   call(kDeath, kWork);
   EXPECT_EQ(peek_s16(kWork + 20), 1024);
   EXPECT_EQ(peek32(kWork + 28), 1024u << 16);
   EXPECT_EQ(peek32(kWork + 36), 1024u << 16);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   fx.push_front(0);  // the very first explosion finds no work: part 12 stays
+  std::vector<expected_call> explodes = lives;
+  explodes.push_back({"func_80031618"});
+  expect_calls(explodes);
+  expect_effect(kWork, {{172, 1, 32}, {11, 1, 1}});
   call(kDeath, kWork);  // frame counter 0 explodes, 1 does not
   EXPECT_EQ(count("func_80031618"), 1u);
+  expect_calls(lives);
+  expect_effect(kWork, {{172, 1, 32}, {11, 1, 2}});
   call(kDeath, kWork);
   EXPECT_EQ(count("func_80031618"), 1u);
+  {
+    calls_not_stated("the explosion frames; the two frames above state their kinds");
+    effects_not_stated("the explosion frames; the two frames above state their kinds");
+  }
   for (int frame = 2; frame < 48; ++frame) call(kDeath, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 249 + 4 * 12), 0u);
@@ -432,14 +621,24 @@ TEST_F(StriderFallTest, TheDefeatBlowsOffTwelvePartsAndEndsInStateTwo) {
 
   // The drop: 100 above the floor ends it.
   poke16(kWork + 386, uint32_t(-101));
+  poke32(kWork + 32, 0);
+  std::vector<expected_call> drop = lives;
+  drop.push_back({"func_8002FEA4", {kWork, 0, 128, 0}});
+  expect_calls(drop);
+  expect_effect(kWork, {{70, 2, 128}, {32, 4, 128u << 12}, {22, 2, 8}});
   call(kDeath, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke16(kWork + 386, uint32_t(-100));
+  drop.back() = {"func_8002FEA4", {kWork, 0, 256, 0}};
+  expect_calls(drop);
+  expect_effect(kWork, {{70, 2, 256}, {32, 4, 384u << 12}, {22, 2, 24}, {10, 1, 3}});
   call(kDeath, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   place(77, -5, 99);
   poke16(0x800B521E, uint32_t(-1));
   import_calls.clear();
+  expect_calls({{"func_80031618"}, {"func_80052528", {kWork}}});
+  expect_effect(kWork, {{8, 4, 2}});
   call(kDeath, kWork);
   EXPECT_EQ(count("Sce_flag_on"), 0u);  // the player has lost
   EXPECT_EQ(peek32(kWork + 8), 2u);
