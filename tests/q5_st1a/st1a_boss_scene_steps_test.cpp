@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,171 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     poke32(0x80191000 + 116, 0x04123456);
   }
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+
+  // A step's frame as its description gives it, on an overlay of memory:
+  // its calls and its whole effects on the event state, the cast, the
+  // emitters and the map cells.
+  struct model {
+    St1aBossSceneStepsTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+    void flag(uint32_t k, bool on) {
+      if (const uint32_t w = cast(k)) w8(w, on ? r8(w) | 2 : r8(w) & ~2u);
+    }
+    void release(uint32_t k, const char* free) {
+      if (const uint32_t w = cast(k)) calls.push_back({free, {w}});
+    }
+    void spawn(uint32_t rec) { calls.push_back({"func_8001EAE8", {rec}}); }
+    // The cell under x = -249 (first) or 249 moved by dx.
+    void cell(bool left, int32_t dx) {
+      calls.push_back({"func_80048C60", {port_test::any_word}});
+      const uint32_t a = 0x8015C000 + 12 * (left ? 4 : 5);  // the cells the stand-in names
+      w16(a, uint32_t(int32_t(int16_t(r16(a))) + dx));
+    }
+    // The cast slot 0 work's place: i16 (0, y, z) and 16.16 (0, y.0, z.0).
+    void place(int32_t y, int32_t z) {
+      if (const uint32_t w = cast(0)) {
+        w16(w + 20, 0);
+        w16(w + 22, uint32_t(y));
+        w16(w + 24, uint32_t(z));
+        w32(w + 28, 0);
+        w32(w + 32, uint32_t(y) << 16);
+        w32(w + 36, uint32_t(z) << 16);
+      }
+    }
+    void speeds(int32_t forward, int32_t vertical) {
+      if (const uint32_t w = cast(0)) {
+        if (forward != kKeep) w16(w + 68, uint32_t(forward));
+        if (vertical != kKeep) w16(w + 70, uint32_t(vertical));
+      }
+    }
+    static constexpr int32_t kKeep = 0x7FFFFFFF;
+  };
+  void step(uint32_t routine) {
+    model md{this, {}, {}};
+    const int32_t tm = int32_t(peek32(kEvTimer));
+    const uint32_t sub = peek8(kEvSubStep);
+    switch (routine) {
+      case kFaces:
+        if (tm == 0) md.w8(kEvSubStep, 0);
+        break;
+      case kRoom2:
+        if (tm == 0) md.spawn(0x8012FF78);
+        if (tm >= 1 && tm <= 63)
+          for (uint32_t k : {30u, 29u})
+            if (const uint32_t e = md.cast(k)) md.w8(e + 13, md.r8(e + 13) + 1);
+        if (tm == 64) {
+          md.release(30, "func_80031988");
+          md.release(29, "func_80031988");
+        }
+        break;
+      case kRoom11:
+        if (tm == 0) {
+          md.spawn(0x8012FF8C);
+          md.place(-100, -200);
+          md.speeds(model::kKeep, -24);
+        }
+        break;
+      case kWalk:
+        if (sub == 0) {
+          md.flag(1, false);
+          md.flag(0, false);
+          md.speeds(model::kKeep, 0);
+          md.w8(kEvSubStep, 1);
+        } else if (sub == 1 && tm == 28) {
+          md.w8(kEvSubStep, 2);
+        }
+        break;
+      case kRise:
+        if (tm == 0) {
+          md.w8(kEvSubStep, 0);
+          md.flag(1, true);
+          md.place(-300, -150);
+          md.speeds(0, -24);
+          md.flag(0, true);
+        }
+        if (tm == 80) md.speeds(model::kKeep, 0);
+        if (tm == 110) md.speeds(-24, model::kKeep);
+        break;
+      case kDrop:
+        if (tm == 0) {
+          if (const uint32_t w = md.cast(0)) {
+            for (uint32_t o : {251u, 259u, 263u}) md.w8(w + o, 255);
+          }
+          md.place(-400, -80);
+          md.speeds(0, 4);
+          md.flag(0, true);
+        }
+        if (tm == 30) md.speeds(model::kKeep, 0);
+        break;
+      case kApart:
+        if (sub == 0) {
+          md.release(1, "func_80031A4C");
+          md.release(0, "func_80031824");
+          md.spawn(0x8012FFA0);
+          md.w8(kEvSubStep, 1);
+        } else if (sub == 1) {
+          if (tm < 150) {
+            md.cell(true, -2);
+            md.cell(false, 2);
+          } else {
+            md.w8(kEvSubStep, 2);
+          }
+        }
+        break;
+      case kCue:
+        if (tm == 0) md.w8(kEvSubStep, 0);
+        if (tm == 150)
+          if (const uint32_t w = md.cast(0)) {
+            md.w16(w + 12, 0x1501);
+            md.w16(w + 68, 80);
+          }
+        break;
+      case kShaded:
+        if (tm == 0) md.flag(0, false);
+        md.calls.push_back({"SetDrawMode", {peek32(kPrimNext) + 16, 0, 0, 79, 0}});
+        break;
+      case kTogether:
+        if (tm == 0) {
+          md.place(-1, -350);
+          md.speeds(0, model::kKeep);
+          if (const uint32_t w = md.cast(0)) md.w16(w + 12, 0x1401);
+          md.flag(0, true);
+        }
+        md.cell(true, 3);
+        md.cell(false, -3);
+        break;
+      default:
+        ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}, {kCast0, 1444}, {kCast1, 960},
+                                                        {0x8015C000, 96}};
+    for (uint32_t k = 0; k < 3; ++k) areas.push_back({kEmitterWorks + 0x100 * k, 72});
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
 };
 
 TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFourteenPoints) {
@@ -201,7 +367,7 @@ TEST_F(St1aBossSceneStepsTest, Room2StepRaisesBothEmittersOn63FramesThenReleases
   poke32(cast_slot(29), kEmitterWorks + 0x100);
   for (int32_t t = 0; t <= 70; ++t) {
     at(t);
-    call(kRoom2, kEv);
+    step(kRoom2);
   }
   EXPECT_EQ(peek8(0x800C356F), 2u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FF78});
@@ -214,7 +380,7 @@ TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
   poke8(kCast0, 3);
   poke8(kCast1, 3);
   at(0);
-  call(kWalk, kEv);
+  step(kWalk);
   EXPECT_EQ(peek8(kCast0), 1u);
   EXPECT_EQ(peek8(kCast1), 1u);
   EXPECT_EQ(peek8(0x800C356F), 2u);
@@ -223,7 +389,7 @@ TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
   EXPECT_EQ(peek8(kPlayer + 1096), 129u);
   for (int32_t t = 1; t <= 40; ++t) {
     at(t);
-    call(kWalk, kEv);
+    step(kWalk);
   }
   EXPECT_EQ(peek16(kPlayer + 1084), 1920u + 280);
   EXPECT_EQ(peek32(kPlayer + 1072), (1920u + 280) << 16);
@@ -243,7 +409,7 @@ TEST_F(St1aBossSceneStepsTest, PlayerRunsAgainOnTimer0) {
     poke8(kEvSubStep, 5);
     poke8(kPlayer, 0x40);
     at(c.t);
-    call(kFaces, kEv);
+    step(kFaces);
     EXPECT_EQ(peek8(kPlayer), c.flags);
     EXPECT_EQ(peek8(kEvSubStep), c.step);
   }
@@ -259,7 +425,7 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
   poke16(0x8015C000 + 60, 0);
   for (int32_t t = 0; t <= 200; ++t) {
     at(t);
-    call(kApart, kEv);
+    step(kApart);
   }
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kCast1});
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCast0});
@@ -269,7 +435,7 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
   EXPECT_EQ(peek8(kEvSubStep), 2u);
   for (int32_t t = 0; t < 10; ++t) {
     at(t);
-    call(kTogether, kEv);
+    step(kTogether);
   }
   EXPECT_EQ(peek_s16(0x8015C000 + 48), -268);
   EXPECT_EQ(peek_s16(0x8015C000 + 60), 268);
@@ -279,23 +445,23 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
 
 TEST_F(St1aBossSceneStepsTest, CastSetUpsWriteTheirPositionsAndSpeeds) {
   at(0);
-  call(kRoom11, kEv);
+  step(kRoom11);
   EXPECT_EQ(peek_s16(kCast0 + 70), -24);
   expect_svector(kCast0 + 20, 0, -100, -200);
   expect_vector(kCast0 + 28, 0, -100 * 65536, -200 * 65536);
-  call(kRise, kEv);
+  step(kRise);
   expect_svector(kCast0 + 20, 0, -300, -150);
   EXPECT_EQ(peek8(kCast1) & 2, 2u);
   at(110);
-  call(kRise, kEv);
+  step(kRise);
   EXPECT_EQ(peek_s16(kCast0 + 68), -24);
   at(0);
-  call(kDrop, kEv);
+  step(kDrop);
   expect_svector(kCast0 + 20, 0, -400, -80);
   EXPECT_EQ(peek_s16(kCast0 + 70), 4);
   EXPECT_EQ(bytes(kCast0 + 251, 1), std::vector<uint8_t>{255});
   at(150);
-  call(kCue, kEv);
+  step(kCue);
   EXPECT_EQ(peek16(kCast0 + 12), 0x1501u);
   EXPECT_EQ(peek16(kCast0 + 68), 80u);
 }
@@ -314,7 +480,7 @@ TEST_F(St1aBossSceneStepsTest, RiseAndSinkStopTheirVerticalSpeedOnTheirFrame) {
     fill_pattern(kCast0, 0x400);
     const std::vector<uint8_t> before = bytes(kCast0, 0x400);
     at(c.t);
-    call(c.step, kEv);
+    step(c.step);
     if (c.stops)
       EXPECT_TRUE(writes_only(kCast0, before, {{70, 2, 0}}));
     else
@@ -351,7 +517,7 @@ TEST_F(St1aBossSceneStepsTest, FaceCuesOfTheRunAndTheShadedStepComeOnTheirFrames
     SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " " << c.t);
     put_words(kScriptA, {kBefore, kBefore});
     at(c.t);
-    call(c.step, kEv);
+    step(c.step);
     EXPECT_EQ(words(kScriptA, 2), (std::vector<uint32_t>{c.a, c.b}));
   }
 }
@@ -365,7 +531,7 @@ TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMod
   EXPECT_EQ(peek32(0x80191000 + 116), 0x04000000u | ((kPrims + 16) & 0xFFFFFF));
   reset_calls();
   at(0);
-  call(kShaded, kEv);
+  step(kShaded);
   EXPECT_EQ(peek16(kPlayer + 1084), 2200u);
   EXPECT_EQ(peek8(kPlayer + 1096), 131u);
   EXPECT_EQ(args_of("SetDrawMode").size(), 1u);
