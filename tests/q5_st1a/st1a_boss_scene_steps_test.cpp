@@ -102,7 +102,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     // The cell under x = -249 (first) or 249 moved by dx.
     void cell(bool left, int32_t dx) {
       calls.push_back({"func_80048C60", {port_test::any_word}});
-      const uint32_t a = 0x8015C000 + 12 * (left ? 4 : 5);  // the cells the stand-in names
+      const uint32_t a = 0x8015C000 + 12 * (left ? t->cell_left : t->cell_right);  // as the stand-in names them
       w16(a, uint32_t(int32_t(int16_t(r16(a))) + dx));
     }
     // The cast slot 0 work's place: i16 (0, y, z) and 16.16 (0, y.0, z.0).
@@ -124,11 +124,93 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     }
     static constexpr int32_t kKeep = 0x7FFFFFFF;
   };
+  // What the stand-ins answer: the allocator, the CD queue and reading.
+  uint32_t alloc = kSpark, queue_busy = 0, reading = 0;
+  // The map cells the lookup's stand-in names for x < 0 and x > 0.
+  uint32_t cell_left = 0, cell_right = 0;
+  void spark_action(model& md) {
+    const uint32_t counter = peek16(kFrameCounter);
+    if (int32_t(peek32(kEvTimer)) <= 200 || counter % 4 != 0) return;
+    md.calls.push_back({"func_80031618", {}});
+    if (const uint32_t w = alloc) {
+      const uint32_t k = (counter / 4) % 14;
+      md.w8(w, 5);
+      md.w8(w + 2, 0x80);
+      md.w8(w + 3, 2);
+      md.w8(w + 12, 0);
+      md.w8(w + 13, 3);
+      md.w8(w + 14, 0);
+      for (uint32_t i = 0; i < 8; ++i) md.w8(w + 56 + i, md.r8(md.cast(0) + 384 + 8 * k + i));
+    }
+  }
+  // The steps' allocations of the emitters and screen pieces, with the
+  // allocator giving none.
+  void emitters_step(model& md, int32_t tm, uint32_t sub) {
+    if (alloc != 0) ADD_FAILURE() << "the model gives no emitters";
+    if (sub == 0) {
+      for (uint32_t k : {31u, 30u, 29u}) {
+        md.calls.push_back({"func_80031618", {}});
+        md.w32(cast_slot(k), 0);
+      }
+      md.w8(kEvSubStep, 1);
+    } else if (sub == 1) {
+      md.w8(kEvSubStep, 2);
+    } else if (sub == 2 && peek16(kFadeRunning) == 0) {
+      md.w8(kEvSubPhase, md.r8(kEvSubPhase) + 1);
+      md.w8(kEvSubStep, 3);
+    }
+    const int pieces = tm == 30 || tm == 40 || tm == 65 ? 1 : tm == 45 ? 2 : 0;
+    for (int i = 0; i < pieces; ++i) md.calls.push_back({"func_80031618", {}});
+    if (const uint32_t e = md.cast(31)) {
+      if (tm >= 31 && tm <= 89) md.w8(e + 13, md.r8(e + 13) + 1);
+      if (tm == 90) md.calls.push_back({"func_80031988", {e}});
+    }
+  }
   void step(uint32_t routine) {
     model md{this, {}, {}};
     const int32_t tm = int32_t(peek32(kEvTimer));
     const uint32_t sub = peek8(kEvSubStep);
     switch (routine) {
+      case kSparks:
+        if (sub == 0) {
+          spark_action(md);
+        } else if (sub == 1) {
+          md.calls.push_back({"func_80017C30", {15}});
+          md.w8(kEvSubStep, 2);
+        } else if (sub == 2) {
+          if (peek16(kFadeRunning) != 0) {
+            spark_action(md);
+          } else {
+            if (const uint32_t w = md.cast(0)) md.calls.push_back({"func_8003187C", {w}});
+            md.calls.push_back({"Obj_work_flag_change", {0x60, 0x80}});
+            md.w8(kEv + 10, 60);
+            md.w8(kEvSubStep, 3);
+          }
+        } else if (sub == 3) {
+          md.w8(kEv + 10, md.r8(kEv + 10) - 1);
+          if (md.r8(kEv + 10) == 0) md.w8(kEvSubStep, 4);
+        } else if (sub == 4) {
+          md.calls.push_back({"Cd_read_comb", {191}});
+          md.w8(kEvSubPhase, md.r8(kEvSubPhase) + 1);
+          md.w8(kEvSubStep, 5);
+        } else if (sub == 5) {
+          md.calls.push_back({"Cd_read_sync2", {}});
+          if (queue_busy == 0) {
+            md.calls.push_back({"func_8001D58C", {0x20010022}});
+            md.w8(kEvSubStep, 6);
+          }
+        } else if (sub == 6) {
+          md.calls.push_back({"func_8001D878", {}});
+          if (reading != 0) {
+            md.calls.push_back({"func_80017C30", {7}});
+            md.calls.push_back({"func_8001F158", {}});
+            md.w8(kEvSubStep, 0);
+          }
+        }
+        break;
+      case kEmitters:
+        emitters_step(md, tm, sub);
+        break;
       case kFaces:
         if (tm == 0) md.w8(kEvSubStep, 0);
         break;
@@ -224,6 +306,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}, {kCast0, 1444}, {kCast1, 960},
                                                         {0x8015C000, 96}};
     for (uint32_t k = 0; k < 3; ++k) areas.push_back({kEmitterWorks + 0x100 * k, 72});
+    areas.push_back({kSpark, 72});
     for (const auto& [area, n] : areas) {
       std::vector<field_value> writes;
       for (const auto& [a, v] : md.mem)
@@ -247,7 +330,7 @@ TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFou
     fill(kSpark, 72, 0);
     at(c.t);
     poke16(kFrameCounter, c.counter);
-    call(kSparks, kEv);
+    step(kSparks);
     if (c.point < 0) {
       EXPECT_TRUE(calls_of("func_80031618").empty());
       continue;
@@ -264,31 +347,34 @@ TEST_F(St1aBossSceneStepsTest, SparkStepHandsOverAfterTheFadeThePauseAndTheNewSt
   poke8(kEvSubPhase, 2);
   at(250);
   poke16(kFrameCounter, 4);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
   EXPECT_EQ(peek32(kBossFlags), 0x80u);
   poke16(kFadeRunning, 1);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "sparks during the fade";
   poke16(kFadeRunning, 0);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCast0});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x60});
-  for (int i = 0; i < 59; ++i) call(kSparks, kEv);
+  for (int i = 0; i < 59; ++i) step(kSparks);
   EXPECT_EQ(peek8(kEvSubStep), 3u);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(peek8(kEvSubStep), 4u) << "after 60 frames";
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{191});
   EXPECT_EQ(peek8(kEvSubPhase), 3u);
   answer("Cd_read_sync2", 1);
-  call(kSparks, kEv);
+  queue_busy = 1;
+  step(kSparks);
   EXPECT_TRUE(calls_of("func_8001D58C").empty());
   answer("Cd_read_sync2", 0);
-  call(kSparks, kEv);
+  queue_busy = 0;
+  step(kSparks);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010022});
   answer("func_8001D878", 0x20);
-  call(kSparks, kEv);
+  reading = 0x20;
+  step(kSparks);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{15, 7}));
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEvSubStep), 0u);
@@ -421,6 +507,8 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
     EXPECT_EQ(peek_s16(c.args[0] + 4), -18) << "the cells under z -18";
     return peek_s16(c.args[0]) < 0 ? 4u : 5u;
   });
+  cell_left = 4;
+  cell_right = 5;
   poke16(0x8015C000 + 48, 0);
   poke16(0x8015C000 + 60, 0);
   for (int32_t t = 0; t <= 200; ++t) {
@@ -523,6 +611,7 @@ TEST_F(St1aBossSceneStepsTest, FaceCuesOfTheRunAndTheShadedStepComeOnTheirFrames
 }
 
 TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMode) {
+  expect_calls({{"SetDrawMode", {kPrims + 16, 0, 0, 79, 0}}});
   call(kShade, 80);
   EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, 0x62505050, 0, 0x00F00140}));
   EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 16});
@@ -539,18 +628,19 @@ TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMod
 
 TEST_F(St1aBossSceneStepsTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 128, 0);
-  answer("func_80031618", 0);  // a full pool: no emitter fills its slot
+  answer("func_80031618", 0);
+  alloc = 0;  // a full pool: no emitter fills its slot
   for (uint32_t routine : {kSparks, kEmitters, kFaces, kRoom2, kRoom11, kWalk, kRise, kDrop, kApart,
                            kCue, kShaded, kTogether}) {
     for (int32_t t : {0, 1, 64, 80, 90, 110, 150}) {
       poke32(kPrimNext, kPrims);
       poke8(kEvSubStep, 0);
       at(t);
-      call(routine, kEv);
+      step(routine);
     }
   }
   poke8(kEvSubStep, 2);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_TRUE(calls_of("func_80031988").empty());
 }
