@@ -131,8 +131,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
   void spark_action(model& md) {
     const uint32_t counter = peek16(kFrameCounter);
     if (int32_t(peek32(kEvTimer)) <= 200 || counter % 4 != 0) return;
-    md.calls.push_back({"func_80031618", {}});
-    if (const uint32_t w = alloc) {
+    if (const uint32_t w = take(md)) {
       const uint32_t k = (counter / 4) % 14;
       md.w8(w, 5);
       md.w8(w + 2, 0x80);
@@ -143,15 +142,58 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
       for (uint32_t i = 0; i < 8; ++i) md.w8(w + 56 + i, md.r8(md.cast(0) + 384 + 8 * k + i));
     }
   }
-  // The steps' allocations of the emitters and screen pieces, with the
-  // allocator giving none.
+  // Allocations the stand-in answers in order before falling back to
+  // `alloc`, and works outside the fixture's whose effects are stated.
+  std::vector<uint32_t> alloc_plan;
+  size_t alloc_used = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> extra_areas;
+  uint32_t take(model& md) {
+    md.calls.push_back({"func_80031618", {}});
+    return alloc_used < alloc_plan.size() ? alloc_plan[alloc_used++] : alloc;
+  }
+  // An emitter's spawn with its pre-run (the pool full for its particles).
+  uint32_t emitter(model& md, int32_t x, int32_t z, uint32_t b, uint32_t c, uint32_t last) {
+    const uint32_t w = take(md);
+    if (w == 0) return 0;
+    md.w32(w + 24, last);
+    md.w8(w + 2, 33);
+    md.w8(w + 3, 0);
+    md.w8(w, 1);
+    md.w8(w + 15, c);
+    md.w8(w + 14, b);
+    md.w16(w + 12, 0);
+    md.w16(w + 28, uint32_t(x));
+    md.w16(w + 30, uint32_t(-193));
+    md.w16(w + 32, uint32_t(z));
+    md.w16(w + 38, 20);
+    md.w8(w + 6, md.r8(w + 6) | 0x20);
+    md.w32(w + 40, uint32_t(-3));
+    for (int i = 0; i < 20; ++i) {
+      const uint32_t was = md.r8(w + 11);
+      md.w8(w + 11, was + 1);
+      if (was == 7 && take(md) != 0) ADD_FAILURE() << "the model makes no particles";
+    }
+    return w;
+  }
+  void piece(model& md, int32_t x, int32_t y, uint32_t variant, uint32_t w40, uint32_t w44, uint32_t w48) {
+    const uint32_t w = take(md);
+    if (w == 0) return;
+    md.w16(w + 28, uint32_t(x));
+    md.w8(w + 12, variant);
+    md.w8(w, 1);
+    md.w32(w + 40, w40);
+    md.w16(w + 30, uint32_t(y));
+    md.w8(w + 2, 33);
+    md.w8(w + 3, 2);
+    md.w32(w + 48, w48);
+    md.w32(w + 44, w44);
+    md.w16(w + 38, 0);
+  }
   void emitters_step(model& md, int32_t tm, uint32_t sub) {
-    if (alloc != 0) ADD_FAILURE() << "the model gives no emitters";
     if (sub == 0) {
-      for (uint32_t k : {31u, 30u, 29u}) {
-        md.calls.push_back({"func_80031618", {}});
-        md.w32(cast_slot(k), 0);
-      }
+      md.w32(cast_slot(31), emitter(md, 150, 1500, 10, 1, 1));
+      md.w32(cast_slot(30), emitter(md, 0, 2200, 4, 2, 0));
+      md.w32(cast_slot(29), emitter(md, -150, 2400, 10, 1, 0));
       md.w8(kEvSubStep, 1);
     } else if (sub == 1) {
       md.w8(kEvSubStep, 2);
@@ -159,8 +201,13 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
       md.w8(kEvSubPhase, md.r8(kEvSubPhase) + 1);
       md.w8(kEvSubStep, 3);
     }
-    const int pieces = tm == 30 || tm == 40 || tm == 65 ? 1 : tm == 45 ? 2 : 0;
-    for (int i = 0; i < pieces; ++i) md.calls.push_back({"func_80031618", {}});
+    if (tm == 30) piece(md, 0, 80, 0, 15, 128, 3);
+    if (tm == 40) piece(md, 0, 40, 3, 20, 96, 4);
+    if (tm == 45) {
+      piece(md, 0, 80, 2, 20, 128, 4);
+      piece(md, 0, 50, 1, 20, 128, 6);
+    }
+    if (tm == 65) piece(md, 0, 50, 1, 20, 128, 6);
     if (const uint32_t e = md.cast(31)) {
       if (tm >= 31 && tm <= 89) md.w8(e + 13, md.r8(e + 13) + 1);
       if (tm == 90) md.calls.push_back({"func_80031988", {e}});
@@ -307,6 +354,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
                                                         {0x8015C000, 96}};
     for (uint32_t k = 0; k < 3; ++k) areas.push_back({kEmitterWorks + 0x100 * k, 72});
     areas.push_back({kSpark, 72});
+    areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
     for (const auto& [area, n] : areas) {
       std::vector<field_value> writes;
       for (const auto& [a, v] : md.mem)
@@ -389,8 +437,9 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
     return k % 2 == 0 ? kEmitterWorks + 0x100 * (k / 2) : 0;
   });
   fill(kEmitterWorks, 0x300, 0);
+  alloc_plan = {kEmitterWorks, 0, kEmitterWorks + 0x100, 0, kEmitterWorks + 0x200, 0};
   at(0);
-  call(kEmitters, kEv);
+  step(kEmitters);
   ASSERT_EQ(allocations, 6u);
   const struct {
     uint32_t x, z, size, growth, drift;
@@ -415,11 +464,11 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
             (std::vector<uint32_t>{kEmitterWorks + 0x200, kEmitterWorks + 0x100, kEmitterWorks}));
   EXPECT_EQ(peek16(kPlayer + 1084), 1500u);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
-  call(kEmitters, kEv);
+  step(kEmitters);
   EXPECT_EQ(peek8(kPlayer) & 1, 0u);
   poke8(kEvSubPhase, 1);
   poke32(kBossFlags, 0x81);
-  call(kEmitters, kEv);
+  step(kEmitters);
   EXPECT_EQ(peek8(kEvSubPhase), 2u);
   EXPECT_EQ(peek32(kBossFlags), 0x01u);
   EXPECT_EQ(peek8(kEvSubStep), 3u);
@@ -427,6 +476,13 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
   constexpr uint32_t kPieceWorks = 0x801B2000;
   for (uint32_t k = 0; k < 8; ++k) declare_work(kPieceWorks + 0x48 * k, 72);  // the screen pieces
   fill(kPieceWorks, 0x48 * 8, 0);
+  extra_areas.clear();
+  alloc_plan.clear();
+  alloc_used = 0;
+  for (uint32_t k = 0; k < 8; ++k) {
+    extra_areas.push_back({kPieceWorks + 0x48 * k, 72});
+    alloc_plan.push_back(kPieceWorks + 0x48 * k);
+  }
   std::vector<uint32_t> given;
   answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {
     given.push_back(kPieceWorks + 0x48 * uint32_t(given.size()));
@@ -436,7 +492,7 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
   for (int32_t t = 1; t <= 95; ++t) {
     at(t);
     const size_t before = given.size();
-    call(kEmitters, kEv);
+    step(kEmitters);
     for (size_t k = before; k < given.size(); ++k) {
       EXPECT_EQ(peek16(given[k] + 2), 545u) << "class 33, the screen piece";
       pieces.push_back(uint32_t(t) * 100 + peek8(given[k] + 12));
