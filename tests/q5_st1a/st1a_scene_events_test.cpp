@@ -36,8 +36,12 @@ TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
   put_words(0x8012E94C, {0x80172000, 0x80172004, 0x80172008});
   put_words(0x8012FED8, {0x80173000, 0x80173004, 0x80173008});
   set_phase(2, 0);
+  expect_calls({{0x80172008u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(kEventADispatch, kEv);
   set_phase(1, 0);
+  expect_calls({{0x80173004u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(kBossDispatch, kEv);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].address, 0x80172008u);
@@ -259,11 +263,13 @@ TEST_F(St1aSceneEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWit
 }
 
 TEST_F(St1aSceneEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePoolIsFull) {
+  expect_calls({{"func_80031498", {}}});
   EXPECT_EQ(call(kClass19Place), 1u);
   constexpr uint32_t kWork = 0x800C3580;
   fill(kWork, 1444, 0);
   poke8(kWork + 6, 0x01);
   answer("func_80031498", kWork);
+  expect_calls({{"func_80031498", {}}, {"func_80030150", {kWork + 28, kWork + 20}}});
   EXPECT_EQ(call(kClass19Place), 0u);
   EXPECT_EQ(peek8(kWork + 4), 2u);
   EXPECT_EQ(peek8(kWork), 1u);
