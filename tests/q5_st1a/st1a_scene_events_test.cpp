@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,115 @@ constexpr uint32_t kBossFlags = 0x80139710;
 constexpr uint32_t kSavedCell = 0x801396F4;
 constexpr uint32_t kSavedHalf = 0x801396F8;
 
-class St1aSceneEventsTest : public St1aSceneTest {};
+class St1aSceneEventsTest : public St1aSceneTest {
+ protected:
+  // What the stand-ins answer: the player's hold and the skip button.
+  uint32_t hold = 0, skip_held = 0, cell = 0;
+  void answer_hold(uint32_t v) {
+    hold = v;
+    answer("func_80042238", v);
+  }
+  void answer_skip(uint32_t v) {
+    skip_held = v;
+    answer("func_8001DE84", v);
+  }
+
+  // Event A's phases as their description gives them, on an overlay of
+  // memory: their calls and their whole effects on the event state and
+  // the map cells.
+  struct model {
+    St1aSceneEventsTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    void rec(port_test::expected_call c) { calls.push_back(std::move(c)); }
+  };
+  void run_model(uint32_t routine) {
+    model md{this, {}, {}};
+    const uint32_t sub = peek8(kEvSubPhase);
+    if (routine == kEventAStart) {
+      if (sub == 0) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) {
+          md.rec({"Obj_work_flag_change", {350, 128}});
+          md.w8(kEvSkip, 128);
+          md.rec({"func_80048C60", {0x8012F708}});
+          md.w8(kEvSubPhase, 1);
+        }
+      }
+      if (sub == 1) {
+        md.rec({"func_8001F580", {188, 1, 1}});
+        md.w8(kEvSubPhase, 2);
+      }
+      if (sub == 1 || sub == 2) {
+        md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.w32(kEv + 12, 0);
+        md.w32(kEvScript, 0x8012F580);
+        md.rec({"func_8001EAE8", {0x8012E958}});
+        md.w32(kEv + 4, 1);
+        md.rec({"func_8001EC0C", {}});
+        md.rec({"func_8001F070", {}});
+      }
+    } else if (routine == kEventARun) {
+      if (sub <= 3) {
+        if (sub == 3 && peek8(kEvCutA) == 255) {
+          md.w8(kEvSubPhase, 0);
+          md.w8(kEvPhase, md.r8(kEvPhase) + 1);
+        } else {
+          md.rec({md.r32(md.r32(kEvScript) + 4), {kEv}});
+          const uint32_t skip = md.r8(kEvSkip);
+          if ((sub == 1 || sub == 3) && (skip & 1) && !(skip & 0x80)) {
+            md.rec({"func_80017C30", {8}});
+            md.w16(kEv + 4, 2);
+          }
+        }
+        md.rec({"func_8001EC0C", {}});
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEventAEnd) {
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"Obj_work_flag_change", {342, 128}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        md.rec({"func_8001D494", {0, 1, 0}});
+        if (md.r8(kEvSkip) & 1) {
+          const uint32_t c = peek16(kSavedCell);
+          md.w16(0x8015C000 + 12 * c + 2, peek16(kSavedHalf));
+          md.rec({"func_8003AC9C", {c, 0x31500}});
+        }
+        md.rec({"func_80042314", {kPlayer}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"Sound_call", {45, 0, 0}});
+        md.w8(kEv, 0);
+      }
+    }
+    for (const auto& [area, n] : std::vector<std::pair<uint32_t, uint32_t>>{{kEv, 168}, {0x8015C000, 96}}) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
+};
 
 TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
   put_words(0x8012E94C, {0x80172000, 0x80172004, 0x80172008});
@@ -50,14 +159,14 @@ TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
 }
 
 TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScriptInTwoFrames) {
-  call(kEventAStart, kEv);
+  run_model(kEventAStart);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0})) << "waits for the player's hold";
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
 
-  answer("func_80042238", 1);
+  answer_hold(1);
   answer("func_80048C60", 5);
   poke16(0x8015C000 + 12 * 5 + 2, 0x1234);
-  call(kEventAStart, kEv);
+  run_model(kEventAStart);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{350});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
   EXPECT_EQ(args_of("func_80048C60"), std::vector<uint32_t>{0x8012F708});
@@ -68,7 +177,7 @@ TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScrip
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
 
   // Sub-phase 1 loads file 188 and sets the scene up in the same frame.
-  call(kEventAStart, kEv);
+  run_model(kEventAStart);
   EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{188});
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012EB4Cu);
   EXPECT_EQ(peek32(kEvScript), 0x8012F580u);
@@ -84,16 +193,16 @@ TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScrip
 }
 
 TEST_F(St1aSceneEventsTest, EventASkipIsBlockedByBit7ThenHonouredOnceCleared) {
-  answer("func_8001DE84", 1);
+  answer_skip(1);
   set_phase(1, 1);
   poke8(kEvSkip, 0x80);
-  call(kEventARun, kEv);
+  run_model(kEventARun);
   EXPECT_EQ(peek8(kEvSkip), 0x81u) << "the request waits in bit 0";
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 1}));
   EXPECT_TRUE(calls_of("func_80017C30").empty());
 
   poke8(kEvSkip, 0x01);  // a step routine clears bit 7
-  call(kEventARun, kEv);
+  run_model(kEventARun);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0}));
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
   EXPECT_EQ(step_calls(), 2u);
@@ -115,7 +224,7 @@ TEST_F(St1aSceneEventsTest, EventARunHonoursSkipsOnlyInSubPhases1And3AndEndsOnCu
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke8(kEvSkip, 0x01);
-    call(kEventARun, kEv);
+    run_model(kEventARun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(step_calls(), c.steps);
     EXPECT_EQ(calls_of("func_8001EC0C").size(), c.cameras);
@@ -133,10 +242,10 @@ TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRo
     poke16(kSavedHalf, 0x0222);
     poke16(0x8015C000 + 12 * 7 + 2, 0x0999);
     poke16(kFadeRunning, 1);
-    call(kEventAEnd, kEv);
+    run_model(kEventAEnd);
     EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0})) << "waits for the fade";
     poke16(kFadeRunning, 0);
-    call(kEventAEnd, kEv);
+    run_model(kEventAEnd);
     EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{342});
     EXPECT_EQ(peek32(kPlayer + 1072), 2048u << 16);
     EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -145,7 +254,7 @@ TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRo
     EXPECT_EQ(args_of("func_8003AC9C", 1),
               skipped ? std::vector<uint32_t>{0x31500} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
-    call(kEventAEnd, kEv);
+    run_model(kEventAEnd);
     EXPECT_EQ(peek8(kRequest), 2u);
     EXPECT_EQ(peek8(0x800C356E), 0x1Au);
     EXPECT_EQ(peek8(0x800C356F), 1u);
