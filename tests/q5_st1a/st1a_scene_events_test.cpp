@@ -34,7 +34,11 @@ constexpr uint32_t kSavedHalf = 0x801396F8;
 class St1aSceneEventsTest : public St1aSceneTest {
  protected:
   // What the stand-ins answer: the player's hold and the skip button.
-  uint32_t hold = 0, skip_held = 0, cell = 0;
+  uint32_t hold = 0, skip_held = 0, cell = 0, queue_busy = 0;
+  void answer_queue(uint32_t v) {
+    queue_busy = v;
+    answer("Cd_read_sync2", v);
+  }
   void answer_hold(uint32_t v) {
     hold = v;
     answer("func_80042238", v);
@@ -127,6 +131,85 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.w8(kEvSubPhase, 1);
       } else if (sub == 1) {
         md.rec({"Sound_call", {45, 0, 0}});
+        md.w8(kEv, 0);
+      }
+    } else if (routine == kEventBStart) {
+      if (sub == 0) {
+        md.rec({"Sound_call", {46, 1, 0}});
+        md.rec({"Obj_work_flag_change", {382, 128}});
+        md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.rec({"func_8001F1DC", {}});
+        md.w32(kEv + 12, 0);
+        md.w32(kEvScript, 0x8012FE48);
+        md.rec({"func_8001EAE8", {0x8012F7A4}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) {
+          md.rec({"Obj_work_flag_change", {256, 128}});
+          md.w8(kEvSubPhase, 2);
+        }
+      } else if (sub == 2) {
+        md.w8(kEv + 7, 0);
+        md.w16(kEv + 5, 0);
+        md.w8(kEvPhase, md.r8(kEvPhase) + 1);
+      }
+      md.rec({"func_8001EC0C", {}});
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEventBRun) {
+      const auto end = [&] {
+        md.w8(kEvSubPhase, 0);
+        md.w8(kEvPhase, md.r8(kEvPhase) + 1);
+      };
+      const auto step_call = [&] { md.rec({md.r32(md.r32(kEvScript) + 4), {kEv}}); };
+      const auto allowed = [&] { return (md.r8(kSkipWordB) & 0x81) == 0x01; };
+      if (sub == 0) {
+        step_call();
+        if (allowed()) {
+          md.w8(kSkipWordB, md.r8(kSkipWordB) | 2);
+          md.rec({"func_80017C30", {8}});
+          end();
+        }
+        md.rec({"func_8001EC0C", {}});
+      } else if (sub == 1) {
+        step_call();
+        md.rec({"func_8001EC0C", {}});
+      } else if (sub == 2) {
+        if (peek8(kEvCutA) == 255) {
+          end();
+        } else {
+          step_call();
+          if (allowed()) {
+            md.rec({"func_80017C30", {8}});
+            end();
+          }
+        }
+        md.rec({"func_8001EC0C", {}});
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kSkipWordB, md.r8(kSkipWordB) | 1);
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEventBEnd) {
+      const uint32_t skip = md.r32(kSkipWordB);
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"func_8001D494", {0, 1, 0}});
+        if (skip & 2) {
+          md.rec({"Obj_work_flag_change", {382, 128}});
+          md.rec({"Cd_read_comb", {19}});
+        }
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.w8(kEvSubPhase, (skip & 2) ? 2 : 3);
+      } else if (sub == 2) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) md.w8(kEvSubPhase, 3);
+      } else if (sub == 3) {
+        if (!(skip & 2)) md.rec({"Obj_work_flag_change", {382, 128}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        if (skip != 0) md.rec({"func_80017C30", {0}});
+        md.rec({"func_80031498", {}});  // the stand-ins give no work
+        md.rec({"func_80042314", {kPlayer}});
         md.w8(kEv, 0);
       }
     }
@@ -270,7 +353,7 @@ TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRo
 
 TEST_F(St1aSceneEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold) {
   poke32(kSkipWordB, 0xFF);
-  call(kEventBStart, kEv);
+  run_model(kEventBStart);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{46});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
   EXPECT_EQ(peek8(kRequest), 255u);
@@ -278,12 +361,12 @@ TEST_F(St1aSceneEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold)
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012F894u);
   EXPECT_EQ(peek32(kEvScript), 0x8012FE48u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012F7A4});
-  call(kEventBStart, kEv);
+  run_model(kEventBStart);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
-  answer("func_80042238", 1);
-  call(kEventBStart, kEv);
+  answer_hold(1);
+  run_model(kEventBStart);
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{382, 256}));
-  call(kEventBStart, kEv);
+  run_model(kEventBStart);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek32(kSkipWordB), 0u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 4u);
@@ -309,7 +392,7 @@ TEST_F(St1aSceneEventsTest, EventBSkipTable) {
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke32(kSkipWordB, c.skip);
-    call(kEventBRun, kEv);
+    run_model(kEventBRun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(peek32(kSkipWordB), c.skip_after);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -318,8 +401,8 @@ TEST_F(St1aSceneEventsTest, EventBSkipTable) {
   reset_calls();
   set_phase(1, 1);
   poke32(kSkipWordB, 0x80);
-  answer("func_8001DE84", 1);
-  call(kEventBRun, kEv);
+  answer_skip(1);
+  run_model(kEventBRun);
   EXPECT_EQ(peek32(kSkipWordB), 0x81u) << "the button sets bit 0 in every sub-phase";
 }
 
@@ -327,20 +410,20 @@ TEST_F(St1aSceneEventsTest, EventBEndAfterAnEarlySkipReloadsFile19AndWaitsForThe
   set_phase(2, 0);
   poke32(kSkipWordB, 0x03);
   for (uint32_t k = 0; k < 4; ++k) poke8(0x800BBA90 + 56 * k, 3);
-  call(kEventBEnd, kEv);
+  run_model(kEventBEnd);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{19});
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(0x800BBA90 + 56 * k), 0u);
-  call(kEventBEnd, kEv);
+  run_model(kEventBEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2}));
-  answer("Cd_read_sync2", 1);
-  call(kEventBEnd, kEv);
+  answer_queue(1);
+  run_model(kEventBEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2})) << "the queue is busy";
-  answer("Cd_read_sync2", 0);
-  call(kEventBEnd, kEv);
+  answer_queue(0);
+  run_model(kEventBEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 3}));
   reset_calls();
-  call(kEventBEnd, kEv);
+  run_model(kEventBEnd);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty()) << "freed already";
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kEv), 0u);
@@ -359,7 +442,7 @@ TEST_F(St1aSceneEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWit
       request_when_placed = peek8(kRequest);
       return 0u;
     });
-    for (int i = 0; i < 3; ++i) call(kEventBEnd, kEv);
+    for (int i = 0; i < 3; ++i) run_model(kEventBEnd);
     EXPECT_TRUE(calls_of("Cd_read_comb").empty());
     EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
     EXPECT_EQ(request_when_placed, 255u);
