@@ -35,6 +35,11 @@ class St1aSceneEventsTest : public St1aSceneTest {
  protected:
   // What the stand-ins answer: the player's hold and the skip button.
   uint32_t hold = 0, skip_held = 0, cell = 0, queue_busy = 0;
+  uint32_t reading = 0;
+  void answer_reading(uint32_t v) {
+    reading = v;
+    answer("func_8001D878", v);
+  }
   void answer_queue(uint32_t v) {
     queue_busy = v;
     answer("Cd_read_sync2", v);
@@ -209,6 +214,89 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.rec({"func_80039820", {}});
         if (skip != 0) md.rec({"func_80017C30", {0}});
         md.rec({"func_80031498", {}});  // the stand-ins give no work
+        md.rec({"func_80042314", {kPlayer}});
+        md.w8(kEv, 0);
+      }
+    } else if (routine == kBossBegin) {
+      if (sub == 0) {
+        md.rec({"Obj_work_flag_change", {0x7E, 0x80}});
+        md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.w32(kEv + 12, 0);
+        md.w32(kEvScript, 0x80130000);
+        md.rec({"func_8001EAE8", {0x8012FF64}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) md.w8(kEvSubPhase, 2);
+      } else if (sub == 2) {
+        md.rec({"func_8001D58C", {0x20010021}});
+        md.w8(kEv + 7, 0);
+        md.w8(kEv + 5, 0);
+        md.w8(kEv + 6, 0);
+        md.w8(kEvPhase, 1);
+      }
+      md.rec({"func_8001EC0C", {}});
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kBossRun) {
+      const auto ok = [&] { return (md.r8(kBossFlags) & 0x81) == 0x01; };
+      const auto step_call = [&] { md.rec({md.r32(md.r32(kEvScript) + 4), {kEv}}); };
+      const auto leave = [&] {
+        md.w8(kEvSubPhase, 0);
+        md.w8(kEvPhase, 2);
+      };
+      if (sub == 0) {
+        md.rec({"func_8001EC0C", {}});
+        md.rec({"func_8001D878", {}});
+        if (reading != 0) {
+          md.rec({"func_8001F1DC", {}});
+          md.w8(kBossFlags, md.r8(kBossFlags) & 0x7F);
+          md.w32(kEvScript, 0x80130498);
+          md.w8(kEvSubPhase, 1);
+        }
+      } else if (sub == 1 || sub == 3) {
+        if (sub == 3 && peek8(kEvCutA) == 0xFF) {
+          leave();
+        } else {
+          step_call();
+          if (ok()) {
+            if (sub == 1) md.w8(kBossFlags, md.r8(kBossFlags) | 2);
+            md.rec({"func_80017C30", {8}});
+            md.rec({"Obj_work_flag_change", {0x17E, 0x80}});
+            leave();
+          }
+        }
+        md.rec({"func_8001EC0C", {}});
+      } else if (sub == 2) {
+        step_call();
+        md.rec({"func_8001EC0C", {}});
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kBossFlags, md.r8(kBossFlags) | 1);
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kBossEnd) {
+      const uint32_t flags = md.r32(kBossFlags);
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"func_8001D494", {0, 1, 0}});
+        if (flags & 2) md.rec({"Cd_read_comb", {191}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.w8(kEvSubPhase, (flags & 2) ? 2 : 3);
+      } else if (sub == 2) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) md.w8(kEvSubPhase, 3);
+      } else if (sub == 3) {
+        if (!(flags & 2)) md.rec({"Obj_work_flag_change", {0x17E, 0x80}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        if (flags != 0) md.rec({"func_80017C30", {0}});
+        for (uint32_t data : {0x40A00u, 0x40B00u})
+          for (uint32_t room : {2u, 15u}) {
+            md.rec({"func_80048D08", {room}});
+            md.rec({"func_8003AC9C", {port_test::any_word, data}});
+          }
+        md.rec({"func_80031498", {}});  // the stand-ins give no work
+        md.w32(cast_slot(31), 0);
+        md.rec({"Sound_call", {47, 1, 0}});
         md.rec({"func_80042314", {kPlayer}});
         md.w8(kEv, 0);
       }
@@ -489,17 +577,17 @@ TEST_F(St1aSceneEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
 
 TEST_F(St1aSceneEventsTest, BossEventBeginClearsTheRoomAndRequestsTheStreamAfterTheHold) {
   poke32(kBossFlags, 0xFF);
-  call(kBossBegin, kEv);
+  run_model(kBossBegin);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x7E});
   EXPECT_EQ(peek8(0x800C356F), 15u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012FFB4u);
   EXPECT_EQ(peek32(kEvScript), 0x80130000u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FF64});
-  call(kBossBegin, kEv);
+  run_model(kBossBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
-  answer("func_80042238", 1);
-  call(kBossBegin, kEv);
-  call(kBossBegin, kEv);
+  answer_hold(1);
+  run_model(kBossBegin);
+  run_model(kBossBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek32(kBossFlags), 0u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010021});
@@ -522,11 +610,11 @@ TEST_F(St1aSceneEventsTest, BossEventSkipTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " flags " << c.flags);
     reset_calls();
-    answer("func_8001DE84", c.skip_test);
+    answer_skip(c.skip_test);
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke32(kBossFlags, c.flags);
-    call(kBossRun, kEv);
+    run_model(kBossRun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(peek32(kBossFlags), c.flags_after);
     EXPECT_EQ(calls_of("Obj_work_flag_change").size(), c.frees);
@@ -537,10 +625,10 @@ TEST_F(St1aSceneEventsTest, BossEventSkipTable) {
 TEST_F(St1aSceneEventsTest, BossEventRunStartsTheSceneWhenTheStreamReads) {
   set_phase(1, 0);
   poke32(kBossFlags, 0x81);
-  call(kBossRun, kEv);
+  run_model(kBossRun);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
-  answer("func_8001D878", 0x20);
-  call(kBossRun, kEv);
+  answer_reading(0x20);
+  run_model(kBossRun);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 1}));
   EXPECT_EQ(peek32(kBossFlags), 0x01u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80130010u);
@@ -553,14 +641,14 @@ TEST_F(St1aSceneEventsTest, BossEventEndWithoutAFreeWorkEndsNormallyWithSlot31Em
   set_phase(2, 0);
   poke32(kBossFlags, 0x02);
   poke32(cast_slot(31), 0x12345678);
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{191});
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2}));
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 3}));
   reset_calls();
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_80048D08"), (std::vector<uint32_t>{2, 15, 2, 15}));
@@ -578,7 +666,7 @@ TEST_F(St1aSceneEventsTest, BossEventEndFadesInOnlyWithAFlagBitAndFreesAfterAPla
     set_phase(2, 0);
     poke8(kEv, 1);
     poke32(kBossFlags, flags);
-    for (int i = 0; i < 3; ++i) call(kBossEnd, kEv);
+    for (int i = 0; i < 3; ++i) run_model(kBossEnd);
     EXPECT_TRUE(calls_of("Cd_read_comb").empty());
     EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x17E});
     EXPECT_EQ(calls_of("func_80017C30").size(), flags != 0 ? 1u : 0u);
