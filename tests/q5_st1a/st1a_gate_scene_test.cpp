@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,77 @@ class St1aGateSceneTest : public St1aSceneTest {
   std::vector<uint32_t> last_tint() {
     const uint32_t tile = peek32(kPrimNext) - 80;
     return {peek8(tile + 4), calls_of("SetDrawMode").back().args[3]};
+  }
+
+  // A step's frame as its description gives it, on an overlay of memory:
+  // its calls and its whole effects on the event state and the cast.
+  struct model {
+    St1aGateSceneTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+    void rec(port_test::expected_call c) { calls.push_back(std::move(c)); }
+  };
+  void step(uint32_t routine) {
+    model md{this, {}, {}};
+    const int32_t tm = int32_t(peek32(kEvTimer));
+    const uint32_t sub = peek8(kEvSubStep);
+    if (routine == kOpening) {
+      if (sub == 0) {
+        if (peek16(kFadeRunning) == 0) {
+          md.w8(kEvSubStep, 1);
+          md.w8(kEvSkip, md.r8(kEvSkip) & 0x7F);
+        }
+      } else if (sub == 1 && tm >= 120) {
+        md.rec({"func_8001EAE8", {0x80130520}});
+        md.w8(kEvSubStep, 0);
+        md.rec({"func_8001F158", {}});
+      }
+    } else if (routine == kWalk) {
+      if (tm == 0) md.w8(kEvSubStep, 0);
+      if (tm == 169) md.w8(kEvSubStep, 1);
+      if (md.r8(kEvSubStep) == 1)
+        if (const uint32_t c = md.cast(0)) {
+          const uint32_t z = md.r16(c + 24) - 16;
+          md.w16(c + 24, z);
+          md.w32(c + 36, z << 16);
+        }
+    } else if (routine == 0x801069CC) {
+      if (tm == 0) {
+        if (const uint32_t c = md.cast(1)) md.rec({"func_8003187C", {c}});
+        if (const uint32_t c = md.cast(2)) md.rec({"func_80031824", {c}});
+        md.w32(cast_slot(1), 0);
+        md.w32(cast_slot(2), 0);
+        if (const uint32_t c = md.cast(0)) md.w8(c, md.r8(c) | 2);
+      }
+    } else {
+      ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
   }
 };
 
@@ -146,10 +218,10 @@ TEST_F(St1aGateSceneTest, TheOpeningAlwaysPlaysUntilItsFadeHasEnded) {
 TEST_F(St1aGateSceneTest, OpeningStepCountsFromTheRecordsStartAndAdvancesAt120) {
   poke8(kEvSubStep, 1);
   at(119);
-  call(kOpening, kEv);
+  step(kOpening);
   EXPECT_TRUE(calls_of("func_8001F158").empty());
   at(120);
-  call(kOpening, kEv);
+  step(kOpening);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80130520});
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEvSubStep), 0u);
@@ -358,12 +430,12 @@ TEST_F(St1aGateSceneTest, FinalWalkFadesTheSoundByFiveAndBobsSlot0) {
 TEST_F(St1aGateSceneTest, WalkStepMovesFromTimer169) {
   seed_casts();
   at(0);
-  call(kWalk, kEv);
+  step(kWalk);
   EXPECT_EQ(peek16(kPlayer + 1084), 1600u);
   EXPECT_EQ(peek_s16(kPlayer + 1082), -193);
   for (int32_t t = 1; t <= 170; ++t) {
     at(t);
-    call(kWalk, kEv);
+    step(kWalk);
   }
   EXPECT_EQ(peek16(kPlayer + 1084), 1600u - 32);
   EXPECT_EQ(peek8(kPlayer + 1096), 143u);
@@ -429,11 +501,11 @@ TEST_F(St1aGateSceneTest, ThePairIsReleasedToTheirPoolsAndTheirSlotsCleared) {
   poke8(cast_work(0), 1);
   poke8(kPlayer, 0x40);
   at(1);
-  call(kPairRelease, kEv);
+  step(kPairRelease);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_TRUE(calls_of("func_80031824").empty());
   at(0);
-  call(kPairRelease, kEv);
+  step(kPairRelease);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast_work(1)});
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast_work(2)});
   EXPECT_EQ(peek32(cast_slot(1)), 0u);
@@ -467,7 +539,11 @@ TEST_F(St1aGateSceneTest, EachDispatcherReadsItsOwnPhaseTable) {
   put_words(0x80130508, {0x80172000, 0x80172004, 0x80172008});
   put_words(0x80130514, {0x80173000, 0x80173004, 0x80173008});
   set_phase(1, 0);
+  expect_calls({{0x80172004u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(0x80105200, kEv);
+  expect_calls({{0x80173004u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(0x8010523C, kEv);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].address, 0x80172004u);
