@@ -88,12 +88,123 @@ class St1aGateSceneTest : public St1aSceneTest {
       w16(a + 2, v >> 16);
     }
     uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
-    void rec(port_test::expected_call c) { calls.push_back(std::move(c)); }
+    int depth = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
   };
+  // What the stand-ins answer: the hold, the skip button, the CD queue and
+  // reading.
+  uint32_t hold = 0, skip_held = 0, queue_busy = 0, reading = 0;
+  void answer_as(const char* name, uint32_t& member, uint32_t v) {
+    member = v;
+    answer(name, v);
+  }
+  void phase_body(model& md, uint32_t routine) {
+    const uint32_t sub = md.r8(kEvSubPhase);
+    const auto skip_action = [&] {
+      if ((md.r8(kEvSkip) & 0x81) == 0x01) {
+        md.rec({"func_80017C30", {8}});
+        md.w16(kEv + 4, 2);
+      }
+    };
+    const auto run_step = [&] {
+      const uint32_t at = md.r32(md.r32(kEvScript) + 4);
+      md.rec({at, {kEv}});
+      if (at != kStep) {
+        ++md.depth;
+        step_body(md, at);
+        --md.depth;
+      }
+    };
+    if (routine == kBegin) {
+      if (sub == 0) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        if (peek16(kFadeRunning) == 0 && peek8(0x80098788) == 0) {
+          md.rec({"func_8001F580", {192, 1, 1}});
+          md.rec({"func_8005D7C0", {}});
+          md.w8(kEvSkip, 0x80);
+          md.w8(kEvSubPhase, 2);
+        }
+      } else if (sub == 2) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) {
+          md.rec({"func_8001D58C", {0x2000001F}});
+          md.w8(kEvSubPhase, 3);
+        }
+      } else if (sub == 3) {
+        md.rec({"func_8001D878", {}});
+        if (reading != 0) {
+          md.rec({"func_8001E6C0", {0, 0, 0}});
+          md.w32(kEv + 12, 0);
+          md.w32(kEvScript, 0x80131270);
+          md.rec({"func_8001EC0C", {}});
+          md.rec({"func_8001F070", {}});
+          md.w8(kEvSubPhase, 4);
+        }
+      } else if (sub == 4) {
+        md.rec({"func_80017C30", {6}});
+        md.rec({"func_8001EC0C", {}});
+        md.rec({"func_8001F070", {}});
+        md.w32(kEv + 4, 1);
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+    } else if (routine == kRun) {
+      if (sub == 0) {
+        run_step();
+        skip_action();
+      } else if (sub == 1) {
+        run_step();
+      } else if (sub == 2) {
+        if (peek8(kEvCutA) == 0xFF) {
+          md.w16(kEv + 4, 2);
+        } else {
+          run_step();
+          skip_action();
+        }
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+      md.rec({"func_8001EC0C", {}});
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEnd) {
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"Obj_work_flag_change", {0x156, 0x80}});
+        md.rec({"func_80042314", {kPlayer}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        md.rec({"func_8001D494", {0, 1, 0}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"func_8001D974", {}});
+        md.w8(kEv, 0);
+      }
+    }
+  }
   void step(uint32_t routine) {
     model md{this, {}, {}};
+    if (routine == kBegin || routine == kRun || routine == kEnd) {
+      phase_body(md, routine);
+    } else {
+      step_body(md, routine);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
+  void step_body(model& md, uint32_t routine) {
     const int32_t tm = int32_t(peek32(kEvTimer));
-    const uint32_t sub = peek8(kEvSubStep);
+    const uint32_t sub = md.r8(kEvSubStep);
     if (routine == kOpening) {
       if (sub == 0) {
         if (peek16(kFadeRunning) == 0) {
@@ -125,50 +236,40 @@ class St1aGateSceneTest : public St1aSceneTest {
     } else {
       ADD_FAILURE() << "no model of " << std::hex << routine;
     }
-    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
-    for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
-    for (const auto& [area, n] : areas) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
-    }
-    expect_calls(md.calls);
-    call(routine, kEv);
   }
 };
 
 TEST_F(St1aGateSceneTest, BeginWaitsForHoldFadesDiscAndStreamThenStartsTheScene) {
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0}));
-  answer("func_80042238", 1);
-  call(kBegin, kEv);
+  answer_as("func_80042238", hold, 1);
+  step(kBegin);
   EXPECT_EQ(peek16(kPlayer + 8), 3u);
   poke8(0x80098788, 1);
-  call(kBegin, kEv);
+  step(kBegin);
   poke8(0x80098788, 0);
   poke16(kFadeRunning, 1);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_TRUE(calls_of("func_8001F580").empty()) << "a music or screen fade runs";
   poke16(kFadeRunning, 0);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{192});
   EXPECT_EQ(calls_of("func_8005D7C0").size(), 1u);
   EXPECT_EQ(peek8(kEvSkip), 0x80u);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000001F});
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 3})) << "waits for the stream to read";
   EXPECT_TRUE(calls_of("func_8001EC0C").empty());
-  answer("func_8001D878", 0x20);
-  call(kBegin, kEv);
+  answer_as("func_8001D878", reading, 0x20);
+  step(kBegin);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80130674u);
   EXPECT_EQ(peek32(kEvScript), 0x80131270u);
   EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
   EXPECT_EQ(peek16(kPlayer + 1080), 128u);
   EXPECT_EQ(peek16(kPlayer + 1084), 1408u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{6});
   EXPECT_EQ(peek32(kEv + 4), 1u);
 }
@@ -188,7 +289,7 @@ TEST_F(St1aGateSceneTest, RunSkipTable) {
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke8(kEvSkip, c.skip);
-    call(kRun, kEv);
+    step(kRun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(step_calls(), c.steps);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -198,19 +299,19 @@ TEST_F(St1aGateSceneTest, RunSkipTable) {
 }
 
 TEST_F(St1aGateSceneTest, TheOpeningAlwaysPlaysUntilItsFadeHasEnded) {
-  answer("func_8001DE84", 1);
+  answer_as("func_8001DE84", skip_held, 1);
   put_words(kEntry, {0, kOpening});
   set_phase(1, 0);
   poke8(kEvSkip, 0x80);
   poke16(kFadeRunning, 1);
   for (int32_t t = 0; t < 5; ++t) {
     at(t);
-    call(kRun, kEv);
+    step(kRun);
   }
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek8(kEvSkip), 0x81u);
   poke16(kFadeRunning, 0);
-  call(kRun, kEv);
+  step(kRun);
   EXPECT_EQ(peek8(kEvSubStep), 1u);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0})) << "the waiting request is honoured";
 }
@@ -230,17 +331,17 @@ TEST_F(St1aGateSceneTest, OpeningStepCountsFromTheRecordsStartAndAdvancesAt120) 
 TEST_F(St1aGateSceneTest, EndReleasesTheSceneRestoresSoundAndAsksForStage1B) {
   set_phase(2, 0);
   poke16(kFadeRunning, 1);
-  call(kEnd, kEv);
+  step(kEnd);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
   poke16(kFadeRunning, 0);
   poke16(kSoundLevel, 3);
   poke16(kPlayer + 360, 0x0505);
-  call(kEnd, kEv);
+  step(kEnd);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x156});
   EXPECT_EQ(peek16(kSoundLevel), 127u);
   EXPECT_EQ(peek16(kPlayer + 360), 0u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
-  call(kEnd, kEv);
+  step(kEnd);
   EXPECT_EQ(peek8(kRequest), 2u);
   EXPECT_EQ(peek8(0x800C356E), 0x1Bu);
   EXPECT_EQ(peek8(0x800C356F), 1u);
