@@ -177,6 +177,7 @@ class St1aGateSceneTest : public St1aSceneTest {
         md.rec({"func_8003697C", {0}});
         md.rec({"func_80039820", {}});
         md.rec({"func_8001D494", {0, 1, 0}});
+        md.w16(kSoundLevel, 127);
         md.w8(kEvSubPhase, 1);
       } else if (sub == 1) {
         md.rec({"func_8001D974", {}});
@@ -193,6 +194,7 @@ class St1aGateSceneTest : public St1aSceneTest {
     }
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    areas.push_back({kSoundLevel, 2});
     for (const auto& [area, n] : areas) {
       std::vector<field_value> writes;
       for (const auto& [a, v] : md.mem)
@@ -233,9 +235,73 @@ class St1aGateSceneTest : public St1aSceneTest {
         md.w32(cast_slot(2), 0);
         if (const uint32_t c = md.cast(0)) md.w8(c, md.r8(c) | 2);
       }
+    } else if (routine == kDarken || routine == kLighten || routine == kBrighten) {
+      const auto hide = [&](uint32_t k) {
+        if (const uint32_t c = md.cast(k)) md.w8(c, md.r8(c) & ~2u);
+      };
+      if (routine == kDarken) {
+        if (tm == 0) {
+          hide(1);
+          for (uint32_t i = 0; i < 9; ++i) md.rec({"func_8001EAE8", {0x80130548 + 20 * i}});
+          md.w8(kTintCounter, 0);
+          md.w8(kEvSubStep, 0);
+          if (tint(md, 0) == 1) md.w8(kEvSubStep, 1);
+        } else if (md.r8(kEvSubStep) == 0) {
+          if (tint(md, 0) == 1) md.w8(kEvSubStep, 1);
+        } else {
+          tint(md, 1);
+        }
+      } else if (routine == kLighten) {
+        if (tm == 0) {
+          md.w8(kTintCounter, 0);
+          md.w8(kEvSubStep, 0);
+        }
+        if (md.r8(kEvSubStep) == 0 && tint(md, 2) == 1) md.w8(kEvSubStep, 1);
+      } else {
+        if (tm == 0) {
+          hide(0);
+          md.rec({"func_8001EAE8", {0x80130534}});
+        }
+        tint(md, 3);
+      }
+    } else if (routine == 0x80106278) {
+      if (tm == 1) {
+        md.w8(kEvSkip, md.r8(kEvSkip) & 0x7F);
+        if (const uint32_t c = md.cast(1)) md.rec({"func_80031A4C", {c}});
+        md.rec({"func_8001EAE8", {0x80130638}});
+      }
+    } else if (routine == kFinalWalk) {
+      if (tm == 90) {
+        md.rec({"func_80017C30", {10}});
+        md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
+      }
+      if (tm >= 90) {
+        const int32_t level = int16_t(md.r16(kSoundLevel));
+        if (level > 0) md.w16(kSoundLevel, uint32_t(level < 5 ? 0 : level - 5));
+      }
+      if (const uint32_t c = md.cast(0)) {
+        const uint32_t z = md.r16(c + 24) - 16;
+        md.w16(c + 24, z);
+        md.w32(c + 36, z << 16);
+        const int32_t y = int16_t(peek16(0x801315A0 + 2 * ((tm + 14) & 15))) - 193;
+        md.w16(c + 22, uint32_t(y));
+        md.w32(c + 32, uint32_t(y) << 16);
+      }
     } else {
       ADD_FAILURE() << "no model of " << std::hex << routine;
     }
+  }
+  // One tint of the type on the model: the draw mode's call, the counter and
+  // the result (the primitives are the tint's own test's to state).
+  uint32_t tint(model& md, uint32_t type) {
+    const uint32_t counter = md.r8(kTintCounter);
+    uint32_t result = 0;
+    if (type == 0 || type == 2) {
+      result = counter >= 25 ? 1 : 0;
+      if (counter != 255) md.w8(kTintCounter, counter + 1);
+    }
+    md.rec({"SetDrawMode", {peek32(kPrimNext) + 40, 0, 0, type == 3 ? 47u : 79u, 0}});
+    return result;
   }
 };
 
@@ -364,6 +430,7 @@ TEST_F(St1aGateSceneTest, TintTypesByCounter) {
     poke32(kPrimNext, kPrims);
     poke32(0x80191000 + 116, 0x04000000);
     poke8(kTintCounter, c.counter);
+    expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, c.page, 0}}});
     EXPECT_EQ(call(kTint, c.type), c.result);
     EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
     EXPECT_EQ(words(kPrims, 4),
@@ -381,7 +448,7 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   std::vector<uint32_t> levels;
   for (int32_t t = 0; t < 28; ++t) {
     at(t);
-    call(kDarken, kEv);
+    step(kDarken);
     levels.push_back(last_tint()[0]);
   }
   EXPECT_EQ(levels[0], 0u);
@@ -395,7 +462,7 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   reset_calls();
   for (int32_t t = 0; t < 30; ++t) {
     at(t);
-    call(kLighten, kEv);
+    step(kLighten);
   }
   EXPECT_EQ(calls_of("SetDrawMode").size(), 26u) << "nothing drawn after the ramp";
 
@@ -403,7 +470,7 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   poke8(kTintCounter, 3);
   for (int32_t t = 0; t < 3; ++t) {
     at(t);
-    call(kBrighten, kEv);
+    step(kBrighten);
     EXPECT_EQ(last_tint(), (std::vector<uint32_t>{48, 47}));
   }
   EXPECT_EQ(peek8(kTintCounter), 3u);
@@ -480,7 +547,7 @@ TEST_F(St1aGateSceneTest, SecondPartStartAllowsSkippingAndPlacesThePlayer) {
   fill(0x800BBB00, 56, 0x5A);
   poke8(kEvSkip, 0xC3);
   at(1);
-  call(0x80106278, kEv);
+  step(0x80106278);
   EXPECT_EQ(peek8(kEvSkip), 0x43u);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(1)});
   EXPECT_EQ(peek8(0x800BBB00), 0u);
@@ -492,7 +559,7 @@ TEST_F(St1aGateSceneTest, SecondPartStartAllowsSkippingAndPlacesThePlayer) {
   EXPECT_EQ(peek8(0x800C356F), 0x0Fu);
   poke8(kEvSkip, 0x80);
   at(2);
-  call(0x80106278, kEv);
+  step(0x80106278);
   EXPECT_EQ(peek8(kEvSkip), 0x80u) << "only on timer 1";
 }
 
@@ -505,25 +572,25 @@ TEST_F(St1aGateSceneTest, FinalWalkFadesTheSoundByFiveAndBobsSlot0) {
   for (const auto& c : levels) {
     poke16(kSoundLevel, uint32_t(c.before));
     at(90);
-    call(kFinalWalk, kEv);
+    step(kFinalWalk);
     EXPECT_EQ(peek_s16(kSoundLevel), c.after) << "from " << c.before;
   }
   EXPECT_EQ(peek8(kEvSkip) & 0x80, 0x80u);
   poke16(kSoundLevel, 100);
   at(89);
-  call(kFinalWalk, kEv);
+  step(kFinalWalk);
   EXPECT_EQ(peek16(kSoundLevel), 100u);
   at(2);
   poke16(kPlayer + 1084, 1000);
   poke16(cast_work(0) + 24, 500);
-  call(kFinalWalk, kEv);
+  step(kFinalWalk);
   EXPECT_EQ(peek8(kPlayer + 1096), 1u);
   EXPECT_EQ(peek16(kPlayer + 1084), 984u);
   EXPECT_EQ(peek32(kPlayer + 1072), 984u << 16);
   EXPECT_EQ(peek16(cast_work(0) + 24), 484u);
   EXPECT_EQ(peek_s16(cast_work(0) + 22), -193) << "bob entry 0 at timer 2";
   at(3);
-  call(kFinalWalk, kEv);
+  step(kFinalWalk);
   EXPECT_EQ(peek_s16(cast_work(0) + 22), -192);
   EXPECT_EQ(peek_s32(cast_work(0) + 32), -192 * 65536);
 }
