@@ -95,7 +95,8 @@ class St1aGateSceneTest : public St1aSceneTest {
   };
   // What the stand-ins answer: the hold, the skip button, the CD queue and
   // reading.
-  uint32_t hold = 0, skip_held = 0, queue_busy = 0, reading = 0;
+  uint32_t hold = 0, skip_held = 0, queue_busy = 0, reading = 0, spawn_work = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> extra_areas;
   void answer_as(const char* name, uint32_t& member, uint32_t v) {
     member = v;
     answer(name, v);
@@ -195,6 +196,7 @@ class St1aGateSceneTest : public St1aSceneTest {
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
     areas.push_back({kSoundLevel, 2});
+    areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
     for (const auto& [area, n] : areas) {
       std::vector<field_value> writes;
       for (const auto& [a, v] : md.mem)
@@ -263,6 +265,50 @@ class St1aGateSceneTest : public St1aSceneTest {
           md.rec({"func_8001EAE8", {0x80130534}});
         }
         tint(md, 3);
+      }
+    } else if (routine == kSecondPart) {
+      if (tm == 0) {
+        const char* pools[13] = {"func_80031824", "func_80031A4C", "func_80031824", "func_80031824",
+                                 "func_800318D8", "func_800318D8", "func_800318D8", "func_800318D8",
+                                 "func_800318D8", "func_800318D8", "func_80031824", "func_80031824",
+                                 "func_80031824"};
+        for (uint32_t k = 0; k < 13; ++k)
+          if (const uint32_t c = md.cast(k)) {
+            md.rec({pools[k], {c}});
+            // The main module's 268-byte release (not stood in) clears the
+            // work's flag byte.
+            if (k >= 4 && k <= 9) md.w8(c, 0);
+          }
+        for (uint32_t k = 0; k < 13; ++k) md.w32(cast_slot(k), 0);
+        md.rec({"func_8001EAE8", {0x80130624}});
+        md.w32(cast_slot(0), spawn_work);  // where the stand-in puts its work
+        if (const uint32_t c = md.cast(0)) {
+          md.w8(c + 9, 2);
+          md.w32(c + 72, 1280);
+        }
+        md.rec({"func_8001D494", {0, 1, 0}});
+        md.w8(kEvSubStep, 0);
+        md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
+      } else if (const uint32_t c = md.cast(0)) {
+        md.w32(c + 72, md.r32(c + 72) - 8);
+      }
+      const uint32_t st = md.r8(kEvSubStep);
+      if (st == 0 && tm == 10) {
+        md.rec({"Cd_read_comb", {193}});
+        md.w8(kEvSubPhase, 1);
+        md.w8(kEvSubStep, 1);
+      } else if (st == 1) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) md.w8(kEvSubStep, 2);
+      } else if (st == 2 && tm >= 160) {
+        md.rec({"func_8001D58C", {0x20000021}});
+        md.w8(kEvSubStep, 3);
+      } else if (st == 3) {
+        md.rec({"func_8001D878", {}});
+        if (reading != 0) {
+          md.w16(kEvSubPhase, 2);
+          md.rec({"func_8001F158", {}});
+        }
       }
     } else if (routine == 0x80106278) {
       if (tm == 1) {
@@ -498,9 +544,11 @@ TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
     poke32(cast_slot(0), kNew);
     return kNew;
   });
+  spawn_work = kNew;
+  extra_areas.push_back({kNew, 0x100});
   fill(0x800BBB00, 56, 0x5A);
   at(0);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
   std::vector<uint8_t> bg2(56, 0x5A);
   bg2[0] = 3;
   for (uint32_t i = 4; i < 16; ++i) bg2[i] = 0;
@@ -519,22 +567,22 @@ TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
   EXPECT_TRUE(calls_of("Cd_read_comb").empty()) << "nothing else on the first frame";
   for (int32_t t = 1; t <= 9; ++t) {
     at(t);
-    call(kSecondPart, kEv);
+    step(kSecondPart);
   }
   EXPECT_TRUE(calls_of("Cd_read_comb").empty());
-  answer("Cd_read_sync2", 1);
+  answer_as("Cd_read_sync2", queue_busy, 1);
   at(10);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{193});
   EXPECT_EQ(peek8(kEvSubPhase), 1u);
-  answer("Cd_read_sync2", 0);
+  answer_as("Cd_read_sync2", queue_busy, 0);
   at(200);
-  call(kSecondPart, kEv);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
+  step(kSecondPart);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000021}) << "late, at once";
-  answer("func_8001D878", 0x20);
+  answer_as("func_8001D878", reading, 0x20);
   at(201);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
   EXPECT_EQ(peek16(kEvSubPhase), 2u);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek_s32(kNew + 72), 1280 - 8 * 13);
