@@ -266,6 +266,34 @@ class St1aGateSceneTest : public St1aSceneTest {
         }
         tint(md, 3);
       }
+    } else if (routine == 0x80105A10 || routine == 0x8010599C || routine == 0x80105F88 ||
+               routine == 0x801066A0 || routine == 0x8010693C || routine == 0x80106B50) {
+      // The player, hidden or shown and placed, and the cast slots (the
+      // cases that run these hold none).
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+    } else if (routine == 0x80105918) {
+      if (tm == 0) md.rec({"func_8001EAE8", {0x801305FC}});
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+    } else if (routine == 0x80106628) {
+      if (tm == 0) {
+        md.rec({"func_8001EAE8", {0x8013064C}});
+        md.rec({"func_8001EAE8", {0x80130660}});
+      }
+      if (md.cast(0) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+    } else if (routine == 0x80105DD8) {
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+      tint(md, 3);
+    } else if (routine == 0x80105E70) {
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+      if (tm == 0) {
+        md.w8(kTintCounter, 0);
+        md.w8(kEvSubStep, 0);
+      }
+      if (md.r8(kEvSubStep) == 0 && tint(md, 2) == 1) md.w8(kEvSubStep, 1);
     } else if (routine == kSecondPart) {
       if (tm == 0) {
         const char* pools[13] = {"func_80031824", "func_80031A4C", "func_80031824", "func_80031824",
@@ -734,17 +762,17 @@ TEST_F(St1aGateSceneTest, ThePairIsReleasedToTheirPoolsAndTheirSlotsCleared) {
 TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 4 * 13, 0);
   for (uint32_t routine = 0x801056D4; routine <= 0x80106E1C; routine += 4) {
-    const bool step = routine == 0x80105A10 || routine == 0x80105918 || routine == 0x8010599C ||
+    const bool is_step = routine == 0x80105A10 || routine == 0x80105918 || routine == 0x8010599C ||
                       routine == 0x80105DD8 || routine == 0x80105E70 || routine == 0x80105F88 ||
                       routine == 0x80106018 || routine == 0x80106278 || routine == 0x80106628 ||
                       routine == 0x801066A0 || routine == 0x8010693C || routine == 0x801069CC ||
                       routine == 0x80106B50 || routine == 0x80106BC8 || routine == 0x80106E1C ||
                       routine == 0x8010579C || routine == 0x80105818;
-    if (!step) continue;
+    if (!is_step) continue;
     for (int32_t t : {0, 1, 11, 169, 170}) {
       poke32(kPrimNext, kPrims);
       at(t);
-      call(routine, kEv);
+      step(routine);
     }
   }
   EXPECT_TRUE(calls_of("func_80031824").empty());
