@@ -284,6 +284,16 @@ TEST_F(St1aActorRowsTest, CutCastTimedChannelsCountDownHoldAndRestart) {
 // ---- talker, crowd, spark, hover, idle ------------------------------------------------------
 
 TEST_F(St1aActorRowsTest, TalkerSetUpStartsAnimation1AndTheFlap) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u},
+                        {8, 1, 1},
+                        {120, 4, 0},
+                        {172, 1, 1},
+                        {173, 1, 255},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200},
+                        {840, 2, 0},
+                        {842, 2, 1}});
   call(0x8010C1C8, kWork, kBlock840);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 172), 1u);
@@ -308,6 +318,8 @@ TEST_F(St1aActorRowsTest, TalkerFlapChangesTheCellOnEveryFourthCount) {
     poke16(kWork + 842, c.flag);
     poke8(kWork + 14, c.counter);
     poke8(kWork + 276, c.cell);
+    expect_calls({});
+    expect_effect(kWork, {{14, 1, c.counter_after}, {276, 1, c.cell_after}});
     call(0x8010C254, kWork, kBlock840);
     EXPECT_EQ(peek8(kWork + 14), c.counter_after);
     EXPECT_EQ(peek8(kWork + 276), c.cell_after);
@@ -326,6 +338,16 @@ TEST_F(St1aActorRowsTest, CrowdSetUpBindsItsKindThenTakesClass48AndItsFirstAnima
     bound_class = peek8(kWork + 2);
     return 1u;
   });
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u},
+                        {2, 1, 48},
+                        {8, 4, 1},
+                        {120, 4, 0},
+                        {172, 1, 6},
+                        {173, 1, 255},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200},
+                        {840, 2, 0}});
   call(0x8010C3CC, kWork, kBlock840);
   EXPECT_EQ(bound_class, 61u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{0});
@@ -346,6 +368,15 @@ TEST_F(St1aActorRowsTest, SparkIsAnEffectAtTheActorPlusTheCountsOffset) {
   put_halves(0x80132130 + 8 * 2, {1000, 1000, 1000});
   for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, uint8_t(0xC3 ^ i));
   answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kWork, {});
+  expect_effect(kFx, {{0, 1, 5},
+                      {2, 1, 0x80},
+                      {3, 1, 0x41},
+                      {13, 1, 3},
+                      {56, 2, uint16_t(-1234 + 40)},
+                      {58, 2, uint16_t(321 - 15)},
+                      {60, 2, uint16_t(2345 + 7)}});
   call(0x80111D88, kWork);
   EXPECT_EQ(peek8(kFx + 13), 3u);
   EXPECT_EQ(peek8(kFx + 2), 0x80u);
@@ -358,6 +389,9 @@ TEST_F(St1aActorRowsTest, SparkIsAnEffectAtTheActorPlusTheCountsOffset) {
   // None free: nothing written.
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   poke8(kWork + 12, 2);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kWork, {});
+  expect_effect(kFx, {});
   call(0x80111D88, kWork);
   EXPECT_EQ(peek_s16(kFx + 56), -1234 + 40);
   EXPECT_EQ(peek8(kWork + 12), 2u);
@@ -367,6 +401,8 @@ TEST_F(St1aActorRowsTest, HoverLastFlightMovesAndAdvancesWithoutFaceCues) {
   poke16(kWork + 68, 37);
   poke16(kWork + 70, uint16_t(-12));
   timeline(9, 1);
+  expect_calls({{"func_8002FEA4", {kWork, 37, uint32_t(-12), 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(0x80112494, kWork, kBlock840);
   ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
   const port_test::import_call move = calls_of("func_8002FEA4")[0];
