@@ -251,6 +251,8 @@ TEST_F(St1aActorRowsTest, CutCastFormASetUpBuildsTheModelAndRunsTheCutAtOnce) {
 
 TEST_F(St1aActorRowsTest, CutCastModelSetUpLeavesTheModeAlone) {
   poke8(kWork + 8, 0);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x80117AB4, kWork);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -427,6 +429,17 @@ constexpr uint32_t kCast1Faces = 0x8013231C;
 
 TEST_F(St1aActorRowsTest, Cast1SetUpHoldsAnimation1WithShadowKind1AndFace1) {
   seed_table(kCast1Faces, 17, kScripts);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                        {8, 4, 1},
+                        {172, 1, 1},
+                        {173, 1, 255},
+                        {840, 4, 0},
+                        {844, 4, kScripts + 64},
+                        {848, 1, 0},
+                        {849, 1, 0xFF},
+                        {850, 1, 0},
+                        {851, 1, 1}});
   call(0x8011277C, kWork, kEventState, kBlock840);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 172), 1u);
@@ -537,6 +550,21 @@ TEST_F(St1aActorRowsTest, Cast2SecondSceneSetUpStandsWithFaces11And12AndShowsThe
 TEST_F(St1aActorRowsTest, Cast3SetUpHoldsAnimation1WithFaces0) {
   seed_table(0x801326B4, 5, kScripts);
   seed_table(0x801326C8, 4, kScripts + 0x400);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                        {8, 1, uint8_t(pat(8) + 1)},
+                        {9, 1, 0},
+                        {172, 1, 1},
+                        {173, 1, 255},
+                        {1250, 2, 0},
+                        {1252, 4, kScripts},
+                        {1256, 4, kScripts + 0x400},
+                        {1260, 1, 0},
+                        {1261, 1, 0xFF},
+                        {1262, 1, 0},
+                        {1263, 1, 0},
+                        {1264, 1, 0xFF},
+                        {1265, 1, 0}});
   call(0x80114A7C, kWork, kBlock1248);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 172), 1u);
