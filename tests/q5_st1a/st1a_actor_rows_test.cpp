@@ -42,6 +42,35 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   uint32_t pat32(uint32_t i) const {
     return pat(i) | uint32_t(pat(i + 1)) << 8 | uint32_t(pat(i + 2)) << 16 | uint32_t(pat(i + 3)) << 24;
   }
+  // The cut cast's face step (block at +1248) as its description gives it:
+  // its calls and its whole effect, then the call.
+  void cut_face_step() {
+    const uint32_t b = kWork + 1248;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t script = peek32(b + 4 * ch), index_at = b + 8 + 2 * ch, count_at = index_at + 1;
+      const uint32_t count = peek8(count_at);
+      if (count != 0) {
+        fields.push_back({count_at - kWork, 1, count - 1});
+        continue;
+      }
+      uint32_t index = peek8(index_at);
+      uint32_t cell = peek8(script + index);
+      if (cell == 126) continue;
+      if (cell == 127) {
+        index = 0;
+        cell = peek8(script);
+      }
+      calls.push_back({"func_8002D404", {cell, 62, 58, 4}});
+      calls.push_back({"func_8002D320", {peek32(kWork + 136), ch == 0 ? 0x000E000Du : 0x0010000Fu, cell + 0x100}});
+      fields.push_back({count_at - kWork, 1, peek8(script + index + 1)});
+      fields.push_back({index_at - kWork, 1, index + 2});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(0x80117950, kWork, b);
+  }
   // Word n of `table` names script n, at `base` + 64 n.
   void seed_table(uint32_t table, uint32_t count, uint32_t base) {
     for (uint32_t n = 0; n < count; ++n) poke32(table + 4 * n, base + 64 * n);
@@ -266,14 +295,16 @@ TEST_F(St1aActorRowsTest, CutCastTimedChannelsCountDownHoldAndRestart) {
   const uint32_t a_script = kScripts + 64 * 2, b_script = kCutScriptsB + 64 * 6;
   for (uint8_t v : {5, 2, 127}) poke8(a_script + (v == 5 ? 0 : v == 2 ? 1 : 2), v);
   for (uint8_t v : {1, 0, 126}) poke8(b_script + (v == 1 ? 0 : v == 0 ? 1 : 2), v);
+  expect_effect(kWork, {{1248, 4, a_script}, {1256, 1, 0}, {1257, 1, 0}});
   call(0x80117910, b, 2);
+  expect_effect(kWork, {{1252, 4, b_script}, {1258, 1, 0}, {1259, 1, 0}});
   call(0x80117930, b, 6);
   EXPECT_EQ(peek32(b), a_script);
   EXPECT_EQ(peek32(b + 4), b_script);
   EXPECT_EQ(peek32(b + 8), 0u);
   poke8(b + 10, 2);  // B already at its 126
   forget_calls();
-  for (int f = 0; f < 4; ++f) call(0x80117950, kWork, b);
+  for (int f = 0; f < 4; ++f) cut_face_step();
   // A: cell 5 for 3 frames, then the 127 starts it again on cell 5.
   EXPECT_EQ(cells_written(), (vector<vector<uint32_t>>{{kModel, 0x000E000D, 0x105}, {kModel, 0x000E000D, 0x105}}));
   EXPECT_EQ(offsets_asked(), (vector<vector<uint32_t>>{{5, 62, 58, 4}, {5, 62, 58, 4}}));
