@@ -71,6 +71,31 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
     expect_effect(kWork, fields);
     call(0x80117950, kWork, b);
   }
+  // A byte-script face step (block at +1248: scripts +4 and +8, current,
+  // shown and index bytes from +12 and +15) as its description gives it.
+  void byte_face_step(uint32_t routine, uint32_t width, uint32_t height, uint32_t columns,
+                      uint32_t part_a, uint32_t part_b) {
+    const uint32_t b = kWork + 1248;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t script = peek32(b + 4 + 4 * ch), c = 1248 + 12 + 3 * ch;
+      uint32_t index = peek8(kWork + c + 2);
+      const uint32_t next = peek8(script + index + 1);
+      if (next != 126) index = next == 127 ? 0 : index + 1;
+      const uint32_t cell = peek8(script + index);
+      if (cell != peek8(kWork + c + 1)) {
+        calls.push_back({"func_8002D404", {cell, width, height, columns}});
+        calls.push_back({"func_8002D320", {peek32(kWork + 136), ch == 0 ? part_a : part_b, cell + 0x100}});
+      }
+      fields.push_back({c, 1, cell});
+      fields.push_back({c + 1, 1, cell});
+      fields.push_back({c + 2, 1, index});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(routine, kWork, b);
+  }
   // Word n of `table` names script n, at `base` + 64 n.
   void seed_table(uint32_t table, uint32_t count, uint32_t base) {
     for (uint32_t n = 0; n < count; ++n) poke32(table + 4 * n, base + 64 * n);
@@ -138,6 +163,7 @@ TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToI
     poke8(script_b, 4);
     poke8(script_b + 1, 127);
 
+    expect_effect(kWork, {{1252, 4, script_a}, {1260, 1, 0}, {1261, 1, 0xFF}, {1262, 1, 0}});
     call(c.start_a, b, 3);
     EXPECT_EQ(peek32(b + 4), script_a);
     EXPECT_EQ(peek8(b + 12), 0u);
@@ -145,6 +171,7 @@ TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToI
     EXPECT_EQ(peek8(b + 14), 0u);
     EXPECT_EQ(peek32(b + 8), pat32(1256));  // channel B untouched
     EXPECT_EQ(peek8(b + 15), pat(1263));
+    expect_effect(kWork, {{1256, 4, script_b}, {1263, 1, 0}, {1264, 1, 0xFF}, {1265, 1, 0}});
     call(c.start_b, b, 5);
     EXPECT_EQ(peek32(b + 8), script_b);
     EXPECT_EQ(peek8(b + 15), 0u);
@@ -152,14 +179,14 @@ TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToI
     EXPECT_EQ(peek8(b + 17), 0u);
     EXPECT_EQ(peek32(b + 4), script_a);
 
-    call(c.step, kWork, b);  // A: 10 (the byte after 9); B: 4 (127 after it)
+    byte_face_step(c.step, c.width, c.height, c.columns, c.part_a, c.part_b);  // A: 10 (the byte after 9); B: 4 (127 after it)
     EXPECT_EQ(peek8(b + 14), 1u);
     EXPECT_EQ(peek8(b + 12), 10u);
     EXPECT_EQ(peek8(b + 13), 10u);
     EXPECT_EQ(peek8(b + 17), 0u);
     EXPECT_EQ(peek8(b + 15), 4u);
     EXPECT_EQ(peek8(b + 16), 4u);
-    call(c.step, kWork, b);  // A held on 10 by the 126; B restarts on 4: nothing new shown
+    byte_face_step(c.step, c.width, c.height, c.columns, c.part_a, c.part_b);  // A held on 10 by the 126; B restarts on 4: nothing new shown
     EXPECT_EQ(peek8(b + 14), 1u);
     EXPECT_EQ(offsets_asked(), (vector<vector<uint32_t>>{{10, c.width, c.height, c.columns},
                                                          {4, c.width, c.height, c.columns}}));
