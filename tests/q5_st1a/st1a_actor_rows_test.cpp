@@ -71,6 +71,121 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
     expect_effect(kWork, fields);
     call(0x80117950, kWork, b);
   }
+  void cut_routine(uint32_t routine) {
+    const uint32_t step = peek8(kWork + 9);
+    const int32_t f = int32_t(peek32(st1a_scene_actors_fixture::kStepTimer));
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    const auto advance = [&] { calls.push_back({"func_80032488", {kWork}}); };
+    const auto anim = [&](uint32_t n) { calls.push_back({"func_800322A8", {kWork, n, 0}}); };
+    const auto next = [&] { fields.push_back({9, 1, step + 1}); };
+    const auto a = [&](uint32_t n) {
+      fields.push_back({1248, 4, peek32(0x80132B2C + 4 * n)});
+      fields.push_back({1256, 2, 0});
+    };
+    const auto b = [&](uint32_t n) {
+      fields.push_back({1252, 4, peek32(0x80132BAC + 4 * n)});
+      fields.push_back({1258, 2, 0});
+    };
+    switch (routine) {
+      case 0x80117B58:
+        if (step == 0) {
+          a(0);
+          b(0);
+          anim(17);
+          next();
+        }
+        break;
+      case 0x80117BCC:
+        if (step == 0) {
+          anim(17);
+          next();
+        } else if (step == 1) {
+          advance();
+          next();
+        } else if (step == 3) {
+          b(9);
+          a(5);
+          next();
+          advance();
+        } else if (step == 4) {
+          advance();
+        }
+        break;
+      case 0x80117C8C:
+        if (step == 0) {
+          b(1);
+          a(1);
+          anim(18);
+          next();
+        } else if (step == 2) {
+          fields.push_back({86, 2, 0});
+          anim(19);
+          next();
+        } else if (step == 1 || step == 3) {
+          advance();
+        }
+        if (f == 50) b(4);
+        if (f == 120) b(1);
+        break;
+      case 0x80117D98:
+        if (step == 0) {
+          anim(20);
+          next();
+        } else if (step == 2) {
+          anim(0);
+          next();
+        } else if (step == 1 || step == 3) {
+          advance();
+        }
+        if (f == 0) {
+          a(2);
+          b(5);
+        }
+        if (f == 150) b(2);
+        break;
+      case 0x80117E8C:
+        advance();
+        if (f == 0) {
+          a(1);
+          b(4);
+        }
+        if (f == 130) b(4);
+        if (f == 120 || f == 190) b(1);
+        break;
+      case 0x80117F2C:
+        advance();
+        if (f == 0) {
+          a(1);
+          b(1);
+        }
+        if (f == 110 || f == 230 || f == 380) b(1);
+        if (f == 40 || f == 120 || f == 260) b(4);
+        break;
+      case 0x8011801C:
+        advance();
+        break;
+      case 0x8011803C:
+        if (step == 0) {
+          anim(21);
+          next();
+        } else if (step == 1) {
+          advance();
+        }
+        if (f == 0) {
+          a(3);
+          b(3);
+        }
+        if (f == 40 || f == 145) b(3);
+        if (f == 20 || f == 60) b(6);
+        break;
+      default:
+        ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(routine, kWork, kWork + 1248);
+  }
   // A byte-script face step (block at +1248: scripts +4 and +8, current,
   // shown and index bytes from +12 and +15) as its description gives it.
   void byte_face_step(uint32_t routine, uint32_t width, uint32_t height, uint32_t columns,
@@ -261,7 +376,7 @@ TEST_F(St1aActorRowsTest, CutRoutinesStepAnimateAndStartFacesOnTheirFrames) {
     poke16(kWork + 86, 0x0456);
     forget_calls();
     timeline(3, c.timer);
-    call(c.routine, kWork, b);
+    cut_routine(c.routine);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(starts(), c.starts);
     EXPECT_EQ(ticks(), c.ticks);
