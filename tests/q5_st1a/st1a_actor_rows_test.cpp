@@ -404,6 +404,24 @@ TEST_F(St1aActorRowsTest, CutCastFormASetUpBuildsTheModelAndRunsTheCutAtOnce) {
   poke8(kWork + 8, 0);
   poke32(0x80132BD4 + 4 * 7, 0x8011801C);  // cut 7: advance every frame
   timeline(7, 3);
+  {
+    // The cut routine is reached by address; the face step finds both
+    // countdowns of the pattern above 0 and lowers them.
+    std::vector<field_value> fields = start_copies(bytes(kWork, 1444));
+    fields.insert(fields.end(), {{0, 1, pat(0) | 2u},
+                                 {8, 1, 1},
+                                 {120, 4, 0},
+                                 {344, 4, 0x02000200},
+                                 {348, 4, 0x42100200},
+                                 {1257, 1, uint8_t(pat(1257) - 1)},
+                                 {1259, 1, uint8_t(pat(1259) - 1)}});
+    ASSERT_NE(pat(1257), 0u);
+    ASSERT_NE(pat(1259), 0u);
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {0x8011801Cu, {kWork, kBlock1248}},
+                  {"func_8002C8CC", {kWork, 100, 512, 0}}});
+    expect_effect(kWork, fields);
+  }
   call(0x80117B0C, kWork, kBlock1248);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 8), 1u);
