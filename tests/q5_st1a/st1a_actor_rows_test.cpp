@@ -719,6 +719,34 @@ TEST_F(St1aActorRowsTest, Cast2SecondSceneSetUpStandsWithFaces11And12AndShowsThe
   poke8(kScripts + 64 * 11 + 1, 126);
   poke8(kScripts + 0x400 + 64 * 12, 8);
   poke8(kScripts + 0x400 + 64 * 12 + 1, 126);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_8002D404", {3, 42, 51, 6}},
+                {"func_8002D320", {kModel, 0x00110010, 0x103}},
+                {"func_8002D404", {8, 42, 51, 6}},
+                {"func_8002D320", {kModel, 0x00130012, 0x108}},
+                {"func_800322A8", {kWork, 26, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u},
+                        {8, 1, uint8_t(pat(8) + 1)},
+                        {9, 1, 0},
+                        {10, 1, 0},
+                        {11, 1, 0},
+                        {120, 4, 0},
+                        {172, 1, 26},
+                        {173, 1, 255},
+                        {264, 1, 20},
+                        {276, 1, 21},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200},
+                        {1250, 2, 0},
+                        {1252, 4, kScripts + 64 * 11},
+                        {1256, 4, kScripts + 0x400 + 64 * 12},
+                        {1260, 1, 3},
+                        {1261, 1, 3},
+                        {1262, 1, 0},
+                        {1263, 1, 8},
+                        {1264, 1, 8},
+                        {1265, 1, 0},
+                        {1266, 1, 1}});
   call(0x80113E04, kWork, kEventState, kBlock1248);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 276), 21u);
