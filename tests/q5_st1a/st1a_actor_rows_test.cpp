@@ -27,6 +27,7 @@ using starts_t = vector<pair<uint32_t, uint32_t>>;
 constexpr uint32_t kBlock840 = kWork + 840;
 constexpr uint32_t kBlock1248 = kWork + 1248;
 constexpr uint32_t kFx = 0x801A1000;
+constexpr uint32_t kCast1Faces = 0x8013231C;
 constexpr int kNone = -1;
 
 class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
@@ -185,6 +186,84 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
     expect_calls(calls);
     expect_effect(kWork, fields);
     call(routine, kWork, kWork + 1248);
+  }
+  // Cast 1's steps 0, 1, 4 and 6 as their description gives them: their
+  // whole effect on the work (they make no calls), then the call.
+  void cast1_step(uint32_t routine) {
+    const uint32_t step = peek8(kWork + 9), sub = peek8(kWork + 10);
+    const uint32_t cut = peek8(st1a_scene_actors_fixture::kCutByte);
+    const int32_t tm = int32_t(peek32(st1a_scene_actors_fixture::kStepTimer));
+    const auto at = [&](uint32_t c, int32_t t) { return cut == c && tm == t; };
+    const auto in = [&](std::initializer_list<int32_t> l) {
+      for (int32_t x : l)
+        if (x == tm) return true;
+      return false;
+    };
+    std::vector<field_value> f;
+    const auto face = [&](uint32_t n) {
+      f.push_back({844, 4, peek32(kCast1Faces + 4 * n)});
+      f.push_back({848, 1, 0});
+      f.push_back({849, 1, 0xFF});
+      f.push_back({850, 1, 0});
+    };
+    const auto to_step = [&](uint32_t k) {
+      f.push_back({9, 1, k});
+      f.push_back({10, 1, 0});
+    };
+    const auto to_sub = [&](uint32_t s) { f.push_back({10, 1, s}); };
+    const auto anim = [&](uint32_t n) { f.push_back({172, 1, n}); };
+    const auto from = [&](uint32_t k) { f.push_back({842, 2, k}); };
+    const auto held = [&] { f.push_back({173, 1, 255}); };
+    if (routine == 0x80112854 && step == 0) {
+      held();
+      if (cut == 21 && in({10, 230})) face(9);
+      if (cut == 21 && in({60, 160})) face(8);
+      if (cut == 21 && tm == 110) face(1);
+      if (at(23, 1)) {
+        face(2);
+        to_step(1);
+      }
+    } else if (routine == 0x80112954 && step == 1) {
+      held();
+      if (cut == 23 && in({20, 275})) face(11);
+      if (cut == 23 && in({50, 70, 140, 220})) face(10);
+      if (cut == 23 && in({60, 115, 210, 258})) face(2);
+      if (at(24, 1)) {
+        face(1);
+        to_step(2);
+      }
+    } else if (routine == 0x80112D7C && step == 4) {
+      if (at(32, 1)) {
+        anim(6);
+        from(0);
+        face(2);
+        f.push_back({851, 1, 2});
+        to_step(5);
+      }
+    } else if (routine == 0x80112F48 && step == 6) {
+      if (sub == 0 && tm == 63) {
+        anim(7);
+        from(0);
+        to_sub(1);
+      } else if (sub == 1 && peek8(kWork + 164) == 13) {
+        anim(7);
+        from(13);
+        to_sub(2);
+      } else if (sub == 2) {
+        held();
+        if (tm == 80) face(14);
+        if (tm == 125) face(5);
+        if (tm == 140) face(15);
+        if (tm == 164) to_sub(3);
+      } else if (sub == 3 && at(34, 1)) {
+        to_step(7);
+      }
+    } else {
+      ADD_FAILURE() << "no model of " << std::hex << routine << " in step " << step;
+    }
+    expect_calls({});
+    expect_effect(kWork, f);
+    call(routine, kWork, kEventState, kWork + 840);
   }
   // A byte-script face step (block at +1248: scripts +4 and +8, current,
   // shown and index bytes from +12 and +15) as its description gives it.
@@ -616,7 +695,6 @@ TEST_F(St1aActorRowsTest, SceneActorIdleTouchesNothing) {
 
 // ---- cast actors 1, 2 and 3 ---------------------------------------------------------------
 
-constexpr uint32_t kCast1Faces = 0x8013231C;
 
 TEST_F(St1aActorRowsTest, Cast1SetUpHoldsAnimation1WithShadowKind1AndFace1) {
   seed_table(kCast1Faces, 17, kScripts);
@@ -694,7 +772,7 @@ TEST_F(St1aActorRowsTest, Cast1StepsFollowTheirCuesAndClearTheSubStepOnAStepChan
     poke8(kWork + 173, 9);
     forget_calls();
     timeline(c.cut, c.timer);
-    call(c.routine, kWork, kEventState, b);
+    cast1_step(c.routine);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(peek8(kWork + 10), c.sub_after);
     EXPECT_EQ(peek8(kWork + 173), c.held ? 255u : 9u);
