@@ -186,6 +186,33 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     expect_model(md);
     call(kCutCastTop, kWork);
   }
+  // The puppet's frame as its description gives it.
+  void puppet() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    if (md.w[8] == 0) {
+      md.w[0] |= 2;
+      md.rec({"func_8002F9C4", {kWork, 0}});
+      md.s32(344, 0x02000200);
+      md.s32(348, 0x42100200);
+      md.s32(68, 0);
+      md.s32(72, 0);
+      md.s32(120, 0);
+      md.rec({"func_800322A8", {kWork, 20, 0}});
+      md.s32(12, 0);
+      md.w[8] = 1;
+    } else if (md.w[8] == 1) {
+      const int32_t speed = int16_t(md.w[68] | md.w[69] << 8);
+      if (speed != 0) md.rec({"func_8002FEA4", {kWork, speed, 0, 0}});
+      if (md.w[12] == 0) {
+        md.rec({"func_80032488", {kWork}});
+      } else {
+        md.rec({"func_800322A8", {kWork, md.w[13], 0}});
+        md.w[12] = 0;
+      }
+    }
+    expect_model(md);
+    call(kPuppetMain, kWork);
+  }
   void form_b_main_call() {
     model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
     form_b_main(md);
@@ -257,21 +284,21 @@ TEST_F(St1aFiguresSceneTest, PosedModelShowsItsFrameWithoutAdvancing) {
 }
 
 TEST_F(St1aFiguresSceneTest, PuppetTakesARequestOnTheNextRunWithoutAdvancing) {
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(starts(), (starts_t{{20, 0}}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork), 2u);
   poke8(kWork + 12, 1);
   poke8(kWork + 13, 7);
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(starts(), (starts_t{{20, 0}, {7, 0}}));
   EXPECT_EQ(ticks(), 0u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(ticks(), 1u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
   poke16(kWork + 68, uint16_t(-48));
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{uint32_t(-48)});
 }
 
