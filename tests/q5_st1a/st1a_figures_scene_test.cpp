@@ -62,6 +62,14 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     void s32(uint32_t o, uint32_t v) {
       for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
     }
+    // Both 16.16 position copies from the halfword position.
+    void rebuild() {
+      for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t v = uint32_t(w[20 + 2 * k] | w[21 + 2 * k] << 8) << 16;
+        s32(28 + 4 * k, v);
+        s32(52 + 4 * k, v);
+      }
+    }
     void a(uint32_t n) {
       s32(1248, t->peek32(0x80132B2C + 4 * n));
       w[1256] = w[1257] = 0;
@@ -186,6 +194,65 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     expect_model(md);
     call(kCutCastTop, kWork);
   }
+  // The figures' and the posed model's shared set-up, with the binding's
+  // subtype pointer.
+  static void figure_setup(model& md, uint32_t subtype_pointer, uint32_t class_after) {
+    md.w[0] |= 2;
+    md.rec({"func_8002F9C4", {kWork, subtype_pointer}});
+    if (class_after != 0) md.w[2] = uint8_t(class_after);
+    md.s32(84, 0);
+    md.s32(344, 0x02000200);
+    md.s32(348, 0x42100200);
+    md.s32(112, 0);
+    md.s32(116, 0);
+    md.s32(100, 0);
+    md.s32(68, 0);
+    md.s32(72, 0);
+    md.rebuild();
+    md.rec({"func_800322A8", {kWork, 0, 0}});
+  }
+  void figure() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    const uint32_t variant = md.w[12], rec = kVariants + 3 * variant;
+    const auto shadow = [&] { md.rec({"func_8002C8CC", {kWork, peek8(rec + 2), 512, 0}}); };
+    if (md.w[8] == 0) {
+      md.w[2] = uint8_t(peek8(rec));
+      md.w[3] = uint8_t(peek8(rec + 1));
+      figure_setup(md, kWork + 3, 73);
+      if (variant == 4) {
+        md.w[8] = 2;
+        md.w[13] = 64;
+      } else {
+        md.w[8] = 1;
+      }
+    } else if (md.w[8] == 1) {
+      md.rebuild();
+      md.rec({"func_80032488", {kWork}});
+      shadow();
+    } else if (md.w[8] == 2) {
+      md.w[13] = uint8_t(md.w[13] - 1);
+      md.rec({"func_8002FEA4", {kWork, 32, 0, 0}});
+      if (md.w[13] == 0) md.w[8] = 1;
+      md.rec({"func_80032488", {kWork}});
+      shadow();
+    }
+    expect_model(md);
+    call(kFigureMain, kWork);
+  }
+  void posed() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    if (md.w[8] == 0) {
+      figure_setup(md, 0, 0);
+      md.w[8] = 1;
+    }
+    if (md.w[8] == 1) {
+      md.rec({"func_80033A28", {kWork}});
+      md.rec({"func_8003346C", {}});
+    }
+    expect_model(md);
+    if (md.w[8] == 1) expect_effect(0x1F80012C, 2, {{0, 1, md.w[88]}, {1, 1, md.w[89]}});
+    call(kPosedMain, kWork);
+  }
   // The puppet's frame as its description gives it.
   void puppet() {
     model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
@@ -233,7 +300,7 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
     return 1u;
   });
   fill(kWork + 112, 8, 0x5A);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(bytes(kWork + 112, 8), vector<uint8_t>(8, 0)) << "+112 to +119 cleared";
   EXPECT_EQ(bound_class, 9u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{kWork + 3});
@@ -247,11 +314,11 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
   EXPECT_EQ(starts(), (starts_t{{0, 0}}));
   EXPECT_EQ(ticks(), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
-  for (int frame = 1; frame <= 63; ++frame) call(kFigureMain, kWork);
+  for (int frame = 1; frame <= 63; ++frame) figure();
   EXPECT_EQ(peek8(kWork + 8), 2u);
-  call(kFigureMain, kWork);  // frame 64: the last move
+  figure();  // frame 64: the last move
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(64, 32));
   EXPECT_EQ(ticks(), 65u);
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(65, 40));
@@ -259,11 +326,11 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
 
 TEST_F(St1aFiguresSceneTest, StandingFigureRebuilds1616FromTheHalfwordPosition) {
   poke8(kWork + 12, 1);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 2), 73u);
   seed_position(300, 7, -8);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(peek32(kWork + 28), 300u << 16);
   EXPECT_EQ(peek32(kWork + 52), 300u << 16);
   EXPECT_EQ(peek32(kWork + 36), uint32_t(-8) << 16);
@@ -273,8 +340,8 @@ TEST_F(St1aFiguresSceneTest, StandingFigureRebuilds1616FromTheHalfwordPosition) 
 TEST_F(St1aFiguresSceneTest, PosedModelShowsItsFrameWithoutAdvancing) {
   poke16(kWork + 88, 0x0123);
   also_writes(0x1F80012C, 2);  // the pose's angle halfword on the scratchpad
-  call(kPosedMain, kWork);
-  call(kPosedMain, kWork);
+  posed();
+  posed();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(0x1F80012C), 0x0123u);
   EXPECT_EQ(calls_of("func_80033A28").size(), 2u);
