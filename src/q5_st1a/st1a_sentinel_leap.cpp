@@ -46,11 +46,9 @@ constexpr int32_t kScatterHalf = 256;
 
 enum leap_step : uint32_t { kAir = 1, kLanded, kStand };
 
-// A 72-byte effect at (x, ground, z), or 0 when the pool is full.
-uint32_t effect(module_instance* m, uint32_t cls, uint32_t subtype, int32_t x, int32_t y,
-                int32_t z) {
-  const uint32_t p = func_80031618(m);
-  if (p == 0) return 0;
+// A 72-byte work made an effect at (x, ground, z).
+void place_effect(module_instance* m, uint32_t p, uint32_t cls, uint32_t subtype, int32_t x,
+                  int32_t y, int32_t z) {
   guest_rec e{m, p};
   e.set(kapu::kObjFlags, kEffectFlags);
   e.set(kapu::kObjClass, cls);
@@ -58,6 +56,12 @@ uint32_t effect(module_instance* m, uint32_t cls, uint32_t subtype, int32_t x, i
   e.set(kEffectX, int16_t(x));
   e.set(kEffectY, int16_t(y));
   e.set(kEffectZ, int16_t(z));
+}
+// A 72-byte effect at (x, ground, z), or 0 when the pool is full.
+uint32_t effect(module_instance* m, uint32_t cls, uint32_t subtype, int32_t x, int32_t y,
+                int32_t z) {
+  const uint32_t p = func_80031618(m);
+  if (p != 0) place_effect(m, p, cls, subtype, x, y, z);
   return p;
 }
 // The leap's target: the player inside the arena, else 256 short of the
@@ -134,12 +138,17 @@ uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work) {
       break;
     }
     case kLanded: {
+      // MENDED: the dust's place was drawn (two rand values and the ground)
+      // before its work was asked for, so a full pool still took random
+      // values; now a dust work that is not made takes none
+      // (St1aSentinelLeapTest.StandingRaisesDustEveryFourthFrameThenEnds).
       if ((w.get(kSnCounter) & 3) == 0) {
-        const int32_t x = w.get(kapu::kObjPosX) + int32_t(rand(m) & kScatterMask) - kScatterHalf;
-        const int32_t z = w.get(kapu::kObjPosZ) + int32_t(rand(m) & kScatterMask) - kScatterHalf;
-        const int32_t y = int32_t(func_80048E6C(m, work));
-        const uint32_t dust = effect(m, kDustClass, kDustSubtype, x, y, z);
+        const uint32_t dust = func_80031618(m);
         if (dust != 0) {
+          const int32_t x = w.get(kapu::kObjPosX) + int32_t(rand(m) & kScatterMask) - kScatterHalf;
+          const int32_t z = w.get(kapu::kObjPosZ) + int32_t(rand(m) & kScatterMask) - kScatterHalf;
+          const int32_t y = int32_t(func_80048E6C(m, work));
+          place_effect(m, dust, kDustClass, kDustSubtype, x, y, z);
           guest_rec d{m, dust};
           d.set(kapu::kFxParam0, 1);
           d.set(kapu::kFxParam1, 2);

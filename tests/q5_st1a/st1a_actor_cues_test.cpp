@@ -24,6 +24,321 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
  protected:
   using starts_t = vector<pair<uint32_t, uint32_t>>;
   uint32_t block_script(uint32_t offset) { return (peek32(kWork + offset) - kScripts) / 64; }
+
+  // The actors as their description gives them, run on a copy of the work:
+  // the calls of the routine called and its whole effect on the work.
+  struct model {
+    St1aActorCuesTest* t;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    int depth = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
+    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
+    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
+    void copies() {
+      for (uint32_t i = 0; i < 8; ++i) {
+        w[44 + i] = w[20 + i];
+        w[52 + i] = w[28 + i];
+        w[92 + i] = w[84 + i];
+        w[60 + i] = w[36 + i];
+      }
+    }
+    // A byte channel's start: cell 0, shown 255, index 0, the table's script.
+    void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
+      s32(block + script, t->peek32(table + 4 * n));
+      w[block + cell] = 0;
+      w[block + cell + 1] = 255;
+      w[block + cell + 2] = 0;
+    }
+    // One step of a byte channel (script word at +s, current, shown and
+    // index bytes from +c) onto its model parts.
+    void step(uint32_t block, uint32_t s, uint32_t c, uint32_t parts, uint32_t width,
+              uint32_t height, uint32_t columns) {
+      const uint32_t script = g32(block + s);
+      uint32_t index = w[block + c + 2];
+      const uint32_t next = t->peek8(script + index + 1);
+      if (next != 126) index = next == 127 ? 0 : index + 1;
+      const uint32_t cell = t->peek8(script + index);
+      if (cell != w[block + c + 1]) {
+        rec({"func_8002D404", {cell, width, height, columns}});
+        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
+      }
+      w[block + c + 2] = uint8_t(index);
+      w[block + c] = uint8_t(cell);
+      w[block + c + 1] = uint8_t(cell);
+    }
+    void animate(uint32_t from) {
+      if (w[172] == w[173]) {
+        rec({"func_80032488", {kWork}});
+      } else {
+        rec({"func_800322A8", {kWork, w[172], from}});
+      }
+    }
+    void model_setup() {
+      w[0] |= 2;
+      rec({"func_8002F9C4", {kWork, 0}});
+      s32(120, 0);
+      s32(344, 0x02000200);
+      s32(348, 0x42100200);
+    }
+  };
+  model start_model() { return model{this, bytes(kWork, 1444), {}}; }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+  }
+  // The crowd's flicker, with the random words `randoms` (taken in order).
+  vector<uint32_t> flicker_randoms;
+  void flicker() {
+    model md = start_model();
+    if (int8_t(md.w[13]) > 0) {
+      md.w[13] = uint8_t(md.w[13] - 1);
+      if (md.w[13] == 0) {
+        md.rec({"rand", {}});
+        md.w[14] = uint8_t((flicker_randoms.front() & 31) + 30);
+        flicker_randoms.erase(flicker_randoms.begin());
+      }
+    } else if (int8_t(md.w[14]) <= 0) {
+      md.rec({"rand", {}});
+      md.w[13] = uint8_t((flicker_randoms.front() & 15) + 15);
+      flicker_randoms.erase(flicker_randoms.begin());
+    } else {
+      if ((md.w[15] & 3) == 0) md.w[252] = md.w[252] == 11 ? 1 : 11;
+      md.w[15] = uint8_t(md.w[15] + 1);
+      md.w[14] = uint8_t(md.w[14] - 1);
+    }
+    expect_model(md);
+    call(kFlicker, kWork);
+  }
+  void pose_cue() {
+    model md = start_model();
+    const uint32_t stage = md.w[8];
+    if (stage == 1 || stage == 3) md.w[173] = 255;
+    if (stage == 1 && md.at(6, 5)) md.w[8] = 2;
+    if (stage == 2 && md.at(7, 1)) {
+      md.w[172] = 20;
+      md.w[173] = 255;
+      md.s16(840, 0);
+      md.w[8] = 3;
+    }
+    if (stage == 3 && md.at(19, 5)) {
+      md.w[8] = 4;
+      md.w[252] = 15;
+    }
+    expect_model(md);
+    call(kPoseCue, kWork, kEventState, kWork + 840);
+  }
+  void anim_cue() {
+    model md = start_model();
+    const uint32_t stage = md.w[8];
+    if (stage == 1 && md.at(27, 150)) {
+      md.w[8] = 2;
+      md.w[172] = 8;
+    } else if (stage == 2) {
+      if (md.at(27, 230)) {
+        md.w[172] = 19;
+      } else if (md.at(29, 1)) {
+        md.w[8] = 3;
+        md.w[172] = 0;
+      }
+    } else if (stage == 3 && md.at(29, 205)) {
+      md.w[8] = 4;
+      md.w[172] = 8;
+    } else if (stage == 4 && md.w[167] == 255) {
+      md.w[8] = 5;
+      md.w[173] = 255;
+    }
+    expect_model(md);
+    call(kAnimCue, kWork, kEventState, kWork + 840);
+  }
+  // The spark actor's frame.
+  void spark_top() {
+    model md = start_model();
+    md.copies();
+    md.w[173] = md.w[172];
+    md.rec({peek32(0x80131F80 + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
+    ++md.depth;
+    if (md.w[8] == 0) {
+      md.model_setup();
+      md.w[172] = 0;
+      md.w[173] = 255;
+      md.w[858] = 1;
+      md.s32(840, 0);
+      md.start(840, 4, 12, 0x801320F0, 1);
+      md.start(840, 8, 15, 0x80132100, 1);
+      md.s32(8, 1);
+      md.w[12] = 0;
+    } else {
+      const uint32_t sub = md.w[9];
+      const auto anim = [&](uint32_t k) {
+        md.w[172] = uint8_t(k);
+        md.s16(842, 0);
+      };
+      const auto b = [&](uint32_t n) { md.start(840, 8, 15, 0x80132100, n); };
+      const int32_t tm = md.timer();
+      if (sub == 2) {
+        if (md.at(9, 1)) {
+          anim(3);
+          b(2);
+          md.w[9] = 3;
+        } else if (md.cut() == 7 && (tm == 74 || tm == 195 || tm == 273 || tm == 403)) {
+          b(5);
+        } else if (md.cut() == 7 && (tm == 103 || tm == 213 || tm == 293)) {
+          b(7);
+        }
+      } else if (sub == 3) {
+        md.w[173] = 255;
+        if (md.at(10, 1)) {
+          b(2);
+          md.w[9] = 4;
+        } else if (md.cut() == 9 && (tm == 10 || tm == 65 || tm == 120)) {
+          b(8);
+        } else if (md.cut() == 9 && (tm == 48 || tm == 90 || tm == 190 || tm == 225 || tm == 305 ||
+                                     tm == 370 || tm == 430)) {
+          b(2);
+        } else if (md.cut() == 9 && (tm == 210 || tm == 250)) {
+          b(9);
+        } else if (md.cut() == 9 && (tm == 318 || tm == 390)) {
+          b(10);
+        }
+      } else if (sub == 4) {
+        md.w[173] = 255;
+        if (tm == 17 || tm == 60) b(11);
+        if (tm == 45 || tm == 150) b(2);
+        if (tm == 170) {
+          b(11);
+          md.w[9] = 5;
+        }
+      }
+    }
+    --md.depth;
+    md.step(840, 4, 12, 0x00050004, 62, 58, 4);
+    md.step(840, 8, 15, 0x00070006, 62, 58, 4);
+    md.animate(uint32_t(md.g16(842)) & 0xFFFF);
+    if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
+    expect_model(md);
+    call(0x8011146C, kWork);
+  }
+  // A hovering actor's bob routine, called with the work and its block.
+  void bob(uint32_t routine) {
+    model md = start_model();
+    const uint32_t angle = (peek16(0x1F800002) & 0x7C) << 6;
+    md.rec({"rsin", {angle}});
+    md.s32(32, uint32_t(-0x12B0000));  // the stand-in's sine is 0
+    md.s16(22, md.g16(34));
+    const int32_t tm = md.timer();
+    const auto a = [&](uint32_t n) {
+      md.s32(840, peek32(0x80132164 + 4 * n));
+      md.w[848] = md.w[849] = 0;
+    };
+    const auto b = [&](uint32_t n) {
+      md.s32(844, peek32(0x801321B8 + 4 * n));
+      md.w[850] = md.w[851] = 0;
+    };
+    if (routine == 0x801121AC) {
+      if (tm == 1) {
+        md.rec({"func_800322A8", {kWork, 0, 0}});
+        b(0);
+        a(0);
+      } else {
+        md.rec({"func_80032488", {kWork}});
+      }
+      if (tm == 60) b(4);
+      if (tm == 170) b(0);
+    } else {
+      md.rec({"func_80032488", {kWork}});
+      if (tm == 1) {
+        b(4);
+        a(0);
+      }
+      if (tm == 50 || tm == 140 || tm == 210 || tm == 290) b(0);
+      if (tm == 60 || tm == 150 || tm == 220 || tm == 320) b(4);
+    }
+    expect_model(md);
+    call(routine, kWork, kWork + 840);
+  }
+  // The scene actor's script at its turns of cuts 18, 21 and 23.
+  void scene_turn() {
+    model md = start_model();
+    const uint32_t step = md.w[9];
+    const auto anim = [&](uint32_t k) {
+      md.w[172] = uint8_t(k);
+      md.s16(1250, 0);
+    };
+    const auto a = [&](uint32_t n) { md.start(1248, 4, 12, 0x80132D38, n); };
+    const auto b = [&](uint32_t n) { md.start(1248, 8, 15, 0x80132D64, n); };
+    if (step == 8 && md.at(18, 1)) {
+      md.s16(86, 256);
+      a(4);
+      b(4);
+      anim(4);
+      md.w[9] = 9;
+    } else if (step == 10 && md.at(21, 1)) {
+      anim(4);
+      md.s16(86, 1024);
+      a(4);
+      b(8);
+      md.w[9] = 11;
+    } else if (step == 11 && md.at(23, 1)) {
+      anim(8);
+      md.s16(86, 0);
+      a(1);
+      b(1);
+      md.w[9] = 12;
+    }
+    expect_model(md);
+    call(0x80118638, kWork, kEventState, kWork + 1248);
+  }
+  // Actor 5's frame.
+  void cast5() {
+    model md = start_model();
+    md.copies();
+    md.w[173] = md.w[172];
+    md.rec({peek32(0x80132870 + 4 * md.w[8]), {kWork, kEventState, kWork + 1248}});
+    ++md.depth;
+    if (md.w[8] == 0) {
+      md.model_setup();
+      md.w[172] = 1;
+      md.w[173] = 255;
+      md.w[1266] = 0;
+      md.s32(1248, 0);
+      md.start(1248, 4, 12, 0x80132A58, 0);
+      md.start(1248, 8, 15, 0x80132A98, 0);
+      md.w[11] = 0;
+      md.s16(9, 0);
+      md.w[8] = 1;
+    } else if (md.w[9] == 2 && md.at(2, 1)) {
+      md.w[172] = 4;
+      md.s16(1250, 0);
+      md.w[1266] = 1;
+      md.w[9] = 3;
+    }
+    --md.depth;
+    md.step(1248, 4, 12, 0x00110010, 42, 64, 6);
+    md.step(1248, 8, 15, 0x00130012, 42, 64, 6);
+    md.animate(uint32_t(md.g16(1250)) & 0xFFFF);
+    if (md.w[1266]) md.rec({"func_8002C8CC", {kWork, 64, 512, 0}});
+    expect_model(md);
+    call(0x80115970, kWork);
+  }
 };
 
 TEST_F(St1aActorCuesTest, CrowdFlickerAlternatesRestsAndFlickersAgain) {
@@ -33,17 +348,18 @@ TEST_F(St1aActorCuesTest, CrowdFlickerAlternatesRestsAndFlickersAgain) {
     randoms.erase(randoms.begin());
     return r;
   });
+  flicker_randoms = randoms;
   poke8(kWork + 14, 2);
   poke8(kWork + 252, 12);
-  call(kFlicker, kWork);
+  flicker();
   EXPECT_EQ(peek8(kWork + 252), 11u);
-  call(kFlicker, kWork);  // count 1: no change
+  flicker();  // count 1: no change
   EXPECT_EQ(peek8(kWork + 252), 11u);
   EXPECT_EQ(peek8(kWork + 14), 0u);
-  call(kFlicker, kWork);  // flicker time out: rest (0x23 & 15) + 15
+  flicker();  // flicker time out: rest (0x23 & 15) + 15
   EXPECT_EQ(peek8(kWork + 13), 18u);
   poke8(kWork + 13, 1);
-  call(kFlicker, kWork);  // rest ends: flicker (0x45 & 31) + 30
+  flicker();  // rest ends: flicker (0x45 & 31) + 30
   EXPECT_EQ(peek8(kWork + 13), 0u);
   EXPECT_EQ(peek8(kWork + 14), 35u);
   EXPECT_EQ(peek8(kWork + 252), 11u);
@@ -54,13 +370,13 @@ TEST_F(St1aActorCuesTest, CrowdPoseCueStartsAnimation20AndLateCell15) {
   poke8(kWork + 8, 2);
   poke16(kWork + 840, 9);
   timeline(7, 1);
-  call(kPoseCue, kWork, kEventState, kWork + 840);
+  pose_cue();
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 172), 20u);
   EXPECT_EQ(peek8(kWork + 173), 255u);
   EXPECT_EQ(peek16(kWork + 840), 0u);
   timeline(19, 5);
-  call(kPoseCue, kWork, kEventState, kWork + 840);
+  pose_cue();
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 252), 15u);
 }
@@ -81,12 +397,12 @@ TEST_F(St1aActorCuesTest, CrowdAnimCueFollowsCuts27And29) {
   };
   for (const row& r : rows) {
     timeline(r.cut, r.timer);
-    call(kAnimCue, kWork, kEventState, kWork + 840);
+    anim_cue();
     EXPECT_EQ(peek8(kWork + 8), r.stage) << r.cut << " " << r.timer;
     EXPECT_EQ(peek8(kWork + 172), r.anim) << r.cut << " " << r.timer;
   }
   poke8(kWork + 167, 255);
-  call(kAnimCue, kWork, kEventState, kWork + 840);
+  anim_cue();
   EXPECT_EQ(peek8(kWork + 8), 5u);
   EXPECT_EQ(peek8(kWork + 173), 255u);
 }
@@ -95,7 +411,7 @@ TEST_F(St1aActorCuesTest, SparkActorFirstFrameStartsScripts1AndAnimation0) {
   put_words(0x80131F80, {0x801115A0, 0x80111658});
   script(0x801320F0, 1, 1, {6, 126});
   script(0x80132100, 1, 2, {2, 3, 126});
-  call(0x8011146C, kWork);
+  spark_top();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork), 2u);
   EXPECT_EQ(peek8(kWork + 858), 1u);
@@ -113,15 +429,15 @@ TEST_F(St1aActorCuesTest, SparkActorHoldsTheFirstFrameOfAnimation3InCuts9And10) 
   poke8(kWork + 9, 2);
   poke8(kWork + 172, 2);
   timeline(9, 1);
-  call(0x8011146C, kWork);  // anim 3, B 2, sub-state 3
+  spark_top();  // anim 3, B 2, sub-state 3
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(block_script(848), 2u);
   timeline(9, 10);
-  call(0x8011146C, kWork);
+  spark_top();
   timeline(10, 1);
-  call(0x8011146C, kWork);  // B 2, sub-state 4, still held
+  spark_top();  // B 2, sub-state 4, still held
   timeline(10, 17);
-  call(0x8011146C, kWork);
+  spark_top();
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(block_script(848), 11u);
   EXPECT_EQ(starts(), (starts_t(4, {3, 0})));
@@ -152,7 +468,7 @@ TEST_F(St1aActorCuesTest, HoverBobRoutinesStartTheirScriptsOnTheirFrames) {
     forget_calls();
     put_words(kWork + 840, {kScripts + 64 * 9, kScripts + 64 * 9});
     timeline(5, r.timer);
-    call(r.routine, kWork, kWork + 840);
+    bob(r.routine);
     EXPECT_EQ(block_script(840), r.a) << r.timer;
     EXPECT_EQ(block_script(844), r.b) << r.timer;
     EXPECT_EQ(starts().size(), r.starts) << r.timer;
@@ -180,7 +496,7 @@ TEST_F(St1aActorCuesTest, SceneActorTurnsAtTheStartsOfCuts18To23) {
     poke16(kWork + 86, 77);
     poke16(kWork + 1250, 5);
     timeline(r.cut, 1);
-    call(0x80118638, kWork, kEventState, kWork + 1248);
+    scene_turn();
     EXPECT_EQ(peek8(kWork + 9), r.step + 1) << r.step;
     EXPECT_EQ(peek16(kWork + 86), r.heading) << r.step;
     EXPECT_EQ(peek8(kWork + 172), r.anim) << r.step;
@@ -197,13 +513,13 @@ TEST_F(St1aActorCuesTest, Actor5CastsItsShadowFromCut2) {
     poke32(0x80132A98 + 4 * n, kScripts + 64 * n);
   }
   timeline(0, 0);
-  call(0x80115970, kWork);
+  cast5();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(starts(), (starts_t{{1, 0}}));
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
   poke8(kWork + 9, 2);
   timeline(2, 1);
-  call(0x80115970, kWork);
+  cast5();
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>{64});
   EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{42, 42}));

@@ -27,6 +27,7 @@ using starts_t = vector<pair<uint32_t, uint32_t>>;
 constexpr uint32_t kBlock840 = kWork + 840;
 constexpr uint32_t kBlock1248 = kWork + 1248;
 constexpr uint32_t kFx = 0x801A1000;
+constexpr uint32_t kCast1Faces = 0x8013231C;
 constexpr int kNone = -1;
 
 class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
@@ -41,6 +42,253 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   static uint8_t pat(uint32_t i) { return uint8_t(0x5B + 37 * i); }
   uint32_t pat32(uint32_t i) const {
     return pat(i) | uint32_t(pat(i + 1)) << 8 | uint32_t(pat(i + 2)) << 16 | uint32_t(pat(i + 3)) << 24;
+  }
+  // The cut cast's face step (block at +1248) as its description gives it:
+  // its calls and its whole effect, then the call.
+  void cut_face_step() {
+    const uint32_t b = kWork + 1248;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t script = peek32(b + 4 * ch), index_at = b + 8 + 2 * ch, count_at = index_at + 1;
+      const uint32_t count = peek8(count_at);
+      if (count != 0) {
+        fields.push_back({count_at - kWork, 1, count - 1});
+        continue;
+      }
+      uint32_t index = peek8(index_at);
+      uint32_t cell = peek8(script + index);
+      if (cell == 126) continue;
+      if (cell == 127) {
+        index = 0;
+        cell = peek8(script);
+      }
+      calls.push_back({"func_8002D404", {cell, 62, 58, 4}});
+      calls.push_back({"func_8002D320", {peek32(kWork + 136), ch == 0 ? 0x000E000Du : 0x0010000Fu, cell + 0x100}});
+      fields.push_back({count_at - kWork, 1, peek8(script + index + 1)});
+      fields.push_back({index_at - kWork, 1, index + 2});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(0x80117950, kWork, b);
+  }
+  void cut_routine(uint32_t routine) {
+    const uint32_t step = peek8(kWork + 9);
+    const int32_t f = int32_t(peek32(st1a_scene_actors_fixture::kStepTimer));
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    const auto advance = [&] { calls.push_back({"func_80032488", {kWork}}); };
+    const auto anim = [&](uint32_t n) { calls.push_back({"func_800322A8", {kWork, n, 0}}); };
+    const auto next = [&] { fields.push_back({9, 1, step + 1}); };
+    const auto a = [&](uint32_t n) {
+      fields.push_back({1248, 4, peek32(0x80132B2C + 4 * n)});
+      fields.push_back({1256, 2, 0});
+    };
+    const auto b = [&](uint32_t n) {
+      fields.push_back({1252, 4, peek32(0x80132BAC + 4 * n)});
+      fields.push_back({1258, 2, 0});
+    };
+    switch (routine) {
+      case 0x80117B58:
+        if (step == 0) {
+          a(0);
+          b(0);
+          anim(17);
+          next();
+        }
+        break;
+      case 0x80117BCC:
+        if (step == 0) {
+          anim(17);
+          next();
+        } else if (step == 1) {
+          advance();
+          next();
+        } else if (step == 3) {
+          b(9);
+          a(5);
+          next();
+          advance();
+        } else if (step == 4) {
+          advance();
+        }
+        break;
+      case 0x80117C8C:
+        if (step == 0) {
+          b(1);
+          a(1);
+          anim(18);
+          next();
+        } else if (step == 2) {
+          fields.push_back({86, 2, 0});
+          anim(19);
+          next();
+        } else if (step == 1 || step == 3) {
+          advance();
+        }
+        if (f == 50) b(4);
+        if (f == 120) b(1);
+        break;
+      case 0x80117D98:
+        if (step == 0) {
+          anim(20);
+          next();
+        } else if (step == 2) {
+          anim(0);
+          next();
+        } else if (step == 1 || step == 3) {
+          advance();
+        }
+        if (f == 0) {
+          a(2);
+          b(5);
+        }
+        if (f == 150) b(2);
+        break;
+      case 0x80117E8C:
+        advance();
+        if (f == 0) {
+          a(1);
+          b(4);
+        }
+        if (f == 130) b(4);
+        if (f == 120 || f == 190) b(1);
+        break;
+      case 0x80117F2C:
+        advance();
+        if (f == 0) {
+          a(1);
+          b(1);
+        }
+        if (f == 110 || f == 230 || f == 380) b(1);
+        if (f == 40 || f == 120 || f == 260) b(4);
+        break;
+      case 0x8011801C:
+        advance();
+        break;
+      case 0x8011803C:
+        if (step == 0) {
+          anim(21);
+          next();
+        } else if (step == 1) {
+          advance();
+        }
+        if (f == 0) {
+          a(3);
+          b(3);
+        }
+        if (f == 40 || f == 145) b(3);
+        if (f == 20 || f == 60) b(6);
+        break;
+      default:
+        ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(routine, kWork, kWork + 1248);
+  }
+  // Cast 1's steps 0, 1, 4 and 6 as their description gives them: their
+  // whole effect on the work (they make no calls), then the call.
+  void cast1_step(uint32_t routine) {
+    const uint32_t step = peek8(kWork + 9), sub = peek8(kWork + 10);
+    const uint32_t cut = peek8(st1a_scene_actors_fixture::kCutByte);
+    const int32_t tm = int32_t(peek32(st1a_scene_actors_fixture::kStepTimer));
+    const auto at = [&](uint32_t c, int32_t t) { return cut == c && tm == t; };
+    const auto in = [&](std::initializer_list<int32_t> l) {
+      for (int32_t x : l)
+        if (x == tm) return true;
+      return false;
+    };
+    std::vector<field_value> f;
+    const auto face = [&](uint32_t n) {
+      f.push_back({844, 4, peek32(kCast1Faces + 4 * n)});
+      f.push_back({848, 1, 0});
+      f.push_back({849, 1, 0xFF});
+      f.push_back({850, 1, 0});
+    };
+    const auto to_step = [&](uint32_t k) {
+      f.push_back({9, 1, k});
+      f.push_back({10, 1, 0});
+    };
+    const auto to_sub = [&](uint32_t s) { f.push_back({10, 1, s}); };
+    const auto anim = [&](uint32_t n) { f.push_back({172, 1, n}); };
+    const auto from = [&](uint32_t k) { f.push_back({842, 2, k}); };
+    const auto held = [&] { f.push_back({173, 1, 255}); };
+    if (routine == 0x80112854 && step == 0) {
+      held();
+      if (cut == 21 && in({10, 230})) face(9);
+      if (cut == 21 && in({60, 160})) face(8);
+      if (cut == 21 && tm == 110) face(1);
+      if (at(23, 1)) {
+        face(2);
+        to_step(1);
+      }
+    } else if (routine == 0x80112954 && step == 1) {
+      held();
+      if (cut == 23 && in({20, 275})) face(11);
+      if (cut == 23 && in({50, 70, 140, 220})) face(10);
+      if (cut == 23 && in({60, 115, 210, 258})) face(2);
+      if (at(24, 1)) {
+        face(1);
+        to_step(2);
+      }
+    } else if (routine == 0x80112D7C && step == 4) {
+      if (at(32, 1)) {
+        anim(6);
+        from(0);
+        face(2);
+        f.push_back({851, 1, 2});
+        to_step(5);
+      }
+    } else if (routine == 0x80112F48 && step == 6) {
+      if (sub == 0 && tm == 63) {
+        anim(7);
+        from(0);
+        to_sub(1);
+      } else if (sub == 1 && peek8(kWork + 164) == 13) {
+        anim(7);
+        from(13);
+        to_sub(2);
+      } else if (sub == 2) {
+        held();
+        if (tm == 80) face(14);
+        if (tm == 125) face(5);
+        if (tm == 140) face(15);
+        if (tm == 164) to_sub(3);
+      } else if (sub == 3 && at(34, 1)) {
+        to_step(7);
+      }
+    } else {
+      ADD_FAILURE() << "no model of " << std::hex << routine << " in step " << step;
+    }
+    expect_calls({});
+    expect_effect(kWork, f);
+    call(routine, kWork, kEventState, kWork + 840);
+  }
+  // A byte-script face step (block at +1248: scripts +4 and +8, current,
+  // shown and index bytes from +12 and +15) as its description gives it.
+  void byte_face_step(uint32_t routine, uint32_t width, uint32_t height, uint32_t columns,
+                      uint32_t part_a, uint32_t part_b) {
+    const uint32_t b = kWork + 1248;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      const uint32_t script = peek32(b + 4 + 4 * ch), c = 1248 + 12 + 3 * ch;
+      uint32_t index = peek8(kWork + c + 2);
+      const uint32_t next = peek8(script + index + 1);
+      if (next != 126) index = next == 127 ? 0 : index + 1;
+      const uint32_t cell = peek8(script + index);
+      if (cell != peek8(kWork + c + 1)) {
+        calls.push_back({"func_8002D404", {cell, width, height, columns}});
+        calls.push_back({"func_8002D320", {peek32(kWork + 136), ch == 0 ? part_a : part_b, cell + 0x100}});
+      }
+      fields.push_back({c, 1, cell});
+      fields.push_back({c + 1, 1, cell});
+      fields.push_back({c + 2, 1, index});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, fields);
+    call(routine, kWork, b);
   }
   // Word n of `table` names script n, at `base` + 64 n.
   void seed_table(uint32_t table, uint32_t count, uint32_t base) {
@@ -109,6 +357,7 @@ TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToI
     poke8(script_b, 4);
     poke8(script_b + 1, 127);
 
+    expect_effect(kWork, {{1252, 4, script_a}, {1260, 1, 0}, {1261, 1, 0xFF}, {1262, 1, 0}});
     call(c.start_a, b, 3);
     EXPECT_EQ(peek32(b + 4), script_a);
     EXPECT_EQ(peek8(b + 12), 0u);
@@ -116,6 +365,7 @@ TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToI
     EXPECT_EQ(peek8(b + 14), 0u);
     EXPECT_EQ(peek32(b + 8), pat32(1256));  // channel B untouched
     EXPECT_EQ(peek8(b + 15), pat(1263));
+    expect_effect(kWork, {{1256, 4, script_b}, {1263, 1, 0}, {1264, 1, 0xFF}, {1265, 1, 0}});
     call(c.start_b, b, 5);
     EXPECT_EQ(peek32(b + 8), script_b);
     EXPECT_EQ(peek8(b + 15), 0u);
@@ -123,14 +373,14 @@ TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToI
     EXPECT_EQ(peek8(b + 17), 0u);
     EXPECT_EQ(peek32(b + 4), script_a);
 
-    call(c.step, kWork, b);  // A: 10 (the byte after 9); B: 4 (127 after it)
+    byte_face_step(c.step, c.width, c.height, c.columns, c.part_a, c.part_b);  // A: 10 (the byte after 9); B: 4 (127 after it)
     EXPECT_EQ(peek8(b + 14), 1u);
     EXPECT_EQ(peek8(b + 12), 10u);
     EXPECT_EQ(peek8(b + 13), 10u);
     EXPECT_EQ(peek8(b + 17), 0u);
     EXPECT_EQ(peek8(b + 15), 4u);
     EXPECT_EQ(peek8(b + 16), 4u);
-    call(c.step, kWork, b);  // A held on 10 by the 126; B restarts on 4: nothing new shown
+    byte_face_step(c.step, c.width, c.height, c.columns, c.part_a, c.part_b);  // A held on 10 by the 126; B restarts on 4: nothing new shown
     EXPECT_EQ(peek8(b + 14), 1u);
     EXPECT_EQ(offsets_asked(), (vector<vector<uint32_t>>{{10, c.width, c.height, c.columns},
                                                          {4, c.width, c.height, c.columns}}));
@@ -205,7 +455,7 @@ TEST_F(St1aActorRowsTest, CutRoutinesStepAnimateAndStartFacesOnTheirFrames) {
     poke16(kWork + 86, 0x0456);
     forget_calls();
     timeline(3, c.timer);
-    call(c.routine, kWork, b);
+    cut_routine(c.routine);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(starts(), c.starts);
     EXPECT_EQ(ticks(), c.ticks);
@@ -233,6 +483,24 @@ TEST_F(St1aActorRowsTest, CutCastFormASetUpBuildsTheModelAndRunsTheCutAtOnce) {
   poke8(kWork + 8, 0);
   poke32(0x80132BD4 + 4 * 7, 0x8011801C);  // cut 7: advance every frame
   timeline(7, 3);
+  {
+    // The cut routine is reached by address; the face step finds both
+    // countdowns of the pattern above 0 and lowers them.
+    std::vector<field_value> fields = start_copies(bytes(kWork, 1444));
+    fields.insert(fields.end(), {{0, 1, pat(0) | 2u},
+                                 {8, 1, 1},
+                                 {120, 4, 0},
+                                 {344, 4, 0x02000200},
+                                 {348, 4, 0x42100200},
+                                 {1257, 1, uint8_t(pat(1257) - 1)},
+                                 {1259, 1, uint8_t(pat(1259) - 1)}});
+    ASSERT_NE(pat(1257), 0u);
+    ASSERT_NE(pat(1259), 0u);
+    expect_calls({{"func_8002F9C4", {kWork, 0}},
+                  {0x8011801Cu, {kWork, kBlock1248}},
+                  {"func_8002C8CC", {kWork, 100, 512, 0}}});
+    expect_effect(kWork, fields);
+  }
   call(0x80117B0C, kWork, kBlock1248);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -251,6 +519,8 @@ TEST_F(St1aActorRowsTest, CutCastFormASetUpBuildsTheModelAndRunsTheCutAtOnce) {
 
 TEST_F(St1aActorRowsTest, CutCastModelSetUpLeavesTheModeAlone) {
   poke8(kWork + 8, 0);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x80117AB4, kWork);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -264,14 +534,16 @@ TEST_F(St1aActorRowsTest, CutCastTimedChannelsCountDownHoldAndRestart) {
   const uint32_t a_script = kScripts + 64 * 2, b_script = kCutScriptsB + 64 * 6;
   for (uint8_t v : {5, 2, 127}) poke8(a_script + (v == 5 ? 0 : v == 2 ? 1 : 2), v);
   for (uint8_t v : {1, 0, 126}) poke8(b_script + (v == 1 ? 0 : v == 0 ? 1 : 2), v);
+  expect_effect(kWork, {{1248, 4, a_script}, {1256, 1, 0}, {1257, 1, 0}});
   call(0x80117910, b, 2);
+  expect_effect(kWork, {{1252, 4, b_script}, {1258, 1, 0}, {1259, 1, 0}});
   call(0x80117930, b, 6);
   EXPECT_EQ(peek32(b), a_script);
   EXPECT_EQ(peek32(b + 4), b_script);
   EXPECT_EQ(peek32(b + 8), 0u);
   poke8(b + 10, 2);  // B already at its 126
   forget_calls();
-  for (int f = 0; f < 4; ++f) call(0x80117950, kWork, b);
+  for (int f = 0; f < 4; ++f) cut_face_step();
   // A: cell 5 for 3 frames, then the 127 starts it again on cell 5.
   EXPECT_EQ(cells_written(), (vector<vector<uint32_t>>{{kModel, 0x000E000D, 0x105}, {kModel, 0x000E000D, 0x105}}));
   EXPECT_EQ(offsets_asked(), (vector<vector<uint32_t>>{{5, 62, 58, 4}, {5, 62, 58, 4}}));
@@ -284,6 +556,16 @@ TEST_F(St1aActorRowsTest, CutCastTimedChannelsCountDownHoldAndRestart) {
 // ---- talker, crowd, spark, hover, idle ------------------------------------------------------
 
 TEST_F(St1aActorRowsTest, TalkerSetUpStartsAnimation1AndTheFlap) {
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u},
+                        {8, 1, 1},
+                        {120, 4, 0},
+                        {172, 1, 1},
+                        {173, 1, 255},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200},
+                        {840, 2, 0},
+                        {842, 2, 1}});
   call(0x8010C1C8, kWork, kBlock840);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 172), 1u);
@@ -308,6 +590,8 @@ TEST_F(St1aActorRowsTest, TalkerFlapChangesTheCellOnEveryFourthCount) {
     poke16(kWork + 842, c.flag);
     poke8(kWork + 14, c.counter);
     poke8(kWork + 276, c.cell);
+    expect_calls({});
+    expect_effect(kWork, {{14, 1, c.counter_after}, {276, 1, c.cell_after}});
     call(0x8010C254, kWork, kBlock840);
     EXPECT_EQ(peek8(kWork + 14), c.counter_after);
     EXPECT_EQ(peek8(kWork + 276), c.cell_after);
@@ -326,6 +610,16 @@ TEST_F(St1aActorRowsTest, CrowdSetUpBindsItsKindThenTakesClass48AndItsFirstAnima
     bound_class = peek8(kWork + 2);
     return 1u;
   });
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u},
+                        {2, 1, 48},
+                        {8, 4, 1},
+                        {120, 4, 0},
+                        {172, 1, 6},
+                        {173, 1, 255},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200},
+                        {840, 2, 0}});
   call(0x8010C3CC, kWork, kBlock840);
   EXPECT_EQ(bound_class, 61u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{0});
@@ -346,6 +640,15 @@ TEST_F(St1aActorRowsTest, SparkIsAnEffectAtTheActorPlusTheCountsOffset) {
   put_halves(0x80132130 + 8 * 2, {1000, 1000, 1000});
   for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, uint8_t(0xC3 ^ i));
   answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kWork, {});
+  expect_effect(kFx, {{0, 1, 5},
+                      {2, 1, 0x80},
+                      {3, 1, 0x41},
+                      {13, 1, 3},
+                      {56, 2, uint16_t(-1234 + 40)},
+                      {58, 2, uint16_t(321 - 15)},
+                      {60, 2, uint16_t(2345 + 7)}});
   call(0x80111D88, kWork);
   EXPECT_EQ(peek8(kFx + 13), 3u);
   EXPECT_EQ(peek8(kFx + 2), 0x80u);
@@ -358,6 +661,9 @@ TEST_F(St1aActorRowsTest, SparkIsAnEffectAtTheActorPlusTheCountsOffset) {
   // None free: nothing written.
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   poke8(kWork + 12, 2);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kWork, {});
+  expect_effect(kFx, {});
   call(0x80111D88, kWork);
   EXPECT_EQ(peek_s16(kFx + 56), -1234 + 40);
   EXPECT_EQ(peek8(kWork + 12), 2u);
@@ -367,6 +673,8 @@ TEST_F(St1aActorRowsTest, HoverLastFlightMovesAndAdvancesWithoutFaceCues) {
   poke16(kWork + 68, 37);
   poke16(kWork + 70, uint16_t(-12));
   timeline(9, 1);
+  expect_calls({{"func_8002FEA4", {kWork, 37, uint32_t(-12), 0}}, {"func_80032488", {kWork}}});
+  expect_effect(kWork, {});
   call(0x80112494, kWork, kBlock840);
   ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
   const port_test::import_call move = calls_of("func_8002FEA4")[0];
@@ -387,10 +695,20 @@ TEST_F(St1aActorRowsTest, SceneActorIdleTouchesNothing) {
 
 // ---- cast actors 1, 2 and 3 ---------------------------------------------------------------
 
-constexpr uint32_t kCast1Faces = 0x8013231C;
 
 TEST_F(St1aActorRowsTest, Cast1SetUpHoldsAnimation1WithShadowKind1AndFace1) {
   seed_table(kCast1Faces, 17, kScripts);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                        {8, 4, 1},
+                        {172, 1, 1},
+                        {173, 1, 255},
+                        {840, 4, 0},
+                        {844, 4, kScripts + 64},
+                        {848, 1, 0},
+                        {849, 1, 0xFF},
+                        {850, 1, 0},
+                        {851, 1, 1}});
   call(0x8011277C, kWork, kEventState, kBlock840);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 172), 1u);
@@ -454,7 +772,7 @@ TEST_F(St1aActorRowsTest, Cast1StepsFollowTheirCuesAndClearTheSubStepOnAStepChan
     poke8(kWork + 173, 9);
     forget_calls();
     timeline(c.cut, c.timer);
-    call(c.routine, kWork, kEventState, b);
+    cast1_step(c.routine);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(peek8(kWork + 10), c.sub_after);
     EXPECT_EQ(peek8(kWork + 173), c.held ? 255u : 9u);
@@ -479,6 +797,34 @@ TEST_F(St1aActorRowsTest, Cast2SecondSceneSetUpStandsWithFaces11And12AndShowsThe
   poke8(kScripts + 64 * 11 + 1, 126);
   poke8(kScripts + 0x400 + 64 * 12, 8);
   poke8(kScripts + 0x400 + 64 * 12 + 1, 126);
+  expect_calls({{"func_8002F9C4", {kWork, 0}},
+                {"func_8002D404", {3, 42, 51, 6}},
+                {"func_8002D320", {kModel, 0x00110010, 0x103}},
+                {"func_8002D404", {8, 42, 51, 6}},
+                {"func_8002D320", {kModel, 0x00130012, 0x108}},
+                {"func_800322A8", {kWork, 26, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u},
+                        {8, 1, uint8_t(pat(8) + 1)},
+                        {9, 1, 0},
+                        {10, 1, 0},
+                        {11, 1, 0},
+                        {120, 4, 0},
+                        {172, 1, 26},
+                        {173, 1, 255},
+                        {264, 1, 20},
+                        {276, 1, 21},
+                        {344, 4, 0x02000200},
+                        {348, 4, 0x42100200},
+                        {1250, 2, 0},
+                        {1252, 4, kScripts + 64 * 11},
+                        {1256, 4, kScripts + 0x400 + 64 * 12},
+                        {1260, 1, 3},
+                        {1261, 1, 3},
+                        {1262, 1, 0},
+                        {1263, 1, 8},
+                        {1264, 1, 8},
+                        {1265, 1, 0},
+                        {1266, 1, 1}});
   call(0x80113E04, kWork, kEventState, kBlock1248);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 276), 21u);
@@ -501,6 +847,21 @@ TEST_F(St1aActorRowsTest, Cast2SecondSceneSetUpStandsWithFaces11And12AndShowsThe
 TEST_F(St1aActorRowsTest, Cast3SetUpHoldsAnimation1WithFaces0) {
   seed_table(0x801326B4, 5, kScripts);
   seed_table(0x801326C8, 4, kScripts + 0x400);
+  expect_calls({{"func_8002F9C4", {kWork, 0}}});
+  expect_effect(kWork, {{0, 1, pat(0) | 2u}, {120, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                        {8, 1, uint8_t(pat(8) + 1)},
+                        {9, 1, 0},
+                        {172, 1, 1},
+                        {173, 1, 255},
+                        {1250, 2, 0},
+                        {1252, 4, kScripts},
+                        {1256, 4, kScripts + 0x400},
+                        {1260, 1, 0},
+                        {1261, 1, 0xFF},
+                        {1262, 1, 0},
+                        {1263, 1, 0},
+                        {1264, 1, 0xFF},
+                        {1265, 1, 0}});
   call(0x80114A7C, kWork, kBlock1248);
   expect_model_setup();
   EXPECT_EQ(peek8(kWork + 172), 1u);

@@ -5,6 +5,7 @@
 // touch test's slots below length / 8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
@@ -91,9 +92,20 @@ TEST_F(St1aBeamTest, SegmentsRecordsAndSlotsByLength) {
     forget_calls();
     lay(c.length);
     fill(beam + 204, 64, 0xFF);
-    call(kSegments, beam);
     std::vector<segment_call> want = c.calls;
     for (auto& s : want) s.record += beam + 204;
+    // Each segment between two points on the routine's frame, with the
+    // beam's slot id and attack word; its 8-byte result slot cleared.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    for (uint32_t k = 0; k < want.size(); ++k) {
+      calls.push_back({"func_8003430C", {port_test::any_word, 72, port_test::any_word, 72, 512,
+                                         0xA000, 21, want[k].record, 0x09000030, 0, 128}});
+      writes.insert(writes.end(), {{204 + 8 * k, 4, 0}, {208 + 8 * k, 4, 0}});
+    }
+    expect_calls(calls);
+    expect_effect(beam, writes);
+    call(kSegments, beam);
     EXPECT_EQ(segments.size(), want.size());
     EXPECT_TRUE(segments == want);
     // Slot k (8 bytes at +204 + 8 k) cleared for each segment k.
@@ -119,6 +131,16 @@ TEST_F(St1aBeamTest, AWallAtTheFirstStepClipsToOneWithAFlashAtTheOrigin) {
   lay(24);
   wall_at = 1;
   fill(kFx, 72, 0);
+  // Each step's wall test from the point before it (both on the frame).
+  const auto walls = [](uint32_t steps, bool flash) {
+    std::vector<port_test::expected_call> out;
+    for (uint32_t i = 0; i < steps; ++i)
+      out.push_back({"func_80049C54", {port_test::any_word, port_test::any_word, kCollision, 0xFFFF}});
+    if (flash) out.push_back({"func_80031618", {}});
+    return out;
+  };
+  expect_calls(walls(1, true));
+  expect_effect(beam, {});
   EXPECT_EQ(call(kClip, beam), 1u);
   EXPECT_EQ(peek8(kFx), 1u);
   EXPECT_EQ(peek8(kFx + 2), 30u);
@@ -127,13 +149,16 @@ TEST_F(St1aBeamTest, AWallAtTheFirstStepClipsToOneWithAFlashAtTheOrigin) {
   EXPECT_EQ(calls_of("func_80049C54")[0].args[2], kCollision);
   EXPECT_EQ(calls_of("func_80049C54")[0].args[3], 0xFFFFu);
   fx = 0;
+  expect_calls(walls(1, true));
   EXPECT_EQ(call(kClip, beam), 1u);
   // A wall at step 17: the flash at step 16; none within the length: 0.
   fx = kFx;
   wall_at = 17;
+  expect_calls(walls(17, true));
   EXPECT_EQ(call(kClip, beam), 17u);
   expect_svector(kFx + 28, 1016, 0, 0);
   wall_at = 25;
+  expect_calls(walls(24, false));
   EXPECT_EQ(call(kClip, beam), 0u);
   lay(0);
   wall_at = 0;
@@ -180,6 +205,28 @@ TEST_F(St1aBeamTest, TheAimSpinsWithTheFrameCounterAndWrapsIn16Bits) {
     return 0u;
   });
   for (uint32_t k = 0; k < 32; k += 4) poke32(kOwner + 140 + k, 0x100 + k);
+  // The owner from its slot id; the matrix built from the identity (the
+  // turn, the product and the scales answered without stores here), the
+  // axis taken through it, and the model's stretch.
+  expect_calls({{"func_80036294", {20}},
+                {"RotMatrixYXZ", {port_test::any_word, beam + 140}},
+                {"ScaleMatrix", {beam + 140, port_test::any_word}},
+                {"MulMatrix2", {port_test::any_word, beam + 140}},
+                {"ApplyMatrix", {beam + 140, port_test::any_word, port_test::any_word}},
+                {"ScaleMatrix", {beam + 140, port_test::any_word}}});
+  expect_effect(beam, {{140, 2, 4096}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 4096},
+                       {150, 2, 0}, {152, 2, 0}, {154, 2, 0}, {156, 2, 4096},
+                       {160, 4, 0}, {164, 4, 0}, {168, 4, 0},
+                       {28, 4, uint32_t(-8386816)}, {32, 4, 10 * 65536 + 20925 * 256},
+                       {36, 4, uint32_t(-1500 * 256)},
+                       {20, 2, uint16_t(-128)}, {22, 2, 91}, {24, 2, uint16_t(-6)},
+                       {172, 2, uint16_t(-128)}, {174, 2, 91}, {176, 2, uint16_t(-6)},
+                       {68, 2, uint16_t(-14189)}, {70, 2, uint16_t(-32754)},
+                       {72, 2, uint16_t(-2350)},
+                       {44, 2, uint16_t(-128)}, {46, 2, 91}, {48, 2, uint16_t(-6)},
+                       {50, 2, peek16(beam + 26)},
+                       {52, 4, uint32_t(-8386816)}, {56, 4, 10 * 65536 + 20925 * 256},
+                       {60, 4, uint32_t(-1500 * 256)}, {64, 4, peek32(beam + 40)}});
   call(kAim, beam);
   EXPECT_EQ(angles, (std::vector<uint32_t>{1024, 0, 768, 0}));
   EXPECT_EQ(peek_s32(beam + 28), -8386816);  // 15 × 2185 = 32775 → -32761, × 256
@@ -202,6 +249,19 @@ TEST_F(St1aBeamTest, TheAimSpinsWithTheFrameCounterAndWrapsIn16Bits) {
 // and brightness from the previous frame's slots, the end request.
 TEST_F(St1aBeamTest, TheBeamGrowsBrightensAndEndsOnRequest) {
   fill(beam + 204, 64, 0xAA);
+  // The set-up aims along (0, 0, -4096) from an owner at the origin: the
+  // origin 16 out on z (15 x -4096 in 16 bits, x 256) and the step the low
+  // 16 bits of 47 x -4096 / 2; the matrix the identity (the fixture's
+  // scales store nothing; the aim's case states their factors).
+  std::vector<field_value> init = {
+      {8, 4, 1}, {0, 1, 0x47}, {180, 4, 0x02202020}, {120, 4, kCollision},
+      {140, 2, 4096}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 4096}, {150, 2, 0},
+      {152, 2, 0}, {154, 2, 0}, {156, 2, 4096}, {160, 4, 0}, {164, 4, 0}, {168, 4, 0},
+      {36, 4, 16u << 16}, {24, 2, 16}, {176, 2, 16}, {48, 2, 16}, {60, 4, 16u << 16},
+      {72, 2, uint16_t(47 * -4096 / 2)}};
+  for (uint32_t k = 0; k < 64; k += 4) init.push_back({204 + k, 4, 0});
+  expect_calls({{kInit, {beam}}});
+  expect_effect(beam, init);
   call(kClass, beam);
   EXPECT_EQ(peek32(beam + 8), 1u);
   EXPECT_EQ(peek8(beam) & 0x46, 0x46u);
@@ -210,29 +270,44 @@ TEST_F(St1aBeamTest, TheBeamGrowsBrightensAndEndsOnRequest) {
   EXPECT_EQ(words(beam + 204, 16), std::vector<uint32_t>(16, 0));
   EXPECT_TRUE(segments.empty());
   EXPECT_EQ(leading_args("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{beam, 0}}));
+  // Each frame runs state 1's routine: the length changes, all else is
+  // aimed as before.
+  const auto frame = [&](uint32_t length, std::vector<field_value> more = {}) {
+    more.push_back({15, 1, length});
+    expect_calls({{kMain, {beam}}});
+    expect_effect(beam, more);
+    call(kClass, beam);
+  };
   std::vector<int32_t> lengths;
   for (int i = 0; i < 9; ++i) {
-    call(kClass, beam);
+    frame(uint32_t(std::min(8 * (i + 1), 64)));
     lengths.push_back(peek_s16(beam + 15) & 0xFF);
   }
   EXPECT_EQ(lengths, (std::vector<int32_t>{8, 16, 24, 32, 40, 48, 56, 64, 64}));
   poke8(beam + 15, 61);
-  call(kClass, beam);
+  frame(69);
   EXPECT_EQ(peek8(beam + 15), 69u);
-  call(kClass, beam);
+  frame(64);
   EXPECT_EQ(peek8(beam + 15), 64u);
   // A touching slot brightens the beam for the frame after.
   answer_import("func_8003430C", [this](const port_test::import_call& c) {
     poke32(c.args[7], 0x01000000);
     return 1u;
   });
-  call(kClass, beam);
+  // Records 4 bytes apart, slots 8 apart: the slots cleared after their
+  // records leave the touches in the words +208 to +232.
+  std::vector<field_value> touched;
+  for (uint32_t k = 208; k <= 232; k += 4) touched.push_back({k, 4, 0x01000000});
+  frame(64, touched);
   EXPECT_EQ(peek32(beam + 180), 0x02202020u);
   poke32(beam + 204, 0x01000000);
-  call(kClass, beam);
+  frame(64, {{180, 4, 0x02404040}, {204, 4, 0}});
   EXPECT_EQ(peek32(beam + 180), 0x02404040u);
   forget_calls();
   poke8(beam + 14, 1);
+  // The release is answered without a store here.
+  expect_calls({{kMain, {beam}}});
+  expect_effect(beam, {});
   call(kClass, beam);
   EXPECT_EQ(leading_args("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{beam}}));
   EXPECT_TRUE(calls_of("func_80036294").empty());

@@ -4,6 +4,7 @@
 // ground at -18, and the contact volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
@@ -46,11 +47,167 @@ class St1aBlastTest : public St1aTest {
   }
   int32_t y() { return peek_s16(blast + 22); }
   uint32_t blast = 0, fx = kFx;
+  // The ground height the skim's stand-in answers (set by the skim's case).
+  int32_t skim_ground = 0;
+
+  // One call as the blast's description gives it, run on a copy of the work
+  // with the stand-ins' answers (rand 0x23, the 72-byte work `fx`): its
+  // calls and its whole effect on the blast. Through the class routine the
+  // state routine is the call's own call and its calls are its own.
+  void run(uint32_t routine) {
+    using port_test::expected_call;
+    std::vector<uint8_t> w = bytes(blast, 268);
+    const std::vector<uint8_t> before = w;
+    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
+    const auto g32 = [&](uint32_t o) {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    };
+    const auto s16 = [&](uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    };
+    const auto s32 = [&](uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    };
+    std::vector<expected_call> calls;
+    uint32_t state_routine = routine;
+    if (routine == kClass) {
+      state_routine = peek32(kStates + 4 * w[8]);
+      calls.push_back({state_routine, {blast}});
+    }
+    std::vector<expected_call> inner;
+    const auto copy_block = [&]() {
+      for (uint32_t i = 0; i < 8; ++i) {
+        w[52 + i] = w[28 + i];
+        w[44 + i] = w[20 + i];
+        w[60 + i] = w[36 + i];
+      }
+    };
+    const auto spin = [&](uint32_t angle) {
+      for (uint32_t k = 0; k < 9; ++k) s16(140 + 2 * k, k % 4 == 0 ? 512 : 0);
+      inner.push_back({"RotMatrixY", {angle & 0xFFFF, blast + 140}});
+      inner.push_back({"ScaleMatrix", {blast + 140, port_test::any_word}});
+    };
+    const auto volume = [&]() {
+      inner.push_back({"func_800341BC", {blast + 20, 64, 0, 0xA000, w[1], blast + 196, 0x04000040, 0, 128}});
+      s32(196, 0);
+    };
+    const uint32_t sub = w[3];
+    if (state_routine == kInit) {
+      const auto place_16 = [&]() {
+        for (uint32_t k = 0; k < 3; ++k) {
+          s32(28 + 4 * k, uint32_t(g16(20 + 2 * k)) << 16);
+          s16(172 + 2 * k, g16(20 + 2 * k));
+        }
+      };
+      if (sub > 1) {
+        s16(70, 0);
+        const int32_t factor = peek_s16(kSkimFactor);
+        s16(68, (g16(68) * factor) >> 8);
+        s16(72, (g16(72) * factor) >> 8);
+        s32(120, 0x801330E4);
+        for (uint32_t o = 188; o < 204; o += 4) s32(o, 0);
+        s16(80, 0);
+        s32(76, 0);
+        place_16();
+        copy_block();
+        w[8] = 3;
+      } else {
+        for (uint32_t o = 188; o < 204; o += 4) s32(o, 0);
+        s32(120, 0x801330E4);
+        w[0] |= 0x06;
+        inner.push_back({"func_8002F9C4", {blast, 0x80133108}});
+        s16(68, 0);
+        s16(110, 0);
+        s16(76, 0);
+        s16(72, 0);
+        s16(70, peek_s16(kSpeeds + 2 * sub));
+        s16(78, peek_s16(kAccels + 2 * sub));
+        place_16();
+        s16(80, 0);
+        copy_block();
+        s32(180, 0x02808080);
+        w[8] += 1;
+        inner.push_back({"rand", {}});
+        w[9] = 0x23 & 15;
+        spin((0x23 & 15) * 256);
+        volume();
+      }
+    } else if (state_routine == kMove) {
+      if (sub != 0 && g16(22) >= 0) {
+        inner.push_back({"Sound_call2", {505, blast + 20}});
+        w[10] = 8;
+        w[8] += 1;
+        inner.push_back({"func_80031618", {}});
+      } else if (sub == 0 && g16(22) <= -2002) {
+        w[10] = 8;
+        w[8] += 1;
+      }
+      copy_block();
+      int32_t v = int16_t(g16(70) + g16(78));
+      const int32_t limit = peek_s16(kLimits + 2 * sub);
+      if (sub == 0 ? v < limit : v > limit) v = limit;
+      s16(70, v);
+      s16(20, g16(30));
+      s16(172, g16(30));
+      s16(24, g16(38));
+      s16(176, g16(38));
+      s32(32, g32(32) + uint32_t(v * 1024));
+      s16(22, g16(34));
+      s16(174, g16(34));
+      const int32_t g = int16_t(g16(110) + 256);
+      s16(110, g > 0 ? g : 0);
+      if (sub != 0 && g <= (peek8(kLevelByte) >= 2 ? 2304 : 2048)) {
+        s32(32, g32(32) + 0x400000);
+        s32(28, uint32_t(peek16(kPlX)) << 16);
+        s32(36, uint32_t(peek16(kPlZ)) << 16);
+      }
+      const uint32_t c = w[9];
+      w[9] = uint8_t(c + 1);
+      if (g > 4096) s16(110, 4096);
+      spin(c * 256 + 256);
+      volume();
+    } else if (state_routine == kFade) {
+      const uint32_t t = w[10];
+      w[10] = uint8_t(t - 1);
+      if (t == 1) inner.push_back({"func_800318D8", {blast}});
+      const uint32_t c = w[9];
+      w[9] = uint8_t(c + 1);
+      const int32_t scale = std::clamp(g16(110) - 512, 0, 4096);
+      s16(110, scale);
+      spin(c * 256 + 256);
+      if (sub == 0) s16(174, g16(174) - 128);
+      const uint32_t level = uint32_t(scale) >> 5;
+      s32(180, 0x02000000 | level << 16 | level << 8 | level);
+    } else if (state_routine == kSkim) {
+      inner.push_back({"func_80048EA4", {blast + 20, 0, 0, 0xFFFF}});
+      if (skim_ground <= -18) {
+        inner.push_back({"func_800318D8", {blast}});
+      } else {
+        copy_block();
+        s32(28, g32(28) + (uint32_t(g16(68)) << 12));
+        s32(32, g32(32) + (uint32_t(g16(70)) << 12));
+        s32(36, g32(36) + (uint32_t(g16(72)) << 12));
+        for (uint32_t k = 0; k < 3; ++k) {
+          s16(20 + 2 * k, g16(30 + 4 * k));
+          s16(172 + 2 * k, g16(30 + 4 * k));
+        }
+        inner.push_back({"func_80031618", {}});
+      }
+    }
+    if (routine != kClass) calls = inner;
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < w.size(); ++i)
+      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    expect_calls(calls);
+    expect_effect(blast, writes);
+    call(routine, blast);
+  }
 };
 
 TEST_F(St1aBlastTest, SetUpBindsTheModelSpinsAndRegisters) {
   place(0, 10, -20, 30);
-  call(kClass, blast);
+  run(kClass);
   EXPECT_EQ(peek8(blast + 8), 1u);
   EXPECT_EQ(peek8(blast + 2), 50u);
   EXPECT_EQ(peek8(blast) & 6, 6u);
@@ -78,12 +235,12 @@ TEST_F(St1aBlastTest, TheDropFollowsThePlayerThenLandsAtZero) {
     poke8(kLevelByte, c.level);
     put_svector(kPlX, 300, -500, 700);
     place(1, 300, -1500, 700);
-    call(kInit, blast);
+    run(kInit);
     uint32_t follows = 0, falls = 0;
     for (int i = 0; i < 12; ++i) {
       put_svector(kPlX, 300 + 10 * (i + 1), -500, 750);
       const int32_t before = peek_s32(blast + 32);
-      call(kMove, blast);
+      run(kMove);
       const int32_t fall = peek_s32(blast + 32) - before;
       if (fall >= 0x400000) ++follows;
       else if (fall > 0) ++falls;
@@ -96,8 +253,8 @@ TEST_F(St1aBlastTest, TheDropFollowsThePlayerThenLandsAtZero) {
   // Landing: sound 505, the cloud, the fade; it still moves once.
   forget_calls();
   place(1, 5, 0, 6);
-  call(kInit, blast);
-  call(kMove, blast);
+  run(kInit);
+  run(kMove);
   EXPECT_EQ(peek8(blast + 8), 2u);
   EXPECT_EQ(peek8(blast + 10), 8u);
   EXPECT_EQ(leading_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{505, blast + 20}}));
@@ -118,28 +275,28 @@ TEST_F(St1aBlastTest, TheRiseEndsAtMinus2002) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     place(0, 0, c.y, 0);
-    call(kInit, blast);
-    call(kMove, blast);
+    run(kInit);
+    run(kMove);
     EXPECT_EQ(peek8(blast + 8), c.state);
   }
   // The velocity is held at its least value.
   place(0, 0, 0, 0);
-  call(kInit, blast);
+  run(kInit);
   poke16(blast + 70, uint16_t(-395));
-  call(kMove, blast);
+  run(kMove);
   EXPECT_EQ(peek_s16(blast + 70), -400);
 }
 
 TEST_F(St1aBlastTest, TheFadeDimsByScaleAndReleasesOnItsEighthFrame) {
   place(0, 0, -2100, 0);
-  call(kInit, blast);
+  run(kInit);
   poke8(blast + 8, 2);
   poke8(blast + 10, 8);
   poke16(blast + 110, 4096 + 512);
   poke16(blast + 174, 100);
   std::vector<uint32_t> colours;
   for (int i = 0; i < 9; ++i) {
-    call(kFade, blast);
+    run(kFade);
     colours.push_back(peek32(blast + 180));
   }
   EXPECT_EQ(colours, (std::vector<uint32_t>{0x02808080, 0x02707070, 0x02606060, 0x02505050,
@@ -162,24 +319,27 @@ TEST_F(St1aBlastTest, TheSkimLaysCloudsUntilTheGroundRises) {
     poke16(blast + 68, 4096);
     poke16(blast + 70, 77);
     poke16(blast + 72, uint16_t(-2048));
-    call(kClass, blast);
+    run(kClass);
     EXPECT_EQ(peek8(blast + 8), 3u);
     EXPECT_EQ(peek_s16(blast + 68), 8192);
     EXPECT_EQ(peek_s16(blast + 72), -4096);
     EXPECT_EQ(peek16(blast + 70), 0u);
     int32_t ground = -17;
     answer_import("func_80048EA4", [&](const port_test::import_call&) { return uint32_t(ground); });
-    call(kClass, blast);
+    skim_ground = ground;
+    run(kClass);
     expect_svector(blast + 20, 100 + 512, -2, 200 - 256);
     EXPECT_EQ(peek8(kFx + 2), 29u);
     EXPECT_EQ(peek8(kFx + 13), 0u);
     EXPECT_EQ(peek8(kFx + 14), c.damage_row);
     expect_svector(kFx + 56, 612, -2, -56);
     ground = -18;
-    call(kClass, blast);
+    skim_ground = ground;
+    run(kClass);
     EXPECT_EQ(leading_args("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{blast}}));
     expect_svector(blast + 20, 612, -2, -56);
     answer_import("func_80048EA4", [](const port_test::import_call&) { return 0u; });
+    skim_ground = 0;
   }
   EXPECT_TRUE(calls_of("func_800341BC").empty());
 }
@@ -193,6 +353,8 @@ TEST_F(St1aBlastTest, TheHitVolumeRowRegistersAndClearsTheRecord) {
   std::vector<uint8_t> after = bytes(blast, 268);
   for (uint32_t i = 0; i < 4; ++i) after[196 + i] = 0;
   const uint32_t slot = peek8(blast + 1);
+  expect_calls({{"func_800341BC", {blast + 20, 64, 0, 0xA000, slot, blast + 196, 0x04000040, 0, 128}}});
+  expect_effect(blast, {{196, 4, 0}});
   call(0x80122000, blast);
   EXPECT_EQ(leading_args("func_800341BC", 9),
             (std::vector<std::vector<uint32_t>>{
@@ -209,6 +371,8 @@ TEST_F(St1aBlastTest, TheSparkIsACommonEffectAtThePosition) {
     fx = kFx;
     put_svector(blast + 20, 1, -2, 3);
     const std::vector<uint8_t> work = bytes(blast, 268);
+    expect_calls({{"func_80031618", {}}});
+    expect_effect(blast, {});
     call(entry, blast);
     EXPECT_EQ(peek16(kFx + 2), 0x0280u);
     EXPECT_EQ(peek8(kFx), 5u);
@@ -216,6 +380,8 @@ TEST_F(St1aBlastTest, TheSparkIsACommonEffectAtThePosition) {
     EXPECT_EQ(bytes(blast, 268), work);
     fx = 0;
     fill(kFx, 72, 0x3C);
+    expect_calls({{"func_80031618", {}}});
+    expect_effect(blast, {});
     call(entry, blast);
     EXPECT_EQ(bytes(kFx, 72), std::vector<uint8_t>(72, 0x3C));
   }

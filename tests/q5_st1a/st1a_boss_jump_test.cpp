@@ -31,6 +31,25 @@ class St1aBossJumpTest : public st1a_foes_fixture::St1aFoesTest {
   }
   std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
   int unit[3] = {0, 0, 0};
+  // The turn toward a point, from the work's heading (limit 128).
+  port_test::expected_call turn_to(uint32_t target) {
+    return {"func_80031BEC", {kWork + 20, target, peek16(kWork + 86) & 0xFFF, 128}};
+  }
+  // The arc's place at frame t from the take-off point to the target: the
+  // 16.16 x, y and z and the whole y.
+  std::vector<field_value> arc(int32_t t) {
+    const int32_t x0 = peek_s16(kWork + 1256), z0 = peek_s16(kWork + 1260);
+    const int32_t tx = peek_s16(kWork + 1088), tz = peek_s16(kWork + 1092);
+    const uint32_t y = uint32_t((7 * t * 65536 - 0x8C0000) * t - 65536);
+    return {{28, 4, uint32_t((x0 * (20 - t) + tx * t) / 20) << 16}, {32, 4, y},
+            {36, 4, uint32_t((z0 * (20 - t) + tz * t) / 20) << 16}, {22, 2, y >> 16},
+            {1280, 2, uint32_t(t)}};
+  }
+  // The landing: its sound, the camera's shake at the work, attack index 2.
+  std::vector<port_test::expected_call> landing(uint32_t sound) {
+    return {turn_to(kPlayerPos), {"Sound_call2", {sound, kWork + 20}},
+            {"Swing_Camera2", {40, 100, 4000, kWork + 20}}};
+  }
 };
 
 // The jump's steps around the leap, one frame each on a pattern-filled
@@ -120,17 +139,33 @@ TEST_F(St1aBossJumpTest, TheArcLandsOnTheTargetOnFrame20) {
   put_words(kWork + 1088, {0x0000FF38, 0x00000590});
   poke8(kWork + 10, 3);
   poke8(kWork + 164, 16);
+  poke16(kWork + 1280, 9);
+  expect_calls({turn_to(kPlayerPos), {"Sound_call2", {494, kWork + 20}}});
+  expect_effect(kWork, {{1280, 2, 0}, {1256, 4, 0xFFCD03E8}, {1260, 4, 0x00000400}});
   call(kJump, kWork);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{494});
   EXPECT_EQ(peek32(kWork + 1256), 0xFFCD03E8u);
   poke8(kWork + 164, 17);
-  for (int t = 1; t <= 10; ++t) call(kJump, kWork);
+  for (int t = 1; t <= 10; ++t) {
+    expect_calls({turn_to(kPlayerPos)});
+    expect_effect(kWork, arc(t));
+    call(kJump, kWork);
+  }
   EXPECT_EQ(peek_s16(kWork + 22), -701);
   EXPECT_EQ(peek_s32(kWork + 28), 400 << 16);
   EXPECT_EQ(peek_s32(kWork + 36), 1224 << 16);
-  for (int t = 11; t <= 19; ++t) call(kJump, kWork);
+  for (int t = 11; t <= 19; ++t) {
+    expect_calls({turn_to(kPlayerPos)});
+    expect_effect(kWork, arc(t));
+    call(kJump, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 10), 3u);
   import_calls.clear();
+  expect_calls(landing(495));
+  std::vector<field_value> landed = arc(20);
+  landed.insert(landed.end(), {{1252, 2, 1}, {1240, 4, (19u << 16) | 1}, {1244, 2, 2},
+                               {10, 1, 5}});
+  expect_effect(kWork, landed);
   call(kJump, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), -1);
   EXPECT_EQ(peek_s32(kWork + 32), -65536);
@@ -160,11 +195,22 @@ TEST_F(St1aBossJumpTest, TheLandingDecidesTheNextLeap) {
     poke8(kWork + 164, 20);
     poke16(kWork + 1280, 19);
     poke16(kWork + 1252, uint32_t(c.count));
+    expect_calls(landing(c.sound));
+    std::vector<field_value> landed = arc(20);
+    landed.insert(landed.end(), {{1252, 2, uint32_t(c.count + 1)},
+                                 {1240, 4, ((c.sound == 496 ? 18u : 19u) << 16) | 1},
+                                 {1244, 2, 2}, {10, 1, c.step}});
+    expect_effect(kWork, landed);
     call(kJump, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
   }
   poke8(kWork + 167, 0x80);
+  // Step 6 aims at the centre; the rise by 0 puts the 16.16 x and z on the
+  // whole x and z and keeps the landed height.
+  expect_calls({turn_to(kWork + 1088)});
+  expect_effect(kWork, {{1088, 4, 0xFFFF0000}, {1092, 2, 1024}, {1240, 4, 0x10000001},
+                        {10, 1, 3}, {28, 4, 1000u << 16}, {36, 4, 1024u << 16}});
   call(kJump, kWork);
   EXPECT_EQ(peek32(kWork + 1088), 0xFFFF0000u);
   EXPECT_EQ(peek16(kWork + 1092), 1024u);
@@ -181,6 +227,17 @@ TEST_F(St1aBossJumpTest, TheFirstLandingOutAimsAgainAtThePlayer) {
   poke8(kWork + 10, 5);
   poke8(kWork + 167, 0);
   poke32(kWork + 1240, 0x00000013);
+  poke16(kWork + 20, 30);
+  poke16(kWork + 22, 7);
+  poke16(kWork + 24, 900);
+  // The target is the player's 8 bytes; the rise by 0 puts the 16.16 place
+  // on the whole x, y and z.
+  const std::vector<field_value> aimed = {{1088, 2, 1435}, {1090, 2, uint16_t(-10)},
+                                          {1092, 2, 1024}, {1094, 2, 0},
+                                          {28, 4, 30u << 16}, {32, 4, 7u << 16},
+                                          {36, 4, 900u << 16}};
+  expect_calls({turn_to(kWork + 1088)});
+  expect_effect(kWork, aimed);
   call(kJump, kWork);
   EXPECT_EQ(peek_s16(kWork + 1088), 1435);
   EXPECT_EQ(peek_s16(kWork + 1090), -10);
@@ -188,6 +245,8 @@ TEST_F(St1aBossJumpTest, TheFirstLandingOutAimsAgainAtThePlayer) {
   EXPECT_EQ(peek8(kWork + 10), 5u) << "the animation runs";
   EXPECT_EQ(peek32(kWork + 1240), 0x00000013u);
   poke8(kWork + 167, 0x80);
+  expect_calls({turn_to(kWork + 1088)});
+  expect_effect(kWork, {{1240, 4, 0x10000001}, {10, 1, 3}});
   call(kJump, kWork);
   EXPECT_EQ(peek32(kWork + 1240), 0x10000001u);
   EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -207,6 +266,22 @@ TEST_F(St1aBossJumpTest, APlayerOutsideTheOuterOctagonIsTargetedCloser) {
     put_words(kPlayerPos, {uint32_t(uint16_t(c.px)) | 0xFFF60000u, uint32_t(c.pz)});
     poke8(kWork + 10, 3);
     poke8(kWork + 164, 3);
+    poke8(0x80132F20 + 3, 7);  // key frame 3 lifts 7
+    poke16(kWork + 22, 100);
+    const bool outside = c.px != c.tx;
+    std::vector<port_test::expected_call> calls;
+    // Outside, the direction to the centre is normalised onto the frame.
+    if (outside) calls.push_back({"VectorNormalS", {kWork + 1264, port_test::any_word}});
+    calls.push_back(turn_to(kWork + 1088));
+    expect_calls(calls);
+    std::vector<field_value> writes = {{1088, 2, uint16_t(c.tx)}, {1090, 2, uint16_t(-10)},
+                                       {1092, 2, uint16_t(c.tz)}, {22, 2, 107},
+                                       {32, 4, 107u << 16}};
+    if (!outside) writes.push_back({1094, 2, 0});
+    if (outside)
+      writes.insert(writes.end(), {{1264, 4, uint32_t(-c.px)}, {1268, 4, uint32_t(-10)},
+                                   {1272, 4, uint32_t(1024 - c.pz)}});
+    expect_effect(kWork, writes);
     call(kJump, kWork);
     EXPECT_EQ(peek_s16(kWork + 1088), c.tx);
     EXPECT_EQ(peek_s16(kWork + 1090), -10);

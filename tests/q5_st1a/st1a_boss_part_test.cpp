@@ -4,6 +4,8 @@
 // the climb back, the dip, and the thrust's flight, fade and return.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -54,10 +56,306 @@ class St1aBossPartTest : public St1aTest {
   void set_up(uint32_t joint_index = 5) {
     poke8(part + 13, joint_index);
     joint(joint_index, 100, -500, 300);
-    call(kTop, part);
+    run(kTop);
   }
   uint32_t part = 0;
   std::vector<uint32_t> fx;
+  // The answers of the stand-ins the model follows (set with them).
+  uint32_t rand_value = 0x80, distance = 0;
+
+  // The part's routines as their description gives them, run on a copy of
+  // the part (and of the owner bytes they change): the calls of the routine
+  // called and its whole effect on the part.
+  struct model {
+    St1aBossPartTest* t;
+    std::vector<uint8_t> w;
+    std::map<uint32_t, uint8_t> owner_bytes;
+    std::vector<port_test::expected_call> calls;
+    int depth = 0;
+    size_t fx_taken = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t ob(uint32_t o) const {
+      const auto it = owner_bytes.find(o);
+      return it != owner_bytes.end() ? it->second : t->peek8(kOwner + o);
+    }
+    void set_ob(uint32_t o, uint32_t v) { owner_bytes[o] = uint8_t(v); }
+    int32_t joint() const { return int8_t(w[13]); }
+    uint32_t joint_at() const { return kOwner + 384 + 8 * uint32_t(joint()); }
+    void set_y(int32_t y) {
+      s16(22, y);
+      s32(32, uint32_t(y) << 16);
+    }
+    void on_joint() {
+      for (uint32_t i = 0; i < 8; ++i) w[20 + i] = uint8_t(t->peek8(joint_at() + i));
+      for (uint32_t k = 0; k < 3; ++k) s32(28 + 4 * k, uint32_t(g16(20 + 2 * k)) << 16);
+    }
+    bool take_fx() {
+      rec({"func_80031618", {}});
+      return fx_taken < t->fx.size() && (++fx_taken, true);
+    }
+    void init() {
+      rec({"func_80036294", {uint32_t(int8_t(w[12]))}});
+      for (uint32_t o = 84; o < 92; ++o) w[o] = 0;
+      s32(240, kOwner);
+      s32(100, 0);
+      w[0] |= 0x26;
+      s32(136, t->peek32(kOwner + 136));
+      s32(244, 4096);
+      s16(188, 0x50);
+      s16(178, joint());
+      s32(248, 4096);
+      s32(252, 4096);
+      s32(208, 0);
+      for (uint32_t o = 192; o < 200; ++o) w[o] = 0;
+      s32(120, kCollision);
+      s16(110, 1024);
+      s32(180, 0x808080);
+      w[8] = 1;
+      w[9] = 0;
+      main_frame();
+    }
+    void main_frame() {
+      for (uint32_t i = 0; i < 8; ++i) {
+        w[44 + i] = w[20 + i];
+        w[52 + i] = w[28 + i];
+        w[92 + i] = w[84 + i];
+        w[60 + i] = w[36 + i];
+      }
+      rec({"rand", {}});
+      s16(190, int32_t(t->rand_value));
+      if (g16(188) & 0x40) {
+        if (g16(188) & 0x10) {
+          on_joint();
+          if (ob(0) & 2) {
+            w[0] |= 2;
+            const uint32_t c = t->peek16(kOwner + 390);
+            uint32_t colour = (c & 0x1F) << 3 | ((c >> 5) & 0x1F) << 11 | ((c >> 10) & 0x1F) << 19;
+            if ((ob(15) & 2) && (c & 0x8000)) colour += 0x2E000000;
+            s32(180, colour);
+          } else {
+            w[0] &= ~2u;
+          }
+        } else {
+          s16(20, t->peek_s16(joint_at()));
+          s16(24, t->peek_s16(joint_at() + 4));
+          s32(28, uint32_t(g16(20)) << 16);
+          s32(36, uint32_t(g16(24)) << 16);
+        }
+      }
+      const auto order = [&](uint32_t sub, uint32_t clear) {
+        s16(10, 0);
+        w[9] = uint8_t(sub);
+        s16(188, g16(188) & ~int32_t(clear));
+      };
+      if (ob(15) & 0x04) {
+        order(1, 0x10);
+        set_y(g16(22) - 1024);
+        s16(260, std::abs(t->peek_s16(kOwner + 434) - 1024));
+      }
+      if (ob(15) & 0x40) order(2, 0x10);
+      if ((ob(14) & 2) && joint() <= 6) order(3, 0x50);
+      if ((ob(14) & 1) && joint() >= 8) order(3, 0x50);
+      const uint32_t sub = w[9];
+      rec({t->peek32(kSubStates + 4 * sub), {t->part}});
+      ++depth;
+      if (sub == 1) drop();
+      if (sub == 2) dip();
+      if (sub == 3) thrust();
+      --depth;
+      if (g16(188) & 0x40)
+        for (uint32_t i = 0; i < 32; ++i)
+          w[140 + i] = uint8_t(t->peek8(kOwner + 576 + 32 * uint32_t(joint()) + i));
+      for (uint32_t i = 0; i < 8; ++i) w[172 + i] = w[20 + i];
+      s16(178, joint());
+      if (g16(188) & 0x01) {
+        s16(10, 0);
+        w[9] = 0;
+        s16(188, g16(188) & ~1);
+      }
+      if (g16(198) != 0) s16(198, g16(198) - 1);
+    }
+    void drop() {
+      const uint32_t step = w[10];
+      const int32_t y = g16(22);
+      if (step <= 1) {
+        uint32_t colour;
+        if (step == 0) {
+          if (!(ob(15) & 0x08)) {
+            w[0] &= ~2u;
+            return;
+          }
+          s16(70, 0);
+          s16(78, 8);
+          w[10] = 1;
+          s16(192, 0);
+          w[0] |= 2;
+          colour = 0x2E080808;
+        } else {
+          s16(260, g16(260) - g16(70));
+          colour = g32(180) < 0x2E808080 ? g32(180) + 0x080808 : 0x808080;
+        }
+        s32(180, colour);
+        if (take_fx()) rec({"rand", {}}), rec({"rand", {}}), rec({"rand", {}});
+        s16(192, g16(192) + 1);
+        if (g16(260) < 0) {
+          if (!(ob(15) & 0x20)) {
+            set_ob(15, ob(15) | 0x20);
+            rec({"Swing_Camera2", {16, 1024, 8192, t->part + 20}});
+            if (joint() == 5 && take_fx()) {
+              rec({"func_80048E6C", {t->part}});
+              rec({"Sound_call2", {480, t->part + 20}});
+            }
+          }
+          s16(192, 16);
+          w[10] = 2;
+          return;
+        }
+        set_y(y + g16(70));
+        s16(70, g16(70) + g16(78));
+      } else if (step == 2) {
+        s16(192, g16(192) - 1);
+        if (g16(192) >= 0) return;
+        w[10] = 3;
+        const int32_t target = t->peek_s16(joint_at() + 2);
+        s16(192, 60);
+        s16(70, (target - y) / 60);
+        set_ob(15, ob(15) | 0x10);
+      } else if (step == 3) {
+        s16(192, g16(192) - 1);
+        if (g16(192) < 0) {
+          set_y(t->peek_s16(joint_at() + 2));
+          s16(188, g16(188) | 0x11);
+        } else {
+          set_y(y + g16(70));
+        }
+      }
+    }
+    void dip() {
+      const uint32_t step = w[10];
+      const int32_t y = g16(22);
+      if (step == 0) {
+        w[10] = 1;
+        rec({"func_80048E6C", {kOwner}});
+        s16(78, (t->peek_s16(kOwner + 22) - (-40) - 32) / 8);
+        s16(192, 7);
+        set_y(y - g16(78));
+      } else if (step == 1) {
+        if (g16(192) == 0) {
+          if (ob(15) & 0x80) {
+            s16(192, 8);
+            w[10] = 2;
+          }
+          return;
+        }
+        s16(192, g16(192) - 1);
+        set_y(y - g16(78));
+      } else if (step == 2) {
+        if (g16(192) == 0) {
+          set_y(t->peek_s16(joint_at() + 2));
+          s16(188, g16(188) | 0x11);
+          set_ob(15, ob(15) | 0x10);
+        } else {
+          s16(192, g16(192) - 1);
+          set_y(y + g16(78));
+        }
+      }
+    }
+    void thrust() {
+      uint32_t step = w[10];
+      const auto move = [&]() {
+        rec({"func_8002FFC4", {t->part + 20, t->part + 28, t->peek16(kOwner + 86), uint32_t(g16(76)) << 4, 0, 0}});
+      };
+      if (step == 0) {
+        s16(76, 96);
+        s32(180, 0x808080);
+        w[10] = 1;
+        rec({"func_80030374", {kOwner + 20, 0x800B51C4}});
+        s16(192, int32_t(t->distance / 112));
+        rec({"Sound_call2", {474, t->part + 20}});
+        step = 1;
+      }
+      if (step == 1) {
+        move();
+        s16(192, g16(192) - 1);
+        if (g16(192) < 0) {
+          s16(192, 4);
+          s32(180, 0x2E505050);
+          w[10] = 2;
+        }
+      } else if (step == 2) {
+        move();
+        s32(180, g32(180) - 0x101010);
+        s16(192, g16(192) - 1);
+        if (g16(192) < 0) {
+          w[10] = 3;
+          w[0] &= ~2u;
+          set_ob(12, ob(12) + 1);
+          rec({"Sound_call2", {475, t->part + 20}});
+        }
+      } else if (step == 3) {
+        if (!(ob(14) & 4)) return;
+        w[10] = 4;
+        w[0] |= 2;
+        on_joint();
+        s16(192, 4);
+        s16(188, g16(188) | 0x40);
+      } else if (step == 4) {
+        s32(180, g32(180) + 0x101010);
+        on_joint();
+        s16(192, g16(192) - 1);
+        if (g16(192) < 0) {
+          s32(180, 0x808080);
+          set_ob(15, ob(15) | 0x10);
+          s16(188, g16(188) | 0x11);
+        }
+      }
+    }
+  };
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(part, 268);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 268; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(part, writes);
+  }
+  void run(uint32_t routine) {
+    model md{this, bytes(part, 268), {}, {}};
+    if (routine == kTop) {
+      md.rec({peek32(kModes + 4 * md.w[8]), {part}});
+      ++md.depth;
+      if (md.w[8] == 0) {
+        md.init();
+      } else {
+        md.main_frame();
+      }
+      --md.depth;
+      md.s32(208, 0);
+    } else if (routine == kMain) {
+      md.main_frame();
+    } else if (routine == kDrop) {
+      md.drop();
+    } else if (routine == kDip) {
+      md.dip();
+    } else if (routine == kThrust) {
+      md.thrust();
+    }
+    expect_model(md);
+    call(routine, part);
+  }
 };
 
 TEST_F(St1aBossPartTest, SetUpRidesTheJointWithTheOwnersColour) {
@@ -103,8 +401,8 @@ TEST_F(St1aBossPartTest, AHeldDropOrderRestartsAndLiftsEveryFrame) {
   set_up();
   poke16(kOwner + 434, 200);
   poke8(kOwner + 15, 0x04);
-  call(kTop, part);
-  call(kTop, part);
+  run(kTop);
+  run(kTop);
   EXPECT_EQ(peek8(part + 9), 1u);
   EXPECT_EQ(peek8(part + 10), 0u);
   EXPECT_EQ(peek_s16(part + 22), -500 - 2048);
@@ -114,7 +412,7 @@ TEST_F(St1aBossPartTest, AHeldDropOrderRestartsAndLiftsEveryFrame) {
   EXPECT_EQ(peek8(part) & 2, 0u);
   // The dip order then the thrust order, each in the frame it is set.
   poke8(kOwner + 15, 0x40);
-  call(kTop, part);
+  run(kTop);
   EXPECT_EQ(peek8(part + 9), 2u);
 }
 
@@ -125,7 +423,7 @@ TEST_F(St1aBossPartTest, TheFrameKeepsThePreviousPositionAndAngles) {
   for (uint32_t i = 0; i < 24; ++i) poke8(part + 20 + i, 0x31 + 3 * i);
   for (uint32_t i = 0; i < 8; ++i) poke8(part + 84 + i, 0xA1 + 5 * i);
   const std::vector<uint8_t> position = bytes(part + 20, 24), angles = bytes(part + 84, 8);
-  call(kMain, part);
+  run(kMain);
   EXPECT_EQ(bytes(part + 44, 24), position);
   EXPECT_EQ(bytes(part + 92, 8), angles);
 }
@@ -135,13 +433,14 @@ TEST_F(St1aBossPartTest, OnlyJoint7NeverThrusts) {
     uint32_t joint, orders, sub_state;
   } cases[] = {{6, 2, 3}, {6, 1, 0}, {7, 3, 0}, {8, 1, 3}, {11, 2, 0}, {5, 2, 3}};
   answer_import("func_80030374", [](const port_test::import_call&) { return 5000u; });
+  distance = 5000;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.joint * 10 + c.orders);
     poke8(kOwner + 14, 0);
     poke8(part + 8, 0);
     set_up(c.joint);
     poke8(kOwner + 14, c.orders);
-    call(kMain, part);
+    run(kMain);
     EXPECT_EQ(peek8(part + 9), c.sub_state);
   }
 }
@@ -155,7 +454,8 @@ TEST_F(St1aBossPartTest, TheDropFallsWithCloudsAndFadesIn) {
   poke16(part + 260, 100);
   fx = {kFx, kFx2};
   answer_import("rand", [](const port_test::import_call&) { return 0x190u; });  // 0x90: +16
-  call(kDrop, part);
+  rand_value = 0x190;
+  run(kDrop);
   EXPECT_EQ(peek8(part + 10), 1u);
   EXPECT_EQ(peek32(part + 180), 0x2E080808u);
   EXPECT_EQ(peek16(kFx + 2), 0x421Du);
@@ -164,14 +464,14 @@ TEST_F(St1aBossPartTest, TheDropFallsWithCloudsAndFadesIn) {
   EXPECT_EQ(peek8(kFx + 14), 0u);
   expect_svector(kFx + 56, 116, -484, 316);
   EXPECT_EQ(peek8(part) & 2, 2u);
-  call(kDrop, part);
+  run(kDrop);
   EXPECT_EQ(peek32(part + 180), 0x2E101010u);
   EXPECT_EQ(peek_s16(part + 22), -500 + 8);
   EXPECT_EQ(peek_s16(part + 70), 16);
   EXPECT_EQ(peek16(part + 192), 2u);
   // The fade ends in plain grey.
   poke32(part + 180, 0x2E808080);
-  call(kDrop, part);
+  run(kDrop);
   EXPECT_EQ(peek32(part + 180), 0x00808080u);
 }
 
@@ -203,7 +503,7 @@ TEST_F(St1aBossPartTest, LandingShakesOnceAndSounds480OnlyWithItsEffect) {
     poke16(part + 70, 10);
     fx.clear();
     if (c.pool_free) fx = {kFx, kFx2};
-    call(kDrop, part);
+    run(kDrop);
     EXPECT_EQ(peek8(part + 10), 2u);
     EXPECT_EQ(peek16(part + 192), 16u);
     EXPECT_EQ(peek_s16(part + 22), -500) << "no move in the landing frame";
@@ -229,17 +529,17 @@ TEST_F(St1aBossPartTest, TheClimbBackTakesSixtyFrames) {
   poke16(part + 188, 0x40);  // as the drop order leaves it
   poke16(part + 192, 0);
   poke16(part + 22, uint16_t(-100));
-  call(kDrop, part);
+  run(kDrop);
   EXPECT_EQ(peek8(part + 10), 3u);
   EXPECT_EQ(peek_s16(part + 70), -6);  // (-500 + 100) / 60
   EXPECT_EQ(peek8(kOwner + 15) & 0x10, 0x10u);
-  for (int i = 0; i < 60; ++i) call(kDrop, part);
+  for (int i = 0; i < 60; ++i) run(kDrop);
   EXPECT_EQ(peek_s16(part + 22), -100 - 360);
   EXPECT_EQ(peek16(part + 188) & 0x11, 0u);
-  call(kDrop, part);
+  run(kDrop);
   EXPECT_EQ(peek_s16(part + 22), -500);
   EXPECT_EQ(peek16(part + 188) & 0x11, 0x11u);
-  call(kMain, part);
+  run(kMain);
   EXPECT_EQ(peek8(part + 9), 0u);
   EXPECT_EQ(peek16(part + 188), 0x50u);
 }
@@ -274,18 +574,18 @@ TEST_F(St1aBossPartTest, TheDipGoesDownEightStepsAndBack) {
   poke16(kOwner + 22, 72);  // (72 + 40 - 32) / 8 = 10
   poke8(part + 9, 2);
   poke16(part + 188, 0x40);  // as the dip order leaves it
-  for (int i = 0; i < 8; ++i) call(kDip, part);
+  for (int i = 0; i < 8; ++i) run(kDip);
   EXPECT_EQ(peek_s16(part + 22), -500 - 80);
-  call(kDip, part);
+  run(kDip);
   EXPECT_EQ(peek8(part + 10), 1u);
   poke8(kOwner + 15, 0x80);
-  call(kDip, part);
+  run(kDip);
   EXPECT_EQ(peek8(part + 10), 2u);
-  for (int i = 0; i < 8; ++i) call(kDip, part);
+  for (int i = 0; i < 8; ++i) run(kDip);
   EXPECT_EQ(peek_s16(part + 22), -500);
   EXPECT_EQ(peek16(part + 188) & 0x11, 0u);
   poke16(part + 22, 0);
-  call(kDip, part);
+  run(kDip);
   EXPECT_EQ(peek_s16(part + 22), -500);
   EXPECT_EQ(peek16(part + 188) & 0x11, 0x11u);
 }
@@ -301,17 +601,18 @@ TEST_F(St1aBossPartTest, TheThrustFliesDistanceOver112ThenFades) {
     SCOPED_TRACE(c.distance);
     forget_calls();
     answer_import("func_80030374", [&](const port_test::import_call&) { return c.distance; });
+    distance = c.distance;
     poke8(part + 8, 0);
     set_up(6);
     poke16(kOwner + 86, 1024);
     poke8(part + 9, 3);
     poke8(part + 10, 0);
     uint32_t moves = 0;
-    call(kThrust, part);
+    run(kThrust);
     EXPECT_EQ(peek8(part + 10), c.step_after_first);
     moves = 1;
     while (peek8(part + 10) == 1) {
-      call(kThrust, part);
+      run(kThrust);
       ++moves;
     }
     EXPECT_EQ(moves, c.moves_before_fade);
@@ -331,23 +632,23 @@ TEST_F(St1aBossPartTest, TheThrustVanishesAndReturnsOnBit2) {
   poke8(part + 10, 2);
   poke16(part + 192, 4);
   poke32(part + 180, 0x2E505050);
-  for (int i = 0; i < 5; ++i) call(kThrust, part);
+  for (int i = 0; i < 5; ++i) run(kThrust);
   EXPECT_EQ(peek8(part + 10), 3u);
   EXPECT_EQ(peek32(part + 180), 0x2E000000u);
   EXPECT_EQ(peek8(part) & 2, 0u);
   EXPECT_EQ(peek8(kOwner + 12), 2u);
   EXPECT_EQ(leading_args("Sound_call2", 2).back(), (std::vector<uint32_t>{475, part + 20}));
-  call(kThrust, part);
+  run(kThrust);
   EXPECT_EQ(peek8(part + 10), 3u);
   poke8(kOwner + 14, 4);
   put_svector(part + 20, 0, 0, 0);
   poke16(part + 188, 0);
-  call(kThrust, part);
+  run(kThrust);
   EXPECT_EQ(peek8(part + 10), 4u);
   EXPECT_EQ(peek8(part) & 2, 2u);
   expect_svector(part + 20, 100, -500, 300);
   EXPECT_EQ(peek16(part + 188), 0x40u);
-  for (int i = 0; i < 5; ++i) call(kThrust, part);
+  for (int i = 0; i < 5; ++i) run(kThrust);
   EXPECT_EQ(peek32(part + 180), 0x00808080u);
   EXPECT_EQ(peek8(kOwner + 15) & 0x10, 0x10u);
   EXPECT_EQ(peek16(part + 188), 0x51u);

@@ -42,6 +42,23 @@ class St1aBossRushTest : public st1a_foes_fixture::St1aFoesTest {
     poke16(kWork + 24, uint32_t(z));
   }
   std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
+  // One charge frame (step 4): its calls and its whole effect on the boss,
+  // with the stand-in's move of step_x along x; `leaves` when the move
+  // takes the boss out of the inner octagon.
+  void expect_charge(bool leaves) {
+    const uint32_t frame = peek16(kWork + 1288) + 1;
+    std::vector<port_test::expected_call> calls;
+    if (frame < 10)
+      calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, peek16(kWork + 86) & 0xFFF, 32}});
+    calls.push_back({"func_8002FEA4", {kWork, 1024, 0, 0}});
+    if (leaves) calls.push_back({"Sound_call2", {493, kWork + 20}});
+    calls.push_back({"func_80031618", {}});
+    expect_calls(calls);
+    std::vector<field_value> writes = {{1288, 2, frame},
+                                       {20, 2, uint16_t(peek16(kWork + 20) + step_x)}};
+    if (leaves) writes.push_back({10, 1, 5});
+    expect_effect(kWork, writes);
+  }
   std::vector<uint32_t> limits;
   uint32_t turn = 0, sparks = 0;
   uint32_t step_x = 100;
@@ -113,8 +130,10 @@ TEST_F(St1aBossRushTest, TheChargeSteersNineFramesAndStopsOutsideTheOctagon) {
   fill(kSparks, 72 * 20, 0);
   at(0, -51, 1024);
   poke8(kWork + 10, 4);
+  poke16(kWork + 86, 0x1234);
   int frames = 0;
   while (peek8(kWork + 10) == 4 && frames < 30) {
+    expect_charge(frames == 13);
     call(kRush, kWork);
     ++frames;
   }
@@ -130,6 +149,7 @@ TEST_F(St1aBossRushTest, TheChargeSteersNineFramesAndStopsOutsideTheOctagon) {
 TEST_F(St1aBossRushTest, AChargeStartedOutsideStopsAfterOneMove) {
   at(1400, -51, 1024);
   poke8(kWork + 10, 4);
+  expect_charge(true);
   call(kRush, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
   EXPECT_EQ(peek8(kWork + 10), 5u);
@@ -144,6 +164,7 @@ TEST_F(St1aBossRushTest, SparksAlternatePartsByTheFramesParity) {
   for (uint32_t tick : {5u, 6u}) {
     poke16(kFrameCounter, tick);
     poke8(kWork + 10, 4);
+    expect_charge(false);
     call(kRush, kWork);
   }
   EXPECT_EQ(peek_s16(kSparks + 56), 100);
@@ -153,6 +174,7 @@ TEST_F(St1aBossRushTest, SparksAlternatePartsByTheFramesParity) {
   for (uint32_t tick : {7u, 8u}) {
     poke16(kFrameCounter, tick);
     poke8(kWork + 10, 4);
+    expect_charge(false);
     call(kRush, kWork);
   }
   EXPECT_EQ(peek8(kSparks), 5u);
@@ -190,6 +212,16 @@ TEST_F(St1aBossRushTest, TheTurnAwayWaitsForAnimationFacingAndClimb) {
       point = {peek16(a.args[1]), peek16(a.args[1] + 2), peek16(a.args[1] + 4)};
       return turn;
     });
+    // The turn from the boss toward a point on the routine's frame.
+    expect_calls({{"func_80031BEC", {kWork + 20, port_test::any_word, 100, 128}}});
+    std::vector<field_value> writes = {{22, 2, uint16_t(c.y_after)},
+                                       {32, 4, uint32_t(c.y_after) << 16}};
+    if (c.goes_on) {
+      writes.insert(writes.end(), {{1240, 4, 1}, {10, 1, 7}});
+    } else {
+      writes.push_back({86, 2, 100 + c.turn});
+    }
+    expect_effect(kWork, writes);
     call(kRush, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
     EXPECT_EQ(point, (std::vector<uint32_t>{1000, uint32_t(uint16_t(c.y_after)), 1976}));
@@ -204,13 +236,20 @@ TEST_F(St1aBossRushTest, TheTurnAwayWaitsForAnimationFacingAndClimb) {
 TEST_F(St1aBossRushTest, TheBackUpStopsNearTheCentre) {
   at(1100, -51, 1024);
   poke8(kWork + 10, 7);
+  poke8(kWork + 11, 4);
   int frames = 0;
   while (peek8(kWork + 10) == 7 && frames < 30) {
+    const uint32_t x = peek16(kWork + 20) - 100;
+    expect_calls({{"func_8002FEA4", {kWork, uint32_t(-480), 0, 0}}});
+    std::vector<field_value> writes = {{20, 2, x}};
+    if (x == 800) writes.push_back({10, 1, 8});
+    expect_effect(kWork, writes);
     call(kRush, kWork);
     ++frames;
   }
   EXPECT_EQ(frames, 3);
   EXPECT_EQ(peek_s16(kWork + 20), 800);
+  expect_effect(kWork, {{9, 1, 1}, {10, 1, 0}, {11, 1, 0}});
   call(kRush, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,302 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     poke32(0x80191000 + 116, 0x04123456);
   }
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+
+  // A step's frame as its description gives it, on an overlay of memory:
+  // its calls and its whole effects on the event state, the cast, the
+  // emitters and the map cells.
+  struct model {
+    St1aBossSceneStepsTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+    void flag(uint32_t k, bool on) {
+      if (const uint32_t w = cast(k)) w8(w, on ? r8(w) | 2 : r8(w) & ~2u);
+    }
+    void release(uint32_t k, const char* free) {
+      if (const uint32_t w = cast(k)) calls.push_back({free, {w}});
+    }
+    void spawn(uint32_t rec) { calls.push_back({"func_8001EAE8", {rec}}); }
+    // The cell under x = -249 (first) or 249 moved by dx.
+    void cell(bool left, int32_t dx) {
+      calls.push_back({"func_80048C60", {port_test::any_word}});
+      const uint32_t a = 0x8015C000 + 12 * (left ? t->cell_left : t->cell_right);  // as the stand-in names them
+      w16(a, uint32_t(int32_t(int16_t(r16(a))) + dx));
+    }
+    // The cast slot 0 work's place: i16 (0, y, z) and 16.16 (0, y.0, z.0).
+    void place(int32_t y, int32_t z) {
+      if (const uint32_t w = cast(0)) {
+        w16(w + 20, 0);
+        w16(w + 22, uint32_t(y));
+        w16(w + 24, uint32_t(z));
+        w32(w + 28, 0);
+        w32(w + 32, uint32_t(y) << 16);
+        w32(w + 36, uint32_t(z) << 16);
+      }
+    }
+    void speeds(int32_t forward, int32_t vertical) {
+      if (const uint32_t w = cast(0)) {
+        if (forward != kKeep) w16(w + 68, uint32_t(forward));
+        if (vertical != kKeep) w16(w + 70, uint32_t(vertical));
+      }
+    }
+    static constexpr int32_t kKeep = 0x7FFFFFFF;
+  };
+  // What the stand-ins answer: the allocator, the CD queue and reading.
+  uint32_t alloc = kSpark, queue_busy = 0, reading = 0;
+  // The map cells the lookup's stand-in names for x < 0 and x > 0.
+  uint32_t cell_left = 0, cell_right = 0;
+  void spark_action(model& md) {
+    const uint32_t counter = peek16(kFrameCounter);
+    if (int32_t(peek32(kEvTimer)) <= 200 || counter % 4 != 0) return;
+    if (const uint32_t w = take(md)) {
+      const uint32_t k = (counter / 4) % 14;
+      md.w8(w, 5);
+      md.w8(w + 2, 0x80);
+      md.w8(w + 3, 2);
+      md.w8(w + 12, 0);
+      md.w8(w + 13, 3);
+      md.w8(w + 14, 0);
+      for (uint32_t i = 0; i < 8; ++i) md.w8(w + 56 + i, md.r8(md.cast(0) + 384 + 8 * k + i));
+    }
+  }
+  // Allocations the stand-in answers in order before falling back to
+  // `alloc`, and works outside the fixture's whose effects are stated.
+  std::vector<uint32_t> alloc_plan;
+  size_t alloc_used = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> extra_areas;
+  uint32_t take(model& md) {
+    md.calls.push_back({"func_80031618", {}});
+    return alloc_used < alloc_plan.size() ? alloc_plan[alloc_used++] : alloc;
+  }
+  // An emitter's spawn with its pre-run (the pool full for its particles).
+  uint32_t emitter(model& md, int32_t x, int32_t z, uint32_t b, uint32_t c, uint32_t last) {
+    const uint32_t w = take(md);
+    if (w == 0) return 0;
+    md.w32(w + 24, last);
+    md.w8(w + 2, 33);
+    md.w8(w + 3, 0);
+    md.w8(w, 1);
+    md.w8(w + 15, c);
+    md.w8(w + 14, b);
+    md.w16(w + 12, 0);
+    md.w16(w + 28, uint32_t(x));
+    md.w16(w + 30, uint32_t(-193));
+    md.w16(w + 32, uint32_t(z));
+    md.w16(w + 38, 20);
+    md.w8(w + 6, md.r8(w + 6) | 0x20);
+    md.w32(w + 40, uint32_t(-3));
+    for (int i = 0; i < 20; ++i) {
+      const uint32_t was = md.r8(w + 11);
+      md.w8(w + 11, was + 1);
+      if (was == 7 && take(md) != 0) ADD_FAILURE() << "the model makes no particles";
+    }
+    return w;
+  }
+  void piece(model& md, int32_t x, int32_t y, uint32_t variant, uint32_t w40, uint32_t w44, uint32_t w48) {
+    const uint32_t w = take(md);
+    if (w == 0) return;
+    md.w16(w + 28, uint32_t(x));
+    md.w8(w + 12, variant);
+    md.w8(w, 1);
+    md.w32(w + 40, w40);
+    md.w16(w + 30, uint32_t(y));
+    md.w8(w + 2, 33);
+    md.w8(w + 3, 2);
+    md.w32(w + 48, w48);
+    md.w32(w + 44, w44);
+    md.w16(w + 38, 0);
+  }
+  void emitters_step(model& md, int32_t tm, uint32_t sub) {
+    if (sub == 0) {
+      md.w32(cast_slot(31), emitter(md, 150, 1500, 10, 1, 1));
+      md.w32(cast_slot(30), emitter(md, 0, 2200, 4, 2, 0));
+      md.w32(cast_slot(29), emitter(md, -150, 2400, 10, 1, 0));
+      md.w8(kEvSubStep, 1);
+    } else if (sub == 1) {
+      md.w8(kEvSubStep, 2);
+    } else if (sub == 2 && peek16(kFadeRunning) == 0) {
+      md.w8(kEvSubPhase, md.r8(kEvSubPhase) + 1);
+      md.w8(kEvSubStep, 3);
+    }
+    if (tm == 30) piece(md, 0, 80, 0, 15, 128, 3);
+    if (tm == 40) piece(md, 0, 40, 3, 20, 96, 4);
+    if (tm == 45) {
+      piece(md, 0, 80, 2, 20, 128, 4);
+      piece(md, 0, 50, 1, 20, 128, 6);
+    }
+    if (tm == 65) piece(md, 0, 50, 1, 20, 128, 6);
+    if (const uint32_t e = md.cast(31)) {
+      if (tm >= 31 && tm <= 89) md.w8(e + 13, md.r8(e + 13) + 1);
+      if (tm == 90) md.calls.push_back({"func_80031988", {e}});
+    }
+  }
+  void step(uint32_t routine) {
+    model md{this, {}, {}};
+    const int32_t tm = int32_t(peek32(kEvTimer));
+    const uint32_t sub = peek8(kEvSubStep);
+    switch (routine) {
+      case kSparks:
+        if (sub == 0) {
+          spark_action(md);
+        } else if (sub == 1) {
+          md.calls.push_back({"func_80017C30", {15}});
+          md.w8(kEvSubStep, 2);
+        } else if (sub == 2) {
+          if (peek16(kFadeRunning) != 0) {
+            spark_action(md);
+          } else {
+            if (const uint32_t w = md.cast(0)) md.calls.push_back({"func_8003187C", {w}});
+            md.calls.push_back({"Obj_work_flag_change", {0x60, 0x80}});
+            md.w8(kEv + 10, 60);
+            md.w8(kEvSubStep, 3);
+          }
+        } else if (sub == 3) {
+          md.w8(kEv + 10, md.r8(kEv + 10) - 1);
+          if (md.r8(kEv + 10) == 0) md.w8(kEvSubStep, 4);
+        } else if (sub == 4) {
+          md.calls.push_back({"Cd_read_comb", {191}});
+          md.w8(kEvSubPhase, md.r8(kEvSubPhase) + 1);
+          md.w8(kEvSubStep, 5);
+        } else if (sub == 5) {
+          md.calls.push_back({"Cd_read_sync2", {}});
+          if (queue_busy == 0) {
+            md.calls.push_back({"func_8001D58C", {0x20010022}});
+            md.w8(kEvSubStep, 6);
+          }
+        } else if (sub == 6) {
+          md.calls.push_back({"func_8001D878", {}});
+          if (reading != 0) {
+            md.calls.push_back({"func_80017C30", {7}});
+            md.calls.push_back({"func_8001F158", {}});
+            md.w8(kEvSubStep, 0);
+          }
+        }
+        break;
+      case kEmitters:
+        emitters_step(md, tm, sub);
+        break;
+      case kFaces:
+        if (tm == 0) md.w8(kEvSubStep, 0);
+        break;
+      case kRoom2:
+        if (tm == 0) md.spawn(0x8012FF78);
+        if (tm >= 1 && tm <= 63)
+          for (uint32_t k : {30u, 29u})
+            if (const uint32_t e = md.cast(k)) md.w8(e + 13, md.r8(e + 13) + 1);
+        if (tm == 64) {
+          md.release(30, "func_80031988");
+          md.release(29, "func_80031988");
+        }
+        break;
+      case kRoom11:
+        if (tm == 0) {
+          md.spawn(0x8012FF8C);
+          md.place(-100, -200);
+          md.speeds(model::kKeep, -24);
+        }
+        break;
+      case kWalk:
+        if (sub == 0) {
+          md.flag(1, false);
+          md.flag(0, false);
+          md.speeds(model::kKeep, 0);
+          md.w8(kEvSubStep, 1);
+        } else if (sub == 1 && tm == 28) {
+          md.w8(kEvSubStep, 2);
+        }
+        break;
+      case kRise:
+        if (tm == 0) {
+          md.w8(kEvSubStep, 0);
+          md.flag(1, true);
+          md.place(-300, -150);
+          md.speeds(0, -24);
+          md.flag(0, true);
+        }
+        if (tm == 80) md.speeds(model::kKeep, 0);
+        if (tm == 110) md.speeds(-24, model::kKeep);
+        break;
+      case kDrop:
+        if (tm == 0) {
+          if (const uint32_t w = md.cast(0)) {
+            for (uint32_t o : {251u, 259u, 263u}) md.w8(w + o, 255);
+          }
+          md.place(-400, -80);
+          md.speeds(0, 4);
+          md.flag(0, true);
+        }
+        if (tm == 30) md.speeds(model::kKeep, 0);
+        break;
+      case kApart:
+        if (sub == 0) {
+          md.release(1, "func_80031A4C");
+          md.release(0, "func_80031824");
+          md.spawn(0x8012FFA0);
+          md.w8(kEvSubStep, 1);
+        } else if (sub == 1) {
+          if (tm < 150) {
+            md.cell(true, -2);
+            md.cell(false, 2);
+          } else {
+            md.w8(kEvSubStep, 2);
+          }
+        }
+        break;
+      case kCue:
+        if (tm == 0) md.w8(kEvSubStep, 0);
+        if (tm == 150)
+          if (const uint32_t w = md.cast(0)) {
+            md.w16(w + 12, 0x1501);
+            md.w16(w + 68, 80);
+          }
+        break;
+      case kShaded:
+        if (tm == 0) md.flag(0, false);
+        md.calls.push_back({"SetDrawMode", {peek32(kPrimNext) + 16, 0, 0, 79, 0}});
+        break;
+      case kTogether:
+        if (tm == 0) {
+          md.place(-1, -350);
+          md.speeds(0, model::kKeep);
+          if (const uint32_t w = md.cast(0)) md.w16(w + 12, 0x1401);
+          md.flag(0, true);
+        }
+        md.cell(true, 3);
+        md.cell(false, -3);
+        break;
+      default:
+        ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}, {kCast0, 1444}, {kCast1, 960},
+                                                        {0x8015C000, 96}};
+    for (uint32_t k = 0; k < 3; ++k) areas.push_back({kEmitterWorks + 0x100 * k, 72});
+    areas.push_back({kSpark, 72});
+    areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
 };
 
 TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFourteenPoints) {
@@ -81,7 +378,7 @@ TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFou
     fill(kSpark, 72, 0);
     at(c.t);
     poke16(kFrameCounter, c.counter);
-    call(kSparks, kEv);
+    step(kSparks);
     if (c.point < 0) {
       EXPECT_TRUE(calls_of("func_80031618").empty());
       continue;
@@ -98,31 +395,34 @@ TEST_F(St1aBossSceneStepsTest, SparkStepHandsOverAfterTheFadeThePauseAndTheNewSt
   poke8(kEvSubPhase, 2);
   at(250);
   poke16(kFrameCounter, 4);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
   EXPECT_EQ(peek32(kBossFlags), 0x80u);
   poke16(kFadeRunning, 1);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "sparks during the fade";
   poke16(kFadeRunning, 0);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCast0});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x60});
-  for (int i = 0; i < 59; ++i) call(kSparks, kEv);
+  for (int i = 0; i < 59; ++i) step(kSparks);
   EXPECT_EQ(peek8(kEvSubStep), 3u);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(peek8(kEvSubStep), 4u) << "after 60 frames";
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{191});
   EXPECT_EQ(peek8(kEvSubPhase), 3u);
   answer("Cd_read_sync2", 1);
-  call(kSparks, kEv);
+  queue_busy = 1;
+  step(kSparks);
   EXPECT_TRUE(calls_of("func_8001D58C").empty());
   answer("Cd_read_sync2", 0);
-  call(kSparks, kEv);
+  queue_busy = 0;
+  step(kSparks);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010022});
   answer("func_8001D878", 0x20);
-  call(kSparks, kEv);
+  reading = 0x20;
+  step(kSparks);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{15, 7}));
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEvSubStep), 0u);
@@ -137,8 +437,9 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
     return k % 2 == 0 ? kEmitterWorks + 0x100 * (k / 2) : 0;
   });
   fill(kEmitterWorks, 0x300, 0);
+  alloc_plan = {kEmitterWorks, 0, kEmitterWorks + 0x100, 0, kEmitterWorks + 0x200, 0};
   at(0);
-  call(kEmitters, kEv);
+  step(kEmitters);
   ASSERT_EQ(allocations, 6u);
   const struct {
     uint32_t x, z, size, growth, drift;
@@ -163,11 +464,11 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
             (std::vector<uint32_t>{kEmitterWorks + 0x200, kEmitterWorks + 0x100, kEmitterWorks}));
   EXPECT_EQ(peek16(kPlayer + 1084), 1500u);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
-  call(kEmitters, kEv);
+  step(kEmitters);
   EXPECT_EQ(peek8(kPlayer) & 1, 0u);
   poke8(kEvSubPhase, 1);
   poke32(kBossFlags, 0x81);
-  call(kEmitters, kEv);
+  step(kEmitters);
   EXPECT_EQ(peek8(kEvSubPhase), 2u);
   EXPECT_EQ(peek32(kBossFlags), 0x01u);
   EXPECT_EQ(peek8(kEvSubStep), 3u);
@@ -175,6 +476,13 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
   constexpr uint32_t kPieceWorks = 0x801B2000;
   for (uint32_t k = 0; k < 8; ++k) declare_work(kPieceWorks + 0x48 * k, 72);  // the screen pieces
   fill(kPieceWorks, 0x48 * 8, 0);
+  extra_areas.clear();
+  alloc_plan.clear();
+  alloc_used = 0;
+  for (uint32_t k = 0; k < 8; ++k) {
+    extra_areas.push_back({kPieceWorks + 0x48 * k, 72});
+    alloc_plan.push_back(kPieceWorks + 0x48 * k);
+  }
   std::vector<uint32_t> given;
   answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {
     given.push_back(kPieceWorks + 0x48 * uint32_t(given.size()));
@@ -184,7 +492,7 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
   for (int32_t t = 1; t <= 95; ++t) {
     at(t);
     const size_t before = given.size();
-    call(kEmitters, kEv);
+    step(kEmitters);
     for (size_t k = before; k < given.size(); ++k) {
       EXPECT_EQ(peek16(given[k] + 2), 545u) << "class 33, the screen piece";
       pieces.push_back(uint32_t(t) * 100 + peek8(given[k] + 12));
@@ -201,7 +509,7 @@ TEST_F(St1aBossSceneStepsTest, Room2StepRaisesBothEmittersOn63FramesThenReleases
   poke32(cast_slot(29), kEmitterWorks + 0x100);
   for (int32_t t = 0; t <= 70; ++t) {
     at(t);
-    call(kRoom2, kEv);
+    step(kRoom2);
   }
   EXPECT_EQ(peek8(0x800C356F), 2u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FF78});
@@ -214,7 +522,7 @@ TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
   poke8(kCast0, 3);
   poke8(kCast1, 3);
   at(0);
-  call(kWalk, kEv);
+  step(kWalk);
   EXPECT_EQ(peek8(kCast0), 1u);
   EXPECT_EQ(peek8(kCast1), 1u);
   EXPECT_EQ(peek8(0x800C356F), 2u);
@@ -223,7 +531,7 @@ TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
   EXPECT_EQ(peek8(kPlayer + 1096), 129u);
   for (int32_t t = 1; t <= 40; ++t) {
     at(t);
-    call(kWalk, kEv);
+    step(kWalk);
   }
   EXPECT_EQ(peek16(kPlayer + 1084), 1920u + 280);
   EXPECT_EQ(peek32(kPlayer + 1072), (1920u + 280) << 16);
@@ -243,7 +551,7 @@ TEST_F(St1aBossSceneStepsTest, PlayerRunsAgainOnTimer0) {
     poke8(kEvSubStep, 5);
     poke8(kPlayer, 0x40);
     at(c.t);
-    call(kFaces, kEv);
+    step(kFaces);
     EXPECT_EQ(peek8(kPlayer), c.flags);
     EXPECT_EQ(peek8(kEvSubStep), c.step);
   }
@@ -255,11 +563,13 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
     EXPECT_EQ(peek_s16(c.args[0] + 4), -18) << "the cells under z -18";
     return peek_s16(c.args[0]) < 0 ? 4u : 5u;
   });
+  cell_left = 4;
+  cell_right = 5;
   poke16(0x8015C000 + 48, 0);
   poke16(0x8015C000 + 60, 0);
   for (int32_t t = 0; t <= 200; ++t) {
     at(t);
-    call(kApart, kEv);
+    step(kApart);
   }
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kCast1});
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCast0});
@@ -269,7 +579,7 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
   EXPECT_EQ(peek8(kEvSubStep), 2u);
   for (int32_t t = 0; t < 10; ++t) {
     at(t);
-    call(kTogether, kEv);
+    step(kTogether);
   }
   EXPECT_EQ(peek_s16(0x8015C000 + 48), -268);
   EXPECT_EQ(peek_s16(0x8015C000 + 60), 268);
@@ -279,23 +589,23 @@ TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame
 
 TEST_F(St1aBossSceneStepsTest, CastSetUpsWriteTheirPositionsAndSpeeds) {
   at(0);
-  call(kRoom11, kEv);
+  step(kRoom11);
   EXPECT_EQ(peek_s16(kCast0 + 70), -24);
   expect_svector(kCast0 + 20, 0, -100, -200);
   expect_vector(kCast0 + 28, 0, -100 * 65536, -200 * 65536);
-  call(kRise, kEv);
+  step(kRise);
   expect_svector(kCast0 + 20, 0, -300, -150);
   EXPECT_EQ(peek8(kCast1) & 2, 2u);
   at(110);
-  call(kRise, kEv);
+  step(kRise);
   EXPECT_EQ(peek_s16(kCast0 + 68), -24);
   at(0);
-  call(kDrop, kEv);
+  step(kDrop);
   expect_svector(kCast0 + 20, 0, -400, -80);
   EXPECT_EQ(peek_s16(kCast0 + 70), 4);
   EXPECT_EQ(bytes(kCast0 + 251, 1), std::vector<uint8_t>{255});
   at(150);
-  call(kCue, kEv);
+  step(kCue);
   EXPECT_EQ(peek16(kCast0 + 12), 0x1501u);
   EXPECT_EQ(peek16(kCast0 + 68), 80u);
 }
@@ -314,7 +624,7 @@ TEST_F(St1aBossSceneStepsTest, RiseAndSinkStopTheirVerticalSpeedOnTheirFrame) {
     fill_pattern(kCast0, 0x400);
     const std::vector<uint8_t> before = bytes(kCast0, 0x400);
     at(c.t);
-    call(c.step, kEv);
+    step(c.step);
     if (c.stops)
       EXPECT_TRUE(writes_only(kCast0, before, {{70, 2, 0}}));
     else
@@ -351,12 +661,13 @@ TEST_F(St1aBossSceneStepsTest, FaceCuesOfTheRunAndTheShadedStepComeOnTheirFrames
     SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " " << c.t);
     put_words(kScriptA, {kBefore, kBefore});
     at(c.t);
-    call(c.step, kEv);
+    step(c.step);
     EXPECT_EQ(words(kScriptA, 2), (std::vector<uint32_t>{c.a, c.b}));
   }
 }
 
 TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMode) {
+  expect_calls({{"SetDrawMode", {kPrims + 16, 0, 0, 79, 0}}});
   call(kShade, 80);
   EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, 0x62505050, 0, 0x00F00140}));
   EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 16});
@@ -365,7 +676,7 @@ TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMod
   EXPECT_EQ(peek32(0x80191000 + 116), 0x04000000u | ((kPrims + 16) & 0xFFFFFF));
   reset_calls();
   at(0);
-  call(kShaded, kEv);
+  step(kShaded);
   EXPECT_EQ(peek16(kPlayer + 1084), 2200u);
   EXPECT_EQ(peek8(kPlayer + 1096), 131u);
   EXPECT_EQ(args_of("SetDrawMode").size(), 1u);
@@ -373,18 +684,19 @@ TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMod
 
 TEST_F(St1aBossSceneStepsTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 128, 0);
-  answer("func_80031618", 0);  // a full pool: no emitter fills its slot
+  answer("func_80031618", 0);
+  alloc = 0;  // a full pool: no emitter fills its slot
   for (uint32_t routine : {kSparks, kEmitters, kFaces, kRoom2, kRoom11, kWalk, kRise, kDrop, kApart,
                            kCue, kShaded, kTogether}) {
     for (int32_t t : {0, 1, 64, 80, 90, 110, 150}) {
       poke32(kPrimNext, kPrims);
       poke8(kEvSubStep, 0);
       at(t);
-      call(routine, kEv);
+      step(routine);
     }
   }
   poke8(kEvSubStep, 2);
-  call(kSparks, kEv);
+  step(kSparks);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_TRUE(calls_of("func_80031988").empty());
 }

@@ -138,6 +138,14 @@ TEST_F(St1aBossShotsTest, GroundShotsLieOnTheFloorOnEvenKeyFrames) {
     const uint32_t before = made;
     poke8(kWork + 10, 3);
     poke8(kWork + 164, fr.key);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : fr.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    if (fr.shots) {
+      // The direction is normalised from a local vector into the new shot's +68.
+      calls.push_back({"func_80031518", {}});
+      calls.push_back({"VectorNormalS", {port_test::any_word, kShots + 268 * made + 68}});
+    }
+    expect_calls(calls);
     call(kGroundShots, kWork);
     EXPECT_EQ(made - before, fr.shots);
     EXPECT_EQ(sound_ids(), fr.sounds);
@@ -154,9 +162,21 @@ TEST_F(St1aBossShotsTest, GroundShotsLieOnTheFloorOnEvenKeyFrames) {
 TEST_F(St1aBossShotsTest, TheGroundShotsEndAtTheHoverHeight) {
   poke8(kWork + 9, 4);
   poke8(kWork + 10, 5);
+  poke8(kWork + 11, 6);
+  poke16(kWork + 20, uint16_t(-75));
   poke16(kWork + 22, 0xFFE2);  // -30
+  poke16(kWork + 24, 1300);
+  put_words(kWork + 28, {0x12345678, 0x9ABCDEF0, 0x0F0E0D0C});
+  // Each frame climbs 5 with the 16.16 place put on the whole x, y and z;
+  // past -50 the boss stops at -51 and the attack ends.
   int frames = 0;
-  while (peek8(kWork + 9) == 4 && frames < 20) {
+  for (int32_t y : {-35, -40, -45, -50, -51}) {
+    std::vector<field_value> writes = {{22, 2, uint16_t(y)},
+                                       {28, 4, uint32_t(-75) << 16},
+                                       {32, 4, uint32_t(y) << 16},
+                                       {36, 4, 1300u << 16}};
+    if (y == -51) writes.insert(writes.end(), {{9, 1, 1}, {10, 1, 0}, {11, 1, 0}});
+    expect_effect(kWork, writes);
     call(kGroundShots, kWork);
     ++frames;
   }
@@ -168,6 +188,10 @@ TEST_F(St1aBossShotsTest, TheGroundShotsEndAtTheHoverHeight) {
 TEST_F(St1aBossShotsTest, TheHeldShotIsReleasedOnEveryFrameOfKeyFrame9) {
   fill(kShots, 268, 0);
   poke8(kWork + 10, 1);
+  poke16(kWork + 86, 0x1234);
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 1088, 0x234, 128}}, {"func_80031518", {}}});
+  expect_effect(kWork, {{10, 1, 2}, {1240, 4, 0x000F0001}, {1304, 4, kShots}});
+  expect_effect(kShots, {{0, 1, 1}, {2, 1, 51}, {3, 1, 1}, {184, 4, 0x800B5558}, {212, 4, kWork}});
   call(kHeldShot, kWork);
   EXPECT_EQ(peek32(kWork + 1304), kShots);
   EXPECT_EQ(peek8(kShots + 2), 51u);
@@ -181,6 +205,7 @@ TEST_F(St1aBossShotsTest, TheHeldShotIsReleasedOnEveryFrameOfKeyFrame9) {
     import_calls.clear();
     poke8(kShots + 12, 0);
     poke8(kWork + 164, key);
+    if (key == 9) expect_calls({{"Sound_call2", {509, kWork + 20}}});
     call(kHeldShot, kWork);
     EXPECT_EQ(peek8(kShots + 12), key == 9 ? 1u : 0u);
     EXPECT_EQ(sound_ids(), key == 9 ? std::vector<uint32_t>{509} : std::vector<uint32_t>{});
@@ -191,11 +216,16 @@ TEST_F(St1aBossShotsTest, AHeldShotWithoutAFreeWorkReleasesNothing) {
   free_works = false;
   poke32(kWork + 1304, kShots);
   poke8(kWork + 10, 1);
+  poke16(kWork + 86, 0x0FFF);
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 1088, 0xFFF, 128}}, {"func_80031518", {}}});
+  expect_effect(kWork, {{10, 1, 2}, {1240, 4, 0x000F0001}, {1304, 4, 0}});
   call(kHeldShot, kWork);
   EXPECT_EQ(peek32(kWork + 1304), 0u);
   fill(kShots, 268, 0);
   poke8(kWork + 10, 3);
   poke8(kWork + 164, 9);
+  expect_calls({{"Sound_call2", {509, kWork + 20}}});
+  expect_effect(kWork, {});
   call(kHeldShot, kWork);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{509});
   EXPECT_EQ(peek8(kShots + 12), 0u) << "the old projectile is not released";

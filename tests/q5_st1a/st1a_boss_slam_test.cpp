@@ -46,13 +46,134 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
   }
   uint32_t small = 0, large = 0;
   bool small_free = true, large_free = true;
+
+  // One frame of the slam as its description gives it, run on a copy of
+  // the boss with the stand-ins' answers (the turn 0): its calls and its
+  // whole effect on the boss.
+  void slam() {
+    using port_test::expected_call;
+    std::vector<uint8_t> w = bytes(kWork, 1444);
+    const std::vector<uint8_t> before = w;
+    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
+    const auto g32 = [&](uint32_t o) {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    };
+    const auto s16 = [&](uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    };
+    const auto s32 = [&](uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    };
+    std::vector<expected_call> calls;
+    const uint32_t here = kWork + 20;
+    const auto turn = [&](uint32_t target, int32_t side) {
+      calls.push_back({"func_80031BEC", {here, target, uint32_t(g16(86)) & 0xFFF, 128}});
+      s16(86, g16(86) + side);
+    };
+    size_t smalls = small, larges = large;
+    const auto take_small = [&]() {
+      calls.push_back({"func_80031618", {}});
+      return small_free ? kSmall + 72 * smalls++ : 0u;
+    };
+    const auto take_large = [&]() {
+      calls.push_back({"func_80031518", {}});
+      return large_free ? kLarge + 268 * larges++ : 0u;
+    };
+    const bool ended = (w[167] & 0x80) != 0;
+    const uint32_t k = w[164];
+    uint32_t step = w[10];
+    if (step == 0 || step == 10 || step > 16) {
+      for (uint32_t i = 0; i < 8; ++i) w[1088 + i] = uint8_t(peek8(kPlayerPos + i));
+      w[10] = uint8_t(step + 1);
+    } else if (step == 1) {
+      turn(kWork + 1088, 0);
+      s32(1296, take_small());
+      calls.push_back({"Sound_call2", {510, here}});
+      calls.push_back({"Sound_call2", {503, here}});
+      s32(1240, 0x00080001);
+      s16(1292, 0);
+      w[10] = 2;
+    } else if (step == 2) {
+      const int32_t frame = g16(1292) + 1;
+      s16(1292, frame);
+      calls.push_back({"rand", {}});
+      for (int i = 0; i < 2; ++i)
+        if (take_small()) calls.push_back({"rand", {}});
+      if (g32(1312) != 0 && frame == 80) take_small();
+      const uint32_t orb = g32(1296);
+      if (k >= 43) {
+        if (k == 43) {
+          calls.push_back({"Sound_call2", {504, here}});
+          take_large();
+        }
+        if (k == 48) take_small();
+        if (orb && (peek16(0x1F800002) & 1)) take_large();
+      }
+      turn(kPlayerPos, 0);
+      const int32_t y = g16(22) + int32_t(peek8(0x80132F58 + k));
+      s16(22, y);
+      s32(32, uint32_t(y) << 16);
+      if (ended && frame > 90) {
+        take_large();
+        calls.push_back({"Sound_call", {524, 0, 0}});
+        s32(1240, 0x00090001);
+        w[10] = 3;
+      }
+    } else if (step == 3) {
+      const uint32_t orb = g32(1296);
+      if (k == 8 && orb) {
+        calls.push_back({"func_80031988", {orb}});
+        s32(1296, 0);
+      }
+      turn(kPlayerPos, 0);
+      if (ended) {
+        take_large();
+        s32(1240, 0x000A0001);
+        w[10] = 4;
+      }
+    } else if (step <= 14) {
+      const bool left = step == 4 || step == 6 || step == 8 || step == 11 || step == 13;
+      turn(kPlayerPos, left ? -64 : 64);
+      if (ended) {
+        if (step != 14) take_large();
+        s32(1240, ((step == 14 ? 14u : left ? 12u : 11u) << 16) | 1);
+        calls.push_back({"Swing_Camera2", {30, 100, 4000, kWork + (left ? 504u : 472u)}});
+        w[10] = uint8_t(step + 1);
+      }
+    } else if (step == 15) {
+      if (ended) {
+        w[10] = 16;
+        s32(1240, 1);
+      }
+    } else {
+      s32(28, uint32_t(g16(20)) << 16);
+      s32(36, uint32_t(g16(24)) << 16);
+      int32_t y = g16(22) - 5;
+      const bool risen = y < -50;
+      if (risen) y = -51;
+      s16(22, y);
+      s32(32, uint32_t(y) << 16);
+      if (risen) {
+        w[9] = 1;
+        w[10] = 0;
+        w[11] = 0;
+      }
+    }
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < w.size(); ++i)
+      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    expect_calls(calls);
+    expect_effect(kWork, writes);
+    call(kSlam, kWork);
+  }
 };
 
 // Midpoint (202, -150, 1025); from key frame 43 it is lifted by 100 and
 // its +15 grows by 10 a frame up to 220.
 TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
   poke8(kWork + 10, 1);
-  call(kSlam, kWork);
+  slam();
   const uint32_t orb = peek32(kWork + 1296);
   ASSERT_EQ(orb, kSmall);
   EXPECT_EQ(words(orb, 1)[0] & 0xFFFF00FFu, 0x031D0005u);
@@ -62,13 +183,13 @@ TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 164, 42);
   put_words(kWork + 472, {0xFF9C0000, 0x00000400});
-  call(kSlam, kWork);
+  slam();
   EXPECT_EQ(peek8(orb + 15), 1u);
   EXPECT_EQ(words(orb + 56, 1)[0], 0xFF6A00CAu) << "stays where it was made";
   poke8(kWork + 164, 44);
   std::vector<uint32_t> growth;
   for (int frame = 0; frame < 23; ++frame) {
-    call(kSlam, kWork);
+    slam();
     growth.push_back(peek8(orb + 15));
   }
   std::vector<uint32_t> expected;
@@ -97,7 +218,7 @@ TEST_F(St1aBossSlamTest, AtKeyFrame43TheFogTurnsRedAndTheOrbTrailsOnOddTicks) {
     poke16(kWork + 1292, 10);
     const uint32_t orb = kSmall + 72 * 8;
     poke32(kWork + 1296, orb);
-    call(kSlam, kWork);
+    slam();
     EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{504});
     EXPECT_EQ(peek8(kLarge + 2), 51u);
     EXPECT_EQ(peek8(kLarge + 3), 252u);
@@ -130,7 +251,7 @@ TEST_F(St1aBossSlamTest, TheClimbBackEndsAtTheHoverHeight) {
     poke8(kWork + 10, 16);
     poke8(kWork + 11, 4);
     poke16(kWork + 22, uint16_t(c.y));
-    call(kSlam, kWork);
+    slam();
     EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
     EXPECT_EQ(peek_s32(kWork + 32), c.y_after * 65536);
     EXPECT_EQ(peek8(kWork + 9), c.ends ? 1u : 6u);
@@ -143,9 +264,9 @@ TEST_F(St1aBossSlamTest, TheChargeEndsPastFrame90AtTheAnimationsEnd) {
   poke8(kWork + 10, 2);
   poke8(kWork + 167, 0x80);
   poke16(kWork + 1292, 89);
-  call(kSlam, kWork);
+  slam();
   EXPECT_EQ(peek8(kWork + 10), 2u) << "frame 90";
-  call(kSlam, kWork);
+  slam();
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{524});
   EXPECT_EQ(peek32(kWork + 1240), 0x00090001u);
@@ -174,7 +295,7 @@ TEST_F(St1aBossSlamTest, GroundBurstsAtFrame80OnlyWithTheVariantAndAtKeyFrame48)
     poke8(kWork + 164, c.key);
     poke16(kWork + 1292, 79);
     poke16(kWork + 20, 7);
-    call(kSlam, kWork);
+    slam();
     uint32_t bursts = 0;
     for (uint32_t i = 0; i < small; ++i)
       if (peek8(kSmall + 72 * i + 2) == 128) {
@@ -201,11 +322,11 @@ TEST_F(St1aBossSlamTest, TheOrbIsReleasedOnceAtKeyFrame8) {
   poke32(kWork + 1296, kSmall);
   poke8(kSmall + 13, 128);
   poke8(kWork + 164, 7);
-  call(kSlam, kWork);
+  slam();
   EXPECT_EQ(peek8(kSmall + 13), 112u);
   poke8(kWork + 164, 8);
-  call(kSlam, kWork);
-  call(kSlam, kWork);
+  slam();
+  slam();
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kSmall});
   EXPECT_EQ(peek32(kWork + 1296), 0u);
 }
@@ -220,7 +341,7 @@ TEST_F(St1aBossSlamTest, TenStrikesDropTenObjectsWithTenSwings) {
   poke8(kWork + 167, 0x80);
   std::vector<uint32_t> anims;
   for (int frame = 0; frame < 12; ++frame) {
-    call(kSlam, kWork);
+    slam();
     anims.push_back(peek32(kWork + 1240) >> 16);
   }
   EXPECT_EQ(peek8(kWork + 10), 15u);
@@ -240,7 +361,7 @@ TEST_F(St1aBossSlamTest, TenStrikesDropTenObjectsWithTenSwings) {
   EXPECT_EQ(swings[0].args[0], 30u);
   EXPECT_EQ(swings[0].args[1], 100u);
   EXPECT_EQ(swings[0].args[2], 4000u);
-  call(kSlam, kWork);
+  slam();
   EXPECT_EQ(peek8(kWork + 10), 16u);
   EXPECT_EQ(peek32(kWork + 1240), 1u);
 }
@@ -254,13 +375,14 @@ TEST_F(St1aBossSlamTest, StrikesSettle64UnitsToAlternateSides) {
     SCOPED_TRACE(c.step);
     poke8(kWork + 10, c.step);
     poke16(kWork + 86, 0x800);
-    call(kSlam, kWork);
+    slam();
     EXPECT_EQ(peek16(kWork + 86), c.heading);
   }
 }
 
 TEST_F(St1aBossSlamTest, TheDropNeedsAFreeWork) {
   large_free = false;
+  expect_calls({{"func_80031518", {}}});
   EXPECT_EQ(call(kDrop), 0u);
 }
 

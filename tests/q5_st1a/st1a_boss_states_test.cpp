@@ -43,20 +43,134 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
   std::vector<uint32_t> draws;
   uint32_t rands = 0, fader = kFader, bursts = 0;
   bool burst_free = true;
+
+  // One call of a state routine as its description gives it, run on a copy
+  // of the boss with the stand-ins' answers (the random words `draws`, then
+  // 0): its calls and its whole effect on the boss.
+  uint32_t run(uint32_t routine, int32_t dy = 0) {
+    using port_test::expected_call;
+    std::vector<uint8_t> w = bytes(kWork, 1444);
+    const std::vector<uint8_t> before = w;
+    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
+    const auto s16 = [&](uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    };
+    const auto s32 = [&](uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    };
+    std::vector<expected_call> calls;
+    size_t drawn = 0;
+    const auto rand_word = [&]() {
+      calls.push_back({"rand", {}});
+      return drawn < draws.size() ? draws[drawn++] : 0u;
+    };
+    const auto half_life_mode = [&]() { return g16(110) < g16(176) / 2 ? 2 : 1; };
+    if (routine == kAppear) {
+      if (w[10] == 0) {
+        calls.push_back({"func_80031518", {}});
+        w[11] = 30;
+        w[10] = 1;
+      } else if (w[10] == 1) {
+        const uint32_t c = w[11];
+        w[11] = uint8_t(c - 1);
+        if (c == 1) {
+          w[11] = 0;
+          s16(9, 1);
+          s16(1246, 0);
+        }
+      }
+    } else if (routine == kChoose) {
+      const int32_t mode = g16(1246);
+      w[1251] = w[1250];
+      w[1250] = w[1249];
+      w[1249] = w[1248];
+      if (mode == 0) {
+        const uint32_t r = rand_word();
+        w[11] = 0;
+        const uint32_t next = (r & 8) ? 3 : 2;
+        s16(9, int32_t(next));
+        w[1248] = uint8_t(next);
+        s16(1246, half_life_mode());
+      } else if (mode == 1 || mode == 2) {
+        for (int n = 1; n <= 16; ++n) {
+          const uint32_t d = rand_word() & 15;
+          uint32_t next;
+          if (mode == 1) {
+            next = d <= 1 ? 2 : d == 2 ? 3 : d <= 8 ? 4 : 5;
+          } else {
+            next = d <= 2 ? 2 : d <= 7 ? 4 : d <= 9 ? 5 : 6;
+          }
+          w[11] = 0;
+          s16(9, int32_t(next));
+          w[1248] = uint8_t(next);
+          s16(1246, next <= 3 ? half_life_mode() : 0);
+          if (!(next == w[1249] && next == w[1250])) break;
+        }
+      }
+    } else if (routine == kDie) {
+      s32(8, 2);
+    } else if (routine == kDefeated) {
+      const uint32_t step = w[9];
+      if (step == 0) {
+        calls.push_back({"func_80031518", {}});
+        calls.push_back({"Sound_call", {524, 0, 0}});
+        calls.push_back({"func_8005D4E8", {}});
+        w[11] = 90;
+        s16(1294, 0);
+        w[9] = 1;
+      } else if (step == 1) {
+        const int32_t group = g16(1294);
+        uint32_t given = bursts;
+        for (int i = 0; i < 3; ++i) {
+          calls.push_back({"func_80031618", {}});
+          if (burst_free) {
+            ++given;
+            for (int axis = 0; axis < 3; ++axis) rand_word();
+          }
+        }
+        const uint32_t c = w[11];
+        w[11] = uint8_t(c - 1);
+        s16(1294, group + 1 == 5 ? 0 : group + 1);
+        if (c == 11) calls.push_back({"Sce_flag_on", {108}});
+        if (c == 1) w[9] = 2;
+      } else if (step >= 2 && step <= 7) {
+        w[9] = uint8_t(step + 1);
+      }
+    } else {
+      s32(28, uint32_t(g16(20)) << 16);
+      s32(36, uint32_t(g16(24)) << 16);
+      int32_t y = g16(22) + dy;
+      if (routine == kRise) {
+        if (y < -50) y = -51;
+      } else if (y > -1) {
+        y = -1;
+      }
+      s16(22, y);
+      s32(32, uint32_t(y) << 16);
+    }
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < w.size(); ++i)
+      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    expect_calls(calls);
+    expect_effect(kWork, writes);
+    return routine == kRise || routine == kSink ? call(routine, kWork, uint32_t(dy))
+                                                : call(routine, kWork);
+  }
 };
 
 TEST_F(St1aBossStatesTest, TheOpeningDarkensTheFogThenChooses) {
   fill(kFader, 268, 0);
-  call(kAppear, kWork);
+  run(kAppear);
   EXPECT_EQ(peek8(kFader + 2), 51u);
   EXPECT_EQ(peek8(kFader + 3), 252u);
   EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00100000, 0x05000010}));
   EXPECT_EQ(peek8(kFader + 11), 30u);
   EXPECT_EQ(peek8(kWork + 11), 30u);
-  for (int frame = 0; frame < 29; ++frame) call(kAppear, kWork);
+  for (int frame = 0; frame < 29; ++frame) run(kAppear);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke16(kWork + 1246, 2);
-  call(kAppear, kWork);
+  run(kAppear);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(peek16(kWork + 1246), 0u);
@@ -75,7 +189,7 @@ TEST_F(St1aBossStatesTest, AThirdRepeatIsDrawnAgain) {
     draws = {3, 0};
     poke16(kWork + 1246, 1);
     put_words(kWork + 1248, {c.h0 | (c.h1 << 8) | (7u << 16)});
-    call(kChoose, kWork);
+    run(kChoose);
     EXPECT_EQ(peek8(kWork + 9), c.state);
     EXPECT_EQ(rands, c.rands);
     EXPECT_EQ(bytes(kWork + 1248, 4), (std::vector<uint8_t>{uint8_t(c.state), uint8_t(c.h0),
@@ -89,7 +203,7 @@ TEST_F(St1aBossStatesTest, TheSixteenthDrawStands) {
   draws = std::vector<uint32_t>(16, 3);
   poke16(kWork + 1246, 1);
   put_words(kWork + 1248, {0x00000404});
-  call(kChoose, kWork);
+  run(kChoose);
   EXPECT_EQ(rands, 16u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
 }
@@ -109,7 +223,7 @@ TEST_F(St1aBossStatesTest, TheMoveInChoiceAndTheHalfLife) {
     life(c.life, c.max);
     poke16(kWork + 1246, 0);
     poke16(kWork + 10, 0x0303);
-    call(kChoose, kWork);
+    run(kChoose);
     EXPECT_EQ(peek8(kWork + 9), c.state);
     EXPECT_EQ(peek16(kWork + 10), 0u);
     EXPECT_EQ(peek16(kWork + 1246), c.mode);
@@ -125,14 +239,14 @@ TEST_F(St1aBossStatesTest, EachChoiceModesDraws) {
       draws = {0x30 | d};
       put_words(kWork + 1248, {0});
       poke16(kWork + 1246, mode);
-      call(kChoose, kWork);
+      run(kChoose);
       EXPECT_EQ(peek8(kWork + 9), (mode == 1 ? healthy : wounded)[d]);
     }
   }
   rands = 0;
   poke16(kWork + 1246, 3);
   poke8(kWork + 9, 1);
-  call(kChoose, kWork);
+  run(kChoose);
   EXPECT_EQ(rands, 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }
@@ -142,11 +256,11 @@ TEST_F(St1aBossStatesTest, EachChoiceModesDraws) {
 // flag 108 on the 80th; then steps 2..8.
 TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
   put_words(kWork + 8, {0x03020701});
-  call(kDie, kWork);
+  run(kDie);
   EXPECT_EQ(peek32(kWork + 8), 2u);
 
   fill(kFader, 268, 0);
-  call(kDefeated, kWork);
+  run(kDefeated);
   EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00C800C8, 0x070000C8}));
   EXPECT_EQ(peek8(kFader + 11), 32u);
   ASSERT_EQ(calls_of("Sound_call").size(), 1u);
@@ -158,7 +272,7 @@ TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
   draws = {128, 0, 255};
   fill(kBursts, 72 * 3, 0);
   poke16(kWork + 1294, 2);
-  call(kDefeated, kWork);
+  run(kDefeated);
   EXPECT_EQ(peek16(kBursts + 2), 0x0280u);
   EXPECT_EQ(peek8(kBursts), 5u);
   EXPECT_EQ(peek_s16(kBursts + 56), 1000);
@@ -170,7 +284,7 @@ TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
   burst_free = false;
   for (int frame = 2; frame <= 90; ++frame) {
     groups.push_back(peek16(kWork + 1294));
-    call(kDefeated, kWork);
+    run(kDefeated);
     if (frame == 79) { EXPECT_FALSE(flag(108)); }
     if (frame == 80) { EXPECT_TRUE(flag(108)); }
     if (frame == 89) { EXPECT_EQ(peek8(kWork + 9), 1u); }
@@ -178,7 +292,7 @@ TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
   EXPECT_EQ(std::vector<uint32_t>(groups.begin(), groups.begin() + 4),
             (std::vector<uint32_t>{3, 4, 0, 1}));
   EXPECT_EQ(peek8(kWork + 9), 2u);
-  for (int frame = 0; frame < 8; ++frame) call(kDefeated, kWork);
+  for (int frame = 0; frame < 8; ++frame) run(kDefeated);
   EXPECT_EQ(peek8(kWork + 9), 8u);
 }
 
@@ -198,7 +312,7 @@ TEST_F(St1aBossStatesTest, TheHeightSteps) {
     poke16(kWork + 20, 300);
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 24, 0xFF00);
-    EXPECT_EQ(call(c.routine, kWork, uint32_t(c.dy)), c.result);
+    EXPECT_EQ(run(c.routine, c.dy), c.result);
     EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
     EXPECT_EQ(peek_s32(kWork + 32), c.y_after * 65536);
     EXPECT_EQ(peek32(kWork + 28), 300u << 16);
@@ -214,6 +328,7 @@ TEST_F(St1aBossStatesTest, TheSpawnPlacesTheBossWithItsLifeAndGauge) {
   record({"func_8005D7C0", "func_8005D620", "func_8005D4D4"});
   uint32_t granted = 0;
   answer_import("func_80031498", [&](const port_test::import_call&) { return granted; });
+  expect_calls({{"func_80031498", {}}});
   EXPECT_EQ(call(kSpawn), 0u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_TRUE(calls_of("func_8005D7C0").empty());
@@ -224,6 +339,9 @@ TEST_F(St1aBossStatesTest, TheSpawnPlacesTheBossWithItsLifeAndGauge) {
   poke32(0x80181000 + 4 * 22, 0x80181100);
   poke8(0x80181100 + 8, 7);
   granted = kWork;
+  // The popups cleared, the gauge bound to the work, the HUD in mode 2.
+  expect_calls({{"func_80031498", {}}, {"func_8005D7C0", {}},
+                {"func_8005D620", {kWork, 0, 0, 129, 0x806468}}, {"func_8005D4D4", {}}});
   EXPECT_EQ(call(kSpawn), kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(peek8(kWork + 2), 22u);

@@ -44,6 +44,119 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
   }
   std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
   uint32_t random = 0;
+
+  // The boss's routines as their description gives them, run on a copy of
+  // the work with the stand-ins' answers (rand `random`, the state routine
+  // recorded): the calls and the whole effect on the boss.
+  struct model {
+    St1aBossTest* t;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    void damage() {
+      const int32_t life = g16(110);
+      s16(178, life);
+      uint32_t d = 0;
+      for (uint32_t k = 0; k < 18; ++k) {
+        if (d == 0) d = g32(1096 + 8 * k) & 0xFFFFFF;
+        s32(1096 + 8 * k, 0);
+      }
+      int32_t now = life;
+      if (life < int32_t(d)) {
+        now = 0;
+        s16(110, 0);
+        if (t->peek_s16(kPlayerLife) >= 0) {
+          s16(1240, -1);
+          w[11] = 0;
+          w[9] = 7;
+          w[10] = 0;
+        }
+      } else if (d != 0) {
+        calls.push_back({"Sound_call2", {160, kWork + 20}});
+        s16(350, 0x7FFF);
+        now = life - int32_t(d);
+        s16(110, now);
+      } else {
+        s16(350, 0x4210);
+      }
+      if (now == g16(178)) return;
+      const int32_t u = g16(176) >> 6;
+      const struct {
+        int32_t bound;
+        uint32_t bit, sound;
+      } bands[] = {{6, 0x001, 516}, {12, 0x002, 0}, {16, 0x004, 515}, {19, 0x008, 0},
+                   {25, 0x010, 0},  {32, 0x020, 514}, {38, 0x040, 0}, {44, 0x080, 0},
+                   {48, 0x100, 513}, {51, 0x200, 0}, {57, 0x400, 0}};
+      for (const auto& b : bands) {
+        if (now > b.bound * u) continue;
+        if (g32(1308) & b.bit) return;
+        s32(1308, g32(1308) | b.bit);
+        uint32_t sound = b.sound;
+        if (sound == 0) {
+          calls.push_back({"rand", {}});
+          sound = (t->random & 1) ? 506 : 507;
+        }
+        calls.push_back({"Sound_call2", {sound, kWork + 20}});
+        return;
+      }
+    }
+    void hit(uint32_t attack) {
+      for (uint32_t k = 0; k < 18; ++k) {
+        const uint32_t rec = 0x80132F90 + 8 * k, part = t->peek8(rec + 7);
+        calls.push_back({"ApplyMatrixSV", {kWork + 576 + 32 * part, rec, port_test::any_word}});
+        const uint32_t table = k < 8 ? 0x80133020 : 0x80133040;
+        calls.push_back({"func_800341BC", {port_test::any_word, t->peek8(rec + 6), 0, 0x8000, w[1],
+                                           kWork + 1096 + 8 * k,
+                                           t->peek32(table + 4 * (g32(1312) * 4 + attack)), 0,
+                                           k < 8 ? 0u : 0x80u}});
+      }
+    }
+  };
+  model start() { return model{this, bytes(kWork, 1444), {}}; }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+  }
+  void damage() {
+    model md = start();
+    md.damage();
+    expect_model(md);
+    call(kDamage, kWork);
+  }
+  void main_frame() {
+    model md = start();
+    for (uint32_t i = 0; i < 8; ++i) {
+      md.w[44 + i] = md.w[20 + i];
+      md.w[52 + i] = md.w[28 + i];
+      md.w[60 + i] = md.w[36 + i];
+    }
+    md.damage();
+    md.calls.push_back({kState, {kWork}});
+    const int32_t request = md.g16(1240);
+    if (request > 0) {
+      md.s16(1240, 0);
+      md.calls.push_back({"func_800322A8", {kWork, md.w[1242], md.w[1243]}});
+    } else if (request == 0) {
+      md.calls.push_back({"func_80032488", {kWork}});
+    }
+    md.hit(uint32_t(md.g16(1244)));
+    expect_model(md);
+    call(kMain, kWork);
+  }
 };
 
 TEST_F(St1aBossTest, TheArenaTests) {
@@ -71,13 +184,13 @@ TEST_F(St1aBossTest, OnlyTheLowestPointsHitCounts) {
   poke32(kWork + 1096 + 8 * 3, 0x08000028);
   poke32(kWork + 1096 + 8 * 9, 0x08000064);
   poke32(kWork + 1096 + 8 * 1, 0x08000000);
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(peek_s16(kWork + 110), 4960);
   EXPECT_EQ(peek_s16(kWork + 178), 5000);
   EXPECT_EQ(peek32(kWork + 1096 + 8 * 3), 0u);
   EXPECT_EQ(peek32(kWork + 1096 + 8 * 9), 0u);
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(peek16(kWork + 350), 0x4210u) << "a frame without damage";
 }
 
@@ -87,14 +200,14 @@ TEST_F(St1aBossTest, AnExactLifeHitIsNotLethalTheNextOneIs) {
   life(40);
   poke8(kWork + 9, 3);
   poke32(kWork + 1096, 0x08000028);
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
   poke8(kWork + 10, 4);
   poke8(kWork + 11, 2);
   poke32(kWork + 1096, 0x08000001);
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
@@ -109,7 +222,7 @@ TEST_F(St1aBossTest, ALethalHitWhileThePlayerIsDownLeavesTheBossAt0) {
   life(10);
   poke8(kWork + 9, 3);
   poke32(kWork + 1096, 0x08000064);
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kPlayerHold), 0u);
@@ -121,12 +234,12 @@ TEST_F(St1aBossTest, ALethalHitWhileThePlayerIsDownLeavesTheBossAt0) {
 TEST_F(St1aBossTest, EachLifeBandSpeaksOnce) {
   life(3300);
   poke32(kWork + 1096, 0x08000064);  // 3200
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{160, 514}));
   EXPECT_EQ(peek32(kWork + 1308), 0x020u);
   import_calls.clear();
   poke32(kWork + 1096, 0x08000064);  // 3100
-  call(kDamage, kWork);
+  damage();
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{160}));
 
   const struct {
@@ -138,7 +251,7 @@ TEST_F(St1aBossTest, EachLifeBandSpeaksOnce) {
     import_calls.clear();
     random = c.random;
     poke32(kWork + 1096, 0x08000000 | uint32_t(peek_s16(kWork + 110) - c.life_after));
-    call(kDamage, kWork);
+    damage();
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{160, c.sound}));
     EXPECT_NE(peek32(kWork + 1308) & c.bit, 0u);
   }
@@ -158,7 +271,7 @@ TEST_F(St1aBossTest, TheAnimationRequest) {
     poke16(kWork + 1240, uint32_t(c.request));
     poke8(kWork + 1242, 9);
     poke8(kWork + 1243, 4);
-    call(kMain, kWork);
+    main_frame();
     const auto starts = calls_of("func_800322A8");
     EXPECT_EQ(starts.size(), c.starts);
     if (!starts.empty()) {
@@ -174,9 +287,54 @@ TEST_F(St1aBossTest, TheAnimationRequest) {
 // Variant 1 (level 2), attack index 2: word 6 of both touch tables; the
 // back points carry the record flag 0x80; part 3's matrix and position.
 TEST_F(St1aBossTest, TheTargetPointsTakeTheVariantsTouchDamage) {
-  fill(kWork, 1444, 0);
   poke8(0x800C1B6B, 2);
-  call(kInit, kWork);
+  const auto init = [&] {
+    // Bound, the parts' scales neutral, the boss's area cleared; then its
+    // first animation. The copies and cleared fields as its start-up lists.
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80033500", {kWork}},
+                  {"func_800177CC", {kWork + 1088, kWork + 1312}}, {"func_800322A8", {kWork, 0, 0}}});
+    {
+      model md = start();
+      md.w[0] |= 0x42;
+      md.s32(1308, 0);
+      md.s32(344, 0x02000200);
+      md.s32(348, 0x42100200);
+      md.s32(20, 0xFFCD0000);
+      md.s16(24, 1024);
+      md.s32(28, 0);
+      md.s32(32, 0xFFCD0000);
+      md.s32(36, 0x04000000);
+      md.s16(100, 0);
+      md.s16(102, 0);
+      md.s16(88, 0);
+      md.s32(120, 0);
+      md.s32(84, 0);
+      md.s32(68, 0);
+      md.s32(72, 0);
+      md.w[8] = 1;
+      md.s32(1312, 1);
+      for (uint32_t i = 0; i < 8; ++i) {
+        md.w[44 + i] = md.w[20 + i];
+        md.w[52 + i] = md.w[28 + i];
+        md.w[60 + i] = md.w[36 + i];
+      }
+      md.s32(16, 0);
+      md.w[1242] = md.w[1243] = 0;
+      md.w[9] = 0;
+      md.s16(1240, 0);
+      std::vector<field_value> writes;
+      const std::vector<uint8_t> before = bytes(kWork, 1444);
+      for (uint32_t i = 0; i < 1444; ++i)
+        if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+      expect_effect(kWork, writes);
+    }
+    call(kInit, kWork);
+  };
+  // On a pattern-filled work first: only the listed fields change.
+  fill_pattern(kWork, 1444);
+  init();
+  fill(kWork, 1444, 0);
+  init();
   EXPECT_EQ(peek32(kWork + 1312), 1u);
   EXPECT_EQ(peek8(kWork), 0x42u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -197,6 +355,11 @@ TEST_F(St1aBossTest, TheTargetPointsTakeTheVariantsTouchDamage) {
     return 0u;
   });
   import_calls.clear();
+  {
+    model md = start();
+    md.hit(2);
+    expect_model(md);
+  }
   call(kHit, kWork, 2);
   const auto regs = calls_of("func_800341BC");
   ASSERT_EQ(regs.size(), 18u);
@@ -216,6 +379,8 @@ TEST_F(St1aBossTest, TheTargetPointsTakeTheVariantsTouchDamage) {
 TEST_F(St1aBossTest, TheTopRunsTheModeAndDrawsTheShadow) {
   poke32(0x80132EE4 + 8, kState);
   poke8(kWork + 8, 2);
+  expect_calls({{kState, {kWork}}, {"func_8002C8CC", {kWork, 256, 512, 0}}});
+  expect_effect(kWork, {});
   call(kTop, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kState);

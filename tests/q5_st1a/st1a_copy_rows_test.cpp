@@ -197,6 +197,8 @@ TEST_F(St1aCopyRowsTest, EachDispatcherReadsThisStagesTable) {
     poke8(work + 843, 0);
     poke8(work + c.byte, 2);
     poke32(c.table + 8, kRoutine);
+    expect_calls({{kRoutine, {work}}});
+    expect_effect(work, {});
     call(c.entry, work);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -229,6 +231,8 @@ TEST_F(St1aCopyRowsTest, EachReleaseRowFreesItsPoolsWork) {
 // A colour-cycling sprite shot takes its first cell from the row at
 // 0x80133060, with flag bit 3 from the row at 0x8013306C.
 TEST_F(St1aCopyRowsTest, FlagBit3SelectsTheSecondColourRow) {
+  calls_not_stated("this stage's copy of the lobbed sprite shot; its family test states its calls");
+  effects_not_stated("this stage's copy of the lobbed sprite shot; its family test states its effects");
   record({"func_800341BC", "func_80049C24"});
   poke16(0x80133060, 0x2211);
   poke16(0x8013306C, 0x4433);
@@ -248,6 +252,8 @@ TEST_F(St1aCopyRowsTest, FlagBit3SelectsTheSecondColourRow) {
 // The aimed shot's two heading entries: the same frame cell from
 // 0x801330A4, the same move along the heading, the same work afterwards.
 TEST_F(St1aCopyRowsTest, BothHeadingEntriesFlyAlike) {
+  calls_not_stated("this stage's copy of the aimed enemy shot; its family test states its calls");
+  effects_not_stated("this stage's copy of the aimed enemy shot; its family test states its effects");
   record({"func_8002FEA4", "func_80031618", "func_80049C24", "func_800341BC", "func_800318D8"});
   put_words(0x801330A4, {0x44332211, 0x88776655});
   const uint32_t a = take(kPool268, kPool268Mask, 2, 268);
@@ -275,6 +281,8 @@ TEST_F(St1aCopyRowsTest, BothHeadingEntriesFlyAlike) {
 // off (forward 64, moved at a rise of -224 when flung over in sub-state 6,
 // gravity 32 added after the move, step 1); a later step flies on.
 TEST_F(St1aCopyRowsTest, TheHoppersJumpPairRunsItsRoutines) {
+  calls_not_stated("this stage's copy of the ruin hopper; its family test states its calls");
+  effects_not_stated("this stage's copy of the ruin hopper; its family test states its effects");
   record({"func_8002FEA4"});
   const uint32_t hopper = take(kPool960, kPool960Mask, 3, 960);
   poke8(hopper + 9, 6);
@@ -299,6 +307,8 @@ TEST_F(St1aCopyRowsTest, TheHoppersJumpPairRunsItsRoutines) {
 // the spawner on the list at 0x80133458 (stage byte 255: nothing) and
 // releases itself.
 TEST_F(St1aCopyRowsTest, TheTileRoutineRunsItsRecordsInOrderAndTheSpawnerOnce) {
+  calls_not_stated("this stage's copy of the map parts' class routine; its family test states its calls");
+  effects_not_stated("this stage's copy of the map parts' class routine; its family test states its effects");
   record({"port_asm_run", "RotMatrixY", "ApplyMatrix", "Sce_flag_test", "func_80031A4C",
           "func_80031734", "func_80048C60"});
   const uint32_t part = take(kPool80, kPool80Mask, 5, 80);

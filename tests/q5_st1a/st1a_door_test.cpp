@@ -44,9 +44,17 @@ class St1aDoorTest : public St1aTest {
     // The cell of a point: its address's offset in the lists.
     answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
     answer_import("func_80031734", [this](const port_test::import_call&) { return leaf; });
-    // The see-through test does nothing here (its own fixture runs it).
-    for (const char* name : {"ApplyMatrix", "port_asm_run"})
-      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    // The see-through test runs on nothing here (its own fixture runs it):
+    // the transform answers nothing and the stores give 0 for every point,
+    // so both ends share their view x and the door keeps its colour.
+    answer_import("ApplyMatrix", [](const port_test::import_call&) { return 0u; });
+    answer_import("port_asm_run", [this](const port_test::import_call& c) {
+      const uint32_t rec = c.args[0];
+      const bool store = rec == 0x809E0D4C || rec == 0x809E0D9C || rec == 0x809E0DEC;
+      const bool point = rec == 0x809E0D6C || rec == 0x809E0DBC || rec == 0x809E0E0C;
+      if (store || point) fill(peek32(c.args[1]), store ? 12 : 4, 0);
+      return 0u;
+    });
     poke8(kRequests, 0);
     poke16(kQuakeSignal, 0);
     door = take(kPool80, 4);
@@ -74,6 +82,218 @@ class St1aDoorTest : public St1aTest {
     return out;
   }
   uint32_t door = 0, leaf_slot = 0, leaf = 0;
+
+  // The routines as their description gives them, run on a copy of the
+  // door (and of the work its +68 names): their calls and whole effects.
+  struct model {
+    St1aDoorTest* t;
+    uint32_t base;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    void s16(uint32_t o, uint32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void swap(uint32_t number, uint32_t key_a, uint32_t key_b) {
+      const uint32_t a = kPointsA + 8 * number, b = kPointsB + 8 * number;
+      calls.insert(calls.end(), {{"func_80048C60", {a}}, {"func_8003AC9C", {a & 0xFFF, key_a}},
+                                 {"func_80048C60", {b}}, {"func_8003AC9C", {b & 0xFFF, key_b}}});
+    }
+    void show() {
+      w[0] |= 6;
+      calls.push_back({"func_8002F9C4", {base, 0}});
+      w[14] = 32;
+      s32(64, 0x00808080);
+      s32(8, 1);
+    }
+    void spawn_leaf() {
+      calls.push_back({"func_80031734", {}});
+      if (t->leaf) s32(68, t->leaf);
+    }
+    // Sound 261 at the first step from 32, 389 at the last; true at 0.
+    bool shrink() {
+      const uint32_t c = w[14];
+      if (c == 32) calls.push_back({"Sound_call", {261, 0, 0}});
+      w[14] = uint8_t(c - 1);
+      if (c != 1) return false;
+      calls.push_back({"Sound_call", {389, 0, 0}});
+      return true;
+    }
+    bool window_open() const { return (t->peek32(kMojiMask) & kWindow0Open) != 0; }
+    void setup(uint32_t subtype) {
+      const struct {
+        uint32_t flag, number, key_a, key_b;
+      } doors[] = {{90, 0, 0x10060200, 0x10060300}, {91, 1, 0x10060200, 0x10060300},
+                   {92, 2, 0x10060200, 0x10060300}, {0, 3, 0x10060200, 0x10060300},
+                   {86, 4, 0x10060100, 0x10060102}};
+      if (subtype <= 4) {
+        const auto& d = doors[subtype];
+        s32(68, 0);
+        if (d.flag) {
+          calls.push_back({"Sce_flag_test", {d.flag}});
+          if (t->flag(d.flag)) {
+            swap(d.number, d.key_a, d.key_b);
+            w[8] = 2;
+            return;
+          }
+        }
+        show();
+        w[15] = 1;
+        s16(12, 0);
+        spawn_leaf();
+      } else if (subtype == 5) {
+        show();
+        w[15] = 0;
+        s16(12, 0x0101);
+      } else {
+        s32(68, 0);
+        show();
+        w[15] = 0;
+        w[12] = 2;
+        w[13] = subtype != 6;
+      }
+    }
+    void run(uint32_t subtype) {
+      const uint32_t step = w[9];
+      const uint32_t requests = t->peek8(kRequests);
+      if (subtype <= 2) {
+        const uint32_t bit = 1u << subtype, message[] = {11, 15, 17}, flag[] = {90, 91, 92};
+        if (step == 0) {
+          if (requests & bit) w[9] = 1;
+        } else if (step == 1) {
+          if (window_open()) return;
+          calls.push_back({"MojiTaskExec2", {0, message[subtype]}});
+          w[9] = 2;
+        } else if (step == 2) {
+          if (window_open()) return;
+          calls.push_back({"Sce_flag_test", {flag[subtype]}});
+          w[9] = t->flag(flag[subtype]) ? 3 : 0;
+        } else if (step == 3) {
+          if (shrink()) {
+            swap(subtype, 0x10060200, 0x10060300);
+            w[8] = 2;
+          }
+        }
+      } else if (subtype == 3) {
+        if (step == 0) {
+          if (requests & 0x08) w[9] = 1;
+        } else if (step == 1) {
+          if (shrink()) {
+            swap(3, 0x10060200, 0x10060300);
+            w[9] = 2;
+          }
+        } else if (step == 2) {
+          const int32_t dz = t->peek_s16(kPlZ) - 1280;
+          if (dz > 512 || dz < -512) {
+            swap(3, 0x63200, 0x63300);
+            w[9] = 3;
+          }
+        } else if (step == 3) {
+          const uint32_t c = w[14];
+          if (c == 0) calls.push_back({"Sound_call", {262, 0, 0}});
+          w[14] = uint8_t(c + 1);
+          if (c == 31) {
+            calls.push_back({"Sound_call", {390, 0, 0}});
+            w[9] = 0;
+          }
+        }
+        if (step <= 3) w[0] = uint8_t(w[14] != 0 ? w[0] | 2 : w[0] & ~2u);
+      } else if (subtype == 4) {
+        if (step == 0) {
+          if (t->peek16(kQuakeSignal) == 1) {
+            w[9] = 3;
+          } else if (requests & 0x10) {
+            w[9] = 1;
+          }
+        } else if (step == 1) {
+          if (window_open()) return;
+          calls.push_back({"MojiTaskExec2", {0, 19}});
+          w[9] = 2;
+        } else if (step == 2) {
+          if (!window_open()) w[9] = 0;
+        } else if (step == 3) {
+          if (shrink()) {
+            swap(4, 0x10060100, 0x10060102);
+            w[8] = 2;
+          }
+        }
+      } else if (subtype == 5) {
+        const uint32_t d = g32(68);
+        w[8] = uint8_t(t->peek8(d + 8));
+        w[14] = uint8_t(t->peek8(d + 14));
+        s32(64, t->peek32(d + 64));
+        w[0] = uint8_t(w[14] != 0 ? w[0] | 2 : w[0] & ~2u);
+      } else {
+        if (step == 0) {
+          if (t->peek8(kEventCut) == 33 && t->peek32(kEventSteps) == 0) w[9] = 1;
+        } else if (step == 1) {
+          w[14] = uint8_t(w[14] - 1);
+          if (w[14] == 0) w[9] = 2;
+        }
+      }
+    }
+    void matrix() {
+      for (uint32_t k = 0; k < 18; k += 2) s16(24 + k, k % 8 == 0 ? 4096 : 0);
+      s16(42, 0);
+      for (uint32_t o = 44; o < 56; o += 4) s32(o, 0);
+      calls.insert(calls.end(), {{"ScaleMatrix", {base + 24, port_test::any_word}},
+                                 {"RotMatrixY", {w[13] ? 2048u : 0u, base + 24}}});
+    }
+    void fade() {
+      calls.insert(calls.end(), {{"RotMatrixY", {w[13] ? 2048u : 0u, port_test::any_word}},
+                                 {"ApplyMatrix", {port_test::any_word, port_test::any_word,
+                                                  port_test::any_word}}});
+      for (uint32_t k = 0; k < 16; ++k)
+        calls.push_back({"port_asm_run", {0x809E0D1C + 16 * k, port_test::any_word}});
+      s32(64, t->fade_colour);
+    }
+  };
+  // The colour the see-through test gives (what its case sets up).
+  uint32_t fade_colour = 0x00808080;
+  model start(uint32_t work) { return model{this, work, bytes(work, 80), {}}; }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(md.base, 80);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 80; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(md.base, writes);
+  }
+  void set_up(uint32_t work) {
+    model md = start(work);
+    md.setup(peek8(work + 3));
+    expect_model(md);
+    call(kSetups[peek8(work + 3)], work);
+  }
+  void run(uint32_t work) {
+    model md = start(work);
+    md.run(peek8(work + 3));
+    expect_model(md);
+    call(kRuns[peek8(work + 3)], work);
+  }
+  // The frame: the state routine by address with the work and two zeros
+  // (its own calls are its), the matrix, the see-through test for doors.
+  void frame(uint32_t work) {
+    model md = start(work);
+    const uint32_t state = md.w[8];
+    md.calls.push_back({peek32(kStates + 4 * state), {work, 0, 0}});
+    if (state == 0) md.setup(md.w[3]);
+    if (state == 1) md.run(md.w[3]);
+    if (state == 2) md.w[0] = 0;  // the release clears byte +0
+    model outer = start(work);
+    outer.w = md.w;
+    outer.calls = {md.calls.front()};
+    outer.matrix();
+    if (outer.w[15]) outer.fade();
+    expect_model(outer);
+    call(kMain, work);
+  }
 };
 
 // Flag set at load: the cells get the open parts in the first frame, the
@@ -90,14 +310,14 @@ TEST_F(St1aDoorTest, AFlagSetAtLoadOpensTheCellsAtOnce) {
     place(c.subtype);
     door = take(kPool80, 4);
     place(c.subtype);
-    call(kMain, door);
+    frame(door);
     EXPECT_EQ(peek8(door + 8), 2u);
     EXPECT_EQ(peek8(door) & 6, 0u);
     EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{
                            {(kPointsA + 8 * c.door_number) & 0xFFF, c.key_a},
                            {(kPointsB + 8 * c.door_number) & 0xFFF, c.key_b}}));
     EXPECT_TRUE(calls_of("func_8002F9C4").empty());
-    call(kMain, door);
+    frame(door);
     EXPECT_TRUE(released(kPool80, 4));
     set_flag(c.flag, false);
   }
@@ -122,7 +342,7 @@ TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
     place(c.subtype);
     leaf = leaf_slot = take(kPool80, 5);
     bound_classes.clear();
-    call(kMain, door);
+    frame(door);
     EXPECT_EQ(peek8(door + 8), 1u);
     EXPECT_EQ(peek8(door) & 6, 6u);
     EXPECT_EQ(peek8(door + 2), 54u);
@@ -135,7 +355,7 @@ TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
     expect_svector(leaf + 56, c.leaf_x, 0, 1280);
     EXPECT_EQ(peek32(leaf + 68), door);
     // The leaf's set-up and its first frame.
-    call(kMain, leaf);
+    frame(leaf);
     EXPECT_EQ(bound_classes, (std::vector<uint32_t>{c.subtype == 4 ? 47u : 54u, c.leaf_class_bound}));
     EXPECT_EQ(peek8(leaf + 2), 54u);
     EXPECT_EQ(peek8(leaf + 12), 1u);
@@ -143,7 +363,7 @@ TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
     EXPECT_EQ(peek8(leaf + 15), 0u);
     poke8(door + 14, 0);
     poke32(door + 64, 0x02404040);
-    call(kMain, leaf);
+    frame(leaf);
     EXPECT_EQ(peek8(leaf + 14), 0u);
     EXPECT_EQ(peek32(leaf + 64), 0x02404040u);
     EXPECT_EQ(peek8(leaf) & 2, 0u);
@@ -151,7 +371,7 @@ TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
   // No free work: the door runs alone.
   place(0);
   leaf = 0;
-  call(kMain, door);
+  frame(door);
   EXPECT_EQ(peek32(door + 68), 0u);
   EXPECT_EQ(peek8(door + 8), 1u);
 }
@@ -173,34 +393,34 @@ TEST_F(St1aDoorTest, TheExaminedDoorAsksAndOpensOnlyWithItsFlag) {
     poke32(kMojiMask, 0);
     poke8(kPlActionFlags, 0);
     place(d.subtype);
-    call(kSetups[d.subtype], door);
-    call(kRuns[d.subtype], door);
+    set_up(door);
+    run(door);
     EXPECT_EQ(peek8(door + 9), 0u);
     poke8(kRequests, d.request);
-    call(kRuns[d.subtype], door);
+    run(door);
     poke32(kMojiMask, kWindow0Open);
-    call(kRuns[d.subtype], door);
+    run(door);
     EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
     poke32(kMojiMask, 0);
-    call(kRuns[d.subtype], door);
+    run(door);
     EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, d.message}}));
     EXPECT_EQ(peek8(kRequests), 0u);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
     // The negative answer: the flag still clear.
-    call(kRuns[d.subtype], door);
+    run(door);
     EXPECT_EQ(peek8(door + 9), 0u);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
     // Again, with the flag set by the answer.
     poke8(kRequests, d.request);
-    call(kRuns[d.subtype], door);
-    call(kRuns[d.subtype], door);
+    run(door);
+    run(door);
     set_flag(d.flag);
-    call(kRuns[d.subtype], door);
+    run(door);
     EXPECT_EQ(peek8(door + 9), 3u);
     forget_calls();
     int frames = 0;
     while (peek8(door + 8) == 1 && frames < 40) {
-      call(kRuns[d.subtype], door);
+      run(door);
       ++frames;
       if (frames == 1) { EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261})); }
     }
@@ -217,29 +437,29 @@ TEST_F(St1aDoorTest, TheExaminedDoorAsksAndOpensOnlyWithItsFlag) {
 // 768 to 1792, then closes in 32 frames with sounds 262 and 390.
 TEST_F(St1aDoorTest, TheRecloseDoorClosesOnceThePlayerLeavesTheBand) {
   place(3);
-  call(kSetups[3], door);
+  set_up(door);
   poke8(kRequests, 0x08);
-  call(kRuns[3], door);
+  run(door);
   EXPECT_EQ(peek8(door + 9), 1u);
   EXPECT_EQ(peek8(kRequests), 0u);
-  for (int i = 0; i < 32; ++i) call(kRuns[3], door);
+  for (int i = 0; i < 32; ++i) run(door);
   EXPECT_EQ(peek8(door + 9), 2u);
   EXPECT_EQ(peek8(door) & 2, 0u);
   forget_calls();
   for (int32_t z : {768, 1792, 1280}) {
     poke16(kPlZ, uint32_t(z));
-    call(kRuns[3], door);
+    run(door);
     EXPECT_EQ(peek8(door + 9), 2u) << z;
   }
   EXPECT_TRUE(swaps().empty());
   poke16(kPlZ, 767);
-  call(kRuns[3], door);
+  run(door);
   EXPECT_EQ(peek8(door + 9), 3u);
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 24) & 0xFFF, 0x63200},
                                                           {(kPointsB + 24) & 0xFFF, 0x63300}}));
-  call(kRuns[3], door);
+  run(door);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{262}) << "on the closing's first frame";
-  for (int i = 0; i < 31; ++i) call(kRuns[3], door);
+  for (int i = 0; i < 31; ++i) run(door);
   EXPECT_EQ(peek8(door + 9), 0u);
   EXPECT_EQ(peek8(door + 14), 32u);
   EXPECT_EQ(peek8(door) & 2, 2u);
@@ -251,19 +471,19 @@ TEST_F(St1aDoorTest, TheRecloseDoorClosesOnceThePlayerLeavesTheBand) {
 // without a message and clears the signal.
 TEST_F(St1aDoorTest, Door4OpensOnTheQuakeSignal) {
   place(4);
-  call(kSetups[4], door);
+  set_up(door);
   poke8(kRequests, 0x10);
-  call(kRuns[4], door);
-  call(kRuns[4], door);
-  call(kRuns[4], door);
+  run(door);
+  run(door);
+  run(door);
   EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 19}}));
   EXPECT_EQ(peek8(door + 9), 0u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
   poke16(kQuakeSignal, 1);
-  call(kRuns[4], door);
+  run(door);
   EXPECT_EQ(peek16(kQuakeSignal), 0u);
   EXPECT_EQ(peek8(door + 9), 3u);
-  for (int i = 0; i < 32; ++i) call(kRuns[4], door);
+  for (int i = 0; i < 32; ++i) run(door);
   EXPECT_EQ(peek8(door + 8), 2u);
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 32) & 0xFFF, 0x10060100},
                                                           {(kPointsB + 32) & 0xFFF, 0x10060102}}));
@@ -276,19 +496,19 @@ TEST_F(St1aDoorTest, ThePlainDoorShrinksOnItsCue) {
   } cases[] = {{6, 0}, {7, 1}};
   for (const auto& c : cases) {
     place(c.subtype);
-    call(kMain, door);
+    frame(door);
     EXPECT_EQ(peek8(door + 12), 2u);
     EXPECT_EQ(peek8(door + 13), c.turn);
     EXPECT_EQ(peek8(door + 15), 0u);
   }
   poke8(kEventCut, 33);
   poke32(kEventSteps, 1);
-  call(kRuns[6], door);
+  run(door);
   EXPECT_EQ(peek8(door + 9), 0u);
   poke32(kEventSteps, 0);
-  call(kRuns[6], door);
+  run(door);
   EXPECT_EQ(peek8(door + 9), 1u);
-  for (int i = 0; i < 32; ++i) call(kRuns[6], door);
+  for (int i = 0; i < 32; ++i) run(door);
   EXPECT_EQ(peek8(door + 9), 2u);
   EXPECT_EQ(peek8(door + 14), 0u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
@@ -298,6 +518,11 @@ TEST_F(St1aDoorTest, TheMatrixScalesTheWidthAndTurnsTheSecondLeaf) {
   place(0);
   poke8(door + 14, 16);
   poke8(door + 13, 1);
+  {
+    model md = start(door);
+    md.matrix();
+    expect_model(md);
+  }
   std::vector<int32_t> scale;
   answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
@@ -349,6 +574,12 @@ TEST_F(St1aDoorFadeTest, TheDoorDarkensOnlyWithThePlayerBehindItOnScreen) {
     poke8(door + 13, c.turn);
     put_svector(kPlX, c.px, 0, c.pz);
     poke32(door + 64, c.colour ^ 0x02C4C4C4);
+    fade_colour = c.colour;
+    {
+      model md = start(door);
+      md.fade();
+      expect_model(md);
+    }
     EXPECT_EQ(call(kFade, door), c.colour);
     EXPECT_EQ(peek32(door + 64), c.colour);
   }
@@ -362,11 +593,12 @@ TEST_F(St1aDoorFadeTest, TheFrameRunsTheTestOnlyWhenAsked) {
   place(0);
   put_svector(door + 56, 0, 0, 1000);
   put_svector(kPlX, 100, 0, 2000);
-  call(kMain, door);
+  fade_colour = 0x02404040;
+  frame(door);
   EXPECT_EQ(peek32(door + 64), 0x02404040u);
   poke8(door + 15, 0);
   poke32(door + 64, 0x00808080);
-  call(kMain, door);
+  frame(door);
   EXPECT_EQ(peek32(door + 64), 0x00808080u);
 }
 
@@ -378,6 +610,7 @@ TEST_F(St1aDoorTest, ADoorsRunPastItsLastSubStateDoesNothing) {
     fill_pattern(door, 80);
     put_fields(door, {{8, 1, 1}, {9, 1, 9}});
     expect_calls({});
+    expect_effect(door, {});
     call(kRuns[k], door);
     EXPECT_TRUE(pattern_except(door, 80, {{8, 1, 1}, {9, 1, 9}}));
   }

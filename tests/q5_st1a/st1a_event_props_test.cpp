@@ -59,7 +59,7 @@ class St1aEventPropTest : public Base {
     poke8(kEventStep, step);
     poke32(kEventFrame, uint32_t(frame));
   }
-  void run(uint32_t entry) { call(entry, kProp, kEvent, kRecord); }
+  void run(uint32_t entry) { behave(entry); }
   uint32_t step() { return peek8(kProp + 9); }
   int32_t angle_y() { return peek_s16(kRecord + 4); }
   int32_t angle_z() { return peek_s16(kRecord + 6); }
@@ -68,6 +68,173 @@ class St1aEventPropTest : public Base {
   std::vector<std::vector<uint32_t>> scales, binds;
   uint32_t glows = 0;
   bool puff_free = true;
+
+  // The routines as their description gives them, run on a copy of the
+  // work (with the stand-ins: the scale and the turns about z and in Y, X,
+  // Z order store nothing, the turn about y and the vector products are the
+  // geometry's): their calls and their whole effect.
+  struct model {
+    St1aEventPropTest* t;
+    uint32_t base;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    bool at(uint32_t step, int32_t frame) const {
+      return t->peek8(kEventStep) == step && int32_t(t->peek32(kEventFrame)) == frame;
+    }
+    // The prop's matrix: the identity, scaled, turned about y and z.
+    void matrix() {
+      const int32_t angle = g16(76) & 0xFFFF;
+      const int32_t co = matrix_standins::trig(uint32_t(angle), true);
+      const int32_t si = matrix_standins::trig(uint32_t(angle), false);
+      const int32_t m[9] = {co, 0, si, 0, 4096, 0, -si, 0, co};
+      for (uint32_t i = 0; i < 9; ++i) s16(24 + 2 * i, m[i]);
+      s16(42, 0);
+      for (uint32_t o = 44; o < 56; o += 4) s32(o, 0);
+      calls.insert(calls.end(), {{"ScaleMatrix", {base + 24, port_test::any_word}},
+                                 {"RotMatrixY", {uint32_t(angle), base + 24}},
+                                 {"RotMatrixZ", {uint32_t(g16(78)) & 0xFFFF, base + 24}}});
+    }
+    void behaviour(uint32_t entry) {
+      const uint32_t step = w[9];
+      if (entry == kSwingPos || entry == kSwingNeg) {
+        const int32_t dir = entry == kSwingPos ? 1 : -1;
+        if ((step == 0 && at(6, 60)) || (step == 2 && at(13, 20))) {
+          w[9] = uint8_t(step + 1);
+        } else if (step == 1 || step == 3) {
+          const int32_t old = g16(76), d = step == 1 ? 10 * dir : -10 * dir;
+          s16(76, old + d);
+          if (old == (step == 1 ? 1270 * dir : 10 * dir)) w[9] = uint8_t(step + 1);
+        }
+      } else if (entry == kTip) {
+        if (step == 0 && t->peek8(kEventStep) == 3) {
+          const int32_t f = int32_t(t->peek32(kEventFrame));
+          if (f >= 5 && f <= 53) calls.push_back({"func_8002D464", {}});
+          if (f == 63) w[9] = 1;
+        } else if (step == 1) {
+          const int32_t old = g16(78);
+          s16(78, old + 16);
+          if (old == 1008) w[9] = 2;
+        }
+      } else {
+        const struct {
+          uint32_t entry, step;
+          int32_t frame;
+        } members[] = {{0x80124E50, 6, 14}, {0x80124F4C, 6, 10}, {0x80125048, 5, 8},
+                       {0x80125144, 6, 12}, {0x80125240, 6, 8},  {0x8012533C, 4, 8}};
+        for (const auto& mb : members) {
+          if (mb.entry != entry) continue;
+          if (step == 0 && at(mb.step, mb.frame)) {
+            calls.push_back({"func_80031618", {}});
+            w[9] = 1;
+          } else if (step == 2 && at(6, 30)) {
+            w[9] = 3;
+          } else if (step == 1 || step == 3) {
+            const int32_t old = g16(74);
+            s16(74, old - (step == 1 ? 1024 : 128));
+            if (old == (step == 1 ? 3072 : 128)) w[9] = uint8_t(step + 1);
+          }
+        }
+      }
+    }
+  };
+  model start(uint32_t base, uint32_t bytes_) { return model{this, base, bytes(base, bytes_), {}}; }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(md.base, uint32_t(md.w.size()));
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < md.w.size(); ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(md.base, writes);
+  }
+  void behave(uint32_t entry) {
+    model md = start(kProp, 80);
+    md.behaviour(entry);
+    expect_model(md);
+    call(entry, kProp, kEvent, kRecord);
+  }
+  // The frame: the state routine by address (its own calls are its), then
+  // the matrix.
+  void frame() {
+    model md = start(kProp, 80);
+    const uint32_t state = md.w[8];
+    md.calls.push_back({peek32(kStates + 4 * state), {kProp, kEvent, kRecord}});
+    if (state == 0) {
+      md.w[0] |= 6;
+      md.s32(64, 0x808080);
+      md.s16(76, 0);
+      md.s32(72, 0x10000000);
+      md.s16(78, peek16(kStartAngles + 2 * md.w[3]));
+      md.w[9] = 0;
+      md.w[8] = 1;
+    }
+    md.matrix();
+    expect_model(md);
+    call(kMain, kProp);
+  }
+  // The mounted prop's call.
+  void mount() {
+    model md = start(kProp, 80);
+    if (md.w[8] == 0) {
+      md.w[0] |= 6;
+      md.calls.push_back({"func_8002F9C4", {kProp, kProp + 3}});
+      md.s32(64, 0x808080);
+      md.w[8] = 1;
+    }
+    if (md.w[8] == 1) {
+      const int32_t h = md.g16(72);
+      const auto product = [&](const std::vector<int32_t>& m, int32_t y) {
+        return std::vector<int32_t>{(m[1] * y) >> 12, (m[4] * y) >> 12, (m[7] * y) >> 12};
+      };
+      const uint32_t pose = md.w[9];
+      if (pose == 0) {
+        md.calls.push_back({"func_80036294", {md.w[12]}});
+        for (uint32_t i = 0; i < 32; ++i) md.w[24 + i] = uint8_t(peek8(kParent + 488 + i));
+        std::vector<int32_t> m;
+        for (uint32_t i = 0; i < 9; ++i) m.push_back(peek_s16(kParent + 488 + 2 * i));
+        md.calls.push_back({"ApplyMatrixSV", {kParent + 488, port_test::any_word, port_test::any_word}});
+        const auto r = product(m, int16_t(h + 1500));
+        for (uint32_t k = 0; k < 3; ++k) md.s16(56 + 2 * k, peek_s16(kParent + 384 + 2 * k) + r[k]);
+      } else if (pose <= 3) {
+        md.calls.push_back({"RotMatrixYXZ", {port_test::any_word, kProp + 24}});
+        md.calls.push_back({"ScaleMatrix", {kProp + 24, port_test::any_word}});
+        if (pose != 3) {
+          std::vector<int32_t> m;
+          for (uint32_t i = 0; i < 9; ++i) m.push_back(md.g16(24 + 2 * i));
+          md.calls.push_back({"ApplyMatrixSV", {kProp + 24, port_test::any_word, port_test::any_word}});
+          const auto r = product(m, h);
+          for (uint32_t k = 0; k < 3; ++k) md.s16(56 + 2 * k, r[k]);
+        }
+      }
+    }
+    expect_model(md);
+    call(kMount, kProp);
+  }
+  // The model prop's call.
+  void model_prop() {
+    model md = start(kModel, 268);
+    if (md.w[8] == 0) {
+      for (uint32_t i = 0; i < 8; ++i) md.w[172 + i] = md.w[20 + i];
+      md.w[0] |= 6;
+      md.calls.push_back({"func_8002F9C4", {kModel, kModel + 3}});
+      md.s32(180, 0x808080);
+      md.s32(120, 0);
+      md.w[8] += 1;
+    }
+    for (uint32_t k = 0; k < 3; ++k) md.s32(28 + 4 * k, uint32_t(md.g16(20 + 2 * k)) << 16);
+    md.calls.push_back({"RotMatrixYXZ", {kModel + 84, kModel + 140}});
+    md.calls.push_back({"ScaleMatrix", {kModel + 140, 0x80133198}});
+    for (uint32_t i = 0; i < 8; ++i) md.w[172 + i] = md.w[20 + i];
+    expect_model(md);
+    call(kModelProp, kModel);
+  }
 };
 
 // The frame runs state 0 through the table: shown, bound by its subtype,
@@ -86,7 +253,7 @@ TEST_F(St1aEventPropTest, StartUpAndTheMatrixsScale) {
     binds.clear();
     poke8(kProp + 3, c.subtype);
     poke8(kProp + 8, 0);
-    call(kMain, kProp);
+    frame();
     EXPECT_EQ(peek8(kProp) & 6, 6u);
     EXPECT_EQ(binds, (std::vector<std::vector<uint32_t>>{{kProp, kProp + 3, 0}}));
     EXPECT_EQ(peek32(kProp + 64), 0x808080u);
@@ -100,7 +267,7 @@ TEST_F(St1aEventPropTest, StartUpAndTheMatrixsScale) {
     poke16(kRecord + 2, 2048);
     put_words(kBehaviours + 4 * c.subtype, {0x801E0300});
     address_calls.clear();
-    call(kMain, kProp);
+    frame();
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
     EXPECT_EQ(address_calls[0].args[1], kEvent);
@@ -263,6 +430,8 @@ TEST_F(St1aEventPropTest, TheSquashMembersPressAndVanish) {
 // with the step frame; the matrix scales by the record's height.
 TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
   poke8(kProp + 3, 4);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kProp, {});
   call(0x801255CC, kProp);
   EXPECT_EQ(peek16(kPuff + 2), 28u);
   EXPECT_EQ(peek8(kPuff), 1u);
@@ -277,6 +446,8 @@ TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
     SCOPED_TRACE(g.frame);
     moment(3, g.frame);
     const uint32_t p = kList + 40 * glows;
+    expect_calls({{"func_8002D464", {}}});
+    expect_effect(kProp, {});
     call(0x801254E8, kProp, kEvent);
     EXPECT_EQ(peek32(p + 4), 0x2E000000u | g.red);
   }
@@ -284,6 +455,11 @@ TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
   poke8(kProp + 3, 3);
   put_halves(kRecord, {0, 2048});
   scales.clear();
+  {
+    model md = start(kProp, 80);
+    md.matrix();
+    expect_model(md);
+  }
   call(0x80125438, kProp, kRecord);
   ASSERT_EQ(scales.size(), 1u);
   EXPECT_EQ(scales[0], (std::vector<uint32_t>{kProp + 24, 4096, 2048, 4096}));
@@ -306,7 +482,7 @@ TEST_F(St1aEventPropTest, TheMountedPropsPoses) {
     SCOPED_TRACE(c.distance);
     poke32(kProp + 72, c.distance);
     poke8(kProp + 9, 0);
-    call(kMount, kProp);
+    mount();
     expect_svector(kProp + 56, c.x, 200, 300);
     EXPECT_EQ(words(kProp + 24, 8), words(kParent + 488, 8));
   }
@@ -316,7 +492,7 @@ TEST_F(St1aEventPropTest, TheMountedPropsPoses) {
 
   scales.clear();
   poke8(kProp + 9, 3);
-  call(kMount, kProp);
+  mount();
   expect_svector(kProp + 56, 100 - 1000, 200, 300);
   EXPECT_EQ(scales, (std::vector<std::vector<uint32_t>>{{kProp + 24, 2048, 2048, 2048}}));
 
@@ -324,13 +500,13 @@ TEST_F(St1aEventPropTest, TheMountedPropsPoses) {
     scales.clear();
     poke32(kProp + 72, 0);
     poke8(kProp + 9, pose);
-    call(kMount, kProp);
+    mount();
     expect_svector(kProp + 56, 0, 0, 0);
     EXPECT_EQ(scales, (std::vector<std::vector<uint32_t>>{{kProp + 24, 512, 512, 512}}));
   }
   poke8(kProp + 8, 2);
   poke8(kProp + 9, 0);
-  call(kMount, kProp);
+  mount();
   expect_svector(kProp + 56, 0, 0, 0);
 }
 
@@ -344,7 +520,7 @@ TEST_F(St1aEventPropTest, TheModelPropBindsUnderClass49) {
   poke8(kModel + 3, 4);
   put_svector(kModel + 20, -5, 6, 7);
   poke32(kModel + 120, 0x12345678);
-  call(kModelProp, kModel);
+  model_prop();
   EXPECT_EQ(binds, (std::vector<std::vector<uint32_t>>{{kModel, kModel + 3, 49}}));
   EXPECT_EQ(peek8(kModel + 2), 53u);
   EXPECT_EQ(peek8(kModel) & 6, 6u);
@@ -359,7 +535,7 @@ TEST_F(St1aEventPropTest, TheModelPropBindsUnderClass49) {
   ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
   EXPECT_EQ(calls_of("ScaleMatrix")[0].args[1], 0x80133198u);
   put_svector(kModel + 20, 1, 2, 3);
-  call(kModelProp, kModel);
+  model_prop();
   EXPECT_EQ(binds.size(), 1u);
   expect_svector(kModel + 172, 1, 2, 3);
   EXPECT_EQ(peek32(kModel + 36), 0x30000u);

@@ -47,6 +47,141 @@ class St1aEventsTest : public St1aTest {
   uint32_t step() { return peek8(work + 9); }
   uint32_t state() { return peek8(work + 8); }
   uint32_t work = 0;
+
+  // One frame of a script as its description gives it: its calls and its
+  // whole effect on the event work at `ev`.
+  void run(uint32_t routine, uint32_t ev) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    const uint32_t s9 = peek8(ev + 9);
+    const auto test = [&](uint32_t n) {
+      calls.push_back({"Sce_flag_test", {n}});
+      return flag(n);
+    };
+    const auto open = [&](uint32_t n) { return (peek32(kMojiMask) & (0x08000000u >> n)) != 0; };
+    const auto inside = [&](int32_t x0, int32_t z0, int32_t w, int32_t d) {
+      const int32_t cx = peek_s16(kPlX) >> 9, cz = peek_s16(kPlZ) >> 9;
+      return x0 <= cx && cx < x0 + w && z0 <= cz && cz < z0 + d;
+    };
+    const auto finish = [&]() { writes.push_back({8, 1, 1}); };
+    const auto next = [&](uint32_t n) { writes.push_back({9, 1, n}); };
+    if (routine == kQuake) {
+      switch (s9) {
+        case 0:
+          if (test(86)) {
+            finish();
+          } else {
+            next(1);
+          }
+          break;
+        case 1:
+          if (peek8(kVisit) & 0x40) next(2);
+          break;
+        case 2:
+          if (open(0)) break;
+          calls.push_back({"MojiTaskExec2", {0, 1}});
+          next(3);
+          break;
+        case 3:
+          if (open(0)) break;
+          if (test(86)) {
+            calls.push_back({"Sound_call", {520, 0, 0}});
+            writes.insert(writes.end(), {{28, 4, 0}, {10, 1, 0}});
+            next(4);
+          } else {
+            next(1);
+          }
+          break;
+        case 4: {
+          const uint32_t phase = peek8(ev + 10), counter = peek32(ev + 28);
+          bool ended = false;
+          if (phase == 0) {
+            calls.push_back({"Swing_Camera2", {4, 512, 1024, 0x800B51C4}});
+            writes.push_back({10, 1, 1});
+          } else if (phase == 1 && peek8(kSwingStrength) == 0) {
+            if (counter < 90) {
+              writes.push_back({10, 1, 0});
+            } else {
+              ended = true;
+            }
+          }
+          writes.push_back({28, 4, counter + 1});
+          if (ended) {
+            calls.push_back({"Sound_call", {521, 0, 0}});
+            next(5);
+          }
+          break;
+        }
+        case 5:
+          if (open(0)) break;
+          calls.push_back({"MojiTaskExec2", {0, 29}});
+          next(6);
+          break;
+        case 6:
+          if (open(0)) break;
+          finish();
+          break;
+      }
+    } else if (routine == kAreaFlag) {
+      const bool f53 = test(53), in = inside(-2, -2, 4, 1);
+      if (!f53 && in) calls.push_back({"Sce_flag_on", {1540}});
+      if (f53 || in) finish();
+    } else if (routine == kMessage27) {
+      switch (s9) {
+        case 0:
+          if (test(109)) {
+            finish();
+          } else if (inside(10, -6, 3, 1)) {
+            next(1);
+          }
+          break;
+        case 1:
+          if (!open(0)) next(inside(10, -6, 3, 1) ? 2 : 0);
+          break;
+        case 2:
+          calls.push_back({"MojiTaskExec2", {0, 27}});
+          calls.push_back({"Sce_flag_on", {109}});
+          next(3);
+          break;
+        case 3:
+          if (!open(0)) finish();
+          break;
+      }
+    } else {
+      const struct {
+        uint32_t routine;
+        int32_t x0, z0;
+        uint32_t bit, message;
+      } hints[] = {{kHint6, -5, -22, 0x08, 6}, {kHint8, 1, -6, 0x10, 8}, {kHint7, -5, 36, 0x20, 7}};
+      for (const auto& h : hints) {
+        if (h.routine != routine) continue;
+        switch (s9) {
+          case 0:
+            if (peek8(kVisit) & h.bit) {
+              finish();
+            } else if (test(86)) {
+              finish();
+            } else if (inside(h.x0, h.z0, 1, 1)) {
+              next(1);
+            }
+            break;
+          case 1:
+            if (!open(4)) next(inside(h.x0, h.z0, 1, 1) ? 2 : 0);
+            break;
+          case 2:
+            calls.push_back({"MojiTaskExec2", {4, h.message}});
+            next(3);
+            break;
+          case 3:
+            if (!open(4)) finish();
+            break;
+        }
+      }
+    }
+    expect_calls(calls);
+    expect_effect(ev, writes);
+    call(routine, ev);
+  }
 };
 
 TEST_F(St1aEventsTest, Flag86FinishesTheQuakeAndHintsOnTheirFirstFrame) {
@@ -58,7 +193,7 @@ TEST_F(St1aEventsTest, Flag86FinishesTheQuakeAndHintsOnTheirFirstFrame) {
     SCOPED_TRACE(c.routine);
     fill(work, 36, 0);
     poke8(kVisit, 0);
-    call(c.routine, work);
+    run(c.routine, work);
     EXPECT_EQ(state(), 1u);
     EXPECT_EQ(peek8(kVisit), c.bit);
   }
@@ -68,23 +203,23 @@ TEST_F(St1aEventsTest, Flag86FinishesTheQuakeAndHintsOnTheirFirstFrame) {
 // Message 1 on the trigger; with flag 86 still clear the player is released
 // and the script waits for the trigger again.
 TEST_F(St1aEventsTest, TheQuakeWaitsForTheTriggerAndReleasesOnANo) {
-  call(kQuake, work);
-  call(kQuake, work);
+  run(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(step(), 1u);
   poke8(kVisit, 0x40);
-  call(kQuake, work);
+  run(kQuake, work);
   poke32(kMojiMask, kWindow0Open);
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
   poke32(kMojiMask, 0);
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 1}}));
   EXPECT_EQ(peek8(kVisit), 0u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(step(), 1u);
 }
 
@@ -96,12 +231,12 @@ TEST_F(St1aEventsTest, TheQuakeRunsNinetyCallsThenSignalsDoor4) {
   poke8(kPlActionFlags, 0x40);
   // A swing that dies out within its frame.
   answer_import("Swing_Camera2", [](const port_test::import_call&) { return 0u; });
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(leading_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{520, 0, 0}}));
   EXPECT_EQ(step(), 4u);
   int frames = 0;
   while (step() == 4 && frames < 200) {
-    call(kQuake, work);
+    run(kQuake, work);
     ++frames;
   }
   EXPECT_EQ(frames, 92);  // swings on the even calls 0 .. 90, the end on call 91
@@ -109,14 +244,14 @@ TEST_F(St1aEventsTest, TheQuakeRunsNinetyCallsThenSignalsDoor4) {
   EXPECT_EQ(leading_args("Swing_Camera2", 4)[0], (std::vector<uint32_t>{4, 512, 1024, 0x800B51C4}));
   EXPECT_EQ(peek32(work + 28), 92u);
   EXPECT_EQ(leading_args("Sound_call", 1).back(), (std::vector<uint32_t>{521}));
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(peek16(kQuakeSignal), 1u);
   EXPECT_EQ(leading_args("MojiTaskExec2", 2).back(), (std::vector<uint32_t>{0, 29}));
   poke32(kMojiMask, kWindow0Open);
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(state(), 0u);
   poke32(kMojiMask, 0);
-  call(kQuake, work);
+  run(kQuake, work);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
 }
@@ -135,6 +270,19 @@ TEST_F(St1aEventsTest, TheSwingStepWaitsForTheStrength) {
     poke8(work + 10, c.phase);
     poke32(work + 28, c.counter);
     poke8(kSwingStrength, c.strength);
+    // The swing step on its own: its counter and phase.
+    {
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> writes = {{28, 4, c.counter + 1}};
+      if (c.phase == 0) {
+        calls.push_back({"Swing_Camera2", {4, 512, 1024, 0x800B51C4}});
+        writes.push_back({10, 1, 1});
+      } else if (c.phase == 1 && c.strength == 0 && c.counter < 90) {
+        writes.push_back({10, 1, 0});
+      }
+      expect_calls(calls);
+      expect_effect(work, writes);
+    }
     EXPECT_EQ(call(kSwing, work), c.result);
     EXPECT_EQ(peek8(work + 10), c.phase_after);
     EXPECT_EQ(peek32(work + 28), c.counter + 1);
@@ -156,7 +304,7 @@ TEST_F(St1aEventsTest, TheAreaFlagNeedsFlag53ClearAndThePlayerInside) {
     set_flag(1540, false);
     poke8(work + 8, 0);
     at(c.x, c.z);
-    call(kAreaFlag, work);
+    run(kAreaFlag, work);
     EXPECT_EQ(state(), c.state);
     EXPECT_EQ(flag(1540), c.flag1540);
   }
@@ -166,26 +314,26 @@ TEST_F(St1aEventsTest, TheAreaFlagNeedsFlag53ClearAndThePlayerInside) {
 // area while the window is open goes back to step 0.
 TEST_F(St1aEventsTest, Message27ShowsOnceAndHoldsThePlayer) {
   at(5120, -3072);
-  call(kMessage27, work);
+  run(kMessage27, work);
   EXPECT_EQ(step(), 1u);
   poke32(kMojiMask, kWindow0Open);
-  call(kMessage27, work);
+  run(kMessage27, work);
   at(0, 0);
   poke32(kMojiMask, 0);
-  call(kMessage27, work);
+  run(kMessage27, work);
   EXPECT_EQ(step(), 0u);
   at(6655, -2561);
-  call(kMessage27, work);
-  call(kMessage27, work);
-  call(kMessage27, work);
+  run(kMessage27, work);
+  run(kMessage27, work);
+  run(kMessage27, work);
   EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 27}}));
   EXPECT_TRUE(flag(109));
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
-  call(kMessage27, work);
+  run(kMessage27, work);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
   fill(work, 36, 0);
-  call(kMessage27, work);
+  run(kMessage27, work);
   EXPECT_EQ(state(), 1u);
 }
 
@@ -206,20 +354,20 @@ TEST_F(St1aEventsTest, HintsShowOncePerVisitInWindow4) {
     poke8(kVisit, 0);
     at(c.x, c.z);
     poke32(kMojiMask, kWindow4Open);
-    call(c.routine, work);
-    call(c.routine, work);
+    run(c.routine, work);
+    run(c.routine, work);
     EXPECT_EQ(step(), 1u);
     poke32(kMojiMask, 0);
-    call(c.routine, work);
-    call(c.routine, work);
+    run(c.routine, work);
+    run(c.routine, work);
     EXPECT_EQ(leading_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{4, c.message}}));
     EXPECT_EQ(peek8(kVisit), c.bit);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
-    call(c.routine, work);
+    run(c.routine, work);
     EXPECT_EQ(state(), 1u);
     // Again in the same visit: ends at once.
     fill(work, 36, 0);
-    call(c.routine, work);
+    run(c.routine, work);
     EXPECT_EQ(state(), 1u);
     EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   }
@@ -229,6 +377,8 @@ TEST_F(St1aEventsTest, HintsShowOncePerVisitInWindow4) {
 TEST_F(St1aEventsTest, AFinishedScriptIsReleased) {
   put_words(kStates, {kQuake, kRelease});
   poke8(work + 8, 1);
+  expect_calls({{kRelease, {work}}});
+  expect_effect(work, {});
   call(kStateDispatch, work);
   EXPECT_EQ(leading_args("Close_EVE_WORK", 1), (std::vector<std::vector<uint32_t>>{{work}}));
 }

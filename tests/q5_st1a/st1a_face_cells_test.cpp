@@ -26,12 +26,86 @@ constexpr uint32_t kTimedStep = 0x80111F80, kTimedTableA = 0x80132164, kTimedTab
 
 class St1aFaceCellsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
+  // A byte channel of a face block: its script word, current and shown
+  // cell bytes and index byte (offsets in the block), the model parts it
+  // writes and its cell grid.
+  struct byte_channel {
+    uint32_t script, cell, shown, index, parts, width, height, columns;
+  };
+  static constexpr byte_channel kCast1 = {4, 8, 9, 10, 0x00080007, 45, 60, 5};
+  static constexpr byte_channel kSceneA = {4, 12, 13, 14, 0x000E000D, 62, 58, 4};
+  static constexpr byte_channel kSceneB = {8, 15, 16, 17, 0x0010000F, 62, 58, 4};
+  // One step of the channels as their description gives it: 126 after the
+  // current entry holds, 127 goes back to the first, else the next; a cell
+  // other than the one shown is put on the model.
+  void expect_byte_step(uint32_t block, std::initializer_list<byte_channel> channels) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    for (const byte_channel& ch : channels) {
+      const uint32_t script = peek32(block + ch.script);
+      uint32_t index = peek8(block + ch.index);
+      const uint32_t next = peek8(script + index + 1);
+      if (next != 126) index = next == 127 ? 0 : index + 1;
+      const uint32_t cell = peek8(script + index);
+      if (cell != peek8(block + ch.shown))
+        calls.insert(calls.end(), {{"func_8002D404", {cell, ch.width, ch.height, ch.columns}},
+                                   {"func_8002D320", {st1a_scene_actors_fixture::kModel, ch.parts,
+                                                      cell + 0x100}}});
+      const uint32_t at = block - kWork;
+      writes.insert(writes.end(), {{at + ch.index, 1, index}, {at + ch.cell, 1, cell},
+                                   {at + ch.shown, 1, cell}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, writes);
+  }
+  // A start on a channel: cell 0, nothing shown, index 0, the table's script.
+  void expect_byte_start(uint32_t block, const byte_channel& ch, uint32_t table, uint32_t n) {
+    const uint32_t at = block - kWork;
+    expect_effect(kWork, {{at + ch.cell, 1, 0}, {at + ch.shown, 1, 255}, {at + ch.index, 1, 0},
+                          {at + ch.script, 4, peek32(table + 4 * n)}});
+  }
+  // One timed step, channel A then B (script words +0 / +4, index and
+  // frames left +8, +9 / +10, +11): a record's cell and its duration.
+  void expect_timed_step(uint32_t block) {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> writes;
+    for (uint32_t k = 0; k < 2; ++k) {
+      const uint32_t at = block - kWork;
+      const uint32_t left = peek8(block + 9 + 2 * k);
+      if (left > 0) {
+        writes.push_back({at + 9 + 2 * k, 1, left - 1});
+        continue;
+      }
+      const uint32_t script = peek32(block + 4 * k);
+      uint32_t index = peek8(block + 8 + 2 * k);
+      uint32_t cell = peek8(script + index);
+      if (cell == 126) continue;
+      if (cell == 127) {
+        index = 0;
+        cell = peek8(script);
+      }
+      calls.insert(calls.end(), {{"func_8002D404", {cell, 62, 58, 4}},
+                                 {"func_8002D320", {st1a_scene_actors_fixture::kModel,
+                                                    k ? 0x00070006u : 0x00050004u, cell + 0x100}}});
+      writes.insert(writes.end(), {{at + 9 + 2 * k, 1, peek8(script + index + 1)},
+                                   {at + 8 + 2 * k, 1, index + 2}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, writes);
+  }
+  void timed_start(uint32_t start, uint32_t table, uint32_t k, uint32_t n) {
+    expect_effect(kWork, {{840 + 8 + 2 * k, 1, 0}, {840 + 9 + 2 * k, 1, 0},
+                          {840 + 4 * k, 4, peek32(table + 4 * n)}});
+    call(start, kWork + 840, n);
+  }
   // The one channel's cell on each of `frames` steps after a start.
   vector<uint32_t> byte_frames(std::initializer_list<uint8_t> bytes, int frames) {
     script(kCast1Table, 3, 0, bytes);
+    expect_byte_start(kWork + 840, kCast1, kCast1Table, 3);
     call(kCast1Start, kWork + 840, 3);
     vector<uint32_t> out;
     for (int i = 0; i < frames; ++i) {
+      expect_byte_step(kWork + 840, {kCast1});
       call(kCast1Step, kWork, kWork + 840);
       out.push_back(peek8(kWork + 848));
     }
@@ -41,11 +115,12 @@ class St1aFaceCellsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   vector<uint32_t> timed_frames(std::initializer_list<uint8_t> bytes, int frames) {
     script(kTimedTableA, 2, 0, bytes);
     script(kTimedTableB, 0, 1, {9, 255});
-    call(kTimedStartA, kWork + 840, 2);
-    call(kTimedStartB, kWork + 840, 0);
+    timed_start(kTimedStartA, kTimedTableA, 0, 2);
+    timed_start(kTimedStartB, kTimedTableB, 1, 0);
     vector<uint32_t> out;
     for (int i = 0; i < frames; ++i) {
       forget_calls();
+      expect_timed_step(kWork + 840);
       call(kTimedStep, kWork, kWork + 840);
       for (const port_test::import_call& c : calls_of("func_8002D320"))
         if (c.args[1] == 0x00050004) shown = c.args[2] - 0x100;
@@ -72,9 +147,11 @@ TEST_F(St1aFaceCellsTest, ByteScriptsHoldRestartAndAlternate) {
     forget_calls();
     script(kCast1Table, 3, 0, {});
     for (size_t i = 0; i < r.bytes.size(); ++i) poke8(st1a_scene_actors_fixture::kScripts + i, r.bytes[i]);
+    expect_byte_start(kWork + 840, kCast1, kCast1Table, 3);
     call(kCast1Start, kWork + 840, 3);
     vector<uint32_t> got;
     for (int i = 0; i < 4; ++i) {
+      expect_byte_step(kWork + 840, {kCast1});
       call(kCast1Step, kWork, kWork + 840);
       got.push_back(peek8(kWork + 848));
     }
@@ -88,8 +165,10 @@ TEST_F(St1aFaceCellsTest, ByteScriptsHoldRestartAndAlternate) {
 TEST_F(St1aFaceCellsTest, RestartingAScriptShowsItsCellAgain) {
   EXPECT_EQ(byte_frames({5, 126}, 2), (vector<uint32_t>{5, 5}));
   EXPECT_EQ(cells(), vector<uint32_t>{5});
+  expect_byte_start(kWork + 840, kCast1, kCast1Table, 3);
   call(kCast1Start, kWork + 840, 3);
   EXPECT_EQ(peek8(kWork + 849), 255u);  // nothing shown
+  expect_byte_step(kWork + 840, {kCast1});
   call(kCast1Step, kWork, kWork + 840);
   EXPECT_EQ(cells(), (vector<uint32_t>{5, 5}));
 }
@@ -97,11 +176,16 @@ TEST_F(St1aFaceCellsTest, RestartingAScriptShowsItsCellAgain) {
 TEST_F(St1aFaceCellsTest, TwoByteChannelsWriteTheirOwnParts) {
   script(kSceneTableA, 1, 0, {2, 3, 126});
   script(kSceneTableB, 4, 1, {7, 126});
+  fill(kWork + 1248, 18, 0x5A);
+  expect_byte_start(kWork + 1248, kSceneA, kSceneTableA, 1);
   call(kSceneStartA, kWork + 1248, 1);
+  expect_byte_start(kWork + 1248, kSceneB, kSceneTableB, 4);
   call(kSceneStartB, kWork + 1248, 4);
   EXPECT_EQ(peek16(kWork + 1248 + 12), 0xFF00u);
-  call(kSceneStep, kWork, kWork + 1248);
-  call(kSceneStep, kWork, kWork + 1248);
+  for (int i = 0; i < 2; ++i) {
+    expect_byte_step(kWork + 1248, {kSceneA, kSceneB});
+    call(kSceneStep, kWork, kWork + 1248);
+  }
   EXPECT_EQ(cells(), (vector<uint32_t>{3, 7}));
   EXPECT_EQ(parts(), (vector<uint32_t>{0x000E000D, 0x0010000F}));
   EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{62, 62}));
@@ -125,11 +209,12 @@ TEST_F(St1aFaceCellsTest, TimedRecordsShowTheirCellForDurationPlusOneFrames) {
     for (size_t i = 0; i < r.bytes.size(); ++i) poke8(st1a_scene_actors_fixture::kScripts + i, r.bytes[i]);
     poke32(kTimedTableA + 8, st1a_scene_actors_fixture::kScripts);
     script(kTimedTableB, 0, 1, {9, 255});
-    call(kTimedStartA, kWork + 840, 2);
-    call(kTimedStartB, kWork + 840, 0);
+    timed_start(kTimedStartA, kTimedTableA, 0, 2);
+    timed_start(kTimedStartB, kTimedTableB, 1, 0);
     vector<uint32_t> got;
     for (int i = 0; i < 8; ++i) {
       forget_calls();
+      expect_timed_step(kWork + 840);
       call(kTimedStep, kWork, kWork + 840);
       for (const port_test::import_call& c : calls_of("func_8002D320"))
         if (c.args[1] == 0x00050004) shown = c.args[2] - 0x100;
@@ -142,6 +227,7 @@ TEST_F(St1aFaceCellsTest, TimedRecordsShowTheirCellForDurationPlusOneFrames) {
 TEST_F(St1aFaceCellsTest, AStoppedTimedChannelWritesNothingMore) {
   EXPECT_EQ(timed_frames({2, 1, 126, 0}, 5), (vector<uint32_t>{2, 2, 2, 2, 2}));
   forget_calls();
+  expect_timed_step(kWork + 840);
   call(kTimedStep, kWork, kWork + 840);
   for (const port_test::import_call& c : calls_of("func_8002D320")) EXPECT_NE(c.args[1], 0x00050004u);
   EXPECT_EQ(peek8(kWork + 840 + 8), 2u);  // index stays on the 126 record
@@ -156,17 +242,28 @@ TEST_F(St1aFaceCellsTest, ACutRoutineStartShowsTheFirstCellsInItsFrame) {
   script(0x80132BAC, 5, 1, {21, 3, 126});
   poke8(kWork + 8, 1);
   timeline(4, 0);
-  call(0x80118404, kWork);
+  using st1a_scene_actors_fixture::kScripts;
+  // Form A's dispatcher by address; in it cut 4's first step, both starts
+  // and the channels' first step: 11 for 1 + 1 frames, 21 for 3 + 1.
+  const auto form_a = [&](std::vector<field_value> writes) {
+    expect_calls({{0x80118234u, {kWork, kWork + 1248}}});
+    std::vector<field_value> all = start_copies(bytes(kWork, 1444));
+    all.insert(all.end(), writes.begin(), writes.end());
+    expect_effect(kWork, all);
+    call(0x80118404, kWork);
+  };
+  form_a({{9, 1, 1}, {1248, 4, kScripts}, {1252, 4, kScripts + 64}, {1256, 1, 2}, {1257, 1, 1},
+          {1258, 1, 2}, {1259, 1, 3}});
   EXPECT_EQ(cells(), (vector<uint32_t>{11, 21}));
   EXPECT_EQ(parts(), (vector<uint32_t>{0x000E000D, 0x0010000F}));
   EXPECT_EQ(starts(), (vector<std::pair<uint32_t, uint32_t>>{{20, 0}}));
   // A's cell 12 comes duration + 1 = 2 frames after 11.
   forget_calls();
   timeline(4, 1);
-  call(0x80118404, kWork);
+  form_a({{1257, 1, 0}, {1259, 1, 2}});
   EXPECT_EQ(cells(), vector<uint32_t>{});
   timeline(4, 2);
-  call(0x80118404, kWork);
+  form_a({{1256, 1, 4}, {1257, 1, 0}, {1259, 1, 1}});
   EXPECT_EQ(cells(), vector<uint32_t>{12});
 }
 

@@ -43,6 +43,249 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     for (uint32_t n = 0; n < 15; ++n) script(0x80132D64, n, n, {uint8_t(n), 126});
     for (uint32_t n = 0; n < 11; ++n) poke32(0x80132D38 + 4 * n, kScripts + 64 * n);
   }
+
+  // The cut-scripted cast as its description gives it, on a copy of the
+  // work (and the event's sub-step byte): the calls of the routine called
+  // (those of routines it reaches by address are theirs) and its effect.
+  struct model {
+    St1aFiguresSceneTest* t;
+    std::vector<uint8_t> w;
+    uint32_t ev6;
+    std::vector<port_test::expected_call> calls;
+    int depth = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    // Both 16.16 position copies from the halfword position.
+    void rebuild() {
+      for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t v = uint32_t(w[20 + 2 * k] | w[21 + 2 * k] << 8) << 16;
+        s32(28 + 4 * k, v);
+        s32(52 + 4 * k, v);
+      }
+    }
+    void a(uint32_t n) {
+      s32(1248, t->peek32(0x80132B2C + 4 * n));
+      w[1256] = w[1257] = 0;
+    }
+    void b(uint32_t n) {
+      s32(1252, t->peek32(0x80132BAC + 4 * n));
+      w[1258] = w[1259] = 0;
+    }
+    void face_step() {
+      for (uint32_t ch = 0; ch < 2; ++ch) {
+        const uint32_t script = g32(1248 + 4 * ch), ia = 1256 + 2 * ch, ca = ia + 1;
+        if (w[ca] != 0) {
+          --w[ca];
+          continue;
+        }
+        uint32_t index = w[ia];
+        uint32_t cell = t->peek8(script + index);
+        if (cell == 126) continue;
+        if (cell == 127) {
+          index = 0;
+          cell = t->peek8(script);
+        }
+        rec({"func_8002D404", {cell, 62, 58, 4}});
+        rec({"func_8002D320", {g32(136), ch == 0 ? 0x000E000Du : 0x0010000Fu, cell + 0x100}});
+        w[ca] = uint8_t(t->peek8(script + index + 1));
+        w[ia] = uint8_t(index + 2);
+      }
+    }
+  };
+  int32_t frame() { return int32_t(peek32(st1a_scene_actors_fixture::kStepTimer)); }
+  void cut_routine(model& md, uint32_t routine) {
+    const uint32_t step = md.w[9];
+    if (routine == 0x8011801C) {
+      md.rec({"func_80032488", {kWork}});
+    } else if (routine == 0x80117BCC) {
+      if (step == 0) {
+        md.rec({"func_800322A8", {kWork, 17, 0}});
+        md.w[9] = 1;
+      } else if (step == 1) {
+        md.rec({"func_80032488", {kWork}});
+        md.w[9] = 2;
+      } else if (step == 3) {
+        md.b(9);
+        md.a(5);
+        md.w[9] = 4;
+        md.rec({"func_80032488", {kWork}});
+      } else if (step == 4) {
+        md.rec({"func_80032488", {kWork}});
+      }
+    } else {
+      ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+  }
+  void form_b_main(model& md) {
+    if (peek8(kEventState + 4) == 1) {
+      const int32_t f = frame();
+      if (f == 70 || f == 115) md.b(8);
+      if (f == 100 || f == 175) md.b(7);
+      if (f == 230) md.ev6 = (md.ev6 + 1) & 0xFF;
+    }
+    md.rec({"func_80032488", {kWork}});
+  }
+  void cut_body(model& md) {
+    if (md.w[3] == 0) {
+      const uint32_t mode = md.w[8];
+      md.rec({peek32(0x80132C18 + 4 * mode), {kWork, kBlock}});
+      ++md.depth;
+      if (mode != 1) ADD_FAILURE() << "no model of form A's mode " << mode;
+      const uint32_t entry = peek32(0x80132BD4 + 4 * peek8(st1a_scene_actors_fixture::kCutByte));
+      if (entry != 0) {
+        for (uint32_t i = 0; i < 8; ++i) {
+          md.w[44 + i] = md.w[20 + i];
+          md.w[52 + i] = md.w[28 + i];
+          md.w[60 + i] = md.w[36 + i];
+          md.w[92 + i] = md.w[84 + i];
+        }
+        md.rec({entry, {kWork, kBlock}});
+        ++md.depth;
+        cut_routine(md, entry);
+        --md.depth;
+        md.face_step();
+        md.rec({"func_8002C8CC", {kWork, 100, 512, 0}});
+      }
+      --md.depth;
+    } else {
+      const uint32_t mode = md.w[8];
+      md.rec({peek32(0x80132C20 + 4 * mode), {kWork, kBlock}});
+      ++md.depth;
+      if (mode == 0) {
+        md.w[0] |= 2;
+        md.rec({"func_8002F9C4", {kWork, 0}});
+        md.s32(120, 0);
+        md.s32(344, 0x02000200);
+        md.s32(348, 0x42100200);
+        md.a(4);
+        md.b(7);
+        md.rec({"func_800322A8", {kWork, 22, 0}});
+        md.w[8] = uint8_t(mode + 1);
+      } else {
+        form_b_main(md);
+      }
+      --md.depth;
+      md.face_step();
+    }
+  }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+    expect_effect(kEventState + 6, 1, {{0, 1, md.ev6}});
+  }
+  void cut_top() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    const uint32_t form = peek32(0x80132C28 + 4 * md.w[3]);
+    md.rec({form, {kWork, kBlock}});
+    ++md.depth;
+    cut_body(md);
+    --md.depth;
+    expect_model(md);
+    call(kCutCastTop, kWork);
+  }
+  // The figures' and the posed model's shared set-up, with the binding's
+  // subtype pointer.
+  static void figure_setup(model& md, uint32_t subtype_pointer, uint32_t class_after) {
+    md.w[0] |= 2;
+    md.rec({"func_8002F9C4", {kWork, subtype_pointer}});
+    if (class_after != 0) md.w[2] = uint8_t(class_after);
+    md.s32(84, 0);
+    md.s32(344, 0x02000200);
+    md.s32(348, 0x42100200);
+    md.s32(112, 0);
+    md.s32(116, 0);
+    md.s32(100, 0);
+    md.s32(68, 0);
+    md.s32(72, 0);
+    md.rebuild();
+    md.rec({"func_800322A8", {kWork, 0, 0}});
+  }
+  void figure() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    const uint32_t variant = md.w[12], rec = kVariants + 3 * variant;
+    const auto shadow = [&] { md.rec({"func_8002C8CC", {kWork, peek8(rec + 2), 512, 0}}); };
+    if (md.w[8] == 0) {
+      md.w[2] = uint8_t(peek8(rec));
+      md.w[3] = uint8_t(peek8(rec + 1));
+      figure_setup(md, kWork + 3, 73);
+      if (variant == 4) {
+        md.w[8] = 2;
+        md.w[13] = 64;
+      } else {
+        md.w[8] = 1;
+      }
+    } else if (md.w[8] == 1) {
+      md.rebuild();
+      md.rec({"func_80032488", {kWork}});
+      shadow();
+    } else if (md.w[8] == 2) {
+      md.w[13] = uint8_t(md.w[13] - 1);
+      md.rec({"func_8002FEA4", {kWork, 32, 0, 0}});
+      if (md.w[13] == 0) md.w[8] = 1;
+      md.rec({"func_80032488", {kWork}});
+      shadow();
+    }
+    expect_model(md);
+    call(kFigureMain, kWork);
+  }
+  void posed() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    if (md.w[8] == 0) {
+      figure_setup(md, 0, 0);
+      md.w[8] = 1;
+    }
+    if (md.w[8] == 1) {
+      md.rec({"func_80033A28", {kWork}});
+      md.rec({"func_8003346C", {}});
+    }
+    expect_model(md);
+    if (md.w[8] == 1) expect_effect(0x1F80012C, 2, {{0, 1, md.w[88]}, {1, 1, md.w[89]}});
+    call(kPosedMain, kWork);
+  }
+  // The puppet's frame as its description gives it.
+  void puppet() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    if (md.w[8] == 0) {
+      md.w[0] |= 2;
+      md.rec({"func_8002F9C4", {kWork, 0}});
+      md.s32(344, 0x02000200);
+      md.s32(348, 0x42100200);
+      md.s32(68, 0);
+      md.s32(72, 0);
+      md.s32(120, 0);
+      md.rec({"func_800322A8", {kWork, 20, 0}});
+      md.s32(12, 0);
+      md.w[8] = 1;
+    } else if (md.w[8] == 1) {
+      const int32_t speed = int16_t(md.w[68] | md.w[69] << 8);
+      if (speed != 0) md.rec({"func_8002FEA4", {kWork, speed, 0, 0}});
+      if (md.w[12] == 0) {
+        md.rec({"func_80032488", {kWork}});
+      } else {
+        md.rec({"func_800322A8", {kWork, md.w[13], 0}});
+        md.w[12] = 0;
+      }
+    }
+    expect_model(md);
+    call(kPuppetMain, kWork);
+  }
+  void form_b_main_call() {
+    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    form_b_main(md);
+    expect_model(md);
+    call(0x801182DC, kWork, kBlock);
+  }
 };
 
 TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
@@ -57,7 +300,7 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
     return 1u;
   });
   fill(kWork + 112, 8, 0x5A);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(bytes(kWork + 112, 8), vector<uint8_t>(8, 0)) << "+112 to +119 cleared";
   EXPECT_EQ(bound_class, 9u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{kWork + 3});
@@ -71,11 +314,11 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
   EXPECT_EQ(starts(), (starts_t{{0, 0}}));
   EXPECT_EQ(ticks(), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
-  for (int frame = 1; frame <= 63; ++frame) call(kFigureMain, kWork);
+  for (int frame = 1; frame <= 63; ++frame) figure();
   EXPECT_EQ(peek8(kWork + 8), 2u);
-  call(kFigureMain, kWork);  // frame 64: the last move
+  figure();  // frame 64: the last move
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(64, 32));
   EXPECT_EQ(ticks(), 65u);
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(65, 40));
@@ -83,11 +326,11 @@ TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
 
 TEST_F(St1aFiguresSceneTest, StandingFigureRebuilds1616FromTheHalfwordPosition) {
   poke8(kWork + 12, 1);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 2), 73u);
   seed_position(300, 7, -8);
-  call(kFigureMain, kWork);
+  figure();
   EXPECT_EQ(peek32(kWork + 28), 300u << 16);
   EXPECT_EQ(peek32(kWork + 52), 300u << 16);
   EXPECT_EQ(peek32(kWork + 36), uint32_t(-8) << 16);
@@ -97,8 +340,8 @@ TEST_F(St1aFiguresSceneTest, StandingFigureRebuilds1616FromTheHalfwordPosition) 
 TEST_F(St1aFiguresSceneTest, PosedModelShowsItsFrameWithoutAdvancing) {
   poke16(kWork + 88, 0x0123);
   also_writes(0x1F80012C, 2);  // the pose's angle halfword on the scratchpad
-  call(kPosedMain, kWork);
-  call(kPosedMain, kWork);
+  posed();
+  posed();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(0x1F80012C), 0x0123u);
   EXPECT_EQ(calls_of("func_80033A28").size(), 2u);
@@ -108,21 +351,21 @@ TEST_F(St1aFiguresSceneTest, PosedModelShowsItsFrameWithoutAdvancing) {
 }
 
 TEST_F(St1aFiguresSceneTest, PuppetTakesARequestOnTheNextRunWithoutAdvancing) {
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(starts(), (starts_t{{20, 0}}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork), 2u);
   poke8(kWork + 12, 1);
   poke8(kWork + 13, 7);
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(starts(), (starts_t{{20, 0}, {7, 0}}));
   EXPECT_EQ(ticks(), 0u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(ticks(), 1u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
   poke16(kWork + 68, uint16_t(-48));
-  call(kPuppetMain, kWork);
+  puppet();
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{uint32_t(-48)});
 }
 
@@ -134,7 +377,7 @@ TEST_F(St1aFiguresSceneTest, CutCastFreezesInACutWithoutRoutine) {
   poke16(kWork + 20, 33);
   poke16(kWork + 44, 9);
   timeline(5, 12);
-  call(kCutCastTop, kWork);
+  cut_top();
   EXPECT_EQ(import_calls.size(), 0u);
   EXPECT_EQ(peek16(kWork + 44), 9u);
   // A cut with a routine runs it, the face step and the shadow of 100.
@@ -142,7 +385,7 @@ TEST_F(St1aFiguresSceneTest, CutCastFreezesInACutWithoutRoutine) {
   poke32(kBlock, kScripts);
   poke32(kBlock + 4, kScripts);
   timeline(7, 12);
-  call(kCutCastTop, kWork);
+  cut_top();
   EXPECT_EQ(ticks(), 1u);
   EXPECT_EQ(peek16(kWork + 44), 33u);
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>{100});
@@ -161,14 +404,14 @@ TEST_F(St1aFiguresSceneTest, CutCastStepsReachTheirSecondPhaseOnlyFromOutside) {
   poke8(kWork + 8, 1);
   for (int t = 0; t < 4; ++t) {
     timeline(2, t);
-    call(kCutCastTop, kWork);
+    cut_top();
   }
   EXPECT_EQ(peek8(kWork + 9), 2u);  // waits in step 2
   EXPECT_EQ(starts(), (starts_t{{17, 0}}));
   EXPECT_EQ(ticks(), 1u);
   poke8(kWork + 9, 3);  // the event data raises it
   forget_calls();
-  call(kCutCastTop, kWork);
+  cut_top();
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek32(kBlock + 4), kScripts + 64 * 9);
   EXPECT_EQ(peek32(kBlock), kScripts + 64 * 5);
@@ -183,22 +426,22 @@ TEST_F(St1aFiguresSceneTest, FormBRaisesTheEventByteOncePerRecordAt230) {
     poke32(0x80132B2C + 4 * n, kScripts + 64 * n);
     script(0x80132BAC, n, n, {uint8_t(n), 0, 126});
   }
-  call(kCutCastTop, kWork);  // mode 0: A 4, B 7, animation 22
+  cut_top();  // mode 0: A 4, B 7, animation 22
   EXPECT_EQ(starts(), (starts_t{{22, 0}}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke8(kEventState + 4, 1);
   poke8(kEventState + 6, 5);
   for (int t = 228; t <= 232; ++t) {
     timeline(3, t);
-    call(kCutCastTop, kWork);
+    cut_top();
   }
   EXPECT_EQ(peek8(kEventState + 6), 6u);
   timeline(3, 70);
-  call(kCutCastTop, kWork);
+  cut_top();
   EXPECT_EQ(peek32(kBlock + 4), kScripts + 64 * 8);
   poke8(kEventState + 4, 2);  // another scene byte: no cues
   timeline(3, 230);
-  call(kCutCastTop, kWork);
+  cut_top();
   EXPECT_EQ(peek8(kEventState + 6), 6u);
   EXPECT_EQ(ticks(), 7u);
 }
@@ -495,7 +738,7 @@ TEST_F(St1aFiguresSceneTest, FormBCuesItsFacesAtItsFramesOnly) {
     poke8(kEventState + 6, 5);
     poke32(kBlock + 4, kUnstarted);
     timeline(3, c.frame);
-    call(0x801182DC, kWork, kBlock);
+    form_b_main_call();
     EXPECT_EQ(peek32(kBlock + 4), c.b < 0 ? kUnstarted : kScripts + 64 * uint32_t(c.b));
     EXPECT_EQ(peek8(kEventState + 6), c.raised);
     EXPECT_EQ(ticks(), 1u);

@@ -44,6 +44,13 @@ class St1aGateRowsTest : public st1a_foes_fixture::St1aFoesTest {
     EXPECT_EQ(peek32(kWork + 64), 0x00808080u);
     EXPECT_EQ(peek32(kWork + 8), 1u);
   }
+  // The common show's calls and fields, with the set-up's own.
+  void expect_show(vector<field_value> more = {}) {
+    expect_calls({{"func_8002F9C4", {kWork, 0}}});
+    more.insert(more.end(), {{0, 1, uint8_t(pat(0) | 6)}, {8, 4, 1}, {14, 1, 32},
+                             {64, 4, 0x00808080}});
+    expect_effect(kWork, more);
+  }
   vector<uint32_t> scale;
   uint32_t scaled = 0;
 };
@@ -52,6 +59,7 @@ TEST_F(St1aGateRowsTest, ShowAndSetUpsMarkTheirVariantAndTurn) {
   for (uint32_t show : {0x8012800Cu, 0x8012742Cu}) {  // the gates' and the doors' show
     SCOPED_TRACE(testing::Message() << std::hex << show);
     fresh(0);
+    expect_show();
     call(show, kWork);
     expect_shown();
   }
@@ -59,6 +67,7 @@ TEST_F(St1aGateRowsTest, ShowAndSetUpsMarkTheirVariantAndTurn) {
   EXPECT_EQ(peek8(kWork + 13), pat(13));
 
   fresh(1);
+  expect_show({{12, 2, 0x0101}});
   call(0x8012788C, kWork);
   expect_shown();
   EXPECT_EQ(peek8(kWork + 12), 1u);
@@ -67,6 +76,7 @@ TEST_F(St1aGateRowsTest, ShowAndSetUpsMarkTheirVariantAndTurn) {
   for (const auto& [subtype, turn] : {std::pair{4, 0u}, std::pair{5, 1u}}) {
     SCOPED_TRACE(subtype);
     fresh(uint8_t(subtype));
+    expect_show({{12, 1, 2}, {13, 1, turn}});
     call(0x80127A68, kWork);
     expect_shown();
     EXPECT_EQ(peek8(kWork + 12), 2u);
@@ -85,6 +95,15 @@ TEST_F(St1aGateRowsTest, FrameRunsTheStateRoutineThenRebuildsTheMatrix) {
     poke8(kWork + 14, 20);
     poke32(0x8013366C + 8, kRoutine);
     address_calls.clear();
+    // The state routine, then the matrix: the identity, scaled across and
+    // turned (both answered without stores here).
+    expect_calls({{kRoutine, {kWork, 0, 0}},
+                  {"ScaleMatrix", {kWork + 24, port_test::any_word}},
+                  {"RotMatrixY", {angle, kWork + 24}}});
+    expect_effect(kWork, {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
+                          {42, 2, 0},  // the whole 32-byte record, its pad too
+                          {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
     call(0x801277C4, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -111,6 +130,8 @@ TEST_F(St1aGateRowsTest, SetUpAndRunningDispatchersPickBySubtype) {
     fresh(3);
     put_words(table, {0x801E0000, 0x801E0010, 0x801E0020, 0x801E0030, 0x801E0040, 0x801E0050});
     address_calls.clear();
+    expect_calls({{0x801E0030u, {kWork}}});
+    expect_effect(kWork, {});
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0030u);
@@ -136,6 +157,10 @@ TEST_F(St1aGateRowsTest, LeafAndRingSpawnsLinkBothWays) {
     put_words(kWork + 56, {0x0190FED4, 0x0000FE0C});  // -300, 400, -500
     for (uint32_t i = 0; i < 80; ++i) poke8(kOther + i, uint8_t(0x3C + i));
     answer_import("func_80031734", [](const port_test::import_call&) { return kOther; });
+    expect_calls({{"func_80031734", {}}});
+    expect_effect(kWork, {{68, 4, kOther}});
+    expect_effect(kOther, {{0, 1, 1}, {2, 2, c.class_word}, {56, 2, uint16_t(-300 + c.dx)},
+                           {58, 2, 400}, {60, 2, uint16_t(-500)}, {68, 4, kWork}});
     call(c.entry, kWork);
     EXPECT_EQ(peek16(kOther + 2), c.class_word);
     EXPECT_EQ(peek8(kOther), 1u);
@@ -147,6 +172,8 @@ TEST_F(St1aGateRowsTest, LeafAndRingSpawnsLinkBothWays) {
     // None free: no link.
     fresh(c.dx == 512 ? 4 : 0);
     answer_import("func_80031734", [](const port_test::import_call&) { return 0u; });
+    expect_calls({{"func_80031734", {}}});
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     EXPECT_EQ(peek32(kWork + 68), uint32_t(pat(68) | pat(69) << 8 | pat(70) << 16 | pat(71) << 24));
   }
@@ -154,6 +181,7 @@ TEST_F(St1aGateRowsTest, LeafAndRingSpawnsLinkBothWays) {
 
 TEST_F(St1aGateRowsTest, SentinelModeTwoReleasesItsWork) {
   constexpr uint32_t kSentinel = 0x800C3580;
+  expect_calls({{"func_8003187C", {kSentinel}}});
   call(0x80119AF8, kSentinel);
   ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
   EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kSentinel);

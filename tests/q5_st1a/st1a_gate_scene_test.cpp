@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,39 +65,351 @@ class St1aGateSceneTest : public St1aSceneTest {
     const uint32_t tile = peek32(kPrimNext) - 80;
     return {peek8(tile + 4), calls_of("SetDrawMode").back().args[3]};
   }
+
+  // A step's frame as its description gives it, on an overlay of memory:
+  // its calls and its whole effects on the event state and the cast.
+  struct model {
+    St1aGateSceneTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+    int depth = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+  };
+  // What the stand-ins answer: the hold, the skip button, the CD queue and
+  // reading.
+  uint32_t hold = 0, skip_held = 0, queue_busy = 0, reading = 0, spawn_work = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> extra_areas;
+  void answer_as(const char* name, uint32_t& member, uint32_t v) {
+    member = v;
+    answer(name, v);
+  }
+  void phase_body(model& md, uint32_t routine) {
+    const uint32_t sub = md.r8(kEvSubPhase);
+    const auto skip_action = [&] {
+      if ((md.r8(kEvSkip) & 0x81) == 0x01) {
+        md.rec({"func_80017C30", {8}});
+        md.w16(kEv + 4, 2);
+      }
+    };
+    const auto run_step = [&] {
+      const uint32_t at = md.r32(md.r32(kEvScript) + 4);
+      md.rec({at, {kEv}});
+      if (at != kStep) {
+        ++md.depth;
+        step_body(md, at);
+        --md.depth;
+      }
+    };
+    if (routine == kBegin) {
+      if (sub == 0) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        if (peek16(kFadeRunning) == 0 && peek8(0x80098788) == 0) {
+          md.rec({"func_8001F580", {192, 1, 1}});
+          md.rec({"func_8005D7C0", {}});
+          md.w8(kEvSkip, 0x80);
+          md.w8(kEvSubPhase, 2);
+        }
+      } else if (sub == 2) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) {
+          md.rec({"func_8001D58C", {0x2000001F}});
+          md.w8(kEvSubPhase, 3);
+        }
+      } else if (sub == 3) {
+        md.rec({"func_8001D878", {}});
+        if (reading != 0) {
+          md.rec({"func_8001E6C0", {0, 0, 0}});
+          md.w32(kEv + 12, 0);
+          md.w32(kEvScript, 0x80131270);
+          md.rec({"func_8001EC0C", {}});
+          md.rec({"func_8001F070", {}});
+          md.w8(kEvSubPhase, 4);
+        }
+      } else if (sub == 4) {
+        md.rec({"func_80017C30", {6}});
+        md.rec({"func_8001EC0C", {}});
+        md.rec({"func_8001F070", {}});
+        md.w32(kEv + 4, 1);
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+    } else if (routine == kRun) {
+      if (sub == 0) {
+        run_step();
+        skip_action();
+      } else if (sub == 1) {
+        run_step();
+      } else if (sub == 2) {
+        if (peek8(kEvCutA) == 0xFF) {
+          md.w16(kEv + 4, 2);
+        } else {
+          run_step();
+          skip_action();
+        }
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+      md.rec({"func_8001EC0C", {}});
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEnd) {
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"Obj_work_flag_change", {0x156, 0x80}});
+        md.rec({"func_80042314", {kPlayer}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        md.rec({"func_8001D494", {0, 1, 0}});
+        md.w16(kSoundLevel, 127);
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"func_8001D974", {}});
+        md.w8(kEv, 0);
+      }
+    }
+  }
+  void step(uint32_t routine) {
+    model md{this, {}, {}};
+    if (routine == kBegin || routine == kRun || routine == kEnd) {
+      phase_body(md, routine);
+    } else {
+      step_body(md, routine);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    areas.push_back({kSoundLevel, 2});
+    areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
+  void step_body(model& md, uint32_t routine) {
+    const int32_t tm = int32_t(peek32(kEvTimer));
+    const uint32_t sub = md.r8(kEvSubStep);
+    if (routine == kOpening) {
+      if (sub == 0) {
+        if (peek16(kFadeRunning) == 0) {
+          md.w8(kEvSubStep, 1);
+          md.w8(kEvSkip, md.r8(kEvSkip) & 0x7F);
+        }
+      } else if (sub == 1 && tm >= 120) {
+        md.rec({"func_8001EAE8", {0x80130520}});
+        md.w8(kEvSubStep, 0);
+        md.rec({"func_8001F158", {}});
+      }
+    } else if (routine == kWalk) {
+      if (tm == 0) md.w8(kEvSubStep, 0);
+      if (tm == 169) md.w8(kEvSubStep, 1);
+      if (md.r8(kEvSubStep) == 1)
+        if (const uint32_t c = md.cast(0)) {
+          const uint32_t z = md.r16(c + 24) - 16;
+          md.w16(c + 24, z);
+          md.w32(c + 36, z << 16);
+        }
+    } else if (routine == 0x801069CC) {
+      if (tm == 0) {
+        if (const uint32_t c = md.cast(1)) md.rec({"func_8003187C", {c}});
+        if (const uint32_t c = md.cast(2)) md.rec({"func_80031824", {c}});
+        md.w32(cast_slot(1), 0);
+        md.w32(cast_slot(2), 0);
+        if (const uint32_t c = md.cast(0)) md.w8(c, md.r8(c) | 2);
+      }
+    } else if (routine == kDarken || routine == kLighten || routine == kBrighten) {
+      const auto hide = [&](uint32_t k) {
+        if (const uint32_t c = md.cast(k)) md.w8(c, md.r8(c) & ~2u);
+      };
+      if (routine == kDarken) {
+        if (tm == 0) {
+          hide(1);
+          for (uint32_t i = 0; i < 9; ++i) md.rec({"func_8001EAE8", {0x80130548 + 20 * i}});
+          md.w8(kTintCounter, 0);
+          md.w8(kEvSubStep, 0);
+          if (tint(md, 0) == 1) md.w8(kEvSubStep, 1);
+        } else if (md.r8(kEvSubStep) == 0) {
+          if (tint(md, 0) == 1) md.w8(kEvSubStep, 1);
+        } else {
+          tint(md, 1);
+        }
+      } else if (routine == kLighten) {
+        if (tm == 0) {
+          md.w8(kTintCounter, 0);
+          md.w8(kEvSubStep, 0);
+        }
+        if (md.r8(kEvSubStep) == 0 && tint(md, 2) == 1) md.w8(kEvSubStep, 1);
+      } else {
+        if (tm == 0) {
+          hide(0);
+          md.rec({"func_8001EAE8", {0x80130534}});
+        }
+        tint(md, 3);
+      }
+    } else if (routine == 0x80105A10 || routine == 0x8010599C || routine == 0x80105F88 ||
+               routine == 0x801066A0 || routine == 0x8010693C || routine == 0x80106B50) {
+      // The player, hidden or shown and placed, and the cast slots (the
+      // cases that run these hold none).
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+    } else if (routine == 0x80105918) {
+      if (tm == 0) md.rec({"func_8001EAE8", {0x801305FC}});
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+    } else if (routine == 0x80106628) {
+      if (tm == 0) {
+        md.rec({"func_8001EAE8", {0x8013064C}});
+        md.rec({"func_8001EAE8", {0x80130660}});
+      }
+      if (md.cast(0) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+    } else if (routine == 0x80105DD8) {
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+      tint(md, 3);
+    } else if (routine == 0x80105E70) {
+      for (uint32_t k = 0; k < 13; ++k)
+        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
+      if (tm == 0) {
+        md.w8(kTintCounter, 0);
+        md.w8(kEvSubStep, 0);
+      }
+      if (md.r8(kEvSubStep) == 0 && tint(md, 2) == 1) md.w8(kEvSubStep, 1);
+    } else if (routine == kSecondPart) {
+      if (tm == 0) {
+        const char* pools[13] = {"func_80031824", "func_80031A4C", "func_80031824", "func_80031824",
+                                 "func_800318D8", "func_800318D8", "func_800318D8", "func_800318D8",
+                                 "func_800318D8", "func_800318D8", "func_80031824", "func_80031824",
+                                 "func_80031824"};
+        for (uint32_t k = 0; k < 13; ++k)
+          if (const uint32_t c = md.cast(k)) {
+            md.rec({pools[k], {c}});
+            // The main module's 268-byte release (not stood in) clears the
+            // work's flag byte.
+            if (k >= 4 && k <= 9) md.w8(c, 0);
+          }
+        for (uint32_t k = 0; k < 13; ++k) md.w32(cast_slot(k), 0);
+        md.rec({"func_8001EAE8", {0x80130624}});
+        md.w32(cast_slot(0), spawn_work);  // where the stand-in puts its work
+        if (const uint32_t c = md.cast(0)) {
+          md.w8(c + 9, 2);
+          md.w32(c + 72, 1280);
+        }
+        md.rec({"func_8001D494", {0, 1, 0}});
+        md.w8(kEvSubStep, 0);
+        md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
+      } else if (const uint32_t c = md.cast(0)) {
+        md.w32(c + 72, md.r32(c + 72) - 8);
+      }
+      const uint32_t st = md.r8(kEvSubStep);
+      if (st == 0 && tm == 10) {
+        md.rec({"Cd_read_comb", {193}});
+        md.w8(kEvSubPhase, 1);
+        md.w8(kEvSubStep, 1);
+      } else if (st == 1) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) md.w8(kEvSubStep, 2);
+      } else if (st == 2 && tm >= 160) {
+        md.rec({"func_8001D58C", {0x20000021}});
+        md.w8(kEvSubStep, 3);
+      } else if (st == 3) {
+        md.rec({"func_8001D878", {}});
+        if (reading != 0) {
+          md.w16(kEvSubPhase, 2);
+          md.rec({"func_8001F158", {}});
+        }
+      }
+    } else if (routine == 0x80106278) {
+      if (tm == 1) {
+        md.w8(kEvSkip, md.r8(kEvSkip) & 0x7F);
+        if (const uint32_t c = md.cast(1)) md.rec({"func_80031A4C", {c}});
+        md.rec({"func_8001EAE8", {0x80130638}});
+      }
+    } else if (routine == kFinalWalk) {
+      if (tm == 90) {
+        md.rec({"func_80017C30", {10}});
+        md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
+      }
+      if (tm >= 90) {
+        const int32_t level = int16_t(md.r16(kSoundLevel));
+        if (level > 0) md.w16(kSoundLevel, uint32_t(level < 5 ? 0 : level - 5));
+      }
+      if (const uint32_t c = md.cast(0)) {
+        const uint32_t z = md.r16(c + 24) - 16;
+        md.w16(c + 24, z);
+        md.w32(c + 36, z << 16);
+        const int32_t y = int16_t(peek16(0x801315A0 + 2 * ((tm + 14) & 15))) - 193;
+        md.w16(c + 22, uint32_t(y));
+        md.w32(c + 32, uint32_t(y) << 16);
+      }
+    } else {
+      ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+  }
+  // One tint of the type on the model: the draw mode's call, the counter and
+  // the result (the primitives are the tint's own test's to state).
+  uint32_t tint(model& md, uint32_t type) {
+    const uint32_t counter = md.r8(kTintCounter);
+    uint32_t result = 0;
+    if (type == 0 || type == 2) {
+      result = counter >= 25 ? 1 : 0;
+      if (counter != 255) md.w8(kTintCounter, counter + 1);
+    }
+    md.rec({"SetDrawMode", {peek32(kPrimNext) + 40, 0, 0, type == 3 ? 47u : 79u, 0}});
+    return result;
+  }
 };
 
 TEST_F(St1aGateSceneTest, BeginWaitsForHoldFadesDiscAndStreamThenStartsTheScene) {
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0}));
-  answer("func_80042238", 1);
-  call(kBegin, kEv);
+  answer_as("func_80042238", hold, 1);
+  step(kBegin);
   EXPECT_EQ(peek16(kPlayer + 8), 3u);
   poke8(0x80098788, 1);
-  call(kBegin, kEv);
+  step(kBegin);
   poke8(0x80098788, 0);
   poke16(kFadeRunning, 1);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_TRUE(calls_of("func_8001F580").empty()) << "a music or screen fade runs";
   poke16(kFadeRunning, 0);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{192});
   EXPECT_EQ(calls_of("func_8005D7C0").size(), 1u);
   EXPECT_EQ(peek8(kEvSkip), 0x80u);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000001F});
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 3})) << "waits for the stream to read";
   EXPECT_TRUE(calls_of("func_8001EC0C").empty());
-  answer("func_8001D878", 0x20);
-  call(kBegin, kEv);
+  answer_as("func_8001D878", reading, 0x20);
+  step(kBegin);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80130674u);
   EXPECT_EQ(peek32(kEvScript), 0x80131270u);
   EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
   EXPECT_EQ(peek16(kPlayer + 1080), 128u);
   EXPECT_EQ(peek16(kPlayer + 1084), 1408u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
-  call(kBegin, kEv);
+  step(kBegin);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{6});
   EXPECT_EQ(peek32(kEv + 4), 1u);
 }
@@ -116,7 +429,7 @@ TEST_F(St1aGateSceneTest, RunSkipTable) {
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke8(kEvSkip, c.skip);
-    call(kRun, kEv);
+    step(kRun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(step_calls(), c.steps);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -126,19 +439,19 @@ TEST_F(St1aGateSceneTest, RunSkipTable) {
 }
 
 TEST_F(St1aGateSceneTest, TheOpeningAlwaysPlaysUntilItsFadeHasEnded) {
-  answer("func_8001DE84", 1);
+  answer_as("func_8001DE84", skip_held, 1);
   put_words(kEntry, {0, kOpening});
   set_phase(1, 0);
   poke8(kEvSkip, 0x80);
   poke16(kFadeRunning, 1);
   for (int32_t t = 0; t < 5; ++t) {
     at(t);
-    call(kRun, kEv);
+    step(kRun);
   }
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek8(kEvSkip), 0x81u);
   poke16(kFadeRunning, 0);
-  call(kRun, kEv);
+  step(kRun);
   EXPECT_EQ(peek8(kEvSubStep), 1u);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0})) << "the waiting request is honoured";
 }
@@ -146,10 +459,10 @@ TEST_F(St1aGateSceneTest, TheOpeningAlwaysPlaysUntilItsFadeHasEnded) {
 TEST_F(St1aGateSceneTest, OpeningStepCountsFromTheRecordsStartAndAdvancesAt120) {
   poke8(kEvSubStep, 1);
   at(119);
-  call(kOpening, kEv);
+  step(kOpening);
   EXPECT_TRUE(calls_of("func_8001F158").empty());
   at(120);
-  call(kOpening, kEv);
+  step(kOpening);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80130520});
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEvSubStep), 0u);
@@ -158,17 +471,17 @@ TEST_F(St1aGateSceneTest, OpeningStepCountsFromTheRecordsStartAndAdvancesAt120) 
 TEST_F(St1aGateSceneTest, EndReleasesTheSceneRestoresSoundAndAsksForStage1B) {
   set_phase(2, 0);
   poke16(kFadeRunning, 1);
-  call(kEnd, kEv);
+  step(kEnd);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
   poke16(kFadeRunning, 0);
   poke16(kSoundLevel, 3);
   poke16(kPlayer + 360, 0x0505);
-  call(kEnd, kEv);
+  step(kEnd);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x156});
   EXPECT_EQ(peek16(kSoundLevel), 127u);
   EXPECT_EQ(peek16(kPlayer + 360), 0u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
-  call(kEnd, kEv);
+  step(kEnd);
   EXPECT_EQ(peek8(kRequest), 2u);
   EXPECT_EQ(peek8(0x800C356E), 0x1Bu);
   EXPECT_EQ(peek8(0x800C356F), 1u);
@@ -191,6 +504,7 @@ TEST_F(St1aGateSceneTest, TintTypesByCounter) {
     poke32(kPrimNext, kPrims);
     poke32(0x80191000 + 116, 0x04000000);
     poke8(kTintCounter, c.counter);
+    expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, c.page, 0}}});
     EXPECT_EQ(call(kTint, c.type), c.result);
     EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
     EXPECT_EQ(words(kPrims, 4),
@@ -208,7 +522,7 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   std::vector<uint32_t> levels;
   for (int32_t t = 0; t < 28; ++t) {
     at(t);
-    call(kDarken, kEv);
+    step(kDarken);
     levels.push_back(last_tint()[0]);
   }
   EXPECT_EQ(levels[0], 0u);
@@ -222,7 +536,7 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   reset_calls();
   for (int32_t t = 0; t < 30; ++t) {
     at(t);
-    call(kLighten, kEv);
+    step(kLighten);
   }
   EXPECT_EQ(calls_of("SetDrawMode").size(), 26u) << "nothing drawn after the ramp";
 
@@ -230,7 +544,7 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   poke8(kTintCounter, 3);
   for (int32_t t = 0; t < 3; ++t) {
     at(t);
-    call(kBrighten, kEv);
+    step(kBrighten);
     EXPECT_EQ(last_tint(), (std::vector<uint32_t>{48, 47}));
   }
   EXPECT_EQ(peek8(kTintCounter), 3u);
@@ -258,9 +572,11 @@ TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
     poke32(cast_slot(0), kNew);
     return kNew;
   });
+  spawn_work = kNew;
+  extra_areas.push_back({kNew, 0x100});
   fill(0x800BBB00, 56, 0x5A);
   at(0);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
   std::vector<uint8_t> bg2(56, 0x5A);
   bg2[0] = 3;
   for (uint32_t i = 4; i < 16; ++i) bg2[i] = 0;
@@ -279,22 +595,22 @@ TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
   EXPECT_TRUE(calls_of("Cd_read_comb").empty()) << "nothing else on the first frame";
   for (int32_t t = 1; t <= 9; ++t) {
     at(t);
-    call(kSecondPart, kEv);
+    step(kSecondPart);
   }
   EXPECT_TRUE(calls_of("Cd_read_comb").empty());
-  answer("Cd_read_sync2", 1);
+  answer_as("Cd_read_sync2", queue_busy, 1);
   at(10);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{193});
   EXPECT_EQ(peek8(kEvSubPhase), 1u);
-  answer("Cd_read_sync2", 0);
+  answer_as("Cd_read_sync2", queue_busy, 0);
   at(200);
-  call(kSecondPart, kEv);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
+  step(kSecondPart);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000021}) << "late, at once";
-  answer("func_8001D878", 0x20);
+  answer_as("func_8001D878", reading, 0x20);
   at(201);
-  call(kSecondPart, kEv);
+  step(kSecondPart);
   EXPECT_EQ(peek16(kEvSubPhase), 2u);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek_s32(kNew + 72), 1280 - 8 * 13);
@@ -307,7 +623,7 @@ TEST_F(St1aGateSceneTest, SecondPartStartAllowsSkippingAndPlacesThePlayer) {
   fill(0x800BBB00, 56, 0x5A);
   poke8(kEvSkip, 0xC3);
   at(1);
-  call(0x80106278, kEv);
+  step(0x80106278);
   EXPECT_EQ(peek8(kEvSkip), 0x43u);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(1)});
   EXPECT_EQ(peek8(0x800BBB00), 0u);
@@ -319,7 +635,7 @@ TEST_F(St1aGateSceneTest, SecondPartStartAllowsSkippingAndPlacesThePlayer) {
   EXPECT_EQ(peek8(0x800C356F), 0x0Fu);
   poke8(kEvSkip, 0x80);
   at(2);
-  call(0x80106278, kEv);
+  step(0x80106278);
   EXPECT_EQ(peek8(kEvSkip), 0x80u) << "only on timer 1";
 }
 
@@ -332,25 +648,25 @@ TEST_F(St1aGateSceneTest, FinalWalkFadesTheSoundByFiveAndBobsSlot0) {
   for (const auto& c : levels) {
     poke16(kSoundLevel, uint32_t(c.before));
     at(90);
-    call(kFinalWalk, kEv);
+    step(kFinalWalk);
     EXPECT_EQ(peek_s16(kSoundLevel), c.after) << "from " << c.before;
   }
   EXPECT_EQ(peek8(kEvSkip) & 0x80, 0x80u);
   poke16(kSoundLevel, 100);
   at(89);
-  call(kFinalWalk, kEv);
+  step(kFinalWalk);
   EXPECT_EQ(peek16(kSoundLevel), 100u);
   at(2);
   poke16(kPlayer + 1084, 1000);
   poke16(cast_work(0) + 24, 500);
-  call(kFinalWalk, kEv);
+  step(kFinalWalk);
   EXPECT_EQ(peek8(kPlayer + 1096), 1u);
   EXPECT_EQ(peek16(kPlayer + 1084), 984u);
   EXPECT_EQ(peek32(kPlayer + 1072), 984u << 16);
   EXPECT_EQ(peek16(cast_work(0) + 24), 484u);
   EXPECT_EQ(peek_s16(cast_work(0) + 22), -193) << "bob entry 0 at timer 2";
   at(3);
-  call(kFinalWalk, kEv);
+  step(kFinalWalk);
   EXPECT_EQ(peek_s16(cast_work(0) + 22), -192);
   EXPECT_EQ(peek_s32(cast_work(0) + 32), -192 * 65536);
 }
@@ -358,12 +674,12 @@ TEST_F(St1aGateSceneTest, FinalWalkFadesTheSoundByFiveAndBobsSlot0) {
 TEST_F(St1aGateSceneTest, WalkStepMovesFromTimer169) {
   seed_casts();
   at(0);
-  call(kWalk, kEv);
+  step(kWalk);
   EXPECT_EQ(peek16(kPlayer + 1084), 1600u);
   EXPECT_EQ(peek_s16(kPlayer + 1082), -193);
   for (int32_t t = 1; t <= 170; ++t) {
     at(t);
-    call(kWalk, kEv);
+    step(kWalk);
   }
   EXPECT_EQ(peek16(kPlayer + 1084), 1600u - 32);
   EXPECT_EQ(peek8(kPlayer + 1096), 143u);
@@ -429,11 +745,11 @@ TEST_F(St1aGateSceneTest, ThePairIsReleasedToTheirPoolsAndTheirSlotsCleared) {
   poke8(cast_work(0), 1);
   poke8(kPlayer, 0x40);
   at(1);
-  call(kPairRelease, kEv);
+  step(kPairRelease);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_TRUE(calls_of("func_80031824").empty());
   at(0);
-  call(kPairRelease, kEv);
+  step(kPairRelease);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast_work(1)});
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast_work(2)});
   EXPECT_EQ(peek32(cast_slot(1)), 0u);
@@ -446,17 +762,17 @@ TEST_F(St1aGateSceneTest, ThePairIsReleasedToTheirPoolsAndTheirSlotsCleared) {
 TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 4 * 13, 0);
   for (uint32_t routine = 0x801056D4; routine <= 0x80106E1C; routine += 4) {
-    const bool step = routine == 0x80105A10 || routine == 0x80105918 || routine == 0x8010599C ||
+    const bool is_step = routine == 0x80105A10 || routine == 0x80105918 || routine == 0x8010599C ||
                       routine == 0x80105DD8 || routine == 0x80105E70 || routine == 0x80105F88 ||
                       routine == 0x80106018 || routine == 0x80106278 || routine == 0x80106628 ||
                       routine == 0x801066A0 || routine == 0x8010693C || routine == 0x801069CC ||
                       routine == 0x80106B50 || routine == 0x80106BC8 || routine == 0x80106E1C ||
                       routine == 0x8010579C || routine == 0x80105818;
-    if (!step) continue;
+    if (!is_step) continue;
     for (int32_t t : {0, 1, 11, 169, 170}) {
       poke32(kPrimNext, kPrims);
       at(t);
-      call(routine, kEv);
+      step(routine);
     }
   }
   EXPECT_TRUE(calls_of("func_80031824").empty());
@@ -467,7 +783,11 @@ TEST_F(St1aGateSceneTest, EachDispatcherReadsItsOwnPhaseTable) {
   put_words(0x80130508, {0x80172000, 0x80172004, 0x80172008});
   put_words(0x80130514, {0x80173000, 0x80173004, 0x80173008});
   set_phase(1, 0);
+  expect_calls({{0x80172004u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(0x80105200, kEv);
+  expect_calls({{0x80173004u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(0x8010523C, kEv);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].address, 0x80172004u);

@@ -102,8 +102,9 @@ TEST_F(St1aGateStepsTest, TintStepDrawsTintType1OnEveryCall) {
     reset_calls();
     const uint32_t before = peek32(kPrimNext);
     poke32(kEvTimer, uint32_t(t));
+    // The draw-mode packet follows the 40-byte tile: page 79 (subtracting).
+    expect_calls({{"SetDrawMode", {before + 40, 0, 0, 79, 0}}});
     call(0x801058F8, kEv);
-    EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
     EXPECT_GT(peek32(kPrimNext), before);
   }
 }

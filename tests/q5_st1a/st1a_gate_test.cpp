@@ -47,14 +47,52 @@ class St1aGateTest : public St1aTest {
   }
   std::vector<std::vector<uint32_t>> swaps() const { return leading_args("func_8003AC9C", 2); }
   uint32_t sub() { return peek8(gate + 9); }
-  // The gate set up and run to its open leaf (sub-state 5 done).
-  void open_with_facing(int16_t facing) {
+  // One frame of the passage with the calls it makes and its whole effect
+  // on the gate.
+  void pass(std::vector<port_test::expected_call> calls, std::vector<field_value> writes) {
+    expect_calls(calls);
+    expect_effect(gate, writes);
+    call(kPassRun, gate);
+  }
+  // The gate's set-up: shown, the second leaf asked for and linked.
+  void set_up_gate() {
+    expect_calls({{"func_8002F9C4", {gate, 0}}, {"func_80031734", {}}});
+    expect_effect(gate, {{0, 1, uint8_t(peek8(gate) | 6)}, {8, 4, 1}, {12, 2, 0}, {14, 1, 32},
+                         {64, 4, 0x00808080}, {68, 4, companion}});
     call(kGateSetup, gate);
+  }
+  // The map parts under the gate's two points swapped to the keys.
+  static std::vector<port_test::expected_call> swap_parts(uint32_t key_a, uint32_t key_b) {
+    return {{"func_80048C60", {kPointA}}, {"func_8003AC9C", {kPointA & 0xFFF, key_a}},
+            {"func_80048C60", {kPointB}}, {"func_8003AC9C", {kPointB & 0xFFF, key_b}}};
+  }
+  // The leaf's 32 frames of opening from width 32: the sounds at its start
+  // and end, the open parts, and the sub-state by the facing.
+  void opening(uint32_t next_sub) {
+    for (uint32_t c = 32; c >= 1; --c) {
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> writes = {{14, 1, c - 1}};
+      if (c == 32) calls.push_back({"Sound_call", {261, 0, 0}});
+      if (c == 1) {
+        calls.push_back({"Sound_call", {389, 0, 0}});
+        for (const auto& k : swap_parts(0x10060400, 0x10060500)) calls.push_back(k);
+        writes.insert(writes.end(), {{15, 1, 0}, {9, 1, next_sub}});
+      }
+      pass(calls, writes);
+    }
+  }
+  // The gate set up and run to its open leaf (sub-state 5 done).
+  void open_with_facing(int16_t facing, uint32_t next_sub) {
+    set_up_gate();
     poke16(kPlFacing, uint32_t(facing));
     poke8(kRequests, 0x20);
     taken = 1;
-    for (int i = 0; i < 5; ++i) call(kPassRun, gate);
-    for (int i = 0; i < 32; ++i) call(kPassRun, gate);
+    pass({{"Sce_flag_test", {87}}}, {{9, 1, 1}});
+    pass({}, {{9, 1, 2}});
+    pass({{"func_80042238", {kPlayer}}}, {{9, 1, 3}});
+    pass({}, {{9, 1, 4}});
+    pass({}, {{9, 1, 5}});
+    opening(next_sub);
   }
   uint32_t gate = 0, companion = 0, taken = 0;
   std::vector<uint32_t> particles;
@@ -62,11 +100,11 @@ class St1aGateTest : public St1aTest {
 
 TEST_F(St1aGateTest, Flag87AtEntryKeepsTheGateShutAndNoSeal) {
   set_flag(87);
-  call(kGateSetup, gate);
+  set_up_gate();
   poke8(kRequests, 0x20);
-  call(kPassRun, gate);
+  pass({{"Sce_flag_test", {87}}}, {{9, 1, 255}});
   EXPECT_EQ(sub(), 255u);
-  call(kPassRun, gate);
+  pass({}, {});
   EXPECT_EQ(peek8(kRequests), 0x20u);
   EXPECT_EQ(peek8(gate + 14), 32u);
   for (uint32_t flag : {87u, 88u, 108u}) {
@@ -75,6 +113,13 @@ TEST_F(St1aGateTest, Flag87AtEntryKeepsTheGateShutAndNoSeal) {
     set_flag(flag);
     const uint32_t seal = take(kPool80, 8);
     poke16(seal + 2, 0x0237);
+    std::vector<port_test::expected_call> tests;
+    for (uint32_t f : {87u, 88u, 108u}) {
+      tests.push_back({"Sce_flag_test", {f}});
+      if (f == flag) break;
+    }
+    expect_calls(tests);
+    expect_effect(seal, {{8, 1, 2}});
     call(kSealSetup, seal);
     EXPECT_EQ(peek8(seal + 8), 2u);
     EXPECT_EQ(peek8(seal) & 6, 0u);
@@ -83,7 +128,10 @@ TEST_F(St1aGateTest, Flag87AtEntryKeepsTheGateShutAndNoSeal) {
 }
 
 TEST_F(St1aGateTest, SetUpPlacesTheSecondLeaf1024Along) {
-  call(kGateSetup, gate);
+  poke8(gate, 0x41);
+  expect_effect(companion, {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, 1124}, {60, 2, 500},
+                            {68, 4, gate}});
+  set_up_gate();
   EXPECT_EQ(peek8(gate + 8), 1u);
   EXPECT_EQ(peek8(gate + 14), 32u);
   EXPECT_EQ(peek32(gate + 68), companion);
@@ -91,6 +139,10 @@ TEST_F(St1aGateTest, SetUpPlacesTheSecondLeaf1024Along) {
   expect_svector(companion + 56, 1124, 0, 500);
   EXPECT_EQ(peek32(companion + 68), gate);
   poke8(gate + 14, 0);
+  poke8(companion, 3);
+  poke8(companion + 14, 9);
+  // The gate's state and width, drawn only while the width is not 0.
+  expect_effect(companion, {{0, 1, 1}, {8, 1, 1}, {14, 1, 0}});
   call(kLeafFollow, companion);
   EXPECT_EQ(peek8(companion) & 2, 0u);
 }
@@ -98,26 +150,26 @@ TEST_F(St1aGateTest, SetUpPlacesTheSecondLeaf1024Along) {
 // The player taken over: mode 3, the scripted input on, the leaf opening in
 // 32 frames with 261 and 389 and the open parts; facing 2048 walks at once.
 TEST_F(St1aGateTest, FacingThroughWalksAtOnceAndTheWalkEndsAt769) {
-  call(kGateSetup, gate);
+  set_up_gate();
   poke16(kPlFacing, 2048);
-  call(kPassRun, gate);
-  call(kPassRun, gate);
+  pass({{"Sce_flag_test", {87}}}, {{9, 1, 1}});
+  pass({}, {});  // no request yet
   EXPECT_EQ(sub(), 1u);
   poke8(kRequests, 0x20);
-  call(kPassRun, gate);
+  pass({}, {{9, 1, 2}});
   EXPECT_EQ(peek8(kRequests), 0u);
-  call(kPassRun, gate);
+  pass({{"func_80042238", {kPlayer}}}, {});  // the player not yet held
   EXPECT_EQ(sub(), 2u);
   taken = 1;
-  call(kPassRun, gate);
+  pass({{"func_80042238", {kPlayer}}}, {{9, 1, 3}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
-  call(kPassRun, gate);
+  pass({}, {{9, 1, 4}});
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   poke16(kScripted, 0x1234);
-  call(kPassRun, gate);
+  pass({}, {{9, 1, 5}});
   EXPECT_EQ(peek8(kPlActionFlags) & 0x20, 0x20u);
   EXPECT_EQ(peek16(kScripted), 0u);
-  for (int i = 0; i < 32; ++i) call(kPassRun, gate);
+  opening(8);
   EXPECT_EQ(leading_args("Sound_call", 1), (std::vector<std::vector<uint32_t>>{{261}, {389}}));
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{kPointA & 0xFFF, 0x10060400},
                                                           {kPointB & 0xFFF, 0x10060500}}));
@@ -125,30 +177,30 @@ TEST_F(St1aGateTest, FacingThroughWalksAtOnceAndTheWalkEndsAt769) {
   // The walk: forward while z <= 768; music fade asked at its start.
   poke16(kPlayer + 292, 0x0040);
   poke16(kPlZ, 768);
-  call(kPassRun, gate);
+  pass({{"func_8001D854", {16}}}, {{9, 1, 9}});
   EXPECT_EQ(sub(), 9u);
   EXPECT_EQ(peek16(kScripted), 0x0040u);
   EXPECT_EQ(leading_args("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
   poke16(kPlZ, 769);
-  call(kPassRun, gate);
+  pass({}, {{9, 1, 10}});
   EXPECT_EQ(sub(), 10u);
   EXPECT_EQ(peek16(kScripted), 0u);
   // Shut 15 frames later, silently; the flag after the music fade.
   forget_calls();
-  for (int i = 0; i < 14; ++i) call(kPassRun, gate);
+  for (uint32_t i = 0; i < 14; ++i) pass({}, {{15, 1, i + 1}});
   EXPECT_EQ(sub(), 10u);
   EXPECT_TRUE(swaps().empty());
-  call(kPassRun, gate);
+  pass(swap_parts(0x60400, 0x60500), {{15, 1, 15}, {14, 1, 32}, {9, 1, 11}});
   EXPECT_EQ(sub(), 11u);
   EXPECT_EQ(peek8(gate + 14), 32u);
   EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{kPointA & 0xFFF, 0x60400},
                                                           {kPointB & 0xFFF, 0x60500}}));
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kMusicFade, 1);
-  call(kPassRun, gate);
+  pass({}, {});
   EXPECT_FALSE(flag(87));
   poke8(kMusicFade, 0);
-  call(kPassRun, gate);
+  pass({{"Sce_flag_on", {87}}}, {{9, 1, 255}});
   EXPECT_TRUE(flag(87));
   EXPECT_EQ(sub(), 255u);
 }
@@ -164,16 +216,16 @@ TEST_F(St1aGateTest, ATurnedPlayerTurnsThenIsPlacedFacing2048) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.facing);
     fill(gate + 8, 8, 0);
-    open_with_facing(c.facing);
+    open_with_facing(c.facing, c.sub_state);
     EXPECT_EQ(sub(), c.sub_state);
     poke16(kPlayer + c.input_field, 0x0077);
-    call(kPassRun, gate);
+    pass({}, {});
     EXPECT_EQ(peek16(kScripted), 0x0077u);
     EXPECT_EQ(sub(), c.sub_state);
     poke16(kPlFacing, uint32_t(c.done_facing));
     put_svector(kPlX, 11, 22, 33);
     poke16(kPlayer + 1092, 0x5555);
-    call(kPassRun, gate);
+    pass({}, {{9, 1, 8}});
     EXPECT_EQ(sub(), 8u);
     EXPECT_EQ(peek16(kScripted), 0u);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x10, 0x10u);
@@ -196,6 +248,15 @@ TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
     EXPECT_EQ(k.args[1], k.args[0] + 3);
     return 1u;
   });
+  // Bound as class 22 (the model's key byte its subtype), then its ring and
+  // twelve particles, the last one missing.
+  std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {87}}, {"Sce_flag_test", {88}},
+                                                 {"Sce_flag_test", {108}},
+                                                 {"func_8002F9C4", {seal, seal + 3}},
+                                                 {"func_80031734", {}}};
+  for (int k = 0; k < 12; ++k) calls.push_back({"func_80031618", {}});
+  expect_calls(calls);
+  expect_effect(seal, {{0, 1, 6}, {8, 4, 1}, {64, 4, 0x02808080}, {68, 4, companion}});
   call(kSealSetup, seal);
   EXPECT_EQ(peek16(seal + 2), 0x0237u);
   EXPECT_EQ(peek32(seal + 64), 0x02808080u);
@@ -210,13 +271,17 @@ TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
     EXPECT_EQ(peek8(p), 1u);
     EXPECT_EQ(peek8(p + 12), 51u);
   }
+  expect_calls({{"func_8002F9C4", {companion, companion + 3}}});
+  expect_effect(companion, {{0, 1, 7}, {8, 4, 1}, {64, 4, 0x2C808080}, {72, 4, 0}});
   call(kRingSetup, companion);
   EXPECT_EQ(models, (std::vector<uint32_t>{0x0016, 0x0116}));
   EXPECT_EQ(peek16(companion + 2), 0x0337u);
   EXPECT_EQ(peek32(companion + 64), 0x2C808080u);
   poke32(seal + 72, 4090);
+  expect_effect(seal, {{72, 4, 2}});
   call(kSpin, seal);
   EXPECT_EQ(peek32(seal + 72), 2u);
+  expect_effect(companion, {{72, 4, 2}});
   call(kRingFollow, companion);
   EXPECT_EQ(peek32(companion + 72), 2u);
   // The seal's matrix: scale 1536 and its angle.
@@ -226,11 +291,18 @@ TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
     return 0u;
   });
   forget_calls();
+  // The identity (of a cleared matrix only the diagonal changes), scaled
+  // and turned by the stand-ins without stores.
+  const std::vector<field_value> identity = {{24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096}};
+  expect_calls({{"ScaleMatrix", {seal + 24, port_test::any_word}}, {"RotMatrixY", {2, seal + 24}}});
+  expect_effect(seal, identity);
   call(kMatrix, seal);
   EXPECT_EQ(scale, (std::vector<int32_t>{1536, 1536, 1536}));
   EXPECT_EQ(leading_args("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2, seal + 24}}));
   poke8(gate + 14, 8);
   poke8(gate + 13, 1);
+  expect_calls({{"ScaleMatrix", {gate + 24, port_test::any_word}}, {"RotMatrixY", {2048, gate + 24}}});
+  expect_effect(gate, identity);
   call(kMatrix, gate);
   EXPECT_EQ(scale, (std::vector<int32_t>{1024, 4096, 4096}));
   EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, gate + 24}));

@@ -63,6 +63,225 @@ class St1aGlowTest : public Base {
   std::vector<uint32_t> releases() { return args_of("func_80031988"); }
 
   uint32_t handed = 0, list_room = 256, random = 0;
+
+  // The glows as their description gives them, run on a copy of the work
+  // with the stand-ins' answers (the parent by its slot, the geometry's
+  // rsin, rcos and ratan2): the calls of a call and its whole effect.
+  struct model {
+    St1aGlowTest* t;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t parent() {
+      calls.push_back({"func_80036294", {uint32_t(int8_t(w[12]))}});
+      return int8_t(w[12]) == int32_t(kParentSlot) ? kParent : 0u;
+    }
+    int32_t trig(uint32_t a, bool cosine) {
+      calls.push_back({cosine ? "rcos" : "rsin", {a}});
+      return matrix_standins::trig(a, cosine);
+    }
+    uint32_t atan(int32_t y, int32_t x) {
+      calls.push_back({"ratan2", {uint32_t(y), uint32_t(x)}});
+      return uint32_t(std::lround(std::atan2(double(y), double(x)) * 2048.0 / 3.141592653589793));
+    }
+    void cell(uint32_t table, uint32_t row) {
+      w[34] = uint8_t(t->peek8(table + 2 * row));
+      w[35] = uint8_t(t->peek8(table + 2 * row + 1));
+    }
+    void at_parent(uint32_t p) {
+      for (uint32_t k = 0; k < 3; ++k) s16(28 + 2 * k, t->peek_s16(p + 56 + 2 * k));
+    }
+    void attached_place() {
+      const uint32_t p = parent();
+      at_parent(p);
+      const int32_t x = g16(28), z = g16(32);
+      const uint32_t a = atan(int16_t(t->peek32(kCameraX)) - x, int16_t(t->peek32(kCameraZ)) - z) & 0xFFF;
+      s16(30, g16(30) - 230);
+      s16(28, x + ((trig(a, false) * 60) >> 12));
+      s16(32, z + ((trig(a, true) * 60) >> 12));
+      cell(0x80138D5C, w[15]);
+      s32(24, 0x2E000000u | uint32_t(w[11]) * 0x080808);
+    }
+    void cast_place() {
+      const uint32_t p = parent();
+      at_parent(p);
+      const uint32_t row = 0x80138DE8 + 8 * uint32_t(int8_t(w[14]));
+      s16(30, g16(30) - t->peek_s16(row + 4));
+      const uint32_t actor = t->peek32(kCastSlot0);
+      if (actor && (t->peek8(actor) & 1)) {
+        const int32_t x = g16(28), z = g16(32);
+        const uint32_t a = atan(t->peek_s16(actor + 20) - x, t->peek_s16(actor + 24) - z) & 0xFFF;
+        const int32_t d = t->peek_s16(row + 2);
+        s16(28, x + ((trig(a, false) * d) >> 12));
+        s16(32, z + ((trig(a, true) * d) >> 12));
+      }
+      cell(0x80138D6C, w[15]);
+      s16(36, t->peek_s16(row));
+      s16(38, int32_t(t->peek16(0x80138DC8 + 4 * uint32_t(int8_t(w[13])))));
+      const uint32_t grey = 6 * w[11];
+      s32(24, 0x2E000000u | grey | grey << 8 | grey << 16);
+      s32(20, 0x3DC0002E);
+      const uint32_t cuts = t->peek16(kEventCut);
+      if (cuts == 0x1B00 || cuts == 0x1C00)
+        s16(38, int32_t(t->peek16(0x80138DD8 + 4 * uint32_t(int8_t(w[13])))));
+    }
+    void follow(bool cast) {
+      const uint32_t p = parent();
+      if (cast) {
+        cast_place();
+      } else {
+        attached_place();
+      }
+      const int32_t next = int8_t(w[15] + 1);
+      w[15] = uint8_t(next < (cast ? 3 : 8) ? next : 0);
+      if (!(t->peek8(p) & 1)) {
+        calls.push_back({"func_80031988", {kWork}});
+        return;
+      }
+      if (t->peek_s16(p + 58) != 0) w[8] = 2;
+      if (cast) {
+        const uint32_t actor = t->peek32(kCastSlot0);
+        if (actor == 0 || !(t->peek8(actor) & 1)) w[8] = 2;
+      }
+    }
+    void fade(bool cast) {
+      parent();
+      if (cast) {
+        cast_place();
+      } else {
+        attached_place();
+      }
+      const uint32_t c = w[11];
+      w[11] = uint8_t(c - 2);
+      if (c == 2) calls.push_back({"func_80031988", {kWork}});
+    }
+    void rows_draw() {
+      for (int x = -200; x <= 200; x += 50) calls.push_back({"func_8002D464", {}});
+    }
+  };
+  void run(uint32_t routine) {
+    model md{this, bytes(kWork, 72), {}};
+    switch (routine) {
+      case kRowsInit:
+        md.s32(8, 1);
+        md.s32(28, 0xFF2C0000);
+        md.s16(14, 0);
+        md.s16(32, 392);
+        md.s16(40, int8_t(md.w[13]) * 12 + 15);
+        break;
+      case kRowsWait: {
+        const int32_t d = md.g16(40);
+        md.s16(40, d - 1);
+        if (d == 1) md.w[8] = 2;
+        break;
+      }
+      case kRowsSink: {
+        const int32_t t = md.g16(40);
+        md.s16(30, -((md.trig(uint32_t(t * 16) & 0xFFFF, true) * 25) >> 9) - 200);
+        md.rows_draw();
+        md.s16(40, t + 1);
+        if (t + 1 > 128) md.w[8] = 3;
+        break;
+      }
+      case 0x80129714:
+        md.rows_draw();
+        break;
+      case kPuffInit: {
+        md.s16(14, 0);
+        md.s32(8, 1);
+        md.w[0] |= 2;
+        md.w[13] = uint8_t(md.w[13] - 3);
+        const uint32_t p = md.parent();
+        const uint32_t row = 0x80138D24 + 6 * uint32_t(int8_t(md.w[13]));
+        for (uint32_t k = 0; k < 3; ++k) md.s16(28 + 2 * k, peek_s16(row + 2 * k) + peek_s16(p + 56 + 2 * k));
+        md.cell(0x80138D5C, md.w[15]);
+        md.s32(20, 0x3D080029);
+        md.s32(24, 0x2E808080);
+        md.s16(36, 16);
+        break;
+      }
+      case kPuffStep: {
+        const uint32_t d = md.w[15];
+        md.cell(0x80138D5C, d);
+        md.w[15] = uint8_t(d + 1);
+        if (int8_t(d + 1) > 7) md.w[8] = 2;
+        break;
+      }
+      case kStepInit: {
+        md.s32(8, 1);
+        md.w[0] |= 2;
+        const uint32_t k = uint32_t(int8_t(md.w[13]));
+        md.w[15] = 0;
+        md.w[14] = uint8_t(peek8(0x80138D54 + 4 * k + 2));
+        const uint32_t p = md.parent();
+        for (uint32_t i = 0; i < 3; ++i)
+          md.s16(28 + 2 * i, peek_s16(0x80138D48 + 6 * k + 2 * i) + peek_s16(p + 20 + 2 * i));
+        md.cell(0x80138D5C, 0);
+        md.s32(20, 0x3DC00029);
+        md.s32(24, 0x2E808080);
+        md.s16(36, peek_s16(0x80138D54 + 4 * k));
+        break;
+      }
+      case kStepStep: {
+        const uint32_t d = md.w[15];
+        md.cell(0x80138D5C, d);
+        md.w[15] = uint8_t(int8_t(d + 1) < 8 ? d + 1 : 0);
+        if (int32_t(int8_t(md.w[14])) != int32_t(peek8(kEventStep))) md.w[8] = 2;
+        break;
+      }
+      case kAttachedInit:
+        md.parent();
+        md.w[14] = 0;
+        md.s32(8, 0x10000001);
+        md.w[0] |= 2;
+        md.calls.push_back({"rand", {}});
+        md.s16(36, 64);
+        md.s32(20, 0x3DC00029);
+        md.w[15] = uint8_t(random & 7);
+        md.attached_place();
+        break;
+      case kAttachedFollow:
+        md.follow(false);
+        break;
+      case kAttachedFade:
+        md.fade(false);
+        break;
+      case kCastInit:
+        md.parent();
+        md.s32(8, 0x10000001);
+        md.w[0] |= 0x22;
+        md.calls.push_back({"rand", {}});
+        md.w[15] = uint8_t(random & 1);
+        md.cast_place();
+        break;
+      case kCastFollow:
+        md.follow(true);
+        break;
+      case kCastFade:
+        md.fade(true);
+        break;
+      case 0x80129BD8:
+        md.attached_place();
+        break;
+      case 0x80129EC4:
+        md.cast_place();
+        break;
+    }
+    const std::vector<uint8_t> before = bytes(kWork, 72);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 72; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+    call(routine, kWork);
+  }
 };
 
 // Row k waits 12k + 15 frames: the wait that ends it is the last with
@@ -75,13 +294,13 @@ TEST_F(St1aGlowTest, GlowRowsWaitTwelveFramesARowAfterFifteen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.row));
     poke8(kWork + 13, uint8_t(c.row));
-    call(kRowsInit, kWork);
+    run(kRowsInit);
     EXPECT_EQ(state(), 1u);
     EXPECT_EQ(peek32(kWork + 28), 0xFF2C0000u);
     EXPECT_EQ(peek_s16(kWork + 32), 392);
-    for (int32_t i = 1; i < c.wait; ++i) call(kRowsWait, kWork);
+    for (int32_t i = 1; i < c.wait; ++i) run(kRowsWait);
     EXPECT_EQ(state(), 1u);
-    call(kRowsWait, kWork);
+    run(kRowsWait);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(peek_s16(kWork + 40), 0);
   }
@@ -99,7 +318,7 @@ TEST_F(St1aGlowTest, GlowRowsSinkAlongHalfACosine) {
     SCOPED_TRACE(c.t);
     poke8(kWork + 8, 2);
     poke16(kWork + 40, uint32_t(c.t));
-    call(kRowsSink, kWork);
+    run(kRowsSink);
     if (c.t != 127) {
       EXPECT_EQ(peek_s16(kWork + 30), c.y);
     }
@@ -114,7 +333,7 @@ TEST_F(St1aGlowTest, GlowRowsListNineSpritesAndSkipThoseAFullListRefuses) {
   fill(kList, 40 * 9, 0);
   poke8(kWork + 8, 2);
   poke16(kWork + 40, 64);
-  call(kRowsSink, kWork);
+  run(kRowsSink);
   ASSERT_EQ(handed, 9u);
   EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{0, 0x2E202020, 0xFF38FF38, 0x3D480040, 0x200,
                                                       0x002E005F, 0x40, 0x1F40, 0, 0x1F5F}));
@@ -126,7 +345,7 @@ TEST_F(St1aGlowTest, GlowRowsListNineSpritesAndSkipThoseAFullListRefuses) {
   fill(kList, 40 * 9, 0);
   poke8(kWork + 8, 2);
   poke16(kWork + 40, 64);
-  call(kRowsSink, kWork);
+  run(kRowsSink);
   EXPECT_EQ(calls_of("func_8002D464").size(), 18u);
   EXPECT_EQ(peek32(kList + 40 * 3 + 8), 0xFF38FFCEu);  // x -50
   EXPECT_EQ(peek32(kList + 40 * 4 + 8), 0u);
@@ -141,7 +360,7 @@ TEST_F(St1aGlowTest, TheRowsDrawerListsNineSpritesAndLeavesTheWork) {
   poke16(kWork + 40, 64);
   const std::vector<uint8_t> work = bytes(kWork, 72);
   const int32_t y = peek_s16(kWork + 30);
-  call(0x80129714, kWork);
+  run(0x80129714);
   ASSERT_EQ(handed, 9u);
   for (uint32_t k = 0; k < 9; ++k) {
     SCOPED_TRACE(k);
@@ -172,7 +391,7 @@ TEST_F(St1aGlowTest, SquashPuffTakesItsOffsetRowAndPlaysEightCells) {
     SCOPED_TRACE(c.subtype);
     poke8(kWork + 13, c.subtype);
     poke8(kWork + 8, 0);
-    call(kPuffInit, kWork);
+    run(kPuffInit);
     EXPECT_EQ(peek8(kWork + 13), c.subtype - 3);
     expect_svector(kWork + 28, c.x, c.y, c.z);
     EXPECT_EQ(peek32(kWork + 20), 0x3D080029u);
@@ -183,7 +402,7 @@ TEST_F(St1aGlowTest, SquashPuffTakesItsOffsetRowAndPlaysEightCells) {
   std::vector<uint32_t> cells{peek8(kWork + 34)};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(state(), 1u);
-    call(kPuffStep, kWork);
+    run(kPuffStep);
     cells.push_back(peek8(kWork + 34));
   }
   EXPECT_EQ(cells, (std::vector<uint32_t>{0x10, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}));
@@ -205,12 +424,12 @@ TEST_F(St1aGlowTest, StepGlowEndsWhenTheEventLeavesItsStep) {
     put_halves(0x80138D48 + 6, {0, -100, 0});
     put_svector(kParent + 20, 300, -40, 500);
     poke8(kWork + 8, 0);
-    call(kStepInit, kWork);
+    run(kStepInit);
     expect_svector(kWork + 28, 300, -140, 500);
     EXPECT_EQ(peek_s16(kWork + 36), 48);
     EXPECT_EQ(peek32(kWork + 20), 0x3DC00029u);
     poke8(kEventStep, c.event_step);
-    call(kStepStep, kWork);
+    run(kStepStep);
     EXPECT_EQ(state(), c.state);
   }
 }
@@ -222,7 +441,7 @@ TEST_F(St1aGlowTest, AttachedGlowHangsAboveItsParentTowardTheCamera) {
   poke32(kCameraX, 1000);
   poke32(kCameraZ, 2600);
   random = 0x1235;
-  call(kAttachedInit, kWork);
+  run(kAttachedInit);
   expect_svector(kWork + 28, 1000, -280, 2060);
   EXPECT_EQ(peek8(kWork + 15), 5u);
   EXPECT_EQ(peek32(kWork + 8), 0x10000001u);
@@ -232,7 +451,7 @@ TEST_F(St1aGlowTest, AttachedGlowHangsAboveItsParentTowardTheCamera) {
   // The camera to the parent's right (+x): pulled 60 along +x.
   poke32(kCameraX, 1600);
   poke32(kCameraZ, 2000);
-  call(kAttachedFollow, kWork);
+  run(kAttachedFollow);
   expect_svector(kWork + 28, 1060, -280, 2000);
   EXPECT_EQ(peek8(kWork + 15), 6u);
 }
@@ -250,7 +469,7 @@ TEST_F(St1aGlowTest, AttachedGlowPlaceByItsOwnEntry) {
   poke8(kWork + 11, 5);
   poke8(kWork + 15, 3);
   std::vector<uint8_t> after = bytes(kWork, 72);
-  call(0x80129BD8, kWork);
+  run(0x80129BD8);
   expect_svector(kWork + 28, -1000, -280, 1940);
   EXPECT_EQ(peek16(kWork + 34), 0x4400u);
   EXPECT_EQ(peek32(kWork + 24), 0x2E282828u);
@@ -284,7 +503,7 @@ TEST_F(St1aGlowTest, CastGlowPlaceByItsOwnEntry) {
   poke8(kWork + 14, 3);
   poke8(kWork + 15, 1);
   std::vector<uint8_t> after = bytes(kWork, 72);
-  call(0x80129EC4, kWork);
+  run(0x80129EC4);
   expect_svector(kWork + 28, -1000, -50 - 63, 2000 + 130);
   EXPECT_EQ(peek16(kWork + 34), 0x2020u);
   EXPECT_EQ(peek_s16(kWork + 36), 33);
@@ -305,14 +524,14 @@ TEST_F(St1aGlowTest, AttachedGlowFadesOnceItsParentLeavesTheFloor) {
     SCOPED_TRACE(height);
     poke8(kWork + 8, 0);
     put_svector(kParent + 56, 1000, height, 2000);
-    call(kAttachedInit, kWork);
-    call(kAttachedFollow, kWork);
+    run(kAttachedInit);
+    run(kAttachedFollow);
     EXPECT_EQ(state(), height == 0 ? 1u : 2u);
   }
   std::vector<uint32_t> greys;
   for (int i = 0; i < 8; ++i) {
     EXPECT_TRUE(releases().empty());
-    call(kAttachedFade, kWork);
+    run(kAttachedFade);
     greys.push_back(peek32(kWork + 24));
   }
   EXPECT_EQ(greys, (std::vector<uint32_t>{0x2E808080, 0x2E707070, 0x2E606060, 0x2E505050,
@@ -326,7 +545,7 @@ TEST_F(St1aGlowTest, AGoneParentReleasesTheGlowAtOnce) {
     import_calls.clear();
     poke8(kWork + 8, 1);
     poke8(kParent, 0);
-    call(follow, kWork);
+    run(follow);
     EXPECT_EQ(releases(), std::vector<uint32_t>{kWork});
   }
 }
@@ -352,7 +571,7 @@ TEST_F(St1aGlowTest, CastGlowFacesTheFirstActorAndTurnsByCut) {
     SCOPED_TRACE(testing::Message() << std::hex << c.cut);
     poke16(kEventCut, c.cut);
     poke8(kWork + 8, 0);
-    call(kCastInit, kWork);
+    run(kCastInit);
     expect_svector(kWork + 28, 1000, -70, 2100);
     EXPECT_EQ(peek16(kWork + 38), c.angle);
     EXPECT_EQ(peek_s16(kWork + 36), 40);
@@ -374,14 +593,14 @@ TEST_F(St1aGlowTest, AnEmptyCastSlotFadesTheCastGlow) {
     import_calls.clear();
     poke32(kCastSlot0, slot);
     poke8(kWork + 8, 1);
-    call(kCastFollow, kWork);
+    run(kCastFollow);
     expect_svector(kWork + 28, 1000, -70, 2000);
     EXPECT_TRUE(calls_of("ratan2").empty());
     EXPECT_EQ(state(), 2u);
     EXPECT_TRUE(releases().empty());
   }
   poke8(kWork + 11, 2);
-  call(kCastFade, kWork);
+  run(kCastFade);
   EXPECT_EQ(peek32(kWork + 24), 0x2E0C0C0Cu);
   EXPECT_EQ(releases(), std::vector<uint32_t>{kWork});
 }

@@ -44,6 +44,11 @@ TEST_F(St1aMarksmanTest, TheTopKeepsTheFrameStartAndRunsTheMode) {
     if (c.address == kRoutine) hit_seen = peek32(kWork + 848);
     return 0u;
   };
+  // The mode routine of mode 2 with the work, after the frame's random word.
+  expect_calls({{"rand", {}}, {kRoutine, {kWork}}});
+  std::vector<field_value> writes = start_copies(bytes(kWork, 960));
+  writes.insert(writes.end(), {{350, 2, 0x4210}, {946, 2, 0x1234}, {848, 4, 0}});
+  expect_effect(kWork, writes);
   call(kTop, kWork);
   EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6));
   EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x05550666, 0x00000777}));
@@ -61,12 +66,15 @@ TEST_F(St1aMarksmanTest, TheTurnBackTurns32AFrameUntilTheTarget) {
   poke16(kWork + 472, 9);
   poke16(kWork + 940, 1000);
   poke16(kWork + 86, 936);
+  expect_effect(kWork, {{86, 2, 968}});
   call(kTurnBack, kWork);
   EXPECT_EQ(peek_s16(kWork + 86), 968);
+  expect_effect(kWork, {{86, 2, 1000}});
   call(kTurnBack, kWork);
   EXPECT_EQ(peek_s16(kWork + 86), 1000);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek_s16(kWork + 472), 9);
+  expect_effect(kWork, {{9, 1, 0}, {472, 2, 0}});
   call(kTurnBack, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek_s16(kWork + 472), 0);
@@ -75,6 +83,7 @@ TEST_F(St1aMarksmanTest, TheTurnBackTurns32AFrameUntilTheTarget) {
   poke8(kWork + 12, 1);
   poke16(kWork + 86, 16);
   poke16(kWork + 940, 2064);
+  expect_effect(kWork, {{86, 2, 4080}});
   call(kTurnBack, kWork);
   EXPECT_EQ(peek_s16(kWork + 86), 4080);
 }
@@ -90,6 +99,9 @@ TEST_F(St1aMarksmanTest, ThePickDrawsOneOfThreePatterns) {
     poke8(kWork + 14, 9);
     poke8(kWork + 476, 9);
     poke16(kWork + 946, c.random);
+    expect_calls({{"func_800322A8", {kWork, c.anim, 0}}});
+    expect_effect(kWork, {{11, 1, c.step}, {172, 1, c.anim}, {173, 1, c.anim}, {14, 1, 0},
+                          {476, 1, 0}});
     call(kPick3, kWork);
     EXPECT_EQ(peek8(kWork + 11), c.step);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
@@ -104,6 +116,7 @@ TEST_F(St1aMarksmanTest, ThePickWaitsWhileAPatternRuns) {
   poke8(kWork + 11, 2);
   poke8(kWork + 14, 9);
   poke16(kWork + 946, 5);
+  expect_effect(kWork, {});
   call(kPick3, kWork);
   EXPECT_EQ(peek8(kWork + 11), 2u);
   EXPECT_EQ(peek8(kWork + 14), 9u);
@@ -133,6 +146,15 @@ TEST_F(St1aMarksmanTest, TheRecoveryWaitsForTheHitsAnimationUnlessTheChoiceIs1) 
     poke8(kWork + 173, c.prev_anim);
     poke16(kWork + 472, 7);
     poke8(kWork + 948, 0x14);
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t a : c.starts) calls.push_back({"func_800322A8", {kWork, a, 0}});
+    expect_calls(calls);
+    std::vector<field_value> writes;
+    if (c.recovers) {
+      writes = {{9, 1, 2}, {10, 1, 1}, {11, 1, 0}, {472, 2, 0}, {948, 1, 0x30}};
+      if (!c.starts.empty()) writes.insert(writes.end(), {{172, 1, 1}, {173, 1, 1}});
+    }
+    expect_effect(kWork, writes);
     call(kRecover, kWork);
     EXPECT_EQ(starts(), c.starts);
     if (c.recovers) {

@@ -5,6 +5,7 @@
 // fog change (length 0 releases at once).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
@@ -56,6 +57,65 @@ class St1aMissileFlightTest : public St1aTest {
   }
   uint32_t missile = 0, contact = 0;
   std::vector<uint32_t> works;
+
+  // One flight frame's calls and whole effect on the missile, from what it
+  // holds before the frame, with the stand-ins' unit vectors (0, 0, 4096)
+  // for the aim and the new direction; `contact` says the frame's contact
+  // ends the flight.
+  void expect_fly(bool ended_by_contact) {
+    const std::vector<uint8_t> b = bytes(missile, 268);
+    const auto w32 = [&](uint32_t o) {
+      return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 |
+             uint32_t(b[o + 3]) << 24;
+    };
+    const auto s16 = [&](uint32_t o) { return int32_t(int16_t(b[o] | b[o + 1] << 8)); };
+    uint32_t state = b[8], b9 = b[9], b10 = b[10], b11 = b[11];
+    if (ended_by_contact) {
+      state += 1;
+      b9 = b10 = b11 = 0;
+    }
+    using port_test::any_word;
+    std::vector<port_test::expected_call> calls = {{"func_80037694", {missile, 0}}};
+    if ((b10 & 7) == 0) calls.push_back({"func_80031518", {}});
+    std::vector<field_value> out = {{52, 4, w32(28)}, {56, 4, w32(32)}, {44, 4, w32(20)},
+                                    {48, 4, w32(24)}, {60, 4, w32(36)}, {64, 4, w32(40)}};
+    uint32_t t = b10 + 1;
+    int32_t vx = s16(68), vy = s16(70), vz = s16(72);
+    if (t <= 59) {
+      if (t <= 9) {
+        calls.push_back({"VectorNormalS", {any_word, any_word}});
+        calls.push_back({"func_80033F04", {any_word, any_word, missile + 204, 357, 267413978}});
+        const int32_t speed = s16(110);
+        vx = 0;
+        vy = 0;
+        vz = int16_t(4096 * speed >> 4);
+        out.insert(out.end(), {{204, 2, 0}, {206, 2, 0}, {208, 2, 4096}, {210, 2, 0},
+                               {68, 2, 0}, {70, 2, 0}, {72, 2, uint16_t(vz)},
+                               {110, 2, uint32_t(std::min(speed + 10, 100))}});
+      }
+      const uint32_t x = w32(28) + (uint32_t(vx) << 8), y = w32(32) + (uint32_t(vy) << 8),
+                     z = w32(36) + (uint32_t(vz) << 8);
+      out.insert(out.end(), {{28, 4, x}, {32, 4, y}, {36, 4, z}, {20, 2, x >> 16},
+                             {22, 2, y >> 16}, {24, 2, z >> 16}, {172, 2, x >> 16},
+                             {174, 2, y >> 16}, {176, 2, z >> 16}});
+    } else {
+      state += 1;
+      b9 = b11 = 0;
+      t = 0;
+    }
+    out.insert(out.end(), {{8, 1, state}, {9, 1, b9}, {10, 1, t}, {11, 1, uint8_t(b11 + 1)},
+                           {196, 4, 0}});
+    // The matrix from the velocity (its turn and scale answered without
+    // stores here) and the attack volume of half the scale.
+    calls.insert(calls.end(),
+                 {{"ratan2", {uint32_t(vx), uint32_t(vz)}},
+                  {"RotMatrixYXZ", {any_word, missile + 140}},
+                  {"ScaleMatrix", {missile + 140, any_word}},
+                  {"func_800341BC", {missile + 20, uint32_t(s16(178) / 2), 0, 0xA000, b[1],
+                                     missile + 196, 0x040A0040, 0, 128}}});
+    expect_calls(calls);
+    expect_effect(missile, out);
+  }
 };
 
 // Contact: the burst follows, but this frame still spawns a puff (the count
@@ -70,6 +130,7 @@ TEST_F(St1aMissileFlightTest, AContactFrameStillPuffsHomesAndRegisters) {
   poke32(missile + 32, uint32_t(-100) << 16);
   poke32(missile + 36, 20u << 16);
   contact = 5;
+  expect_fly(true);
   call(kFly, missile);
   EXPECT_EQ(peek8(missile + 8), 6u);
   EXPECT_EQ(peek16(puff + 2), 0xFE33u);
@@ -87,6 +148,7 @@ TEST_F(St1aMissileFlightTest, AContactFrameStillPuffsHomesAndRegisters) {
   poke8(missile + 8, 5);
   contact = 0x7FFF;
   poke32(missile + 196, 0x00FFFFFF);
+  expect_fly(false);
   call(kFly, missile);
   EXPECT_EQ(peek8(missile + 8), 5u);
 }
@@ -102,6 +164,7 @@ TEST_F(St1aMissileFlightTest, AFarTargetIsQuarteredBeforeNormalising) {
     poke8(missile + 10, 1);
     put_svector(missile + 20, 0, 0, 0);
     put_svector(kTarget, c.dx, 0, 0);
+    expect_fly(false);
     call(kFly, missile);
     const auto normal = calls_of("VectorNormalS");
     ASSERT_EQ(normal.size(), 1u);
@@ -113,12 +176,21 @@ TEST_F(St1aMissileFlightTest, AFarTargetIsQuarteredBeforeNormalising) {
 // starts the burst; the speed stops at its limit.
 TEST_F(St1aMissileFlightTest, TheFlightEndsOnItsSixtiethFrame) {
   poke16(missile + 110, 95);
-  for (int i = 0; i < 9; ++i) call(kFly, missile);
+  put_svector(missile + 20, 30, -40, 50);
+  put_words(missile + 28, {30u << 16 | 0x1234, uint32_t(-40) << 16, 50u << 16 | 0x8000});
+  for (int i = 0; i < 9; ++i) {
+    expect_fly(false);
+    call(kFly, missile);
+  }
   EXPECT_EQ(peek16(missile + 110), 100u);
   EXPECT_EQ(calls_of("VectorNormalS").size(), 9u);
-  for (int i = 0; i < 50; ++i) call(kFly, missile);
+  for (int i = 0; i < 50; ++i) {
+    expect_fly(false);
+    call(kFly, missile);
+  }
   EXPECT_EQ(peek8(missile + 8), 5u);
   EXPECT_EQ(calls_of("VectorNormalS").size(), 9u);
+  expect_fly(false);
   call(kFly, missile);
   EXPECT_EQ(peek8(missile + 8), 6u);
   EXPECT_EQ(calls_of("func_80031518").size(), 8u);  // a puff every 8 frames
@@ -138,6 +210,19 @@ TEST_F(St1aMissileFlightTest, TheBurstThrowsItsFanByLevelAboveYMinus30) {
     poke8(missile + 9, 0);
     works.clear();
     for (uint32_t k = 0; k < 5; ++k) works.push_back(kPool268.work(20 + k));
+    // The first frame: the sound and the fan of blasts from the heading to
+    // the player (answered 0 here), each turned by its offset.
+    std::vector<port_test::expected_call> calls;
+    if (c.blasts) {
+      const int32_t dx = peek_s16(0x800B51C4) - 7, dz = peek_s16(0x800B51C8) - 9;
+      calls = {{"Sound_call2", {502, missile + 20}}, {"ratan2", {uint32_t(dx), uint32_t(dz)}}};
+      const int32_t fan[] = {-200, 0, 200, -400, 400};
+      for (uint32_t k = 0; k < c.blasts; ++k)
+        calls.insert(calls.end(), {{"func_80031518", {}}, {"rsin", {uint32_t(fan[k])}},
+                                   {"rcos", {uint32_t(fan[k])}}});
+    }
+    expect_calls(calls);
+    expect_effect(missile, {{9, 1, 1}, {10, 1, 16}, {180, 4, 0x02808080}});
     call(kBurst, missile);
     EXPECT_EQ(calls_of("func_80031518").size(), c.blasts);
     EXPECT_EQ(calls_of("Sound_call2").size(), c.blasts ? 1u : 0u);
@@ -154,11 +239,19 @@ TEST_F(St1aMissileFlightTest, TheBurstThrowsItsFanByLevelAboveYMinus30) {
     }
   }
   // The fade: 16 more frames, released on the last, its colour written.
-  for (int i = 0; i < 16; ++i) call(kBurst, missile);
+  for (uint32_t left = 15; left + 1 > 0; --left) {
+    if (left == 0) expect_calls({{"func_800318D8", {missile}}});
+    expect_effect(missile, {{10, 1, left}, {180, 4, left * 0x080808 | 0x02000000}});
+    call(kBurst, missile);
+  }
   EXPECT_EQ(peek32(missile + 180), 0x02000000u);
   EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
   // Level 2's volume.
   forget_calls();
+  poke32(missile + 196, 0x01020304);
+  expect_calls({{"func_800341BC", {missile + 20, 100, 0, 0xA000, 33, missile + 196, 0x040A0060, 0,
+                                   128}}});
+  expect_effect(missile, {{196, 4, 0}});
   call(0x80122BC8, missile);
   EXPECT_EQ(calls_of("func_800341BC")[0].args[6], 0x040A0060u);
 }
@@ -166,7 +259,13 @@ TEST_F(St1aMissileFlightTest, TheBurstThrowsItsFanByLevelAboveYMinus30) {
 TEST_F(St1aMissileFlightTest, FlashPuffAndFogRunTheirFrames) {
   poke8(missile + 11, 128);
   std::vector<uint32_t> colours;
-  for (int i = 0; i < 4; ++i) {
+  for (uint32_t grey : {96u, 64u, 32u, 0u}) {
+    if (grey == 0) {
+      expect_calls({{"func_800318D8", {missile}}});
+      expect_effect(missile, {{11, 1, 0}});
+    } else {
+      expect_effect(missile, {{11, 1, grey}, {180, 4, grey * 0x010101 | 0x02000000}});
+    }
     call(kFlash, missile);
     colours.push_back(peek32(missile + 180));
   }
@@ -176,6 +275,9 @@ TEST_F(St1aMissileFlightTest, FlashPuffAndFogRunTheirFrames) {
   poke16(missile + 10, 4096);
   int frames = 0;
   while (calls_of("func_800318D8").empty() && frames < 40) {
+    const uint32_t grown = peek8(missile + 11) + 8;
+    if (grown >= 240) expect_calls({{"func_800318D8", {missile}}});
+    expect_effect(missile, {{10, 1, uint8_t(peek8(missile + 10) + 8)}, {11, 1, uint8_t(grown)}});
     call(kPuff, missile);
     ++frames;
   }
@@ -185,6 +287,8 @@ TEST_F(St1aMissileFlightTest, FlashPuffAndFogRunTheirFrames) {
     forget_calls();
     poke8(missile + 10, 0);
     poke8(missile + 11, 0);
+    expect_calls({{"func_800318D8", {missile}}});
+    expect_effect(missile, {});
     call(routine, missile);
     EXPECT_TRUE(calls_of("func_80036A88").empty());
     EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
@@ -194,7 +298,16 @@ TEST_F(St1aMissileFlightTest, FlashPuffAndFogRunTheirFrames) {
     poke16(missile + 26, 3000);
     put_svector(missile + 44, 0, 150, 9);
     poke16(missile + 50, 1000);
-    for (int i = 0; i < 3; ++i) call(routine, missile);
+    const std::vector<std::vector<uint32_t>> steps = {{0, 150, 9, 1000}, {50, 100, 4, 2000},
+                                                      {100, 50, 0, 3000}};
+    for (uint32_t k = 0; k < 3; ++k) {
+      std::vector<port_test::expected_call> calls = {
+          {"func_80036A88", {steps[k][0], steps[k][1], steps[k][2], steps[k][3]}}};
+      if (k == 2) calls.push_back({"func_800318D8", {missile}});
+      expect_calls(calls);
+      expect_effect(missile, {{10, 1, k + 1}});
+      call(routine, missile);
+    }
     EXPECT_EQ(leading_args("func_80036A88", 4),
               (std::vector<std::vector<uint32_t>>{{0, 150, 9, 1000}, {50, 100, 4, 2000}, {100, 50, 0, 3000}}));
     EXPECT_EQ(calls_of("func_800318D8").size(), 1u);

@@ -4,6 +4,7 @@
 // charge gives scale 16), and the matrix's spin and heading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
@@ -42,6 +43,41 @@ class St1aMissileTest : public St1aTest {
     });
   }
   uint32_t missile = 0;
+
+  static uint32_t word_of(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+  }
+  // The missile at its owner's launch point (owner +504, 8 bytes): the
+  // place, its 16.16 form and its second copy.
+  std::vector<field_value> at_launch_point() {
+    const uint32_t x = peek16(kOwner + 504), y = peek16(kOwner + 506), z = peek16(kOwner + 508);
+    return {{20, 4, peek32(kOwner + 504)}, {24, 4, peek32(kOwner + 508)},
+            {172, 2, x}, {174, 2, y}, {176, 2, z},
+            {28, 4, x << 16}, {32, 4, y << 16}, {36, 4, z << 16}};
+  }
+  // The missile's set-up over the work's bytes `b` before it: the collision
+  // record, the cleared hit groups, shown, at the launch point with scale 0,
+  // state 1 and one spin; the matrix scaled by 0.
+  std::vector<field_value> missile_init(const std::vector<uint8_t>& b) {
+    std::vector<field_value> out = at_launch_point();
+    const uint32_t x = peek16(kOwner + 504), y = peek16(kOwner + 506), z = peek16(kOwner + 508);
+    out.insert(out.end(), {{0, 1, uint32_t(b[0] | 0x06)}, {8, 1, 1}, {11, 1, uint8_t(b[11] + 1)},
+                           {120, 4, kCollision}, {188, 4, 0}, {192, 4, 0}, {196, 4, 0},
+                           {200, 4, 0}, {44, 4, peek32(kOwner + 504)}, {48, 4, peek32(kOwner + 508)},
+                           {52, 4, x << 16}, {56, 4, y << 16}, {60, 4, z << 16},
+                           {64, 4, word_of(b, 40)}, {178, 2, 0}, {180, 4, 0x02808080}});
+    for (uint32_t k = 0; k < 18; k += 2) out.push_back({140 + k, 2, 0});
+    return out;
+  }
+  // One charge frame's start: the old place, 16.16 x, y and z kept.
+  static std::vector<field_value> charge_copies(const std::vector<uint8_t>& b) {
+    std::vector<field_value> out;
+    for (uint32_t k = 0; k < 8; k += 4)
+      out.insert(out.end(), {{44 + k, 4, word_of(b, 20 + k)}, {52 + k, 4, word_of(b, 28 + k)},
+                             {60 + k, 4, word_of(b, 36 + k)}});
+    return out;
+  }
 };
 
 TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
@@ -54,6 +90,18 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
     poke8(missile + 3, c.subtype);
     poke8(missile + 8, 0);
     poke8(missile, 1);
+    const std::vector<uint8_t> before = bytes(missile, 268);
+    std::vector<field_value> writes;
+    switch (c.subtype) {
+      case 0xFC: writes = {{8, 1, 10}}; break;  // the fog read answers nothing here
+      case 0xFD: writes = {{8, 1, 9}}; break;
+      case 0xFE: writes = {{8, 1, 8}, {10, 1, 0}, {11, 1, 16}}; break;
+      case 0xFF: writes = {{8, 1, 7}, {0, 1, 0x27}, {11, 1, 128}, {180, 4, 0x02808080}}; break;
+      default: writes = missile_init(before);
+    }
+    // The class routine runs state 0's routine from the table.
+    expect_calls({{kInit, {missile}}});
+    expect_effect(missile, writes);
     call(kClass, missile);
     EXPECT_EQ(peek8(missile + 8), c.state);
     EXPECT_EQ(calls_of("Sound_call2").size(), c.state == 1 ? 1u : 0u);
@@ -71,18 +119,25 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
   // The effects' own starts.
   poke8(missile + 3, 0xFE);
   poke8(missile + 8, 0);
+  poke8(missile + 10, 0x5A);
+  expect_effect(missile, {{8, 1, 8}, {10, 1, 0}, {11, 1, 16}});
   call(kInit, missile);
   EXPECT_EQ(peek8(missile + 10), 0u);
   EXPECT_EQ(peek8(missile + 11), 16u);
   poke8(missile + 3, 0xFF);
   poke8(missile + 8, 0);
   poke8(missile, 1);
+  poke32(missile + 180, 0);
+  expect_effect(missile, {{8, 1, 7}, {0, 1, 0x27}, {11, 1, 128}, {180, 4, 0x02808080}});
   call(kInit, missile);
   EXPECT_EQ(peek8(missile + 11), 128u);
   EXPECT_EQ(peek8(missile) & 0x26, 0x26u);
   poke8(missile + 3, 0xFC);
   poke8(missile + 8, 0);
   forget_calls();
+  // The current fog read into +44 (answered without a store here).
+  expect_calls({{"func_80036B00", {missile + 44}}});
+  expect_effect(missile, {{8, 1, 10}});
   call(kInit, missile);
   EXPECT_EQ(leading_args("func_80036B00", 1), (std::vector<std::vector<uint32_t>>{{missile + 44}}));
 }
@@ -90,9 +145,23 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
 // 16 a frame while the counter is below 30: 464 after 29 frames and still
 // after 40; the position follows the launch point.
 TEST_F(St1aMissileTest, TheChargeGrowsTo464AndFollowsTheLaunchPoint) {
+  poke8(missile + 3, 1);
+  expect_calls({{kInit, {missile}}});
+  expect_effect(missile, missile_init(bytes(missile, 268)));
   call(kClass, missile);
   for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
     put_svector(kOwner + 504, 100 + i, -300, 50);
+    const std::vector<uint8_t> before = bytes(missile, 268);
+    std::vector<field_value> writes = charge_copies(before);
+    const std::vector<field_value> place = at_launch_point();
+    writes.insert(writes.end(), place.begin(), place.end());
+    writes.insert(writes.end(), {{10, 1, uint32_t(i + 1)},
+                                 {11, 1, uint8_t(before[11] + 1)},
+                                 {178, 2, uint32_t(16 * std::min(i + 1, 29))}});
+    // The class routine runs state 1's routine; the matrix stays scaled to 0.
+    expect_calls({{kCharge, {missile}}});
+    expect_effect(missile, writes);
     call(kClass, missile);
   }
   EXPECT_EQ(peek_s16(missile + 178), 464);
@@ -106,9 +175,26 @@ TEST_F(St1aMissileTest, TheChargeGrowsTo464AndFollowsTheLaunchPoint) {
 // Launched in its first charge frame: scale 16, sound 501, state 5, the
 // direction to the player point, speed and acceleration from the data.
 TEST_F(St1aMissileTest, ALaunchInTheFirstFrameFliesAtScale16) {
+  poke8(missile + 3, 1);
+  expect_calls({{kInit, {missile}}});
+  expect_effect(missile, missile_init(bytes(missile, 268)));
   call(kClass, missile);
   poke8(missile + 12, 1);
+  poke16(missile + 74, 0x5A5A);
   put_svector(kTarget, 100, -300, 950);
+  const std::vector<uint8_t> before = bytes(missile, 268);
+  std::vector<field_value> writes = charge_copies(before);
+  const std::vector<field_value> place = at_launch_point();
+  writes.insert(writes.end(), place.begin(), place.end());
+  // The direction (0, 0, 4096) kept at +204 with the halfword after it,
+  // velocity and acceleration from it by the speed 64 and -32.
+  writes.insert(writes.end(), {{8, 1, 5}, {10, 1, 0}, {11, 1, uint8_t(before[11] + 1)},
+                               {12, 1, 0}, {178, 2, 16}, {204, 2, 0}, {206, 2, 0},
+                               {208, 2, 4096}, {210, 2, 0x5A5A}, {110, 2, 64},
+                               {68, 2, 0}, {70, 2, 0}, {72, 2, 16384},
+                               {76, 2, 0}, {78, 2, 0}, {80, 2, uint16_t(-8192)}});
+  expect_calls({{kCharge, {missile}}});
+  expect_effect(missile, writes);
   call(kClass, missile);
   EXPECT_EQ(peek_s16(missile + 178), 16);
   EXPECT_EQ(peek8(missile + 8), 5u);
@@ -147,6 +233,10 @@ TEST_F(St1aMissileTest, TheMatrixSpinsByTheCounterAndTurnsToTheHeading) {
       scale = {peek_s32(k.args[1]), peek_s32(k.args[1] + 4), peek_s32(k.args[1] + 8)};
       return 0u;
     });
+    // The angles and the scale lie on the routine's frame.
+    expect_calls({{"ratan2", {uint32_t(int32_t(c.vx)), uint32_t(int32_t(c.vz))}},
+                  {"RotMatrixYXZ", {port_test::any_word, missile + 140}},
+                  {"ScaleMatrix", {missile + 140, port_test::any_word}}});
     call(kMatrix, missile);
     EXPECT_EQ(angles, (std::vector<uint32_t>{c.pitch, c.heading, 0}));
     EXPECT_EQ(scale, (std::vector<int32_t>{300, 300, 300}));

@@ -40,28 +40,119 @@ class St1aPropsTest : public St1aTest {
   }
   int32_t y() { return peek_s16(work + 58); }
   uint32_t work = 0;
+
+  // The model matrix rebuilt from the identity (its whole 32-byte record);
+  // the scale and the turn are answered without stores here.
+  static std::vector<field_value> identity() {
+    std::vector<field_value> out;
+    for (uint32_t k = 0; k < 18; k += 2) out.push_back({24 + k, 2, k % 8 == 0 ? 4096u : 0u});
+    out.insert(out.end(), {{42, 2, 0}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
+    return out;
+  }
+  // One panel frame as its description gives it: the state routine with
+  // the event state and work + 72, then the matrix turned by +12 x 64.
+  void expect_panel_frame() {
+    const uint32_t state = peek8(work + 8), sub = peek8(work + 9);
+    const int32_t at = y();
+    const uint32_t cut = peek8(kEventCut), steps = peek32(kEventSteps);
+    std::vector<field_value> writes = identity();
+    if (state == 0) {
+      writes.insert(writes.end(), {{0, 1, peek8(work) | 6u}, {64, 4, 0x00808080}, {9, 1, 0},
+                                   {8, 1, state + 1}});
+      if (peek8(work + 3) == 0) writes.push_back({58, 2, 256});
+    } else if (peek8(work + 3) == 0) {
+      if (sub == 0 && cut == 25 && steps == 5) writes.push_back({9, 1, 1});
+      if (sub == 1) {
+        writes.push_back({58, 2, uint16_t(at - 32)});
+        if (at == 32) writes.push_back({9, 1, 2});
+      }
+    } else {
+      if (sub == 0 && cut == 4 && steps == 85) writes.push_back({9, 1, 1});
+      if (sub == 1) {
+        writes.push_back({58, 2, uint16_t(at + 8)});
+        if (at == 248) writes.push_back({9, 1, 2});
+      }
+    }
+    expect_calls({{state == 0 ? kPanelInit : kPanelRun, {work, 0x800C4C48, work + 72}},
+                  {"ScaleMatrix", {work + 24, port_test::any_word}},
+                  {"RotMatrixY", {peek8(work + 12) * 64, work + 24}}});
+    expect_effect(work, writes);
+  }
+  void panel_frame() {
+    expect_panel_frame();
+    call(kPanelMain, work);
+  }
+  // One frame of the lowering prop as its description gives it.
+  void lower_frame() {
+    const uint32_t state = peek8(work + 8);
+    uint32_t b9 = peek8(work + 9), b10 = peek8(work + 10), b12 = peek8(work + 12);
+    int32_t speed = int8_t(peek8(work + 13));
+    uint32_t b14 = peek8(work + 14), b15 = peek8(work + 15);
+    std::vector<field_value> writes = identity();
+    if (state == 0) {
+      writes.insert(writes.end(), {{0, 1, peek8(work) | 6u}, {64, 4, 0x00808080}, {8, 1, 1}});
+      b9 = b10 = b12 = b14 = b15 = 0;
+      speed = 4;
+    } else if (b9 == 0) {
+      const uint32_t c = b15;
+      if (c == 102) {
+        b12 = 0xFF;
+        b14 = 0;
+      }
+      if (c == 118) {
+        b10 = 0;
+        b12 = 0;
+        speed = 0;
+        b9 += 1;
+      }
+      b15 = c + 1;
+    } else {
+      const uint32_t cut = peek8(kEventCut), steps = peek32(kEventSteps);
+      if (b10 == 0 && cut == 15 && steps == 600) {
+        b12 = 0xFF;
+        b14 = 0;
+        b10 = 1;
+        speed = 0;
+      } else if (b10 == 1 && steps == 616) {
+        b10 = 2;
+        b12 = 0;
+      }
+    }
+    if (b12 == 0xFF) {
+      if ((b14 & 3) == 0) speed -= 1;
+      b14 += 1;
+    }
+    writes.insert(writes.end(), {{9, 1, b9}, {10, 1, b10}, {12, 1, b12}, {13, 1, uint8_t(speed)},
+                                 {14, 1, b14 & 0xFF}, {15, 1, b15 & 0xFF},
+                                 {58, 2, uint16_t(y() + speed)}});
+    expect_calls({{state == 0 ? kLowerInit : kLowerRun, {work, 0, 0}},
+                  {"ScaleMatrix", {work + 24, port_test::any_word}},
+                  {"RotMatrixY", {2048, work + 24}}});
+    expect_effect(work, writes);
+    call(kLowerMain, work);
+  }
 };
 
 TEST_F(St1aPropsTest, TheRisingPanelWaitsForItsExactCueAndRisesIn8Frames) {
   poke16(work + 58, uint16_t(-40));
   poke8(work + 12, 16);
-  call(kPanelMain, work);
+  panel_frame();
   EXPECT_EQ(y(), 256);
   EXPECT_EQ(peek8(work) & 6, 6u);
   EXPECT_EQ(peek32(work + 64), 0x00808080u);
   EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{1024, work + 24}));
   for (auto [cut, steps] : {std::pair{25u, 4u}, std::pair{24u, 5u}, std::pair{25u, 6u}}) {
     event(cut, steps);
-    call(kPanelMain, work);
+    panel_frame();
   }
   EXPECT_EQ(peek8(work + 9), 0u);
   EXPECT_EQ(y(), 256);
   event(25, 5);
-  call(kPanelMain, work);
+  panel_frame();
   EXPECT_EQ(peek8(work + 9), 1u);
   std::vector<int32_t> ys;
   for (int i = 0; i < 9; ++i) {
-    call(kPanelMain, work);
+    panel_frame();
     ys.push_back(y());
   }
   EXPECT_EQ(ys, (std::vector<int32_t>{224, 192, 160, 128, 96, 64, 32, 0, 0}));
@@ -81,6 +172,8 @@ TEST_F(St1aPropsTest, ThePanelMatrixRowRebuildsTheTurnedIdentity) {
     scale = words(c.args[1], 3);
     return 0u;
   });
+  expect_calls({{"ScaleMatrix", {work + 24, port_test::any_word}}, {"RotMatrixY", {320, work + 24}}});
+  expect_effect(work, identity());
   call(0x8012642C, work);
   EXPECT_EQ(scale, (std::vector<uint32_t>{4096, 4096, 4096}));
   EXPECT_EQ(leading_args("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{320, work + 24}}));
@@ -96,17 +189,17 @@ TEST_F(St1aPropsTest, ThePanelMatrixRowRebuildsTheTurnedIdentity) {
 
 TEST_F(St1aPropsTest, TheSinkingPanelStopsAfterTheStepFrom248) {
   poke8(work + 3, 1);
-  call(kPanelMain, work);
+  panel_frame();
   EXPECT_EQ(y(), 0);
   event(4, 85);
-  call(kPanelMain, work);
-  for (int i = 0; i < 31; ++i) call(kPanelMain, work);
+  panel_frame();
+  for (int i = 0; i < 31; ++i) panel_frame();
   EXPECT_EQ(y(), 248);
   EXPECT_EQ(peek8(work + 9), 1u);
-  call(kPanelMain, work);
+  panel_frame();
   EXPECT_EQ(y(), 256);
   EXPECT_EQ(peek8(work + 9), 2u);
-  call(kPanelMain, work);
+  panel_frame();
   EXPECT_EQ(y(), 256);
 }
 
@@ -126,7 +219,7 @@ TEST_F(St1aPropsTest, TheLoweringPropDescends436AndWaits) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
     return 0u;
   });
-  call(kLowerMain, work);
+  lower_frame();
   EXPECT_EQ(bound, (std::vector<uint32_t>{41}));
   EXPECT_EQ(peek8(work + 2), 59u);
   EXPECT_EQ(y(), 1004);
@@ -135,12 +228,12 @@ TEST_F(St1aPropsTest, TheLoweringPropDescends436AndWaits) {
   EXPECT_EQ(leading_args("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, work + 24}));
   // A cue during the descent is not seen.
   event(15, 600);
-  for (int i = 0; i < 119; ++i) call(kLowerMain, work);
+  for (int i = 0; i < 119; ++i) lower_frame();
   EXPECT_EQ(y(), 1436);
   EXPECT_EQ(peek8(work + 9), 1u);
   EXPECT_EQ(peek8(work + 10), 0u);
   event(15, 601);
-  for (int i = 0; i < 5; ++i) call(kLowerMain, work);
+  for (int i = 0; i < 5; ++i) lower_frame();
   EXPECT_EQ(y(), 1436);
 }
 
@@ -151,16 +244,16 @@ TEST_F(St1aPropsTest, TheLoweringPropRisesWithASignedGrowingSpeed) {
   poke8(work + 8, 1);
   poke8(work + 9, 1);
   event(14, 600);
-  call(kLowerMain, work);
+  lower_frame();
   EXPECT_EQ(y(), 500);
   event(15, 600);
-  call(kLowerMain, work);
+  lower_frame();
   EXPECT_EQ(peek_s16(work + 12) >> 8, -1);
   EXPECT_EQ(y(), 499);
   std::vector<int32_t> ys;
   for (uint32_t t = 601; t <= 620; ++t) {
     event(15, t);
-    call(kLowerMain, work);
+    lower_frame();
     ys.push_back(y());
   }
   // Speeds: -1 x 3, -2 x 4, -3 x 4, -4 x 4 (616 holds), then -4.
@@ -182,6 +275,11 @@ TEST_F(St1aPropsTest, TheStaticPropStandsAndStateTwoIsLeftAlone) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
     return 0u;
   });
+  // The rotation from zero angles on the frame; both answered without stores.
+  expect_calls({{"func_8002F9C4", {work, work + 3}},
+                {"RotMatrixYXZ", {port_test::any_word, work + 24}},
+                {"ScaleMatrix", {work + 24, port_test::any_word}}});
+  expect_effect(work, {{0, 1, peek8(work) | 6u}, {64, 4, 0x00808080}, {8, 1, 1}});
   call(kStaticMain, work);
   EXPECT_EQ(peek8(work + 8), 1u);
   EXPECT_EQ(peek8(work) & 6, 6u);
@@ -194,6 +292,7 @@ TEST_F(St1aPropsTest, TheStaticPropStandsAndStateTwoIsLeftAlone) {
   EXPECT_EQ(leading_args("func_8002F9C4", 2)[0], (std::vector<uint32_t>{work, work + 3}));
   poke8(work + 8, 2);
   forget_calls();
+  expect_effect(work, {});
   call(kStaticMain, work);
   EXPECT_TRUE(import_calls.empty());
 }

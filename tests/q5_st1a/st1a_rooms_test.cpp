@@ -45,6 +45,88 @@ class St1aRoomsTest : public st1a_foes_fixture::St1aFoesTest {
             "func_8003AC9C", "func_8001DF10", "func_8001D854", "func_80017C30"});
   }
   std::vector<uint32_t> events() const { return args_of("func_8001DDE4"); }
+
+  // The room start-up's calls for the current room, event and tables.
+  void expect_room_init() {
+    const int32_t room = int8_t(peek8(kRoomByte));
+    const uint32_t at = uint32_t(4 * room);
+    std::vector<port_test::expected_call> calls = {{"func_80022FD4", {peek32(0x8012DAFC + at)}}};
+    const bool locked = room >= 0 && room <= 15 && ((0x8804u >> room) & 1) &&
+                        peek8(kEventActive) != 0 && peek8(kEventNumber) != 0;
+    if (locked)
+      calls.insert(calls.end(), {{"Pl00_shot_enable_off", {0x800B51B0}},
+                                 {"Pl00_shot_enable_on", {0x800B51B0}}});
+    calls.insert(calls.end(),
+                 {{"func_8002EA50", {peek32(0x8012E0E0 + at), uint32_t(int8_t(peek8(0x800C356D)))}},
+                  {"func_800371A0", {0x8012E7B8 + 8 * peek32(0x8012E810 + at),
+                                     uint32_t(0x8012E510 + 40 * room)}},
+                  {"func_8005DC10", {peek32(0x8012CF28 + at)}}});
+    expect_calls(calls);
+  }
+  // A room routine's frame as its description gives it: its calls and its
+  // whole effect on the room routine's work (its step byte +4).
+  uint32_t cell = 0;
+  void room(uint32_t routine) {
+    std::vector<port_test::expected_call> calls;
+    const uint32_t step = peek8(kRoomStep);
+    uint32_t next = step;
+    const auto test = [&](uint32_t n) {
+      calls.push_back({"Sce_flag_test", {n}});
+      return flag(n);
+    };
+    const auto event = [&](uint32_t n) { calls.push_back({"func_8001DDE4", {n}}); };
+    const bool takeover = routine != kFlag88Watch && test(1968);
+    if (takeover) {
+      event(0);
+    } else if (routine == kCounterWait) {
+      if (step == 0) {
+        next = peek8(kSelectorByte) == 8 ? 1 : 255;
+      } else if (step == 1 && test(86)) {
+        calls.push_back({"func_8001D974", {}});
+        next = 255;
+      }
+    } else if (routine == kCellWatch) {
+      if (step == 0) {
+        if (test(53)) {
+          calls.push_back({"func_80048C60", {port_test::any_word}});
+          calls.push_back({"func_8003AC9C", {cell, 0x31500}});
+          next = 255;
+        } else {
+          next = 1;
+        }
+      } else if (step == 1 && test(1540)) {
+        calls.push_back({"Sce_flag_on", {53}});
+        event(67);
+        next = 255;
+      }
+    } else if (routine == kGroupWatch) {
+      if (step == 0) {
+        if (!test(87)) {
+          calls.push_back({"func_8001DF10", {0x8012E944}});
+          next = 1;
+        } else {
+          next = 255;
+        }
+      } else if (step == 1 && test(87)) {
+        event(68);
+        next = 255;
+      }
+    } else if (routine == kFlag88Watch) {
+      if (step == 0) {
+        next = !test(88) ? 1 : !test(108) ? 2 : 255;
+      } else if (step == 1 && test(88)) {
+        event(69);
+        next = 255;
+      } else if (step == 2 && test(108)) {
+        calls.insert(calls.end(), {{"func_8001D854", {16}}, {"func_80017C30", {14}}});
+        event(70);
+        next = 255;
+      }
+    }
+    expect_calls(calls);
+    expect_effect(kRoomWork, {{kRoomStep - kRoomWork, 1, next}});
+    call(routine, kRoomWork);
+  }
 };
 
 TEST_F(St1aRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
@@ -58,7 +140,8 @@ TEST_F(St1aRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
   poke32(0x8012CF28 + 16, 7);           // minimap 7
   poke8(0x800C356D, 0xFE);              // the change request's flag byte, signed
   poke32(kRoomStep, 0xFFFFFFFF);
-  call(kRoomInit);
+  expect_room_init();
+    call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
   EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{10, 20, 40, 60}));
@@ -93,6 +176,7 @@ TEST_F(St1aRoomsTest, RoomsTwoElevenAndFifteenLockTheWeaponDuringANumberedEvent)
     poke8(kEventNumber, uint32_t(c.number));
     poke8(kWeaponMode, 0x55);
     poke16(kWeaponInUse, 0x0302);
+    expect_room_init();
     call(kRoomInit);
     EXPECT_EQ(peek8(kWeaponMode), c.mode);
     const bool locked = c.mode == 255;
@@ -111,16 +195,16 @@ TEST_F(St1aRoomsTest, Flag1968StartsEvent0EveryFrameAndHoldsTheStep) {
     SCOPED_TRACE(testing::Message() << std::hex << routine);
     import_calls.clear();
     poke8(kRoomStep, 0);
-    call(routine, kRoomWork);
-    call(routine, kRoomWork);
+    room(routine);
+    room(routine);
     EXPECT_EQ(events(), (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(peek8(kRoomStep), 0u);
     EXPECT_TRUE(calls_of("func_8001DF10").empty());
   }
   import_calls.clear();
-  call(kEvent0Test, kRoomWork);
+  room(kEvent0Test);
   set_flag(1968, false);
-  call(kEvent0Test, kRoomWork);
+  room(kEvent0Test);
   EXPECT_EQ(events(), (std::vector<uint32_t>{0}));
 }
 
@@ -128,21 +212,21 @@ TEST_F(St1aRoomsTest, CounterWaitRunsOnlyInPhase8AndCountsOnFlag86) {
   poke8(0x800C1B63, 0);
   poke8(kSelectorByte, 3);
   poke8(kRoomStep, 0);
-  call(kCounterWait, kRoomWork);
+  room(kCounterWait);
   EXPECT_EQ(peek8(kRoomStep), 255u) << "another selector finishes at once";
   set_flag(86);
-  call(kCounterWait, kRoomWork);
+  room(kCounterWait);
   EXPECT_TRUE(calls_of("func_8001D974").empty());
 
   set_flag(86, false);
   poke8(kSelectorByte, 8);
   poke8(kRoomStep, 0);
-  call(kCounterWait, kRoomWork);
+  room(kCounterWait);
   EXPECT_EQ(peek8(kRoomStep), 1u);
-  call(kCounterWait, kRoomWork);
+  room(kCounterWait);
   EXPECT_EQ(peek8(kRoomStep), 1u) << "waits for flag 86";
   set_flag(86);
-  call(kCounterWait, kRoomWork);
+  room(kCounterWait);
   EXPECT_EQ(calls_of("func_8001D974").size(), 1u);
   EXPECT_EQ(peek8(kRoomStep), 255u);
 }
@@ -153,26 +237,27 @@ TEST_F(St1aRoomsTest, CellWatchSwapsTheCellAtOnceWhenFlag53IsAlreadySet) {
     point = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};
     return 37u;
   });
+  cell = 37;
   set_flag(53);
   set_flag(1540);
   poke8(kRoomStep, 0);
-  call(kCellWatch, kRoomWork);
+  room(kCellWatch);
   EXPECT_EQ(point, (std::vector<uint32_t>{0, 0, 512}));
   EXPECT_EQ(args_of("func_8003AC9C", 0), std::vector<uint32_t>{37});
   EXPECT_EQ(args_of("func_8003AC9C", 1), std::vector<uint32_t>{0x31500});
   EXPECT_EQ(peek8(kRoomStep), 255u);
-  call(kCellWatch, kRoomWork);
+  room(kCellWatch);
   EXPECT_TRUE(events().empty()) << "no event 67";
 }
 
 TEST_F(St1aRoomsTest, CellWatchWaitsForFlag1540ThenSetsFlag53AndStartsEvent67) {
   poke8(kRoomStep, 0);
-  call(kCellWatch, kRoomWork);
+  room(kCellWatch);
   EXPECT_EQ(peek8(kRoomStep), 1u);
-  call(kCellWatch, kRoomWork);
+  room(kCellWatch);
   EXPECT_TRUE(events().empty());
   set_flag(1540);
-  call(kCellWatch, kRoomWork);
+  room(kCellWatch);
   EXPECT_TRUE(flag(53));
   EXPECT_EQ(events(), std::vector<uint32_t>{67});
   EXPECT_EQ(peek8(kRoomStep), 255u);
@@ -182,19 +267,19 @@ TEST_F(St1aRoomsTest, CellWatchWaitsForFlag1540ThenSetsFlag53AndStartsEvent67) {
 TEST_F(St1aRoomsTest, GroupWatchSpawnsUntilFlag87AndStartsEvent68) {
   set_flag(87);
   poke8(kRoomStep, 0);
-  call(kGroupWatch, kRoomWork);
+  room(kGroupWatch);
   EXPECT_TRUE(calls_of("func_8001DF10").empty()) << "flag 87 set spawns nothing";
   EXPECT_EQ(peek8(kRoomStep), 255u);
 
   set_flag(87, false);
   poke8(kRoomStep, 0);
-  call(kGroupWatch, kRoomWork);
+  room(kGroupWatch);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8012E944});
   EXPECT_EQ(peek8(kRoomStep), 1u);
-  call(kGroupWatch, kRoomWork);
+  room(kGroupWatch);
   EXPECT_TRUE(events().empty());
   set_flag(87);
-  call(kGroupWatch, kRoomWork);
+  room(kGroupWatch);
   EXPECT_EQ(events(), std::vector<uint32_t>{68});
   EXPECT_EQ(peek8(kRoomStep), 255u);
 }
@@ -209,25 +294,25 @@ TEST_F(St1aRoomsTest, ArenaRoomWaitsForFlag88ThenOnALaterVisitForFlag108) {
     set_flag(88, e.f88);
     set_flag(108, e.f108);
     poke8(kRoomStep, 0);
-    call(kFlag88Watch, kRoomWork);
+    room(kFlag88Watch);
     EXPECT_EQ(peek8(kRoomStep), e.step);
   }
   set_flag(1968);  // not looked at here
   set_flag(88, false);
   set_flag(108, false);
   poke8(kRoomStep, 1);
-  call(kFlag88Watch, kRoomWork);
+  room(kFlag88Watch);
   set_flag(88);
-  call(kFlag88Watch, kRoomWork);
+  room(kFlag88Watch);
   EXPECT_EQ(events(), std::vector<uint32_t>{69});
   EXPECT_EQ(peek8(kRoomStep), 255u);
 
   import_calls.clear();
   poke8(kRoomStep, 2);
-  call(kFlag88Watch, kRoomWork);
+  room(kFlag88Watch);
   EXPECT_TRUE(events().empty());
   set_flag(108);
-  call(kFlag88Watch, kRoomWork);
+  room(kFlag88Watch);
   EXPECT_EQ(import_order({"func_8001D854", "func_80017C30", "func_8001DDE4"}),
             (std::vector<std::string>{"func_8001D854", "func_80017C30", "func_8001DDE4"}));
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
@@ -239,6 +324,7 @@ TEST_F(St1aRoomsTest, ArenaRoomWaitsForFlag88ThenOnALaterVisitForFlag108) {
 TEST_F(St1aRoomsTest, ChangeOfRoomAsksRequest255AndNoFades) {
   fill(0x800C3558, 0x1C, 0x77);
   poke32(kRoomStep, 0x01020304);
+  expect_calls({});
   call(kChangeTo1A, 9);
   EXPECT_EQ(peek8(0x800C356C), 255u);
   EXPECT_EQ(peek8(0x800C356E), 0x1Au);

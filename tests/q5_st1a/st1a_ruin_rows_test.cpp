@@ -36,6 +36,8 @@ class St1aRuinRowsTest : public st1a_foes_fixture::St1aFoesTest {
 };
 
 TEST_F(St1aRuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
+  calls_not_stated("this stage's copies of the ruin gunner, box and warden; their family tests state their calls");
+  effects_not_stated("this stage's copies of the ruin gunner, box and warden; their family tests state their effects");
   const struct {
     const char* what;
     uint32_t entry, table, byte;
@@ -64,6 +66,8 @@ TEST_F(St1aRuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
 // 0x80131628: weights of 16 or more leave no idle, a weight of 0 never
 // picks its walk.
 TEST_F(St1aRuinRowsTest, TheGunnersWeightsOfSixteenAndOfZero) {
+  calls_not_stated("this stage's copies of the ruin gunner; their family test states their calls");
+  effects_not_stated("this stage's copies of the ruin gunner; their family test states their effects");
   const struct {
     uint32_t weights;  // w0, w1, w2 in the low three bytes
     uint32_t r;
@@ -86,6 +90,8 @@ TEST_F(St1aRuinRowsTest, TheGunnersWeightsOfSixteenAndOfZero) {
 
 // Flag 1024 + byte +12 marks the box opened; content 255 is nothing.
 TEST_F(St1aRuinRowsTest, AnOpenedOrEmptyBoxAnswersEmpty) {
+  calls_not_stated("this stage's copies of the ruin box; their family test states their calls");
+  effects_not_stated("this stage's copies of the ruin box; their family test states their effects");
   const struct {
     uint32_t number, content;
     bool opened;
@@ -101,6 +107,8 @@ TEST_F(St1aRuinRowsTest, AnOpenedOrEmptyBoxAnswersEmpty) {
 
 // Byte +13 = 0: no damage, no sound, whatever hits it.
 TEST_F(St1aRuinRowsTest, AWardenPlacedWithoutByte13TakesNoDamage) {
+  calls_not_stated("this stage's copies of the ruin warden; their family test states their calls");
+  effects_not_stated("this stage's copies of the ruin warden; their family test states their effects");
   for (uint32_t vulnerable : {0u, 1u}) {
     SCOPED_TRACE(vulnerable);
     import_calls.clear();
@@ -118,6 +126,8 @@ TEST_F(St1aRuinRowsTest, AWardenPlacedWithoutByte13TakesNoDamage) {
 // gravity, forward 1024 and vertical 0, attack kind strength + 0x1000000,
 // sound 441, sub-state 5 at step 0.
 TEST_F(St1aRuinRowsTest, TheStagesLungeStart) {
+  calls_not_stated("this stage's copies of the ruin warden; their family test states their calls");
+  effects_not_stated("this stage's copies of the ruin warden; their family test states their effects");
   poke32(kClassWord2, kRecords);
   poke8(warden + 2, 2);
   poke32(kRecords + 8, kRecord);
@@ -143,6 +153,8 @@ TEST_F(St1aRuinRowsTest, TheStagesLungeStart) {
 // (animation 4 once hurt), the wait that then walks (animation 15), the
 // lunge's end (animation 10, its attack kind cleared).
 TEST_F(St1aRuinRowsTest, TheWardensStepPairsRunItsRoutines) {
+  calls_not_stated("this stage's copies of the ruin warden; their family test states their calls");
+  effects_not_stated("this stage's copies of the ruin warden; their family test states their effects");
   poke16(warden + 110, 70);
   poke16(warden + 176, 80);
   call(0x80116D08, warden);

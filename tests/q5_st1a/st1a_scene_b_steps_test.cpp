@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,160 @@ class St1aSceneBStepsTest : public St1aSceneTest {
   }
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
   uint32_t bg_mode(uint32_t k) { return peek8(kBg + 56 * k); }
+
+  // The 72-byte work and the spawned works the stand-ins hand out.
+  uint32_t companion = kCompanion;
+  std::vector<uint32_t> spawned{kSpawned};
+
+  // A step's frame as its description gives it, on an overlay of memory:
+  // its calls and its whole effects on the event state and the casts.
+  struct model {
+    St1aSceneBStepsTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    size_t spawns = 0;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+    void release(uint32_t k, const char* free) {
+      if (const uint32_t w = cast(k)) calls.push_back({free, {w}});
+    }
+    void release_companion() { calls.push_back({"func_80031988", {r32(kEv + 160)}}); }
+    void attach(uint32_t n) {
+      calls.push_back({"func_80031618", {}});
+      if (const uint32_t c = t->companion) {
+        w8(c + 2, 32);
+        w8(c + 3, n);
+        w8(c, 1);
+        w8(c + 6, r8(c + 6) | 0x20);
+        w32(kEv + 160, c);
+      }
+    }
+    uint32_t spawn(uint32_t rec) {
+      calls.push_back({"func_8001EAE8", {rec}});
+      return spawns < t->spawned.size() ? t->spawned[spawns++] : t->spawned.back();
+    }
+    uint32_t spawn_ramped(uint32_t rec) {
+      const uint32_t w = spawn(rec);
+      if (w) w32(w + 72, 0);
+      return w;
+    }
+    void ramp(uint32_t k, int32_t step) {
+      if (const uint32_t w = cast(k)) w32(w + 72, r32(w + 72) + uint32_t(step));
+    }
+    void glow(uint32_t level) {
+      (void)level;
+      for (uint32_t a = 0; a < 4080; a += 170)
+        calls.insert(calls.end(), {{"rsin", {a}}, {"rcos", {a}}, {"rsin", {a + 170}}, {"rcos", {a + 170}}});
+      calls.push_back({"SetDrawMode", {t->peek32(kPrimNext) + 672, 0, 0, 47, 0}});
+    }
+  };
+  void step(uint32_t routine) {
+    model md{this, {}, {}};
+    const int32_t t = int32_t(peek32(kEvTimer));
+    switch (routine) {
+      case kBg0Lower:
+        if (t == 0) {
+          md.attach(0);
+          if (const uint32_t w = md.spawn(0x8012F7B8)) md.w16(w + 88, 320);
+          if (const uint32_t c = md.cast(0)) md.w8(c, md.r8(c) & ~2u);
+        }
+        break;
+      case kGlowPulse:
+        if (t == 0) {
+          md.release_companion();
+          md.attach(1);
+          if (const uint32_t c = md.cast(1)) md.w16(c + 86, 128);
+        }
+        md.glow(0);
+        break;
+      case kRampA:
+        if (t == 0) {
+          md.release_companion();
+          md.attach(2);
+          if (const uint32_t c = md.cast(1)) md.w16(c + 86, 2048);
+          if (const uint32_t w = md.spawn_ramped(0x8012F7CC))
+            if (const uint32_t c = md.cast(1)) md.w8(w + 12, md.r8(c + 1));
+        } else {
+          md.ramp(2, 16);
+        }
+        break;
+      case kRampB:
+        if (t == 0) {
+          md.release(1, "func_80031824");
+          md.release(2, "func_80031A4C");
+          md.release_companion();
+          md.attach(3);
+          if (const uint32_t w = md.spawn_ramped(0x8012F7E0)) md.w8(w + 9, 1);
+        } else {
+          md.ramp(1, 48);
+        }
+        break;
+      case kRampC:
+        if (t == 0) {
+          md.release(1, "func_80031A4C");
+          md.release_companion();
+          if (const uint32_t w = md.spawn_ramped(0x8012F7F4)) md.w8(w + 9, 2);
+        } else {
+          md.ramp(1, 8);
+        }
+        break;
+      case kRoom10:
+        if (t == 0) md.release(1, "func_80031A4C");
+        break;
+      case kRoom13:
+        if (t == 0) {
+          uint32_t last = 0;
+          for (uint32_t i = 0; i < 7; ++i) last = md.spawn(0x8012F808 + 20 * i);
+          if (last) md.w8(last + 9, 3);
+        }
+        break;
+      case kCast7Release:
+        if (t == 0) md.release(7, "func_80031A4C");
+        if (t == 120) md.calls.push_back({"func_80017C30", {8}});
+        break;
+      case kRoom15:
+        if (t == 0) {
+          for (uint32_t k = 1; k <= 6; ++k) md.release(k, "func_80031824");
+          if (const uint32_t c = md.cast(0)) {
+            md.w8(c, md.r8(c) | 2);
+            md.w8(c + 9, 0);
+            md.w16(c + 22, uint16_t(-21));
+          }
+          md.calls.push_back({"func_80017C30", {2}});
+        }
+        break;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
 };
 
 TEST_F(St1aSceneBStepsTest, CompanionAttachKeepsTheOldWorkWhenThePoolIsFull) {
   poke8(kCompanion + 6, 0x01);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kEv, {{160, 4, kCompanion}});
   call(kCompanionAttach, kEv, 3);
   EXPECT_EQ(peek32(kEv + 160), kCompanion);
   EXPECT_EQ(peek8(kCompanion), 1u);
@@ -76,6 +227,8 @@ TEST_F(St1aSceneBStepsTest, CompanionAttachKeepsTheOldWorkWhenThePoolIsFull) {
   EXPECT_EQ(peek8(kCompanion + 6), 0x21u);
   answer("func_80031618", 0);
   poke32(kEv + 160, 0x12345678);
+  expect_calls({{"func_80031618", {}}});
+  expect_effect(kEv, {});
   call(kCompanionAttach, kEv, 1);
   EXPECT_EQ(peek32(kEv + 160), 0x12345678u);
 }
@@ -84,7 +237,7 @@ TEST_F(St1aSceneBStepsTest, BackgroundLoweringRunsOnTimers1To359Only) {
   seed_casts();
   poke8(kPlayer, 3);
   at(0);
-  call(kBg0Lower, kEv);
+  step(kBg0Lower);
   EXPECT_EQ(peek8(0x800C356F), 14u);
   EXPECT_EQ(bg_mode(0), 3u);
   EXPECT_EQ(words(kBg + 4, 3), (std::vector<uint32_t>{0, 0x00E00000, 0x00E00000}));
@@ -93,11 +246,11 @@ TEST_F(St1aSceneBStepsTest, BackgroundLoweringRunsOnTimers1To359Only) {
   EXPECT_EQ(peek8(cast_work(0)) & 2, 0u);
   EXPECT_EQ(peek8(kPlayer), 1u);
   at(1);
-  call(kBg0Lower, kEv);
+  step(kBg0Lower);
   EXPECT_EQ(peek32(kBg + 8), 0x00E00000u - 43691);
   for (int32_t t = 2; t <= 400; ++t) {
     at(t);
-    call(kBg0Lower, kEv);
+    step(kBg0Lower);
   }
   EXPECT_EQ(peek32(kBg + 8), 0xFFF0AA4Bu);
 }
@@ -113,7 +266,7 @@ TEST_F(St1aSceneBStepsTest, GlowRisesInStepsOf8HoldsAt255AndFallsBack) {
     SCOPED_TRACE(testing::Message() << "frame " << c.t);
     poke32(kPrimNext, kPrims);
     at(c.t);
-    call(kGlowPulse, kEv);
+    step(kGlowPulse);
     EXPECT_EQ(peek32(kPrims + 4), 0x32000000u | c.level);
     EXPECT_EQ(peek32(kPrims + 8), (108u << 16) | 170);
   }
@@ -140,14 +293,14 @@ TEST_F(St1aSceneBStepsTest, RampsSpawnAtZeroAndRaiseTheirCastsWordEveryLaterFram
     fill(kSpawned, 0x100, 0);
     poke32(kSpawned + 72, 99);
     at(0);
-    call(c.routine, kEv);
+    step(c.routine);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{c.spawn});
     EXPECT_EQ(peek32(kSpawned + 72), 0u);
     EXPECT_EQ(peek8(kSpawned + 9), c.spawned_step);
     poke32(cast_work(c.cast) + 72, 5);
     for (int32_t t = 1; t <= 3; ++t) {
       at(t);
-      call(c.routine, kEv);
+      step(c.routine);
     }
     EXPECT_EQ(peek_s32(cast_work(c.cast) + 72), 5 + 3 * c.step);
   }
@@ -159,20 +312,20 @@ TEST_F(St1aSceneBStepsTest, RampStepsReleaseFromTheRightPools) {
   seed_casts();
   at(0);
   poke32(kEv + 160, 0x801B9100);  // the companion before
-  call(kRampA, kEv);
+  step(kRampA);
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{0x801B9100}) << "the old companion goes";
   EXPECT_EQ(peek32(kEv + 160), kCompanion);
   EXPECT_EQ(peek8(kSpawned + 12), 0x61u) << "cast 1's slot id";
   EXPECT_EQ(peek16(cast_work(1) + 86), 2048u);
   reset_calls();
-  call(kRampB, kEv);
+  step(kRampB);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast_work(1)});
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(2)});
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kCompanion});
   EXPECT_EQ(bg_mode(1), 3u);
   EXPECT_EQ(peek8(kCompanion + 3), 3u);
   reset_calls();
-  call(kRoom10, kEv);
+  step(kRoom10);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(1)});
   EXPECT_EQ(peek8(0x800C356F), 10u);
 }
@@ -181,14 +334,16 @@ TEST_F(St1aSceneBStepsTest, Room13GivesStep3OnlyToTheLastOfItsSevenSpawns) {
   std::vector<uint32_t> answers = {kSpawned, kSpawned, kSpawned, kSpawned, kSpawned, kSpawned, 0};
   size_t n = 0;
   answer_import("func_8001EAE8", [&](const port_test::import_call&) { return answers[n++ % 7]; });
+  spawned = answers;
   at(0);
-  call(kRoom13, kEv);
+  step(kRoom13);
   EXPECT_EQ(peek8(kSpawned + 9), 0u) << "the last spawn failed";
   EXPECT_EQ(args_of("func_8001EAE8").back(), 0x8012F808u + 120);
   EXPECT_EQ(bg_mode(3), 3u);
   EXPECT_EQ(peek8(0x800C356F), 13u);
   answers[6] = kSpawned + 0x80;
-  call(kRoom13, kEv);
+  spawned = answers;
+  step(kRoom13);
   EXPECT_EQ(peek8(kSpawned + 0x80 + 9), 3u);
   EXPECT_EQ(peek8(kSpawned + 9), 0u);
 }
@@ -197,7 +352,7 @@ TEST_F(St1aSceneBStepsTest, Room15ShowsCast0AndPlacesThePlayerOnTheNextFrame) {
   seed_casts();
   poke8(cast_work(0) + 9, 4);
   at(0);
-  call(kRoom15, kEv);
+  step(kRoom15);
   EXPECT_EQ(bg_mode(3), 0u);
   EXPECT_EQ(args_of("func_80031824"),
             (std::vector<uint32_t>{cast_work(1), cast_work(2), cast_work(3), cast_work(4),
@@ -209,7 +364,7 @@ TEST_F(St1aSceneBStepsTest, Room15ShowsCast0AndPlacesThePlayerOnTheNextFrame) {
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(peek16(kPlayer + 8), 0u);
   at(1);
-  call(kRoom15, kEv);
+  step(kRoom15);
   EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
   EXPECT_EQ(peek32(kPlayer + 1072), 2200u << 16);
   EXPECT_EQ(peek16(kPlayer + 1084), 2200u);
@@ -220,13 +375,13 @@ TEST_F(St1aSceneBStepsTest, Room15ShowsCast0AndPlacesThePlayerOnTheNextFrame) {
 TEST_F(St1aSceneBStepsTest, Cast7ReleaseFadesAtTimer120) {
   seed_casts();
   at(0);
-  call(kCast7Release, kEv);
+  step(kCast7Release);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(7)});
   at(119);
-  call(kCast7Release, kEv);
+  step(kCast7Release);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   at(120);
-  call(kCast7Release, kEv);
+  step(kCast7Release);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
 }
 
@@ -236,10 +391,10 @@ TEST_F(St1aSceneBStepsTest, EmptyCastSlotsAreLeftAlone) {
   for (uint32_t routine : {kBg0Lower, kGlowPulse, kRampA, kRampB, kRampC, kRoom10, kCast7Release,
                            kRoom15}) {
     poke32(kPrimNext, kPrims);
-    call(routine, kEv);
+    step(routine);
   }
   at(1);
-  for (uint32_t routine : {kRampA, kRampB, kRampC}) call(routine, kEv);
+  for (uint32_t routine : {kRampA, kRampB, kRampC}) step(routine);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
 }

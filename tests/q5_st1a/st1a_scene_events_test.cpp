@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,297 @@ constexpr uint32_t kBossFlags = 0x80139710;
 constexpr uint32_t kSavedCell = 0x801396F4;
 constexpr uint32_t kSavedHalf = 0x801396F8;
 
-class St1aSceneEventsTest : public St1aSceneTest {};
+class St1aSceneEventsTest : public St1aSceneTest {
+ protected:
+  // What the stand-ins answer: the player's hold and the skip button.
+  uint32_t hold = 0, skip_held = 0, cell = 0, queue_busy = 0;
+  uint32_t reading = 0;
+  void answer_reading(uint32_t v) {
+    reading = v;
+    answer("func_8001D878", v);
+  }
+  void answer_queue(uint32_t v) {
+    queue_busy = v;
+    answer("Cd_read_sync2", v);
+  }
+  void answer_hold(uint32_t v) {
+    hold = v;
+    answer("func_80042238", v);
+  }
+  void answer_skip(uint32_t v) {
+    skip_held = v;
+    answer("func_8001DE84", v);
+  }
+
+  // Event A's phases as their description gives them, on an overlay of
+  // memory: their calls and their whole effects on the event state and
+  // the map cells.
+  struct model {
+    St1aSceneEventsTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    void rec(port_test::expected_call c) { calls.push_back(std::move(c)); }
+  };
+  void run_model(uint32_t routine) {
+    model md{this, {}, {}};
+    const uint32_t sub = peek8(kEvSubPhase);
+    if (routine == kEventAStart) {
+      if (sub == 0) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) {
+          md.rec({"Obj_work_flag_change", {350, 128}});
+          md.w8(kEvSkip, 128);
+          md.rec({"func_80048C60", {0x8012F708}});
+          md.w8(kEvSubPhase, 1);
+        }
+      }
+      if (sub == 1) {
+        md.rec({"func_8001F580", {188, 1, 1}});
+        md.w8(kEvSubPhase, 2);
+      }
+      if (sub == 1 || sub == 2) {
+        md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.w32(kEv + 12, 0);
+        md.w32(kEvScript, 0x8012F580);
+        md.rec({"func_8001EAE8", {0x8012E958}});
+        md.w32(kEv + 4, 1);
+        md.rec({"func_8001EC0C", {}});
+        md.rec({"func_8001F070", {}});
+      }
+    } else if (routine == kEventARun) {
+      if (sub <= 3) {
+        if (sub == 3 && peek8(kEvCutA) == 255) {
+          md.w8(kEvSubPhase, 0);
+          md.w8(kEvPhase, md.r8(kEvPhase) + 1);
+        } else {
+          md.rec({md.r32(md.r32(kEvScript) + 4), {kEv}});
+          const uint32_t skip = md.r8(kEvSkip);
+          if ((sub == 1 || sub == 3) && (skip & 1) && !(skip & 0x80)) {
+            md.rec({"func_80017C30", {8}});
+            md.w16(kEv + 4, 2);
+          }
+        }
+        md.rec({"func_8001EC0C", {}});
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEventAEnd) {
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"Obj_work_flag_change", {342, 128}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        md.rec({"func_8001D494", {0, 1, 0}});
+        if (md.r8(kEvSkip) & 1) {
+          const uint32_t c = peek16(kSavedCell);
+          md.w16(0x8015C000 + 12 * c + 2, peek16(kSavedHalf));
+          md.rec({"func_8003AC9C", {c, 0x31500}});
+        }
+        md.rec({"func_80042314", {kPlayer}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"Sound_call", {45, 0, 0}});
+        md.w8(kEv, 0);
+      }
+    } else if (routine == kEventBStart) {
+      if (sub == 0) {
+        md.rec({"Sound_call", {46, 1, 0}});
+        md.rec({"Obj_work_flag_change", {382, 128}});
+        md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.rec({"func_8001F1DC", {}});
+        md.w32(kEv + 12, 0);
+        md.w32(kEvScript, 0x8012FE48);
+        md.rec({"func_8001EAE8", {0x8012F7A4}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) {
+          md.rec({"Obj_work_flag_change", {256, 128}});
+          md.w8(kEvSubPhase, 2);
+        }
+      } else if (sub == 2) {
+        md.w8(kEv + 7, 0);
+        md.w16(kEv + 5, 0);
+        md.w8(kEvPhase, md.r8(kEvPhase) + 1);
+      }
+      md.rec({"func_8001EC0C", {}});
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEventBRun) {
+      const auto end = [&] {
+        md.w8(kEvSubPhase, 0);
+        md.w8(kEvPhase, md.r8(kEvPhase) + 1);
+      };
+      const auto step_call = [&] { md.rec({md.r32(md.r32(kEvScript) + 4), {kEv}}); };
+      const auto allowed = [&] { return (md.r8(kSkipWordB) & 0x81) == 0x01; };
+      if (sub == 0) {
+        step_call();
+        if (allowed()) {
+          md.w8(kSkipWordB, md.r8(kSkipWordB) | 2);
+          md.rec({"func_80017C30", {8}});
+          end();
+        }
+        md.rec({"func_8001EC0C", {}});
+      } else if (sub == 1) {
+        step_call();
+        md.rec({"func_8001EC0C", {}});
+      } else if (sub == 2) {
+        if (peek8(kEvCutA) == 255) {
+          end();
+        } else {
+          step_call();
+          if (allowed()) {
+            md.rec({"func_80017C30", {8}});
+            end();
+          }
+        }
+        md.rec({"func_8001EC0C", {}});
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kSkipWordB, md.r8(kSkipWordB) | 1);
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kEventBEnd) {
+      const uint32_t skip = md.r32(kSkipWordB);
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"func_8001D494", {0, 1, 0}});
+        if (skip & 2) {
+          md.rec({"Obj_work_flag_change", {382, 128}});
+          md.rec({"Cd_read_comb", {19}});
+        }
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.w8(kEvSubPhase, (skip & 2) ? 2 : 3);
+      } else if (sub == 2) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) md.w8(kEvSubPhase, 3);
+      } else if (sub == 3) {
+        if (!(skip & 2)) md.rec({"Obj_work_flag_change", {382, 128}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        if (skip != 0) md.rec({"func_80017C30", {0}});
+        md.rec({"func_80031498", {}});  // the stand-ins give no work
+        md.rec({"func_80042314", {kPlayer}});
+        md.w8(kEv, 0);
+      }
+    } else if (routine == kBossBegin) {
+      if (sub == 0) {
+        md.rec({"Obj_work_flag_change", {0x7E, 0x80}});
+        md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.w32(kEv + 12, 0);
+        md.w32(kEvScript, 0x80130000);
+        md.rec({"func_8001EAE8", {0x8012FF64}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.rec({"func_80042238", {kPlayer}});
+        if (hold != 0) md.w8(kEvSubPhase, 2);
+      } else if (sub == 2) {
+        md.rec({"func_8001D58C", {0x20010021}});
+        md.w8(kEv + 7, 0);
+        md.w8(kEv + 5, 0);
+        md.w8(kEv + 6, 0);
+        md.w8(kEvPhase, 1);
+      }
+      md.rec({"func_8001EC0C", {}});
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kBossRun) {
+      const auto ok = [&] { return (md.r8(kBossFlags) & 0x81) == 0x01; };
+      const auto step_call = [&] { md.rec({md.r32(md.r32(kEvScript) + 4), {kEv}}); };
+      const auto leave = [&] {
+        md.w8(kEvSubPhase, 0);
+        md.w8(kEvPhase, 2);
+      };
+      if (sub == 0) {
+        md.rec({"func_8001EC0C", {}});
+        md.rec({"func_8001D878", {}});
+        if (reading != 0) {
+          md.rec({"func_8001F1DC", {}});
+          md.w8(kBossFlags, md.r8(kBossFlags) & 0x7F);
+          md.w32(kEvScript, 0x80130498);
+          md.w8(kEvSubPhase, 1);
+        }
+      } else if (sub == 1 || sub == 3) {
+        if (sub == 3 && peek8(kEvCutA) == 0xFF) {
+          leave();
+        } else {
+          step_call();
+          if (ok()) {
+            if (sub == 1) md.w8(kBossFlags, md.r8(kBossFlags) | 2);
+            md.rec({"func_80017C30", {8}});
+            md.rec({"Obj_work_flag_change", {0x17E, 0x80}});
+            leave();
+          }
+        }
+        md.rec({"func_8001EC0C", {}});
+      } else if (sub == 2) {
+        step_call();
+        md.rec({"func_8001EC0C", {}});
+      }
+      md.rec({"func_8001DE84", {}});
+      if (skip_held != 0) md.w8(kBossFlags, md.r8(kBossFlags) | 1);
+      md.rec({"func_8001F070", {}});
+    } else if (routine == kBossEnd) {
+      const uint32_t flags = md.r32(kBossFlags);
+      if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.rec({"func_8001D494", {0, 1, 0}});
+        if (flags & 2) md.rec({"Cd_read_comb", {191}});
+        md.w8(kEvSubPhase, 1);
+      } else if (sub == 1) {
+        md.w8(kEvSubPhase, (flags & 2) ? 2 : 3);
+      } else if (sub == 2) {
+        md.rec({"Cd_read_sync2", {}});
+        if (queue_busy == 0) md.w8(kEvSubPhase, 3);
+      } else if (sub == 3) {
+        if (!(flags & 2)) md.rec({"Obj_work_flag_change", {0x17E, 0x80}});
+        md.rec({"func_8003697C", {0}});
+        md.rec({"func_80039820", {}});
+        if (flags != 0) md.rec({"func_80017C30", {0}});
+        for (uint32_t data : {0x40A00u, 0x40B00u})
+          for (uint32_t room : {2u, 15u}) {
+            md.rec({"func_80048D08", {room}});
+            md.rec({"func_8003AC9C", {port_test::any_word, data}});
+          }
+        md.rec({"func_80031498", {}});  // the stand-ins give no work
+        md.w32(cast_slot(31), 0);
+        md.rec({"Sound_call", {47, 1, 0}});
+        md.rec({"func_80042314", {kPlayer}});
+        md.w8(kEv, 0);
+      }
+    }
+    for (const auto& [area, n] : std::vector<std::pair<uint32_t, uint32_t>>{{kEv, 168}, {0x8015C000, 96}}) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
+};
 
 TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
   put_words(0x8012E94C, {0x80172000, 0x80172004, 0x80172008});
   put_words(0x8012FED8, {0x80173000, 0x80173004, 0x80173008});
   set_phase(2, 0);
+  expect_calls({{0x80172008u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(kEventADispatch, kEv);
   set_phase(1, 0);
+  expect_calls({{0x80173004u, {kEv}}});
+  expect_effect(kEv, 168, {});
   call(kBossDispatch, kEv);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].address, 0x80172008u);
@@ -46,14 +330,14 @@ TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
 }
 
 TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScriptInTwoFrames) {
-  call(kEventAStart, kEv);
+  run_model(kEventAStart);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0})) << "waits for the player's hold";
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
 
-  answer("func_80042238", 1);
+  answer_hold(1);
   answer("func_80048C60", 5);
   poke16(0x8015C000 + 12 * 5 + 2, 0x1234);
-  call(kEventAStart, kEv);
+  run_model(kEventAStart);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{350});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
   EXPECT_EQ(args_of("func_80048C60"), std::vector<uint32_t>{0x8012F708});
@@ -64,7 +348,7 @@ TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScrip
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
 
   // Sub-phase 1 loads file 188 and sets the scene up in the same frame.
-  call(kEventAStart, kEv);
+  run_model(kEventAStart);
   EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{188});
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012EB4Cu);
   EXPECT_EQ(peek32(kEvScript), 0x8012F580u);
@@ -80,16 +364,16 @@ TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScrip
 }
 
 TEST_F(St1aSceneEventsTest, EventASkipIsBlockedByBit7ThenHonouredOnceCleared) {
-  answer("func_8001DE84", 1);
+  answer_skip(1);
   set_phase(1, 1);
   poke8(kEvSkip, 0x80);
-  call(kEventARun, kEv);
+  run_model(kEventARun);
   EXPECT_EQ(peek8(kEvSkip), 0x81u) << "the request waits in bit 0";
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 1}));
   EXPECT_TRUE(calls_of("func_80017C30").empty());
 
   poke8(kEvSkip, 0x01);  // a step routine clears bit 7
-  call(kEventARun, kEv);
+  run_model(kEventARun);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0}));
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
   EXPECT_EQ(step_calls(), 2u);
@@ -111,7 +395,7 @@ TEST_F(St1aSceneEventsTest, EventARunHonoursSkipsOnlyInSubPhases1And3AndEndsOnCu
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke8(kEvSkip, 0x01);
-    call(kEventARun, kEv);
+    run_model(kEventARun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(step_calls(), c.steps);
     EXPECT_EQ(calls_of("func_8001EC0C").size(), c.cameras);
@@ -129,10 +413,10 @@ TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRo
     poke16(kSavedHalf, 0x0222);
     poke16(0x8015C000 + 12 * 7 + 2, 0x0999);
     poke16(kFadeRunning, 1);
-    call(kEventAEnd, kEv);
+    run_model(kEventAEnd);
     EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0})) << "waits for the fade";
     poke16(kFadeRunning, 0);
-    call(kEventAEnd, kEv);
+    run_model(kEventAEnd);
     EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{342});
     EXPECT_EQ(peek32(kPlayer + 1072), 2048u << 16);
     EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -141,7 +425,7 @@ TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRo
     EXPECT_EQ(args_of("func_8003AC9C", 1),
               skipped ? std::vector<uint32_t>{0x31500} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
-    call(kEventAEnd, kEv);
+    run_model(kEventAEnd);
     EXPECT_EQ(peek8(kRequest), 2u);
     EXPECT_EQ(peek8(0x800C356E), 0x1Au);
     EXPECT_EQ(peek8(0x800C356F), 1u);
@@ -157,7 +441,7 @@ TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRo
 
 TEST_F(St1aSceneEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold) {
   poke32(kSkipWordB, 0xFF);
-  call(kEventBStart, kEv);
+  run_model(kEventBStart);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{46});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
   EXPECT_EQ(peek8(kRequest), 255u);
@@ -165,12 +449,12 @@ TEST_F(St1aSceneEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold)
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012F894u);
   EXPECT_EQ(peek32(kEvScript), 0x8012FE48u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012F7A4});
-  call(kEventBStart, kEv);
+  run_model(kEventBStart);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
-  answer("func_80042238", 1);
-  call(kEventBStart, kEv);
+  answer_hold(1);
+  run_model(kEventBStart);
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{382, 256}));
-  call(kEventBStart, kEv);
+  run_model(kEventBStart);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek32(kSkipWordB), 0u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 4u);
@@ -196,7 +480,7 @@ TEST_F(St1aSceneEventsTest, EventBSkipTable) {
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke32(kSkipWordB, c.skip);
-    call(kEventBRun, kEv);
+    run_model(kEventBRun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(peek32(kSkipWordB), c.skip_after);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -205,8 +489,8 @@ TEST_F(St1aSceneEventsTest, EventBSkipTable) {
   reset_calls();
   set_phase(1, 1);
   poke32(kSkipWordB, 0x80);
-  answer("func_8001DE84", 1);
-  call(kEventBRun, kEv);
+  answer_skip(1);
+  run_model(kEventBRun);
   EXPECT_EQ(peek32(kSkipWordB), 0x81u) << "the button sets bit 0 in every sub-phase";
 }
 
@@ -214,20 +498,20 @@ TEST_F(St1aSceneEventsTest, EventBEndAfterAnEarlySkipReloadsFile19AndWaitsForThe
   set_phase(2, 0);
   poke32(kSkipWordB, 0x03);
   for (uint32_t k = 0; k < 4; ++k) poke8(0x800BBA90 + 56 * k, 3);
-  call(kEventBEnd, kEv);
+  run_model(kEventBEnd);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{19});
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(0x800BBA90 + 56 * k), 0u);
-  call(kEventBEnd, kEv);
+  run_model(kEventBEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2}));
-  answer("Cd_read_sync2", 1);
-  call(kEventBEnd, kEv);
+  answer_queue(1);
+  run_model(kEventBEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2})) << "the queue is busy";
-  answer("Cd_read_sync2", 0);
-  call(kEventBEnd, kEv);
+  answer_queue(0);
+  run_model(kEventBEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 3}));
   reset_calls();
-  call(kEventBEnd, kEv);
+  run_model(kEventBEnd);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty()) << "freed already";
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kEv), 0u);
@@ -246,7 +530,7 @@ TEST_F(St1aSceneEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWit
       request_when_placed = peek8(kRequest);
       return 0u;
     });
-    for (int i = 0; i < 3; ++i) call(kEventBEnd, kEv);
+    for (int i = 0; i < 3; ++i) run_model(kEventBEnd);
     EXPECT_TRUE(calls_of("Cd_read_comb").empty());
     EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
     EXPECT_EQ(request_when_placed, 255u);
@@ -259,11 +543,13 @@ TEST_F(St1aSceneEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWit
 }
 
 TEST_F(St1aSceneEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePoolIsFull) {
+  expect_calls({{"func_80031498", {}}});
   EXPECT_EQ(call(kClass19Place), 1u);
   constexpr uint32_t kWork = 0x800C3580;
   fill(kWork, 1444, 0);
   poke8(kWork + 6, 0x01);
   answer("func_80031498", kWork);
+  expect_calls({{"func_80031498", {}}, {"func_80030150", {kWork + 28, kWork + 20}}});
   EXPECT_EQ(call(kClass19Place), 0u);
   EXPECT_EQ(peek8(kWork + 4), 2u);
   EXPECT_EQ(peek8(kWork), 1u);
@@ -291,17 +577,17 @@ TEST_F(St1aSceneEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
 
 TEST_F(St1aSceneEventsTest, BossEventBeginClearsTheRoomAndRequestsTheStreamAfterTheHold) {
   poke32(kBossFlags, 0xFF);
-  call(kBossBegin, kEv);
+  run_model(kBossBegin);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x7E});
   EXPECT_EQ(peek8(0x800C356F), 15u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8012FFB4u);
   EXPECT_EQ(peek32(kEvScript), 0x80130000u);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FF64});
-  call(kBossBegin, kEv);
+  run_model(kBossBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
-  answer("func_80042238", 1);
-  call(kBossBegin, kEv);
-  call(kBossBegin, kEv);
+  answer_hold(1);
+  run_model(kBossBegin);
+  run_model(kBossBegin);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(peek32(kBossFlags), 0u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010021});
@@ -324,11 +610,11 @@ TEST_F(St1aSceneEventsTest, BossEventSkipTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " flags " << c.flags);
     reset_calls();
-    answer("func_8001DE84", c.skip_test);
+    answer_skip(c.skip_test);
     set_phase(1, c.sub);
     poke8(kEvCutA, c.cut);
     poke32(kBossFlags, c.flags);
-    call(kBossRun, kEv);
+    run_model(kBossRun);
     EXPECT_EQ(phase(), c.after);
     EXPECT_EQ(peek32(kBossFlags), c.flags_after);
     EXPECT_EQ(calls_of("Obj_work_flag_change").size(), c.frees);
@@ -339,10 +625,10 @@ TEST_F(St1aSceneEventsTest, BossEventSkipTable) {
 TEST_F(St1aSceneEventsTest, BossEventRunStartsTheSceneWhenTheStreamReads) {
   set_phase(1, 0);
   poke32(kBossFlags, 0x81);
-  call(kBossRun, kEv);
+  run_model(kBossRun);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
-  answer("func_8001D878", 0x20);
-  call(kBossRun, kEv);
+  answer_reading(0x20);
+  run_model(kBossRun);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 1}));
   EXPECT_EQ(peek32(kBossFlags), 0x01u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80130010u);
@@ -355,14 +641,14 @@ TEST_F(St1aSceneEventsTest, BossEventEndWithoutAFreeWorkEndsNormallyWithSlot31Em
   set_phase(2, 0);
   poke32(kBossFlags, 0x02);
   poke32(cast_slot(31), 0x12345678);
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{191});
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2}));
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 3}));
   reset_calls();
-  call(kBossEnd, kEv);
+  run_model(kBossEnd);
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_80048D08"), (std::vector<uint32_t>{2, 15, 2, 15}));
@@ -380,7 +666,7 @@ TEST_F(St1aSceneEventsTest, BossEventEndFadesInOnlyWithAFlagBitAndFreesAfterAPla
     set_phase(2, 0);
     poke8(kEv, 1);
     poke32(kBossFlags, flags);
-    for (int i = 0; i < 3; ++i) call(kBossEnd, kEv);
+    for (int i = 0; i < 3; ++i) run_model(kBossEnd);
     EXPECT_TRUE(calls_of("Cd_read_comb").empty());
     EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x17E});
     EXPECT_EQ(calls_of("func_80017C30").size(), flags != 0 ? 1u : 0u);

@@ -81,6 +81,8 @@ TEST_F(St1aSceneFacesTest, FaceStartPlacesThePlayerAndTheFiguresEvenWhenOneAlloc
   size_t n = 0;
   answer_import("func_80031734", [&](const port_test::import_call&) { return answers[n++]; });
   at(0);
+  // The two figures' allocations; the first finds the pool full.
+  expect_calls({{"func_80031734", {}}, {"func_80031734", {}}});
   call(kFaceStart, kEv);
   EXPECT_EQ(peek_s16(kFigures + 80 + 56), 512);
   EXPECT_EQ(peek_s16(kFigures + 80 + 58), -192);

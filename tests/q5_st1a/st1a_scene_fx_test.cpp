@@ -74,6 +74,25 @@ class St1aSceneFxTest : public St1aSceneTest {
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
   uint32_t prim_bytes() { return peek32(kPrimNext) - kPrims; }
   uint32_t handed_ = 0;
+  using calls_t = std::vector<port_test::expected_call>;
+  // A flash: the random pick, and when it draws, the draw mode after the
+  // 40-byte rectangle with its page (47 adds, 79 subtracts).
+  static calls_t flash(uint32_t page = 0) {
+    calls_t out = {{"rand", {}}};
+    if (page) out.push_back({"SetDrawMode", {kPrims + 40, 0, 0, page, 0}});
+    return out;
+  }
+  static calls_t allocations(uint32_t n) { return calls_t(n, {"func_80031618", {}}); }
+  static calls_t joined(calls_t a, const calls_t& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The set of 32 and its three spawns.
+  static calls_t set32() {
+    return joined(allocations(32), {{"func_8001EAE8", {0x8012EA34}},
+                                           {"func_8001EAE8", {0x8012EA48}},
+                                           {"func_8001EAE8", {0x8012EA5C}}});
+  }
 };
 
 TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
@@ -90,6 +109,7 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
     poke32(kOtEntry, 0x04123456);
     poke8(kFlashTable + 7 + 3, c.byte);  // row 1, pick 3
     answer("rand", 0x7FF3);
+    expect_calls(flash(c.page));
     call(kFlashEntry, 0xDEAD, 1);
     EXPECT_EQ(prim_bytes(), 80u);
     EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, c.colour, 0, 0x00F00140}));
@@ -101,6 +121,7 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
   reset_calls();
   poke32(kPrimNext, kPrims);
   poke8(kFlashTable + 7 + 3, 0);
+  expect_calls(flash());
   call(kFlashEntry, 0, 1);
   EXPECT_EQ(prim_bytes(), 0u);
   EXPECT_TRUE(calls_of("SetDrawMode").empty());
@@ -109,6 +130,13 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
 TEST_F(St1aSceneFxTest, GlowDiscIs24SemiTransparentTrianglesAndAnAdditiveDrawMode) {
   answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
   answer_import("rsin", [](const port_test::import_call&) { return uint32_t(-2048); });
+  // Each triangle's two rim points, then the additive draw mode after the
+  // 24 triangles of 28 bytes.
+  calls_t calls;
+  for (uint32_t a = 0; a < 4080; a += 170)
+    calls.insert(calls.end(), {{"rsin", {a}}, {"rcos", {a}}, {"rsin", {a + 170}}, {"rcos", {a + 170}}});
+  calls.push_back({"SetDrawMode", {kPrims + 672, 0, 0, 47, 0}});
+  expect_calls(calls);
   call(kGlowDisc, 170, 108, 30, 200);
   EXPECT_EQ(prim_bytes(), 684u);
   EXPECT_EQ(words(kPrims, 7),
@@ -127,6 +155,7 @@ TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
   casts_with_ids();
   works(40);
   at(0);
+  expect_calls(joined(allocations(12), flash()));
   call(kTriosA, kEv);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 3, 0x43, 0, 0}));
   EXPECT_EQ(fx(1), (std::vector<uint32_t>{1, 28, 4, 0x43, 0, 0}));
@@ -139,16 +168,20 @@ TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
   EXPECT_EQ(calls_of("rand").size(), 1u) << "row 1 flashes on the first frame too";
 
   works(40);
+  expect_calls(allocations(12));
   call(kTriosB, kEv);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 3, 0x4E, 0, 0}));
   EXPECT_EQ(fx(11), (std::vector<uint32_t>{1, 28, 4, 0x51, 3, 1}));
   works(40);
+  expect_calls(joined(allocations(1), flash()));
   call(kSingle1, kEv);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 2, 0x40, 1, 0}));
   works(40);
+  expect_calls(joined(allocations(1), flash()));
   call(kSingle0, kEv);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 2, 0x40, 0, 0}));
   works(40);
+  expect_calls(set32());
   call(kSet32, kEv);
   EXPECT_EQ(fx(31), (std::vector<uint32_t>{1, 28, 1, 0, 31, 0}));
   EXPECT_EQ(peek8(kCasts + 0x400 * 3), 1u) << "cast 3 hidden";
@@ -159,6 +192,7 @@ TEST_F(St1aSceneFxTest, AFullPoolLeavesTriosIncomplete) {
   casts_with_ids();
   works(4);
   at(0);
+  expect_calls(allocations(12));
   call(kTriosB, kEv);
   EXPECT_EQ(handed_, 4u);
   EXPECT_EQ(fx(3), (std::vector<uint32_t>{1, 28, 3, 0x4F, 0, 0}));
@@ -181,6 +215,7 @@ TEST_F(St1aSceneFxTest, FlashStepsKeepTheirQuietFrames) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " at " << c.t);
     poke32(kPrimNext, kPrims);
     at(c.t);
+    expect_calls(c.flashes ? flash(47) : calls_t{});
     call(c.routine, kEv);
     EXPECT_EQ(prim_bytes(), c.flashes ? 80u : 0u);
   }
@@ -189,7 +224,9 @@ TEST_F(St1aSceneFxTest, FlashStepsKeepTheirQuietFrames) {
 TEST_F(St1aSceneFxTest, EmptyCastSlotsAreLeftAlone) {
   works(40);
   at(0);
+  expect_calls(set32());
   call(kSet32, kEv);
+  expect_calls(joined(allocations(12), flash()));
   call(kTriosA, kEv);
   EXPECT_EQ(handed_, 40u);
 }

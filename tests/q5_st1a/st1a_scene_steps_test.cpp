@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,264 @@ class St1aSceneStepsTest : public St1aSceneTest {
     }
   }
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+  // The answers the model takes from the stand-ins the case sets.
+  uint32_t cd_busy = 0, drive = 0;
+  void busy(uint32_t v) {
+    cd_busy = v;
+    answer("Cd_read_sync2", v);
+  }
+  void reading(uint32_t v) {
+    drive = v;
+    answer("func_8001D878", v);
+  }
+  // A step routine's frame as its description gives it, on an overlay of
+  // memory: its calls and its whole effects on the event state and on the
+  // casts' works.
+  struct model {
+    St1aSceneStepsTest* t;
+    std::map<uint32_t, uint8_t> mem;
+    std::vector<port_test::expected_call> calls;
+    uint32_t r8(uint32_t a) const {
+      const auto it = mem.find(a);
+      return it != mem.end() ? it->second : t->peek8(a);
+    }
+    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+    void w16(uint32_t a, uint32_t v) {
+      w8(a, v);
+      w8(a + 1, v >> 8);
+    }
+    void w32(uint32_t a, uint32_t v) {
+      w16(a, v);
+      w16(a + 2, v >> 16);
+    }
+    int32_t timer() const { return int32_t(r32(kEvTimer)); }
+    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+    void hide(uint32_t work) {
+      if (work) w8(work, r8(work) & ~2u);
+    }
+    void place(uint32_t k, int32_t x, int32_t y, int32_t z, uint32_t heading) {
+      const uint32_t w = cast(k);
+      if (w == 0) return;  // an empty slot is left alone
+      w32(w + 28, uint32_t(x) << 16);
+      w32(w + 32, uint32_t(y) << 16);
+      w32(w + 36, uint32_t(z) << 16);
+      w32(w + 20, uint32_t(x & 0xFFFF) | uint32_t(y) << 16);
+      w16(w + 24, uint32_t(z));
+      w16(w + 84, 0);
+      w16(w + 86, heading);
+      w16(w + 88, 0);
+    }
+    void call(const char* name, std::vector<port_test::expected_word> words = {}) {
+      calls.push_back({name, std::move(words)});
+    }
+  };
+  model start() { return model{this, {}, {}}; }
+  void expect_model(const model& md) {
+    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    for (const auto& [area, n] : areas) {
+      std::vector<field_value> writes;
+      for (const auto& [a, v] : md.mem)
+        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
+      expect_effect(area, n, writes);
+    }
+    expect_calls(md.calls);
+  }
+  void step(uint32_t routine) {
+    model md = start();
+    const int32_t t = md.timer();
+    const uint32_t sub = md.r8(kEvSubStep);
+    switch (routine) {
+      case kStreamA:
+        if (sub == 0) {
+          md.call("Cd_read_sync2");
+          if (cd_busy == 0) md.w8(kEvSubStep, 1);
+        } else if (sub == 1) {
+          if (t >= 150) {
+            md.call("func_8001D58C", {0x20000017});
+            md.w8(kEvSubStep, 2);
+          }
+        } else if (sub == 2) {
+          md.call("func_8001D878");
+          if (drive != 0) {
+            md.w16(kEvSubPhase, 1);
+            md.w8(kEvSkip, md.r8(kEvSkip) & ~0x80u);
+            md.call("func_8001F158");
+          }
+        }
+        break;
+      case kStreamB: {
+        const uint32_t at = t == 0 ? 0 : sub;
+        if (t == 0) md.w8(kEvSubStep, 0);
+        if (at == 0) {
+          md.call("Obj_work_flag_change", {342, 128});
+          md.call("func_8001D494", {0, 1, 0});
+          md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
+          md.w8(kEvSubStep, 1);
+        } else if (at == 1) {
+          md.call("func_8001F580", {189, 1, 1});
+          md.w8(kEvSubPhase, 2);
+          md.w8(kEvSubStep, 2);
+        } else if (at == 2) {
+          md.call("Cd_read_sync2");
+          if (cd_busy == 0) md.w8(kEvSubStep, 3);
+        } else if (at == 3) {
+          if (t >= 120) {
+            md.call("func_8001D58C", {0x20000018});
+            md.w8(kEvSubStep, 4);
+          }
+        } else if (at == 4) {
+          md.call("func_8001D878");
+          if (drive != 0) {
+            md.w16(kEvSubPhase, 3);
+            md.w8(kEvSkip, md.r8(kEvSkip) & ~0x80u);
+            md.call("func_8001F158");
+          }
+        }
+        break;
+      }
+      case kFade220:
+        if (t == 220) {
+          md.call("func_80017C30", {10});
+          md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
+        }
+        break;
+      case kStreamC: {
+        const uint32_t phase = md.r8(kEvSubPhase);
+        if (sub == 0) {
+          md.call("Cd_read_comb", {19});
+          md.w32(kSkipWordB, md.r32(kSkipWordB) | 0x80);
+          md.w8(kEvSubPhase, phase + 1);
+          md.w8(kEvSubStep, 1);
+        } else if (sub == 1) {
+          md.call("Cd_read_sync2");
+          if (cd_busy == 0) {
+            md.w32(kSkipWordB, md.r32(kSkipWordB) & ~0x80u);
+            md.w8(kEvSubPhase, phase + 1);
+            md.w8(kEvSubStep, 2);
+          }
+        } else if (sub == 2) {
+          if (t >= 180) {
+            md.call("func_8001D58C", {0x2001001F});
+            md.w32(kSkipWordB, md.r32(kSkipWordB) | 0x80);
+            md.w8(kEvSubPhase, phase - 1);
+            md.w8(kEvSubStep, 3);
+          }
+        } else if (sub == 3) {
+          md.call("func_8001D878");
+          if (drive != 0) {
+            md.w32(kSkipWordB, md.r32(kSkipWordB) & ~0x80u);
+            md.w8(kEvSubStep, 0);
+            md.w8(kEvSubPhase, phase + 1);
+            md.call("func_8001F158");
+          }
+        }
+        break;
+      }
+      case kCellSwap:
+        if (t == 0) {
+          md.call("func_8003AC9C", {md.r16(kSavedCell), 0x70000});
+          for (uint32_t i = 0; i < 10; ++i) md.call("func_8001EAE8", {0x8012E96C + 20 * i});
+        }
+        break;
+      case kCellShift: {
+        uint32_t at = sub;
+        const uint32_t cell = md.r16(kSavedCell), rec = 0x8015C002 + 12 * cell;
+        if (t == 0) {
+          md.place(11, 0, -1, -192, 0);
+          md.w8(kEvSubStep, 0);
+          at = 0;
+        }
+        if (at == 0) {
+          if (t == 150) md.w8(kEvSubStep, 1);
+        } else if (at == 1) {
+          md.w16(rec, md.r16(rec) + 4);
+          for (uint32_t k : {1u, 2u, 10u})
+            if (md.cast(k)) md.w16(md.cast(k) + 58, md.r16(md.cast(k) + 58) + 4);
+          if (t == 278) md.w8(kEvSubStep, 2);
+        } else if (at == 2) {
+          for (uint32_t k : {1u, 2u, 10u}) md.hide(md.cast(k));
+          md.w16(rec, md.r16(kSavedHalf));
+          md.call("func_8003AC9C", {cell, 0x31500});
+          md.w8(kEvSubStep, 3);
+        }
+        break;
+      }
+      case kPlayerHide:
+        if (t == 0) md.hide(kPlayer);
+        break;
+      case kCastsHide:
+        if (t == 0)
+          for (uint32_t k = 4; k <= 9; ++k) md.hide(md.cast(k));
+        break;
+      case kGroup7:
+        if (t == 1)
+          for (uint32_t i = 0; i < 7; ++i) md.call("func_8001EAE8", {0x8012EAC0 + 20 * i});
+        break;
+      case kCast0PlaceA:
+        if (t == 0) {
+          md.place(0, 0, -1, -512, 2048);
+          md.w8(kEvSubStep, 0);
+        }
+        break;
+      case kCast0PlaceB:
+        if (t == 0) md.place(0, 0, -1, 512, 2048);
+        break;
+      case kCast11Place:
+        if (t == 0) {
+          md.place(11, 0, -1, 1024, 0);
+          for (uint32_t r : {0x8012EA70u, 0x8012EA84u, 0x8012EA98u, 0x8012EAACu})
+            md.call("func_8001EAE8", {r});
+        }
+        break;
+      case 0x80101DC0:
+        if (t == 0) {
+          md.place(1, -490, -1, -2460, 2504);
+          md.place(2, -414, -1, -2384, 0);
+        }
+        break;
+      case 0x80102030:
+        if (t == 0) {
+          md.place(1, 768, -1, -256, 768);
+          md.place(2, 512, -1, -704, 1280);
+        }
+        break;
+      case 0x801020C4:
+        if (t == 0) {
+          md.place(1, -192, -1, -320, 3584);
+          md.place(2, 60, -1, -512, 2048);
+          for (uint32_t k = 3; k <= 6; ++k) md.hide(md.cast(k));
+        }
+        break;
+      case 0x801021FC:
+        if (t == 0) {
+          md.place(1, -31, -1, -512, 2048);
+          md.place(2, 31, -1, -512, 2048);
+        }
+        break;
+      case kCast11Advance:
+        if (const uint32_t w = md.cast(11)) {
+          const uint32_t z = (md.r16(w + 24) + 3) & 0xFFFF;
+          md.w16(w + 24, z);
+          md.w32(w + 36, z << 16);
+        }
+        break;
+      default: {
+        // The cues on cast 0's step byte.
+        const uint32_t w = md.cast(0);
+        if (w == 0) break;
+        if (t == 0) md.w8(w + 9, 0);
+        const bool cue = (routine == kCue30 && t == 30) ||
+                         (routine == kCue30And40 && (t == 30 || t == 40)) ||
+                         (routine == kCue120 && t == 120);
+        if (cue) md.w8(w + 9, md.r8(w + 9) + 1);
+      }
+    }
+    expect_model(md);
+    call(routine, kEv);
+  }
   void expect_mark(uint32_t k, int32_t x, int32_t y, int32_t z, uint32_t heading) {
     const uint32_t w = cast_work(k);
     expect_svector(w + 20, x, y, z);
@@ -66,20 +325,20 @@ class St1aSceneStepsTest : public St1aSceneTest {
 TEST_F(St1aSceneStepsTest, StreamANeverReadsBeforeTimer150AndThenOpensTheSkipWindow) {
   poke8(kEvSkip, 0x80);
   at(0);
-  call(kStreamA, kEv);
+  step(kStreamA);
   EXPECT_EQ(peek8(kEvSubStep), 1u) << "the CD queue was idle";
   for (int32_t t : {1, 149}) {
     at(t);
-    call(kStreamA, kEv);
+    step(kStreamA);
   }
   EXPECT_TRUE(calls_of("func_8001D58C").empty());
   at(150);
-  call(kStreamA, kEv);
+  step(kStreamA);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000017});
-  call(kStreamA, kEv);
+  step(kStreamA);
   EXPECT_EQ(peek8(kEvSubStep), 2u) << "waits for the drive to read";
-  answer("func_8001D878", 0x20);
-  call(kStreamA, kEv);
+  reading(0x20);
+  step(kStreamA);
   EXPECT_EQ(peek8(kEvSubPhase), 1u);
   EXPECT_EQ(peek8(kEvSubStep), 0u);
   EXPECT_EQ(peek8(kEvSkip), 0u);
@@ -89,22 +348,22 @@ TEST_F(St1aSceneStepsTest, StreamANeverReadsBeforeTimer150AndThenOpensTheSkipWin
 TEST_F(St1aSceneStepsTest, StreamBFreesLoadsFile189AndReadsItsStreamFromTimer120) {
   poke8(kEvSubStep, 4);
   at(0);
-  call(kStreamB, kEv);
+  step(kStreamB);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{342}) << "restarted at 0";
   EXPECT_EQ(peek8(kEvSkip), 0x80u);
   at(1);
-  call(kStreamB, kEv);
+  step(kStreamB);
   EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{189});
   EXPECT_EQ(peek8(kEvSubPhase), 2u);
-  call(kStreamB, kEv);
+  step(kStreamB);
   at(119);
-  call(kStreamB, kEv);
+  step(kStreamB);
   EXPECT_TRUE(calls_of("func_8001D58C").empty());
   at(120);
-  call(kStreamB, kEv);
+  step(kStreamB);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000018});
-  answer("func_8001D878", 0x20);
-  call(kStreamB, kEv);
+  reading(0x20);
+  step(kStreamB);
   EXPECT_EQ(peek8(kEvSubPhase), 3u);
   EXPECT_EQ(peek8(kEvSkip), 0u);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
@@ -115,19 +374,19 @@ TEST_F(St1aSceneStepsTest, StreamCMovesEventBsSubPhaseOneTwoOneTwo) {
   std::vector<uint32_t> subs, blocked;
   auto frame = [&](int32_t t) {
     at(t);
-    call(kStreamC, kEv);
+    step(kStreamC);
     subs.push_back(peek8(kEvSubPhase));
     blocked.push_back(peek32(kSkipWordB) >> 7);
   };
-  answer("Cd_read_sync2", 1);
+  busy(1);
   frame(0);
   frame(1);
-  answer("Cd_read_sync2", 0);
+  busy(0);
   frame(2);
   frame(179);
   frame(180);
   frame(181);
-  answer("func_8001D878", 0x20);
+  reading(0x20);
   frame(182);
   EXPECT_EQ(subs, (std::vector<uint32_t>{1, 1, 2, 2, 1, 1, 2}));
   EXPECT_EQ(blocked, (std::vector<uint32_t>{1, 1, 0, 0, 1, 1, 0}));
@@ -140,12 +399,12 @@ TEST_F(St1aSceneStepsTest, StreamCMovesEventBsSubPhaseOneTwoOneTwo) {
 TEST_F(St1aSceneStepsTest, Fade220BlocksSkippingOnItsFrameOnly) {
   for (int32_t t : {0, 219, 221}) {
     at(t);
-    call(kFade220, kEv);
+    step(kFade220);
   }
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   EXPECT_EQ(peek8(kEvSkip), 0u);
   at(220);
-  call(kFade220, kEv);
+  step(kFade220);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(peek8(kEvSkip), 0x80u);
 }
@@ -153,10 +412,10 @@ TEST_F(St1aSceneStepsTest, Fade220BlocksSkippingOnItsFrameOnly) {
 TEST_F(St1aSceneStepsTest, CellSwapGivesTheSavedCellItsOpenDataAndSpawnsTenRecords) {
   poke16(kSavedCell, 9);
   at(1);
-  call(kCellSwap, kEv);
+  step(kCellSwap);
   EXPECT_TRUE(calls_of("func_8003AC9C").empty());
   at(0);
-  call(kCellSwap, kEv);
+  step(kCellSwap);
   EXPECT_EQ(args_of("func_8003AC9C"), std::vector<uint32_t>{9});
   EXPECT_EQ(args_of("func_8003AC9C", 1), std::vector<uint32_t>{0x70000});
   const std::vector<uint32_t> spawns = args_of("func_8001EAE8");
@@ -173,7 +432,7 @@ TEST_F(St1aSceneStepsTest, CellShiftMovesTheCellAndThreeCasts512UnitsThenRestore
   for (uint32_t k : {1u, 2u, 10u}) poke16(cast_work(k) + 58, 0xFF00);
   for (int32_t t = 0; t <= 300; ++t) {
     at(t);
-    call(kCellShift, kEv);
+    step(kCellShift);
     if (t == 278) {
       EXPECT_EQ(peek16(0x8015C000 + 36 + 2), 0x0100u + 512);
       EXPECT_EQ(peek_s16(cast_work(10) + 58), -256 + 512);
@@ -194,19 +453,19 @@ TEST_F(St1aSceneStepsTest, HidingAndGroupSevenActOnTheirFrame) {
   seed_casts();
   poke8(kPlayer, 3);
   at(1);
-  call(kPlayerHide, kEv);
-  call(kCastsHide, kEv);
+  step(kPlayerHide);
+  step(kCastsHide);
   EXPECT_EQ(peek8(kPlayer), 3u);
   at(0);
-  call(kGroup7, kEv);
+  step(kGroup7);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty()) << "group 7 waits for timer 1";
-  call(kPlayerHide, kEv);
-  call(kCastsHide, kEv);
+  step(kPlayerHide);
+  step(kCastsHide);
   EXPECT_EQ(peek8(kPlayer), 1u);
   for (uint32_t k = 0; k < 11; ++k)
     EXPECT_EQ(peek8(cast_work(k)), k >= 4 && k <= 9 ? 1u : 3u) << "cast " << k;
   at(1);
-  call(kGroup7, kEv);
+  step(kGroup7);
   const std::vector<uint32_t> spawns = args_of("func_8001EAE8");
   ASSERT_EQ(spawns.size(), 7u);
   EXPECT_EQ(spawns.front(), 0x8012EAC0u);
@@ -230,10 +489,10 @@ TEST_F(St1aSceneStepsTest, PlacementsPutTheCastsOnTheirMarksOnTheFirstFrame) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
     seed_casts();
     at(1);
-    call(c.routine, kEv);
+    step(c.routine);
     EXPECT_EQ(peek16(cast_work(1) + 86), 0u) << "only on the first frame";
     at(0);
-    call(c.routine, kEv);
+    step(c.routine);
     expect_mark(1, c.x1, -1, c.z1, c.h1);
     expect_mark(2, c.x2, -1, c.z2, c.h2);
     const bool hides = c.routine == 0x801020C4;
@@ -242,12 +501,12 @@ TEST_F(St1aSceneStepsTest, PlacementsPutTheCastsOnTheirMarksOnTheFirstFrame) {
   seed_casts();
   at(0);
   poke8(kEvSubStep, 5);
-  call(kCast0PlaceA, kEv);
+  step(kCast0PlaceA);
   expect_mark(0, 0, -1, -512, 2048);
   EXPECT_EQ(peek8(kEvSubStep), 0u);
-  call(kCast0PlaceB, kEv);
+  step(kCast0PlaceB);
   expect_mark(0, 0, -1, 512, 2048);
-  call(kCast11Place, kEv);
+  step(kCast11Place);
   expect_mark(11, 0, -1, 1024, 0);
   EXPECT_EQ(args_of("func_8001EAE8"),
             (std::vector<uint32_t>{0x8012EA70, 0x8012EA84, 0x8012EA98, 0x8012EAAC}));
@@ -257,10 +516,10 @@ TEST_F(St1aSceneStepsTest, Cast11AdvanceKeepsItsZWhole) {
   seed_casts();
   poke16(cast_work(11) + 24, 100);
   poke32(cast_work(11) + 36, (100u << 16) | 0x8000);
-  call(kCast11Advance, kEv);
+  step(kCast11Advance);
   EXPECT_EQ(peek16(cast_work(11) + 24), 103u);
   EXPECT_EQ(peek32(cast_work(11) + 36), 103u << 16);
-  call(kCast11Advance, kEv);
+  step(kCast11Advance);
   EXPECT_EQ(peek16(cast_work(11) + 24), 106u);
 }
 
@@ -282,7 +541,7 @@ TEST_F(St1aSceneStepsTest, CuesResetCast0AndStepItOnTheirFramesOnly) {
     poke8(cast_work(0) + 9, 7);
     for (int32_t t : c.frames) {
       at(t);
-      call(c.routine, kEv);
+      step(c.routine);
     }
     EXPECT_EQ(peek8(cast_work(0) + 9), c.steps);
   }
@@ -294,10 +553,10 @@ TEST_F(St1aSceneStepsTest, EmptyCastSlotsAreLeftAlone) {
   at(0);
   for (uint32_t routine : {kCast0PlaceA, kCast0PlaceB, kCast11Place, 0x80101DC0u, 0x801020C4u,
                            kCast11Advance, kCue30, kCastsHide}) {
-    call(routine, kEv);
+    step(routine);
   }
   at(30);
-  call(kCue30, kEv);
+  step(kCue30);
   EXPECT_EQ(bytes(0x80000000, 0x100), std::vector<uint8_t>(0x100, 0x5A));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -36,6 +37,170 @@ class St1aSentinelCentreWarpTest : public st1a_foes_fixture::St1aFoesTest {
     return out;
   }
   uint32_t dust = kDust, turn = 0;
+
+  // One frame of the warp as its description gives it, from what the
+  // sentinel holds before the frame and the stand-ins' answers (ground 40,
+  // rand 0x0110, the facing 0x1400, the turn `turn`): the calls it makes and
+  // its whole effect on the work, stated before the call.
+  void expect_frame() {
+    using port_test::expected_call;
+    std::vector<expected_call> calls;
+    std::map<uint32_t, field_value> put;
+    const auto set = [&](uint32_t at, uint32_t width, uint32_t value) {
+      put[at] = {at, width, width == 4 ? value : value & ((1u << (8 * width)) - 1)};
+    };
+    const auto wave_hi = [&](int32_t k) { return int32_t(int8_t(peek8(kWave + 2 * k + 1))); };
+    const uint32_t here = kWork + 20, player = 0x800B51C4;
+    uint32_t step = peek8(kWork + 10), flags = peek16(kWork + 1088), b15 = peek8(kWork + 15);
+    uint32_t b0 = peek8(kWork);
+    int32_t c = peek_s16(kWork + 1092), d = peek_s16(kWork + 1094);
+    int32_t heading = peek_s16(kWork + 86), speed = peek_s16(kWork + 102);
+    int32_t accel = peek_s16(kWork + 100), height = peek_s16(kWork + 1168);
+    const int32_t y = peek_s16(kWork + 22);
+    const auto move = [&](int32_t rise) {
+      calls.push_back({"func_80048E6C", {kWork}});
+      calls.push_back({"func_8002FEA4", {kWork, 0, uint32_t(rise), 0}});
+    };
+    const auto make_dust = [&]() {
+      calls.push_back({"func_80031618", {}});
+      // x, y and z in turn: a fresh rand for x, the ground for y, one for z.
+      if (dust) calls.insert(calls.end(), {{"rand", {}}, {"func_80048E6C", {kWork}}, {"rand", {}}});
+    };
+    const auto swing = [&]() {
+      if (c % 3 == 0) {
+        set(1094, 2, uint32_t(++d));
+        calls.push_back({"Swing_Camera2", {uint32_t(d), 2048, 3072, here}});
+      }
+    };
+    const auto colours = [&](uint32_t value) {
+      for (uint32_t j = 0; j < 16; ++j) set(390 + 8 * j, 2, value);
+    };
+    switch (step) {
+      case 0:
+        set(1168, 2, uint32_t(-384));
+        set(10, 1, 1);
+        set(172, 1, 0);
+        set(1092, 2, 16);
+        set(1088, 2, flags | 0x20);
+        set(1096, 2, peek8(peek32(peek32(0x8009884C) + 4 * peek8(kWork + 2)) + 14));
+        set(1170, 1, 0);
+        set(1171, 1, 0);
+        break;
+      case 1: {
+        const int32_t offset = y - (40 + height);
+        set(78, 2, uint32_t(offset));
+        move(int32_t(peek_s16(kWave + 2 * (32 + c))) * offset >> 12);
+        set(1092, 2, uint32_t(c - 1));
+        if (c - 1 < 0) {
+          set(172, 1, 13);
+          set(10, 1, 2);
+          calls.push_back({"func_80031BEC", {here, player, uint32_t(heading), 2048}});
+          const bool left = int32_t(turn) < 0;
+          set(1171, 1, 2);
+          set(1168, 2, 96);
+          set(1092, 2, 16);
+          set(102, 2, uint32_t(left ? -64 : 64));
+          set(1088, 2, flags & ~2u);
+          set(100, 2, uint32_t(left ? -16 : 16));
+          calls.push_back({"Sound_call2", {476, here}});
+        }
+        break;
+      }
+      case 2: {
+        set(86, 2, uint32_t(heading + speed) & 0xFFF);
+        set(102, 2, uint32_t(speed + accel));
+        const int32_t offset = 40 + height - y;
+        set(78, 2, uint32_t(offset));
+        move(wave_hi(c) + offset);
+        set(15, 1, b15 | 0x02);
+        set(1092, 2, uint32_t(c - 1));
+        colours(0x8000 + (uint32_t(c) & 31) * 0x421);
+        if (c - 1 < 0) {
+          set(1092, 2, 64);
+          set(1094, 2, 0);
+          set(28, 4, 0);
+          set(32, 4, uint32_t(-65) << 16);
+          set(36, 4, 1024u << 16);
+          calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
+          set(0, 1, b0 & ~2u);
+          set(10, 1, 3);
+          calls.push_back({"Sound_call2", {477, here}});
+        }
+        break;
+      }
+      case 3:
+      case 4: {
+        if (step == 3) {
+          swing();
+          if ((d & 1) == 0) make_dust();
+          set(1092, 2, uint32_t(c - 1));
+          if (c - 1 >= 0) break;
+          // Back at the centre: seen again, facing the player, spinning by
+          // the side the turn to the player takes; the fade-in starts.
+          set(172, 1, 11);
+          height = -256;
+          set(1168, 2, uint32_t(height));
+          c = 16;
+          set(1092, 2, 16);
+          set(0, 1, b0 | 2);
+          step = 4;
+          set(10, 1, 4);
+          calls.push_back({"func_80031198", {here, player}});
+          heading = 0x1400 & 0xFFF;
+          set(86, 2, uint32_t(heading));
+          b15 |= 0x04;
+          set(15, 1, b15);
+          calls.push_back({"func_80031BEC", {here, player, uint32_t(heading), 2048}});
+          const bool left = int32_t(turn) < 0;
+          speed = left ? -128 : 128;
+          accel = left ? -16 : 16;
+          set(102, 2, uint32_t(speed));
+          set(100, 2, uint32_t(accel));
+          calls.push_back({"Sound_call2", {522, here}});
+          calls.push_back({"Sound_call2", {478, here}});
+        }
+        swing();
+        if ((d & 3) == 0) make_dust();
+        set(86, 2, uint32_t(heading + speed) & 0xFFF);
+        set(102, 2, uint32_t(speed - accel));
+        const int32_t offset = 40 + height - y;
+        set(78, 2, uint32_t(offset));
+        move(wave_hi(c) + offset);
+        set(1092, 2, uint32_t(c - 1));
+        colours(0x8000 + uint32_t(16 - c) * 0x421);
+        if (c - 1 < 0) {
+          set(10, 1, 5);
+          set(1088, 2, flags | 2);
+          set(15, 1, (b15 & 0xE7) | 0x08);
+          calls.push_back({"Sound_call2", {479, here}});
+        }
+        break;
+      }
+      case 5:
+        if (b15 & 0x10) {
+          set(172, 1, 12);
+          set(10, 1, 6);
+          set(15, 1, b15 & ~0x10u);
+          if (peek_s16(kWork + 1210) <= 0) {
+            set(1208, 2, 60);
+            set(1210, 2, 1);
+            calls.push_back({"Sound_call2", {488, here}});
+          }
+        }
+        break;
+      case 6:
+        if (peek8(kWork + 167) & 0x80) set(1088, 2, flags | 1);
+        break;
+    }
+    std::vector<field_value> writes;
+    for (const auto& [at, f] : put) writes.push_back(f);
+    expect_calls(calls);
+    expect_effect(kWork, writes);
+  }
+  void warp_frame() {
+    expect_frame();
+    call(kCentreWarp, kWork);
+  }
 };
 
 // The entry and the rise, one frame each on a pattern-filled sentinel:
@@ -95,7 +260,7 @@ TEST_F(St1aSentinelCentreWarpTest, TheWarpsHandOversAndTheFadeInsMiddle) {
   dust = 0;
   poke8(kWork + 10, 2);
   poke16(kWork + 1092, 0);
-  call(kCentreWarp, kWork);
+  warp_frame();
   ASSERT_EQ(calls_of("func_80030150").size(), 1u);
   EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
   EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
@@ -103,20 +268,20 @@ TEST_F(St1aSentinelCentreWarpTest, TheWarpsHandOversAndTheFadeInsMiddle) {
   poke8(kWork + 10, 3);
   poke16(kWork + 1092, 0);
   poke8(kWork + 15, 0x10);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek_s16(kWork + 1168), -256);
   EXPECT_EQ(peek8(kWork + 15), 0x14u);
 
   poke16(kWork + 1092, 8);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(colours(), std::vector<uint32_t>(16, 0xA108)) << "grey 8 of 16";
 
   import_calls.clear();
   poke16(kWork + 1092, 0);
   poke8(kWork + 15, 0x17);
   poke16(kWork + 1088, 0x0020);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(peek8(kWork + 15), 0x0Fu);
   EXPECT_EQ(peek16(kWork + 1088), 0x0022u);
@@ -128,13 +293,13 @@ TEST_F(St1aSentinelCentreWarpTest, TheFadeOutRunsFromGrey16To0AndMovesToTheCentr
   poke16(kWork + 1092, 16);
   poke16(kWork + 102, 64);
   poke16(kWork + 100, 16);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(colours(), std::vector<uint32_t>(16, 0xC210));
   EXPECT_EQ(peek8(kWork + 15) & 0x02u, 0x02u);
   EXPECT_EQ(peek16(kWork + 86), 64u);
-  for (int frame = 2; frame <= 16; ++frame) call(kCentreWarp, kWork);
+  for (int frame = 2; frame <= 16; ++frame) warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 2u);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(colours(), std::vector<uint32_t>(16, 0x8000));
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork) & 0x02u, 0u) << "unseen";
@@ -151,7 +316,7 @@ TEST_F(St1aSentinelCentreWarpTest, SwingsGrowWhileAwayWithDustBetweenThem) {
   poke16(kWork + 1092, 64);
   poke16(kWork + 20, 5);
   poke16(kWork + 24, 1024);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(calls_of("Swing_Camera2").size(), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
   EXPECT_EQ(peek8(kDust), 5u);
@@ -161,13 +326,13 @@ TEST_F(St1aSentinelCentreWarpTest, SwingsGrowWhileAwayWithDustBetweenThem) {
   EXPECT_EQ(peek_s16(kDust + 56), -107);
   EXPECT_EQ(peek_s16(kDust + 58), 40);
   EXPECT_EQ(peek_s16(kDust + 60), 912);
-  for (int frame = 2; frame <= 64; ++frame) call(kCentreWarp, kWork);
+  for (int frame = 2; frame <= 64; ++frame) warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(calls_of("func_80031618").size(), 31u);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(calls_of("func_80031618").size(), 32u);
-  for (int frame = 2; frame <= 17; ++frame) call(kCentreWarp, kWork);
+  for (int frame = 2; frame <= 17; ++frame) warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(calls_of("func_80031618").size(), 36u);
   std::vector<uint32_t> strengths;
@@ -193,7 +358,7 @@ TEST_F(St1aSentinelCentreWarpTest, ItReappearsFacingThePlayerSpinningByItsSide) 
     poke16(kWork + 1092, 0);
     poke8(kWork, 1);
     import_calls.clear();
-    call(kCentreWarp, kWork);
+    warp_frame();
     EXPECT_EQ(peek8(kWork + 10), 4u);
     EXPECT_EQ(peek8(kWork) & 0x02u, 0x02u);
     EXPECT_EQ(peek8(kWork + 172), 11u);
@@ -208,21 +373,21 @@ TEST_F(St1aSentinelCentreWarpTest, ItReappearsFacingThePlayerSpinningByItsSide) 
 
 TEST_F(St1aSentinelCentreWarpTest, ItEndsAfterItsPartsReportAndTheLastAnimation) {
   poke8(kWork + 10, 5);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 5u);
   poke8(kWork + 15, 0x10);
   poke16(kWork + 1210, 0);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek8(kWork + 10), 6u);
   EXPECT_EQ(peek8(kWork + 172), 12u);
   EXPECT_EQ(peek8(kWork + 15), 0u);
   EXPECT_EQ(peek16(kWork + 1210), 1u);
   EXPECT_EQ(peek16(kWork + 1208), 60u);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{488}));
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
   poke8(kWork + 167, 0x80);
-  call(kCentreWarp, kWork);
+  warp_frame();
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u);
 }
 

@@ -35,6 +35,18 @@ class St1aSentinelDefeatTest : public st1a_foes_fixture::St1aFoesTest {
     answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
   }
   uint32_t fader = kFader;
+  // The hover of frame k: the ground under the work, then the move by the
+  // wave's high byte k plus the offset toward the hover height.
+  std::vector<port_test::expected_call> hover(uint32_t k, int32_t offset) {
+    const int32_t wave = int8_t(peek8(0x800BBCF8 + 2 * k + 1));
+    return {{"func_80048E6C", {kWork}}, {"func_8002FEA4", {kWork, 0, uint32_t(wave + offset), 0}}};
+  }
+  // The entry frame's calls before its hover: the fader's work, the music fade.
+  std::vector<port_test::expected_call> entry(int32_t offset) {
+    std::vector<port_test::expected_call> out = {{"func_80031518", {}}, {"func_8001D854", {16}}};
+    for (const auto& c : hover(0, offset)) out.push_back(c);
+    return out;
+  }
 };
 
 TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
@@ -47,6 +59,11 @@ TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
   put_words(kWork + 1192, {kOrbs, kOrbs + 268});
   put_words(kWork + 1176, {kParts, 0, kParts + 268, kParts + 536});
   poke16(kWork + 1088, 0x0186);
+  poke8(kWork + 172, 9);
+  for (uint32_t k = 0; k < 64; ++k) poke16(0x800BBCF8 + 2 * k, uint16_t(int8_t(k % 7 - 3)) << 8 | 0x5A);
+  expect_calls(entry(-96));
+  expect_effect(kWork, {{10, 1, 1}, {78, 2, uint16_t(-96)}, {172, 1, 0}, {1088, 2, 0x01A6},
+                        {1092, 2, 1}, {1096, 2, 7}, {1168, 2, uint16_t(-96)}});
   call(kDefeat, kWork);
   EXPECT_EQ(peek8(kFader + 2), 51u);
   EXPECT_EQ(peek8(kFader + 3), 253u);
@@ -56,9 +73,21 @@ TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
   EXPECT_EQ(peek16(kWork + 1096), 7u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u) << "the entry frame moves too";
-  for (int frame = 1; frame < 63; ++frame) call(kDefeat, kWork);
+  for (uint32_t frame = 1; frame < 63; ++frame) {
+    expect_calls(hover(frame, -96));
+    expect_effect(kWork, {{1092, 2, frame + 1}});
+    call(kDefeat, kWork);
+  }
   EXPECT_FALSE(flag(88));
   EXPECT_TRUE(calls_of("func_8003187C").empty());
+  // The 64th frame: the live orb let go, the sentinel and its three parts
+  // released (the empty part word skipped), the victory's flag.
+  std::vector<port_test::expected_call> last = hover(63, -96);
+  last.insert(last.end(), {{"func_8003187C", {kWork}}, {"func_800318D8", {kParts}},
+                           {"func_800318D8", {kParts + 268}}, {"func_800318D8", {kParts + 536}},
+                           {"Sce_flag_on", {88}}});
+  expect_calls(last);
+  expect_effect(kWork, {{1088, 2, 0x0026}, {1092, 2, 0}});
   call(kDefeat, kWork);
   EXPECT_TRUE(flag(88));
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
@@ -78,6 +107,10 @@ TEST_F(St1aSentinelDefeatTest, TheEntryFrameHoversByTheGroundAndTheWave) {
   poke16(kWork + 22, 100);
   poke8(kWork + 1170, 2);
   poke8(kWork + 1171, 3);
+  expect_calls(entry(40 - 96 - 100));
+  expect_effect(kWork, {{10, 1, 1}, {78, 2, uint16_t(40 - 96 - 100)}, {1088, 2, 0x0020},
+                        {1092, 2, 1}, {1096, 2, 7}, {1168, 2, uint16_t(-96)}, {1170, 1, 0},
+                        {1171, 1, 0}});
   call(kDefeat, kWork);
   EXPECT_EQ(peek_s16(kWork + 1168), -96);
   EXPECT_EQ(bytes(kWork + 1170, 2), (std::vector<uint8_t>{0, 0}));
@@ -98,6 +131,8 @@ TEST_F(St1aSentinelDefeatTest, OrbsWithoutTheirFlagsStayAsTheyAre) {
   put_words(kWork + 1192, {kOrbs, kOrbs + 268});
   put_words(kWork + 1176, {kParts, 0, kParts + 268, kParts + 536});
   poke16(kWork + 1088, 0x0006);
+  calls_not_stated("64 frames of the defeat, whose single frames the first case states");
+  effects_not_stated("64 frames of the defeat, whose single frames the first case states");
   for (int frame = 0; frame < 64; ++frame) call(kDefeat, kWork);
   EXPECT_TRUE(flag(88));
   EXPECT_EQ(peek8(kOrbs + 14), 0u);
@@ -106,6 +141,9 @@ TEST_F(St1aSentinelDefeatTest, OrbsWithoutTheirFlagsStayAsTheyAre) {
 
 TEST_F(St1aSentinelDefeatTest, WithoutAFreeWorkTheFogStays) {
   fader = 0;
+  expect_calls(entry(-96));
+  expect_effect(kWork, {{10, 1, 1}, {78, 2, uint16_t(-96)}, {1088, 2, 0x0020}, {1092, 2, 1},
+                        {1096, 2, 7}, {1168, 2, uint16_t(-96)}});
   call(kDefeat, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});

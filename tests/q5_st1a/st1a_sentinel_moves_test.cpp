@@ -44,6 +44,230 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
   }
   std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
   uint32_t fader = kFader, turn = 0;
+  // The warp's return point as the stand-in of func_8002FFC4 leaves it
+  // (set by the case that scripts it).
+  bool scripted_return = false;
+
+  // One frame of an action as its description gives it, run on a copy of
+  // the work with the stand-ins' answers (ground 0, the turn `turn`, the
+  // heading 0x1400): its calls and its whole effect on the sentinel.
+  void expect_action(uint32_t routine) {
+    using port_test::expected_call;
+    std::vector<uint8_t> w = bytes(kWork, 1444);
+    const std::vector<uint8_t> before = w;
+    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
+    const auto s16 = [&](uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    };
+    const auto s32 = [&](uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    };
+    const auto wave = [&](int32_t i) { return int32_t(peek_s16(kWave + 2 * i)); };
+    const auto wave_hi = [&](int32_t i) { return int32_t(int8_t(peek8(kWave + 2 * i + 1))); };
+    const uint32_t here = kWork + 20, player = 0x800B51C4;
+    std::vector<expected_call> calls;
+    const auto move = [&](int32_t speed, int32_t vertical) {
+      calls.push_back({"func_8002FEA4", {kWork, uint32_t(speed), uint32_t(vertical), 0}});
+    };
+    const auto ground = [&]() {
+      calls.push_back({"func_80048E6C", {kWork}});
+      return 0;
+    };
+    const auto sound = [&](uint32_t id) { calls.push_back({"Sound_call2", {id, here}}); };
+    const auto greys = [&](uint32_t level) {
+      for (uint32_t j = 0; j < 16; ++j) s16(390 + 8 * j, int32_t(0x8000 | (level & 31) * 0x421));
+    };
+    const int32_t y = g16(22);
+    uint32_t step = w[10];
+    const auto flags = [&]() { return uint32_t(g16(1088)) & 0xFFFF; };
+    const auto entry = [&](uint32_t anim, uint32_t power, uint32_t collision) {
+      w[172] = uint8_t(anim);
+      s16(1088, int32_t(flags() | 0x20));
+      s16(1096, peek8(kRecord + power));
+      w[1170] = 0;
+      w[1171] = uint8_t(collision);
+    };
+    if (routine == kHover) {
+      if (step == 0) {
+        w[10] = 1;
+        s16(1168, -96);
+        s16(1092, 0);
+        entry(0, 10, 0);
+        calls.push_back({"func_80031518", {}});
+        step = 1;
+      }
+      if (step == 1) {
+        const int32_t c = g16(1092), offset = g16(1168) + ground() - y;
+        s16(78, offset);
+        move(0, wave_hi(c) + offset);
+        if (c == 63) s16(1088, int32_t(flags() | 1));
+        s16(1092, (c + 1) & 63);
+      }
+    } else if (routine == kCharge) {
+      const int32_t c = g16(1092);
+      switch (step) {
+        case 0:
+          w[10] = 1;
+          s16(1092, 0);
+          entry(13, 11, 1);
+          if (g16(1210) < 1 && (g16(1090) & 3) == 0) {
+            s16(1208, 60);
+            s16(1210, 1);
+            sound(484);
+          }
+          break;
+        case 1:
+          if (w[167] & 0x80) {
+            w[1170] = 1;
+            s16(1168, -256);
+            w[10] = 2;
+            w[172] = 14;
+            s16(1092, 16);
+          }
+          break;
+        case 2: {
+          calls.push_back({"func_80031BEC", {here, player, uint32_t(g16(86)) & 0xFFFF, 256}});
+          s16(86, (g16(86) + int32_t(turn)) & 0xFFF);
+          const int32_t offset = y - (g16(1168) + ground());
+          s16(78, offset);
+          move(0, (wave(c + 32) * offset) >> 12);
+          s16(1092, c - 1);
+          if (c - 1 < 0) {
+            w[172] = 15;
+            s16(1172, 120);
+            s16(1168, 192);
+            w[1170] = 1;
+            s16(1092, 0);
+            s16(1094, 0);
+            w[10] = 3;
+            sound(467);
+            s16(1088, int32_t(flags() | 0x400));
+          }
+          break;
+        }
+        case 3: {
+          calls.push_back({"func_80031BEC", {here, player, uint32_t(g16(86)) & 0xFFFF, 8}});
+          s16(86, (g16(86) + int32_t(turn)) & 0xFFF);
+          const int32_t offset = (peek_s16(0x800B555A) + g16(1168)) - y;
+          s16(78, offset);
+          move(g16(76), (wave(c) >> 6) + offset);
+          if (g16(76) <= 1535) s16(76, g16(76) + 96);
+          s16(1092, (c + 2) & 63);
+          if (g16(1094) <= 63) s16(1094, g16(1094) + 4);
+          bool ends = (w[1100 + 1] & 0x0F) != 0;
+          if (!ends) {
+            s16(1172, g16(1172) - 1);
+            ends = g16(1172) < 0;
+          }
+          if (ends) {
+            w[172] = 16;
+            w[1170] = 0;
+            s16(1168, -384);
+            s16(1092, 16);
+            w[10] = 4;
+            s16(1096, peek8(kRecord + 10));
+            sound(468);
+          }
+          break;
+        }
+        case 4: {
+          const int32_t offset = y - (g16(1168) + ground());
+          s16(78, offset);
+          move(0, (wave(c + 32) * offset) >> 12);
+          s16(1092, c - 1);
+          if (c - 1 < 0) s16(1088, int32_t((flags() & ~0x400u) | 1));
+          break;
+        }
+      }
+    } else {
+      if (step == 0) {
+        calls.push_back({"func_80031BEC", {here, player, uint32_t(g16(86)) & 0xFFFF, 2048}});
+        const bool left = int32_t(turn) < 0;
+        w[172] = 13;
+        w[10] = 1;
+        s16(1168, 96);
+        s16(1092, 16);
+        s16(102, left ? -64 : 64);
+        s16(100, left ? -16 : 16);
+        s16(1088, int32_t((flags() | 0x20) & ~2u));
+        s16(1096, peek8(kRecord + 10));
+        w[1170] = 0;
+        w[1171] = 2;
+        sound(476);
+      } else if (step == 1) {
+        const int32_t c = g16(1092);
+        s16(86, (g16(86) + g16(102)) & 0xFFF);
+        s16(102, g16(102) + g16(100));
+        const int32_t offset = g16(1168) + ground() - y;
+        s16(78, offset);
+        move(0, wave_hi(c) + offset);
+        w[15] |= 2;
+        greys(uint32_t(c));
+        s16(1092, c - 1);
+        if (c - 1 < 0) {
+          s16(1092, 15);
+          w[10] = 2;
+          w[0] &= ~2u;
+        }
+      } else {
+        int32_t yy = y;
+        if (step == 2) {
+          const int32_t c = g16(1092) - 1;
+          s16(1092, c);
+          if (c < 0) {
+            s16(1168, -96);
+            s16(1092, 16);
+            s32(1152, 0);
+            s32(1156, 0xFF3F0000);
+            s32(1160, 0x04000000);
+            w[172] = 0;
+            w[10] = 3;
+            w[0] |= 2;
+            calls.push_back({"func_80030150", {kWork + 1152, kWork + 1144}});
+            calls.push_back({"func_80031198", {kWork + 1144, kWork + 44}});
+            calls.push_back({"func_8002FFC4", {kWork + 1144, kWork + 1152, 0x1400, 0x3000, 0, 0}});
+            if (scripted_return) {
+              s32(1144, 0x00400300);
+              s32(1148, 0x00000500);
+              s32(1152, 0x03000000);
+              s32(1156, 0x00400000);
+              s32(1160, 0x05000000);
+            }
+            for (uint32_t i = 0; i < 8; ++i) {
+              w[20 + i] = w[1144 + i];
+              w[28 + i] = w[1152 + i];
+              w[36 + i] = w[1160 + i];
+            }
+            yy = g16(22);
+            calls.push_back({"func_80031198", {here, player}});
+            s16(86, 0x1400 & 0xFFF);
+            sound(523);
+            step = 3;
+          }
+        }
+        if (step == 3) {
+          const int32_t c = g16(1092);
+          const int32_t offset = g16(1168) + ground() - yy;
+          s16(78, offset);
+          move(0, wave_hi(c) + offset);
+          w[15] |= 2;
+          greys(uint32_t(16 - c));
+          s16(1092, c - 1);
+          if (c - 1 < 0) s16(1088, int32_t(flags() | 3));
+        }
+      }
+    }
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < w.size(); ++i)
+      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    expect_calls(calls);
+    expect_effect(kWork, writes);
+  }
+  void run(uint32_t routine) {
+    expect_action(routine);
+    call(routine, kWork);
+  }
 };
 
 // 200 below its wanted height (y 104, ground 0, wanted -96): the move
@@ -52,7 +276,7 @@ TEST_F(St1aSentinelMovesTest, TheHoverLasts64FramesWithAFogFlash) {
   fill(kFader, 268, 0);
   poke16(kWave, 0x0800);
   poke16(kWork + 22, 104);
-  call(kHover, kWork);
+  run(kHover);
   EXPECT_EQ(verticals(), std::vector<int32_t>{-192});
   EXPECT_EQ(peek_s16(kWork + 78), -200);
   EXPECT_EQ(peek16(kWork + 1096), 7u);
@@ -63,16 +287,16 @@ TEST_F(St1aSentinelMovesTest, TheHoverLasts64FramesWithAFogFlash) {
   EXPECT_EQ(peek8(kFader + 11), 60u);
   EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00100000, 0x05000010}));
   EXPECT_EQ(words(kFader + 44, 2), (std::vector<uint32_t>{0x00C800C8, 0x070000C8}));
-  for (int frame = 2; frame <= 63; ++frame) call(kHover, kWork);
+  for (int frame = 2; frame <= 63; ++frame) run(kHover);
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u) << "63 frames";
-  call(kHover, kWork);
+  run(kHover);
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u) << "the 64th frame ends it";
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
 }
 
 TEST_F(St1aSentinelMovesTest, AHoverWithoutAFreeWorkOnlyLosesItsFlash) {
   fader = 0;
-  call(kHover, kWork);
+  run(kHover);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
 }
@@ -151,7 +375,7 @@ TEST_F(St1aSentinelMovesTest, TheDashEndsAtAWallOrWhenItsBudgetIsSpent) {
     poke32(kWork + 1100, c.map);
     poke16(kWork + 1172, uint32_t(c.budget));
     poke16(kWork + 76, 1500);
-    call(kCharge, kWork);
+    run(kCharge);
     EXPECT_EQ(peek_s16(kWork + 1172), c.budget_after);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(peek_s16(kWork + 76), 1596);
@@ -169,9 +393,9 @@ TEST_F(St1aSentinelMovesTest, TheSettleEndsTheCharge) {
   poke8(kWork + 10, 4);
   poke16(kWork + 1088, 0x0420);
   poke16(kWork + 1092, 16);
-  for (int frame = 0; frame < 16; ++frame) call(kCharge, kWork);
+  for (int frame = 0; frame < 16; ++frame) run(kCharge);
   EXPECT_EQ(peek16(kWork + 1088), 0x0420u);
-  call(kCharge, kWork);
+  run(kCharge);
   EXPECT_EQ(peek16(kWork + 1088), 0x0021u);
 }
 
@@ -187,13 +411,13 @@ TEST_F(St1aSentinelMovesTest, TheWarpSpinsTowardThePlayersSide) {
     poke8(kWork + 10, 0);
     poke16(kWork + 86, 0);
     poke16(kWork + 1088, 0x0026);
-    call(kWarp, kWork);
+    run(kWarp);
     EXPECT_EQ(peek_s16(kWork + 102), c.speed);
     EXPECT_EQ(peek_s16(kWork + 100), c.step);
     EXPECT_EQ(peek16(kWork + 1088), 0x0024u) << "no attack volume";
     EXPECT_EQ(peek8(kWork + 1171), 2u);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{476});
-    call(kWarp, kWork);
+    run(kWarp);
     EXPECT_EQ(peek_s16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek_s16(kWork + 102), c.speed + c.step);
   }
@@ -204,16 +428,16 @@ TEST_F(St1aSentinelMovesTest, TheWarpFadesOutHidesAndFadesIn) {
   poke8(kWork, 3);
   poke8(kWork + 10, 1);
   poke16(kWork + 1092, 16);
-  call(kWarp, kWork);
+  run(kWarp);
   EXPECT_EQ(peek16(kWork + 390), 0xC210u);
   EXPECT_EQ(peek16(kWork + 390 + 8 * 15), 0xC210u);
   EXPECT_EQ(peek8(kWork + 15) & 2u, 2u);
-  for (int frame = 0; frame < 16; ++frame) call(kWarp, kWork);
+  for (int frame = 0; frame < 16; ++frame) run(kWarp);
   EXPECT_EQ(peek16(kWork + 390), 0x8000u);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork) & 2u, 0u) << "not drawn while hidden";
   EXPECT_EQ(peek_s16(kWork + 1092), 15);
-  for (int frame = 0; frame < 15; ++frame) call(kWarp, kWork);
+  for (int frame = 0; frame < 15; ++frame) run(kWarp);
   EXPECT_EQ(peek8(kWork + 10), 2u);
 
   // The sixteenth hidden frame places it and starts the fade-in.
@@ -222,8 +446,9 @@ TEST_F(St1aSentinelMovesTest, TheWarpFadesOutHidesAndFadesIn) {
     put_words(c.args[1], {0x03000000, 0x00400000, 0x05000000});
     return 0u;
   });
+  scripted_return = true;
   import_calls.clear();
-  call(kWarp, kWork);
+  run(kWarp);
   const auto moves = calls_of("func_8002FFC4");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].args[2], 0x1400u);
@@ -236,7 +461,7 @@ TEST_F(St1aSentinelMovesTest, TheWarpFadesOutHidesAndFadesIn) {
   EXPECT_EQ(peek8(kWork) & 2u, 2u);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{523});
   EXPECT_EQ(peek16(kWork + 390), 0x8000u) << "grey 0 in the same frame";
-  for (int frame = 0; frame < 16; ++frame) call(kWarp, kWork);
+  for (int frame = 0; frame < 16; ++frame) run(kWarp);
   EXPECT_EQ(peek16(kWork + 390), 0xC210u);
   EXPECT_EQ(peek16(kWork + 1088) & 3u, 3u);
 }

@@ -58,6 +58,275 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
   }
   std::vector<uint32_t> free_works{kOrbA, kOrbB};
   uint32_t prim = kPrim;
+
+  // The volleys as their description gives them, run on a copy of the work
+  // with the stand-ins' answers (the turn 0, free works in `free_works`,
+  // the primitive `prim`): the calls a call makes and its whole effect on
+  // the sentinel.
+  struct model {
+    St1aSentinelOrbsTest* t;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    size_t works_taken = 0;
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }
+    void sound(uint32_t id) { calls.push_back({"Sound_call2", {id, kWork + 20}}); }
+    void move(int32_t rise) { calls.push_back({"func_8002FEA4", {kWork, 0, uint32_t(rise), 0}}); }
+    uint32_t arm(uint32_t side) const {
+      const uint32_t a = g32(1184);
+      if (a == 0 || side == 0) return a;
+      return a == kLastEntry ? 0 : a + 268;
+    }
+    void gather(uint32_t side) {
+      const uint32_t a = arm(side);
+      if (a == 0) return;
+      const int32_t c = int8_t(w[1202 + side]);
+      for (uint32_t i = 0; i < 24; ++i) {
+        const int32_t start = t->peek_s16(kTable + 8 * i);
+        if (!(start < c && c < start + 16)) continue;
+        calls.push_back({"func_8002D464", {}});
+        if (t->prim == 0) continue;
+        const uint32_t angle = uint32_t(24 * (c - start) + t->peek_s16(kTable + 8 * i + 4)) & 0xFFF;
+        calls.push_back({"rsin", {angle}});
+        calls.push_back({"rcos", {angle}});
+      }
+    }
+    // The orb of a side; true when it was made.
+    bool spawn(uint32_t side) {
+      uint32_t orb = 0;
+      if (arm(side) != 0) {
+        calls.push_back({"func_80031518", {}});
+        if (works_taken < t->free_works.size()) orb = t->free_works[works_taken++];
+      }
+      s32(1192 + 4 * side, orb);
+      return orb != 0;
+    }
+    void turn_to_player(uint32_t from, int32_t limit) {
+      calls.push_back({"func_80031BEC", {from, 0x800B51C4, uint32_t(g16(86)) & 0xFFFF, uint32_t(limit)}});
+    }
+  };
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+  }
+  model start() { return model{this, bytes(kWork, 1444), {}}; }
+  void spin() {
+    model md = start();
+    const uint32_t step = md.w[10];
+    const int32_t c = md.g16(1092);
+    const int32_t y = md.g16(22);
+    switch (step) {
+      case 0:
+        md.s16(1168, 96);
+        md.w[10] = 1;
+        md.w[172] = 6;
+        md.s16(1092, 0);
+        md.s16(1088, int32_t(md.flags() | 0x20));
+        md.s16(1096, peek8(kRecord + 10));
+        md.w[1202] = md.w[1203] = 0;
+        md.w[1170] = md.w[1171] = 0;
+        md.sound(471);
+        if (md.g16(1210) <= 0) {
+          md.s16(1208, 60);
+          md.s16(1210, 1);
+          md.sound(483);
+        }
+        break;
+      case 1: {
+        md.turn_to_player(kWork + 20, 128);
+        const int32_t offset = peek_s16(0x800B555A) + md.g16(1168) - y;
+        md.s16(78, offset);
+        md.move((peek_s16(kWave + 2 * c) >> 6) + offset);
+        md.s16(1092, (c + 2) & 63);
+        if (md.w[167] & 0x80) {
+          md.w[172] = 7;
+          md.w[10] = 2;
+          uint32_t f = md.flags() & ~0x180u;
+          if (md.spawn(0)) f |= 0x80;
+          if (md.spawn(1)) f |= 0x100;
+          md.s16(1088, int32_t(f));
+          if (f & 0x180) md.sound(472);
+          md.s16(102, 0);
+          md.w[15] |= 0x40;
+          md.s16(100, (md.g16(1090) & 1) ? 2 : -2);
+        }
+        md.gather(0);
+        md.gather(1);
+        md.w[1202]++;
+        md.w[1203]++;
+        break;
+      }
+      case 2:
+        md.s16(86, (md.g16(86) + md.g16(102)) & 0xFFF);
+        md.s16(102, md.g16(102) + md.g16(100));
+        for (uint32_t side = 0; side < 2; ++side)
+          if (md.w[1202 + side]) {
+            md.gather(side);
+            md.w[1202 + side]--;
+          }
+        if (md.w[167] & 0x80) {
+          md.w[10] = 3;
+          md.w[15] = uint8_t((md.w[15] & 0x6F) | 0x80);
+        }
+        break;
+      case 3:
+        if (md.w[15] & 0x10) {
+          md.w[172] = 8;
+          md.s16(1168, -384);
+          md.w[10] = 4;
+          md.w[15] &= ~0x10;
+          md.s16(1092, 16);
+        }
+        break;
+      case 4: {
+        md.calls.push_back({"func_80048E6C", {kWork}});
+        const int32_t offset = y - (0 + md.g16(1168));
+        md.s16(78, offset);
+        md.move((peek_s16(kWave + 2 * (32 + c)) * offset) >> 12);
+        md.s16(1092, c - 1);
+        if (c - 1 < 0) md.s16(1088, int32_t(md.flags() | 1));
+        break;
+      }
+    }
+    expect_model(md);
+    call(kSpin, kWork);
+  }
+  void aimed() {
+    model md = start();
+    const uint32_t step = md.w[10];
+    const int32_t y = md.g16(22);
+    if (step >= 2 && step <= 6 && step != 4) {
+      if (md.g16(102) <= 127) md.s16(102, md.g16(102) + 16);
+      md.turn_to_player(step <= 3 ? kWork + 424 : kWork + 464, md.g16(102));
+    }
+    switch (step) {
+      case 0:
+        md.s16(1168, -384);
+        md.w[10] = 1;
+        md.w[172] = 0;
+        md.s16(1092, 0);
+        md.s16(1094, 16);
+        md.s16(1088, int32_t(md.flags() | 0x20));
+        md.s16(1096, peek8(kRecord + 13));
+        md.w[1170] = md.w[1171] = 0;
+        md.w[12] = 0;
+        if (md.g16(1210) <= 0) {
+          md.s16(1208, 60);
+          md.s16(1210, 1);
+          md.sound(482);
+        }
+        break;
+      case 1: {
+        const int32_t c = md.g16(1092);
+        const int32_t offset = peek_s16(0x800B555A) + md.g16(1168) - y;
+        md.s16(78, offset);
+        md.move((peek_s16(kWave + 2 * c) >> 6) + offset);
+        md.s16(1094, md.g16(1094) - 1);
+        md.s16(1092, (c + 2) & 63);
+        if (md.g16(1094) < 0) {
+          md.w[172] = 9;
+          md.s16(1092, 21);
+          md.s16(1094, 7);
+          md.s16(102, 0);
+          md.w[1202] = md.w[1203] = 0;
+          md.w[10] = 2;
+          md.sound(473);
+        }
+        break;
+      }
+      case 2:
+        if (md.g16(1094) != 0) {
+          md.s16(1094, md.g16(1094) - 1);
+          break;
+        }
+        md.gather(0);
+        md.w[1202]++;
+        if (md.g16(1092) != 0) {
+          md.s16(1092, md.g16(1092) - 1);
+        } else {
+          md.s16(1092, 6);
+          md.w[10] = 3;
+        }
+        break;
+      case 3:
+      case 6: {
+        const uint32_t side = step == 3 ? 0 : 1;
+        md.s16(1092, md.g16(1092) - 1);
+        if (md.g16(1092) < 0) {
+          md.w[10] = uint8_t(step + 1);
+          md.w[14] |= side == 0 ? 0x02 : 0x01;
+          const uint32_t bit = side == 0 ? 0x80 : 0x100;
+          uint32_t f = md.flags() & ~bit;
+          if (md.spawn(side)) f |= bit;
+          md.s16(1088, int32_t(f));
+          if (f & bit) md.sound(472);
+        }
+        break;
+      }
+      case 4:
+        if (md.w[12] == 2) {
+          md.sound(473);
+          md.w[10] = 5;
+          md.s16(102, 0);
+          md.s16(1092, 21);
+        }
+        break;
+      case 5:
+        md.gather(1);
+        md.w[1203]++;
+        if (md.g16(1092) != 0) {
+          md.s16(1092, md.g16(1092) - 1);
+        } else {
+          md.w[172] = 10;
+          md.s16(1092, 6);
+          md.w[10] = 6;
+        }
+        break;
+      case 7:
+        if (md.w[12] == 4) {
+          md.w[10] = 8;
+          md.w[172] = 0;
+          md.s16(1092, 8);
+          md.w[14] |= 0x04;
+        }
+        break;
+      case 8:
+        md.s16(1092, md.g16(1092) - 1);
+        if (md.g16(1092) < 0) {
+          md.w[15] &= ~0x10;
+          md.s16(1088, int32_t(md.flags() | 1));
+        }
+        break;
+    }
+    expect_model(md);
+    call(kAimed, kWork);
+  }
+  uint32_t spawn(uint32_t side) {
+    model md = start();
+    md.spawn(side);
+    expect_model(md);
+    return call(kSpawn, kWork, side);
+  }
+  void gather(uint32_t side) {
+    model md = start();
+    md.gather(side);
+    expect_model(md);
+    call(kGather, kWork, side);
+  }
 };
 
 // The spin volley's entry on a pattern-filled sentinel: height 96 below
@@ -94,7 +363,7 @@ TEST_F(St1aSentinelOrbsTest, TheSpinVolleysEntryStartsTheSinkAndItsVoice) {
 }
 
 TEST_F(St1aSentinelOrbsTest, AnOrbIsAClass48WorkNamingItsArmAndSide) {
-  EXPECT_EQ(call(kSpawn, kWork, 1u), 1u);
+  EXPECT_EQ(spawn(1u), 1u);
   EXPECT_EQ(peek32(kWork + 1196), kOrbA);
   EXPECT_EQ(peek8(kOrbA), 1u);
   EXPECT_EQ(peek8(kOrbA + 2), 48u);
@@ -103,7 +372,7 @@ TEST_F(St1aSentinelOrbsTest, AnOrbIsAClass48WorkNamingItsArmAndSide) {
   EXPECT_EQ(words(kOrbA + 12, 1), std::vector<uint32_t>{0x00000165u}) << "slot 101, side 1";
   free_works.clear();
   poke32(kWork + 1192, 0x12345678);
-  EXPECT_EQ(call(kSpawn, kWork, 0u), 0u);
+  EXPECT_EQ(spawn(0u), 0u);
   EXPECT_EQ(peek32(kWork + 1192), 0u);
 }
 
@@ -130,7 +399,7 @@ TEST_F(St1aSentinelOrbsTest, AGatherRecordDrawsFifteenCountsPastItsStart) {
     import_calls.clear();
     fill(kPrim, 40, 0xEE);
     poke8(kWork + 1202, uint8_t(c.count));
-    call(kGather, kWork, 0u);
+    gather(0u);
     ASSERT_EQ(calls_of("func_8002D464").size(), c.drawn ? 1u : 0u);
     if (!c.drawn) continue;
     EXPECT_EQ(args_of("rsin"), std::vector<uint32_t>{c.angle});
@@ -142,7 +411,7 @@ TEST_F(St1aSentinelOrbsTest, AGatherRecordDrawsFifteenCountsPastItsStart) {
   import_calls.clear();
   prim = 0;
   poke8(kWork + 1202, 11);
-  call(kGather, kWork, 0u);
+  gather(0u);
   EXPECT_EQ(calls_of("rsin").size(), 0u);
 }
 
@@ -166,13 +435,13 @@ TEST_F(St1aSentinelOrbsTest, TheSpinThrowSoundsOnceWhenAnyOrbIsMade) {
     poke8(kWork + 10, 1);
     poke16(kWork + 1088, 0x180);
     poke8(kWork + 167, 0x80);
-    call(kSpin, kWork);
+    spin();
     EXPECT_EQ(peek8(kWork + 10), 2u);
     EXPECT_EQ(peek8(kWork + 172), 7u);
     EXPECT_EQ(peek16(kWork + 1088) & 0x180u, c.flags);
     EXPECT_EQ(peek32(kWork + 1196), c.orb_b);
     EXPECT_EQ(count_of(472), c.sounds);
-    call(kSpin, kWork);
+    spin();
     EXPECT_EQ(peek8(kWork + 10), 3u);
     EXPECT_EQ(peek8(kWork + 15) & 0x80u, 0x80u);
     if (!c.works.empty()) {
@@ -185,12 +454,12 @@ TEST_F(St1aSentinelOrbsTest, TheSpinSpeedsUpByTwoUntilTheSpinEnds) {
   poke8(kWork + 10, 2);
   poke16(kWork + 86, 0x100);
   poke16(kWork + 100, 2);
-  for (int frame = 0; frame < 3; ++frame) call(kSpin, kWork);
+  for (int frame = 0; frame < 3; ++frame) spin();
   EXPECT_EQ(peek16(kWork + 86), 0x106u) << "0 + 2 + 4";
   EXPECT_EQ(peek16(kWork + 102), 6u);
   poke8(kWork + 167, 0x80);
-  call(kSpin, kWork);
-  call(kSpin, kWork);
+  spin();
+  spin();
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek16(kWork + 86), 0x10Cu) << "the wait no longer turns";
 }
@@ -199,7 +468,7 @@ TEST_F(St1aSentinelOrbsTest, TheSpinSpeedsUpByTwoUntilTheSpinEnds) {
 // side-0 orb waits for a part count of exactly 2.
 TEST_F(St1aSentinelOrbsTest, TheAimedVolleyKeepsItsTimelineAndWaitsForAnExactCount) {
   poke16(kWork + 1088, 0x0101);
-  call(kAimed, kWork);
+  aimed();
   EXPECT_EQ(peek16(kWork + 1088), 0x0121u) << "animated";
   EXPECT_EQ(peek16(kWork + 1096), 9u);
   EXPECT_EQ(count_of(482), 1u);
@@ -208,9 +477,9 @@ TEST_F(St1aSentinelOrbsTest, TheAimedVolleyKeepsItsTimelineAndWaitsForAnExactCou
     uint32_t step_after;
   } spans[] = {{17, 2}, {29, 3}, {7, 4}};
   for (const auto& s : spans) {
-    for (int frame = 1; frame < s.frames; ++frame) call(kAimed, kWork);
+    for (int frame = 1; frame < s.frames; ++frame) aimed();
     EXPECT_NE(peek8(kWork + 10), s.step_after) << "one frame early";
-    call(kAimed, kWork);
+    aimed();
     EXPECT_EQ(peek8(kWork + 10), s.step_after);
     // The turn limit: 0 after the rise, 16 more each aiming frame up to 128.
     if (s.step_after == 2) EXPECT_EQ(peek16(kWork + 102), 0u);
@@ -222,11 +491,11 @@ TEST_F(St1aSentinelOrbsTest, TheAimedVolleyKeepsItsTimelineAndWaitsForAnExactCou
   EXPECT_EQ(count_of(472), 1u);
   EXPECT_EQ(count_of(473), 1u);
   poke8(kWork + 12, 3);
-  call(kAimed, kWork);
+  aimed();
   EXPECT_EQ(peek8(kWork + 10), 4u) << "a count past 2 keeps waiting";
   EXPECT_EQ(peek8(kOrbA + 14), 0u);
   poke8(kWork + 12, 2);
-  call(kAimed, kWork);
+  aimed();
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(peek8(kOrbA + 14), 1u);
   EXPECT_EQ(count_of(473), 2u);
@@ -248,14 +517,14 @@ TEST_F(St1aSentinelOrbsTest, ArmlessSidesMakeNoOrbAndDrawNoSpiral) {
     import_calls.clear();
     free_works = {kOrbA, kOrbB};
     poke32(kWork + 1184, c.third);
-    EXPECT_EQ(call(kSpawn, kWork, 0u), c.arm0 ? 1u : 0u);
-    EXPECT_EQ(call(kSpawn, kWork, 1u), c.arm1 ? 1u : 0u);
+    EXPECT_EQ(spawn(0u), c.arm0 ? 1u : 0u);
+    EXPECT_EQ(spawn(1u), c.arm1 ? 1u : 0u);
     EXPECT_EQ(calls_of("func_80031518").size(), size_t(c.arm0) + size_t(c.arm1));
     if (!c.arm1) {
       EXPECT_EQ(peek32(kWork + 1196), 0u);
     }
-    call(kGather, kWork, 0u);
-    call(kGather, kWork, 1u);
+    gather(0u);
+    gather(1u);
     EXPECT_EQ(calls_of("func_8002D464").size(), size_t(c.arm0) + size_t(c.arm1));
   }
 }
@@ -270,9 +539,9 @@ TEST_F(St1aSentinelOrbsTest, TheSecondArmThrowsAfterItsWindUpAndTheVolleyEnds) {
     uint32_t step_after;
   } spans[] = {{22, 6}, {7, 7}};
   for (const auto& s : spans) {
-    for (int frame = 1; frame < s.frames; ++frame) call(kAimed, kWork);
+    for (int frame = 1; frame < s.frames; ++frame) aimed();
     EXPECT_NE(peek8(kWork + 10), s.step_after) << "one frame early";
-    call(kAimed, kWork);
+    aimed();
     EXPECT_EQ(peek8(kWork + 10), s.step_after);
     if (s.step_after == 6) {
       EXPECT_EQ(peek8(kWork + 172), 10u);
@@ -285,13 +554,13 @@ TEST_F(St1aSentinelOrbsTest, TheSecondArmThrowsAfterItsWindUpAndTheVolleyEnds) {
   poke8(kWork + 14, 0);
   poke8(kWork + 12, 4);
   poke8(kWork + 15, 0x10);
-  call(kAimed, kWork);
+  aimed();
   EXPECT_EQ(peek8(kWork + 10), 8u);
   EXPECT_EQ(peek8(kOrbA + 14), 1u);
   EXPECT_EQ(peek8(kWork + 14), 0x04u);
-  for (int frame = 1; frame < 9; ++frame) call(kAimed, kWork);
+  for (int frame = 1; frame < 9; ++frame) aimed();
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
-  call(kAimed, kWork);
+  aimed();
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u);
   EXPECT_EQ(peek8(kWork + 15) & 0x10u, 0u);
 }
@@ -299,17 +568,17 @@ TEST_F(St1aSentinelOrbsTest, TheSecondArmThrowsAfterItsWindUpAndTheVolleyEnds) {
 // The wait ends on a part report; the rise back lasts 17 frames.
 TEST_F(St1aSentinelOrbsTest, TheSpinWaitsForItsPartsThenRisesBack17Frames) {
   poke8(kWork + 10, 3);
-  call(kSpin, kWork);
+  spin();
   EXPECT_EQ(peek8(kWork + 10), 3u);
   poke8(kWork + 15, 0x10);
-  call(kSpin, kWork);
+  spin();
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek8(kWork + 172), 8u);
   EXPECT_EQ(peek_s16(kWork + 1168), -384);
   EXPECT_EQ(peek8(kWork + 15), 0u);
-  for (int frame = 1; frame < 17; ++frame) call(kSpin, kWork);
+  for (int frame = 1; frame < 17; ++frame) spin();
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
-  call(kSpin, kWork);
+  spin();
   EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u);
 }
 

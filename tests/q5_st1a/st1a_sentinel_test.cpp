@@ -50,6 +50,279 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
   }
   std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
   uint32_t random = 0, hold = 1;
+  // The part works the allocator hands the start-up (0: refused).
+  std::vector<uint32_t> granted_parts;
+  // What the action routine's stand-in stores in +172 (-1: nothing).
+  int action_anim = -1;
+
+  // The sentinel's routines as their description gives them, run on a
+  // copy of the work: the calls of the routine called and its whole effect.
+  struct model {
+    St1aSentinelTest* t;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    int depth = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }
+    void set_flags(uint32_t f) { s16(1088, int32_t(f)); }
+    uint32_t record() const { return t->peek32(t->peek32(kClassWord) + 4 * w[2]); }
+    void sound(uint32_t id) { rec({"Sound_call2", {id, kWork + 20}}); }
+    void colours(uint32_t c) {
+      for (uint32_t k = 0; k < 16; ++k) s16(390 + 8 * k, int32_t(c));
+    }
+    void damage() {
+      const uint32_t hit = g32(1112);
+      if ((hit & 0xFFFFFF) == 0) return;
+      if ((hit & 0x38000000) == 0) {
+        sound(163);
+        return;
+      }
+      const int32_t d = int32_t(hit & 0xFFFF);
+      s16(178, g16(110));
+      int32_t life = int16_t(g16(110) - d);
+      if (life < 1) {
+        rec({"func_80042208", {}});
+        if (t->hold) {
+          life = 0;
+          s16(178, 0);
+          set_flags(flags() & ~0x000Cu);
+        } else {
+          life = 1;
+        }
+      }
+      s16(110, life);
+      int32_t kind = g16(1210);
+      if (kind != 3) {
+        if (kind < 0 && life < int32_t(t->peek32(g32(1204)))) {
+          kind = 0;
+          s16(1210, 0);
+          s16(1208, 60);
+          s32(1204, g32(1204) + 4);
+          sound(481);
+        }
+        if (kind <= 2) {
+          const int32_t q = int16_t(g16(176) / 10);
+          const struct {
+            int32_t k;
+            uint32_t flag, sound;
+          } phases[] = {{7, 0x0800, 485}, {5, 0x1000, 486}, {2, 0x2000, 487}};
+          for (const auto& ph : phases) {
+            if ((flags() & ph.flag) || !(life < ph.k * q)) continue;
+            set_flags(flags() | ph.flag);
+            s16(1210, 3);
+            s16(1208, 60);
+            sound(ph.sound);
+            break;
+          }
+        }
+      }
+      if (flags() & 0x0008) {
+        s16(1098, g16(1098) + d);
+        if ((hit & 0x20000000) || g16(1098) >= int32_t(t->peek8(record() + 9))) {
+          sound(162);
+          s16(1098, 0);
+        }
+      } else {
+        sound(160);
+      }
+      colours(0x7FFF);
+      w[15] |= 2;
+    }
+    void pick() {
+      uint32_t f = flags(), row;
+      if (!(f & 0x40)) {
+        f |= 0x40;
+        row = 0x80132EBC;
+      } else {
+        f &= ~0x40u;
+        row = g16(110) < (g16(176) >> 1) ? 0x80132ECC : 0x80132EC4;
+      }
+      set_flags(f);
+      uint32_t weight[5], total = 0;
+      for (uint32_t i = 0; i < 5; ++i) {
+        const uint32_t cand = t->peek8(0x80132EDC + i);
+        weight[i] = (cand == w[1212] && w[1213] >= 2) ? 0 : t->peek8(row + i);
+        total += weight[i];
+      }
+      uint32_t r = total ? (uint32_t(g16(1090)) & 0xFFFF) % total : 0, choice = 0;
+      for (uint32_t i = 0; i < 5; ++i) {
+        if (r < weight[i]) {
+          choice = t->peek8(0x80132EDC + i);
+          break;
+        }
+        r -= weight[i];
+      }
+      s16(10, 0);
+      w[9] = uint8_t(choice);
+      if (choice == 5) s16(1200, 1);
+      w[1213] = choice == w[1212] ? uint8_t(w[1213] + 1) : 0;
+      w[1212] = uint8_t(choice);
+    }
+    void main_frame() {
+      w[173] = w[172];
+      for (uint32_t i = 0; i < 8; ++i) {
+        w[44 + i] = w[20 + i];
+        w[52 + i] = w[28 + i];
+        w[92 + i] = w[84 + i];
+        w[60 + i] = w[36 + i];
+      }
+      colours(0x4210);
+      rec({"rand", {}});
+      s16(1090, int32_t(t->random));
+      rec({"func_8005D4C0", {}});
+      w[14] &= 0xF8;
+      w[15] &= 0x11;
+      if (flags() & 0x0004) damage();
+      rec({t->peek32(kActions + 4 * w[9]), {kWork}});
+      if (t->action_anim >= 0) w[172] = uint8_t(t->action_anim);
+      const uint32_t collision = t->peek32(0x80132DE4 + 4 * int8_t(w[1171]));
+      s32(120, collision);
+      if (collision) rec({"func_8004B414", {kWork}});
+      s32(1100, 0);
+      if (flags() & 0x0001) {
+        const uint32_t n = w[9];
+        bool other = false;
+        if (n >= 7) {
+          w[9] = 0;
+        } else if (n == 1) {
+          w[9] = 2;
+        } else if (n == 5 && g16(110) > 0) {
+          const int32_t c = g16(1200);
+          s16(1200, c - 1);
+          if (c == 1) other = true;
+        } else {
+          other = true;
+        }
+        if (other) {
+          if (g16(110) < 1) {
+            w[9] = 7;
+          } else {
+            ++depth;
+            pick();
+            --depth;
+          }
+        }
+        s16(10, 0);
+        set_flags(flags() & ~1u);
+      }
+      if (g16(1098) != 0) s16(1098, g16(1098) - 1);
+      if (g16(1208) != 0) {
+        s16(1208, g16(1208) - 1);
+      } else {
+        s16(1210, -1);
+      }
+      if (flags() & 0x20) {
+        if (w[172] != w[173]) {
+          rec({"func_800322A8", {kWork, w[172], 0}});
+        } else {
+          rec({"func_80032488", {kWork}});
+        }
+      } else {
+        rec({"func_80033A28", {kWork}});
+        rec({"func_8003346C", {kWork}});
+      }
+      for (uint32_t k = 0; k < 3; ++k) s16(68 + 2 * k, (g16(20 + 2 * k) - g16(44 + 2 * k)) * 16);
+      if ((w[0] & 2) && g16(390) == 0x4210) rec({"func_8002C8CC", {kWork, 128, 512, 0}});
+      if ((w[0] & 1) && (flags() & 2)) {
+        s16(1144, 0);
+        s16(1146, (flags() & 0x400) ? -512 : 512);
+        s16(1148, 0);
+        rec({"ApplyMatrix", {kWork + 576, kWork + 1144, kWork + 1152}});
+        for (uint32_t k = 0; k < 3; ++k) s16(1104 + 2 * k, g16(384 + 2 * k) + int32_t(g32(1152 + 4 * k)));
+        rec({"func_800341BC", {kWork + 1104, 104, 0, 0x8000, w[1], kWork + 1112,
+                               uint32_t(g16(1096) & 0xFFFF) | t->peek32(0x80132DF0 + 4 * w[1170]), 0, 0}});
+      }
+    }
+    void init() {
+      w[0] |= 2;
+      rec({"func_8002F9C4", {kWork, 0}});
+      colours(0x4210);
+      for (uint32_t o : {344u, 346u, 348u}) s16(o, 512);
+      s16(350, 0);
+      s32(100, 0);
+      s16(88, 0);
+      s16(84, 0);
+      s32(1112, 0);
+      s32(1116, 0);
+      for (uint32_t o = 1092; o < 1100; ++o) w[o] = 0;
+      set_flags(0x26);
+      for (uint32_t o = 68; o < 76; ++o) w[o] = 0;
+      s16(76, 0);  // the dash speed too: the first charge starts from rest
+      rec({"func_80036478", {kWork + 1128, 0, uint32_t(-96)}});
+      s16(1200, 0);
+      s16(1172, 0);
+      w[1170] = w[1171] = 0;
+      s32(1100, 0);
+      s16(1208, 0);
+      s16(1210, -1);
+      w[1212] = w[1213] = 0;
+      const uint32_t parts[] = {5, 10, 6, 11};
+      for (uint32_t i = 0; i < 4; ++i) {
+        rec({"func_80031518", {}});
+        const uint32_t got = i < t->granted_parts.size() ? t->granted_parts[i] : 0;
+        s32(1176 + 4 * i, got);
+        if (got) w[251 + 4 * parts[i]] = 0xFF;
+      }
+      const int32_t life = int32_t(t->peek8(record() + 8)) * 128;
+      s16(178, life);
+      s16(176, life);
+      s16(110, life);
+      s32(120, 0);
+      s32(16, 0);
+      s32(1204, kThresholds);
+      s32(8, 1);
+      rec({"func_800322A8", {kWork, 0, 0}});
+      rec({"func_8005D620", {kWork, 0, 0, 129, 0x00805058}});
+      main_frame();
+    }
+    void top() {
+      rec({t->peek32(kModes + 4 * w[8]), {kWork}});
+      ++depth;
+      if (t->peek32(kModes + 4 * w[8]) == kInit) init();
+      --depth;
+      if (g16(1210) <= 1) {
+        if (t->peek_s16(kPlayerLife) <= 0) {
+          if (!(flags() & 0x200) && !(g16(1090) & 1)) {
+            s16(1208, 60);
+            s16(1210, 2);
+            sound(489);
+          }
+          set_flags(flags() | 0x200);
+        } else {
+          set_flags(flags() & ~0x200u);
+        }
+      }
+      s32(1112, 0);
+    }
+  };
+  void run(uint32_t routine) {
+    model md{this, bytes(kWork, 1444), {}};
+    if (routine == kDamage) md.damage();
+    if (routine == kPick) md.pick();
+    if (routine == kMain) md.main_frame();
+    if (routine == kInit) md.init();
+    if (routine == kTop) md.top();
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+    call(routine, kWork);
+  }
 };
 
 // Unit 10: life 1280, thresholds 9, 6, 4 and 1 tenths, then -1. The second
@@ -60,12 +333,13 @@ TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
     const uint32_t n = grants++;
     return n == 1 ? 0u : kPartWorks + 268 * n;
   });
+  granted_parts = {kPartWorks, 0, kPartWorks + 268 * 2, kPartWorks + 268 * 3};
   fill(kPartWorks, 268 * 4, 0);
   poke32(kWork + 1112, 0x10000005);
   poke16(kWork + 76, 900);
   poke8(kWork, 1);
   fill(kWork + 1144, 8, 0x5A);
-  call(kInit, kWork);
+  run(kInit);
   EXPECT_EQ(peek8(kWork), 3u) << "drawn";
   EXPECT_EQ(peek16(kWork + 344), 512u);
   EXPECT_EQ(peek16(kWork + 346), 512u);
@@ -108,7 +382,7 @@ TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
   // A frame takes the collision record of its index.
   put_words(0x80132DE4, {0x80181200, 0x80181300, 0x80181400});
   poke8(kWork + 1171, 2);
-  call(0x80119714, kWork);
+  run(kMain);
   EXPECT_EQ(words(0x80132DE4, 3), (std::vector<uint32_t>{0x80181200, 0x80181300, 0x80181400}));
   EXPECT_EQ(peek32(kWork + 120), 0x80181400u);
 }
@@ -122,7 +396,7 @@ TEST_F(St1aSentinelTest, OneHitCanGiveAThresholdAndAPhaseVoice) {
   poke16(kWork + 1210, 0xFFFF);
   poke16(kWork + 1088, 0x0026);
   poke32(kWork + 1112, 0x08000000 | 580);
-  call(kDamage, kWork);
+  run(kDamage);
   EXPECT_EQ(peek_s16(kWork + 110), 700);
   EXPECT_EQ(peek_s16(kWork + 178), 1280);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{481, 485, 160}));
@@ -135,7 +409,7 @@ TEST_F(St1aSentinelTest, OneHitCanGiveAThresholdAndAPhaseVoice) {
 
   import_calls.clear();
   poke32(kWork + 1112, 0x08000000 | 100);
-  call(kDamage, kWork);
+  run(kDamage);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{160}));
   EXPECT_EQ(peek32(kWork + 1204), kThresholds + 4) << "768 waits for the voice to end";
 }
@@ -148,7 +422,7 @@ TEST_F(St1aSentinelTest, HitsWithoutDamageOrWeaponKind) {
     SCOPED_TRACE(hit);
     import_calls.clear();
     poke32(kWork + 1112, hit);
-    call(kDamage, kWork);
+    run(kDamage);
     EXPECT_EQ(peek_s16(kWork + 110), 1280);
     EXPECT_EQ(peek16(kWork + 390), 0x4210u) << "no flash";
     EXPECT_EQ(sound_ids(), hit == 0x38000000u ? std::vector<uint32_t>{}
@@ -175,7 +449,7 @@ TEST_F(St1aSentinelTest, TheKnockBackSumPlays162AtItsLimit) {
     poke16(kWork + 1088, 0x000E);
     poke16(kWork + 1098, uint32_t(c.sum_before));
     poke32(kWork + 1112, c.hit);
-    call(kDamage, kWork);
+    run(kDamage);
     EXPECT_EQ(peek_s16(kWork + 1098), c.sum_after);
     EXPECT_EQ(sound_ids(), c.sounds);
   }
@@ -194,7 +468,7 @@ TEST_F(St1aSentinelTest, TheBeatingHitAndTheRefusedHold) {
     poke16(kWork + 1088, 0x000E);
     poke16(kWork + 1098, 0);
     poke32(kWork + 1112, 0x08000000 | 60);
-    call(kDamage, kWork);
+    run(kDamage);
     EXPECT_EQ(peek_s16(kWork + 110), granted ? 0 : 1);
     EXPECT_EQ(peek_s16(kWork + 178), granted ? 0 : 30);
     EXPECT_EQ(peek16(kWork + 1088) & 0x000Cu, granted ? 0u : 0x000Cu);
@@ -218,7 +492,7 @@ TEST_F(St1aSentinelTest, ThePickBarsAFourthRepeat) {
     poke8(kWork + 1212, 3);
     poke8(kWork + 1213, 2);
     poke16(kWork + 10, 0x0505);
-    call(kPick, kWork);
+    run(kPick);
     EXPECT_EQ(peek8(kWork + 9), c.action);
     EXPECT_EQ(peek16(kWork + 10), 0u);
     EXPECT_EQ(bytes(0x80132ED4, 5), (std::vector<uint8_t>{0, 1, 1, 1, 0}));
@@ -244,7 +518,7 @@ TEST_F(St1aSentinelTest, ThePickAlternatesItsRows) {
     life(c.life);
     poke16(kWork + 1088, c.flags);
     poke8(kWork + 1213, 0);
-    call(kPick, kWork);
+    run(kPick);
     EXPECT_EQ(peek8(kWork + 9), c.action);
     EXPECT_EQ(peek16(kWork + 1088), c.flags_after);
   }
@@ -272,7 +546,7 @@ TEST_F(St1aSentinelTest, TheNextActionAfterAFinishedOne) {
     poke16(kWork + 10, 0x0303);
     poke16(kWork + 1200, uint32_t(c.repeats));
     poke16(kWork + 1088, 0x0001);
-    call(kMain, kWork);
+    run(kMain);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek16(kWork + 10), 0u);
     EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
@@ -301,8 +575,9 @@ TEST_F(St1aSentinelTest, TheVoiceTimerRunsOutToNoVoice) {
       poke8(kWork + 172, 9);
       return 0u;
     };
+    action_anim = 9;
     import_calls.clear();
-    call(kMain, kWork);
+    run(kMain);
     EXPECT_EQ(peek_s16(kWork + 1208), c.timer_after);
     EXPECT_EQ(peek_s16(kWork + 1210), c.kind_after);
     ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -319,13 +594,13 @@ TEST_F(St1aSentinelTest, AKillingBlowMidActionWaitsForTheActionsEnd) {
   poke16(kWork + 1088, 0x0026);
   poke16(kWork + 1210, 3);
   poke32(kWork + 1112, 0x08000000 | 50);
-  call(kMain, kWork);
+  run(kMain);
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   poke16(kWork + 1088, peek16(kWork + 1088) | 1);
   poke32(kWork + 1112, 0x08000000 | 50);
   import_calls.clear();
-  call(kMain, kWork);
+  run(kMain);
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_TRUE(calls_of("Sound_call2").empty());
@@ -354,7 +629,7 @@ TEST_F(St1aSentinelTest, ThePlayerDownTauntComesOncePerFall) {
     poke16(kWork + 1090, fr.random);
     poke16(kWork + 1210, 0xFFFF);
     poke32(kWork + 1112, 0x1234);
-    call(kTop, kWork);
+    run(kTop);
     EXPECT_EQ(sound_ids(), fr.sounds);
     EXPECT_EQ((peek16(kWork + 1088) & 0x0200u) != 0, fr.down_flag);
     EXPECT_EQ(peek32(kWork + 1112), 0u);

@@ -45,10 +45,90 @@ class St1aSmokeTest : public Base {
     poke32(kEmitter + 40, uint32_t(-6));
   }
   uint32_t particle(uint32_t k) { return kParticles + 72 * k; }
+  // Whether a particle drifts this frame, and the copy of its emitter's
+  // drift it keeps in +14 (read while its emitter's slot holds a live
+  // emitter, else the copy from before).
+  bool drift_of(uint32_t p, std::vector<field_value>* writes) {
+    const uint32_t e = peek32(p + 44);
+    uint32_t kept = peek8(p + 14);
+    if ((peek8(e) & 1) && peek8(e + 2) == 33 && peek8(e + 3) == 0) {
+      kept = peek32(e + 24) != 0 ? 1 : 0;
+      writes->push_back({14, 1, kept});
+    }
+    return kept != 0;
+  }
   std::vector<uint32_t> releases() { return args_of("func_80031988"); }
 
   uint32_t made = 0, random = 0;
   bool pool_free = true;
+
+  using calls_t = std::vector<port_test::expected_call>;
+  // An emitter call's calls: the particle and its five random words (life,
+  // x, z, cell, next counter) when the counter held 7.
+  calls_t emit_calls(uint32_t counter) const {
+    if (counter != 7) return {};
+    calls_t out = {{"func_80031618", {}}};
+    if (pool_free) out.insert(out.end(), 5, {"rand", {}});
+    return out;
+  }
+  // One call of the emitter's step: its calls and its whole effect on it.
+  void expect_emit(uint32_t e) {
+    const uint32_t c = peek8(e + 11);
+    expect_calls(emit_calls(c));
+    if (c == 7 && pool_free) {
+      expect_effect(e, {{11, 1, random & 3}, {38, 2, 0}});
+    } else {
+      expect_effect(e, {{11, 1, (c + 1) & 0xFF}});
+    }
+  }
+  // One step of a particle as its description gives it.
+  void expect_particle_step(uint32_t p) {
+    const uint32_t state = peek8(p + 8);
+    if (state == 2) {
+      expect_calls({{"func_80031988", {p}}});
+      expect_effect(p, {});
+      return;
+    }
+    std::vector<field_value> writes;
+    if (state == 0) writes.insert(writes.end(), {{8, 1, 1}, {0, 1, peek8(p) | 2u}});
+    if (drift_of(p, &writes)) writes.push_back({28, 2, uint16_t(peek16(p + 28) - 2)});
+    const uint32_t h = peek8(p + 13);
+    if (h == 1) {
+      writes.insert(writes.end(), {{8, 1, 2}, {13, 1, 0}, {24, 4, 0x2E000000}});
+    } else {
+      writes.insert(writes.end(), {{13, 1, (h - 1) & 0xFF},
+                                   {24, 4, 0x2E000000 + uint32_t(int8_t(h - 1)) * 0x010101}});
+    }
+    writes.insert(writes.end(), {{36, 2, uint16_t(peek16(p + 36) + int8_t(peek8(p + 15)))},
+                                 {30, 2, uint16_t(peek16(p + 30) + peek16(p + 40))}});
+    expect_calls({});
+    expect_effect(p, writes);
+  }
+  // One step of a screen piece as its description gives it; `room` when
+  // the frame's area still holds its 40 bytes.
+  void expect_piece_step(uint32_t piece, bool room = true) {
+    const uint32_t state = peek8(piece + 8);
+    if (state == 1) {
+      expect_calls({{"func_80031988", {piece}}});
+      expect_effect(piece, {});
+      return;
+    }
+    const int16_t x = int16_t(peek16(piece + 28) + peek16(piece + 40));
+    const uint32_t speed = peek32(piece + 44) + peek32(piece + 48);
+    const uint16_t angle = uint16_t(peek16(piece + 38) + 128);
+    const int16_t y = int16_t(peek16(piece + 30) + (int32_t(speed) >> 4));
+    std::vector<field_value> writes = {{28, 2, uint16_t(x)}, {44, 4, speed}, {38, 2, angle},
+                                       {30, 2, uint16_t(y)}};
+    calls_t calls;
+    if (x > 352 || y > 272) {
+      writes.push_back({8, 1, 1});
+    } else if (room) {
+      for (uint32_t turn : {0u, 1024u, 3072u, 2048u})
+        calls.insert(calls.end(), {{"rcos", {(angle + turn) & 0xFFFF}}, {"rsin", {(angle + turn) & 0xFFFF}}});
+    }
+    expect_calls(calls);
+    expect_effect(piece, writes);
+  }
 };
 
 // The class routine by subtype: an emitter in state 2 is released and runs
@@ -71,6 +151,10 @@ TEST_F(St1aSmokeTest, TheClassRoutineReleasesAnEmitterInStateTwoAndSkipsOtherKin
 TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   constexpr uint32_t kPos = 0x801B0000;
   put_svector(kPos, 300, -193, 1500);
+  // The emitter, then its eight pre-run counts: the eighth makes a particle.
+  calls_t calls = {{"func_80031618", {}}};
+  for (const auto& c : emit_calls(7)) calls.push_back(c);
+  expect_calls(calls);
   const uint32_t e = call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 0, 1);
   ASSERT_EQ(e, particle(0));
   EXPECT_EQ(made, 2u) << "the eighth count made a particle";
@@ -86,6 +170,7 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   EXPECT_EQ(peek16(particle(1) + 2), 289u);
   EXPECT_EQ(peek32(particle(1) + 44), e);
 
+  expect_calls({{"func_80031618", {}}});
   const uint32_t p = call(kPieceSpawn, uint32_t(-20), 40, 3, 6, uint32_t(-32), 4);
   ASSERT_EQ(p, particle(2));
   EXPECT_EQ(peek8(p), 1u);
@@ -98,7 +183,9 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   EXPECT_EQ(peek32(p + 48), 4u);
 
   pool_free = false;
+  expect_calls({{"func_80031618", {}}});
   EXPECT_EQ(call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 1, 0), 0u);
+  expect_calls({{"func_80031618", {}}});
   EXPECT_EQ(call(kPieceSpawn, 0, 0, 0, 0, 0, 0), 0u);
 }
 
@@ -106,8 +193,12 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
 // the emitter, and the next counter from rand & 3.
 TEST_F(St1aSmokeTest, ANewEmitterEmitsAtItsEighthCall) {
   random = 0x25;
-  for (int i = 0; i < 7; ++i) call(kMain, kEmitter);
+  for (int i = 0; i < 7; ++i) {
+    expect_emit(kEmitter);
+    call(kMain, kEmitter);
+  }
   EXPECT_EQ(made, 0u);
+  expect_emit(kEmitter);
   call(kMain, kEmitter);
   ASSERT_EQ(made, 1u);
   const uint32_t p = particle(0);
@@ -140,7 +231,10 @@ TEST_F(St1aSmokeTest, APreRunOfTwentyMakesTwoOrThreeParticles) {
     random = c.random;
     poke8(kEmitter + 11, 0);
     poke16(kEmitter + 38, 20);
-    for (int i = 0; i < 20; ++i) call(kEmitStep, kEmitter);
+    for (int i = 0; i < 20; ++i) {
+      expect_emit(kEmitter);
+      call(kEmitStep, kEmitter);
+    }
     EXPECT_EQ(made, c.particles);
     EXPECT_EQ(peek16(kEmitter + 38), 0u);
     const uint32_t life = ((c.random * 2) & 0x0E) | 0x40;
@@ -161,6 +255,7 @@ TEST_F(St1aSmokeTest, TheEmittersReductionShortensTheLives) {
     made = 0;
     random = r;
     poke8(kEmitter + 11, 7);
+    expect_emit(kEmitter);
     call(kEmitStep, kEmitter);
     EXPECT_EQ(peek8(particle(0) + 13), r == 0 ? 54u : 68u);
   }
@@ -171,11 +266,16 @@ TEST_F(St1aSmokeTest, TheEmittersReductionShortensTheLives) {
 TEST_F(St1aSmokeTest, AFullPoolLeavesTheEmitterWaiting256Calls) {
   pool_free = false;
   poke8(kEmitter + 11, 7);
+  expect_emit(kEmitter);
   call(kEmitStep, kEmitter);
   EXPECT_EQ(peek8(kEmitter + 11), 8u);
   pool_free = true;
-  for (int i = 0; i < 255; ++i) call(kEmitStep, kEmitter);
+  for (int i = 0; i < 255; ++i) {
+    expect_emit(kEmitter);
+    call(kEmitStep, kEmitter);
+  }
   EXPECT_EQ(made, 0u);
+  expect_emit(kEmitter);
   call(kEmitStep, kEmitter);
   EXPECT_EQ(made, 1u);
 }
@@ -186,20 +286,25 @@ TEST_F(St1aSmokeTest, AFullPoolLeavesTheEmitterWaiting256Calls) {
 TEST_F(St1aSmokeTest, AParticlesLastColourAndRelease) {
   random = 0;
   poke8(kEmitter + 11, 7);
+  expect_emit(kEmitter);
   call(kEmitStep, kEmitter);
   const uint32_t p = particle(0);
   EXPECT_EQ(peek8(p + 8), 0u);
   EXPECT_EQ(peek8(p), 1u);
   poke8(p + 13, 3);
+  expect_particle_step(p);
   call(kMain, p);
   EXPECT_EQ(peek32(p + 24), 0x2E020202u);
+  expect_particle_step(p);
   call(kMain, p);
   EXPECT_EQ(peek32(p + 24), 0x2E010101u);
+  expect_particle_step(p);
   call(kMain, p);
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
   EXPECT_EQ(peek8(p + 8), 2u);
   EXPECT_EQ(peek8(p + 13), 0u);
   EXPECT_TRUE(releases().empty());
+  expect_particle_step(p);
   call(kMain, p);
   EXPECT_EQ(releases(), std::vector<uint32_t>{p});
 }
@@ -209,27 +314,46 @@ TEST_F(St1aSmokeTest, AParticlesLastColourAndRelease) {
 TEST_F(St1aSmokeTest, ParticlesDriftByTheirEmitterAndKeepItsLastWord) {
   poke32(kEmitter + 24, 1);
   poke8(kEmitter + 11, 7);
+  expect_emit(kEmitter);
   call(kEmitStep, kEmitter);
   const uint32_t p = particle(0);
   poke8(p + 13, 60);
   const int32_t x0 = peek_s16(p + 28);
-  call(kStep, p);
+  // The particle's frames: their calls and whole effects (the drift as
+  // the emitter's slot holds it when the frame starts; the kept word is
+  // checked by the positions below).
+  const auto step = [&](int32_t drift) {
+    const std::vector<uint8_t> b = bytes(p, 72);
+    std::vector<field_value> writes = {{13, 1, uint32_t(b[13] - 1)},
+                                       {24, 4, 0x2E000000 + uint32_t(b[13] - 1) * 0x010101},
+                                       {36, 2, uint16_t(peek16(p + 36) + int8_t(b[15]))},
+                                       {30, 2, uint16_t(peek16(p + 30) + peek16(p + 40))},
+                                       {28, 2, uint16_t(peek16(p + 28) - drift)}};
+    EXPECT_EQ(drift_of(p, &writes), drift != 0);
+    if (b[8] == 0) writes.insert(writes.end(), {{8, 1, 1}, {0, 1, b[0] | 2u}});
+    expect_calls({});
+    expect_effect(p, writes);
+    call(kStep, p);
+  };
+  step(2);
   EXPECT_EQ(peek_s16(p + 28), x0 - 2);
   poke8(kEmitter, 0);       // released
   poke32(kEmitter + 24, 0);
-  call(kStep, p);
+  step(2);
   EXPECT_EQ(peek_s16(p + 28), x0 - 4);
   poke8(kEmitter, 1);       // the slot taken by a particle
   poke16(kEmitter + 2, 289);
-  call(kStep, p);
+  step(2);
   EXPECT_EQ(peek_s16(p + 28), x0 - 6);
   poke16(kEmitter + 2, 33);  // an emitter without drift
-  call(kStep, p);
-  call(kStep, p);
+  step(0);
+  step(0);
   EXPECT_EQ(peek_s16(p + 28), x0 - 6);
   poke16(kEmitter + 2, 0x0321);  // a subtype of 3 does nothing
   fill(kEmitter + 8, 4, 0);
   const auto before = bytes(kEmitter, 72);
+  expect_calls({});
+  expect_effect(kEmitter, {});
   call(kMain, kEmitter);
   EXPECT_EQ(bytes(kEmitter, 72), before);
 }
@@ -266,6 +390,7 @@ TEST_F(St1aPieceTest, APieceFliesTurnsAndLinksItsPacket) {
   poke32(kPiece + 40, 0xFFFF0005);  // the low halfword: 5 a frame
   poke32(kPiece + 44, 131 - 3);
   poke32(kPiece + 48, 3);
+  expect_piece_step(kPiece);
   call(kMain, kPiece);
   EXPECT_EQ(peek_s16(kPiece + 28), 105);
   EXPECT_EQ(peek_s16(kPiece + 30), 58);
@@ -294,10 +419,12 @@ TEST_F(St1aPieceTest, TheScreensEdgesFinishAPiece) {
       poke32(kPrimNext, kArea0 + 0x100);
       poke8(kPiece + 8, 0);
       put_svector(kPiece + 28, c.x, c.y, 0);
+      expect_piece_step(kPiece);
       call(entry, kPiece);
       EXPECT_EQ(peek32(kPrimNext), kArea0 + 0x100 + (c.drawn ? 40 : 0));
       EXPECT_EQ(peek8(kPiece + 8), c.drawn ? 0u : 1u);
       if (!c.drawn) {
+        expect_piece_step(kPiece);
         call(entry, kPiece);
         EXPECT_EQ(releases(), std::vector<uint32_t>{kPiece});
       }
@@ -319,6 +446,7 @@ TEST_F(St1aPieceTest, APieceThatNoLongerFitsIsNotDrawn) {
     fill(next, c.left, 0xEE);
     put_svector(kPiece + 28, 100, 50, 0);
     poke32(kPiece + 40, 4);
+    expect_piece_step(kPiece, c.drawn);
     call(kMain, kPiece);
     EXPECT_EQ(peek_s16(kPiece + 28), 104);
     EXPECT_EQ(peek8(kPiece + 8), 0u);

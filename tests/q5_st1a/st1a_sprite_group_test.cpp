@@ -46,6 +46,10 @@ class St1aSpriteGroupTest : public st1a_foes_fixture::St1aFoesTest {
   }
   void set_count(int32_t n) { poke32(kGroups + 20, uint32_t(n)); }
   uint32_t handed = 0, room = 256;
+  // The sprite-list entries asked for.
+  static std::vector<port_test::expected_call> entries(uint32_t n) {
+    return std::vector<port_test::expected_call>(n, {"func_8002D464", {}});
+  }
 };
 
 // The first frame is t = 1: a record moving 16 a frame on x and growing 32
@@ -53,6 +57,8 @@ class St1aSpriteGroupTest : public st1a_foes_fixture::St1aFoesTest {
 TEST_F(St1aSpriteGroupTest, TheFirstFrameDrawsAtTimeOne) {
   put_record(0, {160, -320, 480, 64, 16, 0, -16, 32}, 1, 0);
   set_count(1);
+  expect_calls(entries(1));
+  expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
   call(kGroup, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek_s32(kWork + 40), 1);
@@ -60,6 +66,8 @@ TEST_F(St1aSpriteGroupTest, TheFirstFrameDrawsAtTimeOne) {
             (std::vector<uint32_t>{0, 0x2C808080, 0xFFEC000B, 0x3E402030, 29, 0x00072040, 6,
                                    0x2830, 0, 0x2840}));
   handed = 0;
+  expect_calls(entries(1));
+  expect_effect(kWork, {{40, 4, 2}});
   call(kGroup, kWork);
   EXPECT_EQ(peek_s32(kWork + 40), 2);
   EXPECT_EQ(peek32(kList + 8), 0xFFEC000Cu);
@@ -72,6 +80,8 @@ TEST_F(St1aSpriteGroupTest, OddCellCornersKeepTheirLowBits) {
   put_words(kCells + 8, {0x08102131});  // u 0x31, v 0x21, w 0x10, h 8
   put_record(0, {160, -320, 480, 0, 0, 0, 0, 0}, 2, 0);
   set_count(1);
+  expect_calls(entries(1));
+  expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
   call(kGroup, kWork);
   const std::vector<uint32_t> w = words(kList, 10);
   EXPECT_EQ(w[3] & 0xFFFF, 0x2131u);
@@ -86,6 +96,8 @@ TEST_F(St1aSpriteGroupTest, StillRecordsAndTheirDarkness) {
   put_record(0, {1600, 320, -800, 256, 0, 0, 0, 0}, 1, 16);
   put_record(1, {-160, 0, 0, 8, 0, 0, 0, 0}, 1, 4);
   set_count(2);
+  expect_calls(entries(2));
+  expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
   call(kGroup, kWork);
   ASSERT_EQ(handed, 2u);
   EXPECT_EQ(peek32(kList + 8), 0x00140064u);
@@ -103,11 +115,17 @@ TEST_F(St1aSpriteGroupTest, NoRecordsOrAnotherStateListNothing) {
   put_record(0, {0, 0, 0, 16, 0, 0, 0, 0}, 1, 0);
   for (int32_t n : {0, -1}) {
     set_count(n);
+    if (n == 0) {
+      expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+    } else {
+      expect_effect(kWork, {{40, 4, 2}});
+    }
     call(kGroup, kWork);
   }
   EXPECT_EQ(peek_s32(kWork + 40), 2);
   set_count(1);
   poke8(kWork + 8, 2);
+  expect_effect(kWork, {});
   call(kGroup, kWork);
   EXPECT_EQ(peek_s32(kWork + 40), 2);
   EXPECT_TRUE(calls_of("func_8002D464").empty());
@@ -119,6 +137,9 @@ TEST_F(St1aSpriteGroupTest, AFullSpriteListEndsTheGroupsFrame) {
   for (uint32_t k = 0; k < 5; ++k) put_record(k, {int32_t(16 * k), 0, 0, 16, 0, 0, 0, 0}, 1, 0);
   set_count(5);
   room = 2;
+  // The third entry is refused: the group's frame ends there.
+  expect_calls(entries(3));
+  expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
   call(kGroup, kWork);
   EXPECT_EQ(calls_of("func_8002D464").size(), 3u);
   EXPECT_EQ(peek32(kList + 40 + 8), 1u);

@@ -6,6 +6,7 @@
 // scale), rise, matrix and turn; the flash's rows, growth and end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
@@ -48,6 +49,82 @@ class St1aSwellTest : public St1aTest {
   }
   uint32_t grey() { return peek32(cloud + 64) - 0x02000000u; }
   uint32_t cloud = 0;
+
+  // The set-up's whole effect on the cloud, with the speed and acceleration
+  // of the kind's row.
+  std::vector<field_value> init_writes() {
+    const int32_t row = int8_t(peek8(cloud + 13));
+    const uint32_t at = kSpeeds + 16 * (peek8(cloud + 3) & 15) + 4 * row;
+    std::vector<field_value> out = {{0, 1, peek8(cloud) | 2u}, {68, 2, peek16(at)},
+                                    {70, 2, peek16(at + 2)}, {64, 4, 0x02808080}, {62, 2, 0},
+                                    {10, 1, 0}, {11, 1, 0}, {8, 1, peek8(cloud + 8) + 1u}};
+    for (uint32_t k = 0; k < 32; k += 4) out.push_back({24 + k, 4, 0});
+    return out;
+  }
+  std::vector<port_test::expected_call> init_calls() {
+    std::vector<port_test::expected_call> out = {{"func_8002F9C4", {cloud, port_test::any_word}}};
+    if (peek8(cloud + 12)) out.push_back({"Sound_call2", {161, cloud + 56}});
+    return out;
+  }
+  // One swelling call as its description gives it: the whole effect on the
+  // cloud and its calls (the turn when it does not end).
+  void expect_grow() {
+    const uint32_t subtype = peek8(cloud + 3), kind = subtype & 15;
+    const int32_t row = int8_t(peek8(cloud + 13));
+    int32_t speed = peek_s16(cloud + 68);
+    const int32_t accel = peek_s16(cloud + 70), scale = peek_s16(cloud + 62);
+    std::vector<field_value> out;
+    bool ends = false;
+    int32_t c = 0, g = 128;
+    if (kind == 3) {
+      c = 2 * int32_t(peek8(cloud + 15));
+      ends = peek8(cloud + 15) == 0;
+      g = int32_t(peek8(cloud + 13));
+    } else {
+      speed += accel;
+      c = scale + speed;
+      out.push_back({68, 2, uint16_t(speed)});
+      if (kind == 1) {
+        ends = c <= 0;
+        const int32_t fade = peek_s16(kFades1 + 8 * row);
+        if (speed <= 0 && c <= fade) g = std::clamp(96 - ((fade - c) * 128) / fade, 0, 255);
+      } else if (kind == 2) {
+        ends = speed <= 0;
+        if (peek_s16(kFades2 + 8 * row) < c) {
+          const uint32_t counter = (peek8(cloud + 10) + peek8(kFades2 + 8 * row + 2)) & 0xFF;
+          out.push_back({10, 1, counter});
+          g = counter > 128 ? 0 : 128 - int32_t(counter);
+        }
+      } else if (speed <= 0) {
+        const uint32_t r = kShrinks + 8 * row;
+        const int32_t end = peek_s16(r), fade = peek_s16(r + 4);
+        ends = c < end;
+        if (!ends) {
+          out.insert(out.end(), {{70, 2, 0}, {68, 2, peek16(r + 2)}});
+          g = c > fade ? 128 : std::max(0, ((c - end) * 128) / c);
+        }
+      }
+    }
+    out.push_back({62, 2, uint16_t(ends ? 0 : c)});
+    std::vector<port_test::expected_call> calls;
+    if (ends) {
+      out.push_back({8, 1, peek8(cloud + 8) + 1u});
+    } else {
+      out.push_back({64, 4, 0x02000000u + uint32_t(g) * 0x010101});
+      if (subtype & 0x20) out.push_back({58, 2, uint16_t(peek16(cloud + 58) - 40)});
+      for (uint32_t k = 0; k < 20; k += 2) out.push_back({24 + k, 2, k % 8 == 0 ? uint16_t(c) : 0u});
+      out.insert(out.end(), {{44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
+      const uint32_t turn = (peek8(cloud + 11) + 1) & 0xFF;
+      out.push_back({11, 1, turn});
+      calls.push_back({"RotMatrixY", {turn * 128, cloud + 24}});
+    }
+    expect_calls(calls);
+    expect_effect(cloud, out);
+  }
+  void grow() {
+    expect_grow();
+    call(kGrow, cloud);
+  }
 };
 
 TEST_F(St1aSwellTest, SetUpTakesTheKindsRowAndBindsTheVariant) {
@@ -80,6 +157,9 @@ TEST_F(St1aSwellTest, SetUpTakesTheKindsRowAndBindsTheVariant) {
       variant = peek8(k.args[1]);
       return 1u;
     });
+    // The class routine runs state 0's routine by address.
+    expect_calls({{kInit, {cloud}}});
+    expect_effect(cloud, init_writes());
     call(kClass, cloud);
     EXPECT_EQ(variant, c.variant);
     EXPECT_EQ(peek_s16(cloud + 68), 300);
@@ -97,6 +177,8 @@ TEST_F(St1aSwellTest, SetUpTakesTheKindsRowAndBindsTheVariant) {
   poke8(cloud + 8, 0);
   poke8(cloud + 12, 1);
   speed_row(2, 3, 77, 5);  // kind 3, row -1 = kind 2, row 3
+  expect_calls(init_calls());
+  expect_effect(cloud, init_writes());
   call(kInit, cloud);
   EXPECT_EQ(peek_s16(cloud + 68), 77);
   EXPECT_EQ(leading_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{161, cloud + 56}}));
@@ -117,6 +199,8 @@ TEST_F(St1aSwellTest, TheHitVolumeFollowsTheScaleAndTheLevel) {
     place(0, 2, 1);
     state(-7, 0, 0);
     poke8(cloud + 9, 1);  // holding still
+    expect_calls({{kRun, {cloud}}});
+    expect_effect(cloud, {});
     call(kClass, cloud);
     const auto hits = leading_args("func_800341BC", 9);
     ASSERT_EQ(hits.size(), 1u);
@@ -131,12 +215,16 @@ TEST_F(St1aSwellTest, Kind2EndsWhenItsSpeedStopsAndStillRegisters) {
   place(2, 0, 1);
   state(3000, 10, -10);
   poke32(cloud + 64, 0x02111111);
+  expect_calls({{kRun, {cloud}}});
+  expect_effect(cloud, {{68, 2, 0}, {62, 2, 0}, {8, 1, 2}});
   call(kClass, cloud);
   EXPECT_EQ(peek16(cloud + 62), 0u);
   EXPECT_EQ(peek8(cloud + 8), 2u);
   EXPECT_EQ(peek32(cloud + 64), 0x02111111u);
   ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
   EXPECT_EQ(calls_of("func_800341BC")[0].args[1], 0u);
+  expect_calls({{kRelease, {cloud}}});
+  expect_effect(cloud, {{0, 1, 0}});
   call(kClass, cloud);
   EXPECT_TRUE(released(kPool72, 4));
 }
@@ -148,7 +236,7 @@ TEST_F(St1aSwellTest, Kind2DimsByItsStepOnceLargerThanTheFadeScale) {
   state(40, 60, 0);
   const uint32_t greys[] = {128, 78, 28, 0};  // scale 100 (not above), 160, 220, 280
   for (uint32_t g : greys) {
-    call(kGrow, cloud);
+    grow();
     EXPECT_EQ(grey(), g * 0x010101);
   }
   EXPECT_EQ(peek8(cloud + 10), 150u);
@@ -171,12 +259,12 @@ TEST_F(St1aSwellTest, Kind1DimsBelowItsFadeScaleWhileShrinking) {
     SCOPED_TRACE(c.scale);
     place(1, 3, 1);
     state(c.scale, c.speed, 0);
-    call(kGrow, cloud);
+    grow();
     EXPECT_EQ(grey(), c.grey * 0x010101);
   }
   // Down to 0: the end.
   state(15, -5, -10);
-  call(kGrow, cloud);
+  grow();
   EXPECT_EQ(peek8(cloud + 8), 2u);
 }
 
@@ -184,18 +272,18 @@ TEST_F(St1aSwellTest, Kind3FollowsByte15AndEndsOnZero) {
   place(0x23, 0x70, 1, 50);
   state(0, 0, 0);
   poke8(cloud + 15, 300 / 2);
-  call(kGrow, cloud);
+  grow();
   EXPECT_EQ(peek_s16(cloud + 62), 300);
   EXPECT_EQ(peek32(cloud + 64), 0x02707070u);
   EXPECT_EQ(peek_s16(cloud + 58), 10);  // bit 5: 40 higher
   EXPECT_EQ(peek_s16(cloud + 24), 300);
   poke8(cloud + 15, 1);
-  call(kGrow, cloud);
+  grow();
   EXPECT_EQ(peek_s16(cloud + 62), 2);
   EXPECT_NE(peek8(cloud + 8), 2u) << "the least half scale still shows";
   const int32_t y = peek_s16(cloud + 58);
   poke8(cloud + 15, 0);
-  call(kGrow, cloud);
+  grow();
   EXPECT_EQ(peek16(cloud + 62), 0u);
   EXPECT_EQ(peek8(cloud + 8), 2u);
   EXPECT_EQ(peek_s16(cloud + 58), y) << "the ending frame keeps its place";
@@ -221,7 +309,7 @@ TEST_F(St1aSwellTest, ShrinkingKindsTurnToTheRowsSpeedAndEndBelowItsEndScale) {
     SCOPED_TRACE(c.kind * 10000 + c.scale);
     place(c.kind, 1, 1);
     state(c.scale, c.speed, c.accel);
-    call(kGrow, cloud);
+    grow();
     EXPECT_EQ(grey(), c.grey * 0x010101);
     EXPECT_EQ(peek_s16(cloud + 68), c.speed_after);
     EXPECT_EQ(peek_s16(cloud + 70), c.accel_after);
@@ -229,7 +317,7 @@ TEST_F(St1aSwellTest, ShrinkingKindsTurnToTheRowsSpeedAndEndBelowItsEndScale) {
   }
   place(0, 1, 1);
   state(100, -1, 0);  // 99
-  call(kGrow, cloud);
+  grow();
   EXPECT_EQ(peek8(cloud + 8), 2u);
 }
 
@@ -249,7 +337,7 @@ TEST_F(St1aSwellTest, TheMatrixCarriesTheScaleAndTurns) {
   state(1000, 24, 0);
   poke8(cloud + 11, 4);
   fill(cloud + 24, 32, 0x55);
-  call(kGrow, cloud);
+  grow();
   EXPECT_EQ(words(cloud + 24, 8),
             (std::vector<uint32_t>{1024, 0, 1024, 0, 1024, 0, 0, 0}));
   EXPECT_EQ(peek8(cloud + 11), 5u);
@@ -275,10 +363,37 @@ class St1aCellFlashTest : public St1aTest {
     poke8(list + 6 * k + 4, frames);
   }
   uint32_t flash = 0;
+  uint32_t list() { return peek8(flash + 3) == 0 ? kFirstList : kSecondList; }
+  // The start's whole effect: row 0's cell and frames.
+  std::vector<field_value> init_writes() {
+    const uint32_t l = list();
+    return {{20, 4, 0x3D48002C}, {24, 4, 0x2EC06060}, {36, 2, 32},
+            {12, 1, 128}, {13, 1, 0}, {0, 1, peek8(flash) | 0x22u},
+            {14, 1, peek8(l + 4)}, {34, 1, peek8(l)}, {35, 1, peek8(l + 2)},
+            {11, 1, 0}, {8, 1, 1}};
+  }
+  // One play step's whole effect.
+  std::vector<field_value> step_writes() {
+    const uint32_t d = peek8(flash + 14);
+    uint32_t left = (d - 1) & 0xFF;
+    std::vector<field_value> out;
+    if (d == 1) {
+      if (peek8(flash + 3) != 0) out.push_back({36, 2, peek16(flash + 36) + 8u});
+      const uint32_t r = int8_t(peek8(flash + 13)) + 1;
+      const uint32_t at = list() + 6 * r;
+      left = peek8(at + 4);
+      out.insert(out.end(), {{13, 1, r & 0xFF}, {34, 1, peek8(at)}, {35, 1, peek8(at + 2)}});
+    }
+    out.push_back({14, 1, left});
+    if (left == 128) out.push_back({8, 1, 2});
+    return out;
+  }
 };
 
 TEST_F(St1aCellFlashTest, StartShowsRowZero) {
   row(kSecondList, 0, 0x40, 0x60, 3);
+  expect_calls({{kFlashInit, {flash}}});
+  expect_effect(flash, init_writes());
   call(kFlashClass, flash);
   EXPECT_EQ(peek32(flash + 20), 0x3D48002Cu);
   EXPECT_EQ(peek32(flash + 24), 0x2EC06060u);
@@ -309,9 +424,13 @@ TEST_F(St1aCellFlashTest, RowsPlayForTheirFramesAndARowOf128Ends) {
     SCOPED_TRACE(c.subtype);
     poke8(flash + 3, c.subtype);
     poke8(flash + 8, 0);
+    expect_calls({{kFlashInit, {flash}}});
+    expect_effect(flash, init_writes());
     call(kFlashClass, flash);
     std::vector<uint32_t> states, us;
     for (int i = 0; i < 3; ++i) {
+      expect_calls({{kFlashStep, {flash}}});
+      expect_effect(flash, step_writes());
       call(kFlashClass, flash);
       states.push_back(peek8(flash + 8));
       us.push_back(peek8(flash + 34));
@@ -326,12 +445,18 @@ TEST_F(St1aCellFlashTest, ARowOf129ShowsTwoStepsThenEnds) {
   row(kFirstList, 0, 1, 2, 1);
   row(kFirstList, 1, 7, 8, 129);
   poke8(flash + 3, 0);
+  expect_effect(flash, init_writes());
   call(kFlashInit, flash);
+  expect_effect(flash, step_writes());
   call(kFlashStep, flash);
   EXPECT_EQ(peek8(flash + 34), 7u);
   EXPECT_EQ(peek8(flash + 8), 1u);
+  expect_effect(flash, step_writes());
   call(kFlashStep, flash);
   EXPECT_EQ(peek8(flash + 8), 2u);
+  // State 2's release by address: the release clears byte +0.
+  expect_calls({{kFlashRelease, {flash}}});
+  expect_effect(flash, {{0, 1, 0}});
   call(kFlashClass, flash);
   EXPECT_TRUE(released(kPool72, 6));
 }

@@ -20,6 +20,7 @@ constexpr uint32_t kCrowdMain = 0x8010C2B0;
 constexpr uint32_t kCrowdCues = 0x80131DC8, kCrowdKinds = 0x80131DDC;
 constexpr uint32_t kCrowdAnims = 0x80131DF0, kCrowdShadows = 0x80131DFC;
 constexpr uint32_t kTurnCue = 0x8010C484, kCellCue = 0x8010C530;
+constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
 
 constexpr uint32_t kSparkTop = 0x8011146C, kSparkPerform = 0x80111658;
 constexpr uint32_t kSparkModes = 0x80131F80, kSparkOffsets = 0x80132130;
@@ -32,7 +33,10 @@ constexpr uint32_t kFrameCounter = 0x1F800002;
 
 class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
-  St1aTalkerSparkTest() { declare_work(kFx, 72); }  // the spark, a 72-byte work outside the pools
+  St1aTalkerSparkTest() {
+    declare_work(kFx, 72);  // the spark, a 72-byte work outside the pools
+    fill(kFx, 72, 0);
+  }
   void seed_crowd(uint32_t subtype, uint32_t cue, uint32_t kind, uint32_t anim, uint32_t shadow) {
     poke8(kWork + 3, subtype);
     poke32(kCrowdCues + 4 * subtype, cue);
@@ -51,17 +55,504 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     for (uint32_t k = 0; k < 5; ++k)
       put_halves(kSparkOffsets + 8 * k, {int(10 * (k + 1)), int(-5 * int(k)), int(k)});
   }
+
+  // The actors as their description gives them, run on a copy of the work:
+  // the calls of the routine called (a routine it reaches by address is
+  // stated as that call, its own calls are its own) and its whole effect.
+  struct model {
+    St1aTalkerSparkTest* t;
+    uint32_t base;
+    std::vector<uint8_t> w, fx;
+    std::vector<port_test::expected_call> calls;
+    int depth = 0;
+    bool pool_full = false;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
+    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
+    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
+    void copies() {
+      for (uint32_t i = 0; i < 8; ++i) {
+        w[44 + i] = w[20 + i];
+        w[52 + i] = w[28 + i];
+        w[92 + i] = w[84 + i];
+        w[60 + i] = w[36 + i];
+      }
+    }
+    void animate(uint32_t from) {
+      if (w[172] == w[173]) {
+        rec({"func_80032488", {base}});
+      } else {
+        rec({"func_800322A8", {base, w[172], from}});
+      }
+    }
+    void model_setup() {
+      w[0] |= 2;
+      rec({"func_8002F9C4", {base, 0}});
+      s32(120, 0);
+      s32(344, 0x02000200);
+      s32(348, 0x42100200);
+    }
+    // A byte channel's start: cell 0, shown 255, index 0, the table's script.
+    void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
+      s32(block + script, t->peek32(table + 4 * n));
+      w[block + cell] = 0;
+      w[block + cell + 1] = 255;
+      w[block + cell + 2] = 0;
+    }
+    // One step of a byte channel (script word at +s, current, shown and
+    // index bytes from +c) onto its model parts.
+    void step(uint32_t block, uint32_t s, uint32_t c, uint32_t parts) {
+      const uint32_t script = g32(block + s);
+      uint32_t index = w[block + c + 2];
+      const uint32_t next = t->peek8(script + index + 1);
+      if (next != 126) index = next == 127 ? 0 : index + 1;
+      const uint32_t cell = t->peek8(script + index);
+      if (cell != w[block + c + 1]) {
+        rec({"func_8002D404", {cell, 62, 58, 4}});
+        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
+      }
+      w[block + c + 2] = uint8_t(index);
+      w[block + c] = uint8_t(cell);
+      w[block + c + 1] = uint8_t(cell);
+    }
+    // A timed channel's start and step (script word +p, index +i, frames
+    // left +i + 1 of the block at +840).
+    void timed_start(uint32_t p, uint32_t i, uint32_t table, uint32_t n) {
+      w[840 + i] = 0;
+      w[840 + i + 1] = 0;
+      s32(840 + p, t->peek32(table + 4 * n));
+    }
+    void timed_step(uint32_t p, uint32_t i, uint32_t parts) {
+      if (w[840 + i + 1] > 0) {
+        --w[840 + i + 1];
+        return;
+      }
+      const uint32_t script = g32(840 + p);
+      uint32_t cell = t->peek8(script + w[840 + i]);
+      if (cell == 126) return;
+      if (cell == 127) {
+        w[840 + i] = 0;
+        cell = t->peek8(script);
+      }
+      rec({"func_8002D404", {cell, 62, 58, 4}});
+      rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
+      w[840 + i + 1] = uint8_t(t->peek8(script + w[840 + i] + 1));
+      w[840 + i] = uint8_t(w[840 + i] + 2);
+    }
+  };
+  model start_model(uint32_t base = kWork) { return model{this, base, bytes(base, 1444), bytes(kFx, 72), {}}; }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(md.base, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    const std::vector<uint8_t> fx_before = bytes(kFx, 72);
+    std::vector<field_value> fx_writes;
+    for (uint32_t i = 0; i < 72; ++i)
+      if (md.fx[i] != fx_before[i]) fx_writes.push_back({i, 1, md.fx[i]});
+    expect_calls(md.calls);
+    expect_effect(md.base, writes);
+    expect_effect(kFx, fx_writes);
+  }
+
+  // The talker's frame.
+  void talker() {
+    model md = start_model();
+    md.copies();
+    md.w[173] = md.w[172];
+    if (md.w[8] == 0) {
+      md.model_setup();
+      md.w[172] = 1;
+      md.w[173] = 255;
+      md.s16(840, 0);
+      md.s16(842, 1);
+      md.w[8] = 1;
+    } else if (md.w[8] == 1) {
+      const int32_t tm = md.timer();
+      if (md.cut() == 15) {
+        md.w[8] = 2;
+      } else if (md.cut() == 14) {
+        for (int32_t f : {30, 70, 110, 168, 355, 648, 800, 898})
+          if (tm == f) md.s16(842, 0);
+        for (int32_t f : {60, 80, 125, 185, 390, 690, 820})
+          if (tm == f) md.s16(842, 1);
+      }
+    }
+    if (md.g16(842) != 0) {
+      if (md.w[14] % 4 == 0) md.w[276] = md.w[276] == 7 ? 8 : 7;
+      md.w[14] = uint8_t(md.w[14] + 1);
+    } else {
+      md.w[276] = 7;
+    }
+    md.animate(uint32_t(md.g16(840)) & 0xFFFF);
+    if (md.w[0] & 2) md.rec({"func_8002C8CC", {kWork, 36, 512, 0}});
+    expect_model(md);
+    call(kTalkerMain, kWork);
+  }
+  // The crowd's flicker on the model.
+  static void flicker(model& md) {
+    if (int8_t(md.w[13]) > 0) {
+      md.w[13] = uint8_t(md.w[13] - 1);
+      if (md.w[13] == 0) ADD_FAILURE() << "the cases give no random words";
+    } else if (int8_t(md.w[14]) <= 0) {
+      ADD_FAILURE() << "the cases give no random words";
+    } else {
+      if ((md.w[15] & 3) == 0) md.w[252] = md.w[252] == 11 ? 1 : 11;
+      md.w[15] = uint8_t(md.w[15] + 1);
+      md.w[14] = uint8_t(md.w[14] - 1);
+    }
+  }
+  // A crowd cue routine on the model.
+  void cue(model& md, uint32_t routine) {
+    const uint32_t stage = md.w[8];
+    const uint32_t subtype = md.w[3];
+    if (stage == 0) {
+      md.w[0] |= 2;
+      md.w[2] = peek8(kCrowdKinds + 4 * subtype);
+      md.rec({"func_8002F9C4", {md.base, 0}});
+      md.s32(344, 0x02000200);
+      md.s32(348, 0x42100200);
+      md.w[2] = 48;
+      md.s32(120, 0);
+      md.w[173] = 255;
+      md.w[172] = peek8(kCrowdAnims + 2 * subtype);
+      md.s16(840, 0);
+      md.s32(8, 1);
+      if (routine == kCellCue) {
+        md.w[15] = 0;
+        md.w[13] = 0;
+        md.w[14] = 30;
+        md.w[252] = 12;
+      }
+      return;
+    }
+    if (routine == kTurnCue) {
+      if (md.at(17, 1)) {
+        if (subtype == 0) {
+          md.s16(20, md.g16(20) - 40);
+          md.s32(28, md.g32(28) - (40u << 16));
+          md.s16(86, 1024);
+        } else {
+          md.s16(86, 2048);
+        }
+        md.w[9] = uint8_t(md.w[9] + 1);
+      }
+    } else if (routine == kCellCue) {
+      if (stage == 1 || stage == 2 || stage == 5) md.w[173] = 255;
+      if (stage == 5 || stage == 6) flicker(md);
+      if (stage == 1 && md.at(5, 1)) md.w[8] = 2;
+      if (stage == 2 && md.at(5, 10)) md.w[8] = 3;
+      if (stage == 3 && md.at(6, 1)) md.w[8] = 4;
+      if (stage == 4 && md.at(16, 1)) {
+        md.w[172] = 25;
+        md.s16(840, 0);
+        md.w[8] = 5;
+      }
+      if (stage == 5 && md.at(16, 30)) md.w[8] = 6;
+      if (stage == 6 && md.at(17, 1)) md.w[8] = 7;
+    } else if (routine == kPoseCue) {
+      if (stage == 1 || stage == 3) md.w[173] = 255;
+      if (stage == 1 && md.at(6, 5)) md.w[8] = 2;
+      if (stage == 2 && md.at(7, 1)) {
+        md.w[172] = 20;
+        md.w[173] = 255;
+        md.s16(840, 0);
+        md.w[8] = 3;
+      }
+      if (stage == 3 && md.at(19, 5)) {
+        md.w[8] = 4;
+        md.w[252] = 15;
+      }
+    } else {
+      if (stage == 1 && md.at(27, 150)) {
+        md.w[8] = 2;
+        md.w[172] = 8;
+      } else if (stage == 2) {
+        if (md.at(27, 230)) {
+          md.w[172] = 19;
+        } else if (md.at(29, 1)) {
+          md.w[8] = 3;
+          md.w[172] = 0;
+        }
+      } else if (stage == 3 && md.at(29, 205)) {
+        md.w[8] = 4;
+        md.w[172] = 8;
+      } else if (stage == 4 && md.w[167] == 255) {
+        md.w[8] = 5;
+        md.w[173] = 255;
+      }
+    }
+  }
+  void cue_call(uint32_t routine, uint32_t work = kWork) {
+    model md = start_model(work);
+    cue(md, routine);
+    expect_model(md);
+    call(routine, work, kEventState, work + 840);
+  }
+  void crowd() {
+    model md = start_model();
+    md.copies();
+    md.w[173] = md.w[172];
+    const uint32_t subtype = md.w[3];
+    const uint32_t routine = peek32(kCrowdCues + 4 * subtype);
+    md.rec({routine, {kWork, kEventState, kWork + 840}});
+    ++md.depth;
+    cue(md, routine);
+    --md.depth;
+    md.animate(uint32_t(md.g16(840)) & 0xFFFF);
+    if (md.w[0] & 2) md.rec({"func_8002C8CC", {kWork, peek32(kCrowdShadows + 4 * subtype), 512, 0}});
+    expect_model(md);
+    call(kCrowdMain, kWork);
+  }
+
+  // The spark actor's modes on the model.
+  void spark_init(model& md) {
+    md.model_setup();
+    md.w[172] = 0;
+    md.w[173] = 255;
+    md.w[858] = 1;
+    md.s32(840, 0);
+    md.start(840, 4, 12, kSparkTableA, 1);
+    md.start(840, 8, 15, kSparkTableB, 1);
+    md.s32(8, 1);
+    md.w[12] = 0;
+  }
+  void spark(model& md) {
+    md.rec({"func_80031618", {}});
+    md.fx.assign(72, 0);  // what the cases' allocator leaves in it
+    if (!md.pool_full) {
+      md.fx[13] = 3;
+      md.fx[2] = 0x80;
+      md.fx[3] = 0x41;
+      md.fx[0] = 5;
+      const uint32_t rec = kSparkOffsets + 8 * md.w[12];
+      for (uint32_t k = 0; k < 3; ++k) {
+        const int32_t v = md.g16(20 + 2 * k) + int16_t(peek16(rec + 2 * k));
+        md.fx[56 + 2 * k] = uint8_t(v);
+        md.fx[57 + 2 * k] = uint8_t(v >> 8);
+      }
+    }
+    md.w[12] = uint8_t(md.w[12] + 1);
+  }
+  void spark_perform(model& md) {
+    const uint32_t sub = md.w[9];
+    const auto anim = [&](uint32_t k) {
+      md.w[172] = uint8_t(k);
+      md.s16(842, 0);
+    };
+    const auto a = [&](uint32_t n) { md.start(840, 4, 12, kSparkTableA, n); };
+    const auto b = [&](uint32_t n) { md.start(840, 8, 15, kSparkTableB, n); };
+    const auto in = [](int32_t v, std::initializer_list<int32_t> l) {
+      for (int32_t x : l)
+        if (x == v) return true;
+      return false;
+    };
+    const int32_t tm = md.timer();
+    const uint32_t c = md.cut();
+    if (sub == 0) {
+      if (md.at(2, 20)) {
+        anim(1);
+        md.w[9] = 1;
+      }
+    } else if (sub == 1) {
+      if (md.at(7, 1)) {
+        b(7);
+        md.w[9] = 2;
+      } else if (c == 2 && in(tm, {34, 122, 240, 320})) {
+        b(6);
+      } else if (c == 2 && in(tm, {110, 200, 295, 385})) {
+        b(1);
+      } else if (c == 2 && tm == 270) {
+        anim(2);
+      }
+    } else if (sub == 2) {
+      if (md.at(9, 1)) {
+        anim(3);
+        b(2);
+        md.w[9] = 3;
+      } else if (c == 7 && in(tm, {74, 195, 273, 403})) {
+        b(5);
+      } else if (c == 7 && in(tm, {103, 213, 293})) {
+        b(7);
+      }
+    } else if (sub == 3) {
+      md.w[173] = 255;
+      if (md.at(10, 1)) {
+        b(2);
+        md.w[9] = 4;
+      } else if (c == 9 && in(tm, {10, 65, 120})) {
+        b(8);
+      } else if (c == 9 && in(tm, {48, 90, 190, 225, 305, 370, 430})) {
+        b(2);
+      } else if (c == 9 && in(tm, {210, 250})) {
+        b(9);
+      } else if (c == 9 && in(tm, {318, 390})) {
+        b(10);
+      }
+    } else if (sub == 4) {
+      md.w[173] = 255;
+      if (tm == 17 || tm == 60) b(11);
+      if (tm == 45 || tm == 150) b(2);
+      if (tm == 170) {
+        b(11);
+        md.w[9] = 5;
+      }
+    } else if (sub == 5) {
+      if (tm == 248) b(2);
+      if (tm == 280) b(11);
+      if (tm == 289) {
+        a(2);
+        b(4);
+        md.w[9] = 6;
+      }
+    } else if (sub == 6 && c == 11) {
+      if (in(tm, {25, 30, 35})) spark(md);
+      if (tm == 40) {
+        md.w[0] &= uint8_t(~2);
+        md.w[858] = 0;
+        spark(md);
+      }
+      if (tm == 45) {
+        spark(md);
+        md.w[9] = 7;
+      }
+    }
+  }
+  void spark_init_call() {
+    model md = start_model();
+    spark_init(md);
+    expect_model(md);
+    call(0x801115A0, kWork, kEventState, kWork + 840);
+  }
+  void perform(bool pool_full = false) {
+    model md = start_model();
+    md.pool_full = pool_full;
+    spark_perform(md);
+    expect_model(md);
+    call(kSparkPerform, kWork, kEventState, kWork + 840);
+  }
+  void spark_top() {
+    model md = start_model();
+    md.copies();
+    md.w[173] = md.w[172];
+    md.rec({peek32(kSparkModes + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
+    ++md.depth;
+    if (md.w[8] == 0) {
+      spark_init(md);
+    } else {
+      spark_perform(md);
+    }
+    --md.depth;
+    md.step(840, 4, 12, 0x00050004);
+    md.step(840, 8, 15, 0x00070006);
+    md.animate(uint32_t(md.g16(842)) & 0xFFFF);
+    if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
+    expect_model(md);
+    call(kSparkTop, kWork);
+  }
+
+  // The hovering actor on the model: its bob step with the sine `s`.
+  static void bob_step(model& md, uint32_t s) {
+    const uint32_t angle = (md.t->peek16(kFrameCounter) & 0x7C) << 6;
+    md.rec({"rsin", {angle}});
+    const uint32_t y = uint32_t(-int32_t(s) * 64) - 0x12B0000;
+    md.s32(32, y);
+    md.s16(22, int32_t(y >> 16));
+  }
+  void bob_step_call(uint32_t work, uint32_t s) {
+    model md = start_model(work);
+    bob_step(md, s);
+    expect_model(md);
+    call(kBobStep, work);
+  }
+  void hover_cut(model& md, uint32_t routine) {
+    const int32_t tm = md.timer();
+    const auto a = [&](uint32_t n) { md.timed_start(0, 8, 0x80132164, n); };
+    const auto b = [&](uint32_t n) { md.timed_start(4, 10, 0x801321B8, n); };
+    if (routine == 0x801121AC) {
+      bob_step(md, 0);
+      if (tm == 1) {
+        md.rec({"func_800322A8", {kWork, 0, 0}});
+        b(0);
+        a(0);
+      } else {
+        md.rec({"func_80032488", {kWork}});
+      }
+      if (tm == 60) b(4);
+      if (tm == 170) b(0);
+    } else if (routine == 0x801123AC || routine == 0x80112420) {
+      if (tm == 1) {
+        b(routine == 0x801123AC ? 5 : 1);
+        a(1);
+      }
+      md.rec({"func_8002FEA4", {kWork, routine == 0x801123AC ? 0 : md.g16(68), md.g16(70), 0}});
+      md.rec({"func_80032488", {kWork}});
+    } else {
+      ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+  }
+  void hover_top() {
+    model md = start_model();
+    md.rec({peek32(kHoverModes + 4 * md.w[8]), {kWork, kWork + 840}});
+    ++md.depth;
+    if (md.w[8] == 0) {
+      md.model_setup();
+      md.w[8] = uint8_t(md.w[8] + 1);
+    }
+    const uint32_t entry = peek32(kHoverCuts + 4 * md.cut());
+    if (entry != 0) {
+      md.copies();
+      md.rec({entry, {kWork, kWork + 840}});
+      ++md.depth;
+      hover_cut(md, entry);
+      --md.depth;
+    }
+    --md.depth;
+    md.timed_step(0, 8, 0x00050004);
+    md.timed_step(4, 10, 0x00070006);
+    expect_model(md);
+    call(kHoverTop, kWork);
+  }
+  void hover_routine(uint32_t routine) {
+    model md = start_model();
+    hover_cut(md, routine);
+    expect_model(md);
+    call(routine, kWork, kWork + 840);
+  }
+  void timed_start_call(uint32_t routine, uint32_t n) {
+    model md = start_model();
+    if (routine == 0x80111F40) {
+      md.timed_start(0, 8, 0x80132164, n);
+    } else {
+      md.timed_start(4, 10, 0x801321B8, n);
+    }
+    expect_model(md);
+    call(routine, kWork + 840, n);
+  }
 };
 
 TEST_F(St1aTalkerSparkTest, TalkerFlapsFromItsFirstFrameUntilFrame30OfCut14) {
   timeline(14, 0);
-  call(kTalkerMain, kWork);
+  talker();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 842), 1u);
   vector<uint32_t> cells{peek8(kWork + 276)};
   for (int t = 1; t <= 34; ++t) {
     timeline(14, t);
-    call(kTalkerMain, kWork);
+    talker();
     cells.push_back(peek8(kWork + 276));
   }
   // Changes on counts 0, 4, 8, ...: 7, then 8 from frame 4, 7 from 8 ...
@@ -81,16 +572,16 @@ TEST_F(St1aTalkerSparkTest, TalkerFlapsFromItsFirstFrameUntilFrame30OfCut14) {
 
 TEST_F(St1aTalkerSparkTest, TalkerStillFlappingAtCut15FlapsOn) {
   timeline(14, 0);
-  call(kTalkerMain, kWork);
+  talker();
   timeline(14, 30);
-  call(kTalkerMain, kWork);
+  talker();
   timeline(14, 60);  // talking again
-  call(kTalkerMain, kWork);
+  talker();
   timeline(15, 0);
-  call(kTalkerMain, kWork);
+  talker();
   EXPECT_EQ(peek8(kWork + 8), 2u);
   timeline(14, 70);  // no longer read
-  call(kTalkerMain, kWork);
+  talker();
   EXPECT_EQ(peek16(kWork + 842), 1u);
   EXPECT_EQ(peek8(kWork + 14), 4u);  // counted on frames 0, 60, cut 15 and 70
 }
@@ -103,7 +594,7 @@ TEST_F(St1aTalkerSparkTest, CrowdHoldStagesShowFrameZeroOfTheirAnimation) {
     return 1u;
   });
   timeline(4, 0);
-  call(kCrowdMain, kWork);
+  crowd();
   EXPECT_EQ(bound_class, 61u);
   EXPECT_EQ(peek8(kWork + 2), 48u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -111,17 +602,17 @@ TEST_F(St1aTalkerSparkTest, CrowdHoldStagesShowFrameZeroOfTheirAnimation) {
   EXPECT_EQ(peek8(kWork + 14), 30u);
   for (int t = 1; t <= 3; ++t) {
     timeline(4, t);
-    call(kCrowdMain, kWork);
+    crowd();
   }
   timeline(5, 1);
-  call(kCrowdMain, kWork);  // stage 2, still held
+  crowd();  // stage 2, still held
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(starts(), (vector<std::pair<uint32_t, uint32_t>>(5, {6, 0})));
   EXPECT_EQ(ticks(), 0u);
   timeline(5, 10);
-  call(kCrowdMain, kWork);  // stage 3: the animation plays on
+  crowd();  // stage 3: the animation plays on
   timeline(5, 11);
-  call(kCrowdMain, kWork);
+  crowd();
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(ticks(), 1u);
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(7, 44));
@@ -132,7 +623,6 @@ TEST_F(St1aTalkerSparkTest, CrowdHoldStagesShowFrameZeroOfTheirAnimation) {
 // animation asked for, its start frame +840, the part cell +252 and the
 // flicker (its still timer +13 counting down) where the tables name them.
 TEST_F(St1aTalkerSparkTest, CrowdCueRoutinesFollowTheirStageTables) {
-  constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
   constexpr int kSame = -1;
   const struct {
     const char* what;
@@ -186,7 +676,7 @@ TEST_F(St1aTalkerSparkTest, CrowdCueRoutinesFollowTheirStageTables) {
     poke8(kWork + 252, 0x44);
     poke16(kWork + 840, 0x3333);
     timeline(r.cut, r.timer);
-    call(r.routine, kWork, kEventState, kWork + 840);
+    cue_call(r.routine);
     EXPECT_EQ(peek8(kWork + 8), r.stage_after);
     EXPECT_EQ(peek8(kWork + 173), r.hold ? 255u : 0x5Au);
     EXPECT_EQ(peek8(kWork + 172), r.anim == kSame ? 40u : uint32_t(r.anim));
@@ -200,7 +690,6 @@ TEST_F(St1aTalkerSparkTest, CrowdCueRoutinesFollowTheirStageTables) {
 // model bound, size 512 and colour 0x4210, class 48, the subtype's first
 // animation asked for from nothing, the start frame 0 and cue stage 1.
 TEST_F(St1aTalkerSparkTest, EveryCrowdCueRoutineSetsTheMemberUpInStageZero) {
-  constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
   for (uint32_t routine : {kTurnCue, kCellCue, kPoseCue, kAnimCue}) {
     SCOPED_TRACE(testing::Message() << std::hex << routine);
     fill_pattern(kWork, 960);
@@ -208,7 +697,7 @@ TEST_F(St1aTalkerSparkTest, EveryCrowdCueRoutineSetsTheMemberUpInStageZero) {
     seed_crowd(1, routine, 61, 7, 30);
     import_calls.clear();
     timeline(40, 3);
-    call(routine, kWork, kEventState, kWork + 840);
+    cue_call(routine);
     EXPECT_EQ(peek8(kWork) & 2, 2u);
     EXPECT_EQ(peek8(kWork + 2), 48u);
     EXPECT_EQ(peek32(kWork + 8), 1u);
@@ -229,14 +718,14 @@ TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
   poke32(kWork + 28, 100u << 16 | 0x8000);
   poke8(kWork + 8, 1);
   timeline(17, 1);
-  call(kTurnCue, kWork, kEventState, kWork + 840);
+  cue_call(kTurnCue);
   EXPECT_EQ(peek_s16(kWork + 20), 60);
   EXPECT_EQ(peek32(kWork + 28), 60u << 16 | 0x8000);
   EXPECT_EQ(peek16(kWork + 86), 1024u);
   timeline(17, 2);
-  call(kTurnCue, kWork, kEventState, kWork + 840);
+  cue_call(kTurnCue);
   timeline(17, 1);  // a later record of cut 17
-  call(kTurnCue, kWork, kEventState, kWork + 840);
+  cue_call(kTurnCue);
   EXPECT_EQ(peek_s16(kWork + 20), 20);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -244,7 +733,7 @@ TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
   poke8(kWork2 + 3, 1);
   poke8(kWork2 + 8, 1);
   poke16(kWork2 + 20, 100);
-  call(kTurnCue, kWork2, kEventState, kWork2 + 840);
+  cue_call(kTurnCue, kWork2);
   EXPECT_EQ(peek16(kWork2 + 86), 2048u);
   EXPECT_EQ(peek_s16(kWork2 + 20), 100);
 }
@@ -255,7 +744,7 @@ TEST_F(St1aTalkerSparkTest, SparkActorSetUpShowsItAtScale512) {
   seed_spark();
   poke8(kWork, 0x41);
   fill(kWork + 344, 8, 0x5A);
-  call(0x801115A0, kWork, kEventState, kWork + 840);
+  spark_init_call();
   EXPECT_EQ(peek8(kWork), 0x43u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek8(kWork + 840 + 18), 1u);
@@ -270,17 +759,17 @@ TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
   poke8(kWork + 9, 1);
   poke8(kWork + 172, 1);
   timeline(2, 270);  // in time: animation 2 from frame 0
-  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  perform();
   EXPECT_EQ(peek8(kWork + 172), 2u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke8(kWork + 172, 1);
   timeline(7, 1);
-  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  perform();
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek32(kWork + 848), st1a_scene_actors_fixture::kScripts + 64 * 7);
   EXPECT_EQ(peek8(kWork + 172), 1u);
   timeline(2, 270);  // too late: sub-state 2 ignores it
-  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  perform();
   EXPECT_EQ(peek8(kWork + 172), 1u);
 }
 
@@ -315,7 +804,7 @@ TEST_F(St1aTalkerSparkTest, SparkActorsFirstAndFifthSubStatesFollowTheirTimers) 
     poke16(kWork + 842, 0x3333);
     put_words(kWork + 844, {kNone, kNone});
     timeline(c.cut, c.timer);
-    call(kSparkPerform, kWork, kEventState, kWork + 840);
+    perform();
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(peek16(kWork + 842), c.from);
@@ -338,18 +827,18 @@ TEST_F(St1aTalkerSparkTest, SparkActorHidesAtTimer40BeforeItsSpark) {
     return kFx;
   });
   timeline(11, 35);
-  call(kSparkTop, kWork);
+  spark_top();
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
   forget_calls();
   poke8(kWork, 1);  // hidden: no shadow though the flag is on
   timeline(11, 36);
-  call(kSparkTop, kWork);
+  spark_top();
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
   poke8(kWork, 3);
   forget_calls();
   poke8(kWork + 12, 3);
   timeline(11, 40);
-  call(kSparkTop, kWork);
+  spark_top();
   EXPECT_EQ(flags_at_spark, 1u);
   EXPECT_EQ(peek8(kWork + 840 + 18), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
@@ -372,14 +861,14 @@ TEST_F(St1aTalkerSparkTest, ASkippedSparkStillCountsSoTheNextUsesTheNextRecord) 
     return full ? 0u : kFx;
   });
   timeline(11, 25);
-  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  perform(full);
   EXPECT_EQ(peek8(kWork + 12), 1u);
   full = false;
   timeline(11, 30);
-  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  perform(full);
   EXPECT_EQ(peek_s16(kFx + 56), 20);  // record 1
   timeline(11, 45);
-  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  perform(full);
   EXPECT_EQ(peek8(kWork + 9), 7u);
   EXPECT_EQ(peek8(kWork + 12), 3u);
 }
@@ -398,8 +887,10 @@ TEST_F(St1aTalkerSparkTest, HoverBobFollowsTheGlobalCounterInStep) {
   };
   for (const row& r : {row{0x10, -303}, row{0x13, -303}, row{0x30, -295}, row{0x00, -299}}) {
     poke16(kFrameCounter, r.counter);
-    call(kBobStep, kWork);
-    call(kBobStep, kWork2);
+    const uint32_t angle = (r.counter & 0x7C) << 6;
+    const uint32_t s = angle == 1024 ? 4096u : angle == 3072 ? uint32_t(-4096) : 0u;
+    bob_step_call(kWork, s);
+    bob_step_call(kWork2, s);
     EXPECT_EQ(peek_s16(kWork + 22), r.y) << r.counter;
     EXPECT_EQ(peek_s16(kWork2 + 22), r.y) << r.counter;
     EXPECT_EQ(peek32(kWork + 32), peek32(kWork2 + 32));
@@ -412,12 +903,12 @@ TEST_F(St1aTalkerSparkTest, HoverBobFollowsTheGlobalCounterInStep) {
 TEST_F(St1aTalkerSparkTest, HoverBobStartsItsAnimationOnTimer1) {
   answer_import("rsin", [](const port_test::import_call&) { return 0u; });
   timeline(3, 1);
-  call(0x801121AC, kWork, kWork + 840);
+  hover_routine(0x801121AC);
   EXPECT_EQ(starts(), (vector<std::pair<uint32_t, uint32_t>>{{0, 0}}));
   EXPECT_EQ(ticks(), 0u);
   forget_calls();
   timeline(3, 2);
-  call(0x801121AC, kWork, kWork + 840);
+  hover_routine(0x801121AC);
   EXPECT_TRUE(starts().empty());
   EXPECT_EQ(ticks(), 1u);
 }
@@ -427,14 +918,14 @@ TEST_F(St1aTalkerSparkTest, HoverCutWithoutRoutineFreezesItWhileCellsRun) {
   poke32(kHoverCuts + 12, 0);
   script(0x80132164, 0, 0, {4, 0, 6, 0, 127});
   script(0x801321B8, 0, 1, {9, 0, 126});
-  call(0x80111F40, kWork + 840, 0);
-  call(0x80111F60, kWork + 840, 0);
+  timed_start_call(0x80111F40, 0);
+  timed_start_call(0x80111F60, 0);
   poke8(kWork + 8, 1);
   poke16(kWork + 20, 77);
   poke16(kWork + 44, 5);
   timeline(3, 5);
-  call(kHoverTop, kWork);
-  call(kHoverTop, kWork);
+  hover_top();
+  hover_top();
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
   EXPECT_EQ(ticks(), 0u);
   EXPECT_EQ(peek16(kWork + 44), 5u);
@@ -446,14 +937,14 @@ TEST_F(St1aTalkerSparkTest, HoverRiseMovesOnlyByItsVerticalSpeed) {
   poke32(kHoverCuts + 8, 0x801123AC);
   script(0x80132164, 0, 0, {1, 0, 126});
   poke32(0x801321B8, st1a_scene_actors_fixture::kScripts);
-  call(0x80111F40, kWork + 840, 0);
-  call(0x80111F60, kWork + 840, 0);
+  timed_start_call(0x80111F40, 0);
+  timed_start_call(0x80111F60, 0);
   poke8(kWork + 8, 1);
   poke16(kWork + 68, 100);
   timeline(2, 5);
-  call(kHoverTop, kWork);
+  hover_top();
   poke16(kWork + 70, 0xFFF0);
-  call(kHoverTop, kWork);
+  hover_top();
   EXPECT_EQ(args_of("func_8002FEA4", 1), (vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_8002FEA4", 2), (vector<uint32_t>{0, 0xFFFFFFF0}));
   EXPECT_EQ(ticks(), 2u);
@@ -466,7 +957,7 @@ TEST_F(St1aTalkerSparkTest, HoverInitPlaysItsCutInTheSameCall) {
   script(0x801321B8, 1, 1, {3, 5, 126});
   poke16(kWork + 68, 48);
   timeline(1, 1);
-  call(kHoverTop, kWork);
+  hover_top();
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork), 2u);
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{48});
