@@ -52,6 +52,30 @@ class DoorTest : public RuinTest {
     put_vector(kPl16X, (kX + dx) * 65536, (kY + dy) * 65536, (kZ + dz) * 65536);
     poke16(kPlFacing, uint32_t(facing));
   }
+  // The set-up's calls: the model by its sub-id byte, the door's cell in
+  // room 2's grid and, when there is one, its closed data.
+  void expect_init(uint32_t w, uint32_t closed) {
+    std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {w, w + 3}},
+                                                   {"func_80048D08", {2, port_test::any_word}}};
+    if (cell) calls.push_back({"func_8003AC9C", {cell, closed}});
+    expect_calls(calls);
+  }
+  // The wait's calls: the distance, within 900 the wedge test (the door's
+  // 16.16 place, the wedge's middle and width, the player's 16.16 place
+  // and facing, the second angle 2048), and when it opens the cell, its
+  // open data and sound 373; +9 = 1 then, nothing else.
+  void expect_wait(uint32_t w, bool near, bool opens, uint32_t wedge, uint32_t open = 0x60302) {
+    std::vector<port_test::expected_call> calls = {{"func_800302E4", {0x800B51C4, w + 56}}};
+    if (near)
+      calls.push_back({"func_80031DCC", {port_test::any_word, wedge, 256, 0x800B51CC}});
+    if (opens) {
+      calls.push_back({"func_80048D08", {2, port_test::any_word}});
+      if (cell) calls.push_back({"func_8003AC9C", {cell, open}});
+      calls.push_back({"Sound_call2", {373, w + 56}});
+    }
+    expect_calls(calls);
+    expect_effect(w, opens ? std::vector<field_value>{{9, 1, 1}} : std::vector<field_value>{});
+  }
   uint32_t cell = kCell;
   std::vector<std::vector<int32_t>> points;  // func_80048D08's points
 };
@@ -73,6 +97,7 @@ TEST_P(DoorTestCopy, TheDoorOpensForAPlayerNearerThan900) {
     points.clear();
     const uint32_t w = door(cp, 0);
     player_off(c.dx, c.dy, 0);
+    expect_wait(w, c.opens, c.opens, 1024);
     call(cp.wait, w);
     EXPECT_EQ(peek8(w + 9), c.opens ? 1u : 0u);
     if (!c.opens) {
@@ -100,6 +125,7 @@ TEST_P(DoorTestCopy, TheWedgeLiesAQuarterTurnFromTheDoorsFacingWhateverThePlayer
       SCOPED_TRACE(testing::Message() << d.door_facing << " / " << player_facing);
       const uint32_t w = door(cp, d.door_facing);
       player_off(-500, 0, 0, player_facing);
+      expect_wait(w, true, d.opens, uint32_t(d.door_facing + 1024));
       call(cp.wait, w);
       EXPECT_EQ(peek8(w + 9), d.opens ? 1u : 0u);
     }
@@ -110,7 +136,9 @@ TEST_P(DoorTestCopy, TheSwingTakes13FramesToStandOpenAt3072) {
   const uint32_t w = door(cp, 0);
   poke8(w + 9, 1);
   std::vector<uint32_t> swing;
-  for (int i = 0; i < 12; ++i) {
+  for (uint32_t i = 1; i <= 12; ++i) {
+    SCOPED_TRACE(i);
+    expect_effect(w, {{52, 2, 4096 - 80 * i}});  // 80 a frame back from 0, the sub-state kept
     call(cp.open, w);
     swing.push_back(peek16(w + 52));
   }
@@ -118,6 +146,7 @@ TEST_P(DoorTestCopy, TheSwingTakes13FramesToStandOpenAt3072) {
   EXPECT_EQ(swing[1], 3936u);
   EXPECT_EQ(swing.back(), 3136u);
   EXPECT_EQ(peek8(w + 9), 1u);
+  expect_effect(w, {{9, 1, 2}, {52, 2, 3072}});  // 3056 stops at 3072: open
   call(cp.open, w);
   EXPECT_EQ(peek16(w + 52), 3072u);
   EXPECT_EQ(peek8(w + 9), 2u);
@@ -138,8 +167,11 @@ TEST_P(DoorTestCopy, EachDoorSwapsItsOwnCellsData) {
     forget_calls();
     points.clear();
     const uint32_t w = door(cp, 0, c.which);
+    expect_init(w, c.closed);
+    effects_not_stated("the set-up's whole effect is the set-up case's");
     call(cp.init, w);
     player_off(-100, 0, 0);
+    expect_wait(w, true, true, 1024, c.open);
     call(cp.wait, w);
     EXPECT_EQ(points, (std::vector<std::vector<int32_t>>{c.point, c.point}));
     EXPECT_EQ(args_of("func_8003AC9C", 2),
@@ -152,8 +184,11 @@ TEST_P(DoorTestCopy, EachDoorSwapsItsOwnCellsData) {
 TEST_P(DoorTestCopy, APointOutsideTheGridSwapsNothing) {
   cell = 0;
   const uint32_t w = door(cp, 0);
+  expect_init(w, 0x61302);
+  effects_not_stated("the set-up's whole effect is the set-up case's");
   call(cp.init, w);
   player_off(-100, 0, 0);
+  expect_wait(w, true, true, 1024);
   call(cp.wait, w);
   EXPECT_EQ(points.size(), 2u);
   EXPECT_TRUE(calls_of("func_8003AC9C").empty());
@@ -163,12 +198,18 @@ TEST_P(DoorTestCopy, APointOutsideTheGridSwapsNothing) {
 
 TEST_P(DoorTestCopy, ADoorIsSetUpClosedWithItsModel) {
   const uint32_t w = door(cp, 100);
+  poke8(w, 0x81);
   poke8(w + 8, 0);
   poke8(w + 9, 2);
   put_words(w + 48, {0xAAAAAAAA, 0xBBBBBBBB});
+  expect_init(w, 0x61302);
+  // Drawn and placed, the rotation cleared, its colour, running and closed,
+  // +13 and +14; nothing else.
+  expect_effect(w, {{0, 1, 0x87}, {8, 1, 1}, {9, 1, 0}, {13, 1, 40}, {14, 1, 120},
+                    {48, 4, 0}, {52, 2, 0}, {64, 4, 0x2C808080}});
   call(cp.init, w);
   EXPECT_EQ(words(w + 48, 2), (std::vector<uint32_t>{0, 0xBBBB0000}));
-  EXPECT_EQ(peek8(w) & 6, 6u);
+  EXPECT_EQ(peek8(w), 0x87u);
   EXPECT_EQ(peek16(w + 8), 1u);
   EXPECT_EQ(peek8(w + 13), 40u);
   EXPECT_EQ(peek8(w + 14), 120u);
@@ -177,13 +218,19 @@ TEST_P(DoorTestCopy, ADoorIsSetUpClosedWithItsModel) {
 }
 
 TEST_P(DoorTestCopy, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
-  const uint32_t w = door(cp, 0);
+  const uint32_t w = door(cp, 1024);  // a quarter turn about y
+  fill(w + 24, 18, 0xEE);
   put_words(cp.modes, {kRoutineA, kRoutineB, kRoutineC});
   std::vector<int32_t> scale;
   answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
     return 0u;
   });
+  expect_calls({{kRoutineB, {w}}, {"RotMatrixYXZ", {w + 48, w + 24}},
+                {"ScaleMatrix", {w + 24, port_test::any_word}}});
+  // The matrix of the rotation (0, 1024, 0), the scale left as recorded.
+  expect_effect(w, {{24, 2, 0}, {26, 2, 0}, {28, 2, 4096}, {30, 2, 0}, {32, 2, 4096},
+                    {34, 2, 0}, {36, 2, 0xF000}, {38, 2, 0}, {40, 2, 0}});
   call(cp.top, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(args_of("RotMatrixYXZ", 2), (std::vector<std::vector<uint32_t>>{{w + 48, w + 24}}));
@@ -194,13 +241,8 @@ TEST_P(DoorTestCopy, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
 // The open door's empty sub-state changes nothing and asks nothing.
 TEST_P(DoorTestCopy, TheOpenDoorsRestDoesNothing) {
   const uint32_t w = door(cp, 0x123);
-  fill_pattern(w, 80);
-  const std::vector<uint8_t> before = bytes(w, 80);
-  forget_calls();
-  call(cp.rest, w);
-  EXPECT_EQ(bytes(w, 80), before);
-  EXPECT_TRUE(import_calls.empty());
-  EXPECT_TRUE(address_calls.empty());
+  expect_unchanged(
+      w, 80, [&] { poke8(w + 9, 2); }, {}, [&] { call(cp.rest, w); });
 }
 
 const door_copy kCopies[] = {kDoor0E, kDoor13, kDoor14};

@@ -80,39 +80,62 @@ class RuinExitTest : public port_test::StageLibraryTest {
     reading = 1;
     for (int i = 0; i < 9 && step() < 5; ++i) call(handler, kEvent);
   }
+  // One frame of a handler: the calls it makes itself and every byte it
+  // changes in the event state.
+  void frame(uint32_t handler, std::vector<port_test::expected_call> calls,
+             std::vector<field_value> event) {
+    expect_calls(std::move(calls));
+    expect_effect(kEvent, std::move(event));
+    call(handler, kEvent);
+  }
   uint32_t hold = 0, reading = 0, skip = 0;
 };
+
+// The scene body every frame: the current record's step routine, the camera
+// path, the event timers.
+const port_test::expected_call kStepCall{kStepRoutine, {kEvent}};
+const port_test::expected_call kCameraPath{"func_8001EC0C"};
+const port_test::expected_call kTimers{"func_8001F070"};
 
 // The hold is asked for until granted; the file is read, five counts pass,
 // and the fade-in starts on the sixth call after the read was seen.
 TEST_F(RuinExitTest, TheRuinsExitHoldsReadsAndPausesBeforeTheFadeIn) {
   start(&q5_st13::kModule);
   poke8(kPlayer + 189, 0x01);
-  for (int i = 0; i < 3; ++i) call(kSt13Exit, kEvent);
+  for (int i = 0; i < 3; ++i) frame(kSt13Exit, {{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x01u) << "refused: nothing changes";
   hold = 1;
-  call(kSt13Exit, kEvent);
+  frame(kSt13Exit, {{"func_80042238", {kPlayer}}, {"func_80030150", {0x800B55D8, 0x800B55E8}}},
+        {{4, 1, 1}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x11u);
   EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0x01040000, 0xFF9F0000, 0x00F00000}));
   EXPECT_EQ(peek16(0x800B55F2), 0xF800u);
-  call(kSt13Exit, kEvent);
+  frame(kSt13Exit, {{"func_8001D58C", {0x20010020}}}, {{4, 1, 2}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010020});
-  call(kSt13Exit, kEvent);
+  frame(kSt13Exit, {{"func_8001D878"}}, {});
   EXPECT_EQ(step(), 2u) << "the read not seen yet";
   reading = 1;
-  call(kSt13Exit, kEvent);
+  frame(kSt13Exit, {{"func_8001D878"}}, {{4, 1, 3}, {12, 4, 5}});
   EXPECT_EQ(step(), 3u);
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(calls_of("func_80017C30").empty()) << i;
-    call(kSt13Exit, kEvent);
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(calls_of("func_80017C30").empty());
+    if (i < 4)
+      frame(kSt13Exit, {}, {{12, 4, 4 - i}});
+    else
+      frame(kSt13Exit, {}, {{4, 1, 4}, {12, 4, 0}});
   }
   EXPECT_EQ(step(), 4u);
   put_words(0x801186F4, {0, kStepRoutine});  // the scene's first record
-  call(kSt13Exit, kEvent);
+  // The fade starts, the scene is set up, and with the fade running the
+  // scene body runs in the same frame without the end and skip tests.
+  frame(kSt13Exit,
+        {{"func_80017C30", {3}}, {"func_8001E6C0", {0, 0, 0}}, kStepCall, kCameraPath, kTimers},
+        {{4, 1, 5}, {164, 4, 0x801186F4}});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{3});
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8011862Cu);
@@ -124,16 +147,20 @@ struct end_case {
   const char* what;
   bool script_end, skip, fade_running;
   bool fade_out;
+  std::vector<port_test::expected_call> calls;
 };
 
 // The script's end or a skip with no fade running: fade 10, flag 33, and
 // the change once the fade is over; a running fade holds the test back.
 TEST_F(RuinExitTest, TheRuinsExitEndsOnTheScriptsEndOrASkipAndChangesToStage12) {
   const end_case cases[] = {
-      {"script end", true, false, false, true},
-      {"skip", false, true, false, true},
-      {"neither", false, false, false, false},
-      {"fade running", true, true, true, false},
+      {"script end", true, false, false, true,
+       {{"func_80017C30", {10}}, {"Sce_flag_on", {33}}, kStepCall, kCameraPath, kTimers}},
+      {"skip", false, true, false, true,
+       {{"func_8001DE84"}, {"func_80017C30", {10}}, {"Sce_flag_on", {33}}, kStepCall, kCameraPath,
+        kTimers}},
+      {"neither", false, false, false, false, {{"func_8001DE84"}, kStepCall, kCameraPath, kTimers}},
+      {"fade running", true, true, true, false, {kStepCall, kCameraPath, kTimers}},
   };
   for (const end_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +171,7 @@ TEST_F(RuinExitTest, TheRuinsExitEndsOnTheScriptsEndOrASkipAndChangesToStage12) 
     poke16(kFade, c.fade_running ? 1 : 0);
     import_calls.clear();
     address_calls.clear();
-    call(kSt13Exit, kEvent);
+    frame(kSt13Exit, c.calls, c.fade_out ? std::vector<field_value>{{4, 1, 10}} : std::vector<field_value>{});
     EXPECT_EQ(args_of("func_80017C30"), c.fade_out ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(33), c.fade_out);
     EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u) << "the camera path runs every frame";
@@ -154,12 +181,15 @@ TEST_F(RuinExitTest, TheRuinsExitEndsOnTheScriptsEndOrASkipAndChangesToStage12) 
     if (!c.fade_out) continue;
     // The fade runs: no change yet.
     poke16(kFade, 1);
-    call(kSt13Exit, kEvent);
+    frame(kSt13Exit, {kStepCall, kCameraPath, kTimers}, {});
     EXPECT_EQ(peek8(kEvent), 1u);
     poke8(0x80118D48, 7);
     poke8(0x80118D4C, 9);
     poke16(kFade, 0);
-    call(kSt13Exit, kEvent);
+    frame(kSt13Exit,
+          {kStepCall, kCameraPath, kTimers, {"func_8001D494", {0, 1, 0}},
+           {"func_80042314", {kPlayer}}},
+          {{0, 1, 0}, {4, 1, 0}});
     EXPECT_EQ(peek8(kEvent), 0u) << "the event ends";
     EXPECT_EQ(step(), 0u);
     EXPECT_EQ(peek8(kRequest + 20), 2u);
@@ -213,7 +243,7 @@ TEST_F(RuinExitTest, TheRuinsSceneSetUpNamesItsPathAndScript) {
   poke32(0x800BC7F0, 0x12345678);
   poke32(kEvent + 164, 0x87654321);
   import_calls.clear();
-  call(kSt13SceneSet, kEvent);
+  frame(kSt13SceneSet, {{"func_8001E6C0", {0, 0, 0}}}, {{164, 4, 0x801186F4}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x8011862Cu);
   EXPECT_EQ(peek32(kEvent + 164), 0x801186F4u);
   const auto cams = calls_of("func_8001E6C0");
@@ -242,25 +272,36 @@ TEST_F(RuinExitTest, TheRuinsEmptyScriptStepDoesNothing) {
 TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   start(&q5_st12::kModule);
   poke8(kPlayer, 0x03);
-  call(kSt12Exit, kEvent);
+  frame(kSt12Exit, {{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   hold = 1;
-  call(kSt12Exit, kEvent);
+  frame(kSt12Exit, {{"func_80042238", {kPlayer}}, {"func_8001E6C0", {0, 0, 0}}}, {{4, 1, 1}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer), 0x01u) << "hidden";
-  call(kSt12Exit, kEvent);
+  frame(kSt12Exit, {{"func_8001B33C"}, {"func_8001B314"}, {"func_8001D58C", {0x20010015}}},
+        {{4, 1, 2}});
   EXPECT_EQ(calls_of("func_8001B33C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001B314").size(), 1u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010015});
   reading = 1;
-  for (int i = 0; i < 6; ++i) call(kSt12Exit, kEvent);
+  frame(kSt12Exit, {{"func_8001D878"}}, {{4, 1, 3}, {12, 4, 5}});
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    if (i < 4)
+      frame(kSt12Exit, {}, {{12, 4, 4 - i}});
+    else
+      frame(kSt12Exit, {}, {{4, 1, 4}, {12, 4, 0}});
+  }
   EXPECT_EQ(step(), 4u);
   address_calls.clear();
   import_calls.clear();
   put_words(kSt12SceneScript, {0, kStepRoutine});
   poke16(kFade, 1);
-  call(kSt12Exit, kEvent);
+  std::vector<port_test::expected_call> fade_in{{"func_80017C30", {3}}, {"func_8001E6C0", {0, 0, 0}}};
+  for (uint32_t i = 0; i < 12; ++i) fade_in.push_back({"func_8001EAE8", {0x80108804 + 20 * i}});
+  for (const port_test::expected_call& c : {kStepCall, kCameraPath, kTimers}) fade_in.push_back(c);
+  frame(kSt12Exit, fade_in, {{4, 1, 6}, {164, 4, kSt12SceneScript}});
   EXPECT_EQ(step(), 6u);
   // The scene's set-up gives the event its own script and makes its
   // twelve cast members; the script's first step runs in the same frame.
@@ -273,14 +314,18 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   skip = 1;
   address_calls.clear();
   import_calls.clear();
-  call(kSt12Exit, kEvent);
+  frame(kSt12Exit, {{"func_8001DE84"}, {"func_80017C30", {10}}, kCameraPath, kTimers},
+        {{4, 1, 10}});
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(step(), 10u);
   EXPECT_EQ(peek8(kEvent), 1u) << "the fade-out runs";
   poke16(kFade, 0);
-  call(kSt12Exit, kEvent);
+  frame(kSt12Exit,
+        {kCameraPath, kTimers, {"func_80030150", {0x800B55D8, 0x800B55E8}},
+         {"func_8001D494", {0, 1, 0}}, {"func_80042314", {kPlayer}}},
+        {{0, 1, 0}});
   EXPECT_EQ(peek8(kEvent), 0u) << "the hand-over once the fade is over";
   EXPECT_EQ(peek8(kRequest + 20), 2u);
   EXPECT_EQ(peek8(kRequest + 22), 0x13u);
@@ -295,7 +340,9 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0x00FE0000, 0xFF9F0000, 0x00BF0000}));
   EXPECT_EQ(peek16(0x800B55F2), 2052u);
   EXPECT_EQ(step(), 10u) << "the step stays";
-  EXPECT_EQ(call(kSt12StepCall, kEvent), 0x80000000u);
+  expect_calls({});
+  expect_effect(kEvent, {});
+  EXPECT_EQ(call(kSt12StepCall, kEvent), 0x80000000u) << "cut 255: no record runs";
 }
 
 }  // namespace ruin_exit_test

@@ -46,6 +46,22 @@ class SpinnerTest : public RuinTest {
     }
   }
   bool effect_freed(uint32_t slot) { return released(kPool72, slot); }
+  // The set-up's calls: the model (work, its subtype byte), the main
+  // ornament's seven effect works, the part's 80-byte work and, when one
+  // was free, its model.
+  void expect_set_up(uint32_t w, bool main, uint32_t part) {
+    std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {w, w + 3}}};
+    if (main)
+      for (int i = 0; i < 7; ++i) calls.push_back({"func_80031618", {}});
+    calls.push_back({"func_80031734", {}});
+    if (part) calls.push_back({"func_8002F9C4", {part, part + 3}});
+    expect_calls(calls);
+    // Drawn and lit (+0 bits 1 and 2), running (mode 1), its colour word;
+    // the part's address and +13 when it got one.
+    std::vector<field_value> f = {{0, 1, 7}, {8, 1, 1}, {64, 4, 0x02808080}};
+    if (part) f.insert(f.end(), {{13, 1, 1}, {72, 4, part}});
+    expect_effect(w, f);
+  }
 };
 
 TEST_F(SpinnerTest, AMainOrnamentPlacesSevenEffectsAndItsPart) {
@@ -54,6 +70,7 @@ TEST_F(SpinnerTest, AMainOrnamentPlacesSevenEffectsAndItsPart) {
     forget_calls();
     for (uint32_t a : {kPool72.mask, kPool72.mask + 4, kPool80.mask}) poke32(a, 0);
     const uint32_t w = ornament(*c, 0);
+    expect_set_up(w, true, kPool80.work(0));
     call(c->init, w);
     for (uint32_t i = 0; i < 7; ++i) {
       const uint32_t e = kPool72.work(i);
@@ -87,6 +104,7 @@ TEST_F(SpinnerTest, AnotherSubtypePlacesItsPartOnly) {
   effects_elsewhere(kSpinner14);
   const std::vector<uint32_t> table = words(kSpinner14.effects, 7);
   const uint32_t w = ornament(kSpinner14, 1);
+  expect_set_up(w, false, kPool80.work(0));
   call(kSpinner14.init, w);
   EXPECT_EQ(peek32(kPool72.mask), 0u);
   EXPECT_EQ(words(kSpinner14.effects, 7), table);
@@ -106,12 +124,17 @@ TEST_F(SpinnerTest, FullPoolsLeaveNothingStaleToFree) {
   poke8(stale_part, 1);
   poke32(w + 72, stale_part);
   poke32(kPool80.mask, 0xFFFFFFFF);
+  expect_set_up(w, true, 0);
   call(kSpinner0E.init, w);
   EXPECT_EQ(words(kSpinner0E.effects, 7),
             (std::vector<uint32_t>{kPool72.work(10), kPool72.work(11), kPool72.work(12), 0, 0, 0,
                                    0}));
   EXPECT_EQ(peek8(w + 13), 0u);
   EXPECT_EQ(peek32(w + 72), stale_part);
+  // Its own release; no part (+13 clear); the three effect works it got.
+  expect_calls({{"func_80031A4C", {w}}, {"func_80031988", {kPool72.work(10)}},
+                {"func_80031988", {kPool72.work(11)}}, {"func_80031988", {kPool72.work(12)}}});
+  expect_effect(w, {{0, 1, 0}});
   call(kSpinner0E.free, w);
   EXPECT_TRUE(released(kPool80, kOrnamentSlot));
   EXPECT_EQ(peek8(stale_part), 1u);
@@ -125,8 +148,11 @@ TEST_F(SpinnerTest, FullPoolsLeaveNothingStaleToFree) {
 TEST_F(SpinnerTest, OnlyTheMainOrnamentFreesTheEffects) {
   effects_elsewhere(kSpinner14);
   const uint32_t w = ornament(kSpinner14, 1);
+  expect_set_up(w, false, kPool80.work(0));
   call(kSpinner14.init, w);
   const uint32_t part = peek32(w + 72);
+  expect_calls({{"func_80031A4C", {w}}, {"func_80031A4C", {part}}});
+  expect_effect(w, {{0, 1, 0}});
   call(kSpinner14.free, w);
   EXPECT_TRUE(released(kPool80, kOrnamentSlot));
   EXPECT_TRUE(released(kPool80, (part - kPool80.base) / 80));
@@ -136,7 +162,15 @@ TEST_F(SpinnerTest, OnlyTheMainOrnamentFreesTheEffects) {
 
 TEST_F(SpinnerTest, TheMainOrnamentsReleaseFreesItsPartAndItsSevenEffects) {
   const uint32_t w = ornament(kSpinner0E, 0);
+  expect_set_up(w, true, kPool80.work(0));
   call(kSpinner0E.init, w);
+  {
+    std::vector<port_test::expected_call> calls = {{"func_80031A4C", {w}},
+                                                   {"func_80031A4C", {kPool80.work(0)}}};
+    for (uint32_t i = 0; i < 7; ++i) calls.push_back({"func_80031988", {kPool72.work(i)}});
+    expect_calls(calls);
+  }
+  expect_effect(w, {{0, 1, 0}});
   call(kSpinner0E.free, w);
   EXPECT_TRUE(released(kPool80, kOrnamentSlot));
   EXPECT_TRUE(released(kPool80, 0));
@@ -153,11 +187,17 @@ TEST_F(SpinnerTest, TheOrnamentTurns32AFrameAboutY) {
     poke8(w + 8, 1);
     poke32(w + 76, 4090);
     fill(w + 24, 32, 0xEE);
+    put_words(c->scale, {6144, 2048, 4096, 0});  // the copy's scale vector
     std::vector<uint32_t> matrix;
     answer_import("RotMatrixY", [&](const port_test::import_call& r) {
       matrix = words(r.args[1], 8);
       return 0u;
     });
+    // The angle up 32, the matrix +24 reset to the unit one and turned
+    // about y (recorded here), then scaled by the copy's vector.
+    expect_calls({{"RotMatrixY", {4122u, w + 24}}, {"ScaleMatrix", {w + 24, c->scale}}});
+    expect_effect(w, {{24, 4, 6144}, {28, 4, 0}, {32, 4, 2048}, {36, 4, 0}, {40, 4, 4096},
+                      {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {76, 4, 4122}});
     call(c->turn, w);
     EXPECT_EQ(peek32(w + 76), 4122u);
     EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{4122, w + 24}}));
