@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,668 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
     EXPECT_EQ(peek16(kBlock + 2), from == kSame ? 0x3333u : uint32_t(from));
   }
   using starts_t = vector<pair<uint32_t, uint32_t>>;
+
+  // The actors as their description gives them, run on a copy of the work:
+  // the calls of the routine called (not those of the routines it reaches
+  // by address) and its whole effect on the work.
+  struct model {
+    St1aCastActorsTest* t;
+    std::vector<uint8_t> w;
+    std::vector<port_test::expected_call> calls;
+    int depth = 0;
+    // The fixed direction's displacement the case's stand-ins answer
+    // (16.16 x, z and the rounded x, z).
+    int32_t fx16 = 0, fz16 = 0, fx = 0, fz = 0;
+    void rec(port_test::expected_call c) {
+      if (depth == 0) calls.push_back(std::move(c));
+    }
+    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
+    uint32_t g32(uint32_t o) const {
+      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
+    }
+    void s16(uint32_t o, int32_t v) {
+      w[o] = uint8_t(v);
+      w[o + 1] = uint8_t(v >> 8);
+    }
+    void s32(uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
+    }
+    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
+    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
+    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
+    bool tm(std::initializer_list<int32_t> ts) const {
+      for (int32_t x : ts)
+        if (timer() == x) return true;
+      return false;
+    }
+    bool frame(uint32_t f) const { return w[164] == f; }
+    bool held() const { return w[167] == 255; }
+    void hold() { w[173] = 255; }
+    void next() { w[9] = uint8_t(w[9] + 1); }
+    // The previous-frame copies and the running animation.
+    void copies() {
+      for (uint32_t i = 0; i < 8; ++i) {
+        w[44 + i] = w[20 + i];
+        w[52 + i] = w[28 + i];
+        w[92 + i] = w[84 + i];
+        w[60 + i] = w[36 + i];
+      }
+      w[173] = w[172];
+    }
+    // The two-channel block at +1248: its starts (cell 0, shown 255,
+    // index 0, the table's script), anim n from f, restarted.
+    uint32_t table_a = 0, table_b = 0;
+    void start(uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
+      s32(1248 + script, t->peek32(table + 4 * n));
+      w[1248 + cell] = 0;
+      w[1248 + cell + 1] = 255;
+      w[1248 + cell + 2] = 0;
+    }
+    void A(uint32_t n) { start(4, 12, table_a, n); }
+    void B(uint32_t n) { start(8, 15, table_b, n); }
+    void anim(uint32_t n, uint32_t from) {
+      w[172] = uint8_t(n);
+      s16(1250, int32_t(from));
+    }
+    void restarted(uint32_t n, uint32_t from) {
+      anim(n, from);
+      w[173] = 255;
+    }
+    // One step of a byte channel (script word at +s, current, shown and
+    // index bytes from +c of the block); `parts` 0: no model written.
+    uint32_t channel(uint32_t block, uint32_t s, uint32_t c, uint32_t parts, uint32_t width,
+                     uint32_t height, uint32_t columns) {
+      const uint32_t script = g32(block + s);
+      uint32_t index = w[block + c + 2];
+      const uint32_t next_byte = t->peek8(script + index + 1);
+      if (next_byte != 126) index = next_byte == 127 ? 0 : index + 1;
+      const uint32_t cell = t->peek8(script + index);
+      if (parts && cell != w[block + c + 1]) {
+        rec({"func_8002D404", {cell, width, height, columns}});
+        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
+      }
+      w[block + c + 2] = uint8_t(index);
+      w[block + c] = uint8_t(cell);
+      w[block + c + 1] = uint8_t(cell);
+      return cell;
+    }
+    uint32_t pa = 0, pb = 0, gw = 0, gh = 0, gc = 0;  // the actor's parts and cell grid
+    void face_step() {
+      channel(1248, 4, 12, pa, gw, gh, gc);
+      channel(1248, 8, 15, pb, gw, gh, gc);
+    }
+    void animate(uint32_t from) {
+      if (w[172] == w[173])
+        rec({"func_80032488", {kWork}});
+      else
+        rec({"func_800322A8", {kWork, w[172], from}});
+    }
+    void walk(uint32_t speed) { rec({"func_8002FEA4", {kWork, speed, 0, 0}}); }
+    // The model bound, scale 512 and colour 0x4210, +120 cleared.
+    void model_setup() {
+      w[0] |= 2;
+      rec({"func_8002F9C4", {kWork, 0}});
+      s32(344, 0x02000200);
+      s32(348, 0x42100200);
+      s32(120, 0);
+    }
+    // x 10 on, the 16.16 x on its whole unit.
+    void slide() {
+      s16(20, g16(20) + 10);
+      s32(28, uint32_t(g16(20)) << 16);
+    }
+  };
+  model start_model() { return model{this, bytes(kWork, 1444), {}}; }
+  void expect_model(const model& md) {
+    const std::vector<uint8_t> before = bytes(kWork, 1444);
+    std::vector<field_value> writes;
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
+    expect_calls(md.calls);
+    expect_effect(kWork, writes);
+  }
+  // Each actor's face channels: tables, parts and cell grid.
+  void faces(model& md, int actor) {
+    switch (actor) {
+      case 2: md.table_a = 0x8013258C, md.table_b = 0x801325DC, md.pa = 0x00110010, md.pb = 0x00130012;
+              md.gw = 42, md.gh = 51, md.gc = 6; break;
+      case 3: md.table_a = 0x801326B4, md.table_b = 0x801326C8, md.pa = 0x00110010, md.pb = 0x00130012;
+              md.gw = 51, md.gh = 55, md.gc = 5; break;
+      case 4: md.table_a = 0x801327F8, md.table_b = 0x8013282C, md.pa = 0x0010000F, md.pb = 0x00120011;
+              md.gw = 51, md.gh = 55, md.gc = 5; break;
+      case 5: md.table_a = 0x80132A58, md.table_b = 0x80132A98, md.pa = 0x00110010, md.pb = 0x00130012;
+              md.gw = 42, md.gh = 64, md.gc = 6; break;
+    }
+  }
+
+  // ---- actor 1: one face channel at +840, steps by +9 and +10 ----
+  void face1(model& md, uint32_t n) {
+    md.s16(848, 0xFF00);
+    md.w[850] = 0;
+    md.s32(844, peek32(0x8013231C + 4 * n));
+  }
+  void step1(model& md, uint32_t s) { md.s16(9, int32_t(s)); }
+  void cast1_state(model& md) {
+    if (md.w[8] == 0) {
+      md.model_setup();
+      md.w[172] = 1;
+      md.w[173] = 255;
+      md.w[851] = 1;
+      md.s32(840, 0);
+      face1(md, 1);
+      md.s32(8, 1);
+      return;
+    }
+    const uint32_t sub = md.w[10];
+    switch (md.w[9]) {
+      case 0:
+        md.hold();
+        if (md.cut() == 21 && md.tm({10, 230})) face1(md, 9);
+        if (md.cut() == 21 && md.tm({60, 160})) face1(md, 8);
+        if (md.at(21, 110)) face1(md, 1);
+        if (md.at(23, 1)) face1(md, 2), step1(md, 1);
+        break;
+      case 1:
+        md.hold();
+        if (md.cut() == 23 && md.tm({20, 275})) face1(md, 11);
+        if (md.cut() == 23 && md.tm({50, 70, 140, 220})) face1(md, 10);
+        if (md.cut() == 23 && md.tm({60, 115, 210, 258})) face1(md, 2);
+        if (md.at(24, 1)) face1(md, 1), step1(md, 2);
+        break;
+      case 2:
+        if (sub == 0) {
+          md.hold();
+          if (md.tm({50, 125, 160, 230, 290, 370, 415})) face1(md, 8);
+          if (md.tm({110, 130, 202, 272, 340, 390, 465})) face1(md, 1);
+          if (md.tm({610})) md.w[172] = 2, face1(md, 12), md.w[10] = 1;
+        } else if (sub == 1 && md.at(26, 1)) {
+          md.w[172] = 3, face1(md, 3), step1(md, 3);
+        }
+        break;
+      case 3:
+        if (sub == 0) {
+          if (md.held()) face1(md, 4), md.w[10] = 1;
+        } else if (sub == 1) {
+          if (md.at(26, 30)) face1(md, 13);
+          if (md.at(31, 1)) face1(md, 2), step1(md, 4);
+        }
+        break;
+      case 4:
+        if (md.at(32, 1)) {
+          md.w[172] = 6, md.s16(842, 0), face1(md, 2), md.w[851] = 2, step1(md, 5);
+        }
+        break;
+      case 5:
+        if (sub == 0) {
+          md.hold();
+          if (md.tm({10})) face1(md, 16);
+          if (md.tm({30})) face1(md, 2);
+          if (md.tm({60})) md.w[10] = 1;
+        } else if (sub == 1) {
+          if (md.at(32, 71)) md.w[851] = 0;
+          if (md.at(33, 1)) {
+            md.w[172] = 6, md.w[173] = 255, md.s16(842, 0);
+            md.s32(344, 0x01990199), md.s32(348, 0x42100199);
+            face1(md, 5), step1(md, 6);
+          }
+        }
+        break;
+      case 6:
+        if (sub == 0 && md.tm({63})) md.w[172] = 7, md.s16(842, 0), md.w[10] = 1;
+        else if (sub == 1 && md.frame(13)) md.w[172] = 7, md.s16(842, 13), md.w[10] = 2;
+        else if (sub == 2) {
+          md.hold();
+          if (md.tm({80})) face1(md, 14);
+          if (md.tm({125})) face1(md, 5);
+          if (md.tm({140})) face1(md, 15);
+          if (md.tm({164})) md.w[10] = 3;
+        } else if (sub == 3 && md.at(34, 1)) {
+          step1(md, 7);
+        }
+        break;
+    }
+  }
+  void cast1_main() {
+    model md = start_model();
+    md.copies();
+    md.rec({peek32(0x80132200 + 4 * md.w[8]), {kWork, kEventState, kBlock1}});
+    ++md.depth;
+    cast1_state(md);
+    --md.depth;
+    md.channel(840, 4, 8, 0x00080007, 45, 60, 5);
+    md.animate(uint32_t(md.g16(842)) & 0xFFFF);
+    if (md.w[0] & 2) {
+      if (md.w[851] == 1) md.rec({"func_8002C8CC", {kWork, 36, 512, 0}});
+      if (md.w[851] == 2) md.rec({"func_8002CA10", {port_test::any_word, 36, 512, 0}});
+    }
+    expect_model(md);
+    call(kCast1Main, kWork);
+  }
+
+  // ---- actors 4 and 5: the set-up and the choreography by +9 ----
+  void cast45_init(model& md) {
+    md.model_setup();
+    md.restarted(1, 0);
+    md.w[1266] = 0;
+    md.s32(1248, 0);
+    md.A(0);
+    md.B(0);
+    md.w[11] = 0;
+    md.s16(9, 0);
+    md.w[8] = uint8_t(md.w[8] + 1);
+  }
+  void cast4_run(model& md) {
+    const uint32_t c = md.cut();
+    switch (md.w[9]) {
+      case 0: md.hold(); if (md.at(0, 10)) md.w[9] = 1; break;
+      case 1:
+        if (c == 1 && md.tm({20})) md.B(11), md.anim(2, 0);
+        if (c == 1 && md.tm({40, 65})) md.B(0);
+        if (c == 1 && md.tm({45})) md.B(11);
+        if (c == 1 && md.tm({290})) md.anim(3, 0), md.next();
+        break;
+      case 2: if (md.at(2, 1)) md.anim(4, 0), md.A(6), md.B(1), md.w[1266] = 1, md.next(); break;
+      case 3:
+        if (c == 2 && md.tm({40})) md.A(11), md.B(12);
+        if (c == 2 && md.tm({60, 120})) md.B(1);
+        if (c == 2 && md.tm({70})) md.B(12);
+        if (c == 2 && md.tm({220})) md.A(11);
+        if (c == 2 && md.tm({350})) md.anim(5, 0), md.A(6), md.B(12), md.next();
+        break;
+      case 4: if (md.frame(14)) md.anim(5, 14), md.next(); break;
+      case 5:
+        md.hold();
+        if (md.tm({390})) md.B(1);
+        if (md.tm({435})) md.A(1), md.B(12), md.anim(5, 14), md.next();
+        break;
+      case 6:
+        if (md.tm({490})) md.B(1);
+        if (md.tm({550})) md.A(8);
+        if (md.tm({635})) md.A(1), md.B(2), md.anim(6, 0), md.next();
+        break;
+      case 7:
+        if (md.w[164] > 6) {
+          md.slide();
+          if (md.held()) md.w[9] = 8;
+        }
+        break;
+      case 8: md.anim(7, 0), md.s16(86, 3072), md.slide(), md.next(); break;
+      case 9: md.slide(); if (md.tm({718})) md.w[9] = 10; break;
+      case 10: if (md.at(3, 1)) md.anim(8, 0), md.A(2), md.B(3), md.next(); break;
+      case 11:
+        md.hold();
+        if (md.at(4, 10)) md.B(13);
+        if (md.at(4, 50)) md.w[9] = 12;
+        break;
+      case 12:
+        if (md.at(4, 80)) md.B(3);
+        if (md.at(5, 1)) md.anim(7, 0), md.A(3), md.B(6), md.next();
+        break;
+      case 13:
+        if (md.at(6, 1)) md.anim(9, 0), md.A(3), md.B(6), md.next();
+        else md.walk(164);
+        break;
+      case 14:
+        if (c == 6 && md.tm({30, 65})) md.B(14);
+        if (c == 6 && md.tm({55, 75})) md.B(6);
+        if (c == 6 && md.tm({285})) md.A(10), md.B(16);
+        if (md.at(7, 1)) md.anim(10, 0), md.A(4), md.B(7), md.next();
+        break;
+      case 15: md.hold(); if (md.at(8, 20)) md.w[9] = 16; break;
+      case 16:
+        if (md.at(8, 70)) md.A(5), md.B(8);
+        if (md.at(9, 1)) md.anim(11, 0), md.A(6), md.B(9), md.next();
+        break;
+      case 17:
+        md.hold();
+        if (c == 9 && md.tm({5})) md.A(11);
+        if (c == 9 && md.tm({20, 50})) md.B(15);
+        if (c == 9 && md.tm({40, 128})) md.B(9);
+        if (c == 9 && md.tm({165})) md.B(15), md.next();
+        break;
+      case 18:
+        if (c == 9 && md.tm({243})) md.B(9);
+        if (c == 9 && md.tm({250, 260})) md.A(11);
+        if (md.at(12, 1)) md.anim(12, 0), md.A(7), md.B(10), md.next();
+        break;
+      case 19:
+        md.hold();
+        if (md.at(12, 90)) md.A(12);
+        if (md.at(12, 185)) md.w[9] = 20;
+        break;
+      case 20: if (md.at(12, 200)) md.A(12), md.next(); break;
+    }
+  }
+  void cast5_run(model& md) {
+    const uint32_t c = md.cut();
+    switch (md.w[9]) {
+      case 0: md.hold(); if (md.at(0, 20)) md.w[9] = 1; break;
+      case 1:
+        if (c == 1 && md.tm({1})) md.B(1);
+        if (c == 1 && md.tm({10, 150, 263})) md.A(9), md.B(1);
+        if (c == 1 && md.tm({40})) md.A(10);
+        if (c == 1 && md.tm({90})) md.A(11), md.B(9), md.anim(2, 0);
+        if (c == 1 && md.tm({110, 170})) md.A(11), md.B(9);
+        if (c == 1 && md.tm({293})) md.anim(3, 0), md.next();
+        break;
+      case 2: if (md.at(2, 1)) md.anim(4, 0), md.w[1266] = 1, md.next(); break;
+      case 3: if (md.frame(21)) md.anim(4, 21), md.next(); break;
+      case 4: md.hold(); if (md.at(2, 155)) md.A(12), md.B(10), md.next(); break;
+      case 5: if (md.frame(42)) md.anim(4, 42), md.next(); break;
+      case 6:
+        md.hold();
+        if (c == 2 && md.tm({180, 310})) md.A(9), md.B(1);
+        if (c == 2 && md.tm({200})) md.A(12), md.B(10);
+        if (c == 2 && md.tm({490})) md.A(1), md.B(2);
+        if (c == 2 && md.tm({500})) md.w[9] = 7;
+        break;
+      case 7:
+        if (md.tm({530})) md.A(10);
+        if (md.tm({540})) md.A(12), md.B(10);
+        if (md.tm({580})) md.A(2), md.B(3);
+        if (md.tm({590})) md.A(8), md.B(11), md.anim(5, 0), md.next();
+        break;
+      case 8: if (md.frame(31)) md.anim(5, 31), md.A(3), md.B(3), md.next(); break;
+      case 9: md.hold(); if (md.tm({655})) md.A(3), md.B(4), md.next(); break;
+      case 10:
+        if (md.w[164] >= 37) {
+          md.rec({"func_80030058", {port_test::any_word, 3072, 164, 0}});
+          md.rec({"func_80030150", {port_test::any_word, port_test::any_word}});
+          md.s16(20, md.g16(20) + md.fx);
+          md.s16(24, md.g16(24) + md.fz);
+          md.s32(28, md.g32(28) + uint32_t(md.fx16));
+          md.s32(36, md.g32(36) + uint32_t(md.fz16));
+          if (md.held()) md.next();
+        }
+        break;
+      case 11: md.anim(6, 0), md.s16(86, 3072), md.slide(), md.next(); break;
+      case 12: md.slide(); if (md.tm({718})) md.w[9] = 13; break;
+      case 13: if (md.at(3, 1)) md.anim(11, 20), md.walk(46), md.next(); break;
+      case 14:
+        md.walk(46);
+        if (md.frame(39)) md.anim(7, 0), md.A(12), md.B(10), md.next();
+        break;
+      case 15:
+        if (md.w[164] <= 39) md.walk(46);
+        if (md.held()) md.A(4), md.B(8), md.next();
+        break;
+      case 16: if (md.at(3, 115)) md.anim(8, 0), md.next(); break;
+      case 17:
+        if (c == 3 && md.tm({165, 200})) md.A(13), md.B(12);
+        if (c == 3 && md.tm({185, 240})) md.A(5), md.B(5);
+        if (md.at(5, 1)) md.anim(6, 0), md.A(2), md.B(3), md.next();
+        break;
+      case 18:
+        if (md.at(6, 1)) md.anim(9, 0), md.A(6), md.B(6), md.next();
+        else md.walk(164);
+        break;
+      case 19: md.hold(); if (md.at(7, 20)) md.A(14), md.B(13), md.next(); break;
+      case 20:
+        if (c == 7 && md.tm({40, 95})) md.A(6), md.B(6);
+        if (c == 7 && md.tm({60})) md.A(14), md.B(13);
+        if (md.at(12, 1)) md.anim(10, 0), md.A(7), md.B(7), md.next();
+        break;
+      case 21: md.hold(); if (md.at(12, 30)) md.A(15), md.B(14), md.next(); break;
+      case 22:
+        if (md.tm({73, 150})) md.A(7), md.B(7);
+        if (md.tm({100})) md.A(15), md.B(14);
+        break;
+    }
+  }
+  // A frame of actor 4's or 5's main routine.
+  void cast45_main(int actor) {
+    model md = start_model();
+    faces(md, actor);
+    md.copies();
+    md.rec({peek32((actor == 4 ? 0x801326D8 : 0x80132870) + 4 * md.w[8]), {kWork, kEventState, kBlock}});
+    ++md.depth;
+    if (md.w[8] == 0) cast45_init(md);
+    else if (actor == 4) cast4_run(md);
+    else cast5_run(md);
+    --md.depth;
+    md.face_step();
+    md.animate(uint32_t(md.g16(1250)) & 0xFFFF);
+    if (md.w[1266]) md.rec({"func_8002C8CC", {kWork, actor == 4 ? 48 : 64, 512, 0}});
+    expect_model(md);
+    call(actor == 4 ? kCast4Main : kCast5Main, kWork);
+  }
+  // Actor 4's or 5's run routine called at its own entry.
+  void cast45_run(int actor, int32_t fx16 = 0, int32_t fz16 = 0, int32_t fx = 0, int32_t fz = 0) {
+    model md = start_model();
+    faces(md, actor);
+    md.fx16 = fx16, md.fz16 = fz16, md.fx = fx, md.fz = fz;
+    if (actor == 4) cast4_run(md);
+    else cast5_run(md);
+    expect_model(md);
+    call(actor == 4 ? 0x80114E90 : 0x80115B48, kWork, kEventState, kBlock);
+  }
+
+  // ---- actor 3: its choreography inline on the state byte ----
+  void cast3_main() {
+    model md = start_model();
+    faces(md, 3);
+    md.copies();
+    const uint32_t c = md.cut();
+    switch (md.w[8]) {
+      case 0:  // the set-up, called directly
+        md.model_setup();
+        md.restarted(1, 0);
+        md.A(0);
+        md.B(0);
+        md.w[9] = 0;
+        md.w[8] = 1;
+        break;
+      case 1: md.hold(); if (md.at(27, 5)) md.B(2), md.w[8] = 2; break;
+      case 2:
+        if (c == 27 && md.tm({20, 50})) md.B(0);
+        if (c == 27 && md.tm({30})) md.B(2);
+        if (c == 27 && md.tm({60, 250})) md.A(3);
+        if (c == 27 && md.tm({100})) md.A(1), md.B(2);
+        if (c == 27 && md.tm({215})) md.A(0), md.B(0);
+        if (md.at(29, 1)) md.A(2), md.B(1), md.w[8] = 3;
+        break;
+      case 3: if (md.tm({25})) md.anim(2, 0), md.B(3), md.w[8] = 4; break;
+      case 4: if (md.frame(15)) md.s16(1250, 15), md.w[8] = 5; break;
+      case 5:
+        md.hold();
+        if (md.tm({95})) md.B(1);
+        if (md.tm({110})) md.A(4);
+        if (md.tm({130})) md.B(3), md.w[8] = 6;
+        break;
+      case 6:
+        if (md.tm({145, 198})) md.B(1);
+        if (md.tm({160})) md.B(3);
+        if (md.tm({198})) md.w[8] = 7;
+        if (md.tm({240})) md.A(4);
+        break;
+    }
+    md.face_step();
+    md.animate(uint32_t(md.g16(1250)) & 0xFFFF);
+    expect_model(md);
+    call(kCast3Main, kWork);
+  }
+
+  // ---- actor 2: two forms, each a set-up and a run ----
+  void player_face_step(model& md) {
+    md.channel(1248, 4, 12, 0, 0, 0, 0);
+    md.channel(1248, 8, 15, 0, 0, 0, 0);
+  }
+  void cast2_scene1_init(model& md) {
+    const uint32_t c = md.cut();
+    switch (md.w[9]) {
+      case 0:
+        md.w[1266] = 0, md.A(0), md.B(0);
+        player_face_step(md);
+        md.next();
+        break;
+      case 1:
+        if (c == 1 && md.tm({1})) md.B(17);
+        if (c == 1 && md.tm({35})) md.B(0);
+        if (c == 2 && md.tm({20, 80, 210, 255})) md.B(17);
+        if (c == 2 && md.tm({65, 135, 230})) md.B(0);
+        if (c == 2 && md.tm({300})) md.B(0), md.next();
+        player_face_step(md);
+        break;
+      case 2:
+        if (c == 8) {
+          md.model_setup();
+          md.restarted(16, 0);
+          md.A(1);
+          md.B(0);
+          md.face_step();
+          md.w[1266] = 1;
+          md.w[11] = 0;
+          md.s16(9, 0);
+          md.w[8] = uint8_t(md.w[8] + 1);
+          md.rec({"func_800322A8", {kWork, 16, 0}});
+        }
+        break;
+    }
+  }
+  void cast2_scene1_run(model& md) {
+    const uint32_t c = md.cut();
+    switch (md.w[9]) {
+      case 0: md.hold(); if (md.at(9, 1)) md.w[9] = 1; break;
+      case 1:
+        if (c == 9 && md.tm({10, 60})) md.B(17);
+        if (c == 9 && md.tm({20, 100})) md.B(1);
+        if (md.at(12, 1)) md.A(2), md.B(0);
+        if (md.at(14, 300)) md.A(14), md.B(18), md.anim(17, 0), md.next();
+        break;
+      case 2: if (md.at(15, 1)) md.A(3), md.B(1), md.anim(18, 0), md.next(); break;
+      case 3:
+        if (c == 15 && md.tm({5, 40})) md.B(17);
+        if (c == 15 && md.tm({20, 80})) md.B(1);
+        if (md.at(17, 1)) md.A(2), md.B(3), md.next();
+        if (!md.held()) md.walk(42);
+        break;
+      case 4:
+        if (md.at(17, 10)) md.A(15);
+        if (md.at(17, 30)) md.A(4), md.B(4), md.anim(20, 0);
+        if (md.at(18, 1)) md.s16(86, 1792), md.A(2), md.B(2), md.next();
+        break;
+      case 5: if (md.at(19, 10)) md.A(5), md.B(4), md.anim(21, 0), md.next(); break;
+      case 6:
+        if (c == 19 && md.tm({15, 40, 80})) md.B(19);
+        if (c == 19 && md.tm({30, 55, 120})) md.B(2);
+        if (md.at(21, 1)) md.A(2), md.B(2), md.anim(22, 0), md.next();
+        break;
+      case 7:
+        if (md.at(21, 10)) md.A(14), md.B(19);
+        if (md.frame(14)) md.restarted(22, 14), md.next();
+        break;
+      case 8:
+        md.hold();
+        if (md.at(21, 50)) md.A(3), md.B(21);
+        if (md.at(21, 70)) md.A(17), md.B(22), md.s16(1250, 14), md.next();
+        break;
+      case 9:
+        if (md.at(21, 120)) md.A(7), md.B(5);
+        if (md.at(22, 1)) md.anim(23, 0), md.A(2), md.B(6), md.next();
+        break;
+      case 10: md.hold(); if (md.at(23, 105)) md.B(17), md.next(); break;
+      case 11: if (md.frame(8)) md.restarted(23, 8), md.B(6), md.next(); break;
+      case 12:
+        md.hold();
+        if (md.tm({120, 210})) md.B(17);
+        if (md.tm({190, 260})) md.B(6);
+        if (md.tm({280})) md.A(8), md.B(23), md.next();
+        break;
+      case 13:
+        if (md.at(23, 290)) md.B(7);
+        if (md.at(24, 1)) md.anim(24, 0), md.w[276] = 21, md.w[264] = 20, md.A(9), md.B(9), md.next();
+        break;
+      case 14: md.hold(); if (md.at(25, 5)) md.w[9] = 15; break;
+      case 15: if (md.at(29, 5)) md.anim(25, 0), md.A(10), md.B(10), md.next(); break;
+      case 16:
+        if (md.at(32, 30)) md.anim(26, 0), md.A(18), md.B(24);
+        if (c == 32 && md.tm({40, 85})) md.B(11);
+        if (md.at(32, 60)) md.B(24);
+        break;
+    }
+  }
+  void cast2_scene2_init(model& md) {
+    md.model_setup();
+    md.restarted(26, 0);
+    md.w[1266] = 1;
+    md.w[276] = 21;
+    md.w[264] = 20;
+    md.A(11);
+    md.B(12);
+    md.face_step();
+    md.w[11] = 0;
+    md.s16(9, 0);
+    md.w[8] = uint8_t(md.w[8] + 1);
+    md.rec({"func_800322A8", {kWork, 26, 0}});
+  }
+  void cast2_scene2_run(model& md) {
+    const uint32_t c = md.cut();
+    switch (md.w[9]) {
+      case 0: if (md.at(5, 1)) md.anim(27, 0), md.next(); break;
+      case 1: if (md.at(6, 1)) md.anim(28, 0), md.next(); break;
+      case 2: if (md.at(6, 160)) md.anim(29, 0), md.A(19), md.next(); break;
+      case 3: if (md.held()) md.B(13), md.next(); break;
+      case 4: md.anim(30, 0), md.next(); break;
+      case 5:
+        if (c == 6 && md.tm({200})) md.A(16), md.B(25);
+        if (c == 6 && md.tm({230})) md.A(12), md.B(13);
+        if (c == 6 && md.tm({250})) md.B(25);
+        if (c == 6 && md.tm({275})) md.B(13);
+        if (md.at(7, 1)) md.anim(31, 0), md.w[276] = 7, md.w[264] = 4, md.A(2), md.B(4), md.next();
+        break;
+      case 6: md.hold(); if (md.at(8, 10)) md.w[9] = 7; break;
+      case 7:
+        if (md.tm({50})) md.B(19);
+        if (md.tm({65})) md.B(4), md.next();
+        break;
+      case 8: md.anim(32, 0), md.next(); break;
+      case 9: if (md.at(10, 1)) md.anim(33, 0), md.A(13), md.B(14), md.next(); break;
+      case 10:
+        md.hold();
+        if (md.at(10, 10)) md.A(6), md.B(26);
+        if (md.at(10, 30)) md.B(15);
+        if (md.at(10, 60)) md.B(26), md.next();
+        break;
+      case 11: if (md.frame(13)) md.anim(33, 13), md.w[276] = 22, md.next(); break;
+      case 12:
+        md.hold();
+        if (md.at(10, 85)) md.B(15);
+        if (md.at(11, 1)) md.w[276] = 7, md.A(2), md.B(16), md.next();
+        break;
+      case 13: if (md.frame(18)) md.w[9] = 14; break;
+      case 14: md.walk(512); if (md.held()) md.next(); break;
+      case 15: md.walk(512), md.anim(1, 0), md.next(); break;
+      case 16:
+        md.walk(512);
+        if (md.w[164] == 3 || md.w[164] == 11) md.rec({"Sound_call2", {145, kWork + 20}});
+        if (md.at(12, 1)) md.next();
+        break;
+    }
+  }
+  // A frame of actor 2 through its dispatch: the form's routine for the
+  // state by address; a run frame saves the copies, runs the step, the
+  // face step, the animation and the shadow.
+  void cast2_dispatch() {
+    model md = start_model();
+    faces(md, 2);
+    const uint32_t form = peek32(0x80132370 + 4 * md.w[3]);
+    md.rec({peek32(form + 4 * md.w[8]), {kWork, kEventState, kBlock}});
+    ++md.depth;
+    if (md.w[8] == 0) {
+      if (md.w[3] == 0) cast2_scene1_init(md);
+      else cast2_scene2_init(md);
+    } else {
+      md.copies();
+      if (md.w[3] == 0) cast2_scene1_run(md);
+      else cast2_scene2_run(md);
+      md.face_step();
+      md.animate(uint32_t(md.g16(1250)) & 0xFFFF);
+      if (md.w[1266]) md.rec({"func_8002C8CC", {kWork, 50, 512, 0}});
+    }
+    --md.depth;
+    expect_model(md);
+    call(kCast2Dispatch, kWork);
+  }
 };
 
 TEST_F(St1aCastActorsTest, HeldPoseAtStartFrame14ShowsRecord14EveryFrame) {
@@ -84,18 +747,18 @@ TEST_F(St1aCastActorsTest, HeldPoseAtStartFrame14ShowsRecord14EveryFrame) {
   poke8(kWork + 172, 5);
   poke8(kWork + 173, 5);
   poke16(kBlock + 2, 14);
-  call(kCast4Main, kWork);
-  call(kCast4Main, kWork);
+  cast45_main(4);
+  cast45_main(4);
   EXPECT_EQ(starts(), (starts_t{{5, 14}, {5, 14}}));
   EXPECT_EQ(ticks(), 0u);
   // Leaving step 5 at timer 435 lets animation 5 play on from record 14.
   timeline(2, 435);
-  call(kCast4Main, kWork);
+  cast45_main(4);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(script_a(), 1u);
   EXPECT_EQ(script_b(), 12u);
   timeline(2, 436);
-  call(kCast4Main, kWork);
+  cast45_main(4);
   EXPECT_EQ(starts().size(), 3u);
   EXPECT_EQ(ticks(), 1u);
 }
@@ -117,12 +780,12 @@ TEST_F(St1aCastActorsTest, Actor4SlidesOnlyPastMarker6AndLeavesStep7WhenHeld) {
     poke32(kWork + 28, (100u << 16) | 0x1234);
     poke8(kWork + 164, r.marker);
     poke8(kWork + 167, r.control);
-    call(0x80114E90, kWork, kEventState, kBlock);
+    cast45_run(4);
     EXPECT_EQ(peek_s16(kWork + 20), r.x) << r.marker;
     EXPECT_EQ(peek8(kWork + 9), r.step) << r.marker;
     if (r.x == 110) { EXPECT_EQ(peek32(kWork + 28), 110u << 16); }
   }
-  call(0x80114E90, kWork, kEventState, kBlock);  // step 8
+  cast45_run(4);  // step 8
   EXPECT_EQ(peek8(kWork + 9), 9u);
   EXPECT_EQ(peek8(kWork + 172), 7u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
@@ -131,9 +794,9 @@ TEST_F(St1aCastActorsTest, Actor4SlidesOnlyPastMarker6AndLeavesStep7WhenHeld) {
 
 TEST_F(St1aCastActorsTest, Actor4Step13WalksExceptOnTheCueFrame) {
   at_step(13, 5, 50);
-  call(0x80114E90, kWork, kEventState, kBlock);
+  cast45_run(4);
   timeline(6, 1);
-  call(0x80114E90, kWork, kEventState, kBlock);
+  cast45_run(4);
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{164});
   EXPECT_EQ(peek8(kWork + 9), 14u);
   EXPECT_EQ(peek8(kWork + 172), 9u);
@@ -143,7 +806,7 @@ TEST_F(St1aCastActorsTest, Actor4Step13WalksExceptOnTheCueFrame) {
 
 TEST_F(St1aCastActorsTest, Actor4SetUpStartsAnimation1InItsFirstFrame) {
   poke8(kBlock + 18, 7);
-  call(kCast4Main, kWork);
+  cast45_main(4);
   EXPECT_EQ(peek8(kWork), 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kBlock + 18), 0u);
@@ -174,7 +837,7 @@ TEST_F(St1aCastActorsTest, Actor1ShadowKindsWhileDrawn) {
     forget_calls();
     poke8(kWork, r.flags);
     poke8(kBlock1 + 11, r.kind);
-    call(kCast1Main, kWork);
+    cast1_main();
     EXPECT_EQ(calls_of("func_8002C8CC").size(), r.under) << r.kind;
     EXPECT_EQ(calls_of("func_8002CA10").size(), r.behind) << r.kind;
   }
@@ -184,12 +847,12 @@ TEST_F(St1aCastActorsTest, Actor1ShadowKindsWhileDrawn) {
 
 TEST_F(St1aCastActorsTest, Actor1Step2EndsItsTalkAtTimer610InAnyCut) {
   at_step(2, 9, 610);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 172), 2u);
   EXPECT_EQ(peek32(kBlock1 + 4), kScripts + 64 * 12);
   timeline(26, 1);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(peek8(kWork + 172), 3u);
@@ -198,18 +861,18 @@ TEST_F(St1aCastActorsTest, Actor1Step2EndsItsTalkAtTimer610InAnyCut) {
 TEST_F(St1aCastActorsTest, Actor1Step3WaitsForTheHeldRecordAndMissesAnEarlyCut31) {
   at_step(3, 31, 1);
   poke8(kWork + 167, 0);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 10), 0u);
   poke8(kWork + 167, 255);
   timeline(31, 2);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek32(kBlock1 + 4), kScripts + 64 * 4);
   timeline(31, 3);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 9), 3u);  // cut 31, timer 1 was missed
   timeline(31, 1);                  // a later record of cut 31
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 9), 4u);
 }
 
@@ -217,10 +880,10 @@ TEST_F(St1aCastActorsTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
   at_step(5, 32, 60);
   poke8(kWork, 2);
   poke8(kBlock1 + 11, 2);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 10), 1u);
   timeline(33, 1);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(peek16(kWork + 344), 409u);
@@ -238,21 +901,21 @@ TEST_F(St1aCastActorsTest, Actor1Step5SwitchesItsShadowOffAtCut32Timer71) {
   at_step(5, 32, 60);
   poke8(kWork, 2);
   poke8(kBlock1 + 11, 2);
-  call(kCast1Main, kWork);
+  cast1_main();
   ASSERT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(calls_of("func_8002CA10").size(), 1u) << "the point shadow before";
   import_calls.clear();
   const uint32_t face = peek32(kBlock1 + 4);
   put_words(kWork + 344, {0x02000200, 0x42100200});  // scale 512, colour 0x4210
   timeline(32, 71);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_EQ(peek8(kBlock1 + 11), 0u);
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek32(kBlock1 + 4), face);
   EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200})) << "not shrunk";
   timeline(32, 72);
-  call(kCast1Main, kWork);
+  cast1_main();
   EXPECT_TRUE(calls_of("func_8002CA10").empty());
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
 }
@@ -265,7 +928,7 @@ TEST_F(St1aCastActorsTest, Actor4SlidesInStep9) {
   poke16(kWork + 20, uint16_t(-25));
   poke32(kWork + 28, 0xFFE7ABCD);
   timeline(3, 5);
-  call(kCast4Main, kWork);
+  cast45_main(4);
   EXPECT_EQ(peek_s16(kWork + 20), -15);
   EXPECT_EQ(peek32(kWork + 28), uint32_t(-15) << 16);
   EXPECT_EQ(peek8(kWork + 9), 9u);
@@ -274,21 +937,21 @@ TEST_F(St1aCastActorsTest, Actor4SlidesInStep9) {
 TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
   poke8(kWork + 3, 0);
   timeline(1, 0);
-  call(kCast2Dispatch, kWork);  // step 0
+  cast2_dispatch();  // step 0
   EXPECT_EQ(peek8(kWork + 9), 1u);
   timeline(8, 1);  // cut 8 before the talk ended: ignored
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork), 0u);
   timeline(2, 300);
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(script_b(), 0u);
   timeline(2, 301);
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(peek8(kWork + 8), 0u);
   timeline(8, 40);
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(peek8(kWork), 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -401,7 +1064,7 @@ TEST_F(St1aCastActorsTest, Actor2FollowsItsCueListsInBothForms) {
     poke16(kWork + 86, 0x0123);
     poke8(kWork + 264, 0x66);
     poke8(kWork + 276, 0x55);
-    call(kCast2Dispatch, kWork);
+    cast2_dispatch();
     expect_cue_effects(r.a, r.b, r.anim, r.from);
     EXPECT_EQ(peek8(kWork + 9), r.step_after);
     EXPECT_EQ(peek16(kWork + 86), r.heading == kSame ? 0x0123u : uint32_t(r.heading));
@@ -560,7 +1223,10 @@ TEST_F(St1aCastActorsTest, Actors3To5FollowTheirCueLists) {
     }
     seed_cue_frame(r.frame, r.held);
     poke8(kBlock + 18, 0);
-    call(r.main, kWork);
+    if (r.main == k3)
+      cast3_main();
+    else
+      cast45_main(r.main == k4 ? 4 : 5);
     expect_cue_effects(r.a, r.b, r.anim, r.from);
     EXPECT_EQ(peek8(kWork + (r.main == k3 ? 8 : 9)), r.step_after);
     EXPECT_EQ(peek8(kBlock + 18), r.shadow ? 1u : 0u);
@@ -571,7 +1237,13 @@ TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
   script(0x801B3000, 0, 40, {3, 4, 126});
   poke32(kBlock + 4, kScripts + 64 * 40);
   poke32(kBlock + 8, kScripts + 64 * 7);
-  call(0x80114610, kBlock);
+  {
+    // Both channels stepped, each cell current and shown; no model written.
+    model md = start_model();
+    player_face_step(md);
+    expect_model(md);
+    call(0x80114610, kBlock);
+  }
   EXPECT_EQ(peek8(0x800B5318), 4u);
   EXPECT_EQ(peek8(0x800B5319), 7u);
   EXPECT_EQ(peek8(kBlock + 13), 4u);
@@ -584,7 +1256,7 @@ TEST_F(St1aCastActorsTest, Actor2RematchOfCut17Timer30OnlyResetsTheStartFrame) {
   at_step(4, 17, 30);
   poke8(kWork + 172, 20);
   poke16(kBlock + 2, 5);
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek16(kBlock + 2), 0u);
   EXPECT_EQ(starts(), starts_t{});
@@ -601,7 +1273,7 @@ TEST_F(St1aCastActorsTest, Actor2PacesOnlyWhileItsAnimationRuns) {
     poke8(kWork + 3, 0);
     at_step(3, 15, 7);
     seed_cue_frame(0x70, held);
-    call(kCast2Dispatch, kWork);
+    cast2_dispatch();
     EXPECT_EQ(args_of("func_8002FEA4", 1), held ? vector<uint32_t>{} : vector<uint32_t>{42});
     EXPECT_EQ(peek8(kWork + 9), 3u);
   }
@@ -609,7 +1281,7 @@ TEST_F(St1aCastActorsTest, Actor2PacesOnlyWhileItsAnimationRuns) {
   forget_calls();
   at_step(7, 21, 11);
   seed_cue_frame(14, false);
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(starts(), (starts_t{{22, 14}}));
 }
 
@@ -618,13 +1290,13 @@ TEST_F(St1aCastActorsTest, Actor2WalkOffQueuesSound145OnEveryMarkedTick) {
   at_step(16, 11, 400);
   for (uint32_t marker : {3u, 3u, 3u, 4u, 11u, 0u}) {
     poke8(kWork + 164, marker);
-    call(kCast2Dispatch, kWork);
+    cast2_dispatch();
   }
   EXPECT_EQ(args_of("Sound_call2"), vector<uint32_t>(4, 145));
   EXPECT_EQ(args_of("Sound_call2", 1), vector<uint32_t>(4, kWork + 20));
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(6, 512));
   timeline(12, 1);
-  call(kCast2Dispatch, kWork);
+  cast2_dispatch();
   EXPECT_EQ(peek8(kWork + 9), 17u);
 }
 
@@ -645,11 +1317,13 @@ TEST_F(St1aCastActorsTest, Actor5Step10MovesAlongTheFixedDirectionPastMarker37) 
   poke16(kWork + 86, 512);
   poke8(kWork + 164, 36);
   poke8(kWork + 167, 255);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  cast45_run(5);
   EXPECT_EQ(peek_s16(kWork + 20), 1000);
   EXPECT_EQ(peek8(kWork + 9), 10u);
   poke8(kWork + 164, 37);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  // The stand-ins' displacement: 16.16 (164, -164) on x and z, whole units
+  // (164, -164).
+  cast45_run(5, 0x00A40000, -0x00A40000, 164, -164);
   EXPECT_EQ(args_of("func_80030058", 1), vector<uint32_t>{3072});
   EXPECT_EQ(args_of("func_80030058", 2), vector<uint32_t>{164});
   EXPECT_EQ(peek_s16(kWork + 20), 1164);
@@ -665,16 +1339,16 @@ TEST_F(St1aCastActorsTest, Actor5Steps11And12PutXOnWholeUnits) {
   at_step(11, 2, 700);
   poke16(kWork + 20, 50);
   poke32(kWork + 28, (50u << 16) | 0x7777);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  cast45_run(5);
   EXPECT_EQ(peek8(kWork + 9), 12u);
   EXPECT_EQ(peek8(kWork + 172), 6u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   EXPECT_EQ(peek32(kWork + 28), 60u << 16);
   poke32(kWork + 28, (60u << 16) | 0x4444);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  cast45_run(5);
   EXPECT_EQ(peek32(kWork + 28), 70u << 16);
   timeline(2, 718);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  cast45_run(5);
   EXPECT_EQ(peek8(kWork + 9), 13u);
   EXPECT_EQ(peek_s16(kWork + 20), 80);
 }
@@ -690,15 +1364,15 @@ TEST_F(St1aCastActorsTest, Actor5Steps15And18Walks) {
     at_step(15, 3, 50);
     poke8(kWork + 164, r.marker);
     poke8(kWork + 167, r.control);
-    call(0x80115B48, kWork, kEventState, kBlock);
+    cast45_run(5);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), r.walks) << r.marker;
     EXPECT_EQ(peek8(kWork + 9), r.step) << r.marker;
   }
   forget_calls();
   at_step(18, 5, 80);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  cast45_run(5);
   timeline(6, 1);
-  call(0x80115B48, kWork, kEventState, kBlock);
+  cast45_run(5);
   EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{164});
   EXPECT_EQ(peek8(kWork + 9), 19u);
 }
@@ -715,7 +1389,7 @@ TEST_F(St1aCastActorsTest, Actor3SetsUpInState0) {
   put_words(kBlock + 4, {kScripts + 64 * 29, kScripts + 64 * 29});
   fill(kWork + 344, 8, 0x5A);
   timeline(40, 3);
-  call(kCast3Main, kWork);
+  cast3_main();
   EXPECT_EQ(peek8(kWork), 0x43u);
   EXPECT_EQ(words(kWork + 344, 2), (vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -736,19 +1410,19 @@ TEST_F(St1aCastActorsTest, Actor3States4To6) {
   poke8(kWork + 173, 2);
   poke8(kWork + 164, 15);
   timeline(29, 90);
-  call(kCast3Main, kWork);
+  cast3_main();
   EXPECT_EQ(peek8(kWork + 8), 5u);
   EXPECT_EQ(peek16(kBlock + 2), 15u);
   EXPECT_EQ(ticks(), 1u);  // animation 2 goes on
   timeline(29, 91);
-  call(kCast3Main, kWork);  // state 5 holds record 15
+  cast3_main();  // state 5 holds record 15
   EXPECT_EQ(starts(), (starts_t{{2, 15}}));
   timeline(29, 130);
-  call(kCast3Main, kWork);
+  cast3_main();
   EXPECT_EQ(peek8(kWork + 8), 6u);
   EXPECT_EQ(script_b(), 3u);
   timeline(30, 198);
-  call(kCast3Main, kWork);
+  cast3_main();
   EXPECT_EQ(peek8(kWork + 8), 7u);
   EXPECT_EQ(script_b(), 1u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
