@@ -53,12 +53,16 @@ class DoorTest : public RuinTest {
     poke16(kPlFacing, uint32_t(facing));
   }
   // The set-up's calls: the model by its sub-id byte, the door's cell in
-  // room 2's grid and, when there is one, its closed data.
+  // room 2's grid and, when there is one, its closed data. Its effect:
+  // drawn and placed, running and closed, +13 and +14, the rotation
+  // cleared, its colour; nothing else.
   void expect_init(uint32_t w, uint32_t closed) {
     std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {w, w + 3}},
                                                    {"func_80048D08", {2, port_test::any_word}}};
     if (cell) calls.push_back({"func_8003AC9C", {cell, closed}});
     expect_calls(calls);
+    expect_effect(w, {{0, 1, peek8(w) | 6u}, {8, 1, 1}, {9, 1, 0}, {13, 1, 40}, {14, 1, 120},
+                      {48, 4, 0}, {52, 2, 0}, {64, 4, 0x2C808080}});
   }
   // The wait's calls: the distance, within 900 the wedge test (the door's
   // 16.16 place, the wedge's middle and width, the player's 16.16 place
@@ -168,7 +172,6 @@ TEST_P(DoorTestCopy, EachDoorSwapsItsOwnCellsData) {
     points.clear();
     const uint32_t w = door(cp, 0, c.which);
     expect_init(w, c.closed);
-    effects_not_stated("the set-up's whole effect is the set-up case's");
     call(cp.init, w);
     player_off(-100, 0, 0);
     expect_wait(w, true, true, 1024, c.open);
@@ -185,7 +188,6 @@ TEST_P(DoorTestCopy, APointOutsideTheGridSwapsNothing) {
   cell = 0;
   const uint32_t w = door(cp, 0);
   expect_init(w, 0x61302);
-  effects_not_stated("the set-up's whole effect is the set-up case's");
   call(cp.init, w);
   player_off(-100, 0, 0);
   expect_wait(w, true, true, 1024);
@@ -203,10 +205,6 @@ TEST_P(DoorTestCopy, ADoorIsSetUpClosedWithItsModel) {
   poke8(w + 9, 2);
   put_words(w + 48, {0xAAAAAAAA, 0xBBBBBBBB});
   expect_init(w, 0x61302);
-  // Drawn and placed, the rotation cleared, its colour, running and closed,
-  // +13 and +14; nothing else.
-  expect_effect(w, {{0, 1, 0x87}, {8, 1, 1}, {9, 1, 0}, {13, 1, 40}, {14, 1, 120},
-                    {48, 4, 0}, {52, 2, 0}, {64, 4, 0x2C808080}});
   call(cp.init, w);
   EXPECT_EQ(words(w + 48, 2), (std::vector<uint32_t>{0, 0xBBBB0000}));
   EXPECT_EQ(peek8(w), 0x87u);
@@ -228,7 +226,8 @@ TEST_P(DoorTestCopy, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
   });
   expect_calls({{kRoutineB, {w}}, {"RotMatrixYXZ", {w + 48, w + 24}},
                 {"ScaleMatrix", {w + 24, port_test::any_word}}});
-  // The matrix of the rotation (0, 1024, 0), the scale left as recorded.
+  // The matrix of the rotation (0, 1024, 0); the scale is recorded for the
+  // case to check its vector (full scale leaves the matrix as it is).
   expect_effect(w, {{24, 2, 0}, {26, 2, 0}, {28, 2, 4096}, {30, 2, 0}, {32, 2, 4096},
                     {34, 2, 0}, {36, 2, 0xF000}, {38, 2, 0}, {40, 2, 0}});
   call(cp.top, w);
