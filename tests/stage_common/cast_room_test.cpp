@@ -17,6 +17,7 @@
 namespace cast_room_test {
 
 using namespace ruin_test;
+using port_test::expected_call;
 
 // Stage 0E's face script pairs, which the base fixture seeds.
 constexpr uint32_t kPairsA = 0x8011024C, kPairsB = 0x80110270;
@@ -89,6 +90,13 @@ class CastDirectorTest : public CastRoomTest, public testing::WithParamInterface
     also_writes(0x800BC7F0, 4);
   }
 
+  // One frame of the director: its calls and its whole effect on the event.
+  void frame(std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kEvent, std::move(fields));
+    call(kDirector, kEvent);
+  }
+
   const director_copy& copy;
   const uint32_t kDirector, kCut1, kCut2;
 };
@@ -143,69 +151,53 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
 
 TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
   poke32(kCameraList, 0x12345678);
-  call(kDirector, kEvent);  // a refused hold waits
-  call(kDirector, kEvent);
+  const uint32_t player = 0x800B51B0;
+  // Every step ends with the skip check; steps 1 to 4 run the event camera
+  // and timers before it.
+  const expected_call ask_skip{"func_8001DE84", {}};
+  const expected_call camera{"func_8001EC0C", {}}, timers{"func_8001F070", {}};
+  // A refused hold waits.
+  for (int i = 0; i < 2; ++i) frame({{"func_80042238", {player}}, ask_skip}, {});
   EXPECT_EQ(step(), 0u);
-  EXPECT_TRUE(calls_of("func_8001D854").empty());
-  EXPECT_EQ(args_of("func_80042238", 1)[0], (std::vector<uint32_t>{0x800B51B0}));
   hold = 1;
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 1u);
-  EXPECT_EQ(args_of("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
+  frame({{"func_80042238", {player}}, {"func_8001D854", {16u}}, ask_skip}, {{5, 1, 1}});
 
   poke8(kMusicFade, 1);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 1u);
-  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+  frame({ask_skip}, {});
   poke8(kMusicFade, 0);
   poke8(kPlayer, 0x07);
   poke32(kEvent + 12, 99);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 2u);
+  frame({{"Obj_work_flag_change", {86u, 5u}},
+         {"Obj_work_flag_change", {40u, 128u}},
+         {"func_8001E6C0", {0u, 0u, 0u}},
+         {"func_8001EAE8", {copy.spawn_a}},
+         {"func_8001EAE8", {copy.spawn_b}},
+         camera,
+         timers,
+         ask_skip},
+        {{5, 1, 2}, {10, 1, 2}, {12, 4, 0}, {164, 4, copy.cut1_rec}});
   EXPECT_EQ(peek8(kPlayer), 0x04u);
-  EXPECT_EQ(args_of("Obj_work_flag_change", 2),
-            (std::vector<std::vector<uint32_t>>{{86, 5}, {40, 128}}));
-  EXPECT_EQ(args_of("func_8001E6C0", 3), (std::vector<std::vector<uint32_t>>{{0, 0, 0}}));
-  EXPECT_EQ(peek32(kEvent + 12), 0u);
-  EXPECT_EQ(scene_flags(), 2u);
   EXPECT_EQ(peek32(kCameraList), copy.keys_cut1);
-  EXPECT_EQ(peek32(kEvent + 164), copy.cut1_rec);
-  EXPECT_EQ(args_of("func_8001EAE8", 1),
-            (std::vector<std::vector<uint32_t>>{{copy.spawn_a}, {copy.spawn_b}}));
-  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
-  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
 
   poke16(kFadeWord, 3);  // a fade started elsewhere
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 2u);
+  frame({camera, timers, ask_skip}, {});
   poke16(kFadeWord, 0);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 3u);
-  EXPECT_EQ(calls_of("func_8001EC0C").size(), 3u);
+  frame({camera, timers, ask_skip}, {{5, 1, 3}});
 
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 4u);
-  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{copy.second_file}}));
-  EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{1}}));
+  frame({{"func_8001D58C", {copy.second_file}}, {"func_80017C30", {1u}}, camera, timers, ask_skip},
+        {{5, 1, 4}});
 
-  call(kDirector, kEvent);  // not reading yet
+  const expected_call reads{"func_8001D878", {}};
+  frame({reads, camera, timers, ask_skip}, {});  // not reading yet
   reading = 0x20;
   poke16(kFadeWord, 1);
-  call(kDirector, kEvent);  // reading, but the fade runs
-  EXPECT_EQ(step(), 4u);
-  EXPECT_TRUE(calls_of("func_8001F1DC").empty());
+  frame({reads, camera, timers, ask_skip}, {});  // reading, but the fade runs
   poke16(kFadeWord, 0);
   poke8(kEvent + 4, 6);
   poke8(kEvent + 10, 0xFE);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 0u);
-  EXPECT_EQ(peek8(kEvent + 4), 7u);
-  EXPECT_EQ(scene_flags(), 2u);
+  frame({reads, {"func_8001F1DC", {}}, camera, timers, ask_skip},
+        {{4, 1, 7}, {5, 1, 0}, {10, 1, 2}, {164, 4, copy.cut2_rec}});
   EXPECT_EQ(peek32(kCameraList), copy.keys_cut2);
-  EXPECT_EQ(peek32(kEvent + 164), copy.cut2_rec);
-  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
-  EXPECT_EQ(calls_of("func_8001EC0C").size(), 7u);
-  EXPECT_EQ(calls_of("func_8001F070").size(), 7u);
 }
 
 // START held: bit 0 in every step, and the steps still all run.
@@ -213,15 +205,34 @@ TEST_P(CastDirectorTest, ASkipRequestSetsTheBitInEveryStep) {
   hold = 1;
   reading = 0x20;
   skip = 1;
-  std::vector<uint32_t> seen;
-  for (int i = 0; i < 5; ++i) {
+  const expected_call ask_skip{"func_8001DE84", {}};
+  const expected_call camera{"func_8001EC0C", {}}, timers{"func_8001F070", {}};
+  const struct {
+    std::vector<expected_call> calls;
+    std::vector<field_value> fields;
+  } steps[] = {
+      {{{"func_80042238", {0x800B51B0u}}, {"func_8001D854", {16u}}, ask_skip},
+       {{5, 1, 1}, {10, 1, 1}}},
+      {{{"Obj_work_flag_change", {86u, 5u}},
+        {"Obj_work_flag_change", {40u, 128u}},
+        {"func_8001E6C0", {0u, 0u, 0u}},
+        {"func_8001EAE8", {copy.spawn_a}},
+        {"func_8001EAE8", {copy.spawn_b}},
+        camera,
+        timers,
+        ask_skip},
+       {{5, 1, 2}, {10, 1, 3}, {164, 4, copy.cut1_rec}}},
+      {{camera, timers, ask_skip}, {{5, 1, 3}, {10, 1, 1}}},
+      {{{"func_8001D58C", {copy.second_file}}, {"func_80017C30", {1u}}, camera, timers, ask_skip},
+       {{5, 1, 4}, {10, 1, 1}}},
+      {{{"func_8001D878", {}}, {"func_8001F1DC", {}}, camera, timers, ask_skip},
+       {{4, 1, 1}, {5, 1, 0}, {10, 1, 1}, {164, 4, copy.cut2_rec}}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(step());
     poke8(kEvent + 10, 0);
-    call(kDirector, kEvent);
-    seen.push_back(scene_flags() & 1);
+    frame(s.calls, s.fields);
   }
-  EXPECT_EQ(seen, std::vector<uint32_t>(5, 1));
-  EXPECT_EQ(peek8(kEvent + 4), 1u);
-  EXPECT_EQ(step(), 0u);
 }
 
 // Cut 1 over its frames: the actor's sub-states at 5, 67, 141, the
@@ -240,6 +251,13 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
     poke8(kEvent + 10, 3);
     poke8(gone + 8, 1);
     const size_t before = sounds().size();
+    const bool footstep = f == 9 || f == 25 || f == 41 || f == 57 || f == 72 || f == 85;
+    if (footstep)
+      expect_calls({{"Sound_call2", {144u, actor + 20}}});
+    else
+      expect_calls({});
+    // At 205 only bit 0 of the scene flags stays.
+    expect_effect(kEvent, f == 205 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
     call(kCut1, kEvent);
     if (peek8(actor + 9) != 0xEE) sub_states.push_back({f, peek8(actor + 9), peek8(actor + 10)});
     if (sounds().size() != before) steps.push_back(f);
