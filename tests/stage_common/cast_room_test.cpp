@@ -144,6 +144,34 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
       call(copy.start, block, n);
   }
 
+  // One call on the actor: its calls and its whole effect on the actor.
+  void stated(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(actor, std::move(fields));
+    call(routine, actor);
+  }
+  // Face script pair n started on the channels' block (+1280): channel A's
+  // cell +0, shown +2 (none) and index +4, channel B's at +6, +8 and +10,
+  // and the two scripts.
+  static std::vector<field_value> started(uint32_t n) {
+    return {{1280, 2, 0},      {1282, 2, 0xFFFF}, {1284, 2, 0},         {1286, 2, 0},
+            {1288, 2, 0xFFFF}, {1290, 2, 0},      {1292, 4, pair_a(n)}, {1296, 4, pair_b(n)}};
+  }
+  static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // What the set-up writes each frame, pair 0 started, with its facing and
+  // the hold counter it leaves.
+  static std::vector<field_value> set_up(uint32_t facing, uint32_t hold) {
+    std::vector<field_value> f = {{0, 1, 2},    {13, 1, hold}, {84, 2, 0},   {86, 2, facing},
+                                  {88, 2, 0},   {10, 1, 0},    {344, 4, 0x02000200},
+                                  {348, 4, 0x00000200},        {267, 1, 0},  {279, 1, 0},
+                                  {323, 1, 255}, {327, 1, 255}, {331, 1, 255}, {335, 1, 255}};
+    for (uint32_t k = 0; k < 24; ++k) f.push_back({390 + 8 * k, 2, k == 21 ? 0xC210u : 0x4210u});
+    add(f, started(0));
+    return f;
+  }
+
   const actor_copy& copy;
   const uint32_t kActorMain, kSetup, kWalk, kPose16, kPose17, kPose18, kPose20, kStep;
   const uint32_t kSubStates;
@@ -302,9 +330,21 @@ TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
   poke32(actor + 136, 0x80170000);
   poke8(actor + 13, 253);
   std::vector<uint32_t> holds, advanced;
-  for (int i = 0; i < 4; ++i) {
+  for (uint32_t i = 0; i < 4; ++i) {
     const size_t before = calls_of("func_80032488").size();
-    call(kActorMain, actor);
+    const uint32_t hold_after = (254 + i) & 0xFF;
+    // The set-up (by the table), the animation only once the hold is 0,
+    // then both channels step to entry 1 of pair 0 (cell 0 of the unseeded
+    // scripts) and show it.
+    std::vector<expected_call> calls = {{kSetup, {actor}}};
+    if (hold_after == 0) calls.push_back({"func_80032488", {actor}});
+    calls.insert(calls.end(), {{"func_8002D404", {0u, 42u, 51u, 6u}},
+                               {"func_8002D320", {0x80170000u, 0x00110010u, 0x1000u}},
+                               {"func_8002D404", {0u, 42u, 51u, 6u}},
+                               {"func_8002D320", {0x80170000u, 0x00130012u, 0x1000u}}});
+    std::vector<field_value> f = set_up(2048, hold_after);
+    add(f, {{1280, 2, 0}, {1282, 2, 0}, {1284, 2, 1}, {1286, 2, 0}, {1288, 2, 0}, {1290, 2, 1}});
+    stated(kActorMain, calls, f);
     holds.push_back(peek8(actor + 13));
     advanced.push_back(calls_of("func_80032488").size() - before);
   }
@@ -325,7 +365,8 @@ TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
   EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{actor, 0}));
   EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{actor, 0, 0}));
   poke8(actor + 3, 0);
-  call(kSetup, actor);
+  stated(kSetup, {{"func_8002F9C4", {actor, 0u}}, {"func_800322A8", {actor, 0u, 0u}}},
+         set_up(3072, 2));
   EXPECT_EQ(peek_s16(actor + 86), 3072);
 }
 
@@ -341,7 +382,23 @@ TEST_P(CastActorTest, TheWalkMovesOnlyTheHalfwordPosition) {
     put_words(actor + 28, {100 << 16, 0, 300 << 16, 0});
     poke16(actor + 86, 512);
     forget_calls();
-    for (int i = 0; i < 4; ++i) call(kWalk, actor);
+    for (uint32_t n = 1; n <= 4; ++n) {
+      // Each frame 3 along the axis, the previous-frame blocks equal to the
+      // current ones; the first frame also starts animation 2.
+      const uint32_t x = subtype == 0 ? 100 + 3 * n : 100, z = subtype == 0 ? 300 : 300 + 3 * n;
+      std::vector<field_value> f = {{20, 2, x},           {24, 2, z},
+                                    {44, 2, x},           {46, 2, uint32_t(-20) & 0xFFFF},
+                                    {48, 2, z},           {50, 2, 0},
+                                    {52, 4, 100u << 16},  {56, 4, 0},
+                                    {60, 4, 300u << 16},  {64, 4, 0},
+                                    {92, 4, 512u << 16},  {96, 4, 0}};
+      if (n == 1) {
+        add(f, {{13, 1, 0}, {10, 1, 1}});
+        stated(kWalk, {{"func_800322A8", {actor, 2u, 0u}}}, f);
+      } else {
+        stated(kWalk, {}, f);
+      }
+    }
     EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{actor, 2, 0}}));
     EXPECT_EQ(peek8(actor + 13), 0u);
     EXPECT_EQ(peek_s16(actor + 20), subtype == 0 ? 112 : 100);
@@ -373,7 +430,15 @@ TEST_P(CastActorTest, ThePosesStartTheirFacePairsAtTheirTimes) {
     poke32(actor + 1280 + 12, pair_a(9));
     poke32(kTimer, 0);
     forget_calls();
-    call(p.routine, actor);
+    {
+      std::vector<field_value> f = {{10, 1, 1}};
+      if (p.anim == 17) add(f, {{327, 1, 0}, {323, 1, 0}, {279, 1, 255}, {267, 1, 255}});
+      if (p.anim == 20)
+        add(f, {{86, 2, 256}, {331, 1, 255}, {327, 1, 255}, {335, 1, 255}, {323, 1, 255},
+                {267, 1, 0}, {279, 1, 0}});
+      if (p.entry_pair != 99) add(f, started(p.entry_pair));
+      stated(p.routine, {{"func_800322A8", {actor, p.anim, 0u}}}, f);
+    }
     EXPECT_EQ(peek8(actor + 10), 1u);
     EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{actor, p.anim, 0}}));
     EXPECT_EQ(pair(), p.entry_pair == 99 ? 9u : p.entry_pair);
@@ -381,7 +446,10 @@ TEST_P(CastActorTest, ThePosesStartTheirFacePairsAtTheirTimes) {
       SCOPED_TRACE(t);
       poke32(actor + 1280 + 12, pair_a(9));
       poke32(kTimer, uint32_t(t));
-      call(p.routine, actor);
+      std::vector<field_value> f;
+      if (n != 99) f = started(n);
+      if (p.anim == 17 && t == 205) add(f, {{335, 1, 0}, {331, 1, 0}});
+      stated(p.routine, {}, f);
       EXPECT_EQ(pair(), n == 99 ? 9u : n);
     }
   }
@@ -404,13 +472,23 @@ TEST_P(CastActorTest, PosePartsAndFacings) {
     poke8(actor + 10, 0);
     poke16(actor + 86, 77);
     poke32(kTimer, 0);
-    call(c.routine, actor);
+    std::vector<field_value> f = {{10, 1, 1}};
+    for (const auto& [at, v] : c.parts) f.push_back({at, 1, v});
+    if (c.facing >= 0) {
+      f.push_back({86, 2, uint32_t(c.facing)});
+      add(f, started(8));
+    }
+    stated(c.routine, {{"func_800322A8", {actor, c.routine == kPose17 ? 17u : 20u, 0u}}}, f);
     EXPECT_EQ(peek_s16(actor + 86), c.facing < 0 ? 77 : c.facing);
     for (const auto& [at, v] : c.parts) EXPECT_EQ(peek8(actor + at), v) << at;
   }
   // Pose 17 at 205 shows parts 19 and 20.
   poke32(kTimer, 205);
-  call(kPose17, actor);
+  {
+    std::vector<field_value> f = started(4);
+    add(f, {{335, 1, 0}, {331, 1, 0}});
+    stated(kPose17, {}, f);
+  }
   EXPECT_EQ(peek8(actor + 331), 0u);
   EXPECT_EQ(peek8(actor + 335), 0u);
 }
@@ -422,12 +500,30 @@ TEST_P(CastActorTest, TheFaceStepOn42By51Cells) {
   put_halves(a, {4, 9, 0x7FFF});
   put_halves(b, {7, 0x3FFF});
   poke32(actor + 136, 0x80170000);
+  expect_calls({});
+  expect_effect(actor, started(3));
   face_start(block, 3);
   EXPECT_EQ(peek32(block + 12), a);
   EXPECT_EQ(peek32(block + 16), b);
   EXPECT_EQ(peek_s16(block + 2), -1);
   EXPECT_EQ(peek_s16(block + 8), -1);
-  for (int i = 0; i < 3; ++i) call(kStep, actor, block);
+  // Channel A (4, 9, restart) shows 9, 4, 9; channel B (7, hold) shows 7
+  // once and then keeps it.
+  expect_calls({{"func_8002D404", {9u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00110010u, 0x1009u}},
+                {"func_8002D404", {7u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00130012u, 0x1007u}}});
+  expect_effect(actor, {{1280, 2, 9}, {1282, 2, 9}, {1284, 2, 1},
+                        {1286, 2, 7}, {1288, 2, 7}, {1290, 2, 0}});
+  call(kStep, actor, block);
+  expect_calls({{"func_8002D404", {4u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00110010u, 0x1004u}}});
+  expect_effect(actor, {{1280, 2, 4}, {1282, 2, 4}, {1284, 2, 0}});
+  call(kStep, actor, block);
+  expect_calls({{"func_8002D404", {9u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00110010u, 0x1009u}}});
+  expect_effect(actor, {{1280, 2, 9}, {1282, 2, 9}, {1284, 2, 1}});
+  call(kStep, actor, block);
   EXPECT_EQ(args_of("func_8002D404", 4),
             (std::vector<std::vector<uint32_t>>{{9, 42, 51, 6}, {7, 42, 51, 6}, {4, 42, 51, 6},
                                                 {9, 42, 51, 6}}));
