@@ -285,7 +285,8 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
     else
       expect_calls({});
     // At 205 only bit 0 of the scene flags stays.
-    expect_effect(kEvent, f == 205 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
+    expect_effect(kEvent,
+                  f == 205 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
     call(kCut1, kEvent);
     if (peek8(actor + 9) != 0xEE) sub_states.push_back({f, peek8(actor + 9), peek8(actor + 10)});
     if (sounds().size() != before) steps.push_back(f);

@@ -103,7 +103,10 @@ class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::StageLi
   // One frame through a dispatcher: it calls the step its table holds for
   // the current sub-state with the work, and the whole effect on the work.
   void frame(uint32_t dispatcher, std::vector<field_value> fields) {
-    const size_t t = dispatcher == kIdle ? 0 : dispatcher == kPace ? 1 : dispatcher == kShuttle ? 2 : 3;
+    const size_t t = dispatcher == kIdle    ? 0
+                     : dispatcher == kPace  ? 1
+                     : dispatcher == kShuttle ? 2
+                                              : 3;
     expect_calls({{kStepTables[t].routines.at(step()), {kWork}}});
     expect_effect(kWork, std::move(fields));
     EXPECT_EQ(call(dispatcher, kWork), 0u);

@@ -406,7 +406,8 @@ TEST_F(NpcWalkTest, TheLoopPutsTheFigureHomeOnTheHomeStraight) {
       std::vector<field_value> f;
       if (c.home) {
         f = {{20, 2, uint32_t(-7) & 0xFFFF}, {22, 2, 3}, {24, 2, 40}, {26, 2, peek16(kWork + 858)},
-             {86, 2, c.heading}, {28, 4, uint32_t(-7) << 16}, {32, 4, 3u << 16}, {36, 4, 40u << 16}};
+             {86, 2, c.heading}, {28, 4, uint32_t(-7) << 16}, {32, 4, 3u << 16},
+             {36, 4, 40u << 16}};
       }
       std::vector<expected_call> calls = {moves()};
       if (c.left == 1) {
@@ -625,7 +626,8 @@ TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
     poke8(c.speeds + 5, 55);
     poke8(c.choices + 16 + 2, 45);  // the going-on timers
     rand_values = {6, 2};
-    frame(c.entry, {draw(), draw()}, {{10, 1, 2}, {68, 2, c.speed}, {172, 1, c.anim}, {848, 2, 45}});
+    frame(c.entry, {draw(), draw()},
+          {{10, 1, 2}, {68, 2, c.speed}, {172, 1, c.anim}, {848, 2, 45}});
     EXPECT_EQ(peek8(kWork + 10), 2u);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
     EXPECT_EQ(peek8(kWork + 172), c.anim);

@@ -137,7 +137,9 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
   static std::vector<expected_call> moves(uint32_t speed) {
     return {{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80049C24", {kWork}}};
   }
-  expected_call heading_to(uint32_t n) const { return {"func_80031198", {kWork + 20, waypoint(n)}}; }
+  expected_call heading_to(uint32_t n) const {
+    return {"func_80031198", {kWork + 20, waypoint(n)}};
+  }
   expected_call distance_to(uint32_t n) const {
     return {"func_800302E4", {kWork + 20, waypoint(n)}};
   }
