@@ -17,6 +17,7 @@
 namespace cast_room_test {
 
 using namespace ruin_test;
+using port_test::expected_call;
 
 // Stage 0E's face script pairs, which the base fixture seeds.
 constexpr uint32_t kPairsA = 0x8011024C, kPairsB = 0x80110270;
@@ -89,6 +90,13 @@ class CastDirectorTest : public CastRoomTest, public testing::WithParamInterface
     also_writes(0x800BC7F0, 4);
   }
 
+  // One frame of the director: its calls and its whole effect on the event.
+  void frame(std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kEvent, std::move(fields));
+    call(kDirector, kEvent);
+  }
+
   const director_copy& copy;
   const uint32_t kDirector, kCut1, kCut2;
 };
@@ -136,6 +144,34 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
       call(copy.start, block, n);
   }
 
+  // One call on the actor: its calls and its whole effect on the actor.
+  void stated(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(actor, std::move(fields));
+    call(routine, actor);
+  }
+  // Face script pair n started on the channels' block (+1280): channel A's
+  // cell +0, shown +2 (none) and index +4, channel B's at +6, +8 and +10,
+  // and the two scripts.
+  static std::vector<field_value> started(uint32_t n) {
+    return {{1280, 2, 0},      {1282, 2, 0xFFFF}, {1284, 2, 0},         {1286, 2, 0},
+            {1288, 2, 0xFFFF}, {1290, 2, 0},      {1292, 4, pair_a(n)}, {1296, 4, pair_b(n)}};
+  }
+  static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // What the set-up writes each frame, pair 0 started, with its facing and
+  // the hold counter it leaves.
+  static std::vector<field_value> set_up(uint32_t facing, uint32_t hold) {
+    std::vector<field_value> f = {{0, 1, 2},    {13, 1, hold}, {84, 2, 0},   {86, 2, facing},
+                                  {88, 2, 0},   {10, 1, 0},    {344, 4, 0x02000200},
+                                  {348, 4, 0x00000200},        {267, 1, 0},  {279, 1, 0},
+                                  {323, 1, 255}, {327, 1, 255}, {331, 1, 255}, {335, 1, 255}};
+    for (uint32_t k = 0; k < 24; ++k) f.push_back({390 + 8 * k, 2, k == 21 ? 0xC210u : 0x4210u});
+    add(f, started(0));
+    return f;
+  }
+
   const actor_copy& copy;
   const uint32_t kActorMain, kSetup, kWalk, kPose16, kPose17, kPose18, kPose20, kStep;
   const uint32_t kSubStates;
@@ -143,69 +179,53 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
 
 TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
   poke32(kCameraList, 0x12345678);
-  call(kDirector, kEvent);  // a refused hold waits
-  call(kDirector, kEvent);
+  const uint32_t player = 0x800B51B0;
+  // Every step ends with the skip check; steps 1 to 4 run the event camera
+  // and timers before it.
+  const expected_call ask_skip{"func_8001DE84", {}};
+  const expected_call camera{"func_8001EC0C", {}}, timers{"func_8001F070", {}};
+  // A refused hold waits.
+  for (int i = 0; i < 2; ++i) frame({{"func_80042238", {player}}, ask_skip}, {});
   EXPECT_EQ(step(), 0u);
-  EXPECT_TRUE(calls_of("func_8001D854").empty());
-  EXPECT_EQ(args_of("func_80042238", 1)[0], (std::vector<uint32_t>{0x800B51B0}));
   hold = 1;
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 1u);
-  EXPECT_EQ(args_of("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
+  frame({{"func_80042238", {player}}, {"func_8001D854", {16u}}, ask_skip}, {{5, 1, 1}});
 
   poke8(kMusicFade, 1);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 1u);
-  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+  frame({ask_skip}, {});
   poke8(kMusicFade, 0);
   poke8(kPlayer, 0x07);
   poke32(kEvent + 12, 99);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 2u);
+  frame({{"Obj_work_flag_change", {86u, 5u}},
+         {"Obj_work_flag_change", {40u, 128u}},
+         {"func_8001E6C0", {0u, 0u, 0u}},
+         {"func_8001EAE8", {copy.spawn_a}},
+         {"func_8001EAE8", {copy.spawn_b}},
+         camera,
+         timers,
+         ask_skip},
+        {{5, 1, 2}, {10, 1, 2}, {12, 4, 0}, {164, 4, copy.cut1_rec}});
   EXPECT_EQ(peek8(kPlayer), 0x04u);
-  EXPECT_EQ(args_of("Obj_work_flag_change", 2),
-            (std::vector<std::vector<uint32_t>>{{86, 5}, {40, 128}}));
-  EXPECT_EQ(args_of("func_8001E6C0", 3), (std::vector<std::vector<uint32_t>>{{0, 0, 0}}));
-  EXPECT_EQ(peek32(kEvent + 12), 0u);
-  EXPECT_EQ(scene_flags(), 2u);
   EXPECT_EQ(peek32(kCameraList), copy.keys_cut1);
-  EXPECT_EQ(peek32(kEvent + 164), copy.cut1_rec);
-  EXPECT_EQ(args_of("func_8001EAE8", 1),
-            (std::vector<std::vector<uint32_t>>{{copy.spawn_a}, {copy.spawn_b}}));
-  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
-  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
 
   poke16(kFadeWord, 3);  // a fade started elsewhere
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 2u);
+  frame({camera, timers, ask_skip}, {});
   poke16(kFadeWord, 0);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 3u);
-  EXPECT_EQ(calls_of("func_8001EC0C").size(), 3u);
+  frame({camera, timers, ask_skip}, {{5, 1, 3}});
 
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 4u);
-  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{copy.second_file}}));
-  EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{1}}));
+  frame({{"func_8001D58C", {copy.second_file}}, {"func_80017C30", {1u}}, camera, timers, ask_skip},
+        {{5, 1, 4}});
 
-  call(kDirector, kEvent);  // not reading yet
+  const expected_call reads{"func_8001D878", {}};
+  frame({reads, camera, timers, ask_skip}, {});  // not reading yet
   reading = 0x20;
   poke16(kFadeWord, 1);
-  call(kDirector, kEvent);  // reading, but the fade runs
-  EXPECT_EQ(step(), 4u);
-  EXPECT_TRUE(calls_of("func_8001F1DC").empty());
+  frame({reads, camera, timers, ask_skip}, {});  // reading, but the fade runs
   poke16(kFadeWord, 0);
   poke8(kEvent + 4, 6);
   poke8(kEvent + 10, 0xFE);
-  call(kDirector, kEvent);
-  EXPECT_EQ(step(), 0u);
-  EXPECT_EQ(peek8(kEvent + 4), 7u);
-  EXPECT_EQ(scene_flags(), 2u);
+  frame({reads, {"func_8001F1DC", {}}, camera, timers, ask_skip},
+        {{4, 1, 7}, {5, 1, 0}, {10, 1, 2}, {164, 4, copy.cut2_rec}});
   EXPECT_EQ(peek32(kCameraList), copy.keys_cut2);
-  EXPECT_EQ(peek32(kEvent + 164), copy.cut2_rec);
-  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
-  EXPECT_EQ(calls_of("func_8001EC0C").size(), 7u);
-  EXPECT_EQ(calls_of("func_8001F070").size(), 7u);
 }
 
 // START held: bit 0 in every step, and the steps still all run.
@@ -213,15 +233,34 @@ TEST_P(CastDirectorTest, ASkipRequestSetsTheBitInEveryStep) {
   hold = 1;
   reading = 0x20;
   skip = 1;
-  std::vector<uint32_t> seen;
-  for (int i = 0; i < 5; ++i) {
+  const expected_call ask_skip{"func_8001DE84", {}};
+  const expected_call camera{"func_8001EC0C", {}}, timers{"func_8001F070", {}};
+  const struct {
+    std::vector<expected_call> calls;
+    std::vector<field_value> fields;
+  } steps[] = {
+      {{{"func_80042238", {0x800B51B0u}}, {"func_8001D854", {16u}}, ask_skip},
+       {{5, 1, 1}, {10, 1, 1}}},
+      {{{"Obj_work_flag_change", {86u, 5u}},
+        {"Obj_work_flag_change", {40u, 128u}},
+        {"func_8001E6C0", {0u, 0u, 0u}},
+        {"func_8001EAE8", {copy.spawn_a}},
+        {"func_8001EAE8", {copy.spawn_b}},
+        camera,
+        timers,
+        ask_skip},
+       {{5, 1, 2}, {10, 1, 3}, {164, 4, copy.cut1_rec}}},
+      {{camera, timers, ask_skip}, {{5, 1, 3}, {10, 1, 1}}},
+      {{{"func_8001D58C", {copy.second_file}}, {"func_80017C30", {1u}}, camera, timers, ask_skip},
+       {{5, 1, 4}, {10, 1, 1}}},
+      {{{"func_8001D878", {}}, {"func_8001F1DC", {}}, camera, timers, ask_skip},
+       {{4, 1, 1}, {5, 1, 0}, {10, 1, 1}, {164, 4, copy.cut2_rec}}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(step());
     poke8(kEvent + 10, 0);
-    call(kDirector, kEvent);
-    seen.push_back(scene_flags() & 1);
+    frame(s.calls, s.fields);
   }
-  EXPECT_EQ(seen, std::vector<uint32_t>(5, 1));
-  EXPECT_EQ(peek8(kEvent + 4), 1u);
-  EXPECT_EQ(step(), 0u);
 }
 
 // Cut 1 over its frames: the actor's sub-states at 5, 67, 141, the
@@ -240,6 +279,14 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
     poke8(kEvent + 10, 3);
     poke8(gone + 8, 1);
     const size_t before = sounds().size();
+    const bool footstep = f == 9 || f == 25 || f == 41 || f == 57 || f == 72 || f == 85;
+    if (footstep)
+      expect_calls({{"Sound_call2", {144u, actor + 20}}});
+    else
+      expect_calls({});
+    // At 205 only bit 0 of the scene flags stays.
+    expect_effect(kEvent,
+                  f == 205 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
     call(kCut1, kEvent);
     if (peek8(actor + 9) != 0xEE) sub_states.push_back({f, peek8(actor + 9), peek8(actor + 10)});
     if (sounds().size() != before) steps.push_back(f);
@@ -284,9 +331,21 @@ TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
   poke32(actor + 136, 0x80170000);
   poke8(actor + 13, 253);
   std::vector<uint32_t> holds, advanced;
-  for (int i = 0; i < 4; ++i) {
+  for (uint32_t i = 0; i < 4; ++i) {
     const size_t before = calls_of("func_80032488").size();
-    call(kActorMain, actor);
+    const uint32_t hold_after = (254 + i) & 0xFF;
+    // The set-up (by the table), the animation only once the hold is 0,
+    // then both channels step to entry 1 of pair 0 (cell 0 of the unseeded
+    // scripts) and show it.
+    std::vector<expected_call> calls = {{kSetup, {actor}}};
+    if (hold_after == 0) calls.push_back({"func_80032488", {actor}});
+    calls.insert(calls.end(), {{"func_8002D404", {0u, 42u, 51u, 6u}},
+                               {"func_8002D320", {0x80170000u, 0x00110010u, 0x1000u}},
+                               {"func_8002D404", {0u, 42u, 51u, 6u}},
+                               {"func_8002D320", {0x80170000u, 0x00130012u, 0x1000u}}});
+    std::vector<field_value> f = set_up(2048, hold_after);
+    add(f, {{1280, 2, 0}, {1282, 2, 0}, {1284, 2, 1}, {1286, 2, 0}, {1288, 2, 0}, {1290, 2, 1}});
+    stated(kActorMain, calls, f);
     holds.push_back(peek8(actor + 13));
     advanced.push_back(calls_of("func_80032488").size() - before);
   }
@@ -307,7 +366,8 @@ TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
   EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{actor, 0}));
   EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{actor, 0, 0}));
   poke8(actor + 3, 0);
-  call(kSetup, actor);
+  stated(kSetup, {{"func_8002F9C4", {actor, 0u}}, {"func_800322A8", {actor, 0u, 0u}}},
+         set_up(3072, 2));
   EXPECT_EQ(peek_s16(actor + 86), 3072);
 }
 
@@ -323,7 +383,23 @@ TEST_P(CastActorTest, TheWalkMovesOnlyTheHalfwordPosition) {
     put_words(actor + 28, {100 << 16, 0, 300 << 16, 0});
     poke16(actor + 86, 512);
     forget_calls();
-    for (int i = 0; i < 4; ++i) call(kWalk, actor);
+    for (uint32_t n = 1; n <= 4; ++n) {
+      // Each frame 3 along the axis, the previous-frame blocks equal to the
+      // current ones; the first frame also starts animation 2.
+      const uint32_t x = subtype == 0 ? 100 + 3 * n : 100, z = subtype == 0 ? 300 : 300 + 3 * n;
+      std::vector<field_value> f = {{20, 2, x},           {24, 2, z},
+                                    {44, 2, x},           {46, 2, uint32_t(-20) & 0xFFFF},
+                                    {48, 2, z},           {50, 2, 0},
+                                    {52, 4, 100u << 16},  {56, 4, 0},
+                                    {60, 4, 300u << 16},  {64, 4, 0},
+                                    {92, 4, 512u << 16},  {96, 4, 0}};
+      if (n == 1) {
+        add(f, {{13, 1, 0}, {10, 1, 1}});
+        stated(kWalk, {{"func_800322A8", {actor, 2u, 0u}}}, f);
+      } else {
+        stated(kWalk, {}, f);
+      }
+    }
     EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{actor, 2, 0}}));
     EXPECT_EQ(peek8(actor + 13), 0u);
     EXPECT_EQ(peek_s16(actor + 20), subtype == 0 ? 112 : 100);
@@ -355,7 +431,15 @@ TEST_P(CastActorTest, ThePosesStartTheirFacePairsAtTheirTimes) {
     poke32(actor + 1280 + 12, pair_a(9));
     poke32(kTimer, 0);
     forget_calls();
-    call(p.routine, actor);
+    {
+      std::vector<field_value> f = {{10, 1, 1}};
+      if (p.anim == 17) add(f, {{327, 1, 0}, {323, 1, 0}, {279, 1, 255}, {267, 1, 255}});
+      if (p.anim == 20)
+        add(f, {{86, 2, 256}, {331, 1, 255}, {327, 1, 255}, {335, 1, 255}, {323, 1, 255},
+                {267, 1, 0}, {279, 1, 0}});
+      if (p.entry_pair != 99) add(f, started(p.entry_pair));
+      stated(p.routine, {{"func_800322A8", {actor, p.anim, 0u}}}, f);
+    }
     EXPECT_EQ(peek8(actor + 10), 1u);
     EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{actor, p.anim, 0}}));
     EXPECT_EQ(pair(), p.entry_pair == 99 ? 9u : p.entry_pair);
@@ -363,7 +447,10 @@ TEST_P(CastActorTest, ThePosesStartTheirFacePairsAtTheirTimes) {
       SCOPED_TRACE(t);
       poke32(actor + 1280 + 12, pair_a(9));
       poke32(kTimer, uint32_t(t));
-      call(p.routine, actor);
+      std::vector<field_value> f;
+      if (n != 99) f = started(n);
+      if (p.anim == 17 && t == 205) add(f, {{335, 1, 0}, {331, 1, 0}});
+      stated(p.routine, {}, f);
       EXPECT_EQ(pair(), n == 99 ? 9u : n);
     }
   }
@@ -386,13 +473,23 @@ TEST_P(CastActorTest, PosePartsAndFacings) {
     poke8(actor + 10, 0);
     poke16(actor + 86, 77);
     poke32(kTimer, 0);
-    call(c.routine, actor);
+    std::vector<field_value> f = {{10, 1, 1}};
+    for (const auto& [at, v] : c.parts) f.push_back({at, 1, v});
+    if (c.facing >= 0) {
+      f.push_back({86, 2, uint32_t(c.facing)});
+      add(f, started(8));
+    }
+    stated(c.routine, {{"func_800322A8", {actor, c.routine == kPose17 ? 17u : 20u, 0u}}}, f);
     EXPECT_EQ(peek_s16(actor + 86), c.facing < 0 ? 77 : c.facing);
     for (const auto& [at, v] : c.parts) EXPECT_EQ(peek8(actor + at), v) << at;
   }
   // Pose 17 at 205 shows parts 19 and 20.
   poke32(kTimer, 205);
-  call(kPose17, actor);
+  {
+    std::vector<field_value> f = started(4);
+    add(f, {{335, 1, 0}, {331, 1, 0}});
+    stated(kPose17, {}, f);
+  }
   EXPECT_EQ(peek8(actor + 331), 0u);
   EXPECT_EQ(peek8(actor + 335), 0u);
 }
@@ -404,12 +501,30 @@ TEST_P(CastActorTest, TheFaceStepOn42By51Cells) {
   put_halves(a, {4, 9, 0x7FFF});
   put_halves(b, {7, 0x3FFF});
   poke32(actor + 136, 0x80170000);
+  expect_calls({});
+  expect_effect(actor, started(3));
   face_start(block, 3);
   EXPECT_EQ(peek32(block + 12), a);
   EXPECT_EQ(peek32(block + 16), b);
   EXPECT_EQ(peek_s16(block + 2), -1);
   EXPECT_EQ(peek_s16(block + 8), -1);
-  for (int i = 0; i < 3; ++i) call(kStep, actor, block);
+  // Channel A (4, 9, restart) shows 9, 4, 9; channel B (7, hold) shows 7
+  // once and then keeps it.
+  expect_calls({{"func_8002D404", {9u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00110010u, 0x1009u}},
+                {"func_8002D404", {7u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00130012u, 0x1007u}}});
+  expect_effect(actor, {{1280, 2, 9}, {1282, 2, 9}, {1284, 2, 1},
+                        {1286, 2, 7}, {1288, 2, 7}, {1290, 2, 0}});
+  call(kStep, actor, block);
+  expect_calls({{"func_8002D404", {4u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00110010u, 0x1004u}}});
+  expect_effect(actor, {{1280, 2, 4}, {1282, 2, 4}, {1284, 2, 0}});
+  call(kStep, actor, block);
+  expect_calls({{"func_8002D404", {9u, 42u, 51u, 6u}},
+                {"func_8002D320", {0x80170000u, 0x00110010u, 0x1009u}}});
+  expect_effect(actor, {{1280, 2, 9}, {1282, 2, 9}, {1284, 2, 1}});
+  call(kStep, actor, block);
   EXPECT_EQ(args_of("func_8002D404", 4),
             (std::vector<std::vector<uint32_t>>{{9, 42, 51, 6}, {7, 42, 51, 6}, {4, 42, 51, 6},
                                                 {9, 42, 51, 6}}));

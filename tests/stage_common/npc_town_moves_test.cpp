@@ -100,6 +100,24 @@ class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::StageLi
   void anim_ends(bool ended) { poke8(kWork + 167, ended ? 0x80 : 0x00); }
   uint32_t moves() { return uint32_t(calls_of("func_8002FEA4").size()); }
 
+  // One frame through a dispatcher: it calls the step its table holds for
+  // the current sub-state with the work, and the whole effect on the work.
+  void frame(uint32_t dispatcher, std::vector<field_value> fields) {
+    const size_t t = dispatcher == kIdle    ? 0
+                     : dispatcher == kPace  ? 1
+                     : dispatcher == kShuttle ? 2
+                                              : 3;
+    expect_calls({{kStepTables[t].routines.at(step()), {kWork}}});
+    expect_effect(kWork, std::move(fields));
+    EXPECT_EQ(call(dispatcher, kWork), 0u);
+  }
+  // One call of a step itself: its draws and its whole effect.
+  void step_frame(uint32_t routine, size_t draws_made, std::vector<field_value> fields) {
+    expect_calls(std::vector<port_test::expected_call>(draws_made, {"rand", {}}));
+    expect_effect(kWork, std::move(fields));
+    EXPECT_EQ(call(routine, kWork), 0u);
+  }
+
   std::deque<uint32_t> draws;
   int32_t step_x = 0, step_z = 0;
 };
@@ -118,29 +136,22 @@ TEST_F(NpcTownMovesTest, IdleWaitsAndGesturesByClass) {
     poke8(kWork + 14, 0x06);  // row 2 of the wait table
     poke8(0x8010C77C + 32 + 5, 3);
     draws = {5};
-    EXPECT_EQ(call(kIdle, kWork), 0u);
-    EXPECT_EQ(anim(), c.cls == 17 ? 1u : 0u) << "stand";
-    EXPECT_EQ(peek16(kWork + 848), 3u);
-    EXPECT_EQ(step(), 1u);
-    for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(call(kIdle, kWork), 0u);
-    EXPECT_EQ(step(), 1u);
-    EXPECT_EQ(call(kIdle, kWork), 0u);
-    EXPECT_EQ(step(), 2u);
-    EXPECT_EQ(anim(), c.gesture);
-    EXPECT_EQ(peek16(kWork + 848), c.hold);
+    // Stand (class 17's stand animation is 1).
+    frame(kIdle, {{172, 1, c.cls == 17 ? 1u : 0u}, {848, 2, 3}, {10, 1, 1}});
+    frame(kIdle, {{848, 2, 2}});
+    frame(kIdle, {{848, 2, 1}});
+    frame(kIdle, {{848, 2, c.hold}, {172, 1, c.gesture}, {10, 1, 2}});
     anim_ends(true);
-    for (uint32_t frame = 1; frame < c.hold; ++frame) EXPECT_EQ(call(kIdle, kWork), 0u);
-    EXPECT_EQ(step(), 2u) << "the hold runs before the end is watched";
-    EXPECT_EQ(call(kIdle, kWork), 0u);
-    EXPECT_EQ(step(), c.second_gesture ? 3u : 0u);
+    // The hold runs before the end is watched.
+    for (uint32_t f = 1; f < c.hold; ++f) frame(kIdle, {{848, 2, c.hold - f}});
     if (c.second_gesture) {
-      EXPECT_EQ(anim(), 9u);
+      frame(kIdle, {{848, 2, 0}, {172, 1, 9}, {10, 1, 3}});
       anim_ends(false);
-      EXPECT_EQ(call(kIdle, kWork), 0u);
-      EXPECT_EQ(step(), 3u);
+      frame(kIdle, {});
       anim_ends(true);
-      EXPECT_EQ(call(kIdle, kWork), 0u);
-      EXPECT_EQ(step(), 0u);
+      frame(kIdle, {{10, 1, 0}});
+    } else {
+      frame(kIdle, {{848, 2, 0}, {10, 1, 0}});
     }
   }
 }
@@ -151,12 +162,9 @@ TEST_F(NpcTownMovesTest, ACounterOfZeroWrapsInsteadOfEnding) {
     place(40);
     at_step(3);
     poke16(kWork + 848, 0);
-    EXPECT_EQ(call(wait, kWork), 0u);
-    EXPECT_EQ(peek16(kWork + 848), 0xFFFFu) << "65535 frames to go";
-    EXPECT_EQ(step(), 3u);
+    step_frame(wait, 0, {{848, 2, 0xFFFF}});  // 65535 frames to go
     poke16(kWork + 848, 1);
-    EXPECT_EQ(call(wait, kWork), 0u);
-    EXPECT_EQ(step(), 1u);
+    step_frame(wait, 0, {{848, 2, 0}, {10, 1, 1}});
   }
 }
 
@@ -181,16 +189,19 @@ TEST_F(NpcTownMovesTest, PacingChoosesByItsFlagsRowAndTurnsBackOnlyOnceTheLegBeg
     place(40, c.flags | 1);
     poke8(kWork + 172, 7);
     poke8(kWork + 14, 5);
-    EXPECT_EQ(call(kPace, kWork), 0u);  // step 0
-    EXPECT_EQ(peek16(kWork + 870), 40u);
-    EXPECT_EQ(peek16(kWork + 68), 24u) << "walk speed of the class";
+    // Step 0: the leg of 40 frames, at the walk speed of the class.
+    frame(kPace, {{860, 2, 0}, {862, 2, 40}, {870, 2, 40}, {70, 2, 0}, {68, 2, 24}, {10, 1, 1}});
     poke16(kWork + 862, uint32_t(c.left));
     poke16(kWork + 860, uint32_t(c.direction));
     poke16(kWork + 100, 0x7777);
     poke8(0x8010C7E8 + c.flags + 9, c.choice);
     poke8(c.frames_table + 4, 33);
     draws = {9, 4};
-    EXPECT_EQ(call(kPace, kWork), 0u);
+    // A new counter either way.
+    std::vector<field_value> f = {{10, 1, c.step_after}, {172, 1, c.anim_after}, {848, 2, 33}};
+    if (c.choice == 0) f.push_back({68, 2, 24});
+    if (c.target >= 0) f.push_back({100, 2, uint32_t(c.target)});
+    frame(kPace, f);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anim(), c.anim_after);
     EXPECT_EQ(peek16(kWork + 848), 33u) << "a new counter either way";
@@ -208,16 +219,19 @@ TEST_F(NpcTownMovesTest, ALegEndsLookingAboutAndSnapsHomeOnlyAfterTheHomeboundLe
     poke16(kWork + 848, 9);
     poke16(kWork + 860, uint32_t(direction));
     at_step(2);
-    EXPECT_EQ(call(kPace, kWork), 0u);
-    EXPECT_EQ(step(), 5u);
-    EXPECT_EQ(peek16(kWork + 100), direction ? 3072u : 1024u);
+    frame(kPace, {{862, 2, 0}, {100, 2, direction ? 3072u : 1024u}, {10, 1, 5}});
     // Walked off the line: the snap puts it back only at home.
     put_svector(kWork + 20, 1013, 50, -1990);
     poke16(kWork + 86, 2000);
     poke16(kWork + 100, 2000);
     at_step(8);
-    EXPECT_EQ(call(kPace, kWork), 0u);
-    EXPECT_EQ(step(), 1u);
+    std::vector<field_value> f = {{10, 1, 1}, {860, 2, uint32_t(1 - direction)}};
+    if (direction) {
+      f.insert(f.end(), {{20, 2, 1000}, {22, 2, 50}, {24, 2, uint32_t(-2000) & 0xFFFF}, {26, 2, 0},
+                         {86, 2, 512}, {28, 4, 1000u << 16}, {32, 4, 50u << 16},
+                         {36, 4, uint32_t(-2000) << 16}});
+    }
+    frame(kPace, f);
     EXPECT_EQ(peek_s16(kWork + 860), 1 - direction);
     if (direction) {
       expect_svector(kWork + 20, 1000, 50, -2000);
@@ -246,14 +260,16 @@ TEST_F(NpcTownMovesTest, APacerBlockedEarlyInALegWaitsOnLaterItTurnsBack) {
     poke16(kWork + 848, 9);
     at_step(2);
     player_ahead(true);
-    EXPECT_EQ(call(kPace, kWork), 0u);
-    EXPECT_EQ(step(), 9u);
+    frame(kPace, {{862, 2, uint32_t(c.left - 1)}, {848, 2, 60}, {172, 1, 0}, {10, 1, 9}});
     EXPECT_EQ(peek16(kWork + 848), 60u);
     EXPECT_EQ(anim(), 0u);
     poke16(kWork + 848, 1);
     poke16(kWork + 862, uint32_t(c.left));  // 40 - left frames of the leg walked
     player_ahead(c.still_there);
-    EXPECT_EQ(call(kPace, kWork), 0u);
+    std::vector<field_value> f = {{848, 2, c.step_after == 9 ? 60u : 0u}};
+    if (c.step_after != 9) f.push_back({10, 1, c.step_after});
+    if (c.step_after == 4) f.insert(f.end(), {{172, 1, 1}, {100, 2, 2560}});
+    frame(kPace, f);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(peek16(kWork + 848), c.step_after == 9 ? 60u : 0u);
     if (c.step_after == 4) {
@@ -285,7 +301,7 @@ TEST_F(NpcTownMovesTest, TheUTurnArcKeepsItsSenseTheLongWay) {
     poke16(kWork + 848, 9);
     at_step(3);
     import_calls.clear();
-    EXPECT_EQ(call(kShuttle, kWork), 0u);
+    frame(kShuttle, {{86, 2, c.heading_after}, {848, 2, 8}});
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(moves(), 1u);
     EXPECT_EQ(step(), 3u);
@@ -299,7 +315,7 @@ TEST_F(NpcTownMovesTest, TheUTurnArcKeepsItsSenseTheLongWay) {
   at_step(3);
   player_ahead(true);
   import_calls.clear();
-  EXPECT_EQ(call(kShuttle, kWork), 0u);
+  frame(kShuttle, {{848, 2, 60}, {172, 1, 0}, {10, 1, 6}});
   EXPECT_EQ(peek16(kWork + 86), 512u);
   EXPECT_EQ(moves(), 0u);
   EXPECT_EQ(step(), 6u);
@@ -310,7 +326,7 @@ TEST_F(NpcTownMovesTest, TheUTurnArcKeepsItsSenseTheLongWay) {
   poke16(kWork + 870, 48);
   poke16(kWork + 862, 1);
   at_step(3);
-  EXPECT_EQ(call(kShuttle, kWork), 0u);
+  frame(kShuttle, {{864, 2, 48}, {860, 2, 1}, {862, 2, 0}, {10, 1, 1}});
   EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 860), peek16(kWork + 862), peek16(kWork + 864)}),
             (std::vector<uint32_t>{1, 0, 48}));
   EXPECT_EQ(step(), 1u);
@@ -327,7 +343,7 @@ TEST_F(NpcTownMovesTest, ATurnAboutFlipsTheArcSenseAndGivesTheRestOfTheLeg) {
     poke16(kWork + 864, 20);
     poke16(kWork + 862, due);
     at_step(5);
-    EXPECT_EQ(call(kShuttle, kWork), 0u);
+    frame(kShuttle, {{86, 2, 512}, {860, 2, due}, {10, 1, 1}, {866, 2, 0}, {864, 2, 29}});
     EXPECT_EQ(step(), 1u);
     EXPECT_EQ(peek16(kWork + 866), 0u);
     EXPECT_EQ(peek16(kWork + 864), 29u) << "48 - 20 + 1";
@@ -338,7 +354,7 @@ TEST_F(NpcTownMovesTest, ATurnAboutFlipsTheArcSenseAndGivesTheRestOfTheLeg) {
   poke16(kWork + 868, 2000);
   poke16(kWork + 848, 30);
   at_step(5);
-  EXPECT_EQ(call(kShuttle, kWork), 0u);
+  frame(kShuttle, {{86, 2, 542}});
   EXPECT_EQ(peek16(kWork + 86), 542u);
   EXPECT_EQ(step(), 5u);
 }
@@ -369,7 +385,13 @@ TEST_F(NpcTownMovesTest, AWandererBouncesOffTheRectanglesEdges) {
     at_step(2);
     step_x = c.dx;
     step_z = c.dz;
-    EXPECT_EQ(call(kWander, kWork), 0u);
+    // The step's move is the routine's own store.
+    std::vector<field_value> f = {{20, 2, uint32_t(c.x) & 0xFFFF}, {24, 2, uint32_t(c.z) & 0xFFFF},
+                                  {28, 4, uint32_t(c.x) << 16}, {32, 4, 50u << 16},
+                                  {36, 4, uint32_t(c.z) << 16}, {100, 2, c.target},
+                                  {848, 2, c.frames}};
+    if (c.step_after == 5) f.insert(f.end(), {{10, 1, 5}, {870, 2, 2}});
+    frame(kWander, f);
     expect_svector(kWork + 20, c.x, 50, c.z);
     EXPECT_EQ(peek_s32(kWork + 28), c.x * 65536);
     EXPECT_EQ(peek_s32(kWork + 36), c.z * 65536);
@@ -415,7 +437,10 @@ TEST_F(NpcTownMovesTest, WanderChoicesByClassRowAndTheInnerHalfOfTheRectangle) {
     poke8(0x8010C910 + 1, 44);
     draws = c.draws;
     at_step(1);
-    EXPECT_EQ(call(kWander, kWork), 0u);
+    std::vector<field_value> f = {
+        {10, 1, c.step_after}, {172, 1, c.anim_after}, {68, 2, c.speed}, {848, 2, 44}};
+    if (c.choice == 3) f.insert(f.end(), {{100, 2, 0xABC}, {870, 2, 1}});
+    frame(kWander, f);
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anim(), c.anim_after);
@@ -434,11 +459,14 @@ TEST_F(NpcTownMovesTest, AWandererAheadOfThePlayerStopsClass42TurnsAway) {
     at_step(2);
     player_ahead(true);
     import_calls.clear();
-    EXPECT_EQ(call(kWander, kWork), 0u);
+    if (cls == 42)
+      frame(kWander, {{864, 2, 2}, {866, 2, 0}, {10, 1, 6}});
+    else
+      frame(kWander, {{10, 1, 1}});
     EXPECT_EQ(moves(), 0u);
     EXPECT_EQ(step(), cls == 42 ? 6u : 1u);
   }
-  EXPECT_EQ(call(kWander, kWork), 0u);  // step 6
+  frame(kWander, {{100, 2, 2560}, {870, 2, 1}, {172, 1, 1}, {10, 1, 5}});  // step 6
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(peek16(kWork + 100), 2560u);
   EXPECT_EQ(peek16(kWork + 870), 1u);
@@ -471,7 +499,7 @@ TEST_F(NpcTownMovesTest, TheOtherChoiceStepsReadTheirOwnTables) {
     poke8(c.frames + 3, 55);
     if (c.runs) poke8(c.runs + 4, 0);
     draws = c.wander ? std::deque<uint32_t>{2, 4, 3} : std::deque<uint32_t>{2, 3};
-    EXPECT_EQ(call(c.address, kWork), 0u);
+    step_frame(c.address, c.wander ? 3 : 2, {{10, 1, 2}, {172, 1, 1}, {68, 2, 28}, {848, 2, 55}});
     EXPECT_EQ(step(), 2u);
     EXPECT_EQ(anim(), 1u);
     EXPECT_EQ(peek16(kWork + 68), 28u);
@@ -521,7 +549,12 @@ TEST_F(NpcTownMovesTest, TheShuttlesChoiceTurnsStandsGoesOnOrWaits) {
       const uint32_t tables[] = {cp.first, cp.second, cp.third};
       for (uint32_t t = 0; t < 3; ++t) poke8(tables[t] + 9, 10 + t);
       draws = {0x36, 0x29};  // choice 6, frames entry 9
-      EXPECT_EQ(call(cp.address, kWork), 0u);
+      step_frame(cp.address, 2,
+                 {{10, 1, c.step_after},
+                  {172, 1, c.anim_after},
+                  {68, 2, c.speed_after},
+                  {848, 2, 10 + c.frames_from},
+                  {868, 2, c.about < 0 ? 0x5555u : uint32_t(c.about)}});
       EXPECT_EQ(step(), c.step_after);
       EXPECT_EQ(anim(), c.anim_after);
       EXPECT_EQ(peek16(kWork + 68), c.speed_after);

@@ -12,6 +12,8 @@ namespace npc_walk_test {
 namespace {
 
 using namespace port_test::walker;
+using port_test::any_word;
+using port_test::expected_call;
 using port_test::WalkerTest;
 
 using npc_copies::kNpcCopies;
@@ -70,6 +72,23 @@ class NpcWalkTest : public WalkerTest {
   }
   void player_ahead() { put_player(kFigureX, kFigureZ - 64); }
   bool stepped() const { return called("func_8002FEA4"); }
+
+  // One frame of a behaviour on the figure: the calls it makes and its
+  // whole effect on the work.
+  void frame(uint32_t entry, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kWork, std::move(fields));
+    call(entry, kWork);
+  }
+  // The move at the figure's speed +68 (as the work holds it).
+  expected_call moves() {
+    return {"func_8002FEA4", {kWork, uint32_t(peek_s16(kWork + 68)), 0u, 0u}};
+  }
+  // The look for the player 64 units ahead along the heading.
+  static expected_call looks_ahead(uint32_t heading) {
+    return {"func_80030058", {any_word, heading, 0x400u, 0u}};
+  }
+  static expected_call draw() { return {"rand", {}}; }
 };
 
 TEST_F(NpcWalkTest, TheGestureAnimationFollowsTheClass) {
@@ -83,6 +102,10 @@ TEST_F(NpcWalkTest, TheGestureAnimationFollowsTheClass) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.cls);
       rand_values = {c.rand};
+      if (c.cls == 83)
+        expect_calls({draw()});
+      else
+        expect_calls({});
       EXPECT_EQ(call(gesture_anim_at, c.cls), c.anim);
       EXPECT_EQ(rand_values.empty(), c.cls == 83);
     }
@@ -97,26 +120,18 @@ TEST_F(NpcWalkTest, ClassPoseHoldsItsGesture120Frames) {
     use(c);
     seed_figure(73, 1);
     poke16(kWork + 848, 1);
-    call(gesture_start_at, kWork);
-    EXPECT_EQ(peek16(kWork + 848), 120u);
-    EXPECT_EQ(peek8(kWork + 172), 8u);
-    EXPECT_EQ(peek8(kWork + 10), 2u);
+    frame(gesture_start_at, {}, {{848, 2, 120}, {172, 1, 8}, {10, 1, 2}});
     poke8(kWork + 167, 0x80);
-    for (int i = 1; i < 120; ++i) call(gesture_end_at, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 2u);
-    call(gesture_end_at, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 3u);
-    EXPECT_EQ(peek8(kWork + 172), 9u);
+    for (uint32_t i = 1; i < 120; ++i) frame(gesture_end_at, {}, {{848, 2, 120 - i}});
+    frame(gesture_end_at, {}, {{848, 2, 0}, {172, 1, 9}, {10, 1, 3}});
 
     seed_figure(5, 1);
     poke16(kWork + 848, 1);
-    call(gesture_start_at, kWork);
-    EXPECT_EQ(peek16(kWork + 848), 1u);
-    call(gesture_end_at, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 2u) << "the animation runs";
+    frame(gesture_start_at, {}, {{848, 2, 1}, {172, 1, 8}, {10, 1, 2}});
+    // The animation runs: the sub-state stays.
+    frame(gesture_end_at, {}, {{848, 2, 0}});
     poke8(kWork + 167, 0x80);
-    call(gesture_end_at, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 0u);
+    frame(gesture_end_at, {}, {{10, 1, 0}});
   }
 }
 
@@ -146,7 +161,17 @@ TEST_F(NpcWalkTest, ALegEndBeatsTheTimer) {
       poke16(kWork + 862, c.left);
       poke16(kWork + 848, c.timer);
       if (c.ahead) player_ahead();
-      call(shuttle_walk_at, kWork);
+      std::vector<expected_call> calls = {moves()};
+      std::vector<field_value> f = {{862, 2, c.left - 1u}};
+      if (c.sub == 5) {
+        f.push_back({100, 2, c.target});
+      } else {
+        f.push_back({848, 2, c.timer_after});
+        if (c.sub != 1) calls.push_back(looks_ahead(0));
+      }
+      if (c.sub != 2) f.push_back({10, 1, c.sub});
+      if (c.ahead) f.push_back({172, 1, 0});  // standing
+      frame(shuttle_walk_at, calls, f);
       EXPECT_TRUE(stepped());
       EXPECT_EQ(peek8(kWork + 10), c.sub);
       EXPECT_EQ(peek16(kWork + 862), c.left - 1u);
@@ -180,7 +205,13 @@ TEST_F(NpcWalkTest, ABlockedFigureTurnsAboutOnlyPastFiveFrames) {
       poke16(kWork + 862, c.left);
       poke16(kWork + 848, 1);
       if (c.ahead) player_ahead();
-      call(shuttle_blocked_at, kWork);
+      std::vector<field_value> f = {{848, 2, c.timer}};
+      if (c.sub != 9) f.push_back({10, 1, c.sub});
+      if (c.sub == 4) {
+        f.push_back({172, 1, 1});  // walking
+        f.push_back({100, 2, 0x800});
+      }
+      frame(shuttle_blocked_at, {looks_ahead(0x1000)}, f);
       EXPECT_EQ(peek8(kWork + 10), c.sub);
       EXPECT_EQ(peek16(kWork + 848), c.timer);
       if (c.sub == 4) {
@@ -209,7 +240,13 @@ TEST_F(NpcWalkTest, TheHomewardLegEndsExactlyAtHome) {
       put_svector(kWork + 20, 103, 8, -49);
       put_words(kWork + 28, {0x00678123, 0x00084567, 0xFFCF89AB});
       poke16(kWork + 860, leg);
-      call(shuttle_turn_leg_at, kWork);
+      std::vector<field_value> f = {{10, 1, 1}, {860, 2, 1u - leg}};
+      if (leg == 1) {
+        f.insert(f.end(), {{20, 2, 100}, {22, 2, 7}, {24, 2, uint32_t(-50) & 0xFFFF}, {26, 2, 9},
+                           {86, 2, 1234}, {28, 4, 0x00640000}, {32, 4, 0x00070000},
+                           {36, 4, 0xFFCE0000}});
+      }
+      frame(shuttle_turn_leg_at, {{"func_80031D5C", {300u, 300u, 64u}}}, f);
       EXPECT_EQ(peek8(kWork + 10), 1u);
       EXPECT_EQ(peek16(kWork + 860), 1u - leg);
       if (leg == 1) {
@@ -241,7 +278,11 @@ TEST_F(NpcWalkTest, ATurnChosenAtALegsStartOnlySetsTheTimer) {
       poke8(copy->patrol_waits + 5, 11);  // go-on timers
       poke8(copy->patrol_waits + 32 + 5, 22);  // turn timers
       rand_values = {3, 5};
-      call(shuttle_choose_at, kWork);
+      if (left == 40)
+        frame(shuttle_choose_at, {draw(), draw()}, {{848, 2, 11}});
+      else
+        frame(shuttle_choose_at, {draw(), draw()},
+              {{172, 1, 1}, {100, 2, 0x900}, {10, 1, 4}, {848, 2, 22}});
       EXPECT_EQ(peek8(kWork + 10), left == 40 ? 1u : 4u);
       EXPECT_EQ(peek16(kWork + 848), left == 40 ? 11u : 22u);
       if (left == 39) {
@@ -280,7 +321,21 @@ TEST_F(NpcWalkTest, TheLoopsCurvesTurnBySenseAndStopForThePlayer) {
       poke16(kWork + 864, 4);
       poke16(kWork + 862, 1);
       if (c.ahead) player_ahead();
-      call(loop_curve_at, kWork);
+      std::vector<expected_call> calls = {{"func_80031D5C", {c.target, 0u, 16u}}};
+      std::vector<field_value> f;
+      if (c.target == 0) {
+        f = {{864, 2, 30}, {860, 2, 1}, {862, 2, 0}, {10, 1, 1}};
+      } else if (c.timer == 1) {
+        f = {{848, 2, 0}, {10, 1, 1}, {86, 2, c.heading}};
+      } else if (c.ahead) {
+        calls.push_back(looks_ahead(0));
+        f = {{848, 2, 60}, {172, 1, 0}, {10, 1, 6}};
+      } else {
+        calls.push_back(looks_ahead(0));
+        f = {{848, 2, c.timer - 1u}, {86, 2, c.heading}};
+      }
+      if (c.step) calls.push_back(moves());
+      frame(loop_curve_at, calls, f);
       EXPECT_EQ(peek16(kWork + 86), c.heading);
       EXPECT_EQ(peek8(kWork + 10), c.sub);
       EXPECT_EQ(stepped(), c.step);
@@ -310,7 +365,8 @@ TEST_F(NpcWalkTest, ATurnAboutMidCurveFlipsTheStraight) {
       poke16(kWork + 866, 0);
       poke16(kWork + 870, 30);
       poke16(kWork + 864, 12);
-      call(loop_turn_around_at, kWork);
+      frame(loop_turn_around_at, {{"func_80031D5C", {700u, 700u, peek16(kWork + 848)}}},
+            {{860, 2, on_curve ? 0u : 1u}, {10, 1, 1}, {866, 2, 1}, {864, 2, 19}});
       EXPECT_EQ(peek8(kWork + 10), 1u);
       EXPECT_EQ(peek16(kWork + 860), on_curve ? 0u : 1u);
       EXPECT_EQ(peek16(kWork + 866), 1u);
@@ -320,7 +376,7 @@ TEST_F(NpcWalkTest, ATurnAboutMidCurveFlipsTheStraight) {
     seed_figure(5, 5);
     poke16(kWork + 868, 1000);
     poke16(kWork + 848, 100);
-    call(loop_turn_around_at, kWork);
+    frame(loop_turn_around_at, {{"func_80031D5C", {1000u, 0u, 100u}}}, {{86, 2, 100}});
     EXPECT_EQ(peek16(kWork + 86), 100u);
     EXPECT_EQ(peek8(kWork + 10), 5u);
   }
@@ -347,7 +403,21 @@ TEST_F(NpcWalkTest, TheLoopPutsTheFigureHomeOnTheHomeStraight) {
       poke16(kWork + 870, 30);
       poke16(kWork + 864, c.left);
       poke16(kWork + 848, 50);
-      call(loop_straight_at, kWork);
+      std::vector<field_value> f;
+      if (c.home) {
+        f = {{20, 2, uint32_t(-7) & 0xFFFF}, {22, 2, 3}, {24, 2, 40}, {26, 2, peek16(kWork + 858)},
+             {86, 2, c.heading}, {28, 4, uint32_t(-7) << 16}, {32, 4, 3u << 16},
+             {36, 4, 40u << 16}};
+      }
+      std::vector<expected_call> calls = {moves()};
+      if (c.left == 1) {
+        f.insert(f.end(), {{864, 2, 0}, {862, 2, (1u - peek16(kWork + 862)) & 0xFFFF},
+                           {100, 2, (c.heading & 0xFFF) ^ 0x800}, {10, 1, 1}});
+      } else {
+        f.insert(f.end(), {{864, 2, c.left - 1u}, {848, 2, 49}});
+        calls.push_back(looks_ahead(c.home ? c.heading : 0));
+      }
+      frame(loop_straight_at, calls, f);
       if (c.home) {
         expect_svector(kWork + 20, -7, 3, 40);
         EXPECT_EQ(peek16(kWork + 86), c.heading);
@@ -380,9 +450,12 @@ TEST_F(NpcWalkTest, TheWanderClampsXAndZInOneFrame) {
       put_svector(kWork + 852, kHomeX, 5, kHomeZ);
       put_svector(kWork + 20, kHomeX + c.x, 5, kHomeZ + c.z);
       put_words(kWork + 28, {0x1234, 0x5678, 0x9ABC});
-      call(wander_walk_at, kWork);
       const int32_t x = kHomeX + (c.x > 160 ? 160 : c.x < -160 ? -160 : c.x);
       const int32_t z = kHomeZ + (c.z > 96 ? 96 : c.z < -96 ? -96 : c.z);
+      frame(wander_walk_at, {looks_ahead(100), moves()},
+            {{20, 2, uint32_t(x) & 0xFFFF}, {24, 2, uint32_t(z) & 0xFFFF}, {10, 1, 5}, {870, 2, 2},
+             {100, 2, c.target}, {848, 2, c.timer}, {28, 4, uint32_t(x) << 16}, {32, 4, 5u << 16},
+             {36, 4, uint32_t(z) << 16}});
       expect_svector(kWork + 20, x, 5, z);
       EXPECT_EQ(peek8(kWork + 10), 5u);
       EXPECT_EQ(peek16(kWork + 870), 2u);
@@ -412,7 +485,10 @@ TEST_F(NpcWalkTest, TheWandererStoppedByThePlayerTurnsAboutOrChooses) {
       seed_figure(c.cls, c.sub_before);
       poke8(kWork + 172, 2);
       player_ahead();
-      call(c.entry, kWork);
+      std::vector<field_value> f = {{10, 1, c.sub}};
+      if (c.keeps) f.insert(f.end(), {{864, 2, c.sub_before}, {866, 2, 2}});
+      if (c.entry == wander_circle_at) f.push_back({172, 1, 0});  // standing
+      frame(c.entry, {looks_ahead(0)}, f);
       EXPECT_EQ(peek8(kWork + 10), c.sub);
       EXPECT_FALSE(stepped());
       if (c.keeps) {
@@ -447,7 +523,11 @@ TEST_F(NpcWalkTest, NoCircleRunInTheOuterHalf) {
       poke8(copy->speeds + 5, 70);
       poke16(kWork + 68, 0x1357);
       rand_values = {3, 9};
-      call(wander_choose_at, kWork);
+      if (c.circle)
+        frame(wander_choose_at, {draw(), draw()},
+              {{172, 1, 2}, {68, 2, 70}, {10, 1, 4}, {848, 2, 33}});
+      else
+        frame(wander_choose_at, {draw(), draw()}, {{848, 2, 33}});
       EXPECT_EQ(peek8(kWork + 10), c.circle ? 4u : 1u);
       EXPECT_EQ(peek8(kWork + 172), c.circle ? 2u : 1u);
       EXPECT_EQ(peek16(kWork + 68), c.circle ? 70u : 0x1357u);
@@ -516,7 +596,8 @@ TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
     poke8(c.choices + 6, 1);
     poke8(c.timers + 2, 44);
     rand_values = {6, 2};
-    call(c.entry, kWork);
+    // Standing: animation 0.
+    frame(c.entry, {draw(), draw()}, {{172, 1, 0}, {10, 1, c.sub}, {848, 2, 44}});
     EXPECT_EQ(peek8(kWork + 10), c.sub);
     EXPECT_EQ(peek8(kWork + 172), 0u);
     EXPECT_EQ(peek16(kWork + 848), 44u);
@@ -543,8 +624,10 @@ TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
     poke16(kWork + 862, 0);  // on a straight
     poke8(c.choices + 6, 0);
     poke8(c.speeds + 5, 55);
+    poke8(c.choices + 16 + 2, 45);  // the going-on timers
     rand_values = {6, 2};
-    call(c.entry, kWork);
+    frame(c.entry, {draw(), draw()},
+          {{10, 1, 2}, {68, 2, c.speed}, {172, 1, c.anim}, {848, 2, 45}});
     EXPECT_EQ(peek8(kWork + 10), 2u);
     EXPECT_EQ(peek16(kWork + 68), c.speed);
     EXPECT_EQ(peek8(kWork + 172), c.anim);

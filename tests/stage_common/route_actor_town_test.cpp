@@ -21,6 +21,7 @@ struct route_copy {
   uint32_t frame, parked_frame, init, main, ride, aim, drive, turn, run, reverse, link_mask,
       parked_init, board_check, parked_talk;
   uint32_t states, parked_states, behaviours, flag_messages, animations, word16;
+  uint32_t waypoints;  // 14 records of 8 bytes
 };
 
 void PrintTo(const route_copy& c, std::ostream* os) { *os << c.name; }
@@ -29,15 +30,15 @@ const route_copy kCopies[] = {
     {"Stage06", &q5_st06::kModule, 0x8011F540, 0x8012047C, 0x8011F688, 0x8011F7A0, 0x8011F988,
      0x8011FABC, 0x8011FB34, 0x8011FC94, 0x8011FE3C, 0x80120248, 0x801203D4, 0x801205C4,
      0x8012067C, 0x801207D4, 0x8012B850, 0x8012B874, 0x8012B860, 0x8012B8F4, 0x8012B8F8,
-     0x8012B904},
+     0x8012B904, 0x8012B884},
     {"Stage12", &q5_st12::kModule, 0x801067D4, 0x80107710, 0x8010691C, 0x80106A34, 0x80106C1C,
      0x80106D50, 0x80106DC8, 0x80106F28, 0x801070D0, 0x801074DC, 0x80107668, 0x80107858,
      0x80107910, 0x80107A68, 0x801093FC, 0x80109420, 0x8010940C, 0x801094A0, 0x801094A4,
-     0x801094B0},
+     0x801094B0, 0x80109430},
     {"Stage1B", &q5_st1b::kModule, 0x80109C2C, 0x8010AB68, 0x80109D74, 0x80109E8C, 0x8010A074,
      0x8010A1A8, 0x8010A220, 0x8010A380, 0x8010A528, 0x8010A934, 0x8010AAC0, 0x8010ACB0,
      0x8010AD68, 0x8010AEC0, 0x8010EA64, 0x8010EA88, 0x8010EA74, 0x8010EB08, 0x8010EB0C,
-     0x8010EB18},
+     0x8010EB18, 0x8010EA98},
 };
 
 constexpr uint32_t kLink = 0x800BF200;  // a linked work
@@ -123,10 +124,71 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
   }
   bool called_fade() const { return !calls_of("func_80017C30").empty(); }
   std::deque<uint32_t> distances;
+
+  using expected_call = port_test::expected_call;
+  uint32_t waypoint(uint32_t n) const { return cp.waypoints + 8 * n; }
+  // One frame of a routine on the actor: its calls and its whole effect.
+  void frame(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kWork, std::move(fields));
+    EXPECT_EQ(call(routine, kWork), 0u);
+  }
+  // The move at the speed and its map test (no contact here).
+  static std::vector<expected_call> moves(uint32_t speed) {
+    return {{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80049C24", {kWork}}};
+  }
+  expected_call heading_to(uint32_t n) const {
+    return {"func_80031198", {kWork + 20, waypoint(n)}};
+  }
+  expected_call distance_to(uint32_t n) const {
+    return {"func_800302E4", {kWork + 20, waypoint(n)}};
+  }
+  // The aim at waypoint n: its heading (0x1100 here, 0x100 in 12 bits) and
+  // the leg's length (1000 unless scripted).
+  std::vector<expected_call> aims(uint32_t n) const {
+    return {heading_to(n), {"func_800302E4", {waypoint(n - 1), waypoint(n)}}};
+  }
+  static std::vector<field_value> aimed(uint32_t length = 1000) {
+    return {{86, 2, 0x100}, {9, 1, 1}, {220, 4, length}, {224, 4, length}};
+  }
+  static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  static void add(std::vector<expected_call>& to, const std::vector<expected_call>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  // The class routine's own share of a frame: the state routine by +8,
+  // the model matrix, and the draw and shadow requests by the flags.
+  std::vector<expected_call> frame_calls(uint32_t state_routine, bool drawn, bool shadowed,
+                                         uint32_t draw_word) const {
+    std::vector<expected_call> c = {{state_routine, {kWork}},
+                                    {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
+                                    {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
+    if (drawn) c.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, draw_word}});
+    if (shadowed) c.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
+    return c;
+  }
+  // The parked set-up's fields (its position copied to +172 by the caller).
+  std::vector<field_value> parked_setup(uint32_t flags, uint32_t state) const {
+    return {{0, 1, flags},  {8, 1, state},   {10, 1, 0},  {16, 4, cp.word16}, {68, 4, 0},
+            {72, 4, 0},     {84, 4, 0},      {88, 2, 0},  {100, 4, 0},        {112, 4, 0},
+            {116, 4, 0},    {120, 4, cp.animations},      {180, 4, 0x808080}};
+  }
 };
 
 TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
-  EXPECT_EQ(call(kFrame, kWork), 0u);
+  {
+    // The set-up, its main and the aim in the same frame, after the frame's
+    // start copies; the position (0) copied to +172.
+    std::vector<field_value> f = start_copies(bytes(kWork, 268));
+    add(f, {{8, 1, 1},       {16, 4, cp.word16}, {68, 4, 0},   {72, 4, 0},  {76, 2, 2},
+            {84, 2, 0},      {88, 2, 0},         {100, 4, 0},  {110, 2, 1024}, {112, 4, 0},
+            {116, 4, 0},     {120, 4, cp.animations}, {172, 4, 0}, {176, 4, 0},
+            {180, 4, 0x808080}, {234, 2, 320},   {236, 1, 1},  {238, 1, 15}, {239, 1, 0},
+            {240, 1, 0},     {241, 1, 0},        {242, 1, 0}});
+    add(f, aimed());
+    frame(kFrame, frame_calls(kInit, false, false, 0), f);
+  }
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "aimed in the same frame";
   EXPECT_EQ(peek16(kWork + 86), 0x100u);
@@ -136,7 +198,13 @@ TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheT
   EXPECT_EQ(peek16(kWork + 234), 320u);
   EXPECT_EQ(peek32(kWork + 16), cp.word16);
   EXPECT_EQ(peek32(kWork + 120), cp.animations);
-  for (int frame = 0; frame < 170; ++frame) call(kDrive, kWork);
+  // Up by 2 from 0 to 320, then kept; the waypoint not yet passed.
+  for (uint32_t n = 1; n <= 170; ++n) {
+    const uint32_t speed = n < 160 ? 2 * n : 320;
+    std::vector<expected_call> c = moves(speed);
+    c.push_back(distance_to(1));
+    frame(kDrive, c, {{68, 2, speed}, {224, 4, 1000}, {220, 4, 1000}});
+  }
   EXPECT_EQ(peek16(kWork + 68), 320u);
   // Each drive step goes straight along the heading.
   ASSERT_FALSE(calls_of("func_8002FEA4").empty());
@@ -149,7 +217,11 @@ TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheT
   poke16(kWork + 68, 0);
   poke16(kWork + 76, 15);
   poke16(kWork + 234, 1024);
-  for (int frame = 0; frame < 70; ++frame) call(kDrive, kWork);
+  for (uint32_t n = 1; n <= 70; ++n) {
+    std::vector<expected_call> c = moves(15 * n);
+    c.push_back(distance_to(1));
+    frame(kDrive, c, {{68, 2, 15 * n}, {224, 4, 1000}, {220, 4, 1000}});
+  }
   EXPECT_EQ(peek16(kWork + 68), 1050u);
 }
 
@@ -158,38 +230,62 @@ TEST_P(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) 
   poke16(kWork + 86, 0x180);
   poke32(kWork + 220, 500);
   distances = {501};
-  EXPECT_EQ(call(kDrive, kWork), 0u);
+  {
+    std::vector<expected_call> c = moves(2);
+    c.insert(c.end(), {distance_to(1), heading_to(2)});
+    frame(kDrive, c,
+          {{68, 2, 2}, {224, 4, 500}, {220, 4, 501}, {236, 1, 2}, {9, 1, 2}, {228, 2, 0x100},
+           {230, 2, 0x80}, {232, 2, 0x40}});
+  }
   EXPECT_EQ(peek8(kWork + 236), 2u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 228), 0x100u);
   EXPECT_EQ(peek16(kWork + 230), 0x80u);
   EXPECT_EQ(peek16(kWork + 232), 0x40u);
   // Turning down by 20 a frame, braking; done at the target.
-  for (int frame = 0; frame < 6; ++frame) EXPECT_EQ(call(kTurn, kWork), 0u);
+  for (uint32_t n = 1; n <= 6; ++n) {
+    const uint32_t speed = (2 - 2 * n) & 0xFFFF;
+    std::vector<expected_call> c = moves(uint32_t(int32_t(2 - 2 * n)));
+    c.push_back(heading_to(2));
+    frame(kTurn, c, {{86, 2, 0x180 - 20 * n}, {68, 2, speed}, {228, 2, 0x100}});
+  }
   EXPECT_EQ(peek8(kWork + 9), 2u);
   import_calls.clear();
-  EXPECT_EQ(call(kTurn, kWork), 0u);
+  {
+    // Done: the stop at waypoint 2 runs at once (message 23, stopped),
+    // then the frame's brake and move.
+    std::vector<expected_call> c = {{"MojiTaskExec2", {0u, 23u}}};
+    add(c, moves(uint32_t(-2)));
+    c.push_back(heading_to(2));
+    frame(kTurn, c, {{86, 2, 0x100}, {9, 1, 3}, {10, 1, 1}, {68, 2, 0xFFFE}, {228, 2, 0x100}});
+  }
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek16(kWork + 86), 0x100u);
   EXPECT_EQ(messages(), std::vector<uint32_t>{23}) << "the stop ran at once";
   EXPECT_EQ(peek8(kWork + 10), 1u);
   // Waits while the link is present or window 0 is open.
-  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(call(kRun, kWork), 0u);
+  for (int n = 0; n < 3; ++n) frame(kRun, {}, {});
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kLink, 0);
-  call(cp.link_mask, kWork);
+  frame(cp.link_mask, {}, {{238, 1, 0}});  // all four links name the gone work
   poke8(kTextFlags, 0x08);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  frame(kRun, {}, {});
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kTextFlags, 0);
   import_calls.clear();
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  frame(kRun, {{"func_8001D648", {0x140006u}}}, {{10, 1, 2}});
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_8001D648")[0].args[0], 0x140006u);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  frame(kRun, {{"MojiTaskExec2", {0u, 22u}}}, {{10, 1, 3}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{22});
   poke16(kWork + 68, 40);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  {
+    std::vector<expected_call> c = {{"Sound_call2", {380u, kWork + 20}}};
+    add(c, aims(2));
+    std::vector<field_value> f = aimed();
+    add(f, {{68, 2, 0}, {10, 1, 0}});
+    frame(kRun, c, f);
+  }
   EXPECT_EQ(sounds(), std::vector<uint32_t>{380});
   EXPECT_EQ(peek8(kWork + 9), 1u) << "aimed at the next waypoint";
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -218,7 +314,19 @@ TEST_P(RouteActorTownTest, TheTurnTakesTheShortWayAndEndsOnceItReachesTheTarget)
     poke16(kWork + 230, 0x80);
     poke16(kWork + 232, 0x40);
     poke16(kWork + 68, 100);
-    EXPECT_EQ(call(kTurn, kWork), 0u);
+    // Every frame brakes by 2 and moves; done, the run aims at waypoint 3
+    // first.
+    std::vector<expected_call> calls;
+    std::vector<field_value> f = {{68, 2, 98}, {228, 2, 0x100}};
+    if (c.behaviour_after == 1) {
+      calls = aims(3);
+      add(f, aimed());
+    } else {
+      f.push_back({86, 2, c.heading_after});
+    }
+    add(calls, moves(98));
+    calls.push_back(heading_to(3));
+    frame(kTurn, calls, f);
     if (c.behaviour_after == 2) {
       EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     }
@@ -254,7 +362,18 @@ TEST_P(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
     poke8(kWork + 10, c.step);
     poke16(kWork + 68, c.speed);
     import_calls.clear();
-    EXPECT_EQ(call(kRun, kWork), 0u);
+    std::vector<expected_call> calls;
+    std::vector<field_value> f;
+    for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, kWork + 20}});
+    if (c.stops) add(f, {{239, 1, 1}, {68, 2, 0}});
+    if (c.restarts) {
+      add(calls, aims(c.waypoint));
+      if (c.waypoint == 10) calls.push_back({"func_8001D648", {0x140009u}});
+      add(f, aimed());
+      add(f, {{239, 1, 0}, {10, 1, 0}});
+    }
+    if (c.step == 255) f.push_back({10, 1, 0});  // wrapped
+    frame(kRun, calls, f);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek8(kWork + 9), c.restarts ? 1u : 3u);
     if (c.stops) {
@@ -271,8 +390,13 @@ TEST_P(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
 TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) {
   running(3, 12);
   poke16(kWork + 68, 300);
-  EXPECT_EQ(call(kRun, kWork), 0u);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  // The stop sound once, message 24 with the length from waypoint 11 to 13.
+  frame(kRun,
+        {{"Sound_call2", {381u, kWork + 20}},
+         {"MojiTaskExec2", {0u, 24u}},
+         {"func_800302E4", {waypoint(11), waypoint(13)}}},
+        {{239, 1, 1}, {10, 1, 1}, {220, 4, 1000}, {224, 4, 1000}, {68, 2, 0}});
+  frame(kRun, {{"Sound_call2", {379u, kWork + 20}}}, {{9, 1, 4}, {10, 1, 2}});
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379})) << "the stop sound once";
   EXPECT_EQ(messages(), std::vector<uint32_t>{24});
   EXPECT_EQ(peek8(kWork + 9), 4u);
@@ -280,21 +404,31 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   // Backing up toward waypoint 13 until within 604.
   poke16(kWork + 86, 2060);
   distances = {605};
-  EXPECT_EQ(call(kReverse, kWork), 0u);
+  frame(kReverse,
+        {{"func_8002FFC4", {kWork + 20, kWork + 28, 4098u, 2u, 0u, 0u}},
+         {"func_80049C24", {kWork}},
+         distance_to(13)},
+        {{68, 2, 2}, {86, 2, 2050}, {220, 4, 605}});
   EXPECT_EQ(peek16(kWork + 86), 2050u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(calls_of("func_8002FFC4").back().args[2], 4098u);
   distances = {604, 700};
-  EXPECT_EQ(call(kReverse, kWork), 0u);
+  frame(kReverse,
+        {{"func_8002FFC4", {kWork + 20, kWork + 28, 4096u, 4u, 0u, 0u}},
+         {"func_80049C24", {kWork}},
+         distance_to(13),
+         distance_to(12)},
+        {{86, 2, 2048}, {220, 4, 700}, {224, 4, 700}, {237, 1, 60}, {9, 1, 3}, {234, 2, 1024},
+         {68, 2, 0}});
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 237), 60u);
   EXPECT_EQ(peek16(kWork + 234), 1024u);
   EXPECT_EQ(peek32(kWork + 220), 700u);
   import_calls.clear();
-  for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(call(kRun, kWork), 0u);
+  for (uint32_t n = 1; n <= 60; ++n) frame(kRun, {}, {{237, 1, 60 - n}});
   EXPECT_EQ(peek8(kWork + 9), 3u);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  frame(kRun, {{"Sound_call2", {382u, kWork + 20}}}, {{76, 2, 15}, {9, 1, 1}, {10, 1, 0}});
   EXPECT_EQ(sounds(), std::vector<uint32_t>{382});
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 76), 15u);
@@ -304,15 +438,20 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   poke16(kWork + 234, 1000);
   distances = {11};
   import_calls.clear();
-  EXPECT_EQ(call(kDrive, kWork), 0u);
+  {
+    std::vector<expected_call> c = moves(1000);
+    c.insert(c.end(), {distance_to(12), {"Sound_call2", {384u, kWork + 20}}});
+    frame(kDrive, c, {{224, 4, 10}, {220, 4, 11}, {236, 1, 13}, {76, 2, 512}, {9, 1, 3}});
+  }
   EXPECT_EQ(sounds(), std::vector<uint32_t>{384});
   EXPECT_EQ(peek16(kWork + 76), 512u);
   EXPECT_EQ(peek8(kWork + 236), 13u);
-  EXPECT_EQ(call(kRun, kWork), 0u);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  // The brake moves without the map test.
+  frame(kRun, {{"func_8002FEA4", {kWork, 1000u, 0u, 0u}}}, {{68, 2, 488}});
+  frame(kRun, {{"func_8002FEA4", {kWork, 488u, 0u, 0u}}}, {{68, 2, uint32_t(-24) & 0xFFFF}});
   EXPECT_EQ(peek_s16(kWork + 68), -24);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(call(kRun, kWork), 0u);
+  frame(kRun, {}, {{68, 2, 0}, {3, 1, 1}, {10, 1, 0}, {8, 1, 0}, {9, 1, 0}});
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(peek8(kWork + 3), 1u);
@@ -324,12 +463,12 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   running(0, 3);
   poke8(kWork + 8, 3);
   poke8(kTextFlags, 0x08);
-  EXPECT_EQ(call(kRide, kWork), 0u);
+  frame(kRide, {}, {});
   EXPECT_FALSE(called_fade());
   poke8(kTextFlags, 0);
-  EXPECT_EQ(call(kRide, kWork), 0u);
+  frame(kRide, {{"func_80017C30", {10u}}}, {{9, 1, 1}});
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
-  EXPECT_EQ(call(kRide, kWork), 0u);
+  frame(kRide, {}, {{9, 1, 2}});
   EXPECT_EQ(peek8(kRequest), 1u);
   EXPECT_EQ(peek_s16(0x800C3560), -3232);
   EXPECT_EQ(peek_s16(0x800C3562), -1);
@@ -341,14 +480,14 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   EXPECT_EQ(peek8(0x800C3571), 0xFFu);
   EXPECT_EQ(peek8(0x800C1B89), 3u);
   EXPECT_EQ(peek8(0x800C1B8A), 1u);
-  EXPECT_EQ(call(kRide, kWork), 0u);
+  frame(kRide, {}, {});
   EXPECT_EQ(peek8(kRequest), 1u) << "until the handler answers 2";
   poke8(kRequest, 2);
   poke16(0x80098A72, 1);
-  EXPECT_EQ(call(kRide, kWork), 0u);
+  frame(kRide, {}, {});
   EXPECT_EQ(peek8(kRequest), 2u) << "while the fade runs";
   poke16(0x80098A72, 0);
-  EXPECT_EQ(call(kRide, kWork), 0u);
+  frame(kRide, {{"func_80042314", {0x800B51B0u}}}, {});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
 }
@@ -359,37 +498,41 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   put_words(kBehaviours + 20, {0x801E0100});
   poke16(0x800B521E, 49);
   poke16(0x800B5260, 99);  // half: 49
-  EXPECT_EQ(call(kMain, kWork), 0u);
+  const expected_call behaviour{0x801E0100u, {kWork}};
+  frame(kMain, {behaviour}, {});
   EXPECT_TRUE(messages().empty()) << "49 is not below 49";
   poke16(0x800B521E, 48);
   poke8(kTextFlags, 0x08);
-  EXPECT_EQ(call(kMain, kWork), 0u);
+  frame(kMain, {behaviour}, {});
   EXPECT_TRUE(messages().empty()) << "window 0 open: tried again";
   poke8(kTextFlags, 0);
-  EXPECT_EQ(call(kMain, kWork), 0u);
-  EXPECT_EQ(call(kMain, kWork), 0u);
+  frame(kMain, {behaviour, {"MojiTaskExec2", {0u, 21u}}}, {{240, 1, 1}});
+  frame(kMain, {behaviour}, {});
   EXPECT_EQ(messages(), std::vector<uint32_t>{21}) << "once";
   // The flag messages: each rise the next, the third from then on.
   import_calls.clear();
-  for (int rise = 0; rise < 4; ++rise) {
+  const uint32_t shown[] = {0x11, 0x22, 0x33, 0x33};
+  for (uint32_t rise = 0; rise < 4; ++rise) {
     poke8(0x800B5221, 0x80);
-    call(kMain, kWork);
-    call(kMain, kWork);
+    frame(kMain, {behaviour, {"MojiTaskExec2", {0u, shown[rise]}}},
+          {{241, 1, 1}, {242, 1, rise < 2 ? rise + 1 : 2}});
+    frame(kMain, {behaviour}, {});
     poke8(0x800B5221, 0);
-    call(kMain, kWork);
+    frame(kMain, {behaviour}, {{241, 1, 0}});
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{0x11, 0x22, 0x33, 0x33}));
   // The talk: the target cleared even with window 0 open.
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   poke8(kTextFlags, 0x08);
-  EXPECT_EQ(call(kMain, kWork), 0u);
+  frame(kMain, {behaviour}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_TRUE(messages().empty());
   poke8(kTextFlags, 0);
   poke32(kTalkTarget, kWork);
-  EXPECT_EQ(call(kMain, kWork), 0u);
+  frame(kMain, {behaviour, {"func_80042238", {0x800B51B0u}}, {"MojiTaskExec2", {0u, 19u}}},
+        {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{19});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -398,7 +541,7 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   // An inactive actor does nothing.
   poke8(kWork + 12, 1);
   poke32(kTalkTarget, kWork);
-  EXPECT_EQ(call(kMain, kWork), 0u);
+  frame(kMain, {}, {});
   EXPECT_EQ(peek32(kTalkTarget), kWork);
 }
 
@@ -407,19 +550,30 @@ TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
   put_svector(kWork + 20, 321, -45, 678);
   poke16(kWork + 26, 0x5A5A);
   fill(kWork + 172, 8, 0xC3);
-  call(kParkedInit, kWork);
+  {
+    std::vector<field_value> f = parked_setup(0x06, 1);
+    add(f, {{172, 2, 321}, {174, 2, uint32_t(-45) & 0xFFFF}, {176, 2, 678}, {178, 2, 0x5A5A}});
+    frame(kParkedInit, {{"func_8002F9C4", {kWork, 0u}}}, f);
+  }
   EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
   EXPECT_EQ(peek_s16(kWork + 20), 321);
 }
 
 TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
-  EXPECT_EQ(call(kParkedFrame, kWork), 0u);
+  {
+    // The set-up shows its shadow in the same frame (bits 1 and 2 set).
+    std::vector<field_value> f = start_copies(bytes(kWork, 268));
+    add(f, parked_setup(0x06, 1));
+    add(f, {{172, 4, 0}, {176, 4, 0}});
+    frame(kParkedFrame, frame_calls(kParkedInit, false, true, 0), f);
+  }
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 0), 6u);
   EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 0 clear";
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 260u);
   poke8(kWork + 0, 7);
-  EXPECT_EQ(call(kParkedFrame, kWork), 0u);
+  frame(kParkedFrame, frame_calls(kBoardCheck, true, true, 0x20000008),
+        start_copies(bytes(kWork, 268)));
   ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
   EXPECT_EQ(calls_of("func_80051B68")[0].args[3], 0x20000008u);
   struct {
@@ -433,7 +587,7 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke8(kStageByte, 5);
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
-    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    frame(kBoardCheck, {}, {});
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.asks ? 1u : 0u);
   }
@@ -450,15 +604,14 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke16(0x800B5206, 1000);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
-    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    frame(kBoardCheck, {{"func_80063BC8", {0x800B51B0u, 0u, 0u, 210u}}}, {{10, 1, 1}});
     EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 210u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     poke8(kTextFlags, 0x08);
-    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
-    EXPECT_EQ(peek8(kWork + 10), 1u) << "window 0 open";
+    frame(kBoardCheck, {}, {});  // window 0 open
     poke8(kTextFlags, 0);
     poke8(kAnswer, c.answer);
-    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    frame(kBoardCheck, {}, {{10, 1, c.step_after}});
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(peek8(0x800C1B91), c.request);
   }
@@ -467,21 +620,24 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
 TEST_P(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
   poke8(kWork + 13, 1);
   poke8(kWork + 12, 77);
-  EXPECT_EQ(call(kParkedFrame, kWork), 0u);
+  {
+    std::vector<field_value> f = start_copies(bytes(kWork, 268));
+    add(f, parked_setup(0x06, 3));
+    add(f, {{172, 4, 0}, {176, 4, 0}});
+    frame(kParkedFrame, frame_calls(kParkedInit, false, true, 0), f);
+  }
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 0) & 6, 6u);
-  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
-  EXPECT_EQ(peek8(kWork + 10), 1u);
+  frame(kParkedTalk, {}, {{10, 1, 1}, {68, 4, 0}, {72, 4, 0}});
   poke32(kTalkTarget, kWork);
-  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
+  frame(kParkedTalk, {{"func_80063BC8", {kWork + 20, 0u, 0u, 77u}}}, {{10, 1, 2}});
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 77u);
   EXPECT_EQ(peek32(kTalkTarget), kWork) << "left for the request to clear";
   poke8(0x800987B0, 1);
-  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
-  EXPECT_EQ(peek8(kWork + 10), 2u);
+  frame(kParkedTalk, {}, {});
   poke8(0x800987B0, 0);
-  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
+  frame(kParkedTalk, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kWork + 10), 1u);
 }
 

@@ -126,6 +126,29 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
   }
   bool released() { return !calls_of("func_80031A4C").empty(); }
 
+  // One frame of a routine on the point: the calls it makes and its whole
+  // effect on the point.
+  void stated(uint32_t routine, std::vector<port_test::expected_call> calls,
+              std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kPoint, std::move(fields));
+    call(routine, kPoint);
+  }
+  // The same for a sub-state routine at the step (state 2).
+  void run_stated(uint32_t routine, uint32_t step, std::vector<port_test::expected_call> calls,
+                  std::vector<field_value> fields) {
+    poke8(kPoint + 8, 2);
+    poke8(kPoint + 10, step);
+    stated(routine, std::move(calls), std::move(fields));
+  }
+  // The rotation the set-up and the opening store: the identity (no
+  // translation), which the turn by the facing then takes.
+  static std::vector<field_value> identity() {
+    return {{24, 2, 0x1000}, {26, 2, 0}, {28, 2, 0},      {30, 2, 0}, {32, 2, 0x1000},
+            {34, 2, 0},      {36, 2, 0}, {38, 2, 0},      {40, 2, 0x1000}, {42, 2, 0},
+            {44, 4, 0},      {48, 4, 0}, {52, 4, 0}};
+  }
+
   // One frame of a sequence at one step: what the point, the player, the
   // text and the camera show, and what the frame writes and calls.
   struct sequence_frame {
@@ -211,7 +234,26 @@ TEST_P(ServicePointTest, TheStartAppliesItsFlagsOnlyInStage05Room01) {
     point(0x55);
     poke8(kPoint + 0, 0x01);
     poke8(kPoint + 8, 0);
-    call(kInit, kPoint);
+    std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kPoint, kPoint + 3}},
+                                                   {"RotMatrixY", {1024u, kPoint + 24}}};
+    if (c.room == 0x0105) {
+      calls.push_back({"Sce_flag_test", {1673u}});
+      if (c.flag == 1673) {
+        calls.push_back({"func_80031A4C", {kPoint}});
+      } else {
+        calls.push_back({"Sce_flag_test", {1674u}});
+        if (c.flag == 1674)
+          calls.push_back({"func_8002F9C4", {kPoint, kPoint + 3}});  // the open model
+        else
+          calls.push_back({"Sce_flag_test", {1675u}});
+      }
+    }
+    std::vector<field_value> f = {{0, 1, 0x07},  {3, 1, c.model},         {8, 1, 1},
+                                  {9, 1, 0},     {10, 1, 0},              {12, 1, c.history},
+                                  {15, 1, 40},   {16, 4, copy.talk_block}, {64, 4, 0x808080},
+                                  {72, 4, 0},    {76, 4, 0}};
+    for (const field_value& m : identity()) f.push_back(m);
+    stated(kInit, calls, f);
     EXPECT_EQ(released(), c.released);
     EXPECT_EQ(peek8(kPoint + 12), c.history);
     EXPECT_EQ(peek8(kPoint + 3), c.model);
@@ -232,7 +274,12 @@ TEST_P(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
     at = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
     return 0u;
   });
-  call(kMain, kPoint);
+  stated(kMain,
+         {{"func_80051B68", {kPoint, 7u, 0u, 0u}},
+          {0x801E0010u, {kPoint}},
+          {"func_800341BC",
+           {port_test::any_word, 100u, 0u, 0x8000u, 0x44u, kPoint + 72, 0x4000000u, 0u, 128u}}},
+         {{72, 4, 0}});
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0010});
   EXPECT_EQ(at, (std::vector<int32_t>{500, -180, 700}));
   const auto v = calls_of("func_800341BC");
@@ -245,7 +292,7 @@ TEST_P(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
 
   poke32(kSubStates + 4 * 3, 0x801E0020);
   poke8(kPoint + 9, 3);
-  call(kSubDispatch, kPoint);
+  stated(kSubDispatch, {{0x801E0020u, {kPoint}}}, {});
   EXPECT_EQ(called().back(), 0x801E0020u);
 }
 
@@ -277,7 +324,14 @@ TEST_P(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
     front = c.front;
     poke32(kTalkTarget, c.talk ? kPoint : 0);
     poke32(kPoint + 72, c.hit);
-    call(kIdle, kPoint);
+    poke16(kPlayer + 86, 0x0321);
+    // The front test: the point's front (facing 1: 0) against the player's
+    // place and facing.
+    std::vector<field_value> f;
+    if (c.state != 1) f.insert(f.end(), {{8, 1, c.state}, {9, 1, c.sub}, {10, 1, c.step}});
+    if (c.reply) f.push_back({11, 1, c.reply});
+    if (c.history_after != c.history) f.push_back({12, 1, c.history_after});
+    stated(kIdle, {{"func_80031EF0", {kPoint + 56, 0u, 511u, kPlayer + 20, 0x0321u, 511u}}}, f);
     EXPECT_EQ(peek8(kPoint + 8), c.state);
     EXPECT_EQ(peek8(kPoint + 9), c.sub);
     EXPECT_EQ(step(), c.step);
@@ -292,7 +346,8 @@ TEST_P(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
 TEST_P(ServicePointTest, ThePaidRefillNeedsTenMoney) {
   poke32(kTextMask, 0);
   money = 9;
-  run(kPaidRefill, 3);
+  run_stated(kPaidRefill, 3,
+             {{"func_8004327C", {uint32_t(-10)}}, say(207)}, {{10, 1, 20}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{207});
   EXPECT_TRUE(calls_of("func_80043294").empty());
   EXPECT_EQ(step(), 20u);
@@ -303,14 +358,19 @@ TEST_P(ServicePointTest, ThePaidRefillNeedsTenMoney) {
     set_flag(1675, false);
     point(0);
     money = 10;
-    run(kPaidRefill, 3);
+    run_stated(kPaidRefill, 3,
+               {{"func_8004327C", {uint32_t(-10)}}, {"func_80043294", {uint32_t(-10), 0u, 0u}}},
+               {{10, 1, 4}, {14, 1, 16}});
     EXPECT_TRUE(messages().empty());
     const auto pay = calls_of("func_80043294");
     ASSERT_EQ(pay.size(), 1u);
     EXPECT_EQ(arg_words(pay[0].args, 3), (std::vector<uint32_t>{uint32_t(-10), 0, 0}));
     EXPECT_EQ(step(), 4u);
     poke16(kPlayer + 176, 480);
-    run(kPaidRefill, 8);
+    std::vector<port_test::expected_call> calls = {say(206), chime(319),
+                                                   {"func_80043340", {480u, 0u}}};
+    if (room == 0x0105) calls.push_back({"Sce_flag_on", {1675u}});
+    run_stated(kPaidRefill, 8, calls, {{10, 1, 9}, {12, 1, 0x01}});
     EXPECT_EQ(peek8(kPoint + 12), 0x01u);
     EXPECT_EQ(arg_words(calls_of("func_80043340")[0].args, 2), (std::vector<uint32_t>{480, 0}));
     EXPECT_EQ(peek8(kPlayer + 9), 20u);
@@ -326,26 +386,43 @@ TEST_P(ServicePointTest, ThePaidRefillNeedsTenMoney) {
 TEST_P(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
   set_flag(1674, false);
   rand_value = 7;
-  run(kVisit, 0);
+  run_stated(kVisit, 0, {{"func_8004324C", {kPlayer}}}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
-  run(kVisit, 1);
+  run_stated(kVisit, 1, {{"rand"}, {"Sce_flag_on", {1674u}}}, {{12, 1, 0x02}, {10, 1, 20}});
   EXPECT_TRUE(flag(1674));
   EXPECT_EQ(peek8(kPoint + 12), 0x02u);
   EXPECT_EQ(step(), 20u);
-  run(kVisit, 20);
+  {
+    std::vector<field_value> f = {{3, 1, 5}, {11, 1, 0}, {10, 1, 21}};
+    for (const field_value& m : identity()) f.push_back(m);
+    run_stated(kVisit, 20,
+               {{"func_8002F9C4", {kPoint, kPoint + 3}},
+                {"RotMatrixY", {1024u, kPoint + 24}},
+                chime(164)},
+               f);
+  }
   EXPECT_EQ(peek8(kPoint + 3), 5u);
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 164u);
   effect = 0;
-  run(kVisit, 21, 3);
+  // The pool full: the allocation is tried again each frame.
+  for (int i = 0; i < 3; ++i) run_stated(kVisit, 21, {{"func_80031618"}}, {});
   EXPECT_EQ(step(), 21u);
   effect = kEffect;
   std::vector<int> frames_of_effects;
   int frame = 0;
   while (step() != 23 && frame < 100) {
-    const uint32_t before = step();
-    if (before == 21) fill(kEffect, 72, 0);
-    call(kVisit, kPoint);
+    const uint32_t before = step(), count = peek8(kPoint + 14), made = peek8(kPoint + 11);
+    if (before == 21) {
+      fill(kEffect, 72, 0);
+      stated(kVisit, {{"func_80031618"}}, {{14, 1, 2}, {10, 1, 22}});
+    } else if (count != 0) {
+      stated(kVisit, {}, {{14, 1, count - 1}});
+    } else if (made > 7) {
+      stated(kVisit, {}, {{11, 1, 0}, {10, 1, 23}});
+    } else {
+      stated(kVisit, {}, {{11, 1, made + 1}, {10, 1, 21}});
+    }
     if (before == 21 && step() == 22) frames_of_effects.push_back(frame);
     ++frame;
   }
@@ -356,16 +433,16 @@ TEST_P(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
   EXPECT_EQ(peek_s16(kEffect + 28), 520);  // x + the facing-1 offset 20
   EXPECT_EQ(peek_s16(kEffect + 30), -300);
   EXPECT_EQ(peek8(kEffect + 9), 4u);
-  call(kVisit, kPoint);
+  stated(kVisit, {say(208)}, {{10, 1, 24}});
   EXPECT_EQ(messages().back(), 208u);
 
   point(0);
   rand_value = 8;
-  run(kVisit, 1);
+  run_stated(kVisit, 1, {{"rand"}}, {{14, 1, 16}, {10, 1, 10}});
   EXPECT_EQ(step(), 10u);
   EXPECT_EQ(peek8(kPoint + 12), 0u);
   poke32(kTextMask, 0);
-  run(kVisit, 14);
+  run_stated(kVisit, 14, {{"func_8001E3F0", {0u}}}, {{10, 1, 15}});
   EXPECT_EQ(arg_words(calls_of("func_8001E3F0")[0].args, 1), std::vector<uint32_t>{0});
 }
 
@@ -384,10 +461,19 @@ TEST_P(ServicePointTest, ABrokenPointCountsAndIsReleased) {
     poke8(kPlayer + 189, 0x40);
     poke32(kTalkTarget, kPoint);
     effect = 0;
-    run(kVisit, 30);
+    run_stated(kVisit, 30, {{"func_80031618"}}, {});
     EXPECT_EQ(step(), 30u);
     effect = kEffect;
-    call(kVisit, kPoint);
+    std::vector<port_test::expected_call> calls = {{"func_80031618"}};
+    if (!behind) {  // the 544/545 counter: 0 -> 1
+      calls.insert(calls.end(), {{"Sce_flag_test", {544u}},
+                                 {"Sce_flag_test", {545u}},
+                                 {"Sce_flag_on", {544u}}});
+    }
+    calls.insert(calls.end(), {{"func_8001E3F0", {1u}}, {"Sce_flag_on", {1673u}}});
+    // No longer drawn, the effect linked, broken.
+    stated(kVisit, calls,
+           {{0, 1, 0x05}, {68, 4, kEffect}, {12, 1, behind ? 0x0Cu : 0x06u}, {10, 1, 31}});
     EXPECT_EQ(peek16(kEffect + 2), 16768u);
     EXPECT_EQ(peek8(kEffect + 0), 5u);
     EXPECT_EQ(peek_s16(kEffect + 58), -200);
@@ -396,15 +482,15 @@ TEST_P(ServicePointTest, ABrokenPointCountsAndIsReleased) {
     EXPECT_EQ(flag(544), !behind);
     EXPECT_TRUE(flag(1673));
     EXPECT_EQ(arg_words(calls_of("func_8001E3F0")[0].args, 1), std::vector<uint32_t>{1});
-    call(kVisit, kPoint);
+    stated(kVisit, {}, {});  // the effect runs
     EXPECT_EQ(step(), 31u);
     poke8(kEffect, 0);
-    call(kVisit, kPoint);
-    call(kVisit, kPoint);
+    stated(kVisit, {}, {{10, 1, 40}});
+    stated(kVisit, {{"func_8003A13C"}}, {{10, 1, 41}});
     EXPECT_EQ(peek8(kPlayer + 9), behind ? 5u : 16u);
     EXPECT_EQ(peek32(kTalkTarget), behind ? kPoint : 0u);
     EXPECT_FALSE(released());
-    call(kVisit, kPoint);
+    stated(kVisit, {{"func_80031A4C", {kPoint}}}, {{10, 1, 0}, {8, 1, 1}, {9, 1, 0}});
     EXPECT_TRUE(released());
     EXPECT_EQ(peek8(kPoint + 8), 1u);
   }
@@ -586,26 +672,23 @@ TEST_P(ServicePointTest, TheReplyTalkShowsTheReplyThenGoesBackToIdle) {
   poke8(kPlayer + 9, 5);
   poke8(kPlayer + 10, 7);
   poke32(kTalkTarget, kPoint);
-  run(copy.reply_talk, 0);
+  run_stated(copy.reply_talk, 0, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
   EXPECT_EQ(peek8(kPlayer + 10), 0u);
   EXPECT_EQ(step(), 1u);
-  call(copy.reply_talk, kPoint);
+  stated(copy.reply_talk, {say(204)}, {{10, 1, 2}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{204});
   EXPECT_EQ(arg_words(calls_of("MojiTaskExec")[0].args, 3),
             (std::vector<uint32_t>{0, 0x80200000 + 204, 0xFFFFFFFF}));
   EXPECT_EQ(step(), 2u);
   poke32(kTextMask, 0x08000000);
-  call(copy.reply_talk, kPoint);
-  EXPECT_EQ(step(), 2u) << "the text is still open";
+  stated(copy.reply_talk, {}, {});  // the text is still open
   poke32(kTextMask, 0);
-  call(copy.reply_talk, kPoint);
-  EXPECT_EQ(step(), 3u);
-  call(copy.reply_talk, kPoint);
-  EXPECT_EQ(step(), 3u) << "the camera still moves";
+  stated(copy.reply_talk, {}, {{10, 1, 3}});
+  stated(copy.reply_talk, {{"func_8003A13C"}}, {});  // the camera still moves
   EXPECT_EQ(peek32(kTalkTarget), kPoint);
   camera_moving = false;
-  call(copy.reply_talk, kPoint);
+  stated(copy.reply_talk, {{"func_8003A13C"}}, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek8(kPlayer + 10), 0u);
@@ -718,6 +801,8 @@ TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
     poke8(kPoint + 10, 21);
     put_svector(kPoint + 56, 500, -100, 700);
     fill(kEffect, 72, 0x5A);
+    expect_calls({{"func_80031618"}});
+    expect_effect(kPoint, {{14, 1, 2}, {10, 1, 22}});
     call(kVisit08, kPoint);
     EXPECT_EQ(peek8(kPoint + 10), 22u);
     EXPECT_EQ(peek16(kEffect + 2), 779u);
@@ -741,12 +826,25 @@ TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
   poke8(kPoint + 8, 2);
   put_svector(kPoint + 56, 500, -100, 700);
   address_calls.clear();
+  expect_calls({{"func_80051B68", {kPoint, 7u, 0u, 0u}},
+                {0x801E0300u, {kPoint}},
+                {"func_800341BC", {port_test::any_word, 100u, 0u, 0x8000u, 0x5Au, kPoint + 72,
+                                   0x4000000u, 0u, 128u}}});
+  expect_effect(kPoint, {{72, 4, 0}});
   call(0x8010D1A0, kPoint);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0300u);
   EXPECT_EQ(peek32(kPoint + 72), 0u);
 
   poke16(kStageRoom, 0x0108);
+  expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}}, {"RotMatrixY", {1024u, kPoint + 24}}});
+  // The rotation: the identity, no translation, before the turn.
+  expect_effect(kPoint, {{0, 1, 0x07},        {8, 1, 1},        {9, 1, 0},   {10, 1, 0},
+                         {12, 1, 0},          {15, 1, 40},      {16, 4, 0x80114144},
+                         {24, 2, 0x1000},     {26, 2, 0},       {28, 2, 0},  {30, 2, 0},
+                         {32, 2, 0x1000},     {34, 2, 0},       {36, 2, 0},  {38, 2, 0},
+                         {40, 2, 0x1000},     {42, 2, 0},       {44, 4, 0},  {48, 4, 0},
+                         {52, 4, 0},          {64, 4, 0x808080}, {72, 4, 0}, {76, 4, 0}});
   call(0x8010D260, kPoint);
   EXPECT_EQ(peek32(kPoint + 16), 0x80114144u);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
@@ -761,6 +859,8 @@ TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
   fill(kPoint, 80, 0x5A);
   poke8(kPoint + 9, 1);
   address_calls.clear();
+  expect_calls({{0x801E0200u, {kPoint}}});
+  expect_effect(kPoint, {});
   call(0x8010D474, kPoint);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0200u);
@@ -774,6 +874,11 @@ TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
     fill(kPoint, 80, 0x5A);
     poke8(kPoint + 12, r.history);
     poke32(kTalkTarget, r.target);
+    expect_calls({});
+    if (r.result)
+      expect_effect(kPoint, {{9, 1, r.sub}, {11, 1, r.reply}});
+    else
+      expect_effect(kPoint, {});
     EXPECT_EQ(call(0x8010DED4, kPoint), r.result);
     EXPECT_EQ(peek8(kPoint + 9), r.sub);
     EXPECT_EQ(peek8(kPoint + 11), r.reply);
