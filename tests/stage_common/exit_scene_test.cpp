@@ -342,16 +342,16 @@ TEST_F(ExitSceneTest, PlayerBlink) {
   poke8(kPlayer, 0x03);
   poke8(kPlayer + 13, 1);
   at_frame(0);
-  call(kPlayerBlink, kEvent);
+  cut(kPlayerBlink, {}, {{0, 1, 0x01}});
   EXPECT_EQ(peek8(kCast0), 0x01u);
   EXPECT_EQ(peek8(kPlayer + 12), 3u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   at_frame(1);
-  call(kPlayerBlink, kEvent);
+  cut(kPlayerBlink, {}, {});
   EXPECT_EQ(peek8(kPlayer), 0x02u);
   at_frame(20);
-  call(kPlayerBlink, kEvent);
+  cut(kPlayerBlink, {}, {});
   EXPECT_EQ(peek8(kPlayer), 0x03u);
 }
 
@@ -362,17 +362,24 @@ TEST_F(ExitSceneTest, CastsStart) {
   poke8(kPlayer + 12, 3);
   poke8(kCast1 + 9, 4);
   at_frame(0);
-  call(kCastsStart, kEvent);
+  // Casts 1 and 2 shown; cast 0 left alone.
+  expect_effect(kCast1, {{0, 1, 0x02}});
+  expect_effect(kCast2, {{0, 1, 0x02}});
+  cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kCast1), 0x02u);
   EXPECT_EQ(peek8(kCast2), 0x02u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(peek8(kPlayer + 12), 0u);
   at_frame(15);
-  call(kCastsStart, kEvent);
+  expect_effect(kCast1, {{9, 1, 5}});
+  expect_effect(kCast2, {{9, 1, 1}});
+  cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kCast1 + 9), 5u);
   EXPECT_EQ(peek8(kCast2 + 9), 1u);
   at_frame(70);
-  call(kCastsStart, kEvent);
+  expect_effect(kCast1, {});
+  expect_effect(kCast2, {});
+  cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kPlayer + 12), 2u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
 }

@@ -392,14 +392,10 @@ TEST_P(GridRouteTest, TheFrameRunsTheBehaviourThenGroundsPosesAndQueues) {
     grounds.pop_front();
     return v;
   });
-  std::vector<uint32_t> scale;
-  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
-    scale = words(c.args[1], 3);
-    return 0u;
-  });
-  // The rotation is recorded: the case checks the angles and the scale it
-  // is handed (the matrix is the geometry library's).
-  record({"RotMatrixYXZ", "func_80051B68"});
+  // The pitch -33 the slope gives: its sine -207 and cosine 4091.
+  geometry.sine(-33, -207);
+  geometry.sine(-33 + 1024, 4091);
+  record({"func_80051B68"});
   const std::vector<uint8_t> before = bytes(kMember, 268);
   // The previous place, 16.16 place and angles kept; grounded at -150, its
   // 16.16 height, the pitch from the slope and the ramp step, the z angle
@@ -409,6 +405,12 @@ TEST_P(GridRouteTest, TheFrameRunsTheBehaviourThenGroundsPosesAndQueues) {
                                {84, 2, uint32_t(-33) & 0xFFFF}, {88, 2, 0},
                                {172, 2, 1234}, {174, 2, uint32_t(-150) & 0xFFFF},
                                {176, 2, uint32_t(-2345) & 0xFFFF}, {178, 2, 0x1111}});
+  // The model matrix: the turn about y by 1024 after the pitch about x
+  // (rows (0, -207, 4091), (0, 4091, 207), (-4096, 0, 0)), each column
+  // scaled by 512 (one eighth, shifted down).
+  effect.insert(effect.end(), {{140, 2, 0},   {142, 2, uint32_t(-26) & 0xFFFF}, {144, 2, 511},
+                               {146, 2, 0},   {148, 2, 511}, {150, 2, 25},
+                               {152, 2, uint32_t(-512) & 0xFFFF}, {154, 2, 0}, {156, 2, 0}});
   step(copy.main,
        {{kBehaviour, {kMember}},
         {"func_8004920C", {kMember + 20}},
@@ -440,7 +442,7 @@ TEST_P(GridRouteTest, TheFrameRunsTheBehaviourThenGroundsPosesAndQueues) {
   EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kMember + 84);
   EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[1], kMember + 140);
   EXPECT_EQ(args_of("ScaleMatrix"), std::vector<uint32_t>{kMember + 140});
-  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
   ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
   const port_test::import_call q = calls_of("func_80051B68")[0];
   EXPECT_EQ((std::vector<uint32_t>{q.args[0], q.args[1], q.args[2], q.args[3]}),
