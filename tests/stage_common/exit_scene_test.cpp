@@ -28,6 +28,7 @@ constexpr uint32_t kSpin = 0x80118580;
 constexpr uint32_t kSpinWhenOn = 0x80118594;
 constexpr uint32_t kSlide = 0x8011850C;
 constexpr uint32_t kRunStep = 0x80100A64;
+constexpr uint32_t kAreaSetUp = 0x80118C34;
 
 constexpr uint32_t kPlayerRoutines = 0x80120314;
 constexpr uint32_t kPropKinds = 0x8011C42C;
@@ -54,8 +55,7 @@ class ExitSceneTest : public port_test::StageLibraryTest {
     writes_stage_change_request();
     for (const char* quiet : {"func_8001D854", "func_8001B314", "func_8001D58C", "func_80017C30",
                               "func_8001EC0C", "func_8001F070", "func_8001D494", "func_80042314",
-                              "func_80030150", "func_8002F9C4", "ScaleMatrix", "MulMatrix",
-                              "RotMatrixZ"})
+                              "func_80030150", "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return read_done; });
@@ -85,6 +85,36 @@ class ExitSceneTest : public port_test::StageLibraryTest {
     poke8(kStageByte, 0x0B);
   }
   void run() { call(kRun, kEvent); }
+  // One frame of the event routine: the calls it makes and its whole
+  // effect on the event state.
+  void frame(std::vector<port_test::expected_call> calls,
+             std::vector<field_value> event) {
+    expect_calls(std::move(calls));
+    expect_effect(kEvent, std::move(event));
+    run();
+  }
+  // One frame of a cut: its calls, and its whole effects on the event
+  // state (none) and on cast 0.
+  void cut(uint32_t routine, std::vector<port_test::expected_call> calls,
+           std::vector<field_value> cast0) {
+    expect_calls(std::move(calls));
+    expect_effect(kEvent, {});
+    expect_effect(kCast0, std::move(cast0));
+    call(routine, kEvent);
+  }
+  // The scene's frame work: the script record's routine (none once the
+  // script has ended), the player's scene routine and its two positions
+  // converted to halfwords, the camera path and the timers.
+  static std::vector<port_test::expected_call> play_calls(uint32_t routine, bool script = true) {
+    std::vector<port_test::expected_call> calls;
+    if (script) calls.push_back({kScriptStep, {kEvent}});
+    calls.push_back({routine, {kPlayer}});
+    calls.push_back({"func_80030150", {kPlayer + 1064, kPlayer + 1080}});
+    calls.push_back({"func_80030150", {kPlayer + 28, kPlayer + 20}});
+    calls.push_back({"func_8001EC0C"});
+    calls.push_back({"func_8001F070"});
+    return calls;
+  }
   uint32_t step() { return peek8(kEvent + 4); }
   void at_frame(int32_t f) { poke32(kEvent + 16, uint32_t(f)); }
   uint32_t hold = 1, read_done = 0, skip = 0, free_work = kEffect;
@@ -100,49 +130,38 @@ TEST_F(ExitSceneTest, HoldFileAndWait) {
   for (const stage_case& s : {stage_case{0x0B, 0x20010013}, stage_case{0x0C, 0x2000000E}}) {
     SCOPED_TRACE(s.stage);
     import_calls.clear();
-    address_calls.clear();
     poke8(kEvent + 4, 0);
     poke8(kStageByte, s.stage);
     hold = 0;
-    run();
-    run();
-    EXPECT_EQ(step(), 0u) << "refused";
-    EXPECT_EQ(calls_of("func_80042238").size(), 2u);
-    EXPECT_EQ(calls_of("func_80042238")[0].args[0], kPlayer);
-    EXPECT_TRUE(calls_of("func_8001D58C").empty());
+    for (int n = 0; n < 2; ++n) {
+      SCOPED_TRACE("refused");
+      frame({{"func_80042238", {kPlayer}}}, {});
+    }
     hold = 1;
-    run();
-    EXPECT_EQ(step(), 1u);
-    ASSERT_EQ(calls_of("func_8001D854").size(), 1u);
-    EXPECT_EQ(calls_of("func_8001D854")[0].args[0], 16u);
-    EXPECT_EQ(calls_of("func_8001B314").size(), 1u);
-    ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
-    EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], s.file);
+    frame({{"func_80042238", {kPlayer}},
+           {"func_8001D854", {16u}},
+           {"func_8001B314"},
+           {"func_8001D58C", {s.file}}},
+          {{4, 1, 1}});
     read_done = 0;
-    run();
-    EXPECT_EQ(step(), 1u) << "the drive has not reported";
+    frame({{"func_8001D878"}}, {});  // the drive has not reported
     read_done = 1;
-    run();
-    EXPECT_EQ(step(), 2u);
-    EXPECT_EQ(peek32(kEvent + 12), 23u);
-    for (int n = 1; n < 23; ++n) run();
-    EXPECT_EQ(step(), 2u) << "22 frames of the wait";
-    run();
-    EXPECT_EQ(step(), 3u);
-    EXPECT_EQ(peek32(kEvent + 12), 0u);
-    EXPECT_TRUE(address_calls.empty()) << "no set-up in the wait's last frame";
-    run();
-    EXPECT_EQ(step(), 4u);
+    frame({{"func_8001D878"}}, {{4, 1, 2}, {12, 4, 23}});
+    for (uint32_t n = 1; n < 23; ++n) {
+      SCOPED_TRACE(n);
+      frame({}, {{12, 4, 23 - n}});  // 22 frames of the wait
+    }
+    frame({}, {{4, 1, 3}, {12, 4, 0}});  // no set-up in the wait's last frame
     // The area set-up runs compiled: it clears the room's stage works and
     // points the event at the cutscene's first step; then the scene's
     // first frame.
+    std::vector<port_test::expected_call> calls = {{kAreaSetUp, {kEvent}},
+                                                   {"func_8001DE84"}};
+    for (const port_test::expected_call& c : play_calls(kStand)) calls.push_back(c);
+    frame(calls, {{4, 1, 4}});
     ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
     EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 0x56u);
     EXPECT_EQ(peek32(kEvent + 164), kScript);
-    EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep}));
-    EXPECT_EQ(address_calls[0].args[0], kEvent);
-    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
-    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
   }
 }
 
@@ -151,26 +170,26 @@ TEST_F(ExitSceneTest, HoldFileAndWait) {
 TEST_F(ExitSceneTest, FadeTenAtTheScriptsEndOrASkip) {
   struct fade_case {
     uint32_t fading, record_cut, skip;
+    bool asks_skip;  // the skip is asked only with no fade running and the script not ended
     bool fades;
   };
-  const fade_case cases[] = {{0, 0, 0, false},  {0, 255, 0, true}, {0, 0, 1, true},
-                             {1, 255, 1, false}, {1, 0, 1, false}};
+  const fade_case cases[] = {{0, 0, 0, true, false},   {0, 255, 0, false, true},
+                             {0, 0, 1, true, true},    {1, 255, 1, false, false},
+                             {1, 0, 1, false, false}};
   for (const fade_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fading << " " << c.record_cut << " " << c.skip);
-    import_calls.clear();
     poke8(kEvent + 4, 4);
     poke16(kFadeRunning, c.fading);
     poke8(kScript, c.record_cut);
     skip = c.skip;
-    run();
-    EXPECT_EQ(step(), c.fades ? 5u : 4u);
-    if (c.fades) {
-      ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
-      EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
-    } else {
-      EXPECT_TRUE(calls_of("func_80017C30").empty());
-    }
-    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u) << "the scene plays on";
+    std::vector<port_test::expected_call> calls;
+    if (c.asks_skip) calls.push_back({"func_8001DE84"});
+    if (c.fades) calls.push_back({"func_80017C30", {10u}});
+    // The scene plays on; once fade 10 has started (its stand-in runs no
+    // fade) the next stage is asked for in the same frame.
+    for (const port_test::expected_call& p : play_calls(kStand)) calls.push_back(p);
+    if (c.fades) calls.insert(calls.end(), {{"func_8001D494", {0u, 1u, 0u}}, {"func_80042314", {kPlayer}}});
+    frame(calls, c.fades ? std::vector<field_value>{{0, 1, 0}, {4, 1, 5}} : std::vector<field_value>{});
   }
 }
 
@@ -195,14 +214,16 @@ TEST_F(ExitSceneTest, TheRequestWaitsForBothFades) {
     poke8(kEvent + 4, 5);
     poke8(kPlayer, 0x02);
     poke16(kFadeRunning, 1);
-    run();
+    frame(play_calls(kStand), {});
     poke16(kFadeRunning, 0);
     poke8(kMusicFade, 0x04);
-    run();
+    frame(play_calls(kStand), {});
     EXPECT_EQ(peek8(kRequest + 20), 0u) << "a fade still runs";
     EXPECT_EQ(peek8(kEvent), 1u);
     poke8(kMusicFade, 0);
-    run();
+    std::vector<port_test::expected_call> calls = play_calls(kStand);
+    calls.insert(calls.end(), {{"func_8001D494", {0u, 1u, 0u}}, {"func_80042314", {kPlayer}}});
+    frame(calls, {{0, 1, 0}});
     EXPECT_EQ(words(kRequest + 8, 5), s.block);
     EXPECT_EQ(peek8(kEvent), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -224,11 +245,11 @@ TEST_F(ExitSceneTest, ThePositionFollowsThePlayerWhileASwitchIsPending) {
   put_words(kPlayer + 1064, {0x01230000, 0xFFF00000, 0x00450000});
   poke16(kPlayer + 1090, 3000);
   poke8(kRequest + 20, 255);
-  run();
+  frame(play_calls(kStand), {});
   EXPECT_EQ(words(kRequest + 8, 3), (std::vector<uint32_t>{0xFFF00123, 0xAAAA0045, 0x0BB8AAAA}));
   put_words(kPlayer + 1064, {0x00100000});
   poke8(kRequest + 20, 0);
-  run();
+  frame(play_calls(kStand), {});
   EXPECT_EQ(peek16(kRequest + 8), 0x0123u) << "no switch pending";
 }
 
@@ -291,31 +312,27 @@ TEST_F(ExitSceneTest, PlacePlayer) {
 TEST_F(ExitSceneTest, CastShow) {
   poke8(kCast0, 0x01);
   at_frame(0);
-  call(kCastShow, kEvent);
-  EXPECT_EQ(peek8(kCast0), 0x03u);
-  fill(kEffect, 72, 0);
+  cut(kCastShow, {}, {{0, 1, 0x03}});
+  fill_pattern(kEffect, 72);
   at_frame(5);
-  call(kCastShow, kEvent);
-  EXPECT_EQ(peek8(kEffect), 1u);
-  EXPECT_EQ(peek8(kEffect + 2), 5u);
-  EXPECT_EQ(peek_s16(kEffect + 12), 5);
-  EXPECT_EQ(peek8(kEffect + 14), 2u);
+  // A 72-byte effect: running, class 5, its parameters 5 and 2, at
+  // (133, -366, -200).
+  expect_effect(kEffect, {{0, 1, 1}, {2, 1, 5}, {12, 2, 5}, {14, 1, 2}, {28, 4, 0xFE920085},
+                          {32, 2, 0xFF38}});
+  cut(kCastShow, {{"func_80031618"}}, {});
   EXPECT_EQ(peek_s16(kEffect + 28), 133);
   EXPECT_EQ(peek_s16(kEffect + 30), -366);
   EXPECT_EQ(peek_s16(kEffect + 32), -200);
   free_work = 0;
   import_calls.clear();
-  call(kCastShow, kEvent);
+  cut(kCastShow, {{"func_80031618"}}, {});
   EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "no work free: nothing spawned";
   at_frame(114);
-  call(kCastShow, kEvent);
-  EXPECT_EQ(peek8(kCast0 + 9), 1u);
+  cut(kCastShow, {}, {{9, 1, 1}});
   at_frame(171);
-  call(kCastShow, kEvent);
-  EXPECT_EQ(peek8(kCast0 + 9), 1u);
+  cut(kCastShow, {}, {});
   at_frame(172);
-  call(kCastShow, kEvent);
-  EXPECT_EQ(peek8(kCast0 + 9), 0u);
+  cut(kCastShow, {}, {{9, 1, 0}});
 }
 
 // Cast 0 hidden and the player posed; the player not drawn from frame 1
@@ -325,16 +342,16 @@ TEST_F(ExitSceneTest, PlayerBlink) {
   poke8(kPlayer, 0x03);
   poke8(kPlayer + 13, 1);
   at_frame(0);
-  call(kPlayerBlink, kEvent);
+  cut(kPlayerBlink, {}, {{0, 1, 0x01}});
   EXPECT_EQ(peek8(kCast0), 0x01u);
   EXPECT_EQ(peek8(kPlayer + 12), 3u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   at_frame(1);
-  call(kPlayerBlink, kEvent);
+  cut(kPlayerBlink, {}, {});
   EXPECT_EQ(peek8(kPlayer), 0x02u);
   at_frame(20);
-  call(kPlayerBlink, kEvent);
+  cut(kPlayerBlink, {}, {});
   EXPECT_EQ(peek8(kPlayer), 0x03u);
 }
 
@@ -345,17 +362,24 @@ TEST_F(ExitSceneTest, CastsStart) {
   poke8(kPlayer + 12, 3);
   poke8(kCast1 + 9, 4);
   at_frame(0);
-  call(kCastsStart, kEvent);
+  // Casts 1 and 2 shown; cast 0 left alone.
+  expect_effect(kCast1, {{0, 1, 0x02}});
+  expect_effect(kCast2, {{0, 1, 0x02}});
+  cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kCast1), 0x02u);
   EXPECT_EQ(peek8(kCast2), 0x02u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(peek8(kPlayer + 12), 0u);
   at_frame(15);
-  call(kCastsStart, kEvent);
+  expect_effect(kCast1, {{9, 1, 5}});
+  expect_effect(kCast2, {{9, 1, 1}});
+  cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kCast1 + 9), 5u);
   EXPECT_EQ(peek8(kCast2 + 9), 1u);
   at_frame(70);
-  call(kCastsStart, kEvent);
+  expect_effect(kCast1, {});
+  expect_effect(kCast2, {});
+  cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kPlayer + 12), 2u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
 }
@@ -383,17 +407,20 @@ TEST_F(ExitSceneTest, WalkInMovesExactly150) {
   poke8(kEvent + 8, 255);  // no script record
   poke8(kPlayer + 12, 1);
   poke32(kPlayer + 1072, 0x00640000);
-  run();
+  frame(play_calls(kWalkIn, false), {});
   EXPECT_EQ(peek8(kPlayer + 1096), 13u);
   EXPECT_EQ(peek32(kPlayer + 1072), 0x00640000u) << "no motion at the first call";
-  for (int n = 1; n < 30; ++n) run();
+  for (int n = 1; n < 30; ++n) {
+    SCOPED_TRACE(n);
+    frame(play_calls(kWalkIn, false), {});
+  }
   EXPECT_EQ(peek8(kPlayer + 12), 1u);
   EXPECT_EQ(peek8(kPlayer + 14), 29u);
-  run();
+  frame(play_calls(kWalkIn, false), {});
   EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(100 - 150) << 16);
   EXPECT_EQ(peek8(kPlayer + 12), 0u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
-  run();
+  frame(play_calls(kStand, false), {});
   EXPECT_EQ(peek8(kPlayer + 1096), 0u) << "standing";
   EXPECT_EQ(peek8(kPlayer + 13), 1u);
   EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-50) << 16);
@@ -423,65 +450,78 @@ TEST_F(ExitSceneTest, WalkOutAndPose) {
 // scaled by 1.0 and turned about z by its angle.
 TEST_F(ExitSceneTest, PropSetUpKindAndMatrix) {
   put_words(kPropKinds, {kSlide, kSpin, kSpinWhenOn});
-  fill(kProp, 72, 0);
+  // The turn by the angle 117 the spin leaves: sine 731, cosine 4030.
+  geometry.sine(117, 731);
+  geometry.sine(117 + 1024, 4030);
+  fill_pattern(kProp, 72);
   poke8(kProp, 0x02);
   poke8(kProp + 3, 1);
+  poke8(kProp + 8, 0);
   poke16(kProp + 12, 100);
   poke16(kProp + 16, 0x5555);
+  // Set up: bit 2, grey, +16 cleared, running; spun once; the matrix the
+  // turn about z with no translation.
+  expect_calls({{"func_8002F9C4", {kProp, kProp + 3}},
+                {kSpin, {kProp}},
+                {"ScaleMatrix", {kProp + 24, port_test::any_word}},
+                {"RotMatrixZ", {117u, port_test::any_word}},
+                {"MulMatrix", {kProp + 24, port_test::any_word}}});
+  expect_effect(kProp, {{0, 1, 0x06}, {8, 1, 1}, {12, 2, 117}, {16, 2, 0},
+                        {24, 2, 4030}, {26, 2, uint32_t(-731) & 0xFFFF}, {28, 2, 0},
+                        {30, 2, 731}, {32, 2, 4030}, {34, 2, 0},
+                        {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+                        {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {64, 4, 0x808080}});
   call(kPropMain, kProp);
-  EXPECT_EQ(peek8(kProp), 0x06u);
-  EXPECT_EQ(peek8(kProp + 8), 1u);
-  EXPECT_EQ(peek32(kProp + 64), 0x808080u);
-  EXPECT_EQ(peek16(kProp + 16), 0u);
-  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kProp);
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kProp + 3);
-  EXPECT_EQ(peek16(kProp + 12), 117u) << "spun once";
   ASSERT_EQ(calls_of("RotMatrixZ").size(), 1u);
-  EXPECT_EQ(calls_of("RotMatrixZ")[0].args[0], 117u);
   const uint32_t rotation = calls_of("RotMatrixZ")[0].args[1];
   ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
-  EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kProp + 24);
   EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3),
             (std::vector<uint32_t>{4096, 4096, 4096}));
   ASSERT_EQ(calls_of("MulMatrix").size(), 1u);
-  EXPECT_EQ(calls_of("MulMatrix")[0].args[0], kProp + 24);
   EXPECT_EQ(calls_of("MulMatrix")[0].args[1], rotation);
-  EXPECT_EQ(words(kProp + 24, 8),
-            (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}))
-      << "identity before the scale";
+  EXPECT_EQ(words(rotation, 5), (std::vector<uint32_t>{0xFD250FBE, 0x02DB0000, 0x00000FBE, 0,
+                                                       0x1000}))
+      << "the turn built on an identity";
+  // Set up once: the next frame spins again and builds the matrix again.
   poke16(kProp + 16, 9);
+  geometry.sine(134, 837);
+  geometry.sine(134 + 1024, 4010);
+  expect_calls({{kSpin, {kProp}},
+                {"ScaleMatrix", {kProp + 24, port_test::any_word}},
+                {"RotMatrixZ", {134u, port_test::any_word}},
+                {"MulMatrix", {kProp + 24, port_test::any_word}}});
+  expect_effect(kProp, {{12, 2, 134}, {24, 2, 4010}, {26, 2, uint32_t(-837) & 0xFFFF},
+                        {30, 2, 837}, {32, 2, 4010}});
   call(kPropMain, kProp);
-  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u) << "set up once";
   EXPECT_EQ(peek16(kProp + 16), 9u);
-  EXPECT_EQ(peek16(kProp + 12), 134u);
 }
 
 // The kinds: spin (17 a frame), spin while switched on, and the slide that
 // switches off on the frame +56 reaches 0.
 TEST_F(ExitSceneTest, PropKinds) {
-  fill(kProp, 72, 0);
-  poke16(kProp + 12, 4090);
-  call(kSpin, kProp);
-  EXPECT_EQ(peek16(kProp + 12), 4107u);
-  call(kSpinWhenOn, kProp);
-  EXPECT_EQ(peek16(kProp + 12), 4107u) << "switched off";
-  poke8(kProp + 9, 1);
-  call(kSpinWhenOn, kProp);
-  EXPECT_EQ(peek16(kProp + 12), 4124u);
-  poke16(kProp + 56, uint32_t(-4));
-  poke16(kProp + 58, 10);
-  call(kSlide, kProp);
-  EXPECT_EQ(peek_s16(kProp + 56), -2);
-  EXPECT_EQ(peek8(kProp + 9), 1u);
-  call(kSlide, kProp);
-  EXPECT_EQ(peek_s16(kProp + 56), 0);
-  EXPECT_EQ(peek_s16(kProp + 58), 8);
-  EXPECT_EQ(peek8(kProp + 9), 0u);
-  poke8(kProp + 9, 1);
-  call(kSlide, kProp);
-  EXPECT_EQ(peek8(kProp + 9), 1u) << "only the frame it becomes 0";
-  EXPECT_EQ(peek_s16(kProp + 56), 2);
+  struct kind_case {
+    const char* what;
+    uint32_t routine;
+    std::vector<field_value> seed, effect;
+  };
+  const kind_case cases[] = {
+      {"spin", kSpin, {{12, 2, 4090}}, {{12, 2, 4107}}},
+      {"spin, switched off", kSpinWhenOn, {{9, 1, 0}, {12, 2, 4107}}, {}},
+      {"spin, switched on", kSpinWhenOn, {{9, 1, 1}, {12, 2, 4107}}, {{12, 2, 4124}}},
+      {"slide", kSlide, {{9, 1, 1}, {56, 2, 0xFFFC}, {58, 2, 10}}, {{56, 2, 0xFFFE}, {58, 2, 9}}},
+      {"slide to 0", kSlide, {{9, 1, 1}, {56, 2, 0xFFFE}, {58, 2, 9}},
+       {{9, 1, 0}, {56, 2, 0}, {58, 2, 8}}},
+      {"slide past 0: only the frame it becomes 0", kSlide, {{9, 1, 1}, {56, 2, 0}, {58, 2, 8}},
+       {{56, 2, 2}, {58, 2, 7}}},
+  };
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_pattern(kProp, 72);
+    put_fields(kProp, c.seed);
+    expect_calls({});
+    expect_effect(kProp, c.effect);
+    call(c.routine, kProp);
+  }
 }
 
 // The one-step loop: the script runs; a skip or an end request fades with
@@ -496,27 +536,21 @@ TEST_F(ExitSceneTest, EventSceneRunStep) {
       {0, 0, 0, -1}, {0, 1, 0, 8}, {0, 0, 1, 8}, {0, 0, 2, -1}, {255, 0, 0, 20}, {255, 1, 1, 20}};
   for (const step_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cut << " " << c.skip << " " << c.end_now);
-    import_calls.clear();
-    address_calls.clear();
     poke8(kEvent + 4, 3);
     poke8(kEvent + 5, 7);
     poke8(kEvent + 8, c.cut);
     poke8(kEvent + 10, c.end_now);
     skip = c.skip;
+    // The script record and the skip test (none once the script has
+    // ended), the fade, then the camera and the timers.
+    std::vector<port_test::expected_call> calls;
+    if (c.cut != 255) calls.insert(calls.end(), {{kScriptStep, {kEvent}}, {"func_8001DE84"}});
+    if (c.fade >= 0) calls.push_back({"func_80017C30", {uint32_t(c.fade)}});
+    calls.insert(calls.end(), {{"func_8001EC0C"}, {"func_8001F070"}});
+    expect_calls(calls);
+    expect_effect(kEvent, c.fade < 0 ? std::vector<field_value>{}
+                                     : std::vector<field_value>{{4, 1, 4}, {5, 1, 0}});
     call(kRunStep, kEvent);
-    EXPECT_EQ(called().size(), c.cut == 255 ? 0u : 1u) << "the script record";
-    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
-    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
-    if (c.fade < 0) {
-      EXPECT_TRUE(calls_of("func_80017C30").empty());
-      EXPECT_EQ(peek8(kEvent + 4), 3u);
-      EXPECT_EQ(peek8(kEvent + 5), 7u);
-    } else {
-      ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
-      EXPECT_EQ(calls_of("func_80017C30")[0].args[0], uint32_t(c.fade));
-      EXPECT_EQ(peek8(kEvent + 4), 4u);
-      EXPECT_EQ(peek8(kEvent + 5), 0u);
-    }
   }
 }
 

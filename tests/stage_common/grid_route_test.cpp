@@ -75,6 +75,25 @@ class GridRouteTest : public testing::WithParamInterface<route_copy>,
     poke8(kStarts + 8 + 7, 22);
   }
   void weight(uint32_t node, uint32_t k) { poke8(kNodes + 8 * node + 2, k); }
+  // A call of one of the member's routines: the calls it makes and its
+  // whole effect on the member.
+  uint32_t step(uint32_t routine, std::vector<port_test::expected_call> calls,
+                std::vector<field_value> member) {
+    expect_calls(std::move(calls));
+    expect_effect(kMember, std::move(member));
+    return call(routine, kMember);
+  }
+  // n draws of the random numbers.
+  static std::vector<port_test::expected_call> draws(size_t n) {
+    return std::vector<port_test::expected_call>(n, port_test::expected_call("rand"));
+  }
+  // A point of the arc at angle a: its cosine 3000 and sine 2000, then the
+  // 16.16 place converted to halfwords.
+  std::vector<port_test::expected_call> arc_point(uint32_t a) {
+    geometry.sine(int32_t(a), 2000);
+    geometry.sine(int32_t(a) + 1024, 3000);
+    return {{"rcos", {a}}, {"rsin", {a}}, {"func_80030150", {kMember + 28, kMember + 20}}};
+  }
 
   const route_copy& copy;
   const uint32_t kTurn, kCellEnter, kCellCheck, kPickRoute, kSeqRows;
@@ -105,7 +124,7 @@ TEST_P(GridRouteTest, CandidatesAreTakenByTheirWeights) {
     weight(c.behaviour ? 11 : 21, c.w2);
     weight(12, c.w3);
     rands = c.draws;
-    call(kPickRoute, kMember);
+    step(kPickRoute, draws(c.draws.size() - c.left), {{218, 1, c.node}});
     EXPECT_EQ(peek8(kMember + 218), c.node);
     EXPECT_EQ(rands.size(), c.left);
   }
@@ -120,9 +139,14 @@ TEST_P(GridRouteTest, TheNodeSequenceWraps) {
   const uint8_t seq[3] = {40, 41, 42};
   for (uint32_t i = 0; i < 3; ++i) poke8(kSequence + i, seq[i]);
   poke8(kMember + 9, 0);
+  // The first pick starts at position 2; each pick leaves the next
+  // position, wrapping after the last.
+  const uint32_t next_positions[4] = {0, 1, 2, 0};
   std::vector<uint32_t> nodes;
   for (int i = 0; i < 4; ++i) {
-    call(kPickRoute, kMember);
+    SCOPED_TRACE(i);
+    const uint32_t node = seq[(2 + i) % 3];
+    step(kPickRoute, {}, {{218, 1, node}, {230, 2, next_positions[i]}});
     nodes.push_back(peek8(kMember + 218));
     poke8(kMember + 9, 1);
   }
@@ -154,7 +178,11 @@ TEST_P(GridRouteTest, TheSpeedRampsTowardTheTarget) {
     poke16(kMember + 220, uint32_t(c.t));
     poke16(kMember + 76, uint32_t(c.r));
     poke8(kMember + 219, c.flags);
-    call(kCellCheck, kMember);
+    // Node 3 at cell (0, 0), 65536 from the member at the origin: the free
+    // distance 65536 + 511 kept to 16 bits.
+    step(kCellCheck, {},
+         {{68, 2, uint32_t(c.v_after) & 0xFFFF}, {76, 2, uint32_t(c.r_after) & 0xFFFF},
+          {224, 2, 0x01FF}});
     EXPECT_EQ(peek_s16(kMember + 68), c.v_after);
     EXPECT_EQ(peek_s16(kMember + 76), c.r_after);
   }
@@ -174,7 +202,9 @@ TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
     poke16(kMember + 220, 320);
     poke16(kMember + 76, 4);
     poke8(kMember + 219, 0);
-    call(kCellCheck, kMember);
+    step(kCellCheck, {},
+         {{76, 2, x == 2048 ? 0u : 4u}, {219, 1, x == 2048 ? 0x01u : 0u},
+          {224, 2, uint32_t(3072 - x + 511)}});
     EXPECT_EQ(peek8(kMember + 219), x == 2048 ? 0x01u : 0u);
     EXPECT_EQ(peek_s16(kMember + 76), x == 2048 ? 0 : 4);
     EXPECT_EQ(peek_s16(kMember + 224), 3072 - x + 511);
@@ -187,7 +217,8 @@ TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
     poke16(kMember + 20, 2048);
     poke8(kMember + 219, 0);
     poke16(kMember + 76, 4);
-    call(kCellCheck, kMember);
+    step(kCellCheck, {},
+         {{76, 2, kind == 31 ? 0u : 4u}, {219, 1, kind == 31 ? 0x01u : 0u}, {224, 2, 1535}});
     EXPECT_EQ(peek8(kMember + 219), kind == 31 ? 0x01u : 0u);
   }
   weight(3, 0x40);
@@ -197,7 +228,9 @@ TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
     poke16(kMember + 20, uint32_t(x));
     poke8(kMember + 219, 0);
     poke16(kMember + 76, 4);
-    call(kCellCheck, kMember);
+    const bool stops = x == 3072 - 1416;
+    step(kCellCheck, {},
+         {{76, 2, stops ? 0u : 4u}, {219, 1, stops ? 0x10u : 0u}, {224, 2, uint32_t(3072 - x + 511)}});
     EXPECT_EQ(peek8(kMember + 219), x == 3072 - 1416 ? 0x10u : 0u);
   }
 }
@@ -208,7 +241,8 @@ TEST_P(GridRouteTest, TheTurnAlongZPivotsBesideTheNode) {
   const struct {
     uint32_t facing, node_x;
     int32_t pivot_x, pivot_z;
-  } cases[] = {{1024, 66, 1024, 1536}, {3072, 65, 512, 512}};
+    uint32_t dir, next_dir, past;
+  } cases[] = {{1024, 66, 1024, 1536, 1, 2, 512 - 164}, {3072, 65, 512, 512, 3, 0, 164}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.facing);
     weight(3, 0);
@@ -219,7 +253,11 @@ TEST_P(GridRouteTest, TheTurnAlongZPivotsBesideTheNode) {
     poke16(kMember + 86, c.facing);
     poke16(kMember + 20, 600);
     poke16(kMember + 24, 1100);
-    EXPECT_EQ(call(kCellEnter, kMember), 1u);
+    // 164 past the node's point (76 along z, 88 along x).
+    EXPECT_EQ(step(kCellEnter, {},
+                   {{216, 1, c.dir}, {217, 1, c.next_dir}, {222, 2, c.past},
+                    {226, 2, uint32_t(c.pivot_x)}, {228, 2, uint32_t(c.pivot_z)}}),
+              1u);
     EXPECT_EQ(peek_s16(kMember + 226), c.pivot_x);
     EXPECT_EQ(peek_s16(kMember + 228), c.pivot_z);
   }
@@ -240,7 +278,7 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   poke8(kMember + 216, 3);
   poke8(kMember + 219, 0x41);
   rands = {0x5};
-  EXPECT_EQ(call(kCellEnter, kMember), 0u);
+  EXPECT_EQ(step(kCellEnter, draws(1), {{218, 1, 10}, {219, 1, 0x01}}), 0u);
   EXPECT_EQ(peek8(kMember + 218), 10u);
   EXPECT_EQ(peek8(kMember + 219), 0x01u);
   EXPECT_EQ(peek8(kMember + 216), 3u);
@@ -250,9 +288,13 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   poke8(kMember + 216, 0);
 
   poke16(kMember + 24, uint32_t(-600));
-  EXPECT_EQ(call(kCellEnter, kMember), 0u);
+  EXPECT_EQ(step(kCellEnter, {}, {{216, 1, 0}}), 0u);
   poke16(kMember + 24, uint32_t(-100));
-  EXPECT_EQ(call(kCellEnter, kMember), 1u);
+  // 12 short of the next cell: 500 run past the node (412 along z, 88
+  // along x).
+  EXPECT_EQ(step(kCellEnter, {},
+                 {{216, 1, 0}, {217, 1, 1}, {222, 2, 12}, {226, 2, 0}, {228, 2, 0}}),
+            1u);
   EXPECT_EQ(peek_s16(kMember + 222), 12);
   EXPECT_EQ(peek8(kMember + 217), 1u);
   EXPECT_EQ(peek_s16(kMember + 226), 0);
@@ -281,7 +323,12 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
     poke16(kMember + 226, 1024);
     poke16(kMember + 228, 2048);
     rands = {};
-    call(kTurn, kMember);
+    // The turn ends: the next node picked (one draw: candidate 10), the
+    // free distance unknown, the corner bit cleared, straight on.
+    step(kTurn, draws(1),
+         {{9, 1, 1}, {20, 2, uint32_t(c.x)}, {24, 2, uint32_t(c.z)}, {28, 4, uint32_t(c.x) << 16},
+          {36, 4, uint32_t(c.z) << 16}, {86, 2, facings[i]}, {218, 1, 10}, {219, 1, 0},
+          {222, 2, 0}, {224, 2, 0x7FFF}});
     EXPECT_EQ(peek_s16(kMember + 20), c.x);
     EXPECT_EQ(peek_s16(kMember + 24), c.z);
     EXPECT_EQ(peek32(kMember + 28), uint32_t(c.x) << 16);
@@ -294,8 +341,6 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
 
   // Short of the quarter the turn runs on along the arc: 30 more at speed
   // 320, the point at that angle, the free distance unknown again.
-  answer_import("rcos", [](const port_test::import_call&) { return 3000u; });
-  answer_import("rsin", [](const port_test::import_call&) { return 2000u; });
   weight(3, 0);
   poke8(kMember + 218, 3);
   poke8(kMember + 9, 2);
@@ -304,7 +349,12 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   poke16(kMember + 222, 500);
   poke16(kMember + 224, 700);
   import_calls.clear();
-  call(kTurn, kMember);
+  // Direction 1 from the pivot (1024, 2048): x = X - sin, z = Z - cos, at
+  // 774 and 1673 whole.
+  step(kTurn, arc_point(530),
+       {{20, 2, 774}, {22, 2, 0}, {24, 2, 1673}, {28, 4, uint32_t((1024 << 16) - 2000 * 8192)},
+        {36, 4, uint32_t((2048 << 16) - 3000 * 8192)}, {86, 2, 1024 + 530}, {222, 2, 530},
+        {224, 2, 0x7FFF}});
   EXPECT_EQ(peek_s16(kMember + 222), 530);
   EXPECT_EQ(peek8(kMember + 9), 2u);
   EXPECT_EQ(peek16(kMember + 224), 0x7FFFu);
@@ -342,13 +392,34 @@ TEST_P(GridRouteTest, TheFrameRunsTheBehaviourThenGroundsPosesAndQueues) {
     grounds.pop_front();
     return v;
   });
-  std::vector<uint32_t> scale;
-  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
-    scale = words(c.args[1], 3);
-    return 0u;
-  });
-  record({"RotMatrixYXZ", "func_80051B68"});
-  call(copy.main, kMember);
+  // The pitch -33 the slope gives: its sine -207 and cosine 4091.
+  geometry.sine(-33, -207);
+  geometry.sine(-33 + 1024, 4091);
+  record({"func_80051B68"});
+  const std::vector<uint8_t> before = bytes(kMember, 268);
+  // The previous place, 16.16 place and angles kept; grounded at -150, its
+  // 16.16 height, the pitch from the slope and the ramp step, the z angle
+  // cleared, the place mirrored at +172.
+  std::vector<field_value> effect = start_copies(before);
+  effect.insert(effect.end(), {{22, 2, uint32_t(-150) & 0xFFFF}, {32, 4, uint32_t(-150) << 16},
+                               {84, 2, uint32_t(-33) & 0xFFFF}, {88, 2, 0},
+                               {172, 2, 1234}, {174, 2, uint32_t(-150) & 0xFFFF},
+                               {176, 2, uint32_t(-2345) & 0xFFFF}, {178, 2, 0x1111}});
+  // The model matrix: the turn about y by 1024 after the pitch about x
+  // (rows (0, -207, 4091), (0, 4091, 207), (-4096, 0, 0)), each column
+  // scaled by 512 (one eighth, shifted down).
+  effect.insert(effect.end(), {{140, 2, 0},   {142, 2, uint32_t(-26) & 0xFFFF}, {144, 2, 511},
+                               {146, 2, 0},   {148, 2, 511}, {150, 2, 25},
+                               {152, 2, uint32_t(-512) & 0xFFFF}, {154, 2, 0}, {156, 2, 0}});
+  step(copy.main,
+       {{kBehaviour, {kMember}},
+        {"func_8004920C", {kMember + 20}},
+        {"func_8004920C", {port_test::any_word}},
+        {"func_8004920C", {port_test::any_word}},
+        {"RotMatrixYXZ", {kMember + 84, kMember + 140}},
+        {"ScaleMatrix", {kMember + 140, port_test::any_word}},
+        {"func_80051B68", {kMember, 1u, 0xFFFFFFFFu, 0x1000008u}}},
+       effect);
   ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour});
   EXPECT_EQ(address_calls[0].args[0], kMember);
   EXPECT_EQ(pitch_seen, 0u) << "pitch and z angle cleared before the behaviour";
@@ -371,7 +442,7 @@ TEST_P(GridRouteTest, TheFrameRunsTheBehaviourThenGroundsPosesAndQueues) {
   EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kMember + 84);
   EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[1], kMember + 140);
   EXPECT_EQ(args_of("ScaleMatrix"), std::vector<uint32_t>{kMember + 140});
-  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
   ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
   const port_test::import_call q = calls_of("func_80051B68")[0];
   EXPECT_EQ((std::vector<uint32_t>{q.args[0], q.args[1], q.args[2], q.args[3]}),
@@ -393,7 +464,7 @@ TEST_P(GridRouteTest, TheFirstPickTakesAStartNodeAndGoesStraight) {
     weight(20, c.w1);
     weight(21, c.w2);
     rands = c.draws;
-    call(copy.first_pick, kMember);
+    step(copy.first_pick, draws(c.draws.size()), {{9, 1, 1}, {218, 1, c.node}});
     EXPECT_EQ(peek8(kMember + 218), c.node);
     EXPECT_EQ(peek8(kMember + 9), 1u);
     EXPECT_TRUE(rands.empty());
@@ -413,7 +484,10 @@ TEST_P(GridRouteTest, TheStraightRunMovesOnOrStartsTheTurn) {
   poke16(kMember + 220, 200);
   poke16(kMember + 76, 0);
   poke8(kMember + 219, 0);
-  call(copy.straight, kMember);
+  // 2072 + 4024 from node 3: the speed ramps up by 1; moved on along the
+  // facing.
+  step(copy.straight, {{"func_8002FEA4", {kMember, 101u, 0u, 0u}}},
+       {{68, 2, 101}, {76, 2, 1}, {216, 1, 0}, {224, 2, 2072 + 4024 + 511}});
   EXPECT_EQ(peek_s16(kMember + 68), 101);
   EXPECT_EQ(peek_s16(kMember + 224), 2072 + 4024 + 511);
   EXPECT_EQ(peek8(kMember + 9), 1u);
@@ -430,9 +504,13 @@ TEST_P(GridRouteTest, TheStraightRunMovesOnOrStartsTheTurn) {
   poke16(kMember + 220, 320);
   poke8(kMember + 219, 0x01);
   poke16(kMember + 222, 0x7777);
-  answer_import("rcos", [](const port_test::import_call&) { return 3000u; });
-  answer_import("rsin", [](const port_test::import_call&) { return 2000u; });
-  call(copy.straight, kMember);
+  // 352 from the node: the turn starts 296 past it, plus the first
+  // step of 30 at 320.
+  step(copy.straight, arc_point(326),
+       {{9, 1, 2}, {20, 2, 2935}, {22, 2, 55}, {24, 2, 774},
+        {28, 4, (2560u << 16) + 3000 * 8192}, {36, 4, (1024u << 16) - 2000 * 8192},
+        {86, 2, 326}, {216, 1, 0}, {217, 1, 1}, {222, 2, 296 + 30}, {224, 2, 352 + 511},
+        {226, 2, 2560}, {228, 2, 1024}});
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(peek8(kMember + 9), 2u);
   EXPECT_EQ(peek_s16(kMember + 222), 296 + 30);
@@ -451,8 +529,6 @@ TEST_P(GridRouteTest, TheStraightRunMovesOnOrStartsTheTurn) {
 
 // A point of the arc in each direction, mirrored by the node's turn bit.
 TEST_P(GridRouteTest, TheArcPointFollowsTheDirectionAndTheTurnBit) {
-  answer_import("rcos", [](const port_test::import_call&) { return 3000u; });
-  answer_import("rsin", [](const port_test::import_call&) { return 2000u; });
   constexpr int32_t kC = 3000 * 8192, kS = 2000 * 8192, kX = 2560 << 16, kZ = 1536 << 16;
   const struct {
     uint32_t dir, bit;
@@ -470,7 +546,9 @@ TEST_P(GridRouteTest, TheArcPointFollowsTheDirectionAndTheTurnBit) {
     poke16(kMember + 222, 100);
     poke16(kMember + 226, 2560);
     poke16(kMember + 228, 1536);
-    call(copy.advance, kMember);
+    step(copy.advance, arc_point(100),
+         {{20, 2, uint32_t(c.x >> 16) & 0xFFFF}, {22, 2, 0}, {24, 2, uint32_t(c.z >> 16) & 0xFFFF},
+          {28, 4, uint32_t(c.x)}, {36, 4, uint32_t(c.z)}, {86, 2, c.facing}});
     EXPECT_EQ(peek32(kMember + 28), uint32_t(c.x));
     EXPECT_EQ(peek32(kMember + 36), uint32_t(c.z));
     EXPECT_EQ(peek_s16(kMember + 20), c.x >> 16);
@@ -489,8 +567,7 @@ class GridMoverInitTest : public port_test::StageLibraryTest {
   GridMoverInitTest()
       : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {
     answer_import("func_8004920C", [](const port_test::import_call&) { return uint32_t(-150); });
-    for (const char* quiet : {"RotMatrix", "ScaleMatrix", "func_8002F9C4"})
-      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
   }
 };
 
@@ -520,6 +597,33 @@ TEST_F(GridMoverInitTest, TheMemberStartsOnItsRecordsCellFromItsStagesTables) {
     poke8(kMember + 8, 0);
     poke8(kMember + 12, 2);
     poke8(kMember + 13, 1);
+    // x and z from the record's cell, y from the ground; facing and
+    // directions 2; the previous place taken before the ground height was
+    // known (the untouched +26, +40 and +90 copied as they are); speed, ramp
+    // and the fields around them cleared; the cruise speed 20 x 16; the
+    // model turned a half turn about y and scaled by one eighth.
+    expect_calls({{"func_8004920C", {kMember + 20}},
+                  {"func_8004920C", {port_test::any_word}},
+                  {"func_8004920C", {port_test::any_word}},
+                  {"RotMatrix", {kMember + 84, kMember + 140}},
+                  {"ScaleMatrix", {kMember + 140, port_test::any_word}},
+                  {"func_8002F9C4", {kMember, kMember + 3}}});
+    std::vector<field_value> effect = {
+        {0, 1, 0x07}, {3, 1, 7}, {8, 1, 1}, {9, 1, 0},
+        {20, 2, 4096}, {22, 2, 0xFF6A}, {24, 2, 0xF800},
+        {28, 4, 4096u << 16}, {32, 4, 0xFF6A0000}, {36, 4, 0xF8000000},
+        {44, 2, 4096}, {46, 2, 0}, {48, 2, 0xF800}, {50, 2, 0xA5A5},
+        {52, 4, 4096u << 16}, {56, 4, 0}, {60, 4, 0xF8000000}, {64, 4, 0xA5A5A5A5},
+        {84, 2, 0}, {86, 2, 2048}, {88, 2, 0},
+        {92, 2, 0}, {94, 2, 2048}, {96, 2, 0}, {98, 2, 0xA5A5},
+        {120, 4, 0},
+        {140, 2, 0xFE00}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 512},
+        {150, 2, 0}, {152, 2, 0}, {154, 2, 0}, {156, 2, 0xFE00},
+        {172, 2, 4096}, {174, 2, 0xFF6A}, {176, 2, 0xF800}, {178, 2, 0xA5A5},
+        {180, 4, 0x808080}, {204, 4, kNodes}, {208, 4, kStarts}, {212, 4, kSequence},
+        {216, 1, 2}, {217, 1, 2}, {219, 1, 0}, {220, 2, 320}, {230, 2, 0}, {232, 2, 0}};
+    for (uint32_t i = 68; i < 84; i += 4) effect.push_back({i, 4, 0});
+    expect_effect(kMember, effect);
     call(c.init, kMember);
     EXPECT_EQ(words(kMember + 204, 3), (std::vector<uint32_t>{kNodes, kStarts, kSequence}));
     EXPECT_EQ(peek8(kMember), 0x07u);

@@ -83,6 +83,44 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
     for (const auto& s : sounds()) out.push_back(s[0]);
     return out;
   }
+  // A fresh hopper: its slot taken again (cleared but for its slot id) and
+  // its class set.
+  void fresh() {
+    work = take(kPool960, 4, 0x24);
+    poke8(work + 2, kHopperClass);
+  }
+  // A call of one of the hopper's routines: the calls it makes itself and
+  // its whole effect on the work.
+  void step(uint32_t routine, std::vector<port_test::expected_call> calls,
+            std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(work, std::move(fields));
+    call(routine, work);
+  }
+  port_test::expected_call sound(uint32_t id) const { return {"Sound_call2", {id, work + 20}}; }
+  port_test::expected_call move(int32_t forward, int32_t vertical, int32_t side) const {
+    return {"func_8002FEA4", {work, uint32_t(forward), uint32_t(vertical), uint32_t(side)}};
+  }
+  // The fields the start-up writes on a work of class 3's record.
+  std::vector<field_value> start_up() const {
+    return {{0, 1, 3},         {8, 4, 1},            {68, 4, 0},        {72, 2, 0},
+            {76, 4, 0},        {80, 2, 0},           {84, 2, 0},        {88, 2, 0},
+            {110, 2, 80},      {116, 1, 0},          {120, 4, cp.coll}, {176, 2, 80},
+            {178, 2, 0},       {344, 2, 512},        {346, 2, 512},     {348, 2, 512},
+            {350, 2, 0x4210},  {856, 4, 0},          {860, 4, 0},       {872, 4, 0},
+            {876, 4, 0},       {888, 4, 0x01000004}, {892, 4, 0x00400100}};
+  }
+  // The setters' fields (the sub-state and step as one halfword).
+  static std::vector<field_value> walk_set() {
+    return {{9, 2, 1}, {68, 4, 24}, {78, 2, 0}, {172, 1, 1}, {894, 2, 64}};
+  }
+  static std::vector<field_value> spotted() {
+    return {{9, 2, 3}, {68, 4, 32}, {78, 2, 0}, {172, 1, 1}};
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   std::vector<std::vector<int32_t>> moves() const {
     std::vector<std::vector<int32_t>> out;
     for (const auto& c : calls_of("func_8002FEA4"))
@@ -99,7 +137,8 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
 // Start-up: hit points by 16, the threshold's class, the timers and power.
 TEST_P(RuinHopperTest, StartUpTakesItsClassRecord) {
   poke8(work, 1);
-  call(cp.mode_dispatch, work);
+  // The dispatcher runs mode 0's routine, whose calls are its own.
+  step(cp.mode_dispatch, {{cp.init, {work}}}, start_up());
   EXPECT_EQ(words(work + 8, 1)[0], 1u);
   EXPECT_EQ(peek16(work + kHp), 80u);
   EXPECT_EQ(peek16(work + 176), 80u);
@@ -147,7 +186,20 @@ TEST_P(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
     poke32(work + kPower, 0x01000009);
     poke16(work + kHeading, 0x100);
     blow = 0x10000 | 0x100;
-    call(cp.damage, work);
+    const bool flips = c.sub_after == 6 && c.sub != 6;
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back(sound(id));
+    std::vector<field_value> fields = {{178, 2, c.meter_after}};
+    if (flips) {
+      // Flung over: the meter, the back damage and the power reset, and the
+      // knock-back away from the blow with its first airborne move.
+      calls.insert(calls.end(), {{"func_80031F84", {work + 20, work + 880, 0x100u, 0u}},
+                                 move(128, -640, 0)});
+      fields = {{9, 2, 6},   {68, 2, 128}, {70, 2, 0xFDC0},        {78, 2, 64},
+                {86, 2, 0x900}, {116, 1, 1}, {172, 1, 3}, {178, 2, 0},
+                {888, 4, 0x01000004}, {902, 2, 0}};
+    }
+    step(cp.damage, calls, fields);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), 80u) << "upright blows never cost hit points";
@@ -183,6 +235,7 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hp << " " << c.taken << " " << std::hex << c.hit);
     forget_calls();
+    fresh();
     hopper(7);
     poke8(work, 3);
     poke16(work + kHp, c.hp);
@@ -190,8 +243,42 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     poke32(work + kHitWord, c.hit);
     poke16(work + kMeter, 0);
     effect = 0x800A3B40;
-    fill(effect, 72, 0);
-    call(cp.main, work);
+    fill_pattern(effect, 72);
+    std::vector<port_test::expected_call> calls = {sound(160)};
+    std::vector<field_value> fields = {{110, 2, uint32_t(c.hp_after)}, {350, 2, 0x7FFF}};
+    if (c.mode_after == 2) {
+      // The burst: the 72-byte effect of class 128 at the hopper's place,
+      // the class's burst, mode 2; the rest of the frame is skipped.
+      calls.insert(calls.end(), {{"func_80031618"}, {"func_80047148", {work, work + 20}}});
+      fields.insert(fields.end(), {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
+      expect_effect(effect, {{0, 1, 5}, {2, 2, 0x0080}, {56, 4, 0}, {60, 4, 0}});
+    } else {
+      const bool flung = c.sub_after == 8;
+      if (flung) {
+        // Flung upright: the knock-back's move, then the flight's own from
+        // sub-state 8's routine; animation 5 started; still airborne, so
+        // no ground height.
+        calls.insert(calls.end(), {sound(407), {"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+                                   move(128, -640, 0)});
+        fields.insert(fields.end(), {{9, 1, 8}, {10, 1, 0}, {68, 2, 128}, {70, 2, 0xFE00},
+                                     {78, 2, 64}, {116, 1, 1}, {172, 1, 5}});
+      }
+      calls.insert(calls.end(), {{"func_8003648C", {work + 840, work}},
+                                 {flung ? cp.jump : cp.lie, {work}}});
+      if (flung) calls.push_back({"func_800322A8", {work, 5u, 0u}});
+      else calls.push_back({"func_80032488", {work}});
+      calls.push_back({"func_8004B414", {work}});
+      if (!flung) calls.push_back({"func_80048E6C", {work}});
+      calls.push_back({"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x24u, work + 872, 0x04080000u,
+                                         0x800000u, 0u}});
+      calls.push_back({"func_8002C8CC", {work, 120u, 512u, 0u}});
+      // The body volume 80 above the base, the hit word cleared; standing
+      // only when not flung.
+      fields.insert(fields.end(), {{866, 2, 0xFFB0}, {872, 4, 0},
+                                   {902, 2, c.taken + (c.hit & 0xFFFF)}});
+      if (!flung) fields.push_back({860, 4, 2});
+    }
+    step(cp.main, calls, fields);
     EXPECT_EQ(peek_s16(work + kHp), c.hp_after);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
@@ -210,7 +297,7 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     }
     if (c.sub_after == 8) { EXPECT_EQ(peek8(work + kAnim), 5u); }
   }
-  call(cp.mode_dispatch, work);
+  step(cp.mode_dispatch, {{cp.release, {work}}}, {{0, 1, 0}});
   EXPECT_TRUE(released(kPool960, 4));
 }
 
@@ -234,7 +321,12 @@ TEST_P(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
     poke8(work + kPrevAir, c.prev_air);
     collision = c.wall;
     ground = c.ground;
-    call(cp.ground, work);
+    std::vector<port_test::expected_call> calls = {{"func_8004B414", {work}}};
+    if (c.air == 0) calls.push_back({"func_80048E6C", {work}});
+    // The height the hopper keeps (or is put back to, with the rest of its
+    // place: all 0 here) and its contact bits.
+    step(cp.ground, calls,
+         {{22, 2, uint32_t(c.y)}, {32, 4, uint32_t(c.y) << 16}, {860, 4, c.contact}});
     EXPECT_EQ(peek32(work + kContact), c.contact);
     EXPECT_EQ(peek_s16(work + 22), c.y);
     EXPECT_EQ(peek32(work + 32), uint32_t(c.y) << 16);
@@ -247,31 +339,37 @@ TEST_P(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
 TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
   hopper(0);
   poke16(work + kIdleT, 3);
-  for (int i = 0; i < 2; ++i) call(cp.idle, work);
+  for (uint32_t left : {2u, 1u}) step(cp.idle, {}, {{892, 2, left}});
   EXPECT_EQ(peek8(work + kSub), 0u);
-  call(cp.idle, work);
+  step(cp.idle, {}, with(walk_set(), {{892, 2, 0}}));
   EXPECT_EQ(peek8(work + kSub), 1u);
   EXPECT_EQ(peek16(work + kWalkT), 64u);
   EXPECT_EQ(peek16(work + kForward), 24u);
-  for (int i = 0; i < 63; ++i) call(cp.walk, work);
+  for (uint32_t n = 1; n <= 63; ++n) {
+    SCOPED_TRACE(n);
+    step(cp.walk, {move(24, 0, 0)}, {{894, 2, 64 - n}});
+  }
   EXPECT_EQ(moves().size(), 63u);
   EXPECT_EQ(peek8(work + kSub), 1u);
-  call(cp.walk, work);
+  step(cp.walk, {}, {{9, 2, 0}, {172, 1, 0}, {892, 2, 256}, {894, 2, 0}});
   EXPECT_EQ(peek8(work + kSub), 0u);
   EXPECT_EQ(peek16(work + kIdleT), 256u);
 
   hopper(1);
   poke16(work + kHeading, 0x010);
   poke32(work + kContact, 4);
-  call(cp.walk, work);
+  step(cp.walk, {}, {{9, 2, 2}, {172, 1, 1}, {900, 2, 0x810}});
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(peek16(work + kTarget), 0x810u);
   poke32(work + kContact, 0);
   int frames = 0;
-  while (peek8(work + kSub) == 2 && frames < 300) {
-    call(cp.turn, work);
-    ++frames;
+  for (uint32_t n = 1; n <= 128; ++n, ++frames) {
+    SCOPED_TRACE(n);
+    step(cp.turn, {}, {{86, 2, 0x010 + 16 * n}});
   }
+  step(cp.turn, {}, walk_set());
+  ++frames;
+  EXPECT_EQ(peek8(work + kSub), 1u);
   EXPECT_EQ(frames, 129) << "128 turning frames, then the walk";
   EXPECT_EQ(peek16(work + kHeading), 0x810u);
 
@@ -284,7 +382,13 @@ TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
     poke16(work + kTarget, 0x400);
     poke32(work + kContact, 0);
     const uint32_t routines[] = {cp.idle, cp.walk, cp.turn};
-    call(routines[sub], work);
+    // Each runs its own timer or turn first (the walk moves at the speed
+    // the last spotting left, the turn steps down toward 0x400), then the
+    // spotting.
+    const std::vector<field_value> own[] = {{{892, 2, 8}}, {{894, 2, 8}}, {{86, 2, 0x800}}};
+    step(routines[sub], sub == 1 ? std::vector<port_test::expected_call>{move(32, 0, 0)}
+                                 : std::vector<port_test::expected_call>{},
+         with(own[sub], spotted()));
     EXPECT_EQ(peek8(work + kSub), 3u) << sub;
     EXPECT_EQ(peek16(work + kForward), 32u);
   }
@@ -303,7 +407,12 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
     poke32(work + kContact, 0);
     ahead = c.ahead;
     poke32(work + 128, c.dist);
-    call(cp.approach, work);
+    step(cp.approach,
+         {{"func_80031BEC", {work + 20, 0x800B51C4u, 0u, 64u}},
+          move(0, 0, 0),
+          {"func_80031DCC", {work + 28, 0u, 1024u, 0x800B51CCu}}},
+         c.sub == 4 ? std::vector<field_value>{{9, 2, 4}, {172, 1, 2}, {896, 2, 16}}
+                    : std::vector<field_value>{});
     EXPECT_EQ(peek8(work + kSub), c.sub) << c.dist;
   }
   EXPECT_EQ(peek16(work + kAttackT), 16u);
@@ -315,7 +424,14 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
   for (int i = 0; i < 16; ++i) {
     poke8(work + kPose, uint32_t(i % 6));
     forget_calls();
-    call(cp.attack, work);
+    // The step's routine by address (its turn and sound are its own); on
+    // the wind-up's 16th frame the charge is set up.
+    std::vector<field_value> fields = {{86, 2, uint32_t(100 + 7 * (i + 1))},
+                                       {896, 2, uint32_t(15 - i)}};
+    if (i == 15)
+      fields = with({{86, 2, 100 + 16 * 7}}, {{10, 1, 1}, {68, 4, 512}, {78, 2, 0},
+                                               {888, 4, 0x01000009}, {896, 2, 60}});
+    step(cp.attack, {{cp.aim, {work}}}, fields);
     EXPECT_EQ(sound_ids(), (i % 6 == 0 || i % 6 == 4) ? std::vector<uint32_t>{406}
                                                        : std::vector<uint32_t>{})
         << i;
@@ -328,10 +444,16 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
   forget_calls();
   poke8(work + kPose, 1);
   int frames = 0;
-  while (peek8(work + kStep) == 1 && frames < 100) {
-    call(cp.attack, work);
-    ++frames;
+  for (uint32_t n = 1; n <= 59; ++n, ++frames) {
+    SCOPED_TRACE(n);
+    step(cp.attack, {{cp.charge, {work}}}, {{896, 2, 60 - n}});
   }
+  // Time up: the rest and the body power back.
+  const std::vector<field_value> charge_ends = {{10, 1, 2}, {172, 1, 0}, {888, 4, 0x01000004},
+                                                {896, 2, 48}};
+  step(cp.attack, {{cp.charge, {work}}}, charge_ends);
+  ++frames;
+  EXPECT_EQ(peek8(work + kStep), 2u);
   EXPECT_EQ(frames, 60);
   EXPECT_EQ(moves().size(), 59u);
   EXPECT_TRUE(calls_of("func_80031BEC").empty()) << "the charge does not steer";
@@ -344,7 +466,7 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
     poke16(work + kAttackT, 30);
     poke32(work + kContact, 1);
     poke8(work + 6, on_screen);
-    call(cp.attack, work);
+    step(cp.attack, {{cp.charge, {work}}}, charge_ends);
     EXPECT_EQ(peek8(work + kStep), 2u);
     EXPECT_TRUE(moves().empty());
     EXPECT_EQ(calls_of("Swing_Camera2").size(), on_screen ? 1u : 0u);
@@ -356,16 +478,22 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
   EXPECT_EQ(swing[0].args[3], work + 20);
 
   poke16(work + kAttackT, 2);
-  call(cp.rest, work);
-  call(cp.rest, work);
+  step(cp.rest, {}, {{896, 2, 1}});
+  step(cp.rest, {}, {{9, 2, 5}, {68, 4, 0x0000FF80}, {78, 2, 0}, {172, 1, 2}, {896, 2, 0},
+                     {898, 2, 12}});
   EXPECT_EQ(peek8(work + kSub), 5u);
   EXPECT_EQ(peek_s16(work + kForward), -128);
   poke32(work + kContact, 4);
   forget_calls();
-  for (int i = 0; i < 11; ++i) call(cp.back, work);
+  // Backing off from heading 212, turning 7 a frame toward the player.
+  for (uint32_t n = 1; n <= 11; ++n) {
+    SCOPED_TRACE(n);
+    step(cp.back, {{"func_80031BEC", {work + 20, 0x800B51C4u, 212 + 7 * (n - 1), 128u}}, move(0, 0, 0)},
+         {{68, 2, 0}, {86, 2, 212 + 7 * n}, {898, 2, 12 - n}});
+  }
   EXPECT_EQ(peek8(work + kSub), 5u);
   EXPECT_EQ(moves().front()[0], 0) << "a ledge stops the motion, not the state";
-  call(cp.back, work);
+  step(cp.back, {}, with(walk_set(), {{898, 2, 0}}));
   EXPECT_EQ(peek8(work + kSub), 1u);
 }
 
@@ -376,6 +504,7 @@ TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
   for (uint32_t sub : {6u, 8u}) {
     SCOPED_TRACE(sub);
     forget_calls();
+    fresh();
     hopper(sub);
     poke8(work + kAir, 1);
     poke16(work + kForward, 128);
@@ -383,23 +512,30 @@ TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
     poke16(work + kGravity, 64);
     poke16(work + kSide, 5);
     poke32(work + kContact, 0);
-    call(cp.jump, work);
+    // The selector runs the start while the step is 0, the run after; their
+    // moves are their own. Each move adds the gravity.
+    step(cp.jump, {{cp.jump_start, {work}}}, {{70, 2, 0xFE00}, {116, 1, 1}});
     EXPECT_EQ(peek8(work + kStep), 0u);
     poke32(work + kContact, 1);
-    call(cp.jump, work);
+    step(cp.jump, {{cp.jump_start, {work}}}, {{68, 2, 0}, {70, 2, 0xFE40}, {72, 2, 0}});
     EXPECT_EQ(peek16(work + kForward), 0u) << "a wall stops the forward and side speeds";
     EXPECT_EQ(peek16(work + kSide), 0u);
     poke32(work + kContact, 0);
     poke8(work + kAir, 0);
-    call(cp.jump, work);
+    const uint32_t bounce = sub == 6 ? uint32_t(-224) : uint32_t(-160);
+    step(cp.jump, {{cp.jump_start, {work}}},
+         {{10, 1, 1}, {68, 2, 64}, {70, 2, (bounce + 32) & 0xFFFF}, {78, 2, 32}, {116, 1, 1}});
     EXPECT_EQ(peek8(work + kStep), 1u);
     EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{
                            {128, -576}, {0, -512}, {64, sub == 6 ? -224 : -160}}));
     EXPECT_EQ(peek16(work + kGravity), 32u);
-    call(cp.jump, work);
+    step(cp.jump, {{cp.jump_run, {work}}}, {{70, 2, (bounce + 64) & 0xFFFF}});
     EXPECT_EQ(peek8(work + kSub), sub);
     poke8(work + kAir, 0);
-    call(cp.jump, work);
+    // Landing: on its back (animation 4), or turned about from heading 0.
+    step(cp.jump, {{cp.jump_run, {work}}},
+         sub == 6 ? std::vector<field_value>{{9, 2, 7}, {172, 1, 4}}
+                  : std::vector<field_value>{{9, 2, 2}, {172, 1, 1}, {900, 2, 0x800}});
     EXPECT_EQ(peek8(work + kSub), sub == 6 ? 7u : 2u);
     if (sub == 6) { EXPECT_EQ(peek8(work + kAnim), 4u); }
   }
@@ -451,6 +587,14 @@ TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
     forget_calls();
     put_fields(work, c.before);
     const std::vector<uint8_t> before = bytes(work, 960);
+    // The knock-back sounds, asks for the blow's heading, then moves; the
+    // moves are with the work's speeds.
+    std::vector<port_test::expected_call> calls;
+    for (uint32_t id : c.sounds) calls.push_back(sound(id));
+    if (c.routine == &hopper_copy::knock)
+      calls.push_back({"func_80031F84", {work + 20, work + 880, 0x0123u, 0u}});
+    for (const auto& mv : c.moves) calls.push_back({"func_8002FEA4", {work, mv[0], mv[1], mv[2]}});
+    expect_calls(calls);
     call(cp.*c.routine, work);
     EXPECT_TRUE(writes_only(work, before, c.after));
     std::vector<std::vector<uint32_t>> moved;
@@ -478,6 +622,14 @@ TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
   }
   // A blow's answer below 0x10000 is the new heading itself.
   blow = 0x0777;
+  // On the pattern the last case left: its heading (a signed halfword) and
+  // side speed as they are.
+  const uint32_t heading = uint32_t(int32_t(peek_s16(work + kHeading)));
+  const uint32_t side = uint32_t(int32_t(peek_s16(work + kSide)));
+  expect_calls({sound(407), {"func_80031F84", {work + 20, work + 880, heading, 0u}},
+                {"func_8002FEA4", {work, 128u, 0xFFFFFD80u, side}}});
+  expect_effect(work, {{68, 4, 0xFD800080}, {70, 2, 0xFDC0}, {78, 2, 64}, {86, 2, 0x0777},
+                       {116, 1, 1}});
   call(cp.knock, work);
   EXPECT_EQ(peek16(work + kHeading), 0x0777u);
 }
@@ -492,6 +644,9 @@ TEST_P(RuinHopperTest, TheBodyVolumeStandsAboveTheBase) {
   poke32(work + 872, 0xDEADBEEF);
   const std::vector<uint8_t> before = bytes(work, 960);
   forget_calls();
+  expect_calls({{"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x24u, work + 872, 0x05080009u,
+                                   0x800000u, 0u}}});
+  expect_effect(work, {{864, 4, 0x00100150}, {868, 4, 0x12340F20}, {872, 4, 0}});
   call(cp.volume, work);
   std::vector<uint8_t> want = before;
   const uint8_t copy[8] = {0x50, 0x01, 0x10, 0x00, 0x20, 0x0F, 0x34, 0x12};  // y 0x60 - 80
@@ -539,6 +694,7 @@ TEST_P(RuinHopperTest, AFrameRunsItsStepsInOrder) {
   } cases[] = {{3, 0x100, true}, {3, 0xFE, true}, {1, 0x100, false}, {1, 0x02, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.request);
+    fresh();
     hopper(5);
     poke8(work, c.flags);
     poke8(work + kAnim, 6);
@@ -563,6 +719,13 @@ TEST_P(RuinHopperTest, AFrameRunsItsStepsInOrder) {
                                        0x800000, 0}});
     if (c.drawn) calls.push_back({"func_8002C8CC", {work, 120, 512, 0}});
     expect_calls(calls);
+    // The colour, the frame start kept (the height 40 and the request 6),
+    // the request the routine left, standing on ground of the same height,
+    // the body volume 80 above the base.
+    std::vector<field_value> fields = {{32, 4, 40u << 16}, {46, 2, 40},    {173, 1, 6},
+                                       {350, 2, 0x4210},   {860, 4, 2},    {866, 2, 0xFFD8}};
+    if (c.request != 0x100) fields.push_back({172, 1, c.request});
+    expect_effect(work, fields);
     call(cp.main, work);
     EXPECT_EQ(peek8(work + 173), 6u) << "the request at the frame start";
   }

@@ -58,8 +58,6 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     answer_import("func_8002FFC4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80030EE8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80030968", [](const port_test::import_call&) { return 0u; });
-    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
-    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (next_fx >= fx.size()) return 0u;
       return fx[next_fx++];
@@ -75,9 +73,76 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     poke8(kWork + 2, 3);
     poke8(kWork + 1, 6);
   }
+  // The start-up, its calls and its whole effect stated: bound with its
+  // variant, the receiver and sight set up, grey at one eighth of its
+  // size, active (and roaming below subtype 16), 96 hit points, walking at
+  // 320, the map collision kept and the facing to turn to reversed.
   void set_up(uint32_t subtype) {
     poke8(kWork + 3, subtype);
+    const uint32_t facing = peek16(kWork + 86);
+    expect_calls({{"func_8002F9C4", {kWork, kWork + 15}},
+                  {"func_80036478", {kWork + 864, 7u, uint32_t(-96)}},
+                  {"func_800322A8", {kWork, 0u, 0u}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, {{0, 1, peek8(kWork) | 0x02}, {8, 2, 1}, {15, 1, subtype & 15},
+                          {68, 2, 320}, {84, 2, 0}, {88, 2, 0}, {110, 2, 96}, {115, 1, 20},
+                          {116, 1, 0}, {120, 4, cp.body}, {172, 2, 0}, {176, 2, 96},
+                          {178, 2, 96}, {344, 4, 0x02000200}, {348, 4, 0x42100200},
+                          {472, 2, 0}, {848, 4, 0}, {852, 4, 0}, {936, 4, map},
+                          {940, 2, (facing & 0xFFF) ^ 0x800}, {942, 2, 0},
+                          {948, 1, subtype < 16 ? 0x28u : 0x08u}});
     call(cp.init, kWork);
+  }
+  // A call of one of the marksman's routines: its calls and its whole
+  // effect on the work.
+  void step(uint32_t routine, std::vector<port_test::expected_call> calls,
+            std::vector<field_value> fields) {
+    expect_calls(std::move(calls));
+    expect_effect(kWork, std::move(fields));
+    call(routine, kWork);
+  }
+  // A frame of the main routine with the sub-state routine `routine`: the
+  // check, the routine, the animation, the map and the ground, the shadow
+  // and (while active) the body volume.
+  std::vector<port_test::expected_call> frame_calls(uint32_t routine, bool active = true) const {
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 864, kWork}},
+                                                   {routine, {kWork}},
+                                                   {"func_80032488", {kWork}},
+                                                   {"func_8004B414", {kWork}},
+                                                   {"func_80048E6C", {kWork}},
+                                                   {"func_8002C8CC", {kWork, 160u, 512u, 0u}}};
+    if (active)
+      calls.push_back({"func_800341BC", {kWork + 840, 224u, 0u, 0x8000u, 6u, kWork + 848,
+                                         0x4080014u, 0u, 0u}});
+    return calls;
+  }
+  // On the ground at 40; the body volume at part 0 (the origin) lifted by 46.
+  static std::vector<field_value> grounded(bool active = true) {
+    std::vector<field_value> f = {{22, 2, 40}, {32, 4, 40u << 16}};
+    if (active) f.push_back({842, 2, 0xFFD2});
+    return f;
+  }
+  static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // A shot: the distance, the shot work, the sound (not for a volley), the
+  // start moved 1360 ahead, the aim's sine and cosine, the velocity or the
+  // steering.
+  std::vector<port_test::expected_call> fire_calls(uint32_t mode, uint32_t angle) {
+    std::vector<port_test::expected_call> calls = {{"SquareRoot0"}, {"func_80031518"}};
+    if (mode != 2) calls.push_back({"Sound_call2", {446u, kWork + 20}});
+    calls.push_back({"func_8002FFC4", {kShot + 20, kShot + 28, peek16(kWork + 86) & 0xFFF, 1360u}});
+    calls.push_back({"rsin", {angle}});
+    calls.push_back({"rcos", {angle}});
+    if (mode != 2) calls.push_back({"func_80030EE8", {kShot, 0x800B5274u, 48u}});
+    else calls.push_back({"func_80030968", {kShot, 0x800B51B0u, 20u, 0u, 255u}});
+    return calls;
+  }
+  // The shot work as a shot from a part at (x, y, z) fills it.
+  void expect_shot(uint32_t kind, uint32_t x, uint32_t y, uint32_t z) {
+    expect_effect(kShot, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, kind}, {20, 2, x}, {22, 2, y},
+                          {24, 2, z}, {28, 4, x << 16}, {32, 4, y << 16}, {36, 4, z << 16}});
   }
   uint32_t sub() { return peek8(kWork + 9); }
   uint32_t flags() { return peek8(kWork + 948); }
@@ -104,10 +169,18 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     import_calls.clear();
     address_calls.clear();
   }
-  void frame(uint32_t event, uint32_t control = 0) {
+  // A frame of the attack with the animation's event flags and control
+  // byte: its calls and its whole effect on the work.
+  void frame(uint32_t event, uint32_t control, std::vector<port_test::expected_call> calls,
+             std::vector<field_value> fields) {
     poke8(kWork + 166, event);
     poke8(kWork + 167, control);
-    call(cp.attack, kWork);
+    step(cp.attack, std::move(calls), std::move(fields));
+  }
+  static std::vector<port_test::expected_call> with_calls(
+      std::vector<port_test::expected_call> a, const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   }
   size_t shots() const { return calls_of("func_80031518").size(); }
 
@@ -143,11 +216,14 @@ TEST_P(RuinMarksmanTest, StartUpBySubtypeAndClass) {
 TEST_P(RuinMarksmanTest, APlacedStillMarksmanWaitsForTheArea) {
   set_up(0x10);
   poke8(kWork + 11, 5);
-  for (int i = 0; i < 3; ++i) call(cp.idle, kWork);
+  for (int i = 0; i < 3; ++i) step(cp.idle, {}, {});
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(sub(), 0u);
   in_area = 1;
-  call(cp.main, kWork);
+  // The frame's check sets bit 4; the idle routine starts the attack and
+  // the roaming.
+  step(cp.main, frame_calls(cp.idle),
+       with(grounded(), {{9, 1, 2}, {11, 1, 0}, {472, 2, 0}, {948, 1, 0x38}}));
   EXPECT_EQ(sub(), 2u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(flags(), 0x08u | 0x10u | 0x20u);
@@ -167,7 +243,13 @@ TEST_P(RuinMarksmanTest, RoamingPicksItsWalkByTheRandomWord) {
     import_calls.clear();
     poke16(kWork + 86, 1000);
     poke16(kWork + 946, c.random);
-    call(cp.idle, kWork);
+    // Walking: animation 1 started (both bytes), the turn, the step
+    // forward at 320; standing: animation 0. The next pick in 120.
+    if (c.kind)
+      step(cp.idle, {{"func_800322A8", {kWork, 1u, 0u}}, {"func_8002FEA4", {kWork, 320u, 0u, 0u}}},
+           {{10, 1, c.kind}, {86, 2, c.facing}, {172, 1, 1}, {173, 1, 1}, {472, 2, 120}});
+    else
+      step(cp.idle, {{"func_800322A8", {kWork, 0u, 0u}}}, {{10, 1, 0}, {172, 1, 0}, {472, 2, 120}});
     EXPECT_EQ(peek8(kWork + 10), c.kind);
     EXPECT_EQ(peek16(kWork + 86), c.facing);
     EXPECT_EQ(peek16(kWork + 472), 120u);
@@ -203,7 +285,28 @@ TEST_P(RuinMarksmanTest, TheDamageStep) {
     poke8(kWork + 10, 7);
     poke32(kWork + 848, c.hit);
     poke16(kWork + 350, 0x4210);
-    call(cp.main, kWork);
+    // The hit points before the blow kept; a kill starts animation 9 and
+    // leaves the body volume; a knock-back starts animation 9 with sound
+    // 162; any other blow sounds 160, faces the player (not while attacking
+    // or knocked back) and starts animation 1 from animation 0.
+    const bool kill = c.sub_after == 5, knock = c.sound == 162;
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 864, kWork}}};
+    std::vector<field_value> fields = with(grounded(!kill),
+        {{110, 2, uint32_t(c.hp - int32_t(c.hit & 0xFFFF)) & 0xFFFF}, {178, 2, uint32_t(c.hp)},
+         {350, 2, c.colour}, {942, 2, c.meter_after}, {948, 1, c.flags_after}, {9, 1, c.sub_after}});
+    if (kill) {
+      calls.push_back({"func_800322A8", {kWork, 9u, 0u}});
+      fields.insert(fields.end(), {{172, 2, 0x0909}, {472, 2, 0}, {477, 1, 0}});
+    } else if (knock) {
+      calls.insert(calls.end(), {{"func_800322A8", {kWork, 9u, 0u}}, {"Sound_call2", {162u, kWork + 20}}});
+      fields.insert(fields.end(), {{10, 1, 0}, {172, 2, 0x0909}});
+    } else {
+      calls.insert(calls.end(), {{"Sound_call2", {160u, kWork + 20}}, {"func_800322A8", {kWork, 1u, 0u}}});
+      fields.push_back({172, 2, 0x0101});
+    }
+    const std::vector<port_test::expected_call> rest = frame_calls(0x801E0100, !kill);
+    calls.insert(calls.end(), rest.begin() + 1, rest.end());
+    step(cp.main, calls, fields);
     EXPECT_EQ(sub(), c.sub_after);
     EXPECT_EQ(peek16(kWork + 350), c.colour);
     EXPECT_EQ(peek16(kWork + 942), c.meter_after);
@@ -224,7 +327,10 @@ TEST_P(RuinMarksmanTest, AWallDuringTheKnockBackKeepsItSpent) {
   poke8(kWork + 9, 4);
   poke8(kWork + 937, 0x01);
   const int32_t heading = peek_s16(kWork + 86);
-  call(cp.main, kWork);
+  // Turned about from facing 0 by +32 in the turn away's first frame; this
+  // frame's map collision finds no wall.
+  step(cp.main, frame_calls(cp.turn_away),
+       with(grounded(), {{9, 1, 1}, {86, 2, 32}, {936, 4, 0}}));
   EXPECT_EQ(sub(), 1u);
   const int32_t turned = (peek_s16(kWork + 86) - heading) & 0xFFF;
   EXPECT_TRUE(turned == 32 || turned == 4096 - 32) << "the stage's turn away ran: " << turned;
@@ -246,7 +352,9 @@ TEST_P(RuinMarksmanTest, TheTurnSideFollowsThePreviousFacing) {
     poke16(kWork + 94, uint32_t(c.previous));
     poke16(kWork + 86, uint32_t(c.facing));
     poke8(kWork + 12, 7);
-    call(cp.main, kWork);
+    step(cp.main, frame_calls(cp.idle),
+         with(grounded(), {{12, 1, c.down}, {936, 4, 0x100},
+                           {940, 2, uint32_t(c.facing) ^ 0x800}}));
     EXPECT_EQ(peek8(kWork + 12), c.down);
     EXPECT_EQ(peek16(kWork + 940), uint32_t(c.facing) ^ 0x800);
     EXPECT_EQ(peek16(kWork + 22), 40u);
@@ -259,18 +367,22 @@ TEST_P(RuinMarksmanTest, FacingThePlayerThenBackToStanding) {
   poke8(kWork + 9, 3);
   poke16(kWork + 86, 4090);
   turn = 20;
-  call(cp.face, kWork);
+  const port_test::expected_call turn_0 = {"func_80031BEC", {kWork + 20, 0x800B51C4u, 4090u, 32u}},
+                                 turn_14 = {"func_80031BEC", {kWork + 20, 0x800B51C4u, 14u, 32u}};
+  step(cp.face, {turn_0}, {{86, 2, 14}});
   EXPECT_EQ(peek16(kWork + 86), (4090u + 20) & 0xFFF);
   EXPECT_EQ(sub(), 3u);
   turn = 0;
   poke16(kWork + 472, 9);
-  call(cp.face, kWork);
+  step(cp.face, {turn_14}, {{9, 2, 0}, {472, 2, 0}});
   EXPECT_EQ(sub(), 0u);
   EXPECT_EQ(peek16(kWork + 472), 0u);
   in_area = 1;
-  call(cp.main, kWork);  // area refreshed by the frame
+  // The area refreshed by the frame (whose idle routine already attacks).
+  step(cp.main, frame_calls(cp.idle),
+       with(grounded(), {{9, 1, 2}, {11, 1, 0}, {472, 2, 0}, {948, 1, 0x38}}));
   poke8(kWork + 9, 3);
-  call(cp.face, kWork);
+  step(cp.face, {turn_14}, {{9, 1, 2}, {11, 1, 0}, {472, 2, 0}, {948, 1, 0x38}});
   EXPECT_EQ(sub(), 2u);
 }
 
@@ -287,8 +399,27 @@ TEST_P(RuinMarksmanTest, EightEffectsThenTheBurst) {
   for (uint32_t i = 0; i < 9; ++i) fx.push_back(i == 2 ? 0 : kFx + 72 * i);
   std::vector<uint32_t> frames;
   for (uint32_t f = 0; f < 50; ++f) {
+    SCOPED_TRACE(f);
     const size_t before = calls_of("func_80031618").size();
-    call(cp.death, kWork);
+    const uint32_t k = f / 5;
+    if (f % 5 != 0) {
+      step(cp.death, {}, {{472, 2, 4 - f % 5}});  // the timer only
+    } else if (k < 8) {
+      // Effect k at its part k + 1 with its variant 10 + k (none the frame
+      // no work is free).
+      if (k != 2)
+        expect_effect(kFx + 72 * k, {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, 10 + k}, {56, 2, k + 1},
+                                     {58, 2, k + 1}, {60, 2, 100 + k}});
+      step(cp.death, {{"func_80031618"}}, {{472, 2, 4}, {477, 1, k + 1}});
+    } else if (k == 8) {
+      // The ninth at part 0 with variant 3, the burst, mode 2.
+      expect_effect(kFx + 72 * 8, {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, 3}, {56, 2, 1}, {58, 2, 2},
+                                   {60, 2, 3}});
+      step(cp.death, {{"func_80031618"}, {"func_80047148", {kWork, kWork + 384}}},
+           {{8, 1, 2}, {472, 2, 4}, {477, 1, 9}});
+    } else {
+      step(cp.death, {}, {{472, 2, 4}, {477, 1, k + 1}});  // past the burst: counting only
+    }
     if (calls_of("func_80031618").size() != before) frames.push_back(f);
   }
   EXPECT_EQ(frames, (std::vector<uint32_t>{0, 5, 10, 15, 20, 25, 30, 35, 40}));
@@ -310,18 +441,20 @@ TEST_P(RuinMarksmanTest, PhaseZeroApproachesOrGivesUp) {
   attacking(0x20, 0);
   poke8(kWork + 948, 0x08);
   poke16(kWork + 472, 7);
-  frame(0);
+  frame(0, 0, {}, {{9, 2, 0}, {472, 2, 0}});
   EXPECT_EQ(sub(), 0u);
   EXPECT_EQ(peek16(kWork + 472), 0u);
   EXPECT_TRUE(calls_of("func_80031BEC").empty());
   attacking(0x20, 0);
   poke16(kWork + 472, 2);
-  frame(0);
+  const std::vector<port_test::expected_call> approach = {
+      {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0u, 32u}}, {"func_8002FEA4", {kWork, 320u, 0u, 0u}}};
+  frame(0, 0, approach, {{472, 2, 1}});
   EXPECT_EQ(peek16(kWork + 472), 1u);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
   EXPECT_TRUE(address_calls.empty());
-  frame(0);
-  frame(0);
+  frame(0, 0, approach, {{472, 2, 0}});
+  frame(0, 0, with_calls(approach, {{kNoChooser, {kWork}}}), {});
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kNoChooser);
 }
@@ -337,12 +470,13 @@ TEST_P(RuinMarksmanTest, TheChoosersPickByTheRandomWord) {
     attacking(0x20, 0, 2);
     poke8(kWork + 476, 9);
     poke16(kWork + 946, c.r);
-    call(c.chooser, kWork);
+    step(c.chooser, {{"func_800322A8", {kWork, c.anim, 0u}}},
+         {{11, 1, c.phase}, {14, 1, 0}, {172, 2, c.anim * 0x101}, {476, 1, 0}});
     EXPECT_EQ(peek8(kWork + 11), c.phase);
     EXPECT_EQ(peek16(kWork + 172), c.anim * 0x101);
     EXPECT_EQ(peek8(kWork + 14), 0u);
     EXPECT_EQ(peek8(kWork + 476), 0u);
-    call(c.chooser, kWork);  // out of phase 0: nothing
+    step(c.chooser, {}, {});  // out of phase 0: nothing
     EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
   }
 }
@@ -354,18 +488,31 @@ TEST_P(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
   for (uint32_t v : {0u, 2u}) {
     SCOPED_TRACE(v);
     attacking(0x20 | v, 1);
+    // Facing 0 and the random word 0: the spread's least, -32 or -512.
+    const uint32_t angle = v == 0 ? 2048 - 32 : 2048 - 512;
+    const std::vector<port_test::expected_call> turn_and_chooser = {
+        {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0u, 32u}}, {kNoChooser, {kWork}}};
     std::vector<uint32_t> fired;
+    uint32_t wait = 0;  // as the chooser left it
     for (uint32_t f = 0; f < 12; ++f) {
+      SCOPED_TRACE(f);
       const size_t before = shots();
-      frame(f == 0 ? 1 : 0);
+      const bool fires = wait == 0;
+      wait = fires ? 4 - v : wait - 1;
+      std::vector<field_value> fields = {{476, 1, wait}};
+      if (f == 0) fields.push_back({14, 1, 1});  // the window opens
+      if (fires) expect_shot(16, 0, 0, 0);
+      frame(f == 0 ? 1 : 0, 0,
+            fires ? with_calls(turn_and_chooser, fire_calls(0, angle)) : turn_and_chooser, fields);
       if (shots() != before) fired.push_back(f);
     }
     const std::vector<uint32_t> expected =
         v == 0 ? std::vector<uint32_t>{0, 5, 10} : std::vector<uint32_t>{0, 3, 6, 9};
     EXPECT_EQ(fired, expected);
-    frame(4);
+    frame(4, 0, turn_and_chooser, {{14, 1, 2}});
     EXPECT_EQ(peek8(kWork + 14), 2u);
-    frame(0, 0xFF);
+    frame(0, 0xFF, with_calls(turn_and_chooser, {{"func_800322A8", {kWork, 1u, 0u}}}),
+          {{11, 1, 0}, {172, 2, 0x0101}, {472, 2, 45}});
     EXPECT_EQ(peek8(kWork + 11), 0u);
     EXPECT_EQ(peek16(kWork + 472), 45u);
     EXPECT_EQ(peek16(kWork + 172), 0x0101u);
@@ -374,21 +521,36 @@ TEST_P(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
 
 TEST_P(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
   attacking(0x20, 2);
-  frame(0);
+  const port_test::expected_call chooser = {kNoChooser, {kWork}};
+  frame(0, 0, {chooser}, {});
   EXPECT_EQ(peek8(kWork + 14), 0u);
-  frame(0, 0xFF);
+  frame(0, 0xFF, {chooser, {"func_800322A8", {kWork, 4u, 0u}}},
+        {{14, 1, 1}, {172, 2, 0x0404}, {474, 2, 24}});
   EXPECT_EQ(peek16(kWork + 172), 0x0404u);
   EXPECT_EQ(peek16(kWork + 474), 24u);
   std::vector<uint32_t> fired;
+  uint32_t left = 24, wait = 0;
   for (uint32_t f = 1; f <= 25; ++f) {
+    SCOPED_TRACE(f);
     const size_t before = shots();
-    frame(0);
+    if (left != 0) {
+      // Facing 0: straight back along the facing.
+      const bool fires = wait == 0;
+      wait = fires ? 3 : wait - 1;
+      --left;
+      if (fires) expect_shot(16, 0, 0, 0);
+      frame(0, 0, fires ? with_calls({chooser}, fire_calls(1, 2048)) : std::vector<port_test::expected_call>{chooser},
+            {{474, 2, left}, {476, 1, wait}});
+    } else {
+      frame(0, 0, {chooser, {"func_800322A8", {kWork, 5u, 0u}}}, {{14, 1, 2}, {172, 2, 0x0505}});
+    }
     if (shots() != before) fired.push_back(f);
   }
   EXPECT_EQ(fired, (std::vector<uint32_t>{1, 5, 9, 13, 17, 21}));
   EXPECT_EQ(peek8(kWork + 14), 2u);
   EXPECT_EQ(peek16(kWork + 172), 0x0505u);
-  frame(0, 0xFF);
+  frame(0, 0xFF, {chooser, {"func_800322A8", {kWork, 1u, 0u}}},
+        {{11, 1, 0}, {172, 2, 0x0101}, {472, 2, 45}});
   EXPECT_EQ(peek8(kWork + 11), 0u);
 }
 
@@ -397,14 +559,37 @@ TEST_P(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
 // last volley.
 TEST_P(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
   attacking(0x21, 3);
-  frame(0, 0xFF);
+  const port_test::expected_call chooser = {kNoChooser, {kWork}};
+  frame(0, 0xFF, {chooser, {"func_800322A8", {kWork, 7u, 0u}}},
+        {{14, 1, 1}, {172, 2, 0x0707}, {474, 2, 21}, {478, 1, 0}});
   EXPECT_EQ(peek16(kWork + 172), 0x0707u);
   EXPECT_EQ(peek16(kWork + 474), 21u);
   std::vector<uint32_t> volleys, index_after;
   uint32_t end = 0;
+  uint32_t count = 21, wait = 0, index = 0;
   for (uint32_t f = 1; f < 200 && end == 0; ++f) {
+    SCOPED_TRACE(f);
     const size_t before = shots();
-    frame(0);
+    if (count == 0) {
+      frame(0, 0, {chooser, {"func_800322A8", {kWork, 8u, 0u}}}, {{14, 1, 2}, {172, 2, 0x0808}});
+    } else if (wait != 0) {
+      --wait;
+      frame(0, 0, {chooser}, {{476, 1, wait}});
+    } else if (count == 1) {
+      count = 0;
+      frame(0, 0, {chooser}, {{474, 2, 0}});
+    } else {
+      // A volley: its sound and four shots from part 1 (the origin), each
+      // at the facing (0) plus the angle table's entry of its index.
+      std::vector<port_test::expected_call> calls = {chooser, {"Sound_call2", {450u, kWork + 20}}};
+      for (uint32_t i = 0; i < 4; ++i)
+        calls = with_calls(calls, fire_calls(2, peek16(cp.volley_angles + 2 * ((index + i) & 15))));
+      count -= 4;
+      wait = 30;
+      index = (index + 4) & 15;
+      expect_shot(9, 0, 0, 0);
+      frame(0, 0, calls, {{474, 2, count}, {476, 1, wait}, {478, 1, index}});
+    }
     if (shots() != before) {
       EXPECT_EQ(shots() - before, 4u);
       volleys.push_back(f);
@@ -423,7 +608,7 @@ TEST_P(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
   } flags_cases[] = {{0x38, 447}, {0x30, 448}, {0x20, 449}};
   for (const auto& c : flags_cases) {
     import_calls.clear();
-    frame(c.event);
+    frame(c.event, 0, {chooser, {"Sound_call2", {c.sound, kWork + 20}}}, {});
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
   }
 }
@@ -451,14 +636,20 @@ TEST_P(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
     put_words(kWork + 392, {0x00500040, 0x60});
     poke16(0x800B555A, 500);
     poke16(0x800B559A, 600);
+    // The aim angle's sine 0 and cosine 1: the aim lies straight along z.
+    geometry.sine(int32_t(c.angle), 0);
+    geometry.sine(int32_t(c.angle) + 1024, 4096);
+    const uint32_t x = c.mode == 2 ? 0x40 : 0x10, y = c.mode == 2 ? 0x50 : 0x20,
+                   z = c.mode == 2 ? 0x60 : 0x30;
+    expect_calls(fire_calls(c.mode, c.angle));
+    expect_shot(c.kind, x, y, z);
+    expect_effect(kWork, {});
     call(cp.fire, kWork, c.mode);
     EXPECT_EQ(peek8(kShot), 3u);
     EXPECT_EQ(peek8(kShot + 2), 1u);
     EXPECT_EQ(peek8(kShot + 4), 0u);
     EXPECT_EQ(peek8(kShot + 15), c.kind);
     EXPECT_EQ(calls_of("rsin").at(0).args[0], c.angle);
-    const uint32_t x = c.mode == 2 ? 0x40 : 0x10, y = c.mode == 2 ? 0x50 : 0x20,
-                   z = c.mode == 2 ? 0x60 : 0x30;
     EXPECT_EQ(words(kShot + 20, 2), (std::vector<uint32_t>{x | y << 16, z | 0xCCCC0000}));
     EXPECT_EQ(words(kShot + 28, 3), (std::vector<uint32_t>{x << 16, y << 16, z << 16}));
     const auto ahead = calls_of("func_8002FFC4").at(0);
@@ -485,6 +676,8 @@ TEST_P(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
   }
   attacking(0x20, 0);
   shot = 0;
+  expect_calls({{"SquareRoot0"}, {"func_80031518"}});
+  expect_effect(kWork, {});
   call(cp.fire, kWork, 0);
   EXPECT_TRUE(sound_ids().empty());
   EXPECT_TRUE(calls_of("rsin").empty());
