@@ -88,6 +88,9 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
     put_svector(tile + 56, 0, 0, 1000);
     poke32(kCells + 12 * kTileCell + 8, 0x0A000000 | (kFirstData & 0xFFFFFF));
     poke32(kFirstData, 0x00051003);
+    fill(tile + 24, 18, 0xEE);  // the matrix the set-up makes
+    fill(tile + 44, 8, 0xEE);   // both data words
+    fill(tile + 68, 4, 0xEE);   // the cell index
     // The model by the subtype's address, the matrix turned by the
     // quarters, the tile's cell, the other data by the first data's id
     // without bit 0x1000.

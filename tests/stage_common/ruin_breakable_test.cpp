@@ -64,6 +64,8 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
     poke8(w + 3, subtype);
     put_svector(w + 56, 300, -64, -700);
     poke16(w + 62, uint32_t(place_flag));
+    fill(w + 8, 4, 0xEE);    // the mode word the set-up writes
+    fill(w + 24, 32, 0xEE);  // the matrix, the bits, the random and hit words
     // The model bound without a subtype, then the stage's frame by address.
     expect_calls({{"func_8002F9C4", {w, 0u}}, {kMain, {w}}});
     // The identity matrix, drawn at its position, damageable with a volume

@@ -139,7 +139,10 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
 
 TEST_P(WardenStreamTest, TheStreamStartsTowardThePlayer) {
   put_words(stream + 28, {0x00640000, 0xFFCE8000, 0x012C0000});  // 100, -50 (and a half), 300
+  fill(stream + 8, 8, 0xEE);  // the header bytes the start writes show
   poke8(stream + 12, 9);
+  poke16(stream + 26, 0x1234);      // copied with the place
+  poke32(stream + 40, 0x0BADF00D);  // copied with the place
   poke16(kPlX, 130);
   poke16(kPlZ, 280);
   // The heading toward the player: ratan2(130 - 100, 280 - 300).
@@ -150,8 +153,8 @@ TEST_P(WardenStreamTest, TheStreamStartsTowardThePlayer) {
   expect_effect(stream, {{8, 4, 1},       {12, 1, 0},          {13, 1, 0},
                          {14, 1, 24},     {20, 2, 100},        {22, 2, 0xFFCE},
                          {24, 2, 300},    {44, 2, 100},        {46, 2, 0xFFCE},
-                         {48, 2, 300},    {50, 2, 0},          {52, 4, 0x00640000},
-                         {56, 4, 0xFFCE8000}, {60, 4, 0x012C0000}, {64, 4, 0},
+                         {48, 2, 300},    {50, 2, 0x1234},     {52, 4, 0x00640000},
+                         {56, 4, 0xFFCE8000}, {60, 4, 0x012C0000}, {64, 4, 0x0BADF00D},
                          {144, 2, 100},   {146, 2, 0xFFCE},    {148, 2, 300},
                          {204, 4, 460}});
   call(cp.stream_init, stream);
@@ -189,7 +192,7 @@ TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
       fields.insert(fields.end(), {{12, 1, made + 1}, {14, 1, left - 1}});
       if (left == 1) fields.push_back({8, 1, 2});
       // The puff: class 19, drawn, the stream's slot id and counter, the
-      // heading, and the warden's part 1 as its place.
+      // heading, and where the warden's model drew its point +392 last frame.
       expect_effect(w, {{0, 1, 1},
                         {2, 2, 19},
                         {12, 1, 40},
@@ -236,6 +239,7 @@ TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
 }
 
 TEST_P(WardenStreamTest, APuffStarts) {
+  fill(puff + 8, 64, 0xEE);  // every field the start writes shows
   poke8(puff + 13, 9);
   put_svector(puff + 28, 100, 200, 300);
   expect_puff_start(9, 100, 200, 300);
@@ -251,7 +255,8 @@ TEST_P(WardenStreamTest, APuffStarts) {
   EXPECT_EQ(peek8(puff + 34), 20u);
   EXPECT_EQ(peek8(puff + 35), 25u);
   EXPECT_EQ(peek16(puff + 36), 32u);
-  EXPECT_EQ(words(puff + 56, 2), (std::vector<uint32_t>{100 | 200 << 16, 300}));
+  // The start point x, y, z; the halfword after it is left as it was.
+  EXPECT_EQ(words(puff + 56, 2), (std::vector<uint32_t>{100 | 200 << 16, 300 | 0xEEEEu << 16}));
   EXPECT_EQ(args_of("func_800341BC", 9)[0],
             (std::vector<uint32_t>{puff + 28, 32, 0, 0xA000, 77, puff + 48, 0x68000010, 0, 128}));
 }
