@@ -486,6 +486,15 @@ TEST_P(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
                 {"func_80047148", {kWork, kWork + 384}},
                 {"Sound_call2", {161u, kWork + 384}}});
   expect_effect(kWork, {{0, 1, 0}, {850, 2, accumulator_after()}, {894, 2, 0xFFFF}});
+  // The blast as the allocator hands it out (run flags 3, bytes +4, +5,
+  // +7 and the words +8, +12, +16 cleared): an effect of class 0x80,
+  // subtype 0x41, at the leaper's place.
+  {
+    fields blast = {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x41}, {4, 1, 0}, {5, 1, 0}, {6, 1, 3},
+                    {7, 1, 0}, {8, 4, 0},    {12, 4, 0},   {16, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) blast.push_back({56 + i, 1, peek8(kWork + 20 + i)});
+    expect_effect(kWork72, blast);
+  }
   call(cp.act, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek8(kWork72 + 3), 0x41u);

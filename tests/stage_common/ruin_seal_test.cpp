@@ -108,6 +108,21 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
     fill(w + 24, 32, 0xEE); // the matrix, the height and the volume's words
     expect_set_up_calls(w, c.sub_id_offset, c.asking);
     expect_seal_set_up(w, kPool80.work(0));
+    // The companion as the allocator hands it out (run flags 3, bytes +4,
+    // +5, +7 and the words +8, +12, +16 cleared), then class 22, drawn,
+    // mode 0, at the stage's spot.
+    expect_effect(kPool80.work(0), {{0, 1, 1},
+                                    {2, 2, 22},
+                                    {4, 1, 0},
+                                    {5, 1, 0},
+                                    {6, 1, 3},
+                                    {7, 1, 0},
+                                    {8, 4, 0},
+                                    {12, 4, 0},
+                                    {16, 4, 0},
+                                    {56, 2, uint32_t(c.x) & 0xFFFF},
+                                    {58, 2, uint32_t(c.y) & 0xFFFF},
+                                    {60, 2, uint32_t(c.z) & 0xFFFF}});
     call(c.copy.init, w);
     EXPECT_EQ(peek8(w) & 6, 6u);
     EXPECT_EQ(peek32(w + 44), 4096u);
