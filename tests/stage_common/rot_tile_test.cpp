@@ -18,6 +18,8 @@
 namespace rot_tile_test {
 
 using namespace ruin_test;
+using port_test::any_word;
+using port_test::expected_call;
 
 // A copy's routines, tables, site records, the end of its site texts and
 // their key with the first block's line.
@@ -86,7 +88,58 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
     put_svector(tile + 56, 0, 0, 1000);
     poke32(kCells + 12 * kTileCell + 8, 0x0A000000 | (kFirstData & 0xFFFFFF));
     poke32(kFirstData, 0x00051003);
+    fill(tile + 24, 18, 0xEE);  // the matrix the set-up makes
+    fill(tile + 44, 8, 0xEE);   // both data words
+    fill(tile + 68, 4, 0xEE);   // the cell index
+    // The model by the subtype's address, the matrix turned by the
+    // quarters, the tile's cell, the other data by the first data's id
+    // without bit 0x1000.
+    expect_calls({{"func_8002F9C4", {tile, tile + 3}},
+                  {"RotMatrixY", {quarters << 10, tile + 24}},
+                  {"func_80048C60", {tile + 56}},
+                  {"func_8003AC24", {0x00050003u}}});
+    std::vector<field_value> fields = matrix(4096);
+    fields.insert(fields.end(), {{0, 1, peek8(tile) | 6u},
+                                 {8, 1, 1},
+                                 {44, 4, 0x0A000000 | (kFirstData & 0xFFFFFF)},
+                                 {48, 4, kOtherData},
+                                 {68, 4, kTileCell}});
+    expect_effect(tile, fields);
     call(kInit, tile);
+  }
+  // The identity matrix with the x scale given (the turn is recorded).
+  static std::vector<field_value> matrix(uint32_t x_scale) {
+    return {{24, 2, x_scale}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+            {34, 2, 0},       {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+  }
+  expected_call turn() { return {"RotMatrixY", {uint32_t(peek8(tile + 12)) << 10, tile + 24}}; }
+  // A narrowing (or widening) frame: the x scale by the counter, the turn,
+  // the counter down; after the last, the next mode (hidden and sound 389
+  // after narrowing, sound 390 after widening) and 1970 cleared.
+  void expect_fold(bool widening) {
+    const uint32_t c = peek8(tile + 11);
+    std::vector<expected_call> calls = {turn()};
+    std::vector<field_value> fields = matrix(widening ? 4096 - (c << 8) : c << 8);
+    fields.push_back({11, 1, (c - 1) & 0xFF});
+    if (c == 1) {
+      calls.insert(calls.end(), {{"Sound_call", {widening ? 390u : 389u, 0u, 0u}},
+                                 {"Sce_flag_off", {1970u}}});
+      fields.push_back({8, 1, peek8(tile + 8) + 1u});
+      if (!widening) fields.push_back({0, 1, peek8(tile) & ~2u});
+    }
+    expect_calls(calls);
+    expect_effect(tile, fields);
+  }
+  // The way back: 16 frames to widen from x scale 0, the next mode, drawn,
+  // 1970 set and sound 262 at the tile (in unlocked play 1969 cleared).
+  void expect_back(const std::vector<expected_call>& tests, bool unlocked) {
+    std::vector<expected_call> calls = tests;
+    calls.insert(calls.end(), {turn(), {"Sce_flag_on", {1970u}}, {"Sound_call2", {262u, tile + 56}}});
+    if (unlocked) calls.push_back({"Sce_flag_off", {1969u}});
+    expect_calls(calls);
+    std::vector<field_value> fields = matrix(0);
+    fields.insert(fields.end(), {{0, 1, peek8(tile) | 2u}, {8, 1, peek8(tile + 8) + 1u}, {11, 1, 16}});
+    expect_effect(tile, fields);
   }
   int32_t x_scale() { return peek_s16(tile + 24); }
   uint32_t cell_data() { return peek32(kCells + 12 * kTileCell + 8); }
@@ -120,6 +173,13 @@ TEST_P(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
   set_up(3);
   set_flag(1969);
   forget_calls();
+  // Armed, the player on the cell, tile 3 not done: 16 frames to narrow.
+  expect_calls({{"Sce_flag_test", {1969u}},
+                {"func_80048C60", {kPlayerPos}},
+                {"Sce_flag_test", {2016u + 3}},
+                {"Sce_flag_on", {1970u}},
+                {"Sound_call2", {261u, tile + 56}}});
+  expect_effect(tile, {{8, 1, 2}, {11, 1, 16}});
   call(kArmed, tile);
   EXPECT_EQ(peek8(tile + 8), 2u);
   EXPECT_EQ(peek8(tile + 11), 16u);
@@ -128,6 +188,7 @@ TEST_P(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
   std::vector<int32_t> scales;
   for (int i = 0; i < 16; ++i) {
     EXPECT_TRUE(drawn());
+    expect_fold(false);
     call(kFold, tile);
     scales.push_back(x_scale());
   }
@@ -140,10 +201,15 @@ TEST_P(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
   EXPECT_EQ(cell_data(), kOtherData);
   EXPECT_EQ(args_of("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{389, 0, 0}}));
 
+  const std::vector<expected_call> unlocked = {{"Sce_flag_test", {1968u}},
+                                              {"func_80048C60", {kPlayerPos}}};
+  expect_calls(unlocked);
+  expect_effect(tile, {});
   call(kAway, tile);  // the player still on the cell
   EXPECT_EQ(peek8(tile + 8), 3u);
   player_cell = kOtherCell;
   forget_calls();
+  expect_back(unlocked, true);
   call(kAway, tile);
   EXPECT_EQ(peek8(tile + 8), 4u);
   EXPECT_EQ(peek8(tile + 11), 16u);
@@ -155,6 +221,7 @@ TEST_P(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
 
   scales.clear();
   for (int i = 0; i < 16; ++i) {
+    expect_fold(true);
     call(kUnfold, tile);
     scales.push_back(x_scale());
   }
@@ -183,7 +250,14 @@ TEST_P(RotTileTest, AnUnarmedOrDoneTileNeverTurns) {
     if (c.done_flag) set_flag(c.done_flag);
     player_cell = c.cell;
     forget_calls();
-    for (int i = 0; i < 3; ++i) call(kArmed, tile);
+    std::vector<expected_call> calls = {{"Sce_flag_test", {1969u}}};
+    if (c.armed) calls.push_back({"func_80048C60", {kPlayerPos}});
+    if (c.armed && c.cell == kTileCell) calls.push_back({"Sce_flag_test", {2016u + 9}});
+    for (int i = 0; i < 3; ++i) {
+      expect_calls(calls);
+      expect_effect(tile, {});
+      call(kArmed, tile);
+    }
     EXPECT_EQ(peek8(tile + 8), 1u);
     EXPECT_FALSE(flag(1970));
     EXPECT_TRUE(sounds().empty());
@@ -198,10 +272,14 @@ TEST_P(RotTileTest, UnderTheLockTheTileWaitsForTheArmingFlag) {
   set_flag(1968);
   set_flag(1969);
   player_cell = kOtherCell;
+  const std::vector<expected_call> locked = {{"Sce_flag_test", {1968u}}, {"Sce_flag_test", {1969u}}};
+  expect_calls(locked);
+  expect_effect(tile, {});
   call(kAway, tile);
   EXPECT_EQ(peek8(tile + 8), 3u);
   set_flag(1969, false);
   player_cell = kTileCell;
+  expect_back(locked, false);
   call(kAway, tile);
   EXPECT_EQ(peek8(tile + 8), 4u);
   EXPECT_TRUE(flag(1970));
@@ -226,6 +304,9 @@ TEST_P(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
     set_flag(1968);
     set_flag(1542, c.late_flag);
     poke32(tile + 64, 0x02404040);
+    // The mode's routine, the hiding rules, the lock: the plain colour.
+    expect_calls({{kRoutineA, {tile}}, {"Sce_flag_test", {1542u}}, {"Sce_flag_test", {1968u}}});
+    expect_effect(tile, {{0, 1, c.hidden ? peek8(tile) & ~2u : peek8(tile)}, {64, 4, 0x00808080}});
     call(kMain, tile);
     EXPECT_EQ(drawn(), !c.hidden);
     EXPECT_EQ(cell_data() == kOtherData, c.other_data);
@@ -238,11 +319,26 @@ TEST_P(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
 TEST_P(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
   for (uint32_t k = 0; k < 16; ++k) poke8(kGlow + k, 0x10 + k);
   set_up(4, 1);
+  expect_calls({{"Sce_flag_test", {1969u}}, {"Sce_flag_test", {2017u}}});
+  expect_effect(tile, {});
   call(kArmed, tile);
   EXPECT_TRUE(calls_of("func_8002D464").empty());  // 2017 clear
   set_flag(2017);
   std::vector<uint32_t> codes;
-  for (int i = 0; i < 17; ++i) {
+  for (uint32_t i = 0; i < 17; ++i) {
+    // A primitive taken and filled with the glow, the red level from the
+    // table by the phase, the phase on.
+    expect_calls({{"Sce_flag_test", {1969u}}, {"Sce_flag_test", {2017u}}, {"func_8002D464"}});
+    expect_effect(tile, {{9, 1, (i + 1) & 15}});
+    expect_effect(kPrim, 40, {{4, 4, 0x2E000010u + (i & 15)},
+                              {8, 4, 0xFDEA4F80},
+                              {12, 4, 0x3EC0E0E0},
+                              {16, 4, 0x00002BF0},
+                              {20, 4, 0x0025E0FF},
+                              {24, 4, 0x00000020},
+                              {28, 4, 0x0000FFE0},
+                              {32, 4, 0},
+                              {36, 4, 0x0000FFFF}});
     call(kArmed, tile);
     codes.push_back(peek32(kPrim + 4));
   }
@@ -255,6 +351,8 @@ TEST_P(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
   // Subtype 0 never glows.
   forget_calls();
   poke8(tile + 3, 0);
+  expect_calls({{"Sce_flag_test", {1969u}}});
+  expect_effect(tile, {});
   call(kArmed, tile);
   EXPECT_TRUE(calls_of("func_8002D464").empty());
 }
@@ -292,6 +390,16 @@ TEST_P(SeeThroughTest, TheTileDarkensOnlyBetweenTheCameraAndThePlayer) {
     poke8(tile + 12, c.quarters);
     put_svector(kPlayerPos, c.px, 0, c.pz);
     poke32(tile + 64, c.colour ^ 0x02C4C4C4);
+    // The test point's offset turned by the quarters and half a turn, then
+    // the sixteen blocks, each through its own record.
+    std::vector<expected_call> calls = {{kRoutineA, {tile}},
+                                        {"Sce_flag_test", {1542u}},
+                                        {"Sce_flag_test", {1968u}},
+                                        {"RotMatrixY", {c.quarters * 1024 + 2048, any_word}},
+                                        {"ApplyMatrix"}};
+    for (uint32_t k = 0; k < 16; ++k) calls.push_back({"port_asm_run", {copy.sites + 16 * k}});
+    expect_calls(calls);
+    expect_effect(tile, {{64, 4, c.colour}});
     call(kMain, tile);
     EXPECT_EQ(peek32(tile + 64), c.colour);
   }

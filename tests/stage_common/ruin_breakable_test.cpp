@@ -14,6 +14,7 @@
 namespace ruin_breakable_test {
 
 using namespace ruin_test;
+using port_test::expected_call;
 
 // A copy's routines (its damage entry and what it answers) and tables: the
 // stage's frame runs the block's sub-state routine from `sub_states` and
@@ -63,8 +64,60 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
     poke8(w + 3, subtype);
     put_svector(w + 56, 300, -64, -700);
     poke16(w + 62, uint32_t(place_flag));
+    fill(w + 8, 4, 0xEE);    // the mode word the set-up writes
+    fill(w + 24, 32, 0xEE);  // the matrix, the bits, the random and hit words
+    // The model bound without a subtype, then the stage's frame by address.
+    expect_calls({{"func_8002F9C4", {w, 0u}}, {kMain, {w}}});
+    // The identity matrix, drawn at its position, damageable with a volume
+    // and the flash ended every frame, the plain colour, mode 1, the
+    // placement's flag and the hit points by subtype; the frame's random
+    // word (0).
+    expect_effect(w, {{0, 1, 7},     {8, 4, 1},    {24, 4, 4096}, {28, 4, 0},
+                      {32, 4, 4096}, {36, 4, 0},   {40, 4, 4096}, {44, 2, 14},
+                      {46, 2, 0},    {48, 4, 0},   {52, 4, 0},    {64, 4, 0x00808080},
+                      {68, 2, subtype < 16 ? 160u : 34u},
+                      {70, 2, uint32_t(place_flag) & 0xFFFF}});
     call(kInit, w);
     return w;
+  }
+  // One breaking call as the block finds it. Step 0 (with step 1 at once):
+  // the flash ended, the links to the block cleared, an effect work asked
+  // for (the burst's mark, 128 above the block, when one is free), then
+  // 0x2E808080 darkened once and the growth by 40. Step 2: darker and the
+  // growth by 20 per count (60, 80); at count 4 the block is freed and
+  // bursts by its subtype's low nibble (row 2 for 1 with the flag after,
+  // the flag first for 2, the random word's low bit but for 1).
+  void expect_break_call(uint32_t w) {
+    const uint32_t step = peek8(w + 10), count = peek8(w + 12);
+    const uint32_t grown = peek32(kGrowth) + (step == 0 ? 40 : (count + 1) * 20);
+    const uint32_t diagonal = uint32_t((int64_t(peek_s16(w + 24)) * grown) >> 12);
+    const expected_call scale{"ScaleMatrix", {w + 24, kGrowth}};
+    if (step == 0) {
+      expect_calls({{"func_80052528", {w}}, {"func_80031618"}, scale});
+      if (effect) {
+        expect_effect(effect, {{0, 1, 5},   {2, 2, 0x4280},  {56, 2, 300},
+                               {58, 2, uint32_t(-192) & 0xFFFF}, {60, 2, uint32_t(-700) & 0xFFFF},
+                               {62, 2, peek16(w + 62)}});
+      }
+      expect_effect(w, {{10, 1, 2}, {12, 1, 2}, {24, 2, diagonal}, {32, 2, diagonal},
+                        {40, 2, diagonal}, {44, 2, peek16(w + 44) & ~8u},
+                        {64, 4, 0x2E606060}});
+      return;
+    }
+    if (count < 4) {
+      expect_calls({scale});
+      expect_effect(w, {{12, 1, count + 1}, {24, 2, diagonal}, {32, 2, diagonal},
+                        {40, 2, diagonal}, {64, 4, peek32(w + 64) - 0x00202020}});
+      return;
+    }
+    const uint32_t nibble = peek8(w + 3) & 15, flag_number = peek16(w + 70);
+    const expected_call burst{"func_80047228", {w, w + 56, nibble == 1 ? 2u : peek16(w + 46) & 1}};
+    std::vector<expected_call> calls = {{"func_80031A4C", {w}}};
+    if (nibble == 2) calls.push_back({"Sce_flag_on", {flag_number}});
+    calls.push_back(burst);
+    if (nibble == 1) calls.push_back({"Sce_flag_on", {flag_number}});
+    expect_calls(calls);
+    expect_effect(w, {{0, 1, 0}, {12, 1, 5}});
   }
   // The names of the calls of interest, in order.
   std::vector<std::string> order() const {
@@ -120,6 +173,17 @@ TEST_P(BreakableTest, OnlyDamagingKindsCostHitPoints) {
     poke16(w + 10, 0x0303);
     poke32(w + 48, c.hit);
     forget_calls();
+    std::vector<expected_call> calls;
+    for (const auto& id : c.sounds) calls.push_back({"Sound_call2", {id[0], w + 56}});
+    expect_calls(calls);
+    // A damaging hit costs its damage and flashes; at 0 or less the block
+    // breaks: step cleared, sub-state 1, no more damage taken.
+    std::vector<field_value> fields;
+    if (c.colour != 0x00808080u) {
+      fields = {{64, 4, c.colour}, {68, 2, uint32_t(c.hit_points) & 0xFFFF}};
+      if (c.sub_state) fields.insert(fields.end(), {{9, 1, 1}, {10, 2, 0}, {44, 2, 12}});
+    }
+    expect_effect(w, fields);
     EXPECT_EQ(call(kDamage, w), copy.damage_result);
     EXPECT_EQ(peek_s16(w + 68), c.hit_points);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
@@ -140,6 +204,10 @@ TEST_P(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
   const uint32_t w = block(2, 0);
   poke32(w + 48, 0x08000005);
   forget_calls();
+  // The mode's routine (the stage's frame: the hit costs 5 and flashes),
+  // then the hit word cleared.
+  expect_calls({{kMain, {w}}});
+  expect_effect(w, {{48, 4, 0}, {64, 4, 0x00FFFFFF}, {68, 2, 155}});
   call(kTop, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek32(w + 48), 0u);
@@ -155,6 +223,7 @@ TEST_P(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
   fill(kEffect, 72, 0);
   std::vector<uint32_t> colours, growth;
   for (int i = 0; i < 3; ++i) {
+    expect_break_call(w);
     call(kBreak, w);
     colours.push_back(peek32(w + 64));
     growth.push_back(peek32(kGrowth));
@@ -172,6 +241,7 @@ TEST_P(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
                                   peek_s16(kEffect + 60)}),
             (std::vector<int32_t>{300, -192, -700}));
   EXPECT_TRUE(calls_of("func_80047228").empty());
+  expect_break_call(w);
   call(kBreak, w);
   EXPECT_TRUE(released(kPool80, 2));
   EXPECT_EQ(args_of("func_80047228", 3), (std::vector<std::vector<uint32_t>>{{w, w + 56, 1}}));
@@ -194,8 +264,12 @@ TEST_P(BreakableTest, TheLowNibbleOrdersTheBurstAndTheFlag) {
     poke8(w + 9, 1);
     poke16(w + 46, c.random);
     effect = 0;  // no free 72-byte work: the break goes on
-    for (int i = 0; i < 3; ++i) call(kBreak, w);
+    for (int i = 0; i < 3; ++i) {
+      expect_break_call(w);
+      call(kBreak, w);
+    }
     forget_calls();
+    expect_break_call(w);
     call(kBreak, w);
     EXPECT_EQ(order(), c.order);
     EXPECT_EQ(args_of("func_80047228", 3)[0][2], c.row);
@@ -209,8 +283,12 @@ TEST_P(BreakableTest, ASecondBreakGrowsFromTheFirstsVector) {
   const uint32_t a = block(2, 0), b = block(3, 0);
   poke8(a + 9, 1);
   poke8(b + 9, 1);
-  for (int i = 0; i < 4; ++i) call(kBreak, a);
+  for (int i = 0; i < 4; ++i) {
+    expect_break_call(a);
+    call(kBreak, a);
+  }
   EXPECT_EQ(peek32(kGrowth), 4276u);
+  expect_break_call(b);
   call(kBreak, b);
   EXPECT_EQ(peek32(kGrowth), 4316u);
   EXPECT_EQ(peek32(b + 64), 0x2E606060u);
@@ -232,6 +310,22 @@ TEST_P(BreakableTest, TheFrameFlashesOneFrameAndObeysTheBehaviourBits) {
     poke16(w + 44, c.bits);
     poke32(w + 48, 0x10000005);
     forget_calls();
+    // The random word, the damage step (sound 160) with bit 0x2, the
+    // sub-state's routine, the draw-list entry, the volume with bit 0x4;
+    // the flash set after the plain colour.
+    const expected_call random{"rand"}, sub_state{kRoutineA, {w}},
+        draw{"func_80051B68", {w, 5u, uint32_t(-1), 0u}},
+        volume{"func_800341BC", {w + 56, 160u, 0u, 0x22u, 226u, w + 48, 0x44u, 0u, 128u}};
+    std::vector<expected_call> calls = {random};
+    if (c.damaged) calls.push_back({"Sound_call2", {160u, w + 56}});
+    calls.insert(calls.end(), {sub_state, draw});
+    if (c.registered) calls.push_back(volume);
+    expect_calls(calls);
+    if (c.damaged) {
+      expect_effect(w, {{46, 2, 0}, {64, 4, 0x00FFFFFF}, {68, 2, 29}});
+    } else {
+      expect_effect(w, {{46, 2, 0}});
+    }
     call(kMain, w);
     EXPECT_EQ(peek_s16(w + 68), c.damaged ? 29 : 34);
     EXPECT_EQ(peek32(w + 64), c.damaged ? 0x00FFFFFFu : 0x00808080u);
@@ -244,6 +338,10 @@ TEST_P(BreakableTest, TheFrameFlashesOneFrameAndObeysTheBehaviourBits) {
     }
     EXPECT_EQ(peek_s16(w + 58), -64) << "back at its place";
     poke32(w + 48, 0);
+    calls = {random, sub_state, draw};
+    if (c.registered) calls.push_back(volume);
+    expect_calls(calls);
+    expect_effect(w, {{48, 4, 0}, {64, 4, 0x00808080}});
     call(kMain, w);
     EXPECT_EQ(peek32(w + 64), 0x00808080u) << "the flash is over";
   }

@@ -14,6 +14,11 @@ namespace ruin_crumble_test {
 namespace {
 
 using namespace ruin_test;
+using port_test::expected_call;
+
+// The calls the burst's spawner makes for its sprites (a heading, a sprite
+// work each): the spawner's own, stated with its own tests.
+const std::vector<std::string> kSpawnerCalls = {"rand", "func_80031618", "rsin", "rcos"};
 
 struct crumble_copy {
   const port::module_def* module;
@@ -74,6 +79,17 @@ class CrumbleTest : public RuinTest {
     return w;
   }
   size_t draws() { return calls_of("func_80051B68").size(); }
+  // The draw-list entry of a block: kind 5, no colour.
+  static expected_call draw(uint32_t w) { return {"func_80051B68", {w, 5u, uint32_t(-1), 0u}}; }
+  // The burst's calls past the spawner's: the riders dropped, flag 1548
+  // for a placed block, sound 276 at the block; and its mode to release.
+  void expect_burst(uint32_t w, bool placed) {
+    std::vector<expected_call> calls = {{"func_80052528", {w}}};
+    if (placed) calls.push_back({"Sce_flag_on", {1548u}});
+    calls.push_back({"Sound_call2", {276u, w + 56}});
+    expect_calls(calls, kSpawnerCalls);
+    expect_effect(w, {{8, 1, 2}});
+  }
 };
 
 // The cases that hold for every copy run on each (its `cp`).
@@ -115,6 +131,14 @@ TEST_P(CrumbleTestCopy, OnlyARideLinkNamingThisBlockCracksIt) {
       bound_subtype = peek8(b.args[1]);
       return 1u;
     });
+    if (c.cracks) {
+      // The cracked model (subtype 2) bound after sound 275; 30 frames.
+      expect_calls({{"Sound_call2", {275u, w + 56}}, {"func_8002F9C4", {w, w + 3}}, draw(w)});
+      expect_effect(w, {{3, 1, 2}, {9, 1, 1}, {13, 1, 30}});
+    } else {
+      expect_calls({draw(w)});
+      expect_effect(w, {});
+    }
     call(cp.wait, w);
     EXPECT_EQ(draws(), 1u);
     EXPECT_EQ(peek8(w + 9), c.cracks ? 1u : 0u);
@@ -138,11 +162,16 @@ TEST_P(CrumbleTestCopy, TheCrackedBlockBurstsInThe31stFrame) {
   const uint32_t w = cracked(cp);
   poke8(kPlRiding, 1);
   poke32(kPlCarrier, w);
-  for (int i = 0; i < 30; ++i) call(cp.brk, w);
+  for (uint32_t i = 0; i < 30; ++i) {
+    expect_calls({draw(w)});
+    expect_effect(w, {{13, 1, 29 - i}});
+    call(cp.brk, w);
+  }
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(peek8(w + 13), 0u);
   EXPECT_TRUE(puffs().empty());
   EXPECT_EQ(peek8(w + 3), 2u);
+  expect_burst(w, false);
   call(cp.brk, w);
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(puffs(), cp.puffs ? expected_puffs() : std::vector<puff>{});
@@ -157,6 +186,7 @@ TEST_P(CrumbleTestCopy, TheBurstSetsFlag1548OnlyForAPlacedByte) {
     fill(kFlagBytes, 256, 0);
     const uint32_t w = cracked(cp, placement);
     poke8(w + 13, 0);
+    expect_burst(w, placement != 0);
     call(cp.brk, w);
     EXPECT_EQ(flag(1548), placement != 0);
   }
@@ -179,6 +209,7 @@ TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
     fill(kFlagBytes, 256, 0);
     const uint32_t w = cracked(c.copy, 1);
     poke8(w + 13, 0);
+    expect_burst(w, true);
     call(c.copy.brk, w);
     EXPECT_EQ(puffs(), c.puffs ? expected_puffs() : std::vector<puff>{});
     if (!c.puffs) {
@@ -200,6 +231,12 @@ TEST_P(CrumbleTestCopy, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
   poke8(w + 9, 1);
   put_words(cp.sub_states, {kRoutineA, kRoutineB});
   fill(w + 24, 32, 0xEE);
+  // The matrix of no turn, the model bound, then the first frame's
+  // sub-state routine (sub-state 0).
+  expect_calls({{"RotMatrixYXZ", {w + 48, w + 24}}, {"func_8002F9C4", {w, w + 3}}, {kRoutineA, {w}}});
+  expect_effect(w, {{0, 1, 7},  {8, 2, 1},  {24, 4, 4096}, {28, 4, 0}, {32, 4, 4096},
+                    {36, 4, 0}, {40, 4, 4096}, {44, 4, 0},  {48, 4, 0}, {52, 4, 0},
+                    {64, 4, 0x2C808080}});
   call(cp.init, w);
   EXPECT_EQ(words(w + 24, 8), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096, 0, 0, 0}));
   EXPECT_EQ(peek8(w) & 6, 6u);

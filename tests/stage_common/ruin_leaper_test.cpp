@@ -4,6 +4,7 @@
 // death.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "tests/stage_common/object_services_fixture.h"
@@ -13,6 +14,8 @@ namespace ruin_leaper_test {
 namespace {
 
 using namespace st00_test;
+using port_test::any_word;
+using port_test::expected_call;
 
 // One stage's copy of the leaper: its routines, its mode and sub-state
 // tables and the choice's weights.
@@ -41,6 +44,7 @@ constexpr uint32_t kHiddenFlag = 1600;
 
 class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leaper_copy> {
  protected:
+  using fields = std::vector<field_value>;
   RuinLeaperTest() : St00Test(GetParam().module), cp(GetParam()) {
     put_row(0, {30, 20, 9, 0, 0, 4});
     put_row(1, {99, 99, 99, 0, 0, 0});  // never read: the leaper has no variants
@@ -50,6 +54,58 @@ class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leape
     poke8(kSub, sub);
     poke16(kStep, step);
     poke16(kFlagsW, flags);
+  }
+
+  // The fields of the lists laid over each other in order (a later write of
+  // a byte replaces an earlier one), byte by byte.
+  static fields merged(std::initializer_list<fields> lists) {
+    std::map<uint32_t, uint32_t> at;
+    for (const fields& l : lists)
+      for (const field_value& f : l)
+        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
+    fields out;
+    for (const auto& b : at) out.push_back({b.first, 1, b.second});
+    return out;
+  }
+  // The set-up's calls: the model, the target record (row +15 = 4, -96),
+  // the placement's flag for placement 1, the ground unless hidden, the
+  // animation.
+  std::vector<expected_call> set_up_calls(uint32_t placed, bool hidden) {
+    std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0u}},
+                                        {"func_80036478", {kFlagsW + 36, 4u, uint32_t(-96)}}};
+    if (placed == 1) calls.push_back({"Sce_flag_test", {kHiddenFlag}});
+    if (!hidden) calls.push_back({"func_80048E6C", {kWork}});
+    calls.push_back({"func_800322A8", {kWork, 0u, 0u}});
+    return calls;
+  }
+  // The set-up's fields by placement (the row's hit points without a
+  // factor; the hidden start keeps its height and is neither drawn,
+  // damageable nor a volume, waiting in the leap's step 255).
+  fields set_up_fields(uint32_t placed, bool hidden, int32_t ground_y) {
+    fields f = {{0, 1, hidden ? peek8(kWork) & ~2u : peek8(kWork) | 2u},
+                {8, 4, placed == 0 ? 0x00000001u : hidden ? 0x00FF0401u : 0x00000101u},
+                {16, 4, 0},          {26, 2, 0},           {84, 2, 0},        {88, 2, 0},
+                {100, 4, 0},         {110, 2, 30},         {120, 4, cp.body}, {176, 2, 30},
+                {178, 2, 30},        {344, 2, 512},        {346, 2, 512},     {348, 2, 512},
+                {350, 2, 0x4210},    {840, 2, hidden ? 0x48u : 0x0Eu},        {844, 4, 0},
+                {848, 4, 0},         {860, 4, 0},          {864, 4, 0},       {892, 2, kHiddenFlag},
+                {894, 2, 4}};
+    if (!hidden) {
+      f.push_back({22, 2, uint32_t(ground_y) & 0xFFFF});
+      f.push_back({32, 4, uint32_t(ground_y) << 16});
+    }
+    return f;
+  }
+  // The main routine's own part of a frame: the start copies, the colour,
+  // the animation in force, the random word (0), the hit word cleared.
+  fields main_fields(const std::vector<uint8_t>& before) {
+    return merged({start_copies(before),
+                   {{173, 1, before[172]}, {350, 2, 0x4210}, {842, 2, 0}, {860, 4, 0}}});
+  }
+  // The accumulator, lowered by 1 a frame while above 0.
+  uint32_t accumulator_after() {
+    const uint32_t a = peek16(kAccum);
+    return a ? a - 1 : 0;
   }
 
   const leaper_copy& cp;
@@ -66,6 +122,14 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   poke8(kWork + 3, 1);
   poke16(kWork + 26, kHiddenFlag);
   poke8(kWork, 3);
+  {
+    // The mode's routine (the set-up, hidden: no shadow, no volume), the
+    // animation ticked on.
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    expect_calls({{"rand"}, {cp.init, {kWork}}, {"func_80032488", {kWork}}});
+    fields f = set_up_fields(1, true, 0);
+    expect_effect(kWork, merged({main_fields(before), f}));
+  }
   call(cp.main, kWork);
   EXPECT_EQ(words(kWork + 8, 1)[0], 1u | 4u << 8 | 255u << 16) << "the leap's hidden step";
   EXPECT_EQ(peek8(kWork), 1u) << "not drawn";
@@ -75,6 +139,10 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   EXPECT_EQ(peek16(kHp), 30u) << "the row's hit points, no factor";
   for (int frame = 0; frame < 3; ++frame) {
     poke32(kHitWord, 0x28000050);
+    // The act (the hidden step waits, no damage taken), no shadow, no
+    // volume; the hit word cleared all the same.
+    expect_calls({{"rand"}, {cp.act, {kWork}}, {"func_80032488", {kWork}}});
+    expect_effect(kWork, main_fields(bytes(kWork, 960)));
     call(cp.main, kWork);
   }
   EXPECT_EQ(peek16(kHp), 30u);
@@ -97,19 +165,23 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
     poke8(kWork, 1);
     poke16(kRandomW, a.random);
     const std::vector<uint8_t> before = bytes(kWork, 960);
-    call(cp.leap, kWork);
     // Over the whole work: the leap's start on the random arc and its
     // first move (no contact).
-    EXPECT_TRUE(writes_only(kWork, before,
-                            {{0, 1, 0x03},
-                             {10, 1, 1},
-                             {68, 2, uint32_t(a.forward)},
-                             {70, 2, uint32_t(a.rise + a.gravity) & 0xFFFF},
-                             {78, 2, uint32_t(a.gravity)},
-                             {172, 1, 4},
-                             {840, 2, 0x06},
-                             {844, 4, 15},
-                             {848, 2, 0}}));
+    const fields arc_start = {{0, 1, 0x03},
+                              {10, 1, 1},
+                              {68, 2, uint32_t(a.forward)},
+                              {70, 2, uint32_t(a.rise + a.gravity) & 0xFFFF},
+                              {78, 2, uint32_t(a.gravity)},
+                              {172, 1, 4},
+                              {840, 2, 0x06},
+                              {844, 4, 15},
+                              {848, 2, 0}};
+    expect_calls({{"Sce_flag_test", {kHiddenFlag}},
+                  {"func_8002FEA4", {kWork, uint32_t(a.forward), uint32_t(a.rise), 0u}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, arc_start);
+    call(cp.leap, kWork);
+    EXPECT_TRUE(writes_only(kWork, before, arc_start));
     EXPECT_EQ(peek8(kWork), 3u) << "drawn from now on";
     EXPECT_EQ(peek16(kFlagsW), 0x06u) << "damageable and a volume, not reactive";
     EXPECT_EQ(peek8(kStep), 1u);
@@ -138,6 +210,9 @@ TEST_P(RuinLeaperTest, TheStartByPlacement) {
     poke16(kWork + 102, 77);
     ground = -5;
     poke16(kWork + 22, 100);
+    const bool hidden = c.step == 255;
+    expect_calls(set_up_calls(c.placed, hidden));
+    expect_effect(kWork, set_up_fields(c.placed, hidden, -5));
     call(cp.init, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek8(kStep), c.step);
@@ -177,7 +252,6 @@ TEST_P(RuinLeaperTest, TheSetUpWritesItsFieldsAndNothingElse) {
     ground = -12;
     import_calls.clear();
     const std::vector<uint8_t> before = bytes(kWork, 960);
-    call(cp.init, kWork);
     std::vector<field_value> fields = {
         {0, 1, c.drawn},     {8, 4, c.states},   {16, 4, 0},       {26, 2, 0},
         {84, 2, 0},          {88, 2, 0},         {100, 4, 0},      {110, 2, 30},
@@ -189,6 +263,9 @@ TEST_P(RuinLeaperTest, TheSetUpWritesItsFieldsAndNothingElse) {
       fields.push_back({22, 2, 0xFFF4});
       fields.push_back({32, 4, 0xFFF40000});
     }
+    expect_calls(set_up_calls(c.placed, !c.grounded));
+    expect_effect(kWork, fields);
+    call(cp.init, kWork);
     EXPECT_TRUE(writes_only(kWork, before, fields));
     const auto starts = calls_of("func_800322A8");
     ASSERT_EQ(starts.size(), 1u);
@@ -235,6 +312,25 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     poke32(kHitWord, c.hit);
     poke16(kHitKind, c.kind);
     heading_to = c.heading;
+    // A hit of no kind only sounds 163. Otherwise the hit points fall (the
+    // old value kept in +178) and the block flashes; a knock-back sounds
+    // 162, takes the heading to the attacker (or along the direction) and
+    // goes to sub-state 4 with the accumulator emptied.
+    const bool knocked = c.sub_after == 4;
+    std::vector<expected_call> calls = {{"Sound_call2", {c.sound, kWork + 20}}};
+    if (knocked) calls.push_back({"func_80031198", {c.kind ? kWork + 20 : any_word, kWork + 868}});
+    expect_calls(calls);
+    fields f;
+    if (c.sound != 163) {
+      f = {{86, 2, c.facing_after & 0xFFFF},
+           {110, 2, uint32_t(c.hp_after) & 0xFFFF},
+           {178, 2, 30},
+           {350, 2, 0x7FFF},
+           {840, 2, c.flags_after},
+           {850, 2, uint32_t(c.accumulator_after) & 0xFFFF}};
+      if (knocked) f.insert(f.end(), {{9, 1, 4}, {10, 2, 0}});
+    }
+    expect_effect(kWork, f);
     call(cp.damage, kWork);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(kSub), c.sub_after);
@@ -275,6 +371,18 @@ TEST_P(RuinLeaperTest, TheFollowUpAndTheChoice) {
     poke16(kWork + 102, 77);
     poke16(kRandomW, c.random);
     in_range = c.in_range;
+    // The check while it is on, the sub-state's routine (which finishes),
+    // the follow-up: the step cleared, the finish bit cleared; the
+    // accumulator lowered.
+    std::vector<expected_call> calls;
+    if (c.checking) calls.push_back({"func_8003648C", {kFlagsW + 36, kWork}});
+    calls.push_back({kStubState, {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, c.next},
+                          {10, 2, 0},
+                          {102, 2, uint32_t(c.turn) & 0xFFFF},
+                          {840, 2, 0x04u | c.checking | (c.checking && c.in_range ? 0x10u : 0u)},
+                          {850, 2, accumulator_after()}});
     call(cp.act, kWork);
     EXPECT_EQ(peek8(kSub), c.next);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn);
@@ -285,6 +393,8 @@ TEST_P(RuinLeaperTest, TheFollowUpAndTheChoice) {
   leaper(2, 0, 0x14);
   in_range = false;
   by_address = [](const port_test::address_call&) { return 0u; };
+  expect_calls({{kStubState, {kWork}}});
+  expect_effect(kWork, {{850, 2, accumulator_after()}});
   call(cp.act, kWork);
   EXPECT_EQ(peek16(kFlagsW), 0x14u);
   EXPECT_EQ(count_of("func_8003648C"), 2u);
@@ -296,8 +406,29 @@ TEST_P(RuinLeaperTest, TheLeapLandsTwice) {
   leaper(1, 0, 0x2E);
   poke16(kFacing, 0x1100);
   contacts = {0x0000, 0x0400, 0x1000, 0x0000, 0x0000, 0x0000, 0x1000};
+  // Each frame's move and contact, and what the frame changes: the start
+  // (facing to 12 bits, 512 forward, 256 up, gravity 64), the wall, the
+  // first landing (slide 240 for two frames), the smaller hop (136, 240
+  // up, gravity 48), the second landing (finished, reactive).
+  const struct {
+    int32_t forward, vertical;
+    fields effect;
+  } frames[] = {
+      {512, -256, {{10, 1, 1}, {68, 2, 512}, {70, 2, 0xFF40}, {78, 2, 64}, {86, 2, 0x100},
+                   {172, 1, 4}, {840, 2, 0x06}, {844, 4, 15}, {848, 2, 0}}},
+      {512, -192, {{68, 2, 0}, {70, 2, 0xFF80}}},
+      {0, -128, {{10, 1, 2}, {68, 2, 240}, {70, 2, 0}, {78, 2, 0}, {172, 1, 5}, {844, 2, 2},
+                 {846, 2, 1}}},
+      {240, 0, {{844, 2, 1}}},
+      {240, 0, {{844, 2, 0}}},
+      {136, -240, {{10, 1, 1}, {68, 2, 136}, {70, 2, 0xFF40}, {78, 2, 48}, {844, 2, 0xFFFF}}},
+      {136, -192, {{70, 2, 0xFF70}, {840, 2, 0x0F}, {846, 2, 2}}},
+  };
   std::vector<uint32_t> forward;
-  for (int frame = 0; frame < 7; ++frame) {
+  for (const auto& f : frames) {
+    expect_calls({{"func_8002FEA4", {kWork, uint32_t(f.forward), uint32_t(f.vertical), 0u}},
+                  {"func_8004B414", {kWork}}});
+    expect_effect(kWork, f.effect);
     call(cp.leap, kWork);
     forward.push_back(peek16(kWork + 68));
   }
@@ -315,6 +446,16 @@ TEST_P(RuinLeaperTest, TheIdleLastsSixtyFramesAfterItsFirst) {
   leaper(0, 0, 0x2E);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 100) {
+    // The first frame: animation 0, the contact power off, 59 to go, the
+    // check off; then the count down, finished when it turns negative.
+    expect_calls({});
+    if (frames == 0) {
+      expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {840, 2, 0x0E}, {844, 2, 59}, {848, 2, 0}});
+    } else if (frames < 60) {
+      expect_effect(kWork, {{844, 2, uint32_t(59 - frames)}});
+    } else {
+      expect_effect(kWork, {{840, 2, 0x0F}, {844, 2, 0xFFFF}});
+    }
     call(cp.idle, kWork);
     ++frames;
   }
@@ -329,12 +470,31 @@ TEST_P(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
   put_svector(kWork + 20, 7, 8, 9);
   poke32(kWork + 872, 0xABCD);
   // The delay counts down to 0 first; the frame after, the blast.
+  expect_calls({{kStubState, {kWork}}});
+  expect_effect(kWork, {{850, 2, accumulator_after()}, {894, 2, 0}});
   call(cp.act, kWork);
   EXPECT_NE(peek8(kWork), 0u);
   EXPECT_EQ(peek16(kDelay), 0u);
   EXPECT_EQ(count_of("func_80047148"), 0u);
   import_calls.clear();
   address_calls.clear();
+  // The effect work asked for, the leaper released, row 0's burst at its
+  // centre, sound 161 there.
+  expect_calls({{kStubState, {kWork}},
+                {"func_80031618"},
+                {"func_80031824", {kWork}},
+                {"func_80047148", {kWork, kWork + 384}},
+                {"Sound_call2", {161u, kWork + 384}}});
+  expect_effect(kWork, {{0, 1, 0}, {850, 2, accumulator_after()}, {894, 2, 0xFFFF}});
+  // The blast as the allocator hands it out (run flags 3, bytes +4, +5,
+  // +7 and the words +8, +12, +16 cleared): an effect of class 0x80,
+  // subtype 0x41, at the leaper's place.
+  {
+    fields blast = {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x41}, {4, 1, 0}, {5, 1, 0}, {6, 1, 3},
+                    {7, 1, 0}, {8, 4, 0},    {12, 4, 0},   {16, 4, 0}};
+    for (uint32_t i = 0; i < 8; ++i) blast.push_back({56 + i, 1, peek8(kWork + 20 + i)});
+    expect_effect(kWork72, blast);
+  }
   call(cp.act, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek8(kWork72 + 3), 0x41u);
@@ -360,6 +520,8 @@ TEST_P(RuinLeaperTest, TheChoiceByItsWeights) {
     leaper(0, 0x0101, 0x04);
     poke16(kWork + 102, 77);
     poke16(kRandomW, c.random);
+    expect_calls({});
+    expect_effect(kWork, {{9, 1, c.sub}, {102, 2, uint32_t(c.turn) & 0xFFFF}});
     call(cp.choose, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn);

@@ -39,6 +39,40 @@ class PlateTest : public RuinTest {
     put_svector(w + 56, -500, -40, 900);
     return w;
   }
+  // A running plate's frame, from what its work holds: the hit volume 40
+  // above and 128 before the plate (size 60, owner its slot id, results in
+  // +72/+76, attack word 0x4000000), the sub-state's routine (the press
+  // after a contact), the contact word cleared. The press holds the plate
+  // down for 128 frames (scale 16); down, the hold counts down, and at 0
+  // the plate springs up (scale 4096).
+  void expect_frame(const plate_copy& c, uint32_t w) {
+    const bool contact = peek32(w + 72) != 0;
+    const uint32_t sub = contact ? 1 : peek8(w + 9);
+    const uint32_t routine[] = {c.nop, c.press, c.hold};
+    expect_calls({{"func_800341BC",
+                   {port_test::any_word, 60u, 0u, 0xC000u, peek8(w + 1), w + 72, 0x4000000u, 0u,
+                    128u}},
+                  {routine[sub], {w}}});
+    std::vector<field_value> fields = {{72, 4, 0}};
+    if (sub == 1) {
+      fields.insert(fields.end(), {{9, 1, 2}, {11, 1, 128}, {44, 4, 16}});
+    } else if (sub == 2 && peek8(w + 11) != 0) {
+      fields.push_back({11, 1, peek8(w + 11) - 1});
+    } else if (sub == 2) {
+      fields.insert(fields.end(), {{9, 1, 0}, {44, 4, 4096}});
+    }
+    expect_effect(w, fields);
+  }
+  // A press: the flag's test, on a clear flag sound 286 at the plate, the
+  // flag set; held down for 128 frames at scale 16.
+  void expect_press(uint32_t w, uint32_t flag, bool clear) {
+    if (clear) {
+      expect_calls({{"Sce_flag_test", {flag}}, {"Sound_call2", {286u, w + 56}}, {"Sce_flag_on", {flag}}});
+    } else {
+      expect_calls({{"Sce_flag_test", {flag}}, {"Sce_flag_on", {flag}}});
+    }
+    expect_effect(w, {{9, 1, 2}, {11, 1, 128}, {44, 4, 16}});
+  }
 };
 
 // The cases that hold for every copy run on each (its `cp`).
@@ -93,6 +127,7 @@ TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
 TEST_P(PlateTestCopy, APressOnAFlagSetAlreadyIsSilent) {
   const uint32_t w = plate(cp, 4, 0);
   set_flag(1541);
+  expect_press(w, 1541, false);
   call(cp.press, w);
   EXPECT_TRUE(sounds().empty());
   EXPECT_TRUE(flag(1541));
@@ -108,9 +143,11 @@ TEST_P(PlateTestCopy, AContactPressesThePlateAndIsClearedAfterTheFrame) {
     centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
     return 1u;
   });
+  expect_frame(cp, w);
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 0u);  // no contact: up
   poke32(w + 72, 0x04000000);
+  expect_frame(cp, w);
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(w + 11), 128u);
@@ -126,18 +163,22 @@ TEST_P(PlateTestCopy, AContactPressesThePlateAndIsClearedAfterTheFrame) {
 // plate springs up in the 129th frame.
 TEST_P(PlateTestCopy, ContactReArmsTheHoldAndThePlateRisesInThe129thFrame) {
   const uint32_t w = plate(cp, 4, 2);
+  const auto frame = [&] {
+    expect_frame(cp, w);
+    call(cp.main, w);
+  };
   poke32(w + 72, 1);
-  call(cp.main, w);
-  for (int i = 0; i < 50; ++i) call(cp.main, w);
+  frame();
+  for (int i = 0; i < 50; ++i) frame();
   EXPECT_EQ(peek8(w + 11), 78u);
   poke32(w + 72, 1);
-  call(cp.main, w);
+  frame();
   EXPECT_EQ(peek8(w + 11), 128u);
-  for (int i = 0; i < 128; ++i) call(cp.main, w);
+  for (int i = 0; i < 128; ++i) frame();
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek32(w + 44), 16u);
   EXPECT_TRUE(flag(1540));
-  call(cp.main, w);
+  frame();
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek32(w + 44), 4096u);
   EXPECT_FALSE(flag(1540));
@@ -148,9 +189,14 @@ TEST_P(PlateTestCopy, ContactReArmsTheHoldAndThePlateRisesInThe129thFrame) {
 // clears it under the other.
 TEST_P(PlateTestCopy, PlatesOfOneByteShareTheirFlag) {
   const uint32_t a = plate(cp, 4, 0), b = plate(cp, 5, 0);
+  expect_press(a, 1541, true);
   call(cp.press, a);
+  expect_press(b, 1541, false);
   call(cp.press, b);
   poke8(a + 11, 0);
+  // Springing up clears the flag the other plate still holds down.
+  expect_calls({{"Sce_flag_off", {1541u}}});
+  expect_effect(a, {{9, 1, 0}, {44, 4, 4096}});
   call(cp.hold, a);
   EXPECT_FALSE(flag(1541));
   EXPECT_EQ(peek8(b + 9), 2u);
@@ -160,6 +206,12 @@ TEST_P(PlateTestCopy, APlateIsSetUpUpWithItsModel) {
   const uint32_t w = plate(cp, 4, 0);
   fill(w + 8, 4, 0xEE);
   fill(w + 24, 32, 0xEE);
+  // The unturned matrix, drawn at its position, its model bound, the
+  // colour, running and up at scale 4096 (+11 left as it was).
+  expect_calls({{"func_8002F9C4", {w, w + 3}}});
+  expect_effect(w, {{0, 1, 7},     {8, 2, 1},     {10, 1, 0},    {24, 4, 4096}, {28, 4, 0},
+                    {32, 4, 4096}, {36, 4, 0},    {40, 4, 4096}, {44, 4, 4096}, {48, 4, 0},
+                    {52, 4, 0},    {64, 4, 0x2C808080}});
   call(cp.init, w);
   EXPECT_EQ(peek8(w) & 6, 6u);
   EXPECT_EQ(peek16(w + 8), 1u);
@@ -184,6 +236,12 @@ TEST_P(PlateTestCopy, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
     return 0u;
   });
+  // The mode's routine (mode 1), then the matrix of no turn scaled by the
+  // height; the stand-ins leave the matrix as it was.
+  expect_calls({{kRoutineB, {w}},
+                {"RotMatrixYXZ", {port_test::any_word, w + 24}},
+                {"ScaleMatrix", {w + 24, port_test::any_word}}});
+  expect_effect(w, {});
   call(cp.top, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(rot, (std::vector<int32_t>{0, 0, 0}));

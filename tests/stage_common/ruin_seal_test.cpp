@@ -49,6 +49,29 @@ class SealTest : public RuinTest {
     poke32(w + 72, companion);
     return w;
   }
+  // The hit volume of every asking frame: 150 above the seal, size 150,
+  // owner its slot id, results in +48/+52, attack word 0x4000001.
+  static port_test::expected_call volume(uint32_t w) {
+    return {"func_800341BC",
+            {port_test::any_word, 150u, 0u, 0x8000u, 224 + kSealSlot, w + 48, 0x4000001u, 0u, 128u}};
+  }
+  // The set-up's calls: the model by the stage's sub-id byte, the
+  // companion asked for, then the first asking frame (its volume and the
+  // asking flag, clear here).
+  void expect_set_up_calls(uint32_t w, uint32_t sub_id_offset, uint32_t asking) {
+    expect_calls({{"func_8002F9C4", {w, w + sub_id_offset}},
+                  {"func_80031734"},
+                  volume(w),
+                  {"Sce_flag_test", {asking}}});
+  }
+  // The seal set up: drawn at its position, the unturned matrix at full
+  // height, running, waiting, its colour and its companion's address.
+  void expect_seal_set_up(uint32_t w, uint32_t companion) {
+    expect_effect(w, {{0, 1, peek8(w) | 6u}, {8, 2, 1},       {10, 1, 0},    {24, 4, 4096},
+                      {28, 4, 0},            {32, 4, 4096},   {36, 4, 0},    {40, 4, 4096},
+                      {44, 4, 4096},         {48, 4, 0},      {52, 4, 0},    {64, 4, 0x2E808080},
+                      {72, 4, companion}});
+  }
   // The import calls' names in order, of the given ones.
   std::vector<std::string> order_of(std::initializer_list<const char*> names) {
     std::vector<std::string> out;
@@ -69,11 +92,11 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
   const struct {
     const seal_copy& copy;
     uint32_t stage;
-    uint32_t sub_id_offset;
+    uint32_t sub_id_offset, asking;
     int32_t x, y, z;
-  } cases[] = {{kSeal0E, 0x0E, 3, 1278, -598, 2816},
-               {kSeal13, 0x13, 12, -256, -220, 768},
-               {kSeal14, 0x14, 12, -256, -220, 768}};
+  } cases[] = {{kSeal0E, 0x0E, 3, 1544, 1278, -598, 2816},
+               {kSeal13, 0x13, 12, 1541, -256, -220, 768},
+               {kSeal14, 0x14, 12, 1541, -256, -220, 768}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
@@ -81,6 +104,25 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
     const uint32_t w = seal(c.copy, c.stage);
     fill(kPool80.work(0), 80, 0xEE);
     poke8(kPool80.work(0) + 1, 224);
+    fill(w + 8, 4, 0xEE);   // the mode, sub-state and step the set-up writes
+    fill(w + 24, 32, 0xEE); // the matrix, the height and the volume's words
+    expect_set_up_calls(w, c.sub_id_offset, c.asking);
+    expect_seal_set_up(w, kPool80.work(0));
+    // The companion as the allocator hands it out (run flags 3, bytes +4,
+    // +5, +7 and the words +8, +12, +16 cleared), then class 22, drawn,
+    // mode 0, at the stage's spot.
+    expect_effect(kPool80.work(0), {{0, 1, 1},
+                                    {2, 2, 22},
+                                    {4, 1, 0},
+                                    {5, 1, 0},
+                                    {6, 1, 3},
+                                    {7, 1, 0},
+                                    {8, 4, 0},
+                                    {12, 4, 0},
+                                    {16, 4, 0},
+                                    {56, 2, uint32_t(c.x) & 0xFFFF},
+                                    {58, 2, uint32_t(c.y) & 0xFFFF},
+                                    {60, 2, uint32_t(c.z) & 0xFFFF}});
     call(c.copy.init, w);
     EXPECT_EQ(peek8(w) & 6, 6u);
     EXPECT_EQ(peek32(w + 44), 4096u);
@@ -108,11 +150,22 @@ TEST_P(SealTestCopy, AFullPoolLeavesNoCompanionToEnd) {
   poke8(other + 8, 1);
   poke32(w + 72, other);  // left by the slot's last occupant
   poke32(kPool80.mask, 0xFFFFFFFF);
+  expect_set_up_calls(w, 12, 1541);
+  expect_seal_set_up(w, 0);
   call(cp.init, w);
   EXPECT_EQ(peek32(w + 72), 0u);
   set_flag(1544);
   poke32(w + 44, 0);
   poke8(w + 10, 1);
+  // Opened at height 0: the sound, then at once the closing flag and the
+  // fade; no companion to end.
+  expect_calls({volume(w),
+                {"Sce_flag_test", {1544u}},
+                {"Sound_call2", {378u, w + 56}},
+                {"Sce_flag_on", {39u}},
+                {"func_80017C30", {8u}}});
+  expect_effect(w, {{8, 1, 2}, {11, 1, 1}});
+  expect_effect(other, {});
   call(cp.ask, w);
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_EQ(peek8(other + 8), 1u);
@@ -131,17 +184,27 @@ TEST_F(SealTest, TheQuestionOpensOnTheStagesAskingFlagOnce) {
     const uint32_t w = seal(c.copy, c.stage);
     poke8(w + 8, 1);
     set_flag(c.other);
+    expect_calls({volume(w), {"Sce_flag_test", {c.asking}}});
+    expect_effect(w, {});
     call(c.copy.ask, w);
     EXPECT_TRUE(calls_of("MojiTaskKill").empty());
     EXPECT_EQ(peek8(w + 10), 0u);
     set_flag(c.asking);
     poke32(kMojiMask, kWindowBusy);  // the question runs
+    // The windows closed, message 9 in window 0, asked; the window runs.
+    expect_calls({volume(w),
+                  {"Sce_flag_test", {c.asking}},
+                  {"MojiTaskKill"},
+                  {"MojiTaskExec2", {0u, 9u}}});
+    expect_effect(w, {{10, 1, 1}});
     call(c.copy.ask, w);
     EXPECT_EQ(order_of({"MojiTaskKill", "MojiTaskExec2"}),
               (std::vector<std::string>{"MojiTaskKill", "MojiTaskExec2"}));
     EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 9}}));
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
+    expect_calls({volume(w)});
+    expect_effect(w, {});
     call(c.copy.ask, w);
     EXPECT_EQ(messages().size(), 1u);
   }
@@ -168,12 +231,29 @@ TEST_F(SealTest, ARefusalReturnsToWaitingAndClearsTheAskingFlagBystage) {
     poke8(kPlActionFlags, 0x40);
     poke32(kMojiMask, c.answer);
     const uint32_t w = asked(c.copy, c.stage);
+    // The opening flag read; back to waiting, stages 0E and 14 clearing
+    // the asking flag.
+    std::vector<port_test::expected_call> calls = {volume(w), {"Sce_flag_test", {c.opening ? c.opening : 1547u}}};
+    if (!c.asking_after) calls.push_back({"Sce_flag_off", {c.asking}});
+    expect_calls(calls);
+    expect_effect(w, {{10, 1, 0}});
     call(c.copy.ask, w);
     EXPECT_EQ(peek8(w + 10), 0u);
     EXPECT_EQ(peek8(kPlActionFlags), 0u);
     EXPECT_EQ(flag(c.asking), c.asking_after);
     EXPECT_EQ(peek32(w + 44), 4096u);
     EXPECT_TRUE(sounds().empty());
+    // Stage 13 asks again at once, and the same answer refuses again.
+    if (c.asking_after) {
+      expect_calls({volume(w),
+                    {"Sce_flag_test", {c.asking}},
+                    {"MojiTaskKill"},
+                    {"MojiTaskExec2", {0u, 9u}},
+                    {"Sce_flag_test", {c.opening}}});
+    } else {
+      expect_calls({volume(w), {"Sce_flag_test", {c.asking}}});
+    }
+    expect_effect(w, {});
     call(c.copy.ask, w);
     EXPECT_EQ(messages().size(), c.asking_after ? 1u : 0u);
   }
@@ -200,13 +280,28 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
     forget_also_writes();
     also_writes_works_listed(w + 72, 1);  // the seal ends its companion
     writes_player_state();  // and lets the player's action byte go
+    // The first opening frame sounds 378 once; every frame lowers the
+    // height by 64.
+    expect_calls({volume(w), {"Sce_flag_test", {c.opening}}, {"Sound_call2", {378u, w + 56}}});
+    expect_effect(w, {{11, 1, 1}, {44, 4, 4096 - 64}});
     call(c.copy.ask, w);
     set_flag(c.asking, false);  // no longer needed
-    for (int i = 1; i < 64; ++i) call(c.copy.ask, w);
+    for (uint32_t i = 1; i < 64; ++i) {
+      expect_calls({volume(w), {"Sce_flag_test", {c.opening}}});
+      expect_effect(w, {{44, 4, 4096 - 64 * (i + 1)}});
+      call(c.copy.ask, w);
+    }
     EXPECT_EQ(peek32(w + 44), 0u);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_FALSE(flag(c.closing));
     EXPECT_TRUE(calls_of("func_80017C30").empty());
+    // At height 0: release, the closing flag, the companion's end, fade 8.
+    expect_calls({volume(w),
+                  {"Sce_flag_test", {c.opening}},
+                  {"Sce_flag_on", {c.closing}},
+                  {"func_80017C30", {8u}}});
+    expect_effect(w, {{8, 1, 2}});
+    expect_effect(companion, {{8, 1, 2}});
     call(c.copy.ask, w);
     EXPECT_EQ(peek8(w + 8), 2u);
     EXPECT_EQ(peek8(companion + 8), 2u);
@@ -226,6 +321,8 @@ TEST_P(SealTestCopy, TheSealsHitVolumeStands150AboveIt) {
     centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
     return 1u;
   });
+  expect_calls({volume(w), {"Sce_flag_test", {1541u}}});
+  expect_effect(w, {});
   call(cp.ask, w);
   EXPECT_EQ(centre, (std::vector<int32_t>{100, -350, 300}));
   const auto a = args_of("func_800341BC", 9)[0];
@@ -254,6 +351,12 @@ TEST_P(SealTestCopy, TheSealsFrameTurnsAndScalesTheMatrixAfterItsMode) {
     EXPECT_EQ(c.args[0], w + 24);
     return 0u;
   });
+  // The mode's routine (mode 2, whose stand-in sets the height), then the
+  // matrix turned and scaled.
+  expect_calls({{kRoutineB, {w}},
+                {"RotMatrixYXZ", {port_test::any_word, w + 24}},
+                {"ScaleMatrix", {w + 24, port_test::any_word}}});
+  expect_effect(w, {{44, 4, 1000}});
   call(cp.top, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(rot, (std::vector<int32_t>{0, 1024, 0}));

@@ -12,6 +12,7 @@
 namespace warden_stream_test {
 
 using namespace ruin_test;
+using port_test::any_word;
 
 // One stage's copy of the stream and its puffs (stage 1A's bolts): their
 // routines and the puffs' cell and query tables.
@@ -54,16 +55,78 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
       poke8(cp.cells + 2 * k + 1, 10 * k + 5);
     }
   }
+  // A puff's start: mode 1, full brightness, phase 0 and 36 frames of life,
+  // its sideways phase from its sequence number, bit 1 of its flags, the
+  // cell r & 3 (rand answers 0x106: cell 2, u 20, v 25), the start point
+  // from its place, size 32 and its hit volume registered.
+  void expect_puff_start(uint32_t sequence, int32_t x, int32_t y, int32_t z) {
+    expect_calls({{"rand"},
+                  {"func_800341BC",
+                   {puff + 28, 32u, 0u, 0xA000u, 77u, puff + 48, 0x68000010u, 0u, 128u}}});
+    expect_effect(puff, {{0, 1, peek8(puff) | 2u},
+                         {8, 4, 1},
+                         {20, 4, 0x3D08002E},
+                         {24, 4, 0x2E808080},
+                         {34, 1, 20},
+                         {35, 1, 25},
+                         {36, 2, 32},
+                         {44, 4, 0x240000},
+                         {48, 4, 0},
+                         {52, 4, 0},
+                         {56, 2, uint32_t(x) & 0xFFFF},
+                         {58, 2, uint32_t(y) & 0xFFFF},
+                         {60, 2, uint32_t(z) & 0xFFFF},
+                         {64, 1, 128},
+                         {65, 1, 2},
+                         {66, 2, sequence}});
+  }
   // A puff flying from (100, 200, 300), life `life`.
   void flying(int32_t life) {
     fill(puff + 8, 64, 0);
     poke8(puff + 12, 40);
     poke8(puff + 13, 5);
+    put_svector(puff + 28, 100, 200, 300);
+    expect_puff_start(5, 100, 200, 300);
     call(cp.puff_init, puff);
     put_svector(puff + 28, 100, 200, 300);
     poke16(puff + 58, 200);
     poke16(puff + 46, uint32_t(life));
     forget_calls();
+  }
+  // One flying frame as the puff finds it (no wall, not struck; rsin 0 and
+  // rcos 4096, so no swing and no rise): the brightness by the life, the
+  // next cell, the size 2 more, the sideways phase on, 40 along z, the
+  // vertical phase 32 on, the height the base's unless the ground lies
+  // above, the hit volume, the receiver word cleared, a frame of life gone
+  // (the mode on after the last).
+  void expect_flight(int32_t ground_y) {
+    const uint32_t life = peek16(puff + 46), cell = peek8(puff + 65) + 1 < 7 ? peek8(puff + 65) + 1 : 0;
+    const uint32_t bright = life < 6 ? 16 * life : 128, size = peek16(puff + 36) + 2;
+    const uint32_t phase = peek16(puff + 66) + 1, rise = (peek16(puff + 44) + 32) & 0xFFF;
+    const int32_t base = peek_s16(puff + 58), y = ground_y < base ? ground_y : base;
+    expect_calls({{"func_80049C54", {puff + 28, puff + 28, cp.queries, 77u}},
+                  {"rsin", {(phase & 63) * 64}},
+                  {"rsin", {0u}},
+                  {"rcos", {0u}},
+                  {"rsin", {rise}},
+                  {"func_80048EA4", {any_word, cp.queries, 0u, 77u}},
+                  {"func_800341BC",
+                   {puff + 28, size, 0u, 0xA000u, 77u, puff + 48, 0x68000010u, 0u, 128u}}});
+    std::vector<field_value> fields = {
+        {24, 4, 0x2E000000u | bright * 0x010101u},
+        {30, 2, uint32_t(y) & 0xFFFF},
+        {32, 2, uint32_t(peek_s16(puff + 32) + 40) & 0xFFFF},
+        {34, 1, 10 * cell},
+        {35, 1, 10 * cell + 5},
+        {36, 2, size},
+        {44, 2, rise},
+        {46, 2, life - 1},
+        {48, 4, 0},
+        {64, 1, bright},
+        {65, 1, cell},
+        {66, 2, phase}};
+    if (life == 1) fields.push_back({8, 1, 2});
+    expect_effect(puff, fields);
   }
 
   const stream_copy& cp;
@@ -76,9 +139,24 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
 
 TEST_P(WardenStreamTest, TheStreamStartsTowardThePlayer) {
   put_words(stream + 28, {0x00640000, 0xFFCE8000, 0x012C0000});  // 100, -50 (and a half), 300
+  fill(stream + 8, 8, 0xEE);  // the header bytes the start writes show
   poke8(stream + 12, 9);
+  poke16(stream + 26, 0x1234);      // copied with the place
+  poke32(stream + 40, 0x0BADF00D);  // copied with the place
   poke16(kPlX, 130);
   poke16(kPlZ, 280);
+  // The heading toward the player: ratan2(130 - 100, 280 - 300).
+  expect_calls({{"ratan2", {30u, uint32_t(-20)}}});
+  // The start point from the place's integer parts (also at +144), the
+  // count of 24 puffs, mode 1, the frame's copies of the place and the
+  // heading (the stand-in answers 30 * 16 - 20).
+  expect_effect(stream, {{8, 4, 1},       {12, 1, 0},          {13, 1, 0},
+                         {14, 1, 24},     {20, 2, 100},        {22, 2, 0xFFCE},
+                         {24, 2, 300},    {44, 2, 100},        {46, 2, 0xFFCE},
+                         {48, 2, 300},    {50, 2, 0x1234},     {52, 4, 0x00640000},
+                         {56, 4, 0xFFCE8000}, {60, 4, 0x012C0000}, {64, 4, 0x0BADF00D},
+                         {144, 2, 100},   {146, 2, 0xFFCE},    {148, 2, 300},
+                         {204, 4, 460}});
   call(cp.stream_init, stream);
   EXPECT_EQ(peek_s16(stream + 20), 100);
   EXPECT_EQ(peek_s16(stream + 22), -50);
@@ -105,6 +183,26 @@ TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   uint32_t frames = 0;
   while (peek8(stream + 8) == 1 && frames < 100) {
     const uint32_t w = next < puffs.size() ? puffs[next] : 0;
+    // The warden by the owner byte, a 72-byte work asked for; a puff given
+    // counts as made (the mode on after the 24th), the counter always on.
+    expect_calls({{"func_80036294", {3u}}, {"func_80031618"}});
+    const uint32_t made = peek8(stream + 12), left = peek8(stream + 14);
+    std::vector<field_value> fields = {{13, 1, frames + 1}};
+    if (w) {
+      fields.insert(fields.end(), {{12, 1, made + 1}, {14, 1, left - 1}});
+      if (left == 1) fields.push_back({8, 1, 2});
+      // The puff: class 19, drawn, the stream's slot id and counter, the
+      // heading, and where the warden's model drew its point +392 last frame.
+      expect_effect(w, {{0, 1, 1},
+                        {2, 2, 19},
+                        {12, 1, 40},
+                        {13, 1, frames},
+                        {28, 2, 11},
+                        {30, 2, 22},
+                        {32, 2, 33},
+                        {40, 4, 1234}});
+    }
+    expect_effect(stream, fields);
     call(cp.emit, stream);
     if (w) sequence.push_back(peek8(w + 13));
     ++frames;
@@ -122,19 +220,29 @@ TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   EXPECT_EQ(words(last + 28, 2)[0], 0x0016000Bu);
   EXPECT_EQ(peek16(last + 32), 33u);
 
+  expect_calls({});
+  expect_effect(stream, {});
   call(cp.stream_end, stream);  // puffs alive
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke8(puff + 12, 40);
-  for (int i = 0; i < 24; ++i) call(cp.puff_end, puff);
+  for (uint32_t i = 0; i < 24; ++i) {
+    // The stream by the puff's +12 loses a puff; the puff is released.
+    expect_calls({{"func_80036294", {40u}}, {"func_80031988", {puff}}});
+    expect_effect(stream, {{12, 1, 23 - i}});
+    call(cp.puff_end, puff);
+  }
   EXPECT_EQ(peek8(stream + 12), 0u);
   EXPECT_EQ(calls_of("func_80031988").size(), 24u);
+  expect_calls({{"func_800318D8", {stream}}});
   call(cp.stream_end, stream);
   EXPECT_EQ(args_of("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{stream}}));
 }
 
 TEST_P(WardenStreamTest, APuffStarts) {
+  fill(puff + 8, 64, 0xEE);  // every field the start writes shows
   poke8(puff + 13, 9);
   put_svector(puff + 28, 100, 200, 300);
+  expect_puff_start(9, 100, 200, 300);
   call(cp.puff_init, puff);
   EXPECT_EQ(peek32(puff + 8), 1u);
   EXPECT_EQ(peek8(puff + 64), 128u);
@@ -147,7 +255,8 @@ TEST_P(WardenStreamTest, APuffStarts) {
   EXPECT_EQ(peek8(puff + 34), 20u);
   EXPECT_EQ(peek8(puff + 35), 25u);
   EXPECT_EQ(peek16(puff + 36), 32u);
-  EXPECT_EQ(words(puff + 56, 2), (std::vector<uint32_t>{100 | 200 << 16, 300}));
+  // The start point x, y, z; the halfword after it is left as it was.
+  EXPECT_EQ(words(puff + 56, 2), (std::vector<uint32_t>{100 | 200 << 16, 300 | 0xEEEEu << 16}));
   EXPECT_EQ(args_of("func_800341BC", 9)[0],
             (std::vector<uint32_t>{puff + 28, 32, 0, 0xA000, 77, puff + 48, 0x68000010, 0, 128}));
 }
@@ -161,6 +270,7 @@ TEST_P(WardenStreamTest, APuffFliesFadesAndEnds) {
   std::vector<uint32_t> brightness, cells;
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(peek8(puff + 8), 1u);
+    expect_flight(ground);
     call(cp.puff_main, puff);
     brightness.push_back(peek8(puff + 64));
     cells.push_back(peek8(puff + 65));
@@ -177,9 +287,11 @@ TEST_P(WardenStreamTest, APuffFliesFadesAndEnds) {
 
   flying(30);
   ground = 150;  // above the puff
+  expect_flight(ground);
   call(cp.puff_main, puff);
   EXPECT_EQ(peek_s16(puff + 30), 150);
   ground = 250;  // below it
+  expect_flight(ground);
   call(cp.puff_main, puff);
   EXPECT_EQ(peek_s16(puff + 30), 200);
 }
@@ -187,6 +299,9 @@ TEST_P(WardenStreamTest, APuffFliesFadesAndEnds) {
 TEST_P(WardenStreamTest, AWallOrAStrikeEndsAPuffAtOnce) {
   flying(30);
   wall = 1;
+  // The wall query ends the puff before anything else.
+  expect_calls({{"func_80049C54", {puff + 28, puff + 28, cp.queries, 77u}}});
+  expect_effect(puff, {{8, 1, 2}});
   call(cp.puff_main, puff);
   EXPECT_EQ(peek8(puff + 8), 2u);
   EXPECT_EQ(peek_s16(puff + 32), 300);
@@ -194,6 +309,9 @@ TEST_P(WardenStreamTest, AWallOrAStrikeEndsAPuffAtOnce) {
   flying(30);
   wall = 0;
   poke32(puff + 48, 0x02000000);
+  // No wall, but the receiver word shows the strike.
+  expect_calls({{"func_80049C54", {puff + 28, puff + 28, cp.queries, 77u}}});
+  expect_effect(puff, {{8, 1, 2}});
   call(cp.puff_main, puff);
   EXPECT_EQ(peek8(puff + 8), 2u);
   EXPECT_EQ(peek_s16(puff + 32), 300);
