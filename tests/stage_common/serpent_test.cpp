@@ -117,6 +117,219 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;
 
+  // One frame's calls and its whole effect on the serpent's work, as the
+  // routines' descriptions have them.
+  struct frame {
+    calls called;
+    fields put;
+    // A field stored over any earlier one at its bytes.
+    void set(uint32_t off, uint32_t width, uint32_t value) {
+      fields kept;
+      for (const field_value& f : put)
+        if (f.offset + f.width <= off || f.offset >= off + width) kept.push_back(f);
+      kept.push_back({off, width, value});
+      put = kept;
+    }
+  };
+  uint32_t next_contact() const { return collisions.empty() ? 0u : collisions.front(); }
+  // A move (scripted) and the map contact.
+  void move(frame* f, int32_t speed, int32_t vertical) {
+    f->called.push_back({"func_8002FEA4", {work, uint32_t(speed), uint32_t(vertical), 0u}});
+    f->called.push_back({"func_8004B414", {work}});
+  }
+  // The timer +812 down by one; true while it has not run out.
+  bool count(frame* f) {
+    const int32_t t = int16_t(peek16(work + kTimer) - 1);
+    f->set(kTimer, 2, uint32_t(t) & 0xFFFF);
+    return t >= 0;
+  }
+  void finish(frame* f) { f->set(kWorkFlags, 2, peek16(work + kWorkFlags) | 1); }
+  // A turn step toward the player by at most `limit` (the scripted turn).
+  void turn_step(frame* f, int32_t limit) {
+    const uint32_t heading = peek16(work + kHeading);
+    f->called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, heading,
+                                           uint32_t(limit < 0 ? -limit : limit)}});
+    f->set(kHeading, 2, (heading + uint32_t(turn)) & 0xFFF);
+  }
+  // The knock-back hop (back: animations 32 and 33 and the backward push;
+  // forward: 30 and 31, the other way).
+  frame knock_frame(bool back) {
+    frame f;
+    const int32_t sign = back ? -1 : 1;
+    const uint32_t anim = back ? 32 : 30;
+    switch (peek8(work + kStep)) {
+      case 0: {
+        f.set(kAnim, 1, anim);
+        f.set(kStep, 1, 1);
+        f.set(816, 2, 0);
+        uint32_t flags = peek16(work + kWorkFlags) & ~0x20u;
+        if (peek_s16(work + kHp) < 1) flags &= ~4u;
+        f.set(kWorkFlags, 2, flags);
+        f.set(kHeading + 1, 1, peek8(work + kHeading + 1) & 0x0F);
+        move(&f, sign * 1120, 0);
+        break;
+      }
+      case 1:
+        f.set(68, 2, uint32_t(sign * 400) & 0xFFFF);
+        f.set(70, 2, 0);
+        f.set(kStep, 1, 2);
+        f.set(kTimer, 2, 3);
+        move(&f, sign * 400, -2400);
+        break;
+      case 2:
+        if (!count(&f)) {
+          f.set(kStep, 1, 3);
+          f.set(70, 2, 344);
+          fall_frame(&f, sign, anim + 1, peek_s16(work + 68), 344);
+        }
+        break;
+      case 3:
+        fall_frame(&f, sign, anim + 1, peek_s16(work + 68), peek_s16(work + 70));
+        break;
+      case 4: {
+        const int32_t t = int16_t(peek16(work + kTimer));
+        int32_t v = 48;
+        if (t != 0) {
+          f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+          v = 48 - 16 * (t - 1);
+        }
+        f.set(70, 2, uint32_t(v) & 0xFFFF);
+        move(&f, peek_s16(work + 68), v * 16);
+        const uint32_t contact = next_contact();
+        f.set(900, 4, contact);
+        if (contact & 0x0F00) f.set(68, 2, 0);
+        if (contact & 0x1000) {
+          f.set(kTimer, 2, 10);
+          f.set(kStep, 1, 5);
+        }
+        break;
+      }
+      case 5:
+        if (!count(&f)) finish(&f);
+        break;
+    }
+    return f;
+  }
+  // The knock-back's flight (step 3): at a wall no more push; on the floor
+  // the settling push, the bounce's animation and its timer.
+  void fall_frame(frame* f, int32_t sign, uint32_t anim, int32_t speed, int32_t vertical) {
+    move(f, speed, vertical);
+    const uint32_t contact = next_contact();
+    f->set(900, 4, contact);
+    if (contact & 0x0F00) f->set(68, 2, 0);
+    if (contact & 0x1000) {
+      f->set(68, 2, uint32_t(sign * 160) & 0xFFFF);
+      f->set(70, 2, 0);
+      f->set(kStep, 1, 4);
+      f->set(kAnim, 1, anim);
+      f->set(kTimer, 2, 6);
+    }
+  }
+  // The drop: the player its target; the fall speeding up to 10 x 128,
+  // the landing, then the turn toward the player.
+  frame drop_frame() {
+    frame f;
+    f.set(896, 4, kPlayer);
+    const uint32_t step = peek8(work + kStep);
+    const int32_t t = int16_t(peek16(work + kTimer));
+    int32_t fall = peek_s16(work + 70);
+    if (step == 0) {
+      f.set(kAnim, 1, 17);
+      f.set(kStep, 1, 1);
+      f.set(816, 2, 0);
+      f.set(kTimer, 2, 9);
+      f.set(70, 2, fall = 1);
+    } else if (step == 1) {
+      f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+      if (t - 1 < 0) f.set(kStep, 1, 2);
+      else f.set(70, 2, uint32_t(fall = 11 - t) & 0xFFFF);
+    }
+    if (step <= 2) {
+      move(&f, 0, fall * 128);
+      if (next_contact() & 0x1000) {
+        f.set(kAnim, 1, 18);
+        f.set(kStep, 1, 3);
+        f.set(kTimer, 2, 2);
+      }
+    } else if (step == 3) {
+      if (!count(&f)) {
+        f.set(kStep, 1, 4);
+        f.called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, peek16(work + kHeading), 2048u}});
+        f.set(kTimer, 2, 2);
+        f.set(102, 2, uint32_t(turn / 3) & 0xFFFF);
+        turn_step(&f, turn / 3);
+      }
+    } else if (step == 4) {
+      if (!count(&f)) finish(&f);
+      turn_step(&f, peek_s16(work + 102));
+    }
+    return f;
+  }
+  // The death: the effect work where it stood, the serpent and its eyes
+  // released (the serpent's byte +0 cleared), the base told, the burst of
+  // `burst` and sound 161 at the body point.
+  void die(frame* f, uint32_t burst) {
+    const uint32_t fx = effects.empty() ? 0u : effects.front();
+    f->called.push_back({"func_80031618"});
+    f->set(888, 4, fx);
+    f->called.push_back({"func_80031824", {work}});
+    f->set(0, 1, 0);
+    f->called.push_back({"func_80031988", {glow_a}});
+    f->called.push_back({"func_80031988", {glow_b}});
+    f->called.push_back({"func_80047228", {work, work + 384, burst}});
+    f->called.push_back({"Sound_call2", {161u, work + 384}});
+  }
+  // The rest (30 frames of animation 0), the face (the turn toward the
+  // player in 5 frames, telling the base and putting out the eyes) and the
+  // turn about (128 a frame for 16 frames).
+  frame simple_frame(uint32_t routine) {
+    frame f;
+    const bool first = peek8(work + kStep) == 0;
+    if (routine == c_.rest) {
+      if (first) {
+        f.set(kAnim, 1, 0);
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 29);
+        f.set(kStep, 1, 1);
+      } else if (!count(&f)) {
+        finish(&f);
+      }
+    } else if (routine == c_.face) {
+      int32_t limit = peek_s16(work + 102);
+      if (first) {
+        f.set(896, 4, kPlayer);
+        f.set(kAnim, 1, 5);
+        f.called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, peek16(work + kHeading), 2048u}});
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 4);
+        f.set(102, 2, uint32_t(limit = turn >> 2) & 0xFFFF);
+        f.set(kStep, 1, 1);
+      }
+      const int32_t t = int16_t((first ? 4 : peek16(work + kTimer)) - 1);
+      f.set(kTimer, 2, uint32_t(t) & 0xFFFF);
+      if (t < 0) finish(&f);
+      turn_step(&f, limit);
+    } else {
+      f.set(kHeading, 2, peek16(work + kHeading) + 128);
+      if (first) {
+        f.set(kAnim, 1, 5);
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 15);
+        f.set(kStep, 1, 1);
+      } else {
+        const uint32_t t = peek16(work + kTimer) - 1;
+        f.set(kTimer, 2, t & 0xFFFF);
+        if (t == 0) finish(&f);
+      }
+    }
+    return f;
+  }
+  void step(uint32_t routine, const frame& f) {
+    expect_calls(f.called);
+    expect_effect(work, f.put);
+    call(routine, work);
+  }
+
   const serpent_copy& c_;
   uint32_t work = 0, base = 0, glow_a = 0, glow_b = 0;
   uint32_t contact = 0, towards = 0, serpent_work = 0, shot = 0;
@@ -208,7 +421,22 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   const uint32_t burst = 0x800A3B40 + 72 * 5;
   effects = {burst};
   fill(burst, 72, 0);
-  call(c_.act, work);
+  // The head contact check, the damage: a lethal 12 (10 to -2, the old 10
+  // kept) arms the knock-back and sets dying (the hit pending cleared), the
+  // meter takes the threshold 20 and knocks back with 162 from the
+  // attacker's heading 0x100 (in front: sub-state 6 facing it), the meter
+  // cleared, the flash; the head's turn (none), the sub-state's routine;
+  // the dying delay from 4 to 3.
+  frame f;
+  f.called = {{"func_800364B0", {work + 844, work, 0u}},
+              {"Sound_call2", {162u, work + 20}},
+              {"func_80031198", {work + 20, work + 836}},
+              {"func_80031BEC", {work + 20, 0x800B51C4, 0x100u, 64u}},
+              {kRoutineA, {work}}};
+  f.put = {{kHp, 2, uint32_t(-2) & 0xFFFF}, {178, 2, 10}, {kWorkFlags, 2, 0x0824},
+           {kScratch, 4, 20}, {kMeter, 2, 0}, {100, 2, 0}, {kSub, 1, 6}, {kStep, 2, 0},
+           {kHeading, 2, 0x100}, {350, 2, 0x7FFF}, {kYaw, 2, 0}, {kDying, 2, 3}};
+  step(c_.act, f);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
   EXPECT_EQ(peek8(work + kSub), 6u) << "the attacker in front";
   EXPECT_EQ(peek16(work + kHeading), 0x100u);
@@ -216,12 +444,19 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   EXPECT_EQ(peek16(work + kWorkFlags), 0x0824u) << "dying, armed, hit pending cleared";
   EXPECT_EQ(peek_s16(work + kHp), -2);
   EXPECT_EQ(peek16(work + kDying), 3u);
-  for (int frame = 2; frame <= 4; ++frame) {
-    call(c_.act, work);
-    EXPECT_FALSE(released(kPool960, 6)) << frame;
+  // The next frames: the contact check and the turn along the head, the
+  // sub-state's routine, the delay down; below 0 the death.
+  const calls each = {{"func_800364B0", {work + 844, work, 0x100u}},
+                      {"func_80031BEC", {work + 20, 0x800B51C4, 0x100u, 64u}},
+                      {kRoutineA, {work}}};
+  for (uint32_t n = 2; n <= 4; ++n) {
+    step(c_.act, {each, {{100, 2, 0}, {kYaw, 2, 0}, {kDying, 2, 4 - n}}});
+    EXPECT_FALSE(released(kPool960, 6)) << n;
   }
   forget_calls();
-  call(c_.act, work);
+  frame last{each, {{100, 2, 0}, {kYaw, 2, 0}, {kDying, 2, 0xFFFF}}};
+  die(&last, 0);
+  step(c_.act, last);
   EXPECT_TRUE(released(kPool960, 6));
   EXPECT_TRUE(released(kPool72, 3));
   EXPECT_TRUE(released(kPool72, 4));
@@ -266,7 +501,32 @@ TEST_P(SerpentTest, TheKnockBackMeter) {
     poke32(work + kHitWord, c.hit);
     poke8(work + kAttackerSelf, c.self);
     towards = c.towards;
-    call(c_.damage, work);
+    // The damage into +884; a blow of a kind: the hit points down (the old
+    // kept), the meter while armed, the flash; at the threshold (or a heavy
+    // blow while armed) the knock-back along the heading +100 to the
+    // attacker, the meter cleared.
+    frame f;
+    const uint32_t damage = c.hit & 0xFFFFFF;
+    f.set(kScratch, 4, damage);
+    for (uint32_t id : c.sounds) f.called.push_back({"Sound_call2", {id, work + 20}});
+    if (c.hit & 0x38000000) {
+      f.set(178, 2, 64);
+      f.set(kHp, 2, c.hp_after);
+      if (c.flags & 0x20) f.set(kMeter, 2, c.meter + damage);
+      f.set(350, 2, 0x7FFF);
+    }
+    if (c.sub != 3) {
+      f.called.push_back({"func_80031198", {c.self ? work + 20 : c_.knock_origin, work + 836}});
+      // In front (sub-state 6 from the serpent's side) it faces the line,
+      // else its opposite.
+      const bool faces_line = c.self ? c.sub == 6 : c.sub == 7;
+      f.set(100, 2, c.towards);
+      f.set(kMeter, 2, 0);
+      f.set(kSub, 1, c.sub);
+      f.set(kStep, 2, 0);
+      f.set(kHeading, 2, faces_line ? c.towards : (c.towards & 0xFFF) ^ 0x800);
+    }
+    step(c_.damage, f);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
@@ -317,7 +577,7 @@ TEST_P(SerpentTest, TheKnockBackHop) {
     collisions = {0x1000, 0x1000, 0, 0, 0, 0x1000, 0, 0, 0, 0, 0, 0, 0x1000};
     int frames = 0;
     while ((peek16(work + kWorkFlags) & 1) == 0 && frames < 40) {
-      call(routine, work);
+      step(routine, knock_frame(routine == c_.knock_back));
       ++frames;
     }
     EXPECT_EQ(peek16(work + kWorkFlags), 0x0001u) << "bite and knock-back cleared";
@@ -343,20 +603,18 @@ TEST_P(SerpentTest, TheDrop) {
   serpent(1, 10, 0);
   collisions = {0x1000};
   turn = 300;
-  call(c_.drop, work);
+  step(c_.drop, drop_frame());
   EXPECT_EQ(peek8(work + kAnim), 18u);
   EXPECT_EQ(peek8(work + kStep), 3u);
   EXPECT_EQ(peek32(work + 896), 0x800B51B0u);
-  call(c_.drop, work);
-  call(c_.drop, work);
-  call(c_.drop, work);
+  for (int i = 0; i < 3; ++i) step(c_.drop, drop_frame());
   EXPECT_EQ(peek8(work + kStep), 4u);
   EXPECT_EQ(peek16(work + 102), 100u) << "a third of the whole turn";
 
   forget_calls();
   serpent(1, 10, 0);
   collisions = {};
-  for (int i = 0; i < 12; ++i) call(c_.drop, work);
+  for (int i = 0; i < 12; ++i) step(c_.drop, drop_frame());
   EXPECT_EQ(verticals(), (std::vector<int32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152,
                                                1280, 1280, 1280}));
 }
@@ -399,7 +657,14 @@ TEST_P(SerpentTest, AThrashingSerpentDiesWhenItsDelayRunsOut) {
     put_svector(work + 20, 120, -40, 360);
     poke8(base + kLink, 0);
     effects = {kFx};
-    call(c_.thrash, work);
+    // The head spun by 128 and the random byte (0), the sub-state's
+    // routine, the delay down; below 0 the death with burst 1.
+    frame f;
+    f.called.push_back({kRoutineA, {work}});
+    f.set(kYaw, 2, (peek16(work + kYaw) - (peek16(work + kRandom) & 0xFF) - 128) & 0xFFF);
+    f.set(862, 2, uint32_t(delay - 1) & 0xFFFF);
+    if (delay == 0) die(&f, 1);
+    step(c_.thrash, f);
     EXPECT_EQ(peek_s16(work + 862), delay - 1);
     const bool dies = delay == 0;
     EXPECT_EQ(released(kPool960, 6), dies);
@@ -439,7 +704,7 @@ TEST_P(SerpentTest, TheSimpleSubStatesEndOnTime) {
     turn = 0;
     int frames = 0;
     while ((peek16(work + kWorkFlags) & 1) == 0 && frames < 50) {
-      call(c.routine, work);
+      step(c.routine, simple_frame(c.routine));
       ++frames;
     }
     EXPECT_EQ(frames, c.frames);
