@@ -6,7 +6,9 @@
 // damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -732,6 +734,36 @@ class SerpentBaseTest : public SerpentTest {
     also_writes(c_.base_scratch, 24);  // where it saves its positions placing the glows
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
+  // One frame of a set-up base in mode 1, idle, armed and drawn, its
+  // serpent run unless gone: the frame start, the random word, the mode
+  // routine (by address, so its idle's calls are its own), the block for
+  // the scratchpad, the part matrices, the shadow, the attack volume at part
+  // 1's place, the serpent's frame, the two orbiting glows placed; the idle
+  // turns the glows' angle on by 64 on the floor; the reset request taken
+  // back (`link_after`), the hit word cleared.
+  void expect_base_frame(bool serpent_runs, uint32_t link_after) {
+    const std::vector<uint8_t> before = bytes(base, 960);
+    const int16_t orbit_a = int16_t(peek16(c_.base_orbits)),
+                  orbit_b = int16_t(peek16(c_.base_orbits + 2));
+    calls out = {{"rand"},
+                 {c_.base_sub_main, {base}},
+                 {"func_80017684", {base + 860, 0x1F800120u, 6u}},
+                 {"func_8003346C", {base}},
+                 {"func_8002C8CC", {base, 48u, 512u, 0u}},
+                 {"func_800341BC", {base + 820, 80u, 0u, 0x8000u, 0x27u, base + 828,
+                                    0x04880000u | peek16(base + 816), 0x800000u, 0u}}};
+    if (serpent_runs) out.push_back({c_.serpent_main, {serpent_work}});
+    out.push_back({"func_8002FEA4", {base, uint32_t(orbit_a), uint32_t(-2208), 0u}});
+    out.push_back({"func_8002FEA4", {base, uint32_t(orbit_b), uint32_t(-2208), 0u}});
+    expect_calls(out);
+    fields f = start_copies(before);
+    for (uint32_t k = 0; k < 8; ++k) f.push_back({820 + k, 1, before[392 + k]});
+    f.insert(f.end(), {{173, 1, before[172]}, {350, 2, 0x4210}, {810, 2, 0x55}, {828, 4, 0},
+                       {kLink, 1, link_after}, {816, 2, 0},
+                       {878, 2, (peek16(base + 878) + 64) & 0xFFF}, {22, 2, 50},
+                       {32, 4, 50u << 16}});
+    expect_effect(base, f);
+  }
   // A blow's sounds at the base.
   void calls_expected_for_blow(const std::vector<uint32_t>& sounds) {
     std::vector<port_test::expected_call> out;
@@ -833,6 +865,25 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
     effects.push_back(glows(i));
   }
   serpent_work = take(kPool960, 8, 0x28);
+  // The four glows, the serpent's work, the model and the floor; the
+  // set-up's fields with the works it took and the eyes' slot ids, in
+  // sub-state 0 (a base with a serpent).
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"},
+                {"func_80031418"}, {"func_8002F9C4", {base, 0u}}, {"func_80048E6C", {base}}});
+  expect_effect(base, {{0, 1, 3},          {8, 1, 1},          {9, 1, 0},
+                       {10, 1, 0},         {11, 1, 0},         {13, 1, 0x42},
+                       {14, 1, 0x43},      {22, 2, 50},        {32, 4, 50 << 16},
+                       {68, 4, 0},         {72, 4, 0},         {84, 2, 0},
+                       {88, 2, 0},         {100, 4, 0},        {110, 2, 64},
+                       {120, 4, c_.base_collision},            {176, 2, 64},
+                       {178, 2, 64},       {344, 4, 0x02000200},
+                       {348, 4, 0x200},    {350, 2, 0x4210},   {808, 2, 6},
+                       {812, 4, 0},        {816, 4, 0},        {828, 4, 0},
+                       {832, 4, 0},        {848, 4, 0},        {860, 4, 0},
+                       {864, 4, 0},        {868, 4, 0},        {872, 4, 0},
+                       {876, 4, 0},        {880, 4, 0},        {884, 4, serpent_work},
+                       {888, 4, glows(0)}, {892, 4, glows(1)}, {896, 4, glows(2)},
+                       {900, 4, glows(3)}});
   call(c_.base_init, base);
   EXPECT_EQ(peek32(base + 888), glows(0));
   EXPECT_EQ(peek32(base + 900), glows(3));
@@ -862,6 +913,7 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1);
   forget_calls();
+  expect_base_frame(true, 0);
   call(c_.base_main, base);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(address_calls[0].args[0], s);
@@ -873,11 +925,13 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1 | 4);
   forget_calls();
+  expect_base_frame(true, 4);
   call(c_.base_main, base);
   EXPECT_EQ(peek8(glows(0) + 9), 3u) << "no reset once broken";
 
   poke8(base + kLink, 2);
   forget_calls();
+  expect_base_frame(false, 2);
   call(c_.base_main, base);
   for (const auto& a : address_calls) EXPECT_NE(a.address, kRoutineB);
 }
@@ -1138,6 +1192,37 @@ TEST_P(SerpentBaseFrameTest, WhatAFrameDoesFollowsTheBasesBits) {
       if (c.volume_ends_it) poke8(base, peek8(base) & ~1u);
       return 1u;
     });
+    // The calls named in the case's order, with their words (as the frame
+    // above has them); the frame start, the random word, the volume's place
+    // when it is registered, the link and the hit word cleared; the base
+    // otherwise as it was (the moves' stand-in's changes put back).
+    const std::vector<uint8_t> before = bytes(base, 960);
+    std::vector<port_test::expected_call> calls = {
+        {"rand"},
+        {kRoutineB, {base}},
+        {"func_80017684", {base + 860, 0x1F800120u, 6u}},
+        {"func_8003346C", {base}}};
+    bool volume = false;
+    for (const std::string& name : c.calls) {
+      if (name == "func_8002C8CC") calls.push_back({"func_8002C8CC", {base, 48u, 512u, 0u}});
+      if (name == "func_800341BC") {
+        volume = true;
+        calls.push_back({"func_800341BC", {base + 820, 80u, 0u, 0x8000u, 0x27u, base + 828,
+                                           0x04880012u, 0x800000u, 0u}});
+      }
+    }
+    if (std::count(c.calls.begin(), c.calls.end(), "func_8002FEA4") == 2) {
+      calls.push_back({"func_8002FEA4", {base, 600u, uint32_t(-2208), 0u}});
+      calls.push_back({"func_8002FEA4", {base, uint32_t(-400), uint32_t(-2208), 0u}});
+    }
+    expect_calls(calls);
+    std::vector<field_value> fields = start_copies(before);
+    if (volume)
+      for (uint32_t k = 0; k < 8; ++k) fields.push_back({820 + k, 1, before[392 + k]});
+    fields.insert(fields.end(), {{173, 1, before[172]}, {350, 2, 0x4210}, {810, 2, 0x55},
+                                 {828, 4, 0}, {kLink, 1, c.link_after}});
+    if (c.volume_ends_it) fields.push_back({0, 1, c.flags & ~1u});
+    expect_effect(base, fields);
     call(c_.base_main, base);
     EXPECT_EQ(import_order({"func_8002C8CC", "func_800341BC", "func_8002FEA4"}), c.calls);
     EXPECT_EQ(peek8(base + kLink), c.link_after);
