@@ -72,8 +72,8 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
     poke16(work + kStep, 0);
     poke16(work + kWorkFlags, flags);
   }
-  // One frame's calls and its whole effect on the work, as each sequence's
-  // description has it, from the work's step +10 and timer +812.
+  // One frame's calls and its whole effect on the work, as each sequence
+  // runs it from the work's step +10 and timer +812.
   struct frame {
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields;

@@ -68,7 +68,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
   uint32_t shots() const { return uint32_t(calls_of("func_8002FFC4").size()); }
 
   // One frame's calls and its whole effect on the serpent's work, as the
-  // approach's and the lunge's descriptions have them.
+  // approach and the lunge run it from the step +10 and timer +812.
   struct frame {
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields;

@@ -120,7 +120,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   using fields = std::vector<field_value>;
 
   // One frame's calls and its whole effect on the serpent's work, as the
-  // routines' descriptions have them.
+  // sub-states, the damage and the death run it.
   struct frame {
     calls called;
     fields put;
