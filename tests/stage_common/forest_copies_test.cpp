@@ -82,6 +82,41 @@ class ForestCopiesTest : public port_test::WalkerTest,
                               "func_800322A8", "func_80031988", "func_8002F9C4", "RotMatrixY"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
+  // The shooter's act's calls: the sight, the knock-back's hit side, the
+  // hit's sound, the behaviour, the animation and parts, the draw list and
+  // attack volume while active (+818 bit 3), the shadow.
+  static std::vector<port_test::expected_call> shooter_calls(uint32_t sound, bool knock,
+                                                             uint32_t behaviour, bool active) {
+    std::vector<port_test::expected_call> v = {{"func_8003648C", {kWork + 768, kWork}}};
+    if (knock) v.push_back({"func_80031F84", {kWork + 20, kWork + 760, 0u, 1u}});
+    if (sound) v.push_back({"Sound_call2", {sound, kWork + 20}});
+    if (behaviour) v.push_back({behaviour, {kWork}});
+    v.push_back({"func_80032538", {kWork}});
+    v.push_back({"func_8003346C", {kWork}});
+    if (active) v.push_back({"func_80051B68", {kWork, 1u, uint32_t(-1), 0x1000008u}});
+    v.push_back({"func_8002C8CC", {kWork, 160u, 512u, 0u}});
+    if (active)
+      v.push_back({"func_800341BC",
+                   {kWork + 744, 280u, 0u, 0x8000u, 0u, kWork + 752, 0x4080000u, 0x800000u, 0u}});
+    return v;
+  }
+  // The attack volume's point: joint 0 (at the origin) 140 up.
+  static void add_volume_point(std::vector<field_value>* fields) {
+    fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+  }
+  // The flag model's set-up on a zeroed work: the model bound by its
+  // subtype, the identity (and the halfword after it) turned by +12
+  // quarter turns (0), the polygons found in the model +20, flags 6, grey,
+  // state 1, the polygons' address.
+  void expect_flag_init(uint32_t work, uint32_t polygons) {
+    expect_calls({{"func_8002F9C4", {work, work + 3}},
+                  {"RotMatrixY", {0u, work + 24}},
+                  {"func_8002D22C", {0u, 0x00010000u}}});
+    expect_effect(work, 80, {{0, 1, 0x06}, {8, 1, 1},
+                         {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
+                         {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+                         {64, 4, 0x808080}, {68, 4, polygons}});
+  }
   // A turret in its act mode with 100 life; its behaviours recorded.
   void turret() {
     answer_import("func_800364B0", [](const port_test::import_call&) { return 1u; });
@@ -296,6 +331,16 @@ TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
     fill(kShot, 268, 0);
     poke8(kShot, 1);
     poke8(kShot + 15, c.flags);
+    // The animated look (bit 0) of the size by bit 1 (damage 8, else 4),
+    // 240 frames, at the origin; the volume at its place and the map move.
+    const uint32_t damage = (c.flags & 0x02) ? 8 : 4;
+    expect_calls({{"func_800341BC", {kShot + 20, c.size, 0u, 0xA000u, 0u, kShot + 188,
+                                     damage | 0x08000000u, 0u, 128u}},
+                  {"func_80049C24", {kShot}}});
+    expect_effect(kShot, {{0, 1, 0x23}, {8, 1, 1}, {11, 1, 240}, {14, 1, damage}, {16, 4, 0},
+                          {120, 4, 0}, {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
+                          {144, 2, 0}, {146, 2, 0}, {148, 2, 0}, {150, 2, c.frame},
+                          {152, 2, c.size}, {154, 2, 0}, {188, 4, 0}});
     call(p.lob_init, kShot);
     EXPECT_EQ(peek16(kShot + 150), c.frame);
     EXPECT_EQ(peek16(kShot + 152), c.size);
@@ -303,6 +348,8 @@ TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
   address_calls.clear();
   poke8(kShot + 8, 2);
   poke32(p.lob_states + 8, kElsewhere);
+  expect_calls({{kElsewhere, {kShot}}});
+  expect_effect(kShot, {});
   call(p.lob_main, kShot);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls.back().address, kElsewhere);
@@ -319,6 +366,12 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
     fill(kFx, 72, 0);
     poke8(kFx + 3, 3);
     poke8(kFx + 12, c.kind);
+    // The ring: drawn and blended, state 4 with its count 12, the kind's
+    // growth in +12, its size.
+    expect_calls({});
+    expect_effect(kFx, {{0, 1, 0x22}, {8, 4, 0x00000C04}, {12, 1, c.growth},
+                        {20, 4, 0x3D48002E}, {24, 4, 0x2E808080}, {34, 2, 0x60E0},
+                        {36, 2, c.size}, {38, 2, 0}});
     call(p.fx_setup, kFx);
     EXPECT_EQ(peek16(kFx + 36), c.size);
     EXPECT_EQ(peek8(kFx + 12), c.growth);
@@ -333,6 +386,9 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
     fill(kFx, 72, 0);
     poke8(kFx, 1);
     poke8(kFx + 12, c.kind);
+    // The first call takes the kind's colour and step, then grows by 6.
+    expect_calls({});
+    expect_effect(kFx, {{9, 1, 1}, {24, 4, c.colour + c.step}, {36, 2, 6}, {38, 2, c.step}});
     call(p.fx_glow, kFx);
     EXPECT_EQ(peek16(kFx + 38), c.step);
     EXPECT_EQ(peek16(kFx + 36), 6u);
@@ -341,20 +397,33 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
   // Subtype 0: size 48, then 56 and 64 while dimming, released on the third call.
   fill(kFx, 72, 0);
   poke8(kFx, 1);
+  expect_calls({});
+  expect_effect(kFx, {{0, 1, 3}, {8, 1, 1}, {11, 1, 3}, {20, 4, 0x3D48000E}, {24, 4, 0x2E808080},
+                      {34, 2, 0x2040}, {36, 2, 48}});
   call(p.fx_setup, kFx);
   EXPECT_EQ(peek16(kFx + 36), 48u);
   EXPECT_EQ(peek32(kFx + 24), 0x2E808080u);
-  for (uint32_t size : {56u, 64u}) {
+  const struct {
+    uint32_t size, colour, left;
+  } fades[] = {{56, 0x2E606060, 2}, {64, 0x2E404040, 1}};
+  for (const auto& f : fades) {
+    expect_calls({});
+    expect_effect(kFx, {{24, 4, f.colour}, {36, 2, f.size}, {11, 1, f.left}});
     call(p.fx_fade, kFx);
-    EXPECT_EQ(peek16(kFx + 36), size);
+    EXPECT_EQ(peek16(kFx + 36), f.size);
   }
   EXPECT_EQ(peek32(kFx + 24), 0x2E404040u);
   EXPECT_TRUE(calls_of("func_80031988").empty());
+  // Released (scripted, so the work keeps its flags).
+  expect_calls({{"func_80031988", {kFx}}});
+  expect_effect(kFx, {{11, 1, 0}});
   call(p.fx_fade, kFx);
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
   address_calls.clear();
   poke8(kFx + 8, 3);
   poke32(p.fx_states + 12, kElsewhere);
+  expect_calls({{kElsewhere, {kFx}}});
+  expect_effect(kFx, {});
   call(p.fx_class, kFx);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);
@@ -366,15 +435,31 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
 TEST_P(ForestCopiesTest, CommonEffectsShrinkAndExpandToTheirRelease) {
   const forest_copy& p = GetParam();
   quiet_objects();
+  using fields = std::vector<field_value>;
   const struct {
     uint32_t subtype, kind, routine;
     int calls_to_release;
     uint32_t size_after_first;
     uint32_t colour_after_first;
+    fields set_up;
+    // The start size, each frame's size and colour change; the ring also
+    // counts +9 down from 11.
+    int32_t start_size, size_step;
+    uint32_t colour_step;
+    bool counts;
   } cases[] = {
-      {2, 0, p.fx_shrink, 6, 32, 0x2E000070},
-      {4, 0, p.fx_shrink, 6, 32, 0x2E000080},
-      {3, 2, p.fx_expand, 13, 10, 0x2E767676},
+      {2, 0, p.fx_shrink, 6, 32, 0x2E000070,
+       {{0, 1, 3}, {8, 4, 0x00000203}, {20, 4, 0x3D48000E}, {24, 4, 0x2E000080},
+        {34, 2, 0x2040}, {36, 2, 40}, {38, 2, 16}},
+       40, -8, 0x10, false},
+      {4, 0, p.fx_shrink, 6, 32, 0x2E000080,
+       {{0, 1, 0x23}, {8, 4, 0x00000003}, {20, 4, 0x3D08000E}, {24, 4, 0x2E000080},
+        {34, 2, 0x20E0}, {36, 2, 40}, {38, 2, 0}},
+       40, -8, 0, false},
+      {3, 2, p.fx_expand, 13, 10, 0x2E767676,
+       {{0, 1, 0x23}, {8, 4, 0x00000C04}, {12, 1, 2}, {20, 4, 0x3D48002E}, {24, 4, 0x2E808080},
+        {34, 2, 0x60E0}, {36, 2, 8}, {38, 2, 0}},
+       8, 2, 0x0A0A0A, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
@@ -383,9 +468,23 @@ TEST_P(ForestCopiesTest, CommonEffectsShrinkAndExpandToTheirRelease) {
     poke8(kFx, 1);
     poke8(kFx + 3, c.subtype);
     poke8(kFx + 12, c.kind);
+    expect_calls({});
+    expect_effect(kFx, c.set_up);
     call(p.fx_setup, kFx);
     int calls = 0;
     while (calls_of("func_80031988").empty() && calls < 20) {
+      if (calls + 1 == c.calls_to_release) {
+        // Released (scripted, so the work keeps its bytes).
+        expect_calls({{"func_80031988", {kFx}}});
+        expect_effect(kFx, {});
+      } else {
+        const uint32_t n = uint32_t(calls + 1);
+        fields f = {{36, 2, uint32_t(c.start_size + c.size_step * int32_t(n)) & 0xFFFF},
+                    {24, 4, 0x2E000000 | ((peek32(kFx + 24) & 0xFFFFFF) - c.colour_step)}};
+        if (c.counts) f.push_back({9, 1, 12 - n});
+        expect_calls({});
+        expect_effect(kFx, f);
+      }
       call(c.routine, kFx);
       if (++calls == 1) {
         EXPECT_EQ(peek16(kFx + 36), c.size_after_first);
@@ -409,6 +508,7 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
     fill(kPolygons, 48, 0);
     fill(0x800A2000, 80, 0);
     poke8(0x800A2000 + 3, c.subtype);
+    expect_flag_init(0x800A2000, kPolygons);
     call(GetParam().flag_init, 0x800A2000);
     uint32_t umin = 255, umax = 0, vmin = 255, vmax = 0;
     for (uint32_t e : entries)
@@ -427,6 +527,7 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
   fill(kPolygons, 48, 0x5A);
   fill(0x800A2000, 80, 0);
   poke8(0x800A2000 + 3, 4);
+  expect_flag_init(0x800A2000, kPolygons);
   call(GetParam().flag_init, 0x800A2000);
   EXPECT_EQ(peek32(kPolygons), 0x5A5A5A5Au);
 }
@@ -437,6 +538,9 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
 TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
   const forest_copy& p = GetParam();
   shooter();
+  // The knock-back and death behaviours recorded too.
+  poke32(p.shooter_behaviours + 4 * 5, kElsewhere + 4 * 5);
+  poke32(p.shooter_behaviours + 4 * 6, kElsewhere + 4 * 6);
   const struct {
     uint32_t hit, stagger, state, linked;
     uint32_t behaviour, sound;
@@ -453,6 +557,26 @@ TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
     poke32(kWork + 752, 0x01000000 | c.hit);
     poke8(0x800B5226, c.linked);
     poke32(0x800B5270, c.linked ? kWork : 0);
+    // Unseen (+818 bit 4 stays clear). The stagger sum decays by 1, then
+    // (unlinked) grows by the hit; past the class record's 30, outside a
+    // knock-back (+818 bit 2), it knocks back from the front: the saved
+    // behaviour +820 (0), sub-state 0, speed 140 for 8 frames. Death clears
+    // the active bit 3.
+    const bool dies = c.behaviour == 6, knock = c.behaviour == 5;
+    const uint32_t decayed = c.stagger ? c.stagger - 1 : 0;
+    const uint32_t state_after = dies ? c.state & ~0x08u : knock ? c.state | 0x04u : c.state;
+    const bool active = (state_after & 0x08) != 0;
+    expect_calls(shooter_calls(c.sound, knock, kElsewhere + 4 * c.behaviour, active));
+    std::vector<field_value> fields = {
+        {9, 1, c.behaviour},
+        {110, 2, (64 - c.hit) & 0xFFFF},
+        {178, 2, 64},
+        {350, 2, c.sound ? 0x7FFFu : 0x4210u},
+        {808, 2, dies || c.linked ? decayed : knock ? 0u : decayed + c.hit},
+        {818, 1, state_after}};
+    if (knock) fields.insert(fields.end(), {{10, 1, 0}, {68, 2, 140}, {819, 1, 8}, {820, 2, 0}});
+    if (active) add_volume_point(&fields);
+    expect_effect(kWork, fields);
     call(p.shooter_act, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(args_of_sound(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
@@ -467,10 +591,18 @@ TEST_P(ForestCopiesTest, ShooterBehaviourStandsStillWhileAnEventRuns) {
   shooter_work();
   poke8(0x800C4C48, 1);
   poke32(kWork + 752, 0x01000005);
+  // The hit of 5 lands on each frame (the act leaves the hit word): the
+  // flash, the stagger sum 5, then 4 + 5.
+  std::vector<field_value> fields = {{110, 2, 59}, {178, 2, 64}, {350, 2, 0x7FFF}, {808, 2, 5}};
+  add_volume_point(&fields);
+  expect_calls(shooter_calls(160, false, 0, true));
+  expect_effect(kWork, fields);
   call(p.shooter_act, kWork);
   EXPECT_TRUE(address_calls.empty());
   EXPECT_EQ(peek_s16(kWork + 110), 59);
   poke8(0x800C4C48, 0);
+  expect_calls(shooter_calls(160, false, kElsewhere, true));
+  expect_effect(kWork, {{110, 2, 54}, {178, 2, 59}, {808, 2, 9}});
   call(p.shooter_act, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);
@@ -496,6 +628,9 @@ TEST_P(ForestCopiesTest, StraightShotRunsItsStateThenJoinsTheMoverList) {
       if (released) poke8(kShot, 0);
       return 0u;
     };
+    // The contact step's entry clears the contact result +124 either way.
+    expect_calls({{kElsewhere + 0x40, {kShot}}, {"func_80051BAC", {kShot}}});
+    expect_effect(kShot, {{0, 1, released ? 0u : 3u}, {124, 2, 0}});
     call(p.straight_main, kShot);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kElsewhere + 0x40);

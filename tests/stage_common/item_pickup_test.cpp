@@ -104,6 +104,21 @@ class ItemPickupTest : public testing::WithParamInterface<pickup_copy>,
     poke16(kWork + 60, 700);
   }
 
+  // The model's matrix +24..+55 rebuilt: the identity (nine halfwords and
+  // the pad) with the translation 0, before the scaling and the turns
+  // (scripted) act on it.
+  static std::vector<field_value> identity_fields() {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 9; ++i) out.push_back({24 + 2 * i, 2, i % 4 == 0 ? 4096u : 0u});
+    out.push_back({42, 2, 0});
+    for (uint32_t i = 0; i < 3; ++i) out.push_back({44 + 4 * i, 4, 0});
+    return out;
+  }
+  static std::vector<field_value> joined(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   uint32_t freed() {
     uint32_t n = 0;
     for (const auto& c : calls_of("func_80031A4C")) n += c.args[0] == kWork;
@@ -121,6 +136,11 @@ class ItemPickupTest : public testing::WithParamInterface<pickup_copy>,
 // 768/4096 and laid a quarter turn about x, grey, the target record
 // cleared, +16 set, mode 1.
 TEST_P(ItemPickupTest, AModelItemIsSetUpSmallAndFlat) {
+  expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
+                {"ScaleMatrix", {kWork + 24, port_test::any_word}},
+                {"RotMatrixX", {1024u, kWork + 24}}});
+  expect_effect(kWork, joined(identity_fields(), {{0, 1, 0x07}, {8, 1, 1}, {16, 4, kRecord},
+                                                  {64, 4, 0x808080}, {72, 4, 0}, {76, 4, 0}}));
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x07u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -157,6 +177,11 @@ TEST_P(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
     SCOPED_TRACE(c.kind);
     poke8(kStage, c.stage);
     item(c.kind);
+    expect_calls({});
+    expect_effect(kWork, {{0, 1, 0x2B}, {8, 1, 1}, {16, 4, kRecord}, {20, 4, c.texture},
+                          {24, 4, 0x808080}, {28, 2, 100}, {30, 2, uint32_t(c.drawn_y) & 0xFFFF},
+                          {32, 2, 700}, {34, 1, c.column}, {35, 1, c.row}, {36, 2, c.width},
+                          {38, 2, c.height}, {72, 4, 0}, {76, 4, 0}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork), 0x2Bu);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -174,6 +199,9 @@ TEST_P(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
   import_calls.clear();
   poke8(kStage, 0x0D);
   item(1);
+  // Shown, then freed at the table's end (the release is scripted).
+  expect_calls({{"func_80031A4C", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0x03}});
   call(kInit, kWork);
   EXPECT_EQ(freed(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -192,6 +220,15 @@ TEST_P(ItemPickupTest, TheWaitOffersTheTargetAndAnimatesTheSprite) {
     item(kind);
     poke8(kWork + 8, 1);
     poke32(kTalkTarget, kind == 2 ? kWork : 0x800BF168);
+    std::vector<port_test::expected_call> calls;
+    if (kind == 0)
+      calls.push_back({"func_800341BC", {kWork + 56, 40u, 0u, 0x8000u, 7u, kWork + 72, 0x4000000u,
+                                         0u, 128u}});
+    expect_calls(calls);
+    std::vector<field_value> fields;
+    if (kind == 2) fields.push_back({8, 1, 2});
+    if (kind == 1 || kind == 2) fields.push_back({34, 1, 0x60});
+    expect_effect(kWork, fields);
     call(kWait, kWork);
     EXPECT_EQ(peek8(kWork + 8), kind == 2 ? 2u : 1u);
     const auto target = calls_of("func_800341BC");
@@ -226,33 +263,52 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   poke32(kTalkTarget, kWork);
   set_flag(1600, false);
 
+  const std::vector<port_test::expected_call> asks_hold = {{"func_80042238", {kPlayer}}};
   hold = 0;
-  call(kTake, kWork);
-  call(kTake, kWork);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls(asks_hold);
+    expect_effect(kWork, {});
+    call(kTake, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kPlayer + 8), 7u);
   EXPECT_EQ(calls_of("func_80042238").size(), 2u);
   hold = 1;
+  expect_calls(asks_hold);
+  expect_effect(kWork, {{9, 1, 1}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek32(kPlayer + 12), 0u);
 
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 2}, {10, 1, 0}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
-  for (int frame = 1; frame <= 17; ++frame) call(kTake, kWork);
+  for (uint32_t frame = 1; frame <= 17; ++frame) {
+    expect_calls({});
+    expect_effect(kWork, {{10, 1, frame}});
+    call(kTake, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 0) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
+  expect_calls({});
+  expect_effect(kWork, {{0, 1, 0x05}, {9, 1, 3}, {10, 1, 0}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
 
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kTake, kWork);
   EXPECT_TRUE(calls_of("func_8005C150").empty());
   poke8(kPlayer + 167, 0x80);
+  expect_calls({{"func_8005C150", {2u, 0u, 40u, 0u}}});
+  expect_effect(kWork, {{0, 1, 0x07}, {56, 2, 300}, {58, 2, uint32_t(-240) & 0xFFFF},
+                        {60, 2, 900}, {9, 1, 4}});
   call(kTake, kWork);
   const auto message = calls_of("func_8005C150");
   ASSERT_EQ(message.size(), 1u);
@@ -264,8 +320,14 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   EXPECT_EQ(peek8(kWork + 9), 4u);
 
   scales.clear();
-  call(kTake, kWork);
-  call(kTake, kWork);
+  for (uint32_t turn : {0u, 10u}) {
+    expect_calls({{"ScaleMatrix", {kWork + 24, port_test::any_word}},
+                  {"RotMatrixZ", {0u, kWork + 24}},
+                  {"RotMatrixY", {turn * 16, kWork + 24}},
+                  {"RotMatrixX", {0u, kWork + 24}}});
+    expect_effect(kWork, joined(identity_fields(), {{10, 1, turn + 10}}));
+    call(kTake, kWork);
+  }
   const auto turns = calls_of("RotMatrixY");
   ASSERT_EQ(turns.size(), 2u);
   EXPECT_EQ(turns[0].args[0], 0u);
@@ -274,17 +336,28 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   EXPECT_EQ(peek8(kWork + 10), 20u);
   poke8(kTextFlags, 0);
   poke8(kPlayer + 167, 0);
+  expect_calls({});
+  expect_effect(kWork, {{0, 1, 0x05}, {9, 1, 5}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kPlayer + 1096), 53u);
   EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
   EXPECT_EQ(peek8(kWork + 9), 5u);
+  expect_calls({});
+  expect_effect(kWork, {});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork + 9), 5u);
   poke8(kPlayer + 167, 0x80);
+  expect_calls({});
+  expect_effect(kWork, {{9, 1, 10}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork + 9), 10u);
 
   EXPECT_EQ(freed(), 0u);
+  // The flag of kind 0, the player released, the work freed (the release
+  // is scripted and leaves the work's bytes).
+  expect_calls({{"Sce_flag_on", {1600u}}, {"func_80042314", {kPlayer}},
+                {"func_80031A4C", {kWork}}});
+  expect_effect(kWork, {});
   call(kTake, kWork);
   EXPECT_TRUE(flag(1600));
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
@@ -305,15 +378,22 @@ TEST_P(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
   poke8(kPlayer + 1096, 52);
   poke8(kTextFlags, 0);
   set_flag(1602, false);
+  expect_calls({{"func_8005C150", {2u, 0u, 42u, 0u}}});
+  expect_effect(kWork, {{9, 1, 4}});
   call(kTake, kWork);
   EXPECT_EQ(calls_of("func_8005C150")[0].args[2], 42u);
   EXPECT_EQ(peek_s16(kWork + 56), 100);
   EXPECT_EQ(peek8(kWork + 9), 4u);
+  expect_calls({});
+  expect_effect(kWork, {{0, 1, 0x29}, {9, 1, 10}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork + 9), 10u);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);
   EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
   EXPECT_TRUE(calls_of("RotMatrixY").empty());
+  expect_calls({{"Sce_flag_on", {1602u}}, {"func_80042314", {kPlayer}},
+                {"func_80031A4C", {kWork}}});
+  expect_effect(kWork, {});
   call(kTake, kWork);
   EXPECT_TRUE(flag(1602));
   EXPECT_EQ(freed(), 1u);
@@ -322,6 +402,8 @@ TEST_P(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
     import_calls.clear();
     item(2);
     poke8(kWork + 9, step);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(kTake, kWork);
     EXPECT_TRUE(import_calls.empty());
     EXPECT_EQ(peek8(kWork + 9), step);

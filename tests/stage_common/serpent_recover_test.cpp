@@ -32,7 +32,8 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kSerpentClass = 7;
 
-constexpr uint32_t kSub = 9, kStep = 10, kWorkFlags = 808, kBite = 816, kEvent = 166, kAnim = 172;
+constexpr uint32_t kSub = 9, kStep = 10, kWorkFlags = 808, kTimer = 812, kBite = 816, kEvent = 166,
+                   kAnim = 172;
 
 class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
@@ -71,13 +72,227 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
     poke16(work + kStep, 0);
     poke16(work + kWorkFlags, flags);
   }
+  // One frame's calls and its whole effect on the work, as each sequence
+  // runs it from the work's step +10 and timer +812.
+  struct frame {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    // A field stored over any earlier one at its bytes.
+    void set(uint32_t off, uint32_t width, uint32_t value) {
+      std::vector<field_value> kept;
+      for (const field_value& f : fields)
+        if (f.offset + f.width <= off || f.offset >= off + width) kept.push_back(f);
+      kept.push_back({off, width, value});
+      fields = kept;
+    }
+  };
+  // A move at `speed`, the map contact (kept in +900 where `keep`) and the
+  // ground step on the fixture's level ground (50, where it stood).
+  void move(frame* f, int32_t speed, bool keep, uint32_t contact) {
+    f->calls.push_back({"func_8002FEA4", {work, uint32_t(speed), 0u, 0u}});
+    f->calls.push_back({"func_8004B414", {work}});
+    if (keep) f->set(900, 2, contact);
+    f->calls.push_back({"func_80048E6C", {work}});
+    f->set(22, 2, 50);
+    f->set(32, 4, 50u << 16);
+  }
+  // The timer +812 down by one; true while it has not run out.
+  bool count(frame* f) {
+    const int32_t t = int16_t(peek16(work + kTimer) - 1);
+    f->set(kTimer, 2, uint32_t(t) & 0xFFFF);
+    return t >= 0;
+  }
+  void finish(frame* f, uint32_t bits) { f->set(kWorkFlags, 2, peek16(work + kWorkFlags) | bits); }
+  void to(frame* f, uint32_t step, uint32_t timer) {
+    f->set(kStep, 1, step);
+    f->set(kTimer, 2, timer);
+  }
+  uint32_t next_contact() const { return collisions.empty() ? 0u : collisions.front(); }
+  frame back_off_frame() {
+    frame f;
+    switch (peek8(work + kStep)) {
+      case 0:
+        f.set(kAnim, 1, 19);
+        f.set(kBite, 2, 0);
+        to(&f, 1, 12);
+        move(&f, -240, false, 0);
+        break;
+      case 1:
+        if (count(&f)) {
+          move(&f, -240, false, 0);
+        } else {
+          f.set(kAnim, 1, 0);
+          to(&f, 2, 5);
+        }
+        break;
+      case 2:
+        if (!count(&f)) finish(&f, 1);
+        break;
+    }
+    return f;
+  }
+  frame recover_a_frame() {
+    frame f;
+    switch (peek8(work + kStep)) {
+      case 0:
+        f.set(kAnim, 1, 28);
+        f.set(kBite, 2, 0);
+        to(&f, 1, 6);
+        break;
+      case 1:
+        if (!count(&f)) to(&f, 2, 5);
+        break;
+      case 2:
+        if (!count(&f)) {
+          to(&f, 3, 9);
+          move(&f, 240, false, 0);
+        }
+        break;
+      case 3:
+        if (count(&f)) move(&f, 240, false, 0);
+        else to(&f, 4, 6);
+        break;
+      case 4:
+        if (!count(&f)) finish(&f, 0x21);
+        break;
+    }
+    return f;
+  }
+  frame recover_b_frame() {
+    frame f;
+    switch (peek8(work + kStep)) {
+      case 0:
+        f.set(kAnim, 1, 29);
+        f.set(kBite, 2, 0);
+        to(&f, 1, 12);
+        move(&f, -80, false, 0);
+        break;
+      case 1:
+        if (count(&f)) move(&f, -80, false, 0);
+        else to(&f, 2, 2);
+        break;
+      case 2:
+        if (!count(&f)) to(&f, 3, 7);
+        break;
+      case 3:
+        if (!count(&f)) to(&f, 4, 4);
+        break;
+      case 4:
+        if (!count(&f)) finish(&f, 0x21);
+        move(&f, -128, false, 0);
+        break;
+    }
+    return f;
+  }
+  // The burst's run at 384; a wall backs off where it stands.
+  void burst_run(frame* f) {
+    const uint32_t contact = next_contact();
+    move(f, 384, true, contact);
+    if ((contact >> 8) & 0xF) {
+      f->set(kStep, 2, 0);
+      f->set(kSub, 1, 11);
+    }
+  }
+  // The turn toward the target (the player) by at most |+102|.
+  void burst_turn(frame* f, uint32_t heading, int32_t limit) {
+    f->calls.push_back({"func_80031BEC", {work + 20, kPlayer + 20, heading,
+                                          uint32_t(limit < 0 ? -limit : limit)}});
+    f->set(86, 2, (heading + uint32_t(turn)) & 0xFFF);
+  }
+  frame burst_frame() {
+    frame f;
+    f.set(896, 4, kPlayer);
+    const uint32_t heading = peek16(work + 86);
+    switch (peek8(work + kStep)) {
+      case 0:
+        f.set(kBite, 2, 0);
+        f.set(kAnim, 1, (peek16(work + kWorkFlags) & 8) ? 27 : 23);
+        to(&f, 1, 5);
+        burst_run(&f);
+        break;
+      case 1:
+        if (count(&f)) burst_run(&f);
+        else to(&f, 2, 3);
+        break;
+      case 2:
+        if (!count(&f)) {
+          // The whole angle once, a third of it the limit.
+          f.calls.push_back({"func_80031BEC", {work + 20, 0x800B51C4u, heading, 2048u}});
+          to(&f, 3, 2);
+          f.set(102, 2, uint32_t(turn / 3) & 0xFFFF);
+          burst_turn(&f, heading, turn / 3);
+        }
+        break;
+      case 3:
+        if (!count(&f)) finish(&f, 1);
+        burst_turn(&f, heading, int16_t(peek16(work + 102)));
+        break;
+    }
+    return f;
+  }
+  // The rush: the target, the bite cleared by a touch of the player, the
+  // first frame's animation and the class's attack value, the run at 512
+  // while the target check holds, then its exits.
+  frame rush_frame() {
+    frame f;
+    f.set(896, 4, kPlayer);
+    const bool touched = (peek8(work + 831) & 2) != 0;
+    if (touched) f.set(kBite, 2, 0);
+    const uint32_t step = peek8(work + kStep);
+    if (step >= 2) return f;
+    if (step == 0) {
+      f.set(kAnim, 1, 2);
+      f.set(kStep, 1, 1);
+      f.set(kBite, 2, 0x23);
+    }
+    const uint32_t event = peek8(work + kEvent);
+    if (event == 2) f.calls.push_back({"Sound_call2", {182u, work + 20}});
+    const uint32_t flags = peek16(work + kWorkFlags);
+    if ((flags & 0x100) == 0) {
+      finish(&f, 1);
+      return f;
+    }
+    const uint32_t contact = next_contact();
+    move(&f, 512, true, contact);
+    if (((contact >> 8) & 0xF) == 0 && !touched) {
+      if (peek32(work + 128) > 0x480000) {
+        f.calls.push_back({"func_80031E60", {0x800B51CCu, peek16(kPlayer + 86), 2048u, work + 28,
+                                             peek16(work + 86), 1024u}});
+        if (away) {
+          f.set(kStep, 2, 0);
+          f.set(kSub, 1, 13);
+          f.set(kWorkFlags, 2, event == 1 ? (flags | 8) : (flags & ~8u));
+        }
+      }
+      return f;
+    }
+    // A wall or the player: back off from the frame's start.
+    f.set(kStep, 2, 0);
+    f.set(kSub, 1, 11);
+    for (uint32_t i = 0; i < 24; ++i) f.set(20 + i, 1, peek8(work + 44 + i));
+    return f;
+  }
+  frame frame_of(uint32_t entry) {
+    if (entry == back_off_) return back_off_frame();
+    if (entry == recover_a_) return recover_a_frame();
+    if (entry == recover_b_) return recover_b_frame();
+    if (entry == burst_) return burst_frame();
+    return rush_frame();
+  }
+  // One frame of the sequence at `entry`, its calls and effect stated.
+  void step(uint32_t entry) {
+    const frame f = frame_of(entry);
+    expect_calls(f.calls);
+    expect_effect(work, f.fields);
+    call(entry, work);
+  }
   // Runs frames until the end request (at most `limit`); the forward speed
   // of each frame's move, 0 on a frame without one.
   std::vector<int32_t> run(uint32_t entry, int limit = 60) {
     std::vector<int32_t> speeds;
     for (int frame = 0; frame < limit && (peek16(work + kWorkFlags) & 1) == 0; ++frame) {
       const size_t before = calls_of("func_8002FEA4").size();
-      call(entry, work);
+      step(entry);
       const auto& moves = calls_of("func_8002FEA4");
       speeds.push_back(moves.size() == before ? 0 : int32_t(moves.back().args[1]));
     }
@@ -152,7 +367,7 @@ TEST_P(SerpentRecoverTest, TheBurstsWallKeepsThePositionTheRushsPutsItBack) {
     poke16(work + 20, 700);
     poke16(work + 44, 600);
     collisions = {0x0100};
-    call(entry, work);
+    step(entry);
     EXPECT_EQ(peek8(work + kSub), 11u);
     EXPECT_EQ(peek16(work + kStep), 0u);
     EXPECT_EQ(peek16(work + 20), entry == burst_ ? 700u : 600u);
@@ -190,7 +405,7 @@ TEST_P(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
     poke8(work + kEvent, c.event);
     away = c.away;
     collisions = {c.collision};
-    call(rush_, work);
+    step(rush_);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kWorkFlags), c.flags_after);
     EXPECT_EQ(peek16(work + kBite), c.bite);
@@ -205,7 +420,7 @@ TEST_P(SerpentRecoverTest, TheRushTakesTheClassesAttackValueOnItsFirstFrame) {
     SCOPED_TRACE(touch);
     start(2, 0x0100);
     poke8(work + 831, touch);
-    call(rush_, work);
+    step(rush_);
     EXPECT_EQ(peek8(work + kAnim), 2u);
     EXPECT_EQ(peek16(work + kBite), 0x23u);
     EXPECT_EQ(peek8(work + kSub), touch != 0 ? 11u : 2u) << "a touch backs off at once";
@@ -234,6 +449,7 @@ TEST_P(SerpentRecoverTest, StepsPastTheLastDoNothing) {
     put_fields(work, {{0, 1, 3}, {1, 1, 0x26}, {2, 1, kSerpentClass}, {kSub, 1, c.sub},
                       {kStep, 1, c.step}, {828, 4, 0}});
     const std::vector<uint8_t> before = bytes(work, 960);
+    expect_calls({});
     call(c.entry, work);
     EXPECT_TRUE(writes_only(work, before,
                             c.target ? std::vector<field_value>{{896, 4, 0x800B51B0}}

@@ -66,6 +66,221 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
   uint32_t shots() const { return uint32_t(calls_of("func_8002FFC4").size()); }
+
+  // One frame's calls and its whole effect on the serpent's work, as the
+  // approach and the lunge run it from the step +10 and timer +812.
+  struct frame {
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> fields;
+    // A field stored over any earlier one at its bytes.
+    void set(uint32_t off, uint32_t width, uint32_t value) {
+      std::vector<field_value> kept;
+      for (const field_value& f : fields)
+        if (f.offset + f.width <= off || f.offset >= off + width) kept.push_back(f);
+      kept.push_back({off, width, value});
+      fields = kept;
+    }
+  };
+  uint32_t next_contact() const { return collisions.empty() ? 0u : collisions.front(); }
+  // The ground under the serpent after a move (16 bits of it on stage 1D):
+  // its height, or at a ledge (more than 32 from where it stood) the drop,
+  // with the height put back. False at a ledge.
+  bool ground_step(frame* f) {
+    const uint32_t g = GetParam().ground16 ? uint32_t(int16_t(ground)) : ground;
+    f->calls.push_back({"func_80048E6C", {work}});
+    f->set(22, 2, g & 0xFFFF);
+    f->set(32, 4, g << 16);
+    const int32_t rise = int32_t(g) - peek_s16(work + 46);
+    if (rise <= 32 && rise >= -32) return true;
+    f->set(22, 2, peek16(work + 46));
+    f->set(kStep, 2, 0);
+    f->set(kSub, 1, 10);
+    f->set(32, 4, peek32(work + 56));
+    return false;
+  }
+  // The head's aim cone on the player.
+  port_test::expected_call aim_test() {
+    return {"func_80031DCC", {work + 28, (peek16(work + 868) + peek16(work + 86)) & 0xFFF, 24u,
+                              kPlayer + 28, peek16(kPlayer + 86), 768u}};
+  }
+  // A shot from the pool, launched along the head (the owner's and glows'
+  // bytes are theirs).
+  void fire(frame* f) {
+    f->calls.push_back({"func_80031518"});
+    f->set(892, 4, pool_shot);
+    if (pool_shot == 0) return;
+    f->calls.push_back({"func_8002FFC4", {pool_shot + 20, pool_shot + 28,
+                                          (peek16(work + 868) + peek16(work + 86)) & 0xFFF, 1760u,
+                                          uint32_t(-3328), 0u}});
+  }
+  // The close lunge: sub-state 12, the side by the frame's key byte.
+  void lunge_now(frame* f) {
+    const uint32_t flags = peek16(work + kWorkFlags);
+    f->set(kStep, 2, 0);
+    f->set(kSub, 1, 12);
+    f->set(kWorkFlags, 2, peek8(work + kKey) < 15 ? (flags | 8) : (flags & ~8u));
+  }
+  frame approach_frame() {
+    frame f;
+    f.set(896, 4, kPlayer);
+    const bool touched = (peek8(work + 831) & 2) != 0;
+    if (touched) f.set(816, 2, 0);
+    const uint32_t step = peek8(work + kStep), subtype = peek8(work + 3);
+    if (step >= 2) return f;
+    uint32_t patience = peek16(work + kShotPause), delay = peek16(work + kChoiceDelay);
+    if (step == 0) {
+      f.set(kAnim, 1, 1);
+      f.set(kStep, 1, 1);
+      f.set(816, 2, 0);
+      delay = 16 + (peek16(work + 810) & 31);
+      f.set(kChoiceDelay, 2, delay);
+      if (subtype == 0) f.set(kShotPause, 2, patience = 300);
+    }
+    if (peek8(work + 166) == 2) f.calls.push_back({"Sound_call2", {182u, work + 20}});
+    // The turn toward the player (scripted: no turn).
+    const uint32_t heading = peek16(work + 86);
+    f.calls.push_back({"func_80031BEC", {work + 20, kPlayer + 20, heading, 16u}});
+    f.set(100, 2, 0);
+    f.set(86, 2, heading & 0xFFF);
+    f.calls.push_back({"func_8002FEA4", {work, 256u, 0u, 0u}});
+    f.calls.push_back({"func_8004B414", {work}});
+    const uint32_t contact = next_contact();
+    f.set(900, 2, contact);
+    if (!ground_step(&f)) return f;
+    if ((contact >> 8) & 0xF) {
+      f.set(kStep, 2, 0);
+      f.set(kSub, 1, 11);
+      for (uint32_t i = 0; i < 24; ++i) f.set(20 + i, 1, peek8(work + 44 + i));
+      return f;
+    }
+    const bool close = peek32(work + kDist) < 0x20000;
+    if (subtype != 0) {
+      if (close) {
+        lunge_now(&f);
+        return f;
+      }
+    } else {
+      if (patience == 0) {
+        f.set(kStep, 2, 0);
+        f.set(kSub, 1, 4);
+        return f;
+      }
+      if (close) {
+        lunge_now(&f);
+        return f;
+      }
+      if (delay == 0) {
+        f.calls.push_back({"func_80031DCC", {work + 28, heading, 256u, kPlayer + 28,
+                                             peek16(kPlayer + 86), 256u}});
+        if (attack_cone) {
+          // The weighed pick: 0 below the first weight, 1 below both, else 2;
+          // +100 holds the sum of the weights tried.
+          const uint32_t h = peek16(work + 810) & 15, w0 = peek8(weights_), w1 = peek8(weights_ + 1);
+          const uint32_t pick = h < w0 ? 0 : h < w0 + w1 ? 1 : 2;
+          f.set(100, 2, pick == 0 ? w0 : w0 + w1);
+          f.set(884, 4, pick);
+          if (pick < 2) {
+            const uint32_t flags = peek16(work + kWorkFlags) | (pick == 0 ? 0x40u : 0u);
+            f.set(kStep, 2, 0);
+            f.set(kSub, 1, 12);
+            f.set(kWorkFlags, 2,
+                  peek8(work + kKey) < 15 ? (flags | 0x208) : ((flags & ~0x208u) | 0x200));
+          }
+        }
+      }
+    }
+    if (subtype == 1 && patience == 0) {
+      f.calls.push_back(aim_test());
+      if (aim_cone) {
+        fire(&f);
+        f.set(kShotPause, 2, 60);
+      }
+    }
+    return f;
+  }
+  // The finish: the quarter turn with bit 6 (to the side of bit 3), bits 0
+  // and 6 to the end request.
+  void lunge_finish(frame* f) {
+    const uint32_t flags = peek16(work + kWorkFlags);
+    if (flags & 0x40)
+      f->set(86, 2, (peek16(work + 86) - ((flags & 8) ? 2048u : 0u) - 1024) & 0xFFF);
+    f->set(kWorkFlags, 2, (flags & ~0x41u) | 1);
+  }
+  void dash(frame* f) {
+    f->calls.push_back({"func_8002FEA4", {work, 512u, 0u, 0u}});
+    f->calls.push_back({"func_8004B414", {work}});
+    ground_step(f);
+  }
+  frame lunge_frame() {
+    frame f;
+    f.set(896, 4, kPlayer);
+    const int32_t t = int16_t(peek16(work + kTimer));
+    const uint32_t flags = peek16(work + kWorkFlags);
+    switch (peek8(work + kStep)) {
+      case 0:
+        f.set(kStep, 1, 1);
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 4);
+        f.set(kAnim, 1, (flags & 8) ? 24 : 20);
+        f.set(72, 2, (flags & 8) ? uint32_t(-28) & 0xFFFF : 28u);
+        dash(&f);
+        break;
+      case 1:
+        if (t - 1 < 0) {
+          f.set(kStep, 1, 2);
+          f.set(kTimer, 2, 10);
+          f.set(kAnim, 1, peek8(work + kAnim) + 1);
+          f.calls.push_back({"Sound_call2", {183u, work + 20}});
+        } else {
+          f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+          dash(&f);
+        }
+        break;
+      case 2: {
+        const int32_t v = 24 - 4 * t;
+        f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+        f.set(70, 2, uint32_t(v) & 0xFFFF);
+        f.calls.push_back({"func_8002FEA4", {work, 0u, uint32_t(v * 16),
+                                             uint32_t(peek_s16(work + 72) * 16)}});
+        f.calls.push_back({"func_8004B414", {work}});
+        if (next_contact() & 0x1000) {
+          f.calls.push_back({"Sound_call2", {184u, work + 20}});
+          if (flags & 0x200) {
+            f.calls.push_back(aim_test());
+            if (aim_cone) {
+              f.set(kWorkFlags, 2, flags & ~0x200u);
+              fire(&f);
+            }
+          }
+          f.set(kStep, 1, 3);
+          f.set(kTimer, 2, 4);
+          f.set(kAnim, 1, peek8(work + kAnim) + 1);
+        }
+        break;
+      }
+      case 3:
+        if (t - 1 < 0 && (flags & 0x40)) {
+          f.set(kStep, 1, 4);
+          f.set(kTimer, 2, 14);
+        } else {
+          f.set(kTimer, 2, uint32_t(t - 2) & 0xFFFF);
+          if (t - 2 < 0) lunge_finish(&f);
+        }
+        break;
+      case 4:
+        f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+        if (t - 1 < 0) lunge_finish(&f);
+        break;
+    }
+    return f;
+  }
+  // One frame of the approach or the lunge, its calls and effect stated.
+  void step(uint32_t entry) {
+    const frame f = entry == approach_ ? approach_frame() : lunge_frame();
+    expect_calls(f.calls);
+    expect_effect(work, f.fields);
+    call(entry, work);
+  }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
     for (const auto& s : sounds()) out.push_back(s[0]);
@@ -122,7 +337,7 @@ TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     poke8(work + kKey, c.key);
     attack_cone = c.attack_cone;
     aim_cone = c.aim_cone;
-    call(approach_, work);
+    step(approach_);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kWorkFlags), c.flags);
     EXPECT_EQ(peek32(work + 896), kPlayer) << "the target";
@@ -142,7 +357,7 @@ TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
 TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   poke8(work + 3, 0);
   poke16(work + 810, 0x25);
-  call(approach_, work);
+  step(approach_);
   EXPECT_EQ(peek8(work + kAnim), 1u);
   EXPECT_EQ(peek16(work + kShotPause), 300u);
   EXPECT_EQ(peek16(work + kChoiceDelay), 16u + 5u);
@@ -155,7 +370,7 @@ TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   std::vector<int> fired_on;
   for (int frame = 0; frame < 125; ++frame) {
     const uint32_t before = shots();
-    call(approach_, work);
+    step(approach_);
     if (shots() != before) fired_on.push_back(frame);
     const int16_t pause = int16_t(peek16(work + kShotPause));
     if (pause != 0) poke16(work + kShotPause, uint32_t(pause - 1));
@@ -167,7 +382,7 @@ TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   pool_shot = 0;
   poke32(work + 892, 0xDEAD);
   poke16(work + kShotPause, 0);
-  call(approach_, work);
+  step(approach_);
   EXPECT_EQ(peek32(work + 892), 0u);
 }
 
@@ -178,7 +393,7 @@ TEST_P(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke16(work + 20, 900);
   poke16(work + 44, 800);
   ground = 83;  // 33 below
-  call(approach_, work);
+  step(approach_);
   EXPECT_EQ(peek8(work + kSub), 10u);
   EXPECT_EQ(peek16(work + 22), 50u);
   EXPECT_EQ(peek32(work + 32), 50u << 16);
@@ -187,7 +402,7 @@ TEST_P(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke16(work + kStep, 1);
   ground = 82;  // 32 below: a step down
   collisions = {0x0400};
-  call(approach_, work);
+  step(approach_);
   EXPECT_EQ(peek8(work + kSub), 11u);
   EXPECT_EQ(peek16(work + 20), 800u) << "the position put back";
   EXPECT_EQ(peek16(work + 22), 50u) << "the height put back too";
@@ -196,7 +411,7 @@ TEST_P(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke8(work + kSub, 12);
   poke16(work + kStep, 0);
   ground = 0;
-  call(lunge_, work);
+  step(lunge_);
   EXPECT_EQ(peek8(work + kSub), 10u);
 }
 
@@ -207,7 +422,7 @@ TEST_P(SerpentStepsTest, TheGroundHeightsWidth) {
   poke16(work + 20, 900);
   poke16(work + 44, 800);
   ground = 0x00010052;
-  call(approach_, work);
+  step(approach_);
   if (GetParam().ground16) {
     EXPECT_NE(peek8(work + kSub), 10u);
     EXPECT_EQ(peek16(work + 22), 82u);
@@ -253,7 +468,7 @@ TEST_P(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
     aim_cone = c.aim_cone;
     collisions = {0, 0, 0, 0, 0, 0, 0, 0x1000};  // 5 dash frames, leap frames 1-2, landing on 3
     int frames = 0;
-    for (; frames < 40 && (peek16(work + kWorkFlags) & 1) == 0; ++frames) call(lunge_, work);
+    for (; frames < 40 && (peek16(work + kWorkFlags) & 1) == 0; ++frames) step(lunge_);
     const auto moves = args_of("func_8002FEA4", 4);
     ASSERT_EQ(moves.size(), 8u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(moves[i], (std::vector<uint32_t>{work, 512, 0, 0}));
@@ -281,7 +496,7 @@ TEST_P(SerpentStepsTest, TheLungeIgnoresStepsPastItsLast) {
   poke8(work + kSub, 5);
   poke8(work + kStep, 5);
   const std::vector<uint8_t> before = bytes(work, 960);
-  call(lunge_, work);
+  step(lunge_);
   EXPECT_TRUE(writes_only(work, before, {{896, 4, 0x800B51B0}}));
   EXPECT_TRUE(import_calls.empty());
 }

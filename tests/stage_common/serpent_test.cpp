@@ -6,7 +6,9 @@
 // damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -117,6 +119,219 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;
 
+  // One frame's calls and its whole effect on the serpent's work, as the
+  // sub-states, the damage and the death run it.
+  struct frame {
+    calls called;
+    fields put;
+    // A field stored over any earlier one at its bytes.
+    void set(uint32_t off, uint32_t width, uint32_t value) {
+      fields kept;
+      for (const field_value& f : put)
+        if (f.offset + f.width <= off || f.offset >= off + width) kept.push_back(f);
+      kept.push_back({off, width, value});
+      put = kept;
+    }
+  };
+  uint32_t next_contact() const { return collisions.empty() ? 0u : collisions.front(); }
+  // A move (scripted) and the map contact.
+  void move(frame* f, int32_t speed, int32_t vertical) {
+    f->called.push_back({"func_8002FEA4", {work, uint32_t(speed), uint32_t(vertical), 0u}});
+    f->called.push_back({"func_8004B414", {work}});
+  }
+  // The timer +812 down by one; true while it has not run out.
+  bool count(frame* f) {
+    const int32_t t = int16_t(peek16(work + kTimer) - 1);
+    f->set(kTimer, 2, uint32_t(t) & 0xFFFF);
+    return t >= 0;
+  }
+  void finish(frame* f) { f->set(kWorkFlags, 2, peek16(work + kWorkFlags) | 1); }
+  // A turn step toward the player by at most `limit` (the scripted turn).
+  void turn_step(frame* f, int32_t limit) {
+    const uint32_t heading = peek16(work + kHeading);
+    f->called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, heading,
+                                           uint32_t(limit < 0 ? -limit : limit)}});
+    f->set(kHeading, 2, (heading + uint32_t(turn)) & 0xFFF);
+  }
+  // The knock-back hop (back: animations 32 and 33 and the backward push;
+  // forward: 30 and 31, the other way).
+  frame knock_frame(bool back) {
+    frame f;
+    const int32_t sign = back ? -1 : 1;
+    const uint32_t anim = back ? 32 : 30;
+    switch (peek8(work + kStep)) {
+      case 0: {
+        f.set(kAnim, 1, anim);
+        f.set(kStep, 1, 1);
+        f.set(816, 2, 0);
+        uint32_t flags = peek16(work + kWorkFlags) & ~0x20u;
+        if (peek_s16(work + kHp) < 1) flags &= ~4u;
+        f.set(kWorkFlags, 2, flags);
+        f.set(kHeading + 1, 1, peek8(work + kHeading + 1) & 0x0F);
+        move(&f, sign * 1120, 0);
+        break;
+      }
+      case 1:
+        f.set(68, 2, uint32_t(sign * 400) & 0xFFFF);
+        f.set(70, 2, 0);
+        f.set(kStep, 1, 2);
+        f.set(kTimer, 2, 3);
+        move(&f, sign * 400, -2400);
+        break;
+      case 2:
+        if (!count(&f)) {
+          f.set(kStep, 1, 3);
+          f.set(70, 2, 344);
+          fall_frame(&f, sign, anim + 1, peek_s16(work + 68), 344);
+        }
+        break;
+      case 3:
+        fall_frame(&f, sign, anim + 1, peek_s16(work + 68), peek_s16(work + 70));
+        break;
+      case 4: {
+        const int32_t t = int16_t(peek16(work + kTimer));
+        int32_t v = 48;
+        if (t != 0) {
+          f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+          v = 48 - 16 * (t - 1);
+        }
+        f.set(70, 2, uint32_t(v) & 0xFFFF);
+        move(&f, peek_s16(work + 68), v * 16);
+        const uint32_t contact = next_contact();
+        f.set(900, 4, contact);
+        if (contact & 0x0F00) f.set(68, 2, 0);
+        if (contact & 0x1000) {
+          f.set(kTimer, 2, 10);
+          f.set(kStep, 1, 5);
+        }
+        break;
+      }
+      case 5:
+        if (!count(&f)) finish(&f);
+        break;
+    }
+    return f;
+  }
+  // The knock-back's flight (step 3): at a wall no more push; on the floor
+  // the settling push, the bounce's animation and its timer.
+  void fall_frame(frame* f, int32_t sign, uint32_t anim, int32_t speed, int32_t vertical) {
+    move(f, speed, vertical);
+    const uint32_t contact = next_contact();
+    f->set(900, 4, contact);
+    if (contact & 0x0F00) f->set(68, 2, 0);
+    if (contact & 0x1000) {
+      f->set(68, 2, uint32_t(sign * 160) & 0xFFFF);
+      f->set(70, 2, 0);
+      f->set(kStep, 1, 4);
+      f->set(kAnim, 1, anim);
+      f->set(kTimer, 2, 6);
+    }
+  }
+  // The drop: the player its target; the fall speeding up to 10 x 128,
+  // the landing, then the turn toward the player.
+  frame drop_frame() {
+    frame f;
+    f.set(896, 4, kPlayer);
+    const uint32_t step = peek8(work + kStep);
+    const int32_t t = int16_t(peek16(work + kTimer));
+    int32_t fall = peek_s16(work + 70);
+    if (step == 0) {
+      f.set(kAnim, 1, 17);
+      f.set(kStep, 1, 1);
+      f.set(816, 2, 0);
+      f.set(kTimer, 2, 9);
+      f.set(70, 2, fall = 1);
+    } else if (step == 1) {
+      f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
+      if (t - 1 < 0) f.set(kStep, 1, 2);
+      else f.set(70, 2, uint32_t(fall = 11 - t) & 0xFFFF);
+    }
+    if (step <= 2) {
+      move(&f, 0, fall * 128);
+      if (next_contact() & 0x1000) {
+        f.set(kAnim, 1, 18);
+        f.set(kStep, 1, 3);
+        f.set(kTimer, 2, 2);
+      }
+    } else if (step == 3) {
+      if (!count(&f)) {
+        f.set(kStep, 1, 4);
+        f.called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, peek16(work + kHeading), 2048u}});
+        f.set(kTimer, 2, 2);
+        f.set(102, 2, uint32_t(turn / 3) & 0xFFFF);
+        turn_step(&f, turn / 3);
+      }
+    } else if (step == 4) {
+      if (!count(&f)) finish(&f);
+      turn_step(&f, peek_s16(work + 102));
+    }
+    return f;
+  }
+  // The death: the effect work where it stood, the serpent and its eyes
+  // released (the serpent's byte +0 cleared), the base told, the burst of
+  // `burst` and sound 161 at the body point.
+  void die(frame* f, uint32_t burst) {
+    const uint32_t fx = effects.empty() ? 0u : effects.front();
+    f->called.push_back({"func_80031618"});
+    f->set(888, 4, fx);
+    f->called.push_back({"func_80031824", {work}});
+    f->set(0, 1, 0);
+    f->called.push_back({"func_80031988", {glow_a}});
+    f->called.push_back({"func_80031988", {glow_b}});
+    f->called.push_back({"func_80047228", {work, work + 384, burst}});
+    f->called.push_back({"Sound_call2", {161u, work + 384}});
+  }
+  // The rest (30 frames of animation 0), the face (the turn toward the
+  // player in 5 frames, telling the base and putting out the eyes) and the
+  // turn about (128 a frame for 16 frames).
+  frame simple_frame(uint32_t routine) {
+    frame f;
+    const bool first = peek8(work + kStep) == 0;
+    if (routine == c_.rest) {
+      if (first) {
+        f.set(kAnim, 1, 0);
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 29);
+        f.set(kStep, 1, 1);
+      } else if (!count(&f)) {
+        finish(&f);
+      }
+    } else if (routine == c_.face) {
+      int32_t limit = peek_s16(work + 102);
+      if (first) {
+        f.set(896, 4, kPlayer);
+        f.set(kAnim, 1, 5);
+        f.called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, peek16(work + kHeading), 2048u}});
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 4);
+        f.set(102, 2, uint32_t(limit = turn >> 2) & 0xFFFF);
+        f.set(kStep, 1, 1);
+      }
+      const int32_t t = int16_t((first ? 4 : peek16(work + kTimer)) - 1);
+      f.set(kTimer, 2, uint32_t(t) & 0xFFFF);
+      if (t < 0) finish(&f);
+      turn_step(&f, limit);
+    } else {
+      f.set(kHeading, 2, peek16(work + kHeading) + 128);
+      if (first) {
+        f.set(kAnim, 1, 5);
+        f.set(816, 2, 0);
+        f.set(kTimer, 2, 15);
+        f.set(kStep, 1, 1);
+      } else {
+        const uint32_t t = peek16(work + kTimer) - 1;
+        f.set(kTimer, 2, t & 0xFFFF);
+        if (t == 0) finish(&f);
+      }
+    }
+    return f;
+  }
+  void step(uint32_t routine, const frame& f) {
+    expect_calls(f.called);
+    expect_effect(work, f.put);
+    call(routine, work);
+  }
+
   const serpent_copy& c_;
   uint32_t work = 0, base = 0, glow_a = 0, glow_b = 0;
   uint32_t contact = 0, towards = 0, serpent_work = 0, shot = 0;
@@ -208,7 +423,22 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   const uint32_t burst = 0x800A3B40 + 72 * 5;
   effects = {burst};
   fill(burst, 72, 0);
-  call(c_.act, work);
+  // The head contact check, the damage: a lethal 12 (10 to -2, the old 10
+  // kept) arms the knock-back and sets dying (the hit pending cleared), the
+  // meter takes the threshold 20 and knocks back with 162 from the
+  // attacker's heading 0x100 (in front: sub-state 6 facing it), the meter
+  // cleared, the flash; the head's turn (none), the sub-state's routine;
+  // the dying delay from 4 to 3.
+  frame f;
+  f.called = {{"func_800364B0", {work + 844, work, 0u}},
+              {"Sound_call2", {162u, work + 20}},
+              {"func_80031198", {work + 20, work + 836}},
+              {"func_80031BEC", {work + 20, 0x800B51C4, 0x100u, 64u}},
+              {kRoutineA, {work}}};
+  f.put = {{kHp, 2, uint32_t(-2) & 0xFFFF}, {178, 2, 10}, {kWorkFlags, 2, 0x0824},
+           {kScratch, 4, 20}, {kMeter, 2, 0}, {100, 2, 0}, {kSub, 1, 6}, {kStep, 2, 0},
+           {kHeading, 2, 0x100}, {350, 2, 0x7FFF}, {kYaw, 2, 0}, {kDying, 2, 3}};
+  step(c_.act, f);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
   EXPECT_EQ(peek8(work + kSub), 6u) << "the attacker in front";
   EXPECT_EQ(peek16(work + kHeading), 0x100u);
@@ -216,12 +446,19 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   EXPECT_EQ(peek16(work + kWorkFlags), 0x0824u) << "dying, armed, hit pending cleared";
   EXPECT_EQ(peek_s16(work + kHp), -2);
   EXPECT_EQ(peek16(work + kDying), 3u);
-  for (int frame = 2; frame <= 4; ++frame) {
-    call(c_.act, work);
-    EXPECT_FALSE(released(kPool960, 6)) << frame;
+  // The next frames: the contact check and the turn along the head, the
+  // sub-state's routine, the delay down; below 0 the death.
+  const calls each = {{"func_800364B0", {work + 844, work, 0x100u}},
+                      {"func_80031BEC", {work + 20, 0x800B51C4, 0x100u, 64u}},
+                      {kRoutineA, {work}}};
+  for (uint32_t n = 2; n <= 4; ++n) {
+    step(c_.act, {each, {{100, 2, 0}, {kYaw, 2, 0}, {kDying, 2, 4 - n}}});
+    EXPECT_FALSE(released(kPool960, 6)) << n;
   }
   forget_calls();
-  call(c_.act, work);
+  frame last{each, {{100, 2, 0}, {kYaw, 2, 0}, {kDying, 2, 0xFFFF}}};
+  die(&last, 0);
+  step(c_.act, last);
   EXPECT_TRUE(released(kPool960, 6));
   EXPECT_TRUE(released(kPool72, 3));
   EXPECT_TRUE(released(kPool72, 4));
@@ -266,7 +503,32 @@ TEST_P(SerpentTest, TheKnockBackMeter) {
     poke32(work + kHitWord, c.hit);
     poke8(work + kAttackerSelf, c.self);
     towards = c.towards;
-    call(c_.damage, work);
+    // The damage into +884; a blow of a kind: the hit points down (the old
+    // kept), the meter while armed, the flash; at the threshold (or a heavy
+    // blow while armed) the knock-back along the heading +100 to the
+    // attacker, the meter cleared.
+    frame f;
+    const uint32_t damage = c.hit & 0xFFFFFF;
+    f.set(kScratch, 4, damage);
+    for (uint32_t id : c.sounds) f.called.push_back({"Sound_call2", {id, work + 20}});
+    if (c.hit & 0x38000000) {
+      f.set(178, 2, 64);
+      f.set(kHp, 2, c.hp_after);
+      if (c.flags & 0x20) f.set(kMeter, 2, c.meter + damage);
+      f.set(350, 2, 0x7FFF);
+    }
+    if (c.sub != 3) {
+      f.called.push_back({"func_80031198", {c.self ? work + 20 : c_.knock_origin, work + 836}});
+      // In front (sub-state 6 from the serpent's side) it faces the line,
+      // else its opposite.
+      const bool faces_line = c.self ? c.sub == 6 : c.sub == 7;
+      f.set(100, 2, c.towards);
+      f.set(kMeter, 2, 0);
+      f.set(kSub, 1, c.sub);
+      f.set(kStep, 2, 0);
+      f.set(kHeading, 2, faces_line ? c.towards : (c.towards & 0xFFF) ^ 0x800);
+    }
+    step(c_.damage, f);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
@@ -317,7 +579,7 @@ TEST_P(SerpentTest, TheKnockBackHop) {
     collisions = {0x1000, 0x1000, 0, 0, 0, 0x1000, 0, 0, 0, 0, 0, 0, 0x1000};
     int frames = 0;
     while ((peek16(work + kWorkFlags) & 1) == 0 && frames < 40) {
-      call(routine, work);
+      step(routine, knock_frame(routine == c_.knock_back));
       ++frames;
     }
     EXPECT_EQ(peek16(work + kWorkFlags), 0x0001u) << "bite and knock-back cleared";
@@ -343,20 +605,18 @@ TEST_P(SerpentTest, TheDrop) {
   serpent(1, 10, 0);
   collisions = {0x1000};
   turn = 300;
-  call(c_.drop, work);
+  step(c_.drop, drop_frame());
   EXPECT_EQ(peek8(work + kAnim), 18u);
   EXPECT_EQ(peek8(work + kStep), 3u);
   EXPECT_EQ(peek32(work + 896), 0x800B51B0u);
-  call(c_.drop, work);
-  call(c_.drop, work);
-  call(c_.drop, work);
+  for (int i = 0; i < 3; ++i) step(c_.drop, drop_frame());
   EXPECT_EQ(peek8(work + kStep), 4u);
   EXPECT_EQ(peek16(work + 102), 100u) << "a third of the whole turn";
 
   forget_calls();
   serpent(1, 10, 0);
   collisions = {};
-  for (int i = 0; i < 12; ++i) call(c_.drop, work);
+  for (int i = 0; i < 12; ++i) step(c_.drop, drop_frame());
   EXPECT_EQ(verticals(), (std::vector<int32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152,
                                                1280, 1280, 1280}));
 }
@@ -399,7 +659,14 @@ TEST_P(SerpentTest, AThrashingSerpentDiesWhenItsDelayRunsOut) {
     put_svector(work + 20, 120, -40, 360);
     poke8(base + kLink, 0);
     effects = {kFx};
-    call(c_.thrash, work);
+    // The head spun by 128 and the random byte (0), the sub-state's
+    // routine, the delay down; below 0 the death with burst 1.
+    frame f;
+    f.called.push_back({kRoutineA, {work}});
+    f.set(kYaw, 2, (peek16(work + kYaw) - (peek16(work + kRandom) & 0xFF) - 128) & 0xFFF);
+    f.set(862, 2, uint32_t(delay - 1) & 0xFFFF);
+    if (delay == 0) die(&f, 1);
+    step(c_.thrash, f);
     EXPECT_EQ(peek_s16(work + 862), delay - 1);
     const bool dies = delay == 0;
     EXPECT_EQ(released(kPool960, 6), dies);
@@ -439,7 +706,7 @@ TEST_P(SerpentTest, TheSimpleSubStatesEndOnTime) {
     turn = 0;
     int frames = 0;
     while ((peek16(work + kWorkFlags) & 1) == 0 && frames < 50) {
-      call(c.routine, work);
+      step(c.routine, simple_frame(c.routine));
       ++frames;
     }
     EXPECT_EQ(frames, c.frames);
@@ -467,6 +734,36 @@ class SerpentBaseTest : public SerpentTest {
     also_writes(c_.base_scratch, 24);  // where it saves its positions placing the glows
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
+  // One frame of a set-up base in mode 1, idle, armed and drawn, its
+  // serpent run unless gone: the frame start, the random word, the mode
+  // routine (by address, so its idle's calls are its own), the block for
+  // the scratchpad, the part matrices, the shadow, the attack volume at part
+  // 1's place, the serpent's frame, the two orbiting glows placed; the idle
+  // turns the glows' angle on by 64 on the floor; the reset request taken
+  // back (`link_after`), the hit word cleared.
+  void expect_base_frame(bool serpent_runs, uint32_t link_after) {
+    const std::vector<uint8_t> before = bytes(base, 960);
+    const int16_t orbit_a = int16_t(peek16(c_.base_orbits)),
+                  orbit_b = int16_t(peek16(c_.base_orbits + 2));
+    calls out = {{"rand"},
+                 {c_.base_sub_main, {base}},
+                 {"func_80017684", {base + 860, 0x1F800120u, 6u}},
+                 {"func_8003346C", {base}},
+                 {"func_8002C8CC", {base, 48u, 512u, 0u}},
+                 {"func_800341BC", {base + 820, 80u, 0u, 0x8000u, 0x27u, base + 828,
+                                    0x04880000u | peek16(base + 816), 0x800000u, 0u}}};
+    if (serpent_runs) out.push_back({c_.serpent_main, {serpent_work}});
+    out.push_back({"func_8002FEA4", {base, uint32_t(orbit_a), uint32_t(-2208), 0u}});
+    out.push_back({"func_8002FEA4", {base, uint32_t(orbit_b), uint32_t(-2208), 0u}});
+    expect_calls(out);
+    fields f = start_copies(before);
+    for (uint32_t k = 0; k < 8; ++k) f.push_back({820 + k, 1, before[392 + k]});
+    f.insert(f.end(), {{173, 1, before[172]}, {350, 2, 0x4210}, {810, 2, 0x55}, {828, 4, 0},
+                       {kLink, 1, link_after}, {816, 2, 0},
+                       {878, 2, (peek16(base + 878) + 64) & 0xFFF}, {22, 2, 50},
+                       {32, 4, 50u << 16}});
+    expect_effect(base, f);
+  }
   // A blow's sounds at the base.
   void calls_expected_for_blow(const std::vector<uint32_t>& sounds) {
     std::vector<port_test::expected_call> out;
@@ -568,6 +865,25 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
     effects.push_back(glows(i));
   }
   serpent_work = take(kPool960, 8, 0x28);
+  // The four glows, the serpent's work, the model and the floor; the
+  // set-up's fields with the works it took and the eyes' slot ids, in
+  // sub-state 0 (a base with a serpent).
+  expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"},
+                {"func_80031418"}, {"func_8002F9C4", {base, 0u}}, {"func_80048E6C", {base}}});
+  expect_effect(base, {{0, 1, 3},          {8, 1, 1},          {9, 1, 0},
+                       {10, 1, 0},         {11, 1, 0},         {13, 1, 0x42},
+                       {14, 1, 0x43},      {22, 2, 50},        {32, 4, 50 << 16},
+                       {68, 4, 0},         {72, 4, 0},         {84, 2, 0},
+                       {88, 2, 0},         {100, 4, 0},        {110, 2, 64},
+                       {120, 4, c_.base_collision},            {176, 2, 64},
+                       {178, 2, 64},       {344, 4, 0x02000200},
+                       {348, 4, 0x200},    {350, 2, 0x4210},   {808, 2, 6},
+                       {812, 4, 0},        {816, 4, 0},        {828, 4, 0},
+                       {832, 4, 0},        {848, 4, 0},        {860, 4, 0},
+                       {864, 4, 0},        {868, 4, 0},        {872, 4, 0},
+                       {876, 4, 0},        {880, 4, 0},        {884, 4, serpent_work},
+                       {888, 4, glows(0)}, {892, 4, glows(1)}, {896, 4, glows(2)},
+                       {900, 4, glows(3)}});
   call(c_.base_init, base);
   EXPECT_EQ(peek32(base + 888), glows(0));
   EXPECT_EQ(peek32(base + 900), glows(3));
@@ -597,6 +913,7 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1);
   forget_calls();
+  expect_base_frame(true, 0);
   call(c_.base_main, base);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(address_calls[0].args[0], s);
@@ -608,11 +925,13 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1 | 4);
   forget_calls();
+  expect_base_frame(true, 4);
   call(c_.base_main, base);
   EXPECT_EQ(peek8(glows(0) + 9), 3u) << "no reset once broken";
 
   poke8(base + kLink, 2);
   forget_calls();
+  expect_base_frame(false, 2);
   call(c_.base_main, base);
   for (const auto& a : address_calls) EXPECT_NE(a.address, kRoutineB);
 }
@@ -873,6 +1192,37 @@ TEST_P(SerpentBaseFrameTest, WhatAFrameDoesFollowsTheBasesBits) {
       if (c.volume_ends_it) poke8(base, peek8(base) & ~1u);
       return 1u;
     });
+    // The calls named in the case's order, with their words (as the frame
+    // above has them); the frame start, the random word, the volume's place
+    // when it is registered, the link and the hit word cleared; the base
+    // otherwise as it was (the moves' stand-in's changes put back).
+    const std::vector<uint8_t> before = bytes(base, 960);
+    std::vector<port_test::expected_call> calls = {
+        {"rand"},
+        {kRoutineB, {base}},
+        {"func_80017684", {base + 860, 0x1F800120u, 6u}},
+        {"func_8003346C", {base}}};
+    bool volume = false;
+    for (const std::string& name : c.calls) {
+      if (name == "func_8002C8CC") calls.push_back({"func_8002C8CC", {base, 48u, 512u, 0u}});
+      if (name == "func_800341BC") {
+        volume = true;
+        calls.push_back({"func_800341BC", {base + 820, 80u, 0u, 0x8000u, 0x27u, base + 828,
+                                           0x04880012u, 0x800000u, 0u}});
+      }
+    }
+    if (std::count(c.calls.begin(), c.calls.end(), "func_8002FEA4") == 2) {
+      calls.push_back({"func_8002FEA4", {base, 600u, uint32_t(-2208), 0u}});
+      calls.push_back({"func_8002FEA4", {base, uint32_t(-400), uint32_t(-2208), 0u}});
+    }
+    expect_calls(calls);
+    std::vector<field_value> fields = start_copies(before);
+    if (volume)
+      for (uint32_t k = 0; k < 8; ++k) fields.push_back({820 + k, 1, before[392 + k]});
+    fields.insert(fields.end(), {{173, 1, before[172]}, {350, 2, 0x4210}, {810, 2, 0x55},
+                                 {828, 4, 0}, {kLink, 1, c.link_after}});
+    if (c.volume_ends_it) fields.push_back({0, 1, c.flags & ~1u});
+    expect_effect(base, fields);
     call(c_.base_main, base);
     EXPECT_EQ(import_order({"func_8002C8CC", "func_800341BC", "func_8002FEA4"}), c.calls);
     EXPECT_EQ(peek8(base + kLink), c.link_after);

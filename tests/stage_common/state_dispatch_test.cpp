@@ -49,6 +49,25 @@ class StateDispatchTest : public port_test::StageLibraryTest {
     for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, uint8_t(base + i));
     for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, uint8_t(base + 24 + i));
   }
+  // The bytes seed_position(base) stores, as fields of the work.
+  static std::vector<field_value> position_fields(uint8_t base) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 24; ++i) out.push_back({20 + i, 1, uint8_t(base + i)});
+    for (uint32_t i = 0; i < 8; ++i) out.push_back({84 + i, 1, uint8_t(base + 24 + i)});
+    return out;
+  }
+  // The previous-frame copies (+44..+67, +92..+99) holding the position
+  // seed_position(base) stored.
+  static std::vector<field_value> saved_fields(uint8_t base) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 24; ++i) out.push_back({44 + i, 1, uint8_t(base + i)});
+    for (uint32_t i = 0; i < 8; ++i) out.push_back({92 + i, 1, uint8_t(base + 24 + i)});
+    return out;
+  }
+  static std::vector<field_value> joined(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   std::vector<uint8_t> saved_position() {
     std::vector<uint8_t> out = bytes(kWork + 44, 24);
     std::vector<uint8_t> angles = bytes(kWork + 92, 8);
@@ -160,6 +179,8 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       fill(c.table, 32, 0xEE);
       poke8(kWork + c.byte, state);
       poke32(c.table + 4 * state, kRoutine);
+      expect_calls({{kRoutine, {kWork}}});
+      expect_effect(kWork, {});
       EXPECT_EQ(call(c.entry, kWork), 0x600Du);
       ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
       EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -182,6 +203,8 @@ TEST_F(StateDispatchTest, TheTwoLevelFormTakesTheSubtypesTableThenTheState) {
     poke8(kWork + 8, 1);
     poke32(c.subtypes + 4 * 2, kSubtypeTable);
     poke32(kSubtypeTable + 4 * 1, kRoutine);
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(c.entry, kWork), 0x600Du);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -197,8 +220,12 @@ TEST_F(StateDispatchTest, ARoutineThatSetsTheStateRunsTheNewOneOnTheNextCallOnly
     poke8(kShotWork + 8, 1);
     return 0u;
   };
+  expect_calls({{kRoutine, {kShotWork}}});
+  expect_effect(kShotWork, {{8, 1, 1}});
   call(0x800D8804, kShotWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  expect_calls({{kOtherRoutine, {kShotWork}}});
+  expect_effect(kShotWork, {{8, 1, 1}});
   call(0x800D8804, kShotWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kOtherRoutine}));
 }
@@ -227,6 +254,10 @@ TEST_F(StateDispatchTest, TheDrawFormsListTheWorkUnlessItsRoutineFreedIt) {
       if (frees) poke8(kShotWork, 0);
       return 0u;
     };
+    // The contact step's entry runs either way: it clears the contact
+    // result +124 and lists only a work still run or drawn.
+    expect_calls({{kRoutine, {kShotWork}}, {"func_80051BAC", {kShotWork}}});
+    expect_effect(kShotWork, {{0, 1, c.frees ? 0u : 1u}, {124, 2, 0}});
     call(0x800D8804, kShotWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     if (c.frees) {
@@ -265,6 +296,8 @@ TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
       seed_position(0x80);
       return 0x77u;
     };
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, joined(saved_fields(0x10), position_fields(0x80)));
     EXPECT_EQ(call(r.entry, kWork), 0x77u);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls.at(0).args[0], kWork);
@@ -295,6 +328,10 @@ TEST_F(StateDispatchTest, MainPoseSavesThePositionAfterTheBehaviourAndPoses) {
       seed_position(0x80);
       return 0u;
     };
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    for (const std::string& name : c.imports) calls.push_back({name.c_str(), {kWork}});
+    expect_calls(calls);
+    expect_effect(kWork, joined(saved_fields(0x80), position_fields(0x80)));
     EXPECT_EQ(call(0x8010E728, kWork), c.result);
     EXPECT_EQ(saved_position(), counting(0x80));
     std::vector<std::string> names;
@@ -323,6 +360,9 @@ TEST_F(StateDispatchTest, MoveAnimRoundsThePositionAndAdvancesTheAnimation) {
     address_calls.clear();
     poke8(kWork + 9, 1);
     poke32(cp.table + 4, kRoutine);
+    expect_calls({{kRoutine, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}},
+                  {"func_80032488", {kWork}}});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(cp.entry, kWork), 0x32u);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls.at(0).args[0], kWork);
@@ -364,6 +404,11 @@ TEST_F(StateDispatchTest, TheShadowFormDropsAShadowOnlyForAWorkStillDrawn) {
       seed_position(0x80);
       return 0u;
     };
+    std::vector<port_test::expected_call> calls = {{kRoutine, {kWork}}};
+    if (c.shadow) calls.push_back({"func_8002C8CC", {kWork, 12u, 512u, 0u}});
+    expect_calls(calls);
+    expect_effect(kWork, joined(joined(saved_fields(0x10), position_fields(0x80)),
+                                {{0, 1, c.after}}));
     call(cp.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(saved_position(), counting(0x10)) << "saved before the routine";
@@ -397,6 +442,13 @@ TEST_F(StateDispatchTest, ThePropsResetRequestClearsItsStateBytesAfterTheBehavio
     poke8(kWork + 11, 4);
     poke16(kWork + 188, c.request);
     poke32(0x80117420 + 8, kRoutine);
+    expect_calls({{kRoutine, {kWork}}});
+    std::vector<field_value> fields = {{9, 1, c.state_after[0]},
+                                       {10, 1, c.state_after[1]},
+                                       {11, 1, c.state_after[2]},
+                                       {188, 2, c.request_after}};
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({172 + i, 1, 0x40 + i});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(0x80112190, kWork), 0x600Du);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine}) << "behaviour 2 ran once more";
     EXPECT_EQ(bytes(kWork + 9, 3), c.state_after);
@@ -444,6 +496,7 @@ TEST_F(StateDispatchTest, TheOneLineRoutinesInEveryCopy) {
     fill(kWork, 16, 0x5A);
     poke8(kWork + c.offset, c.before);
     auto g = guard({{kWork + c.offset, 1}}, 16, 0x5A);
+    expect_effect(kWork, {{c.offset, 1, c.after}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + c.offset), c.after);
     EXPECT_TRUE(g.intact());
@@ -484,6 +537,7 @@ TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     load(c.module);
     fill(kWork, 960, 0x5A);
+    expect_effect(kWork, {});
     call(c.entry, kWork);
     EXPECT_EQ(bytes(kWork, 960), std::vector<uint8_t>(960, 0x5A));
   }
@@ -514,6 +568,13 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
     poke32(c.table + 12, kRoutine);
     put_words(kPlayer + 28, {1000u << 16, uint32_t(-200) << 16, 3000u << 16});
     put_words(kPlayer + 1064, {77u << 16, 88u << 16, uint32_t(-99) << 16});
+    expect_calls({{kRoutine, {kPlayer}},
+                  {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+                  {"func_80030150", {kPlayer + 28, kPlayer + 20}}});
+    expect_effect(kPlayer, {{28, 4, 1234u << 16}, {32, 4, uint32_t(-56) << 16},
+                            {36, 4, 789u << 16}, {20, 2, 1234}, {22, 2, uint32_t(-56) & 0xFFFF},
+                            {24, 2, 789}, {1080, 2, 77}, {1082, 2, 88},
+                            {1084, 2, uint32_t(-99) & 0xFFFF}});
     call(c.entry, kPlayer);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kPlayer);
@@ -550,6 +611,8 @@ TEST_F(StateDispatchTest, TheHitClearingDispatchClearsItsWordAfterTheState) {
       seen = peek32(c.args[0] + cp.cleared);
       return 0u;
     };
+    expect_calls({{kRoutine, {kWork}}});
+    expect_effect(kWork, {{cp.cleared, 4, 0}});
     call(cp.entry, kWork);
     ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -567,6 +630,7 @@ TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {
   load(&q5_st00::kModule);
   poke32(kWork + 36, 0xFFFE0000);  // -2.0
   auto g = guard({{kWork + 36, 4}});
+  expect_effect(kWork, {{36, 4, 0x30000}});
   call(0x8010CE2C, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 0x30000);
   EXPECT_TRUE(g.intact());
