@@ -78,6 +78,32 @@ class ClimberTest : public RuinTest {
     return out;
   }
 
+  static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // The set-up's whole effect for the start sub-state and height: shadow
+  // on, act mode, the cleared words, the flags 0x2E, the model's scale and
+  // colour, 160 hit points, the collision record, the scenario flag.
+  static std::vector<field_value> setup_fields(uint32_t sub, int32_t h) {
+    return {{0, 1, 3},        {8, 1, 1},          {9, 1, sub},       {10, 2, 0},
+            {16, 4, 0},       {22, 2, half(h)},   {32, 4, uint32_t(h) << 16},
+            {84, 2, 0},       {88, 2, 0},         {100, 4, 0},       {110, 2, 160},
+            {120, 4, 0x8011C1B4}, {176, 2, 160},  {178, 2, 160},     {344, 2, 512},
+            {346, 2, 512},    {348, 2, 512},      {350, 2, 0x4210},  {1248, 2, 0x2E},
+            {1252, 4, 0},     {1256, 4, 0},       {1268, 4, 0},      {1272, 4, 0},
+            {1300, 4, 0},     {1304, 4, 0},       {1308, 2, 1777},   {1310, 2, half(h)}};
+  }
+  // The set-up's calls: the model, the target record (kind 0, -96), the
+  // start height, the start animation.
+  std::vector<port_test::expected_call> setup_calls(bool floor_start) {
+    return {{"func_8002F9C4", {w, 0u}},
+            {"func_80036478", {w + 1284, 0u, uint32_t(-96)}},
+            {floor_start ? "func_80048E6C" : "func_80049448", {w}},
+            {"func_800322A8", {w, floor_start ? 0u : 1u, 0u}}};
+  }
+  // The drop the swivel, the crawl and the chase start.
+  std::vector<field_value> drop_fields() {
+    return {{9, 1, 4}, {10, 2, 0}, {172, 1, peek8(w + 173)}};
+  }
+
   uint32_t w = 0;
   uint32_t in_range = 0, collision = 0, shot = 0, effect = 0;
   int32_t floor = 0, ceiling = -400;
@@ -92,6 +118,8 @@ TEST_F(ClimberTest, SetUpStartsOnTheCeilingOrTheFloor) {
     SCOPED_TRACE(c.placement);
     poke8(w + 3, c.placement);
     poke16(w + 26, 1777);
+    expect_calls(setup_calls(c.sub == 0));
+    expect_effect(w, setup_fields(c.sub, c.height));
     call(kInit, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 9), c.sub);
@@ -117,6 +145,18 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
   poke32(w + 1268, 0x08000010);
   put_svector(w + 384, 11, 22, 33);
   answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
+  // The mode's routine, the animation tick, the posing, then (alive, no
+  // shadow) the hit volume at the first part's place with power 7.
+  expect_calls({{"rand"},
+                {kRoutineA, {w}},
+                {"func_80032538", {w}},
+                {"func_8003346C", {w}},
+                {"func_800341BC", {w + 1260, 80u, 0u, 0x8000u, 66u, w + 1268, 0x05880007u,
+                                   0x800000u, 0u}}});
+  std::vector<field_value> f = start_copies(bytes(w, 1444));
+  f.insert(f.end(), {{350, 2, 0x4210}, {173, 1, 0}, {1250, 2, 0}, {1260, 2, 11}, {1262, 2, 22},
+                     {1264, 2, 33}, {1266, 2, 0}, {1268, 4, 0}});
+  expect_effect(w, f);
   call(kMain, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek16(0x1F80013C), 0x123u);
@@ -150,6 +190,11 @@ TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
     sub_state(c.sub, 7);
     poke16(w + kFlagWord, 0x21);
     in_range = c.in_range;
+    // The target check, the sub-state's routine; the follow-up: the next
+    // sub-state (the choice, on weights 0: the swivel), its step halfword
+    // cleared, the finish bit cleared.
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}}});
+    expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {kFlagWord, 2, c.in_range ? 0x30u : 0x20u}});
     call(kAct, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek16(w + 10), 0u);
@@ -160,6 +205,14 @@ TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
   sub_state(7, 4);
   poke16(w + kFlagWord, 0x21);
   forget_calls();
+  // No effect work free: the release, the burst of row 0, sound 161.
+  expect_calls({{"func_8003648C", {w + 1284, w}},
+                {kRoutineA, {w}},
+                {"func_80031618"},
+                {"func_8003187C", {w}},
+                {"func_80047228", {w, w + 20, 0u}},
+                {"Sound_call2", {161u, w + 20}}});
+  expect_effect(w, {{0, 1, 0}, {10, 2, 0}, {kFlagWord, 2, 0x20}});
   call(kAct, w);
   EXPECT_TRUE(released(kPool1444, 2));
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{161});
@@ -198,6 +251,32 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     sub_state(c.sub, 3);
     poke32(w + 1268, c.hit);
     forget_calls();
+    // The blow's sound; at the limit in mid-flight sub-states the floor and
+    // ceiling heights, and in mid-air the death (no effect work free, the
+    // release, the burst of row 0, sound 161).
+    const bool counted = (c.hit & 0x38000000) && (c.hit & 0xFFFFFF);
+    std::vector<port_test::expected_call> calls;
+    if (!c.sounds.empty()) calls.push_back({"Sound_call2", {c.sounds[0], w + 20}});
+    const bool flying = c.sub == 4 || c.sub == 5 || c.sub == 10;
+    if (c.sounds.size() && c.sounds[0] == 162 && flying) {
+      calls.push_back({"func_80048E6C", {w}});
+      if (c.y != 0) calls.push_back({"func_80049448", {w}});
+    }
+    if (c.next < 0)
+      calls.insert(calls.end(), {{"func_80031618"},
+                                 {"func_8003187C", {w}},
+                                 {"func_80047228", {w, w + 20, 0u}},
+                                 {"Sound_call2", {161u, w + 20}}});
+    expect_calls(calls);
+    std::vector<field_value> f;
+    if (counted) {
+      f = {{178, 2, 100}, {110, 2, 84}, {350, 2, 0x7FFF}};
+      if (c.sounds[0] == 160) f.push_back({1258, 2, uint32_t(c.accumulator + 16)});
+      if (c.sounds[0] == 162) f.insert(f.end(), {{1258, 2, 0}, {10, 2, 0}});
+      if (c.next >= 0) f.push_back({9, 1, uint32_t(c.next)});
+      if (c.next < 0) f.push_back({0, 1, 0});
+    }
+    expect_effect(w, f);
     call(kDamage, w);
     EXPECT_EQ(sound_ids(), c.sounds);
     if (c.next < 0) {
@@ -227,6 +306,17 @@ TEST_F(ClimberTest, AKnockBackInMidAirLeavesTheDeathEffect) {
   poke16(w + 1258, 16);
   sub_state(10, 3);
   poke32(w + 1268, 0x08000010);
+  // The knock-back sound, neither on the floor nor on the ceiling: the
+  // death's effect, the release, the burst of row -2, sound 161.
+  expect_calls({{"Sound_call2", {162u, w + 20}},
+                {"func_80048E6C", {w}},
+                {"func_80049448", {w}},
+                {"func_80031618"},
+                {"func_8003187C", {w}},
+                {"func_80047228", {w, w + 20, uint32_t(-2)}},
+                {"Sound_call2", {161u, w + 20}}});
+  expect_effect(w, {{0, 1, 0}, {10, 2, 0}, {110, 2, 84}, {178, 2, 100}, {1258, 2, 0},
+                    {350, 2, 0x7FFF}});
   call(kDamage, w);
   EXPECT_TRUE(writes_only(effect, before, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, 300},
                                            {58, 2, uint32_t(-100)}, {60, 2, 700},
@@ -248,6 +338,8 @@ TEST_F(ClimberTest, ABlowWhileItCannotReactOnlySounds) {
     poke16(w + 1258, uint32_t(accumulator));
     sub_state(1, 2);
     poke32(w + 1268, 0x08000004);
+    expect_calls({{"Sound_call2", {160u, w + 20}}});
+    expect_effect(w, {{178, 2, 100}, {110, 2, 96}, {350, 2, 0x7FFF}});
     call(kDamage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{accumulator < 32 ? 160u : 162u});
     EXPECT_EQ(peek_s16(w + 1258), accumulator);
@@ -258,6 +350,8 @@ TEST_F(ClimberTest, ABlowWhileItCannotReactOnlySounds) {
   // At the limit: 162, still no knock-back.
   forget_calls();
   poke16(w + 1258, 40);
+  expect_calls({{"Sound_call2", {162u, w + 20}}});
+  expect_effect(w, {{178, 2, 96}, {110, 2, 92}, {350, 2, 0x7FFF}});
   call(kDamage, w);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
   EXPECT_EQ(peek8(w + 9), 1u);
@@ -269,6 +363,11 @@ TEST_F(ClimberTest, AKillingHitAlwaysKnocksBack) {
   poke16(w + 110, 5);
   sub_state(1, 2);
   poke32(w + 1268, 0x10000009);
+  // Hit points -4: not damageable, reactive, the limit added: knocked back
+  // off the swivel (7).
+  expect_calls({{"Sound_call2", {162u, w + 20}}});
+  expect_effect(w, {{9, 1, 7}, {10, 2, 0}, {110, 2, half(-4)}, {178, 2, 5}, {1248, 2, 0x2C},
+                    {1258, 2, 0}, {350, 2, 0x7FFF}});
   call(kDamage, w);
   EXPECT_EQ(peek8(w + 9), 7u);
   EXPECT_EQ(flags() & 6, 4u);
@@ -292,6 +391,15 @@ TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
     poke16(w + kFlagWord, 0x2E);
     put_svector(w + 20, c.x, -400, 500);
     sub_state(4, 2);
+    // The target check (out of range), no blow; outside rectangle A the
+    // return, whose entry step runs at once (animation 4, its timer 15,
+    // not reactive), else the drop's routine.
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {c.returns ? kReturn : kRoutineA, {w}}});
+    if (c.returns)
+      expect_effect(w, {{9, 1, 11}, {10, 1, 1}, {11, 1, 0}, {172, 1, 4}, {1252, 2, 15},
+                        {1256, 2, 0}, {kFlagWord, 2, 0x6A}});
+    else
+      expect_effect(w, {});
     call(kAct, w);
     EXPECT_EQ(peek8(w + 9), c.returns ? 11u : 4u);
     EXPECT_EQ((flags() & 0x40) != 0, c.returns);
@@ -334,6 +442,10 @@ TEST_F(ClimberTest, TheWeightsPickTheCrawlOrTheSwivel) {
     poke16(w + 102, 99);
     poke16(w + 1250, 0xFFF0 | c.random);
     sub_state(0, 5);
+    if (c.sub == 2)
+      expect_effect(w, {{9, 1, 2}, {102, 2, half(c.turn)}});
+    else
+      expect_effect(w, {{9, 1, 1}});
     call(kChoose, w);
     EXPECT_EQ(peek8(w + 9), c.sub);
     EXPECT_EQ(peek_s16(w + 102), c.turn);
@@ -348,6 +460,12 @@ TEST_F(ClimberTest, TheSwivelDropsForANearPlayer) {
     sub_state(1, 2);
     poke16(w + 1252, 5);
     poke32(w + 128, distance);
+    std::vector<field_value> f = {{1252, 2, 4}};
+    if (distance == 0x1FFFF) {
+      const std::vector<field_value> d = drop_fields();
+      f.insert(f.end(), d.begin(), d.end());
+    }
+    expect_effect(w, f);
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 9), distance == 0x1FFFF ? 4u : 1u);
   }
@@ -362,6 +480,19 @@ TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
   poke16(w + 1250, 0x1ABC);
   poke32(w + 128, 0x100);  // right below
   sub_state(3, 1);
+  // The shot at the first part, 96 lower, on a random heading, its sound;
+  // single shots (row +11 = 0): 120 frames of cool-down; no drop; the turn
+  // toward the player and the walk step.
+  expect_calls({{"func_80031518"},
+                {"Sound_call2", {178u, w + 20}},
+                {"func_80031BEC", {w + 20, kPl0Pos, 0u, 32u}},
+                {"func_8002FEA4", {w, 256u, 0u, 0u}},
+                {"func_8004B414", {w}}});
+  expect_effect(w, {{1300, 2, 120}, {11, 1, 0}, {102, 2, 0}});
+  expect_effect(kShot, {{0, 1, 1},    {2, 1, 6},  {20, 2, 100}, {22, 2, half(-284)},
+                        {24, 2, 200}, {26, 2, 0}, {28, 4, 100u << 16},
+                        {32, 4, uint32_t(-284) << 16}, {36, 4, 200u << 16}, {100, 2, 0xABC},
+                        {156, 4, 0},  {160, 4, 0}});
   call(kChase, w);
   EXPECT_EQ(peek8(w + 9), 3u);
   EXPECT_EQ(peek8(kShot + 2), 6u);
@@ -374,6 +505,7 @@ TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
   EXPECT_EQ(peek8(w + 11), 0u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{178, w + 20}}));
   // The next frame, cool-down running: the drop.
+  expect_effect(w, drop_fields());
   call(kChase, w);
   EXPECT_EQ(peek8(w + 9), 4u);
 }
@@ -424,6 +556,20 @@ TEST_F(ClimberTest, TheFrameKeepsLastFramesPlaceAndPicksTheAnimationCall) {
     poke16(w + kFlagWord, 0);
     answer_import("rand", [](const port_test::import_call&) { return 0x5A3Cu; });
     forget_calls();
+    const bool idle = c.routine == kFloorIdle;
+    // The mode's routine, the animation call, the posing and the shadow.
+    expect_calls({{"rand"},
+                  {c.routine, {w}},
+                  idle ? port_test::expected_call{"func_80032304", {w, 0u, 0u}}
+                       : port_test::expected_call{"func_80032538", {w}},
+                  {"func_8003346C", {w}},
+                  {"func_8002C8CC", {w, 128u, 512u, 0u}}});
+    std::vector<field_value> f = start_copies(bytes(w, 1444));
+    f.insert(f.end(), {{173, 1, 9}, {350, 2, 0x4210}, {1250, 2, 0x5A3C}});
+    // The floor idle's entry step: animation 0, step 1, power 0, its timer
+    // 15 counted once.
+    if (idle) f.insert(f.end(), {{172, 1, 0}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 14}});
+    expect_effect(w, f);
     call(kMain, w);
     EXPECT_EQ(bytes(w + 44, 8), bytes(w + 20, 8));
     EXPECT_EQ(bytes(w + 52, 8), bytes(w + 28, 8));
@@ -631,6 +777,17 @@ TEST_F(ClimberFallTest, TheDropLandsOnTheFloorBit) {
     sub_state(4, 2);
     script = {c.collision};
     forget_calls();
+    // The fall of 16; on the floor bit the landing, sound 211 and step 3's
+    // first frame (3 frames, one counted).
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, 0u, 256u, 0u}},
+                                                   {"func_8004B414", {w}}};
+    std::vector<field_value> f = {{22, 2, half(c.y)}, {32, 4, uint32_t(c.y) << 16}, {70, 2, 512}};
+    if (c.step == 3) {
+      calls.push_back({"Sound_call2", {211u, w + 20}});
+      f.insert(f.end(), {{172, 1, 8}, {10, 1, 3}, {1252, 2, 2}});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(kDrop, w);
     EXPECT_EQ(peek_s16(w + 22), c.y);
     EXPECT_EQ(peek_s32(w + 32), c.y * 65536);
@@ -695,6 +852,19 @@ TEST_F(ClimberFallTest, TheLeapUpClingsOnTheCeilingBit) {
     sub_state(5, 2);
     script = {c.collision};
     forget_calls();
+    // The rise of 16, the collision at the first part's height less the
+    // step; on the ceiling bit the landing, sound 210 and step 3's first
+    // frame (45 frames, one counted).
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, 0u, uint32_t(-256), 0u}},
+                                                   {"func_8004B414", {w}}};
+    std::vector<field_value> f = {{22, 2, half(c.y)}, {32, 4, uint32_t(c.y) << 16},
+                                  {70, 2, half(-512)}};
+    if (c.step == 3) {
+      calls.push_back({"Sound_call2", {210u, w + 20}});
+      f.insert(f.end(), {{172, 1, 12}, {10, 1, 3}, {1252, 2, 44}});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(kLeapUp, w);
     EXPECT_EQ(peek_s16(w + 22), c.y);
     EXPECT_EQ(peek8(w + 10), c.step);
@@ -828,6 +998,13 @@ TEST_F(ClimberFallTest, ALethalHopKnockBackLandsWith211) {
   poke16(w + 78, 256);
   poke16(w + 1310, 300);
   sub_state(8, 2);
+  // The fall of 32 passes the floor: landed, the first part with it, done
+  // and reactive, sound 211.
+  expect_calls({{"func_8002FEA4", {w, 0u, 512u, 0u}},
+                {"func_8004B414", {w}},
+                {"Sound_call2", {211u, w + 20}}});
+  expect_effect(w, {{22, 2, 300}, {32, 4, 300u << 16}, {70, 2, 768}, {386, 2, 300},
+                    {1248, 2, 0x2F}});
   call(kKnockHop, w);
   EXPECT_EQ(peek_s16(w + 22), 300);
   EXPECT_EQ(peek_s16(w + 386), 300);
@@ -1017,6 +1194,8 @@ TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
   put(1300, 8, 0);
   put(1308, 2, 1777);
   put(1310, 2, uint32_t(-400));
+  expect_calls(setup_calls(false));
+  expect_effect(w, setup_fields(1, -400));
   call(kInit, w);
   const std::vector<uint8_t> after = bytes(w, 1444);
   for (uint32_t i = 0; i < 1444; ++i) {
@@ -1044,6 +1223,9 @@ TEST_F(ClimberTest, TheSwivelsLengthAndStepComeFromTheRandomWord) {
     poke32(w + 128, 0x300000);
     poke8(w + 172, 9);
     poke16(w + 1256, 9);
+    expect_effect(w, {{172, 1, 1}, {10, 1, 1}, {1256, 2, 0}, {1254, 2, half(r.length)},
+                      {1306, 2, half(r.step)}, {1252, 2, half(r.length - 1)},
+                      {1304, 2, uint32_t((1000 + r.step) & 0xFFF)}});
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 172), 1u);
     EXPECT_EQ(peek8(w + 10), 1u);
@@ -1086,6 +1268,14 @@ TEST_F(ClimberTest, TheSwivelTurnsAndRestsFourTimesBeforeItIsDone) {
     poke16(w + 1306, 512);
     poke32(w + 128, 0x300000);
     poke32(w + 1268, 0);
+    // A dormant climber asks for its scenario flag (+1308 = 0) at the
+    // rest's end and for the drop test.
+    if (c.placement == 0)
+      expect_calls({{"Sce_flag_test", {0u}}, {"Sce_flag_test", {0u}}});
+    expect_effect(w, {{10, 1, c.step_after}, {11, 1, c.turns_after},
+                      {1252, 2, uint32_t(uint16_t(c.timer_after))},
+                      {1304, 2, c.step == 1 ? 612u : 100u},
+                      {kFlagWord, 2, c.finished ? 0x2Fu : 0x2Eu}});
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 10), c.step_after);
     EXPECT_EQ(peek8(w + 11), c.turns_after);
@@ -1108,6 +1298,11 @@ TEST_F(ClimberTest, TheTargetCheckRunsOnlyWhileTheClimberChecks) {
     poke16(w + kFlagWord, 0x10 | checking);
     put_svector(w + 20, 10, -400, 10);
     sub_state(1, 2);
+    std::vector<port_test::expected_call> calls;
+    if (checking) calls.push_back({"func_8003648C", {w + 1284, w}});
+    calls.push_back({kRoutineA, {w}});
+    expect_calls(calls);
+    expect_effect(w, {{kFlagWord, 2, checking ? 0x30u : 0u}});
     call(kAct, w);
     EXPECT_EQ(calls_of("func_8003648C").size(), checking ? 1u : 0u);
     EXPECT_EQ(flags() & 0x10, checking ? 0x10u : 0u);
@@ -1135,6 +1330,16 @@ TEST_F(ClimberTest, AVolleyFiresItsRowsCountOfShots) {
     poke8(w + 11, c.fired);
     put_svector(w + 20, 510, -400, 610);
     put_svector(w + 44, 510, -400, 610);
+    expect_calls({{"func_80031518"},
+                  {"Sound_call2", {178u, w + 20}},
+                  {"func_80031BEC", {w + 20, kPl0Pos, 0u, 32u}},
+                  {"func_8002FEA4", {w, 256u, 0u, 0u}},
+                  {"func_8004B414", {w}}});
+    expect_effect(w, {{1300, 2, c.cool_after}, {11, 1, c.fired_after}, {102, 2, 0}});
+    // The shot at the first part (the origin here), 96 lower.
+    expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {20, 2, 0}, {22, 2, 96}, {24, 2, 0}, {26, 2, 0},
+                          {28, 4, 0}, {32, 4, 96u << 16}, {36, 4, 0}, {100, 2, 0}, {156, 4, 0},
+                          {160, 4, 0}});
     call(kChase, w);
     EXPECT_EQ(peek8(kShot + 2), 6u);
     EXPECT_EQ(peek16(w + 1300), c.cool_after);
