@@ -82,14 +82,16 @@ class ClimberTest : public RuinTest {
   // The set-up's whole effect for the start sub-state and height: shadow
   // on, act mode, the cleared words, the flags 0x2E, the model's scale and
   // colour, 160 hit points, the collision record, the scenario flag.
-  static std::vector<field_value> setup_fields(uint32_t sub, int32_t h) {
+  static std::vector<field_value> setup_fields(uint32_t sub, int32_t h,
+                                               uint32_t record = 0x8011C1B4,
+                                               uint32_t scenario = 1777) {
     return {{0, 1, 3},        {8, 1, 1},          {9, 1, sub},       {10, 2, 0},
             {16, 4, 0},       {22, 2, half(h)},   {32, 4, uint32_t(h) << 16},
             {84, 2, 0},       {88, 2, 0},         {100, 4, 0},       {110, 2, 160},
-            {120, 4, 0x8011C1B4}, {176, 2, 160},  {178, 2, 160},     {344, 2, 512},
+            {120, 4, record}, {176, 2, 160},      {178, 2, 160},     {344, 2, 512},
             {346, 2, 512},    {348, 2, 512},      {350, 2, 0x4210},  {1248, 2, 0x2E},
             {1252, 4, 0},     {1256, 4, 0},       {1268, 4, 0},      {1272, 4, 0},
-            {1300, 4, 0},     {1304, 4, 0},       {1308, 2, 1777},   {1310, 2, half(h)}};
+            {1300, 4, 0},     {1304, 4, 0},       {1308, 2, scenario}, {1310, 2, half(h)}};
   }
   // The set-up's calls: the model, the target record (kind 0, -96), the
   // start height, the start animation.
@@ -102,6 +104,12 @@ class ClimberTest : public RuinTest {
   // The drop the swivel, the crawl and the chase start.
   std::vector<field_value> drop_fields() {
     return {{9, 1, 4}, {10, 2, 0}, {172, 1, peek8(w + 173)}};
+  }
+  // The place put back from the frame's start copies (+44, +52, +60).
+  std::vector<field_value> restored_fields() {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(w + 44 + i)});
+    return f;
   }
 
   uint32_t w = 0;
@@ -1052,12 +1060,17 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   stage(1);
   // Set-up: this stage's collision record.
   poke8(w + 3, 0x80);
+  expect_calls(setup_calls(false));
+  expect_effect(w, setup_fields(1, -400, 0x8011860C, 0));
   call(0x801119CC, w);
   EXPECT_EQ(peek32(w + 120), 0x8011860Cu);
   // The act: this stage's sub-state table.
   put_words(0x801185DC, {kRoutineA, kRoutineA, kRoutineB});
   sub_state(2, 1);
   forget_calls();
+  // The target check (out of range), no blow, this stage's row 2.
+  expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineB, {w}}});
+  expect_effect(w, {});
   call(0x80111B50, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   // The choice: this stage's weights 16, 0, 0 crawl straight (stage 00's,
@@ -1065,6 +1078,7 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   put_words(0x80118628, {16});
   poke16(w + 102, 99);
   poke16(w + 1250, 0x000B);
+  expect_effect(w, {{9, 1, 2}, {102, 2, 0}});
   call(0x8011341C, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek_s16(w + 102), 0);
@@ -1073,6 +1087,10 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   fill(0x80118D2C, 6, 0x77);
   also_writes(0x80118D2C, 6);  // this stage's return target point
   sub_state(11, 0);
+  // The return's entry: animation 4, its timer 15, not reactive, the turn
+  // toward this stage's target point.
+  expect_calls({{"func_80031BEC", {w + 20, 0x80118D2Cu, 0u, 128u}}});
+  expect_effect(w, {{10, 1, 1}, {172, 1, 4}, {1252, 2, 15}, {1256, 2, 0}, {kFlagWord, 2, 0x2A}});
   call(0x801131F8, w);
   EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),
             (std::vector<int32_t>{320, 0, -670}));
@@ -1130,6 +1148,30 @@ TEST_F(ClimberTest, TheCrawlTurnsAboutAtWallsAndLedgesAndDropsWhenNear) {
     put_svector(w + 44, 500, -400, 600);
     for (uint32_t i = 0; i < 16; ++i) poke8(w + 52 + i, 0x40 + i);
     for (uint32_t i = 0; i < 16; ++i) poke8(w + 28 + i, 0x90 + i);
+    // The walk step, the map test and the step sound; a drop first for a
+    // near player or a hit.
+    std::vector<port_test::expected_call> calls;
+    if (r.walked)
+      calls = {{"func_8002FEA4", {w, 112u, 0u, 0u}},
+               {"func_8004B414", {w}},
+               {"Sound_call2", {213u, w + 20}}};
+    expect_calls(calls);
+    std::vector<field_value> f;
+    if (r.sub_after == 4) {
+      f = drop_fields();
+    } else {
+      f = {{10, 1, r.step_after}, {172, 1, r.anim}};
+    }
+    f.insert(f.end(), {{1252, 2, half(r.timer_after)}, {86, 2, half(r.heading)},
+                       {kFlagWord, 2, r.finished ? 0x2Bu : 0x2Au},
+                       {1256, 2, r.step == 0 ? 0u : 9u}});
+    if (r.restored) {
+      const std::vector<field_value> back = restored_fields();
+      f.insert(f.end(), back.begin(), back.end());
+    } else if (r.walked) {
+      f.push_back({22, 2, half(-400 + r.jump)});
+    }
+    expect_effect(w, f);
     call(kCrawl, w);
     EXPECT_EQ(peek8(w + 9), r.sub_after);
     EXPECT_EQ(peek8(w + 10), r.step_after);
@@ -1379,6 +1421,12 @@ TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
     sub_state(9, 0);
     poke16(w + 86, 2000);
     poke8(w + 166, 1);
+    // The whole angle to the player, a sixteenth of it this frame, the
+    // step sound.
+    expect_calls({{"func_80031BEC", {w + 20, kPl0Pos, 2000u, 2048u}},
+                  {"Sound_call2", {213u, w + 20}}});
+    expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 15},
+                      {102, 2, half(angle / 16)}, {86, 2, half(2000 + angle / 16)}});
     call(kTurn, w);
     EXPECT_EQ(args_of("func_80031BEC", 4),
               (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 2000, 2048}}));
@@ -1388,6 +1436,13 @@ TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
     EXPECT_EQ(peek_s16(w + 1252), 15);
     int frames = 1;
     while ((flags() & 1) == 0 && frames < 40) {
+      SCOPED_TRACE(frames);
+      // Frame k turns on by a sixteenth; the 16th finds its timer at 1 and ends.
+      const int32_t k = frames + 1;
+      std::vector<field_value> f = {{1252, 2, uint32_t(16 - k)}, {86, 2, half(2000 + k * angle / 16)}};
+      if (k == 16) f.push_back({kFlagWord, 2, 1});
+      expect_calls({{"Sound_call2", {213u, w + 20}}});
+      expect_effect(w, f);
       call(kTurn, w);
       ++frames;
     }
@@ -1443,6 +1498,32 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
     poke16(w + 86, 100);
     put_svector(w + 20, 510, -400, 610);
     put_svector(w + 44, 500, -400, 600);
+    // The shot (no volley: 120 frames), else the drop; the turn of -32, the
+    // walk step, the map test and the step sound; a wall sends it to the
+    // turn, a ledge puts it back.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (r.shot) {
+      calls = {{"func_80031518"}, {"Sound_call2", {178u, w + 20}}};
+      f = {{1300, 2, 120}, {11, 1, 0}};
+      expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {22, 2, 96}, {32, 4, 96u << 16}});
+    }
+    if (r.walked) {
+      calls.insert(calls.end(), {{"func_80031BEC", {w + 20, kPl0Pos, 100u, 32u}},
+                                 {"func_8002FEA4", {w, 256u, 0u, 0u}},
+                                 {"func_8004B414", {w}},
+                                 {"Sound_call2", {213u, w + 20}}});
+      f.insert(f.end(), {{102, 2, half(-32)}, {86, 2, 68}});
+      if (r.restored) {
+        const std::vector<field_value> back = restored_fields();
+        f.insert(f.end(), back.begin(), back.end());
+      }
+    }
+    if (r.sub_after == 4) f = drop_fields();
+    if (r.sub_after == 9) f.insert(f.end(), {{9, 1, 9}, {10, 2, 0}, {172, 1, 5}});
+    if (r.finished) f = {{kFlagWord, 2, 0x2B}, {172, 1, 5}};
+    expect_calls(calls);
+    expect_effect(w, f);
     call(kChase, w);
     EXPECT_EQ(peek8(w + 9), r.sub_after);
     EXPECT_EQ(peek8(w + 172), r.anim);
@@ -1469,6 +1550,10 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
 // entry step asks for its first animation and moves to step 1.
 TEST_F(ClimberTest, Stage13sSubStateRowsStartTheirAnimations) {
   load(&q5_st13::kModule);
+  calls_not_stated("stage 13's copies of the entry steps, damage and release; the stage 00 "
+                   "cases state their calls");
+  effects_not_stated("stage 13's copies of the entry steps, damage and release; the stage 00 "
+                     "cases state their effects");
   const struct {
     const char* what;
     uint32_t entry, sub, anim;
