@@ -427,9 +427,30 @@ TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
   put_svector(w + 20, 5000, -400, 5000);
   poke16(w + kFlagWord, 0x6A);
   sub_state(11, 0);
+  // The entry: animation 4, its timer 15, the turn toward T (limit 128).
+  expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
+  expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1252, 2, 15}, {1256, 2, 0}});
   call(kReturn, w);
+  for (uint32_t j = 1; j <= 15; ++j) {
+    SCOPED_TRACE(j);
+    expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
+    expect_effect(w, {{1252, 2, 15 - j}});
+    call(kReturn, w);
+  }
   int frames = 0;
   while ((flags() & 1) == 0 && frames < 400) {
+    SCOPED_TRACE(frames);
+    // Walking frame k (the first one starts the walk: animation 3, 300
+    // frames): the turn (limit 32), the walk step and the map test; the
+    // 301st finishes, reactive again and the return re-armed.
+    const uint32_t k = uint32_t(frames) + 1;
+    expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 32u}},
+                  {"func_8002FEA4", {w, 112u, 0u, 0u}},
+                  {"func_8004B414", {w}}});
+    std::vector<field_value> f = {{1252, 2, half(300 - int32_t(k))}};
+    if (k == 1) f.insert(f.end(), {{172, 1, 3}, {10, 1, 2}, {1256, 2, 0}});
+    if (k == 301) f.push_back({kFlagWord, 2, 0x2F});
+    expect_effect(w, f);
     call(kReturn, w);
     if (peek8(w + 10) == 2) ++frames;
   }
@@ -528,8 +549,47 @@ TEST_F(ClimberTest, ACeilingKnockBackLandsSilentlyAliveAnd211Dead) {
     poke16(w + kFlagWord, 0x2E);
     sub_state(7, 0);
     forget_calls();
-    for (int i = 0; i < 40 && peek8(w + 10) < 3 && (flags() & 1) == 0; ++i)
+    // The speed of the fall before each frame from the jump on.
+    int32_t speed = 256, y = -184;
+    for (int i = 0; i < 40 && peek8(w + 10) < 3 && (flags() & 1) == 0; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> f;
+      if (i == 0) {
+        // The entry: animation 15, the fall's speed and its change, the
+        // floor as the height to reach, not reactive; its first count.
+        calls = {{"func_80048E6C", {w}}};
+        f = {{172, 1, 15}, {10, 1, 1},   {70, 2, 256},  {78, 2, 256},
+             {1256, 2, 0}, {1252, 2, 2}, {1310, 2, 0},  {kFlagWord, 2, 0x2A}};
+      } else if (i < 3) {
+        f = {{1252, 2, uint32_t(2 - i)}};
+      } else {
+        // The jump of 200 (frame 3), then each fall of a sixteenth of the
+        // speed; past the floor it lands there.
+        calls = {{"func_8002FEA4", {w, 0u, uint32_t(speed), 0u}}, {"func_8004B414", {w}}};
+        if (i == 3) {
+          f = {{1252, 2, 0xFFFF}, {172, 1, 17}, {10, 1, 2}, {386, 2, half(-200)}};
+        } else {
+          y += speed / 16;
+        }
+        speed += 256;
+        f.push_back({70, 2, uint32_t(speed)});
+        if (y >= 0) {
+          f.insert(f.end(), {{22, 2, 0}, {32, 4, 0}});
+          if (hp > 0) {
+            f.insert(f.end(), {{172, 1, 16}, {10, 1, 3}, {1252, 2, 16}});
+          } else {
+            calls.push_back({"Sound_call2", {211u, w + 20}});
+            f.push_back({kFlagWord, 2, 0x2F});
+          }
+        } else {
+          f.insert(f.end(), {{22, 2, half(y)}, {32, 4, uint32_t(y) << 16}});
+        }
+      }
+      expect_calls(calls);
+      expect_effect(w, f);
       call(kKnockCeiling, w);
+    }
     EXPECT_EQ(peek_s16(w + 22), 0);
     if (hp > 0) {
       EXPECT_TRUE(sound_ids().empty());
@@ -627,6 +687,18 @@ TEST_F(ClimberTest, ADormantClimberWakesOnlyWithItsScenarioFlag) {
     sub_state(2, 1);
     poke32(w + 1268, 0x08000010);
     forget_calls();
+    // Placed without bit 7 it asks for its scenario flag (301) each time.
+    const bool asks = (c.placement & 0x80) == 0;
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {w + 1284, w}}};
+    if (asks) calls.push_back({"Sce_flag_test", {301u}});
+    if (c.awake) calls.push_back({"Sound_call2", {160u, w + 20}});
+    calls.push_back({kRoutineA, {w}});
+    expect_calls(calls);
+    // Awake: 16 off, the accumulator 16 lowered by the frame's count.
+    if (c.awake)
+      expect_effect(w, {{110, 2, 84}, {178, 2, 100}, {350, 2, 0x7FFF}, {1258, 2, 15}});
+    else
+      expect_effect(w, {});
     call(kAct, w);
     EXPECT_EQ(peek_s16(w + 110), c.awake ? 84 : 100);
     // The swivel with the player right below: a drop only while awake.
@@ -634,11 +706,26 @@ TEST_F(ClimberTest, ADormantClimberWakesOnlyWithItsScenarioFlag) {
     poke16(w + 1252, 5);
     poke32(w + 128, 0x100);
     poke32(w + 1268, 0);
+    expect_calls(asks ? std::vector<port_test::expected_call>{{"Sce_flag_test", {301u}}}
+                      : std::vector<port_test::expected_call>{});
+    std::vector<field_value> f = {{1252, 2, 4}};
+    if (c.awake) {
+      const std::vector<field_value> d = drop_fields();
+      f.insert(f.end(), d.begin(), d.end());
+    }
+    expect_effect(w, f);
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 9), c.awake ? 4u : 1u);
     // The floor idle: after its entry step, a hit hops only while awake.
     sub_state(0, 0);
     poke32(w + 1268, 0x08000010);
+    expect_calls(asks ? std::vector<port_test::expected_call>{{"Sce_flag_test", {301u}}}
+                      : std::vector<port_test::expected_call>{});
+    // The entry step; awake, the hit starts the hop.
+    if (c.awake)
+      expect_effect(w, {{172, 1, 0}, {9, 1, 10}, {10, 2, 0}, {1256, 2, 0}, {1252, 2, 15}});
+    else
+      expect_effect(w, {{172, 1, 0}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 15}});
     call(kFloorIdle, w);
     EXPECT_EQ(peek8(w + 9), c.awake ? 10u : 0u);
     if (!c.awake) {
@@ -658,6 +745,17 @@ TEST_F(ClimberTest, TheFloorIdleHopsForANearPlayerAfterItsTimer) {
     poke32(w + 128, distance);
     int frames = 0;
     while (peek8(w + 9) == 0 && frames < 40) {
+      SCOPED_TRACE(frames);
+      // The entry (animation 0, timer 15) counts its first frame; the
+      // timer runs down to -1; then a near player starts the hop.
+      std::vector<field_value> f;
+      if (frames == 0)
+        f = {{172, 1, 0}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 14}};
+      else if (frames <= 15)
+        f = {{1252, 2, half(14 - frames)}};
+      else if (distance == 244999u)
+        f = {{9, 1, 10}, {10, 2, 0}};
+      expect_effect(w, f);
       call(kFloorIdle, w);
       ++frames;
     }
@@ -674,6 +772,7 @@ TEST_F(ClimberTest, TheFloorIdleHopsForANearPlayerAfterItsTimer) {
   poke16(w + 1252, 7);
   poke32(w + 128, 0x300000);
   poke16(w + kFlagWord, 0x3E);
+  expect_effect(w, {{1252, 2, 6}, {kFlagWord, 2, 0x3F}});
   call(kFloorIdle, w);
   EXPECT_EQ(flags(), 0x3Fu);
   EXPECT_EQ(peek_s16(w + 1252), 6);
