@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -796,22 +797,49 @@ class ClimberFallTest : public ClimberTest {
     poke8(w + 166, 0);
     poke16(w + kFlagWord, 0x2A);
   }
-  // Calls until the step byte or the finish flag changes; the calls made.
-  int until_step(uint32_t address, uint32_t step, int limit = 100) {
+  // States frame n (from 0) of a run: its calls and its whole effect.
+  using frame_statement = std::function<void(int)>;
+  void state(std::vector<port_test::expected_call> calls, std::vector<field_value> f) {
+    expect_calls(calls);
+    expect_effect(w, f);
+  }
+  // Calls until the step byte or the finish flag changes, each frame
+  // stated; the calls made.
+  int until_step(uint32_t address, uint32_t step, const frame_statement& frame, int limit = 100) {
     int n = 0;
     while (peek8(w + 10) != step && (flags() & 1) == 0 && n < limit) {
+      SCOPED_TRACE(n);
+      frame(n);
       call(address, w);
       ++n;
     }
     return n;
   }
-  int until_finished(uint32_t address, int limit = 100) {
+  int until_finished(uint32_t address, const frame_statement& frame, int limit = 100) {
     int n = 0;
     while ((flags() & 1) == 0 && n < limit) {
+      SCOPED_TRACE(n);
+      frame(n);
       call(address, w);
       ++n;
     }
     return n;
+  }
+  // Frames that only count the step timer down to `last` (at frame n it
+  // holds last + count - 1 - n), then `end` and `end_calls` stated for the
+  // frame after; `each` is every frame's call.
+  frame_statement counting(int32_t last, int count, std::vector<field_value> end,
+                           std::vector<port_test::expected_call> end_calls = {},
+                           std::vector<port_test::expected_call> each = {}) {
+    return [this, last, count, end, end_calls, each](int n) {
+      if (n < count) {
+        state(each, {{1252, 2, half(last + count - 1 - n)}});
+      } else {
+        std::vector<port_test::expected_call> calls = each;
+        calls.insert(calls.end(), end_calls.begin(), end_calls.end());
+        state(calls, end);
+      }
+    };
   }
   std::vector<int32_t> vertical_moves() {
     std::vector<int32_t> out;
@@ -835,6 +863,10 @@ TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
   put_svector(w + 384, 640, -410, -720);
   poke8(w + 173, 3);
   sub_state(4, 0);
+  // The entry: animation 6, the fall's speed and change, the contact
+  // power of row +10, the floor (300) to reach; its first count.
+  state({{"func_80048E6C", {w}}}, {{172, 1, 6}, {10, 1, 1}, {70, 2, 256}, {78, 2, 256},
+                                   {1252, 2, 19}, {1256, 2, 9}, {1310, 2, 300}});
   call(kDrop, w);
   EXPECT_EQ(peek8(w + 172), 6u);
   EXPECT_EQ(peek_s16(w + 70), 256);
@@ -842,14 +874,37 @@ TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
   EXPECT_EQ(peek16(w + 1256), 9u);
   EXPECT_EQ(peek_s16(w + 1310), 300);
   EXPECT_EQ(peek_s16(w + 1252), 19);
-  EXPECT_EQ(1 + until_step(kDrop, 2), 21);
+  // 19 frames of clinging, then the jump of 200.
+  EXPECT_EQ(1 + until_step(kDrop, 2,
+                           counting(0, 19, {{1252, 2, 0xFFFF}, {172, 1, 7}, {10, 1, 2},
+                                            {22, 2, half(-200)}, {386, 2, half(-210)},
+                                            {32, 4, uint32_t(-200) << 16}})),
+            21);
   EXPECT_EQ(peek8(w + 172), 7u);
   EXPECT_EQ(peek_s16(w + 22), -200);
   EXPECT_EQ(peek_s16(w + 386), -210);
   EXPECT_EQ(peek_s32(w + 32), -200 * 65536);
   forget_calls();
   // Falls of 16, 32, ... 128 from -200: the eighth passes the floor.
-  EXPECT_EQ(until_step(kDrop, 3), 8);
+  EXPECT_EQ(until_step(kDrop, 3,
+                       [&](int n) {
+                         // Frame n falls 16 (n + 1) and tests the map; past
+                         // the floor it lands (animation 8, sound 211, the
+                         // landing's first count).
+                         const int32_t v = 256 * (n + 1), q = -200 + 8 * (n + 1) * (n + 2);
+                         std::vector<port_test::expected_call> calls = {
+                             {"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}};
+                         std::vector<field_value> f = {{70, 2, uint32_t(v + 256)}};
+                         if (q < 300) {
+                           f.insert(f.end(), {{22, 2, half(q)}, {32, 4, uint32_t(q) << 16}});
+                         } else {
+                           calls.push_back({"Sound_call2", {211u, w + 20}});
+                           f.insert(f.end(), {{22, 2, 300}, {32, 4, 300u << 16}, {172, 1, 8},
+                                              {10, 1, 3}, {1252, 2, 2}});
+                         }
+                         state(calls, f);
+                       }),
+            8);
   EXPECT_EQ(vertical_moves(), (std::vector<int32_t>{256, 512, 768, 1024, 1280, 1536, 1792, 2048}));
   // The collision sees the first part's height plus this frame's step.
   EXPECT_EQ(seen, (std::vector<int32_t>{-194, -178, -162, -146, -130, -114, -98, -82}));
@@ -858,10 +913,12 @@ TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
   EXPECT_EQ(peek8(w + 172), 8u);
   EXPECT_EQ(peek_s16(w + 1252), 2);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{211, w + 20}}));
-  EXPECT_EQ(until_step(kDrop, 4), 3);
+  EXPECT_EQ(until_step(kDrop, 4, counting(0, 2, {{10, 1, 4}, {1252, 2, 24}})), 3);
   EXPECT_EQ(peek_s16(w + 1252), 24);
   EXPECT_EQ(peek_s16(w + 1302), 0);
-  EXPECT_EQ(until_finished(kDrop), 25);
+  EXPECT_EQ(until_finished(kDrop, counting(0, 24, {{1252, 2, 0xFFFF}, {1302, 2, 120},
+                                                   {kFlagWord, 2, 0x2B}})),
+            25);
   EXPECT_EQ(peek_s16(w + 1302), 120);
   EXPECT_EQ(peek16(w + 1256), 9u);  // the power stays until the next entry step
 }
@@ -913,6 +970,11 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   poke16(w + 1256, 9);
   poke8(w + 166, 1);
   sub_state(5, 0);
+  // The entry: animation 10, the rise's speed and change, power 0, the
+  // ceiling (-450) to reach; its first count.
+  state({{"func_80049448", {w}}}, {{172, 1, 10}, {10, 1, 1}, {70, 2, half(-256)},
+                                   {78, 2, half(-256)}, {1256, 2, 0}, {1252, 2, 9},
+                                   {1310, 2, half(-450)}});
   call(kLeapUp, w);
   EXPECT_EQ(peek8(w + 172), 10u);
   EXPECT_EQ(peek_s16(w + 70), -256);
@@ -920,7 +982,16 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   EXPECT_EQ(peek16(w + 1256), 0u);
   EXPECT_EQ(peek_s16(w + 1310), -450);
   EXPECT_EQ(peek_s16(w + 1252), 9);
-  EXPECT_EQ(1 + until_step(kLeapUp, 2), 10);
+  // 8 more frames of crouch, then the jump of 350 with sound 209.
+  EXPECT_EQ(1 + until_step(kLeapUp, 2, [&](int n) {
+              if (n < 8)
+                state({}, {{1252, 2, uint32_t(8 - n)}});
+              else
+                state({{"Sound_call2", {209u, w + 20}}},
+                      {{1252, 2, 0}, {172, 1, 11}, {10, 1, 2}, {22, 2, half(-50)},
+                       {386, 2, half(-60)}, {32, 4, uint32_t(-50) << 16}});
+            }),
+            10);
   EXPECT_EQ(peek8(w + 172), 11u);
   EXPECT_EQ(peek_s16(w + 22), -50);
   EXPECT_EQ(peek_s16(w + 386), -60);
@@ -928,7 +999,26 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{209, w + 20}}));
   forget_calls();
   // Rises of 16, 32, ... 112 from -50: the seventh passes the ceiling.
-  EXPECT_EQ(until_step(kLeapUp, 3), 7);
+  EXPECT_EQ(until_step(kLeapUp, 3,
+                       [&](int n) {
+                         // Frame n rises 16 (n + 1); past the ceiling it
+                         // clings there (animation 12, sound 210) and runs
+                         // step 3's first frame (the step sound, 45 counted once).
+                         const int32_t v = -256 * (n + 1), y = -50 - 8 * (n + 1) * (n + 2);
+                         std::vector<port_test::expected_call> calls = {
+                             {"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}};
+                         std::vector<field_value> f = {{70, 2, half(v - 256)}};
+                         if (y > -450) {
+                           f.insert(f.end(), {{22, 2, half(y)}, {32, 4, uint32_t(y) << 16}});
+                         } else {
+                           calls.insert(calls.end(), {{"Sound_call2", {210u, w + 20}},
+                                                      {"Sound_call2", {212u, w + 20}}});
+                           f.insert(f.end(), {{22, 2, half(-450)}, {32, 4, uint32_t(-450) << 16},
+                                              {172, 1, 12}, {10, 1, 3}, {1252, 2, 44}});
+                         }
+                         state(calls, f);
+                       }),
+            7);
   EXPECT_EQ(vertical_moves(),
             (std::vector<int32_t>{-256, -512, -768, -1024, -1280, -1536, -1792}));
   EXPECT_EQ(seen, (std::vector<int32_t>{-44, -28, -12, 4, 20, 36, 52}));
@@ -937,7 +1027,9 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   EXPECT_EQ(peek8(w + 172), 12u);
   EXPECT_EQ(peek_s16(w + 1252), 44);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{210, w + 20}, {212, w + 20}}));
-  EXPECT_EQ(until_finished(kLeapUp), 45);
+  EXPECT_EQ(until_finished(kLeapUp, counting(0, 44, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2B}},
+                                             {}, {{"Sound_call2", {212u, w + 20}}})),
+            45);
   EXPECT_EQ(sounds().size(), 2u + 45u);
   EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{212, w + 20}));
 }
@@ -993,19 +1085,29 @@ TEST_F(ClimberFallTest, TheFloorKnockBackEndsEarlyWithoutHitPoints) {
     poke16(w + 1256, 9);
     poke16(w + kFlagWord, 0x2E);
     sub_state(6, 0);
+    // The entry: animation 14, power 0, 2 frames, not reactive.
+    state({}, {{172, 1, 14}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 2}, {kFlagWord, 2, 0x2A}});
     call(kKnockFloor, w);
     EXPECT_EQ(peek8(w + 172), 14u);
     EXPECT_EQ(peek16(w + 1256), 0u);
     EXPECT_EQ(peek_s16(w + 1252), 2);
     EXPECT_EQ(flags(), 0x2Au);
-    EXPECT_EQ(until_step(kKnockFloor, 2), 3);
+    EXPECT_EQ(until_step(kKnockFloor, 2, counting(0, 2, {{1252, 2, 16}, {172, 1, 16}, {10, 1, 2}})),
+              3);
     EXPECT_EQ(peek8(w + 172), 16u);
     EXPECT_EQ(peek_s16(w + 1252), 16);
-    EXPECT_EQ(until_step(kKnockFloor, 3), c.frames_of_step2);
+    // Alive: animation 19 for 18 frames; without hit points the timer once
+    // more and done, reactive.
+    const std::vector<field_value> end =
+        c.hp > 0 ? std::vector<field_value>{{172, 1, 19}, {10, 1, 3}, {1252, 2, 18}}
+                 : std::vector<field_value>{{1252, 2, 0xFFFE}, {kFlagWord, 2, 0x2F}};
+    EXPECT_EQ(until_step(kKnockFloor, 3, counting(0, 16, end)), c.frames_of_step2);
     if (c.frames_of_step3 > 0) {
       EXPECT_EQ(peek8(w + 172), 19u);
       EXPECT_EQ(peek_s16(w + 1252), 18);
-      EXPECT_EQ(until_finished(kKnockFloor), c.frames_of_step3);
+      EXPECT_EQ(until_finished(kKnockFloor,
+                               counting(0, 18, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2F}})),
+                c.frames_of_step3);
     }
     EXPECT_EQ(flags(), 0x2Fu);
     EXPECT_EQ(peek_s16(w + 1252), c.timer);
@@ -1020,6 +1122,11 @@ TEST_F(ClimberFallTest, TheCeilingKnockBackFallsAndRecovers) {
   poke16(w + 110, 40);
   poke16(w + kFlagWord, 0x2E);
   sub_state(7, 0);
+  // The entry: animation 15, the fall's speed and change, the floor (300)
+  // to reach, not reactive; its first count.
+  state({{"func_80048E6C", {w}}}, {{172, 1, 15}, {10, 1, 1}, {70, 2, 256}, {78, 2, 256},
+                                   {1256, 2, 0}, {1252, 2, 2}, {1310, 2, 300},
+                                   {kFlagWord, 2, 0x2A}});
   call(kKnockCeiling, w);
   EXPECT_EQ(peek8(w + 172), 15u);
   EXPECT_EQ(peek_s16(w + 70), 256);
@@ -1029,21 +1136,43 @@ TEST_F(ClimberFallTest, TheCeilingKnockBackFallsAndRecovers) {
   EXPECT_EQ(peek_s16(w + 1252), 2);
   // The frame the timer runs out also jumps and falls its first step.
   forget_calls();
-  EXPECT_EQ(until_step(kKnockCeiling, 2), 3);
+  EXPECT_EQ(until_step(kKnockCeiling, 2,
+                       counting(0, 2,
+                                {{1252, 2, 0xFFFF}, {172, 1, 17}, {10, 1, 2}, {386, 2, half(-210)},
+                                 {22, 2, half(-184)}, {32, 4, uint32_t(-184) << 16}, {70, 2, 512}},
+                                {{"func_8002FEA4", {w, 0u, 256u, 0u}}, {"func_8004B414", {w}}})),
+            3);
   EXPECT_EQ(peek8(w + 172), 17u);
   EXPECT_EQ(peek_s16(w + 386), -210);
   EXPECT_EQ(peek_s16(w + 22), -184);
   EXPECT_EQ(seen, std::vector<int32_t>{-194});
-  EXPECT_EQ(until_step(kKnockCeiling, 3), 7);
+  EXPECT_EQ(until_step(kKnockCeiling, 3,
+                       [&](int n) {
+                         // Frame n falls 16 (n + 2); past the floor it
+                         // lands alive, silently: animation 16 for 17 frames.
+                         const int32_t v = 256 * (n + 2), y = -200 + 8 * (n + 2) * (n + 3);
+                         std::vector<field_value> f = {{70, 2, uint32_t(v + 256)}};
+                         if (y < 300)
+                           f.insert(f.end(), {{22, 2, half(y)}, {32, 4, uint32_t(y) << 16}});
+                         else
+                           f.insert(f.end(), {{22, 2, 300}, {32, 4, 300u << 16}, {172, 1, 16},
+                                              {10, 1, 3}, {1252, 2, 16}});
+                         state({{"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}},
+                               f);
+                       }),
+            7);
   EXPECT_EQ(peek_s16(w + 22), 300);
   EXPECT_EQ(peek_s32(w + 32), 300 * 65536);
   EXPECT_EQ(peek8(w + 172), 16u);
   EXPECT_EQ(peek_s16(w + 1252), 16);
   EXPECT_TRUE(sounds().empty());
-  EXPECT_EQ(until_step(kKnockCeiling, 4), 17);
+  EXPECT_EQ(until_step(kKnockCeiling, 4, counting(0, 16, {{172, 1, 19}, {10, 1, 4}, {1252, 2, 18}})),
+            17);
   EXPECT_EQ(peek8(w + 172), 19u);
   EXPECT_EQ(peek_s16(w + 1252), 18);
-  EXPECT_EQ(until_finished(kKnockCeiling), 19);
+  EXPECT_EQ(until_finished(kKnockCeiling,
+                           counting(0, 18, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2F}})),
+            19);
   EXPECT_EQ(flags(), 0x2Fu);
 }
 
@@ -1070,27 +1199,76 @@ TEST_F(ClimberFallTest, TheHopKnockBackRisesFallsAndLands) {
     sub_state(8, 0);
     script = c.script;
     forget_calls();
+    // The entry: animation 18, power 0, 9 frames, not reactive, the floor
+    // (400) to reach; the hop's first frame: a rise of 32.
+    state({{"func_80048E6C", {w}},
+           {"func_8002FEA4", {w, 0u, uint32_t(-512), 0u}},
+           {"func_8004B414", {w}}},
+          {{172, 1, 18}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 8}, {kFlagWord, 2, 0x2A},
+           {1310, 2, 400}, {70, 2, half(-4)}, {22, 2, 268}});
     call(kKnockHop, w);
     EXPECT_EQ(peek8(w + 172), 18u);
     EXPECT_EQ(flags(), 0x2Au);
     EXPECT_EQ(peek_s16(w + 1310), 400);
     EXPECT_EQ(peek_s16(w + 70), -4);
-    EXPECT_EQ(1 + until_step(kKnockHop, 2), c.frames);
+    int32_t y = 268;
+    const bool strikes = !c.script.empty();
+    EXPECT_EQ(1 + until_step(kKnockHop, 2, [&](int n) {
+                // Hop frame h moves (5 - h) x 8; when the hop is over or the
+                // ceiling is struck, the fall starts at once at speed 256.
+                const int32_t h = 8 - n;
+                std::vector<port_test::expected_call> calls;
+                std::vector<field_value> f;
+                if (h > 0) {
+                  calls = {{"func_8002FEA4", {w, 0u, uint32_t((5 - h) * 128), 0u}},
+                           {"func_8004B414", {w}}};
+                  y += (5 - h) * 8;
+                  f.push_back({1252, 2, uint32_t(h - 1)});
+                } else {
+                  f.push_back({1252, 2, 0xFFFF});
+                }
+                if (h == 0 || (strikes && n == 0)) {
+                  calls.insert(calls.end(),
+                               {{"func_8002FEA4", {w, 0u, 256u, 0u}}, {"func_8004B414", {w}}});
+                  y += 16;
+                  f.insert(f.end(), {{172, 1, 17}, {10, 1, 2}, {70, 2, 512}, {78, 2, 256}});
+                } else {
+                  f.push_back({70, 2, half(5 - h)});
+                }
+                f.push_back({22, 2, half(y)});
+                state(calls, f);
+              }),
+              c.frames);
     EXPECT_EQ(vertical_moves(), c.moves);
     EXPECT_EQ(peek8(w + 172), 17u);
     EXPECT_EQ(peek_s16(w + 70), 512);
     EXPECT_EQ(peek_s16(w + 78), 256);
     // Back at the floor: landed alive, animation 16, no sound.
-    until_step(kKnockHop, 3);
+    int32_t speed = 512;
+    until_step(kKnockHop, 3, [&](int) {
+      // The fall speeds up by 16 a frame; at the floor it lands alive.
+      y += speed / 16;
+      std::vector<field_value> f = {{70, 2, uint32_t(speed + 256)}};
+      if (y < 400)
+        f.push_back({22, 2, half(y)});
+      else
+        f.insert(f.end(), {{22, 2, 400}, {32, 4, 400u << 16}, {172, 1, 16}, {10, 1, 3},
+                           {1252, 2, 16}});
+      state({{"func_8002FEA4", {w, 0u, uint32_t(speed), 0u}}, {"func_8004B414", {w}}}, f);
+      speed += 256;
+    });
     EXPECT_EQ(peek_s16(w + 22), 400);
     EXPECT_EQ(peek_s32(w + 32), 400 * 65536);
     EXPECT_EQ(peek_s16(w + 386), 290);
     EXPECT_EQ(peek8(w + 172), 16u);
     EXPECT_EQ(peek_s16(w + 1252), 16);
     EXPECT_TRUE(sounds().empty());
-    EXPECT_EQ(until_step(kKnockHop, 4), 17);
+    EXPECT_EQ(until_step(kKnockHop, 4, counting(0, 16, {{172, 1, 19}, {10, 1, 4}, {1252, 2, 18}})),
+              17);
     EXPECT_EQ(peek8(w + 172), 19u);
-    EXPECT_EQ(until_finished(kKnockHop), 19);
+    EXPECT_EQ(until_finished(kKnockHop,
+                             counting(0, 18, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2F}})),
+              19);
     EXPECT_EQ(flags(), 0x2Fu);
   }
 }
@@ -1130,6 +1308,15 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x320u; });
   sub_state(10, 0);
   forget_calls();
+  // The entry: animation 7, the whole angle to the player, sound 209, the
+  // floor (300) to reach; the first frame turns a sixteenth and rises 32.
+  state({{"func_80031BEC", {w + 20, kPl0Pos, 4000u, 2048u}},
+         {"Sound_call2", {209u, w + 20}},
+         {"func_80048E6C", {w}},
+         {"func_8002FEA4", {w, 0u, uint32_t(-512), 0u}},
+         {"func_8004B414", {w}}},
+        {{172, 1, 7}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 16}, {78, 2, 64}, {70, 2, half(-448)},
+         {102, 2, 50}, {1310, 2, 300}, {86, 2, 4050}, {22, 2, 268}});
   call(kHop, w);
   EXPECT_EQ(args_of("func_80031BEC", 4),
             (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 4000, 2048}}));
@@ -1141,7 +1328,27 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{209, w + 20}}));
   EXPECT_EQ(peek_s16(w + 86), (4000 + 50) & 0xFFF);
   EXPECT_EQ(peek_s16(w + 70), -448);
-  EXPECT_EQ(1 + until_step(kHop, 2), 17);
+  int32_t y = 268;
+  EXPECT_EQ(1 + until_step(kHop, 2, [&](int n) {
+              // Frame k turns a sixteenth more and moves by its speed, which
+              // slows by 64; at the floor it lands (animation 8, sound 211,
+              // 13 frames counted once).
+              const int32_t k = n + 1, v = -512 + 64 * k;
+              y += v / 16;
+              std::vector<port_test::expected_call> calls = {
+                  {"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}};
+              std::vector<field_value> f = {{86, 2, uint32_t((4000 + 50 * (k + 1)) & 0xFFF)},
+                                            {70, 2, half(v + 64)}};
+              if (y < 300) {
+                f.push_back({22, 2, half(y)});
+              } else {
+                calls.push_back({"Sound_call2", {211u, w + 20}});
+                f.insert(f.end(), {{22, 2, 300}, {32, 4, 300u << 16}, {172, 1, 8}, {10, 1, 2},
+                                   {1252, 2, 12}});
+              }
+              state(calls, f);
+            }),
+            17);
   EXPECT_EQ(vertical_moves().front(), -512);
   EXPECT_EQ(vertical_moves().back(), 512);
   EXPECT_EQ(peek_s16(w + 86), (4000 + 17 * 50) & 0xFFF);
@@ -1149,7 +1356,7 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   EXPECT_EQ(peek8(w + 172), 8u);
   EXPECT_EQ(peek_s16(w + 1252), 12);
   EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{211, w + 20}));
-  EXPECT_EQ(until_finished(kHop), 13);
+  EXPECT_EQ(until_finished(kHop, counting(0, 12, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2B}})), 13);
 }
 
 // Stage 13's copies run on its own tables: the collision record, the
