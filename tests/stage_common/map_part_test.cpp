@@ -101,7 +101,7 @@ class MapPartTest : public RuinTest {
     put_cell(5, 0, 0, 0, kData5);
   }
   uint32_t cell5_data() { return peek32(kCells + 12 * 5 + 8); }
-  // A placed piece's calls: its allocation, its model bound by class and
+  // A placed work's calls: its allocation, its model bound by class and
   // subtype, its matrix turned by its quarter turns, its data block.
   static void placed(std::vector<port_test::expected_call>& calls, uint32_t w, uint32_t angle,
                      uint32_t id) {
