@@ -101,6 +101,21 @@ class MapPartTest : public RuinTest {
     put_cell(5, 0, 0, 0, kData5);
   }
   uint32_t cell5_data() { return peek32(kCells + 12 * 5 + 8); }
+  // A placed work's calls: its allocation, its model bound by class and
+  // subtype, its matrix turned by its quarter turns, its data block.
+  static void placed(std::vector<port_test::expected_call>& calls, uint32_t w, uint32_t angle,
+                     uint32_t id) {
+    calls.insert(calls.end(), {{"func_80031734"},
+                               {"func_8002F9C4", {w, w + 3}},
+                               {"RotMatrixY", {angle, w + 24}},
+                               {"func_8003AC24", {id}}});
+  }
+  // The part's matrix +24..+41: x scaled by `x`, y and z by 4096 (the turn
+  // is recorded, not applied).
+  static std::vector<field_value> scaled(uint32_t x) {
+    return {{24, 2, x}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},   {32, 2, 4096},
+            {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+  }
   int32_t x_scale() { return peek_s16(part + 24); }
 
   uint32_t part = 0;
@@ -176,6 +191,16 @@ TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
     std::vector<uint32_t> taken;
     for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
     works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
+    // Cell 5: entry 0's pair, entry 2's first (its second finds the pool
+    // full); cell 7: entry 1's pair.
+    std::vector<port_test::expected_call> calls;
+    placed(calls, taken[0], 3072, 0xAAA);
+    placed(calls, taken[1], 1024, 0xAAA);
+    placed(calls, taken[2], 0, 0xCCC);
+    calls.push_back({"func_80031734"});
+    placed(calls, taken[3], 0, 0xBBB);
+    placed(calls, taken[4], 2048, 0xBBB);
+    expect_calls(calls);
     call(c.spawn);
     EXPECT_EQ(calls_of("func_80031734").size(), 6u);
     EXPECT_EQ(peek8(kPairCounter), 7u);
@@ -237,6 +262,12 @@ TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
   std::vector<uint32_t> taken;
   for (uint32_t n = 10; n < 13; ++n) taken.push_back(take(kPool80, n));
   works = {taken[0], taken[1], 0, taken[2]};
+  std::vector<port_test::expected_call> calls;
+  placed(calls, taken[0], 1024, 0xAAA);
+  placed(calls, taken[1], 2048, 0xAAA);
+  calls.push_back({"func_80031734"});
+  placed(calls, taken[2], 3072, 0xBBB);
+  expect_calls(calls);
   call(kWallSpawn);
   EXPECT_EQ(calls_of("func_80031734").size(), 4u);
   EXPECT_EQ(peek8(kPairCounter), 6u);
@@ -269,6 +300,8 @@ TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
   forget_calls();
   stage(9, 3);
   poke8(part + 3, 0xFF);
+  expect_calls({{"func_80031A4C", {part}}});
+  expect_effect(part, {{0, 1, 0}});
   call(kWallRun, part);
   EXPECT_TRUE(calls_of("func_80031734").empty());
   EXPECT_EQ(args_of("func_80031A4C", 1), (std::vector<std::vector<uint32_t>>{{part}}));
@@ -300,18 +333,29 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     for (uint32_t k = 0; k < 6; ++k) poke32(copy.modes + 4 * k, set[k]);
     put_part(0, 1);
     set_flag(1968);
-    call(copy.run, part);
+    // Each frame: the mode's routine by address, then the lock's test (set:
+    // the plain colour). The fields the mode's routine stores follow.
+    const auto frame = [&](uint32_t mode, std::vector<field_value> fields) {
+      expect_calls({{set[mode], {part}}, {"Sce_flag_test", {1968u}}});
+      fields.push_back({64, 4, 0x00808080});
+      expect_effect(part, fields);
+      call(copy.run, part);
+    };
+    frame(0, {{0, 1, 2}, {8, 1, 1}});
     EXPECT_EQ(peek8(part + 8), 1u);
     EXPECT_EQ(peek8(part) & 2, 2u);
-    call(copy.run, part);  // 1969 clear: waits
+    frame(1, {});  // 1969 clear: waits
     EXPECT_EQ(peek8(part + 8), 1u);
     set_flag(1969);
-    call(copy.run, part);
+    frame(1, {{8, 1, 2}, {11, 1, 16}});
     EXPECT_EQ(peek8(part + 8), 2u);
     EXPECT_TRUE(flag(1970));
     std::vector<int32_t> scales;
-    for (int i = 0; i < 16; ++i) {
-      call(copy.run, part);
+    for (uint32_t i = 0; i < 16; ++i) {
+      std::vector<field_value> f = scaled(4096 - 256 * i);
+      f.push_back({11, 1, 15 - i});
+      if (i == 15) f.insert(f.end(), {{8, 1, 3}, {0, 1, 0}});  // gone: hidden
+      frame(2, f);
       scales.push_back(x_scale());
     }
     std::vector<int32_t> narrowing;
@@ -321,16 +365,21 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     EXPECT_EQ(peek8(part) & 2, 0u);
     EXPECT_FALSE(flag(1970));
     EXPECT_EQ(cell5_data(), kData7);
-    call(copy.run, part);  // the lock: waits while 1969 is set
+    frame(3, {});  // the lock: waits while 1969 is set
     EXPECT_EQ(peek8(part + 8), 3u);
     set_flag(1969, false);
-    call(copy.run, part);
+    std::vector<field_value> back = scaled(0);
+    back.insert(back.end(), {{0, 1, 2}, {8, 1, 4}, {11, 1, 16}});
+    frame(3, back);
     EXPECT_EQ(peek8(part + 8), 4u);
     EXPECT_EQ(x_scale(), 0);
     EXPECT_TRUE(flag(1970));
     scales.clear();
-    for (int i = 0; i < 16; ++i) {
-      call(copy.run, part);
+    for (uint32_t i = 0; i < 16; ++i) {
+      std::vector<field_value> f = scaled(256 * (i + 1));
+      f.push_back({11, 1, 15 - i});
+      if (i == 15) f.push_back({8, 1, 5});
+      frame(4, f);
       scales.push_back(x_scale());
     }
     std::vector<int32_t> widening;
@@ -338,7 +387,7 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     EXPECT_EQ(scales, widening);
     EXPECT_EQ(peek8(part + 8), 5u);
     EXPECT_FALSE(flag(1970));
-    call(copy.run, part);
+    frame(5, {{8, 1, 0}});
     EXPECT_EQ(peek8(part + 8), 0u);
     EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
     EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{261, part + 56}, {262, part + 56}}));
@@ -354,20 +403,36 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
 TEST_F(MapPartTest, OutOfTheLockThePartReturnsWhenThePlayerLeaves) {
   put_part(3);
   set_flag(1969);
+  expect_calls({{"Sce_flag_test", {1968u}}, {"func_80048C60", {kPlayerPos}}});
+  expect_effect(part, {});
   call(kModeSets[0][3], part);
   EXPECT_EQ(peek8(part + 8), 3u);
   player_cell = 6;
+  // The return: scale 0 turned by its quarter turns, shown, its sound at
+  // its place, and 1969 cleared.
+  expect_calls({{"Sce_flag_test", {1968u}},
+                {"func_80048C60", {kPlayerPos}},
+                {"RotMatrixY", {0u, part + 24}},
+                {"Sce_flag_on", {1970u}},
+                {"Sound_call2", {262u, part + 56}},
+                {"Sce_flag_off", {1969u}}});
+  std::vector<field_value> back = scaled(0);
+  back.insert(back.end(), {{0, 1, 2}, {8, 1, 4}, {11, 1, 16}});
+  expect_effect(part, back);
   call(kModeSets[0][3], part);
   EXPECT_EQ(peek8(part + 8), 4u);
   EXPECT_FALSE(flag(1969));
   // Waiting: another record never arms it.
   put_part(1);
   set_flag(1969);
+  expect_calls({{"Sce_flag_test", {1969u}}, {"func_80048C60", {kPlayerPos}}});
+  expect_effect(part, {});
   call(kModeSets[1][1], part);
   EXPECT_EQ(peek8(part + 8), 1u);
   // The third compiled cell restore.
   put_part(5);
   poke32(kCells + 12 * 5 + 8, kData7);
+  expect_effect(part, {{8, 1, 0}});
   call(kRestoreThird, part);
   EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
   EXPECT_EQ(peek8(part + 8), 0u);
@@ -382,6 +447,8 @@ TEST_F(MapPartTest, TheSpawnerLastsOneFrame) {
   poke32(part + 64, 0x12345678);
   stage(9, 7);
   put_bytes(kRooms, {0xFF});
+  expect_calls({{"func_80031A4C", {part}}});
+  expect_effect(part, {{0, 1, 0}});
   call(kRun, part);
   EXPECT_EQ(args_of("func_80031A4C", 1), (std::vector<std::vector<uint32_t>>{{part}}));
   EXPECT_TRUE(called().empty());
@@ -400,6 +467,20 @@ class MapPartSeeThroughTest : public matrix_standins::WithMatrices<MapPartTest> 
     gte_write_control(25, 120u << 16);
     gte_write_control(26, 1000);
     for (uint32_t k = 0; k < 6; ++k) poke32(kModes + 4 * k, kRoutineA);
+  }
+  // The frame's calls: the mode's routine, the lock's test and, out of the
+  // lock, the far end turned and placed and the sixteen blocks on their
+  // records, all on the routine's own locals.
+  std::vector<port_test::expected_call> see_through_calls(bool lock, uint32_t angle,
+                                                          uint32_t sites) {
+    using port_test::any_word;
+    std::vector<port_test::expected_call> calls = {{kRoutineA, {part}},
+                                                   {"Sce_flag_test", {1968u}}};
+    if (lock) return calls;
+    calls.push_back({"RotMatrixY", {angle, any_word}});
+    calls.push_back({"ApplyMatrix", {any_word, any_word, any_word}});
+    for (uint32_t k = 0; k < 16; ++k) calls.push_back({"port_asm_run", {sites + 16 * k, any_word}});
+    return calls;
   }
 };
 
@@ -443,6 +524,8 @@ TEST_F(MapPartSeeThroughTest, ThePartDimsOnlyWhileThePlayerIsBehindIt) {
       poke8(part + 12, c.quarters);
       put_svector(kPlayerPos, c.px, 0, c.pz);
       poke32(part + 64, c.colour ^ 0x02C4C4C4);
+      expect_calls(see_through_calls(c.lock, c.quarters * 1024 + 2048, copy.sites));
+      expect_effect(part, {{64, 4, c.colour}});
       call(copy.run, part);
       EXPECT_EQ(peek32(part + 64), c.colour);
     }
@@ -484,6 +567,8 @@ TEST_F(MapPartSeeThroughTest, AWallPieceDimsOnlyWhileThePlayerIsBehindIt) {
     poke8(part + 12, c.quarters);
     put_svector(kPlayerPos, c.px, 0, c.pz);
     poke32(part + 64, c.colour ^ 0x02C4C4C4);
+    expect_calls(see_through_calls(c.lock, c.quarters * 1024 + c.subtype * 2048 + 2048, kWallSites));
+    expect_effect(part, {{64, 4, c.colour}});
     call(kWallRun, part);
     EXPECT_EQ(peek32(part + 64), c.colour);
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -78,6 +79,40 @@ class ClimberTest : public RuinTest {
     return out;
   }
 
+  static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // The set-up's whole effect for the start sub-state and height: shadow
+  // on, act mode, the cleared words, the flags 0x2E, the model's scale and
+  // colour, 160 hit points, the collision record, the scenario flag.
+  static std::vector<field_value> setup_fields(uint32_t sub, int32_t h,
+                                               uint32_t record = 0x8011C1B4,
+                                               uint32_t scenario = 1777) {
+    return {{0, 1, 3},        {8, 1, 1},          {9, 1, sub},       {10, 2, 0},
+            {16, 4, 0},       {22, 2, half(h)},   {32, 4, uint32_t(h) << 16},
+            {84, 2, 0},       {88, 2, 0},         {100, 4, 0},       {110, 2, 160},
+            {120, 4, record}, {176, 2, 160},      {178, 2, 160},     {344, 2, 512},
+            {346, 2, 512},    {348, 2, 512},      {350, 2, 0x4210},  {1248, 2, 0x2E},
+            {1252, 4, 0},     {1256, 4, 0},       {1268, 4, 0},      {1272, 4, 0},
+            {1300, 4, 0},     {1304, 4, 0},       {1308, 2, scenario}, {1310, 2, half(h)}};
+  }
+  // The set-up's calls: the model, the target record (kind 0, -96), the
+  // start height, the start animation.
+  std::vector<port_test::expected_call> setup_calls(bool floor_start) {
+    return {{"func_8002F9C4", {w, 0u}},
+            {"func_80036478", {w + 1284, 0u, uint32_t(-96)}},
+            {floor_start ? "func_80048E6C" : "func_80049448", {w}},
+            {"func_800322A8", {w, floor_start ? 0u : 1u, 0u}}};
+  }
+  // The drop the swivel, the crawl and the chase start.
+  std::vector<field_value> drop_fields() {
+    return {{9, 1, 4}, {10, 2, 0}, {172, 1, peek8(w + 173)}};
+  }
+  // The place put back from the frame's start copies (+44, +52, +60).
+  std::vector<field_value> restored_fields() {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(w + 44 + i)});
+    return f;
+  }
+
   uint32_t w = 0;
   uint32_t in_range = 0, collision = 0, shot = 0, effect = 0;
   int32_t floor = 0, ceiling = -400;
@@ -92,6 +127,8 @@ TEST_F(ClimberTest, SetUpStartsOnTheCeilingOrTheFloor) {
     SCOPED_TRACE(c.placement);
     poke8(w + 3, c.placement);
     poke16(w + 26, 1777);
+    expect_calls(setup_calls(c.sub == 0));
+    expect_effect(w, setup_fields(c.sub, c.height));
     call(kInit, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 9), c.sub);
@@ -117,6 +154,18 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
   poke32(w + 1268, 0x08000010);
   put_svector(w + 384, 11, 22, 33);
   answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
+  // The mode's routine, the animation tick, the posing, then (alive, no
+  // shadow) the hit volume at the first part's place with power 7.
+  expect_calls({{"rand"},
+                {kRoutineA, {w}},
+                {"func_80032538", {w}},
+                {"func_8003346C", {w}},
+                {"func_800341BC", {w + 1260, 80u, 0u, 0x8000u, 66u, w + 1268, 0x05880007u,
+                                   0x800000u, 0u}}});
+  std::vector<field_value> f = start_copies(bytes(w, 1444));
+  f.insert(f.end(), {{350, 2, 0x4210}, {173, 1, 0}, {1250, 2, 0}, {1260, 2, 11}, {1262, 2, 22},
+                     {1264, 2, 33}, {1266, 2, 0}, {1268, 4, 0}});
+  expect_effect(w, f);
   call(kMain, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek16(0x1F80013C), 0x123u);
@@ -150,6 +199,11 @@ TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
     sub_state(c.sub, 7);
     poke16(w + kFlagWord, 0x21);
     in_range = c.in_range;
+    // The target check, the sub-state's routine; the follow-up: the next
+    // sub-state (the choice, on weights 0: the swivel), its step halfword
+    // cleared, the finish bit cleared.
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}}});
+    expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {kFlagWord, 2, c.in_range ? 0x30u : 0x20u}});
     call(kAct, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek16(w + 10), 0u);
@@ -160,6 +214,14 @@ TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
   sub_state(7, 4);
   poke16(w + kFlagWord, 0x21);
   forget_calls();
+  // No effect work free: the release, the burst of row 0, sound 161.
+  expect_calls({{"func_8003648C", {w + 1284, w}},
+                {kRoutineA, {w}},
+                {"func_80031618"},
+                {"func_8003187C", {w}},
+                {"func_80047228", {w, w + 20, 0u}},
+                {"Sound_call2", {161u, w + 20}}});
+  expect_effect(w, {{0, 1, 0}, {10, 2, 0}, {kFlagWord, 2, 0x20}});
   call(kAct, w);
   EXPECT_TRUE(released(kPool1444, 2));
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{161});
@@ -198,6 +260,32 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     sub_state(c.sub, 3);
     poke32(w + 1268, c.hit);
     forget_calls();
+    // The blow's sound; at the limit in mid-flight sub-states the floor and
+    // ceiling heights, and in mid-air the death (no effect work free, the
+    // release, the burst of row 0, sound 161).
+    const bool counted = (c.hit & 0x38000000) && (c.hit & 0xFFFFFF);
+    std::vector<port_test::expected_call> calls;
+    if (!c.sounds.empty()) calls.push_back({"Sound_call2", {c.sounds[0], w + 20}});
+    const bool flying = c.sub == 4 || c.sub == 5 || c.sub == 10;
+    if (c.sounds.size() && c.sounds[0] == 162 && flying) {
+      calls.push_back({"func_80048E6C", {w}});
+      if (c.y != 0) calls.push_back({"func_80049448", {w}});
+    }
+    if (c.next < 0)
+      calls.insert(calls.end(), {{"func_80031618"},
+                                 {"func_8003187C", {w}},
+                                 {"func_80047228", {w, w + 20, 0u}},
+                                 {"Sound_call2", {161u, w + 20}}});
+    expect_calls(calls);
+    std::vector<field_value> f;
+    if (counted) {
+      f = {{178, 2, 100}, {110, 2, 84}, {350, 2, 0x7FFF}};
+      if (c.sounds[0] == 160) f.push_back({1258, 2, uint32_t(c.accumulator + 16)});
+      if (c.sounds[0] == 162) f.insert(f.end(), {{1258, 2, 0}, {10, 2, 0}});
+      if (c.next >= 0) f.push_back({9, 1, uint32_t(c.next)});
+      if (c.next < 0) f.push_back({0, 1, 0});
+    }
+    expect_effect(w, f);
     call(kDamage, w);
     EXPECT_EQ(sound_ids(), c.sounds);
     if (c.next < 0) {
@@ -227,6 +315,17 @@ TEST_F(ClimberTest, AKnockBackInMidAirLeavesTheDeathEffect) {
   poke16(w + 1258, 16);
   sub_state(10, 3);
   poke32(w + 1268, 0x08000010);
+  // The knock-back sound, neither on the floor nor on the ceiling: the
+  // death's effect, the release, the burst of row -2, sound 161.
+  expect_calls({{"Sound_call2", {162u, w + 20}},
+                {"func_80048E6C", {w}},
+                {"func_80049448", {w}},
+                {"func_80031618"},
+                {"func_8003187C", {w}},
+                {"func_80047228", {w, w + 20, uint32_t(-2)}},
+                {"Sound_call2", {161u, w + 20}}});
+  expect_effect(w, {{0, 1, 0}, {10, 2, 0}, {110, 2, 84}, {178, 2, 100}, {1258, 2, 0},
+                    {350, 2, 0x7FFF}});
   call(kDamage, w);
   EXPECT_TRUE(writes_only(effect, before, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, 300},
                                            {58, 2, uint32_t(-100)}, {60, 2, 700},
@@ -248,6 +347,8 @@ TEST_F(ClimberTest, ABlowWhileItCannotReactOnlySounds) {
     poke16(w + 1258, uint32_t(accumulator));
     sub_state(1, 2);
     poke32(w + 1268, 0x08000004);
+    expect_calls({{"Sound_call2", {160u, w + 20}}});
+    expect_effect(w, {{178, 2, 100}, {110, 2, 96}, {350, 2, 0x7FFF}});
     call(kDamage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{accumulator < 32 ? 160u : 162u});
     EXPECT_EQ(peek_s16(w + 1258), accumulator);
@@ -258,6 +359,8 @@ TEST_F(ClimberTest, ABlowWhileItCannotReactOnlySounds) {
   // At the limit: 162, still no knock-back.
   forget_calls();
   poke16(w + 1258, 40);
+  expect_calls({{"Sound_call2", {162u, w + 20}}});
+  expect_effect(w, {{178, 2, 96}, {110, 2, 92}, {350, 2, 0x7FFF}});
   call(kDamage, w);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
   EXPECT_EQ(peek8(w + 9), 1u);
@@ -269,6 +372,11 @@ TEST_F(ClimberTest, AKillingHitAlwaysKnocksBack) {
   poke16(w + 110, 5);
   sub_state(1, 2);
   poke32(w + 1268, 0x10000009);
+  // Hit points -4: not damageable, reactive, the limit added: knocked back
+  // off the swivel (7).
+  expect_calls({{"Sound_call2", {162u, w + 20}}});
+  expect_effect(w, {{9, 1, 7}, {10, 2, 0}, {110, 2, half(-4)}, {178, 2, 5}, {1248, 2, 0x2C},
+                    {1258, 2, 0}, {350, 2, 0x7FFF}});
   call(kDamage, w);
   EXPECT_EQ(peek8(w + 9), 7u);
   EXPECT_EQ(flags() & 6, 4u);
@@ -292,6 +400,15 @@ TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
     poke16(w + kFlagWord, 0x2E);
     put_svector(w + 20, c.x, -400, 500);
     sub_state(4, 2);
+    // The target check (out of range), no blow; outside rectangle A the
+    // return, whose entry step runs at once (animation 4, its timer 15,
+    // not reactive), else the drop's routine.
+    expect_calls({{"func_8003648C", {w + 1284, w}}, {c.returns ? kReturn : kRoutineA, {w}}});
+    if (c.returns)
+      expect_effect(w, {{9, 1, 11}, {10, 1, 1}, {11, 1, 0}, {172, 1, 4}, {1252, 2, 15},
+                        {1256, 2, 0}, {kFlagWord, 2, 0x6A}});
+    else
+      expect_effect(w, {});
     call(kAct, w);
     EXPECT_EQ(peek8(w + 9), c.returns ? 11u : 4u);
     EXPECT_EQ((flags() & 0x40) != 0, c.returns);
@@ -311,9 +428,30 @@ TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
   put_svector(w + 20, 5000, -400, 5000);
   poke16(w + kFlagWord, 0x6A);
   sub_state(11, 0);
+  // The entry: animation 4, its timer 15, the turn toward T (limit 128).
+  expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
+  expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1252, 2, 15}, {1256, 2, 0}});
   call(kReturn, w);
+  for (uint32_t j = 1; j <= 15; ++j) {
+    SCOPED_TRACE(j);
+    expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
+    expect_effect(w, {{1252, 2, 15 - j}});
+    call(kReturn, w);
+  }
   int frames = 0;
   while ((flags() & 1) == 0 && frames < 400) {
+    SCOPED_TRACE(frames);
+    // Walking frame k (the first one starts the walk: animation 3, 300
+    // frames): the turn (limit 32), the walk step and the map test; the
+    // 301st finishes, reactive again and the return re-armed.
+    const uint32_t k = uint32_t(frames) + 1;
+    expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 32u}},
+                  {"func_8002FEA4", {w, 112u, 0u, 0u}},
+                  {"func_8004B414", {w}}});
+    std::vector<field_value> f = {{1252, 2, half(300 - int32_t(k))}};
+    if (k == 1) f.insert(f.end(), {{172, 1, 3}, {10, 1, 2}, {1256, 2, 0}});
+    if (k == 301) f.push_back({kFlagWord, 2, 0x2F});
+    expect_effect(w, f);
     call(kReturn, w);
     if (peek8(w + 10) == 2) ++frames;
   }
@@ -334,6 +472,10 @@ TEST_F(ClimberTest, TheWeightsPickTheCrawlOrTheSwivel) {
     poke16(w + 102, 99);
     poke16(w + 1250, 0xFFF0 | c.random);
     sub_state(0, 5);
+    if (c.sub == 2)
+      expect_effect(w, {{9, 1, 2}, {102, 2, half(c.turn)}});
+    else
+      expect_effect(w, {{9, 1, 1}});
     call(kChoose, w);
     EXPECT_EQ(peek8(w + 9), c.sub);
     EXPECT_EQ(peek_s16(w + 102), c.turn);
@@ -348,6 +490,12 @@ TEST_F(ClimberTest, TheSwivelDropsForANearPlayer) {
     sub_state(1, 2);
     poke16(w + 1252, 5);
     poke32(w + 128, distance);
+    std::vector<field_value> f = {{1252, 2, 4}};
+    if (distance == 0x1FFFF) {
+      const std::vector<field_value> d = drop_fields();
+      f.insert(f.end(), d.begin(), d.end());
+    }
+    expect_effect(w, f);
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 9), distance == 0x1FFFF ? 4u : 1u);
   }
@@ -362,6 +510,19 @@ TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
   poke16(w + 1250, 0x1ABC);
   poke32(w + 128, 0x100);  // right below
   sub_state(3, 1);
+  // The shot at the first part, 96 lower, on a random heading, its sound;
+  // single shots (row +11 = 0): 120 frames of cool-down; no drop; the turn
+  // toward the player and the walk step.
+  expect_calls({{"func_80031518"},
+                {"Sound_call2", {178u, w + 20}},
+                {"func_80031BEC", {w + 20, kPl0Pos, 0u, 32u}},
+                {"func_8002FEA4", {w, 256u, 0u, 0u}},
+                {"func_8004B414", {w}}});
+  expect_effect(w, {{1300, 2, 120}, {11, 1, 0}, {102, 2, 0}});
+  expect_effect(kShot, {{0, 1, 1},    {2, 1, 6},  {20, 2, 100}, {22, 2, half(-284)},
+                        {24, 2, 200}, {26, 2, 0}, {28, 4, 100u << 16},
+                        {32, 4, uint32_t(-284) << 16}, {36, 4, 200u << 16}, {100, 2, 0xABC},
+                        {156, 4, 0},  {160, 4, 0}});
   call(kChase, w);
   EXPECT_EQ(peek8(w + 9), 3u);
   EXPECT_EQ(peek8(kShot + 2), 6u);
@@ -374,6 +535,7 @@ TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
   EXPECT_EQ(peek8(w + 11), 0u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{178, w + 20}}));
   // The next frame, cool-down running: the drop.
+  expect_effect(w, drop_fields());
   call(kChase, w);
   EXPECT_EQ(peek8(w + 9), 4u);
 }
@@ -388,8 +550,47 @@ TEST_F(ClimberTest, ACeilingKnockBackLandsSilentlyAliveAnd211Dead) {
     poke16(w + kFlagWord, 0x2E);
     sub_state(7, 0);
     forget_calls();
-    for (int i = 0; i < 40 && peek8(w + 10) < 3 && (flags() & 1) == 0; ++i)
+    // The speed of the fall before each frame from the jump on.
+    int32_t speed = 256, y = -184;
+    for (int i = 0; i < 40 && peek8(w + 10) < 3 && (flags() & 1) == 0; ++i) {
+      SCOPED_TRACE(i);
+      std::vector<port_test::expected_call> calls;
+      std::vector<field_value> f;
+      if (i == 0) {
+        // The entry: animation 15, the fall's speed and its change, the
+        // floor as the height to reach, not reactive; its first count.
+        calls = {{"func_80048E6C", {w}}};
+        f = {{172, 1, 15}, {10, 1, 1},   {70, 2, 256},  {78, 2, 256},
+             {1256, 2, 0}, {1252, 2, 2}, {1310, 2, 0},  {kFlagWord, 2, 0x2A}};
+      } else if (i < 3) {
+        f = {{1252, 2, uint32_t(2 - i)}};
+      } else {
+        // The jump of 200 (frame 3), then each fall of a sixteenth of the
+        // speed; past the floor it lands there.
+        calls = {{"func_8002FEA4", {w, 0u, uint32_t(speed), 0u}}, {"func_8004B414", {w}}};
+        if (i == 3) {
+          f = {{1252, 2, 0xFFFF}, {172, 1, 17}, {10, 1, 2}, {386, 2, half(-200)}};
+        } else {
+          y += speed / 16;
+        }
+        speed += 256;
+        f.push_back({70, 2, uint32_t(speed)});
+        if (y >= 0) {
+          f.insert(f.end(), {{22, 2, 0}, {32, 4, 0}});
+          if (hp > 0) {
+            f.insert(f.end(), {{172, 1, 16}, {10, 1, 3}, {1252, 2, 16}});
+          } else {
+            calls.push_back({"Sound_call2", {211u, w + 20}});
+            f.push_back({kFlagWord, 2, 0x2F});
+          }
+        } else {
+          f.insert(f.end(), {{22, 2, half(y)}, {32, 4, uint32_t(y) << 16}});
+        }
+      }
+      expect_calls(calls);
+      expect_effect(w, f);
       call(kKnockCeiling, w);
+    }
     EXPECT_EQ(peek_s16(w + 22), 0);
     if (hp > 0) {
       EXPECT_TRUE(sound_ids().empty());
@@ -424,6 +625,20 @@ TEST_F(ClimberTest, TheFrameKeepsLastFramesPlaceAndPicksTheAnimationCall) {
     poke16(w + kFlagWord, 0);
     answer_import("rand", [](const port_test::import_call&) { return 0x5A3Cu; });
     forget_calls();
+    const bool idle = c.routine == kFloorIdle;
+    // The mode's routine, the animation call, the posing and the shadow.
+    expect_calls({{"rand"},
+                  {c.routine, {w}},
+                  idle ? port_test::expected_call{"func_80032304", {w, 0u, 0u}}
+                       : port_test::expected_call{"func_80032538", {w}},
+                  {"func_8003346C", {w}},
+                  {"func_8002C8CC", {w, 128u, 512u, 0u}}});
+    std::vector<field_value> f = start_copies(bytes(w, 1444));
+    f.insert(f.end(), {{173, 1, 9}, {350, 2, 0x4210}, {1250, 2, 0x5A3C}});
+    // The floor idle's entry step: animation 0, step 1, power 0, its timer
+    // 15 counted once.
+    if (idle) f.insert(f.end(), {{172, 1, 0}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 14}});
+    expect_effect(w, f);
     call(kMain, w);
     EXPECT_EQ(bytes(w + 44, 8), bytes(w + 20, 8));
     EXPECT_EQ(bytes(w + 52, 8), bytes(w + 28, 8));
@@ -473,6 +688,18 @@ TEST_F(ClimberTest, ADormantClimberWakesOnlyWithItsScenarioFlag) {
     sub_state(2, 1);
     poke32(w + 1268, 0x08000010);
     forget_calls();
+    // Placed without bit 7 it asks for its scenario flag (301) each time.
+    const bool asks = (c.placement & 0x80) == 0;
+    std::vector<port_test::expected_call> calls = {{"func_8003648C", {w + 1284, w}}};
+    if (asks) calls.push_back({"Sce_flag_test", {301u}});
+    if (c.awake) calls.push_back({"Sound_call2", {160u, w + 20}});
+    calls.push_back({kRoutineA, {w}});
+    expect_calls(calls);
+    // Awake: 16 off, the accumulator 16 lowered by the frame's count.
+    if (c.awake)
+      expect_effect(w, {{110, 2, 84}, {178, 2, 100}, {350, 2, 0x7FFF}, {1258, 2, 15}});
+    else
+      expect_effect(w, {});
     call(kAct, w);
     EXPECT_EQ(peek_s16(w + 110), c.awake ? 84 : 100);
     // The swivel with the player right below: a drop only while awake.
@@ -480,11 +707,26 @@ TEST_F(ClimberTest, ADormantClimberWakesOnlyWithItsScenarioFlag) {
     poke16(w + 1252, 5);
     poke32(w + 128, 0x100);
     poke32(w + 1268, 0);
+    expect_calls(asks ? std::vector<port_test::expected_call>{{"Sce_flag_test", {301u}}}
+                      : std::vector<port_test::expected_call>{});
+    std::vector<field_value> f = {{1252, 2, 4}};
+    if (c.awake) {
+      const std::vector<field_value> d = drop_fields();
+      f.insert(f.end(), d.begin(), d.end());
+    }
+    expect_effect(w, f);
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 9), c.awake ? 4u : 1u);
     // The floor idle: after its entry step, a hit hops only while awake.
     sub_state(0, 0);
     poke32(w + 1268, 0x08000010);
+    expect_calls(asks ? std::vector<port_test::expected_call>{{"Sce_flag_test", {301u}}}
+                      : std::vector<port_test::expected_call>{});
+    // The entry step; awake, the hit starts the hop.
+    if (c.awake)
+      expect_effect(w, {{172, 1, 0}, {9, 1, 10}, {10, 2, 0}, {1256, 2, 0}, {1252, 2, 15}});
+    else
+      expect_effect(w, {{172, 1, 0}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 15}});
     call(kFloorIdle, w);
     EXPECT_EQ(peek8(w + 9), c.awake ? 10u : 0u);
     if (!c.awake) {
@@ -504,6 +746,17 @@ TEST_F(ClimberTest, TheFloorIdleHopsForANearPlayerAfterItsTimer) {
     poke32(w + 128, distance);
     int frames = 0;
     while (peek8(w + 9) == 0 && frames < 40) {
+      SCOPED_TRACE(frames);
+      // The entry (animation 0, timer 15) counts its first frame; the
+      // timer runs down to -1; then a near player starts the hop.
+      std::vector<field_value> f;
+      if (frames == 0)
+        f = {{172, 1, 0}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 14}};
+      else if (frames <= 15)
+        f = {{1252, 2, half(14 - frames)}};
+      else if (distance == 244999u)
+        f = {{9, 1, 10}, {10, 2, 0}};
+      expect_effect(w, f);
       call(kFloorIdle, w);
       ++frames;
     }
@@ -520,6 +773,7 @@ TEST_F(ClimberTest, TheFloorIdleHopsForANearPlayerAfterItsTimer) {
   poke16(w + 1252, 7);
   poke32(w + 128, 0x300000);
   poke16(w + kFlagWord, 0x3E);
+  expect_effect(w, {{1252, 2, 6}, {kFlagWord, 2, 0x3F}});
   call(kFloorIdle, w);
   EXPECT_EQ(flags(), 0x3Fu);
   EXPECT_EQ(peek_s16(w + 1252), 6);
@@ -543,22 +797,49 @@ class ClimberFallTest : public ClimberTest {
     poke8(w + 166, 0);
     poke16(w + kFlagWord, 0x2A);
   }
-  // Calls until the step byte or the finish flag changes; the calls made.
-  int until_step(uint32_t address, uint32_t step, int limit = 100) {
+  // States frame n (from 0) of a run: its calls and its whole effect.
+  using frame_statement = std::function<void(int)>;
+  void state(std::vector<port_test::expected_call> calls, std::vector<field_value> f) {
+    expect_calls(calls);
+    expect_effect(w, f);
+  }
+  // Calls until the step byte or the finish flag changes, each frame
+  // stated; the calls made.
+  int until_step(uint32_t address, uint32_t step, const frame_statement& frame, int limit = 100) {
     int n = 0;
     while (peek8(w + 10) != step && (flags() & 1) == 0 && n < limit) {
+      SCOPED_TRACE(n);
+      frame(n);
       call(address, w);
       ++n;
     }
     return n;
   }
-  int until_finished(uint32_t address, int limit = 100) {
+  int until_finished(uint32_t address, const frame_statement& frame, int limit = 100) {
     int n = 0;
     while ((flags() & 1) == 0 && n < limit) {
+      SCOPED_TRACE(n);
+      frame(n);
       call(address, w);
       ++n;
     }
     return n;
+  }
+  // Frames that only count the step timer down to `last` (at frame n it
+  // holds last + count - 1 - n), then `end` and `end_calls` stated for the
+  // frame after; `each` is every frame's call.
+  frame_statement counting(int32_t last, int count, std::vector<field_value> end,
+                           std::vector<port_test::expected_call> end_calls = {},
+                           std::vector<port_test::expected_call> each = {}) {
+    return [this, last, count, end, end_calls, each](int n) {
+      if (n < count) {
+        state(each, {{1252, 2, half(last + count - 1 - n)}});
+      } else {
+        std::vector<port_test::expected_call> calls = each;
+        calls.insert(calls.end(), end_calls.begin(), end_calls.end());
+        state(calls, end);
+      }
+    };
   }
   std::vector<int32_t> vertical_moves() {
     std::vector<int32_t> out;
@@ -582,6 +863,10 @@ TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
   put_svector(w + 384, 640, -410, -720);
   poke8(w + 173, 3);
   sub_state(4, 0);
+  // The entry: animation 6, the fall's speed and change, the contact
+  // power of row +10, the floor (300) to reach; its first count.
+  state({{"func_80048E6C", {w}}}, {{172, 1, 6}, {10, 1, 1}, {70, 2, 256}, {78, 2, 256},
+                                   {1252, 2, 19}, {1256, 2, 9}, {1310, 2, 300}});
   call(kDrop, w);
   EXPECT_EQ(peek8(w + 172), 6u);
   EXPECT_EQ(peek_s16(w + 70), 256);
@@ -589,14 +874,37 @@ TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
   EXPECT_EQ(peek16(w + 1256), 9u);
   EXPECT_EQ(peek_s16(w + 1310), 300);
   EXPECT_EQ(peek_s16(w + 1252), 19);
-  EXPECT_EQ(1 + until_step(kDrop, 2), 21);
+  // 19 frames of clinging, then the jump of 200.
+  EXPECT_EQ(1 + until_step(kDrop, 2,
+                           counting(0, 19, {{1252, 2, 0xFFFF}, {172, 1, 7}, {10, 1, 2},
+                                            {22, 2, half(-200)}, {386, 2, half(-210)},
+                                            {32, 4, uint32_t(-200) << 16}})),
+            21);
   EXPECT_EQ(peek8(w + 172), 7u);
   EXPECT_EQ(peek_s16(w + 22), -200);
   EXPECT_EQ(peek_s16(w + 386), -210);
   EXPECT_EQ(peek_s32(w + 32), -200 * 65536);
   forget_calls();
   // Falls of 16, 32, ... 128 from -200: the eighth passes the floor.
-  EXPECT_EQ(until_step(kDrop, 3), 8);
+  EXPECT_EQ(until_step(kDrop, 3,
+                       [&](int n) {
+                         // Frame n falls 16 (n + 1) and tests the map; past
+                         // the floor it lands (animation 8, sound 211, the
+                         // landing's first count).
+                         const int32_t v = 256 * (n + 1), q = -200 + 8 * (n + 1) * (n + 2);
+                         std::vector<port_test::expected_call> calls = {
+                             {"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}};
+                         std::vector<field_value> f = {{70, 2, uint32_t(v + 256)}};
+                         if (q < 300) {
+                           f.insert(f.end(), {{22, 2, half(q)}, {32, 4, uint32_t(q) << 16}});
+                         } else {
+                           calls.push_back({"Sound_call2", {211u, w + 20}});
+                           f.insert(f.end(), {{22, 2, 300}, {32, 4, 300u << 16}, {172, 1, 8},
+                                              {10, 1, 3}, {1252, 2, 2}});
+                         }
+                         state(calls, f);
+                       }),
+            8);
   EXPECT_EQ(vertical_moves(), (std::vector<int32_t>{256, 512, 768, 1024, 1280, 1536, 1792, 2048}));
   // The collision sees the first part's height plus this frame's step.
   EXPECT_EQ(seen, (std::vector<int32_t>{-194, -178, -162, -146, -130, -114, -98, -82}));
@@ -605,10 +913,12 @@ TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
   EXPECT_EQ(peek8(w + 172), 8u);
   EXPECT_EQ(peek_s16(w + 1252), 2);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{211, w + 20}}));
-  EXPECT_EQ(until_step(kDrop, 4), 3);
+  EXPECT_EQ(until_step(kDrop, 4, counting(0, 2, {{10, 1, 4}, {1252, 2, 24}})), 3);
   EXPECT_EQ(peek_s16(w + 1252), 24);
   EXPECT_EQ(peek_s16(w + 1302), 0);
-  EXPECT_EQ(until_finished(kDrop), 25);
+  EXPECT_EQ(until_finished(kDrop, counting(0, 24, {{1252, 2, 0xFFFF}, {1302, 2, 120},
+                                                   {kFlagWord, 2, 0x2B}})),
+            25);
   EXPECT_EQ(peek_s16(w + 1302), 120);
   EXPECT_EQ(peek16(w + 1256), 9u);  // the power stays until the next entry step
 }
@@ -631,6 +941,17 @@ TEST_F(ClimberFallTest, TheDropLandsOnTheFloorBit) {
     sub_state(4, 2);
     script = {c.collision};
     forget_calls();
+    // The fall of 16; on the floor bit the landing, sound 211 and step 3's
+    // first frame (3 frames, one counted).
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, 0u, 256u, 0u}},
+                                                   {"func_8004B414", {w}}};
+    std::vector<field_value> f = {{22, 2, half(c.y)}, {32, 4, uint32_t(c.y) << 16}, {70, 2, 512}};
+    if (c.step == 3) {
+      calls.push_back({"Sound_call2", {211u, w + 20}});
+      f.insert(f.end(), {{172, 1, 8}, {10, 1, 3}, {1252, 2, 2}});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(kDrop, w);
     EXPECT_EQ(peek_s16(w + 22), c.y);
     EXPECT_EQ(peek_s32(w + 32), c.y * 65536);
@@ -649,6 +970,11 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   poke16(w + 1256, 9);
   poke8(w + 166, 1);
   sub_state(5, 0);
+  // The entry: animation 10, the rise's speed and change, power 0, the
+  // ceiling (-450) to reach; its first count.
+  state({{"func_80049448", {w}}}, {{172, 1, 10}, {10, 1, 1}, {70, 2, half(-256)},
+                                   {78, 2, half(-256)}, {1256, 2, 0}, {1252, 2, 9},
+                                   {1310, 2, half(-450)}});
   call(kLeapUp, w);
   EXPECT_EQ(peek8(w + 172), 10u);
   EXPECT_EQ(peek_s16(w + 70), -256);
@@ -656,7 +982,16 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   EXPECT_EQ(peek16(w + 1256), 0u);
   EXPECT_EQ(peek_s16(w + 1310), -450);
   EXPECT_EQ(peek_s16(w + 1252), 9);
-  EXPECT_EQ(1 + until_step(kLeapUp, 2), 10);
+  // 8 more frames of crouch, then the jump of 350 with sound 209.
+  EXPECT_EQ(1 + until_step(kLeapUp, 2, [&](int n) {
+              if (n < 8)
+                state({}, {{1252, 2, uint32_t(8 - n)}});
+              else
+                state({{"Sound_call2", {209u, w + 20}}},
+                      {{1252, 2, 0}, {172, 1, 11}, {10, 1, 2}, {22, 2, half(-50)},
+                       {386, 2, half(-60)}, {32, 4, uint32_t(-50) << 16}});
+            }),
+            10);
   EXPECT_EQ(peek8(w + 172), 11u);
   EXPECT_EQ(peek_s16(w + 22), -50);
   EXPECT_EQ(peek_s16(w + 386), -60);
@@ -664,7 +999,26 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{209, w + 20}}));
   forget_calls();
   // Rises of 16, 32, ... 112 from -50: the seventh passes the ceiling.
-  EXPECT_EQ(until_step(kLeapUp, 3), 7);
+  EXPECT_EQ(until_step(kLeapUp, 3,
+                       [&](int n) {
+                         // Frame n rises 16 (n + 1); past the ceiling it
+                         // clings there (animation 12, sound 210) and runs
+                         // step 3's first frame (the step sound, 45 counted once).
+                         const int32_t v = -256 * (n + 1), y = -50 - 8 * (n + 1) * (n + 2);
+                         std::vector<port_test::expected_call> calls = {
+                             {"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}};
+                         std::vector<field_value> f = {{70, 2, half(v - 256)}};
+                         if (y > -450) {
+                           f.insert(f.end(), {{22, 2, half(y)}, {32, 4, uint32_t(y) << 16}});
+                         } else {
+                           calls.insert(calls.end(), {{"Sound_call2", {210u, w + 20}},
+                                                      {"Sound_call2", {212u, w + 20}}});
+                           f.insert(f.end(), {{22, 2, half(-450)}, {32, 4, uint32_t(-450) << 16},
+                                              {172, 1, 12}, {10, 1, 3}, {1252, 2, 44}});
+                         }
+                         state(calls, f);
+                       }),
+            7);
   EXPECT_EQ(vertical_moves(),
             (std::vector<int32_t>{-256, -512, -768, -1024, -1280, -1536, -1792}));
   EXPECT_EQ(seen, (std::vector<int32_t>{-44, -28, -12, 4, 20, 36, 52}));
@@ -673,7 +1027,9 @@ TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
   EXPECT_EQ(peek8(w + 172), 12u);
   EXPECT_EQ(peek_s16(w + 1252), 44);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{210, w + 20}, {212, w + 20}}));
-  EXPECT_EQ(until_finished(kLeapUp), 45);
+  EXPECT_EQ(until_finished(kLeapUp, counting(0, 44, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2B}},
+                                             {}, {{"Sound_call2", {212u, w + 20}}})),
+            45);
   EXPECT_EQ(sounds().size(), 2u + 45u);
   EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{212, w + 20}));
 }
@@ -695,6 +1051,19 @@ TEST_F(ClimberFallTest, TheLeapUpClingsOnTheCeilingBit) {
     sub_state(5, 2);
     script = {c.collision};
     forget_calls();
+    // The rise of 16, the collision at the first part's height less the
+    // step; on the ceiling bit the landing, sound 210 and step 3's first
+    // frame (45 frames, one counted).
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, 0u, uint32_t(-256), 0u}},
+                                                   {"func_8004B414", {w}}};
+    std::vector<field_value> f = {{22, 2, half(c.y)}, {32, 4, uint32_t(c.y) << 16},
+                                  {70, 2, half(-512)}};
+    if (c.step == 3) {
+      calls.push_back({"Sound_call2", {210u, w + 20}});
+      f.insert(f.end(), {{172, 1, 12}, {10, 1, 3}, {1252, 2, 44}});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(kLeapUp, w);
     EXPECT_EQ(peek_s16(w + 22), c.y);
     EXPECT_EQ(peek8(w + 10), c.step);
@@ -716,19 +1085,29 @@ TEST_F(ClimberFallTest, TheFloorKnockBackEndsEarlyWithoutHitPoints) {
     poke16(w + 1256, 9);
     poke16(w + kFlagWord, 0x2E);
     sub_state(6, 0);
+    // The entry: animation 14, power 0, 2 frames, not reactive.
+    state({}, {{172, 1, 14}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 2}, {kFlagWord, 2, 0x2A}});
     call(kKnockFloor, w);
     EXPECT_EQ(peek8(w + 172), 14u);
     EXPECT_EQ(peek16(w + 1256), 0u);
     EXPECT_EQ(peek_s16(w + 1252), 2);
     EXPECT_EQ(flags(), 0x2Au);
-    EXPECT_EQ(until_step(kKnockFloor, 2), 3);
+    EXPECT_EQ(until_step(kKnockFloor, 2, counting(0, 2, {{1252, 2, 16}, {172, 1, 16}, {10, 1, 2}})),
+              3);
     EXPECT_EQ(peek8(w + 172), 16u);
     EXPECT_EQ(peek_s16(w + 1252), 16);
-    EXPECT_EQ(until_step(kKnockFloor, 3), c.frames_of_step2);
+    // Alive: animation 19 for 18 frames; without hit points the timer once
+    // more and done, reactive.
+    const std::vector<field_value> end =
+        c.hp > 0 ? std::vector<field_value>{{172, 1, 19}, {10, 1, 3}, {1252, 2, 18}}
+                 : std::vector<field_value>{{1252, 2, 0xFFFE}, {kFlagWord, 2, 0x2F}};
+    EXPECT_EQ(until_step(kKnockFloor, 3, counting(0, 16, end)), c.frames_of_step2);
     if (c.frames_of_step3 > 0) {
       EXPECT_EQ(peek8(w + 172), 19u);
       EXPECT_EQ(peek_s16(w + 1252), 18);
-      EXPECT_EQ(until_finished(kKnockFloor), c.frames_of_step3);
+      EXPECT_EQ(until_finished(kKnockFloor,
+                               counting(0, 18, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2F}})),
+                c.frames_of_step3);
     }
     EXPECT_EQ(flags(), 0x2Fu);
     EXPECT_EQ(peek_s16(w + 1252), c.timer);
@@ -743,6 +1122,11 @@ TEST_F(ClimberFallTest, TheCeilingKnockBackFallsAndRecovers) {
   poke16(w + 110, 40);
   poke16(w + kFlagWord, 0x2E);
   sub_state(7, 0);
+  // The entry: animation 15, the fall's speed and change, the floor (300)
+  // to reach, not reactive; its first count.
+  state({{"func_80048E6C", {w}}}, {{172, 1, 15}, {10, 1, 1}, {70, 2, 256}, {78, 2, 256},
+                                   {1256, 2, 0}, {1252, 2, 2}, {1310, 2, 300},
+                                   {kFlagWord, 2, 0x2A}});
   call(kKnockCeiling, w);
   EXPECT_EQ(peek8(w + 172), 15u);
   EXPECT_EQ(peek_s16(w + 70), 256);
@@ -752,21 +1136,43 @@ TEST_F(ClimberFallTest, TheCeilingKnockBackFallsAndRecovers) {
   EXPECT_EQ(peek_s16(w + 1252), 2);
   // The frame the timer runs out also jumps and falls its first step.
   forget_calls();
-  EXPECT_EQ(until_step(kKnockCeiling, 2), 3);
+  EXPECT_EQ(until_step(kKnockCeiling, 2,
+                       counting(0, 2,
+                                {{1252, 2, 0xFFFF}, {172, 1, 17}, {10, 1, 2}, {386, 2, half(-210)},
+                                 {22, 2, half(-184)}, {32, 4, uint32_t(-184) << 16}, {70, 2, 512}},
+                                {{"func_8002FEA4", {w, 0u, 256u, 0u}}, {"func_8004B414", {w}}})),
+            3);
   EXPECT_EQ(peek8(w + 172), 17u);
   EXPECT_EQ(peek_s16(w + 386), -210);
   EXPECT_EQ(peek_s16(w + 22), -184);
   EXPECT_EQ(seen, std::vector<int32_t>{-194});
-  EXPECT_EQ(until_step(kKnockCeiling, 3), 7);
+  EXPECT_EQ(until_step(kKnockCeiling, 3,
+                       [&](int n) {
+                         // Frame n falls 16 (n + 2); past the floor it
+                         // lands alive, silently: animation 16 for 17 frames.
+                         const int32_t v = 256 * (n + 2), y = -200 + 8 * (n + 2) * (n + 3);
+                         std::vector<field_value> f = {{70, 2, uint32_t(v + 256)}};
+                         if (y < 300)
+                           f.insert(f.end(), {{22, 2, half(y)}, {32, 4, uint32_t(y) << 16}});
+                         else
+                           f.insert(f.end(), {{22, 2, 300}, {32, 4, 300u << 16}, {172, 1, 16},
+                                              {10, 1, 3}, {1252, 2, 16}});
+                         state({{"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}},
+                               f);
+                       }),
+            7);
   EXPECT_EQ(peek_s16(w + 22), 300);
   EXPECT_EQ(peek_s32(w + 32), 300 * 65536);
   EXPECT_EQ(peek8(w + 172), 16u);
   EXPECT_EQ(peek_s16(w + 1252), 16);
   EXPECT_TRUE(sounds().empty());
-  EXPECT_EQ(until_step(kKnockCeiling, 4), 17);
+  EXPECT_EQ(until_step(kKnockCeiling, 4, counting(0, 16, {{172, 1, 19}, {10, 1, 4}, {1252, 2, 18}})),
+            17);
   EXPECT_EQ(peek8(w + 172), 19u);
   EXPECT_EQ(peek_s16(w + 1252), 18);
-  EXPECT_EQ(until_finished(kKnockCeiling), 19);
+  EXPECT_EQ(until_finished(kKnockCeiling,
+                           counting(0, 18, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2F}})),
+            19);
   EXPECT_EQ(flags(), 0x2Fu);
 }
 
@@ -793,27 +1199,76 @@ TEST_F(ClimberFallTest, TheHopKnockBackRisesFallsAndLands) {
     sub_state(8, 0);
     script = c.script;
     forget_calls();
+    // The entry: animation 18, power 0, 9 frames, not reactive, the floor
+    // (400) to reach; the hop's first frame: a rise of 32.
+    state({{"func_80048E6C", {w}},
+           {"func_8002FEA4", {w, 0u, uint32_t(-512), 0u}},
+           {"func_8004B414", {w}}},
+          {{172, 1, 18}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 8}, {kFlagWord, 2, 0x2A},
+           {1310, 2, 400}, {70, 2, half(-4)}, {22, 2, 268}});
     call(kKnockHop, w);
     EXPECT_EQ(peek8(w + 172), 18u);
     EXPECT_EQ(flags(), 0x2Au);
     EXPECT_EQ(peek_s16(w + 1310), 400);
     EXPECT_EQ(peek_s16(w + 70), -4);
-    EXPECT_EQ(1 + until_step(kKnockHop, 2), c.frames);
+    int32_t y = 268;
+    const bool strikes = !c.script.empty();
+    EXPECT_EQ(1 + until_step(kKnockHop, 2, [&](int n) {
+                // Hop frame h moves (5 - h) x 8; when the hop is over or the
+                // ceiling is struck, the fall starts at once at speed 256.
+                const int32_t h = 8 - n;
+                std::vector<port_test::expected_call> calls;
+                std::vector<field_value> f;
+                if (h > 0) {
+                  calls = {{"func_8002FEA4", {w, 0u, uint32_t((5 - h) * 128), 0u}},
+                           {"func_8004B414", {w}}};
+                  y += (5 - h) * 8;
+                  f.push_back({1252, 2, uint32_t(h - 1)});
+                } else {
+                  f.push_back({1252, 2, 0xFFFF});
+                }
+                if (h == 0 || (strikes && n == 0)) {
+                  calls.insert(calls.end(),
+                               {{"func_8002FEA4", {w, 0u, 256u, 0u}}, {"func_8004B414", {w}}});
+                  y += 16;
+                  f.insert(f.end(), {{172, 1, 17}, {10, 1, 2}, {70, 2, 512}, {78, 2, 256}});
+                } else {
+                  f.push_back({70, 2, half(5 - h)});
+                }
+                f.push_back({22, 2, half(y)});
+                state(calls, f);
+              }),
+              c.frames);
     EXPECT_EQ(vertical_moves(), c.moves);
     EXPECT_EQ(peek8(w + 172), 17u);
     EXPECT_EQ(peek_s16(w + 70), 512);
     EXPECT_EQ(peek_s16(w + 78), 256);
     // Back at the floor: landed alive, animation 16, no sound.
-    until_step(kKnockHop, 3);
+    int32_t speed = 512;
+    until_step(kKnockHop, 3, [&](int) {
+      // The fall speeds up by 16 a frame; at the floor it lands alive.
+      y += speed / 16;
+      std::vector<field_value> f = {{70, 2, uint32_t(speed + 256)}};
+      if (y < 400)
+        f.push_back({22, 2, half(y)});
+      else
+        f.insert(f.end(), {{22, 2, 400}, {32, 4, 400u << 16}, {172, 1, 16}, {10, 1, 3},
+                           {1252, 2, 16}});
+      state({{"func_8002FEA4", {w, 0u, uint32_t(speed), 0u}}, {"func_8004B414", {w}}}, f);
+      speed += 256;
+    });
     EXPECT_EQ(peek_s16(w + 22), 400);
     EXPECT_EQ(peek_s32(w + 32), 400 * 65536);
     EXPECT_EQ(peek_s16(w + 386), 290);
     EXPECT_EQ(peek8(w + 172), 16u);
     EXPECT_EQ(peek_s16(w + 1252), 16);
     EXPECT_TRUE(sounds().empty());
-    EXPECT_EQ(until_step(kKnockHop, 4), 17);
+    EXPECT_EQ(until_step(kKnockHop, 4, counting(0, 16, {{172, 1, 19}, {10, 1, 4}, {1252, 2, 18}})),
+              17);
     EXPECT_EQ(peek8(w + 172), 19u);
-    EXPECT_EQ(until_finished(kKnockHop), 19);
+    EXPECT_EQ(until_finished(kKnockHop,
+                             counting(0, 18, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2F}})),
+              19);
     EXPECT_EQ(flags(), 0x2Fu);
   }
 }
@@ -828,6 +1283,13 @@ TEST_F(ClimberFallTest, ALethalHopKnockBackLandsWith211) {
   poke16(w + 78, 256);
   poke16(w + 1310, 300);
   sub_state(8, 2);
+  // The fall of 32 passes the floor: landed, the first part with it, done
+  // and reactive, sound 211.
+  expect_calls({{"func_8002FEA4", {w, 0u, 512u, 0u}},
+                {"func_8004B414", {w}},
+                {"Sound_call2", {211u, w + 20}}});
+  expect_effect(w, {{22, 2, 300}, {32, 4, 300u << 16}, {70, 2, 768}, {386, 2, 300},
+                    {1248, 2, 0x2F}});
   call(kKnockHop, w);
   EXPECT_EQ(peek_s16(w + 22), 300);
   EXPECT_EQ(peek_s16(w + 386), 300);
@@ -846,6 +1308,15 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x320u; });
   sub_state(10, 0);
   forget_calls();
+  // The entry: animation 7, the whole angle to the player, sound 209, the
+  // floor (300) to reach; the first frame turns a sixteenth and rises 32.
+  state({{"func_80031BEC", {w + 20, kPl0Pos, 4000u, 2048u}},
+         {"Sound_call2", {209u, w + 20}},
+         {"func_80048E6C", {w}},
+         {"func_8002FEA4", {w, 0u, uint32_t(-512), 0u}},
+         {"func_8004B414", {w}}},
+        {{172, 1, 7}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 16}, {78, 2, 64}, {70, 2, half(-448)},
+         {102, 2, 50}, {1310, 2, 300}, {86, 2, 4050}, {22, 2, 268}});
   call(kHop, w);
   EXPECT_EQ(args_of("func_80031BEC", 4),
             (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 4000, 2048}}));
@@ -857,7 +1328,27 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{209, w + 20}}));
   EXPECT_EQ(peek_s16(w + 86), (4000 + 50) & 0xFFF);
   EXPECT_EQ(peek_s16(w + 70), -448);
-  EXPECT_EQ(1 + until_step(kHop, 2), 17);
+  int32_t y = 268;
+  EXPECT_EQ(1 + until_step(kHop, 2, [&](int n) {
+              // Frame k turns a sixteenth more and moves by its speed, which
+              // slows by 64; at the floor it lands (animation 8, sound 211,
+              // 13 frames counted once).
+              const int32_t k = n + 1, v = -512 + 64 * k;
+              y += v / 16;
+              std::vector<port_test::expected_call> calls = {
+                  {"func_8002FEA4", {w, 0u, uint32_t(v), 0u}}, {"func_8004B414", {w}}};
+              std::vector<field_value> f = {{86, 2, uint32_t((4000 + 50 * (k + 1)) & 0xFFF)},
+                                            {70, 2, half(v + 64)}};
+              if (y < 300) {
+                f.push_back({22, 2, half(y)});
+              } else {
+                calls.push_back({"Sound_call2", {211u, w + 20}});
+                f.insert(f.end(), {{22, 2, 300}, {32, 4, 300u << 16}, {172, 1, 8}, {10, 1, 2},
+                                   {1252, 2, 12}});
+              }
+              state(calls, f);
+            }),
+            17);
   EXPECT_EQ(vertical_moves().front(), -512);
   EXPECT_EQ(vertical_moves().back(), 512);
   EXPECT_EQ(peek_s16(w + 86), (4000 + 17 * 50) & 0xFFF);
@@ -865,7 +1356,7 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   EXPECT_EQ(peek8(w + 172), 8u);
   EXPECT_EQ(peek_s16(w + 1252), 12);
   EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{211, w + 20}));
-  EXPECT_EQ(until_finished(kHop), 13);
+  EXPECT_EQ(until_finished(kHop, counting(0, 12, {{1252, 2, 0xFFFF}, {kFlagWord, 2, 0x2B}})), 13);
 }
 
 // Stage 13's copies run on its own tables: the collision record, the
@@ -875,12 +1366,17 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   stage(1);
   // Set-up: this stage's collision record.
   poke8(w + 3, 0x80);
+  expect_calls(setup_calls(false));
+  expect_effect(w, setup_fields(1, -400, 0x8011860C, 0));
   call(0x801119CC, w);
   EXPECT_EQ(peek32(w + 120), 0x8011860Cu);
   // The act: this stage's sub-state table.
   put_words(0x801185DC, {kRoutineA, kRoutineA, kRoutineB});
   sub_state(2, 1);
   forget_calls();
+  // The target check (out of range), no blow, this stage's row 2.
+  expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineB, {w}}});
+  expect_effect(w, {});
   call(0x80111B50, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   // The choice: this stage's weights 16, 0, 0 crawl straight (stage 00's,
@@ -888,6 +1384,7 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   put_words(0x80118628, {16});
   poke16(w + 102, 99);
   poke16(w + 1250, 0x000B);
+  expect_effect(w, {{9, 1, 2}, {102, 2, 0}});
   call(0x8011341C, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek_s16(w + 102), 0);
@@ -896,6 +1393,10 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   fill(0x80118D2C, 6, 0x77);
   also_writes(0x80118D2C, 6);  // this stage's return target point
   sub_state(11, 0);
+  // The return's entry: animation 4, its timer 15, not reactive, the turn
+  // toward this stage's target point.
+  expect_calls({{"func_80031BEC", {w + 20, 0x80118D2Cu, 0u, 128u}}});
+  expect_effect(w, {{10, 1, 1}, {172, 1, 4}, {1252, 2, 15}, {1256, 2, 0}, {kFlagWord, 2, 0x2A}});
   call(0x801131F8, w);
   EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),
             (std::vector<int32_t>{320, 0, -670}));
@@ -953,6 +1454,30 @@ TEST_F(ClimberTest, TheCrawlTurnsAboutAtWallsAndLedgesAndDropsWhenNear) {
     put_svector(w + 44, 500, -400, 600);
     for (uint32_t i = 0; i < 16; ++i) poke8(w + 52 + i, 0x40 + i);
     for (uint32_t i = 0; i < 16; ++i) poke8(w + 28 + i, 0x90 + i);
+    // The walk step, the map test and the step sound; a drop first for a
+    // near player or a hit.
+    std::vector<port_test::expected_call> calls;
+    if (r.walked)
+      calls = {{"func_8002FEA4", {w, 112u, 0u, 0u}},
+               {"func_8004B414", {w}},
+               {"Sound_call2", {213u, w + 20}}};
+    expect_calls(calls);
+    std::vector<field_value> f;
+    if (r.sub_after == 4) {
+      f = drop_fields();
+    } else {
+      f = {{10, 1, r.step_after}, {172, 1, r.anim}};
+    }
+    f.insert(f.end(), {{1252, 2, half(r.timer_after)}, {86, 2, half(r.heading)},
+                       {kFlagWord, 2, r.finished ? 0x2Bu : 0x2Au},
+                       {1256, 2, r.step == 0 ? 0u : 9u}});
+    if (r.restored) {
+      const std::vector<field_value> back = restored_fields();
+      f.insert(f.end(), back.begin(), back.end());
+    } else if (r.walked) {
+      f.push_back({22, 2, half(-400 + r.jump)});
+    }
+    expect_effect(w, f);
     call(kCrawl, w);
     EXPECT_EQ(peek8(w + 9), r.sub_after);
     EXPECT_EQ(peek8(w + 10), r.step_after);
@@ -1017,6 +1542,8 @@ TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
   put(1300, 8, 0);
   put(1308, 2, 1777);
   put(1310, 2, uint32_t(-400));
+  expect_calls(setup_calls(false));
+  expect_effect(w, setup_fields(1, -400));
   call(kInit, w);
   const std::vector<uint8_t> after = bytes(w, 1444);
   for (uint32_t i = 0; i < 1444; ++i) {
@@ -1044,6 +1571,9 @@ TEST_F(ClimberTest, TheSwivelsLengthAndStepComeFromTheRandomWord) {
     poke32(w + 128, 0x300000);
     poke8(w + 172, 9);
     poke16(w + 1256, 9);
+    expect_effect(w, {{172, 1, 1}, {10, 1, 1}, {1256, 2, 0}, {1254, 2, half(r.length)},
+                      {1306, 2, half(r.step)}, {1252, 2, half(r.length - 1)},
+                      {1304, 2, uint32_t((1000 + r.step) & 0xFFF)}});
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 172), 1u);
     EXPECT_EQ(peek8(w + 10), 1u);
@@ -1086,6 +1616,14 @@ TEST_F(ClimberTest, TheSwivelTurnsAndRestsFourTimesBeforeItIsDone) {
     poke16(w + 1306, 512);
     poke32(w + 128, 0x300000);
     poke32(w + 1268, 0);
+    // A dormant climber asks for its scenario flag (+1308 = 0) at the
+    // rest's end and for the drop test.
+    if (c.placement == 0)
+      expect_calls({{"Sce_flag_test", {0u}}, {"Sce_flag_test", {0u}}});
+    expect_effect(w, {{10, 1, c.step_after}, {11, 1, c.turns_after},
+                      {1252, 2, uint32_t(uint16_t(c.timer_after))},
+                      {1304, 2, c.step == 1 ? 612u : 100u},
+                      {kFlagWord, 2, c.finished ? 0x2Fu : 0x2Eu}});
     call(kSwivel, w);
     EXPECT_EQ(peek8(w + 10), c.step_after);
     EXPECT_EQ(peek8(w + 11), c.turns_after);
@@ -1108,6 +1646,11 @@ TEST_F(ClimberTest, TheTargetCheckRunsOnlyWhileTheClimberChecks) {
     poke16(w + kFlagWord, 0x10 | checking);
     put_svector(w + 20, 10, -400, 10);
     sub_state(1, 2);
+    std::vector<port_test::expected_call> calls;
+    if (checking) calls.push_back({"func_8003648C", {w + 1284, w}});
+    calls.push_back({kRoutineA, {w}});
+    expect_calls(calls);
+    expect_effect(w, {{kFlagWord, 2, checking ? 0x30u : 0u}});
     call(kAct, w);
     EXPECT_EQ(calls_of("func_8003648C").size(), checking ? 1u : 0u);
     EXPECT_EQ(flags() & 0x10, checking ? 0x10u : 0u);
@@ -1135,6 +1678,16 @@ TEST_F(ClimberTest, AVolleyFiresItsRowsCountOfShots) {
     poke8(w + 11, c.fired);
     put_svector(w + 20, 510, -400, 610);
     put_svector(w + 44, 510, -400, 610);
+    expect_calls({{"func_80031518"},
+                  {"Sound_call2", {178u, w + 20}},
+                  {"func_80031BEC", {w + 20, kPl0Pos, 0u, 32u}},
+                  {"func_8002FEA4", {w, 256u, 0u, 0u}},
+                  {"func_8004B414", {w}}});
+    expect_effect(w, {{1300, 2, c.cool_after}, {11, 1, c.fired_after}, {102, 2, 0}});
+    // The shot at the first part (the origin here), 96 lower.
+    expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {20, 2, 0}, {22, 2, 96}, {24, 2, 0}, {26, 2, 0},
+                          {28, 4, 0}, {32, 4, 96u << 16}, {36, 4, 0}, {100, 2, 0}, {156, 4, 0},
+                          {160, 4, 0}});
     call(kChase, w);
     EXPECT_EQ(peek8(kShot + 2), 6u);
     EXPECT_EQ(peek16(w + 1300), c.cool_after);
@@ -1174,6 +1727,12 @@ TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
     sub_state(9, 0);
     poke16(w + 86, 2000);
     poke8(w + 166, 1);
+    // The whole angle to the player, a sixteenth of it this frame, the
+    // step sound.
+    expect_calls({{"func_80031BEC", {w + 20, kPl0Pos, 2000u, 2048u}},
+                  {"Sound_call2", {213u, w + 20}}});
+    expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1256, 2, 0}, {1252, 2, 15},
+                      {102, 2, half(angle / 16)}, {86, 2, half(2000 + angle / 16)}});
     call(kTurn, w);
     EXPECT_EQ(args_of("func_80031BEC", 4),
               (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 2000, 2048}}));
@@ -1183,6 +1742,13 @@ TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
     EXPECT_EQ(peek_s16(w + 1252), 15);
     int frames = 1;
     while ((flags() & 1) == 0 && frames < 40) {
+      SCOPED_TRACE(frames);
+      // Frame k turns on by a sixteenth; the 16th finds its timer at 1 and ends.
+      const int32_t k = frames + 1;
+      std::vector<field_value> f = {{1252, 2, uint32_t(16 - k)}, {86, 2, half(2000 + k * angle / 16)}};
+      if (k == 16) f.push_back({kFlagWord, 2, 1});
+      expect_calls({{"Sound_call2", {213u, w + 20}}});
+      expect_effect(w, f);
       call(kTurn, w);
       ++frames;
     }
@@ -1238,6 +1804,32 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
     poke16(w + 86, 100);
     put_svector(w + 20, 510, -400, 610);
     put_svector(w + 44, 500, -400, 600);
+    // The shot (no volley: 120 frames), else the drop; the turn of -32, the
+    // walk step, the map test and the step sound; a wall sends it to the
+    // turn, a ledge puts it back.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (r.shot) {
+      calls = {{"func_80031518"}, {"Sound_call2", {178u, w + 20}}};
+      f = {{1300, 2, 120}, {11, 1, 0}};
+      expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {22, 2, 96}, {32, 4, 96u << 16}});
+    }
+    if (r.walked) {
+      calls.insert(calls.end(), {{"func_80031BEC", {w + 20, kPl0Pos, 100u, 32u}},
+                                 {"func_8002FEA4", {w, 256u, 0u, 0u}},
+                                 {"func_8004B414", {w}},
+                                 {"Sound_call2", {213u, w + 20}}});
+      f.insert(f.end(), {{102, 2, half(-32)}, {86, 2, 68}});
+      if (r.restored) {
+        const std::vector<field_value> back = restored_fields();
+        f.insert(f.end(), back.begin(), back.end());
+      }
+    }
+    if (r.sub_after == 4) f = drop_fields();
+    if (r.sub_after == 9) f.insert(f.end(), {{9, 1, 9}, {10, 2, 0}, {172, 1, 5}});
+    if (r.finished) f = {{kFlagWord, 2, 0x2B}, {172, 1, 5}};
+    expect_calls(calls);
+    expect_effect(w, f);
     call(kChase, w);
     EXPECT_EQ(peek8(w + 9), r.sub_after);
     EXPECT_EQ(peek8(w + 172), r.anim);
@@ -1264,6 +1856,10 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
 // entry step asks for its first animation and moves to step 1.
 TEST_F(ClimberTest, Stage13sSubStateRowsStartTheirAnimations) {
   load(&q5_st13::kModule);
+  calls_not_stated("stage 13's copies of the entry steps, damage and release; the stage 00 "
+                   "cases state their calls");
+  effects_not_stated("stage 13's copies of the entry steps, damage and release; the stage 00 "
+                     "cases state their effects");
   const struct {
     const char* what;
     uint32_t entry, sub, anim;

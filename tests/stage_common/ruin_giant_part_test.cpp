@@ -40,8 +40,9 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
   PartTest() : cp(GetParam()) {
     load(cp.module);
     also_writes(cp.scratch, 48);
-    for (const char* quiet : {"rand", "RotMatrix", "func_800398E0", "func_8002C8CC"})
+    for (const char* quiet : {"RotMatrix", "func_800398E0", "func_8002C8CC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x7A5C1234u; });
     answer_import("func_8003430C", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return collision; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
@@ -74,6 +75,42 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
   }
   std::vector<int32_t> pos() { return {peek_s16(w + 20), peek_s16(w + 22), peek_s16(w + 24)}; }
 
+  static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  static void add(std::vector<field_value>& f, const std::vector<field_value>& more) {
+    f.insert(f.end(), more.begin(), more.end());
+  }
+  // The place x, y, z (+20..+25) and its 16.16 copy +28..+39.
+  static std::vector<field_value> place(int32_t x, int32_t y, int32_t z) {
+    return {{20, 2, half(x)},           {22, 2, half(y)},           {24, 2, half(z)},
+            {28, 4, uint32_t(x) << 16}, {32, 4, uint32_t(y) << 16}, {36, 4, uint32_t(z) << 16}};
+  }
+  // What the main routine's every frame stores: the start copies, the
+  // colour, the random halfword (the low half of rand's 0x7A5C1234).
+  std::vector<field_value> frame_fields(const std::vector<uint8_t>& before, uint32_t colour) {
+    std::vector<field_value> f = start_copies(before);
+    add(f, {{180, 4, colour}, {190, 2, 0x1234}});
+    return f;
+  }
+  // Riding visible on joint 2: the joint's place as its place and drawing
+  // place (+172, the joint number in +178), the joint's 32 matrix bytes.
+  std::vector<field_value> riding() {
+    std::vector<field_value> f = place(100, -300, 200);
+    add(f, {{26, 2, 0}, {172, 2, 100}, {174, 2, half(-300)}, {176, 2, 200}, {178, 2, 2}});
+    for (uint32_t k = 0; k < 8; ++k) f.push_back({140 + 4 * k, 4, 0x1000 + k});
+    return f;
+  }
+  // A landing's dust at the place (x, y, z).
+  void expect_dust(int32_t x, int32_t y, int32_t z) {
+    expect_effect(effect, {{0, 1, 7}, {2, 2, 0x0080}, {56, 2, half(x)}, {58, 2, half(y)},
+                           {60, 2, half(z)}, {62, 2, 0}});
+  }
+  // The pass test of the flight: from the player's 16.16 place and facing,
+  // within 1024 of the part's facing.
+  port_test::expected_call pass_test() {
+    return {"func_80031E60",
+            {0x800B51CCu, peek16(0x800B5206), 2048u, w + 28, peek16(w + 86), 1024u}};
+  }
+
   uint32_t giant = 0, w = 0;
   uint32_t collision = 0, effect = 0, passed = 0;
 
@@ -81,6 +118,12 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
 };
 
 TEST_P(PartTest, AVisibleRidingPartFollowsItsJointAndAnInvisibleOneStaysPut) {
+  // The random word and the riding sub-state's routine; the joint's place
+  // and matrix.
+  std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
+  add(f, riding());
+  expect_calls({{"rand"}, {kRoutineA, {w}}});
+  expect_effect(w, f);
   call(cp.main, w);
   EXPECT_EQ(pos(), (std::vector<int32_t>{100, -300, 200}));
   EXPECT_EQ(peek_s32(w + 32), -300 * 65536);
@@ -88,6 +131,8 @@ TEST_P(PartTest, AVisibleRidingPartFollowsItsJointAndAnInvisibleOneStaysPut) {
   EXPECT_EQ(peek16(w + 178), 2u);
   poke8(w, 1);  // invisible
   put_svector(w + 20, 7, 8, 9);
+  expect_calls({{"rand"}, {kRoutineA, {w}}});
+  expect_effect(w, frame_fields(bytes(w, 268), 0x808080));
   call(cp.main, w);
   EXPECT_EQ(pos(), (std::vector<int32_t>{7, 8, 9}));
 }
@@ -99,6 +144,14 @@ TEST_P(PartTest, APartOffTheGiantPosesItsOwnMatrix) {
   put_svector(w + 20, 7, 8, 9);
   put_svector(w + 84, 0x11, 0x33, 0x22);
   forget_calls();
+  // The matrix from the scratch angles, drawn at one eighth.
+  expect_calls({{"rand"},
+                {kRoutineA, {w}},
+                {"RotMatrix", {cp.scratch, w + 140}},
+                {"ScaleMatrix", {w + 140, cp.scratch + 8}}});
+  std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
+  add(f, {{172, 2, 7}, {174, 2, 8}, {176, 2, 9}, {178, 2, 2}});
+  expect_effect(w, f);
   call(cp.main, w);
   const auto rot = calls_of("RotMatrix");
   ASSERT_EQ(rot.size(), 1u);
@@ -115,10 +168,20 @@ TEST_P(PartTest, AFlashLastsOneFrameAndTheTopClearsTheHitWord) {
   poke8(w + 8, 1);
   poke8(w + 14, 0x20);
   poke32(w + 208, 0x02000005);
+  // The mode's routine (the main routine, riding), then the hit word cleared.
+  std::vector<field_value> f = frame_fields(bytes(w, 268), 0xFFFFFF);
+  add(f, riding());
+  add(f, {{14, 1, 0}, {208, 4, 0}});
+  expect_calls({{cp.main, {w}}});
+  expect_effect(w, f);
   call(cp.top, w);
   EXPECT_EQ(peek32(w + 180), 0xFFFFFFu);
   EXPECT_EQ(peek8(w + 14), 0u);
   EXPECT_EQ(peek32(w + 208), 0u);
+  f = frame_fields(bytes(w, 268), 0x808080);
+  add(f, riding());
+  expect_calls({{cp.main, {w}}});
+  expect_effect(w, f);
   call(cp.top, w);
   EXPECT_EQ(peek32(w + 180), 0x808080u);
 }
@@ -135,6 +198,14 @@ TEST_P(PartTest, ADamageablePartHandlesItsHitInItsFrame) {
     poke16(w + 110, 100);
     poke32(w + 180, 0x808080);
     poke32(w + 208, 0x08000030);
+    std::vector<port_test::expected_call> calls = {{"rand"}};
+    if (damageable) calls.push_back({"Sound_call2", {160u, w + 20}});
+    calls.push_back({kRoutineA, {w}});
+    expect_calls(calls);
+    std::vector<field_value> f = frame_fields(bytes(w, 268), damageable ? 0xFFFFFF : 0x808080);
+    add(f, riding());
+    f.push_back({110, 2, damageable ? 52u : 100u});
+    expect_effect(w, f);
     call(cp.main, w);
     EXPECT_EQ(peek_s16(w + 110), damageable ? 52 : 100);
     EXPECT_EQ(peek32(w + 180), damageable ? 0xFFFFFFu : 0x808080u);
@@ -152,6 +223,21 @@ TEST_P(PartTest, TheShadowAndSegmentUseThePointAhead) {
     shadow_at = {peek_s16(c.args[0] + 20), peek_s16(c.args[0] + 22)};
     return 0u;
   });
+  // Its own matrix; the shadow and the segment each from the point ahead,
+  // the segment at power 32 with the part's slot id 35.
+  expect_calls({{"rand"},
+                {kRoutineA, {w}},
+                {"RotMatrix", {cp.scratch, w + 140}},
+                {"ScaleMatrix", {w + 140, cp.scratch + 8}},
+                {"func_8002FEA4", {w, 6144u, 0u, 0u}},
+                {"func_8002C8CC", {w, 48u, 512u, 0u}},
+                {"func_8002FEA4", {w, 6144u, 0u, 0u}},
+                {"func_8003430C", {w + 200, 80u, w + 20, 64u, 512u, 0xA000u, 35u, w + 208,
+                                   0x09880020u, 0x800000u, 0u}}});
+  std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
+  add(f, {{172, 2, 10}, {174, 2, 20}, {176, 2, 30}, {178, 2, 2},
+          {200, 2, 394}, {202, 2, 20}, {204, 2, 30}, {206, 2, peek16(w + 26)}});
+  expect_effect(w, f);
   call(cp.main, w);
   EXPECT_EQ(shadow_at, (std::vector<int32_t>{394, 20}));
   EXPECT_EQ(pos(), (std::vector<int32_t>{10, 20, 30}));
@@ -168,6 +254,15 @@ TEST_P(PartTest, AFinishedSubStateReturnsToRidingStateZeroAtOnce) {
   poke8(w + 9, 3);
   poke8(w + 10, 3);
   poke16(w + 192, 0);
+  // x and z scales of 4096, so that the stretch's scaling keeps the joint's matrix.
+  put_words(w + 244, {4096, 0x1111, 4096});
+  // The stretch's last step resets the y scale and finishes; the main
+  // routine returns to sub-state 0 at once.
+  std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
+  add(f, riding());
+  add(f, {{9, 1, 0}, {10, 2, 0}, {192, 2, 0xFFFF}, {248, 4, 4096}});
+  expect_calls({{"rand"}, {cp.pulse, {w}}});
+  expect_effect(w, f);
   call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek16(w + 10), 0u);
@@ -185,6 +280,19 @@ TEST_P(PartTest, TheHopAimsBesideThePlayerOnItsSide) {
     poke8(w + 14, side);
     poke8(w + 10, 0);
     forget_calls();
+    // The heading from the player, the player moved to the side, the
+    // heading to the target, then the first flight frame's map test.
+    expect_calls({{"func_80031198", {kPlayerPos, w + 20}},
+                  {"func_8002FEA4", {0x800B51B0u, 0u, 0u, side ? 2048u : uint32_t(-2048)}},
+                  {"func_80031198", {w + 20, kPlayerPos}},
+                  {"func_8004B414", {w}}});
+    const int32_t vz = (640 + (side ? 128 : -128)) / 32;
+    // Facing the target, velocity 1/32 of the way, no longer riding with
+    // the shadow ahead; flight frame f = 21: step -8, timer 20.
+    std::vector<field_value> f = place(0, -8, vz);
+    add(f, {{10, 1, 1}, {68, 2, 0}, {70, 2, half(-8)}, {72, 2, half(vz)}, {84, 2, 0},
+            {86, 2, 1024}, {88, 2, 3072}, {188, 2, 0x40}, {192, 2, 20}, {196, 1, 0}});
+    expect_effect(w, f);
     call(cp.hop, w);
     const auto moves = args_of("func_8002FEA4", 4);
     ASSERT_FALSE(moves.empty());
@@ -202,6 +310,20 @@ TEST_P(PartTest, ContactInTheHopsFirstFrameLandsItDone) {
   effect = 0x800A3B40 + 72 * 6;
   collision = 0x0100;  // a wall
   poke8(w + 10, 0);
+  put_svector(kPlayerPos, 0, 0, 0);
+  // The aim (the target 128 to the player's other side), the first flight
+  // frame meets the wall: the dust, the part 256 on along its facing.
+  expect_calls({{"func_80031198", {kPlayerPos, w + 20}},
+                {"func_8002FEA4", {0x800B51B0u, 0u, 0u, uint32_t(-2048)}},
+                {"func_80031198", {w + 20, kPlayerPos}},
+                {"func_8004B414", {w}},
+                {"func_80031618"},
+                {"func_8002FEA4", {w, 4096u, 0u, 0u}}});
+  std::vector<field_value> f = place(256, -8, -4);
+  add(f, {{0, 1, 1}, {10, 1, 2}, {14, 1, 1}, {68, 2, 0}, {70, 2, half(-8)}, {72, 2, half(-4)},
+          {84, 2, 0}, {86, 2, 1024}, {88, 2, 3072}, {188, 2, 0x01}, {192, 2, 20}, {196, 1, 0}});
+  expect_effect(w, f);
+  expect_dust(256, -8, -4);
   call(cp.hop, w);
   EXPECT_EQ(peek8(w + 10), 2u);
   EXPECT_EQ(peek8(w) & 2, 0u);
@@ -239,9 +361,22 @@ TEST_P(PartTest, TheHopFliesOnAndLandsOnContact) {
     poke16(w + 192, 10);
     poke8(w + 211, c.hit_top);
     collision = c.collision;
-    call(cp.hop, w);
     const int32_t x = c.step == 1 ? 105 : 100, y = c.step == 1 ? -200 + 14 : -200,
                   z = c.step == 1 ? 293 : 300;
+    std::vector<port_test::expected_call> calls;
+    if (c.step == 1) calls.push_back({"func_8004B414", {w}});
+    if (c.lands) calls.insert(calls.end(), {{"func_80031618"}, {"func_8002FEA4", {w, 4096u, 0u, 0u}}});
+    expect_calls(calls);
+    // Step 1's flight frame f = 10 (timer 9, step 14), then the landing:
+    // 256 on along x, hidden, done, the flags but 0x80 and 0x20 cleared.
+    std::vector<field_value> f = place(c.lands ? x + 256 : x, y, z);
+    if (c.step == 1) add(f, {{192, 2, 9}, {70, 2, 14}});
+    if (c.lands) {
+      add(f, {{0, 1, 1}, {10, 1, 2}, {14, 1, 0x41}, {188, 2, 0x00A1}});
+      expect_dust(x + 256, y, z);
+    }
+    expect_effect(w, f);
+    call(cp.hop, w);
     if (c.step == 1) {
       EXPECT_EQ(peek_s16(w + 192), 9);
       EXPECT_EQ(peek_s16(w + 70), 14);
@@ -275,14 +410,26 @@ TEST_P(PartTest, TheDropLandsOnContactAndThePulseIgnoresLaterSteps) {
     effect = 0x800A3B40 + 72 * 6;
     fill_pattern(effect, 72);
     put_svector(w + 20, 100, -200, 300);
+    poke32(w + 32, uint32_t(-200) << 16);
     poke8(w, 3);
     poke8(w + 10, step);
     poke8(w + 14, 0);
     poke16(w + 192, 20);
     poke8(w + 211, 0);
     collision = 0x1000;
-    call(cp.drop, w);
     const int32_t y = step == 1 ? -200 + 66 - 40 : -200;  // m = 20: 26 down
+    std::vector<port_test::expected_call> calls;
+    if (step == 1) calls.push_back({"func_8004B414", {w}});
+    calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    // Step 1 falls m = 20 (timer 19, step 26) and meets the floor; the
+    // landing hides the part and marks it done, its flags but the finish bit cleared.
+    std::vector<field_value> f = {{0, 1, 1}, {10, 1, 2}, {14, 1, 1}, {188, 2, 0x01},
+                                  {22, 2, half(y)}, {32, 4, uint32_t(y) << 16}};
+    if (step == 1) add(f, {{192, 2, 19}, {70, 2, 26}});
+    expect_effect(w, f);
+    expect_dust(100, y, 300);
+    call(cp.drop, w);
     EXPECT_EQ(peek8(w + 10), 2u);
     expect_svector(effect + 56, 100, y, 300);
     EXPECT_EQ(pos(), (std::vector<int32_t>{100, y, 300}));
@@ -293,6 +440,8 @@ TEST_P(PartTest, TheDropLandsOnContactAndThePulseIgnoresLaterSteps) {
   forget_calls();
   poke8(w + 10, 4);
   put_words(w + 244, {0x1111, 0x2222, 0x3333});
+  expect_calls({{"ScaleMatrix", {w + 140, w + 244}}});
+  expect_effect(w, {});
   call(cp.pulse, w);
   EXPECT_EQ(words(w + 244, 3), (std::vector<uint32_t>{0x1111, 0x2222, 0x3333}));
   EXPECT_EQ(names(), std::vector<std::string>{"ScaleMatrix"});
@@ -316,6 +465,19 @@ TEST_P(PartTest, TheLeapLeavesATrailEveryOtherFrame) {
     poke16(w + 192, 5);
     poke16(w + 194, c.counter);
     poke8(w + 211, 0);
+    // The shake (count 4, even: -64), then the trail's allocation on even
+    // counters and its place 48 behind.
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, uint32_t(-64), 0u, 0u}}};
+    if (c.counter % 2 == 0) calls.push_back({"func_80031618"});
+    if (c.trail) calls.push_back({"func_8002FEA4", {w, uint32_t(-768), 0u, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> f = place(640 - 4, -120, 330);
+    add(f, {{192, 2, 4}, {194, 2, c.counter + 1}});
+    expect_effect(w, f);
+    if (c.trail)
+      // The place goes over whole, 8 bytes: the part's +26 (0) lands in +34.
+      expect_effect(c.effect, {{0, 1, 9}, {2, 2, 15}, {28, 2, 640 - 4 - 48}, {30, 2, half(-120)},
+                               {32, 2, 330}, {34, 2, 0}});
     call(cp.leap, w);
     EXPECT_EQ(peek16(w + 194), c.counter + 1);
     EXPECT_EQ(calls_of("func_80031618").size(), c.counter % 2 == 0 ? 1u : 0u);
@@ -339,6 +501,23 @@ TEST_P(PartTest, TheDropFalls1056UnitsAndLandsByFrame33) {
   poke16(giant + 86, 1234);
   int frames = 0;
   while ((peek8(w + 14) & 1) == 0 && frames < 50) {
+    SCOPED_TRACE(frames);
+    // Frame i falls m = 32 - i, 2 + 2i units, and tests the map; frame 32
+    // finds the timer spent and lands (no dust work in this case).
+    const uint32_t i = uint32_t(frames);
+    std::vector<field_value> f;
+    if (i < 32) {
+      const int32_t y = -2000 + int32_t((i + 1) * (i + 2));
+      expect_calls({{"func_8004B414", {w}}});
+      f = {{192, 2, 31 - i}, {70, 2, 2 + 2 * i}, {22, 2, half(y)}, {32, 4, uint32_t(y) << 16}};
+      if (i == 0)  // set-up: facing the giant's way, pointing down, the shadow ahead
+        add(f, {{10, 1, 1}, {72, 2, 0}, {84, 2, 0}, {86, 2, 1234}, {88, 2, 3072},
+                {188, 2, 0x40}, {196, 1, 0}});
+    } else {
+      expect_calls({{"func_80031618"}});
+      f = {{0, 1, 1}, {10, 1, 2}, {14, 1, 1}, {188, 2, 0x01}, {192, 2, 0xFFFF}};
+    }
+    expect_effect(w, f);
     call(cp.drop, w);
     ++frames;
   }
@@ -351,7 +530,28 @@ TEST_P(PartTest, TheDropFalls1056UnitsAndLandsByFrame33) {
 TEST_P(PartTest, ThePulseStretchesAndShrinksTheYScale) {
   std::vector<int32_t> ys;
   poke8(w + 10, 0);
-  for (int i = 0; i < 56; ++i) {
+  for (uint32_t i = 0; i < 56; ++i) {
+    SCOPED_TRACE(i);
+    // Frames 0-9 grow by 409 (timer 9 .. 0), frame 10 holds 8192 (timer
+    // 29), frames 11-39 count down, frame 40 starts the shrink by 273
+    // (timer 14), frames 41-54 shrink, frame 55 resets and finishes.
+    std::vector<field_value> f;
+    if (i == 0)
+      f = {{10, 1, 1}, {244, 4, 4096}, {248, 4, 4505}, {252, 4, 4096}, {196, 1, 0}, {192, 2, 9}};
+    else if (i < 10)
+      f = {{192, 2, 9 - i}, {248, 4, 4096 + 409 * (i + 1)}};
+    else if (i == 10)
+      f = {{10, 1, 2}, {192, 2, 29}, {248, 4, 8192}};
+    else if (i < 40)
+      f = {{192, 2, 39 - i}};
+    else if (i == 40)
+      f = {{10, 1, 3}, {192, 2, 14}, {248, 4, 8192 - 273}};
+    else if (i < 55)
+      f = {{192, 2, 54 - i}, {248, 4, 8192 - 273 * (i - 39)}};
+    else
+      f = {{192, 2, 0xFFFF}, {248, 4, 4096}, {188, 2, 0x11}};
+    expect_calls({{"ScaleMatrix", {w + 140, w + 244}}});
+    expect_effect(w, f);
     call(cp.pulse, w);
     ys.push_back(peek_s32(w + 248));
   }
@@ -370,12 +570,67 @@ TEST_P(PartTest, TheLeapLandsOnlyFromTheEighthFlightFrame) {
   put_svector(w + 20, 0, 0, 0);
   poke8(w + 10, 0);
   collision = 0x1000;
-  for (int i = 0; i < 30; ++i) call(cp.leap, w);  // 10 frames of shaking, 20 of dive
+  int32_t x = 0, y = 0;
+  int32_t speed = 0;
+  // 10 frames of shaking, 20 of dive, no trail work free.
+  for (uint32_t i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (i == 0) {
+      calls.push_back({"Sound_call2", {197u, w + 20}});
+      f = {{10, 1, 1}, {14, 1, 0x10}, {84, 2, 0}, {86, 2, 0}, {88, 2, 3072}, {188, 2, 0x48}};
+    }
+    if (i < 10) {
+      const uint32_t count = 9 - i;  // odd counts shake forward, even back
+      const int32_t shake = count % 2 ? 64 : -64;
+      calls.push_back({"func_8002FEA4", {w, uint32_t(shake), 0u, 0u}});
+      x += shake / 16;
+      f.push_back({192, 2, count});
+    } else {
+      // The dive: the forward step halves from 2048 + 128, 10 down a frame.
+      speed = i == 10 ? 128 : speed / 2;
+      calls.push_back({"func_8002FEA4", {w, uint32_t(speed * 16 + 128), 160u, 0u}});
+      x += speed + 8;
+      y += 10;
+      f.push_back({192, 2, 29 - i});
+      f.push_back({68, 2, uint32_t(speed)});
+      if (i == 10) add(f, {{10, 1, 2}, {196, 1, 32}});
+    }
+    if (i % 2 == 0) calls.push_back({"func_80031618"});
+    f.push_back({194, 2, i + 1});
+    add(f, place(x, y, 0));
+    expect_calls(calls);
+    expect_effect(w, f);
+    call(cp.leap, w);
+  }
   EXPECT_EQ(peek8(w + 10), 2u);
   EXPECT_NE(peek8(w + 14) & 0x10, 0u);
   int landed_at = 0;
   forget_calls();
   for (int frame = 1; frame <= 8 && !landed_at; ++frame) {
+    SCOPED_TRACE(frame);
+    // Flight frame f accelerates to 64 + 16f; contact lands it only once
+    // the count of 8 is spent.
+    const uint32_t k = uint32_t(frame - 1);
+    const uint32_t v = 64 + 16 * k;
+    x += int32_t(v);
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, v * 16, 0u, 0u}},
+                                                   {"func_8004B414", {w}}};
+    std::vector<field_value> f = place(x, y, 0);
+    add(f, {{192, 2, 7 - k}, {68, 2, v}});
+    if (k == 0) add(f, {{10, 1, 3}, {76, 2, 16}, {78, 2, 4}, {70, 2, 12}});
+    if (k == 7) {
+      calls.insert(calls.end(), {{"func_800398E0", {10u}}, {"Sound_call2", {198u, w + 20}}});
+      add(f, {{10, 1, 5}, {14, 1, 0x14}});
+    }
+    calls.push_back(pass_test());
+    if (k < 7) {
+      if ((30 + k) % 2 == 0) calls.push_back({"func_80031618"});
+      f.push_back({194, 2, 31 + k});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.leap, w);
     if (peek8(w + 10) == 5) landed_at = frame;
   }
@@ -406,6 +661,15 @@ TEST_P(PartTest, TheLeapLeavesTheJointAndShakes) {
   poke32(w + 192, 0x7777AAAA);
   poke8(w + 211, 0);
   poke16(w + 196, 0x55);
+  // The sound at the part, the first shake (count 9, odd: +64), the
+  // trail's allocation (counter 0), no work free.
+  expect_calls({{"Sound_call2", {197u, w + 20}},
+                {"func_8002FEA4", {w, 64u, 0u, 0u}},
+                {"func_80031618"}});
+  std::vector<field_value> f = place(644, -120, 330);
+  add(f, {{10, 1, 1}, {14, 1, 0x13}, {84, 2, 0}, {86, 2, 1500}, {88, 2, 3072},
+          {188, 2, 0xFFEF}, {192, 2, 9}, {194, 2, 1}});
+  expect_effect(w, f);
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(std::vector<uint32_t>({peek16(w + 84), peek16(w + 86), peek16(w + 88)}),
@@ -424,15 +688,48 @@ TEST_P(PartTest, ALandingWhilePassingThePlayerLandsAgainSilentlyAtSpeed0) {
   poke8(w + 10, 3);
   poke16(w + 192, 0);
   poke16(w + 68, 176);
+  poke16(w + 86, 0x0321);
+  poke16(0x800B5206, 0x0456);  // the player's facing
   collision = 0x1000;
   passed = 1;
+  // Full speed and the timer spent: it lands (the swing, sound 198), has
+  // passed the player, so slows down next; the trail's allocation.
+  expect_calls({{"func_8002FEA4", {w, 176u * 16, 0u, 0u}},
+                {"func_8004B414", {w}},
+                {"func_800398E0", {10u}},
+                {"Sound_call2", {198u, w + 20}},
+                pass_test(),
+                {"func_80031618"}});
+  std::vector<field_value> f = place(176, 0, 0);
+  add(f, {{10, 1, 4}, {14, 1, 0x04}, {194, 2, 1}});
+  expect_effect(w, f);
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 4u);
   EXPECT_EQ(sounds().size(), 1u);  // 198
   collision = 0;
   forget_calls();
   int frames = 0;
+  int32_t x = 176;
+  uint32_t speed = 176;
   while (peek8(w + 10) == 4 && frames < 20) {
+    SCOPED_TRACE(frames);
+    // Each frame moves at the speed plus 8, then halves it; at 0 it lands
+    // without a swing or a sound.
+    x += int32_t(speed) + 8;
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {w, speed * 16 + 128, 0u, 0u}},
+                                                   {"func_8004B414", {w}}};
+    speed /= 2;
+    const uint32_t counter = uint32_t(frames) + 1;
+    std::vector<field_value> f = place(x, 0, 0);
+    add(f, {{68, 2, speed}});
+    if (speed == 0) {
+      add(f, {{10, 1, 5}});
+    } else {
+      if (counter % 2 == 0) calls.push_back({"func_80031618"});
+      f.push_back({194, 2, counter + 1});
+    }
+    expect_calls(calls);
+    expect_effect(w, f);
     call(cp.leap, w);
     ++frames;
   }
@@ -450,28 +747,68 @@ TEST_P(PartTest, TheReturnPassesThroughTheTargetToTheJoint) {
   poke16(w + 188, 0x48);
   // Not yet called back (+14 without 0x08): it waits.
   poke8(w + 14, 0x10 | 0x04);
+  expect_effect(w, {});
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 5u);
   EXPECT_EQ(pos(), (std::vector<int32_t>{740, -300, 520}));
   poke8(w + 14, 0x08 | 0x10 | 0x04);
   forget_calls();
+  // Facing the joint already (no turn left): T from the joint moved 1024 /
+  // 16 along the giant's facing, a 32nd of the way, the first move.
+  expect_calls({{"func_80031BEC", {giant + 384 + 16, w + 20, 0u, 32u}},
+                {"func_8002FEA4", {w, 1024u, 0u, 0u}}});
+  std::vector<field_value> f = place(740 - 18, -300, 520 - 10);
+  add(f, {{10, 1, 6}, {68, 2, half(-18)}, {70, 2, 0}, {72, 2, half(-10)}, {192, 2, 31}});
+  expect_effect(w, f);
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 6u);
   // The target: 1024 / 16 ahead of the joint.
   EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 1024, 0, 0}}));
   EXPECT_EQ(peek_s16(w + 68), (164 - 740) / 32);
   EXPECT_EQ(peek_s16(w + 72), (200 - 520) / 32);
-  for (int i = 0; i < 31; ++i) call(cp.leap, w);
+  for (uint32_t i = 1; i <= 31; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<field_value> m = place(740 - 18 * int32_t(i + 1), -300, 520 - 10 * int32_t(i + 1));
+    m.push_back({192, 2, 31 - i});
+    expect_effect(w, m);
+    call(cp.leap, w);
+  }
   EXPECT_EQ(peek8(w + 10), 6u);
   EXPECT_EQ(pos(), (std::vector<int32_t>{164, -300, 200}));  // T
+  // To the joint in 16 moves of a 16th of the way.
+  f = place(160, -300, 200);
+  add(f, {{10, 1, 7}, {68, 2, half(-4)}, {70, 2, 0}, {72, 2, 0}, {192, 2, 15}});
+  expect_effect(w, f);
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 7u);
-  for (int i = 0; i < 15; ++i) call(cp.leap, w);
+  for (uint32_t i = 1; i <= 15; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<field_value> m = place(160 - 4 * int32_t(i), -300, 200);
+    m.push_back({192, 2, 15 - i});
+    expect_effect(w, m);
+    call(cp.leap, w);
+  }
   EXPECT_EQ(pos(), (std::vector<int32_t>{100, -300, 200}));  // the joint
+  // On the joint: sound 199 and the first settling shake (count 3, odd).
+  expect_calls({{"Sound_call2", {199u, w + 20}}, {"func_8002FEA4", {w, 64u, 0u, 0u}}});
+  f = place(104, -300, 200);
+  add(f, {{10, 1, 8}, {192, 2, 3}});
+  expect_effect(w, f);
   call(cp.leap, w);
   EXPECT_EQ(peek8(w + 10), 8u);
   EXPECT_EQ(sounds().back()[0], 199u);
-  for (int i = 0; i < 4; ++i) call(cp.leap, w);
+  for (uint32_t count : {2u, 1u, 0u}) {
+    SCOPED_TRACE(count);
+    const int32_t shake = count % 2 ? 64 : -64;
+    expect_calls({{"func_8002FEA4", {w, uint32_t(shake), 0u, 0u}}});
+    f = place(count % 2 ? 104 : 100, -300, 200);
+    f.push_back({192, 2, count});
+    expect_effect(w, f);
+    call(cp.leap, w);
+  }
+  // Riding again, finished; back on the joint.
+  expect_effect(w, {{188, 2, 0x11}, {14, 1, 0x06}, {192, 2, 0xFFFF}});
+  call(cp.leap, w);
   EXPECT_EQ(peek16(w + 188), 0x11u);
   EXPECT_EQ(peek8(w + 14), 0x06u);
 }

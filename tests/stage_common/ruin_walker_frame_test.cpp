@@ -36,6 +36,9 @@ class RuinWalkerFrameTest : public RuinTest, public testing::WithParamInterface<
   RuinWalkerFrameTest() : cp(GetParam()) {
     load(cp.module);
     work = take(kPool960, 3, 0x23);
+    // Its place, 16.16 place and angles off the origin, for the start copies.
+    fill_pattern(work + 20, 24);
+    fill_pattern(work + 84, 8);
     put_words(cp.modes, {kRoutineA, kRoutineB});
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     // The mode routine: records the flags it found, then fades as the test says.
@@ -49,6 +52,14 @@ class RuinWalkerFrameTest : public RuinTest, public testing::WithParamInterface<
   void walker(uint32_t subtype, uint32_t mode) {
     poke8(work + 3, subtype);
     poke8(work + 8, mode);
+  }
+  // The whole effect of a frame: the start copies, the colour word, the
+  // random word, the hit word cleared, and the fields given.
+  std::vector<field_value> frame_effect(uint32_t colour, std::vector<field_value> more) {
+    std::vector<field_value> f = start_copies(bytes(work, 960));
+    f.insert(f.end(), {{kColour, 2, colour}, {kRandom, 2, 0x1234}, {kHitWord, 4, 0}});
+    f.insert(f.end(), more.begin(), more.end());
+    return f;
   }
   const frame_copy& cp;
   uint32_t work = 0;
@@ -64,11 +75,18 @@ TEST_P(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
   const struct {
     int red;
     std::vector<uint32_t> sound;
-  } frames[] = {{0, {}}, {-4, {}}, {8, {401}}, {16, {}}, {1, {}}, {0, {400}}, {0, {}}, {5, {401}}};
+    uint32_t latch;
+  } frames[] = {{0, {}, 0},  {-4, {}, 0}, {8, {401}, 1}, {16, {}, 1},
+                {1, {}, 1},  {0, {400}, 0}, {0, {}, 0},  {5, {401}, 1}};
   for (const auto& fr : frames) {
     SCOPED_TRACE(fr.red);
     forget_calls();
     poke8(work + kRed, uint32_t(fr.red));
+    // The random word, the mode's routine, then the fade's sound at the place.
+    std::vector<port_test::expected_call> calls = {{"rand"}, {kRoutineB, {work}}};
+    for (uint32_t id : fr.sound) calls.push_back({"Sound_call2", {id, work + 20}});
+    expect_calls(calls);
+    expect_effect(work, frame_effect(0x4210, {{0, 1, 3}, {kLatch, 1, fr.latch}}));
     call(cp.frame, work);
     std::vector<uint32_t> ids;
     for (const auto& s : sounds()) {
@@ -85,6 +103,8 @@ TEST_P(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
   for (int red : {9, 0, 9}) {
     forget_calls();
     poke8(work + kRed, uint32_t(red));
+    expect_calls({{"rand"}, {kRoutineA, {work}}});
+    expect_effect(work, frame_effect(0x4210, {{0, 1, 1}, {kLatch, 1, 1}}));
     call(cp.frame, work);
     EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(peek8(work), 1u) << "mode 0 leaves the flags as they are";
@@ -98,20 +118,26 @@ TEST_P(RuinWalkerFrameTest, AFadedOutWalkerIsHiddenAfterItsModeAndShownBeforeThe
   poke8(work, 1);
   fade_out = true;
   poke8(work + kBlue, 0);
-  call(cp.frame, work);
+  // The mode routine sets bit 15 of the colour word over the frame's 0x4210.
+  const auto frame = [&](uint32_t colour, uint32_t flags) {
+    expect_calls({{"rand"}, {kRoutineB, {work}}});
+    expect_effect(work, frame_effect(colour, {{0, 1, flags}}));
+    call(cp.frame, work);
+  };
+  frame(0xC210, 1);
   EXPECT_EQ(flags_seen.back(), 3u) << "visible while its mode runs";
   EXPECT_EQ(peek8(work), 1u) << "hidden after it";
-  call(cp.frame, work);
+  frame(0xC210, 1);
   EXPECT_EQ(flags_seen.back(), 3u);
   EXPECT_EQ(peek8(work), 1u);
 
   poke8(work + kBlue, 4);
-  call(cp.frame, work);
+  frame(0xC210, 3);
   EXPECT_EQ(peek8(work), 3u) << "some blue left: shown";
 
   fade_out = false;
   poke8(work + kBlue, 0);
-  call(cp.frame, work);
+  frame(0x4210, 3);
   EXPECT_EQ(peek8(work), 3u) << "colour word as normal: shown";
 }
 
@@ -130,6 +156,8 @@ TEST_P(RuinWalkerFrameTest, OnlyTheFadingVariantFlashesAndEveryHitWordIsCleared)
     poke8(work, 3);
     poke16(work + kColour, 0x1111);
     poke32(work + kHitWord, c.hit);
+    expect_calls({{"rand"}, {kRoutineC, {work}}});
+    expect_effect(work, frame_effect(c.colour, {{0, 1, 3}}));
     call(cp.frame, work);
     EXPECT_EQ(peek16(work + kColour), c.colour);
     EXPECT_EQ(peek32(work + kHitWord), 0u);

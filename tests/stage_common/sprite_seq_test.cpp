@@ -73,6 +73,14 @@ class SpriteSeqTest : public port_test::StageLibraryTest {
     }
   }
 
+  // The sheet lookup of `frame`, the copy of entry 0 and its store back,
+  // through the routine's own record and entry.
+  std::vector<port_test::expected_call> entry_calls(uint32_t frame) {
+    return {{"func_8002DC84", {port_test::any_word, kSheet, 0u, frame}},
+            {"func_8002DD1C", {port_test::any_word, kTable, 0u}},
+            {"func_8002DE04", {kTable, 0u, port_test::any_word}}};
+  }
+
   std::vector<uint32_t> frames;
 };
 
@@ -92,23 +100,43 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
     poke16(c.slots + 6, 16);
     poke16(c.slots + 8, 40);
     poke16(c.slots + 10, 0);
+    // Entry 0's colours become the previous ones, entry 1 is current.
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, 2}, {13, 1, 0}, {20, 4, kClut}, {24, 4, kClut + 2},
+                          {28, 4, kScript}, {32, 4, kScript + 4}});
     call(c.clut_init, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+    expect_effect(kWork, {{13, 1, 1}});
     call(c.clut_run, kWork);  // t = 1 of entry 1's 2
     EXPECT_TRUE(calls_of("func_800176DC").empty());
+    expect_effect(kWork, {{13, 1, 2}});
     call(c.clut_run, kWork);
-    call(c.clut_run, kWork);  // t passes 2: entry 2 starts, entry 1's colours copied
+    // t passes 2: entry 2 starts, entry 1's colours copied (40 colours: 2 blocks).
+    expect_calls({{"func_800176DC", {kClut + 2, kClut + 32, 2u}}});
+    expect_effect(kWork, {{12, 1, 2}, {13, 1, 0}, {20, 4, kClut + 2}, {24, 4, kClut + 4},
+                          {32, 4, kScript + 8}});
+    call(c.clut_run, kWork);
     const auto copies = calls_of("func_800176DC");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].args[0], kClut + 2);
     EXPECT_EQ(copies[0].args[1], kClut + 32);
     EXPECT_EQ(copies[0].args[2], 2u) << "40 colours copy 32";
-    for (int i = 0; i < 3; ++i) call(c.clut_run, kWork);
+    expect_effect(kWork, {{13, 1, 1}});
+    call(c.clut_run, kWork);
+    expect_effect(kWork, {{13, 1, 2}});
+    call(c.clut_run, kWork);
+    // Entry 2's 0x80 loops back to entry 0 (1 frame), entry 2's colours copied.
+    expect_calls({{"func_800176DC", {kClut + 4, kClut + 32, 2u}}});
+    expect_effect(kWork, {{12, 1, 1}, {13, 1, 0}, {20, 4, kClut + 4}, {24, 4, kClut},
+                          {32, 4, kScript}});
+    call(c.clut_run, kWork);
     EXPECT_EQ(peek32(kWork + 32), kScript) << "0x80 loops back to entry 0";
 
     put_words(kScript, {0xFF000000});
     import_calls.clear();
+    expect_calls({{"Close_EVE_WORK", {kWork}}});
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, 0}, {13, 1, 0}, {20, 4, kClut}, {24, 4, kClut},
+                          {28, 4, kScript}, {32, 4, kScript}});
     call(c.clut_init, kWork);
     EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u) << "an end entry of duration 0";
   }
@@ -128,10 +156,14 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
     poke16(c.slots + 6, 100);
     poke16(c.slots + 8, 1);
     poke16(c.slots + 10, 1);
+    expect_effect(kWork, {{8, 1, 1}, {12, 1, 4}, {13, 1, 0}, {20, 4, kClut}, {24, 4, kClut + 2},
+                          {28, 4, kScript}, {32, 4, kScript + 4}});
     call(c.clut_init, kWork);
+    expect_effect(kWork, {});
     call(c.clut_apply, kWork);
     EXPECT_EQ(peek16(kClut + 200), 0x8421u) << "t = 0";
     poke8(kWork + 13, 4);
+    expect_effect(kWork, {});
     call(c.clut_apply, kWork);
     EXPECT_EQ(peek16(kClut + 200), 0xFFFFu) << "t = m";
   }
@@ -146,13 +178,13 @@ TEST_F(SpriteSeqTest, TheScriptStepMovesJumpsOrEnds) {
     const char* what;
     uint32_t control;
     uint8_t duration, elapsed;
-    uint32_t result, entry;
+    uint32_t result, entry, steps, colours;
   } cases[] = {
-      {"next entry", 0x05, 3, 1, 0, kScript + 8},
-      {"jump to entry 2", 0x82, 3, 1, 0, kScript + 8},
-      {"jump to entry 0", 0x80, 3, 1, 0, kScript},
-      {"last entry, steps not yet passed", 0xFF, 3, 1, 0, kScript + 4},
-      {"last entry, steps passed", 0xFF, 3, 3, 0xFFFFFFFF, kScript + 4},
+      {"next entry", 0x05, 3, 1, 0, kScript + 8, 11, kClut + 2048 + 34},
+      {"jump to entry 2", 0x82, 3, 1, 0, kScript + 8, 11, kClut + 2048 + 34},
+      {"jump to entry 0", 0x80, 3, 1, 0, kScript, 7, kClut + 1024 + 10},
+      {"last entry, steps not yet passed", 0xFF, 3, 1, 0, kScript + 4, 0, kClut + 1536 + 18},
+      {"last entry, steps passed", 0xFF, 3, 3, 0xFFFFFFFF, kScript + 4, 0, 0},
   };
   for (const seq_copy& c : kCopies) {
     load(c.module);
@@ -166,6 +198,9 @@ TEST_F(SpriteSeqTest, TheScriptStepMovesJumpsOrEnds) {
       poke32(kWork + 24, 0x800AD500);
       poke32(kWork + 28, kScript);
       poke32(kWork + 32, kScript + 4);
+      std::vector<field_value> fields = {{20, 4, 0x800AD500}, {32, 4, k.entry}};
+      if (k.result == 0) fields.insert(fields.end(), {{12, 1, k.steps}, {13, 1, 0}, {24, 4, k.colours}});
+      expect_effect(kWork, fields);
       EXPECT_EQ(call(c.clut_step, kWork), k.result);
       EXPECT_EQ(peek32(kWork + 20), 0x800AD500u);
       EXPECT_EQ(peek32(kWork + 32), k.entry);
@@ -195,6 +230,8 @@ TEST_F(SpriteSeqTest, TheBandCycleStepsEveryEightFrames) {
     frames.clear();
     std::vector<uint32_t> bands;
     for (int frame = 1; frame <= 40; ++frame) {
+      expect_calls(entry_calls(4));
+      expect_effect(kWork, {{12, 1, uint32_t(frame)}});
       call(c.band_cycle, kWork);
       bands.push_back(peek8(kTable) - 6);
     }
@@ -224,6 +261,8 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     for (uint32_t i = 0; i < 14; ++i) sequence(c.seq_a + 2 * i, {{uint8_t(i), 1}});
     std::vector<uint32_t> indexes;
     for (int frame = 1; frame <= 15; ++frame) {
+      expect_calls(entry_calls(4));
+      expect_effect(kWork, {{12, 1, 0}, {13, 1, uint32_t(frame % 14)}});
       call(c.band48, kWork);
       indexes.push_back(peek8(kWork + 13));
     }
@@ -233,9 +272,13 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
 
     fill(kWork, 16, 0);
     sequence(c.seq_b, {{9, 2}, {9, 2}, {9, 2}, {9, 2}, {9, 2}});
+    expect_calls(entry_calls(5));
+    expect_effect(kWork, {{12, 1, 1}});
     call(c.band48b, kWork);
     EXPECT_EQ(peek8(kWork + 13), 0u);
     EXPECT_EQ(xs(0), (std::vector<uint32_t>{46, 46, 1, 1})) << "value 0 of the first table";
+    expect_calls(entry_calls(5));
+    expect_effect(kWork, {{12, 1, 0}, {13, 1, 1}});
     call(c.band48b, kWork);
     EXPECT_EQ(peek8(kWork + 13), 1u);
     EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -245,6 +288,8 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     fill(kWork, 16, 0);
     poke8(kWork + 13, 5);
     sequence(c.seq_c + 10, {{0, 3}});
+    expect_calls(entry_calls(6));
+    expect_effect(kWork, {{12, 1, 1}});
     call(c.band48c, kWork);
     EXPECT_EQ(xs(0), (std::vector<uint32_t>{240, 287 & 0xFF, 240, 287 & 0xFF})) << "value 5, 8-bit";
     EXPECT_EQ(frames.back(), 6u);
@@ -262,6 +307,11 @@ TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
     put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
     frames.clear();
     sequence(c.seq_cell, {{3, 1}, {7, 5}});
+    // Both entries are built whole, so none is copied first.
+    expect_calls({{"func_8002DC84", {port_test::any_word, kSheet, 0u, 7u}},
+                  {"func_8002DE04", {kTable, 0u, port_test::any_word}},
+                  {"func_8002DE04", {kTable, 1u, port_test::any_word}}});
+    expect_effect(kWork, {{12, 1, 0}, {13, 1, 1}});
     call(c.cell40, kWork);
     EXPECT_EQ(peek8(kWork + 13), 1u);
     EXPECT_EQ(bytes(kTable, 16), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143,  //
@@ -285,8 +335,12 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
     fill(kWork, 40, 0);
     poke8(kWork + 3, 2);
     put_words(c.routines, {0x801E0500, 0x801E0510, 0x801E0520});
+    expect_calls({{c.spawn, {kWork}}});
+    expect_effect(kWork, {});
     call(c.models, kWork);
     poke8(kWork + 15, 1);
+    expect_calls({{0x801E0520u, {kWork}}});
+    expect_effect(kWork, {});
     call(c.models, kWork);
     // Both copies' spawners are compiled: they release the group's work
     // and call nothing by address; the subtype's routine is.
@@ -302,12 +356,17 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
   declare_work(kLinked, 16);
   also_writes_works_listed(kWork + 36, 1);  // the linked actor the switch sets
   poke32(kWork + 16, 1);
+  expect_effect(kWork, {});
+  expect_effect(kLinked, {});
   call(0x80100950, kWork);
   EXPECT_EQ(peek8(kLinked + 9), 0x77u);
   poke32(kWork + 16, 0);
+  expect_effect(kWork, {});
+  expect_effect(kLinked, {{9, 2, 4}});
   call(0x80100950, kWork);
   EXPECT_EQ(bytes(kLinked + 8, 4), (std::vector<uint8_t>{0x77, 4, 0, 0x77}));
   poke8(kWork + 8, 5);
+  expect_effect(kWork, {{8, 1, 6}});
   call(0x80104FE4, kWork);
   EXPECT_EQ(peek8(kWork + 8), 6u);
 }
