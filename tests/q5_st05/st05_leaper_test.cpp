@@ -31,7 +31,7 @@ constexpr uint32_t kSmokeClock = 0x80130B6C;
 constexpr uint32_t kSmokeParts = 0x80130B70;
 constexpr uint32_t kFirstAnims = 0x80740020;
 constexpr uint32_t kWork = 0x8009F108;
-constexpr uint32_t kPuff = 0x800A0000;  // the test's 72-byte work
+constexpr uint32_t kPuff = 0x800A3B88;  // 72-byte pool, slot 1
 constexpr uint32_t kClassTableWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
@@ -420,9 +420,38 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
   int frames = 0;
   while (!(peek16(kWork + 840) & 1) && frames < 80) {
     contacts = {0x1000};
-    call(kHighLeap, kWork);
     ++frames;
+    // Frame 1 the start; 2 to 4 the crouch (moving at timer 1 and 0); 5 to
+    // 16 the air counts 12 to 1 (the arc 40 - 8 n, the landing and its
+    // sound at 1); 17 to 35 the landing wait 17 to -1, then done.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (frames == 1) {
+      f = {{272, 1, 7}, {68, 2, 18}, {70, 2, uint16_t(-64)}, {172, 1, 33}, {10, 1, 1},
+           {848, 2, 0}, {844, 2, 3}, {840, 2, 0}};
+    } else if (frames <= 4) {
+      const uint32_t timer = uint32_t(4 - frames);
+      if (timer < 2) calls = {move(18, -64), collide()};
+      f = {{844, 2, timer}};
+    } else if (frames <= 16) {
+      const int32_t n = 17 - frames;
+      calls = {move(18 * 16, (40 - 8 * n) * 16), collide()};
+      f = {{844, 2, uint32_t(n - 1)}, {70, 2, uint16_t(40 - 8 * n)}};
+      if (frames == 5) f = plus({{10, 1, 2}, {172, 1, 34}}, f);
+      if (n == 1) {
+        calls.push_back({"Sound_call", {216, 0, 0}});
+        f = plus(f, {{172, 1, 35}, {844, 2, 18}, {10, 1, 3}});
+      }
+    } else {
+      const int32_t t = 34 - frames;
+      f = {{844, 2, uint16_t(t)}};
+      if (t < 0) f = plus(f, {{272, 1, 6}, {840, 2, 9}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, f);
+    call(kHighLeap, kWork);
   }
+  EXPECT_EQ(frames, 35);
   EXPECT_EQ(moves(2)[2], -56 * 16);
   EXPECT_EQ(sounds("Sound_call"), (std::vector<uint32_t>{216}));
   EXPECT_EQ(peek8(kWork + 272), 6u);
@@ -431,10 +460,19 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
   fill(kWork, 960, 0);
   behaviour(2, 3);
   poke16(kWork + 844, 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 16}, {10, 1, 4}, {172, 1, 40}});
   call(kHopBack, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek8(kWork + 172), 40u);
-  for (int i = 0; i < 17; ++i) call(kHopBack, kWork);
+  // Animation 40's wait of 16 frames, done when it passes 0.
+  for (int i = 1; i <= 17; ++i) {
+    expect_calls({});
+    std::vector<field_value> f = {{844, 2, uint16_t(16 - i)}};
+    if (i == 17) f = plus(f, {{272, 1, 6}, {840, 2, 9}});
+    expect_effect(kWork, f);
+    call(kHopBack, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 840) & 9, 9u);
 }
 
@@ -532,14 +570,35 @@ TEST_F(St05LeaperTest, TheFleeStartsRunningAndSometimesHops) {
 // bit 7 of +6 is never released, others are once far away.
 TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   put_words(kSmokeClock, {0x30201005});
-  put_words(kSmokeParts, {0x03020100});
+  // Cycle 0's first puff at part 0, cycles 1 to 3 at parts 2, 1 and 3.
+  put_words(kSmokeParts, {0x03020100, 0x00000002, 0x00000001, 0x00000003});
   behaviour(3, 4);
   poke16(kWork + 384 + 8 * 2, 50);
   poke16(kWork + 384 + 8 * 2 + 2, 200);
+  poke16(kWork + 384 + 8 * 2 + 4, 70);
+  poke16(kWork + 384 + 8 * 3, 11);
   int first = -1;
+  const uint32_t clock[4] = {5, 0x10, 0x20, 0x30};
+  const int32_t part_at[4][3] = {{0, 0, 0}, {0, 0, 0}, {50, 200, 70}, {11, 0, 0}};  // parts 0 to 3
+  const uint32_t first_part[4] = {0, 2, 1, 3};
   for (int frame = 0; frame < 64; ++frame) {
     puffs = {kPuff};
     fill(kPuff, 72, 0);
+    // The clock runs 0 to 63; on a cycle's value the cycle's puffs start
+    // (the second finds the pool full) and the next cycle follows.
+    const uint32_t cycle = peek8(kWork + 11);
+    SCOPED_TRACE(testing::Message() << "frame " << frame << " cycle " << cycle);
+    std::vector<field_value> f = {{844, 2, uint32_t(frame + 1) & 63}, {350, 2, 0x190C}};
+    if (uint32_t(frame) == clock[cycle]) {
+      expect_calls({{"func_80031618"}, {"func_80031618"}});
+      f.push_back({11, 1, (cycle + 1) & 3});
+      const int32_t* at = part_at[first_part[cycle]];
+      expect_effect(kPuff, {{0, 1, 3}, {2, 2, 0x0083}, {28, 2, uint16_t(at[0])}, {30, 2, uint16_t(at[1])},
+                            {32, 2, uint16_t(at[2])}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kWork, f);
     call(kDeath, kWork);
     if (peek8(kPuff) == 3 && first < 0) first = frame;
   }
@@ -554,6 +613,8 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   poke8(kWork + 11, 0);
   puffs = {kPuff};
   fill(kPuff, 72, 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 6}, {350, 2, 0x190C}});
   call(kDeath, kWork);
   EXPECT_EQ(peek8(kPuff), 0u);
 
@@ -562,6 +623,9 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   for (uint32_t kept : {0x80u, 0u}) {
     import_calls.clear();
     poke8(kWork + 6, kept);
+    expect_calls(kept ? std::vector<port_test::expected_call>{}
+                      : std::vector<port_test::expected_call>{{"func_80031824", {kWork}}});
+    expect_effect(kWork, {{844, 2, kept ? 7u : 8u}, {350, 2, 0x190C}});
     call(kDeath, kWork);
     EXPECT_EQ(calls_of("func_80031824").size(), kept ? 0u : 1u);
   }
@@ -573,18 +637,52 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
 TEST_F(St05LeaperTest, ReThrowsBurstAtMostThreeTimes) {
   behaviour(3, 0);
   std::vector<uint32_t> bursts;
+  const port_test::expected_call landing = {"Sound_call2", {218, kWork + 20}};
+  const port_test::expected_call thrown_sound = {"Sound_call2", {162, kWork + 20}};
+  // The throw's stores; its first flight frame then moves at -768 and
+  // leaves the vertical speed 128 higher.
+  const std::vector<field_value> throw_fields = {{272, 1, 7}, {172, 1, 4}, {10, 2, 1}, {68, 2, 256},
+                                                 {70, 2, uint16_t(-640)}, {848, 2, 0}, {844, 2, 0},
+                                                 {78, 2, 128}};
+  const std::vector<field_value> bounce = {{68, 2, 96}, {70, 2, uint16_t(-512)}, {350, 2, 0x190C}};
   for (int thrown = 0; thrown < 5; ++thrown) {
     contacts = {0x1000, 0x1000};
+    const uint32_t made = peek16(kWork + 892);
+    // The first landing: a burst only on a re-throw while fewer than three
+    // were made.
+    const bool burst = thrown > 0 && made <= 2;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (thrown == 0) {
+      calls = {thrown_sound, move(256, -768), collide(), landing};
+      f = throw_fields;
+    } else {
+      calls = {move(256, -640), collide()};
+      if (burst) calls.push_back({"func_80047228", {kWork, kWork + 20, 1}});
+      calls.push_back(landing);
+    }
+    f = plus(f, bounce);
+    f = plus(f, {{840, 2, 0xE0}, {10, 1, 2}});
+    if (burst) f.push_back({892, 2, made + 1});
+    expect_calls(calls);
+    expect_effect(kWork, f);
     call(kDeath, kWork);  // throw and first landing
+    expect_calls({move(96, -512), collide(), landing});
+    expect_effect(kWork, plus(bounce, {{10, 1, 3}}));
     call(kDeath, kWork);  // second landing
     bursts.push_back(uint32_t(calls_of("func_80047228").size()));
     EXPECT_EQ(peek8(kWork + 10), 3u);
     poke8(kWork + 164, 0);
+    expect_calls({});
+    expect_effect(kWork, {{172, 1, 5}, {10, 2, 4}, {350, 2, 0x190C}});
     call(kDeath, kWork);
     EXPECT_EQ(peek8(kWork + 10), 4u);
     poke32(kWork + 860, 0x20000000);
     away = 0x10100;
     const size_t earlier = calls_of("func_80031F84").size();
+    expect_calls({{"func_80031F84", {kWork + 20, kWork + 868, thrown == 0 ? 0u : 0x900u, 0}},
+                  thrown_sound, move(256, -768), collide()});
+    expect_effect(kWork, plus(throw_fields, {{86, 2, 0x900}, {840, 2, 0xA0}, {350, 2, 0x190C}}));
     call(kDeath, kWork);  // the blow: thrown again, away from it
     poke32(kWork + 860, 0);
     const auto blows = calls_of("func_80031F84");
