@@ -798,12 +798,28 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   expect_effect(kWork, plus(faced(112), {{10, 1, 1}, {1092, 2, 0}}));
   call(kBombard, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  calls_not_stated("a run of the bombard; the frames around it state its kinds");
-  effects_not_stated("a run of the bombard; the frames around it state its kinds");
+  poke16(kWork + 1090, 0x1234);  // the bombs' angle 0x234
+  // A bomb: its shell, the angle's cosine and sine, its start point, the
+  // lob at speed 50 and its sound.
+  const std::vector<port_test::expected_call> lob = {{"func_80031518"},
+                                                     {"rcos", {0x234}},
+                                                     {"rsin", {0x234}},
+                                                     {"func_80030150", {kShell + 28, kShell + 20}},
+                                                     {"func_80030934", {kShell, kPlayer, 50, 0}},
+                                                     {"Sound_call2", {206, kWork + 20}}};
   int frames = 0;
   while (!(flags() & 1) && frames < 100) {
-    call(kBombard, kWork);
     ++frames;
+    // Count n: a bomb on every fourth, the end on count 61.
+    const uint32_t n = uint32_t(frames);
+    std::vector<port_test::expected_call> calls;
+    if (n % 4 == 0) calls = lob;
+    calls.push_back(box_test());
+    expect_calls(calls);
+    std::vector<field_value> f = plus(faced(int32_t(112 + 4 * n)), {{1092, 2, n}});
+    if (n == 61) f.push_back({1088, 2, 0x0001});
+    expect_effect(kWork, f);
+    call(kBombard, kWork);
   }
   EXPECT_EQ(frames, 61);
   EXPECT_EQ(count("func_80031518"), 15u);
@@ -813,6 +829,10 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   set_flags(0);
   poke8(kWork + 10, 1);
   poke16(kWork + 1092, 63);
+  std::vector<port_test::expected_call> calls = lob;
+  calls.push_back(box_test());
+  expect_calls(calls);
+  expect_effect(kWork, plus(faced(112 + 4 * 62), {{1092, 2, 64}, {1088, 2, 0x0001}}));
   call(kBombard, kWork);
   EXPECT_EQ(counter(), 64);
   EXPECT_EQ(count("func_80031518"), 16u);
