@@ -134,13 +134,17 @@ TEST_F(HopperTest, TheFirstIdleTickChooses) {
       {{1, 1}, 1, 0, {10}, {367}},         // else rest again with sound 367
   };
   for (const auto& c : cases) {
-    fill(kWork, 960, 0);
+    // A work that held another's fields: the set-up writes each of its own.
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 0);
+    const int32_t x = peek_s16(kWork + 20), z = peek_s16(kWork + 24);
+    poke32(kTalkTarget, 0);
     randoms = c.randoms;
     import_calls.clear();
     // The set-up: shown, its records, on the ground at -40, scale 512 each,
     // heading 1024, action 0 with its count at its duration.
     expect_calls(join({{kInit, {kWork}}}, tick_end()));
-    expect_effect(kWork, main_tick({{0, 1, 0x02},
+    expect_effect(kWork, main_tick({{0, 1, peek8(kWork) | 0x02u},
                                     {16, 4, 0x801318C0},
                                     {120, 4, 0x801318CC},
                                     {22, 2, uint16_t(-40)},
@@ -156,8 +160,8 @@ TEST_F(HopperTest, TheFirstIdleTickChooses) {
                                     {68, 4, 0},
                                     {13, 1, 0},
                                     {32, 4, uint32_t(-40) << 16},
-                                    {28, 4, 0},
-                                    {36, 4, 0},
+                                    {28, 4, uint32_t(x) << 16},
+                                    {36, 4, uint32_t(z) << 16},
                                     {14, 1, 5},
                                     {8, 1, 1}}));
     call(kMain, kWork);
