@@ -66,6 +66,47 @@ class St05FaceActorTest : public st05_stage::St05Test {
     for (const port_test::import_call& c : calls_of("func_8002D320")) out.push_back(c.args[2] - 0x1000);
     return out;
   }
+  // The block's offset in the work.
+  static constexpr uint32_t B = 1248;
+  // Face pair k started: the cells and indexes cleared, its two sequences.
+  static std::vector<field_value> pair(uint32_t k) {
+    return {{B + 0, 4, 0}, {B + 4, 4, 0}, {B + 8, 4, 0}, {B + 12, 4, kEyeData + 0x10 * k},
+            {B + 16, 4, kMouthData + 0x10 * k}};
+  }
+  static std::vector<field_value> plus(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static port_test::expected_call anim(uint32_t n, uint32_t record = 0) {
+    return {"func_800322A8", {kWork, n, record}};
+  }
+  static port_test::expected_call advance() { return {"func_80032488", {kWork}}; }
+  static port_test::expected_call shadow() { return {"func_8002C8CC", {kWork, 48, 512, 0}}; }
+  // A cell's texture coordinates put on the model's parts.
+  static std::vector<port_test::expected_call> uv(uint32_t cell, uint32_t parts) {
+    return {{"func_8002D404", {cell, 51, 55, 5}}, {"func_8002D320", {kModel, parts, 0x1000 + cell}}};
+  }
+  // The rings: per effect the allocation and its randoms (the low ring's
+  // height and phase, the high ring's phase).
+  static std::vector<port_test::expected_call> ring(bool high) {
+    std::vector<port_test::expected_call> calls;
+    for (int k = 0; k < 8; ++k) {
+      calls.push_back({"func_80031618"});
+      calls.push_back({"rand"});
+      if (!high) calls.push_back({"rand"});
+    }
+    return calls;
+  }
+  static std::vector<port_test::expected_call> join(std::vector<port_test::expected_call> a,
+                                                    const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // A ring's effect of class 11 subtype 1 at (x, y, z), its phase.
+  static std::vector<field_value> effect(int32_t x, int32_t y, int32_t z, uint32_t phase) {
+    return {{0, 1, 1}, {2, 2, 0x010B}, {12, 2, 0}, {9, 1, phase},
+            {28, 2, uint16_t(x)}, {30, 2, uint16_t(y)}, {32, 2, uint16_t(z)}};
+  }
   std::deque<uint32_t> rands;
   uint32_t fx = kFx;
 };
@@ -79,12 +120,13 @@ TEST_F(St05FaceActorTest, AStartShowsEntryOneAndHoldsOnTheStopCode) {
     std::vector<uint32_t> eyes;
     std::vector<uint32_t> cells;   // eye cells after three steps
     std::vector<uint32_t> edits;   // eye cells put on the model
+    std::vector<uint32_t> indexes;  // the eye sequence's index after each step
   };
   const seq_case cases[] = {
-      {"plays", {4, 5, 6, 0x3FFF}, {5, 6, 6}, {5, 6}},
-      {"entry 1 stops", {0, 0x3FFF}, {0, 0, 0}, {}},
-      {"entry 1 stops on a cell", {8, 0x3FFF}, {8, 8, 8}, {8}},
-      {"restarts", {4, 5, 0x7FFF}, {5, 4, 5}, {5, 4, 5}},
+      {"plays", {4, 5, 6, 0x3FFF}, {5, 6, 6}, {5, 6}, {1, 2, 2}},
+      {"entry 1 stops", {0, 0x3FFF}, {0, 0, 0}, {}, {0, 0, 0}},
+      {"entry 1 stops on a cell", {8, 0x3FFF}, {8, 8, 8}, {8}, {0, 0, 0}},
+      {"restarts", {4, 5, 0x7FFF}, {5, 4, 5}, {5, 4, 5}, {1, 0, 1}},
   };
   for (const seq_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,6 +134,8 @@ TEST_F(St05FaceActorTest, AStartShowsEntryOneAndHoldsOnTheStopCode) {
     fill(kBlock, 20, 0xEE);
     sequence(kEyeData + 0x30, c.eyes);
     sequence(kMouthData + 0x30, {0, 0x3FFF});
+    expect_calls({});
+    expect_effect(kWork, pair(3));
     call(kStart3, kBlock, 3);
     EXPECT_EQ(peek32(kBlock), 0u);
     EXPECT_EQ(bytes(kBlock + 4, 8), std::vector<uint8_t>(8, 0));
@@ -99,6 +143,13 @@ TEST_F(St05FaceActorTest, AStartShowsEntryOneAndHoldsOnTheStopCode) {
     EXPECT_EQ(peek32(kBlock + 16), kMouthData + 0x30);
     std::vector<uint32_t> cells;
     for (int i = 0; i < 3; ++i) {
+      // The eye channel's cell, previous cell and index; the mouth holds on
+      // its entry 0 (cell 0, no edit).
+      const uint32_t cell = c.cells[i], previous = i ? c.cells[i - 1] : 0;
+      const uint32_t index = c.indexes[i];
+      expect_calls(cell != previous ? uv(cell, 0x0010000F) : std::vector<port_test::expected_call>{});
+      expect_effect(kWork, {{B + 0, 2, cell}, {B + 2, 2, previous}, {B + 4, 2, index},
+                            {B + 6, 2, 0}, {B + 8, 2, 0}, {B + 10, 2, 0}});
       call(kStep, kWork, kBlock);
       cells.push_back(peek16(kBlock));
     }
@@ -113,8 +164,15 @@ TEST_F(St05FaceActorTest, TheFrameKeepsThePreviousCell) {
   poke8(kSignal, 0);
   sequence(kEyeData + 0x30, {4, 5, 6, 0x3FFF});
   sequence(kMouthData + 0x30, {1, 2, 0x3FFF});
-  call(kMain, kWork);  // the wait starts face pair 3
-  call(kMain, kWork);
+  // Each frame the wait starts face pair 3 again, then both channels step
+  // from it to their entry 1.
+  for (int frame = 0; frame < 2; ++frame) {
+    expect_calls(join(join({{kWaitSignal, {kWork, kBlock, 0}}}, uv(5, 0x0010000F)), uv(2, 0x00120011)));
+    expect_effect(kWork, plus(plus(start_copies(bytes(kWork, 1444)), pair(3)),
+                              {{B + 0, 2, 5}, {B + 2, 2, 0}, {B + 4, 2, 1},
+                               {B + 6, 2, 2}, {B + 8, 2, 0}, {B + 10, 2, 1}}));
+    call(kMain, kWork);
+  }
   EXPECT_EQ(peek16(kBlock + 0), 5u);
   EXPECT_EQ(peek16(kBlock + 2), 0u);  // restarted this frame again
   EXPECT_EQ(peek16(kBlock + 6), 2u);
@@ -126,8 +184,11 @@ TEST_F(St05FaceActorTest, TheFrameKeepsThePreviousCell) {
 TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
   poke8(kWork + 8, 3);
   poke8(kSignal, 1);
-  call(kWaitSignal, kWork, kBlock);
-  call(kWaitSignal, kWork, kBlock);
+  for (int i = 0; i < 2; ++i) {
+    expect_calls({anim(0x13), shadow()});
+    expect_effect(kWork, pair(3));
+    call(kWaitSignal, kWork, kBlock);
+  }
   ASSERT_EQ(calls_of("func_800322A8").size(), 2u);
   EXPECT_EQ(calls_of("func_800322A8")[1].args[1], 0x13u);
   EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x30);
@@ -135,6 +196,8 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
   poke8(kSignal, 3);
   import_calls.clear();
   fill(kBlock, 20, 0);
+  expect_calls({advance(), shadow()});
+  expect_effect(kWork, {{9, 1, 1}});
   call(kWaitSignal, kWork, kBlock);
   EXPECT_EQ(peek8(kSignal), 4u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -144,6 +207,8 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
   // At the end record: the next state, turned 128.
   poke8(kWork + 167, 0xFF);
   poke16(kWork + 86, 1000);
+  expect_calls({advance(), shadow()});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 4}, {86, 2, 1128}});
   call(kWaitSignal, kWork, kBlock);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -154,11 +219,23 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
 // frame without a move; a marked frame asks for sound 273.
 TEST_F(St05FaceActorTest, TheWalkEndsOnTheSecondJumpRecord) {
   poke8(kWork + 8, 4);
+  expect_calls({anim(0x14), shadow()});
+  expect_effect(kWork, {{86, 2, 2048}, {B + 20, 1, 0}, {9, 1, 1}});
   call(kWalk, kWork, kBlock);
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   std::vector<uint32_t> z;
+  uint32_t moves = 0;
   for (uint32_t control : {0u, 0x80u, 0u, 0xFFu}) {
     poke8(kWork + 167, control);
+    expect_calls({advance(), shadow()});
+    if (control == 0xFF) {
+      expect_effect(kWork, {{9, 1, 0}, {8, 1, 5}});
+    } else {
+      ++moves;
+      std::vector<field_value> f = {{36, 4, moves * 0x43E1D}, {24, 2, 4 * moves}};
+      if (control == 0x80) f.push_back({B + 20, 1, 1});
+      expect_effect(kWork, f);
+    }
     call(kWalk, kWork, kBlock);
     z.push_back(peek16(kWork + 24));
   }
@@ -167,6 +244,9 @@ TEST_F(St05FaceActorTest, TheWalkEndsOnTheSecondJumpRecord) {
   EXPECT_EQ(peek8(kWork + 8), 5u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kWork + 166, 1);
+  // Called again in state 5: its step 0 plays state 5's animation.
+  expect_calls({anim(0x15), {"Sound_call", {273, 0, 0}}, shadow()});
+  expect_effect(kWork, {{86, 2, 2048}, {B + 20, 1, 0}, {9, 1, 1}});
   call(kWalk, kWork, kBlock);
   ASSERT_EQ(calls_of("Sound_call").size(), 1u);
   EXPECT_EQ(calls_of("Sound_call")[0].args[0], 273u);
@@ -195,7 +275,18 @@ TEST_F(St05FaceActorTest, TheRiseCounterIsAByte) {
     poke32(kWork + 28, 0);
     poke32(kWork + 32, 0);
     poke16(kWork + 20, 0);
+    poke16(kWork + 22, 0);
     poke8(kBlock + 21, c.count);
+    std::vector<port_test::expected_call> calls = {advance()};
+    if (c.shadow) calls.push_back(shadow());
+    expect_calls(calls);
+    std::vector<field_value> f = {{B + 21, 1, c.after}};
+    if (c.count < 40)
+      f.insert(f.end(), {{28, 4, 0x30000},
+                         {20, 2, uint32_t(c.dx)},
+                         {32, 4, uint32_t(c.dy16)},
+                         {22, 2, uint16_t(c.count & 1 ? -3 : -4)}});
+    expect_effect(kWork, f);
     call(kRise, kWork, kBlock);
     EXPECT_EQ(int32_t(peek32(kWork + 32)), c.dy16);
     EXPECT_EQ(int32_t(int16_t(peek16(kWork + 20))), c.dx);
@@ -212,6 +303,8 @@ TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
   poke8(kWork + 8, 5);
   poke8(kWork + 9, 0);
   poke8(kBlock + 21, 30);
+  expect_calls({anim(0x15), shadow()});
+  expect_effect(kWork, {{B + 21, 1, 0}, {9, 1, 1}});
   call(kRise, kWork, kBlock);
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0x15});
   EXPECT_EQ(peek8(kBlock + 21), 0u);
@@ -222,6 +315,8 @@ TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
   poke8(kWork + 167, 0xFF);
   poke8(kBlock + 21, 3);
   poke32(kWork + 28, 0);
+  expect_calls({advance(), shadow()});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 6}});
   call(kRise, kWork, kBlock);
   EXPECT_EQ(bytes(kWork + 8, 2), (std::vector<uint8_t>{6, 0}));
   EXPECT_EQ(peek8(kBlock + 21), 3u);
@@ -233,6 +328,8 @@ TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
   poke8(kWork + 9, 0);
   poke8(kWork + 167, 0xFF);
   fill(kBlock, 64, 0x5A);
+  expect_calls({anim(0x17)});
+  expect_effect(kWork, plus(pair(3), {{9, 1, 1}}));
   call(kExit, kWork, kBlock);
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0x17});
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -250,6 +347,8 @@ TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
 TEST_F(St05FaceActorTest, TheExitReleasesAndStillAdvances) {
   poke8(kWork + 9, 1);
   poke8(kWork + 167, 0xFF);
+  expect_calls({{"func_8003187C", {kWork}}, advance()});
+  expect_effect(kWork, {});
   call(kExit, kWork, kBlock);
   ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
   EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kWork);
@@ -264,6 +363,10 @@ TEST_F(St05FaceActorTest, TheSingleEffectSitsAtHeightMinus132) {
   poke16(kWork + 24, 50);
   fill(kFx, 72, 0xEE);
   rands = {1, 0};
+  expect_calls({{"func_80031618"}, {"rand"}, {"rand"}});
+  expect_effect(kWork, {});
+  expect_effect(kFx, {{0, 1, 1}, {2, 2, 11}, {12, 2, 0}, {9, 1, 0},
+                      {28, 2, 93}, {30, 2, 0xFF7C}, {32, 2, 35}});
   call(kFxSingle, kWork);
   EXPECT_EQ(peek8(kFx), 1u);
   EXPECT_EQ(peek16(kFx + 2), 11u);
@@ -274,6 +377,8 @@ TEST_F(St05FaceActorTest, TheSingleEffectSitsAtHeightMinus132) {
   EXPECT_EQ(peek16(kFx + 32), 35u);
   fx = 0;
   import_calls.clear();
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {});
   call(kFxSingle, kWork);
   EXPECT_TRUE(calls_of("rand").empty());
 }
@@ -301,6 +406,13 @@ TEST_F(St05FaceActorTest, TheRingsPlaceEightEffectsAroundTheActor) {
     answer_import("func_80031618", [this](const port_test::import_call&) {
       return calls_of("func_80031618").size() == 1 ? kFx : 0u;
     });
+    const bool high = c.entry == 0x80120348;
+    std::vector<port_test::expected_call> calls = {{"func_80031618"}};
+    for (size_t r = 0; r < c.rands.size(); ++r) calls.push_back({"rand"});
+    for (int k = 1; k < 8; ++k) calls.push_back({"func_80031618"});
+    expect_calls(calls);
+    expect_effect(kWork, {});
+    expect_effect(kFx, effect(high ? 14 : 8, c.y, high ? 26 : 23, 3));
     call(c.entry, kWork);
     EXPECT_EQ(calls_of("func_80031618").size(), 8u);
     EXPECT_EQ(calls_of("rand").size(), c.rands.size());
@@ -324,7 +436,22 @@ TEST_F(St05FaceActorTest, TheOpeningSetsUpOnTheGroundWithALowRing) {
   poke8(kWork + 8, 0);
   poke16(kWork + 9, 0);
   put_svector(kWork + 20, 300, -260, -500);
+  fill(0x80131C9C, 40, 0);  // the rings' offsets: every effect at the actor's x and z
   rands = {};
+  expect_calls(join(join({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_80048E6C", {kWork}}, anim(0x10)},
+                         ring(false)),
+                    {shadow()}));
+  expect_effect(kWork, plus(pair(0), {{0, 1, 0x03},
+                                      {120, 4, 0},
+                                      {344, 2, 0x200},
+                                      {346, 2, 0x200},
+                                      {348, 2, 0x200},
+                                      {350, 2, 0x4210},
+                                      {22, 2, uint16_t(-300)},
+                                      {32, 4, uint32_t(-300) << 16},
+                                      {B + 21, 1, 0},
+                                      {10, 1, 1}}));
+  expect_effect(kFx, effect(300, -332, -500, 0));
   call(kOpen, kWork, kBlock, 0);
   EXPECT_EQ(peek8(kWork), 0x03u);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -392,6 +519,27 @@ TEST_F(St05FaceActorTest, TheOpeningsStepsRingAndEndOnTheEventsCue) {
     poke8(0x800C4C51, r.ev_cut);
     poke32(0x800C4C58, r.ev_timer);
     fill(kFx, 72, 0);
+    fill(0x80131C9C, 40, 0);  // the rings' offsets: every effect at the actor's x and z
+    // The calls in the step's order: a first call of step 1 starts its
+    // animation before its ring, step 2 its ring before the animation, the
+    // others their animation, ring and advance in that order.
+    const bool high = r.step == 3;
+    std::vector<port_test::expected_call> calls;
+    if (r.step == 1 && r.entered == 0) {
+      calls = join({anim(25)}, ring(false));
+    } else if (r.step == 2) {
+      if (r.effects) calls = ring(false);
+      calls.push_back(anim(26));
+    } else {
+      for (uint32_t a : r.anims) calls.push_back(anim(a));
+      if (r.effects) calls = join(calls, ring(high));
+      if (r.advances) calls.push_back(advance());
+    }
+    calls.push_back(shadow());
+    expect_calls(calls);
+    expect_effect(kWork, {{9, 1, r.step_after}, {10, 1, r.entered_after}, {8, 1, r.state_after},
+                          {B + 21, 1, r.count_after}});
+    if (r.effects) expect_effect(kFx, effect(300, r.effect_y, -500, 0));
     call(kOpen, kWork, kBlock, 0);
     std::vector<uint32_t> anims;
     for (const auto& c : calls_of("func_800322A8")) {
@@ -440,6 +588,15 @@ TEST_F(St05FaceActorTest, TheFaceClocksStartTheirPairsOnTime) {
     poke8(kWork + 164, 3);
     poke8(kWork + 167, 0);
     import_calls.clear();
+    std::vector<port_test::expected_call> first = {anim(0x10 + c.state)};
+    if (c.shadow) first.push_back(shadow());
+    expect_calls(first);
+    std::vector<field_value> f = plus(pair(c.first_pair), {{9, 1, 1}});
+    if (c.shadow)
+      f.push_back({B + 22, 1, 0});
+    else
+      f.insert(f.end(), {{B + 21, 2, 0}, {86, 2, 0x1100}});
+    expect_effect(kWork, f);
     call(c.entry, kWork, kBlock);
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x10 * c.first_pair);
@@ -456,6 +613,12 @@ TEST_F(St05FaceActorTest, TheFaceClocksStartTheirPairsOnTime) {
       poke8(kBlock + 4, 0x77);
       poke32(kBlock + 12, 0);
       import_calls.clear();
+      expect_calls(c.shadow ? std::vector<port_test::expected_call>{advance(), shadow()}
+                            : std::vector<port_test::expected_call>{advance()});
+      std::vector<field_value> tick = {{B + 22, 1, (clock + 1) & 0xFF}};
+      for (const auto& st : c.starts)
+        if (st.first == clock) tick = plus(pair(st.second), tick);
+      expect_effect(kWork, tick);
       call(c.entry, kWork, kBlock);
       if (peek8(kBlock + 4) == 0) starts.emplace_back(clock, (peek32(kBlock + 12) - kEyeData) / 0x10);
       EXPECT_EQ(peek8(kBlock + 22), (clock + 1) & 0xFF);
@@ -479,6 +642,8 @@ TEST_F(St05FaceActorTest, TheFaceClocksStartTheirPairsOnTime) {
     poke8(kBlock + 21, count);
     poke8(kBlock + 22, 1);
     import_calls.clear();
+    expect_calls({holds ? anim(0x16, 14) : advance()});
+    expect_effect(kWork, {{B + 22, 1, 2}, {B + 21, 1, 170}});
     call(0x8011FEC8, kWork, kBlock);
     EXPECT_EQ(calls_of("func_80032488").size(), holds ? 0u : 1u);
     ASSERT_EQ(calls_of("func_800322A8").size(), holds ? 1u : 0u);
@@ -490,6 +655,8 @@ TEST_F(St05FaceActorTest, TheFaceClocksStartTheirPairsOnTime) {
   }
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 164, 3);
+  expect_calls({advance()});
+  expect_effect(kWork, {{9, 1, 0}, {8, 1, 7}, {B + 22, 1, 3}});
   call(0x8011FEC8, kWork, kBlock);
   EXPECT_EQ(peek8(kWork + 8), 7u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -504,7 +671,12 @@ TEST_F(St05FaceActorTest, TheCuedStateFollowsTheEventTimer) {
   poke8(kWork + 9, 0);
   poke8(0x800C4C51, 0);
   poke32(0x800C4C58, 13);
+  fill(0x80131C9C, 40, 0);  // the rings' offsets: every effect at the actor's x and z
+  put_svector(kWork + 20, 300, -260, -500);
   import_calls.clear();
+  expect_calls(join(ring(true), {anim(0x11), shadow()}));
+  expect_effect(kWork, plus(pair(0), {{B + 20, 2, 0}, {9, 1, 1}}));
+  expect_effect(kFx, effect(300, -380, -500, 0));
   call(0x8011F988, kWork, kBlock);
   EXPECT_EQ(peek16(kBlock + 20), 0u);
   EXPECT_EQ(peek32(kBlock + 12), kEyeData);
@@ -526,6 +698,17 @@ TEST_F(St05FaceActorTest, TheCuedStateFollowsTheEventTimer) {
     poke32(0x800C4C58, c.timer);
     poke32(kBlock + 12, 0);
     import_calls.clear();
+    fill(kFx, 72, 0x5A);
+    if (c.cued) {
+      // The single effect: x - 8 and z - 15 with random 0, at -132.
+      expect_calls({advance(), {"func_80031618"}, {"rand"}, {"rand"}, shadow()});
+      expect_effect(kWork, pair(1));
+      expect_effect(kFx, {{0, 1, 1}, {2, 2, 11}, {12, 2, 0}, {9, 1, 0},
+                          {28, 2, 292}, {30, 2, 0xFF7C}, {32, 2, uint16_t(-515)}});
+    } else {
+      expect_calls({advance(), shadow()});
+      expect_effect(kWork, {});
+    }
     call(0x8011F988, kWork, kBlock);
     EXPECT_EQ(peek32(kBlock + 12), c.cued ? kEyeData + 0x10 : 0u);
     EXPECT_EQ(calls_of("func_80031618").size(), c.cued ? 1u : 0u);

@@ -31,7 +31,7 @@ constexpr uint32_t kSmokeClock = 0x80130B6C;
 constexpr uint32_t kSmokeParts = 0x80130B70;
 constexpr uint32_t kFirstAnims = 0x80740020;
 constexpr uint32_t kWork = 0x8009F108;
-constexpr uint32_t kPuff = 0x800A0000;  // the test's 72-byte work
+constexpr uint32_t kPuff = 0x800A3B88;  // 72-byte pool, slot 1
 constexpr uint32_t kClassTableWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
@@ -85,6 +85,38 @@ class St05LeaperTest : public st05_stage::St05Test {
     poke8(kWork + 10, step);
   }
 
+  // The set-up's stores: shown, scale and colour, the counters, bursts,
+  // hit words and speeds cleared, the control bits 14, the touch record,
+  // hit points 6 from the class record, the probe record.
+  static std::vector<field_value> set_up(uint32_t flags) {
+    return {{0, 1, flags},    {100, 4, 0},   {88, 2, 0},   {84, 2, 0},    {344, 2, 512},
+            {346, 2, 512},    {348, 2, 512}, {350, 2, 0x4210}, {892, 2, 0}, {860, 4, 0},
+            {864, 4, 0},      {844, 4, 0},   {848, 4, 0},  {840, 2, 14},  {68, 4, 0},
+            {72, 4, 0},       {110, 2, 6},   {176, 2, 6},  {178, 2, 6},   {120, 4, 0x80130B60},
+            {16, 4, 0}};
+  }
+  // A frame's own stores before its behaviour: the colour, the animation
+  // of the previous frame, the copies of the place and angles, the random
+  // word.
+  std::vector<field_value> frame(const std::vector<field_value>& own) {
+    std::vector<field_value> f = start_copies(bytes(kWork, 960));
+    f.insert(f.end(), {{350, 2, 0x4210}, {173, 1, peek8(kWork + 172)}, {842, 2, random & 0xFFFF}});
+    f.insert(f.end(), own.begin(), own.end());
+    return f;
+  }
+  static std::vector<field_value> plus(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static port_test::expected_call shadow() { return {"func_8002C8CC", {kWork, 48, 512, 0}}; }
+  static port_test::expected_call advance() { return {"func_80032488", {kWork}}; }
+  static port_test::expected_call start(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
+  static port_test::expected_call touch_test() { return {"func_8003648C", {kWork + 876, kWork}}; }
+  static port_test::expected_call move(int32_t forward, int32_t vertical) {
+    return {"func_8002FEA4", {kWork, uint32_t(forward), uint32_t(vertical), 0}};
+  }
+  static port_test::expected_call collide() { return {"func_8004B414", {kWork}}; }
+
   uint32_t random = 0x0101, touch = 0, away = 0;
   int32_t ground = 0;
   std::deque<uint32_t> contacts, puffs;
@@ -105,6 +137,29 @@ TEST_F(St05LeaperTest, EachSubtypeStartsItsBehaviour) {
     fill(kWork, 960, 0);
     poke8(kWork + 2, 5);
     poke8(kWork + 3, c.subtype);
+    std::vector<field_value> f = set_up(2);
+    if (c.subtype <= 3) f = plus(f, {{10, 2, 0}, {8, 1, 1}, {9, 1, c.behaviour}});
+    f = plus(f, frame({}));
+    // The behaviour's first step.
+    switch (c.subtype) {
+      case 1:
+        f = plus(f, {{272, 1, 7}, {68, 2, uint16_t(-11)}, {70, 2, uint16_t(-24)}, {172, 1, 37},
+                     {10, 1, 1}, {848, 2, 0}, {844, 2, 3}, {840, 2, 6}});
+        break;
+      case 2:  // thrown, and its first flight frame
+        f = plus(f, {{272, 1, 7}, {172, 1, 4}, {10, 2, 1}, {68, 2, 256}, {70, 2, uint16_t(-768 + 128)},
+                     {848, 2, 0}, {844, 2, 0}, {78, 2, 128}, {840, 2, 0x22}, {350, 2, 0x190C}});
+        break;
+      case 3:
+        f = plus(f, {{272, 1, 7}, {68, 2, 18}, {70, 2, uint16_t(-64)}, {172, 1, 33}, {10, 1, 1},
+                     {848, 2, 0}, {844, 2, 3}, {840, 2, 6}});
+        break;
+      default:
+        f = plus(f, {{172, 1, 0}, {10, 1, 1}});
+    }
+    f.push_back({860, 4, 0});
+    expect_calls({{kInit, {kWork}}});
+    expect_effect(kWork, f);
     call(kDispatch, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
@@ -126,6 +181,8 @@ TEST_F(St05LeaperTest, EachSubtypeStartsItsBehaviour) {
   // The subtype above 3 runs its set-up again in the next frame.
   import_calls.clear();
   poke16(kWork + 110, 1);
+  expect_calls({{kInit, {kWork}}});
+  expect_effect(kWork, plus(plus(set_up(2), frame({})), {{860, 4, 0}}));
   call(kDispatch, kWork);
   EXPECT_EQ(peek16(kWork + 110), 6u);
   EXPECT_EQ(calls_of("func_80036478").size(), 1u);
@@ -140,6 +197,25 @@ TEST_F(St05LeaperTest, AKnockBackHopsInTheSameFrameAndAHitIsSeenOnce) {
   poke16(kWork + 840, 0x0E);
   poke32(kWork + 860, 0x20000002);  // always knocks back
   away = 0x100;                      // the source ahead: hop back
+  // The damage: 2 off the hit points, the flash, the knock-back turned
+  // away from the source (0x100 + 2048) into the hop back, whose first
+  // step runs at once; the hit word cleared after the frame.
+  expect_calls({{kMain, {kWork}}});
+  expect_effect(kWork, plus(frame({{840, 2, 0x06},
+                                   {110, 2, 4},
+                                   {178, 2, 6},
+                                   {850, 2, 0},
+                                   {86, 2, 0x900},
+                                   {9, 1, 2},
+                                   {350, 2, 0x7FFF},
+                                   {272, 1, 7},
+                                   {68, 2, uint16_t(-11)},
+                                   {70, 2, uint16_t(-24)},
+                                   {172, 1, 37},
+                                   {10, 2, 1},
+                                   {848, 2, 0},
+                                   {844, 2, 3}}),
+                            {{860, 4, 0}}));
   call(kDispatch, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -148,6 +224,9 @@ TEST_F(St05LeaperTest, AKnockBackHopsInTheSameFrameAndAHitIsSeenOnce) {
   EXPECT_EQ(peek32(kWork + 860), 0u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{162}));
   import_calls.clear();
+  // The next frame: no hit; the crouch counts down (2: no move).
+  expect_calls({{kMain, {kWork}}});
+  expect_effect(kWork, plus(frame({{844, 2, 2}}), {{860, 4, 0}}));
   call(kDispatch, kWork);
   EXPECT_EQ(peek16(kWork + 110), 4u);
   EXPECT_TRUE(sounds().empty());
@@ -162,6 +241,10 @@ TEST_F(St05LeaperTest, AReselectLeavesTheDeathAlone) {
     poke8(kWork + 11, 2);
     poke16(kWork + 840, 0x01);
     put_words(kBehaviours + 4 * b, {0x801E0100});  // a recorder: does nothing
+    expect_calls({{"rand"}, touch_test(), {0x801E0100, {kWork}}, advance()});
+    std::vector<field_value> f = frame({{840, 2, 0}, {10, 2, 0}});
+    if (b != 3) f.push_back({9, 1, 4});
+    expect_effect(kWork, f);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), b == 3 ? 3u : 4u);
     EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -180,6 +263,16 @@ TEST_F(St05LeaperTest, TheDyingSkipTheTouchTest) {
     SCOPED_TRACE(dying);
     import_calls.clear();
     poke16(kWork + 840, 0x02 | 0x10 | dying);
+    std::vector<port_test::expected_call> calls = {{"rand"}};
+    if (!dying) calls.push_back(touch_test());
+    calls.insert(calls.end(), {{0x801E0100, {kWork}}, advance(), shadow(),
+                               {"func_800341BC", {kWork + 852, 40, 0, 0x8000, 0, kWork + 860, 0x4000000,
+                                                  0x800000, dying ? 0x80u : 0u}}});
+    expect_calls(calls);
+    expect_effect(kWork, frame({{840, 2, 0x02 | (dying ? dying : 0x10u)},
+                                {852, 2, 0},
+                                {854, 2, uint16_t(-40)},
+                                {856, 4, 0}}));
     call(kMain, kWork);
     EXPECT_EQ(args_of("func_8003648C"), dying ? std::vector<uint32_t>{} : std::vector<uint32_t>{kWork + 876});
     EXPECT_EQ(args_of("func_8003648C", 1), dying ? std::vector<uint32_t>{} : std::vector<uint32_t>{kWork});
@@ -209,6 +302,9 @@ TEST_F(St05LeaperTest, TheFrameAdvancesItsAnimationCountsDownAndRegistersItsVolu
     poke8(kWork + 173, 9);
     poke16(kWork + 840, 0x02);
     poke16(kWork + 850, c.meter);
+    expect_calls({{"rand"}, touch_test(), {0x801E0100, {kWork}}, advance(), shadow(),
+                  {"func_800341BC", {kWork + 852, 40, 0, 0x8000, 0x2A, kWork + 860, 0x4000000, 0x800000, 0}}});
+    expect_effect(kWork, frame({{850, 2, c.meter_after}, {852, 4, 0x00A00064}, {856, 4, 0x5A5A012C}}));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 173), 5u);
     EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWork});
@@ -228,6 +324,8 @@ TEST_F(St05LeaperTest, AReselectPastTheBehavioursLeavesTheBehaviour) {
   put_words(kBehaviours + 4 * 6, {0x801E0100});
   behaviour(6, 1);
   poke16(kWork + 840, 0x01);
+  expect_calls({{"rand"}, touch_test(), {0x801E0100, {kWork}}, advance()});
+  expect_effect(kWork, frame({{840, 2, 0}, {10, 2, 0}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -244,6 +342,16 @@ TEST_F(St05LeaperTest, AWallTurnsTheThrownBodyAbout) {
     poke8(kWork + 10, 1);
     poke16(kWork + 86, 0x1123);
     contacts = {contact};
+    std::vector<port_test::expected_call> calls = {move(0, 0), collide()};
+    std::vector<field_value> f = {{70, 2, 0}, {86, 2, 0x923}, {350, 2, 0x190C}};
+    if (contact & 0x1000) {
+      // The first landing: landed bits set (no burst on a first throw), the
+      // bounce.
+      calls.push_back({"Sound_call2", {218, kWork + 20}});
+      f = plus(f, {{840, 2, 0xE0}, {68, 2, 96}, {70, 2, uint16_t(-512)}, {10, 1, 2}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, f);
     call(kDeath, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x923u);
     EXPECT_EQ(peek8(kWork + 10), contact & 0x1000 ? 2u : 1u);
@@ -257,19 +365,33 @@ TEST_F(St05LeaperTest, AWallTurnsTheThrownBodyAbout) {
 // or more is ignored; a wall stops the forward motion for good.
 TEST_F(St05LeaperTest, TheHopCrouchesThenArcsUntilTheCountRunsOut) {
   behaviour(1, 0);
+  expect_calls({});
+  expect_effect(kWork, {{272, 1, 7}, {68, 2, 13}, {70, 2, uint16_t(-24)}, {172, 1, 33}, {10, 1, 1},
+                        {848, 2, 0}, {844, 2, 3}, {840, 2, 0}});
   call(kHopForward, kWork);
   EXPECT_EQ(peek8(kWork + 172), 33u) << "the crouch";
   EXPECT_EQ(peek8(kWork + 272), 7u);
   EXPECT_EQ(peek16(kWork + 840) & 8, 0u);
-  for (int i = 0; i < 3; ++i) call(kHopForward, kWork);
+  for (uint32_t timer : {2u, 1u, 0u}) {
+    expect_calls(timer == 2 ? std::vector<port_test::expected_call>{}
+                            : std::vector<port_test::expected_call>{move(13, -24), collide()});
+    expect_effect(kWork, {{844, 2, timer}});
+    call(kHopForward, kWork);
+  }
   EXPECT_EQ(moves(1), (std::vector<int32_t>{13, 13}));
   EXPECT_EQ(moves(2), (std::vector<int32_t>{-24, -24}));
   import_calls.clear();
   contacts = {0x1000, 0x0100, 0x1000};  // floor early, wall, floor early
+  expect_calls({move(13 * 16, -16 * 16), collide()});
+  expect_effect(kWork, {{844, 2, uint16_t(-1)}, {10, 1, 2}, {172, 1, 34}, {844, 2, 6}, {70, 2, uint16_t(-16)}});
   call(kHopForward, kWork);             // take-off: count 7
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(kWork + 172), 34u);
+  expect_calls({move(13 * 16, -8 * 16), collide()});
+  expect_effect(kWork, {{844, 2, 5}, {70, 2, uint16_t(-8)}, {68, 2, 0}});
   call(kHopForward, kWork);
+  expect_calls({move(0, 0), collide()});
+  expect_effect(kWork, {{844, 2, 4}, {70, 2, 0}});
   call(kHopForward, kWork);
   EXPECT_EQ(moves(1), (std::vector<int32_t>{13 * 16, 13 * 16, 0}));
   EXPECT_EQ(moves(2), (std::vector<int32_t>{-16 * 16, -8 * 16, 0}));
@@ -277,6 +399,12 @@ TEST_F(St05LeaperTest, TheHopCrouchesThenArcsUntilTheCountRunsOut) {
   int frames = 0;
   while (peek8(kWork + 10) == 2 && frames < 10) {
     contacts = {0x1000};
+    // Counts 4 to 1: the arc 40 - 8 n; the floor taken once the count is 0.
+    const uint32_t n = 4 - uint32_t(frames);
+    expect_calls({move(0, int32_t(40 - 8 * n) * 16), collide()});
+    std::vector<field_value> f = {{844, 2, n - 1}, {70, 2, 40 - 8 * n}};
+    if (n == 1) f = plus(f, {{172, 1, 35}, {844, 2, 18}, {10, 1, 3}});
+    expect_effect(kWork, f);
     call(kHopForward, kWork);
     ++frames;
   }
@@ -292,9 +420,38 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
   int frames = 0;
   while (!(peek16(kWork + 840) & 1) && frames < 80) {
     contacts = {0x1000};
-    call(kHighLeap, kWork);
     ++frames;
+    // Frame 1 the start; 2 to 4 the crouch (moving at timer 1 and 0); 5 to
+    // 16 the air counts 12 to 1 (the arc 40 - 8 n, the landing and its
+    // sound at 1); 17 to 35 the landing wait 17 to -1, then done.
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (frames == 1) {
+      f = {{272, 1, 7}, {68, 2, 18}, {70, 2, uint16_t(-64)}, {172, 1, 33}, {10, 1, 1},
+           {848, 2, 0}, {844, 2, 3}, {840, 2, 0}};
+    } else if (frames <= 4) {
+      const uint32_t timer = uint32_t(4 - frames);
+      if (timer < 2) calls = {move(18, -64), collide()};
+      f = {{844, 2, timer}};
+    } else if (frames <= 16) {
+      const int32_t n = 17 - frames;
+      calls = {move(18 * 16, (40 - 8 * n) * 16), collide()};
+      f = {{844, 2, uint32_t(n - 1)}, {70, 2, uint16_t(40 - 8 * n)}};
+      if (frames == 5) f = plus({{10, 1, 2}, {172, 1, 34}}, f);
+      if (n == 1) {
+        calls.push_back({"Sound_call", {216, 0, 0}});
+        f = plus(f, {{172, 1, 35}, {844, 2, 18}, {10, 1, 3}});
+      }
+    } else {
+      const int32_t t = 34 - frames;
+      f = {{844, 2, uint16_t(t)}};
+      if (t < 0) f = plus(f, {{272, 1, 6}, {840, 2, 9}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, f);
+    call(kHighLeap, kWork);
   }
+  EXPECT_EQ(frames, 35);
   EXPECT_EQ(moves(2)[2], -56 * 16);
   EXPECT_EQ(sounds("Sound_call"), (std::vector<uint32_t>{216}));
   EXPECT_EQ(peek8(kWork + 272), 6u);
@@ -303,10 +460,19 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
   fill(kWork, 960, 0);
   behaviour(2, 3);
   poke16(kWork + 844, 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 16}, {10, 1, 4}, {172, 1, 40}});
   call(kHopBack, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(peek8(kWork + 172), 40u);
-  for (int i = 0; i < 17; ++i) call(kHopBack, kWork);
+  // Animation 40's wait of 16 frames, done when it passes 0.
+  for (int i = 1; i <= 17; ++i) {
+    expect_calls({});
+    std::vector<field_value> f = {{844, 2, uint16_t(16 - i)}};
+    if (i == 17) f = plus(f, {{272, 1, 6}, {840, 2, 9}});
+    expect_effect(kWork, f);
+    call(kHopBack, kWork);
+  }
   EXPECT_EQ(peek16(kWork + 840) & 9, 9u);
 }
 
@@ -333,6 +499,16 @@ TEST_F(St05LeaperTest, AFleeStepUpOrIntoAWallIsRefused) {
     const std::vector<uint32_t> moved = words(kWork + 20, 6);
     contacts = {c.contact};
     ground = c.ground;
+    expect_calls({{"func_80031BEC", {0x800B51C4, kWork + 20, 0x123, 24}},
+                  move(0, 0),
+                  collide(),
+                  {"func_80048E6C", {kWork}},
+                  {"Sound_call2", {215, kWork + 20}}});
+    if (c.refused)
+      expect_effect(kWork, {{86, 2, 0x923}, {20, 4, 0x00640011}, {24, 4, 0x22220033}, {28, 4, 0x00440000},
+                            {32, 4, 0x00640000}, {36, 4, 0x00770000}, {40, 4, 0x88880099}});
+    else
+      expect_effect(kWork, {{86, 2, 0x123}, {22, 2, uint16_t(c.ground)}, {32, 4, uint32_t(c.ground) << 16}});
     call(kFlee, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.refused ? 100 : c.ground);
     EXPECT_EQ(peek16(kWork + 86), c.refused ? 0x923u : 0x123u);
@@ -365,6 +541,12 @@ TEST_F(St05LeaperTest, TheFleeStartsRunningAndSometimesHops) {
     poke16(kWork + 86, 0x100);
     contacts = {0};
     ground = 0;
+    std::vector<port_test::expected_call> calls = {{"func_80031BEC", {0x800B51C4, kWork + 20, 0x100, 24}},
+                                                   move(192, 0), collide(), {"func_80048E6C", {kWork}}};
+    if (c.steps_heard) calls.push_back({"Sound_call2", {215, kWork + 20}});
+    expect_calls(calls);
+    expect_effect(kWork, {{172, 1, 9}, {102, 2, 24}, {68, 2, 192}, {10, 1, c.step_after},
+                          {9, 1, c.behaviour_after}, {86, 2, 0x100}, {22, 2, 0}, {32, 4, 0}});
     call(kFlee, kWork);
     EXPECT_EQ(peek8(kWork + 172), 9u);
     EXPECT_EQ(peek16(kWork + 102), 24u);
@@ -388,14 +570,35 @@ TEST_F(St05LeaperTest, TheFleeStartsRunningAndSometimesHops) {
 // bit 7 of +6 is never released, others are once far away.
 TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   put_words(kSmokeClock, {0x30201005});
-  put_words(kSmokeParts, {0x03020100});
+  // Cycle 0's first puff at part 0, cycles 1 to 3 at parts 2, 1 and 3.
+  put_words(kSmokeParts, {0x03020100, 0x00000002, 0x00000001, 0x00000003});
   behaviour(3, 4);
   poke16(kWork + 384 + 8 * 2, 50);
   poke16(kWork + 384 + 8 * 2 + 2, 200);
+  poke16(kWork + 384 + 8 * 2 + 4, 70);
+  poke16(kWork + 384 + 8 * 3, 11);
   int first = -1;
+  const uint32_t clock[4] = {5, 0x10, 0x20, 0x30};
+  const int32_t part_at[4][3] = {{0, 0, 0}, {0, 0, 0}, {50, 200, 70}, {11, 0, 0}};  // parts 0 to 3
+  const uint32_t first_part[4] = {0, 2, 1, 3};
   for (int frame = 0; frame < 64; ++frame) {
     puffs = {kPuff};
     fill(kPuff, 72, 0);
+    // The clock runs 0 to 63; on a cycle's value the cycle's puffs start
+    // (the second finds the pool full) and the next cycle follows.
+    const uint32_t cycle = peek8(kWork + 11);
+    SCOPED_TRACE(testing::Message() << "frame " << frame << " cycle " << cycle);
+    std::vector<field_value> f = {{844, 2, uint32_t(frame + 1) & 63}, {350, 2, 0x190C}};
+    if (uint32_t(frame) == clock[cycle]) {
+      expect_calls({{"func_80031618"}, {"func_80031618"}});
+      f.push_back({11, 1, (cycle + 1) & 3});
+      const int32_t* at = part_at[first_part[cycle]];
+      expect_effect(kPuff, {{0, 1, 3}, {2, 2, 0x0083}, {28, 2, uint16_t(at[0])}, {30, 2, uint16_t(at[1])},
+                            {32, 2, uint16_t(at[2])}});
+    } else {
+      expect_calls({});
+    }
+    expect_effect(kWork, f);
     call(kDeath, kWork);
     if (peek8(kPuff) == 3 && first < 0) first = frame;
   }
@@ -410,6 +613,8 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   poke8(kWork + 11, 0);
   puffs = {kPuff};
   fill(kPuff, 72, 0);
+  expect_calls({});
+  expect_effect(kWork, {{844, 2, 6}, {350, 2, 0x190C}});
   call(kDeath, kWork);
   EXPECT_EQ(peek8(kPuff), 0u);
 
@@ -418,6 +623,9 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   for (uint32_t kept : {0x80u, 0u}) {
     import_calls.clear();
     poke8(kWork + 6, kept);
+    expect_calls(kept ? std::vector<port_test::expected_call>{}
+                      : std::vector<port_test::expected_call>{{"func_80031824", {kWork}}});
+    expect_effect(kWork, {{844, 2, kept ? 7u : 8u}, {350, 2, 0x190C}});
     call(kDeath, kWork);
     EXPECT_EQ(calls_of("func_80031824").size(), kept ? 0u : 1u);
   }
@@ -429,18 +637,52 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
 TEST_F(St05LeaperTest, ReThrowsBurstAtMostThreeTimes) {
   behaviour(3, 0);
   std::vector<uint32_t> bursts;
+  const port_test::expected_call landing = {"Sound_call2", {218, kWork + 20}};
+  const port_test::expected_call thrown_sound = {"Sound_call2", {162, kWork + 20}};
+  // The throw's stores; its first flight frame then moves at -768 and
+  // leaves the vertical speed 128 higher.
+  const std::vector<field_value> throw_fields = {{272, 1, 7}, {172, 1, 4}, {10, 2, 1}, {68, 2, 256},
+                                                 {70, 2, uint16_t(-640)}, {848, 2, 0}, {844, 2, 0},
+                                                 {78, 2, 128}};
+  const std::vector<field_value> bounce = {{68, 2, 96}, {70, 2, uint16_t(-512)}, {350, 2, 0x190C}};
   for (int thrown = 0; thrown < 5; ++thrown) {
     contacts = {0x1000, 0x1000};
+    const uint32_t made = peek16(kWork + 892);
+    // The first landing: a burst only on a re-throw while fewer than three
+    // were made.
+    const bool burst = thrown > 0 && made <= 2;
+    std::vector<port_test::expected_call> calls;
+    std::vector<field_value> f;
+    if (thrown == 0) {
+      calls = {thrown_sound, move(256, -768), collide(), landing};
+      f = throw_fields;
+    } else {
+      calls = {move(256, -640), collide()};
+      if (burst) calls.push_back({"func_80047228", {kWork, kWork + 20, 1}});
+      calls.push_back(landing);
+    }
+    f = plus(f, bounce);
+    f = plus(f, {{840, 2, 0xE0}, {10, 1, 2}});
+    if (burst) f.push_back({892, 2, made + 1});
+    expect_calls(calls);
+    expect_effect(kWork, f);
     call(kDeath, kWork);  // throw and first landing
+    expect_calls({move(96, -512), collide(), landing});
+    expect_effect(kWork, plus(bounce, {{10, 1, 3}}));
     call(kDeath, kWork);  // second landing
     bursts.push_back(uint32_t(calls_of("func_80047228").size()));
     EXPECT_EQ(peek8(kWork + 10), 3u);
     poke8(kWork + 164, 0);
+    expect_calls({});
+    expect_effect(kWork, {{172, 1, 5}, {10, 2, 4}, {350, 2, 0x190C}});
     call(kDeath, kWork);
     EXPECT_EQ(peek8(kWork + 10), 4u);
     poke32(kWork + 860, 0x20000000);
     away = 0x10100;
     const size_t earlier = calls_of("func_80031F84").size();
+    expect_calls({{"func_80031F84", {kWork + 20, kWork + 868, thrown == 0 ? 0u : 0x900u, 0}},
+                  thrown_sound, move(256, -768), collide()});
+    expect_effect(kWork, plus(throw_fields, {{86, 2, 0x900}, {840, 2, 0xA0}, {350, 2, 0x190C}}));
     call(kDeath, kWork);  // the blow: thrown again, away from it
     poke32(kWork + 860, 0);
     const auto blows = calls_of("func_80031F84");

@@ -525,7 +525,33 @@ TEST_F(StriderSceneTest, TheResetStepAndTheStillSteps) {
   }
 }
 
-using StriderAttackTest = StriderTest;
+class StriderAttackTest : public StriderTest {
+ protected:
+  // The player test every attack frame ends with (e0 = 2): the box test,
+  // the extents, the body point (zero here) as the reference point, and
+  // the heading as it turned.
+  static port_test::expected_call box_test() {
+    return {"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}};
+  }
+  static std::vector<field_value> faced(int32_t heading) {
+    return {{1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}, {196, 4, 0}, {200, 4, 0},
+            {86, 2, uint32_t(heading & 0xFFF)}};
+  }
+  static std::vector<field_value> plus(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // One wave segment's calls at the heading, in the 72-byte work `fxw`.
+  static std::vector<port_test::expected_call> segment_calls(uint32_t fxw, int32_t heading) {
+    const uint32_t a = uint32_t(heading + 2048);
+    return {{"func_80031618"},
+            {"rcos", {a}},
+            {"rsin", {a}},
+            {"func_800302E4", {kWork + 20, fxw + 56}},
+            {"func_80049C54", {fxw + 56, fxw + 56, 0, 0xFFFF}}};
+  }
+};
 
 // The volley's patterns: sequence A (odd random) or B, every fourth strong,
 // all strong in phase 2, the counters advancing either way.
@@ -545,7 +571,12 @@ TEST_F(StriderAttackTest, VolleyPatternsBySequenceAndPhase) {
     set_flags(c.phase);
     poke16(kWork + 1090, c.random);
     poke16(kWork + 1322, c.counters);
+    poke16(kWork + 86, 1000);
     anim_ended(true);
+    expect_calls({box_test()});
+    expect_effect(kWork, plus(faced(1000 + (c.phase ? 24 : 8)),
+                              {{10, 2, 1}, {1320, 1, c.pattern}, {1321, 1, c.shots},
+                               {1322, 2, c.counters_after}}));
     call(kVolley, kWork);
     EXPECT_EQ(peek8(kWork + 1320), c.pattern);
     EXPECT_EQ(peek8(kWork + 1321), c.shots);
@@ -561,8 +592,30 @@ TEST_F(StriderAttackTest, TheVolleyFiresItsCountOfShells) {
   poke8(kWork + 1320, 2);
   poke8(kWork + 1321, 3);
   anim_ended(false);
+  box = 0x02;                     // the player ahead: no turn
+  poke16(kWork + 86, 2048 + 64);  // the spread of random 0 (-64) aims at 4096
+  poke16(kWork + 1318, 0x77);
   std::vector<uint32_t> steps;
+  const std::vector<port_test::expected_call> shot = {
+      {"func_80031518"},
+      {"rcos", {4096}},
+      {"rsin", {4096}},
+      {"func_80030150", {kShell + 28, kShell + 20}},
+      {"func_80030EE8", {kShell, 0x800B5274, 128}},
+      {"Sound_call2", {227, kWork + 20}},
+      {"func_80031618"},
+      box_test()};
+  // Entry and shot frames in turn: steps 1, 2, 3, then the end step.
+  const uint32_t after[7] = {1, 2, 2, 3, 3, 255, 255};
   for (int i = 0; i < 7; ++i) {
+    if (i % 2 == 0) {
+      expect_calls({box_test()});
+      expect_effect(kWork, plus(faced(2048 + 64), {{172, 1, i == 6 ? 66u : 65u}, {11, 1, 1}}));
+    } else {
+      expect_calls(shot);
+      expect_effect(kWork, plus(faced(2048 + 64), {{1318, 2, 0}, {173, 1, 255}, {11, 1, 0},
+                                                   {10, 1, after[i]}}));
+    }
     call(kVolley, kWork);
     steps.push_back(peek8(kWork + 10));
   }
@@ -571,6 +624,8 @@ TEST_F(StriderAttackTest, TheVolleyFiresItsCountOfShells) {
   EXPECT_EQ(peek8(kWork + 172), 66u);
   EXPECT_EQ(peek8(kWork + 173), 255u);
   anim_ended(true);
+  expect_calls({box_test()});
+  expect_effect(kWork, plus(faced(2048 + 64), {{1088, 2, 0x0001}}));
   call(kVolley, kWork);
   EXPECT_EQ(flags() & 1, 1u);
 }
@@ -605,6 +660,16 @@ TEST_F(StriderAttackTest, TheGroundWaveStops) {
     answer_import("func_80048EA4", [&c](const port_test::import_call&) { return uint32_t(c.floor); });
     fx = {kFx};
     import_calls.clear();
+    std::vector<port_test::expected_call> calls = segment_calls(kFx, 2048);
+    if (c.wall) {
+      calls.push_back({"func_80037BB4", {c.wall}});
+      if (c.attribute)
+        calls.push_back({"func_80037738", {c.wall, 400}});
+      else
+        calls.push_back({"func_80048EA4", {kFx + 56, 0, 0, peek8(kFx + 1)}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{1088, 2, c.stops ? 0u : 0x0040u}});
     call(kWaveSegment, kWork);
     EXPECT_EQ(flags(), c.stops ? 0u : 0x0040u);
     EXPECT_EQ(count("func_80037738"), c.cell_damage);
@@ -624,6 +689,8 @@ TEST_F(StriderAttackTest, TheGroundWaveStops) {
   fx.clear();
   import_calls.clear();
   set_flags(0x0040);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, {});
   call(kWaveSegment, kWork);
   EXPECT_EQ(count("func_80049C54"), 0u);
   EXPECT_EQ(flags(), 0x0040u);
@@ -634,20 +701,48 @@ TEST_F(StriderAttackTest, TheGroundWaveStops) {
 TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
   behaviour(7, 0, 1);
   anim_ended(true);
+  poke16(kWork + 1092, 9);
+  poke16(kWork + 86, 100);  // the player on the right: 2 a frame
+  expect_calls({box_test()});
+  expect_effect(kWork, plus(faced(102), {{10, 2, 1}, {1092, 2, 0}, {1088, 2, 0x0040}}));
   call(kGroundWave, kWork);
   EXPECT_EQ(peek16(kWork + 10), 1u);
   EXPECT_EQ(flags(), 0x0040u);
   anim_ended(false);
+  expect_calls({{"Sound_call2", {207, kWork + 20}}, box_test()});
+  expect_effect(kWork, plus(faced(104), {{172, 1, 9}, {11, 1, 1}}));
   call(kGroundWave, kWork);  // entry: sound 207
   EXPECT_EQ(sounds(), std::vector<uint32_t>{207});
   answer_import("func_80049C54", [](const port_test::import_call&) { return 0u; });
   answer_import("func_800302E4", [](const port_test::import_call&) { return 0u; });
-  for (int i = 0; i < 4; ++i) call(kGroundWave, kWork);
+  uint32_t next_fx = kFx;
+  int32_t h = 104;
+  // Counts 0 to 3: segments on the odd ones, each in the next free work.
+  for (uint32_t n = 0; n < 4; ++n) {
+    std::vector<port_test::expected_call> calls;
+    if (n & 1) {
+      calls = segment_calls(next_fx, h);
+      next_fx += 72;
+    }
+    calls.push_back(box_test());
+    expect_calls(calls);
+    h += 2;
+    expect_effect(kWork, plus(faced(h), {{10, 1, 2 + n}, {1092, 2, n + 1}}));
+    call(kGroundWave, kWork);
+  }
   EXPECT_EQ(count("func_80049C54"), 2u);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(counter(), 4);
   poke8(kWork + 10, 253);
+  expect_calls({box_test()});
+  h += 2;
+  expect_effect(kWork, plus(faced(h), {{10, 1, 254}, {1092, 2, 5}}));
   call(kGroundWave, kWork);
+  std::vector<port_test::expected_call> calls = segment_calls(next_fx, h);
+  calls.push_back(box_test());
+  expect_calls(calls);
+  h += 2;
+  expect_effect(kWork, plus(faced(h), {{10, 1, 255}, {1092, 2, 6}}));
   call(kGroundWave, kWork);
   EXPECT_EQ(peek8(kWork + 10), 255u);
   EXPECT_EQ(peek8(kWork + 11), 1u);  // counted there: no entry
@@ -674,6 +769,10 @@ TEST_F(StriderAttackTest, EachAttackTurnsToThePlayerByItsPhase) {
     poke16(kWork + 1092, 10);   // even: no wave segment
     poke16(kWork + 86, 1000);
     box = 0;                    // the player is to the right, not ahead
+    expect_calls({box_test()});
+    std::vector<field_value> f = faced(1000 + c.turn);
+    if (c.entry == kGroundWave) f = plus(f, {{10, 1, 6}, {1092, 2, 11}});
+    expect_effect(kWork, f);
     call(c.entry, kWork);
     EXPECT_EQ(heading(), 1000 + c.turn);
   }
@@ -683,18 +782,44 @@ TEST_F(StriderAttackTest, EachAttackTurnsToThePlayerByItsPhase) {
 // ends on count 61; bombs land 128 to 1151 around the player at its height.
 TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   behaviour(8, 0, 0);
+  poke16(kWork + 86, 100);
+  poke16(kWork + 1092, 33);
+  expect_calls({box_test()});
+  expect_effect(kWork, plus(faced(104), {{172, 1, 67}, {11, 1, 1}}));
   call(kBombard, kWork);
   EXPECT_EQ(peek8(kWork + 172), 67u);
   poke8(kWork + 164, 15);
+  expect_calls({box_test()});
+  expect_effect(kWork, faced(108));
   call(kBombard, kWork);
   EXPECT_EQ(peek8(kWork + 10), 0u);
   poke8(kWork + 164, 16);
+  expect_calls({box_test()});
+  expect_effect(kWork, plus(faced(112), {{10, 1, 1}, {1092, 2, 0}}));
   call(kBombard, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke16(kWork + 1090, 0x1234);  // the bombs' angle 0x234
+  // A bomb: its shell, the angle's cosine and sine, its start point, the
+  // lob at speed 50 and its sound.
+  const std::vector<port_test::expected_call> lob = {{"func_80031518"},
+                                                     {"rcos", {0x234}},
+                                                     {"rsin", {0x234}},
+                                                     {"func_80030150", {kShell + 28, kShell + 20}},
+                                                     {"func_80030934", {kShell, kPlayer, 50, 0}},
+                                                     {"Sound_call2", {206, kWork + 20}}};
   int frames = 0;
   while (!(flags() & 1) && frames < 100) {
-    call(kBombard, kWork);
     ++frames;
+    // Count n: a bomb on every fourth, the end on count 61.
+    const uint32_t n = uint32_t(frames);
+    std::vector<port_test::expected_call> calls;
+    if (n % 4 == 0) calls = lob;
+    calls.push_back(box_test());
+    expect_calls(calls);
+    std::vector<field_value> f = plus(faced(int32_t(112 + 4 * n)), {{1092, 2, n}});
+    if (n == 61) f.push_back({1088, 2, 0x0001});
+    expect_effect(kWork, f);
+    call(kBombard, kWork);
   }
   EXPECT_EQ(frames, 61);
   EXPECT_EQ(count("func_80031518"), 15u);
@@ -704,6 +829,10 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   set_flags(0);
   poke8(kWork + 10, 1);
   poke16(kWork + 1092, 63);
+  std::vector<port_test::expected_call> calls = lob;
+  calls.push_back(box_test());
+  expect_calls(calls);
+  expect_effect(kWork, plus(faced(112 + 4 * 62), {{1092, 2, 64}, {1088, 2, 0x0001}}));
   call(kBombard, kWork);
   EXPECT_EQ(counter(), 64);
   EXPECT_EQ(count("func_80031518"), 16u);
@@ -713,6 +842,13 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   poke16(kWork + 1090, 0);
   put_svector(kPlayer + 20, 300, -40, 500);
   put_svector(kWork + 384, 0, -100, 0);
+  expect_calls({{"func_80031518"},
+                {"rcos", {0}},
+                {"rsin", {0}},
+                {"func_80030150", {kShell + 28, kShell + 20}},
+                {"func_80030934", {kShell, kPlayer, 50, 0}},
+                {"Sound_call2", {206, kWork + 20}}});
+  expect_effect(kWork, {{196, 2, 300}, {198, 2, uint16_t(-40)}, {200, 2, 628}});
   call(kBombLob, kWork);
   expect_svector(0x800B5274, 300, -40, 628);
   EXPECT_EQ(peek_s16(kShell + 22), -360);

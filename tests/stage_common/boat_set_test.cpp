@@ -654,6 +654,15 @@ TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
     return w;
   });
   fill(wake, 144, 0x50);
+  expect_calls({{c.bind, {kWork, 0}}, {"func_80031618"}, {"func_80031618"}});
+  expect_effect(kWork, {{0, 1, 0x07},
+                        {8, 1, 2},
+                        {16, 4, 0},
+                        {68, 4, 0},
+                        {72, 2, 0},
+                        {180, 4, 0x808080},
+                        {204, 2, 0},
+                        {206, 2, uint32_t(-60) & 0xFFFF}});
   call(c.floater_init, kWork, kExt);
   EXPECT_EQ(peek8(kWork), 0x07u);
   ASSERT_EQ(calls_of(c.bind).size(), 1u);
@@ -695,10 +704,14 @@ TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork
   // Each route's first record: move kind 0 to (300, 0), heading 0, its frames.
   put_words(first, {300u << 16, 0, 11});
   put_words(second, {300u << 16, 0, 22});
+  // The key move toward speed 300, side 0, heading 0 from speed 256,
+  // side 0 and heading 1000, spread over the record's frames.
   const struct {
     uint8_t subtype;
     uint32_t route, frames;
-  } cases[] = {{1, first, 11}, {0, second, 22}, {3, second, 22}};
+    int32_t speed_step, heading_step;
+  } cases[] = {{1, first, 11, 0x40000, -5957818}, {0, second, 22, 0x20000, -2978909},
+               {3, second, 22, 0x20000, -2978909}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.subtype));
     import_calls.clear();
@@ -707,6 +720,33 @@ TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 8, 0);
     poke16(kWork + 86, 1000);
+    // Both wake works are refused here (none free); the ribbon takes the
+    // rows work.
+    expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031618"}, {"func_80031618"}, {"func_80031418"}});
+    expect_effect(kWork, {{0, 1, 0x07},
+                          {8, 1, 1},
+                          {9, 1, 0},
+                          {16, 4, 0},
+                          {68, 4, 256},
+                          {72, 2, 0},
+                          {180, 4, 0x808080},
+                          {188, 4, 0},
+                          {192, 4, 0},
+                          {196, 4, 0},
+                          {200, 4, 0},
+                          {204 + 4, 2, c.frames},
+                          {204 + 6, 2, 300},
+                          {204 + 8, 2, 0},
+                          {204 + 10, 2, 0},
+                          {204 + 12, 2, 0},
+                          {204 + 16, 4, 0x1000000},
+                          {204 + 20, 4, 0},
+                          {204 + 24, 4, uint32_t(c.speed_step)},
+                          {204 + 28, 4, 0},
+                          {204 + 32, 4, 1000u << 16},
+                          {204 + 36, 4, uint32_t(c.heading_step)},
+                          {204 + 40, 4, kRowsWork},
+                          {204 + 44, 4, c.route}});
     call(init, kWork, kExt);
     EXPECT_EQ(peek8(kWork) & 6, 6u);
     EXPECT_EQ(peek32(kExt + 44), c.route);

@@ -91,7 +91,12 @@ TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
     poke8(kActor + 14, 2);
     sheet_requests.clear();
     std::vector<uint32_t> shown;
+    // The entry and the frames left after each call.
+    const uint32_t after[8][2] = {{0, 1}, {1, 3}, {1, 2}, {1, 1}, {0, 3}, {0, 2}, {0, 1}, {1, 3}};
     for (int i = 0; i < 8; ++i) {
+      expect_calls({{"func_8002DC84", {port_test::any_word, 0x801EA000, 0, 6}},
+                    {"func_8002DE04", {kSheetFrames, 0, port_test::any_word}}});
+      expect_effect(kActor, {{13, 1, after[i][0]}, {14, 1, after[i][1]}});
       call(c->anim_step, kActor);
       shown.push_back(peek32(kSheetFrames) / 0x10101010u - 1);
     }
@@ -104,10 +109,14 @@ TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
     poke8(kActor + 13, 1);
     poke8(kActor + 14, 1);
     fill(kSheetFrames, 8, 0xEE);
+    expect_calls({{"func_8002DC84", {port_test::any_word, 0x801EA000, 0, 6}}});
+    expect_effect(kActor, {{13, 1, 2}, {14, 1, 0}});
     call(c->anim_step, kActor);
     EXPECT_EQ(peek8(kActor + 13), 2u);
     EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
     sheet_requests.clear();
+    expect_calls({});
+    expect_effect(kActor, {});
     call(c->anim_step, kActor);
     EXPECT_TRUE(sheet_requests.empty());
     EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
@@ -140,31 +149,60 @@ TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
     poke8(kActor + 14, 1);
     poke32(kPlayer + 8, 0x04030201);
     poke32(kPlayer + 12, 0x99);
+    // One frame of the list: the sheet's record, its frame written.
+    const std::vector<port_test::expected_call> shown = {
+        {"func_8002DC84", {port_test::any_word, 0, 0, port_test::any_word}},
+        {"func_8002DE04", {kSheetFrames, 0, port_test::any_word}}};
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kActor, {{9, 1, 1}});
     call(c->ready_run, kActor);
     EXPECT_EQ(peek32(kPlayer + 8), 0x04030003u);
     EXPECT_EQ(peek32(kPlayer + 12), 0u);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
     EXPECT_EQ(peek8(kActor + 9), 1u);
-    for (int i = 0; i < 3; ++i) call(c->ready_run, kActor);
-    EXPECT_EQ(peek8(kActor + 9), 1u);
-    call(c->ready_run, kActor);
+    // Entries of one frame each: entry 4 ends the step.
+    for (uint32_t i = 1; i <= 4; ++i) {
+      expect_calls(shown);
+      std::vector<field_value> f = {{13, 1, i}, {14, 1, 1}};
+      if (i == 4) f.push_back({9, 1, 2});
+      expect_effect(kActor, f);
+      call(c->ready_run, kActor);
+      if (i == 3) { EXPECT_EQ(peek8(kActor + 9), 1u); }
+    }
     EXPECT_EQ(peek8(kActor + 13), 4u);
     EXPECT_EQ(peek8(kActor + 9), 2u);
+    // The ready request: not ready (flags 532 and 82 clear), the short
+    // request 34.
+    expect_calls({{"Sce_flag_test", {532}}, {"Sce_flag_test", {82}}, {"func_80063BC8", {0, 2, 0, 34}}});
+    expect_effect(kActor, {{9, 1, 3}});
     call(c->ready_run, kActor);
     EXPECT_EQ(calls_of("func_80063BC8").size(), 1u) << "the checkpoint's prompt";
     EXPECT_EQ(peek8(kActor + 9), 3u);
     poke8(kWindowTop, 0x08);
+    expect_calls({});
+    expect_effect(kActor, {});
     call(c->ready_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 3u);
     poke8(kWindowTop, 0x00);
+    expect_calls({});
+    expect_effect(kActor, {{12, 2, 2}, {14, 1, 1}, {9, 1, 4}});
     call(c->ready_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 4u);
     EXPECT_EQ(peek16(kActor + 12), 2u);
     EXPECT_EQ(peek8(kActor + 14), 1u);
-    while (peek8(kActor + 9) == 4) call(c->ready_run, kActor);
+    // The ending from animation 2's entry 1, to entry 4.
+    for (uint32_t i = 1; i <= 4; ++i) {
+      expect_calls(shown);
+      std::vector<field_value> f = {{13, 1, i}, {14, 1, 1}};
+      if (i == 4) f.push_back({9, 1, 5});
+      expect_effect(kActor, f);
+      call(c->ready_run, kActor);
+    }
     EXPECT_EQ(peek8(kActor + 9), 5u);
     poke8(kPlayer, 0x01);
     poke8(kFlagBytes + 1549 / 8, 0xFF);
+    expect_calls({{"func_80042314", {kPlayer}}, {"Sce_flag_off", {1549}}});
+    expect_effect(kActor, {{12, 2, 1}, {8, 1, 1}, {14, 1, 1}});
     call(c->ready_run, kActor);
     EXPECT_EQ(calls_of("func_80042314").size(), 1u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -193,39 +231,59 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     poke32(0x8008CE04, 0x80123456);
     poke32(0x8008CE3C, 0x80123478);
     poke16(kPlayer + 176, 96);
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kActor, {{9, 1, 1}});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 1u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
+    expect_calls({});
+    expect_effect(kActor, {{9, 1, 2}});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
     poke8(kWindowTop, 0x08);
+    expect_calls({});
+    expect_effect(kActor, {});
     call(c->rest_run, kActor);
     EXPECT_TRUE(calls_of("MojiTaskExec").empty());
     poke8(kWindowTop, 0x00);
+    expect_calls({{"MojiTaskExec", {0, 0x80123456, 0xFFFFFFFF}}, {"Sound_call", {319, 0, 0}}});
+    expect_effect(kActor, {{9, 1, 3}});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x36u);
     ASSERT_EQ(calls_of("MojiTaskExec").size(), 1u);
     EXPECT_EQ(calls_of("MojiTaskExec")[0].args[1], 0x80123456u);
     EXPECT_EQ(calls_of("MojiTaskExec")[0].args[2], 0xFFFFFFFFu);
     EXPECT_EQ(calls_of("Sound_call")[0].args[0], 319u);
+    expect_calls({});
+    expect_effect(kActor, {});
     call(c->rest_run, kActor);
     EXPECT_TRUE(calls_of("func_80043340").empty());
     poke8(kPlayer + 167, 0x80);
+    expect_calls({{"func_80043340", {96, 0}}});
+    expect_effect(kActor, {{9, 1, 4}});
     call(c->rest_run, kActor);
     ASSERT_EQ(calls_of("func_80043340").size(), 1u);
     EXPECT_EQ(calls_of("func_80043340")[0].args[0], 96u);
+    expect_calls({{"MojiTaskExec", {0, 0x80123478, 0xFFFFFFFF}}});
+    expect_effect(kActor, {{9, 1, 5}});
     call(c->rest_run, kActor);
     EXPECT_EQ(calls_of("MojiTaskExec")[1].args[1], 0x80123478u);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x35u);
+    expect_calls({});
+    expect_effect(kActor, {{9, 1, 6}});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 6u);
     camera_moving = 1;
+    expect_calls({{"func_8003A13C"}});
+    expect_effect(kActor, {});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 6u);
     camera_moving = 0;
     poke32(kPlayer + 388, kActor);
     poke8(kPlayer, 0x01);
     poke8(kFlagBytes + 1548 / 8, 0xFF);
+    expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}, {"Sce_flag_off", {1548}}});
+    expect_effect(kActor, {{8, 2, 1}});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek32(kPlayer + 388), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -346,6 +404,19 @@ TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
     for (uint32_t i = 0; i < 6; ++i) poke8(list + i, entries[i]);
     for (uint32_t k = 0; k < 5; ++k) poke8(kCells + 17 + k, k == 2 ? 1 : 50);
     fill(kSheetFrames + 24, 8, 0xA5);
+    // Channel 2's cell: its sheet's record 3 read, its U values set, written
+    // back.
+    const std::vector<port_test::expected_call> cell = {
+        {"func_8002DC84", {port_test::any_word, kResourceB, 0, 2}},
+        {"func_8002DD1C", {port_test::any_word, kSheetFrames, 3}},
+        {"func_8002DE04", {kSheetFrames, 3, port_test::any_word}}};
+    // The frames left of the five channels and channel 2's entry.
+    const auto counts = [](uint32_t others, uint32_t left, uint32_t entry) {
+      return std::vector<field_value>{{17, 1, others}, {18, 1, others}, {19, 1, left},
+                                      {20, 1, others}, {21, 1, others}, {14, 1, entry}};
+    };
+    expect_calls(cell);
+    expect_effect(kCells, counts(49, 3, 1));
     call(c->cells_run, kCells);
     EXPECT_EQ(peek8(kCells + 14), 1u);
     EXPECT_EQ(peek8(kCells + 19), 3u);
@@ -354,7 +425,11 @@ TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
     // Cell 4: 256 + base wraps to the base.
     EXPECT_EQ(bytes(kSheetFrames + 24, 8),
               (std::vector<uint8_t>{10, 0xA5, 20, 0xA5, 30, 0xA5, 40, 0xA5}));
-    for (int i = 0; i < 3; ++i) call(c->cells_run, kCells);
+    for (uint32_t i = 0; i < 3; ++i) {
+      expect_calls(i < 2 ? std::vector<port_test::expected_call>{} : cell);
+      expect_effect(kCells, i < 2 ? counts(48 - i, 2 - i, 1) : counts(46, 2, 0));
+      call(c->cells_run, kCells);
+    }
     EXPECT_EQ(peek8(kCells + 14), 0u) << "cell 255 restarts the list";
     EXPECT_EQ(bytes(kSheetFrames + 24, 8),
               (std::vector<uint8_t>{74, 0xA5, 84, 0xA5, 94, 0xA5, 104, 0xA5}));
@@ -364,7 +439,9 @@ TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
     for (uint32_t i = 0; i < 4; ++i) poke8(list + i, repeating[i]);
     poke8(kCells + 14, 0);
     poke8(kCells + 19, 1);
-    for (int i = 0; i < 3; ++i) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      expect_calls(cell);
+      expect_effect(kCells, counts(45 - i, 1, 0));
       call(c->cells_run, kCells);
       EXPECT_EQ(peek8(kCells + 14), 0u);
       EXPECT_EQ(peek8(kSheetFrames + 24), 138u);

@@ -186,6 +186,40 @@ TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
     put_words(kProp + 8, {0});
     poke8(kProp + 12, 13);
     put_svector(kProp + 20, 10, 20, 30);
+    // Every frame: the random word, the state routine, the matrix scaled
+    // to an eighth and the draw request; the place copies at its start and,
+    // from the state routines, the position kept in +172.
+    const auto frame_calls = [&](uint32_t state) {
+      return std::vector<port_test::expected_call>{
+          {"rand"},
+          {state, {kProp}},
+          {"RotMatrixYXZ", {kProp + 84, kProp + 140}},
+          {"ScaleMatrix", {kProp + 140, port_test::any_word}},
+          {"func_80051B68", {kProp, 1, 0xFFFFFFFF, 0x01000008}}};
+    };
+    const auto frame_effect = [&](const std::vector<field_value>& own) {
+      std::vector<field_value> f = start_copies(bytes(kProp, 268));
+      f.insert(f.end(), {{190, 2, 0x2345}, {172, 4, peek32(kProp + 20)}, {176, 4, peek32(kProp + 24)}});
+      f.insert(f.end(), own.begin(), own.end());
+      return f;
+    };
+    expect_calls(frame_calls(kMiniInit));
+    expect_effect(kProp, frame_effect({{84, 4, 0},
+                                {88, 4, 0},
+                                {112, 4, 0},
+                                {116, 4, 0},
+                                {100, 4, 0},
+                                {68, 4, 0},
+                                {72, 4, 0},
+                                {0, 1, 5},
+                                {86, 2, 2560},
+                                {192, 4, 0},
+                                {188, 2, 0},
+                                {120, 4, cp.collision},
+                                {110, 2, 1024},
+                                {16, 4, 0},
+                                {180, 4, 0x808080},
+                                {8, 4, 1}}));
     EXPECT_EQ(call(kMiniMain, kProp), 0u);
     EXPECT_EQ(peek16(kProp + 86), 2560u) << "(13 & 7) x 512";
     EXPECT_EQ(peek32(kProp + 8), 1u) << "state 1, behaviour 0, step 0";
@@ -200,12 +234,19 @@ TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
     EXPECT_EQ(std::vector<uint32_t>({draws[0].args[1], draws[0].args[2], draws[0].args[3]}),
               (std::vector<uint32_t>{1, 0xFFFFFFFF, 0x01000008}));
 
+    expect_calls(frame_calls(kMiniRun));
+    expect_effect(kProp, frame_effect({{68, 4, 0}, {10, 1, 1}, {192, 2, 29}, {72, 2, 0}}));
     EXPECT_EQ(call(kMiniMain, kProp), 0u);  // the pause's set-up frame
     EXPECT_EQ(peek8(kProp + 10), 1u);
     EXPECT_EQ(peek16(kProp + 192), 29u);
     for (uint32_t frame = 1; frame <= 30; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame << " after the set-up");
       if (frame == 10) flag4 = true;
+      expect_calls(frame_calls(kMiniRun));
+      std::vector<field_value> own = {{192, 2, (29 - frame) & 0xFFFF}};
+      if (frame >= 10) own.push_back({0, 1, 7});
+      if (frame == 30) own.insert(own.end(), {{188, 2, 0}, {9, 1, 0}, {10, 1, 0}, {11, 1, 0}});
+      expect_effect(kProp, frame_effect(own));
       EXPECT_EQ(call(kMiniMain, kProp), 0u);
       EXPECT_EQ(peek8(kProp + 0) & 2, frame >= 10 ? 2u : 0u) << "shown once flag 4 is set";
       if (frame < 30) {
@@ -216,6 +257,8 @@ TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
     EXPECT_EQ(peek8(kProp + 10), 0u) << "the restart served in the frame it was asked";
     EXPECT_EQ(peek16(kProp + 188) & 1, 0u);
     flag4 = false;
+    expect_calls(frame_calls(kMiniRun));
+    expect_effect(kProp, frame_effect({{68, 4, 0}, {10, 1, 1}, {192, 2, 29}, {72, 2, 0}}));
     EXPECT_EQ(call(kMiniMain, kProp), 0u);
     EXPECT_EQ(peek8(kProp + 0) & 2, 2u) << "stays shown";
     EXPECT_EQ(peek8(kProp + 10), 1u) << "the pause again";
