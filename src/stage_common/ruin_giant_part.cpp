@@ -419,7 +419,12 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
           guest_rec fx{m, e};
           fx.set(kFxClassSub, kTrailClass);
           fx.set(kObjFlags, kTrailFlags);
-          copy8(m, work + kapu::kObjPos, e + kTrailPos);
+          // MENDED: the trail takes the part's x, y and z only; the whole
+          // 8-byte place also carried the part's +26 over the effect's +34.
+          guest_rec from{m, work + kapu::kObjPos}, to{m, e + kTrailPos};
+          to.set(kapu::kSvX, from.get(kapu::kSvX));
+          to.set(kapu::kSvY, from.get(kapu::kSvY));
+          to.set(kapu::kSvZ, from.get(kapu::kSvZ));
           copy24(m, f.base(), work + kapu::kObjPos);
         }
       }

@@ -475,9 +475,9 @@ TEST_P(PartTest, TheLeapLeavesATrailEveryOtherFrame) {
     add(f, {{192, 2, 4}, {194, 2, c.counter + 1}});
     expect_effect(w, f);
     if (c.trail)
-      // The place goes over whole, 8 bytes: the part's +26 (0) lands in +34.
+      // The trail takes x, y and z alone: its +34 keeps its pattern.
       expect_effect(c.effect, {{0, 1, 9}, {2, 2, 15}, {28, 2, 640 - 4 - 48}, {30, 2, half(-120)},
-                               {32, 2, 330}, {34, 2, 0}});
+                               {32, 2, 330}});
     call(cp.leap, w);
     EXPECT_EQ(peek16(w + 194), c.counter + 1);
     EXPECT_EQ(calls_of("func_80031618").size(), c.counter % 2 == 0 ? 1u : 0u);
