@@ -119,6 +119,62 @@ TEST_F(St10EventsTest, PoseClosedEarlyEndsBeforeAnimation50) {
       << "the script runs also in the frame that ends the event";
 }
 
+// While the player cannot be held the start does nothing: no message, no
+// script routine, the event and the player as they were.
+TEST_F(St10EventsTest, PoseStartWaitsWhileThePlayerCannotBeHeld) {
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  put_words(0x8011013C, {0, 0x80123450});  // a script routine, if it ran
+  poke32(kEventState + 164, 0x8011013C);
+  poke32(kWindows, 0x80000000);
+  fill_pattern(kPlayer, 16);
+  const std::vector<uint8_t> player = bytes(kPlayer, 16);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kEventState, 168, {});
+    call(0x80100C10, kEventState);
+  }
+  EXPECT_EQ(peek8(kEventState + 6), 0u);
+  EXPECT_EQ(peek8(kEventState), 1u);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  EXPECT_TRUE(called().empty()) << "no script routine before the hold";
+  EXPECT_TRUE(writes_only(kPlayer, player, {}));
+}
+
+// Waiting for the animation (step 2): only a frame control byte with bit 7
+// set starts a new pause of 16 + (rand & 31) and goes back to counting; with
+// bit 7 clear the step and the timer stay. A window is open: no end.
+TEST_F(St10EventsTest, PoseWaitRestartsThePauseOnlyOnAHoldFrame) {
+  struct {
+    const char* what;
+    uint8_t control;
+  } cases[] = {{"bit 7 clear", 0x7F}, {"bit 7 set", 0x80}, {"bit 7 and others", 0xC1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kEventState, 1);
+    poke8(kEventState + 6, 2);
+    poke32(kEventState + 12, uint32_t(-3));
+    poke8(0x8011013C, 255);  // no script routine
+    poke32(kEventState + 164, 0x8011013C);
+    poke32(kWindows, 0x80000000);
+    poke8(kPlayer + 167, c.control);
+    const bool hold = (c.control & 0x80) != 0;
+    if (hold) {
+      expect_calls({{"rand"}});
+      expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 16 + 5}});
+    } else {
+      expect_calls({});
+      expect_effect(kEventState, 168, {});
+    }
+    call(0x80100C10, kEventState);
+    EXPECT_EQ(peek8(kEventState + 6), hold ? 1u : 2u);
+    EXPECT_EQ(peek_s32(kEventState + 12), hold ? 21 : -3);
+    EXPECT_EQ(peek8(kEventState), 1u);
+    EXPECT_TRUE(calls_of("func_80042314").empty());
+  }
+}
+
 class St10SceneTest : public St10EventsTest {
  protected:
   St10SceneTest() {
@@ -283,6 +339,90 @@ TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
     EXPECT_EQ(peek8(kSecond + 6), second_free ? 0xDFu : 0xFFu);
     EXPECT_TRUE(writes_only(kPlayer, player, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}}));
   }
+}
+
+// While the player cannot be held the director stays in step 0: no set-up,
+// no spawn, no camera path, the player and the event as they were.
+TEST_F(St10SceneTest, TheDirectorWaitsWhileThePlayerCannotBeHeld) {
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  fill_pattern(kPlayer, 16);
+  poke32(0x800BC7F0, 0x5EED5EED);
+  const std::vector<uint8_t> player = bytes(kPlayer, 16);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    expect_calls({{"func_80042238", {kPlayer}}});
+    expect_effect(kEventState, 168, {});
+    call(kDirector, kEventState);
+  }
+  EXPECT_EQ(peek8(kEventState + 4), 0u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x5EED5EEDu);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  EXPECT_TRUE(calls_of("func_8001EC0C").empty());
+  EXPECT_TRUE(writes_only(kPlayer, player, {}));
+}
+
+// Step 2 (the script ended) runs the frame part without the end-of-script
+// and skip tests, even with a skip allowed and a script record that has a
+// routine, and goes to 11 in the same frame.
+TEST_F(St10SceneTest, Step2RunsTheFrameWithoutTheSkipTestAndEnds) {
+  expect_setup_frame();
+  call(kDirector, kEventState);
+  poke8(kEventState + 4, 2);
+  skip = 1;
+  expect_run_frame({{4, 1, 11}}, false);
+  call(kDirector, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 11u);
+  EXPECT_TRUE(calls_of("func_8001DE84").empty());
+  EXPECT_TRUE(calls_of("func_80053AA4").empty()) << "no skip";
+  expect_end_frame();
+  call(kDirector, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+// The player's message steps 2, 4 and 6 move on only once window 0 (bit 3
+// of 0x80098A5B) is closed; other windows open do not hold them.
+TEST_F(St10SceneTest, TheMessageWaitsHoldWhileWindow0IsOpen) {
+  struct {
+    uint8_t step;
+    uint32_t mask;
+    uint8_t step_after;
+  } cases[] = {{2, 0x08000000, 2}, {4, 0x88000000, 4}, {6, 0xFFFFFFFF, 6},
+               {2, 0x80000000, 3}, {4, 0xF7FFFFFF, 5}, {6, 0, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.step));
+    SCOPED_TRACE(c.mask);
+    fill_pattern(kPlayer, 16);
+    poke8(kPlayer + 13, c.step);
+    poke32(kWindows, c.mask);
+    const std::vector<uint8_t> player = bytes(kPlayer, 16);
+    expect_calls({});
+    expect_effect(kEventState, 168, {});
+    call(0x80100E68, kPlayer);
+    EXPECT_EQ(player_step(), c.step_after);
+    if (c.step_after == c.step)
+      EXPECT_TRUE(writes_only(kPlayer, player, {}));
+    else
+      EXPECT_TRUE(writes_only(kPlayer, player, {{13, 1, c.step_after}}));
+  }
+}
+
+// Step 7 with cast slot 0 empty: nothing to replace, no effect work taken,
+// nothing released; the step goes on to 8.
+TEST_F(St10SceneTest, TheVanishWithAnEmptySlotGoesStraightOn) {
+  fill_pattern(kPlayer, 16);
+  poke8(kPlayer + 13, 7);
+  poke32(kEventState + 36, 0);
+  fill_pattern(kEffect, 72);
+  const std::vector<uint8_t> player = bytes(kPlayer, 16);
+  const std::vector<uint8_t> effect = bytes(kEffect, 72);
+  expect_calls({});
+  expect_effect(kEventState, 168, {});
+  call(0x80100E68, kPlayer);
+  EXPECT_EQ(player_step(), 8u);
+  EXPECT_TRUE(writes_only(kPlayer, player, {{13, 1, 8}}));
+  EXPECT_EQ(bytes(kEffect, 72), effect);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
 }
 
 }  // namespace st10_events_test

@@ -133,6 +133,34 @@ TEST_F(St13RoomsTest, TheLiftResetClearsTheLiftStateOnTheFirstVisitOnly) {
   }
 }
 
+// Past its set-up the lift reset only watches the exit in step 1 (1968
+// clear: no event); any later step does nothing at all, 1968 or not.
+TEST_F(St13RoomsTest, TheLiftResetWatchesTheExitOnlyInStep1) {
+  struct {
+    uint8_t step;
+    bool exit_taken;
+  } cases[] = {{1, false}, {2, true}, {255, true}, {255, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.step));
+    SCOPED_TRACE(c.exit_taken ? "1968 set" : "1968 clear");
+    set_flag(1602, false);
+    set_flag(1968, c.exit_taken);
+    put_words(kLiftWords, {0x22221111, 0x44443333});
+    poke8(kRoomWork + 4, c.step);
+    import_calls.clear();
+    if (c.step == 1)
+      expect_calls({{"Sce_flag_test", {1968}}});
+    else
+      expect_calls({});
+    expect_effect(kRoomWork, {});
+    call(kLiftReset, kRoomWork);
+    EXPECT_EQ(step(), c.step);
+    EXPECT_EQ(words(kLiftWords, 2), (std::vector<uint32_t>{0x22221111, 0x44443333}));
+    EXPECT_FALSE(flag(1602));
+    EXPECT_TRUE(calls_of("func_8001DDE4").empty());
+  }
+}
+
 struct steps_case {
   const char* what;
   uint32_t routine;
@@ -148,6 +176,8 @@ TEST_F(St13RoomsTest, TheFlagRoutinesStepByTheirFlagsAndYieldToTheExit) {
       {"pair 3 set", kPair3Set, 0, {}, 255, {}, {{3, 1, 0}}},
       {"pair 3 waits on 76", kPair3Set, 0, {76}, 0, {}, {}},
       {"pair 3 exit", kPair3Set, 0, {1968}, 0, {0}, {}},
+      {"pair 3 done, 76 clear", kPair3Set, 255, {}, 255, {}, {}},
+      {"pair 3 past step 0", kPair3Set, 1, {}, 1, {}, {}},
       {"steps: 33 ends at once", kFlagSteps, 0, {33}, 255, {}, {}},
       {"steps: pair 2", kFlagSteps, 0, {}, 1, {}, {{2, 1, 0}}},
       {"steps: waits on 76", kFlagSteps, 1, {68}, 1, {}, {}},
