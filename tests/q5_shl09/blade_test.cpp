@@ -31,6 +31,7 @@ constexpr uint32_t kFlashStart = 0x800D8E68;
 constexpr uint32_t kFlashStep = 0x800D8EDC;
 constexpr uint32_t kPoseAttack = 0x800D8F50;
 constexpr uint32_t kReachAttack = 0x800D922C;
+constexpr uint32_t kWaveSpawn = 0x800D942C;
 constexpr uint32_t kFlashSpawn = 0x800D947C;
 
 constexpr uint32_t kSizeRecord = 0x800D96F8;
@@ -308,6 +309,39 @@ TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
     EXPECT_EQ(peek8(c.flash_at + 2), 0x89u);
     EXPECT_EQ(peek8(c.flash_at + 12), 16u);
     EXPECT_EQ(peek8(kShot + 15), 9u);
+  }
+}
+
+// The wave's release: a free shot work becomes a wave of the blade's class
+// owned by the blade's slot; with all sixteen taken, no wave and nothing
+// written.
+TEST_F(BladeTest, TheWaveIsReleasedOnlyIntoAFreeShotWork) {
+  struct spawn_case {
+    const char* what;
+    uint32_t alloc;
+    bool released;
+  };
+  const spawn_case cases[] = {{"the second work free", 0x80000000, true},
+                              {"every work taken", 0xFFFF0000, false}};
+  for (const spawn_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke32(kShotAlloc, c.alloc);
+    fill(kSecond, 268, 0x5A);
+    spawned(kShot, 0, 0, 0, 0);
+    poke8(kShot + 1, 21);
+    poke8(kShot + 2, 0x89);
+    expect_calls({{"func_80031598"}});
+    expect_effect(kShot, {});
+    // The allocation's clears (+4 0x30000, +8..+19 and +116..+123 0), then
+    // the wave's marks: live, the blade's class, kind 1, the blade's slot.
+    if (c.released)
+      expect_effect(kSecond, {{0, 1, 1}, {2, 1, 0x89}, {3, 1, 1}, {4, 4, 0x30000}, {8, 4, 0},
+                              {12, 1, 21}, {13, 1, 0}, {14, 2, 0}, {16, 4, 0},
+                              {116, 4, 0}, {120, 4, 0}});
+    else
+      expect_effect(kSecond, {});
+    call(kWaveSpawn, kShot);
+    EXPECT_EQ(peek32(kShotAlloc), c.released ? 0xC0000000u : 0xFFFF0000u);
   }
 }
 
