@@ -258,6 +258,38 @@ TEST_F(MenuWeaponsTest, EquippingInAndOutOfHand) {
   }
 }
 
+// Equipped in hand, the weapon is put in use and is out only when its id is
+// above 0 (signed byte): an id of 0 or one of 0x80 and up is put in use but
+// not out.
+TEST_F(MenuWeaponsTest, AnEquippedIdOfZeroOrBelowIsNotOut) {
+  const struct {
+    uint32_t id;
+    uint32_t out;
+  } cases[] = {{8, 1}, {1, 1}, {0, 0}, {0x80, 0}, {0xFF, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    empty_sound_queue();
+    poke16(kWeaponList + 2 * 7, c.id);
+    own(c.id);
+    poke32(kSelection, 7);
+    poke16(kResult, 0);
+    poke8(kPlayer + 368, 3);   // in use
+    poke8(kPlayer + 370, 3);   // equipped
+    poke8(kPlayer + 1102, 1);  // in hand
+    poke8(kPlayer + 1103, c.out ? 0 : 1);
+    pads(0, kCross);
+    expect_calls({owned_test(c.id), {"func_80053AA4", {0}}, text(101),
+                  {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}},
+                  {"Obj_work_flag_change", {8, 0x80}}, {"func_8001F5E4", {0}}});
+    call(kEquipInput);
+    EXPECT_EQ(peek16(kResult), 1u);
+    EXPECT_EQ(peek8(kPlayer + 370), c.id);
+    EXPECT_EQ(peek8(kPlayer + 368), c.id);
+    EXPECT_EQ(peek8(kPlayer + 1103), c.out);
+    take_log();
+  }
+}
+
 // The kind list: shown again (refresh) with the cursor kept and kind 0's
 // price; up at kind 0 goes to kind 4, down at kind 4 to kind 0, each with
 // its kind's message and the next level's price (ten times the table's).
