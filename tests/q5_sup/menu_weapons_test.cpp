@@ -391,25 +391,30 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
   own(3);
   poke32(kSelection, 2);
   poke16(kPriceTable + 40 * 2, 25);  // kind 0, level 0: 250
+  // Start (0x0008) accepts as cross does; neither, or a held button only,
+  // accepts nothing.
   const struct {
-    uint32_t money, status;
+    uint32_t money, status, held, pressed;
     uint32_t result;
     std::vector<std::string> log;
   } cases[] = {
-      {250, 0x08020000, 3, {"func_80053AA4 0", "text 0 134"}},
-      {249, 0x08020000, 1, {"func_80053AA4 0", "text 0 133"}},
-      {250, 0x08000000, 0, {}},
+      {250, 0x08020000, 0, kCross, 3, {"func_80053AA4 0", "text 0 134"}},
+      {249, 0x08020000, 0, kCross, 1, {"func_80053AA4 0", "text 0 133"}},
+      {250, 0x08000000, 0, kCross, 0, {}},
+      {250, 0x08020000, 0, 0x0008, 3, {"func_80053AA4 0", "text 0 134"}},
+      {249, 0x08020000, 0, 0x0008, 1, {"func_80053AA4 0", "text 0 133"}},
+      {250, 0x08020000, kCross | 0x0008, 0, 0, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.money);
+    SCOPED_TRACE(testing::Message() << c.money << ", pressed " << c.pressed);
     poke32(kMoney, c.money);
     poke32(kPrice, 0);
     poke16(kResult, 0);
     poke32(kTextStatus, c.status);
-    pads(0, kCross);
+    pads(c.held, c.pressed);
     // Waiting for a button: window 0 closed, the money tested against the
     // price (-250), the outcome's message.
-    if (c.status == 0x08020000)
+    if (c.status == 0x08020000 && c.pressed != 0)
       expect_calls({{"func_80053AA4", {0}},
                     {"func_8004327C", {uint32_t(-250)}},
                     text(c.result == 3 ? 134 : 133)});
