@@ -784,7 +784,16 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(peek16(kResult), 0u);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
+  // A wheel frame with nothing pressed: window 3 again, no choice, no back.
+  pads(0, 0);
+  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7)});
+  EXPECT_EQ(text_calls(), std::vector<std::string>{text(3, 2)});
+  EXPECT_EQ(peek8(kSubSubState), 4u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  EXPECT_EQ(peek16(kKindCursor), 0u);
+  EXPECT_EQ(peek16(kRefresh), 0u);
   // Triangle on the wheel leaves the shop in the same frame.
+  pads(0, kTriangle);
   shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
               {"func_80053AA4", {1}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_80053AA4(1)"}));
@@ -851,6 +860,21 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(), std::vector<std::string>{text(1, 132)});
+}
+
+// The shop's sub-sub-states above 12 do nothing.
+TEST_F(MenuWeaponsTest, ShopStepsAboveTwelveDoNothing) {
+  constexpr uint32_t kStepWord = 0x801DC208;
+  for (const uint32_t step : {13u, 14u, 255u}) {
+    SCOPED_TRACE(step);
+    poke32(kStepWord, 0x00030503 | step << 24);
+    poke16(kResult, 2);
+    pads(0, kCross | kTriangle);
+    const std::vector<uint8_t> before = bytes(kStepWord, 0xA4);
+    expect_calls({});
+    call(kShop);
+    EXPECT_EQ(bytes(kStepWord, 0xA4), before);
+  }
 }
 
 }  // namespace menu_weapons_test
