@@ -157,6 +157,42 @@ TEST_F(VacuumTest, PiecesStrictlyInsideTheSphereArePulledOnTheGround) {
   EXPECT_EQ(peek8(kShot + 11), 1u);
 }
 
+// Each component is tested against -R..R before the squares: a piece one
+// component 65535 away, the others 256, has 32-bit squares summing to 1,
+// below R x R, and is still left alone. The last row, 256 away on x only,
+// is pulled.
+TEST_F(VacuumTest, APieceBeyondRInOneComponentIsLeftWhateverItsSquares) {
+  struct far_case {
+    const char* what;
+    std::array<int, 3> owner, at;
+    bool pulled;
+  };
+  const far_case cases[] = {
+      {"x beyond R", {32767, 500, 1000}, {-32768, 244, 744}, false},
+      {"y beyond R", {1000, 32767, 500}, {744, -32768, 244}, false},
+      {"z beyond R", {1000, 500, 32767}, {744, 244, -32768}, false},
+      {"inside", {1000, 500, 1000}, {744, 500, 1000}, true},
+  };
+  stats(0, 300);  // R
+  for (const far_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_svector(kPlayer + 20, c.owner[0], c.owner[1], c.owner[2]);
+    burst_piece(0, 0, 0, 0);
+    put_svector(piece(0) + 56, c.at[0], c.at[1], c.at[2]);
+    poke8(kShot + 11, 0);
+    corrections.clear();
+    expect_calls(pull_calls(c.pulled ? std::vector<inside>{inside::pulled} : std::vector<inside>{}));
+    expect_effect(kShot, {{11, 1, 1}});
+    // Pulled 64 units along x toward the owner.
+    if (c.pulled)
+      expect_effect(piece(0), {{56, 2, 808}});
+    else
+      expect_effect(piece(0), {});
+    call(kPull, kShot);
+    EXPECT_EQ(corrections.size(), c.pulled ? 1u : 0u);
+  }
+}
+
 // The map corrects each pull: the position after the pull and before it,
 // airborne, the piece's collision record; the corrected point is kept.
 TEST_F(VacuumTest, TheMapCorrectsThePull) {

@@ -31,6 +31,7 @@ constexpr uint32_t kFlashStart = 0x800D8E68;
 constexpr uint32_t kFlashStep = 0x800D8EDC;
 constexpr uint32_t kPoseAttack = 0x800D8F50;
 constexpr uint32_t kReachAttack = 0x800D922C;
+constexpr uint32_t kWaveSpawn = 0x800D942C;
 constexpr uint32_t kFlashSpawn = 0x800D947C;
 
 constexpr uint32_t kSizeRecord = 0x800D96F8;
@@ -308,6 +309,48 @@ TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
     EXPECT_EQ(peek8(c.flash_at + 2), 0x89u);
     EXPECT_EQ(peek8(c.flash_at + 12), 16u);
     EXPECT_EQ(peek8(kShot + 15), 9u);
+  }
+}
+
+// The releases of the wave and the flash: a free shot work becomes one of
+// the blade's class owned by the blade's slot; with all sixteen taken,
+// nothing is made and nothing written.
+TEST_F(BladeTest, TheWaveAndTheFlashAreReleasedOnlyIntoAFreeShotWork) {
+  struct spawn_case {
+    const char* what;
+    uint32_t entry, alloc;
+    bool released;
+  };
+  const spawn_case cases[] = {{"a wave, the second work free", kWaveSpawn, 0x80000000, true},
+                              {"a wave, every work taken", kWaveSpawn, 0xFFFF0000, false},
+                              {"a flash, the second work free", kFlashSpawn, 0x80000000, true},
+                              {"a flash, every work taken", kFlashSpawn, 0xFFFF0000, false}};
+  direction = {2048, 0, -4096};
+  for (const spawn_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool flash = c.entry == kFlashSpawn;
+    poke32(kShotAlloc, c.alloc);
+    fill(kSecond, 268, 0x5A);
+    spawned(kShot, 0, 0, 0, 0);
+    poke8(kShot + 1, 21);
+    poke8(kShot + 2, 0x89);
+    std::vector<expected_call> calls;
+    if (flash) calls = aim_calls();  // 100 units ahead
+    calls.push_back({"func_80031598"});
+    expect_calls(calls);
+    expect_effect(kShot, {});
+    // The allocation's clears (+4 0x30000, +8..+19 and +116..+123 0), then
+    // the marks: live, the blade's class, the kind, the blade's slot; a
+    // flash's place 100 units ahead of the model point (1, 2, 3).
+    std::vector<field_value> made;
+    if (c.released) {
+      made = {{0, 1, 1}, {2, 1, 0x89}, {3, 1, flash ? 2u : 1u}, {4, 4, 0x30000}, {8, 4, 0},
+              {12, 1, 21}, {13, 1, 0}, {14, 2, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
+      if (flash) add(made, {{144, 2, 51}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}});
+    }
+    expect_effect(kSecond, made);
+    call(c.entry, kShot);
+    EXPECT_EQ(peek32(kShotAlloc), c.released ? 0xC0000000u : 0xFFFF0000u);
   }
 }
 

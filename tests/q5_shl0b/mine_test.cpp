@@ -369,6 +369,27 @@ TEST_F(MineTest, TheWarningBlinksAndBeeps) {
   }
 }
 
+// A hit ends the warning at once, whatever the fuse: the blast and the
+// free, no blink, no beep, the fuse not counted.
+TEST_F(MineTest, AHitBlastsAWarningMineAtOnce) {
+  const int fuses[] = {60, 1};
+  map_check(0x7FFF);
+  poke16(kFrameCounter, 3);  // a lit, beeping frame
+  for (int fuse : fuses) {
+    SCOPED_TRACE(fuse);
+    fill(kFx, 72, 0);
+    lying(3, 7, 8, 9, fuse, 1);
+    empty_sound_queue();
+    expect_calls(with({{"func_80037694", {kShot, 0}}}, blast_calls()));
+    expect_effect(kShot, {{0, 1, 0}});
+    call(kWarn, kShot);
+    EXPECT_EQ(peek32(kShot + 204), uint32_t(fuse));
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{});
+    EXPECT_EQ(peek32(kHitCount), 0u);
+    expect_burst(1, 7, 8, 9);
+  }
+}
+
 // The explosion's size by level (unchecked: -1 reads the byte before the
 // table); a full 72-byte pool frees the mine without one.
 TEST_F(MineTest, TheExplosionFollowsTheLevel) {

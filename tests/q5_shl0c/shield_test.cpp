@@ -271,6 +271,11 @@ TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
       {"wrapped: 611", 100, 0, 0, 0, 50, 611, 1},
       {"wrapped: 612", 100, 0, 0, 0, 50, 612, 0},
       {"wrapped: 2000", 100, 0, 0, 0, 50, 2000, 0},
+      // A facing near the top wraps the upper end past 0: 3488 < a or a < 416.
+      {"wrapped high: 3489", 4000, 0, 0, 0, 50, 3489, 1},
+      {"wrapped high: 3488", 4000, 0, 0, 0, 50, 3488, 0},
+      {"wrapped high: 415", 4000, 0, 0, 0, 50, 415, 1},
+      {"wrapped high: 416", 4000, 0, 0, 0, 50, 416, 0},
   };
   for (const front_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,6 +307,36 @@ TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
   expect_effect(kShot, {});
   EXPECT_EQ(call(kFrontCheck, kShot), 0u);
   EXPECT_TRUE(aimed.empty());
+}
+
+// Each offset is first held to -2000..2000: works far off on one axis,
+// whose 32-bit squares wrap to at most 999999, are not asked about.
+TEST_F(ShieldTest, TheFrontCheckBoxesEachAxisBeforeTheSquares) {
+  struct box_case {
+    const char* what;
+    std::array<int, 3> player, work;
+  };
+  const box_case cases[] = {
+      {"x above 2000", {20000, 0, 20000}, {-26341, 0, -26341}},   // 46341 on x and z
+      {"x below -2000", {-26341, 0, -26341}, {20000, 0, 20000}},
+      {"y above 2000", {0, 20000, 20000}, {0, -26341, -26341}},
+      {"z above 2000", {256, 256, 32767}, {0, 0, -32768}},         // 65535 on z, 256 on x and y
+      {"z below -2000", {256, 256, -32768}, {0, 0, 32767}},
+  };
+  for (const box_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    holding(0);
+    poke16(kFacing, 1024);
+    angle = 1024;  // straight ahead, were it asked
+    put_svector(0x800B51C4, c.player[0], c.player[1], c.player[2]);
+    fill(stage_work(0), 268 * 32, 0);
+    stage_object(3, c.work[0], c.work[1], c.work[2]);
+    aimed.clear();
+    expect_calls({});
+    expect_effect(kShot, {});
+    EXPECT_EQ(call(kFrontCheck, kShot), 0u);
+    EXPECT_TRUE(aimed.empty());
+  }
 }
 
 // The module's own copy of the button test: 0 while the button is held and

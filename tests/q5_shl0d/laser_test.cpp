@@ -284,9 +284,13 @@ TEST_F(LaserTest, SegmentsCoverEachGroupOfEightAndATail) {
 TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
   struct wall_case {
     uint32_t counter, wall_at, length;
-    bool spark;
+    bool asked;  // a 72-byte work asked for
+    bool free;   // and one free
   };
-  const wall_case cases[] = {{4, 3, 3, true}, {5, 3, 3, false}, {8, 1, 1, true}, {6, 0, 0, false}};
+  // The last row: a sparking frame with no free 72-byte work; the beam is
+  // still cut at the wall.
+  const wall_case cases[] = {{4, 3, 3, true, true},   {5, 3, 3, false, true}, {8, 1, 1, true, true},
+                             {6, 0, 0, false, true}, {12, 2, 2, true, false}};
   for (const wall_case& c : cases) {
     SCOPED_TRACE(c.counter);
     started();
@@ -294,14 +298,19 @@ TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
     poke16(kFrameCounter, c.counter);
     wall_at = c.wall_at;
     fill(kFx, 72, 0);
+    fx = c.free ? kFx : 0;
+    const bool spark = c.asked && c.free;
     std::vector<expected_call> calls = wall_calls(c.wall_at ? c.wall_at : 16);
-    if (c.spark) calls.push_back({"func_80031618"});
+    if (c.asked) calls.push_back({"func_80031618"});
     expect_calls(calls);
     expect_effect(kShot, {});
     EXPECT_EQ(call(kWallCheck, kShot), c.length);
     EXPECT_EQ(wall_tests, c.wall_at ? c.wall_at : 16u);
-    EXPECT_EQ(peek16(kFx + 2), c.spark ? 0x018Au : 0u);
-    if (c.spark) {
+    EXPECT_EQ(peek16(kFx + 2), spark ? 0x018Au : 0u);
+    if (!spark) {
+      EXPECT_EQ(bytes(kFx, 72), std::vector<uint8_t>(72, 0)) << "no spark";
+    }
+    if (spark) {
       EXPECT_EQ(peek8(kFx), 1u);
       expect_svector(kFx + 28, 100, 200, 270 - 10 * int(c.wall_at - 1));
     }
@@ -310,7 +319,9 @@ TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
   started();
   wall_at = 1;
   poke32(kHitCount, 0);
-  held_frame(1, 1);  // the counter 6 of the last case: no spark
+  fx = kFx;
+  poke16(kFrameCounter, 6);
+  held_frame(1, 1);  // counter 6: no spark
   EXPECT_EQ(peek8(kShot + 189), 1u);
   EXPECT_EQ(hit_entries(), 2u);
 }

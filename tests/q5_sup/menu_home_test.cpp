@@ -251,6 +251,40 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
   }
 }
 
+// The steps that wait or do nothing: a question whose text still runs
+// keeps its step; the weapon branch's sub-states from 5, the rest branch's
+// from 4, the save menu's states 5 to 8 and the card screen's sub-states
+// from 2 only draw the scene.
+TEST_F(MenuHomeTest, WaitingAndIdleStepsKeepTheStepWord) {
+  const struct {
+    const char* what;
+    uint32_t routine, step_word, status;
+  } cases[] = {
+      {"weapon question, text running", kHomeMain, 0x010503, kTextRunning},
+      {"weapon sub-state 5", kHomeMain, 0x050503, 0},
+      {"weapon sub-state 9", kHomeMain, 0x090503, 0},
+      {"rest question, text running", kHomeMain, 0x010603, kTextRunning},
+      {"rest sub-state 4", kHomeMain, 0x040603, 0},
+      {"rest sub-state 7", kHomeMain, 0x070603, 0},
+      {"save question, text running", kSaveMain, 0x000304, kTextRunning},
+      {"save state 5", kSaveMain, 0x000504, 0},
+      {"save state 8", kSaveMain, 0x000804, 0},
+      {"card screen sub-state 2", kSaveMain, 0x020404, 0},
+      {"card screen sub-state 200", kSaveMain, 0xC80404, 0},
+  };
+  card_result = 1;  // a finished screen, were it run
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke32(kStepWord, c.step_word);
+    poke32(kTextStatus, c.status);
+    opened.clear();
+    frame(c.routine);
+    EXPECT_EQ(peek32(kStepWord), c.step_word);
+    EXPECT_EQ(peek32(kTextStatus), c.status);
+    EXPECT_TRUE(opened.empty());
+  }
+}
+
 // The save menu: the turn to actor A, message 143, answer 1 opens the card
 // screen until it has finished (then all windows close and it asks again),
 // answers other than 1 and 3 ask again at once, and 3 turns home and leaves.

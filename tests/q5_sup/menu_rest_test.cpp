@@ -163,6 +163,7 @@ TEST_F(MenuRestTest, RecipesConsumeTheirItemsAndSetTheirResultsInOnePass) {
       {"a missing second item", {recipe(1, 2, 255), 7, recipe(255, 0, 0)}, {1}, 0, {1}, {}},
       {"two items", {recipe(1, 2, 255), 7, recipe(255, 0, 0)}, {1, 2}, 1, {}, {7}},
       {"three items, the third missing", {recipe(1, 2, 3), 7, recipe(255, 0, 0)}, {1, 2}, 0, {1, 2}, {}},
+      {"three items, the second missing", {recipe(1, 2, 3), 7, recipe(255, 0, 0)}, {1, 3}, 0, {1, 3}, {}},
       {"three items", {recipe(1, 2, 3), 9, recipe(255, 0, 0)}, {1, 2, 3, 4}, 1, {4}, {9}},
       {"an item consumed earlier",
        {recipe(1, 2, 255), 7, recipe(2, 255, 255), 8, recipe(4, 255, 255), 10, recipe(255, 0, 0)},
@@ -189,6 +190,57 @@ TEST_F(MenuRestTest, RecipesConsumeTheirItemsAndSetTheirResultsInOnePass) {
       EXPECT_EQ(flag(result(r)), set) << "result " << r;
     }
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.made ? 138u : 139u});
+  }
+}
+
+// A record with a third item but a second of 255: the 255 is no "fewer
+// items" mark there, so flag 1280 + 255 is tested as the second item and,
+// when set, taken with the others.
+TEST_F(MenuRestTest, AThirdItemMakesA255SecondItemAFlagToTest) {
+  const struct {
+    const char* what;
+    bool flag_255;
+    uint32_t made;
+  } cases[] = {{"flag 1535 clear", false, 0}, {"flag 1535 set", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kSceFlags, 256, 0);
+    empty_sound_queue();
+    fill(kRecipes, 64, 0xFF);
+    put_words(kRecipes, {recipe(1, 255, 3), 7, recipe(255, 0, 0)});
+    set_flag(item(1));
+    set_flag(item(3));
+    if (c.flag_255) set_flag(1535);
+    std::vector<port_test::expected_call> calls = {{"Sce_flag_test", {1281}}, {"Sce_flag_test", {1535}}};
+    if (c.flag_255) {
+      const std::vector<port_test::expected_call> taken = {
+          {"Sce_flag_test", {1283}}, {"Sce_flag_off", {1283}}, {"Sce_flag_off", {1535}},
+          {"Sce_flag_off", {1281}}, {"Sce_flag_on", {763}}};
+      calls.insert(calls.end(), taken.begin(), taken.end());
+    }
+    calls.push_back({"Sound_call", {c.made ? 138u : 139u, port_test::any_word}});
+    expect_calls(calls);
+    EXPECT_EQ(call(kCombine), c.made);
+    EXPECT_EQ(flag(item(1)), !c.flag_255);
+    EXPECT_EQ(flag(item(3)), !c.flag_255);
+    EXPECT_FALSE(flag(1535));
+    EXPECT_EQ(flag(763), c.flag_255);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.made ? 138u : 139u});
+  }
+}
+
+// The rest's sub-sub-states past 7 do nothing.
+TEST_F(MenuRestTest, SubSubStatesPastSevenDoNothing) {
+  for (const uint32_t step : {8u, 9u, 255u}) {
+    SCOPED_TRACE(step);
+    const uint32_t word = 0x00020603 | step << 24;
+    poke32(kStepWord, word);
+    poke16(kFadeWord, 0);
+    poke32(kTextStatus, 0);
+    const std::vector<uint8_t> before = bytes(0x801DC208, 0xA4);
+    expect_calls({});
+    call(kRest);
+    EXPECT_EQ(bytes(0x801DC208, 0xA4), before);
   }
 }
 

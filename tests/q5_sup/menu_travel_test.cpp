@@ -196,4 +196,27 @@ TEST_F(MenuTravelTest, TheDepartureLoadsTheNewPlaceAndHandsBackMinusOne) {
   EXPECT_EQ(peek8(kSubSubState), 1u);
 }
 
+// Departure steps from 2 on do nothing: the destination is still written,
+// but no fade, no load and nothing handed back.
+TEST_F(MenuTravelTest, DepartureStepsFromTwoOnDoNothing) {
+  for (const uint32_t step : {2u, 3u, 255u}) {
+    SCOPED_TRACE(step);
+    poke8(kStageByte, 0x04);
+    poke8(kRoomByte, 2);
+    poke32(kStepWord, 0x00020703 | step << 24);
+    poke32(kSelection, 3);
+    poke16(kReturnHalf, 0);
+    order.clear();
+    expect_calls({});
+    call(kTravel);
+    EXPECT_EQ(peek8(kStageByte), 0x08u);
+    EXPECT_EQ(peek8(kRoomByte), 0u);
+    EXPECT_EQ(peek8(kWarpStage), 0x08u);
+    EXPECT_EQ(peek8(kWarpRoom), 0u);
+    EXPECT_EQ(peek32(kStepWord), 0x00020703 | step << 24);
+    EXPECT_EQ(peek16(kReturnHalf), 0u);
+    EXPECT_TRUE(order.empty());
+  }
+}
+
 }  // namespace menu_travel_test

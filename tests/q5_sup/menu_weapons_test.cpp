@@ -258,6 +258,38 @@ TEST_F(MenuWeaponsTest, EquippingInAndOutOfHand) {
   }
 }
 
+// Equipped in hand, the weapon is put in use and is out only when its id is
+// above 0 (signed byte): an id of 0 or one of 0x80 and up is put in use but
+// not out.
+TEST_F(MenuWeaponsTest, AnEquippedIdOfZeroOrBelowIsNotOut) {
+  const struct {
+    uint32_t id;
+    uint32_t out;
+  } cases[] = {{8, 1}, {1, 1}, {0, 0}, {0x80, 0}, {0xFF, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    empty_sound_queue();
+    poke16(kWeaponList + 2 * 7, c.id);
+    own(c.id);
+    poke32(kSelection, 7);
+    poke16(kResult, 0);
+    poke8(kPlayer + 368, 3);   // in use
+    poke8(kPlayer + 370, 3);   // equipped
+    poke8(kPlayer + 1102, 1);  // in hand
+    poke8(kPlayer + 1103, c.out ? 0 : 1);
+    pads(0, kCross);
+    expect_calls({owned_test(c.id), {"func_80053AA4", {0}}, text(101),
+                  {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}},
+                  {"Obj_work_flag_change", {8, 0x80}}, {"func_8001F5E4", {0}}});
+    call(kEquipInput);
+    EXPECT_EQ(peek16(kResult), 1u);
+    EXPECT_EQ(peek8(kPlayer + 370), c.id);
+    EXPECT_EQ(peek8(kPlayer + 368), c.id);
+    EXPECT_EQ(peek8(kPlayer + 1103), c.out);
+    take_log();
+  }
+}
+
 // The kind list: shown again (refresh) with the cursor kept and kind 0's
 // price; up at kind 0 goes to kind 4, down at kind 4 to kind 0, each with
 // its kind's message and the next level's price (ten times the table's).
@@ -359,25 +391,30 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
   own(3);
   poke32(kSelection, 2);
   poke16(kPriceTable + 40 * 2, 25);  // kind 0, level 0: 250
+  // Start (0x0008) accepts as cross does; neither, or a held button only,
+  // accepts nothing.
   const struct {
-    uint32_t money, status;
+    uint32_t money, status, held, pressed;
     uint32_t result;
     std::vector<std::string> log;
   } cases[] = {
-      {250, 0x08020000, 3, {"func_80053AA4 0", "text 0 134"}},
-      {249, 0x08020000, 1, {"func_80053AA4 0", "text 0 133"}},
-      {250, 0x08000000, 0, {}},
+      {250, 0x08020000, 0, kCross, 3, {"func_80053AA4 0", "text 0 134"}},
+      {249, 0x08020000, 0, kCross, 1, {"func_80053AA4 0", "text 0 133"}},
+      {250, 0x08000000, 0, kCross, 0, {}},
+      {250, 0x08020000, 0, 0x0008, 3, {"func_80053AA4 0", "text 0 134"}},
+      {249, 0x08020000, 0, 0x0008, 1, {"func_80053AA4 0", "text 0 133"}},
+      {250, 0x08020000, kCross | 0x0008, 0, 0, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.money);
+    SCOPED_TRACE(testing::Message() << c.money << ", pressed " << c.pressed);
     poke32(kMoney, c.money);
     poke32(kPrice, 0);
     poke16(kResult, 0);
     poke32(kTextStatus, c.status);
-    pads(0, kCross);
+    pads(c.held, c.pressed);
     // Waiting for a button: window 0 closed, the money tested against the
     // price (-250), the outcome's message.
-    if (c.status == 0x08020000)
+    if (c.status == 0x08020000 && c.pressed != 0)
       expect_calls({{"func_80053AA4", {0}},
                     {"func_8004327C", {uint32_t(-250)}},
                     text(c.result == 3 ? 134 : 133)});
@@ -747,7 +784,16 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(peek16(kResult), 0u);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
+  // A wheel frame with nothing pressed: window 3 again, no choice, no back.
+  pads(0, 0);
+  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7)});
+  EXPECT_EQ(text_calls(), std::vector<std::string>{text(3, 2)});
+  EXPECT_EQ(peek8(kSubSubState), 4u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  EXPECT_EQ(peek16(kKindCursor), 0u);
+  EXPECT_EQ(peek16(kRefresh), 0u);
   // Triangle on the wheel leaves the shop in the same frame.
+  pads(0, kTriangle);
   shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
               {"func_80053AA4", {1}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_80053AA4(1)"}));
@@ -814,6 +860,21 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(), std::vector<std::string>{text(1, 132)});
+}
+
+// The shop's sub-sub-states above 12 do nothing.
+TEST_F(MenuWeaponsTest, ShopStepsAboveTwelveDoNothing) {
+  constexpr uint32_t kStepWord = 0x801DC208;
+  for (const uint32_t step : {13u, 14u, 255u}) {
+    SCOPED_TRACE(step);
+    poke32(kStepWord, 0x00030503 | step << 24);
+    poke16(kResult, 2);
+    pads(0, kCross | kTriangle);
+    const std::vector<uint8_t> before = bytes(kStepWord, 0xA4);
+    expect_calls({});
+    call(kShop);
+    EXPECT_EQ(bytes(kStepWord, 0xA4), before);
+  }
 }
 
 }  // namespace menu_weapons_test
