@@ -100,6 +100,10 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
 TEST_F(St05CarrierTest, ACarrierWithoutAGunnerReleasesItselfAndEndsItsFrame) {
   works.clear();
   poke8(kCarrier + 3, 0x01);
+  // The start-up (its own case states its calls) stops after choosing the
+  // variant: state 1, behaviour 5, flags 0x0008 without bits 1 and 2.
+  expect_calls({{kCarrierInit, {kCarrier}}});
+  expect_effect(kCarrier, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {11, 1, 0}, {776, 2, 0x0008}});
   call(kCarrierMain, kCarrier);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kCarrier);
@@ -292,6 +296,18 @@ TEST_F(St05CarrierTest, TheWheelsTurnByAQuarterOfTheSpeed) {
     poke32(kCarrier + 828, kGunner);
     poke16(kCarrier + 68, uint32_t(c.speed));
     poke16(kCarrier + 776, c.backward ? 0x100 : 0);
+    // Not drawn and no volume: the colour, the random word, the state, the
+    // animation step and the part positions; then the wheel angle.
+    expect_calls({{"rand", {}},
+                  {kActing, {kCarrier}},
+                  {"func_80032538", {kCarrier}},
+                  {"func_8003346C", {kCarrier}}});
+    expect_effect(kCarrier, {{173, 1, 0},
+                             {350, 2, 0x4210},
+                             {778, 2, 0x1234},
+                             {796, 4, 0},
+                             {848, 1, 0},
+                             {854, 2, c.slot3}});
     call(kCarrierMain, kCarrier);
     EXPECT_EQ(peek16(kCarrier + 854), c.slot3) << c.speed;
     EXPECT_EQ(peek16(0x1F800138), c.slot3) << c.speed;
@@ -309,6 +325,23 @@ TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
   poke16(kCarrier + 784, 0x0011);
   put_words(kCarrier + 384, {0x00C80064, 0x0000012C});
   poke32(kCarrier + 796, 0x08000020);
+  expect_calls({{"rand", {}},
+                {kActing, {kCarrier}},
+                {"func_80032538", {kCarrier}},
+                {"func_8003346C", {kCarrier}},
+                {"func_800341BC",
+                 {kCarrier + 788, 200u, 0u, 0x8000u, 32u, kCarrier + 796, 0x4880011u, 0x800000u,
+                  0u}}});
+  expect_effect(kCarrier, {{173, 1, 0},
+                           {350, 2, 0x4210},
+                           {778, 2, 0x1234},
+                           {788, 2, 100},
+                           {790, 2, 136},
+                           {792, 2, 300},
+                           {794, 2, 0},
+                           {796, 4, 0},
+                           {848, 1, 0},
+                           {854, 2, 0}});
   call(kCarrierMain, kCarrier);
   ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
   const port_test::import_call v = calls_of("func_800341BC")[0];
@@ -359,6 +392,13 @@ TEST_F(St05CarrierTest, TheExitPickSkipsDeadEndsTheWayBackAndBlockedExits) {
     poke16(kCarrier + 856, c.blocked);
     poke16(kCarrier + 778, c.random);
     to_player = c.to_player;
+    // The first two carriers take the heading to the player once; the
+    // blocked exits are cleared whatever the pick.
+    if (c.subtype < 2)
+      expect_calls({{"func_80031198", {kCarrier + 20, 0x800B51C4u}}});
+    else
+      expect_calls({});
+    expect_effect(kCarrier, {{856, 2, 0}});
     EXPECT_EQ(call(kPickExit, kCarrier), c.answer);
     EXPECT_EQ(peek16(kCarrier + 856), 0u);
   }
@@ -385,6 +425,8 @@ TEST_F(St05CarrierTest, TheSideRoadTestNeedsTheStraightRoad) {
     poke16(kCarrier + 778, c.random);
     poke8(kCarrier + 849, 77);
     poke16(kCarrier + 856, 0xF000);
+    expect_calls({});
+    expect_effect(kCarrier, {});
     EXPECT_EQ(call(kSideExit, kCarrier), c.answer);
     EXPECT_EQ(peek8(kCarrier + 849), 77u);
     EXPECT_EQ(peek16(kCarrier + 856), 0xF000u);
@@ -399,6 +441,15 @@ TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
   poke16(kCarrier + 840, 400);
   poke16(kCarrier + 844, uint32_t(-200));
   poke8(kCarrier + 850, 0xF1);
+  poke16(kCarrier + 842, 0x77);
+  expect_calls({});
+  expect_effect(kCarrier, {{832, 4, kRoute + 60},
+                           {836, 4, kRoute + 80},
+                           {840, 2, 300},
+                           {842, 2, 0},
+                           {844, 2, uint32_t(-150) & 0xFFFF},
+                           {849, 1, 4},
+                           {850, 1, 3}});
   call(kReverse, kCarrier);
   EXPECT_EQ(peek32(kCarrier + 832), kRoute + 60);
   EXPECT_EQ(peek32(kCarrier + 836), kRoute + 80);
@@ -406,6 +457,14 @@ TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
   EXPECT_EQ(peek16(kCarrier + 844), uint32_t(-150) & 0xFFFF);
   EXPECT_EQ(peek8(kCarrier + 849), 4u);
   EXPECT_EQ(peek8(kCarrier + 850), 3u);
+  expect_calls({});
+  expect_effect(kCarrier, {{832, 4, kRoute + 80},
+                           {836, 4, kRoute + 60},
+                           {840, 2, 400},
+                           {842, 2, 0},
+                           {844, 2, uint32_t(-200) & 0xFFFF},
+                           {849, 1, 3},
+                           {850, 1, 1}});
   call(kReverse, kCarrier);
   EXPECT_EQ(peek32(kCarrier + 832), kRoute + 80);
   EXPECT_EQ(peek32(kCarrier + 836), kRoute + 60);
