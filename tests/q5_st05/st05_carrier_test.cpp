@@ -18,6 +18,18 @@ using namespace st05_fixture;
 // The variants by the subtype byte: state, behaviour, flags, and whether
 // the route, speeds and registries are set up.
 TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
+  // The start-up's calls: the gunner's work, the ground under the carrier,
+  // its model, its hit record (class-record byte 15, -512), the ball for
+  // the third route's carrier, animation 0 at frame 0.
+  const auto init_calls = [](bool ball) {
+    std::vector<port_test::expected_call> calls{{"func_80031418", {}},
+                                                {"func_80048E6C", {kCarrier}},
+                                                {"func_8002F9C4", {kCarrier, kCarrier + 3}},
+                                                {"func_80036478", {kCarrier + 812, 0x33u, uint32_t(-512)}}};
+    if (ball) calls.push_back({"func_80031518", {}});
+    calls.push_back({"func_800322A8", {kCarrier, 0u, 0u}});
+    return calls;
+  };
   struct variant_case {
     uint32_t subtype, state, behaviour, flags;
     bool routed;
@@ -37,8 +49,63 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     poke8(kCarrier + 3, c.subtype);
     poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
     poke8(kCarrier, 0xA5);       // drawn by the start-up, the other bits kept
-    call(kCarrierInit, kCarrier);
+    put_words(kCarrier + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
     const uint32_t s = c.subtype & 0x1F;
+    const uint32_t life = (8 + 2 * s) * 32;  // class-record byte 10 + s, times 32
+    // The carrier: the variant, the subtype index, heading 3 eighths, the
+    // life, the probe record, the ground -40 in +22 and +32, the scale, the
+    // cleared timers and hit words, the gunner, the alarm life 320.
+    std::vector<field_value> carrier{{0, 1, 0xA7},          {3, 1, s},
+                                     {8, 1, c.state},       {9, 1, c.behaviour},
+                                     {10, 1, 0},            {11, 1, 0},
+                                     {12, 1, 0x50},         {16, 2, 0},
+                                     {22, 2, 0xFFD8},       {32, 4, 0xFFD80000},
+                                     {84, 2, 0},            {86, 2, 0x600},
+                                     {88, 2, 0},            {100, 4, 0},
+                                     {110, 2, life},        {120, 4, 0x8013143C},
+                                     {176, 2, life},        {178, 2, life},
+                                     {344, 2, 0x200},       {346, 2, 0x200},
+                                     {348, 2, 0x200},       {350, 2, 0},
+                                     {776, 2, c.flags},     {780, 4, 0},
+                                     {784, 4, 0},           {796, 4, 0},
+                                     {800, 4, 0},           {828, 4, kGunner},
+                                     {848, 1, 0},           {851, 1, 0},
+                                     {852, 4, 0},           {856, 4, 0},
+                                     {860, 4, 320}};
+    // The route's carriers: speed, acceleration and turn of the subtype,
+    // next waypoint 1 (its place the target), current waypoint 0, coming
+    // from 3, direction 2.
+    if (c.routed) {
+      carrier.insert(carrier.end(), {{68, 2, 8 + 2 * s},
+                                     {76, 2, 2 + 2 * s},
+                                     {102, 2, 16 * (s + 1)},
+                                     {832, 4, kRoute + 20},
+                                     {836, 4, kRoute},
+                                     {840, 2, 100},
+                                     {842, 2, 0},
+                                     {844, 2, uint32_t(-50) & 0xFFFF},
+                                     {849, 1, 3},
+                                     {850, 1, 2}});
+    }
+    expect_calls(init_calls(s == 2));
+    expect_effect(kCarrier, carrier);
+    // The gunner stands on the root, with the placement word and the slot id.
+    expect_effect(kGunner, {{0, 1, 1},
+                            {2, 1, 26},
+                            {3, 1, c.subtype},
+                            {8, 4, 0},
+                            {12, 1, 0x53},
+                            {13, 1, 32},
+                            {14, 2, 0},
+                            {20, 4, 0x00C80064},
+                            {24, 4, 0x0000012C},
+                            {28, 4, 100u << 16},
+                            {32, 4, 200u << 16},
+                            {36, 4, 300u << 16}});
+    // The third route's carrier makes the ball (class 13); nobody holds it
+    // here, for the second route has no gunner.
+    if (s == 2) expect_effect(kBall, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}});
+    call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek8(kCarrier), 0xA7u);
     EXPECT_EQ(peek16(kCarrier + 176), (8 + 2 * s) * 32);
     EXPECT_EQ(peek16(kCarrier + 178), (8 + 2 * s) * 32);
@@ -88,6 +155,28 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
     poke8(kCarrier + 3, 0x02);
     works = {kGunner, kCrew};
     ball = c.ball;
+    // The start-up of the third route's carrier on a plain subtype (its
+    // variants' case states the rest): state 1, behaviour 5, the route.
+    expect_calls({{"func_80031418", {}},
+                  {"func_80048E6C", {kCarrier}},
+                  {"func_8002F9C4", {kCarrier, kCarrier + 3}},
+                  {"func_80036478", {kCarrier + 812, 0x33u, uint32_t(-512)}},
+                  {"func_80031518", {}},
+                  {"func_800322A8", {kCarrier, 0u, 0u}}});
+    expect_effect(kCarrier, {{0, 1, 2},          {3, 1, 2},          {8, 1, 1},
+                             {9, 1, 5},          {22, 2, 0xFFD8},    {32, 4, 0xFFD80000},
+                             {68, 2, 12},        {76, 2, 6},         {102, 2, 0x30},
+                             {110, 2, 12 * 32},  {120, 4, 0x8013143C}, {176, 2, 12 * 32},
+                             {178, 2, 12 * 32},  {344, 2, 0x200},    {346, 2, 0x200},
+                             {348, 2, 0x200},    {350, 2, 0},        {776, 2, 0x000E},
+                             {828, 4, kGunner},  {832, 4, kRoute + 20}, {836, 4, kRoute},
+                             {840, 2, 100},      {844, 2, uint32_t(-50) & 0xFFFF},
+                             {849, 1, 3},        {850, 1, 2},        {860, 4, 320}});
+    expect_effect(kGunner, {{0, 1, 1}, {2, 1, 26}, {3, 1, 2}, {13, 1, 32}});
+    if (c.ball != 0) expect_effect(kBall, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}});
+    // The second route's gunner, when there is one, holds the ball first.
+    expect_effect(kOtherGunner, c.held ? std::vector<field_value>{{15, 1, 0x40}}
+                                       : std::vector<field_value>{});
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek32(kBallWord), c.ball_word);
     if (c.ball != 0) { EXPECT_EQ(peek8(kBall + 2), 13u); }
