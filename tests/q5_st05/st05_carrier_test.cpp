@@ -13,6 +13,26 @@ namespace st05_carrier_test {
 
 using namespace st05_fixture;
 
+// The gunner frame's own calls around its state routine: the random word,
+// the state, the animation (advanced, or animation `restart` started at
+// frame 0), the part matrices; `tail` after them (shadow, draw list, crew).
+std::vector<port_test::expected_call> gunner_frame(uint32_t state,
+                                                   std::vector<port_test::expected_call> tail,
+                                                   int restart = -1) {
+  std::vector<port_test::expected_call> calls{{"rand", {}}, {state, {kGunner}}};
+  if (restart < 0)
+    calls.push_back({"func_80032538", {kGunner}});
+  else
+    calls.push_back({"func_80032304", {kGunner, uint32_t(restart), 0u}});
+  calls.push_back({"func_8003346C", {kGunner}});
+  calls.insert(calls.end(), tail.begin(), tail.end());
+  return calls;
+}
+const port_test::expected_call kGunnerShadow{"func_8002C8CC", {kGunner, 128u, 512u, 1u}};
+const port_test::expected_call kGunnerDrawn{"func_80051B68",
+                                            {kGunner, 1u, uint32_t(-1), 0x1000008u}};
+const port_test::expected_call kCrewPlaced{"func_80030150", {kCrew + 28, kCrew + 20}};
+
 // ---- start-up ---------------------------------------------------------------------
 
 // The variants by the subtype byte: state, behaviour, flags, and whether
@@ -225,6 +245,50 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
     put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
     poke8(kGunner, 0xA5);  // drawn by the start-up, the other bits kept
     import_calls.clear();
+    // The start-up (by address), then the frame: the carrier's root (at
+    // the origin here) carries the gunner, the state chosen runs, the
+    // shadow, the draw list and the crew under the gunner's root.
+    std::vector<port_test::expected_call> calls{{kGunnerInit, {kGunner}}};
+    for (const auto& f : gunner_frame(c.routine, {kGunnerShadow, kGunnerDrawn, kCrewPlaced}))
+      calls.push_back(f);
+    expect_calls(calls);
+    // The history took the ground -40 and the heading the start-up set,
+    // before the carrier's root replaced the place.
+    expect_effect(kGunner, {{0, 1, 0xA7},          {3, 1, c.subtype & 0x1F},
+                            {8, 1, c.state},       {9, 1, c.behaviour},
+                            {10, 1, 0},            {11, 1, 0},
+                            {12, 1, 0x30},         {16, 4, 0},
+                            {20, 4, 0},            {24, 4, 0},
+                            {28, 4, 0},            {32, 4, 0},
+                            {36, 4, 0},            {46, 2, 0xFFD8},
+                            {56, 4, 0xFFD80000},   {68, 4, 0},
+                            {72, 4, 0},            {84, 2, 0},
+                            {86, 2, 0xA00},        {88, 2, 0},
+                            {94, 2, 0xA00},        {100, 4, 0},           {110, 2, 0},
+                            {120, 4, 0x801313BC},  {173, 1, 0},
+                            {176, 4, 0},           {344, 2, 0x200},
+                            {346, 2, 0x200},       {348, 2, 0x200},
+                            {350, 2, 0x4210},      {808, 2, c.flags},
+                            {810, 2, 0x1234},      {812, 4, 0},
+                            {816, 4, 0},           {828, 4, 0},
+                            {832, 4, 0},           {860, 4, kCarrier},
+                            {864, 2, 0},           {868, 4, kGunner + 872},
+                            {872, 4, 0},           {876, 4, kCrew},
+                            {880, 4, 0},           {888, 4, 0},
+                            {896, 4, 0}});
+    // The crew: class 0, subtype 0x40, 384 units above the root, the
+    // gunner's angles (its heading already set).
+    expect_effect(kCrew, {{0, 1, 1},
+                          {2, 1, 0},
+                          {3, 1, 0x40},
+                          {8, 4, 0},
+                          {12, 4, 0},
+                          {28, 4, 100u << 16},
+                          {32, 4, (200u << 16) - 0x1800000u},
+                          {36, 4, 300u << 16},
+                          {84, 2, 0},
+                          {86, 2, 0xA00},
+                          {88, 4, 0}});
     call(kGunnerMain, kGunner);
     EXPECT_EQ(peek8(kGunner), 0xA7u);
     // The hit record takes its kind from the carrier's class record.
@@ -261,11 +325,34 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
 TEST_F(St05CarrierTest, AGunnerWithoutACrewNeverTouchesAddressZero) {
   works.clear();
   poke8(kGunner + 13, 32);
+  std::vector<port_test::expected_call> first{{kGunnerInit, {kGunner}}};
+  for (const auto& f : gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn})) first.push_back(f);
+  expect_calls(first);
+  expect_effect(kGunner, {{0, 1, 2},
+                          {8, 1, 1},
+                          {9, 1, 1},
+                          {46, 2, 0xFFD8},
+                          {56, 4, 0xFFD80000},
+                          {120, 4, 0x801313BC},
+                          {344, 2, 0x200},
+                          {346, 2, 0x200},
+                          {348, 2, 0x200},
+                          {350, 2, 0x4210},
+                          {808, 2, 0x0032},
+                          {810, 2, 0x1234},
+                          {860, 4, kCarrier},
+                          {868, 4, kGunner + 872},
+                          {876, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek32(kGunner + 876), 0u);
   EXPECT_EQ(peek16(kGunner + 808) & 0x80, 0u);
+  // The next frame: no crew to place.
+  expect_calls(gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn}));
+  expect_effect(kGunner, {{46, 2, 0}, {56, 4, 0}, {350, 2, 0x4210}, {810, 2, 0x1234}});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("func_80030150").empty());
+  expect_calls({{"func_80031824", {kGunner}}});
+  expect_effect(kGunner, {});
   call(kGunnerRemove, kGunner);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kGunner);
@@ -286,6 +373,26 @@ TEST_F(St05CarrierTest, AFollowingGunnerTurnsByTheCarriersTurn) {
   poke16(kCarrier + 86, 1100);
   put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // root 20, -10, 30
   poke32(kCrew + 32, 0x12345678);
+  put_words(kGunner + 384, {0x00320028, 0x0000003C});  // the gunner's own root 40, 50, 60
+  put_words(kCrew + 28, {0x5A5A5A5A});
+  put_words(kCrew + 36, {0x5A5A5A5A});
+  expect_calls(gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn, kCrewPlaced}));
+  // The carrier turned by 100: 4050 + 100 wraps to 54.
+  expect_effect(kGunner, {{20, 2, 20},
+                          {22, 2, uint32_t(-10) & 0xFFFF},
+                          {24, 2, 30},
+                          {26, 2, 0},
+                          {28, 4, 20u << 16},
+                          {32, 4, 0xFFF60000},
+                          {36, 4, 30u << 16},
+                          {86, 2, 54},
+                          {94, 2, 4050},
+                          {173, 1, 0},
+                          {350, 2, 0x4210},
+                          {810, 2, 0x1234},
+                          {828, 4, 0}});
+  // The crew under the gunner's root, its height kept.
+  expect_effect(kCrew, {{28, 4, 40u << 16}, {32, 4, 0x12345678}, {36, 4, 60u << 16}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek16(kGunner + 86), (4050u + 100) & 0xFFF);
   EXPECT_EQ(peek16(kGunner + 20), 20u);
@@ -309,6 +416,20 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
   poke32(kGunner + 828, 0x5A5A5A5A);
   poke16(kGunner + 350, 0x4210);
   put_words(kGunner + 384, {0x00C80064, 0x0007012C});  // root 100, 200, 300, 7
+  expect_calls(gunner_frame(
+      kActing, {kGunnerShadow,
+                {"func_800341BC",
+                 {kGunner + 820, 256u, 0u, 0x8000u, 33u, kGunner + 828, 0x4880013u, 0x800000u,
+                  0u}}}));
+  expect_effect(kGunner, {{15, 1, 0x84},
+                          {173, 1, 0},
+                          {350, 2, 0x7FFF},
+                          {810, 2, 0x1234},
+                          {820, 2, 100},
+                          {822, 2, 256},
+                          {824, 2, 300},
+                          {826, 2, 7},
+                          {828, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek8(kGunner + 15), 0x84u);
   EXPECT_EQ(peek16(kGunner + 350), 0x7FFFu);
@@ -329,6 +450,8 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
     poke8(kGunner + 0, flags0);
     poke16(kGunner + 808, flags0 == 2 ? 0x0048 : 0x0040);
     poke32(kGunner + 828, 0x5A5A5A5A);
+    expect_calls(gunner_frame(kActing, {kGunnerShadow}));
+    expect_effect(kGunner, {{15, 1, 0x84}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
     call(kGunnerMain, kGunner);
     EXPECT_EQ(peek8(kGunner + 15), 0x84u);
     EXPECT_EQ(peek16(kGunner + 350), 0x4210u);
@@ -344,6 +467,8 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
   poke8(kGunner + 172, 4);
   poke8(kGunner + 173, 4);
   fill(0x1F800138, 8, 0x5A);
+  expect_calls(gunner_frame(kActing, {kGunnerDrawn}));
+  expect_effect(kGunner, {{173, 1, 4}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("MulMatrix0").empty());
   EXPECT_EQ(peek16(0x1F800138), 0x5A5Au);
@@ -357,6 +482,24 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
     poke8(kGunner + 172, 9);
     return 0u;
   };
+  // Animation 9 starts at frame 0; then joints 3 and 5 each: the root
+  // slot's matrix, its transpose and the joint slot's matrix in the
+  // scratch matrices, and the part matrix turned about the root's axes.
+  std::vector<port_test::expected_call> joints;
+  for (uint32_t u : {3u, 5u}) {
+    const uint32_t part = kGunner + 488 + 32 * u;
+    joints.insert(joints.end(), {{"RotMatrix", {0x1F800120u, 0x80137E90u}},
+                                 {"TransposeMatrix", {0x80137E90u, 0x80137EB0u}},
+                                 {"RotMatrix", {0x1F800120u + 8 * u, 0x80137ED0u}},
+                                 {"MulMatrix0", {0x80137E90u, 0x80137ED0u, 0x80137EF0u}},
+                                 {"MulMatrix0", {0x80137EB0u, part, 0x80137F10u}},
+                                 {"MulMatrix0", {0x80137EF0u, 0x80137F10u, part}}});
+  }
+  std::vector<port_test::expected_call> calls = gunner_frame(kActing, {kGunnerDrawn}, 9);
+  calls.insert(calls.begin() + 3, joints.begin(), joints.end());
+  expect_calls(calls);
+  expect_effect(kGunner, {{172, 1, 9}, {173, 1, 4}, {880, 4, 7}, {350, 2, 0x4210},
+                          {810, 2, 0x1234}, {828, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(calls_of("MulMatrix0").size(), 6u);
   EXPECT_EQ(peek16(0x1F800138), 0x123u);
