@@ -44,6 +44,15 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
     poke8(g + 15, c.alerts);
     poke16(g + 818, 2);
     poke16(g + 864, 0);
+    // The touch test, the behaviour (which finishes), then the choice: the
+    // steps cleared, the countdown +818 taken down.
+    expect_calls({{"func_800364B0", {g + 844, g, 0u}}, {0x801E0900 + 16 * c.behaviour, {g}}});
+    expect_effect(g, {{9, 1, c.next},
+                      {10, 2, 0},
+                      {15, 1, c.alerts_after},
+                      {808, 2, c.touch ? 0x100u : 0u},
+                      {818, 2, 1},
+                      {864, 2, 0}});
     call(c.state == 1 ? kGunAct : 0x8011214C, g);
     EXPECT_EQ(peek8(g + 9), c.next);
     EXPECT_EQ(peek16(g + 10), 0u);
