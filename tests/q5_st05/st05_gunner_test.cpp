@@ -212,9 +212,42 @@ TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
     put_words(g + 384 + 8 * c.joint, {0x00C80064, 0x0000012C});
     poke32(g + 128, 0);
     aim_turn = 5;
+    const uint32_t joint = g + 384 + 8 * c.joint;
+    const uint32_t pitch = c.joint == 3 ? 0x10 : 0x20;
+    // The start: the hit record reset, the joint on the player's side, the
+    // aim turned by 5 and steady: the burst of 1 frame.
+    expect_calls({{"func_80036470", {g + 844}},
+                  {"func_80031BEC", {g + 20, 0x800B51C4u, 0x123u, 2048u}},
+                  {"func_80031BEC", {joint, 0x800B5598u, 0x123u, 32u}},
+                  {"func_80031CA4", {joint, 0x800B5598u, pitch, 16u}}});
+    expect_effect(g, {{10, 1, 3},
+                      {86, 2, 0x128},
+                      {808, 2, 0x0004},
+                      {812, 2, 1},
+                      {814, 2, 89},
+                      {816, 2, 0},
+                      {866, 2, c.joint},
+                      {868, 4, g + c.pitch_at},
+                      {892, 4, 0x800B51B0}});
     call(kGunFire, g);
     EXPECT_EQ(peek16(g + 86), 0x128u);
     aim_turn = 0;
+    // The burst: the pitch, the shot and its sound.
+    expect_calls({{"func_80031CA4", {joint, 0x800B5598u, pitch, 16u}},
+                  {"func_80031518", {}},
+                  {"Sound_call2", {227u, g + 20}}});
+    expect_effect(g, {{812, 2, 0}, {814, 2, 88}, {864, 2, 5}, {888, 4, kShotWork},
+                      {892, 4, 0x800B51B0}});
+    expect_effect(kShotWork, {{0, 1, 1},
+                              {2, 1, 46},
+                              {3, 1, c.subtype},
+                              {20, 4, 0x00C80064},
+                              {24, 4, 0x0000012C},
+                              {28, 4, 100u << 16},
+                              {32, 4, 200u << 16},
+                              {36, 4, 300u << 16},
+                              {100, 2, 0x128},
+                              {102, 2, pitch + 1024}});
     call(kGunFire, g);
     EXPECT_EQ(peek16(g + 866), c.joint);
     EXPECT_EQ(peek32(g + 868), g + c.pitch_at);
@@ -309,6 +342,18 @@ TEST_F(St05GunnerTest, TheCrewThrowsStepsCountDownFrameByFrame) {
     poke8(g + 172, c.step == 4 ? 2 : 1);
     poke8(crew + 9, 0);
     poke8(crew + 13, c.crew_done);
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+    // The burst goes on (no shot at this range); the throw's step alone
+    // changes the rest.
+    expect_calls({{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+    std::vector<field_value> effect{{11, 1, c.step_after},   {12, 1, c.count_after},
+                                    {14, 1, c.role},         {172, 1, c.anim_after},
+                                    {812, 2, 99},            {814, 2, c.cooldown},
+                                    {892, 4, 0x800B51B0}};
+    expect_effect(g, effect);
+    if (c.crew_behaviour != 0) expect_effect(crew, {{9, 1, 17}, {10, 1, 0}});
     call(kGunFire, g);
     EXPECT_EQ(peek8(g + 11), c.step_after);
     EXPECT_EQ(peek8(g + 12), c.count_after);
@@ -330,6 +375,16 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
     poke16(g + 814, 5);
     poke16(g + 808, touched);
     poke32(g + 128, 0xFFFFFFFF);  // out of range: no shot
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+    expect_calls({{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+    expect_effect(g, {{10, 1, 1},
+                      {808, 2, touched ? 0x100u : 1u},
+                      {812, 2, 0xFFFF},
+                      {814, 2, 4},
+                      {864, 2, 45},
+                      {892, 4, 0x800B51B0}});
     call(kGunFire, g);
     EXPECT_EQ(peek8(g + 10), 1u);
     EXPECT_EQ(peek16(g + 864), 45u);
@@ -337,6 +392,20 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
   }
   import_calls.clear();
   poke16(g + 10, 0);
+  // The start, the joint choice (joint 5) and the aim; the pause of 45
+  // holds it in the aim.
+  expect_calls({{"func_80036470", {g + 844}},
+                {"func_80031BEC", {g + 20, 0x800B51C4u, 0u, 2048u}},
+                {"func_80031BEC", {g + 424, 0x800B5598u, 0u, 32u}},
+                {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+  expect_effect(g, {{10, 1, 2},
+                    {808, 2, 0x104},
+                    {814, 2, 89},
+                    {816, 2, 0},
+                    {864, 2, 45},
+                    {866, 2, 5},
+                    {868, 4, g + 874},
+                    {892, 4, 0x800B51B0}});
   call(kGunFire, g);
   EXPECT_EQ(args_of("func_80036470"), std::vector<uint32_t>{g + 844});
 }
