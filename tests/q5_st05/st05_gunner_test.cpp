@@ -79,7 +79,22 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
     poke16(g + 86, 2000);
     side = uint32_t(-100);
     import_calls.clear();
-    for (int frame = 1; frame <= 32; ++frame) {
+    for (uint32_t frame = 1; frame <= 32; ++frame) {
+      // The first frame sets the turn up: animation 0, the point ahead of
+      // the carrier, the turn toward it by a 32nd; every frame turns by it.
+      if (frame == 1) {
+        expect_calls({{"func_8002FFC4", {0x80137F30u, 0x80137F38u, 1000u, 256u, 0u, 0u}},
+                      {"func_80031BEC", {g + 20, 0x80137F30u, 2000u, 2048u}}});
+        expect_effect(g, {{10, 1, 1},
+                          {86, 2, 1996},
+                          {102, 2, 0xFFFC},
+                          {172, 1, 0},
+                          {812, 2, 31},
+                          {816, 2, 0}});
+      } else {
+        expect_calls({});
+        expect_effect(g, {{86, 2, 2000 - 4 * frame}, {812, 2, 32 - frame}});
+      }
       call(idle, g);
       ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
     }
@@ -91,11 +106,15 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
     EXPECT_EQ(std::vector<uint32_t>(ahead[0].args.w, ahead[0].args.w + 6),
               (std::vector<uint32_t>{0x80137F30, 0x80137F38, 1000, 256, 0, 0}));
     EXPECT_EQ(int16_t(peek16(g + 102)), -4);
+    expect_calls({});
+    expect_effect(g, {{10, 1, 2}, {86, 2, 1000}, {812, 2, 0xFFFF}});
     call(idle, g);
     EXPECT_EQ(peek16(g + 86), 1000u);
     EXPECT_EQ(peek8(g + 10), 2u);
     EXPECT_EQ(peek16(g + 808) & 1, 0u);
     poke8(g + 14, 1);
+    expect_calls({});
+    expect_effect(g, {{808, 2, 1}});
     call(idle, g);
     EXPECT_EQ(peek16(g + 808) & 1, 1u);
   }
@@ -121,8 +140,57 @@ TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
     put_words(g + 392, {0x00C80064, 0x0000012C});  // part 1
     poke8(crew + 3, 0x40);
     poke8(crew + 8, 1);
+    poke16(carrier(0) + 86, 0x345);
+    put_words(g + 384, {0x00150014, 0x00000016});  // the root
     int frame = 0;
     while (peek8(g + 0) != 0 && frame < 100) {
+      const uint32_t n = uint32_t(frame) + 1;
+      if (n == 1) {
+        // Animation 10, the carrier's heading, no more drawing, the links
+        // to the gunner cleared, the crew hidden; the 60-frame timer.
+        expect_calls({{"func_80052528", {g}}});
+        expect_effect(g, {{10, 1, 1},
+                          {86, 2, 0x345},
+                          {172, 1, 10},
+                          {808, 2, 0xE8 | frees},
+                          {812, 2, 59},
+                          {816, 2, 0}});
+        expect_effect(crew, {{9, 1, 15}});
+      } else if (n == 18) {
+        // The crew loose from part 1, thrown back and up.
+        expect_calls({{"func_8002FEA4", {crew, uint32_t(-768), uint32_t(-1024), 0u}},
+                      {"Sound_call2", {228u, g + 20}}});
+        expect_effect(g, {{808, 2, 0x68 | frees}, {812, 2, 42}});
+        expect_effect(crew, {{3, 1, 1},
+                             {4, 1, 1},
+                             {8, 1, 0},
+                             {20, 4, 0x00C80064},
+                             {24, 4, 0x0000012C},
+                             {28, 4, 100u << 16},
+                             {32, 4, 200u << 16},
+                             {36, 4, 300u << 16},
+                             {86, 2, 0x345}});
+      } else if (n == 61) {
+        // The ball dropped at the gunner's place, the effect on its root,
+        // the gunner hidden (and freed with bit 9).
+        std::vector<port_test::expected_call> calls{{"func_80031618", {}}};
+        if (frees) calls.push_back({"func_80031824", {g}});
+        expect_calls(calls);
+        expect_effect(g, {{0, 1, 0}, {15, 1, 0}, {812, 2, 0xFFFF}, {884, 4, 0x800A3B40}});
+        expect_effect(kBall, {{9, 1, 3},
+                              {10, 2, 0},
+                              {20, 4, 0x00070006},
+                              {24, 4, 8},
+                              {28, 4, 0},
+                              {32, 4, 0},
+                              {36, 4, 0},
+                              {40, 4, 0}});
+        expect_effect(0x800A3B40,
+                      {{0, 1, 5}, {2, 1, 128}, {3, 1, 66}, {56, 4, 0x00150014}, {60, 4, 0x16}});
+      } else {
+        expect_calls({});
+        expect_effect(g, {{812, 2, 60 - n}});
+      }
       call(kGunDie, g);
       ++frame;
       if (frame == 17) { EXPECT_EQ(count(228), 0u); }
