@@ -91,6 +91,18 @@ TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
     place(-5000, 0);
     poke16(c + 86, 0x1010);  // 16 with a stray high bit
     turn = 0xFFE0;           // 32 to the right
+    std::vector<port_test::expected_call> calls;
+    if (k.resets) calls.push_back({"func_80036470", {c + 812}});
+    calls.push_back({"func_80031BEC", {c + 20, c + 840, 0x1010u, 2048u}});
+    calls.push_back({"func_8002FEA4", {c, uint32_t(k.accel), 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(c, {{11, 1, 1},
+                      {20, 2, uint32_t(-5000 + k.accel) & 0xFFFF},
+                      {68, 2, uint32_t(k.accel)},
+                      {76, 2, uint32_t(k.accel)},
+                      {86, 2, 0xFF0},
+                      {776, 2, k.flags_after},
+                      {784, 2, 0}});
     call(k.entry, c);
     EXPECT_EQ(peek8(c + 11), 1u);
     const std::vector<port_test::import_call> aims = calls_of("func_80031BEC");
@@ -111,6 +123,8 @@ TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
   import_calls.clear();
   poke8(c + 11, 2);
   poke16(c + 68, 5);
+  expect_calls({});
+  expect_effect(c, {});
   call(kDrivePlain, c);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(peek16(c + 68), 5u);
@@ -325,6 +339,21 @@ TEST_F(St05CarrierMoveTest, TheTurnWaitsForTheBoxThenFacesTheTarget) {
     poke8(gunner(0) + 14, 0x04);
     place(k.x, 0);
     turn = k.turn_answer;
+    // Set-up: +784 cleared, the direction; then straight on slowing, or the
+    // turn (by the turn step +102, 0 here) toward the target.
+    std::vector<port_test::expected_call> calls;
+    if (k.step == 2)
+      calls.push_back({"func_80031BEC",
+                       {c + 20, c + 840, k.entry == kBackTurn ? 0x900u : 0x100u, 0u}});
+    calls.push_back({"func_8002FEA4", {c, uint32_t(k.move), 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(c, {{10, 1, k.step},
+                      {20, 2, uint32_t(k.x + k.move) & 0xFFFF},
+                      {68, 2, uint32_t(k.move < 0 ? -k.move : k.move)},
+                      {86, 2, k.heading},
+                      {776, 2, k.flags},
+                      {784, 2, 0}});
+    expect_effect(gunner(0), {{14, 1, (k.flags & 1) ? 0u : 4u}});
     call(k.entry, c);
     EXPECT_EQ(peek8(c + 10), k.step) << k.x;
     EXPECT_EQ(peek16(c + 86), k.heading) << k.x;
@@ -350,12 +379,21 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   poke8(c + 3, 1);  // cruising speed 10
   poke16(c + 10, 0);
   poke16(c + 776, 0x100);
+  expect_calls({});
+  expect_effect(c, {{10, 1, 1}, {68, 2, 5}, {172, 1, 3}, {776, 2, 0}, {780, 2, 4}, {784, 2, 0}});
   call(kStart, c);
   EXPECT_EQ(peek16(c + 68), 5u);
   EXPECT_EQ(peek16(c + 776) & 0x100, 0u) << "forward again";
   EXPECT_EQ(peek8(c + 172), 3u);
   int frames = 1;
   while (!(peek16(c + 776) & 1) && frames < 20) {
+    // The timer from 4 down; below 0 animation 4 and done.
+    const uint32_t timer = uint32_t(4 - frames) & 0xFFFF;
+    expect_calls({});
+    if (frames == 5)
+      expect_effect(c, {{172, 1, 4}, {776, 2, 1}, {780, 2, timer}});
+    else
+      expect_effect(c, {{780, 2, timer}});
     call(kStart, c);
     ++frames;
   }
@@ -368,6 +406,15 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   poke16(c + 68, 5);
   frames = 0;
   while (!(peek16(c + 776) & 1) && frames < 30) {
+    // At half the cruising speed already: stopped at once, 9 down to -1.
+    expect_calls({});
+    if (frames == 0)
+      expect_effect(c, {{10, 1, 2}, {68, 2, 0}, {172, 1, 6}, {776, 2, 0}, {780, 2, 9},
+                        {784, 2, 0}});
+    else if (frames == 10)
+      expect_effect(c, {{776, 2, 1}, {780, 2, 0xFFFF}});
+    else
+      expect_effect(c, {{780, 2, uint32_t(9 - frames)}});
     call(kBrake, c);
     ++frames;
   }
@@ -403,6 +450,13 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
     poke8(c + 172, 0x33);
     moves.clear();
     import_calls.clear();
+    expect_calls({{"func_8002FEA4", {c, uint32_t(r.sign * 7), 0u, 0u}}});
+    expect_effect(c, {{10, 1, 1},
+                      {20, 2, uint32_t(300 + r.sign * 7)},
+                      {68, 2, 7},
+                      {172, 1, 5},
+                      {776, 2, r.bit8_after},
+                      {784, 2, 0}});
     call(r.entry, c);
     EXPECT_EQ(peek8(c + 172), 5u);
     EXPECT_EQ(peek8(c + 10), 1u);
@@ -414,8 +468,12 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
     const port_test::import_call move = calls_of("func_8002FEA4")[0];
     EXPECT_EQ((std::vector<uint32_t>{move.args[0], move.args[1], move.args[2], move.args[3]}),
               (std::vector<uint32_t>{c, uint32_t(r.sign * 7), 0, 0}));
+    expect_calls({{"func_8002FEA4", {c, uint32_t(r.sign * 5), 0u, 0u}}});
+    expect_effect(c, {{20, 2, uint32_t(300 + r.sign * 12)}, {68, 2, 5}});
     call(r.entry, c);
     EXPECT_EQ(moves, (std::vector<int32_t>{r.sign * 7, r.sign * 5}));
+    expect_calls({});
+    expect_effect(c, {{10, 1, 2}, {68, 2, 0}, {172, 1, 6}, {780, 2, 9}});
     call(r.entry, c);  // 5 is half of 10: stopped
     EXPECT_EQ(moves.size(), 2u);
     EXPECT_EQ(peek8(c + 172), 6u);
@@ -423,6 +481,11 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
     EXPECT_EQ(peek16(c + 68), 0u);
     int frames = 0;
     while (!(peek16(c + 776) & 1) && frames < 30) {
+      expect_calls({});
+      if (frames == 9)
+        expect_effect(c, {{776, 2, r.bit8_after | 1}, {780, 2, 0xFFFF}});
+      else
+        expect_effect(c, {{780, 2, uint32_t(8 - frames)}});
       call(r.entry, c);
       ++frames;
     }
@@ -439,6 +502,15 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke16(c + 10, 0);
   int frames = 0;
   while (!(peek16(c + 776) & 1) && frames < 100) {
+    // Animation 0, standing, the timer from 59 down; below 0 done.
+    expect_calls({});
+    if (frames == 0)
+      expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 0}, {776, 2, 0}, {780, 2, 59},
+                        {784, 2, 0}});
+    else if (frames == 60)
+      expect_effect(c, {{776, 2, 1}, {780, 2, 0xFFFF}});
+    else
+      expect_effect(c, {{780, 2, uint32_t(59 - frames)}});
     call(kIdle, c);
     ++frames;
   }
@@ -448,10 +520,33 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke16(c + 776, 0);
   poke32(c + 128, 0x120000);
   poke8(gunner(0) + 14, 0x80);
-  for (int i = 0; i < 300; ++i) call(kWaitPlayer, c);
+  for (uint32_t n = 1; n <= 300; ++n) {
+    // 11 frames from 10 (the first counts at once), 120 from 119, then
+    // the wait for the player's distance.
+    expect_calls({});
+    if (n == 1) {
+      expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 6}, {776, 2, 0}, {780, 2, 9},
+                        {784, 2, 0}});
+      expect_effect(gunner(0), {{14, 1, 0x85}});
+    } else if (n <= 10) {
+      expect_effect(c, {{780, 2, 10 - n}});
+    } else if (n == 11) {
+      expect_effect(c, {{10, 1, 2}, {780, 2, 119}});
+    } else if (n <= 130) {
+      expect_effect(c, {{780, 2, 130 - n}});
+    } else if (n == 131) {
+      expect_effect(c, {{10, 1, 3}, {780, 2, 0xFFFF}});
+    } else {
+      expect_effect(c, {});
+    }
+    call(kWaitPlayer, c);
+  }
   EXPECT_EQ(peek16(c + 776) & 1, 0u);
   EXPECT_EQ(peek8(gunner(0) + 14), 0x85u);
   poke32(c + 128, 0x120001);
+  expect_calls({});
+  expect_effect(c, {{776, 2, 1}});
+  expect_effect(gunner(0), {{14, 1, 0x80}});
   call(kWaitPlayer, c);
   EXPECT_EQ(peek16(c + 776) & 1, 1u);
   EXPECT_EQ(peek8(gunner(0) + 14), 0x80u);
@@ -460,9 +555,24 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
     poke16(c + 10, 0);
     poke16(c + 776, 0);
     poke8(gunner(0) + 14, 0x02);
-    for (int i = 0; i < 20; ++i) call(kWaitPass, c);
+    for (uint32_t n = 1; n <= 20; ++n) {
+      // 10 frames from 9 down, then the wait for the gunner's pass.
+      expect_calls({});
+      if (n == 1)
+        expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 6}, {776, 2, 0}, {780, 2, 9},
+                          {784, 2, 0}});
+      else if (n <= 10)
+        expect_effect(c, {{780, 2, 10 - n}});
+      else if (n == 11)
+        expect_effect(c, {{10, 1, 2}, {780, 2, 0xFFFF}});
+      else
+        expect_effect(c, {});
+      call(kWaitPass, c);
+    }
     EXPECT_EQ(peek16(c + 776) & 1, 0u);
     poke8(gunner(0) + 14, role);
+    expect_calls({});
+    expect_effect(c, {{776, 2, 1}});
     call(kWaitPass, c);
     EXPECT_EQ(peek16(c + 776) & 1, 1u) << role;
   }
@@ -472,6 +582,13 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke8(gunner(0) + 14, 0x00);
   int pass_frames = 0;
   while (!(peek16(c + 776) & 1) && pass_frames < 30) {
+    expect_calls({});
+    if (pass_frames == 0)
+      expect_effect(c, {{10, 1, 1}, {780, 2, 9}});
+    else if (pass_frames == 10)
+      expect_effect(c, {{10, 1, 2}, {776, 2, 1}, {780, 2, 0xFFFF}});
+    else
+      expect_effect(c, {{780, 2, uint32_t(9 - pass_frames)}});
     call(kWaitPass, c);
     ++pass_frames;
   }
