@@ -53,6 +53,42 @@ TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
     poke32(c + 836, kRoute);
     place(k.x, 0);
     touch = 1;
+    // The touch test and the driving behaviour, which moves 8 (no speed
+    // change set here) and turns by the answer 0; the touch's bit 4 stays
+    // unless the waypoint frame's bump or stop variant forgets it.
+    expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
+    const bool reached = k.x == 4900;
+    std::vector<field_value> effect{{9, 1, k.done ? 6u : 1u},
+                                    {10, 1, k.done ? 0u : k.subtype},
+                                    {11, 1, k.done ? 0u : 1u},
+                                    {20, 2, uint32_t(k.x + 8)},
+                                    {68, 2, 8},
+                                    {776, 2, k.done ? 0x130u : reached ? 0x100u : 0x110u},
+                                    {858, 2, k.pause ? k.pause - 1 : 0}};
+    if (reached) {
+      // Exit 1 to waypoint 2, the direction kept.
+      effect.insert(effect.end(), {{832, 4, kRoute + 40},
+                                   {836, 4, kRoute + 20},
+                                   {840, 2, 9000},
+                                   {842, 2, 0},
+                                   {844, 2, 0},
+                                   {849, 1, 1},
+                                   {850, 1, 1},
+                                   {856, 2, 0}});
+    } else if (k.reversed) {
+      // Back to waypoint 0, the direction turned round.
+      effect.insert(effect.end(), {{832, 4, kRoute},
+                                   {836, 4, kRoute + 20},
+                                   {840, 2, 0},
+                                   {842, 2, 0},
+                                   {844, 2, 0},
+                                   {849, 1, 1},
+                                   {850, 1, 3}});
+    } else {
+      effect.insert(effect.end(), {{832, 4, kRoute + 20}, {836, 4, kRoute}, {849, 1, 9},
+                                   {850, 1, 1}});
+    }
+    expect_effect(c, effect);
     call(kAct, c);
     EXPECT_EQ(peek8(c + 10), k.done ? 0u : k.subtype);
     EXPECT_EQ(moves.size(), 1u);
@@ -155,6 +191,23 @@ TEST_F(St05CarrierMoveTest, AWaypointWithANewDirectionHandsOverToTheTurn) {
     poke32(c + 832, kRoute + 20);
     place(0, 0);
     to_player = 0;
+    // Reached: the exit by the random bits; the speed 7 + 4 and the move.
+    expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
+    expect_effect(c, {{9, 1, k.behaviour},
+                      {10, 1, 0},
+                      {11, 1, k.behaviour == 3 ? 0u : 1u},
+                      {20, 2, 11},
+                      {68, 2, 11},
+                      {776, 2, 0},
+                      {832, 4, kRoute + 20 * k.next},
+                      {836, 4, kRoute + 20},
+                      {840, 2, 100 * k.next},
+                      {842, 2, 0},
+                      {844, 2, uint32_t(-50 * int32_t(k.next)) & 0xFFFF},
+                      {849, 1, 1},
+                      {850, 1, k.direction},
+                      {856, 2, 0}});
+    expect_effect(gunner(0), {{14, 1, k.behaviour == 3 ? 4u : 0u}});
     call(kAct, c);
     EXPECT_EQ(peek8(c + 850), k.direction);
     EXPECT_EQ(peek8(c + 9), k.behaviour);
@@ -181,6 +234,21 @@ TEST_F(St05CarrierMoveTest, TheNextWaypointIsOnTheSubtypesOwnRoute) {
   poke32(c + 832, kRoute + 20);
   place(0, 0);
   to_player = 0;
+  // Exit 1 of the third route's waypoint 1, waypoint 2 of that route.
+  expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
+  expect_effect(c, {{9, 1, 1},
+                    {10, 1, 2},
+                    {11, 1, 1},
+                    {20, 2, 0},
+                    {68, 2, 0},
+                    {832, 4, kRoute + 40},
+                    {836, 4, kRoute + 20},
+                    {840, 2, 200},
+                    {842, 2, 0},
+                    {844, 2, uint32_t(-100) & 0xFFFF},
+                    {849, 1, 1},
+                    {850, 1, 1},
+                    {856, 2, 0}});
   call(kAct, c);
   EXPECT_EQ(peek32(c + 836), kRoute + 20);
   EXPECT_EQ(peek32(c + 832), kRoute + 40);
