@@ -276,7 +276,26 @@ TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
     poke32(c + 832, kRoute + 20);
     poke32(c + 836, kRoute);
     place(1000 + 900, 0);  // within reach of waypoint 1 (moves go along +x)
+    poke16(c + 858, 0);    // no pause left from the entry before
     moves.clear();
+    // The set-up (backward, half the acceleration), then reached: the side
+    // road south lets it keep the direction west past waypoint 1 toward 2.
+    const port_test::expected_call touch_test{"func_8003648C", {c + 812, c}};
+    const port_test::expected_call backing{0x8011472Cu, {c}};
+    expect_calls({touch_test, backing});
+    expect_effect(c, {{10, 1, 0},
+                      {11, 1, 3},
+                      {20, 2, 1892},
+                      {76, 2, 1},
+                      {776, 2, 0x120},
+                      {832, 4, kRoute + 40},
+                      {836, 4, kRoute + 20},
+                      {840, 2, uint32_t(-3000) & 0xFFFF},
+                      {842, 2, 0},
+                      {844, 2, 0},
+                      {849, 1, 1},
+                      {850, 1, 3},
+                      {851, 1, 3}});
     call(kAct, c);  // reached: side road, keeps the direction, backs on
     EXPECT_EQ(peek8(c + 11), 3u);
     EXPECT_EQ(peek32(c + 836), kRoute + 20);
@@ -286,12 +305,34 @@ TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
     EXPECT_LT(moves.back(), 0);
     // Out past the reach radius: the stop.
     place(1000 - 1500, 0);
+    expect_calls({touch_test, backing});
+    expect_effect(c, {{11, 1, 4}, {68, 2, 0}, {172, 1, 6}, {780, 2, 9}});
     call(kAct, c);
     EXPECT_EQ(peek8(c + 11), 4u);
     EXPECT_EQ(peek8(c + 172), 6u);
     EXPECT_EQ(peek16(c + 68), 0u);
     int frames = 0;
     while (peek8(c + 9) == 2 && frames < 20) {
+      // Stopped for 10 frames; then the start, the route turned round, the
+      // exit it now drives to blocked for one pick, the bump pause.
+      expect_calls({touch_test, backing});
+      if (frames == 9) {
+        expect_effect(c, {{9, 1, 5},
+                          {10, 2, 0},
+                          {776, 2, 0x100},
+                          {780, 2, 0xFFFF},
+                          {832, 4, kRoute + 20},
+                          {836, 4, kRoute + 40},
+                          {840, 2, 1000},
+                          {842, 2, 0},
+                          {844, 2, 0},
+                          {849, 1, 2},
+                          {850, 1, 1},
+                          {856, 2, 0x4000},
+                          {858, 2, 119}});
+      } else {
+        expect_effect(c, {{780, 2, uint32_t(8 - frames)}});
+      }
       call(kAct, c);
       ++frames;
     }
@@ -320,6 +361,23 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   poke32(c + 832, kRoute + 20);
   poke32(c + 836, kRoute);
   place(1100, 0);
+  // No straight road: the pick (exit 0 toward the player avoided) takes
+  // exit 2 south, a new direction: the reversing turn, the gunner busy.
+  expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
+  expect_effect(c, {{9, 1, 4},
+                    {10, 2, 0},
+                    {20, 2, 1100},
+                    {776, 2, 0x160},
+                    {832, 4, kRoute + 60},
+                    {836, 4, kRoute + 20},
+                    {840, 2, 1000},
+                    {842, 2, 0},
+                    {844, 2, uint32_t(-4000) & 0xFFFF},
+                    {849, 1, 1},
+                    {850, 1, 2},
+                    {851, 1, 3},
+                    {856, 2, 0}});
+  expect_effect(gunner(0), {{14, 1, 4}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 9), 4u);
   EXPECT_EQ(peek16(c + 776) & 0x40, 0x40u);
@@ -329,6 +387,16 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   // After the turn (behaviour 2 again): exit 0 behind (direction 2) exists.
   poke8(c + 9, 2);
   poke16(c + 10, 0);
+  // The set-up finds exit 0 behind it: away from waypoint 1, the exit
+  // opposite the old direction blocked; the speed 0 + 1 backward.
+  expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
+  expect_effect(c, {{10, 1, 0},
+                    {11, 1, 3},
+                    {20, 2, 1099},
+                    {68, 2, 1},
+                    {76, 2, 1},
+                    {776, 2, 0x160},
+                    {856, 2, 0x4000}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 11), 3u);
   EXPECT_EQ(peek16(c + 856), 0x8000u >> 1);  // the exit opposite the old direction 3
@@ -361,6 +429,14 @@ TEST_F(St05CarrierMoveTest, ReversingWithNoExitBehindAimsItsRearAtTheTarget) {
   poke32(c + 836, kRoute + 20);
   poke32(c + 832, kRoute + 40);
   place(2500, 300);  // far from waypoint 2
+  expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
+  expect_effect(c, {{10, 1, 2},
+                    {11, 1, 2},
+                    {20, 2, 2500 - 11},
+                    {68, 2, 11},
+                    {76, 2, 3},
+                    {86, 2, 0xFF8},
+                    {776, 2, 0x100}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 11), 2u);
   EXPECT_EQ(peek16(c + 776) & 0x40, 0u);
@@ -686,6 +762,22 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
     put_words(c + 384, {0x00C80064, 0x0000012C});
     poke8(gunner(0) + 9, 1);
     poke8(gunner(0) + 14, 0);
+    // The hit of 16 beats the life of 10: sound 162, behaviour 8 with the
+    // damage handling off, the flash; the destroyed behaviour's set-up.
+    expect_calls({{"func_8003648C", {c + 812, c}},
+                  {"Sound_call2", {162u, c + 20}},
+                  {kDestroyed, {c}}});
+    expect_effect(c, {{9, 1, 8},
+                      {10, 1, 1},
+                      {11, 1, 0},
+                      {110, 2, uint32_t(-6) & 0xFFFF},
+                      {172, 1, 13},
+                      {178, 2, 10},
+                      {350, 2, 0x7FFF},
+                      {776, 2, 0x000C | (k.flags & 0x200)},
+                      {780, 2, 59},
+                      {784, 2, 0}});
+    expect_effect(gunner(0), {{9, 1, 2}, {10, 2, 0}, {14, 1, 0x40}, {15, 1, 3}});
     call(kActParked, c);
     EXPECT_EQ(peek8(c + 9), 8u);
     EXPECT_EQ(peek8(c + 172), 13u);
@@ -693,6 +785,16 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
     EXPECT_EQ(peek8(gunner(0) + 14), 0x40u);
     int frames = 1;
     while (peek8(c + 0) != 0 && frames < 100) {
+      expect_calls({{"func_8003648C", {c + 812, c}}, {kDestroyed, {c}}});
+      if (frames == 60) {
+        // Out of play: the effect on the root (when a work is free).
+        expect_effect(c, {{0, 1, 0}, {14, 2, 0}, {780, 2, 0xFFFF}});
+        if (k.effect)
+          expect_effect(k.effect,
+                        {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0x00C80064}, {60, 4, 0x0000012C}});
+      } else {
+        expect_effect(c, {{780, 2, uint32_t(59 - frames)}});
+      }
       call(kActParked, c);
       ++frames;
     }
