@@ -592,11 +592,37 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
     poke16(g + 10, 0);
     poke8(carrier(0) + 15, 0);
     aim_turn = c.aim;
+    const uint32_t heading = peek16(g + 86);
+    // Waiting for the wake bit: only the target stored.
+    expect_calls({});
+    expect_effect(g, {{892, 4, 0x800B51B0}});
     call(kGunWake, g);
     EXPECT_TRUE(sounds.empty());
     poke8(carrier(0) + 15, 0x08);
+    // The start (twice unless aimed at once): the cooldown 7, the joints on,
+    // the two sounds, the fast aim of heading and both pitches.
+    const auto start = [&](uint32_t step, uint32_t turned) {
+      expect_calls({{"Sound_call2", {225u, g + 20}},
+                    {"Sound_call2", {226u, g + 20}},
+                    {"func_80031BEC", {g + 20, 0x800B5598u, (heading + turned) & 0xFFF, 128u}},
+                    {"func_80031CA4", {g + 408, 0x800B5598u, 0u, 128u}},
+                    {"func_80031CA4", {g + 424, 0x800B5598u, 0u, 128u}}});
+      const bool aimed = c.aim == 0;
+      expect_effect(g, {{9, 1, aimed ? 5u : 4u},
+                        {10, 1, aimed ? 0u : step},
+                        {11, 1, 0},
+                        {86, 2, (heading + turned + c.aim) & 0xFFF},
+                        {808, 2, 0x0004},
+                        {816, 2, 0},
+                        {864, 2, 7},
+                        {892, 4, 0x800B51B0}});
+    };
+    start(1, 0);
     call(kGunWake, g);
-    if (peek8(g + 9) == 4) call(kGunWake, g);
+    if (peek8(g + 9) == 4) {
+      start(2, c.aim);
+      call(kGunWake, g);
+    }
     EXPECT_EQ(count(225), c.sounds_each);
     EXPECT_EQ(count(226), c.sounds_each);
     EXPECT_EQ(peek8(g + 9), c.behaviour);
@@ -610,12 +636,25 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
     poke16(g + 10, step);
     poke16(g + 86, 0x100);
     aim_turn = 5;
+    if (step == 2) {
+      expect_calls({{"func_80031BEC", {g + 20, 0x800B5598u, 0x100u, 128u}},
+                    {"func_80031CA4", {g + 408, 0x800B5598u, 0u, 128u}},
+                    {"func_80031CA4", {g + 424, 0x800B5598u, 0u, 128u}}});
+      expect_effect(g, {{86, 2, 0x105}, {892, 4, 0x800B51B0}});
+    } else {
+      expect_calls({});
+      expect_effect(g, {{86, 2, 0x100}, {892, 4, 0x800B51B0}});
+    }
     call(kGunWake, g);
     EXPECT_EQ(peek16(g + 86), step == 2 ? 0x105u : 0x100u);
   }
   poke8(g + 8, 5);
   poke16(g + 10, 0);
   poke8(carrier(0) + 15, 0x30);
+  // The leave bit: state 1, the volley, steps 0; the signal bit stays.
+  expect_calls({});
+  expect_effect(g, {{8, 4, 0x00000301}});
+  expect_effect(carrier(0), {});
   call(kGunSignal, g);
   EXPECT_EQ(peek32(g + 8), 0x00000301u);
   EXPECT_EQ(peek8(carrier(0) + 15), 0x30u);
@@ -623,19 +662,37 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
   sounds.clear();
   poke32(g + 8, 0x00000505);
   poke8(carrier(0) + 15, 0x10);
-  call(kGunSignal, g);
-  call(kGunSignal, g);
-  for (int i = 0; i < 5; ++i) call(kGunSignal, g);
+  // The first gesture on two frames, the signal taken; then the wait.
+  for (uint32_t step = 1; step <= 2; ++step) {
+    expect_calls({{"Sound_call2", {223u, g + 20}}});
+    expect_effect(g, {{10, 1, step}, {172, 1, 1}, {812, 2, 8}, {816, 2, 0}});
+    expect_effect(carrier(0), {{15, 1, 0}});
+    call(kGunSignal, g);
+  }
+  for (int i = 0; i < 5; ++i) {
+    expect_calls({});
+    expect_effect(g, {});
+    call(kGunSignal, g);
+  }
   EXPECT_EQ(peek8(g + 10), 2u);
   EXPECT_EQ(peek8(g + 172), 1u);
   EXPECT_EQ(count(223), 2u);  // the first gesture on two frames
   poke8(carrier(0) + 15, 0x10);
+  // The second signal: the second gesture, its first frame counted.
+  expect_calls({{"Sound_call2", {224u, g + 20}}});
+  expect_effect(g, {{10, 1, 4}, {172, 1, 2}, {812, 2, 7}, {816, 2, 0}});
+  expect_effect(carrier(0), {{15, 1, 0}});
   call(kGunSignal, g);
   EXPECT_EQ(count(224), 1u);
   EXPECT_EQ(peek8(g + 172), 2u);
   EXPECT_EQ(peek8(carrier(0) + 15), 0u);
   int frames = 1;
   while (peek8(g + 10) != 0 && frames < 20) {
+    expect_calls({});
+    if (frames == 8)
+      expect_effect(g, {{10, 1, 0}, {172, 1, 0}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(g, {{812, 2, uint32_t(7 - frames)}});
     call(kGunSignal, g);
     ++frames;
   }
