@@ -492,6 +492,29 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke32(kBallWord, kBall);
   int frames = 0;
   while (peek8(g + 10) < 2 && frames < 30) {
+    // Facing the partner (turn 0) every frame: 8 frames of the timer,
+    // then the wait for the partner to face it; then the crew ordered.
+    const uint32_t n = uint32_t(frames) + 1;
+    expect_calls({{"func_80031BEC", {g + 20, q + 20, 0u, 32u}}});
+    if (n == 1) {
+      expect_effect(g, {{10, 1, 1}, {14, 1, 0x82}, {86, 2, 0}, {172, 1, 1}, {812, 2, 7},
+                        {816, 2, 0}});
+    } else if (n <= 8) {
+      expect_effect(g, {{812, 2, 8 - n}});
+    } else if (n < 13) {
+      expect_effect(g, {});
+    } else {
+      expect_effect(g, {{10, 1, 2}});
+      // The crew throws to partner 1 with the gunner's angles, 208 above
+      // its root.
+      expect_effect(crew, {{9, 1, 18},
+                           {10, 1, 0},
+                           {14, 1, 1},
+                           {22, 2, uint32_t(-208) & 0xFFFF},
+                           {32, 4, 0xFF300000},
+                           {84, 4, 0},
+                           {88, 4, 0}});
+    }
     call(kGunPass, g);
     ++frames;
     if (frames == 12) poke8(q + 14, 0x12);  // the catcher faces it from now
@@ -501,11 +524,18 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   EXPECT_EQ(peek8(crew + 14), 1u);
   EXPECT_EQ(peek8(g + 14), 0x82u);
   poke8(crew + 13, 1);
+  expect_calls({});
+  expect_effect(g, {{10, 1, 3}, {14, 1, 0x92}, {172, 1, 2}, {812, 2, 8}});
   call(kGunPass, g);
   EXPECT_EQ(peek8(g + 14), 0x92u);
   EXPECT_EQ(peek8(g + 172), 2u) << "the throw's animation";
   frames = 0;
   while (!(peek16(g + 808) & 1) && frames < 30) {
+    expect_calls({});
+    if (frames == 8)
+      expect_effect(g, {{14, 1, 0}, {172, 1, 0}, {808, 2, 1}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(g, {{812, 2, uint32_t(7 - frames)}});
     call(kGunPass, g);
     ++frames;
   }
@@ -516,6 +546,8 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke16(q + 86, 0x0010);
   aim_turn = 0xFFE0;
   import_calls.clear();
+  expect_calls({{"func_80031BEC", {q + 20, g + 20, 0x10u, 32u}}});
+  expect_effect(q, {{10, 1, 1}, {86, 2, 0xFF0}, {172, 1, 1}, {816, 2, 0}});
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 1u);
   EXPECT_EQ(peek16(q + 86), 0xFF0u);
@@ -526,13 +558,24 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   aim_turn = 0;
   // The catcher: facing now; flight count 0; sees the passer's bit 4.
   poke16(q + 202, 0);
+  expect_calls({{"func_80031BEC", {q + 20, g + 20, 0xFF0u, 32u}}});
+  expect_effect(q, {{10, 1, 2}, {14, 1, 0x12}});
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 2u);
   EXPECT_EQ(peek8(q + 14), 0x12u);
   EXPECT_EQ(peek8(q + 172), 1u) << "the catcher's turning animation";
   poke8(g + 14, 0x90);
+  expect_calls({});
+  expect_effect(q, {{10, 1, 3}});
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 3u);
+  // The ball taken: held, its behaviour 1 from step 0.
+  const auto taken = [&] {
+    expect_calls({});
+    expect_effect(q, {{10, 1, 4}, {15, 1, 0x40}, {172, 1, 2}, {812, 2, 8}});
+    expect_effect(kBall, {{9, 1, 1}, {10, 1, 0}});
+  };
+  taken();
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 4u);
   EXPECT_EQ(peek8(q + 15), 0x40u);
@@ -542,6 +585,11 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke8(q + 14, 0xFF);
   frames = 0;
   while (!(peek16(q + 808) & 1) && frames < 30) {
+    expect_calls({});
+    if (frames == 8)
+      expect_effect(q, {{14, 1, 0xED}, {172, 1, 0}, {808, 2, 1}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(q, {{812, 2, uint32_t(7 - frames)}});
     call(kGunCatch, q);
     ++frames;
   }
@@ -552,12 +600,14 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke8(q + 10, 3);
   poke16(q + 202, 2);
   poke8(q + 15, 0);
-  call(kGunCatch, q);
-  EXPECT_EQ(peek16(q + 202), 1u);
-  EXPECT_EQ(peek8(q + 10), 3u);
-  call(kGunCatch, q);
-  EXPECT_EQ(peek16(q + 202), 0u);
-  EXPECT_EQ(peek8(q + 10), 3u);
+  for (uint32_t left : {1u, 0u}) {
+    expect_calls({});
+    expect_effect(q, {{202, 2, left}});
+    call(kGunCatch, q);
+    EXPECT_EQ(peek16(q + 202), left);
+    EXPECT_EQ(peek8(q + 10), 3u);
+  }
+  taken();
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 4u);
   EXPECT_EQ(peek8(q + 15), 0x40u);
@@ -567,6 +617,8 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
     poke8(b.second + 10, 5);
     poke8(b.second + 14, 0x5A);
     poke16(b.second + 808, 0);
+    expect_calls({});
+    expect_effect(b.second, {});
     call(b.first, b.second);
     EXPECT_EQ(peek8(b.second + 10), 5u);
     EXPECT_EQ(peek8(b.second + 14), 0x5Au);
