@@ -356,7 +356,39 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
     put_words(g + 84, {0x03300120, 0x00000210});  // the gunner's angles
     put_words(crew + 84, {0, 0});
     ahead = c.ahead_answer;
-    for (int i = 0; i < 8; ++i) call(kGunFire, g);
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+    // The cone test only for a player within reach and a gunner that may
+    // throw.
+    const bool asks = c.distance <= 0x200000 && c.alerts == 0 && c.flags == 0;
+    for (uint32_t n = 1; n <= 8; ++n) {
+      std::vector<port_test::expected_call> calls{
+          {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}};
+      if (asks && !c.throws)
+        calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
+      std::vector<field_value> effect{{812, 2, 100 - n}, {892, 4, 0x800B51B0}};
+      if (c.throws && n == 1) {
+        // The crew lifted with the gunner's angles, 208 above its root:
+        // animation 1, sound 223, the 8-frame count.
+        calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
+        calls.push_back({"Sound_call2", {223u, g + 20}});
+        effect.insert(effect.end(), {{11, 1, 2}, {12, 1, 7}, {14, 1, 0x88}, {172, 1, 1}});
+        expect_effect(crew, {{22, 2, uint32_t(-208) & 0xFFFF},
+                             {32, 4, 0xFF300000},
+                             {84, 4, 0x03300120},
+                             {88, 4, 0x00000210}});
+      } else if (c.throws && n < 8) {
+        effect.push_back({12, 1, 8 - n});
+      } else if (c.throws) {
+        // The 8th frame orders the crew's throw at the player.
+        effect.insert(effect.end(), {{11, 1, 3}, {12, 1, 0}});
+        expect_effect(crew, {{9, 1, 17}, {10, 1, 0}});
+      }
+      expect_calls(calls);
+      expect_effect(g, effect);
+      call(kGunFire, g);
+    }
     // The lifted crew takes the gunner's angles.
     EXPECT_EQ(words(crew + 84, 2), c.throws ? (std::vector<uint32_t>{0x03300120, 0x00000210})
                                             : (std::vector<uint32_t>{0, 0}));
@@ -366,12 +398,25 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
   }
   // The throw done: animation 2 for 8 frames, then a 90-frame gap.
   poke8(crew + 13, 1);
+  const port_test::expected_call pitch{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}};
+  expect_calls({pitch});
+  expect_effect(g, {{11, 1, 4}, {12, 1, 8}, {172, 1, 2}, {812, 2, 91}});
   call(kGunFire, g);
   EXPECT_EQ(peek8(g + 172), 2u);
-  for (int i = 0; i < 8; ++i) call(kGunFire, g);
+  for (uint32_t n = 1; n <= 8; ++n) {
+    expect_calls({pitch});
+    if (n == 8)
+      expect_effect(g, {{11, 1, 0}, {12, 1, 0}, {14, 1, 0}, {172, 1, 0}, {812, 2, 83},
+                        {814, 2, 89}});
+    else
+      expect_effect(g, {{12, 1, 8 - n}, {812, 2, 91 - n}});
+    call(kGunFire, g);
+  }
   EXPECT_EQ(peek8(g + 11), 0u);
   EXPECT_EQ(peek8(g + 14), 0u);
   sounds.clear();
+  calls_not_stated("the gap's frames are burst, aim and countdown frames the cases above state");
+  effects_not_stated("the gap's frames are burst, aim and countdown frames the cases above state");
   int frames = 0;
   while (count(223) == 0 && frames < 200) {
     call(kGunFire, g);
