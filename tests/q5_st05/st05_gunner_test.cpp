@@ -244,9 +244,62 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
     poke32(g + 892, 0x801E0000);  // a stale target: the volley aims at the player's work
     std::vector<int> shots;
     int frame = 0;
+    const bool ours = c.subtype == 1;
+    uint32_t cooldown = 0;  // the shot cooldown after the control state's count
     while (peek8(g + 9) == 3 && frame < 100) {
       ++frame;
       const size_t before = count(227);
+      const uint32_t n = uint32_t(frame);
+      // The control state's own calls: the touch test, the volley.
+      expect_calls({{"func_800364B0", {g + 844, g, 0u}}, {0x801126CCu, {g}}});
+      std::vector<field_value> effect{{892, 4, 0x800B51B0}};
+      if (n == 1) {
+        // The start alerts the gunners, turns the joints on, picks joint 5
+        // (turn 0), is steady at once: the burst of 12 frames.
+        effect.insert(effect.end(), {{10, 1, 3},
+                                     {11, 1, 0},
+                                     {15, 1, 1},
+                                     {808, 2, 0x0004},
+                                     {812, 2, 12},
+                                     {814, 2, 90},
+                                     {816, 2, 0},
+                                     {866, 2, 5},
+                                     {868, 4, g + 874}});
+      } else if (n <= 13) {
+        const bool fires = ours && c.distance <= 0xC7FFFF && cooldown == 0;
+        cooldown = fires ? 4 : cooldown ? cooldown - 1 : 0;
+        effect.push_back({812, 2, 13 - n});
+        if (fires) {
+          effect.push_back({888, 4, kShotWork});
+          // The shot from joint 5 (its place and pitch 0), the heading 0.
+          expect_effect(kShotWork, {{0, 1, 1},
+                                    {2, 1, 46},
+                                    {3, 1, 0x41},
+                                    {20, 4, 0},
+                                    {24, 4, 0},
+                                    {28, 4, 0},
+                                    {32, 4, 0},
+                                    {36, 4, 0},
+                                    {100, 2, 0},
+                                    {102, 2, 1024}});
+        }
+      } else if (n == 14 && ours) {
+        cooldown = cooldown ? cooldown - 1 : 0;
+        effect.insert(effect.end(), {{10, 1, 4}, {812, 2, 30}});
+      } else if (n == 14 || n == 45) {
+        // Finished: the alert taken, back to the idle of the pair.
+        cooldown = cooldown ? cooldown - 1 : 0;
+        effect.insert(effect.end(), {{9, 1, 1},
+                                     {10, 2, 0},
+                                     {15, 1, 0},
+                                     {808, 2, 0x0004},
+                                     {812, 2, n == 14 ? 0u : 0xFFFFu}});
+      } else {
+        cooldown = cooldown ? cooldown - 1 : 0;
+        effect.push_back({812, 2, 44 - n});
+      }
+      effect.push_back({864, 2, cooldown});
+      expect_effect(g, effect);
       call(kGunAct, g);
       if (count(227) != before) shots.push_back(frame);
     }
