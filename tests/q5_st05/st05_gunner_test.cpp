@@ -157,7 +157,7 @@ TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
                           {816, 2, 0}});
         expect_effect(crew, {{9, 1, 15}});
       } else if (n == 18) {
-        // The crew loose from part 1, thrown back and up.
+        // The crew loose where the model's first part stands, thrown back and up.
         expect_calls({{"func_8002FEA4", {crew, uint32_t(-768), uint32_t(-1024), 0u}},
                       {"Sound_call2", {228u, g + 20}}});
         expect_effect(g, {{808, 2, 0x68 | frees}, {812, 2, 42}});
