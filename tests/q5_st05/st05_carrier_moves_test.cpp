@@ -53,6 +53,42 @@ TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
     poke32(c + 836, kRoute);
     place(k.x, 0);
     touch = 1;
+    // The touch test and the driving behaviour, which moves 8 (no speed
+    // change set here) and turns by the answer 0; the touch's bit 4 stays
+    // unless the waypoint frame's bump or stop variant forgets it.
+    expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
+    const bool reached = k.x == 4900;
+    std::vector<field_value> effect{{9, 1, k.done ? 6u : 1u},
+                                    {10, 1, k.done ? 0u : k.subtype},
+                                    {11, 1, k.done ? 0u : 1u},
+                                    {20, 2, uint32_t(k.x + 8)},
+                                    {68, 2, 8},
+                                    {776, 2, k.done ? 0x130u : reached ? 0x100u : 0x110u},
+                                    {858, 2, k.pause ? k.pause - 1 : 0}};
+    if (reached) {
+      // Exit 1 to waypoint 2, the direction kept.
+      effect.insert(effect.end(), {{832, 4, kRoute + 40},
+                                   {836, 4, kRoute + 20},
+                                   {840, 2, 9000},
+                                   {842, 2, 0},
+                                   {844, 2, 0},
+                                   {849, 1, 1},
+                                   {850, 1, 1},
+                                   {856, 2, 0}});
+    } else if (k.reversed) {
+      // Back to waypoint 0, the direction turned round.
+      effect.insert(effect.end(), {{832, 4, kRoute},
+                                   {836, 4, kRoute + 20},
+                                   {840, 2, 0},
+                                   {842, 2, 0},
+                                   {844, 2, 0},
+                                   {849, 1, 1},
+                                   {850, 1, 3}});
+    } else {
+      effect.insert(effect.end(), {{832, 4, kRoute + 20}, {836, 4, kRoute}, {849, 1, 9},
+                                   {850, 1, 1}});
+    }
+    expect_effect(c, effect);
     call(kAct, c);
     EXPECT_EQ(peek8(c + 10), k.done ? 0u : k.subtype);
     EXPECT_EQ(moves.size(), 1u);
@@ -91,6 +127,18 @@ TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
     place(-5000, 0);
     poke16(c + 86, 0x1010);  // 16 with a stray high bit
     turn = 0xFFE0;           // 32 to the right
+    std::vector<port_test::expected_call> calls;
+    if (k.resets) calls.push_back({"func_80036470", {c + 812}});
+    calls.push_back({"func_80031BEC", {c + 20, c + 840, 0x1010u, 2048u}});
+    calls.push_back({"func_8002FEA4", {c, uint32_t(k.accel), 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(c, {{11, 1, 1},
+                      {20, 2, uint32_t(-5000 + k.accel) & 0xFFFF},
+                      {68, 2, uint32_t(k.accel)},
+                      {76, 2, uint32_t(k.accel)},
+                      {86, 2, 0xFF0},
+                      {776, 2, k.flags_after},
+                      {784, 2, 0}});
     call(k.entry, c);
     EXPECT_EQ(peek8(c + 11), 1u);
     const std::vector<port_test::import_call> aims = calls_of("func_80031BEC");
@@ -111,6 +159,8 @@ TEST_F(St05CarrierMoveTest, DrivingSetsItselfUpOnItsFirstFrame) {
   import_calls.clear();
   poke8(c + 11, 2);
   poke16(c + 68, 5);
+  expect_calls({});
+  expect_effect(c, {});
   call(kDrivePlain, c);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(peek16(c + 68), 5u);
@@ -141,6 +191,23 @@ TEST_F(St05CarrierMoveTest, AWaypointWithANewDirectionHandsOverToTheTurn) {
     poke32(c + 832, kRoute + 20);
     place(0, 0);
     to_player = 0;
+    // Reached: the exit by the random bits; the speed 7 + 4 and the move.
+    expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
+    expect_effect(c, {{9, 1, k.behaviour},
+                      {10, 1, 0},
+                      {11, 1, k.behaviour == 3 ? 0u : 1u},
+                      {20, 2, 11},
+                      {68, 2, 11},
+                      {776, 2, 0},
+                      {832, 4, kRoute + 20 * k.next},
+                      {836, 4, kRoute + 20},
+                      {840, 2, 100 * k.next},
+                      {842, 2, 0},
+                      {844, 2, uint32_t(-50 * int32_t(k.next)) & 0xFFFF},
+                      {849, 1, 1},
+                      {850, 1, k.direction},
+                      {856, 2, 0}});
+    expect_effect(gunner(0), {{14, 1, k.behaviour == 3 ? 4u : 0u}});
     call(kAct, c);
     EXPECT_EQ(peek8(c + 850), k.direction);
     EXPECT_EQ(peek8(c + 9), k.behaviour);
@@ -167,6 +234,21 @@ TEST_F(St05CarrierMoveTest, TheNextWaypointIsOnTheSubtypesOwnRoute) {
   poke32(c + 832, kRoute + 20);
   place(0, 0);
   to_player = 0;
+  // Exit 1 of the third route's waypoint 1, waypoint 2 of that route.
+  expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
+  expect_effect(c, {{9, 1, 1},
+                    {10, 1, 2},
+                    {11, 1, 1},
+                    {20, 2, 0},
+                    {68, 2, 0},
+                    {832, 4, kRoute + 40},
+                    {836, 4, kRoute + 20},
+                    {840, 2, 200},
+                    {842, 2, 0},
+                    {844, 2, uint32_t(-100) & 0xFFFF},
+                    {849, 1, 1},
+                    {850, 1, 1},
+                    {856, 2, 0}});
   call(kAct, c);
   EXPECT_EQ(peek32(c + 836), kRoute + 20);
   EXPECT_EQ(peek32(c + 832), kRoute + 40);
@@ -194,7 +276,26 @@ TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
     poke32(c + 832, kRoute + 20);
     poke32(c + 836, kRoute);
     place(1000 + 900, 0);  // within reach of waypoint 1 (moves go along +x)
+    poke16(c + 858, 0);    // no pause left from the entry before
     moves.clear();
+    // The set-up (backward, half the acceleration), then reached: the side
+    // road south lets it keep the direction west past waypoint 1 toward 2.
+    const port_test::expected_call touch_test{"func_8003648C", {c + 812, c}};
+    const port_test::expected_call backing{0x8011472Cu, {c}};
+    expect_calls({touch_test, backing});
+    expect_effect(c, {{10, 1, 0},
+                      {11, 1, 3},
+                      {20, 2, 1892},
+                      {76, 2, 1},
+                      {776, 2, 0x120},
+                      {832, 4, kRoute + 40},
+                      {836, 4, kRoute + 20},
+                      {840, 2, uint32_t(-3000) & 0xFFFF},
+                      {842, 2, 0},
+                      {844, 2, 0},
+                      {849, 1, 1},
+                      {850, 1, 3},
+                      {851, 1, 3}});
     call(kAct, c);  // reached: side road, keeps the direction, backs on
     EXPECT_EQ(peek8(c + 11), 3u);
     EXPECT_EQ(peek32(c + 836), kRoute + 20);
@@ -204,12 +305,34 @@ TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
     EXPECT_LT(moves.back(), 0);
     // Out past the reach radius: the stop.
     place(1000 - 1500, 0);
+    expect_calls({touch_test, backing});
+    expect_effect(c, {{11, 1, 4}, {68, 2, 0}, {172, 1, 6}, {780, 2, 9}});
     call(kAct, c);
     EXPECT_EQ(peek8(c + 11), 4u);
     EXPECT_EQ(peek8(c + 172), 6u);
     EXPECT_EQ(peek16(c + 68), 0u);
     int frames = 0;
     while (peek8(c + 9) == 2 && frames < 20) {
+      // Stopped for 10 frames; then the start, the route turned round, the
+      // exit it now drives to blocked for one pick, the bump pause.
+      expect_calls({touch_test, backing});
+      if (frames == 9) {
+        expect_effect(c, {{9, 1, 5},
+                          {10, 2, 0},
+                          {776, 2, 0x100},
+                          {780, 2, 0xFFFF},
+                          {832, 4, kRoute + 20},
+                          {836, 4, kRoute + 40},
+                          {840, 2, 1000},
+                          {842, 2, 0},
+                          {844, 2, 0},
+                          {849, 1, 2},
+                          {850, 1, 1},
+                          {856, 2, 0x4000},
+                          {858, 2, 119}});
+      } else {
+        expect_effect(c, {{780, 2, uint32_t(8 - frames)}});
+      }
       call(kAct, c);
       ++frames;
     }
@@ -238,6 +361,23 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   poke32(c + 832, kRoute + 20);
   poke32(c + 836, kRoute);
   place(1100, 0);
+  // No straight road: the pick (exit 0 toward the player avoided) takes
+  // exit 2 south, a new direction: the reversing turn, the gunner busy.
+  expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
+  expect_effect(c, {{9, 1, 4},
+                    {10, 2, 0},
+                    {20, 2, 1100},
+                    {776, 2, 0x160},
+                    {832, 4, kRoute + 60},
+                    {836, 4, kRoute + 20},
+                    {840, 2, 1000},
+                    {842, 2, 0},
+                    {844, 2, uint32_t(-4000) & 0xFFFF},
+                    {849, 1, 1},
+                    {850, 1, 2},
+                    {851, 1, 3},
+                    {856, 2, 0}});
+  expect_effect(gunner(0), {{14, 1, 4}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 9), 4u);
   EXPECT_EQ(peek16(c + 776) & 0x40, 0x40u);
@@ -247,6 +387,16 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   // After the turn (behaviour 2 again): exit 0 behind (direction 2) exists.
   poke8(c + 9, 2);
   poke16(c + 10, 0);
+  // The set-up finds exit 0 behind it: away from waypoint 1, the exit
+  // opposite the old direction blocked; the speed 0 + 1 backward.
+  expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
+  expect_effect(c, {{10, 1, 0},
+                    {11, 1, 3},
+                    {20, 2, 1099},
+                    {68, 2, 1},
+                    {76, 2, 1},
+                    {776, 2, 0x160},
+                    {856, 2, 0x4000}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 11), 3u);
   EXPECT_EQ(peek16(c + 856), 0x8000u >> 1);  // the exit opposite the old direction 3
@@ -279,6 +429,14 @@ TEST_F(St05CarrierMoveTest, ReversingWithNoExitBehindAimsItsRearAtTheTarget) {
   poke32(c + 836, kRoute + 20);
   poke32(c + 832, kRoute + 40);
   place(2500, 300);  // far from waypoint 2
+  expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
+  expect_effect(c, {{10, 1, 2},
+                    {11, 1, 2},
+                    {20, 2, 2500 - 11},
+                    {68, 2, 11},
+                    {76, 2, 3},
+                    {86, 2, 0xFF8},
+                    {776, 2, 0x100}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 11), 2u);
   EXPECT_EQ(peek16(c + 776) & 0x40, 0u);
@@ -325,6 +483,21 @@ TEST_F(St05CarrierMoveTest, TheTurnWaitsForTheBoxThenFacesTheTarget) {
     poke8(gunner(0) + 14, 0x04);
     place(k.x, 0);
     turn = k.turn_answer;
+    // Set-up: +784 cleared, the direction; then straight on slowing, or the
+    // turn (by the turn step +102, 0 here) toward the target.
+    std::vector<port_test::expected_call> calls;
+    if (k.step == 2)
+      calls.push_back({"func_80031BEC",
+                       {c + 20, c + 840, k.entry == kBackTurn ? 0x900u : 0x100u, 0u}});
+    calls.push_back({"func_8002FEA4", {c, uint32_t(k.move), 0u, 0u}});
+    expect_calls(calls);
+    expect_effect(c, {{10, 1, k.step},
+                      {20, 2, uint32_t(k.x + k.move) & 0xFFFF},
+                      {68, 2, uint32_t(k.move < 0 ? -k.move : k.move)},
+                      {86, 2, k.heading},
+                      {776, 2, k.flags},
+                      {784, 2, 0}});
+    expect_effect(gunner(0), {{14, 1, (k.flags & 1) ? 0u : 4u}});
     call(k.entry, c);
     EXPECT_EQ(peek8(c + 10), k.step) << k.x;
     EXPECT_EQ(peek16(c + 86), k.heading) << k.x;
@@ -350,12 +523,21 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   poke8(c + 3, 1);  // cruising speed 10
   poke16(c + 10, 0);
   poke16(c + 776, 0x100);
+  expect_calls({});
+  expect_effect(c, {{10, 1, 1}, {68, 2, 5}, {172, 1, 3}, {776, 2, 0}, {780, 2, 4}, {784, 2, 0}});
   call(kStart, c);
   EXPECT_EQ(peek16(c + 68), 5u);
   EXPECT_EQ(peek16(c + 776) & 0x100, 0u) << "forward again";
   EXPECT_EQ(peek8(c + 172), 3u);
   int frames = 1;
   while (!(peek16(c + 776) & 1) && frames < 20) {
+    // The timer from 4 down; below 0 animation 4 and done.
+    const uint32_t timer = uint32_t(4 - frames) & 0xFFFF;
+    expect_calls({});
+    if (frames == 5)
+      expect_effect(c, {{172, 1, 4}, {776, 2, 1}, {780, 2, timer}});
+    else
+      expect_effect(c, {{780, 2, timer}});
     call(kStart, c);
     ++frames;
   }
@@ -368,6 +550,15 @@ TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
   poke16(c + 68, 5);
   frames = 0;
   while (!(peek16(c + 776) & 1) && frames < 30) {
+    // At half the cruising speed already: stopped at once, 9 down to -1.
+    expect_calls({});
+    if (frames == 0)
+      expect_effect(c, {{10, 1, 2}, {68, 2, 0}, {172, 1, 6}, {776, 2, 0}, {780, 2, 9},
+                        {784, 2, 0}});
+    else if (frames == 10)
+      expect_effect(c, {{776, 2, 1}, {780, 2, 0xFFFF}});
+    else
+      expect_effect(c, {{780, 2, uint32_t(9 - frames)}});
     call(kBrake, c);
     ++frames;
   }
@@ -403,6 +594,13 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
     poke8(c + 172, 0x33);
     moves.clear();
     import_calls.clear();
+    expect_calls({{"func_8002FEA4", {c, uint32_t(r.sign * 7), 0u, 0u}}});
+    expect_effect(c, {{10, 1, 1},
+                      {20, 2, uint32_t(300 + r.sign * 7)},
+                      {68, 2, 7},
+                      {172, 1, 5},
+                      {776, 2, r.bit8_after},
+                      {784, 2, 0}});
     call(r.entry, c);
     EXPECT_EQ(peek8(c + 172), 5u);
     EXPECT_EQ(peek8(c + 10), 1u);
@@ -414,8 +612,12 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
     const port_test::import_call move = calls_of("func_8002FEA4")[0];
     EXPECT_EQ((std::vector<uint32_t>{move.args[0], move.args[1], move.args[2], move.args[3]}),
               (std::vector<uint32_t>{c, uint32_t(r.sign * 7), 0, 0}));
+    expect_calls({{"func_8002FEA4", {c, uint32_t(r.sign * 5), 0u, 0u}}});
+    expect_effect(c, {{20, 2, uint32_t(300 + r.sign * 12)}, {68, 2, 5}});
     call(r.entry, c);
     EXPECT_EQ(moves, (std::vector<int32_t>{r.sign * 7, r.sign * 5}));
+    expect_calls({});
+    expect_effect(c, {{10, 1, 2}, {68, 2, 0}, {172, 1, 6}, {780, 2, 9}});
     call(r.entry, c);  // 5 is half of 10: stopped
     EXPECT_EQ(moves.size(), 2u);
     EXPECT_EQ(peek8(c + 172), 6u);
@@ -423,6 +625,11 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
     EXPECT_EQ(peek16(c + 68), 0u);
     int frames = 0;
     while (!(peek16(c + 776) & 1) && frames < 30) {
+      expect_calls({});
+      if (frames == 9)
+        expect_effect(c, {{776, 2, r.bit8_after | 1}, {780, 2, 0xFFFF}});
+      else
+        expect_effect(c, {{780, 2, uint32_t(8 - frames)}});
       call(r.entry, c);
       ++frames;
     }
@@ -439,6 +646,15 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke16(c + 10, 0);
   int frames = 0;
   while (!(peek16(c + 776) & 1) && frames < 100) {
+    // Animation 0, standing, the timer from 59 down; below 0 done.
+    expect_calls({});
+    if (frames == 0)
+      expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 0}, {776, 2, 0}, {780, 2, 59},
+                        {784, 2, 0}});
+    else if (frames == 60)
+      expect_effect(c, {{776, 2, 1}, {780, 2, 0xFFFF}});
+    else
+      expect_effect(c, {{780, 2, uint32_t(59 - frames)}});
     call(kIdle, c);
     ++frames;
   }
@@ -448,10 +664,33 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke16(c + 776, 0);
   poke32(c + 128, 0x120000);
   poke8(gunner(0) + 14, 0x80);
-  for (int i = 0; i < 300; ++i) call(kWaitPlayer, c);
+  for (uint32_t n = 1; n <= 300; ++n) {
+    // 11 frames from 10 (the first counts at once), 120 from 119, then
+    // the wait for the player's distance.
+    expect_calls({});
+    if (n == 1) {
+      expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 6}, {776, 2, 0}, {780, 2, 9},
+                        {784, 2, 0}});
+      expect_effect(gunner(0), {{14, 1, 0x85}});
+    } else if (n <= 10) {
+      expect_effect(c, {{780, 2, 10 - n}});
+    } else if (n == 11) {
+      expect_effect(c, {{10, 1, 2}, {780, 2, 119}});
+    } else if (n <= 130) {
+      expect_effect(c, {{780, 2, 130 - n}});
+    } else if (n == 131) {
+      expect_effect(c, {{10, 1, 3}, {780, 2, 0xFFFF}});
+    } else {
+      expect_effect(c, {});
+    }
+    call(kWaitPlayer, c);
+  }
   EXPECT_EQ(peek16(c + 776) & 1, 0u);
   EXPECT_EQ(peek8(gunner(0) + 14), 0x85u);
   poke32(c + 128, 0x120001);
+  expect_calls({});
+  expect_effect(c, {{776, 2, 1}});
+  expect_effect(gunner(0), {{14, 1, 0x80}});
   call(kWaitPlayer, c);
   EXPECT_EQ(peek16(c + 776) & 1, 1u);
   EXPECT_EQ(peek8(gunner(0) + 14), 0x80u);
@@ -460,9 +699,24 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
     poke16(c + 10, 0);
     poke16(c + 776, 0);
     poke8(gunner(0) + 14, 0x02);
-    for (int i = 0; i < 20; ++i) call(kWaitPass, c);
+    for (uint32_t n = 1; n <= 20; ++n) {
+      // 10 frames from 9 down, then the wait for the gunner's pass.
+      expect_calls({});
+      if (n == 1)
+        expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 6}, {776, 2, 0}, {780, 2, 9},
+                          {784, 2, 0}});
+      else if (n <= 10)
+        expect_effect(c, {{780, 2, 10 - n}});
+      else if (n == 11)
+        expect_effect(c, {{10, 1, 2}, {780, 2, 0xFFFF}});
+      else
+        expect_effect(c, {});
+      call(kWaitPass, c);
+    }
     EXPECT_EQ(peek16(c + 776) & 1, 0u);
     poke8(gunner(0) + 14, role);
+    expect_calls({});
+    expect_effect(c, {{776, 2, 1}});
     call(kWaitPass, c);
     EXPECT_EQ(peek16(c + 776) & 1, 1u) << role;
   }
@@ -472,6 +726,13 @@ TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke8(gunner(0) + 14, 0x00);
   int pass_frames = 0;
   while (!(peek16(c + 776) & 1) && pass_frames < 30) {
+    expect_calls({});
+    if (pass_frames == 0)
+      expect_effect(c, {{10, 1, 1}, {780, 2, 9}});
+    else if (pass_frames == 10)
+      expect_effect(c, {{10, 1, 2}, {776, 2, 1}, {780, 2, 0xFFFF}});
+    else
+      expect_effect(c, {{780, 2, uint32_t(9 - pass_frames)}});
     call(kWaitPass, c);
     ++pass_frames;
   }
@@ -501,6 +762,22 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
     put_words(c + 384, {0x00C80064, 0x0000012C});
     poke8(gunner(0) + 9, 1);
     poke8(gunner(0) + 14, 0);
+    // The hit of 16 beats the life of 10: sound 162, behaviour 8 with the
+    // damage handling off, the flash; the destroyed behaviour's set-up.
+    expect_calls({{"func_8003648C", {c + 812, c}},
+                  {"Sound_call2", {162u, c + 20}},
+                  {kDestroyed, {c}}});
+    expect_effect(c, {{9, 1, 8},
+                      {10, 1, 1},
+                      {11, 1, 0},
+                      {110, 2, uint32_t(-6) & 0xFFFF},
+                      {172, 1, 13},
+                      {178, 2, 10},
+                      {350, 2, 0x7FFF},
+                      {776, 2, 0x000C | (k.flags & 0x200)},
+                      {780, 2, 59},
+                      {784, 2, 0}});
+    expect_effect(gunner(0), {{9, 1, 2}, {10, 2, 0}, {14, 1, 0x40}, {15, 1, 3}});
     call(kActParked, c);
     EXPECT_EQ(peek8(c + 9), 8u);
     EXPECT_EQ(peek8(c + 172), 13u);
@@ -508,6 +785,16 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
     EXPECT_EQ(peek8(gunner(0) + 14), 0x40u);
     int frames = 1;
     while (peek8(c + 0) != 0 && frames < 100) {
+      expect_calls({{"func_8003648C", {c + 812, c}}, {kDestroyed, {c}}});
+      if (frames == 60) {
+        // Out of play: the effect on the root (when a work is free).
+        expect_effect(c, {{0, 1, 0}, {14, 2, 0}, {780, 2, 0xFFFF}});
+        if (k.effect)
+          expect_effect(k.effect,
+                        {{0, 1, 5}, {2, 2, 0x4280}, {56, 4, 0x00C80064}, {60, 4, 0x0000012C}});
+      } else {
+        expect_effect(c, {{780, 2, uint32_t(59 - frames)}});
+      }
       call(kActParked, c);
       ++frames;
     }

@@ -13,11 +13,43 @@ namespace st05_carrier_test {
 
 using namespace st05_fixture;
 
+// The gunner frame's own calls around its state routine: the random word,
+// the state, the animation (advanced, or animation `restart` started at
+// frame 0), the part matrices; `tail` after them (shadow, draw list, crew).
+std::vector<port_test::expected_call> gunner_frame(uint32_t state,
+                                                   std::vector<port_test::expected_call> tail,
+                                                   int restart = -1) {
+  std::vector<port_test::expected_call> calls{{"rand", {}}, {state, {kGunner}}};
+  if (restart < 0)
+    calls.push_back({"func_80032538", {kGunner}});
+  else
+    calls.push_back({"func_80032304", {kGunner, uint32_t(restart), 0u}});
+  calls.push_back({"func_8003346C", {kGunner}});
+  calls.insert(calls.end(), tail.begin(), tail.end());
+  return calls;
+}
+const port_test::expected_call kGunnerShadow{"func_8002C8CC", {kGunner, 128u, 512u, 1u}};
+const port_test::expected_call kGunnerDrawn{"func_80051B68",
+                                            {kGunner, 1u, uint32_t(-1), 0x1000008u}};
+const port_test::expected_call kCrewPlaced{"func_80030150", {kCrew + 28, kCrew + 20}};
+
 // ---- start-up ---------------------------------------------------------------------
 
 // The variants by the subtype byte: state, behaviour, flags, and whether
 // the route, speeds and registries are set up.
 TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
+  // The start-up's calls: the gunner's work, the ground under the carrier,
+  // its model, its hit record (class-record byte 15, -512), the ball for
+  // the third route's carrier, animation 0 at frame 0.
+  const auto init_calls = [](bool ball) {
+    std::vector<port_test::expected_call> calls{{"func_80031418", {}},
+                                                {"func_80048E6C", {kCarrier}},
+                                                {"func_8002F9C4", {kCarrier, kCarrier + 3}},
+                                                {"func_80036478", {kCarrier + 812, 0x33u, uint32_t(-512)}}};
+    if (ball) calls.push_back({"func_80031518", {}});
+    calls.push_back({"func_800322A8", {kCarrier, 0u, 0u}});
+    return calls;
+  };
   struct variant_case {
     uint32_t subtype, state, behaviour, flags;
     bool routed;
@@ -37,8 +69,63 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     poke8(kCarrier + 3, c.subtype);
     poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
     poke8(kCarrier, 0xA5);       // drawn by the start-up, the other bits kept
-    call(kCarrierInit, kCarrier);
+    put_words(kCarrier + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
     const uint32_t s = c.subtype & 0x1F;
+    const uint32_t life = (8 + 2 * s) * 32;  // class-record byte 10 + s, times 32
+    // The carrier: the variant, the subtype index, heading 3 eighths, the
+    // life, the probe record, the ground -40 in +22 and +32, the scale, the
+    // cleared timers and hit words, the gunner, the alarm life 320.
+    std::vector<field_value> carrier{{0, 1, 0xA7},          {3, 1, s},
+                                     {8, 1, c.state},       {9, 1, c.behaviour},
+                                     {10, 1, 0},            {11, 1, 0},
+                                     {12, 1, 0x50},         {16, 2, 0},
+                                     {22, 2, 0xFFD8},       {32, 4, 0xFFD80000},
+                                     {84, 2, 0},            {86, 2, 0x600},
+                                     {88, 2, 0},            {100, 4, 0},
+                                     {110, 2, life},        {120, 4, 0x8013143C},
+                                     {176, 2, life},        {178, 2, life},
+                                     {344, 2, 0x200},       {346, 2, 0x200},
+                                     {348, 2, 0x200},       {350, 2, 0},
+                                     {776, 2, c.flags},     {780, 4, 0},
+                                     {784, 4, 0},           {796, 4, 0},
+                                     {800, 4, 0},           {828, 4, kGunner},
+                                     {848, 1, 0},           {851, 1, 0},
+                                     {852, 4, 0},           {856, 4, 0},
+                                     {860, 4, 320}};
+    // The route's carriers: speed, acceleration and turn of the subtype,
+    // next waypoint 1 (its place the target), current waypoint 0, coming
+    // from 3, direction 2.
+    if (c.routed) {
+      carrier.insert(carrier.end(), {{68, 2, 8 + 2 * s},
+                                     {76, 2, 2 + 2 * s},
+                                     {102, 2, 16 * (s + 1)},
+                                     {832, 4, kRoute + 20},
+                                     {836, 4, kRoute},
+                                     {840, 2, 100},
+                                     {842, 2, 0},
+                                     {844, 2, uint32_t(-50) & 0xFFFF},
+                                     {849, 1, 3},
+                                     {850, 1, 2}});
+    }
+    expect_calls(init_calls(s == 2));
+    expect_effect(kCarrier, carrier);
+    // The gunner stands on the root, with the placement word and the slot id.
+    expect_effect(kGunner, {{0, 1, 1},
+                            {2, 1, 26},
+                            {3, 1, c.subtype},
+                            {8, 4, 0},
+                            {12, 1, 0x53},
+                            {13, 1, 32},
+                            {14, 2, 0},
+                            {20, 4, 0x00C80064},
+                            {24, 4, 0x0000012C},
+                            {28, 4, 100u << 16},
+                            {32, 4, 200u << 16},
+                            {36, 4, 300u << 16}});
+    // The third route's carrier makes the ball (class 13); nobody holds it
+    // here, for the second route has no gunner.
+    if (s == 2) expect_effect(kBall, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}});
+    call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek8(kCarrier), 0xA7u);
     EXPECT_EQ(peek16(kCarrier + 176), (8 + 2 * s) * 32);
     EXPECT_EQ(peek16(kCarrier + 178), (8 + 2 * s) * 32);
@@ -88,6 +175,28 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
     poke8(kCarrier + 3, 0x02);
     works = {kGunner, kCrew};
     ball = c.ball;
+    // The start-up of the third route's carrier on a plain subtype (its
+    // variants' case states the rest): state 1, behaviour 5, the route.
+    expect_calls({{"func_80031418", {}},
+                  {"func_80048E6C", {kCarrier}},
+                  {"func_8002F9C4", {kCarrier, kCarrier + 3}},
+                  {"func_80036478", {kCarrier + 812, 0x33u, uint32_t(-512)}},
+                  {"func_80031518", {}},
+                  {"func_800322A8", {kCarrier, 0u, 0u}}});
+    expect_effect(kCarrier, {{0, 1, 2},          {3, 1, 2},          {8, 1, 1},
+                             {9, 1, 5},          {22, 2, 0xFFD8},    {32, 4, 0xFFD80000},
+                             {68, 2, 12},        {76, 2, 6},         {102, 2, 0x30},
+                             {110, 2, 12 * 32},  {120, 4, 0x8013143C}, {176, 2, 12 * 32},
+                             {178, 2, 12 * 32},  {344, 2, 0x200},    {346, 2, 0x200},
+                             {348, 2, 0x200},    {350, 2, 0},        {776, 2, 0x000E},
+                             {828, 4, kGunner},  {832, 4, kRoute + 20}, {836, 4, kRoute},
+                             {840, 2, 100},      {844, 2, uint32_t(-50) & 0xFFFF},
+                             {849, 1, 3},        {850, 1, 2},        {860, 4, 320}});
+    expect_effect(kGunner, {{0, 1, 1}, {2, 1, 26}, {3, 1, 2}, {13, 1, 32}});
+    if (c.ball != 0) expect_effect(kBall, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}});
+    // The second route's gunner, when there is one, holds the ball first.
+    expect_effect(kOtherGunner, c.held ? std::vector<field_value>{{15, 1, 0x40}}
+                                       : std::vector<field_value>{});
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek32(kBallWord), c.ball_word);
     if (c.ball != 0) { EXPECT_EQ(peek8(kBall + 2), 13u); }
@@ -100,6 +209,10 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
 TEST_F(St05CarrierTest, ACarrierWithoutAGunnerReleasesItselfAndEndsItsFrame) {
   works.clear();
   poke8(kCarrier + 3, 0x01);
+  // The start-up (its own case states its calls) stops after choosing the
+  // variant: state 1, behaviour 5, flags 0x0008 without bits 1 and 2.
+  expect_calls({{kCarrierInit, {kCarrier}}});
+  expect_effect(kCarrier, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {11, 1, 0}, {776, 2, 0x0008}});
   call(kCarrierMain, kCarrier);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kCarrier);
@@ -132,6 +245,50 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
     put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
     poke8(kGunner, 0xA5);  // drawn by the start-up, the other bits kept
     import_calls.clear();
+    // The start-up (by address), then the frame: the carrier's root (at
+    // the origin here) carries the gunner, the state chosen runs, the
+    // shadow, the draw list and the crew under the gunner's root.
+    std::vector<port_test::expected_call> calls{{kGunnerInit, {kGunner}}};
+    for (const auto& f : gunner_frame(c.routine, {kGunnerShadow, kGunnerDrawn, kCrewPlaced}))
+      calls.push_back(f);
+    expect_calls(calls);
+    // The history took the ground -40 and the heading the start-up set,
+    // before the carrier's root replaced the place.
+    expect_effect(kGunner, {{0, 1, 0xA7},          {3, 1, c.subtype & 0x1F},
+                            {8, 1, c.state},       {9, 1, c.behaviour},
+                            {10, 1, 0},            {11, 1, 0},
+                            {12, 1, 0x30},         {16, 4, 0},
+                            {20, 4, 0},            {24, 4, 0},
+                            {28, 4, 0},            {32, 4, 0},
+                            {36, 4, 0},            {46, 2, 0xFFD8},
+                            {56, 4, 0xFFD80000},   {68, 4, 0},
+                            {72, 4, 0},            {84, 2, 0},
+                            {86, 2, 0xA00},        {88, 2, 0},
+                            {94, 2, 0xA00},        {100, 4, 0},           {110, 2, 0},
+                            {120, 4, 0x801313BC},  {173, 1, 0},
+                            {176, 4, 0},           {344, 2, 0x200},
+                            {346, 2, 0x200},       {348, 2, 0x200},
+                            {350, 2, 0x4210},      {808, 2, c.flags},
+                            {810, 2, 0x1234},      {812, 4, 0},
+                            {816, 4, 0},           {828, 4, 0},
+                            {832, 4, 0},           {860, 4, kCarrier},
+                            {864, 2, 0},           {868, 4, kGunner + 872},
+                            {872, 4, 0},           {876, 4, kCrew},
+                            {880, 4, 0},           {888, 4, 0},
+                            {896, 4, 0}});
+    // The crew: class 0, subtype 0x40, 384 units above the root, the
+    // gunner's angles (its heading already set).
+    expect_effect(kCrew, {{0, 1, 1},
+                          {2, 1, 0},
+                          {3, 1, 0x40},
+                          {8, 4, 0},
+                          {12, 4, 0},
+                          {28, 4, 100u << 16},
+                          {32, 4, (200u << 16) - 0x1800000u},
+                          {36, 4, 300u << 16},
+                          {84, 2, 0},
+                          {86, 2, 0xA00},
+                          {88, 4, 0}});
     call(kGunnerMain, kGunner);
     EXPECT_EQ(peek8(kGunner), 0xA7u);
     // The hit record takes its kind from the carrier's class record.
@@ -168,11 +325,34 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
 TEST_F(St05CarrierTest, AGunnerWithoutACrewNeverTouchesAddressZero) {
   works.clear();
   poke8(kGunner + 13, 32);
+  std::vector<port_test::expected_call> first{{kGunnerInit, {kGunner}}};
+  for (const auto& f : gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn})) first.push_back(f);
+  expect_calls(first);
+  expect_effect(kGunner, {{0, 1, 2},
+                          {8, 1, 1},
+                          {9, 1, 1},
+                          {46, 2, 0xFFD8},
+                          {56, 4, 0xFFD80000},
+                          {120, 4, 0x801313BC},
+                          {344, 2, 0x200},
+                          {346, 2, 0x200},
+                          {348, 2, 0x200},
+                          {350, 2, 0x4210},
+                          {808, 2, 0x0032},
+                          {810, 2, 0x1234},
+                          {860, 4, kCarrier},
+                          {868, 4, kGunner + 872},
+                          {876, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek32(kGunner + 876), 0u);
   EXPECT_EQ(peek16(kGunner + 808) & 0x80, 0u);
+  // The next frame: no crew to place.
+  expect_calls(gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn}));
+  expect_effect(kGunner, {{46, 2, 0}, {56, 4, 0}, {350, 2, 0x4210}, {810, 2, 0x1234}});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("func_80030150").empty());
+  expect_calls({{"func_80031824", {kGunner}}});
+  expect_effect(kGunner, {});
   call(kGunnerRemove, kGunner);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kGunner);
@@ -193,6 +373,26 @@ TEST_F(St05CarrierTest, AFollowingGunnerTurnsByTheCarriersTurn) {
   poke16(kCarrier + 86, 1100);
   put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // root 20, -10, 30
   poke32(kCrew + 32, 0x12345678);
+  put_words(kGunner + 384, {0x00320028, 0x0000003C});  // the gunner's own root 40, 50, 60
+  put_words(kCrew + 28, {0x5A5A5A5A});
+  put_words(kCrew + 36, {0x5A5A5A5A});
+  expect_calls(gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn, kCrewPlaced}));
+  // The carrier turned by 100: 4050 + 100 wraps to 54.
+  expect_effect(kGunner, {{20, 2, 20},
+                          {22, 2, uint32_t(-10) & 0xFFFF},
+                          {24, 2, 30},
+                          {26, 2, 0},
+                          {28, 4, 20u << 16},
+                          {32, 4, 0xFFF60000},
+                          {36, 4, 30u << 16},
+                          {86, 2, 54},
+                          {94, 2, 4050},
+                          {173, 1, 0},
+                          {350, 2, 0x4210},
+                          {810, 2, 0x1234},
+                          {828, 4, 0}});
+  // The crew under the gunner's root, its height kept.
+  expect_effect(kCrew, {{28, 4, 40u << 16}, {32, 4, 0x12345678}, {36, 4, 60u << 16}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek16(kGunner + 86), (4050u + 100) & 0xFFF);
   EXPECT_EQ(peek16(kGunner + 20), 20u);
@@ -216,6 +416,20 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
   poke32(kGunner + 828, 0x5A5A5A5A);
   poke16(kGunner + 350, 0x4210);
   put_words(kGunner + 384, {0x00C80064, 0x0007012C});  // root 100, 200, 300, 7
+  expect_calls(gunner_frame(
+      kActing, {kGunnerShadow,
+                {"func_800341BC",
+                 {kGunner + 820, 256u, 0u, 0x8000u, 33u, kGunner + 828, 0x4880013u, 0x800000u,
+                  0u}}}));
+  expect_effect(kGunner, {{15, 1, 0x84},
+                          {173, 1, 0},
+                          {350, 2, 0x7FFF},
+                          {810, 2, 0x1234},
+                          {820, 2, 100},
+                          {822, 2, 256},
+                          {824, 2, 300},
+                          {826, 2, 7},
+                          {828, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek8(kGunner + 15), 0x84u);
   EXPECT_EQ(peek16(kGunner + 350), 0x7FFFu);
@@ -236,6 +450,8 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
     poke8(kGunner + 0, flags0);
     poke16(kGunner + 808, flags0 == 2 ? 0x0048 : 0x0040);
     poke32(kGunner + 828, 0x5A5A5A5A);
+    expect_calls(gunner_frame(kActing, {kGunnerShadow}));
+    expect_effect(kGunner, {{15, 1, 0x84}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
     call(kGunnerMain, kGunner);
     EXPECT_EQ(peek8(kGunner + 15), 0x84u);
     EXPECT_EQ(peek16(kGunner + 350), 0x4210u);
@@ -251,6 +467,8 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
   poke8(kGunner + 172, 4);
   poke8(kGunner + 173, 4);
   fill(0x1F800138, 8, 0x5A);
+  expect_calls(gunner_frame(kActing, {kGunnerDrawn}));
+  expect_effect(kGunner, {{173, 1, 4}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("MulMatrix0").empty());
   EXPECT_EQ(peek16(0x1F800138), 0x5A5Au);
@@ -264,6 +482,24 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
     poke8(kGunner + 172, 9);
     return 0u;
   };
+  // Animation 9 starts at frame 0; then joints 3 and 5 each: the root
+  // slot's matrix, its transpose and the joint slot's matrix in the
+  // scratch matrices, and the part matrix turned about the root's axes.
+  std::vector<port_test::expected_call> joints;
+  for (uint32_t u : {3u, 5u}) {
+    const uint32_t part = kGunner + 488 + 32 * u;
+    joints.insert(joints.end(), {{"RotMatrix", {0x1F800120u, 0x80137E90u}},
+                                 {"TransposeMatrix", {0x80137E90u, 0x80137EB0u}},
+                                 {"RotMatrix", {0x1F800120u + 8 * u, 0x80137ED0u}},
+                                 {"MulMatrix0", {0x80137E90u, 0x80137ED0u, 0x80137EF0u}},
+                                 {"MulMatrix0", {0x80137EB0u, part, 0x80137F10u}},
+                                 {"MulMatrix0", {0x80137EF0u, 0x80137F10u, part}}});
+  }
+  std::vector<port_test::expected_call> calls = gunner_frame(kActing, {kGunnerDrawn}, 9);
+  calls.insert(calls.begin() + 3, joints.begin(), joints.end());
+  expect_calls(calls);
+  expect_effect(kGunner, {{172, 1, 9}, {173, 1, 4}, {880, 4, 7}, {350, 2, 0x4210},
+                          {810, 2, 0x1234}, {828, 4, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(calls_of("MulMatrix0").size(), 6u);
   EXPECT_EQ(peek16(0x1F800138), 0x123u);
@@ -292,6 +528,18 @@ TEST_F(St05CarrierTest, TheWheelsTurnByAQuarterOfTheSpeed) {
     poke32(kCarrier + 828, kGunner);
     poke16(kCarrier + 68, uint32_t(c.speed));
     poke16(kCarrier + 776, c.backward ? 0x100 : 0);
+    // Not drawn and no volume: the colour, the random word, the state, the
+    // animation step and the part positions; then the wheel angle.
+    expect_calls({{"rand", {}},
+                  {kActing, {kCarrier}},
+                  {"func_80032538", {kCarrier}},
+                  {"func_8003346C", {kCarrier}}});
+    expect_effect(kCarrier, {{173, 1, 0},
+                             {350, 2, 0x4210},
+                             {778, 2, 0x1234},
+                             {796, 4, 0},
+                             {848, 1, 0},
+                             {854, 2, c.slot3}});
     call(kCarrierMain, kCarrier);
     EXPECT_EQ(peek16(kCarrier + 854), c.slot3) << c.speed;
     EXPECT_EQ(peek16(0x1F800138), c.slot3) << c.speed;
@@ -309,6 +557,23 @@ TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
   poke16(kCarrier + 784, 0x0011);
   put_words(kCarrier + 384, {0x00C80064, 0x0000012C});
   poke32(kCarrier + 796, 0x08000020);
+  expect_calls({{"rand", {}},
+                {kActing, {kCarrier}},
+                {"func_80032538", {kCarrier}},
+                {"func_8003346C", {kCarrier}},
+                {"func_800341BC",
+                 {kCarrier + 788, 200u, 0u, 0x8000u, 32u, kCarrier + 796, 0x4880011u, 0x800000u,
+                  0u}}});
+  expect_effect(kCarrier, {{173, 1, 0},
+                           {350, 2, 0x4210},
+                           {778, 2, 0x1234},
+                           {788, 2, 100},
+                           {790, 2, 136},
+                           {792, 2, 300},
+                           {794, 2, 0},
+                           {796, 4, 0},
+                           {848, 1, 0},
+                           {854, 2, 0}});
   call(kCarrierMain, kCarrier);
   ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
   const port_test::import_call v = calls_of("func_800341BC")[0];
@@ -359,6 +624,13 @@ TEST_F(St05CarrierTest, TheExitPickSkipsDeadEndsTheWayBackAndBlockedExits) {
     poke16(kCarrier + 856, c.blocked);
     poke16(kCarrier + 778, c.random);
     to_player = c.to_player;
+    // The first two carriers take the heading to the player once; the
+    // blocked exits are cleared whatever the pick.
+    if (c.subtype < 2)
+      expect_calls({{"func_80031198", {kCarrier + 20, 0x800B51C4u}}});
+    else
+      expect_calls({});
+    expect_effect(kCarrier, {{856, 2, 0}});
     EXPECT_EQ(call(kPickExit, kCarrier), c.answer);
     EXPECT_EQ(peek16(kCarrier + 856), 0u);
   }
@@ -385,6 +657,8 @@ TEST_F(St05CarrierTest, TheSideRoadTestNeedsTheStraightRoad) {
     poke16(kCarrier + 778, c.random);
     poke8(kCarrier + 849, 77);
     poke16(kCarrier + 856, 0xF000);
+    expect_calls({});
+    expect_effect(kCarrier, {});
     EXPECT_EQ(call(kSideExit, kCarrier), c.answer);
     EXPECT_EQ(peek8(kCarrier + 849), 77u);
     EXPECT_EQ(peek16(kCarrier + 856), 0xF000u);
@@ -399,6 +673,15 @@ TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
   poke16(kCarrier + 840, 400);
   poke16(kCarrier + 844, uint32_t(-200));
   poke8(kCarrier + 850, 0xF1);
+  poke16(kCarrier + 842, 0x77);
+  expect_calls({});
+  expect_effect(kCarrier, {{832, 4, kRoute + 60},
+                           {836, 4, kRoute + 80},
+                           {840, 2, 300},
+                           {842, 2, 0},
+                           {844, 2, uint32_t(-150) & 0xFFFF},
+                           {849, 1, 4},
+                           {850, 1, 3}});
   call(kReverse, kCarrier);
   EXPECT_EQ(peek32(kCarrier + 832), kRoute + 60);
   EXPECT_EQ(peek32(kCarrier + 836), kRoute + 80);
@@ -406,6 +689,14 @@ TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
   EXPECT_EQ(peek16(kCarrier + 844), uint32_t(-150) & 0xFFFF);
   EXPECT_EQ(peek8(kCarrier + 849), 4u);
   EXPECT_EQ(peek8(kCarrier + 850), 3u);
+  expect_calls({});
+  expect_effect(kCarrier, {{832, 4, kRoute + 80},
+                           {836, 4, kRoute + 60},
+                           {840, 2, 400},
+                           {842, 2, 0},
+                           {844, 2, uint32_t(-200) & 0xFFFF},
+                           {849, 1, 3},
+                           {850, 1, 1}});
   call(kReverse, kCarrier);
   EXPECT_EQ(peek32(kCarrier + 832), kRoute + 80);
   EXPECT_EQ(peek32(kCarrier + 836), kRoute + 60);

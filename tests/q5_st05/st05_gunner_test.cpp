@@ -44,6 +44,15 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
     poke8(g + 15, c.alerts);
     poke16(g + 818, 2);
     poke16(g + 864, 0);
+    // The touch test, the behaviour (which finishes), then the choice: the
+    // steps cleared, the countdown +818 taken down.
+    expect_calls({{"func_800364B0", {g + 844, g, 0u}}, {0x801E0900 + 16 * c.behaviour, {g}}});
+    expect_effect(g, {{9, 1, c.next},
+                      {10, 2, 0},
+                      {15, 1, c.alerts_after},
+                      {808, 2, c.touch ? 0x100u : 0u},
+                      {818, 2, 1},
+                      {864, 2, 0}});
     call(c.state == 1 ? kGunAct : 0x8011214C, g);
     EXPECT_EQ(peek8(g + 9), c.next);
     EXPECT_EQ(peek16(g + 10), 0u);
@@ -70,7 +79,22 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
     poke16(g + 86, 2000);
     side = uint32_t(-100);
     import_calls.clear();
-    for (int frame = 1; frame <= 32; ++frame) {
+    for (uint32_t frame = 1; frame <= 32; ++frame) {
+      // The first frame sets the turn up: animation 0, the point ahead of
+      // the carrier, the turn toward it by a 32nd; every frame turns by it.
+      if (frame == 1) {
+        expect_calls({{"func_8002FFC4", {0x80137F30u, 0x80137F38u, 1000u, 256u, 0u, 0u}},
+                      {"func_80031BEC", {g + 20, 0x80137F30u, 2000u, 2048u}}});
+        expect_effect(g, {{10, 1, 1},
+                          {86, 2, 1996},
+                          {102, 2, 0xFFFC},
+                          {172, 1, 0},
+                          {812, 2, 31},
+                          {816, 2, 0}});
+      } else {
+        expect_calls({});
+        expect_effect(g, {{86, 2, 2000 - 4 * frame}, {812, 2, 32 - frame}});
+      }
       call(idle, g);
       ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
     }
@@ -82,11 +106,15 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
     EXPECT_EQ(std::vector<uint32_t>(ahead[0].args.w, ahead[0].args.w + 6),
               (std::vector<uint32_t>{0x80137F30, 0x80137F38, 1000, 256, 0, 0}));
     EXPECT_EQ(int16_t(peek16(g + 102)), -4);
+    expect_calls({});
+    expect_effect(g, {{10, 1, 2}, {86, 2, 1000}, {812, 2, 0xFFFF}});
     call(idle, g);
     EXPECT_EQ(peek16(g + 86), 1000u);
     EXPECT_EQ(peek8(g + 10), 2u);
     EXPECT_EQ(peek16(g + 808) & 1, 0u);
     poke8(g + 14, 1);
+    expect_calls({});
+    expect_effect(g, {{808, 2, 1}});
     call(idle, g);
     EXPECT_EQ(peek16(g + 808) & 1, 1u);
   }
@@ -112,8 +140,57 @@ TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
     put_words(g + 392, {0x00C80064, 0x0000012C});  // part 1
     poke8(crew + 3, 0x40);
     poke8(crew + 8, 1);
+    poke16(carrier(0) + 86, 0x345);
+    put_words(g + 384, {0x00150014, 0x00000016});  // the root
     int frame = 0;
     while (peek8(g + 0) != 0 && frame < 100) {
+      const uint32_t n = uint32_t(frame) + 1;
+      if (n == 1) {
+        // Animation 10, the carrier's heading, no more drawing, the links
+        // to the gunner cleared, the crew hidden; the 60-frame timer.
+        expect_calls({{"func_80052528", {g}}});
+        expect_effect(g, {{10, 1, 1},
+                          {86, 2, 0x345},
+                          {172, 1, 10},
+                          {808, 2, 0xE8 | frees},
+                          {812, 2, 59},
+                          {816, 2, 0}});
+        expect_effect(crew, {{9, 1, 15}});
+      } else if (n == 18) {
+        // The crew loose where the model's first part stands, thrown back and up.
+        expect_calls({{"func_8002FEA4", {crew, uint32_t(-768), uint32_t(-1024), 0u}},
+                      {"Sound_call2", {228u, g + 20}}});
+        expect_effect(g, {{808, 2, 0x68 | frees}, {812, 2, 42}});
+        expect_effect(crew, {{3, 1, 1},
+                             {4, 1, 1},
+                             {8, 1, 0},
+                             {20, 4, 0x00C80064},
+                             {24, 4, 0x0000012C},
+                             {28, 4, 100u << 16},
+                             {32, 4, 200u << 16},
+                             {36, 4, 300u << 16},
+                             {86, 2, 0x345}});
+      } else if (n == 61) {
+        // The ball dropped at the gunner's place, the effect on its root,
+        // the gunner hidden (and freed with bit 9).
+        std::vector<port_test::expected_call> calls{{"func_80031618", {}}};
+        if (frees) calls.push_back({"func_80031824", {g}});
+        expect_calls(calls);
+        expect_effect(g, {{0, 1, 0}, {15, 1, 0}, {812, 2, 0xFFFF}, {884, 4, 0x800A3B40}});
+        expect_effect(kBall, {{9, 1, 3},
+                              {10, 2, 0},
+                              {20, 4, 0x00070006},
+                              {24, 4, 8},
+                              {28, 4, 0},
+                              {32, 4, 0},
+                              {36, 4, 0},
+                              {40, 4, 0}});
+        expect_effect(0x800A3B40,
+                      {{0, 1, 5}, {2, 1, 128}, {3, 1, 66}, {56, 4, 0x00150014}, {60, 4, 0x16}});
+      } else {
+        expect_calls({});
+        expect_effect(g, {{812, 2, 60 - n}});
+      }
       call(kGunDie, g);
       ++frame;
       if (frame == 17) { EXPECT_EQ(count(228), 0u); }
@@ -167,9 +244,62 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
     poke32(g + 892, 0x801E0000);  // a stale target: the volley aims at the player's work
     std::vector<int> shots;
     int frame = 0;
+    const bool ours = c.subtype == 1;
+    uint32_t cooldown = 0;  // the shot cooldown after the control state's count
     while (peek8(g + 9) == 3 && frame < 100) {
       ++frame;
       const size_t before = count(227);
+      const uint32_t n = uint32_t(frame);
+      // The control state's own calls: the touch test, the volley.
+      expect_calls({{"func_800364B0", {g + 844, g, 0u}}, {0x801126CCu, {g}}});
+      std::vector<field_value> effect{{892, 4, 0x800B51B0}};
+      if (n == 1) {
+        // The start alerts the gunners, turns the joints on, picks joint 5
+        // (turn 0), is steady at once: the burst of 12 frames.
+        effect.insert(effect.end(), {{10, 1, 3},
+                                     {11, 1, 0},
+                                     {15, 1, 1},
+                                     {808, 2, 0x0004},
+                                     {812, 2, 12},
+                                     {814, 2, 90},
+                                     {816, 2, 0},
+                                     {866, 2, 5},
+                                     {868, 4, g + 874}});
+      } else if (n <= 13) {
+        const bool fires = ours && c.distance <= 0xC7FFFF && cooldown == 0;
+        cooldown = fires ? 4 : cooldown ? cooldown - 1 : 0;
+        effect.push_back({812, 2, 13 - n});
+        if (fires) {
+          effect.push_back({888, 4, kShotWork});
+          // The shot from joint 5 (its place and pitch 0), the heading 0.
+          expect_effect(kShotWork, {{0, 1, 1},
+                                    {2, 1, 46},
+                                    {3, 1, 0x41},
+                                    {20, 4, 0},
+                                    {24, 4, 0},
+                                    {28, 4, 0},
+                                    {32, 4, 0},
+                                    {36, 4, 0},
+                                    {100, 2, 0},
+                                    {102, 2, 1024}});
+        }
+      } else if (n == 14 && ours) {
+        cooldown = cooldown ? cooldown - 1 : 0;
+        effect.insert(effect.end(), {{10, 1, 4}, {812, 2, 30}});
+      } else if (n == 14 || n == 45) {
+        // Finished: the alert taken, back to the idle of the pair.
+        cooldown = cooldown ? cooldown - 1 : 0;
+        effect.insert(effect.end(), {{9, 1, 1},
+                                     {10, 2, 0},
+                                     {15, 1, 0},
+                                     {808, 2, 0x0004},
+                                     {812, 2, n == 14 ? 0u : 0xFFFFu}});
+      } else {
+        cooldown = cooldown ? cooldown - 1 : 0;
+        effect.push_back({812, 2, 44 - n});
+      }
+      effect.push_back({864, 2, cooldown});
+      expect_effect(g, effect);
       call(kGunAct, g);
       if (count(227) != before) shots.push_back(frame);
     }
@@ -203,9 +333,42 @@ TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
     put_words(g + 384 + 8 * c.joint, {0x00C80064, 0x0000012C});
     poke32(g + 128, 0);
     aim_turn = 5;
+    const uint32_t joint = g + 384 + 8 * c.joint;
+    const uint32_t pitch = c.joint == 3 ? 0x10 : 0x20;
+    // The start: the hit record reset, the joint on the player's side, the
+    // aim turned by 5 and steady: the burst of 1 frame.
+    expect_calls({{"func_80036470", {g + 844}},
+                  {"func_80031BEC", {g + 20, 0x800B51C4u, 0x123u, 2048u}},
+                  {"func_80031BEC", {joint, 0x800B5598u, 0x123u, 32u}},
+                  {"func_80031CA4", {joint, 0x800B5598u, pitch, 16u}}});
+    expect_effect(g, {{10, 1, 3},
+                      {86, 2, 0x128},
+                      {808, 2, 0x0004},
+                      {812, 2, 1},
+                      {814, 2, 89},
+                      {816, 2, 0},
+                      {866, 2, c.joint},
+                      {868, 4, g + c.pitch_at},
+                      {892, 4, 0x800B51B0}});
     call(kGunFire, g);
     EXPECT_EQ(peek16(g + 86), 0x128u);
     aim_turn = 0;
+    // The burst: the pitch, the shot and its sound.
+    expect_calls({{"func_80031CA4", {joint, 0x800B5598u, pitch, 16u}},
+                  {"func_80031518", {}},
+                  {"Sound_call2", {227u, g + 20}}});
+    expect_effect(g, {{812, 2, 0}, {814, 2, 88}, {864, 2, 5}, {888, 4, kShotWork},
+                      {892, 4, 0x800B51B0}});
+    expect_effect(kShotWork, {{0, 1, 1},
+                              {2, 1, 46},
+                              {3, 1, c.subtype},
+                              {20, 4, 0x00C80064},
+                              {24, 4, 0x0000012C},
+                              {28, 4, 100u << 16},
+                              {32, 4, 200u << 16},
+                              {36, 4, 300u << 16},
+                              {100, 2, 0x128},
+                              {102, 2, pitch + 1024}});
     call(kGunFire, g);
     EXPECT_EQ(peek16(g + 866), c.joint);
     EXPECT_EQ(peek32(g + 868), g + c.pitch_at);
@@ -246,7 +409,39 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
     put_words(g + 84, {0x03300120, 0x00000210});  // the gunner's angles
     put_words(crew + 84, {0, 0});
     ahead = c.ahead_answer;
-    for (int i = 0; i < 8; ++i) call(kGunFire, g);
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+    // The cone test only for a player within reach and a gunner that may
+    // throw.
+    const bool asks = c.distance <= 0x200000 && c.alerts == 0 && c.flags == 0;
+    for (uint32_t n = 1; n <= 8; ++n) {
+      std::vector<port_test::expected_call> calls{
+          {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}};
+      if (asks && !c.throws)
+        calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
+      std::vector<field_value> effect{{812, 2, 100 - n}, {892, 4, 0x800B51B0}};
+      if (c.throws && n == 1) {
+        // The crew lifted with the gunner's angles, 208 above its root:
+        // animation 1, sound 223, the 8-frame count.
+        calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
+        calls.push_back({"Sound_call2", {223u, g + 20}});
+        effect.insert(effect.end(), {{11, 1, 2}, {12, 1, 7}, {14, 1, 0x88}, {172, 1, 1}});
+        expect_effect(crew, {{22, 2, uint32_t(-208) & 0xFFFF},
+                             {32, 4, 0xFF300000},
+                             {84, 4, 0x03300120},
+                             {88, 4, 0x00000210}});
+      } else if (c.throws && n < 8) {
+        effect.push_back({12, 1, 8 - n});
+      } else if (c.throws) {
+        // The 8th frame orders the crew's throw at the player.
+        effect.insert(effect.end(), {{11, 1, 3}, {12, 1, 0}});
+        expect_effect(crew, {{9, 1, 17}, {10, 1, 0}});
+      }
+      expect_calls(calls);
+      expect_effect(g, effect);
+      call(kGunFire, g);
+    }
     // The lifted crew takes the gunner's angles.
     EXPECT_EQ(words(crew + 84, 2), c.throws ? (std::vector<uint32_t>{0x03300120, 0x00000210})
                                             : (std::vector<uint32_t>{0, 0}));
@@ -256,12 +451,25 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
   }
   // The throw done: animation 2 for 8 frames, then a 90-frame gap.
   poke8(crew + 13, 1);
+  const port_test::expected_call pitch{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}};
+  expect_calls({pitch});
+  expect_effect(g, {{11, 1, 4}, {12, 1, 8}, {172, 1, 2}, {812, 2, 91}});
   call(kGunFire, g);
   EXPECT_EQ(peek8(g + 172), 2u);
-  for (int i = 0; i < 8; ++i) call(kGunFire, g);
+  for (uint32_t n = 1; n <= 8; ++n) {
+    expect_calls({pitch});
+    if (n == 8)
+      expect_effect(g, {{11, 1, 0}, {12, 1, 0}, {14, 1, 0}, {172, 1, 0}, {812, 2, 83},
+                        {814, 2, 89}});
+    else
+      expect_effect(g, {{12, 1, 8 - n}, {812, 2, 91 - n}});
+    call(kGunFire, g);
+  }
   EXPECT_EQ(peek8(g + 11), 0u);
   EXPECT_EQ(peek8(g + 14), 0u);
   sounds.clear();
+  calls_not_stated("the gap's frames are burst, aim and countdown frames the cases above state");
+  effects_not_stated("the gap's frames are burst, aim and countdown frames the cases above state");
   int frames = 0;
   while (count(223) == 0 && frames < 200) {
     call(kGunFire, g);
@@ -300,6 +508,18 @@ TEST_F(St05GunnerTest, TheCrewThrowsStepsCountDownFrameByFrame) {
     poke8(g + 172, c.step == 4 ? 2 : 1);
     poke8(crew + 9, 0);
     poke8(crew + 13, c.crew_done);
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+    // The burst goes on (no shot at this range); the throw's step alone
+    // changes the rest.
+    expect_calls({{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+    std::vector<field_value> effect{{11, 1, c.step_after},   {12, 1, c.count_after},
+                                    {14, 1, c.role},         {172, 1, c.anim_after},
+                                    {812, 2, 99},            {814, 2, c.cooldown},
+                                    {892, 4, 0x800B51B0}};
+    expect_effect(g, effect);
+    if (c.crew_behaviour != 0) expect_effect(crew, {{9, 1, 17}, {10, 1, 0}});
     call(kGunFire, g);
     EXPECT_EQ(peek8(g + 11), c.step_after);
     EXPECT_EQ(peek8(g + 12), c.count_after);
@@ -321,6 +541,16 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
     poke16(g + 814, 5);
     poke16(g + 808, touched);
     poke32(g + 128, 0xFFFFFFFF);  // out of range: no shot
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+    expect_calls({{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+    expect_effect(g, {{10, 1, 1},
+                      {808, 2, touched ? 0x100u : 1u},
+                      {812, 2, 0xFFFF},
+                      {814, 2, 4},
+                      {864, 2, 45},
+                      {892, 4, 0x800B51B0}});
     call(kGunFire, g);
     EXPECT_EQ(peek8(g + 10), 1u);
     EXPECT_EQ(peek16(g + 864), 45u);
@@ -328,6 +558,20 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
   }
   import_calls.clear();
   poke16(g + 10, 0);
+  // The start, the joint choice (joint 5) and the aim; the pause of 45
+  // holds it in the aim.
+  expect_calls({{"func_80036470", {g + 844}},
+                {"func_80031BEC", {g + 20, 0x800B51C4u, 0u, 2048u}},
+                {"func_80031BEC", {g + 424, 0x800B5598u, 0u, 32u}},
+                {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+  expect_effect(g, {{10, 1, 2},
+                    {808, 2, 0x104},
+                    {814, 2, 89},
+                    {816, 2, 0},
+                    {864, 2, 45},
+                    {866, 2, 5},
+                    {868, 4, g + 874},
+                    {892, 4, 0x800B51B0}});
   call(kGunFire, g);
   EXPECT_EQ(args_of("func_80036470"), std::vector<uint32_t>{g + 844});
 }
@@ -346,6 +590,29 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke32(kBallWord, kBall);
   int frames = 0;
   while (peek8(g + 10) < 2 && frames < 30) {
+    // Facing the partner (turn 0) every frame: 8 frames of the timer,
+    // then the wait for the partner to face it; then the crew ordered.
+    const uint32_t n = uint32_t(frames) + 1;
+    expect_calls({{"func_80031BEC", {g + 20, q + 20, 0u, 32u}}});
+    if (n == 1) {
+      expect_effect(g, {{10, 1, 1}, {14, 1, 0x82}, {86, 2, 0}, {172, 1, 1}, {812, 2, 7},
+                        {816, 2, 0}});
+    } else if (n <= 8) {
+      expect_effect(g, {{812, 2, 8 - n}});
+    } else if (n < 13) {
+      expect_effect(g, {});
+    } else {
+      expect_effect(g, {{10, 1, 2}});
+      // The crew throws to partner 1 with the gunner's angles, 208 above
+      // its root.
+      expect_effect(crew, {{9, 1, 18},
+                           {10, 1, 0},
+                           {14, 1, 1},
+                           {22, 2, uint32_t(-208) & 0xFFFF},
+                           {32, 4, 0xFF300000},
+                           {84, 4, 0},
+                           {88, 4, 0}});
+    }
     call(kGunPass, g);
     ++frames;
     if (frames == 12) poke8(q + 14, 0x12);  // the catcher faces it from now
@@ -355,11 +622,18 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   EXPECT_EQ(peek8(crew + 14), 1u);
   EXPECT_EQ(peek8(g + 14), 0x82u);
   poke8(crew + 13, 1);
+  expect_calls({});
+  expect_effect(g, {{10, 1, 3}, {14, 1, 0x92}, {172, 1, 2}, {812, 2, 8}});
   call(kGunPass, g);
   EXPECT_EQ(peek8(g + 14), 0x92u);
   EXPECT_EQ(peek8(g + 172), 2u) << "the throw's animation";
   frames = 0;
   while (!(peek16(g + 808) & 1) && frames < 30) {
+    expect_calls({});
+    if (frames == 8)
+      expect_effect(g, {{14, 1, 0}, {172, 1, 0}, {808, 2, 1}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(g, {{812, 2, uint32_t(7 - frames)}});
     call(kGunPass, g);
     ++frames;
   }
@@ -370,6 +644,8 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke16(q + 86, 0x0010);
   aim_turn = 0xFFE0;
   import_calls.clear();
+  expect_calls({{"func_80031BEC", {q + 20, g + 20, 0x10u, 32u}}});
+  expect_effect(q, {{10, 1, 1}, {86, 2, 0xFF0}, {172, 1, 1}, {816, 2, 0}});
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 1u);
   EXPECT_EQ(peek16(q + 86), 0xFF0u);
@@ -380,13 +656,24 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   aim_turn = 0;
   // The catcher: facing now; flight count 0; sees the passer's bit 4.
   poke16(q + 202, 0);
+  expect_calls({{"func_80031BEC", {q + 20, g + 20, 0xFF0u, 32u}}});
+  expect_effect(q, {{10, 1, 2}, {14, 1, 0x12}});
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 2u);
   EXPECT_EQ(peek8(q + 14), 0x12u);
   EXPECT_EQ(peek8(q + 172), 1u) << "the catcher's turning animation";
   poke8(g + 14, 0x90);
+  expect_calls({});
+  expect_effect(q, {{10, 1, 3}});
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 3u);
+  // The ball taken: held, its behaviour 1 from step 0.
+  const auto taken = [&] {
+    expect_calls({});
+    expect_effect(q, {{10, 1, 4}, {15, 1, 0x40}, {172, 1, 2}, {812, 2, 8}});
+    expect_effect(kBall, {{9, 1, 1}, {10, 1, 0}});
+  };
+  taken();
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 4u);
   EXPECT_EQ(peek8(q + 15), 0x40u);
@@ -396,6 +683,11 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke8(q + 14, 0xFF);
   frames = 0;
   while (!(peek16(q + 808) & 1) && frames < 30) {
+    expect_calls({});
+    if (frames == 8)
+      expect_effect(q, {{14, 1, 0xED}, {172, 1, 0}, {808, 2, 1}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(q, {{812, 2, uint32_t(7 - frames)}});
     call(kGunCatch, q);
     ++frames;
   }
@@ -406,12 +698,14 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke8(q + 10, 3);
   poke16(q + 202, 2);
   poke8(q + 15, 0);
-  call(kGunCatch, q);
-  EXPECT_EQ(peek16(q + 202), 1u);
-  EXPECT_EQ(peek8(q + 10), 3u);
-  call(kGunCatch, q);
-  EXPECT_EQ(peek16(q + 202), 0u);
-  EXPECT_EQ(peek8(q + 10), 3u);
+  for (uint32_t left : {1u, 0u}) {
+    expect_calls({});
+    expect_effect(q, {{202, 2, left}});
+    call(kGunCatch, q);
+    EXPECT_EQ(peek16(q + 202), left);
+    EXPECT_EQ(peek8(q + 10), 3u);
+  }
+  taken();
   call(kGunCatch, q);
   EXPECT_EQ(peek8(q + 10), 4u);
   EXPECT_EQ(peek8(q + 15), 0x40u);
@@ -421,6 +715,8 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
     poke8(b.second + 10, 5);
     poke8(b.second + 14, 0x5A);
     poke16(b.second + 808, 0);
+    expect_calls({});
+    expect_effect(b.second, {});
     call(b.first, b.second);
     EXPECT_EQ(peek8(b.second + 10), 5u);
     EXPECT_EQ(peek8(b.second + 14), 0x5Au);
@@ -446,11 +742,37 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
     poke16(g + 10, 0);
     poke8(carrier(0) + 15, 0);
     aim_turn = c.aim;
+    const uint32_t heading = peek16(g + 86);
+    // Waiting for the wake bit: only the target stored.
+    expect_calls({});
+    expect_effect(g, {{892, 4, 0x800B51B0}});
     call(kGunWake, g);
     EXPECT_TRUE(sounds.empty());
     poke8(carrier(0) + 15, 0x08);
+    // The start (twice unless aimed at once): the cooldown 7, the joints on,
+    // the two sounds, the fast aim of heading and both pitches.
+    const auto start = [&](uint32_t step, uint32_t turned) {
+      expect_calls({{"Sound_call2", {225u, g + 20}},
+                    {"Sound_call2", {226u, g + 20}},
+                    {"func_80031BEC", {g + 20, 0x800B5598u, (heading + turned) & 0xFFF, 128u}},
+                    {"func_80031CA4", {g + 408, 0x800B5598u, 0u, 128u}},
+                    {"func_80031CA4", {g + 424, 0x800B5598u, 0u, 128u}}});
+      const bool aimed = c.aim == 0;
+      expect_effect(g, {{9, 1, aimed ? 5u : 4u},
+                        {10, 1, aimed ? 0u : step},
+                        {11, 1, 0},
+                        {86, 2, (heading + turned + c.aim) & 0xFFF},
+                        {808, 2, 0x0004},
+                        {816, 2, 0},
+                        {864, 2, 7},
+                        {892, 4, 0x800B51B0}});
+    };
+    start(1, 0);
     call(kGunWake, g);
-    if (peek8(g + 9) == 4) call(kGunWake, g);
+    if (peek8(g + 9) == 4) {
+      start(2, c.aim);
+      call(kGunWake, g);
+    }
     EXPECT_EQ(count(225), c.sounds_each);
     EXPECT_EQ(count(226), c.sounds_each);
     EXPECT_EQ(peek8(g + 9), c.behaviour);
@@ -464,12 +786,25 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
     poke16(g + 10, step);
     poke16(g + 86, 0x100);
     aim_turn = 5;
+    if (step == 2) {
+      expect_calls({{"func_80031BEC", {g + 20, 0x800B5598u, 0x100u, 128u}},
+                    {"func_80031CA4", {g + 408, 0x800B5598u, 0u, 128u}},
+                    {"func_80031CA4", {g + 424, 0x800B5598u, 0u, 128u}}});
+      expect_effect(g, {{86, 2, 0x105}, {892, 4, 0x800B51B0}});
+    } else {
+      expect_calls({});
+      expect_effect(g, {{86, 2, 0x100}, {892, 4, 0x800B51B0}});
+    }
     call(kGunWake, g);
     EXPECT_EQ(peek16(g + 86), step == 2 ? 0x105u : 0x100u);
   }
   poke8(g + 8, 5);
   poke16(g + 10, 0);
   poke8(carrier(0) + 15, 0x30);
+  // The leave bit: state 1, the volley, steps 0; the signal bit stays.
+  expect_calls({});
+  expect_effect(g, {{8, 4, 0x00000301}});
+  expect_effect(carrier(0), {});
   call(kGunSignal, g);
   EXPECT_EQ(peek32(g + 8), 0x00000301u);
   EXPECT_EQ(peek8(carrier(0) + 15), 0x30u);
@@ -477,19 +812,37 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
   sounds.clear();
   poke32(g + 8, 0x00000505);
   poke8(carrier(0) + 15, 0x10);
-  call(kGunSignal, g);
-  call(kGunSignal, g);
-  for (int i = 0; i < 5; ++i) call(kGunSignal, g);
+  // The first gesture on two frames, the signal taken; then the wait.
+  for (uint32_t step = 1; step <= 2; ++step) {
+    expect_calls({{"Sound_call2", {223u, g + 20}}});
+    expect_effect(g, {{10, 1, step}, {172, 1, 1}, {812, 2, 8}, {816, 2, 0}});
+    expect_effect(carrier(0), {{15, 1, 0}});
+    call(kGunSignal, g);
+  }
+  for (int i = 0; i < 5; ++i) {
+    expect_calls({});
+    expect_effect(g, {});
+    call(kGunSignal, g);
+  }
   EXPECT_EQ(peek8(g + 10), 2u);
   EXPECT_EQ(peek8(g + 172), 1u);
   EXPECT_EQ(count(223), 2u);  // the first gesture on two frames
   poke8(carrier(0) + 15, 0x10);
+  // The second signal: the second gesture, its first frame counted.
+  expect_calls({{"Sound_call2", {224u, g + 20}}});
+  expect_effect(g, {{10, 1, 4}, {172, 1, 2}, {812, 2, 7}, {816, 2, 0}});
+  expect_effect(carrier(0), {{15, 1, 0}});
   call(kGunSignal, g);
   EXPECT_EQ(count(224), 1u);
   EXPECT_EQ(peek8(g + 172), 2u);
   EXPECT_EQ(peek8(carrier(0) + 15), 0u);
   int frames = 1;
   while (peek8(g + 10) != 0 && frames < 20) {
+    expect_calls({});
+    if (frames == 8)
+      expect_effect(g, {{10, 1, 0}, {172, 1, 0}, {812, 2, 0xFFFF}});
+    else
+      expect_effect(g, {{812, 2, uint32_t(7 - frames)}});
     call(kGunSignal, g);
     ++frames;
   }

@@ -44,6 +44,54 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     for (uint32_t n = 0; n < 11; ++n) poke32(0x80132D38 + 4 * n, kScripts + 64 * n);
   }
 
+  // One frame of the scene actor's main routine: the mode routine, the
+  // face step's shows ({channel, cell}, channel A's first), the animation
+  // (a tick, or animation `start` begun at key frame `from`), the shadow;
+  // its whole effect: the history copies and `fields`.
+  static constexpr uint32_t kTick = 0xFFFFFFFF;
+  void expect_scene_frame(uint32_t mode, const vector<pair<uint32_t, uint32_t>>& shows,
+                          uint32_t start, uint32_t from, bool shadow,
+                          const std::vector<field_value>& fields) {
+    std::vector<port_test::expected_call> calls{{mode, {kWork, kEventState, kBlock}}};
+    for (const auto& [channel, cell] : shows) {
+      calls.push_back({"func_8002D404", {cell, 62u, 58u, 4u}});
+      calls.push_back({"func_8002D320",
+                       {st1a_scene_actors_fixture::kModel,
+                        channel == 0 ? 0x000E000Du : 0x0010000Fu, cell + 0x100}});
+    }
+    if (start == kTick)
+      calls.push_back({"func_80032488", {kWork}});
+    else
+      calls.push_back({"func_800322A8", {kWork, start, from}});
+    if (shadow) calls.push_back({"func_8002C8CC", {kWork, 128u, 512u, 0u}});
+    expect_calls(calls);
+    std::vector<field_value> f = start_copies(bytes(kWork, 1444));
+    f.insert(f.end(), fields.begin(), fields.end());
+    expect_effect(kWork, f);
+  }
+  // The start-up's fields: drawn, mode, script 0 on both channels with no
+  // cell shown, the scale, the fade counter and key frame cleared; the
+  // scripted form dark in animation 1, the standing form lit with its
+  // shadow in animation 0.
+  static std::vector<field_value> start_up(uint32_t flags, bool scripted, uint32_t script_b) {
+    return {{0, 1, flags},
+            {8, 1, scripted ? 1u : 2u},
+            {9, 1, 0},
+            {10, 1, 0},
+            {11, 1, 0},
+            {120, 4, 0},
+            {172, 1, scripted ? 1u : 0u},
+            {173, 1, 255},
+            {344, 2, 512},
+            {346, 2, 512},
+            {348, 2, 512},
+            {350, 2, scripted ? 0x0421u : 0x4210u},
+            {1248, 4, 0},
+            {1252, 4, kScripts},
+            {1256, 4, script_b},
+            {1266, 1, scripted ? 0u : 1u}};
+  }
+
   // The cut-scripted cast as its description gives it, on a copy of the
   // work (and the event's sub-step byte): the calls of the routine called
   // (those of routines it reaches by address are theirs) and its effect.
@@ -547,6 +595,40 @@ TEST_F(St1aFiguresSceneTest, SceneActorFollowsItsScript) {
     poke16(kBlock + 2, 0x3333);
     poke8(kBlock + 18, 1);
     put_words(kBlock + 4, {kScripts + 64 * 10, kScripts + 64 * 10});
+    // Both channels on script 10, showing its cell: only a start shows.
+    put_fields(kBlock + 12, {{0, 1, 10}, {1, 1, 10}, {2, 1, 0}, {3, 1, 10}, {4, 1, 10}, {5, 1, 0}});
+    // The cues that start script 10 itself.
+    const bool tens = (r.step == 6 && r.cut == 13 &&
+                       (r.timer == 30 || r.timer == 125 || r.timer == 210 || r.timer == 260)) ||
+                      (r.step == 14 && r.cut == 30 &&
+                       (r.timer == 30 || r.timer == 90 || r.timer == 250 || r.timer == 410)) ||
+                      (r.step == 14 && r.cut == 31 && r.timer == 10);
+    const bool b_ten = tens || (r.step == 10 && r.cut == 20 &&
+                                (r.timer == 20 || r.timer == 159 || r.timer == 278));
+    const bool start_a = r.a != 10 || tens, start_b = r.b != 10 || b_ten;
+    const bool hold = r.step <= 2 || r.step == 12 || r.step == 14 || r.step >= 16;
+    const uint32_t anim = r.anim == kSame ? 40u : uint32_t(r.anim);
+    const uint32_t from = r.from == kSame ? 0x3333u : uint32_t(r.from);
+    const uint32_t shadow = r.shadow == kSame ? 1u : uint32_t(r.shadow);
+    vector<pair<uint32_t, uint32_t>> shows;
+    std::vector<field_value> fields{{9, 1, r.step_after},
+                                    {86, 2, r.heading == kSame ? 0x0123u : uint32_t(r.heading)},
+                                    {172, 1, anim},
+                                    {173, 1, hold ? 255u : 40u},
+                                    {1250, 2, from},
+                                    {1252, 4, kScripts + 64 * uint32_t(r.a)},
+                                    {1256, 4, kScripts + 64 * uint32_t(r.b)},
+                                    {1266, 1, shadow}};
+    if (start_a) {
+      shows.push_back({0, uint32_t(r.a)});
+      fields.insert(fields.end(), {{1260, 1, uint32_t(r.a)}, {1261, 1, uint32_t(r.a)}, {1262, 1, 0}});
+    }
+    if (start_b) {
+      shows.push_back({1, uint32_t(r.b)});
+      fields.insert(fields.end(), {{1263, 1, uint32_t(r.b)}, {1264, 1, uint32_t(r.b)}, {1265, 1, 0}});
+    }
+    const bool starts_anim = hold || r.anim != kSame;
+    expect_scene_frame(0x80118638, shows, starts_anim ? anim : kTick, from, shadow != 0, fields);
     call(kSceneMain, kWork);
     EXPECT_EQ((peek32(kBlock + 4) - kScripts) / 64, uint32_t(r.a));
     EXPECT_EQ((peek32(kBlock + 8) - kScripts) / 64, uint32_t(r.b));
@@ -563,12 +645,26 @@ TEST_F(St1aFiguresSceneTest, SceneActorFadesInOver120Frames) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
   timeline(6, 61);
+  // Each frame holds animation 0 and counts the fade, grey (f >> 3) + 1;
+  // the 120th ends it lit.
+  const auto fade_frame = [this](uint32_t f) {
+    expect_scene_frame(0x80118638, {}, 0, 0, false,
+                       {{9, 1, f == 120 ? 2u : 1u},
+                        {173, 1, 255},
+                        {350, 2, ((f >> 3) + 1) * 0x421},
+                        {1248, 2, f == 120 ? 0u : f}});
+  };
+  fade_frame(1);
   call(kSceneMain, kWork);
   EXPECT_EQ(peek16(kWork + 350), 0x0421u);  // grey level 1 on the first frame
   EXPECT_EQ(peek16(kBlock), 1u);
-  for (int f = 2; f <= 119; ++f) call(kSceneMain, kWork);
+  for (uint32_t f = 2; f <= 119; ++f) {
+    fade_frame(f);
+    call(kSceneMain, kWork);
+  }
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 350), 0x3DEFu);  // level 15
+  fade_frame(120);
   call(kSceneMain, kWork);  // frame 120
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
   EXPECT_EQ(peek16(kBlock), 0u);
@@ -582,8 +678,12 @@ TEST_F(St1aFiguresSceneTest, SceneActorStepsBackOnceInCut12) {
   poke16(kWork + 24, 1000);
   poke32(kWork + 36, (1000u << 16) | 0x5555);
   timeline(12, 1);
+  // 256 toward negative z in both forms, the shadow on.
+  expect_scene_frame(0x80118638, {}, kTick, 0, true,
+                     {{24, 2, 744}, {36, 4, 744u << 16}, {173, 1, 0}, {1266, 1, 1}});
   call(kSceneMain, kWork);
   timeline(12, 2);
+  expect_scene_frame(0x80118638, {}, kTick, 0, true, {});
   call(kSceneMain, kWork);
   EXPECT_EQ(peek_s16(kWork + 24), 744);
   EXPECT_EQ(peek32(kWork + 36), 744u << 16);
@@ -591,6 +691,7 @@ TEST_F(St1aFiguresSceneTest, SceneActorStepsBackOnceInCut12) {
   EXPECT_EQ(args_of("func_8002C8CC", 1), (vector<uint32_t>{128, 128}));
   EXPECT_EQ(peek8(kWork + 9), 4u);
   poke8(kWork + 167, 255);  // animation 2 at its end
+  expect_scene_frame(0x80118638, {}, 3, 0, true, {{9, 1, 5}, {172, 1, 3}, {1250, 2, 0}});
   call(kSceneMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(peek8(kWork + 172), 3u);
@@ -603,23 +704,33 @@ TEST_F(St1aFiguresSceneTest, SceneActorEndsHoldingKeyFrame39) {
   poke8(kWork + 172, 9);
   poke8(kWork + 164, 39);
   timeline(32, 5);
+  // Animation 9 asked for again (it runs already: a tick), from key frame 39.
+  expect_scene_frame(0x80118638, {}, kTick, 0, false, {{9, 1, 16}, {173, 1, 9}, {1250, 2, 39}});
   call(kSceneMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 16u);
   EXPECT_EQ(peek16(kBlock + 2), 39u);
   poke8(kWork + 9, 17);
-  for (int f = 0; f < 3; ++f) call(kSceneMain, kWork);
+  for (int f = 0; f < 3; ++f) {
+    expect_scene_frame(0x80118638, {}, 9, 39, false, {{173, 1, 255}});
+    call(kSceneMain, kWork);
+  }
   EXPECT_EQ(starts(), (starts_t{{9, 39}, {9, 39}, {9, 39}}));
 }
 
 TEST_F(St1aFiguresSceneTest, SceneActorStaysDarkWithoutCut6Frame60) {
   seed_scene_actor();
   timeline(5, 60);
+  // The start-up, then both channels show script 0's cell 0 and the
+  // dark animation 1 starts.
+  expect_scene_frame(0x80118560, {{0, 0}, {1, 0}}, 1, 0, false,
+                     start_up(2, true, kScripts));
   call(kSceneMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 350), 0x0421u);
   EXPECT_EQ(peek8(kBlock + 18), 0u);
   for (auto [cut, t] : {pair{5, 61}, pair{6, 59}, pair{6, 61}, pair{7, 60}}) {
     timeline(uint32_t(cut), t);
+    expect_scene_frame(0x80118638, {}, 1, 0, false, {{173, 1, 255}});
     call(kSceneMain, kWork);
   }
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -701,6 +812,22 @@ TEST_F(St1aFiguresSceneTest, EveryCueOfTheScriptActsAtItsCutAndFrame) {
       poke16(kBlock + 2, 0x5555);
       poke8(kBlock + 18, 0x11);
       timeline(r.cut, frame);
+      // The face starts and the rest are the script routine's own stores.
+      const bool sa = on && r.a != kNo, sb = on && r.b != kNo, sn = on && r.anim != kNo;
+      const bool hold = r.step == 12 || r.step == 14 || r.step == 16 || r.step <= 2 ||
+                        r.step == 17;
+      std::vector<field_value> f{{9, 1, on ? r.step_after : r.step},
+                                 {86, 2, on && r.heading != kNo ? uint32_t(r.heading) : kNoHeading},
+                                 {172, 1, sn ? uint32_t(r.anim) : kNoAnim},
+                                 {1250, 2, sn ? 0u : 0x5555u},
+                                 {1252, 4, sa ? kScripts + 64 * uint32_t(r.a) : kUnstarted},
+                                 {1256, 4, sb ? kScripts + 0x1000 + 64 * uint32_t(r.b) : kUnstarted},
+                                 {1266, 1, on && r.shadow != kNo ? uint32_t(r.shadow) : 0x11u}};
+      if (hold) f.push_back({173, 1, 255});
+      if (sa) f.insert(f.end(), {{1260, 1, 0}, {1261, 1, 0xFF}, {1262, 1, 0}});
+      if (sb) f.insert(f.end(), {{1263, 1, 0}, {1264, 1, 0xFF}, {1265, 1, 0}});
+      expect_calls({});
+      expect_effect(kWork, f);
       call(0x80118638, kWork, kEventState, kBlock);
       const bool a = on && r.a != kNo, b = on && r.b != kNo, anim = on && r.anim != kNo;
       EXPECT_EQ(peek32(kBlock + 4), a ? kScripts + 64 * uint32_t(r.a) : kUnstarted);
@@ -752,6 +879,11 @@ TEST_F(St1aFiguresSceneTest, SceneActorStartsDrawnOnFaceScriptsZero) {
   poke32(0x80132D64, kScripts + 0x1000);  // channel B's script 0 apart from A's
   put_words(kBlock, {0x5A5A5A5A, 0x801BF000, 0x801BF000});
   poke8(kWork, 0x51);
+  expect_calls({{"func_8002F9C4", {kWork, 0u}}});
+  std::vector<field_value> f = start_up(0x53, true, kScripts + 0x1000);
+  f.insert(f.end(), {{1260, 1, 0}, {1261, 1, 0xFF}, {1262, 1, 0}, {1263, 1, 0}, {1264, 1, 0xFF},
+                     {1265, 1, 0}});
+  expect_effect(kWork, f);
   call(0x80118560, kWork, kEventState, kBlock);
   EXPECT_EQ(peek8(kWork), 0x53u);
   EXPECT_EQ(peek32(kBlock), 0u) << "the fade counter and start key frame";
@@ -767,7 +899,10 @@ TEST_F(St1aFiguresSceneTest, SceneActorStartsDrawnOnFaceScriptsZero) {
 TEST_F(St1aFiguresSceneTest, StandingSceneActorIsLitWithAShadow) {
   seed_scene_actor();
   poke8(kWork + 3, 2);
+  expect_scene_frame(0x80118560, {{0, 0}, {1, 0}}, 0, 0, true, start_up(2, false, kScripts));
   call(kSceneMain, kWork);
+  // Standing: the idle mode, a tick, the shadow.
+  expect_scene_frame(0x801190BC, {}, kTick, 0, true, {{173, 1, 0}});
   call(kSceneMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);

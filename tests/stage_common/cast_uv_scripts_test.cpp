@@ -51,6 +51,21 @@ class CastUvScriptsTest : public port_test::StageLibraryTest {
   void start16() {
     put_words(kBlock, {0xFFFF0000, 0xFFFF0000, 0x00000000, kScriptA, kScriptB});
   }
+  // The calls of a halfword step that applies `applied` ({cell, parts}; the
+  // offsets as func_8002D404 answers them here) and its whole effect on the
+  // block: each channel's index and its cell, which is the last applied.
+  void expect_step16(uint32_t index_a, uint32_t cell_a, uint32_t index_b, uint32_t cell_b,
+                     const std::vector<std::vector<uint32_t>>& applied) {
+    std::vector<port_test::expected_call> calls;
+    for (const auto& a : applied) {
+      calls.push_back({"func_8002D404", {a[0], 51u, 55u, 5u}});
+      calls.push_back({"func_8002D320", {kModel, a[1], 0x100 + a[0]}});
+    }
+    expect_calls(calls);
+    expect_effect(kBlock, 20,
+                  {{0, 2, cell_a}, {2, 2, cell_a}, {4, 2, index_a},
+                   {6, 2, cell_b}, {8, 2, cell_b}, {10, 2, index_b}});
+  }
   // (cell, parts) of each applied change since the last call.
   std::vector<std::vector<uint32_t>> applied() {
     std::vector<std::vector<uint32_t>> out;
@@ -77,12 +92,16 @@ TEST_F(CastUvScriptsTest, HalfwordScriptsTakeTheirMarkersAsCells) {
   script16(kScriptA, {5, 6, 0x3FFF});
   script16(kScriptB, {5, 5, 5, 0x3FFF});
   start16();
+  expect_step16(1, 6, 1, 5, {{6, 0x0010000F}, {5, 0x00120011}});
   call(kStep16, kWork, kBlock);
   EXPECT_EQ(applied(), (cells{{6, 0x0010000F}, {5, 0x00120011}}));
+  expect_step16(2, 0x3FFF, 2, 5, {{0x3FFF, 0x0010000F}});
   call(kStep16, kWork, kBlock);
   EXPECT_EQ(applied(), (cells{{0x3FFF, 0x0010000F}}));
+  expect_step16(2, 0x3FFF, 3, 0x3FFF, {{0x3FFF, 0x00120011}});
   call(kStep16, kWork, kBlock);
   EXPECT_EQ(applied(), (cells{{0x3FFF, 0x00120011}}));
+  expect_step16(2, 0x3FFF, 3, 0x3FFF, {});
   call(kStep16, kWork, kBlock);
   EXPECT_EQ(applied(), cells{});
   EXPECT_EQ(peek16(kBlock + 4), 2u) << "A holds on its marker";
@@ -92,9 +111,21 @@ TEST_F(CastUvScriptsTest, HalfwordScriptsTakeTheirMarkersAsCells) {
   script16(kScriptA, {7, 8, 0x7FFF});
   script16(kScriptB, {1, 0x3FFF});
   start16();
+  // B takes its marker at index 1 in the first frame (its last applied was
+  // 0) and holds there.
+  const struct {
+    uint32_t index_a, cell_a;
+    cells applied;
+  } frames[] = {{1, 8, {{8, 0x0010000F}, {0x3FFF, 0x00120011}}},
+                {2, 0x7FFF, {{0x7FFF, 0x0010000F}}},
+                {0, 7, {{7, 0x0010000F}}},
+                {1, 8, {{8, 0x0010000F}}},
+                {2, 0x7FFF, {{0x7FFF, 0x0010000F}}}};
   std::vector<uint32_t> shown;
-  for (int frame = 0; frame < 5; ++frame) {
+  for (const auto& f : frames) {
+    expect_step16(f.index_a, f.cell_a, 1, 0x3FFF, f.applied);
     call(kStep16, kWork, kBlock);
+    import_calls.clear();
     shown.push_back(peek16(kBlock));
   }
   EXPECT_EQ(shown, (std::vector<uint32_t>{8, 0x7FFF, 7, 8, 0x7FFF}));
@@ -112,6 +143,16 @@ TEST_F(CastUvScriptsTest, TheHalfwordActorHoldsItsAnimationNotItsScripts) {
     address_calls.clear();
     poke8(kWork + 9, 1);
     poke8(kWork + 13, hold);
+    // The behaviour, the tick unless held, then both channels' first cell.
+    std::vector<port_test::expected_call> calls{{0x801E0610u, {kWork}}};
+    if (!hold) calls.push_back({"func_80032488", {kWork}});
+    for (uint32_t parts : {0x0010000Fu, 0x00120011u}) {
+      calls.push_back({"func_8002D404", {6u, 51u, 55u, 5u}});
+      calls.push_back({"func_8002D320", {kModel, parts, 0x106u}});
+    }
+    expect_calls(calls);
+    expect_effect(kWork, {{1248, 2, 6}, {1250, 2, 6}, {1252, 2, 1},
+                          {1254, 2, 6}, {1256, 2, 6}, {1258, 2, 1}});
     call(kActor16, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0610u);
@@ -146,6 +187,10 @@ TEST_F(CastUvScriptsTest, GlobalScriptsLookOneAhead) {
     if (c.started) {
       poke32(kGlobalA + 8, kScriptA);
       poke32(kGlobalB + 8, kScriptB);
+      expect_calls({});
+      expect_effect(kGlobalCells, 16,
+                    {{0, 2, 0}, {2, 1, 0}, {3, 2, 0}, {5, 1, 0}, {8, 4, kScriptA},
+                     {12, 4, kScriptB}});
       call(kGlobalStart, 2);
       EXPECT_EQ(bytes(kGlobalCells, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
       EXPECT_EQ(words(kGlobalCells + 8, 2), (std::vector<uint32_t>{kScriptA, kScriptB}));
@@ -154,7 +199,14 @@ TEST_F(CastUvScriptsTest, GlobalScriptsLookOneAhead) {
       put_words(c.scripts, {kScriptA, kScriptB});
     }
     std::vector<uint32_t> a, index, b;
-    for (int frame = 0; frame < 4; ++frame) {
+    for (uint32_t frame = 0; frame < 4; ++frame) {
+      // A: 4 at index 1, 3 at index 0 in turn; B holds 3 at index 0.
+      const uint32_t cell = frame % 2 == 0 ? 4 : 3;
+      expect_calls({});
+      expect_effect(kWork, {{360, 1, cell}, {361, 1, 3}});
+      expect_effect(c.channels, 6,
+                    {{0, 1, cell}, {1, 1, cell}, {2, 1, 1 - frame % 2}, {3, 1, 3}, {4, 1, 3},
+                     {5, 1, 0}});
       call(c.step, kWork);
       a.push_back(peek8(kWork + 360));
       index.push_back(peek8(c.channels + 2));
@@ -179,11 +231,32 @@ TEST_F(CastUvScriptsTest, TheByteActorRestartsAChangedAnimationAtItsFrame) {
   poke8(kWork + 8, 1);
   poke8(kWork + 172, 3);
   poke16(kWork + 1250, uint32_t(-7));
+  // The places and angles that the history copies.
+  put_words(kWork + 20, {0x00110012, 0x00130014, 0x00150016, 0x00170018, 0x0019001A,
+                         0x001B001C});
+  put_words(kWork + 84, {0x01230456, 0x07890ABC});
   uint32_t next_anim = 3;
   by_address = [&](const port_test::address_call&) {
     poke8(kWork + 172, next_anim);
     return 0u;
   };
+  // The behaviour keeps animation 3: the cells (cell 1 of both channels,
+  // the hold one ahead keeping index 0), then the tick.
+  expect_calls({{0x801E0710u, {kWork, 0x800C4C48u, kBlock}},
+                {"func_8002D404", {1u, 42u, 51u, 6u}},
+                {"func_8002D320", {kModel, 0x00110010u, 0x101u}},
+                {"func_8002D404", {1u, 42u, 51u, 6u}},
+                {"func_8002D320", {kModel, 0x00130012u, 0x101u}},
+                {"func_80032488", {kWork}}});
+  std::vector<field_value> effect = start_copies(bytes(kWork, 1444));
+  effect.insert(effect.end(), {{173, 1, 3},
+                               {1260, 1, 1},
+                               {1261, 1, 1},
+                               {1262, 1, 0},
+                               {1263, 1, 1},
+                               {1264, 1, 1},
+                               {1265, 1, 0}});
+  expect_effect(kWork, effect);
   call(kActor8, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x801E0710u);
@@ -195,6 +268,11 @@ TEST_F(CastUvScriptsTest, TheByteActorRestartsAChangedAnimationAtItsFrame) {
 
   import_calls.clear();
   next_anim = 9;
+  // The behaviour's new animation 9 starts at frame -7, without a tick; the
+  // cells are unchanged.
+  expect_calls({{0x801E0710u, {kWork, 0x800C4C48u, kBlock}},
+                {"func_800322A8", {kWork, 9u, uint32_t(-7)}}});
+  expect_effect(kWork, {{172, 1, 9}, {173, 1, 3}});
   call(kActor8, kWork);
   EXPECT_TRUE(calls_of("func_80032488").empty());
   const auto starts = calls_of("func_800322A8");
@@ -208,6 +286,21 @@ TEST_F(CastUvScriptsTest, TheByteActorRestartsAChangedAnimationAtItsFrame) {
 // a tick; its second frame ticks once.
 TEST_F(CastUvScriptsTest, TheModelActorSetsUpThenAnimates) {
   load(&q5_st0d::kModule);
+  put_words(kWork + 20, {0x00210022, 0x00230024, 0x00250026, 0x00270028, 0x0029002A,
+                         0x002B002C});
+  put_words(kWork + 84, {0x03210654, 0x09870CBA});
+  poke32(kWork + 120, 0x5A5A5A5A);
+  expect_calls({{"func_8002F9C4", {kWork, 0u}}, {"func_800322A8", {kWork, 0u, 0u}}});
+  std::vector<field_value> first = start_copies(bytes(kWork, 1444));
+  first.insert(first.end(), {{0, 1, 2},
+                             {8, 1, 1},
+                             {120, 4, 0},
+                             {172, 2, 0xFF00},
+                             {344, 2, 512},
+                             {346, 2, 512},
+                             {348, 2, 512},
+                             {350, 2, 0x4210}});
+  expect_effect(kWork, first);
   call(kModelActor, kWork);
   EXPECT_EQ(peek8(kWork), 2u);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -218,6 +311,9 @@ TEST_F(CastUvScriptsTest, TheModelActorSetsUpThenAnimates) {
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
   EXPECT_TRUE(calls_of("func_80032488").empty());
   import_calls.clear();
+  // The history takes the animation's number into its previous value.
+  expect_calls({{"func_80032488", {kWork}}});
+  expect_effect(kWork, {{173, 1, 0}});
   call(kModelActor, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   EXPECT_TRUE(calls_of("func_800322A8").empty());

@@ -22,6 +22,14 @@ constexpr uint32_t kPlayerCells = 0x800B5318;
 constexpr uint32_t kPairA = 0x00110010;
 constexpr uint32_t kPairB = 0x00130012;
 
+// A variant's grid of cells: width, height and columns.
+struct grid {
+  uint32_t w, h, columns;
+};
+constexpr grid k42x64{42, 64, 6}, k42x51{42, 51, 6}, k51x55{51, 55, 5};
+// A step's edit offset where the cell is shown already and nothing is edited.
+constexpr uint32_t kNoEdit = 0xFFFFFFFF;
+
 class CastUvTest : public port_test::StageLibraryTest {
  protected:
   CastUvTest()
@@ -51,10 +59,40 @@ class CastUvTest : public port_test::StageLibraryTest {
     }
     return out;
   }
-  // Steps `n` times and returns the cells channel A shows.
-  std::vector<uint32_t> run_a(uint32_t entry, int n) {
+  // A channel's change of cell: the cell's offset on the grid, then the
+  // edit of the channel's pair of the actor's model.
+  static void add_edit(std::vector<port_test::expected_call>& calls, const grid& g, uint32_t pair,
+                       uint32_t cell, uint32_t offset) {
+    if (offset == kNoEdit) return;
+    calls.push_back({"func_8002D404", {cell, g.w, g.h, g.columns}});
+    calls.push_back({"func_8002D320", {kModel, pair, offset}});
+  }
+  // One step of a byte block as a case states it: channel A's index and
+  // cell and the offset of its edit (kNoEdit: none), the same of channel B.
+  struct byte_step {
+    uint32_t index_a, cell_a, offset_a, index_b, cell_b, offset_b;
+  };
+  void expect_byte_step(const grid& g, const byte_step& s) {
+    std::vector<port_test::expected_call> calls;
+    add_edit(calls, g, kPairA, s.cell_a, s.offset_a);
+    add_edit(calls, g, kPairB, s.cell_b, s.offset_b);
+    expect_calls(calls);
+    expect_effect(kBlock, 18,
+                  {{12, 1, s.cell_a}, {13, 1, s.cell_a}, {14, 1, s.index_a},
+                   {15, 1, s.cell_b}, {16, 1, s.cell_b}, {17, 1, s.index_b}});
+  }
+  // One step of channel A: its index, cell and edit offset (kNoEdit: none).
+  struct step_a {
+    uint32_t index, cell, offset;
+  };
+  // Steps once for each of `steps` and returns the cells channel A shows;
+  // channel B, on a script that keeps it on cell 0 at index 0, edits only
+  // in the first step.
+  std::vector<uint32_t> run_a(uint32_t entry, const grid& g, const std::vector<step_a>& steps) {
     std::vector<uint32_t> shown;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      expect_byte_step(g, {steps[i].index, steps[i].cell, steps[i].offset, 0, 0,
+                           i == 0 ? 0 : kNoEdit});
       call(entry, kActor, kBlock);
       shown.push_back(peek8(kBlock + 13));
       EXPECT_EQ(peek8(kBlock + 12), peek8(kBlock + 13));
@@ -66,22 +104,28 @@ class CastUvTest : public port_test::StageLibraryTest {
 // A started channel shows entry 1 first (entry 0 when entry 1 is a code),
 // holds at 126 and restarts at 127, editing the model only on a change.
 TEST_F(CastUvTest, TheByteChannelHoldsAndRestarts) {
+  // Cells 3, 4, 5 and 7 of 42 x 64 in 6 columns: u 126, 168, 210; u 42, v 64.
+  constexpr uint32_t k3 = 0x007E007E, k4 = 0x00A800A8, k5 = 0x00D200D2, k7 = 0x402A402A;
   struct {
     std::initializer_list<uint8_t> script;
     std::vector<uint32_t> shown;
     size_t edits;
+    std::vector<step_a> steps;
   } cases[] = {
-      {{3, 4, 126}, {4, 4, 4, 4}, 1},
-      {{3, 127}, {3, 3, 3}, 1},
-      {{3, 4, 5, 127}, {4, 5, 3, 4, 5, 3}, 6},
-      {{7, 126}, {7, 7, 7}, 1},
+      {{3, 4, 126}, {4, 4, 4, 4}, 1, {{1, 4, k4}, {1, 4, kNoEdit}, {1, 4, kNoEdit}, {1, 4, kNoEdit}}},
+      {{3, 127}, {3, 3, 3}, 1, {{0, 3, k3}, {0, 3, kNoEdit}, {0, 3, kNoEdit}}},
+      {{3, 4, 5, 127},
+       {4, 5, 3, 4, 5, 3},
+       6,
+       {{1, 4, k4}, {2, 5, k5}, {0, 3, k3}, {1, 4, k4}, {2, 5, k5}, {0, 3, k3}}},
+      {{7, 126}, {7, 7, 7}, 1, {{0, 7, k7}, {0, 7, kNoEdit}, {0, 7, kNoEdit}}},
   };
   load(&q5_st0a::kModule);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown.size());
     import_calls.clear();
     start_block(c.script, {0, 126});
-    EXPECT_EQ(run_a(0x8010FA88, int(c.shown.size())), c.shown);
+    EXPECT_EQ(run_a(0x8010FA88, k42x64, c.steps), c.shown);
     EXPECT_EQ(edits().size(), c.edits + 1) << "channel B's first cell too";
   }
 }
@@ -93,18 +137,20 @@ TEST_F(CastUvTest, TheCellsOffsetFollowsTheVariantsGrid) {
     uint32_t entry;
     uint8_t cell;
     uint32_t offset;
+    grid g;
   } cases[] = {
-      {&q5_st0a::kModule, 0x8010FA88, 13, 0x802A802A},  // 42 x 64, 6 columns
-      {&q5_st0d::kModule, 0x8010288C, 13, 0x662A662A},  // 42 x 51, 6 columns
-      {&q5_st16::kModule, 0x801014F4, 13, 0x6E996E99},  // 51 x 55, 5 columns
-      {&q5_st0d::kModule, 0x801036E0, 7, 0x37663766},   // 51 x 55, 5 columns
-      {&q5_st16::kModule, 0x80101FD4, 13, 0x6E996E99},  // the second cast's copy
+      {&q5_st0a::kModule, 0x8010FA88, 13, 0x802A802A, k42x64},
+      {&q5_st0d::kModule, 0x8010288C, 13, 0x662A662A, k42x51},
+      {&q5_st16::kModule, 0x801014F4, 13, 0x6E996E99, k51x55},
+      {&q5_st0d::kModule, 0x801036E0, 7, 0x37663766, k51x55},
+      {&q5_st16::kModule, 0x80101FD4, 13, 0x6E996E99, k51x55},  // the second cast's copy
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     load(c.module);
     import_calls.clear();
     start_block({0, c.cell, 127}, {0, 127});
+    expect_byte_step(c.g, {1, c.cell, c.offset, 0, 0, 0});
     call(c.entry, kActor, kBlock);
     EXPECT_EQ(edits(), (std::vector<std::vector<uint32_t>>{{kPairA, c.offset}, {kPairB, 0}}));
   }
@@ -113,21 +159,27 @@ TEST_F(CastUvTest, TheCellsOffsetFollowsTheVariantsGrid) {
 // The second 51 x 55 variant holds on 63, where 126 is a cell; the other
 // byte variants hold on 126, where 63 is a cell.
 TEST_F(CastUvTest, TheSecondVariantHoldsOn63) {
+  // Cell 126 of 51 x 55 in 5 columns: u 51, v 1375 (ORed over u's halves);
+  // cell 5: v 55. Cell 5 of 42 x 51 in 6 columns: u 210; cell 63: u 126, v 510.
   struct {
     uint32_t entry;
     std::initializer_list<uint8_t> script;
     std::vector<uint32_t> shown;
+    grid g;
+    uint32_t index, offset;
   } cases[] = {
-      {0x801036E0, {5, 126, 63}, {126, 126}},
-      {0x801036E0, {5, 63, 126}, {5, 5}},
-      {0x8010288C, {5, 126, 63}, {5, 5}},
-      {0x8010288C, {5, 63, 126}, {63, 63}},
+      {0x801036E0, {5, 126, 63}, {126, 126}, k51x55, 1, 0x5F375F33},
+      {0x801036E0, {5, 63, 126}, {5, 5}, k51x55, 0, 0x37003700},
+      {0x8010288C, {5, 126, 63}, {5, 5}, k42x51, 0, 0x00D200D2},
+      {0x8010288C, {5, 63, 126}, {63, 63}, k42x51, 1, 0xFE7FFE7E},
   };
   load(&q5_st0d::kModule);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << std::dec << c.shown[0]);
     start_block(c.script, {0, 127});
-    EXPECT_EQ(run_a(c.entry, 2), c.shown);
+    EXPECT_EQ(run_a(c.entry, c.g,
+                    {{c.index, c.shown[0], c.offset}, {c.index, c.shown[0], kNoEdit}}),
+              c.shown);
   }
 }
 
@@ -135,8 +187,14 @@ TEST_F(CastUvTest, TheSecondVariantHoldsOn63) {
 TEST_F(CastUvTest, TheChannelsStepIndependently) {
   load(&q5_st0a::kModule);
   start_block({1, 126}, {2, 3, 127});
+  // Cells 1, 2 and 3 of 42 x 64: u 42, 84 and 126.
+  const byte_step steps[] = {{0, 1, 0x002A002A, 1, 3, 0x007E007E},
+                             {0, 1, kNoEdit, 0, 2, 0x00540054},
+                             {0, 1, kNoEdit, 1, 3, 0x007E007E},
+                             {0, 1, kNoEdit, 0, 2, 0x00540054}};
   std::vector<uint32_t> b;
-  for (int i = 0; i < 4; ++i) {
+  for (const byte_step& step : steps) {
+    expect_byte_step(k42x64, step);
     call(0x8010FA88, kActor, kBlock);
     b.push_back(peek8(kBlock + 16));
     EXPECT_EQ(peek8(kBlock + 13), 1u);
@@ -171,11 +229,26 @@ TEST_F(CastUvTest, TheHalfwordFormStartsAndStepsBothChannels) {
     put_words(kScriptA, {0x00040003, 0x00003FFF});
     put_words(kScriptB, {0x7FFF0006});
     fill(block, 20, 0x5A);
+    expect_calls({});
+    expect_effect(block, 20,
+                  {{0, 2, 0}, {2, 2, 0xFFFF}, {4, 2, 0}, {6, 2, 0}, {8, 2, 0xFFFF}, {10, 2, 0},
+                   {12, 4, kScriptA}, {16, 4, kScriptB}});
     call(cp.start, 0xDEAD, block, 2);
     EXPECT_EQ(words(block, 5), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF,
                                                       kScriptA, kScriptB}));
     import_calls.clear();
     for (int i = 0; i < 3; ++i) {
+      // Channel A holds on entry 1 (cell 4), channel B restarts on entry 0
+      // (cell 6): only the first step edits.
+      if (i == 0) {
+        expect_calls({{"func_8002D404", {4u, 42u, 64u, 6u}},
+                      {"func_8002D320", {kModel, kPairA, 0x00A800A8u}},
+                      {"func_8002D404", {6u, 42u, 64u, 6u}},
+                      {"func_8002D320", {kModel, kPairB, 0x40004000u}}});
+      } else {
+        expect_calls({});
+      }
+      expect_effect(block, 20, {{0, 2, 4}, {2, 2, 4}, {4, 2, 1}, {6, 2, 6}, {8, 2, 6}, {10, 2, 0}});
       call(cp.step, kActor, block);
       EXPECT_EQ(peek16(block + 2), 4u);
       EXPECT_EQ(peek16(block + 8), 6u);

@@ -89,12 +89,35 @@ const clut_copy& kSt03 = kCopies[0];
 // entry; control 0x80 jumps back to entry 0.
 TEST_F(ClutAnimTest, ACopySlotIsWrittenOncePerEntry) {
   seed(kSt03, {{0, 1, 2, 0x00}, {16, 1, 2, 0x80}}, 32, 48, 0);
+  // The set-up takes entry 0 and steps at once to entry 1.
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1},
+                        {12, 1, 2},
+                        {13, 1, 0},
+                        {20, 4, source(0, 1)},
+                        {24, 4, source(16, 1)},
+                        {28, 4, kScript},
+                        {32, 4, kScript + 4}});
   call(kSt03.work, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 32), kScript + 4);
+  // Each frame counts t; the third and the sixth step (the jump back to
+  // entry 0, then on to entry 1) and copy the slot from the entry before.
+  const std::vector<GameTest::field_value> counting[] = {{{13, 1, 1}}, {{13, 1, 2}}};
+  const std::vector<GameTest::field_value> steps[] = {
+      {{13, 1, 0}, {20, 4, source(16, 1)}, {24, 4, source(0, 1)}, {32, 4, kScript}},
+      {{13, 1, 0}, {20, 4, source(0, 1)}, {24, 4, source(16, 1)}, {32, 4, kScript + 4}}};
   std::vector<std::vector<uint32_t>> per_frame;
   for (int frame = 1; frame <= 6; ++frame) {
     import_calls.clear();
+    if (frame % 3 == 0) {
+      const bool back = frame == 3;
+      expect_calls({{"func_800176DC", {back ? source(16, 1) : source(0, 1), kClut + 64, 3}}});
+      expect_effect(kWork, steps[back ? 0 : 1]);
+    } else {
+      expect_calls({});
+      expect_effect(kWork, counting[frame % 3 - 1]);
+    }
     call(kSt03.run, kWork);
     per_frame.push_back(copies().empty() ? std::vector<uint32_t>{} : copies()[0]);
     if (frame == 3) {
@@ -113,13 +136,44 @@ TEST_F(ClutAnimTest, DurationsAreSignedBytes) {
   seed(kSt03, {{0, 1, 0, 0x00}, {0, 2, 200, 0x00}, {0, 3, 200, 0x00}, {0, 4, 127, 0x00},
                {0, 5, 1, 0xFF}},
        0, 16, 0);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1},
+                        {12, 1, 200},
+                        {13, 1, 0},
+                        {20, 4, source(0, 1)},
+                        {24, 4, source(0, 2)},
+                        {28, 4, kScript},
+                        {32, 4, kScript + 4}});
   call(kSt03.work, kWork);
   EXPECT_EQ(peek32(kWork + 32), kScript + 4);
+  // 200 reads as -56: t = 1 is past it, the entry ends and the next one's
+  // first frame copies the slot.
+  expect_calls({{"func_800176DC", {source(0, 2), kClut, 1}}});
+  expect_effect(kWork, {{12, 1, 200},
+                        {13, 1, 0},
+                        {20, 4, source(0, 2)},
+                        {24, 4, source(0, 3)},
+                        {32, 4, kScript + 8}});
   call(kSt03.run, kWork);
   EXPECT_EQ(peek32(kWork + 32), kScript + 8);
+  expect_calls({{"func_800176DC", {source(0, 3), kClut, 1}}});
+  expect_effect(kWork, {{12, 1, 127},
+                        {13, 1, 0},
+                        {20, 4, source(0, 3)},
+                        {24, 4, source(0, 4)},
+                        {32, 4, kScript + 12}});
   call(kSt03.run, kWork);
   EXPECT_EQ(peek32(kWork + 32), kScript + 12);
-  for (int frame = 0; frame < 300; ++frame) call(kSt03.run, kWork);
+  // 127 is never passed: t only counts on, and when it wraps round to 0
+  // (frame 256) the slot is copied again from the same source.
+  for (uint32_t frame = 1; frame <= 300; ++frame) {
+    if ((frame & 255) == 0)
+      expect_calls({{"func_800176DC", {source(0, 3), kClut, 1}}});
+    else
+      expect_calls({});
+    expect_effect(kWork, {{13, 1, frame & 255}});
+    call(kSt03.run, kWork);
+  }
   EXPECT_EQ(peek32(kWork + 32), kScript + 12);
 }
 
@@ -176,6 +230,16 @@ TEST_F(ClutAnimTest, AScriptOverAtOnceFreesTheWorkInTheSetUp) {
   seed(kSt03, {{0, 1, 0, 0xFF}}, 0, 16, 0);
   poke8(kWork, 1);
   auto g = guard({{kWork, 36}});
+  // The release clears the work's flags byte.
+  expect_calls({{"Close_EVE_WORK", {kWork}}});
+  expect_effect(kWork, {{0, 1, 0},
+                        {8, 1, 1},
+                        {12, 1, 0},
+                        {13, 1, 0},
+                        {20, 4, source(0, 1)},
+                        {24, 4, source(0, 1)},
+                        {28, 4, kScript},
+                        {32, 4, kScript}});
   call(kSt03.work, kWork);
   ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
   EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kWork);
@@ -184,6 +248,14 @@ TEST_F(ClutAnimTest, AScriptOverAtOnceFreesTheWorkInTheSetUp) {
   EXPECT_TRUE(g.intact());
   // A last entry with time left repeats instead.
   seed(kSt03, {{0, 1, 1, 0xFF}}, 0, 16, 0);
+  expect_calls({});
+  expect_effect(kWork, {{8, 1, 1},
+                        {12, 1, 1},
+                        {13, 1, 0},
+                        {20, 4, source(0, 1)},
+                        {24, 4, source(0, 1)},
+                        {28, 4, kScript},
+                        {32, 4, kScript}});
   call(kSt03.work, kWork);
   EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
   EXPECT_EQ(peek32(kWork + 32), kScript);
@@ -198,25 +270,44 @@ TEST_F(ClutAnimTest, EveryCopyBlendsItsOwnSlot) {
     seed(c, {{0, 2, 2, 0x00}, {0, 3, 2, 0xFF}}, first, 16, 1);
     fill(source(0, 2), 32, 0x00);
     fill(source(0, 3), 32, 0xFF);
+    expect_calls({});
+    expect_effect(kWork, {{8, 1, 1},
+                          {12, 1, 2},
+                          {13, 1, 0},
+                          {20, 4, source(0, 2)},
+                          {24, 4, source(0, 3)},
+                          {28, 4, kScript},
+                          {32, 4, kScript + 4}});
     call(c.work, kWork);
     auto g = guard({{kClut + 2 * first, 32}});
+    expect_calls({});
+    expect_effect(kWork, {{13, 1, 1}});
     call(c.run, kWork);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek16(kClut + 2 * first + 2 * i), 0xBDEFu) << i;
     EXPECT_TRUE(g.intact());
     // The apply entry alone: at t = m the slot holds the current colours.
     poke8(kWork + 13, peek8(kWork + 12));
+    expect_calls({});
+    expect_effect(kWork, {});
     EXPECT_EQ(call(c.apply, kWork), 0u);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek16(kClut + 2 * first + 2 * i), 0xFFFFu) << i;
     poke8(kWork + 13, 0);
+    expect_calls({});
+    expect_effect(kWork, {});
     call(c.apply, kWork);
     EXPECT_EQ(peek16(kClut + 2 * first + 2 * 15), 0x8000u) << "t = 0: the previous colours";
     EXPECT_TRUE(g.intact());
     // The step entry alone: the last entry with time left repeats (0).
     poke8(kWork + 13, 5);
+    // The last source was the current one already; the last entry starts again.
+    expect_calls({});
+    expect_effect(kWork, {{13, 1, 0}, {12, 1, 2}, {20, 4, source(0, 3)}, {24, 4, source(0, 3)}});
     EXPECT_EQ(call(c.step, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 13), 0u);
     poke8(kWork + 12, 7);
     poke8(kWork + 13, 7);
+    expect_calls({});
+    expect_effect(kWork, {{12, 1, 7}, {13, 1, 7}, {20, 4, source(0, 3)}});
     EXPECT_EQ(call(c.step, kWork), 0xFFFFFFFFu);
     first += 16;
   }
