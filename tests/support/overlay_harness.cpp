@@ -68,50 +68,7 @@ OverlayTest::OverlayTest(std::vector<const port::module_def*> overlays,
   rebind();
   fill_pools_with_pattern();
   geometry.install(this, m());
-  strict_ = program_strictness();
-  set_strict_calls(strict_.calls);
-}
-
-namespace {
-
-// The test programs whose cases are not yet stated to the strict defaults
-// (see overlay_harness.h), each with the checks still off for it: a program
-// leaves the list once its cases pass them all, and no program joins it.
-// PORT_OVERLAY_STRICT=all in the environment runs every program strictly,
-// =memory, =calls or =effects turns that one check on: to count what a
-// program's conversion has left.
-struct not_yet_strict {
-  const char* program;
-  bool memory_off, calls_off, effects_off;
-  const char* reason;
-};
-constexpr const char* kNotYetStated = "cases not yet stated";
-// program, then whether the guard of all memory, strict calls and whole
-// effects are still off for it.
-constexpr not_yet_strict kNotYetStrict[] = {
-    {"test_q5_st05", false, true, true, kNotYetStated},
-    {"test_q5_st1a", false, true, true, kNotYetStated},
-    {"test_stage_common", false, true, true, kNotYetStated},
-};
-
-}  // namespace
-
-OverlayTest::strictness OverlayTest::program_strictness() {
-  strictness on;
-  const char* env = std::getenv("PORT_OVERLAY_STRICT");
-  const std::string forced = env ? env : "";
-  if (forced == "all") return on;
-  for (const not_yet_strict& p : kNotYetStrict) {
-    if (std::string(p.program) != program_invocation_short_name) continue;
-    on.memory = !p.memory_off;
-    on.calls = !p.calls_off;
-    on.effects = !p.effects_off;
-  }
-  // One check forced on: PORT_OVERLAY_STRICT=memory, calls or effects.
-  on.memory = on.memory || forced == "memory";
-  on.calls = on.calls || forced == "calls";
-  on.effects = on.effects || forced == "effects";
-  return on;
+  set_strict_calls(true);
 }
 
 namespace {
@@ -346,7 +303,7 @@ void OverlayTest::check_stated() {
     if (u.bytes > 1) out << "..0x" << u.address + u.bytes - 1;
   }
   unstated_.clear();
-  if (!strict_.effects || !effects_reason_.empty()) return;
+  if (!effects_reason_.empty()) return;
   ADD_FAILURE() << "the call at 0x" << std::hex << unstated_call_
                 << " changed bytes of its works that the case does not state (expect_effect"
                 << " before the call, or writes_only/pattern_except of the work after it; or"
@@ -383,23 +340,19 @@ void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& wor
     e.taken = true;
   }
   works_before_.clear();
-  if (strict_.effects) {
-    std::set<std::pair<uint32_t, uint32_t>> works;
-    for (uint32_t w : words) {
-      size_t i;
-      uint32_t slot;
-      area d;
-      if (slot_of(w, &i, &slot)) works.emplace(kPools[i].base + slot * kPools[i].size, kPools[i].size);
-      else if (in_declared_work(w, &d)) works.emplace(d.address, d.bytes);
-    }
-    for (const auto& [work, size] : works) works_before_.emplace_back(work, bytes(work, size));
+  std::set<std::pair<uint32_t, uint32_t>> works;
+  for (uint32_t w : words) {
+    size_t i;
+    uint32_t slot;
+    area d;
+    if (slot_of(w, &i, &slot)) works.emplace(kPools[i].base + slot * kPools[i].size, kPools[i].size);
+    else if (in_declared_work(w, &d)) works.emplace(d.address, d.bytes);
   }
-  if (strict_.memory) {
-    copy_guarded(m(), &memory_before_);
-    callee_sp_ = m()->globals[0];
-    callee_wrote_.clear();
-    guarding_ = true;
-  }
+  for (const auto& [work, size] : works) works_before_.emplace_back(work, bytes(work, size));
+  copy_guarded(m(), &memory_before_);
+  callee_sp_ = m()->globals[0];
+  callee_wrote_.clear();
+  guarding_ = true;
   listed_before_.clear();
   for (const area& t : also_lists_)
     for (uint32_t k = 0; k < t.bytes; ++k) listed_before_.push_back(peek32(t.address + 4 * k));
@@ -502,23 +455,21 @@ void OverlayTest::after_call(uint32_t address) {
                   << " wrote outside its outputs (its argument works, the works it took or was"
                   << " handed, the byte +0 of those it released, and what the case declared with"
                   << " also_writes):" << out.str() << (shown > 8 ? "\n  ..." : "") << calls_made_text();
-  if (strict_.effects) {
-    // The bytes the call changed in the works that hold its words.
-    unstated_.clear();
-    unstated_call_ = address;
-    for (const auto& [work, before] : works_before_) {
-      const uint32_t size = uint32_t(before.size());
-      const std::vector<uint8_t> now = bytes(work, size);
-      for (uint32_t b = 0; b < size; ++b) {
-        if (before[b] == now[b]) continue;
-        uint32_t end = b + 1;
-        while (end < size && before[end] != now[end]) ++end;
-        unstated_.push_back({work + b, end - b});
-        b = end;
-      }
+  // The bytes the call changed in the works that hold its words.
+  unstated_.clear();
+  unstated_call_ = address;
+  for (const auto& [work, before] : works_before_) {
+    const uint32_t size = uint32_t(before.size());
+    const std::vector<uint8_t> now = bytes(work, size);
+    for (uint32_t b = 0; b < size; ++b) {
+      if (before[b] == now[b]) continue;
+      uint32_t end = b + 1;
+      while (end < size && before[end] != now[end]) ++end;
+      unstated_.push_back({work + b, end - b});
+      b = end;
     }
   }
-  if (strict_.memory) check_memory(address, parts);
+  check_memory(address, parts);
   check_effects(address);
 }
 

@@ -52,9 +52,7 @@
 // routine makes itself, on_both_patterns runs a case over the pattern and
 // its complement.
 //
-// The strict defaults. Where the test program is strict (every program but
-// those the kit's list of programs not yet converted names, in
-// overlay_harness.cpp, each with the checks still off for it and why):
+// The strict defaults, which hold in every overlay test program:
 //   - the guard of all memory: beyond the pools, every byte of console RAM
 //     (0x80000000..0x801FFFFF) and of the scratchpad (0x1F800000, 1 KB)
 //     that a call changed must be one of its outputs. The outputs there are
@@ -167,13 +165,6 @@ class OverlayTest : public GameTest {
   // case's to state (a set-up call, another case states them): why.
   void effects_not_stated(const std::string& reason);
 
-  // Which strict defaults hold for this test program (see above).
-  struct strictness {
-    bool memory = true, calls = true, effects = true;
-  };
-  static strictness program_strictness();
-  bool strict_memory() const { return strict_.memory; }
-
   // A frame that does nothing: on both patterns the `count` bytes at `record`
   // are pattern-filled, `seed` sets what the frame finds, and `run` (the
   // call) must make exactly `calls` and leave every byte of the record as it
@@ -228,7 +219,6 @@ class OverlayTest : public GameTest {
   void check_effects(uint32_t address);
   void check_stated();
   bool in_declared_work(uint32_t word, area* work) const;
-  strictness strict_;
   std::string effects_reason_;
   bool guarding_ = false;
   uint32_t callee_sp_ = 0;
