@@ -555,7 +555,8 @@ TEST_P(GridRouteTest, TheArcPointFollowsTheDirectionAndTheTurnBit) {
     poke16(kMember + 228, 1536);
     poke32(kMember + 32, 55 << 16);
     step(copy.advance, arc_point(100),
-         {{20, 2, uint32_t(c.x >> 16) & 0xFFFF}, {22, 2, 55}, {24, 2, uint32_t(c.z >> 16) & 0xFFFF},
+         {{20, 2, uint32_t(c.x >> 16) & 0xFFFF}, {22, 2, 55},
+          {24, 2, uint32_t(c.z >> 16) & 0xFFFF},
           {28, 4, uint32_t(c.x)}, {36, 4, uint32_t(c.z)}, {86, 2, c.facing}});
     EXPECT_EQ(peek32(kMember + 28), uint32_t(c.x));
     EXPECT_EQ(peek32(kMember + 36), uint32_t(c.z));
@@ -656,7 +657,8 @@ TEST_F(GridMoverInitTest, TheMemberStartsOnItsRecordsCellFromItsStagesTables) {
       EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 44), peek_s16(kMember + 46),
                                       peek_s16(kMember + 48)}),
                 (std::vector<int32_t>{4096, 0, -2048}));
-      EXPECT_EQ(words(kMember + 52, 3), (std::vector<uint32_t>{4096u << 16, 0, uint32_t(-2048) << 16}));
+      EXPECT_EQ(words(kMember + 52, 3),
+                (std::vector<uint32_t>{4096u << 16, 0, uint32_t(-2048) << 16}));
       EXPECT_EQ(bytes(kMember + 172, 8), bytes(kMember + 20, 8));
       EXPECT_EQ(std::vector<uint32_t>({peek8(kMember + 216), peek8(kMember + 217),
                                        peek8(kMember + 219)}),

@@ -278,7 +278,8 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
         // Flung upright: the knock-back's move, then the flight's own from
         // sub-state 8's routine; animation 5 started; still airborne, so
         // no ground height.
-        calls.insert(calls.end(), {sound(407), {"func_80031F84", {work + 20, work + 880, 0x123u, 0u}},
+        calls.insert(calls.end(), {sound(407),
+                                   {"func_80031F84", {work + 20, work + 880, 0x123u, 0u}},
                                    move(128, -640, 0)});
         fields.insert(fields.end(), {{9, 1, 8}, {10, 1, 0}, {68, 2, 128}, {70, 2, 0xFE00},
                                      {78, 2, 64}, {86, 2, 0}, {116, 1, 1}, {172, 1, 5}});
@@ -289,13 +290,14 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
       else calls.push_back({"func_80032488", {work}});
       calls.push_back({"func_8004B414", {work}});
       if (!flung) calls.push_back({"func_80048E6C", {work}});
-      calls.push_back({"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x24u, work + 872, 0x05080009u,
-                                         0x800000u, 0u}});
+      calls.push_back({"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x24u, work + 872,
+                                         0x05080009u, 0x800000u, 0u}});
       calls.push_back({"func_8002C8CC", {work, 120u, 512u, 0u}});
       // Unseen; the body volume 80 above the base, the hit word cleared;
       // standing only when not flung.
-      fields.insert(fields.end(), {{856, 4, 0}, {864, 2, 0x150}, {866, 2, 0xFFB0}, {868, 4, 0x12340F20},
-                                   {872, 4, 0}, {902, 2, c.taken + (c.hit & 0xFFFF)}});
+      fields.insert(fields.end(), {{856, 4, 0}, {864, 2, 0x150}, {866, 2, 0xFFB0},
+                                   {868, 4, 0x12340F20}, {872, 4, 0},
+                                   {902, 2, c.taken + (c.hit & 0xFFFF)}});
       fields.push_back({860, 4, flung ? 0u : 2u});
     }
     frame(calls, fields);
