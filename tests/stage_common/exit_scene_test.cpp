@@ -61,10 +61,14 @@ class ExitSceneTest : public port_test::StageLibraryTest {
     answer_import("func_8001D878", [this](const port_test::import_call&) { return read_done; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return free_work; });
-    fill(kEvent, 168, 0);
-    fill(kPlayer, 1100, 0);
+    // The event state, the player and the three casts over the pattern.
+    fill_pattern(kEvent, 168);
+    fill_pattern(kPlayer, 1100);
     fill(kRequest, 28, 0xAA);
-    fill(kCast0, 768, 0);
+    fill_pattern(kCast0, 768);
+    // The player's scene routine: standing, not yet called.
+    poke8(kPlayer + 12, 0);
+    poke8(kPlayer + 13, 0);
     poke32(kEvent + 36, kCast0);
     poke32(kEvent + 40, kCast1);
     poke32(kEvent + 44, kCast2);
@@ -361,12 +365,16 @@ TEST_F(ExitSceneTest, CastsStart) {
   put_words(kPlayer + 1064, {0x10000, 0x20000, 0x30000});
   poke8(kPlayer + 12, 3);
   poke8(kCast1 + 9, 4);
+  poke8(kCast2 + 9, 0);
+  // Cast 1 running, cast 2 not: bit 1 is set beside what the byte holds.
+  poke8(kCast1, 0x01);
+  poke8(kCast2, 0x00);
   at_frame(0);
   // Casts 1 and 2 shown; cast 0 left alone.
-  expect_effect(kCast1, {{0, 1, 0x02}});
+  expect_effect(kCast1, {{0, 1, 0x03}});
   expect_effect(kCast2, {{0, 1, 0x02}});
   cut(kCastsStart, {}, {});
-  EXPECT_EQ(peek8(kCast1), 0x02u);
+  EXPECT_EQ(peek8(kCast1), 0x03u);
   EXPECT_EQ(peek8(kCast2), 0x02u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(peek8(kPlayer + 12), 0u);
@@ -388,6 +396,7 @@ TEST_F(ExitSceneTest, CastsStart) {
 TEST_F(ExitSceneTest, AnEmptyCastSlotIsSkipped) {
   poke32(kEvent + 36, 0);
   poke32(kEvent + 40, 0);
+  poke8(kCast2 + 9, 0);
   const std::vector<uint32_t> low = words(0, 4);
   for (int32_t f : {0, 15, 114, 172}) {
     at_frame(f);

@@ -58,14 +58,7 @@ class GridRouteTest : public testing::WithParamInterface<route_copy>,
       return v;
     });
     fill(kNodes, 0x400, 0);
-    fill(kMember, 268, 0);
-    poke8(kMember + 12, 2);
-    poke8(kMember + 13, 1);
-    poke8(kMember + 9, 1);
-    poke32(kMember + 204, kNodes);
-    poke32(kMember + 208, kStarts);
-    poke32(kMember + 212, kSequence);
-    poke8(kMember + 218, 3);
+    seed_member();
     // Node 3's candidates 10, 11, 12 and fallback 13; the start record's
     // 20, 21 and fallback 22.
     for (uint32_t i = 0; i < 4; ++i) poke8(kNodes + 8 * 3 + 4 + i, 10 + i);
@@ -73,6 +66,17 @@ class GridRouteTest : public testing::WithParamInterface<route_copy>,
     poke8(kStarts + 8 + 5, 20);
     poke8(kStarts + 8 + 6, 21);
     poke8(kStarts + 8 + 7, 22);
+  }
+  // The member in the first slot of its pool, over the pool's pattern: its
+  // group 2, member 1, behaviour 1, its three tables and its node 3.
+  void seed_member() {
+    poke8(kMember + 12, 2);
+    poke8(kMember + 13, 1);
+    poke8(kMember + 9, 1);
+    poke32(kMember + 204, kNodes);
+    poke32(kMember + 208, kStarts);
+    poke32(kMember + 212, kSequence);
+    poke8(kMember + 218, 3);
   }
   void weight(uint32_t node, uint32_t k) { poke8(kNodes + 8 * node + 2, k); }
   // A call of one of the member's routines: the calls it makes and its
@@ -178,6 +182,8 @@ TEST_P(GridRouteTest, TheSpeedRampsTowardTheTarget) {
     poke16(kMember + 220, uint32_t(c.t));
     poke16(kMember + 76, uint32_t(c.r));
     poke8(kMember + 219, c.flags);
+    poke16(kMember + 20, 0);
+    poke16(kMember + 24, 0);
     // Node 3 at cell (0, 0), 65536 from the member at the origin: the free
     // distance 65536 + 511 kept to 16 bits.
     step(kCellCheck, {},
@@ -348,11 +354,12 @@ TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   poke8(kMember + 219, 0x01);
   poke16(kMember + 222, 500);
   poke16(kMember + 224, 700);
+  poke32(kMember + 32, 55 << 16);
   import_calls.clear();
   // Direction 1 from the pivot (1024, 2048): x = X - sin, z = Z - cos, at
-  // 774 and 1673 whole.
+  // 774 and 1673 whole; the height as the 16.16 place holds it.
   step(kTurn, arc_point(530),
-       {{20, 2, 774}, {22, 2, 0}, {24, 2, 1673}, {28, 4, uint32_t((1024 << 16) - 2000 * 8192)},
+       {{20, 2, 774}, {22, 2, 55}, {24, 2, 1673}, {28, 4, uint32_t((1024 << 16) - 2000 * 8192)},
         {36, 4, uint32_t((2048 << 16) - 3000 * 8192)}, {86, 2, 1024 + 530}, {222, 2, 530},
         {224, 2, 0x7FFF}});
   EXPECT_EQ(peek_s16(kMember + 222), 530);
@@ -546,8 +553,10 @@ TEST_P(GridRouteTest, TheArcPointFollowsTheDirectionAndTheTurnBit) {
     poke16(kMember + 222, 100);
     poke16(kMember + 226, 2560);
     poke16(kMember + 228, 1536);
+    poke32(kMember + 32, 55 << 16);
     step(copy.advance, arc_point(100),
-         {{20, 2, uint32_t(c.x >> 16) & 0xFFFF}, {22, 2, 0}, {24, 2, uint32_t(c.z >> 16) & 0xFFFF},
+         {{20, 2, uint32_t(c.x >> 16) & 0xFFFF}, {22, 2, 55},
+          {24, 2, uint32_t(c.z >> 16) & 0xFFFF},
           {28, 4, uint32_t(c.x)}, {36, 4, uint32_t(c.z)}, {86, 2, c.facing}});
     EXPECT_EQ(peek32(kMember + 28), uint32_t(c.x));
     EXPECT_EQ(peek32(kMember + 36), uint32_t(c.z));
@@ -569,6 +578,10 @@ class GridMoverInitTest : public port_test::StageLibraryTest {
     answer_import("func_8004920C", [](const port_test::import_call&) { return uint32_t(-150); });
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
   }
+  // The halfword of the current pattern at `offset`.
+  uint32_t pattern_half(uint32_t offset) const {
+    return uint32_t(pattern_at(offset)) | uint32_t(pattern_at(offset + 1)) << 8;
+  }
 };
 
 TEST_F(GridMoverInitTest, TheMemberStartsOnItsRecordsCellFromItsStagesTables) {
@@ -581,88 +594,93 @@ TEST_F(GridMoverInitTest, TheMemberStartsOnItsRecordsCellFromItsStagesTables) {
       {"06", &q5_st06::kModule, 0x8011C1E8, 0x8012B5F0, 0x8012B61C, 0x8012B648},
       {"08", &q5_st08::kModule, 0x8010974C, 0x80113F40, 0x80113F6C, 0x80113F98},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stage);
-    load(c.module);
-    import_calls.clear();
-    // Group 2's tables; its start record of member 1: cell (0x48, 0x3C),
-    // cruise 20, direction 2, model 7.
-    put_words(c.nodes + 8, {kNodes});
-    put_words(c.starts + 8, {kStarts});
-    put_words(c.sequences + 8, {kSequence});
-    fill(kStarts, 16, 0xEE);
-    put_words(kStarts + 8, {0x20143C48, 0x15141307});
-    fill(kMember, 268, 0xA5);
-    poke8(kMember, 0x05);
-    poke8(kMember + 8, 0);
-    poke8(kMember + 12, 2);
-    poke8(kMember + 13, 1);
-    // x and z from the record's cell, y from the ground; facing and
-    // directions 2; the previous place taken before the ground height was
-    // known (the untouched +26, +40 and +90 copied as they are); speed, ramp
-    // and the fields around them cleared; the cruise speed 20 x 16; the
-    // model turned a half turn about y and scaled by one eighth.
-    expect_calls({{"func_8004920C", {kMember + 20}},
-                  {"func_8004920C", {port_test::any_word}},
-                  {"func_8004920C", {port_test::any_word}},
-                  {"RotMatrix", {kMember + 84, kMember + 140}},
-                  {"ScaleMatrix", {kMember + 140, port_test::any_word}},
-                  {"func_8002F9C4", {kMember, kMember + 3}}});
-    std::vector<field_value> effect = {
-        {0, 1, 0x07}, {3, 1, 7}, {8, 1, 1}, {9, 1, 0},
-        {20, 2, 4096}, {22, 2, 0xFF6A}, {24, 2, 0xF800},
-        {28, 4, 4096u << 16}, {32, 4, 0xFF6A0000}, {36, 4, 0xF8000000},
-        {44, 2, 4096}, {46, 2, 0}, {48, 2, 0xF800}, {50, 2, 0xA5A5},
-        {52, 4, 4096u << 16}, {56, 4, 0}, {60, 4, 0xF8000000}, {64, 4, 0xA5A5A5A5},
-        {84, 2, 0}, {86, 2, 2048}, {88, 2, 0},
-        {92, 2, 0}, {94, 2, 2048}, {96, 2, 0}, {98, 2, 0xA5A5},
-        {120, 4, 0},
-        {140, 2, 0xFE00}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 512},
-        {150, 2, 0}, {152, 2, 0}, {154, 2, 0}, {156, 2, 0xFE00},
-        {172, 2, 4096}, {174, 2, 0xFF6A}, {176, 2, 0xF800}, {178, 2, 0xA5A5},
-        {180, 4, 0x808080}, {204, 4, kNodes}, {208, 4, kStarts}, {212, 4, kSequence},
-        {216, 1, 2}, {217, 1, 2}, {219, 1, 0}, {220, 2, 320}, {230, 2, 0}, {232, 2, 0}};
-    for (uint32_t i = 68; i < 84; i += 4) effect.push_back({i, 4, 0});
-    expect_effect(kMember, effect);
-    call(c.init, kMember);
-    EXPECT_EQ(words(kMember + 204, 3), (std::vector<uint32_t>{kNodes, kStarts, kSequence}));
-    EXPECT_EQ(peek8(kMember), 0x07u);
-    EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 20), peek_s16(kMember + 22),
-                                    peek_s16(kMember + 24)}),
-              (std::vector<int32_t>{4096, -150, -2048}));
-    EXPECT_EQ(words(kMember + 28, 3),
-              (std::vector<uint32_t>{4096u << 16, uint32_t(-150) << 16, uint32_t(-2048) << 16}));
-    EXPECT_EQ(std::vector<uint32_t>({peek16(kMember + 84), peek16(kMember + 86),
-                                     peek16(kMember + 88)}),
-              (std::vector<uint32_t>{0, 2048, 0}));
-    EXPECT_EQ(bytes(kMember + 68, 16), std::vector<uint8_t>(16, 0));
-    EXPECT_EQ(bytes(kMember + 92, 8), bytes(kMember + 84, 8));
-    // The previous place: taken before the ground height was known.
-    EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 44), peek_s16(kMember + 46),
-                                    peek_s16(kMember + 48)}),
-              (std::vector<int32_t>{4096, 0, -2048}));
-    EXPECT_EQ(words(kMember + 52, 3), (std::vector<uint32_t>{4096u << 16, 0, uint32_t(-2048) << 16}));
-    EXPECT_EQ(bytes(kMember + 172, 8), bytes(kMember + 20, 8));
-    EXPECT_EQ(std::vector<uint32_t>({peek8(kMember + 216), peek8(kMember + 217),
-                                     peek8(kMember + 219)}),
-              (std::vector<uint32_t>{2, 2, 0}));
-    EXPECT_EQ(peek32(kMember + 120), 0u);
-    EXPECT_EQ(peek16(kMember + 220), 320u);
-    EXPECT_EQ(peek8(kMember + 3), 7u);
-    EXPECT_EQ(peek32(kMember + 180), 0x808080u);
-    EXPECT_EQ(peek16(kMember + 230), 0u);
-    EXPECT_EQ(peek16(kMember + 232), 0u);
-    EXPECT_EQ(peek8(kMember + 9), 0u);
-    EXPECT_EQ(peek8(kMember + 8), 1u);
-    ASSERT_EQ(calls_of("RotMatrix").size(), 1u);
-    EXPECT_EQ(calls_of("RotMatrix")[0].args[0], kMember + 84);
-    EXPECT_EQ(calls_of("RotMatrix")[0].args[1], kMember + 140);
-    ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
-    EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kMember + 140);
-    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
-    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kMember);
-    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kMember + 3);
-  }
+  // Over the pattern and its complement: the copies of the untouched +26,
+  // +40 and +90 keep whatever those held, and each cleared bit shows.
+  on_both_patterns([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.stage);
+      load(c.module);
+      import_calls.clear();
+      // Group 2's tables; its start record of member 1: cell (0x48, 0x3C),
+      // cruise 20, direction 2, model 7.
+      put_words(c.nodes + 8, {kNodes});
+      put_words(c.starts + 8, {kStarts});
+      put_words(c.sequences + 8, {kSequence});
+      fill(kStarts, 16, 0xEE);
+      put_words(kStarts + 8, {0x20143C48, 0x15141307});
+      fill_pattern(kMember, 268);
+      poke8(kMember, 0x05);
+      poke8(kMember + 8, 0);
+      poke8(kMember + 12, 2);
+      poke8(kMember + 13, 1);
+      // x and z from the record's cell, y from the ground; facing and
+      // directions 2; the previous place taken before the ground height was
+      // known (the untouched +26, +40 and +90 copied as they are); speed, ramp
+      // and the fields around them cleared; the cruise speed 20 x 16; the
+      // model turned a half turn about y and scaled by one eighth.
+      expect_calls({{"func_8004920C", {kMember + 20}},
+                    {"func_8004920C", {port_test::any_word}},
+                    {"func_8004920C", {port_test::any_word}},
+                    {"RotMatrix", {kMember + 84, kMember + 140}},
+                    {"ScaleMatrix", {kMember + 140, port_test::any_word}},
+                    {"func_8002F9C4", {kMember, kMember + 3}}});
+      std::vector<field_value> effect = {
+          {0, 1, 0x07}, {3, 1, 7}, {8, 1, 1}, {9, 1, 0},
+          {20, 2, 4096}, {22, 2, 0xFF6A}, {24, 2, 0xF800},
+          {28, 4, 4096u << 16}, {32, 4, 0xFF6A0000}, {36, 4, 0xF8000000},
+          {44, 2, 4096}, {46, 2, 0}, {48, 2, 0xF800}, {50, 2, pattern_half(26)},
+          {52, 4, 4096u << 16}, {56, 4, 0}, {60, 4, 0xF8000000}, {64, 4, pattern_word_at(40)},
+          {84, 2, 0}, {86, 2, 2048}, {88, 2, 0},
+          {92, 2, 0}, {94, 2, 2048}, {96, 2, 0}, {98, 2, pattern_half(90)},
+          {120, 4, 0},
+          {140, 2, 0xFE00}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 512},
+          {150, 2, 0}, {152, 2, 0}, {154, 2, 0}, {156, 2, 0xFE00},
+          {172, 2, 4096}, {174, 2, 0xFF6A}, {176, 2, 0xF800}, {178, 2, pattern_half(26)},
+          {180, 4, 0x808080}, {204, 4, kNodes}, {208, 4, kStarts}, {212, 4, kSequence},
+          {216, 1, 2}, {217, 1, 2}, {219, 1, 0}, {220, 2, 320}, {230, 2, 0}, {232, 2, 0}};
+      for (uint32_t i = 68; i < 84; i += 4) effect.push_back({i, 4, 0});
+      expect_effect(kMember, effect);
+      call(c.init, kMember);
+      EXPECT_EQ(words(kMember + 204, 3), (std::vector<uint32_t>{kNodes, kStarts, kSequence}));
+      EXPECT_EQ(peek8(kMember), 0x07u);
+      EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 20), peek_s16(kMember + 22),
+                                      peek_s16(kMember + 24)}),
+                (std::vector<int32_t>{4096, -150, -2048}));
+      EXPECT_EQ(words(kMember + 28, 3),
+                (std::vector<uint32_t>{4096u << 16, uint32_t(-150) << 16, uint32_t(-2048) << 16}));
+      EXPECT_EQ(std::vector<uint32_t>({peek16(kMember + 84), peek16(kMember + 86),
+                                       peek16(kMember + 88)}),
+                (std::vector<uint32_t>{0, 2048, 0}));
+      EXPECT_EQ(bytes(kMember + 68, 16), std::vector<uint8_t>(16, 0));
+      EXPECT_EQ(bytes(kMember + 92, 8), bytes(kMember + 84, 8));
+      // The previous place: taken before the ground height was known.
+      EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 44), peek_s16(kMember + 46),
+                                      peek_s16(kMember + 48)}),
+                (std::vector<int32_t>{4096, 0, -2048}));
+      EXPECT_EQ(words(kMember + 52, 3),
+                (std::vector<uint32_t>{4096u << 16, 0, uint32_t(-2048) << 16}));
+      EXPECT_EQ(bytes(kMember + 172, 8), bytes(kMember + 20, 8));
+      EXPECT_EQ(std::vector<uint32_t>({peek8(kMember + 216), peek8(kMember + 217),
+                                       peek8(kMember + 219)}),
+                (std::vector<uint32_t>{2, 2, 0}));
+      EXPECT_EQ(peek32(kMember + 120), 0u);
+      EXPECT_EQ(peek16(kMember + 220), 320u);
+      EXPECT_EQ(peek8(kMember + 3), 7u);
+      EXPECT_EQ(peek32(kMember + 180), 0x808080u);
+      EXPECT_EQ(peek16(kMember + 230), 0u);
+      EXPECT_EQ(peek16(kMember + 232), 0u);
+      EXPECT_EQ(peek8(kMember + 9), 0u);
+      EXPECT_EQ(peek8(kMember + 8), 1u);
+      ASSERT_EQ(calls_of("RotMatrix").size(), 1u);
+      EXPECT_EQ(calls_of("RotMatrix")[0].args[0], kMember + 84);
+      EXPECT_EQ(calls_of("RotMatrix")[0].args[1], kMember + 140);
+      ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+      EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kMember + 140);
+      ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+      EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kMember);
+      EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kMember + 3);
+    }
+  });
 }
 
 }  // namespace grid_route_test

@@ -53,8 +53,7 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
  protected:
   RuinHopperTest() : cp(GetParam()) {
     load(cp.module);
-    work = take(kPool960, 4, 0x24);
-    poke8(work + 2, kHopperClass);
+    fresh();
     put_words(cp.modes, {cp.init, cp.main, cp.release});
     put_words(cp.subs, {cp.idle, cp.walk, cp.turn, cp.approach, cp.attack, kRoutineA, cp.jump, cp.lie, cp.jump});
     put_words(cp.steps, {cp.aim, cp.charge, cp.rest});
@@ -83,10 +82,12 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
     for (const auto& s : sounds()) out.push_back(s[0]);
     return out;
   }
-  // A fresh hopper: its slot taken again (cleared but for its slot id) and
-  // its class set.
+  // A fresh hopper: its slot taken again and filled with the pattern, its
+  // slot id and class set.
   void fresh() {
     work = take(kPool960, 4, 0x24);
+    fill_pattern(work, 960);
+    poke8(work + 1, 0x24);
     poke8(work + 2, kHopperClass);
   }
   // A call of one of the hopper's routines: the calls it makes itself and
@@ -96,6 +97,16 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
     expect_calls(std::move(calls));
     expect_effect(work, std::move(fields));
     call(routine, work);
+  }
+  // A frame of the per-frame routine: its copies of the place, the 16.16
+  // place, the angles, the animation request and the airborne byte at its
+  // start, then the fields the case states.
+  void frame(std::vector<port_test::expected_call> calls, const std::vector<field_value>& fields) {
+    const std::vector<uint8_t> before = bytes(work, 960);
+    std::vector<field_value> all = start_copies(before);
+    all.insert(all.end(), {{173, 1, before[172]}, {117, 1, before[116]}});
+    all.insert(all.end(), fields.begin(), fields.end());
+    step(cp.main, std::move(calls), all);
   }
   port_test::expected_call sound(uint32_t id) const { return {"Sound_call2", {id, work + 20}}; }
   port_test::expected_call move(int32_t forward, int32_t vertical, int32_t side) const {
@@ -137,6 +148,7 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
 // Start-up: hit points by 16, the threshold's class, the timers and power.
 TEST_P(RuinHopperTest, StartUpTakesItsClassRecord) {
   poke8(work, 1);
+  poke8(work + 8, 0);
   // The dispatcher runs mode 0's routine, whose calls are its own.
   step(cp.mode_dispatch, {{cp.init, {work}}}, start_up());
   EXPECT_EQ(words(work + 8, 1)[0], 1u);
@@ -185,6 +197,7 @@ TEST_P(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
     poke16(work + kBackDamage, 77);
     poke32(work + kPower, 0x01000009);
     poke16(work + kHeading, 0x100);
+    poke16(work + kSide, 0);
     blow = 0x10000 | 0x100;
     const bool flips = c.sub_after == 6 && c.sub != 6;
     std::vector<port_test::expected_call> calls;
@@ -242,6 +255,13 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     poke16(work + kBackDamage, c.taken);
     poke32(work + kHitWord, c.hit);
     poke16(work + kMeter, 0);
+    // Standing still at x 0x150, y 0, z 0xF20, facing 0x123, with power 9.
+    put_words(work + 20, {0x00000150, 0x12340F20});
+    put_words(work + 28, {0x01500000, 0, 0x0F200000});
+    poke16(work + kHeading, 0x123);
+    poke16(work + kSide, 0);
+    poke8(work + kAir, 0);
+    poke32(work + kPower, 0x01000009);
     effect = 0x800A3B40;
     fill_pattern(effect, 72);
     std::vector<port_test::expected_call> calls = {sound(160)};
@@ -251,17 +271,18 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
       // the class's burst, mode 2; the rest of the frame is skipped.
       calls.insert(calls.end(), {{"func_80031618"}, {"func_80047148", {work, work + 20}}});
       fields.insert(fields.end(), {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
-      expect_effect(effect, {{0, 1, 5}, {2, 2, 0x0080}, {56, 4, 0}, {60, 4, 0}});
+      expect_effect(effect, {{0, 1, 5}, {2, 2, 0x0080}, {56, 4, 0x00000150}, {60, 4, 0x12340F20}});
     } else {
       const bool flung = c.sub_after == 8;
       if (flung) {
         // Flung upright: the knock-back's move, then the flight's own from
         // sub-state 8's routine; animation 5 started; still airborne, so
         // no ground height.
-        calls.insert(calls.end(), {sound(407), {"func_80031F84", {work + 20, work + 880, 0u, 0u}},
+        calls.insert(calls.end(), {sound(407),
+                                   {"func_80031F84", {work + 20, work + 880, 0x123u, 0u}},
                                    move(128, -640, 0)});
         fields.insert(fields.end(), {{9, 1, 8}, {10, 1, 0}, {68, 2, 128}, {70, 2, 0xFE00},
-                                     {78, 2, 64}, {116, 1, 1}, {172, 1, 5}});
+                                     {78, 2, 64}, {86, 2, 0}, {116, 1, 1}, {172, 1, 5}});
       }
       calls.insert(calls.end(), {{"func_8003648C", {work + 840, work}},
                                  {flung ? cp.jump : cp.lie, {work}}});
@@ -269,16 +290,17 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
       else calls.push_back({"func_80032488", {work}});
       calls.push_back({"func_8004B414", {work}});
       if (!flung) calls.push_back({"func_80048E6C", {work}});
-      calls.push_back({"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x24u, work + 872, 0x04080000u,
-                                         0x800000u, 0u}});
+      calls.push_back({"func_800341BC", {work + 864, 80u, 0u, 0x8000u, 0x24u, work + 872,
+                                         0x05080009u, 0x800000u, 0u}});
       calls.push_back({"func_8002C8CC", {work, 120u, 512u, 0u}});
-      // The body volume 80 above the base, the hit word cleared; standing
-      // only when not flung.
-      fields.insert(fields.end(), {{866, 2, 0xFFB0}, {872, 4, 0},
+      // Unseen; the body volume 80 above the base, the hit word cleared;
+      // standing only when not flung.
+      fields.insert(fields.end(), {{856, 4, 0}, {864, 2, 0x150}, {866, 2, 0xFFB0},
+                                   {868, 4, 0x12340F20}, {872, 4, 0},
                                    {902, 2, c.taken + (c.hit & 0xFFFF)}});
-      if (!flung) fields.push_back({860, 4, 2});
+      fields.push_back({860, 4, flung ? 0u : 2u});
     }
-    step(cp.main, calls, fields);
+    frame(calls, fields);
     EXPECT_EQ(peek_s16(work + kHp), c.hp_after);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
@@ -313,10 +335,12 @@ TEST_P(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
                {1, 0, 0x100, 90, 1, 95}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.air << c.prev_air << c.ground);
-    poke16(work + 22, 95);
-    poke32(work + 32, 95u << 16);
-    poke16(work + 46, 100);
-    poke32(work + 56, 100u << 16);
+    // The place at height 95 and the previous one at 100, each with its
+    // 16.16 copy.
+    put_halves(work + 20, {0x150, 95, 0xF20, 0x1234});
+    put_words(work + 28, {0x1500000, 95u << 16, 0xF200000, 0x11112222});
+    put_halves(work + 44, {0x148, 100, 0xF18, 0x5678});
+    put_words(work + 52, {0x1480000, 100u << 16, 0xF180000, 0x33334444});
     poke8(work + kAir, c.air);
     poke8(work + kPrevAir, c.prev_air);
     collision = c.wall;
@@ -324,9 +348,13 @@ TEST_P(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
     std::vector<port_test::expected_call> calls = {{"func_8004B414", {work}}};
     if (c.air == 0) calls.push_back({"func_80048E6C", {work}});
     // The height the hopper keeps (or is put back to, with the rest of its
-    // place: all 0 here) and its contact bits.
-    step(cp.ground, calls,
-         {{22, 2, uint32_t(c.y)}, {32, 4, uint32_t(c.y) << 16}, {860, 4, c.contact}});
+    // previous place) and its contact bits.
+    std::vector<field_value> fields = {{22, 2, uint32_t(c.y)}, {32, 4, uint32_t(c.y) << 16},
+                                       {860, 4, c.contact}};
+    if (c.contact & 4)
+      fields.insert(fields.end(), {{20, 2, 0x148}, {24, 2, 0xF18}, {26, 2, 0x5678},
+                                   {28, 4, 0x1480000}, {36, 4, 0xF180000}, {40, 4, 0x33334444}});
+    step(cp.ground, calls, fields);
     EXPECT_EQ(peek32(work + kContact), c.contact);
     EXPECT_EQ(peek_s16(work + 22), c.y);
     EXPECT_EQ(peek32(work + 32), uint32_t(c.y) << 16);
@@ -338,6 +366,10 @@ TEST_P(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
 // walking or turning.
 TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
   hopper(0);
+  // Unseen, free to walk, no side speed.
+  poke32(work + kSeen, 0);
+  poke32(work + kContact, 0);
+  poke16(work + kSide, 0);
   poke16(work + kIdleT, 3);
   for (uint32_t left : {2u, 1u}) step(cp.idle, {}, {{892, 2, left}});
   EXPECT_EQ(peek8(work + kSub), 0u);
@@ -402,6 +434,10 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
   const struct {
     uint32_t ahead, dist, sub;
   } cone[] = {{1, 1000000, 4}, {1, 1000001, 3}, {0, 10, 3}};
+  // Facing 0, at rest, no side speed.
+  poke16(work + kHeading, 0);
+  poke32(work + kForward, 0);
+  poke16(work + kSide, 0);
   for (const auto& c : cone) {
     hopper(3);
     poke32(work + kContact, 0);
@@ -506,6 +542,7 @@ TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
     forget_calls();
     fresh();
     hopper(sub);
+    poke16(work + kHeading, 0);
     poke8(work + kAir, 1);
     poke16(work + kForward, 128);
     poke16(work + kVertical, uint32_t(-576));
@@ -701,7 +738,8 @@ TEST_P(RuinHopperTest, AFrameRunsItsStepsInOrder) {
     poke8(work + kAir, 0);
     poke32(work + kHitWord, 0);
     poke32(work + kPower, 0x01000009);
-    poke16(work + 22, 40);
+    put_halves(work + 20, {0x150, 40, 0xF20, 0x1234});
+    poke16(work + kMeter, 0);
     ground = 40;
     by_address = [&](const port_test::address_call&) {
       if (c.request != 0x100) poke8(work + kAnim, c.request);
@@ -718,15 +756,14 @@ TEST_P(RuinHopperTest, AFrameRunsItsStepsInOrder) {
     calls.push_back({"func_800341BC", {work + 864, 80, 0, 0x8000, 0x24, work + 872, 0x05080009,
                                        0x800000, 0}});
     if (c.drawn) calls.push_back({"func_8002C8CC", {work, 120, 512, 0}});
-    expect_calls(calls);
     // The colour, the frame start kept (the height 40 and the request 6),
-    // the request the routine left, standing on ground of the same height,
-    // the body volume 80 above the base.
+    // unseen, the request the routine left, standing on ground of the same
+    // height, the body volume 80 above the base.
     std::vector<field_value> fields = {{32, 4, 40u << 16}, {46, 2, 40},    {173, 1, 6},
-                                       {350, 2, 0x4210},   {860, 4, 2},    {866, 2, 0xFFD8}};
+                                       {350, 2, 0x4210},   {860, 4, 2},    {866, 2, 0xFFD8},
+                                       {856, 4, 0},        {864, 2, 0x150}, {868, 4, 0x12340F20}};
     if (c.request != 0x100) fields.push_back({172, 1, c.request});
-    expect_effect(work, fields);
-    call(cp.main, work);
+    frame(calls, fields);
     EXPECT_EQ(peek8(work + 173), 6u) << "the request at the frame start";
   }
 }

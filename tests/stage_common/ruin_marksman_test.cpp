@@ -69,9 +69,17 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     poke8(kRecord + 9, 2);   // knock-back at 32
     poke8(kRecord + 10, 20);
     put_words(cp.sub_states, {cp.idle, cp.turn_away, cp.attack, cp.face, cp.recover, cp.death});
-    fill(kWork, 960, 0);
+    seed_work();
+  }
+  // The work over the pattern: its slot id, class 3, its first two model
+  // parts, no animation event.
+  void seed_work() {
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, 3);
     poke8(kWork + 1, 6);
+    put_halves(kWork + 384, {0x10, 0x20, 0x30});  // model part 0
+    put_halves(kWork + 392, {0x40, 0x50, 0x60});  // model part 1
+    poke8(kWork + 166, 0);  // the animation frame's event flags: none
   }
   // The start-up, its calls and its whole effect stated: bound with its
   // variant, the receiver and sight set up, grey at one eighth of its
@@ -116,10 +124,11 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
                                          0x4080014u, 0u, 0u}});
     return calls;
   }
-  // On the ground at 40; the body volume at part 0 (the origin) lifted by 46.
+  // On the ground at 40; the body volume at part 0 (0x10, 0x20, 0x30)
+  // lifted by 46.
   static std::vector<field_value> grounded(bool active = true) {
     std::vector<field_value> f = {{22, 2, 40}, {32, 4, 40u << 16}};
-    if (active) f.push_back({842, 2, 0xFFD2});
+    if (active) f.insert(f.end(), {{840, 2, 0x10}, {842, 2, 0xFFF2}, {844, 2, 0x30}});
     return f;
   }
   static std::vector<field_value> with(std::vector<field_value> a, const std::vector<field_value>& b) {
@@ -159,6 +168,8 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
 
   // The marksman in phase `phase` of the attack, its choosers doing nothing.
   void attacking(uint32_t subtype, uint32_t phase, uint32_t sub_phase = 0) {
+    poke16(kWork + 86, 0);   // facing 0
+    poke16(kWork + 946, 0);  // the random word 0
     set_up(subtype);
     put_words(cp.choosers, {kNoChooser, kNoChooser, kNoChooser, kNoChooser});
     poke8(kWork + 9, 2);
@@ -192,23 +203,29 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
   const marksman_copy& cp;
 };
 
+// Over the pattern and its complement: the drawn bit of +0 is set whichever
+// the byte held.
 TEST_P(RuinMarksmanTest, StartUpBySubtypeAndClass) {
-  poke16(kWork + 86, 0x1100);
-  set_up(0x12);
-  EXPECT_EQ(flags(), 0x08u);
-  EXPECT_EQ(peek8(kWork + 15), 2u);
-  EXPECT_EQ(peek16(kWork + 8), 1u);
-  EXPECT_EQ(peek16(kWork + 110), 96u);
-  EXPECT_EQ(peek16(kWork + 176), 96u);
-  EXPECT_EQ(peek16(kWork + 178), 96u);
-  EXPECT_EQ(peek8(kWork + 115), 20u);
-  EXPECT_EQ(peek32(kWork + 120), cp.body);
-  EXPECT_EQ(peek16(kWork + 68), 320u);
-  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
-  EXPECT_EQ(peek16(kWork + 940), 0x900u);
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 15);
-  set_up(0x03);
-  EXPECT_EQ(flags(), 0x28u);
+  on_both_patterns([&] {
+    seed_work();
+    poke16(kWork + 86, 0x1100);
+    set_up(0x12);
+    EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
+    EXPECT_EQ(flags(), 0x08u);
+    EXPECT_EQ(peek8(kWork + 15), 2u);
+    EXPECT_EQ(peek16(kWork + 8), 1u);
+    EXPECT_EQ(peek16(kWork + 110), 96u);
+    EXPECT_EQ(peek16(kWork + 176), 96u);
+    EXPECT_EQ(peek16(kWork + 178), 96u);
+    EXPECT_EQ(peek8(kWork + 115), 20u);
+    EXPECT_EQ(peek32(kWork + 120), cp.body);
+    EXPECT_EQ(peek16(kWork + 68), 320u);
+    EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(peek16(kWork + 940), 0x900u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 15);
+    set_up(0x03);
+    EXPECT_EQ(flags(), 0x28u);
+  });
 }
 
 // Placed still (subtype 16 or more) it stands until the player is in the
@@ -322,6 +339,9 @@ TEST_P(RuinMarksmanTest, TheDamageStep) {
 // A wall noticed during the knock-back turns it about without the
 // recovery: the spent knock-back stays spent.
 TEST_P(RuinMarksmanTest, AWallDuringTheKnockBackKeepsItSpent) {
+  // Facing 0, turning up.
+  poke16(kWork + 86, 0);
+  poke8(kWork + 12, 0);
   set_up(0x20);
   poke8(kWork + 948, 0x0C);
   poke8(kWork + 9, 4);
@@ -390,6 +410,7 @@ TEST_P(RuinMarksmanTest, FacingThePlayerThenBackToStanding) {
 // want of a work, then the ninth with the burst and mode 2.
 TEST_P(RuinMarksmanTest, EightEffectsThenTheBurst) {
   set_up(0x20);
+  poke8(kWork + 477, 0);  // as the death's start leaves it
   for (uint32_t k = 0; k < 8; ++k) {
     poke8(cp.effects + 2 * k, k + 1);
     poke8(cp.effects + 2 * k + 1, 10 + k);
@@ -501,7 +522,7 @@ TEST_P(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
       wait = fires ? 4 - v : wait - 1;
       std::vector<field_value> fields = {{476, 1, wait}};
       if (f == 0) fields.push_back({14, 1, 1});  // the window opens
-      if (fires) expect_shot(16, 0, 0, 0);
+      if (fires) expect_shot(16, 0x10, 0x20, 0x30);  // from part 0
       frame(f == 0 ? 1 : 0, 0,
             fires ? with_calls(turn_and_chooser, fire_calls(0, angle)) : turn_and_chooser, fields);
       if (shots() != before) fired.push_back(f);
@@ -538,7 +559,7 @@ TEST_P(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
       const bool fires = wait == 0;
       wait = fires ? 3 : wait - 1;
       --left;
-      if (fires) expect_shot(16, 0, 0, 0);
+      if (fires) expect_shot(16, 0x10, 0x20, 0x30);  // from part 0
       frame(0, 0, fires ? with_calls({chooser}, fire_calls(1, 2048)) : std::vector<port_test::expected_call>{chooser},
             {{474, 2, left}, {476, 1, wait}});
     } else {
@@ -579,7 +600,7 @@ TEST_P(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
       count = 0;
       frame(0, 0, {chooser}, {{474, 2, 0}});
     } else {
-      // A volley: its sound and four shots from part 1 (the origin), each
+      // A volley: its sound and four shots from part 1, each
       // at the facing (0) plus the angle table's entry of its index.
       std::vector<port_test::expected_call> calls = {chooser, {"Sound_call2", {450u, kWork + 20}}};
       for (uint32_t i = 0; i < 4; ++i)
@@ -587,7 +608,7 @@ TEST_P(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
       count -= 4;
       wait = 30;
       index = (index + 4) & 15;
-      expect_shot(9, 0, 0, 0);
+      expect_shot(9, 0x40, 0x50, 0x60);
       frame(0, 0, calls, {{474, 2, count}, {476, 1, wait}, {478, 1, index}});
     }
     if (shots() != before) {
