@@ -123,6 +123,18 @@ class RunnerTest : public st05_stage::St05Test {
                                  {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
     return before;
   }
+  // A crash frame's calls: the four pieces' spawns, the throw of the piece
+  // at `thrown`, then `requests` requests for an effect work.
+  static std::vector<port_test::expected_call> crash_calls(uint32_t thrown, int requests) {
+    std::vector<port_test::expected_call> calls{
+        {"func_8001EB98", {0x80132354}},
+        {"func_8001EB98", {0x80132354}},
+        {"func_8001EB98", {0x80132368}},
+        {"func_8001EB98", {0x8013237C}},
+        {"func_8002FEA4", {thrown, 0, 0, uint32_t(-3200)}}};
+    for (int i = 0; i < requests; ++i) calls.push_back({"func_80031618"});
+    return calls;
+  }
   void running(uint32_t work, uint32_t behaviour) {
     poke8(work + 8, 1);
     poke8(work + 9, behaviour);
@@ -616,13 +628,7 @@ TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
   fx = {kFx};
   expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {184, 4, kFx}});
-  expect_calls({{"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132368}},
-                {"func_8001EB98", {0x8013237C}},
-                {"func_8002FEA4", {kPiece + 1920, 0, 0, uint32_t(-3200)}},
-                {"func_80031618"},
-                {"func_80031618"}});
+  expect_calls(crash_calls(kPiece + 1920, 2));
   call(kCrash, kLead);
   EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
   EXPECT_EQ(peek_s16(kPiece + 70), -192);
@@ -651,12 +657,9 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   poke16(kLead + 86, 0x4C0);
   poke16(0x1F800002, 0x0234);
   fx.clear();
-  expect_calls({{"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132368}},
-                {"func_8001EB98", {0x8013237C}},
-                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
-                {"func_80031618"}});
+  // Both frames make the whole step's calls, pieces and all.
+  const std::vector<port_test::expected_call> crash = crash_calls(kPiece + 2880, 1);
+  expect_calls(crash);
   expect_effect(kLead, {{13, 1, 4}});
   call(kCrash, kLead);
   EXPECT_EQ(peek8(kLead + 11), 3u);
@@ -670,12 +673,7 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   fx = {kFx};
   import_calls.clear();
   expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {13, 1, 3}, {68, 2, 0}, {184, 4, kFx}});
-  expect_calls({{"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132368}},
-                {"func_8001EB98", {0x8013237C}},
-                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
-                {"func_80031618"}});
+  expect_calls(crash);
   call(kCrash, kLead);
   EXPECT_EQ(calls_of("func_8001EB98").size(), 4u);
   EXPECT_EQ(peek32(kLead + 184), kFx);

@@ -293,11 +293,7 @@ TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   poke8(kGameStep, 2);
   expect_effect(kEvent, 168, {{6, 1, 10}, {12, 4, 0}});
-  expect_calls({{"func_8001DE84"},
-                {"MojiTaskKill"},
-                {"func_80063BA8"},
-                {"func_8001D494", {0u, 1u}},
-                {"func_8001B314"}});
+  expect_calls(then_talk_stopped({{"func_8001DE84"}}));
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 10u);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
@@ -316,11 +312,7 @@ TEST_F(St05ScenesTest, TheTownsfolkEndOnceTheFadeIsDone) {
   poke8(kFadeRequest, 1);
   skip = 1;
   expect_effect(kEvent, 168, {{12, 4, 0}});
-  expect_calls({{"func_8001DE84"},
-                {"MojiTaskKill"},
-                {"func_80063BA8"},
-                {"func_8001D494", {0u, 1u}},
-                {"func_8001B314"}});
+  expect_calls(then_talk_stopped({{"func_8001DE84"}}));
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
   EXPECT_EQ(peek8(kEvent), 1u);
