@@ -48,12 +48,6 @@ class St05WreckTest : public st05_stage::St05Test {
             {"func_80030150", {kWork + 28, kWork + 20}},
             {"func_8004B414", {kWork}}};
   }
-  static std::vector<port_test::expected_call> join(
-      std::initializer_list<std::vector<port_test::expected_call>> parts) {
-    std::vector<port_test::expected_call> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
   uint32_t contact = 0;
   uint32_t dust = kDust;
 };
