@@ -71,8 +71,8 @@ class St05Test : public port_test::StageLibraryTest {
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   }
-  static std::vector<port_test::expected_call> join(std::vector<port_test::expected_call> a,
-                                                    const std::vector<port_test::expected_call>& b) {
+  static std::vector<port_test::expected_call> join(
+      std::vector<port_test::expected_call> a, const std::vector<port_test::expected_call>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
