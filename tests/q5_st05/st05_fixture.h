@@ -267,6 +267,17 @@ class St05GunnerTest : public St05CarrierStateTest {
   }
   uint32_t g = 0, crew = 0;
   uint32_t side = 0, aim_turn = 0, aim_pitch = 0, effect = 0;
+  // In the aim: joint 5 chosen (+866), its entry (+868) at +874 holding
+  // part 0x30.
+  void aiming() {
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+  }
+  // The aim's pitch of the joint at +424 toward the player at part 0x30.
+  port_test::expected_call pitch_call() const {
+    return {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}};
+  }
 };
 
 }  // namespace st05_fixture
