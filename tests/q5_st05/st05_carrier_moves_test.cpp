@@ -67,23 +67,10 @@ TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
                                     {858, 2, k.pause ? k.pause - 1 : 0}};
     if (reached) {
       // Exit 1 to waypoint 2, the direction kept.
-      effect.insert(effect.end(), {{832, 4, kRoute + 40},
-                                   {836, 4, kRoute + 20},
-                                   {840, 2, 9000},
-                                   {842, 2, 0},
-                                   {844, 2, 0},
-                                   {849, 1, 1},
-                                   {850, 1, 1},
-                                   {856, 2, 0}});
+      effect = with(with(effect, leg(kRoute + 40, kRoute + 20, 9000, 0, 1, 1)), {{856, 2, 0}});
     } else if (k.reversed) {
       // Back to waypoint 0, the direction turned round.
-      effect.insert(effect.end(), {{832, 4, kRoute},
-                                   {836, 4, kRoute + 20},
-                                   {840, 2, 0},
-                                   {842, 2, 0},
-                                   {844, 2, 0},
-                                   {849, 1, 1},
-                                   {850, 1, 3}});
+      effect = with(effect, leg(kRoute, kRoute + 20, 0, 0, 1, 3));
     } else {
       effect.insert(effect.end(), {{832, 4, kRoute + 20}, {836, 4, kRoute}, {849, 1, 9},
                                    {850, 1, 1}});
@@ -193,20 +180,15 @@ TEST_F(St05CarrierMoveTest, AWaypointWithANewDirectionHandsOverToTheTurn) {
     to_player = 0;
     // Reached: the exit by the random bits; the speed 7 + 4 and the move.
     expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
-    expect_effect(c, {{9, 1, k.behaviour},
-                      {10, 1, 0},
-                      {11, 1, k.behaviour == 3 ? 0u : 1u},
-                      {20, 2, 11},
-                      {68, 2, 11},
-                      {776, 2, 0},
-                      {832, 4, kRoute + 20 * k.next},
-                      {836, 4, kRoute + 20},
-                      {840, 2, 100 * k.next},
-                      {842, 2, 0},
-                      {844, 2, uint32_t(-50 * int32_t(k.next)) & 0xFFFF},
-                      {849, 1, 1},
-                      {850, 1, k.direction},
-                      {856, 2, 0}});
+    expect_effect(c, with(leg(kRoute + 20 * k.next, kRoute + 20, 100 * k.next,
+                              uint32_t(-50 * int32_t(k.next)) & 0xFFFF, 1, k.direction),
+                          {{9, 1, k.behaviour},
+                           {10, 1, 0},
+                           {11, 1, k.behaviour == 3 ? 0u : 1u},
+                           {20, 2, 11},
+                           {68, 2, 11},
+                           {776, 2, 0},
+                           {856, 2, 0}}));
     expect_effect(gunner(0), {{14, 1, k.behaviour == 3 ? 4u : 0u}});
     call(kAct, c);
     EXPECT_EQ(peek8(c + 850), k.direction);
@@ -236,19 +218,8 @@ TEST_F(St05CarrierMoveTest, TheNextWaypointIsOnTheSubtypesOwnRoute) {
   to_player = 0;
   // Exit 1 of the third route's waypoint 1, waypoint 2 of that route.
   expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
-  expect_effect(c, {{9, 1, 1},
-                    {10, 1, 2},
-                    {11, 1, 1},
-                    {20, 2, 0},
-                    {68, 2, 0},
-                    {832, 4, kRoute + 40},
-                    {836, 4, kRoute + 20},
-                    {840, 2, 200},
-                    {842, 2, 0},
-                    {844, 2, uint32_t(-100) & 0xFFFF},
-                    {849, 1, 1},
-                    {850, 1, 1},
-                    {856, 2, 0}});
+  expect_effect(c, with(leg(kRoute + 40, kRoute + 20, 200, uint32_t(-100) & 0xFFFF, 1, 1),
+                        {{9, 1, 1}, {10, 1, 2}, {11, 1, 1}, {20, 2, 0}, {68, 2, 0}, {856, 2, 0}}));
   call(kAct, c);
   EXPECT_EQ(peek32(c + 836), kRoute + 20);
   EXPECT_EQ(peek32(c + 832), kRoute + 40);
@@ -283,19 +254,9 @@ TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
     const port_test::expected_call touch_test{"func_8003648C", {c + 812, c}};
     const port_test::expected_call backing{0x8011472Cu, {c}};
     expect_calls({touch_test, backing});
-    expect_effect(c, {{10, 1, 0},
-                      {11, 1, 3},
-                      {20, 2, 1892},
-                      {76, 2, 1},
-                      {776, 2, 0x120},
-                      {832, 4, kRoute + 40},
-                      {836, 4, kRoute + 20},
-                      {840, 2, uint32_t(-3000) & 0xFFFF},
-                      {842, 2, 0},
-                      {844, 2, 0},
-                      {849, 1, 1},
-                      {850, 1, 3},
-                      {851, 1, 3}});
+    expect_effect(
+        c, with(leg(kRoute + 40, kRoute + 20, uint32_t(-3000) & 0xFFFF, 0, 1, 3),
+                {{10, 1, 0}, {11, 1, 3}, {20, 2, 1892}, {76, 2, 1}, {776, 2, 0x120}, {851, 1, 3}}));
     call(kAct, c);  // reached: side road, keeps the direction, backs on
     EXPECT_EQ(peek8(c + 11), 3u);
     EXPECT_EQ(peek32(c + 836), kRoute + 20);
@@ -317,19 +278,12 @@ TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
       // exit it now drives to blocked for one pick, the bump pause.
       expect_calls({touch_test, backing});
       if (frames == 9) {
-        expect_effect(c, {{9, 1, 5},
-                          {10, 2, 0},
-                          {776, 2, 0x100},
-                          {780, 2, 0xFFFF},
-                          {832, 4, kRoute + 20},
-                          {836, 4, kRoute + 40},
-                          {840, 2, 1000},
-                          {842, 2, 0},
-                          {844, 2, 0},
-                          {849, 1, 2},
-                          {850, 1, 1},
-                          {856, 2, 0x4000},
-                          {858, 2, 119}});
+        expect_effect(c, with(leg(kRoute + 20, kRoute + 40, 1000, 0, 2, 1), {{9, 1, 5},
+                                                                             {10, 2, 0},
+                                                                             {776, 2, 0x100},
+                                                                             {780, 2, 0xFFFF},
+                                                                             {856, 2, 0x4000},
+                                                                             {858, 2, 119}}));
       } else {
         expect_effect(c, {{780, 2, uint32_t(8 - frames)}});
       }
@@ -364,19 +318,9 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   // No straight road: the pick (exit 0 toward the player avoided) takes
   // exit 2 south, a new direction: the reversing turn, the gunner busy.
   expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
-  expect_effect(c, {{9, 1, 4},
-                    {10, 2, 0},
-                    {20, 2, 1100},
-                    {776, 2, 0x160},
-                    {832, 4, kRoute + 60},
-                    {836, 4, kRoute + 20},
-                    {840, 2, 1000},
-                    {842, 2, 0},
-                    {844, 2, uint32_t(-4000) & 0xFFFF},
-                    {849, 1, 1},
-                    {850, 1, 2},
-                    {851, 1, 3},
-                    {856, 2, 0}});
+  expect_effect(
+      c, with(leg(kRoute + 60, kRoute + 20, 1000, uint32_t(-4000) & 0xFFFF, 1, 2),
+              {{9, 1, 4}, {10, 2, 0}, {20, 2, 1100}, {776, 2, 0x160}, {851, 1, 3}, {856, 2, 0}}));
   expect_effect(gunner(0), {{14, 1, 4}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 9), 4u);

@@ -96,16 +96,8 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     // next waypoint 1 (its place the target), current waypoint 0, coming
     // from 3, direction 2.
     if (c.routed) {
-      carrier.insert(carrier.end(), {{68, 2, 8 + 2 * s},
-                                     {76, 2, 2 + 2 * s},
-                                     {102, 2, 16 * (s + 1)},
-                                     {832, 4, kRoute + 20},
-                                     {836, 4, kRoute},
-                                     {840, 2, 100},
-                                     {842, 2, 0},
-                                     {844, 2, uint32_t(-50) & 0xFFFF},
-                                     {849, 1, 3},
-                                     {850, 1, 2}});
+      carrier = with(carrier, {{68, 2, 8 + 2 * s}, {76, 2, 2 + 2 * s}, {102, 2, 16 * (s + 1)}});
+      carrier = with(carrier, leg(kRoute + 20, kRoute, 100, uint32_t(-50) & 0xFFFF, 3, 2));
     }
     expect_calls(init_calls(s == 2));
     expect_effect(kCarrier, carrier);
@@ -675,13 +667,7 @@ TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
   poke8(kCarrier + 850, 0xF1);
   poke16(kCarrier + 842, 0x77);
   expect_calls({});
-  expect_effect(kCarrier, {{832, 4, kRoute + 60},
-                           {836, 4, kRoute + 80},
-                           {840, 2, 300},
-                           {842, 2, 0},
-                           {844, 2, uint32_t(-150) & 0xFFFF},
-                           {849, 1, 4},
-                           {850, 1, 3}});
+  expect_effect(kCarrier, leg(kRoute + 60, kRoute + 80, 300, uint32_t(-150) & 0xFFFF, 4, 3));
   call(kReverse, kCarrier);
   EXPECT_EQ(peek32(kCarrier + 832), kRoute + 60);
   EXPECT_EQ(peek32(kCarrier + 836), kRoute + 80);
@@ -690,13 +676,7 @@ TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
   EXPECT_EQ(peek8(kCarrier + 849), 4u);
   EXPECT_EQ(peek8(kCarrier + 850), 3u);
   expect_calls({});
-  expect_effect(kCarrier, {{832, 4, kRoute + 80},
-                           {836, 4, kRoute + 60},
-                           {840, 2, 400},
-                           {842, 2, 0},
-                           {844, 2, uint32_t(-200) & 0xFFFF},
-                           {849, 1, 3},
-                           {850, 1, 1}});
+  expect_effect(kCarrier, leg(kRoute + 80, kRoute + 60, 400, uint32_t(-200) & 0xFFFF, 3, 1));
   call(kReverse, kCarrier);
   EXPECT_EQ(peek32(kCarrier + 832), kRoute + 80);
   EXPECT_EQ(peek32(kCarrier + 836), kRoute + 60);

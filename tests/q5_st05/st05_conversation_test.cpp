@@ -125,17 +125,13 @@ TEST_F(St05ConversationTest, ASkipCutsTheSceneShort) {
   set_flag(1551, true);
   skip = 1;
   expect_effect(kEvent, 168, {{6, 1, 5}, {12, 4, 1}, {164, 4, kScript + 8}});
-  expect_calls({{"Sce_flag_test", {1551u}},
-                {"Sound_call", {3u}},
-                {"Sce_flag_off", {1551u}},
-                {"func_8001F158"},
-                {kScriptRoutine, {kEvent}},
-                {"func_8001DE84"},
-                {"Sce_flag_off", {1551u}},
-                {"MojiTaskKill"},
-                {"func_80063BA8"},
-                {"func_8001D494", {0u, 1u}},
-                {"func_8001B314"}});
+  expect_calls(then_talk_stopped({{"Sce_flag_test", {1551u}},
+                                  {"Sound_call", {3u}},
+                                  {"Sce_flag_off", {1551u}},
+                                  {"func_8001F158"},
+                                  {kScriptRoutine, {kEvent}},
+                                  {"func_8001DE84"},
+                                  {"Sce_flag_off", {1551u}}}));
   call(kScene, kEvent);
   EXPECT_EQ(calls_of("Sound_call").size(), 1u);
   EXPECT_EQ(peek32(task(0) + 4), kCueWalk);
@@ -157,14 +153,10 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
   for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
   skip = 1;
   expect_effect(kEvent, 168, {{6, 1, 5}, {12, 4, 1}});
-  expect_calls({{"Sce_flag_test", {1551u}},
-                {kScriptRoutine, {kEvent}},
-                {"func_8001DE84"},
-                {"Sce_flag_off", {1551u}},
-                {"MojiTaskKill"},
-                {"func_80063BA8"},
-                {"func_8001D494", {0u, 1u}},
-                {"func_8001B314"}});
+  expect_calls(then_talk_stopped({{"Sce_flag_test", {1551u}},
+                                  {kScriptRoutine, {kEvent}},
+                                  {"func_8001DE84"},
+                                  {"Sce_flag_off", {1551u}}}));
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 5u);
   EXPECT_EQ(peek32(kEvent + 12), 1u);

@@ -70,6 +70,21 @@ class St05EventsTest : public st05_stage::St05Test {
     poke8(kEv + 8, 0);
   }
 
+  // The talk's end: the placement and its copy, the camera set from the
+  // placed heading 100, cast 0's release (only while no step has released
+  // it), cast 1's and the player's.
+  std::vector<port_test::expected_call> talk_end_calls(bool cast0_held) const {
+    std::vector<port_test::expected_call> calls{
+        {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
+        {"func_80030150", {kPlayer + 28, kPlayer + 20}},
+        {"func_80039E18"},
+        {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}}};
+    if (cast0_held) calls.push_back({"func_8003187C", {kCast0}});
+    calls.push_back({"func_80031824", {kCast1}});
+    calls.push_back({"func_80042314", {kPlayer}});
+    return calls;
+  }
+
   bool held = true;
   bool skip = false;
 };
@@ -145,13 +160,7 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   poke16(kPlayer + 24, 300);
   poke16(kPlayer + 86, 4000);
   expect_effect(kEv, {{0, 1, 0}});
-  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
-                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
-                {"func_80039E18"},
-                {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}},
-                {"func_8003187C", {kCast0}},
-                {"func_80031824", {kCast1}},
-                {"func_80042314", {kPlayer}}});
+  expect_calls(talk_end_calls(true));
   call(kTalkRun, kEv);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x07380000, 0xFFFF0000, 0x12E30000}));
@@ -195,12 +204,7 @@ TEST_F(St05EventsTest, TheTalkSkipNeedsTheScenesBitAndActorsAreReleasedOnce) {
   import_calls.clear();
   poke8(kEv + 4, 5);
   expect_effect(kEv, {{0, 1, 0}});
-  expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
-                {"func_80030150", {kPlayer + 28, kPlayer + 20}},
-                {"func_80039E18"},
-                {"func_80039C54", {port_test::any_word, 600u, (100u + 2012) & 0xFFF, 0u}},
-                {"func_80031824", {kCast1}},
-                {"func_80042314", {kPlayer}}});
+  expect_calls(talk_end_calls(false));
   call(kTalkRun, kEv);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));

@@ -97,11 +97,6 @@ class St05FaceActorTest : public st05_stage::St05Test {
     }
     return calls;
   }
-  static std::vector<port_test::expected_call> join(std::vector<port_test::expected_call> a,
-                                                    const std::vector<port_test::expected_call>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  }
   // A ring's effect of class 11 subtype 1 at (x, y, z), its phase.
   static std::vector<field_value> effect(int32_t x, int32_t y, int32_t z, uint32_t phase) {
     return {{0, 1, 1}, {2, 2, 0x010B}, {12, 2, 0}, {9, 1, phase},

@@ -111,6 +111,20 @@ class St05CarrierTest : public st05_stage::St05Test {
     for (uint32_t k = 0; k < 4; ++k) poke8(a + 12 + k, exits[k]);
     poke8(a + 16, fallback);
   }
+  // A leg's fields: the waypoint ahead (+832) and the one left (+836), the
+  // target point (+840 x, +842 y 0, +844 z, as halfwords), the exit come in
+  // by (+849) and the direction (+850).
+  static std::vector<field_value> leg(uint32_t ahead, uint32_t left, uint32_t x, uint32_t z,
+                                      uint32_t came_from, uint32_t direction) {
+    return {{832, 4, ahead}, {836, 4, left},        {840, 2, x},          {842, 2, 0},
+            {844, 2, z},     {849, 1, came_from},   {850, 1, direction}};
+  }
+  // Field lists joined.
+  static std::vector<field_value> with(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
   std::vector<uint32_t> anims(const char* name) const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[1]);
@@ -253,6 +267,17 @@ class St05GunnerTest : public St05CarrierStateTest {
   }
   uint32_t g = 0, crew = 0;
   uint32_t side = 0, aim_turn = 0, aim_pitch = 0, effect = 0;
+  // In the aim: joint 5 chosen (+866), its entry (+868) at +874 holding
+  // part 0x30.
+  void aiming() {
+    poke16(g + 866, 5);
+    poke32(g + 868, g + 874);
+    poke16(g + 874, 0x30);
+  }
+  // The aim's pitch of the joint at +424 toward the player at part 0x30.
+  port_test::expected_call pitch_call() const {
+    return {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}};
+  }
 };
 
 }  // namespace st05_fixture

@@ -72,6 +72,15 @@ class St05FoeLargeTest : public st05_stage::St05Test {
     return out;
   }
 
+  // Stage 05's copy of the large enemy: the family's test states its calls
+  // and effects on this copy.
+  void family_copy() {
+    calls_not_stated(
+        "stage 05's copy of the large enemy: the family's test states its calls on this copy");
+    effects_not_stated(
+        "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  }
+
   std::deque<uint32_t> contacts;
   uint32_t object = kObject;
 };
@@ -118,10 +127,7 @@ TEST_F(St05FoeLargeTest, TheFirstRoomRunsItsOwnStates) {
 // in the same frame, an unchanged one advances; with the hit list full the
 // target point is refused and the hit word is still cleared.
 TEST_F(St05FoeLargeTest, TheFrameRunsTheStagesModes) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   poke32(kModes + 4, kRoutine);
   poke8(kWork + 8, 1);
   poke8(kWork, 3);
@@ -155,10 +161,7 @@ TEST_F(St05FoeLargeTest, TheFrameRunsTheStagesModes) {
 // damage step, no shadow. A high nibble of 6 or more sets no state and no
 // first animation.
 TEST_F(St05FoeLargeTest, ACrewStartsHiddenAndHighVariantsStartNowhere) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   struct {
     uint32_t subtype, state, flags;
     std::vector<uint32_t> anims;
@@ -184,10 +187,7 @@ TEST_F(St05FoeLargeTest, ACrewStartsHiddenAndHighVariantsStartNowhere) {
 // stays 0 and +12 is cleared, so neither the main routine nor a knock-back
 // moves or lets go of anything through address 0.
 TEST_F(St05FoeLargeTest, AFullPoolStartsTheEnemyEmptyHanded) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   object = 0;
   poke8(kWork + 12, 0x13);
   call(kInit, kWork);
@@ -209,10 +209,7 @@ TEST_F(St05FoeLargeTest, AFullPoolStartsTheEnemyEmptyHanded) {
 // weights summing to 16 or more never rest; below 16 the remaining random
 // values rest. The entry reports 1.
 TEST_F(St05FoeLargeTest, TheTurnWeightsOfTheStagesRows) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   const uint8_t odd[5] = {4, 4, 4, 2, 2}, even[5] = {3, 3, 3, 2, 2};
   for (uint32_t i = 0; i < 5; ++i) {
     poke8(kWeightsOdd + i, odd[i]);
@@ -238,10 +235,7 @@ TEST_F(St05FoeLargeTest, TheTurnWeightsOfTheStagesRows) {
 // States 13 and 14 run +13 + 1 times in a row; an aware enemy in state 13
 // clears +13 and is done at once.
 TEST_F(St05FoeLargeTest, LookAndDashRepeat) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   for (uint32_t i = 0; i < 19; ++i) poke32(kStates + 4 * i, kRoutine);
   poke8(kWeightsEven, 16);
   by_address = [this](const port_test::address_call&) {
@@ -275,10 +269,7 @@ TEST_F(St05FoeLargeTest, LookAndDashRepeat) {
 // The damage entry runs the damage step and reports 1: a hit that counts
 // flashes the enemy and fills its recent damage.
 TEST_F(St05FoeLargeTest, TheDamageEntryReportsOne) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   poke16(kWork + 22, uint32_t(kGround));
   poke16(kWork + 110, 5);
   poke16(kWork + 840, 0x0E);
@@ -293,10 +284,7 @@ TEST_F(St05FoeLargeTest, TheDamageEntryReportsOne) {
 // State 17 with no free 268-byte work counts the throw done at once: +13
 // = 1, state 15, without rising.
 TEST_F(St05FoeLargeTest, APopupThrowWithoutAWorkEndsAtOnce) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   object = 0;
   poke16(kWork + 22, 500);
   poke8(kWork + 9, 17);
@@ -311,10 +299,7 @@ TEST_F(St05FoeLargeTest, APopupThrowWithoutAWorkEndsAtOnce) {
 // A knock-back lets the carried object go: forward along the heading,
 // backward against it.
 TEST_F(St05FoeLargeTest, KnockBacksDropTheCarriedObject) {
-  calls_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its calls on this copy");
-  effects_not_stated(
-      "stage 05's copy of the large enemy: the family's test states its effects on this copy");
+  family_copy();
   struct {
     uint32_t entry, state, direction;
   } cases[] = {{kKnockFwd, 10, 0x0123}, {kKnockBack, 11, 0x0923}};

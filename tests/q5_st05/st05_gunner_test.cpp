@@ -409,15 +409,12 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
     put_words(g + 84, {0x03300120, 0x00000210});  // the gunner's angles
     put_words(crew + 84, {0, 0});
     ahead = c.ahead_answer;
-    poke16(g + 866, 5);
-    poke32(g + 868, g + 874);
-    poke16(g + 874, 0x30);
+    aiming();
     // The cone test only for a player within reach and a gunner that may
     // throw.
     const bool asks = c.distance <= 0x200000 && c.alerts == 0 && c.flags == 0;
     for (uint32_t n = 1; n <= 8; ++n) {
-      std::vector<port_test::expected_call> calls{
-          {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}};
+      std::vector<port_test::expected_call> calls{pitch_call()};
       if (asks && !c.throws)
         calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
       std::vector<field_value> effect{{812, 2, 100 - n}, {892, 4, 0x800B51B0}};
@@ -451,7 +448,7 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
   }
   // The throw done: animation 2 for 8 frames, then a 90-frame gap.
   poke8(crew + 13, 1);
-  const port_test::expected_call pitch{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}};
+  const port_test::expected_call pitch = pitch_call();
   expect_calls({pitch});
   expect_effect(g, {{11, 1, 4}, {12, 1, 8}, {172, 1, 2}, {812, 2, 91}});
   call(kGunFire, g);
@@ -508,12 +505,10 @@ TEST_F(St05GunnerTest, TheCrewThrowsStepsCountDownFrameByFrame) {
     poke8(g + 172, c.step == 4 ? 2 : 1);
     poke8(crew + 9, 0);
     poke8(crew + 13, c.crew_done);
-    poke16(g + 866, 5);
-    poke32(g + 868, g + 874);
-    poke16(g + 874, 0x30);
+    aiming();
     // The burst goes on (no shot at this range); the throw's step alone
     // changes the rest.
-    expect_calls({{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+    expect_calls({pitch_call()});
     std::vector<field_value> effect{{11, 1, c.step_after},   {12, 1, c.count_after},
                                     {14, 1, c.role},         {172, 1, c.anim_after},
                                     {812, 2, 99},            {814, 2, c.cooldown},
@@ -541,10 +536,8 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
     poke16(g + 814, 5);
     poke16(g + 808, touched);
     poke32(g + 128, 0xFFFFFFFF);  // out of range: no shot
-    poke16(g + 866, 5);
-    poke32(g + 868, g + 874);
-    poke16(g + 874, 0x30);
-    expect_calls({{"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+    aiming();
+    expect_calls({pitch_call()});
     expect_effect(g, {{10, 1, 1},
                       {808, 2, touched ? 0x100u : 1u},
                       {812, 2, 0xFFFF},
@@ -563,7 +556,7 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
   expect_calls({{"func_80036470", {g + 844}},
                 {"func_80031BEC", {g + 20, 0x800B51C4u, 0u, 2048u}},
                 {"func_80031BEC", {g + 424, 0x800B5598u, 0u, 32u}},
-                {"func_80031CA4", {g + 424, 0x800B5598u, 0x30u, 16u}}});
+                pitch_call()});
   expect_effect(g, {{10, 1, 2},
                     {808, 2, 0x104},
                     {814, 2, 89},

@@ -109,12 +109,6 @@ class GunshipTest : public st05_stage::St05Test {
     return {{"func_80030058", {port_test::any_word, heading, 15360u, 0u}},
             {"func_80030150", {port_test::any_word, port_test::any_word}}};
   }
-  static std::vector<port_test::expected_call> join(
-      std::initializer_list<std::vector<port_test::expected_call>> parts) {
-    std::vector<port_test::expected_call> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
   static std::vector<port_test::expected_call> probe(uint32_t heading, uint32_t speed) {
     return {{"func_80030058", {port_test::any_word, heading, speed, 0u}},
             {"func_80030150", {port_test::any_word, port_test::any_word}},

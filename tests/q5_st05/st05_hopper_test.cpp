@@ -108,11 +108,6 @@ class HopperTest : public st05_stage::St05Test {
   static std::vector<port_test::expected_call> tick_end() {
     return {{"func_8002C8CC", {kWork, 48, 256, 0}}, {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}}};
   }
-  static std::vector<port_test::expected_call> join(std::vector<port_test::expected_call> a,
-                                                    const std::vector<port_test::expected_call>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  }
   static port_test::expected_call start(uint32_t animation) {
     return {"func_800322A8", {kWork, animation, 0}};
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -74,13 +75,34 @@ class PairTalkerTest : public st05_stage::St05Test {
     poke8(kWork + 13, uint32_t(s));
     poke8(kWork + 14, uint32_t(t));
   }
-  // The face cells of pair p (pairs past the table's two show cells 0).
-  std::vector<port_test::expected_call> face_cells(uint32_t p) const {
+  // The face cells of pair p (pairs past the table's two show cells 0),
+  // set on the parts list at `parts` (the work's word at 136).
+  std::vector<port_test::expected_call> face_cells(uint32_t p, uint32_t parts = 0) const {
     const uint32_t eye = p == 0 ? 1 : p == 1 ? 7 : 0, mouth = p == 0 ? 2 : p == 1 ? 8 : 0;
     return {{"func_8002D404", {eye, 0x33u, 0x37u, 5u}},
-            {"func_8002D320", {0u, 0x0010000Fu, 0x100u + eye}},
+            {"func_8002D320", {parts, 0x0010000Fu, 0x100u + eye}},
             {"func_8002D404", {mouth, 0x33u, 0x37u, 5u}},
-            {"func_8002D320", {0u, 0x00120011u, 0x100u + mouth}}};
+            {"func_8002D320", {parts, 0x00120011u, 0x100u + mouth}}};
+  }
+  // A frame's calls: those before the face cells, the cells of pair p,
+  // then those after.
+  using calls_list = std::vector<port_test::expected_call>;
+  calls_list around_face(calls_list before, uint32_t p, calls_list after = {},
+                         uint32_t parts = 0) const {
+    for (const port_test::expected_call& f : face_cells(p, parts)) before.push_back(f);
+    for (const port_test::expected_call& a : after) before.push_back(a);
+    return before;
+  }
+  // An idle frame that ends no step: the animation advances, then the face
+  // cells of pair p and the calls after them.
+  calls_list idle_frame(uint32_t p, calls_list after = {}, uint32_t parts = 0) const {
+    return around_face({{"func_80032488", {kWork}}}, p, std::move(after), parts);
+  }
+  // What the set-up writes to the work, with the watched work's address.
+  static std::vector<field_value> set_up_fields(uint32_t watched) {
+    return {{0, 1, 2},          {8, 1, 1},         {14, 1, 3},        {16, 4, 0x80131B04},
+            {22, 2, 0xFFF8},    {34, 2, 0xFFF8},   {344, 2, 0x200},   {346, 2, 0x200},
+            {348, 2, 0x200},    {350, 2, 0x4210},  {1312, 4, watched}};
   }
   uint32_t camera_moving = 0;
 };
@@ -93,18 +115,9 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
   watched_candidate(9, 0, 42, 0);   // not alive
   watched_candidate(11, 1, 41, 0);  // another class
   poke8(kWork + 12, uint32_t(-3));
-  expect_effect(kWork, {{0, 1, 2},
-                        {8, 1, 1},
-                        {14, 1, 3},
-                        {16, 4, 0x80131B04},
-                        {22, 2, 0xFFF8},
-                        {34, 2, 0xFFF8},
-                        {344, 2, 0x200},
-                        {346, 2, 0x200},
-                        {348, 2, 0x200},
-                        {350, 2, 0x4210},
-                        {86, 2, 0xFFD0},
-                        {1312, 4, kPool960 + 960 * 5}});
+  std::vector<field_value> fields = set_up_fields(kPool960 + 960 * 5);
+  fields.push_back({86, 2, 0xFFD0});
+  expect_effect(kWork, fields);
   expect_calls({{kInit, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek32(kWork + 1312), kPool960 + 960 * 5);
@@ -126,17 +139,7 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
 TEST_F(PairTalkerTest, NoWatchedWorkNeverReacts) {
   poke32(kWork + 1312, kPool960 + 960 * 3);  // what the work's memory held
   watched_candidate(3, 1, 7, 2);
-  expect_effect(kWork, {{0, 1, 2},
-                        {8, 1, 1},
-                        {14, 1, 3},
-                        {16, 4, 0x80131B04},
-                        {22, 2, 0xFFF8},
-                        {34, 2, 0xFFF8},
-                        {344, 2, 0x200},
-                        {346, 2, 0x200},
-                        {348, 2, 0x200},
-                        {350, 2, 0x4210},
-                        {1312, 4, 0}});
+  expect_effect(kWork, set_up_fields(0));
   expect_calls({{"func_8002F9C4", {kWork, 0u}},
                 {"func_80048E6C", {kWork}},
                 {"func_800322A8", {kWork, 20u, 0u}}});
@@ -145,11 +148,7 @@ TEST_F(PairTalkerTest, NoWatchedWorkNeverReacts) {
   poke16(kFace, 0);
   step(1, 0);
   expect_effect(kWork, {{14, 1, 1}, {46, 2, 0xFFF8}, {58, 2, 0xFFF8}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
+  expect_calls(idle_frame(0));
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek16(kFace), 0u);
@@ -173,25 +172,13 @@ TEST_F(PairTalkerTest, TheReactionOnlyWithFacePairNotOne) {
     step(1, c.timer);
     if (c.step_after == 3) {  // the reaction: step 3's animation, face pair 1
       expect_effect(kWork, {{13, 1, 3}});
-      expect_calls({{"func_800322A8", {kWork, 23u, 0u}},
-                    {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
-                    {"func_8002D320", {0u, 0x0010000Fu, 0x107u}},
-                    {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
-                    {"func_8002D320", {0u, 0x00120011u, 0x108u}}});
+      expect_calls(around_face({{"func_800322A8", {kWork, 23u, 0u}}}, 1));
     } else if (c.step_after == 2) {  // step 1 ends
       expect_effect(kWork, {{13, 1, 2}, {14, 1, 0}});
-      expect_calls({{"func_800322A8", {kWork, 22u, 0u}},
-                    {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                    {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                    {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                    {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
+      expect_calls(around_face({{"func_800322A8", {kWork, 22u, 0u}}}, 0));
     } else {
       expect_effect(kWork, {{14, 1, 1}});
-      expect_calls({{"func_80032488", {kWork}},
-                    {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
-                    {"func_8002D320", {0u, 0x0010000Fu, 0x107u}},
-                    {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
-                    {"func_8002D320", {0u, 0x00120011u, 0x108u}}});
+      expect_calls(idle_frame(1));
     }
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.step_after));
@@ -216,10 +203,9 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
     poke16(kFace, 5);
     step(c.step, 3 + c.step);
     import_calls.clear();
-    std::vector<port_test::expected_call> calls;
-    if (!c.started.empty()) calls.push_back({"func_800322A8", {kWork, c.started[0], 0u}});
-    for (const port_test::expected_call& f : face_cells(c.face)) calls.push_back(f);
-    expect_calls(calls);
+    std::vector<port_test::expected_call> before;
+    if (!c.started.empty()) before.push_back({"func_800322A8", {kWork, c.started[0], 0u}});
+    expect_calls(around_face(before, c.face));
     expect_effect(kWork, {{13, 1, uint32_t(c.next)}, {14, 1, 0}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.next));
@@ -235,8 +221,7 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("func_80032488").size(), 0u);
   step(6, 0);
-  std::vector<port_test::expected_call> advance{{"func_80032488", {kWork}}};
-  for (const port_test::expected_call& f : face_cells(5)) advance.push_back(f);
+  const std::vector<port_test::expected_call> advance = idle_frame(5);
   expect_calls(advance);
   expect_effect(kWork, {{14, 1, 1}});
   call(kIdle, kWork);
@@ -259,18 +244,10 @@ TEST_F(PairTalkerTest, FaceCellsEveryFrame) {
   poke16(kFace, 1);
   step(1, 0);
   expect_effect(kWork, {{14, 1, 1}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0x80123450u, 0x0010000Fu, 0x107u}},
-                {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0x80123450u, 0x00120011u, 0x108u}}});
+  expect_calls(idle_frame(1, {}, 0x80123450u));
   call(kIdle, kWork);
   expect_effect(kWork, {{14, 1, 2}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {7u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0x80123450u, 0x0010000Fu, 0x107u}},
-                {"func_8002D404", {8u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0x80123450u, 0x00120011u, 0x108u}}});
+  expect_calls(idle_frame(1, {}, 0x80123450u));
   call(kIdle, kWork);
   const auto cells = calls_of("func_8002D320");
   ASSERT_EQ(cells.size(), 4u);
@@ -293,12 +270,8 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   poke8(0x800B51B0, 3);
   step(1, 0);
   expect_effect(kWork, {{9, 1, 1}, {10, 1, 1}, {14, 1, 1}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0u}}});
+  expect_calls(idle_frame(
+      0, {{"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0u}}}));
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -308,32 +281,17 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 3072u);
   camera_moving = 1;
   expect_effect(kWork, {{14, 1, 2}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_8003A13C"}});
+  expect_calls(idle_frame(0, {{"func_8003A13C"}}));
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 0u);
   camera_moving = 0;
   expect_effect(kWork, {{10, 1, 2}, {14, 1, 3}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_8003A13C"},
-                {"MojiTaskExec2", {0u, 1u}}});
+  expect_calls(idle_frame(0, {{"func_8003A13C"}, {"MojiTaskExec2", {0u, 1u}}}));
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 1u);
   poke32(kMojiMask, 0x08000000);
   expect_effect(kWork, {{14, 1, 4}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}}});
+  expect_calls(idle_frame(0));
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke32(kMojiMask, 0);
@@ -343,39 +301,19 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
     return 0u;
   });
   expect_effect(kWork, {{10, 1, 3}, {13, 1, 2}, {14, 1, 0}});
-  expect_calls({{"func_800322A8", {kWork, 22u, 0u}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_80039FAC", {port_test::any_word, 0x100u, 0x400u, 0x100u}}});
+  expect_calls(around_face({{"func_800322A8", {kWork, 22u, 0u}}}, 0,
+                           {{"func_80039FAC", {port_test::any_word, 0x100u, 0x400u, 0x100u}}}));
   call(kIdle, kWork);
   EXPECT_EQ(point, (std::vector<uint32_t>{5, uint32_t(-60), 7, 1024, 256}));
   expect_effect(kWork, {{10, 1, 4}, {14, 1, 1}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_8003A13C"},
-                {"MojiTaskExec2", {0u, 11u}}});
+  expect_calls(idle_frame(0, {{"func_8003A13C"}, {"MojiTaskExec2", {0u, 11u}}}));
   call(kIdle, kWork);
   EXPECT_EQ(calls_of("MojiTaskExec2")[1].args[1], 11u);
   expect_effect(kWork, {{10, 1, 5}, {14, 1, 2}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_80039E18"}});
+  expect_calls(idle_frame(0, {{"func_80039E18"}}));
   call(kIdle, kWork);
   expect_effect(kWork, {{9, 1, 0}, {14, 1, 3}});
-  expect_calls({{"func_80032488", {kWork}},
-                {"func_8002D404", {1u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x0010000Fu, 0x101u}},
-                {"func_8002D404", {2u, 0x33u, 0x37u, 5u}},
-                {"func_8002D320", {0u, 0x00120011u, 0x102u}},
-                {"func_8003A13C"}});
+  expect_calls(idle_frame(0, {{"func_8003A13C"}}));
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(0x800B51B0), 3u);

@@ -112,6 +112,29 @@ class RunnerTest : public st05_stage::St05Test {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // A running frame's calls: those of its behaviour and steps (`before`),
+  // then the move at `speed`, the matrix, the draw entry and the volume.
+  static std::vector<port_test::expected_call> frame_calls(
+      uint32_t work, std::vector<port_test::expected_call> before, uint32_t speed = 0) {
+    before.insert(before.end(), {{"func_8002FEA4", {work, speed, 0u, 0u}},
+                                 {"RotMatrixYXZ", {work + 84, work + 140}},
+                                 {"ScaleMatrix", {work + 140, port_test::any_word}},
+                                 {"func_80051B68", {work, 1u, 0xFFFFFFFFu, 0x1000008u}},
+                                 {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+    return before;
+  }
+  // A crash frame's calls: the four pieces' spawns, the throw of the piece
+  // at `thrown`, then `requests` requests for an effect work.
+  static std::vector<port_test::expected_call> crash_calls(uint32_t thrown, int requests) {
+    std::vector<port_test::expected_call> calls{
+        {"func_8001EB98", {0x80132354}},
+        {"func_8001EB98", {0x80132354}},
+        {"func_8001EB98", {0x80132368}},
+        {"func_8001EB98", {0x8013237C}},
+        {"func_8002FEA4", {thrown, 0, 0, uint32_t(-3200)}}};
+    for (int i = 0; i < requests; ++i) calls.push_back({"func_80031618"});
+    return calls;
+  }
   void running(uint32_t work, uint32_t behaviour) {
     poke8(work + 8, 1);
     poke8(work + 9, behaviour);
@@ -236,12 +259,7 @@ TEST_F(RunnerTest, TheMatrixTakesTheSpin) {
   poke16(kPartner + 100, 64);
   poke32(kPartner + 204, 0x1234);
   expect_effect(kPartner, {{9, 1, 1}, {204, 4, 0x1234 - 64}});
-  expect_calls({{0x80125D5Cu, {kPartner}},
-                {"func_8002FEA4", {kPartner, 0u, 0u, 0u}},
-                {"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
-                {"ScaleMatrix", {kPartner + 140, port_test::any_word}},
-                {"func_80051B68", {kPartner, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+  expect_calls(frame_calls(kPartner, {{0x80125D5Cu, {kPartner}}}));
   call(kRun, kPartner);
   EXPECT_EQ(headings, std::vector<uint32_t>{100 + 0x234});
   EXPECT_EQ(peek16(kPartner + 86), 100u);
@@ -249,12 +267,7 @@ TEST_F(RunnerTest, TheMatrixTakesTheSpin) {
   EXPECT_EQ(scales, (std::vector<uint32_t>{512, 512, 512, 0}));
   poke32(kPartner + 204, 63);
   expect_effect(kPartner, {{204, 4, 0}});
-  expect_calls({{0x80125D68u, {kPartner}},
-                {"func_8002FEA4", {kPartner, 0u, 0u, 0u}},
-                {"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
-                {"ScaleMatrix", {kPartner + 140, port_test::any_word}},
-                {"func_80051B68", {kPartner, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+  expect_calls(frame_calls(kPartner, {{0x80125D68u, {kPartner}}}));
   call(kRun, kPartner);
   EXPECT_EQ(peek32(kPartner + 204), 0u);
   expect_effect(kPartner, {});
@@ -350,12 +363,7 @@ TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
     std::vector<port_test::expected_call> calls{{0x80125D5Cu, {c.work}}};
     if (c.brighten) calls.push_back({"func_8001E3F0", {28u}});
     for (uint32_t m : c.messages) calls.push_back({"MojiTaskExec2", {0u, m}});
-    calls.insert(calls.end(), {{"func_8002FEA4", {c.work, 0u, 0u, 0u}},
-                               {"RotMatrixYXZ", {c.work + 84, c.work + 140}},
-                               {"ScaleMatrix", {c.work + 140, port_test::any_word}},
-                               {"func_80051B68", {c.work, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                               {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
-    expect_calls(calls);
+    expect_calls(frame_calls(c.work, calls));
     std::vector<field_value> writes{{9, 1, 1},  {11, 1, c.stop},   {12, 1, c.count_after},
                                     {15, 1, c.message_no_after}, {188, 4, 0}, {204, 4, 0xC0}};
     if (c.stop) writes.push_back({88, 2, 0});
@@ -375,12 +383,7 @@ TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
   poke8(kLead + 12, 5);
   poke32(kLead + 188, 0x28000010);
   expect_effect(kLead, {{9, 1, 1}, {188, 4, 0}, {204, 4, 0x80}});
-  expect_calls({{0x80125D5Cu, {kLead}},
-                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
-                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
-                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
-                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+  expect_calls(frame_calls(kLead, {{0x80125D5Cu, {kLead}}}));
   call(kRun, kLead);
   EXPECT_EQ(peek8(kLead + 12), 5u);
 }
@@ -412,12 +415,7 @@ TEST_F(RunnerTest, ContactWithinFifteenOfThePlayersHeight) {
     // sound, the move, the matrix, the draw entry and the volume.
     std::vector<port_test::expected_call> calls{{0x80125D5Cu, {c.work}}};
     if (c.sounds) calls.push_back({"Sound_call2", {393u, c.work + 20}});
-    calls.insert(calls.end(), {{"func_8002FEA4", {c.work, 0u, 0u, 0u}},
-                               {"RotMatrixYXZ", {c.work + 84, c.work + 140}},
-                               {"ScaleMatrix", {c.work + 140, port_test::any_word}},
-                               {"func_80051B68", {c.work, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                               {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
-    expect_calls(calls);
+    expect_calls(frame_calls(c.work, calls));
     expect_effect(c.work, {{9, 1, 1}, {11, 1, c.stop}, {12, 1, c.count_after}, {14, 1, c.jolt},
                            {188, 4, 0}});
     call(kRun, c.work);
@@ -433,12 +431,7 @@ TEST_F(RunnerTest, ContactWithinFifteenOfThePlayersHeight) {
   poke8(kLead + 14, 5);
   poke32(kLead + 188, 0x02000000);
   expect_effect(kLead, {{9, 1, 1}, {14, 1, 4}, {188, 4, 0}});
-  expect_calls({{0x80125D5Cu, {kLead}},
-                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
-                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
-                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
-                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+  expect_calls(frame_calls(kLead, {{0x80125D5Cu, {kLead}}}));
   call(kRun, kLead);
   EXPECT_EQ(peek8(kLead + 12), 3u);
   EXPECT_EQ(peek8(kLead + 14), 4u);
@@ -461,12 +454,7 @@ TEST_F(RunnerTest, TheJoltTurnsSixteenFramesWithSparks) {
     const uint32_t j = uint32_t(24 - i);
     std::vector<port_test::expected_call> calls{{i == 0 ? 0x80125D5Cu : 0x80125D68u, {kPartner}}};
     if (j >= 9 && i % 3 == 0) calls.push_back({"func_80031618"});
-    calls.insert(calls.end(), {{"func_8002FEA4", {kPartner, 0u, 0u, 0u}},
-                               {"RotMatrixYXZ", {kPartner + 84, kPartner + 140}},
-                               {"ScaleMatrix", {kPartner + 140, port_test::any_word}},
-                               {"func_80051B68", {kPartner, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                               {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
-    expect_calls(calls);
+    expect_calls(frame_calls(kPartner, calls));
     std::vector<field_value> writes{{14, 1, j - 1}};
     if (i == 0) writes.push_back({9, 1, 1});
     if (j >= 9) {
@@ -531,14 +519,9 @@ TEST_F(RunnerStopTest, TheStopChainsReplaceTheHits) {
   poke8(kLead + 12, 3);
   poke32(kLead + 188, 0x08000010);
   expect_effect(kLead, {{9, 1, 1}, {188, 4, 0}});
-  expect_calls({{0x80125D5Cu, {kLead}},
-                {kStepStub + 32, {kLead}},
-                {kStepStub + 0x100 + 48, {kLead}},
-                {"func_8002FEA4", {kLead, 0u, 0u, 0u}},
-                {"RotMatrixYXZ", {kLead + 84, kLead + 140}},
-                {"ScaleMatrix", {kLead + 140, port_test::any_word}},
-                {"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}},
-                {"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}}});
+  expect_calls(frame_calls(kLead, {{0x80125D5Cu, {kLead}},
+                                   {kStepStub + 32, {kLead}},
+                                   {kStepStub + 0x100 + 48, {kLead}}}));
   call(kRun, kLead);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kStepStub + 32, kStepStub + 0x100 + 48}));
   EXPECT_EQ(peek32(kLead + 204), 0u);
@@ -562,12 +545,7 @@ TEST_F(RunnerStopTest, BrakingWhileDriving) {
     // (sound 395, made inside the brake, is the brake's call: counted below)
     std::vector<port_test::expected_call> calls{{kDrive, {kLead}}, {kBrake, {kLead}}};
     calls.push_back({kStepStub + 0x100, {kLead}});
-    calls.push_back({"func_8002FEA4", {kLead, uint32_t(s < 32 ? 0 : s - 32), 0u, 0u}});
-    calls.push_back({"RotMatrixYXZ", {kLead + 84, kLead + 140}});
-    calls.push_back({"ScaleMatrix", {kLead + 140, port_test::any_word}});
-    calls.push_back({"func_80051B68", {kLead, 1u, 0xFFFFFFFFu, 0x1000008u}});
-    calls.push_back({"func_800341BC", {port_test::any_word, 128u, 0u, 0x8000u}});
-    expect_calls(calls);
+    expect_calls(frame_calls(kLead, calls, uint32_t(s < 32 ? 0 : s - 32)));
     const uint8_t cool = peek8(kLead + 13) - 1;  // the puff counts down
     if (s < 32) {
       expect_effect(kLead, {{11, 1, 2}, {13, 1, cool}, {68, 2, 0}, {76, 2, 0}});
@@ -650,13 +628,7 @@ TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
   fx = {kFx};
   expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {184, 4, kFx}});
-  expect_calls({{"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132368}},
-                {"func_8001EB98", {0x8013237C}},
-                {"func_8002FEA4", {kPiece + 1920, 0, 0, uint32_t(-3200)}},
-                {"func_80031618"},
-                {"func_80031618"}});
+  expect_calls(crash_calls(kPiece + 1920, 2));
   call(kCrash, kLead);
   EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
   EXPECT_EQ(peek_s16(kPiece + 70), -192);
@@ -685,12 +657,9 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   poke16(kLead + 86, 0x4C0);
   poke16(0x1F800002, 0x0234);
   fx.clear();
-  expect_calls({{"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132368}},
-                {"func_8001EB98", {0x8013237C}},
-                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
-                {"func_80031618"}});
+  // Both frames make the whole step's calls, pieces and all.
+  const std::vector<port_test::expected_call> crash = crash_calls(kPiece + 2880, 1);
+  expect_calls(crash);
   expect_effect(kLead, {{13, 1, 4}});
   call(kCrash, kLead);
   EXPECT_EQ(peek8(kLead + 11), 3u);
@@ -704,12 +673,7 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   fx = {kFx};
   import_calls.clear();
   expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {13, 1, 3}, {68, 2, 0}, {184, 4, kFx}});
-  expect_calls({{"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132354}},
-                {"func_8001EB98", {0x80132368}},
-                {"func_8001EB98", {0x8013237C}},
-                {"func_8002FEA4", {kPiece + 2880, 0, 0, uint32_t(-3200)}},
-                {"func_80031618"}});
+  expect_calls(crash);
   call(kCrash, kLead);
   EXPECT_EQ(calls_of("func_8001EB98").size(), 4u);
   EXPECT_EQ(peek32(kLead + 184), kFx);

@@ -73,6 +73,12 @@ class St05ScenesTest : public st05_stage::St05Test {
     for (const port_test::import_call& c : calls_of("Sce_flag_on")) count += c.args[0] == n;
     return count;
   }
+  // A dispatcher frame's calls (`run`), then signals 1561 to 1564 lowered.
+  static std::vector<port_test::expected_call> then_signals_off(
+      std::vector<port_test::expected_call> run) {
+    for (uint32_t n = 1561; n <= 1564; ++n) run.push_back({"Sce_flag_off", {n}});
+    return run;
+  }
   uint32_t held = 1, skip = 0;
 };
 
@@ -102,14 +108,10 @@ TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
       return 0u;
     };
     expect_effect(kEvent, 168, {});
-    expect_calls({{kScene, {kEvent}},
-                  {kRoutineA, {task(2)}},
-                  {kRoutineB, {task(5)}},
-                  {kRoutineB, {task(7)}},
-                  {"Sce_flag_off", {1561u}},
-                  {"Sce_flag_off", {1562u}},
-                  {"Sce_flag_off", {1563u}},
-                  {"Sce_flag_off", {1564u}}});
+    expect_calls(then_signals_off({{kScene, {kEvent}},
+                                   {kRoutineA, {task(2)}},
+                                   {kRoutineB, {task(5)}},
+                                   {kRoutineB, {task(7)}}}));
     call(entry, kEvent);
     ASSERT_EQ(address_calls.size(), 4u);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kScene, kRoutineA, kRoutineB, kRoutineB}));
@@ -120,14 +122,10 @@ TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
     address_calls.clear();
     poke8(task(2), 0);
     expect_effect(kEvent, 168, {});
-    expect_calls({{kScene, {kEvent}},
-                  {kRoutineB, {task(1)}},
-                  {kRoutineB, {task(5)}},
-                  {kRoutineB, {task(7)}},
-                  {"Sce_flag_off", {1561u}},
-                  {"Sce_flag_off", {1562u}},
-                  {"Sce_flag_off", {1563u}},
-                  {"Sce_flag_off", {1564u}}});
+    expect_calls(then_signals_off({{kScene, {kEvent}},
+                                   {kRoutineB, {task(1)}},
+                                   {kRoutineB, {task(5)}},
+                                   {kRoutineB, {task(7)}}}));
     call(entry, kEvent);
     EXPECT_EQ(address_calls[1].args[0], task(1));
   }
@@ -147,20 +145,12 @@ TEST_F(St05ScenesTest, SignalsLastOneRun) {
     return 0u;
   };
   expect_effect(kEvent, 168, {});
-  expect_calls({{kScene, {kEvent}},
-                {kRoutineA, {task(0)}},
-                {"Sce_flag_off", {1561u}},
-                {"Sce_flag_off", {1562u}},
-                {"Sce_flag_off", {1563u}},
-                {"Sce_flag_off", {1564u}}});
+  expect_calls(then_signals_off({{kScene, {kEvent}},
+                                 {kRoutineA, {task(0)}}}));
   call(kDispatch, kEvent);
   expect_effect(kEvent, 168, {});
-  expect_calls({{kScene, {kEvent}},
-                {kRoutineA, {task(0)}},
-                {"Sce_flag_off", {1561u}},
-                {"Sce_flag_off", {1562u}},
-                {"Sce_flag_off", {1563u}},
-                {"Sce_flag_off", {1564u}}});
+  expect_calls(then_signals_off({{kScene, {kEvent}},
+                                 {kRoutineA, {task(0)}}}));
   call(kDispatch, kEvent);
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
   for (uint32_t n = 1561; n <= 1564; ++n) EXPECT_FALSE(flag(n)) << n;
@@ -303,11 +293,7 @@ TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   poke8(kGameStep, 2);
   expect_effect(kEvent, 168, {{6, 1, 10}, {12, 4, 0}});
-  expect_calls({{"func_8001DE84"},
-                {"MojiTaskKill"},
-                {"func_80063BA8"},
-                {"func_8001D494", {0u, 1u}},
-                {"func_8001B314"}});
+  expect_calls(then_talk_stopped({{"func_8001DE84"}}));
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 10u);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
@@ -326,11 +312,7 @@ TEST_F(St05ScenesTest, TheTownsfolkEndOnceTheFadeIsDone) {
   poke8(kFadeRequest, 1);
   skip = 1;
   expect_effect(kEvent, 168, {{12, 4, 0}});
-  expect_calls({{"func_8001DE84"},
-                {"MojiTaskKill"},
-                {"func_80063BA8"},
-                {"func_8001D494", {0u, 1u}},
-                {"func_8001B314"}});
+  expect_calls(then_talk_stopped({{"func_8001DE84"}}));
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
   EXPECT_EQ(peek8(kEvent), 1u);

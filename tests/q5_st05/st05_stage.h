@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
@@ -61,6 +63,29 @@ class St05Test : public port_test::StageLibraryTest {
   // The part angle records of the pose slots 1 to 5 (scratchpad
   // 0x1F800128 + 8 (n - 1)).
   void pose_slots_written() { also_writes(0x1F800128, 40); }
+
+  // Call lists joined in order.
+  static std::vector<port_test::expected_call> join(
+      std::initializer_list<std::vector<port_test::expected_call>> parts) {
+    std::vector<port_test::expected_call> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  static std::vector<port_test::expected_call> join(
+      std::vector<port_test::expected_call> a, const std::vector<port_test::expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // A skipped scene frame's calls: those before the skip (`before`), then
+  // the windows, the talk and the voices stopped.
+  static std::vector<port_test::expected_call> then_talk_stopped(
+      std::vector<port_test::expected_call> before) {
+    before.insert(before.end(), {{"MojiTaskKill"},
+                                 {"func_80063BA8"},
+                                 {"func_8001D494", {0u, 1u}},
+                                 {"func_8001B314"}});
+    return before;
+  }
 };
 
 }  // namespace st05_stage

@@ -118,12 +118,6 @@ class St05StageTest : public st05_stage::St05Test {
   static std::vector<port_test::expected_call> wake_calls(uint32_t slot_id, uint32_t w) {
     return {{"func_8002FE74", {slot_id}}, {0x80094000u, {w}}};
   }
-  static std::vector<port_test::expected_call> join(
-      std::initializer_list<std::vector<port_test::expected_call>> parts) {
-    std::vector<port_test::expected_call> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
   // A handler call that leaves its step at `after`.
   void step_becomes(uint32_t after) { expect_effect(kHookRec, {{4, 1, after}}); }
   // The start-up's calls in room r with light block k, the placement

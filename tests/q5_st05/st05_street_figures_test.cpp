@@ -62,12 +62,6 @@ class St05StreetFigureTest : public st05_stage::St05Test {
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
   }
-  static std::vector<port_test::expected_call> join(
-      std::initializer_list<std::vector<port_test::expected_call>> parts) {
-    std::vector<port_test::expected_call> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
   uint32_t turn = 0;
   uint32_t camera = 0;
   uint32_t random = 0;

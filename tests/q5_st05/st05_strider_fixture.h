@@ -162,6 +162,19 @@ class StriderTest : public st05_stage::St05Test {
     return out;
   }
   size_t count(const char* name) const { return calls_of(name).size(); }
+  // A frame's move with vertical speed v.
+  static port_test::expected_call fly(int32_t v) {
+    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
+  }
+  // Field lists joined.
+  static std::vector<field_value> plus(std::vector<field_value> a,
+                                       const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The dust of a landing or a step: four effect works.
+  const std::vector<port_test::expected_call> dust = {
+      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
 
   uint32_t random = 0;
   uint32_t box = 0;

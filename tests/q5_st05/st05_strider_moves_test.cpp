@@ -269,8 +269,6 @@ TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
 // at its end (player on the left or the right), the turn to the player on
 // both sides of its end (below 2, above 0x8000) and the end step.
 TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
-  const std::vector<port_test::expected_call> dust = {
-      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
   const auto with = [](std::vector<port_test::expected_call> a,
                        const std::vector<port_test::expected_call>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -286,10 +284,6 @@ TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
       {68, 2, 0},     {20, 2, 3072},   {22, 2, 0},   {24, 2, 1024}, {26, 2, 5},
       {196, 2, 3072}, {198, 2, 0},     {200, 2, 1024}, {202, 2, 5}, {1288, 4, 0x00090002},
       {1292, 2, 4},   {10, 1, 2}};
-  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
   const struct {
     const char* what;
     uint32_t step, entered;
@@ -379,11 +373,6 @@ TEST_F(StriderMoveTest, AZeroLegWalkRunsUntilTheCounterWraps) {
 // a frame in the air, the frames that leave y at -1 (still in the air) or
 // at 0 (the landing), and the landed step.
 TEST_F(StriderMoveTest, TheJumpFrameByFrame) {
-  const std::vector<port_test::expected_call> dust = {
-      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
-  const auto fly = [](int32_t v) {
-    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
-  };
   std::vector<port_test::expected_call> landing = {fly(1728), {"Sound_call2", {202, kWork + 20}}};
   landing.insert(landing.end(), dust.begin(), dust.end());
   landing.push_back({"Swing_Camera2", {30, 1024, 10240, kWork + 20}});
@@ -396,10 +385,6 @@ TEST_F(StriderMoveTest, TheJumpFrameByFrame) {
                                     {24, 2, uint16_t(z)},        {28, 4, uint32_t(x) << 16},
                                     {36, 4, uint32_t(z) << 16},  {86, 2, uint16_t(h)},
                                     {1092, 2, t}};
-  };
-  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   };
   const std::vector<field_value> landed = {
       {20, 2, 1000},   {22, 2, 0},        {24, 2, uint16_t(-1000)}, {26, 2, 0},

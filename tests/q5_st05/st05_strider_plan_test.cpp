@@ -433,19 +433,10 @@ TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
 // without the dark parts, the leap-in and the drop-in, the fall in the air
 // and at the floor, and the reset.
 TEST_F(StriderSceneTest, TheSceneStepsFrameByFrame) {
-  const std::vector<port_test::expected_call> dust = {
-      {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};
-  const auto fly = [](int32_t v) {
-    return port_test::expected_call{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}};
-  };
   std::vector<port_test::expected_call> lands = {fly(128)};
   lands.insert(lands.end(), dust.begin(), dust.end());
   std::vector<field_value> dark;
   for (uint32_t n = 0; n < 14; ++n) dark.push_back({390 + 8 * n, 2, 0x2108});
-  const auto plus = [](std::vector<field_value> a, const std::vector<field_value>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
   const std::vector<field_value> rising = {{172, 1, 17}, {70, 2, uint16_t(-872)},
                                            {22, 2, uint16_t(-311)}, {32, 4, uint32_t(-311) << 16}};
   const struct {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/q5_st05/st05_stage.h"
+#include "tests/q5_st05/st05_event_scene.h"
 
 namespace st05_twopart_test {
 
@@ -24,9 +24,9 @@ constexpr uint32_t kMusicFade = 0x80098788;
 constexpr uint32_t kTiles = 0x80137DC0;
 constexpr uint32_t kShake = 0x80137DF8;
 
-class St05TwoPartTest : public st05_stage::St05Test {
+class St05TwoPartTest : public st05_stage::St05EventSceneTest {
  protected:
-  St05TwoPartTest() : St05Test() {
+  St05TwoPartTest() : St05EventSceneTest() {
     load(&q5_st05::kModule);
     player_written();
     cameras_written();
@@ -59,17 +59,6 @@ class St05TwoPartTest : public st05_stage::St05Test {
   }
   uint32_t step() { return peek8(kEv + 4); }
   void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
-  // One call of the routine with the event state: the calls it makes and
-  // the event state's fields it writes.
-  void run(uint32_t routine, std::vector<port_test::expected_call> calls,
-           std::vector<field_value> writes) {
-    expect_effect(kEv, writes);
-    expect_calls(calls);
-    call(routine, kEv);
-  }
-  const port_test::expected_call asked{"func_8001DE84"};
-  const port_test::expected_call path{"func_8001EC0C"};
-  const port_test::expected_call timers{"func_8001F070"};
   const port_test::expected_call reset_camera{"func_8001E6C0", {0u, 0u, 0u}};
   const port_test::expected_call free_pools{"Obj_work_flag_change", {342u, 128u}};
   const port_test::expected_call stop_voice{"func_8001D494", {0u, 1u, 0u}};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/q5_st05/st05_stage.h"
+#include "tests/q5_st05/st05_event_scene.h"
 
 namespace st05_walk_test {
 
@@ -26,9 +26,9 @@ constexpr uint32_t kCast1 = 0x8009F108 + 960;
 constexpr uint32_t kPad = 0x800C0F96;
 constexpr uint32_t kExpr = 0x80137E00;
 
-class St05WalkTest : public st05_stage::St05Test {
+class St05WalkTest : public st05_stage::St05EventSceneTest {
  protected:
-  St05WalkTest() : St05Test() {
+  St05WalkTest() : St05EventSceneTest() {
     load(&q5_st05::kModule);
     player_written();
     cameras_written();
@@ -56,17 +56,6 @@ class St05WalkTest : public st05_stage::St05Test {
     poke8(kEv + 5, sub);
   }
   void at(int32_t q) { poke32(kEv + 16, uint32_t(q)); }
-  // One call of the routine with the event state: the calls it makes and
-  // the event state's fields it writes.
-  void run(uint32_t routine, std::vector<port_test::expected_call> calls,
-           std::vector<field_value> writes) {
-    expect_effect(kEv, writes);
-    expect_calls(calls);
-    call(routine, kEv);
-  }
-  const port_test::expected_call asked{"func_8001DE84"};
-  const port_test::expected_call path{"func_8001EC0C"};
-  const port_test::expected_call timers{"func_8001F070"};
   const port_test::expected_call reading_asked{"func_8001D878"};
 
   bool skip = false, reading = false;

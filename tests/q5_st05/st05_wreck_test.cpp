@@ -48,12 +48,6 @@ class St05WreckTest : public st05_stage::St05Test {
             {"func_80030150", {kWork + 28, kWork + 20}},
             {"func_8004B414", {kWork}}};
   }
-  static std::vector<port_test::expected_call> join(
-      std::initializer_list<std::vector<port_test::expected_call>> parts) {
-    std::vector<port_test::expected_call> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  }
   uint32_t contact = 0;
   uint32_t dust = kDust;
 };
@@ -251,12 +245,14 @@ TEST_F(St05WreckTest, TheAnimationStateStartsSeventeenOnce) {
 // 10..127 (the dust work is the pool's), and the animation tick.
 TEST_F(St05WreckTest, TheDriveByFramesOneEach) {
   using fields = std::vector<port_test::GameTest::field_value>;
+  const port_test::expected_call tick{"func_80032488", {kWork}};
+  // The move, its dust work and the dust's three random draws, the tick.
   const std::vector<port_test::expected_call> moving{{"func_8002FEA4", {kWork, 1280u, 0u, 0u}},
                                                      {"func_80031618"},
                                                      {"rand"},
                                                      {"rand"},
-                                                     {"rand"}};
-  const port_test::expected_call tick{"func_80032488", {kWork}};
+                                                     {"rand"},
+                                                     tick};
   const struct {
     const char* what;
     uint8_t n;
@@ -282,25 +278,25 @@ TEST_F(St05WreckTest, TheDriveByFramesOneEach) {
        10,
        300,
        0,
-       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       moving,
        {{15, 1, 11}}},
       {"70 starts the turn",
        70,
        300,
        0,
-       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       moving,
        {{15, 1, 71}, {86, 2, 364}, {180, 2, 64}}},
       {"past 1024 the turn stops",
        90,
        1040,
        64,
-       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       moving,
        {{15, 1, 91}, {180, 2, 0}}},
       {"127 still drives",
        127,
        300,
        64,
-       {moving[0], moving[1], moving[2], moving[3], moving[4], tick},
+       moving,
        {{15, 1, 128}, {86, 2, 364}}},
   };
   for (const auto& c : cases) {
