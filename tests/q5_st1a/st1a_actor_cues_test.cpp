@@ -27,36 +27,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
 
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called and its whole effect on the work.
-  struct model {
-    St1aActorCuesTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
-    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
-    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
-    void copies() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
-    }
+  struct model : st1a_scene_actors_fixture::actor_model<St1aActorCuesTest> {
     // A byte channel's start: cell 0, shown 255, index 0, the table's script.
     void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
       s32(block + script, t->peek32(table + 4 * n));
@@ -96,7 +67,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
       s32(348, 0x42100200);
     }
   };
-  model start_model() { return model{this, bytes(kWork, 1444), {}}; }
+  model start_model() { return model{{{this, bytes(kWork, 1444)}}}; }
   void expect_model(const model& md) {
     const std::vector<uint8_t> before = bytes(kWork, 1444);
     std::vector<field_value> writes;
@@ -172,7 +143,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   // The spark actor's frame.
   void spark_top() {
     model md = start_model();
-    md.copies();
+    md.start_copies();
     md.w[173] = md.w[172];
     md.rec({peek32(0x80131F80 + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
     ++md.depth;
@@ -310,7 +281,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   // Actor 5's frame.
   void cast5() {
     model md = start_model();
-    md.copies();
+    md.start_copies();
     md.w[173] = md.w[172];
     md.rec({peek32(0x80132870 + 4 * md.w[8]), {kWork, kEventState, kWork + 1248}});
     ++md.depth;

@@ -82,31 +82,10 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called (not those of the routines it reaches
   // by address) and its whole effect on the work.
-  struct model {
-    St1aCastActorsTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
+  struct model : st1a_scene_actors_fixture::actor_model<St1aCastActorsTest> {
     // The fixed direction's displacement the case's stand-ins answer
     // (16.16 x, z and the rounded x, z).
     int32_t fx16 = 0, fz16 = 0, fx = 0, fz = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
-    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
-    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
     bool tm(std::initializer_list<int32_t> ts) const {
       for (int32_t x : ts)
         if (timer() == x) return true;
@@ -118,12 +97,7 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
     void next() { w[9] = uint8_t(w[9] + 1); }
     // The previous-frame copies and the running animation.
     void copies() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
+      start_copies();
       w[173] = w[172];
     }
     // The two-channel block at +1248: its starts (cell 0, shown 255,
@@ -189,7 +163,7 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
       s32(28, uint32_t(g16(20)) << 16);
     }
   };
-  model start_model() { return model{this, bytes(kWork, 1444), {}}; }
+  model start_model() { return model{{{this, bytes(kWork, 1444)}}}; }
   void expect_model(const model& md) {
     const std::vector<uint8_t> before = bytes(kWork, 1444);
     std::vector<field_value> writes;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_scene_actors_fixture {
 
@@ -68,6 +69,19 @@ class St1aSceneActorsTest : public st1a_foes_fixture::St1aFoesTest {
   }
   size_t ticks() const { return calls_of("func_80032488").size(); }
   void forget_calls() { import_calls.clear(); }
+
+ public:
+  // The timeline as the actors read it: the cut number and the step timer.
+  uint32_t cut_now() { return peek8(kCutByte); }
+  int32_t timer_now() { return int32_t(peek32(kStepTimer)); }
+};
+
+// A scene actor's model, which also reads the timeline.
+template <class Test>
+struct actor_model : st1a_work_model::work_model<Test> {
+  uint32_t cut() const { return this->t->cut_now(); }
+  int32_t timer() const { return this->t->timer_now(); }
+  bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
 };
 
 }  // namespace st1a_scene_actors_fixture

@@ -59,38 +59,10 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called (a routine it reaches by address is
   // stated as that call, its own calls are its own) and its whole effect.
-  struct model {
-    St1aTalkerSparkTest* t;
+  struct model : st1a_scene_actors_fixture::actor_model<St1aTalkerSparkTest> {
     uint32_t base;
-    std::vector<uint8_t> w, fx;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
+    std::vector<uint8_t> fx;
     bool pool_full = false;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
-    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
-    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
-    void copies() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
-    }
     void animate(uint32_t from) {
       if (w[172] == w[173]) {
         rec({"func_80032488", {base}});
@@ -153,7 +125,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       w[840 + i] = uint8_t(w[840 + i] + 2);
     }
   };
-  model start_model(uint32_t base = kWork) { return model{this, base, bytes(base, 1444), bytes(kFx, 72), {}}; }
+  model start_model(uint32_t base = kWork) { return model{{{this, bytes(base, 1444)}}, base, bytes(kFx, 72)}; }
   void expect_model(const model& md) {
     const std::vector<uint8_t> before = bytes(md.base, 1444);
     std::vector<field_value> writes;
@@ -171,7 +143,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   // The talker's frame.
   void talker() {
     model md = start_model();
-    md.copies();
+    md.start_copies();
     md.w[173] = md.w[172];
     if (md.w[8] == 0) {
       md.model_setup();
@@ -304,7 +276,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   }
   void crowd() {
     model md = start_model();
-    md.copies();
+    md.start_copies();
     md.w[173] = md.w[172];
     const uint32_t subtype = md.w[3];
     const uint32_t routine = peek32(kCrowdCues + 4 * subtype);
@@ -446,7 +418,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   }
   void spark_top() {
     model md = start_model();
-    md.copies();
+    md.start_copies();
     md.w[173] = md.w[172];
     md.rec({peek32(kSparkModes + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
     ++md.depth;
@@ -514,7 +486,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     }
     const uint32_t entry = peek32(kHoverCuts + 4 * md.cut());
     if (entry != 0) {
-      md.copies();
+      md.start_copies();
       md.rec({entry, {kWork, kWork + 840}});
       ++md.depth;
       hover_cut(md, entry);
