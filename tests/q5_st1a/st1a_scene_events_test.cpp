@@ -56,29 +56,10 @@ class St1aSceneEventsTest : public St1aSceneTest {
   // Event A's phases as their description gives them, on an overlay of
   // memory: their calls and their whole effects on the event state and
   // the map cells.
-  struct model {
-    St1aSceneEventsTest* t;
-    std::map<uint32_t, uint8_t> mem;
-    std::vector<port_test::expected_call> calls;
-    uint32_t r8(uint32_t a) const {
-      const auto it = mem.find(a);
-      return it != mem.end() ? it->second : t->peek8(a);
-    }
-    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
-    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
-    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
-    void w16(uint32_t a, uint32_t v) {
-      w8(a, v);
-      w8(a + 1, v >> 8);
-    }
-    void w32(uint32_t a, uint32_t v) {
-      w16(a, v);
-      w16(a + 2, v >> 16);
-    }
-    void rec(port_test::expected_call c) { calls.push_back(std::move(c)); }
+  struct model : memory_model<St1aSceneEventsTest> {
   };
   void run_model(uint32_t routine) {
-    model md{this, {}, {}};
+    model md{{this}};
     const uint32_t sub = peek8(kEvSubPhase);
     if (routine == kEventAStart) {
       if (sub == 0) {

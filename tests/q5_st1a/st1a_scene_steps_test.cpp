@@ -67,27 +67,8 @@ class St1aSceneStepsTest : public St1aSceneTest {
   // A step routine's frame as its description gives it, on an overlay of
   // memory: its calls and its whole effects on the event state and on the
   // casts' works.
-  struct model {
-    St1aSceneStepsTest* t;
-    std::map<uint32_t, uint8_t> mem;
-    std::vector<port_test::expected_call> calls;
-    uint32_t r8(uint32_t a) const {
-      const auto it = mem.find(a);
-      return it != mem.end() ? it->second : t->peek8(a);
-    }
-    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
-    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
-    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
-    void w16(uint32_t a, uint32_t v) {
-      w8(a, v);
-      w8(a + 1, v >> 8);
-    }
-    void w32(uint32_t a, uint32_t v) {
-      w16(a, v);
-      w16(a + 2, v >> 16);
-    }
+  struct model : memory_model<St1aSceneStepsTest> {
     int32_t timer() const { return int32_t(r32(kEvTimer)); }
-    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
     void hide(uint32_t work) {
       if (work) w8(work, r8(work) & ~2u);
     }
@@ -107,7 +88,7 @@ class St1aSceneStepsTest : public St1aSceneTest {
       calls.push_back({name, std::move(words)});
     }
   };
-  model start() { return model{this, {}, {}}; }
+  model start() { return model{{this}}; }
   void expect_model(const model& md) {
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
