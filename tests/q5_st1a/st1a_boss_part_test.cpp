@@ -303,12 +303,8 @@ class St1aBossPartTest : public St1aTest {
     }
   };
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(part, 268);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 268; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(part, writes);
+    expect_effect(part, st1a_work_model::changed<field_value>(bytes(part, 268), md.w));
   }
   void run(uint32_t routine) {
     model md{{this, bytes(part, 268)}};

@@ -165,12 +165,8 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
   };
   model start_model() { return model{{{this, bytes(kWork, 1444)}}}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
   }
   // Each actor's face channels: tables, parts and cell grid.
   void faces(model& md, int actor) {

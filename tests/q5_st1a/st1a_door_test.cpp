@@ -12,6 +12,7 @@
 #include "port/core/console/gte.h"
 #include "tests/stage_common/matrix_standins.h"
 #include "tests/q5_st1a/st1a_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_door_test {
 
@@ -258,12 +259,8 @@ class St1aDoorTest : public St1aTest {
   uint32_t fade_colour = 0x00808080;
   model start(uint32_t work) { return model{this, work, bytes(work, 80), {}}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(md.base, 80);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 80; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(md.base, writes);
+    expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, 80), md.w));
   }
   void set_up(uint32_t work) {
     model md = start(work);

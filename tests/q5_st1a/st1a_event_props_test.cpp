@@ -137,12 +137,8 @@ class St1aEventPropTest : public Base {
   };
   model start(uint32_t base, uint32_t bytes_) { return model{{this, bytes(base, bytes_)}, base}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(md.base, uint32_t(md.w.size()));
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < md.w.size(); ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(md.base, writes);
+    expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, uint32_t(md.w.size())), md.w));
   }
   void behave(uint32_t entry) {
     model md = start(kProp, 80);

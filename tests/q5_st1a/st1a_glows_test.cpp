@@ -264,12 +264,8 @@ class St1aGlowTest : public Base {
         md.cast_place();
         break;
     }
-    const std::vector<uint8_t> before = bytes(kWork, 72);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 72; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 72), md.w));
     call(routine, kWork);
   }
 };

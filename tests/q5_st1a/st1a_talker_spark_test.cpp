@@ -127,17 +127,9 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   };
   model start_model(uint32_t base = kWork) { return model{{{this, bytes(base, 1444)}}, base, bytes(kFx, 72)}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(md.base, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
-    const std::vector<uint8_t> fx_before = bytes(kFx, 72);
-    std::vector<field_value> fx_writes;
-    for (uint32_t i = 0; i < 72; ++i)
-      if (md.fx[i] != fx_before[i]) fx_writes.push_back({i, 1, md.fx[i]});
     expect_calls(md.calls);
-    expect_effect(md.base, writes);
-    expect_effect(kFx, fx_writes);
+    expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, 1444), md.w));
+    expect_effect(kFx, st1a_work_model::changed<field_value>(bytes(kFx, 72), md.fx));
   }
 
   // The talker's frame.

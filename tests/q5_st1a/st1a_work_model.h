@@ -42,4 +42,14 @@ struct work_model {
   }
 };
 
+// The bytes of `now` that differ from `before` (the copy it was made from),
+// as one-byte fields at their offsets.
+template <class Field>
+std::vector<Field> changed(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+  std::vector<Field> out;
+  for (uint32_t i = 0; i < now.size(); ++i)
+    if (now[i] != before[i]) out.push_back({i, 1, now[i]});
+  return out;
+}
+
 }  // namespace st1a_work_model
