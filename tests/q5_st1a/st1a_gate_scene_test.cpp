@@ -175,10 +175,7 @@ class St1aGateSceneTest : public St1aSceneTest {
     areas.push_back({kSoundLevel, 2});
     areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
     for (const auto& [area, n] : areas) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
     call(routine, kEv);

@@ -187,10 +187,7 @@ class St1aSceneBStepsTest : public St1aSceneTest {
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
     for (const auto& [area, n] : areas) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
     call(routine, kEv);

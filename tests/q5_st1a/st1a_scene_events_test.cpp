@@ -283,10 +283,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
       }
     }
     for (const auto& [area, n] : std::vector<std::pair<uint32_t, uint32_t>>{{kEv, 168}, {0x8015C000, 96}}) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
     call(routine, kEv);

@@ -105,6 +105,15 @@ struct memory_model {
   }
   // The work in cast slot k.
   uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+  // The bytes stored in the `n` bytes from `area` that differ from memory,
+  // as one-byte fields at their offsets.
+  template <class Field>
+  std::vector<Field> changed_in(uint32_t area, uint32_t n) const {
+    std::vector<Field> out;
+    for (const auto& [a, v] : mem)
+      if (a >= area && a < area + n && v != t->read8(a)) out.push_back({a - area, 1, v});
+    return out;
+  }
 };
 
 }  // namespace st1a_scene_fixture
