@@ -27,47 +27,8 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
 
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called and its whole effect on the work.
-  struct model : st1a_scene_actors_fixture::actor_model<St1aActorCuesTest> {
-    // A byte channel's start: cell 0, shown 255, index 0, the table's script.
-    void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
-      s32(block + script, t->peek32(table + 4 * n));
-      w[block + cell] = 0;
-      w[block + cell + 1] = 255;
-      w[block + cell + 2] = 0;
-    }
-    // One step of a byte channel (script word at +s, current, shown and
-    // index bytes from +c) onto its model parts.
-    void step(uint32_t block, uint32_t s, uint32_t c, uint32_t parts, uint32_t width,
-              uint32_t height, uint32_t columns) {
-      const uint32_t script = g32(block + s);
-      uint32_t index = w[block + c + 2];
-      const uint32_t next = t->peek8(script + index + 1);
-      if (next != 126) index = next == 127 ? 0 : index + 1;
-      const uint32_t cell = t->peek8(script + index);
-      if (cell != w[block + c + 1]) {
-        rec({"func_8002D404", {cell, width, height, columns}});
-        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
-      }
-      w[block + c + 2] = uint8_t(index);
-      w[block + c] = uint8_t(cell);
-      w[block + c + 1] = uint8_t(cell);
-    }
-    void animate(uint32_t from) {
-      if (w[172] == w[173]) {
-        rec({"func_80032488", {kWork}});
-      } else {
-        rec({"func_800322A8", {kWork, w[172], from}});
-      }
-    }
-    void model_setup() {
-      w[0] |= 2;
-      rec({"func_8002F9C4", {kWork, 0}});
-      s32(120, 0);
-      s32(344, 0x02000200);
-      s32(348, 0x42100200);
-    }
-  };
-  model start_model() { return model{{{this, bytes(kWork, 1444)}}}; }
+  using model = st1a_scene_actors_fixture::actor_model<St1aActorCuesTest>;
+  model start_model() { return model{{this, bytes(kWork, 1444)}}; }
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
@@ -197,8 +158,8 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
       }
     }
     --md.depth;
-    md.step(840, 4, 12, 0x00050004, 62, 58, 4);
-    md.step(840, 8, 15, 0x00070006, 62, 58, 4);
+    md.channel(840, 4, 12, 0x00050004, 62, 58, 4);
+    md.channel(840, 8, 15, 0x00070006, 62, 58, 4);
     md.animate(uint32_t(md.g16(842)) & 0xFFFF);
     if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
     expect_model(md);
@@ -299,8 +260,8 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
       md.w[9] = 3;
     }
     --md.depth;
-    md.step(1248, 4, 12, 0x00110010, 42, 64, 6);
-    md.step(1248, 8, 15, 0x00130012, 42, 64, 6);
+    md.channel(1248, 4, 12, 0x00110010, 42, 64, 6);
+    md.channel(1248, 8, 15, 0x00130012, 42, 64, 6);
     md.animate(uint32_t(md.g16(1250)) & 0xFFFF);
     if (md.w[1266]) md.rec({"func_8002C8CC", {kWork, 64, 512, 0}});
     expect_model(md);

@@ -74,6 +74,9 @@ class St1aSceneActorsTest : public st1a_foes_fixture::St1aFoesTest {
   // The timeline as the actors read it: the cut number and the step timer.
   uint32_t cut_now() { return peek8(kCutByte); }
   int32_t timer_now() { return int32_t(peek32(kStepTimer)); }
+  // Memory as the actor models read it.
+  uint32_t read8(uint32_t a) { return peek8(a); }
+  uint32_t read32(uint32_t a) { return peek32(a); }
 };
 
 // A scene actor's model, which also reads the timeline.
@@ -82,6 +85,51 @@ struct actor_model : st1a_work_model::work_model<Test> {
   uint32_t cut() const { return this->t->cut_now(); }
   int32_t timer() const { return this->t->timer_now(); }
   bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
+
+  uint32_t base = kWork;  // where the work lies
+  // A byte channel's start: cell 0, shown 255, index 0, the table's script.
+  void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
+    this->s32(block + script, this->t->read32(table + 4 * n));
+    this->w[block + cell] = 0;
+    this->w[block + cell + 1] = 255;
+    this->w[block + cell + 2] = 0;
+  }
+  // One step of a byte channel (script word at +s, current, shown and
+  // index bytes from +c of the block) onto its model parts of a cell grid;
+  // `parts` 0: no model written. The cell shown.
+  uint32_t channel(uint32_t block, uint32_t s, uint32_t c, uint32_t parts, uint32_t width, uint32_t height,
+                   uint32_t columns) {
+    std::vector<uint8_t>& w = this->w;
+    const uint32_t script = this->g32(block + s);
+    uint32_t index = w[block + c + 2];
+    const uint32_t next = this->t->read8(script + index + 1);
+    if (next != 126) index = next == 127 ? 0 : index + 1;
+    const uint32_t cell = this->t->read8(script + index);
+    if (parts && cell != w[block + c + 1]) {
+      this->rec({"func_8002D404", {cell, width, height, columns}});
+      this->rec({"func_8002D320", {this->g32(136), parts, cell + 0x100}});
+    }
+    w[block + c + 2] = uint8_t(index);
+    w[block + c] = uint8_t(cell);
+    w[block + c + 1] = uint8_t(cell);
+    return cell;
+  }
+  // The animation's tick, or its start from frame `from` when it changed.
+  void animate(uint32_t from) {
+    if (this->w[172] == this->w[173]) {
+      this->rec({"func_80032488", {base}});
+    } else {
+      this->rec({"func_800322A8", {base, this->w[172], from}});
+    }
+  }
+  // The model bound, scale 512 and colour 0x4210, +120 cleared.
+  void model_setup() {
+    this->w[0] |= 2;
+    this->rec({"func_8002F9C4", {base, 0}});
+    this->s32(120, 0);
+    this->s32(344, 0x02000200);
+    this->s32(348, 0x42100200);
+  }
 };
 
 }  // namespace st1a_scene_actors_fixture

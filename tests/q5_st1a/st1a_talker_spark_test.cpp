@@ -60,46 +60,8 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   // the calls of the routine called (a routine it reaches by address is
   // stated as that call, its own calls are its own) and its whole effect.
   struct model : st1a_scene_actors_fixture::actor_model<St1aTalkerSparkTest> {
-    uint32_t base;
     std::vector<uint8_t> fx;
     bool pool_full = false;
-    void animate(uint32_t from) {
-      if (w[172] == w[173]) {
-        rec({"func_80032488", {base}});
-      } else {
-        rec({"func_800322A8", {base, w[172], from}});
-      }
-    }
-    void model_setup() {
-      w[0] |= 2;
-      rec({"func_8002F9C4", {base, 0}});
-      s32(120, 0);
-      s32(344, 0x02000200);
-      s32(348, 0x42100200);
-    }
-    // A byte channel's start: cell 0, shown 255, index 0, the table's script.
-    void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
-      s32(block + script, t->peek32(table + 4 * n));
-      w[block + cell] = 0;
-      w[block + cell + 1] = 255;
-      w[block + cell + 2] = 0;
-    }
-    // One step of a byte channel (script word at +s, current, shown and
-    // index bytes from +c) onto its model parts.
-    void step(uint32_t block, uint32_t s, uint32_t c, uint32_t parts) {
-      const uint32_t script = g32(block + s);
-      uint32_t index = w[block + c + 2];
-      const uint32_t next = t->peek8(script + index + 1);
-      if (next != 126) index = next == 127 ? 0 : index + 1;
-      const uint32_t cell = t->peek8(script + index);
-      if (cell != w[block + c + 1]) {
-        rec({"func_8002D404", {cell, 62, 58, 4}});
-        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
-      }
-      w[block + c + 2] = uint8_t(index);
-      w[block + c] = uint8_t(cell);
-      w[block + c + 1] = uint8_t(cell);
-    }
     // A timed channel's start and step (script word +p, index +i, frames
     // left +i + 1 of the block at +840).
     void timed_start(uint32_t p, uint32_t i, uint32_t table, uint32_t n) {
@@ -125,7 +87,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       w[840 + i] = uint8_t(w[840 + i] + 2);
     }
   };
-  model start_model(uint32_t base = kWork) { return model{{{this, bytes(base, 1444)}}, base, bytes(kFx, 72)}; }
+  model start_model(uint32_t base = kWork) { return model{{{this, bytes(base, 1444)}, base}, bytes(kFx, 72)}; }
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, 1444), md.w));
@@ -420,8 +382,8 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       spark_perform(md);
     }
     --md.depth;
-    md.step(840, 4, 12, 0x00050004);
-    md.step(840, 8, 15, 0x00070006);
+    md.channel(840, 4, 12, 0x00050004, 62, 58, 4);
+    md.channel(840, 8, 15, 0x00070006, 62, 58, 4);
     md.animate(uint32_t(md.g16(842)) & 0xFFFF);
     if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
     expect_model(md);
