@@ -132,4 +132,44 @@ struct actor_model : st1a_work_model::work_model<Test> {
   }
 };
 
+// The crowd's pose cue on an actor's model.
+template <class Test>
+void pose_cue(actor_model<Test>& md) {
+  const uint32_t stage = md.w[8];
+  if (stage == 1 || stage == 3) md.w[173] = 255;
+  if (stage == 1 && md.at(6, 5)) md.w[8] = 2;
+  if (stage == 2 && md.at(7, 1)) {
+    md.w[172] = 20;
+    md.w[173] = 255;
+    md.s16(840, 0);
+    md.w[8] = 3;
+  }
+  if (stage == 3 && md.at(19, 5)) {
+    md.w[8] = 4;
+    md.w[252] = 15;
+  }
+}
+// The crowd's animation cue on an actor's model.
+template <class Test>
+void anim_cue(actor_model<Test>& md) {
+  const uint32_t stage = md.w[8];
+  if (stage == 1 && md.at(27, 150)) {
+    md.w[8] = 2;
+    md.w[172] = 8;
+  } else if (stage == 2) {
+    if (md.at(27, 230)) {
+      md.w[172] = 19;
+    } else if (md.at(29, 1)) {
+      md.w[8] = 3;
+      md.w[172] = 0;
+    }
+  } else if (stage == 3 && md.at(29, 205)) {
+    md.w[8] = 4;
+    md.w[172] = 8;
+  } else if (stage == 4 && md.w[167] == 255) {
+    md.w[8] = 5;
+    md.w[173] = 255;
+  }
+}
+
 }  // namespace st1a_scene_actors_fixture
