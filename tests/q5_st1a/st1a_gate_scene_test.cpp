@@ -74,10 +74,6 @@ class St1aGateSceneTest : public St1aSceneTest {
   // reading.
   uint32_t hold = 0, skip_held = 0, queue_busy = 0, reading = 0, spawn_work = 0;
   std::vector<std::pair<uint32_t, uint32_t>> extra_areas;
-  void answer_as(const char* name, uint32_t& member, uint32_t v) {
-    member = v;
-    answer(name, v);
-  }
   void phase_body(model& md, uint32_t routine) {
     const uint32_t sub = md.r8(kEvSubPhase);
     const auto skip_action = [&] {

@@ -36,22 +36,10 @@ class St1aSceneEventsTest : public St1aSceneTest {
   // What the stand-ins answer: the player's hold and the skip button.
   uint32_t hold = 0, skip_held = 0, cell = 0, queue_busy = 0;
   uint32_t reading = 0;
-  void answer_reading(uint32_t v) {
-    reading = v;
-    answer("func_8001D878", v);
-  }
-  void answer_queue(uint32_t v) {
-    queue_busy = v;
-    answer("Cd_read_sync2", v);
-  }
-  void answer_hold(uint32_t v) {
-    hold = v;
-    answer("func_80042238", v);
-  }
-  void answer_skip(uint32_t v) {
-    skip_held = v;
-    answer("func_8001DE84", v);
-  }
+  void answer_reading(uint32_t v) { answer_as("func_8001D878", reading, v); }
+  void answer_queue(uint32_t v) { answer_as("Cd_read_sync2", queue_busy, v); }
+  void answer_hold(uint32_t v) { answer_as("func_80042238", hold, v); }
+  void answer_skip(uint32_t v) { answer_as("func_8001DE84", skip_held, v); }
 
   // Event A's phases as their description gives them, on an overlay of
   // memory: their calls and their whole effects on the event state and

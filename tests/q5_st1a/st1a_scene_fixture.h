@@ -66,6 +66,11 @@ class St1aSceneTest : public st1a_foes_fixture::St1aFoesTest {
   void answer(const char* name, uint32_t value) {
     answer_import(name, [value](const port_test::import_call&) { return value; });
   }
+  // The stand-in `name` answers v, which the case's model keeps in `member`.
+  void answer_as(const char* name, uint32_t& member, uint32_t v) {
+    member = v;
+    answer(name, v);
+  }
   void reset_calls() {
     import_calls.clear();
     address_calls.clear();

@@ -56,14 +56,8 @@ class St1aSceneStepsTest : public St1aSceneTest {
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
   // The answers the model takes from the stand-ins the case sets.
   uint32_t cd_busy = 0, drive = 0;
-  void busy(uint32_t v) {
-    cd_busy = v;
-    answer("Cd_read_sync2", v);
-  }
-  void reading(uint32_t v) {
-    drive = v;
-    answer("func_8001D878", v);
-  }
+  void busy(uint32_t v) { answer_as("Cd_read_sync2", cd_busy, v); }
+  void reading(uint32_t v) { answer_as("func_8001D878", drive, v); }
   // A step routine's frame as its description gives it, on an overlay of
   // memory: its calls and its whole effects on the event state and on the
   // casts' works.
