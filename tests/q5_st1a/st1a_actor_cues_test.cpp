@@ -86,47 +86,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
       md.s32(8, 1);
       md.w[12] = 0;
     } else {
-      const uint32_t sub = md.w[9];
-      const auto anim = [&](uint32_t k) {
-        md.w[172] = uint8_t(k);
-        md.s16(842, 0);
-      };
-      const auto b = [&](uint32_t n) { md.start(840, 8, 15, 0x80132100, n); };
-      const int32_t tm = md.timer();
-      if (sub == 2) {
-        if (md.at(9, 1)) {
-          anim(3);
-          b(2);
-          md.w[9] = 3;
-        } else if (md.cut() == 7 && (tm == 74 || tm == 195 || tm == 273 || tm == 403)) {
-          b(5);
-        } else if (md.cut() == 7 && (tm == 103 || tm == 213 || tm == 293)) {
-          b(7);
-        }
-      } else if (sub == 3) {
-        md.w[173] = 255;
-        if (md.at(10, 1)) {
-          b(2);
-          md.w[9] = 4;
-        } else if (md.cut() == 9 && (tm == 10 || tm == 65 || tm == 120)) {
-          b(8);
-        } else if (md.cut() == 9 && (tm == 48 || tm == 90 || tm == 190 || tm == 225 || tm == 305 ||
-                                     tm == 370 || tm == 430)) {
-          b(2);
-        } else if (md.cut() == 9 && (tm == 210 || tm == 250)) {
-          b(9);
-        } else if (md.cut() == 9 && (tm == 318 || tm == 390)) {
-          b(10);
-        }
-      } else if (sub == 4) {
-        md.w[173] = 255;
-        if (tm == 17 || tm == 60) b(11);
-        if (tm == 45 || tm == 150) b(2);
-        if (tm == 170) {
-          b(11);
-          md.w[9] = 5;
-        }
-      }
+      st1a_scene_actors_fixture::spark_cues(md);
     }
     --md.depth;
     md.channel(840, 4, 12, 0x00050004, 62, 58, 4);

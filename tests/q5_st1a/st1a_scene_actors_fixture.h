@@ -172,4 +172,56 @@ void anim_cue(actor_model<Test>& md) {
   }
 }
 
+// The spark actor's cues of its steps 2 to 4 on its model (cuts 7 and 9,
+// then the step timer): channel B's scripts and the animation.
+template <class Test>
+void spark_cues(actor_model<Test>& md) {
+  const uint32_t sub = md.w[9];
+  const int32_t tm = md.timer();
+  const uint32_t c = md.cut();
+  const auto anim = [&](uint32_t k) {
+    md.w[172] = uint8_t(k);
+    md.s16(842, 0);
+  };
+  const auto b = [&](uint32_t n) { md.start(840, 8, 15, 0x80132100, n); };
+  const auto in = [](int32_t v, std::initializer_list<int32_t> l) {
+    for (int32_t x : l)
+      if (x == v) return true;
+    return false;
+  };
+  if (sub == 2) {
+    if (md.at(9, 1)) {
+      anim(3);
+      b(2);
+      md.w[9] = 3;
+    } else if (c == 7 && in(tm, {74, 195, 273, 403})) {
+      b(5);
+    } else if (c == 7 && in(tm, {103, 213, 293})) {
+      b(7);
+    }
+  } else if (sub == 3) {
+    md.w[173] = 255;
+    if (md.at(10, 1)) {
+      b(2);
+      md.w[9] = 4;
+    } else if (c == 9 && in(tm, {10, 65, 120})) {
+      b(8);
+    } else if (c == 9 && in(tm, {48, 90, 190, 225, 305, 370, 430})) {
+      b(2);
+    } else if (c == 9 && in(tm, {210, 250})) {
+      b(9);
+    } else if (c == 9 && in(tm, {318, 390})) {
+      b(10);
+    }
+  } else if (sub == 4) {
+    md.w[173] = 255;
+    if (tm == 17 || tm == 60) b(11);
+    if (tm == 45 || tm == 150) b(2);
+    if (tm == 170) {
+      b(11);
+      md.w[9] = 5;
+    }
+  }
+}
+
 }  // namespace st1a_scene_actors_fixture

@@ -277,38 +277,8 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       } else if (c == 2 && tm == 270) {
         anim(2);
       }
-    } else if (sub == 2) {
-      if (md.at(9, 1)) {
-        anim(3);
-        b(2);
-        md.w[9] = 3;
-      } else if (c == 7 && in(tm, {74, 195, 273, 403})) {
-        b(5);
-      } else if (c == 7 && in(tm, {103, 213, 293})) {
-        b(7);
-      }
-    } else if (sub == 3) {
-      md.w[173] = 255;
-      if (md.at(10, 1)) {
-        b(2);
-        md.w[9] = 4;
-      } else if (c == 9 && in(tm, {10, 65, 120})) {
-        b(8);
-      } else if (c == 9 && in(tm, {48, 90, 190, 225, 305, 370, 430})) {
-        b(2);
-      } else if (c == 9 && in(tm, {210, 250})) {
-        b(9);
-      } else if (c == 9 && in(tm, {318, 390})) {
-        b(10);
-      }
-    } else if (sub == 4) {
-      md.w[173] = 255;
-      if (tm == 17 || tm == 60) b(11);
-      if (tm == 45 || tm == 150) b(2);
-      if (tm == 170) {
-        b(11);
-        md.w[9] = 5;
-      }
+    } else if (sub >= 2 && sub <= 4) {
+      st1a_scene_actors_fixture::spark_cues(md);
     } else if (sub == 5) {
       if (tm == 248) b(2);
       if (tm == 280) b(11);
