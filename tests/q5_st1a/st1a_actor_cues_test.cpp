@@ -99,30 +99,13 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   // A hovering actor's bob routine, called with the work and its block.
   void bob(uint32_t routine) {
     model md = start_model();
-    const uint32_t angle = (peek16(0x1F800002) & 0x7C) << 6;
-    md.rec({"rsin", {angle}});
-    md.s32(32, uint32_t(-0x12B0000));  // the stand-in's sine is 0
-    md.s16(22, md.g16(34));
     const int32_t tm = md.timer();
-    const auto a = [&](uint32_t n) {
-      md.s32(840, peek32(0x80132164 + 4 * n));
-      md.w[848] = md.w[849] = 0;
-    };
-    const auto b = [&](uint32_t n) {
-      md.s32(844, peek32(0x801321B8 + 4 * n));
-      md.w[850] = md.w[851] = 0;
-    };
+    const auto a = [&](uint32_t n) { md.timed_start(0, 8, 0x80132164, n); };
+    const auto b = [&](uint32_t n) { md.timed_start(4, 10, 0x801321B8, n); };
     if (routine == 0x801121AC) {
-      if (tm == 1) {
-        md.rec({"func_800322A8", {kWork, 0, 0}});
-        b(0);
-        a(0);
-      } else {
-        md.rec({"func_80032488", {kWork}});
-      }
-      if (tm == 60) b(4);
-      if (tm == 170) b(0);
+      st1a_scene_actors_fixture::hover_first_cut(md);  // the stand-in's sine is 0
     } else {
+      st1a_scene_actors_fixture::bob_step(md, 0);
       md.rec({"func_80032488", {kWork}});
       if (tm == 1) {
         b(4);

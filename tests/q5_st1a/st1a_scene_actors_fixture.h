@@ -76,6 +76,7 @@ class St1aSceneActorsTest : public st1a_foes_fixture::St1aFoesTest {
   int32_t timer_now() { return int32_t(peek32(kStepTimer)); }
   // Memory as the actor models read it.
   uint32_t read8(uint32_t a) { return peek8(a); }
+  uint32_t read16(uint32_t a) { return peek16(a); }
   uint32_t read32(uint32_t a) { return peek32(a); }
 };
 
@@ -113,6 +114,13 @@ struct actor_model : st1a_work_model::work_model<Test> {
     w[block + c] = uint8_t(cell);
     w[block + c + 1] = uint8_t(cell);
     return cell;
+  }
+  // A timed channel's start (script word +p, index +i, frames left +i + 1
+  // of the block at +840).
+  void timed_start(uint32_t p, uint32_t i, uint32_t table, uint32_t n) {
+    this->w[840 + i] = 0;
+    this->w[840 + i + 1] = 0;
+    this->s32(840 + p, this->t->read32(table + 4 * n));
   }
   // The animation's tick, or its start from frame `from` when it changed.
   void animate(uint32_t from) {
@@ -170,6 +178,35 @@ void anim_cue(actor_model<Test>& md) {
     md.w[8] = 5;
     md.w[173] = 255;
   }
+}
+
+// The hovering actor's bob step with the sine `s` (of the frame counter's
+// angle): its height.
+template <class Test>
+void bob_step(actor_model<Test>& md, uint32_t s) {
+  const uint32_t angle = (md.t->read16(0x1F800002) & 0x7C) << 6;
+  md.rec({"rsin", {angle}});
+  const uint32_t y = uint32_t(-int32_t(s) * 64) - 0x12B0000;
+  md.s32(32, y);
+  md.s16(22, int32_t(y >> 16));
+}
+// The hovering actor's first cut with the sine 0: the bob, its animation
+// and its timed channels' scripts.
+template <class Test>
+void hover_first_cut(actor_model<Test>& md) {
+  const int32_t tm = md.timer();
+  const auto a = [&](uint32_t n) { md.timed_start(0, 8, 0x80132164, n); };
+  const auto b = [&](uint32_t n) { md.timed_start(4, 10, 0x801321B8, n); };
+  bob_step(md, 0);
+  if (tm == 1) {
+    md.rec({"func_800322A8", {kWork, 0, 0}});
+    b(0);
+    a(0);
+  } else {
+    md.rec({"func_80032488", {kWork}});
+  }
+  if (tm == 60) b(4);
+  if (tm == 170) b(0);
 }
 
 // The spark actor's cues of its steps 2 to 4 on its model (cuts 7 and 9,

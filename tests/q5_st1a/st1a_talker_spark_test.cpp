@@ -62,13 +62,8 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   struct model : st1a_scene_actors_fixture::actor_model<St1aTalkerSparkTest> {
     std::vector<uint8_t> fx;
     bool pool_full = false;
-    // A timed channel's start and step (script word +p, index +i, frames
-    // left +i + 1 of the block at +840).
-    void timed_start(uint32_t p, uint32_t i, uint32_t table, uint32_t n) {
-      w[840 + i] = 0;
-      w[840 + i + 1] = 0;
-      s32(840 + p, t->peek32(table + 4 * n));
-    }
+    // A timed channel's step (script word +p, index +i, frames left +i + 1
+    // of the block at +840).
     void timed_step(uint32_t p, uint32_t i, uint32_t parts) {
       if (w[840 + i + 1] > 0) {
         --w[840 + i + 1];
@@ -333,17 +328,10 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     call(kSparkTop, kWork);
   }
 
-  // The hovering actor on the model: its bob step with the sine `s`.
-  static void bob_step(model& md, uint32_t s) {
-    const uint32_t angle = (md.t->peek16(kFrameCounter) & 0x7C) << 6;
-    md.rec({"rsin", {angle}});
-    const uint32_t y = uint32_t(-int32_t(s) * 64) - 0x12B0000;
-    md.s32(32, y);
-    md.s16(22, int32_t(y >> 16));
-  }
+  // The hovering actor on the model.
   void bob_step_call(uint32_t work, uint32_t s) {
     model md = start_model(work);
-    bob_step(md, s);
+    st1a_scene_actors_fixture::bob_step(md, s);
     expect_model(md);
     call(kBobStep, work);
   }
@@ -352,16 +340,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     const auto a = [&](uint32_t n) { md.timed_start(0, 8, 0x80132164, n); };
     const auto b = [&](uint32_t n) { md.timed_start(4, 10, 0x801321B8, n); };
     if (routine == 0x801121AC) {
-      bob_step(md, 0);
-      if (tm == 1) {
-        md.rec({"func_800322A8", {kWork, 0, 0}});
-        b(0);
-        a(0);
-      } else {
-        md.rec({"func_80032488", {kWork}});
-      }
-      if (tm == 60) b(4);
-      if (tm == 170) b(0);
+      st1a_scene_actors_fixture::hover_first_cut(md);
     } else if (routine == 0x801123AC || routine == 0x80112420) {
       if (tm == 1) {
         b(routine == 0x801123AC ? 5 : 1);
