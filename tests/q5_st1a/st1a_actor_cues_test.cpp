@@ -71,20 +71,11 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   // The spark actor's frame.
   void spark_top() {
     model md = start_model();
-    md.start_copies();
-    md.w[173] = md.w[172];
+    md.copies();
     md.rec({peek32(0x80131F80 + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
     ++md.depth;
     if (md.w[8] == 0) {
-      md.model_setup();
-      md.w[172] = 0;
-      md.w[173] = 255;
-      md.w[858] = 1;
-      md.s32(840, 0);
-      md.start(840, 4, 12, 0x801320F0, 1);
-      md.start(840, 8, 15, 0x80132100, 1);
-      md.s32(8, 1);
-      md.w[12] = 0;
+      st1a_scene_actors_fixture::spark_init(md);
     } else {
       st1a_scene_actors_fixture::spark_cues(md);
     }
@@ -152,8 +143,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   // Actor 5's frame.
   void cast5() {
     model md = start_model();
-    md.start_copies();
-    md.w[173] = md.w[172];
+    md.copies();
     md.rec({peek32(0x80132870 + 4 * md.w[8]), {kWork, kEventState, kWork + 1248}});
     ++md.depth;
     if (md.w[8] == 0) {

@@ -95,11 +95,6 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
     bool held() const { return w[167] == 255; }
     void hold() { w[173] = 255; }
     void next() { w[9] = uint8_t(w[9] + 1); }
-    // The previous-frame copies and the running animation.
-    void copies() {
-      start_copies();
-      w[173] = w[172];
-    }
     // The two-channel block at +1248: its starts (cell 0, shown 255,
     // index 0, the table's script), anim n from f, restarted.
     uint32_t table_a = 0, table_b = 0;

@@ -88,6 +88,11 @@ struct actor_model : st1a_work_model::work_model<Test> {
   bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
 
   uint32_t base = kWork;  // where the work lies
+  // The frame's start copies and the animation shown.
+  void copies() {
+    this->start_copies();
+    this->w[173] = this->w[172];
+  }
   // A byte channel's start: cell 0, shown 255, index 0, the table's script.
   void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
     this->s32(block + script, this->t->read32(table + 4 * n));
@@ -180,6 +185,20 @@ void anim_cue(actor_model<Test>& md) {
   }
 }
 
+// The spark actor's first frame on its model: the model set up, its
+// animation and both channels started, its shadow on.
+template <class Test>
+void spark_init(actor_model<Test>& md) {
+  md.model_setup();
+  md.w[172] = 0;
+  md.w[173] = 255;
+  md.w[858] = 1;
+  md.s32(840, 0);
+  md.start(840, 4, 12, 0x801320F0, 1);
+  md.start(840, 8, 15, 0x80132100, 1);
+  md.s32(8, 1);
+  md.w[12] = 0;
+}
 // The hovering actor's bob step with the sine `s` (of the frame counter's
 // angle): its height.
 template <class Test>

@@ -92,8 +92,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   // The talker's frame.
   void talker() {
     model md = start_model();
-    md.start_copies();
-    md.w[173] = md.w[172];
+    md.copies();
     if (md.w[8] == 0) {
       md.model_setup();
       md.w[172] = 1;
@@ -198,8 +197,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   }
   void crowd() {
     model md = start_model();
-    md.start_copies();
-    md.w[173] = md.w[172];
+    md.copies();
     const uint32_t subtype = md.w[3];
     const uint32_t routine = peek32(kCrowdCues + 4 * subtype);
     md.rec({routine, {kWork, kEventState, kWork + 840}});
@@ -213,17 +211,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   }
 
   // The spark actor's modes on the model.
-  void spark_init(model& md) {
-    md.model_setup();
-    md.w[172] = 0;
-    md.w[173] = 255;
-    md.w[858] = 1;
-    md.s32(840, 0);
-    md.start(840, 4, 12, kSparkTableA, 1);
-    md.start(840, 8, 15, kSparkTableB, 1);
-    md.s32(8, 1);
-    md.w[12] = 0;
-  }
+  void spark_init(model& md) { st1a_scene_actors_fixture::spark_init(md); }
   void spark(model& md) {
     md.rec({"func_80031618", {}});
     md.fx.assign(72, 0);  // what the cases' allocator leaves in it
@@ -310,8 +298,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   }
   void spark_top() {
     model md = start_model();
-    md.start_copies();
-    md.w[173] = md.w[172];
+    md.copies();
     md.rec({peek32(kSparkModes + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
     ++md.depth;
     if (md.w[8] == 0) {
