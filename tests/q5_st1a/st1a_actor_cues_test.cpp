@@ -80,10 +80,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
       st1a_scene_actors_fixture::spark_cues(md);
     }
     --md.depth;
-    md.channel(840, 4, 12, 0x00050004, 62, 58, 4);
-    md.channel(840, 8, 15, 0x00070006, 62, 58, 4);
-    md.animate(uint32_t(md.g16(842)) & 0xFFFF);
-    if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
+    st1a_scene_actors_fixture::spark_end(md);
     expect_model(md);
     call(0x8011146C, kWork);
   }

@@ -199,6 +199,15 @@ void spark_init(actor_model<Test>& md) {
   md.s32(8, 1);
   md.w[12] = 0;
 }
+// The spark actor's frame after its mode: both channels onto the model,
+// the animation and, while it shows, its shadow.
+template <class Test>
+void spark_end(actor_model<Test>& md) {
+  md.channel(840, 4, 12, 0x00050004, 62, 58, 4);
+  md.channel(840, 8, 15, 0x00070006, 62, 58, 4);
+  md.animate(uint32_t(md.g16(842)) & 0xFFFF);
+  if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
+}
 // The hovering actor's bob step with the sine `s` (of the frame counter's
 // angle): its height.
 template <class Test>
