@@ -27,83 +27,11 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
 
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called and its whole effect on the work.
-  struct model {
-    St1aActorCuesTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
-    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
-    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
-    void copies() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
-    }
-    // A byte channel's start: cell 0, shown 255, index 0, the table's script.
-    void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
-      s32(block + script, t->peek32(table + 4 * n));
-      w[block + cell] = 0;
-      w[block + cell + 1] = 255;
-      w[block + cell + 2] = 0;
-    }
-    // One step of a byte channel (script word at +s, current, shown and
-    // index bytes from +c) onto its model parts.
-    void step(uint32_t block, uint32_t s, uint32_t c, uint32_t parts, uint32_t width,
-              uint32_t height, uint32_t columns) {
-      const uint32_t script = g32(block + s);
-      uint32_t index = w[block + c + 2];
-      const uint32_t next = t->peek8(script + index + 1);
-      if (next != 126) index = next == 127 ? 0 : index + 1;
-      const uint32_t cell = t->peek8(script + index);
-      if (cell != w[block + c + 1]) {
-        rec({"func_8002D404", {cell, width, height, columns}});
-        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
-      }
-      w[block + c + 2] = uint8_t(index);
-      w[block + c] = uint8_t(cell);
-      w[block + c + 1] = uint8_t(cell);
-    }
-    void animate(uint32_t from) {
-      if (w[172] == w[173]) {
-        rec({"func_80032488", {kWork}});
-      } else {
-        rec({"func_800322A8", {kWork, w[172], from}});
-      }
-    }
-    void model_setup() {
-      w[0] |= 2;
-      rec({"func_8002F9C4", {kWork, 0}});
-      s32(120, 0);
-      s32(344, 0x02000200);
-      s32(348, 0x42100200);
-    }
-  };
-  model start_model() { return model{this, bytes(kWork, 1444), {}}; }
+  using model = st1a_scene_actors_fixture::actor_model<St1aActorCuesTest>;
+  model start_model() { return model{{this, bytes(kWork, 1444)}}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
   }
   // The crowd's flicker, with the random words `randoms` (taken in order).
   vector<uint32_t> flicker_randoms;
@@ -130,42 +58,13 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   }
   void pose_cue() {
     model md = start_model();
-    const uint32_t stage = md.w[8];
-    if (stage == 1 || stage == 3) md.w[173] = 255;
-    if (stage == 1 && md.at(6, 5)) md.w[8] = 2;
-    if (stage == 2 && md.at(7, 1)) {
-      md.w[172] = 20;
-      md.w[173] = 255;
-      md.s16(840, 0);
-      md.w[8] = 3;
-    }
-    if (stage == 3 && md.at(19, 5)) {
-      md.w[8] = 4;
-      md.w[252] = 15;
-    }
+    st1a_scene_actors_fixture::pose_cue(md);
     expect_model(md);
     call(kPoseCue, kWork, kEventState, kWork + 840);
   }
   void anim_cue() {
     model md = start_model();
-    const uint32_t stage = md.w[8];
-    if (stage == 1 && md.at(27, 150)) {
-      md.w[8] = 2;
-      md.w[172] = 8;
-    } else if (stage == 2) {
-      if (md.at(27, 230)) {
-        md.w[172] = 19;
-      } else if (md.at(29, 1)) {
-        md.w[8] = 3;
-        md.w[172] = 0;
-      }
-    } else if (stage == 3 && md.at(29, 205)) {
-      md.w[8] = 4;
-      md.w[172] = 8;
-    } else if (stage == 4 && md.w[167] == 255) {
-      md.w[8] = 5;
-      md.w[173] = 255;
-    }
+    st1a_scene_actors_fixture::anim_cue(md);
     expect_model(md);
     call(kAnimCue, kWork, kEventState, kWork + 840);
   }
@@ -173,97 +72,28 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   void spark_top() {
     model md = start_model();
     md.copies();
-    md.w[173] = md.w[172];
     md.rec({peek32(0x80131F80 + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
     ++md.depth;
     if (md.w[8] == 0) {
-      md.model_setup();
-      md.w[172] = 0;
-      md.w[173] = 255;
-      md.w[858] = 1;
-      md.s32(840, 0);
-      md.start(840, 4, 12, 0x801320F0, 1);
-      md.start(840, 8, 15, 0x80132100, 1);
-      md.s32(8, 1);
-      md.w[12] = 0;
+      st1a_scene_actors_fixture::spark_init(md);
     } else {
-      const uint32_t sub = md.w[9];
-      const auto anim = [&](uint32_t k) {
-        md.w[172] = uint8_t(k);
-        md.s16(842, 0);
-      };
-      const auto b = [&](uint32_t n) { md.start(840, 8, 15, 0x80132100, n); };
-      const int32_t tm = md.timer();
-      if (sub == 2) {
-        if (md.at(9, 1)) {
-          anim(3);
-          b(2);
-          md.w[9] = 3;
-        } else if (md.cut() == 7 && (tm == 74 || tm == 195 || tm == 273 || tm == 403)) {
-          b(5);
-        } else if (md.cut() == 7 && (tm == 103 || tm == 213 || tm == 293)) {
-          b(7);
-        }
-      } else if (sub == 3) {
-        md.w[173] = 255;
-        if (md.at(10, 1)) {
-          b(2);
-          md.w[9] = 4;
-        } else if (md.cut() == 9 && (tm == 10 || tm == 65 || tm == 120)) {
-          b(8);
-        } else if (md.cut() == 9 && (tm == 48 || tm == 90 || tm == 190 || tm == 225 || tm == 305 ||
-                                     tm == 370 || tm == 430)) {
-          b(2);
-        } else if (md.cut() == 9 && (tm == 210 || tm == 250)) {
-          b(9);
-        } else if (md.cut() == 9 && (tm == 318 || tm == 390)) {
-          b(10);
-        }
-      } else if (sub == 4) {
-        md.w[173] = 255;
-        if (tm == 17 || tm == 60) b(11);
-        if (tm == 45 || tm == 150) b(2);
-        if (tm == 170) {
-          b(11);
-          md.w[9] = 5;
-        }
-      }
+      st1a_scene_actors_fixture::spark_cues(md);
     }
     --md.depth;
-    md.step(840, 4, 12, 0x00050004, 62, 58, 4);
-    md.step(840, 8, 15, 0x00070006, 62, 58, 4);
-    md.animate(uint32_t(md.g16(842)) & 0xFFFF);
-    if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
+    st1a_scene_actors_fixture::spark_end(md);
     expect_model(md);
     call(0x8011146C, kWork);
   }
   // A hovering actor's bob routine, called with the work and its block.
   void bob(uint32_t routine) {
     model md = start_model();
-    const uint32_t angle = (peek16(0x1F800002) & 0x7C) << 6;
-    md.rec({"rsin", {angle}});
-    md.s32(32, uint32_t(-0x12B0000));  // the stand-in's sine is 0
-    md.s16(22, md.g16(34));
     const int32_t tm = md.timer();
-    const auto a = [&](uint32_t n) {
-      md.s32(840, peek32(0x80132164 + 4 * n));
-      md.w[848] = md.w[849] = 0;
-    };
-    const auto b = [&](uint32_t n) {
-      md.s32(844, peek32(0x801321B8 + 4 * n));
-      md.w[850] = md.w[851] = 0;
-    };
+    const auto a = [&](uint32_t n) { md.timed_start(0, 8, 0x80132164, n); };
+    const auto b = [&](uint32_t n) { md.timed_start(4, 10, 0x801321B8, n); };
     if (routine == 0x801121AC) {
-      if (tm == 1) {
-        md.rec({"func_800322A8", {kWork, 0, 0}});
-        b(0);
-        a(0);
-      } else {
-        md.rec({"func_80032488", {kWork}});
-      }
-      if (tm == 60) b(4);
-      if (tm == 170) b(0);
+      st1a_scene_actors_fixture::hover_first_cut(md);  // the stand-in's sine is 0
     } else {
+      st1a_scene_actors_fixture::bob_step(md, 0);
       md.rec({"func_80032488", {kWork}});
       if (tm == 1) {
         b(4);
@@ -311,7 +141,6 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   void cast5() {
     model md = start_model();
     md.copies();
-    md.w[173] = md.w[172];
     md.rec({peek32(0x80132870 + 4 * md.w[8]), {kWork, kEventState, kWork + 1248}});
     ++md.depth;
     if (md.w[8] == 0) {
@@ -332,8 +161,8 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
       md.w[9] = 3;
     }
     --md.depth;
-    md.step(1248, 4, 12, 0x00110010, 42, 64, 6);
-    md.step(1248, 8, 15, 0x00130012, 42, 64, 6);
+    md.channel(1248, 4, 12, 0x00110010, 42, 64, 6);
+    md.channel(1248, 8, 15, 0x00130012, 42, 64, 6);
     md.animate(uint32_t(md.g16(1250)) & 0xFFFF);
     if (md.w[1266]) md.rec({"func_8002C8CC", {kWork, 64, 512, 0}});
     expect_model(md);

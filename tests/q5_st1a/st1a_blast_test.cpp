@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_blast_test {
 
@@ -56,19 +57,9 @@ class St1aBlastTest : public St1aTest {
   // state routine is the call's own call and its calls are its own.
   void run(uint32_t routine) {
     using port_test::expected_call;
-    std::vector<uint8_t> w = bytes(blast, 268);
+    st1a_work_model::work_model<St1aBlastTest> work{this, bytes(blast, 268)};
+    std::vector<uint8_t>& w = work.w;
     const std::vector<uint8_t> before = w;
-    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
-    const auto g32 = [&](uint32_t o) {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    };
-    const auto s16 = [&](uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    };
-    const auto s32 = [&](uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    };
     std::vector<expected_call> calls;
     uint32_t state_routine = routine;
     if (routine == kClass) {
@@ -84,49 +75,49 @@ class St1aBlastTest : public St1aTest {
       }
     };
     const auto spin = [&](uint32_t angle) {
-      for (uint32_t k = 0; k < 9; ++k) s16(140 + 2 * k, k % 4 == 0 ? 512 : 0);
+      for (uint32_t k = 0; k < 9; ++k) work.s16(140 + 2 * k, k % 4 == 0 ? 512 : 0);
       inner.push_back({"RotMatrixY", {angle & 0xFFFF, blast + 140}});
       inner.push_back({"ScaleMatrix", {blast + 140, port_test::any_word}});
     };
     const auto volume = [&]() {
       inner.push_back({"func_800341BC", {blast + 20, 64, 0, 0xA000, w[1], blast + 196, 0x04000040, 0, 128}});
-      s32(196, 0);
+      work.s32(196, 0);
     };
     const uint32_t sub = w[3];
     if (state_routine == kInit) {
       const auto place_16 = [&]() {
         for (uint32_t k = 0; k < 3; ++k) {
-          s32(28 + 4 * k, uint32_t(g16(20 + 2 * k)) << 16);
-          s16(172 + 2 * k, g16(20 + 2 * k));
+          work.s32(28 + 4 * k, uint32_t(work.g16(20 + 2 * k)) << 16);
+          work.s16(172 + 2 * k, work.g16(20 + 2 * k));
         }
       };
       if (sub > 1) {
-        s16(70, 0);
+        work.s16(70, 0);
         const int32_t factor = peek_s16(kSkimFactor);
-        s16(68, (g16(68) * factor) >> 8);
-        s16(72, (g16(72) * factor) >> 8);
-        s32(120, 0x801330E4);
-        for (uint32_t o = 188; o < 204; o += 4) s32(o, 0);
-        s16(80, 0);
-        s32(76, 0);
+        work.s16(68, (work.g16(68) * factor) >> 8);
+        work.s16(72, (work.g16(72) * factor) >> 8);
+        work.s32(120, 0x801330E4);
+        for (uint32_t o = 188; o < 204; o += 4) work.s32(o, 0);
+        work.s16(80, 0);
+        work.s32(76, 0);
         place_16();
         copy_block();
         w[8] = 3;
       } else {
-        for (uint32_t o = 188; o < 204; o += 4) s32(o, 0);
-        s32(120, 0x801330E4);
+        for (uint32_t o = 188; o < 204; o += 4) work.s32(o, 0);
+        work.s32(120, 0x801330E4);
         w[0] |= 0x06;
         inner.push_back({"func_8002F9C4", {blast, 0x80133108}});
-        s16(68, 0);
-        s16(110, 0);
-        s16(76, 0);
-        s16(72, 0);
-        s16(70, peek_s16(kSpeeds + 2 * sub));
-        s16(78, peek_s16(kAccels + 2 * sub));
+        work.s16(68, 0);
+        work.s16(110, 0);
+        work.s16(76, 0);
+        work.s16(72, 0);
+        work.s16(70, peek_s16(kSpeeds + 2 * sub));
+        work.s16(78, peek_s16(kAccels + 2 * sub));
         place_16();
-        s16(80, 0);
+        work.s16(80, 0);
         copy_block();
-        s32(180, 0x02808080);
+        work.s32(180, 0x02808080);
         w[8] += 1;
         inner.push_back({"rand", {}});
         w[9] = 0x23 & 15;
@@ -134,37 +125,37 @@ class St1aBlastTest : public St1aTest {
         volume();
       }
     } else if (state_routine == kMove) {
-      if (sub != 0 && g16(22) >= 0) {
+      if (sub != 0 && work.g16(22) >= 0) {
         inner.push_back({"Sound_call2", {505, blast + 20}});
         w[10] = 8;
         w[8] += 1;
         inner.push_back({"func_80031618", {}});
-      } else if (sub == 0 && g16(22) <= -2002) {
+      } else if (sub == 0 && work.g16(22) <= -2002) {
         w[10] = 8;
         w[8] += 1;
       }
       copy_block();
-      int32_t v = int16_t(g16(70) + g16(78));
+      int32_t v = int16_t(work.g16(70) + work.g16(78));
       const int32_t limit = peek_s16(kLimits + 2 * sub);
       if (sub == 0 ? v < limit : v > limit) v = limit;
-      s16(70, v);
-      s16(20, g16(30));
-      s16(172, g16(30));
-      s16(24, g16(38));
-      s16(176, g16(38));
-      s32(32, g32(32) + uint32_t(v * 1024));
-      s16(22, g16(34));
-      s16(174, g16(34));
-      const int32_t g = int16_t(g16(110) + 256);
-      s16(110, g > 0 ? g : 0);
+      work.s16(70, v);
+      work.s16(20, work.g16(30));
+      work.s16(172, work.g16(30));
+      work.s16(24, work.g16(38));
+      work.s16(176, work.g16(38));
+      work.s32(32, work.g32(32) + uint32_t(v * 1024));
+      work.s16(22, work.g16(34));
+      work.s16(174, work.g16(34));
+      const int32_t g = int16_t(work.g16(110) + 256);
+      work.s16(110, g > 0 ? g : 0);
       if (sub != 0 && g <= (peek8(kLevelByte) >= 2 ? 2304 : 2048)) {
-        s32(32, g32(32) + 0x400000);
-        s32(28, uint32_t(peek16(kPlX)) << 16);
-        s32(36, uint32_t(peek16(kPlZ)) << 16);
+        work.s32(32, work.g32(32) + 0x400000);
+        work.s32(28, uint32_t(peek16(kPlX)) << 16);
+        work.s32(36, uint32_t(peek16(kPlZ)) << 16);
       }
       const uint32_t c = w[9];
       w[9] = uint8_t(c + 1);
-      if (g > 4096) s16(110, 4096);
+      if (g > 4096) work.s16(110, 4096);
       spin(c * 256 + 256);
       volume();
     } else if (state_routine == kFade) {
@@ -173,32 +164,30 @@ class St1aBlastTest : public St1aTest {
       if (t == 1) inner.push_back({"func_800318D8", {blast}});
       const uint32_t c = w[9];
       w[9] = uint8_t(c + 1);
-      const int32_t scale = std::clamp(g16(110) - 512, 0, 4096);
-      s16(110, scale);
+      const int32_t scale = std::clamp(work.g16(110) - 512, 0, 4096);
+      work.s16(110, scale);
       spin(c * 256 + 256);
-      if (sub == 0) s16(174, g16(174) - 128);
+      if (sub == 0) work.s16(174, work.g16(174) - 128);
       const uint32_t level = uint32_t(scale) >> 5;
-      s32(180, 0x02000000 | level << 16 | level << 8 | level);
+      work.s32(180, 0x02000000 | level << 16 | level << 8 | level);
     } else if (state_routine == kSkim) {
       inner.push_back({"func_80048EA4", {blast + 20, 0, 0, 0xFFFF}});
       if (skim_ground <= -18) {
         inner.push_back({"func_800318D8", {blast}});
       } else {
         copy_block();
-        s32(28, g32(28) + (uint32_t(g16(68)) << 12));
-        s32(32, g32(32) + (uint32_t(g16(70)) << 12));
-        s32(36, g32(36) + (uint32_t(g16(72)) << 12));
+        work.s32(28, work.g32(28) + (uint32_t(work.g16(68)) << 12));
+        work.s32(32, work.g32(32) + (uint32_t(work.g16(70)) << 12));
+        work.s32(36, work.g32(36) + (uint32_t(work.g16(72)) << 12));
         for (uint32_t k = 0; k < 3; ++k) {
-          s16(20 + 2 * k, g16(30 + 4 * k));
-          s16(172 + 2 * k, g16(30 + 4 * k));
+          work.s16(20 + 2 * k, work.g16(30 + 4 * k));
+          work.s16(172 + 2 * k, work.g16(30 + 4 * k));
         }
         inner.push_back({"func_80031618", {}});
       }
     }
     if (routine != kClass) calls = inner;
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < w.size(); ++i)
-      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(blast, writes);
     call(routine, blast);

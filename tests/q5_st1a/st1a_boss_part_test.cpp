@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_boss_part_test {
 
@@ -66,27 +67,9 @@ class St1aBossPartTest : public St1aTest {
   // The part's routines as their description gives them, run on a copy of
   // the part (and of the owner bytes they change): the calls of the routine
   // called and its whole effect on the part.
-  struct model {
-    St1aBossPartTest* t;
-    std::vector<uint8_t> w;
-    std::map<uint32_t, uint8_t> owner_bytes;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
+  struct model : st1a_work_model::work_model<St1aBossPartTest> {
+    std::map<uint32_t, uint8_t> owner_bytes{};
     size_t fx_taken = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
     uint32_t ob(uint32_t o) const {
       const auto it = owner_bytes.find(o);
       return it != owner_bytes.end() ? it->second : t->peek8(kOwner + o);
@@ -128,12 +111,7 @@ class St1aBossPartTest : public St1aTest {
       main_frame();
     }
     void main_frame() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
+      start_copies();
       rec({"rand", {}});
       s16(190, int32_t(t->rand_value));
       if (g16(188) & 0x40) {
@@ -325,15 +303,11 @@ class St1aBossPartTest : public St1aTest {
     }
   };
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(part, 268);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 268; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(part, writes);
+    expect_effect(part, st1a_work_model::changed<field_value>(bytes(part, 268), md.w));
   }
   void run(uint32_t routine) {
-    model md{this, bytes(part, 268), {}, {}};
+    model md{{this, bytes(part, 268)}};
     if (routine == kTop) {
       md.rec({peek32(kModes + 4 * md.w[8]), {part}});
       ++md.depth;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_boss_slam_test {
 
@@ -52,24 +53,14 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
   // whole effect on the boss.
   void slam() {
     using port_test::expected_call;
-    std::vector<uint8_t> w = bytes(kWork, 1444);
+    st1a_work_model::work_model<St1aBossSlamTest> work{this, bytes(kWork, 1444)};
+    std::vector<uint8_t>& w = work.w;
     const std::vector<uint8_t> before = w;
-    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
-    const auto g32 = [&](uint32_t o) {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    };
-    const auto s16 = [&](uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    };
-    const auto s32 = [&](uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    };
     std::vector<expected_call> calls;
     const uint32_t here = kWork + 20;
     const auto turn = [&](uint32_t target, int32_t side) {
-      calls.push_back({"func_80031BEC", {here, target, uint32_t(g16(86)) & 0xFFF, 128}});
-      s16(86, g16(86) + side);
+      calls.push_back({"func_80031BEC", {here, target, uint32_t(work.g16(86)) & 0xFFF, 128}});
+      work.s16(86, work.g16(86) + side);
     };
     size_t smalls = small, larges = large;
     const auto take_small = [&]() {
@@ -88,20 +79,20 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       w[10] = uint8_t(step + 1);
     } else if (step == 1) {
       turn(kWork + 1088, 0);
-      s32(1296, take_small());
+      work.s32(1296, take_small());
       calls.push_back({"Sound_call2", {510, here}});
       calls.push_back({"Sound_call2", {503, here}});
-      s32(1240, 0x00080001);
-      s16(1292, 0);
+      work.s32(1240, 0x00080001);
+      work.s16(1292, 0);
       w[10] = 2;
     } else if (step == 2) {
-      const int32_t frame = g16(1292) + 1;
-      s16(1292, frame);
+      const int32_t frame = work.g16(1292) + 1;
+      work.s16(1292, frame);
       calls.push_back({"rand", {}});
       for (int i = 0; i < 2; ++i)
         if (take_small()) calls.push_back({"rand", {}});
-      if (g32(1312) != 0 && frame == 80) take_small();
-      const uint32_t orb = g32(1296);
+      if (work.g32(1312) != 0 && frame == 80) take_small();
+      const uint32_t orb = work.g32(1296);
       if (k >= 43) {
         if (k == 43) {
           calls.push_back({"Sound_call2", {504, here}});
@@ -111,25 +102,25 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
         if (orb && (peek16(0x1F800002) & 1)) take_large();
       }
       turn(kPlayerPos, 0);
-      const int32_t y = g16(22) + int32_t(peek8(0x80132F58 + k));
-      s16(22, y);
-      s32(32, uint32_t(y) << 16);
+      const int32_t y = work.g16(22) + int32_t(peek8(0x80132F58 + k));
+      work.s16(22, y);
+      work.s32(32, uint32_t(y) << 16);
       if (ended && frame > 90) {
         take_large();
         calls.push_back({"Sound_call", {524, 0, 0}});
-        s32(1240, 0x00090001);
+        work.s32(1240, 0x00090001);
         w[10] = 3;
       }
     } else if (step == 3) {
-      const uint32_t orb = g32(1296);
+      const uint32_t orb = work.g32(1296);
       if (k == 8 && orb) {
         calls.push_back({"func_80031988", {orb}});
-        s32(1296, 0);
+        work.s32(1296, 0);
       }
       turn(kPlayerPos, 0);
       if (ended) {
         take_large();
-        s32(1240, 0x000A0001);
+        work.s32(1240, 0x000A0001);
         w[10] = 4;
       }
     } else if (step <= 14) {
@@ -137,32 +128,30 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       turn(kPlayerPos, left ? -64 : 64);
       if (ended) {
         if (step != 14) take_large();
-        s32(1240, ((step == 14 ? 14u : left ? 12u : 11u) << 16) | 1);
+        work.s32(1240, ((step == 14 ? 14u : left ? 12u : 11u) << 16) | 1);
         calls.push_back({"Swing_Camera2", {30, 100, 4000, kWork + (left ? 504u : 472u)}});
         w[10] = uint8_t(step + 1);
       }
     } else if (step == 15) {
       if (ended) {
         w[10] = 16;
-        s32(1240, 1);
+        work.s32(1240, 1);
       }
     } else {
-      s32(28, uint32_t(g16(20)) << 16);
-      s32(36, uint32_t(g16(24)) << 16);
-      int32_t y = g16(22) - 5;
+      work.s32(28, uint32_t(work.g16(20)) << 16);
+      work.s32(36, uint32_t(work.g16(24)) << 16);
+      int32_t y = work.g16(22) - 5;
       const bool risen = y < -50;
       if (risen) y = -51;
-      s16(22, y);
-      s32(32, uint32_t(y) << 16);
+      work.s16(22, y);
+      work.s32(32, uint32_t(y) << 16);
       if (risen) {
         w[9] = 1;
         w[10] = 0;
         w[11] = 0;
       }
     }
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < w.size(); ++i)
-      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(kWork, writes);
     call(kSlam, kWork);

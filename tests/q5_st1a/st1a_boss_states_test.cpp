@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_boss_states_test {
 
@@ -49,23 +50,16 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
   // 0): its calls and its whole effect on the boss.
   uint32_t run(uint32_t routine, int32_t dy = 0) {
     using port_test::expected_call;
-    std::vector<uint8_t> w = bytes(kWork, 1444);
+    st1a_work_model::work_model<St1aBossStatesTest> work{this, bytes(kWork, 1444)};
+    std::vector<uint8_t>& w = work.w;
     const std::vector<uint8_t> before = w;
-    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
-    const auto s16 = [&](uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    };
-    const auto s32 = [&](uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    };
     std::vector<expected_call> calls;
     size_t drawn = 0;
     const auto rand_word = [&]() {
       calls.push_back({"rand", {}});
       return drawn < draws.size() ? draws[drawn++] : 0u;
     };
-    const auto half_life_mode = [&]() { return g16(110) < g16(176) / 2 ? 2 : 1; };
+    const auto half_life_mode = [&]() { return work.g16(110) < work.g16(176) / 2 ? 2 : 1; };
     if (routine == kAppear) {
       if (w[10] == 0) {
         calls.push_back({"func_80031518", {}});
@@ -76,12 +70,12 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
         w[11] = uint8_t(c - 1);
         if (c == 1) {
           w[11] = 0;
-          s16(9, 1);
-          s16(1246, 0);
+          work.s16(9, 1);
+          work.s16(1246, 0);
         }
       }
     } else if (routine == kChoose) {
-      const int32_t mode = g16(1246);
+      const int32_t mode = work.g16(1246);
       w[1251] = w[1250];
       w[1250] = w[1249];
       w[1249] = w[1248];
@@ -89,9 +83,9 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
         const uint32_t r = rand_word();
         w[11] = 0;
         const uint32_t next = (r & 8) ? 3 : 2;
-        s16(9, int32_t(next));
+        work.s16(9, int32_t(next));
         w[1248] = uint8_t(next);
-        s16(1246, half_life_mode());
+        work.s16(1246, half_life_mode());
       } else if (mode == 1 || mode == 2) {
         for (int n = 1; n <= 16; ++n) {
           const uint32_t d = rand_word() & 15;
@@ -102,14 +96,14 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
             next = d <= 2 ? 2 : d <= 7 ? 4 : d <= 9 ? 5 : 6;
           }
           w[11] = 0;
-          s16(9, int32_t(next));
+          work.s16(9, int32_t(next));
           w[1248] = uint8_t(next);
-          s16(1246, next <= 3 ? half_life_mode() : 0);
+          work.s16(1246, next <= 3 ? half_life_mode() : 0);
           if (!(next == w[1249] && next == w[1250])) break;
         }
       }
     } else if (routine == kDie) {
-      s32(8, 2);
+      work.s32(8, 2);
     } else if (routine == kDefeated) {
       const uint32_t step = w[9];
       if (step == 0) {
@@ -117,10 +111,10 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
         calls.push_back({"Sound_call", {524, 0, 0}});
         calls.push_back({"func_8005D4E8", {}});
         w[11] = 90;
-        s16(1294, 0);
+        work.s16(1294, 0);
         w[9] = 1;
       } else if (step == 1) {
-        const int32_t group = g16(1294);
+        const int32_t group = work.g16(1294);
         uint32_t given = bursts;
         for (int i = 0; i < 3; ++i) {
           calls.push_back({"func_80031618", {}});
@@ -131,27 +125,25 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
         }
         const uint32_t c = w[11];
         w[11] = uint8_t(c - 1);
-        s16(1294, group + 1 == 5 ? 0 : group + 1);
+        work.s16(1294, group + 1 == 5 ? 0 : group + 1);
         if (c == 11) calls.push_back({"Sce_flag_on", {108}});
         if (c == 1) w[9] = 2;
       } else if (step >= 2 && step <= 7) {
         w[9] = uint8_t(step + 1);
       }
     } else {
-      s32(28, uint32_t(g16(20)) << 16);
-      s32(36, uint32_t(g16(24)) << 16);
-      int32_t y = g16(22) + dy;
+      work.s32(28, uint32_t(work.g16(20)) << 16);
+      work.s32(36, uint32_t(work.g16(24)) << 16);
+      int32_t y = work.g16(22) + dy;
       if (routine == kRise) {
         if (y < -50) y = -51;
       } else if (y > -1) {
         y = -1;
       }
-      s16(22, y);
-      s32(32, uint32_t(y) << 16);
+      work.s16(22, y);
+      work.s32(32, uint32_t(y) << 16);
     }
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < w.size(); ++i)
-      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(kWork, writes);
     return routine == kRise || routine == kSink ? call(routine, kWork, uint32_t(dy))

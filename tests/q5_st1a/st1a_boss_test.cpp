@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_boss_test {
 
@@ -48,21 +49,7 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
   // The boss's routines as their description gives them, run on a copy of
   // the work with the stand-ins' answers (rand `random`, the state routine
   // recorded): the calls and the whole effect on the boss.
-  struct model {
-    St1aBossTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
+  struct model : st1a_work_model::work_model<St1aBossTest> {
     void damage() {
       const int32_t life = g16(110);
       s16(178, life);
@@ -122,14 +109,10 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
       }
     }
   };
-  model start() { return model{this, bytes(kWork, 1444), {}}; }
+  model start() { return model{{this, bytes(kWork, 1444)}}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
   }
   void damage() {
     model md = start();

@@ -82,31 +82,10 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called (not those of the routines it reaches
   // by address) and its whole effect on the work.
-  struct model {
-    St1aCastActorsTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
+  struct model : st1a_scene_actors_fixture::actor_model<St1aCastActorsTest> {
     // The fixed direction's displacement the case's stand-ins answer
     // (16.16 x, z and the rounded x, z).
     int32_t fx16 = 0, fz16 = 0, fx = 0, fz = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
-    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
-    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
     bool tm(std::initializer_list<int32_t> ts) const {
       for (int32_t x : ts)
         if (timer() == x) return true;
@@ -116,27 +95,11 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
     bool held() const { return w[167] == 255; }
     void hold() { w[173] = 255; }
     void next() { w[9] = uint8_t(w[9] + 1); }
-    // The previous-frame copies and the running animation.
-    void copies() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
-      w[173] = w[172];
-    }
     // The two-channel block at +1248: its starts (cell 0, shown 255,
     // index 0, the table's script), anim n from f, restarted.
     uint32_t table_a = 0, table_b = 0;
-    void start(uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
-      s32(1248 + script, t->peek32(table + 4 * n));
-      w[1248 + cell] = 0;
-      w[1248 + cell + 1] = 255;
-      w[1248 + cell + 2] = 0;
-    }
-    void A(uint32_t n) { start(4, 12, table_a, n); }
-    void B(uint32_t n) { start(8, 15, table_b, n); }
+    void A(uint32_t n) { start(1248, 4, 12, table_a, n); }
+    void B(uint32_t n) { start(1248, 8, 15, table_b, n); }
     void anim(uint32_t n, uint32_t from) {
       w[172] = uint8_t(n);
       s16(1250, int32_t(from));
@@ -145,58 +108,22 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
       anim(n, from);
       w[173] = 255;
     }
-    // One step of a byte channel (script word at +s, current, shown and
-    // index bytes from +c of the block); `parts` 0: no model written.
-    uint32_t channel(uint32_t block, uint32_t s, uint32_t c, uint32_t parts, uint32_t width,
-                     uint32_t height, uint32_t columns) {
-      const uint32_t script = g32(block + s);
-      uint32_t index = w[block + c + 2];
-      const uint32_t next_byte = t->peek8(script + index + 1);
-      if (next_byte != 126) index = next_byte == 127 ? 0 : index + 1;
-      const uint32_t cell = t->peek8(script + index);
-      if (parts && cell != w[block + c + 1]) {
-        rec({"func_8002D404", {cell, width, height, columns}});
-        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
-      }
-      w[block + c + 2] = uint8_t(index);
-      w[block + c] = uint8_t(cell);
-      w[block + c + 1] = uint8_t(cell);
-      return cell;
-    }
     uint32_t pa = 0, pb = 0, gw = 0, gh = 0, gc = 0;  // the actor's parts and cell grid
     void face_step() {
       channel(1248, 4, 12, pa, gw, gh, gc);
       channel(1248, 8, 15, pb, gw, gh, gc);
     }
-    void animate(uint32_t from) {
-      if (w[172] == w[173])
-        rec({"func_80032488", {kWork}});
-      else
-        rec({"func_800322A8", {kWork, w[172], from}});
-    }
     void walk(uint32_t speed) { rec({"func_8002FEA4", {kWork, speed, 0, 0}}); }
-    // The model bound, scale 512 and colour 0x4210, +120 cleared.
-    void model_setup() {
-      w[0] |= 2;
-      rec({"func_8002F9C4", {kWork, 0}});
-      s32(344, 0x02000200);
-      s32(348, 0x42100200);
-      s32(120, 0);
-    }
     // x 10 on, the 16.16 x on its whole unit.
     void slide() {
       s16(20, g16(20) + 10);
       s32(28, uint32_t(g16(20)) << 16);
     }
   };
-  model start_model() { return model{this, bytes(kWork, 1444), {}}; }
+  model start_model() { return model{{{this, bytes(kWork, 1444)}}}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
   }
   // Each actor's face channels: tables, parts and cell grid.
   void faces(model& md, int actor) {

@@ -12,6 +12,7 @@
 #include "port/core/console/gte.h"
 #include "tests/stage_common/matrix_standins.h"
 #include "tests/q5_st1a/st1a_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_door_test {
 
@@ -85,21 +86,8 @@ class St1aDoorTest : public St1aTest {
 
   // The routines as their description gives them, run on a copy of the
   // door (and of the work its +68 names): their calls and whole effects.
-  struct model {
-    St1aDoorTest* t;
+  struct model : st1a_work_model::work_model<St1aDoorTest> {
     uint32_t base;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    void s16(uint32_t o, uint32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
     void swap(uint32_t number, uint32_t key_a, uint32_t key_b) {
       const uint32_t a = kPointsA + 8 * number, b = kPointsB + 8 * number;
       calls.insert(calls.end(), {{"func_80048C60", {a}}, {"func_8003AC9C", {a & 0xFFF, key_a}},
@@ -256,14 +244,10 @@ class St1aDoorTest : public St1aTest {
   };
   // The colour the see-through test gives (what its case sets up).
   uint32_t fade_colour = 0x00808080;
-  model start(uint32_t work) { return model{this, work, bytes(work, 80), {}}; }
+  model start(uint32_t work) { return model{{this, bytes(work, 80)}, work}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(md.base, 80);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 80; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(md.base, writes);
+    expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, 80), md.w));
   }
   void set_up(uint32_t work) {
     model md = start(work);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 #include "tests/stage_common/matrix_standins.h"
 
 namespace st1a_event_props_test {
@@ -73,19 +74,8 @@ class St1aEventPropTest : public Base {
   // work (with the stand-ins: the scale and the turns about z and in Y, X,
   // Z order store nothing, the turn about y and the vector products are the
   // geometry's): their calls and their whole effect.
-  struct model {
-    St1aEventPropTest* t;
+  struct model : st1a_work_model::work_model<St1aEventPropTest> {
     uint32_t base;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
     bool at(uint32_t step, int32_t frame) const {
       return t->peek8(kEventStep) == step && int32_t(t->peek32(kEventFrame)) == frame;
     }
@@ -145,14 +135,10 @@ class St1aEventPropTest : public Base {
       }
     }
   };
-  model start(uint32_t base, uint32_t bytes_) { return model{this, base, bytes(base, bytes_), {}}; }
+  model start(uint32_t base, uint32_t bytes_) { return model{{this, bytes(base, bytes_)}, base}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(md.base, uint32_t(md.w.size()));
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < md.w.size(); ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(md.base, writes);
+    expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, uint32_t(md.w.size())), md.w));
   }
   void behave(uint32_t entry) {
     model md = start(kProp, 80);

@@ -95,21 +95,8 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
   // The cut-scripted cast as its description gives it, on a copy of the
   // work (and the event's sub-step byte): the calls of the routine called
   // (those of routines it reaches by address are theirs) and its effect.
-  struct model {
-    St1aFiguresSceneTest* t;
-    std::vector<uint8_t> w;
+  struct model : st1a_work_model::work_model<St1aFiguresSceneTest> {
     uint32_t ev6;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
     // Both 16.16 position copies from the halfword position.
     void rebuild() {
       for (uint32_t k = 0; k < 3; ++k) {
@@ -224,16 +211,12 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     }
   }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
     expect_effect(kEventState + 6, 1, {{0, 1, md.ev6}});
   }
   void cut_top() {
-    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    model md{{this, bytes(kWork, 1444)}, peek8(kEventState + 6)};
     const uint32_t form = peek32(0x80132C28 + 4 * md.w[3]);
     md.rec({form, {kWork, kBlock}});
     ++md.depth;
@@ -260,7 +243,7 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     md.rec({"func_800322A8", {kWork, 0, 0}});
   }
   void figure() {
-    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    model md{{this, bytes(kWork, 1444)}, peek8(kEventState + 6)};
     const uint32_t variant = md.w[12], rec = kVariants + 3 * variant;
     const auto shadow = [&] { md.rec({"func_8002C8CC", {kWork, peek8(rec + 2), 512, 0}}); };
     if (md.w[8] == 0) {
@@ -288,7 +271,7 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     call(kFigureMain, kWork);
   }
   void posed() {
-    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    model md{{this, bytes(kWork, 1444)}, peek8(kEventState + 6)};
     if (md.w[8] == 0) {
       figure_setup(md, 0, 0);
       md.w[8] = 1;
@@ -303,7 +286,7 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
   }
   // The puppet's frame as its description gives it.
   void puppet() {
-    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    model md{{this, bytes(kWork, 1444)}, peek8(kEventState + 6)};
     if (md.w[8] == 0) {
       md.w[0] |= 2;
       md.rec({"func_8002F9C4", {kWork, 0}});
@@ -329,7 +312,7 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     call(kPuppetMain, kWork);
   }
   void form_b_main_call() {
-    model md{this, bytes(kWork, 1444), peek8(kEventState + 6), {}};
+    model md{{this, bytes(kWork, 1444)}, peek8(kEventState + 6)};
     form_b_main(md);
     expect_model(md);
     call(0x801182DC, kWork, kBlock);

@@ -68,39 +68,12 @@ class St1aGateSceneTest : public St1aSceneTest {
 
   // A step's frame as its description gives it, on an overlay of memory:
   // its calls and its whole effects on the event state and the cast.
-  struct model {
-    St1aGateSceneTest* t;
-    std::map<uint32_t, uint8_t> mem;
-    std::vector<port_test::expected_call> calls;
-    uint32_t r8(uint32_t a) const {
-      const auto it = mem.find(a);
-      return it != mem.end() ? it->second : t->peek8(a);
-    }
-    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
-    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
-    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
-    void w16(uint32_t a, uint32_t v) {
-      w8(a, v);
-      w8(a + 1, v >> 8);
-    }
-    void w32(uint32_t a, uint32_t v) {
-      w16(a, v);
-      w16(a + 2, v >> 16);
-    }
-    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
-    int depth = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
+  struct model : memory_model<St1aGateSceneTest> {
   };
   // What the stand-ins answer: the hold, the skip button, the CD queue and
   // reading.
   uint32_t hold = 0, skip_held = 0, queue_busy = 0, reading = 0, spawn_work = 0;
   std::vector<std::pair<uint32_t, uint32_t>> extra_areas;
-  void answer_as(const char* name, uint32_t& member, uint32_t v) {
-    member = v;
-    answer(name, v);
-  }
   void phase_body(model& md, uint32_t routine) {
     const uint32_t sub = md.r8(kEvSubPhase);
     const auto skip_action = [&] {
@@ -187,7 +160,7 @@ class St1aGateSceneTest : public St1aSceneTest {
     }
   }
   void step(uint32_t routine) {
-    model md{this, {}, {}};
+    model md{{this}};
     if (routine == kBegin || routine == kRun || routine == kEnd) {
       phase_body(md, routine);
     } else {
@@ -198,10 +171,7 @@ class St1aGateSceneTest : public St1aSceneTest {
     areas.push_back({kSoundLevel, 2});
     areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
     for (const auto& [area, n] : areas) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
     call(routine, kEv);

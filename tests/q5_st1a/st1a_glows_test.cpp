@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 #include "tests/stage_common/matrix_standins.h"
 
 namespace st1a_glows_test {
@@ -67,18 +68,7 @@ class St1aGlowTest : public Base {
   // The glows as their description gives them, run on a copy of the work
   // with the stand-ins' answers (the parent by its slot, the geometry's
   // rsin, rcos and ratan2): the calls of a call and its whole effect.
-  struct model {
-    St1aGlowTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
+  struct model : st1a_work_model::work_model<St1aGlowTest> {
     uint32_t parent() {
       calls.push_back({"func_80036294", {uint32_t(int8_t(w[12]))}});
       return int8_t(w[12]) == int32_t(kParentSlot) ? kParent : 0u;
@@ -167,7 +157,7 @@ class St1aGlowTest : public Base {
     }
   };
   void run(uint32_t routine) {
-    model md{this, bytes(kWork, 72), {}};
+    model md{{this, bytes(kWork, 72)}};
     switch (routine) {
       case kRowsInit:
         md.s32(8, 1);
@@ -274,12 +264,8 @@ class St1aGlowTest : public Base {
         md.cast_place();
         break;
     }
-    const std::vector<uint8_t> before = bytes(kWork, 72);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 72; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 72), md.w));
     call(routine, kWork);
   }
 };

@@ -73,27 +73,8 @@ class St1aSceneBStepsTest : public St1aSceneTest {
 
   // A step's frame as its description gives it, on an overlay of memory:
   // its calls and its whole effects on the event state and the casts.
-  struct model {
-    St1aSceneBStepsTest* t;
-    std::map<uint32_t, uint8_t> mem;
-    std::vector<port_test::expected_call> calls;
+  struct model : memory_model<St1aSceneBStepsTest> {
     size_t spawns = 0;
-    uint32_t r8(uint32_t a) const {
-      const auto it = mem.find(a);
-      return it != mem.end() ? it->second : t->peek8(a);
-    }
-    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
-    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
-    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
-    void w16(uint32_t a, uint32_t v) {
-      w8(a, v);
-      w8(a + 1, v >> 8);
-    }
-    void w32(uint32_t a, uint32_t v) {
-      w16(a, v);
-      w16(a + 2, v >> 16);
-    }
-    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
     void release(uint32_t k, const char* free) {
       if (const uint32_t w = cast(k)) calls.push_back({free, {w}});
     }
@@ -128,7 +109,7 @@ class St1aSceneBStepsTest : public St1aSceneTest {
     }
   };
   void step(uint32_t routine) {
-    model md{this, {}, {}};
+    model md{{this}};
     const int32_t t = int32_t(peek32(kEvTimer));
     switch (routine) {
       case kBg0Lower:
@@ -206,10 +187,7 @@ class St1aSceneBStepsTest : public St1aSceneTest {
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
     for (const auto& [area, n] : areas) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
     call(routine, kEv);

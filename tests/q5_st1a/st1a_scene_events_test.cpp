@@ -36,49 +36,18 @@ class St1aSceneEventsTest : public St1aSceneTest {
   // What the stand-ins answer: the player's hold and the skip button.
   uint32_t hold = 0, skip_held = 0, cell = 0, queue_busy = 0;
   uint32_t reading = 0;
-  void answer_reading(uint32_t v) {
-    reading = v;
-    answer("func_8001D878", v);
-  }
-  void answer_queue(uint32_t v) {
-    queue_busy = v;
-    answer("Cd_read_sync2", v);
-  }
-  void answer_hold(uint32_t v) {
-    hold = v;
-    answer("func_80042238", v);
-  }
-  void answer_skip(uint32_t v) {
-    skip_held = v;
-    answer("func_8001DE84", v);
-  }
+  void answer_reading(uint32_t v) { answer_as("func_8001D878", reading, v); }
+  void answer_queue(uint32_t v) { answer_as("Cd_read_sync2", queue_busy, v); }
+  void answer_hold(uint32_t v) { answer_as("func_80042238", hold, v); }
+  void answer_skip(uint32_t v) { answer_as("func_8001DE84", skip_held, v); }
 
   // Event A's phases as their description gives them, on an overlay of
   // memory: their calls and their whole effects on the event state and
   // the map cells.
-  struct model {
-    St1aSceneEventsTest* t;
-    std::map<uint32_t, uint8_t> mem;
-    std::vector<port_test::expected_call> calls;
-    uint32_t r8(uint32_t a) const {
-      const auto it = mem.find(a);
-      return it != mem.end() ? it->second : t->peek8(a);
-    }
-    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
-    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
-    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
-    void w16(uint32_t a, uint32_t v) {
-      w8(a, v);
-      w8(a + 1, v >> 8);
-    }
-    void w32(uint32_t a, uint32_t v) {
-      w16(a, v);
-      w16(a + 2, v >> 16);
-    }
-    void rec(port_test::expected_call c) { calls.push_back(std::move(c)); }
+  struct model : memory_model<St1aSceneEventsTest> {
   };
   void run_model(uint32_t routine) {
-    model md{this, {}, {}};
+    model md{{this}};
     const uint32_t sub = peek8(kEvSubPhase);
     if (routine == kEventAStart) {
       if (sub == 0) {
@@ -302,10 +271,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
       }
     }
     for (const auto& [area, n] : std::vector<std::pair<uint32_t, uint32_t>>{{kEv, 168}, {0x8015C000, 96}}) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
     call(routine, kEv);

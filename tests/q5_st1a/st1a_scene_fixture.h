@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -64,9 +66,58 @@ class St1aSceneTest : public st1a_foes_fixture::St1aFoesTest {
   void answer(const char* name, uint32_t value) {
     answer_import(name, [value](const port_test::import_call&) { return value; });
   }
+  // The stand-in `name` answers v, which the case's model keeps in `member`.
+  void answer_as(const char* name, uint32_t& member, uint32_t v) {
+    member = v;
+    answer(name, v);
+  }
   void reset_calls() {
     import_calls.clear();
     address_calls.clear();
+  }
+
+ public:
+  // Memory as the scene models read it.
+  uint32_t read8(uint32_t a) { return peek8(a); }
+};
+
+// A scene routine's model on an overlay of memory: the bytes it stores over
+// what memory holds, and the calls it makes (not those of the routines it
+// runs itself, at depth above 0).
+template <class Test>
+struct memory_model {
+  Test* t;
+  std::map<uint32_t, uint8_t> mem{};
+  std::vector<port_test::expected_call> calls{};
+  int depth = 0;
+  uint32_t r8(uint32_t a) const {
+    const auto it = mem.find(a);
+    return it != mem.end() ? it->second : t->read8(a);
+  }
+  uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
+  uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
+  void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
+  void w16(uint32_t a, uint32_t v) {
+    w8(a, v);
+    w8(a + 1, v >> 8);
+  }
+  void w32(uint32_t a, uint32_t v) {
+    w16(a, v);
+    w16(a + 2, v >> 16);
+  }
+  void rec(port_test::expected_call c) {
+    if (depth == 0) calls.push_back(std::move(c));
+  }
+  // The work in cast slot k.
+  uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
+  // The bytes stored in the `n` bytes from `area` that differ from memory,
+  // as one-byte fields at their offsets.
+  template <class Field>
+  std::vector<Field> changed_in(uint32_t area, uint32_t n) const {
+    std::vector<Field> out;
+    for (const auto& [a, v] : mem)
+      if (a >= area && a < area + n && v != t->read8(a)) out.push_back({a - area, 1, v});
+    return out;
   }
 };
 

@@ -56,38 +56,13 @@ class St1aSceneStepsTest : public St1aSceneTest {
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
   // The answers the model takes from the stand-ins the case sets.
   uint32_t cd_busy = 0, drive = 0;
-  void busy(uint32_t v) {
-    cd_busy = v;
-    answer("Cd_read_sync2", v);
-  }
-  void reading(uint32_t v) {
-    drive = v;
-    answer("func_8001D878", v);
-  }
+  void busy(uint32_t v) { answer_as("Cd_read_sync2", cd_busy, v); }
+  void reading(uint32_t v) { answer_as("func_8001D878", drive, v); }
   // A step routine's frame as its description gives it, on an overlay of
   // memory: its calls and its whole effects on the event state and on the
   // casts' works.
-  struct model {
-    St1aSceneStepsTest* t;
-    std::map<uint32_t, uint8_t> mem;
-    std::vector<port_test::expected_call> calls;
-    uint32_t r8(uint32_t a) const {
-      const auto it = mem.find(a);
-      return it != mem.end() ? it->second : t->peek8(a);
-    }
-    uint32_t r16(uint32_t a) const { return r8(a) | r8(a + 1) << 8; }
-    uint32_t r32(uint32_t a) const { return r16(a) | r16(a + 2) << 16; }
-    void w8(uint32_t a, uint32_t v) { mem[a] = uint8_t(v); }
-    void w16(uint32_t a, uint32_t v) {
-      w8(a, v);
-      w8(a + 1, v >> 8);
-    }
-    void w32(uint32_t a, uint32_t v) {
-      w16(a, v);
-      w16(a + 2, v >> 16);
-    }
+  struct model : memory_model<St1aSceneStepsTest> {
     int32_t timer() const { return int32_t(r32(kEvTimer)); }
-    uint32_t cast(uint32_t k) const { return r32(cast_slot(k)); }
     void hide(uint32_t work) {
       if (work) w8(work, r8(work) & ~2u);
     }
@@ -107,15 +82,12 @@ class St1aSceneStepsTest : public St1aSceneTest {
       calls.push_back({name, std::move(words)});
     }
   };
-  model start() { return model{this, {}, {}}; }
+  model start() { return model{{this}}; }
   void expect_model(const model& md) {
     std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
     for (const auto& [area, n] : areas) {
-      std::vector<field_value> writes;
-      for (const auto& [a, v] : md.mem)
-        if (a >= area && a < area + n && v != peek8(a)) writes.push_back({a - area, 1, v});
-      expect_effect(area, n, writes);
+      expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
   }

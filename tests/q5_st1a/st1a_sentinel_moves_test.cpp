@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_sentinel_moves_test {
 
@@ -53,16 +54,9 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
   // heading 0x1400): its calls and its whole effect on the sentinel.
   void expect_action(uint32_t routine) {
     using port_test::expected_call;
-    std::vector<uint8_t> w = bytes(kWork, 1444);
+    st1a_work_model::work_model<St1aSentinelMovesTest> work{this, bytes(kWork, 1444)};
+    std::vector<uint8_t>& w = work.w;
     const std::vector<uint8_t> before = w;
-    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(w[o] | w[o + 1] << 8)); };
-    const auto s16 = [&](uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    };
-    const auto s32 = [&](uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    };
     const auto wave = [&](int32_t i) { return int32_t(peek_s16(kWave + 2 * i)); };
     const auto wave_hi = [&](int32_t i) { return int32_t(int8_t(peek8(kWave + 2 * i + 1))); };
     const uint32_t here = kWork + 20, player = 0x800B51C4;
@@ -76,151 +70,151 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
     };
     const auto sound = [&](uint32_t id) { calls.push_back({"Sound_call2", {id, here}}); };
     const auto greys = [&](uint32_t level) {
-      for (uint32_t j = 0; j < 16; ++j) s16(390 + 8 * j, int32_t(0x8000 | (level & 31) * 0x421));
+      for (uint32_t j = 0; j < 16; ++j) work.s16(390 + 8 * j, int32_t(0x8000 | (level & 31) * 0x421));
     };
-    const int32_t y = g16(22);
+    const int32_t y = work.g16(22);
     uint32_t step = w[10];
-    const auto flags = [&]() { return uint32_t(g16(1088)) & 0xFFFF; };
+    const auto flags = [&]() { return uint32_t(work.g16(1088)) & 0xFFFF; };
     const auto entry = [&](uint32_t anim, uint32_t power, uint32_t collision) {
       w[172] = uint8_t(anim);
-      s16(1088, int32_t(flags() | 0x20));
-      s16(1096, peek8(kRecord + power));
+      work.s16(1088, int32_t(flags() | 0x20));
+      work.s16(1096, peek8(kRecord + power));
       w[1170] = 0;
       w[1171] = uint8_t(collision);
     };
     if (routine == kHover) {
       if (step == 0) {
         w[10] = 1;
-        s16(1168, -96);
-        s16(1092, 0);
+        work.s16(1168, -96);
+        work.s16(1092, 0);
         entry(0, 10, 0);
         calls.push_back({"func_80031518", {}});
         step = 1;
       }
       if (step == 1) {
-        const int32_t c = g16(1092), offset = g16(1168) + ground() - y;
-        s16(78, offset);
+        const int32_t c = work.g16(1092), offset = work.g16(1168) + ground() - y;
+        work.s16(78, offset);
         move(0, wave_hi(c) + offset);
-        if (c == 63) s16(1088, int32_t(flags() | 1));
-        s16(1092, (c + 1) & 63);
+        if (c == 63) work.s16(1088, int32_t(flags() | 1));
+        work.s16(1092, (c + 1) & 63);
       }
     } else if (routine == kCharge) {
-      const int32_t c = g16(1092);
+      const int32_t c = work.g16(1092);
       switch (step) {
         case 0:
           w[10] = 1;
-          s16(1092, 0);
+          work.s16(1092, 0);
           entry(13, 11, 1);
-          if (g16(1210) < 1 && (g16(1090) & 3) == 0) {
-            s16(1208, 60);
-            s16(1210, 1);
+          if (work.g16(1210) < 1 && (work.g16(1090) & 3) == 0) {
+            work.s16(1208, 60);
+            work.s16(1210, 1);
             sound(484);
           }
           break;
         case 1:
           if (w[167] & 0x80) {
             w[1170] = 1;
-            s16(1168, -256);
+            work.s16(1168, -256);
             w[10] = 2;
             w[172] = 14;
-            s16(1092, 16);
+            work.s16(1092, 16);
           }
           break;
         case 2: {
-          calls.push_back({"func_80031BEC", {here, player, uint32_t(g16(86)) & 0xFFFF, 256}});
-          s16(86, (g16(86) + int32_t(turn)) & 0xFFF);
-          const int32_t offset = y - (g16(1168) + ground());
-          s16(78, offset);
+          calls.push_back({"func_80031BEC", {here, player, uint32_t(work.g16(86)) & 0xFFFF, 256}});
+          work.s16(86, (work.g16(86) + int32_t(turn)) & 0xFFF);
+          const int32_t offset = y - (work.g16(1168) + ground());
+          work.s16(78, offset);
           move(0, (wave(c + 32) * offset) >> 12);
-          s16(1092, c - 1);
+          work.s16(1092, c - 1);
           if (c - 1 < 0) {
             w[172] = 15;
-            s16(1172, 120);
-            s16(1168, 192);
+            work.s16(1172, 120);
+            work.s16(1168, 192);
             w[1170] = 1;
-            s16(1092, 0);
-            s16(1094, 0);
+            work.s16(1092, 0);
+            work.s16(1094, 0);
             w[10] = 3;
             sound(467);
-            s16(1088, int32_t(flags() | 0x400));
+            work.s16(1088, int32_t(flags() | 0x400));
           }
           break;
         }
         case 3: {
-          calls.push_back({"func_80031BEC", {here, player, uint32_t(g16(86)) & 0xFFFF, 8}});
-          s16(86, (g16(86) + int32_t(turn)) & 0xFFF);
-          const int32_t offset = (peek_s16(0x800B555A) + g16(1168)) - y;
-          s16(78, offset);
-          move(g16(76), (wave(c) >> 6) + offset);
-          if (g16(76) <= 1535) s16(76, g16(76) + 96);
-          s16(1092, (c + 2) & 63);
-          if (g16(1094) <= 63) s16(1094, g16(1094) + 4);
+          calls.push_back({"func_80031BEC", {here, player, uint32_t(work.g16(86)) & 0xFFFF, 8}});
+          work.s16(86, (work.g16(86) + int32_t(turn)) & 0xFFF);
+          const int32_t offset = (peek_s16(0x800B555A) + work.g16(1168)) - y;
+          work.s16(78, offset);
+          move(work.g16(76), (wave(c) >> 6) + offset);
+          if (work.g16(76) <= 1535) work.s16(76, work.g16(76) + 96);
+          work.s16(1092, (c + 2) & 63);
+          if (work.g16(1094) <= 63) work.s16(1094, work.g16(1094) + 4);
           bool ends = (w[1100 + 1] & 0x0F) != 0;
           if (!ends) {
-            s16(1172, g16(1172) - 1);
-            ends = g16(1172) < 0;
+            work.s16(1172, work.g16(1172) - 1);
+            ends = work.g16(1172) < 0;
           }
           if (ends) {
             w[172] = 16;
             w[1170] = 0;
-            s16(1168, -384);
-            s16(1092, 16);
+            work.s16(1168, -384);
+            work.s16(1092, 16);
             w[10] = 4;
-            s16(1096, peek8(kRecord + 10));
+            work.s16(1096, peek8(kRecord + 10));
             sound(468);
           }
           break;
         }
         case 4: {
-          const int32_t offset = y - (g16(1168) + ground());
-          s16(78, offset);
+          const int32_t offset = y - (work.g16(1168) + ground());
+          work.s16(78, offset);
           move(0, (wave(c + 32) * offset) >> 12);
-          s16(1092, c - 1);
-          if (c - 1 < 0) s16(1088, int32_t((flags() & ~0x400u) | 1));
+          work.s16(1092, c - 1);
+          if (c - 1 < 0) work.s16(1088, int32_t((flags() & ~0x400u) | 1));
           break;
         }
       }
     } else {
       if (step == 0) {
-        calls.push_back({"func_80031BEC", {here, player, uint32_t(g16(86)) & 0xFFFF, 2048}});
+        calls.push_back({"func_80031BEC", {here, player, uint32_t(work.g16(86)) & 0xFFFF, 2048}});
         const bool left = int32_t(turn) < 0;
         w[172] = 13;
         w[10] = 1;
-        s16(1168, 96);
-        s16(1092, 16);
-        s16(102, left ? -64 : 64);
-        s16(100, left ? -16 : 16);
-        s16(1088, int32_t((flags() | 0x20) & ~2u));
-        s16(1096, peek8(kRecord + 10));
+        work.s16(1168, 96);
+        work.s16(1092, 16);
+        work.s16(102, left ? -64 : 64);
+        work.s16(100, left ? -16 : 16);
+        work.s16(1088, int32_t((flags() | 0x20) & ~2u));
+        work.s16(1096, peek8(kRecord + 10));
         w[1170] = 0;
         w[1171] = 2;
         sound(476);
       } else if (step == 1) {
-        const int32_t c = g16(1092);
-        s16(86, (g16(86) + g16(102)) & 0xFFF);
-        s16(102, g16(102) + g16(100));
-        const int32_t offset = g16(1168) + ground() - y;
-        s16(78, offset);
+        const int32_t c = work.g16(1092);
+        work.s16(86, (work.g16(86) + work.g16(102)) & 0xFFF);
+        work.s16(102, work.g16(102) + work.g16(100));
+        const int32_t offset = work.g16(1168) + ground() - y;
+        work.s16(78, offset);
         move(0, wave_hi(c) + offset);
         w[15] |= 2;
         greys(uint32_t(c));
-        s16(1092, c - 1);
+        work.s16(1092, c - 1);
         if (c - 1 < 0) {
-          s16(1092, 15);
+          work.s16(1092, 15);
           w[10] = 2;
           w[0] &= ~2u;
         }
       } else {
         int32_t yy = y;
         if (step == 2) {
-          const int32_t c = g16(1092) - 1;
-          s16(1092, c);
+          const int32_t c = work.g16(1092) - 1;
+          work.s16(1092, c);
           if (c < 0) {
-            s16(1168, -96);
-            s16(1092, 16);
-            s32(1152, 0);
-            s32(1156, 0xFF3F0000);
-            s32(1160, 0x04000000);
+            work.s16(1168, -96);
+            work.s16(1092, 16);
+            work.s32(1152, 0);
+            work.s32(1156, 0xFF3F0000);
+            work.s32(1160, 0x04000000);
             w[172] = 0;
             w[10] = 3;
             w[0] |= 2;
@@ -228,39 +222,37 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
             calls.push_back({"func_80031198", {kWork + 1144, kWork + 44}});
             calls.push_back({"func_8002FFC4", {kWork + 1144, kWork + 1152, 0x1400, 0x3000, 0, 0}});
             if (scripted_return) {
-              s32(1144, 0x00400300);
-              s32(1148, 0x00000500);
-              s32(1152, 0x03000000);
-              s32(1156, 0x00400000);
-              s32(1160, 0x05000000);
+              work.s32(1144, 0x00400300);
+              work.s32(1148, 0x00000500);
+              work.s32(1152, 0x03000000);
+              work.s32(1156, 0x00400000);
+              work.s32(1160, 0x05000000);
             }
             for (uint32_t i = 0; i < 8; ++i) {
               w[20 + i] = w[1144 + i];
               w[28 + i] = w[1152 + i];
               w[36 + i] = w[1160 + i];
             }
-            yy = g16(22);
+            yy = work.g16(22);
             calls.push_back({"func_80031198", {here, player}});
-            s16(86, 0x1400 & 0xFFF);
+            work.s16(86, 0x1400 & 0xFFF);
             sound(523);
             step = 3;
           }
         }
         if (step == 3) {
-          const int32_t c = g16(1092);
-          const int32_t offset = g16(1168) + ground() - yy;
-          s16(78, offset);
+          const int32_t c = work.g16(1092);
+          const int32_t offset = work.g16(1168) + ground() - yy;
+          work.s16(78, offset);
           move(0, wave_hi(c) + offset);
           w[15] |= 2;
           greys(uint32_t(16 - c));
-          s16(1092, c - 1);
-          if (c - 1 < 0) s16(1088, int32_t(flags() | 3));
+          work.s16(1092, c - 1);
+          if (c - 1 < 0) work.s16(1088, int32_t(flags() | 3));
         }
       }
     }
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < w.size(); ++i)
-      if (w[i] != before[i]) writes.push_back({i, 1, w[i]});
+    const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(kWork, writes);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_sentinel_orbs_test {
 
@@ -63,22 +64,8 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
   // with the stand-ins' answers (the turn 0, free works in `free_works`,
   // the primitive `prim`): the calls a call makes and its whole effect on
   // the sentinel.
-  struct model {
-    St1aSentinelOrbsTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
+  struct model : st1a_work_model::work_model<St1aSentinelOrbsTest> {
     size_t works_taken = 0;
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
     uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }
     void sound(uint32_t id) { calls.push_back({"Sound_call2", {id, kWork + 20}}); }
     void move(int32_t rise) { calls.push_back({"func_8002FEA4", {kWork, 0, uint32_t(rise), 0}}); }
@@ -116,14 +103,10 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
     }
   };
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
   }
-  model start() { return model{this, bytes(kWork, 1444), {}}; }
+  model start() { return model{{this, bytes(kWork, 1444)}}; }
   void spin() {
     model md = start();
     const uint32_t step = md.w[10];

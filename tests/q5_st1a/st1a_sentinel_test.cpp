@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/q5_st1a/st1a_work_model.h"
 
 namespace st1a_sentinel_test {
 
@@ -57,25 +58,7 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
 
   // The sentinel's routines as their description gives them, run on a
   // copy of the work: the calls of the routine called and its whole effect.
-  struct model {
-    St1aSentinelTest* t;
-    std::vector<uint8_t> w;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
+  struct model : st1a_work_model::work_model<St1aSentinelTest> {
     uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }
     void set_flags(uint32_t f) { s16(1088, int32_t(f)); }
     uint32_t record() const { return t->peek32(t->peek32(kClassWord) + 4 * w[2]); }
@@ -309,18 +292,14 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
     }
   };
   void run(uint32_t routine) {
-    model md{this, bytes(kWork, 1444), {}};
+    model md{{this, bytes(kWork, 1444)}};
     if (routine == kDamage) md.damage();
     if (routine == kPick) md.pick();
     if (routine == kMain) md.main_frame();
     if (routine == kInit) md.init();
     if (routine == kTop) md.top();
-    const std::vector<uint8_t> before = bytes(kWork, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
     expect_calls(md.calls);
-    expect_effect(kWork, writes);
+    expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
     call(routine, kWork);
   }
 };

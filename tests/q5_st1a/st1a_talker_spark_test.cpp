@@ -59,82 +59,11 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   // The actors as their description gives them, run on a copy of the work:
   // the calls of the routine called (a routine it reaches by address is
   // stated as that call, its own calls are its own) and its whole effect.
-  struct model {
-    St1aTalkerSparkTest* t;
-    uint32_t base;
-    std::vector<uint8_t> w, fx;
-    std::vector<port_test::expected_call> calls;
-    int depth = 0;
+  struct model : st1a_scene_actors_fixture::actor_model<St1aTalkerSparkTest> {
+    std::vector<uint8_t> fx;
     bool pool_full = false;
-    void rec(port_test::expected_call c) {
-      if (depth == 0) calls.push_back(std::move(c));
-    }
-    int32_t g16(uint32_t o) const { return int16_t(w[o] | w[o + 1] << 8); }
-    uint32_t g32(uint32_t o) const {
-      return uint32_t(w[o]) | uint32_t(w[o + 1]) << 8 | uint32_t(w[o + 2]) << 16 | uint32_t(w[o + 3]) << 24;
-    }
-    void s16(uint32_t o, int32_t v) {
-      w[o] = uint8_t(v);
-      w[o + 1] = uint8_t(v >> 8);
-    }
-    void s32(uint32_t o, uint32_t v) {
-      for (uint32_t i = 0; i < 4; ++i) w[o + i] = uint8_t(v >> (8 * i));
-    }
-    uint32_t cut() const { return t->peek8(st1a_scene_actors_fixture::kCutByte); }
-    int32_t timer() const { return int32_t(t->peek32(st1a_scene_actors_fixture::kStepTimer)); }
-    bool at(uint32_t c, int32_t tm) const { return cut() == c && timer() == tm; }
-    void copies() {
-      for (uint32_t i = 0; i < 8; ++i) {
-        w[44 + i] = w[20 + i];
-        w[52 + i] = w[28 + i];
-        w[92 + i] = w[84 + i];
-        w[60 + i] = w[36 + i];
-      }
-    }
-    void animate(uint32_t from) {
-      if (w[172] == w[173]) {
-        rec({"func_80032488", {base}});
-      } else {
-        rec({"func_800322A8", {base, w[172], from}});
-      }
-    }
-    void model_setup() {
-      w[0] |= 2;
-      rec({"func_8002F9C4", {base, 0}});
-      s32(120, 0);
-      s32(344, 0x02000200);
-      s32(348, 0x42100200);
-    }
-    // A byte channel's start: cell 0, shown 255, index 0, the table's script.
-    void start(uint32_t block, uint32_t script, uint32_t cell, uint32_t table, uint32_t n) {
-      s32(block + script, t->peek32(table + 4 * n));
-      w[block + cell] = 0;
-      w[block + cell + 1] = 255;
-      w[block + cell + 2] = 0;
-    }
-    // One step of a byte channel (script word at +s, current, shown and
-    // index bytes from +c) onto its model parts.
-    void step(uint32_t block, uint32_t s, uint32_t c, uint32_t parts) {
-      const uint32_t script = g32(block + s);
-      uint32_t index = w[block + c + 2];
-      const uint32_t next = t->peek8(script + index + 1);
-      if (next != 126) index = next == 127 ? 0 : index + 1;
-      const uint32_t cell = t->peek8(script + index);
-      if (cell != w[block + c + 1]) {
-        rec({"func_8002D404", {cell, 62, 58, 4}});
-        rec({"func_8002D320", {g32(136), parts, cell + 0x100}});
-      }
-      w[block + c + 2] = uint8_t(index);
-      w[block + c] = uint8_t(cell);
-      w[block + c + 1] = uint8_t(cell);
-    }
-    // A timed channel's start and step (script word +p, index +i, frames
-    // left +i + 1 of the block at +840).
-    void timed_start(uint32_t p, uint32_t i, uint32_t table, uint32_t n) {
-      w[840 + i] = 0;
-      w[840 + i + 1] = 0;
-      s32(840 + p, t->peek32(table + 4 * n));
-    }
+    // A timed channel's step (script word +p, index +i, frames left +i + 1
+    // of the block at +840).
     void timed_step(uint32_t p, uint32_t i, uint32_t parts) {
       if (w[840 + i + 1] > 0) {
         --w[840 + i + 1];
@@ -153,26 +82,17 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       w[840 + i] = uint8_t(w[840 + i] + 2);
     }
   };
-  model start_model(uint32_t base = kWork) { return model{this, base, bytes(base, 1444), bytes(kFx, 72), {}}; }
+  model start_model(uint32_t base = kWork) { return model{{{this, bytes(base, 1444)}, base}, bytes(kFx, 72)}; }
   void expect_model(const model& md) {
-    const std::vector<uint8_t> before = bytes(md.base, 1444);
-    std::vector<field_value> writes;
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (md.w[i] != before[i]) writes.push_back({i, 1, md.w[i]});
-    const std::vector<uint8_t> fx_before = bytes(kFx, 72);
-    std::vector<field_value> fx_writes;
-    for (uint32_t i = 0; i < 72; ++i)
-      if (md.fx[i] != fx_before[i]) fx_writes.push_back({i, 1, md.fx[i]});
     expect_calls(md.calls);
-    expect_effect(md.base, writes);
-    expect_effect(kFx, fx_writes);
+    expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, 1444), md.w));
+    expect_effect(kFx, st1a_work_model::changed<field_value>(bytes(kFx, 72), md.fx));
   }
 
   // The talker's frame.
   void talker() {
     model md = start_model();
     md.copies();
-    md.w[173] = md.w[172];
     if (md.w[8] == 0) {
       md.model_setup();
       md.w[172] = 1;
@@ -264,36 +184,9 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       if (stage == 5 && md.at(16, 30)) md.w[8] = 6;
       if (stage == 6 && md.at(17, 1)) md.w[8] = 7;
     } else if (routine == kPoseCue) {
-      if (stage == 1 || stage == 3) md.w[173] = 255;
-      if (stage == 1 && md.at(6, 5)) md.w[8] = 2;
-      if (stage == 2 && md.at(7, 1)) {
-        md.w[172] = 20;
-        md.w[173] = 255;
-        md.s16(840, 0);
-        md.w[8] = 3;
-      }
-      if (stage == 3 && md.at(19, 5)) {
-        md.w[8] = 4;
-        md.w[252] = 15;
-      }
+      st1a_scene_actors_fixture::pose_cue(md);
     } else {
-      if (stage == 1 && md.at(27, 150)) {
-        md.w[8] = 2;
-        md.w[172] = 8;
-      } else if (stage == 2) {
-        if (md.at(27, 230)) {
-          md.w[172] = 19;
-        } else if (md.at(29, 1)) {
-          md.w[8] = 3;
-          md.w[172] = 0;
-        }
-      } else if (stage == 3 && md.at(29, 205)) {
-        md.w[8] = 4;
-        md.w[172] = 8;
-      } else if (stage == 4 && md.w[167] == 255) {
-        md.w[8] = 5;
-        md.w[173] = 255;
-      }
+      st1a_scene_actors_fixture::anim_cue(md);
     }
   }
   void cue_call(uint32_t routine, uint32_t work = kWork) {
@@ -305,7 +198,6 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   void crowd() {
     model md = start_model();
     md.copies();
-    md.w[173] = md.w[172];
     const uint32_t subtype = md.w[3];
     const uint32_t routine = peek32(kCrowdCues + 4 * subtype);
     md.rec({routine, {kWork, kEventState, kWork + 840}});
@@ -319,17 +211,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   }
 
   // The spark actor's modes on the model.
-  void spark_init(model& md) {
-    md.model_setup();
-    md.w[172] = 0;
-    md.w[173] = 255;
-    md.w[858] = 1;
-    md.s32(840, 0);
-    md.start(840, 4, 12, kSparkTableA, 1);
-    md.start(840, 8, 15, kSparkTableB, 1);
-    md.s32(8, 1);
-    md.w[12] = 0;
-  }
+  void spark_init(model& md) { st1a_scene_actors_fixture::spark_init(md); }
   void spark(model& md) {
     md.rec({"func_80031618", {}});
     md.fx.assign(72, 0);  // what the cases' allocator leaves in it
@@ -378,38 +260,8 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       } else if (c == 2 && tm == 270) {
         anim(2);
       }
-    } else if (sub == 2) {
-      if (md.at(9, 1)) {
-        anim(3);
-        b(2);
-        md.w[9] = 3;
-      } else if (c == 7 && in(tm, {74, 195, 273, 403})) {
-        b(5);
-      } else if (c == 7 && in(tm, {103, 213, 293})) {
-        b(7);
-      }
-    } else if (sub == 3) {
-      md.w[173] = 255;
-      if (md.at(10, 1)) {
-        b(2);
-        md.w[9] = 4;
-      } else if (c == 9 && in(tm, {10, 65, 120})) {
-        b(8);
-      } else if (c == 9 && in(tm, {48, 90, 190, 225, 305, 370, 430})) {
-        b(2);
-      } else if (c == 9 && in(tm, {210, 250})) {
-        b(9);
-      } else if (c == 9 && in(tm, {318, 390})) {
-        b(10);
-      }
-    } else if (sub == 4) {
-      md.w[173] = 255;
-      if (tm == 17 || tm == 60) b(11);
-      if (tm == 45 || tm == 150) b(2);
-      if (tm == 170) {
-        b(11);
-        md.w[9] = 5;
-      }
+    } else if (sub >= 2 && sub <= 4) {
+      st1a_scene_actors_fixture::spark_cues(md);
     } else if (sub == 5) {
       if (tm == 248) b(2);
       if (tm == 280) b(11);
@@ -447,7 +299,6 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
   void spark_top() {
     model md = start_model();
     md.copies();
-    md.w[173] = md.w[172];
     md.rec({peek32(kSparkModes + 4 * md.w[8]), {kWork, kEventState, kWork + 840}});
     ++md.depth;
     if (md.w[8] == 0) {
@@ -456,25 +307,15 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       spark_perform(md);
     }
     --md.depth;
-    md.step(840, 4, 12, 0x00050004);
-    md.step(840, 8, 15, 0x00070006);
-    md.animate(uint32_t(md.g16(842)) & 0xFFFF);
-    if (md.w[858] && (md.w[0] & 2)) md.rec({"func_8002C8CC", {kWork, 38, 512, 0}});
+    st1a_scene_actors_fixture::spark_end(md);
     expect_model(md);
     call(kSparkTop, kWork);
   }
 
-  // The hovering actor on the model: its bob step with the sine `s`.
-  static void bob_step(model& md, uint32_t s) {
-    const uint32_t angle = (md.t->peek16(kFrameCounter) & 0x7C) << 6;
-    md.rec({"rsin", {angle}});
-    const uint32_t y = uint32_t(-int32_t(s) * 64) - 0x12B0000;
-    md.s32(32, y);
-    md.s16(22, int32_t(y >> 16));
-  }
+  // The hovering actor on the model.
   void bob_step_call(uint32_t work, uint32_t s) {
     model md = start_model(work);
-    bob_step(md, s);
+    st1a_scene_actors_fixture::bob_step(md, s);
     expect_model(md);
     call(kBobStep, work);
   }
@@ -483,16 +324,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     const auto a = [&](uint32_t n) { md.timed_start(0, 8, 0x80132164, n); };
     const auto b = [&](uint32_t n) { md.timed_start(4, 10, 0x801321B8, n); };
     if (routine == 0x801121AC) {
-      bob_step(md, 0);
-      if (tm == 1) {
-        md.rec({"func_800322A8", {kWork, 0, 0}});
-        b(0);
-        a(0);
-      } else {
-        md.rec({"func_80032488", {kWork}});
-      }
-      if (tm == 60) b(4);
-      if (tm == 170) b(0);
+      st1a_scene_actors_fixture::hover_first_cut(md);
     } else if (routine == 0x801123AC || routine == 0x80112420) {
       if (tm == 1) {
         b(routine == 0x801123AC ? 5 : 1);
@@ -514,7 +346,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
     }
     const uint32_t entry = peek32(kHoverCuts + 4 * md.cut());
     if (entry != 0) {
-      md.copies();
+      md.start_copies();
       md.rec({entry, {kWork, kWork + 840}});
       ++md.depth;
       hover_cut(md, entry);
