@@ -615,7 +615,8 @@ TEST_F(St1aBossSceneStepsTest, RiseAndSinkStopTheirVerticalSpeedOnTheirFrame) {
 // leave both channels' scripts.
 TEST_F(St1aBossSceneStepsTest, FaceCuesOfTheRunAndTheShadedStepComeOnTheirFrames) {
   constexpr uint32_t kTableA = 0x8012FF0C, kTableB = 0x8012FF50;
-  constexpr uint32_t kScriptA = 0x8013971C, kScriptB = 0x80139720;
+  // The two channels' script words, A then B (0x80139720).
+  constexpr uint32_t kScriptA = 0x8013971C;
   constexpr uint32_t kScripts = 0x801A8000;
   constexpr uint32_t kBefore = kScripts + 0x200;  // a held script before the cue
   poke8(kBefore, 126);
