@@ -86,17 +86,6 @@ class EnemyShotTest : public port_test::StageLibraryTest,
 
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;
-  // The fields of the lists laid over each other in order (a later write of
-  // a byte replaces an earlier one), byte by byte.
-  static fields merged(std::initializer_list<fields> lists) {
-    std::map<uint32_t, uint32_t> at;
-    for (const fields& l : lists)
-      for (const field_value& f : l)
-        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
-    fields out;
-    for (const auto& b : at) out.push_back({b.first, 1, b.second});
-    return out;
-  }
   // The launch's calls for a subtype: the aim (the heading's sine and
   // cosine, the distance to player 0) for 0 and 3, the map move, the
   // release when it touched, the launch sound at the shot.

@@ -120,17 +120,6 @@ class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_
 
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;
-  // The fields of the lists laid over each other in order (a later write of
-  // a byte replaces an earlier one), byte by byte.
-  static fields merged(std::initializer_list<fields> lists) {
-    std::map<uint32_t, uint32_t> at;
-    for (const fields& l : lists)
-      for (const field_value& f : l)
-        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
-    fields out;
-    for (const auto& b : at) out.push_back({b.first, 1, b.second});
-    return out;
-  }
   // The model matrix +140 as the geometry stand-ins build it from the
   // angles (pitch, heading, 0) and scale it by an eighth on each axis.
   fields facing(int32_t pitch, int32_t heading) const {

@@ -117,17 +117,6 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
 
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;
-  // The fields of the lists laid over each other in order (a later write
-  // of a byte replaces an earlier one), byte by byte.
-  static fields merged(std::initializer_list<fields> lists) {
-    std::map<uint32_t, uint32_t> at;
-    for (const fields& l : lists)
-      for (const field_value& f : l)
-        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
-    fields out;
-    for (const auto& b : at) out.push_back({b.first, 1, b.second});
-    return out;
-  }
   // What the allocator's answer clears in the work it hands out.
   static fields allocated_header() {
     return {{2, 2, 0}, {4, 2, 0}, {6, 1, 3}, {7, 1, 0}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};

@@ -56,17 +56,6 @@ class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leape
     poke16(kFlagsW, flags);
   }
 
-  // The fields of the lists laid over each other in order (a later write of
-  // a byte replaces an earlier one), byte by byte.
-  static fields merged(std::initializer_list<fields> lists) {
-    std::map<uint32_t, uint32_t> at;
-    for (const fields& l : lists)
-      for (const field_value& f : l)
-        for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
-    fields out;
-    for (const auto& b : at) out.push_back({b.first, 1, b.second});
-    return out;
-  }
   // The set-up's calls: the model, the target record (row +15 = 4, -96),
   // the placement's flag for placement 1, the ground unless hidden, the
   // animation.

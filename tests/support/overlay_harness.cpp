@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -165,6 +166,17 @@ std::vector<OverlayTest::field_value> OverlayTest::start_copies(const std::vecto
     out.push_back({60 + i, 1, before[36 + i]});
     out.push_back({92 + i, 1, before[84 + i]});
   }
+  return out;
+}
+
+std::vector<OverlayTest::field_value> OverlayTest::merged(
+    std::initializer_list<std::vector<field_value>> lists) {
+  std::map<uint32_t, uint32_t> at;
+  for (const std::vector<field_value>& l : lists)
+    for (const field_value& f : l)
+      for (uint32_t i = 0; i < f.width; ++i) at[f.offset + i] = (f.value >> (8 * i)) & 0xFF;
+  std::vector<field_value> out;
+  for (const auto& [offset, value] : at) out.push_back({offset, 1, value});
   return out;
 }
 

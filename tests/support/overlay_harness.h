@@ -161,6 +161,10 @@ class OverlayTest : public GameTest {
   // work held before the call: the place +20 into +44, the 16.16 place
   // +28 and +36 into +52 and +60, the angles +84 into +92 (8 bytes each).
   static std::vector<field_value> start_copies(const std::vector<uint8_t>& before);
+  // Lists of fields laid over each other in order, byte by byte: a later
+  // field's bytes replace an earlier one's (a frame that writes a field
+  // twice, or a set-up's fields with a frame's over them).
+  static std::vector<field_value> merged(std::initializer_list<std::vector<field_value>> lists);
   // The whole effects of the case's calls on their works are not the
   // case's to state (a set-up call, another case states them): why.
   void effects_not_stated(const std::string& reason);
