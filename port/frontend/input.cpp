@@ -151,6 +151,27 @@ struct key_taps {
   bool has(int scancode) const { return scancode > 0 && scancode < kKeys && down[scancode]; }
 };
 
+// MENDED: every tap a poll found counted at once, so two quick taps that one
+// slow pass saw together were acted on as if pressed at the same time, in
+// whatever order the reader took their bits (on the start menu, Triangle
+// then Down went Down on the mods page first, then back: the Down was
+// lost). A poll now takes the first new tap; each later one waits, in the
+// order it came, for a poll of its own.
+struct pending_taps {
+  static constexpr int kMax = 32;
+  int scancodes[kMax] = {};
+  int count = 0;
+  void push(int scancode) {
+    if (count < kMax) scancodes[count++] = scancode;
+  }
+  int pop() {
+    const int first = scancodes[0];
+    std::memmove(scancodes, scancodes + 1, sizeof(int) * size_t(--count));
+    return first;
+  }
+};
+pending_taps g_pending_taps;
+
 void read_keyboard(pad_record* r, const key_taps& taps) {
   int count = 0;
   const uint8_t* keys = backend().keyboard_state(&count);
@@ -191,6 +212,8 @@ int input_poll_events(pad_record* records) {
   const input_backend& b = backend();
   input_event e;
   key_taps taps;
+  bool tapped = g_pending_taps.count > 0;
+  if (tapped) taps.add(g_pending_taps.pop());
   while (b.poll_event(&e)) {
     switch (e.kind) {
       case input_event_kind::quit:
@@ -198,7 +221,12 @@ int input_poll_events(pad_record* records) {
       case input_event_kind::key_down:
         if (e.repeat) break;
         if (key_bound(kActQuit, e.scancode)) return 0;
-        taps.add(e.scancode);
+        if (tapped && !taps.has(e.scancode)) {
+          g_pending_taps.push(e.scancode);
+        } else {
+          taps.add(e.scancode);
+          tapped = true;
+        }
         toggle_hot_keys(e.scancode);
         break;
       case input_event_kind::gamepad_added:
@@ -246,6 +274,7 @@ namespace port {
 
 void input_reset_for_tests() {
   input_close_gamepads();
+  g_pending_taps = pending_taps{};
   g_window = input_window_services{};
   g_backend = nullptr;
 }

@@ -159,6 +159,30 @@ TEST_F(InputPollTest, PollFollowsEventsBindingsAndState) {
        {1, 1, 0x4000, 0x80, 0x80, 0x80, 0x80, 0}, kAbsent, ""},
       {"the poll after a tap sees the key released", {},
        [](fake_world& w) { w.key_down(SDL_SCANCODE_X); }, 2, 1, kKeyboardAtRest, kAbsent, ""},
+      {"two taps between polls: the first poll sees the first alone", {},
+       [](fake_world& w) {
+         w.key_down(SDL_SCANCODE_X);
+         w.key_down(SDL_SCANCODE_DOWN);
+       },
+       1, 1, {1, 1, 0x4000, 0x80, 0x80, 0x80, 0x80, 0}, kAbsent, ""},
+      {"two taps between polls: the next poll sees the second", {},
+       [](fake_world& w) {
+         w.key_down(SDL_SCANCODE_X);
+         w.key_down(SDL_SCANCODE_DOWN);
+       },
+       2, 1, {1, 1, 0x0040, 0x80, 0x80, 0x80, 0x80, 0}, kAbsent, ""},
+      {"two taps between polls: the third poll sees both released", {},
+       [](fake_world& w) {
+         w.key_down(SDL_SCANCODE_X);
+         w.key_down(SDL_SCANCODE_DOWN);
+       },
+       3, 1, kKeyboardAtRest, kAbsent, ""},
+      {"one key tapped twice between polls counts once", {},
+       [](fake_world& w) {
+         w.key_down(SDL_SCANCODE_X);
+         w.key_down(SDL_SCANCODE_X);
+       },
+       2, 1, kKeyboardAtRest, kAbsent, ""},
       {"an auto-repeat alone is no tap", {},
        [](fake_world& w) { w.key_down(SDL_SCANCODE_X, true); }, 1, 1, kKeyboardAtRest, kAbsent,
        ""},
