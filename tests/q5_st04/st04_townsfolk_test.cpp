@@ -430,7 +430,7 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     put_fields(kWork, {{10, 1, 0}, {840, 2, c.left ? 0x40u : 0u}, {86, 2, 0x123},
                        {902, 2, 100}, {842, 2, 0x5A02}, {900, 2, 3}, {848, 2, 0x77}});
     // Each frame's calls (the walk frames move at +68 and ask the map) and
-    // whole effect, from the description of its sub-state.
+    // whole effect, as its sub-state plays them.
     const std::vector<port_test::expected_call> walking = {
         {"func_8002FEA4", {kWork, 38, 0, 0}}, {"func_8004B414", {kWork}}};
     const auto frame = [&](const std::vector<port_test::expected_call>& calls,

@@ -49,7 +49,7 @@ class St06BeastTest : public st06_fixture::St06Test {
     calls made;
     std::vector<field_value> fields;
   };
-  // What one frame makes and changes, as its description has it, with the
+  // What one frame makes and changes, as the game plays it, with the
   // action (a stand-in) changing `action_fields` and the damage handler
   // finding no hit: the colour, the last animation, the frame's start
   // copies, the random word, the HUD mode, the homing start outside the

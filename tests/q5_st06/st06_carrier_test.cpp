@@ -66,7 +66,7 @@ class St06CarrierTest : public st06_fixture::St06Records<port_test::WalkerTest> 
     expect_effect(kWork, state_fields);
     call(kCarriedMain, kWork);
   }
-  // One frame of the bounce as its description has it: the first frame's
+  // One frame of the bounce as the game plays it: the first frame's
   // start (three landings to go, the flag timer at 30, 64 up), the move,
   // gravity, the landing on a floor contact with its sound and a steeper
   // gravity, the flag timer, the animation.

@@ -53,7 +53,7 @@ class St06SmokePuffsTest : public st06_fixture::St06Test {
     return v;
   }
   // One frame of a puff (grow every 3rd life) or cloud (every 6th)
-  // particle as its description has it: released at life 0, else the size
+  // particle as the game plays it: released at life 0, else the size
   // byte grown, x and z drifting, y climbing, +36 on even lives, the life
   // counted and the grey 2 darker.
   void drift_step(uint32_t routine, uint32_t every) {

@@ -92,7 +92,7 @@ class St07BlockPuppetTest : public port_test::StageLibraryTest {
     poke8(kCut, cut);
     poke8(kSubCut, sub_cut);
     poke32(kStepFrames, uint32_t(t));
-    // The puppet's frame as its description has it: the set-up (drawn,
+    // The puppet's frame as the game plays it: the set-up (drawn,
     // bound, scale and colour, on the ground, animation 0, pair 0) or the
     // frame start's copies, cut 4's pair starts and a tick; then the step.
     calls want;

@@ -25,7 +25,7 @@ class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   using starts_t = vector<pair<uint32_t, uint32_t>>;
   uint32_t block_script(uint32_t offset) { return (peek32(kWork + offset) - kScripts) / 64; }
 
-  // The actors as their description gives them, run on a copy of the work:
+  // The actors as the game plays them, run on a copy of the work:
   // the calls of the routine called and its whole effect on the work.
   using model = st1a_scene_actors_fixture::actor_model<St1aActorCuesTest>;
   model start_model() { return model{{this, bytes(kWork, 1444)}}; }

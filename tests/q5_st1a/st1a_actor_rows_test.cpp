@@ -43,7 +43,7 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   uint32_t pat32(uint32_t i) const {
     return pat(i) | uint32_t(pat(i + 1)) << 8 | uint32_t(pat(i + 2)) << 16 | uint32_t(pat(i + 3)) << 24;
   }
-  // The cut cast's face step (block at +1248) as its description gives it:
+  // The cut cast's face step (block at +1248) as the game plays it:
   // its calls and its whole effect, then the call.
   void cut_face_step() {
     const uint32_t b = kWork + 1248;
@@ -187,7 +187,7 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
     expect_effect(kWork, fields);
     call(routine, kWork, kWork + 1248);
   }
-  // Cast 1's steps 0, 1, 4 and 6 as their description gives them: their
+  // Cast 1's steps 0, 1, 4 and 6 as the game plays them: their
   // whole effect on the work (they make no calls), then the call.
   void cast1_step(uint32_t routine) {
     const uint32_t step = peek8(kWork + 9), sub = peek8(kWork + 10);
@@ -266,7 +266,7 @@ class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
     call(routine, kWork, kEventState, kWork + 840);
   }
   // A byte-script face step (block at +1248: scripts +4 and +8, current,
-  // shown and index bytes from +12 and +15) as its description gives it.
+  // shown and index bytes from +12 and +15) as the game plays it.
   void byte_face_step(uint32_t routine, uint32_t width, uint32_t height, uint32_t columns,
                       uint32_t part_a, uint32_t part_b) {
     const uint32_t b = kWork + 1248;

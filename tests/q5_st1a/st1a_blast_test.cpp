@@ -51,7 +51,7 @@ class St1aBlastTest : public St1aTest {
   // The ground height the skim's stand-in answers (set by the skim's case).
   int32_t skim_ground = 0;
 
-  // One call as the blast's description gives it, run on a copy of the work
+  // One call as the blast plays it, run on a copy of the work
   // with the stand-ins' answers (rand 0x23, the 72-byte work `fx`): its
   // calls and its whole effect on the blast. Through the class routine the
   // state routine is the call's own call and its calls are its own.

@@ -64,7 +64,7 @@ class St1aBossPartTest : public St1aTest {
   // The answers of the stand-ins the model follows (set with them).
   uint32_t rand_value = 0x80, distance = 0;
 
-  // The part's routines as their description gives them, run on a copy of
+  // The part's routines as the game plays them, run on a copy of
   // the part (and of the owner bytes they change): the calls of the routine
   // called and its whole effect on the part.
   struct model : st1a_work_model::work_model<St1aBossPartTest> {

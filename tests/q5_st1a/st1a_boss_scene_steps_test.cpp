@@ -69,7 +69,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
   }
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
 
-  // A step's frame as its description gives it, on an overlay of memory:
+  // A step's frame as the game plays it, on an overlay of memory:
   // its calls and its whole effects on the event state, the cast, the
   // emitters and the map cells.
   struct model : memory_model<St1aBossSceneStepsTest> {

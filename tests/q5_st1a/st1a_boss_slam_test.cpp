@@ -48,7 +48,7 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
   uint32_t small = 0, large = 0;
   bool small_free = true, large_free = true;
 
-  // One frame of the slam as its description gives it, run on a copy of
+  // One frame of the slam as the game plays it, run on a copy of
   // the boss with the stand-ins' answers (the turn 0): its calls and its
   // whole effect on the boss.
   void slam() {

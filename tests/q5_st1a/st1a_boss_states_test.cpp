@@ -45,7 +45,7 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
   uint32_t rands = 0, fader = kFader, bursts = 0;
   bool burst_free = true;
 
-  // One call of a state routine as its description gives it, run on a copy
+  // One call of a state routine as the game plays it, run on a copy
   // of the boss with the stand-ins' answers (the random words `draws`, then
   // 0): its calls and its whole effect on the boss.
   uint32_t run(uint32_t routine, int32_t dy = 0) {

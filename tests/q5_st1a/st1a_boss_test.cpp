@@ -46,7 +46,7 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
   std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
   uint32_t random = 0;
 
-  // The boss's routines as their description gives them, run on a copy of
+  // The boss's routines as the game plays them, run on a copy of
   // the work with the stand-ins' answers (rand `random`, the state routine
   // recorded): the calls and the whole effect on the boss.
   struct model : st1a_work_model::work_model<St1aBossTest> {

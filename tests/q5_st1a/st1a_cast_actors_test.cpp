@@ -79,7 +79,7 @@ class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest
   }
   using starts_t = vector<pair<uint32_t, uint32_t>>;
 
-  // The actors as their description gives them, run on a copy of the work:
+  // The actors as the game plays them, run on a copy of the work:
   // the calls of the routine called (not those of the routines it reaches
   // by address) and its whole effect on the work.
   struct model : st1a_scene_actors_fixture::actor_model<St1aCastActorsTest> {

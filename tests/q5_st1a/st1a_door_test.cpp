@@ -84,7 +84,7 @@ class St1aDoorTest : public St1aTest {
   }
   uint32_t door = 0, leaf_slot = 0, leaf = 0;
 
-  // The routines as their description gives them, run on a copy of the
+  // The routines as the game plays them, run on a copy of the
   // door (and of the work its +68 names): their calls and whole effects.
   struct model : st1a_work_model::work_model<St1aDoorTest> {
     uint32_t base;

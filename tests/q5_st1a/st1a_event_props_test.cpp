@@ -70,7 +70,7 @@ class St1aEventPropTest : public Base {
   uint32_t glows = 0;
   bool puff_free = true;
 
-  // The routines as their description gives them, run on a copy of the
+  // The routines as the game plays them, run on a copy of the
   // work (with the stand-ins: the scale and the turns about z and in Y, X,
   // Z order store nothing, the turn about y and the vector products are the
   // geometry's): their calls and their whole effect.

@@ -48,7 +48,7 @@ class St1aEventsTest : public St1aTest {
   uint32_t state() { return peek8(work + 8); }
   uint32_t work = 0;
 
-  // One frame of a script as its description gives it: its calls and its
+  // One frame of a script as the game plays it: its calls and its
   // whole effect on the event work at `ev`.
   void run(uint32_t routine, uint32_t ev) {
     std::vector<port_test::expected_call> calls;

@@ -35,7 +35,7 @@ class St1aFaceCellsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest 
   static constexpr byte_channel kCast1 = {4, 8, 9, 10, 0x00080007, 45, 60, 5};
   static constexpr byte_channel kSceneA = {4, 12, 13, 14, 0x000E000D, 62, 58, 4};
   static constexpr byte_channel kSceneB = {8, 15, 16, 17, 0x0010000F, 62, 58, 4};
-  // One step of the channels as their description gives it: 126 after the
+  // One step of the channels as the game plays it: 126 after the
   // current entry holds, 127 goes back to the first, else the next; a cell
   // other than the one shown is put on the model.
   void expect_byte_step(uint32_t block, std::initializer_list<byte_channel> channels) {

@@ -92,7 +92,7 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
             {1266, 1, scripted ? 0u : 1u}};
   }
 
-  // The cut-scripted cast as its description gives it, on a copy of the
+  // The cut-scripted cast as the game plays it, on a copy of the
   // work (and the event's sub-step byte): the calls of the routine called
   // (those of routines it reaches by address are theirs) and its effect.
   struct model : st1a_work_model::work_model<St1aFiguresSceneTest> {
@@ -284,7 +284,7 @@ class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTe
     if (md.w[8] == 1) expect_effect(0x1F80012C, 2, {{0, 1, md.w[88]}, {1, 1, md.w[89]}});
     call(kPosedMain, kWork);
   }
-  // The puppet's frame as its description gives it.
+  // The puppet's frame as the game plays it.
   void puppet() {
     model md{{this, bytes(kWork, 1444)}, peek8(kEventState + 6)};
     if (md.w[8] == 0) {

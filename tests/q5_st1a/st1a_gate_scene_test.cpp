@@ -66,7 +66,7 @@ class St1aGateSceneTest : public St1aSceneTest {
     return {peek8(tile + 4), calls_of("SetDrawMode").back().args[3]};
   }
 
-  // A step's frame as its description gives it, on an overlay of memory:
+  // A step's frame as the game plays it, on an overlay of memory:
   // its calls and its whole effects on the event state and the cast.
   struct model : memory_model<St1aGateSceneTest> {
   };

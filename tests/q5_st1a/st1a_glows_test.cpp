@@ -65,7 +65,7 @@ class St1aGlowTest : public Base {
 
   uint32_t handed = 0, list_room = 256, random = 0;
 
-  // The glows as their description gives them, run on a copy of the work
+  // The glows as the game plays them, run on a copy of the work
   // with the stand-ins' answers (the parent by its slot, the geometry's
   // rsin, rcos and ratan2): the calls of a call and its whole effect.
   struct model : st1a_work_model::work_model<St1aGlowTest> {

@@ -49,7 +49,7 @@ class St1aPropsTest : public St1aTest {
     out.insert(out.end(), {{42, 2, 0}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
     return out;
   }
-  // One panel frame as its description gives it: the state routine with
+  // One panel frame as the game plays it: the state routine with
   // the event state and work + 72, then the matrix turned by +12 x 64.
   void expect_panel_frame() {
     const uint32_t state = peek8(work + 8), sub = peek8(work + 9);
@@ -82,7 +82,7 @@ class St1aPropsTest : public St1aTest {
     expect_panel_frame();
     call(kPanelMain, work);
   }
-  // One frame of the lowering prop as its description gives it.
+  // One frame of the lowering prop as the game plays it.
   void lower_frame() {
     const uint32_t state = peek8(work + 8);
     uint32_t b9 = peek8(work + 9), b10 = peek8(work + 10), b12 = peek8(work + 12);

@@ -63,7 +63,7 @@ class St1aRoomsTest : public st1a_foes_fixture::St1aFoesTest {
                   {"func_8005DC10", {peek32(0x8012CF28 + at)}}});
     expect_calls(calls);
   }
-  // A room routine's frame as its description gives it: its calls and its
+  // A room routine's frame as the game plays it: its calls and its
   // whole effect on the room routine's work (its step byte +4).
   uint32_t cell = 0;
   void room(uint32_t routine) {

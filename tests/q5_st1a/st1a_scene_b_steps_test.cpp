@@ -71,7 +71,7 @@ class St1aSceneBStepsTest : public St1aSceneTest {
   uint32_t companion = kCompanion;
   std::vector<uint32_t> spawned{kSpawned};
 
-  // A step's frame as its description gives it, on an overlay of memory:
+  // A step's frame as the game plays it, on an overlay of memory:
   // its calls and its whole effects on the event state and the casts.
   struct model : memory_model<St1aSceneBStepsTest> {
     size_t spawns = 0;

@@ -41,7 +41,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
   void answer_hold(uint32_t v) { answer_as("func_80042238", hold, v); }
   void answer_skip(uint32_t v) { answer_as("func_8001DE84", skip_held, v); }
 
-  // Event A's phases as their description gives them, on an overlay of
+  // Event A's phases as the game plays them, on an overlay of
   // memory: their calls and their whole effects on the event state and
   // the map cells.
   struct model : memory_model<St1aSceneEventsTest> {

@@ -58,7 +58,7 @@ class St1aSceneStepsTest : public St1aSceneTest {
   uint32_t cd_busy = 0, drive = 0;
   void busy(uint32_t v) { answer_as("Cd_read_sync2", cd_busy, v); }
   void reading(uint32_t v) { answer_as("func_8001D878", drive, v); }
-  // A step routine's frame as its description gives it, on an overlay of
+  // A step routine's frame as the game plays it, on an overlay of
   // memory: its calls and its whole effects on the event state and on the
   // casts' works.
   struct model : memory_model<St1aSceneStepsTest> {

@@ -38,7 +38,7 @@ class St1aSentinelCentreWarpTest : public st1a_foes_fixture::St1aFoesTest {
   }
   uint32_t dust = kDust, turn = 0;
 
-  // One frame of the warp as its description gives it, from what the
+  // One frame of the warp as the game plays it, from what the
   // sentinel holds before the frame and the stand-ins' answers (ground 40,
   // rand 0x0110, the facing 0x1400, the turn `turn`): the calls it makes and
   // its whole effect on the work, stated before the call.

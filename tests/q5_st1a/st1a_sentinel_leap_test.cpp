@@ -37,7 +37,7 @@ class St1aSentinelLeapTest : public st1a_foes_fixture::St1aFoesTest {
   }
   uint32_t ground = 0, effect = kEffect, reach = 1000;
 
-  // One frame of the leap as its description gives it, from the work and
+  // One frame of the leap as the game plays it, from the work and
   // the stand-ins' answers: its calls and its whole effect on the sentinel.
   // `inside`: the player stands inside the arena's octagon.
   void expect_leap(bool inside = true) {

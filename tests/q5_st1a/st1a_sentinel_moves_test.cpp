@@ -49,7 +49,7 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
   // (set by the case that scripts it).
   bool scripted_return = false;
 
-  // One frame of an action as its description gives it, run on a copy of
+  // One frame of an action as the game plays it, run on a copy of
   // the work with the stand-ins' answers (ground 0, the turn `turn`, the
   // heading 0x1400): its calls and its whole effect on the sentinel.
   void expect_action(uint32_t routine) {

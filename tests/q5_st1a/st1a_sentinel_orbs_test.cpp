@@ -60,7 +60,7 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
   std::vector<uint32_t> free_works{kOrbA, kOrbB};
   uint32_t prim = kPrim;
 
-  // The volleys as their description gives them, run on a copy of the work
+  // The volleys as the game plays them, run on a copy of the work
   // with the stand-ins' answers (the turn 0, free works in `free_works`,
   // the primitive `prim`): the calls a call makes and its whole effect on
   // the sentinel.

@@ -56,7 +56,7 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
   // What the action routine's stand-in stores in +172 (-1: nothing).
   int action_anim = -1;
 
-  // The sentinel's routines as their description gives them, run on a
+  // The sentinel's routines as the game plays them, run on a
   // copy of the work: the calls of the routine called and its whole effect.
   struct model : st1a_work_model::work_model<St1aSentinelTest> {
     uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }

@@ -81,7 +81,7 @@ class St1aSmokeTest : public Base {
       expect_effect(e, {{11, 1, (c + 1) & 0xFF}});
     }
   }
-  // One step of a particle as its description gives it.
+  // One step of a particle as the game plays it.
   void expect_particle_step(uint32_t p) {
     const uint32_t state = peek8(p + 8);
     if (state == 2) {
@@ -104,7 +104,7 @@ class St1aSmokeTest : public Base {
     expect_calls({});
     expect_effect(p, writes);
   }
-  // One step of a screen piece as its description gives it; `room` when
+  // One step of a screen piece as the game plays it; `room` when
   // the frame's area still holds its 40 bytes.
   void expect_piece_step(uint32_t piece, bool room = true) {
     const uint32_t state = peek8(piece + 8);

@@ -66,7 +66,7 @@ class St1aSwellTest : public St1aTest {
     if (peek8(cloud + 12)) out.push_back({"Sound_call2", {161, cloud + 56}});
     return out;
   }
-  // One swelling call as its description gives it: the whole effect on the
+  // One swelling call as the game plays it: the whole effect on the
   // cloud and its calls (the turn when it does not end).
   void expect_grow() {
     const uint32_t subtype = peek8(cloud + 3), kind = subtype & 15;

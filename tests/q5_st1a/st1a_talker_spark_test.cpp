@@ -56,7 +56,7 @@ class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTes
       put_halves(kSparkOffsets + 8 * k, {int(10 * (k + 1)), int(-5 * int(k)), int(k)});
   }
 
-  // The actors as their description gives them, run on a copy of the work:
+  // The actors as the game plays them, run on a copy of the work:
   // the calls of the routine called (a routine it reaches by address is
   // stated as that call, its own calls are its own) and its whole effect.
   struct model : st1a_scene_actors_fixture::actor_model<St1aTalkerSparkTest> {

@@ -391,8 +391,8 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
     call(c_.act, work);
   }
   // The thrashing mode: its sub-state's routine, then the next sub-state.
-  // Its head also turns by the random byte, by an amount its description
-  // leaves open, so its effect is checked by the fields below only.
+  // Its head also turns by the random byte, by an amount not fixed here,
+  // so its effect is checked by the fields below only.
   effects_not_stated("the thrashing head's turn by the random byte is not given exactly");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub);
