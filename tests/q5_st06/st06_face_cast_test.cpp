@@ -66,8 +66,10 @@ class St06FaceCastTest : public port_test::StageLibraryTest {
     poke8(kWork + 10, 0);
   }
 
-  // A model of Part 22.180 and of the face block of Part 0.9, from the
-  // work's present bytes, for the calls and whole effects the cases state.
+  // A model of the face cast's sequence table and of the event's face
+  // block (cells, shown flags, indexes and scripts of channels A and B),
+  // from the work's present bytes, for the calls and whole effects the
+  // cases state.
   using Calls = std::vector<port_test::expected_call>;
   using Fields = std::map<uint32_t, field_value>;
   struct Block {
