@@ -1,6 +1,6 @@
 // Stage 04's townsfolk: the set-up by subtype, the talk (also in the middle
-// of a walk), the walk's step limit, the loiterer's weighted pick and the
-// damage step.
+// of a walk), the walk's step limit, the loiterer's weighted pick, the
+// stander's wait after wait and the damage step.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -667,6 +667,62 @@ TEST_F(St04TownsfolkFramesTest, TheLoitererPicksItsNextBehaviour) {
   still.calls = run_of(5);
   rows.push_back(make(still, {}));
   run_rows(kLoiterState, rows);
+}
+
+// The stander's next behaviour once one is done is always the wait, after a
+// talk as after any other; its sub-state restarts and "done" is cleared.
+TEST_F(St04TownsfolkFramesTest, TheStandersNextBehaviourIsAlwaysTheWait) {
+  const uint32_t routines[] = {0x80106BEC, kTalk, kWalk, 0x80106E84, kTurnBack, 0x80106F90};
+  // Each case runs a behaviour's routine past its sub-states (9), so that
+  // only the state's choice acts; bit 6 of +840 stands by.
+  std::vector<row> rows;
+  const char* const whats[] = {"after the wait", "after a talk",      "after a walk",
+                               "after an act",   "after a turn back", "after a wander"};
+  for (uint8_t b = 0; b < 6; ++b) {
+    behaviour_row r{.what = whats[b], .sub = 9, .flags = 0x0041, .subtype = 1, .behaviour = b};
+    r.calls = {{routines[b], {kWork}}};
+    rows.push_back(make(r, {{9, 1, 0}, {10, 2, 0}, {840, 2, 0x0040}}));
+  }
+  behaviour_row still{.what = "not done", .sub = 9, .flags = 0x0040, .subtype = 1,
+                      .behaviour = 4};
+  still.calls = {{kTurnBack, {kWork}}};
+  rows.push_back(make(still, {}));
+  run_rows(0x80106B28, rows);
+}
+
+// A stander's wait through its state: the start (standing, 29 on the
+// timer), 29 frames counting down, the frame below 0 that ends it and
+// chooses the wait again from its start, and that wait starting next frame.
+TEST_F(St04TownsfolkFramesTest, TheStanderWaitsThirtyFramesThenWaitsAgain) {
+  const std::vector<port_test::expected_call> wait = {{0x80106BEC, {kWork}}};
+  on_both_patterns([&] {
+    fill_pattern(kWork, 960);
+    poke8(kWork + 3, 1);
+    poke8(kWork + 8, 5);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 10, 0);
+    poke16(kWork + 840, 0x0040);
+    expect_calls(wait);
+    expect_effect(kWork, {{172, 1, 0}, {10, 1, 1}, {848, 2, 0}, {844, 2, 29}});
+    call(0x80106B28, kWork);
+    for (uint32_t left = 28;; --left) {
+      SCOPED_TRACE(left);
+      expect_calls(wait);
+      expect_effect(kWork, {{844, 2, left}});
+      call(0x80106B28, kWork);
+      if (left == 0) break;
+    }
+    expect_calls(wait);
+    expect_effect(kWork, {{844, 2, 0xFFFF}, {9, 1, 0}, {10, 2, 0}, {840, 2, 0x0040}});
+    call(0x80106B28, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 0u) << "the wait starts over";
+    EXPECT_EQ(peek16(kWork + 840), 0x0040u) << "done is cleared";
+    expect_calls(wait);
+    expect_effect(kWork, {{172, 1, 0}, {10, 1, 1}, {848, 2, 0}, {844, 2, 29}});
+    call(0x80106B28, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(peek16(kWork + 844), 29u);
+  });
 }
 
 // The walk ends inside the spot's rectangle, faces excluded on the far
