@@ -1,6 +1,7 @@
 // q5_st13's rows of the ruin boxes, the walking ruin enemy, the climber,
 // the floater, the kickable and the strollers: each entry that reads one of this stage's tables runs
-// through the dispatch with that table; the box keeps this stage's records.
+// through the dispatch with that table; the box keeps this stage's records;
+// the release after the kickable's and trail shot's rows frees its work.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -87,6 +88,25 @@ TEST_F(St13RuinRowsTest, EachFrameRoutineReadsThisStagesModeTable) {
     EXPECT_EQ(address_calls[0].address, kRoutineB);
     EXPECT_EQ(address_calls[0].args[0], w);
   }
+}
+
+// The 268-byte release row hands its work back to its pool: the pending
+// bit of its slot joins those already set, flags byte +0 becomes 0, and
+// the slot stays allocated until the frame's end.
+TEST_F(St13RuinRowsTest, TheReleaseRowFreesItsWorkIntoThe268BytePool) {
+  constexpr uint32_t kShot = 0x8009CF88 + 5 * 268;  // slot 5 (id 101)
+  on_both_patterns([&] {
+    poke32(0x800987CC, 0x84000000);  // slots 0 and 5 taken
+    poke32(0x80098808, 0x80000000);  // slot 0 released earlier this frame
+    poke8(kShot, 3);
+    expect_calls({{"func_800318D8", {kShot}}});
+    expect_effect(kShot, {{0, 1, 0}});
+    call(0x80103798, kShot);
+    EXPECT_EQ(peek32(0x80098808), 0x84000000u);
+    EXPECT_EQ(peek32(0x800987CC), 0x84000000u);
+    EXPECT_EQ(peek8(kShot), 0u);
+    EXPECT_EQ(peek8(kShot + 1), 101u);
+  });
 }
 
 TEST_F(St13RuinRowsTest, TheBoxSetUpKeepsThisStagesRecords) {

@@ -2,8 +2,8 @@
 // pattern-filled work: the room events' start (spawn groups ended, the flag
 // pairs set by the variant's record), the hovering float's behaviour step
 // and its frame routine, the question NPC's frame routine, the talker's idle
-// dispatcher and its talk check, and the second kind of scene actor's
-// set-up and frame.
+// dispatcher and its talk check, the second kind of scene actor's set-up
+// and frame, and the greeter's and the talker's release rows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -277,6 +277,23 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
     EXPECT_EQ(std::vector<uint32_t>(shadows[0].args.w, shadows[0].args.w + 4),
               (std::vector<uint32_t>{kWork, 50, 683, 0}));
   }
+}
+
+// The greeter's release row frees its work into the 960-byte pool at the end
+// of the frame: the pending bit of slot 3 beside slot 0's, flags byte 0;
+// both slots stay allocated until then.
+TEST_F(St1bLibraryRowsTest, TheGreetersReleaseRowFreesItIntoThe960BytePool) {
+  constexpr uint32_t kGreeter = 0x8009F108 + 3 * 960;
+  poke32(0x800987E8, 0x90000000);
+  poke32(0x8009880C, 0x80000000);
+  poke8(kGreeter, 3);
+  expect_calls({{"func_80031824", {kGreeter}}});
+  expect_effect(kGreeter, {{0, 1, 0}});
+  call(0x80106A34, kGreeter);
+  EXPECT_EQ(peek32(0x8009880C), 0x90000000u);
+  EXPECT_EQ(peek32(0x800987E8), 0x90000000u);
+  EXPECT_EQ(peek8(kGreeter), 0u);
+  EXPECT_EQ(peek8(kGreeter + 1), 35u) << "its slot id stays";
 }
 
 // The talker's release row frees its work into the 1444-byte pool at the
