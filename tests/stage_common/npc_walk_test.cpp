@@ -539,18 +539,24 @@ TEST_F(NpcWalkTest, NoCircleRunInTheOuterHalf) {
 // Going on (choice 0) the wanderer runs under placement bit 3 (the
 // walk-or-run table not drawn) or when that table's byte is non-zero:
 // animation 2 at the class's running speed (64 for class 42, which reads
-// the tables' second rows, 320 for class 5, else 384), sub-state 2, and
-// the timer from the time table.
-TEST_F(NpcWalkTest, GoingOnTheWandererRunsByPlacementOrByItsTable) {
+// the tables' second rows, 320 for class 5, else 384). Without bit 3 and on
+// a zero byte it walks: the class's walk animation (0 for class 57, else 1)
+// at its walk speed from the copy's table. Either way sub-state 2, and the
+// timer from the time table.
+TEST_F(NpcWalkTest, GoingOnTheWandererWalksOrRunsByPlacementOrByItsTable) {
   const struct {
     uint32_t cls;
     uint8_t placement;
     std::deque<uint32_t> draws;
-    uint32_t row, speed;
-  } cases[] = {{7, 0x08, {0x35, 0xF3}, 0, 384},
-               {5, 0xFF, {0x35, 0xF3}, 0, 320},
-               {7, 0x37, {0x35, 0x2A, 0xF3}, 0, 384},
-               {42, 0x07, {0x35, 0x2A, 0xF3}, 16, 64}};
+    uint32_t row, speed, anim;
+    bool walks;
+  } cases[] = {{7, 0x08, {0x35, 0xF3}, 0, 384, 2, false},
+               {5, 0xFF, {0x35, 0xF3}, 0, 320, 2, false},
+               {7, 0x37, {0x35, 0x2A, 0xF3}, 0, 384, 2, false},
+               {42, 0x07, {0x35, 0x2A, 0xF3}, 16, 64, 2, false},
+               {5, 0x37, {0x35, 0x2B, 0xF3}, 0, 55, 1, true},
+               {42, 0x00, {0x35, 0x2B, 0xF3}, 16, 66, 1, true},
+               {57, 0xF7, {0x35, 0x2B, 0xF3}, 0, 47, 0, true}};
   for (const npc_copy& n : kNpcCopies) {
     SCOPED_TRACE(n.module->name);
     use(n);
@@ -560,14 +566,16 @@ TEST_F(NpcWalkTest, GoingOnTheWandererRunsByPlacementOrByItsTable) {
       poke8(kWork + 13, c.placement);
       poke8(copy->roam_choice + c.row + 5, 0);
       poke8(copy->roam_choice + 32 + c.row + 10, 0x80);
+      poke8(copy->roam_choice + 32 + c.row + 11, 0);
       poke8(copy->roam_choice + 64 + 3, 77);
+      poke8(copy->speeds + c.cls, c.walks ? c.speed : 0xEE);
       rand_values = c.draws;
       std::vector<port_test::expected_call> draws(c.draws.size(), {"rand", {}});
       expect_calls(draws);
-      expect_effect(kWork, {{10, 1, 2}, {172, 1, 2}, {68, 2, c.speed}, {848, 2, 77}});
+      expect_effect(kWork, {{10, 1, 2}, {172, 1, c.anim}, {68, 2, c.speed}, {848, 2, 77}});
       call(wander_choose_at, kWork);
       EXPECT_EQ(peek16(kWork + 68), c.speed);
-      EXPECT_EQ(peek8(kWork + 172), 2u);
+      EXPECT_EQ(peek8(kWork + 172), c.anim);
     }
   }
 }
