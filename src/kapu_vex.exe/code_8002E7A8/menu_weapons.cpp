@@ -63,7 +63,8 @@ void use_switch(module_instance* m) {
     store_u8(m, kPl0WeaponOut, 0);
     store_u8(m, kPl0WeaponInUse, 0);
   } else {
-    func_8005C218(m, t - kItemParamBase);
+    // The menu code sets the item parameter through its own copy of the setter.
+    Moji_param_item_set(m, t - kItemParamBase);
     say(m, kMsgUseOn);
     store_u8(m, kPl0WeaponOut, 1);
     store_u8(m, kPl0WeaponInUse, t);

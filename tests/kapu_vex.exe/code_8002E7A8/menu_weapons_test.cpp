@@ -66,7 +66,8 @@ TEST_F(MenuWeaponsTest, UseSwitch) {
     EXPECT_EQ(peek8(kInUse), c.in_use_after);
     EXPECT_EQ(step(), 5u);
     EXPECT_EQ(peek8(kEquipped), c.equipped);
-    if (c.message == 94) { EXPECT_EQ(peek8(kParamItem), 0x85u); }
+    // Put in use, the item parameter names the weapon (0x80 + its id).
+    EXPECT_EQ(peek8(kParamItem), c.message == 94 ? 0x85u : 0u);
   }
   // Back to the prompt once window 0 closes.
   poke32(kMask, kWin1Open);

@@ -89,6 +89,11 @@ TEST_F(MojiParamTest, SettersStoreTheirParameter) {
     EXPECT_EQ(r.bytes == 1 ? peek8(r.param) : peek32(r.param), r.bytes == 1 ? 0x21u : 0x87654321u);
     EXPECT_TRUE(g.intact());
   }
+  // The menu code's copy of the item setter, which has no address of its own.
+  port_test::guard_bytes g = guard({{0x80098830, 1}});
+  EXPECT_EQ(kapu::Moji_param_item_set(m(), 0x87654321), 0u);
+  EXPECT_EQ(peek8(0x80098830), 0x21u);
+  EXPECT_TRUE(g.intact());
 }
 
 TEST_F(MojiParamTest, GlyphRoutinesWriteDigitsAsGlyphCodes) {
