@@ -568,6 +568,39 @@ TEST_F(Pl00MainTest, ABlockedMapStepWhileAirborneRestoresThePreviousFrame) {
   EXPECT_EQ(peek8(kPl0 + 116), 0u);
 }
 
+// The post step's own reset after a blocked map step. For the players' works
+// the map step has done it already; a work the map step does not take for a
+// player's (slot id 32) gets the whole previous frame back from it with the
+// speeds and the airborne byte kept, and the post step then clears the three
+// speeds and the airborne byte and takes the previous height again.
+TEST_F(Pl00MainTest, ABlockedMapStepOfAnotherSlotClassLandsThroughThePostStep) {
+  room(64, 64, 3, 3);
+  cell(1, 512, 0, 512, 1, groups({{0, 512, 0, 512, {{-100, 100, 0, 0}}}}));
+  square(1, 1, 1);
+  poke8(0x800BE3B8, 0x80);
+  poke8(kPl0 + 1, 32);
+  put_pos(kPl0 + 44, 700, -5, 700);
+  put_vector(kPl0 + 52, 700 << 16, -5 << 16, 700 << 16);
+  put_pos(kPl0 + 20, 710, 0, 720);
+  put_vector(kPl0 + 28, 710 << 16, 0, 720 << 16);
+  pl().set(kPl00Mode, 1);
+  pl().set(kPl00Airborne, 1);
+  pl().set(kPl00Speed, 20);
+  pl().set(kPl00SideSpeed, 21);
+  pl().set(kPl00VSpeed, 22);
+  call(kPostStepAt, kPl0);
+  EXPECT_EQ(peek_s16(kPl0 + 20), 700);
+  EXPECT_EQ(peek_s16(kPl0 + 22), -5);
+  EXPECT_EQ(peek_s16(kPl0 + 24), 700);
+  EXPECT_EQ(peek_s32(kPl0 + 28), 700 << 16);
+  EXPECT_EQ(peek_s32(kPl0 + 32), -5 * 65536);
+  EXPECT_EQ(peek_s32(kPl0 + 36), 700 << 16);
+  EXPECT_EQ(peek16(kPl0 + 68), 0u);
+  EXPECT_EQ(peek16(kPl0 + 70), 0u) << "the vertical speed cleared by the post step";
+  EXPECT_EQ(peek16(kPl0 + 72), 0u);
+  EXPECT_EQ(peek8(kPl0 + 116), 0u) << "landed by the post step";
+}
+
 TEST_F(Pl00MainTest, RidingFaceCellsShadowCeilingAndMapEvents) {
   quiet_room();
   place(710, 0, 720);
