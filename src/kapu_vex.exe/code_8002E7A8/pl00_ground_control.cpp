@@ -146,6 +146,9 @@ uint32_t Pl00_control_dash(module_instance* m, uint32_t w) {
     if (Pl00_try_jump(m, w) || Pl00_try_walk_forward(m, w) || Pl00_try_walk_back(m, w, 0)) return 0;
     if (pl.get(kPl00Shot) < kShotRunning && pl.get(kPl00FollowUp) == 0) {
       if (Pl00_try_dash_forward(m, w) || Pl00_try_dash_back(m, w, 0)) return 0;
+      // Kept as the game has it, though no frame gets here: with forward or
+      // back held, the walk tests above have taken the frame without the
+      // dash button and the dash tests with it.
       const bool dash = (held & pl.get(kPl00BtnDash)) != 0;
       if (pl.get(kPl00Param) != 0 && (held & pl.get(kPl00BtnForward))) {
         if (!dash) {

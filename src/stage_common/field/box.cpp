@@ -150,6 +150,8 @@ bool hand_over(module_instance* m, uint32_t box, uint32_t step, uint32_t message
   } else if (k == kKindStageMessage) {
     // Kind 1 shows its message when the box spins, not when it opens.
   } else if (k < kKindPacked) {
+    // Kept as the game has it, though a box whose item is 255 never has
+    // content and so takes the empty message above.
     if (item == kItemNone) {
       func_8005C150(m, message, kBankEmpty, 0, kWindow0);
     } else {
