@@ -1246,12 +1246,22 @@ TEST_P(BoxRowsTest, TheStateRoutineRunsTheEntryOfThisStagesTable) {
   }
 }
 
+// The content (kind 2: item 7 on list 0 for the Box, 1 for Box2, and the
+// box's taken flag 1024 + 5), or with no item (255) the empty message of
+// the list and no flag.
 TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCloses) {
-  for (bool second : {false, true}) {
+  const struct {
+    uint32_t item;
+    bool second;
+  } cases[] = {{7, false}, {7, true}, {255, false}, {255, true}};
+  for (const auto& c : cases) {
+    const uint32_t item = c.item;
+    const bool second = c.second;
     if (second && kBox2Give == 0) continue;  // a copy without Box2
-    SCOPED_TRACE(second ? "Box2" : "Box");
+    SCOPED_TRACE(testing::Message() << (second ? "Box2" : "Box") << " item " << item);
+    const bool given = item != 255;
     import_calls.clear();
-    box(0, 2, 7);
+    box(0, 2, item);
     const uint32_t step = second ? kBox + 9 : kBox + 10;
     if (second) {
       poke8(kBox + 8, 2);
@@ -1276,19 +1286,20 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
     EXPECT_EQ(peek8(step), 1u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
     EXPECT_EQ(peek8(kPlayer + 1096), 48u);
-    // The content (kind 2: item 7 on list 0 for the Box, 1 for Box2) and
-    // the box's taken flag 1024 + 5.
-    expect_calls({{"Sce_flag_test", {1029u}},
-                  {"func_8005C150", {second ? 1u : 0u, 0u, 7u, 0u}},
-                  {"Sce_flag_on", {1029u}}});
+    const std::vector<uint32_t> message =
+        given ? std::vector<uint32_t>{second ? 1u : 0u, 0, 7, 0}
+              : std::vector<uint32_t>{second ? 1u : 0u, 2, 0, 0};
+    std::vector<port_test::expected_call> calls = {
+        {"Sce_flag_test", {1029u}}, {"func_8005C150", {message[0], message[1], message[2], message[3]}}};
+    if (given) calls.push_back({"Sce_flag_on", {1029u}});
+    expect_calls(calls);
     expect_effect(kBox, {{at, 1, 2}});
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 2u);
     ASSERT_EQ(calls_of("func_8005C150").size(), 1u);
     const auto msg = calls_of("func_8005C150")[0];
-    EXPECT_EQ((std::vector<uint32_t>{msg.args[0], msg.args[1], msg.args[2], msg.args[3]}),
-              (std::vector<uint32_t>{second ? 1u : 0u, 0, 7, 0}));
-    EXPECT_TRUE(flag(1024 + 5));
+    EXPECT_EQ((std::vector<uint32_t>{msg.args[0], msg.args[1], msg.args[2], msg.args[3]}), message);
+    EXPECT_EQ(flag(1024 + 5), given);
     poke32(kTextMask, 0x08000000);
     expect_calls({});
     expect_effect(kBox, {});
