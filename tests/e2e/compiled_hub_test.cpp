@@ -1,6 +1,7 @@
 // The hub and the memory card on the disc whose stage 0 is the compiled
-// stage module: in room 1 the pause menu shows, the hub's door opens the
-// compiled menu module's hub, its save menu and the card screen save to
+// stage module: in room 1 the hub's door waits out the room's fade-in,
+// the pause menu shows, the hub's door opens the compiled menu module's
+// hub, its save menu and the card screen save to
 // card 1, whose file then holds the sealed save block. After a restart the
 // title menu's load screen lists the save and continuing puts the player
 // back in the saved stage and room with the saved scenario flags, room 1
@@ -93,8 +94,12 @@ class CompiledHubTest : public HubPlayerTest {
   static bool list_waits() { return card_state() == 5 && card_step() == 1; }
 };
 
-// In room 1: the pause menu's backdrop and title; then, after a few steps
-// away from the room's start place, the hub's door (L2 and R2 held) opens
+// In room 1: L2 and R2 pressed while the room fades in do nothing (the
+// hub's door waits for field play's running step, as the game's own
+// screens do): the fade-in goes on, the room is drawn as a fresh entry
+// shows it and START opens the pause menu, its backdrop and title shown;
+// then, after a few steps away from the room's start place (the d-pad
+// moves the player), the hub's door (L2 and R2 held) opens
 // the hub, which puts the player at its place for stage 0; its save menu
 // (over the hub's scene, turned to actor A) and card screen save to card
 // 1, and leaving the hub comes back to field play with the hub's flag
@@ -104,8 +109,13 @@ class CompiledHubTest : public HubPlayerTest {
 // damaged on the card is listed but fails its seal when loaded.
 TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   // ---- First run: a new game, room 1, the pause menu, the hub, the save ----
-  enum { to_room1, paused, resumed, walking, hub_open, saving, leaving, back, over } phase = to_room1;
-  uint32_t since = 0, menu_frames = 0;
+  enum { fading, to_room1, paused, resumed, walking, hub_open, saving, leaving, back, over } phase = fading;
+  uint32_t since = 0, menu_frames = 0, held = 0;
+  // Sub-mode and step (sub-mode in the low byte) on each frame from the
+  // first of room 1's fade-in while the door's buttons are held, and the
+  // hub's flag once the room plays.
+  std::vector<uint32_t> fade_states;
+  bool flag_after_fade = true;
   bool saved = false;
   int walked_x = 0, hub_x = 0;
   uint16_t save_aside = 1;  // left of every frame, beside the hub's scene
@@ -116,11 +126,20 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   int status = run(
       {"--vblanks", "9000", "--card1", card_path()}, new_game([&](uint32_t f) -> uint32_t {
         switch (phase) {
+          case fading:
+            // Room 1's fade-in (field play's step 1): the door's buttons
+            // held for 6 frames (0.2 s) from its first frame.
+            if (!held && (sub() != 3 || step() != 1 || peek8(kGameStatus + 0x51) != 1)) return 0;
+            fade_states.push_back(sub() | step() << 8);
+            if (held++ < 6) return synthetic::kHubDoorButtons;
+            phase = to_room1;
+            return 0;
           case to_room1:
             if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
             if (!since) since = f;
             if (f < since + 10) return 0;
             room_before = room1_picture();
+            flag_after_fade = hub_flag();
             phase = paused;
             since = 0;
             return kPadStart;
@@ -190,6 +209,11 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   // The disc's menu image selected the compiled menu module, which ran the
   // hub through the steps its tables name.
   EXPECT_NE(err_.find("game64: running compiled q5_sup overlay"), std::string::npos) << err_;
+  // The press during the fade-in: field play's fade step on every frame
+  // it was held and the one after, no hub, and the room drawn as a fresh
+  // entry shows it once the fade is over.
+  EXPECT_EQ(fade_states, std::vector<uint32_t>(7, 0x0103u)) << "L2 and R2 during the fade-in";
+  EXPECT_FALSE(flag_after_fade) << "L2 and R2 during the fade-in";
   EXPECT_EQ(room_before, room1_expected()) << "room 1 before the pause";
   // The pause menu: its grey backdrop, its title "MENU" in window 0 at
   // (16, 16) (glyph k's block from x 17 + 12k, y 17) inside the frame's

@@ -52,7 +52,7 @@ clip_ref resolve_clip(module_instance* m, uint32_t group, uint32_t id) {
   return {file, guest_rec{m, recs + kXaRecBytes * clip}};
 }
 
-// ---- missing files ---------------------------------------------------------------------
+// ---- file names --------------------------------------------------------------------
 
 // What the files the main executable loads by number are, for the player.
 struct file_name {
@@ -206,10 +206,20 @@ constexpr uint64_t kRamStart = 0x80000000;
 constexpr uint64_t kRamEnd = 0x80200000;
 
 // A combined file that breaks one of the rules below is damaged: the same
-// bytes come again on a retry, so the run stops.
+// bytes come again on a retry, so the run stops. The box names the file as
+// the missing-file box does, says which rule it breaks and what to do.
 [[noreturn]] void damaged(module_instance* m, const char* rule) {
-  port_log("CD: file %d is damaged: %s", int(Cd_req_head(m).get(kCdReqA)), rule);
-  port_stop(1, "damaged game file");
+  const uint32_t file = uint32_t(Cd_req_head(m).get(kCdReqA));
+  static char reason[256];
+  char page[64];
+  const char* name = file_name_of(m, file, page, sizeof page);
+  if (*name)
+    snprintf(reason, sizeof reason, "game file %u (%s) is damaged (%s): check the disc image", file, name,
+             rule);
+  else
+    snprintf(reason, sizeof reason, "game file %u is damaged (%s): check the disc image", file, rule);
+  port_log("CD: file %d is damaged: %s", int(file), rule);
+  port_stop(1, reason);
 }
 
 bool in_ram(uint32_t dest, uint32_t bytes) {

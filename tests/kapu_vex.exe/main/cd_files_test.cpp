@@ -394,29 +394,57 @@ TEST_F(CdFilesTest, AnEndChunkEndsTheRequestWhileTheDriveStillReads) {
 
 // MENDED behaviour: the game's files are trusted by the console code; a
 // chunk that would write outside its place, or a file without an end, stops
-// the run before anything is written.
+// the run before anything is written. The box names the file (its number,
+// and what it is where the game names it), the rule it breaks, and asks for
+// the disc image to be checked; the log keeps the rule too.
 TEST_F(CdFilesTest, ADamagedCombinedFileStopsTheRun) {
   struct test_case {
     const char* rule;
+    uint32_t file;
     std::vector<bytes_t> sectors;
+    int32_t length;  // the file table's length, 0 for the whole file
+    const char* box;
   };
+  const bytes_t zeroed(2048, 0);
   const test_case cases[] = {
-      {"a chunk of an unknown type", {header({6, 0, 2}), pattern(1), header({-1})}},
-      {"raw data reaches outside main memory",
-       {header({0, 8192, 5, int32_t(0x801FF000)}), pattern(1), pattern(2), pattern(3), pattern(4), header({-1})}},
-      {"raw data reaches outside main memory",
-       {header({0, 16, 2, int32_t(0x1F800000)}), pattern(1), header({-1})}},
-      {"a palette reaches outside the palette working image",
-       {header({1, 0, 2, 0, 0, 16, 1, 512, 0, 32, 32}), pattern(1), header({-1})}},
-      {"a palette reaches outside the palette working image", {header({4, 0, 0, 0, 511, 256, 2}), header({-1})}},
-      {"a sound bank record past the fifth", {header({5, 0, 2, 5, 1, 0, 100}), pattern(1), header({-1})}},
-      {"a sound bank header longer than its buffer",
-       {header({5, 0, 5, 0, 1, 0, 6177}), pattern(1), pattern(2), pattern(3), pattern(4), header({-1})}},
-      {"a sequence record past the fourth", {header({7, 100, 0, 4, 1, 0}), pattern(1), header({-1})}},
-      {"sequence data reaches outside main memory",
-       {header({8, 4096, 0, 0, 1, 1, 0xC5000}), pattern(1), pattern(2), header({-1})}},
-      {"its sectors end without an end chunk", {header({0, 4096, 3, int32_t(0x80120000)}), pattern(1), pattern(2)}},
+      {"a chunk of an unknown type", 3, {header({6, 0, 2}), pattern(1), header({-1})}, 0,
+       "game file 3 is damaged (a chunk of an unknown type): check the disc image"},
+      {"raw data reaches outside main memory", 20,
+       {header({0, 8192, 5, int32_t(0x801FF000)}), pattern(1), pattern(2), pattern(3), pattern(4), header({-1})}, 0,
+       "game file 20 (the title's pictures) is damaged (raw data reaches outside main memory): check the disc "
+       "image"},
+      {"raw data reaches outside main memory", 3, {header({0, 16, 2, int32_t(0x1F800000)}), pattern(1), header({-1})},
+       0, "game file 3 is damaged (raw data reaches outside main memory): check the disc image"},
+      {"a palette reaches outside the palette working image", 136,
+       {header({1, 0, 2, 0, 0, 16, 1, 512, 0, 32, 32}), pattern(1), header({-1})}, 0,
+       "game file 136 (page 2 of the world map of three pages) is damaged (a palette reaches outside the palette "
+       "working image): check the disc image"},
+      {"a palette reaches outside the palette working image", 3, {header({4, 0, 0, 0, 511, 256, 2}), header({-1})},
+       0, "game file 3 is damaged (a palette reaches outside the palette working image): check the disc image"},
+      {"a sound bank record past the fifth", 29, {header({5, 0, 2, 5, 1, 0, 100}), pattern(1), header({-1})}, 0,
+       "game file 29 (the start-up file) is damaged (a sound bank record past the fifth): check the disc image"},
+      {"a sound bank header longer than its buffer", 3,
+       {header({5, 0, 5, 0, 1, 0, 6177}), pattern(1), pattern(2), pattern(3), pattern(4), header({-1})}, 0,
+       "game file 3 is damaged (a sound bank header longer than its buffer): check the disc image"},
+      {"a sequence record past the fourth", 3, {header({7, 100, 0, 4, 1, 0}), pattern(1), header({-1})}, 0,
+       "game file 3 is damaged (a sequence record past the fourth): check the disc image"},
+      {"sequence data reaches outside main memory", 3,
+       {header({8, 4096, 0, 0, 1, 1, 0xC5000}), pattern(1), pattern(2), header({-1})}, 0,
+       "game file 3 is damaged (sequence data reaches outside main memory): check the disc image"},
+      {"its sectors end without an end chunk", 21,
+       {header({0, 4096, 3, int32_t(0x80120000)}), pattern(1), pattern(2)}, 0,
+       "game file 21 (the in-game file) is damaged (its sectors end without an end chunk): check the disc image"},
+      // The file table's length halved: the end chunk lies past it.
+      {"its sectors end without an end chunk", 33,
+       {header({0, 4096, 3, int32_t(0x80120000)}), pattern(1), pattern(2), header({-1})}, 2 * 2048,
+       "game file 33 (the world map) is damaged (its sectors end without an end chunk): check the disc image"},
+      // Every sector zeroed: raw chunks of nothing, and no end.
+      {"its sectors end without an end chunk", 33, {zeroed, zeroed, zeroed, zeroed}, 0,
+       "game file 33 (the world map) is damaged (its sectors end without an end chunk): check the disc image"},
   };
+  // The pages' table: the two-page map's 131, 132, the three-page map's
+  // 135, 136, 137.
+  put_words(0x8008DB28, {131 | 132 << 16, 135 | 136 << 16, 137});
   // What a damaged chunk could have written: main memory's last page, the
   // scratchpad, the working image, the bank records and headers and the
   // sequence records and area.
@@ -426,17 +454,22 @@ TEST_F(CdFilesTest, ADamagedCombinedFileStopsTheRun) {
                                                    {kBankHeaders, 5 * 6176 + 64},  {kSeqs, 33},
                                                    {0x8013B000, 0x1000}};
   for (const test_case& c : cases) {
-    SCOPED_TRACE(c.rule);
+    SCOPED_TRACE(c.box);
     port::log_reset_for_tests();
     call(kCdInitAt);
     poke8(kModeByte, 0xA0);
     for (const auto& w : watched) fill(w.first, w.second, 0x5C);
     answer_import("SsVabClose", [](const port_test::import_call&) { return 0u; });
+    const bytes_t comb = sectors(c.sectors);
+    cd.put_data(3000, comb);
+    file(c.file, 3000, c.length ? c.length : int32_t(comb.size()), 0);
+    call(kCdReadCombAt, c.file);
     testing::internal::CaptureStderr();
-    EXPECT_STOP(1, stream(sectors(c.sectors)));
+    EXPECT_STOP(1, run(1));
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(err, testing::HasSubstr(std::string("port: CD: file 3 is damaged: ") + c.rule + "\n"));
-    EXPECT_THAT(err, testing::HasSubstr("stopping (damaged game file)"));
+    EXPECT_THAT(err, testing::HasSubstr("port: CD: file " + std::to_string(c.file) + " is damaged: " + c.rule +
+                                        "\n"));
+    EXPECT_THAT(err, testing::HasSubstr(std::string("stopping (") + c.box + ") after"));
     for (const auto& w : watched) EXPECT_EQ(bytes(w.first, w.second), bytes_t(w.second, 0x5C)) << std::hex << w.first;
     EXPECT_TRUE(loads.empty());
   }

@@ -273,18 +273,28 @@ void add_hub_tables(memory_image& image) {
 // The field files the hub's end reloads (none on this disc).
 game_file field_file() { return {kFileField, end_chunk()}; }
 
-// A hub check at `at`: all of `buttons` held in field play sets scenario
-// flag kHubFlag and enters the hub (in-game sub-mode 5).
+// A hub check at `at`: all of `buttons` held in field play's running step
+// sets scenario flag kHubFlag and enters the hub (in-game sub-mode 5, step
+// 0). As the game's own screens are opened only from field play's running
+// step (its pad requests and stage code's screen requests), the door waits
+// out field play's fade-in: a travel sequence started while the fade-in
+// runs has its own fade refused, so it waits for ever for the frozen
+// picture that fade brings, the player held and the world running on.
 code hub_check(uint32_t at, uint32_t buttons) {
   constexpr uint32_t kGameStatus = 0x800C1B10, kSceFlags = 0x800BE378;
+  // The status record's sub-mode and step as one halfword (sub-mode in
+  // the low byte).
+  constexpr uint32_t kSubField = 3, kFieldRunningStep = 2, kSubTravel = 5;
+  constexpr uint32_t kFieldRunning = kSubField | kFieldRunningStep << 8;
+  constexpr uint32_t kTravelStart = kSubTravel;  // step 0
   constexpr uint32_t kFlagByte = kSceFlags + kHubFlag / 8, kFlagBit = 0x80u >> (kHubFlag % 8);
   code c(at);
   c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2) << andi(t3, t3, buttons)
     << xori(t3, t3, buttons);
   c.to(bne(t3, zero, 0), "done") << nop;
-  c << li(t2, kGameStatus) << lbu(t3, 0, t2) << addiu(t4, zero, 3);
+  c << li(t2, kGameStatus) << lhu(t3, 0, t2) << addiu(t4, zero, int32_t(kFieldRunning));
   c.to(bne(t3, t4, 0), "done") << nop;
-  c << addiu(t3, zero, 5) << sh(t3, 0, t2) << li(t2, kFlagByte) << lbu(t3, 0, t2)
+  c << addiu(t3, zero, int32_t(kTravelStart)) << sh(t3, 0, t2) << li(t2, kFlagByte) << lbu(t3, 0, t2)
     << ori(t3, t3, kFlagBit) << sb(t3, 0, t2);
   c.label("done") << jr(ra) << nop;
   return c;
