@@ -557,6 +557,34 @@ int pick_attempts(const char* folder, bool keep_ready);
 // returned); one that has returned is forgotten.
 bool abandoned_pick_busy();
 
+// MENDED: a run that ended while it copied a pick (given up, killed, the
+// machine turned off) left its temporary of up to a whole track in the
+// disc folder, and a later run whose pick was cancelled kept it there. A
+// run's import begins by removing them, unless a pick of its own is still
+// at work on them.
+void remove_leftovers(const char* folder) {
+  if (abandoned_pick_busy()) return;
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(kImportPrefix, 0) == 0) doomed.push_back(it->path());
+  std::sort(doomed.begin(), doomed.end());
+  for (const fs::path& p : doomed) {
+    if (disc_file_remove(p.c_str()) == 0)
+      disc_log("disc import: removed %s, left by an earlier run", p.filename().c_str());
+    else
+      disc_log("disc import: cannot remove %s, left by an earlier run: %s", p.c_str(),
+               disc_file_error());
+  }
+}
+
+// Whether the folder holds the whole disc, its executables ensured.
+bool folder_ready(const char* folder) {
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(folder, &cue, &t1, &t2);
+  return cue && t1 && t2 && exes_ensure(folder, 0) == 0;
+}
+
 // How waiting for an attempt's callback ended.
 enum class pick_wait { answered, dialog_timed_out, copy_stalled };
 
@@ -757,6 +785,7 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
 
 int disc_import_ensure(const char* folder) {
   const disc_import_services& s = g_seams;
+  remove_leftovers(folder);
   int cue = 0, t1 = 0, t2 = 0;
   disc_folder_scan(folder, &cue, &t1, &t2);
   bool present = cue && t1 && t2;
@@ -865,6 +894,7 @@ int pick_attempts(const char* folder, bool keep_ready) {
     // Whether this attempt's box says what it says without the player
     // having been shown a picker.
     bool no_picker;
+    bool judged = false;
     if (abandoned_pick_busy()) {
       disc_log("disc import: the last pick has not ended yet; no picker opens");
       snprintf(request.reason, sizeof request.reason, kTextPickBusy, folder);
@@ -932,6 +962,17 @@ int pick_attempts(const char* folder, bool keep_ready) {
         snprintf(request.reason, sizeof request.reason, "%s", stall_text);
       }
       no_picker = ended && !timed_out && request.picker_failed;
+      // A pick the callback judged was judged by what the folder holds.
+      judged = ended && done && !timed_out && !stalled && !request.cancelled &&
+               !request.picker_failed;
+    }
+    // MENDED: a folder that held the whole disc by now (a copy that ended
+    // after its attempt, files the player put there meanwhile) was not
+    // looked at: the next cancel told the player that no files were
+    // picked. A folder that is complete ends the import.
+    if (!judged && !abandoned_pick_busy() && folder_ready(folder)) {
+      disc_log("disc import: disc ready in %s", folder);
+      return 0;
     }
     // The same box again, with no picker shown in between, would tell the
     // player nothing new: the import ends instead.

@@ -108,7 +108,7 @@ disc_import_services disc_import_default_seams();
 void disc_import_set_folder(const char* path, int named = 0);
 const char* disc_import_folder();
 // 0 when the folder is complete and verified, -1 when the player quit or
-// gave up.
+// gave up. Temporaries of an earlier run's pick are removed first.
 int disc_import_ensure(const char* folder);
 // disc_import_ensure on the stored folder; -1 when none is stored.
 int disc_import_pick();

@@ -974,6 +974,73 @@ TEST_F(ImportTest, AGivenUpCopyOnAHungDriveEndsOnItsOwn) {
   expect_whole_disc();
 }
 
+// A run that ended while it copied a pick left its temporaries in the disc
+// folder; the next run's import removes them first, whether its folder
+// then needs a pick (which the player cancels here) or holds the disc.
+TEST_F(ImportTest, TemporariesLeftByAnEarlierRunAreRemovedAtStart) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "the whole disc" : "no disc");
+    fresh();
+    if (whole) place_disc();
+    fs::create_directories(disc());
+    std::vector<uint8_t> partial(300000);
+    for (size_t i = 0; i < partial.size(); ++i) partial[i] = uint8_t(i * 13 + 5);
+    cd_fixture::write_bytes(in_disc(".import-0-1.tmp"), partial);
+    cd_fixture::write_bytes(in_disc(".import-3-0.tmp"), std::vector<uint8_t>(2048, 0x46));
+    g.box_answers = {1};
+    log_capture log;
+    EXPECT_EQ(ensure(), whole ? 0 : -1);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2),
+              (std::vector<std::string>{
+                  "disc import: removed .import-0-1.tmp, left by an earlier run",
+                  "disc import: removed .import-3-0.tmp, left by an earlier run"}));
+    if (whole) {
+      expect_whole_disc();
+      EXPECT_EQ(g.shown, 0);
+    } else {
+      EXPECT_EQ(lines[2], kOpening);
+      EXPECT_EQ(box_texts(), std::vector<std::string>{kTextCancelled});
+      EXPECT_EQ(disc_names(), std::vector<std::string>{});
+    }
+  }
+}
+
+// Once the disc folder holds the whole disc (files the player put there
+// while a box was up, a copy that ended late), an attempt that picks
+// nothing ends the import with the disc ready instead of telling the
+// player that no files were picked; whatever the first attempt's outcome.
+TEST_F(ImportTest, ACancelOnceTheFolderHoldsTheWholeDiscIsNotNothingPicked) {
+  struct {
+    const char* what;
+    pick first;
+    const char* text;
+  } cases[] = {
+      {"cancelled", {pick::cancel, {}}, kTextCancelled},
+      {"picker failed", {pick::error, {}}, kTextPickerCrashed},
+      {"incomplete", {pick::files, {t2_}}, kTextIncomplete},
+      {"timed out", {pick::never, {}},
+       "The file picker gave no answer for five minutes. Pick the .cue file AND both .bin files "
+       "of Bolto Skyrift (USA) together."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    g.picks = {c.first, {pick::cancel, {}}};
+    g.on_box = [this] {
+      if (g.boxes.empty()) place_disc();
+    };
+    log_capture log;
+    EXPECT_EQ(ensure(), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{c.text});
+    EXPECT_EQ(g.shown, 2);
+    EXPECT_EQ(log.count("disc import: pick cancelled"), c.first.what == pick::cancel ? 2 : 1);
+    EXPECT_EQ(log.lines().back(), "disc import: disc ready in " + disc());
+    expect_whole_disc();
+  }
+}
+
 // The game window is drawn again whenever the window says its picture was
 // lost while the picker is up, and once the picker has ended, before any
 // box: the picker's last image does not stay in it.
