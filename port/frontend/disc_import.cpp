@@ -168,7 +168,15 @@ int real_pump() {
   if (!kept.empty()) SDL_PeepEvents(kept.data(), int(kept.size()), SDL_ADDEVENT, 0, 0);
   return lost ? 1 : 0;
 }
-void real_redraw() { video_present(); }
+// MENDED: an unchanged game picture was not drawn again (the window
+// library's present skips a frame that shows what the window showed), so
+// the picker's last image stayed in the game window once the picker had
+// ended; the start screen alone is drawn every time. The picture is asked
+// for again first.
+void real_redraw() {
+  video_request_redraw();
+  video_present();
+}
 
 disc_import_services g_seams = disc_import_default_seams();
 

@@ -27,6 +27,7 @@
 #include "port/devices/pads.h"
 #include "port/frontend/start_screen.h"
 #include "port/frontend/startup_menu.h"
+#include "port/frontend/video.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
 namespace import_test {
@@ -1067,6 +1068,25 @@ TEST_F(ImportTest, TheWindowIsDrawnAgainOverThePickersImage) {
   ASSERT_GE(g.calls.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(g.calls.end() - 3, g.calls.end()),
             (std::vector<std::string>{"end picker", "redraw", "box"}));
+}
+
+// The real redraw over the picker's image draws the game's picture again
+// even when nothing in it changed (the window lost that picture to the
+// picker's window).
+TEST_F(ImportTest, TheRealRedrawDrawsAnUnchangedPictureAgain) {
+  static std::vector<uint16_t> vram(1024 * 512);
+  for (size_t i = 0; i < vram.size(); ++i) vram[i] = uint16_t(i * 37 + 11);
+  video_device_services() = {};
+  video_device_services().vram = [] { return static_cast<const uint16_t*>(vram.data()); };
+  ASSERT_EQ(video_start("import test", 1), 0);
+  video_present();
+  const uint64_t drawn = video_frames_drawn();
+  video_present();
+  EXPECT_EQ(video_frames_drawn(), drawn) << "an unchanged picture is not drawn again";
+  disc_import_default_seams().redraw();
+  EXPECT_EQ(video_frames_drawn(), drawn + 1);
+  video_shutdown();
+  video_device_services() = {};
 }
 
 // What the player reads names the real cause: a folder that cannot be
