@@ -76,9 +76,14 @@ const char kTextWrongSize[] =
     "%s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and Track 2 is %lld "
     "bytes. Pick the .cue file AND both .bin files of the USA disc together.";
 
+const char kTextCopyStalled[] =
+    "Copying %s made no progress for %d seconds, so that pick was given up. Check that the drive "
+    "it is on still answers, or copy the files to this computer first, then pick the .cue file "
+    "AND both .bin files of Bolto Skyrift (USA) together again.";
 const char kTextPickBusy[] =
-    "The files picked last are still being copied into the disc folder %s. Try again once that "
-    "is done, or quit and start the game again.";
+    "The last pick into the disc folder %s has not ended yet: its file picker, or the drive its "
+    "files are on, does not answer. Try again once it has ended, or quit and start the game "
+    "again.";
 const char kTextNotAFile[] =
     "%s is not a file (it is a folder, a device or a pipe), so it cannot be part of the disc. "
     "Pick the .cue file AND both .bin files of Bolto Skyrift (USA) together.";
@@ -163,7 +168,15 @@ int real_pump() {
   if (!kept.empty()) SDL_PeepEvents(kept.data(), int(kept.size()), SDL_ADDEVENT, 0, 0);
   return lost ? 1 : 0;
 }
-void real_redraw() { video_present(); }
+// MENDED: an unchanged game picture was not drawn again (the window
+// library's present skips a frame that shows what the window showed), so
+// the picker's last image stayed in the game window once the picker had
+// ended; the start screen alone is drawn every time. The picture is asked
+// for again first.
+void real_redraw() {
+  video_request_redraw();
+  video_present();
+}
 
 disc_import_services g_seams = disc_import_default_seams();
 
@@ -203,6 +216,7 @@ struct pick_refusal {
   int64_t too_large = -1;   // its size, when larger than any file of the disc
   bool grew = false;        // it grew past that size while it was copied
   std::string folder_error; // the disc folder did not take the copy
+  bool given_up = false;    // the copy made no progress for too long
 };
 
 // The largest file a pick may be: the larger track (a cue sheet is smaller
@@ -211,18 +225,31 @@ int64_t largest_pick(const disc_identity& id) {
   return std::max({id.track1_size, id.track2_size, kCueMaxBytes});
 }
 
+// What the callback works on now, for the game thread's message.
+void working_on(disc_pick_request* r, const char* what) {
+  std::lock_guard<std::mutex> hold(r->working_lock);
+  snprintf(r->working_on, sizeof r->working_on, "%s", what);
+}
+
+// One step further: the game thread sees the pick is not stalled.
+void step_on(disc_pick_request* r) { r->progress.fetch_add(1, std::memory_order_relaxed); }
+
+bool given_up(const disc_pick_request* r) {
+  return r->phase.load(std::memory_order_acquire) == kDiscPickGivenUp;
+}
+
 // Copies a picked file to a new temporary in 1 MiB blocks, at most `limit`
 // bytes. The bytes copied, or -1 after its message (the temporary
 // removed); `refusal` says why when the pick itself or the disc folder was
-// at fault.
+// at fault, or that the game thread gave the pick up meanwhile.
 // MENDED: a picked FIFO blocked the picker's thread in its open for ever
 // (and the program with it once the picker timed out), and a picked
 // endless device was copied until the file system was full. A pick is
 // opened without waiting and only a regular file is taken; one larger than
 // any file of the disc is not copied, and a copy stops once it would grow
 // past that.
-int64_t copy_picked(const char* source, const std::string& temp, int64_t limit,
-                    std::vector<char>& block, pick_refusal* refusal) {
+int64_t copy_picked(disc_pick_request* r, const char* source, const std::string& temp,
+                    int64_t limit, std::vector<char>& block, pick_refusal* refusal) {
   int in = disc_file_open_file(source);
   if (in < 0) {
     refusal->not_a_file = disc_file_not_a_file() != 0;
@@ -247,7 +274,14 @@ int64_t copy_picked(const char* source, const std::string& temp, int64_t limit,
   for (;;) {
     // One byte past the limit tells a file that grew from one that ends there.
     const size_t want = size_t(std::min<int64_t>(int64_t(block.size()), limit + 1 - total));
-    int64_t n = disc_file_read(in, block.data(), want);
+    int64_t n = g_seams.read_picked(in, block.data(), want);
+    // A read that came back after the game thread gave up on it is not
+    // written: the pick is over.
+    if (given_up(r)) {
+      refusal->given_up = true;
+      ok = false;
+      break;
+    }
     if (n < 0) {
       ok = false;
       break;
@@ -264,6 +298,7 @@ int64_t copy_picked(const char* source, const std::string& temp, int64_t limit,
       break;
     }
     total += n;
+    step_on(r);
     if (size_t(n) < want) break;
   }
   disc_file_close(in);
@@ -272,7 +307,9 @@ int64_t copy_picked(const char* source, const std::string& temp, int64_t limit,
     ok = false;
   }
   if (!ok) {
-    if (refusal->grew)
+    if (refusal->given_up)
+      disc_log("disc import: the copy of %s was given up; its copy is removed", source);
+    else if (refusal->grew)
       disc_log("disc import: picked file %s grew past %lld bytes while it was copied; ignoring it",
                source, (long long)limit);
     else
@@ -507,6 +544,9 @@ const char* box_text(const disc_pick_request& r) {
 
 void clear_request(disc_pick_request* r, int attempt, const char* folder) {
   r->done.store(0, std::memory_order_relaxed);
+  r->phase.store(kDiscPickDialog, std::memory_order_relaxed);
+  r->progress.store(0, std::memory_order_relaxed);
+  r->working_on[0] = 0;
   r->result = -1;
   r->cancelled = 0;
   r->picker_failed = 0;
@@ -521,10 +561,85 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
 // the first attempt keeps a disc that was ready.
 int pick_attempts(const char* folder, bool keep_ready);
 
+// Whether a pick given up earlier is still at work (its callback has not
+// returned); one that has returned is forgotten.
+bool abandoned_pick_busy();
+
+// MENDED: a run that ended while it copied a pick (given up, killed, the
+// machine turned off) left its temporary of up to a whole track in the
+// disc folder, and a later run whose pick was cancelled kept it there. A
+// run's import begins by removing them, unless a pick of its own is still
+// at work on them.
+void remove_leftovers(const char* folder) {
+  if (abandoned_pick_busy()) return;
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(kImportPrefix, 0) == 0) doomed.push_back(it->path());
+  std::sort(doomed.begin(), doomed.end());
+  for (const fs::path& p : doomed) {
+    if (disc_file_remove(p.c_str()) == 0)
+      disc_log("disc import: removed %s, left by an earlier run", p.filename().c_str());
+    else
+      disc_log("disc import: cannot remove %s, left by an earlier run: %s", p.c_str(),
+               disc_file_error());
+  }
+}
+
+// Whether the folder holds the whole disc, its executables ensured.
+bool folder_ready(const char* folder) {
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(folder, &cue, &t1, &t2);
+  return cue && t1 && t2 && exes_ensure(folder, 0) == 0;
+}
+
+// How waiting for an attempt's callback ended.
+enum class pick_wait { answered, dialog_timed_out, copy_stalled };
+
+// Waits for the attempt's callback, pumping the window's events. The
+// picker's dialog has kDiscPickPolls polls to answer; once the callback is
+// at work it is waited for as long as it gets a step further within
+// kDiscCopyStallPolls polls.
+// MENDED: the five minutes counted from the picker's opening, so the
+// player's browsing and the whole copy shared them: a correct pick on a
+// slow drive was given up halfway through its copy, and its copy went on
+// in the background. Only the dialog is timed; the copy is given up only
+// when it stops making progress.
+pick_wait await_pick(const disc_import_services& s, disc_pick_request& request) {
+  int dialog_polls = 0, still_polls = 0;
+  uint32_t seen = request.progress.load(std::memory_order_relaxed);
+  while (!request.done.load(std::memory_order_acquire)) {
+    if (request.phase.load(std::memory_order_acquire) == kDiscPickDialog) {
+      if (dialog_polls == kDiscPickPolls) {
+        int32_t dialog = kDiscPickDialog;
+        if (request.phase.compare_exchange_strong(dialog, kDiscPickGivenUp,
+                                                  std::memory_order_acq_rel))
+          return pick_wait::dialog_timed_out;
+        continue;  // the callback began just now
+      }
+      ++dialog_polls;
+    } else {
+      const uint32_t now = request.progress.load(std::memory_order_relaxed);
+      if (now != seen) {
+        seen = now;
+        still_polls = 0;
+      } else if (still_polls == kDiscCopyStallPolls) {
+        request.phase.store(kDiscPickGivenUp, std::memory_order_release);
+        return pick_wait::copy_stalled;
+      }
+      ++still_polls;
+    }
+    if (s.pump_events()) s.redraw();
+    s.sleep_ms(kDiscPickPollMs);
+  }
+  return pick_wait::answered;
+}
+
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
-  return {file_dialog_show_open, real_end_dialog, real_box, real_sleep, real_pump, real_redraw};
+  return {file_dialog_show_open, real_end_dialog, real_box,       real_sleep,
+          real_pump,             real_redraw,     disc_file_read};
 }
 
 disc_import_services& disc_import_seams() { return g_seams; }
@@ -555,7 +670,16 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
   auto* r = static_cast<disc_pick_request*>(userdata);
   const disc_identity& id = disc_identity_current();
   int32_t result = -1;
-  if (!filelist) {
+  int32_t dialog = kDiscPickDialog;
+  if (!r->phase.compare_exchange_strong(dialog, kDiscPickAtWork, std::memory_order_acq_rel)) {
+    // The game thread timed the picker out before it answered, and the
+    // player was told so: an answer now is too late to be taken.
+    if (filelist)
+      disc_log("disc import: the file picker answered after it had timed out; its answer is not "
+               "taken");
+    else
+      disc_log("disc import: the file picker ended after it had timed out");
+  } else if (!filelist) {
     // No picker could be shown, or it ended without an answer: the dialog
     // said why (on this thread).
     const char* why = SDL_GetError();
@@ -572,6 +696,9 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
     int count = 0;
     while (filelist[count]) ++count;
     disc_log("disc import: picker returned %d file(s)", count);
+    char into_folder[sizeof r->working_on];
+    snprintf(into_folder, sizeof into_folder, "the picked files into %s", folder);
+    working_on(r, into_folder);
     std::string track1 = kDefaultTrack1, track2 = kDefaultTrack2;
     disc_import_cleanup(folder);
 
@@ -581,12 +708,16 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
     std::string folder_error, bad_pick;
     std::vector<char> block(kCopyBlock);
     const int64_t limit = largest_pick(id);
-    for (int j = 0; j < count; ++j) {
+    bool stopped = false;
+    for (int j = 0; j < count && !stopped; ++j) {
       disc_log("disc import: picked %s", filelist[j]);
       char temp[kDiscFolderSize + 64];
       snprintf(temp, sizeof temp, "%s/.import-%d-%d.tmp", folder, r->attempt, j);
       pick_refusal refusal;
-      int64_t size = copy_picked(filelist[j], temp, limit, block, &refusal);
+      working_on(r, filelist[j]);
+      int64_t size = copy_picked(r, filelist[j], temp, limit, block, &refusal);
+      step_on(r);
+      stopped = refusal.given_up || given_up(r);
       if (!refusal.folder_error.empty()) folder_error = refusal.folder_error;
       if (refusal.not_a_file && bad_pick.empty()) {
         char text[kDiscReasonSize];
@@ -610,32 +741,48 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
       }
     }
 
-    if (!cue_temp.empty()) place_cue(folder, cue_temp, &track1, &track2);
-    disc_place_track(folder, track1_temp.c_str(), id.track1_size, track1.c_str());
-    disc_place_track(folder, track2_temp.c_str(), id.track2_size, track2.c_str());
-    disc_import_cleanup(folder);
+    if (stopped) {
+      // MENDED: a copy that had been given up went on in the background:
+      // it placed its files behind the player's back, or its temporary
+      // stayed in the disc folder when the run ended meanwhile. It stops at
+      // its next block, places nothing and removes what it copied.
+      for (const std::string* temp : {&cue_temp, &track1_temp, &track2_temp})
+        if (!temp->empty()) disc_file_remove(temp->c_str());
+      disc_log("disc import: the pick was given up; nothing of it is placed");
+    } else {
+      working_on(r, into_folder);
+      if (!cue_temp.empty()) place_cue(folder, cue_temp, &track1, &track2);
+      step_on(r);
+      disc_place_track(folder, track1_temp.c_str(), id.track1_size, track1.c_str());
+      step_on(r);
+      disc_place_track(folder, track2_temp.c_str(), id.track2_size, track2.c_str());
+      step_on(r);
+      disc_import_cleanup(folder);
+      step_on(r);
 
-    int cue = 0, t1 = 0, t2 = 0;
-    disc_folder_scan(folder, &cue, &t1, &t2);
-    if (cue && t1 && t2) {
-      char why[kDiscReasonSize];
-      const int ensured = exes_ensure(folder, 1, why, sizeof why);
-      result = ensured == 0 ? 0 : -2;
-      // A game folder that cannot be written is said as it is.
-      if (ensured == -2) snprintf(r->reason, sizeof r->reason, "%s",
-                 (std::string(why) + kTextGameFolderHelp).c_str());
-    }
-    disc_folder_scan(folder, &cue, &t1, &t2);
-    disc_log("disc import: after pick: cue=%s track1=%s track2=%s -> %s", yes_no(cue), yes_no(t1),
-             yes_no(t2), result == 0 ? "complete" : "incomplete/unverified");
-    if (result != 0) {
-      disc_log("disc import: picked files are not the complete disc (need the .cue + both .bin "
-               "tracks, %lld + %lld bytes)",
-               (long long)id.track1_size, (long long)id.track2_size);
-      if (r->reason[0] == 0 && !folder_error.empty())
-        snprintf(r->reason, sizeof r->reason, kTextFolderNotWritten, folder, folder_error.c_str());
-      else if (r->reason[0] == 0 && result == -1 && !bad_pick.empty())
-        snprintf(r->reason, sizeof r->reason, "%s", bad_pick.c_str());
+      int cue = 0, t1 = 0, t2 = 0;
+      disc_folder_scan(folder, &cue, &t1, &t2);
+      if (cue && t1 && t2) {
+        char why[kDiscReasonSize];
+        const int ensured = exes_ensure(folder, 1, why, sizeof why);
+        result = ensured == 0 ? 0 : -2;
+        // A game folder that cannot be written is said as it is.
+        if (ensured == -2) snprintf(r->reason, sizeof r->reason, "%s",
+                   (std::string(why) + kTextGameFolderHelp).c_str());
+      }
+      disc_folder_scan(folder, &cue, &t1, &t2);
+      disc_log("disc import: after pick: cue=%s track1=%s track2=%s -> %s", yes_no(cue),
+               yes_no(t1), yes_no(t2), result == 0 ? "complete" : "incomplete/unverified");
+      if (result != 0) {
+        disc_log("disc import: picked files are not the complete disc (need the .cue + both .bin "
+                 "tracks, %lld + %lld bytes)",
+                 (long long)id.track1_size, (long long)id.track2_size);
+        if (r->reason[0] == 0 && !folder_error.empty())
+          snprintf(r->reason, sizeof r->reason, kTextFolderNotWritten, folder,
+                   folder_error.c_str());
+        else if (r->reason[0] == 0 && result == -1 && !bad_pick.empty())
+          snprintf(r->reason, sizeof r->reason, "%s", bad_pick.c_str());
+      }
     }
   }
   r->result = result;
@@ -646,6 +793,7 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
 
 int disc_import_ensure(const char* folder) {
   const disc_import_services& s = g_seams;
+  remove_leftovers(folder);
   int cue = 0, t1 = 0, t2 = 0;
   disc_folder_scan(folder, &cue, &t1, &t2);
   bool present = cue && t1 && t2;
@@ -754,8 +902,9 @@ int pick_attempts(const char* folder, bool keep_ready) {
     // Whether this attempt's box says what it says without the player
     // having been shown a picker.
     bool no_picker;
+    bool judged = false;
     if (abandoned_pick_busy()) {
-      disc_log("disc import: the last pick is still being copied; no picker opens");
+      disc_log("disc import: the last pick has not ended yet; no picker opens");
       snprintf(request.reason, sizeof request.reason, kTextPickBusy, folder);
       no_picker = true;
     } else if (disc_file_make_folder(folder) != 0) {
@@ -768,43 +917,70 @@ int pick_attempts(const char* folder, bool keep_ready) {
                "Bolto Skyrift (USA) in one go");
       s.show_open_dialog(disc_pick_callback, &request, nullptr, kPickerTitle, kFilters, 1, nullptr,
                          true);
-      for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
-           ++polls) {
-        if (s.pump_events()) s.redraw();
-        s.sleep_ms(kDiscPickPollMs);
-      }
-      const bool timed_out = !request.done.load(std::memory_order_acquire);
+      const pick_wait waited = await_pick(s, request);
+      const bool timed_out = waited == pick_wait::dialog_timed_out;
+      const bool stalled = waited == pick_wait::copy_stalled;
       if (timed_out) disc_log("disc import: picker timed out");
+      char stall_text[kDiscReasonSize] = "";
+      if (stalled) {
+        std::string what;
+        {
+          std::lock_guard<std::mutex> hold(request.working_lock);
+          what = request.working_on;
+        }
+        disc_log("disc import: the copy of %s made no progress for %d s; giving up on this pick",
+                 what.c_str(), kDiscCopyStallSeconds);
+        snprintf(stall_text, sizeof stall_text, kTextCopyStalled, what.c_str(),
+                 kDiscCopyStallSeconds);
+      }
       // The picker is over before anything else happens: one that has not
       // answered is ended and its callback awaited, so no two attempts ever
       // work on the folder at once.
       // MENDED: a callback that never returned held the program here for
-      // ever. It is awaited for a while; one that is still at work then is
-      // left to finish (its request with it), and no picker opens on the
-      // folder until it has.
+      // ever. It is awaited for a while; one that is still at work then (a
+      // read on a hung drive) is left to end on its own thread (its
+      // request with it: nothing it writes reaches a later attempt), and
+      // no picker opens on the folder until it has.
       const bool ended = s.end_dialog() != 0;
       // MENDED: the picker's last image stayed in the game window until
       // something else drew it: its window was over ours until now.
       s.redraw();
+      const bool done = request.done.load(std::memory_order_acquire);
       if (!ended) {
         disc_log("disc import: the file picker's thread has not ended; its pick is left to "
-                 "finish");
+                 "end on its own");
         g_abandoned = owned.release();
         owned = std::make_unique<disc_pick_request>();
         clear_request(owned.get(), attempt, folder);
-        snprintf(owned->reason, sizeof owned->reason, kTextPickBusy, folder);
-      } else if (request.done.load(std::memory_order_acquire) && request.result == 0) {
+        if (stalled)
+          snprintf(owned->reason, sizeof owned->reason, "%s", stall_text);
+        else
+          snprintf(owned->reason, sizeof owned->reason, kTextPickBusy, folder);
+      } else if (done && request.result == 0) {
         disc_log("disc import: disc ready in %s", folder);
         return 0;
-      } else if (keep_ready && attempt == 0 && request.done.load(std::memory_order_acquire) &&
-                 request.cancelled && disc_status_ready() == 1) {
+      } else if (keep_ready && attempt == 0 && done && request.cancelled &&
+                 disc_status_ready() == 1) {
         // The disc that was ready stays when the player picked nothing.
         disc_log("disc import: the disc in %s stays", folder);
         return 0;
       } else if (timed_out) {
         snprintf(request.reason, sizeof request.reason, "%s", kTextTimedOut);
+      } else if (stalled) {
+        snprintf(request.reason, sizeof request.reason, "%s", stall_text);
       }
       no_picker = ended && !timed_out && request.picker_failed;
+      // A pick the callback judged was judged by what the folder holds.
+      judged = ended && done && !timed_out && !stalled && !request.cancelled &&
+               !request.picker_failed;
+    }
+    // MENDED: a folder that held the whole disc by now (a copy that ended
+    // after its attempt, files the player put there meanwhile) was not
+    // looked at: the next cancel told the player that no files were
+    // picked. A folder that is complete ends the import.
+    if (!judged && !abandoned_pick_busy() && folder_ready(folder)) {
+      disc_log("disc import: disc ready in %s", folder);
+      return 0;
     }
     // The same box again, with no picker shown in between, would tell the
     // player nothing new: the import ends instead.

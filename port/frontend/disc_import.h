@@ -8,12 +8,19 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "port/frontend/file_dialog.h"
 
 constexpr int kDiscImportAttempts = 5;
-constexpr int kDiscPickPolls = 3000;         // 100 ms each: five minutes
+// The picker's dialog is given five minutes of 100 ms polls to answer. The
+// copy of what it returned is not timed: only a copy that gets no step
+// further (no block copied, no file placed) for kDiscCopyStallSeconds is
+// given up.
+constexpr int kDiscPickPolls = 3000;
 constexpr uint32_t kDiscPickPollMs = 100;
+constexpr int kDiscCopyStallSeconds = 120;
+constexpr int kDiscCopyStallPolls = kDiscCopyStallSeconds * 1000 / int(kDiscPickPollMs);
 // How long an ended picker's callback is awaited (it may be copying).
 constexpr uint32_t kDiscPickEndWaitMs = 30000;
 constexpr size_t kDiscFolderSize = 1024;
@@ -22,11 +29,29 @@ constexpr int kDiscButtonQuit = 1;
 
 // One attempt's request, shared between the game thread and the dialog
 // thread. The callback writes `done` last (release); the game thread reads
-// the other fields only after it has seen `done` set (acquire).
+// the other plain fields only after it has seen `done` set (acquire), or
+// once the callback has returned. `phase`, `progress` and `working_on` are
+// shared while the callback works.
 constexpr size_t kDiscReasonSize = 2048;
+
+// Where an attempt is. The callback moves `phase` from the dialog to at
+// work when it starts; the game thread moves it to given up when the
+// dialog gave no answer in time (then the callback, if it still comes,
+// takes nothing of its answer) or when the copy stopped making progress
+// (then the callback stops at its next block and removes its copies).
+constexpr int32_t kDiscPickDialog = 0;
+constexpr int32_t kDiscPickAtWork = 1;
+constexpr int32_t kDiscPickGivenUp = 2;
 
 struct disc_pick_request {
   std::atomic<int32_t> done{0};
+  std::atomic<int32_t> phase{kDiscPickDialog};
+  // Moves on at every block copied and every file placed.
+  std::atomic<uint32_t> progress{0};
+  // What the callback works on (a picked file's path while it is copied),
+  // for the game thread's message when that stops making progress.
+  std::mutex working_lock;
+  char working_on[kDiscFolderSize + 64] = {};
   int32_t result = -1;    // -1 failure, 0 complete and verified, -2 executables did not verify
   int32_t cancelled = 0;  // 1 when the picker returned no files
   int32_t picker_failed = 0;  // 1 when no picker could be shown or it gave no answer
@@ -70,6 +95,9 @@ struct disc_import_services {
   int (*pump_events)();
   // Draws the window's picture again: the start screen, or the game's.
   void (*redraw)();
+  // Reads the next block of a picked file while it is copied (dialog
+  // thread), as disc_file_read.
+  int64_t (*read_picked)(int fd, void* buffer, size_t size);
 };
 disc_import_services& disc_import_seams();
 // The real services.
@@ -80,7 +108,7 @@ disc_import_services disc_import_default_seams();
 void disc_import_set_folder(const char* path, int named = 0);
 const char* disc_import_folder();
 // 0 when the folder is complete and verified, -1 when the player quit or
-// gave up.
+// gave up. Temporaries of an earlier run's pick are removed first.
 int disc_import_ensure(const char* folder);
 // disc_import_ensure on the stored folder; -1 when none is stored.
 int disc_import_pick();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "port/frontend/disc_file.h"
 #include "port/frontend/disc_folder.h"
 #include "port/frontend/disc_import.h"
 #include "port/frontend/exes.h"
@@ -25,6 +27,7 @@
 #include "port/devices/pads.h"
 #include "port/frontend/start_screen.h"
 #include "port/frontend/startup_menu.h"
+#include "port/frontend/video.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
 namespace import_test {
@@ -58,10 +61,26 @@ constexpr int kBoxClosed = -1;
 // ---- a fake picker on a thread of its own, a fake box, sleep and pump -----------
 
 struct pick {
-  // stuck: a picker whose pick is still at work when it is ended; its
-  // callback returns only once the test lets it (`unstick`).
+  // stuck: a picker that has not answered when it is ended; its callback
+  // comes only once the test lets it (`unstick`).
   enum kind { files, cancel, error, never, stuck } what = cancel;
   std::vector<std::string> paths;
+  int answer_after = 0;  // the import's polls the player browses before answering
+};
+
+// The drive the picked files are read from, on the import's clock (its
+// 100 ms polls): each read of a block takes `polls_per_read` polls; the
+// read numbered `stall_at` (from 0) hangs until the drive is let go. Ending
+// the picker lets the drive go when `answers_when_ended` (it answered
+// within the end's wait); otherwise the test does (`let_drive_go`).
+struct drive {
+  int polls_per_read = 0;
+  int stall_at = -1;
+  bool answers_when_ended = true;
+  bool let_go = false;
+  int reads = 0;
+  bool waiting = false;  // a read waits for the clock or the drive
+  int until = 0;         // the poll it waits for (INT_MAX: the drive)
 };
 
 struct box_seen {
@@ -91,7 +110,27 @@ struct fakes {
   std::function<void()> on_box;  // what the player does while a box is up
   std::vector<int> lost_at;      // pumps (from 1) after which the window's picture was lost
   std::vector<std::string> calls;  // pumps, redraws, the picker's end and boxes, in order
+  drive reader;
 } g;
+
+// A read of a picked file from the fake drive: it waits on the import's
+// polls, so the copy takes the time it says on any machine.
+int64_t fake_read(int fd, void* buffer, size_t size) {
+  {
+    std::unique_lock<std::mutex> l(g.lock);
+    drive& d = g.reader;
+    const bool stall = d.reads == d.stall_at;
+    ++d.reads;
+    if (stall || d.polls_per_read > 0) {
+      d.until = stall ? INT_MAX : g.sleeps + d.polls_per_read;
+      d.waiting = true;
+      g.changed.notify_all();
+      g.changed.wait(l, [&] { return d.let_go || g.sleeps >= d.until; });
+      d.waiting = false;
+    }
+  }
+  return disc_file_read(fd, buffer, size);
+}
 
 void fake_show(file_dialog_callback cb, void* userdata, void* window, const char* title,
                const file_dialog_filter* filters, int nfilters, const char* default_location,
@@ -110,6 +149,10 @@ void fake_show(file_dialog_callback cb, void* userdata, void* window, const char
   g.answered = false;
   pick p = g.current;
   g.picker = std::thread([cb, userdata, p] {
+    if (p.answer_after > 0) {
+      std::unique_lock<std::mutex> l(g.lock);
+      g.changed.wait(l, [&] { return g.sleeps >= p.answer_after || g.released; });
+    }
     if (p.what == pick::never) {
       std::unique_lock<std::mutex> l(g.lock);
       g.changed.wait(l, [] { return g.released; });
@@ -137,9 +180,12 @@ int fake_end() {
     std::lock_guard<std::mutex> l(g.lock);
     g.calls.push_back("end picker");
     ++g.ended;
-    // A stuck pick is left to finish on its own thread.
+    // A stuck picker, or a read of a drive that does not answer, is left
+    // to end on its own thread.
     if (g.current.what == pick::stuck && !g.unstuck) return 0;
+    if (g.reader.waiting && !g.reader.answers_when_ended) return 0;
     g.released = true;
+    g.reader.let_go = true;
     g.changed.notify_all();
   }
   if (g.picker.joinable()) g.picker.join();
@@ -148,23 +194,31 @@ int fake_end() {
   return 1;
 }
 
-// Lets a stuck picker's callback return, and waits for its thread.
+// Lets a stuck picker's callback return, and a drive that does not answer
+// go on, and waits for the picker's thread.
 void unstick() {
   {
     std::lock_guard<std::mutex> l(g.lock);
     g.unstuck = true;
+    g.reader.let_go = true;
     g.changed.notify_all();
   }
   if (g.picker.joinable()) g.picker.join();
 }
 
-// Sleeping lets a picker that answers finish; a silent one is not waited for.
+// One poll of the import's clock. Sleeping lets a picker that answers
+// finish, or get as far as its next read of a slow drive; a silent one, or
+// one whose player still browses, is not waited for.
 void fake_sleep(uint32_t ms) {
   std::unique_lock<std::mutex> l(g.lock);
   ++g.sleeps;
   if (ms != 100) ++g.bad_sleeps;
-  if (g.current.what != pick::never && g.current.what != pick::stuck)
-    g.changed.wait_for(l, std::chrono::seconds(30), [] { return g.answered; });
+  g.changed.notify_all();
+  if (g.current.what != pick::never && g.current.what != pick::stuck &&
+      g.sleeps >= g.current.answer_after)
+    g.changed.wait_for(l, std::chrono::seconds(30), [] {
+      return g.answered || (g.reader.waiting && g.reader.until > g.sleeps);
+    });
 }
 
 int fake_pump() {
@@ -218,12 +272,19 @@ class ImportTest : public ::testing::Test {
     g.on_box = nullptr;
     g.lost_at.clear();
     g.calls.clear();
+    g.reader = {};
     disc_import_reset_for_tests();
     exes_reset_for_tests();
     // The import's own box reaches the front end's message-box seam, as a
     // box of the window library.
-    disc_import_seams() = {fake_show,  fake_end,  disc_import_default_seams().show_message_box,
-                           fake_sleep, fake_pump, fake_redraw};
+    disc_import_services seams = disc_import_default_seams();
+    seams.show_open_dialog = fake_show;
+    seams.end_dialog = fake_end;
+    seams.sleep_ms = fake_sleep;
+    seams.pump_events = fake_pump;
+    seams.redraw = fake_redraw;
+    seams.read_picked = fake_read;
+    disc_import_seams() = seams;
     message_box_seam().show = fake_box;
 
     // The image and its identity are made once; every test gets copies.
@@ -247,6 +308,13 @@ class ImportTest : public ::testing::Test {
     t1_ = dir_.write("source/track one copy.bin", track1_bytes_);
     t2_ = dir_.write("source/track two copy.bin", track2_bytes_);
     fs::create_directories(dir_.file("data"));
+  }
+  // A case of a table on its own: fakes and folders as a test begins.
+  void fresh() {
+    TearDown();
+    SetUp();
+    fs::remove_all(disc());
+    fs::remove_all(game());
   }
   void TearDown() override {
     unstick();
@@ -731,6 +799,7 @@ TEST_F(ImportTest, APickerThatNeverAnswersTimesOutAndIsEnded) {
   EXPECT_EQ(g.pumps, 5 * 3000);
   EXPECT_EQ(g.bad_sleeps, 0);
   EXPECT_EQ(log.count("disc import: picker timed out"), 5);
+  EXPECT_EQ(log.count("disc import: the file picker ended after it had timed out"), 5);
   EXPECT_EQ(box_texts(),
             std::vector<std::string>(5, "The file picker gave no answer for five minutes. Pick "
                                         "the .cue file AND both .bin files of Bolto Skyrift "
@@ -738,40 +807,239 @@ TEST_F(ImportTest, APickerThatNeverAnswersTimesOutAndIsEnded) {
   EXPECT_EQ(log.lines().back(), "disc import: gave up after 5 picker attempts");
 }
 
-// A pick still at work when its picker times out and is ended (its callback
-// does not return) is left to finish: the box says so, no picker opens on
-// the folder while it works, and once it is done the folder holds what it
-// copied.
-TEST_F(ImportTest, APickStillAtWorkWhenItsPickerEndsIsLeftToFinish) {
+// A picker that has not answered when it times out, and whose thread does
+// not end when it is ended, is left to end on its own: the box says so, no
+// picker opens on the folder meanwhile, and an answer it gives after all is
+// not taken (the player was told it gave none): nothing of it is copied.
+TEST_F(ImportTest, APickerThatAnswersAfterItTimedOutIsNotTaken) {
   g.picks = {{pick::stuck, {cue_, t1_, t2_}}};
   log_capture log;
   EXPECT_EQ(ensure(), -1);
   EXPECT_EQ(g.shown, 1);
   EXPECT_EQ(g.ended, 1);
-  const std::string busy = "The files picked last are still being copied into the disc folder " +
-                           disc() + ". Try again once that is done, or quit and start the game "
-                           "again.";
-  // Trying again while it still works shows nothing new: the import ends.
+  EXPECT_EQ(g.sleeps, 3000);
+  const std::string busy = "The last pick into the disc folder " + disc() +
+                           " has not ended yet: its file picker, or the drive its files are on, "
+                           "does not answer. Try again once it has ended, or quit and start the "
+                           "game again.";
+  // Trying again while it does not answer shows nothing new: the import ends.
   EXPECT_EQ(box_texts(), std::vector<std::string>{busy});
   EXPECT_TRUE(log.has("disc import: picker timed out"));
   EXPECT_TRUE(log.has("disc import: the file picker's thread has not ended; its pick is left to "
-                      "finish"));
-  EXPECT_EQ(log.count("disc import: the last pick is still being copied; no picker opens"), 1);
+                      "end on its own"));
+  EXPECT_EQ(log.count("disc import: the last pick has not ended yet; no picker opens"), 1);
   EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
 
-  // Asked again while it works: the same box, and still no picker.
+  // Asked again meanwhile: the same box, and still no picker.
   g.boxes.clear();
   g.box_answers = {1};
   EXPECT_EQ(ensure(), -1);
   EXPECT_EQ(g.shown, 1);
   EXPECT_EQ(box_texts(), std::vector<std::string>{busy});
 
-  unstick();
   log.clear();
-  EXPECT_EQ(ensure(), 0);
-  EXPECT_TRUE(log.has("disc import: disc already present in " + disc()));
-  expect_whole_disc();
+  unstick();
+  EXPECT_TRUE(log.has("disc import: the file picker answered after it had timed out; its answer "
+                      "is not taken"));
+  EXPECT_FALSE(log.has("disc import: picker returned 3 file(s)"));
+  EXPECT_EQ(disc_names(), std::vector<std::string>{});
+  // Now the picker opens again.
+  g.boxes.clear();
+  g.box_answers = {1};
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(g.shown, 2);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{kTextCancelled});
+}
+
+// The five minutes are the picker's: the copy of what it returned is not
+// timed while it makes progress. Here the player browses for 4 minutes 50
+// seconds, or not at all, and then every block read from the drive takes
+// 100 or 120 seconds: the copy lasts far past the five minutes and the disc
+// is ready.
+TEST_F(ImportTest, ACopyThatMakesProgressIsNotTimedOut) {
+  struct {
+    const char* what;
+    int browse_polls, polls_per_read;
+  } cases[] = {
+      {"browsing 290 s, 100 s a block", 2900, 1000},
+      {"no browsing, 120 s a block", 0, 1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    g.picks = {{pick::files, {cue_, t1_, t2_}, c.browse_polls}};
+    g.reader.polls_per_read = c.polls_per_read;
+    log_capture log;
+    ASSERT_EQ(ensure(), 0);
+    expect_whole_disc();
+    EXPECT_TRUE(g.boxes.empty());
+    EXPECT_EQ(g.shown, 1);
+    // Each picked file is one read at least.
+    ASSERT_GE(g.reader.reads, 3);
+    EXPECT_GE(g.sleeps, c.browse_polls + g.reader.reads * c.polls_per_read);
+    EXPECT_GT(g.sleeps, 3000) << "longer than the picker's five minutes";
+    EXPECT_FALSE(log.has("disc import: picker timed out"));
+    EXPECT_EQ(log.lines().back(), "disc import: disc ready in " + disc());
+    EXPECT_EQ(g.bad_sleeps, 0);
+  }
+}
+
+// A copy that gets no block further for two minutes is given up: the log
+// and the box say which file, and the copy removes what it copied, so the
+// disc folder holds nothing of the pick. Here the drive answers once the
+// picker is ended (within the end's wait): a read that takes 120.1 seconds,
+// or a drive that hangs in the midst of Track 1. The player browses for one
+// second first, so the copy starts at poll 10 and is given up at poll 1210.
+TEST_F(ImportTest, ACopyThatStopsMakingProgressIsGivenUp) {
+  struct {
+    const char* what;
+    int polls_per_read, stall_at;
+    std::string file;
+  } cases[] = {
+      {"a read of 120.1 s", 1201, -1, cue_},
+      {"a drive that hangs in Track 1", 0, 1, t1_},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    g.picks = {{pick::files, {cue_, t1_, t2_}, 10}};
+    g.reader.polls_per_read = c.polls_per_read;
+    g.reader.stall_at = c.stall_at;
+    g.box_answers = {1};
+    log_capture log;
+    EXPECT_EQ(ensure(), -1);
+    EXPECT_EQ(g.sleeps, 1210);
+    EXPECT_EQ(g.ended, 1);
+    EXPECT_EQ(box_texts(),
+              std::vector<std::string>{
+                  "Copying " + c.file + " made no progress for 120 seconds, so that pick was "
+                  "given up. Check that the drive it is on still answers, or copy the files to "
+                  "this computer first, then pick the .cue file AND both .bin files of Bolto "
+                  "Skyrift (USA) together again."});
+    EXPECT_TRUE(log.has("disc import: the copy of " + c.file +
+                        " made no progress for 120 s; giving up on this pick"));
+    EXPECT_TRUE(log.has("disc import: the copy of " + c.file + " was given up; its copy is "
+                        "removed"));
+    EXPECT_TRUE(log.has("disc import: the pick was given up; nothing of it is placed"));
+    EXPECT_FALSE(log.has("disc import: picker timed out"));
+    EXPECT_EQ(disc_names(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(game()));
+  }
+}
+
+// A given-up copy on a drive that does not answer even when its picker is
+// ended is left to end on its own thread: its request stays its own, no
+// picker opens on the folder while it hangs (and what it has copied so far
+// is not pulled from under it), and when the drive answers at last it
+// removes its copies and places nothing. The next pick then completes the
+// disc.
+TEST_F(ImportTest, AGivenUpCopyOnAHungDriveEndsOnItsOwn) {
+  g.picks = {{pick::files, {cue_, t1_, t2_}, 10}, {pick::files, {cue_, t1_, t2_}}};
+  g.reader.stall_at = 1;
+  g.reader.answers_when_ended = false;
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
   EXPECT_EQ(g.shown, 1);
+  const std::string stalled =
+      "Copying " + t1_ + " made no progress for 120 seconds, so that pick was given up. Check "
+      "that the drive it is on still answers, or copy the files to this computer first, then "
+      "pick the .cue file AND both .bin files of Bolto Skyrift (USA) together again.";
+  const std::string busy = "The last pick into the disc folder " + disc() +
+                           " has not ended yet: its file picker, or the drive its files are on, "
+                           "does not answer. Try again once it has ended, or quit and start the "
+                           "game again.";
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{stalled, busy}));
+  EXPECT_TRUE(log.has("disc import: the file picker's thread has not ended; its pick is left to "
+                      "end on its own"));
+  EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+  // The cue sheet's copy and the one of Track 1 it hangs in.
+  EXPECT_EQ(disc_names(), (std::vector<std::string>{".import-0-0.tmp", ".import-0-1.tmp"}));
+
+  g.boxes.clear();
+  g.box_answers = {1};
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{busy});
+  EXPECT_EQ(disc_names(), (std::vector<std::string>{".import-0-0.tmp", ".import-0-1.tmp"}));
+
+  log.clear();
+  unstick();
+  EXPECT_TRUE(log.has("disc import: the pick was given up; nothing of it is placed"));
+  EXPECT_FALSE(log.has("disc import: picked file is Track 1 (" + size_of(track1_bytes_) +
+                       " bytes)"));
+  EXPECT_EQ(disc_names(), std::vector<std::string>{});
+
+  g.boxes.clear();
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.shown, 2);
+  EXPECT_TRUE(g.boxes.empty());
+  expect_whole_disc();
+}
+
+// A run that ended while it copied a pick left its temporaries in the disc
+// folder; the next run's import removes them first, whether its folder
+// then needs a pick (which the player cancels here) or holds the disc.
+TEST_F(ImportTest, TemporariesLeftByAnEarlierRunAreRemovedAtStart) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "the whole disc" : "no disc");
+    fresh();
+    if (whole) place_disc();
+    fs::create_directories(disc());
+    std::vector<uint8_t> partial(300000);
+    for (size_t i = 0; i < partial.size(); ++i) partial[i] = uint8_t(i * 13 + 5);
+    cd_fixture::write_bytes(in_disc(".import-0-1.tmp"), partial);
+    cd_fixture::write_bytes(in_disc(".import-3-0.tmp"), std::vector<uint8_t>(2048, 0x46));
+    g.box_answers = {1};
+    log_capture log;
+    EXPECT_EQ(ensure(), whole ? 0 : -1);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2),
+              (std::vector<std::string>{
+                  "disc import: removed .import-0-1.tmp, left by an earlier run",
+                  "disc import: removed .import-3-0.tmp, left by an earlier run"}));
+    if (whole) {
+      expect_whole_disc();
+      EXPECT_EQ(g.shown, 0);
+    } else {
+      EXPECT_EQ(lines[2], kOpening);
+      EXPECT_EQ(box_texts(), std::vector<std::string>{kTextCancelled});
+      EXPECT_EQ(disc_names(), std::vector<std::string>{});
+    }
+  }
+}
+
+// Once the disc folder holds the whole disc (files the player put there
+// while a box was up, a copy that ended late), an attempt that picks
+// nothing ends the import with the disc ready instead of telling the
+// player that no files were picked; whatever the first attempt's outcome.
+TEST_F(ImportTest, ACancelOnceTheFolderHoldsTheWholeDiscIsNotNothingPicked) {
+  struct {
+    const char* what;
+    pick first;
+    const char* text;
+  } cases[] = {
+      {"cancelled", {pick::cancel, {}}, kTextCancelled},
+      {"picker failed", {pick::error, {}}, kTextPickerCrashed},
+      {"incomplete", {pick::files, {t2_}}, kTextIncomplete},
+      {"timed out", {pick::never, {}},
+       "The file picker gave no answer for five minutes. Pick the .cue file AND both .bin files "
+       "of Bolto Skyrift (USA) together."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    g.picks = {c.first, {pick::cancel, {}}};
+    g.on_box = [this] {
+      if (g.boxes.empty()) place_disc();
+    };
+    log_capture log;
+    EXPECT_EQ(ensure(), 0);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{c.text});
+    EXPECT_EQ(g.shown, 2);
+    EXPECT_EQ(log.count("disc import: pick cancelled"), c.first.what == pick::cancel ? 2 : 1);
+    EXPECT_EQ(log.lines().back(), "disc import: disc ready in " + disc());
+    expect_whole_disc();
+  }
 }
 
 // The game window is drawn again whenever the window says its picture was
@@ -800,6 +1068,25 @@ TEST_F(ImportTest, TheWindowIsDrawnAgainOverThePickersImage) {
   ASSERT_GE(g.calls.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(g.calls.end() - 3, g.calls.end()),
             (std::vector<std::string>{"end picker", "redraw", "box"}));
+}
+
+// The real redraw over the picker's image draws the game's picture again
+// even when nothing in it changed (the window lost that picture to the
+// picker's window).
+TEST_F(ImportTest, TheRealRedrawDrawsAnUnchangedPictureAgain) {
+  static std::vector<uint16_t> vram(1024 * 512);
+  for (size_t i = 0; i < vram.size(); ++i) vram[i] = uint16_t(i * 37 + 11);
+  video_device_services() = {};
+  video_device_services().vram = [] { return static_cast<const uint16_t*>(vram.data()); };
+  ASSERT_EQ(video_start("import test", 1), 0);
+  video_present();
+  const uint64_t drawn = video_frames_drawn();
+  video_present();
+  EXPECT_EQ(video_frames_drawn(), drawn) << "an unchanged picture is not drawn again";
+  disc_import_default_seams().redraw();
+  EXPECT_EQ(video_frames_drawn(), drawn + 1);
+  video_shutdown();
+  video_device_services() = {};
 }
 
 // What the player reads names the real cause: a folder that cannot be
@@ -1049,12 +1336,13 @@ TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
     SCOPED_TRACE(c.named);
     g.boxes.clear();
     disc_import_set_folder(disc().c_str(), c.named);
-    disc_import_seams() = {file_dialog_show_open, disc_import_default_seams().end_dialog,
-                           disc_import_default_seams().show_message_box,
-                           [](uint32_t ms) {
-                             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                           },
-                           [] { return 0; }, [] {}};
+    disc_import_services seams = disc_import_default_seams();
+    seams.sleep_ms = [](uint32_t ms) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    seams.pump_events = [] { return 0; };
+    seams.redraw = [] {};
+    disc_import_seams() = seams;
     setenv("PATH", dir_.file("no-helpers").c_str(), 1);
     log_capture log;
     const int result = ensure();
