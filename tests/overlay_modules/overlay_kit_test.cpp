@@ -222,6 +222,24 @@ TEST_F(OverlayKitTest, AnUnstatedChangeNamesTheRegionItLiesIn) {
   effects_not_stated("the case shows the messages");
 }
 
+// What the main functions a routine reached by address calls write is
+// theirs, as for the routine under test: the real release, run for the
+// beast's release reached through the main's table, sets its pending bit
+// unreported; the work's flags byte is the case's to state.
+TEST_F(OverlayKitTest, WhatAMainFunctionWritesForARoutineReachedByAddressIsItsOwn) {
+  constexpr uint32_t kMain = 0x8011710C, kStates = 0x80125884;
+  put_words(kStates, {kRelease, kRelease});
+  poke32(kAlloc1444, 0x40000000);
+  poke32(kPending1444, 0);
+  poke8(kWork, 3);
+  poke8(kWork + 8, 1);
+  // The release's flags byte, and the main's three received-hit words.
+  expect_effect(kWork, {{0, 1, 0}, {1112, 4, 0}, {1184, 4, 0}, {1200, 4, 0}});
+  expect_calls({{kRelease, {kWork}}});
+  call(kMain, kWork);
+  EXPECT_EQ(peek32(kPending1444), 0x40000000u);
+}
+
 // The works a call takes (its allocation bit set) or is handed (a call's
 // answer) are its outputs, and what it writes there is stated.
 TEST_F(OverlayKitTest, AWorkTheCallTookOrWasHandedMayBeWritten) {

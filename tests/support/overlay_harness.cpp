@@ -329,10 +329,32 @@ void OverlayTest::nested_ends() {
     const uint32_t a = guarded_address(first);
     callee_wrote_.push_back({a, end - first});
     // What a routine reached by address wrote beyond its frames is the
-    // case's to state, as the routine's own stores are.
-    if (by_address && !(a >= callee_sp_ - kStackOutputBytes && a < callee_sp_))
-      by_address_wrote_.push_back({a, end - first, by_address_run_});
+    // case's to state, as the routine's own stores are; what the main
+    // functions it called wrote is theirs.
+    if (!by_address || (a >= callee_sp_ - kStackOutputBytes && a < callee_sp_)) return;
+    uint32_t at = a;
+    const uint32_t stop = a + (end - first);
+    while (at < stop) {
+      uint32_t skip_to = at;
+      for (const area& w : main_wrote_)
+        if (at - w.address < w.bytes) skip_to = std::max(skip_to, w.address + w.bytes);
+      if (skip_to > at) {
+        at = std::min(skip_to, stop);
+        continue;
+      }
+      uint32_t run_end = at + 1;
+      while (run_end < stop) {
+        bool in_main = false;
+        for (const area& w : main_wrote_)
+          if (run_end - w.address < w.bytes) in_main = true;
+        if (in_main) break;
+        ++run_end;
+      }
+      by_address_wrote_.push_back({at, run_end - at, by_address_run_});
+      at = run_end;
+    }
   });
+  main_wrote_.clear();
 }
 
 void OverlayTest::note_stated(uint32_t a, uint32_t bytes) {
@@ -428,6 +450,7 @@ void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& wor
   callee_sp_ = m()->globals[0];
   callee_wrote_.clear();
   by_address_wrote_.clear();
+  main_wrote_.clear();
   by_address_run_ = 0;
   guarding_ = true;
   listed_before_.clear();
@@ -783,9 +806,19 @@ int OverlayTest::answer_overlay_import(uint32_t address, const char* name, const
     answered = (*answer)(c);
   } else {
     // The compiled main function runs here, so that its own calls are
-    // told from the routine's.
-    nested_run inside(this);
-    if (!port::module_dispatch(m(), address, args, &answered)) return 0;
+    // told from the routine's. What it writes for a routine reached by
+    // address is its own, as for the routine under test.
+    const bool for_reached = guarding_ && by_address_run_ != 0;
+    std::vector<uint8_t> before;
+    if (for_reached) copy_guarded(m(), &before);
+    {
+      nested_run inside(this);
+      if (!port::module_dispatch(m(), address, args, &answered)) return 0;
+    }
+    if (for_reached)
+      each_changed_run(m(), before, [&](uint32_t first, uint32_t end) {
+        main_wrote_.push_back({guarded_address(first), end - first});
+      });
   }
   *result = answered;
   set_made_result(logged, answered);

@@ -274,6 +274,9 @@ class OverlayTest : public GameTest {
     uint32_t address, bytes, routine;
   };
   std::vector<reached_write> by_address_wrote_;
+  // What the main functions that a routine reached by address called wrote
+  // (theirs, not the routine's).
+  std::vector<area> main_wrote_;
   uint32_t by_address_run_ = 0;
   std::vector<area> declared_works_;
   std::vector<stated_effect> effects_;
