@@ -312,7 +312,9 @@ TEST_P(KickableTest, TheFloorBouncesOrStopsTheFall) {
                           {80, 2, c.result ? 0u : 7u}});
     const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
     EXPECT_EQ(call(cp.fly, kKick), c.result);
-    if (c.contact) EXPECT_TRUE(writes_only(kWork72, fx_before, flash(bytes(kKick + 136, 52))));
+    if (c.contact) {
+      EXPECT_TRUE(writes_only(kWork72, fx_before, flash(bytes(kKick + 136, 52))));
+    }
     EXPECT_EQ(peek_s16(kKick + 68), c.vx_after);
     EXPECT_EQ(peek_s16(kKick + 70), c.vy_after);
     EXPECT_EQ(peek_s16(kKick + 72), c.vz_after);
@@ -416,7 +418,9 @@ TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
     const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
     call(cp.landed, kKick);
     // The 31st shatters it: a spark (not kicked) at its place.
-    if (calls == 30) EXPECT_TRUE(writes_only(kWork72, fx_before, spark(66, bytes(kKick + 20, 8))));
+    if (calls == 30) {
+      EXPECT_TRUE(writes_only(kWork72, fx_before, spark(66, bytes(kKick + 20, 8))));
+    }
     ++calls;
     if (peek8(kKick) != 0 && (peek32(kColourW) & 0xFF) == 0xFF) bright.push_back(calls - 1);
   }
