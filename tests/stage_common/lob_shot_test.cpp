@@ -373,7 +373,8 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
     SCOPED_TRACE(c.what);
     spawn(c.kind, 100, -200, 50);
     poke16(kWork + 26, 0x4321);
-    fill(kWork72, 72, 0);
+    fill_pattern(kWork72, 72);
+    const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
     poke32(kMask72, c.pool_full ? 0xFFFFFFFF : 0);
     poke32(kMask72 + 4, c.pool_full ? 0xFFFFFFFF : 0);
     poke32(kMask268, 0x80000000);
@@ -382,9 +383,21 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
     call(kBurst, kWork);
     EXPECT_EQ(peek8(kWork), 0u);
     if (c.pool_full) {
-      EXPECT_EQ(peek32(kWork72), 0u);
+      EXPECT_EQ(bytes(kWork72, 72), fx_before) << "no work handed, none written";
       continue;
     }
+    // The work as the allocator hands it out (class and subtype 0, run
+    // flags 3, the header words +8, +12, +16 cleared), then set up.
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (c.kind & 1) {
+      f.insert(f.end(), {{0, 1, 7}, {2, 1, 0x80}, {3, 1, 0x42}});
+      const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({56 + i, 1, pos[i]});
+    } else {
+      f.insert(f.end(), {{0, 1, 3}, {2, 1, 0x83}, {3, 1, 0},
+                         {28, 2, 100}, {30, 2, 0xFFFF}, {32, 2, 50}});
+    }
+    EXPECT_TRUE(writes_only(kWork72, fx_before, f));
     if (c.kind & 1) {
       EXPECT_EQ(peek8(kWork72), 7u);
       EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
