@@ -80,9 +80,14 @@ class LobShotTest : public testing::WithParamInterface<lob_copy>,
     poke32(kMask268, 0x80000000);
     spawn(0x03, 100, -200, 50);
   }
-  // The shot as its spawner leaves it.
-  void spawn(uint32_t kind, int32_t x, int32_t y, int32_t z) {
-    fill(kWork, 268, 0);
+  // The shot as its spawner leaves it (over zeros, or over the kit's
+  // pattern where a case checks every byte of it).
+  void spawn(uint32_t kind, int32_t x, int32_t y, int32_t z, bool over_pattern = false) {
+    if (over_pattern) {
+      fill_pattern(kWork, 268);
+    } else {
+      fill(kWork, 268, 0);
+    }
     poke8(kWork, 1);
     poke8(kWork + 1, 96);
     poke8(kWork + 15, kind);
@@ -371,7 +376,7 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
   } cases[] = {{"blast", 0x01, false}, {"puff", 0x00, false}, {"no free work", 0x01, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    spawn(c.kind, 100, -200, 50);
+    spawn(c.kind, 100, -200, 50, true);
     poke16(kWork + 26, 0x4321);
     fill_pattern(kWork72, 72);
     const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
