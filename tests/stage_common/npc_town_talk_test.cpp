@@ -106,12 +106,13 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
   }
 
   // A person of the class talking (behaviour 4), its pacing step 2 kept,
-  // animation 1, message 9, facing 100, at (1000, 50, -2000); field play; a
-  // pattern everywhere else.
+  // animation 1 not at its end, message 9, facing 100, at (1000, 50,
+  // -2000); field play; the kit's pattern everywhere else.
   void talker(uint32_t cls, uint8_t flags = 0x01, uint32_t behaviour = 4) {
     import_calls.clear();
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, cls);
+    poke8(kWork + 167, 0);  // the animation not at its end
     poke8(kWork + 9, behaviour);
     poke8(kWork + 10, 2);
     poke8(kWork + 843, 0);  // the talk check starts the talk at step 0
