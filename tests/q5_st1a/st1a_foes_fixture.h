@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
@@ -62,6 +63,20 @@ class St1aFoesTest : public port_test::StageLibraryTest {
     // The game status's stage bytes from +0x174: the request word, the visit
     // byte and the quake signal halfword (0x800C1C84..0x800C1C8D).
     also_writes(0x800C1C84, 10);
+  }
+
+  // A 72-byte work as the allocator hands it out: class halfword +2 = 0,
+  // word +4 = 0x30000 (run byte 3), bytes +8..+19 cleared; the rest keeps
+  // what the slot held. A scripted allocator does this to the work it
+  // answers (as_allocated), and a case lays the creator's fields over it.
+  static std::vector<field_value> handed72() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
+
+  // A 268-byte work as its allocator hands it out: class and subtype 0,
+  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
+  static std::vector<field_value> handed268() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
   }
 
   // A cleared sentinel work (flags 3, class 4) whose class record, found
