@@ -171,25 +171,41 @@ struct memory_model {
     w16(0x800C3570, 0xFFFF);
     w16(0x800C356A, uint32_t(facing));
   }
-  // The player's scripted placement at (0, -193, z) facing 2048 with the
-  // scene animation `anim`: state 3/1, run and drawn, placement taken.
-  void place_player(int32_t z, uint32_t anim) {
+  // The player's scripted placement: state 3/1, the place (x, y, z) in
+  // whole units and 16.16, facing 2048 (rotation 0, 2048, 0), the scene
+  // animation `anim`, taken over in the next frame (+189 bit 0x10).
+  void scripted_placement(int32_t x, int32_t y, int32_t z, uint32_t anim) {
     constexpr uint32_t pl = 0x800B51B0;
     w8(pl + 8, 3);
     w8(pl + 9, 1);
-    w16(pl + 1080, 0);
-    w16(pl + 1082, uint32_t(-193));
+    w16(pl + 1080, uint32_t(x));
+    w16(pl + 1082, uint32_t(y));
     w16(pl + 1084, uint32_t(z));
-    w32(pl + 1064, 0);
-    w32(pl + 1068, uint32_t(-193) << 16);
+    w32(pl + 1064, uint32_t(x) << 16);
+    w32(pl + 1068, uint32_t(y) << 16);
     w32(pl + 1072, uint32_t(z) << 16);
     w32(pl + 1088, 0x08000000);
     w16(pl + 1092, 0);
     w8(pl + 1096, anim);
+    w8(pl + 189, r8(pl + 189) | 0x10);
+  }
+  // The stage-change request word by word: request byte, stage 0x1A, room,
+  // target, facing, flag 0 and the two fade types.
+  void stage_request(uint32_t request, uint32_t room, int32_t x, int32_t y, int32_t z,
+                     int32_t facing, uint32_t fade_out, uint32_t fade_in) {
+    room_switch(room, x, y, z, facing);
+    w8(0x800C356C, request);
+    w8(0x800C3570, fade_out);
+    w8(0x800C3571, fade_in);
+  }
+  // The player's scripted placement at (0, -193, z) facing 2048 with the
+  // scene animation `anim`: state 3/1, run and drawn, placement taken.
+  void place_player(int32_t z, uint32_t anim) {
+    constexpr uint32_t pl = 0x800B51B0;
+    scripted_placement(0, -193, z, anim);
     w8(pl + 118, 0);
     w8(pl + 116, 0);
     w8(pl, r8(pl) | 3);
-    w8(pl + 189, r8(pl + 189) | 0x10);
   }
   // The player work's flags byte with bits set and cleared.
   void player_flags(uint32_t set, uint32_t clear) {
