@@ -435,13 +435,14 @@ TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFou
 }
 
 TEST_F(St1aBossSceneStepsTest, SparkStepHandsOverAfterTheFadeThePauseAndTheNewStream) {
+  poke32(kBossFlags, 0x1234560F);
   poke8(kEvSubStep, 1);
   poke8(kEvSubPhase, 2);
   at(250);
   poke16(kFrameCounter, 4);
   step(kSparks);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
-  EXPECT_EQ(peek32(kBossFlags), 0x80u);
+  EXPECT_EQ(peek32(kBossFlags), 0x1234568Fu) << "bit 7 only";
   poke16(kFadeRunning, 1);
   step(kSparks);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "sparks during the fade";

@@ -55,6 +55,9 @@ class St1aSceneTest : public st1a_foes_fixture::St1aFoesTest {
             "SetDrawMode", "func_8001DDE4"});
     declare_scene_records();
     also_writes(0x8015C000, 12 * 8);  // map cell records 0..7 (12 bytes each), whose data the scenes change
+    // The records the scenes write hold the pattern, so that a store of 0
+    // shows; the event state starts clear.
+    for (const auto& [a, n] : scene_records()) fill_pattern(a, n);
     fill(kEv, 168, 0);
     put_words(kEntry, {0x00000000, kStep});
     poke32(kEvScript, kEntry);
