@@ -210,6 +210,41 @@ struct memory_model {
     w8(pl + 116, 0);
     w8(pl, r8(pl) | 3);
   }
+  // A primitive added to ordering-table entry 29 of the current table: its
+  // tag takes the entry's link and keeps its length byte, the entry takes
+  // the primitive's address and keeps its own top byte.
+  void add_prim(uint32_t prim) {
+    const uint32_t ot = r32(0x80098934) + 116;
+    w32(prim, (r32(prim) & 0xFF000000) | (r32(ot) & 0xFFFFFF));
+    w32(ot, (r32(ot) & 0xFF000000) | (prim & 0xFFFFFF));
+  }
+  // The glow disc's 24 semi-transparent Gouraud triangles from the next
+  // primitive (red `level` in the middle, black on the rim, the rim points
+  // from the stand-ins' rcos and rsin) and its draw mode, each added to
+  // entry 29. Its calls are the case's.
+  void glow_disc(int32_t x, int32_t y, int32_t r, uint32_t level, int32_t cos, int32_t sin) {
+    constexpr uint32_t next = 0x1F800070;
+    for (uint32_t a = 0; a < 4080; a += 170) {
+      const uint32_t p = r32(next);
+      w8(p + 3, 6);
+      w8(p + 4, level);
+      w8(p + 5, 0);
+      w8(p + 6, 0);
+      w8(p + 7, 0x32);  // Gouraud triangle, semi-transparent
+      w16(p + 8, uint32_t(x));
+      w16(p + 10, uint32_t(y));
+      for (uint32_t v = 1; v < 3; ++v) {
+        w32(p + 4 + 8 * v, 0);  // black: the vertex's colour word
+        w16(p + 8 + 8 * v, uint32_t(x + ((r * cos) >> 12)));
+        w16(p + 10 + 8 * v, uint32_t(y + ((r * sin) >> 12)));
+      }
+      w32(next, p + 28);
+      add_prim(p);
+    }
+    const uint32_t q = r32(next);
+    w32(next, q + 12);
+    add_prim(q);
+  }
   // The player work's flags byte with bits set and cleared.
   void player_flags(uint32_t set, uint32_t clear) {
     w8(0x800B51B0, (r8(0x800B51B0) | set) & ~clear);

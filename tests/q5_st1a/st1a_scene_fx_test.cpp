@@ -86,11 +86,6 @@ class St1aSceneFxTest : public St1aSceneTest {
   struct model : memory_model<St1aSceneFxTest> {
     uint32_t given = 0;  // works handed out so far
   };
-  void add_prim(model& md, uint32_t prim) {
-    const uint32_t ot = md.r32(0x80098934) + 116;
-    md.w32(prim, (md.r32(prim) & 0xFF000000) | (md.r32(ot) & 0xFFFFFF));
-    md.w32(ot, (md.r32(ot) & 0xFF000000) | (prim & 0xFFFFFF));
-  }
   // Flash row n: a grey full-screen rectangle, then its draw mode (47
   // adds, 79 subtracts) 40 bytes on; 80 bytes in all.
   void draw_flash(model& md, uint32_t n) {
@@ -107,8 +102,8 @@ class St1aSceneFxTest : public St1aSceneTest {
     md.w16(p + 14, 240);
     md.calls.push_back({"SetDrawMode", {q, 0, 0, (b & 0x80) ? 79u : 47u, 0}});
     md.w32(kPrimNext, p + 80);
-    add_prim(md, p);
-    add_prim(md, q);
+    md.add_prim(p);
+    md.add_prim(q);
   }
   // One class-28 work of the subtype for a cast's slot id; b14 < 0: +14
   // not written.
@@ -203,30 +198,6 @@ class St1aSceneFxTest : public St1aSceneTest {
     expect_calls(md.calls);
     call(routine, kEv);
   }
-  // The glow disc's 24 triangles and its draw mode, with the stand-ins'
-  // rcos and rsin.
-  void glow(model& md, int32_t x, int32_t y, int32_t r, uint32_t level, int32_t cos, int32_t sin) {
-    for (uint32_t a = 0; a < 4080; a += 170) {
-      const uint32_t p = md.r32(kPrimNext);
-      md.w8(p + 3, 6);
-      md.w8(p + 4, level);
-      md.w8(p + 5, 0);
-      md.w8(p + 6, 0);
-      md.w8(p + 7, 0x32);  // Gouraud triangle, semi-transparent
-      md.w16(p + 8, uint32_t(x));
-      md.w16(p + 10, uint32_t(y));
-      for (uint32_t v = 1; v < 3; ++v) {
-        md.w32(p + 4 + 8 * v, 0);  // black: the vertex's colour word
-        md.w16(p + 8 + 8 * v, uint32_t(x + ((r * cos) >> 12)));
-        md.w16(p + 10 + 8 * v, uint32_t(y + ((r * sin) >> 12)));
-      }
-      md.w32(kPrimNext, p + 28);
-      add_prim(md, p);
-    }
-    const uint32_t q = md.r32(kPrimNext);
-    md.w32(kPrimNext, q + 12);
-    add_prim(md, q);
-  }
   using calls_t = std::vector<port_test::expected_call>;
   // A flash: the random pick, and when it draws, the draw mode after the
   // 40-byte rectangle with its page (47 adds, 79 subtracts).
@@ -294,7 +265,7 @@ TEST_F(St1aSceneFxTest, GlowDiscIs24SemiTransparentTrianglesAndAnAdditiveDrawMod
     calls.insert(calls.end(), {{"rsin", {a}}, {"rcos", {a}}, {"rsin", {a + 170}}, {"rcos", {a + 170}}});
   calls.push_back({"SetDrawMode", {kPrims + 672, 0, 0, 47, 0}});
   model md{this};
-  glow(md, 170, 108, 30, 200, 4096, -2048);
+  md.glow_disc(170, 108, 30, 200, 4096, -2048);
   expect_model(md);
   expect_calls(calls);
   call(kGlowDisc, 170, 108, 30, 200);
