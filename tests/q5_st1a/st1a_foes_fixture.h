@@ -48,6 +48,7 @@ class St1aFoesTest : public port_test::StageLibraryTest {
         {0x800B51C4, 40},   // its position (i16 and 16.16) and the previous copies (+20..+59)
         {0x800B5204, 16},   // its heading words +84..+91 and their copies
         {0x800B5224, 3},    // its bytes +116 and +118 (link flag)
+        {0x800B525C, 1},    // its motion index byte +172
         {0x800B526D, 1},    // its action byte
         {0x800B5270, 4},    // its ride word +192
         {0x800B5318, 2},    // its face cells A and B
