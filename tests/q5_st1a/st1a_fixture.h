@@ -62,6 +62,11 @@ class St1aTest : public port_test::StageLibraryTest {
   static std::vector<field_value> handed72() {
     return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
   }
+  // A 268-byte work as its allocator hands it out: class and subtype 0,
+  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
+  static std::vector<field_value> handed268() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
+  }
   bool released(const pool& p, uint32_t n) {
     return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
   }
