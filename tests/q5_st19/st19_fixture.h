@@ -66,6 +66,9 @@ class St19Test : public port_test::StageLibraryTest {
   static std::vector<field_value> handed268() {
     return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
   }
+  // A 960-byte work as its allocator hands it out: the same header as a
+  // 268-byte work's.
+  static std::vector<field_value> handed960() { return handed268(); }
   void declare_scene_records() {
     for (const auto& [a, n] : scene_records()) also_writes(a, n);
   }
