@@ -72,6 +72,16 @@ class St19Test : public port_test::StageLibraryTest {
   void declare_scene_records() {
     for (const auto& [a, n] : scene_records()) also_writes(a, n);
   }
+  // States what a scene model of a frame stores (its `changed_in`) over the
+  // scene records, the event state, the three cast works and the works the
+  // model took from the pools.
+  template <class Model>
+  void expect_scene(const Model& md) {
+    std::vector<std::pair<uint32_t, uint32_t>> areas = scene_records();
+    areas.insert(areas.end(), {{kEventState, 168}, {0x80160000, 960}, {0x80160800, 960}, {0x80161000, 960}});
+    areas.insert(areas.end(), md.taken.begin(), md.taken.end());
+    for (const auto& [a, n] : areas) expect_effect(a, n, md.template changed_in<field_value>(a, n));
+  }
 
  public:
   // Memory as the scene models read it.

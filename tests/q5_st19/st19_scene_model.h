@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -150,6 +151,29 @@ struct memory_model {
     channel_step(r32(0x8011F4D0), 0x8011F4D9, 0x8011F4D7, 0x8011F4D8);
     w8(kPl + 360, r8(0x8011F4D4));
     w8(kPl + 361, r8(0x8011F4D7));
+  }
+
+  // The held player's halfword pose from its 16.16 words, as the main
+  // executable rounds them: (v + 0x8000) >> 16 for x, y and z.
+  void whole_pose() {
+    for (uint32_t i = 0; i < 3; ++i)
+      w16(kPl + 1080 + 2 * i, uint32_t((int64_t(int32_t(r32(kPl + 1064 + 4 * i))) + 0x8000) >> 16));
+  }
+  // The second scene's pose move: the 16.16 x, then the whole pose.
+  void pose_x(int32_t x) {
+    w32(kPl + 1064, uint32_t(x) << 16);
+    whole_pose();
+  }
+  // The second scene's cues: a cast slot's state halfword +9 (behaviour,
+  // then step), its step byte +10 alone, or one of its bytes.
+  void cast_to(uint32_t k, uint32_t b) {
+    if (const uint32_t w = cast(k)) w16(w + 9, b);
+  }
+  void cast_step(uint32_t k, uint32_t st) {
+    if (const uint32_t w = cast(k)) w8(w + 10, st);
+  }
+  void cast_byte(uint32_t k, uint32_t off, uint32_t v) {
+    if (const uint32_t w = cast(k)) w8(w + off, v);
   }
 
   // The camera shake: strength 2 (shift 17), 1 (16) or one half (15, the
@@ -536,6 +560,293 @@ void reload(M& md) {
   }
   md.shake(16);
   md.skip_test();
+}
+
+// The second scene's set-up: its camera path and script, nine plume
+// sources and twelve props from the 72-byte pool (one it cannot supply is
+// skipped); the cast records are the spawner's.
+template <class M>
+void event2_setup(M& md) {
+  md.w32(0x800BC7F0, 0x801190D8);
+  md.w32(kEv + 164, 0x801197C0);
+  for (const auto& [n, cls] : {std::pair<uint32_t, uint32_t>{9, 27}, {12, 0x011B}}) {
+    for (uint32_t v = 0; v < n; ++v) {
+      const uint32_t w = md.take72();
+      if (w == 0) continue;
+      md.w8(w + 12, v);
+      md.w16(w + 2, cls);
+      md.w8(w, 1);
+    }
+  }
+}
+// The second scene's finish: the request for room 3 with fades 2 and
+// none, the event's end, the player placed at (260, -1, 380) facing 0 with
+// its weapons back.
+template <class M>
+void event2_finish(M& md) {
+  md.w8(0x800C356C, 2);
+  md.w8(0x800C356E, 0x19);
+  md.w8(0x800C356F, 3);
+  md.w32(0x800C3560, 0);
+  md.w16(0x800C3564, 0);
+  md.w16(0x800C356A, 0);
+  md.w8(0x800C356D, 0);
+  md.w16(0x800C3570, 0xFF02);
+  md.w8(kEv, 0);
+  md.w32(kPl + 1064, 260u << 16);
+  md.w32(kPl + 1068, uint32_t(-1) << 16);
+  md.w32(kPl + 1072, 380u << 16);
+  md.w8(kPl + 368, md.r32(0x8011F4DC));
+  md.w8(kPl + 369, md.r32(0x8011F4E0));
+  md.whole_pose();
+  for (uint32_t o : {1088u, 1090u, 1092u}) md.w16(kPl + o, 0);
+}
+// One frame of the second scene's run routine by its step e+4.
+template <class M>
+void event2_run(M& md) {
+  uint32_t st = md.r8(kEv + 4);
+  const bool fade_idle = md.r16(kFade) == 0;
+  switch (st) {
+    case 0:
+      if (md.r8(0x80098788) != 0 || !md.a.held) return;
+      md.w8(kPl + 8, 3);
+      md.w8(kPl + 9, 1);
+      md.w32(kPl + 1064, 560u << 16);
+      md.w32(kPl + 1068, uint32_t(-1) << 16);
+      md.w32(kPl + 1072, 380u << 16);
+      md.w8(kPl + 189, md.r8(kPl + 189) | 0x10);
+      md.whole_pose();
+      md.w32(kPl + 1088, 0x04000000);
+      md.w16(kPl + 1092, 0);
+      md.motion(48);
+      // The weapons kept in the stage's two save words while the scene runs.
+      md.w32(0x8011F4DC, md.r8(kPl + 368));
+      md.w32(0x8011F4E0, md.r8(kPl + 369));
+      md.w8(kPl + 368, 0);
+      md.w8(kPl + 369, 0);
+      md.w8(kEv + 4, 1);
+      return;
+    case 1:
+      md.w8(kEv + 4, 2);
+      return;
+    case 2:
+      if (md.a.queued == 0) md.w8(kEv + 4, 3);
+      return;
+    case 3:
+      if (md.a.reading) {
+        md.w32(kEv + 12, 5);
+        md.w8(kEv + 4, 4);
+      }
+      return;
+    case 4:
+      md.w32(kEv + 12, md.r32(kEv + 12) - 1);
+      if (md.r32(kEv + 12) == 0) md.w8(kEv + 4, 5);
+      return;
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+      break;
+    default:
+      return;
+  }
+  if (st == 5) {
+    md.show_player(true);
+    st = 6;
+  }
+  if (st == 6) {
+    event2_setup(md);
+    st = 7;
+  }
+  if (st == 7 && fade_idle && (md.r8(md.r32(kEv + 164)) == 255 || md.a.skip)) st = 10;
+  md.w8(kEv + 4, st);
+  if (st == 10 && fade_idle) event2_finish(md);
+}
+// One frame of a second-scene step routine.
+template <class M>
+bool event2_step(M& md, uint32_t routine) {
+  const int32_t tm = int32_t(md.r32(kEv + 16));
+  auto at = [tm](std::initializer_list<int32_t> frames) {
+    for (int32_t f : frames)
+      if (f == tm) return true;
+    return false;
+  };
+  switch (routine) {
+    case 0x80112048:  // the cast taking turns
+      if (tm == 0)
+        for (uint32_t k = 1; k <= 3; ++k) {
+          md.cast_byte(k, 9, 0);
+          md.show_cast(k, true);
+        }
+      if (at({40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240})) md.cast_to(2, 1);
+      if (at({50, 70, 90, 110, 130, 150, 210, 230, 250})) md.cast_to(1, 1);
+      return true;
+    case 0x80112328:  // the place
+      if (tm == 0) {
+        md.cast_to(1, 1);
+        md.show_cast(2, false);
+        md.show_cast(3, false);
+        md.pose_x(260);
+      }
+      if (tm == 10) md.cast_to(1, 1);
+      if (tm == 30) md.cast_to(1, 2);
+      return true;
+    case 0x801123F8:
+      if (tm == 0 || tm == 30) {
+        md.player_start(0, 0);
+        md.player_start(1, 0);
+      }
+      md.player_faces();
+      return true;
+    case 0x80112464:  // the back-off
+      if (tm == 0) {
+        md.cast_to(1, 3);
+        md.motion(129);
+      }
+      if (tm == 12) {
+        md.player_start(0, 1);
+        md.motion(130);
+      }
+      if (tm < 12) {
+        md.w32(kPl + 1064, md.r32(kPl + 1064) - (3u << 16));
+        md.whole_pose();
+      }
+      md.player_faces();
+      return true;
+    case 0x8011251C:
+      if (tm == 0) md.cast_to(1, 4);
+      return true;
+    case 0x80112544:
+      if (tm == 10) md.player_start(0, 2);
+      if (tm == 25) {
+        md.player_start(1, 2);
+        md.motion(131);
+      }
+      md.player_faces();
+      return true;
+    case 0x801125AC:
+      if (tm == 10) {
+        md.player_start(0, 1);
+        md.player_start(1, 0);
+      }
+      if (tm == 25) md.cast_to(1, 8);
+      if (tm == 170) md.cast_to(1, 0x0208);
+      if (tm == 182) {
+        md.cast_byte(1, 280, 21);
+        md.cast_byte(1, 268, 20);
+      }
+      if (tm == 220) {
+        md.cast_byte(1, 280, 8);
+        md.cast_byte(1, 268, 5);
+      }
+      if (tm == 350) md.cast_to(1, 0x0308);
+      if (tm == 440) md.cast_to(1, 0x0408);
+      md.player_faces();
+      return true;
+    case 0x801126CC:
+      if (tm == 0) {
+        md.cast_to(2, 2);
+        md.show_cast(2, true);
+        md.cast_to(1, 10);
+      }
+      if (tm == 5) {
+        md.cast_step(1, 2);
+        md.cast_step(2, 2);
+      }
+      return true;
+    case 0x80112738:
+      if (tm == 0) md.cast_to(1, 11);
+      if (tm == 10) md.cast_step(1, 2);
+      return true;
+    case 0x8011277C:
+      if (tm == 0) {
+        md.cast_to(1, 12);
+        md.cast_to(2, 3);
+        md.cast_to(3, 1);
+        md.show_cast(3, true);
+      }
+      if (tm == 8) {
+        md.cast_byte(1, 280, 21);
+        md.cast_byte(1, 268, 20);
+      }
+      if (tm == 80) md.cast_to(1, 13);
+      if (tm == 85) {
+        md.cast_to(2, 4);
+        md.cast_step(3, 2);
+      }
+      if (tm == 88) {
+        md.cast_byte(1, 280, 8);
+        md.cast_byte(1, 268, 5);
+      }
+      if (tm == 98) md.cast_to(2, 5);
+      if (tm == 109) md.cast_to(1, 14);
+      if (tm == 130) md.cast_to(2, 6);
+      if (tm == 152) md.cast_to(3, 2);
+      return true;
+    case 0x801128E8:
+      if (tm == 0) md.motion(128);
+      if (tm == 1) {
+        md.player_start(0, 3);
+        md.player_start(1, 0);
+      }
+      if (tm == 10) md.player_start(0, 4);
+      if (tm == 40) {
+        md.player_start(1, 4);
+        md.motion(132);
+      }
+      if (tm == 400) {
+        md.cast_to(1, 15);
+        md.cast_to(2, 7);
+        md.cast_to(3, 3);
+      }
+      md.player_faces();
+      return true;
+    case 0x801129C8:
+      if (tm == 0) {
+        md.cast_to(1, 15);
+        md.cast_to(2, 7);
+        md.cast_to(3, 3);
+      }
+      return true;
+    case 0x80112A10:
+      if (tm == 0) md.cast_to(2, 8);
+      return true;
+    case 0x80112A38:
+      if (tm == 0) md.cast_to(1, 16);
+      return true;
+    case 0x80112A60:
+      if (tm == 0) md.cast_to(2, 9);
+      return true;
+    case 0x80112A88:
+      if (tm == 0) {
+        md.cast_to(1, 17);
+        md.cast_to(3, 4);
+      }
+      if (tm == 110) md.cast_step(3, 2);
+      return true;
+    case 0x80112ADC:
+      if (tm == 0) md.cast_to(2, 10);
+      return true;
+    case 0x80112B04:
+      if (tm == 0) {
+        md.cast_to(1, 18);
+        md.cast_to(2, 11);
+        md.cast_to(3, 5);
+      }
+      if (tm == 160) {
+        md.cast_step(1, 1);
+        md.cast_step(2, 3);
+      }
+      if (tm == 185) {
+        md.cast_step(1, 2);
+        md.cast_step(2, 1);
+      }
+      if (tm == 200) md.cast_step(3, 2);
+      if (tm == 230) md.cast_to(3, 5);
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace st19_scene_model
