@@ -220,6 +220,12 @@ TEST_F(BoatSetTest, AWarpCarriesThePlayerAlong) {
                 {"func_80030150", {kPlayer + 52, kPlayer + 44}},
                 {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
                 {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  // The player moved by the same 800 and -800: its 16.16 places and the
+  // halfword places from them, y kept.
+  expect_effect(kPlayer + 20, 6, {{0, 2, 5800}, {2, 2, 40}, {4, 2, 6200}});
+  expect_effect(kPlayer + 28, 12, {{0, 4, 5800u << 16}, {4, 4, 40u << 16}, {8, 4, 6200u << 16}});
+  expect_effect(kPlayer + 44, 6, {{0, 2, 5790}, {2, 2, 40}, {4, 2, 6190}});
+  expect_effect(kPlayer + 52, 12, {{0, 4, 5790u << 16}, {4, 4, 40u << 16}, {8, 4, 6190u << 16}});
   expect_effect(kWork, {{20, 2, 1000},
                         {22, 2, 7},
                         {24, 2, uint32_t(uint16_t(-500))},
@@ -348,6 +354,9 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
     if (h.swing) calls.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
     expect_calls(calls);
     expect_effect(kWork, {{204 + 4, 2, 19}});
+    // The gauge less the damage, and the smoke switched on at half or below.
+    expect_effect(kHp, 2, {{0, 2, uint32_t(h.after)}});
+    expect_effect(kRows + 12, 1, {{0, 1, h.smoke ? 0x81u : 0x80u}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kHp), h.after);
     const auto swings = calls_of("Swing_Camera2");
@@ -373,6 +382,7 @@ TEST_F(BoatSetTest, TheGaugeTestLocksALiveHull) {
     SCOPED_TRACE(l.gauge);
     poke16(kLock, 0);
     poke16(kHp, uint32_t(l.gauge));
+    expect_effect(kLock, 2, {{0, 2, l.lock}});
     EXPECT_EQ(call(kGaugeLock), l.result);
     EXPECT_EQ(peek16(kLock), l.lock);
   }
@@ -505,6 +515,40 @@ class BoatCopiesTest : public testing::WithParamInterface<boat_copy>,
   }
   std::vector<uint32_t> args(const port_test::import_call& c, size_t n) const {
     return std::vector<uint32_t>(c.args.w, c.args.w + n);
+  }
+  // A pool work as its allocator hands it out (as_allocated): class and
+  // subtype 0, run flags 3, +4, +5, +7 and the words +8, +12, +16 cleared,
+  // and in the large pools the words +116 and +120.
+  static std::vector<field_value> as_handed(bool large) {
+    std::vector<field_value> out = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) out.insert(out.end(), {{116, 4, 0}, {120, 4, 0}});
+    return out;
+  }
+  // A 72-byte wake work of the set-ups as handed out, then set up: flags 1,
+  // its class halfword (21 subtype 0, or 277: 21 subtype 1), the parent's
+  // slot id in +12 and the run flag 0x20 (kept over room changes).
+  static std::vector<field_value> wake_set_up(uint32_t cls, uint32_t parent_slot) {
+    return merged({as_handed(false), {{0, 1, 1}, {2, 2, cls}, {6, 1, 0x23}, {12, 1, parent_slot}}});
+  }
+  // The carrier's smoke: a 960-byte work as handed out, then set up as a
+  // two-row particle-rows effect of kind 2 (flags 1, class 18, run flag
+  // 0x20, the enable bytes cleared; its record at +136 with particle
+  // routine 3, all six rows drawn, the parent's slot id, two rows, draw
+  // routine 0, frame counter 0, the colour 0x2E808080, each row's counter 7
+  // and each of its eight particles on its anchor, the carrier's place +20
+  // and the 8 bytes after it, free).
+  static std::vector<field_value> smoke_set_up(uint32_t parent_slot, uint32_t anchors) {
+    std::vector<field_value> out = {{0, 1, 1},         {2, 2, 0x0212},    {4, 1, 0},
+                                    {6, 1, 0x23},      {12, 4, 0},        {16, 4, 0},
+                                    {136, 2, 0x3F03},  {138, 1, parent_slot}, {139, 1, 2},
+                                    {140, 1, 7},       {141, 1, 7},       {147, 1, 0},
+                                    {148, 4, 0},       {152, 4, 0x2E808080}};
+    for (uint32_t row = 0; row < 2; ++row)
+      for (uint32_t m = 0; m < 8; ++m) {
+        out.push_back({156 + 128 * row + 16 * m, 4, anchors + 8 * row});
+        out.push_back({160 + 128 * row + 16 * m, 4, 0});
+      }
+    return merged({as_handed(true), out});
   }
 };
 
@@ -647,14 +691,17 @@ TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
   const boat_copy& c = GetParam();
   const uint32_t wake = 0x800A3B40 + 72 * 4;
   std::vector<uint32_t> free = {wake, wake + 72};
-  answer_import("func_80031618", [&free](const port_test::import_call&) {
+  answer_import("func_80031618", [this, &free](const port_test::import_call&) {
     if (free.empty()) return 0u;
     const uint32_t w = free.front();
     free.erase(free.begin());
+    as_allocated(w, false);
     return w;
   });
-  fill(wake, 144, 0x50);
   expect_calls({{c.bind, {kWork, 0}}, {"func_80031618"}, {"func_80031618"}});
+  // The two wakes, subtype 0 and 1 of class 21, under the floater's slot 17.
+  expect_effect(wake, wake_set_up(21, 17));
+  expect_effect(wake + 72, wake_set_up(277, 17));
   expect_effect(kWork, {{0, 1, 0x07},
                         {8, 1, 2},
                         {16, 4, 0},
@@ -679,7 +726,7 @@ TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
   for (uint32_t w : {wake, wake + 72}) {
     EXPECT_EQ(peek8(w), 1u);
     EXPECT_EQ(peek8(w + 12), 17u);
-    EXPECT_EQ(peek8(w + 6), 0x70u);
+    EXPECT_EQ(peek8(w + 6), 0x23u);
   }
   EXPECT_EQ(peek8(kWork + 8), 2u);
 }
@@ -699,7 +746,10 @@ TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork
     if (std::string(k.name) == GetParam().name) init = k.init, first = k.first_route, second = k.second_route;
   ASSERT_NE(init, 0u);
   constexpr uint32_t kRowsWork = 0x8009F108 + 960 * 9;
-  answer_import("func_80031418", [](const port_test::import_call&) { return kRowsWork; });
+  answer_import("func_80031418", [this](const port_test::import_call&) {
+    as_allocated(kRowsWork, true);
+    return kRowsWork;
+  });
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   // Each route's first record: move kind 0 to (300, 0), heading 0, its frames.
   put_words(first, {300u << 16, 0, 11});
@@ -723,6 +773,7 @@ TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork
     // Both wake works are refused here (none free); the ribbon takes the
     // rows work.
     expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031618"}, {"func_80031618"}, {"func_80031418"}});
+    expect_effect(kRowsWork, smoke_set_up(17, kWork + 20));
     expect_effect(kWork, {{0, 1, 0x07},
                           {8, 1, 1},
                           {9, 1, 0},
