@@ -44,7 +44,6 @@ constexpr uint32_t kCarrierSlots = 0x801380B8;
 constexpr uint32_t kVolleyTurn = 0x80138024;
 constexpr uint32_t kPassCooldown = 0x80138080;
 constexpr uint32_t kSharedWords = 0x80138020;  // the frame-byte copy, the volley turn, distances
-constexpr uint32_t kPoseSlots = 0x1F800128;    // pose slots 1 to 5, 8 bytes each
 constexpr int32_t kGround = -40;
 
 class St05CarrierTest : public st05_stage::St05Test {
@@ -142,11 +141,6 @@ class St05CarrierTest : public st05_stage::St05Test {
     expect_effect(kCarrierSlots, 12, {});
     expect_effect(kPassCooldown, 4, {});
     expect_effect(kSharedWords, 20, {});
-  }
-  // The next call's whole effect on the pose slots 1 to 5 (offsets from
-  // slot 1: slot n at 8 (n - 1)).
-  void expect_pose(std::vector<field_value> fields) {
-    expect_effect(kPoseSlots, 40, std::move(fields));
   }
   std::vector<uint32_t> anims(const char* name) const {
     std::vector<uint32_t> out;

@@ -64,6 +64,12 @@ class St05Test : public port_test::StageLibraryTest {
   // 0x1F800128 + 8 (n - 1)).
   void pose_slots_written() { also_writes(0x1F800128, 40); }
 
+  // The next call's whole effect on the pose slots 1 to 5 of the scratchpad
+  // (offsets from slot 1 at 0x1F800128: slot n at 8 (n - 1)).
+  void expect_pose(std::vector<field_value> fields) {
+    expect_effect(0x1F800128, 40, std::move(fields));
+  }
+
   // The event state's fields that func_8001F1DC clears: the cut and
   // sub-cut bytes +8/+9 and the frame counts +16, +24 and +28.
   static std::vector<field_value> event_timers_reset() {
