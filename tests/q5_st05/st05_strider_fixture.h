@@ -212,7 +212,7 @@ class StriderTest : public st05_stage::St05Test {
   // flash in the effect work e (0: none free): the start at the body point,
   // the aim point D ahead on the angle (into the player's reference point;
   // the strider's +196 is its case's), lobbed or straight by the pattern.
-  void expect_shell(uint32_t shell_work, uint32_t e, uint32_t a) {
+  void expect_shell(uint32_t shell_work, uint32_t e, uint32_t a, bool aims_ref = true) {
     const uint32_t p = peek8(kWork + 1320);
     const bool lob = p & 1;
     const int32_t c = int32_t(trig(a, false)), sn = int32_t(trig(a, true));
@@ -234,8 +234,48 @@ class StriderTest : public st05_stage::St05Test {
                                {28, 4, uint32_t(x0) << 16},
                                {32, 4, uint32_t(y0) << 16},
                                {36, 4, uint32_t(z0) << 16}});
-    expect_player_ref({{0, 2, uint16_t(ax)}, {2, 2, uint16_t(ay)}, {4, 2, uint16_t(az)}});
+    if (aims_ref)
+      expect_player_ref({{0, 2, uint16_t(ax)}, {2, 2, uint16_t(ay)}, {4, 2, uint16_t(az)}});
     if (e != 0) expect_flash(e, p & 1, uint32_t(x0), uint32_t(y0), uint32_t(z0));
+  }
+  // A ground wave's segment in the effect work e: common class 128
+  // subtype 254 (halfword +2 = 0xFE80), flags 7, 64 x (step + 4) ahead of
+  // the strider on its heading, at y -1.
+  void expect_segment(uint32_t e) {
+    const uint32_t a = uint32_t(peek_s16(kWork + 86) + 2048);
+    const int32_t c = int32_t(trig(a, false)), sn = int32_t(trig(a, true));
+    const int32_t k = int32_t(peek8(kWork + 10)) + 4;
+    expect_effect(e, {{0, 1, 7},
+                      {2, 2, 0xFE80},
+                      {56, 2, uint16_t(peek_s16(kWork + 20) + ((sn * k) >> 6))},
+                      {58, 2, 0xFFFF},
+                      {60, 2, uint16_t(peek_s16(kWork + 24) + ((c * k) >> 6))},
+                      {62, 2, 0}});
+  }
+  // A bomb lobbed as the strider's work stands now into the shell work: its
+  // kind 1, from 260 above the body point, its aim 128 to 1151 around the
+  // player by the random halfword (into the player's reference point when
+  // `aims_ref`).
+  void expect_bomb(uint32_t bomb, bool aims_ref = true) {
+    const uint32_t r = peek16(kWork + 1090);
+    const int32_t c = int32_t(trig(r & 0xFFF, false)), sn = int32_t(trig(r & 0xFFF, true));
+    const int32_t radius = int32_t((r >> 4) & 0x3FF) + 128;
+    const int32_t bx = peek_s16(kWork + 384), by = peek_s16(kWork + 386) - 260,
+                  bz = peek_s16(kWork + 388);
+    expect_effect(bomb, {{0, 1, 3},
+                         {2, 1, 1},
+                         {4, 1, 0},
+                         {15, 1, 1},
+                         {20, 2, uint16_t(bx)},
+                         {22, 2, uint16_t(by)},
+                         {24, 2, uint16_t(bz)},
+                         {28, 4, uint32_t(bx) << 16},
+                         {32, 4, uint32_t(by) << 16},
+                         {36, 4, uint32_t(bz) << 16}});
+    if (aims_ref)
+      expect_player_ref({{0, 2, uint16_t(peek_s16(kPlayer + 20) + ((sn * radius) >> 12))},
+                         {2, 2, peek16(kPlayer + 22)},
+                         {4, 2, uint16_t(peek_s16(kPlayer + 24) + ((c * radius) >> 12))}});
   }
   // The player's target point (8 bytes at 0x800B5558) copied into its
   // reference point, as the facing test takes it.
