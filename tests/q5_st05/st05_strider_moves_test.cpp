@@ -350,8 +350,9 @@ TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
     if (r.step == 1 && r.counter == 1)
       expect_player_ref({{0, 4, peek32(0x800B51C4)}, {4, 4, peek32(0x800B51C8)}});
     call(kWalk, kWork);
-    if (r.step == 1 && r.counter == 1)
+    if (r.step == 1 && r.counter == 1) {
       EXPECT_EQ(words(0x800B5274, 2), words(0x800B51C4, 2)) << "the player's place as its point";
+    }
   }
 }
 
