@@ -40,6 +40,66 @@ class St17Test : public port_test::StageLibraryTest {
     also_writes(packets, 0x400);
     also_writes(env + 116, 4);
   }
+  using field_value = port_test::GameTest::field_value;
+  // A nine-row trail as the nine-row spawn (0x80105A0C) sets up the
+  // 1444-byte work it is handed: alive, class 3 of `subtype` in routine 0,
+  // the run flags `flags` (what the work held) with bit 0x20 kept across
+  // rooms, +12..+19 cleared, the block's motion kind (0, 3, 4, 5 by
+  // subtype), the owner's slot, nine rows at counter 7, every row drawn
+  // (0x3FF), the draw index (1, 1, 2, 3) and colour word (0x2E404040 for
+  // subtypes 0 and 1, else 0x2E808080), the frame counter 0, and every
+  // particle of row r idle at row r's point of the array `points` (points
+  // 2, 0, 1, 14, 10, 11, 15, 12, 13 for subtype 0, nine in a row for the
+  // others).
+  static std::vector<field_value> ribbon9_fields(uint32_t subtype, uint32_t points, uint32_t owner_slot,
+                                                 uint32_t flags) {
+    const uint32_t kind[4] = {0, 3, 4, 5}, draw[4] = {1, 1, 2, 3};
+    const uint32_t zero_rows[9] = {2, 0, 1, 14, 10, 11, 15, 12, 13};
+    std::vector<field_value> f = {{0, 1, 1},       {2, 1, 3},           {3, 1, subtype},
+                                  {4, 1, 0},       {6, 1, flags | 0x20}, {12, 4, 0},
+                                  {16, 4, 0},      {136, 1, kind[subtype]}, {137, 1, owner_slot},
+                                  {138, 1, 9},     {148, 2, 0x3FF},     {150, 1, draw[subtype]},
+                                  {154, 2, 0},     {156, 4, subtype < 2 ? 0x2E404040u : 0x2E808080u}};
+    for (uint32_t r = 0; r < 9; ++r) {
+      f.push_back({139 + r, 1, 7});
+      const uint32_t point = points + 8 * (subtype == 0 ? zero_rows[r] : r);
+      for (uint32_t m = 0; m < 8; ++m) {
+        f.push_back({160 + 128 * r + 16 * m, 4, point});
+        f.push_back({164 + 128 * r + 16 * m, 4, 0});
+      }
+    }
+    return f;
+  }
+  // A particle-row emitter as the six-row spawn (0x80101B58) sets up the
+  // 960-byte work it is handed for `kind` 0, 1 or 3: alive, class 18 of the
+  // kind in routine 0, word +12 cleared, the particle kind (0, 1, 4), every
+  // row drawn (63), the owner's slot, the row count (3, 6, 6), each row's
+  // counter 7, the draw kind (1, 1, 2), the frame count 0, the draw word
+  // (0x2E808080 for kind 0, else 0x2E404040), and every particle of row r
+  // idle at the point `points` + 8r.
+  static std::vector<field_value> ribbon6_fields(uint32_t kind, uint32_t points, uint32_t owner_slot) {
+    const uint32_t rows = kind == 0 ? 3 : 6;
+    std::vector<field_value> f = {{0, 1, 1},
+                                  {2, 1, 18},
+                                  {3, 1, kind},
+                                  {4, 1, 0},
+                                  {12, 4, 0},
+                                  {136, 1, kind == 0 ? 0u : kind == 1 ? 1u : 4u},
+                                  {137, 1, 63},
+                                  {138, 1, owner_slot},
+                                  {139, 1, rows},
+                                  {147, 1, kind == 3 ? 2u : 1u},
+                                  {148, 4, 0},
+                                  {152, 4, kind == 0 ? 0x2E808080u : 0x2E404040u}};
+    for (uint32_t r = 0; r < rows; ++r) {
+      f.push_back({140 + r, 1, 7});
+      for (uint32_t m = 0; m < 8; ++m) {
+        f.push_back({156 + 128 * r + 16 * m, 4, points + 8 * r});
+        f.push_back({160 + 128 * r + 16 * m, 4, 0});
+      }
+    }
+    return f;
+  }
   // The records the scripted scenes, their records and the trial write,
   // each by its name.
   void declare_scene_records() {
