@@ -41,6 +41,18 @@ class St17Test : public port_test::StageLibraryTest {
     also_writes(env + 116, 4);
   }
   using field_value = port_test::GameTest::field_value;
+  // The header a pool's allocator clears in the work it hands out (and
+  // as_allocated writes for a scripted one): class and subtype 0, run flags
+  // 3 with bytes +4, +5, +7 clear, the words +8, +12, +16 cleared, and for
+  // the 960-, 1444- and 268-byte pools also the words +116 and +120.
+  static std::vector<field_value> handed_out(bool large) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) {
+      f.push_back({116, 4, 0});
+      f.push_back({120, 4, 0});
+    }
+    return f;
+  }
   // A nine-row trail as the nine-row spawn (0x80105A0C) sets up the
   // 1444-byte work it is handed: alive, class 3 of `subtype` in routine 0,
   // the run flags `flags` (what the work held) with bit 0x20 kept across
