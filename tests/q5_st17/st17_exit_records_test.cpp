@@ -60,24 +60,9 @@ class St17ExitRecordsTest : public St17Test {
     poke32(kEnv + 116, 0x00ABCDEF);
     poke16(kFrame, 0x0100);  // a frame of the tint's full red
   }
-  // A 24-bit link at `offset`: the low three bytes of a tag, its top byte
-  // (a packet's length) left.
-  static std::vector<field_value> link24(uint32_t offset, uint32_t to) {
-    return {{offset, 2, to & 0xFFFF}, {offset + 2, 1, (to >> 16) & 0xFF}};
-  }
-  // The tint's effect with its packets at p: the primitive pointer moved
-  // past its 80 bytes; the tile at p linked to what ordering-table entry 29
-  // held, length 3, colour (red, 100, 100), code 0x62, at (0, 0), 320 x 240;
-  // the draw-mode packet at p + 40 linked to the tile (its own words are
-  // SetDrawMode's); entry 29 on the draw-mode packet, its top byte kept.
+  // The tint's tile with its packets at p: (red, 100, 100) subtracted.
   void expect_tint(uint32_t p, uint32_t entry_before, uint32_t red) {
-    expect_effect(0x1F800070, 4, {{0, 4, p + 80}});
-    expect_effect(kEnv + 116, 4, link24(0, p + 40));
-    expect_effect(p, 80, port_test::OverlayTest::merged(
-                             {link24(0, entry_before),
-                              {{3, 1, 3}, {4, 1, red}, {5, 1, 100}, {6, 1, 100}, {7, 1, 0x62}, {8, 4, 0},
-                               {12, 2, 320}, {14, 2, 240}},
-                              link24(40, p)}));
+    expect_screen_tile(p, kEnv, entry_before, red | 100 << 8 | 100 << 16);
   }
   // The in-place hop to `room` of stage 0x17 in the request from +8: the
   // target (0, 0, 0) facing 0, request 0xFF, flag 0, no fades.
