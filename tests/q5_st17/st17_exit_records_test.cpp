@@ -64,20 +64,6 @@ class St17ExitRecordsTest : public St17Test {
   void expect_tint(uint32_t p, uint32_t entry_before, uint32_t red) {
     expect_screen_tile(p, kEnv, entry_before, red | 100 << 8 | 100 << 16);
   }
-  // The in-place hop to `room` of stage 0x17 in the request from +8: the
-  // target (0, 0, 0) facing 0, request 0xFF, flag 0, no fades.
-  static std::vector<field_value> hop_to(uint32_t room) {
-    return {{0, 4, 0},     {4, 2, 0},     {10, 2, 0},    {12, 1, 0xFF},
-            {13, 1, 0},    {14, 1, 0x17}, {15, 1, room}, {16, 2, 0xFFFF}};
-  }
-  // The face channels' 16 bytes: channel A's cell, shown cell and index,
-  // channel B's, then the two script words (bytes +6 and +7 are no
-  // channel's).
-  static std::vector<field_value> faces(uint32_t a_cell, uint32_t a_index, uint32_t a_script, uint32_t b_cell,
-                                        uint32_t b_index, uint32_t b_script) {
-    return {{0, 1, a_cell}, {1, 1, a_cell}, {2, 1, a_index}, {3, 1, b_cell},
-            {4, 1, b_cell}, {5, 1, b_index}, {8, 4, a_script}, {12, 4, b_script}};
-  }
   // Face scripts that show one cell and hold it: A's script n {0x10 + n,
   // 126}, B's {0x20 + n, 126}, named by the channels' tables; both
   // channels hold script 0's cells, shown on the player.
@@ -88,7 +74,7 @@ class St17ExitRecordsTest : public St17Test {
       put_words(kScriptA + 0x10 * n, {0x7E10u + n});
       put_words(kScriptB + 0x10 * n, {0x7E20u + n});
     }
-    put_fields(kFaces, faces(0x10, 0, kScriptA, 0x20, 0, kScriptB));
+    put_fields(kFaces, face_channels(0x10, 0, kScriptA, 0x20, 0, kScriptB));
     put_fields(kPlayer + 360, {{0, 1, 0x10}, {1, 1, 0x20}});
   }
   static uint32_t cast(uint32_t k) { return kCast + 0x600 * k; }
@@ -300,7 +286,7 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
   poke8(kLock, 0x80);
   poke16(kFade, 1);
   expect_effect(kPlayer, 1524, carried(0x12, 0x34));
-  expect_effect(kFaces, 16, faces(0x12, 0, 0x80171000, 0x34, 0, 0x80171100));
+  expect_effect(kFaces, 16, face_channels(0x12, 0, 0x80171000, 0x34, 0, 0x80171100));
   // The followers given, numbered in allocation order: 0, 1, 3, 4, 6, 7, 8.
   const std::vector<uint8_t> indexes{0, 1, 3, 4, 6, 7, 8};
   for (uint32_t i = 0; i < indexes.size(); ++i)
@@ -354,7 +340,7 @@ TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   put_words(0x80171100, {0x7F34});
   patterned_player();
   expect_effect(kPlayer, 1524, carried(0x12, 0x34));
-  expect_effect(kFaces, 16, faces(0x12, 0, 0x80171000, 0x34, 0, 0x80171100));
+  expect_effect(kFaces, 16, face_channels(0x12, 0, 0x80171000, 0x34, 0, 0x80171100));
   expect_effect(kW, {{0, 1, 1}, {2, 1, 18}});
   for (uint32_t i = 1; i < 10; ++i) expect_effect(kW + 0x100 * i, {{0, 1, 1}, {2, 1, 22}, {12, 1, i - 1}});
   run(kRide, std::vector<expected_call>(10, expected_call{"func_80031618"}), {{6, 1, 1}});
@@ -384,7 +370,7 @@ TEST_F(St17ExitRecordsTest, RidePastSubStepOneOnlyStepsTheFaces) {
         kEv, 168, [&] { poke8(kEv + 6, sub); }, {},
         [&] {
           // The channels step over their holds: the same cells again.
-          expect_effect(kFaces, 16, faces(0x10, 0, kScriptA, 0x20, 0, kScriptB));
+          expect_effect(kFaces, 16, face_channels(0x10, 0, kScriptA, 0x20, 0, kScriptB));
           expect_effect(kPlayer + 360, 2, {{0, 1, 0x10}, {1, 1, 0x20}});
           call(kRide, kEv);
         });
@@ -411,7 +397,7 @@ TEST_F(St17ExitRecordsTest, FaceCuesStartTheChannelsOnTheirFrames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
     frame(c.frame);
-    expect_effect(kFaces, 16, faces(c.cell_a, 0, c.a, c.cell_b, 0, c.b));
+    expect_effect(kFaces, 16, face_channels(c.cell_a, 0, c.a, c.cell_b, 0, c.b));
     std::vector<field_value> player = {{360, 1, c.cell_a}, {361, 1, c.cell_b}};
     if (c.frame == 160) player.push_back({1096, 1, 131});
     expect_effect(kPlayer, 1524, player);

@@ -112,6 +112,22 @@ class St17Test : public port_test::StageLibraryTest {
     }
     return f;
   }
+  // The stage change request from +8 (0x800C3560) for an in-place hop to
+  // `room` of stage 0x17: the target (0, 0, 0) facing 0, request 0xFF,
+  // flag 0, no fades.
+  static std::vector<field_value> hop_to(uint32_t room) {
+    return {{0, 4, 0},     {4, 2, 0},     {10, 2, 0},    {12, 1, 0xFF},
+            {13, 1, 0},    {14, 1, 0x17}, {15, 1, room}, {16, 2, 0xFFFF}};
+  }
+  // A pair of face-cell channels' 16 bytes (the player's at 0x80122B88, the
+  // scene's global pair at 0x80122B68): channel A's cell, its copy and
+  // index, channel B's, then the two script words (bytes +6 and +7 are no
+  // channel's).
+  static std::vector<field_value> face_channels(uint32_t a_cell, uint32_t a_index, uint32_t a_script,
+                                                uint32_t b_cell, uint32_t b_index, uint32_t b_script) {
+    return {{0, 1, a_cell}, {1, 1, a_cell}, {2, 1, a_index}, {3, 1, b_cell},
+            {4, 1, b_cell}, {5, 1, b_index}, {8, 4, a_script}, {12, 4, b_script}};
+  }
   // A 24-bit link at `offset`: the low three bytes of a tag, its top byte
   // (a packet's length) left.
   static std::vector<field_value> link24(uint32_t offset, uint32_t to) {
