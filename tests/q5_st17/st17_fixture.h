@@ -119,6 +119,14 @@ class St17Test : public port_test::StageLibraryTest {
     return {{0, 4, 0},     {4, 2, 0},     {10, 2, 0},    {12, 1, 0xFF},
             {13, 1, 0},    {14, 1, 0x17}, {15, 1, room}, {16, 2, 0xFFFF}};
   }
+  // The request for an in-place hop to `room` of stage 0x17 at the held
+  // player's place and facing (its hold x/y word +1080, z +1084, facing
+  // +1090), request 0xFF with flag 0, no fades.
+  std::vector<field_value> hop_here(uint32_t room) {
+    constexpr uint32_t kPlayer = 0x800B51B0;
+    return {{0, 4, peek32(kPlayer + 1080)}, {4, 2, peek16(kPlayer + 1084)}, {10, 2, peek16(kPlayer + 1090)},
+            {12, 2, 0x00FF}, {14, 1, 0x17}, {15, 1, room}, {16, 2, 0xFFFF}};
+  }
   // A pair of face-cell channels' 16 bytes (the player's at 0x80122B88, the
   // scene's global pair at 0x80122B68): channel A's cell, its copy and
   // index, channel B's, then the two script words (bytes +6 and +7 are no

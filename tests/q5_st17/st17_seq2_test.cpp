@@ -82,11 +82,6 @@ class St17Seq2Test : public St17Test {
     poke8(kPlayer + 360, 126);
     poke8(kPlayer + 361, 126);
   }
-  // The in-place hop to `room` at the held player's place and facing.
-  std::vector<field_value> hop_here(uint32_t room) {
-    return {{0, 4, peek32(kPlayer + 1080)}, {4, 2, peek16(kPlayer + 1084)}, {10, 2, peek16(kPlayer + 1090)},
-            {12, 2, 0x00FF}, {14, 1, 0x17}, {15, 1, room}, {16, 2, 0xFFFF}};
-  }
   // The dim record's first frame: cast 1 at (0, -1024, 0) in state 3, cast
   // 0 at (-4096, -5120, 4096) in behaviour 0, both unturned; the player
   // held at (0, -1473, -256) facing 1024 with motion 129 and action bit
