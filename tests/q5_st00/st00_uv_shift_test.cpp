@@ -85,9 +85,9 @@ class St00UvShiftTest : public st00_stage::St00Test {
             {"func_800176DC", {0x001302A0, 0x801226E0, 1}}};
   }
   // The running work as the set-up leaves it: state 1, the counters and
-  // +20 cleared, the three blocks' addresses masked to 24 bits.
-  // Each block's two texture records saved in turn into the six slots: the
-  // first records' words 0x00100020 + n, the second ones' 0x55555555.
+  // +20 cleared, the three blocks' addresses masked to 24 bits; and each
+  // block's two texture records saved in turn into the six slots (the
+  // first records' words 0x00100020 + n, the second ones' 0x55555555).
   void init_effect() {
     expect_effect(kWork, {{8, 1, 1},
                           {11, 1, 0},
