@@ -29,6 +29,19 @@ class St00Test : public port_test::StageLibraryTest {
  protected:
   St00Test() : StageLibraryTest({&q5_st00::kModule}) {}
 
+  using field_value = port_test::GameTest::field_value;
+  // The header a pool's allocator clears in the work it hands out (and
+  // as_allocated writes for a scripted one): class and subtype 0, run flags
+  // 3 with bytes +4, +5, +7 clear, the words +8, +12, +16 cleared, and for
+  // the 960-, 1444- and 268-byte pools also the words +116 and +120.
+  static std::vector<field_value> handed_out(bool large) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) {
+      f.push_back({116, 4, 0});
+      f.push_back({120, 4, 0});
+    }
+    return f;
+  }
   // The scene variables: the camera shake byte, the tint's on, colour and
   // mode bytes (each in a 4-byte slot) and the five burst words
   // (0x80122424 to 0x8012244F).
