@@ -50,7 +50,9 @@ class St00FxTest : public st00_stage::St00Test {
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (free_works == 0) return 0u;
       --free_works;
-      return kPool + 0x48 * made++;
+      const uint32_t w = kPool + 0x48 * made++;
+      as_allocated(w, false);  // as the allocator hands it out
+      return w;
     });
     answer_import("func_80031988", [this](const port_test::import_call& c) {
       released.push_back(c.args[0]);
@@ -65,6 +67,62 @@ class St00FxTest : public st00_stage::St00Test {
     });
   }
   uint32_t particle(uint32_t n) const { return kPool + 0x48 * n; }
+  static uint32_t h(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // The sprite particles as their emitters make them, over the header the
+  // allocator clears: alive and shown (3), the class at +2 and +12, the
+  // state table (+13 = 1), the texture word, the code and colour, the
+  // place, the corner's u and v and the size.
+  static std::vector<field_value> sprite(uint32_t cls, uint32_t sub, uint32_t tex, uint32_t code,
+                                         int32_t x, int32_t y, int32_t z, uint32_t u, uint32_t v,
+                                         uint32_t size, std::vector<field_value> more) {
+    return merged({handed_out(false),
+                   {{0, 1, 3}, {2, 1, cls}, {3, 1, sub}, {12, 1, cls}, {13, 1, 1}, {20, 4, tex},
+                    {24, 4, code}, {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}, {34, 1, u}, {35, 1, v},
+                    {36, 2, size}},
+                   more});
+  }
+  // Class 2, subtype 0: the kind, colour 0, life 24.
+  static std::vector<field_value> flicker(uint32_t kind, int32_t x, int32_t y, int32_t z) {
+    return sprite(2, 0, kind == 7 ? 0x3D48000E : 0x3D48002E, 0x2E000000, x, y, z, 0xA0, 0x60, 3,
+                  {{11, 1, 24}, {14, 1, kind}});
+  }
+  // Class 2, subtype 1: the kind, 128 of its colour steps, life 32, the
+  // growth rate and accumulator 256.
+  static std::vector<field_value> grow(uint32_t kind, uint32_t step, int32_t x, int32_t y, int32_t z) {
+    return sprite(2, 1, kind == 7 ? 0x3C880006 : 0x3C880026, (step << 7) | 0x2E000000, x, y, z, 0x80,
+                  0, 1, {{11, 1, 32}, {14, 1, kind}, {40, 4, 256}, {44, 4, 256}});
+  }
+  // Class 3: frame index 1, state 0, +14 clear.
+  static std::vector<field_value> fall(int32_t x, int32_t y, int32_t z, uint32_t u, uint32_t size) {
+    return sprite(3, 0, 0x3D080026, 0x2C804040, x, y, z, u, 0, size, {{8, 1, 0}, {10, 1, 1}, {14, 1, 0}});
+  }
+  // Class 4: the z speed, keyframe 0 and its frame count, state 0.
+  static std::vector<field_value> row(int32_t x, int32_t y, int32_t z, int32_t speed, uint32_t u,
+                                      uint32_t size, uint32_t frames) {
+    return sprite(4, 0, 0x3D48002E, 0x2E403028, x, y, z, u, 0, size,
+                  {{8, 1, 0}, {9, 1, frames}, {10, 1, 0}, {14, 1, uint32_t(speed) & 0xFF}});
+  }
+  // A puff of class 9: alive (1), life 30, the grey 0x202020, size 6, its
+  // u, its 16.16 place, its emitter and the emitter's pitch and yaw.
+  static std::vector<field_value> puff_work(uint32_t sub, uint32_t u, int32_t x, int32_t y, int32_t z,
+                                       uint32_t emitter, uint32_t pitch, uint32_t yaw) {
+    return merged({handed_out(false),
+                   {{0, 1, 1}, {2, 1, 9}, {3, 1, sub}, {12, 1, 9}, {13, 1, 1}, {14, 1, 30},
+                    {20, 4, 0x3D48002E}, {24, 4, 0x2E202020}, {34, 1, u}, {35, 1, 0}, {36, 2, 6},
+                    {40, 4, uint32_t(x) << 16}, {44, 4, uint32_t(y) << 16}, {48, 4, uint32_t(z) << 16},
+                    {56, 2, pitch}, {58, 2, yaw}, {60, 4, emitter}}});
+  }
+  // The 24 row particles of a burst from an emitter at (x, y, z) with the
+  // keyframes' first u and frames, every random word 0: the burst's
+  // particles `from` to `to` - 1, particle i of the burst in particle
+  // `base` + i.
+  void expect_burst(uint32_t base, int from, int to, int32_t x, int32_t y, int32_t z, uint32_t u,
+                    uint32_t frames) {
+    for (int i = from; i < to; ++i)
+      expect_effect(particle(base + uint32_t(i)),
+                    row(x + 64 * i + (i < 12 ? 768 : 0) - 1119, y, z + (i < 12 ? -71 : 57), i < 12 ? 7 : 8,
+                        u, 29, frames));
+  }
 
   std::deque<uint32_t> rands;
   uint32_t free_works = 64;
@@ -82,6 +140,9 @@ TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
   rands = {25, 37 << 8, 19 << 4};
   expect_calls(calls{kAlloc} + times(3, {kRand}));  // the jitter x, y, z
   expect_effect(kEmitter, {{11, 1, 1}});  // the frame counted
+  // Kind 2 at (100, 200, 300) jittered by 25 % 20 - 10, 37 % 38 - 19 and
+  // 19 % 20 - 10.
+  expect_effect(particle(0), flicker(2, 95, 218, 309));
   call(0x80116ED4, kEmitter);
   ASSERT_EQ(made, 1u);
   const uint32_t p = particle(0);
@@ -135,6 +196,8 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
     if (t == 16) made_calls.push_back({"func_80031988", {kEmitter}});
     expect_calls(made_calls);
     expect_effect(kEmitter, {{11, 1, uint32_t(t + 1)}});  // every frame counted
+    // Kind 7 at the emitter's place (the origin); the frame-8 one missing.
+    if (t % 8 == 0 && free_works) expect_effect(particle(made), grow(7, 0x000101, 0, 0, 0));
     call(0x80117094, kEmitter);
     EXPECT_EQ(released.size(), t == 16 ? 1u : 0u) << t;
   }
@@ -182,6 +245,9 @@ TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
     expect_calls(t % 4 == 0 ? calls{kAlloc, kRand, kRand} : calls{});
     expect_effect(kEmitter, t < 4 ? std::vector<field_value>{{9, 1, t + 1}}
                                   : std::vector<field_value>{{8, 1, 1}, {9, 1, 5}, {13, 1, 1}});
+    // The small one (+15 set) 24 down from the origin, x and z jittered by
+    // rand 0 & 7 - 3, on the frame list's first u.
+    if (t % 4 == 0) expect_effect(particle(made), fall(-3, 24, -3, 0x11, 24));
     call(0x80117368, kEmitter);
   }
   EXPECT_EQ(made, 2u);
@@ -214,6 +280,8 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   free_works = 23;
   rands = {15, 15, 63, 7, 3};  // first particle: z +15, speed -8, x +63, size 36, frames 5
   expect_calls(burst(23));
+  expect_burst(0, 1, 23, 0, 0, 1000, 0x40, 2);  // the 24th missing
+  expect_effect(particle(0), row(768 + 63 - 1119, 0, 1000 + 15 - 71, -8, 0x40, 36, 5));
   call(0x80117740, kEmitter);
   EXPECT_EQ(made, 23u);
   const uint32_t p = particle(0);
@@ -285,6 +353,7 @@ TEST_F(St00FxTest, RowsEmitterBurstsOnItsFramesZeroAndFour) {
   std::vector<uint32_t> made_by_frame, state, count13;
   for (int f = 0; f < 6; ++f) {
     expect_calls(f % 4 == 0 ? burst(24) : calls{});
+    if (f % 4 == 0) expect_burst(made, 0, 24, -300, 100, 2500, 0x40, 2);
     // The frame counted; from frame 4 on the state and +13 step on.
     const uint32_t n = uint32_t(f);
     expect_effect(kEmitter, f > 3 ? std::vector<field_value>{{8, 1, n - 2}, {9, 1, n + 1}, {13, 1, 0x1D + n}}
@@ -322,8 +391,10 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
     // A puff: its u, then the jitter of x, y and z.
     const calls puff = calls{kAlloc} + times(4, {kRand});
     expect_calls(puff);
-    // The first frame: started, speed 1.0, frame 1 counted.
+    // The first frame: started, speed 1.0, frame 1 counted; a still puff
+    // of u 64 jittered by 1, 2 and 3.
     expect_effect(kEmitter, {{8, 1, 1}, {14, 1, 1}, {52, 4, 0x10000}});
+    expect_effect(particle(0), puff_work(0, 64, 101, 202, 303, kEmitter, 0, 0));
     call(entry, kEmitter);
     EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
     const uint32_t p = particle(0);
@@ -336,6 +407,7 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
       // Frame t counted; the 15th turns it to moving puffs.
       expect_effect(kEmitter, t == 15 ? std::vector<field_value>{{9, 1, 1}, {14, 1, 15}}
                                       : std::vector<field_value>{{14, 1, t}});
+      expect_effect(particle(made), puff_work(0, 32, 100, 200, 300, kEmitter, 0, 0));  // rand 0
       call(entry, kEmitter);
     }
     EXPECT_EQ(made, 15u);
@@ -349,6 +421,8 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
       expect_calls(frame);
       // Frame t counted, the speed 1.0 up (2.0 on frame 16).
       expect_effect(kEmitter, {{14, 1, uint32_t(t)}, {52, 4, uint32_t(t - 14) << 16}});
+      for (int n = k; n < k + 2 && n < 10; ++n)  // moving puffs
+        expect_effect(particle(made + uint32_t(n - k)), puff_work(1, 32, 100, 200, 300, kEmitter, 0, 0));
       call(entry, kEmitter);
     }
     EXPECT_EQ(made, 25u);
@@ -375,6 +449,7 @@ TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
     const uint32_t p = particle(0);
     poke16(kPool, 0);
     expect_calls(calls{kAlloc} + times(4, {kRand}));
+    expect_effect(p, puff_work(1, 32, 0, 0, 0, kEmitter, 0, 0));
     call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
     ASSERT_EQ(made, 1u);
     poke32(p + 48, 0);
@@ -492,6 +567,12 @@ TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
   put_halves(kVec, {-300, 45, 1234});
   fill(kPool, 72, 0x77);
   expect_calls({kAlloc});
+  // Alive, class 9, an emitter (+12 = 9, +13 = 0) at frame 0, its place
+  // in 16.16, its pitch and yaw.
+  expect_effect(particle(0), merged({handed_out(false),
+                                     {{0, 1, 1}, {2, 1, 9}, {12, 1, 9}, {13, 1, 0}, {14, 1, 0},
+                                      {40, 4, 0xFED40000}, {44, 4, 0x002D0000}, {48, 4, 0x04D20000},
+                                      {56, 2, 592}, {58, 2, 2272}}}));
   call(0x8011877C, kVec, 592, 2272);
   ASSERT_EQ(made, 1u);
   const uint32_t w = particle(0);
