@@ -39,8 +39,10 @@ class St00FxTest : public st00_stage::St00Test {
     declare_work(kEmitter, 72);  // the emitter and the particles the allocator
     for (uint32_t k = 0; k < 64; ++k) declare_work(kPool + 0x48 * k, 0x48);  // stand-in hands out
     load(&q5_st00::kModule);
-    fill(kEmitter, 72, 0);
-    fill(kPool, 0x48 * 64, 0);
+    // The emitter and the pool hold the kit's pattern; each case seeds
+    // what its emitter reads.
+    fill_pattern(kEmitter, 72);
+    fill_pattern(kPool, 0x48 * 64);
     answer_import("rand", [this](const port_test::import_call&) {
       if (rands.empty()) return 0u;
       const uint32_t r = rands.front();
@@ -134,8 +136,9 @@ class St00FxTest : public st00_stage::St00Test {
 // skips it but the count goes on; its particle's colour rises 16 frames by
 // 8 tints and falls 8 by 16, back to exactly 0.
 TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
+  poke8(kEmitter + 11, 0);
   poke8(kEmitter + 14, 2);
-  put_words(kEmitter + 28, {0x00C80064, 0x0000012C});  // (100, 200, 300)
+  put_halves(kEmitter + 28, {100, 200, 300});
   poke32(kTints + 8, 0x010203);
   rands = {25, 37 << 8, 19 << 4};
   expect_calls(calls{kAlloc} + times(3, {kRand}));  // the jitter x, y, z
@@ -186,7 +189,9 @@ TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
 // released on its 17th frame, a full pool skipping one; its particle grows
 // while it fades from 128 tints to 0 in 32 frames.
 TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
+  poke8(kEmitter + 11, 0);
   poke8(kEmitter + 14, 7);
+  put_halves(kEmitter + 28, {-40, 50, 60});
   poke32(kTints + 28, 0x000101);
   for (int t = 0; t < 17; ++t) {
     if (t == 8) free_works = 0;
@@ -196,8 +201,8 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
     if (t == 16) made_calls.push_back({"func_80031988", {kEmitter}});
     expect_calls(made_calls);
     expect_effect(kEmitter, {{11, 1, uint32_t(t + 1)}});  // every frame counted
-    // Kind 7 at the emitter's place (the origin); the frame-8 one missing.
-    if (t % 8 == 0 && free_works) expect_effect(particle(made), grow(7, 0x000101, 0, 0, 0));
+    // Kind 7 at the emitter's place; the frame-8 one missing.
+    if (t % 8 == 0 && free_works) expect_effect(particle(made), grow(7, 0x000101, -40, 50, 60));
     call(0x80117094, kEmitter);
     EXPECT_EQ(released.size(), t == 16 ? 1u : 0u) << t;
   }
@@ -232,7 +237,8 @@ TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
 TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
   constexpr uint32_t kFrames = 0x8011CDA8;
   put_words(kFrames, {0x00220011, 0xFFFF0033});  // 0x11, 0x22, 0x33, end
-  poke8(kEmitter + 15, 1);
+  put_fields(kEmitter, {{8, 1, 0}, {9, 1, 0}, {13, 1, 0}, {15, 1, 1}});
+  put_halves(kEmitter + 28, {-40, 50, 60});
   free_works = 0;
   expect_calls({kAlloc});
   expect_effect(kEmitter, {});  // a retry: the frame is not counted
@@ -245,9 +251,9 @@ TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
     expect_calls(t % 4 == 0 ? calls{kAlloc, kRand, kRand} : calls{});
     expect_effect(kEmitter, t < 4 ? std::vector<field_value>{{9, 1, t + 1}}
                                   : std::vector<field_value>{{8, 1, 1}, {9, 1, 5}, {13, 1, 1}});
-    // The small one (+15 set) 24 down from the origin, x and z jittered by
+    // The small one (+15 set) 24 below the emitter, x and z jittered by
     // rand 0 & 7 - 3, on the frame list's first u.
-    if (t % 4 == 0) expect_effect(particle(made), fall(-3, 24, -3, 0x11, 24));
+    if (t % 4 == 0) expect_effect(particle(made), fall(-40 - 3, 50 + 24, 60 - 3, 0x11, 24));
     call(0x80117368, kEmitter);
   }
   EXPECT_EQ(made, 2u);
@@ -257,13 +263,13 @@ TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
   EXPECT_EQ(peek_s16(p + 36), 24);
   EXPECT_EQ(peek8(p + 34), 0x11u);
   expect_calls({});
-  expect_effect(p, {{10, 1, 2}, {30, 2, 30}, {34, 1, 0x22}});  // down 6, the next frame
+  expect_effect(p, {{10, 1, 2}, {30, 2, 74 + 6}, {34, 1, 0x22}});  // down 6, the next frame
   call(0x801174CC, p);
   EXPECT_EQ(peek8(p + 34), 0x22u);
   EXPECT_EQ(peek8(p + 8), 0u);
-  EXPECT_EQ(peek_s16(p + 30), 24 + 6);
+  EXPECT_EQ(peek_s16(p + 30), 74 + 6);
   expect_calls({});
-  expect_effect(p, {{8, 1, 1}, {10, 1, 3}, {30, 2, 36}, {34, 1, 0x33}});
+  expect_effect(p, {{8, 1, 1}, {10, 1, 3}, {30, 2, 74 + 12}, {34, 1, 0x33}});
   call(0x801174CC, p);  // entry 2 is the last before the end
   EXPECT_EQ(peek8(p + 34), 0x33u);
   EXPECT_EQ(peek8(p + 8), 1u);
@@ -276,18 +282,18 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   constexpr uint32_t kKeys = 0x8011CDCC;
   // u 0x40, y +1, 2 frames, size +2; u 0x50, y -2, 3 frames; the end.
   put_words(kKeys, {0x02020140, 0x0003FE50, 0});
-  put_words(kEmitter + 28, {0, 1000});
+  put_halves(kEmitter + 28, {40, -30, 1000});
   free_works = 23;
   rands = {15, 15, 63, 7, 3};  // first particle: z +15, speed -8, x +63, size 36, frames 5
   expect_calls(burst(23));
-  expect_burst(0, 1, 23, 0, 0, 1000, 0x40, 2);  // the 24th missing
-  expect_effect(particle(0), row(768 + 63 - 1119, 0, 1000 + 15 - 71, -8, 0x40, 36, 5));
+  expect_burst(0, 1, 23, 40, -30, 1000, 0x40, 2);  // the 24th missing
+  expect_effect(particle(0), row(40 + 768 + 63 - 1119, -30, 1000 + 15 - 71, -8, 0x40, 36, 5));
   call(0x80117740, kEmitter);
   EXPECT_EQ(made, 23u);
   const uint32_t p = particle(0);
   EXPECT_EQ(peek_s16(p + 32), 1000 + 15 - 71);
   EXPECT_EQ(int8_t(peek8(p + 14)), -8);
-  EXPECT_EQ(peek_s16(p + 28), 768 + 63 - 1119);
+  EXPECT_EQ(peek_s16(p + 28), 40 + 768 + 63 - 1119);
   EXPECT_EQ(peek_s16(p + 36), 36);
   EXPECT_EQ(peek8(p + 9), 5u);
   EXPECT_EQ(peek8(p + 34), 0x40u);
@@ -300,8 +306,9 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
       EXPECT_EQ(peek_s16(particle(n) + 32), 1000 + 57);
     }
   }
-  // The last row particle made is the 23rd: x at 64 * 22 - 1119.
-  EXPECT_EQ(peek_s16(particle(22) + 28), 64 * 22 - 1119);
+  // The last row particle made is the 23rd: x at 64 * 22 - 1119 from the
+  // emitter's.
+  EXPECT_EQ(peek_s16(particle(22) + 28), 40 + 64 * 22 - 1119);
 
   poke8(p + 9, 2);
   // Each step: z by the speed -8, y by the keyframe's step, its u, the
@@ -309,14 +316,14 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   // ends after 2 frames, keyframe 1 (y -2) after 3, and the end of the
   // list moves the state on.
   const struct {
-    uint32_t y, u, frames, key, size, state;
-  } steps[] = {{1, 0x40, 1, 0, 38, 0},      {2, 0x40, 3, 1, 40, 0},
-               {0, 0x50, 2, 1, 40, 0},      {0xFFFE, 0x50, 1, 1, 40, 0},
-               {0xFFFC, 0x50, 0, 2, 40, 1}};
+    int32_t dy;  // y from the emitter's -30
+    uint32_t u, frames, key, size, state;
+  } steps[] = {{1, 0x40, 1, 0, 38, 0},  {2, 0x40, 3, 1, 40, 0},  {0, 0x50, 2, 1, 40, 0},
+               {-2, 0x50, 1, 1, 40, 0}, {-4, 0x50, 0, 2, 40, 1}};
   uint32_t step = 0;
   const auto expect_step = [&] {
     const auto& k = steps[step];
-    expect_effect(p, {{8, 1, k.state}, {9, 1, k.frames}, {10, 1, k.key}, {30, 2, k.y},
+    expect_effect(p, {{8, 1, k.state}, {9, 1, k.frames}, {10, 1, k.key}, {30, 2, h(-30 + k.dy)},
                       {32, 2, 944 - 8 * (step + 1)}, {34, 1, k.u}, {36, 2, k.size}});
     ++step;
   };
@@ -327,7 +334,7 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   }
   EXPECT_EQ(peek8(p + 10), 1u);
   EXPECT_EQ(peek_s16(p + 36), 40);
-  EXPECT_EQ(peek_s16(p + 30), 2);
+  EXPECT_EQ(peek_s16(p + 30), -30 + 2);
   EXPECT_EQ(peek_s16(p + 32), 1000 + 15 - 71 - 16);
   for (int t = 0; t < 2; ++t) {
     expect_calls({});
@@ -339,7 +346,7 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
   expect_calls({});
   expect_step();
   call(0x80117640, p);  // keyframe 2 ends the list
-  EXPECT_EQ(peek_s16(p + 30), 2 - 6);
+  EXPECT_EQ(peek_s16(p + 30), -30 + 2 - 6);
   EXPECT_EQ(peek8(p + 8), 1u);
 }
 
@@ -349,6 +356,7 @@ TEST_F(St00FxTest, RowsEmitterBurstsOnItsFramesZeroAndFour) {
   put_words(0x8011CDCC, {0x02020140, 0});
   put_words(kEmitter + 28, {0x00640000 | uint16_t(-300), 2500});
   poke8(kEmitter + 8, 1);
+  poke8(kEmitter + 9, 0);
   poke8(kEmitter + 13, 0x20);
   std::vector<uint32_t> made_by_frame, state, count13;
   for (int f = 0; f < 6; ++f) {
@@ -380,13 +388,15 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
   // The class routine, and the emitter's own step at its entry.
   for (uint32_t entry : {0x80118AA0u, 0x80118960u}) {
     SCOPED_TRACE(entry);
-    fill(kEmitter, 72, 0);
-    fill(kPool, 0x48 * 64, 0);
+    fill_pattern(kEmitter, 72);
+    fill_pattern(kPool, 0x48 * 64);
     made = 0;
     free_works = 64;
     released.clear();
     put_words(kEmitter + 40, {0x00640000, 0x00C80000, 0x012C0000});  // (100, 200, 300)
-    poke8(kEmitter + 2, 9);
+    // Class 9, an emitter (+13 = 0) before its first frame, pitch 100 and
+    // yaw 200.
+    put_fields(kEmitter, {{2, 1, 9}, {8, 1, 0}, {9, 1, 0}, {13, 1, 0}, {14, 1, 0}, {56, 2, 100}, {58, 2, 200}});
     rands = {1, 1, 2, 3};
     // A puff: its u, then the jitter of x, y and z.
     const calls puff = calls{kAlloc} + times(4, {kRand});
@@ -394,7 +404,7 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
     // The first frame: started, speed 1.0, frame 1 counted; a still puff
     // of u 64 jittered by 1, 2 and 3.
     expect_effect(kEmitter, {{8, 1, 1}, {14, 1, 1}, {52, 4, 0x10000}});
-    expect_effect(particle(0), puff_work(0, 64, 101, 202, 303, kEmitter, 0, 0));
+    expect_effect(particle(0), puff_work(0, 64, 101, 202, 303, kEmitter, 100, 200));
     call(entry, kEmitter);
     EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
     const uint32_t p = particle(0);
@@ -407,7 +417,7 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
       // Frame t counted; the 15th turns it to moving puffs.
       expect_effect(kEmitter, t == 15 ? std::vector<field_value>{{9, 1, 1}, {14, 1, 15}}
                                       : std::vector<field_value>{{14, 1, t}});
-      expect_effect(particle(made), puff_work(0, 32, 100, 200, 300, kEmitter, 0, 0));  // rand 0
+      expect_effect(particle(made), puff_work(0, 32, 100, 200, 300, kEmitter, 100, 200));  // rand 0
       call(entry, kEmitter);
     }
     EXPECT_EQ(made, 15u);
@@ -422,7 +432,7 @@ TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
       // Frame t counted, the speed 1.0 up (2.0 on frame 16).
       expect_effect(kEmitter, {{14, 1, uint32_t(t)}, {52, 4, uint32_t(t - 14) << 16}});
       for (int n = k; n < k + 2 && n < 10; ++n)  // moving puffs
-        expect_effect(particle(made + uint32_t(n - k)), puff_work(1, 32, 100, 200, 300, kEmitter, 0, 0));
+        expect_effect(particle(made + uint32_t(n - k)), puff_work(1, 32, 100, 200, 300, kEmitter, 100, 200));
       call(entry, kEmitter);
     }
     EXPECT_EQ(made, 25u);
@@ -439,30 +449,29 @@ TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
   // The class routine, and the puff's own step at its entry.
   for (uint32_t entry : {0x80118AA0u, 0x80118814u}) {
     SCOPED_TRACE(entry);
-    fill(kEmitter, 72, 0);
-    fill(kPool, 0x48 * 64, 0);
+    fill_pattern(kEmitter, 72);
+    fill_pattern(kPool, 0x48 * 64);
     made = 0;
     released.clear();
-    poke8(kEmitter, 1);
-    poke8(kEmitter + 2, 9);
-    poke32(kEmitter + 52, 0x30000);
+    put_fields(kEmitter, {{0, 1, 1}, {2, 1, 9}, {13, 1, 0}, {52, 4, 0x30000}});  // a live emitter
     const uint32_t p = particle(0);
     poke16(kPool, 0);
+    put_halves(kPool + 0x800, {5, 6, 0});  // the vector
     expect_calls(calls{kAlloc} + times(4, {kRand}));
-    expect_effect(p, puff_work(1, 32, 0, 0, 0, kEmitter, 0, 0));
+    expect_effect(p, puff_work(1, 32, 5, 6, 0, kEmitter, 0, 0));
     call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
     ASSERT_EQ(made, 1u);
     poke32(p + 48, 0);
     // The puff's k-th step: shown, its life down from 30, each colour
     // channel a step darker, the size up from 6, and z on by 3.0 (its
     // emitter's speed) on the first step and by 16.0 on the later ones;
-    // x and y stay 0 along +z.
+    // x and y stay at 5 and 6 along +z.
     uint32_t k = 0;
     const auto expect_puff_step = [&] {
       ++k;
       const uint32_t z = 0x30000 + 0x100000 * (k - 1);
-      expect_effect(p, {{0, 1, 3}, {14, 1, 30 - k}, {24, 4, 0x2E202020u - 0x10101u * k},
-                        {32, 2, z >> 16}, {36, 2, 6 + k}, {48, 4, z}});
+      expect_effect(p, {{0, 1, 3}, {14, 1, 30 - k}, {24, 4, 0x2E202020u - 0x10101u * k}, {28, 2, 5},
+                        {30, 2, 6}, {32, 2, z >> 16}, {36, 2, 6 + k}, {48, 4, z}});
     };
     // A moving puff's frame: the turn by pitch 0 and yaw 0 (on a matrix in
     // its frame) applied to its emitter's speed.

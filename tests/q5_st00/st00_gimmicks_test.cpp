@@ -344,7 +344,8 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
   for (const init_case& c : cases) {
     SCOPED_TRACE(c.sub);
     import_calls.clear();
-    fill(kWork, 80, 0);
+    fill_pattern(kWork, 80);
+    poke8(kWork, 0x01);  // allocated
     poke16(kWork + 58, 100);
     poke8(kWork + 3, c.sub);
     flags = c.flags;
@@ -364,13 +365,13 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
     // 100 points, its examine record; the barrier: drawn translucent, its
     // record, state 5. The hum counter from rand 5: 15.
     if (c.released)
-      expect_effect(kWork, {{0, 1, 0x06}});
+      expect_effect(kWork, {{0, 1, 0x07}});
     else if (barrier)
-      expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+      expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x47}, {8, 1, 5}, {10, 1, 0},
                                                    {16, 4, 0x8011CD20}, {64, 4, 0x02808080},
                                                    {72, 4, 15}}));
     else
-      expect_effect(kWork, reset_matrix_and(512, {{0, 1, 0x06}, {8, 1, 1}, {9, 1, 0}, {10, 1, 100},
+      expect_effect(kWork, reset_matrix_and(512, {{0, 1, 0x07}, {8, 1, 1}, {9, 1, 0}, {10, 1, 100},
                                                   {16, 4, 0x8011CD14}, {58, 2, 68},
                                                   {64, 4, 0x808080}, {72, 4, 15}}));
     // Its hit record's four words cleared.
@@ -503,6 +504,8 @@ TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
 // the blast 100 units along.
 TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   answer_import("SquareRoot0", [](const port_test::import_call& c) { return c.args[0]; });
+  fill_pattern(kWork, 80);
+  put_fields(kWork, {{3, 1, 0}, {48, 4, 0}});  // facing 0, fall 0
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 16);
   put_words(kWork + 56, {0x00C80064, 0x0000012C});  // (100, 200, 300)
@@ -536,7 +539,7 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   }
   EXPECT_EQ(state(), 2u);
   pool = {kFx, 0, kFx + 0x48};
-  fill(kFx, 0x90, 0);
+  fill_pattern(kFx, 0x90);
   as_allocated(kFx, false);
   as_allocated(kFx + 0x48, false);
   // The three effects' works; the second is missing, the third's place is
@@ -569,7 +572,7 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   }
   EXPECT_EQ(state(), 4u);
   pool = {kFx};
-  fill(kFx, 72, 0);
+  fill_pattern(kFx, 72);
   as_allocated(kFx, false);
   expect_calls({alloc, {"rsin", {0}}, {"rcos", {0}}});
   expect_effect(kWork, {{8, 1, 9}});

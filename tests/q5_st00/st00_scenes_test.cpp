@@ -72,12 +72,12 @@ class St00ScenesTest : public st00_stage::St00Test {
     q.pop_front();
     return v;
   }
-  // n fresh works, cleared.
+  // n fresh works, holding the kit's pattern as a used pool's works do.
   std::deque<uint32_t> fresh(uint32_t n, uint32_t first = 0) {
     std::deque<uint32_t> out;
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t w = kNewWorks + 0x100 * (first + i);
-      fill(w, 0x100, 0);
+      fill_pattern(w, 0x100);
       out.push_back(w);
     }
     return out;
@@ -132,6 +132,7 @@ TEST_F(St00ScenesTest, OpeningSetUpSpawnsTheCastAndTheGlow) {
   spawns[5] = 0;  // member 4 finds no work
   allocs72 = fresh(1, 20);
   const uint32_t glow = allocs72.front();
+  const uint32_t glow_id = peek8(glow + 1), first_colour = peek32(kNewWorks + 64);
   poke8(kTintOn, 1);
   // The camera, the first record unbound, fifteen records each bound to its
   // subtype byte (the missing fifth one not), the glow's work.
@@ -170,12 +171,12 @@ TEST_F(St00ScenesTest, OpeningSetUpSpawnsTheCastAndTheGlow) {
   }
   EXPECT_EQ(args_of("func_8002F9C4", 0), bound);
   EXPECT_EQ(args_of("func_8002F9C4", 1), subtypes);
-  EXPECT_EQ(peek32(kNewWorks + 64), 0u);  // the first record's work keeps its colour
+  EXPECT_EQ(peek32(kNewWorks + 64), first_colour);  // the first record's work keeps its colour
   EXPECT_EQ(peek32(slot_work(1) + 64), 0x808080u);
   EXPECT_EQ(peek32(slot_work(15) + 64), 0x02808080u);
   EXPECT_EQ(peek32(slot_work(3) + 64), 0u);
   EXPECT_EQ(peek32(kCastTable + 4 * 16), glow);
-  EXPECT_EQ(bytes(glow, 4), (std::vector<uint8_t>{1, 0, 2, 0}));
+  EXPECT_EQ(bytes(glow, 4), (std::vector<uint8_t>{1, uint8_t(glow_id), 2, 0}));
   EXPECT_EQ((std::vector<int32_t>{peek_s16(glow + 28), peek_s16(glow + 30), peek_s16(glow + 32)}),
             (std::vector<int32_t>{0, -404, 3584}));
   EXPECT_EQ(bytes(glow + 12, 3), (std::vector<uint8_t>{2, 0, 0}));
@@ -533,16 +534,17 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
   // A burst: the library's spawn at a point in the routine's frame, bytes
   // +14 and +15 = 1, no pre-run, word +40 = -2, bit 0x20 of +6 clear.
   const expected_call burst{0x80116D60u, {port_test::any_word, 1, 1, 0, uint32_t(-2), 0}};
-  // The library's emitter: active, class 0, +12 = 0, bytes +14 and +15,
-  // its point, no pre-run, word +40, bit 0x20 of +6 clear.
-  const auto emitter = [](int32_t x, int32_t y, int32_t z) {
-    return fields{{0, 1, 1},     {2, 2, 0},     {6, 1, 0},     {12, 1, 0},  {14, 1, 1},
+  // The library's emitter in work w: active, class 0, +12 = 0, bytes +14
+  // and +15, its point, no pre-run, word +40, bit 0x20 of +6 cleared (its
+  // other bits kept).
+  const auto emitter = [this](uint32_t w, int32_t x, int32_t y, int32_t z) {
+    return fields{{0, 1, 1},     {2, 2, 0},     {6, 1, peek8(w + 6) & ~0x20u}, {12, 1, 0},  {14, 1, 1},
                   {15, 1, 1},    {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}, {38, 2, 0},
                   {40, 4, uint32_t(-2)}};
   };
   expect_calls({burst, burst});
-  expect_effect(kNewWorks, emitter(1000 - 64, -100 - 372, 500 + 88));
-  expect_effect(kNewWorks + 0x100, emitter(-350, -550, -900));
+  expect_effect(kNewWorks, emitter(kNewWorks, 1000 - 64, -100 - 372, 500 + 88));
+  expect_effect(kNewWorks + 0x100, emitter(kNewWorks + 0x100, -350, -550, -900));
   expect_scene({{24, 4, kNewWorks}, {40, 4, kNewWorks + 0x100}});  // bursts 1 and 5
   call(0x80101B9C, kEvent);
   EXPECT_EQ(peek32(kBurstWords), kNewWorks);
@@ -552,8 +554,8 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
     at_frame(f);
     expect_calls({burst});
     const uint32_t w = f == 240 ? kNewWorks + 0x200 : kNewWorks + 0x300;
-    expect_effect(w, f == 240 ? emitter(2000 + 126, -200 - 384, 600 + 40)
-                              : emitter(2000 + 56, -200 - 232, 600 + 120));
+    expect_effect(w, f == 240 ? emitter(w, 2000 + 126, -200 - 384, 600 + 40)
+                              : emitter(w, 2000 + 56, -200 - 232, 600 + 120));
     expect_scene({{f == 240 ? 28u : 32u, 4, w}});  // bursts 2 and 3
     call(0x80101B9C, kEvent);
   }
