@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -94,6 +95,21 @@ class St00CastActorsTest : public st00_stage::St00Test {
   void position16(int32_t x, int32_t y, int32_t z) {
     put_words(kWork + 28, {uint32_t(x), uint32_t(y), uint32_t(z)});
   }
+  // The channel set at `vars` (the A and B script pointers at +0 and +8,
+  // their frame counters at +4 and +12, the A and B cue pointers at +16 and
+  // +20): the fields a call leaves there.
+  void expect_channels(uint32_t vars, std::vector<field_value> fields) {
+    expect_effect(vars, 24, std::move(fields));
+  }
+  // A frame's step of two quiet channels: both frame counters counted to n.
+  void expect_counted(uint32_t vars, uint32_t n) { expect_channels(vars, {{4, 2, n}, {12, 2, n}}); }
+  // The player following a faced cast: its previous position (+44) is the
+  // actor's position as the call starts, its position (+20) the actor's as
+  // it ends.
+  void expect_player(std::vector<uint32_t> before, std::vector<uint32_t> after) {
+    expect_effect(kPlayer + 44, 6, {{0, 2, before[0]}, {2, 2, before[1]}, {4, 2, before[2]}});
+    expect_effect(kPlayer + 20, 6, {{0, 2, after[0]}, {2, 2, after[1]}, {4, 2, after[2]}});
+  }
   // Both channels of a faced cast hold a record and have no cue.
   void quiet_channels(uint32_t vars) {
     poke8(kScripts, 1);
@@ -110,6 +126,7 @@ class St00CastActorsTest : public st00_stage::St00Test {
 TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x02, 0x2108));  // the drawn bit on a clear flags byte
+  expect_channels(0x80122478, {{16, 4, 0x8011C630}, {20, 4, 0x8011C684}});  // the cue lists' heads
   call(kCast2Main, kWork);  // the set-up dims it
   EXPECT_EQ(peek16(kWork + 350), 0x2108u);
   running(kCast2States, kEmpty2);
@@ -133,6 +150,7 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   for (uint32_t t = 1; t <= 36; ++t) {
     expect_calls(frame);
     expect_effect(kWork, t <= 32 ? fade(t, 0x2108, true) : std::vector<field_value>{});
+    expect_counted(0x80122478, t);  // the channels' step counts on the records they hold
     call(kCast2Main, kWork);
     if (t % 4 == 0) colours.push_back(peek16(kWork + 350));
   }
@@ -145,15 +163,17 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   for (uint32_t t = 1; t <= 8; ++t) {
     expect_calls(frame);
     expect_effect(kWork, fade(t, 0x4210, false));
+    expect_counted(0x80122478, 36 + t);
     call(kCast2Main, kWork);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
 
   poke8(kWork + 11, 2);  // only 1 fades
-  for (int t = 0; t < 4; ++t) {
+  for (uint32_t t = 1; t <= 4; ++t) {
     expect_calls(frame);
     expect_effect(kWork, {});
+    expect_counted(0x80122478, 44 + t);
     call(kCast2Main, kWork);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
@@ -167,6 +187,8 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   poke16(kWork + 20, 7);
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x03, 0x2108));
+  expect_channels(0x80122478, {{16, 4, 0x8011C630}, {20, 4, 0x8011C684}});
+  expect_player({7, 0, 0}, {7, 0, 0});
   call(kCast2Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -189,6 +211,7 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   import_calls.clear();
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x03, 0x2108));
+  expect_channels(0x80122478, {{16, 4, 0x8011C630}, {20, 4, 0x8011C684}});
   call(0x8010DBF0, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -207,7 +230,8 @@ TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
   constexpr uint32_t kRoutine = 0x8011F000;
   running(kCast2States, kRoutine);
   quiet_channels(0x80122478);
-  // The frame, and the body alone at its own entry.
+  // The frame, and the body alone at its own entry (no channel step).
+  uint32_t counted = 0;
   for (uint32_t entry : {kCast2Main, 0x8010E474u})
   for (uint32_t hold : {0u, 3u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry << " " << hold);
@@ -218,6 +242,7 @@ TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
     expect_calls(hold == 0 ? calls{{kRoutine, {kWork}}, tick(), shadow50()}
                            : calls{{kRoutine, {kWork}}, {"func_80033A28", {kWork}},
                                    {"func_8003346C", {kWork}}, shadow50()});
+    if (entry == kCast2Main) expect_counted(0x80122478, ++counted);
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -487,6 +512,12 @@ TEST_F(St00CastActorsTest, Cast3SyncsAndStepsOnTheSetUpFrame) {
     for (const expected_call& c : show(cell)) made.push_back(c);
   expect_calls(made);
   expect_effect(kWork, set_up(0x02, 0x4210));  // the cells are the channels' and the model's
+  // Channel A on script 0's second record, its counter back at 0, its cue
+  // passed; channel B's counter counted on its own record; both cue lists
+  // from their heads.
+  expect_channels(0x80122490, {{0, 4, kScripts + 4}, {4, 2, 0}, {12, 2, 1},
+                               {16, 4, 0x8011C79E}, {20, 4, 0x8011C7B0}});
+  expect_player({0, 9, 0}, {0, 9, 0});
   call(kCast3Main, kWork);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -513,6 +544,7 @@ TEST_F(St00CastActorsTest, Cast3RunningFrame) {
     import_calls.clear();
     address_calls.clear();
     expect_calls({{kRoutine, {kWork}}, pos(), tick(), shadow50()});
+    if (entry == kCast3Main) expect_counted(0x80122490, 1);
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -534,6 +566,7 @@ TEST_F(St00CastActorsTest, Cast3SetUpAtItsOwnEntry) {
   poke32(0x801224A4, 0x80120F40);
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x03, 0x4210));
+  expect_channels(0x80122490, {{16, 4, 0x8011C798}, {20, 4, 0x8011C7B0}});
   call(0x8010E928, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
