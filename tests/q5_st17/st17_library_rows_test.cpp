@@ -11,7 +11,10 @@
 
 namespace st17_library_rows_test {
 
-TEST(St17LibraryRows, EachRoutineHasOneEntryUnderItsName) {
+// The module is installed, so that its table of entries is built.
+using St17LibraryRows = st17_fixture::St17Test;
+
+TEST_F(St17LibraryRows, EachRoutineHasOneEntryUnderItsName) {
   std::multimap<uint32_t, std::string> entries;
   const port::fn_entry* rows = q5_st17::kModule.table.sorted();
   for (size_t i = 0; i < q5_st17::kModule.table.size(); ++i)
