@@ -396,6 +396,7 @@ TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
     poke16(kWork + 110, uint32_t(r.speed));
     const int32_t velocity[3] = {0, 0, r.speed * 4096 >> 4};
     fill(0x80080000, 0x100, 0xEE);
+    sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};  // the list has room again
     expect_calls(flight_calls(velocity));
     expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, r.after)));
     expect_flight_sprites();
@@ -441,6 +442,7 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
     poke16(kTarget + 4, uint32_t(c.tz));
     const int32_t velocity[3] = {60 * 1000 >> 4, 60 * -500 >> 4, 60 * 3900 >> 4};
     fill(0x80080000, 0x100, 0xEE);
+    sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};  // the list has room again
     expect_calls(flight_calls(velocity));
     expect_effect(kWork, plus(frame_start(4), flown(turned, velocity, 62)));
     expect_flight_sprites();
