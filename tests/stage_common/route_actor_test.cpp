@@ -440,6 +440,7 @@ TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   // At 0 or past it: the route's end (subtype 1, mode 0).
   expect_calls({});
   expect_effect(kWork, {{3, 1, 1}, {8, 1, 0}, {9, 1, 0}, {68, 2, 0}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 12}, {1, 1, 0}});  // the route's end for the stage code
   call(cp.run, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
@@ -549,6 +550,7 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   window(true);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // the address used up
   frame({}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -560,6 +562,8 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   // The player held, message 19, the talk state from its start.
   expect_calls({routine, {"func_80042238", {kPlayer}}, {"MojiTaskExec2", {0u, 19u}}});
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kPlayer + 189, 1, {{0, 1, 0x40}});  // in conversation
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
   EXPECT_EQ(first_args("func_80042238"), (std::vector<uint32_t>{kPlayer}));
@@ -655,6 +659,11 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   fill(kReq, 28, 0xEE);
   expect_calls({});
   expect_effect(kWork, {{9, 1, 2}});
+  // The request: stage 03, room 01 at (-3232, -1, 1536) facing 3072, fades
+  // 2 and 255; the travel bytes 3 and 1.
+  expect_effect(kReq + 8, 18, {{0, 4, 0xFFFFF360}, {4, 2, 1536}, {10, 2, 3072}, {12, 1, 1},
+                               {13, 1, 0}, {14, 1, 3}, {15, 1, 1}, {16, 1, 2}, {17, 1, 255}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   call(cp.exit, kWork);
   EXPECT_EQ(peek32(kReq + 8), 0xFFFFF360u);
   EXPECT_EQ(peek16(kReq + 12), 1536u);
@@ -672,6 +681,7 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   poke16(0x80098A72, 0);
   expect_calls({{"func_80042314", {kPlayer}}});
   expect_effect(kWork, {});
+  expect_effect(kReq + 20, 1, {{0, 1, 3}});  // the change under way
   call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(first_args("func_80042314"), (std::vector<uint32_t>{kPlayer}));
@@ -730,6 +740,8 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke32(kTalkTarget, kWork);
     expect_calls({});
     expect_effect(kWork, {});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B91, 1, {{0, 1, c.boards ? 1u : 0u}});
     call(cp.board, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.boards ? 1u : 0u);
@@ -749,6 +761,7 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     // has closed.
     expect_calls({{"func_80063BC8", {kPlayer, 0u, 0u, 210u}}});
     expect_effect(kWork, {{10, 1, 1}});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
     call(cp.board, kWork);
     ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     const port_test::call_words q = calls_of("func_80063BC8")[0].args;
@@ -763,6 +776,7 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     window(false);
     expect_calls({});
     expect_effect(kWork, {{10, 1, a.step_after}});
+    expect_effect(0x800C1B91, 1, {{0, 1, a.request}});  // boarding asked for on the answer 0
     call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), a.step_after);
     EXPECT_EQ(peek8(0x800C1B91), a.request);
