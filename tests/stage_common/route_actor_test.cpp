@@ -63,7 +63,14 @@ class RouteActorTest : public port_test::StageLibraryTest,
  protected:
   RouteActorTest() : StageLibraryTest({GetParam().module}) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    // The actor as its start-up leaves it, over the pattern: mode 1 from
+    // sub-state 0, at rest at waypoint 1 with acceleration 2 and limit 320,
+    // its step, pause, latches and hint index 0, all four links live.
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, 1},    {9, 1, 0},   {10, 1, 0},   {12, 1, 0},    {68, 4, 0},
+                       {72, 4, 0},   {76, 2, 2},  {84, 2, 0},   {88, 2, 0},    {100, 4, 0},
+                       {112, 4, 0},  {116, 4, 0}, {234, 2, 320}, {236, 1, 1},  {237, 1, 0},
+                       {239, 1, 0},  {240, 1, 0}, {241, 1, 0},  {242, 1, 0}});
     // The actor takes the player's address (the talk target, the action
     // byte), asks for boarding (the screen request byte 0x800C1B91), and
     // its exit fills the stage-change request with the travel destination
@@ -149,12 +156,13 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke32(kWork + 220, 40);
   distances[wp(4)] = 41;
   heading = 4000;
-  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+  // From rest the leg speeds up by the start-up's acceleration 2.
+  expect_calls({{"func_8002FEA4", {kWork, 2u, 0u, 0u}},
                 {"func_80049C24", {kWork}},
                 {"func_800302E4", {kWork + 20, wp(4)}},
                 {"func_80031198", {kWork + 20, wp(5)}}});
-  expect_effect(kWork, {{236, 1, 5}, {9, 1, 2}, {220, 4, 41}, {224, 4, 40}, {228, 2, 4000},
-                        {230, 2, 196}, {232, 2, 98}});
+  expect_effect(kWork, {{236, 1, 5}, {9, 1, 2}, {68, 2, 2}, {220, 4, 41}, {224, 4, 40},
+                        {228, 2, 4000}, {230, 2, 196}, {232, 2, 98}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 5u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -167,11 +175,12 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke8(kWork + 9, 1);
   poke32(kWork + 220, 40);
   distances[wp(12)] = 41;
-  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+  expect_calls({{"func_8002FEA4", {kWork, 4u, 0u, 0u}},
                 {"func_80049C24", {kWork}},
                 {"func_800302E4", {kWork + 20, wp(12)}},
                 {"Sound_call2", {384u, kWork + 20}}});
-  expect_effect(kWork, {{236, 1, 13}, {9, 1, 3}, {76, 2, 512}, {220, 4, 41}, {224, 4, 40}});
+  expect_effect(kWork,
+                {{236, 1, 13}, {9, 1, 3}, {68, 2, 4}, {76, 2, 512}, {220, 4, 41}, {224, 4, 40}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 13u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -553,7 +562,7 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // the address used up
   frame({}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
-  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u) << "the mode stays";
   window(false);
   poke32(kTalkTarget, kWork);
   poke8(kPlayer + 189, 0);
@@ -613,10 +622,9 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     std::vector<port_test::expected_call> calls = frame;
     calls.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
     expect_calls(calls);
-    // Last frame's place (+44 from +20, the rest zeros) and the draw
-    // position.
-    const std::vector<field_value> kept = {{44, 4, 0x00050004}, {48, 4, 6}, {172, 4, 0x00050004},
-                                           {176, 4, 6}};
+    // Last frame's place, 16.16 place and angles, and the draw position.
+    const std::vector<field_value> kept =
+        merged({start_copies(bytes(kWork, 960)), {{172, 4, 0x00050004}, {176, 4, 6}}});
     expect_effect(kWork, kept);
     call(c.entry, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
