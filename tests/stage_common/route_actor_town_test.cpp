@@ -451,6 +451,7 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   frame(kRun, {{"func_8002FEA4", {kWork, 488u, 0u, 0u}}}, {{68, 2, uint32_t(-24) & 0xFFFF}});
   EXPECT_EQ(peek_s16(kWork + 68), -24);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  expect_effect(0x800C1B89, 2, {{0, 1, 12}, {1, 1, 0}});  // the route's end for the spawner
   frame(kRun, {}, {{68, 2, 0}, {3, 1, 1}, {10, 1, 0}, {8, 1, 0}, {9, 1, 0}});
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -468,6 +469,12 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   poke8(kTextFlags, 0);
   frame(kRide, {{"func_80017C30", {10u}}}, {{9, 1, 1}});
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+  // The request: stage 3, room 1 at (-3232, -1, 1536) facing 3072, flag
+  // byte 0, fades 2 and 0xFF; the travel bytes 3 and 1.
+  expect_effect(0x800C3560, 18, {{0, 2, uint32_t(-3232) & 0xFFFF}, {2, 2, 0xFFFF}, {4, 2, 1536},
+                                 {10, 2, 3072}, {12, 1, 1}, {13, 1, 0}, {14, 1, 3}, {15, 1, 1},
+                                 {16, 1, 2}, {17, 1, 0xFF}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   frame(kRide, {}, {{9, 1, 2}});
   EXPECT_EQ(peek8(kRequest), 1u);
   EXPECT_EQ(peek_s16(0x800C3560), -3232);
@@ -487,6 +494,7 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   frame(kRide, {}, {});
   EXPECT_EQ(peek8(kRequest), 2u) << "while the fade runs";
   poke16(0x80098A72, 0);
+  expect_effect(kRequest, 1, {{0, 1, 3}});  // the handshake answered
   frame(kRide, {{"func_80042314", {0x800B51B0u}}}, {});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
@@ -525,12 +533,16 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   poke8(kTextFlags, 0x08);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
   frame(kMain, {behaviour}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_TRUE(messages().empty());
   poke8(kTextFlags, 0);
   poke32(kTalkTarget, kWork);
+  poke8(0x800B526D, 0x05);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(0x800B526D, 1, {{0, 1, 0x45}});  // in conversation
   frame(kMain, {behaviour, {"func_80042238", {0x800B51B0u}}, {"MojiTaskExec2", {0u, 19u}}},
         {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{19});
@@ -587,6 +599,8 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke8(kStageByte, 5);
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B91, 1, {{0, 1, c.asks ? 1u : 0u}});
     frame(kBoardCheck, {}, {});
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.asks ? 1u : 0u);
@@ -604,6 +618,7 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke16(0x800B5206, 1000);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
     frame(kBoardCheck, {{"func_80063BC8", {0x800B51B0u, 0u, 0u, 210u}}}, {{10, 1, 1}});
     EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 210u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -611,6 +626,7 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     frame(kBoardCheck, {}, {});  // window 0 open
     poke8(kTextFlags, 0);
     poke8(kAnswer, c.answer);
+    expect_effect(0x800C1B91, 1, {{0, 1, c.request}});  // boarding asked for on the answer 0
     frame(kBoardCheck, {}, {{10, 1, c.step_after}});
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(peek8(0x800C1B91), c.request);
