@@ -97,7 +97,7 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
       return d;
     });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1100u; });
-    fill(kWork, 256, 0);
+    fill_pattern(kWork, 268);
     poke8(kLink, 0x33);
     put_words(kWork + 204, {kLink, kLink, kLink, kLink});
   }
@@ -177,13 +177,21 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
 };
 
 TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
+  // A new actor in mode 0, neither drawn nor paused, at its placement
+  // (-310, 27, 4400).
+  poke8(kWork, 0);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 12, 0);
+  put_svector(kWork + 20, -310, 27, 4400);
+  poke16(kWork + 26, 0);
   {
     // The set-up, its main and the aim in the same frame, after the frame's
-    // start copies; the position (0) copied to +172.
+    // start copies; the position copied to +172.
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, {{8, 1, 1},       {16, 4, cp.word16}, {68, 4, 0},   {72, 4, 0},  {76, 2, 2},
             {84, 2, 0},      {88, 2, 0},         {100, 4, 0},  {110, 2, 1024}, {112, 4, 0},
-            {116, 4, 0},     {120, 4, cp.animations}, {172, 4, 0}, {176, 4, 0},
+            {116, 4, 0},     {120, 4, cp.animations}, {172, 2, uint32_t(-310) & 0xFFFF},
+            {174, 2, 27},    {176, 2, 4400},     {178, 2, 0},
             {180, 4, 0x808080}, {234, 2, 320},   {236, 1, 1},  {238, 1, 15}, {239, 1, 0},
             {240, 1, 0},     {241, 1, 0},        {242, 1, 0}});
     add(f, aimed());
