@@ -124,6 +124,16 @@ class RuinTest : public port_test::StageLibraryTest {
     poke32(mask, pending_before);
     expect_effect(mask, 4, {{0, 4, pending_before | slot_bit(n % 32)}});
   }
+  // A positional sound request that a routine reached by address queues
+  // (whose stores the case states): request k of the emptied queue, kind 1,
+  // the id and the first two words of the position, and the write pointer
+  // past it.
+  void expect_queued_sound(uint32_t id, uint32_t position, uint32_t k = 0) {
+    constexpr uint32_t kQueue = 0x800BE4F8, kWritePointer = 0x80098938;
+    expect_effect(kQueue + 20 * k, 20,
+                  {{0, 1, 1}, {2, 2, id}, {4, 4, peek32(position)}, {8, 4, peek32(position + 4)}});
+    expect_effect(kWritePointer, 4, {{0, 4, kQueue + 20 * (k + 1)}});
+  }
   bool released(const pool& p, uint32_t n) {
     return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
   }
