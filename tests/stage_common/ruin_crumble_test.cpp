@@ -65,7 +65,7 @@ class CrumbleTest : public RuinTest {
   }
   uint32_t block(const crumble_copy& c, uint32_t placement = 0) {
     load(c.module);
-    const uint32_t w = take(kPool80, 9, 233);
+    const uint32_t w = take_patterned(kPool80, 9, 233);
     poke8(w, 7);
     poke8(w + 3, 1);
     poke8(w + 5, placement);
