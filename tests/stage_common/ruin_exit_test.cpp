@@ -60,8 +60,14 @@ class RuinExitTest : public port_test::StageLibraryTest {
   }
   void start(const port::module_def* module) {
     load(module);
-    fill(kEvent, 168, 0);
+    // The event as its start leaves it over the pattern: active, its step,
+    // wait counter and first timer cleared, at the first cut of its script.
+    fill_pattern(kEvent, 168);
     poke8(kEvent, 1);
+    poke8(kEvent + 4, 0);
+    poke8(kEvent + 8, 0);
+    poke32(kEvent + 12, 0);
+    poke32(kEvent + 16, 0);
     poke32(kEvent + 164, kScript);
     put_words(kScript, {0, kStepRoutine});
     poke16(kFade, 0);
