@@ -125,11 +125,12 @@ class RuinTest : public port_test::StageLibraryTest {
     expect_effect(mask, 4, {{0, 4, pending_before | slot_bit(n % 32)}});
   }
   // A positional sound request that a routine reached by address queues
-  // (whose stores the case states): request k of the emptied queue, kind 1,
-  // the id and the first two words of the position, and the write pointer
-  // past it.
-  void expect_queued_sound(uint32_t id, uint32_t position, uint32_t k = 0) {
+  // (whose stores the case states): the next request of the queue (request
+  // k when given), kind 1, the id and the first two words of the position,
+  // and the write pointer past it.
+  void expect_queued_sound(uint32_t id, uint32_t position, int32_t k = -1) {
     constexpr uint32_t kQueue = 0x800BE4F8, kWritePointer = 0x80098938;
+    if (k < 0) k = int32_t((peek32(kWritePointer) - kQueue) / 20);
     expect_effect(kQueue + 20 * k, 20,
                   {{0, 1, 1}, {2, 2, id}, {4, 4, peek32(position)}, {8, 4, peek32(position + 4)}});
     expect_effect(kWritePointer, 4, {{0, 4, kQueue + 20 * (k + 1)}});
