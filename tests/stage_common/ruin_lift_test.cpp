@@ -62,9 +62,11 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
     also_writes(kArrivalHandled, 8);
     writes_stage_change_request();
   }
-  // A lift as placed: state byte +5, lift index +13, facing / 16 +15.
+  // A lift as placed over the pattern (its slot as the allocator hands it
+  // out): state byte +5, lift index +13, facing / 16 +15.
   uint32_t lift(uint32_t state, int32_t y, uint32_t index = 0, uint32_t facing16 = 0) {
-    const uint32_t w = take(kPool80, 6, 230);
+    const uint32_t w = take_patterned(kPool80, 6, 230);
+    put_fields(w, allocated(kPool80));
     poke8(w, 1);
     poke8(w + 5, state);
     poke8(w + 13, index);
