@@ -97,7 +97,7 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
       return d;
     });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1100u; });
-    fill(kWork, 256, 0);
+    fill_pattern(kWork, 268);
     poke8(kLink, 0x33);
     put_words(kWork + 204, {kLink, kLink, kLink, kLink});
   }
@@ -177,13 +177,21 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
 };
 
 TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
+  // A new actor in mode 0, neither drawn nor paused, at its placement
+  // (-310, 27, 4400).
+  poke8(kWork, 0);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 12, 0);
+  put_svector(kWork + 20, -310, 27, 4400);
+  poke16(kWork + 26, 0);
   {
     // The set-up, its main and the aim in the same frame, after the frame's
-    // start copies; the position (0) copied to +172.
+    // start copies; the position copied to +172.
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, {{8, 1, 1},       {16, 4, cp.word16}, {68, 4, 0},   {72, 4, 0},  {76, 2, 2},
             {84, 2, 0},      {88, 2, 0},         {100, 4, 0},  {110, 2, 1024}, {112, 4, 0},
-            {116, 4, 0},     {120, 4, cp.animations}, {172, 4, 0}, {176, 4, 0},
+            {116, 4, 0},     {120, 4, cp.animations}, {172, 2, uint32_t(-310) & 0xFFFF},
+            {174, 2, 27},    {176, 2, 4400},     {178, 2, 0},
             {180, 4, 0x808080}, {234, 2, 320},   {236, 1, 1},  {238, 1, 15}, {239, 1, 0},
             {240, 1, 0},     {241, 1, 0},        {242, 1, 0}});
     add(f, aimed());
@@ -451,6 +459,7 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   frame(kRun, {{"func_8002FEA4", {kWork, 488u, 0u, 0u}}}, {{68, 2, uint32_t(-24) & 0xFFFF}});
   EXPECT_EQ(peek_s16(kWork + 68), -24);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  expect_effect(0x800C1B89, 2, {{0, 1, 12}, {1, 1, 0}});  // the route's end for the spawner
   frame(kRun, {}, {{68, 2, 0}, {3, 1, 1}, {10, 1, 0}, {8, 1, 0}, {9, 1, 0}});
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -468,6 +477,12 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   poke8(kTextFlags, 0);
   frame(kRide, {{"func_80017C30", {10u}}}, {{9, 1, 1}});
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+  // The request: stage 3, room 1 at (-3232, -1, 1536) facing 3072, flag
+  // byte 0, fades 2 and 0xFF; the travel bytes 3 and 1.
+  expect_effect(0x800C3560, 18, {{0, 2, uint32_t(-3232) & 0xFFFF}, {2, 2, 0xFFFF}, {4, 2, 1536},
+                                 {10, 2, 3072}, {12, 1, 1}, {13, 1, 0}, {14, 1, 3}, {15, 1, 1},
+                                 {16, 1, 2}, {17, 1, 0xFF}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   frame(kRide, {}, {{9, 1, 2}});
   EXPECT_EQ(peek8(kRequest), 1u);
   EXPECT_EQ(peek_s16(0x800C3560), -3232);
@@ -487,6 +502,7 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   frame(kRide, {}, {});
   EXPECT_EQ(peek8(kRequest), 2u) << "while the fade runs";
   poke16(0x80098A72, 0);
+  expect_effect(kRequest, 1, {{0, 1, 3}});  // the handshake answered
   frame(kRide, {{"func_80042314", {0x800B51B0u}}}, {});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
@@ -525,12 +541,16 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   poke8(kTextFlags, 0x08);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
   frame(kMain, {behaviour}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_TRUE(messages().empty());
   poke8(kTextFlags, 0);
   poke32(kTalkTarget, kWork);
+  poke8(0x800B526D, 0x05);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(0x800B526D, 1, {{0, 1, 0x45}});  // in conversation
   frame(kMain, {behaviour, {"func_80042238", {0x800B51B0u}}, {"MojiTaskExec2", {0u, 19u}}},
         {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{19});
@@ -587,6 +607,8 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke8(kStageByte, 5);
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B91, 1, {{0, 1, c.asks ? 1u : 0u}});
     frame(kBoardCheck, {}, {});
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.asks ? 1u : 0u);
@@ -604,6 +626,7 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke16(0x800B5206, 1000);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
     frame(kBoardCheck, {{"func_80063BC8", {0x800B51B0u, 0u, 0u, 210u}}}, {{10, 1, 1}});
     EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 210u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -611,6 +634,7 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     frame(kBoardCheck, {}, {});  // window 0 open
     poke8(kTextFlags, 0);
     poke8(kAnswer, c.answer);
+    expect_effect(0x800C1B91, 1, {{0, 1, c.request}});  // boarding asked for on the answer 0
     frame(kBoardCheck, {}, {{10, 1, c.step_after}});
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(peek8(0x800C1B91), c.request);

@@ -166,6 +166,7 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
   f.insert(f.end(), {{350, 2, 0x4210}, {173, 1, 0}, {1250, 2, 0}, {1260, 2, 11}, {1262, 2, 22},
                      {1264, 2, 33}, {1266, 2, 0}, {1268, 4, 0}});
   expect_effect(w, f);
+  expect_effect(0x1F80013C, 2, {{0, 2, 0x123}});  // the swivel angle for the posing
   call(kMain, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek16(0x1F80013C), 0x123u);
@@ -404,11 +405,14 @@ TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
     // return, whose entry step runs at once (animation 4, its timer 15,
     // not reactive), else the drop's routine.
     expect_calls({{"func_8003648C", {w + 1284, w}}, {c.returns ? kReturn : kRoutineA, {w}}});
-    if (c.returns)
+    if (c.returns) {
       expect_effect(w, {{9, 1, 11}, {10, 1, 1}, {11, 1, 0}, {172, 1, 4}, {1252, 2, 15},
                         {1256, 2, 0}, {kFlagWord, 2, 0x6A}});
-    else
+      // The target point: rectangle B's middle (2000 + 101 / 2, 0, 500 + 40 / 2).
+      expect_effect(kTarget, 8, {{0, 2, 2050}, {2, 2, 0}, {4, 2, 520}});
+    } else {
       expect_effect(w, {});
+    }
     call(kAct, w);
     EXPECT_EQ(peek8(w + 9), c.returns ? 11u : 4u);
     EXPECT_EQ((flags() & 0x40) != 0, c.returns);
@@ -431,6 +435,8 @@ TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
   // The entry: animation 4, its timer 15, the turn toward T (limit 128).
   expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
   expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1252, 2, 15}, {1256, 2, 0}});
+  // The target point: rectangle B's middle (2000 + 101 / 2, 0, 500 + 40 / 2).
+  expect_effect(kTarget, 8, {{0, 2, 2050}, {2, 2, 0}, {4, 2, 520}});
   call(kReturn, w);
   for (uint32_t j = 1; j <= 15; ++j) {
     SCOPED_TRACE(j);
@@ -1397,6 +1403,8 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   // toward this stage's target point.
   expect_calls({{"func_80031BEC", {w + 20, 0x80118D2Cu, 0u, 128u}}});
   expect_effect(w, {{10, 1, 1}, {172, 1, 4}, {1252, 2, 15}, {1256, 2, 0}, {kFlagWord, 2, 0x2A}});
+  // Rectangle B's middle: (300 + 41 / 2, 0, -700 + 61 / 2).
+  expect_effect(0x80118D2C, 6, {{0, 2, 320}, {2, 2, 0}, {4, 2, uint32_t(-670) & 0xFFFF}});
   call(0x801131F8, w);
   EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),
             (std::vector<int32_t>{320, 0, -670}));
