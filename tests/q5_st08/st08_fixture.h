@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
@@ -26,6 +27,14 @@ constexpr uint32_t kCameraEye = 0x800BC740, kCameraAngles = 0x800BC770;
 class St08Test : public port_test::StageLibraryTest {
  protected:
   St08Test() : StageLibraryTest({&q5_st08::kModule}) { load(&q5_st08::kModule); }
+
+  // A 268-byte work as the pool's allocator hands it out: class and
+  // subtype cleared, run flags 3 (bytes +4, +5 and +7 cleared), the words
+  // +8, +12, +16, +116 and +120 cleared; the rest keeps what the slot held.
+  static std::vector<field_value> handed_268() {
+    return {{2, 2, 0},  {4, 4, 0x00030000}, {8, 4, 0},  {12, 4, 0},
+            {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
+  }
 
   void clear_flags(std::initializer_list<uint32_t> ns) {
     for (uint32_t n : ns) set_flag(n, false);
