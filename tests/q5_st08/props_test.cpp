@@ -382,7 +382,7 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
     std::vector<field_value> listed;
     for (uint32_t i = 0; i < c.members; ++i) {
       expect_effect(kWork268 + 268 * i,
-                    merged({handed_268(),
+                    merged({handed_large(),
                             {{0, 1, 5}, {2, 1, 4}, {12, 1, c.group}, {13, 1, i}}}));
       listed.push_back({4 * i, 4, kWork268 + 268 * i});
     }
