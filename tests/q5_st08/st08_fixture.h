@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -55,6 +56,25 @@ class St08Test : public port_test::StageLibraryTest {
             {1090, 2, facing},
             {1092, 2, 0},
             {1096, 1, 0}};
+  }
+
+  // The flag bytes after the next call sets the flags `on` and clears
+  // `off`: each byte that holds one of them, the rest of it as it is now
+  // (for a routine reached by address, whose flag stores are the case's to
+  // state).
+  void expect_flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off = {}) {
+    std::map<uint32_t, uint32_t> now;
+    for (uint32_t n : on) {
+      const uint32_t a = kFlagBytes + n / 8;
+      if (!now.count(a)) now[a] = peek8(a);
+      now[a] |= 0x80u >> (n & 7);
+    }
+    for (uint32_t n : off) {
+      const uint32_t a = kFlagBytes + n / 8;
+      if (!now.count(a)) now[a] = peek8(a);
+      now[a] &= ~(0x80u >> (n & 7));
+    }
+    for (const auto& [a, v] : now) expect_effect(a, 1, {{0, 1, v & 0xFF}});
   }
 
   void clear_flags(std::initializer_list<uint32_t> ns) {
