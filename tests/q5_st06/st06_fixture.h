@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -81,6 +83,34 @@ class St06Records : public Base {
 class St06Test : public St06Records<port_test::StageLibraryTest> {
  protected:
   St06Test() : St06Records({&q5_st06::kModule}) { load(&q5_st06::kModule); }
+
+  static constexpr uint32_t kPlayer0 = 0x800B51B0;
+  // The player's event block at (x, y, z): its 16.16 position +1064 and
+  // its position +1080.
+  static std::vector<field_value> player_at(int32_t x, int32_t y, int32_t z) {
+    return {{1064, 4, uint32_t(x) << 16}, {1068, 4, uint32_t(y) << 16},
+            {1072, 4, uint32_t(z) << 16}, {1080, 2, uint32_t(x) & 0xFFFF},
+            {1082, 2, uint32_t(y) & 0xFFFF}, {1084, 2, uint32_t(z) & 0xFFFF}};
+  }
+  // Its angles +1088 (x, facing, z).
+  static std::vector<field_value> player_angles(int32_t a, int32_t h, int32_t b) {
+    return {{1088, 2, uint32_t(a) & 0xFFFF}, {1090, 2, uint32_t(h) & 0xFFFF},
+            {1092, 2, uint32_t(b) & 0xFFFF}};
+  }
+  static std::vector<field_value> joined(std::initializer_list<std::vector<field_value>> parts) {
+    std::vector<field_value> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  // The whole effect of the next call on player 0's work.
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(kPlayer0, 1524, std::move(fields));
+  }
+  // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
+  // from what it holds now.
+  field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {
+    return {offset, 1, (peek8(kPlayer0 + offset) | set) & ~uint32_t(clear) & 0xFF};
+  }
 
   // Flags `first` to `last` cleared.
   void clear_flags(uint32_t first, uint32_t last) {
