@@ -102,6 +102,23 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   }
+  // The flag bytes after the next call sets the flags `on` and clears
+  // `off`: each byte that holds one of them, the rest of it as it is now
+  // (for a routine reached by address, whose flag stores are the case's to
+  // state).
+  void expect_flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off = {}) {
+    std::vector<std::pair<uint32_t, uint32_t>> now;
+    auto at = [&](uint32_t n) -> uint32_t& {
+      const uint32_t a = kFlagBytes + n / 8;
+      for (auto& [addr, v] : now)
+        if (addr == a) return v;
+      now.push_back({a, peek8(a)});
+      return now.back().second;
+    };
+    for (uint32_t n : on) at(n) |= 0x80u >> (n & 7);
+    for (uint32_t n : off) at(n) &= ~(0x80u >> (n & 7));
+    for (const auto& [a, v] : now) expect_effect(a, 1, {{0, 1, v & 0xFF}});
+  }
   // The whole effect of the next call on player 0's work.
   void expect_player(std::vector<field_value> fields) {
     expect_effect(kPlayer0, 1524, std::move(fields));
