@@ -123,6 +123,10 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
   void expect_player(std::vector<field_value> fields) {
     expect_effect(kPlayer0, 1524, std::move(fields));
   }
+  // The next call's stores to the event camera's path word 0x800BC7F0 and
+  // to the camera work's mode byte 0x800A395C.
+  void path_is(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
+  void camera_mode_is(uint32_t mode) { expect_effect(0x800A395C, 1, {{0, 1, mode}}); }
   // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
   // from what it holds now.
   field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {

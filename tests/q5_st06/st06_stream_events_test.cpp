@@ -43,11 +43,8 @@ class St06StreamTest : public st06_fixture::St06Test {
     poke8(0x80098788, 0);
   }
   uint32_t state() { return peek8(kEventState + 4); }
-  // The next call's stores to the event camera's path word, the scripted
-  // pad and the camera mode byte.
-  void path_is(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
+  // The next call's store to the scripted pad.
   void pad_is(uint32_t buttons) { expect_effect(kPad, 2, {{0, 2, buttons}}); }
-  void camera_mode_is(uint32_t mode) { expect_effect(0x800A395C, 1, {{0, 1, mode}}); }
   // The player posed at (x, y, z) facing f: the held state 3/1, the pose
   // taken from the event block, and the animation request.
   std::vector<field_value> posed(int32_t x, int32_t y, int32_t z, int32_t f, uint32_t anim) {
