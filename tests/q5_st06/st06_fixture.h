@@ -127,6 +127,14 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
   // to the camera work's mode byte 0x800A395C.
   void path_is(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
   void camera_mode_is(uint32_t mode) { expect_effect(0x800A395C, 1, {{0, 1, mode}}); }
+  // A spark as the spark spawner leaves it: the 72-byte work as its
+  // allocator hands it out (class and subtype 0, run flags 3, the header
+  // words cleared), then class 0x80 with 0x42, flags 5 and the point.
+  static std::vector<field_value> spark_at(uint32_t x, uint32_t y, uint32_t z) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                   {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, x & 0xFFFF}, {58, 2, y & 0xFFFF},
+                    {60, 2, z & 0xFFFF}}});
+  }
   // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
   // from what it holds now.
   field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {
