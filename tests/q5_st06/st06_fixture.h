@@ -135,6 +135,33 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
                    {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, x & 0xFFFF}, {58, 2, y & 0xFFFF},
                     {60, 2, z & 0xFFFF}}});
   }
+  // The game's sound queue after the next call queued `requests` (kind 1
+  // for a positional request, the id, and the two words it carries: for a
+  // positional one the first two words of the position): each 20-byte
+  // request from the write pointer on, and the pointer moved past them.
+  struct sound_request {
+    uint32_t kind, id, a, b;
+  };
+  void expect_sounds(const std::vector<sound_request>& requests) {
+    constexpr uint32_t kWrite = 0x80098938;
+    const uint32_t at = peek32(kWrite);
+    const uint32_t n = uint32_t(requests.size());
+    expect_effect(kWrite, 4, {{0, 4, at + 20 * n}});
+    if (n == 0) return;
+    std::vector<field_value> f;
+    for (uint32_t k = 0; k < n; ++k) {
+      const sound_request& r = requests[k];
+      f.push_back({20 * k, 1, r.kind});
+      f.push_back({20 * k + 2, 2, r.id});
+      f.push_back({20 * k + 4, 4, r.a});
+      f.push_back({20 * k + 8, 4, r.b});
+    }
+    expect_effect(at, 20 * n, f);
+  }
+  // A positional request of `id` at the position held at `pos` now.
+  sound_request sound_at(uint32_t id, uint32_t pos) {
+    return {1, id, peek32(pos), peek32(pos + 4)};
+  }
   // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
   // from what it holds now.
   field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {
