@@ -72,6 +72,15 @@ class St06Records : public Base {
     this->also_writes(0x8012B990, 97);
     this->also_writes(0x8012BEC8, 8);
   }
+  // The whole effect of the next call on player 0's work (0x800B51B0).
+  void expect_player(std::vector<typename Base::field_value> fields) {
+    this->expect_effect(0x800B51B0, 1524, std::move(fields));
+  }
+  // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
+  // from what it holds now.
+  typename Base::field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {
+    return {offset, 1, (this->peek8(0x800B51B0 + offset) | set) & ~uint32_t(clear) & 0xFF};
+  }
   // The group slot words (0x8012BE88, one per cast index 0-31) and their
   // mask word 0x801228A4.
   void group_slots_written() {
@@ -119,10 +128,6 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
     for (uint32_t n : off) at(n) &= ~(0x80u >> (n & 7));
     for (const auto& [a, v] : now) expect_effect(a, 1, {{0, 1, v & 0xFF}});
   }
-  // The whole effect of the next call on player 0's work.
-  void expect_player(std::vector<field_value> fields) {
-    expect_effect(kPlayer0, 1524, std::move(fields));
-  }
   // The next call's stores to the event camera's path word 0x800BC7F0 and
   // to the camera work's mode byte 0x800A395C.
   void path_is(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
@@ -161,11 +166,6 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
   // A positional request of `id` at the position held at `pos` now.
   sound_request sound_at(uint32_t id, uint32_t pos) {
     return {1, id, peek32(pos), peek32(pos + 4)};
-  }
-  // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
-  // from what it holds now.
-  field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {
-    return {offset, 1, (peek8(kPlayer0 + offset) | set) & ~uint32_t(clear) & 0xFF};
   }
 
   // Flags `first` to `last` cleared.
