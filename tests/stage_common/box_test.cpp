@@ -186,15 +186,21 @@ class BoxTest : public port_test::StageLibraryTest {
   }
 
 
-  // A set-up box of class 9, number 5, at (100, -100, 300), turn 60.
+  // A set-up box of class 9, number 5, at (100, -100, 300), turn 60, over
+  // what its slot held (the pattern): as the pool hands it out (run flags
+  // 3), the placement sets it (target turn 0) and its set-up leaves it
+  // (shown, state 1, its talk block, grey, no gate, its hit words clear).
   void box(uint32_t type, uint32_t kind, uint32_t item) {
-    fill(kBox, 80, 0);
-    put_words(kBox, {0x00090207 | type << 24, 0, 0x3C000001});  // state 1, +11 = 60
+    fill_pattern(kBox, 80);
+    put_words(kBox, {0x00090207 | type << 24, 0x00030000, 0x3C000001});  // state 1, +11 = 60
     poke8(kBox + 12, 5);
     poke8(kBox + 13, kind);
     poke8(kBox + 14, item);
+    poke8(kBox + 15, 0);
     put_svector(kBox + 56, 100, -100, 300);
     poke32(kBox + 16, 0x801376B4);
+    poke32(kBox + 64, 0x808080);
+    put_words(kBox + 68, {0, 0, 0});
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
   std::vector<field_value> set_up_effect(uint32_t record, bool moves_gate) {
@@ -225,8 +231,8 @@ class BoxTest : public port_test::StageLibraryTest {
   std::vector<rotation> rotations;
   std::vector<uint8_t> volume_point;
   uint32_t holds = 1;
-  // The placement halfword +62 that box() leaves.
-  const uint32_t box_pad = 0;
+  // The placement halfword +62 that box() leaves (the pattern's).
+  const uint32_t box_pad = uint32_t(port_test::pattern_byte(62)) | uint32_t(port_test::pattern_byte(63)) << 8;
 };
 
 // ---- set-up and content ---------------------------------------------------------
