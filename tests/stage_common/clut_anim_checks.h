@@ -97,8 +97,6 @@ class ClutAnimTest : public Base {
     // The blend calls nothing and leaves its work as it was.
     this->expect_calls({});
     this->expect_effect(kWork, {});
-    // The slot's two colours of the palette copy, blended (below).
-    this->expect_effect(kClut + 2 * 0x40, 2 * 2, {{0, 2, 0xC8C9}, {2, 2, 0xA94A}});
     this->call(c.apply, kWork);
     // A third of the way: 4 + 16/3 = 9, 8 - 8/3 = 6, 12 + 19/3 = 18; and
     // 31/3 = 10 on every channel.

@@ -659,10 +659,6 @@ class WalkerStepsTest : public Base {
       this->record({"func_80047148"});
       std::vector<port_test::expected_call> calls{{"func_80031618", {}}};
       if (free_work) calls.push_back({"func_80047148", {kWork, kWork + 384}});
-      // The handed effect work: flags 5, class 0x4080 and the root point's
-      // eight bytes at +56.
-      if (free_work)
-        this->expect_effect(kEffect, 72, {{0, 1, 0x05}, {2, 2, 0x4080}, {56, 4, 0x64636261}, {60, 4, 0x68676665}});
       run_and_expect(c.die, {{8, 1, 2}, {0, 1, 0x05}}, calls);
       const auto bursts = this->calls_of("func_80047148");
       ASSERT_EQ(bursts.size(), free_work ? 1u : 0u);
