@@ -97,8 +97,13 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
       return d;
     });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1100u; });
-    fill_pattern(kWork, 268);
     poke8(kLink, 0x33);
+    fresh_work();
+  }
+  // The work over the kit's pattern, its four link words naming the
+  // linked work (present: +0 reads 0x33).
+  void fresh_work() {
+    fill_pattern(kWork, 268);
     put_words(kWork + 204, {kLink, kLink, kLink, kLink});
   }
   const route_copy& cp;
@@ -114,13 +119,43 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // A running actor as the placement, its set-up and the frames before
+  // leave it, in `behaviour` and heading for `waypoint`: placed active
+  // (byte +12 0), no stop under way (step +10 0, stop latch +239 0), at
+  // rest (+68 0: the set-up's, and each stop's) with the set-up's
+  // acceleration 2 and top speed 320, every link still present (+238 15),
+  // neither the low-life warning nor a flag message shown yet (+240, +241,
+  // +242 0).
   void running(uint32_t behaviour, uint32_t waypoint) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, behaviour);
-    poke8(kWork + 236, waypoint);
-    poke8(kWork + 238, 15);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 12, 0);
+    poke16(kWork + 68, 0);
     poke16(kWork + 76, 2);
     poke16(kWork + 234, 320);
+    poke8(kWork + 236, waypoint);
+    poke8(kWork + 238, 15);
+    put_fields(kWork, {{239, 1, 0}, {240, 1, 0}, {241, 1, 0}, {242, 1, 0}});
+  }
+  // A parked vehicle as the placement spawner leaves it in a freshly
+  // allocated work (state bytes and the parameter word cleared, then the
+  // record's fields its routines read): flags byte `flags`, message byte
+  // +12 and mode byte +13 from the parameter word, at (1200, -64, -2750)
+  // (fourth halfword 0x0123) facing 1000, angles x and z 0.
+  void parked(uint32_t flags, uint32_t message, uint32_t mode) {
+    as_allocated(kWork, true);
+    poke8(kWork + 0, flags);
+    poke8(kWork + 12, message);
+    poke8(kWork + 13, mode);
+    put_svector(kWork + 20, 1200, -64, -2750);
+    poke16(kWork + 26, 0x0123);
+    put_fields(kWork, {{84, 2, 0}, {86, 2, 1000}, {88, 2, 0}});
+  }
+  // The parked set-up's copy of that place to +172.
+  static std::vector<field_value> parked_place() {
+    return {{172, 2, 1200}, {174, 2, uint32_t(-64) & 0xFFFF}, {176, 2, uint32_t(-2750) & 0xFFFF},
+            {178, 2, 0x0123}};
   }
   bool called_fade() const { return !calls_of("func_80017C30").empty(); }
   std::deque<uint32_t> distances;
@@ -168,10 +203,11 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
     if (shadowed) c.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
     return c;
   }
-  // The parked set-up's fields (its position copied to +172 by the caller).
+  // The parked set-up's fields (its position copied to +172 by the caller;
+  // the heading +86 kept for the facing test).
   std::vector<field_value> parked_setup(uint32_t flags, uint32_t state) const {
     return {{0, 1, flags},  {8, 1, state},   {10, 1, 0},  {16, 4, cp.word16}, {68, 4, 0},
-            {72, 4, 0},     {84, 4, 0},      {88, 2, 0},  {100, 4, 0},        {112, 4, 0},
+            {72, 4, 0},     {84, 2, 0},      {88, 2, 0},  {100, 4, 0},        {112, 4, 0},
             {116, 4, 0},    {120, 4, cp.animations},      {180, 4, 0x808080}};
   }
 };
@@ -283,6 +319,7 @@ TEST_P(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) 
   import_calls.clear();
   frame(kRun, {{"func_8001D648", {0x140006u}}}, {{10, 1, 2}});
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  ASSERT_EQ(calls_of("func_8001D648").size(), 1u);
   EXPECT_EQ(calls_of("func_8001D648")[0].args[0], 0x140006u);
   frame(kRun, {{"MojiTaskExec2", {0u, 22u}}}, {{10, 1, 3}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{22});
@@ -364,7 +401,7 @@ TEST_P(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "waypoint " << c.waypoint << " mask " << c.mask << " step "
                                     << c.step << " speed " << c.speed);
-    fill(kWork, 256, 0);
+    fresh_work();
     running(3, c.waypoint);
     poke8(kWork + 238, c.mask);
     poke8(kWork + 10, c.step);
@@ -419,6 +456,7 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
         {{68, 2, 2}, {86, 2, 2050}, {220, 4, 605}});
   EXPECT_EQ(peek16(kWork + 86), 2050u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
+  ASSERT_FALSE(calls_of("func_8002FFC4").empty());
   EXPECT_EQ(calls_of("func_8002FFC4").back().args[2], 4098u);
   distances = {604, 700};
   frame(kReverse,
@@ -476,6 +514,7 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   EXPECT_FALSE(called_fade());
   poke8(kTextFlags, 0);
   frame(kRide, {{"func_80017C30", {10u}}}, {{9, 1, 1}});
+  ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
   // The request: stage 3, room 1 at (-3232, -1, 1536) facing 3072, flag
   // byte 0, fades 2 and 0xFF; the travel bytes 3 and 1.
@@ -557,6 +596,7 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(0x800B526D) & 0x40, 0x40u);
+  ASSERT_EQ(calls_of("func_80042238").size(), 1u);
   EXPECT_EQ(calls_of("func_80042238")[0].args[0], 0x800B51B0u);
   // An inactive actor does nothing.
   poke8(kWork + 12, 1);
@@ -567,11 +607,13 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
 
 // The parked set-up keeps its place as the drawing position.
 TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
+  // Placed drawn (bit 0): the set-up adds bits 1 and 2 to it.
+  parked(0x01, 77, 0);
   put_svector(kWork + 20, 321, -45, 678);
   poke16(kWork + 26, 0x5A5A);
   fill(kWork + 172, 8, 0xC3);
   {
-    std::vector<field_value> f = parked_setup(0x06, 1);
+    std::vector<field_value> f = parked_setup(0x07, 1);
     add(f, {{172, 2, 321}, {174, 2, uint32_t(-45) & 0xFFFF}, {176, 2, 678}, {178, 2, 0x5A5A}});
     frame(kParkedInit, {{"func_8002F9C4", {kWork, 0u}}}, f);
   }
@@ -580,16 +622,18 @@ TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
 }
 
 TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
+  parked(0x00, 0, 0);
   {
     // The set-up shows its shadow in the same frame (bits 1 and 2 set).
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, parked_setup(0x06, 1));
-    add(f, {{172, 4, 0}, {176, 4, 0}});
+    add(f, parked_place());
     frame(kParkedFrame, frame_calls(kParkedInit, false, true, 0), f);
   }
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 0), 6u);
   EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 0 clear";
+  ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u);
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 260u);
   poke8(kWork + 0, 7);
   frame(kParkedFrame, frame_calls(kBoardCheck, true, true, 0x20000008),
@@ -628,6 +672,7 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke32(kTalkTarget, kWork);
     expect_effect(kTalkTarget, 4, {{0, 4, 0}});
     frame(kBoardCheck, {{"func_80063BC8", {0x800B51B0u, 0u, 0u, 210u}}}, {{10, 1, 1}});
+    ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 210u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     poke8(kTextFlags, 0x08);
@@ -642,12 +687,11 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
 }
 
 TEST_P(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
-  poke8(kWork + 13, 1);
-  poke8(kWork + 12, 77);
+  parked(0x00, 77, 1);  // talk mode, message 77
   {
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, parked_setup(0x06, 3));
-    add(f, {{172, 4, 0}, {176, 4, 0}});
+    add(f, parked_place());
     frame(kParkedFrame, frame_calls(kParkedInit, false, true, 0), f);
   }
   EXPECT_EQ(peek8(kWork + 8), 3u);
@@ -656,6 +700,7 @@ TEST_P(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
   poke32(kTalkTarget, kWork);
   frame(kParkedTalk, {{"func_80063BC8", {kWork + 20, 0u, 0u, 77u}}}, {{10, 1, 2}});
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 77u);
   EXPECT_EQ(peek32(kTalkTarget), kWork) << "left for the request to clear";
   poke8(0x800987B0, 1);

@@ -63,13 +63,16 @@ class CrumbleTest : public RuinTest {
     }
     return out;
   }
+  // A whole block waiting, over the pattern, as its set-up leaves it:
+  // running (mode +8 1) in sub-state +9 0 (one halfword), subtype 1, at
+  // (kX, kY, kZ).
   uint32_t block(const crumble_copy& c, uint32_t placement = 0) {
     load(c.module);
     const uint32_t w = take_patterned(kPool80, 9, 233);
     poke8(w, 7);
     poke8(w + 3, 1);
     poke8(w + 5, placement);
-    poke8(w + 8, 1);
+    poke16(w + 8, 1);
     put_svector(w + 56, kX, kY, kZ);
     return w;
   }
