@@ -98,11 +98,10 @@ void animate(module_instance* m, uint32_t work) {
   func_800334C4(m, work);
 }
 
-// The pull-back begins: the stop sound, the head's point kept, the next
-// state, animation 2 and the counter doubled.
+// The pull-back begins (after its stop sound and the head's point): the
+// next state, animation 2 and the counter doubled.
 void start_back(module_instance* m, uint32_t work, uint32_t states) {
   guest_rec w{m, work};
-  Sound_call2(m, kSoundStop, work + kapu::kObjPos);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + states);
   pose(m, work, kAnimBack);
   w.set(kSteps, w.get(kSteps) * 2);
@@ -168,7 +167,10 @@ uint32_t St06_chain_extend(module_instance* m, uint32_t work) {
   place_head(m, work, int32_t(h) * kStepUnits, 12);
   animate(m, work);
   if (St06_chain_hit_test(m, work) != 0) {
+    // The stop sound sounds where the step took the head, before the head
+    // goes back to its last point.
     Sound_key_off_voice(m, kShotVoice);
+    Sound_call2(m, kSoundStop, work + kapu::kObjPos);
     copy8(m, work + kapu::kObjPrevPos, work + kapu::kObjPos);
     start_back(m, work, 2);
     return 0;
@@ -193,6 +195,7 @@ uint32_t St06_chain_hold(module_instance* m, uint32_t work) {
     const uint32_t left = w.get(kHold);
     w.set(kHold, left - 1);
     if (left == 1) {
+      Sound_call2(m, kSoundStop, work + kapu::kObjPos);
       copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
       start_back(m, work, 1);
       return 0;

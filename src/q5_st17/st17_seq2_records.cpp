@@ -62,8 +62,8 @@ void work_shown(module_instance* m, uint32_t w, bool shown) {
   r.set(kapu::kObjFlags,
         shown ? (flags | kapu::kObjFlagDrawn) : (flags & ~uint32_t(kapu::kObjFlagDrawn)));
 }
-// A cast work at (x, y, z) in both forms with its angles cleared.
-void cast_place(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z) {
+// A cast work at (x, y, z) in both forms; its angles are left.
+void cast_move(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z) {
   if (w == 0) return;
   guest_rec r{m, w};
   r.set(kapu::kObjPosX, uint32_t(x));
@@ -72,8 +72,13 @@ void cast_place(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z)
   r.set(kapu::kObjPos16X, uint32_t(x) << 16);
   r.set(kapu::kObjPos16Y, uint32_t(y) << 16);
   r.set(kapu::kObjPos16Z, uint32_t(z) << 16);
+}
+// A cast work at (x, y, z) in both forms with its angles cleared.
+void cast_place(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z) {
+  if (w == 0) return;
+  cast_move(m, w, x, y, z);
   store_u32(m, w + kapu::kObjAngles, 0);
-  r.set(kapu::kObjAngleZ, 0);
+  guest_rec{m, w}.set(kapu::kObjAngleZ, 0);
 }
 void face_start(module_instance* m, uint32_t a, uint32_t b) {
   Cast_uv_face_start(m, kSt17ActorFaceA, a);
@@ -342,7 +347,7 @@ uint32_t St17_seq3_rec_load(module_instance* m, uint32_t ev) {
       work_shown(m, kPl00Work, false);
       work_shown(m, cast(m, ev, 0), false);
       cast_step(m, ev, 0);
-      cast_place(m, cast(m, ev, 1), -4096, -10240, 1024);
+      cast_move(m, cast(m, ev, 1), -4096, -10240, 1024);  // it keeps its turn
       e.set(kEvSub, 1);
       break;
     case 1:
@@ -412,7 +417,7 @@ uint32_t St17_seq3_rec_room3b(module_instance* m, uint32_t ev) {
   const int32_t n = frame_of(m, ev);
   if (n == 0) {
     for (uint32_t k = 2; k <= 4; ++k) cast_free_clear(m, ev, k, false);
-    cast_place(m, cast(m, ev, 1), 0, -256, 0);
+    cast_move(m, cast(m, ev, 1), 0, -256, 0);  // it keeps its turn
     work_shown(m, cast(m, ev, 1), true);
     here(m, 3);
   } else if (n == 200) {

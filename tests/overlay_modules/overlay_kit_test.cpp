@@ -86,27 +86,170 @@ TEST_F(OverlayKitTest, TheCallsOwnWorkAndADeclaredWorkMayBeWritten) {
   });
   also_writes_work(kNeighbour);
   expect_effect(kWork, {{1000, 4, 0x12345678}});
+  expect_effect(kNeighbour, {{5, 1, 0x42}});
   release();
-  EXPECT_EQ(peek8(kNeighbour + 5), 0x42u);
 }
 
 TEST_F(OverlayKitTest, ADeclaredAreaCoversItsBytesOnly) {
   release_does([this] { poke16(kNeighbour + 4, 0x4242); });
-  also_writes(kNeighbour + 4, 1);
+  also_writes(kNeighbour + 4, 1, port_test::unstated{"the case shows the area's bounds"});
   EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2 (0x800c40c8) +5: ");
   forget_also_writes();
   also_writes(kNeighbour + 4, 2);
+  expect_effect(kNeighbour + 4, 2, {{0, 2, 0x4242}});
   release();
 }
 
+// What a call changes in an area the case declares is the case's to state:
+// before the call, after it, or with the reason it is left unstated; a
+// change no statement covers fails at the next call, naming the area and
+// the routine.
+TEST_F(OverlayKitTest, WhatACallWritesInADeclaredAreaIsStated) {
+  constexpr uint32_t kGlobal = 0x800BE378;
+  enum class way { none, before, after, left };
+  const struct {
+    const char* what;
+    way how;
+  } cases[] = {{"no statement", way::none},
+               {"expect_effect before the call", way::before},
+               {"writes_only after it", way::after},
+               {"left unstated with its reason", way::left}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_also_writes();
+    fill_pattern(kGlobal, 4);
+    const std::vector<uint8_t> before = bytes(kGlobal, 4);
+    release_does([this] { poke16(kGlobal + 2, 0x4242); });
+    if (c.how == way::left) also_writes(kGlobal, 4, port_test::unstated{"the case shows the opt-out"});
+    else also_writes(kGlobal, 4);
+    if (c.how == way::before) expect_effect(kGlobal, 4, {{2, 2, 0x4242}});
+    if (c.how == way::none) {
+      EXPECT_NONFATAL_FAILURE(
+          {
+            release();
+            release_does([] {});
+            release();
+          },
+          "the call of St06_beast_release (0x80117784) changed bytes that the case does not"
+          " state (expect_effect before the call, or writes_only/pattern_except of the record"
+          " after it; or unstated{reason} where the region is declared, or"
+          " effects_not_stated(reason)):\n  0x800be37a..0x800be37b in also_writes(0x800be378, 4)");
+      continue;
+    }
+    release();
+    if (c.how == way::after) EXPECT_TRUE(writes_only(kGlobal, before, {{2, 2, 0x4242}}));
+    release_does([] {});
+    release();
+  }
+}
+
+// Every kind of region the call may write without the case naming each
+// byte is named in the message: the work it took, the work a call handed
+// it, a work a listed table names, a declared pool slot, and what a routine
+// it reached by address wrote.
+TEST_F(OverlayKitTest, AnUnstatedChangeNamesTheRegionItLiesIn) {
+  constexpr uint32_t kTable = 0x801E4000, kGlobal = 0x800BE378;
+  constexpr uint32_t kMain = 0x8011710C, kStates = 0x80125884;
+  enum class way { took, handed, listed, declared_slot, by_address };
+  const struct {
+    const char* what;
+    way how;
+    const char* named;
+  } cases[] = {
+      {"taken", way::took, "0x800c40d0 in the 1444-byte pool slot 2 (0x800c40c8) that it took"},
+      {"handed", way::handed,
+       "0x800a3ca8 in the 72-byte pool slot 5 (0x800a3ca8) that func_8003187C answered"},
+      {"listed", way::listed,
+       "0x800c40d1 in the 1444-byte pool slot 2 (0x800c40c8), word 1 of the table 0x801e4000"
+       " that also_writes_works_listed names"},
+      {"a declared slot", way::declared_slot,
+       "0x800c40d1 in also_writes_work(0x800c40d0), the 1444-byte pool slot 2"},
+      {"by address", way::by_address,
+       "0x800be378 in what St06_beast_release (0x80117784), reached by address, wrote"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_also_writes();
+    fill_pools_with_pattern();
+    poke32(kAlloc1444, 0);
+    also_writes(kAlloc1444, 4, port_test::unstated{"the case shows the taken work's bytes"});
+    uint32_t address = kRelease;
+    std::vector<port_test::expected_call> calls = {{"func_8003187C", {kWork}}};
+    switch (c.how) {
+      case way::took:
+        release_does([this] {
+          poke32(kAlloc1444, 0x80000000u >> 2);
+          poke8(kNeighbour + 8, 0x11);
+        });
+        break;
+      case way::handed:
+        answer_import("func_8003187C", [this](const port_test::import_call&) {
+          poke8(kEffect, 0x11);
+          return kEffect;
+        });
+        break;
+      case way::listed:
+      case way::declared_slot:
+        if (c.how == way::listed) {
+          put_words(kTable, {0, kNeighbour});
+          also_writes_works_listed(kTable, 2);
+        } else {
+          also_writes_work(kNeighbour + 8);
+        }
+        release_does([this] { poke8(kNeighbour + 9, uint8_t(~peek8(kNeighbour + 9))); });
+        break;
+      case way::by_address:
+        // The beast's main runs its state routine from its table by +8:
+        // here the release, reached by address.
+        put_words(kStates, {kRelease, kRelease});
+        poke8(kWork + 8, 1);
+        also_writes(kWork + 8, 1, port_test::unstated{"the main's own bytes are not this case's"});
+        release_does([this] { poke8(kGlobal, uint8_t(~peek8(kGlobal))); });
+        address = kMain;
+        calls = {{kRelease, {kWork}}};
+        break;
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+          expect_calls(calls);
+          call(address, kWork);
+          release_does([] {});
+          release();
+        },
+        c.named);
+    answer_import("func_8003187C", [](const port_test::import_call&) { return 0u; });
+  }
+  effects_not_stated("the case shows the messages");
+}
+
+// What the main functions a routine reached by address calls write is
+// theirs, as for the routine under test: the real release, run for the
+// beast's release reached through the main's table, sets its pending bit
+// unreported; the work's flags byte is the case's to state.
+TEST_F(OverlayKitTest, WhatAMainFunctionWritesForARoutineReachedByAddressIsItsOwn) {
+  constexpr uint32_t kMain = 0x8011710C, kStates = 0x80125884;
+  put_words(kStates, {kRelease, kRelease});
+  poke32(kAlloc1444, 0x40000000);
+  poke32(kPending1444, 0);
+  poke8(kWork, 3);
+  poke8(kWork + 8, 1);
+  // The release's flags byte, and the main's three received-hit words.
+  expect_effect(kWork, {{0, 1, 0}, {1112, 4, 0}, {1184, 4, 0}, {1200, 4, 0}});
+  expect_calls({{kRelease, {kWork}}});
+  call(kMain, kWork);
+  EXPECT_EQ(peek32(kPending1444), 0x40000000u);
+}
+
 // The works a call takes (its allocation bit set) or is handed (a call's
-// answer) are its outputs.
+// answer) are its outputs, and what it writes there is stated.
 TEST_F(OverlayKitTest, AWorkTheCallTookOrWasHandedMayBeWritten) {
   also_writes(kAlloc1444, 4);  // the scripted allocation sets its bit
   release_does([this] {
     poke32(kAlloc1444, peek32(kAlloc1444) | (0x80000000u >> 2));
     poke32(kNeighbour + 8, 0);
   });
+  expect_effect(kAlloc1444, 4, {{0, 4, 0x20000000}});
+  expect_effect(kNeighbour, {{8, 4, 0}});
   release();
 
   fill_pools_with_pattern();
@@ -114,6 +257,7 @@ TEST_F(OverlayKitTest, AWorkTheCallTookOrWasHandedMayBeWritten) {
     poke32(kEffect + 8, 0);
     return kEffect;
   });
+  expect_effect(kEffect, {{8, 4, 0}});
   release();
 }
 
@@ -128,12 +272,14 @@ TEST_F(OverlayKitTest, AReleasedWorksFlagsByteAloneMayBeWritten) {
     poke32(kPending1444, peek32(kPending1444) | (0x80000000u >> 2));
     poke8(kNeighbour, 0);
   });
+  expect_effect(kPending1444, 4, {{0, 4, 0x20000000}});
   release();
   poke32(kPending1444, 0);
   release_does([this] {
     poke32(kPending1444, peek32(kPending1444) | (0x80000000u >> 2));
     poke8(kNeighbour + 1, 0x99);
   });
+  expect_effect(kPending1444, 4, {{0, 4, 0x20000000}});
   EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2 (0x800c40c8) +1: ");
 }
 
@@ -141,7 +287,9 @@ TEST_F(OverlayKitTest, TheWorksOfAListedTableAreOutputsWhileTheTableNamesThem) {
   constexpr uint32_t kTable = 0x801E4000;
   put_words(kTable, {0, kNeighbour});
   also_writes_works_listed(kTable, 2);
+  const uint32_t was = peek8(kNeighbour + 9);
   release_does([this] { poke8(kNeighbour + 9, peek8(kNeighbour + 9) + 1); });
+  expect_effect(kNeighbour, {{9, 1, (was + 1) & 0xFF}});
   release();
   put_words(kTable, {0, 0});
   EXPECT_NONFATAL_FAILURE(release(), "1444-byte pool slot 2");
@@ -191,6 +339,7 @@ TEST_F(OverlayKitTest, AStoreIntoTheScratchpadOrAGlobalFailsUnlessDeclared) {
   release_does([this] { poke8(0x800BE378, peek8(0x800BE378) ^ 0x80); });
   EXPECT_NONFATAL_FAILURE(release(), "0x800be378: ");
   also_writes(0x800BE378, 1);
+  expect_effect(0x800BE378, 1, {{0, 1, peek8(0x800BE378) ^ 0x80}});
   release();
 }
 

@@ -182,7 +182,8 @@ TEST_F(OverlayModulesTest, WithoutAMatchingOverlayTheCallReachesTheInterpreter) 
     const bool compiled = c.how == way::loaded;
     if (compiled) {
       expect_calls({});
-      also_writes(kClassTableWords, 24);  // the start-up's own test states them
+      also_writes(kClassTableWords, 24,
+                  port_test::unstated{"the stage start-up's own test states the class table"});
     } else {
       expect_calls({{address, {}}});  // the call itself, handed on
     }

@@ -93,6 +93,15 @@ class RapidShotTest : public port_test::WeaponTest {
     for (const auto& m : matrix()) f.push_back(m);
     return f;
   }
+  // The flash as the spawn fills the 72-byte work it is handed: class 0x85,
+  // in use, the subtype, the bullet's position and velocity and the
+  // direction word.
+  static fields flash(uint32_t subtype, std::array<int32_t, 3> p, std::array<int32_t, 3> v, uint32_t dir) {
+    return {{0, 1, 1}, {2, 1, 0x85}, {3, 1, subtype},
+            {28, 2, uint16_t(p[0])}, {30, 2, uint16_t(p[1])}, {32, 2, uint16_t(p[2])},
+            {48, 2, uint16_t(v[0])}, {50, 2, uint16_t(v[1])}, {52, 2, uint16_t(v[2])},
+            {64, 4, dir}};
+  }
 };
 
 // ---- start ------------------------------------------------------------------------------
@@ -104,8 +113,10 @@ TEST_F(RapidShotTest, StartPreparesTheBulletAndRegistersItsFirstSegment) {
   poke32(kLinkMask, 0xC00000FF);  // slots 0 and 1 taken
   spawned(kShot, 100, -50, 200, 0x1400);
   poke8(kShot + 13, 1);
-  fill(kFx, 72, 0xEE);
+  fill_pattern(kFx, 72);
   expect_calls(start_calls(1, 0x4000, 0x08000007, true));
+  // The start flash: subtype 0, a quarter turn from the heading 0x1400.
+  expect_effect(kFx, flash(0, {100, -50, 200}, {0, 0, -25600}, 0x800));
   const std::vector<uint8_t> before = bytes(kShot, 268);
   call(kStart, kShot);
   EXPECT_TRUE(writes_only(kShot, before, start_fields(100, -50, 200, {0, 0, -25600}, 30)));
@@ -170,11 +181,12 @@ TEST_F(RapidShotTest, TheAimScattersByTheSpreadLevel) {
     angles.clear();
     rands = {c.r1, c.r2};
     poke8(kRec + 4, uint32_t(c.level));
-    spawned(kShot, 0, 0, 0, 0x1100);
+    spawned(kShot, 3, -4, 5, 0x1100);
     expect_calls(start_calls(0, 0x4000, 0x08001000, false));
+    expect_effect(kFx, flash(0, {3, -4, 5}, {0, 0, -25600}, 0x500));
     const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kStart, kShot);
-    EXPECT_TRUE(writes_only(kShot, before, start_fields(0, 0, 0, {0, 0, -25600}, 10)));
+    EXPECT_TRUE(writes_only(kShot, before, start_fields(3, -4, 5, {0, 0, -25600}, 10)));
     ASSERT_EQ(angles.size(), 1u) << c.level;
     EXPECT_EQ(angles[0], (std::array<int32_t, 3>{200 + c.pitch_move, 0x100 + c.heading_move, 0}))
         << "level " << c.level << " rands " << c.r1 << ", " << c.r2;
@@ -197,12 +209,13 @@ TEST_F(RapidShotTest, TheStatThreeLevelPicksTheSpeed) {
   for (const speed_case& c : cases) {
     direction = c.d;
     poke8(kRec + 3, uint32_t(c.level));
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, -7, 8, 9, 0x0C00);
     expect_calls(start_calls(0, 0x4000, 0x08001000, false));
+    expect_effect(kFx, flash(0, {-7, 8, 9}, c.v, 0));  // heading 0xC00 turned a quarter: 0
     const std::vector<uint8_t> before = bytes(kShot, 268);
     call(kStart, kShot);
     expect_svector(kShot + 68, c.v[0], c.v[1], c.v[2]);
-    EXPECT_TRUE(writes_only(kShot, before, start_fields(0, 0, 0, c.v, 10)));
+    EXPECT_TRUE(writes_only(kShot, before, start_fields(-7, 8, 9, c.v, 10)));
   }
 }
 
@@ -231,8 +244,10 @@ TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
     poke16(kShot + 124, c.contact);
     poke32(kShotPending, 0);
     poke32(kHitCount, 0);
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 0}}};
+    // The impact flash where the bullet was hit, heading 0 turned a quarter.
+    if (c.flash) expect_effect(kFx, flash(1, {10, 20, 30}, {512, -256, 25600}, 0x400));
     if (c.freed) calls.push_back({"func_80031930", {kShot}});
     if (c.flash) calls.push_back({"func_80031618"});
     if (c.moved)
@@ -258,7 +273,7 @@ TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
     EXPECT_TRUE(writes_only(kShot, before, f));
     EXPECT_EQ(peek8(kShot) == 0, c.freed);
     EXPECT_EQ(peek32(kShotPending), c.freed ? kSlot0Bit : 0u);
-    EXPECT_EQ(peek8(kFx + 2), c.flash ? 0x85u : 0u);
+    EXPECT_EQ(peek8(kFx + 2), c.flash ? 0x85u : uint32_t(pattern_at(2)));
     if (c.flash) {
       EXPECT_EQ(peek8(kFx + 3), 1u) << "the impact flash";
     }
@@ -353,8 +368,10 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
     poke16(kStageShot + 102, 64);
     poke32(kLinkMask, 0xFFFFFFFF);
     poke32(kHitCount, 0);
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     direction = {4, 0, -4096};
+    // The start flash 448 velocities ahead: z 3 - 175.
+    expect_effect(kFx, flash(16, {1, 2, -172}, {25, 0, -25600}, c.direction));
     expect_calls({{"rand"},
                   {"rand"},
                   {"RotMatrixYXZ", {any_word, kStageShot + 140}},
@@ -389,6 +406,7 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
     poke32(kShotPending, 0);
     expect_calls({{"func_80037694", {kStageShot, 0}}, {"func_800318D8", {kStageShot}}, {"func_80031618"}});
     expect_effect(kStageShot, {{0, 1, 0}});  // released
+    expect_effect(kFx, flash(17, {1, 2, -172}, {25, 0, -25600}, c.direction));
     call(kFly, kStageShot);
     EXPECT_EQ(peek32(kStagePending), kSlot0Bit);
     EXPECT_EQ(peek32(kShotPending), 0u);

@@ -78,12 +78,25 @@ class PowerShotTest : public port_test::WeaponTest {
             // follow word
             {196, 4, 0}, {200, 4, 128}};
   }
-  // Flight frame n (from 1) of a level-0 ball started at the origin along
+  // The burst as the impact fills the 72-byte work it is handed: class
+  // 0x80 subtype 2, flags 5, its size, an active volume, at the ball's
+  // position +20..+27 (x, y, z and the mark).
+  static std::vector<field_value> burst(uint32_t size, int x, int y, int z, uint32_t mark) {
+    return {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {13, 1, size}, {14, 1, 1},
+            {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}, {62, 2, mark}};
+  }
+  // A puff (class 0x83 subtype 1) at the ball's position.
+  static std::vector<field_value> puff(int x, int y, int z) {
+    return {{0, 1, 1}, {2, 2, 387}, {28, 2, uint16_t(x)}, {30, 2, uint16_t(y)}, {32, 2, uint16_t(z)}};
+  }
+  // Where the flight cases start the ball: off the origin on every axis.
+  static constexpr int kX = 40, kY = -50, kZ = 60;
+  // Flight frame n (from 1) of a level-0 ball started at (kX, kY, kZ) along
   // -z (acceleration -2048 on z), nothing touched, with stat 2 = `life`:
-  // its calls and its whole effect on the shot.
+  // its calls and its whole effect on the shot and the puff's work.
   static int32_t speed(int n) { return -2048 * std::min(n, 15); }
   static int32_t z_fixed(int n) {
-    int32_t z = 0;
+    int32_t z = kZ << 16;
     for (int k = 1; k <= n; ++k) z += speed(k) * 256;
     return z;
   }
@@ -94,15 +107,19 @@ class PowerShotTest : public port_test::WeaponTest {
     std::vector<field_value> fields = {
         {11, 1, uint32_t(n)}, {72, 2, h(speed(n))},
         // the previous position
-        {44, 2, 0}, {46, 2, 0}, {48, 2, h(before >> 16)}, {50, 2, 0x4208},
-        {52, 4, 0}, {56, 4, 0}, {60, 4, uint32_t(before)}, {64, 4, 0xCDCDCDCD}};
+        {44, 2, h(kX)}, {46, 2, h(kY)}, {48, 2, h(before >> 16)}, {50, 2, 0x4208},
+        {52, 4, uint32_t(kX) << 16}, {56, 4, uint32_t(kY) << 16}, {60, 4, uint32_t(before)},
+        {64, 4, 0xCDCDCDCD}};
     if (n - 1 >= life) {
       calls.push_back({"func_80031930", {kShot}});
       fields.push_back({0, 1, 0});  // freed, without moving
     } else {
       const int32_t z = z_fixed(n);
       for (const auto& a : attack_calls(24, 0x4000, 0x88000001)) calls.push_back(a);
-      if (n % 2) calls.push_back({"func_80031618"});  // the puff
+      if (n % 2) {
+        calls.push_back({"func_80031618"});  // the puff
+        expect_effect(kFx, puff(kX, kY, z >> 16));
+      }
       for (const field_value& f : std::vector<field_value>{
                {36, 4, uint32_t(z)}, {24, 2, h(z >> 16)}, {148, 2, h(z >> 16)},
                {140, 4, 0x2C808080}, {150, 1, n % 2 ? 160u : 128u},
@@ -170,18 +187,19 @@ TEST_F(PowerShotTest, TheMarkByteAndTheLevelChooseMarkAndSizes) {
   for (const size_case& c : cases) {
     SCOPED_TRACE(c.level);
     poke8(level_byte(0), c.level);
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, 11, -12, 13, 0);
     poke8(kShot + 10, c.mark_byte);
     // stat 0 of the case's level: only level 0's row holds 1
     expect_calls(start_calls(0, c.ball, c.level == 0 ? 0x88000001 : 0x88000000));
-    expect_effect(kShot, start_effect(0, 0, 0, {0, 0, -4096}, c.ball, c.mark));
+    expect_effect(kShot, start_effect(11, -12, 13, {0, 0, -4096}, c.ball, c.mark));
     call(kStart, kShot);
     EXPECT_EQ(peek16(kShot + 26), c.mark);
     EXPECT_EQ(peek16(kShot + 50), c.mark);
     EXPECT_EQ(peek16(kShot + 152), c.ball);
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     expect_calls({{"func_80031618"}});
     expect_effect(kShot, {});
+    expect_effect(kFx, burst(c.burst, 11, -12, 13, c.mark));
     call(kImpactSpawn, kShot);
     EXPECT_EQ(peek8(kFx + 13), c.burst);
   }
@@ -203,16 +221,16 @@ TEST_F(PowerShotTest, TheBallSpeedsUpForFifteenFramesAndFlickers) {
   };
   stats(1, 100);
   map_check(0);
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, kX, kY, kZ, 0);
   poke8(kShot + 10, 0);  // the allocation's zero
   expect_calls(start_calls(0, 24, 0x88000001));
-  expect_effect(kShot, start_effect(0, 0, 0, {0, 0, -4096}, 24, 0x4208));
+  expect_effect(kShot, start_effect(kX, kY, kZ, {0, 0, -4096}, 24, 0x4208));
   call(kStart, kShot);
   int frame = 0;
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.frame);
     while (frame < c.frame) {
-      fill(kFx, 72, 0);
+      fill_pattern(kFx, 72);
       poke32(kHitCount, 0);
       expect_flight_frame(frame + 1, 100);
       call(kFly, kShot);
@@ -220,17 +238,17 @@ TEST_F(PowerShotTest, TheBallSpeedsUpForFifteenFramesAndFlickers) {
     }
     EXPECT_EQ(peek8(kShot + 11), uint32_t(c.frame));
     EXPECT_EQ(peek_s16(kShot + 72), c.vz);
-    expect_svector(kShot + 20, 0, 0, c.z);
-    expect_svector(kShot + 144, 0, 0, c.z);
+    expect_svector(kShot + 20, kX, kY, kZ + c.z);
+    expect_svector(kShot + 144, kX, kY, kZ + c.z);
     EXPECT_EQ(peek8(kShot + 150), c.u);
     EXPECT_EQ(peek8(kShot + 151), c.v);
-    EXPECT_EQ(peek16(kFx + 2), c.puff ? 0x0183u : 0u);
+    EXPECT_EQ(peek16(kFx + 2), c.puff ? 0x0183u : pattern_word_at(2) & 0xFFFF);
     if (c.puff) {
       EXPECT_EQ(peek8(kFx), 1u);
-      expect_svector(kFx + 28, 0, 0, c.z);
+      expect_svector(kFx + 28, kX, kY, kZ + c.z);
     }
     ASSERT_EQ(peek32(kHitCount), 2u);
-    EXPECT_EQ(peek_s16(kHitList + 16), c.z - c.vz / 256) << "back to the last position";
+    EXPECT_EQ(peek_s16(kHitList + 16), kZ + c.z - c.vz / 256) << "back to the last position";
   }
   for (const port_test::import_call& c : calls_of("func_80037694"))
     EXPECT_EQ(c.args[1], 32u) << "map cells take 32";
@@ -243,31 +261,31 @@ TEST_F(PowerShotTest, TheBallEndsSilentlyWhenItsAgeReachesStatTwo) {
     int life;
     int z_at_end;
   };
-  const age_case cases[] = {{0, 0}, {2, -24}, {-1, 0}};
+  const age_case cases[] = {{0, kZ}, {2, kZ - 24}, {-1, kZ}};
   map_check(0);
   for (const age_case& c : cases) {
     SCOPED_TRACE(c.life);
     stats(1, c.life);
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, kX, kY, kZ, 0);
     poke8(kShot + 10, 0);  // the allocation's zero
     expect_calls(start_calls(0, 24, 0x88000001));
-    expect_effect(kShot, start_effect(0, 0, 0, {0, 0, -4096}, 24, 0x4208));
+    expect_effect(kShot, start_effect(kX, kY, kZ, {0, 0, -4096}, 24, 0x4208));
     call(kStart, kShot);
     for (int frame = 1; frame <= c.life; ++frame) {
-      fill(kFx, 72, 0);
+      fill_pattern(kFx, 72);
       poke32(kHitCount, 0);
       expect_flight_frame(frame, c.life);
       call(kFly, kShot);
     }
     ASSERT_EQ(peek8(kShot) & 1, 1u);
     poke32(kShotPending, 0);
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     expect_flight_frame(std::max(c.life, 0) + 1, c.life);
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot), 0u);
     EXPECT_EQ(peek32(kShotPending), kSlot0Bit);
-    expect_svector(kShot + 20, 0, 0, c.z_at_end);
-    EXPECT_EQ(peek16(kFx + 2), 0u) << "no burst, no puff";
+    expect_svector(kShot + 20, kX, kY, c.z_at_end);
+    EXPECT_EQ(peek16(kFx + 2), pattern_word_at(2) & 0xFFFF) << "no burst, no puff";
     EXPECT_TRUE(calls_of("Swing_Camera2").empty());
   }
 }
@@ -293,7 +311,8 @@ TEST_F(PowerShotTest, ATouchBurstsTheBallAndSwingsTheCamera) {
     call(kStart, kShot);
     map_check(c.map);
     poke16(kShot + 124, c.contact);
-    fill(kFx, 72, 0xEE);
+    fill_pattern(kFx, 72);
+    expect_effect(kFx, burst(6, 40, 50, 60, 0x4208));  // level 2's burst at the ball
     expect_calls({{"func_80037694", {kShot, 32}},
                   {"func_80031618"},
                   {"Swing_Camera2", {20, 100, 4000, kShot + 20}},

@@ -55,11 +55,27 @@ class DrillTest : public port_test::WeaponTest {
     poke8(kPlayer + 372, 0x10);
     poke8(kPlayer + 256, 3);
     poke16(kEnergy, 5);
+    // The arm's matrix (+552) and the bit's (+584), patterned, so that the
+    // copy and every store of the spin show.
+    fill_pattern(kPlayer + 552, 64);
     // The player's bit matrix (+584: rotation and translation) and weapon
-    // point (+968), which the spin writes every drilling frame; the spin's
-    // own case states their values.
+    // point (+968), which the spin writes every drilling frame; each
+    // drilling case states them (expect_spin).
     also_writes(kPlayer + 584, 32);
     also_writes(kPlayer + 968, 6);
+  }
+  // What the spin writes in the player work: the bit's matrix (+584), the
+  // arm's rotation as it is now (+552..+571, the product's stand-in keeps
+  // it) at the weapon point, and the weapon point (+968): the arm point
+  // (10, 20, 30) plus the offset the arm turns to (100, -50, 7).
+  void expect_spin() {
+    std::vector<field_value> m;
+    for (uint32_t i = 0; i < 20; ++i) m.push_back({i, 1, peek8(kPlayer + 552 + i)});
+    m.push_back({20, 4, 110});
+    m.push_back({24, 4, uint32_t(-30)});
+    m.push_back({28, 4, 37});
+    expect_effect(kPlayer + 584, 32, m);
+    expect_effect(kPlayer + 968, 6, {{0, 2, 110}, {2, 2, 0xFFE2}, {4, 2, 37}});
   }
   void drilling(uint32_t spin) {
     spawned(kShot, 0, 0, 0, 0);
@@ -161,6 +177,7 @@ TEST_F(DrillTest, EachFrameChecksEnergyFireFrameAndWeapon) {
     std::vector<port_test::expected_call> calls = step_calls();
     if (c.drills) {
       calls = joined(calls, drilling_calls());
+      expect_spin();
       expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
     } else {
       if (!c.sounds.empty()) calls.push_back({"Sound_call", {292, any_word}});
@@ -184,6 +201,7 @@ TEST_F(DrillTest, EnergyOneDrillsOneFrameThenStops) {
   expect_effect(kEnergy, 2, {{0, 2, 0}});
   expect_calls(joined(step_calls(), drilling_calls()));
   expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
+  expect_spin();
   call(kStep, kShot);
   EXPECT_EQ(peek8(kShot), 1u);
   expect_effect(kEnergy, 2, {{0, 2, 0}});
@@ -207,6 +225,7 @@ TEST_F(DrillTest, TheBitTurnsBackAnEighthEachFrame) {
       expect_effect(kShot, {{11, 1, 255}, {20, 2, 20}, {22, 2, 45}, {24, 2, 15}});
     else
       expect_effect(kShot, {{11, 1, 255 - frame}, {20, 2, 510}, {22, 2, 0xFF1A}, {24, 2, 65}});
+    expect_spin();
     call(kStep, kShot);
   }
   EXPECT_EQ(spins, (std::vector<int32_t>{0, 3584, 3072, 2560}));
@@ -228,6 +247,7 @@ TEST_F(DrillTest, ATouchSoundsAndTheRecordIsClearedEveryFrame) {
                    z = frame == 0 ? 15 : 65;
     expect_effect(kShot, {{11, 1, 255 - frame}, {20, 2, x}, {22, 2, y}, {24, 2, z},
                           {196, 4, 0}, {200, 4, 0}});
+    expect_spin();
     call(kStep, kShot);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{293});
     EXPECT_EQ(peek8(kShot), 1u);
@@ -247,6 +267,7 @@ TEST_F(DrillTest, TheSpinPlacesTheBitsMatrixAndTheWeaponPoint) {
   expect_calls({{"ApplyMatrix", {any_word, kSkeleton + 32, any_word}},
                 {"RotMatrix", {0x80012000, any_word}},
                 {"MulMatrix", {any_word, any_word}}});
+  expect_spin();
   call(kSpin, kPlayer, 0x80012000);
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(applied[0][1], kSkeleton + 32) << "part 4's offset";
@@ -261,6 +282,10 @@ TEST_F(DrillTest, TheMainEntryRunsTheStatesAndTheEmptyRoutineNothing) {
   poke32(kStateTable, kStart);
   poke32(kStateTable + 4, kStep);
   spawned(kShot, 0, 0, 0, 0);
+  effects_not_stated(
+      "the hit list and sound queue the states fill, and the spin's stores, are stated by "
+      "StartRegistersTheSegmentFromTheBitToTheFarPoint and EachFrameChecksEnergyFireFrameAndWeapon; "
+      "this case follows the state table");
   expect_calls({{kStart, {kShot}}});
   expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}, {196, 4, 0}, {200, 4, 0}});
   call(kMainEntry, kShot);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/support/field_puts.h"
 #include "tests/support/weapon_fixture.h"
 
 namespace grenade_test {
@@ -49,8 +50,9 @@ class GrenadeTest : public port_test::WeaponTest {
  protected:
   GrenadeTest() : WeaponTest(&q5_shl05::kModule, 5) {
     // The module's distance word, which the start, flight, ground and
-    // bounce store every frame; the distance cases state its value.
+    // bounce store every frame; each case states its value (expect_distance).
     also_writes(kDistance, 4);
+    poke32(kDistance, 0xDDDDDDDD);
     answer_import("func_8004B414", [this](const port_test::import_call& c) {
       probe_at_collision.push_back(peek8(c.args[0] + 116));
       if (contacts.empty()) return 0u;
@@ -69,7 +71,48 @@ class GrenadeTest : public port_test::WeaponTest {
       put_words(kSpinFrames + 8 * k, {0x11117700 | (0x20 + k), 0x22228800 | (0x40 + k)});
     // Level 0: damage 0x21, speed 64; level 1: damage 0x33, speed 100.
     put_words(kGrenadeRows, {0x7FFF0021, 0x00000040, 0x7FFF0033, 0x00000064});
-    fill(effect(0), 72 * 4, 0);
+  }
+
+  // The module's distance word after the call: the distance to the player
+  // in sixty-fourths below 7168, else 128.
+  void expect_distance(uint32_t word) { expect_effect(kDistance, 4, {{0, 4, word}}); }
+  // The first effect work as a free slot of the pool holds it: patterned,
+  // its flags 0.
+  void free_effect() {
+    fill_pattern(effect(0), 72);
+    poke8(effect(0), 0);
+  }
+  // The blast a burst hands its 72-byte work: common class 0x80 subtype 2,
+  // flags 5, its size, an active volume, at the grenade's +20..+27 (x, y, z
+  // and the mark +26).
+  static std::vector<field_value> blast(uint32_t size, int x, int y, int z, uint32_t mark) {
+    return {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {13, 1, size}, {14, 1, 1},
+            {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}, {62, 2, mark}};
+  }
+  // The after-image a bounce hands its 72-byte work: common class 0x83
+  // subtype 0, in use, +20..+71 the grenade's +136..+187 (`sprite`).
+  static std::vector<field_value> after_image(const std::vector<uint8_t>& sprite) {
+    std::vector<field_value> out = {{0, 1, 1}, {2, 1, 0x83}, {3, 1, 0}};
+    for (uint32_t i = 0; i < 52; ++i) out.push_back({20 + i, 1, sprite.at(i)});
+    return out;
+  }
+  // The splash of stage 0x0B: the copy of the after-image, then class 25
+  // subtype 0, in use, and +56..+63 the grenade's +20..+27.
+  static std::vector<field_value> splash(const std::vector<uint8_t>& sprite, int x, int y, int z,
+                                         uint32_t mark) {
+    std::vector<field_value> out = {{0, 1, 1}, {2, 1, 25}, {3, 1, 0}};
+    for (uint32_t i = 0; i < 52; ++i)
+      if (i < 36 || i >= 44) out.push_back({20 + i, 1, sprite.at(i)});
+    for (const field_value& f : std::vector<field_value>{
+             {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}, {62, 2, mark}})
+      out.push_back(f);
+    return out;
+  }
+  // The bytes pattern_sprite puts at +136..+187.
+  static std::vector<uint8_t> patterned_sprite() {
+    std::vector<uint8_t> out;
+    for (uint32_t i = 0; i < 52; ++i) out.push_back(uint8_t(0x90 + i));
+    return out;
   }
 
   // A grenade in the air at (x, y, z) with velocity (vx, vy, vz), falling
@@ -85,7 +128,8 @@ class GrenadeTest : public port_test::WeaponTest {
   }
   // The sprite record and what follows it, +136..+187, as a pattern.
   void pattern_sprite() {
-    for (uint32_t i = 0; i < 52; ++i) poke8(kShot + 136 + i, 0x90 + i);
+    const std::vector<uint8_t> sprite = patterned_sprite();
+    for (uint32_t i = 0; i < 52; ++i) poke8(kShot + 136 + i, sprite[i]);
   }
   bool freed() { return peek8(kShot) == 0 && (peek32(kShotPending) & kSlot0Bit) != 0; }
 
@@ -172,6 +216,16 @@ TEST_F(GrenadeTest, StartThrowsTheGrenadeAlongTheAim) {
     spawned(kShot, 3, 4, 5, 0x1234);
     poke8(kShot + 13, 1);
     poke32(kDistance, 0xDDDDDDDD);
+    free_effect();
+    expect_distance(78);  // 5000 >> 6
+    if (c.contact != 0) {
+      // The after-image of the sprite the start just set up over the
+      // spawn's 0xCD: at (3, 4 - 8, 5), spin frame 0, size 24.
+      expect_effect(effect(0), after_image(port_test::with(
+                                   std::vector<uint8_t>(52, 0xCD),
+                                   {{0, 4, 0x3D48000E}, {4, 4, 0x2C808080}, {8, 2, 3}, {10, 2, -4},
+                                    {12, 2, 5}, {14, 1, 0x20}, {15, 1, 0x40}, {16, 2, 24}})));
+    }
     // 5000 from the player: 3000 and 4000 apart.
     expect_calls(joined({{"func_800354E0", {1}},
                          {"func_80039B80"},
@@ -289,6 +343,7 @@ TEST_F(GrenadeTest, TheFlightSpinsUntilItsAgeRunsOut) {
         {144, 2, 11}, {146, 2, 0xFF96}, {148, 2, 20},
         {150, 1, 0x20 + c.new_spin}, {151, 1, 0x40 + c.new_spin}};
     expect_effect(kShot, fields);
+    expect_distance(1);  // 100 from the player after the move
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot + 9), c.new_spin);
     EXPECT_EQ(peek8(kShot + 10), c.new_age);
@@ -357,9 +412,11 @@ TEST_F(GrenadeTest, ABounceFollowsTheContact) {
     poke8(kShot + 116, 0);
     contacts = {c.contact};
     next_effect = 0;
-    fill(effect(0), 72, 0);
+    free_effect();
     empty_sound_queue();
     poke32(kDistance, 0xDDDDDDDD);
+    expect_distance(111);  // 7167 >> 6
+    if (c.sounds) expect_effect(effect(0), after_image(patterned_sprite()));
     expect_calls(bounce_calls(7167 * 7167, c.contact));
     const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
     std::vector<field_value> fields = {{68, 2, h(c.new_vel[0])}, {70, 2, h(c.new_vel[1])},
@@ -397,6 +454,7 @@ TEST_F(GrenadeTest, ABounceWithoutAFreeWorkLeavesNoAfterImage) {
   contacts = {0x1000};
   expect_calls(bounce_calls(0, 0x1000));
   expect_effect(kShot, {{70, 2, 0xEC78}, {116, 1, 1}});  // -5000
+  expect_distance(0);  // at the player
   EXPECT_EQ(call(kBounce, kShot), 0u);
   expect_svector(kShot + 68, 0, -5000, 0);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{297});
@@ -432,9 +490,12 @@ TEST_F(GrenadeTest, TheWaterOfStage0BSwallowsTheGrenade) {
     contacts = {c.contact};
     free_effects = c.free_effects;
     next_effect = 0;
-    fill(effect(0), 72, 0);
+    free_effect();
     poke32(kShotPending, 0);
     empty_sound_queue();
+    expect_distance(1);  // 64 from the player
+    if (c.made == kSplash) expect_effect(effect(0), splash(patterned_sprite(), 40, c.y, 50, 0x4208));
+    if (c.made == kAfterImage) expect_effect(effect(0), after_image(patterned_sprite()));
     // (40, y, 50) from the player at the origin.
     const uint32_t sq = uint32_t(1600 + c.y * c.y + 2500);
     if (c.freed)
@@ -538,6 +599,7 @@ TEST_F(GrenadeTest, StagesTenAndElevenTakeTheGrenadeAtTheirFloor) {
       }
     }
     expect_effect(kShot, fields);
+    expect_distance(0);  // a few units from the player, where the word stores one
     call(c.state == 1 ? kFly : kGround, kShot);
     EXPECT_EQ(peek_s16(kShot + 22), c.y + 2);
     EXPECT_EQ(freed(), c.vanishes);
@@ -570,8 +632,10 @@ TEST_F(GrenadeTest, AnyTouchBurstsTheGrenadeWithABlastOfItsLevel) {
     poke32(kShot + 156, 0xFFFFFFFF);
     free_effects = c.free_effects;
     next_effect = 0;
-    fill(effect(0), 72, 0);
+    free_effect();
     poke32(kShotPending, 0);
+    if (c.size != 0) expect_effect(effect(0), blast(c.size, 100, -200, 300, 0x4208));
+    if (c.routine == kFly) expect_distance(5);  // 374 from the player
     calls_t calls;
     if (c.routine == kFly) calls.push_back(distance(140000));  // (100, -200, 300)
     calls.push_back({"func_80037694", {kShot, 0}});
@@ -585,6 +649,7 @@ TEST_F(GrenadeTest, AnyTouchBurstsTheGrenadeWithABlastOfItsLevel) {
     expect_svector(kShot + 20, 100, -200, 300);  // no move
     if (c.size == 0) {
       EXPECT_EQ(peek8(effect(0)), 0u);
+      EXPECT_EQ(peek8(effect(0) + 2), pattern_at(2)) << "no blast";
       continue;
     }
     EXPECT_EQ(peek8(effect(0)), 5u);
@@ -599,6 +664,7 @@ TEST_F(GrenadeTest, AnyTouchBurstsTheGrenadeWithABlastOfItsLevel) {
 // On the ground the tint changes at fuse counts 1, 3, ..., 13 and at every
 // count from 15 to 29; count 30 bursts.
 TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
+  poke8(kDamageLevel, 0);
   thrown(0, -50, 0, 0, 0, 0, 3);
   put_svector(kShot + 76, 0, 0, 0);
   poke8(kShot + 13, 0);
@@ -615,6 +681,7 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
                                {140, 4, toggles_now ? other : before},
                                {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
                                {150, 1, 0x20}, {151, 1, 0x40}}));
+    expect_distance(0);  // 50 from the player
     call(kGround, kShot);
     ASSERT_EQ(peek8(kShot), 1u) << u;
     EXPECT_EQ(peek8(kShot + 13), uint32_t(u + 1));
@@ -628,6 +695,7 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
   EXPECT_EQ(next_effect, 0u);
   expect_calls(joined(ground_calls(2500, 0), {{"func_80031618"}, {"func_80031930", {kShot}}}));
   expect_effect(kShot, {{0, 1, 0}, {156, 4, 0}});
+  expect_effect(effect(0), blast(1, 0, -50, 0, 0xCDCD));  // level 0's size
   call(kGround, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(peek16(effect(0) + 2), 0x0280u);
@@ -652,6 +720,7 @@ TEST_F(GrenadeTest, TheGroundedGrenadeSpinsWhileItSlides) {
                               {{9, 1, c.new_spin}, {13, 1, 1}, {28, 4, uint32_t(c.vx * 256)},
                                {116, 1, 1}, {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
                                {150, 1, 0x20 + c.shown}, {151, 1, 0x40 + c.shown}}));
+    expect_distance(0);  // 50 from the player
     call(kGround, kShot);
     EXPECT_EQ(peek8(kShot + 150), 0x20 + c.shown);
     EXPECT_EQ(peek8(kShot + 151), 0x40 + c.shown);
@@ -670,6 +739,12 @@ TEST_F(GrenadeTest, TheGroundStateKeepsBouncing) {
                              {70, 2, 0xF01A}, {116, 1, 1},
                              {144, 2, 0}, {146, 2, 0xFFDF}, {148, 2, 0},
                              {150, 1, 0x20}, {151, 1, 0x40}}));
+  expect_distance(0);  // 25 from the player
+  // The after-image of the sprite as the throw left it: the spawn's 0xCD
+  // but the plain tint.
+  free_effect();
+  expect_effect(effect(0), after_image(port_test::with(std::vector<uint8_t>(52, 0xCD),
+                                                       {{4, 4, 0x2C808080}})));
   call(kGround, kShot);
   EXPECT_EQ(peek_s16(kShot + 70), -4070) << "(6512 x 160) >> 8, turned upward";
   EXPECT_EQ(peek8(kShot + 8), 3u);
@@ -681,6 +756,7 @@ TEST_F(GrenadeTest, DetonateBurstsWhereTheGrenadeIs) {
   thrown(0, 0, 0, 0, 0, 0, 2);
   put_words(kShot + 28, {0x0012FFFF, 0xFFEE0001, 0x00348000});
   expect_calls({{"func_80031618"}, {"func_80031930", {kShot}}});
+  expect_effect(effect(0), blast(1, 0x12, -0x12, 0x34, 0xCDCD));  // level 0's size
   expect_effect(kShot, {{0, 1, 0}, {20, 2, 0x12}, {22, 2, 0xFFEE}, {24, 2, 0x34},
                         {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
                         {144, 2, 0x12}, {146, 2, 0xFFEE}, {148, 2, 0x34},
@@ -742,6 +818,14 @@ TEST_F(GrenadeTest, EveryFrameCarriesTheContactVolumeAndTheShadow) {
     poke16(kShot + 150, 0xABCD);
     poke32(kHitCount, 0);
     poke32(kMoverListEnd, kMoverList);
+    poke32(kShotPending, 0);
+    if (c.routine == kDetonate) {
+      // The detonation, reached through the state table, frees the
+      // grenade and bursts it at (5, 6, 7) with level 1's size.
+      free_effect();
+      expect_effect(effect(0), blast(2, 5, 6, 7, 0xCDCD));
+      expect_effect(kShotPending, 4, {{0, 4, kSlot0Bit}});
+    }
     const size_t shadows = calls_of("func_8002C8CC").size();
     expect_calls({{c.routine, {kShot}},
                   {"func_800341BC",
@@ -791,6 +875,7 @@ TEST_F(GrenadeTest, TheDistanceWordCountsSixtyFourthsUpTo7168) {
     put_svector(kShot + 20, c.grenade[0], c.grenade[1], c.grenade[2]);
     expect_calls({distance(c.squared)});
     expect_effect(kShot, {});
+    expect_distance(c.word);
     EXPECT_EQ(call(kDistUpdate, kShot), c.word);
     EXPECT_EQ(peek32(kDistance), c.word);
   }

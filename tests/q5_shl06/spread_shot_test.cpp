@@ -99,6 +99,23 @@ class SpreadShotTest : public port_test::WeaponTest {
             {164, 2, h(d[0])}, {166, 2, h(d[1])}, {168, 2, h(d[2])}, {170, 2, 0},
             {196, 4, 0}, {200, 4, 128}};
   }
+  // A side pellet as the start leaves it: a shot work as the allocator
+  // hands it out, the centre's class (the spawn's 0xCD) and owner (0), its
+  // position (x, y, z, the 16.16 copy and the spawn's +40..+43) and heading
+  // copied, then its own setup.
+  static std::vector<field_value> side_effect(std::array<int, 3> p, uint32_t heading,
+                                              std::array<int, 3> d, std::array<int, 3> v) {
+    return merged({shot_as_allocated(),
+                   {{2, 1, 0xCD}, {12, 1, 0}, {28, 4, uint32_t(p[0]) << 16}, {32, 4, uint32_t(p[1]) << 16},
+                    {36, 4, uint32_t(p[2]) << 16}, {40, 4, 0xCDCDCDCD}, {100, 2, heading}},
+                   setup_effect(p, d, v)});
+  }
+  // The impact spark a pellet hands its 72-byte work: class 0x80 subtype 2,
+  // flags 5, its size, an active volume, at the pellet's +20..+27.
+  static std::vector<field_value> spark(uint32_t size, int x, int y, int z, uint32_t mark) {
+    return {{0, 1, 5}, {2, 2, 640}, {13, 1, size}, {14, 1, 1},
+            {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}, {62, 2, mark}};
+  }
   std::vector<int32_t> headings() {
     std::vector<int32_t> out;
     for (const auto& a : angles) out.push_back(a[1]);
@@ -119,13 +136,17 @@ TEST_F(SpreadShotTest, TheLevelByteSetsTheNumberOfPairs) {
     poke8(level_byte(4), uint32_t(c.level));
     poke32(kShotAlloc, 0x8000FFFF);
     angles.clear();
-    spawned(kShot, 0, 0, 0, 0x800);
+    refill_pools();  // the side pellets' works as a free slot holds them
+    spawned(kShot, 4, -5, 6, 0x800);
     // The side pellets take the free works in order: slots 1, 2, ...
     std::vector<uint32_t> made;
-    for (uint32_t k = 1; k < c.pellets; ++k) made.push_back(pellet(k));
+    for (uint32_t k = 1; k < c.pellets; ++k) {
+      made.push_back(pellet(k));
+      expect_effect(pellet(k), side_effect({4, -5, 6}, 0x800, {0, 0, -4096}, {0, 0, -5120}));
+    }
     expect_calls(start_calls(made));
     // Stat 2 (20) + 0 world units a frame straight ahead: 20 x -4096 >> 4.
-    expect_effect(kShot, setup_effect({0, 0, 0}, {0, 0, -4096}, {0, 0, -5120}));
+    expect_effect(kShot, setup_effect({4, -5, 6}, {0, 0, -4096}, {0, 0, -5120}));
     call(kStart, kShot);
     EXPECT_EQ(live_works(), c.pellets);
     std::vector<int32_t> expected{0x800};
@@ -147,10 +168,13 @@ TEST_F(SpreadShotTest, SideHeadingsAndRisesTakeTheirRandomParts) {
   // side -128: heading 40 & 31 = 8.
   rands = {3, 5, 31, 0, 0, 40, 15, 0};
   direction = {0, -1024, -4096};
-  spawned(kShot, 0, 0, 0, 0x1F80);
+  spawned(kShot, 7, -8, 9, 0x1F80);
   expect_calls(start_calls({pellet(1), pellet(2)}));
-  // The centre's speed: stat 2 (20) + 5 = 25; 25 x d >> 4.
-  expect_effect(kShot, setup_effect({0, 0, 0}, {0, -1024, -4096}, {0, -1600, -6400}));
+  // The centre's speed: stat 2 (20) + 5 = 25; 25 x d >> 4. The sides'
+  // speed rands are 0: 20 x d >> 4.
+  expect_effect(kShot, setup_effect({7, -8, 9}, {0, -1024, -4096}, {0, -1600, -6400}));
+  for (uint32_t k : {1u, 2u})
+    expect_effect(pellet(k), side_effect({7, -8, 9}, 0x1F80, {0, -1024, -4096}, {0, -1280, -5120}));
   call(kStart, kShot);
   EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{
                         {100 - 19, 0xF80, 0}, {100 - 16, 0x1F80 + 31 + 128 - 0x2000, 0},
@@ -166,6 +190,8 @@ TEST_F(SpreadShotTest, TwoFreeWorksMakeOnlyTheFirstPair) {
   // The pairs at 256 and 384 find the pool full: four allocations tried.
   expect_calls(start_calls({pellet(3), pellet(7), 0, 0, 0, 0}));
   expect_effect(kShot, setup_effect({5, 6, 7}, {0, 0, -4096}, {0, 0, -5120}));
+  for (uint32_t k : {3u, 7u})
+    expect_effect(pellet(k), side_effect({5, 6, 7}, 0x400, {0, 0, -4096}, {0, 0, -5120}));
   call(kStart, kShot);
   EXPECT_EQ(peek32(kShotAlloc), kPoolFull);
   EXPECT_EQ(headings(), (std::vector<int32_t>{0x400, 0x480, 0x380}));
@@ -239,10 +265,12 @@ TEST_F(SpreadShotTest, FlightFallsCyclesFramesAndEndsAtNinety) {
     map_check(c.map);
     poke32(kHitCount, 0);
     poke32(kShotAlloc, 0x8000FFFF);
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 32}}};
     std::vector<field_value> effect;
     if (c.spark) {
+      // Stat-0 level 0: size 0, where the pellet was (+26 the spawn's).
+      expect_effect(kFx, spark(0, 10, 20, 30, 0xCDCD));
       calls.push_back({"func_80031618"});
       calls.push_back({"func_80031930", {kShot}});
       effect = {{0, 1, 0}};
@@ -271,7 +299,7 @@ TEST_F(SpreadShotTest, FlightFallsCyclesFramesAndEndsAtNinety) {
     expect_effect(kShot, effect);
     call(kFly, kShot);
     EXPECT_EQ(peek8(kShot) == 0, c.freed);
-    EXPECT_EQ(peek16(kFx + 2), c.spark ? 0x0280u : 0u);
+    EXPECT_EQ(peek16(kFx + 2), c.spark ? 0x0280u : pattern_word_at(2) & 0xFFFF);
     EXPECT_EQ(peek8(kShot + 9), c.next_frame);
     if (!c.freed) {
       EXPECT_EQ(peek8(kShot + 11), c.age + 1);
@@ -298,9 +326,10 @@ TEST_F(SpreadShotTest, TheSparkSizeIsTheLevelCappedAtTwo) {
   poke16(kShot + 26, 0x4208);
   for (const spark_case& c : cases) {
     poke8(level_byte(0), uint32_t(c.level));
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     expect_calls({{"func_80031618"}});
     expect_effect(kShot, {});
+    expect_effect(kFx, spark(c.size, 10, 20, 30, 0x4208));
     call(kSparkSpawn, kShot);
     EXPECT_EQ(peek8(kFx + 13), c.size) << c.level;
     EXPECT_EQ(peek8(kFx), 5u);
@@ -325,10 +354,13 @@ TEST_F(SpreadShotTest, TheMainEntryRunsTheStates) {
 // The empty routine and the puff, which nothing in the module calls.
 TEST_F(SpreadShotTest, TheUncalledRoutines) {
   spawned(kShot, 10, 20, 30, 0);
+  put_svector(kShot + 20, 10, 20, 30);
   expect_empty_routine(kEmpty);
-  fill(kFx, 72, 0);
+  fill_pattern(kFx, 72);
   expect_calls({{"func_80031618"}});
   expect_effect(kShot, {});
+  // A puff (class 0x83 subtype 1) at the work's position.
+  expect_effect(kFx, {{0, 1, 1}, {2, 2, 387}, {28, 2, 10}, {30, 2, 20}, {32, 2, 30}});
   call(kPuffSpawn, kShot);
   EXPECT_EQ(peek16(kFx + 2), 0x0183u);
 }

@@ -58,10 +58,24 @@ class VacuumTest : public port_test::WeaponTest {
     poke8(kPlayer + 256, 3);
     poke8(kFrameLimit, 5);
     poke16(kEnergy, 0x7FFF);
-    fill(piece(0), 72 * 64, 0);
+    free_pieces();
     spawned(kShot, 0, 0, 0, 0);
     poke8(kShot + 8, 1);
     poke8(kShot + 11, 0);
+  }
+  // The 72-byte pool as free slots hold it: patterned, the flags byte 0 and
+  // the slot id in +1.
+  void free_pieces() {
+    fill_pattern(piece(0), 72 * 64);
+    for (uint32_t k = 0; k < 64; ++k) {
+      poke8(piece(k), 0);
+      poke8(piece(k) + 1, 128 + k);
+    }
+  }
+  // The pull's stores in piece k: its position, pulled or lifted and then
+  // written back whole (x, y, z).
+  void expect_moved(uint32_t k, int x, int y, int z) {
+    expect_effect(piece(k), {{56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}});
   }
   // A burst piece at the owner's position minus d (so that d is the offset
   // from the piece to the owner).
@@ -139,8 +153,12 @@ TEST_F(VacuumTest, PiecesStrictlyInsideTheSphereArePulledOnTheGround) {
   };
   uint32_t k = 0;
   for (const piece_case& c : cases) {
-    // The pull reaches the pieces through the pool: the pulled ones are its outputs.
-    if (c.moved_x || c.moved_z) also_writes_work(piece(k));
+    // The pull reaches the pieces through the pool: the pulled ones are its
+    // outputs, their positions written back (the height as it was).
+    if (c.moved_x || c.moved_z) {
+      also_writes_work(piece(k));
+      expect_moved(k, kPx - c.dx + c.moved_x, kPy - c.dy, kPz - c.dz + c.moved_z);
+    }
     burst_piece(k++, c.dx, c.dy, c.dz, c.cls, c.state);
   }
   expect_calls(pull_calls({inside::pulled, inside::pulled, inside::pulled, inside::pulled}));
@@ -199,6 +217,7 @@ TEST_F(VacuumTest, TheMapCorrectsThePull) {
   burst_piece(3, 50, 0, 0);
   also_writes_work(piece(3));  // the pulled piece
   corrected_y = 77;
+  expect_moved(3, kPx - 50 + 64, 77, kPz);  // the map's point kept
   expect_calls(pull_calls({inside::pulled}));
   expect_effect(kShot, {{11, 1, 1}});
   call(kPull, kShot);
@@ -217,13 +236,16 @@ TEST_F(VacuumTest, WithoutAPullStepTheFirstPieceIsLiftedAboveTheOwner) {
   for (uint32_t level : {1u, 2u}) {
     SCOPED_TRACE(level);
     poke8(kWeaponRecs + 8 * 7 + 4, level);
-    fill(piece(0), 72 * 64, 0);
+    free_pieces();
     burst_piece(1, 500, 0, 0);  // outside
     burst_piece(4, 30, 0, 40);
     burst_piece(5, 10, 0, 0);
     rands = {31, 0};
     corrections.clear();
     poke8(kShot + 11, 0);
+    // 140 above the owner, off it by (31 & 31) - 16 = 15 and (0 & 31) - 16
+    // along the unit direction (0.6, 0, 0.8): -9 and +13.
+    expect_moved(4, kPx - 9, kPy - 140, kPz + 13);
     expect_calls(pull_calls({inside::lifted}));
     expect_effect(kShot, {{11, 1, 1}});
     call(kPull, kShot);
@@ -263,9 +285,10 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
     poke8(kPlayer + 368, c.in_use);
     poke8(kPlayer + 256, c.frame);
     poke32(kShotPending, 0);
-    fill(piece(0), 72, 0);
+    fill_pattern(piece(0), 72);
     burst_piece(0, 99, 0, 0);
     empty_sound_queue();
+    expect_moved(0, kPx - 99 + 64, kPy, kPz);  // pulled 64 toward the owner
     expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
     expect_calls(pull_calls({inside::pulled},
                             !c.ends ? std::vector<expected_call>{}

@@ -44,7 +44,10 @@ class HomingShotTest : public port_test::WeaponTest {
  protected:
   HomingShotTest() : WeaponTest(&q5_shl08::kModule, 8) {
     // The trail's packets, each a work the primitive allocator hands out.
-    for (uint32_t k = 0; k < 4; ++k) declare_work(prim(k), 32);
+    for (uint32_t k = 0; k < 4; ++k) {
+      declare_work(prim(k), 32);
+      fill_pattern(prim(k), 32);
+    }
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D4B8", [this](const port_test::import_call&) {
       if (prims.empty()) return 0u;
@@ -158,6 +161,24 @@ class HomingShotTest : public port_test::WeaponTest {
     for (uint32_t i = 0; i + 1 < rotation.size(); i += 2)
       out.push_back({140 + i, 2, uint32_t(rotation[i] | rotation[i + 1] << 8)});
     return out;
+  }
+
+  // A trail line as the draw fills its primitive: from the newer point n to
+  // the older point o, coloured cn with the shaded line's code 0x52 and co,
+  // the draw mode 0xE1000020; +20 is left as it was.
+  static std::vector<field_value> line(std::array<int, 3> n, std::array<int, 3> o, uint32_t cn,
+                                       uint32_t co) {
+    const auto xy = [](std::array<int, 3> p) {
+      return uint32_t(p[1]) << 16 | (uint32_t(p[0]) & 0xFFFF);
+    };
+    return {{0, 4, xy(n)}, {4, 4, cn | 0x52000000}, {8, 4, xy(o)}, {12, 4, co},
+            {16, 4, (uint32_t(o[2]) & 0xFFFF) | uint32_t(n[2]) << 16}, {24, 4, 0xE1000020}};
+  }
+  // The impact spark a touch hands its 72-byte work: class 0x80 subtype 2,
+  // flags 5, the level's size, an active volume, at the shot's position.
+  static std::vector<field_value> spark(uint32_t size, int x, int y, int z) {
+    return {{0, 1, 5}, {2, 2, 640}, {13, 1, size}, {14, 1, 1},
+            {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}};
   }
 
   std::deque<uint32_t> prims;
@@ -307,6 +328,10 @@ TEST_F(HomingShotTest, TheLifeEndsTheShotSilently) {
   poke32(kStateTable + 4, kFly);
   spawned(kShot, 0, 0, 0, 0);
   poke32(kShotPending, 0);
+  effects_not_stated(
+      "the hit list and the sound queue that the states fill through the table are the main "
+      "executable's; StartScattersTheAimAndFillsTheTrailHistory and TheShotMovesAtItsLevelsSpeed "
+      "state a start and a flight frame whole");
   const std::vector<uint8_t> before = bytes(kShot, 268);
   // Each frame: the state's routine by its table, then the solid pass's entry.
   expect_calls({{kStart, {kShot}}, {"func_80051BAC", {kShot}}});
@@ -387,7 +412,12 @@ TEST_F(HomingShotTest, ATouchEndsTheShotWithASpark) {
     poke8(kSparkLevel, uint32_t(c.level));
     poke16(kRows + 16, 0x66);  // level 2's damage
     fx = c.fx;
-    fill(kFx, 72, 0xEE);
+    fill_pattern(kFx, 72);
+    fill_pattern(prim(0), 32);
+    // The spark where the shot was touched, before its last move; the
+    // trail's one line from the moved shot back to where it was.
+    if (c.spark != 0) expect_effect(kFx, spark(c.spark, 10, 20, 30));
+    expect_effect(prim(0), line({110, 20, 30}, {10, 20, 30}, 0x01445566, 0x00112233));
     in_flight(10, 20, 30, 4096, 0, 0, 5);
     linked(0x00140064, 0x0000001E);  // (100, 20, 30): straight ahead
     poke16(kShot + 124, c.contact);
@@ -418,7 +448,7 @@ TEST_F(HomingShotTest, ATouchEndsTheShotWithASpark) {
     EXPECT_EQ(peek32(kHitCount), 2u);
     EXPECT_TRUE(prims.empty()) << "the trail is drawn";
     if (c.spark == 0) {
-      EXPECT_EQ(peek8(kFx), 0xEEu);
+      EXPECT_EQ(peek8(kFx), pattern_at(0));
       continue;
     }
     EXPECT_EQ(peek8(kFx), 5u);
@@ -426,15 +456,17 @@ TEST_F(HomingShotTest, ATouchEndsTheShotWithASpark) {
     EXPECT_EQ(peek8(kFx + 13), c.spark);
     EXPECT_EQ(peek8(kFx + 14), 1u);
     expect_svector(kFx + 56, 10, 20, 30);
-    EXPECT_EQ(peek16(kFx + 62), 0xEEEEu);
+    EXPECT_EQ(peek16(kFx + 62), pattern_word_at(62) & 0xFFFF);
   }
   for (const port_test::import_call& c : calls_of("func_80037694")) EXPECT_EQ(c.args[1], 32u);
 }
 
 TEST_F(HomingShotTest, ATouchInTheLastFrameOfLifeFreesTwice) {
   map_check(1);
-  in_flight(0, 0, 0, 4096, 0, 0, 0);
+  in_flight(7, -8, 9, 4096, 0, 0, 0);
   linked(1, 1);
+  fill_pattern(kFx, 72);
+  expect_effect(kFx, spark(3, 7, -8, 9));  // level 0's size
   expect_calls({{"func_80037694", {kShot, 32}},
                 {"func_80031930", {kShot}},
                 {"func_800354E0", {2}},
@@ -442,14 +474,15 @@ TEST_F(HomingShotTest, ATouchInTheLastFrameOfLifeFreesTwice) {
                 {"func_80031930", {kShot}},
                 {"func_800354E0", {2}}});
   expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xFF},
-                        {44, 2, 0}, {46, 2, 0}, {48, 2, 0}, {50, 2, 0xCDCD},
-                        {52, 4, 0}, {56, 4, 0}, {60, 4, 0}, {64, 4, 0xCDCDCDCD}});
+                        {44, 2, 7}, {46, 2, 0xFFF8}, {48, 2, 9}, {50, 2, 0xCDCD},
+                        {52, 4, 7 << 16}, {56, 4, uint32_t(-8) << 16}, {60, 4, 9 << 16},
+                        {64, 4, 0xCDCDCDCD}});
   call(kFly, kShot);
   EXPECT_EQ(calls_of("func_80031930").size(), 2u);
   EXPECT_EQ(calls_of("func_800354E0").size(), 2u);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
   EXPECT_EQ(peek8(kFx), 5u) << "one spark";
-  expect_svector(kShot + 20, 0, 0, 0);
+  expect_svector(kShot + 20, 7, -8, 9);
 }
 
 // The level's speed along the unit direction: L units a frame.
@@ -617,9 +650,10 @@ TEST_F(HomingShotTest, TheSegmentRunsBackToThePreviousPositionInTheOwnersGroup) 
 TEST_F(HomingShotTest, TheSparkTakesTheLevelsSize) {
   poke8(kSparkLevel, 3);
   in_flight(-5, 6, -7, 0, 0, 0, 5);
-  fill(kFx, 72, 0);
+  fill_pattern(kFx, 72);
   expect_calls({{"func_80031618"}});
   expect_effect(kShot, {});
+  expect_effect(kFx, spark(9, -5, 6, -7));
   call(kSparkSpawn, kShot);
   EXPECT_EQ(peek8(kFx), 5u);
   EXPECT_EQ(peek8(kFx + 13), 9u);
@@ -634,19 +668,23 @@ TEST_F(HomingShotTest, TheTrailDrawsFourFadingLines) {
   put_svector(kShot + 220, 21, 22, 23);
   put_svector(kShot + 228, 31, -32, 33);
   put_svector(kShot + 236, 41, 42, -43);
-  fill(prim(0), 32 * 3, 0xEE);
+  for (uint32_t k = 0; k < 3; ++k) fill_pattern(prim(k), 32);
   prims = {prim(0), 0, prim(1), prim(2)};
   expect_calls({{"func_8002D4B8"}, {"func_8002D4B8"}, {"func_8002D4B8"}, {"func_8002D4B8"}});
   expect_effect(kShot, {});
+  expect_effect(prim(0), line({1, 2, 3}, {11, 12, 13}, 0x01445566, 0x00112233));
+  expect_effect(prim(1), line({21, 22, 23}, {31, -32, 33}, 0x00AABBCC, 0x00778899));
+  expect_effect(prim(2), line({31, -32, 33}, {41, 42, -43}, 0x00DDEEFF, 0x00AABBCC));
   call(kTrailDraw, kShot);
+  const uint32_t kept = pattern_word_at(20);  // +20 is not written
   EXPECT_EQ(words(prim(0), 7), (std::vector<uint32_t>{0x00020001, 0x53445566, 0x000C000B,
-                                                       0x00112233, 0x0003000D, 0xEEEEEEEE,
+                                                       0x00112233, 0x0003000D, kept,
                                                        0xE1000020}));
   EXPECT_EQ(words(prim(1), 7), (std::vector<uint32_t>{0x00160015, 0x52AABBCC, 0xFFE0001F,
-                                                       0x00778899, 0x00170021, 0xEEEEEEEE,
+                                                       0x00778899, 0x00170021, kept,
                                                        0xE1000020}));
   EXPECT_EQ(words(prim(2), 7), (std::vector<uint32_t>{0xFFE0001F, 0x52DDEEFF, 0x002A0029,
-                                                       0x00AABBCC, 0x0021FFD5, 0xEEEEEEEE,
+                                                       0x00AABBCC, 0x0021FFD5, kept,
                                                        0xE1000020}));
   EXPECT_EQ(calls_of("func_8002D4B8").size(), 4u);
 }
@@ -654,21 +692,26 @@ TEST_F(HomingShotTest, TheTrailDrawsFourFadingLines) {
 // In the first flight frame three of the four lines still have no length.
 TEST_F(HomingShotTest, TheFirstFlightFramesTrailFromTheStart) {
   direction = {4096, 0, 0};
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 5, -6, 7, 0);
   const std::vector<uint8_t> before = bytes(kShot, 268);
   expect_calls(start_calls());
   call(kStart, kShot);
-  EXPECT_TRUE(writes_only(kShot, before, started({0, 0, 0}, {4096, 0, 0}, 20)));
-  fill(prim(0), 32 * 4, 0xEE);
+  EXPECT_TRUE(writes_only(kShot, before, started({5, -6, 7}, {4096, 0, 0}, 20)));
+  for (uint32_t k = 0; k < 4; ++k) fill_pattern(prim(k), 32);
   prims = {prim(0), prim(1), prim(2), prim(3)};
   expect_calls(flight_calls());
-  expect_effect(kShot, moved({0, 0, 0}, {100, 0, 0}, 19));
+  expect_effect(kShot, moved({5, -6, 7}, {105, -6, 7}, 19));
+  // The moved shot back to the start, then three lines at the start.
+  const uint32_t colours[] = {0x00112233, 0x01445566, 0x00778899, 0x00AABBCC, 0x00DDEEFF};
+  expect_effect(prim(0), line({105, -6, 7}, {5, -6, 7}, colours[1], colours[0]));
+  for (uint32_t k = 1; k < 4; ++k)
+    expect_effect(prim(k), line({5, -6, 7}, {5, -6, 7}, colours[k + 1], colours[k]));
   call(kFly, kShot);
-  EXPECT_EQ(peek32(prim(0)), 100u);
-  EXPECT_EQ(peek32(prim(0) + 8), 0u);
+  EXPECT_EQ(peek32(prim(0)), 0xFFFA0069u);
+  EXPECT_EQ(peek32(prim(0) + 8), 0xFFFA0005u);
   for (uint32_t k = 1; k < 4; ++k) {
-    EXPECT_EQ(peek32(prim(k)), 0u) << k;
-    EXPECT_EQ(peek32(prim(k) + 8), 0u) << k;
+    EXPECT_EQ(peek32(prim(k)), 0xFFFA0005u) << k;
+    EXPECT_EQ(peek32(prim(k) + 8), 0xFFFA0005u) << k;
   }
 }
 

@@ -213,6 +213,20 @@ class BladeTest : public port_test::WeaponTest {
     for (uint32_t at = 140; at < 172; at += 4) out.push_back({at, 4, 0});
     return out;
   }
+  // A wave (kind 1) or a flash (kind 2) as the blade releases it: a shot
+  // work as the allocator hands it out, then live, the blade's class, the
+  // kind and the blade's slot id; a flash also its place.
+  static std::vector<field_value> released_as(uint32_t kind, uint32_t cls, uint32_t owner,
+                                              std::vector<field_value> more = {}) {
+    return merged({shot_as_allocated(), {{0, 1, 1}, {2, 1, cls}, {3, 1, kind}, {12, 1, owner}}, more});
+  }
+  // A free slot of the shot pool as the pool holds it: patterned, flags 0,
+  // its slot id.
+  void free_work(uint32_t w) {
+    fill_pattern(w, 268);
+    poke8(w, 0);
+    poke8(w + 1, 16 + (w - kShot) / 268);
+  }
   static void add(std::vector<field_value>& out, const std::vector<field_value>& more) {
     out.insert(out.end(), more.begin(), more.end());
   }
@@ -241,6 +255,10 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
   poke8(kShot + 3, 0x80);
   poke8(kShot + 13, 5);  // fired at a target: link slot 5
   poke32(kLinkMask, 0x040000FF);
+  effects_not_stated(
+      "thirteen frames through the main entry: the link mask, hit list, sound queue and pool mask "
+      "the main executable writes for the states are stated by TheBladeReachesAlongTheArm, "
+      "TheReachSegmentLiesAheadOfThePlayer and TheWaveAndTheFlashAreReleasedOnlyIntoAFreeShotWork");
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.frame);
     poke32(kHitCount, 0);
@@ -255,6 +273,13 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
                    {120, 4, kSizeRecord}, {180, 4, 0x02808080}});
     }
     expect_effect(kShot, effect);
+    if (c.released) {
+      // The wave and the flash, 100 units ahead of the model point (1, 2, 3)
+      // along -z, of the spawn's class 0xCD, owned by the blade's slot 16.
+      expect_effect(kSecond, released_as(1, 0xCD, 16));
+      expect_effect(kSecond + 268,
+                    released_as(2, 0xCD, 16, {{144, 2, 1}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
+    }
     call(kMainEntry, kShot);
     EXPECT_EQ(peek8(kShot + 3), 0u);
     EXPECT_EQ(peek8(kShot), 0x07u);
@@ -287,8 +312,14 @@ TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
   for (const release_case& c : cases) {
     SCOPED_TRACE(c.stat2_level);
     poke32(kShotAlloc, kSlot0Bit);
-    fill(kSecond, 2 * 268, 0);
+    free_work(kSecond);
+    free_work(kSecond + 268);
     poke8(level_byte(2), c.stat2_level);
+    // The wave (level permitting) in the first free work, the flash in the
+    // next, 100 units ahead of the model point (1, 2, 3) along -z.
+    if (c.stat2_level != 0) expect_effect(kSecond, released_as(1, 0x89, 16));
+    expect_effect(c.flash_at,
+                  released_as(2, 0x89, 16, {{144, 2, 1}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
     spawned(kShot, 0, 0, 0, 0);
     poke8(kShot + 8, 1);
     poke8(kShot + 15, 10);
@@ -597,6 +628,8 @@ TEST_F(BladeTest, TheFlashShowsSixFrames) {
   calls.push_back({"func_80031598"});
   expect_calls(calls);
   expect_effect(kShot, {});
+  // 100 units ahead of the model point (1, 2, 3): (2048, 0, -4096) x 100 / 16 / 256.
+  expect_effect(kSecond, released_as(2, 0xCD, 16, {{144, 2, 51}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
   call(kFlashSpawn, kShot);
   EXPECT_EQ(peek8(kSecond), 1u);
   EXPECT_EQ(peek8(kSecond + 3), 2u);
@@ -619,11 +652,14 @@ TEST_F(BladeTest, TheFlashShowsSixFrames) {
     EXPECT_EQ(peek8(kSecond + 150), 0xA0 + 2 * frame);
     EXPECT_EQ(peek8(kSecond + 151), 0xA1 + 2 * frame);
     expect_calls({{kFlashKind, {kSecond}}});
-    if (frame < 5)
+    if (frame < 5) {
       expect_effect(kSecond, {{13, 1, frame + 1}, {150, 1, 0xA2 + 2 * frame},
                               {151, 1, 0xA3 + 2 * frame}});
-    else
+    } else {
       expect_effect(kSecond, {{0, 1, 0}, {13, 1, 6}});
+      poke32(kShotPending, 0);
+      expect_effect(kShotPending, 4, {{0, 4, 0x40000000}});  // slot 1 released
+    }
     call(kMainEntry, kSecond);
   }
   EXPECT_EQ(peek8(kSecond), 0u);

@@ -53,6 +53,16 @@ class BigGrenadeTest : public port_test::WeaponTest {
     poke16(kRecord1Rows, 0x21);
     stats(0x77, 64);
   }
+  // A burst as the cluster fills the 72-byte work it is handed: class 0x80
+  // subtype 2, flags 5, its size, a burst on the player's side, at (x, y,
+  // z); the centre also takes the grenade's +26 into +62.
+  static std::vector<field_value> burst_fields(uint32_t size, int x, int y, int z, bool centre,
+                                               uint32_t mark = 0) {
+    std::vector<field_value> out = {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {13, 1, size}, {14, 1, 1},
+                                    {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)}};
+    if (centre) out.push_back({62, 2, mark});
+    return out;
+  }
   uint32_t next_effect = 0, free_effects = 64;
 };
 
@@ -184,10 +194,14 @@ TEST_F(BigGrenadeTest, TheClusterFollowsTheLevel) {
     SCOPED_TRACE(c.level);
     poke8(level_byte(0), uint32_t(c.level));
     next_effect = 0;
-    fill(effect(0), 72 * 10, 0);
+    fill_pattern(effect(0), 72 * 10);
     flying(kShot, 1000, -300, 2000, 0, 0, 0, 0);
     poke16(kShot + 26, 0x4208);
     empty_sound_queue();
+    for (uint32_t k = 0; k < c.bursts.size(); ++k) {
+      const burst& b = c.bursts[k];
+      expect_effect(effect(k), burst_fields(b.size, b.x, b.y, b.z, k == 0, 0x4208));
+    }
     std::vector<port_test::expected_call> calls = {{"func_80037694", {kShot, 64}}};
     for (const auto& b : blast_calls(c.level)) calls.push_back(b);
     calls.push_back({"Sound_call2", {304, kShot + 20}});
@@ -213,13 +227,19 @@ TEST_F(BigGrenadeTest, TheClusterFollowsTheLevel) {
 TEST_F(BigGrenadeTest, MissingBurstsAreLeftOut) {
   free_effects = 3;
   poke8(level_byte(0), 1);
-  fill(effect(0), 72 * 4, 0);
-  flying(kShot, 0, 0, 0, 0, 0, 0, 0);
+  fill_pattern(effect(0), 72 * 4);
+  flying(kShot, 10, -20, 30, 0, 0, 0, 0);
+  put_svector(kShot + 20, 10, -20, 30);
   expect_calls(blast_calls(1));  // nine allocations tried, eight turns
   expect_effect(kShot, {});
+  // The large centre (with the spawn's +26) and the ring's first two, at 0
+  // and 512, 250 out.
+  expect_effect(effect(0), burst_fields(2, 10, -20, 30, true, 0xCDCD));
+  expect_effect(effect(1), burst_fields(1, 260, -20, 30, false));
+  expect_effect(effect(2), burst_fields(1, 186, -20, 206, false));
   call(kBlastSpawn, kShot);
   EXPECT_EQ(peek8(effect(2) + 13), 1u);
-  EXPECT_EQ(peek8(effect(3)), 0u);
+  EXPECT_EQ(peek8(effect(3)), pattern_at(3 * 72)) << "no fourth burst";
 }
 
 TEST_F(BigGrenadeTest, TheGroupFollowsTheOwner) {

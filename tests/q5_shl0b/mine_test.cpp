@@ -51,6 +51,15 @@ class MineTest : public port_test::WeaponTest {
     poke32(kShot + 208, uint32_t(level));
     poke32(kShot + 212, 0x30);
   }
+  // The explosion the blast hands its 72-byte work, stated before the call:
+  // class 0x80 subtype 2, flags 5, +12 1, the level's size, an active
+  // volume, at the mine's +20..+27 (x, y, z and the shot's +26, 0xCDCD).
+  void expect_blast(uint32_t size, int x, int y, int z) {
+    fill_pattern(kFx, 72);
+    expect_effect(kFx, {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {12, 1, 1}, {13, 1, size}, {14, 1, 1},
+                        {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)},
+                        {62, 2, 0xCDCD}});
+  }
   void expect_burst(uint32_t size, int x, int y, int z) {
     EXPECT_EQ(peek8(kFx), 5u);
     EXPECT_EQ(peek16(kFx + 2), 0x0280u);
@@ -199,7 +208,8 @@ TEST_F(MineTest, AFlightEndsOnAHitASolidObjectOrTheGridEdge) {
     SCOPED_TRACE(c.what);
     map_check(c.check);
     map_cell = c.cell;
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
+    if (c.blast) expect_blast(1, 10, 20, 30);  // level 1's size
     flying(kShot, 10, 20, 30, 0, 0, 0, 0);
     poke32(kShot + 208, 1);
     poke16(kShot + 124, uint32_t(c.contact));
@@ -304,6 +314,7 @@ TEST_F(MineTest, ALyingMineKeepsToTheGround) {
 
   map_check(0x7FFF);
   lying(2, 1, 2, 3, 100, 0);
+  expect_blast(0, 1, 2, 3);  // level 0's size
   expect_calls(with({{"func_80037694", {kShot, 0}}}, blast_calls()));
   expect_effect(kShot, {{0, 1, 0}});
   call(kWait, kShot);
@@ -377,8 +388,8 @@ TEST_F(MineTest, AHitBlastsAWarningMineAtOnce) {
   poke16(kFrameCounter, 3);  // a lit, beeping frame
   for (int fuse : fuses) {
     SCOPED_TRACE(fuse);
-    fill(kFx, 72, 0);
     lying(3, 7, 8, 9, fuse, 1);
+    expect_blast(1, 7, 8, 9);  // level 1's size
     empty_sound_queue();
     expect_calls(with({{"func_80037694", {kShot, 0}}}, blast_calls()));
     expect_effect(kShot, {{0, 1, 0}});
@@ -408,8 +419,8 @@ TEST_F(MineTest, TheExplosionFollowsTheLevel) {
   };
   for (const size_case& c : cases) {
     SCOPED_TRACE(c.level);
-    fill(kFx, 72, 0);
     lying(3, 4, 5, 6, 1, c.level);
+    expect_blast(c.size, 4, 5, 6);
     last_warning(c.level);
     call(kWarn, kShot);
     EXPECT_EQ(peek8(kShot), 0u);

@@ -297,18 +297,23 @@ TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
     poke8(kShot + 189, 16);
     poke16(kFrameCounter, c.counter);
     wall_at = c.wall_at;
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     fx = c.free ? kFx : 0;
     const bool spark = c.asked && c.free;
     std::vector<expected_call> calls = wall_calls(c.wall_at ? c.wall_at : 16);
     if (c.asked) calls.push_back({"func_80031618"});
     expect_calls(calls);
     expect_effect(kShot, {});
+    // The spark (class 0x8A subtype 1, in use) at the start of the step
+    // that met the wall, 10 units a step from (100, 200, 270).
+    if (spark)
+      expect_effect(kFx, {{0, 1, 1}, {2, 1, 0x8A}, {3, 1, 1}, {28, 2, 100}, {30, 2, 200},
+                          {32, 2, 270 - 10 * (c.wall_at - 1)}});
     EXPECT_EQ(call(kWallCheck, kShot), c.length);
     EXPECT_EQ(wall_tests, c.wall_at ? c.wall_at : 16u);
-    EXPECT_EQ(peek16(kFx + 2), spark ? 0x018Au : 0u);
+    EXPECT_EQ(peek16(kFx + 2), spark ? 0x018Au : pattern_word_at(2) & 0xFFFF);
     if (!spark) {
-      EXPECT_EQ(bytes(kFx, 72), std::vector<uint8_t>(72, 0)) << "no spark";
+      EXPECT_TRUE(pattern_except(kFx, 72, {})) << "no spark";
     }
     if (spark) {
       EXPECT_EQ(peek8(kFx), 1u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -36,8 +37,15 @@ class St00CastActorsTest : public st00_stage::St00Test {
     cast_channels_written();
     player_written();
     load(&q5_st00::kModule);
-    fill(kWork, 400, 0);
+    // The actor over what its slot held (the pattern), as its pool hands it
+    // out (+8..+19 cleared) and its spawn leaves it (no timers in +12..+15),
+    // its flags clear, its model bound, at (120, -40, 260) in both forms.
+    fill_pattern(kWork, 960);
+    fill(kWork + 8, 12, 0);
+    poke8(kWork, 0);
     poke32(kWork + 136, kModel);
+    position16(kX << 16, kY * 65536, kZ << 16);
+    put_svector(kWork + 20, kX, kY, kZ);
     mark(0);
     for (uint32_t n = 0; n < 64; ++n) poke8(kAnimFrames + 8 * n, 200 + n);
     answer_import("func_800322A8", [this](const port_test::import_call& c) {
@@ -53,6 +61,10 @@ class St00CastActorsTest : public st00_stage::St00Test {
       return 0u;
     });
   }
+
+  // The place the fixture gives the actor, and its halfwords.
+  static constexpr int32_t kX = 120, kY = -40, kZ = 260;
+  static std::vector<uint32_t> place() { return {uint32_t(kX), uint32_t(kY) & 0xFFFF, uint32_t(kZ)}; }
 
   static expected_call start(uint32_t n) { return {"func_800322A8", {kWork, n, 0}}; }
   static expected_call bind() { return {"func_8002F9C4", {kWork, 0}}; }
@@ -94,6 +106,21 @@ class St00CastActorsTest : public st00_stage::St00Test {
   void position16(int32_t x, int32_t y, int32_t z) {
     put_words(kWork + 28, {uint32_t(x), uint32_t(y), uint32_t(z)});
   }
+  // The channel set at `vars` (the A and B script pointers at +0 and +8,
+  // their frame counters at +4 and +12, the A and B cue pointers at +16 and
+  // +20): the fields a call leaves there.
+  void expect_channels(uint32_t vars, std::vector<field_value> fields) {
+    expect_effect(vars, 24, std::move(fields));
+  }
+  // A frame's step of two quiet channels: both frame counters counted to n.
+  void expect_counted(uint32_t vars, uint32_t n) { expect_channels(vars, {{4, 2, n}, {12, 2, n}}); }
+  // The player following a faced cast: its previous position (+44) is the
+  // actor's position as the call starts, its position (+20) the actor's as
+  // it ends.
+  void expect_player(std::vector<uint32_t> before, std::vector<uint32_t> after) {
+    expect_effect(kPlayer + 44, 6, {{0, 2, before[0]}, {2, 2, before[1]}, {4, 2, before[2]}});
+    expect_effect(kPlayer + 20, 6, {{0, 2, after[0]}, {2, 2, after[1]}, {4, 2, after[2]}});
+  }
   // Both channels of a faced cast hold a record and have no cue.
   void quiet_channels(uint32_t vars) {
     poke8(kScripts, 1);
@@ -110,6 +137,8 @@ class St00CastActorsTest : public st00_stage::St00Test {
 TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x02, 0x2108));  // the drawn bit on a clear flags byte
+  expect_channels(0x80122478, {{16, 4, 0x8011C630}, {20, 4, 0x8011C684}});  // the cue lists' heads
+  expect_player(place(), place());  // the player on the actor, which stays put
   call(kCast2Main, kWork);  // the set-up dims it
   EXPECT_EQ(peek16(kWork + 350), 0x2108u);
   running(kCast2States, kEmpty2);
@@ -133,6 +162,7 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   for (uint32_t t = 1; t <= 36; ++t) {
     expect_calls(frame);
     expect_effect(kWork, t <= 32 ? fade(t, 0x2108, true) : std::vector<field_value>{});
+    expect_counted(0x80122478, t);  // the channels' step counts on the records they hold
     call(kCast2Main, kWork);
     if (t % 4 == 0) colours.push_back(peek16(kWork + 350));
   }
@@ -145,15 +175,17 @@ TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
   for (uint32_t t = 1; t <= 8; ++t) {
     expect_calls(frame);
     expect_effect(kWork, fade(t, 0x4210, false));
+    expect_counted(0x80122478, 36 + t);
     call(kCast2Main, kWork);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
 
   poke8(kWork + 11, 2);  // only 1 fades
-  for (int t = 0; t < 4; ++t) {
+  for (uint32_t t = 1; t <= 4; ++t) {
     expect_calls(frame);
     expect_effect(kWork, {});
+    expect_counted(0x80122478, 44 + t);
     call(kCast2Main, kWork);
   }
   EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
@@ -167,6 +199,8 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   poke16(kWork + 20, 7);
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x03, 0x2108));
+  expect_channels(0x80122478, {{16, 4, 0x8011C630}, {20, 4, 0x8011C684}});
+  expect_player({7, uint32_t(kY) & 0xFFFF, kZ}, {7, uint32_t(kY) & 0xFFFF, kZ});
   call(kCast2Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -189,6 +223,7 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   import_calls.clear();
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x03, 0x2108));
+  expect_channels(0x80122478, {{16, 4, 0x8011C630}, {20, 4, 0x8011C684}});
   call(0x8010DBF0, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -207,7 +242,8 @@ TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
   constexpr uint32_t kRoutine = 0x8011F000;
   running(kCast2States, kRoutine);
   quiet_channels(0x80122478);
-  // The frame, and the body alone at its own entry.
+  // The frame, and the body alone at its own entry (no channel step).
+  uint32_t counted = 0;
   for (uint32_t entry : {kCast2Main, 0x8010E474u})
   for (uint32_t hold : {0u, 3u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry << " " << hold);
@@ -218,6 +254,12 @@ TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
     expect_calls(hold == 0 ? calls{{kRoutine, {kWork}}, tick(), shadow50()}
                            : calls{{kRoutine, {kWork}}, {"func_80033A28", {kWork}},
                                    {"func_8003346C", {kWork}}, shadow50()});
+    // The frame's player follows the actor, which stays put; the body alone
+    // leaves the player.
+    if (entry == kCast2Main) {
+      expect_counted(0x80122478, ++counted);
+      expect_player(place(), place());
+    }
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -441,24 +483,25 @@ TEST_F(St00CastActorsTest, Cast2MarkedStartsAndHold) {
 // about with animation 17; the heading is not reduced.
 TEST_F(St00CastActorsTest, Cast3SlidesThenTurnsUnreduced) {
   poke16(kWork + 86, 3000);
-  position16(0, 0, 0);
+  const uint32_t z = uint32_t(kZ) << 16;  // from z 260.0, by 5.0 a call
+  position16(kX << 16, kY * 65536, kZ << 16);
   mark(53);
   expect_calls({});
-  expect_effect(kWork, {{36, 4, 0x50000}});  // the slide on every call
+  expect_effect(kWork, {{36, 4, z + 0x50000}});  // the slide on every call
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek16(kWork + 86), 3000u);
   EXPECT_EQ(step(), 0u);
   mark(54);
   expect_calls({start(17)});
-  expect_effect(kWork, {{10, 1, 1}, {36, 4, 2 * 0x50000}, {86, 2, 5048}, shows_anim(17)});
+  expect_effect(kWork, {{10, 1, 1}, {36, 4, z + 2 * 0x50000}, {86, 2, 5048}, shows_anim(17)});
   call(0x8010EA34, kWork);
-  EXPECT_EQ(peek_s32(kWork + 36), 2 * 0x50000);
+  EXPECT_EQ(peek32(kWork + 36), z + 2 * 0x50000);
   EXPECT_EQ(peek16(kWork + 86), 5048u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{17});
   EXPECT_EQ(step(), 1u);
   poke8(kAnimFrames + 8 * 17, 54);  // the new animation's first frame is marked too
   expect_calls({start(17)});
-  expect_effect(kWork, {{10, 1, 2}, {36, 4, 3 * 0x50000}, {86, 2, 7096}, shows_anim(17)});
+  expect_effect(kWork, {{10, 1, 2}, {36, 4, z + 3 * 0x50000}, {86, 2, 7096}, shows_anim(17)});
   call(0x8010EA34, kWork);
   EXPECT_EQ(peek16(kWork + 86), 7096u);
 }
@@ -487,6 +530,12 @@ TEST_F(St00CastActorsTest, Cast3SyncsAndStepsOnTheSetUpFrame) {
     for (const expected_call& c : show(cell)) made.push_back(c);
   expect_calls(made);
   expect_effect(kWork, set_up(0x02, 0x4210));  // the cells are the channels' and the model's
+  // Channel A on script 0's second record, its counter back at 0, its cue
+  // passed; channel B's counter counted on its own record; both cue lists
+  // from their heads.
+  expect_channels(0x80122490, {{0, 4, kScripts + 4}, {4, 2, 0}, {12, 2, 1},
+                               {16, 4, 0x8011C79E}, {20, 4, 0x8011C7B0}});
+  expect_player({kX, 9, kZ}, {kX, 9, kZ});
   call(kCast3Main, kWork);
   EXPECT_EQ(peek8(kWork) & 2, 2u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -513,6 +562,10 @@ TEST_F(St00CastActorsTest, Cast3RunningFrame) {
     import_calls.clear();
     address_calls.clear();
     expect_calls({{kRoutine, {kWork}}, pos(), tick(), shadow50()});
+    if (entry == kCast3Main) {
+      expect_counted(0x80122490, 1);
+      expect_player(place(), place());  // the actor's place, kept by its pos-update
+    }
     call(entry, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
@@ -534,6 +587,7 @@ TEST_F(St00CastActorsTest, Cast3SetUpAtItsOwnEntry) {
   poke32(0x801224A4, 0x80120F40);
   expect_calls({bind(), start(0)});
   expect_effect(kWork, set_up(0x03, 0x4210));
+  expect_channels(0x80122490, {{16, 4, 0x8011C798}, {20, 4, 0x8011C7B0}});
   call(0x8010E928, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -130,6 +130,24 @@ class St00CastTest : public st00_stage::St00Test {
   static calls show(uint32_t parts, uint32_t cell) {
     return {{"func_8002D404", {cell, 42, 51, 6}}, {"func_8002D320", {kModel, parts, 0x1000 + cell}}};
   }
+  // What a call leaves in a channel's variables: its script pointer, its
+  // frame counter and its cue pointer.
+  void expect_channel(const channel_vars& ch, uint32_t script, uint32_t counter, uint32_t cue) {
+    expect_effect(ch.script, 4, {{0, 4, script}});
+    expect_effect(ch.counter, 2, {{0, 2, counter}});
+    expect_effect(ch.cue, 4, {{0, 4, cue}});
+  }
+  // A cue pointer a call leaves.
+  void expect_cue(const channel_vars& ch, uint32_t cue) { expect_effect(ch.cue, 4, {{0, 4, cue}}); }
+  // The player following cast 1: its previous position (+44) is the
+  // actor's position as the call starts, its position (+20) the actor's as
+  // it ends.
+  void expect_player(std::vector<uint32_t> before, std::vector<uint32_t> after) {
+    expect_effect(kPlayer + 44, 6, {{0, 2, before[0]}, {2, 2, before[1]}, {4, 2, before[2]}});
+    expect_effect(kPlayer + 20, 6, {{0, 2, after[0]}, {2, 2, after[1]}, {4, 2, after[2]}});
+  }
+  // A cast work's state X: +9 = X, +10 = 0.
+  static std::vector<field_value> state_of(uint32_t x) { return {{9, 1, x}, {10, 1, 0}}; }
   void timeline(uint32_t cuts, uint32_t frame) {
     poke16(kTimelineCuts, cuts);
     poke32(kTimelineFrame, frame);
@@ -334,6 +352,7 @@ TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
   poke8(kSlot3 + 10, 3);
   expect_calls({start(19)});
   expect_effect(kWork, {{10, 1, 2}, {13, 1, 0}, shows_anim(19)});
+  expect_effect(kSlot3, state_of(0));  // slot 3 put back
   call(0x8010CC88, kWork);
   EXPECT_EQ(peek8(kSlot3 + 9), 0u);
   EXPECT_EQ(peek8(kSlot3 + 10), 0u);
@@ -362,6 +381,7 @@ TEST_F(St00CastTest, Slot3CueOnFiftyThenStepOnSixtyOne) {
   mark(50);
   expect_calls({});
   expect_effect(kWork, {});  // only slot 3's work
+  expect_effect(kSlot3, state_of(1));
   call(0x8010CA64, kWork);
   EXPECT_EQ(peek8(kSlot3 + 9), 1u);
   EXPECT_EQ(peek8(kSlot3 + 10), 0u);
@@ -393,6 +413,11 @@ TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
   for (int t = 0; t < 2; ++t) {  // the marker lasts two ticks
     expect_calls({{0x8010CF60u, {kWork}}});
     expect_effect(kWork, {});  // the cues and the glow's release act on other works
+    // Slots 1 and 15 in state 1 (their steps left); slot 16 emptied as its
+    // work is released, so the second tick releases nothing.
+    expect_effect(kSlot1, {{9, 1, 1}});
+    expect_effect(kSlot15, {{9, 1, 1}});
+    expect_effect(kCastTable + 4 * 16, 4, {{0, 4, 0}});
     call(0x8010CFF8, kWork);
   }
   EXPECT_EQ(peek8(kSlot1 + 9), 1u);
@@ -419,6 +444,7 @@ TEST_F(St00CastTest, StartsThatCueSlot1) {
   poke8(kSlot1 + 10, 4);
   expect_calls({start(25)});
   expect_effect(kWork, {{10, 1, 1}, shows_anim(25)});
+  expect_effect(kSlot1, {{9, 1, 2}});
   call(0x8010D038, kWork);
   expect_calls({});
   expect_effect(kWork, {});
@@ -428,6 +454,7 @@ TEST_F(St00CastTest, StartsThatCueSlot1) {
   EXPECT_EQ(step(), 1u);
   expect_calls({start(30)});
   expect_effect(kWork, {{10, 1, 2}, shows_anim(30)});
+  expect_effect(kSlot1, {{9, 1, 3}});
   call(0x8010D538, kWork);
   EXPECT_EQ(anims(), (std::vector<uint32_t>{25, 30}));
   EXPECT_EQ(peek8(kSlot1 + 9), 3u);
@@ -447,6 +474,7 @@ TEST_F(St00CastTest, EmptySlotsAreSkipped) {
   mark(120);
   expect_calls({});
   expect_effect(kWork, {});
+  expect_effect(kSlot15, {{9, 1, 1}});  // slot 15 still cued
   call(0x8010CF60, kWork);
   expect_calls({start(30)});
   expect_effect(kWork, {{10, 1, 1}, shows_anim(30)});
@@ -497,6 +525,8 @@ TEST_F(St00CastTest, CuesMatchTheTimelineExactlyAndOneAtATime) {
   poke32(kCast1B.script, kScripts + 0x80);  // a held record: the step shows nothing
   put_script(kCast1B, 0, kScripts + 0x80, {{9, 0}});
   poke32(kCast1A.script, kScripts + 0x80);
+  poke16(kCast1A.counter, 0);
+  poke16(kCast1B.counter, 0);
 
   struct frame {
     uint32_t cuts, count;
@@ -517,6 +547,10 @@ TEST_F(St00CastTest, CuesMatchTheTimelineExactlyAndOneAtATime) {
     calls made;
     for (const auto& [parts, cell] : f.shown) made = made + show(parts, cell);
     expect_calls(made);
+    // Both held records counted to 1 (form 1 restarts a held count each
+    // frame); channel A on script 1 from the cue on.
+    expect_channel(kCast1A, f.cue == kCueLists ? kScripts + 0x80 : kScripts, 1, f.cue);
+    expect_channel(kCast1B, kScripts + 0x80, 1, kCueLists + 0x100);
     call(kCast1Sync, kWork);
     EXPECT_EQ(shown(), f.shown) << f.cuts << " " << f.count;
     EXPECT_EQ(peek32(kCast1A.cue), f.cue);
@@ -546,8 +580,14 @@ TEST_F(St00CastTest, EachCastsSyncTakesItsOwnCues) {
     put_cues(r.a.cue, kCueLists, {{0x0302, 17, 2}});
     put_cues(r.b.cue, kCueLists + 0x100, {});
     timeline(0x0302, 17);
+    poke16(r.a.counter, 0);
+    poke16(r.b.counter, 0);
     import_calls.clear();
     expect_calls(show(kPartsA, 11));
+    // A on script 2, its held record counted to 1, the cue passed; B's
+    // held record counted to 1.
+    expect_channel(r.a, kScripts, 1, kCueLists + 6);
+    expect_channel(r.b, kScripts + 0x40, 1, kCueLists + 0x100);
     call(r.sync, kWork);
     EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsA, 11}}));
     EXPECT_EQ(peek32(r.a.script), kScripts);
@@ -567,6 +607,8 @@ TEST_F(St00CastTest, Cast1SetUpByItsOwnEntry) {
   poke32(kCast1B.cue, 0x5A5A5A5A);
   import_calls.clear();
   expect_calls({{"func_8002F9C4", {kWork, 0}}, start(0)});
+  expect_cue(kCast1A, 0x8011C338);
+  expect_cue(kCast1B, 0x8011C3A4);
   call(0x8010C930, kWork);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{0, 1, 0x43}, {8, 1, 1}, {86, 2, 2213}, {120, 4, 0}, {152, 4, kAnimFrames},
@@ -588,13 +630,20 @@ TEST_F(St00CastTest, FrameZeroCueNeedsTheCounterAtZero) {
   put_cues(kCast1A.cue, kCueLists + 0x100, {});
   poke32(kCast1A.script, kScripts);
   poke32(kCast1B.script, kScripts);
+  poke16(kCast1A.counter, 0);
+  poke16(kCast1B.counter, 0);
   timeline(0, 1);
   expect_calls({});
+  // Both held records counted to 1, no cue taken.
+  expect_channel(kCast1A, kScripts, 1, kCueLists + 0x100);
+  expect_channel(kCast1B, kScripts, 1, kCueLists);
   call(kCast1Sync, kWork);
   EXPECT_EQ(peek32(kCast1B.cue), kCueLists);
   timeline(0, 0);
   import_calls.clear();
   expect_calls(show(kPartsB, 4));
+  expect_channel(kCast1A, kScripts, 1, kCueLists + 0x100);
+  expect_channel(kCast1B, kScripts, 1, kCueLists + 6);  // script 3 from the cue, counted on
   call(kCast1Sync, kWork);
   EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 4}}));
   const auto d404 = calls_of("func_8002D404");
@@ -611,6 +660,12 @@ TEST_F(St00CastTest, FirstRecordIsShownOneFrameShort) {
   put_cues(kCast1A.cue, kCueLists, {{0x0100, 10, 0}});
   put_cues(kCast1B.cue, kCueLists + 0x100, {});
   poke32(kCast1B.script, kScripts + 8);
+  poke16(kCast1A.counter, 0);
+  poke16(kCast1B.counter, 0);
+  // Channel A's record and count after each frame: the cue's frame counts
+  // 1 on the first record, its third frame moves on.
+  const std::pair<uint32_t, uint32_t> a_after[] = {{0, 1}, {0, 2}, {4, 0}, {4, 1},
+                                                   {8, 0}, {8, 1}, {8, 1}};
   std::vector<uint32_t> cells;  // channel A's cell on each frame
   uint32_t cell = 0;
   for (uint32_t t = 10; t < 17; ++t) {
@@ -619,6 +674,8 @@ TEST_F(St00CastTest, FirstRecordIsShownOneFrameShort) {
     // The cue's frame shows cell 7; records of 3 and 2 frames follow.
     expect_calls(t == 10 ? show(kPartsA, 7) : t == 12 ? show(kPartsA, 12)
                  : t == 14 ? show(kPartsA, 9) : calls{});
+    expect_channel(kCast1A, kScripts + a_after[t - 10].first, a_after[t - 10].second, kCueLists + 6);
+    expect_channel(kCast1B, kScripts + 8, 1, kCueLists + 0x100);  // held
     call(kCast1Sync, kWork);
     for (const auto& [parts, c] : shown())
       if (parts == kPartsA) cell = c;
@@ -631,20 +688,36 @@ TEST_F(St00CastTest, FirstRecordIsShownOneFrameShort) {
 // Form 1 shows a jump record for a frame and jumps on the next without
 // showing the target; form 2 jumps as it enters it and shows the target.
 TEST_F(St00CastTest, JumpRecordsByForm) {
-  struct form { uint32_t start, step; channel_vars ch; std::vector<uint32_t> cells; };
+  struct form {
+    uint32_t start, step;
+    channel_vars ch;
+    std::vector<uint32_t> cells;
+    bool form1;
+    std::vector<std::pair<uint32_t, uint32_t>> a_after;  // A's record offset and count
+  };
+  // Form 1: the jump record entered on step 3 is left on step 4 for the
+  // record before it, counted 1; form 2 jumps as it enters it.
+  const std::vector<std::pair<uint32_t, uint32_t>> form1{{0, 1}, {4, 0}, {4, 1}, {8, 0},
+                                                         {4, 1}, {8, 0}, {4, 1}};
+  const std::vector<std::pair<uint32_t, uint32_t>> form2{{0, 1}, {4, 0}, {4, 1}, {4, 0},
+                                                         {4, 1}, {4, 0}, {4, 1}};
   const form forms[] = {
-      {kCast1StartA, kCast1Step, kCast1A, {1, 1, 2, 2, 3, 3, 3, 3}},
-      {kCast2StartA, kCast2Step, kCast2A, {1, 1, 2, 2, 2, 2, 2, 2}},
+      {kCast1StartA, kCast1Step, kCast1A, {1, 1, 2, 2, 3, 3, 3, 3}, true, form1},
+      {kCast2StartA, kCast2Step, kCast2A, {1, 1, 2, 2, 2, 2, 2, 2}, false, form2},
       {0x8010E5F8, 0x8010E6E0, {0x80122490, 0x80122494, 0x801224A0, 0x8011C784},
-       {1, 1, 2, 2, 2, 2, 2, 2}},  // cast 3
+       {1, 1, 2, 2, 2, 2, 2, 2}, false, form2},  // cast 3
   };
   for (const form& f : forms) {
     SCOPED_TRACE(f.start);
     put_script(f.ch, 5, kScripts, {{1, 2}, {2, 2}, {3, -1}});
     poke32(f.ch.script + 8, kScripts + 0x40);  // channel B holds
     put_script(f.ch, 0, kScripts + 0x40, {{8, 0}});
+    poke16(f.ch.counter + 8, 0);  // channel B's count
+    const channel_vars b{f.ch.script + 8, f.ch.counter + 8, f.ch.cue + 4, 0};
+    const uint32_t a_cue = peek32(f.ch.cue), b_cue = peek32(b.cue);
     import_calls.clear();
     expect_calls(show(kPartsA, 1));
+    expect_channel(f.ch, kScripts, 0, a_cue);  // script 5 from its first record
     call(f.start, kWork, 5);
     std::vector<uint32_t> cells{shown().back().second};
     for (int t = 0; t < 7; ++t) {
@@ -652,6 +725,9 @@ TEST_F(St00CastTest, JumpRecordsByForm) {
       // A change on every second step: form 1 shows records 2 and 3, then
       // the jump back to 2 shows 3 again; form 2 shows 2 each time.
       expect_calls(t % 2 == 1 ? show(kPartsA, f.cells[t + 1]) : calls{});
+      expect_channel(f.ch, kScripts + f.a_after[t].first, f.a_after[t].second, a_cue);
+      // B's held record: form 1 counts it to 1 each step, form 2 on.
+      expect_channel(b, kScripts + 0x40, f.form1 ? 1u : uint32_t(t + 1), b_cue);
       call(f.step, kWork);
       const auto s = shown();
       cells.push_back(s.empty() ? cells.back() : s.back().second);
@@ -665,12 +741,17 @@ TEST_F(St00CastTest, JumpRecordsByForm) {
 TEST_F(St00CastTest, HeldRecordsByForm) {
   put_script(kCast1A, 0, kScripts, {{5, 0}, {6, 4}});
   poke32(kCast1B.script, kScripts);
+  poke16(kCast1B.counter, 0);
   expect_calls(show(kPartsA, 5));
+  expect_channel(kCast1A, kScripts, 0, peek32(kCast1A.cue));
   call(kCast1StartA, kWork, 0);
   poke16(kCast1A.counter, 0xFFFF);
   import_calls.clear();
   for (int t = 0; t < 3; ++t) {
     expect_calls({});
+    // Both held: each step restarts the count at 1.
+    expect_channel(kCast1A, kScripts, 1, peek32(kCast1A.cue));
+    expect_channel(kCast1B, kScripts, 1, peek32(kCast1B.cue));
     call(kCast1Step, kWork);
   }
   EXPECT_TRUE(shown().empty());
@@ -679,14 +760,21 @@ TEST_F(St00CastTest, HeldRecordsByForm) {
 
   put_script(kCast2A, 0, kScripts, {{5, 0}, {6, 4}});
   poke32(kCast2A.script + 8, kScripts);
+  poke16(kCast2A.counter + 8, 0);
+  const channel_vars cast2_b{kCast2A.script + 8, kCast2A.counter + 8, kCast2A.cue + 4, 0};
   expect_calls(show(kPartsA, 5));
+  expect_channel(kCast2A, kScripts, 0, peek32(kCast2A.cue));
   call(kCast2StartA, kWork, 0);
   poke16(kCast2A.counter, 0xFFFE);
   import_calls.clear();
   expect_calls({});
+  expect_channel(kCast2A, kScripts, 0xFFFF, peek32(kCast2A.cue));
+  expect_channel(cast2_b, kScripts, 1, peek32(cast2_b.cue));  // B's held record counted on
   call(kCast2Step, kWork);
   EXPECT_TRUE(shown().empty());
   expect_calls(show(kPartsA, 6));
+  expect_channel(kCast2A, kScripts + 4, 0, peek32(kCast2A.cue));
+  expect_channel(cast2_b, kScripts, 2, peek32(cast2_b.cue));
   call(kCast2Step, kWork);  // 0xFFFF + 1 wraps to 0, the held duration
   EXPECT_EQ(peek32(kCast2A.script), kScripts + 4);
   EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsA, 6}}));
@@ -713,6 +801,9 @@ TEST_F(St00CastTest, SetUpFrameTakesNoCue) {
   // animation 0's first frame.
   expect_effect(kWork, {{0, 1, 0x03}, {8, 1, 1}, {86, 2, 2213}, {120, 4, 0}, shows_anim(0),
                         {344, 2, 512}, {346, 2, 512}, {348, 2, 512}});
+  expect_cue(kCast1A, kCast1CuesA);
+  expect_cue(kCast1B, kCast1CuesB);
+  expect_player({100, 200, 300}, {100, 200, 300});
   call(kCast1Main, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -750,6 +841,8 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
   put_cues(kCast1A.cue, kCueLists, {{0x0000, 0, 0}});
   put_cues(kCast1B.cue, kCueLists + 0x100, {});
   poke32(kCast1B.script, kScripts);
+  poke16(kCast1A.counter, 0);
+  poke16(kCast1B.counter, 0);
   timeline(0, 0);
   for (uint32_t hold : {0u, 5u}) {
     SCOPED_TRACE(hold);
@@ -766,6 +859,12 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
     expect_calls(made);
     // The position from 16.16 by the conversion's stand-in.
     expect_effect(kWork, {{20, 2, 11}, {22, 2, 21}, {24, 2, 31}});
+    // Channel A on script 0 from the cue, both held records counted to 1;
+    // the player from the actor's place before and after the frame.
+    expect_channel(kCast1A, kScripts, 1, kCueLists + 6);
+    expect_channel(kCast1B, kScripts, 1, kCueLists + 0x100);
+    expect_player(hold == 0 ? std::vector<uint32_t>{10, 20, 30} : std::vector<uint32_t>{11, 21, 31},
+                  {11, 21, 31});
     call(kCast1Main, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kStateRoutine);
@@ -827,6 +926,7 @@ TEST_F(St00CastTest, ChannelBStartsFromItsOwnTable) {
     poke32(c.a.script, 0x80120F00);
     poke16(c.b.counter, 0x1234);
     expect_calls(show(kPartsB, 14));
+    expect_channel(c.b, kScripts + 0x80, 0, peek32(c.b.cue));  // script 3, counted from 0
     call(c.entry, kWork, 3);
     EXPECT_EQ(peek32(c.b.script), kScripts + 0x80);
     EXPECT_EQ(peek16(c.b.counter), 0u);
@@ -846,14 +946,22 @@ TEST_F(St00CastTest, Cast2SyncTakesItsCueOnItsFrame) {
   put_script(kCast2A, 0, kScripts + 0x40, {{3, 0}});
   poke32(kCast2A.script, kScripts + 0x40);
   poke32(0x80122480, kScripts + 0x40);
+  const channel_vars b{0x80122480, 0x80122484, 0x8012248C, 0};
+  poke16(kCast2A.counter, 0);
+  poke16(b.counter, 0);
   timeline(0x0100, 9);
   expect_calls({});
+  // Form 2 counts both held records on.
+  expect_channel(kCast2A, kScripts + 0x40, 1, kCueLists);
+  expect_channel(b, kScripts + 0x40, 1, kCueLists + 0x100);
   call(kCast2Sync, kWork);
   EXPECT_EQ(peek32(kCast2A.cue), kCueLists);
   EXPECT_EQ(peek32(kCast2A.script), kScripts + 0x40);
   import_calls.clear();
   timeline(0x0100, 10);
   expect_calls(show(kPartsA, 7));
+  expect_channel(kCast2A, kScripts, 1, kCueLists + 6);  // script 1 from the cue, counted 1
+  expect_channel(b, kScripts + 0x40, 2, kCueLists + 0x100);
   call(kCast2Sync, kWork);
   EXPECT_EQ(peek32(kCast2A.cue), kCueLists + 6);
   EXPECT_EQ(peek32(kCast2A.script), kScripts);

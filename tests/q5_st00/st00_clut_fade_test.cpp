@@ -54,6 +54,25 @@ class St00ClutFadeTest : public st00_stage::St00Test {
     expect_effect(kWork, {{8, 1, 1}, {12, 1, steps}, {13, 1, 0}, {20, 4, from}, {24, 4, to},
                           {28, 4, kScript}, {32, 4, entry}});
   }
+  // Colour A (red 31, blue 31) and colour B (green 31) of row 1.
+  static constexpr uint32_t kA = 31 | 31 << 10, kB = 31 << 5;
+  // Colour a blended toward b by t of m steps, each channel a + (b - a) t
+  // / m truncated toward zero, with bit 15 set; a fade of 0 steps shows a.
+  static uint32_t blend(uint32_t a, uint32_t b, int32_t t, int32_t m) {
+    uint32_t out = 0x8000;
+    for (uint32_t shift : {0u, 5u, 10u}) {
+      const int32_t ca = int32_t(a >> shift) & 31, cb = int32_t(b >> shift) & 31;
+      out |= uint32_t(m == 0 ? ca : ca + (cb - ca) * t / m) << shift;
+    }
+    return out;
+  }
+  // The palette entries the fades may write: the 16 colours of the slot
+  // at `dest` all `colour`, nothing else.
+  void expect_slot(uint32_t dest, uint32_t colour) {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 16; ++i) f.push_back({dest - 0x800AD768 + 2 * i, 2, colour});
+    expect_effect(0x800AD768, 0xA0, f);
+  }
   std::vector<uint32_t> rgb(uint32_t at) {
     const uint32_t c = peek16(at);
     return {c & 31, (c >> 5) & 31, (c >> 10) & 31, c >> 15};
@@ -75,6 +94,7 @@ TEST_F(St00ClutFadeTest, FadeStepsTruncateTowardZero) {
       fade_effect(4, kRowB, kRowB, kScript + 8);
     else
       expect_effect(kWork, {{13, 1, t < 4 ? t + 1 : 1}});
+    expect_slot(kDest, t < 4 ? blend(kA, kB, int32_t(t) + 1, 4) : blend(kB, kB, 0, 4));
     call(kRun, kWork);
     seen.push_back(rgb(kDest + 30));
   }
@@ -128,6 +148,8 @@ TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
     poke8(kWork + 3, sub);
     poke32(kScripts + 4 * sub, kOther);
     put_words(kOther, {0x00020170, 0x00020100});
+    // The colours at column 0x70 of row 1: red 10, green 20, blue 4.
+    for (uint32_t i = 0; i < 16; ++i) poke16(kClut + 512 + 2 * (0x70 + i), 10 | 20 << 5 | 4 << 10);
     // From entry 0 (column 0x70) on to entry 1 (column 0), 2 steps.
     expect_effect(kWork, {{8, 1, 1}, {12, 1, 2}, {13, 1, 0}, {20, 4, kClut + 512 + 2 * 0x70},
                           {24, 4, kRowA}, {28, 4, kOther}, {32, 4, kOther + 4}});
@@ -136,6 +158,8 @@ TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
     poke32(kWork + 28, kScript);  // the rewind puts the first entry back
     expect_effect(kWork, sub == 1 ? std::vector<field_value>{{8, 1, 2}, {13, 1, 1}, {28, 4, kOther}}
                                   : std::vector<field_value>{{13, 1, 1}});
+    // The fade's first frame of two from those colours toward A.
+    expect_slot(kDest, blend(10 | 20 << 5 | 4 << 10, kA, 1, 2));
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 8), sub == 1 ? 2u : 1u);
     EXPECT_EQ(peek32(kWork + 28), sub == 1 ? kOther : kScript);
@@ -155,6 +179,7 @@ TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
     fade_effect(4, kRowA, kRowB, kScript + 4);
     call(kSetUp, kWork);
     expect_effect(kWork, {{13, 1, 1}});
+    expect_slot(dest, blend(kA, kB, 1, 4));
     call(kRun, kWork);
     EXPECT_EQ(rgb(dest), (std::vector<uint32_t>{24, 7, 24, 1}));
   }
@@ -169,6 +194,7 @@ TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
   poke8(kWork + 13, 0);
   poke8(kWork + 12, 0);
   expect_effect(kWork, {});  // the slot's colours only
+  expect_slot(kDest, blend(kA, kB, 0, 0));
   call(0x80119580, kWork);
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{31, 0, 31, 1}));
   fill(kWork + 12, 2, 0);
@@ -176,6 +202,7 @@ TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
   poke8(kWork + 12, 200);
   // -56 steps: the step at once, on to entry 3 (B to B, 3 steps).
   expect_effect(kWork, {{12, 1, 3}, {13, 1, 0}, {20, 4, kRowB}, {24, 4, kRowB}, {32, 4, kScript + 12}});
+  expect_slot(kDest, blend(kB, kB, 0, 3));
   call(kRun, kWork);
   EXPECT_EQ(peek32(kWork + 32), kScript + 12);
 }
@@ -201,6 +228,7 @@ TEST_F(St00ClutFadeTest, ReleasesOnlyAtSetUp) {
     poke16(kDest, 0);
     // The held entry taken again: B to B, the counter back to 0.
     expect_effect(kWork, {{12, 1, 0}, {13, 1, 0}, {20, 4, kRowB}, {24, 4, kRowB}, {32, 4, kScript + 4}});
+    expect_slot(kDest, blend(kB, kB, 0, 0));
     call(kFrame, kWork);
     EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1})) << t;
   }
@@ -222,6 +250,7 @@ TEST_F(St00ClutFadeTest, EventWorkFormUsesItsTables) {
   for (uint32_t t = 0; t < 2; ++t) {
     expect_calls({{0x801198D8u, {kWork}}});
     expect_effect(kWork, {{13, 1, t + 1}});
+    expect_slot(kDest, blend(kA, kB, int32_t(t) + 1, 2));
     call(0x80119800, kWork);
   }
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1}));

@@ -50,12 +50,16 @@ struct scene {
   uint32_t script;  // where the set-up points the script
   uint32_t leave_step;
   uint32_t step_call;  // the play step's script step call
+  uint32_t camera_path;  // the set-up's camera path list
 };
 
 const scene kScenes[] = {
-    {"opening", kOpening, 1, true, false, 0x20000003, 55, true, 0x80100EFC, 0x8011B2E8, 7, 0x8010102C},
-    {"defeat", kDefeat, 0, false, true, 0x20000001, 30, false, 0x80101F7C, 0x8011BE44, 6, 0x80102018},
-    {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7, 0x8010190C},
+    {"opening", kOpening, 1, true, false, 0x20000003, 55, true, 0x80100EFC, 0x8011B2E8, 7, 0x8010102C,
+     0x8011AF4C},
+    {"defeat", kDefeat, 0, false, true, 0x20000001, 30, false, 0x80101F7C, 0x8011BE44, 6, 0x80102018,
+     0x8011BB3C},
+    {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7, 0x8010190C,
+     0x8011B4B4},
 };
 
 class St00EventsTest : public st00_stage::St00Test {
@@ -95,9 +99,13 @@ class St00EventsTest : public st00_stage::St00Test {
   // A frame whose calls are stated.
   // The event state's fields the frame writes are stated with it (none:
   // the state is left as it was).
+  // A fade started (the stand-in's store) shows in the fade halfword.
   void run(const scene& s, const calls& made, std::vector<field_value> state = {}) {
     expect_calls(made);
     expect_effect(kEvent, state);
+    const bool fades = std::any_of(made.begin(), made.end(),
+                                   [](const expected_call& c) { return c.name == "func_80017C30"; });
+    expect_effect(kFade, 2, fades ? std::vector<field_value>{{0, 2, 1}} : std::vector<field_value>{});
     call(s.entry, kEvent);
   }
   static field_value step_is(uint32_t n) { return {4, 1, n}; }
@@ -167,6 +175,8 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     EXPECT_EQ(calls_of("func_8005D7C0").size(), s.clears_popups ? 2u : 0u);
     EXPECT_EQ(peek8(kPlayer), 0xFFu);
     hold = 1;
+    // The opening and the closing hide and stop the player they hold.
+    expect_effect(kPlayer, 1, {{0, 1, s.hides ? 0xFCu : 0xFFu}});
     run(s, hold_try, {step_is(s.first_step + 1)});
     EXPECT_EQ(step(), s.first_step + 1);
     EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer, kPlayer}));
@@ -194,6 +204,14 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     EXPECT_TRUE(address_calls.empty());
     put_words(s.script, {0x00100000, kScriptStep});
     poke32(kEvent + 164, 0);
+    // The set-up's camera path; the defeat's set-up also stops and hides
+    // the player and puts the giant into its mode 2.
+    expect_effect(0x800BC7F0, 4, {{0, 4, s.camera_path}});
+    if (s.entry == kDefeat) {
+      poke8(kPlayer, 0xFF);
+      expect_effect(kPlayer, 1, {{0, 1, 0xFC}});
+      expect_effect(kGiantMode, 1, {{0, 1, 2}});
+    }
     // The defeat goes on in the same call to its end test (no fade, cut 0:
     // the skip asked) and its first play step.
     if (s.entry == kDefeat)
@@ -347,6 +365,12 @@ TEST_F(St00EventsTest, TheRequestFollowsTheFadeOut) {
     EXPECT_EQ(called(), std::vector<uint32_t>{kScriptStep}) << "played in the fade";
     EXPECT_EQ(peek8(kRequest + 20), 0xAAu);
     poke16(kFade, 0);
+    // The request of the scene's destination, the player as the end leaves
+    // it.
+    std::vector<field_value> request;
+    for (uint32_t i = 0; i < 18; ++i) request.push_back({i, 1, c.request[i]});
+    expect_effect(kRequest + 8, 18, request);
+    expect_effect(kPlayer, 1, {{0, 1, c.player}});
     run(s, operator_plus(play(s), c.end_calls), {{0, 1, 0}});  // the event ended
     EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep, kScriptStep})) << "played once more";
     EXPECT_EQ(bytes(kRequest + 8, 18), c.request);
@@ -374,10 +398,11 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
   answer_import("SetDrawMode", [](const port_test::import_call&) { return 0u; });
   put_words(kTint, {1, 64, 48, 32, 2});
   poke32(kDrawRecordWord, kDrawRecord);
+  poke32(kDrawRecord + 116, 0x00ABCDEF);
   for (uint32_t at : {5u, 6u, 7u}) {
     SCOPED_TRACE(at);
     import_calls.clear();
-    fill(kPrims, 96, 0);
+    fill_pattern(kPrims, 96);
     poke32(kPrimNext, kPrims);
     poke8(kEvent, 1);
     poke8(kEvent + 4, at);
@@ -385,6 +410,14 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
     // The set-up frame, then the play steps with the tint drawn after them
     // (its draw mode: texture page mode 2 x 32 + 15; where in the frame's
     // primitives it lies is the drawing's).
+    if (at == 5) {
+      // The set-up: its camera path, the tint off.
+      expect_effect(0x800BC7F0, 4, {{0, 4, 0x8011AF4C}});
+      expect_effect(0x80122424, 44, {{4, 1, 0}});
+    } else {
+      // The tile (64, 48, 32) over the picture at the frame's primitives.
+      expect_screen_tile(kPrims, kDrawRecord, at == 6 ? 0x00ABCDEF : kPrims + 40, 64 | 48 << 8 | 32 << 16);
+    }
     if (at == 5)
       run(kScenes[0], {{0x80100EFCu, {kEvent}}}, {step_is(6), {164, 4, 0x8011B2E8}});
     else
@@ -430,6 +463,8 @@ TEST_F(St00EventsTest, OneCueStepsActOnTheirFrameOnly) {
       SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " frame " << int32_t(frame));
       fill(kCast0, 0x400, 0x77);
       poke32(kEvent + 16, frame);
+      expect_effect(works[c.slot], frame == c.frame ? std::vector<field_value>{{9, 1, c.state}, {10, 1, 0}}
+                                                    : std::vector<field_value>{});
       call(c.entry, kEvent);
       std::vector<uint8_t> expected(0x400, 0x77);
       if (frame == c.frame) {

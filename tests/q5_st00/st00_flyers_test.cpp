@@ -40,7 +40,7 @@ class St00FlyersTest : public st00_stage::St00Test {
       if (free_fx.empty()) return 0u;
       const uint32_t e = free_fx.front();
       free_fx.erase(free_fx.begin());
-      fill(e, 72, 0);
+      as_allocated(e, false);  // as the allocator hands it out
       return e;
     });
   }
@@ -48,6 +48,13 @@ class St00FlyersTest : public st00_stage::St00Test {
     for (uint32_t i = 0; i < v.size(); ++i) poke16(kRecords + 16 * variant + 2 * i, uint32_t(v[i]));
   }
   static uint32_t fx(uint32_t n) { return kFx + 72 * n; }
+  // An attached effect as the spawner sets up the work it is handed: alive,
+  // class 6 of `kind`, attached to the craft at the offset (x, y, z).
+  static std::vector<field_value> jet(int x, int y, int z, uint32_t kind, uint32_t parent = kWork) {
+    return merged({handed_out(false),
+                   {{0, 1, 1}, {2, 1, 6}, {3, 1, kind}, {13, 1, 0}, {40, 4, parent},
+                    {44, 2, uint32_t(x) & 0xFFFF}, {46, 2, uint32_t(y) & 0xFFFF}, {48, 2, uint32_t(z) & 0xFFFF}}});
+  }
   // The circler's set-up: the model bound with no key, the 16.16 start
   // turned into the halfword position, animation 0 started.
   static std::vector<port_test::expected_call> circler_init_calls() {
@@ -254,6 +261,10 @@ TEST_F(St00FlyersTest, TheRiseLightsTheJetsOnItsLastFrameAndStillClimbs) {
   EXPECT_EQ(peek_s32(kWork + 32), -198480);
   expect_calls({{"func_80031618", {}}, {"func_80031618", {}}});  // the two jets
   expect_effect(kWork, {{10, 1, 3}, {12, 2, 128}, {32, 4, uint32_t(-2 * 198480)}});
+  // Two kind-0 jets either side, kept in the craft's two words.
+  expect_effect(fx(3), jet(330, 10, 580, 0));
+  expect_effect(fx(7), jet(-330, 10, 580, 0));
+  expect_effect(kJets, 8, {{0, 4, fx(3)}, {4, 4, fx(7)}});
   call(kRise, kWork);
   EXPECT_EQ(peek_s32(kWork + 32), -2 * 198480);
   EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -264,7 +275,8 @@ TEST_F(St00FlyersTest, TheRiseLightsTheJetsOnItsLastFrameAndStillClimbs) {
     int32_t x;
   } jets[] = {{fx(3), 330}, {fx(7), -330}};
   for (const auto& j : jets) {
-    EXPECT_EQ(bytes(j.fx, 4), (std::vector<uint8_t>{1, 0, 6, 0}));
+    EXPECT_EQ(peek8(j.fx), 1u);
+    EXPECT_EQ(bytes(j.fx + 2, 2), (std::vector<uint8_t>{6, 0}));
     EXPECT_EQ(peek8(j.fx + 13), 0u);
     EXPECT_EQ(peek32(j.fx + 40), kWork);
     expect_svector(j.fx + 44, j.x, 10, 580);
@@ -276,7 +288,7 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   poke16(kWork + 12, 128);
   put_vector(kWork + 28, 0, 0, 0);
   put_words(kJets, {fx(1), 0});  // the second jet found no work
-  fill(fx(1), 72, 0);
+  poke8(fx(1) + 8, 0);
   free_fx = {fx(2), fx(3), fx(4), fx(5)};
   for (uint32_t k = 1; k <= 5; ++k) also_writes_work(fx(k));  // the jets of its table
   const std::vector<port_test::expected_call> two_effects{{"func_80031618", {}},
@@ -300,6 +312,11 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   EXPECT_EQ(peek8(fx(1) + 8), 0u);
   expect_calls(two_effects);
   expect_frame();
+  // The kept jet ended, the missing one skipped; two kind-1 jets kept.
+  expect_effect(fx(1), {{8, 1, 2}});
+  expect_effect(fx(2), jet(330, 10, 580, 1));
+  expect_effect(fx(3), jet(-330, 10, 580, 1));
+  expect_effect(kJets, 8, {{0, 4, fx(2)}, {4, 4, fx(3)}});
   call(kHover, kWork);  // 28
   EXPECT_EQ(peek8(fx(1) + 8), 2u);
   EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
@@ -308,6 +325,12 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   for (int i = 0; i < 24; ++i) {
     expect_calls(i == 23 ? two_effects : std::vector<port_test::expected_call>{});
     expect_frame();
+    if (i == 23) {
+      // Two kind-2 flares, not kept.
+      expect_effect(fx(4), jet(330, 10, 520, 2));
+      expect_effect(fx(5), jet(-330, 10, 520, 2));
+      expect_effect(kJets, 8, {});
+    }
     call(kHover, kWork);  // 4
   }
   EXPECT_EQ(peek8(fx(4) + 3), 2u);
@@ -322,6 +345,8 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   EXPECT_EQ(peek8(kWork + 10), 3u);
   expect_calls({});
   expect_frame();
+  expect_effect(fx(2), {{8, 1, 2}});  // both kept jets ended
+  expect_effect(fx(3), {{8, 1, 2}});
   call(kHover, kWork);  // 0
   EXPECT_EQ(peek8(fx(2) + 8), 2u);
   EXPECT_EQ(peek8(fx(3) + 8), 2u);
@@ -356,6 +381,7 @@ TEST_F(St00FlyersTest, TheSpawnerAnswers0WhenThePoolIsFull) {
   EXPECT_EQ(call(kSpawn, kWork, 1, 2, 3, 1), 0u);
   free_fx = {fx(9)};
   expect_calls({{"func_80031618", {}}});
+  expect_effect(fx(9), jet(-5, 2, 3, 1));
   EXPECT_EQ(call(kSpawn, kWork, uint32_t(-5), 2, 3, 1), fx(9));
   expect_svector(fx(9) + 44, -5, 2, 3);
   EXPECT_EQ(peek8(fx(9) + 3), 1u);

@@ -60,6 +60,7 @@ class St00GiantTest : public st00_stage::St00Test {
       if (effects.empty()) return 0u;
       const uint32_t e = effects.front();
       effects.erase(effects.begin());
+      as_allocated(e, false);  // as the allocator hands it out
       return e;
     });
     answer_import("func_80031518", [this](const port_test::import_call&) {
@@ -67,6 +68,7 @@ class St00GiantTest : public st00_stage::St00Test {
       const uint32_t p = parts.front();
       parts.erase(parts.begin());
       poke32(k268Mask, peek32(k268Mask) | (0x80000000u >> ((p - 0x8009CF88) / 268)));
+      as_allocated(p, true);  // as the allocator hands it out
       return p;
     });
     put_words(kDust, {0x00000080 | (0xFF00u << 16), 0x00000100});  // 128, -256, 256
@@ -103,6 +105,16 @@ class St00GiantTest : public st00_stage::St00Test {
   }
 
   uint32_t ahead = 1, behind = 0, walls = 0, ground = 0;
+  // A part as the set-up makes it in the work it is handed: flags 0x25,
+  // class 10 of `kind`, the giant's slot 65, its joint and start flags, and
+  // for the first part +15 = 1.
+  static std::vector<field_value> made_part(uint32_t kind, uint32_t joint, uint32_t start, bool first) {
+    std::vector<field_value> f = merged({handed_out(true),
+                                         {{0, 1, 0x25}, {2, 1, 10}, {3, 1, kind}, {12, 1, 65}, {13, 1, joint},
+                                          {14, 1, start}}});
+    if (first) f.push_back({15, 1, 1});
+    return f;
+  }
   std::vector<uint32_t> effects, parts;
 
   // The player ahead within c of the giant's heading (from its 16.16
@@ -163,8 +175,8 @@ TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
     SCOPED_TRACE(c.variant);
     import_calls.clear();
     parts = {kPart0, kPart1};
-    fill(kPart0, 268, 0);
-    fill(kPart1, 268, 0);
+    fill_pattern(kPart0, 268);
+    fill_pattern(kPart1, 268);
     poke8(kGiant + 3, c.variant);
     poke8(kGiant + 263, 0);
     // Both parts, the model with no key, the sensor's zone of the class's
@@ -188,6 +200,11 @@ TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
                            {348, 2, 512},       {350, 2, 0x4210},    {1248, 2, 30},
                            {1252, 4, 0},        {1256, 4, 0},        {1268, 4, 0},
                            {1272, 4, 0},        {1300, 4, kPart0},   {1304, 4, kPart1}});
+    // The first part on joint 2 starting 64, the second on joint 4 hidden
+    // for an active giant; both taken in the pool's mask.
+    expect_effect(kPart0, made_part(0, 2, 64, true));
+    expect_effect(kPart1, made_part(1, 4, c.second_start, false));
+    expect_effect(k268Mask, 4, {{0, 4, 0x08400000}});
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), kPart0);
     EXPECT_EQ(peek32(kGiant + 1304), kPart1);
@@ -195,7 +212,8 @@ TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
       uint32_t part, kind, joint, start, byte15;
     } expected[] = {{kPart0, 0, 2, 64, 1}, {kPart1, 1, 4, c.second_start, 0}};
     for (const auto& e : expected) {
-      EXPECT_EQ(bytes(e.part, 4), (std::vector<uint8_t>{0x25, 0, 10, uint8_t(e.kind)}));
+      EXPECT_EQ(peek8(e.part), 0x25u);
+      EXPECT_EQ(bytes(e.part + 2, 2), (std::vector<uint8_t>{10, uint8_t(e.kind)}));
       EXPECT_EQ(bytes(e.part + 12, 4),
                 (std::vector<uint8_t>{65, uint8_t(e.joint), uint8_t(e.start), uint8_t(e.byte15)}));
     }
@@ -264,6 +282,12 @@ TEST_F(St00GiantInitTest, AMissingPartReleasesTheGiantAndTheSetUpGoesOn) {
                            {1248, 2, 30},       {1252, 4, 0},        {1256, 4, 0},
                            {1268, 4, 0},        {1272, 4, 0},        {1300, 4, c.first},
                            {1304, 4, c.second}});
+    if (c.first) {
+      // Set up, then released with the giant: its flags byte cleared.
+      fill_pattern(kPart0, 268);
+      expect_effect(kPart0, merged({made_part(0, 2, 64, true), {{0, 1, 0}}}));
+    }
+    expect_effect(k268Mask, 4, {{0, 4, c.first ? 0x08000000u : 0u}});
     call(kInit, kGiant);
     EXPECT_EQ(peek32(kGiant + 1300), c.first);
     EXPECT_EQ(peek32(kGiant + 1304), c.second);
@@ -538,7 +562,16 @@ TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart)
     return uint32_t(-50 - int32_t(grounds_at.size()));
   });
   effects = {kFx0, kFx1, kFx2};
-  for (uint32_t e : {kFx0, kFx1, kFx2}) fill(e, 72, 0);
+  for (uint32_t e : {kFx0, kFx1, kFx2}) fill_pattern(e, 72);
+  // Each puff: the common effect 0x80 / 0x42, alive, at the giant's place
+  // moved by its offset (x 100, the place's pad 0), on the ground there.
+  const struct {
+    uint32_t fx;
+    uint32_t z, y;
+  } placed[] = {{kFx0, 1040, uint32_t(-52)}, {kFx1, 984, uint32_t(-53)}, {kFx2, 1016, uint32_t(-54)}};
+  for (const auto& p : placed)
+    expect_effect(p.fx, merged({handed_out(false), {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, p.y & 0xFFFF},
+                                                    {60, 2, p.z}, {62, 2, 0}}}));
   // Each puff: its work, the move by its offset (128, -256, 256), the
   // ground there; then the camera's shake and the footfall's sound.
   const expected_call alloc{"func_80031618", {}};

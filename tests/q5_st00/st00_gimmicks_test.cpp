@@ -143,6 +143,9 @@ class St00GimmicksTest : public st00_stage::St00Test {
             {"func_80051B68", {kWork, 5, uint32_t(-1), 0}}};
   }
 
+  // The map cell's data word under the object left at `record`.
+  void expect_cell_word(uint32_t record) { expect_effect(kCellWord, 4, {{0, 4, record}}); }
+
   std::set<uint32_t> flags;
   std::deque<uint32_t> rands;
   std::deque<uint32_t> pool;
@@ -257,6 +260,7 @@ TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
   flags.insert(1543);
   expect_calls({test(1543), sound(281)});
   expect_effect(kWork, {{8, 1, 2}, {11, 1, 8}});
+  expect_cell_word(kNewRecord);  // the raised record
   call(kWaitRise, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
@@ -298,6 +302,7 @@ TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
   EXPECT_EQ(height_scale(), 17 * 64);
   expect_calls({});
   expect_effect(kWork, sink(16));
+  expect_cell_word(kOwnRecord);
   call(kSink, kWork);  // 17 frames were left: the cell's own record
   EXPECT_EQ(peek32(kCellWord), kOwnRecord);
   for (uint32_t t = 0; t < 15; ++t) {
@@ -339,7 +344,8 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
   for (const init_case& c : cases) {
     SCOPED_TRACE(c.sub);
     import_calls.clear();
-    fill(kWork, 80, 0);
+    fill_pattern(kWork, 80);
+    poke8(kWork, 0x01);  // allocated
     poke16(kWork + 58, 100);
     poke8(kWork + 3, c.sub);
     flags = c.flags;
@@ -359,15 +365,18 @@ TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
     // 100 points, its examine record; the barrier: drawn translucent, its
     // record, state 5. The hum counter from rand 5: 15.
     if (c.released)
-      expect_effect(kWork, {{0, 1, 0x06}});
+      expect_effect(kWork, {{0, 1, 0x07}});
     else if (barrier)
-      expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+      expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x47}, {8, 1, 5}, {10, 1, 0},
                                                    {16, 4, 0x8011CD20}, {64, 4, 0x02808080},
                                                    {72, 4, 15}}));
     else
-      expect_effect(kWork, reset_matrix_and(512, {{0, 1, 0x06}, {8, 1, 1}, {9, 1, 0}, {10, 1, 100},
+      expect_effect(kWork, reset_matrix_and(512, {{0, 1, 0x07}, {8, 1, 1}, {9, 1, 0}, {10, 1, 100},
                                                   {16, 4, 0x8011CD14}, {58, 2, 68},
                                                   {64, 4, 0x808080}, {72, 4, 15}}));
+    // Its hit record's four words cleared.
+    if (!c.released)
+      expect_effect(kHitRecord0 + 16 * (c.sub & 1), 16, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}, {12, 4, 0}});
     call(kBarrierInit, kWork);
     EXPECT_EQ(releases(), c.released ? 1u : 0u);
     if (c.released) continue;
@@ -402,6 +411,7 @@ TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
   poke16(kHitRecord0 + 12, uint16_t(-40));
   expect_calls(calls{test(1565), sound(160)} + generator_tail());
   expect_effect(kWork, {{10, 1, 0}, {64, 4, 0xFFFFFF}});  // all 100 points off, the flash
+  expect_effect(kHitRecord0, 16, {{0, 4, 0}});            // the hit word taken
   call(kGenRun, kWork);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -477,6 +487,7 @@ TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
   poke32(kTalkTarget, kWork);
   expect_calls(calls{flag_on(1550)} + quiet);
   expect_effect(kWork, {{9, 1, 16}, {16, 4, 0}});  // the examine record cleared
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});      // and the talk target
   call(kGenRun, kWork);
   EXPECT_EQ(flags.count(1550), 1u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -493,6 +504,8 @@ TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
 // the blast 100 units along.
 TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   answer_import("SquareRoot0", [](const port_test::import_call& c) { return c.args[0]; });
+  fill_pattern(kWork, 80);
+  put_fields(kWork, {{3, 1, 0}, {48, 4, 0}});  // facing 0, fall 0
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 16);
   put_words(kWork + 56, {0x00C80064, 0x0000012C});  // (100, 200, 300)
@@ -526,12 +539,18 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   }
   EXPECT_EQ(state(), 2u);
   pool = {kFx, 0, kFx + 0x48};
-  fill(kFx, 0x90, 0);
+  fill_pattern(kFx, 0x90);
+  as_allocated(kFx, false);
+  as_allocated(kFx + 0x48, false);
   // The three effects' works; the second is missing, the third's place is
   // 128 along the fall.
   const expected_call alloc{"func_80031618", {}};
   expect_calls(tilt(15) + calls{alloc, alloc, alloc, {"rsin", {0}}, {"rcos", {0}}});
   expect_effect(kWork, topple(15));
+  // Class 0x83, subtype 2, +0 = 1, at 0 and (the second missing) 128 along
+  // the fall, 16 down.
+  expect_effect(kFx, {{0, 1, 1}, {2, 2, 0x0283}, {28, 2, 100}, {30, 2, 184}, {32, 2, 300}});
+  expect_effect(kFx + 0x48, {{0, 1, 1}, {2, 2, 0x0283}, {28, 2, 36}, {30, 2, 184}, {32, 2, 332}});
   call(kTopple, kWork);
   const int32_t c = 4096 - 16 * 15 * 15;
   EXPECT_EQ(calls_of("SquareRoot0").back().args[0], uint32_t(0x1000000 - c * c));
@@ -553,8 +572,12 @@ TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
   }
   EXPECT_EQ(state(), 4u);
   pool = {kFx};
+  fill_pattern(kFx, 72);
+  as_allocated(kFx, false);
   expect_calls({alloc, {"rsin", {0}}, {"rcos", {0}}});
   expect_effect(kWork, {{8, 1, 9}});
+  // Class 0x80, subtype 0x82, +0 = 5, 100 along the fall.
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x8280}, {28, 2, 50}, {30, 2, 200}, {32, 2, 325}});
   call(kBlast, kWork);
   EXPECT_EQ(peek16(kFx + 2), 0x8280u);
   EXPECT_EQ(peek8(kFx), 5u);
@@ -620,6 +643,7 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   flags = {1544, 1545};
   expect_calls({test(1544), test(1544), test(1545), {"rand", {}}});
   expect_effect(kWork, {{8, 1, 6}, {11, 1, 8}, {64, 4, 0x2101010}, {72, 4, 1}});
+  expect_cell_word(kNewRecord);  // the replacement record
   call(kFieldRun, kWork);
   EXPECT_EQ(state(), 6u);
   EXPECT_EQ(peek32(kCellWord), kNewRecord);
@@ -650,6 +674,13 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   for (uint32_t i = 0; i < 25; ++i) poke16(kVerts + 8 * i + 2, 100 + i);
   for (uint32_t i = 0; i < 16; ++i)
     for (uint32_t k = 0; k < 8; ++k) poke8(kPolys + 12 * i + k, 10 * i + k);
+  // The 25 heights the shimmer leaves: `saved` less rand & 7 plus 4.
+  const auto heights = [this](uint32_t saved0, bool counting, uint32_t jitter) {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 25; ++i)
+      out.push_back({8 * i + 2, 2, (saved0 + (counting ? i : 0) - jitter + 4) & 0xFFFF});
+    expect_effect(kVerts, 25 * 8, out);
+  };
   answer_import("func_8002D22C", [](const port_test::import_call& c) {
     return kPolys + 12 * (c.args[1] & 0xFF);
   });
@@ -671,6 +702,7 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   expect_calls(shimmer);
   // The shift by 2, the bright colour of rand 0, the hum counter.
   expect_effect(kWork, {{10, 1, 2}, {64, 4, 0x2404040}, {72, 4, 1}});
+  heights(0xABAB, false, 0);
   call(kFieldRun, kWork);  // nothing saved yet: the areas' bytes
   ASSERT_EQ(writes.size(), 16u);
   EXPECT_EQ(writes[0], (std::vector<uint32_t>{0x10000, 0xAD, 0xAB, 0xAD, 0xAB, 0xAD, 0xAB,
@@ -692,6 +724,14 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
                                                {12, 4, kOwnRecord}, {16, 4, 0x8011CD20},
                                                {44, 4, kNewRecord}, {64, 4, 0x02808080},
                                                {68, 4, kCell}, {72, 4, 0}}));
+  // The 16 entries' first 8 bytes and the 25 heights saved; hit record 1
+  // cleared.
+  std::vector<field_value> saved;
+  for (uint32_t i = 0; i < 16; ++i)
+    for (uint32_t k = 0; k < 8; ++k) saved.push_back({8 * i + k, 1, 10 * i + k});
+  for (uint32_t i = 0; i < 25; ++i) saved.push_back({0x80 + 2 * i, 2, 100 + i});
+  for (uint32_t k = 0; k < 4; ++k) saved.push_back({0xC4 + 4 * k, 4, 0});
+  expect_effect(0x8012256C, 0xD4, saved);
   call(kBarrierInit, kWork);
   EXPECT_EQ(peek8(0x8012256C + 8 * 3 + 1), 31u);
   EXPECT_EQ(peek16(0x801225EC + 2 * 24), 124u);
@@ -703,9 +743,11 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   rands = std::deque<uint32_t>(25, 7);
   expect_calls(shimmer);
   expect_effect(kWork, {{10, 1, 62}, {64, 4, 0x2404040}, {72, 4, 1}});
+  heights(100, true, 7);
   call(kFieldRun, kWork);  // 62
   expect_calls(shimmer);
   expect_effect(kWork, {{10, 1, 0}, {64, 4, 0x2404040}, {72, 4, 2}});
+  heights(100, true, 0);
   call(kFieldRun, kWork);  // wraps to 0
   ASSERT_EQ(writes.size(), 32u);
   EXPECT_EQ(writes[2], (std::vector<uint32_t>{0x10002, 82, 21, 84, 23, 86, 25, 88, 27}));

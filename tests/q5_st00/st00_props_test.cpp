@@ -68,6 +68,16 @@ class St00PropsTest : public st00_stage::St00Test {
 
   std::deque<uint32_t> rands;
   uint32_t pool = kFx;
+  static uint32_t h(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // A particle effect as a prop's spawner sets it up: alive, class `cls`
+  // in its class word and in +12, +8 cleared, the variant +15 (-1: none
+  // written), at (x, y, z).
+  static std::vector<field_value> spawned(uint32_t cls, int32_t variant, int32_t x, int32_t y, int32_t z) {
+    std::vector<field_value> f = {{0, 1, 1}, {2, 2, cls}, {8, 2, 0}, {12, 2, cls},
+                                  {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}};
+    if (variant >= 0) f.push_back({15, 1, uint32_t(variant)});
+    return f;
+  }
 
   // The identity matrix: 4096 on the diagonal, 0 elsewhere, the pad and
   // the translation included; then the fields given.
@@ -238,6 +248,8 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
   poke8(kMarkedFrame, 3);
   poke32(kLead + 152, kMarkedFrame);
   poke16(kLead + 442, 100);
+  poke16(kWork + 56, 40);
+  poke16(kWork + 60, uint16_t(-90));
   expect_calls({});
   expect_effect(kWork, identity_and({{10, 1, 1}, {58, 2, 100}}));
   call(0x80113194, kWork);
@@ -247,6 +259,7 @@ TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
   // Moved up: the dust's rand (12, a multiple of 6), the dust with its x.
   expect_calls({kRand, kAlloc, kRand});
   expect_effect(kWork, {{58, 2, 70}});  // joint 7 at 100 less the height 30
+  expect_effect(kFx, spawned(3, 1, 40 + 1 - 127, 70, -90));  // the dust, x by rand 1
   call(0x801131D8, kWork);
   EXPECT_EQ(y(), 70);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // dust
@@ -265,6 +278,7 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
   poke8(kSlot10 + 10, 3);
   expect_calls({});
   expect_effect(kWork, {{10, 1, 1}, {12, 4, 0}});
+  expect_effect(kSlot10, {{9, 1, 1}, {10, 1, 0}});  // slot 10 cued
   call(0x801132BC, kWork);
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
   EXPECT_EQ(peek8(kSlot10 + 10), 0u);
@@ -286,6 +300,7 @@ TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
   EXPECT_EQ(peek8(kSlot10 + 9), 1u);
   expect_calls({});
   expect_effect(kWork, lift(40));
+  expect_effect(kSlot10, {{9, 1, 0}, {10, 1, 0}});  // slot 10 stopped
   call(0x801132EC, kWork);
   EXPECT_EQ(y(), -50);
   EXPECT_EQ(step(), 2u);
@@ -364,6 +379,9 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   // draw and its x, y and z.
   expect_calls({kRand, kAlloc, kRand, kRand, kRand, kRand});
   expect_effect(kWork, {{58, 2, 0xFFFE}, {68, 4, 85632}});
+  // The debris: its draws after the discarded one all 1 (odd: minus).
+  expect_effect(kFx, spawned(3, 0, 0 - 386, -2 + 1 - 207, 0 - 64));
+  expect_effect(kCameraY, 4, {});
   call(0x80113600, kWork);  // speed 1.31: y -2
   EXPECT_EQ(y(), -2);
   EXPECT_EQ(peek8(kFx + 2), 3u);  // debris
@@ -377,6 +395,8 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   pool = kFx;
   expect_calls({kAlloc});  // the impact
   expect_effect(kWork, {{10, 1, 2}, {58, 2, 3}, {68, 4, 3 * 85632}});
+  expect_effect(kFx, spawned(4, -1, 0, 0, 0));
+  expect_effect(kCameraY, 4, {{0, 4, 0x00600000}});  // the view jolted down 16
   call(0x80113600, kWork);  // 3.92: lands
   EXPECT_EQ(y(), 3);
   EXPECT_EQ(step(), 2u);
@@ -385,6 +405,7 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   EXPECT_EQ(peek32(kCameraY), 0x00600000u);
   expect_calls({});
   expect_effect(kWork, {{10, 1, 3}});
+  expect_effect(kCameraY, 4, {{0, 4, 0x00500000}});
   call(0x801136A4, kWork);
   EXPECT_EQ(peek32(kCameraY), 0x00500000u);
   EXPECT_EQ(step(), 3u);
@@ -409,12 +430,14 @@ TEST_F(St00PropsTest, PushSevenTimesThenBackTwo) {
   EXPECT_EQ(peek32(kCameraY), 0u);
   expect_calls({kRand});
   expect_effect(kWork, {{10, 1, 3}, {13, 1, 0}, {60, 2, 1000 - 7 * 73}});
+  expect_effect(kCameraY, 4, {{0, 4, 0x00100000}});  // the view jolted with the seventh
   call(0x80113A6C, kWork);
   EXPECT_EQ(z(), 1000 - 7 * 73);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(peek32(kCameraY), 0x00100000u);
   expect_calls({});
   expect_effect(kWork, {{10, 1, 4}});
+  expect_effect(kCameraY, 4, {{0, 4, 0}});
   call(0x80113B00, kWork);
   EXPECT_EQ(peek32(kCameraY), 0u);
   expect_calls({});
@@ -459,6 +482,20 @@ TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
     if (t % 3 == 0) fields.push_back({14, 1, uint32_t(t / 3)});
     if (t == 18) fields.push_back({10, 1, 2});
     expect_effect(kWork, fields);
+    // Tile f's corners (U 10f, V 100 + f) on polygons A and B.
+    if (t % 3 == 0) {
+      const uint32_t u = 10 * uint32_t(t / 3 - 1), v = 100 + uint32_t(t / 3 - 1);
+      const uint32_t a[8] = {u + 1, v + 47, u + 1, v + 16, u + 31, v + 62, u + 31, v + 1};
+      const uint32_t b[8] = {u + 31, v + 62, u + 31, v + 1, u + 62, v + 47, u + 62, v + 16};
+      std::vector<field_value> polys;
+      for (uint32_t k = 0; k < 8; ++k) {
+        polys.push_back({k, 1, a[k]});
+        polys.push_back({12 + k, 1, b[k]});
+      }
+      expect_effect(kPolys, 24, polys);
+    } else {
+      expect_effect(kPolys, 24, {});
+    }
     call(0x8011381C, kWork);
     if (!calls_of("func_8002D22C").empty()) {
       ++tiles;
@@ -533,6 +570,7 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
                          : c.entry == 0x80113C98 ? 4 : 2;
     for (size_t i = 0; i < draws; ++i) made.push_back(kRand);
     expect_calls(made);
+    expect_effect(kFx, spawned(c.cls, c.variant == 0xEE ? -1 : int32_t(c.variant), c.x, c.y, c.z));
     call(c.entry, kWork);
     EXPECT_TRUE(rands.empty());
     EXPECT_EQ(peek16(kFx + 2), c.cls);

@@ -209,6 +209,7 @@ TEST_F(St00RuinMembersTest, ATilesRestorePutsItsCellsDataBackAndRunsItsSetUpAgai
   poke32(0x8015C000 + 12 * 38 + 8, 0x12345678);
   expect_calls({});
   expect_effect(tile, {{8, 1, 0}});  // back to its set-up state
+  expect_effect(0x8015C000 + 12 * 37, 12, {{8, 4, 0x80170040}});  // its cell's data word back
   call(kTileRestore, tile);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 37 + 8), 0x80170040u);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 38 + 8), 0x12345678u);

@@ -99,6 +99,15 @@ TEST_F(St00StartTest, EveryRoomSetsUpItsGridPlayerObjectsAndMinimap) {
     calls.push_back({"func_800371A0", {0x8011AD1C + 8 * (c.room + 2), 0x8011AC54 + 40 * c.room}});
     calls.push_back({"func_8005DC10", {0x40 + c.room}});
     expect_calls(calls);
+    // The grid from the room's map record (the far ends in 8 bits), the
+    // cell table, the room's word (room 5's lies past the five, at the next
+    // table); the player's flags, state word and weapon byte as the row
+    // gives them; the presence mask.
+    expect_effect(kGrid, 20, {{0, 1, 10 + c.room}, {1, 1, 20}, {2, 1, 4}, {3, 1, 50}, {4, 2, 250 - c.room},
+                              {6, 2, 30}, {8, 4, 0x80170000 + 0x100 * c.room}, {12, 4, 0x8015C000},
+                              {16, 4, peek32(kExits + 4 * c.room)}});
+    expect_effect(kPlayer, 1524, {{0, 1, c.flags}, {8, 4, c.mode_word}, {1102, 1, c.weapon}});
+    expect_effect(kPresence, 4, {{0, 4, c.presence}});
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(bytes(kGrid, 4),
               (std::vector<uint8_t>{uint8_t(10 + c.room), 20, uint8_t(4), 50}))

@@ -29,6 +29,7 @@ class St00UvShiftTest : public st00_stage::St00Test {
     for (uint32_t n = 0; n < 8; ++n) also_writes(kData + 0x100 * n + 0x80, 0x40);
     load(&q5_st00::kModule);
     fill(kWork, 36, 0);
+    fill_pattern(kSlots, 6 * 32);
     put_words(0x8011CE7C, {10, 11, 12});
     // Block n at kData + 0x100 n: its two records lead to two textures.
     for (uint32_t n = 0; n < 3; ++n) {
@@ -84,7 +85,9 @@ class St00UvShiftTest : public st00_stage::St00Test {
             {"func_800176DC", {0x001302A0, 0x801226E0, 1}}};
   }
   // The running work as the set-up leaves it: state 1, the counters and
-  // +20 cleared, the three blocks' addresses masked to 24 bits.
+  // +20 cleared, the three blocks' addresses masked to 24 bits; and each
+  // block's two texture records saved in turn into the six slots (the
+  // first records' words 0x00100020 + n, the second ones' 0x55555555).
   void init_effect() {
     expect_effect(kWork, {{8, 1, 1},
                           {11, 1, 0},
@@ -93,6 +96,13 @@ class St00UvShiftTest : public st00_stage::St00Test {
                           {24, 4, 0x00130000},
                           {28, 4, 0x00130100},
                           {32, 4, 0x00130200}});
+    std::vector<field_value> saved;
+    for (uint32_t n = 0; n < 3; ++n)
+      for (uint32_t i = 0; i < 8; ++i) {
+        saved.push_back({0x40 * n + 4 * i, 4, 0x00100020 + n});
+        saved.push_back({0x40 * n + 0x20 + 4 * i, 4, 0x55555555});
+      }
+    expect_effect(kSlots, 6 * 32, saved);
   }
   // A step's calls: each sheet's record set up from its looked-up sheet
   // (entry, frame), then each of its `count` frames read and written back.
@@ -145,10 +155,32 @@ TEST_F(St00UvShiftTest, StepsCycleThroughSixtyFour) {
   call(0x80118FF4, kWork);
   put_words(kFrames, {0x11001000, 0x13001200, 0x21002000, 0x23002200});
   put_words(kFrames + 0x100, {0x31003000, 0x33003200});
+  fill(kFrames + 0x200, 0x200, 0x80);  // sheets 2 and 3
   std::vector<uint32_t> ks;
   for (uint32_t t = 1; t <= 65; ++t) {
     // The phase one step on (back to 0 on the wrap), the counter mod 16.
     expect_effect(kWork, {{11, 1, t % 16}, {12, 4, (t % 64) * 0x1000}});
+    // Each block's first record rebuilt from its save with k = t mod 64 on
+    // both halves of every word.
+    const uint32_t k = t % 64;
+    for (uint32_t n = 0; n < 3; ++n) {
+      std::vector<field_value> words;
+      for (uint32_t i = 0; i < 8; ++i) words.push_back({4 * i, 4, 0x00100020 + n + k * 0x10001});
+      expect_effect(kData + 0x100 * n + 0x80, 0x40, words);
+    }
+    // The sheets' frames: their u bytes k on from where they started
+    // (sheet 0's two frames from 0, sheets 2 and 3 from 0x80); sheet 1
+    // has none to move.
+    {
+      std::vector<field_value> frames;
+      for (uint32_t b = 0; b < 4; ++b) {
+        frames.push_back({2 * b, 1, k});
+        frames.push_back({8 + 2 * b, 1, k});
+        frames.push_back({0x200 + 2 * b, 1, 0x80 + k});
+        frames.push_back({0x300 + 2 * b, 1, 0x80 + k});
+      }
+      expect_effect(kFrames, 0x400, frames);
+    }
     expect_calls(step_calls());
     call(0x8011917C, kWork);
     if (t == 1 || t == 63 || t == 64 || t == 65)

@@ -73,6 +73,12 @@ class St00ZonesTest : public st00_stage::St00Test {
   uint32_t state() { return peek8(kRecord + 8); }
   bool held() { return (peek8(kHoldByte) & 0x40) != 0; }
   uint32_t run(uint32_t script) { return call(script, kRunner, kRecord); }
+  // The control hold the next frame sets or releases: bit 0x40 of the
+  // player's byte +189, its other bits kept.
+  void expect_hold(bool on) {
+    const uint32_t b = peek8(kHoldByte);
+    expect_effect(kHoldByte, 1, {{0, 1, on ? (b | 0x40) : (b & ~0x40u)}});
+  }
   // A frame of a script whose calls are stated, "name(word,word)" each in
   // order. The scripts' flag tests are their gates: the gate cases check
   // which flags they read by what the scripts do.
@@ -136,6 +142,8 @@ TEST_F(St00ZonesTest, TheRunnersStartClearsEveryRecordOfEveryListedRoom) {
   put_words(kRooms, {a, 0, b, 0xFFFFFFFF, past});
   poke32(kRunner + 8, 0x09090900);
   expect_effect(kRunner, {{8, 4, 1}});  // the runner's state word: running
+  // The state words of the listed rooms' records, up to their end marks.
+  expect_effect(kLists, 0x200, {{8, 4, 0}, {16 + 8, 4, 0}, {0x100 + 8, 4, 0}});
   call(kRunnerInit, kRunner);
   EXPECT_EQ(peek32(kRunner + 8), 1u);
   EXPECT_EQ(peek32(a + 8), 0u);
@@ -229,6 +237,7 @@ TEST_F(St00ZonesTest, EachMessageScriptShowsItsMessageAndOnCloseSetsItsFlags) {
     // Inside: the message (and the freeze with the hold).
     inside();
     window(true);
+    if (freezes) expect_hold(true);
     run(c.script, c.start, {{8, 1, 1}});
     EXPECT_EQ(effects(), c.start);
     EXPECT_EQ(state(), 1u);
@@ -239,6 +248,7 @@ TEST_F(St00ZonesTest, EachMessageScriptShowsItsMessageAndOnCloseSetsItsFlags) {
     EXPECT_EQ(effects(), strings{});
     // Closed: the close effects in order, the hold released.
     window(false);
+    if (freezes) expect_hold(false);
     run(c.script, c.close);
     EXPECT_EQ(effects(), c.close);
     EXPECT_FALSE(held());
@@ -276,6 +286,7 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
     poke16(kRecord + 12, 90);
     poke16(kPlayer + 22, 0xFF3F);
     inside();
+    if (c.starts) expect_hold(true);  // both starts hold the player
     run(c.script, c.made, c.record);
     EXPECT_EQ(state() != 0, c.starts);
   }
@@ -284,12 +295,14 @@ TEST_F(St00ZonesTest, MessagesOffAndThePairOfGeneratorsGateTheirScripts) {
 TEST_F(St00ZonesTest, TheScriptForTheSecondGeneratorClosesEvenAfterBothAreDown) {
   inside();
   window(true);
+  expect_hold(true);
   run(kMsg1564, {"MojiTaskExec2(0,10)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   set_flag(1544);
   set_flag(1545);
   window(false);
   import_calls.clear();
+  expect_hold(false);
   run(kMsg1564, {"Sce_flag_on(1564)", "Obj_work_flag_change(638,2)"});
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1564)", "Obj_work_flag_change(638,2)"}));
 }
@@ -314,6 +327,7 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
     poke8(kRecord + 8, 0);
     inside();
     import_calls.clear();
+    expect_hold(true);
     run(c.script, {"MojiTaskExec2(0," + std::to_string(c.message) + ")", "Obj_work_flag_change(638,1)"},
         {{8, 1, 1}});
     const auto shown = calls_of("MojiTaskExec2");
@@ -327,11 +341,13 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
 TEST_F(St00ZonesTest, TheLedgeHintHoldsWithoutFreezingAndSetsItsFlagsAtOnce) {
   inside();
   window(true);
+  expect_hold(true);
   run(kMsg1561, {"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}, {{8, 1, 1}});
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}));
   EXPECT_TRUE(held());
   window(false);
   import_calls.clear();
+  expect_hold(false);
   run(kMsg1561, {"Sce_flag_on(1561)"});
   EXPECT_EQ(effects(), strings{"Sce_flag_on(1561)"});
   EXPECT_FALSE(held());
@@ -343,12 +359,14 @@ TEST_F(St00ZonesTest, TheExamineMessageStartsOnFlag1550WhereverThePlayerIs) {
   EXPECT_EQ(state(), 0u);
   set_flag(1550);
   window(true);
+  expect_hold(true);
   run(kExamine, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)", "Sce_flag_off(1550)"},
       {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_FALSE(flag(1550));
   EXPECT_TRUE(held());
   window(false);
+  expect_hold(false);
   run(kExamine, {"Sce_flag_on(1565)", "Obj_work_flag_change(638,2)"});
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)",
                                 "Sce_flag_off(1550)", "Sce_flag_on(1565)",
@@ -400,11 +418,13 @@ TEST_F(St00ZonesTest, TheLedgeMessageComesOnThe91stFrameInARowAtItsHeight) {
   inside();
   for (uint32_t i = 1; i <= 90; ++i) run(kLedge, {}, {{12, 2, i}});
   import_calls.clear();
+  expect_hold(true);
   run(kLedge, {"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)"}));
   EXPECT_TRUE(held());
   import_calls.clear();
+  expect_hold(false);
   run(kLedge, {"func_8001D648(21)", "Sce_flag_on(1560)", "Obj_work_flag_change(638,2)"});
   EXPECT_EQ(effects(), (strings{"func_8001D648(21)", "Sce_flag_on(1560)",
                                 "Obj_work_flag_change(638,2)"}));
@@ -413,6 +433,7 @@ TEST_F(St00ZonesTest, TheLedgeMessageComesOnThe91stFrameInARowAtItsHeight) {
 
 TEST_F(St00ZonesTest, TheLandingMessageWaitsForThePlayerOnTheGround) {
   inside();
+  expect_hold(true);
   run(kLanding, {"Obj_work_flag_change(598,1)"}, {{8, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_TRUE(held());
@@ -433,6 +454,7 @@ TEST_F(St00ZonesTest, TheLandingMessageWaitsForThePlayerOnTheGround) {
   run(kLanding, {});
   window(false);
   import_calls.clear();
+  expect_hold(false);
   run(kLanding, {"Sce_flag_on(1562)", "Obj_work_flag_change(598,2)"});
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1562)", "Obj_work_flag_change(598,2)"}));
   EXPECT_FALSE(held());
@@ -449,6 +471,7 @@ TEST_F(St00ZonesTest, TheDelayedMessageDropsARequestWhileIdleAndShowsOn61stFrame
   EXPECT_EQ(state(), 0u);
   // Asked while inside: started, and the request cleared.
   set_flag(1568);
+  expect_hold(true);
   run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}});
   EXPECT_EQ(state(), 1u);
   EXPECT_FALSE(flag(1568));
@@ -469,6 +492,7 @@ TEST_F(St00ZonesTest, TheDelayedMessageDropsARequestWhileIdleAndShowsOn61stFrame
   run(kDelayed, {});
   EXPECT_EQ(effects(), strings{});
   window(false);
+  expect_hold(false);
   run(kDelayed, {"Sce_flag_on(1569)", "Obj_work_flag_change(630,2)"});
   EXPECT_EQ(effects(), (strings{"Sce_flag_on(1569)", "Obj_work_flag_change(630,2)"}));
   EXPECT_FALSE(held());
@@ -477,6 +501,7 @@ TEST_F(St00ZonesTest, TheDelayedMessageDropsARequestWhileIdleAndShowsOn61stFrame
 TEST_F(St00ZonesTest, TheDelayedMessageFreezesTheWorldThenStopsTheCommonEffects) {
   inside();
   set_flag(1568);
+  expect_hold(true);
   poke8(kRecord + 8, 0);
   run(kDelayed, {"Obj_work_flag_change(598,1)", "Sce_flag_off(1568)"}, {{8, 1, 1}, {12, 2, 60}});
   poke16(kRecord + 12, 0);
@@ -543,10 +568,13 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   put_words(kFiles, {0x100, 0x201, 0x302});
   poke32(kDelay, 59);
   outside();
+  expect_hold(true);
+  expect_effect(kDelay, 4, {{0, 4, 60}});
   run(kWeapon, {}, {{8, 1, 1}});  // the delay counts while the player is anywhere
   EXPECT_TRUE(held());
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kDelay), 60u);
+  expect_effect(kDelay, 4, {{0, 4, 61}});
   run(kWeapon, {});
   EXPECT_EQ(peek32(kDelay), 61u);
   run(kWeapon, {});
@@ -565,7 +593,9 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   run(kWeapon, {});
   window(false);
   poke32(kMoji, 0x00000000);  // answer 0
-  // The chosen module's file read between the stops of the world.
+  // The chosen module's file read between the stops of the world; the
+  // weapon in use row 1's.
+  expect_effect(kWeaponInUse, 1, {{0, 1, 1}});
   run(kWeapon, {"Cd_read_comb(513)", "Cd_read_sync()",
                 "Obj_work_flag_change(767,10)", "func_80017C30(2)"},
       {{8, 1, 4}});
@@ -575,6 +605,7 @@ TEST_F(St00ZonesTest, TheWeaponChoiceLoadsTheChosenModuleBetweenTwoFades) {
   run(kWeapon, {});
   EXPECT_FALSE(flag(1544));
   poke16(kFade, 0);
+  expect_hold(false);
   run(kWeapon, {"Sce_flag_on(1544)"});
   EXPECT_TRUE(flag(1544));
   EXPECT_FALSE(held());

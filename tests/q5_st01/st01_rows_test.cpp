@@ -49,6 +49,7 @@ TEST_F(St01RowsTest, TheEventSetUpPointsAtTheScript) {
   const std::vector<uint8_t> before = bytes(kEvent, 168);
   expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80100F1C}}});
   expect_effect(kEvent, {{164, 4, 0x80100F7C}});
+  expect_effect(kCameraPaths, 4, {{0, 4, 0x80100F30}});
   call(0x80100400, kEvent);
   EXPECT_EQ(import_order({"func_8001E6C0", "func_8001EAE8"}),
             (std::vector<std::string>{"func_8001E6C0", "func_8001EAE8"}));

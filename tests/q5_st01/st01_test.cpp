@@ -73,6 +73,8 @@ class St01Test : public port_test::StageLibraryTest {
   }
 
   uint32_t fades() const { return uint32_t(calls_of("func_80017C30").size()); }
+  // The fade stand-in's store: the fade word shows a running fade.
+  void expect_fade_started() { expect_effect(kFadeWord, 2, {{0, 2, 1}}); }
 
   uint32_t hold = 1;
   uint32_t reading = 1;
@@ -113,6 +115,7 @@ TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
   poke8(kEnvHold, 1);
   expect_calls({{"func_80017C30", {8}}});
   expect_effect(kRoomWork, {{4, 1, 1}});
+  expect_fade_started();
   call(kRoomEventStart, kRoomWork);
   EXPECT_EQ(peek8(kRoomWork + 4), 1u);
   ASSERT_EQ(fades(), 1u);
@@ -123,6 +126,7 @@ TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
   poke16(kFadeWord, 0);
   expect_calls({{"func_8001DDE4", {71}}});
   expect_effect(kRoomWork, {{4, 1, 2}});
+  expect_effect(kEnvHold, 1, {{0, 1, 0}});  // the environments put again
   call(kRoomEventStart, kRoomWork);
   ASSERT_EQ(calls_of("func_8001DDE4").size(), 1u);
   EXPECT_EQ(calls_of("func_8001DDE4")[0].args[0], 71u);
@@ -142,9 +146,17 @@ TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
 class St01EventTest : public St01Test {
  protected:
   St01EventTest() {
-    fill(kEvent, 168, 0);
+    // The event state as event 71's start leaves it: active, number 71,
+    // the step word, cut bytes, +10, the timers +12..+31, the script
+    // pointer and cast slots 0 to 15 cleared; the rest as it was.
+    fill_pattern(kEvent, 168);
     poke8(kEvent, 1);
     poke8(kEvent + 1, 71);
+    poke32(kEvent + 4, 0);
+    fill(kEvent + 8, 4, 0);
+    fill(kEvent + 12, 20, 0);
+    fill(kEvent + 36, 64, 0);
+    poke32(kEvent + 164, 0);
     // The script: one record of the backdrop's shape (a routine of the
     // test) lasting 1000 frames, then the end.
     put_words(kScript, {0x03E80000, kStep, 0x0000FFFF, 0});
@@ -206,6 +218,8 @@ TEST_F(St01EventTest, TheEventStartsAfterTheHoldTheCdAndFiveFrames) {
   import_calls.clear();
   // The fade-in, the set-up and the first play (the step routine, the
   // camera path, the timers, which all advance by one).
+  expect_fade_started();
+  expect_effect(kCameraPaths, 4, {{0, 4, 0x80100F30}});
   frame({{"func_80017C30", {2}},
          {"func_8001E6C0", {0, 0, 0}},
          {"func_8001EAE8", {0x80100F1C}},
@@ -263,7 +277,10 @@ TEST_F(St01EventTest, SkippingTakesStartWithNoFadeAndTheSeenFlag) {
       calls.push_back(e);
     std::vector<port_test::GameTest::field_value> effect{
         {16, 4, 1}, {20, 4, 1}, {24, 4, 1}, {28, 4, 1}};
-    if (c.skips) effect.push_back({4, 1, 10});
+    if (c.skips) {
+      effect.push_back({4, 1, 10});
+      expect_fade_started();
+    }
     frame(calls, effect);
     EXPECT_EQ(step(), c.skips ? 10u : 5u);
     EXPECT_EQ(fades(), c.skips ? 1u : 0u);
@@ -299,6 +316,7 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
   };
   std::vector<port_test::GameTest::field_value> first = timers(1);
   first.push_back({4, 1, 10});
+  expect_fade_started();
   frame({{"func_80017C30", {10}}, {"func_8001EC0C"}, {"func_8001F070"}}, first);
   EXPECT_EQ(step(), 10u);
   for (uint32_t t = 2; t <= 3; ++t) frame({{"func_8001EC0C"}, {"func_8001F070"}}, timers(t));
@@ -308,6 +326,11 @@ TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
   poke16(kFadeWord, 0);
   std::vector<port_test::GameTest::field_value> last = timers(4);
   last.push_back({0, 1, 0});
+  // Follow camera, the keep bit cleared, game mode 7 moved on to 8 with its
+  // step cleared.
+  expect_effect(kCameraMode, 1, {{0, 1, 1}});
+  expect_effect(kKeepByte, 1, {{0, 1, 0x41}});
+  expect_effect(kGameMode, 2, {{0, 1, 8}, {1, 1, 0}});
   frame({{"func_8001EC0C"},
          {"func_8001F070"},
          {"Obj_work_flag_change", {0x56, 0x80}},
@@ -391,24 +414,37 @@ TEST_F(St01EventTest, TheBackdropStepsOneFrameAtATime) {
     uint32_t t;
     uint8_t slid, count;
     int16_t x;
+    uint8_t flags;
     std::vector<port_test::GameTest::field_value> effect;
     int16_t x_after;
     uint8_t flags_after;
   };
   const frame_case cases[] = {
-      {"the first frame", 0, 0, 9, 77, {{12, 4, 3}}, 130, 0x01},
-      {"the show", 2200, 0, 9, 130, {}, 130, 0x03},
-      {"the counter ticks", 2201, 0, 3, 130, {{12, 4, 2}}, 130, 0x03},
-      {"a step left", 2300, 0, 1, 5, {{12, 4, 3}}, 4, 0x03},
-      {"the last step", 2400, 0, 1, -10, {{6, 1, 1}, {12, 4, 3}}, -11, 0x03},
-      {"the slide is over", 2500, 1, 1, -11, {}, -11, 0x03},
+      {"the first frame", 0, 0, 9, 77, 0x03, {{12, 4, 3}}, 130, 0x01},
+      {"the show", 2200, 0, 9, 130, 0x01, {}, 130, 0x03},
+      {"the counter ticks", 2201, 0, 3, 130, 0x03, {{12, 4, 2}}, 130, 0x03},
+      {"a step left", 2300, 0, 1, 5, 0x03, {{12, 4, 3}}, 4, 0x03},
+      {"the last step", 2400, 0, 1, -10, 0x03, {{6, 1, 1}, {12, 4, 3}}, -11, 0x03},
+      {"the slide is over", 2500, 1, 1, -11, 0x03, {}, -11, 0x03},
   };
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.what);
-    poke8(kBg0, 0x03);
+    poke8(kBg0, c.flags);
     poke16(kBg0 + 12, uint16_t(c.x));
+    poke16(kBg1 + 32, 100);
+    poke16(kBg2 + 32, 100);
     put_fields(kEvent, {{6, 1, c.slid}, {12, 4, c.count}, {16, 4, c.t}});
     expect_effect(kEvent, c.effect);
+    // Background 0's flags and x; on the record's first frame the steps of
+    // backgrounds 1 and 2 less 16 and 56 and the cast model's behaviour 1
+    // from its first sub-state.
+    expect_effect(kBg0, 1, {{0, 1, c.flags_after}});
+    expect_effect(kBg0 + 12, 2, {{0, 2, uint16_t(c.x_after)}});
+    if (c.t == 0) {
+      expect_effect(kBg1 + 32, 2, {{0, 2, 84}});
+      expect_effect(kBg2 + 32, 2, {{0, 2, 44}});
+      expect_effect(kModel, {{9, 1, 1}, {10, 1, 0}});
+    }
     call(kBackdropStep, kEvent);
     EXPECT_EQ(peek_s16(kBg0 + 12), c.x_after);
     EXPECT_EQ(peek8(kBg0), c.flags_after);
@@ -425,14 +461,23 @@ TEST_F(St01EventTest, TheBackdropStepSkipsAnEmptyCastSlot) {
   backdrop_outputs();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kModel, 16, 0);
+    fill_pattern(kModel, 16);
+    poke8(kModel, 0);  // released
     fill(0, 16, 0x5A);  // catches a store through word 0
     poke32(kEvent + 36, c.slot);
     poke32(kEvent + 16, 0);
     poke32(kEvent + 12, 0);
+    poke8(kBg0, 0x03);
+    poke16(kBg0 + 12, 77);
+    poke16(kBg1 + 32, 100);
+    poke16(kBg2 + 32, 100);
     expect_effect(kEvent, {{12, 4, 3}});
+    expect_effect(kBg0, 1, {{0, 1, 0x01}});
+    expect_effect(kBg0 + 12, 2, {{0, 2, 130}});
+    expect_effect(kBg1 + 32, 2, {{0, 2, 84}});
+    expect_effect(kBg2 + 32, 2, {{0, 2, 44}});
     call(kBackdropStep, kEvent);
-    EXPECT_EQ(bytes(kModel, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_TRUE(pattern_except(kModel, 16, {{0, 1, 0}})) << "the work not written";
     EXPECT_EQ(peek_s16(kBg0 + 12), 130);
     EXPECT_EQ(peek32(kEvent + 12), 3u);
   }
@@ -553,8 +598,9 @@ class St01BandTest : public St01Test {
  protected:
   St01BandTest() {
     put_words(kBandStates, {kBandInit, kBandMain});
-    fill(kBand, 36, 0);
+    fill_pattern(kBand, 36);
     poke8(kBand, 1);
+    poke8(kBand + 8, 0);  // placed in state 0
     poke32(kCurEnv, kEnvRec);
     // The band's lines: the primitive pointer, the head of entry +120 of
     // the current environment and the 176 forty-byte line packets.
@@ -568,9 +614,45 @@ class St01BandTest : public St01Test {
     uint32_t lines;
     int32_t top_row, bottom_row;
   };
+  // The fields of the band's line packet for screen row y, texture row t
+  // and colour c, linked to `link`, at `at` in the packet area.
+  static void add_line(std::vector<field_value>& out, uint32_t at, uint32_t y, uint32_t t, uint32_t c,
+                       uint32_t link) {
+    const uint32_t v = t & 0xFF;
+    for (const field_value& f : std::vector<field_value>{
+             {0, 4, 0x09000000 | link}, {4, 4, c | 0x2C000000},
+             {8, 2, 32}, {10, 2, y}, {12, 1, 0}, {13, 1, v}, {14, 2, 0x7C00},
+             {16, 2, 287}, {18, 2, y}, {20, 1, 255}, {21, 1, v}, {22, 2, 53 + (t >> 8)},
+             {24, 2, 32}, {26, 2, y + 1}, {28, 1, 0}, {29, 1, v},
+             {32, 2, 287}, {34, 2, y + 1}, {36, 1, 255}, {37, 1, v}})
+      out.push_back({at + f.offset, f.width, f.value});
+  }
+  // What a frame of the band's main state draws from the row counter c:
+  // the 16 fading-in lines from screen row 32, the 144 lines of the body
+  // from row 48 and the 16 fading-out lines from row 192, each whose
+  // texture row lies in 0..1023, one packet after the other, each linked
+  // to the head it found; the primitive pointer past them and the head at
+  // the last.
+  void expect_band_frame(int32_t c) {
+    std::vector<field_value> f;
+    uint32_t n = 0, link = 0x00FFFFFF;
+    const auto line = [&](uint32_t y, int32_t t, uint32_t colour) {
+      if (uint32_t(t) > 1023) return;
+      add_line(f, 40 * n, y, uint32_t(t), colour, link);
+      link = (kPrims + 40 * n) & 0xFFFFFF;
+      ++n;
+    };
+    for (uint32_t i = 0; i < 16; ++i) line(32 + i, c + int32_t(i), 0x02000000 + i * 0x080808);
+    for (uint32_t y = 48; y < 192; ++y) line(y, c + int32_t(y) - 32, 0x02808080);
+    for (uint32_t j = 0; j < 16; ++j) line(192 + j, c + 160 + int32_t(j), 0x02808080 - j * 0x080808);
+    expect_effect(kPrims, 176 * 40, f);
+    expect_effect(kPrimNext, 4, {{0, 4, kPrims + 40 * n}});
+    expect_effect(kEnvRec + 120, 4, {{0, 4, link}});
+  }
   frame run_frame() {
     poke32(kPrimNext, kPrims);
     poke32(kEnvRec + 120, 0x00FFFFFF);
+    fill_pattern(kPrims, 176 * 40);
     // The state's routine and its whole effect on the work: the set-up
     // (state 0), else the frame counter +11, whose third frame moves the
     // row counter +26 on by one.
@@ -580,6 +662,7 @@ class St01BandTest : public St01Test {
     } else {
       const uint32_t n = peek8(kBand + 11) + 1;
       expect_calls({{kBandMain, {kBand}}});
+      expect_band_frame(peek_s16(kBand + 26));
       if (n == 3)
         expect_effect(kBand, {{11, 1, 0}, {26, 2, uint16_t(peek16(kBand + 26) + 1)}});
       else
@@ -633,15 +716,24 @@ TEST_F(St01BandTest, TheBandClosesAfterShowingRow1023OnItsTopLine) {
 TEST_F(St01BandTest, ALineIsOneQuadLinkedOverTheWorld) {
   poke32(kPrimNext, kPrims);
   poke32(kEnvRec + 120, 0x05123456);
-  fill(kPrims, 48, 0xEE);
+  fill_pattern(kPrims, 48);
+  // Row 100 showing texture row 0x2A5 (page 55, v 0xA5), linked to the
+  // entry's old link; the entry's top byte kept.
+  std::vector<field_value> packet;
+  add_line(packet, 0, 100, 0x2A5, 0x02101010, 0x123456);
+  expect_effect(kPrims, 176 * 40, packet);
+  expect_effect(kPrimNext, 4, {{0, 4, kPrims + 40}});
+  expect_effect(kEnvRec + 120, 4, {{0, 4, 0x05000000u | (kPrims & 0xFFFFFF)}});
   call(kBandLine, 0u, 100u, 0x2A5u, 0x02101010u);
   EXPECT_EQ(peek32(kPrimNext), kPrims + 40);
   EXPECT_EQ(peek32(kEnvRec + 120), 0x05000000u | (kPrims & 0xFFFFFF));
+  const uint32_t kept28 = pattern_word_at(28) & 0xFFFF0000, kept36 = pattern_word_at(36) & 0xFFFF0000;
   EXPECT_EQ(words(kPrims, 10),
             (std::vector<uint32_t>{0x09123456, 0x2E101010, 0x00640020, 0x7C00A500, 0x0064011F,
-                                   0x0037A5FF, 0x00650020, 0xEEEEA500, 0x0065011F, 0xEEEEA5FF}));
-  EXPECT_EQ(peek32(kPrims + 40), 0xEEEEEEEEu);
+                                   0x0037A5FF, 0x00650020, kept28 | 0xA500, 0x0065011F, kept36 | 0xA5FF}));
+  EXPECT_EQ(peek32(kPrims + 40), pattern_word_at(40));
   for (uint32_t row : {1024u, 0xFFFFFFFFu}) {
+    expect_calls({});
     call(kBandLine, 0u, 100u, row, 0x02808080u);
     EXPECT_EQ(peek32(kPrimNext), kPrims + 40) << row;
   }

@@ -33,6 +33,15 @@ class St02CastRowsTest : public st02_fixture::St02Test {
     fresh(kWork, 5);
     fresh(kProp, 9);
   }
+  // The channel globals' whole effect (0x8010A5F8 on): the words and
+  // halfwords given.
+  void expect_globals(const std::vector<std::pair<uint32_t, uint32_t>>& words,
+                      const std::vector<std::pair<uint32_t, uint32_t>>& halves = {}) {
+    std::vector<field_value> f;
+    for (const auto& [a, v] : words) f.push_back({a - 0x8010A5F8, 4, v});
+    for (const auto& [a, v] : halves) f.push_back({a - 0x8010A5F8, 2, v});
+    expect_effect(0x8010A5F8, 0x30, f);
+  }
   void fresh(uint32_t w, uint32_t seed) {
     for (uint32_t i = 0; i < 960; ++i) poke8(w + i, 0x80u | ((seed + i * 37u) & 0x7Fu));
   }
@@ -78,6 +87,7 @@ TEST_F(St02CastRowsTest, TheSetUpsPrepareEachActor) {
       effect.push_back({327, 1, 255});
     }
     expect_effect(kWork, effect);
+    expect_globals(c.globals);  // the cue lists reset
     call(c.init, kWork);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
@@ -125,6 +135,7 @@ TEST_F(St02CastRowsTest, TheSecondChannelStartsOnItsScript) {
     poke16(c.counter, 0x7777);
     expect_calls({{"func_8002D404", {13, c.width, c.height, c.columns}},
                   {"func_8002D320", {0x801E0400, 0x00130012, 0x3344}}});
+    expect_globals({{c.pointer, script}}, {{c.counter, 0}});
     call(c.start, kWork, 3u);
     EXPECT_EQ(peek32(c.pointer), script);
     EXPECT_EQ(peek16(c.counter), 0u);
@@ -194,6 +205,11 @@ TEST_F(St02CastRowsTest, MainsSetUpThenRunTheirBehaviour) {
     }
     expect_calls(calls);
     expect_effect(kWork, effect);
+    // Cast 1's set-up resets its cue lists.
+    if (sets_up && c.main == kCast1Main)
+      expect_globals({{0x8010A608, 0x80107644}, {0x8010A60C, 0x80107688}});
+    else
+      expect_globals({});
     call(c.main, kWork);
     EXPECT_EQ(animation_calls(), c.animations);
     EXPECT_EQ(calls_of("func_8002F9C4").size(), sets_up ? 1u : 0u);
@@ -268,6 +284,11 @@ TEST_F(St02CastRowsTest, CastTwoMainRunsEveryPart) {
                           {327, 1, 255},
                           {344, 4, 0x02000200},
                           {348, 4, 0x42100200}});
+    // The cue lists as set up; both held channels counted to 1 from 0;
+    // the prop held at 318 (animation 5).
+    expect_globals({{0x8010A620, 0x80107868}, {0x8010A624, 0x801078D0}},
+                   {{0x8010A614, 1}, {0x8010A61C, 1}});
+    expect_effect(kProp, {{12, 1, 1}, {88, 2, 318}});
     call(kCast2Main, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(0x8010A620), 0x80107868u) << "the cue list as set up, unmoved";

@@ -136,6 +136,7 @@ TEST_F(St02CastStepsTest, ThePartnerCueMovesThePartnerOn) {
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek8(kPartner + 8), 4u);
   expect_effect(kWork, {{12, 1, 0}});
+  expect_effect(kPartner, {{8, 1, 5}});  // the partner's state moved on
   call(0x80103850, kWork);
   EXPECT_EQ(peek8(kWork + 12), 0u);
   EXPECT_EQ(peek8(kPartner + 8), 5u);

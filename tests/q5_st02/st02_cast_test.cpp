@@ -3,6 +3,7 @@
 // cast 2 steers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <tuple>
 #include <vector>
 
@@ -63,6 +64,67 @@ class St02CastTest : public st02_fixture::St02Test {
     by_address = [](const port_test::address_call&) { return 0u; };
   }
   void key(uint32_t k) { poke8(kFrameRec, k); }
+
+  // The channel globals of a cast (cast 1's or cast 2's by its start
+  // routine): each channel's script table, record pointer, counter and cue
+  // pointer.
+  struct channel_globals {
+    uint32_t table, rec, count, cue;
+  };
+  static std::array<channel_globals, 2> globals_of(const channels& ch) {
+    if (ch.start_a == 0x801029F4)
+      return {{{0x801075F0, 0x8010A5F8, 0x8010A5FC, 0x8010A608},
+               {0x80107614, 0x8010A600, 0x8010A604, 0x8010A60C}}};
+    return {{{0x8010781C, 0x8010A610, 0x8010A614, 0x8010A620},
+             {0x80107844, 0x8010A618, 0x8010A61C, 0x8010A624}}};
+  }
+  // A channel as it stands: record pointer, counter, cue pointer.
+  struct channel_now {
+    uint32_t rec, count, cue;
+  };
+  // One step of a channel: a record of 0 frames or less jumps back by
+  // them with the count restarted; the count goes on; at the record's
+  // frames the next record, the count from 0.
+  void step(channel_now& c) {
+    const int32_t d = peek_s16(c.rec + 2);
+    if (d <= 0) {
+      c.count = 0;
+      c.rec += uint32_t(4 * d);
+    }
+    c.count = (c.count + 1) & 0xFFFF;
+    if (uint32_t(peek16(c.rec + 2)) == c.count) {
+      c.rec += 4;
+      c.count = 0;
+    }
+  }
+  // The whole effect on the channel globals of a call: a start of channel
+  // A on script `started` (or none), then with `sync` each channel's cue
+  // taken when it is due, then with `stepped` both channels' steps.
+  void expect_channels(const channels& ch, int started, bool sync, bool stepped) {
+    const auto g = globals_of(ch);
+    channel_now c[2];
+    for (int i = 0; i < 2; ++i) c[i] = {peek32(g[i].rec), peek16(g[i].count), peek32(g[i].cue)};
+    if (started >= 0) c[0] = {peek32(g[0].table + 4 * uint32_t(started)), 0, c[0].cue};
+    if (sync)
+      for (int i = 0; i < 2; ++i) {
+        const uint32_t q = c[i].cue;
+        if (peek8(q) != 255 && peek16(q) == peek16(0x800C4C50) && peek16(q + 2) == peek32(0x800C4C64)) {
+          c[i].rec = peek32(g[i].table + 4 * peek16(q + 4));
+          c[i].count = 0;
+          c[i].cue = q + 6;
+        }
+      }
+    if (stepped)
+      for (int i = 0; i < 2; ++i) step(c[i]);
+    const uint32_t base = 0x8010A5F8;
+    std::vector<field_value> f;
+    for (int i = 0; i < 2; ++i) {
+      f.push_back({g[i].rec - base, 4, c[i].rec});
+      f.push_back({g[i].count - base, 2, c[i].count});
+      f.push_back({g[i].cue - base, 4, c[i].cue});
+    }
+    expect_effect(base, 0x30, f);
+  }
   // Cells shown on channel A (part 16 from 17) of the work's model since
   // the last clear, each cut from the cast's grid.
   std::vector<uint32_t> cells_a(const channels& ch) const {
@@ -115,6 +177,7 @@ class St02CastTest : public st02_fixture::St02Test {
     // by cells_a with their arguments; each frame makes no other call.
     for (int i = 0; i < frames; ++i) {
       expect_calls({}, {"func_8002D404", "func_8002D320"});
+      expect_channels(ch, -1, entry == ch.sync, true);
       call(entry, kWork);
     }
     return cells_a(ch);
@@ -150,6 +213,7 @@ TEST_F(St02CastTest, ChannelsShowCellsForTheirFramesHoldAndJumpBack) {
         poke16(ch.count_a, 0x5A5A);
         import_calls.clear();
         expect_calls(showing(ch, c.started));
+        expect_channels(ch, 2, false, false);
         call(ch.start_a, kWork, 2u);
         EXPECT_EQ(cells_a(ch), c.started);
         EXPECT_EQ(peek16(ch.count_a), 0u);
@@ -181,6 +245,7 @@ TEST_F(St02CastTest, CuesStartScriptsOnTheirExactFrame) {
       import_calls.clear();
       poke32(0x800C4C64, frame);
       expect_calls(showing(ch, cells));
+      expect_channels(ch, -1, true, true);
       call(ch.sync, kWork);
       EXPECT_EQ(cells_a(ch), cells) << frame;
       EXPECT_EQ(peek32(ch.cue_a), next_cue);
@@ -226,6 +291,7 @@ TEST_F(St02CastTest, ThePartnerCueBumpsThePartnerAtZeroAndAgainAfterTheWrap) {
   call(kPartnerCue, kWork);
   EXPECT_EQ(peek8(kPartner + 8), 3u);
   expect_effect(kWork, {{12, 1, 0}});
+  expect_effect(kPartner, {{8, 1, 4}});  // the partner's state bumped
   call(kPartnerCue, kWork);
   EXPECT_EQ(peek8(kPartner + 8), 4u);
   for (int i = 0; i < 255; ++i) {
@@ -234,6 +300,7 @@ TEST_F(St02CastTest, ThePartnerCueBumpsThePartnerAtZeroAndAgainAfterTheWrap) {
   }
   EXPECT_EQ(peek8(kPartner + 8), 4u);
   expect_effect(kWork, {{12, 1, 0}});
+  expect_effect(kPartner, {{8, 1, 5}});  // and again after the wrap
   call(kPartnerCue, kWork);
   EXPECT_EQ(peek8(kPartner + 8), 5u);
   EXPECT_EQ(peek8(kWork + 10), 4u) << "its own step never ends";
@@ -343,6 +410,7 @@ TEST_F(St02CastTest, ThePropFollowsAnimationAndKey) {
     poke16(kProp + 88, uint16_t(c.angle_before));
     poke8(kWork + 172, c.anim);
     key(c.key);
+    expect_effect(kProp, {{12, 1, c.held}, {88, 2, uint16_t(c.angle)}});
     call(kPropFollow, kWork);
     EXPECT_EQ(peek_s16(kProp + 88), c.angle);
     EXPECT_EQ(peek8(kProp + 12), c.held);
@@ -352,6 +420,7 @@ TEST_F(St02CastTest, ThePropFollowsAnimationAndKey) {
     fill(0x80000000, 96, 0x5A);
     poke32(kCastSlot4, slot);
     poke8(kWork + 172, 5);
+    expect_effect(kProp, {});  // an empty slot, or a work no longer in use
     call(kPropFollow, kWork);
     EXPECT_EQ(peek8(kProp + 12), 0u);
     EXPECT_EQ(peek8(0x8000000C), 0x5Au);
@@ -394,6 +463,7 @@ TEST_F(St02CastTest, Cast1WithChannelsRunsItsBehaviourThenItsChannels) {
     put_words(0x8010A5F8, {kScript, 1, kHold, 0, kCues, kCues});
     poke8(kCues, 255);
     expect_calls(c.calls);
+    expect_channels(kCasts[0], -1, true, true);
     EXPECT_EQ(call(kCast1MainUv, kWork), 0u);
     EXPECT_EQ(words(0x8010A5F8, 6), (std::vector<uint32_t>{kScript, 2, kHold, 1, kCues, kCues}));
     EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -47,10 +47,90 @@ class St02EffectsTest : public st02_fixture::St02Test {
     poke32(kCurEnv, kEnvRec);
     poke32(kEnvRec + 120, 0x00FFFFFF);
     poke32(kPrimNext, kPrims);
+    fill_pattern(kPrims, 64 * 40);  // a store of 0 in a quad shows
     fill(kFx, 72, 0);
     poke8(kFx, 1);
   }
   uint32_t quads() { return (peek32(kPrimNext) - kPrims) / 40; }
+
+  // A screen quad: its GPU word (code and colour), the rectangle on the
+  // screen and in the texture, the CLUT and the texture page.
+  struct screen_quad {
+    uint32_t word;
+    int32_t x0, y0, x1, y1;
+    uint32_t u0, v0, u1, v1, clut, page;
+  };
+  // The quads' whole effect, each taken in turn from the next free
+  // primitive and linked in front of entry +120: the tag (9 words, the
+  // entry's link), the GPU word, the four vertices top left, top right,
+  // bottom left, bottom right with their texels, the CLUT and the page; the
+  // entry on the last quad (its top byte kept), the pointer past it.
+  void expect_quads(const std::vector<screen_quad>& qs) {
+    uint32_t p = peek32(kPrimNext), entry = peek32(kEnvRec + 120);
+    std::vector<field_value> f;
+    for (const screen_quad& q : qs) {
+      const uint32_t o = p - kPrims;
+      auto vertex = [&](uint32_t at, int32_t x, int32_t y, uint32_t u, uint32_t v) {
+        f.push_back({o + at, 2, uint32_t(x) & 0xFFFF});
+        f.push_back({o + at + 2, 2, uint32_t(y) & 0xFFFF});
+        f.push_back({o + at + 4, 1, u & 0xFF});
+        f.push_back({o + at + 5, 1, v & 0xFF});
+      };
+      f.push_back({o, 4, (entry & 0xFFFFFF) | 0x09000000});
+      f.push_back({o + 4, 4, q.word});
+      vertex(8, q.x0, q.y0, q.u0, q.v0);
+      f.push_back({o + 14, 2, q.clut});
+      vertex(16, q.x1, q.y0, q.u1, q.v0);
+      f.push_back({o + 22, 2, q.page});
+      vertex(24, q.x0, q.y1, q.u0, q.v1);
+      vertex(32, q.x1, q.y1, q.u1, q.v1);
+      entry = (entry & 0xFF000000u) | (p & 0xFFFFFF);
+      p += 40;
+    }
+    expect_effect(kPrims, 64 * 40, f);
+    expect_effect(kEnvRec + 120, 4, {{0, 4, entry}});
+    expect_effect(kPrimNext, 4, {{0, 4, p}});
+  }
+  // The flare's quads for its active records and the light point.
+  std::vector<screen_quad> flare_quads() {
+    std::vector<screen_quad> out;
+    const int32_t X = peek_s16(kFx + 28), Y = peek_s16(kFx + 30);
+    for (uint32_t i = 0; i < 10; ++i) {
+      const uint32_t r = kRecords + 8 * i;
+      if (peek8(r) == 0) continue;
+      const int32_t f = peek_s16(r + 2), sz = int32_t(peek8(r + 4)), k = int32_t(peek8(r + 1));
+      const int32_t x0 = int16_t(f * (X - 160) / 100 - sz + 160), y0 = int16_t(f * (Y - 120) / 100 - sz + 120);
+      out.push_back({0x2E000000u | peek8(r + 7) << 16 | peek8(r + 6) << 8 | peek8(r + 5), x0, y0,
+                     x0 + 2 * sz, y0 + 2 * sz, uint32_t(64 * k + 64), 192, uint32_t(64 * k + 127), 255,
+                     0x7F48, 0x003B});
+    }
+    return out;
+  }
+  // A screen sprite of cell k centred on (x, y), h high and w wide.
+  static screen_quad sprite(uint32_t k, int32_t x, int32_t y, int32_t h, int32_t w) {
+    const int32_t x0 = x - (w >> 1), y0 = y - (h >> 1);
+    return {0x2E202020, x0, y0, x0 + w, y0 + h, 32 * k + 32, 0, 32 * k + 63, 31, 0x3C48, 0x002E};
+  }
+  // The flare's set-up of its records: records 9 and 8 off, 0 to 7 as
+  // they start.
+  static std::vector<field_value> flare_records() {
+    const struct {
+      uint32_t cell;
+      int32_t f;
+      uint32_t s, r, g, b;
+    } elements[] = {{2, 80, 40, 0x40, 0x20, 0x20},  {1, 30, 8, 0x38, 0x28, 0x28},
+                    {1, -20, 4, 0x10, 0x10, 0x10},  {2, -30, 8, 0x38, 0x38, 0x38},
+                    {1, -50, 10, 0x40, 0x40, 0x40}, {2, -100, 18, 0x30, 0x20, 0x20},
+                    {1, -130, 26, 0x10, 0x10, 0x10}, {2, -150, 36, 0x28, 0x28, 0x28}};
+    std::vector<field_value> out = {{72, 1, 0}, {64, 1, 0}};
+    for (uint32_t i = 0; i < 8; ++i) {
+      const auto& e = elements[i];
+      out.insert(out.end(), {{8 * i, 1, 1}, {8 * i + 1, 1, e.cell}, {8 * i + 2, 2, uint32_t(e.f) & 0xFFFF},
+                             {8 * i + 4, 1, e.s}, {8 * i + 5, 1, e.r}, {8 * i + 6, 1, e.g},
+                             {8 * i + 7, 1, e.b}});
+    }
+    return out;
+  }
 };
 
 // Element f percent of the way from (160, 120) to the light point: f 0 is
@@ -58,6 +138,7 @@ class St02EffectsTest : public st02_fixture::St02Test {
 TEST_F(St02EffectsTest, FlareElementsLieOnTheLineThroughTheCentre) {
   poke8(kFx + 13, 1);
   expect_effect(kFx, {{8, 1, 1}});
+  expect_effect(kRecords, 80, flare_records());
   call(kFlareMain, kFx);
   EXPECT_EQ(quads(), 0u) << "the set-up draws nothing";
   EXPECT_EQ(words(kRecords, 2), (std::vector<uint32_t>{0x00500201, 0x20204028}));
@@ -66,6 +147,7 @@ TEST_F(St02EffectsTest, FlareElementsLieOnTheLineThroughTheCentre) {
   put_words(kRecords + 8, {0x00640201, 0x01020308});  // f 100, s 8
   poke16(kFx + 28, 300);
   poke16(kFx + 30, 20);
+  expect_quads(flare_quads());
   call(kFlareMain, kFx);
   ASSERT_EQ(quads(), 2u);
   // The second element was linked last: it heads the entry.
@@ -99,6 +181,7 @@ TEST_F(St02EffectsTest, TheFlareSetUpWritesItsEightElementsAndTurnsTheLastTwoOff
   poke8(kFx + 8, 0);
   poke8(kFx + 13, 1);
   expect_effect(kFx, {{8, 1, 1}});
+  expect_effect(kRecords, 80, flare_records());
   call(kFlareInit, kFx);
   EXPECT_EQ(peek8(kFx + 8), 1u);
   EXPECT_EQ(quads(), 0u);
@@ -136,6 +219,7 @@ TEST_F(St02EffectsTest, AScreenSpriteIsOneQuadCentredOnItsPoint) {
   poke16(kRec + 10, 33);  // width
   fill_pattern(kPrims, 40);
   poke32(kEnvRec + 120, 0x5A123456);
+  expect_quads({sprite(3, 150, -7, 21, 33)});
   call(kSpriteAdd, kRec);
   ASSERT_EQ(quads(), 1u);
   EXPECT_EQ(peek32(kPrims) & 0xFF000000, 0x09000000u);
@@ -305,6 +389,10 @@ TEST_F(St02EffectsTest, TheSparklesClimbAndEndAtTheTop) {
     poke16(kFx + 30, uint16_t(y));
     if (!drawn) expect_calls({{"func_80031988", {kFx}}});
     expect_effect(kFx, {{30, 2, uint32_t(y - 1) & 0xFFFF}});
+    // Each entry's sprite of cell i at (50 + i, y - 1 + 5), 16 x 32.
+    std::vector<screen_quad> q;
+    for (uint32_t i = 0; i < drawn; ++i) q.push_back(sprite(i, 50 + int32_t(i), y - 1 + 5, 16, 32));
+    expect_quads(q);
     call(kSparkles, kFx);
     EXPECT_EQ(quads(), drawn) << y;
     EXPECT_EQ(calls_of("func_80031988").size(), drawn ? 0u : 1u) << y;

@@ -76,10 +76,12 @@ class St02EventTest : public st02_fixture::St02Test {
       return endless72 ? kScratch72 : next(works72);
     });
     answer_import("rand", [](const port_test::import_call&) { return 0u; });
-    // The turned offset of a class-7 effect: the offset itself, its z
-    // recorded (the 80-byte drop's own turn is not an effect).
+    // The turned offset of a class-7 effect: by the identity the turn
+    // stand-in leaves, the offset itself; its z recorded (the 80-byte
+    // drop's own turn is not an effect).
     answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
       if (c.args[2] != kDrop + 56) spawned_z.push_back(peek16(c.args[1] + 4));
+      for (uint32_t i = 0; i < 6; i += 2) poke16(c.args[2] + i, peek16(c.args[1] + i));
       return 0u;
     });
     answer_import("func_800316BC", [this](const port_test::import_call&) { return next(eve_works); });
@@ -115,6 +117,19 @@ class St02EventTest : public st02_fixture::St02Test {
                                {"rand"},
                                {"RotMatrixY", {heading, port_test::any_word}},
                                {"ApplyMatrixSV"}});
+  }
+
+  // A class-7 effect at the work's integer position plus the offset
+  // (x, y, z) (jitter 0, the identity turn), its subtype s.
+  std::vector<field_value> effect_at(uint32_t w, int32_t x, int32_t y, int32_t z, uint32_t s) {
+    return {{0, 1, 1},
+            {2, 1, 7},
+            {3, 1, s},
+            {12, 1, 7},
+            {13, 1, 0},
+            {28, 2, uint32_t(x + peek_s16(w + 30)) & 0xFFFF},
+            {30, 2, uint32_t(y + peek_s16(w + 34)) & 0xFFFF},
+            {32, 2, uint32_t(z + peek_s16(w + 38)) & 0xFFFF}};
   }
 
   std::deque<uint32_t> works72, eve_works, works80;
@@ -266,6 +281,17 @@ TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
   for (int k = 0; k < 5; ++k) calls.push_back({"func_800316BC"});
   expect_calls(calls);
   expect_effect(kEvent, {{164, 4, kScript}});
+  // The camera path, the screen-effect work (at 80, 64, +12 and +13 1,
+  // class 1), the scene models' spawner (class 6, kept) and the class-4
+  // works of the EVE_WORKs given (subtypes 11 and 13; 10 and 12 found
+  // none), no shake.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80106C30}});
+  expect_effect(kScreenFx, 4, {{0, 4, kPuff}});
+  expect_effect(kShakeMode, 1, {{0, 1, 0}});
+  expect_effect(kPuff, {{28, 4, 0x00400050}, {12, 2, 0x0101}, {2, 1, 1}, {0, 1, 1}});
+  expect_effect(kEve, {{15, 1, 0}, {2, 1, 6}, {0, 1, 1}, {6, 1, 0x20}});
+  expect_effect(kEve + 36, {{2, 2, 0x0B04}, {0, 1, 1}, {6, 1, 0x20}});
+  expect_effect(kEve + 72, {{2, 2, 0x0D04}, {0, 1, 1}, {6, 1, 0x20}});
   call(kEventSetup, kEvent);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80106C30u);
   std::vector<uint32_t> recs;
@@ -286,6 +312,7 @@ TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
   poke32(kScreenFx, 0x12345678);
   expect_calls(calls);
   expect_effect(kEvent, {{164, 4, kScript}});
+  expect_effect(kScreenFx, 4, {});
   call(kEventSetup, kEvent);
   EXPECT_EQ(peek32(kScreenFx), 0x12345678u);
 }
@@ -350,6 +377,14 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
                                     {32, 4, count * 0x000A0000u}};
     if (count == 100) effect.push_back({10, 1, 2});
     expect_effect(kWork, effect);
+    // The trail's last effect of the frame, from the place before the
+    // move; the drop: class 13 at (0, 500, 600) from there, grey.
+    if (count >= 70 && old_count % 2 == 0) expect_effect(kScratch72, effect_at(kWork, 100, 500, 400, 0));
+    if (count == 90)
+      expect_effect(kDrop, {{0, 1, 1}, {2, 1, 13}, {56, 2, uint32_t(peek_s16(kWork + 30)) & 0xFFFF},
+                            {58, 2, uint32_t(500 + peek_s16(kWork + 34)) & 0xFFFF},
+                            {60, 2, uint32_t(600 + peek_s16(kWork + 38)) & 0xFFFF},
+                            {64, 4, 0x00808080}});
     call(kDiveDrop, kWork);
     ++frames;
     if (spawns().size() != before) trail_frames.push_back(int(peek8(kWork + 12)));
@@ -381,6 +416,12 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
                                     {36, 4, (100u + uint32_t(frames) + 1) * 0x00A00000u}};
     if (old_count == 1) effect.push_back({10, 1, 3});
     expect_effect(kWork, effect);
+    // The trail's last effect, from the place after the frame's move in z.
+    if (old_count != 1 && old_count % 2 == 0) {
+      std::vector<field_value> fx = effect_at(kWork, 100, 500, 300, 0);
+      fx.back().value = uint32_t(300 + peek_s16(kWork + 38) + 160) & 0xFFFF;
+      expect_effect(kScratch72, fx);
+    }
     call(kDiveRun, kWork);
     ++frames;
   }
@@ -412,6 +453,8 @@ TEST_F(St02EventTest, TheDiveMainTrailsOnEveryFourthFrame) {
     calls.push_back({"func_80030150", {kWork + 28, kWork + 20}});
     expect_calls(calls);
     expect_effect(kWork, {{84, 2, 100}, {86, 2, 300}, {88, 2, 0xFFCE}});
+    // The second wing's trail is the last effect: (-400, -100, 200), subtype 1.
+    if (trails) expect_effect(kScratch72, effect_at(kWork, -400, -100, 200, 1));
     call(kDiveMain, kWork);
     EXPECT_EQ(spawns(), trails ? (std::vector<uint32_t>{0, 200}) : std::vector<uint32_t>{}) << frame;
     EXPECT_EQ(address_calls[0].address, kNop);
@@ -462,6 +505,9 @@ TEST_F(St02EventTest, TheDropLiesAtTheTurnedOffset) {
                 {"RotMatrixY", {1024, port_test::any_word}},
                 {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, kDrop + 56}}});
   expect_effect(kWork, {});
+  // Class 13, alive, the turned offset (600, 500, 0) at (16, -16, 256), grey.
+  expect_effect(kDrop, {{0, 1, 1}, {2, 1, 13}, {56, 2, 616}, {58, 2, 484}, {60, 2, 256},
+                        {64, 4, 0x00808080}});
   call(kObj80Spawn, kWork, 0u, 500u, 600u);
   EXPECT_EQ(matrix, (std::vector<uint16_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
   EXPECT_EQ(bytes(kDrop, 4), (std::vector<uint8_t>{1, 0, 13, 0}));

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -409,6 +410,12 @@ TEST_F(St02ModelFamiliesTest, TheTrailsLeaveFromBothWings) {
     if (main == kDiveMain) calls.push_back(converts());
     expect_calls(calls);
     effect({{84, 2, peek16(kWork + 70)}, {86, 2, peek16(kWork + 74)}, {88, 2, peek16(kWork + 78)}});
+    // Each wing's effect: class 7, subtype 1, +12 7, +13 0, at the model's
+    // place plus its offset.
+    for (const auto& [fx, x, z] : {std::tuple{kPool, 291 + 400, 1502}, std::tuple{kPool + 72, 291 - 400, 1502 + 200}})
+      expect_effect(fx, {{0, 1, 1}, {2, 1, 7}, {3, 1, 1}, {12, 1, 7}, {13, 1, 0},
+                         {28, 2, uint32_t(x) & 0xFFFF}, {30, 2, uint32_t(-37 - 100) & 0xFFFF},
+                         {32, 2, uint32_t(z)}});
     call(main, kWork);
     ASSERT_EQ(next, 2u);
     EXPECT_EQ(peek_s16(kPool + 28), 291 + 400);

@@ -47,7 +47,12 @@ TEST_F(St02SceneModelsTest, TheSpawnerMakesFiveAnimatorsByTheStageByte) {
     import_calls.clear();
     poke8(kStageByte, stage);
     for (uint32_t k = 1; k <= 5; ++k) free_works.push_back(kEve + 36 * k);
-    // The spawn is reached by address; its own calls run beneath it.
+    // The spawn is reached by address; its own calls run beneath it. Each
+    // animator: class 6 of its subtype, active, marked, its counters 0, its
+    // model's data block; kept as the spawner is (its +6 already has it).
+    for (uint32_t k = 0; k < 5; ++k)
+      expect_effect(kEve + 36 * (k + 1), {{2, 2, 6 + 0x100 * k}, {0, 1, 1}, {15, 1, 1}, {12, 2, 0},
+                                          {28, 4, ids + k + 0x1000}, {6, 1, 0xEE}});
     expect_calls({{kSpawn, {kEve}}});
     EXPECT_EQ(call(kEveMain, kEve), 0u);
     for (uint32_t k = 0; k < 5; ++k) {
@@ -78,6 +83,8 @@ TEST_F(St02SceneModelsTest, AFullPoolStillReleasesTheSpawner) {
                 {"func_800316BC"},
                 {"func_800316BC"},
                 {"Close_EVE_WORK", {kEve}}});
+  // The one animator made (subtype 1), not kept.
+  expect_effect(kEve + 36, {{2, 2, 0x0106}, {0, 1, 1}, {15, 1, 1}, {12, 2, 0}, {28, 4, 0x80192001}});
   EXPECT_EQ(call(kSpawn, kEve), 0x77u);
   EXPECT_EQ(peek8(kEve + 36 + 15), 1u) << "the second model made";
   EXPECT_EQ(peek8(kEve + 36 + 6), 0u) << "not kept: the spawner was not";

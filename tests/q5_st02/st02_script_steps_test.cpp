@@ -10,74 +10,16 @@
 
 #include "src/overlay_modules.h"
 #include "tests/q5_st02/st02_fixture.h"
+#include "tests/q5_st02/st02_writes.h"
 
 namespace st02_script_steps_test {
 
+using namespace st02_writes;
+
 constexpr uint32_t kEvent = 0x800C4C48;
-constexpr uint32_t kCast = 0x8009F108;  // cast n at kCast + 960 n
-constexpr uint32_t kCastBytes = 960;
-constexpr uint32_t kBg = 0x800BBA90;  // record k at kBg + 56 k
-constexpr uint32_t kBgBytes = 56;
-constexpr uint32_t kGlobals = 0x8010A5D0;  // screen effect word .. tint mode
-constexpr uint32_t kGlobalsBytes = 0x28;
-constexpr uint32_t kRequest = 0x800C3558;
-constexpr uint32_t kRequestBytes = 0x1C;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kPool = 0x800A3B40;  // 72-byte works handed out by the fixture
 constexpr uint32_t kPuffStates = 0x80107AB8;
-
-constexpr uint32_t kShake = 0x8010A5E0, kTintOn = 0x8010A5E4, kTintR = 0x8010A5E8,
-                   kTintG = 0x8010A5EC, kTintB = 0x8010A5F0, kTintMode = 0x8010A5F4;
-
-uint32_t cast(uint32_t n) { return kCast + kCastBytes * n; }
-uint32_t bg(uint32_t k) { return kBg + kBgBytes * k; }
-
-// One expected write: a store of `size` bytes, an addition to an i16, or
-// the drawn bit of a cast work's flags.
-struct W {
-  enum Kind { kStore, kAdd16, kDrawn } kind;
-  uint32_t a;
-  uint32_t size;
-  uint32_t v;
-};
-using Ws = std::vector<W>;
-
-W st(uint32_t a, uint32_t size, uint32_t v) { return {W::kStore, a, size, v}; }
-Ws beh(uint32_t n, uint32_t b) { return {st(cast(n) + 9, 2, b)}; }
-Ws show(uint32_t n) { return {{W::kDrawn, cast(n), 1, 1}}; }
-Ws hide(uint32_t n) { return {{W::kDrawn, cast(n), 1, 0}}; }
-Ws pos(uint32_t n, int32_t x, int32_t y, int32_t z) {
-  return {st(cast(n) + 28, 4, uint32_t(x) << 16), st(cast(n) + 32, 4, uint32_t(y) << 16),
-          st(cast(n) + 36, 4, uint32_t(z) << 16)};
-}
-Ws heading(uint32_t n, int32_t h) { return {st(cast(n) + 86, 2, uint32_t(h))}; }
-Ws on(uint32_t k) { return {st(bg(k), 1, 3)}; }
-Ws off(uint32_t k) { return {st(bg(k), 1, 0)}; }
-Ws rec_pos(uint32_t k, int32_t x, int32_t y) {
-  return {st(bg(k) + 4, 4, uint32_t(x) << 16), st(bg(k) + 8, 4, uint32_t(y) << 16)};
-}
-Ws sx(uint32_t k, int32_t s) { return {st(bg(k) + 32, 2, uint32_t(s))}; }
-Ws sy(uint32_t k, int32_t s) { return {st(bg(k) + 34, 2, uint32_t(s))}; }
-Ws sx_add(uint32_t k, int32_t d) { return {{W::kAdd16, bg(k) + 32, 2, uint32_t(d)}}; }
-Ws sy_add(uint32_t k, int32_t d) { return {{W::kAdd16, bg(k) + 34, 2, uint32_t(d)}}; }
-Ws room(uint32_t r) {
-  return {st(0x800C3560, 4, 0), st(0x800C3564, 2, 0), st(0x800C356A, 2, 0),
-          st(0x800C356C, 1, 255), st(0x800C356D, 1, 0), st(0x800C356E, 1, 2),
-          st(0x800C356F, 1, r),   st(0x800C3570, 2, 0xFFFF)};
-}
-Ws tint(uint32_t c, uint32_t mode) {
-  return {st(kTintOn, 1, 1), st(kTintR, 1, c), st(kTintG, 1, c), st(kTintB, 1, c),
-          st(kTintMode, 1, mode)};
-}
-Ws tint_off() { return {st(kTintOn, 1, 0)}; }
-Ws shake(uint32_t s) { return {st(kShake, 1, s)}; }
-Ws byte(uint32_t a, uint32_t v) { return {st(a, 1, v)}; }
-
-Ws all(std::initializer_list<Ws> parts) {
-  Ws out;
-  for (const Ws& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 // The areas a step may write, snapshotted before and compared after.
 struct Area {
@@ -88,7 +30,7 @@ constexpr Area kAreas[] = {{kCast, 5 * kCastBytes},
                            {kGlobals, kGlobalsBytes},
                            {kRequest, kRequestBytes}};
 
-class St02ScriptStepsTest : public st02_fixture::St02Test {
+class St02ScriptStepsTest : public StepWrites {
  protected:
   St02ScriptStepsTest() {
     load(&q5_st02::kModule);
@@ -292,6 +234,7 @@ TEST_F(St02ScriptStepsTest, EachStepWritesWhatItsFrameCalls) {
       for (size_t r = 0; r < c.releases; ++r) calls.push_back({"Obj_work_flag_change", {0x40, 0x80}});
       for (size_t k = 0; k < c.asks; ++k) calls.push_back({"func_80031618"});
       expect_calls(calls);
+      expect_step(c.writes);
       call(c.step, kEvent);
       const std::vector<uint8_t> got = snapshot();
       EXPECT_TRUE(got == want) << first_difference(got, want);
@@ -309,18 +252,23 @@ TEST_F(St02ScriptStepsTest, EachStepWritesWhatItsFrameCalls) {
 // three low bits set, 400 ahead, 100 up and 300 aside plus the jitter,
 // turned by cast 3's heading and moved to its position.
 TEST_F(St02ScriptStepsTest, CastThreeLeavesATrailEveryEighthFrame) {
+  // The step's own writes in the frame (step 14's first frame; the record
+  // steps of steps 19 and 22) beside the trail.
+  const Ws step14_start = all({room(0), tint_off(), hide(2), show(3), on(10), rec_pos(10, 0, 0),
+                               sx(10, 0), sy(10, 256)});
   struct {
     uint32_t step;
     int32_t t;
     uint16_t counter;
     bool spawned;
+    Ws writes;
   } cases[] = {
-      {0x80100A28, 4, 0x1237, true},  {0x80100A28, 4, 0x1236, false},
-      {0x80100C90, 0, 0x000F, true},  {0x80100EE4, 2, 0x0107, true},
-      {0x80100EE4, 2, 0x0103, false}, {0x80100F88, 6, 0xFFFF, true},
-      {0x801010D4, 6, 0x0027, true},  {0x80101154, 3, 0x0047, true},
-      {0x80101240, 9, 0x0057, true},  {0x801012A0, 1, 0x0067, true},
-      {0x801012A0, 1, 0x0065, false},
+      {0x80100A28, 4, 0x1237, true, {}},  {0x80100A28, 4, 0x1236, false, {}},
+      {0x80100C90, 0, 0x000F, true, step14_start},  {0x80100EE4, 2, 0x0107, true, {}},
+      {0x80100EE4, 2, 0x0103, false, {}}, {0x80100F88, 6, 0xFFFF, true, sy_add(6, -6)},
+      {0x801010D4, 6, 0x0027, true, {}},  {0x80101154, 3, 0x0047, true, {}},
+      {0x80101240, 9, 0x0057, true, sx_add(6, 22)},  {0x801012A0, 1, 0x0067, true, {}},
+      {0x801012A0, 1, 0x0065, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "step " << c.step << " counter " << c.counter);
@@ -360,8 +308,20 @@ TEST_F(St02ScriptStepsTest, CastThreeLeavesATrailEveryEighthFrame) {
       calls.push_back({"ApplyMatrixSV"});
     }
     expect_calls(calls);
-    call(c.step, kEvent);
+    expect_step(c.writes);
     const uint32_t fx = kPool + 72 * (c.t == 0 ? 1 : 0);
+    // At t = 0 the attached effect on cast 3 in the first work: class 7,
+    // subtype 2, kept across rooms, 1000 ahead and 500 behind.
+    if (c.t == 0)
+      expect_effect(kPool, {{0, 1, 1}, {2, 2, 0x0207}, {6, 1, peek8(kPool + 6) | 0x20u}, {12, 1, 7},
+                            {40, 4, cast(3)}, {44, 4, 1000}, {48, 4, 0}, {52, 4, uint32_t(-500)}});
+    // The trail's effect: class 7, subtype 1, +12 7, +13 0, at cast 3's
+    // place plus (452, -100, 352) turned half round.
+    if (c.spawned)
+      expect_effect(fx, {{0, 1, 1}, {2, 1, 7}, {3, 1, 1}, {12, 1, 7}, {13, 1, 0},
+                         {28, 2, uint32_t(291 - 452) & 0xFFFF}, {30, 2, uint32_t(-37 - 100) & 0xFFFF},
+                         {32, 2, uint32_t(1502 - 352)}});
+    call(c.step, kEvent);
     const auto rotations = calls_of("RotMatrixY");
     ASSERT_EQ(rotations.size(), c.spawned ? 1u : 0u);
     if (!c.spawned) continue;
@@ -385,7 +345,16 @@ TEST_F(St02ScriptStepsTest, CastThreeLeavesATrailEveryEighthFrame) {
 // Steps 12 and 14 attach an effect to cast 3, 1000 ahead and 500 behind,
 // kept across rooms.
 TEST_F(St02ScriptStepsTest, TheAttachedEffectFollowsCastThree) {
-  for (uint32_t step : {0x80100A28u, 0x80100C90u, 0x80100694u}) {
+  // Each step's own writes in its first frame (step 03's screen effect
+  // word is 0 here: no screen effect to write).
+  const std::vector<std::pair<uint32_t, Ws>> steps = {
+      {0x80100A28u, all({room(0), on(7), on(10), off(1), off(0), rec_pos(10, 0, 0), sx(10, 0),
+                         sy(10, 256), hide(0), hide(1), hide(2), show(3), hide(4)})},
+      {0x80100C90u, all({room(0), tint_off(), hide(2), show(3), on(10), rec_pos(10, 0, 0), sx(10, 0),
+                         sy(10, 256)})},
+      {0x80100694u, all({tint_off(), sy(7, 128), off(1), off(0), on(7), sy(10, 256), on(10),
+                         byte(bg(10) + 48, 1)})}};
+  for (const auto& [step, writes] : steps) {
     SCOPED_TRACE(testing::Message() << std::hex << step);
     setup(0, 0, true);
     next72 = 0;
@@ -397,6 +366,9 @@ TEST_F(St02ScriptStepsTest, TheAttachedEffectFollowsCastThree) {
       expect_calls({{"func_80031618"}});
     else
       expect_calls({{"Obj_work_flag_change", {0x40, 0x80}}, {"func_80031618"}});
+    expect_step(writes);
+    expect_effect(kPool, {{0, 1, 1}, {2, 2, 0x0207}, {6, 1, 0x65}, {12, 1, 7}, {40, 4, cast(3)},
+                          {44, 4, 1000}, {48, 4, 0}, {52, 4, uint32_t(-500)}});
     call(step, kEvent);
     EXPECT_EQ(peek8(kPool), 1u);
     EXPECT_EQ(peek16(kPool + 2), 0x0207u);
@@ -421,14 +393,16 @@ TEST_F(St02ScriptStepsTest, TheSmokeColumnsStandWhereTheScriptPutsThem) {
     uint32_t step;
     std::vector<Emitter> emitters;
     bool released;  // the step's release comes before its smoke
+    Ws writes;      // the step's own writes in its first frame
   } cases[] = {
       {0x801012E8,
        {{-2010, -23, 2090, 24, 0, -3}, {-1980, -100, 2190, 24, 0, -3}, {-1940, -20, 2100, 24, 0, -3}},
-       true},
-      {0x801018DC, {{300, -500, 6400, 48, 1, -3}, {-300, -400, 6400, 48, 1, -2}}, false},
+       true, all({room(1), show(2), tint(32, 2)})},
+      {0x801018DC, {{300, -500, 6400, 48, 1, -3}, {-300, -400, 6400, 48, 1, -2}}, false,
+       all({hide(1), room(3)})},
       {0x801019DC,
        {{-2030, -23, 2050, 16, 0, -2}, {-1900, -10, 2030, 16, 0, -2}, {-1990, 0, 2150, 16, 0, -2}},
-       false},
+       false, all({room(1), beh(2, 2), pos(2, -1944, 0, 2048), heading(2, 304), show(2), tint(32, 2)})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.step);
@@ -456,6 +430,24 @@ TEST_F(St02ScriptStepsTest, TheSmokeColumnsStandWhereTheScriptPutsThem) {
       }
     }
     expect_calls(calls);
+    expect_step(c.writes);
+    // Each column's emitter (class 0, subtype 0, kept, its point, size,
+    // growth and rise; 30 steps from 0 with restarts at 1 leave its count
+    // at 2, its pre-step count used) and its four puffs (rand 1: life 66,
+    // x and z one off the emitter's, u 64), in the order handed out.
+    for (size_t i = 0; i < c.emitters.size(); ++i) {
+      const Emitter& e = c.emitters[i];
+      const uint32_t w = kPool + 72 * uint32_t(5 * i);
+      const uint32_t flags = peek8(w + 6) | 0x20;
+      expect_effect(w, {{0, 1, 1}, {2, 2, 0}, {6, 1, flags}, {11, 1, 2}, {12, 1, 0}, {14, 1, e.size},
+                        {15, 1, e.growth}, {28, 2, uint16_t(e.x)}, {30, 2, uint16_t(e.y)},
+                        {32, 2, uint16_t(e.z)}, {38, 2, 0}, {40, 4, uint32_t(e.rise)}});
+      for (uint32_t k = 1; k <= 4; ++k)
+        expect_effect(w + 72 * k, {{0, 1, 1}, {3, 1, 1}, {6, 1, flags}, {12, 1, 0}, {13, 1, 66},
+                                   {15, 1, e.growth}, {20, 4, 0x3D48004E}, {28, 2, uint16_t(e.x + 1)},
+                                   {30, 2, uint16_t(e.y)}, {32, 2, uint16_t(e.z + 1)}, {34, 1, 64},
+                                   {35, 1, 0}, {36, 2, e.size}, {40, 4, uint32_t(e.rise)}, {44, 4, w}});
+    }
     call(c.step, kEvent);
     // The emitters are the works of class 0 and subtype 0, in order.
     std::vector<uint32_t> emitters;

@@ -95,6 +95,7 @@ TEST_F(St02StartTest, TheFlagSetterCountsTheOnceByteUpAndWraps) {
     set_flag(1536, false);
     poke8(kOnceByte, before);
     expect_calls({{"Sce_flag_on", {1536}}});
+    expect_effect(kOnceByte, 1, {{0, 1, after}});
     call(kFlagSet);
     EXPECT_TRUE(flag(1536));
     EXPECT_EQ(peek8(kOnceByte), after);
@@ -160,6 +161,7 @@ TEST_F(St02StartTest, TheStarterFlagsOnceAndStartsTheFirstFlaggedEvent) {
     for (uint32_t n : c.set) set_flag(n, true);
     poke8(kOnceByte, c.once);
     expect_calls(c.calls);
+    expect_effect(kOnceByte, 1, {{0, 1, 1}});  // counted once, from 0
     call(kStarter);
     EXPECT_EQ(started(), c.started);
     EXPECT_EQ(flag(1536), c.flag_1536_after);
@@ -171,6 +173,11 @@ TEST_F(St02StartTest, TheStarterFlagsOnceAndStartsTheFirstFlaggedEvent) {
 // passage words before it are left alone.
 TEST_F(St02StartTest, TheRoomSwitchAsksForAnImmediateChange) {
   fill(kRequest, 28, 0xEE);
+  // Target x, y and z 0, facing 0, request 255, flag 0, stage 2, room 3,
+  // both fades 255; the passage words before it and the two after the
+  // target kept.
+  expect_effect(0x800C3560, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 1, 255}, {13, 1, 0},
+                                 {14, 1, 2}, {15, 1, 3}, {16, 2, 0xFFFF}});
   call(kRoomSwitch, 3u);
   EXPECT_EQ(bytes(kRequest, 28),
             (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,  // passage
@@ -193,6 +200,13 @@ TEST_F(St02StartTest, TheTintIsAFullScreenTileAfterItsDrawMode) {
   poke32(kPrimNext, kPrims);
   fill(kPrims, 88, 0xEE);
   expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, 79, 0}}});
+  // The tile (the entry's link, length 3, the colour, command 0x62, at the
+  // origin 320 x 240), the draw mode's words (its stand-in's) linked to the
+  // tile, the entry on the draw mode, 80 bytes taken.
+  expect_effect(kPrims, 80, {{0, 4, 0x03654321}, {4, 4, 0x62302010}, {8, 4, 0}, {12, 4, 0x00F00140},
+                             {40, 4, 0x02000000u | (kPrims & 0xFFFFFF)}, {44, 4, 0xE100004F}});
+  expect_effect(kEnvRec + 116, 4, {{0, 4, 0x07000000u | ((kPrims + 40) & 0xFFFFFF)}});
+  expect_effect(kPrimNext, 4, {{0, 4, kPrims + 80}});
   call(kTint, 0x10u, 0x20u, 0x30u, 2u);
   EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
   ASSERT_EQ(calls_of("SetDrawMode").size(), 1u);

@@ -7,9 +7,13 @@
 
 #include "src/overlay_modules.h"
 #include "tests/q5_st02/st02_fixture.h"
+#include "tests/q5_st02/st02_writes.h"
 
 namespace st02_steps_test {
 
+using st02_writes::W;
+using st02_writes::Ws;
+using namespace st02_writes;
 
 constexpr uint32_t kStep01 = 0x80100450;
 constexpr uint32_t kStep02 = 0x80100524;
@@ -23,14 +27,12 @@ constexpr uint32_t kEffectSpawn = 0x80105724;
 constexpr uint32_t kEffectAttach = 0x80105884;
 
 constexpr uint32_t kEvent = 0x800C4C48;
-constexpr uint32_t kBg = 0x800BBA90;
 constexpr uint32_t kScreenFxWord = 0x8010A5D4;
 constexpr uint32_t kTint = 0x8010A5E4;
 constexpr uint32_t kFx = 0x800A3B40;
-constexpr uint32_t kCast = 0x8009F108;  // cast n at kCast + 960 n
 constexpr uint32_t kPuffState = 0x801E0100;
 
-class St02StepsTest : public st02_fixture::St02Test {
+class St02StepsTest : public StepWrites {
  protected:
   St02StepsTest() {
     load(&q5_st02::kModule);
@@ -59,9 +61,47 @@ class St02StepsTest : public st02_fixture::St02Test {
     for (uint32_t n = 0; n < 5; ++n) also_writes_work(kCast + 960 * n);
     also_writes_work(kFx);
   }
-  void at(uint32_t step, int32_t t) {
+  void run_at(uint32_t step, int32_t t) {
     poke32(kEvent + 16, uint32_t(t));
     call(step, kEvent);
+  }
+  // A frame of a step at record frame t whose writes are `w` (and, on the
+  // screen-effect work, `fx`).
+  void at(uint32_t step, int32_t t, const Ws& w = {}, const std::vector<field_value>& fx = {}) {
+    poke32(kEvent + 16, uint32_t(t));
+    expect_step(w);
+    expect_effect(kFx, fx);
+    call(step, kEvent);
+  }
+  // Step 02's frame t: at t = 0 the front records on, the third off, both
+  // at y 240, the screen effect's y from -250, cast 3 at the origin with
+  // behaviour 6 and its normal colour, the screen effect on, the tint on;
+  // then up to t = 179 the records 1.3333 up, the screen effect as much
+  // down, the tint in mode 1 brightening to t x 96 / 180.
+  Ws step02(int32_t t, std::vector<field_value>* fx, bool fx_alive = true) {
+    Ws w;
+    int32_t y0 = peek_s32(bg(0) + 8), y1 = peek_s32(bg(1) + 8), fy = peek_s32(kScreenY);
+    if (t == 0) {
+      w = all({on(0), on(1), off(2), {st(bg(0) + 8, 4, 240u << 16)}, {st(bg(1) + 8, 4, 240u << 16)},
+               {st(kScreenY, 4, uint32_t(-250) << 16)}, {st(cast(3) + 28, 4, 0)},
+               {st(cast(3) + 32, 4, 0)}, beh(3, 6), {st(cast(3) + 350, 2, 0x4210)},
+               {st(cast(3) + 36, 4, 0)}, {st(kTintOn, 1, 1)}});
+      if (fx_alive) fx->push_back({13, 1, 1});
+      y0 = y1 = 240 << 16;
+      fy = -250 << 16;
+    }
+    if (t <= 179) {
+      const uint32_t c = uint32_t(t * 96 / 180);
+      w = all({w, {st(bg(0) + 8, 4, uint32_t(y0 - 87381))}, {st(bg(1) + 8, 4, uint32_t(y1 - 87381))},
+               {st(kScreenY, 4, uint32_t(fy + 87381))}, tint(c, 1)});
+      if (fx_alive) fx->push_back({30, 2, uint32_t((fy + 87381) >> 16) & 0xFFFF});
+    }
+    return w;
+  }
+  // A 72-byte work as the fixture's allocator hands it out, with the
+  // fields its maker writes over that.
+  static std::vector<field_value> handed(const std::vector<field_value>& made) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}}, made});
   }
   int16_t step_x(uint32_t k) { return int16_t(peek16(kBg + 56 * k + 32)); }
   int16_t step_y(uint32_t k) { return int16_t(peek16(kBg + 56 * k + 34)); }
@@ -107,7 +147,7 @@ TEST_F(St02StepsTest, Step01OpensGreyPlacesCastThreeAndLiftsTheTint) {
       poke32(kScreenFxWord, kFx);
       const std::vector<uint8_t> cast3 = bytes(kCast3, 960), fx = bytes(kFx, 72);
       expect_calls({});
-      at(kStep01, c.t);
+      run_at(kStep01, c.t);  // its records stated whole below
       EXPECT_TRUE(pattern_except(kBg, 3 * 56, c.bg));
       EXPECT_TRUE(pattern_except(kTint, 20, c.tint));
       EXPECT_TRUE(writes_only(kCast3, cast3, c.cast3));
@@ -120,7 +160,9 @@ TEST_F(St02StepsTest, Step01OpensGreyPlacesCastThreeAndLiftsTheTint) {
 // and brightens the tint for 180 frames, then stops.
 TEST_F(St02StepsTest, Step02RisesForHundredEightyFrames) {
   for (int32_t t = 0; t <= 200; ++t) {
-    at(kStep02, t);
+    std::vector<field_value> fx;
+    const Ws w = step02(t, &fx);
+    at(kStep02, t, w, fx);
     if (t == 0) {
       EXPECT_EQ(peek8(kBg), 3u);
       EXPECT_EQ(peek8(kBg + 56 * 2), 0u);
@@ -148,11 +190,13 @@ TEST_F(St02StepsTest, Step21TurnsRecordSixFromFrame115) {
     // Its first frame releases the stage's 72-byte effects; no trail falls
     // on the fixture's frame counter.
     if (t == 0) expect_calls({{"Obj_work_flag_change", {0x40, 0x80}}});
-    at(kStep21, t);
+    at(kStep21, t,
+       t == 0 ? all({rec_pos(6, 0, 0), sx(6, -1024), sy(6, 0), pos(3, 0, 0, 0), beh(3, 0), heading(3, 0)})
+              : Ws{});
   }
   EXPECT_EQ(step_x(6), -1024);
   EXPECT_EQ(step_y(6), 0);
-  for (int32_t t = 115; t <= 120; ++t) at(kStep21, t);
+  for (int32_t t = 115; t <= 120; ++t) at(kStep21, t, all({sx_add(6, 11), sy_add(6, 33)}));
   EXPECT_EQ(step_x(6), -1024 + 6 * 11);
   EXPECT_EQ(step_y(6), 6 * 33);
 }
@@ -160,15 +204,24 @@ TEST_F(St02StepsTest, Step21TurnsRecordSixFromFrame115) {
 // Step 29: the y steps rise by 254 on frames 0 to 21, the x steps turn to
 // 3723 on frame 22, everything stops on frame 44.
 TEST_F(St02StepsTest, Step29SlidesTheSideRecords) {
-  for (int32_t t = 0; t <= 21; ++t) at(kStep29, t);
+  // The first frame: room 0, both side records on at x 320 and y 0, their
+  // x steps -3723 and y steps 0, cast 3 at the origin with behaviour 4 and
+  // shown, the rest hidden, no shake; then the y steps rise by 254.
+  const Ws start = all({room(0), on(4), {st(bg(4) + 4, 4, 320u << 16)}, {st(bg(5) + 4, 4, 320u << 16)},
+                        {st(bg(4) + 8, 4, 0)}, on(5), {st(bg(5) + 8, 4, 0)}, sx(5, -3723),
+                        sx(4, -3723), sy(5, 0), sy(4, 0), pos(3, 0, 0, 0), beh(3, 4), show(3),
+                        hide(0), hide(1), hide(2), hide(4), shake(0)});
+  for (int32_t t = 0; t <= 21; ++t)
+    at(kStep29, t, all({t == 0 ? start : Ws{}, sy_add(4, 254), sy_add(5, 254)}));
   EXPECT_EQ(step_y(4), 22 * 254);
   EXPECT_EQ(step_y(5), 22 * 254);
   EXPECT_EQ(step_x(4), -3723);
-  at(kStep29, 22);
+  at(kStep29, 22, all({sx(5, 3723), sx(4, 3723)}));
   EXPECT_EQ(step_x(4), 3723);
   EXPECT_EQ(step_x(5), 3723);
   EXPECT_EQ(step_y(5), 22 * 254);
-  for (int32_t t = 23; t <= 44; ++t) at(kStep29, t);
+  for (int32_t t = 23; t <= 44; ++t)
+    at(kStep29, t, t == 44 ? all({sx(5, 0), sx(4, 0), sy(5, 0), sy(4, 0)}) : Ws{});
   EXPECT_EQ(step_x(4), 0);
   EXPECT_EQ(step_y(4), 0);
   EXPECT_EQ(step_x(5), 0);
@@ -196,7 +249,25 @@ TEST_F(St02StepsTest, TheSmokeBurstsThirtySteps) {
     }
   }
   expect_calls(calls);
-  at(kStep13, 0);
+  // Each emitter (kept across rooms, 30 steps from 0 with restarts at 0
+  // leave its count at 6) and its three puffs (rand 0: life 64, at the
+  // emitter, u 32), as the allocator hands them out.
+  const struct {
+    int16_t x, y, z;
+  } points[] = {{-2010, -23, 2090}, {-1980, -100, 2190}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t e = kFx + 72 * (1 + 4 * i);
+    const auto& p = points[i];
+    expect_effect(e, handed({{0, 1, 1}, {2, 2, 0}, {6, 1, 0x23}, {11, 1, 6}, {12, 1, 0}, {14, 1, 24},
+                             {15, 1, 0}, {28, 2, uint16_t(p.x)}, {30, 2, uint16_t(p.y)},
+                             {32, 2, uint16_t(p.z)}, {38, 2, 0}, {40, 4, uint32_t(-3)}}));
+    for (uint32_t k = 1; k <= 3; ++k)
+      expect_effect(e + 72 * k, handed({{0, 1, 1}, {3, 1, 1}, {6, 1, 0x23}, {12, 1, 0}, {13, 1, 64},
+                                        {15, 1, 0}, {20, 4, 0x3D48004E}, {28, 2, uint16_t(p.x)},
+                                        {30, 2, uint16_t(p.y)}, {32, 2, uint16_t(p.z)}, {34, 1, 32},
+                                        {35, 1, 0}, {36, 2, 24}, {40, 4, uint32_t(-3)}, {44, 4, e}}));
+  }
+  at(kStep13, 0, all({room(1), off(10), show(2), hide(3), tint(32, 2)}));
   EXPECT_EQ(next72, 8u) << "two emitters and three puffs each";
   const uint32_t emitter = kFx + 72;
   EXPECT_EQ(peek16(emitter + 28), uint16_t(-2010));
@@ -212,6 +283,9 @@ TEST_F(St02StepsTest, TheSmokeBurstsThirtySteps) {
 // the attached effect keeps its signed offsets and the keep bit.
 TEST_F(St02StepsTest, TheSpawnersPlaceTheirEffects) {
   expect_calls({{"func_80031618"}});
+  // Class 7, subtype 4, alive, +12 7 and +13 0, at the point.
+  expect_effect(kFx + 72, handed({{12, 1, 7}, {13, 1, 0}, {3, 1, 4}, {2, 1, 7}, {0, 1, 1},
+                                  {30, 2, uint32_t(-20) & 0xFFFF}, {28, 2, 100}, {32, 2, 300}}));
   call(kEffectSpawn, 0u, 100u, uint32_t(-20), 300u, 4u);
   const uint32_t e = kFx + 72;
   EXPECT_EQ(bytes(e, 4), (std::vector<uint8_t>{1, 129, 7, 4}));  // +1: the slot id
@@ -221,6 +295,10 @@ TEST_F(St02StepsTest, TheSpawnersPlaceTheirEffects) {
   EXPECT_EQ(peek_s16(e + 32), 300);
   EXPECT_TRUE(calls_of("rand").empty());
   expect_calls({{"func_80031618"}});
+  // Class 7, subtype 2, alive, +12 7, the target and its offsets
+  // sign-extended, kept across rooms.
+  expect_effect(kFx + 144, handed({{12, 1, 7}, {2, 2, 0x0207}, {0, 1, 1}, {40, 4, kCast},
+                                   {52, 4, uint32_t(-500)}, {48, 4, 0}, {44, 4, 1000}, {6, 1, 0x23}}));
   EXPECT_EQ(call(kEffectAttach, kCast, 1000u, 0u, 0xFE0Cu), kFx + 144);
   EXPECT_EQ(peek16(kFx + 144 + 2), 0x0207u);
   EXPECT_EQ(peek32(kFx + 144 + 40), kCast);
@@ -236,11 +314,14 @@ TEST_F(St02StepsTest, CastWritesSkipEmptySlots) {
   poke8(kCast + 960, 0);            // slot 1's work released
   fill(0x80000000, 64, 0x5A);
   expect_calls({{"Obj_work_flag_change", {0x40, 0x80}}});
-  at(kStep04, 0);
+  // Step 04's writes without slots 0 and 1's.
+  at(kStep04, 0,
+     all({room(1), show(2), hide(3), show(4), on(0), {st(bg(1) + 8, 4, 0)}, {st(bg(0) + 8, 4, 0)},
+          sx(0, -80), on(1), off(7), off(10)}));
   EXPECT_EQ(peek8(kCast + 960), 0u);
   EXPECT_EQ(peek8(kCast + 2 * 960), 3u) << "slot 2 shown";
   EXPECT_EQ(peek8(kCast + 4 * 960), 3u);
-  at(kStep05, 0);
+  at(kStep05, 0);  // slot 0 empty: nothing
   EXPECT_EQ(bytes(0x80000000, 64), std::vector<uint8_t>(64, 0x5A));
 }
 
@@ -257,13 +338,22 @@ TEST_F(St02StepsTest, TheScreenEffectIsWrittenOnlyWhileAlive) {
     poke8(kFx + 13, 7);
     poke32(kScreenFxWord, c.word);
     fill(0x80000000, 64, 0x5A);
-    at(kStep01, 349);
+    const std::vector<field_value> off_fx =
+        c.written ? std::vector<field_value>{{13, 1, 0}} : std::vector<field_value>{};
+    at(kStep01, 349, all({tint_off(), {st(cast(3) + 350, 2, 0x1884)}}), off_fx);
     EXPECT_EQ(peek8(kFx + 13), c.written ? 0u : 7u);
-    at(kStep02, 0);
+    std::vector<field_value> fx;
+    const Ws w = step02(0, &fx, c.written);
+    at(kStep02, 0, w, fx);
     EXPECT_EQ(peek8(kFx + 13), c.written ? 1u : 7u);
     EXPECT_EQ(peek16(kFx + 30), c.written ? uint16_t(int16_t((-250 * 65536 + 87381) >> 16)) : 0u);
     expect_calls({{"func_80031618"}});  // the attached effect on cast 3
-    at(kStep03, 0);
+    const uint32_t attached = kFx + 72 * (next72 + 1);
+    expect_effect(attached, handed({{12, 1, 7}, {2, 2, 0x0207}, {0, 1, 1}, {40, 4, cast(3)},
+                                    {52, 4, uint32_t(-500)}, {48, 4, 0}, {44, 4, 1000}, {6, 1, 0x23}}));
+    at(kStep03, 0,
+       all({tint_off(), sy(7, 128), off(1), off(0), on(7), sy(10, 256), on(10), byte(bg(10) + 48, 1)}),
+       off_fx);
     EXPECT_EQ(peek8(kFx + 13), c.written ? 0u : 7u);
     EXPECT_EQ(bytes(0x80000000, 64), std::vector<uint8_t>(64, 0x5A));
   }

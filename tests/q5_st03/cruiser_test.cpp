@@ -10,7 +10,9 @@
 
 namespace cruiser_test {
 
-constexpr uint32_t kWork = 0x800A8000;
+constexpr uint32_t kWork = 0x8009CF88;  // a 268-byte work
+constexpr uint32_t kArea = 0x8011CB18;  // the route target, puff place and last index
+constexpr uint32_t kPuff = 0x800A3B40;  // 72-byte works
 constexpr uint32_t kStep = 0x801106B8, kHalt = 0x80110788, kRoute = 0x801107FC;
 constexpr uint32_t kBehaviours = 0x80117260;
 constexpr uint32_t kPoints = 0x80117274, kPuffSets = 0x801172CC;
@@ -20,12 +22,10 @@ constexpr uint32_t kFrameByte = 0x1F800002;
 class CruiserTest : public port_test::StageLibraryTest {
  protected:
   CruiserTest() : StageLibraryTest({&q5_st03::kModule}) {
-    // The cruiser's 268-byte work, the route target, puff position and
-    // last index in the stage's work area, and the 72-byte puffs the
-    // allocator hands out.
-    declare_work(kWork, 268);
-    also_writes(0x8011CB18, 20);
-    for (uint32_t k = 0; k < 4; ++k) declare_work(0x800B0000 + 72 * k, 72);
+    // The route target, puff position and last index in the stage's work
+    // area, and its copy of the cruiser's 16.16 place for the puffs.
+    also_writes(kArea, 20);
+    also_writes(0x8011CB08, 16);
     load(&q5_st03::kModule);
     for (const char* quiet : {"func_8002FEA4", "func_8002FFC4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -34,6 +34,7 @@ class CruiserTest : public port_test::StageLibraryTest {
       if (free_works.empty()) return 0u;
       const uint32_t w = free_works.front();
       free_works.erase(free_works.begin());
+      as_allocated(w, false);
       return w;
     });
     for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
@@ -51,6 +52,14 @@ class CruiserTest : public port_test::StageLibraryTest {
     poke16(kWork + 24, uint16_t(z));
   }
   int32_t speed() { return int16_t(peek16(kWork + 68)); }
+  // The work area after a steering frame toward a point: the target minus
+  // the place in x and z (the arrival test's), 0 between; and the last
+  // index when the route starts. The area starts full of a pattern.
+  void expect_area(int32_t dx, int32_t dz, int32_t last = -1) {
+    std::vector<field_value> f{{0, 2, uint32_t(dx) & 0xFFFF}, {2, 2, 0}, {4, 2, uint32_t(dz) & 0xFFFF}};
+    if (last >= 0) f.push_back({16, 1, uint32_t(last)});
+    expect_effect(kArea, 20, f);
+  }
   uint32_t index() { return peek16(kWork + 196); }
   int32_t turn = 0;
   std::vector<uint32_t> free_works;
@@ -77,6 +86,8 @@ TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
     // here) and the move at that speed, then the speed up by 22 far from
     // the point; no puff in this frame.
     const uint32_t start = c.bits15 ? 0 : 576;
+    fill_pattern(kArea, 20);
+    expect_area(5000, 5000, int32_t(c.last));
     expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
                   {"func_8002FEA4", {kWork, start, 0, 0}}});
     expect_effect(kWork, {{10, 1, 1}, {192, 2, 30}, {0, 1, peek8(kWork) | 2u},
@@ -119,6 +130,9 @@ TEST_F(CruiserTest, SpeedWindow) {
     expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
                   {"func_8002FEA4", {kWork, uint32_t(c.before), 0, 0}}});
     expect_effect(kWork, {{68, 2, uint32_t(c.after)}});
+    fill_pattern(kArea, 20);
+    poke8(kLastIndex, 5);
+    expect_area(1000 - c.x, 0);
     call(kRoute, kWork);
     EXPECT_EQ(speed(), c.after);
   }
@@ -143,6 +157,9 @@ TEST_F(CruiserTest, ArrivalBoxIsHalfOpen) {
     expect_calls(
         {{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}}, {"func_8002FEA4", {kWork, 0, 0, 0}}});
     expect_effect(kWork, {{196, 2, c.inside ? 3u : 2u}});
+    fill_pattern(kArea, 20);
+    poke8(kLastIndex, 5);
+    expect_area(1000 - c.x, 2000 - c.z);
     call(kRoute, kWork);
     EXPECT_EQ(index(), c.inside ? 3u : 2u);
   }
@@ -209,7 +226,10 @@ TEST_F(CruiserTest, HaltReportsAfter30Frames) {
 // the offset set of +190; an empty pool stops them.
 TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
   poke8(kWork + 10, 2);  // puffs only
-  free_works = {0x800B0000, 0x800B0048, 0x800B0090, 0x800B00D8};
+  // Off the origin on every axis, its 16.16 place a pattern.
+  put_halves(kWork + 20, {120, -40, 560, 0x1234});
+  fill_pattern(kWork + 28, 16);
+  free_works = {kPuff, kPuff + 72, kPuff + 144, kPuff + 216};
   poke8(kFrameByte, 0x05);
   expect_calls({});
   expect_effect(kWork, {});
@@ -235,10 +255,28 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
   }
   expect_calls(calls);
   expect_effect(kWork, {});
+  // Each puff as handed out, then alive, class 0x83 0x01, at the place the
+  // offset gave (the stand-in leaves the cruiser's own in the area).
+  const auto puff_fields = [] {
+    return std::vector<field_value>{{0, 1, 1},  {2, 2, 387}, {4, 4, 0x00030000}, {8, 4, 0},
+                                    {12, 4, 0}, {16, 4, 0},  {28, 2, 120},       {30, 2, 0xFFD8},
+                                    {32, 2, 560}};
+  };
+  for (uint32_t k = 0; k < 4; ++k) expect_effect(kPuff + 72 * k, puff_fields());
+  // The area's puff place: the cruiser's place; the copy of its 16.16
+  // place.
+  const auto expect_places = [&] {
+    std::vector<field_value> copy;
+    for (uint32_t i = 0; i < 16; ++i) copy.push_back({i, 1, peek8(kWork + 28 + i)});
+    fill_pattern(kArea, 20);
+    expect_effect(kArea, 20, {{8, 2, 120}, {10, 2, 0xFFD8}, {12, 2, 560}, {14, 2, 0x1234}});
+    expect_effect(0x8011CB08, 16, copy);
+  };
+  expect_places();
   call(kRoute, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 4u);
-  EXPECT_EQ(peek16(0x800B0000 + 2), 387u);
-  EXPECT_EQ(peek8(0x800B0048), 1u);
+  EXPECT_EQ(peek16(kPuff + 2), 387u);
+  EXPECT_EQ(peek8(kPuff + 72), 1u);
   const port_test::import_call first = calls_of("func_8002FFC4")[0];
   EXPECT_EQ(first.args[0], 0x8011CB20u);
   EXPECT_EQ(first.args[1], 0x8011CB08u);
@@ -247,9 +285,15 @@ TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
   EXPECT_EQ(int32_t(first.args[5]), -16);
 
   import_calls.clear();
-  free_works = {0x800B0000};
+  free_works = {kPuff};
+  fill_pools_with_pattern();
+  put_halves(kWork + 20, {120, -40, 560, 0x1234});
+  poke8(kWork + 10, 2);
+  poke16(kWork + 190, 0x0006);
   expect_calls({{"func_80031618"}, puff(0), {"func_80031618"}});
   expect_effect(kWork, {});
+  expect_effect(kPuff, puff_fields());
+  expect_places();
   call(kRoute, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "stops at the first refusal";
   EXPECT_EQ(calls_of("func_8002FFC4").size(), 1u);

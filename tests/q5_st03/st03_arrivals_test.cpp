@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ class St03ArrivalsTest : public port_test::StageLibraryTest {
     // The arrivals hold, turn and place the player (with the scripted held
     // buttons) and set the camera mode and the event camera's two vectors.
     also_writes(0x800B51B0, 1524);
-    also_writes(0x800C0F96, 2);
+    also_writes(0x800C0F96, 6);  // its held buttons and the halfword 0x800C0F9A
     also_writes(0x800A395C, 1);
     also_writes(0x800BC740, 12);
     also_writes(0x800BC770, 12);
@@ -34,13 +35,17 @@ class St03ArrivalsTest : public port_test::StageLibraryTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
-    answer_import("func_80031418", [this](const port_test::import_call&) { return pool; });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (pool) as_allocated(pool, true);
+      return pool;
+    });
     put_words(0x801166A8, {0x80103DC4, 0x80103EBC, 0x801041C8});
     put_words(0x801166B4, {0x80104364, 0x801044A4, 0x80104778});
     for (uint32_t a = 0; a < 180; a += 4) poke32(kEv + a, 0);
     poke8(kEv, 1);
     for (uint32_t i = 0; i < 16; ++i) poke32(0x8009F108 + 960 * i, 0);
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    fill_pattern(kWork, 960);  // its slot as the last work left it
+    poke8(kWork, 0);
     poke8(kWindowByte, 0);
     poke16(kPlayer + 296, 0x2000);
     poke16(kPlayer + 298, 0x8000);
@@ -60,6 +65,46 @@ class St03ArrivalsTest : public port_test::StageLibraryTest {
   static std::vector<field_value> started(uint32_t work) {
     return {{4, 1, 1}, {5, 2, 0}, {7, 1, 0}, {36, 4, work}};
   }
+  // The work the arrival makes of the one the allocator hands it: alive,
+  // routine 4, class 36, at (6276, -1, 23775) facing 0, +14 cleared.
+  static std::vector<field_value> arriving() {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                    {116, 4, 0}, {120, 4, 0}},
+                   {{0, 1, 1}, {2, 2, 36}, {4, 1, 4}, {14, 1, 0}, {20, 4, 0xFFFF1884},
+                    {24, 2, 23775}, {28, 4, 0x18840000}, {32, 4, 0xFFFF0000},
+                    {36, 4, 23775u << 16}, {86, 2, 0}}});
+  }
+  // The player's scripted block at (x, -1, z): halfwords and 16.16 words.
+  static std::vector<field_value> block(int32_t x, int32_t z) {
+    return {{1064, 4, uint32_t(x) << 16}, {1068, 4, 0xFFFF0000}, {1072, 4, uint32_t(z) << 16},
+            {1080, 2, uint32_t(x) & 0xFFFF}, {1082, 2, 0xFFFF}, {1084, 2, uint32_t(z) & 0xFFFF}};
+  }
+  // Byte +189 of the player with bits set, as it holds now.
+  field_value control(uint8_t set, uint8_t keep = 0xFF) {
+    return {189, 1, uint32_t((peek8(kPlayer + 189) & keep) | set)};
+  }
+  // The scripted pad's two halfwords after a frame.
+  void expect_pad(uint32_t held, uint32_t other = 0) {
+    expect_effect(kPad, 6, {{0, 2, held}, {4, 2, other}});
+  }
+  // The arrival's meeting: the player posed and placed at (6276, 16510)
+  // facing 2048, standing; the camera's eye and angles.
+  void expect_meeting() {
+    expect_effect(kPlayer, 1524,
+                  merged({block(6276, 16510),
+                          {{8, 1, 3}, {9, 1, 1}, {1088, 2, 0}, {1090, 2, 2048}, {1092, 2, 0},
+                           {1096, 1, 48}, control(0x10)}}));
+    expect_effect(0x800BC740, 12, {{0, 4, 6561u << 16}, {4, 4, uint32_t(-140) << 16},
+                                   {8, 4, 16818u << 16}});
+    expect_effect(0x800BC770, 12, {{0, 4, 2702u << 16}, {4, 4, 64u << 16}, {8, 4, 0}});
+  }
+  // The arrival's set-up: the player's pad from the scripted pad, the pads
+  // and the skip byte cleared.
+  void expect_arrival_set_up() {
+    expect_effect(kPlayer, 1524, {control(0x20, 0x9F)});
+    expect_pad(0);
+    expect_effect(0x8011CA88, 1, {{0, 1, 0}});
+  }
 };
 
 constexpr uint32_t kArrivalInit = 0x80103DC4, kArrivalMain = 0x80103EBC, kArrivalEnd = 0x801041C8;
@@ -69,23 +114,35 @@ constexpr uint32_t kDepartureInit = 0x80104364, kDepartureMain = 0x801044A4;
 // first frame of the turn; the step still waits for the work to stop.
 TEST_F(St03ArrivalsTest, ArrivalWithThePlayerFacing2048) {
   poke16(kPlayer + 86, 2048);
+  put_words(kPad, {0x11111111, 0x2222});
+  poke8(0x8011CA88, 0x5A);
+  expect_arrival_set_up();
+  expect_effect(kWork, arriving());
   frame(kArrival, kArrivalInit, started(kWork));
   EXPECT_EQ(peek32(kCast0), kWork);
   EXPECT_EQ(peek16(kWork + 2), 36u);
   EXPECT_EQ(int16_t(peek16(kWork + 24)), 23775);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x60u, 0x20u);
   frame(kArrival, kArrivalMain, {{5, 1, 1}});  // message 109
+  // The walk in at 800; the pad turns right (+296's bits: not below 2048).
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 2}, {68, 2, 800}});
+  expect_pad(0x2000);
   frame(kArrival, kArrivalMain, {{5, 1, 2}});
   EXPECT_EQ(peek16(kPad), 0x2000u);
   EXPECT_EQ(peek16(kWork + 68), 800u);
+  expect_pad(0);  // facing 2048 already: the turn ends at once
+  expect_effect(kWork, {});
   frame(kArrival, kArrivalMain, {});
   EXPECT_EQ(peek16(kPad), 0u);
   EXPECT_EQ(peek8(kEv + 5), 2u) << "the work still walks";
   poke16(kWork + 24, 17799);
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 0}, {68, 2, 0}});  // stopped, standing
   frame(kArrival, kArrivalMain, {{5, 1, 3}});
   EXPECT_EQ(peek8(kEv + 5), 3u);
   fill(0x800BC73C, 16, 0xA5);
   fill(0x800BC76C, 16, 0xA5);
+  expect_meeting();
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 8}, {24, 2, 16700}, {36, 4, 16700u << 16}});
   frame(kArrival, kArrivalMain, {{5, 1, 4}});
   // The camera's eye (6561, -140, 16818) and angles (2702, 64, 0), 16.16.
   EXPECT_EQ(words(0x800BC73C, 4), (std::vector<uint32_t>{0xA5A5A5A5, 6561u << 16,
@@ -99,13 +156,24 @@ TEST_F(St03ArrivalsTest, ArrivalWithThePlayerFacing2048) {
 
 // A skip in sub-step 0 or 1 ends the arrival with the meeting places.
 TEST_F(St03ArrivalsTest, ArrivalSkipPlacesAsAFullRun) {
+  expect_arrival_set_up();
+  expect_effect(kWork, arriving());
   frame(kArrival, kArrivalInit, started(kWork));
   skip = 1;
   // Message 109 shown, then the skip: sub-step 0 again, the end's step.
+  expect_effect(0x8011CA88, 1, {{0, 1, 1}});
   frame(kArrival, kArrivalMain, {{4, 1, 2}, {5, 1, 0}});
   EXPECT_EQ(peek8(kEv + 4), 2u);
   skip = 0;
+  // The meeting places after the skip; the work handed on to routine 0
+  // with +12 = 105 and standing; the pads cleared.
+  expect_effect(kPlayer, 1524,
+                merged({block(6276, 16510), {{1088, 4, 0x08000000}, {1092, 2, 0}, control(0x10)}}));
+  expect_effect(kWork, {{4, 1, 0}, {8, 1, 0}, {12, 1, 105}, {13, 1, 0}, {24, 2, 16700},
+                        {36, 4, 16700u << 16}});
+  expect_pad(0);
   frame(kArrival, kArrivalEnd, {{5, 1, 1}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera follows again
   frame(kArrival, kArrivalEnd, {{0, 1, 0}});  // the end
   EXPECT_EQ(block(0), 6276);
   EXPECT_EQ(block(2), 16510);
@@ -123,14 +191,23 @@ TEST_F(St03ArrivalsTest, FullPoolStillPlacesThePlayer) {
   poke16(kPlayer + 86, 1000);
   const uint32_t low = peek32(0x80000044);
   // The routines' frames through to the end, no work in cast slot 0.
+  // What each frame writes beyond the event: the set-up's pads, the turn
+  // right (+296's bits: facing 2048 from the first frame on) ended at
+  // once, the meeting, the camera handed back.
   const struct {
     uint32_t routine;
     std::vector<field_value> fields;
-  } frames[] = {{kArrivalInit, started(0)},  {kArrivalMain, {{5, 1, 1}}},
-                {kArrivalMain, {{5, 1, 2}}}, {kArrivalMain, {{5, 1, 3}}},
-                {kArrivalMain, {{5, 1, 4}}}, {kArrivalMain, {{4, 1, 2}, {5, 1, 0}}},
-                {kArrivalEnd, {{5, 1, 1}}},  {kArrivalEnd, {{0, 1, 0}}}};
+    std::function<void()> effects;
+  } frames[] = {{kArrivalInit, started(0), [&] { expect_arrival_set_up(); }},
+                {kArrivalMain, {{5, 1, 1}}, {}},
+                {kArrivalMain, {{5, 1, 2}}, [&] { expect_pad(0x2000); }},
+                {kArrivalMain, {{5, 1, 3}}, [&] { expect_pad(0); }},
+                {kArrivalMain, {{5, 1, 4}}, [&] { expect_meeting(); }},
+                {kArrivalMain, {{4, 1, 2}, {5, 1, 0}}, {}},
+                {kArrivalEnd, {{5, 1, 1}}, [&] { expect_pad(0); }},
+                {kArrivalEnd, {{0, 1, 0}}, [&] { expect_effect(0x800A395C, 1, {{0, 1, 1}}); }}};
   for (const auto& f : frames) {
+    if (f.effects) f.effects();
     frame(kArrival, f.routine, f.fields);
     poke16(kPlayer + 86, 2048);
   }
@@ -147,19 +224,50 @@ TEST_F(St03ArrivalsTest, DepartureTurnsThenReleases) {
   poke8(kWork + 2, 9);
   poke8(kWork + 4, 2);
   poke16(kWork + 86, 2048);
-  poke16(kWork + 24, uint16_t(-16000));
+  put_halves(kWork + 20, {0, -1, -16000});
+  // The player off the origin, facing 1500.
+  put_halves(kPlayer + 20, {-2000, -5, 3000});
+  poke16(kPlayer + 86, 1500);
+  poke8(0x8011CA90, 0x5A);
+  // The scripted block from its own place and heading, the angles beside
+  // the heading cleared; the skip byte cleared.
+  expect_effect(kPlayer, 1524,
+                {{1064, 4, uint32_t(-2000) << 16}, {1068, 4, uint32_t(-5) << 16},
+                 {1072, 4, 3000u << 16}, {1080, 2, uint32_t(-2000) & 0xFFFF},
+                 {1082, 2, uint32_t(-5) & 0xFFFF}, {1084, 2, 3000}, {1088, 2, 0},
+                 {1090, 2, 1500}, {1092, 2, 0}, control(0x10)});
+  expect_effect(0x8011CA90, 1, {{0, 1, 0}});
   frame(kDeparture, kDepartureInit, started(kWork));
   EXPECT_EQ(peek32(kCast0), kWork);
+  // The player placed at (-2834, -1, -21129) facing the work (the heading
+  // stand-in answers 0), hidden; the camera's eye and angles.
+  expect_effect(kPlayer, 1524,
+                merged({block(-2834, -21129),
+                        {{0, 1, peek8(kPlayer) & ~2u}, {1088, 2, 0}, {1090, 2, 0}, {1092, 2, 0},
+                         control(0x10)}}));
+  expect_effect(0x800BC740, 12, {{0, 4, uint32_t(-2496) << 16}, {4, 4, uint32_t(-132) << 16},
+                                 {8, 4, uint32_t(-20807) << 16}});
+  expect_effect(0x800BC770, 12, {{0, 4, 2048u << 16}, {4, 4, 0}, {8, 4, 0}});
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 8}});
   frame(kDeparture, kDepartureMain, {{5, 1, 1}});  // message 112
+  // Shown again, the work walking off at 800, the camera following.
+  expect_effect(kPlayer, 1524, {{0, 1, peek8(kPlayer) | 2u}});
+  expect_effect(kWork, {{13, 1, 1}, {14, 1, 2}, {68, 2, 800}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   frame(kDeparture, kDepartureMain, {{5, 1, 2}});  // the window closed
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(peek16(kWork + 68), 800u);
+  // Facing 2048: the player's heading follows the work (0 here).
+  expect_effect(kPlayer, 1524, {{1090, 2, 0}, control(0x10)});
+  expect_effect(kWork, {});
   frame(kDeparture, kDepartureMain, {});
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   poke16(kWork + 24, uint16_t(-15139));
+  expect_effect(kWork, {{86, 2, 3072}});  // at the line it turns
   frame(kDeparture, kDepartureMain, {});
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   poke16(kWork + 20, 300);
+  expect_effect(kWork, {});
   frame(kDeparture, kDepartureMain, {});
   EXPECT_TRUE(calls_of("func_80031824").empty()) << "x 300 is not past";
   poke16(kWork + 20, 301);
@@ -210,6 +318,17 @@ TEST_F(St03ArrivalsTest, TheDepartureEndPlacesThePlayerOnlyAfterASkip) {
     }
     expect_calls(calls);
     expect_effect(kEv, {{5, 1, c.sub_after}, {0, 1, c.active_after}});
+    if (c.placed) {
+      // At (-2834, -1, -21129) facing 2048, shown, with its placement bit;
+      // the camera following.
+      expect_effect(kPlayer, 1524,
+                    merged({block(-2834, -21129),
+                            {{0, 1, 0x43}, {189, 1, 0x31}, {1088, 4, 0x08000000}, {1092, 2, 0}}}));
+      expect_effect(0x800A395C, 1, {{0, 1, 1}});
+    } else {
+      expect_effect(kPlayer, 1524, {});
+      expect_effect(0x800A395C, 1, {});
+    }
     call(0x80104778, kEv);
     std::vector<std::string> names;
     for (const port_test::import_call& i : import_calls) names.push_back(i.name);
@@ -275,6 +394,7 @@ TEST_F(St03ArrivalsTest, TheArrivalTurnsThePlayerBySideAndWaitsForTheWork) {
       poke16(kPad, c.pad);
       const std::vector<uint8_t> work = bytes(kWork, 960), ev = bytes(kEv, 180);
       expect_calls({{"func_8001DE84"}});
+      expect_effect(kPad, 6, {{0, 2, c.pad_after}});
       call(0x80103EBC, kEv);
       EXPECT_EQ(peek16(kPad), c.pad_after);
       std::vector<field_value> fields;
@@ -319,6 +439,14 @@ TEST_F(St03ArrivalsTest, LaterSubStepsAndAMissingWork) {
   poke32(kCast0, 0);
   expect_calls({{"MojiTaskExec2", {0, 112}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001DE84"}});
   expect_effect(kEv, {{5, 1, 1}});  // the next sub-step; no cast work to place
+  // The player placed and hidden, its scripted heading kept; the camera's
+  // eye and angles.
+  expect_effect(kPlayer, 1524,
+                merged({block(-2834, -21129),
+                        {{0, 1, peek8(kPlayer) & ~2u}, {1088, 2, 0}, {1092, 2, 0}, control(0x10)}}));
+  expect_effect(0x800BC740, 12, {{0, 4, uint32_t(-2496) << 16}, {4, 4, uint32_t(-132) << 16},
+                                 {8, 4, uint32_t(-20807) << 16}});
+  expect_effect(0x800BC770, 12, {{0, 4, 2048u << 16}, {4, 4, 0}, {8, 4, 0}});
   call(0x801044A4, kEv);
   EXPECT_EQ(peek16(kPlayer + 1090), 1234u);
   EXPECT_EQ(peek8(kEv + 5), 1u);

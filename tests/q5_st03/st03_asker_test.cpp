@@ -67,6 +67,12 @@ TEST_F(St03AskerTest, AsksInCameraOrder) {
   frame({}, {});
   EXPECT_EQ(step(), 1u) << "not addressed";
   poke32(kTalkTarget, kWork);
+  put_halves(kWork + 384, {100, 50, -200});  // its talk point
+  poke8(kPlayer, 0x03);
+  // The talk start: the player hidden, its input off and its talk target
+  // taken; the talk point 32 above the figure's.
+  expect_effect(kPlayer, 1524, {{0, 1, 0x01}, {189, 1, peek8(kPlayer + 189) | 0x40}, {388, 4, 0}});
+  expect_effect(0x8011CAE8, 12, {{0, 4, 100}, {4, 4, 18}, {8, 4, uint32_t(-200)}});
   // The talk start: the angle to the player (0 here: turn step 0), the
   // heading from the player, the camera to the talk point at that heading
   // + 2048.
@@ -119,6 +125,12 @@ TEST_F(St03AskerTest, TheAnswerDecides) {
     turning = 0;
     std::vector<port_test::expected_call> calls = {{"func_8003A13C"}};
     if (c.answer == 0) calls.push_back({"Sce_flag_off", {511}});
+    // The player shown again; answer 0 hands the room back at its step 0,
+    // another gives the player its input back.
+    expect_effect(kPlayer, 1524, c.input_off ? std::vector<field_value>{{0, 1, 0x02}}
+                                             : std::vector<field_value>{{0, 1, 0x02}, {189, 1, 0}});
+    expect_effect(kRoomStep, 4, c.flag511 ? std::vector<field_value>{}
+                                          : std::vector<field_value>{{0, 1, 0}});
     frame(calls, {{9, 1, c.step_after}});
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(flag(511), c.flag511);

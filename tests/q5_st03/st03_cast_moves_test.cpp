@@ -123,6 +123,8 @@ TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
     poke8(kWork + 167, 0x80);
     poke8(kCueByte, c.cue ? 0x20 : 0);
     poke32(kTalkTarget, c.addressed ? kWork : 0);
+    // Addressed, the figure takes the talk target.
+    expect_effect(kTalkTarget, 4, c.addressed ? std::vector<field>{{0, 4, 0}} : std::vector<field>{});
     step(kTalkIdle, c.calls, c.fields);
     EXPECT_EQ(sub(), c.sub_after);
     EXPECT_EQ(anim(), c.anim_after);
@@ -166,6 +168,7 @@ TEST_F(CastMovesTest, TalkTargetTakenOnce) {
                 {"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(peek_s16(kWork + 86)), 2048}},
                 {"abs", {uint32_t(-2048)}}});
   expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {100, 2, 256}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // the talk target taken
   call(kTalk, kWork);
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);

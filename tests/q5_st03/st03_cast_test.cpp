@@ -117,6 +117,9 @@ TEST_F(CastTest, EachKindStartsWithItsRecordsAndFirstBehaviour) {
                                        {64, 4, 0x12345678},
                                        {92, 4, 1000u << 16},
                                        {96, 4, 0}}));
+    // The type's scratch vector takes the 16.16 position.
+    expect_effect(c.scratch, 16, {{0, 4, 0x00640000}, {4, 4, 0xFFF60000}, {8, 4, 0x00C80000},
+                                  {12, 4, 0x12345678}});
     call(c.init, kWork);
 
     EXPECT_EQ(peek8(kWork) & 2u, 2u) << "shown";
@@ -189,6 +192,11 @@ TEST_F(CastTest, Type1DispatcherSelectsByStateByte) {
   // and the random word.
   expect_calls({{kMain1, {kWork}}});
   expect_effect(kWork, {{350, 2, 0x4210}, {842, 2, 0x1234}});
+  // Its solid entry of kind 1 at the list's start: {work, 1, -1, 0}, the
+  // write pointer past it.
+  expect_effect(st03_cast_fixture::kSolidList, 12,
+                {{0, 4, kWork}, {4, 2, 1}, {6, 2, 0xFFFF}, {8, 4, 0}});
+  expect_effect(st03_cast_fixture::kSolidListEnd, 4, {{0, 4, st03_cast_fixture::kSolidList + 12}});
   call(kDispatch1, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
   EXPECT_TRUE(calls_of("func_8002F9C4").empty()) << "no start-up";

@@ -82,6 +82,12 @@ TEST_F(St03PathEventsTest, ScriptEndEndsEachEventItsWay) {
     else
       expect_calls({{"func_80042314", {kPlayer}}, {"func_8003A264"}});
     expect_effect(kEv, {{0, 1, 0}});
+    // The first event marks the screen request byte; the second hands the
+    // camera back.
+    expect_effect(0x800C1B91, 1, first ? std::vector<field_value>{{0, 1, 1}}
+                                       : std::vector<field_value>{});
+    expect_effect(kCameraMode, 1, first ? std::vector<field_value>{}
+                                        : std::vector<field_value>{{0, 1, 1}});
     call(entry, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
     EXPECT_EQ(peek8(kCameraMode), first ? 7u : 1u);
@@ -113,6 +119,9 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
                 {"func_80031824", {kWork1}},
                 {"Sce_flag_on", {1322}}});
   expect_effect(kEv, {{4, 1, 11}});
+  expect_effect(kCameraMode, 1, {{0, 1, 1}});
+  expect_effect(kWork0, {{8, 1, 8}});  // slot 0's work to state 8
+  expect_effect(kWork1, {});           // released by the stand-in
   call(kEvent2, kEv);
   EXPECT_EQ(peek8(kEv + 4), 11u);
   EXPECT_TRUE(flag(1322));
@@ -129,6 +138,8 @@ TEST_F(St03PathEventsTest, SkipsByEvent) {
   expect_calls(
       {{"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"func_8003697C"}, {"func_80039820"}});
   expect_effect(kEv, {{4, 1, 11}});
+  expect_effect(kCameraMode, 1, {{0, 1, 1}});
+  expect_effect(kWork0, {{6, 1, peek8(kWork0 + 6) & 0xFEu}});  // slot 0's work stops running
   call(kEvent1, kEv);
   EXPECT_EQ(peek8(kWork0 + 6) & 1u, 0u);
   EXPECT_EQ(peek8(kCameraMode), 1u);
@@ -148,6 +159,12 @@ TEST_F(St03PathEventsTest, WalkOutAt80) {
   EXPECT_EQ(moves[0].args[1], 80u);
   poke8(kPlayer + 13, 0);
   expect_calls({});
+  // Placed at (5963, -1, 19872) facing 1316, the talk target cleared, the
+  // stand animation; sub-steps 0 and 1 in the one frame.
+  expect_effect(kPlayer, 1524,
+                {{13, 1, 2}, {388, 4, 0}, {1064, 4, 5963u << 16}, {1068, 4, 0xFFFF0000},
+                 {1072, 4, 19872u << 16}, {1080, 4, 0xFFFF174B}, {1084, 2, 19872},
+                 {1088, 4, 0x05240000}, {1092, 2, 0}, {1096, 1, 48}});
   call(kWalk, kPlayer);
   EXPECT_EQ(peek8(kPlayer + 13), 2u);
   EXPECT_EQ(peek16(kPlayer + 1090), 1316u);
@@ -164,6 +181,8 @@ TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
   poke32(kEv + 164, 0x22222222);
   expect_calls({{"func_8001E6C0", {0, 0, 0}}});
   expect_effect(kEv, {{164, 4, 0x80116768}});  // the script
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x801166C0}});  // the key frames
+  expect_effect(kPlayer, 1524, {{8, 2, 3}, {1036, 4, 0}});
   call(0x80104AD4, kEv);
   const auto reset = calls_of("func_8001E6C0");
   ASSERT_EQ(reset.size(), 1u);
@@ -198,6 +217,9 @@ TEST_F(St03PathEventsTest, TheSecondSetUpSpawnsItsTwoWorks) {
   expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x801167E8}},
                 {"func_8001EAE8", {0x801167FC}}});
   expect_effect(kEv, {{164, 4, 0x80116810}});  // the script
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80116794}});  // the key frames
+  expect_effect(kWork0, {{6, 1, 0xDF}});  // not kept across a room change
+  expect_effect(kWork1, {});
   call(0x80104F1C, kEv);
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);
@@ -265,6 +287,10 @@ TEST_F(St03PathEventsTest, TheSecondEventsPlayerTurnsAndTalks) {
         expected.push_back(port_test::expected_call(n.c_str()));
     }
     expect_calls(expected);
+    std::vector<field_value> writes;
+    if (c.sub_after != c.sub) writes.push_back({13, 1, c.sub_after});
+    if (c.turned_to) writes.push_back({1090, 2, (0xF80u + 0x123u) & 0xFFF});
+    expect_effect(kPlayer, 1524, writes);
     call(0x80104D04, kPlayer);
     EXPECT_EQ(peek8(kPlayer + 13), c.sub_after);
     std::vector<std::string> names;
@@ -321,6 +347,8 @@ TEST_F(St03PathEventsTest, TheFirstStepHoldsAndSetsUp) {
         fill_pattern(kPlayer, 1100);
         hold = ok;
         const std::vector<uint8_t> ev = bytes(kEv, 180), player = bytes(kPlayer, 1100);
+        poke32(0x800BC7F0, 0x5A5A5A5A);
+        const std::vector<uint8_t> keys = bytes(0x800BC7F0, 4);
         std::vector<port_test::expected_call> calls = {{"func_80042238", {kPlayer}}};
         if (ok) {
           // The set-up at its own entry (its calls are its own).
@@ -336,6 +364,7 @@ TEST_F(St03PathEventsTest, TheFirstStepHoldsAndSetsUp) {
         }
         EXPECT_TRUE(writes_only(kEv, ev, {{4, 1, 1}, {164, 4, c.second ? 0x80116810u : 0x80116768u}}));
         EXPECT_EQ(peek32(0x800BC7F0), c.second ? 0x80116794u : 0x801166C0u);
+        EXPECT_TRUE(writes_only(0x800BC7F0, keys, {{0, 4, c.second ? 0x80116794u : 0x801166C0u}}));
         if (c.second)
           EXPECT_TRUE(writes_only(kPlayer, player, {{8, 1, 3}, {9, 1, 0}, {1036, 4, 0}}));
         else

@@ -34,6 +34,9 @@ constexpr uint32_t kGroups = 0x80116578;
 constexpr uint32_t kMask = 0x8011536C;
 constexpr uint32_t kStageLoads = 0x800C1B72;
 constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kSlots = 0x8011CB30;    // the group slots' works
+constexpr uint32_t kMarker = 0x801152E0;   // the emitters placed
+constexpr uint32_t kEmitters = 0x8011CA70;
 
 class St03RoomsTest : public port_test::StageLibraryTest {
  protected:
@@ -96,6 +99,14 @@ class St03RoomsTest : public port_test::StageLibraryTest {
     return {"func_8001EAE8", {0x80180000 + 20 * g}};
   }
   static port_test::expected_call starts(uint32_t event) { return {"func_8001DDE4", {event}}; }
+  // The event record after the next call: the variant byte (+4) written
+  // after the event's start, the rest as it was.
+  void expect_variant(uint32_t variant) {
+    expect_effect(port_test::kStageEventState, port_test::kStageEventStateBytes, {{4, 1, variant}});
+  }
+  // A spawned group member's run flags after the activation: not kept
+  // across a room change (bit 0x20 cleared), the rest as it holds now.
+  void expect_not_kept(uint32_t work) { expect_effect(work, {{6, 1, peek8(work + 6) & ~0x20u}}); }
   static std::vector<port_test::expected_call> calls(
       std::initializer_list<std::vector<port_test::expected_call>> parts) {
     std::vector<port_test::expected_call> out;
@@ -134,7 +145,8 @@ TEST_F(St03RoomsTest, Event8aSetsTheRoomUpByTheStorysFlags) {
     flags({});
     for (uint32_t n : c.flags) set_flag(n, true);
     poke32(kRoomWork + 4, 0);
-    poke32(0x801152E0, 0);
+    poke32(kMarker, 0);
+    put_words(kEmitters, {1, 1, 1, 1});
     poke8(kVariant, 0x77);
     // The flags in the order 12, 14, 13, 0, 4, 3 up to the first set one.
     std::vector<expected_call> calls;
@@ -147,6 +159,19 @@ TEST_F(St03RoomsTest, Event8aSetsTheRoomUpByTheStorysFlags) {
     for (uint32_t e : c.events) calls.push_back(starts(e));
     if (c.emitter_set >= 0)
       for (int k = 0; k < 4; ++k) calls.push_back({"func_80031618"});
+    // The variant after an event's start; the emitters placed (none free
+    // here: their words 0) and marked.
+    if (c.events.empty())
+      expect_effect(port_test::kStageEventState, port_test::kStageEventStateBytes, {});
+    else
+      expect_variant(0);
+    if (c.emitter_set >= 0) {
+      expect_effect(kMarker, 4, {{0, 4, 1}});
+      expect_effect(kEmitters, 16, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}, {12, 4, 0}});
+    } else {
+      expect_effect(kMarker, 4, {});
+      expect_effect(kEmitters, 16, {});
+    }
     room(kEvent8a, calls, {{4, 1, c.step}});
     EXPECT_EQ(groups(), std::vector<uint32_t>{c.group});
     EXPECT_EQ(step(), c.step);
@@ -182,6 +207,7 @@ TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
     // Flag 3 set, 4 and 1541 clear: the box.
     const std::vector<expected_call> reads = {
         {"Sce_flag_test", {3}}, {"Sce_flag_test", {4}}, {"Sce_flag_test", {1541}}};
+    if (c.inside) expect_variant(1);
     room(kEvent8a, c.inside ? calls({reads, {starts(8), {"Sce_flag_on", {1541}}}}) : reads, {});
     EXPECT_EQ(events(), c.inside ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(1541), c.inside);
@@ -198,6 +224,7 @@ TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
   EXPECT_EQ(step(), 2u);
   flags({1540});
   import_calls.clear();
+  expect_variant(2);
   room(kEvent8a,
        {{"Sce_flag_test", {0}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)},
        {});
@@ -243,6 +270,7 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
     if (c.groups == std::vector<uint32_t>{9}) calls.push_back({"Sce_flag_test", {34}});
     for (uint32_t e : c.events) calls.push_back(starts(e));
     if (c.flag1546) calls.push_back({"Sce_flag_on", {1546}});
+    if (!c.events.empty()) expect_variant(3);
     room(kEvent8b, calls, {{4, 1, c.step}});
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(step(), c.step);
@@ -253,6 +281,7 @@ TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
   flags({1540});
   poke8(kRoomWork + 4, 2);
   import_calls.clear();
+  expect_variant(4);
   room(kEvent8b,
        {{"Sce_flag_test", {6}}, {"Sce_flag_test", {1540}}, {"Sce_flag_off", {1540}}, starts(8)},
        {});
@@ -291,6 +320,9 @@ TEST_F(St03RoomsTest, Event8bCarriesTheCastIntoEvents96And97) {
     if (releases) calls.push_back({"func_80031824", {kWork}});
     calls.push_back(starts(97));
     calls.push_back({"Sce_flag_on", {70}});
+    // Event 97's start clears the cast table: cast slot 0 empty.
+    expect_effect(port_test::kStageEventState, port_test::kStageEventStateBytes,
+                  slot ? std::vector<field_value>{{36, 4, 0}} : std::vector<field_value>{});
     room(kEvent8b, calls, {{4, 1, 0xFF}});
     EXPECT_EQ(calls_of("func_80031824").size(), releases);
     EXPECT_EQ(events(), std::vector<uint32_t>{97});
@@ -312,6 +344,7 @@ TEST_F(St03RoomsTest, TheWatchStartsEvent28InItsBox) {
                                             {"Sce_flag_test", {45}},
                                             {"Sce_flag_test", {38}},
                                             {"Sce_flag_test", {46}}};
+  expect_variant(0xEE);  // what the event's start leaves there
   room(kEvent28Watch, calls({watch, {starts(28), {"Sce_flag_on", {46}}}}), {{4, 1, 1}});
   EXPECT_EQ(events(), std::vector<uint32_t>{28});
   EXPECT_TRUE(flag(46));
@@ -403,6 +436,7 @@ TEST_F(St03RoomsTest, ThePhaseObjectsFollowTheStageLoads) {
     for (uint32_t i = 0; i < c.count; ++i)
       calls.push_back({"func_8001EB98", {c.spawned_from + 20 * i}});
     expect_calls(calls);
+    expect_effect(kStageLoads, 2, {{0, 2, c.loads_after}});
     call(kPhaseSet);
     EXPECT_EQ(flag(570), c.f570_after);
     EXPECT_EQ(flag(571), c.f571_after);
@@ -425,6 +459,12 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   room(kGroup17, {{"Sce_flag_test", {2}}}, {});
   EXPECT_EQ(step(), 0u);
   set_flag(2, false);
+  // Group 17's one record in slot 17: its work (slot 1 of the pool) in the
+  // slot table and alone in the mask.
+  const auto work_of = [](uint32_t g) { return 0x8009F108u + 960 * (g % 8); };
+  expect_effect(kMask, 4, {{0, 4, 0x80000000u >> 17}});
+  expect_effect(kSlots, 128, {{4 * 17, 4, work_of(17)}});
+  expect_not_kept(work_of(17));
   room(kGroup17, {{"Sce_flag_test", {2}}, group(17)}, {{4, 1, 0xFF}});
   EXPECT_EQ(step(), 0xFFu);
   EXPECT_EQ(groups(), std::vector<uint32_t>{17});
@@ -434,6 +474,12 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
     poke32(kRoomWork + 4, 0);
     poke32(kMask, 0);
     import_calls.clear();
+    // Slots 19 and 5 take their works; only group 37's slot 5 stays in the
+    // mask.
+    expect_effect(kMask, 4, {{0, 4, 0x80000000u >> 5}});
+    expect_effect(kSlots, 128, {{4 * 19, 4, work_of(19)}, {4 * 5, 4, work_of(37)}});
+    expect_not_kept(work_of(19));
+    expect_not_kept(work_of(37));
     room(entry, {group(19), group(37)}, {{4, 1, 0xFF}});
     EXPECT_EQ(groups(), (std::vector<uint32_t>{19, 37}));
     EXPECT_EQ(peek32(kMask), 0x80000000u >> 5);
@@ -441,7 +487,14 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
 
   poke32(kRoomWork + 4, 0);
   fill(kWork, 16, 0);
-  answer_import("func_80031418", [](const port_test::import_call&) { return kWork; });
+  answer_import("func_80031418", [this](const port_test::import_call&) {
+    as_allocated(kWork, true);
+    return kWork;
+  });
+  // Handed out (class cleared, run flags 3, the header words cleared), then
+  // alive, class 9, routine 2.
+  expect_effect(kWork, {{0, 1, 1}, {2, 2, 9}, {4, 4, 0x00030002}, {8, 4, 0}, {12, 4, 0},
+                        {16, 4, 0}, {116, 4, 0}, {120, 4, 0}});
   room(kClass9Spawn, {{"func_80031418"}}, {{4, 1, 0xFF}});
   room(kClass9Spawn, {}, {});
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);
@@ -493,10 +546,29 @@ TEST_F(St03RoomsTest, EachOneGroupTriggerActivatesItsOwnGroup) {
 TEST_F(St03RoomsTest, TheEmittersAreStoredAsPlaced) {
   std::vector<uint32_t> free = {0x800A3B40, 0, 0x800A3B40 + 72 * 2, 0x800A3B40 + 72 * 3};
   size_t next = 0;
-  answer_import("func_80031618", [&](const port_test::import_call&) { return free[next++ % 4]; });
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t w = free[next++ % 4];
+    if (w) as_allocated(w, false);
+    return w;
+  });
   put_words(0x8011CA70, {1, 1, 1, 1});
+  // Set 1's records: emitter i at (100 + i, -20 - i, 300 + i), bytes 5 + i
+  // and 7 + i, no pre-run, value 0x1000 + i.
+  for (uint32_t i = 0; i < 4; ++i)
+    put_words(0x80115188 + 16 * i, {((uint32_t(-20 - int32_t(i)) & 0xFFFF) << 16) | (100 + i),
+                                    300 + i, ((7 + i) << 8) | (5 + i), 0x1000 + i});
   // One 72-byte work asked for each of the four emitters.
   expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}});
+  // Each placed emitter as handed out, then alive, class 0, its bytes,
+  // place, count and value; not kept across a room change.
+  for (uint32_t i : {0u, 2u, 3u})
+    expect_effect(free[i], {{0, 1, 1},  {2, 2, 0},
+                            {4, 4, 0x00030000},
+                            {8, 4, 0},  {12, 2, 0}, {14, 1, 5 + i}, {15, 1, 7 + i}, {16, 4, 0},
+                            {28, 2, 100 + i}, {30, 2, uint32_t(-20 - int32_t(i)) & 0xFFFF},
+                            {32, 2, 300 + i}, {38, 2, 0}, {40, 4, 0x1000 + i}});
+  expect_effect(kEmitters, 16, {{0, 4, free[0]}, {4, 4, 0}, {8, 4, free[2]}, {12, 4, free[3]}});
+  expect_effect(kMarker, 4, {{0, 4, 1}});
   call(kEmittersSpawn, 1u);
   EXPECT_EQ(words(0x8011CA70, 4), free);
   EXPECT_EQ(peek32(0x801152E0), 1u);
@@ -504,6 +576,7 @@ TEST_F(St03RoomsTest, TheEmittersAreStoredAsPlaced) {
   import_calls.clear();
   poke32(0x801152E0, 0);
   expect_calls({});
+  expect_effect(kMarker, 4, {{0, 4, 1}});
   call(kEmittersSpawn, 2u);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   EXPECT_EQ(peek32(0x801152E0), 1u);
@@ -540,6 +613,13 @@ TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
       calls.push_back({"func_8002FE74", {0x47}});
       calls.push_back({"func_8001EAE8", {0x80116754}});
     }
+    // Group 9's member in slot 0, not kept across a room change; before
+    // event 96 it is ended at once (its mask bit cleared again) and the
+    // extra work, not kept either, is made.
+    expect_not_kept(kWork);
+    expect_effect(kSlots, 128, {{0, 4, kWork}});
+    expect_effect(kMask, 4, {{0, 4, after96 ? 0x80000000u : 0u}});
+    expect_effect(kExtra, after96 ? std::vector<field_value>{} : std::vector<field_value>{{6, 1, 0xDF}});
     room(kEvent8b, calls, {{4, 1, 0xFF}});
     EXPECT_EQ(step(), 0xFFu);
     const std::vector<uint32_t> spawned =
@@ -570,6 +650,8 @@ TEST_F(St03RoomsTest, Event8bsStep3AndTheStepsThatDoNothing) {
   expect_calls({{"Sce_flag_test", {26}}, {"MojiTaskExec2", {0, 103}}, {"func_8002FE74", {0x47}},
                 {"func_8001EAE8", {0x80180000 + 20 * 10}}});
   expect_effect(kRoomWork, {{4, 1, 0xFF}});
+  // Slot 0 ended and unmarked; group 10 spawns none here.
+  expect_effect(kMask, 4, {{0, 4, 0}});
   call(kEvent8b, kRoomWork);
   EXPECT_EQ(step(), 0xFFu);
   for (const auto& [entry, idle] : {std::pair<uint32_t, uint8_t>{kEvent8b, 1}, {kEvent8b, 6},

@@ -27,6 +27,7 @@ constexpr uint32_t kSlots = 0x8011CB30, kMask = 0x8011536C, kGroups = 0x80116578
 constexpr uint32_t kCameraMode = 0x800A395C;
 constexpr uint32_t kCameraList = 0x800BC7F0;
 constexpr uint32_t kCameraWord = 0x800A396C;
+constexpr uint32_t kCueState = 0x8011CA80;  // scene 4's cue pointer and last turn step
 constexpr uint32_t kWindowByte = 0x80098A5B;
 constexpr uint32_t kInGameStep = 0x800C1B11;
 constexpr uint32_t kScript = 0x80190000;  // a script record of the test's
@@ -140,6 +141,10 @@ class SceneTest : public port_test::StageLibraryTest {
     // Bytes of the player copied within it: {from, to, bytes}.
     std::vector<std::array<uint32_t, 3>> copies = {};
     std::vector<member_field> members = {};
+    // The group mask after the frame (-1: as it was); scene 4's cue pointer
+    // and last turn step (0x8011CA80, 8 bytes) written.
+    int64_t mask_after = -1;
+    std::vector<field_value> cues = {};
     std::function<void()> seed = {};  // what else the frame finds
     std::function<void()> also = {};  // what else the case checks
   };
@@ -168,6 +173,7 @@ class SceneTest : public port_test::StageLibraryTest {
         }
         put_halves(member(0) + 20, {1200, -300, 2400});
         poke32(kMask, 0x80000000u);
+        fill_pattern(kCueState, 8);
         poke32(kCameraList, 0x5A5A5A5A);
         poke32(kCameraWord, 0x1000);
         poke8(kCameraMode, 7);
@@ -181,6 +187,8 @@ class SceneTest : public port_test::StageLibraryTest {
         turn = r.turn_by;
         if (r.seed) r.seed();
         const std::vector<uint8_t> ev = bytes(kEv, 180), player = bytes(kPlayer, 1100);
+        const std::vector<uint8_t> list = bytes(kCameraList, 4), mode = bytes(kCameraMode, 1),
+                                   mask = bytes(kMask, 4), cues = bytes(kCueState, 8);
         std::vector<std::vector<uint8_t>> members;
         for (uint32_t s = 0; s < 8; ++s) members.push_back(bytes(member(s), 960));
         expect_calls(r.calls);
@@ -204,6 +212,17 @@ class SceneTest : public port_test::StageLibraryTest {
         }
         EXPECT_EQ(peek32(kCameraList), r.keys_after ? r.keys_after : 0x5A5A5A5Au);
         EXPECT_EQ(peek8(kCameraMode), r.camera);
+        EXPECT_TRUE(writes_only(kCameraList, list,
+                                r.keys_after ? std::vector<field_value>{{0, 4, r.keys_after}}
+                                             : std::vector<field_value>{}))
+            << "the camera's key frames";
+        EXPECT_TRUE(writes_only(kCameraMode, mode, {{0, 1, r.camera}})) << "the camera mode";
+        EXPECT_TRUE(writes_only(kMask, mask,
+                                r.mask_after >= 0
+                                    ? std::vector<field_value>{{0, 4, uint32_t(r.mask_after)}}
+                                    : std::vector<field_value>{}))
+            << "the group mask";
+        EXPECT_TRUE(writes_only(kCueState, cues, r.cues)) << "scene 4's cue pointer and turn";
         if (r.also) r.also();
       });
     }

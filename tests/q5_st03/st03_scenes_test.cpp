@@ -89,6 +89,9 @@ TEST_F(St03ScenesTest, Scene0ChainRunsThroughWithTextOff) {
   expect_calls({{"MojiTaskExec2", {0, 2}}, {"func_8001F158"}, {"MojiTaskExec2", {0, 3}},
                 {"func_8001F158"}, {"MojiTaskExec2", {0, 4}}, {"func_8001DE84"}});
   expect_effect(kEv, {{6, 1, 10}});
+  // Behave(0, 1), (1, 0), then (0, 0), (1, 3), then (1, 4).
+  expect_effect(member(0), {{9, 1, 0}, {10, 2, 0}});
+  expect_effect(member(1), {{9, 1, 4}, {10, 2, 0}});
   call(kScene0, kEv);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{2, 3, 4}));
   EXPECT_EQ(step(), 10u);
@@ -125,6 +128,7 @@ TEST_F(St03ScenesTest, Scene1SkipsByStep) {
     if (c.then != c.at) ev.push_back({6, 1, c.then});
     if (c.at == 2) ev.push_back({7, 1, 4});
     expect_effect(kEv, ev);
+    expect_effect(kPlayer, 1524, placed(-2496, 5065));
     call(kScene1, kEv);
     EXPECT_EQ(step(), c.then);
     EXPECT_EQ(placed_x(), -2496);
@@ -142,6 +146,10 @@ TEST_F(St03ScenesTest, Scene1SkipsByStep) {
     }
     expect_calls(ends);
     expect_effect(kEv, {{6, 1, 7}});
+    // The scripted heading 0; at step 5 the camera handed back.
+    expect_effect(kPlayer, 1524, {{1090, 2, 0}});
+    expect_effect(kCameraMode, 1, c.then == 5 ? std::vector<field_value>{{0, 1, 1}}
+                                              : std::vector<field_value>{});
     call(kScene1, kEv);
     EXPECT_EQ(step(), 7u);
     EXPECT_EQ(peek8(kCameraMode), c.then == 5 ? 1u : 7u);
@@ -439,7 +447,7 @@ TEST_F(St03ScenesTest, Scene0PlaysStepByStep) {
       {.what = "step 11 at T 1 ends the scene", .step = 11, .timer = 1,
        .calls = {release_call(), flag_call("Sce_flag_on", 3), end_members_call(),
                  activate_call(0)},
-       .next = 11, .ends = true, .camera = 1},
+       .next = 11, .ends = true, .camera = 1, .mask_after = 0},
       {.what = "step 12 runs only the cut", .step = 12, .cut = 2, .calls = {cut_call()},
        .next = 12},
   });
@@ -528,10 +536,10 @@ TEST_F(St03ScenesTest, Scene1PlaysStepByStep) {
        .next = 5},
       {.what = "step 5: group 1", .step = 5,
        .calls = {flag_call("Sce_flag_on", 4), end_members_call(), activate_call(1)}, .next = 7,
-       .camera = 1, .player = {{1090, 2, 0}}},
+       .camera = 1, .player = {{1090, 2, 0}}, .mask_after = 0},
       {.what = "step 6: group 1, the camera left", .step = 6,
        .calls = {flag_call("Sce_flag_on", 4), end_members_call(), activate_call(1)}, .next = 7,
-       .player = {{1090, 2, 0}}},
+       .player = {{1090, 2, 0}}, .mask_after = 0},
       {.what = "step 7 ends the scene", .step = 7, .calls = {release_call()}, .next = 7,
        .ends = true},
       {.what = "step 8 does nothing", .step = 8, .next = 8},
@@ -582,7 +590,7 @@ TEST_F(St03ScenesTest, Scene2PlaysStepByStep) {
        .next = 3, .script_after = kScene2Script, .keys_after = 0x801161F8,
        .player = join({{{8, 1, 3}, {9, 1, 1}}, placed(-2924, 1164), angles(0, 2092, 0),
                        {{1096, 1, 48}}}),
-       .bits = {{189, 0x10, 0x40}}, .members = restarted({3, 4, 1})},
+       .bits = {{189, 0x10, 0x40}}, .members = restarted({3, 4, 1}), .mask_after = 0},
       {.what = "step 3 waits for the window", .step = 3, .window_open = true, .calls = {skip},
        .next = 3},
       {.what = "step 3: slot 1's member to slot 3's", .step = 3, .calls = {script_step, skip},
@@ -621,6 +629,7 @@ TEST_F(St03ScenesTest, Scene2PlaysStepByStep) {
        .player = join({placed(-2601, 1108), {{86, 2, 1740}}}),
        .members = {{5, {86, 2, 2048}}, {5, {15, 1, 0xC1}}, {5, {9, 1, 1}}, {5, {10, 1, 0}},
                    {5, {11, 1, 0}}},
+       .mask_after = 0,  // slots 3, 4 and 1 ended
        .seed = [&] {
          poke32(kMask, 0x58000000);  // slots 1, 3 and 4
          poke8(member(5) + 15, 0x81);
@@ -631,7 +640,7 @@ TEST_F(St03ScenesTest, Scene2PlaysStepByStep) {
       {.what = "step 11 ends the scene", .step = 11,
        .calls = {release_call(), {"func_80039820"}, {"func_8002FE74", {0x45}},
                  flag_call("Sce_flag_on", 0)},
-       .next = 11, .ends = true, .camera = 1,
+       .next = 11, .ends = true, .camera = 1, .mask_after = 0,  // slot 5 ended
        .seed = [&] { poke32(kMask, 0x04000000); }},
       {.what = "step 12 ends the skipped close-up", .step = 12,
        .calls = {{"func_80039E50"}, release_call(), flag_call("Sce_flag_on", 0)}, .next = 12,
@@ -650,7 +659,7 @@ TEST_F(St03ScenesTest, Scene2SkipEndsItsMembersFirst) {
        .next = 11,
        .player = join({{{8, 1, 3}, {9, 1, 1}}, placed(-2601, 1108), angles(0, 2048, 0),
                        {{1096, 1, 0}}}),
-       .bits = {{189, 0x10, 0}},
+       .bits = {{189, 0x10, 0}}, .mask_after = 0,  // slots 3, 4, 1 and 5 ended
        .seed = [&] { poke32(kMask, 0x5C000000); }},
   });
 }

@@ -106,6 +106,22 @@ TEST_F(St03StartTest, TheRoomSetUpGivesTheWeaponByProgressAndFlags) {
     const uint32_t models = 0x80170000 + 16 * c.room, objects = 0x80171000 + 16 * c.room;
     poke32(0x801146C4 + 4 * r, models);
     poke32(0x80114918 + 4 * r, objects);
+    // The room's map record (origin (9, 30), 5 by 6 cells) and exit list;
+    // the grid block, the room step and the emitters' marker full of a
+    // pattern.
+    const uint32_t grid = 0x80172000 + 16 * c.room, exits = 0x80173000 + 16 * c.room;
+    put_words(0x80164004 + 8 * r, {0x06051E09, grid});
+    poke32(0x80114B7C + 4 * r, exits);
+    fill_pattern(0x1F800040, 20);
+    poke32(port_test::kStageRoomStep, 0x01020304);
+    expect_effect(0x1F800040, 20, {{0, 1, 9}, {1, 1, 30}, {2, 1, 14}, {3, 1, 36}, {4, 2, 5},
+                                   {6, 2, 6}, {8, 4, grid}, {12, 4, 0x8015C000}, {16, 4, exits}});
+    expect_effect(kWeaponByte, 1, c.weapon == 0xEE ? std::vector<field_value>{}
+                                                   : std::vector<field_value>{{0, 1, c.weapon}});
+    expect_effect(kType17, 3, c.type17 ? std::vector<field_value>{{0, 1, 3}, {1, 1, 1}, {2, 1, 0}}
+                                       : std::vector<field_value>{});
+    expect_effect(kPlayer, 1, {{0, 1, c.player_flags}});
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});  // the room routines start at step 0
     // The background, the weapon's flags, the placed objects, the light
     // record 0 with the room's environment, the minimap off; then the room
     // routines' start: the spawn groups cleared, the step's flag pairs, and
@@ -158,6 +174,7 @@ TEST_F(St03StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
     for (uint32_t f : c.tested) calls.push_back({"Sce_flag_test", {f}});
     if (c.records.size() > 1) calls.push_back({"func_8001E4C4", {0x801152E4, c.records[1]}});
     expect_calls(calls);
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
     call(kRoomEventInit);
     EXPECT_EQ(pair_records(), c.records);
     EXPECT_EQ(words(kRoomWork, 3), (std::vector<uint32_t>{0x11111111, 0, 0x33333333}));
@@ -192,6 +209,14 @@ TEST_F(St03StartTest, TheRoomEventInitStopsThePreviousVisitsEmitters) {
       }
     }
     expect_calls(calls);
+    // A marker of 1: the emitter told to end (state 2) and its word
+    // cleared; the marker 0 in every case.
+    expect_effect(kWork72 + 8, 1, marker == 1 ? std::vector<field_value>{{0, 1, 2}}
+                                              : std::vector<field_value>{});
+    expect_effect(kEmitters, 16, marker == 1 ? std::vector<field_value>{{0, 4, 0}}
+                                             : std::vector<field_value>{});
+    expect_effect(kMarker, 4, {{0, 4, 0}});
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
     call(kRoomEventInit);
     EXPECT_EQ(peek8(kWork72 + 8), marker == 1 ? 2u : 1u);
     EXPECT_EQ(peek32(kEmitters), marker == 1 ? 0u : kWork72);
@@ -213,6 +238,8 @@ TEST_F(St03StartTest, TheEmittersStopOnlyTheirOwnWorks) {
   put_words(kEmitters, {w[0], w[1], w[2], w[3]});
   fill(0x80000000, 16, 0x5A);
   also_writes(w[0] + 8, 1);  // the one emitter still its own
+  expect_effect(w[0] + 8, 1, {{0, 1, 2}});
+  expect_effect(kEmitters, 16, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}, {12, 4, 0}});
   call(kEmittersStop);
   EXPECT_EQ(peek8(w[0] + 8), 2u);
   EXPECT_EQ(peek8(w[1] + 8), 1u);
@@ -242,6 +269,7 @@ TEST_F(St03StartTest, TheRoomHookHandsTheRoomToItsProgressRoutineInTheSameFrame)
   expect_calls({{"Sce_flag_test", {511}}, {kRoomRoutine, {kRoomWork}},
                 {"Sce_flag_test", {511}}, {kProgressRoutine, {kRoomWork}}});
   expect_effect(kRoomWork, {});
+  expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01}});
   call(kRoomHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoomRoutine, kProgressRoutine}));
   EXPECT_EQ(address_calls[1].args[0], kRoomWork);

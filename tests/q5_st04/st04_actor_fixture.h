@@ -58,6 +58,11 @@ class ActorTest : public port_test::StageLibraryTest {
     uint32_t offset;
     uint8_t set, clear;
   };
+  // What a frame writes outside the work and the player: an area's fields.
+  struct area_writes {
+    uint32_t address, bytes;
+    std::vector<field_value> fields;
+  };
   struct actor_frame {
     const char* what;
     uint8_t state;
@@ -73,6 +78,7 @@ class ActorTest : public port_test::StageLibraryTest {
     std::vector<bits> work_bits = {};
     std::vector<field_value> player = {};
     std::vector<bits> player_bits = {};
+    std::vector<area_writes> areas = {};  // the camera's, the talk point's
     std::function<void()> seed = {};  // what else the frame finds
     std::function<void()> also = {};  // what else the case checks
   };
@@ -103,6 +109,7 @@ class ActorTest : public port_test::StageLibraryTest {
         if (r.seed) r.seed();
         const std::vector<uint8_t> work = bytes(kWork, 960), player = bytes(kPlayer, 1100);
         expect_calls(r.calls);
+        for (const area_writes& a : r.areas) expect_effect(a.address, a.bytes, a.fields);
         call(entry, kWork);
         std::vector<field_value> writes = r.writes;
         writes.push_back({8, 1, r.next});
@@ -139,6 +146,8 @@ class ActorTest : public port_test::StageLibraryTest {
     return a;
   }
 
+  // The camera mode byte handed back to the follow camera (1).
+  static area_writes camera_mode_back() { return {kCameraMode, 1, {{0, 1, 1}}}; }
   static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
   static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
   static port_test::expected_call off(uint32_t n) { return {"Sce_flag_off", {n}}; }

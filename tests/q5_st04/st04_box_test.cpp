@@ -15,6 +15,7 @@ constexpr uint32_t kBox = kWork80 + 80 * 2;
 constexpr uint32_t kWork72Mask = 0x80098838;
 constexpr uint32_t kWork80Pending = 0x80098A4C;
 constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kPlayer = 0x800B51B0;  // the talk target is its word +388
 
 constexpr uint32_t kBoxMain = 0x801090CC;
 constexpr uint32_t kTurnPose = 0x80109754;
@@ -111,6 +112,13 @@ TEST_F(St04BoxTest, BothKindsHandOverTheirContentOnTheStagesTables) {
       for (int i = 0; i < 4; ++i) {
         expect_calls(frame(second ? (i == 0 ? 0x80109C8C : 0x80109CCC) : 0x80108FE0));
         expect_effect(kBox, second ? second_kind[i] : first_kind[i]);
+        // The hold: the player's state 3, sub-state 0, word +12 and pose 48;
+        // the content's flag 1029 when it is taken; the release: the
+        // player drawn again and the talk target taken.
+        if (i == 1) expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}, {1096, 1, 48}});
+        if (i == 2 && c.taken)
+          expect_effect(kFlagBytes + 1029 / 8, 1, {{0, 1, peek8(kFlagBytes + 1029 / 8) | (0x80u >> (1029 % 8))}});
+        if (i == 3) expect_effect(kPlayer, 1524, {{0, 1, peek8(kPlayer) | 0x02}, {388, 4, 0}});
         call(entry, kBox);
       }
       ASSERT_EQ(message.size(), 4u);
@@ -156,6 +164,18 @@ TEST_F(St04BoxTest, ABreakingBoxRetriesAFullEffectPool) {
   // The effect work set up, the box freed (its flags byte cleared).
   expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
   expect_effect(kBox, {{0, 1, 0}});
+  // The effect in the last free work, as the allocator hands it out: flags
+  // 5, class 0x80 type 0x41, at the box's point (0, 0, 0) lifted by 40.
+  expect_effect(0x800A3B40 + 72 * 63, {{0, 1, 5},
+                                       {2, 2, 0x4180},
+                                       {4, 4, 0x00030000},
+                                       {8, 4, 0},
+                                       {12, 4, 0},
+                                       {16, 4, 0},
+                                       {56, 2, 0},
+                                       {58, 2, 0xFFD8},
+                                       {60, 2, 0},
+                                       {62, 2, 0}});
   call(kBox2Break, kBox);
   EXPECT_EQ(peek8(kBox), 0u);
   EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);

@@ -55,6 +55,10 @@ TEST_F(St04CruiserTest, TheRouteReadsTheStagesPointsAndLastIndex) {
     expect_calls({{"func_80031BEC", {kWork + 20, 0x80111D78, 0, 32}},
                   {"func_8002FEA4", {kWork, 0, 0, 32}}});
     expect_effect(kWork, {{72, 2, 32}, {86, 2, 8}, {88, 2, 4}, {196, 2, c.index_after}});
+    // The target's words end holding the distances to the point (x, then
+    // z), its middle halfword 0.
+    expect_effect(0x80111D78, 6,
+                  {{0, 2, uint32_t(1000 - c.x) & 0xFFFF}, {2, 2, 0}, {4, 2, uint32_t(2000 - c.z) & 0xFFFF}});
     call(kRoute, kWork);
     EXPECT_EQ(peek16(kWork + 196), c.index_after);
   }

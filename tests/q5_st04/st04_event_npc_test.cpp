@@ -130,6 +130,9 @@ TEST_F(St04EventNpcTest, TalkingStartsTheEventOfTheStage) {
     expect_calls({{"func_8001DDE4", {c.event}}});
     // Facing the player from sub-state 0, no longer talkable.
     expect_effect(kWork, {{9, 1, 1}, {10, 2, 0}, {840, 2, 0}});
+    // The talk target taken; the event's variant byte.
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(port_test::kStageEventState, port_test::kStageEventStateBytes, {{4, 1, c.variant}});
     EXPECT_EQ(call(kTalkCheck, kWork), 1u);
     ASSERT_EQ(calls_of("func_8001DDE4").size(), 1u);
     EXPECT_EQ(calls_of("func_8001DDE4")[0].args[0], c.event);
@@ -206,6 +209,9 @@ TEST_F(St04EventNpcTest, HeIsTalkableOnlyAfterTurningHome) {
   // Talked to: the event by the stage, facing the player from its start
   // (the step 1/8 of the angle 8, the first wait 8).
   const uint32_t event = peek8(0x800C1B60) == 4 ? 9 : 29;
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(port_test::kStageEventState, port_test::kStageEventStateBytes,
+                {{4, 1, event == 9 ? 1u : 0u}});
   frame(0x801058CC, {{"func_8001DDE4", {event}}}, false,
         {{9, 1, 1}, {10, 1, 1}, {11, 1, 0}, {840, 2, 0}, {100, 2, 1}, {844, 2, 8}, {172, 1, 0}});
   EXPECT_EQ(calls_of("func_8001DDE4").size(), 1u) << "talkable from the next frame";

@@ -43,6 +43,19 @@ class St04GroupTriggersTest : public port_test::StageLibraryTest {
       return w;
     });
   }
+  // The activation of `groups` in turn, their one spawn each in the next
+  // works: each work's keep bit (0x20 of the stand-in's 0xE5) taken off and
+  // the work recorded in its slot's word; the mask left with the last
+  // group's slot bit.
+  void expect_groups(const std::vector<uint32_t>& groups) {
+    for (size_t i = 0; i < groups.size(); ++i) {
+      const uint32_t w = kWorks + 960 * uint32_t(i);
+      expect_effect(w, {{6, 1, 0xC5}});
+      expect_effect(kSlotTable + 4 * slot_of(groups[i]), 4, {{0, 4, w}});
+    }
+    if (!groups.empty())
+      expect_effect(kMask, 4, {{0, 4, 0x80000000u >> slot_of(groups.back())}});
+  }
   uint32_t spawned = 0;
 };
 
@@ -92,6 +105,7 @@ TEST_F(St04GroupTriggersTest, EachTriggerActivatesItsGroupsOnce) {
     set_flag(558, false);
     expect_calls(calls);
     expect_effect(kRoomWork, {{4, 1, c.after}});
+    expect_groups(c.groups);
     call(c.address, kRoomWork);
     std::vector<uint32_t> records;
     for (uint32_t g : c.groups) records.push_back(kRecords + 20 * g);
@@ -148,6 +162,12 @@ TEST_F(St04GroupTriggersTest, FlagFiveFiftyEightWakesSlotThree) {
     }
     expect_calls(calls);
     expect_effect(kRoomWork, {{4, 1, 0xFF}});
+    // Slot 3 recorded, its keep bit taken off; woken, it takes state 2
+    // and loses its mask bit.
+    expect_effect(w, c.flag ? std::vector<field_value>{{6, 1, 0xC5}, {8, 1, 2}}
+                            : std::vector<field_value>{{6, 1, 0xC5}});
+    expect_effect(kSlotTable + 4 * 3, 4, {{0, 4, w}});
+    expect_effect(kMask, 4, {{0, 4, c.flag ? 0u : 0x10000000u}});
     call(c.address, kRoomWork);
     if (c.flag) {
       EXPECT_EQ(peek8(w + 8), 2u);

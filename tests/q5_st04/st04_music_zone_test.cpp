@@ -85,6 +85,11 @@ TEST_F(St04MusicZoneTest, AChoiceInTheMessageSkipsThePiece) {
   for (int i = 0; i < 4; ++i) {
     expect_calls(calls[i]);
     expect_effect(kWork, effects[i]);
+    // The player: held (state 3, sub-state 0, word +12), posed (48); at the
+    // end drawn again with its talk target taken.
+    if (i == 0) expect_effect(0x800B51B0, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
+    if (i == 1) expect_effect(0x800B51B0, 1524, {{1096, 1, 48}});
+    if (i == 3) expect_effect(0x800B51B0, 1524, {{0, 1, peek8(0x800B51B0) | 0x02}, {388, 4, 0}});
     call(kPlay, kWork);
   }
   EXPECT_TRUE(calls_of("func_8001D854").empty());
@@ -105,13 +110,16 @@ TEST_F(St04MusicZoneTest, AButtonEndsThePieceAndTheVolumeReturnsAfterTheFade) {
     expect_effect(kWork, {{9, 1, next}});
     call(kPlay, kWork);
   };
+  expect_effect(0x800B51B0, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
   frame({{"func_80042238", {0x800B51B0}}}, 1);  // the hold
+  expect_effect(0x800B51B0, 1524, {{1096, 1, 48}});
   frame({}, 2);                                 // the pose
   frame({{"func_8001D854", {16}}}, 3);           // the fade out
   poke8(kFade, 1);
   frame({}, 3);
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "waits for the fade";
   poke8(kFade, 0);
+  expect_effect(kVolume, 2, {{0, 2, 90}});  // the piece's volume
   frame({{"MojiTaskExec2", {0, 11}}, {"func_8001D58C", {0x20010005}}}, 4);
   EXPECT_EQ(peek16(kVolume), 90u);
   ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
@@ -122,6 +130,7 @@ TEST_F(St04MusicZoneTest, AButtonEndsThePieceAndTheVolumeReturnsAfterTheFade) {
   frame({{"func_8001D878"}}, 5);
   EXPECT_EQ(peek8(kWork + 9), 5u) << "playing";
   poke16(0x800C0C26, 0x0040);
+  expect_effect(0x800B51B0, 1524, {{1096, 1, 49}});
   frame({{"func_80053AA4", {0}}, {"func_8001D854", {64}}}, 6);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(calls_of("func_8001D854").back().args[0], 64u);
@@ -129,6 +138,7 @@ TEST_F(St04MusicZoneTest, AButtonEndsThePieceAndTheVolumeReturnsAfterTheFade) {
   frame({}, 6);
   EXPECT_EQ(peek16(kVolume), 90u);
   poke8(kFade, 0);
+  expect_effect(kVolume, 2, {{0, 2, 127}});
   frame({}, 7);
   EXPECT_EQ(peek16(kVolume), 127u);
 }
@@ -232,6 +242,7 @@ class St04MusicZoneStepsTest : public St04MusicZoneTest {
         reading = r.reads ? 1 : 0;
         const std::vector<uint8_t> work = bytes(kWork, 80), player = bytes(kPlayer, 1100);
         expect_calls(r.calls);
+        if (r.volume != 0x5A5A) expect_effect(kVolume, 2, {{0, 2, r.volume}});
         call(entry, kWork);
         EXPECT_TRUE(writes_only(kWork, work, {{8, 1, r.state}, {9, 1, r.next}}));
         std::vector<field_value> player_writes = r.player;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr uint32_t kRoutine = 0x801E0100;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kEvent = 0x800C4C48;
 constexpr uint32_t kCameraPath = 0x800BC7F0;
+constexpr uint32_t kMask = 0x8010AFBC;
+constexpr uint32_t kSlots = 0x80111D98;
 
 class St04RoomsTest : public port_test::StageLibraryTest {
  protected:
@@ -102,6 +105,46 @@ class St04RoomsTest : public port_test::StageLibraryTest {
     calls.push_back({"func_8002FE74", {32}});  // the id byte the fixture gives every member
     calls.push_back({kRoutine, {kWork + 960 * s}});
   }
+  // The writes of a run of group operations (an activation of group g, or
+  // a slot call of slot s) in one call: each activation clears the mask,
+  // records the works of slots 1 to 3 in the slot table, takes their keep
+  // bit (0x20 of +6) off and marks their slots; a slot call of a marked
+  // slot switches its work to state 2 and takes its bit.
+  struct group_op {
+    bool activate;
+    uint32_t n;
+  };
+  static group_op group(uint32_t g) { return {true, g}; }
+  static group_op slot(uint32_t s) { return {false, s}; }
+  void expect_group_ops(const std::vector<group_op>& ops) {
+    uint32_t mask = peek32(kMask);
+    std::map<uint32_t, std::vector<field_value>> works;
+    std::map<uint32_t, uint32_t> slot_words;
+    const auto work_fields = [&](uint32_t w) -> std::vector<field_value>& {
+      auto it = works.find(w);
+      if (it == works.end()) it = works.emplace(w, std::vector<field_value>{{6, 1, peek8(w + 6)}}).first;
+      return it->second;
+    };
+    for (const group_op& op : ops) {
+      if (op.activate) {
+        mask = 0;
+        for (uint32_t s = 1; s <= 3; ++s) {
+          const uint32_t w = kWork + 960 * s;
+          work_fields(w)[0].value &= 0xDF;
+          slot_words[s] = w;
+          mask |= 0x80000000u >> s;
+        }
+      } else if (mask & (0x80000000u >> op.n)) {
+        const uint32_t w = slot_words.count(op.n) ? slot_words[op.n] : peek32(kSlots + 4 * op.n);
+        std::vector<field_value>& f = work_fields(w);
+        if (f.size() == 1) f.push_back({8, 1, 2});
+        mask &= ~(0x80000000u >> op.n);
+      }
+    }
+    for (const auto& [w, f] : works) expect_effect(w, f);
+    for (const auto& [s, w] : slot_words) expect_effect(kSlots + 4 * s, 4, {{0, 4, w}});
+    if (!ops.empty()) expect_effect(kMask, 4, {{0, 4, mask}});
+  }
   static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
   static port_test::expected_call on(uint32_t n) { return {"Sce_flag_on", {n}}; }
 };
@@ -141,30 +184,42 @@ TEST_F(St04RoomsTest, SceneRoomPicksItsGroupByTheFirstFlagThatHolds) {
     if (has(12))
       for (uint32_t n = 1545; n <= 1549; ++n) calls.push_back(on(n));
     // The first flag that holds decides.
+    std::vector<group_op> ops;
     calls.push_back(test(9));
     if (has(9)) {
       activate(calls, 4);
       slot_call(calls, 1);
+      ops = {group(4), slot(1)};
     } else if (calls.push_back(test(15)), has(15)) {
       activate(calls, 4);
+      ops = {group(4)};
     } else if (calls.push_back(test(6)), has(6)) {
       activate(calls, 3);
+      ops = {group(3)};
     } else if (calls.push_back(test(1)), has(1)) {
       activate(calls, 33);
+      ops = {group(33)};
     } else if (calls.push_back(test(32)), has(32)) {
       activate(calls, 34);
       slot_call(calls, 2);
       slot_call(calls, 3);
+      ops = {group(34), slot(2), slot(3)};
     } else if (calls.push_back(test(70)), has(70)) {
       activate(calls, 2);
       for (uint32_t r : {0x8010C9DCu, 0x8010C9F0u, 0x8010CA04u, 0x8010CA18u})
         calls.push_back({"func_8001EB98", {r}});
+      ops = {group(2)};
+      // Every cast record answers the same work here: it takes its own
+      // position as the followers' goal.
+      expect_effect(0x80190000, {{196, 4, peek32(0x80190000 + 20)}, {200, 4, peek32(0x80190000 + 24)}});
     } else {
       calls.push_back(test(12));
       activate(calls, has(12) ? 1 : 0);
+      ops = {group(has(12) ? 1 : 0)};
     }
     expect_calls(calls);
     expect_effect(kRoomWork, {{4, 1, c.step}});
+    expect_group_ops(ops);
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(groups(), c.groups);
     EXPECT_EQ(slots_called(), c.slots);
@@ -201,6 +256,9 @@ TEST_F(St04RoomsTest, ApproachSceneSpawnsItsCastAndWaitsForThePlayer) {
     calls.push_back({"func_8001EB98", {r}});
   expect_calls(calls);
   expect_effect(kRoomWork, {{4, 1, 10}});
+  expect_group_ops({group(2)});
+  for (const uint32_t follower : {w[1], w[2]})
+    expect_effect(follower, {{196, 4, 0x00640032}, {200, 4, 0xFF9C00C8}});
   call(kGroupsScene, kRoomWork);
   std::vector<uint32_t> recs;
   for (const port_test::import_call& c : calls_of("func_8001EB98")) recs.push_back(c.args[0]);
@@ -254,6 +312,8 @@ TEST_F(St04RoomsTest, ApproachSceneHoldsThePlayerAndTellsHowItArrived) {
     poke32(kPlayer + 12, 0x12345678);
     expect_calls({{"func_80042238", {kPlayer}}, on(c.flag)});
     expect_effect(kRoomWork, {{4, 1, 12}});
+    // The player held: state 3, sub-state 0, word +12 cleared, motion 48.
+    expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}, {1096, 1, 48}});
     call(kGroupsScene, kRoomWork);
     EXPECT_EQ(step(), 12u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -288,6 +348,7 @@ TEST_F(St04RoomsTest, ApproachSceneEndsOnFlag32OrWaitsAgain) {
   std::vector<port_test::expected_call> marking;
   activate(marking, 34);
   expect_calls(marking);
+  expect_group_ops({group(34)});
   call(0x80101E68, 34u);  // the slots of group 34 marked as the start left them
   reset();
   flags({1552, 32});
@@ -297,6 +358,7 @@ TEST_F(St04RoomsTest, ApproachSceneEndsOnFlag32OrWaitsAgain) {
   activate(calls, 28);
   expect_calls(calls);
   expect_effect(kRoomWork, {{4, 1, 0xFF}});
+  expect_group_ops({slot(2), slot(3), group(28)});
   call(kGroupsScene, kRoomWork);
   EXPECT_EQ(slots_called(), (std::vector<uint32_t>{2, 3}));
   EXPECT_EQ(groups(), std::vector<uint32_t>{28});
@@ -337,23 +399,31 @@ TEST_F(St04RoomsTest, PickRoomActivatesItsGroupsOnce) {
       return std::find(c.flags.begin(), c.flags.end(), n) != c.flags.end();
     };
     std::vector<port_test::expected_call> calls = {test(1)};
+    std::vector<group_op> ops;
     if (has(1)) {
       activate(calls, 7);
       slot_call(calls, 1);
       slot_call(calls, 2);
+      ops = {group(7), slot(1), slot(2)};
     } else {
       calls.push_back(test(70));
       if (has(70)) {
         activate(calls, 7);
+        ops = {group(7)};
       } else {
         calls.push_back(test(12));
         activate(calls, has(12) ? 6 : 5);
+        ops = {group(has(12) ? 6 : 5)};
       }
     }
     calls.push_back(test(34));
-    if (has(34)) activate(calls, 54);
+    if (has(34)) {
+      activate(calls, 54);
+      ops.push_back(group(54));
+    }
     expect_calls(calls);
     expect_effect(kRoomWork, {{4, 1, 0xFF}});
+    expect_group_ops(ops);
     call(kGroupsPick, kRoomWork);
     expect_calls({});
     expect_effect(kRoomWork, {});
@@ -399,6 +469,7 @@ TEST_F(St04RoomsTest, ScriptEventRunsItsCurrentRecord) {
   poke8(kEvent + 6, 0);
   expect_calls({{"func_8001F1DC"}, {"func_8001E6C0", {0, 0, 0}}, {kRoutine, {kEvent}}});
   expect_effect(kEvent, {{6, 1, 1}, {164, 4, 0x8010BFCC}});
+  expect_effect(kCameraPath, 4, {{0, 4, 0x8010BFD4}});
   call(kScriptRun, kEvent);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
   ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
@@ -446,6 +517,22 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   expect_calls({hold, {"func_8001F1DC"}, {"func_8001E6C0", {0, 0, 0}},
                 {"func_80030150", {0x800B55D8, 0x800B55E8}}, {"MojiTaskExec2", {1, 0}}, record});
   expect_effect(kEvent, {{6, 1, 1}, {164, 4, 0x8010BFD8}, {12, 4, 10}});
+  expect_effect(kCameraPath, 4, {{0, 4, 0x8010BFE8}});
+  // The player: state 3 sub-state 1, the held bit, placed at (-32, -1,
+  // 304) in 16.16 and in halfwords, the three angles cleared, motion 48.
+  expect_effect(kPlayer, 1524,
+                {{8, 2, 0x0103},
+                 {189, 1, peek8(kPlayer + 189) | 0x10},
+                 {1064, 4, 0xFFE00000},
+                 {1068, 4, 0xFFFF0000},
+                 {1072, 4, 0x01300000},
+                 {1080, 2, 0xFFE0},
+                 {1082, 2, 0xFFFF},
+                 {1084, 2, 304},
+                 {1088, 2, 0},
+                 {1090, 2, 0},
+                 {1092, 2, 0},
+                 {1096, 1, 48}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraPath), 0x8010BFE8u);
@@ -473,6 +560,7 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   }
   expect_calls({record});
   expect_effect(kEvent, {{12, 4, 0xFFFFFFFF}, {6, 1, 2}});
+  expect_effect(kPlayer, 1524, {{1096, 1, 50}});
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kPlayer + 1096), 50u) << "the 11th call";
   EXPECT_EQ(peek8(kEvent + 6), 2u);
@@ -495,6 +583,7 @@ TEST_F(St04RoomsTest, HeldPoseLoopsItsMotionUntilTheWindowsClose) {
   // The windows closed: the event ends (its active byte), the player freed.
   expect_calls({{"func_80042314", {kPlayer}}, record});
   expect_effect(kEvent, {{12, 4, 20}, {0, 1, 0}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera mode
   call(kHeldPose, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(0x800A395C), 1u);

@@ -133,6 +133,10 @@ TEST_F(St04SceneCastFramesTest, TheLeadPlaysStepByStep) {
        .calls = {{"func_8001E6C0", {0, 0, 0}},
                  {"func_80031BEC", {st04_actor_fixture::kPlayerPos, kWork + 20, 3000, 2048}}},
        .next = 21, .player = {{1096, 1, 48}, {1090, 2, 104}},
+       // The event camera's eye and view, in 16.16.
+       .areas = {{0x800BC740, 12, {{0, 4, uint32_t(-3560) << 16}, {4, 4, uint32_t(-200) << 16},
+                                   {8, 4, 3035u << 16}}},
+                 {0x800BC770, 12, {{0, 4, 0}, {4, 4, 384u << 16}, {8, 4, 512u << 16}}}},
        .also = [&] {
          EXPECT_EQ(words(0x800BC740, 3),
                    (std::vector<uint32_t>{uint32_t(-3560) << 16, uint32_t(-200) << 16,
@@ -178,10 +182,11 @@ TEST_F(St04SceneCastFramesTest, TheLeadPlaysStepByStep) {
        .calls = {skip, camera}, .next = 29},
       {.what = "step 29 hands back camera and player", .state = 29,
        .calls = with({skip}, end_calls()), .next = 29, .player_bits = {{0, 0x02, 0}},
+       .areas = {camera_mode_back()},
        .also = [&] { EXPECT_EQ(peek8(st04_actor_fixture::kCameraMode), 1u); }},
       {.what = "START at step 23 ends the scene at once", .state = 23, .start = true,
        .calls = with({skip, on(1560), on(32), {"func_80053AA4", {0}}}, end_calls()),
-       .next = 29, .player_bits = {{0, 0x02, 0}}},
+       .next = 29, .player_bits = {{0, 0x02, 0}}, .areas = {camera_mode_back()}},
       {.what = "step 30 does nothing", .state = 30, .calls = {skip}, .next = 30},
   });
 }

@@ -98,6 +98,8 @@ TEST_F(St04SetupsTest, TheZoneWatcherSpawnsItsCompanion) {
     });
     const std::vector<uint8_t> before = bytes(kWork, 960);
     expect_calls({{"func_8001EAE8", {0x80111D2C}}});
+    // The companion kept for this room only: its keep bit 0x20 taken off.
+    if (spawned) expect_effect(kCompanion, {{6, 1, 0xC7}});
     call(0x8010A284, kWork);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80111D2C});
     if (spawned) {

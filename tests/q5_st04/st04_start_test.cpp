@@ -80,6 +80,15 @@ class St04StartTest : public port_test::StageLibraryTest {
     }
     return calls;
   }
+  // A work as the spawn stand-in hands it out (cleared header, run flags 3
+  // with the keep bit 0x20 at +6) once the activation has cleared the keep
+  // bit; `state` is byte +8.
+  static std::vector<field_value> spawned(uint32_t state = 0) {
+    return {{2, 2, 0},  {4, 4, 0x00010000}, {8, 4, state}, {12, 4, 0},
+            {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
+  }
+  void expect_mask(uint32_t mask) { expect_effect(kMask, 4, {{0, 4, mask}}); }
+  void expect_slot(uint32_t slot, uint32_t work) { expect_effect(kSlots + 4 * slot, 4, {{0, 4, work}}); }
   std::vector<uint32_t> spawned_slots() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_8001EAE8"))
@@ -124,6 +133,25 @@ TEST_F(St04StartTest, TheRoomSetUpWritesRoomZerosBytesBeforeItsObjects) {
     });
     set_flag(2, false);
     set_flag(70, false);
+    // The room's map record: origin (3, 4), 20 by 30 cells, its cell grid.
+    put_words(0x80164004 + 8 * c.room, {0x1E140403, 0x80165000});
+    // The grid block: the origin, its far corner, the size, the grid, the
+    // map cell table and the room's exit list; room 0's bytes; no weapon;
+    // the room routines' state words cleared.
+    expect_effect(0x1F800040, 20,
+                  {{0, 1, 3},
+                   {1, 1, 4},
+                   {2, 1, 23},
+                   {3, 1, 34},
+                   {4, 2, 20},
+                   {6, 2, 30},
+                   {8, 4, 0x80165000},
+                   {12, 4, 0x8015C000},
+                   {16, 4, peek32(0x8010AC4C + 4 * c.room)}});
+    expect_effect(kByteA, 1, {{0, 1, c.a}});
+    expect_effect(kByteB, 1, {{0, 1, c.b}});
+    expect_effect(kWeaponByte, 1, {{0, 1, 0}});
+    expect_effect(kRoomWork, {{4, 4, 0}});
     // The room's models, its objects (by the placement byte, signed) and
     // its lights by its tables; room 0 asks flag 6 and then 44; the
     // minimap number cleared; the event init.
@@ -163,6 +191,7 @@ TEST_F(St04StartTest, TheRoomEventInitAppliesTheFlagPairRecords) {
     set_flag(70, c.flag70);
     put_words(kRoomWork + 4, {0x12345678});
     expect_calls(event_init_calls(int8_t(c.progress), c.flag2, c.flag70));
+    expect_effect(kRoomWork, {{4, 4, 0}});
     call(kRoomEventInit);
     std::vector<uint32_t> records;
     for (const port_test::import_call& r : calls_of("func_8001E4C4")) {
@@ -194,6 +223,7 @@ TEST_F(St04StartTest, TheRoomHookRunsTheProgressRoutineInTheSameFrame) {
   expect_calls({{"Sce_flag_test", {511}}, {kRoutine, {port_test::kStageRoomWork}},
                 {"Sce_flag_test", {511}}, {kProgressRoutine, {port_test::kStageRoomWork}}});
   expect_effect(port_test::kStageRoomWork, {});
+  expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01}});
   call(kRoomHook);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kProgressRoutine}));
 }
@@ -209,16 +239,27 @@ TEST_F(St04StartTest, GroupsRecordTheirSlotsAndReleaseMembers) {
   poke32(kMask, 0x00000001);
   const std::vector<port_test::expected_call> spawn3 = {{"func_8001EAE8", {kRecords + 0x300}},
                                                        {"func_8001EAE8", {kRecords + 0x314}}};
+  // Slots 4 and 5 spawned and recorded, their bits the only ones.
+  const auto expect_group3 = [&] {
+    for (const uint32_t slot : {4u, 5u}) {
+      expect_effect(kWork + 960 * slot, spawned());
+      expect_slot(slot, kWork + 960 * slot);
+    }
+    expect_mask(0x0C000000);
+  };
   expect_calls(spawn3);
+  expect_group3();
   call(kActivate, 3u);
   EXPECT_EQ(peek32(kMask), 0x0C000000u);
   EXPECT_EQ(peek32(kSlots + 16), kWork + 960 * 4);
   EXPECT_EQ(peek8(kWork + 960 * 4 + 6), 0x01u);
   expect_calls({});
+  expect_mask(0);
   call(kActivate, 4u);
   EXPECT_EQ(peek32(kMask), 0u) << "an empty group still clears the mask";
 
   expect_calls(spawn3);
+  expect_group3();
   call(kActivate, 3u);
   const uint32_t w = kWork + 960 * 5;
   poke8(w + 1, 37);
@@ -232,6 +273,8 @@ TEST_F(St04StartTest, GroupsRecordTheirSlotsAndReleaseMembers) {
   EXPECT_TRUE(address_calls.empty()) << "slot 6 is not marked";
   // The member's pool class by its slot id, then its class's routine 1.
   expect_calls({{"func_8002FE74", {37}}, {kRoutine, {w}}});
+  expect_effect(w, {{8, 1, 2}});
+  expect_mask(0x08000000);
   call(kSlotCall, 5u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(peek8(w + 8), 2u);
@@ -240,6 +283,8 @@ TEST_F(St04StartTest, GroupsRecordTheirSlotsAndReleaseMembers) {
   poke8(kWork + 960 * 4 + 2, 2);
   poke8(kWork + 960 * 4 + 4, 1);
   expect_calls({{"func_8002FE74", {36}}, {kRoutine, {kWork + 960 * 4}}});
+  expect_effect(kWork + 960 * 4, {{8, 1, 2}});
+  expect_mask(0);
   EXPECT_EQ(call(kSlotsCallAll), 0u);
   EXPECT_EQ(peek32(kMask), 0u);
   EXPECT_EQ(address_calls.size(), 2u);
@@ -301,6 +346,13 @@ TEST_F(St04StartTest, TriggersSpawnTheirGroupsOncePerVisit) {
       }
       expect_calls(calls);
       expect_effect(kRoomWork, {{4, 1, c.after}});
+      // Slot 3's work spawned and recorded; the 558 triggers' slot call
+      // switches it to state 2 and takes its bit.
+      if (!c.groups.empty()) {
+        expect_effect(kWork + 960 * 3, spawned(c.releases_slot3 ? 2 : 0));
+        expect_slot(3, kWork + 960 * 3);
+        expect_mask(c.releases_slot3 ? 0 : 0x10000000);
+      }
       call(c.entry, kRoomWork);
       expect_calls({});
       expect_effect(kRoomWork, {});

@@ -56,6 +56,28 @@ class St04TownsfolkTest : public port_test::StageLibraryTest {
     as_allocated(kWork, true);
   }
   uint32_t anim_wanted() { return peek8(kWork + 172); }
+  // The talk's start on the camera: its blend counter and span (saved in
+  // the stage's two bytes) set to 16 and 240, the view on the work's part-0
+  // point, at distance 256, along the heading to the player (`to_player`)
+  // turned half round, the third view word from the camera's +20.
+  std::vector<field_value> camera_talk_start(uint32_t to_player) {
+    expect_effect(0x80111D60, 1, {{0, 1, peek8(kCamera + 2)}});
+    expect_effect(0x80111D64, 1, {{0, 1, peek8(kCamera + 3)}});
+    const auto part = [&](uint32_t at) { return uint32_t(int32_t(int16_t(peek16(kWork + at)))); };
+    return {{2, 1, 16},
+            {3, 1, 240},
+            {48, 4, 256},
+            {52, 4, to_player + 2048},
+            {56, 4, peek32(kCamera + 20)},
+            {120, 4, part(384)},
+            {124, 4, part(386)},
+            {128, 4, part(388)}};
+  }
+  // The talk's end on the camera: counter and span given back, the
+  // distance from the camera's +12.
+  std::vector<field_value> camera_talk_end() {
+    return {{2, 1, peek8(0x80111D60)}, {3, 1, peek8(0x80111D64)}, {48, 4, peek32(kCamera + 12)}};
+  }
 };
 
 struct init_case {
@@ -161,10 +183,14 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   poke16(kWork + 840, 30);
   poke32(kTalkTarget, kWork);
   poke8(kCamera + 2, 0x33);
+  put_words(kWork + 384, {0x00200010, 0x00000030});  // part 0 at (16, 32, 48)
   // Addressed: the talk from its start in the same frame (no longer
-  // addressable: +840 bit 4 cleared).
+  // addressable: +840 bit 4 cleared); the player held (its action bit 7)
+  // and hidden, the camera turned to the talk.
   expect_calls({{kTalk, {kWork}}});
   expect_effect(kWork, {{9, 1, 1}, {10, 2, 1}, {100, 2, 0}, {172, 1, 1}, {840, 2, 14}, {902, 2, 0}});
+  expect_effect(kPlayer, 1524, {{0, 1, peek8(kPlayer) & ~0x02u}, {189, 1, peek8(kPlayerActions) | 0x80}});
+  expect_effect(kCamera, 228, camera_talk_start(0));
   call(kWalkerState, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u) << "the talk's first frame ran";
@@ -180,6 +206,11 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   // the turn back, from its start.
   expect_calls({{kTalk, {kWork}}});
   expect_effect(kWork, {{9, 1, 4}, {10, 2, 0}, {840, 2, 0x1E}});
+  // The player drawn and free again, its talk target taken; the camera's
+  // own values back.
+  expect_effect(kPlayer, 1524,
+                {{0, 1, peek8(kPlayer) | 0x02}, {189, 1, peek8(kPlayerActions) & ~0x80u}, {388, 4, 0}});
+  expect_effect(kCamera, 228, camera_talk_end());
   call(kWalkerState, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u) << "the talk is followed by the turn back";
   EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -227,6 +258,8 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, uint32_t(int16_t(heading)), 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}}});
   expect_effect(kWork, {{172, 1, 1}, {10, 1, 1}, {100, 2, 0}, {902, 2, 0}});
+  expect_effect(kPlayer, 1524, {{0, 1, 1}});
+  expect_effect(kCamera, 228, camera_talk_start(100));
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kPlayer), 1u) << "the player is hidden";
   EXPECT_EQ(words(kCamera + 120, 3), (std::vector<uint32_t>{16, 32, 48}));
@@ -242,12 +275,14 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
                                                      uint32_t(int16_t(heading)), 0}}
                          : turn});
     expect_effect(kWork, {{86, 2, heading & 0xFFF}});
+    expect_effect(kCamera, 228, {{2, 1, uint32_t(16 - i)}});  // the counter down
     call(kTalk, kWork);
     ASSERT_TRUE(calls_of("MojiTaskExec2").empty()) << "frame " << i;
   }
   // The camera counter at 1: the line, the talk animation 8, 120 frames.
   expect_calls({turn, {"MojiTaskExec2", {0, 42}}});
   expect_effect(kWork, {{172, 1, 8}, {10, 1, 2}, {844, 2, 120}});
+  expect_effect(kCamera, 228, {{2, 1, 1}});
   call(kTalk, kWork);
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 42u);
@@ -265,7 +300,8 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   EXPECT_EQ(peek8(kWork + 10), 3u);
   for (int i = 0; i < 15; ++i) {
     expect_calls({});
-    expect_effect(kWork, {});  // the camera counter back up to 16
+    expect_effect(kWork, {});
+    expect_effect(kCamera, 228, {{2, 1, uint32_t(2 + i)}});  // the counter back up to 16
     call(kTalk, kWork);
   }
   EXPECT_EQ(peek8(kCamera + 2), 16u);
@@ -273,6 +309,9 @@ TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
   const uint32_t flags = peek16(kWork + 840);
   expect_calls({});
   expect_effect(kWork, {{840, 2, flags | 0x11}});  // done, addressable again
+  expect_effect(kPlayer, 1524,
+                {{0, 1, peek8(kPlayer) | 0x02}, {189, 1, peek8(kPlayerActions) & ~0x80u}, {388, 4, 0}});
+  expect_effect(kCamera, 228, camera_talk_end());
   call(kTalk, kWork);
   EXPECT_TRUE(peek16(kWork + 840) & 1);
   EXPECT_EQ(peek32(kCamera + 48), 0x555u);
@@ -392,6 +431,7 @@ TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
     expect_calls({});
     expect_effect(kWork, mine ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}, {840, 2, 0x0025}}
                               : std::vector<field_value>{});
+    if (mine) expect_effect(kPlayer, 1524, {{189, 1, 0xA1}});  // held: action bit 7
     EXPECT_EQ(call(0x80107850, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 9), mine ? 1u : 4u);
     EXPECT_EQ(peek16(kWork + 10), mine ? 0u : 0x0302u);

@@ -140,6 +140,8 @@ TEST_F(St04TownsmenTest, TheTownsmanSpeaksOnlyAfterTurningAndTheCamera) {
   poke8(kPlayer, 0);
   expect_calls({{"func_8003A13C"}, body});
   expect_effect(kWork, {{8, 1, 1}});
+  // The talk over: the player drawn again, its talk flag 0x40 cleared.
+  expect_effect(kPlayer, 1524, {{0, 1, 2}, {189, 1, 0xBF}});
   call(kTownsman, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xBFu);
@@ -162,6 +164,7 @@ TEST_F(St04TownsmenTest, TheSceneTownsmanPicksItsPathByFlag) {
                 {"func_80031198", {port_test::any_word, kWork + 20}},
                 {"func_80039FAC", {port_test::any_word, 256, 2048, 0x321}}});
   expect_effect(kWork, {{8, 1, 10}});
+  expect_effect(kPlayer, 1524, {{0, 1, 1}});  // not drawn while the camera looks at him
   call(kSceneActor, kWork);
   EXPECT_EQ(peek8(kWork + 8), 10u);
   EXPECT_EQ(calls_of("func_80039FAC").size(), 1u);
@@ -383,6 +386,16 @@ TEST_F(St04TownsmenFramesTest, TheTownsmanTalksOnlyWhenAddressed) {
     // The turn answered is 0 here: the step +100 is 0.
     expect_effect(kWork, addressed ? std::vector<field_value>{{8, 1, 2}, {100, 2, 0}}
                                    : std::vector<field_value>{});
+    if (addressed) {
+      // The talk taken up: the target cleared, the player hidden and marked
+      // in conversation; the talk point 32 above his part point, in words.
+      const auto half = [&](uint32_t at, int32_t by) {
+        return uint32_t(int32_t(int16_t(peek16(kWork + at))) + by);
+      };
+      expect_effect(kPlayer, 1524,
+                    {{0, 1, peek8(kPlayer) & ~0x02u}, {189, 1, peek8(kPlayer + 189) | 0x40}, {388, 4, 0}});
+      expect_effect(0x80111D50, 12, {{0, 4, half(384, 0)}, {4, 4, half(386, -32)}, {8, 4, half(388, 0)}});
+    }
     call(kTownsman, kWork);
     EXPECT_EQ(peek8(kWork + 8), addressed ? 2u : 1u);
     EXPECT_EQ(calls_of("func_80051B68").size(), 1u);

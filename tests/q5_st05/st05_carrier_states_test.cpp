@@ -64,6 +64,36 @@ TEST_F(St05CarrierStateTest, APassPairsOnlyAHolderWithAFreeNearGunner) {
     const bool paired = c.pair == 0 || c.pair == 2;
     expect_effect(carrier(0), paired ? std::vector<field_value>{{9, 1, 10}, {10, 2, 0}}
                                      : std::vector<field_value>{});
+    // The pair's gunners: the partner's index, paired (and passer for the
+    // holder), pass or catch with the steps cleared; its other carrier
+    // waits for the pass.
+    for (uint32_t i = 0; i < 3; ++i) {
+      const bool in = c.pair >= 0 && (pairs[c.pair][0] == i || pairs[c.pair][1] == i);
+      std::vector<field_value> g, k;
+      if (in) {
+        const uint32_t partner = pairs[c.pair][0] == i ? pairs[c.pair][1] : pairs[c.pair][0];
+        const bool holder = (c.holds >> i) & 1;
+        g = {{9, 1, holder ? 8u : 7u},
+             {10, 2, 0},
+             {13, 1, partner},
+             {14, 1, (i == 0 ? c.role0 : 0) | 2u | (holder ? 0x80u : 0u)}};
+        k = {{9, 1, 10}, {10, 2, 0}};
+      }
+      expect_effect(gunner(i), g);
+      if (i != 0) expect_effect(carrier(i), k);
+    }
+    // The frame byte taken, the three distances, the pair examined last
+    // (the one chosen, or pair 2), and the lock when a pair was chosen.
+    const uint32_t last = c.pair < 0 ? 2 : uint32_t(c.pair);
+    expect_effect(kPassFrame, 20, {{0, 4, 1},
+                                   {8, 4, distance(gunner(0), gunner(1))},
+                                   {12, 4, distance(gunner(1), gunner(2))},
+                                   {16, 4, distance(gunner(0), gunner(2))}});
+    expect_effect(0x80137F48, 16, {{0, 4, gunner(pairs[last][0])},
+                                   {4, 4, gunner(pairs[last][1])},
+                                   {8, 4, carrier(pairs[last][0])},
+                                   {12, 4, carrier(pairs[last][1])}});
+    expect_effect(kPassLock, 4, {{0, 4, c.pair < 0 ? 0u : 1u}});
     expect_calls({touch_test(carrier(0)), behaviour_of(paired ? 10 : 1, carrier(0))});
     call(kAct, carrier(0));
     EXPECT_EQ(peek32(kPassLock), c.pair < 0 ? 0u : 1u);
@@ -107,9 +137,14 @@ TEST_F(St05CarrierStateTest, TheLockStopsTheArrangingAndTheCooldownCountsOncePer
   EXPECT_EQ(peek32(kPassFrame), 0u);
   put_words(kPassLock, {0});
   expect_effect(carrier(0), {});
+  // The cooldown counts down and the frame byte is taken; nothing else.
+  expect_effect(kPassCooldown, 4, {{0, 4, 4}});
+  expect_effect(kPassFrame, 20, {{0, 4, 1}});
   expect_calls({touch_test(carrier(0)), behaviour_of(0, carrier(0))});
   call(kAct, carrier(0));
   expect_effect(carrier(1), {});
+  expect_effect(kPassCooldown, 4, {});
+  expect_effect(kPassFrame, 20, {});
   expect_calls({touch_test(carrier(1)), behaviour_of(0, carrier(1))});
   call(kAct, carrier(1));
   EXPECT_EQ(peek32(kPassCooldown), 4u);
@@ -234,6 +269,7 @@ TEST_F(St05CarrierStateTest, TheDamageHandlerHurtsFlashesAndDestroys) {
                                {178, 2, uint16_t(c.before_after)},
                                {350, 2, c.colour},
                                {776, 2, c.flags}});
+    expect_effect(gunner(0), {{14, 1, c.role_after}, {15, 1, c.alerts}});
     EXPECT_EQ(call(kDamage, carrier(0)), 1u);
     EXPECT_EQ(sounds, c.sounds);
     EXPECT_EQ(int16_t(peek16(carrier(0) + 110)), c.life_after);
@@ -273,6 +309,7 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   poke32(carrier(0) + 796, 0x08000010);
   poke8(carrier(0) + 8, 6);
   expect_effect(carrier(0), {{350, 2, 0x7FFF}, {860, 4, 16}});
+  expect_effect(gunner(0), {{15, 1, 3}});  // alert and flash
   expect_calls({sound(160, carrier(0)), alarm});
   call(kDamageAlarm, carrier(0));
   EXPECT_EQ(sounds, std::vector<uint32_t>{160});
@@ -283,6 +320,11 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   poke16(gunner(0) + 10, 0x0404);
   poke8(gunner(0) + 9, 6);
   expect_effect(carrier(0), {{8, 4, 0x00000501}, {350, 2, 0x7FFF}, {860, 4, 0}});
+  expect_effect(gunner(0), {{9, 1, 0}, {10, 2, 0}, {15, 1, 3}});
+  // The arranging unlocked with a short cooldown, from this frame on.
+  expect_effect(kPassLock, 4, {{0, 4, 0}});
+  expect_effect(kPassCooldown, 4, {{0, 4, 8}});
+  expect_effect(kPassFrame, 20, {{0, 4, 1}});
   expect_calls({sound(162, carrier(0)), {"Sce_flag_on", {1541u}}, {"Sce_flag_test", {1552u}},
                 {"MojiTaskExec2", {4u, 5u}}, {"Sce_flag_on", {1552u}}, alarm,
                 popup(carrier(0), 0x11, 0xA0)});
@@ -302,12 +344,15 @@ TEST_F(St05CarrierStateTest, TheAlarmSendsEveryAlarmCarrierDriving) {
   EXPECT_EQ(peek16(carrier(0) + 350), 0x7FFFu);
   // A further beating hit repeats the sound and flag, not the message.
   expect_effect(carrier(0), {{8, 4, 0x00000501}, {350, 2, 0x7FFF}, {860, 4, uint32_t(-16)}});
+  expect_effect(gunner(0), {{9, 1, 0}, {10, 2, 0}, {15, 1, 3}});
+  expect_effect(kPassCooldown, 4, {});
   expect_calls({sound(162, carrier(0)), {"Sce_flag_on", {1541u}}, {"Sce_flag_test", {1552u}},
                 alarm, popup(carrier(0), 0x11, 0xA0)});
   call(kDamageAlarm, carrier(0));
   EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
   // The carrier without a hit volume switches too, with its own popup.
   expect_effect(carrier(1), {{8, 4, 0x00000501}});
+  expect_effect(gunner(1), {{9, 1, 0}, {10, 2, 0}});
   expect_calls({alarm, popup(carrier(1), 0x22, 0xA1)});
   call(kDamageAlarm, carrier(1));
   EXPECT_EQ(peek32(carrier(1) + 8), 0x00000501u);
@@ -332,6 +377,7 @@ TEST_F(St05CarrierStateTest, TheRemovalTakesTheGunnerAndTheBallAlong) {
   poke8(gunner(0) + 15, 0x40);
   poke32(kBallWord, kBall);
   expect_effect(carrier(0), {});
+  expect_effect(gunner(0), {{8, 1, 2}});
   expect_calls({{"func_80031824", {carrier(0)}}, {kRoutine, {gunner(0)}},
                 {"func_800318D8", {kBall}}});
   call(kRemove, carrier(0));

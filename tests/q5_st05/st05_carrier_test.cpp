@@ -117,6 +117,14 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     // The third route's carrier makes the ball (class 13); nobody holds it
     // here, for the second route has no gunner.
     if (s == 2) expect_effect(kBall, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}});
+    if (c.routed) {
+      expect_registered(s, kGunner, kCarrier);
+    } else {
+      expect_not_registered();
+    }
+    // The third route's ball in the ball word.
+    expect_effect(kBallWord, 4, s == 2 ? std::vector<field_value>{{0, 4, kBall}}
+                                       : std::vector<field_value>{});
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek8(kCarrier), 0xA7u);
     EXPECT_EQ(peek16(kCarrier + 176), (8 + 2 * s) * 32);
@@ -189,6 +197,8 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
     // The second route's gunner, when there is one, holds the ball first.
     expect_effect(kOtherGunner, c.held ? std::vector<field_value>{{15, 1, 0x40}}
                                        : std::vector<field_value>{});
+    expect_registered(2, kGunner, kCarrier);
+    expect_effect(kBallWord, 4, {{0, 4, c.ball_word}});
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek32(kBallWord), c.ball_word);
     if (c.ball != 0) { EXPECT_EQ(peek8(kBall + 2), 13u); }
@@ -281,6 +291,8 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
                           {84, 2, 0},
                           {86, 2, 0xA00},
                           {88, 4, 0}});
+    // The subtype that opens with a volley takes the turn.
+    expect_effect(kSharedWords, 20, {{4, 4, c.subtype == 2 ? 2u : 7u}});
     call(kGunnerMain, kGunner);
     EXPECT_EQ(peek8(kGunner), 0xA7u);
     // The hit record takes its kind from the carrier's class record.
@@ -461,6 +473,7 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
   fill(0x1F800138, 8, 0x5A);
   expect_calls(gunner_frame(kActing, {kGunnerDrawn}));
   expect_effect(kGunner, {{173, 1, 4}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
+  expect_pose({});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("MulMatrix0").empty());
   EXPECT_EQ(peek16(0x1F800138), 0x5A5Au);
@@ -492,6 +505,8 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
   expect_calls(calls);
   expect_effect(kGunner, {{172, 1, 9}, {173, 1, 4}, {880, 4, 7}, {350, 2, 0x4210},
                           {810, 2, 0x1234}, {828, 4, 0}});
+  // Pose slots 3 and 5: the pitch angle in x, y and z cleared.
+  expect_pose({{16, 2, 0x123}, {18, 2, 0}, {20, 2, 0}, {32, 2, 0x456}, {34, 2, 0}, {36, 2, 0}});
   call(kGunnerMain, kGunner);
   EXPECT_EQ(calls_of("MulMatrix0").size(), 6u);
   EXPECT_EQ(peek16(0x1F800138), 0x123u);
@@ -532,6 +547,8 @@ TEST_F(St05CarrierTest, TheWheelsTurnByAQuarterOfTheSpeed) {
                              {796, 4, 0},
                              {848, 1, 0},
                              {854, 2, c.slot3}});
+    // The x halfwords of pose slots 3 and 5: the angle and twice it.
+    expect_pose({{16, 2, c.slot3}, {32, 2, c.slot5 & 0xFFFF}});
     call(kCarrierMain, kCarrier);
     EXPECT_EQ(peek16(kCarrier + 854), c.slot3) << c.speed;
     EXPECT_EQ(peek16(0x1F800138), c.slot3) << c.speed;

@@ -12,7 +12,34 @@ namespace st05_conversation_test {
 
 using namespace st05_conversation_fixture;
 
-class St05ConversationTest : public ConversationTest {};
+class St05ConversationTest : public ConversationTest {
+ protected:
+  // The camera's fields that a call sets: the mode byte 0x800A395C, and
+  // for the scene's start the path list (the camera point and its mode are
+  // func_8001E6C0's, answered here without its stores).
+  void expect_camera_mode(uint32_t mode) { expect_effect(0x800A395A, 3, {{2, 1, mode}}); }
+  void expect_camera_start() {
+    expect_effect(0x800A395A, 3, {});
+    expect_effect(0x800BC7D0, 8, {});
+    expect_effect(kCameraList, 4, {{0, 4, 0x801302AC}});
+  }
+  // The task table reset: each record inactive with its number and step 0,
+  // and the random byte behind them cleared.
+  static std::vector<task_put> reset_tasks() {
+    std::vector<task_put> out;
+    for (uint32_t k = 0; k < 8; ++k) out.insert(out.end(), {{k, 0, 1, 0}, {k, 1, 1, k}, {k, 2, 2, 0}});
+    out.push_back({8, 0, 1, 0});  // 12 x 8: the byte 0x80137E78
+    return out;
+  }
+  // Slot k's speaker bytes +9..+15 after the call.
+  void expect_speaker(uint32_t k, const std::vector<uint8_t>& after) {
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < after.size(); ++i) fields.push_back({9 + i, 1, after[i]});
+    expect_slot(k, fields);
+  }
+  // The held player turned: the heading +1090 by `by`, in 12 bits.
+  field_value turned(int by) { return {1090, 2, uint32_t(peek16(kPlayer + 1090) + by) & 0xFFF}; }
+};
 
 // ---- the scene routine ------------------------------------------------------------------------
 
@@ -30,7 +57,17 @@ TEST_F(St05ConversationTest, TheSceneStartsTheFirstHalfOnceThePlayerIsHeld) {
   EXPECT_EQ(script_steps(), 0u);
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   held = 1;
-  expect_effect(kEvent, 168, {{6, 1, 1}, {164, 4, 0x80130224}});
+  expect_event(merged({event_timers_reset(), {{6, 1, 1}, {164, 4, 0x80130224}}}));
+  expect_camera_start();
+  {
+    std::vector<task_put> tasks = reset_tasks();
+    const uint32_t routines[] = {kCuePlayer, kCueSpeaker0, kCueSpeaker1, kCueSpeaker2};
+    for (uint32_t k = 0; k < 4; ++k) {
+      const std::vector<task_put> s = started(k, routines[k]);
+      tasks.insert(tasks.end(), s.begin(), s.end());
+    }
+    expect_tasks(tasks);
+  }
   expect_calls({{"func_80042238", {kPlayer}},
                 {"func_8001F1DC"},
                 {"func_8001E6C0", {0u, 0u, 0u}},
@@ -124,7 +161,13 @@ TEST_F(St05ConversationTest, ASkipCutsTheSceneShort) {
   for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
   set_flag(1551, true);
   skip = 1;
-  expect_effect(kEvent, 168, {{6, 1, 5}, {12, 4, 1}, {164, 4, kScript + 8}});
+  expect_event(merged({next_record_fields(), {{6, 1, 5}, {12, 4, 1}, {164, 4, kScript + 8}}}));
+  {
+    std::vector<task_put> tasks = {{1, 0, 1, 0}, {2, 0, 1, 0}, {3, 0, 1, 0}};
+    const std::vector<task_put> walk = started(0, kCueWalk);
+    tasks.insert(tasks.end(), walk.begin(), walk.end());
+    expect_tasks(tasks);
+  }
   expect_calls(then_talk_stopped({{"Sce_flag_test", {1551u}},
                                   {"Sound_call", {3u}},
                                   {"Sce_flag_off", {1551u}},
@@ -152,7 +195,9 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
   poke32(kEvent + 164, kScript);
   for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
   skip = 1;
-  expect_effect(kEvent, 168, {{6, 1, 5}, {12, 4, 1}});
+  const uint32_t routine0 = peek32(task(0) + 4);
+  expect_event({{6, 1, 5}, {12, 4, 1}});
+  expect_tasks({});
   expect_calls(then_talk_stopped({{"Sce_flag_test", {1551u}},
                                   {kScriptRoutine, {kEvent}},
                                   {"func_8001DE84"},
@@ -162,9 +207,13 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
   EXPECT_EQ(peek32(kEvent + 12), 1u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 1u) << "tasks run on in the frame";
-  EXPECT_EQ(peek32(task(0) + 4), 0u) << "routine 8 not started";
+  EXPECT_EQ(peek32(task(0) + 4), routine0) << "routine 8 not started";
   skip = 0;
-  expect_effect(kEvent, 168, {{6, 1, 6}, {12, 4, 0}});
+  expect_event({{6, 1, 6}, {12, 4, 0}});
+  expect_camera_mode(1);
+  expect_player(merged({placed(1016, 0xFFFFFFFF, 7587),
+                        {{1088, 2, 0}, {1090, 2, 2048}, {1092, 2, 0}, {1096, 1, 0}}}));
+  expect_tasks(reset_tasks());
   expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 6u);
@@ -185,6 +234,7 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
   EXPECT_EQ(peek8(kEvent + 6), 7u);
   EXPECT_TRUE(messages.empty());
   expect_effect(kEvent, 168, {{0, 1, 0}});
+  expect_window_opened();
   expect_calls({{"MojiTaskExec2", {0u, 4u}}, {"func_80042314", {kPlayer}}, {"Sce_flag_on", {9u}}});
   call(kScene, kEvent);
   EXPECT_EQ(messages, std::vector<uint32_t>{4});
@@ -200,6 +250,16 @@ TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
 // the call whose countdown ends, then motion 48 and message 8.
 TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
   at_step(0, 0);
+  poke8(kPlayer + 189, 0x21);
+  expect_player(merged({placed(5634, 0xFFFFFFFF, -1599),
+                        {{8, 1, 3},
+                         {9, 1, 1},
+                         {189, 1, 0x31},
+                         {1088, 2, 0},
+                         {1090, 2, 2048},
+                         {1092, 2, 0},
+                         {1096, 1, 48}}}));
+  expect_tasks({step_put(0, 2)});
   expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 2u) << "steps 0 and 1 in one call";
@@ -210,20 +270,29 @@ TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
   EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-1599) << 16);
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  expect_player({});
+  expect_tasks({});
   expect_calls({{"Sce_flag_test", {1546u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 2u) << "waits for its turn";
   set_flag(1546, true);
+  expect_player({{1096, 1, 12}});
+  expect_tasks({step_put(0, 3), count_put(0, 12)});
   expect_calls({{"Sce_flag_test", {1546u}}, {"Sce_flag_off", {1546u}}});
   run_task(kCuePlayer, 0);
   EXPECT_FALSE(flag(1546));
   EXPECT_EQ(peek8(kPlayer + 1096), 12u);
   for (int call_n = 0; call_n < 11; ++call_n) {
+    expect_player({});
+    expect_tasks({tick(0)});
     expect_calls({{"func_8002FF34", {kPlayer, 80u}}});
     run_task(kCuePlayer, 0);
   }
   EXPECT_EQ(step_of(0), 3u);
   EXPECT_TRUE(messages.empty());
+  expect_player({{1096, 1, 48}});
+  expect_tasks({step_put(0, 4), count_put(0, 0)});
+  expect_window_opened();
   expect_calls({{"func_8002FF34", {kPlayer, 80u}}, {"MojiTaskExec2", {0u, 8u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 4u);
@@ -250,8 +319,11 @@ TEST_F(St05ConversationTest, ThePlayerMouthsOnTheTalkCueInItsListeningSteps) {
       } else {
         expect_calls({});
       }
-      run_task(kCuePlayer, 0);
       const bool listening = cue && (s == 4 || s == 7 || s == 9 || s == 11);
+      expect_tasks(s == 3 ? std::vector<task_put>{tick(0)} : std::vector<task_put>{});
+      expect_player(listening ? std::vector<field_value>{{1096, 1, 50}}
+                              : std::vector<field_value>{});
+      run_task(kCuePlayer, 0);
       EXPECT_EQ(peek8(kPlayer + 1096), listening ? 50u : 255u);
       EXPECT_EQ(step_of(0), s) << "window 0 still open";
     }
@@ -263,19 +335,27 @@ TEST_F(St05ConversationTest, ThePlayerMouthsOnTheTalkCueInItsListeningSteps) {
 TEST_F(St05ConversationTest, ThePlayerWaitsForTheWindowAndItsPoseBeforeTheNextRecord) {
   at_step(0, 4);
   poke32(kEvent + 164, kScript);
+  expect_tasks({});
+  expect_player({});
   expect_calls({});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 4u);
   poke8(kPlayer + 167, 0x80);
   poke32(kWindowMask, kWindow0Busy);
+  expect_tasks({});
+  expect_player({});
   expect_calls({});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 4u);
   close_windows();
+  expect_tasks({step_put(0, 5)});
+  expect_player({});
   expect_calls({{"func_8001F158"}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(step_of(0), 5u);
   EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
+  expect_tasks({step_put(0, 6)});
+  expect_player(merged({placed(5634, 0xFFFFFFFF, -1439), {{1090, 2, 1744}}}));
   expect_calls({{"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
                 {"Sce_flag_on", {1547u}},
                 {"Sce_flag_on", {1549u}}});
@@ -295,15 +375,21 @@ TEST_F(St05ConversationTest, ThePlayerTurnsAwayAndWalksOffCurving) {
   at_step(0, 12);
   poke16(kPlayer + 1090, 1744);
   set_flag(1546, true);
+  expect_player({{1096, 1, 13}});
+  expect_tasks({step_put(0, 13), count_put(0, 12)});
   expect_calls({{"Sce_flag_test", {1546u}}, {"Sce_flag_off", {1546u}}});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(peek8(kPlayer + 1096), 13u);
   for (int n = 0; n < 11; ++n) {
+    expect_player({turned(-48)});
+    expect_tasks({tick(0)});
     expect_calls({});
     run_task(kCuePlayer, 0);
   }
   EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48);
   EXPECT_TRUE(moves.empty());
+  expect_player({{1096, 1, 1}});
+  expect_tasks({step_put(0, 14), count_put(0, 107)});
   expect_calls({{"Sce_flag_on", {1547u}},
                 {"Sce_flag_on", {1548u}},
                 {"Sce_flag_on", {1549u}},
@@ -315,6 +401,13 @@ TEST_F(St05ConversationTest, ThePlayerTurnsAwayAndWalksOffCurving) {
   for (uint32_t n : {1547u, 1548u, 1549u}) EXPECT_TRUE(flag(n)) << n;
   EXPECT_EQ(moves.size(), 1u) << "step 14 at once";
   while (step_of(0) == 14) {
+    if (countdown(0) == 1) {  // the end: 89 frames, the first turn and move at once
+      expect_player({turned(10)});
+      expect_tasks({step_put(0, 15), count_put(0, 89)});
+    } else {
+      expect_player({});
+      expect_tasks({tick(0)});
+    }
     expect_calls({{"func_8002FF34", {kPlayer, 512u}}});
     run_task(kCuePlayer, 0);
   }
@@ -323,8 +416,12 @@ TEST_F(St05ConversationTest, ThePlayerTurnsAwayAndWalksOffCurving) {
   while (step_of(0) == 15) {
     // 88 moves; the 89th frame ends the step without one.
     if (++curving < 89) {
+      expect_player({turned(10)});
+      expect_tasks({tick(0)});
       expect_calls({{"func_8002FF34", {kPlayer, 512u}}});
     } else {
+      expect_player({});
+      expect_tasks({step_put(0, 16), count_put(0, 0)});
       expect_calls({});
     }
     run_task(kCuePlayer, 0);
@@ -332,6 +429,8 @@ TEST_F(St05ConversationTest, ThePlayerTurnsAwayAndWalksOffCurving) {
   EXPECT_EQ(step_of(0), 16u);
   EXPECT_EQ(moves, std::vector<uint32_t>(108 + 88, 512));
   EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48 + 89 * 10);
+  expect_player({});
+  expect_tasks({});
   expect_calls({});
   run_task(kCuePlayer, 0);
   EXPECT_EQ(moves.size(), 108u + 88);
@@ -374,6 +473,9 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
     poke8(slot(c.slot) + 15, c.before15);
     at_step(c.task, c.step);
     set_flag(c.flag, true);
+    expect_speaker(c.slot, c.bytes);
+    expect_tasks({step_put(c.task, c.step + 1)});
+    if (c.message) expect_window_opened();
     expect_calls(c.calls);
     run_task(c.routine, c.task);
     EXPECT_EQ(bytes(slot(c.slot) + 9, 7), c.bytes);
@@ -388,12 +490,16 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
 // for window 0 and the actor's flag 1567, and its last step leaves 1547 set.
 TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSet) {
   at_step(3, 1);
+  expect_tasks({step_put(3, 2)});
+  expect_window_opened();
   expect_calls({{"MojiTaskExec2", {0u, 9u}}});
   run_task(kCueSpeaker2, 3);
   EXPECT_EQ(messages, std::vector<uint32_t>{9});
   EXPECT_EQ(step_of(3), 2u);
   EXPECT_FALSE(flag(1546)) << "window 0 busy at once";
   close_windows();
+  expect_slot(2, {{9, 1, 0}, {10, 2, 0}});
+  expect_tasks({step_put(3, 3)});
   expect_calls({{"Sce_flag_on", {1546u}}});
   run_task(kCueSpeaker2, 3);
   EXPECT_EQ(step_of(3), 3u);
@@ -402,6 +508,8 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
   at_step(3, 7);
   for (int n = 0; n < 3; ++n) {
     set_flag(1551, false);
+    expect_slot(2, {{9, 1, 0}, {10, 2, 0}});
+    expect_tasks({});
     expect_calls({{"Sce_flag_on", {1551u}}});
     run_task(kCueSpeaker2, 3);
     EXPECT_TRUE(flag(1551));
@@ -409,17 +517,24 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
   }
 
   at_step(1, 6);
+  expect_tasks({});
+  expect_slot(0, {});
   expect_calls({{"Sce_flag_test", {1567u}}});
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(step_of(1), 6u) << "no gesture flag yet";
   set_flag(1567, true);
   poke32(kWindowMask, kWindow0Busy);
+  expect_tasks({});
+  expect_slot(0, {});
   expect_calls({});  // window 0 first
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(step_of(1), 6u) << "window 0 open";
   EXPECT_TRUE(flag(1567));
   close_windows();
   messages.clear();
+  expect_slot(0, {{9, 1, 3}, {10, 2, 0}});
+  expect_tasks({step_put(1, 7)});
+  expect_window_opened();
   expect_calls(
       {{"Sce_flag_test", {1567u}}, {"Sce_flag_off", {1567u}}, {"MojiTaskExec2", {0u, 25u}}});
   run_task(kCueSpeaker0, 1);
@@ -430,6 +545,8 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
 
   at_step(1, 8);
   set_flag(1547, true);
+  expect_slot(0, {{9, 1, 5}, {10, 2, 0}});
+  expect_tasks({step_put(1, 9)});
   expect_calls({{"Sce_flag_test", {1547u}}});
   run_task(kCueSpeaker0, 1);
   EXPECT_EQ(peek8(slot(0) + 9), 5u);
@@ -445,11 +562,15 @@ TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSe
 // flags, nothing is said before the field runs, the walk and the three
 // arrivals follow, and the scene ends with message 4 and flag 9.
 TEST_F(St05ConversationTest, TheWholeSceneRunsItsTurnsInOrder) {
+  effects_not_stated(
+      "a run of the whole scene: TheSceneStartsTheFirstHalfOnceThePlayerIsHeld, the cue routines'"
+      " cases above and st05_arrivals_test state its single frames; the event state is stated"
+      " here for the first frames");
   poke8(kPlayer + 167, 0x80);
   poke8(kScript + 8 * 5 + 1, 9);
   for (int frame = 0; frame < 5; ++frame) {
     if (frame == 0) {  // the set-up: camera and script
-      expect_effect(kEvent, 168, {{6, 1, 1}, {164, 4, 0x80130224}});
+      expect_event(merged({event_timers_reset(), {{6, 1, 1}, {164, 4, 0x80130224}}}));
     } else {
       expect_effect(kEvent, 168, {});
     }
@@ -468,12 +589,9 @@ TEST_F(St05ConversationTest, TheWholeSceneRunsItsTurnsInOrder) {
   poke8(kGameStep, 2);
   calls_not_stated(
       "a run of the whole scene: the cases above and st05_arrivals_test state its single frames");
-  effects_not_stated(
-      "a run of the whole scene: the cases above and st05_arrivals_test state its single frames");
   int frames = 0;
   for (; frames < 2000 && peek8(kEvent); ++frames) {
     close_windows();
-    
     call(kDispatch, kEvent);
     if (peek8(slot(0) + 9) == 2 && peek8(slot(0) + 10) == 0) set_flag(1567, true);
   }

@@ -56,6 +56,14 @@ class St05CueActorTest : public st05_stage::St05Test {
     }
     return out;
   }
+  // A frame's effect on the family's words: the sequence playing after it,
+  // and the frame's start copies of the words 0x80137F80 (into 0x80137F88)
+  // and 0x80137F84 (into 0x80137F8C).
+  void expect_mouth_words(uint32_t sequence) {
+    expect_effect(kMouthSeq, 12, {{0, 4, sequence},
+                                  {4, 4, peek32(kMouthSeq - 4)},
+                                  {8, 4, peek32(kMouthSeq)}});
+  }
   void running(uint32_t behaviour, uint32_t scene, uint32_t clock) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, behaviour);
@@ -76,6 +84,7 @@ TEST_F(St05CueActorTest, TheSceneStartsOnTheSetUpFrame) {
                 {"func_800322A8", {kWork, 1u, 0u}},
                 {"func_8002D404", {3u, 0x33u, 0x37u, 5u}},
                 {"func_8002D320", {kModel, 0x00120011u, 0x1003u}}});
+  expect_mouth_words(kSeqData + 0x20);  // scene 1 plays sequence 1
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
@@ -132,6 +141,7 @@ TEST_F(St05CueActorTest, ATalkCueOrANewSequenceRestartsTheMouth) {
                   {"func_800322A8", {kWork, 0u, 0u}},
                   {"func_8002D404", {40u, 0x33u, 0x37u, 5u}},
                   {"func_8002D320", {kModel, 0x00120011u, 0x1028u}}});
+    expect_mouth_words(kSeqData + 0x80);  // sequence 4 (the recorder's, in the second)
     call(kMain, kWork);
     if (!c.old_seq) {
       EXPECT_EQ(peek16(kWork + 1284), c.clock + 1);
@@ -246,6 +256,7 @@ TEST_F(St05CueActorTest, ListBsRequestRedrawsBothCells) {
                 {"func_8002D320", {kModel, 0x0010000Fu, 0x1007u}},
                 {"func_8002D404", {12u, 0x33u, 0x37u, 5u}},
                 {"func_8002D320", {kModel, 0x00120011u, 0x100Cu}}});
+  expect_mouth_words(kSeqData + 0x80);  // scene 0 plays sequence 4
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 13), 0u);
   EXPECT_EQ(peek8(kWork + 10), 0u);

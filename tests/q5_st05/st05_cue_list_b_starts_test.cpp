@@ -47,6 +47,7 @@ TEST_F(St05CueListBStartsTest, ScenesFiveAndSixSetThePoseByte) {
     poke8(kWork + 13, 0);
     poke32(kMouthSeq, 0x12345678);
     expect_effect(kWork, c.effect);
+    expect_effect(kMouthSeq, 4, {{0, 4, c.sequence}});
     expect_calls({});
     call(kCuesB, kWork);
     EXPECT_EQ(peek32(kMouthSeq), c.sequence);

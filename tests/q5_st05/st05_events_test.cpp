@@ -85,6 +85,56 @@ class St05EventsTest : public st05_stage::St05Test {
     return calls;
   }
 
+  void expect_camera_list(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
+  void expect_camera_mode(uint32_t mode) { expect_effect(0x800A395A, 3, {{2, 1, mode}}); }
+  // The scene's player pointer, written on every call of the talk scene.
+  void expect_player_pointer() { expect_effect(0x80137DA0, 4, {{0, 4, kPlayer}}); }
+  // The talk's end: the follow camera, the player placed at (1848, -1,
+  // 4835) facing 100 in both its scripted and its own position (the
+  // whole-unit copies are the stand-in's), its sub-state on, drawn; full
+  // CD volume.
+  void expect_talk_end() {
+    expect_camera_mode(1);
+    expect_player({{0, 1, peek8(kPlayer) | 2u},
+                   {9, 1, (peek8(kPlayer + 9) + 1u) & 0xFF},
+                   {28, 4, 0x07380000},
+                   {32, 4, 0xFFFF0000},
+                   {36, 4, 0x12E30000},
+                   {86, 2, 100},
+                   {1064, 4, 0x07380000},
+                   {1068, 4, 0xFFFF0000},
+                   {1072, 4, 0x12E30000},
+                   {1090, 2, 100}});
+    expect_effect(0x800AD146, 2, {{0, 2, 127}});
+  }
+  // The placement camera from the 16.16 point (x, y, z) and the heading h:
+  // the eye 900 back along (sin, cos) of (h & 0xFFF) ^ 0x800 (the stand-ins
+  // answer 4096 or 0) and 700 up, the heading h + 2048.
+  void expect_placement_camera(uint32_t x, uint32_t y, uint32_t z, uint32_t h,
+                               bool with_words = false) {
+    const uint32_t b = (h & 0xFFF) ^ 0x800;
+    const uint32_t sn = b == 0 ? 0 : 4096, cs = b == 0 ? 4096 : 0;
+    expect_effect(0x800BC740, 12, {{0, 4, x - sn * 14400}, {4, 4, y - 0x02BC0000}, {8, 4, z - cs * 14400}});
+    std::vector<field_value> target{{0, 4, (h << 16) + 0x08000000}};
+    if (with_words) target.insert(target.end(), {{4, 4, 0x00800000}, {8, 4, 0x02000000}});
+    expect_effect(0x800BC770, 12, target);
+  }
+  // A stage change request into 0x800C3560..: target, facing, request byte,
+  // flag, stage, room and the two fade types.
+  void expect_request(int32_t x, int32_t y, int32_t z, uint32_t facing, uint32_t request,
+                      uint32_t stage, uint32_t room, uint32_t fade_out, uint32_t fade_in) {
+    expect_effect(0x800C3560, 18, {{0, 2, uint16_t(x)},
+                                   {2, 2, uint16_t(y)},
+                                   {4, 2, uint16_t(z)},
+                                   {10, 2, facing},
+                                   {12, 1, request},
+                                   {13, 1, 0},
+                                   {14, 1, stage},
+                                   {15, 1, room},
+                                   {16, 1, fade_out},
+                                   {17, 1, fade_in}});
+  }
+
   bool held = true;
   bool skip = false;
 };
@@ -100,6 +150,8 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   expect_effect(
       kEv,
       {{4, 1, 1}, {10, 2, 1}, {12, 4, 0}, {36, 4, kCast0}, {40, 4, kCast1}, {164, 4, 0x8012E790}});
+  expect_camera_list(0x8012E60C);
+  expect_player_pointer();
   expect_calls(
       {{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}, {"func_80042238", {kPlayer}}});
   call(kTalkRun, kEv);
@@ -116,6 +168,7 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   EXPECT_EQ(calls_of("func_80042238").size(), 2u);
   held = true;
   expect_effect(kEv, {{4, 1, 2}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {1096, 1, 48}});
   expect_calls({{"func_80042238", {kPlayer}}});
   call(kTalkRun, kEv);
   EXPECT_EQ(state(), 2u);
@@ -160,6 +213,7 @@ TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
   poke16(kPlayer + 24, 300);
   poke16(kPlayer + 86, 4000);
   expect_effect(kEv, {{0, 1, 0}});
+  expect_talk_end();
   expect_calls(talk_end_calls(true));
   call(kTalkRun, kEv);
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -191,6 +245,7 @@ TEST_F(St05EventsTest, TheTalkSkipNeedsTheScenesBitAndActorsAreReleasedOnce) {
   poke16(kEv + 10, 0);
   skip = true;
   expect_effect(kEv, {});
+  expect_player_pointer();
   expect_calls({{"func_8001DE84"}, {0x80095000u, {kEv}}, {"func_8001EC0C"}, {"func_8001F070"}});
   call(kTalkRun, kEv);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000});
@@ -198,12 +253,14 @@ TEST_F(St05EventsTest, TheTalkSkipNeedsTheScenesBitAndActorsAreReleasedOnce) {
 
   poke32(kEv + 16, 0);
   expect_effect(kEv, {{10, 1, 0x10}});
+  expect_player({{1096, 1, 129}});
   expect_calls({{"MojiTaskExec2", {0u, 5u}}, {"func_8003187C", {kCast0}}});
   call(0x801011A0, kEv);  // cast 0 leaves
   EXPECT_EQ(peek8(kEv + 10), 0x10u);
   import_calls.clear();
   poke8(kEv + 4, 5);
   expect_effect(kEv, {{0, 1, 0}});
+  expect_talk_end();
   expect_calls(talk_end_calls(false));
   call(kTalkRun, kEv);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
@@ -220,6 +277,11 @@ TEST_F(St05EventsTest, TheApproachSoundsOnMarkedFrames) {
     poke32(kEv + 16, t);
     poke8(kCast0 + 166, t == 1 ? 0 : 1);
     expect_effect(kEv, {});
+    // Frame 0: cast 0 64 nearer, the player drawn.
+    expect_effect(kCast0, t == 0 ? std::vector<field_value>{{24, 2, 436}}
+                                 : std::vector<field_value>{});
+    expect_player(t == 0 ? std::vector<field_value>{{0, 1, peek8(kPlayer) | 2u}}
+                         : std::vector<field_value>{});
     expect_calls(t == 1
                      ? std::vector<port_test::expected_call>{}
                      : std::vector<port_test::expected_call>{{"Sound_call2", {273u, kCast0 + 20}}});
@@ -269,6 +331,7 @@ TEST_F(St05EventsTest, TheSpeechStartsAndRestartsItsMouthList) {
     poke8(kEv + 10, 0x5A);
     poke32(kEv + 16, 0);
     expect_effect(kEv, {{10, 1, 0}});
+    expect_player({{0, 1, shown ^ 2u}});
     expect_calls({});
     call(0x80100E08, kEv);
     EXPECT_EQ(peek8(kPlayer), shown ^ 2u);
@@ -333,6 +396,8 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
     poke8(kCast1 + 9, 7);
     at(t);
     expect_effect(kEv, {});
+    expect_effect(kCast1, t == 30 ? std::vector<field_value>{}
+                                  : std::vector<field_value>{{8, 1, state}, {9, 1, 0}});
     expect_calls({});
     call(0x80100B5C, kEv);
     EXPECT_EQ(peek8(kCast1 + 8), state) << t;
@@ -342,6 +407,15 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   poke8(kEv + 10, 0x01);
   at(0);
   expect_effect(kEv, {{10, 1, 0x21}});
+  // The player placed at (1836, -1, 4987) facing 3072 with motion 48.
+  expect_player({{1064, 4, 0x072C0000},
+                 {1068, 4, 0xFFFF0000},
+                 {1072, 4, 0x137B0000},
+                 {1080, 2, 1836},
+                 {1082, 2, 0xFFFF},
+                 {1084, 2, 4987},
+                 {1090, 2, 3072},
+                 {1096, 1, 48}});
   expect_calls({{"func_80031824", {kCast1}}});
   call(0x80100BDC, kEv);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
@@ -352,6 +426,7 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   at(15);
   expect_effect(kEv, {});
+  expect_player({{1096, 1, 128}});
   expect_calls({{"MojiTaskExec2", {0u, 7u}}});
   call(0x80100BDC, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
@@ -360,6 +435,8 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   poke8(kPlayer, 0x03);
   at(30);
   expect_effect(kEv, {});
+  expect_player({{0, 1, 0x01}, {1090, 2, 2048}, {1096, 1, 48}});
+  expect_effect(kCast0, {{8, 1, 2}, {13, 1, 9}, {14, 1, 15}});
   expect_calls({});
   call(0x80100C9C, kEv);
   EXPECT_EQ(peek8(kPlayer), 0x01u);
@@ -394,6 +471,8 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
     import_calls.clear();
     at(t);
     expect_effect(kEv, {});
+    expect_effect(kCast1, t == 0 ? std::vector<field_value>{{8, 1, 8}, {15, 1, 0}}
+                                 : std::vector<field_value>{});
     expect_calls(t == 0 ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 14u}}}
                         : std::vector<port_test::expected_call>{});
     call(0x80101228, kEv);
@@ -403,6 +482,8 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
     EXPECT_EQ(peek8(kCast1 + 15), t == 0 ? 0u : 0x6Au);
     import_calls.clear();
     expect_effect(kEv, {});
+    expect_effect(kCast0, t == 0 ? std::vector<field_value>{{8, 1, 4}, {15, 1, 0}}
+                                 : std::vector<field_value>{});
     expect_calls(t == 0
                      ? std::vector<port_test::expected_call>{{"func_8002D404", {12u, 51u, 55u, 5u}},
                                                              {"func_8002D320",
@@ -440,6 +521,18 @@ TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
   for (int32_t t = 0; t <= 9; ++t) {
     at(t);
     expect_effect(kEv, {});
+    // Cast 0 turned by 180; on frame 0 also 128 to the left with its 16.16
+    // place from the whole units, and the player drawn with motion 48; the
+    // player faces cast 0 every frame.
+    std::vector<field_value> cast{{86, 2, uint32_t(180 * (t + 1))}};
+    std::vector<field_value> player{{1090, 2, 777}};
+    if (t == 0) {
+      cast.insert(cast.end(), {{20, 2, 172}, {28, 4, 172u << 16}, {32, 4, 0xFFF60000},
+                               {36, 4, 4400u << 16}});
+      player.insert(player.end(), {{0, 1, peek8(kPlayer) | 2u}, {1096, 1, 48}});
+    }
+    expect_effect(kCast0, cast);
+    expect_player(player);
     expect_calls({{"func_80031198", {kPlayer + 20, kCast0 + 20}}});
     call(0x8010105C, kEv);
   }
@@ -449,6 +542,8 @@ TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
   EXPECT_EQ(peek8(kCast0 + 13), 0x5Bu) << "kept until frame 10";
   at(10);
   expect_effect(kEv, {});
+  expect_effect(kCast0, {{8, 1, 3}, {13, 1, 0}, {15, 1, 0}, {86, 2, 1800}});
+  expect_player({{1090, 2, 777}});
   expect_calls({{"func_80031198", {kPlayer + 20, kCast0 + 20}}});
   call(0x8010105C, kEv);
   EXPECT_EQ(peek16(kCast0 + 86), 1800u);
@@ -472,6 +567,8 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_TRUE(flag(2016));
   poke16(kPlayer + 86, 1024);
   expect_effect(kEv, {{4, 1, 2}});
+  expect_player(merged({player_placed(1024, -1, 7455, 0), {{8, 1, 3}, {9, 1, 1}, {1096, 1, 0}}}));
+  expect_placement_camera(0x04000000, 0xFFFF0000, 0x1D1F0000, 1024, true);
   expect_calls({{"func_80042238", {kPlayer}},
                 {"func_8001E6C0", {0u, 0u, 0u}},
                 {"rsin", {0xC00u}},
@@ -493,6 +590,7 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   poke32(kPlayer + 28, 0x00100000);
   for (int i = 0; i < 3; ++i) {
     expect_effect(kEv, {});
+    expect_placement_camera(0x00100000, 0, 0, 1024);
     expect_calls({{"rsin", {0xC00u}}, {"rcos", {0xC00u}}});
     call(kExit08, kEv);
   }
@@ -502,6 +600,7 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   poke16(kPlayer + 86, 2048);
   poke32(kPlayer + 36, 0x00300000);
   expect_effect(kEv, {});
+  expect_placement_camera(0x00100000, 0, 0x00300000, 2048);
   expect_calls({{"rsin", {0u}}, {"rcos", {0u}}});
   call(kExit08, kEv);
   EXPECT_EQ(peek32(0x800BC770), (2048u << 16) + 0x08000000);
@@ -526,6 +625,7 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_EQ(state(), 8u) << "the window is busy";
   poke32(kMoji, 0);
   expect_effect(kEv, {{4, 1, 9}});
+  expect_request(-33, -65, 527, 2048, 1, 8, 2, 2, 10);
   expect_calls({});
   call(kExit08, kEv);
   EXPECT_EQ(state(), 9u);
@@ -545,6 +645,8 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_EQ(peek8(kEv), 1u);
   poke8(kReq + 20, 2);
   expect_effect(kEv, {{0, 1, 0}});
+  expect_effect(0x800C3560, 18, {{12, 1, 3}});
+  expect_camera_mode(1);
   expect_calls({{"Sce_flag_off", {2016u}},
                 {"Sce_flag_off", {520u}},
                 {"func_80042314", {kPlayer}},
@@ -587,10 +689,12 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
     EXPECT_EQ(state(), s) << "the window is busy";
     poke32(kMoji, 0x00800000);
     poke8(0x80137E78, 0x5A);
-    if (s == 4)
+    if (s == 4) {
       expect_calls({{"MojiTaskExec2", {0, 49}}});
-    else
+    } else {
       expect_calls({{"func_80042314", {kPlayer}}, {"rand"}});
+      expect_effect(0x80137E18, 97, {{96, 1, 0x7FFF % 24}});  // the drawn number
+    }
     expect_effect(kEv, {{4, 1, s + 1}});
     call(kExit08, kEv);
     EXPECT_EQ(state(), s + 1);
@@ -644,6 +748,7 @@ TEST_F(St05EventsTest, TheWayToStage0FFadesThenRequests) {
   expect_calls({});
   call(kExit0F, kEv);
   expect_effect(kEv, {{0, 1, 0}});
+  expect_request(-64, -1, 208, 1024, 2, 15, 1, 2, 255);
   expect_calls({});
   call(kExit0F, kEv);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{2, 0, 15, 1, 2, 255}));
@@ -661,6 +766,7 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
   call(kScripted, kEv);
   EXPECT_EQ(peek32(kEv + 164), 0x801307FCu);
   expect_effect(kEv, {{4, 1, 2}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {1096, 1, 48}});
   expect_calls({{"func_80042238", {kPlayer}}, {"func_80017C30", {1u}}});
   call(kScripted, kEv);
   expect_effect(kEv, {{4, 1, 3}});
@@ -705,6 +811,7 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
   poke32(kEv + 36, kCast1);
   import_calls.clear();
   expect_effect(kEv, {{4, 1, 5}});
+  expect_camera_mode(1);
   expect_calls({{"func_80017C30", {1u}},
                 {"func_80039820"},
                 {"func_80031824", {kCast1}},
@@ -732,6 +839,15 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   poke16(kFade, 0);
   expect_effect(kEv, {{7, 1, 1}});
+  // The player's scripted place (-256, -1, 2816) facing 512; the camera path.
+  expect_player({{1064, 4, 0xFF000000},
+                 {1068, 4, 0xFFFF0000},
+                 {1072, 4, 0x0B000000},
+                 {1080, 2, 0xFF00},
+                 {1082, 2, 0xFFFF},
+                 {1084, 2, 2816},
+                 {1090, 2, 512}});
+  expect_camera_list(0x80130788);
   expect_calls({{"func_8001EAE8", {0x80130774u}},
                 {"func_8001E6C0", {0u, 0u, 0u}},
                 {"func_80017C30", {1u}},
@@ -750,6 +866,8 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   for (int32_t t : {0, 1, 2, 61}) {
     at(t);
     expect_effect(kEv, {});
+    expect_effect(kCast0, t == 1 ? std::vector<field_value>{{13, 1, 1}, {14, 1, 8}}
+                                 : std::vector<field_value>{});
     expect_calls(t == 1    ? std::vector<port_test::expected_call>{{"MojiTaskExec2", {0u, 121u}}}
                  : t == 61 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
                            : std::vector<port_test::expected_call>{});
@@ -767,6 +885,7 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   poke8(kEv + 10, 1);
   at(0);
   expect_effect(kEv, {});
+  expect_effect(0x80098A5B, 1, {{0, 1, 0x88}});  // the text window stand-in's busy bits
   expect_calls({{"MojiTaskExec2", {0u, 120u}}});
   call(0x80106670, kEv);
   EXPECT_EQ(peek8(kEv + 10), 1u) << "the window is busy";
@@ -822,6 +941,15 @@ TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
     answer_import("func_80031498", [&](const port_test::import_call&) { return c.big; });
     answer_import("func_80031418", [&](const port_test::import_call&) { return c.small; });
     import_calls.clear();
+    // Each actor the allocator hands out: cast 0 class 9, routine byte 5
+    // at (1836, -1, 5215); cast 1 class 42 at (2028, -1, 5215) (the whole
+    // units are the stand-in's).
+    if (c.big)
+      expect_effect(kBig, {{0, 1, 1}, {2, 1, 9}, {3, 1, 0}, {4, 1, 5}, {12, 4, 0},
+                           {28, 4, 0x072C0000}, {32, 4, 0xFFFF0000}, {36, 4, 0x145F0000}});
+    if (c.small)
+      expect_effect(kSmall, {{0, 1, 1}, {2, 1, 42}, {3, 1, 0}, {4, 1, 0}, {12, 4, 0},
+                             {28, 4, 0x07EC0000}, {32, 4, 0xFFFF0000}, {36, 4, 0x145F0000}});
     std::vector<port_test::expected_call> calls{{"func_80031498"}};
     if (c.big) calls.push_back({"func_80030150", {kBig + 28, kBig + 20}});
     calls.push_back({"func_80031418"});
@@ -869,6 +997,7 @@ TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
                         {36, 4, 0x800C3580},
                         {40, 4, 0x8009F108},
                         {164, 4, later ? 0x8012E740u : 0x8012E790u}});
+    expect_camera_list(later ? 0x8012E4DCu : 0x8012E60Cu);
     expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}, {"Sce_flag_test", {1601u}}});
     call(0x80101330, kEv);
     const auto reset = calls_of("func_8001E6C0");

@@ -193,6 +193,7 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
   fill(kBlock, 20, 0);
   expect_calls({advance(), shadow()});
   expect_effect(kWork, {{9, 1, 1}});
+  expect_effect(kSignal, 1, {{0, 1, 4}});  // signal 3 consumed
   call(kWaitSignal, kWork, kBlock);
   EXPECT_EQ(peek8(kSignal), 4u);
   EXPECT_EQ(peek8(kWork + 9), 1u);

@@ -43,6 +43,7 @@ constexpr uint32_t kGunnerSlots = 0x801380A0;
 constexpr uint32_t kCarrierSlots = 0x801380B8;
 constexpr uint32_t kVolleyTurn = 0x80138024;
 constexpr uint32_t kPassCooldown = 0x80138080;
+constexpr uint32_t kSharedWords = 0x80138020;  // the frame-byte copy, the volley turn, distances
 constexpr int32_t kGround = -40;
 
 class St05CarrierTest : public st05_stage::St05Test {
@@ -125,6 +126,22 @@ class St05CarrierTest : public st05_stage::St05Test {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
+  // The registries a route-following carrier's start-up fills for subtype
+  // s: the gunner and carrier slots, the pass cooldown 0, and the frame-byte
+  // copy taken from the scratchpad's double-buffer byte.
+  void expect_registered(uint32_t s, uint32_t gunner_work, uint32_t carrier_work) {
+    expect_effect(kGunnerSlots, 12, {{4 * s, 4, gunner_work}});
+    expect_effect(kCarrierSlots, 12, {{4 * s, 4, carrier_work}});
+    expect_effect(kPassCooldown, 4, {{0, 4, 0}});
+    expect_effect(kSharedWords, 20, {{0, 4, peek8(0x1F800000)}});
+  }
+  // The variant without registries leaves them as they were.
+  void expect_not_registered() {
+    expect_effect(kGunnerSlots, 12, {});
+    expect_effect(kCarrierSlots, 12, {});
+    expect_effect(kPassCooldown, 4, {});
+    expect_effect(kSharedWords, 20, {});
+  }
   std::vector<uint32_t> anims(const char* name) const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[1]);
@@ -176,6 +193,12 @@ class St05CarrierStateTest : public St05CarrierTest {
       return 0u;
     });
   }
+  // The squared horizontal distance of two works, from their halfwords.
+  uint32_t distance(uint32_t a, uint32_t b) {
+    const int32_t dx = int16_t(peek16(a + 20)) - int16_t(peek16(b + 20));
+    const int32_t dz = int16_t(peek16(a + 24)) - int16_t(peek16(b + 24));
+    return uint32_t(dz * dz + dx * dx);
+  }
   // Gunners and carriers 0-2 in the 960-byte pool from slot 3 on.
   static uint32_t gunner(uint32_t i) { return 0x8009F108 + 960 * (3 + i); }
   static uint32_t carrier(uint32_t i) { return 0x8009F108 + 960 * (6 + i); }
@@ -217,6 +240,9 @@ class St05CarrierMoveTest : public St05CarrierStateTest {
     put_words(kBehaviours, {kIdle, kDrive, 0x8011472C, kTurn, kBackTurn, kStart, kBrake,
                             0x80114CA0, kDestroyed, kWaitPlayer, kWaitPass});
     put_words(0x801317C8, {0x00060606});  // braking after driving
+    // Another carrier's state routine came first in this frame and did the
+    // ball pass arranging (its cases are St05CarrierStateTest's).
+    poke32(kPassFrame, peek8(0x1F800000));
   }
   void place(int32_t x, int32_t z) {
     poke16(c + 20, uint32_t(x));

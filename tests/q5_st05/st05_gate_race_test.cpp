@@ -118,6 +118,59 @@ class GateRaceTest : public st05_stage::St05Test {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // The ranking of the time t among course 1's best times, as the Part's
+  // rule has it: its effect on the three courses' records (an entry that
+  // moves down takes its time and four halfwords along; the entry that
+  // takes t keeps its halfwords) and the rank.
+  uint32_t expect_ranked(uint32_t t) {
+    const uint32_t c = kRecords + 48;
+    const uint32_t t0 = peek32(c), t1 = peek32(c + 16), t2 = peek32(c + 32);
+    const uint32_t rank = t <= t0 ? 0 : t <= t1 ? 1 : t <= t2 ? 2 : 3;
+    std::vector<field_value> f;
+    auto move = [&](uint32_t from, uint32_t to) {
+      for (uint32_t i = 0; i < 12; i += 4) f.push_back({48 + 16 * to + i, 4, peek32(c + 16 * from + i)});
+    };
+    if (rank == 0) {
+      move(1, 2);
+      move(0, 1);
+    } else if (rank == 1) {
+      move(1, 2);
+    }
+    if (rank < 3) f.push_back({48 + 16 * rank, 4, t});
+    expect_effect(kRecords, 3 * 48, merged({f}));
+    return rank;
+  }
+  // The player put at course 1's start (x, z, facing): the held state,
+  // the placed bit, the placement block.
+  void expect_player_started(int32_t x, int32_t z, uint32_t facing) {
+    expect_effect(kPlayer, 1100, {{8, 1, 3},
+                                  {9, 1, 1},
+                                  {189, 1, peek8(kPlayer + 189) | 0x10u},
+                                  {1064, 4, uint32_t(x) << 16},
+                                  {1068, 4, 0xFFFF0000},
+                                  {1072, 4, uint32_t(z) << 16},
+                                  {1080, 2, uint16_t(x)},
+                                  {1082, 2, 0xFFFF},
+                                  {1084, 2, uint16_t(z)},
+                                  {1088, 2, 0},
+                                  {1090, 2, facing},
+                                  {1092, 2, 0},
+                                  {1096, 1, 0}});
+  }
+  // A gate marker as the spawner fills the 268-byte work it is handed.
+  void expect_marker(uint32_t m, int32_t x, int32_t z, uint32_t width, uint32_t orientation,
+                     uint32_t index) {
+    expect_effect(m, {{0, 1, 1},
+                      {2, 1, 31},
+                      {3, 1, width},
+                      {12, 1, 0},
+                      {14, 1, 224},
+                      {15, 1, index},
+                      {20, 2, uint16_t(x)},
+                      {22, 2, 0xFFFF},
+                      {24, 2, uint16_t(z)},
+                      {86, 2, width < 4 && orientation == 0 ? 1024u : 0u}});
+  }
   // One frame of a result routine at step +11 for course 1 (flag 514,
   // clear parameter 9): its calls and the work's fields. `opening` is the
   // step 0 calls after the hold; `skip_unranked` whether step 1 skips
@@ -142,7 +195,15 @@ class GateRaceTest : public st05_stage::St05Test {
     } else if (step == 2) {
       calls = {{"MojiTaskExec2", {0u, 4u}}};
       writes = {{11, 1, 3}};
+    }
+    // A finished run's opening raises course 1's level up to 3.
+    const uint32_t level = peek32(kRecords + 48 + 12);
+    if (step == 0 && (routine == kFinish || routine == kRecord) && level <= 2) {
+      expect_effect(kRecords, 3 * 48, {{48 + 12, 4, level + 1}});
     } else {
+      expect_effect(kRecords, 3 * 48, {});
+    }
+    if (step > 2) {
       calls = {{"func_8001A0A8", {0u}}};
       if (flag_again) calls.push_back({"Sce_flag_on", {514u}});
       calls.push_back({"Sound_call", {29u, 1u, 0u}});
@@ -246,6 +307,13 @@ TEST_F(GateRaceTest, TheRunsOutcomes) {
       calls.insert(calls.end(),
                    {{"func_80053AA4", {2u}}, {"func_80053AA4", {3u}}, {"func_8001D854", {64u}}});
     expect_calls(calls);
+    // A finish ranks its time among the best times and keeps the rank.
+    if (c.phase == 2 && c.next == 1) {
+      expect_effect(kRankByte, 1, {{0, 1, expect_ranked(c.timer + 1)}});
+    } else {
+      expect_effect(kRecords, 3 * 48, {});
+      expect_effect(kRankByte, 1, {});
+    }
     call(kRun, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.phase);
     EXPECT_EQ(peek8(kWork + 10), c.outcome);
@@ -325,6 +393,7 @@ TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
   poke16(kCourses + 52 + 46, 800);
   expect_calls({{"Obj_work_flag_change", {24, 128}}});
   expect_effect(kWork, {{10, 1, 3}});
+  expect_player_started(700, 800, 0);
   call(kAsk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek_s16(0x800B55E8), 700);
@@ -335,6 +404,10 @@ TEST_F(GateRaceTest, TheAskSetsUpTheRun) {
   poke8(kWork + 13, 5);
   expect_effect(kWork, {{10, 1, 4}, {12, 1, 0}, {13, 1, 0}, {72, 4, 0}});
   expect_calls({{"func_80017C30", {1u}}, {"func_80031518"}, {"func_80031518"}, {"func_80031518"}});
+  // The two gates by their index, then the post (width 4).
+  expect_marker(kMarker, 1000, 0, 1, 0, 0);
+  expect_marker(kMarker + 268, 500, 2000, 0, 1, 1);
+  expect_marker(kMarker + 536, 16, 32, 4, 0, 0);
   call(kAsk, kWork);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
   EXPECT_EQ(calls_of("func_80031518").size(), 3u) << "two gates and a post";
@@ -408,6 +481,7 @@ TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
     poke32(kWork + 72, c.t);
     expect_effect(kWork, {});
     expect_calls({});
+    EXPECT_EQ(expect_ranked(c.t), c.rank);
     EXPECT_EQ(call(kRank, kWork), c.rank);
     EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords + 48), peek32(kRecords + 64),
                                      peek32(kRecords + 80)}),
@@ -418,6 +492,7 @@ TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
   poke32(kWork + 72, 50);
   expect_effect(kWork, {});
   expect_calls({});
+  expect_ranked(50);
   call(kRank, kWork);
   EXPECT_EQ(peek32(kRecords + 48 + 4), 0x11111111u);   // the new best keeps the old halfwords
   EXPECT_EQ(peek32(kRecords + 64 + 4), 0x11111111u);   // moved down with their time
@@ -429,6 +504,8 @@ TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
 TEST_F(GateRaceTest, MarkersAndAFullPool) {
   markers = {kMarker, 0, kMarker + 268};
   expect_effect(kWork, {});
+  expect_marker(kMarker, 1000, 0, 1, 0, 0);
+  expect_marker(kMarker + 268, 16, 32, 4, 0, 0);
   expect_calls({{"func_80031518"}, {"func_80031518"}, {"func_80031518"}});
   call(kMarkersPlace, kWork);
   EXPECT_EQ(peek8(kMarker + 2), 31u);
@@ -501,6 +578,18 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
   call(kMain, kWork);
   EXPECT_EQ(messages(), std::vector<uint32_t>{56});
   expect_effect(kWork, {{9, 1, 2}});
+  // The request for stage 08, room 02 at (863, -65, 352) facing 3072, with
+  // its fades.
+  expect_effect(kRequest, 26, {{8, 2, 863},
+                               {10, 2, uint16_t(-65)},
+                               {12, 2, 352},
+                               {18, 2, 3072},
+                               {20, 1, 1},
+                               {21, 1, 0},
+                               {22, 1, 8},
+                               {23, 1, 2},
+                               {24, 1, 2},
+                               {25, 1, 10}});
   expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 1u);
@@ -516,6 +605,10 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
   EXPECT_EQ(calls_of("func_80031A4C").size(), 0u);
   poke8(kRequest + 20, 2);
   expect_effect(kWork, {});
+  // The change itself, the sound level back, the marker switch.
+  expect_effect(kRequest, 26, {{20, 1, 3}});
+  expect_effect(kCdVolume, 2, {{0, 2, 127}});
+  expect_effect(0x800C1B88, 1, {{0, 1, 1}});
   expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 3u);
@@ -661,6 +754,7 @@ TEST_F(GateRaceTest, TheIntroHoldsThePlayerAndOffers) {
   }
   EXPECT_TRUE(calls_of("Sound_call").empty());
   expect_effect(kWork, {{9, 1, 3}});
+  expect_effect(kCdVolume, 2, {{0, 2, 80}});
   expect_calls({{"Sound_call", {29u, 1u, 0u}}, {"MojiTaskExec2", {0u, 47u}}});
   call(kIntro, kWork);
   EXPECT_EQ(peek16(kCdVolume), 80u);
@@ -690,6 +784,7 @@ TEST_F(GateRaceTest, ThePlayerStartsAtTheCourseStart) {
   fill(0x800B55D8, 0x24, 0xA5);
   poke8(0x800B526D, 0x21);
   expect_effect(kWork, {});
+  expect_player_started(-1234, 2345, 0x0C00);
   expect_calls({});
   call(kPlayerStart, kWork);
   EXPECT_EQ(peek8(0x800B51B8), 3u);

@@ -171,6 +171,8 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
   EXPECT_EQ(peek8(kWork + 172), 17u);
   poke8(kWork + 167, 0x80);
   expect_effect(kWork, {{10, 1, 2}, {172, 1, 0}, {173, 1, 17}, {350, 2, 0x4210}, {874, 2, 0}});
+  // The gesture's end raises flag 1567: bit 0x01 of flag byte 195.
+  expect_effect(kFlagBytes + 195, 1, {{0, 1, peek8(kFlagBytes + 195) | 0x01u}});
   expect_calls(main_calls({"func_80032304", {kWork, 0u, 0u}}));
   call(kMain, kWork);
   EXPECT_TRUE(flag(1567));

@@ -53,6 +53,12 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
                       {808, 2, c.touch ? 0x100u : 0u},
                       {818, 2, 1},
                       {864, 2, 0}});
+    // A finished catch frees the pass arranging with its cooldown.
+    const bool caught = c.state == 1 && c.behaviour == 7;
+    expect_effect(kPassLock, 4, caught ? std::vector<field_value>{{0, 4, 0}}
+                                       : std::vector<field_value>{});
+    expect_effect(kPassCooldown, 4, caught ? std::vector<field_value>{{0, 4, 240}}
+                                           : std::vector<field_value>{});
     call(c.state == 1 ? kGunAct : 0x8011214C, g);
     EXPECT_EQ(peek8(g + 9), c.next);
     EXPECT_EQ(peek16(g + 10), 0u);
@@ -91,9 +97,19 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
                           {172, 1, 0},
                           {812, 2, 31},
                           {816, 2, 0}});
+        // The carrier's place and 16.16 position in the scratch point and
+        // vector (the move ahead is the stand-in's, which stores nothing).
+        const uint32_t p = carrier(0);
+        expect_effect(0x80137F30, 24, {{0, 4, peek32(p + 20)},
+                                       {4, 4, peek32(p + 24)},
+                                       {8, 4, peek32(p + 28)},
+                                       {12, 4, peek32(p + 32)},
+                                       {16, 4, peek32(p + 36)},
+                                       {20, 4, peek32(p + 40)}});
       } else {
         expect_calls({});
         expect_effect(g, {{86, 2, 2000 - 4 * frame}, {812, 2, 32 - frame}});
+        expect_effect(0x80137F30, 24, {});
       }
       call(idle, g);
       ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
@@ -265,6 +281,8 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
                                      {816, 2, 0},
                                      {866, 2, 5},
                                      {868, 4, g + 874}});
+        // The other two gunners are alerted too.
+        for (uint32_t i : {1u, 2u}) expect_effect(gunner(i), {{15, 1, peek8(gunner(i) + 15) | 1u}});
       } else if (n <= 13) {
         const bool fires = ours && c.distance <= 0xC7FFFF && cooldown == 0;
         cooldown = fires ? 4 : cooldown ? cooldown - 1 : 0;
@@ -300,6 +318,9 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
       }
       effect.push_back({864, 2, cooldown});
       expect_effect(g, effect);
+      // The end of its own turn's volley passes the turn on.
+      expect_effect(kSharedWords, 20, ours && n == 45 ? std::vector<field_value>{{4, 4, 2}}
+                                                      : std::vector<field_value>{});
       call(kGunAct, g);
       if (count(227) != before) shots.push_back(frame);
     }

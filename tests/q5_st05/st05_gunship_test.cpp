@@ -102,6 +102,19 @@ class GunshipTest : public st05_stage::St05Test {
   }
   size_t count(const char* name) const { return calls_of(name).size(); }
   static port_test::expected_call sound(uint32_t id) { return {"Sound_call2", {id, kWork + 20}}; }
+  // The smoke the crash puts in the effect work e: class 11 subtype 3,
+  // flags 1, its word +12, at the gunship's place, +9 from the random word.
+  void expect_smoke(uint32_t e) {
+    expect_effect(e, {{0, 1, 1},
+                      {2, 2, 0x030B},
+                      {9, 1, peek8(kWork + 810) & 0x0F},
+                      {12, 4, 0x08140000},
+                      {28, 2, peek16(kWork + 20)},
+                      {30, 2, peek16(kWork + 22)},
+                      {32, 2, peek16(kWork + 24)}});
+  }
+  // The next 72-byte work the allocator stand-in hands out, 0 for none.
+  uint32_t next_fx() const { return fx.empty() ? 0 : fx.front(); }
   // The height's probe on the stack: the displacement along the heading
   // (speed 6144, or 768 while turning), its whole units, the ground there.
   // The crash's probe 960 ahead on the heading.
@@ -234,6 +247,11 @@ TEST_F(GunshipTest, TheFramePosesAndRegistersItsVolume) {
                                  {836, 4, c.on_ground},
                                  {840, 4, 0}});
     expect_effect(kWork, writes);
+    // Posed: the first part's x angle the pitch, its z angle the bank while
+    // the pitch is 0.
+    expect_pose(c.posed ? std::vector<field_value>{{0, 2, uint16_t(c.pitch)},
+                                                   {4, 2, c.pitch == 0 ? uint16_t(c.bank) : 0u}}
+                        : std::vector<field_value>{});
     const std::string routine = c.routine;
     std::vector<port_test::expected_call> calls{{"rand"}, {kPhaseStub, {kWork, kExt}}};
     if (routine == "func_80032304" || routine == "func_800322A8")
@@ -711,6 +729,11 @@ TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   // The effect at the start, sound 161, the fall speed 8, the 120-frame
   // timer, the hit pose; the probe off the course: the turn away; smoke.
   expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x0004}, {812, 2, 120}, {818, 2, 1}, {830, 2, 8}});
+  // The effect at the start (class 128 subtype 65 at the gunship), then
+  // the smoke in the next work.
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4180}, {56, 4, peek32(kWork + 20)},
+                      {60, 4, peek32(kWork + 24)}});
+  expect_smoke(kFx + 72);
   expect_calls(join({{{"func_80031618"}, sound(161)}, crash_probe(0), {smoke}}));
   call(kCrash, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -729,6 +752,7 @@ TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
     else
       writes.push_back({10, 1, 4});
     expect_effect(kWork, writes);
+    if (k <= 120 && next_fx() != 0) expect_smoke(next_fx());
     std::vector<port_test::expected_call> calls =
         join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(heading)});
     if (k <= 120) calls.push_back(smoke);
@@ -759,6 +783,7 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
   poke16(kWork + 812, 50);
   set_flags(0x0004);
   expect_effect(kWork, {{10, 1, 2}, {86, 2, 132}, {808, 2, 0x000C}, {812, 2, 120}, {818, 2, 1}});
+  expect_smoke(kFx);
   expect_calls(
       join({{{"func_8002FEA4", {kWork, 192u, 0u, 0u}}}, crash_probe(132), {{"func_80031618"}}}));
   call(kCrash, kWork, kExt);
@@ -807,6 +832,11 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
                           {808, 2, r.flags_after},
                           {812, 2, uint16_t(r.timer_after)},
                           {818, 2, r.step_after == 3 ? 1u : 41u}});
+    if (r.smoke) {
+      expect_smoke(kFx + 72);
+    } else {
+      expect_effect(kFx + 72, {});
+    }
     std::vector<port_test::expected_call> calls =
         join({{{"func_8002FEA4", {kWork, 256u, 0u, 0u}}}, crash_probe(0)});
     if (r.x == 0)
@@ -928,6 +958,17 @@ TEST_F(GunshipTest, TheDiveEndsNearTheGround) {
                                     {818, 2, 71}};
     if (c.step == 4) writes.push_back({812, 2, 0});
     expect_effect(kWork, writes);
+    // Still high: smoke at the place after the fall.
+    if (c.step == 3) {
+      const uint32_t e = next_fx();
+      expect_effect(e, {{0, 1, 1},
+                        {2, 2, 0x030B},
+                        {9, 1, peek8(kWork + 810) & 0x0F},
+                        {12, 4, 0x08140000},
+                        {28, 2, peek16(kWork + 20)},
+                        {30, 2, uint16_t(c.y + 8)},
+                        {32, 2, peek16(kWork + 24)}});
+    }
     expect_calls(c.step == 3 ? std::vector<port_test::expected_call>{{"func_80031618"}}
                              : std::vector<port_test::expected_call>{});
     call(kCrash, kWork, kExt);
@@ -991,6 +1032,28 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
     writes.push_back(d == 9 ? field_value{10, 1, 5} : field_value{812, 2, d + 1});
     if (d == 4) writes.push_back({0, 1, 1});
     expect_effect(kWork, writes);
+    // The blast of d = 0 (class 128 subtype 66) at the place after the
+    // fall, the random draws 0; the wreck on d = 4: alive, class 0 subtype
+    // 1, routine 1, at the gunship's place with its angles.
+    if (d == 0) {
+      expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 500}, {58, 2, uint16_t(y)},
+                          {60, 2, 700}});
+    }
+    if (d == 4) {
+      expect_effect(kWreck, {{0, 1, 1},
+                             {2, 2, 0x0100},
+                             {4, 1, 1},
+                             {8, 4, 0},
+                             {12, 4, 0},
+                             {20, 2, 500},
+                             {22, 2, uint16_t(y)},
+                             {24, 4, peek32(kWork + 24)},
+                             {28, 4, 500u << 16},
+                             {32, 4, uint32_t(y) << 16},
+                             {36, 4, 700u << 16},
+                             {84, 4, peek32(kWork + 84)},
+                             {88, 4, peek32(kWork + 88)}});
+    }
     std::vector<port_test::expected_call> calls;
     if (d == 4)
       calls = {{"func_80031418"},

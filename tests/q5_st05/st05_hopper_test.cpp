@@ -74,7 +74,7 @@ class HopperTest : public st05_stage::St05Test {
     answer_import("rcos", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80030150", [this](const port_test::import_call& c) {
       for (uint32_t i = 0; i < 3; ++i)
-        poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);
+        poke16(c.args[1] + 2 * i, uint32_t((peek_s32(c.args[0] + 4 * i) + 0x8000) >> 16));
       return 0u;
     });
     set_flag(1600, false);
@@ -112,6 +112,10 @@ class HopperTest : public st05_stage::St05Test {
     return {"func_800322A8", {kWork, animation, 0}};
   }
   static port_test::expected_call advance() { return {"func_80032488", {kWork}}; }
+  // The next call's whole effect on the player's work (offsets in it).
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(kPlayer, 1100, std::move(fields));
+  }
 
   std::deque<uint32_t> randoms;
   uint32_t camera_moving = 0, holdable = 1, to_player = 0, to_actor = 0, distance = 500;
@@ -159,6 +163,7 @@ TEST_F(HopperTest, TheFirstIdleTickChooses) {
                                     {36, 4, uint32_t(z) << 16},
                                     {14, 1, 5},
                                     {8, 1, 1}}));
+    expect_effect(kHopperPtr, 4, {{0, 4, kWork}});  // the one hopper of the stage
     call(kMain, kWork);
     EXPECT_EQ(peek32(kHopperPtr), kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -268,6 +273,9 @@ TEST_F(HopperTest, TheTalkBeatsTheHop) {
     std::vector<field_value> f = {{8, 1, c.state}, {9, 1, 0}, {13, 1, 0}, {14, 1, 0}};
     if (c.scene_flag) f.push_back({11, 1, 0});
     expect_effect(kWork, f);
+    // The talk taken: the target cleared, the player's talk bit; the talk
+    // (not the scene) hides the player.
+    expect_player({{0, 1, c.player_flags}, {189, 1, 0x20}, {388, 4, 0}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -357,6 +365,8 @@ TEST_F(HopperTest, TheTalkWaitsForCameraAndWindow) {
   });
   expect_calls({advance(), {"func_80039FAC", {port_test::any_word, 256, 1024, 0x1274}}});
   expect_effect(kWork, {{9, 1, 1}});
+  expect_event({{0, 2, 0xFF01}});  // an event of its own runs
+  expect_player({{0, 1, 0x01}});  // bit 1: not drawn
   call(kTalk, kWork);
   EXPECT_EQ(point, (std::vector<int32_t>{10, -132, 30, 0}));
   EXPECT_EQ(peek16(kEventState), 0xFF01u);
@@ -386,6 +396,11 @@ TEST_F(HopperTest, TheTalkWaitsForCameraAndWindow) {
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   expect_calls({advance(), {"func_8003A13C"}});
   expect_effect(kWork, {{8, 1, 1}, {14, 1, 5}});
+  // The camera's blend bytes and word taken from the stage's words (all 0
+  // here), the player given back, the event over.
+  expect_effect(0x800A395A, 2, {});
+  expect_player({{0, 1, 0x03}, {189, 1, 0}});
+  expect_event({{0, 2, 0}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 14), 5u);
@@ -469,6 +484,9 @@ TEST_F(HopperSceneTest, ThePushBackEndsBeyondOneTwentyEight) {
   poke32(0x800A396C, 0x1234);
   expect_calls(opening(300, uint32_t(-1280), 0x1234, false));
   expect_effect(kWork, {{840, 4, 0}, {180, 2, 0}, {9, 1, 1}});
+  expect_event({{0, 2, 0xFF01}});
+  expect_effect(0x80138098, 4, {});
+  expect_effect(0x801380AC, 4, {});
   call(kOpen, kWork);
   EXPECT_EQ(peek32(kWork + 840), 0u);
   EXPECT_EQ(peek32(0x80138098), 0x11u);  // kept
@@ -477,6 +495,10 @@ TEST_F(HopperSceneTest, ThePushBackEndsBeyondOneTwentyEight) {
   poke8(kWork + 9, 0);
   expect_calls(opening(300, uint32_t(-1280), 0x1234, true));
   expect_effect(kWork, {{840, 4, 1}, {180, 2, 0}, {9, 1, 1}});
+  // The push steps from the heading to the player: (4096 x -168) >> 10 in
+  // x, (0 x -168) >> 10 in z.
+  expect_effect(0x80138098, 4, {{0, 4, uint32_t(-672)}});
+  expect_effect(0x801380AC, 4, {{0, 4, 0}});
   call(kOpen, kWork);
   EXPECT_EQ(peek32(kWork + 840), 1u);
   EXPECT_EQ(peek_s32(0x80138098), -672);  // rsin 4096 x -168 >> 10
@@ -488,6 +510,14 @@ TEST_F(HopperSceneTest, ThePushBackEndsBeyondOneTwentyEight) {
                 {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
                 {"func_80031198", {kPlayer + 20, kWork + 20}}});
   expect_effect(kWork, {{86, 2, 0}});
+  // The player pushed 672 x 256 along x (z by 0), its whole units rounded
+  // (-106496 + 0x8000 >> 16 is -2), backing off (13), facing the actor (0).
+  expect_player({{1064, 4, uint32_t(0x10000 - 672 * 256)},
+                 {1080, 2, uint16_t(-2)},
+                 {1082, 2, 0},
+                 {1084, 2, 0},
+                 {1090, 2, 0},
+                 {1096, 1, 13}});
   call(kPushBack, kWork);
   EXPECT_EQ(peek_s32(kPlayer + 1064), 0x10000 - 672 * 256);
   EXPECT_EQ(peek8(kPlayerMode), 13u);
@@ -505,6 +535,7 @@ TEST_F(HopperSceneTest, ThePushBackEndsBeyondOneTwentyEight) {
   to_actor = 100;
   expect_calls({{"func_8003A13C"}, {"SquareRoot0"}, start(10), {"func_80031198", {kPlayer + 20, kWork + 20}}});
   expect_effect(kWork, {{9, 1, 2}, {15, 1, 0}, {86, 2, uint16_t(100 - 2048)}});
+  expect_player({{1090, 2, 100}, {1096, 1, 130}});
   call(kPushBack, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek8(kPlayerMode), 130u);
@@ -528,6 +559,7 @@ TEST_F(HopperSceneTest, TheCameraLooksAtTheMidpoint) {
   poke16(kWork + 86, 700);
   expect_calls(opening(700, 1500 - 1280, 0x1234, false));
   expect_effect(kWork, {{840, 4, 0}, {180, 2, 0}, {9, 1, 1}});
+  expect_event({{0, 2, 0xFF01}});
   call(kOpen, kWork);
   EXPECT_EQ(point, (std::vector<int32_t>{99, -216, 600, 0}));
   ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
@@ -635,6 +667,7 @@ TEST_F(HopperSceneTest, MessageAtTickEightPerformanceAtOneSeventyOne) {
     } else if (phase == 1 && g == 12) {
       calls.push_back(start(12));
       f.insert(f.end(), {{14, 1, 0}, {12, 2, 0x0202}});
+      expect_player({{1096, 1, 131}});
     } else if (phase == 2 && g == 12) {
       calls.push_back(start(13));
       f.insert(f.end(), {{14, 1, 0}, {12, 2, 0x0303}});
@@ -674,6 +707,8 @@ TEST_F(HopperSceneTest, FlagSixteenOhOneAfterTheWindowCloses) {
   holdable = 1;
   expect_calls({{"func_80042238", {kPlayer}}, {"func_8001D854", {16}}});
   expect_effect(kWork, {{11, 1, 1}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {1096, 1, 0}});
+  expect_effect(0x800AD146, 2, {{0, 2, 100}});
   call(kJingle, kWork);
   EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(peek8(0x800B51B8), 3u);
@@ -707,6 +742,8 @@ TEST_F(HopperSceneTest, FlagSixteenOhOneAfterTheWindowCloses) {
   poke8(kActionFlags, 0x21);
   expect_calls({{"func_8003A13C"}});
   expect_effect(kWork, {{8, 1, 1}, {14, 1, 7}});
+  expect_effect(kActionFlags, 1, {{0, 1, 0x01}});
+  expect_event({{0, 2, 0}});
   call(kClose, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 14), 7u);

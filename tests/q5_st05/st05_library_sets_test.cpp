@@ -190,6 +190,16 @@ TEST_F(St05LibrarySetsTest, EachGruntDamageEntryThrowsDebrisFromItsOwnParts) {
                           {178, 2, 0xFFFF},
                           {350, 2, 0x7FFF},
                           {840, 2, 0x00F2}});
+    // Each puff: alive, class 0x83 subtype 3, at its part's place, 12 units
+    // higher than the one before.
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t p = peek8(c.parts + k);
+      expect_effect(fx + 72 * k, {{0, 1, 1},
+                                  {2, 2, 0x0383},
+                                  {28, 2, 0x0100 + 16 * p},
+                                  {30, 2, uint16_t(-0x0200 + int32_t(p) - 12 * int32_t(k))},
+                                  {32, 2, 0x0300 + 32 * p}});
+    }
     expect_calls({{"func_80031618"},
                   {"func_80031618"},
                   {"func_80031618"},
@@ -351,6 +361,11 @@ TEST_F(St05LibrarySetsTest, TheGroupStepSetsSpeedsAfterThePairChecks) {
   poke8(member + 219, 0x02);
   poke32(member + 208, 0x80090000);
   poke8(0x80090002, 20);
+  // The member list copied from the group work's bytes +20 and +21 (the
+  // group counts two); the member's flags rebuilt and its target speed the
+  // cruise speed 20 x 16.
+  expect_effect(0x80138008, 8, {{0, 1, 5}, {1, 1, 0xFF}});
+  expect_effect(member, {{219, 1, 0}, {220, 2, 320}});
   call(0x80129CE4, kWork);
   EXPECT_EQ(peek8(0x80138008), 5u);
   EXPECT_EQ(peek8(member + 219), 0u);
@@ -478,6 +493,9 @@ TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
   std::vector<field_value> set_up = identity;
   set_up.insert(set_up.end(), {{0, 1, 6}, {8, 1, 1}, {9, 1, 0}, {14, 2, 16}, {64, 4, 0x808080}});
   expect_effect(kSmall, set_up);
+  // The family's scale vector (1024 on every axis) and its angle word 0.
+  expect_effect(0x80137FA0, 12, {{0, 4, 1024}, {4, 4, 1024}, {8, 4, 1024}});
+  expect_effect(0x80137FB0, 2, {{0, 2, 0}});
   expect_calls({{"ScaleMatrix", {kSmall + 24, 0x80137FA0}}, {"func_8002F9C4", {kSmall, 0u}}});
   call(0x80127A0C, kSmall);
   EXPECT_EQ(peek8(kSmall + 8), 1u);
@@ -496,6 +514,8 @@ TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
     std::vector<field_value> frame = identity;
     frame.insert(frame.end(), {{9, 1, step}, {14, 1, count}, {15, 1, i >= 3 && i < 17 ? 1u : 0u}});
     expect_effect(kSmall, frame);
+    expect_effect(0x80137FB0, 2, {{0, 2, uint16_t(angle)}});
+    expect_effect(0x80137FA0, 12, {});
     expect_calls({{"RotMatrixX", {uint32_t(angle), kSmall + 24}},
                   {"ScaleMatrix", {kSmall + 24, 0x80137FA0}}});
     call(0x80127AD0, kSmall);

@@ -124,6 +124,10 @@ TEST_F(St05OtherStepsTest, TheDodgeOnAnOtherPlayerStepOnlyClearsThePadsUntilTheC
     poke16(kPadB, 0x1111);
     put_words(kPlayerStep, {uint32_t(c.step) | uint32_t(c.count) << 8 | 0x5A5A0000u});
     expect_effect(kWork268, {{12, 1, c.finishes ? 7u : 6u}});
+    expect_effect(kPadA, 2, {{0, 2, 0}});
+    expect_effect(kPadB, 2, {{0, 2, 0}});
+    expect_effect(kPlayerStep, 4, c.finishes ? std::vector<field_value>{{0, 4, 0}}
+                                             : std::vector<field_value>{});
     expect_calls({});
     call(kPlayerDodge, kWork268);
     EXPECT_EQ(peek16(kPadA), 0u);

@@ -104,6 +104,16 @@ class PairTalkerTest : public st05_stage::St05Test {
             {22, 2, 0xFFF8},    {34, 2, 0xFFF8},   {344, 2, 0x200},   {346, 2, 0x200},
             {348, 2, 0x200},    {350, 2, 0x4210},  {1312, 4, watched}};
   }
+  // The next call's whole effect on the player's work (offsets in it: the
+  // flags +0, the action byte +189, the talk target +388).
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(0x800B51B0, 1100, std::move(fields));
+  }
+  // The set-up's words: the talker's address, and face pair 0.
+  void expect_set_up_words() {
+    expect_effect(kTalkerPtr, 8, {{0, 4, kWork}});
+    expect_effect(kFace, 4, {{0, 2, 0}});
+  }
   uint32_t camera_moving = 0;
 };
 
@@ -118,6 +128,7 @@ TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
   std::vector<field_value> fields = set_up_fields(kPool960 + 960 * 5);
   fields.push_back({86, 2, 0xFFD0});
   expect_effect(kWork, fields);
+  expect_set_up_words();
   expect_calls({{kInit, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(peek32(kWork + 1312), kPool960 + 960 * 5);
@@ -140,6 +151,7 @@ TEST_F(PairTalkerTest, NoWatchedWorkNeverReacts) {
   poke32(kWork + 1312, kPool960 + 960 * 3);  // what the work's memory held
   watched_candidate(3, 1, 7, 2);
   expect_effect(kWork, set_up_fields(0));
+  expect_set_up_words();
   expect_calls({{"func_8002F9C4", {kWork, 0u}},
                 {"func_80048E6C", {kWork}},
                 {"func_800322A8", {kWork, 20u, 0u}}});
@@ -180,6 +192,7 @@ TEST_F(PairTalkerTest, TheReactionOnlyWithFacePairNotOne) {
       expect_effect(kWork, {{14, 1, 1}});
       expect_calls(idle_frame(1));
     }
+    expect_effect(kFace, 4, {{0, 2, c.face_after}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.step_after));
     EXPECT_EQ(peek16(kFace), c.face_after);
@@ -207,6 +220,7 @@ TEST_F(PairTalkerTest, IdleStepsAndHolds) {
     if (!c.started.empty()) before.push_back({"func_800322A8", {kWork, c.started[0], 0u}});
     expect_calls(around_face(before, c.face));
     expect_effect(kWork, {{13, 1, uint32_t(c.next)}, {14, 1, 0}});
+    expect_effect(kFace, 4, {{0, 2, c.face}});
     call(kIdle, kWork);
     EXPECT_EQ(peek8(kWork + 13), uint32_t(c.next));
     EXPECT_EQ(peek8(kWork + 14), 0u);
@@ -270,6 +284,10 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   poke8(0x800B51B0, 3);
   step(1, 0);
   expect_effect(kWork, {{9, 1, 1}, {10, 1, 1}, {14, 1, 1}});
+  // Handed over and held: the target cleared, the talk bit, the player
+  // hidden, the event's halfword on.
+  expect_player({{0, 1, 0x01}, {189, 1, 0x20}, {388, 4, 0}});
+  expect_event({{0, 2, 0xFF01}});
   expect_calls(idle_frame(
       0, {{"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0u}}}));
   call(kIdle, kWork);
@@ -313,6 +331,8 @@ TEST_F(PairTalkerTest, TheConversationWithThePartner) {
   expect_calls(idle_frame(0, {{"func_80039E18"}}));
   call(kIdle, kWork);
   expect_effect(kWork, {{9, 1, 0}, {14, 1, 3}});
+  expect_player({{0, 1, 0x03}, {189, 1, 0}});
+  expect_event({{0, 2, 0}});
   expect_calls(idle_frame(0, {{"func_8003A13C"}}));
   call(kIdle, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -478,6 +498,8 @@ TEST_F(PairTalkerTest, TheConversationStepsAtTheirOwnEntry) {
     return 0u;
   });
   expect_effect(kWork, {{10, 1, 1}, {15, 1, 0}});
+  expect_player({{0, 1, 0x01}});
+  expect_event({{0, 2, 0xFF01}});
   expect_calls({{"func_80039FAC", {port_test::any_word, 0x100u, 0xC00u, 0x1C0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek16(0x800C4C48), 0xFF01u);
@@ -522,6 +544,8 @@ TEST_F(PairTalkerTest, TheConversationStepsAtTheirOwnEntry) {
   EXPECT_EQ(peek8(kWork + 9), 1u) << "the camera still moving";
   camera_moving = 0;
   expect_effect(kWork, {{9, 1, 0}});
+  expect_player({{0, 1, 0x03}, {189, 1, 0x01}});
+  expect_event({{0, 2, 0}});
   expect_calls({{"func_8003A13C"}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);

@@ -115,6 +115,10 @@ TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
     poke16(kWork + 22, 100);
     // Knocked away: the sound at the player, the flight next; else the
     // volume (its point on the stack) and the hit word cleared.
+    // The counter the lookup hands over: a knocked-away prop sets its
+    // 30-frame count.
+    expect_effect(kCounter, c.leaves ? std::vector<field_value>{{13, 1, 30}}
+                                     : std::vector<field_value>{});
     if (c.leaves) {
       expect_effect(kWork, {{8, 1, 2}, {9, 1, 0}});
       expect_calls({{"func_80036294", {0u}}, {"Sound_call2", {360u, 0x800B51C4}}});
@@ -219,6 +223,7 @@ TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
       {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
       {"ScaleMatrix", {kWork + 140, port_test::any_word}}};
   expect_calls({matrix[0], matrix[1], {"func_8002F9C4", {kWork, kWork + 3}}});
+  expect_effect(kPlayer, 1100, {{0, 1, 0x01}});  // the player no longer drawn
   call(kDoubleInit, kWork);
   EXPECT_EQ(peek8(kPlayer), 0x01u);
   EXPECT_EQ(class_at_bind, 4u);
@@ -309,10 +314,13 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
   EXPECT_EQ(peek32(kItem + 72), 0u);
   poke8(kItem, 6);
   expect_effect(kItem, {{9, 1, 1}});
+  // The held player: state 3, sub-state 0, the word +12 cleared.
+  expect_effect(kPlayer, 1100, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
   expect_calls({{"func_80042238", {kPlayer}}});
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   expect_effect(kItem, {{9, 1, 2}});
+  expect_effect(kPlayer, 1100, {{1096, 1, 52}});  // the scripted motion
   expect_calls({});
   call(kPopupTake, kItem);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);

@@ -135,6 +135,70 @@ class RunnerTest : public st05_stage::St05Test {
     for (int i = 0; i < requests; ++i) calls.push_back({"func_80031618"});
     return calls;
   }
+  // The spark runner w's spawner puts in the effect work e: common class
+  // 0x83, flags 3, 80 above w, offset toward the player on x and z (100 for
+  // 16 or more, the difference below, -100 when the player's is smaller).
+  void expect_spark(uint32_t e, uint32_t w) {
+    auto toward = [](int32_t player, int32_t own) {
+      const int32_t d = int16_t(player - own);
+      return d >= 16 ? 100 : d < 0 ? -100 : d;
+    };
+    const int32_t x = peek_s16(w + 20), y = peek_s16(w + 22), z = peek_s16(w + 24);
+    expect_effect(e, {{0, 1, 3},
+                      {2, 2, 0x0083},
+                      {28, 2, uint16_t(x + toward(peek_s16(kPlayer + 20), x))},
+                      {30, 2, uint16_t(y - 80)},
+                      {32, 2, uint16_t(z + toward(peek_s16(kPlayer + 24), z))}});
+  }
+  // The puff of smoke: class byte 0x0B subtype 3, flags 1, its word +12
+  // and byte +9, 80 above w and 40 toward -z.
+  void expect_puff(uint32_t e, uint32_t w) {
+    expect_effect(e, {{0, 1, 1},
+                      {2, 2, 0x030B},
+                      {9, 1, 4},
+                      {12, 4, 0x08140000},
+                      {28, 2, uint16_t(peek_s16(w + 20))},
+                      {30, 2, uint16_t(peek_s16(w + 22) - 80)},
+                      {32, 2, uint16_t(peek_s16(w + 24) - 40)}});
+  }
+  // A piece thrown off the wreck: the runner's place, 16.16 position and
+  // angles copied (8 bytes each), 192 upward, the heading given.
+  void expect_debris(uint32_t w, uint32_t runner, uint32_t heading) {
+    std::vector<field_value> copies;
+    for (uint32_t at : {20u, 24u, 28u, 32u, 36u, 40u, 84u, 88u})
+      copies.push_back({at, 4, peek32(runner + at)});
+    expect_effect(w, merged({copies, {{70, 2, 0xFF40}, {86, 2, heading & 0xFFFF}}}));
+  }
+  // The panel piece: the runner's place at +56 and the quadrant of the
+  // heading's low byte.
+  void expect_panel(uint32_t w, uint32_t runner) {
+    expect_effect(w, {{56, 4, peek32(runner + 20)},
+                      {60, 4, peek32(runner + 24)},
+                      {15, 1, (peek8(runner + 86) >> 6) & 3}});
+  }
+  // The piece at the partner: the partner's place, position and angles.
+  void expect_partner_piece(uint32_t w, uint32_t partner) {
+    std::vector<field_value> copies;
+    for (uint32_t at : {20u, 24u, 28u, 32u, 36u, 40u, 84u, 88u})
+      copies.push_back({at, 4, peek32(partner + at)});
+    expect_effect(w, copies);
+  }
+  // The explosion: common class 0x80 subtype 0x41, flags 5, at the
+  // runner's place 100 higher.
+  void expect_explosion(uint32_t e, uint32_t runner) {
+    expect_effect(e, merged({{{0, 1, 5}, {2, 2, 0x4180}},
+                             {{56, 4, peek32(runner + 20)}, {60, 4, peek32(runner + 24)}},
+                             {{58, 2, uint16_t(peek_s16(runner + 22) - 100)}}}));
+  }
+  // The next call's whole effect on the player's work (offsets in it).
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(kPlayer, 1100, std::move(fields));
+  }
+  // The next call's whole effect on the two scripted pad halfwords.
+  void expect_pads(uint32_t value) {
+    expect_effect(0x800C0F96, 2, {{0, 2, value}});
+    expect_effect(0x800C0F9A, 2, {{0, 2, value}});
+  }
   void running(uint32_t work, uint32_t behaviour) {
     poke8(work + 8, 1);
     poke8(work + 9, behaviour);
@@ -453,7 +517,10 @@ TEST_F(RunnerTest, TheJoltTurnsSixteenFramesWithSparks) {
     // timer alone.
     const uint32_t j = uint32_t(24 - i);
     std::vector<port_test::expected_call> calls{{i == 0 ? 0x80125D5Cu : 0x80125D68u, {kPartner}}};
-    if (j >= 9 && i % 3 == 0) calls.push_back({"func_80031618"});
+    if (j >= 9 && i % 3 == 0) {
+      calls.push_back({"func_80031618"});
+      expect_spark(fx.front(), kPartner);
+    }
     expect_calls(frame_calls(kPartner, calls));
     std::vector<field_value> writes{{14, 1, j - 1}};
     if (i == 0) writes.push_back({9, 1, 1});
@@ -485,6 +552,7 @@ TEST_F(RunnerTest, SparkOffsetsTowardThePlayer) {
     poke16(kPlayer + 24, uint32_t(c.player_z));
     fx = {kFx};
     expect_effect(kLead, {{13, 1, 2}});
+    expect_spark(kFx, kLead);
     expect_calls({{"func_80031618"}});
     call(kPuff, kLead, 0);
     EXPECT_EQ(peek_s16(kFx + 28), 500 + c.dx);
@@ -497,6 +565,7 @@ TEST_F(RunnerTest, SparkOffsetsTowardThePlayer) {
   poke8(kLead + 13, 0);
   fx = {kFx};
   expect_effect(kLead, {{13, 1, 8}});
+  expect_puff(kFx, kLead);
   expect_calls({{"func_80031618"}});
   call(kPuff, kLead, 1);
   EXPECT_EQ(peek16(kFx + 2), 0x030Bu);
@@ -577,9 +646,11 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
     poke32(kLead + 188, c.hit);
     if (c.bumps) {
       expect_effect(kLead, {{11, 1, 3}, {13, 1, 6}, {68, 2, 768}});
+      expect_effect(kPartner, {{8, 1, 4}});  // the partner stops
       expect_calls({{"Sound_call2", {394u, kLead + 20}}});
     } else if (peek8(kLead + 13) == 0) {  // the puff: a new one, cooldown 8
       expect_effect(kLead, {{13, 1, 8}});
+      expect_puff(kFx, kLead);
       expect_calls({{"func_80031618"}});
     } else {
       expect_effect(kLead, {{13, 1, 7}});
@@ -628,6 +699,12 @@ TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
   fx = {kFx};
   expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {184, 4, kFx}});
+  // The first piece turned by the frame counter's 0x34, the second not
+  // made, the panel, the partner's piece, the explosion.
+  expect_debris(kPiece, kLead, 0x4C0 + 0x34);
+  expect_panel(kPiece + 960, kLead);
+  expect_partner_piece(kPiece + 1920, kPartner);
+  expect_explosion(kFx, kLead);
   expect_calls(crash_calls(kPiece + 1920, 2));
   call(kCrash, kLead);
   EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
@@ -659,6 +736,13 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   fx.clear();
   // Both frames make the whole step's calls, pieces and all.
   const std::vector<port_test::expected_call> crash = crash_calls(kPiece + 2880, 1);
+  const auto pieces_made = [&] {
+    expect_debris(kPiece, kLead, 0x4C0 + 0x34);
+    expect_debris(kPiece + 960, kLead, 0x4C0 - 0x34);
+    expect_panel(kPiece + 1920, kLead);
+    expect_partner_piece(kPiece + 2880, kPartner);
+  };
+  pieces_made();
   expect_calls(crash);
   expect_effect(kLead, {{13, 1, 4}});
   call(kCrash, kLead);
@@ -673,6 +757,8 @@ TEST_F(RunnerStopTest, WithoutAnExplosionTheCrashIsRetriedInFull) {
   fx = {kFx};
   import_calls.clear();
   expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {13, 1, 3}, {68, 2, 0}, {184, 4, kFx}});
+  pieces_made();
+  expect_explosion(kFx, kLead);
   expect_calls(crash);
   call(kCrash, kLead);
   EXPECT_EQ(calls_of("func_8001EB98").size(), 4u);
@@ -696,6 +782,7 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   EXPECT_EQ(peek8(kLead + 11), 4u);
   poke8(kFx, 0);
   expect_effect(kLead, {{11, 1, 5}});
+  expect_effect(0x800A395A, 3, {{2, 1, 1}});  // the camera mode: follow
   expect_calls({{"func_80039820"}});
   call(kWreckWait, kLead);
   EXPECT_EQ(peek8(kLead + 11), 5u);
@@ -709,6 +796,7 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   EXPECT_EQ(peek8(kLead + 12), 0u);
   holdable = 1;
   expect_effect(kLead, {{12, 1, 1}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
   expect_calls({{"func_80042238", {kPlayer}}});
   call(kPlayerHold, kLead);
   EXPECT_EQ(peek8(kLead + 12), 1u);
@@ -731,6 +819,23 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
     } else {
       expect_effect(kLead, {});
     }
+    // The player's steps: its sub-state on, the scripted pad on, the side
+    // test (away: step 20 with +298 | +312), two frames of buttons, the
+    // count to 11, the word +12 cleared.
+    if (frames == 0) {
+      expect_player({{9, 1, 1}, {12, 1, 1}});
+    } else if (frames == 1) {
+      expect_player({{12, 1, 2}, {189, 1, 0x20}});
+    } else if (frames == 2) {
+      expect_player({{12, 1, 20}});
+    } else if (frames == 3) {
+      expect_player({{12, 1, 21}, {13, 1, 1}});
+    } else if (frames < 13) {
+      expect_player({{13, 1, uint32_t(frames - 2)}});
+    } else {
+      expect_player({{12, 4, 0}});
+    }
+    expect_pads(frames == 2 || frames == 3 ? 0x0240 : 0);
     call(kPlayerDodge, kLead);
     held.push_back(peek16(0x800C0F96));
     ++frames;
@@ -752,6 +857,12 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   put_svector(kLead + 20, 10, -20, 30);
   poke16(kLead + 86, 0x100);
   expect_effect(kLead, {{12, 1, 3}});
+  // The event camera: the wreck's point 300 higher, and the heading + 1536,
+  // 256 and 768 (16.16).
+  expect_effect(0x800BC740, 12,
+                {{0, 4, 10u << 16}, {4, 4, (uint32_t(-20) << 16) - 0x12C0000}, {8, 4, 30u << 16}});
+  expect_effect(0x800BC770, 12,
+                {{0, 4, (0x100u << 16) + 0x6000000}, {4, 4, 0x1000000}, {8, 4, 0x3000000}});
   expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}});
   call(kCameraSet, kLead);
   EXPECT_EQ(peek8(kLead + 12), 3u);
@@ -768,6 +879,7 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   camera_moving = 0;
   poke8(kPlayer, 0);
   expect_effect(kLead, {{8, 4, 3}});
+  expect_player({{0, 1, 2}});  // shown again
   expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}});
   call(kPlayerRelease, kLead);
   EXPECT_EQ(peek32(kLead + 8), 3u);
@@ -791,12 +903,16 @@ TEST_F(RunnerStopTest, ThePlayersChain) {
   poke8(kLead + 12, 1);
   poke8(kPlayer + 12, 2);
   expect_effect(kLead, {});
+  expect_player({{12, 1, 20}});
+  expect_pads(0x0240);
   expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
   call(kPlayerDodge, kLead);
   ASSERT_NE(sizes, 0u);
   fill(sizes, 24, 0xEE);
   poke32(kPlayer + 12, 2);
   expect_effect(kLead, {});
+  expect_player({{12, 1, 20}});
+  expect_pads(0x0240);
   expect_calls({{"func_80030604", {kLead, kPlayer, port_test::any_word, port_test::any_word}}});
   call(kPlayerDodge, kLead);
   std::vector<uint8_t> clean(24, 0);

@@ -79,6 +79,26 @@ class St05ScenesTest : public st05_stage::St05Test {
     for (uint32_t n = 1561; n <= 1564; ++n) run.push_back({"Sce_flag_off", {n}});
     return run;
   }
+  // The next call's whole effect on the eight task records and the random
+  // byte behind them: fields of task k at 12 k + offset.
+  void expect_tasks(std::vector<field_value> fields) {
+    expect_effect(kTasks, 12 * 8 + 1, std::move(fields));
+  }
+  // The task reset: each task inactive with its number and step 0, the
+  // exit's random byte cleared; `started` tasks then run routine A.
+  std::vector<field_value> reset_tasks(uint32_t started = 0) {
+    std::vector<field_value> f;
+    for (uint32_t k = 0; k < 8; ++k) {
+      f.insert(f.end(), {{12 * k, 1, k < started ? 1u : 0u}, {12 * k + 1, 1, k}, {12 * k + 2, 2, 0}});
+      if (k < started) f.push_back({12 * k + 4, 4, kRoutineA});
+    }
+    f.push_back({96, 1, 0});
+    return f;
+  }
+  // Townsperson k given behaviour b (its step halfword cleared first).
+  void expect_behaviour(uint32_t k, uint32_t b) {
+    expect_effect(kTownsperson + 960 * k, {{9, 1, b}, {10, 2, 0}});
+  }
   uint32_t held = 1, skip = 0;
 };
 
@@ -108,6 +128,8 @@ TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
       return 0u;
     };
     expect_effect(kEvent, 168, {});
+    // Routine A's stand-in starts tasks 7 and 1.
+    expect_tasks({{12 * 7, 1, 1}, {12 * 1, 1, 1}});
     expect_calls(then_signals_off({{kScene, {kEvent}},
                                    {kRoutineA, {task(2)}},
                                    {kRoutineB, {task(5)}},
@@ -165,6 +187,7 @@ TEST_F(St05ScenesTest, SignalsLastOneRun) {
 TEST_F(St05ScenesTest, ResetStartAndStop) {
   fill(kTasks, 12 * 8, 0x5A);
   poke8(kExitRandom, 17);
+  expect_tasks(reset_tasks());
   expect_calls({});
   call(kReset);
   for (uint32_t k = 0; k < 8; ++k) {
@@ -179,12 +202,14 @@ TEST_F(St05ScenesTest, ResetStartAndStop) {
   poke8(task(3) + 2, 4);
   poke8(task(3) + 3, 9);
   poke16(task(3) + 8, 33);
+  expect_tasks({{36, 1, 1}, {38, 2, 0}, {40, 4, 0x801044F4}});
   expect_calls({});
   call(kStart, 3, 2);
   EXPECT_EQ(bytes(task(3), 4), (std::vector<uint8_t>{1, 3, 0, 0}));
   EXPECT_EQ(peek32(task(3) + 4), 0x801044F4u);
   EXPECT_EQ(peek16(task(3) + 8), 33u);
   poke8(task(3) + 2, 2);
+  expect_tasks({{36, 1, 0}});
   expect_calls({});
   call(kStop, 3);
   EXPECT_EQ(bytes(task(3), 4), (std::vector<uint8_t>{0, 3, 2, 0}));
@@ -210,6 +235,15 @@ TEST_F(St05ScenesTest, TheNoticeHoldsThePlayerUntilTheWindowCloses) {
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   held = 1;
   expect_effect(kEvent, 168, {{6, 1, 2}});
+  // Held where it stands: its place, 16.16 position and angles copied into
+  // the placement record, motion 53.
+  {
+    std::vector<field_value> f = {{8, 1, 3}, {9, 1, 1}, {189, 1, 0x11}, {1096, 1, 53}};
+    for (uint32_t i = 0; i < 8; i += 4) f.push_back({1080 + i, 4, peek32(kPlayer + 20 + i)});
+    for (uint32_t i = 0; i < 16; i += 4) f.push_back({1064 + i, 4, peek32(kPlayer + 28 + i)});
+    for (uint32_t i = 0; i < 8; i += 4) f.push_back({1088 + i, 4, peek32(kPlayer + 84 + i)});
+    expect_player(f);
+  }
   expect_calls({{"func_80042238", {kPlayer}},
                 {"func_8001F1DC"},
                 {"Sce_flag_off", {1546u}},
@@ -267,6 +301,22 @@ TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   held = 1;
   expect_effect(kEvent, 168, {{6, 1, 2}, {12, 4, 30}, {164, 4, 0x80130184}});
+  // The camera path, the CD volume 100, the player placed at (5654, y,
+  // -1408) facing 1172 with motion 48 (the whole-unit copy is the
+  // stand-in's), and the four tasks started on a reset table.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80130194}});
+  expect_effect(kCdVolume, 2, {{0, 2, 100}});
+  expect_player({{8, 1, 3},
+                 {9, 1, 1},
+                 {189, 1, peek8(kPlayer + 189) | 0x10u},
+                 {1064, 4, 5654u << 16},
+                 {1068, 4, 0xFFFFFFFF},
+                 {1072, 4, uint32_t(-1408) << 16},
+                 {1088, 2, 0},
+                 {1090, 2, 1172},
+                 {1092, 2, 0},
+                 {1096, 1, 48}});
+  expect_tasks(reset_tasks(4));
   expect_calls({{"func_80042238", {kPlayer}},
                 {"func_8001D854", {16u}},
                 {"func_8001F1DC"},
@@ -293,6 +343,7 @@ TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
   poke8(kGameStep, 2);
   expect_effect(kEvent, 168, {{6, 1, 10}, {12, 4, 0}});
+  expect_tasks(reset_tasks());
   expect_calls(then_talk_stopped({{"func_8001DE84"}}));
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek8(kEvent + 6), 10u);
@@ -312,6 +363,7 @@ TEST_F(St05ScenesTest, TheTownsfolkEndOnceTheFadeIsDone) {
   poke8(kFadeRequest, 1);
   skip = 1;
   expect_effect(kEvent, 168, {{12, 4, 0}});
+  expect_tasks(reset_tasks());
   expect_calls(then_talk_stopped({{"func_8001DE84"}}));
   call(kTownsfolk, kEvent);
   EXPECT_EQ(peek32(kEvent + 12), 0u);
@@ -323,6 +375,11 @@ TEST_F(St05ScenesTest, TheTownsfolkEndOnceTheFadeIsDone) {
   EXPECT_EQ(peek8(kEvent), 1u);
   poke8(kFadeRequest, 0);
   expect_effect(kEvent, 168, {{0, 1, 0}, {12, 4, 0xFFFFFFFFu}});
+  // Tasks 0 to 3 stopped (already inactive here), the follow camera, full
+  // CD volume.
+  expect_tasks({{0, 1, 0}, {12, 1, 0}, {24, 1, 0}, {36, 1, 0}});
+  expect_effect(0x800A395A, 3, {{2, 1, 1}});
+  expect_effect(kCdVolume, 2, {{0, 2, 127}});
   expect_calls({{"func_80042314", {kPlayer}},
                 {"Sce_flag_on", {5u}},
                 {"func_8001D854", {32u}},
@@ -431,20 +488,26 @@ TEST_F(St05ScenesTest, FlagFifteenFiftyEndsTheLongWaitEarly) {
   poke8(task(2), 1);
   poke8(task(2) + 2, 2);
   set_flag(1544, true);
+  expect_tasks({{26, 1, 3}, {32, 2, 60}});
   expect_calls({{"Sce_flag_test", {1544u}}, {"Sce_flag_off", {1544u}}});
   call(kCue2, task(2));
   EXPECT_EQ(peek8(task(2) + 2), 3u);
   EXPECT_FALSE(flag(1544));
   set_flag(1550, true);
   for (int i = 0; i < 59; ++i) {
+    expect_tasks({{32, 2, uint32_t(59 - i)}});
     expect_calls({});
     call(kCue2, task(2));
   }
   EXPECT_EQ(peek8(task(2) + 2), 3u);
+  expect_tasks({{26, 1, 4}, {32, 2, 240}});
+  expect_behaviour(2, 2);
   expect_calls({});
   call(kCue2, task(2));
   EXPECT_EQ(peek8(task(2) + 2), 4u);
   EXPECT_EQ(peek8(slot2 + 9), 2u);
+  expect_tasks({{26, 1, 5}});  // on at once, its countdown as it was
+  expect_effect(slot2, {});
   expect_calls({{"Sce_flag_test", {1550u}}});
   call(kCue2, task(2));
   EXPECT_EQ(peek8(task(2) + 2), 5u);
@@ -469,6 +532,8 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
     call(kCue2, t);
     EXPECT_EQ(peek8(slot2 + 9), 9u) << "no cue yet";
     set_flag(1544, true);
+    expect_behaviour(2, 1);
+    expect_tasks({{26, 1, step + 1}});
     expect_calls({{"Sce_flag_test", {1544u}}, {"Sce_flag_off", {1544u}}});
     call(kCue2, t);
     EXPECT_FALSE(flag(1544));
@@ -481,6 +546,11 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
   poke8(slot2 + 9, 9);
   int frames = 0;
   while (peek8(t + 2) == 4 && frames < 300) {
+    // The countdown; at its end the walk and the next step.
+    const uint32_t left = peek16(t + 8) - 1;
+    expect_tasks(left == 0 ? std::vector<field_value>{{26, 1, 5}, {32, 2, 0}}
+                           : std::vector<field_value>{{32, 2, left}});
+    if (left == 0) expect_behaviour(2, 3);
     expect_calls({{"Sce_flag_test", {1550u}}});
     call(kCue2, t);
     ++frames;
@@ -492,6 +562,8 @@ TEST_F(St05ScenesTest, TheCueWalkerOfSlotTwoWalksAndStands) {
   call(kCue2, t);
   EXPECT_EQ(peek8(t + 2), 5u);
   set_flag(1563, true);
+  expect_behaviour(2, 0);
+  expect_tasks({{26, 1, 6}});
   expect_calls({{"Sce_flag_test", {1563u}}});
   call(kCue2, t);
   EXPECT_EQ(peek8(slot2 + 9), 0u);
@@ -544,6 +616,14 @@ TEST_F(St05ScenesTest, TheCueWalkersOfSlotsOneAndThree) {
       call(c.entry, t);
       EXPECT_EQ(peek8(w + 9), 9u) << "no cue, no behaviour";
       set_flag(c.cue, true);
+      const uint32_t s = peek8(t + 2);
+      if (expected != 9) {
+        expect_behaviour(c.slot, expected);
+        expect_tasks({{12 * c.slot + 2, 1, s + 1}});
+      } else {  // slot 3's third cue: the 30-frame countdown
+        expect_effect(w, {});
+        expect_tasks({{12 * c.slot + 2, 1, s + 1}, {12 * c.slot + 8, 2, c.wait}});
+      }
       expect_calls({{"Sce_flag_test", {c.cue}}, {"Sce_flag_off", {c.cue}}});
       call(c.entry, t);
       EXPECT_FALSE(flag(c.cue)) << "the cue is taken";
@@ -559,10 +639,14 @@ TEST_F(St05ScenesTest, TheCueWalkersOfSlotsOneAndThree) {
     if (c.wait) {
       EXPECT_EQ(peek8(w + 9), 9u);
       for (uint32_t i = 1; i < c.wait; ++i) {
+        expect_tasks({{12 * c.slot + 8, 2, c.wait - i}});
         expect_calls({});
         call(c.entry, t);
       }
       EXPECT_EQ(peek8(w + 9), 9u) << "still waiting";
+      // The countdown's end: the startle, step 4 at once (no arrival yet).
+      expect_behaviour(c.slot, 2);
+      expect_tasks({{12 * c.slot + 2, 1, 4}, {12 * c.slot + 8, 2, 0}});
       expect_calls({{"Sce_flag_test", {c.arrival}}});
       call(c.entry, t);
       EXPECT_EQ(peek8(w + 9), 2u);
@@ -575,6 +659,7 @@ TEST_F(St05ScenesTest, TheCueWalkersOfSlotsOneAndThree) {
     EXPECT_EQ(peek8(t), 1u) << "waiting for the arrival";
     EXPECT_FALSE(flag(c.done));
     set_flag(c.arrival, true);
+    expect_tasks({{12 * c.slot, 1, 0}});  // its own task stopped
     expect_calls({{"Sce_flag_test", {c.arrival}}, {"Sce_flag_on", {c.done}}});
     call(c.entry, t);
     EXPECT_EQ(peek8(t), 0u) << "its task stopped";

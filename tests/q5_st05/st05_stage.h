@@ -64,6 +64,54 @@ class St05Test : public port_test::StageLibraryTest {
   // 0x1F800128 + 8 (n - 1)).
   void pose_slots_written() { also_writes(0x1F800128, 40); }
 
+  // The next call's whole effect on player 0's work (offsets in it, to the
+  // motion request +1096).
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(0x800B51B0, 1100, std::move(fields));
+  }
+  // A scripted placement of the held player at (x, y, z) with the heading:
+  // the whole-unit position +1080, the same values << 16 in +1064, the
+  // angles 0, heading, 0 at +1088 and bit 0x10 of +189.
+  std::vector<field_value> player_placed(int32_t x, int32_t y, int32_t z, uint32_t heading) {
+    return {{1064, 4, uint32_t(x) << 16}, {1068, 4, uint32_t(y) << 16}, {1072, 4, uint32_t(z) << 16},
+            {1080, 2, uint16_t(x)},       {1082, 2, uint16_t(y)},       {1084, 2, uint16_t(z)},
+            {1088, 2, 0},                 {1090, 2, heading},           {1092, 2, 0},
+            {189, 1, peek8(0x800B51B0 + 189) | 0x10u}};
+  }
+
+  // The next call's whole effect on the pose slots 1 to 5 of the scratchpad
+  // (offsets from slot 1 at 0x1F800128: slot n at 8 (n - 1)).
+  void expect_pose(std::vector<field_value> fields) {
+    expect_effect(0x1F800128, 40, std::move(fields));
+  }
+
+  // The event state's fields that func_8001F1DC clears: the cut and
+  // sub-cut bytes +8/+9 and the frame counts +16, +24 and +28.
+  static std::vector<field_value> event_timers_reset() {
+    return {{8, 1, 0}, {9, 1, 0}, {16, 4, 0}, {24, 4, 0}, {28, 4, 0}};
+  }
+  // func_8001F158's effect on the event state as it stands: the script
+  // pointer +164 on by one record, whose cut and sub-cut go into +8/+9 (a
+  // changed cut clears the frame counts +24 and +28, a changed sub-cut
+  // +28), and the record's frame count +16 cleared.
+  std::vector<field_value> next_record_fields() {
+    const uint32_t e = port_test::kStageEventState, record = peek32(e + 164) + 8;
+    const uint32_t cut = peek8(record), sub = peek8(record + 1);
+    std::vector<field_value> out = {{164, 4, record}, {8, 1, cut}, {9, 1, sub}, {16, 4, 0}};
+    if (cut != peek8(e + 8)) {
+      out.push_back({24, 4, 0});
+      out.push_back({28, 4, 0});
+    } else if (sub != peek8(e + 9)) {
+      out.push_back({28, 4, 0});
+    }
+    return out;
+  }
+  // The next call's whole effect on the event state (offsets in it).
+  void expect_event(std::vector<field_value> fields) {
+    expect_effect(port_test::kStageEventState, port_test::kStageEventStateBytes,
+                  std::move(fields));
+  }
+
   // Call lists joined in order.
   static std::vector<port_test::expected_call> join(
       std::initializer_list<std::vector<port_test::expected_call>> parts) {

@@ -144,6 +144,92 @@ class St05StageTest : public st05_stage::St05Test {
   }
   uint32_t step() { return peek8(kHookRec + 4); }
 
+  // The next call's whole effect on the group records: the mask, the slot
+  // table, the cast table and the works they name, from the steps the call
+  // takes in order (as the records stand before it). Activating group g
+  // clears the mask, then for every record whose spawn gives a work enters
+  // the work in the cast table (the spawner) and the slot table under the
+  // record's slot, clears bit 0x20 of the work's +6 and arms the slot; a
+  // slot call on an armed slot disarms it and sets state +8 = 2 of a 960- or
+  // 268-byte work (the pool bits of its slot id +1); on a disarmed slot it
+  // does nothing.
+  struct group_op {
+    bool wake;
+    uint32_t n;
+  };
+  static group_op activated(uint32_t g) { return {false, g}; }
+  static group_op woken(uint32_t s) { return {true, s}; }
+  void expect_groups(const std::vector<group_op>& ops) {
+    uint32_t mask = peek32(kMask);
+    std::map<uint32_t, uint32_t> slot_work;
+    std::vector<field_value> mask_f, slots_f, cast_f;
+    std::map<uint32_t, std::vector<field_value>> work_f;
+    for (const group_op& op : ops) {
+      if (op.wake) {
+        const uint32_t bit = 0x80000000u >> op.n;
+        if ((mask & bit) == 0) continue;
+        mask &= ~bit;
+        mask_f.push_back({0, 4, mask});
+        const auto it = slot_work.find(op.n);
+        const uint32_t w = it != slot_work.end() ? it->second : peek32(kSlots + 4 * op.n);
+        const uint32_t pool = peek8(w + 1) & 0xE0;
+        if (pool == 0x20 || pool == 0x60) work_f[w].push_back({8, 1, 2});
+        continue;
+      }
+      mask = 0;
+      const uint32_t count = peek32(kGroupTable + 8 * op.n);
+      const uint32_t list = peek32(kGroupTable + 8 * op.n + 4);
+      for (uint32_t i = 0; i < count; ++i) {
+        const auto it = works_by_record.find(list + 20 * i);
+        const uint32_t s = peek8(list + 20 * i), w = it == works_by_record.end() ? 0 : it->second;
+        if (w == 0) continue;  // a failed spawn arms nothing
+        cast_f.push_back({4 * s, 4, w});
+        slots_f.push_back({4 * s, 4, w});
+        work_f[w].push_back({6, 1, peek8(w + 6) & ~0x20u});
+        mask |= 0x80000000u >> s;
+        slot_work[s] = w;
+      }
+      mask_f.push_back({0, 4, mask});
+    }
+    expect_effect(kMask, 4, merged({mask_f}));
+    expect_effect(kSlots, 36, merged({slots_f}));
+    expect_effect(kCast, 36, merged({cast_f}));
+    for (const auto& [w, fields] : work_f) expect_effect(w, merged({fields}));
+  }
+  // The event work made in an 80-byte work: class +2 = 50, alive +0 = 1.
+  void expect_event_work(uint32_t w, std::vector<field_value> handed = {}) {
+    expect_effect(w, merged({handed, {{0, 1, 1}, {2, 1, 50}}}));
+  }
+  // An 80-byte work as the stand-in allocator hands it out (as_allocated):
+  // class and subtype 0, bytes +4..+7 = 0, 0, 3, 0, words +8, +12, +16 0.
+  static std::vector<field_value> handed80() {
+    return {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
+  // Flag n's byte after the call: the flag set (or cleared).
+  void flag_becomes(uint32_t n, bool on = true) {
+    const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
+    expect_effect(a, 1, {{0, 1, on ? (peek8(a) | bit) : (peek8(a) & ~bit)}});
+  }
+  // The start-up's map grid record in the scratchpad, from room r's map
+  // record and exit list word as the case seeded them: origin x, z, the
+  // 8-bit ends, width and depth as halfwords, the cell grid, the map cell
+  // table 0x8015C000 and the exit list; and the handler step word cleared.
+  void expect_room_built(uint32_t room) {
+    const uint32_t rec = 0x80164004 + 8 * room;
+    const uint32_t ox = peek8(rec), oz = peek8(rec + 1), w = peek8(rec + 2), d = peek8(rec + 3);
+    expect_effect(0x1F800040, 20,
+                  {{0, 1, ox},
+                   {1, 1, oz},
+                   {2, 1, (ox + w) & 0xFF},
+                   {3, 1, (oz + d) & 0xFF},
+                   {4, 2, w},
+                   {6, 2, d},
+                   {8, 4, peek32(rec + 4)},
+                   {12, 4, 0x8015C000},
+                   {16, 4, peek32(0x8012E1F4 + 4 * room)}});
+    expect_effect(port_test::kStageRoomStep, 4, {{0, 4, 0}});
+  }
+
   std::map<uint32_t, uint32_t> works_by_record;
   uint32_t attribute = 0;
 };
@@ -169,6 +255,14 @@ TEST_F(St05StageTest, TheDataSegmentHoldsTheMouthCellsAnimationsAndCoordinates) 
 }
 
 TEST_F(St05StageTest, TheStageInitPublishesTheSixClassTables) {
+  fill_pattern(0x1F800058, 24);
+  expect_effect(0x1F800058, 24,
+                {{0, 4, 0x8012D9C4},
+                 {4, 4, 0x8012DB04},
+                 {8, 4, 0x8012DB2C},
+                 {12, 4, 0x8012DBEC},
+                 {16, 4, 0x8012DC1C},
+                 {20, 4, 0x8012DC30}});
   call(0x8010088C);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x8012D9C4, 0x8012DB04, 0x8012DB2C,
                                                          0x8012DBEC, 0x8012DC1C, 0x8012DC30}));
@@ -262,9 +356,19 @@ TEST_F(St05StageTest, TheRoomsSetTheirWeaponsByTheStory) {
     poke8(kSpecial, 0xEE);
     poke8(kMain, 0xEE);
     poke8(kRule, 0xEE);
+    fill_pattern(0x1F800040, 20);
+    poke32(kHookRec + 4, 0x01020304);
     std::vector<port_test::expected_call> tests;
     for (uint32_t n : c.tests) tests.push_back({"Sce_flag_test", {n}});
     expect_calls(start_up_calls(c.room, tests, index_zero_calls()));
+    expect_room_built(c.room);
+    std::vector<field_value> weapons;
+    if (c.special != 0xEE) weapons.push_back({0, 1, c.special});
+    if (c.main != 0xEE) weapons.push_back({1, 1, c.main});
+    expect_effect(kSpecial, 2, weapons);
+    std::vector<field_value> rule;
+    if (c.rule != 0xEE) rule.push_back({0, 1, c.rule});
+    expect_effect(kRule, 1, rule);
     call(kRoomInit);
     EXPECT_EQ(peek8(kSpecial), c.special);
     EXPECT_EQ(peek8(kMain), c.main);
@@ -283,7 +387,21 @@ TEST_F(St05StageTest, TheStartUpBuildsTheRoomFromItsTables) {
   put_words(0x80164004 + 16, {0x1E281405, 0x80170200});  // x 5, z 20, width 40, depth 30
   poke8(0x800C356D, 0x80);
   poke32(kHookRec + 4, 0xFFFFFFFF);
+  fill_pattern(0x1F800040, 20);
   expect_calls(start_up_calls(2, {}, index_zero_calls(), 0x80190002, 0x80191002, 0xFFFFFF80, 5));
+  expect_effect(0x1F800040, 20,
+                {{0, 1, 5},
+                 {1, 1, 20},
+                 {2, 1, 45},
+                 {3, 1, 50},
+                 {4, 2, 40},
+                 {6, 2, 30},
+                 {8, 4, 0x80170200},
+                 {12, 4, 0x8015C000},
+                 {16, 4, 0x80192002}});
+  expect_effect(port_test::kStageRoomStep, 4, {{0, 4, 0}});
+  expect_effect(kSpecial, 2, {});  // room 2: no weapon changes
+  expect_effect(kRule, 1, {});
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80190002}));
   EXPECT_EQ(bytes(0x1F800040, 4), (std::vector<uint8_t>{5, 20, 45, 50}));
@@ -318,6 +436,11 @@ TEST_F(St05StageTest, RoomZeroSwitchesItsTwoCellsByTheStory) {
                                  {"func_80048C60", {0x8012E454}},
                                  {"func_8003AC9C", {9u, 0xF0100}}});
     expect_calls(start_up_calls(0, story, index_zero_calls()));
+    fill_pattern(0x1F800040, 20);
+    poke32(kHookRec + 4, 0x01020304);
+    expect_room_built(0);
+    expect_effect(kSpecial, 2, {});  // neither weapon flag: only the rule
+    expect_effect(kRule, 1, {{0, 1, 0}});
     call(kRoomInit);
     if (restored) {
       EXPECT_TRUE(calls_of("func_8003AC9C").empty());
@@ -384,17 +507,23 @@ TEST_F(St05StageTest, TheGroupsArmTheirSlotsOnStage05sTables) {
   seed_group(3, {1, 2}, {a, b});
   seed_group(4, {5, 6}, {c, 0});
   seed_group(5, {}, {});
+  fill_pattern(kSlots, 36);
+  fill_pattern(kCast, 36);
+  poke32(kMask, 0x00A5005A);
+  expect_groups({activated(3)});
   expect_calls({spawn(3, 0), spawn(3, 1)});
   call(kActivate, 3);
   EXPECT_EQ(peek32(kMask), 0x60000000u);
   EXPECT_EQ(words(kSlots + 4, 2), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(peek8(a + 6), 0xDFu);
   poke32(kSlots + 24, 0xAAAAAAAA);
+  expect_groups({activated(4)});
   expect_calls({spawn(4, 0), spawn(4, 1)});
   call(kActivate, 4);
   EXPECT_EQ(peek32(kMask), 0x04000000u) << "slot 6's spawn failed";
   EXPECT_EQ(peek32(kSlots + 20), c);
   EXPECT_EQ(peek32(kSlots + 24), 0xAAAAAAAAu);
+  expect_groups({activated(5)});
   expect_calls({});
   call(kActivate, 5);
   EXPECT_EQ(peek32(kMask), 0u);
@@ -427,6 +556,7 @@ TEST_F(St05StageTest, ASlotCallHandsTheWorkToItsStateTwoOnce) {
     poke8(c.work + 8, 7);
     poke32(kSlots + 12, c.work);
     poke32(kMask, 0x10000000);
+    expect_groups({woken(3)});
     if (c.runs)
       expect_calls(wake_calls(c.slot_id, c.work));
     else
@@ -436,6 +566,7 @@ TEST_F(St05StageTest, ASlotCallHandsTheWorkToItsStateTwoOnce) {
     EXPECT_EQ(peek8(c.work + 8), c.runs ? 2u : 7u);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{0x80094000} : std::vector<uint32_t>{});
     address_calls.clear();
+    expect_groups({woken(3)});  // disarmed: nothing
     expect_calls({});
     call(c.entry, 3);
     EXPECT_TRUE(address_calls.empty());
@@ -463,6 +594,7 @@ TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
     if (c.address == 0x80095000) set_flag(511, true);
     return 0u;
   };
+  flag_becomes(511);  // by the entry handler
   expect_calls(
       {test(511), {0x80095000u, {kHookRec}}, test(511), {0x80095100u, {kHookRec}}});
   call(kHook);
@@ -472,6 +604,7 @@ TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
   set_flag(511, false);
   poke8(kEventIndex, 11);
   poke32(0x80130930 + 44, 0x80096000);
+  flag_becomes(511);
   expect_calls({test(511), flag_on(511), test(511), {0x80095100u, {kHookRec}}});
   call(kHook);
   EXPECT_TRUE(flag(511));
@@ -511,26 +644,29 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
     std::vector<uint32_t> groups;  // by the spawned records' lists
     bool event_work;
     std::vector<port_test::expected_call> calls;
+    std::vector<group_op> ops;
   };
   const port_test::expected_call cell{"func_80048E18", {0x80130984}};
   const port_test::expected_call event_work{"func_80031734"};
   const trigger_case cases[] = {
-      {"one group", 0x80107010, false, false, false, 0, {7}, false, {spawn(7)}},
-      {"two groups", 0x801073E0, false, false, false, 0, {12, 25}, false, {spawn(12), spawn(25)}},
-      {"library member", 0x80107794, false, false, false, 0, {18}, false, {spawn(18)}},
+      {"one group", 0x80107010, false, false, false, 0, {7}, false, {spawn(7)}, {activated(7)}},
+      {"two groups", 0x801073E0, false, false, false, 0, {12, 25}, false, {spawn(12), spawn(25)},
+       {activated(12), activated(25)}},
+      {"library member", 0x80107794, false, false, false, 0, {18}, false, {spawn(18)},
+       {activated(18)}},
       {"yielding, no cell", 0x80107054, false, false, false, 0, {8}, false,
-       {test(512), spawn(8), cell}},
+       {test(512), spawn(8), cell}, {activated(8)}},
       {"yielding, other attribute", 0x80107054, false, false, false, 0x101, {8}, false,
-       {test(512), spawn(8), cell}},
+       {test(512), spawn(8), cell}, {activated(8)}},
       {"yielding, attribute 256", 0x80107054, false, false, false, 256, {8}, false,
-       join({{test(512), spawn(8), cell}, wake_calls(32, w)})},
+       join({{test(512), spawn(8), cell}, wake_calls(32, w)}), {activated(8), woken(3)}},
       {"yielding under 512", 0x80107054, true, false, false, 256, {}, true,
-       {test(512), event_work}},
+       {test(512), event_work}, {}},
       // Slots 5 and 6 are not armed: their calls do nothing.
       {"story under 512", 0x801075B4, true, true, false, 0, {}, true,
-       {test(512), event_work, test(521), test(529)}},
+       {test(512), event_work, test(521), test(529)}, {woken(5), woken(6)}},
       {"story, 521 and 529", 0x801075B4, false, true, true, 0, {15}, false,
-       {test(512), spawn(15), cell, test(521), test(529)}},
+       {test(512), spawn(15), cell, test(521), test(529)}, {activated(15)}},
   };
   for (const trigger_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -541,6 +677,8 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
     set_flag(529, c.f529);
     attribute = c.attr;
     step_becomes(255);
+    expect_groups(c.ops);
+    if (c.event_work) expect_event_work(kWorks80, handed80());
     expect_calls(c.calls);
     call(c.entry, kHookRec);
     std::vector<uint32_t> groups;
@@ -557,6 +695,7 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
   set_step(0);
   poke8(w + 8, 0);
   step_becomes(255);
+  expect_groups({activated(8), woken(3)});
   expect_calls(join({{test(512), spawn(8), cell}, wake_calls(32, w)}));
   call(0x80107054, kHookRec);
   EXPECT_EQ(peek8(w + 8), 2u);
@@ -570,6 +709,8 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
   put_words(kSlots + 20, {w, w});
   address_calls.clear();
   step_becomes(255);
+  expect_groups({woken(5), woken(6)});
+  expect_event_work(kWorks80, handed80());
   expect_calls(
       join({{test(512), event_work, test(521), test(529)}, wake_calls(32, w), wake_calls(32, w)}));
   call(0x801075B4, kHookRec);
@@ -659,6 +800,10 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     import_calls.clear();
     set_step(0);
     step_becomes(255);
+    if (m.h != kNone)
+      expect_groups({activated(m.g), activated(m.h)});
+    else
+      expect_groups({activated(m.g)});
     expect_calls(join({fires, story}));
     call(m.entry, kHookRec);
     EXPECT_EQ(groups_spawned(), groups);
@@ -672,6 +817,7 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     attribute = 256;
     set_step(0);
     step_becomes(255);
+    expect_groups({activated(m.g), woken(m.s)});
     expect_calls(join({fires, wake_calls(32, work_of(m.g)), story}));
     call(m.entry, kHookRec);
     EXPECT_EQ(peek8(work_of(m.g) + 8), 2u);
@@ -683,6 +829,8 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
     import_calls.clear();
     set_step(0);
     step_becomes(255);
+    expect_groups({});
+    expect_event_work(kWorks80);
     expect_calls(join({{test(512), event_work}, story}));
     call(m.entry, kHookRec);
     EXPECT_TRUE(groups_spawned().empty());
@@ -705,6 +853,8 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
       set_step(0);
       const bool wakes = m.form == 4 && !f529;
       step_becomes(255);
+      expect_groups(wakes ? std::vector<group_op>{woken(5), woken(6)} : std::vector<group_op>{});
+      expect_event_work(kWorks80);
       if (m.form == 3)
         expect_calls({test(512), event_work});
       else if (wakes)
@@ -741,6 +891,10 @@ TEST_F(St05StageTest, TheActorPairTakesTwoWorksAndSkipsAFailedOne) {
     answer_import("func_80031418", [&](const port_test::import_call&) { return answers[next++]; });
     import_calls.clear();
     expect_calls({{"func_80031418"}, {"func_80031418"}});
+    for (uint32_t k = 0; k < 2; ++k) {
+      if (answers[k] == 0) continue;  // the untouched work is compared below
+      expect_effect(answers[k], {{0, 1, 1}, {2, 1, 50}, {3, 1, 0}, {4, 1, 0}, {12, 1, k}});
+    }
     call(0x80107CEC);
     EXPECT_EQ(calls_of("func_80031418").size(), 2u);
     for (uint32_t k = 0; k < 2; ++k) {
@@ -781,6 +935,11 @@ TEST_F(St05StageTest, TheStoryTriggerWakesItsSlotsByFlag564) {
     set_flag(111, false);
     set_step(0);
     step_becomes(255);
+    flag_becomes(111);
+    if (late)
+      expect_groups({activated(21), woken(5), woken(7)});
+    else
+      expect_groups({activated(21), woken(4), woken(6)});
     expect_calls(join({{spawn(21, 0), spawn(21, 1), spawn(21, 2), spawn(21, 3), test(564)},
                        late ? wake_calls(37, works[1]) : wake_calls(36, works[0]),
                        late ? wake_calls(39, works[3]) : wake_calls(38, works[2]),
@@ -809,6 +968,7 @@ TEST_F(St05StageTest, TheEventWorkSpawnsUnderFlag512) {
   EXPECT_EQ(call(kWorkSpawn), 0u);
   EXPECT_TRUE(calls_of("func_80031734").empty());
   set_flag(512, true);
+  expect_event_work(kWorks80);
   expect_calls({test(512), {"func_80031734"}});
   EXPECT_EQ(call(kWorkSpawn), 1u);
   EXPECT_EQ(peek8(kWorks80), 1u);
@@ -820,6 +980,7 @@ TEST_F(St05StageTest, TheEventWorkSpawnsUnderFlag512) {
   set_step(9);
   set_flag(511, false);
   step_becomes(0);
+  flag_becomes(511);
   expect_calls({flag_on(511)});
   EXPECT_EQ(call(kHandlerEnd, kHookRec), 0u);
   EXPECT_EQ(step(), 0u);
@@ -893,13 +1054,16 @@ TEST_F(St05StageTest, TheGroupEventHandlerAlarmTalkGroupAndStreet) {
     uint32_t mask_after;
     bool woken;
     std::vector<port_test::expected_call> calls;
+    std::vector<group_op> ops;
   } cases[] = {
-      {"alarm", {520, 2, 5}, {80}, {}, 0x60000000, false, {test(512), test(520), start_event(80)}},
+      {"alarm", {520, 2, 5}, {80}, {}, 0x60000000, false, {test(512), test(520), start_event(80)},
+       {}},
       {"talk held", {2, 1}, {}, {2, 2}, 0, true,
        join({{test(512), test(520), test(2), spawn(2, 0), spawn(2, 1), test(1)},
-             wake_calls(38, w1), wake_calls(39, w2)})},
+             wake_calls(38, w1), wake_calls(39, w2)}),
+       {activated(2), woken(1), woken(2)}},
       {"street", {5}, {}, {1}, 0, false,  // the activation clears the slots
-       {test(512), test(520), test(2), test(5), spawn(1)}},
+       {test(512), test(520), test(2), test(5), spawn(1)}, {activated(1)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -915,6 +1079,7 @@ TEST_F(St05StageTest, TheGroupEventHandlerAlarmTalkGroupAndStreet) {
     poke32(kMask, 0x60000000);
     set_step(0);
     step_becomes(255);
+    expect_groups(c.ops);
     expect_calls(c.calls);
     call(kGroupHandler, kHookRec);
     EXPECT_EQ(args_of("func_8001DDE4"), c.events);
@@ -1015,6 +1180,7 @@ TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
   set_flag(9, false);
   set_step(0);
   step_becomes(1);
+  expect_effect(kEventState + 4, 1, {{0, 1, 1}});  // event 14 from its state 1
   expect_calls(join({patch,
                      {test(89), test(9), start_event(14), presence(0x80130A2C), {"func_80031418"},
                       {"func_80031418"}}}));
@@ -1025,6 +1191,7 @@ TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
   EXPECT_EQ(step(), 1u);
   set_flag(1553, true);
   step_becomes(2);
+  expect_effect(kEventState + 4, 1, {{0, 1, 2}});  // and from its state 2
   expect_calls({test(1553), start_event(14)});
   call(kCellHandler, kHookRec);
   EXPECT_EQ(peek8(kEventState + 4), 2u);
@@ -1050,6 +1217,7 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
   set_flag(516, true);
   set_step(0);
   step_becomes(0);
+  flag_becomes(511);
   expect_calls({test(512), flag_on(511)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
   EXPECT_TRUE(flag(511));
@@ -1062,6 +1230,8 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
   set_step(0);
   // Group 22 is empty: its activation spawns nothing.
   step_becomes(254);
+  poke32(kMask, 0x00C00000);
+  expect_groups({activated(22)});
   expect_calls({test(512), test(516), test(518), {"func_8001EB98", {0x8013776C}},
                 {"func_8001EB98", {0x80137780 + 20 * 3}}, {"func_8001EB98", {0x801377D0 + 20 * 2}},
                 flag_on(2016)});
@@ -1085,6 +1255,7 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
     if (extra) calls.push_back({"func_8001EB98", {0x801309A0}});
     calls.push_back(flag_on(511));
     step_becomes(0);
+    flag_becomes(511);
     expect_calls(calls);
     EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
     const std::vector<uint32_t> spawns =
@@ -1108,6 +1279,7 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
   import_calls.clear();
   poke32(0x80098A58, 0x00800000);
   step_becomes(254);
+  expect_effect(0x800C1B88, 1, {{0, 1, 1}});
   expect_calls({test(1657), flag_off(2016), flag_off(565), flag_on(586), flag_on(531), flag_on(532),
                 {"func_8001E390", {740u}}, {"func_8001E3F0", {6u}}});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
@@ -1125,6 +1297,7 @@ TEST_F(St05StageTest, TheChoiceHandlerFirstChoiceStoryAndAnswer) {
     set_flag(511, false);
     set_step(s);
     step_becomes(s == 254 ? 254 : 0);
+    flag_becomes(511, s != 254);
     if (s == 254)
       expect_calls({});
     else if (s == 255)
@@ -1159,6 +1332,7 @@ TEST_F(St05StageTest, TheChoiceHandlerHoldsTheRoomUntilItsQuestionIsAnswered) {
   poke8(kEventIndex, 11);
   set_flag(511, false);
   step_becomes(0);
+  flag_becomes(511);
   expect_calls(join({asks, {flag_on(511)}}));
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
   EXPECT_TRUE(flag(511));
@@ -1168,8 +1342,12 @@ TEST_F(St05StageTest, TheChoiceHandlerHoldsTheRoomUntilItsQuestionIsAnswered) {
   set_flag(530, true);
   set_flag(531, false);
   set_step(0);
-  // Work A is not obtained: no link; group 23 is empty.
+  // Work A is not obtained: no link (work B unchanged); group 23 is
+  // empty.
   step_becomes(10);
+  poke32(kMask, 0x00C00000);
+  expect_groups({activated(23)});
+  expect_effect(b, {});
   expect_calls({test(512), test(516), test(530), test(531), {"func_8001EB98", {0x8013232C}},
                 {"func_8001EB98", {0x80132340}}, flag_on(565), flag_on(2016)});
   EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);

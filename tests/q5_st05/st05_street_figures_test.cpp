@@ -39,13 +39,14 @@ constexpr uint32_t kPlayerFlags = 0x800B51B0;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kTalkPoint = 0x80137F68;  // three words: x, y, z of the talk camera point
 
 class St05StreetFigureTest : public st05_stage::St05Test {
  protected:
   St05StreetFigureTest() : St05Test() {
     load(&q5_st05::kModule);
     player_written();
-    also_writes(0x80137F6C, 12);  // the talker copy's talk camera point
+    also_writes(kTalkPoint, 12);  // the talker copy's talk camera point
     fill(kWork, 960, 0);
     poke32(kTalkerTypes, kTalk);
     put_words(kBystanderStates, {kBystanderInit, kBystanderMain});
@@ -176,6 +177,9 @@ TEST_F(St05StreetFigureTest, ASilentTalkerOnlyDraws) {
   poke8(kWork + 8, 4);
   poke8(kPlayerFlags, 0);
   expect_effect(kWork, {{8, 1, 1}});
+  // The player given back: drawn again, its talk bit cleared.
+  expect_effect(kPlayerFlags, 1, {{0, 1, 2}});
+  expect_effect(kPlayerAction, 1, {{0, 1, 0}});
   expect_calls({{"func_8003A13C"}, {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -364,6 +368,12 @@ TEST_F(St05StreetFigureTest, TheTalkerWaitsToBeAddressed) {
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x03);
   expect_effect(kWork, {{8, 1, 2}});
+  // The talk taken: the target cleared, the player hidden and held for the
+  // talk, the camera point at part 0 (the origin here) 32 higher.
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kPlayerFlags, 1, {{0, 1, 0x01}});
+  expect_effect(kPlayerAction, 1, {{0, 1, 0x40}});
+  expect_effect(kTalkPoint, 12, {{0, 4, 0}, {4, 4, uint32_t(-32)}, {8, 4, 0}});
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0x800u}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {0x80137F68u, 256u, 0x1400u, 0u}},
@@ -471,6 +481,7 @@ TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
   // Behaviour 0 leaves the head where tracking put it, and poses it.
   poke16(kWork + 850, 300);
   expect_effect(kWork, {});
+  expect_effect(0x1F800132, 2, {{0, 2, 300}});  // the head's pose slot
   expect_calls({{0x80116B70u, {kWork}}});
   call(kWatcherClass, kWork);
   EXPECT_EQ(peek16(kWork + 850), 300u);

@@ -172,6 +172,117 @@ class StriderTest : public st05_stage::St05Test {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
+  // The 72-byte work the allocator stand-in hands out as its n-th answer
+  // from now (0: none).
+  uint32_t fx_at(size_t n) const { return n < fx.size() ? fx[n] : 0; }
+  // The foot dust the next call makes from the allocator's answers from
+  // the n-th on: the feet of parts 3, 6, 9 and 12 in turn, each a class 131
+  // subtype 3 work (flags 3) on the ground line -20 under the foot's x and
+  // z; a foot without a work is skipped. The answers taken.
+  size_t expect_foot_dust(size_t n = 0) {
+    for (uint32_t part : {3u, 6u, 9u, 12u}) {
+      const uint32_t e = fx_at(n++);
+      if (e == 0) continue;
+      const uint32_t foot = kWork + 384 + 8 * part;
+      expect_effect(e, {{0, 1, 3},
+                        {2, 2, 0x0383},
+                        {4, 1, 0},
+                        {28, 2, peek16(foot)},
+                        {30, 2, uint16_t(-20)},
+                        {32, 2, peek16(foot + 4)}});
+    }
+    return n;
+  }
+  // The shell's flash in the effect work e at the place (x, y, z): flag 0 a
+  // class 132 subtype 1 flash with +12 = 32, else class 131 subtype 3.
+  void expect_flash(uint32_t e, uint32_t flag, uint32_t x, uint32_t y, uint32_t z) {
+    std::vector<field_value> f = {{0, 1, 1},  {2, 1, flag ? 131u : 132u}, {3, 1, flag ? 3u : 1u},
+                                  {4, 1, 0},  {28, 2, x & 0xFFFF}, {30, 2, y & 0xFFFF},
+                                  {32, 2, z & 0xFFFF}};
+    if (!flag) f.push_back({12, 1, 32});
+    expect_effect(e, f);
+  }
+  // The next call's whole effect on the player's reference point (three
+  // halfwords at 0x800B5274 and the fourth).
+  void expect_player_ref(std::vector<field_value> fields) {
+    expect_effect(0x800B5274, 8, std::move(fields));
+  }
+  // A shell fired at the angle a (the heading with its spread, turned
+  // round) as the strider's work stands now, into the shell work, with its
+  // flash in the effect work e (0: none free): the start at the body point,
+  // the aim point D ahead on the angle (into the player's reference point;
+  // the strider's +196 is its case's), lobbed or straight by the pattern.
+  void expect_shell(uint32_t shell_work, uint32_t e, uint32_t a, bool aims_ref = true) {
+    const uint32_t p = peek8(kWork + 1320);
+    const bool lob = p & 1;
+    const int32_t c = int32_t(trig(a, false)), sn = int32_t(trig(a, true));
+    const int32_t d = peek_s32(kWork + 1312);
+    const int32_t ax = peek_s16(kWork + 20) + ((sn * d) >> 12);
+    const int32_t ay = peek_s16(0x800B555A) + (lob ? 80 : 0);
+    const int32_t az = peek_s16(kWork + 24) + ((c * d) >> 12);
+    const int32_t bx = peek_s16(kWork + 384), by = peek_s16(kWork + 386), bz = peek_s16(kWork + 388);
+    const int32_t x0 = lob ? bx + ((sn * 3) >> 5) : bx + (sn >> 4);
+    const int32_t y0 = lob ? by - 60 : by + 256;
+    const int32_t z0 = lob ? bz + ((c * 3) >> 5) : bz + (c >> 4);
+    expect_effect(shell_work, {{0, 1, 3},
+                               {2, 1, 1},
+                               {4, 1, 0},
+                               {15, 1, p & 1},
+                               {20, 2, uint16_t(x0)},
+                               {22, 2, uint16_t(y0)},
+                               {24, 2, uint16_t(z0)},
+                               {28, 4, uint32_t(x0) << 16},
+                               {32, 4, uint32_t(y0) << 16},
+                               {36, 4, uint32_t(z0) << 16}});
+    if (aims_ref)
+      expect_player_ref({{0, 2, uint16_t(ax)}, {2, 2, uint16_t(ay)}, {4, 2, uint16_t(az)}});
+    if (e != 0) expect_flash(e, p & 1, uint32_t(x0), uint32_t(y0), uint32_t(z0));
+  }
+  // A ground wave's segment in the effect work e: common class 128
+  // subtype 254 (halfword +2 = 0xFE80), flags 7, 64 x (step + 4) ahead of
+  // the strider on its heading, at y -1.
+  void expect_segment(uint32_t e) {
+    const uint32_t a = uint32_t(peek_s16(kWork + 86) + 2048);
+    const int32_t c = int32_t(trig(a, false)), sn = int32_t(trig(a, true));
+    const int32_t k = int32_t(peek8(kWork + 10)) + 4;
+    expect_effect(e, {{0, 1, 7},
+                      {2, 2, 0xFE80},
+                      {56, 2, uint16_t(peek_s16(kWork + 20) + ((sn * k) >> 6))},
+                      {58, 2, 0xFFFF},
+                      {60, 2, uint16_t(peek_s16(kWork + 24) + ((c * k) >> 6))},
+                      {62, 2, 0}});
+  }
+  // A bomb lobbed as the strider's work stands now into the shell work: its
+  // kind 1, from 260 above the body point, its aim 128 to 1151 around the
+  // player by the random halfword (into the player's reference point when
+  // `aims_ref`).
+  void expect_bomb(uint32_t bomb, bool aims_ref = true) {
+    const uint32_t r = peek16(kWork + 1090);
+    const int32_t c = int32_t(trig(r & 0xFFF, false)), sn = int32_t(trig(r & 0xFFF, true));
+    const int32_t radius = int32_t((r >> 4) & 0x3FF) + 128;
+    const int32_t bx = peek_s16(kWork + 384), by = peek_s16(kWork + 386) - 260,
+                  bz = peek_s16(kWork + 388);
+    expect_effect(bomb, {{0, 1, 3},
+                         {2, 1, 1},
+                         {4, 1, 0},
+                         {15, 1, 1},
+                         {20, 2, uint16_t(bx)},
+                         {22, 2, uint16_t(by)},
+                         {24, 2, uint16_t(bz)},
+                         {28, 4, uint32_t(bx) << 16},
+                         {32, 4, uint32_t(by) << 16},
+                         {36, 4, uint32_t(bz) << 16}});
+    if (aims_ref)
+      expect_player_ref({{0, 2, uint16_t(peek_s16(kPlayer + 20) + ((sn * radius) >> 12))},
+                         {2, 2, peek16(kPlayer + 22)},
+                         {4, 2, uint16_t(peek_s16(kPlayer + 24) + ((c * radius) >> 12))}});
+  }
+  // The player's target point (8 bytes at 0x800B5558) copied into its
+  // reference point, as the facing test takes it.
+  void expect_target_as_ref() {
+    expect_player_ref({{0, 4, peek32(0x800B5558)}, {4, 4, peek32(0x800B555C)}});
+  }
+
   // The dust of a landing or a step: four effect works.
   const std::vector<port_test::expected_call> dust = {
       {"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"}};

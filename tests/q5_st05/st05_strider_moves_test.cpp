@@ -31,6 +31,7 @@ TEST_F(StriderMoveTest, FacingThePlayerTurnsUnlessItIsAhead) {
     put_words(kWork + 384, {0xFE0C012Cu, 0x123402BCu});  // body point 300, -500, 700, 0x1234
     put_words(0x800B5558, {0xFF9C0320u, 0x0077FA24u});   // player's target 800, -100, -1500
     expect_calls({{"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}}});
+    expect_target_as_ref();
     expect_effect(kWork, {{86, 2, uint32_t(c.to)},
                           {196, 4, 0xFE0C012Cu},
                           {200, 4, 0x123402BCu},
@@ -153,6 +154,7 @@ TEST_F(StriderMoveTest, ShellSpreadAndSpeedByPattern) {
     // The aim point: the distance 0 leaves x and z on the strider's place;
     // y the player's target height, + 80 for a lobbed shell.
     expect_effect(kWork, {{196, 2, 0}, {198, 2, uint16_t(lob ? 50 : -30)}, {200, 2, 0}});
+    expect_shell(kShell, fx_at(0), a);
     call(kFireShell, kWork);
     ASSERT_EQ(count("rsin"), 1u);
     EXPECT_EQ(calls_of("rsin")[0].args[0], uint32_t(1000 + c.spread + 2048));
@@ -188,6 +190,7 @@ TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
                 {"Sound_call2", {206, kWork + 20}},
                 {"func_80031618"}});
   expect_effect(kWork, {{196, 2, 100}, {198, 2, 50}, {200, 2, 1200}});
+  expect_player_ref({{0, 2, 100}, {2, 2, 50}, {4, 2, 1200}});
   call(kFireShell, kWork);
   EXPECT_TRUE(writes_only(kShell, shell_before,
                           {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 1},
@@ -341,9 +344,15 @@ TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
     to_player = r.to_player;
     expect_calls(r.calls);
     expect_effect(kWork, r.fields);
-    call(kWalk, kWork);
+    // The dust of odd counts; at the stride's end the player's place is
+    // its reference point.
+    if (r.calls.size() >= 4 && r.calls[0].name == "func_80031618") expect_foot_dust();
     if (r.step == 1 && r.counter == 1)
+      expect_player_ref({{0, 4, peek32(0x800B51C4)}, {4, 4, peek32(0x800B51C8)}});
+    call(kWalk, kWork);
+    if (r.step == 1 && r.counter == 1) {
       EXPECT_EQ(words(0x800B5274, 2), words(0x800B51C4, 2)) << "the player's place as its point";
+    }
   }
 }
 
@@ -358,6 +367,7 @@ TEST_F(StriderMoveTest, AZeroLegWalkRunsUntilTheCounterWraps) {
       {stride}};
   for (int i = 0; i < 3; ++i) {
     expect_calls(frames[i]);
+    if (i == 1) expect_foot_dust();
     if (i == 0)
       expect_effect(kWork, {{68, 2, 1024}, {1092, 2, 0xFFFF}});
     else
@@ -447,6 +457,7 @@ TEST_F(StriderMoveTest, TheJumpFrameByFrame) {
     anim_ended(r.ended);
     expect_calls(r.calls);
     expect_effect(kWork, r.fields);
+    if (r.calls.size() > 2) expect_foot_dust();  // the landing's dust
     call(kJump, kWork);
   }
 }
@@ -611,6 +622,7 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
   calls.push_back(kBoxTest);
   expect_calls(calls);
   expect_effect(kWork, {{1092, 2, 64}, {10, 1, 4}, {1320, 1, 0}});
+  expect_foot_dust();
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
   EXPECT_EQ(counter(), 64);
@@ -659,6 +671,8 @@ TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
     import_calls.clear();
     expect_calls(calls);
     expect_effect(kWork, fields);
+    const size_t n = (c.count & 1) ? expect_foot_dust() : 0;
+    if (c.fires) expect_shell(kShell, fx_at(n), 4096);
     call(kSpin, kWork);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
   }
@@ -690,6 +704,7 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
     expect_calls(calls);
     expect_effect(kWork, {{10, 1, 2}, {1320, 1, c.kind}, {1092, 2, uint32_t(c.count)},
                           {86, 2, 108}, {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}});
+    expect_foot_dust();
     call(kSpin, kWork);
     EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 1}));
     EXPECT_EQ(peek8(kWork + 1320), c.kind);
@@ -746,6 +761,8 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    const size_t n = (c.count & 1) ? expect_foot_dust() : 0;
+    if (c.fires) expect_shell(kShell, fx_at(n), 4096);
     call(kSpin, kWork);
     EXPECT_EQ(peek_s16(kWork + 82), c.rate_after);
     EXPECT_EQ(peek16(kWork + 68), c.speed_after);
@@ -832,6 +849,14 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    // The facing test takes the player's target point as its reference
+    // point; a shell then aims there.
+    const size_t n = (c.count & 1) ? expect_foot_dust() : 0;
+    if (c.fires) {
+      expect_shell(kShell, fx_at(n), 4096);
+    } else {
+      expect_target_as_ref();
+    }
     call(kSpin, kWork);
     EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
     EXPECT_EQ(counter(), c.count - 1);

@@ -493,6 +493,7 @@ TEST_F(StriderSceneTest, TheSceneStepsFrameByFrame) {
     set_flags(r.flags);
     expect_calls(r.calls);
     expect_effect(kWork, r.fields);
+    if (r.calls.size() >= 4) expect_foot_dust();
     call(kScene, kWork);
   }
 }
@@ -606,6 +607,10 @@ TEST_F(StriderAttackTest, TheVolleyFiresItsCountOfShells) {
       expect_calls(shot);
       expect_effect(kWork, plus(faced(2048 + 64), {{1318, 2, 0}, {173, 1, 255}, {11, 1, 0},
                                                    {10, 1, after[i]}}));
+      // The shell and its flash; the facing test after it takes the
+      // player's target point as the reference point again.
+      expect_shell(kShell, fx_at(0), 4096, false);
+      expect_target_as_ref();
     }
     call(kVolley, kWork);
     steps.push_back(peek8(kWork + 10));
@@ -661,6 +666,7 @@ TEST_F(StriderAttackTest, TheGroundWaveStops) {
     }
     expect_calls(calls);
     expect_effect(kWork, {{1088, 2, c.stops ? 0u : 0x0040u}});
+    expect_segment(kFx);
     call(kWaveSegment, kWork);
     EXPECT_EQ(flags(), c.stops ? 0u : 0x0040u);
     EXPECT_EQ(count("func_80037738"), c.cell_damage);
@@ -713,6 +719,9 @@ TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
     std::vector<port_test::expected_call> calls;
     if (n & 1) {
       calls = segment_calls(next_fx, h);
+      poke8(kWork + 10, peek8(kWork + 10) + 1);  // the segment is placed by the step just counted
+      expect_segment(next_fx);
+      poke8(kWork + 10, peek8(kWork + 10) - 1);
       next_fx += 72;
     }
     calls.push_back(box_test());
@@ -732,6 +741,9 @@ TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
   std::vector<port_test::expected_call> calls = segment_calls(next_fx, h);
   calls.push_back(box_test());
   expect_calls(calls);
+  poke8(kWork + 10, 255);  // placed by the step just counted
+  expect_segment(next_fx);
+  poke8(kWork + 10, 254);
   h += 2;
   expect_effect(kWork, plus(faced(h), {{10, 1, 255}, {1092, 2, 6}}));
   call(kGroundWave, kWork);
@@ -804,7 +816,10 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
     // Count n: a bomb on every fourth, the end on count 61.
     const uint32_t n = uint32_t(frames);
     std::vector<port_test::expected_call> calls;
-    if (n % 4 == 0) calls = lob;
+    if (n % 4 == 0) {
+      calls = lob;
+      expect_bomb(kShell, false);  // the facing test then takes the target point
+    }
     calls.push_back(box_test());
     expect_calls(calls);
     std::vector<field_value> f = plus(faced(int32_t(112 + 4 * n)), {{1092, 2, n}});
@@ -823,6 +838,7 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
   std::vector<port_test::expected_call> calls = lob;
   calls.push_back(box_test());
   expect_calls(calls);
+  expect_bomb(kShell, false);
   expect_effect(kWork, plus(faced(112 + 4 * 62), {{1092, 2, 64}, {1088, 2, 0x0001}}));
   call(kBombard, kWork);
   EXPECT_EQ(counter(), 64);
@@ -840,6 +856,7 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
                 {"func_80030934", {kShell, kPlayer, 50, 0}},
                 {"Sound_call2", {206, kWork + 20}}});
   expect_effect(kWork, {{196, 2, 300}, {198, 2, uint16_t(-40)}, {200, 2, 628}});
+  expect_bomb(kShell);
   call(kBombLob, kWork);
   expect_svector(0x800B5274, 300, -40, 628);
   EXPECT_EQ(peek_s16(kShell + 22), -360);

@@ -30,6 +30,7 @@ TEST_F(St05TalkScriptEndTest, AnEndedScriptGoesOnToTheTextWait) {
     poke8(kEv + 10, flags);
     poke32(kScenePlayer, 0x12345678);
     expect_effect(kEv, {{4, 1, 3}});
+    expect_effect(kScenePlayer, 4, {{0, 4, 0x800B51B0}});
     expect_calls({});
     call(kTalkSceneRun, kEv);
     EXPECT_EQ(peek32(kScenePlayer), 0x800B51B0u);

@@ -189,6 +189,11 @@ TEST_F(TimedChargeTest, GoingOffByVariant) {
     EXPECT_TRUE(calls_of("Sound_call").empty());
     fx = {kFx};
     expect_effect(kWork, {{0, 1, 5}, {9, 1, 5}, {68, 4, kFx}});
+    // The effect: class 0x80 subtype 0x41, flags 5, at the charge's place
+    // 50 higher.
+    expect_effect(kFx, merged({{{0, 1, 5}, {2, 2, 0x4180}},
+                               {{56, 4, peek32(kWork + 56)}, {60, 4, peek32(kWork + 60)}},
+                               {{58, 2, uint16_t(peek_s16(kWork + 58) - 50)}}}));
     std::vector<port_test::expected_call> calls{{"func_80031618"}, {"Sound_call", {164u, 0u, 0u}}};
     calls.insert(calls.end(), c.damage.begin(), c.damage.end());
     expect_calls(calls);
@@ -230,6 +235,7 @@ TEST_F(TimedChargeTest, TheCameraComesBackAfterTheMessage) {
   EXPECT_EQ(peek8(0x800A395C), 7u);
   poke8(0x800987B0, 0);
   expect_effect(kWork, {{9, 1, 7}});
+  expect_effect(0x800A395A, 3, {{2, 1, 1}});  // the camera mode: follow
   expect_calls({{"func_80039820"}});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(kWork + 9), 7u);
@@ -253,6 +259,11 @@ TEST_F(TimedChargeTest, TheCameraPoints) {
   expect_calls({hold, camera_moving});
   call(kEvent, kWork);
   expect_effect(kWork, {{9, 1, 2}});
+  // The event camera from the charge's place to the variant's point 2.
+  expect_effect(0x800BC740, 12,
+                {{0, 4, 10u << 16}, {4, 4, uint32_t(-20) << 16}, {8, 4, 30u << 16}});
+  expect_effect(0x800BC770, 12,
+                {{0, 4, 100u << 16}, {4, 4, uint32_t(-200) << 16}, {8, 4, 300u << 16}});
   expect_calls({{"func_8001E6C0", {0u, 0u, 0u}}});
   call(kEvent, kWork);
   EXPECT_EQ(peek32(0x800BC740), 10u << 16);
@@ -283,10 +294,13 @@ TEST_F(TimedChargeTest, ThePickUp) {
   poke8(kWork, 7);
   set_flag(1649, true);
   expect_effect(kWork, {{9, 1, 11}});
+  // The held player: state 3, sub-state 0, the word +12 cleared, motion 48.
+  expect_effect(0x800B51B0, 1100, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}, {1096, 1, 48}});
   expect_calls({hold});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
   expect_effect(kWork, {{9, 1, 12}, {12, 1, 16}});
+  expect_effect(0x800B51B0, 1100, {{1096, 1, 52}});
   expect_calls({});
   call(kEvent, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 52u);
@@ -316,6 +330,7 @@ TEST_F(TimedChargeTest, ThePickUp) {
   EXPECT_FALSE(flag(1650));
   poke32(0x80098A58, 0);
   expect_effect(kWork, {{9, 1, 15}});
+  expect_effect(0x800C1B88, 1, {{0, 1, 1}});  // the pair completed
   std::vector<port_test::expected_call> taken{flag_on(1650)};
   const std::vector<port_test::expected_call> pair = pair_done(false, false);
   taken.insert(taken.end(), pair.begin(), pair.end());
@@ -324,6 +339,7 @@ TEST_F(TimedChargeTest, ThePickUp) {
   EXPECT_TRUE(flag(1650));
   EXPECT_TRUE(flag(518));  // the pair completed
   expect_effect(kWork, {{9, 1, 16}});
+  expect_effect(0x800B51B0, 1, {{0, 1, peek8(0x800B51B0) | 2u}});  // the player drawn again
   expect_calls({camera_moving, {"func_80042314", {0x800B51B0}}, {"func_80031A4C", {kWork}},
                 flag_off(1648)});
   call(kEvent, kWork);
@@ -377,6 +393,7 @@ TEST_F(TimedChargeTest, ThePairCheckRepeats) {
     set_flag(1398, c.b);
     set_flag(517, false);
     import_calls.clear();
+    expect_effect(0x800C1B88, 1, {{0, 1, 1}});
     expect_calls(pair_done(c.a, c.b));
     EXPECT_EQ(call(kPairCheck), 1u);
     EXPECT_EQ(args_of("func_8001E3F0", 0), std::vector<uint32_t>{c.brightness});

@@ -4,6 +4,7 @@
 // free 1444-byte work.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,57 @@ class St05TwoPartTest : public st05_stage::St05EventSceneTest {
     return calls;
   }
 
+  // The request for an immediate change to room r of stage 05: kind 255,
+  // target (1024, -1, 7136) facing 2048, no placement flag, no fades.
+  void expect_room_request(uint32_t room) {
+    expect_effect(0x800C3560, 18, {{0, 2, 1024},
+                                   {2, 2, 0xFFFF},
+                                   {4, 2, 7136},
+                                   {10, 2, 2048},
+                                   {12, 1, 255},
+                                   {13, 1, 0},
+                                   {14, 1, 5},
+                                   {15, 1, room},
+                                   {16, 1, 255},
+                                   {17, 1, 255}});
+  }
+  // The end's placement of the player (its sub-step 1): at (1024, -1,
+  // 7136) facing 2048, drawn, its sub-state on, the placement bit.
+  void expect_end_placement() {
+    expect_player(merged({player_placed(1024, -1, 7136, 2048),
+                          {{0, 1, peek8(kPlayer) | 2u}, {9, 1, (peek8(kPlayer + 9) + 1u) & 0xFF}}}));
+  }
+  void expect_camera_list(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
+  // The camera work's blend bytes and mode byte (0x800A395A..0x800A395C).
+  void expect_camera_bytes(std::vector<field_value> fields) {
+    expect_effect(0x800A395A, 3, std::move(fields));
+  }
+  // The end's last sub-step: follow camera, the blend bytes restored.
+  void expect_camera_back() {
+    expect_camera_bytes({{0, 1, peek8(kEv + 11)}, {1, 1, peek8(kEv + 10)}, {2, 1, 1}});
+  }
+  // The two tint tiles' fields (tile 1 at +16).
+  void expect_tiles(std::vector<field_value> fields) { expect_effect(kTiles, 32, std::move(fields)); }
+  // Both tiles as the second set-up makes them: grey (8, 8, 8), full screen
+  // at the origin, semi-transparent.
+  std::vector<field_value> tiles_set_up() {
+    std::vector<field_value> f;
+    for (uint32_t t : {0u, 16u})
+      f.insert(f.end(), {{t + 4, 1, 8}, {t + 5, 1, 8}, {t + 6, 1, 8},
+                         {t + 7, 1, peek8(kTiles + t + 7) | 2u}, {t + 8, 2, 0}, {t + 10, 2, 0},
+                         {t + 12, 2, 320}, {t + 14, 2, 240}});
+    return f;
+  }
+  // Tint A: the switch on, tile 0 (64, 64, 16), tile 1 (72, 72, 18).
+  void expect_tint_a() {
+    expect_effect(0x80137DBC, 1, {{0, 1, 1}});
+    expect_tiles({{4, 1, 64}, {5, 1, 64}, {6, 1, 16}, {20, 1, 72}, {21, 1, 72}, {22, 1, 18}});
+  }
+  void expect_tint_switch(uint32_t v) { expect_effect(0x80137DBC, 1, {{0, 1, v}}); }
+  void expect_shake(uint32_t v) { expect_effect(kShake, 1, {{0, 1, v}}); }
+  // The camera point's y word (0x800BC7D4).
+  void expect_camera_y(uint32_t y) { expect_effect(0x800BC7D0, 8, {{4, 4, y}}); }
+
   bool skip = false, cd_busy = false, reading = false;
   uint32_t free1444 = 0;
 };
@@ -82,6 +134,9 @@ class St05TwoPartTest : public st05_stage::St05EventSceneTest {
 // change, then fades back in with type 2; no free 1444-byte work skips the
 // marked actor only.
 TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
+  expect_camera_list(0x8012E874);
+  expect_shake(0);
+  expect_tint_switch(0);
   run(kRun, {{"func_80042238", {kPlayer}}, reset_camera, {"func_8001EAE8", {0x8012E7FC}}},
       {{4, 1, 1},
        {10, 1, peek8(0x800A395B)},
@@ -119,6 +174,9 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
   }
   EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the fades start once";
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "no data read";
+  expect_room_request(1);
+  expect_camera_list(0x8012EDE0);
+  expect_end_placement();
   run(kRun, {{"Cd_read_sync2"}, {"func_80017C30", {2u}}, free_pools, path, timers}, {{6, 1, 2}});
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10, 2}));
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
@@ -133,6 +191,7 @@ TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
   poke8(kEv, 1);
   poke8(0x800A395A, 0);
   poke8(kEv + 11, 0x33);
+  expect_camera_back();
   run(kRun, end_calls(), {{0, 1, 0}});
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
@@ -166,6 +225,11 @@ TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades
     reads.push_back({"func_8001EAE8", {rec}});
   reads.insert(reads.end(), {{"SetTile", {kTiles}}, {"SetTile", {kTiles + 16}}, asked,
                              {0x80095100u, {kEv}}, path, timers});
+  expect_camera_list(0x8012E8E8);
+  expect_tiles(tiles_set_up());
+  expect_camera_y(0);  // shake mode 0
+  expect_shake(0);
+  expect_tint_switch(0);
   run(kRun, reads, {{4, 1, 5}, {8, 1, 1}, {12, 4, 0}, {20, 4, 0}, {164, 4, 0x8012EE38}});
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kCast1}));
@@ -178,15 +242,20 @@ TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades
   poke8(kShake, 1);
   poke16(0x1F800002, 6);
   poke16(0x8012EF00 + 4, 0x0003);
+  expect_camera_y(0x00030000);  // the shake table's entry 6 & 3
   run(kRun, {asked, {0x80095100u, {kEv}}, path, timers}, {});
   EXPECT_EQ(peek32(0x800BC7D4), 0x00030000u);
 
   poke16(kEv + 6, 0x0101);
   skip = true;
   import_calls.clear();
+  expect_camera_y(0x00030000);
   run(kRun, {asked, {0x80095100u, {kEv}}, path, timers}, {{4, 1, 6}, {6, 2, 0}});
   EXPECT_EQ(step(), 6u);
   EXPECT_EQ(peek16(kEv + 6), 0u);
+  expect_room_request(1);
+  expect_camera_list(0x8012EDE0);
+  expect_end_placement();
   run(kRun, {stop_voice, free_pools, path, timers}, {{6, 1, 2}});
   EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fades after the first script ran";
   EXPECT_EQ(peek8(kReq + 23), 1u);
@@ -200,6 +269,14 @@ TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
   fill(w, 180, 0xEE);
   poke8(kEv + 4, 6);
   poke8(kEv + 6, 2);
+  // The marked actor at (1024, -1, 8448), alive, its steps and bytes
+  // +8..+14 cleared, +15 = 1, speeds and the halfwords +110 and +176 0.
+  expect_effect(w, {{0, 1, 1},         {2, 2, 0},          {4, 1, 0},           {8, 4, 0},
+                    {12, 2, 0},        {14, 1, 0},         {15, 1, 1},          {20, 2, 1024},
+                    {22, 2, 0xFFFF},   {24, 2, 8448},      {28, 4, 0x04000000}, {32, 4, 0xFFFF0000},
+                    {36, 4, 0x21000000}, {68, 4, 0},       {72, 4, 0},          {110, 2, 0},
+                    {176, 2, 0}});
+  expect_camera_back();
   run(kRun, end_calls({{"func_8005D620", {w, 0u, 0u, 96u, 0x2C203080}}}), {{0, 1, 0}});
   EXPECT_EQ(words(w + 20, 2), (std::vector<uint32_t>{0xFFFF0400, 0xEEEE2100}));
   EXPECT_EQ(words(w + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x21000000}));
@@ -218,6 +295,22 @@ TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   poke8(kPlayer, 0xA5);  // visible bit clear, the others kept
   for (int32_t t = 0; t <= 26; ++t) {
     at(t);
+    if (t == 0) {
+      // Cast 0's behaviour 0; the player placed at (1024, -1, 7936) facing
+      // 3072 with motion 128 and drawn; the tint on in grey (8, 8, 8).
+      expect_effect(kCast0, {{9, 1, 0}});
+      std::vector<field_value> placed = player_placed(1024, -1, 7936, 3072);
+      placed.pop_back();  // no placement bit here
+      expect_player(merged({placed, {{0, 1, 0xA7}, {360, 1, 0}, {361, 1, 0}, {1096, 1, 128}}}));
+      expect_tint_switch(1);
+      expect_tiles({{4, 1, 8}, {5, 1, 8}, {6, 1, 8}, {20, 1, 8}, {21, 1, 8}, {22, 1, 8}});
+    } else if (t <= 25) {
+      // Tile 1 rises by 3 in each component, tile 0 takes the same.
+      const uint32_t v = peek8(kTiles + 20) + 3;
+      expect_tiles({{4, 1, v}, {5, 1, v}, {6, 1, v}, {20, 1, v}, {21, 1, v}, {22, 1, v}});
+    } else {
+      expect_tiles({});
+    }
     call(0x801021F4, kEv);
     if (t >= 1) { EXPECT_EQ(bytes(kTiles + 4, 3), bytes(kTiles + 20, 3)) << t; }
     if (t == 0) {
@@ -239,6 +332,18 @@ TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   also_writes(prims, 80);
   also_writes(env + 112 + 4 * 29, 4);
   poke8(0x1F800000, 1);
+  // The pointer on by 80; buffer 1's tile copied, linked to the entry's old
+  // head; the draw mode (the stand-in's, left as it was) linked to the tile
+  // and put at the entry's head.
+  expect_effect(0x1F800070, 4, {{0, 4, prims + 80}});
+  {
+    std::vector<field_value> tile;
+    for (uint32_t i = 4; i < 16; ++i) tile.push_back({i, 1, peek8(kTiles + 16 + i)});
+    tile.push_back({0, 4, (peek32(kTiles + 16) & 0xFF000000u) | 0x00ABCDEF});
+    tile.push_back({40, 4, (peek32(prims + 40) & 0xFF000000u) | (prims & 0xFFFFFF)});
+    expect_effect(prims, 80, tile);
+  }
+  expect_effect(env + 112 + 4 * 29, 4, {{0, 4, ((prims + 40) & 0xFFFFFF)}});
   expect_calls({{"func_800176DC", {kTiles + 16, prims, 4u}},
                 {"GetTPage", {2u, 2u, 0u, 0u}},
                 {"SetDrawMode", {prims + 40, 0u, 0u, 0x1234u, 0u}}});
@@ -258,6 +363,8 @@ TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
   poke32(kEv + 36, kCast0);
   poke16(kCast0 + 22, 0);
   at(0);
+  expect_effect(kCast0, {{9, 1, 6}, {10, 1, 0}});
+  expect_player({{1090, 2, 2048}});
   run(0x801023AC, {}, {{7, 1, 0}});
   EXPECT_EQ(peek8(kEv + 7), 0u);
   EXPECT_EQ(peek8(kCast0 + 9), 6u);
@@ -268,6 +375,10 @@ TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
   poke32(kPlayer + 1068, 0);
   poke16(kPlayer + 1084, 1000);
   at(2);
+  // The launch: speed -352, motion 34, airborne, the shake on for four.
+  expect_effect(0x80137DA8, 2, {{0, 2, uint16_t(-352)}});
+  expect_player({{116, 1, 1}, {1096, 1, 34}});
+  expect_shake(1);
   run(0x801023AC, {}, {{6, 1, 4}, {7, 1, 1}});
   EXPECT_EQ(peek8(kEv + 7), 1u);
   EXPECT_EQ(peek8(kShake), 1u);
@@ -276,6 +387,13 @@ TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
   std::vector<uint32_t> ys, shakes;
   for (int32_t t = 3; t <= 8; ++t) {
     at(t);
+    // The throw: y by the speed (in 1/16 units), the speed 48 more, z 20
+    // back; once the countdown is out, the shake off.
+    const int32_t v = peek_s16(0x80137DA8);
+    const uint32_t y = uint32_t(peek_s32(kPlayer + 1068) + v * 4096);
+    expect_player({{1068, 4, y}, {1082, 2, y >> 16}, {1084, 2, uint16_t(peek16(kPlayer + 1084) - 20)}});
+    expect_effect(0x80137DA8, 2, {{0, 2, uint16_t(v + 48)}});
+    expect_shake(t <= 6 ? 1 : 0);
     // The countdown +6 from 4 to 0, then the shake ends.
     run(0x801023AC, {},
         t <= 6 ? std::vector<field_value>{{6, 1, uint32_t(6 - t)}} : std::vector<field_value>{});
@@ -297,31 +415,44 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
     poke32(kEv + 36 + 4 * n, casts[n]);
   }
   at(0);
+  for (uint32_t n : {4u, 5u, 6u}) expect_effect(casts[n], {{10, 2, 0}});
+  expect_tint_a();
   call(0x80101F1C, kEv);  // tint watch
   EXPECT_EQ(peek8(0x80137DBC), 1u);
   EXPECT_EQ(bytes(kTiles + 4, 3), (std::vector<uint8_t>{64, 64, 16}));
   EXPECT_EQ(bytes(kTiles + 20, 3), (std::vector<uint8_t>{72, 72, 18}));
   at(100);
+  expect_effect(casts[5], {{10, 2, 1}});
   call(0x80101F1C, kEv);
   EXPECT_EQ(peek16(casts[5] + 10), 1u);
   EXPECT_EQ(peek16(casts[4] + 10), 0u);
   at(108);
+  expect_effect(casts[4], {{10, 2, 1}});
+  expect_effect(casts[6], {{10, 2, 1}});
   call(0x80101F1C, kEv);
   EXPECT_EQ(peek16(casts[4] + 10), 1u);
   EXPECT_EQ(peek16(casts[6] + 10), 1u);
 
   at(0);
+  expect_room_request(3);
+  for (uint32_t n : {4u, 5u, 6u}) expect_effect(casts[n], {{8, 1, 2}});
+  expect_effect(casts[2], {{10, 2, 1}});
+  expect_tint_switch(0);
   call(0x801020B4, kEv);  // to room 3 with the group
   EXPECT_EQ(peek8(kReq + 23), 3u);
   EXPECT_EQ(peek8(kReq + 20), 255u);
   for (uint32_t n : {4u, 5u, 6u}) EXPECT_EQ(peek8(casts[n] + 8), 2u) << n;
   EXPECT_EQ(peek16(casts[2] + 10), 1u);
   EXPECT_EQ(peek8(0x80137DBC), 0u);
+  expect_room_request(1);
+  for (uint32_t n : {4u, 5u, 6u}) expect_effect(casts[n], {{10, 2, 2}});
+  expect_tint_a();
   call(0x80102008, kEv);  // to room 1 under the tint
   EXPECT_EQ(peek8(kReq + 23), 1u);
   EXPECT_EQ(peek16(casts[5] + 10), 2u);
 
   poke8(kPlayer, 0x03);
+  expect_player({{0, 1, 0x01}, {8, 2, 3}});  // state 3, sub-state 0, not drawn
   expect_calls({{"func_8002FBF4"}, {"Cd_read_comb", {85u}}});
   call(0x80101ED0, kEv);  // reload
   EXPECT_EQ(peek16(kPlayer + 8), 3u);
@@ -329,6 +460,20 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
   EXPECT_EQ(args_of("Cd_read_comb"), (std::vector<uint32_t>{85}));
   EXPECT_EQ(calls_of("func_8002FBF4").size(), 1u);
 
+  // Cast 2 at (1024, -1024, 8456) with state 0, sub-state 1, steps 0, the
+  // speeds cleared and its +15 bit; cast 3 told too; the player drawn.
+  expect_effect(casts[2], {{8, 4, 256},
+                           {12, 2, 0},
+                           {15, 1, 1},
+                           {20, 4, 0xFC000400},
+                           {24, 2, 8456},
+                           {28, 4, 0x04000000},
+                           {32, 4, 0xFC000000},
+                           {36, 4, 0x21080000},
+                           {68, 4, 0},
+                           {72, 4, 0}});
+  expect_effect(casts[3], {{15, 1, 1}});
+  expect_player({{0, 1, peek8(kPlayer) | 2u}});
   call(0x801024FC, kEv);  // cast 2 placed
   EXPECT_EQ(peek32(casts[2] + 8), 256u);
   EXPECT_EQ(words(casts[2] + 20, 1), (std::vector<uint32_t>{0xFC000400}));
@@ -338,6 +483,7 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
   EXPECT_EQ(peek8(casts[3] + 15), 1u);
 
   poke8(casts[2] + 14, 4);
+  expect_effect(casts[2], {{13, 1, 1}, {14, 1, 5}});
   call(0x80102854, kEv);  // cast 2's release: its cue at 0, the release at 290
   EXPECT_EQ(bytes(casts[2] + 13, 2), (std::vector<uint8_t>{1, 5}));
   EXPECT_TRUE(calls_of("func_8003187C").empty());
@@ -419,6 +565,37 @@ TEST_F(St05TwoPartTest, TheSmallStepsActOnTheirFrameOnly) {
           if (ch.at >= kEv && ch.at < kEv + 168)
             ev_writes.push_back({ch.at - kEv, ch.bytes, ch.value});
       expect_effect(kEv, ev_writes);
+      // The casts', the player's, the request's and the tint's changes, by
+      // the record they lie in (a room request writes the whole request).
+      for (uint32_t n = 0; n < 6; ++n) {
+        const uint32_t w = 0x8009F108 + 960 * n;
+        std::vector<field_value> f;
+        if (t == c.t)
+          for (const change& ch : c.changes)
+            if (ch.at - w < 960) f.push_back({ch.at - w, ch.bytes, ch.value});
+        expect_effect(w, f);
+      }
+      {
+        std::vector<field_value> f;
+        if (t == c.t)
+          for (const change& ch : c.changes)
+            if (ch.at - kPlayer < 1100) f.push_back({ch.at - kPlayer, ch.bytes, ch.value});
+        expect_player(f);
+      }
+      bool requested = false, tinted = false;
+      for (const change& ch : c.changes) {
+        requested = requested || (t == c.t && ch.at == kReq + 23);
+        tinted = tinted || (t == c.t && ch.at == 0x80137DBC);
+      }
+      if (requested) {
+        for (const change& ch : c.changes)
+          if (ch.at == kReq + 23) expect_room_request(ch.value);
+      } else {
+        expect_effect(0x800C3560, 18, {});
+      }
+      if (!tinted) expect_effect(0x80137DBC, 1, {});
+      for (const change& ch : c.changes)
+        if (tinted && ch.at == 0x80137DBC) expect_tint_switch(ch.value);
       expect_calls({});
       call(c.entry, kEv);
       if (t != c.t) {
@@ -446,12 +623,22 @@ TEST_F(St05TwoPartTest, TheTintsEndAndTheFaceReset) {
     poke8(c0 + 9, 2);
     put_words(kPlayer + 360, {0x44332211});
     at(t);
+    if (t == 0) {
+      expect_tint_switch(0);
+      expect_effect(c0, {{9, 1, 5}});
+      expect_player({});
+    } else {
+      expect_effect(0x80137DBC, 1, {});
+      expect_effect(c0, {});
+      expect_player({{360, 1, 0}, {361, 1, 0}});
+    }
     call(0x80102374, kEv);
     EXPECT_EQ(peek8(0x80137DBC), t == 0 ? 0u : 1u);
     EXPECT_EQ(peek8(c0 + 9), t == 0 ? 5u : 2u);
     EXPECT_EQ(peek32(kPlayer + 360), t == 0 ? 0x44332211u : 0x44330000u);
 
     put_words(kPlayer + 360, {0x44332211});
+    expect_player({{360, 1, 0}, {361, 1, 0}});
     call(0x801028B8, kEv);
     EXPECT_EQ(peek32(kPlayer + 360), 0x44330000u);
   }
@@ -462,6 +649,13 @@ struct lip_frame {
   int32_t t;
   uint8_t cell1, cell2;
   uint8_t hold = 0x5A;  // the player's held animation after the frame (seeded 0x5A)
+};
+// The lip-sync state after a frame: the frame count, the talking flag, the
+// first face cell and the mouth cell.
+struct lip_state {
+  int32_t count;
+  uint32_t talking;
+  int32_t first, mouth;
 };
 
 // Sub-cut 7 talks from frame 10 with its table held three frames each;
@@ -475,11 +669,34 @@ TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
       {7, 61, 4, 0},  {2, 0, 6, 0, 129}, {2, 1, 6, 0},   {2, 15, 6, 10}, {2, 18, 6, 10},
       {2, 25, 6, 0},  {2, 125, 6, 6}, {9, 126, 6, 6}, {4, 127, 6, 6},
   };
-  for (const lip_frame& f : frames) {
+  // Worked through the rule: sub-cut 7 talks from 10 on table 0x80740010
+  // (22, 0, 10, ...) by count / 3, stops at 60; sub-cut 2 talks at 15 on
+  // table 0x80740000 (10, 0, ...), stops at 25, rests on cell 6 at 125.
+  const lip_state states[] = {
+      {0, 0, 4, 0},  {0, 0, 4, 0},  {1, 1, 4, 22}, {2, 1, 4, 22}, {3, 1, 4, 22},
+      {4, 1, 4, 0},  {5, 1, 4, 0},  {6, 1, 4, 0},  {7, 1, 4, 10}, {0, 0, 4, 0},
+      {0, 0, 4, 0},  {0, 0, 6, 0},  {0, 0, 6, 0},  {1, 1, 6, 10}, {2, 1, 6, 10},
+      {0, 0, 6, 0},  {0, 0, 6, 6},  {0, 0, 6, 6},  {0, 0, 6, 6},
+  };
+  uint32_t cue = 0;  // cast 2's +14, counted on each frame 0
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    const lip_frame& f = frames[i];
     SCOPED_TRACE(f.t);
     poke8(kEv + 9, f.sub);
     poke8(kPlayer + 1096, 0x5A);
     at(f.t);
+    const lip_state& st = states[i];
+    expect_effect(0x80137DAC, 14, {{0, 2, uint16_t(st.count)},
+                                   {4, 1, st.talking},
+                                   {8, 2, uint16_t(st.first)},
+                                   {12, 2, uint16_t(st.mouth)}});
+    expect_player({{360, 1, f.cell1}, {361, 1, f.cell2}, {1096, 1, f.hold}});
+    if (f.t == 0) {
+      ++cue;
+      expect_effect(kCast2, {{13, 1, 1}, {14, 1, cue}});
+    } else {
+      expect_effect(kCast2, {});
+    }
     call(0x80102588, kEv);
     EXPECT_EQ(peek8(kPlayer + 360), f.cell1);
     EXPECT_EQ(peek8(kPlayer + 361), f.cell2);
@@ -507,6 +724,10 @@ TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
        {0x8012E7E8u, 0x8012E810u, 0x8012E824u, 0x8012E838u, 0x8012E84Cu, 0x8012E860u})
     calls.push_back({"func_8001EAE8", {rec}});
   calls.insert(calls.end(), {{"SetTile", {kTiles}}, {"SetTile", {kTiles + 16}}});
+  expect_camera_list(0x8012E8E8);
+  expect_tiles(tiles_set_up());
+  expect_shake(0);
+  expect_tint_switch(0);
   run(0x80101A70, calls, {{8, 1, 1}, {12, 4, 0}, {20, 4, 0}, {164, 4, 0x8012EE38}});
   EXPECT_EQ(peek16(kEv + 20), 0u);
   const auto reset = calls_of("func_8001E6C0");
@@ -544,6 +765,9 @@ TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
   poke8(kPlayer + 9, 4);
   poke8(0x800B526D, 0x01);
   import_calls.clear();
+  expect_room_request(1);
+  expect_camera_list(0x8012EDE0);
+  expect_end_placement();
   run(0x80101C24, {stop_voice, free_pools, path, timers}, {{6, 1, 2}});
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
   EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
@@ -582,6 +806,9 @@ TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
   poke8(kShake, 1);
   poke8(0x80137DBC, 1);
   import_calls.clear();
+  expect_camera_list(0x8012E874);
+  expect_shake(0);
+  expect_tint_switch(0);
   run(0x801019DC, {reset_camera, {"func_8001EAE8", {0x8012E7FC}}},
       {{10, 1, 0x42}, {11, 1, 0x31}, {12, 4, 0}, {164, 4, 0x8012EE28}});
   EXPECT_EQ(peek8(kEv + 11), 0x31u);
@@ -600,6 +827,8 @@ TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
 // placement flag, no fades.
 TEST_F(St05TwoPartTest, TheRoomChangeRequestAtItsEntry) {
   fill(kReq, 26, 0x66);
+  expect_room_request(3);
+  expect_effect(kReq, 8, {});  // the words before the request stay
   call(0x801028D0, 3);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 3, 255, 255}));
   EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);

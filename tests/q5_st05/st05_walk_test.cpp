@@ -56,6 +56,18 @@ class St05WalkTest : public st05_stage::St05EventSceneTest {
     poke8(kEv + 5, sub);
   }
   void at(int32_t q) { poke32(kEv + 16, uint32_t(q)); }
+  // Cast member 0 placed at (x, y, z): its whole-unit and 16.16 position.
+  static std::vector<field_value> cast_placed(int32_t x, int32_t y, int32_t z) {
+    return {{20, 2, uint16_t(x)},       {22, 2, uint16_t(y)},       {24, 2, uint16_t(z)},
+            {28, 4, uint32_t(x) << 16}, {32, 4, uint32_t(y) << 16}, {36, 4, uint32_t(z) << 16}};
+  }
+  // The expression record after a step: each channel's current, previous
+  // value and index; the lists as they were.
+  void expect_channels(int32_t cur1, int32_t prev1, uint32_t idx1, int32_t cur2, int32_t prev2,
+                       uint32_t idx2) {
+    expect_effect(kExpr, 20, {{0, 2, uint16_t(cur1)}, {2, 2, uint16_t(prev1)}, {4, 2, idx1},
+                              {6, 2, uint16_t(cur2)}, {8, 2, uint16_t(prev2)}, {10, 2, idx2}});
+  }
   const port_test::expected_call reading_asked{"func_8001D878"};
 
   bool skip = false, reading = false;
@@ -67,7 +79,10 @@ class St05WalkTest : public st05_stage::St05EventSceneTest {
 TEST_F(St05WalkTest, TheDispatcherRunsTheSetUp) {
   put_words(0x8012EF08, {0x80102AA8, 0x80102BDC, 0x80102E3C});
   // The set-up by address from the state table; it frees the pool, holds
-  // the player and starts part 1's script in the same frame.
+  // the player and starts part 1's script in the same frame: the player
+  // scripted at (1024, -1, 6400) facing 2048, part 1's camera path.
+  expect_player(merged({player_placed(1024, -1, 6400, 2048), {{8, 1, 3}, {9, 1, 1}, {1096, 1, 0}}}));
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x8012EF50}});
   run(kDispatch, {{0x80102AA8u, {kEv}}},
       {{4, 1, 1}, {5, 1, 0}, {7, 1, 0}, {12, 4, 0}, {164, 4, 0x8012F144}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{8}));
@@ -87,9 +102,11 @@ TEST_F(St05WalkTest, TheDispatcherRunsTheSetUp) {
 TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   state(1, 0);
   skip = true;
+  expect_player({{9, 1, 1}});  // the player's sub-state on
   run(kPlay, {asked, path, timers}, {{5, 1, 1}, {6, 1, 1}});
   EXPECT_EQ(peek8(kEv + 6), 1u);
   skip = false;
+  expect_player({{189, 1, 0x20}});  // the scripted pad on
   run(kPlay, {asked, {"func_8005D7C0"}, path, timers}, {{5, 1, 2}, {6, 1, 0}, {10, 2, 0}});
   EXPECT_EQ(peek8(kEv + 6), 0u) << "dropped";
   EXPECT_EQ(peek8(kEv + 5), 2u);
@@ -103,6 +120,12 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   skip = false;
   reading = true;
   poke8(kPlayer, 0xA7);  // shown: the load hides the player, the other bits kept
+  // Part 2's start: the player at (-512, -1, 6400) facing 2368 with motion
+  // 48, cast 0 at (-448, -1, 6520) facing 320, part 2's camera path.
+  expect_player(merged({player_placed(-512, -1, 6400, 2368),
+                        {{0, 1, 0xA5}, {8, 1, 3}, {9, 1, 1}, {1096, 1, 48}}}));
+  expect_effect(kCast0, merged({cast_placed(-448, -1, 6520), {{84, 2, 0}, {86, 2, 320}, {88, 2, 0}}}));
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x8012F154}});
   run(kPlay, {asked, reading_asked, {"func_8001F1DC"}, path, timers},
       {{5, 1, 4}, {7, 1, 0}, {164, 4, 0x8012F3B8}});
   EXPECT_EQ(peek8(kPlayer), 0xA5u);
@@ -127,12 +150,17 @@ TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
   poke32(0x8012F43C, 0x80092000);
   poke32(0x8012F448, 0x80092000);
   put_words(0x80092000, {0x00000005});
+  // The face reset: sequence 0 restarted and stepped once (entry 1, 0).
+  expect_effect(kExpr, 20, {{0, 2, 0}, {2, 2, 0}, {4, 2, 1}, {6, 2, 0}, {8, 2, 0}, {10, 2, 1},
+                            {12, 4, 0x80092000}, {16, 4, 0x80092000}});
+  expect_player({{360, 1, 0}, {361, 1, 0}});
   run(kEnd,
       {{"func_8003697C"}, {"Obj_work_flag_change", {86u, 128u}}, {"func_8001D494", {0u, 1u, 0u}}},
       {{5, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{86}));
   EXPECT_EQ(peek8(kPlayer + 360), 0u);
   poke8(kEv, 1);
+  expect_effect(0x800A395A, 3, {{2, 1, 1}});  // the camera mode: follow
   run(kEnd, {{"func_80042314", {kPlayer}}, {"func_80039820"}}, {{0, 1, 0}});
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
@@ -154,6 +182,7 @@ TEST_F(St05WalkTest, PartOneRunsBothStepsAndASkipEndsIt) {
     skip = skipped;
     std::vector<field_value> writes{{10, 1, 1}, {11, 1, 1}};
     if (skipped) writes.insert(writes.end(), {{4, 1, 2}, {5, 1, 0}, {6, 1, 1}});
+    expect_effect(kPad, 2, {{0, 2, 0}});  // the player's steps clear the pad first
     run(kPlay, {asked, {"func_8001EAE8", {0x8012EF14}}, path, timers}, writes);
     EXPECT_EQ(peek16(kPad), 0u) << "the player's steps ran";
     EXPECT_EQ(peek8(kEv + 10), 1u);
@@ -205,6 +234,7 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
   poke8(kEv, 1);
   poke8(0x800A395C, 0);
   expect_effect(kEv, {{0, 1, 0}});
+  expect_effect(0x800A395A, 3, {{2, 1, 1}});
   expect_calls({{"func_80031824", {kCast1}}, {"func_80042314", {kPlayer}}, {"func_80039820"}});
   call(kEnd, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
@@ -215,6 +245,7 @@ TEST_F(St05WalkTest, TheEndReleasesCastOneOrPlacesASkippedPlayer) {
   poke8(kEv + 5, 0);
   poke8(kPlayer + 1096, 48);
   expect_effect(kEv, {{5, 1, 1}});
+  expect_player(merged({player_placed(-512, -1, 6400, 2368), {{8, 1, 3}, {9, 1, 1}, {1096, 1, 0}}}));
   expect_calls(
       {{"func_8003697C"}, {"Obj_work_flag_change", {118, 128}}, {"func_8001D494", {0, 1, 0}}});
   call(kEnd, kEv);
@@ -249,38 +280,54 @@ TEST_F(St05WalkTest, ThePlayerIsDrivenByScriptedButtons) {
   poke16(kPlayer + 292, 0x1000);
   poke16(kPlayer + 296, 0x0080);
   poke16(kPlayer + 298, 0x0020);
+  // Each call clears the scripted pad, then a step presses its button.
+  const auto pad = [this](uint32_t v) { expect_effect(kPad, 2, {{0, 2, v}}); };
   at(60);
+  pad(0);
   run(kPlayerSteps, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kEv + 10), 1u);
   poke16(kPlayer + 86, 0x400);
+  pad(0x0080);
   run(kPlayerSteps, {}, {});
   EXPECT_EQ(peek16(kPad), 0x0080u);
   poke16(kPlayer + 86, 0);
+  pad(0);
+  expect_player(player_placed(1024, -1, 6400, 1024));
   run(kPlayerSteps, {}, {{10, 1, 2}});
   EXPECT_EQ(peek16(kPad), 0u);
   EXPECT_EQ(peek8(kEv + 10), 2u);
   at(130);
+  pad(0);
   run(kPlayerSteps, {}, {{10, 1, 3}});
   poke16(kPlayer + 20, 0xFE40);  // x -448: not below yet
+  pad(0x1000);
   run(kPlayerSteps, {}, {});
   EXPECT_EQ(peek16(kPad), 0x1000u);
   poke16(kPlayer + 20, 0xFE3F);
+  pad(0);
+  expect_player(player_placed(-448, -1, 6400, 1024));
   run(kPlayerSteps, {}, {{10, 1, 4}});
   EXPECT_EQ(peek8(kEv + 10), 4u);
   poke16(kPlayer + 86, 2048);
+  pad(0x0020);
   run(kPlayerSteps, {}, {});
   EXPECT_EQ(peek16(kPad), 0x0020u);
   poke16(kPlayer + 86, 2049);
+  pad(0);
+  expect_player(player_placed(-448, -1, 6400, 2048));
   run(kPlayerSteps, {}, {{10, 1, 5}});
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   poke8(kPlayer + 9, 1);
+  expect_player({{9, 1, 2}});
   run(kPlayerSteps, {}, {{10, 1, 6}});
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
   poke8(kPlayer + 9, 0);
   poke8(kPlayer + 189, 0x20);
+  expect_player({});
   run(kPlayerSteps, {}, {});
   EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "the cast is not done";
   poke8(kEv + 11, 5);
+  expect_player({{189, 1, 0x40}});
   run(kPlayerSteps, {{"func_8001D58C", {0x20000006}}}, {{5, 1, 3}});
   EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x20000006}));
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
@@ -297,26 +344,34 @@ TEST_F(St05WalkTest, TheCastFollowsItsPath) {
   at(60);
   run(kCastSteps, {{"func_8001EAE8", {0x8012EF14}}}, {{11, 1, 1}});
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EF14}));
+  // The hop's line: x = (85808 - 884 Q) / 32, z = (339756 - 1157 Q) / 32,
+  // the ground 10 less 512 times the sine table's entry Q - 60.
+  expect_effect(kCast0, cast_placed(1024, 10, 8448));
   run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {});
   EXPECT_EQ(peek16(kCast0 + 20), 1024u);
   EXPECT_EQ(peek16(kCast0 + 24), 8448u);
   EXPECT_EQ(peek16(kCast0 + 22), 10u);
   at(76);
+  expect_effect(kCast0, cast_placed((85808 - 884 * 76) / 32, 10 - 256, (339756 - 1157 * 76) / 32));
   run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {});
   EXPECT_EQ(peek16(kCast0 + 22), uint32_t(10 - 256) & 0xFFFF) << "half the hop";
   EXPECT_EQ(peek32(kCast0 + 32), uint32_t(10 - 256) << 16);
   at(92);
+  expect_effect(kCast0, merged({cast_placed(140, 10, 7291), {{9, 1, 1}, {10, 1, 0}}}));
   run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {{11, 1, 2}});
   EXPECT_EQ(peek16(kCast0 + 20), 140u);
   EXPECT_EQ(peek16(kCast0 + 24), 7291u);
   EXPECT_EQ(peek8(kCast0 + 9), 1u);
   EXPECT_EQ(peek8(kEv + 11), 2u);
   at(112);
+  // The walk's line: x = (56896 - 588 Q) / 20, z = (216752 - 771 Q) / 20.
+  expect_effect(kCast0, merged({cast_placed(-448, 10, 6520), {{9, 1, 2}, {10, 1, 0}}}));
   run(kCastSteps, {{"func_80048E6C", {kCast0}}}, {{11, 1, 3}});
   EXPECT_EQ(peek16(kCast0 + 20), 0xFE40u);
   EXPECT_EQ(peek16(kCast0 + 24), 6520u);
   EXPECT_EQ(peek8(kEv + 11), 3u);
   at(230);
+  expect_effect(kCast0, {{9, 1, 3}, {10, 1, 0}});
   run(kCastSteps, {}, {{11, 1, 4}});
   at(260);
   run(kCastSteps, {}, {{11, 1, 5}});
@@ -333,10 +388,16 @@ TEST_F(St05WalkTest, TheExpressionChannelsHoldAndRestart) {
   put_words(list1, {0x00080007, 0x00003FFF});  // 7, 8, 0x3FFF
   put_words(list2, {0x00030002, 0x00007FFF});  // 2, 3, 0x7FFF
   fill(kExpr, 12, 0xEE);
+  expect_effect(kExpr, 20, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}, {12, 4, list1}, {16, 4, list2}});
   call(kExprStart, 1);
   EXPECT_EQ(words(kExpr, 5), (std::vector<uint32_t>{0, 0, 0, list1, list2}));
   std::vector<uint32_t> a, b;
+  // Channel 1 moves to 8 and holds before 0x3FFF; channel 2 steps to 3,
+  // then 0x7FFF sends it back to entry 0 (2), and so on.
+  const int32_t ch2[4][3] = {{3, 0, 1}, {2, 3, 0}, {3, 2, 1}, {2, 3, 0}};
   for (int i = 0; i < 4; ++i) {
+    expect_channels(8, i == 0 ? 0 : 8, 1, ch2[i][0], ch2[i][1], uint32_t(ch2[i][2]));
+    expect_player({{360, 1, 8}, {361, 1, uint32_t(ch2[i][0])}});
     call(kExprStep, kPlayer);
     a.push_back(peek8(kPlayer + 360));
     b.push_back(peek8(kPlayer + 361));
@@ -356,6 +417,15 @@ TEST_F(St05WalkTest, PartTwoStepsDriveTheFaceAndTheCast) {
   }
   for (int32_t q : {0, 20, 40}) {
     at(q);
+    // Sequence 1 at 0 and 40, 2 at 20: restarted and stepped once, each
+    // list holding its first entry (10 (k + 1)) before 0x3FFF.
+    const uint32_t k = q == 20 ? 2 : 1, value = 10 * (k + 1);
+    expect_effect(kExpr, 20, {{0, 2, value}, {2, 2, 0}, {4, 2, 0}, {6, 2, value}, {8, 2, 0},
+                              {10, 2, 0}, {12, 4, 0x80092000 + 0x10 * k},
+                              {16, 4, 0x80092000 + 0x10 * k}});
+    std::vector<field_value> player{{360, 1, value}, {361, 1, value}};
+    if (q == 0) player.insert(player.end(), {{0, 1, peek8(kPlayer) | 2u}, {1096, 1, 136}});
+    expect_player(player);
     call(0x80103560, kEv);
     EXPECT_EQ(peek8(kPlayer + 360), q == 20 ? 30u : 20u) << q;
   }
@@ -365,6 +435,7 @@ TEST_F(St05WalkTest, PartTwoStepsDriveTheFaceAndTheCast) {
   poke8(kCast0 + 9, 9);
   poke8(kEv + 7, 1);
   at(0);
+  expect_effect(kCast0, {{8, 1, 5}, {9, 1, 0}});
   run(0x801036C8, {{"func_8001EAE8", {0x8012EF3C}}}, {{7, 1, 2}});
   EXPECT_EQ(bytes(kCast0 + 8, 2), (std::vector<uint8_t>{5, 0}));
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EF3C}));
@@ -399,6 +470,13 @@ TEST_F(St05WalkTest, TheTalksEndClearsTheFaceAndAdvancesCastZero) {
     poke8(kCast0 + 9, 3);
     poke8(kCast0 + 10, 0x5A);
     at(q);
+    if (q == 0) {
+      expect_player({{0, 1, 0x45}, {360, 1, 0}, {361, 1, 0}});
+      expect_effect(kCast0, {{8, 1, 7}, {9, 1, 0}});
+    } else {
+      expect_player({});
+      expect_effect(kCast0, {});
+    }
     call(0x80103610, kEv);
     EXPECT_EQ(bytes(kPlayer + 360, 3),
               (std::vector<uint8_t>{uint8_t(q ? 0x31 : 0), uint8_t(q ? 0x32 : 0), 0x33}));
@@ -409,6 +487,7 @@ TEST_F(St05WalkTest, TheTalksEndClearsTheFaceAndAdvancesCastZero) {
   poke8(kPlayer, 0x47);
   poke8(kCast0 + 8, 2);
   poke8(kCast0 + 9, 8);
+  expect_effect(kCast0, {{8, 1, 3}, {9, 1, 0}});
   call(0x80103744, kEv);
   EXPECT_EQ(bytes(kCast0 + 8, 3), (std::vector<uint8_t>{3, 0, 0x5A}));
   EXPECT_EQ(peek8(kPlayer), 0x47u);

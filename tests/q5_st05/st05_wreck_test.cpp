@@ -48,6 +48,17 @@ class St05WreckTest : public st05_stage::St05Test {
             {"func_80030150", {kWork + 28, kWork + 20}},
             {"func_8004B414", {kWork}}};
   }
+  // A dust puff as the routine fills the 72-byte work it is handed: alive,
+  // class 131 (halfword +2 = 0x0083), at (x, y, z).
+  void expect_dust(int32_t x, int32_t y, int32_t z) {
+    expect_effect(kDust, {{0, 1, 1},
+                          {2, 2, 0x0083},
+                          {28, 2, uint16_t(x)},
+                          {30, 2, uint16_t(y)},
+                          {32, 2, uint16_t(z)}});
+  }
+  // The x angle of the model's first part in the pose scratch.
+  void expect_pose_angle(uint32_t angle) { expect_effect(0x1F800128, 40, {{0, 2, angle}}); }
   uint32_t contact = 0;
   uint32_t dust = kDust;
 };
@@ -68,6 +79,9 @@ TEST_F(St05WreckTest, TheWreckStartsAlongThePlayersFacing) {
                         {78, 2, 128},
                         {84, 2, 512},
                         {86, 2, 256}});
+  expect_pose_angle(512);
+  expect_effect(0x800AD146, 2, {{0, 2, 100}});          // the CD audio lowered
+  expect_effect(kPlayerAction, 1, {{0, 1, 0x20}});       // the player held
   expect_calls(join({{{"Sce_flag_on", {66u}},
                       {"func_800322A8", {kWork, 22u, 0u}},
                       {"rcos", {0u}},
@@ -96,12 +110,16 @@ TEST_F(St05WreckTest, FlagSixteenOhTwoWaitsForTheFadeAndSoundEleven) {
   poke8(kPlayerAction, 0x21);
   poke8(kFade, 4);
   expect_effect(kWork, {{84, 2, 512}, {86, 2, 256}});
+  expect_pose_angle(512);
+  expect_effect(kPlayerAction, 1, {});
   expect_calls(motion());
   call(kWreck, kWork);
   EXPECT_FALSE(flag(1602));
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kFade, 0);
   expect_effect(kWork, {{15, 1, 2}, {84, 2, 1024}, {86, 2, 512}});
+  expect_pose_angle(1024);
+  expect_effect(kPlayerAction, 1, {{0, 1, 0x01}});  // given back
   expect_calls(join({{{"Sound_call", {11u, 0u, 0u}}}, motion(), {{"Sce_flag_on", {1602u}}}}));
   call(kWreck, kWork);
   ASSERT_EQ(calls_of("Sound_call").size(), 1u);
@@ -147,6 +165,14 @@ TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
         {28, 4, 400 * 4096}, {32, 4, 128 * 4096}, {84, 2, 512}, {86, 2, 256}};
     writes.insert(writes.end(), c.writes.begin(), c.writes.end());
     expect_effect(kWork, writes);
+    expect_pose_angle(512);  // posed before the contact clears +84
+    // The dust at the wreck's place (the whole-unit conversion is the
+    // stand-in's, which leaves +20..+25 as seeded).
+    if (c.dust) {
+      expect_dust(7, 0, 0);
+    } else {
+      expect_effect(kDust, {});
+    }
     std::vector<port_test::expected_call> calls =
         join({motion(), {{"Sound_call2", {297u, kWork + 20}}}});
     if (c.dust) calls.push_back({"func_80031618"});
@@ -213,6 +239,7 @@ TEST_F(St05WreckTest, TheDriveBysDustScattersAroundItsPosition) {
   poke8(kWork + 15, 10);
   put_svector(kWork + 20, 300, -200, 700);
   expect_effect(kWork, {{15, 1, 11}});
+  expect_dust(300 + (0x1234 & 31) - 15, -200 - (0x5678 & 15), 700 + (0x9ABC & 31) - 15);
   expect_calls({{"func_8002FEA4", {kWork, 1280u, 0u, 0u}},
                 {"func_80031618"},
                 {"rand"},
@@ -307,6 +334,11 @@ TEST_F(St05WreckTest, TheDriveByFramesOneEach) {
       poke16(kWork + 86, c.heading);
       poke16(kWork + 180, c.turn);
       expect_effect(kWork, c.writes);
+      // A moving frame's dust around the place (the random draws are 0).
+      if (c.calls.size() > 2) {
+        expect_dust(int16_t(peek16(kWork + 20)) - 15, int16_t(peek16(kWork + 22)),
+                    int16_t(peek16(kWork + 24)) - 15);
+      }
       expect_calls(c.calls);
       call(kDriveBy, kWork);
     });

@@ -72,6 +72,23 @@ class St06FaceRoom5Test : public st06_fixture::St06Test {
     call(routine, kEventState);
   }
 
+  // Background record k after a call: its flags and motion halfwords.
+  void expect_background(uint32_t k, std::vector<field_value> fields) {
+    expect_effect(0x800BBA90 + 56 * k, 56, std::move(fields));
+  }
+  // The immediate change to stage 06 room `room` (request 255, or the
+  // byte `request` written over it), at the origin facing 0, no fades.
+  void expect_change_to(uint32_t room, uint32_t request = 255) {
+    expect_effect(0x800C3558, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, request},
+                                   {21, 1, 0}, {22, 1, 6}, {23, 1, room}, {24, 2, 0xFFFF}});
+  }
+  // A cast member placed at (x, y, z) facing f.
+  static std::vector<field_value> cast_at(int32_t x, int32_t y, int32_t z, uint32_t f) {
+    return {{20, 2, uint32_t(x) & 0xFFFF}, {22, 2, uint32_t(y) & 0xFFFF},
+            {24, 2, uint32_t(z) & 0xFFFF}, {28, 4, uint32_t(x) << 16},
+            {32, 4, uint32_t(y) << 16},    {36, 4, uint32_t(z) << 16}, {86, 2, f}};
+  }
+
   bool skip_ = false;
   uint32_t queued_ = 0;
   bool reading_ = false;
@@ -81,6 +98,9 @@ TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   put_words(0x80123EF0, {0x00050003, 0x0000FFF9});
   poke8(kEventState + 4, 0);
   poke8(kEventState + 5, 0);
+  // The loading camera list; background record 0 from the stage's values.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80123A30}});
+  expect_background(0, {{0, 1, 3}, {32, 2, 5}, {34, 2, 0xFFF9}});
   face({{12, 4, 0}, {10, 1, 128}, {164, 4, 0x80123E70}, {5, 1, 1}});
   EXPECT_EQ(peek8(kEventState + 10), 128u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80123A30u);
@@ -100,6 +120,7 @@ TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   face({{5, 1, 3}});
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000007});
   reading_ = true;
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80123A80}});  // the playing camera list
   face({{5, 1, 0}, {164, 4, 0x80123E80}, {10, 1, 1}, {4, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kEventState + 10), 1u) << "the skip seen while loading is kept";
@@ -123,12 +144,17 @@ TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
   poke16(kFade, 0);
   fill(0x800C3558, 28, 0xEE);
+  // The camera behind the player; the change to room 02 by the full path
+  // (request 2), no fades.
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_change_to(2, 2);
   face({{5, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
   EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{2, 0, 6, 2, 255, 255}));
   poke8(kEventState, 1);
   poke8(0x800BBA90, 0x10);  // background model 0 neither moving nor drawn
+  expect_background(0, {{0, 1, 0x13}});
   face({{0, 1, 0}});
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(0x800BBA90), 0x13u) << "moving and drawn again, its other bits kept";
@@ -215,6 +241,7 @@ TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
     calls made;
     if (c.step == 0x80103CD8 && c.t == 0) made.push_back({"func_80031824", {kCastWorks + 0x800}});
     if (c.step == 0x80103C34 && c.t == 0) made.push_back({"func_8001EAE8", {0x80123A1C}});
+    expect_effect(face, {{9, 1, c.seq}, {10, 1, c.seq_step}, {13, 1, c.hold}});
     run(c.step, made, {});
     EXPECT_EQ(peek8(face + 9), c.seq);
     EXPECT_EQ(peek8(face + 10), c.seq_step);
@@ -230,6 +257,9 @@ TEST_F(St06FaceRoom5Test, TheFirstCutRespawnsCast0InRoom03) {
   poke8(0x80123A08, 0);
   poke32(kStepFrames, 0);
   expect_calls({{"func_80031824", {kCastWorks}}, {"func_8001EAE8", {0x80123A08}}});
+  expect_background(0, {{0, 1, 0}});
+  expect_background(1, {});
+  expect_change_to(3);  // room 03 at once
   call(0x80103A8C, kEventState);
   EXPECT_EQ(peek8(0x800BBA90), 0u);
   EXPECT_EQ(peek8(0x800BBA91), 0x5Au);
@@ -238,12 +268,14 @@ TEST_F(St06FaceRoom5Test, TheFirstCutRespawnsCast0InRoom03) {
   poke32(kStepFrames, 2);
   fill(0x800C3558, 28, 0xEE);
   expect_calls({});
+  expect_effect(0x800C3558, 28, {});
   call(0x80103A8C, kEventState);
   EXPECT_EQ(peek8(0x800C356C), 0xEEu);
 }
 
 TEST_F(St06FaceRoom5Test, StageChangeToWritesAnImmediateChangeWithoutFades) {
   fill(0x800C3558, 28, 0xEE);
+  expect_change_to(3);
   call(0x80103ED0, 3);
   EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(peek16(0x800C356A), 0u);
@@ -273,10 +305,13 @@ TEST_F(St06FaceRoom5Test, Room5EventLeavesItsScriptWhenItRunsOut) {
 
 TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
   poke8(kEventState + 4, 0);
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80123944}});
   run(kRoom5Event, {{"func_8001E6C0", {0, 0, 0}}, {"Obj_work_flag_change", {86, 128}}},
       {{12, 4, 0}, {164, 4, 0x801239C0}, {10, 1, 0}, {11, 1, 0}, {4, 1, 1}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
   EXPECT_EQ(peek32(kEventState + 164), 0x801239C0u);
+  poke8(kPlayer + 1096, 0x5A);
+  expect_player({{8, 1, 3}, {9, 1, 0}, {1096, 1, 0}});  // held, no animation asked
   run(kRoom5Event,
       {{"func_80042238", {kPlayer}}, {"func_8001EAE8", {0x80123908}},
        {"func_8001EAE8", {0x80123930}}, {"func_8001D58C", {0x2000000B}}},
@@ -299,6 +334,7 @@ TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
     // The pause counts to 32; its last frame shows the player and spawns.
     const uint32_t n = peek32(kEventState + 12) + 1;
     if (n == 32) {
+      expect_player({{0, 1, 0x01}});  // bit 1 flipped
       run(kRoom5Event, {{"func_8001EAE8", {0x8012391C}}}, {{12, 4, n}, {4, 1, 4}});
     } else {
       run(kRoom5Event, {}, {{12, 4, n}});
@@ -356,6 +392,7 @@ TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRo
     poke8(kEventState + 4, 5);
     calls made = {{"func_80039820"}, {"Sce_flag_test", {1577}}};
     if (!second) made.push_back({"func_8001E3F0", {18}});
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera behind the player
     run(kRoom5Event, made, {{4, 1, 6}});
     EXPECT_EQ(state(), 6u);
     EXPECT_EQ(args_of("func_8001E3F0"), second ? std::vector<uint32_t>{} : std::vector<uint32_t>{18});
@@ -369,6 +406,10 @@ TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRo
   poke8(kPlayer + 9, 4);
   poke8(kEventState, 1);
   import_calls.clear();
+  // Room 05 at once with arrival fade 2 (the block's place kept); the
+  // player hidden and let go, its state's sub-state on, byte +118 cleared.
+  expect_effect(0x800C3558, 28, {{20, 1, 255}, {21, 1, 0}, {22, 1, 6}, {23, 1, 5}, {24, 2, 0xFF02}});
+  expect_player({{0, 1, 0xFC}, {9, 1, 5}, {118, 1, 0}});
   run(kRoom5Event,
       {{"func_8001D494", {0, 1, 0}}, {"func_80039820"}, {"Obj_work_flag_change", {86, 128}}},
       {{0, 1, 0}});
@@ -403,6 +444,7 @@ TEST_F(St06FaceRoom5Test, Room5StepsReadTheCdAndPlaceTheCast) {
   EXPECT_EQ(peek8(kEventState + 6), 0u);
 
   poke32(kStepFrames, 0);
+  expect_effect(kCastWorks, cast_at(-1760, -1600, 8400, 3968));
   run(0x80103164, {}, {});
   expect_svector(kCastWorks + 20, -1760, -1600, 8400);
   EXPECT_EQ(peek_s32(kCastWorks + 36), 8400 * 65536);
@@ -412,6 +454,8 @@ TEST_F(St06FaceRoom5Test, Room5StepsReadTheCdAndPlaceTheCast) {
   run(0x8010313C, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kEventState + 10), 1u);
   poke32(kStepFrames, 59);
+  expect_effect(kCastWorks + 0x800, {{8, 1, 1}});  // cast 2 state 1
+  expect_effect(kCastWorks + 0x400, {{8, 1, 4}});  // cast 1 state 4
   run(0x80103280, {}, {});
   EXPECT_EQ(peek8(kCastWorks + 0x800 + 8), 1u);
   EXPECT_EQ(peek8(kCastWorks + 0x400 + 8), 4u);
@@ -432,6 +476,8 @@ TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
   EXPECT_EQ(peek8(0x800BBAC8), 0x5Au);
   poke32(kStepFrames, 0);
   expect_calls({{"func_8001EAE8", {0x80123A1C}}});
+  for (uint32_t k = 1; k <= 4; ++k) expect_background(k, {{0, 1, 0x03}, {32, 2, 0xFFAB}, {34, 2, 37}});
+  expect_effect(kCastWorks + 0x400, {{9, 1, 8}, {10, 1, 0}});  // sequence 8 on the face actor
   call(0x80103C34, kEventState);
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123A1C});
   for (uint32_t rec : {0x800BBAC8u, 0x800BBB00u, 0x800BBB38u, 0x800BBB70u}) {
@@ -469,6 +515,10 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
     } else {
       expect_calls({});
     }
+    expect_effect(c0, c.c0_state != 0x5A ? std::vector<field_value>{{8, 1, c.c0_state}}
+                                         : std::vector<field_value>{});
+    expect_effect(c1, c.c1_state != 0x5A ? std::vector<field_value>{{8, 1, c.c1_state}}
+                                         : std::vector<field_value>{});
     call(c.step, kEventState);
     EXPECT_EQ(peek8(c0 + 8), c.c0_state);
     EXPECT_EQ(peek8(c1 + 8), c.c1_state);
@@ -484,6 +534,8 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
   EXPECT_EQ(peek16(c0 + 86), 0x5A5Au);
   poke32(kStepFrames, 0);
   expect_calls({});
+  expect_player({{0, 1, 0x43}});
+  expect_effect(c0, cast_at(512, -1800, 2048, 0));
   call(0x801031C4, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x43u);
   expect_svector(c0 + 20, 512, -1800, 2048);

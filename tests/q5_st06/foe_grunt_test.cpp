@@ -230,6 +230,18 @@ TEST_F(St06FoeGruntTest, TheLyingBodySmokesOnlyUntilItsThirdExplosion) {
                             : std::vector<port_test::expected_call>{});
     if (blasts < 3) {
       expect_effect(kGrunt, {{350, 2, 0x190C}, {844, 2, 3}, {11, 1, 1}});
+      // Slots 0-3 taken; each smoke as the pool hands it out (class and
+      // subtype 0, run flags 3, the header words cleared), then class 131,
+      // flags 3, at its joint raised by 12 a smoke.
+      expect_effect(kWork72Mask, 4, {{0, 4, 0xF0000000}});
+      for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t j = kGrunt + 384 + 8 * peek8(kSmokeJoints + k);
+        expect_effect(kWork72 + 72 * k,
+                      merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                              {{2, 2, 131}, {0, 1, 3}, {28, 2, peek16(j)},
+                               {30, 2, uint16_t(peek_s16(j + 2) - 12 * int32_t(k))},
+                               {32, 2, peek16(j + 4)}}}));
+      }
     } else {
       expect_effect(kGrunt, {{350, 2, 0x190C}, {844, 2, 3}});
     }

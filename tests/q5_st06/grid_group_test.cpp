@@ -100,6 +100,11 @@ TEST_F(St06GridGroupTest, SpawnNumbersMembersAndPassesOverOneThePoolCouldNotGive
   // Three allocations; the slots 5, none (0xFF) and 9; state 1.
   expect_calls({{"func_80031518"}, {"func_80031518"}, {"func_80031518"}});
   expect_effect(kGroup, {{3, 1, 4}, {8, 1, 1}, {20, 1, 5}, {21, 1, 0xFF}, {22, 1, 9}});
+  // Members 0 and 2: flags 5, class 4, the group and their numbers; the
+  // member list's words 0 and 2.
+  expect_effect(member(5), {{2, 1, 4}, {0, 1, 5}, {13, 1, 0}, {12, 1, 4}});
+  expect_effect(member(9), {{2, 1, 4}, {0, 1, 5}, {13, 1, 2}, {12, 1, 4}});
+  expect_effect(kMembers, 64, {{0, 4, member(5)}, {8, 4, member(9)}});
   call(kSpawn, kGroup);
   EXPECT_EQ(peek8(kGroup + 8), 1u);
   EXPECT_EQ(peek8(kGroup + 20), 5u);
@@ -116,6 +121,10 @@ TEST_F(St06GridGroupTest, SpawnNumbersMembersAndPassesOverOneThePoolCouldNotGive
   mover(9, 2, 5000, 0, 0, 0);
   poke8(kRoutes + 2, 10);
   poke8(kRoutes + 16 + 2, 12);
+  // The slot list; the two members' cruising targets (16 x 10 and 16 x 12).
+  expect_effect(kSlots, 16, {{0, 1, 5}, {1, 1, 0xFF}, {2, 1, 9}});
+  expect_effect(member(5), {{220, 2, 160}});
+  expect_effect(member(9), {{220, 2, 192}});
   call(kUpdate, kGroup);
   EXPECT_EQ(peek8(kSlots + 1), 0xFFu);
   EXPECT_EQ(peek16(member(5) + 220), 160u);
@@ -174,10 +183,16 @@ TEST_F(St06GridGroupTest, TimedStopCountsDownThenResumesWhenTheWayIsFree) {
   poke16(member(0) + 232, 3);
   const int16_t counter[] = {2, 1, 0};
   for (int16_t c : counter) {
+    expect_effect(member(0), {{232, 2, uint16_t(c)}});
+    expect_effect(member(1), {});
     call(kPairs, kGroup);
     EXPECT_EQ(peek_s16(member(0) + 232), c);
     EXPECT_EQ(peek8(member(0) + 219), 0x70u);
   }
+  // The wait over: the stop request withdrawn, one free frame (15 + 1) and
+  // the stop ends with the timed wait's bit kept.
+  expect_effect(member(0), {{232, 2, 0}, {219, 1, 0x40}});
+  expect_effect(member(1), {});
   call(kPairs, kGroup);
   EXPECT_EQ(peek_s16(member(0) + 232), 0);
   EXPECT_EQ(peek8(member(0) + 219), 0x40u);
@@ -194,10 +209,18 @@ TEST_F(St06GridGroupTest, SpeedsAreSetAfterEveryPairTest) {
   mover(1, 1, 100, -1000, 200, 150);
   poke8(kRoutes + 2, 20);
   poke8(kRoutes + 8 + 2, 8);
+  // Member 1 is 1000 ahead of member 0 in its lane, within the limit of
+  // 1024: member 0 takes member 1's target 150 and its look-ahead 1000;
+  // member 1 cruises at 16 x 8.
+  expect_effect(kSlots, 16, {{0, 1, 0}, {1, 1, 1}});
+  expect_effect(member(0), {{219, 1, 0x02}, {220, 2, 150}, {224, 2, 1000}});
+  expect_effect(member(1), {{220, 2, 128}});
   call(kUpdate, kGroup);
   EXPECT_EQ(peek16(member(1) + 220), 128u);
   EXPECT_EQ(peek16(member(0) + 220), 150u);  // limited before member 1's pass
   poke8(member(0) + 219, 0x01);
+  expect_effect(member(0), {{220, 2, 320}});
+  expect_effect(member(1), {{220, 2, 128}});
   call(kSpeeds, kGroup);
   EXPECT_EQ(peek16(member(0) + 220), 320u);
 }

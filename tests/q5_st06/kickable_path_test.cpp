@@ -130,9 +130,20 @@ class St06PathModelTest : public st06_fixture::St06Test {
     return {{"func_80031BEC", {work + 20, 0x8012BB70, uint32_t(peek_s16(work + 86)), 32}},
             {"func_8002FEA4", {work, speed, 0, drift}}};
   }
+  // The drive's target point after the frame: point n of the work's path
+  // on the ground, whose x and z then keep the speed test's distances from
+  // the place (the move is a stand-in here: the place stays).
+  void expect_target(uint32_t work, uint32_t n) {
+    const uint32_t p = 0x8012B6F4 + 8 * n + (peek8(work + 15) & 0x40 ? 48 : 0);
+    expect_effect(0x8012BB70, 8, {{0, 2, uint16_t(peek16(p) - peek16(work + 20))}, {2, 2, 0},
+                                  {4, 2, uint16_t(peek16(p + 2) - peek16(work + 24))}});
+  }
   // The start frame of a path model with no turn: shown, driving, the
   // start-up's fields, to point 1, the speed `speed` after its first step.
   void expect_start(uint32_t work, uint32_t start_speed, uint32_t speed) {
+    const bool second = peek8(work + 15) & 0x40;
+    expect_effect(0x8012BB80, 1, {{0, 1, second ? 4u : 5u}});  // the last point's index
+    expect_target(work, 1);
     expect_calls(drive_calls(work, start_speed, 0));
     expect_effect(work, {{0, 1, peek8(work) | 2u}, {10, 1, 1}, {68, 2, speed}, {72, 2, 0},
                          {76, 2, 22}, {86, 2, peek16(work + 86) & 0xFFFu}, {88, 2, 0},
@@ -212,6 +223,7 @@ TEST_F(St06PathModelTest, TheLastPointStopsTheModelAndTheByteIsShared) {
   // Reached, and the last: bank, pitch, drift, speed and +70 cleared, the
   // sub-state finished, on to point 5; at the point the speed stays 0.
   expect_calls(drive_calls(kWork, 598, 0));
+  expect_target(kWork, 4);
   expect_effect(kWork, {{68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {88, 2, 0},
                         {188, 2, peek16(kWork + 188) | 1u}, {196, 2, 5}});
   call(0x8011E36C, kWork);

@@ -53,6 +53,8 @@ TEST_F(St06Test, EntryFunctionPublishesTheSixClassTablesOnly) {
   also_writes(0x1F800058, 24);  // the six class table words
   fill(0x1F800058, 24, 0);
   auto g = guard({{0x1F800058, 24}});
+  expect_effect(0x1F800058, 24, {{0, 4, 0x80121BD8}, {4, 4, 0x80121D14}, {8, 4, 0x80121D4C},
+                                 {12, 4, 0x80121E0C}, {16, 4, 0x80121E40}, {20, 4, 0x80121E64}});
   EXPECT_EQ(call(0x801004B4), 0u);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80121BD8, 0x80121D14, 0x80121D4C,
                                                          0x80121E0C, 0x80121E40, 0x80121E64}));
@@ -76,6 +78,8 @@ TEST_F(St06Test, RunnersTakeStageClassesFromTheStageTablesOnly) {
   also_writes(0x1F800058, 24);
   also_writes(0x800988E4, 4);
   also_writes(0x800988F8, 4);
+  expect_effect(0x1F800058, 24, {{0, 4, 0x80121BD8}, {4, 4, 0x80121D14}, {8, 4, 0x80121D4C},
+                                 {12, 4, 0x80121E0C}, {16, 4, 0x80121E40}, {20, 4, 0x80121E64}});
   call(0x801004B4);
   constexpr uint32_t kPool268 = 0x8009CF88, kPool72 = 0x800A3B40;
   poke32(0x80121D4C + 4 * 3, 0x801E0300);  // stage class 3 of the 268-byte pool
@@ -96,9 +100,12 @@ TEST_F(St06Test, RunnersTakeStageClassesFromTheStageTablesOnly) {
   // 130 for the second; the third is not run (run flags 0x20). The 72-byte
   // runner: the game's 130 on the first work is not the stage's, class 3 on
   // the second is.
+  // After a pass each runner's current-work word holds its pool's end.
   expect_calls({{0x801E0300u, {kPool268}}, {0x801E1300u, {kPool268 + 268}}});
+  expect_effect(0x800988F8, 4, {{0, 4, kPool268 + 32 * 268}});
   call(0x80017210);
   expect_calls({{0x801E0400u, {kPool72 + 72}}});
+  expect_effect(0x800988E4, 4, {{0, 4, kPool72 + 64 * 72}});
   call(0x800172F4);
   std::vector<uint32_t> got;
   for (const port_test::address_call& c : address_calls) got.push_back(c.address);

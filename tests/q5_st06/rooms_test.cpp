@@ -35,6 +35,20 @@ class St06RoomsTest : public st06_fixture::St06Test {
     also_writes(kFlagBytes + 511 / 8, 1);
   }
 
+  // The room start-up's stores for room r in variant v: the room's map
+  // record into the grid block (the end bytes as 8-bit sums, the cell
+  // records' table, the exit list), the weapon rule byte, and the room
+  // routine's step word cleared.
+  void expect_room_stores(int r, int v) {
+    const uint32_t rec = 0x80164004 + 8 * uint32_t(r);
+    const uint32_t ox = peek8(rec), oz = peek8(rec + 1), w = peek8(rec + 2), d = peek8(rec + 3);
+    expect_effect(kGrid, 20, {{0, 1, ox}, {1, 1, oz}, {2, 1, (ox + w) & 0xFF},
+                              {3, 1, (oz + d) & 0xFF}, {4, 2, w}, {6, 2, d},
+                              {8, 4, peek32(rec + 4)}, {12, 4, 0x8015C000},
+                              {16, 4, peek32(0x80122208 + 4 * uint32_t(r))}});
+    expect_effect(kKeepWeapon, 1, {{0, 1, r == 2 && v == 0 ? 1u : 0u}});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
+  }
   // Gate pair n: flag 2016 + n (open) and 1984 + n.
   std::vector<bool> gate(uint32_t n) { return {flag(2016 + n), flag(1984 + n)}; }
 
@@ -86,6 +100,7 @@ TEST_F(St06RoomsTest, RoomStartUpInstallsTheRoomsRecordsInOrder) {
                 {"func_8005DC10", {0}},
                 {"func_8001DEE4"},
                 {"func_8001E4C4", {kGateList, kGateStates + 8}}});
+  expect_room_stores(3, 1);
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -117,6 +132,7 @@ TEST_F(St06RoomsTest, OnlyRoom2OfTheOrdinaryVariantKeepsTheSpecialWeapon) {
     poke8(kVariantByte, uint32_t(c.variant));
     poke8(kKeepWeapon, 0x55);
     expect_calls(room_init_calls(c.room, c.variant));
+    expect_room_stores(c.room, c.variant);
     call(kRoomInit);
     EXPECT_EQ(peek8(kKeepWeapon), c.keep);
   }
@@ -193,6 +209,7 @@ TEST_F(St06RoomsTest, HookRunsTheRoomRoutineThenTheSceneRoutineOnceFlag511IsSet)
     calls.push_back({"Sce_flag_test", {511}});
     if (c.before || c.routine_sets) calls.push_back({kSceneRoutine, {kRoomWork}});
     expect_calls(calls);
+    if (c.routine_sets) expect_flags({511});  // by the room routine's stand-in
     call(kRoomHook);
     EXPECT_EQ(called(), c.calls);
     for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);

@@ -65,12 +65,28 @@ class St06UvPanTest : public st06_fixture::St06Test {
     }
     return out;
   }
+  // A run's stores: the counter on by one, and the step (+1 while frame
+  // 0's u0 is below 0xA0 in its window, else 225) added to the four u
+  // bytes of entry 0's frames 0-7 and entry 1's frames 0-3.
+  void expect_pan() {
+    const uint32_t step = (peek8(kTable0) & 0xE0) < 0xA0 ? 1 : 225;
+    expect_effect(0x8012BB18, 4, {{0, 4, peek32(0x8012BB18) + 1}});
+    for (const auto& [table, count] : {std::pair{kTable0, 8u}, std::pair{kTable1, 4u}}) {
+      std::vector<field_value> f;
+      for (uint32_t n = 0; n < count; ++n)
+        for (uint32_t u = 0; u < 8; u += 2)
+          f.push_back({8 * n + u, 1, (peek8(table + 8 * n + u) + step) & 0xFF});
+      expect_effect(table, 8 * count, f);
+    }
+  }
   uint32_t sheet = kSheet;
 };
 
 TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
+  poke32(0x8012BB18, 0x5A5A5A5A);
   expect_calls({{"func_8003AC24", {0x200000}}});
   expect_effect(kWork, {{8, 1, 1}, {28, 4, kSheet}});
+  expect_effect(0x8012BB18, 4, {{0, 4, 0}});  // the counter cleared
   call(0x8011AD8C, kWork);
   EXPECT_EQ(peek32(kWork + 28), kSheet);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -85,6 +101,7 @@ TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
     SCOPED_TRACE(r.u0);
     frames(r.u0);
     expect_calls(run_calls());
+    expect_pan();
     call(0x8011ADD0, kWork);
     EXPECT_EQ(peek8(kTable0), r.u0_after);
     EXPECT_EQ(peek8(kTable0 + 8 * 7 + 2), r.other_after);

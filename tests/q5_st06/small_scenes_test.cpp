@@ -33,16 +33,22 @@ class St06SmallScenesTest : public st06_fixture::St06Test {
             "func_80017C30", "Obj_work_flag_change", "func_8001F1DC"});
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_ ? 1u : 0u; });
+    // The spawn: the work for cast slot n is the n-th one below, made
+    // ready as the spawn leaves it (allocated over the pattern, kept
+    // across rooms: run flags 0x21).
     answer_import("func_8001EAE8", [this](const port_test::import_call& c) -> uint32_t {
       if (!spawns_) return 0;
       const uint32_t slot = peek8(c.args[0]);
       const uint32_t w = kWorks + 0x400 * slot;
-      fill_pattern(w, 960);
-      as_allocated(w, true);
       poke32(kCastSlots + 4 * slot, w);
-      poke8(w + 6, 0x21);
       return w;
     });
+    for (uint32_t n = 0; n < 10; ++n) {
+      const uint32_t w = kWorks + 0x400 * n;
+      fill_pattern(w, 960);
+      as_allocated(w, true);
+      poke8(w + 6, 0x21);
+    }
     put_words(kScriptRun, {0x00000001, 0x801E0100});
     put_words(kScriptEnd, {0x000000FF, 0x801E0200});
     poke16(kFade, 0);
@@ -77,6 +83,10 @@ TEST_F(St06SmallScenesTest, WalkInRunsItsScriptAndEndsWithTheBrightnessStep) {
                 {"func_8001EC0C"}});
   expect_effect(kEventState, {{4, 1, 1}, {36, 4, kWorks}, {40, 4, kWorks + 0x400},
                               {164, 4, 0x801245B0}});
+  path_is(0x80124484);
+  expect_player({{8, 1, 3}, {9, 1, 1}, {12, 4, 0}});
+  expect_effect(kWorks, {{6, 1, 0x01}});
+  expect_effect(kWorks + 0x400, {{6, 1, 0x01}});
   call(kWalkIn, kEventState);
   EXPECT_EQ(peek32(kEventState + 164), 0x801245B0u);
   EXPECT_EQ(peek8(kWorks + 6), 0x01u) << "not kept across rooms";
@@ -123,6 +133,8 @@ TEST_F(St06SmallScenesTest, WalkInRunsItsScriptAndEndsWithTheBrightnessStep) {
                 {"func_8001E3F0", {22}},
                 {"func_8001D974"}});
   expect_effect(kEventState, {{0, 1, 0}});
+  camera_mode_is(1);
+  expect_effect(0x800989FC, 4, {{1, 1, 1}});  // the room routine's byte +5
   call(kWalkIn, kEventState);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(peek8(kEventState), 0u);
@@ -153,6 +165,7 @@ TEST_F(St06SmallScenesTest, WalkInSkipOnTheEndFrameSetsFlag1323) {
                 {"func_80039820"},
                 {"Sce_flag_on", {1323}}});
   expect_effect(kEventState, {{4, 1, 11}});
+  camera_mode_is(1);
   call(kWalkIn, kEventState);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_TRUE(flag(1323));
@@ -164,33 +177,39 @@ TEST_F(St06SmallScenesTest, WalkInPlayerWalks60FramesFromSubCut1) {
   fill(kPlayer + 12, 4, 0);
   poke32(kPlayer + 1072, 0);
   poke8(kEventState + 9, 0);
-  call(0x80106618, kPlayer);
-  call(0x80106618, kPlayer);
+  auto steps = [this](std::vector<field_value> fields) {
+    expect_player(std::move(fields));
+    call(0x80106618, kPlayer);
+  };
+  steps({{1096, 1, 48}, {13, 1, 1}});
+  steps({});
   EXPECT_EQ(peek8(kPlayer + 13), 1u) << "waits for sub-cut 1";
   poke8(kEventState + 9, 1);
-  call(0x80106618, kPlayer);
-  call(0x80106618, kPlayer);
+  steps({{13, 1, 2}});
+  steps({{14, 1, 0}, {1096, 1, 12}, {13, 1, 3}});
   EXPECT_EQ(peek8(kPlayer + 1096), 12u);
   int frames = 0;
-  while (peek8(kPlayer + 13) == 3) {
-    call(0x80106618, kPlayer);
+  while (peek8(kPlayer + 13) == 3 && frames < 100) {
     ++frames;
+    steps({{14, 1, uint32_t(frames)}, {1072, 4, uint32_t(frames) * 0x50000},
+           {13, 1, frames == 60 ? 4u : 3u}});
   }
   EXPECT_EQ(frames, 60);
   EXPECT_EQ(peek_s32(kPlayer + 1072), 300 * 65536);
   poke32(kPlayer + 1064, 0x00050000);
-  call(0x80106618, kPlayer);
+  steps({{1096, 1, 48}, {1090, 2, 1792}, {1064, 4, 0x00050064}, {13, 1, 5}});
   EXPECT_EQ(peek16(kPlayer + 1090), 1792u);
   EXPECT_EQ(peek32(kPlayer + 1064), 0x00050064u) << "a fraction of a unit to +x";
-  call(0x80106618, kPlayer);
+  steps({});
   EXPECT_EQ(peek16(kPlayer + 1090), 1792u);
   poke8(kEventState + 9, 5);
-  call(0x80106618, kPlayer);
+  steps({{1090, 2, 2048}, {13, 1, 6}});
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
 
   poke32(kEventState + 16, 0);
   put_words(kPlayer + 1064, {0x00050064, 0x00070000});
   poke16(kPlayer + 1090, 1792);
+  expect_player({{1064, 4, 0}, {1068, 4, 0}, {1072, 4, 0xFE3E0000}, {1090, 2, 2048}});
   call(0x80106780, kEventState);
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0, 0xFE3E0000u}));
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
@@ -212,6 +231,8 @@ TEST_F(St06SmallScenesTest, FailedSpawnsLeaveEmptySlotsThatAreNotWrittenThrough)
                 {"func_8001EAE8", {0x80124448}},
                 {"func_8001EC0C"}});
   expect_effect(kEventState, {{4, 1, 1}, {36, 4, 0}, {40, 4, 0}, {164, 4, 0x801245B0}});
+  path_is(0x80124484);
+  expect_player({{8, 1, 3}, {9, 1, 1}, {12, 4, 0}});
   call(kWalkIn, kEventState);
   EXPECT_EQ(words(kCastSlots, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(peek8(0x80000006), 0x11u);
@@ -229,11 +250,15 @@ TEST_F(St06SmallScenesTest, FailedSpawnsLeaveEmptySlotsThatAreNotWrittenThrough)
                 {"func_8001EAE8", {0x80124920}},
                 {"func_8001EC0C"}});
   expect_effect(kEventState, {{4, 1, 1}, {44, 4, 0}, {48, 4, 0}, {164, 4, 0x80124934}});
+  path_is(0x80124824);
+  expect_player({{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
   call(kFourCast, kEventState);
   EXPECT_EQ(peek32(kCastSlots + 8), 0u);
   poke8(kEventState + 4, 11);
   expect_calls({{"func_80042314", {kPlayer}}, {"func_80039820"}});
   expect_effect(kEventState, {{0, 1, 0}});
+  camera_mode_is(1);
+  expect_effect(0x800989FC, 4, {{0, 1, 0}});  // the room routine starts again
   call(kFourCast, kEventState);
   EXPECT_TRUE(calls_of("func_80031824").empty()) << "empty slots are not released";
 }
@@ -264,6 +289,8 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
   expect_effect(kEventState, {{4, 1, 1}, {36, 4, kWorks}, {40, 4, kWorks + 0x400},
                               {44, 4, kWorks + 0x800}, {48, 4, kWorks + 0xC00},
                               {164, 4, 0x80124934}});
+  path_is(0x80124824);
+  expect_player({{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
   call(kFourCast, kEventState);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 4u);
   EXPECT_EQ(step(), 1u);
@@ -281,6 +308,8 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
                 {"func_8001EC0C"},
                 {"func_8001F070"}});
   expect_effect(kEventState, {{4, 1, 11}});
+  expect_player(joined({{{1096, 1, 48}, {388, 4, 0}, {13, 1, 1}}, player_at(518, -769, 2319),
+                        player_angles(0, 0, 0)}));
   call(kFourCast, kEventState);
   EXPECT_EQ(step(), 11u);
   expect_svector(kPlayer + 1080, 518, -769, 2319);
@@ -291,6 +320,8 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
                 {"func_80042314", {kPlayer}},
                 {"func_80039820"}});
   expect_effect(kEventState, {{0, 1, 0}});
+  camera_mode_is(1);
+  expect_effect(0x800989FC, 4, {{0, 1, 0}});
   call(kFourCast, kEventState);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty()) << "no line";
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks + 0x800, kWorks + 0xC00}));
@@ -302,27 +333,35 @@ TEST_F(St06SmallScenesTest, FourCastPlayerLineMovesTheScriptOnTenFramesAfterTheW
   fill(kPlayer + 12, 4, 0);
   poke8(kEventState + 9, 1);
   expect_calls({});
+  expect_player(joined({{{1096, 1, 48}, {388, 4, 0}, {13, 1, 1}}, player_at(518, -769, 2319),
+                        player_angles(0, 0, 0)}));
   call(0x80107F24, kPlayer);
   expect_calls({});
+  expect_player({{13, 1, 2}});
   call(0x80107F24, kPlayer);
   expect_calls({{"MojiTaskExec2", {0, 19}}});
+  expect_player({{1096, 1, 50}, {13, 1, 3}});
   call(0x80107F24, kPlayer);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{19});
   EXPECT_EQ(peek8(kPlayer + 1096), 50u);
   poke32(0x80098A58, 0x88000000);
   expect_calls({});
+  expect_player({});
   call(0x80107F24, kPlayer);
   EXPECT_TRUE(calls_of("func_8001D648").empty());
   poke32(0x80098A58, 0);
   expect_calls({{"func_8001D648", {0x70003}}});
+  expect_player({{14, 1, 10}, {13, 1, 4}});
   call(0x80107F24, kPlayer);
   EXPECT_EQ(args_of("func_8001D648"), std::vector<uint32_t>{0x70003});
-  for (int i = 0; i < 9; ++i) {
+  for (uint32_t i = 0; i < 9; ++i) {
     expect_calls({});
+    expect_player({{14, 1, 9 - i}});
     call(0x80107F24, kPlayer);
   }
   EXPECT_TRUE(calls_of("func_8001F158").empty());
   expect_calls({{"func_8001F158"}});
+  expect_player({{14, 1, 0}, {13, 1, 5}});
   call(0x80107F24, kPlayer);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
 }
@@ -357,6 +396,8 @@ TEST_F(St06SmallScenesTest, FourCastSkipClosesTheWindowAndReleasesAllFour) {
                 {"func_80042314", {kPlayer}},
                 {"func_80039820"}});
   expect_effect(kEventState, {{0, 1, 0}});
+  camera_mode_is(1);
+  expect_effect(0x800989FC, 4, {{0, 1, 0}});
   call(kFourCast, kEventState);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_80031824"),
@@ -419,6 +460,7 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   // The player taken where it stands, the fade-in; then its end awaited.
   expect_calls({{"func_80042238", {kPlayer}}, {"func_80017C30", {1}}});
   expect_effect(kEventState, {{4, 1, 2}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {1096, 1, 48}});  // taken where it stands
   call(kTour, kEventState);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
@@ -434,6 +476,8 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
                 {"func_80017C30", {1}},
                 {"func_8001F158"}});
   expect_effect(kEventState, {{7, 1, 1}, {36, 4, kWorks}});
+  expect_player(joined({player_at(0, -1, 1000), {{1090, 2, 2048}}}));
+  path_is(0x80176000);
   call(0x801075A0, kEventState);
   EXPECT_EQ(peek32(kCastSlots), kWorks);
   expect_svector(kPlayer + 1080, 0, -1, 1000);
@@ -452,6 +496,7 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   made.push_back({"MojiTaskExec2", {0, 75}});
   expect_calls(made);
   expect_effect(kEventState, {});
+  expect_effect(kWorks, {{13, 1, 1}, {14, 1, 8}});  // the member talks
   call(0x80107834, kEventState);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{73, 75})) << "a flag is left";
   EXPECT_EQ(bytes(kWorks + 13, 2), (std::vector<uint8_t>{1, 8})) << "the member talks";
@@ -470,6 +515,8 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
   expect_calls(made);
   expect_effect(kEventState, {{6, 1, 2}, {44, 4, kWorks + 0x800}, {16, 4, 0}, {4, 1, 3},
                               {164, 4, 0x801247F4}, {8, 1, 1}, {9, 1, 0}});
+  expect_player(joined({player_at(200, -1, 1002), {{1090, 2, 2048}}}));
+  path_is(0x80176200);
   call(0x80107908, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 2u);
   EXPECT_EQ(peek32(kEventState + 16), 0u) << "the new visit's frames count from 0";
@@ -500,6 +547,7 @@ TEST_F(St06FlagTourTest, VisitsPlaces0Then2AndBrightensForBothFlags) {
                 {"func_8001E3F0", {7}},
                 {"func_80039820"}});
   expect_effect(kEventState, {{4, 1, 5}});
+  camera_mode_is(1);
   call(kTour, kEventState);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(args_of("func_8001E3F0"), (std::vector<uint32_t>{5, 7}));
@@ -569,6 +617,7 @@ TEST_F(St06FlagTourTest, SkipInTheFirstVisitClearsEveryFlagAndBrightensForAll) {
                 {"func_8001E3F0", {7}},
                 {"func_80039820"}});
   expect_effect(kEventState, {{4, 1, 5}});
+  camera_mode_is(1);
   call(kTour, kEventState);
   EXPECT_FALSE(flag(579) || flag(580) || flag(581));
   EXPECT_EQ(args_of("func_8001E3F0"), (std::vector<uint32_t>{5, 6, 7}));
@@ -581,6 +630,7 @@ TEST_F(St06FlagTourTest, WithNoFlagSetTheTourGoesStraightToItsEnding) {
   EXPECT_EQ(peek8(kEventState + 6), 255u);
   expect_calls({{"func_80042238", {kPlayer}}, {"func_80017C30", {1}}});
   expect_effect(kEventState, {{4, 1, 2}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {1096, 1, 48}});  // taken where it stands
   call(kTour, kEventState);
   expect_calls({});
   expect_effect(kEventState, {{4, 1, 3}});
@@ -601,6 +651,7 @@ TEST_F(St06FlagTourTest, WithNoFlagSetTheTourGoesStraightToItsEnding) {
                 {"Obj_work_flag_change", {86, 10}},
                 {"func_80039820"}});
   expect_effect(kEventState, {{4, 1, 5}});
+  camera_mode_is(1);
   call(kTour, kEventState);
   EXPECT_TRUE(calls_of("func_8001E3F0").empty());
   EXPECT_TRUE(calls_of("func_80031824").empty());
@@ -637,6 +688,7 @@ TEST_F(St06FlagTourTest, Say74MovesOnSixtyFramesAfterItsLine) {
     poke32(kEventState + 16, uint32_t(t));
     if (t == 1) {
       expect_calls({{"MojiTaskExec2", {0, 74}}});
+      expect_effect(kWorks + 0x400, {{13, 1, 1}, {14, 1, 8}});  // the member talks
     } else {
       expect_calls(t == 61 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
                            : std::vector<port_test::expected_call>{});

@@ -63,6 +63,41 @@ class St06ArrivalTest : public st06_fixture::St06Test {
   static std::vector<field_value> started(uint32_t cast0) {
     return {{36, 4, cast0}, {7, 1, 0}, {5, 1, 0}, {6, 1, 0}, {4, 1, 1}};
   }
+  // What the start writes beyond the event: the player's pad input from
+  // the recorded pad block, the mission's game status, flags 792 to 794,
+  // the camera not on cast 0.
+  void expect_start() {
+    expect_player({player_bits(189, 0x20, 0x40)});
+    expect_effect(0x800C1B88, 3, {{0, 1, 1}, {1, 1, 6}, {2, 1, 0}});
+    expect_flags({792, 793, 794});
+    expect_effect(kLooking, 1, {{0, 1, 0}});
+  }
+  // The event camera's eye offsets and angles (whole units).
+  void expect_camera(int32_t ex, int32_t ey, int32_t ez, int32_t a, int32_t b, int32_t c) {
+    expect_effect(kCamEye, 12, {{0, 4, uint32_t(ex) << 16}, {4, 4, uint32_t(ey) << 16},
+                                {8, 4, uint32_t(ez) << 16}});
+    expect_effect(kCamAngles, 12, {{0, 4, uint32_t(a) << 16}, {4, 4, uint32_t(b) << 16},
+                                   {8, 4, uint32_t(c) << 16}});
+  }
+  // The request to stage 06 room 00 at (x, y, z) facing f, fades 2 and 10.
+  void expect_room00(int32_t x, int32_t y, int32_t z, uint32_t f) {
+    expect_effect(0x800C3558, 28, {{8, 2, uint32_t(x) & 0xFFFF}, {10, 2, uint32_t(y) & 0xFFFF},
+                                   {12, 2, uint32_t(z) & 0xFFFF}, {18, 2, f}, {20, 1, 1},
+                                   {21, 1, 0}, {22, 1, 6}, {23, 1, 0}, {24, 1, 2}, {25, 1, 10}});
+  }
+  // A work as its pool's allocator hands it out (960- or 268-byte).
+  static std::vector<field_value> handed() {
+    return {{2, 2, 0},  {4, 4, 0x00030000}, {8, 4, 0},  {12, 4, 0},
+            {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
+  }
+  // A far object of class 41 at (x, -769, -1000), coming at 1280 facing
+  // 1024.
+  static std::vector<field_value> far_object(int32_t x) {
+    return merged({handed(),
+                   {{0, 1, 1}, {2, 1, 41}, {20, 2, uint32_t(x)}, {22, 2, 0xFCFF}, {24, 2, 0xFC18},
+                    {28, 4, uint32_t(x) << 16}, {32, 4, 0xFCFF0000}, {36, 4, 0xFC180000},
+                    {68, 2, 1280}, {86, 2, 1024}}});
+  }
   void at(uint32_t step, uint32_t step2) {
     poke8(kEventState + 4, step);
     poke8(kEventState + 5, step2);
@@ -83,6 +118,7 @@ TEST_F(St06ArrivalTest, StartFindsTheClass5CharacterAndMarksTheMission) {
   poke8(kPool960 + 960 * 9 + 2, 5);
   poke8(kPlayer + 189, 0x4F);
   put_words(kEventState + 4, {0x77777700});
+  expect_start();
   drive(started(kPool960 + 960 * 6));
   EXPECT_EQ(peek32(kCastSlots), kPool960 + 960 * 6);
   EXPECT_EQ(bytes(0x800C1B88, 3), (std::vector<uint8_t>{1, 6, 0}));
@@ -99,6 +135,7 @@ TEST_F(St06ArrivalTest, TheClass5CharacterMayStandInTheFirstSlot) {
   poke8(kPool960 + 960 * 3, 1);
   poke8(kPool960 + 960 * 3 + 2, 5);
   poke8(kEventState + 4, 0);
+  expect_start();
   drive(started(kPool960));
   EXPECT_EQ(peek32(kCastSlots), kPool960);
 }
@@ -106,6 +143,7 @@ TEST_F(St06ArrivalTest, TheClass5CharacterMayStandInTheFirstSlot) {
 TEST_F(St06ArrivalTest, EmptyCast0SlotIsWrittenZeroAndNotWrittenThrough) {
   poke32(kCastSlots, 0xDEAD);
   poke8(kEventState + 4, 0);
+  expect_start();
   drive(started(0));
   EXPECT_EQ(peek32(kCastSlots), 0u) << "no class-5 character";
   fill(0x80000000, 0x60, 0x11);
@@ -117,6 +155,9 @@ TEST_F(St06ArrivalTest, EmptyCast0SlotIsWrittenZeroAndNotWrittenThrough) {
   poke32(kCastSlots, kPool960);
   at(1, 5);
   poke8(kRequest, 0);
+  // The camera key from the empty slot's record, that is the low bytes at
+  // 0 (0x1111 each).
+  expect_camera(0x1111, 0x1111 - 132, 0x1111 + 288, 2048, 0, -32);
   drive({{5, 1, 6}, {36, 4, 0}});
   EXPECT_EQ(peek32(kCastSlots), 0u);
   at(1, 6);
@@ -130,22 +171,35 @@ TEST_F(St06ArrivalTest, RidesToRoom00AndMakesTheNewCast) {
   poke32(kCastSlots, old);
   put_words(old + 20, {0xFF380064, 0x000001F4});  // x 100, y -200, z 500
   at(1, 1);
+  expect_effect(kLooking, 1, {{0, 1, 1}});
   drive({{5, 1, 2}});
   EXPECT_EQ(peek8(kLooking), 1u);
   ASSERT_EQ(calls_of("func_80039FFC").size(), 1u);
   const uint32_t v = calls_of("func_80039FFC")[0].args[0];
   EXPECT_EQ(words(v, 3), (std::vector<uint32_t>{100, uint32_t(-328), 242})) << "the point by cast 0";
   EXPECT_EQ(args_of("func_80039FFC", 1), std::vector<uint32_t>{0});
+  expect_effect(old, {{13, 1, 1}, {14, 1, 8}});  // cast 0 talks
   drive({{5, 1, 3}});
   EXPECT_EQ(bytes(old + 13, 2), (std::vector<uint8_t>{1, 8}));
+  expect_room00(512, -768, 2529, 0);
   drive({{5, 1, 4}});
   EXPECT_EQ(bytes(kRequest, 6), (std::vector<uint8_t>{1, 0, 6, 0, 2, 10}));
   expect_svector(0x800C3560, 512, -768, 2529);
   poke8(kRequest, 2);
+  expect_effect(0x800C3558, 28, {{20, 1, 3}});
+  expect_effect(kLooking, 1, {{0, 1, 0}});
   drive({{5, 1, 5}});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(peek8(kLooking), 0u);
   poke8(kRequest, 0);
+  // The new cast 0: class 5, routine 5, at (706, -769, 2000) facing 2048;
+  // the camera on it.
+  expect_effect(kNewCast, merged({handed(),
+                                  {{0, 1, 1}, {2, 1, 5}, {3, 1, 0}, {4, 1, 5}, {14, 1, 0},
+                                   {20, 2, 706}, {22, 2, 0xFCFF}, {24, 2, 2000},
+                                   {28, 4, 706u << 16}, {32, 4, 0xFCFF0000}, {36, 4, 2000u << 16},
+                                   {86, 2, 2048}}}));
+  expect_camera(706, -769 - 132, 2000 + 288, 2048, 0, -32);
   drive({{5, 1, 6}, {36, 4, kNewCast}});
   EXPECT_EQ(peek32(kCastSlots), kNewCast);
   expect_svector(kNewCast + 20, 706, -769, 2000);
@@ -179,6 +233,7 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   poke16(0x80098A72, 0);
   expect_calls({{"MojiTaskExec2", {0, 108}}, {"func_8001DE84"}});
   expect_effect(kEventState, {{5, 1, 7}});
+  expect_effect(kNewCast, {{13, 1, 1}, {14, 1, 8}});  // cast 0 talks
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 7u);
   EXPECT_EQ(bytes(kNewCast + 13, 2), (std::vector<uint8_t>{1, 8}));
@@ -202,6 +257,8 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call", {398, 1, 0}},
                 {"func_8001DE84"}});
   expect_effect(kEventState, {{5, 1, 8}, {40, 4, kFar1}});
+  expect_camera(2352, -1813, 1755, 1552, 340, -32);
+  expect_effect(kNewCast, {{13, 1, 1}, {14, 1, 0}});  // cast 0 back to animation 0
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 8u);
   EXPECT_EQ(words(kCamEye, 3),
@@ -232,6 +289,12 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
                 {"Sound_call", {399, 1, 0}},
                 {"func_8001DE84"}});
   expect_effect(kEventState, {{5, 1, 9}});
+  expect_camera(762, -910, 2246, 2256, 52, -32);
+  // The player posed beside cast 0 (x - 100, its own y, z + 100) facing
+  // it, standing; cast 0 facing 0.
+  expect_player(joined({{{8, 1, 3}, {9, 1, 1}, {189, 1, 0x31}, {1096, 1, 48}},
+                        player_at(1100, -700, 3400), player_angles(0, 0x321, 0)}));
+  expect_effect(kNewCast, {{86, 2, 0}});
   call(kTalk, kEventState);
   EXPECT_EQ(step2(), 9u);
   EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{762u << 16, uint32_t(-910) << 16, 2246u << 16}));
@@ -271,6 +334,10 @@ TEST_F(St06ArrivalTest, TheLastLinesAlternateBetweenCast0AndThePlayer) {
     poke32(0x80098A58, 0);
     expect_calls({{"MojiTaskExec2", {0, l.message}}, {"func_8001DE84"}});
     expect_effect(kEventState, {{5, 1, l.step + 1}});
+    // Cast 0's talk, or the player's talk motion 50.
+    expect_effect(kNewCast, l.cast_talks ? std::vector<field_value>{{13, 1, 1}, {14, 1, 8}}
+                                         : std::vector<field_value>{});
+    expect_player(l.cast_talks ? std::vector<field_value>{} : std::vector<field_value>{{1096, 1, 50}});
     call(kTalk, kEventState);
     EXPECT_EQ(step2(), l.step + 1);
     const std::vector<uint8_t> anim = l.cast_talks ? std::vector<uint8_t>{1, 8}
@@ -309,6 +376,10 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeAndCast1NearsTo2999) {
       return w;
     });
     at(1, 7);
+    expect_camera(2352, -1813, 1755, 1552, 340, -32);
+    if (!first_refused) expect_effect(kFar1, far_object(7647));
+    expect_effect(kFar2, far_object(8507));
+    expect_effect(kNewCast, {{13, 1, 1}, {14, 1, 0}});
     if (first_refused) {
       drive({{5, 1, 8}, {44, 4, kFar2}});
     } else {
@@ -340,10 +411,21 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeAndCast1NearsTo2999) {
     EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{398});
   }
   poke32(kCastSlots + 4, kFar1);
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x0321u; });
   for (const auto& [x, next] : {std::pair<int, uint32_t>{3000, 8}, {2999, 9}}) {
     SCOPED_TRACE(x);
     at(1, 8);
     poke16(kFar1 + 20, uint16_t(x));
+    if (next == 9) {
+      // Near: the camera's last key; the player posed beside cast 0 at its
+      // own height, facing it (0x321 here); cast 0 facing 0.
+      expect_camera(762, -910, 2246, 2256, 52, -32);
+      expect_player(joined({{{8, 1, 3}, {9, 1, 1}, player_bits(189, 0x10), {1096, 1, 48}},
+                            player_at(peek_s16(kNewCast + 20) - 100, peek_s16(kPlayer + 22),
+                                      peek_s16(kNewCast + 24) + 100),
+                            player_angles(0, 0x321, 0)}));
+      expect_effect(kNewCast, {{86, 2, 0}});
+    }
     drive(next == 9 ? std::vector<field_value>{{5, 1, 9}} : std::vector<field_value>{});
     EXPECT_EQ(step2(), next);
   }
@@ -364,6 +446,9 @@ TEST_F(St06ArrivalTest, Cast0TurnsOnlyForwardUntilItFacesCast1) {
     answer_import("func_80031BEC", [s](const port_test::import_call&) { return uint32_t(int32_t(s)); });
     at(1, 9);
     poke16(kNewCast + 86, uint16_t(c.heading));
+    expect_effect(kNewCast, c.after != c.heading
+                                ? std::vector<field_value>{{86, 2, uint32_t(uint16_t(c.after))}}
+                                : std::vector<field_value>{});
     drive(c.next == 10 ? std::vector<field_value>{{5, 1, 10}} : std::vector<field_value>{});
     EXPECT_EQ(peek_s16(kNewCast + 86), c.after);
     EXPECT_EQ(step2(), c.next);
@@ -382,13 +467,25 @@ TEST_F(St06ArrivalTest, CameraGlidesFor16FramesWhileCast0TurnsToThePlayer) {
     return turning-- > 0 ? 10u : 0u;
   });
   poke16(kNewCast + 86, 0);
-  for (uint32_t i = 0; i < 16; ++i) drive({{16, 4, 15 - i}});
+  for (uint32_t i = 0; i < 16; ++i) {
+    // The glide: the eye by (215, 0, -196) and the angles by (787, 32)
+    // over 16 frames; cast 0 turns by 10 a frame.
+    const uint32_t k = i + 1;
+    expect_effect(kCamEye, 12, {{0, 4, 0xD7000 * k}, {8, 4, uint32_t(-int32_t(0xC4000 * k))}});
+    expect_effect(kCamAngles, 12, {{0, 4, 0x313000 * k}, {4, 4, 0x20000 * k}});
+    expect_effect(kNewCast, {{86, 2, 10 * k}});
+    drive({{16, 4, 15 - i}});
+  }
   EXPECT_EQ(words(kCamEye, 3), (std::vector<uint32_t>{215u << 16, 0, uint32_t(-196) << 16}));
   EXPECT_EQ(words(kCamAngles, 2), (std::vector<uint32_t>{787u << 16, 32u << 16}));
   EXPECT_EQ(step2(), 11u) << "cast 0 still turns";
-  for (int i = 0; i < 4; ++i) drive({});
+  for (uint32_t i = 0; i < 4; ++i) {
+    expect_effect(kNewCast, {{86, 2, 170 + 10 * i}});
+    drive({});
+  }
   EXPECT_EQ(step2(), 11u);
   EXPECT_EQ(words(kCamEye, 1), std::vector<uint32_t>{215u << 16}) << "the glide has stopped";
+  expect_player({{1096, 1, 50}});  // the talk motion
   drive({{5, 1, 12}});
   EXPECT_EQ(step2(), 12u);
   EXPECT_EQ(peek16(kNewCast + 86), 200u);
@@ -400,13 +497,24 @@ TEST_F(St06ArrivalTest, PlayerTurnsHalfAroundAndWalksAway) {
   at(1, 16);
   poke16(kPlayer + 1090, 0);
   put_words(kPlayer + 1080, {0x00000064, 0x00000100});
+  expect_player({{1096, 1, 13}});  // the turn motion
   drive({{5, 1, 17}, {16, 4, 16}});
-  for (uint32_t i = 0; i < 16; ++i) drive({{16, 4, 15 - i}});
+  for (uint32_t i = 0; i < 16; ++i) {
+    expect_player({{1090, 2, 128 * (i + 1)}});  // a half turn over 16 frames
+    drive({{16, 4, 15 - i}});
+  }
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   EXPECT_EQ(step2(), 17u);
+  expect_player({{1096, 1, 1}});  // the walk motion
   drive({{16, 4, 30}, {5, 1, 18}});
   EXPECT_EQ(peek8(kPlayer + 1096), 1u);
-  for (uint32_t i = 0; i < 30; ++i) drive({{16, 4, 29 - i}});
+  for (uint32_t i = 0; i < 30; ++i) {
+    // 20 a frame toward -x and +z.
+    const uint32_t x = 100 - 20 * (i + 1), z = 256 + 20 * (i + 1);
+    expect_player({player_bits(189, 0x10), {1064, 4, x << 16}, {1072, 4, z << 16},
+                   {1080, 2, x & 0xFFFF}, {1084, 2, z}});
+    drive({{16, 4, 29 - i}});
+  }
   EXPECT_EQ(peek_s16(kPlayer + 1080), 100 - 600);
   EXPECT_EQ(peek_s16(kPlayer + 1084), 256 + 600);
   EXPECT_EQ(peek_s32(kPlayer + 1072), (256 + 600) * 65536);
@@ -422,6 +530,7 @@ TEST_F(St06ArrivalTest, SkipLeadsThroughTheLeaveAndWaitsForNoChangeAndNoFade) {
   skip_ = true;
   at(1, 1);
   poke8(kRequest, 2);
+  expect_effect(kLooking, 1, {{0, 1, 1}});
   drive({{5, 1, 2}});
   EXPECT_EQ(peek8(kEventState + 4), 1u) << "not while a change is under way";
   poke8(kRequest, 0);
@@ -437,11 +546,14 @@ TEST_F(St06ArrivalTest, SkipLeadsThroughTheLeaveAndWaitsForNoChangeAndNoFade) {
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
 
   skip_ = false;
+  expect_room00(425, -769, 6464, 2048);
   drive({{5, 1, 1}});
   expect_svector(0x800C3560, 425, -769, 6464);
   EXPECT_EQ(peek16(0x800C356A), 2048u);
   poke8(kRequest, 2);
   poke8(kEventState, 1);
+  expect_effect(0x800C3558, 28, {{20, 1, 3}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   drive({{0, 1, 0}});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(calls_of("func_80039E50").size(), 1u);

@@ -191,8 +191,10 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   poke8(kPlayerAction, 0);
   put_svector(kWork + 384, 5, 40, 7);
   poke16(kWork + 86, 0x100);
-  // Addressed: the turn speed from the turn (0 here), the camera on the
-  // talk point.
+  // Addressed: the turn speed from the turn (0 here), the talk target
+  // taken back, the player hidden and held, the camera on the talk point.
+  expect_player({{388, 4, 0}, {0, 1, 0x01}, {189, 1, 0x40}});
+  expect_effect(0x8012BA60, 12, {{0, 4, 5}, {4, 4, 40 - 32}, {8, 4, 7}});
   talk({turn_call(2048), {"func_80031198", {0x800B51C4, kWork + 20}},
         {"func_80039FAC", {0x8012BA60, 256, 2048, port_test::any_word}}},
        {{100, 2, 0}, {8, 1, 2}});
@@ -227,6 +229,7 @@ TEST_F(St06AskerTest, TheTalkFormSaysItsMessage) {
   poke32(kMoji, 0);
   talk({{"func_80039E18"}}, {{8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
+  expect_player({{0, 1, 0x03}, {189, 1, 0x00}});  // shown and free again
   talk({{"func_8003A13C"}}, {{8, 1, 1}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction), 0u);

@@ -49,6 +49,28 @@ class St06BeastActionsTest : public st06_fixture::St06Test {
     const uint32_t target = flags & 0x400 ? 0x801258B8 : 0x800B51C4;
     return {{1168, 4, peek32(target)}, {1172, 4, peek32(target + 4)}};
   }
+  // The spit object as the spit leaves it: routine 0, class 46, alive, at
+  // model part 1's world point, start byte 0, with the beast's angles
+  // (its facing `facing` after the frame's turn).
+  std::vector<field_value> spit_object(uint32_t facing) {
+    return {{4, 1, 0},  {2, 1, 46}, {0, 1, 1},
+            {20, 4, peek32(kWork + 392)}, {24, 4, peek32(kWork + 396)}, {12, 1, 0},
+            {84, 4, peek16(kWork + 84) | facing << 16}, {88, 4, peek32(kWork + 88)}};
+  }
+  // Volley shot i as the spawner leaves it: alive, aimed at the player's
+  // record, class 0 with subtype 3, at the world point of the model part
+  // the table names for it.
+  std::vector<field_value> shot(uint32_t i) {
+    const uint32_t part = kWork + 384 + 8 * peek8(0x801258D4 + i);
+    return {{0, 1, 1}, {184, 4, 0x800B5558}, {2, 2, 0x0300}, {20, 2, peek16(part)},
+            {22, 2, peek16(part + 2)}, {24, 2, peek16(part + 4)}};
+  }
+  // A 72-byte effect of class 0x80 with 0x42, flags 5, mode `mode`, at the
+  // 8 bytes from `point`.
+  std::vector<field_value> effect_at(uint32_t mode, uint32_t point) {
+    return {{12, 2, mode}, {2, 2, 0x4280}, {0, 1, 5}, {56, 4, peek32(point)},
+            {60, 4, peek32(point + 4)}};
+  }
   static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
     to.insert(to.end(), more.begin(), more.end());
   }
@@ -501,6 +523,7 @@ TEST_F(St06BeastActionsTest, TheSpitFiresOnlyWhenAimed) {
     if (c.fires) {
       made.push_back({"func_80031418"});
       add(fields, {{1220, 4, kSpitObj}, {172, 1, 5}, {10, 1, 2}});
+      expect_effect(kSpitObj, spit_object((0x040 + c.turn) & 0xFFF));
     }
     expect_calls(made);
     expect_effect(kWork, fields);
@@ -613,9 +636,14 @@ TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
   // Six allocations; each work given has its turn and its scale built
   // from the beast's scratch angles and scale vector.
   std::vector<port_test::expected_call> made;
-  for (const uint32_t w : works) {
+  for (uint32_t i = 0; i < works.size(); ++i) {
+    const uint32_t w = works[i];
     made.push_back({"func_80031518"});
     if (w == 0) continue;
+    // Handed out by the pool (the header cleared, run flags 3) and set up.
+    expect_effect(w, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                              {116, 4, 0}, {120, 4, 0}},
+                             shot(i)}));
     made.push_back({"RotMatrixYXZ", {kWork + 1144, w + 140}});
     made.push_back({"ScaleMatrix", {w + 140, kWork + 1152}});
   }
@@ -687,6 +715,7 @@ TEST_F(St06BeastActionsTest, TheIdleStandsAndTheVolleyFiresThenPauses) {
       // 2048.
       for (uint32_t k = 0; k < 6; ++k) {
         const uint32_t w = 0x8009CF88u + 268u * k;
+        expect_effect(w, shot(k));
         add(made, {{"func_80031518"},
                    {"RotMatrixYXZ", {kWork + 1144, w + 140}},
                    {"ScaleMatrix", {w + 140, kWork + 1152}}});
@@ -757,6 +786,7 @@ TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
   expect_calls({{"func_80031618"}});
   expect_effect(kWork, {{68, 2, 25}, {72, 2, uint16_t(-15)}, {70, 2, 78}, {78, 2, 48},
                         {1092, 2, 14}, {1088, 2, 0x0027}});
+  expect_effect(kDust, effect_at(0x0201, kWork + 20));  // the dust at its feet
   call(kFall, kWork);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
@@ -778,6 +808,7 @@ TEST_F(St06BeastActionsTest, TheImpactEffectSitsOnThePartOfItsCue) {
     poke8(kWork + 166, cue);
     expect_calls({{"func_80031618"}});
     expect_effect(kWork, {});
+    expect_effect(kFx, effect_at(0x0101, kWork + (cue == 1 ? 424 : 464)));
     call(kImpact, kWork);
     EXPECT_EQ(peek16(kFx + 12), 0x0101u);
     EXPECT_EQ(peek16(kFx + 2), 0x4280u);

@@ -370,6 +370,8 @@ TEST_F(St06BeastTest, EndReleasesTheBeastAndPlacesItsReplacement) {
   poke16(kWork + 1088, 0x0023);
   // The end: released, the HUD popup removed, the replacement placed with
   // its heading toward the fixed point.
+  expect_effect(kLeft, {{12, 1, 255}, {2, 2, 47}, {0, 1, 1}, {28, 4, 0x00100000},
+                        {32, 4, 0x00200000u - 0x800000u}, {36, 4, 0x00300000}, {86, 2, 900}});
   frame({{1144, 2, uint16_t(-2873)}, {1146, 2, uint16_t(-1)}, {1148, 2, uint16_t(-6538)}}, 0,
         {{"func_8003187C", {kWork}},
          {"func_8005D6E8", {kWork}},

@@ -70,6 +70,17 @@ class St06BomberMovesTest : public st06_fixture::St06Test {
     call(kAttack, kWork);
   }
 
+  // The projectile as the release leaves it: bytes +8..+15 cleared, class 6
+  // subtype 0x80, alive, +156..+163 and +100 cleared, at the part point
+  // +384 and its 16.16 place.
+  std::vector<field_value> bomb_fields() {
+    const uint32_t p = kWork + 384;
+    return {{8, 4, 0},   {12, 4, 0}, {2, 2, 0x8006}, {0, 1, 1}, {156, 4, 0}, {160, 4, 0},
+            {100, 4, 0}, {20, 4, peek32(p)}, {24, 4, peek32(p + 4)},
+            {28, 4, uint32_t(peek16(p)) << 16}, {32, 4, uint32_t(peek16(p + 2)) << 16},
+            {36, 4, uint32_t(peek16(p + 4)) << 16}};
+  }
+
   uint32_t side = 2;
   uint32_t bomb = kBomb;
 };
@@ -93,6 +104,12 @@ TEST_F(St06BomberMovesTest, AttackRunReleasesOnlyInRangeOutsideScenesWithoutHold
     poke16(kWork + 814, 0x0035);
     poke16(kWork + 816, 0);
     poke16(kWork + 86, 10);
+    // Handed out by the pool (its header cleared, run flags 3) and set up.
+    if (r.releases) {
+      expect_effect(kBomb, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0},
+                                    {16, 4, 0}, {116, 4, 0}, {120, 4, 0}},
+                                   bomb_fields()}));
+    }
     attack(10, 29, r.releases ? calls{{"func_80031518"}, sound(232)} : calls{});
     EXPECT_EQ(count("func_80031518"), r.releases);
     EXPECT_EQ(peek_s16(kWork + 816), 29);  // (0x35 & 15) + 24
@@ -112,6 +129,7 @@ TEST_F(St06BomberMovesTest, ProjectileLeavesFromTheFirstPartPoint) {
   poke32(kWork + 864, 10);
   poke16(kWork + 814, 0x35);
   poke16(kWork + 86, 10);
+  expect_effect(kBomb, bomb_fields());
   attack(10, 29, {{"func_80031518"}, sound(232)});
   EXPECT_EQ(peek16(kBomb + 2), 0x8006u);
   EXPECT_EQ(peek8(kBomb + 0), 1u);

@@ -312,6 +312,8 @@ TEST_F(St06BomberTest, LethalHitShootsItDownInTheSameFrameAndSignals) {
   expect_calls({{"Sound_call2", {160, kWork + 20}}, {kShotDown, {kWork}}});
   expect_effect(kWork, {{178, 2, 6}, {350, 2, 0x7FFF}, {110, 2, 0}, {10, 1, 0}, {11, 1, 1},
                         {9, 1, 3}, {12, 1, 0x14}, {812, 2, 0x015C}, {172, 1, 9}, {832, 4, 0}});
+  // The fall's first frame: a spark at the part point +384.
+  expect_effect(kSpark, spark_at(peek16(kWork + 384), peek16(kWork + 386), peek16(kWork + 388)));
   call(kActive, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 12), 0x14u);
@@ -347,9 +349,12 @@ TEST_F(St06BomberTest, WreckSparksThenLeavesItsObjectAndBurstsEachFrame) {
     if (i == 0) {
       expect_calls({{"func_80031618"}});
       expect_effect(kWork, {{816, 2, 3}, {9, 1, 1}});
+      expect_effect(kSpark, spark_at(16, 256, 32));
     } else {
       const uint32_t n = 3 - i;
       expect_calls({{"func_80031618"}, {"func_80031618"}});
+      // Both sparks get the one slot: the second, at +432 - 8n, is left.
+      expect_effect(kSpark, spark_at(7 - n, 0, 0));
       expect_effect(kWork, n == 0 ? std::vector<field_value>{{816, 2, 0}, {9, 1, 2}}
                                   : std::vector<field_value>{{816, 2, n}});
     }
@@ -366,6 +371,13 @@ TEST_F(St06BomberTest, WreckSparksThenLeavesItsObjectAndBurstsEachFrame) {
   fill(kLeft, 64, 0xAA);
   expect_calls({{"func_80031418"}, {"func_80047148", {kWork, port_test::any_word}}});
   expect_effect(kWork, {{12, 1, peek8(kWork + 12) | 1u}});
+  // The object left behind: +8..+15 cleared, routine 1, class 0 subtype 1,
+  // alive, 192 above the part point (its 16.16 place at the point), the
+  // machine's angles.
+  expect_effect(kLeft, {{8, 4, 0}, {12, 4, 0}, {4, 1, 1}, {2, 2, 0x0100}, {0, 1, 1},
+                        {20, 2, 16}, {22, 2, 256 - 192}, {24, 2, 32}, {28, 4, 16u << 16},
+                        {32, 4, 256u << 16}, {36, 4, 32u << 16}, {84, 4, 0x04000100},
+                        {88, 4, 0x00000300}});
   call(kWreck, kWork);
   EXPECT_EQ(peek16(kLeft + 2), 0x0100u);
   EXPECT_EQ(peek8(kLeft + 0), 1u);

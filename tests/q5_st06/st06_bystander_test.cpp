@@ -75,7 +75,12 @@ TEST_F(St06BystanderTest, TheTalkFormSays72) {
   poke32(kTalkTarget, kWork);
   poke8(kPlayer, 0x03);
   // Addressed: the turn's size (0 here) over 8 as the turn speed, the
-  // camera on the talk point; step 2.
+  // talk target taken back, the player held, the camera on the talk point
+  // (part 0's point raised by 32); step 2.
+  expect_player({{388, 4, 0}, player_bits(0, 0, 2), player_bits(189, 0x40)});
+  expect_effect(0x8012BA20, 12, {{0, 4, uint32_t(peek_s16(kWork + 384))},
+                                 {4, 4, uint32_t(peek_s16(kWork + 386) - 32)},
+                                 {8, 4, uint32_t(peek_s16(kWork + 388))}});
   talk({turn_call(2048), {"func_80031198", {0x800B51C4, kWork + 20}},
         {"func_80039FAC", {0x8012BA20, 256, 2048, port_test::any_word}}},
        {{100, 2, 0}, {8, 1, 2}});
@@ -111,6 +116,7 @@ TEST_F(St06BystanderTest, TheTalkFormSays72) {
   EXPECT_EQ(peek8(kWork + 8), 3u);
   poke8(kTextFlags, 0);
   talk({{"func_80039E18"}}, {{8, 1, 4}});
+  expect_player({player_bits(0, 2), player_bits(189, 0, 0x40)});  // free again
   talk({{"func_8003A13C"}}, {{8, 1, 1}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0u);
@@ -153,6 +159,10 @@ TEST_F(St06BystanderTest, Step11WaitsForTheEventTimer) {
     poke8(kPlayer, 0x01);
     expect_calls(c.step == 12 ? std::vector<port_test::expected_call>{{"func_8001F158"}}
                               : std::vector<port_test::expected_call>{});
+    // Past 259 the player is drawn again; below 256 the timer is raised.
+    expect_player(c.step == 12 ? std::vector<field_value>{{0, 1, 0x03}}
+                               : std::vector<field_value>{});
+    expect_effect(kTimer, 4, {{0, 4, c.after}});
     expect_effect(kWork, c.step == 12 ? std::vector<field_value>{{8, 1, 12}}
                                       : std::vector<field_value>{});
     call(kEvent, kWork);
@@ -216,6 +226,15 @@ TEST_F(St06BystanderTest, TheEventFormSaysItsLinesInOrder) {
       say(says.at(step));
     } else if (step == 7 || step == 11 || step == 13 || step == 26) {
       made.push_back({"func_8001F158"});
+    }
+    // The player hidden while the bystander speaks to it, drawn again as
+    // the script moves on.
+    if (step == 1 || step == 12 || step == 15) {
+      expect_player({player_bits(0, 0, 2)});
+    } else if (step == 7 || step == 11 || step == 13 || step == 26) {
+      expect_player({player_bits(0, 2)});
+    } else {
+      expect_player({});
     }
     expect_calls(made);
     expect_effect(kWork, f);

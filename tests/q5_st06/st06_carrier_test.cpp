@@ -35,9 +35,10 @@ class St06CarrierTest : public st06_fixture::St06Records<port_test::WalkerTest> 
     load(&q5_st06::kModule);
     for (const char* quiet : {"Sce_flag_on", "Sound_call2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    // 16.16 to whole units.
+    // 16.16 to whole units, to the nearest (halves up).
     answer_import("func_80030150", [this](const port_test::import_call& c) {
-      for (uint32_t i = 0; i < 3; ++i) poke16(c.args[1] + 2 * i, peek32(c.args[0] + 4 * i) >> 16);
+      for (uint32_t i = 0; i < 3; ++i)
+        poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);
       return 0u;
     });
     as_allocated(kWork, true);
@@ -278,6 +279,13 @@ TEST_F(St06CarrierTest, TheCarrierSwoopsAndLiftsSlot1WithoutLag) {
   expect_calls({{"func_8002FEA4", {kWork, 64, 0, 0}}, anim_step(),
                 {"func_80030150", {kOther + 28, kOther + 20}}});
   expect_effect(kWork, {{68, 2, uint16_t(-64)}, {70, 2, 48}, {32, 4, y1}, {22, 2, y1 >> 16}});
+  // Cast slot 1 hangs 38 below: its 16.16 place and, to the nearest unit,
+  // its place.
+  {
+    const uint32_t x = peek32(kWork + 28), y = y1 + (38u << 16), z = peek32(kWork + 36);
+      expect_effect(kOther, {{28, 4, x}, {32, 4, y}, {36, 4, z}, {20, 2, (x + 0x8000) >> 16},
+                           {22, 2, (y + 0x8000) >> 16}, {24, 2, (z + 0x8000) >> 16}});
+  }
   call(kLift, kWork);
   EXPECT_EQ(peek_s16(kWork + 70), 48);
   EXPECT_EQ(int32_t(peek32(kWork + 32)), y0 - (48 << 12));

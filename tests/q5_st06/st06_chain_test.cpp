@@ -69,10 +69,29 @@ class St06ChainTest : public st06_fixture::St06Test {
   // else the volume (its word cleared) and the length.
   std::vector<field_value> extend(bool hit, bool link = true) {
     const uint32_t h = steps() + 1;
+    if (link) {
+      // The link, from the lowest free slot of the 268-byte pool: handed
+      // out (its header cleared, run flags 3) and filled: alive, class 22,
+      // its index, the chain's angles and place, the colour, the chain.
+      const uint32_t lmask = peek32(kLinkMask);
+      uint32_t n = 0;
+      while (n < 32 && (lmask & (0x80000000u >> n))) ++n;
+      expect_effect(kLinkMask, 4, {{0, 4, lmask | (0x80000000u >> n)}});
+      expect_effect(kLinks + 268 * n,
+                    merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                             {116, 4, 0}, {120, 4, 0}},
+                            {{0, 1, 1}, {2, 1, 22}, {3, 1, h - 1}, {84, 4, peek32(kChain + 84)},
+                             {88, 4, peek32(kChain + 88)}, {172, 4, peek32(kChain + 20)},
+                             {176, 4, peek32(kChain + 24)}, {180, 4, 0x00808080},
+                             {184, 4, kChain}}}));
+    }
     std::vector<field_value> f = kept();
     if (link) f.push_back({728, 4, mask() | (1u << ((h - 1) & 31))});
     f.push_back({11, 1, h});
     if (hit) {
+      // Sound 320 at the head where the step took it, before it goes back.
+      expect_sounds({{1, 320, 1000u | 0xFFCEu << 16,
+                      (2000 + 100 * h) | uint32_t(peek16(kChain + 26)) << 16}});
       f.push_back({8, 1, 5});
       f.push_back({11, 1, 2 * h});
       return f;
@@ -216,6 +235,7 @@ TEST_F(St06ChainTest, TheHoldCounts15HoldFrames) {
   // the count doubled.
   std::vector<field_value> last = kept();
   add(last, {{10, 1, 0}, {8, 1, 5}, {11, 1, 40}});
+  expect_sounds({sound_at(320, kChain + 20)});
   frame(last);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(steps(), 40u);
@@ -274,11 +294,13 @@ TEST_F(St06ChainTest, TheSetUpAimsAndTheEndReleases) {
   EXPECT_EQ(peek_s16(kChain + 716), 2000);
   EXPECT_EQ(state(), 1u);
   frame({{8, 1, 2}});
+  expect_sounds({sound_at(255, kChain + 20)});
   frame({{8, 1, 3}});
   EXPECT_EQ(state(), 3u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{255});
 
   chain(6, 0);
+  expect_effect(kWork960Pending, 4, {{0, 4, 0x80000000}});  // the release asked for
   frame({{12, 1, 1}, {0, 1, 0}});  // released: the pool clears its flags byte
   EXPECT_EQ(peek8(kChain + 12), 1u);
   EXPECT_EQ(peek32(kWork960Pending), 0x80000000u);

@@ -249,6 +249,7 @@ TEST_F(St06CollectorTest, TheMenuAndTheAmountPayIntoTheChosenFund) {
     EXPECT_EQ(peek8(kWork + 9), c.fund + 2u);
     poke32(kEntered, c.entered);
     if (c.paid) {
+      expect_effect(kCounters[c.fund], 4, {{0, 4, c.counter + c.entered}});  // paid in
       answer(0, {{"func_80043294", {uint32_t(-int32_t(c.entered)), 0, 1}}, say(115), anim(8)},
              said(255));
     } else {
@@ -326,6 +327,7 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
   for (uint32_t n = 573; n <= 578; ++n) made.push_back({"Sce_flag_off", {n}});
   expect_calls(made);
   expect_effect(kWork, {{86, 2, 700}, {11, 1, 0}, {8, 1, 1}});
+  expect_player({player_bits(0, 2), player_bits(189, 0, 0x80)});  // free again
   call(kTurnBack, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
@@ -410,6 +412,10 @@ TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
                 {"func_80039FAC", {port_test::any_word, 256, 2048, port_test::any_word}}, anim(1),
                 {"func_80031198", {kWork + 20, 0x800B51C4}}});
   expect_effect(kWork, {{8, 1, 2}});
+  // The player held (not drawn, bit 0x80 of its hold flags), the talk
+  // target taken back, the heading to the player kept.
+  expect_player({player_bits(0, 0, 2), player_bits(189, 0x80), {388, 4, 0}});
+  expect_effect(kHeading, 2, {{0, 2, 3000}});
   call(0x8010E11C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek32(port_test::walker::kTalkTarget), 0u);

@@ -20,6 +20,7 @@ constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRequest = 0x800C356C;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kCastWorks = 0x80180000;
+constexpr uint32_t kPad = 0x800C0F96;
 
 class St06CrossRoomTest : public st06_fixture::St06Test {
  protected:
@@ -27,6 +28,7 @@ class St06CrossRoomTest : public st06_fixture::St06Test {
     player_written();
     cameras_written();
     request_written();
+    also_writes(kPad, 2);  // the recorded pad halfword
     cast_works(kCastWorks, 16);
     record({"func_80017C30", "func_8001E6C0", "func_8001F158", "func_8001EC0C", "func_8001F070",
             "func_80053AA4", "func_8001D494", "func_80031824", "func_8003697C", "func_80039820",
@@ -39,10 +41,8 @@ class St06CrossRoomTest : public st06_fixture::St06Test {
       poke32(kCastSlots + 4 * slot, w);
       return w;
     });
-    for (uint32_t n = 0; n < 6; ++n) {
-      fill_pattern(kCastWorks + 0x400 * n, 0x400);
-      poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
-    }
+    for (uint32_t n = 0; n < 16; ++n) fill_pattern(kCastWorks + 0x400 * n, 0x400);
+    for (uint32_t n = 0; n < 6; ++n) poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
     poke16(kFade, 0);
     poke32(0x80098A58, 0);
     // The scripts' current record: a running cut whose routine is a
@@ -69,6 +69,19 @@ class St06CrossRoomTest : public st06_fixture::St06Test {
   uint32_t step() { return peek8(kEventState + 4); }
   size_t count(const char* name) const { return calls_of(name).size(); }
   uint32_t work(uint32_t n) const { return kCastWorks + 0x400 * n; }
+  // The request block's bytes from the request byte on: request, 0,
+  // stage 6, `room`, and the arrival and departure fades.
+  void expect_request(uint32_t room, uint32_t arrival, uint32_t departure) {
+    expect_effect(0x800C356C, 6, {{0, 1, 1}, {1, 1, 0}, {2, 1, 6}, {3, 1, room},
+                                  {4, 1, arrival}, {5, 1, departure}});
+  }
+  void expect_request_byte(uint32_t value) { expect_effect(kRequest, 1, {{0, 1, value}}); }
+  // Cast 0 placed at 111, -1, -101 facing 0, starting animation 0.
+  static std::vector<field_value> cast0_placed() {
+    return {{20, 2, 111}, {22, 2, 0xFFFF}, {24, 2, uint16_t(-101)}, {28, 4, 111u << 16},
+            {32, 4, 0xFFFF0000u}, {36, 4, uint32_t(-101) << 16}, {86, 2, 0}, {14, 1, 0},
+            {13, 1, 1}, {68, 2, 0}};
+  }
 
   bool start_held_ = false;
   uint32_t spawned_ = 0;
@@ -96,6 +109,10 @@ TEST_F(St06CrossRoomTest, ScriptCallerStopsAtCut255AndRunsTheRecordsRoutineOther
 
 TEST_F(St06CrossRoomTest, RoomZeroRequestWritesTheBlock) {
   fill(0x800C3558, 28, 0xEE);
+  expect_calls({});
+  expect_effect(0x800C3558, 28, {{8, 2, 0x100}, {10, 2, 0x22}, {12, 2, 0xFFF0}, {18, 2, 0x800},
+                                 {20, 1, 1}, {21, 1, 0}, {22, 1, 6}, {23, 1, 0}, {24, 1, 2},
+                                 {25, 1, 10}});
   call(0x80106A44, 0xFFFF0100, 0x22, 0x10FFF0, 0x800);
   EXPECT_EQ(peek16(0x800C3560), 0x100u);
   EXPECT_EQ(peek16(0x800C3562), 0x22u);
@@ -121,6 +138,7 @@ TEST_F(St06CrossRoomTest, SetUpPicksTheScriptByFlag1577) {
     made.push_back({"Sce_flag_on", {1324}});
     expect_calls(made);
     expect_effect(kEventState, {{164, 4, c.script}, {12, 4, 0}, {10, 1, 0}, {11, 1, 0}});
+    path_is(c.path);
     call(0x80105C3C, kEventState);
     EXPECT_EQ(peek32(0x800BC7F0), c.path);
     EXPECT_EQ(peek32(kEventState + 164), c.script);
@@ -134,11 +152,15 @@ TEST_F(St06CrossRoomTest, SetUpPicksTheScriptByFlag1577) {
 TEST_F(St06CrossRoomTest, TakesThePlayerAndWaitsForTheScriptsSignal) {
   step(0);
   set_flag(1577, false);
+  path_is(0x80123F74);
+  expect_player({player_bits(0, 3)});
   frame({{"func_80017C30", {2}}, {"func_8001E6C0", {0, 0, 0}}, {"Sce_flag_test", {1577}},
          {"Sce_flag_on", {1324}}},
         {{164, 4, 0x801242C4}, {12, 4, 0}, {10, 1, 0}, {11, 1, 0}, {4, 1, 1}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+  expect_player(joined({{{8, 1, 3}, {9, 1, 1}, player_bits(189, 0x10), {1096, 1, 48}},
+                        player_at(512, -769, 744), player_angles(0, 2048, 0)}));
   frame({{"func_80042238", {kPlayer}}}, {{4, 1, 2}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -150,6 +172,9 @@ TEST_F(St06CrossRoomTest, TakesThePlayerAndWaitsForTheScriptsSignal) {
   EXPECT_EQ(step(), 2u) << "waits for the fade";
   poke16(kFade, 0);
   frame({}, {{4, 1, 3}});
+  poke16(kPad, 0x5A5A);
+  expect_effect(kPad, 2, {{0, 2, 0}});
+  expect_player({player_bits(189, 0x20)});  // the recorded pad
   frame({{"func_8001F158"}}, {{10, 1, 1}, {4, 1, 4}});
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
@@ -175,6 +200,7 @@ TEST_F(St06CrossRoomTest, RidesThroughTheRoomChangeAndStep7PassesARecord) {
   frame({script()}, {});
   EXPECT_EQ(step(), 5u);
   poke8(kRequest, 2);
+  expect_request_byte(3);
   frame({{"func_80031824", {work(0)}}, script()}, {{4, 1, 6}});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{work(0)});
@@ -210,12 +236,15 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
     frame({{"func_8001DE84"}, {"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, script()},
           {{4, 1, 12}});
     EXPECT_EQ(step(), 12u);
+    expect_request(second ? 4 : 1, 255, 9);  // no position
     frame({{"Sce_flag_test", {1577}}}, {{4, 1, 13}}, false);
     EXPECT_EQ(bytes(kRequest, 6), (std::vector<uint8_t>{1, 0, 6, uint8_t(second ? 4 : 1), 255, 9}));
   }
   EXPECT_EQ(args_of("func_8001D494", 1), (std::vector<uint32_t>{1, 1}));
 
   poke8(kRequest, 2);
+  expect_request_byte(3);
+  camera_mode_is(1);
   frame({{"func_80031824", {work(0)}}, {"func_8003697C"}, {"func_80039820"}}, {{4, 1, 14}},
         false);
   EXPECT_EQ(peek8(kRequest), 3u);
@@ -228,6 +257,17 @@ TEST_F(St06CrossRoomTest, SkipBeforeTheChangeRequestsTheRoomAndPlacesTheCast) {
   // The skip placement: the player, cast 0 spawned again and placed, the
   // other three spawned (slots 4, 5 and 3 by the stand-in's works 9 to
   // 11), their marks, the fade-in.
+  expect_player(joined({player_at(-78, -1, -81),
+                        {{1090, 2, 2048}, {20, 2, uint16_t(-78)}, {22, 2, 0xFFFF},
+                         {24, 2, uint16_t(-81)}, {28, 4, uint32_t(-78) << 16},
+                         {32, 4, 0xFFFF0000u}, {36, 4, uint32_t(-81) << 16}, {86, 2, 2048},
+                         {1096, 1, 48}, player_bits(0, 2)}}));
+  expect_effect(work(8), joined({cast0_placed(), {{3, 1, 1}, {8, 1, 0}, {12, 1, 70}}}));
+  expect_effect(work(11), {{3, 1, 1}, {20, 2, uint16_t(peek16(work(11) + 20) + 10)},
+                           {24, 2, uint16_t(-317)}, {8, 1, 0}, {12, 1, 71}, {86, 2, 2048},
+                           {68, 2, 0}});
+  expect_effect(work(1), {{86, 2, 0}, {68, 2, 0}});
+  expect_effect(work(2), {{86, 2, 0}, {68, 2, 0}});
   frame({{"func_8001EAE8", {0x80123EFC}}, {"func_8001EAE8", {0x80123F4C}},
          {"func_8001EAE8", {0x80123F60}}, {"func_8001EAE8", {0x80123F38}},
          {"func_80017C30", {1}}},
@@ -312,6 +352,11 @@ TEST_F(St06CrossRoomTest, ASkipInTheNewRoomEndsTheSceneThere) {
   // The two who stay, spawned into slots 4 and 5 (the stand-in's works 8
   // and 9); the scene ends.
   expect_effect(kEventState, {{52, 4, work(8)}, {56, 4, work(9)}, {0, 1, 0}});
+  expect_player({{0, 1, 0x03}});
+  camera_mode_is(1);
+  expect_effect(work(0), joined({cast0_placed(), {{3, 1, 1}, {8, 1, 0}, {12, 1, 70}}}));
+  expect_effect(work(3), {{3, 1, 1}, {20, 2, 310}, {24, 2, uint16_t(-317)}, {8, 1, 0},
+                          {12, 1, 71}, {86, 2, 2048}, {68, 2, 0}});
   call(kScene, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -358,6 +403,10 @@ TEST_F(St06CrossRoomTest, EndsNormallyOnceTheWindowClosesAfterTheScript) {
   poke32(0x80098A58, 0);
   poke16(work(0) + 24, 50);
   poke16(work(3) + 20, 7);
+  expect_player({player_bits(0, 2)});
+  camera_mode_is(1);
+  expect_effect(work(0), {{3, 1, 1}, {8, 1, 0}, {12, 1, 70}, {20, 2, 111}, {24, 2, 30}});
+  expect_effect(work(3), {{3, 1, 1}, {8, 1, 0}, {12, 1, 71}, {20, 2, 17}, {24, 2, uint16_t(-317)}});
   frame({{"func_80042314", {kPlayer}}, {"func_8003697C"}, {"func_80039820"},
          {"func_80031824", {work(1)}}, {"func_80031824", {work(2)}},
          {"func_80031824", {work(3)}}, {"func_8001EAE8", {0x80123F4C}},

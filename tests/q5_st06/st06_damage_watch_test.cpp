@@ -54,6 +54,21 @@ class St06DamageWatchTest : public st06_fixture::St06Test {
     for (const auto& c : cell_reads()) made.push_back(c);
     expect_calls(made);
     expect_effect(kWatch, {{8, 1, 1}, {9, 1, 0}, {28, 4, kHelper}});
+    // The class-19 and class-15 helpers, each columns made off with its
+    // start phase and index, the column words (0 for one the pool could
+    // not give) and the cells' points.
+    expect_effect(kHelper, {{0, 1, 1}, {2, 2, 19}, {4, 1, 0}, {12, 4, 0}});
+    expect_effect(0x8009CF88, {{0, 1, 1}, {2, 2, 15}, {12, 4, 0}});
+    const uint8_t phases[] = {6, 4, 2, 0, 0xFE, 0xFC};
+    std::vector<field_value> vars;
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint32_t w = next_fx + k < fx_pool.size() ? fx_pool[next_fx + k] : 0;
+      vars.push_back({4 * k, 4, w});
+      if (w != 0)
+        expect_effect(w, {{0, 1, 1}, {2, 2, 12}, {9, 1, phases[k]}, {10, 1, 0}, {12, 4, k << 16}});
+    }
+    for (uint32_t k = 0; k < 7; ++k) vars.push_back({kLast - kColumns + 4 * k, 4, uint32_t(hp[k])});
+    expect_effect(kColumns, 0x38, vars);
     call(kInit, kWatch);
     ASSERT_EQ(peek8(kWatch + 8), 1u);
   }
@@ -66,6 +81,32 @@ class St06DamageWatchTest : public st06_fixture::St06Test {
     }
     return c;
   }
+  // The next drop's result from the cells' stored and new points (the
+  // lowest point that fell, 187 when none fell), with its store of the new
+  // points.
+  int32_t expect_drop() {
+    int32_t c = 187;
+    std::vector<field_value> vars;
+    for (uint32_t k = 0; k < 7; ++k) {
+      if (hp[k] < peek_s32(kLast + 4 * k) && hp[k] < c) c = hp[k];
+      vars.push_back({kLast - kColumns + 4 * k, 4, uint32_t(hp[k])});
+    }
+    expect_effect(kColumns, 0x38, vars);
+    return c;
+  }
+  // The columns switched on by the drop c (155, 124, 93, 61, 30 and 0 for
+  // columns 0 to 5) and, at 0, all six on their second base.
+  void expect_smoke(int32_t c) {
+    const int32_t limits[] = {155, 124, 93, 61, 30, 0};
+    for (uint32_t k = 0; k < 6; ++k) {
+      const uint32_t w = peek32(kColumns + 4 * k);
+      if (w == 0) continue;
+      std::vector<field_value> f;
+      if (k < 5 ? c <= limits[k] : c == 0) f.push_back({15, 1, 1});
+      if (c == 0) f.push_back({38, 2, 1});
+      expect_effect(w, f);
+    }
+  }
   // One frame in which cell 2 falls to `value`, making the cells' reads and
   // then `calls`, and changing the watch's `fields`.
   void shot(int32_t value, const std::vector<port_test::expected_call>& calls,
@@ -75,6 +116,7 @@ class St06DamageWatchTest : public st06_fixture::St06Test {
     made.insert(made.end(), calls.begin(), calls.end());
     expect_calls(made);
     expect_effect(kWatch, fields);
+    expect_smoke(expect_drop());
     call(kRun, kWatch);
   }
   // Phase 0's scene tests of a frame with no drop to 125 or below and flags
@@ -119,16 +161,19 @@ TEST_F(St06DamageWatchTest, InitMakesHelpersAndSixColumnsOff) {
 TEST_F(St06DamageWatchTest, DropIsTheLowestFallenValueOr187) {
   start();
   expect_calls(cell_reads());
+  expect_drop();
   EXPECT_EQ(call(kDrop), 187u);  // no hit
   hp[1] = 150;
   hp[5] = 120;
   hp[6] = 190;  // a rise counts not
   expect_calls(cell_reads());
+  expect_drop();
   EXPECT_EQ(call(kDrop), 120u);
   EXPECT_EQ(peek32(kLast + 4), 150u);
   EXPECT_EQ(peek32(kLast + 24), 190u);
   hp[5] = 121;
   expect_calls(cell_reads());
+  expect_drop();
   EXPECT_EQ(call(kDrop), 187u);
 }
 
@@ -309,6 +354,71 @@ class St06SmokeColumnTest : public st06_fixture::St06Test {
     poke16(0x8012B984 + 4, uint16_t(-100));
     poke32(0x8012B950, 0x8012F400);
     poke32(0x8012B94C, 0x8012F500);
+    fill_pattern(0x8012BB88, 6 * 128);
+    fill_pattern(kPrims, 16 * 40);
+  }
+  // The stores of the next build of column w: its sixteen points stacked
+  // 40 apart up from the base, x and z scattered by the stand-ins' draws
+  // (0x55 & 0x7F).
+  void expect_build(uint32_t w) {
+    const uint32_t j = peek8(w + 14), b = 0x8012B954 + 8 * j;
+    std::vector<field_value> pts;
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t at = 128 * j + 8 * i;
+      pts.push_back({at, 2, uint16_t(peek_s16(b) - 0x55)});
+      pts.push_back({at + 2, 2, uint16_t(peek_s16(b + 2) - 40 * int32_t(i))});
+      pts.push_back({at + 4, 2, uint16_t(peek_s16(b + 4) - 0x55)});
+    }
+    expect_effect(0x8012BB88, 6 * 128, pts);
+  }
+  // The stores of the next run frame of column w on its points and the
+  // primitives it is handed: each point drifts (x by 0x55 & 7 and z by
+  // 0x55 & 3 on even frames, y by 0x55 & 7), gets its sprite by age and
+  // flicker, and the point due at the frame's end of a 32 goes back to
+  // the base.
+  void expect_run(uint32_t w) {
+    const uint32_t e = peek8(w + 9), s = peek8(w + 10), j = peek8(w + 14);
+    const uint32_t b = 0x8012B954 + 8 * j;
+    const uint32_t h = 0x2E404040u - ((e >> 3) & 3) * 0x010101u;
+    const int32_t l = s == 1 ? 8 - int32_t(e / 32) : (e < 32 ? 0 : 16 - int32_t(e / 32));
+    std::vector<field_value> pts;
+    uint32_t next = prim_count, left = prims_left;
+    for (int32_t i = 0; i < 16; ++i) {
+      const uint32_t o = (i < l ? e / 32 + uint32_t(i) + 8 * s : uint32_t(i - l)) & 0xFF;
+      const uint32_t at = 128 * j + 8 * uint32_t(i);
+      int32_t x = peek_s16(0x8012BB88 + at), y = peek_s16(0x8012BB88 + at + 2),
+              z = peek_s16(0x8012BB88 + at + 4);
+      if (e % 2 == 0) {
+        x -= 5;
+        z -= 1;
+      }
+      y -= 5;
+      x = int16_t(x);
+      y = int16_t(y);
+      z = int16_t(z);
+      if (left > 0) {
+        --left;
+        expect_effect(kPrims + 40 * (next++ % 16), 40,
+                      {{4, 4, h - o * 0x040404u},
+                       {8, 4, uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16},
+                       {12, 4, 0x3D48001F},
+                       {16, 4, uint32_t(z)},
+                       {20, 4, 0x004E003F},
+                       {24, 4, 256 + 16 * o + ((e >> 1) & 15)},
+                       {28, 4, 0x201F},
+                       {32, 4, 0},
+                       {36, 4, 0x203F}});
+      }
+      if ((e & 31) == 31 && (i == l - 1 || (s == 0 && e < 32 && i == 15))) {
+        x = peek_s16(b) - 0x55;
+        y = peek16(w + 38) == 1 ? peek_s16(0x8012B984 + 2 * j) : peek_s16(b + 2);
+        z = peek_s16(b + 4) - 0x55;
+      }
+      pts.push_back({at, 2, uint16_t(x)});
+      pts.push_back({at + 2, 2, uint16_t(y)});
+      pts.push_back({at + 4, 2, uint16_t(z)});
+    }
+    expect_effect(0x8012BB88, 6 * 128, pts);
   }
   // A column as the damage watch makes it: a fresh 72-byte work of class
   // 12, subtype 0, switched on.
@@ -371,6 +481,7 @@ TEST_F(St06SmokeColumnTest, BuildStacksPointsOnceSwitchedOn) {
   poke8(fx(0) + 15, 1);
   expect_calls(build_calls());
   expect_effect(fx(0), {{13, 1, 1}});
+  expect_build(fx(0));
   call(0x801215CC, fx(0));
   EXPECT_EQ(peek8(fx(0) + 13), 1u);
   EXPECT_EQ(peek_s16(point(0)), 1000 - 0x55);
@@ -382,10 +493,12 @@ TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
   column(fx(0), 6);
   expect_calls(build_calls());
   expect_effect(fx(0), {{13, 1, 1}});
+  expect_build(fx(0));
   call(0x801215CC, fx(0));
   for (uint32_t frame = 6; frame < 31; ++frame) {
     expect_calls(run_calls(frame, -1));
     expect_effect(fx(0), {{9, 1, frame + 1}});
+    expect_run(fx(0));
     call(0x801216D8, fx(0));
   }
   EXPECT_EQ(peek8(fx(0) + 9), 31u);
@@ -393,6 +506,7 @@ TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
   EXPECT_LT(before, -200 - 600);
   expect_calls(run_calls(31, 15));
   expect_effect(fx(0), {{9, 1, 32}});
+  expect_run(fx(0));
   call(0x801216D8, fx(0));
   EXPECT_EQ(peek_s16(point(15) + 2), -200);
   EXPECT_EQ(peek_s16(point(15)), 1000 - 0x55);
@@ -402,6 +516,7 @@ TEST_F(St06SmokeColumnTest, StartingAtSixTheFirstPointBackIsFifteenAtFrame31) {
     // From 32 on the split index is 16 - 1 = 15: point 14 goes back at 63.
     expect_calls(run_calls(frame, frame == 63 ? 14 : -1));
     expect_effect(fx(0), {{9, 1, frame + 1}});
+    expect_run(fx(0));
     call(0x801216D8, fx(0));
   }
   EXPECT_EQ(peek_s16(point(14) + 2), -100);
@@ -414,16 +529,19 @@ TEST_F(St06SmokeColumnTest, PointsDriftOnXAndZOnlyOnEvenFrames) {
   column(fx(0), 6);
   expect_calls(build_calls());
   expect_effect(fx(0), {{13, 1, 1}});
+  expect_build(fx(0));
   call(0x801215CC, fx(0));
   const int16_t x = peek_s16(point(3)), y = peek_s16(point(3) + 2), z = peek_s16(point(3) + 4);
   expect_calls(run_calls(6, -1));
   expect_effect(fx(0), {{9, 1, 7}});
+  expect_run(fx(0));
   call(0x801216D8, fx(0));  // frame 6
   EXPECT_EQ(peek_s16(point(3)), x - 5);
   EXPECT_EQ(peek_s16(point(3) + 2), y - 5);
   EXPECT_EQ(peek_s16(point(3) + 4), z - 1);
   expect_calls(run_calls(7, -1));
   expect_effect(fx(0), {{9, 1, 8}});
+  expect_run(fx(0));
   call(0x801216D8, fx(0));  // frame 7
   EXPECT_EQ(peek_s16(point(3)), x - 5);
   EXPECT_EQ(peek_s16(point(3) + 2), y - 10);
@@ -440,6 +558,7 @@ TEST_F(St06SmokeColumnTest, SixColumnsDrawNinetySixSpritesThatNeverGoBlack) {
     const uint32_t e = 6 - 2 * k;  // 6, 4, 2, 0, 0xFE, 0xFC
     expect_calls(run_calls(e & 0xFF, -1));
     expect_effect(fx(k), {{9, 1, (e + 1) & 0xFF}});
+    expect_run(fx(k));
     call(0x801216D8, fx(k));
   }
   EXPECT_EQ(prim_count, 96u);
@@ -469,6 +588,7 @@ TEST_F(St06SmokeColumnTest, AFullPrimitiveListSkipsSpritesButNotMotion) {
   poke16(point(3) + 2, 500);
   expect_calls(run_calls(6, -1));
   expect_effect(fx(0), {{9, 1, 7}});
+  expect_run(fx(0));
   call(0x801216D8, fx(0));
   EXPECT_EQ(peek_s16(point(3) + 2), 500 - 5);
   EXPECT_EQ(peek32(4), 0u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "tests/q5_st06/st06_fixture.h"
@@ -39,13 +40,50 @@ class St06DialogueTest : public st06_fixture::St06Test {
     }
   }
   using calls = std::vector<port_test::expected_call>;
+  // What a call writes of the player or of a cast member's work, whole.
+  struct effect {
+    uint32_t at;  // kPlayer or a cast work
+    std::vector<field_value> fields;
+  };
+  using effects = std::vector<effect>;
   // One call of the step at frame t with window 0 open or closed, making
-  // the calls `made`.
-  void run(uint32_t step, uint32_t t, bool open = false, calls made = {}) {
+  // the calls `made` and writing only `wrote` of the player and the cast
+  // (nothing of them when it is empty).
+  void run(uint32_t step, uint32_t t, bool open = false, calls made = {}, effects wrote = {}) {
     poke32(kStepFrames, t);
     poke32(kMojiMask, open ? kWindow0Open | 0x80000000 : 0);
     expect_calls(made);
+    std::vector<field_value> player;
+    std::vector<std::vector<field_value>> cast(10);
+    for (const effect& e : wrote) {
+      auto& into = e.at == kPlayer ? player : cast[(e.at - kCastWorks) / 0x400];
+      into.insert(into.end(), e.fields.begin(), e.fields.end());
+    }
+    expect_effect(kPlayer, 1524, player);
+    for (uint32_t n = 0; n < 10; ++n) expect_effect(work(n), cast[n]);
     call(step, kEventState);
+  }
+  // Cast n talks: animation `anim` (the talking one, 8) asked for.
+  effect talks(uint32_t n, uint32_t anim = 8) const { return {work(n), {{13, 1, 1}, {14, 1, anim}}}; }
+  // The player's animation request.
+  static effect player_anim(uint32_t anim) { return {kPlayer, {{1096, 1, anim}}}; }
+  // The player placed at (x, y, z) facing f: its event block's position,
+  // 16.16 position and facing.
+  static std::vector<field_value> player_place(int32_t x, int32_t y, int32_t z, uint32_t f) {
+    return {{1064, 4, uint32_t(x) << 16}, {1068, 4, uint32_t(y) << 16},
+            {1072, 4, uint32_t(z) << 16}, {1080, 2, uint32_t(x) & 0xFFFF},
+            {1082, 2, uint32_t(y) & 0xFFFF}, {1084, 2, uint32_t(z) & 0xFFFF}, {1090, 2, f}};
+  }
+  // A cast member placed at (x, y, z) facing f.
+  static std::vector<field_value> cast_place(int32_t x, int32_t y, int32_t z, uint32_t f) {
+    return {{20, 2, uint32_t(x) & 0xFFFF}, {22, 2, uint32_t(y) & 0xFFFF},
+            {24, 2, uint32_t(z) & 0xFFFF}, {28, 4, uint32_t(x) << 16},
+            {32, 4, uint32_t(y) << 16},    {36, 4, uint32_t(z) << 16}, {86, 2, f}};
+  }
+  static std::vector<field_value> join(std::initializer_list<std::vector<field_value>> parts) {
+    std::vector<field_value> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
   }
   // Message `msg` in window 0.
   static port_test::expected_call say(uint32_t msg) { return {"MojiTaskExec2", {0, msg}}; }
@@ -53,7 +91,7 @@ class St06DialogueTest : public st06_fixture::St06Test {
   static port_test::expected_call next() { return {"func_8001F158"}; }
   size_t advances() const { return calls_of("func_8001F158").size(); }
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
-  uint32_t work(uint32_t n) const { return kCastWorks + 0x400 * n; }
+  static uint32_t work(uint32_t n) { return kCastWorks + 0x400 * n; }
   // The player's place (16.16 x, y, z then i16 x, y, z) and facing, each
   // word pattern-filled so a missed write shows.
   void fill_player_place() {
@@ -89,7 +127,7 @@ TEST_F(St06DialogueTest, OpeningLinesAdvanceWheneverTheWindowIsClosed) {
     run(c.step, 0, false, {next()});
     EXPECT_EQ(advances(), 1u);
     EXPECT_TRUE(messages().empty());
-    run(c.step, 1, true, {say(c.msg)});
+    run(c.step, 1, true, {say(c.msg)}, {player_anim(c.motion)});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
     EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
     EXPECT_EQ(peek8(kPlayer + 1096), c.motion);
@@ -102,7 +140,7 @@ TEST_F(St06DialogueTest, TimedLinesMoveOnAtFrame52WithTheWindowOpen) {
     import_calls.clear();
     // The first set's line 5 opens at 31, the second set's line 7.
     run(step, 31, true, {say(step == 0x80103F98u ? 5 : 7)});
-    run(step, 41, true);
+    run(step, 41, true, {}, {player_anim(45)});
     EXPECT_EQ(peek8(kPlayer + 1096), 45u);
     run(step, 51, false);
     EXPECT_EQ(advances(), 0u);
@@ -131,7 +169,7 @@ TEST_F(St06DialogueTest, SpokenLinesTalkOnTheirFrameAndWaitForTheWindow) {
     poke8(work(c.who) + 13, 0);
     run(c.step, c.talk_at - 1);
     EXPECT_TRUE(messages().empty());
-    run(c.step, c.talk_at, true, {say(c.msg)});
+    run(c.step, c.talk_at, true, {say(c.msg)}, {talks(c.who, c.anim)});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
     EXPECT_EQ(peek8(work(c.who) + 14), c.anim);
     EXPECT_EQ(peek8(work(c.who) + 13), 1u);
@@ -153,10 +191,18 @@ TEST_F(St06DialogueTest, Line60TurnsThePlayerAndCast0Apart) {
     for (uint32_t t = 0; t <= 74; ++t) {
       // Sound 396 at 16, sound 397 and the line at 31, on at 74 (closed).
       calls made;
+      effects wrote;
       if (t == 16) made = {{"Sound_call", {396}}};
-      if (t == 31) made = {{"Sound_call", {397}}, say(60)};
+      if (t == 31) {
+        // Cast 3 talks; cast 0 and the player start their turns.
+        made = {{"Sound_call", {397}}, say(60)};
+        wrote = {talks(3), {work(0), {{13, 1, 1}, {14, 1, 1}}}, player_anim(12)};
+      }
+      if (t >= 32 && t <= 62)  // both turn by 64 a frame, apart
+        wrote = {{kPlayer, {{1090, 2, 100 + 64 * (t - 31)}}}, {work(0), {{86, 2, 3000 - 64 * (t - 31)}}}};
+      if (t == 63) wrote = {{work(0), {{13, 1, 1}, {14, 1, 0}}}, player_anim(48)};
       if (t == 74) made = {next()};
-      run(step, t, t != 74, made);
+      run(step, t, t != 74, made, wrote);
     }
     EXPECT_EQ(peek16(kPlayer + 1090), 100u + 1984u);
     EXPECT_EQ(peek16(work(0) + 86), 3000u - 1984u);
@@ -170,25 +216,29 @@ TEST_F(St06DialogueTest, Line60TurnsThePlayerAndCast0Apart) {
 }
 
 TEST_F(St06DialogueTest, Line61RepeatsItsStopUntilTheWindowCloses) {
+  // From frame 86 each call stops cast 3 again: animation 0 asked for,
+  // speed 0.
+  const effect stops{work(3), {{13, 1, 1}, {14, 1, 0}, {68, 2, 0}}};
   for (uint32_t step : {0x80104AACu, 0x801059A0u}) {
     SCOPED_TRACE(testing::Message() << std::hex << step);
     import_calls.clear();
-    run(step, 16, false, {say(61)});
+    // Cast 3 steps forward in animation 1 at 60.
+    run(step, 16, false, {say(61)}, {{work(3), {{13, 1, 1}, {14, 1, 1}, {68, 2, 60}}}});
     EXPECT_EQ(peek16(work(3) + 68), 60u);
     EXPECT_EQ(peek8(work(3) + 14), 1u);
     EXPECT_EQ(messages(), std::vector<uint32_t>{61});
     for (uint32_t t : {86u, 87u, 88u}) {
       poke8(work(3) + 13, 0);
       poke16(work(3) + 68, 60);
-      run(step, t, true);
+      run(step, t, true, {}, {stops});
       EXPECT_EQ(peek8(work(3) + 13), 1u) << t;
       EXPECT_EQ(peek8(work(3) + 14), 0u);
       EXPECT_EQ(peek16(work(3) + 68), 0u);
     }
     EXPECT_EQ(advances(), 0u);
-    run(step, 86, false);
+    run(step, 86, false, {}, {stops});
     EXPECT_EQ(advances(), 0u) << "not before frame 87";
-    run(step, 87, false, {next()});
+    run(step, 87, false, {next()}, {stops});
     EXPECT_EQ(advances(), 1u);
   }
 }
@@ -208,7 +258,7 @@ TEST_F(St06DialogueTest, ShownLinesShowTheirFigureOnTheFirstFrame) {
     poke8(other, 0x41);
     run(c.step, 0);
     EXPECT_EQ(peek8(shown), 0x41u) << "not before frame 1";
-    run(c.step, 1);
+    run(c.step, 1, false, {}, {{shown, {{0, 1, 0x43}}}});
     EXPECT_EQ(peek8(shown), 0x43u);
     EXPECT_EQ(peek8(other), 0x41u);
   }
@@ -224,7 +274,7 @@ TEST_F(St06DialogueTest, Line63HidesThePlayerWhenTheWindowCloses) {
     run(step, 33, true);
     EXPECT_EQ(peek8(kPlayer), 0x83u);
     EXPECT_EQ(advances(), 0u);
-    run(step, 34, false, {next()});
+    run(step, 34, false, {next()}, {{kPlayer, {{0, 1, 0x81}}}});
     EXPECT_EQ(peek8(kPlayer), 0x81u);
     EXPECT_EQ(advances(), 1u);
   }
@@ -241,7 +291,9 @@ TEST_F(St06DialogueTest, CastEnterSpawnsCast0OnFrame30) {
     for (uint32_t t : {29u, 31u}) run(step, t);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
     EXPECT_EQ(advances(), 0u);
-    run(step, 30, false, {{"func_8001EAE8", {0x80123EFC}}, next()});
+    // The moving variant, animation 0 asked for, facing 2048.
+    run(step, 30, false, {{"func_8001EAE8", {0x80123EFC}}, next()},
+        {{work(0), {{3, 1, 0}, {13, 1, 1}, {14, 1, 0}, {86, 2, 2048}}}});
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123EFC});
     EXPECT_EQ(peek8(work(0) + 3), 0u);
     EXPECT_EQ(peek8(work(0) + 14), 0u);
@@ -260,7 +312,8 @@ TEST_F(St06DialogueTest, CastApproachWalksCast0UpAndPlacesThePair) {
     import_calls.clear();
     fill(work(0), 0x60, 0xA5);
     fill_player_place();
-    run(step, 1, true);
+    // Walking at 320 in animation 2, state 2.
+    run(step, 1, true, {}, {{work(0), {{8, 1, 2}, {13, 1, 1}, {14, 1, 2}, {68, 2, 320}}}});
     EXPECT_EQ(peek16(work(0) + 68), 320u);
     EXPECT_EQ(peek8(work(0) + 14), 2u);
     EXPECT_EQ(peek8(work(0) + 13), 1u);
@@ -268,13 +321,15 @@ TEST_F(St06DialogueTest, CastApproachWalksCast0UpAndPlacesThePair) {
     run(step, 90, false);
     EXPECT_EQ(peek16(work(0) + 68), 320u) << "walks on before frame 91";
     EXPECT_EQ(advances(), 0u);
-    run(step, 91, true);
+    run(step, 91, true, {}, {{work(0), {{68, 2, 0}}}});
     EXPECT_EQ(peek16(work(0) + 68), 0u);
     EXPECT_EQ(advances(), 0u) << "waits for the window";
     EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
     poke16(work(0) + 68, 77);
     poke8(work(0) + 13, 0);
-    run(step, 95, false, {next()});
+    run(step, 95, false, {next()},
+        {{kPlayer, join({player_place(809, -769, 1176, 1270), {{1096, 1, 48}}})},
+         {work(0), join({cast_place(718, -769, 1216, 3318), {{13, 1, 1}, {14, 1, 0}, {68, 2, 0}}})}});
     expect_player_at(809, -769, 1176, 1270);
     EXPECT_EQ(peek8(kPlayer + 1096), 48u);
     expect_cast0_at(718, -769, 1216, 3318);
@@ -299,7 +354,7 @@ TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
     fill_player_place();
     run(c.step, 30);
     EXPECT_TRUE(messages().empty());
-    run(c.step, 31, true, {say(c.msg)});
+    run(c.step, 31, true, {say(c.msg)}, {talks(0, c.anim)});
     EXPECT_EQ(messages(), std::vector<uint32_t>{c.msg});
     EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
     EXPECT_EQ(peek8(work(0) + 14), c.anim);
@@ -309,7 +364,9 @@ TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
     EXPECT_EQ(advances(), 0u);
     EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
     poke8(work(0) + 13, 0);
-    run(c.step, 52, false, {next()});
+    run(c.step, 52, false, {next()},
+        {{kPlayer, join({player_place(617, -769, 898, 2048), {{1096, 1, 12}}})},
+         {work(0), join({cast_place(417, -769, 901, 2048), {{13, 1, 1}, {14, 1, 1}}})}});
     expect_player_at(617, -769, 898, 2048);
     EXPECT_EQ(peek8(kPlayer + 1096), 12u);
     expect_cast0_at(417, -769, 901, 2048);
@@ -325,7 +382,7 @@ TEST_F(St06DialogueTest, Line9IsThePlayersOwn) {
   poke8(kPlayer + 1096, 0x5A);
   run(0x80105070, 30);
   EXPECT_EQ(peek8(kPlayer + 1096), 0x5Au);
-  run(0x80105070, 31, true, {say(9)});
+  run(0x80105070, 31, true, {say(9)}, {player_anim(50)});
   EXPECT_EQ(peek8(kPlayer + 1096), 50u);
   EXPECT_EQ(messages(), std::vector<uint32_t>{9});
   EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
@@ -363,8 +420,14 @@ TEST_F(St06DialogueTest, WalkOffMovesThePlayerAndAsksForTheRoomChange) {
         expect_effect(kEventState, {});
       } else {
         expect_effect(kEventState, {{10, 1, 0}, {11, 1, 1}});
+        // The request: 1, stage 6, the room, the flag 0; fades 255 and 10.
+        expect_effect(0x800C3560, 18, {{12, 1, 1}, {13, 1, 0}, {14, 1, 6}, {15, 1, c.room},
+                                       {16, 2, 0x0AFF}});
       }
-      run(c.step, t, false, t == 150 ? calls{next()} : calls{});
+      // The player 5 on in z each call; cast 0 walks on at 64 from the first.
+      effects wrote = {{kPlayer, {{1072, 4, (1000 + 5 * t) << 16}, {1084, 2, 1000 + 5 * t}}}};
+      if (t == 1) wrote.push_back({work(0), {{68, 2, 64}}});
+      run(c.step, t, false, t == 150 ? calls{next()} : calls{}, wrote);
     }
     EXPECT_EQ(peek_s32(kPlayer + 1072), (1000 + 750) * 65536);
     EXPECT_EQ(peek16(kPlayer + 1084), 1750u);
@@ -393,9 +456,16 @@ TEST_F(St06DialogueTest, GroupSetUpActsOnFrame0AndGatherWakesTheCast) {
     poke8(0x80123F10, 1);
     poke8(0x80123F24, 2);
     poke8(0x80123F38, 3);
+    // The player and cast 0 placed side by side facing 2048; casts 1 and 2
+    // facing 0, cast 3 2048, all standing.
     run(g.setup, 0, false,
         {{"func_8001EAE8", {0x80123EFC}}, {"func_8001EAE8", {0x80123F10}},
-         {"func_8001EAE8", {0x80123F24}}, {"func_8001EAE8", {0x80123F38}}});
+         {"func_8001EAE8", {0x80123F24}}, {"func_8001EAE8", {0x80123F38}}},
+        {{kPlayer, join({player_place(-78, -1, -81, 2048), {{1096, 1, 48}}})},
+         {work(0), join({cast_place(81, -1, -81, 2048), {{3, 1, 0}, {13, 1, 1}, {14, 1, 0}, {68, 2, 0}}})},
+         {work(1), {{68, 2, 0}, {86, 2, 0}}},
+         {work(2), {{68, 2, 0}, {86, 2, 0}}},
+         {work(3), {{68, 2, 0}, {86, 2, 2048}}}});
     EXPECT_EQ(args_of("func_8001EAE8"),
               (std::vector<uint32_t>{0x80123EFC, 0x80123F10, 0x80123F24, 0x80123F38}));
     expect_player_at(-78, -1, -81, 2048);
@@ -416,7 +486,10 @@ TEST_F(St06DialogueTest, GroupSetUpActsOnFrame0AndGatherWakesTheCast) {
     for (uint32_t n = 1; n <= 3; ++n) poke8(work(n) + 8, 1);
     poke8(kPlayer, 3);
     poke8(work(0), 3);
-    run(g.gather, 61, false, {next()});
+    // Casts 1 to 3 to state 2; the player and cast 0 hidden.
+    run(g.gather, 61, false, {next()},
+        {{kPlayer, {{0, 1, 1}}}, {work(0), {{0, 1, 1}}}, {work(1), {{8, 1, 2}}},
+         {work(2), {{8, 1, 2}}}, {work(3), {{8, 1, 2}}}});
     EXPECT_EQ(bytes(work(1) + 8, 1), std::vector<uint8_t>{2});
     EXPECT_EQ(peek8(work(3) + 8), 2u);
     EXPECT_EQ(advances(), 1u);

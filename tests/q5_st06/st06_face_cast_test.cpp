@@ -174,6 +174,7 @@ class St06FaceCastTest : public port_test::StageLibraryTest {
       const uint16_t facing = uint16_t(now(f, 86, 2));
       put(f, 86, 2, facing == 0 ? 4080 : facing - 16);
       angle = angle == 4096 ? 0 : angle + 16;
+      expect_effect(kAngle, 2, {{0, 2, angle}});  // the shared circle angle
       calls.push_back({"rcos", {angle}});
       calls.push_back({"rsin", {angle}});
       const int32_t c = angle == 0 ? 4096 : -2048, sn = angle == 0 ? 0 : 1024;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -70,6 +72,15 @@ class St06Records : public Base {
     this->also_writes(0x8012B990, 97);
     this->also_writes(0x8012BEC8, 8);
   }
+  // The whole effect of the next call on player 0's work (0x800B51B0).
+  void expect_player(std::vector<typename Base::field_value> fields) {
+    this->expect_effect(0x800B51B0, 1524, std::move(fields));
+  }
+  // Player 0's byte at `offset` with `set` bits set and `clear` cleared,
+  // from what it holds now.
+  typename Base::field_value player_bits(uint32_t offset, uint8_t set, uint8_t clear = 0) {
+    return {offset, 1, (this->peek8(0x800B51B0 + offset) | set) & ~uint32_t(clear) & 0xFF};
+  }
   // The group slot words (0x8012BE88, one per cast index 0-31) and their
   // mask word 0x801228A4.
   void group_slots_written() {
@@ -81,6 +92,81 @@ class St06Records : public Base {
 class St06Test : public St06Records<port_test::StageLibraryTest> {
  protected:
   St06Test() : St06Records({&q5_st06::kModule}) { load(&q5_st06::kModule); }
+
+  static constexpr uint32_t kPlayer0 = 0x800B51B0;
+  // The player's event block at (x, y, z): its 16.16 position +1064 and
+  // its position +1080.
+  static std::vector<field_value> player_at(int32_t x, int32_t y, int32_t z) {
+    return {{1064, 4, uint32_t(x) << 16}, {1068, 4, uint32_t(y) << 16},
+            {1072, 4, uint32_t(z) << 16}, {1080, 2, uint32_t(x) & 0xFFFF},
+            {1082, 2, uint32_t(y) & 0xFFFF}, {1084, 2, uint32_t(z) & 0xFFFF}};
+  }
+  // Its angles +1088 (x, facing, z).
+  static std::vector<field_value> player_angles(int32_t a, int32_t h, int32_t b) {
+    return {{1088, 2, uint32_t(a) & 0xFFFF}, {1090, 2, uint32_t(h) & 0xFFFF},
+            {1092, 2, uint32_t(b) & 0xFFFF}};
+  }
+  static std::vector<field_value> joined(std::initializer_list<std::vector<field_value>> parts) {
+    std::vector<field_value> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  // The flag bytes after the next call sets the flags `on` and clears
+  // `off`: each byte that holds one of them, the rest of it as it is now
+  // (for a routine reached by address, whose flag stores are the case's to
+  // state).
+  void expect_flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off = {}) {
+    std::vector<std::pair<uint32_t, uint32_t>> now;
+    auto at = [&](uint32_t n) -> uint32_t& {
+      const uint32_t a = kFlagBytes + n / 8;
+      for (auto& [addr, v] : now)
+        if (addr == a) return v;
+      now.push_back({a, peek8(a)});
+      return now.back().second;
+    };
+    for (uint32_t n : on) at(n) |= 0x80u >> (n & 7);
+    for (uint32_t n : off) at(n) &= ~(0x80u >> (n & 7));
+    for (const auto& [a, v] : now) expect_effect(a, 1, {{0, 1, v & 0xFF}});
+  }
+  // The next call's stores to the event camera's path word 0x800BC7F0 and
+  // to the camera work's mode byte 0x800A395C.
+  void path_is(uint32_t list) { expect_effect(0x800BC7F0, 4, {{0, 4, list}}); }
+  void camera_mode_is(uint32_t mode) { expect_effect(0x800A395C, 1, {{0, 1, mode}}); }
+  // A spark as the spark spawner leaves it: the 72-byte work as its
+  // allocator hands it out (class and subtype 0, run flags 3, the header
+  // words cleared), then class 0x80 with 0x42, flags 5 and the point.
+  static std::vector<field_value> spark_at(uint32_t x, uint32_t y, uint32_t z) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                   {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, x & 0xFFFF}, {58, 2, y & 0xFFFF},
+                    {60, 2, z & 0xFFFF}}});
+  }
+  // The game's sound queue after the next call queued `requests` (kind 1
+  // for a positional request, the id, and the two words it carries: for a
+  // positional one the first two words of the position): each 20-byte
+  // request from the write pointer on, and the pointer moved past them.
+  struct sound_request {
+    uint32_t kind, id, a, b;
+  };
+  void expect_sounds(const std::vector<sound_request>& requests) {
+    constexpr uint32_t kWrite = 0x80098938;
+    const uint32_t at = peek32(kWrite);
+    const uint32_t n = uint32_t(requests.size());
+    expect_effect(kWrite, 4, {{0, 4, at + 20 * n}});
+    if (n == 0) return;
+    std::vector<field_value> f;
+    for (uint32_t k = 0; k < n; ++k) {
+      const sound_request& r = requests[k];
+      f.push_back({20 * k, 1, r.kind});
+      f.push_back({20 * k + 2, 2, r.id});
+      f.push_back({20 * k + 4, 4, r.a});
+      f.push_back({20 * k + 8, 4, r.b});
+    }
+    expect_effect(at, 20 * n, f);
+  }
+  // A positional request of `id` at the position held at `pos` now.
+  sound_request sound_at(uint32_t id, uint32_t pos) {
+    return {1, id, peek32(pos), peek32(pos + 4)};
+  }
 
   // Flags `first` to `last` cleared.
   void clear_flags(uint32_t first, uint32_t last) {

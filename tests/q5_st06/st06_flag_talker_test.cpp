@@ -62,6 +62,8 @@ class St06FlagTalkerTest : public st06_fixture::St06Records<port_test::WalkerTes
     out.push_back({98, 2, peek16(kWork + 90)});
     return out;
   }
+  // The part angle the pose reads (scratchpad 0x1F800132): +850's `angle`.
+  void expect_part_angle(uint32_t angle) { expect_effect(0x1F800128, 56, {{0x0A, 2, angle}}); }
   std::vector<field> frame_fields() {
     return frame_fields(peek16(kWork + 84), peek16(kWork + 86), peek16(kWork + 88));
   }
@@ -115,6 +117,10 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
       f.push_back(e);
     expect_calls({{kInit, {kWork}}});
     expect_effect(kWork, f);
+    // The 16.16 place kept in the module's vector; the part angle cleared.
+    expect_effect(0x8012BA50, 16, {{0, 4, 10u << 16}, {4, 4, 20u << 16}, {8, 4, 30u << 16},
+                                   {12, 4, 0x55}});
+    expect_part_angle(0);
     call(kDispatch, kWork);
     EXPECT_EQ(peek8(kWork + 0), 3u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -146,6 +152,7 @@ TEST_F(St06FlagTalkerTest, TheStartUpPreparesAndRunsTheFirstFrame) {
     poke8(kWork + 0, 1);
     expect_calls(frame_calls(subtype ? 1 : 0, false));
     expect_effect(kWork, frame_fields());
+    expect_part_angle(peek16(kWork + 850));
     call(kMain, kWork);
     EXPECT_EQ(calls_of("func_80051B68").size(), 2u);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
@@ -161,10 +168,13 @@ TEST_F(St06FlagTalkerTest, TheFlagIsSetOncePerApproachWhileAddressable) {
     poke16(kWork + 840, talk_flags);
     poke32(kTalkTarget, kWork);
     expect_calls(frame_calls(0, talk_flags != 0));
+    if (talk_flags) expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // taken back
     expect_effect(kWork, frame_fields());
+    expect_part_angle(peek16(kWork + 850));
     call(kMain, kWork);
     expect_calls(frame_calls(0, false));
     expect_effect(kWork, frame_fields());
+    expect_part_angle(peek16(kWork + 850));
     call(kMain, kWork);
     EXPECT_EQ(flags_set(), talk_flags ? std::vector<uint32_t>{1541} : std::vector<uint32_t>{});
     EXPECT_EQ(peek32(kTalkTarget), talk_flags ? 0u : kWork);
@@ -174,6 +184,7 @@ TEST_F(St06FlagTalkerTest, TheFlagIsSetOncePerApproachWhileAddressable) {
   poke32(kTalkTarget, kWork + 960);
   expect_calls(frame_calls(0, false));
   expect_effect(kWork, frame_fields());
+  expect_part_angle(peek16(kWork + 850));
   call(kMain, kWork);
   EXPECT_TRUE(flags_set().empty());
   // The stage's own talk-flag behaviour makes the same test and reports 1.
@@ -183,6 +194,7 @@ TEST_F(St06FlagTalkerTest, TheFlagIsSetOncePerApproachWhileAddressable) {
   poke32(kTalkTarget, kWork);
   expect_calls({{"Sce_flag_on", {1541}}});
   expect_effect(kWork, {});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
   EXPECT_EQ(call(kTalkFlag, kWork), 1u);
   EXPECT_EQ(flags_set(), std::vector<uint32_t>{1541});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -210,6 +222,7 @@ TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsThe
   for (const field& e : std::vector<field>{{9, 1, 0}, {10, 2, 0}, {172, 1, 5}, {840, 2, 2}})
     f.push_back(e);
   expect_effect(kWork, f);
+  expect_part_angle(300);
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x20});
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -223,6 +236,7 @@ TEST_F(St06FlagTalkerTest, AResetComesAfterTheBehaviourAndTheAnimationFollowsThe
   by_address = [](const port_test::address_call&) { return 0u; };
   expect_calls(frame_calls(0, false));
   expect_effect(kWork, frame_fields());
+  expect_part_angle(peek16(kWork + 850));
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_TRUE(calls_of("func_80032304").empty());

@@ -138,6 +138,10 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
       poke8(kPlayer, 0x03);
       poke8(kPlayerAction, 0x00);
       poke32(kTalkTarget, kWork);
+      // The talk target taken back, the player hidden and held, the talk
+      // point above part 0.
+      expect_player({{388, 4, 0}, {0, 1, 0x01}, {189, 1, 0x80}});
+      expect_effect(c.point, 12, {{0, 4, 1}, {4, 4, uint32_t(-30)}, {8, 4, 3}});
       talk(c.talk, start_calls(c),
            {{100, 2, uint32_t((a.angle < 0 ? -a.angle : a.angle) >> 3)}, {8, 1, 2}});
       EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -178,6 +182,7 @@ TEST_F(St06LoiterersTest, TheTalkTurnsInEightOrNineFramesAndHoldsThePlayer) {
       talk(c.talk, {{"func_8003A13C"}}, {});
       EXPECT_EQ(peek8(kPlayerAction), 0x80u) << "held while the camera returns";
       camera_moving = 0;
+      expect_player({{0, 1, 0x03}, {189, 1, 0x00}});  // shown and free again
       talk(c.talk, {{"func_8003A13C"}}, {{8, 1, 1}});
       EXPECT_EQ(peek8(kWork + 8), 1u);
       EXPECT_EQ(peek8(kPlayerAction), 0x00u);
@@ -250,6 +255,10 @@ TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
     poke8(kPlayer, 0x03);
     expect_calls(start_calls(c));
     expect_effect(kWork, {{100, 2, 101}});
+    expect_player({{388, 4, 0}, player_bits(0, 0, 2), player_bits(189, 0x80)});
+    expect_effect(c.point, 12, {{0, 4, uint32_t(peek_s16(kWork + 384))},
+                                {4, 4, uint32_t(peek_s16(kWork + 386) - 32)},
+                                {8, 4, uint32_t(peek_s16(kWork + 388))}});
     EXPECT_EQ(call(c.talk_start, kWork), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayer) & 0x02u, 0u);

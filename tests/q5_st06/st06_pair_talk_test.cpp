@@ -82,6 +82,9 @@ TEST_F(St06EventsTest, PairStartWaitsForTheHoldThenPlacesThePlayer) {
   expect_effect(kEventState, {{5, 1, 1}, {10, 1, 0}, {11, 1, 0}, {12, 4, 0},
                               {36, 4, kCastWorks}, {40, 4, kCastWorks + 0x400},
                               {164, 4, 0x80122744}});
+  // The first shot's path; the pair noted in the pair words.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80175000}});
+  expect_effect(0x8012BEC8, 8, {{0, 4, kCastWorks}, {4, 4, kCastWorks + 0x400}});
   call(kPairEvent, kEventState);
   expect_calls({{"func_80042238", {kPlayer}}, {"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEventState, {});
@@ -96,6 +99,10 @@ TEST_F(St06EventsTest, PairStartWaitsForTheHoldThenPlacesThePlayer) {
   held_ = true;
   expect_calls({{"func_80042238", {kPlayer}}, {"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEventState, {{5, 1, 0}, {4, 1, 1}});
+  // Held: posed (3, 1) at (0, -1, -140) facing 2048, standing, the pose
+  // taken from the event block.
+  expect_player(joined({{{8, 1, 3}, {9, 1, 1}, {1096, 1, 48}, player_bits(189, 0x10)},
+                        player_at(0, -1, -140), player_angles(0, 2048, 0)}));
   call(kPairEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   EXPECT_EQ(step2(), 0u);
@@ -153,6 +160,10 @@ TEST_F(St06EventsTest, PairSpeakerAnimatesOnTheTextCue) {
     poke8(0x80098A5A, c.cue ? 0x20 : 0xDF);
     expect_calls(then_tail({}));
     expect_effect(kEventState, {});
+    // The speaker's talking animation 8, started afresh.
+    const std::vector<field_value> talking{{172, 1, 8}, {173, 1, 255}};
+    expect_effect(kCastWorks, c.anim0 ? talking : std::vector<field_value>{});
+    expect_effect(kCastWorks + 0x400, c.anim1 ? talking : std::vector<field_value>{});
     call(kPairEvent, kEventState);
     EXPECT_EQ(peek8(kCastWorks + 172), c.anim0);
     EXPECT_EQ(peek8(kCastWorks + 0x400 + 172), c.anim1);
@@ -205,6 +216,10 @@ TEST_F(St06EventsTest, PairSkipFadesTwiceAndIsRefusedFromStep19) {
                           {"func_80031418"},
                           {"func_80031418"}}));
   expect_effect(kEventState, {{0, 1, 0}});
+  // The camera behind the player; the pair spawned again: none free, so
+  // the pair words hold 0.
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_effect(0x8012BEC8, 8, {{0, 4, 0}, {4, 4, 0}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(words(0x8012BEC8, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(peek8(kEventState), 0u);
@@ -247,6 +262,7 @@ TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
   poke32(kMojiMask, 0);
   expect_calls(then_tail({{"func_8001F1DC"}}));
   expect_effect(kEventState, {{5, 1, 4}, {164, 4, 0x80122754}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80175100}});  // the second shot's path
   call(kPairEvent, kEventState);
   EXPECT_EQ(step2(), 4u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80175100u);
@@ -256,6 +272,7 @@ TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
   poke32(kEventState + 164, kScriptEnd);
   expect_calls(then_tail({{0x801E0200u, {kEventState}}}));
   expect_effect(kEventState, {{5, 1, 5}});
+  expect_player({{0, 1, 1}});
   call(kPairEvent, kEventState);
   EXPECT_EQ(peek8(kPlayer), 1u) << "the player hidden for the shot";
   EXPECT_EQ(step2(), 5u);
@@ -326,6 +343,13 @@ TEST_F(St06EventsTest, TheMainStepsOneFrameEach) {
     poke32(0x800BC7F0, 0);
     expect_calls(then_tail(r.made));
     expect_effect(kEventState, r.fields);
+    expect_effect(0x800BC7F0, 4, r.path ? std::vector<field_value>{{0, 4, peek32(r.path)}}
+                                        : std::vector<field_value>{});
+    // Step 4 hides the player, step 7 draws it, step 16 clears its motion.
+    expect_player(r.step == 4   ? std::vector<field_value>{{0, 1, 0x01}}
+                  : r.step == 7 ? std::vector<field_value>{{0, 1, 0x03}}
+                  : r.step == 16 ? std::vector<field_value>{{1096, 1, 0}}
+                                 : std::vector<field_value>{});
     call(kPairEvent, kEventState);
     EXPECT_EQ(peek32(0x800BC7F0), r.path ? peek32(r.path) : 0u);
     // Hidden by step 4 (bit 1 cleared), drawn again by step 7.
@@ -366,6 +390,16 @@ TEST_F(St06EventsTest, ActorEventOpensWithTheHoldAndStartsThreeActors) {
                 {0x801E0400u, {kEventState}},
                 {"func_8001DE84"}});
   expect_effect(kEventState, {{6, 1, 1}, {164, 4, 0x80123130}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80123140}});
+  // Every record cleared with its index, records 0 to 2 active with
+  // routines 0 to 2; the byte behind them cleared.
+  std::vector<field_value> actors{{96, 1, 0}};
+  for (uint32_t i = 0; i < 8; ++i) {
+    actors.insert(actors.end(), {{12 * i, 1, i < 3 ? 1u : 0u}, {12 * i + 1, 1, i},
+                                 {12 * i + 2, 1, 0}, {12 * i + 3, 1, 0}});
+    if (i < 3) actors.push_back({12 * i + 4, 4, 0x801E1000 + 0x100 * i});
+  }
+  expect_effect(kActors, 97, actors);
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState + 6), 1u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80123140u);
@@ -400,6 +434,7 @@ TEST_F(St06EventsTest, CameraTimerStepsPlayThePathThenTheTimers) {
 // Stopping actor record 5 clears only its flags byte.
 TEST_F(St06EventsTest, ActorStopClearsOnlyItsRecordsFlags) {
   fill(kActors, 0x61, 0x77);
+  expect_effect(kActors, 97, {{60, 1, 0}});
   call(0x801023D0, 5);
   EXPECT_EQ(bytes(kActors + 60, 4), (std::vector<uint8_t>{0, 0x77, 0x77, 0x77}));
   EXPECT_EQ(peek8(kActors + 48), 0x77u);
@@ -465,6 +500,12 @@ TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
   // No group slot is live (mask 0): no slot is called.
   expect_calls({{"func_80042314", {kPlayer}}});
   expect_effect(kEventState, {{0, 1, 0}});
+  // Records 0 to 2 stopped; the request to stage 06 room 01 at the origin
+  // facing 0, fades 2 and none; the camera behind the player.
+  expect_effect(kActors, 97, {{0, 1, 0}, {12, 1, 0}, {24, 1, 0}});
+  expect_effect(0x800C3560, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 4, 0x01060002},
+                                 {16, 2, 0xFF02}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   call(kActorEvent, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kActors), 0u);
@@ -479,12 +520,17 @@ TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   const uint32_t r = kActors;
   fill(r, 12, 0);
   expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
+  // Posed at (600, -769, 2100) facing 2448, standing.
+  expect_player(joined({{{8, 1, 3}, {9, 1, 1}, {1096, 1, 48}, player_bits(189, 0x10)},
+                        player_at(600, -769, 2100), player_angles(0, 2448, 0)}));
+  expect_effect(kActors, 97, {{2, 1, 2}});
   call(0x80101DAC, r);
   EXPECT_EQ(peek8(r + 2), 2u);
   EXPECT_EQ(peek_s32(kPlayer + 1064), 600 * 65536);
   EXPECT_EQ(peek16(kPlayer + 1090), 2448u);
   set_flag(1543);
   expect_calls({{"Sce_flag_test", {1543}}, {"Sce_flag_off", {1543}}});
+  expect_effect(kActors, 97, {{2, 1, 3}, {8, 2, 32}});
   call(0x80101DAC, r);
   EXPECT_FALSE(flag(1543));
   EXPECT_EQ(peek16(r + 8), 32u) << "the record's timer";
@@ -492,6 +538,16 @@ TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   int calls = 0;
   while (peek8(r + 2) == 3 && calls < 100) {
     expect_calls({});
+    // The timer down by one; the call that takes it to 0 asks for the turn
+    // animation 13 and sets 16 for the turn.
+    const uint32_t left = peek16(r + 8) - 1;
+    if (left == 0) {
+      expect_effect(kActors, 97, {{2, 1, 4}, {8, 2, 16}});
+      expect_player({{1096, 1, 13}});
+    } else {
+      expect_effect(kActors, 97, {{8, 2, left}});
+      expect_player({});
+    }
     call(0x80101DAC, r);
     ++calls;
   }
@@ -501,10 +557,16 @@ TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   int turns = 0;
   while (peek8(r + 2) == 4 && turns < 100) {
     // The flag goes off on the call that ends the turn.
+    const uint32_t left = peek16(r + 8) - 1;
     if (peek16(r + 8) == 1) {
       expect_calls({{"Sce_flag_off", {1544}}});
+      expect_effect(kActors, 97, {{2, 1, 5}, {8, 2, 0}});
+      expect_player({{1096, 1, 48}});
     } else {
+      // A turn of -48 while the timer runs.
       expect_calls({});
+      expect_effect(kActors, 97, {{8, 2, left}});
+      expect_player({{1090, 2, (peek16(kPlayer + 1090) - 48) & 0xFFF}});
     }
     call(0x80101DAC, r);
     ++turns;
@@ -523,10 +585,17 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   const uint32_t r = kActors + 24;
   fill(r, 12, 0);
   expect_calls({});
+  expect_effect(kActors, 97, {{26, 1, 1}, {32, 2, 599}});  // the timer 599
   call(0x8010205C, r);
   int calls = 0;
   while (peek8(r + 2) == 1 && calls < 1000) {
     expect_calls({});
+    const uint32_t left = peek16(r + 8) - 1;
+    expect_effect(kActors, 97, left ? std::vector<field_value>{{32, 2, left}}
+                                    : std::vector<field_value>{{26, 1, 2}, {32, 2, 0}});
+    // At 0 the slot-4 figure takes action 2.
+    expect_effect(w4, left ? std::vector<field_value>{}
+                           : std::vector<field_value>{{9, 1, 2}, {10, 2, 0}});
     call(0x8010205C, r);
     ++calls;
   }
@@ -538,25 +607,34 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   fill(r3, 12, 0);
   fill(w3, 16, 0x55);
   expect_calls({});
+  expect_effect(w3, {{86, 2, 512}});
+  expect_effect(kActors, 97, {{14, 1, 1}});
   call(0x80101F1C, r3);
   EXPECT_EQ(peek16(w3 + 86), 512u);
   set_flag(1544);
   set_flag(1543, false);
   expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"Sce_flag_on", {1543}}});
+  expect_effect(w3, {{9, 1, 3}, {10, 2, 0}, {13, 1, 0}});
+  expect_effect(kActors, 97, {{14, 1, 2}});
   call(0x80101F1C, r3);
   EXPECT_TRUE(flag(1543));
   EXPECT_EQ(bytes(w3 + 9, 5), (std::vector<uint8_t>{3, 0, 0, 0x55, 0}));
   set_flag(1544);
   expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"Sce_flag_off", {1543}}});
+  expect_effect(w3, {{9, 1, 3}, {10, 2, 0}, {13, 1, 1}, {86, 2, 0}});
+  expect_effect(kActors, 97, {{14, 1, 3}});
   call(0x80101F1C, r3);
   EXPECT_EQ(peek16(w3 + 86), 0u);
   EXPECT_EQ(peek8(w3 + 13), 1u);
   set_flag(1544);
   expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"MojiTaskExec2", {0, 11}}});
+  expect_effect(w3, {{9, 1, 1}, {10, 2, 0}});
+  expect_effect(kActors, 97, {{14, 1, 4}});
   call(0x80101F1C, r3);
   EXPECT_EQ(peek8(w3 + 9), 1u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
   expect_calls({{"Sce_flag_on", {1540}}});
+  expect_effect(kActors, 97, {{14, 1, 5}});
   call(0x80101F1C, r3);
   EXPECT_TRUE(flag(1540));
 }
@@ -603,6 +681,7 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
   EXPECT_EQ(peek8(r + 2), 2u);
   set_flag(1545);
   expect_calls({{"Sce_flag_test", {1545}}, {"Sce_flag_off", {1545}}});
+  expect_effect(kActors, 97, {{26, 1, 3}});
   call(0x8010205C, r);
   EXPECT_EQ(peek8(r + 2), 3u);
   EXPECT_FALSE(flag(1545));

@@ -190,6 +190,7 @@ TEST_F(St06PassersTest, TheFirstWalksEndCanJumpInTheSameFrame) {
   std::vector<field_value> f = jump(4);
   f[3] = {24, 2, uint16_t(-4977)};
   f[6] = {36, 4, uint32_t(-4977) << 16};
+  expect_effect(kSubCut, 1, {{0, 1, 2}});  // the cut the stand-in's advance loads
   run(kRun2, {{"func_8001F158"}, {"MojiTaskExec2", {0, 20}}}, f);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek_s16(kWork + 20), 490);

@@ -24,6 +24,7 @@ class St06ProjectileTest : public st06_fixture::St06Test {
  protected:
   St06ProjectileTest() {
     also_writes(kPrims, 0x400);  // the test's primitive buffer
+    fill_pattern(kPrims, 0x400);
     record({"func_8002F9C4", "func_800341BC", "func_800318D8", "RotMatrixYXZ", "ScaleMatrix",
             "ratan2", "SquareRoot0", "Sound_call2"});
     answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
@@ -182,6 +183,19 @@ class St06ProjectileTest : public st06_fixture::St06Test {
     f.push_back({196, 4, 0});
     made.push_back(hit_volume());
     for (int k = 0; k < 4; ++k) made.push_back({"func_8002D464"});
+    // The glow sprites, one per trail slot as the trail stands after the
+    // frame (newest first), with the slot's cell of the glow texture.
+    const uint32_t trail_from[4] = {20, 212, 220, 228};
+    for (uint32_t k = 0, next = prim_count; k < 4 && k < prims_left; ++k, ++next) {
+      const uint32_t u = 32 * k, vt = 64;
+      std::vector<field_value> sprite = {{4, 4, 0x2E808080}, {12, 4, 0x3D48u << 16 | vt << 8 | u},
+                                         {20, 4, 0x002Eu << 16 | vt << 8 | (u + 31)},
+                                         {24, 4, 20}, {28, 4, (vt + 31) << 8 | u},
+                                         {36, 4, (vt + 31) << 8 | (u + 31)}};
+      add(sprite, 8, b, trail_from[k], 4);
+      add(sprite, 16, b, trail_from[k] + 4, 4);
+      expect_effect(kPrims + 40 * next, 40, sprite);
+    }
     made.push_back({kFrameRoutine, {kWork}});
     expect_calls(made);
     expect_effect(kWork, f);
@@ -410,10 +424,12 @@ TEST_F(St06ProjectileTest, KindRoutinesPlayTheirSoundsAndLeaveTheEndEffect) {
   uint32_t fx = kFx;
   answer_import("func_80031618", [&fx](const port_test::import_call&) { return fx; });
   for (uint32_t entry : {0x8011BEC8u, 0x8011BEE8u}) {
-    poke32(kFx, 0);
-    poke32(kFx + 56, 0);
+    fill_pattern(kFx, 72);
     expect_calls({{"func_80031618"}});
     expect_effect(kWork, {});
+    // The effect as it is left: flags 5, class 0x80 with 0x42, the place.
+    expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, uint16_t(-50)},
+                        {60, 2, 300}});
     call(entry, kWork);
     EXPECT_EQ(peek16(kFx + 2), 0x4280u);
     EXPECT_EQ(peek8(kFx), 5u);

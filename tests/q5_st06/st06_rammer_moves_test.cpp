@@ -294,6 +294,7 @@ TEST_F(St06RammerMovesTest, WeakCellTakesOneStrikeAndEndsThePound) {
                 {"Sound_call2", {236, kWork + 20}}});
   expect_effect(kWork, join({{816, 2, 140}, {818, 2, 1}, {68, 2, 0}, {10, 1, 1}, {11, 1, 0}},
                             restored()));
+  expect_effect(kSpark, spark_at(1, 2, 3));  // first strike: odd, part point +400
   call(kPound, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{236});
@@ -382,6 +383,7 @@ TEST_F(St06RammerMovesTest, ChargeHitSparksAheadAndReboundsToAStop) {
                 {"Sound_call2", {238, kWork + 20}}});
   expect_effect(kWork, join({{816, 2, 9}, {68, 2, uint16_t(-128)}, {10, 1, 3}, {11, 1, 0}},
                             restored()));
+  expect_effect(kSpark, spark_at(100 - 1024 / 32, 100, 100 + 2048 / 32));
   call(kCharge, kWork);
   EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{15});
   EXPECT_EQ(peek_s16(kSpark + 56), 100 - 32);
@@ -608,6 +610,10 @@ TEST_F(St06RammerMovesTest, TheStepsOfThePoundOneFrameEach) {
     place(300, 50, 300);
     expect_calls(r.made);
     expect_effect(kWork, r.restores ? join(r.fields, restored()) : r.fields);
+    if (r.spark_offset != 0) {
+      const uint32_t p = kWork + r.spark_offset;
+      expect_effect(kSpark, spark_at(peek16(p), peek16(p + 2), peek16(p + 4)));
+    }
     call(kPound, kWork);
     if (r.spark_offset != 0) {
       EXPECT_EQ(peek16(kSpark + 2), 0x4280u);

@@ -82,8 +82,8 @@ class St06RammerTest : public st06_fixture::St06Test {
       } else {
         made.push_back({"func_80032304", {kWork, anim, 0}});
       }
+      uint32_t left = after(864, 2), right = after(866, 2);
       if (state_after != 4) {
-        uint32_t left = after(864, 2), right = after(866, 2);
         if (flags_after & 0x100) {
           const int32_t steer = int8_t(after(869, 1));
           left = (left + 40 * steer) & 0xFFF;
@@ -96,6 +96,8 @@ class St06RammerTest : public st06_fixture::St06Test {
         fields.push_back({864, 2, left});
         fields.push_back({866, 2, right});
       }
+      // The wheel parts' angles for the pose, turned or not.
+      expect_effect(0x1F800128, 56, {{0x28, 2, left}, {0x30, 2, right}});
       made.push_back({"func_8003346C", {kWork}});
     } else {
       made.push_back({"func_800322A8", {kWork, anim, before[164]}});
@@ -458,7 +460,11 @@ TEST_F(St06RammerTest, WreckSparksAtFourPartPointsThenBurstsAndEnds) {
     const uint32_t n = 14 - i;
     std::vector<port_test::expected_call> made;
     std::vector<field_value> fields = {{816, 2, n}};
-    if (n % 4 == 0) made.push_back({"func_80031618"});
+    if (n % 4 == 0) {
+      made.push_back({"func_80031618"});
+      // At the part point +384 + 2n: (n / 4 + 1) on every axis here.
+      expect_effect(spark, spark_at(n / 4 + 1, n / 4 + 1, n / 4 + 1));
+    }
     if (n == 0) {
       made.push_back({"func_80052528", {kWork}});
       made.push_back({"func_80047148", {kWork, kWork + 384}});

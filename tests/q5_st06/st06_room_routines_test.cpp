@@ -87,6 +87,31 @@ class St06RoomRoutinesTest : public st06_fixture::St06Test {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
+  // The next call's slot calls of the slots `called`, in turn: each bit
+  // off in the mask and each work in state 2.
+  void expect_slots_called(const std::vector<uint32_t>& called) {
+    uint32_t mask = peek32(kMask);
+    for (const uint32_t n : called) {
+      mask &= ~(0x80000000u >> n);
+      expect_effect(kSlotWorks + 0x400 * n, {{8, 1, 2}});
+    }
+    expect_effect(kMask, 4, {{0, 4, mask}});
+  }
+  // The pair works made from the two records at r into the works a and b
+  // (0: none): the pair words, and each work alive with the record's
+  // class, routine, word, place and facing, subtype 1.
+  void expect_pair(uint32_t r, uint32_t a, uint32_t b) {
+    expect_effect(kPair0, 8, {{0, 4, a}, {4, 4, b}});
+    for (const uint32_t w : {a, b}) {
+      if (w == 0) continue;
+      const uint32_t rec = r + (w == a ? 0 : 20);
+      const uint32_t x = peek16(rec + 12), y = peek16(rec + 14), z = peek16(rec + 16);
+      expect_effect(w, {{0, 1, 1}, {2, 1, peek8(rec + 1)}, {3, 1, 1}, {4, 1, peek8(rec + 2)},
+                        {12, 4, peek32(rec + 8)}, {20, 2, x}, {22, 2, y}, {24, 2, z},
+                        {86, 2, peek16(rec + 18)}, {28, 4, x << 16}, {32, 4, y << 16},
+                        {36, 4, z << 16}});
+    }
+  }
   // The routine's frame with its calls and the room work's step after it.
   void run(uint32_t routine, const calls& made, std::vector<field_value> fields) {
     expect_calls(made);
@@ -141,6 +166,8 @@ TEST_F(St06RoomRoutinesTest, Group0RoomReadiesSlots3And4ThenWaitsForFlag1541) {
   fill(w3 + 8, 8, 0x77);
   fill(w4 + 8, 8, 0x77);
   poke8(kRoomStep, 1);
+  expect_effect(w3, {{3, 1, 1}, {4, 1, 3}, {8, 4, 0}, {12, 4, 0}});
+  expect_effect(w4, {{3, 1, 0}, {4, 1, 3}, {8, 4, 0}, {12, 4, 0}});
   run(kRoutine, {}, {{4, 1, 2}});
   // +3 and +4 written, +6 the run flags as allocated, +8..+15 cleared.
   EXPECT_EQ(bytes(w3 + 3, 13), (std::vector<uint8_t>{1, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -153,6 +180,7 @@ TEST_F(St06RoomRoutinesTest, Group0RoomReadiesSlots3And4ThenWaitsForFlag1541) {
   EXPECT_EQ(peek8(kRoomStep), 2u) << "waits for the flag talker";
   set_flag(1541);
   poke8(0x800C4C4C, 0x66);
+  expect_effect(0x800C4C4C, 1, {{0, 1, 0}});  // the event's start state
   run(kRoutine, {test(1541), event(13)}, {{4, 1, 3}});
   EXPECT_EQ(events(), std::vector<uint32_t>{13});
   EXPECT_EQ(peek8(0x800C4C4C), 0u);
@@ -193,6 +221,7 @@ TEST_F(St06RoomRoutinesTest, PairOrEventRoutinesPickByFlags) {
     for (uint32_t n : {2u, 16u, 19u, 44u, 1584u}) set_flag(n, false);
     for (uint32_t n : c.set) set_flag(n);
     poke32(kPair0, 0xBAD);
+    if (c.pair) expect_pair(0x8012271C, 0, 0);  // no work free: both words 0
     run(c.routine, c.made, {{4, 1, 255}});
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(calls_of("func_80031418").size(), c.pair ? 2u : 0u);
@@ -212,11 +241,20 @@ TEST_F(St06RoomRoutinesTest, Event26RoomTakesTheLaterPairsRecordsWithFlag44) {
   });
   poke8(0x8012271C + 1, 21);
   poke8(0x80123F4C + 1, 22);
+  // Both pairs' records with a routine, a word, a place and a facing.
+  for (const uint32_t r : {0x8012271Cu, 0x80122730u, 0x80123F4Cu, 0x80123F60u}) {
+    poke8(r + 2, 5);
+    poke32(r + 8, 0x0A0B0C0D + r);
+    put_halves(r + 12, {uint16_t(300 + (r & 0xFF)), uint16_t(-769), uint16_t(-1200), 2048});
+  }
+  for (uint32_t n = 8; n < 12; ++n) fill_pattern(kSlotWorks + 0x400 * n, 0x400);
   for (bool later : {false, true}) {
     reset();
     set_flag(19, false);
     set_flag(16, false);
     set_flag(44, later);
+    expect_pair(later ? 0x80123F4C : 0x8012271C, kSlotWorks + 0x2000 + 0x400 * next,
+                kSlotWorks + 0x2400 + 0x400 * next);
     run(0x80100BA0, {test(19), test(16), test(44), {"func_80031418"}, {"func_80031418"}},
         {{4, 1, 255}});
     classes.push_back(peek8(peek32(kPair0) + 2));
@@ -254,6 +292,7 @@ TEST_F(St06RoomRoutinesTest, GroupRoomsWakeSlotsByTheCellsAtTheirPoints) {
     reset();
     for (uint32_t p : c.taken) cells_[p] = 75;
     cells_[kPoint2] = cells_.count(kPoint2) ? 75 : 74;  // a neighbouring attribute is not taken
+    expect_slots_called(c.slots);
     run(c.routine, cat({{"func_8001EAE8", {kGroupList}}}, c.made), {{4, 1, 255}});
     EXPECT_EQ(slots(), c.slots);
     EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
@@ -267,6 +306,7 @@ TEST_F(St06RoomRoutinesTest, GroupRoomsWakeSlotsByTheCellsAtTheirPoints) {
     SCOPED_TRACE(l.group);
     reset();
     for (uint32_t g = 0; g < 8; ++g) put_words(kGroups + 8 * g, {1, 0x80170200 + 0x10 * g});
+    expect_slots_called({1, 3});
     run(l.routine,
         cat(cat(cat({{"func_8001EAE8", {0x80170200 + 0x10 * l.group}}, cell(kPoint1)}, slot(1)),
                 {cell(kPoint3)}),
@@ -283,7 +323,7 @@ TEST_F(St06RoomRoutinesTest, Events15To19RunInTurnAndEvent16RepeatsWhileFlag1569
   for (uint32_t n : {1568u, 1569u, 1584u, 1600u, 1601u, 2016u, 2021u}) set_flag(n, false);
   set_flag(1984);
   set_flag(1989);
-  fill(kEve, 4, 0);
+  fill_pattern(kEve, 36);
   // The gates opened, the landing flag, event 15, the event work made.
   const calls start = {test(1601),
                        {"func_8001E460", {5, 1, 0}},
@@ -291,6 +331,7 @@ TEST_F(St06RoomRoutinesTest, Events15To19RunInTurnAndEvent16RepeatsWhileFlag1569
                        on(1568),
                        event(15),
                        {"func_800316BC"}};
+  expect_effect(kEve, {{0, 1, 1}, {2, 1, 8}});  // alive, class 8
   run(kRoutine, start, {{4, 1, 1}});
   EXPECT_EQ(events(), std::vector<uint32_t>{15});
   EXPECT_TRUE(flag(2016) && flag(2021) && flag(1568));

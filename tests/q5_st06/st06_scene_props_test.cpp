@@ -388,6 +388,14 @@ TEST_F(St06ScenePropsTest, FlowShiftsAllEntriesByTheFirstOnesRule) {
     // the model, outside the work).
     expect_calls({{kPropStep, {kProp}}});
     expect_effect(kProp, {{12, 1, i & 0xFF}, {13, 1, (4 * i) & 0xFF}});
+    // The 32 entries' four u bytes moved by +4 while entry 0's first is
+    // below 160, else by -28.
+    const uint32_t offset = peek8(kEntries) < 160 ? 4 : 228;
+    std::vector<field_value> uv;
+    for (uint32_t e = 0; e < 32; ++e)
+      for (uint32_t b = 0; b < 8; b += 2)
+        uv.push_back({8 * e + b, 1, (peek8(kEntries + 8 * e + b) + offset) & 0xFF});
+    expect_effect(kEntries, 8 * 32, uv);
     call(kPropDispatch, kProp);
     firsts.push_back(peek8(kEntries));
   }

@@ -46,6 +46,21 @@ class St06SmokePuffsTest : public st06_fixture::St06Test {
   }
   using calls = std::vector<port_test::expected_call>;
   static calls draws_of(int n) { return calls(n, {"rand"}); }
+  // A particle as its emitter makes it: the 72-byte work as the pool
+  // hands it out (class and subtype 0, run flags 3, the header words
+  // cleared), then alive and visible, the emitter's class, kind and
+  // passed-on byte, mode 1, its life and +15, at the emitter's place moved
+  // by (dx, dy, dz), the sprite's texels, colour and parameters.
+  std::vector<field_value> particle(int32_t life, uint32_t b15, int32_t dx, int32_t dy,
+                                    int32_t dz, uint32_t p36) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                   {{0, 1, 3}, {2, 1, peek8(kEmitter + 2)}, {3, 1, peek8(kEmitter + 3)},
+                    {12, 1, peek8(kEmitter + 12)}, {13, 1, 1}, {14, 1, uint8_t(life)},
+                    {15, 1, b15}, {28, 2, uint16_t(peek_s16(kEmitter + 28) + dx)},
+                    {30, 2, uint16_t(peek_s16(kEmitter + 30) + dy)},
+                    {32, 2, uint16_t(peek_s16(kEmitter + 32) + dz)}, {34, 2, 32},
+                    {20, 4, 0x3D48004E}, {24, 4, 0x2E404040}, {36, 2, p36}}});
+  }
   // The next `n` draws the stand-in will give.
   std::vector<uint32_t> next_draws(size_t n) {
     std::vector<uint32_t> v;
@@ -104,6 +119,7 @@ TEST_F(St06SmokePuffsTest, PuffBurstMakesAParticleEachFrameTheCountIsAMultipleOf
     // A particle, its size draw, then the step draw.
     expect_calls({{"func_80031618"}, {"rand"}, {"rand"}});
     expect_effect(kEmitter, {});
+    expect_effect(kParticle, particle(8, 0, 0, 0, 0, 1));
     call(kPuffEmit, kEmitter);
   }
   EXPECT_EQ(taken, 3);
@@ -131,6 +147,7 @@ TEST_F(St06SmokePuffsTest, CloudDrawsScatterZXYThenSizeThenStep) {
   // The particle, its z, x, y scatter and size, then the step (3).
   expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
   expect_effect(kEmitter, {{9, 1, 3}});
+  expect_effect(kParticle, particle(16, 0, 2, 3, 1, 3));
   call(kCloudEmit, kEmitter);
   EXPECT_EQ(peek_s16(kParticle + 32), 301);
   EXPECT_EQ(peek_s16(kParticle + 28), 102);
@@ -239,6 +256,7 @@ TEST_F(St06SmokePuffsTest, PlumeParticleClimbs10To17AndDriftsBack) {
   // The particle: its life, x and z scatter, size; then a step of 0.
   expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
   expect_effect(kEmitter, {});
+  expect_effect(kParticle, particle(64 - 5, 1, -3, 0, -4, 220 + 10));
   call(kPlumeEmit, kEmitter);
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(peek8(kParticle + 14), 59u);
@@ -274,6 +292,7 @@ TEST_F(St06SmokePuffsTest, RiseWithoutClimbAndWithLifeZero) {
   rands = {6, 0, 0, 0, 0};
   expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
   expect_effect(kEmitter, {});
+  expect_effect(kParticle, particle(0 - 6, 12, 0, 0, 0, 0xA0));
   call(kRiseEmit, kEmitter);
   EXPECT_EQ(int8_t(peek8(kParticle + 14)), -6);
   EXPECT_EQ(peek16(kParticle + 36), 0xA0u);

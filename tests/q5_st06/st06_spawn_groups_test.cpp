@@ -56,6 +56,25 @@ class St06GroupsTest : public st06_fixture::St06Test {
     poke8(kList + 20 * i + 3, pool);
   }
   void group(uint32_t g, uint32_t count) { put_words(kGroups + 8 * g, {count, kList}); }
+  // The next call's slot calls of the slots `called`: each slot's bit off
+  // in the mask and, for the works of a kind that runs, state 2.
+  void expect_called(const std::vector<uint32_t>& called, bool runs = true) {
+    uint32_t mask = peek32(kMask);
+    for (const uint32_t n : called) {
+      mask &= ~(0x80000000u >> n);
+      if (runs) expect_effect(peek32(kSlots + 4 * n), {{8, 1, 2}});
+    }
+    expect_effect(kMask, 4, {{0, 4, mask}});
+  }
+  // An actor made from the record r with subtype `subtype`: alive, the
+  // record's class, routine, word, place and facing.
+  void expect_actor(uint32_t w, uint32_t r, uint32_t subtype) {
+    const uint32_t x = peek16(r + 12), y = peek16(r + 14), z = peek16(r + 16);
+    expect_effect(w, {{0, 1, 1}, {2, 1, peek8(r + 1)}, {3, 1, subtype}, {4, 1, peek8(r + 2)},
+                      {12, 4, peek32(r + 8)}, {20, 2, x}, {22, 2, y}, {24, 2, z},
+                      {86, 2, peek16(r + 18)}, {28, 4, x << 16}, {32, 4, y << 16},
+                      {36, 4, z << 16}});
+  }
   // A work of the given kind byte (+1) and class, in routine 1.
   uint32_t work(uint32_t i, uint32_t kind, uint32_t cls) {
     const uint32_t w = kWorks + 0x400 * i;
@@ -77,6 +96,12 @@ TEST_F(St06GroupsTest, GroupFilesEachMadeMemberUnderItsCastIndex) {
   poke32(kSlots + 4 * 9, 0xDEAD);
   poke32(kMask, 0x00000001);
   for (uint32_t i = 0; i < 4; ++i) poke8(kWorks + 0x400 * i + 6, 0x21);
+  // The cast table as the spawner stand-in fills it (slot 7 twice), the
+  // slot words, the mask's two bits, the spawner's mark off in each work.
+  expect_effect(kCastSlots, 128, {{4 * 2, 4, kWorks}, {4 * 7, 4, kWorks + 0xC00}});
+  expect_effect(kSlots, 128, {{4 * 2, 4, kWorks}, {4 * 7, 4, kWorks + 0xC00}});
+  expect_effect(kMask, 4, {{0, 4, 0x00000001u | (0x80000000u >> 2) | (0x80000000u >> 7)}});
+  for (const uint32_t i : {0u, 1u, 3u}) expect_effect(kWorks + 0x400 * i, {{6, 1, 0x01}});
   expect_calls({{"func_8001EAE8", {kList}},
                 {"func_8001EAE8", {kList + 20}},
                 {"func_8001EAE8", {kList + 40}},
@@ -96,6 +121,7 @@ TEST_F(St06GroupsTest, GroupFilesEachMadeMemberUnderItsCastIndex) {
   poke32(kTable960 + 20, kRoutines960);
   poke32(kRoutines960 + 4, 0x801E0100);
   expect_calls({{"func_8002FE74", {0x22}}, {0x801E0100u, {kWorks + 0xC00}}});
+  expect_called({7});
   call(kSlotCall, 7);
   ASSERT_EQ(called(), std::vector<uint32_t>{0x801E0100});
   EXPECT_EQ(address_calls[0].args[0], kWorks + 0xC00);
@@ -144,6 +170,7 @@ TEST_F(St06GroupsTest, SlotCallRunsTheWorkInState2ByItsKind) {
     if (c.bit) calls.push_back({"func_8002FE74", {c.kind}});
     for (uint32_t routine : c.calls) calls.push_back({routine, {w}});
     expect_calls(calls);
+    if (c.bit) expect_called({6}, !c.calls.empty());
     call(kSlotCall, 6);
     EXPECT_EQ(called(), c.calls);
     EXPECT_EQ(peek8(w + 8), c.state);
@@ -168,6 +195,7 @@ TEST_F(St06GroupsTest, CallAllGoesUpToTheHighestOccupiedSlot) {
                 {0x801E0100u, {kWorks + 0x800}},
                 {"func_8002FE74", {0x20}},
                 {0x801E0100u, {kWorks + 0x1400}}});
+  expect_called({2, 5});
   call(kCallAll);
   ASSERT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(address_calls[0].args[0], kWorks + 0x800);
@@ -198,6 +226,8 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
   fill(kWorks, 0x60, 0xEE);
   poke32(kPair1, 0xBAD);
   expect_calls({{"func_80031418"}, {"func_80031418"}});
+  expect_effect(kPair0, 8, {{0, 4, kWorks}, {4, 4, 0}});
+  expect_actor(kWorks, kRec, 1);
   call(kPairSpawn, kRec);
   EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the second is tried too";
   EXPECT_EQ(peek32(kPair0), kWorks);
@@ -212,6 +242,7 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
 
   gives = {kWorks + 0x400};
   expect_calls({{"func_80031418"}});
+  expect_actor(kWorks + 0x400, kRec + 20, 4);
   call(kObjSpawn, kRec + 20);
   EXPECT_EQ(bytes(kWorks + 0x400, 5), (std::vector<uint8_t>{1, 0, 13, 4, 3})) << "subtype from +4";
   gives = {0};

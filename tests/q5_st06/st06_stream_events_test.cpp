@@ -43,6 +43,14 @@ class St06StreamTest : public st06_fixture::St06Test {
     poke8(0x80098788, 0);
   }
   uint32_t state() { return peek8(kEventState + 4); }
+  // The next call's store to the scripted pad.
+  void pad_is(uint32_t buttons) { expect_effect(kPad, 2, {{0, 2, buttons}}); }
+  // The player posed at (x, y, z) facing f: the held state 3/1, the pose
+  // taken from the event block, and the animation request.
+  std::vector<field_value> posed(int32_t x, int32_t y, int32_t z, int32_t f, uint32_t anim) {
+    return joined({{{8, 1, 3}, {9, 1, 1}, player_bits(189, 0x10), {1096, 1, anim}},
+                   player_at(x, y, z), player_angles(0, f, 0)});
+  }
   // One frame of an event: its state routine from the table (its own
   // calls are not stated here) changing the event state's `fields`.
   void frame(uint32_t event, const std::vector<field_value>& fields) {
@@ -61,13 +69,20 @@ class St06StreamTest : public st06_fixture::St06Test {
 TEST_F(St06StreamTest, FirstEventWaitsForTheDriveWithCameraAndTimersRunning) {
   poke8(kEventState + 4, 0);
   poke8(kEventState + 5, 0);
+  poke16(kPad, 0x5A5A);
   // The camera, path and script set, then the player taken and posed.
+  path_is(0x801231F4);
+  expect_player(posed(0, -1, -9600, 2048, 48));
+  pad_is(0);
   frame(kEvent1, {{12, 4, 0}, {164, 4, 0x80123240}, {10, 1, 0}, {5, 1, 2}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   expect_svector(kPlayer + 1080, 0, -1, -9600);
   poke8(kPlayer + 9, 0x40);
+  expect_player({{9, 1, 0x41}});
   frame(kEvent1, {{5, 1, 3}});
   EXPECT_EQ(peek8(kPlayer + 9), 0x41u) << "the held player's phase on by one";
+  expect_player({player_bits(189, 0x20)});
+  expect_effect(0x800AD146, 2, {{0, 2, 110}});  // the CD audio volume
   frame(kEvent1, {{5, 1, 4}});
   EXPECT_EQ(peek16(0x800AD146), 110u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x000B000A});
@@ -76,6 +91,7 @@ TEST_F(St06StreamTest, FirstEventWaitsForTheDriveWithCameraAndTimersRunning) {
   EXPECT_EQ(state(), 0u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 8u);
   reading_ = true;
+  path_is(0x80123250);
   frame(kEvent1, {{5, 1, 0}, {164, 4, 0x80123468}, {4, 1, 1}});
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kEventState + 164), 0x80123468u);
@@ -104,8 +120,10 @@ TEST_F(St06StreamTest, FirstEventSkipPosesThePlayerANormalEndDoesNot) {
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(peek8(kEventState + 5), skipped ? 0u : 1u);
     EXPECT_EQ(called().size(), skipped ? 1u : 0u) << "a skip still runs the record";
+    if (skipped) expect_player(posed(-1837, -769, 157, 2568, 0));
     frame(kEvent1, {{5, 1, skipped ? 1u : 2u}});
     if (skipped) {
+      camera_mode_is(1);
       frame(kEvent1, {{5, 1, 2}});
       expect_svector(kPlayer + 1080, -1837, -769, 157);
       EXPECT_EQ(peek16(kPlayer + 1090), 2568u);
@@ -136,6 +154,14 @@ TEST_F(St06StreamTest, WalkStepHoldsItsButtonsInTheirWindows) {
     expect_calls(t == 1 ? std::vector<port_test::expected_call>{{"func_80039820"}}
                         : std::vector<port_test::expected_call>{});
     expect_effect(kEventState, {});
+    // At 0 the start place (the state bytes left alone), at 1 the camera
+    // behind the player; every call the pad word.
+    if (t == 0) {
+      expect_player(joined({{player_bits(189, 0x10)}, player_at(-2052, -1, -3616),
+                            player_angles(0, 2048, 0)}));
+    }
+    if (t == 1) camera_mode_is(1);
+    pad_is((t <= 119 ? 0x1000u : 0) | (t >= 105 && t <= 117 ? 0x20u : 0));
     call(0x80102908, kEventState);
     held.push_back(peek16(kPad));
   }
@@ -149,8 +175,10 @@ TEST_F(St06StreamTest, WalkStepHoldsItsButtonsInTheirWindows) {
 
   for (uint32_t t : {304u, 305u}) {
     poke32(kStepFrames, t);
+    poke16(kPad, 0x5A5A);
     expect_calls({{"func_8001EC0C"}});
     expect_effect(kEventState, {});
+    pad_is(t >= 305 ? 0x1000u : 0);
     call(0x801028B8, kEventState);
     EXPECT_EQ(peek16(kPad), t >= 305 ? 0x1000u : 0u);
   }
@@ -192,6 +220,7 @@ TEST_F(St06StreamTest, SecondEventPicksItsVariantByFlags) {
     poke8(kEventState + 4, 0);
     poke8(kEventState + 11, 0);
     poke8(kEventState + 5, 0x77);
+    if (c.seen_after) expect_flags({1578});
     frame(kEvent2, {{11, 1, c.variant}, {5, 1, 0}, {4, 1, c.next}});
     EXPECT_EQ(peek8(kEventState + 11), c.variant);
     EXPECT_EQ(state(), c.next);
@@ -217,6 +246,8 @@ TEST_F(St06StreamTest, SecondEventStreamsItsVariantAndEndsOnASkip) {
   EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "no camera while waiting for the drive";
   reading_ = true;
   poke8(kPlayer, 3);
+  path_is(0x80175200);
+  expect_player({{0, 1, 1}, {8, 2, 3}});  // hidden, state 3/0
   frame(kEvent2, {{164, 4, 0x80176200}, {12, 4, 0}, {10, 1, 0}, {5, 1, 0}, {4, 1, 2}});
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80175200u);
@@ -231,6 +262,8 @@ TEST_F(St06StreamTest, SecondEventStreamsItsVariantAndEndsOnASkip) {
   EXPECT_EQ(state(), 3u);
   set_flag(1569);
   poke8(kEventState, 1);
+  camera_mode_is(1);
+  expect_flags({}, {1569});
   frame(kEvent2, {{0, 1, 0}});
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_FALSE(flag(1569));
@@ -242,6 +275,8 @@ TEST_F(St06StreamTest, SecondEventStreamsItsVariantAndEndsOnASkip) {
 TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   poke8(kEventState + 11, 4);
   poke8(kEventState + 4, 4);
+  path_is(0x80175400);
+  expect_player(joined({posed(512, -1, 0, 2048, 0), {{0, 1, peek8(kPlayer) & ~2u}}}));
   frame(kEvent2, {{164, 4, 0x80176400}, {12, 4, 0}, {10, 1, 128}, {5, 1, 0}, {4, 1, 5}});
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{26});
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801234AC});
@@ -264,11 +299,26 @@ TEST_F(St06StreamTest, LongVariantEndsByItsScriptAndReplacesItsActor) {
   frame(kEvent2, {{10, 1, 129}, {5, 1, 0}, {4, 1, 6}});
   EXPECT_EQ(state(), 6u);
 
-  fill(kWork, 0x100, 0);
+  fill_pattern(kWork, 1444);
+  fill_pattern(kNew, 1444);
+  poke8(kNew + 1, 0);    // the handed work's slot byte and the header
+  poke32(kNew + 12, 0);  // word its allocator clears
   poke32(kCastSlots, kWork);
   poke16(kWork + 86, 777);
   poke8(kWork + 164, 0x42);
   poke8(kEventState, 1);
+  // A skip was pressed: the player drawn, the cast actor left at the end
+  // place facing 0, and a class-13 work in its stead with no life.
+  camera_mode_is(1);
+  expect_player({player_bits(0, 2)});
+  expect_flags({}, {1569});
+  expect_effect(kWork, 1444, {{20, 2, 512}, {22, 2, uint16_t(-1200)}, {24, 2, 2048},
+                              {28, 4, 512u << 16}, {32, 4, uint32_t(-1200) << 16},
+                              {36, 4, 2048u << 16}, {86, 2, 0}});
+  expect_effect(kNew, 1444, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {4, 1, 1}, {12, 1, 0x42},
+                             {15, 1, 1}, {20, 2, 512}, {22, 2, uint16_t(-1200)}, {24, 2, 2048},
+                             {28, 4, 512u << 16}, {32, 4, uint32_t(-1200) << 16},
+                             {36, 4, 2048u << 16}, {86, 2, 0}, {110, 2, 0}, {176, 2, 0}});
   frame(kEvent2, {{0, 1, 0}});
   expect_svector(kWork + 20, 512, -1200, 2048);
   EXPECT_EQ(calls_of("func_80039820").size(), 1u);
@@ -294,6 +344,8 @@ TEST_F(St06StreamTest, ReplacementFailsWithAFullPoolAndTheActorIsStillReleased) 
   poke8(kEventState + 10, 0x80);
   poke32(kCastSlots, kWork);
   poke8(kEventState, 1);
+  camera_mode_is(1);
+  expect_flags({}, {1569});
   frame(kEvent2, {{0, 1, 0}});
   EXPECT_EQ(calls_of("func_8003A264").size(), 1u) << "no skip pressed: the stored camera";
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});

@@ -107,6 +107,8 @@ TEST_F(St06TalkerBTest, TalkCycleTurnsInThreeFramesAndTalksWithTheSignedMessage)
                 {"func_800322A8", {kWork, 1, 0}},
                 {"func_80031198", {kWork + 20, 0x800B51C4}}});
   expect_effect(kWork, {{8, 1, 2}});
+  expect_player({{388, 4, 0}, {0, 1, 0x01}, {189, 1, 0x80}});
+  expect_effect(kHeadingVar, 2, {{0, 2, 300}});
   call(kIdle, kWork);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
@@ -225,6 +227,7 @@ TEST_F(St06TalkerBTest, DrawModeThreeWhileTalkingAndOneAfterTheTurnHome) {
   poke8(kPlayerAction, 0x80);
   expect_calls(plus(turn_calls(500), {{"func_8003A13C"}, {"func_800322A8", {kWork, 0, 0}}}));
   expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}});
+  expect_player({{0, 1, 0x03}, {189, 1, 0x00}});
   call(kTurnBack, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -116,6 +116,9 @@ TEST_F(St06TownCharactersTest, EachTalkStartUsesItsOwnCameraPoint) {
                   {"func_80031198", {0x800B51C4, kWork + 20}},
                   {"func_80039FAC", {c.point, 256, 100 + 2048, peek32(0x800A396C)}}});
     expect_effect(kWork, {{100, 2, 100}});
+    // The talk target taken back, the player hidden and held, the point.
+    expect_player({{388, 4, 0}, player_bits(0, 0, 2), player_bits(189, 0x40)});
+    expect_effect(c.point, 12, {{0, 4, 7}, {4, 4, 50 - 32}, {8, 4, uint32_t(-9)}});
     EXPECT_EQ(call(c.entry, kWork), 1u);
     EXPECT_EQ(words(c.point, 3), (std::vector<uint32_t>{7, 18, uint32_t(-9)}));
     EXPECT_EQ(words(c.other, 3), (std::vector<uint32_t>{0, 0, 0}));

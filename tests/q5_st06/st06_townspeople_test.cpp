@@ -202,6 +202,10 @@ TEST_F(St06TownspeopleTest, AConversationTurnsTalksAndTurnsBack) {
     seed();
     put_svector(kWork + 384, 110, -90, 310);
     poke32(kTalkTarget, kWork);
+    // The talk target taken back, the player hidden and held, the heading
+    // to the player kept in the set's word.
+    expect_player({{388, 4, 0}, player_bits(0, 0, 2), player_bits(189, 0x80)});
+    expect_effect(s.heading, 2, {{0, 2, 2048}});
     run(s.wait,
         {{"func_80031198", {kPlayerX, kWork + 20}},
          {"func_80039FAC", {port_test::any_word, 256, 2048, port_test::any_word}}, anim(1),
@@ -264,6 +268,7 @@ TEST_F(St06TownspeopleTest, AConversationTurnsTalksAndTurnsBack) {
     EXPECT_EQ(peek16(kWork + 86), 0u);
     EXPECT_EQ(peek8(kWork + 8), 4u);
     EXPECT_EQ(peek8(kPlayerAction), 0x81u);
+    expect_player({player_bits(0, 2), player_bits(189, 0, 0x80)});  // shown and free
     run(s.turn_back, {{"func_80031D5C", {0, 0, 128}}, {"func_8003A13C"}, anim(0)},
         {{86, 2, 0}, {9, 1, 0}, {8, 1, 1}});
     EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -54,6 +54,20 @@ class St06TrioTest : public st06_fixture::St06Test {
     for (uint32_t i = 0; i < 3; ++i) poke32(work(i) + 128, i + 1);
     for (uint32_t i = 3; i < 7; ++i) poke8(work(i) + 8, 1);
   }
+  // A work after the place state copied place record `rec` into it: the
+  // state word, the word +12, the place and its 16.16 copy, the heading,
+  // the rotations and the link cleared.
+  std::vector<field_value> placed(uint32_t rec) {
+    const uint32_t x = peek16(rec + 4), y = peek16(rec + 6), z = peek16(rec + 8);
+    return {{8, 4, 0},       {12, 4, peek32(rec)}, {20, 2, x},  {22, 2, y},
+            {24, 2, z},      {28, 4, x << 16},     {32, 4, y << 16}, {36, 4, z << 16},
+            {84, 2, 0},      {86, 2, peek16(rec + 10)}, {88, 2, 0}, {808, 4, 0}};
+  }
+  // The vars after a frame: the slot mask, the removed-child and strike
+  // counters.
+  void expect_vars(uint32_t mask, uint32_t retired, uint32_t strikes) {
+    expect_effect(kMask, 40, {{0, 2, mask}, {4, 1, retired}, {8, 1, strikes}});
+  }
   // The spawn's seven allocations.
   static std::vector<port_test::expected_call> seven_allocations() {
     return std::vector<port_test::expected_call>(7, {"func_80031418"});
@@ -83,6 +97,20 @@ TEST_F(St06TrioTest, SpawnCopiesTheRecordsAndLinksSlotFiveToSlotOne) {
   poke32(kSuper + 8, 0);
   expect_calls(seven_allocations());
   expect_effect(kSuper, {{9, 1, 1}});
+  // Each work its record's flags, class, routine, subtype, word (with bit
+  // 4 of +12), place and heading, its state word and rotations cleared,
+  // no link but slot 5's to slot 1's work; the table names them.
+  std::vector<field_value> entries;
+  for (uint32_t i = 0; i < 7; ++i) {
+    const uint32_t x = uint32_t(-100 - int32_t(i));
+    expect_effect(work(i), {{0, 1, 3},   {2, 1, 40 + i}, {3, 1, i}, {4, 1, 2},  {8, 4, 0},
+                            {12, 4, 0x01020311}, {20, 2, x & 0xFFFF}, {22, 2, 20},
+                            {24, 2, 300}, {28, 4, x << 16}, {32, 4, 20u << 16},
+                            {36, 4, 300u << 16}, {84, 2, 0}, {86, 2, 1024}, {88, 2, 0},
+                            {808, 4, i == 5 ? work(1) : 0u}});
+    entries.push_back({12 + 4 * i, 4, work(i)});
+  }
+  expect_effect(kMask, 40, entries);
   call(kSpawn, kSuper);
   EXPECT_EQ(peek8(kSuper + 9), 1u);
   for (uint32_t i = 0; i < 7; ++i) {
@@ -124,12 +152,27 @@ TEST_F(St06TrioTest, AnUnfilledSlotIsNeverArmedOrWritten) {
   poke32(kSuper + 8, 0);
   expect_calls(seven_allocations());
   expect_effect(kSuper, {{9, 1, 1}});
+  // The records here are empty: each work keeps its zeros but bit 4 of
+  // +12, slot 5 links to slot 1; entry 2 holds 0.
+  std::vector<field_value> entries;
+  for (uint32_t i = 0; i < 7; ++i) {
+    entries.push_back({12 + 4 * i, 4, i == 2 ? 0u : work(i)});
+    if (i == 2) continue;
+    expect_effect(work(i), i == 5 ? std::vector<field_value>{{12, 1, 0x10}, {808, 4, work(1)}}
+                                  : std::vector<field_value>{{12, 1, 0x10}});
+  }
+  expect_effect(kMask, 40, entries);
   call(kSpawn, kSuper);
   EXPECT_EQ(peek32(kSlots + 8), 0u);
   poke8(kSuper + 8, 1);
   poke32(0x80125998 + 16 * 2, 0x12345678);
   expect_calls({});
   expect_effect(kSuper, {{8, 1, 2}});
+  // Every filled slot armed and placed from its (empty) record; slot 2 is
+  // skipped.
+  for (uint32_t i = 0; i < 7; ++i)
+    if (i != 2) expect_effect(work(i), placed(0x80125998 + 16 * i));
+  expect_vars(0x7B, 0, 0);
   call(kPlace, kSuper);
   EXPECT_EQ(peek16(kMask), 0x7Bu);
   EXPECT_EQ(peek32(12), 0u);
@@ -152,6 +195,8 @@ TEST_F(St06TrioTest, PlaceClearsCountersLinksAndState) {
   // The supervisor's own work: only its next state.
   expect_calls({});
   expect_effect(kSuper, {{8, 1, peek8(kSuper + 8) + 1u}});
+  for (uint32_t i = 0; i < 7; ++i) expect_effect(work(i), placed(0x80125998 + 16 * i));
+  expect_vars(0x7F, 0, 0);
   call(kPlace, kSuper);
   EXPECT_EQ(peek8(kRetired), 0u);
   EXPECT_EQ(peek8(kStrikes), 0u);
@@ -171,6 +216,13 @@ TEST_F(St06TrioTest, ReleaseAndStrikeInOneFrameReleaseTheChildAndCountTheStrike)
   settle_ranks();
   expect_calls({{"func_8005D4D4"}});
   expect_effect(kSuper, {{15, 1, 0}});
+  // Every child counts: no turn (0x0080 on each principal). Slot 0's child
+  // released and both unlinked, its requests cleared, one strike counted.
+  expect_effect(work(0), {{12, 1, 0}, {808, 4, 0}, {812, 2, 0x0080}});
+  expect_effect(work(1), {{812, 2, 0x0080}});
+  expect_effect(work(2), {{812, 2, 0x0080}});
+  expect_effect(work(3), {{9, 1, 1}, {808, 4, 0}});
+  expect_vars(0x7F, 0, 1);
   call(kRun, kSuper);
   EXPECT_EQ(peek8(work(3) + 9), 1u);
   EXPECT_EQ(peek32(work(0) + 808), 0u);
@@ -183,6 +235,9 @@ TEST_F(St06TrioTest, ReleaseAndStrikeInOneFrameReleaseTheChildAndCountTheStrike)
   poke8(work(1) + 12, 0x04);
   expect_calls({{"func_8005D4D4"}});
   expect_effect(kSuper, {{15, 1, 0}});
+  expect_effect(work(1), {{12, 1, 0}, {812, 2, 0x0080}});
+  expect_effect(work(4), {{9, 1, 2}});  // struck
+  expect_vars(0x7F, 0, 2);
   call(kRun, kSuper);
   EXPECT_EQ(peek8(work(4) + 9), 2u);
   EXPECT_EQ(peek32(work(1) + 808), work(4));
@@ -226,6 +281,25 @@ TEST_F(St06TrioTest, SpawnRequestFillsTheFirstFreeChildSlotWithTheKindByFlag) {
     if (r.slot != 0) made.push_back({"func_80031418"});
     expect_calls(made);
     expect_effect(kSuper, {{15, 1, r.mask == 0x7F ? 0u : 6u}});
+    // The turn flags by +15; the request taken; the child made in the
+    // first free slot (kind by the stage and flag 1573), linked both ways,
+    // at principal 2's place and heading.
+    const uint32_t turns = r.mask == 0x7F ? 0u : 6u;
+    for (uint32_t i = 0; i < 2; ++i)
+      expect_effect(work(i), {{812, 2, (turns >> i) & 1 ? 0x0100u : 0x0080u}});
+    std::vector<field_value> principal{{12, 1, 0}, {812, 2, (turns >> 2) & 1 ? 0x0100u : 0x0080u}};
+    if (r.slot) {
+      principal.push_back({808, 4, kSpare});
+      expect_effect(kSpare, {{0, 1, 1}, {2, 1, 32}, {3, 1, r.kind}, {4, 1, 0}, {12, 1, 2},
+                             {13, 1, r.slot - 3}, {14, 2, 256}, {20, 4, peek32(work(2) + 20)},
+                             {24, 2, peek16(work(2) + 24)}, {28, 4, peek32(work(2) + 28)},
+                             {32, 4, peek32(work(2) + 32)}, {36, 4, 0x00420000}, {84, 2, 0},
+                             {86, 2, 2048}, {88, 2, 0}, {808, 4, work(2)}});
+      expect_effect(kMask, 40, {{0, 2, r.mask | (1u << r.slot)}, {12 + 4 * r.slot, 4, kSpare}});
+    } else {
+      expect_effect(kMask, 40, {});
+    }
+    expect_effect(work(2), principal);
     call(kRun, kSuper);
     EXPECT_EQ(peek8(work(2) + 12), 0u);
     if (r.slot == 0) {
@@ -282,6 +356,14 @@ TEST_F(St06TrioTest, OutcomeFlagOnlyAtThreeRetiredChildrenWithTwoStrikesOrFewer)
     if (r.flag) made.push_back({"Sce_flag_on", {1575}});
     expect_calls(made);
     expect_effect(kSuper, {{15, 1, 0}});
+    // No turns; each finished child retired: cleared, counted, disarmed.
+    for (uint32_t i = 0; i < 3; ++i) expect_effect(work(i), {{812, 2, 0x0080}});
+    uint32_t mask = 0x7F;
+    for (uint32_t s : r.finishing) {
+      expect_effect(work(s), {{0, 1, 0}});
+      mask &= ~(1u << s);
+    }
+    expect_vars(mask, r.retired_before + uint32_t(r.finishing.size()), r.strikes);
     call(kRun, kSuper);
     EXPECT_EQ(flag(1575), r.flag);
     for (uint32_t s : r.finishing) poke8(work(s) + 12, 0);
@@ -300,6 +382,13 @@ TEST_F(St06TrioTest, RetiringReleasesChildrenButOnlyDisarmsPrincipals) {
   settle_ranks();
   expect_calls({{"func_8005D4D4"}, {"func_80031824", {work(5)}}});
   expect_effect(kSuper, {{15, 1, 0}});
+  // No turns; principal 1 and child 5 retired and unlinked, only the child
+  // counted.
+  expect_effect(work(0), {{812, 2, 0x0080}});
+  expect_effect(work(1), {{0, 1, 0}, {808, 4, 0}, {812, 2, 0x0080}});
+  expect_effect(work(2), {{812, 2, 0x0080}});
+  expect_effect(work(5), {{0, 1, 0}, {808, 4, 0}});
+  expect_vars(0x5D, 1, 0);
   call(kRun, kSuper);
   EXPECT_EQ(peek16(kMask), 0x5Du);
   EXPECT_EQ(peek8(kSuper + 8), state_before) << "slots still armed: the state stays";
@@ -319,6 +408,8 @@ TEST_F(St06TrioTest, RetiringReleasesChildrenButOnlyDisarmsPrincipals) {
   for (uint32_t i = 0; i < 3; ++i) poke32(work(i) + 128, 0);
   expect_calls({{"func_8005D4E8"}, {"func_80031824", {work(6)}}});
   expect_effect(kSuper, {{15, 1, 5}, {9, 1, 0}, {8, 1, 1}});
+  expect_effect(work(6), {{0, 1, 0}});
+  expect_vars(0, 2, 0);
   call(kRun, kSuper);
   EXPECT_EQ(peek16(kMask), 0u);
   EXPECT_EQ(peek8(kSuper + 8), 1u);  // state + 1 from 0
@@ -391,6 +482,9 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
   // Child 3 still rests (state 4, sub-state 0): n = 0, turns to 1 and 2.
   expect_calls({{"func_8005D4D4"}});
   expect_effect(kSuper, {{15, 1, 6}});
+  expect_effect(work(0), {{812, 2, 0x0080}});
+  expect_effect(work(1), {{812, 2, 0x0100}});
+  expect_effect(work(2), {{812, 2, 0x0100}});
   call(kRun, kSuper);
   EXPECT_EQ(peek16(work(0) + 812), 0x0080u);
   EXPECT_EQ(peek16(work(1) + 812), 0x0100u);
@@ -401,6 +495,7 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
   EXPECT_EQ(call(kRank, kSuper), 1u);
   expect_calls({{"func_8005D4D4"}});
   expect_effect(kSuper, {{15, 1, 6}});
+  for (uint32_t i = 0; i < 3; ++i) expect_effect(work(i), {{812, 2, 0x0080}});
   call(kRun, kSuper);
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(peek16(work(i) + 812), 0x0080u);
 }
@@ -441,6 +536,7 @@ TEST_F(St06TrioTest, FinishSetsTheEndFlag300FramesAfterTheFade) {
   EXPECT_EQ(called(), std::vector<uint32_t>{0x8012F000});
   expect_calls({{"func_8001D854", {16}}});
   expect_effect(kSuper, {{20, 4, 300}, {9, 1, 1}});
+  expect_effect(0x800AD146, 2, {{0, 2, 127}});  // the CD volume back
   call(kFinish, kSuper);
   EXPECT_EQ(peek_s16(0x800AD146), 127);
   EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
@@ -486,8 +582,23 @@ TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
   for (uint32_t i = 0; i < 16; ++i) poke8(0x80125904 + i, uint8_t(i % 2 ? -int(i) : int(i)));
   // A step: the counter, the identity with the Y scale counter x 4096 / 24,
   // the turn by the quarter in +12 on it.
+  // The polygons after `n` steps up: each v byte moved by its delta n
+  // times.
+  auto polys = [&](uint32_t n) {
+    std::vector<field_value> f;
+    for (uint32_t e = 0; e < 4; ++e)
+      for (uint32_t j = 0; j < 4; ++j) {
+        const uint32_t i = 4 * e + j;
+        const int32_t d = i % 2 ? -int32_t(i) : int32_t(i);
+        f.push_back({12 * e + 2 * j + 1, 1, uint32_t(0x40 + int32_t(n) * d) & 0xFF});
+      }
+    return f;
+  };
   auto step = [&](uint32_t routine, uint32_t counter) {
     expect_calls({{"RotMatrixY", {3 * 1024, kShutter + 24}}});
+    // Rising, the counter falls from 24: the steps taken are 24 - counter;
+    // lowering, it climbs back.
+    expect_effect(kPolys, 48, polys(24 - counter));
     expect_effect(kShutter, {{11, 1, counter},
                              {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
                              {30, 2, 0}, {32, 2, counter * 4096 / 24}, {34, 2, 0},

@@ -26,6 +26,8 @@ constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kRecord = 0x80170000;
 constexpr uint32_t kCast = 0x80140000;  // cast k at kCast + 0x400 k
+constexpr uint32_t kLayers = 0x800BBA90;
+constexpr uint32_t cast(uint32_t k) { return kCast + 0x400 * k; }
 
 class St07CastEventTest : public port_test::StageLibraryTest {
  protected:
@@ -65,6 +67,14 @@ class St07CastEventTest : public port_test::StageLibraryTest {
       also_writes(0x800BBA90 + 56 * i + 32, 4);
     }
   }
+  // The request a room change within the stage leaves, from x (+8): the
+  // place and facing 0, request 255, stage 7 and the room, no fades.
+  void expect_room_change(uint32_t room) {
+    expect_effect(kRequest + 8, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 1, 255}, {13, 1, 0},
+                                     {14, 1, 7}, {15, 1, room}, {16, 2, 0xFFFF}});
+  }
+  // A cast member shown: its flags byte with bit 1 set.
+  field_value shown_flags(uint32_t k) { return {0, 1, peek8(cast(k)) | 0x02u}; }
   // One frame of a set's handler, its calls and its whole effect on the
   // event state stated by its steps: the hold and the CD file; the drive's
   // report and the 25 frames; the fade-in; the script start; the end test
@@ -79,6 +89,11 @@ class St07CastEventTest : public port_test::StageLibraryTest {
     if (s == 0) {
       want = {{"func_80042238", {kPlayer}}, {"func_8001D58C", {a ? 0x20000008u : 0x20000011u}}};
       effect = {{4, 1, 1}};
+      // The player held: state 3, sub-state 1, action bit 0x10, flags'
+      // low two bits cleared.
+      expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) & 0xFCu}});
+      expect_effect(kPlayer + 8, 2, {{0, 1, 3}, {1, 1, 1}});
+      expect_effect(kPlayer + 189, 1, {{0, 1, peek8(kPlayer + 189) | 0x10u}});
     } else if (s == 1) {
       want = {{"func_8001D878"}};
       effect = {{4, 1, 2}, {12, 4, 25}};
@@ -96,6 +111,7 @@ class St07CastEventTest : public port_test::StageLibraryTest {
         want.push_back({"func_8001EAE8", {(a ? 0x80106164u : 0x80106394u) + 20 * i}});
       record = a ? 0x80106354u : 0x801065E4u;
       effect = {{164, 4, record}};
+      expect_effect(0x800BC7F0, 4, {{0, 4, a ? 0x8010622Cu : 0x80106448u}});  // the camera path
       s = 4;
     }
     if (s == 4 || s == 5) {
@@ -125,6 +141,16 @@ class St07CastEventTest : public port_test::StageLibraryTest {
                    {"Sce_flag_on", {a ? 25u : 84u}}})
           want.push_back(e);
         effect.push_back({0, 1, 0});
+        // The exit: set A to stage 06 room 1 or 4 at (0, 0, -450), set B to
+        // stage 0x0D room 0 at (1800, -129, 80), both facing 2048, fade 2
+        // out and none in; the player alive again.
+        const uint32_t x = a ? 0 : 1800, y = a ? 0 : uint32_t(-129) & 0xFFFF,
+                       z = a ? uint32_t(-450) & 0xFFFF : 80;
+        const uint32_t stage = a ? 6 : 0x0D, room = a ? (stage_state == 3 ? 1u : 4u) : 0u;
+        expect_effect(kRequest + 8, 18, {{0, 2, x}, {2, 2, y}, {4, 2, z}, {10, 2, 2048}, {12, 1, 2},
+                                         {13, 1, 0}, {14, 1, stage}, {15, 1, room}, {16, 1, 2},
+                                         {17, 1, 0xFF}});
+        expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) | 0x01u}});
       }
     }
     expect_calls(want);
@@ -205,6 +231,15 @@ TEST_F(St07CastEventTest, SetARoom6WritesOnlyThePropsStateByte) {
   poke32(kStepFrames, 0);
   // Five wisp emitters, each asking the pool for a work.
   expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
+  // Room 6 asked for; cast 1 held in state 1, casts 2 and 3 in state 0,
+  // cast 5 in state 2, casts 1 to 8 shown; the prop's byte +9 and place.
+  expect_room_change(6);
+  expect_effect(cast(1), {shown_flags(1), {9, 2, 1}, {12, 1, 1}});
+  expect_effect(cast(2), {shown_flags(2), {9, 2, 0}});
+  expect_effect(cast(3), {shown_flags(3), {9, 2, 0}});
+  expect_effect(cast(5), {shown_flags(5), {9, 2, 2}});
+  for (uint32_t k : {4u, 6u, 7u, 8u}) expect_effect(cast(k), {shown_flags(k)});
+  expect_effect(prop, {{9, 1, 2}, {56, 2, 240}, {58, 2, uint32_t(-70) & 0xFFFF}, {60, 2, 124}});
   call(kARoom6, kEv);
   EXPECT_EQ(bytes(prop + 9, 2), (std::vector<uint8_t>{2, 7}));
   EXPECT_EQ(bytes(c5 + 9, 2), (std::vector<uint8_t>{2, 0}));
@@ -214,6 +249,7 @@ TEST_F(St07CastEventTest, SetARoom6WritesOnlyThePropsStateByte) {
   EXPECT_EQ(calls_of("func_80031618").size(), 5u);
   EXPECT_EQ(peek8(0x800C3558 + 23), 6u);
   poke32(kStepFrames, 30);
+  expect_effect(cast(1), {{12, 1, 0}});  // the hold let go at 30
   call(kARoom6, kEv);
   EXPECT_EQ(peek8(kCast + 0x400 * 1 + 12), 0u);
   EXPECT_EQ(calls_of("func_80031618").size(), 5u) << "frame-0 cues run once";
@@ -227,6 +263,11 @@ TEST_F(St07CastEventTest, CastBCut6LetsGoOnFrame0) {
   for (const auto& [first, hold] : {std::pair{9u, 0u}, std::pair{8u, 1u}}) {
     poke8(0x80171000, first);
     poke32(kStepFrames, 0);
+    // Cast 3 hidden, cast 1 held in state 8 (let go at once when cast 2's
+    // frame record begins with 9), cast 2 in state 5.
+    expect_effect(c1, {{9, 2, 8}, {12, 1, hold}});
+    expect_effect(c2, {{9, 2, 5}});
+    expect_effect(cast(3), {{0, 1, peek8(cast(3)) & 0xFDu}});
     call(kBCut6, kEv);
     EXPECT_EQ(peek8(c1 + 12), hold);
     EXPECT_EQ(bytes(c1 + 9, 2), (std::vector<uint8_t>{8, 0}));
@@ -240,6 +281,16 @@ TEST_F(St07CastEventTest, SetACut7MovesThePropAndReleasesCast8) {
   const uint32_t prop = kCast + 0x400 * 9, c8 = kCast + 0x400 * 8;
   for (int32_t f : {0, 30}) {
     poke32(kStepFrames, uint32_t(f));
+    if (f == 0) {
+      // Cast 6's pose 10, cast 8 held in state 6, the prop at (384, -200, 0)
+      // with its byte +9 0.
+      expect_effect(cast(6), {{272, 1, 10}});
+      expect_effect(c8, {{9, 2, 6}, {12, 1, 1}});
+      expect_effect(prop, {{9, 1, 0}, {56, 2, 384}, {58, 2, uint32_t(-200) & 0xFFFF}, {60, 2, 0}});
+    } else {
+      expect_effect(prop, {{9, 2, 1}, {56, 2, uint32_t(-128) & 0xFFFF}, {58, 2, uint32_t(-200) & 0xFFFF},
+                           {60, 2, 0}});
+    }
     call(kACut7, kEv);
   }
   EXPECT_EQ(int16_t(peek16(prop + 56)), -128);
@@ -247,6 +298,7 @@ TEST_F(St07CastEventTest, SetACut7MovesThePropAndReleasesCast8) {
   EXPECT_EQ(bytes(prop + 9, 2), (std::vector<uint8_t>{1, 0}));
   EXPECT_EQ(peek8(c8 + 12), 1u);
   poke32(kStepFrames, 40);
+  expect_effect(c8, {{12, 1, 0}, {272, 1, 9}});
   call(kACut7, kEv);
   EXPECT_EQ(peek8(c8 + 12), 0u);
   EXPECT_EQ(peek8(c8 + 272), 9u);
@@ -298,14 +350,20 @@ TEST_F(St07CastEventTest, TheCutRoutinesWriteTheirCuesOnTheirFramesOnly) {
     int32_t last = 0;
     for (const cue& c : r.cues) last = std::max(last, c.f);
     for (int32_t t = 0; t <= last + 1; ++t) {
+      std::vector<std::vector<field_value>> stated(10);
       for (const cue& c : r.cues) {
         if (c.f != t) continue;
         for (uint32_t b = 0; b < c.size; ++b) {
           uint8_t& at = want[0x400 * c.k + c.offset + b];
           const uint8_t v = uint8_t(c.value >> (8 * b));
           at = c.op == '=' ? v : c.op == '|' ? uint8_t(at | v) : uint8_t(at & v);
+          stated[c.k].push_back({c.offset + b, 1, at});
         }
       }
+      // This frame's cues, member by member (a byte written twice keeps
+      // its last value).
+      for (uint32_t k = 0; k < 10; ++k)
+        if (!stated[k].empty()) expect_effect(cast(k), merged({stated[k]}));
       poke32(kStepFrames, uint32_t(t));
       call(r.routine, kEv);
       if (bytes(kCast, kBytes) != want) {
@@ -320,7 +378,6 @@ TEST_F(St07CastEventTest, TheCutRoutinesWriteTheirCuesOnTheirFramesOnly) {
 // cast 0 shown or hidden, the cast's states (set A staggered, set B all
 // 1), the layers' speeds and switches; nothing on frame 1.
 TEST_F(St07CastEventTest, Rooms7And5SwitchTheCastAndTheLayers) {
-  constexpr uint32_t kLayers = 0x800BBA90;
   const struct {
     const char* what;
     uint32_t routine, room;
@@ -343,6 +400,17 @@ TEST_F(St07CastEventTest, Rooms7And5SwitchTheCastAndTheLayers) {
     EXPECT_EQ(peek8(kCast), 0x41u);
     poke8(kCast, r.room == 7 ? 0x41 : 0x43);
     poke32(kStepFrames, 0);
+    // The room asked for; cast 0 shown in room 7 and hidden in room 5; in
+    // room 7 casts 4 to 8 in their states and the switched layers' speeds;
+    // the switched layers on (7) or off (5).
+    expect_room_change(r.room);
+    expect_effect(cast(0), {{0, 1, 0x41u | (r.room == 7 ? 2u : 0u)}});
+    for (uint32_t k = 4; k <= 8 && !r.states.empty(); ++k) expect_effect(cast(k), {{9, 2, r.states[k - 4]}});
+    for (uint32_t i : {0u, 2u, 4u, 5u, 6u}) {
+      expect_effect(kLayers + 56 * i, 1, {{0, 1, r.room == 7 ? 0xA7u : 0xA4u}});
+      if (r.room == 7)
+        expect_effect(kLayers + 56 * i + 32, 4, {{0, 2, uint32_t(i == 0 ? -128 : -360) & 0xFFFF}});
+    }
     call(r.routine, kEv);
     EXPECT_EQ(bytes(kRequest + 20, 4), (std::vector<uint8_t>{255, 0, 7, uint8_t(r.room)}));
     EXPECT_EQ(peek8(kCast), 0x41u | (r.room == 7 ? 2u : 0u));
@@ -377,13 +445,23 @@ TEST_F(St07CastEventTest, SetBRoom6ShowsTheCastAndPlacesFiveWisps) {
   fill(kCast, 0x400 * 10, 0x58);
   poke32(kStepFrames, 0);
   expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
+  const int16_t points[5][3] = {{184, -110, 300}, {70, -110, 270}, {63, -110, 180}, {63, -110, 40}, {200, -110, 140}};
+  // Room 6 asked for; casts 1 and 2 held in states 6 and 2; casts 1 to 8
+  // shown; the five wisp emitters, kept across rooms, at their points.
+  expect_room_change(6);
+  expect_effect(cast(1), {shown_flags(1), {9, 2, 6}, {12, 1, 1}});
+  expect_effect(cast(2), {shown_flags(2), {9, 2, 2}, {12, 1, 1}});
+  for (uint32_t k = 3; k <= 8; ++k) expect_effect(cast(k), {shown_flags(k)});
+  for (uint32_t i = 0; i < 5; ++i)
+    expect_effect(emitters[i], {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {6, 1, 0x7A}, {12, 1, 13},
+                                {28, 2, uint32_t(points[i][0]) & 0xFFFF}, {30, 2, uint32_t(points[i][1]) & 0xFFFF},
+                                {32, 2, uint32_t(points[i][2]) & 0xFFFF}});
   call(0x801018CC, kEv);
   EXPECT_EQ(peek8(kRequest + 23), 6u);
   EXPECT_EQ(bytes(kCast + 0x400 + 9, 4), (std::vector<uint8_t>{6, 0, 0x58, 1}));
   EXPECT_EQ(bytes(kCast + 0x800 + 9, 4), (std::vector<uint8_t>{2, 0, 0x58, 1}));
   for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(peek8(kCast + 0x400 * k), k >= 1 && k <= 8 ? 0x5Au : 0x58u) << k;
   EXPECT_EQ(bytes(kCast + 0x400 * 3 + 9, 2), (std::vector<uint8_t>{0x58, 0x58}));
-  const int16_t points[5][3] = {{184, -110, 300}, {70, -110, 270}, {63, -110, 180}, {63, -110, 40}, {200, -110, 140}};
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const uint32_t w = emitters[i];
@@ -411,6 +489,7 @@ TEST_F(St07CastEventTest, TheScriptStartsSpawnTheirTenInOrder) {
     for (uint32_t i = 0; i < 10; ++i) want_calls.push_back({"func_8001EAE8", {r.spawns + 20 * i}});
     expect_calls(want_calls);
     expect_effect(kEv, {{164, 4, r.first}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, r.path}});
     call(r.routine, kEv);
     EXPECT_EQ(peek32(0x800BC7F0), r.path);
     EXPECT_EQ(peek32(kEv + 164), r.first);
@@ -432,6 +511,9 @@ TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
   fill(w, 72, 0x5A);
   answer_import("func_80031618", [w](const port_test::import_call&) { return w; });
   expect_calls({{"func_80031618"}});
+  // A wisp emitter: flags 1, class 13 subtype 0, kept across rooms, at v.
+  expect_effect(w, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {6, 1, 0x7A}, {12, 1, 13}, {28, 2, uint32_t(-77) & 0xFFFF},
+                    {30, 2, uint32_t(-110) & 0xFFFF}, {32, 2, 95}});
   EXPECT_EQ(call(0x80104E7C, v), w);
   EXPECT_EQ(bytes(w, 4), (std::vector<uint8_t>{1, 0x5A, 13, 0}));
   EXPECT_EQ(peek8(w + 6), 0x7Au);

@@ -29,6 +29,14 @@ constexpr uint32_t kScriptTableA = 0x80106720;
 constexpr uint32_t kCueListA = 0x8010682C, kCueListB = 0x80106844;
 constexpr uint32_t kStates1 = 0x801068E8;
 constexpr uint32_t kScripts = 0x80170000;  // the test's scripts
+constexpr uint32_t kPairs = 0x80108C10;      // both actors' channel variables
+
+// An actor's channel variables and its two script tables.
+struct pair_def {
+  uint32_t vars, table_a, table_b;
+};
+constexpr pair_def kPair1{0x80108C10, 0x80106720, 0x801067F4};
+constexpr pair_def kPair2{0x80108C28, 0x80106A38, 0x80106AC8};
 constexpr uint32_t kIdle = 0x80170100;     // a record held for good
 
 class St07CueActorTest : public port_test::StageLibraryTest {
@@ -63,6 +71,43 @@ class St07CueActorTest : public port_test::StageLibraryTest {
     poke32(kScriptA, kIdle);
     poke32(kScriptB, kIdle);
   }
+  // The writes of one frame's cue check on pair `p`, worked from its
+  // variables as they stand (the cue pointers as given when the set-up
+  // has just chosen them): for channel A then B the next cue, when it names
+  // the event's cut halfword and frame, starts its script (the cell changed,
+  // its counter 0) and moves on 6 bytes; then each channel's step by its
+  // record's duration: 0 holds, a negative one jumps back that many
+  // records (a cell change), a positive one counts and moves on at it.
+  void expect_channels(const pair_def& p, int64_t cue_a = -1, int64_t cue_b = -1) {
+    uint32_t script[2] = {peek32(p.vars), peek32(p.vars + 8)};
+    uint32_t counter[2] = {peek16(p.vars + 4), peek16(p.vars + 12)};
+    uint32_t cue[2] = {cue_a >= 0 ? uint32_t(cue_a) : peek32(p.vars + 16),
+                       cue_b >= 0 ? uint32_t(cue_b) : peek32(p.vars + 20)};
+    const uint32_t cuts = peek16(kCuts), frame = peek16(kCutFrame);
+    for (int ch = 0; ch < 2; ++ch) {
+      if (peek8(cue[ch]) != 0xFF && peek16(cue[ch]) == cuts && peek16(cue[ch] + 2) == frame) {
+        script[ch] = peek32((ch ? p.table_b : p.table_a) + 4 * peek16(cue[ch] + 4));
+        counter[ch] = 0;
+        cue[ch] += 6;
+      }
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      const int32_t duration = int16_t(peek16(script[ch] + 2));
+      if (duration < 0) {
+        script[ch] += uint32_t(4 * duration);
+        counter[ch] = 0;
+      } else if (duration > 0) {
+        counter[ch] = (counter[ch] + 1) & 0xFFFF;
+        if (int32_t(counter[ch]) == duration) {
+          script[ch] += 4;
+          counter[ch] = 0;
+        }
+      }
+    }
+    const uint32_t at = p.vars - kPairs;
+    expect_effect(kPairs, 48, {{at, 4, script[0]}, {at + 4, 2, counter[0]}, {at + 8, 4, script[1]},
+                               {at + 12, 2, counter[1]}, {at + 16, 4, cue[0]}, {at + 20, 4, cue[1]}});
+  }
   // The actor set up on cue list A (list B ended) with script 1 of table A.
   void set_up(std::initializer_list<uint32_t> cue_halfwords, std::initializer_list<uint32_t> script) {
     uint32_t a = kCueListA;
@@ -79,6 +124,7 @@ class St07CueActorTest : public port_test::StageLibraryTest {
     poke32(kCutFrame, 0);
     expect_calls(init_calls(kStates1));
     expect_effect(kWork, set_up_fields());
+    expect_channels(kPair1, kCueListA, kCueListB);
     call(kInit1, kWork);
   }
   // The set-up's calls: the model bound, animation 0, then the first frame
@@ -117,6 +163,7 @@ class St07CueActorTest : public port_test::StageLibraryTest {
       cells.clear();
       poke32(kCutFrame, f);
       expect_calls(frame_calls(want[i]));
+      expect_channels(kPair1);
       call(kMain1, kWork);
       EXPECT_EQ(cells, want[i]);
       ++i;
@@ -154,6 +201,7 @@ TEST_F(St07CueActorTest, TheSetUpChoosesTheCueListsByPhase) {
     address_calls.clear();
     expect_calls(init_calls(c.init == kInit1 ? kStates1 : 0x80106BCC));
     expect_effect(kWork, set_up_fields());
+    expect_channels(c.init == kInit1 ? kPair1 : kPair2, c.cue_a, c.cue_b);
     call(c.init, kWork);
     EXPECT_EQ(peek32(c.cue_a_var), c.cue_a);
     EXPECT_EQ(peek32(c.cue_b_var), c.cue_b);
@@ -247,6 +295,7 @@ TEST_F(St07CueActorTest, EachActorsMainRunsItsStateThenItsCues) {
                   {"func_80032488", {kWork}},
                   {"func_8002D404", {9, r.cell_w, r.cell_h, r.columns}},
                   {"func_8002D320", {kResource, r.parts_a, 9u << 16 | r.cell_w << 8 | (r.cell_h + r.columns)}}});
+    expect_channels(r.main == kMain1 ? kPair1 : kPair2);
     call(r.main, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x80160040u);

@@ -69,6 +69,8 @@ TEST_F(St07RoomsTest, ModuleEntriesLieInItsCodeRangeOnceEach) {
 
 TEST_F(St07RoomsTest, TheEntryPublishesTheSixClassTables) {
   fill(0x1F800058, 24, 0xEE);
+  expect_effect(0x1F800058, 24, {{0, 4, 0x801054D4}, {4, 4, 0x80105584}, {8, 4, 0x801055B4},
+                                 {12, 4, 0x801055B8}, {16, 4, 0x801055F0}, {20, 4, 0x80105604}});
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x801054D4, 0x80105584, 0x801055B4,
                                                          0x801055B8, 0x801055F0, 0x80105604}));
@@ -90,6 +92,11 @@ TEST_F(St07RoomsTest, TheRoomSetUpBuildsTheRoomFromItsTables) {
                 {"func_8002EA50", {0x80172000, 0xFFFFFFFE}},
                 {"func_800371A0", {0x801058C0 + 24, 0x80105780 + 80}},
                 {"func_8005DC10", {0}}});
+  // The grid block (8-bit end sums), the cell grid, the map cell table and
+  // the per-room word; the step word cleared.
+  expect_effect(0x1F800040, 20, {{0, 1, 0xC0}, {1, 1, 0xF0}, {2, 1, 0xF0}, {3, 1, 0xF8}, {4, 2, 0x30},
+                                 {6, 2, 8}, {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(kStep, 4, {{0, 4, 0}});
   call(kRoomInit);
   EXPECT_EQ(log, (std::vector<std::string>{
                      "func_80022FD4 " + std::to_string(0x80171000u) + " 0",
@@ -192,6 +199,10 @@ TEST_F(St07RoomsTest, TheSequenceHandlerRunsTheRoutineOfItsStep) {
 TEST_F(St07RoomsTest, TheRoomChangeAsksForAnImmediateChangeWithoutFades) {
   for (uint8_t old : {0x00, 0xEE}) {
     fill(kRequest, 28, old);
+    // From x (+8): the place and facing 0, request 255, stage 7 room 5,
+    // both fades 0xFF.
+    expect_effect(kRequest + 8, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 1, 255}, {13, 1, 0},
+                                     {14, 1, 7}, {15, 1, 5}, {16, 2, 0xFFFF}});
     call(kRoomChange, 5u);
     EXPECT_EQ(bytes(kRequest, 28),
               (std::vector<uint8_t>{old, old, old, old, old, old, old, old,  // passage

@@ -73,6 +73,16 @@ class St07SequenceTest : public port_test::StageLibraryTest {
     poke8(kPadPressed, start ? 0x08 : 0);
     call(routine, kEv);
   }
+  // Background layers' flag bytes set as given (layer, flags).
+  void expect_layers(const std::vector<std::pair<uint32_t, uint32_t>>& layers) {
+    for (const auto& [i, flags] : layers) expect_effect(kLayers + 56 * i, 1, {{0, 1, flags}});
+  }
+  // The room change's request from x (+8): the place and facing 0,
+  // request 255, stage 7 and the room, both fades 0xFF.
+  void expect_room_change(uint32_t room) {
+    expect_effect(0x800C3560, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 1, 255}, {13, 1, 0},
+                                   {14, 1, 7}, {15, 1, room}, {16, 2, 0xFFFF}});
+  }
   // The routine the event state now selects.
   uint32_t routine() { return peek8(kEv + 4); }
   size_t count(const char* name) { return calls_of(name).size(); }
@@ -96,6 +106,16 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
                 camera,
                 timers});
   expect_effect(kEv, {{5, 1, 1}, {10, 2, 0x80}, {12, 4, 0}, {164, 4, 0x80105E1C}});
+  // The first script's camera path; the eight layers from the layer table
+  // (layer 0 as seeded here), layer 7 240 pixels down; the layer timer 0.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80105DD0}});
+  for (uint32_t i = 0; i < 8; ++i) {
+    expect_layers({{i, peek8(0x80106124 + 8 * i)}});
+    expect_effect(kLayers + 56 * i + 32, 4, {{0, 4, peek32(0x80106124 + 8 * i + 4)}});
+  }
+  expect_effect(kLayers + 56 * 7 + 8, 4, {{0, 4, 0x00F00000}});
+  expect_effect(kLayers + 56 * 7 + 14, 2, {{0, 2, 240}});
+  expect_effect(kLayerTimer, 4, {{0, 4, 0}});
   frame(kBegin);
   EXPECT_EQ(peek8(kLayers + 8 * 56), 0x5Au) << "eight layers set up, no ninth";
   EXPECT_EQ(peek32(kEv + 164), 0x80105E1Cu);
@@ -127,9 +147,10 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
     want.push_back(camera);
     want.push_back(timers);
     expect_calls(want);
-    if (c == 30)
+    if (c == 30) {
       expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {11, 1, c + 1}, {164, 4, 0x801060D4}});
-    else
+      expect_effect(0x800BC7F0, 4, {{0, 4, 0x80105E2C}});  // the second script's path
+    } else
       expect_effect(kEv, {{11, 1, c + 1}});
     frame(kBegin);
   }
@@ -218,6 +239,11 @@ TEST_F(St07SequenceTest, TheEndAdvancesTheGameMode) {
   EXPECT_EQ(peek8(kEv + 0), 1u);
   expect_calls({{"func_80039820"}, {"func_80012F78", {0x80013420}}});
   expect_effect(kEv, {{0, 1, 0}});
+  // The follow camera's mode, bit 7 of the start flags taken, the next
+  // game mode from its first step.
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_effect(0x800C1B92, 1, {{0, 1, 0x01}});
+  expect_effect(0x80098AA8, 2, {{0, 1, 5}, {1, 1, 0}});
   frame(kEnd);
   EXPECT_EQ(peek8(kEv + 0), 0u);
   EXPECT_EQ(peek8(0x800C1B92), 0x01u);
@@ -231,13 +257,17 @@ TEST_F(St07SequenceTest, TheEndAdvancesTheGameMode) {
 TEST_F(St07SequenceTest, TheLayerTimerSwitchesTheLayersOffOnce) {
   poke32(kLayerTimer, 221);
   for (uint32_t i = 0; i < 8; ++i) poke8(kLayers + 56 * i, 3);
+  expect_effect(kLayerTimer, 4, {{0, 4, 222}});
   call(kLayerTimerStep, kEv);
   EXPECT_EQ(peek8(kLayers + 56 * 2), 3u);
+  expect_effect(kLayerTimer, 4, {{0, 4, 223}});
+  expect_layers({{2, 0}, {4, 0}, {5, 0}, {6, 0}});
   call(kLayerTimerStep, kEv);
   std::vector<uint32_t> flags;
   for (uint32_t i = 0; i < 8; ++i) flags.push_back(peek8(kLayers + 56 * i));
   EXPECT_EQ(flags, (std::vector<uint32_t>{3, 3, 0, 3, 0, 0, 0, 3}));
   poke8(kLayers + 56 * 2, 3);
+  expect_effect(kLayerTimer, 4, {{0, 4, 224}});
   call(kLayerTimerStep, kEv);
   EXPECT_EQ(peek8(kLayers + 56 * 2), 3u);
   EXPECT_EQ(peek32(kLayerTimer), 224u);
@@ -253,11 +283,25 @@ TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
   free_slots = {a, b};
   for (int32_t t = 0; t < 130; ++t) {
     poke32(kStepFrames, uint32_t(t));
+    if (t == 0) expect_layers({{3, 0}, {7, 0}});  // the frame-0 layers off
     call(kFxRow, kEv);
   }
   EXPECT_EQ(count("func_80031618"), 0u);
   poke32(kStepFrames, 130);
   expect_calls(std::vector<port_test::expected_call>(4, {"func_80031618"}));
+  // The first two emitters, subtype 0, kept across rooms: (-256, -672,
+  // 280) from counter 6 and (-256, -704, 343) from 4.
+  const auto emitter = [](uint32_t run_flags, int32_t y, int32_t z, uint32_t counter) {
+    return std::vector<field_value>{{0, 1, 1},
+                                    {2, 2, 8},
+                                    {6, 1, run_flags | 0x20},
+                                    {9, 1, counter},
+                                    {12, 2, 0},
+                                    {28, 4, (uint32_t(-256) & 0xFFFF) | uint32_t(y) << 16},
+                                    {32, 2, uint32_t(z)}};
+  };
+  expect_effect(a, emitter(0x01, -672, 280, 6));
+  expect_effect(b, emitter(0x00, -704, 343, 4));
   call(kFxRow, kEv);
   EXPECT_EQ(count("func_80031618"), 4u) << "two placed, two skipped";
   EXPECT_EQ(bytes(a, 14), (std::vector<uint8_t>{1, 0, 8, 0, 0, 0, 0x21, 0, 0, 6, 0, 0, 0, 0}));
@@ -275,6 +319,8 @@ TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
                 {"func_8001EAE8", {0x80105BA0}},
                 {"func_8001EAE8", {0x80105BB4}},
                 {"func_8001EAE8", {0x80105BC8}}});
+  expect_layers({{1, 0}});
+  expect_room_change(1);
   call(kToRoom1, kEv);
   std::vector<uint32_t> freed;
   for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
@@ -292,6 +338,7 @@ TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
     for (uint32_t r : {0x80105BDCu, 0x80105BF0u, 0x80105C04u}) want.push_back({"func_8001EAE8", {r}});
     expect_calls(want);
   }
+  expect_room_change(2);
   call(kToRoom2, kEv);
   EXPECT_EQ(count("func_80031824"), 3u);
   const auto effects = calls_of("func_80031988");
@@ -339,6 +386,8 @@ TEST_F(St07SequenceTest, TheLaterRoomStepsSwapTheirCastOnTheFirstFrame) {
       for (uint32_t k = 0; k < 64; ++k) want.push_back({"func_80031988", {kPool72 + 72 * k}});
     for (uint32_t s : r.spawns) want.push_back({"func_8001EAE8", {s}});
     expect_calls(want);
+    if (r.layer0 != 0x5A) expect_layers({{0, r.layer0}});
+    if (r.room >= 0) expect_room_change(uint32_t(r.room));
     call(r.step, kEv);
     std::vector<uint32_t> freed, spawned;
     for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
@@ -365,6 +414,7 @@ TEST_F(St07SequenceTest, TheLayersComeOnOnTheFirstFrame) {
   for (uint32_t i = 0; i < 8; ++i) flags.push_back(peek8(kLayers + 56 * i));
   EXPECT_EQ(flags, std::vector<uint32_t>(8, 0x5A));
   poke32(kStepFrames, 0);
+  expect_layers({{0, 0}, {1, 3}, {3, 3}, {7, 3}});
   call(0x80100834, kEv);
   flags.clear();
   for (uint32_t i = 0; i < 8; ++i) flags.push_back(peek8(kLayers + 56 * i));

@@ -205,6 +205,12 @@ TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
   emit_frame(kPuffEmit, 1);
   EXPECT_EQ(allocations, 0);
   randoms = {0x1235};
+  // The rising puff: flags 3, class 8 subtype 0, piece 1 with life 20, at
+  // the emitter (10, -32, 100), row 32, its texture and colour, size
+  // (0x1235 & 7) | 16.
+  expect_effect(kPiece, {{0, 1, 3}, {2, 2, 8}, {12, 2, 0x100}, {14, 1, 20}, {20, 4, 0x3D48000E},
+                         {24, 4, 0x2E808080}, {28, 2, 10}, {30, 2, uint32_t(-32) & 0xFFFF},
+                         {32, 2, 100}, {34, 2, 32}, {36, 2, 21}});
   emit_frame(kPuffEmit, 1);
   EXPECT_EQ(allocations, 1);
   EXPECT_EQ(peek8(kEmitter + 9), 9u);
@@ -216,6 +222,11 @@ TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
   fill(kPiece, 72, 0);
   poke8(kEmitter + 9, 0);
   randoms = {2, 1, 7};  // z, x, size
+  // The fading puff: class 8 subtype 1, life 32, x and z moved by 1 and 2,
+  // size 3 + 18, its texture and darker colour.
+  expect_effect(kPiece, {{0, 1, 3}, {2, 2, 264}, {12, 2, 0x100}, {14, 1, 32}, {20, 4, 0x3D4E002E},
+                         {24, 4, 0x2E404040}, {28, 2, 11}, {30, 2, uint32_t(-32) & 0xFFFF},
+                         {32, 2, 102}, {34, 2, 32}, {36, 2, 21}});
   emit_frame(kFadeEmit, 3);
   EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 32, 0}));
   EXPECT_EQ(s16(kPiece + 28), 11);
@@ -336,6 +347,10 @@ TEST_F(St07SmokeTest, AWispEmitterRetriesAfterAFullPool) {
   randoms = {0};
   for (int i = 0; i < 36; ++i) wisp_emit_frame();
   EXPECT_EQ(allocations, 1);
+  // The wisp: its emitter, class 13 subtype 1, flags 1, kept across rooms
+  // (+6 bit 5), the emitter's place (1, 2, 3) in 16.16.
+  expect_effect(kPiece, {{0, 1, 1}, {2, 2, 269}, {6, 1, 0x20}, {12, 1, 13}, {40, 4, kEmitter},
+                         {44, 4, 1u << 16}, {48, 4, 2u << 16}, {52, 4, 3u << 16}});
   wisp_emit_frame();
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek32(kPiece + 40), kEmitter);

@@ -39,9 +39,12 @@ TEST_F(St08Test, ModuleEntriesLieInItsCodeRangeOnceEach) {
 }
 
 TEST_F(St08Test, EntryFunctionPublishesTheSixClassTablesOnly) {
-  fill(0x1F800058, 24, 0);
+  fill_pattern(0x1F800058, 24);
   auto g = guard({{0x1F800058, 24}});
   also_writes(0x1F800058, 24);  // the six stage class-table words
+  expect_effect(0x1F800058, 24,
+                {{0, 4, 0x8011206C}, {4, 4, 0x8011220C}, {8, 4, 0x80112210}, {12, 4, 0x801122D0},
+                 {16, 4, 0x80112300}, {20, 4, 0x8011234C}});
   EXPECT_EQ(call(0x8010031C), 0u);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x8011206C, 0x8011220C, 0x80112210,
                                                          0x801122D0, 0x80112300, 0x8011234C}));
@@ -55,7 +58,10 @@ TEST_F(St08Test, EntryFunctionPublishesTheSixClassTablesOnly) {
 TEST_F(St08Test, StageChangeTakesItsFifthWordFromTheStack) {
   constexpr uint32_t kReq = 0x800C3558;
   fill(kReq, 28, 0xEE);
-  also_writes(kReq, 28);  // the stage-change request, read back below
+  also_writes(kReq, 28);  // the stage-change request
+  expect_effect(kReq, 28,
+                {{8, 2, 1062}, {10, 2, 0xFFFF}, {12, 2, 9119}, {18, 2, 0}, {20, 1, 2}, {21, 1, 0},
+                 {22, 1, 5}, {23, 1, 0}, {24, 1, 2}, {25, 1, 10}});
   call5(0x80100724, 5, 0, 1062, 0xFFFFFFFF, 9119);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(peek8(kReq + 22), 5u);

@@ -40,7 +40,7 @@ class St08PropsTest : public st08_fixture::St08Test {
       put_words(c.args[0] + 8 * c.args[1], {peek32(c.args[2]), peek32(c.args[2] + 4)});
       return 0u;
     });
-    fill(kEve, 36, 0);
+    poke8(kEve + 8, 0);  // a new event work's state; the rest keeps the pool's pattern
     fill(kQuads, 40, 0x11);
     fill(kWork268, 268, 0);
     fill(kWork80, 80, 0);
@@ -61,6 +61,13 @@ class St08PropsTest : public st08_fixture::St08Test {
                                        const std::vector<field_value>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+  }
+  // The eight u, v bytes of quad i of the model quads, the rest of the 40
+  // bytes as they were: the whole effect of a frame on them.
+  void expect_quad(uint32_t i, const std::vector<uint8_t>& quad) {
+    std::vector<field_value> fields;
+    for (uint32_t k = 0; k < quad.size(); ++k) fields.push_back({8 * i + k, 1, quad[k]});
+    expect_effect(kQuads, 40, fields);
   }
   uint32_t block_ = kBlock;
 };
@@ -109,6 +116,7 @@ TEST_F(St08PropsTest, StripMovesUByCellsOf48AndWrapsItsScript) {
     expect_calls({{kStripRun, {kEve}}});
     expect_effect(kEve, {{20, 1, f.step}, {25, 1, f.left}, {26, 1, waiting}, {27, 1, waiting},
                          {28, 1, waiting}, {29, 1, waiting}});
+    expect_quad(0, f.quad);
     call(0x801119F0, kEve);
     EXPECT_EQ(bytes(kQuads, 8), f.quad);
   }
@@ -120,6 +128,8 @@ TEST_F(St08PropsTest, FramesByte0HoldsARecord256Frames) {
   put_words(0x80118484, {0x00FF0005});
   // Channel 1: (0, 255), end: it waits 255 frames, then takes record 0 again.
   put_words(0x80118484 + 58, {0x00FFFF00});
+  // Base u of channels 0 and 1, then their base v.
+  put_words(0x801184F8, {0x04030201, 0x24232221, 0x08070605, 0x34333231});
   expect_calls({{"func_8003AC24", {0x30100}}});
   expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 0}, {23, 1, 255}, {28, 4, kBlock}});
   call(0x80111D60, kEve);
@@ -127,11 +137,15 @@ TEST_F(St08PropsTest, FramesByte0HoldsARecord256Frames) {
   for (uint32_t k = 1; k <= 255; ++k) {
     expect_calls(k == 255 ? quad_calls(5, 1) : std::vector<port_test::expected_call>{});
     expect_effect(kEve, {{20, 2, 0}, {22, 1, 256 - k}, {23, 1, k == 255 ? 255 : 255 - k}});
+    // Channel 1 takes record 0 again, cell 0: its bases alone.
+    if (k == 255) expect_quad(1, {0x21, 0x31, 0x22, 0x32, 0x23, 0x33, 0x24, 0x34});
     call(kGridRun, kEve);
   }
   EXPECT_EQ(peek32(kQuads), 0x11111111u);
   expect_calls(quad_calls(5, 0));
   expect_effect(kEve, {{20, 2, 0}, {22, 1, 0}, {23, 1, 254}});
+  // Cell 5: column 1 (u + 64), row 1 (v + 48).
+  expect_quad(0, {65, 53, 66, 54, 67, 55, 68, 56});
   call(kGridRun, kEve);
   EXPECT_NE(peek32(kQuads), 0x11111111u);
 }
@@ -148,24 +162,29 @@ TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
     SCOPED_TRACE(c.cell);
     // Channel 0: (cell, 1), (cell, 1), end.
     put_words(0x80118484, {(c.cell << 16) | 0x0100 | 0x01000000 | c.cell, 0xFF});
-    fill(kEve, 36, 0);
+    fill_pattern(kEve, 36);
+    poke8(kEve + 8, 0);
     expect_calls({{"func_8003AC24", {0x30100}}});
     expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 1}, {23, 1, 200}, {28, 4, kBlock}});
     call(0x80111D60, kEve);
     expect_calls(quad_calls(5, 0));
     expect_effect(kEve, {{20, 1, 1}, {21, 1, 0}, {22, 1, 1}, {23, 1, 199}});
+    expect_quad(0, {c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v});
     call(kGridRun, kEve);
     EXPECT_EQ(bytes(kQuads, 8), (std::vector<uint8_t>{c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v}));
   }
   // A v offset of 240 plus a base of 20 wraps to 4.
   put_words(0x80118500, {0x14141414});
   put_words(0x80118484, {0x01140114, 0xFF});  // cell 20: row 5
-  fill(kEve, 36, 0);
+  fill_pattern(kEve, 36);
+  poke8(kEve + 8, 0);
   expect_calls({{"func_8003AC24", {0x30100}}});
   expect_effect(kEve, {{8, 1, 1}, {20, 2, 0}, {22, 1, 1}, {23, 1, 200}, {28, 4, kBlock}});
   call(0x80111D60, kEve);
   expect_calls(quad_calls(5, 0));
   expect_effect(kEve, {{20, 1, 1}, {21, 1, 0}, {22, 1, 1}, {23, 1, 199}});
+  // Column 0 (u + 0 + 1), row 5 (v: 240 + 20 = 260, 4).
+  expect_quad(0, {1, 4, 1, 4, 1, 4, 1, 4});
   call(kGridRun, kEve);
   EXPECT_EQ(peek8(kQuads + 1), 4u);
 }
@@ -254,11 +273,23 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   constexpr uint32_t kEntry = 0x801E2000;
   also_writes(kEntry, 48);  // the shutter's polygon entry, which it opens
   fill(kEntry, 48, 0x40);
-  fill(0x80114118, 16, 1);
+  // The texture steps: byte 4 k + j slides face k's corner j.
+  for (uint32_t i = 0; i < 16; ++i) poke8(0x80114118 + i, i + 1);
+  // The entry's four faces (12 bytes each) after `frames` open frames: each
+  // corner's v byte moved by its step once a frame.
+  auto entry_after = [&](uint32_t frames) {
+    std::vector<field_value> v;
+    for (uint32_t k = 0; k < 4; ++k)
+      for (uint32_t j = 0; j < 4; ++j)
+        v.push_back({12 * k + 2 * j + 1, 1, (0x40 + frames * (4 * k + j + 1)) & 0xFF});
+    return v;
+  };
   answer_import("func_80048C60", [](const port_test::import_call&) { return 7u; });
   answer_import("Sce_flag_test", [](const port_test::import_call& c) { return c.args[0] == 1969 ? 1u : 0u; });
+  fill_pattern(kWork80, 80);
   poke32(kWork80 + 68, kEntry);
   poke8(kWork80 + 8, 1);
+  poke8(kWork80 + 12, 1);  // a quarter turn
   const std::vector<port_test::expected_call> cells{{"func_80048C60", {kWork80 + 56}},
                                                     {"func_80048C60", {0x800B51C4}},
                                                     {"Sce_flag_test", {1969}}};
@@ -272,8 +303,9 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
     ++frames;
     if (frames <= 24) {
       // Folding: +11 counts down, the vertical scale is +11 / 24 of 4096.
-      expect_calls({{"RotMatrixY", {0, kWork80 + 24}}});
+      expect_calls({{"RotMatrixY", {1024, kWork80 + 24}}});
       expect_effect(kWork80, with(identity((24 - frames) * 4096 / 24), {{11, 1, 24 - frames}}));
+      expect_effect(kEntry, 48, entry_after(frames));
     } else {
       expect_calls({});
       expect_effect(kWork80, {{8, 1, 3}});
@@ -298,8 +330,9 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   while (peek8(kWork80 + 8) == 4 && frames < 30) {
     ++frames;
     if (frames <= 24) {
-      expect_calls({{"RotMatrixY", {0, kWork80 + 24}}});
+      expect_calls({{"RotMatrixY", {1024, kWork80 + 24}}});
       expect_effect(kWork80, with(identity(frames * 4096 / 24), {{11, 1, frames}}));
+      expect_effect(kEntry, 48, entry_after(24 - frames));
     } else {
       expect_calls({});
       expect_effect(kWork80, {{8, 1, 1}});
@@ -320,7 +353,9 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
   poke16(0x801141BC + 8 * 9, 2);  // group 9: two
   uint32_t next = 0;
   answer_import("func_80031518", [&](const port_test::import_call&) {
-    return kWork268 + 268 * (next++);
+    const uint32_t work = kWork268 + 268 * (next++);
+    as_allocated(work, true);
+    return work;
   });
   const struct {
     uint32_t room, phase, group, members;
@@ -330,7 +365,9 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
     SCOPED_TRACE(testing::Message() << c.room << " " << c.phase);
     import_calls.clear();
     next = 0;
-    fill(kWork80, 80, 0);
+    fill_pools_with_pattern();
+    poke8(kWork80 + 8, 0);  // the keeper's first frame
+    fill_pattern(0x80118548, 8);
     poke8(0x800C1B61, uint8_t(c.room));
     poke8(0x800C1B62, uint8_t(c.phase));
     expect_calls({{0x8010F024, {kWork80}}});
@@ -340,6 +377,16 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
     if (c.members) fields.insert(fields.end(), {{8, 1, 1}, {20, 1, 0}});
     if (c.members > 1) fields.push_back({21, 1, 1});
     expect_effect(kWork80, fields);
+    // Each member as the allocator hands it out, then marked by the switch:
+    // flags 5, class 4, the group and its index; and its address listed.
+    std::vector<field_value> listed;
+    for (uint32_t i = 0; i < c.members; ++i) {
+      expect_effect(kWork268 + 268 * i,
+                    merged({handed_large(),
+                            {{0, 1, 5}, {2, 1, 4}, {12, 1, c.group}, {13, 1, i}}}));
+      listed.push_back({4 * i, 4, kWork268 + 268 * i});
+    }
+    expect_effect(0x80118548, 8, listed);
     call(0x8010EFE8, kWork80);
     EXPECT_EQ(peek8(kWork80 + 3), c.group);
     EXPECT_EQ(calls_of("func_80031518").size(), c.members);
@@ -365,6 +412,7 @@ TEST_F(St08PropsTest, GroupStepRewritesTheSlotListFromTheKeeperEveryFrame) {
     poke8(kWork80 + 20, uint8_t(slot));
     expect_calls({{0x8010F23C, {kWork80}}});
     expect_effect(kWork80, {});
+    expect_effect(0x80118588, 1, {{0, 1, slot}});  // the member's slot, copied from the keeper
     call(0x8010EFE8, kWork80);
     EXPECT_EQ(peek8(0x80118588), slot);
   }

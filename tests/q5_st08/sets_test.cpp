@@ -216,6 +216,7 @@ TEST_F(St08ServicePointTest, ThePlayersBehaviour11Or12EndsTheDialogue) {
     poke8(kPoint + 10, 20);
     expect_calls({{"MojiTaskKill"}});
     expect_effect(kPoint, {{8, 1, 1}, {10, 1, 0}});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // the talk target cleared
     call(0x8010D600, kPoint);
     EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
@@ -26,6 +28,54 @@ constexpr uint32_t kCameraEye = 0x800BC740, kCameraAngles = 0x800BC770;
 class St08Test : public port_test::StageLibraryTest {
  protected:
   St08Test() : StageLibraryTest({&q5_st08::kModule}) { load(&q5_st08::kModule); }
+
+  // A 960-, 1444- or 268-byte work as its pool's allocator hands it out:
+  // class and subtype cleared, run flags 3 (bytes +4, +5 and +7 cleared),
+  // the words +8, +12, +16, +116 and +120 cleared; the rest keeps what the
+  // slot held.
+  static std::vector<field_value> handed_large() {
+    return {{2, 2, 0},  {4, 4, 0x00030000}, {8, 4, 0},  {12, 4, 0},
+            {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
+  }
+
+  // What placing the player at (x, y, z) with the facing writes of its
+  // work: the placed state 3, 1, the target position and its 16.16 copy,
+  // the facing with the two halfwords around it and the byte +1096
+  // cleared, and bit 0x10 of +189 set (over what the work holds now).
+  std::vector<field_value> player_placed(int32_t x, int32_t y, int32_t z, uint32_t facing) {
+    return {{8, 1, 3},
+            {9, 1, 1},
+            {189, 1, peek8(kPlayerWork + 189) | 0x10},
+            {1064, 4, uint32_t(x) << 16},
+            {1068, 4, uint32_t(y) << 16},
+            {1072, 4, uint32_t(z) << 16},
+            {1080, 2, uint32_t(x) & 0xFFFF},
+            {1082, 2, uint32_t(y) & 0xFFFF},
+            {1084, 2, uint32_t(z) & 0xFFFF},
+            {1088, 2, 0},
+            {1090, 2, facing},
+            {1092, 2, 0},
+            {1096, 1, 0}};
+  }
+
+  // The flag bytes after the next call sets the flags `on` and clears
+  // `off`: each byte that holds one of them, the rest of it as it is now
+  // (for a routine reached by address, whose flag stores are the case's to
+  // state).
+  void expect_flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off = {}) {
+    std::map<uint32_t, uint32_t> now;
+    for (uint32_t n : on) {
+      const uint32_t a = kFlagBytes + n / 8;
+      if (!now.count(a)) now[a] = peek8(a);
+      now[a] |= 0x80u >> (n & 7);
+    }
+    for (uint32_t n : off) {
+      const uint32_t a = kFlagBytes + n / 8;
+      if (!now.count(a)) now[a] = peek8(a);
+      now[a] &= ~(0x80u >> (n & 7));
+    }
+    for (const auto& [a, v] : now) expect_effect(a, 1, {{0, 1, v & 0xFF}});
+  }
 
   void clear_flags(std::initializer_list<uint32_t> ns) {
     for (uint32_t n : ns) set_flag(n, false);

@@ -81,6 +81,9 @@ TEST_F(St08Game1Test, AttemptLasts900FramesWithLateTargetsAt300And600) {
       expect_effect(kEv, {{12, 4, i}});
     else
       expect_effect(kEv, {{4, 1, 6}, {12, 4, 900}});
+    // Another target: state 2, class 8, flags 1 over the handed work.
+    if (i % 300 == 0 && i < 900)
+      expect_effect(kTarget, merged({handed_large(), {{0, 1, 1}, {2, 1, 8}, {8, 1, 2}}}));
     call(kAttempt, kEv);
     if (calls_of("func_80031418").size() != before) at.push_back(i);
     if (i < 900) { ASSERT_EQ(peek8(kEv + 4), 5u) << i; }
@@ -114,6 +117,7 @@ TEST_F(St08Game1Test, LaneMasksThePadAndItsSides) {
     poke16(0x800C0C26, 0xFFFF);
     expect_calls({});
     expect_effect(kEv, {{12, 4, 1}});
+    expect_effect(0x800C0C26, 6, {{0, 2, c.held}, {4, 2, c.pressed}});
     call(kAttempt, kEv);
     EXPECT_EQ(peek16(0x800C0C2A), c.pressed);
     EXPECT_EQ(peek16(0x800C0C26), c.held);
@@ -121,16 +125,24 @@ TEST_F(St08Game1Test, LaneMasksThePadAndItsSides) {
 }
 
 TEST_F(St08Game1Test, RecordInsertRanksTiesAboveAndCarriesTheBytes) {
+  // Entry 0 moving down to 1 (its score and 8 bytes), entry 1 to 2.
+  const std::vector<field_value> e0_down{{16, 4, 30}, {20, 4, 0xA1}, {24, 4, 0xA2}};
+  const std::vector<field_value> e1_down{{32, 4, 20}, {36, 4, 0xB1}, {40, 4, 0xB2}};
   const struct {
     uint32_t score, rank;
     std::vector<uint32_t> scores;
+    std::vector<field_value> writes;  // of the table
   } cases[] = {
-      {30, 0, {30, 30, 20}}, {25, 1, {30, 25, 20}}, {20, 1, {30, 20, 20}},
-      {10, 2, {30, 20, 10}}, {9, 3, {30, 20, 10}},
+      {30, 0, {30, 30, 20}, merged({e1_down, e0_down, {{0, 4, 30}}})},
+      {25, 1, {30, 25, 20}, merged({e1_down, {{16, 4, 25}}})},
+      {20, 1, {30, 20, 20}, merged({e1_down, {{16, 4, 20}}})},
+      {10, 2, {30, 20, 10}, {{32, 4, 10}}},
+      {9, 3, {30, 20, 10}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.score);
     put_words(kRecords, {30, 0xA1, 0xA2, 3, 20, 0xB1, 0xB2, 0xBB, 10, 0xC1, 0xC2, 0xCC});
+    expect_effect(kRecords, 48, c.writes);
     EXPECT_EQ(call(0x80101508, kRecords, c.score), c.rank);
     EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords), peek32(kRecords + 16), peek32(kRecords + 32)}),
               c.scores);
@@ -139,7 +151,8 @@ TEST_F(St08Game1Test, RecordInsertRanksTiesAboveAndCarriesTheBytes) {
         << "the last words stay";
   }
   put_words(kRecords, {30, 0xA1, 0xA2, 3, 20, 0xB1, 0xB2, 0xBB, 10, 0xC1, 0xC2, 0xCC});
-  call(0x80101508, kRecords, 30);
+  expect_effect(kRecords, 48, merged({e1_down, e0_down, {{0, 4, 30}}}));
+  EXPECT_EQ(call(0x80101508, kRecords, 30), 0u);
   EXPECT_EQ(words(kRecords + 4, 2), (std::vector<uint32_t>{0xA1, 0xA2})) << "the new entry's bytes stay";
   EXPECT_EQ(words(kRecords + 20, 2), (std::vector<uint32_t>{0xA1, 0xA2}));
   EXPECT_EQ(words(kRecords + 36, 2), (std::vector<uint32_t>{0xB1, 0xB2}));
@@ -165,7 +178,7 @@ TEST_F(St08Game1Test, RatingKeepsTheLevelOnAFailAndRaisesItToThreeAtMost) {
     const char* what;
     uint32_t level, score;
     bool f788;
-    uint32_t rank, level_after;
+    uint32_t rank, level_after;  // 255: missed, the table unchanged; 0: the new record
     std::vector<uint32_t> msgs;
     bool f788_after;
     std::vector<port_test::expected_call> calls;
@@ -187,12 +200,21 @@ TEST_F(St08Game1Test, RatingKeepsTheLevelOnAFailAndRaisesItToThreeAtMost) {
   for (const auto& c : cases) for (uint32_t entry : {kRun, 0x80101F84u}) {
     SCOPED_TRACE(testing::Message() << c.what << std::hex << " by " << entry);
     import_calls.clear();
-    put_words(kRecords, {0, 0, 0, c.level, 0, 0, 0, 0, 0, 0, 0, 0});
+    put_words(kRecords, {2, 0xA1, 0xA2, c.level, 1, 0xB1, 0xB2, 0xBB, 0, 0xC1, 0xC2, 0xCC});
+    poke8(kRank, 0xEE);
     set_flag(788, c.f788);
     poke8(kEv + 4, 7);
     poke8(kEv + 10, c.score);
     expect_calls(and_parameters(c.calls, 0, c.score));
     expect_effect(kEv, {{4, 1, 8}});
+    expect_effect(kRank, 1, {{0, 1, c.rank}});
+    // A pass is the new record: the old first and second entries move down.
+    if (c.rank == 0)
+      expect_effect(kRecords, 48,
+                    {{0, 4, c.score}, {12, 4, c.level_after}, {16, 4, 2}, {20, 4, 0xA1},
+                     {24, 4, 0xA2}, {32, 4, 1}, {36, 4, 0xB1}, {40, 4, 0xB2}});
+    else
+      expect_effect(kRecords, 48, {});
     call(entry, kEv);
     EXPECT_EQ(peek8(kRank), c.rank);
     EXPECT_EQ(peek32(kLevel), c.level_after);
@@ -205,6 +227,10 @@ TEST_F(St08Game1Test, RatingKeepsTheLevelOnAFailAndRaisesItToThreeAtMost) {
 // Answer 0: fade out, set up again (fresh targets, the player placed),
 // fade in, and the attempt's intro with message level + 9.
 TEST_F(St08Game1Test, AnswerZeroRestartsAtTheIntroAfterTheFades) {
+  fill_pattern(kPlayer, 1524);
+  poke8(0x800C1B93, 2);     // the game's aim mode
+  poke8(0x800A395C, 0x5A);  // the event's camera mode
+  poke16(0x800AD146, 30);   // the game's CD volume
   poke32(kLevel, 2);
   poke8(kEv + 4, 9);
   poke8(0x80098A58, 0);
@@ -223,6 +249,7 @@ TEST_F(St08Game1Test, AnswerZeroRestartsAtTheIntroAfterTheFades) {
                                {"func_80031734"}, {"func_80017C30", {1}}},
                               0, 0));
   expect_effect(kEv, {{4, 1, 12}});
+  expect_effect(kPlayer, 1524, player_placed(0, -1, -224, 2048));
   call(kRun, kEv);
   EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
   EXPECT_EQ(calls_of("func_80031418").size(), 2u);
@@ -260,6 +287,13 @@ TEST_F(St08Game1Test, AnswerZeroRestartsAtTheIntroAfterTheFades) {
                                {"func_80039820"}, {"func_800425FC", {kPlayer, peek8(0x800C1B64)}}},
                               0, 0));
   expect_effect(kEv, {{0, 1, 0}});  // the event ends
+  // The room may load (request 3); the aim mode, the camera behind the
+  // player, the player's byte +1099 and the CD volume back.
+  expect_effect(0x800C3558, 28, {{20, 1, 3}});
+  expect_effect(0x800C1B93, 1, {{0, 1, 0}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_effect(kPlayer, 1524, {{1099, 1, 0}});
+  expect_effect(0x800AD146, 2, {{0, 2, 127}});
   call(kRun, kEv);
   EXPECT_EQ(peek8(0x800C356C), 3u);
   EXPECT_EQ(peek16(0x800AD146), 127u);
@@ -284,6 +318,9 @@ class St08Game1StepsTest : public St08Game1Test {
     uint8_t next = 0;
     std::vector<field_value> ev = {};  // other event bytes written
     std::function<void()> seed = {};
+    // The frame's whole effects beyond the event's bytes, stated after the
+    // seeding (the player's work, the camera words, the records).
+    std::function<void()> effects = {};
     std::function<void()> also = {};
   };
   void run_frames(const std::vector<game_frame>& rows) {
@@ -306,6 +343,13 @@ class St08Game1StepsTest : public St08Game1Test {
         poke8(0x80098788, r.music_fading ? 1 : 0);
         poke8(0x80098A58, r.answer);
         poke32(kLevel, 2);
+        // What the game writes beyond the event, pattern-filled.
+        fill_pattern(kPlayer, 1524);
+        fill_pattern(0x800BC740, 12);
+        fill_pattern(0x800BC770, 12);
+        fill_pattern(0x800C1B93, 1);
+        fill_pattern(0x800AD146, 2);
+        fill_pattern(kRank, 1);
         held = r.held;
         slot_done = r.slot_done;
         if (r.seed) r.seed();
@@ -315,6 +359,7 @@ class St08Game1StepsTest : public St08Game1Test {
         calls.push_back({"func_8005C230", {starts ? 0u : r.frames + (r.step == 5 ? 1u : 0u)}});
         calls.push_back({"func_8005C23C", {starts ? 0u : r.score}});
         expect_calls(calls);
+        if (r.effects) r.effects();
         call(kRun, kEv);
         std::vector<field_value> writes = r.ev;
         writes.push_back({4, 1, r.next});
@@ -344,6 +389,16 @@ TEST_F(St08Game1StepsTest, TheGamePlaysStepByStep) {
                  {"func_80031518"}, {"func_80031734"}, {"func_800425FC", {kPlayer, 0}},
                  {"func_8001E6C0", {0, 0, 0}}},
        .next = 1,
+       .effects = [&] {
+         // The works the pools do not give; the player placed, its byte
+         // +1099 set; the aim mode 2; the camera's point and angles.
+         expect_effect(kPlayer, 1524,
+                       merged({player_placed(0, -1, -224, 2048), {{1099, 1, 1}}}));
+         expect_effect(0x800C1B93, 1, {{0, 1, 2}});
+         expect_effect(0x800BC740, 12,
+                       {{0, 4, 0}, {4, 4, uint32_t(-256) << 16}, {8, 4, 1168u << 16}});
+         expect_effect(0x800BC770, 12, {{0, 4, 2048u << 16}, {4, 4, 112u << 16}, {8, 4, 512u << 16}});
+       },
        .also = [&] {
          EXPECT_EQ(camera(), (std::vector<uint32_t>{0, uint32_t(-256) << 16, 1168u << 16,
                                                     2048u << 16, 112u << 16, 512u << 16}));
@@ -358,15 +413,19 @@ TEST_F(St08Game1StepsTest, TheGamePlaysStepByStep) {
        .next = 2},
       {.what = "step 2 pans", .step = 2, .next = 2,
        .seed = [&] { poke32(0x800BC748, uint32_t(-507) << 16); },
+       .effects = [&] { expect_effect(0x800BC740, 12, {{8, 4, uint32_t(-525) << 16}}); },
        .also = [&] { EXPECT_EQ(peek32(0x800BC748), uint32_t(-525) << 16); }},
       {.what = "step 2's pan ends at -526", .step = 2, .next = 2, .ev = {{5, 1, 1}},
        .seed = [&] { poke32(0x800BC748, uint32_t(-508) << 16); },
+       .effects = [&] { expect_effect(0x800BC740, 12, {{8, 4, uint32_t(-526) << 16}}); },
        .also = [&] { EXPECT_EQ(peek32(0x800BC748), uint32_t(-526) << 16); }},
       {.what = "step 2 turns", .step = 2, .pan = 1, .next = 2,
        .seed = [&] { poke32(0x800BC770, 46u << 16); },
+       .effects = [&] { expect_effect(0x800BC770, 12, {{0, 4, 1u << 16}}); },
        .also = [&] { EXPECT_EQ(peek32(0x800BC770), 1u << 16); }},
       {.what = "step 2's turn ends: message 0", .step = 2, .pan = 1, .calls = {says(0, 0)},
        .next = 3, .ev = {{5, 1, 0}}, .seed = [&] { poke32(0x800BC770, 45u << 16); },
+       .effects = [&] { expect_effect(0x800BC770, 12, {{0, 4, 0}}); },
        .also = [&] { EXPECT_EQ(peek32(0x800BC770), 0u); }},
       {.what = "step 3 waits for the window", .step = 3, .window_open = true, .next = 3},
       {.what = "step 3: the level's intro", .step = 3,
@@ -377,6 +436,7 @@ TEST_F(St08Game1StepsTest, TheGamePlaysStepByStep) {
        .calls = {whistle, {"func_8001D58C", {0x2001000F}}, {"func_80042314", {kPlayer}},
                  says(2, 26), says(1, 35), says(3, 47)},
        .next = 5, .ev = {{10, 1, 0}, {12, 4, 0}, {16, 4, 0}},
+       .effects = [&] { expect_effect(0x800AD146, 2, {{0, 2, 30}}); },
        .also = [&] { EXPECT_EQ(peek16(0x800AD146), 30u); }},
       {.what = "step 5 counts", .step = 5, .frames = 10, .next = 5, .ev = {{12, 4, 11}}},
       {.what = "step 6 waits for the hold", .step = 6, .held = false, .calls = {hold}, .next = 6},
@@ -422,15 +482,29 @@ TEST_F(St08Game1StepsTest, TheRatingByFlag788AndTheRank) {
   const port_test::expected_call cheer{"Sound_call2", {356, kPlayerPos}};
   const auto records = [&](uint32_t level, uint32_t top, bool f788) {
     return [=, this] {
-      put_words(kRecords, {top, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0});
+      put_words(kRecords, {top, 0xA1, 0xA2, 2, 5, 0xB1, 0xB2, 0xBB, 0, 0xC1, 0xC2, 0xCC});
       poke32(kLevel, level);
       set_flag(788, f788);
+    };
+  };
+  // The rank byte and the table after a pass: second place moves the old
+  // second entry down; the record moves both.
+  const auto ranked = [&](uint32_t rank, uint32_t score, uint32_t top, uint32_t level_after) {
+    return [=, this] {
+      expect_effect(kRank, 1, {{0, 1, rank}});
+      std::vector<field_value> table{{12, 4, level_after}, {32, 4, 5}, {36, 4, 0xB1}, {40, 4, 0xB2}};
+      if (rank == 0)
+        table.insert(table.end(),
+                     {{0, 4, score}, {16, 4, top}, {20, 4, 0xA1}, {24, 4, 0xA2}});
+      else
+        table.push_back({16, 4, score});
+      expect_effect(kRecords, 48, table);
     };
   };
   run_frames({
       {.what = "flag 788, second place", .step = 7, .score = 9,
        .calls = {bright, {"Sce_flag_test", {788}}, {"func_8005C224", {300}}, says(4), pass},
-       .next = 8, .seed = records(2, 50, true),
+       .next = 8, .seed = records(2, 50, true), .effects = ranked(1, 9, 50, 3),
        .also = [&] {
          EXPECT_EQ(peek8(kRank), 1u);
          EXPECT_EQ(peek32(kLevel), 3u);
@@ -438,19 +512,19 @@ TEST_F(St08Game1StepsTest, TheRatingByFlag788AndTheRank) {
       {.what = "flag 788, the record", .step = 7, .score = 9,
        .calls = {bright, {"Sce_flag_test", {788}}, {"func_8005C224", {300}}, says(6), best,
                  cheer},
-       .next = 8, .seed = records(2, 9, true),
+       .next = 8, .seed = records(2, 9, true), .effects = ranked(0, 9, 9, 3),
        .also = [&] { EXPECT_EQ(peek8(kRank), 0u); }},
       {.what = "the top level's first pass, second place", .step = 7, .score = 12,
        .calls = {bright, {"Sce_flag_test", {788}}, {"func_8005C218", {100}},
                  {"Sce_flag_on", {788}}, says(5), pass},
-       .next = 8, .seed = records(3, 50, false),
+       .next = 8, .seed = records(3, 50, false), .effects = ranked(1, 12, 50, 3),
        .also = [&] {
          EXPECT_TRUE(flag(788));
          EXPECT_EQ(peek32(kLevel), 3u);
        }},
       {.what = "a level below the top, second place", .step = 7, .score = 9,
        .calls = {bright, {"Sce_flag_test", {788}}, {"func_8005C224", {300}}, says(4), pass},
-       .next = 8, .seed = records(2, 50, false),
+       .next = 8, .seed = records(2, 50, false), .effects = ranked(1, 9, 50, 3),
        .also = [&] { EXPECT_FALSE(flag(788)); }},
   });
 }
@@ -460,12 +534,23 @@ TEST_F(St08Game1StepsTest, TheRatingByFlag788AndTheRank) {
 TEST_F(St08Game1StepsTest, TheSetUpMarksTheWorksItGets) {
   constexpr uint32_t kBonusWork = 0x8009CF88 + 268 * 4;
   target_ = kTarget;
-  answer_import("func_80031518", [](const port_test::import_call&) { return kBonusWork; });
+  answer_import("func_80031518", [this](const port_test::import_call&) {
+    as_allocated(kBonusWork, true);
+    return kBonusWork;
+  });
   run_frames({
       {.what = "step 11", .step = 11,
        .calls = {{"func_80031418"}, {"func_80031418"}, {"func_80031518"}, {"func_80031734"},
                  {"func_80017C30", {1}}},
        .next = 12,
+       .effects = [&] {
+         // Both targets come in the one slot here: class 8, flags 1, the
+         // second's subtype 1 over the first's 0; the bonus work class
+         // 33; the player placed.
+         expect_effect(kTarget, merged({handed_large(), {{0, 1, 1}, {2, 1, 8}, {3, 1, 1}}}));
+         expect_effect(kBonusWork, merged({handed_large(), {{0, 1, 1}, {2, 1, 33}}}));
+         expect_effect(kPlayer, 1524, player_placed(0, -1, -224, 2048));
+       },
        .also = [&] {
          EXPECT_EQ(peek8(kTarget), 1u);
          EXPECT_EQ(peek8(kTarget + 2), 8u);

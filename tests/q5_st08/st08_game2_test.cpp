@@ -44,11 +44,14 @@ class St08Game2Test : public st08_fixture::St08Test {
     answer_import("func_80031518", [this](const port_test::import_call&) {
       const uint32_t w = kPool268 + 268 * next_;
       ++next_;
+      as_allocated(w, true);
       return w;
     });
-    fill(kDir, 80, 0);
+    // The director in its first state, its slot id one the targets copy.
+    fill_pattern(kDir, 80);
     poke8(kDir + 1, 7);
-    fill(kPool268, 32 * 268, 0);
+    poke8(kDir + 8, 0);
+    poke8(kDir + 9, 0);
     window(false);
     poke16(0x80098A72, 0);
     poke8(0x80098788, 0);
@@ -70,6 +73,25 @@ class St08Game2Test : public st08_fixture::St08Test {
     calls.push_back({"func_8005C230", {time}});
     return calls;
   }
+  // A target of a wave as the allocator hands it out and the wave fills
+  // it: flags 1, class 38, the record's kind and byte, +14 cleared, the
+  // director's slot id 7, the point and height, the drift and speed.
+  static std::vector<field_value> target(uint32_t kind, uint32_t byte, int32_t x, int32_t y,
+                                         int32_t z, int32_t dx, int32_t dz, uint32_t speed) {
+    return merged({handed_large(),
+                   {{0, 1, 1},
+                    {2, 1, 38},
+                    {12, 1, kind},
+                    {13, 1, byte},
+                    {14, 1, 0},
+                    {15, 1, 7},
+                    {20, 2, uint32_t(x) & 0xFFFF},
+                    {22, 2, uint32_t(y) & 0xFFFF},
+                    {24, 2, uint32_t(z) & 0xFFFF},
+                    {68, 2, uint32_t(dx) & 0xFFFF},
+                    {72, 2, uint32_t(dz) & 0xFFFF},
+                    {204, 4, speed}}});
+  }
   // The identity matrix at +24.
   static std::vector<field_value> identity() {
     return {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
@@ -83,11 +105,18 @@ TEST_F(St08Game2Test, WaveSpawnsItsTargetsAndAnEmptyWavePassesAtOnceWithTime0) {
   put_words(kWaves + 8, {kWaveList, 2});
   // (100, -200) kind 1 byte 9; (300, 400) kind 0 byte 4.
   put_words(kWaveList, {0xFF380064, 0x012C0901, 0x00000190});
+  // Sine one half, cosine minus one half: the drift is half the speed.
+  answer_import("rsin", [](const port_test::import_call&) { return 2048u; });
+  answer_import("rcos", [](const port_test::import_call&) { return uint32_t(-2048); });
   expect_calls(target_calls(2));
   expect_effect(kDir, {});
+  // rand 0x1235: & 15 = 5, & 3 = 1: kind 1 at y -127 - 35 and speed 110,
+  // kind 0 at y -125 - 25 and speed 60.
+  expect_effect(kPool268, target(1, 9, 100, -162, -200, 55, -55, 110));
+  expect_effect(kPool268 + 268, target(0, 0, 300, -150, 400, 30, -30, 60));
   call(0x80110150, kDir);
   const uint32_t a = kPool268, b = kPool268 + 268;
-  EXPECT_EQ(bytes(a, 3), (std::vector<uint8_t>{1, 0, 38}));
+  EXPECT_EQ(bytes(a, 3), (std::vector<uint8_t>{1, 96, 38})) << "the slot id stays";
   EXPECT_EQ(bytes(a + 12, 4), (std::vector<uint8_t>{1, 9, 0, 7}));
   EXPECT_EQ(bytes(b + 12, 4), (std::vector<uint8_t>{0, 0, 0, 7}));
   EXPECT_EQ(peek16(a + 20), 100u);
@@ -139,16 +168,23 @@ TEST_F(St08Game2Test, CheckIgnoresKind0AndOtherClassesAndEndsAtTheLimit) {
 }
 
 TEST_F(St08Game2Test, LowerTimesRankHigherAndATieTakesTheRank) {
+  // Entry 0 moving down to 1 (its time and 8 bytes), entry 1 to 2.
+  const std::vector<field_value> e0_down{{16, 4, 100}, {20, 4, 0xA1}, {24, 4, 0xA2}};
+  const std::vector<field_value> e1_down{{32, 4, 200}, {36, 4, 0xB1}, {40, 4, 0xB2}};
   const struct {
     uint32_t time, rank;
     std::vector<uint32_t> times;
+    std::vector<field_value> writes;  // of the table
   } cases[] = {
-      {100, 0, {100, 100, 200}}, {150, 1, {100, 150, 200}}, {300, 2, {100, 200, 300}},
-      {301, 3, {100, 200, 300}},
+      {100, 0, {100, 100, 200}, merged({e1_down, e0_down, {{0, 4, 100}}})},
+      {150, 1, {100, 150, 200}, merged({e1_down, {{16, 4, 150}}})},
+      {300, 2, {100, 200, 300}, {{32, 4, 300}}},
+      {301, 3, {100, 200, 300}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
     put_words(kRecords, {100, 0xA1, 0xA2, 3, 200, 0xB1, 0xB2, 0xBB, 300, 0xC1, 0xC2, 0xCC});
+    expect_effect(kRecords, 48, c.writes);
     EXPECT_EQ(call(0x80110314, kRecords, c.time), c.rank);
     EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords), peek32(kRecords + 16), peek32(kRecords + 32)}),
               c.times);
@@ -197,12 +233,21 @@ TEST_F(St08Game2Test, RatingByFlag789AndTheTimeLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    put_words(kRecords, {100, 0, 0, c.level, 200, 0, 0, 0, 300, 0, 0, 0});
+    put_words(kRecords, {100, 0xA1, 0xA2, c.level, 200, 0xB1, 0xB2, 0xBB, 300, 0xC1, 0xC2, 0xCC});
+    poke8(0x80118598, 0xEE);
     set_flag(789, c.f789);
     poke8(kDir + 9, 4);
     poke32(kDir + 72, c.time);
     expect_calls(with_time(c.calls, c.time));
     expect_effect(kDir, {{9, 1, 5}});
+    expect_effect(0x80118598, 1, {{0, 1, c.rank}});
+    // The level word, and for a record the entries moved down.
+    std::vector<field_value> table;
+    if (c.level_after != c.level) table.push_back({12, 4, c.level_after});
+    if (c.rank == 0)
+      table.insert(table.end(), {{0, 4, c.time}, {16, 4, 100}, {20, 4, 0xA1}, {24, 4, 0xA2},
+                                 {32, 4, 200}, {36, 4, 0xB1}, {40, 4, 0xB2}});
+    expect_effect(kRecords, 48, table);
     call(kRun, kDir);
     EXPECT_EQ(peek8(0x80118598), c.rank);
     EXPECT_EQ(peek32(kLevel), c.level_after);
@@ -242,6 +287,11 @@ TEST_F(St08Game2Test, TheStartHoldsThePlayerPlacesItAndStartsTheMusic) {
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
   expect_calls({{kStart, {kDir}}});
   expect_effect(kDir, {{9, 1, 1}});
+  // Two kind 0 targets (rand & 15 = 5, & 3 = 1: y -150, speed 60; the
+  // recorded sine and cosine 0); the player at (0, -1, 768) facing 0.
+  expect_effect(kPool268, target(0, 1, -500, -150, 500, 0, 0, 60));
+  expect_effect(kPool268 + 268, target(0, 0, 500, -150, 100, 0, 0, 60));
+  expect_effect(0x800B51B0, 1524, player_placed(0, -1, 768, 0));
   call(kDispatch, kDir);
   EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{0x800B51B0, 0x800B51B0}));
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
@@ -295,6 +345,7 @@ TEST_F(St08Game2Test, RetryReleasesThePoolsAndSpawnsAFreshWave) {
   put_words(kWaves, {kWaveList, 1});
   put_words(kWaveList, {0, 0x00000100});
   poke8(kDir + 9, 6);
+  poke32(kDir + 72, 0);
   poke8(0x80098A58, 0);
   expect_calls(with_time({{"func_8001A0A8", {0}}, {"func_80017C30", {9}}}, 0));
   expect_effect(kDir, {{9, 1, 7}});
@@ -309,6 +360,8 @@ TEST_F(St08Game2Test, RetryReleasesThePoolsAndSpawnsAFreshWave) {
   wave.push_back({"func_80017C30", {1}});
   expect_calls(with_time(wave, 0));
   expect_effect(kDir, {{9, 1, 9}});
+  expect_effect(kPool268, target(0, 1, 0, -150, 0, 0, 0, 60));
+  expect_effect(0x800B51B0, 1524, player_placed(0, -1, 768, 0));
   call(kRun, kDir);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
   EXPECT_EQ(peek16(0x800B55EC), 768u);
@@ -343,6 +396,7 @@ TEST_F(St08Game2Test, LeaveRequestsRoom02AndFreesTheDirectorAfterTheRelease) {
   expect_calls({{"func_80042314", {0x800B51B0}}, {"func_80031A4C", {kDir}}});
   expect_effect(kDir, {});  // the release is the stand-in's
   expect_effect(0x800C3558, 28, {{20, 1, 3}});
+  expect_effect(0x800AD146, 2, {{0, 2, 127}});  // the CD volume back
   call(0x80110A54, kDir);
   EXPECT_EQ(peek8(0x800C356C), 3u);
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kDir});
@@ -424,6 +478,7 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   poke32(0x800B5334, kProp);
   expect_calls({{"func_80051B68", {kProp, 7, 0, 0}}, {"func_800341BC", {kProp + 56, 40, 0, 0x8000}}});
   expect_effect(kProp, {});
+  expect_effect(0x800B51B0, 1524, {{388, 4, 0}});  // the player's talk target cleared
   call(0x80110CC0, kProp);
   EXPECT_EQ(peek32(0x800B5334), 0u);
   const port_test::call_words h = calls_of("func_800341BC")[0].args;
@@ -473,6 +528,7 @@ TEST_F(St08Game2Test, TheClassRoutinesRunOnThisStretchsTables) {
 TEST_F(St08Game2Test, ThePlacementPutsThePlayerAtThePointGiven) {
   fill(0x800B55D8, 0x22, 0x5C);
   poke8(0x800B526D, 0x01);
+  expect_effect(0x800B51B0, 1524, player_placed(-1234, -56, 789, 3072));
   call(0x801100C0, uint32_t(-1234), uint32_t(-56), 789, 3072);
   EXPECT_EQ(peek8(0x800B51B8), 3u);
   EXPECT_EQ(peek8(0x800B51B9), 1u);
@@ -576,6 +632,8 @@ TEST_F(St08Game2Test, TheAttemptsRunSubStateBySubState) {
       const bool started = r.sub == 1 && !r.window_open && !r.music_fading;
       calls.push_back({"func_8005C230", {started ? 0u : r.time + (counted ? 1u : 0u)}});
       expect_calls(calls);
+      fill_pattern(0x800AD146, 2);
+      if (started) expect_effect(0x800AD146, 2, {{0, 2, 80}});  // the game's CD volume
       call(kRun, kDir);
       std::vector<field_value> writes = r.writes;
       writes.push_back({9, 1, r.next});
@@ -610,7 +668,11 @@ TEST_F(St08Game2Test, ARankBelowTheRecordAfter789) {
     expect_calls({{"func_8001E3F0", {7}}, {"Sce_flag_test", {789}}, {"func_8005C224", {20}},
                   {"MojiTaskExec2", {0, 17}}, {"Sound_call", {35, 1, 0}},
                   {"func_8005C230", {150}}});
+    poke8(0x80118598, 0xEE);
     expect_effect(kDir, {{9, 1, 5}});
+    expect_effect(0x80118598, 1, {{0, 1, 1}});
+    // The level rises; the second entry moves down, the time takes its place.
+    expect_effect(kRecords, 48, {{12, 4, 2}, {16, 4, 150}, {32, 4, 200}});
     call(kRun, kDir);
     EXPECT_EQ(peek8(0x80118598), 1u);
     EXPECT_EQ(peek32(kLevel), 2u);

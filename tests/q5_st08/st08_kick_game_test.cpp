@@ -41,7 +41,7 @@ class KickGameTest : public st08_fixture::St08Test {
   KickGameTest() {
     // The game's score, bonus, timer and kick counter in the event record,
     // and the spinning ball's part-1 angle entry of the pose scratch.
-    also_writes(0x800C4C52, 7);
+    also_writes(0x800C4C52, 10);
     also_writes(0x1F800128, 8);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80031824",
             "func_800318D8", "Sound_call2", "func_80032538", "func_80033A28", "func_8003346C",
@@ -49,8 +49,14 @@ class KickGameTest : public st08_fixture::St08Test {
     answer_import("rsin", [](const port_test::import_call& c) { return trig(c.args[0], true); });
     answer_import("rcos", [](const port_test::import_call& c) { return trig(c.args[0], false); });
     answer_import("func_80031734", [this](const port_test::import_call&) { return post_; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return ball_; });
-    answer_import("func_80031418", [this](const port_test::import_call&) { return bonus_; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (ball_) as_allocated(ball_, true);
+      return ball_;
+    });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (bonus_) as_allocated(bonus_, true);
+      return bonus_;
+    });
     answer_import("func_80031198", [this](const port_test::import_call&) { return heading_; });
     answer_import("rand", [this](const port_test::import_call&) { return rand_; });
     answer_import("func_800341BC", [this](const port_test::import_call& c) {
@@ -80,6 +86,9 @@ class KickGameTest : public st08_fixture::St08Test {
   int32_t y(uint32_t w) { return peek_s16(w + 22); }
   int32_t z(uint32_t w) { return peek_s16(w + 24); }
   std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
+  // The game's bytes from the score on (score, bonus, timer, kick counter)
+  // after a frame: the fields given, the rest as they were.
+  void expect_game(std::vector<field_value> fields) { expect_effect(kScore, 10, fields); }
 
   // The loop target's set-up, whole, for subtype s with the flags it finds
   // and the byte pair +26 it copies into the previous place: visible, the
@@ -347,6 +356,7 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
     if (!first) fields.push_back({86, 2, 1024 + 256 + 48 * (c.subtype ^ 1)});
     first = false;
     expect_effect(kTarget, fields);
+    expect_game({{0, 1, c.after}});
     call(kLoopRun, kTarget);
     EXPECT_EQ(peek8(kScore), c.after);
     EXPECT_EQ(peek8(kTarget + 13), 16u);
@@ -362,6 +372,7 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
   expect_effect(kTarget, {{20, 2, uint32_t(-20) & 0xFFFF}, {28, 4, uint32_t(-20 * 65536)},
                           {44, 2, uint32_t(-10) & 0xFFFF}, {52, 4, uint32_t(-10 * 65536)},
                           {86, 2, 1024}, {94, 2, 1280}, {848, 4, 0}});
+  expect_game({});
   call(kLoopRun, kTarget);
   EXPECT_EQ(peek8(kScore), 7u);
   EXPECT_EQ(peek8(kTarget + 13), 0u);
@@ -390,9 +401,13 @@ TEST_F(KickGameTest, WobbleAlternatesAboutTheBaseHeadingAndAStrikeRestartsIt) {
     headings.push_back(peek16(kTarget + 86));
   }
   EXPECT_EQ(headings, (std::vector<uint32_t>{1024 - 304, 1024 + 304, 1024 - 304, 1024}));
-  // A strike in the last wobble frame starts it again at 16.
+  // A strike in the last wobble frame starts it again at 16 and scores
+  // one more than the bonus.
   poke8(kTarget + 13, 1);
   poke32(kTarget + 848, 0x08000000);
+  poke8(kScore, 4);
+  poke8(kBonus, 0);
+  expect_game({{0, 1, 5}});
   frame(216, 16, 1024 - 304, 1024);
   EXPECT_EQ(peek8(kTarget + 13), 16u);
   // The penalty target turns by 256.
@@ -511,7 +526,8 @@ TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
     poke8(kBonus, uint8_t(c.bonus));
     poke32(kTarget + 848, 0x08000000);
     // After the first strike each frame wobbles from 16 (even: +304) and
-    // the strike starts the count again.
+    // the strike starts the count again; the score takes the bonus plus 2.
+    expect_game({{0, 1, c.after}});
     frame(0x7FFF, 16, first ? 1024 : 1024 + 304);
     first = false;
     EXPECT_EQ(peek8(kScore), c.after);
@@ -586,8 +602,10 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
   } cases[] = {{4, true}, {9, true}, {14, true}, {0, false}, {5, false}, {12, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
-    fill(kNewBall, 268, 0);
-    fill(kNewBonus, 960, 0);
+    fill_pattern(kNewBall, 268);
+    fill_pattern(kNewBonus, 960);
+    poke8(kNewBall + 1, 97);   // their slot ids
+    poke8(kNewBonus + 1, 33);
     ball_ = kNewBall;
     bonus_ = kNewBonus;
     poke32(kKicks, c.before);
@@ -598,20 +616,22 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
     // Heading 0 from the player: z speed (4096 x 15) >> 9 = 120, rising 16.
     expect_effect(kBall, {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
     if (c.bonus)
-      expect_effect(kNewBonus, {{0, 1, 1}, {2, 1, 8}, {8, 1, 1}});
+      expect_effect(kNewBonus, merged({handed_large(), {{0, 1, 1}, {2, 1, 8}, {8, 1, 1}}}));
     else
-      expect_effect(kNewBall, {{0, 1, 1}, {2, 1, 33}});
+      expect_effect(kNewBall, merged({handed_large(), {{0, 1, 1}, {2, 1, 33}}}));
+    // One kick more; the ordinary ball's kick takes the bonus away.
+    expect_game({{1, 1, 0}, {6, 4, c.before + 1}});
     call(kBallApproach, kBall);
     EXPECT_EQ(peek32(kKicks), c.before + 1);
     EXPECT_EQ(peek8(kBonus), 0u);
     EXPECT_EQ(peek8(kBall + 8), 2u);
     if (c.bonus) {
-      EXPECT_EQ(bytes(kNewBonus, 3), (std::vector<uint8_t>{1, 0, 8}));
+      EXPECT_EQ(bytes(kNewBonus, 3), (std::vector<uint8_t>{1, 33, 8}));
       EXPECT_EQ(peek8(kNewBonus + 8), 1u);
-      EXPECT_EQ(peek8(kNewBall + 2), 0u);
+      EXPECT_EQ(peek8(kNewBall + 2), pattern_at(2)) << "no ordinary ball";
     } else {
-      EXPECT_EQ(bytes(kNewBall, 3), (std::vector<uint8_t>{1, 0, 33}));
-      EXPECT_EQ(peek8(kNewBonus + 2), 0u);
+      EXPECT_EQ(bytes(kNewBall, 3), (std::vector<uint8_t>{1, 97, 33}));
+      EXPECT_EQ(peek8(kNewBonus + 2), pattern_at(2)) << "no bonus ball";
     }
   }
   // A full pool: no next ball, the kick goes on.
@@ -621,6 +641,7 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
   poke32(kBall + 188, 0x20000000);
   expect_calls(kick_calls(false, 0));
   expect_effect(kBall, {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
+  expect_game({{6, 4, 1}});
   call(kBallApproach, kBall);
   EXPECT_EQ(peek8(kBall + 8), 2u);
   EXPECT_EQ(sounds().back(), 352u);
@@ -645,6 +666,7 @@ TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
   // The place keeps 440 in the kick's frame; (4096 x 25) >> 11 = 50.
   expect_effect(kBall, {{8, 1, 2},  {44, 2, 440},        {52, 4, 440u << 16}, {68, 2, 50},
                         {70, 2, h16(-16)}, {72, 2, 0},   {96, 2, h16(-768)}, {188, 4, 0}});
+  expect_game({{1, 1, 0}, {6, 4, 1}});  // the first kick
   call(kBallApproach, kBall);
   EXPECT_EQ(x(kBall), 440);
   EXPECT_EQ(peek_s16(kBall + 68), 50);
@@ -666,6 +688,7 @@ TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
   poke32(kBall + 188, 0x20000000);
   expect_calls(kick_calls(false, 0));
   expect_effect(kBall, {{8, 1, 4}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
+  expect_game({{1, 1, 0}, {6, 4, 2}});
   call(kBallApproach, kBall);
   EXPECT_EQ(peek_s16(kBall + 72), 120);
 }
@@ -810,7 +833,8 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   // The kick at heading 0: z speed 120, rising 16; the place stays.
   expect_effect(kTarget, {{9, 1, 2},  {44, 2, 0},  {52, 4, 0},  {68, 2, 0},
                           {70, 2, h16(-16)}, {72, 2, 120}, {848, 4, 0}});
-  expect_effect(kNewBall, {{0, 1, 1}, {2, 1, 33}});
+  expect_effect(kNewBall, merged({handed_large(), {{0, 1, 1}, {2, 1, 33}}}));
+  expect_game({{1, 1, 1}, {6, 4, 6}});  // the sixth kick, with the bonus
   call(kGalleryMain, kTarget);
   EXPECT_EQ(peek32(kKicks), 6u);
   EXPECT_EQ(peek8(kBonus), 1u);
@@ -828,6 +852,7 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   expect_effect(kTarget, {{9, 1, 3},            {22, 2, h16(-17)},  {24, 2, 1120},
                           {32, 4, uint32_t(-17 * 65536)}, {36, 4, 1120u << 16}, {48, 2, 1000},
                           {68, 2, 80},          {70, 2, h16(-60)},  {72, 2, 0},  {88, 2, 1024}});
+  expect_effect(0x1F800128, 8, {{4, 2, 1024}});  // the root part's z turn
   call(kGalleryMain, kTarget);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{353}));
   EXPECT_TRUE(volumes.empty());
@@ -894,6 +919,8 @@ TEST_F(KickGameTest, TheBonusBallSpinsInFlightAndTumblesAway) {
     if (fly && c.hit)
       fields.insert(fields.end(), {{9, 1, 3}, {68, 2, 80}, {70, 2, h16(-60)}, {72, 2, 0}});
     expect_effect(kTarget, fields);
+    // The root part's turn about z in flight, about x rising.
+    expect_effect(0x1F800128, 8, {{c.root - 0x1F800128, 2, h16(c.angle_after)}});
     call(c.entry, kTarget);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(volumes.size(), c.volumes);

@@ -168,8 +168,21 @@ TEST_F(St08RoomsTest, RoomRulesForTheWeaponFlag795AndRoom0sCell) {
     poke16(kWeaponInUse, 0xAAAA);
     poke8(kPermission, 0xAA);
     const uint32_t r = uint32_t(c.room);
+    // The room's map record and exit word, the grid block full of a pattern.
+    put_words(0x80164004 + 8 * r, {0x04030000u + ((20 + r) << 8) + 10 + r, 0x80171000 + 0x100 * r});
+    poke32(0x801127DC + 4 * r, 0x80173000 + r);
+    fill_pattern(kGrid, 20);
+    poke32(kRoomStep, 0x01020304);
     expect_calls(room_init_calls(r, c.phase, peek32(0x80112434 + 4 * r), peek32(0x8011262C + 4 * r),
                                  peek32(0x8011295C + 4 * r)));
+    // Origin (10 + r, 20 + r), 3 by 4 cells, the grid and exit words.
+    expect_effect(kGrid, 20, {{0, 1, 10 + r}, {1, 1, 20 + r}, {2, 1, 13 + r}, {3, 1, 24 + r},
+                              {4, 2, 3}, {6, 2, 4}, {8, 4, 0x80171000 + 0x100 * r},
+                              {12, 4, 0x8015C000}, {16, 4, 0x80173000 + r}});
+    expect_effect(kWeaponInUse, 2, c.in_use == 0xAAAA ? std::vector<field_value>{}
+                                                      : std::vector<field_value>{{0, 2, c.in_use}});
+    expect_effect(kPermission, 1, {{0, 1, c.permission}});
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
     call(kRoomInit);
     EXPECT_EQ(peek16(kWeaponInUse), c.in_use);
     EXPECT_EQ(peek8(kPermission), c.permission);
@@ -245,6 +258,7 @@ TEST_F(St08RoomsTest, ExitWatchSpawnsItsGroupThenRequestsTheFirstFlaggedExit) {
       expect_effect(kReq, 28, request_fields(c.req[1], c.req[2], c.req[3], c.req[4], c.req[5]));
     else
       expect_effect(kReq, 28, {});
+    expect_effect(0x800C1B88, 1, {{0, 1, c.warp}});
     call(kExitWatch, kRoomWork);
     EXPECT_EQ(request(), c.req);
     EXPECT_FALSE(flag(1540));
@@ -470,6 +484,7 @@ TEST_F(St08RoomsTest, HookRunsTheEntryRoutineOnceThenThePhasesStepRoutine) {
                 {"Sce_flag_test", {511}},
                 {kStepClose, {kRoomWork}}});
   expect_effect(kRoomWork, 12, {{4, 1, 255}});
+  expect_flags({511});  // the plain entry's
   call(0x801005F0);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(peek8(kRoomStep), 255u) << "the step routine ran in the same frame";

@@ -14,7 +14,7 @@ namespace st08_scene1_test {
 constexpr uint32_t kEv = 0x800C4C48;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kFade = 0x80098A72;
-constexpr uint32_t kObject = 0x800A1000;
+constexpr uint32_t kObject = 0x8009F108 + 8 * 960;  // a 960-byte work, slot 8
 constexpr uint32_t kCutRoutine = 0x801E0500;
 constexpr uint32_t kEntry = 0x801E0600;  // a script entry: cut 3, routine kCutRoutine
 
@@ -52,6 +52,10 @@ TEST_F(St08Scene1Test, InitSpawnsOnceWhileTheHoldRetries) {
                   {"func_8001E6C0", {0, 0, 0}},
                   {"func_80042238", {kPlayer}}});
     expect_effect(kEv, {{5, 1, 1}, {0xA4, 4, 0x801132EC}});
+    // The spawned object no longer kept across a room change; the camera's
+    // path.
+    if (object) expect_effect(kObject, {{6, 1, 0xDF}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, 0x8011324C}});
     call(0x80101FE0, kEv);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80113238});
     EXPECT_EQ(peek8(kObject + 6), object ? 0xDFu : 0xFFu);
@@ -69,6 +73,8 @@ TEST_F(St08Scene1Test, InitSpawnsOnceWhileTheHoldRetries) {
     poke8(kEv + 7, 9);
     expect_calls({{"func_80042238", {kPlayer}}, {"func_8001F158"}});
     expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
+    // The player held (3, 0), its draw bit cleared.
+    expect_effect(kPlayer, 1524, {{0, 1, 0x05}, {8, 1, 3}, {9, 1, 0}});
     call(0x80101FE0, kEv);
     EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
     EXPECT_EQ(bytes(kEv + 4, 4), (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -157,6 +163,7 @@ TEST_F(St08Scene1Test, EndShowsThePlayerSets558AndRequestsRoom01) {
   poke8(0x800A395C, 0);
   expect_calls({{"func_8003697C"}, {"func_80042314", {kPlayer}}, {"func_80039820"}});
   expect_effect(kEv, {{5, 1, 2}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera mode behind the player
   call(0x801021D8, kEv);
   EXPECT_EQ(import_order({"func_8003697C", "func_80042314", "func_80039820"}),
             (std::vector<std::string>{"func_8003697C", "func_80042314", "func_80039820"}));
@@ -172,6 +179,7 @@ TEST_F(St08Scene1Test, EndShowsThePlayerSets558AndRequestsRoom01) {
   expect_effect(kReq, 28, {{8, 2, 0xFF00}, {10, 2, 0xFFFF}, {12, 2, 128}, {18, 2, 0},
                            {20, 1, 2}, {21, 1, 0}, {22, 1, 8}, {23, 1, 1}, {24, 1, 2},
                            {25, 1, 255}});
+  expect_effect(kPlayer, 1524, {{0, 1, 0x07}});  // run and draw bits set
   call(0x801021D8, kEv);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(bytes(kReq + 22, 4), (std::vector<uint8_t>{8, 1, 2, 255}));

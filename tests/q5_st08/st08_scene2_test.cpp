@@ -65,12 +65,20 @@ class St08Scene2Test : public st08_fixture::St08Test {
 
 TEST_F(St08Scene2Test, InitHoldsThePlayerAtItsOwnPlace) {
   poke8(kEv + 4, 0);
+  fill_pattern(kPlayer, 1524);
   put_words(kPlayer + 20, {0x00200010, 0x00000030});
   put_words(kPlayer + 28, {0x00108000, 0x00200000, 0x00300000});
   poke16(kPlayer + 86, 777);
   poke8(kSkip, 5);
   expect_calls({{"func_80042238", {kPlayer}}});
   expect_effect(kEv, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
+  // State 16 and +10 cleared; the target point and facing its own place
+  // and facing, the halfwords beside the facing cleared; the skip byte.
+  expect_effect(kPlayer, 1524,
+                {{9, 1, 16}, {10, 1, 0}, {189, 1, pattern_at(189) | 0x10}, {1064, 4, 0x00108000},
+                 {1068, 4, 0x00200000}, {1072, 4, 0x00300000}, {1080, 2, 0x10}, {1082, 2, 0x20},
+                 {1084, 2, 0x30}, {1088, 2, 0}, {1090, 2, 777}, {1092, 2, 0}});
+  expect_effect(kSkip, 1, {{0, 1, 0}});
   call(0x801023A4, kEv);
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
@@ -103,6 +111,7 @@ TEST_F(St08Scene2Test, TurnsAreLimitedTo128AndWaitForTheCamera) {
     calls.push_back({"func_8001DE84"});
     expect_calls(calls);
     expect_effect(kEv, {});
+    expect_effect(kChar, 960, {{86, 2, heading + 128 < 1000 ? heading + 128 : 1000}});
     call(kRun, kEv);
     headings.push_back(peek16(kChar + 86));
     heading = peek16(kChar + 86);
@@ -113,6 +122,7 @@ TEST_F(St08Scene2Test, TurnsAreLimitedTo128AndWaitForTheCamera) {
   expect_calls({{"func_80031BEC", {kChar + 20, kTarget, 1000, 128}}, {"func_8003A13C"},
                 {"func_8001DE84"}});
   expect_effect(kEv, {{5, 1, 2}, {16, 4, 16}});
+  expect_effect(kChar, 960, {{13, 1, 9}, {14, 1, 1}});  // request 9
   call(kRun, kEv);
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(bytes(kChar + 13, 2), (std::vector<uint8_t>{9, 1}));
@@ -279,11 +289,13 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
     std::function<void()> seed;
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> ev, cast;
+    // The player's work and the event camera's two vectors (16.16 words).
+    std::vector<field_value> player = {}, eye = {}, angles = {};
   } rows[] = {
       {"0: the camera on the character", 0, 0, false, [] {},
        {{"func_80031198", {kChar + 20, kPlayer + 20}},
         {"func_80039FFC", {port_test::any_word, 212, 1500, 0}}, skip_test},
-       {{5, 1, 1}}, {}},
+       {{5, 1, 1}}, {}, {{0, 1, pattern_at(0) & ~2u}}},
       {"1 turns by at most 128", 1, 0, false, [] {},
        {{"func_80031BEC", {kChar + 20, kTarget, 0, 128}}, skip_test}, {}, {{86, 2, 128}}},
       {"1 turned: request 9, count 16", 1, 0, false, [&] { poke16(kChar + 86, 1000); },
@@ -300,7 +312,14 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
        {{5, 1, 5}, {16, 4, 60}},
        {{13, 1, 6}, {14, 1, 1}, {20, 2, uint32_t(uint16_t(-1230))}, {24, 2, 1820},
         {28, 4, uint32_t(-1230 * 65536)}, {36, 4, 1820u << 16}, {52, 4, uint32_t(-1230 * 65536)},
-        {60, 4, 1820u << 16}, {86, 2, 2680}}},
+        {60, 4, 1820u << 16}, {86, 2, 2680}},
+       // The player shown again, its target point (-1300, 1682) facing the
+       // character; the camera's place and angles.
+       {{0, 1, pattern_at(0) | 2}, {189, 1, pattern_at(189) | 0x10},
+        {1064, 4, uint32_t(-1300 * 65536)}, {1072, 4, 1682u << 16},
+        {1080, 2, uint32_t(uint16_t(-1300))}, {1084, 2, 1682}, {1090, 2, 1500}},
+       {{0, 4, uint32_t(-869 * 65536)}, {4, 4, uint32_t(-721 * 65536)}, {8, 4, 1852u << 16}},
+       {{0, 4, 2985u << 16}, {4, 4, 240u << 16}, {8, 4, 0}}},
       {"5: request 7, count 45", 5, 1, false, [] {}, {skip_test}, {{5, 1, 6}, {16, 4, 45}},
        request(7)},
       {"6: request 9, count 20", 6, 1, false, [] {}, {skip_test}, {{5, 1, 7}, {16, 4, 20}},
@@ -317,7 +336,11 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
         {"func_80031198", {kTarget, kChar + 20}}, skip_test},
        {{5, 1, 11}, {40, 4, 0}},  // cast slot 1 emptied: the end skips it
        {{13, 1, 2}, {14, 1, 1}, {20, 2, uint32_t(uint16_t(-1200))}, {24, 2, 1500},
-        {28, 4, uint32_t(-1200 * 65536)}, {36, 4, 1500u << 16}, {68, 2, 800}, {86, 2, 1500}}},
+        {28, 4, uint32_t(-1200 * 65536)}, {36, 4, 1500u << 16}, {68, 2, 800}, {86, 2, 1500}},
+       // The player facing the character; the camera's place and angles.
+       {{189, 1, pattern_at(189) | 0x10}, {1090, 2, 1500}},
+       {{0, 4, uint32_t(-1326 * 65536)}, {4, 4, uint32_t(-625 * 65536)}, {8, 4, 1697u << 16}},
+       {{0, 4, 2553u << 16}, {4, 4, 64u << 16}, {8, 4, 336u << 16}}},
       {"11: past x -3100, heading 0", 11, 0, false,
        [&] { poke16(kChar + 20, uint16_t(-3101)); poke16(kChar + 86, 1500); }, {skip_test},
        {{5, 1, 12}}, {{86, 2, 0}}},
@@ -335,11 +358,17 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
     poke32(kEv + 16, r.count);
     put_words(kEv + 36, {kChar, kOther});
     fill(kChar, 400, 0);
+    fill_pattern(kPlayer, 1524);
+    fill_pattern(0x800BC740, 12);
+    fill_pattern(0x800BC770, 12);
     window(r.open);
     r.seed();
     expect_calls(r.calls);
     expect_effect(kEv, r.ev);
     expect_effect(kChar, 400, r.cast);
+    expect_effect(kPlayer, 1524, r.player);
+    expect_effect(0x800BC740, 12, r.eye);
+    expect_effect(0x800BC770, 12, r.angles);
     call(kRun, kEv);
   }
 }

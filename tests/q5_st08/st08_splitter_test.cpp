@@ -27,7 +27,10 @@ class St08SplitterTest : public st08_fixture::St08Test {
     answer_import("rsin", [](const port_test::import_call& c) { return trig(c.args[0], true); });
     answer_import("rcos", [](const port_test::import_call& c) { return trig(c.args[0], false); });
     answer_import("func_80036294", [](const port_test::import_call&) { return kOwner; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return half_; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (half_) as_allocated(half_, true);
+      return half_;
+    });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 2u; });
     fill(kPiece, 2 * 268, 0);
@@ -39,6 +42,24 @@ class St08SplitterTest : public st08_fixture::St08Test {
   static uint32_t trig(uint32_t a, bool sine) {
     const double r = 2 * M_PI * double(a & 0xFFF) / 4096.0;
     return uint32_t(int32_t(std::lround(4096.0 * (sine ? std::sin(r) : std::cos(r)))));
+  }
+  // The next half's slot as a released work left it: the pattern, flags 0
+  // and its slot id.
+  void fresh_half() {
+    fill_pattern(kHalf, 268);
+    poke8(kHalf, 0);
+    poke8(kHalf + 1, 97);
+  }
+  // The new half as the allocator hands it out and the split fills it:
+  // class 38, flags 1, the parent's variant, new size, owner and place,
+  // its model stepping, flying off at h - 1024 (a quarter turn right of
+  // the player's heading 0: along -x) at `speed`.
+  static std::vector<field_value> half_fields(uint32_t variant, uint32_t size, uint32_t x,
+                                              uint32_t z, uint32_t speed) {
+    return merged({handed_large(),
+                   {{0, 1, 1}, {2, 1, 38}, {12, 1, variant}, {13, 1, size}, {14, 1, 1},
+                    {15, 1, 9}, {20, 2, x}, {22, 2, 0}, {24, 2, z}, {26, 2, 0},
+                    {68, 2, uint32_t(-int32_t(speed)) & 0xFFFF}, {72, 2, 0}, {204, 4, speed}}});
   }
   void piece(uint32_t variant, uint32_t size, uint32_t hit) {
     fill(kPiece, 268, 0);
@@ -107,11 +128,13 @@ TEST_F(St08SplitterTest, SmallestPieceIsCreditedToItsOwnerByVariantAndGoes) {
 
 TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   half_ = kHalf;
-  fill(kHalf, 268, 0);
+  fresh_half();
   piece(1, 0, 0x08000000);
   poke16(kPiece + 20, 300);
   poke16(kPiece + 24, 400);
   expect_calls(main_calls(kMove));
+  // rand 2: speed 100 + 10 x (2 & 3).
+  expect_effect(kHalf, half_fields(1, 1, 300, 400, 120));
   // Heading 0 from the player: rsin(1024) x 100; the previous place and
   // the draw position take (300, 400).
   expect_effect(kPiece, with(with(move_fields(100, 0, 1), split_fields(1)),
@@ -124,7 +147,7 @@ TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   // half at h - 1024 (x speed -120: a fresh 100 + 10 x (2 & 3)).
   EXPECT_EQ(peek_s16(kPiece + 68), 100);
   EXPECT_EQ(peek_s16(kPiece + 72), 0);
-  EXPECT_EQ(bytes(kHalf, 3), (std::vector<uint8_t>{1, 0, 38}));
+  EXPECT_EQ(bytes(kHalf, 3), (std::vector<uint8_t>{1, 97, 38}));
   EXPECT_EQ(bytes(kHalf + 12, 4), (std::vector<uint8_t>{1, 1, 1, 9}));
   EXPECT_EQ(peek8(kHalf + 8), 0u);
   EXPECT_EQ(peek16(kHalf + 20), 300u);
@@ -133,15 +156,16 @@ TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   EXPECT_EQ(peek_s16(kHalf + 68), -120);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{363}));
   // Variant 0 draws 50 less.
-  fill(kHalf, 268, 0);
+  fresh_half();
   piece(0, 1, 0x08000000);
   expect_calls(main_calls(kMove));
+  expect_effect(kHalf, half_fields(0, 2, 0, 0, 70));
   expect_effect(kPiece, with(move_fields(100, 0, 1), split_fields(2)));
   call(kMain, kPiece);
   EXPECT_EQ(peek32(kHalf + 204), 70u);
   // A full pool: the struck piece still shrinks, no second half.
   half_ = 0;
-  fill(kHalf, 268, 0);
+  fresh_half();
   piece(1, 0, 0x08000000);
   expect_calls(main_calls(kMove));
   expect_effect(kPiece, with(move_fields(100, 0, 1), split_fields(1)));
@@ -165,9 +189,10 @@ TEST_F(St08SplitterTest, TheFirstKindBitWins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kHalf, 268, 0);
+    fresh_half();
     piece(1, 0, c.hit);
     expect_calls(main_calls(kMove));
+    if (c.size) expect_effect(kHalf, half_fields(1, 1, 0, 0, 120));
     expect_effect(kPiece, c.size ? with(move_fields(100, 0, 1), split_fields(1))
                                  : with(move_fields(0, c.vz, 1), {{204, 4, c.speed}}));
     call(kMain, kPiece);

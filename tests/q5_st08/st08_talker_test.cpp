@@ -125,6 +125,15 @@ TEST_F(St08TalkerTest, AddressedTheFlagsDecideFlag54First) {
       expect_effect(kTalker, {});
     else
       expect_effect(kTalker, {{9, 1, c.behaviour}});
+    // The event's cast slots take the pair; a plain address marks the
+    // player's action flags with 0x40.
+    if (c.events.empty())
+      expect_effect(0x800C4C6C, 8, {});
+    else
+      expect_effect(0x800C4C6C, 8, {{0, 4, kTalker}, {4, 4, kPartner}});
+    expect_effect(kPlayerFlags, 1524,
+                  c.behaviour == 1 ? std::vector<field_value>{{189, 1, 0x40}}
+                                   : std::vector<field_value>{});
     call(kIdle, kTalker);
     EXPECT_EQ(peek8(kTalker + 9), c.behaviour);
     EXPECT_EQ(args_of("func_80063BC8", 3), c.messages);
@@ -159,6 +168,7 @@ TEST_F(St08TalkerTest, ConversationFramesThePartnerHidesBothAndRestartsTheList) 
   });
   expect_calls({{"func_80039FAC", {port_test::any_word, 263, uint32_t(512 - 2048), 18}}});
   expect_effect(kTalker, {{0, 1, 1}, {10, 1, 1}});  // hidden, step 1
+  expect_effect(kPlayerFlags, 1524, {{0, 1, 0x01}});  // the player hidden too
   call(kTalk, kTalker);
   EXPECT_EQ(eye, (std::vector<uint32_t>{132, uint32_t(-131), 224, 263, uint32_t(512 - 2048), 18}));
   EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
@@ -183,6 +193,7 @@ TEST_F(St08TalkerTest, ConversationFramesThePartnerHidesBothAndRestartsTheList) 
   poke8(kTalkReq, 0);
   expect_calls({{"func_80039E18"}});
   expect_effect(kTalker, {{0, 1, 3}, {10, 1, 3}});  // shown, step 3
+  expect_effect(kPlayerFlags, 1524, {{0, 1, 0x03}});
   call(kTalk, kTalker);
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   EXPECT_EQ(peek8(kPlayerFlags), 0x03u);
@@ -192,6 +203,7 @@ TEST_F(St08TalkerTest, ConversationFramesThePartnerHidesBothAndRestartsTheList) 
   expect_calls({{"func_8003A13C"}, {"func_800322A8", {kTalker, 4, 0}}});
   // The list restarts at pair 0 (4, 2); back to idle.
   expect_effect(kTalker, {{9, 1, 0}, {10, 1, 0}, {856, 1, 4}, {857, 1, 2}, {858, 1, 0}});
+  expect_effect(kPlayerFlags, 1524, {{189, 1, 0x01}});  // bit 0x40 of the action flags cleared
   call(kTalk, kTalker);
   EXPECT_EQ(peek8(kActionFlags), 0x01u);
   EXPECT_EQ(peek8(kTalker + 858), 0u);

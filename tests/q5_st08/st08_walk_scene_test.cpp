@@ -40,6 +40,11 @@ class St08WalkSceneTest : public st08_fixture::St08Test {
     window(false);
   }
   std::vector<uint32_t> anims() const { return args_of("func_800322A8", 1); }
+  // The event camera's eye offset and angles (16.16 words) after a frame.
+  void expect_camera(std::vector<uint32_t> eye, std::vector<uint32_t> angles) {
+    expect_effect(0x800BC740, 12, {{0, 4, eye[0]}, {4, 4, eye[1]}, {8, 4, eye[2]}});
+    expect_effect(0x800BC770, 12, {{0, 4, angles[0]}, {4, 4, angles[1]}, {8, 4, angles[2]}});
+  }
   // The set-up's whole effect on a cleared work, with the step it goes to:
   // drawn, turn speed 128, size 512 and colour 0x4210, on the ground at -10.
   static std::vector<field_value> init_fields(uint32_t step) {
@@ -94,6 +99,8 @@ TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
                 {"func_800322A8", {kWork, 0, 0}},
                 {"func_8001E6C0", {0, 0, 0}}});
   expect_effect(kWork, init_fields(1));
+  // Eye (-147, -224, 394), angles (1778, 182, 512).
+  expect_camera({0xFF6D0000, 0xFF200000, 0x018A0000}, {0x06F20000, 0x00B60000, 0x02000000});
   call(kMeeting, kWork);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
@@ -103,6 +110,7 @@ TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
   put_words(kPlayer + 8, {0x0505, 7});
   expect_calls({{"func_80042238", {kPlayer}}});
   expect_effect(kWork, {{9, 1, 2}});
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});  // held
   call(kMeeting, kWork);
   EXPECT_EQ(words(kPlayer + 8, 2), (std::vector<uint32_t>{3, 0}));
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -123,6 +131,11 @@ TEST_F(St08WalkSceneTest, MeetingSetsTheCameraHoldsAndPlacesThePlayer) {
       expect_calls({});
       expect_effect(kWork, {{9, 1, 3}});
     }
+    // Placed at (100, -1, -222) facing 2048, its byte +1096 48.
+    expect_effect(kPlayer, 1524,
+                  {{1064, 4, 0x00640000}, {1068, 4, 0xFFFF0000}, {1072, 4, 0xFF220000},
+                   {1080, 2, 100}, {1082, 2, 0xFFFF}, {1084, 2, 0xFF22}, {1090, 2, 2048},
+                   {1096, 1, 48}});
     call(kMeeting, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step);
     EXPECT_EQ(anims(), c.anims);
@@ -147,6 +160,7 @@ TEST_F(St08WalkSceneTest, TurnEndsOnlyWhenBothStepsAreZero) {
   expect_calls({{"func_80031BEC", {kWork + 20, kPlayerAt, 4090, 128}},
                 {"func_80031BEC", {kPlayerAt, kWork + 20, 100, 128}}});
   expect_effect(kWork, {{86, 2, 4}});
+  expect_effect(kPlayer, 1524, {{1090, 2, 100}});  // the player's heading, turned by 0
   call(kMeeting, kWork);
   EXPECT_EQ(peek16(kWork + 86), 4u) << "wrapped at 4096";
   EXPECT_EQ(peek16(0x800B55F2), 100u);
@@ -155,6 +169,7 @@ TEST_F(St08WalkSceneTest, TurnEndsOnlyWhenBothStepsAreZero) {
   expect_calls({{"func_80031BEC", {kWork + 20, kPlayerAt, 4, 128}},
                 {"func_80031BEC", {kPlayerAt, kWork + 20, 100, 128}}});
   expect_effect(kWork, {});
+  expect_effect(kPlayer, 1524, {{1090, 2, 97}});
   call(kMeeting, kWork);
   EXPECT_EQ(peek16(0x800B55F2), 97u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
@@ -165,6 +180,7 @@ TEST_F(St08WalkSceneTest, TurnEndsOnlyWhenBothStepsAreZero) {
                 {"MojiTaskExec2", {0, 42}},
                 {"func_800322A8", {kWork, 2, 0}}});
   expect_effect(kWork, {{9, 1, 5}, {10, 1, 0}, {12, 1, 40}});
+  expect_effect(kPlayer, 1524, {{1090, 2, 100}});
   call(kMeeting, kWork);
   EXPECT_EQ(peek8(kWork + 9), 5u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{42});
@@ -203,6 +219,9 @@ TEST_F(St08WalkSceneTest, WalkLasts40FramesThenTalksAndHandsBack) {
   poke8(kPlayer, 0x07);
   expect_calls({{"MojiTaskExec2", {0, 43}}, {"func_800322A8", {kWork, 8, 0}}});
   expect_effect(kWork, {{9, 1, 7}, {10, 1, 0}});
+  // Eye (0, -100, 0), angles (3822, 48, 250); the player not drawn.
+  expect_camera({0, 0xFF9C0000, 0}, {0x0EEE0000, 0x00300000, 0x00FA0000});
+  expect_effect(kPlayer, 1524, {{0, 1, 0x05}});
   call(kMeeting, kWork);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{43});
   EXPECT_EQ(anims(), (std::vector<uint32_t>{0, 8}));
@@ -218,6 +237,8 @@ TEST_F(St08WalkSceneTest, WalkLasts40FramesThenTalksAndHandsBack) {
                 {"func_8001E390", {745}}});
   // Handed to routine 0 of its class in state 0 with +12 = 44.
   expect_effect(kWork, {{4, 1, 0}, {8, 4, 0}, {12, 4, 44}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera behind the player
+  expect_effect(kPlayer, 1524, {{0, 1, 0x07}});  // drawn again
   call(kMeeting, kWork);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(import_order({"func_80039820", "func_80042314"}),
@@ -245,6 +266,8 @@ TEST_F(St08WalkSceneTest, SceneActorsFrameRunsTheirOwnStateTables) {
     fields[2] = {10, 1, 1};  // no animation tick in the frame that started one
     fields.insert(fields.end(), {{44, 2, 50}, {46, 2, 0xFFEC}, {48, 2, 70}, {94, 2, 300}});
     expect_effect(kWork, fields);
+    if (actor == kMeeting)
+      expect_camera({0xFF6D0000, 0xFF200000, 0x018A0000}, {0x06F20000, 0x00B60000, 0x02000000});
     call(frame, kWork);
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{48});

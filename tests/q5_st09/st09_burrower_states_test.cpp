@@ -377,7 +377,10 @@ TEST_F(BurrowerStatesTest, TheKnockBackArcsUntilItMeetsTheMap) {
   poke16(w + 86, 0x1234);
   poke16(w + kFlags, 0x04C6);
   poke16(w + 848, 0x5555);
+  put_words(w + 384, {0x00020001, 0x00000003});  // the attack point (1, 2, 3)
   const uint32_t fx = take(kPool72, 30, 0x9E);
+  fill_pattern(fx, 72);
+  poke8(fx + 1, 0x9E);
   effects = {fx};
   collisions = {0, 0, 0, 0x1000};
   // The first frame: animation 3, the speed 256, no damage handling nor
@@ -403,6 +406,9 @@ TEST_F(BurrowerStatesTest, TheKnockBackArcsUntilItMeetsTheMap) {
       // The map met: the effect (subtype 2) at the attack point, finished.
       calls.push_back({"func_80031618"});
       fields.push_back({kFlags, 2, 0x060D});
+      // The effect the map's contact hands its work: class 0x80 subtype 2,
+      // flags 5, at the attack point.
+      expect_effect(fx, {{0, 1, 5}, {2, 2, 0x0280}, {56, 4, 0x00020001}, {60, 4, 0x00000003}});
     }
     expect_calls(calls);
     expect_effect(w, fields);

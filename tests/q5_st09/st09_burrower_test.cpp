@@ -54,6 +54,11 @@ class BurrowerTest : public RuinTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
   uint32_t alarm() { return peek8(kGroups + 2 * 2 + 1); }
+  // The group record of the two members after the call: its stamp and
+  // alarm counter.
+  void expect_group(uint32_t stamp, uint32_t counter) {
+    expect_effect(kGroups + 2 * 2, 2, {{0, 1, stamp}, {1, 1, counter}});
+  }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
     for (const auto& s : sounds()) out.push_back(s[0]);
@@ -71,24 +76,27 @@ TEST_F(BurrowerTest, TheGroupsAlarmFallsOnceAFrame) {
   for (uint32_t w : {a, b}) poke8(w + kSub, 2);
   // A walking member without detection, damage, rush or alarm bits: only
   // its sub-state's routine, nothing of its own work changed.
-  auto act = [&](uint32_t w) {
+  // The group's stamp and counter after each: a new buffer value counts
+  // the alarm down once and takes the stamp, a counter at 0 stays.
+  auto act = [&](uint32_t w, uint32_t stamp, uint32_t counter) {
     expect_calls({{kRoutineA, {w}}});
     expect_effect(w, {});
+    expect_group(stamp, counter);
     call(kAct, w);
   };
   poke8(kBuffer, 1);
-  act(a);
-  act(b);
+  act(a, 1, 2);
+  act(b, 1, 2);
   EXPECT_EQ(alarm(), 2u);
   EXPECT_EQ(peek8(kGroups + 4), 1u);
   poke8(kBuffer, 0);
-  act(a);
-  act(b);
+  act(a, 0, 1);
+  act(b, 0, 1);
   EXPECT_EQ(alarm(), 1u);
   poke8(kBuffer, 1);
-  act(a);
+  act(a, 1, 0);
   poke8(kBuffer, 0);
-  act(a);
+  act(a, 1, 0);
   EXPECT_EQ(alarm(), 0u);
   EXPECT_EQ(peek8(kGroups + 4), 1u) << "no countdown at 0, the stamp stays";
 }
@@ -112,8 +120,13 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
     poke16(a + kStep, 0x0101);
     poke32(a + 128, c.dist);
     poke16(a + kFlags, c.flags);
+    poke8(kGroups + 4, 0x77);  // a stamp of no frame
     poke8(kGroups + 5, 0);
-    poke8(kBuffer, peek8(kBuffer) ^ 1);
+    poke8(kBuffer, 1);
+    // A rush alarms the group for 150 and this frame counts it down once,
+    // taking the stamp; else the counter stays 0 and the stamp with it.
+    if (c.alarm_after) expect_group(1, c.alarm_after);
+    else expect_group(0x77, 0);
     // A rush hands over at once (step cleared, bits 6 and 7 off); the
     // sub-state's routine runs in any case.
     expect_calls({{kRoutineA, {a}}});
@@ -131,7 +144,9 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
     SCOPED_TRACE(c.sub);
     poke8(b + kSub, c.sub);
     poke16(b + kFlags, 0x0080);
+    poke8(kGroups + 4, peek8(kBuffer));  // this frame's count already taken
     poke8(kGroups + 5, 100);
+    expect_group(peek8(kBuffer), 100);
     expect_calls({{kRoutineA, {b}}});
     expect_effect(b, {{kSub, 1, c.sub_after}, {kStep, 2, 0}, {kFlags, 2, 0}});
     call(kAct, b);
@@ -341,6 +356,7 @@ TEST_F(BurrowerTest, TheSetUpBuriesItFlattened) {
                     {896, 4, 1},        {900, 4, 4096},       {908, 2, 0xFFCE},
                     // the detection record: its kind, idle, the height -96 >> 4
                     {882, 1, 0x21},     {883, 1, 0},          {891, 1, 0xFA}});
+  expect_group(1, 0);  // the buffer's stamp, no alarm
   call(kInit, a);
   EXPECT_EQ(peek8(kGroups + 4), 1u);
   EXPECT_EQ(peek8(kGroups + 5), 0u);

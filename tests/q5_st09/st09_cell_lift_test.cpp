@@ -29,6 +29,12 @@ class St09CellLiftTest : public RuinTest {
     // records (cells 5, 6, 7), whose heights the routines move.
     declare_work(kWork, 32);
     also_writes(kCells + 12 * 5, 3 * 12);
+    fill_pattern(kCells + 12 * 5, 3 * 12);
+  }
+  // The three cells' heights (+2 of each 12-byte record) after the call,
+  // nothing else of their records.
+  void expect_heights(std::vector<field_value> fields) {
+    expect_effect(kCells + 12 * 5, 3 * 12, std::move(fields));
   }
   // The set-up: the three cells looked up by their positions, in order;
   // the delays 0, 64, 128, all rising, the cell numbers, the three 128s,
@@ -39,6 +45,7 @@ class St09CellLiftTest : public RuinTest {
                   {"func_80048C60", {kPositions + 16}}});
     expect_effect(kWork, {{4, 1, 1}, {5, 1, 0}, {6, 1, 64}, {7, 1, 128}, {8, 4, 0}, {12, 2, 5},
                           {14, 2, 6}, {16, 2, 7}, {20, 2, 128}, {22, 2, 128}, {24, 2, 128}});
+    expect_heights({{2, 2, uint16_t(-384)}, {14, 2, uint16_t(-384)}, {26, 2, uint16_t(-384)}});
     call(kInit, kWork);
   }
   std::vector<int32_t> heights() {
@@ -84,6 +91,7 @@ TEST_F(St09CellLiftTest, TheCellsRiseAndSinkInAStaggeredWave) {
   set_up();
   // The first frame: cell 1 moves, the other two count their delays down.
   expect_effect(kWork, {{6, 1, 63}, {7, 1, 127}});
+  expect_heights({{2, 2, uint16_t(-387)}});
   call(kRun, kWork);
   EXPECT_EQ(heights(), (std::vector<int32_t>{-387, -384, -384}));
   effects_not_stated("the later frames' delays and directions follow from the first frame's"
@@ -111,6 +119,7 @@ TEST_F(St09CellLiftTest, ACellOfAnotherDirectionStaysPut) {
   put_fields(kWork, {{5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {8, 1, 0}, {9, 1, 7}, {10, 1, 1}});
   // Cell 3 sinks to -381, at -384 or above: it turns to rise.
   expect_effect(kWork, {{10, 1, 0}});
+  expect_heights({{2, 2, uint16_t(-387)}, {26, 2, uint16_t(-381)}});
   call(kRun, kWork);
   EXPECT_EQ(heights(), (std::vector<int32_t>{-387, -384, -381}));
   EXPECT_EQ(bytes(kWork + 8, 3), (std::vector<uint8_t>{0, 7, 0}));

@@ -201,8 +201,19 @@ TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
   poke32(g + 128, 0x7FFFFFFF);
   poke8(g + 166, 1);
   poke16(g + 44, 400);
+  poke16(g + 48, 600);
   const uint32_t a = take(kPool72, 20, 0x94), b = take(kPool72, 21, 0x95);
+  for (uint32_t e : {a, b}) {
+    fill_pattern(e, 72);
+    poke8(e + 1, e == a ? 0x94 : 0x95);
+  }
   effects = {a, 0, b};
+  // The puffs (class 0x80 type 0x42, flags 5) where the giant stood after
+  // the move ahead (the stand-in does not move it): the first at the move
+  // step's place (0, 120, 0), the second at the place put back from the
+  // previous frame's copy (400, 100, 600); each on the ground under it.
+  expect_effect(a, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 0}, {58, 2, 130}, {60, 4, 0}});
+  expect_effect(b, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 400}, {58, 2, 140}, {60, 4, 600}});
   // The ground: 120 under the giant, then under each puff's point in turn.
   std::deque<int32_t> grounds = {120, 130, 140};
   answer_import("func_80048E6C", [&](const port_test::import_call&) {
@@ -221,7 +232,7 @@ TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
                      {"func_80031618"}, {"func_8002FEA4", {g, 300, 0, 0}}, {"func_80048E6C", {g}},
                      {"Swing_Camera2", {30, 2000, 5000, g + 20}},
                      {"Sound_call2", {194, g + 20}}}));
-  expect_effect(g, {{20, 2, 400}, {22, 2, 100}, {24, 4, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0},
+  expect_effect(g, {{20, 2, 400}, {22, 2, 100}, {24, 4, 600}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0},
                     {40, 4, 0}, {1252, 2, 19}});
   call(kCharge, g);
   EXPECT_EQ(peek16(a + 2), 0x4280u);

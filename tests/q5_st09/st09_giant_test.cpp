@@ -58,6 +58,25 @@ class St09GiantTest : public RuinTest {
                           {1252, 4, 0},          {1256, 4, 0},         {1268, 4, 0},
                           {1272, 4, 0},          {1300, 4, a},         {1304, 4, b}});
   }
+  // A part work of the 268-byte pool taken for the giant, patterned but
+  // for its slot id.
+  uint32_t part_work(uint32_t n, uint32_t slot_id) {
+    const uint32_t w = take(kPool268, n, slot_id);
+    fill_pattern(w, 268);
+    poke8(w + 1, slot_id);
+    return w;
+  }
+  // The first part as the set-up fills it: flags 0x25 (0 once released),
+  // class 10 subtype 0, the giant's slot 0x41, joint 2, +14 0x40, +15 1.
+  static std::vector<field_value> first_part(uint32_t flags = 0x25) {
+    return {{0, 1, flags}, {2, 1, 10}, {3, 1, 0}, {12, 1, 0x41}, {13, 1, 2}, {14, 1, 0x40}, {15, 1, 1}};
+  }
+  // The second: class 10 subtype 1, joint 4, +14 1 unless the giant is the
+  // arena's (subtype 0).
+  static std::vector<field_value> second_part(uint32_t giant_subtype) {
+    return {{0, 1, 0x25}, {2, 1, 10}, {3, 1, 1}, {12, 1, 0x41}, {13, 1, 4},
+            {14, 1, giant_subtype != 0 ? 1u : 0u}};
+  }
   uint32_t giant = 0;
   std::deque<uint32_t> parts;
 };
@@ -69,8 +88,10 @@ TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
   for (uint32_t subtype : {0u, 1u}) {
     SCOPED_TRACE(subtype);
     forget_calls();
-    const uint32_t a = take(kPool268, 4, 0x64), b = take(kPool268, 5, 0x65);
+    const uint32_t a = part_work(4, 0x64), b = part_work(5, 0x65);
     parts = {a, b};
+    expect_effect(a, first_part());
+    expect_effect(b, second_part(subtype));
     poke8(giant + 3, subtype);
     poke8(giant + 263, 0);
     std::vector<port_test::expected_call> calls{
@@ -85,7 +106,8 @@ TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
     EXPECT_EQ(bytes(a, 4), (std::vector<uint8_t>{0x25, 0x64, 10, 0}));
     EXPECT_EQ(bytes(a + 12, 4), (std::vector<uint8_t>{0x41, 2, 0x40, 1}));
     EXPECT_EQ(bytes(b + 2, 2), (std::vector<uint8_t>{10, 1}));
-    EXPECT_EQ(bytes(b + 12, 4), (std::vector<uint8_t>{0x41, 4, uint8_t(subtype), 0}));
+    EXPECT_EQ(bytes(b + 12, 3), (std::vector<uint8_t>{0x41, 4, uint8_t(subtype)}));
+    EXPECT_EQ(peek8(b + 15), pattern_at(15)) << "+15 of the second part not written";
     EXPECT_EQ(peek16(giant + 110), (5u + subtype) * 32);
     EXPECT_EQ(peek16(giant + 178), (5u + subtype) * 32);
     EXPECT_EQ(peek16(giant + 1248), 30u);
@@ -111,8 +133,9 @@ TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
 // without the second it releases itself and the first part. The release
 // takes effect after the frame: the set-up goes on.
 TEST_F(St09GiantTest, AFullPartPoolGivesTheGiantUp) {
-  const uint32_t a = take(kPool268, 4, 0x64);
+  const uint32_t a = part_work(4, 0x64);
   parts = {a};
+  expect_effect(a, first_part(0));  // filled, then released with the giant
   // The common part of the set-up's calls, after the allocations.
   const std::vector<port_test::expected_call> rest{
       {"func_8002F9C4", {giant, 0}}, {"func_80036478", {giant + 1284, 0x30, uint32_t(-96)}},

@@ -75,6 +75,16 @@ class RescueEventTest : public RuinTest {
     return out;
   }
   uint32_t step() { return peek8(kEvent + 6); }
+  // The player's whole effect of the next call.
+  void expect_player(std::vector<field_value> fields) { expect_effect(kPlayer, 1524, std::move(fields)); }
+  // The player placed at the scene's place (22626, -577, 7563), facing
+  // `heading`, standing (request 48): the 16.16 position, its whole units,
+  // the angles.
+  static std::vector<field_value> placed(uint32_t heading) {
+    return {{1064, 4, 22626u << 16}, {1068, 4, uint32_t(-577) << 16}, {1072, 4, 7563u << 16},
+            {1080, 2, 22626}, {1082, 2, uint16_t(-577)}, {1084, 2, 7563},
+            {1088, 2, 0}, {1090, 2, heading}, {1092, 2, 0}, {1096, 1, 48}};
+  }
 
   uint32_t npc = 0, spawned = 0, held = 1, skip = 0;
 };
@@ -108,6 +118,18 @@ TEST_F(RescueEventTest, TheRoomRoutineSpawnsTheCharacterThenStartsTheScene) {
     poke8(kRoomWork + 4, c.step_before);
     poke8(kEvent + 4, 9);
     poke32(kMask, 0x1234);
+    // The spawn: the character in cast slot 0 and group slot 0, the mask's
+    // slot 0 only, its run flags without bit 0x20; the request: the
+    // event's +4 cleared.
+    if (c.spawn) {
+      expect_effect(kEvent, {{36, 4, npc}});
+      expect_effect(npc, {{6, 1, 0x01}});
+      expect_effect(kMask, 4, {{0, 4, 0x80000000}});
+      expect_effect(kSlots, 4 * 32, {{0, 4, npc}});
+    } else {
+      expect_effect(kEvent, c.events == std::vector<uint32_t>{23} ? std::vector<field_value>{{4, 1, 0}}
+                                                                 : std::vector<field_value>{});
+    }
     // The tiles' lock asks for event 0 and ends the frame; step 0 asks
     // flag 12, then spawns; step 1 asks flag 1548, then starts event 23.
     std::vector<port_test::expected_call> calls{{"Sce_flag_test", {1968}}};
@@ -142,6 +164,7 @@ TEST_F(RescueEventTest, AFullPoolLeavesTheGroupEmpty) {
   poke32(kMask, 0xFFFF0000);
   spawned = 0;
   expect_calls({{"func_8001EAE8", {kSpawnRecord}}});
+  expect_effect(kMask, 4, {{0, 4, 0}});
   call(kGroupSpawn, 0);
   EXPECT_EQ(peek32(kMask), 0u);
   EXPECT_EQ(peek32(kSlots), 0u);
@@ -161,6 +184,7 @@ TEST_F(RescueEventTest, AFullPoolLeavesTheGroupEmpty) {
 // flag 12 the player released, the event over and everything running.
 TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
   poke32(kSlots, npc);
+  fill_pattern(kPlayer, 1524);  // the player's bytes show every store
   held = 0;
   for (int frame = 0; frame < 2; ++frame) {
     expect_calls({{"func_80042238", {kPlayer}}});
@@ -182,6 +206,14 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
                 {"Obj_work_flag_change", {1022, 5}},
                 {"func_8001DE84"}});
   expect_effect(kEvent, {{6, 1, 1}, {12, 4, 30}, {164, 4, kScript}});
+  expect_effect(kCameraList, 4, {{0, 4, kCameraPath}});
+  // Held by the scene (state 3, 1), the scene's flag bit 0x10, at the
+  // scene's place facing 3540; the character running and shown.
+  std::vector<field_value> hold = placed(3540);
+  hold.push_back({8, 2, 0x0103});
+  hold.push_back({189, 1, uint32_t(pattern_at(189) | 0x10)});
+  expect_player(hold);
+  expect_effect(npc, {{0, 1, 3}, {6, 1, 0x23}});
   call(kScene, kEvent);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek32(kCameraList), kCameraPath);
@@ -202,8 +234,12 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
   for (; frames < 40 && step() == 1; ++frames) {
     // The timer counts down; at 0 step 2 with 36, the character talks.
     expect_calls({{"func_8001DE84"}});
-    if (frames < 29) expect_effect(kEvent, {{12, 4, uint32_t(29 - frames)}});
-    else expect_effect(kEvent, {{6, 1, 2}, {12, 4, 36}});
+    if (frames < 29) {
+      expect_effect(kEvent, {{12, 4, uint32_t(29 - frames)}});
+    } else {
+      expect_effect(kEvent, {{6, 1, 2}, {12, 4, 36}});
+      expect_effect(npc, {{9, 1, 1}, {10, 2, 0}});  // the character's talk
+    }
     call(kScene, kEvent);
   }
   EXPECT_EQ(frames, 30);
@@ -226,9 +262,14 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
                     {"Sce_flag_test", {12}},
                     {"func_8001DE84"}});
       expect_effect(kEvent, {{12, 4, uint32_t(35 - frames)}});
+      // Turned by the step's 32; the first frame asks for animation 13.
+      std::vector<field_value> turn = {{1090, 2, (3540u + 32 * (frames + 1)) & 0xFFF}};
+      if (frames == 0) turn.push_back({1096, 1, 13});
+      expect_player(turn);
     } else {
       expect_calls({{"Sce_flag_test", {1549}}, {"Sce_flag_test", {12}}});
       expect_effect(kEvent, {{6, 1, 3}, {12, 4, 0}});
+      expect_player({{1096, 1, 48}});
     }
     call(kScene, kEvent);
     if (frames == 0) { EXPECT_EQ(peek8(kPlHold1096), 13u); }
@@ -253,6 +294,8 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
                 {"func_80042314", {kPlayer}},
                 {"Obj_work_flag_change", {1022, 10}}});
   expect_effect(kEvent, {{0, 1, 0}});
+  expect_effect(kCameraMode, 1, {{0, 1, 1}});
+  expect_effect(npc, {{0, 1, 3}, {6, 1, 0x23}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(peek8(kCameraMode), 1u);
@@ -274,6 +317,7 @@ TEST_F(RescueEventTest, SkippingSendsTheCharacterAwayAndEndsTheScene) {
   poke32(kEvent + 164, kScript);
   poke8(kScript, 0);
   poke32(kScript + 4, kRoutineA);
+  poke8(kCameraMode, 3);
   skip = 1;
   // Step 1 counts its timer; the script's routine, the skip test, the
   // group's slots (the character's pool by its slot id, its class
@@ -290,6 +334,11 @@ TEST_F(RescueEventTest, SkippingSendsTheCharacterAwayAndEndsTheScene) {
                 {"Sce_flag_on", {12}},
                 {"func_80030150", {kPlayer + 1064, kPlayer + 1080}}});
   expect_effect(kEvent, {{6, 1, 3}, {12, 4, 19}});
+  // The character sent away (mode 2), the group emptied, the player at the
+  // scene's place facing 2401.
+  expect_effect(npc, {{8, 1, 2}});
+  expect_effect(kMask, 4, {{0, 4, 0}});
+  expect_player(placed(2401));
   call(kScene, kEvent);
   ASSERT_EQ(called(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
   EXPECT_EQ(address_calls[0].args[0], kEvent);
@@ -308,6 +357,8 @@ TEST_F(RescueEventTest, SkippingSendsTheCharacterAwayAndEndsTheScene) {
                 {"func_80042314", {kPlayer}},
                 {"Obj_work_flag_change", {1022, 10}}});
   expect_effect(kEvent, {{0, 1, 0}});
+  expect_effect(kCameraMode, 1, {{0, 1, 1}});
+  expect_effect(npc, {{0, 1, 3}, {6, 1, 0x23}});
   call(kScene, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
 
@@ -357,6 +408,9 @@ TEST_F(RescueEventTest, ASlotCallWakesA960ByteMemberAndClearsItsBit) {
     if (c.mask & 0x80000000) calls.push_back({"func_8002FE74", {peek8(c.work + 1)}});
     if (c.runs) calls.push_back({kRoutineB, {c.work}});
     expect_calls(calls);
+    // A 960- or 268-byte member in mode 2; the slot's bit cleared.
+    expect_effect(c.work, c.runs ? std::vector<field_value>{{8, 1, 2}} : std::vector<field_value>{});
+    expect_effect(kMask, 4, {{0, 4, c.mask & 0x7FFFFFFF}});
     call(kSlotCall, 0);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kRoutineB} : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(c.work + 8), c.runs ? 2u : 7u);

@@ -149,6 +149,7 @@ TEST_F(RescueNpcTest, TheWaitAnswersCallsOutAndAsksForTheRescue) {
     expect_effect(npc, {{86, 2, c.rescue ? 1492u : 5u},
                         {kTimer, 2, uint32_t(uint16_t(c.timer_after))},
                         {kFlags, 2, 0x0002u | (c.greeted_after ? 4u : 0u) | (clear ? 8u : 0u)}});
+    expect_effect(kPlTalkTarget, 4, {{0, 4, 0}});  // the talk answered, or none
     call(kWait, npc);
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(int16_t(peek16(npc + kTimer)), c.timer_after);

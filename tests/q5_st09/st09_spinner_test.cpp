@@ -14,6 +14,9 @@ using namespace ruin_test;
 
 constexpr uint32_t kTop = 0x80115898, kInit = 0x801158E4, kShuttle = 0x80115BF0;
 constexpr uint32_t kModes = 0x8011E304, kSubStates = 0x8011E310;
+// The stage's scale vector, written {512, 512, 512} every frame.
+constexpr uint32_t kScale = 0x8011E9B8;
+constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundWrite = 0x80098938;
 constexpr uint32_t kHitTop = 191;
 constexpr int32_t kStill = 0x7FFFFFFF;  // a frame without a move
 constexpr int32_t S = kStill;
@@ -28,6 +31,18 @@ class St09SpinnerTest : public RuinTest {
     for (const char* quiet : {"rand", "RotMatrix", "func_8002C8CC", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
+  // The scale vector as the frame leaves it, over a patterned one.
+  void expect_scale() {
+    fill_pattern(kScale, 12);
+    expect_effect(kScale, 12, {{0, 4, 512}, {4, 4, 512}, {8, 4, 512}});
+  }
+  // The clink the run queues (sound 163 at the position +20) in the
+  // emptied sound queue: a positional request, the position's first two
+  // words, and the write pointer past it.
+  void expect_clink() {
+    expect_effect(kSoundQueue, 20, {{0, 1, 1}, {2, 2, 163}, {4, 4, peek32(s + 20)}, {8, 4, peek32(s + 24)}});
+    expect_effect(kSoundWrite, 4, {{0, 4, kSoundQueue + 20}});
+  }
   // A placed spinner: delay, leg, pause and speed bytes, heading 1000.
   void place(uint32_t subtype, uint8_t delay, uint8_t leg, uint8_t pause, uint8_t speed) {
     poke8(s, 1);
@@ -37,6 +52,7 @@ class St09SpinnerTest : public RuinTest {
     // The top routine reaches the set-up by its mode; the set-up's own calls
     // and its whole effect are TheSetUpFrameStatesItsWholeEffect's.
     expect_calls({{kInit, {s}}});
+    expect_scale();
     call(kTop, s);  // the set-up and the first frame
   }
   // The shuttle's moves (speed x 16 per frame; kStill for a frame without
@@ -126,9 +142,12 @@ TEST_F(St09SpinnerTest, HitsOnlyClinkAndTheSubtypeSetsTheDamage) {
     place(c.subtype, 5, 1, 1, 1);
     forget_calls();
     poke32(s + 188, c.hit);
+    empty_sound_queue();
     // The run reached by its mode; the frame in the start delay (5, one
     // frame taken by the set-up) spins and clears the hit word.
     expect_calls({{0x80115A0Cu, {s}}});
+    expect_scale();
+    if (c.clink) expect_clink();
     expect_effect(s, {{86, 2, c.heading}, {94, 2, 0}, {188, 4, 0}, {208, 2, 3}, {216, 2, c.spin}});
     call(kTop, s);
     EXPECT_EQ(peek16(s + 110), 1024u);
@@ -160,6 +179,7 @@ TEST_F(St09SpinnerTest, TheSetUpFrameStatesItsWholeEffect) {
     auto at = [&](uint32_t o) { return uint32_t(was[o] | was[o + 1] << 8 | was[o + 2] << 16 | was[o + 3] << 24); };
     forget_calls();
     expect_calls({{kInit, {s}}});
+    expect_scale();
     call(kTop, s);
     EXPECT_TRUE(writes_only(
         s, was,

@@ -119,6 +119,16 @@ TEST_F(St09StartTest, EachRoomSetsUpItsGridPatchObjectsAndMarks) {
     calls.push_back({"func_8005DC10", {c.room == 1 ? 0u : 0x40 + c.room}});
     calls.push_back({"Sce_flag_on", {22}});
     expect_calls(calls);
+    // The grid block: the origin, the origin plus the size as bytes (10 + r
+    // + 250 - r is 4 as a byte), the sizes, the cell grid, the map-cell
+    // table and the room's second word; the patch byte of rooms 0 to 2, the
+    // special-weapon byte and the room routine's step word cleared.
+    expect_effect(kGrid, 20, {{0, 1, 10 + c.room}, {1, 1, 20}, {2, 1, 4}, {3, 1, 50},
+                              {4, 2, 250 - c.room}, {6, 2, 30}, {8, 4, 0x80170000 + 0x100 * c.room},
+                              {12, 4, 0x8015C000}, {16, 4, 0x80192000 + c.room}});
+    if (c.room < 3) expect_effect(kPatch[c.room], 1, {{0, 1, c.patch}});
+    expect_effect(kWeaponByte, 1, {{0, 1, 1}});
+    expect_effect(kRoomWork + 4, 4, {{0, 4, 0}});
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{uint8_t(10 + c.room), 20, uint8_t(4), 50}))
         << "x0 + width as a byte";
@@ -154,6 +164,7 @@ TEST_F(St09StartTest, TheEventInitOnlyMarksTheRoomEntered) {
   poke32(kRoomWork + 8, 0x55667788);
   also_writes(kRoomWork + 4, 4);  // the room routine's step word, compared below
   expect_calls({{"Sce_flag_on", {22}}});
+  expect_effect(kRoomWork + 4, 4, {{0, 4, 0}});
   EXPECT_EQ(call(kRoomEventInit), 0u);
   EXPECT_TRUE(flag(22));
   EXPECT_EQ(words(kRoomWork, 3), (std::vector<uint32_t>{0x11223344, 0, 0x55667788}));

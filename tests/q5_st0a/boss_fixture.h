@@ -41,6 +41,9 @@ constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kLockOn = 0x800B5226;
 constexpr uint32_t kLockWork = 0x800B5270;
 constexpr uint32_t kPlayerY = 0x800B51C6;
+// The y angle of the turning part's angle record, which the pose sets to
+// the body turn.
+constexpr uint32_t kPoseAngle = 0x1F800182;
 
 class BossTest : public port_test::StageLibraryTest {
  protected:
@@ -119,7 +122,11 @@ class BossTest : public port_test::StageLibraryTest {
   // the holding parts' (flags 0x0020, 0x0040: their positions, size 256,
   // attack class byte +10 = 7 | 0x4000000); after segment 0's volume, while
   // the weak spot is fallen (0x1000 clear) and its spark due (0x8000), the
-  // spark's work is asked for; then `tail` (the messages). The fields: the history, the parts' colours
+  // spark's work is asked for (when the pool gives one: class 0x80, subtype
+  // 0x42, flags 5, +12 = 1, at the segment's centre +1100; the first
+  // emitter, when there is one, moved there too); then `tail` (the
+  // messages). The pose's angle record takes the body turn as the frame
+  // leaves it. The fields: the history, the parts' colours
   // 0x4210, the random word, the height -2 or -1 by the frame clock and its
   // vertical speed, the engine's counter and bit cleared, the volumes'
   // 16.16 centre from the position; `fields` add to them or replace one
@@ -176,6 +183,12 @@ class BossTest : public port_test::StageLibraryTest {
         if (k == 0 && (flags & 0x9000) == 0x8000) {
           calls.push_back({"func_80031618"});
           own.push_back({1088, 2, flags & 0x6FFF});
+          if (free72 != 0)
+            expect_effect(free72, {{0, 1, 5}, {2, 2, 0x4280}, {12, 2, 1},
+                                   {56, 4, peek32(kBoss + 1100)}, {60, 4, peek32(kBoss + 1104)}});
+          if (const uint32_t emitter = peek32(kBoss + 1320); emitter != 0)
+            expect_effect(emitter, {{28, 2, peek16(kBoss + 1100)}, {30, 2, peek16(kBoss + 1102)},
+                                    {32, 2, peek16(kBoss + 1104)}});
         }
       }
     }
@@ -214,6 +227,10 @@ class BossTest : public port_test::StageLibraryTest {
       all = kept;
     }
     expect_effect(kBoss, all);
+    uint32_t turned = peek16(kBoss + 1154);
+    for (const field_value& a : all)
+      if (a.offset == 1154 && a.width == 2) turned = a.value;
+    expect_effect(kPoseAngle, 2, {{0, 2, turned}});
   }
 
   uint32_t random = 0;

@@ -49,6 +49,19 @@ TEST_F(St0aBossFightTest, TheSpawnerPlacesTheFoeOrReportsAFullPool) {
   fill(kBoss, 40, 0xEE);
   poke16(kBoss + 110, 99);
   poke16(kBoss + 176, 99);
+  // Flags 1, class 1 subtype 0, routine 1, +12 = 1, the request halfword
+  // cleared, link bits 1, the 16.16 place (-5376, -1, 6656), both HPs 0.
+  expect_effect(kBoss, {{0, 1, 1},
+                        {2, 2, 1},
+                        {4, 1, 1},
+                        {12, 1, 1},
+                        {13, 2, 0},
+                        {15, 1, 1},
+                        {28, 4, 0xEB000000},
+                        {32, 4, 0xFFFF0000},
+                        {36, 4, 0x1A000000},
+                        {110, 2, 0},
+                        {176, 2, 0}});
   expect_calls({{"func_80031498"},
                 {"func_80030150", {kBoss + 28, kBoss + 20}},
                 {"func_8005D620", {kBoss, 0, 0, 80, 0x208080}}});
@@ -321,7 +334,10 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
   fighting(0x0806);
   poke8(kBoss + 9, 8);
   poke8(kBoss + 10, 0);
-  fill(0x800A3B40, 72, 0);
+  // A place with non-zero parts on every axis (the explosions' work point
+  // starts there); the 72-byte slot keeps the pool's pattern.
+  put_halves(kBoss + 20, {300, -40, 700, 0x1234});
+  put_words(kBoss + 28, {300u << 16, uint32_t(-40) << 16, 700u << 16, 0x5678});
   free72 = 0x800A3B40;
   const uint32_t flag_byte = 0x800BE378 + 1540 / 8, flag_bit = 0x80u >> (1540 & 7);
   poke8(flag_byte, 0);
@@ -356,6 +372,14 @@ TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
       calls.push_back({"func_8002FFC4", {kBoss + 1192, kBoss + 1200, counter << 9, 100 + wave,
                                          uint32_t(-int32_t(10 + wave)), 0u}});
       calls.push_back({"func_80031618"});
+      // The work point from the place, 8 bytes each; the explosion there:
+      // class 0x80, subtype 0x41, flags 5, +12 = 1.
+      for (const auto& [to, from] : {std::pair<uint32_t, uint32_t>{1192, 20}, {1200, 28}, {1208, 36}}) {
+        fields.push_back({to, 4, peek32(kBoss + from)});
+        fields.push_back({to + 4, 4, peek32(kBoss + from + 4)});
+      }
+      expect_effect(0x800A3B40, {{0, 1, 5}, {2, 2, 0x4180}, {12, 2, 1},
+                                 {56, 4, peek32(kBoss + 20)}, {60, 4, peek32(kBoss + 24)}});
       fields.push_back({1092, 2, 2});
       fields.push_back({1094, 2, (counter + 1) & 7});
       if (counter == 7) fields.push_back({11, 1, wave + 1});
@@ -666,11 +690,16 @@ TEST_F(St0aBossFightTest, ThePairedThrowStepByStep) {
       poke16(kBoss + 1154, 5);
       poke16(kBoss + 1088, 0x5A5A);
       put_words(kBoss + 1216, {r.held_a, r.held_b});
-      fill(kHeldA, 268, 0);
-      fill(kHeldB, 268, 0);
+      fill_pattern(kHeldA, 268);
+      fill_pattern(kHeldB, 268);
       poke8(kHeldA + 12, r.ready_a);
       poke8(kHeldB + 12, r.ready_b);
       spawns = r.spawns;
+      // The release flips bit 7 of each held work's ready byte.
+      if (r.step == 5 && r.ended) {
+        if (r.held_a) expect_effect(kHeldA, {{12, 1, uint32_t(r.ready_a + 128) & 0xFF}});
+        if (r.held_b) expect_effect(kHeldB, {{12, 1, uint32_t(r.ready_b + 128) & 0xFF}});
+      }
       turn = 16;
       const std::vector<uint8_t> before = bytes(kBoss, 1444);
       if (r.spawns.empty() && !(r.step == 1 && r.ended))

@@ -79,6 +79,7 @@ TEST_F(St0aBossTest, TheSetUpRunsTheMainRoutineInTheSameFrame) {
     fields.push_back({1236 + 16 * k, 4, 0});
   }
   expect_effect(kBoss, fields);
+  expect_effect(kPoseAngle, 2, {{0, 2, 3072}});
   call(kInit, kBoss);
   EXPECT_EQ(peek8(kBoss) & 0x42, 0x42u);
   EXPECT_EQ(peek16(kBoss + 344), 640u);
@@ -122,7 +123,14 @@ TEST_F(St0aBossTest, TheTeardownEndsTheEmittersAndReleasesTheHeldWorks) {
     import_calls.clear();
     put_words(kBoss + 1216, {c.held3, c.held8});
     put_words(kBoss + 1320, {c.emitter_a, c.emitter_b});
-    fill(0x800A3B40, 144, 0);
+    fill_pattern(0x800A3B40, 144);  // a stray store shows
+    for (const uint32_t e : {0x800A3B40u, 0x800A3B88u}) {
+      poke8(e + 8, 0);
+      poke8(e + 10, 0);
+    }
+    // Each emitter ended through its state byte (2).
+    for (const uint32_t e : {c.emitter_a, c.emitter_b})
+      if (e != 0) expect_effect(e, {{8, 1, 2}});
     std::vector<port_test::expected_call> calls;
     for (const uint32_t held : c.released) calls.push_back({"func_800318D8", {held}});
     calls.push_back({"func_8003187C", {kBoss}});
@@ -650,9 +658,20 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
     put_words(slot, {0xDEADBEEF});
     put_words(record, {uint32_t(uint16_t(-1200)) | 340u << 16, 2100u | 0xAABBu << 16});
     std::vector<uint8_t> expected = bytes(kHeld, 268);
-    // The 268-byte work asked for and kept in the part's slot.
+    // The 268-byte work asked for and kept in the part's slot: class 2,
+    // subtype 0, flags 1, +4 and +13 cleared, the part's record and its
+    // place as 16.16.
     expect_calls({{"func_80031518"}});
     expect_effect(kBoss, {{slot - kBoss, 4, kHeld}});
+    expect_effect(kHeld, {{0, 1, 1},
+                          {2, 2, 2},
+                          {4, 1, 0},
+                          {13, 1, 0},
+                          {20, 4, peek32(record)},
+                          {24, 4, peek32(record + 4)},
+                          {28, 4, uint32_t(-1200) << 16},
+                          {32, 4, 340u << 16},
+                          {36, 4, 2100u << 16}});
     EXPECT_EQ(call(0x8010EE60, kBoss, part), 1u);
     EXPECT_EQ(peek32(slot), kHeld);
     expected[0] = 1;
@@ -670,6 +689,14 @@ TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
     // itself keeps every byte.
     expect_calls({{"ApplyMatrix", {kBoss + 576 + 32 * part, kHeld + 20, kHeld + 28}}});
     expect_effect(kBoss, {});
+    // The part's position plus the turned point (11, -22, 33), short and
+    // 16.16.
+    expect_effect(kHeld, {{20, 2, uint32_t(-1189) & 0xFFFF},
+                          {22, 2, 318},
+                          {24, 2, 2133},
+                          {28, 4, uint32_t(-1189) << 16},
+                          {32, 4, 318u << 16},
+                          {36, 4, 2133u << 16}});
     call(0x8010ED90, kBoss, part);
     EXPECT_EQ(point_at_apply, (std::vector<int32_t>{0, 2000, 0}));
     const port_test::call_words a = calls_of("ApplyMatrix").at(0).args;
@@ -782,8 +809,14 @@ TEST_F(St0aBossTest, TheBayStepMovesEachModelsEdgesAndPolygonOneStep) {
                         {kResource, 0x00010E01}, {kResource, 0x00010E04}, {kResource, 0x00010E05},
                         {kResource, 0x01010E01}, {kResource, 0x01010E04}, {kResource, 0x01010E05},
                         {kResource, 0x02010E01}, {kResource, 0x02010E04}, {kResource, 0x02010E05}}));
+  // Closing puts every moved byte back.
+  std::vector<port_test::GameTest::field_value> back;
+  for (const auto& f : opened)
+    back.push_back({f.offset, f.width, f.width == 1 ? closed[f.offset]
+                                                    : uint32_t(closed[f.offset] | closed[f.offset + 1] << 8)});
   expect_calls(lookups);
   expect_effect(kBoss, kept);
+  expect_effect(kEntries, 0xC0, back);
   call(0x8010E9C8, kBoss, 1u);
   EXPECT_EQ(bytes(kEntries, 0xC0), closed);
 }
@@ -874,9 +907,7 @@ TEST_F(St0aBossTest, TheMainsEngineVolumesAndAnimation) {
   poke16(kBoss + 1330, 0x007E);
   put_halves(kBoss + 1100, {111, 222, 333, 444});
   put_words(kBoss + 1320, {kEmitter, 0});
-  fill(kSpark, 72, 0);
-  fill(kEmitter, 72, 0);
-  free72 = kSpark;
+  free72 = kSpark;  // the pool's pattern in both works shows a stray store
   also_writes_work(kEmitter);  // the emitter the segment moves
   by_address = [](const port_test::address_call&) { return 0u; };
   expect_main_frame({}, {}, {}, {});

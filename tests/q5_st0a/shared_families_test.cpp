@@ -153,6 +153,7 @@ TEST_F(St0aFamiliesTest, ALandedKickableKickedAt29FliesAndAt30Shatters) {
   for (uint32_t count : {29u, 30u}) {
     SCOPED_TRACE(count);
     fill(kFx, 72, 0);
+    fill(kFx + 56, 8, 0xEE);  // a store of 0 in the spark's place shows
     poke8(kWork, 1);
     poke8(kWork + 8, 3);
     poke8(kWork + 13, count);
@@ -167,6 +168,10 @@ TEST_F(St0aFamiliesTest, ALandedKickableKickedAt29FliesAndAt30Shatters) {
     if (count == 30) {
       made.push_back({"func_80031618"});
       made.push_back({"func_800318D8", {kWork}});
+      // The spark: flags 5, common class 128, kind 2 (kicked), at the
+      // work's place after the frame's move (0, -28, -64, pad 0).
+      expect_effect(kFx, {{0, 1, 5}, {2, 1, 128}, {3, 1, 2}, {56, 2, 0},
+                          {58, 2, uint32_t(-28) & 0xFFFF}, {60, 2, uint32_t(-64) & 0xFFFF}, {62, 2, 0}});
     }
     expect_calls(made);
     // Kicked: up 4096 and -8192 along z, the acceleration's 512 down; one
@@ -236,8 +241,15 @@ TEST_F(St0aFamiliesTest, AnEmitterWithAFullPoolEmitsWhenItsCounterWrapsTo7) {
   EXPECT_EQ(peek8(kEmitter + 11), 8u);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u);
   poke8(kEmitter + 11, 255);
+  // The emitter's particle values, non-zero; the particle's work keeps the
+  // pool's pattern.
+  poke8(kEmitter + 6, 0x45);
+  put_halves(kEmitter + 28, {-300, 120, 450});
+  poke8(kEmitter + 14, 0x24);
+  poke8(kEmitter + 15, 0x13);
+  poke32(kEmitter + 40, 0xFFF80006);
   answer_import("rand", [](const port_test::import_call&) { return 0u; });
-  fill(kFx, 72, 0);
+  fill_pattern(kFx, 72);
   free72 = kFx;
   // 255 wraps to 0 and counts on, asking for nothing, until it reads 7: a
   // particle (life, x, z and u from rand), then the counter from rand.
@@ -247,6 +259,13 @@ TEST_F(St0aFamiliesTest, AnEmitterWithAFullPoolEmitsWhenItsCounterWrapsTo7) {
     if (counter == 7) {
       expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}, {"rand"}});
       expect_effect(kEmitter, {{11, 1, 0}, {38, 1, 0}});
+      // The particle (rand 0 each time): kind 1, flags 1, +12 0, the
+      // emitter's flag byte, life 64, at the emitter, the primitive word,
+      // u 32 v 0, size and growth, the emitter and its word.
+      expect_effect(kFx, {{3, 1, 1}, {0, 1, 1}, {12, 1, 0}, {6, 1, 0x45}, {13, 1, 64},
+                          {28, 2, uint32_t(-300) & 0xFFFF}, {30, 2, 120}, {20, 4, 0x3D48004E},
+                          {32, 2, 450}, {35, 1, 0}, {34, 1, 32}, {36, 2, 0x24}, {15, 1, 0x13},
+                          {44, 4, kEmitter}, {40, 4, 0xFFF80006}});
     } else {
       expect_calls({});
       expect_effect(kEmitter, {{11, 1, (counter + 1) & 0xFF}});
@@ -270,6 +289,11 @@ TEST_F(St0aFamiliesTest, TheBurstSpawnerMakesAnEmitter) {
   free72 = kEmitter;
   fill(kEmitter, 72, 0xEE);
   expect_calls({{"func_80031618"}});
+  // Alive, class 0, bit 0x20 of +6 cleared (no keep), state 0, the sizes,
+  // the place, no pre-run, the word.
+  expect_effect(kEmitter, {{0, 1, 1}, {2, 2, 0}, {6, 1, 0xCE}, {12, 1, 0}, {14, 1, 5}, {15, 1, 3},
+                           {28, 2, 10}, {30, 2, uint32_t(-20) & 0xFFFF}, {32, 2, 30}, {38, 2, 0},
+                           {40, 4, 0x40}});
   EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), kEmitter);
   EXPECT_EQ(peek8(kEmitter + 14), 5u);
   EXPECT_EQ(peek8(kEmitter + 15), 3u);
@@ -291,7 +315,12 @@ TEST_F(St0aFamiliesTest, AThrownObjectStruckBeforeItMovesIsReleasedWithItsEffect
   poke16(kThrown + 68, 300);
   poke32(kThrown + 196, 0x01000000);
   free72 = kFx;
-  fill(kFx, 72, 0);
+  fill_pattern(kFx, 72);  // a store of 0 in the effect shows
+  // The impact effect: class 133, flags 1, kind 1, at the object's place
+  // with its speed, direction (heading 0 + 1024).
+  expect_effect(kFx, {{0, 1, 1}, {2, 1, 133}, {3, 1, 1}, {28, 2, 100}, {30, 2, uint32_t(-50) & 0xFFFF},
+                      {32, 2, 200}, {48, 2, 300}, {50, 2, 0}, {52, 2, 0}, {64, 4, 1024}});
+  expect_effect(kThrown, {});  // struck before it moves
   // The flight routine by its state, then the contact list.
   expect_calls({{kThrownFlight, {kThrown}}, {"func_80051BAC", {kThrown}}});
   call(kThrownMain, kThrown);

@@ -4,6 +4,8 @@
 // the reveal, the arrival's message and the finish's camera and windows.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -76,6 +78,77 @@ class St0aAftermathTest : public port_test::StageLibraryTest {
     poke32(kPrimNext, kPrims);
   }
   int32_t height() { return int16_t(peek16(kHeight)); }
+
+  // One write of a call: `width` bytes of `value` at `address`.
+  struct put_at {
+    uint32_t address, width, value;
+  };
+  // States the next call's writes, each in the record that holds it (the
+  // scene's variables, the shade's two primitives, entry 29, the
+  // primitive pointer, the player); later writes of the same bytes replace
+  // earlier ones.
+  void expect_writes(const std::vector<put_at>& w) {
+    const std::pair<uint32_t, uint32_t> records[] = {
+        {kHeight, 9}, {kPrims, 80}, {kOtEntry29, 4}, {kPrimNext, 4}, {kPlayer, 1524}};
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> bytes_of;  // record -> offset -> byte
+    for (const put_at& x : w)
+      for (const auto& [at, n] : records)
+        if (x.address - at < n)
+          for (uint32_t i = 0; i < x.width; ++i)
+            bytes_of[at][x.address - at + i] = (x.value >> (8 * i)) & 0xFF;
+    for (const auto& [at, n] : records) {
+      auto it = bytes_of.find(at);
+      if (it == bytes_of.end()) continue;
+      std::vector<field_value> fields;
+      for (const auto& [offset, v] : it->second) fields.push_back({offset, 1, v});
+      expect_effect(at, n, fields);
+    }
+  }
+  // One step of the platform by the bands of heights: the height and
+  // speed it leaves; `arrived` gets the result.
+  std::vector<put_at> step_writes(bool up, uint32_t* arrived = nullptr) {
+    const int32_t h = height(), speed = int16_t(peek16(kSpeed));
+    int32_t to = h, v = speed;
+    uint32_t done = 0;
+    if (!up) {
+      if (h >= -1) v = 0, to = -1, done = 1;
+      else if (h >= -60) v = 2, to = h + 2;
+      else if (h >= -180) v = 4, to = h + 4;
+      else if (h >= -360) v = 6, to = h + 6;
+      else if (speed > 0) to = h + speed;
+      else to = -1, done = 1;
+    } else {
+      if (h >= 0) to = h - speed;
+      else if (h >= -61) v = 2, to = h - 2;
+      else if (h >= -181) v = 4, to = h - 4;
+      else if (h >= -600) v = 6, to = h - 6;
+      else v = 6, done = 1;
+    }
+    if (arrived) *arrived = done;
+    return {{kHeight, 2, uint32_t(to) & 0xFFFF}, {kSpeed, 2, uint32_t(v) & 0xFFFF}};
+  }
+  // The shade of a frame in mode m: a tile at the next free primitive
+  // (0, 0, 320 x 240, length 3, command 0x62, the grey level), the draw
+  // mode after it, both linked into entry 29 (the draw mode in front), the
+  // pointer 80 on; the darkening and lightening count on. `done` gets
+  // whether a ramp is complete.
+  std::vector<put_at> shade_writes(uint32_t m, uint32_t* done = nullptr) {
+    const uint32_t n = peek8(kShadeCount);
+    const uint32_t g = m == 0 ? 2 * (n < 25 ? n : 25) : m == 1 ? 50 : n < 25 ? 50 - 2 * n : 0;
+    if (done) *done = m != 1 && n > 24 ? 1 : 0;
+    const uint32_t p = peek32(kPrimNext), entry = peek32(kOtEntry29);
+    std::vector<put_at> out = {{p, 1, entry & 0xFF}, {p + 1, 2, (entry >> 8) & 0xFFFF},
+                               {p + 3, 1, 3},        {p + 4, 1, g},
+                               {p + 5, 1, g},        {p + 6, 1, g},
+                               {p + 7, 1, 0x62},     {p + 8, 2, 0},
+                               {p + 10, 2, 0},       {p + 12, 2, 320},
+                               {p + 14, 2, 240},     {p + 40, 1, p & 0xFF},
+                               {p + 41, 2, (p >> 8) & 0xFFFF},
+                               {kOtEntry29, 4, (entry & 0xFF000000u) | ((p + 40) & 0xFFFFFF)},
+                               {kPrimNext, 4, p + 80}};
+    if (m != 1 && n != 255) out.push_back({kShadeCount, 1, n + 1});
+    return out;
+  }
   // Frames of the shade in a mode from a count of 0: the grey of each frame
   // and whether it reported the ramp complete.
   // Every frame's draw mode: subtractive, page 15, in the second primitive.
@@ -86,6 +159,7 @@ class St0aAftermathTest : public port_test::StageLibraryTest {
     done.clear();
     for (uint32_t frame = 0; frame < frames; ++frame) {
       poke32(kPrimNext, kPrims);
+      expect_writes(shade_writes(mode));
       expect_calls({drawn_mode()});
       done.push_back(call(kShade, mode));
       greys.push_back(peek8(kPrims + 4));
@@ -110,7 +184,10 @@ TEST_F(St0aAftermathTest, ThePlatformDescendsIn120CallsAndRisesTo603In132) {
   int calls = 0;
   uint32_t arrived = 0;
   while (arrived == 0 && calls < 300) {
+    uint32_t expected = 0;
+    expect_writes(step_writes(false, &expected));
     arrived = call(kStep, 0);
+    EXPECT_EQ(arrived, expected);
     heights.push_back(height());
     ++calls;
   }
@@ -125,7 +202,10 @@ TEST_F(St0aAftermathTest, ThePlatformDescendsIn120CallsAndRisesTo603In132) {
   calls = 0;
   arrived = 0;
   while (arrived == 0 && calls < 300) {
+    uint32_t expected = 0;
+    expect_writes(step_writes(true, &expected));
     arrived = call(kStep, 1);
+    EXPECT_EQ(arrived, expected);
     ++calls;
   }
   EXPECT_EQ(calls, 132);
@@ -154,6 +234,7 @@ TEST_F(St0aAftermathTest, TheShadeDarkensTo50In25FramesAndLightensBack) {
   EXPECT_EQ(peek32(kPrims + 40) & 0xFFFFFF, kPrims & 0xFFFFFF);
 
   poke32(kPrimNext, kPrims);
+  expect_writes(shade_writes(1));
   expect_calls({drawn_mode()});
   EXPECT_EQ(call(kShade, 1), 0u);
   EXPECT_EQ(peek8(kPrims + 4), 50u);
@@ -182,6 +263,17 @@ TEST_F(St0aAftermathTest, TheSetUpHidesThePlayerAndPauses) {
                 {"func_8001EC0C"},
                 {"func_8001F070"}});
   expect_effect(kEv, timers({{5, 1, 2}, {10, 1, 0x80}, {11, 1, 0}, {12, 4, 0}, {164, 4, 0x801155A4}}));
+  // The camera path, the CD audio at full volume, the platform up at speed
+  // 8; the player taken: not drawn, state 3 sub-state 1, snap, the pose
+  // (-4736, -1, 7808) turned 1024, motion 48.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80115558}});
+  expect_effect(0x800AD146, 2, {{0, 2, 127}});
+  expect_writes({{kHeight, 2, uint32_t(-601) & 0xFFFF}, {kSpeed, 2, 8},
+                 {kPlayer, 1, 0x05}, {kPlayer + 8, 1, 3}, {kPlayer + 9, 1, 1}, {kPlayer + 189, 1, 0x10},
+                 {kPlayer + 1064, 4, uint32_t(-4736) << 16}, {kPlayer + 1068, 4, 0xFFFF0000},
+                 {kPlayer + 1072, 4, 7808u << 16}, {kPlayer + 1080, 2, uint32_t(-4736) & 0xFFFF},
+                 {kPlayer + 1082, 2, 0xFFFF}, {kPlayer + 1084, 2, 7808}, {kPlayer + 1088, 2, 0},
+                 {kPlayer + 1090, 2, 1024}, {kPlayer + 1092, 2, 0}, {kPlayer + 1096, 1, 48}});
   call(kSetup, kEv);
   EXPECT_EQ(height(), -601);
   EXPECT_EQ(peek16(kSpeed), 8u);
@@ -281,10 +373,49 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
   const auto cue = [](int32_t f) {
     return f < 20 ? 0u : f < 46 ? 1u : f < 166 ? 2u : f < 180 ? 3u : f < 520 ? 4u : 5u;
   };
+  // The ride's frame by its cue byte: the shade, the platform's steps and
+  // the riders' and figure's heights, and last the platform's height.
+  auto ride_writes = [&](int32_t f) {
+    std::vector<put_at> w;
+    std::vector<field_value> riders, figure;
+    const uint32_t c = f == 0 ? 0 : peek8(kEv + 6);
+    uint32_t result = 0;
+    auto shade = [&](uint32_t m) {
+      for (const put_at& x : shade_writes(m, &result)) w.push_back(x);
+    };
+    auto step = [&](bool up) {
+      for (const put_at& x : step_writes(up, &result)) w.push_back(x);
+    };
+    auto y_of = [](int32_t y) {
+      return std::vector<field_value>{{22, 2, uint32_t(y) & 0xFFFF}, {32, 4, uint32_t(y) << 16}};
+    };
+    int32_t h = height();
+    if (c == 0 && f == 20) w.push_back({kShadeCount, 1, 0});
+    if (c == 1) shade(0);
+    if (c >= 2) {
+      shade(1);
+      if (c == 2) {
+        step(false);
+        h = int16_t(w[w.size() - 2].value);  // the height the step left
+        riders = y_of(h - 84);
+      } else if (c == 5) {
+        step(true);
+        h = int16_t(w[w.size() - 2].value);
+        riders = y_of(h - 52);
+        figure = y_of(h);
+      }
+    }
+    expect_writes(w);
+    expect_effect(kRiderA, riders);
+    expect_effect(kRiderB, riders);
+    expect_effect(kFigure, figure);
+    expect_effect(kPlatform, {{58, 2, uint32_t(h) & 0xFFFF}});
+  };
   auto run = [&](int32_t until) {
     for (; frame <= until; ++frame) {
       poke32(kEv + 16, uint32_t(frame));
       poke32(kPrimNext, kPrims);
+      ride_writes(frame);
       // The first frame spawns the platform and the riders; from frame 21
       // every frame draws the shade.
       if (frame == 0)
@@ -331,10 +462,19 @@ TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
 TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   poke8(kPlayer, 0x05);
   poke32(kEv + 16, 0);
+  poke8(kShadeCount, 0x37);
   // The first frame (slots 5 and 6 empty here) starts the lightening shade
-  // and moves the cue byte to 1 in the same frame.
+  // and moves the cue byte to 1 in the same frame: motion 128, +360 1536,
+  // drawn again, the count from 0.
   expect_calls({drawn_mode()});
   expect_effect(kEv, {{6, 1, 1}});
+  poke8(kShadeCount, 0);
+  std::vector<put_at> reveal = shade_writes(2);
+  poke8(kShadeCount, 0x37);
+  reveal.push_back({kPlayer + 1096, 1, 128});
+  reveal.push_back({kPlayer + 360, 2, 1536});
+  reveal.push_back({kPlayer, 1, 0x07});
+  expect_writes(reveal);
   call(kReveal, kEv);
   EXPECT_EQ(peek8(kPlayer), 0x07u);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);
@@ -352,6 +492,9 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
       expect_calls({});
     expect_effect(kEv, frame == 30 ? std::vector<field_value>{}
                                    : std::vector<field_value>{{6, 1, frame == 0 ? 0u : 1u}});
+    // Frame 50: motion 129, +360 cleared.
+    expect_writes(frame == 50 ? std::vector<put_at>{{kPlayer + 1096, 1, 129}, {kPlayer + 360, 2, 0}}
+                              : std::vector<put_at>{});
     call(kArrival, kEv);
   }
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
@@ -364,6 +507,7 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   EXPECT_EQ(peek8(kEv + 6), 1u);
   poke8(kPlayer + 167, 0xFF);
   expect_effect(kEv, {{6, 1, 2}});
+  expect_writes({{kPlayer + 1096, 1, 0}});  // the hold reached: motion 0
   call(kArrival, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 0u);
   EXPECT_EQ(peek8(kEv + 6), 2u);
@@ -388,6 +532,8 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
                 {"func_8001EAE8", {0x80115530}},
                 {"func_8001EAE8", {0x80115544}}});
   expect_effect(kEv, {{6, 1, 0}});  // the event state's cue byte +6 cleared
+  expect_effect(kPropA, {{58, 2, uint32_t(-305) & 0xFFFF}});  // each prop 5 up
+  expect_effect(kPropB, {{58, 2, 35}});
   call(0x801017F0, kEv);
   auto args = [this](const char* name) {
     std::vector<uint32_t> out;
@@ -406,6 +552,8 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   poke32(kEv + 16, 1);
   expect_calls({});
   expect_effect(kEv, {});
+  expect_effect(kPropA, {{58, 2, uint32_t(-310) & 0xFFFF}});
+  expect_effect(kPropB, {{58, 2, 30}});
   call(0x801017F0, kEv);
   EXPECT_TRUE(import_calls.empty());
   EXPECT_EQ(peek8(kEv + 6), 0x5Au);
@@ -419,6 +567,7 @@ TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer)
   EXPECT_EQ(peek8(kEv + 6), 0x5Au);
   poke32(kEv + 16, 0);
   expect_effect(kEv, {{6, 1, 0}});
+  expect_writes({{kPlayer + 1096, 1, 48}});
   call(0x8010198C, kEv);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kEv + 6), 0u);
@@ -455,6 +604,7 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
     call(kFinish, kEv);
     expect_calls({{"func_80042314", {kPlayer}}, {c.camera}});
     expect_effect(kEv, {{5, 1, 2}});
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera mode
     call(kFinish, kEv);
     expect_calls({});
     expect_effect(kEv, {});
@@ -477,6 +627,7 @@ TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
   poke8(kMusicFade, 0);
   expect_calls({{"func_80042314", {kPlayer}}, {"func_8003A264"}});
   expect_effect(kEv, {{5, 1, 2}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   call(kFinish, kEv);
   EXPECT_EQ(peek8(kEv), 1u);
   EXPECT_EQ(peek8(kEv + 5), 2u);
@@ -504,6 +655,7 @@ TEST_F(St0aAftermathTest, ThePlatformsStepByItsHeightBands) {
                                     << c.speed);
     poke16(kHeight, uint16_t(c.h));
     poke16(kSpeed, uint16_t(c.speed));
+    expect_writes({{kHeight, 2, uint16_t(c.h_after)}, {kSpeed, 2, uint16_t(c.speed_after)}});
     EXPECT_EQ(call(kStep, c.up), c.arrived);
     EXPECT_EQ(height(), c.h_after);
     EXPECT_EQ(int16_t(peek16(kSpeed)), c.speed_after);
@@ -537,6 +689,11 @@ TEST_F(St0aAftermathTest, LaterPhasesAndCuesDoNothing) {
     poke16(kHeight, uint16_t(-300));
     const std::vector<uint8_t> ev = bytes(kEv, 100);
     expect_calls(c.calls);
+    // The ride holds the shade and stands the platform at -300.
+    if (c.entry == kRide) {
+      expect_writes(shade_writes(1));
+      expect_effect(kPlatform, {{58, 2, uint32_t(-300) & 0xFFFF}});
+    }
     call(c.entry, kEv);
     EXPECT_EQ(bytes(kEv, 100), ev);
   }

@@ -76,6 +76,7 @@ TEST_F(St0aArenaTest, TheRoomEventSetUpRearmsTheRoutineAndSetsTheProgressBytesPa
   poke8(kProgress, 4);
   poke32(kStep, 0x112233FF);
   expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x80114EE8, 0x80114EF0 + 8 * 4}}});
+  expect_effect(kStep, 4, {{0, 4, 0}});  // the routine's step word re-armed
   EXPECT_EQ(call(kEventInit), 0u);
   EXPECT_EQ(peek32(kStep), 0u);
   EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
@@ -135,6 +136,9 @@ TEST_F(St0aArenaTest, TheArenaRoutineOpensAndClosesTheArenaByFlag) {
     if (c.gate_off) calls.push_back({"func_8001E460", {1u, 0u, 0u}});
     expect_calls(calls);
     expect_effect(kRoomWork, {{4, 1, c.step_after}});
+    // A watch made in the work the allocator hands: alive, its class and
+    // subtype, +4 cleared.
+    if (c.watch_class != 0) expect_effect(kEve, {{0, 1, 1}, {2, 2, c.watch_class}, {4, 1, 0}});
     EXPECT_EQ(call(kArenaEvents, kRoomWork), 0u);
     EXPECT_EQ(peek8(kStep), c.step_after);
     EXPECT_EQ(args_of("func_8001DF10"), c.groups);
@@ -177,6 +181,8 @@ TEST_F(St0aArenaTest, TheArenaWatchHoldsThePlayerAtTheArenasMouth) {
     if (c.flag38) {
       expect_calls({{"func_80042208"}, {"func_8001D854", {16}}, {"Sce_flag_on", {38}}});
       expect_effect(kEve, {{8, 1, 2}});
+      // Held (the hold marks +1097), no pad input.
+      expect_effect(kPlayer, 1524, {{189, 1, 0xC1}, {1097, 1, 1}});
     } else if (c.closed) {
       expect_calls({{"func_80042208"}, {"Close_EVE_WORK", {kEve}}});
       expect_effect(kEve, {{0, 1, 0}});
@@ -214,6 +220,7 @@ TEST_F(St0aArenaTest, TheArenaWatchTollsTenTimesAndWaitsForBothFadesAfterTheWin)
   poke8(kPlayerControl, 0);
   expect_calls({{"Sce_flag_test", {1540u}}, {"MojiTaskKill"}});
   expect_effect(kEve, {{8, 1, 3}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0x40}});  // no pad input
   call(kArenaWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 3u);
   EXPECT_EQ(peek8(kPlayerControl), 0x40u);
@@ -280,6 +287,7 @@ TEST_F(St0aArenaTest, TheExitWatchLeadsToStage07Room05AfterFade10) {
   poke8(kPlayerControl, 0);
   expect_calls({{"func_80042208"}});
   expect_effect(kEve, {{8, 1, 1}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0x40}, {1097, 1, 1}});  // held, no pad input
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 1u);
   EXPECT_EQ(peek8(kPlayerControl), 0x40u);
@@ -293,6 +301,7 @@ TEST_F(St0aArenaTest, TheExitWatchLeadsToStage07Room05AfterFade10) {
   poke16(kPlayer + 8, 0xEEEE);
   expect_calls({{"func_80042238", {kPlayer}}});
   expect_effect(kEve, {{8, 1, 2}});
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}});  // standing in the scripted state
   call(kExitWatch, kEve);
   EXPECT_EQ(peek8(kEve + 8), 2u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -333,6 +342,9 @@ TEST_F(St0aArenaTest, TheExitWatchLeadsToStage07Room05AfterFade10) {
   answer_import("func_80042314", [](const port_test::import_call&) { return 0u; });
   expect_calls({{"func_80042314", {kPlayer}}, {"Close_EVE_WORK", {kEve}}});
   expect_effect(kEve, {{0, 1, 0}});
+  // The request: stage 07 room 05, target 0, facing 0, fades 0xFF.
+  expect_effect(kRequest, 28, {{20, 1, 2}, {22, 1, 7}, {23, 1, 5}, {8, 4, 0}, {12, 2, 0},
+                               {18, 2, 0}, {21, 1, 0}, {24, 2, 0xFFFF}});
   call(kExitWatch, kEve);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
   EXPECT_EQ(bytes(kRequest + 20, 6), (std::vector<uint8_t>{2, 0, 7, 5, 0xFF, 0xFF}));

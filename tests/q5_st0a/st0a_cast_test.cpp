@@ -37,7 +37,7 @@ class St0aCastTest : public port_test::StageLibraryTest {
     answer_import("func_80031418", [this](const port_test::import_call&) { return free960; });
     fill(kWork, 1444, 0);
     fill(kEvent, 24, 0);
-    fill(kRibbon, 960, 0);
+    fill_pattern(kRibbon, 960);  // a store of 0 in the ribbon shows
     // Face scripts: word 0x5C000000 + 0x100 x table + n.
     for (uint32_t n = 0; n < 11; ++n) {
       poke32(kFaceA0 + 4 * n, 0x5C000000 + n);
@@ -62,6 +62,26 @@ class St0aCastTest : public port_test::StageLibraryTest {
     poke32(kBlock + 8, kScriptBytes + 16);
     const uint8_t cells[] = {5, 5, 0, 7, 7, 0};
     for (uint32_t i = 0; i < 6; ++i) poke8(kBlock + 12 + i, cells[i]);
+  }
+
+  // The ribbon the second actor makes (kind 3: six rows, particle routine
+  // 4, draw routine 2, colour 0x2E404040, all rows drawn, the owner's slot
+  // id), each row's counter 7 and its eight cells on the row's anchor
+  // (block + 24 + 8 row) with their words cleared; then the actor's 63 in
+  // its byte +12.
+  std::vector<field_value> ribbon_made(uint32_t owner) {
+    std::vector<field_value> f = {{4, 1, 0},     {2, 1, 18},         {0, 1, 1},   {12, 4, 63},
+                                  {3, 1, 3},     {136, 1, 4},        {152, 4, 0x2E404040},
+                                  {147, 1, 2},   {139, 1, 6},        {137, 1, 63}, {148, 4, 0},
+                                  {138, 1, peek8(owner + 1)}};
+    for (uint32_t n = 0; n < 6; ++n) {
+      f.push_back({140 + n, 1, 7});
+      for (uint32_t m = 0; m < 8; ++m) {
+        f.push_back({156 + 128 * n + 16 * m, 4, kBlock + 24 + 8 * n});
+        f.push_back({160 + 128 * n + 16 * m, 4, 0});
+      }
+    }
+    return f;
   }
 
   uint32_t free960 = kRibbon;
@@ -132,6 +152,7 @@ TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
     }
     expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031418"}, {"func_8002C8CC", {kWork, 64, 512, 0}}});
     expect_effect(kWork, fields);
+    if (ribbon != 0) expect_effect(ribbon, ribbon_made(kWork));
   };
   set_up(kRibbon);
   run(kScriptB);
@@ -179,6 +200,10 @@ TEST_F(St0aCastTest, TheRibbonRowSetsTheRibbonAndItsSixAnchors) {
       put_svector(kRibbonRows + 8 * k, 10 * int32_t(k) + 1, -3 * int32_t(k), 7 - int32_t(k));
     const std::vector<uint8_t> before = bytes(kBlock, 96);
     expect_calls({{"func_80031418"}});
+    if (pool != 0) {
+      fill_pattern(kRibbon, 960);
+      expect_effect(kRibbon, ribbon_made(kWork));
+    }
     call(0x8010FBD0, kWork, kBlock);
     std::vector<port_test::GameTest::field_value> fields{{20, 4, pool}};
     for (uint32_t k = 0; k < 6; ++k) {

@@ -286,6 +286,7 @@ TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
   // The report: the finish bit, and bit 1 of the foe's byte +15.
   expect_calls({});
   expect_effect(kMinion, {{808, 2, 0x0F}});
+  expect_effect(kBoss, {{15, 1, 2}});
   call(kMinionThrow, kMinion);
   EXPECT_EQ(peek8(kBoss + 15), 2u);
   EXPECT_EQ(peek16(kMinion + 808) & 1, 1u);
@@ -485,8 +486,13 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(peek8(kMinion + 9), 1u);
   EXPECT_EQ(peek16(kMinion + 350), 0x7FFFu);
 
-  // The count runs from 4 below 0: step 2, animation 38, the load dropped.
-  count_frames(kMinionRecoil, 4, 5, {{10, 1, 2}, {172, 1, 38}});
+  // The count runs from 4 below 0: step 2, animation 38, the load dropped
+  // along the foe's heading (state 0, +156 32, +160 4).
+  count_frames(kMinionRecoil, 4, 4, {});
+  expect_calls({});
+  expect_effect(kMinion, {{812, 2, 0xFFFF}, {10, 1, 2}, {172, 1, 38}});
+  expect_effect(kCarried, {{8, 1, 0}, {100, 2, 0x1100}, {156, 4, 32}, {160, 4, 4}});
+  call(kMinionRecoil, kMinion);
   EXPECT_EQ(peek8(kMinion + 10), 2u);
   EXPECT_EQ(peek8(kMinion + 172), 38u);
   EXPECT_EQ(peek8(kCarried + 8), 0u);
@@ -500,10 +506,12 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
     if (frames == 3) calls.push_back({"func_800318D8", {kCarried}});
     calls.push_back({"func_8002FEA4", {kMinion, uint32_t(-176), 0u, 0u}});
     expect_calls(calls);
-    if (frames < 3)
+    if (frames < 3) {
       expect_effect(kMinion, {{814, 2, left}});
-    else
+    } else {
       expect_effect(kMinion, {{10, 1, 3}, {808, 2, 0x06}, {814, 2, 0xFFFF}});
+      expect_effect(kBoss, {{15, 1, 4}});  // the lost load reported
+    }
     call(kMinionRecoil, kMinion);
     ++frames;
   }
@@ -513,6 +521,7 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
   EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kCarried);
   expect_calls({});
   expect_effect(kMinion, {{808, 2, 0x0F}});
+  expect_effect(kBoss, {{15, 1, 6}});  // and the return
   call(kMinionRecoil, kMinion);
   EXPECT_EQ(peek8(kBoss + 15), 6u);
   EXPECT_EQ(peek16(kMinion + 808) & 9, 9u);
@@ -1057,8 +1066,13 @@ TEST_F(St0aLaunchTest, AFullEffectPoolLeavesOutOnlyTheBurst) {
 
   free72 = kBurst;
   put_svector(kSeeker + 20, 100, -200, 300);
+  poke16(kSeeker + 26, 0x0777);
   expect_calls({{"func_80031618"}});
   expect_effect(kSeeker, {});
+  // The burst: common class 0x80, subtype 0x42, flags 5, at the seeker's
+  // place (its 8 bytes).
+  expect_effect(kBurst, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, uint32_t(-200) & 0xFFFF},
+                         {60, 2, 300}, {62, 2, 0x0777}});
   call(kSeekerBurst, kSeeker);
   EXPECT_EQ(peek8(kBurst), 5u);
   EXPECT_EQ(peek16(kBurst + 2), 0x4280u);
@@ -1106,13 +1120,25 @@ class St0aBayTest : public St0aLaunchTest {
     const bool targeted = peek8(kLockOn) != 0 && peek32(kLockWork) == kBoss;
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields;
+    // The bay's step on each model's entries: opening (step 2) the two
+    // edges' second halfwords -88 and the polygon's bytes +5 and +7 +4,
+    // closing (step 5) the other way.
     const auto bay_step = [&] {
       const uint32_t model = peek32(kBoss + 136);
+      const bool opening = peek8(kBoss + 10) == 2;
+      const int32_t e = opening ? -88 : 88, u = opening ? 4 : -4;
+      std::vector<field_value> moved;
       for (uint32_t k = 0; k < 3; ++k) {
         calls.push_back({"func_8002D22C", {model, k << 24 | 0x010E01}});
         calls.push_back({"func_8002D2DC", {model, k << 24 | 0x010E04}});
         calls.push_back({"func_8002D2DC", {model, k << 24 | 0x010E05}});
+        const uint32_t poly = 0x40 * k;
+        for (const uint32_t edge : {poly + 0x12, poly + 0x1A})
+          moved.push_back({edge, 2, uint32_t(s16(kEntries + edge) + e) & 0xFFFF});
+        for (const uint32_t b : {poly + 5, poly + 7})
+          moved.push_back({b, 1, uint32_t(int32_t(peek8(kEntries + b)) + u) & 0xFF});
       }
+      expect_effect(kEntries, 0xC0, moved);
       fields.push_back({1140, 4, kEntries + 0x80});
       fields.push_back({1144, 4, kEntries + 0x90});
       fields.push_back({1148, 4, kEntries + 0x98});
@@ -1145,11 +1171,18 @@ class St0aBayTest : public St0aLaunchTest {
         if (!ended) break;
         if (minion) {
           calls.push_back({"func_80031418"});
-          if (free960 != 0)
+          if (free960 != 0) {
             calls.push_back({"func_8002FFC4", {free960 + 20, free960 + 28, heading, 3328u,
                                                uint32_t(-11808), 0u}});
-          else
+            // The minion: routine 6, alive, stage class 0, linked to the
+            // foe's slot, at the foe's place, facing back.
+            std::vector<field_value> sent = {{4, 1, 6}, {0, 1, 1}, {2, 2, 0}, {15, 1, 1},
+                                             {12, 1, peek8(kBoss + 1)}, {86, 2, (heading & 0xFFF) ^ 0x800}};
+            for (uint32_t b = 0; b < 24; b += 4) sent.push_back({20 + b, 4, peek32(kBoss + 20 + b)});
+            expect_effect(free960, sent);
+          } else {
             link |= 2;  // no minion to wait for
+          }
         } else {
           std::vector<uint32_t> left = free268;
           for (int i = 0; i < 4; ++i) {

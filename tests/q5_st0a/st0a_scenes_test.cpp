@@ -64,6 +64,25 @@ class St0aScenesTest : public port_test::StageLibraryTest {
     also_writes_works_listed(kEv + 36, 8);  // the scenes direct the event's cast
     poke32(kMojiMask, 0);
     poke8(kMusicFade, 0);
+    fill_pattern(kPlayer, 1524);  // a store of 0 in the player shows
+  }
+  // The player's pose: the 16.16 and the short position, the rotation
+  // (0, heading, 0).
+  static std::vector<field_value> pose(int16_t x, int16_t y, int16_t z, int16_t heading) {
+    return {{1064, 4, uint32_t(uint16_t(x)) << 16}, {1068, 4, uint32_t(uint16_t(y)) << 16},
+            {1072, 4, uint32_t(uint16_t(z)) << 16}, {1080, 2, uint16_t(x)},
+            {1082, 2, uint16_t(y)},                 {1084, 2, uint16_t(z)},
+            {1088, 2, 0},                           {1090, 2, uint16_t(heading)},
+            {1092, 2, 0}};
+  }
+  // The player held for a pose: state 3, sub-state 1, the pose, motion
+  // byte 0, and +189 with bit 0x10 (snap to the pose).
+  std::vector<field_value> held_at(int16_t x, int16_t y, int16_t z, int16_t heading) {
+    std::vector<field_value> f = pose(x, y, z, heading);
+    for (const field_value& g : std::vector<field_value>{
+             {8, 1, 3}, {9, 1, 1}, {1096, 1, 0}, {189, 1, peek8(kPlayer + 189) | 0x10}})
+      f.push_back(g);
+    return f;
   }
   // The script timers' frame: the record's frame +16 and the three frame
   // counters +20, +24, +28 each count one on (no record ends here).
@@ -228,6 +247,7 @@ TEST_F(St0aScenesTest, TheSetUpHoldsThePlayerAtTheStart) {
                           {"func_8001EAE8", {0x80114F70}},
                           {"func_80042238", {0x800B51B0}}}));
   expect_effect(kEv, timers({{5, 1, 1}, {12, 4, 0}, {164, 4, 0x80115034}}));
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80114FE8}});  // the set-up's camera path
   call(kSetup, kEv);
   EXPECT_EQ(peek8(kEv + 5), 1u) << "the player is busy";
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 2u);
@@ -236,6 +256,7 @@ TEST_F(St0aScenesTest, TheSetUpHoldsThePlayerAtTheStart) {
   poke8(kPlayer + 189, 0);
   expect_calls(with_tail({{"func_80042238", {0x800B51B0}}}));
   expect_effect(kEv, timers({{5, 1, 2}}));
+  expect_effect(kPlayer, 1524, held_at(-3328, -1537, 9728, 0));
   call(kSetup, kEv);
   EXPECT_EQ(peek8(kEv + 5), 2u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -248,6 +269,7 @@ TEST_F(St0aScenesTest, TheSetUpHoldsThePlayerAtTheStart) {
                           {"func_8001EAE8", {0x80114FC0}},
                           {"func_8001EAE8", {0x80114FD4}}}));
   expect_effect(kEv, timers({{5, 1, 3}}));
+  expect_effect(kPlayer, 1524, {{9, 1, 2}});  // out of the hold
   call(kSetup, kEv);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 7u);
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
@@ -255,6 +277,8 @@ TEST_F(St0aScenesTest, TheSetUpHoldsThePlayerAtTheStart) {
   // Phase 3: cue 0, skipping blocked, the scene's streamed sound; step 1.
   expect_calls(with_tail({{"func_8001D58C", {0x2000000Au}}}));
   expect_effect(kEv, timers({{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {10, 1, 0x80}, {11, 1, 0}}));
+  expect_effect(kPlayer, 1524, {{189, 1, 0x30}});  // moved by the scripted pad
+  expect_effect(kScriptedPad, 2, {{0, 2, 0}});
   call(kSetup, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x30u);
@@ -330,6 +354,7 @@ TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
     calls.push_back({"func_8001D494", {0u, 1u, 0u}});
     expect_calls(calls);
     expect_effect(kEv, {{5, 1, 1}});
+    expect_effect(kPlayer, 1524, held_at(-3328, -1, 6656, 1024));
     call(kFinish, kEv);
     EXPECT_EQ(freed("func_8003187C"), c.frees ? std::vector<uint32_t>{kCast1} : std::vector<uint32_t>{});
     EXPECT_EQ(freed("func_80031824"),
@@ -346,6 +371,7 @@ TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
                 {"func_8003187C", {kActorWork}},
                 {"MojiTaskExec2", {0u, 10u}}});
   expect_effect(kEv, {{5, 1, 2}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera mode
   call(kFinish, kEv);
   EXPECT_EQ(calls_of("func_80031498").size(), 1u) << "the foe asked for";
   EXPECT_TRUE(calls_of("func_8005D620").empty()) << "a full pool: no foe";
@@ -372,6 +398,7 @@ TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
   // The fight's music 12 at volume 115; the event ends.
   expect_calls({{"Sound_call", {12u, 0u, 0u}}});
   expect_effect(kEv, {{0, 1, 0}});
+  expect_effect(kCdVolume, 2, {{0, 2, 115}});
   call(kFinish, kEv);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{12});
   EXPECT_EQ(peek16(kCdVolume), 115u);
@@ -392,6 +419,8 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   // The record's first frame frees cast slots 1 to 3 and marks +11.
   expect_calls({{"func_8003187C", {kCast1}}, {"func_80031824", {kCast2}}, {"func_80031824", {kCast3}}});
   expect_effect(kEv, {{11, 1, 1}});
+  expect_effect(kScriptedPad, 2, {{0, 2, 0x1000}});  // the walk's button mask
+  expect_effect(kActorWork, {{8, 1, 1}});            // frame 0: slot 0 advances
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0x1000u);
   EXPECT_EQ(peek8(kEv + 11), 1u);
@@ -403,6 +432,10 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   // Each snap and step moves the cue byte +6 on by one.
   expect_calls({});
   expect_effect(kEv, {{6, 1, 1}});
+  expect_effect(kScriptedPad, 2, {{0, 2, 0}});
+  std::vector<field_value> snap = pose(-3328, -1, 6656, 0);
+  snap.push_back({189, 1, 0x30});
+  expect_effect(kPlayer, 1524, snap);
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0u);
   EXPECT_EQ(peek8(kEv + 6), 1u);
@@ -411,15 +444,21 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   EXPECT_EQ(freed("func_8003187C").size(), 1u) << "freed once";
   poke16(kPlayer + 86, 0x1000 + 1024);
   expect_effect(kEv, {});
+  expect_effect(kScriptedPad, 2, {{0, 2, 0x0020}});  // the turn's button mask
   call(kWalkIn, kEv);
   EXPECT_EQ(peek16(kScriptedPad), 0x0020u) << "masked, 1024 still turns";
   poke16(kPlayer + 86, 1025);
   expect_effect(kEv, {{6, 1, 2}});
+  expect_effect(kScriptedPad, 2, {{0, 2, 0}});
+  snap = pose(-3328, -1, 6656, 1024);
+  snap.push_back({189, 1, 0x30});
+  expect_effect(kPlayer, 1524, snap);
   call(kWalkIn, kEv);
   expect_pose(-3328, -1, 6656, 1024);
   EXPECT_EQ(peek8(kEv + 6), 2u);
   poke8(kPlayer + 9, 1);
   expect_effect(kEv, {{6, 1, 3}});
+  expect_effect(kPlayer, 1524, {{9, 1, 2}});  // back to free play
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kPlayer + 9), 2u);
   EXPECT_EQ(peek8(kEv + 6), 3u);
@@ -430,6 +469,8 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
   poke8(kPlayer + 189, 0xB1);
   poke32(kEv + 16, 50);
   expect_effect(kEv, {{6, 1, 4}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0xD1}});  // (0xB1 & 0x9F) | 0x40
+  expect_effect(kActorWork, {{8, 1, 2}});    // frame 50: slot 0 advances
   call(kWalkIn, kEv);
   EXPECT_EQ(peek8(kEv + 6), 4u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xD1u);
@@ -451,9 +492,20 @@ TEST_F(St0aScenesTest, TheCastPosesPlaceSlot1OnTheFirstFrame) {
     SCOPED_TRACE(testing::Message() << std::hex << p.routine);
     fill(kCast1, 100, 0x5A);
     poke32(kEv + 16, 1);
+    expect_effect(kCast1, {});
     call(p.routine, kEv);
     EXPECT_EQ(bytes(kCast1, 100), std::vector<uint8_t>(100, 0x5A));
     poke32(kEv + 16, 0);
+    std::vector<field_value> placed = {{20, 2, uint16_t(p.x)},
+                                       {24, 2, uint16_t(p.z)},
+                                       {28, 4, uint32_t(uint16_t(p.x)) << 16},
+                                       {36, 4, uint32_t(uint16_t(p.z)) << 16},
+                                       {86, 2, p.heading}};
+    if (p.y != -1) {
+      placed.push_back({22, 2, uint16_t(p.y)});
+      placed.push_back({32, 4, uint32_t(uint16_t(p.y)) << 16});
+    }
+    expect_effect(kCast1, placed);
     call(p.routine, kEv);
     const int16_t y = p.y == -1 ? int16_t(0x5A5A) : p.y;
     expect_svector(kCast1 + 20, p.x, y, p.z);
@@ -524,6 +576,10 @@ TEST_F(St0aScenesTest, EachPlayStartsItsSceneOnceTheSoundIsRead) {
         if (c.opening) fields.push_back({10, 1, 0x00});
       }
       expect_effect(kEv, fields);
+      // Once read, the scene's camera path.
+      expect_effect(0x800BC7F0, 4,
+                    r ? std::vector<field_value>{{0, 4, c.opening ? 0x80115044u : c.path}}
+                      : std::vector<field_value>{});
       call(c.entry, kEv);
       EXPECT_EQ(peek8(kEv + 5), r);
       EXPECT_EQ(peek8(kEv + 10), r && c.opening ? 0u : 0x80u);
@@ -561,6 +617,10 @@ TEST_F(St0aScenesTest, LaterPhasesAndCuesDoNothing) {
     poke16(kScriptedPad, 0x1234);
     const std::vector<uint8_t> ev = bytes(kEv, 100);
     expect_calls(c.calls);
+    // The walk-in clears the scripted pad every frame; nothing else moves.
+    expect_effect(kScriptedPad, 2,
+                  c.entry == kWalkIn ? std::vector<field_value>{{0, 2, 0}} : std::vector<field_value>{});
+    expect_effect(kPlayer, 1524, {});
     call(c.entry, kEv);
     EXPECT_EQ(bytes(kEv, 100), ev);
   }
@@ -583,6 +643,7 @@ TEST_F(St0aScenesTest, AfterASkipTheCameraIsCutBackBehindThePlayer) {
                   {"func_8003187C", {kActorWork}},
                   {"MojiTaskExec2", {0, 10}}});
     expect_effect(kEv, {{5, 1, 2}});
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera mode
     call(kFinish, kEv);
     EXPECT_EQ(calls_of("func_80039820").size(), skip ? 1u : 0u);
     EXPECT_EQ(calls_of("func_8003A264").size(), skip ? 0u : 1u);

@@ -600,11 +600,16 @@ TEST_F(GunshipTest, TheFramePosesPitchAndBank) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.anim << " " << c.now);
     import_calls.clear();
+    fill_pattern(kWork, 960);  // every field the frame leaves alone shows
+    poke8(kWork, 1);
+    poke8(kWork + 2, 50);
+    poke16(kWork + 806, 9);  // the class record's byte 10, as the start-up copied it
     poke8(kWork + 8, 1);
     poke8(kWork + 172, c.anim);
     poke16(kWork + 796, c.flags);
     poke16(kWork + 84, uint32_t(c.pitch));
     poke16(kWork + 88, uint32_t(c.bank));
+    fill_pattern(0x1F800128, 8);
     poke16(0x1F800128, 0x5A5A);
     poke16(0x1F80012C, 0x5A5A);
     by_address = [this, now = c.now](const port_test::address_call&) {
@@ -622,9 +627,12 @@ TEST_F(GunshipTest, TheFramePosesPitchAndBank) {
                  {{"func_80048E6C", {kWork}},
                   {"func_8004B414", {kWork}},
                   {"func_800341BC",
-                   {kWork + 384, 192, 0, 0x8000, 0, kWork + 832, 0x5880000, 0x800000,
-                    c.flags & 0x80}}});
+                   {kWork + 384, 192, 0, 0x8000, peek8(kWork + 1), kWork + 832,
+                    0x5880009, 0x800000, c.flags & 0x80}}});
     expect_calls(calls);
+    // Part 0's x and z angles of the pose scratch: the pitch, and the bank
+    // while the pitch is 0 (0x5A5A: not written).
+    expect_effect(0x1F800128, 8, {{0, 2, c.angle_x}, {4, 2, c.angle_z}});
     // The colour reset, the previous-frame copies (the pitch and bank among
     // them), the animation numbers, the random word; no ground (0xFFFF).
     std::vector<field_value> fields = start_copies(bytes(kWork, 960));

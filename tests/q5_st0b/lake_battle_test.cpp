@@ -90,6 +90,62 @@ class LakeBattleTest : public st0b_fixture::St0bTest {
     poke16(kPlayer + 20, uint32_t(x));
     poke16(kPlayer + 24, uint32_t(z));
   }
+  static uint32_t half_of(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8);
+  }
+  static uint32_t word_of(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+  }
+  // A work placed at (x, y, z) with its heading and the angles +84, +88
+  // cleared, in whole units and 16.16, with the previous-frame copies of
+  // what it now holds (+44..+67 from +20..+43, +92..+99 from +84..+91; b is
+  // the work before the call).
+  static std::vector<field_value> placed(const std::vector<uint8_t>& b, int32_t x, int32_t y,
+                                         int32_t z, uint32_t heading) {
+    const uint32_t ux = uint32_t(x) & 0xFFFF, uy = uint32_t(y) & 0xFFFF, uz = uint32_t(z) & 0xFFFF;
+    return {{20, 2, ux},     {22, 2, uy},         {24, 2, uz},      {28, 4, ux << 16},
+            {32, 4, uy << 16}, {36, 4, uz << 16}, {84, 2, 0},       {86, 2, heading},
+            {88, 2, 0},      {44, 2, ux},         {46, 2, uy},      {48, 2, uz},
+            {50, 2, half_of(b, 26)}, {52, 4, ux << 16}, {56, 4, uy << 16}, {60, 4, uz << 16},
+            {64, 4, word_of(b, 40)}, {92, 2, 0},  {94, 2, heading}, {96, 2, 0},
+            {98, 2, half_of(b, 90)}};
+  }
+  // The next call's whole effect on the player work (offsets in it).
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(kPlayer, 1524, std::move(fields));
+  }
+  // The player let go: +118 and the hold byte +1097 cleared, the word +68
+  // and the halfword +72 cleared, bits 0 and 1 of the flags cleared.
+  std::vector<field_value> released() {
+    return {{0, 1, peek8(kPlayer) & ~3u}, {118, 1, 0}, {1097, 1, 0}, {68, 4, 0}, {72, 2, 0}};
+  }
+  // The talk bit 0x40 of the player's +189 set or cleared.
+  std::vector<field_value> talk_bit(bool on) {
+    const uint32_t b = peek8(kPlayer + 189);
+    return {{189, 1, on ? (b | 0x40u) : (b & ~0x40u)}};
+  }
+  // The gauge lock word's halfword.
+  void expect_lock(uint32_t value) { expect_effect(kGaugeLock, 4, {{0, 2, value}}); }
+  // A 960-byte enemy work as Lake_battle_enemy_spawn leaves it from its
+  // spawn record and the parameter record of its index (b: the work before).
+  std::vector<field_value> enemy(const std::vector<uint8_t>& b, uint32_t cls, uint32_t index,
+                                 uint32_t record) {
+    std::vector<field_value> f = placed(b, int16_t(peek16(record)), int16_t(peek16(record + 2)),
+                                        int16_t(peek16(record + 4)), peek16(record + 6));
+    // Only the position and its 16.16 form and the angles are placed: the
+    // copies are the frame's, not the spawner's.
+    f.resize(9);
+    f.insert(f.end(), {{0, 1, 1}, {776, 4, kEvent}});
+    if (cls == 44) {
+      const uint32_t p = 0x8011C334 + 8 * index;
+      f.insert(f.end(), {{2, 1, 44}, {3, 1, peek8(p)}, {4, 1, 0}, {12, 4, peek32(p + 4)}});
+    } else {
+      const uint32_t p = 0x8011C314 + 4 * index;
+      f.insert(f.end(), {{2, 1, 50}, {3, 1, 0}, {4, 1, 2}, {12, 1, peek8(p)},
+                         {13, 1, peek8(p + 1)}, {14, 1, peek8(p + 2)}});
+    }
+    return f;
+  }
   uint32_t enemy_answer = 0;
 };
 
@@ -145,6 +201,7 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
   for (const auto& c : cases) {
     import_calls.clear();
     fill(kEvent + 2, 34, 0);
+    fill_pattern(kPlayer, 1524);  // the player's fields it leaves alone show
     poke32(0x80120368, 0);
     poke16(kGauge, 33);
     poke16(kGaugeLock, 0xFFFF);
@@ -173,6 +230,35 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
                            {10, 1, 0},
                            {11, 1, 0},
                            {12, 1, 0}});
+    // The carrier: alive, class 18 of its variant's subtype, placed at the
+    // variant's point on the surface, its speeds cleared, kept through room
+    // changes from variant 1 on.
+    const std::vector<uint8_t> carrier = bytes(kCarrier, 268), player = bytes(kPlayer, 1524);
+    std::vector<field_value> carried =
+        merged({placed(carrier, c.x, -1, c.z, uint32_t(c.heading)),
+                {{0, 1, 1}, {2, 1, 18}, {3, 1, c.carrier_subtype}, {68, 4, 0}, {72, 2, 0}}});
+    if (c.variant != 0) carried.push_back({6, 1, carrier[6] | 0x20u});
+    expect_effect(kCarrier, carried);
+    // The foe: alive, class 12 routine 1, at (-512, -1, -5632) facing 3072,
+    // +15 = 1, +12 the carrier's slot id.
+    if (c.foe)
+      expect_effect(kFoe, {{0, 1, 1}, {2, 1, 12}, {3, 1, 0}, {4, 1, 1}, {12, 1, 0x61}, {15, 1, 1},
+                           {20, 2, 0xFE00}, {22, 2, 0xFFFF}, {24, 2, 0xEA00},
+                           {28, 4, 0xFE000000}, {32, 4, 0xFFFF0000}, {36, 4, 0xEA000000},
+                           {86, 2, 3072}});
+    // The player on the carrier: drawn and held, placed 610 above the
+    // surface at the variant's point, riding the carrier.
+    expect_player(merged({placed(player, c.x, -610, c.z, uint32_t(c.heading)),
+                          {{0, 1, player[0] | 3u}, {116, 1, 0}, {118, 1, 1},
+                           {192, 4, kCarrier}, {1097, 1, 0xFF}}}));
+    expect_effect(0x800A395C, 3, {{2, 1, 1}});
+    expect_effect(0x800C1B93, 1, {{0, 1, 1}});
+    expect_effect(kGauge, 4, {{0, 2, c.gauge}, {2, 2, 160}});
+    expect_lock(0);
+    if (c.foe)
+      expect_effect(0x80120364, 144, {{0, 4, kCarrier}, {4, 4, kFoe}});
+    else
+      expect_effect(0x80120364, 144, {{0, 4, kCarrier}});
     call(kStart, kEvent);
     EXPECT_EQ(peek8(kEvent + 3), c.variant);
     EXPECT_EQ(peek8(kEvent + 8), 1u);
@@ -346,13 +432,18 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   EXPECT_NE(peek16(kGaugeLock), 0xFFFFu);
   poke32(kWindows, 0);
   at(5, 0);
+  poke8(0x800B5325, 0x77);
   // Window 0 is closed here: nothing to close before message 18.
   expect_calls({{"Pl00_shot_enable_off", {0x800B51B0}}, {"func_8001D854", {16}}, {"MojiTaskExec2", {0, 18}}});
   expect_effect(kEvent, {{10, 1, 1}});
+  expect_player({{1097, 1, 1}, {373, 1, 0}});  // held, its +373 cleared
   call(kLost, kEvent);
-  // The finish: state 2 with the sub-state and step cleared.
+  // The finish: state 2 with the sub-state and step cleared; in-game
+  // sub-mode 10 from its step 0.
+  fill(0x800C1B10, 2, 0x5A);
   expect_calls({{"Sound_call", {257, 0, 0}}});
   expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
+  expect_effect(0x800C1B10, 2, {{0, 1, 10}, {1, 1, 0}});
   call(kLost, kEvent);
   EXPECT_EQ(calls_of("Pl00_shot_enable_off").size(), 1u);
   EXPECT_EQ(peek8(0x800B55F9), 1u);
@@ -400,6 +491,7 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   // Sub-state 3 with the step, the timer cleared and the counter at 4.
   expect_calls({});
   expect_effect(kEvent, {{9, 1, 3}, {10, 1, 0}, {12, 1, 4}, {0x1C, 4, 0}});
+  expect_player(talk_bit(true));
   call(kApproach, kEvent);
   EXPECT_EQ(peek8(0x800B526D), 0x41u);
   EXPECT_EQ(sub_state(), 3u);
@@ -433,6 +525,8 @@ TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
     at(3, 0);
     expect_calls({});
     expect_effect(kEvent, {{10, 1, 1}});
+    expect_player(talk_bit(true));
+    expect_lock(0xFFFF);
     call(kEncounter, kEvent);
     EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
     // The player idle: the world stopped, message 4 in window 0, sound 257.
@@ -457,8 +551,10 @@ TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
     EXPECT_EQ(step(), c.step_after);
   }
   expect_calls({});
-  // The foe fight from its step 0.
+  // The foe fight from its step 0, the lock off and the talk bit cleared.
   expect_effect(kEvent, {{9, 1, 4}, {10, 1, 0}});
+  expect_player(talk_bit(false));
+  expect_lock(0);
   call(kEncounter, kEvent);
   EXPECT_EQ(sub_state(), 4u) << "without flag 1540 the foe fight follows";
   EXPECT_EQ(peek16(kGaugeLock), 0u);
@@ -498,6 +594,7 @@ TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
   call(kFoeFight, kEvent);
   expect_calls({{"MojiTaskExec2", {4, 9}}, {"func_8005D620", {kFoe, 0, 0, 80, 0x2C400040}}});
   expect_effect(kEvent, {{10, 1, 3}, {11, 1, 0}, {12, 1, 2}, {0x1C, 4, 0}});
+  expect_effect(kFoe, {{14, 1, 1}});  // its text windows may open
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7, 9}));
@@ -603,6 +700,7 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   at(0, 4);
   expect_calls({{"Sound_call", {256, 0, 0}}, {"Sound_call", {14, 0, 0}}});
   expect_effect(kEvent, {{10, 1, 5}});
+  expect_player(talk_bit(false));
   call(kWaves, kEvent);
   EXPECT_EQ(peek8(0x800B526D), 0x81u);
   EXPECT_EQ(step(), 5u);
@@ -613,7 +711,7 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
   answer_import("func_80031418", [&](const port_test::import_call&) {
     return next_work < works.size() ? works[next_work++] : 0u;
   });
-  for (uint32_t w : works) fill(w, 960, 0);
+  for (uint32_t w : works) fill_pattern(w, 960);
   for (uint32_t j = 0; j < 4; ++j) {
     put_halves(0x8011C2D4 + 8 * j, {int(100 + j), -1, int(300 + j), int(10 * j)});
     poke32(0x801203D4 + 4 * j, 0);
@@ -631,6 +729,16 @@ TEST_F(LakeBattleTest, TheWavesStartWithTheirSoundsAndPlaceTheGunships) {
                 {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
                 {"MojiTaskExec2", {4, 25}}});
   expect_effect(kEvent, {{10, 1, 7}, {12, 1, 4}});
+  std::vector<field_value> named;
+  for (uint32_t i = 4; i < 7; ++i) {
+    expect_effect(works[i - 4], enemy(bytes(works[i - 4], 960), 44, i, 0x8011C204 + 8 * i));
+    named.push_back({0x8012036C + 4 * i - 0x80120364, 4, works[i - 4]});
+  }
+  for (uint32_t j = 0; j < 4; ++j) {
+    expect_effect(works[3 + j], enemy(bytes(works[3 + j], 960), 50, j, 0x8011C2D4 + 8 * j));
+    named.push_back({0x801203D4 + 4 * j - 0x80120364, 4, works[3 + j]});
+  }
+  expect_effect(0x80120364, 144, named);
   call(kWaves, kEvent);
   EXPECT_EQ(step(), 7u);
   for (uint32_t j = 0; j < 4; ++j) {
@@ -666,6 +774,8 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   at(1, 0);
   expect_calls({{"MojiTaskExec2", {0, 2}}});
   expect_effect(kEvent, {{10, 1, 1}, {0x1C, 4, 0}});
+  expect_player(talk_bit(true));
+  expect_lock(0xFFFF);
   call(kWon, kEvent);
   EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
   EXPECT_EQ(peek8(0x800B526D), 0xC1u);
@@ -716,6 +826,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   free = 1;
   expect_calls({{"func_80042238", {0x800B51B0}}});
   expect_effect(kEvent, {{10, 1, 5}});
+  expect_player({{8, 1, 3}, {9, 1, 0}});  // scripted
   call(kWon, kEvent);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(peek8(0x800B51B8), 3u);
@@ -729,6 +840,7 @@ TEST_F(LakeBattleTest, TheWinEndsTheEventWithFlag27) {
   poke16(0x800B51FA, 0x5555);
   expect_calls({{"Sce_flag_on", {27}}});
   expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
+  expect_player(released());
   call(kWon, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0x84u);
   EXPECT_EQ(peek8(0x800B5226), 0u);
@@ -804,6 +916,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   poke8(0x800B51B9, 9);
   expect_calls({{"func_80042238", {0x800B51B0}}});
   expect_effect(kEvent, {{10, 1, 7}});
+  expect_player({{8, 1, 3}, {9, 1, 0}});  // scripted
   call(kEncounter, kEvent);
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
@@ -815,6 +928,7 @@ TEST_F(LakeBattleTest, TheEncounterWithFlag1540EndsWithFlag31) {
   poke16(0x800B51F8, 0xFFFF);
   expect_calls({{"Sce_flag_on", {31}}});
   expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
+  expect_player(released());
   call(kEncounter, kEvent);
   EXPECT_EQ(peek8(0x800B51B0), 0u);
   EXPECT_EQ(peek8(0x800B5226), 0u);
@@ -875,6 +989,7 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
     else
       expect_calls({});
     expect_effect(kEvent, {{10, 1, 4}, {11, 1, 0}});
+    expect_lock(0xFFFF);
     call(kFoeFight, kEvent);
     EXPECT_EQ(step(), 4u);
     EXPECT_EQ(peek8(kEvent + 11), 0u);
@@ -933,8 +1048,10 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
   EXPECT_EQ(step(), 7u);
   EXPECT_EQ(peek8(0x800B51B8), 6u);
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  poke8(0x800B51B9, 6);
   expect_calls({{"func_80042238", {0x800B51B0}}});
   expect_effect(kEvent, {{10, 1, 8}});
+  expect_player({{8, 1, 3}, {9, 1, 0}});  // scripted
   call(kFoeFight, kEvent);
   EXPECT_EQ(step(), 8u);
   EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 0}));
@@ -966,6 +1083,9 @@ TEST_F(LakeBattleTest, TheBeatenFoeEndsTheFightWithFlag29) {
 TEST_F(LakeBattleTest, TheLossClosesWindow0First) {
   poke32(kWindows, 0x08000000);
   at(5, 0);
+  poke8(0x800B5325, 0x77);
+  poke8(0x800B55F9, 0x55);
+  expect_player({{1097, 1, 1}, {373, 1, 0}});  // held, its +373 cleared
   expect_calls({{"Pl00_shot_enable_off", {0x800B51B0}},
                 {"func_8001D854", {16}},
                 {"func_80053AA4", {0}},
@@ -1017,9 +1137,13 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   enemy_answer = kEnemy;
   put_halves(0x8011C204 + 8 * 3, {100, -1, 200, 512});
   put_words(0x8011C334 + 8 * 3, {0x00000007, 0x04030201});
-  fill(kEnemy, 960, 0);
+  fill_pattern(kEnemy, 960);
+  poke8(kEnemy + 1, 0);   // the slot's id byte, which the spawner leaves alone
+  poke8(kEnemy + 15, 0);  // past the gunship's three placement bytes
   expect_calls({{"func_80031418"}});
   expect_effect(kEvent, {});
+  expect_effect(kEnemy, enemy(bytes(kEnemy, 960), 44, 3, 0x8011C204 + 8 * 3));
+  expect_effect(0x80120364, 144, {{0x8012036C + 12 - 0x80120364, 4, kEnemy}});
   call(kEnemySpawn, kEvent, 44, 3, 0x8011C204 + 8 * 3);
   EXPECT_EQ(peek32(0x8012036C + 12), kEnemy);
   EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 44, 7, 0}));
@@ -1029,9 +1153,13 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   EXPECT_EQ(peek32(kEnemy + 776), kEvent);
   put_halves(0x8011C2D4 + 8 * 5, {1, 2, 3, 4});
   put_words(0x8011C314 + 4 * 5, {0x00090807});
-  fill(kEnemy, 960, 0);
+  fill_pattern(kEnemy, 960);
+  poke8(kEnemy + 1, 0);   // the slot's id byte, which the spawner leaves alone
+  poke8(kEnemy + 15, 0);  // past the gunship's three placement bytes
   expect_calls({{"func_80031418"}});
   expect_effect(kEvent, {});
+  expect_effect(kEnemy, enemy(bytes(kEnemy, 960), 50, 5, 0x8011C2D4 + 8 * 5));
+  expect_effect(0x80120364, 144, {{0x801203D4 + 20 - 0x80120364, 4, kEnemy}});
   call(kEnemySpawn, kEvent, 50, 5, 0x8011C2D4 + 8 * 5);
   EXPECT_EQ(peek32(0x801203D4 + 20), kEnemy);
   EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 50, 0, 2}));
@@ -1041,6 +1169,7 @@ TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
   poke32(0x8012036C, 0x12345678);
   expect_calls({{"func_80031418"}});
   expect_effect(kEvent, {});
+  expect_effect(0x80120364, 144, {});
   call(kEnemySpawn, kEvent, 44, 0, 0x8011C204);
   EXPECT_EQ(peek32(0x8012036C), 0x12345678u);
   poke16(kGauge, 0);
@@ -1084,6 +1213,7 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
     const std::vector<uint8_t> before = bytes(kCarrier, 268);
     expect_calls({{"func_80031518"}});
     expect_effect(kEvent, {});
+    expect_effect(0x80120364, 144, {{0, 4, kCarrier}});
     call(0x80117938, kEvent);
     const uint32_t x = uint32_t(c.x) & 0xFFFF, z = uint32_t(c.z) & 0xFFFF;
     EXPECT_TRUE(writes_only(
@@ -1102,6 +1232,7 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
   const std::vector<uint8_t> before = bytes(kFoe, 1444);
   expect_calls({{"func_80031498"}});
   expect_effect(kEvent, {});
+  expect_effect(0x80120364, 144, {{4, 4, kFoe}});
   call(0x80117A74, kEvent);
   EXPECT_TRUE(writes_only(kFoe, before,
                           {{0, 1, 1}, {2, 1, 12}, {3, 1, 0}, {4, 1, 1}, {12, 1, 0x61}, {15, 1, 1},
@@ -1117,9 +1248,11 @@ TEST_F(LakeBattleTest, TheSpawnersPlaceTheCarrierAndTheFoe) {
   poke32(0x80120368, 0x5A5A5A5A);
   expect_calls({{"func_80031518"}});
   expect_effect(kEvent, {});
+  expect_effect(0x80120364, 144, {});
   call(0x80117938, kEvent);
   expect_calls({{"func_80031498"}});
   expect_effect(kEvent, {});
+  expect_effect(0x80120364, 144, {});
   call(0x80117A74, kEvent);
   EXPECT_EQ(peek32(0x80120364), 0x5A5A5A5Au);
   EXPECT_EQ(peek32(0x80120368), 0x5A5A5A5Au);

@@ -57,7 +57,23 @@ class LakeFoeMovesTest : public LakeFoeTest {
     answer_import("func_800303CC", [this](const port_test::import_call&) { return dist; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_80031518", [this](const port_test::import_call&) { return shot_answer; });
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);  // the shot slot the stand-in hands out
+  }
+  // A 268-byte work placed at a position record: the record's 8 bytes at
+  // +0x14 and its x, y, z << 16 at +0x1C, +0x20, +0x24.
+  std::vector<field_value> placed_at(uint32_t record) {
+    return {{0x14, 4, peek32(record)},
+            {0x18, 4, peek32(record + 4)},
+            {0x1C, 4, peek16(record) << 16},
+            {0x20, 4, peek16(record + 2) << 16},
+            {0x24, 4, peek16(record + 4) << 16}};
+  }
+  // The rear object following the body: the body's position record
+  // (8 bytes) and 16.16 x, y, z copied.
+  std::vector<field_value> following() {
+    return {{0x14, 4, peek32(kBody + 0x14)}, {0x18, 4, peek32(kBody + 0x18)},
+            {0x1C, 4, peek32(kBody + 0x1C)}, {0x20, 4, peek32(kBody + 0x20)},
+            {0x24, 4, peek32(kBody + 0x24)}};
   }
   uint32_t dist = 0;
   uint32_t turn = 0;
@@ -591,6 +607,20 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
   poke8(ch + 1, 1);
   poke16(kBody + 0x56, 0xF80);  // with the angle, past a full turn
   put_halves(ch + 4, {0, 1});
+  // Part 7 off the origin, the body 240 above the player's height, the
+  // player 2400 away.
+  put_halves(kBody + 0x1B8, {0x111, -0x222, 0x333, 0x0A0A});
+  poke16(kBody + 0x16, uint16_t(-300));
+  poke16(0x800B51C6, uint16_t(-60));
+  answer_import("func_80030374", [](const port_test::import_call&) { return 2400u; });
+  // The shot: flags 3, classes 0x06/0x80, at part 7, heading the turret's
+  // direction turned round, reach 2400 / 24, drop 240 x 52429 >> 20.
+  const auto shot = [this](uint32_t angle) {
+    std::vector<field_value> f = placed_at(kBody + 0x1B8);
+    f.insert(f.end(), {{0, 1, 3}, {2, 2, 0x8006}, {0x64, 2, ((angle + 0xF80) & 0xFFF) ^ 0x800},
+                       {0x9C, 4, 100}, {0xA0, 4, (240 * 52429) >> 20}});
+    return f;
+  };
   const struct {
     int d;
     bool fires;
@@ -620,6 +650,7 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
     std::vector<field_value> fields = {{0x430, 2, angle}};
     if (c.fires) fields.push_back({0x42E, 1, 20});
     expect_effect(kBody, fields);
+    expect_effect(kShot, c.fires ? shot(angle) : std::vector<field_value>{});
     call(kTurret, kBody);
     EXPECT_EQ(calls_of("func_80031518").size(), c.fires ? 1u : 0u) << c.d;
     EXPECT_EQ(peek8(ch + 2), c.fires ? 20u : 0u);
@@ -638,6 +669,7 @@ TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
     if (fires) cooldown = 20;
     expect_calls(turret_calls(1, fires));
     expect_effect(kBody, {{0x430, 2, 1}, {0x42E, 1, cooldown}});
+    expect_effect(kShot, fires ? shot(1) : std::vector<field_value>{});
     call(kTurret, kBody);
     if (calls_of("func_80031518").size() > before) ++shots;
   }
@@ -698,6 +730,12 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
       {{}, {{0x438, 2, 0}}},
       {{}, {{0x435, 1, 1}, {0x437, 1, 0}, {0x438, 2, 1}, {0x38C, 2, 120}}},
   };
+  // The missile: alive, classes 0x00/0x04, at part 2, homing on the
+  // player's target point (the recorded mover and matrix calls write
+  // nothing).
+  put_halves(kBody + 0x190, {0x0123, -0x0456, 0x0789, 0x0B0B});
+  std::vector<field_value> missile_fields = placed_at(kBody + 0x190);
+  missile_fields.insert(missile_fields.end(), {{0, 1, 1}, {2, 2, 0x400}, {0xB8, 4, 0x800B5558}});
   // The missile's angles (3072, heading 0, 0) and scale 512 in the work point.
   const std::vector<field_value> point = {{0x3C8, 2, 3072}, {0x3CA, 2, 0}, {0x3CC, 2, 0},
                                           {0x3D0, 4, 512}, {0x3D4, 4, 512}, {0x3D8, 4, 512}};
@@ -706,6 +744,7 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
     std::vector<field_value> fields = b.fields;
     if (!b.calls.empty()) fields.insert(fields.end(), point.begin(), point.end());
     expect_effect(kBody, fields);
+    expect_effect(kShot, b.calls.empty() ? std::vector<field_value>{} : missile_fields);
     call(kVolleyStep, kBody);
   }
   EXPECT_EQ(calls_of("func_80031518").size(), 3u);
@@ -727,6 +766,8 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   poke16(0x800B5206, 0x0123);          // the player's heading
   aim_answer = 1;
   also_writes_works_listed(kBody + 0x3E0, 1);  // the object it placed, which it answers
+  put_halves(kBody + 0x14, {0x0120, -0x0340, 0x0560, 0x0707});
+  put_words(kBody + 0x1C, {0x01200000, 0xFCC00000, 0x05600000});
   // The player behind the core: the object placed at the body, moved
   // behind it by the rear offset x 16.
   const port_test::expected_call rear_move = {
@@ -735,6 +776,10 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
                 {"func_80031518"},
                 rear_move});
   expect_effect(kBody, {{0x43D, 1, 2}, {0x43E, 1, 0}, {0x380, 2, 0x0800}, {0x3E0, 4, kShot}});
+  // The object: alive, class 2, routine 0, +0x0D = 1, following the body.
+  std::vector<field_value> rear = following();
+  rear.insert(rear.end(), {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {0x0D, 1, 1}});
+  expect_effect(kShot, rear);
   call(kRearStep, kBody);
   EXPECT_EQ(peek32(kBody + 0x3E0), kShot);
   EXPECT_EQ(peek16(kShot + 2), 2u);
@@ -744,6 +789,7 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   poke8(kShot + 0x0C, 1);
   expect_calls({rear_move});
   expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}, {0x380, 2, 0}});
+  expect_effect(kShot, merged({following(), {{0x0C, 1, 0x81}}}));  // answered: + 0x80
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kShot + 0x0C), 0x81u);
   EXPECT_EQ(peek16(kBody + 0x442), 30u) << "the class record's rest";
@@ -797,7 +843,8 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   EXPECT_EQ(test[0].args[5], 2048u);
 
   // Placed, not yet answered: it follows the foe and the guard stays.
-  fill(kShot, 268, 0);
+  fill_pattern(kShot, 268);
+  poke8(kShot + 0x0C, 0);  // no answer yet
   poke32(kBody + 0x3E0, kShot);
   also_writes_works_listed(kBody + 0x3E0, 1);
   put_halves(kBody + 0x14, {700, -3, 800});
@@ -807,6 +854,7 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   import_calls.clear();
   expect_calls({{"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x1300, 16, uint32_t(-32), 48}}});
   expect_effect(kBody, {});
+  expect_effect(kShot, following());
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 2u);
   EXPECT_EQ(peek16(kBody + 0x380), 0x0802u);
@@ -821,6 +869,7 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   fill(kShot, 268, 0x11);
   import_calls.clear();
   expect_calls({});
+  expect_effect(kShot, {});
   expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}});
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 3u);

@@ -49,8 +49,8 @@ class LakeSwimmerTest : public st0b_fixture::St0bTest {
     answer_import("func_8003648C", [this](const port_test::import_call&) { return in_zone; });
     answer_import("func_800310CC", [this](const port_test::import_call&) { return head_to_player; });
     fill(kWork, 960, 0);
-    fill(kFx, 72 * 3, 0);
-    fill(kShot, 268, 0);
+    fill_pattern(kFx, 72 * 3);  // the effects and shots the stand-ins hand out
+    fill_pattern(kShot, 268);
     poke8(kWork, 1);
     poke8(kWork + 2, 44);
     poke32(0x80098844 + 4 * 44, 0x80170000);
@@ -453,6 +453,8 @@ TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
         frame.push_back(f);
     }
     expect_effect(kWork, frame);
+    // The head's y angle of the pose scratch (0x5A5A: left alone).
+    expect_effect(0x1F800140, 8, {{2, 2, c.subtype == 0 && c.flags == 0x0004 ? 0x040u : 0x5A5Au}});
     call(kMain, kWork);
     const std::vector<std::string> anim = import_order(
         {"func_80032538", "func_80032304", "func_8003346C", "func_80032488", "func_800322A8"});
@@ -554,6 +556,8 @@ TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
 
 TEST_F(LakeSwimmerTest, SurfacesOnThe17thFrameFromY0) {
   fx_answer = kFx;
+  poke16(kWork + 20, 0x0123);
+  poke16(kWork + 24, uint16_t(-0x0456));
   start_plain();
   poke8(kWork + 0, 1);
   // Each frame the four parts (at depth 0 here) take the emerge tint 0x8210
@@ -574,6 +578,10 @@ TEST_F(LakeSwimmerTest, SurfacesOnThe17thFrameFromY0) {
     if (frames == 1) {
       fields.insert(fields.end(), {{0, 1, 3}, {10, 1, 1}, {780, 4, kFx}});
       expect_calls({{"func_80031618"}, {"Sound_call2", {329, kWork + 20}}});
+      // The splash: alive and drawn, class 16 subtype 5, at the swimmer's
+      // x and z on the surface.
+      expect_effect(kFx, {{0, 1, 5}, {2, 1, 16}, {3, 1, 5}, {56, 2, 0x0123}, {58, 2, 0},
+                          {60, 2, uint16_t(-0x0456)}});
     } else {
       expect_calls({});
     }
@@ -677,13 +685,18 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   // The first fire frame makes the shot, its matrix from the angles and
   // scale on the stack, and the sound at the head; 60 frames in all.
   for (uint32_t i = 1; i <= 60; ++i) {
-    if (i == 1)
+    if (i == 1) {
       expect_calls({{"func_80031518"},
                     {"RotMatrixYXZ", {port_test::any_word, kShot + 140}},
                     {"ScaleMatrix", {kShot + 140, port_test::any_word}},
                     {"Sound_call2", {332, kWork + 408}}});
-    else
+      // The shot: alive, class and subtype 0, 40 above the head, homing on
+      // the player's target point (the recorded matrix calls write nothing).
+      expect_effect(kShot, {{0, 1, 1}, {2, 1, 0}, {3, 1, 0}, {20, 2, 10}, {22, 2, 10},
+                            {24, 2, 30}, {184, 4, 0x800B5558}});
+    } else {
       expect_calls({});
+    }
     if (i < 60) expect_effect(kWork, {{800, 2, i}});
     else expect_effect(kWork, {{800, 2, 0}, {10, 1, 2}});
     call(kSpit, kWork, kExt);
@@ -722,6 +735,12 @@ TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
                 {"ScaleMatrix", {kShot + 140, port_test::any_word}},
                 {"Sound_call2", {332, kWork + 408}}});
   expect_effect(kWork, {{800, 2, 1}});
+  // The shot at the head (0, 0, 0) less 40, its matrix the turn about y by
+  // a quarter ([c 0 s; 0 1 0; -s 0 c]) scaled to 512.
+  expect_effect(kShot, {{0, 1, 1}, {2, 1, 0}, {3, 1, 0}, {20, 2, 0}, {22, 2, uint16_t(-40)},
+                        {24, 2, 0}, {140, 2, 0}, {142, 2, 0}, {144, 2, 512}, {146, 2, 0},
+                        {148, 2, 512}, {150, 2, 0}, {152, 2, uint16_t(-512)}, {154, 2, 0},
+                        {156, 2, 0}, {184, 4, 0x800B5558}});
   call(kSpit, kWork);
   const int32_t m00 = peek_s16(kShot + 140), m01 = peek_s16(kShot + 142),
                 m02 = peek_s16(kShot + 144), m10 = peek_s16(kShot + 146),
@@ -803,6 +822,10 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   call(kVolley, kWork, kExt);
   expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call2", {330, kWork + 20}}});
   expect_effect(kWork, {{10, 1, 2}});
+  // Both orbs come in the one slot the stand-in hands out: alive, class
+  // 32, at the swimmer's place, the second's heading 100 + 256.
+  expect_effect(kShot, {{0, 1, 1}, {2, 1, 32}, {20, 4, 0x00370123}, {24, 4, 0x5A5AFE20},
+                        {86, 2, 356}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
   EXPECT_EQ(peek8(kShot + 2), 32u);
@@ -878,6 +901,7 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
 TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   also_writes_works_listed(kWork + 780, 3);  // the sink effects it holds and fades
   fx_answer = kFx;
+  put_halves(kWork + 20, {0x0321, 0, uint16_t(-0x0654), 0x0A0B});
   poke16(kWork + 22, 0);
   // The parts lie at depth 0, not below 32: the die tint's plain colour on
   // each, the model colour 0; every frame then sinks by the vertical speed.
@@ -893,6 +917,10 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
                 {"Sound_call2", {333, kWork + 20}}});
   expect_effect(kWork,
                 with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, kFx}, {788, 4, kFx}}));
+  // The three sink effects in the one slot the stand-in hands out: alive
+  // and drawn, class 16, the last's subtype 4, at the swimmer's place.
+  expect_effect(kFx, {{0, 1, 5}, {2, 1, 16}, {3, 1, 4}, {56, 4, peek32(kWork + 20)},
+                      {60, 4, peek32(kWork + 24)}});
   call(kDie, kWork, kExt);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
   poke8(kWork + 167, 0xFF);
@@ -919,6 +947,7 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   poke16(kWork + 22, 450);
   expect_calls({});
   expect_effect(kWork, with_tint({{22, 2, 466}, {32, 4, 466u << 16}}));
+  expect_effect(kFx, {{8, 1, 4}, {10, 1, (76800 - 128 * 450) / 600}});  // the fade at depth 450
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek8(kFx + 8), 4u);
   EXPECT_EQ(peek8(kFx + 10), uint32_t((76800 - 128 * 450) / 600));
@@ -928,6 +957,7 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   call(kDie, kWork, kExt);
   expect_calls({});
   expect_effect(kWork, with_tint({{796, 2, 0x0001}, {22, 2, 633}, {32, 4, 633u << 16}}));
+  expect_effect(kFx, {{8, 1, 5}, {9, 1, 0}, {10, 1, 16}});
   call(kDie, kWork, kExt);
   EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
   EXPECT_EQ(flags() & 1, 1u);

@@ -36,11 +36,13 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
       next_prim += 40;
       return p;
     });
-    fill(kOrb, 268, 0);
+    fill_pattern(kOrb, 268);  // a store of 0 and a field left alone both show
     poke8(kOrb, 1);
     poke8(kOrb + 1, 0x63);
     poke8(kOrb + 2, 32);
-    put_halves(kOrb + 20, {1000, -1, 2000});
+    poke8(kOrb + 8, 0);  // as the volley makes it: state 0
+    put_halves(kOrb + 20, {1000, -1, 2000, 0});
+    poke16(kOrb + 86, 0);  // the heading the volley gave it
     poke32(0x80098928, 0x80170000);
     poke32(0x80170000 + 4 * 32, 0x80170100);
     poke8(0x80170100 + 9, 6);
@@ -51,6 +53,9 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     // The orb's texture cell.
     poke8(0x8011BC4C, 0x12);
     poke8(0x8011BC4D, 0x34);
+    // The sprites the stand-in hands out lie over a pattern: a word the
+    // trail leaves out shows.
+    fill_pattern(kPrims, 0x2000);
   }
   // Allocations a burst asks for: two water works and eight sprites.
   static constexpr size_t kPerBurst = 10;
@@ -115,7 +120,8 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     std::vector<field_value> out = orb.place();
     for (field_value f : std::vector<field_value>{
              {0, 1, 3}, {8, 1, 1}, {44, 2, 1000}, {46, 2, uint16_t(-1)}, {48, 2, 2000}, {50, 2, 0},
-             {52, 4, 1000u << 16}, {56, 4, uint32_t(-(1 << 16))}, {60, 4, 2000u << 16}, {64, 4, 0},
+             {52, 4, 1000u << 16}, {56, 4, uint32_t(-(1 << 16))}, {60, 4, 2000u << 16}, {64, 4, peek32(kOrb + 40)},
+             {76, 4, 0}, {80, 2, 0}, {124, 2, 0}, {196, 4, 0}, {200, 4, 0},
              {120, 4, 0x8011BC40}, {136, 4, 0x3DC8002A}, {140, 4, 0x2E808080}, {150, 1, 0x12},
              {151, 1, 0x34}, {152, 2, 100}})
       out.push_back(f);
@@ -127,6 +133,7 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
   // A flight frame: the trail shifted, the move, the turn by the answer
   // `turn`, the new velocity, a frame of life, the hum, the trail drawn.
   std::vector<port_test::expected_call> fly(std::vector<field_value>* fields) {
+    trail_drawn = false;
     for (int k = 4; k > 0; --k)
       for (int i = 0; i < 4; ++i) orb.trail[k][i] = orb.trail[k - 1][i];
     orb.trail[0][0] = int16_t(orb.x16 >> 16);
@@ -157,9 +164,33 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     }
     for (int k = 0; k < 5; ++k) calls.push_back({"func_8002D464"});
     *fields = orb.place();
+    trail_drawn = true;
     return calls;
   }
+  // The whole effect of the frame fly() modelled on the five trail sprites
+  // the stand-in hands out from next_prim, when the frame draws them: the
+  // command and colour, trail slot k's place, the 32 x 32 cell (u, v) of
+  // trail cell k with the CLUT and page, the size 100; +32 is left alone.
+  void expect_trail() {
+    if (!trail_drawn) return;
+    for (uint32_t k = 0; k < 5; ++k) {
+      const uint32_t u = peek8(0x8011BC4E + 2 * k), v = peek8(0x8011BC4F + 2 * k);
+      expect_effect(next_prim + 40 * k, 40,
+                    {{4, 4, 0x2E808080},
+                     {8, 2, uint16_t(orb.trail[k][0])},
+                     {10, 2, uint16_t(orb.trail[k][1])},
+                     {12, 4, (v << 8 | u) | 0x3DC8u << 16},
+                     {16, 2, uint16_t(orb.trail[k][2])},
+                     {18, 2, uint16_t(orb.trail[k][3])},
+                     {20, 4, (v << 8 | (u + 31)) | 0x2Au << 16},
+                     {24, 4, 100},
+                     {28, 4, ((v + 31) << 8) | u},
+                     {36, 4, ((v + 31) << 8) | (u + 31)}});
+    }
+  }
+  bool trail_drawn = false;
   void init_frame(int32_t h) {
+    poke16(kOrb + 86, uint32_t(h));
     expect_calls(init_calls(h));
     expect_effect(kOrb, init_fields(h));
     call(kInit, kOrb);
@@ -168,6 +199,7 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     std::vector<field_value> fields;
     expect_calls(fly(&fields));
     expect_effect(kOrb, fields);
+    expect_trail();
     call(kFly, kOrb);
   }
   // A struck frame of the main routine: `calls` (the end test's), then the
@@ -181,6 +213,7 @@ class SeekerOrbTest : public st0b_fixture::St0bTest {
     (void)fly(&fields);
     fields.push_back({0, 1, 0});
     expect_effect(kOrb, fields);
+    expect_trail();
   }
 };
 
@@ -206,6 +239,7 @@ TEST_F(SeekerOrbTest, StartsAt40UnitsAFrameWith180FramesOfLife) {
   (void)fly(&fields);  // the flight's own calls are its case's
   expect_calls({{"func_80048EA4", {kOrb + 20, 0, 0, 0xFFFF}}, {kFly, {kOrb}}, registration()});
   expect_effect(kOrb, fields);
+  expect_trail();
   call(kMain, kOrb);
   EXPECT_EQ(peek_s16(kOrb + 20), 1000 - 40);
 }
@@ -233,10 +267,11 @@ TEST_F(SeekerOrbTest, TrailSpreadsOverFiveFrames) {
   // Each trail sprite: the slot's words and the 32 x 32 cell.
   put_halves(0x8011BC4E, {0x2010});
   next_prim = kPrims;
+  const uint32_t untouched = peek32(kPrims + 32);
   fly_frame();
   EXPECT_EQ(words(kPrims + 4, 9), (std::vector<uint32_t>{0x2E808080, peek32(kOrb + 204), 0x3DC82010,
                                                           peek32(kOrb + 208), 0x002A202F, 100,
-                                                          0x00003F10, 0, 0x00003F2F}));
+                                                          0x00003F10, untouched, 0x00003F2F}));
 }
 
 TEST_F(SeekerOrbTest, FirstHumAfter33Frames) {
@@ -281,7 +316,10 @@ TEST_F(SeekerOrbTest, EndTests) {
       calls.push_back({"func_800318D8", {kOrb}});
       expect_effect(kOrb, {{0, 1, 0}});
     } else {
-      expect_effect(kOrb, {{44, 2, 1000}, {46, 2, uint16_t(-1)}, {48, 2, 2000}, {50, 2, 0}});
+      // The previous place: +20, +28 and +36 (8 bytes each) into +44, +52, +60.
+      expect_effect(kOrb, {{44, 2, 1000}, {46, 2, uint16_t(-1)}, {48, 2, 2000}, {50, 2, 0},
+                           {52, 4, peek32(kOrb + 28)}, {56, 4, peek32(kOrb + 32)},
+                           {60, 4, peek32(kOrb + 36)}, {64, 4, peek32(kOrb + 40)}});
     }
     expect_calls(calls);
     call(kEndTest, kOrb);
@@ -400,6 +438,22 @@ TEST_F(SeekerOrbTest, TheTrailRowDrawsOneSpritePerSlot) {
   fill_pattern(kPrims, 40 * 5);
   expect_calls(std::vector<port_test::expected_call>(5, {"func_8002D464"}));
   expect_effect(kOrb, {});
+  for (uint32_t k = 0; k < 5; ++k) {
+    const uint32_t u = 0x20 * k + 1, v = 0x40 + k;
+    if (k == 2) {
+      expect_effect(kPrims + 80, 40, {});  // the sprite the frame could not give
+      continue;
+    }
+    expect_effect(kPrims + 40 * k, 40,
+                  {{4, 4, 0x2E808080},
+                   {8, 4, peek32(kOrb + 204 + 8 * k)},
+                   {12, 4, (v << 8 | u) | 0x3DC8u << 16},
+                   {16, 4, peek32(kOrb + 208 + 8 * k)},
+                   {20, 4, (v << 8 | (u + 31)) | 0x2Au << 16},
+                   {24, 4, 100},
+                   {28, 4, ((v + 31) << 8) | u},
+                   {36, 4, ((v + 31) << 8) | (u + 31)}});
+  }
   call(0x80113324, kOrb);
   EXPECT_EQ(n, 5u);
   for (uint32_t k : {0u, 1u, 3u, 4u}) {

@@ -19,8 +19,8 @@ class St0bEffectsTest : public port_test::StageLibraryTest {
  protected:
   St0bEffectsTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
-    fill(kWork, 72, 0);
-    fill(kSprites, 0x200, 0);
+    fill_pattern(kWork, 72);
+    fill_pattern(kSprites, 0x200);  // a word the ripples leave out shows
     // Quarter turns only: sin and cos of 0, 1024, 2048, 3072.
     answer_import("rsin", [](const port_test::import_call& c) {
       static const std::map<uint32_t, int32_t> s{{0, 0}, {1024, 4096}, {2048, 0}, {3072, -4096}};
@@ -62,6 +62,21 @@ class St0bEffectsTest : public port_test::StageLibraryTest {
         calls.push_back(c);
     return calls;
   }
+  // The next call's whole effect on sprite record k: the ripple's fixed
+  // words, the centre (x, y) and z, the size; the tag word +0 is the list's.
+  void expect_sprite(uint32_t k, int16_t x, int16_t y, int16_t z, uint32_t size) {
+    expect_effect(kSprites + 40 * k, 40,
+                  {{4, 4, 0x2EF0A0A0},
+                   {8, 2, uint16_t(x)},
+                   {10, 2, uint16_t(y)},
+                   {12, 4, 0x3D484080},
+                   {16, 4, uint16_t(z)},
+                   {20, 4, 0x000E409F},
+                   {24, 4, size},
+                   {28, 4, 0x00005F80},
+                   {32, 4, 0},
+                   {36, 4, 0x00005F9F}});
+  }
   static std::vector<port_test::expected_call> single_calls(uint32_t h) {
     return {{"rsin", {h}}, {"rcos", {h}}, {"func_8002D464"}};
   }
@@ -86,6 +101,8 @@ TEST_F(St0bEffectsTest, ThePairDriftsSinksAndShrinksWithAge) {
     SCOPED_TRACE(c.age);
     taken = 0;
     expect_calls(pair_calls(0));
+    expect_sprite(0, c.x1, c.y, c.z1, c.size);
+    expect_sprite(1, c.x2, c.y, c.z2, c.size);
     call(0x80115BCC, kWork, 0, c.age);
     ASSERT_EQ(taken, 2u);
     const sprite a = sprite_at(0), b = sprite_at(1);
@@ -113,6 +130,7 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
     SCOPED_TRACE(c.age);
     taken = 0;
     expect_calls(single_calls(0));
+    expect_sprite(0, c.x1, c.y, c.z1, c.size);
     call(0x8011602C, kWork, 0, c.age);
     ASSERT_EQ(taken, 1u);
     EXPECT_EQ(sprite_at(0).x, c.x1);
@@ -123,6 +141,7 @@ TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
   // Heading 1024 runs along +x.
   taken = 0;
   expect_calls(single_calls(1024));
+  expect_sprite(0, 1300, -10, 2000, 24);  // age 10: 40 lower, size 64 - 40
   call(0x8011602C, kWork, 1024, 10);
   EXPECT_EQ(sprite_at(0).x, 1300);
   EXPECT_EQ(sprite_at(0).z, 2000);
@@ -154,12 +173,15 @@ class St0bSprite6Test : public St0bEffectsTest {
     for (uint32_t p = 0; p < 6; ++p) poke8(0x8011BE84 + p, l[p]);
     length = l;
   }
-  // The set-up's whole effect: drawn, state 1 in phase 0 (cell 0, 1, size
-  // 10, its length), the sprite words, the base height's byte.
+  // The set-up's whole effect, run in state 0 with the sound byte given:
+  // drawn (bit 1 of the flags set), state 1 in phase 0 (cell 0, 1, size 10,
+  // its length), the sprite words, the base height's byte.
   void init(uint32_t sounds, uint32_t y) {
+    poke8(kWork + 8, 0);
+    poke8(kWork + 12, sounds);
     expect_calls(sounds ? std::vector<port_test::expected_call>{{"Sound_call2", {155, kWork + 28}}}
                         : std::vector<port_test::expected_call>{});
-    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, length[0]},
+    expect_effect(kWork, {{0, 1, peek8(kWork) | 2u}, {8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, length[0]},
                           {13, 1, y & 0xFF}, {20, 4, 0x3DC8000A}, {24, 4, 0x2E808080}, {34, 1, 0},
                           {35, 1, 1}, {36, 2, 10}});
     call(0x80116170, kWork);
@@ -312,8 +334,8 @@ class St0bStripTest : public St0bEffectsTest {
     also_writes(0x1F800070, 4);
     also_writes(kPrims, 0x400);
     also_writes(kEnv + 0x88, 4);
-    fill(kPrims, 0x400, 0);
-    fill(kEnv, 0x100, 0);
+    fill_pattern(kPrims, 0x400);
+    fill_pattern(kEnv, 0x100);
     poke32(0x1F800070, kPrims);
     poke32(0x80098934, kEnv);
     answer_import("SetDrawMove", [this](const port_test::import_call& c) {
@@ -328,7 +350,9 @@ class St0bStripTest : public St0bEffectsTest {
   // the source's lower part to the destination's top, and with an offset
   // its first rows to the destination's bottom, the offset stepping down by
   // 2 (strips 1, 3) or 1 (2, 4), back to 62 or 31 at 0; each move takes the
-  // next 24 bytes from kPrims.
+  // next 24 bytes from kPrims and is linked at the ordering table's entry
+  // 34 (its tag word the entry's next pointer under its length byte 5, the
+  // stand-in's; the entry its address under the entry's own top byte).
   void step() {
     struct strip {
       int32_t sx, sy, w, h, dx, dy, step, top;
@@ -338,16 +362,21 @@ class St0bStripTest : public St0bEffectsTest {
                             {880, 320, 16, 64, 880, 256, 2, 62},
                             {872, 352, 8, 32, 872, 320, 1, 31}};
     std::vector<port_test::expected_call> calls;
-    std::vector<field_value> fields;
-    uint32_t prim = peek32(0x1F800070);
+    std::vector<field_value> fields, prims;
+    uint32_t prim = peek32(0x1F800070), entry = peek32(kEnv + 136);
+    const auto link = [&] {
+      prims.push_back({prim - kPrims, 4, (entry & 0xFFFFFF) | 0x05000000});
+      entry = (entry & 0xFF000000) | (prim & 0xFFFFFF);
+      prim += 24;
+    };
     for (uint32_t k = 0; k < 4; ++k) {
       const strip& t = strips[k];
       int32_t o = peek8(kWork + 10 + k);
       calls.push_back({"SetDrawMove", {prim, port_test::any_word, uint32_t(t.dx), uint32_t(t.dy)}});
-      prim += 24;
+      link();
       if (o != 0) {
         calls.push_back({"SetDrawMove", {prim, port_test::any_word, uint32_t(t.dx), uint32_t(t.sy - o)}});
-        prim += 24;
+        link();
         o -= t.step;
       } else {
         o = t.top;
@@ -356,6 +385,9 @@ class St0bStripTest : public St0bEffectsTest {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    expect_effect(kPrims, 0x400, prims);
+    expect_effect(0x1F800070, 4, {{0, 4, prim}});
+    expect_effect(kEnv + 136, 4, {{0, 4, entry}});
     call(0x80117F30, kWork);
   }
   struct move {
@@ -368,6 +400,7 @@ class St0bStripTest : public St0bEffectsTest {
 };
 
 TEST_F(St0bStripTest, OffsetZeroQueuesOneMoveAStripAndRestartsAtTheTop) {
+  poke8(kWork + 8, 0);  // the dispatcher runs the set-up in state 0
   fill(kWork + 9, 5, 0x5A);
   expect_calls({});
   expect_effect(kWork, {{8, 1, 1}, {9, 4, 0}, {13, 1, 0}});
@@ -407,6 +440,7 @@ TEST_F(St0bStripTest, AnOffsetSplitsTheStripIntoTwoMovesAndStepsDown) {
 }
 
 TEST_F(St0bStripTest, EveryStripRepeatsAfterThirtyTwoFrames) {
+  poke8(kWork + 8, 0);  // the dispatcher runs the set-up in state 0
   expect_calls({});
   expect_effect(kWork, {{8, 1, 1}, {9, 4, 0}, {13, 1, 0}});
   call(0x80117F0C, kWork);

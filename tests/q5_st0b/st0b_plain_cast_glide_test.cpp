@@ -190,6 +190,13 @@ class St0bGlideTest : public St0bPlainCastTest {
     // its speed in the stage data.
     also_writes(kActor, 1444);
     also_writes(kSpeed, 2);
+    // The actor over a pattern (a stray store shows), at (100, -300, 50)
+    // facing 0.
+    fill_pattern(kActor, 1444);
+    put_svector(kActor + 20, 100, -300, 50);
+    poke16(kActor + 26, 0x1234);
+    put_words(kActor + 28, {0x00640000, 0xFED40000, 0x00320000, 0xABCD});
+    poke16(kActor + 86, 0);
     // The displacement: speed / 16 units along +x, twice that along -z.
     answer_import("func_80030058", [this](const port_test::import_call& c) {
       poke32(c.args[0], c.args[2] << 12);
@@ -197,10 +204,10 @@ class St0bGlideTest : public St0bPlainCastTest {
       poke32(c.args[0] + 8, uint32_t(-int32_t(c.args[2] << 13)));
       return 0u;
     });
+    // To the nearest whole units: (v + 0x8000) >> 16.
     answer_import("func_80030150", [this](const port_test::import_call& c) {
-      poke16(c.args[1], peek32(c.args[0]) >> 16);
-      poke16(c.args[1] + 2, 0);
-      poke16(c.args[1] + 4, uint32_t(int32_t(peek32(c.args[0] + 8)) >> 16));
+      for (uint32_t k = 0; k < 3; ++k)
+        poke16(c.args[1] + 2 * k, whole(peek32(c.args[0] + 4 * k)));
       return 0u;
     });
     for (const char* quiet : {"func_80017C30", "func_8001F158"})
@@ -208,7 +215,17 @@ class St0bGlideTest : public St0bPlainCastTest {
     poke16(kSpeed, 400);
     poke16(kFadeRunning, 0);
   }
+  static uint32_t whole(uint32_t v) { return uint32_t((int64_t(int32_t(v)) + 0x8000) >> 16); }
   int32_t speed() { return int16_t(peek16(kSpeed)); }
+  // The next call's whole effect on the actor and the speed word: the
+  // speed s, and the actor's x and z on by the displacement at s that the
+  // stand-ins give (s / 16 along +x, s / 8 along -z, to the nearest unit).
+  void expect_glide(int32_t s) {
+    const uint32_t dx = whole(uint32_t(s) << 12), dz = whole(uint32_t(-(s << 13)));
+    expect_effect(kActor, 1444,
+                  {{20, 2, peek16(kActor + 20) + dx}, {24, 2, peek16(kActor + 24) + dz}});
+    expect_effect(kSpeed, 2, {{0, 2, uint32_t(s)}});
+  }
   uint32_t mode() { return peek8(kEvent + 6); }
   // The glide move's calls at a speed, for slot 0's actor facing 0.
   static std::vector<port_test::expected_call> move(uint32_t speed, uint32_t facing = 0,
@@ -233,6 +250,7 @@ class St0bGlideTest : public St0bPlainCastTest {
     poke32(kEvent + 16, uint32_t(frame));
     expect_calls(move(uint32_t(s)));
     expect_effect(kEvent, {{6, 1, m}});
+    expect_glide(s);
     call(0x80102704, kEvent);
   }
 };
@@ -283,6 +301,7 @@ TEST_F(St0bGlideTest, TheMoveCarriesSlotZerosActorAlongItsFacing) {
   poke16(kSpeed, 408);
   expect_calls(move(400, 0x400));
   expect_effect(kEvent, {});
+  expect_glide(400);  // 25 along x, 50 back along z
   call(0x80102704, kEvent);
   expect_svector(kActor + 20, 100 + 25, -300, 50 - 50);
   ASSERT_EQ(calls_of("func_80030058").size(), 1u);
@@ -303,6 +322,7 @@ TEST_F(St0bGlideTest, TheFadeStepWaitsFadesThenAdvancesTheScript) {
       const uint32_t m = mode();
       expect_calls(m == 2 ? move(400, 0, {{"func_80017C30", {10}}}) : move(400));
       expect_effect(kEvent, {{6, 1, m + 1}});
+      expect_glide(400);
       call(0x801027F4, kEvent);
       EXPECT_EQ(calls_of("func_80017C30").size(), frame == fade_frame ? 1u : 0u) << frame;
     }
@@ -310,12 +330,14 @@ TEST_F(St0bGlideTest, TheFadeStepWaitsFadesThenAdvancesTheScript) {
     poke16(kFadeRunning, 1);
     expect_calls(move(400));
     expect_effect(kEvent, {});
+    expect_glide(400);
     call(0x801027F4, kEvent);
     EXPECT_TRUE(calls_of("func_8001F158").empty());
     poke16(kFadeRunning, 0);
     for (int i = 0; i < 2; ++i) {
       expect_calls(move(400, 0, {{"func_8001F158"}}));
       expect_effect(kEvent, {});
+      expect_glide(400);
       call(0x801027F4, kEvent);
     }
     EXPECT_EQ(calls_of("func_8001F158").size(), 2u);
@@ -333,9 +355,13 @@ TEST_F(St0bGlideTest, WithSlotZeroEmptyTheGlidesWriteNothing) {
   fill(0, 64, 0x77);
   expect_calls({});
   expect_effect(kEvent, {});
+  expect_effect(kSpeed, 2, {{0, 2, 392}});
+  expect_effect(kActor, 1444, {});
   call(0x80102704, kEvent);
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 1}});
+  expect_effect(kSpeed, 2, {});
+  expect_effect(kActor, 1444, {});
   call(0x801027F4, kEvent);
   EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
   EXPECT_TRUE(calls_of("func_80030058").empty());

@@ -116,31 +116,46 @@ class St0bAnimPropTest : public St0bPropsTest {
 // Start-up: the look, the point ahead, mode 1, animation 0 started and
 // ticked once in the same frame.
 TEST_F(St0bAnimPropTest, StartUpStartsAnimationZeroAndTicksItOnce) {
+  fill_pattern(kWork, 960);  // a store of 0 and a field left alone both show
   put_svector(kWork + 20, 10, 20, 30);
+  poke16(kWork + 26, 0x0B0B);
   put_words(kWork + 28, {0x000A0000, 0x00140000, 0x001E0000, 7});
   poke16(kWork + 86, 0x321);
+  poke16(kWork + 84, 0x0123);
+  poke16(kWork + 88, 0x0345);
   fill(kWork + 68, 8, 0x11);
   poke32(kWork + 120, 5);
   poke32(kWork + 16, 6);
   poke16(kWork + 840, 0xFFFF);
   poke8(kWork + 172, 9);
+  poke8(kWork + 10, 0);  // the work as its spawner leaves it: step 0
+  fill_pattern(0x80120350, 16);
   expect_calls({{"func_8002F9C4", {kWork, 0}},
                 {"func_8002FFC4", {kWork + 852, 0x80120350, 0x321, 256}},
                 {"func_800322A8", {kWork, 0, 0}},
                 {"rand"},
                 {0x8010CEC0, {kWork}},
                 {"func_80032488", {kWork}}});
-  const std::vector<uint8_t> before = bytes(kWork, 960);
+  // The vector: the work's 16.16 position and the word after it (the
+  // recorded mover leaves it).
+  expect_effect(0x80120350, 16,
+                {{0, 4, 0x000A0000}, {4, 4, 0x00140000}, {8, 4, 0x001E0000}, {12, 4, 7}});
+  std::vector<uint8_t> before = bytes(kWork, 960);
+  // The frame's copies take the angles as the start-up cleared them.
+  std::vector<uint8_t> cleared = before;
+  for (uint32_t at : {84u, 85u, 88u, 89u}) cleared[at] = 0;
   call(0x8010CC94, kWork);
   // Mode 1 at behaviour 0 (its step 1), the look, the point ahead (the
-  // recorded mover leaves the place), the cleared words, the random word,
-  // animation 0, and the frame's copies.
+  // recorded mover leaves the place), the cleared words and angles, the
+  // random word, animation 0 in both numbers, and the frame's copies.
   EXPECT_TRUE(writes_only(kWork, before,
-                          with(start_copies(before), {{8, 4, 0x00010001}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0},
-                                                {120, 4, 0}, {172, 1, 0}, {344, 4, 0x02000200},
-                                                {348, 4, 0x42100200}, {840, 2, 0}, {842, 2, 0x1234},
-                                                {844, 4, 0}, {852, 2, 10}, {854, 2, 20}, {856, 2, 30},
-                                                {858, 2, 0}})));
+                          merged({start_copies(cleared),
+                                  {{8, 4, 0x00010001}, {16, 4, 0}, {68, 4, 0}, {72, 4, 0},
+                                   {84, 2, 0}, {88, 2, 0}, {110, 2, 0}, {120, 4, 0},
+                                   {172, 1, 0}, {173, 1, 0}, {176, 4, 0}, {344, 4, 0x02000200},
+                                   {348, 4, 0x42100200}, {840, 2, 0}, {842, 2, 0x1234},
+                                   {844, 4, 0}, {852, 2, 10}, {854, 2, 20}, {856, 2, 30},
+                                   {858, 2, 0x0B0B}}})));
   EXPECT_EQ(words(0x80120350, 4), (std::vector<uint32_t>{0x000A0000, 0x00140000, 0x001E0000, 7}));
   ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
   const auto ahead = calls_of("func_8002FFC4")[0];
@@ -226,6 +241,12 @@ TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsTheP
     for (uint32_t k = 0; k < 10; ++k) calls.push_back({"func_8001EAE8", {0x801200D8 + 20 * k}});
     expect_calls(calls);
     expect_effect(kWork, {{164, 4, 0x80120324}});  // the cutscene's step list
+    // The player's state bytes +8 = 3, +9 = 1 and word +12 = 0; the camera
+    // key-frame list of the stage.
+    fill_pattern(0x800BC7F0, 4);
+    poke32(0x800B51BC, 0xA5A5A5A5);
+    expect_effect(0x800B51B0, 1524, {{8, 1, 3}, {9, 1, 1}, {12, 4, 0}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, stage == 0x0B ? 0x80120214u : 0x80120114u}});
     call(0x80118C34, kWork);
     const auto camera = calls_of("func_8001E6C0");
     ASSERT_EQ(camera.size(), 1u);

@@ -54,6 +54,34 @@ class St0bRoomsTest : public st0b_fixture::St0bTest {
     expect_effect(kRoomWork, {{offset, 1, after}});
     call(routine, kRoomWork);
   }
+  // The room set-up's whole effect on what it writes beside the calls, from
+  // the room's map record and exit list word as the case seeded them (room
+  // r signed): the scratchpad's origin x, z, the 8-bit ends, width and depth
+  // as halfwords, the cell grid, the map cell table 0x8015C000 and the exit
+  // list; the weapon byte 1; the warp's return point 8, 0 when a warp is
+  // allowed (0x800C1B88 not 0), else untouched; the room routines' state
+  // word cleared.
+  void expect_room_built() {
+    const int32_t r = int8_t(peek8(kRoomByte));
+    const uint32_t rec = 0x80164004 + 8 * r;
+    const uint32_t ox = peek8(rec), oz = peek8(rec + 1), w = peek8(rec + 2), d = peek8(rec + 3);
+    expect_effect(kGrid, 20,
+                  {{0, 1, ox},
+                   {1, 1, oz},
+                   {2, 1, (ox + w) & 0xFF},
+                   {3, 1, (oz + d) & 0xFF},
+                   {4, 2, w},
+                   {6, 2, d},
+                   {8, 4, peek32(rec + 4)},
+                   {12, 4, 0x8015C000},
+                   {16, 4, peek32(0x801195EC + 4 * r)}});
+    expect_effect(kWeaponPermission, 1, {{0, 1, 1}});
+    if (peek8(0x800C1B88) != 0)
+      expect_effect(0x800C1B89, 2, {{0, 2, 8}});
+    else
+      expect_effect(0x800C1B89, 2, {});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
+  }
   // The room set-up's calls: background, placements, the room's exits and
   // lights, the light colour, the event groups cleared.
   static calls room_init(port_test::expected_word background, port_test::expected_word placements,
@@ -67,8 +95,15 @@ class St0bRoomsTest : public st0b_fixture::St0bTest {
 };
 
 TEST_F(St0bRoomsTest, StartUpPublishesTheSixClassTables) {
-  fill(0x1F800058, 24, 0);
+  fill_pattern(0x1F800058, 24);
   expect_calls({});
+  expect_effect(0x1F800058, 24,
+                {{0, 4, 0x801190DC},
+                 {4, 4, 0x801191A8},
+                 {8, 4, 0x801191DC},
+                 {12, 4, 0x80119260},
+                 {16, 4, 0x801192C8},
+                 {20, 4, 0x801192FC}});
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x801190DC, 0x801191A8, 0x801191DC,
                                                          0x80119260, 0x801192C8, 0x801192FC}));
@@ -89,6 +124,19 @@ TEST_F(St0bRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
   fill(kGrid, 20, 0xAA);
   poke32(kRoomStep, 0xFFFFFFFF);
   expect_calls(room_init(0x80170000, 0x80172000, 0x8011974C + 40, 0x8011960C + 80));
+  expect_effect(kGrid, 20,
+                {{0, 1, 250},
+                 {1, 1, 200},
+                 {2, 1, 4},
+                 {3, 1, 4},
+                 {4, 2, 10},
+                 {6, 2, 60},
+                 {8, 4, 0x80171000},
+                 {12, 4, 0x8015C000},
+                 {16, 4, 0x80173000}});
+  expect_effect(kWeaponPermission, 1, {{0, 1, 1}});
+  expect_effect(0x800C1B89, 2, {});  // no warp allowed: the point is kept
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -113,7 +161,9 @@ TEST_F(St0bRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
 TEST_F(St0bRoomsTest, AnAllowedWarpPointsAtStage8Room0) {
   poke8(kRoomByte, 0);
   put_words(0x800C1B88, {0x00070301});
+  fill_pattern(kGrid, 20);
   expect_calls(room_init(port_test::any_word, port_test::any_word, 0x8011974C, 0x8011960C));
+  expect_room_built();
   call(kRoomInit);
   EXPECT_EQ(bytes(0x800C1B88, 3), (std::vector<uint8_t>{1, 8, 0}));
 }
@@ -124,7 +174,10 @@ TEST_F(St0bRoomsTest, TheRoomByteIsSigned) {
   poke32(0x80119554 - 4, 0x80172400);
   poke32(0x801195EC - 4, 0x80173400);
   poke32(0x80119774 - 4, 2);
+  put_words(0x80164004 - 8, {0x0C0B0A09, 0x80174400});  // room -1's map record
+  fill_pattern(kGrid, 20);
   expect_calls(room_init(0x80170400, 0x80172400, 0x8011974C + 16, 0x8011960C - 40));
+  expect_room_built();
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170400});
   EXPECT_EQ(args_of("func_8002EA50", 0), std::vector<uint32_t>{0x80172400});
@@ -136,6 +189,7 @@ TEST_F(St0bRoomsTest, TheRoomByteIsSigned) {
 TEST_F(St0bRoomsTest, EventResetClearsTheGroupsAndTheStateWord) {
   poke32(kRoomStep, 0x01020304);
   expect_calls({{"func_8001DEE4"}});
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kEventReset);
   EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
   EXPECT_EQ(peek32(kRoomStep), 0u);
@@ -148,6 +202,7 @@ TEST_F(St0bRoomsTest, HookRunsTheRoutineOfThePhaseAndRoom) {
   poke32(0x80170000 + 12, kEvent35);
   set_flag(29);
   expect_calls({{kEvent35, {kRoomWork}}});
+  expect_effect(kRoomWork, {{5, 1, 0xFF}});  // the handler's own state byte
   call(kRoomHook);
   EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{35});
   EXPECT_EQ(peek8(kRoomStep2), 0xFFu);
@@ -251,6 +306,7 @@ TEST_F(St0bRoomsTest, ReenteringTheRoomStartsItsEventsAgain) {
   set_flag(27);
   for (int visit = 0; visit < 2; ++visit) {
     expect_calls(room_init(port_test::any_word, port_test::any_word, 0x8011974C, 0x8011960C));
+    expect_room_built();
     call(kRoomInit);
     step(kEvents33And38, {tested(28)}, 1);
     step(kEvents33And38, {tested(27), event(33)}, 0xFF);
@@ -260,6 +316,7 @@ TEST_F(St0bRoomsTest, ReenteringTheRoomStartsItsEventsAgain) {
   import_calls.clear();
   for (int visit = 0; visit < 2; ++visit) {
     expect_calls(room_init(port_test::any_word, port_test::any_word, 0x8011974C, 0x8011960C));
+    expect_room_built();
     call(kRoomInit);
     step(kPartTrigger, {group(0x80119890)}, 0xFF);
     step(kPartTrigger, {}, 0xFF);

@@ -69,9 +69,14 @@ class St0bScenesTest : public port_test::StageLibraryTest {
     answer_import("rand", [this](const port_test::import_call&) { return rand_values.at(rand_at++); });
     fill(kEvent, 0xA8, 0);
     poke8(kEvent, 1);
-    fill(kRequest, 32, 0);
-    fill(kPlayer, 256, 0);
-    fill(kCastWorks, kCastStride * 8, 0);
+    // The request, the player, the cast and the tint's primitives over a
+    // pattern: a store the scenes leave out and a field they leave alone
+    // both show.
+    fill_pattern(kRequest, 32);
+    fill_pattern(kPlayer, 256);
+    fill_pattern(kCastWorks, kCastStride * 8);
+    fill_pattern(0x800B8000, 0x400);
+    fill_pattern(0x800B9074, 4);
     also_writes_works_listed(kSlots, 8);  // the scenes direct the cast of the slots
     poke16(kFadeRunning, 0);
     // The prim buffer for the screen tint.
@@ -92,6 +97,53 @@ class St0bScenesTest : public port_test::StageLibraryTest {
             int16_t(peek16(kRequest + 8)), int16_t(peek16(kRequest + 10)),
             int16_t(peek16(kRequest + 12)), int16_t(peek16(kRequest + 18))};
   }
+  // The next call's whole effect on the change request block: the request,
+  // the stage and room, the fade types on resuming and before leaving, the
+  // position and facing, and the placement flag 0.
+  void expect_request(uint32_t kind, uint32_t stage, uint32_t room, uint32_t fade_in,
+                      uint32_t fade_out, int32_t x, int32_t y, int32_t z, uint32_t facing) {
+    expect_effect(kRequest, 28,
+                  {{8, 2, uint16_t(x)}, {10, 2, uint16_t(y)}, {12, 2, uint16_t(z)},
+                   {18, 2, facing}, {20, 1, kind}, {21, 1, 0}, {22, 1, stage}, {23, 1, room},
+                   {24, 1, fade_in}, {25, 1, fade_out}});
+  }
+  // An immediate switch to room r of the stage, at the origin facing 0 or
+  // on the shore of room 2's approach (2560, -610, -8192) facing 1536.
+  void expect_room_switch(uint32_t room, bool shore = false) {
+    if (shore)
+      expect_request(255, 0x0B, room, 255, 255, 2560, -610, -8192, 1536);
+    else
+      expect_request(255, 0x0B, room, 255, 255, 0, 0, 0, 0);
+  }
+  void expect_no_request() { expect_effect(kRequest, 28, {}); }
+  // The next call's whole effect on player 0's first 256 bytes.
+  void expect_player(std::vector<field_value> fields) {
+    expect_effect(kPlayer, 256, std::move(fields));
+  }
+  // The player handed back: bits 0 and 1 of its flags set, +0x76 cleared.
+  std::vector<field_value> player_back() {
+    return {{0, 1, peek8(kPlayer) | 3u}, {0x76, 1, 0}};
+  }
+  // The camera path word.
+  void expect_camera_path(uint32_t path) { expect_effect(kCameraList, 4, {{0, 4, path}}); }
+  // A full-screen tint of grey t: the 16-byte tile at the primitive pointer
+  // p (length 3, colour t, t, t, command 0x62, 320 x 240 at 0, 0) and the
+  // draw mode at p + 40 (the stand-in draw mode writes nothing), linked at
+  // the entry +116 of the drawing record, the tile first (the primitive's
+  // link takes the entry's, the entry the primitive's address, top bytes
+  // kept); the pointer on by 80.
+  void expect_tint(uint32_t t) {
+    constexpr uint32_t kPrims = 0x800B8000, kEntry = 0x800B9074;
+    const uint32_t p = peek32(0x1F800070), entry = peek32(kEntry), d = p + 40;
+    expect_effect(kPrims, 0x400,
+                  {{p - kPrims, 4, 0x03000000 | (entry & 0xFFFFFF)},
+                   {p - kPrims + 4, 1, t}, {p - kPrims + 5, 1, t}, {p - kPrims + 6, 1, t},
+                   {p - kPrims + 7, 1, 0x62}, {p - kPrims + 8, 2, 0}, {p - kPrims + 10, 2, 0},
+                   {p - kPrims + 12, 2, 320}, {p - kPrims + 14, 2, 240},
+                   {d - kPrims, 4, (peek32(d) & 0xFF000000) | (p & 0xFFFFFF)}});
+    expect_effect(0x1F800070, 4, {{0, 4, p + 80}});
+    expect_effect(kEntry, 4, {{0, 4, (entry & 0xFF000000) | (d & 0xFFFFFF)}});
+  }
   uint32_t state() { return peek8(kEvent + 4); }
   uint32_t step_byte() { return peek8(kEvent + 5); }
   uint32_t flags() { return peek8(kEvent + 10); }
@@ -104,10 +156,13 @@ class St0bScenesTest : public port_test::StageLibraryTest {
 };
 
 TEST_F(St0bScenesTest, TheRoomSwitchesFillTheRequestInPlace) {
+  expect_room_switch(2, true);
   call(0x80101070, 1, 2);
   EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 2, 255, 255, 2560, -610, -8192, 1536}));
+  expect_room_switch(3);
   call(0x80101070, 0, 3);
   EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 3, 255, 255, 0, 0, 0, 0}));
+  expect_room_switch(5);
   call(0x80101E2C, 5);
   EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 5, 255, 255, 0, 0, 0, 0}));
 }
@@ -118,6 +173,9 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   poke8(0x801198AC, 0);
   poke8(0x801198C0, 1);
   poke8(0x801198D4, 2);
+  // Every call draws the tint at the data's level (which only the tint
+  // step counts down).
+  const uint32_t level = peek8(0x80119D04);
   // Every call ends with the tint (at the data's level), the skip test,
   // the camera and the timers.
   const auto then_tail = [](std::vector<port_test::expected_call> c) {
@@ -130,6 +188,10 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   expect_calls(then_tail({{"Obj_work_flag_change", {126, 128}}, {"func_8001E6C0", {0, 0, 0}},
                           {"func_8001EAE8", {0x801198AC}}}));
   expect_effect(kEvent, {{5, 1, 1}, {10, 1, 0x80}, {12, 4, 0}, {36, 4, cast(0)}, {164, 4, 0x80119C9C}});
+  expect_camera_path(0x80119960);
+  expect_effect(cast(0), {{9, 2, 9}});  // the spawned cast 0 in its state 9
+  expect_room_switch(0);
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
   EXPECT_EQ(flags(), 0x80u);
@@ -140,6 +202,7 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   held = 0;
   expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
   expect_effect(kEvent, {});
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
   held = 1;
@@ -147,6 +210,9 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   poke8(kPlayer + 9, 0x22);
   expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
   expect_effect(kEvent, {{5, 1, 2}});
+  // Scripted: state 3, sub-state 0, flag bit 0 and bit 0x10 of +0xBD.
+  expect_player({{8, 1, 3}, {9, 1, 0}, {0, 1, 0x41}, {0xBD, 1, peek8(kPlayer + 0xBD) | 0x10u}});
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
@@ -155,6 +221,7 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   skip = 1;
   expect_calls(then_tail({{"func_80017C30", {2}}, {"Cd_read_comb", {125}}}));
   expect_effect(kEvent, {{5, 1, 3}, {10, 1, 0x81}});
+  expect_tint(level);
   call(0x80100844, kEvent);
   skip = 0;
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{125});
@@ -163,6 +230,7 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   queued = 1;
   expect_calls(then_tail({{"Cd_read_sync2"}}));
   expect_effect(kEvent, {});
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
   queued = 0;
@@ -170,16 +238,20 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
                           {"func_8001EAE8", {0x801198AC}}, {"func_8001EAE8", {0x801198C0}},
                           {"func_8001EAE8", {0x801198D4}}}));
   expect_effect(kEvent, {{5, 1, 4}, {36, 4, cast(0)}, {40, 4, cast(1)}, {44, 4, cast(2)}});
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000D});
   reading = 0;
   expect_calls(then_tail({{"func_8001D878"}}));
   expect_effect(kEvent, {});
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(state(), 0u) << "waits for the drive";
   reading = 1;
   expect_calls(then_tail({{"func_8001D878"}, {"func_8001F1DC"}}));
   expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {10, 1, 1}, {164, 4, 0x80119CAC}});
+  expect_camera_path(0x801199B0);
+  expect_tint(level);
   call(0x80100844, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(flags(), 1u);
@@ -213,6 +285,7 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   poke32(kEvent + 0x0C, 0x12345678);
   poke8(kEvent + 10, 0x06);
   poke8(kPlayer, 0x07);
+  poke8(kPlayer + 8, 0);
   poke8(kPlayer + 9, 0x40);
   poke8(kPlayer + 0xBD, 0x21);
   // Every call ends with the skip test, the camera and the timers.
@@ -226,6 +299,8 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
                           {"Cd_read_comb", {127}}}));
   // The bits of +0x0A other than 0x80 go.
   expect_effect(kEvent, {{5, 1, 1}, {10, 1, 0x80}, {12, 4, 0}, {164, 4, 0x8011A238}});
+  expect_camera_path(0x80119DDC);
+  expect_room_switch(4);
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
@@ -251,6 +326,9 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   held = 1;
   expect_calls(then_tail({{"func_80042238", {kPlayer}}}));
   expect_effect(kEvent, {{5, 1, 2}});
+  // Scripted: state 3, sub-state 0, bits 0 and 1 of the flags off, bit
+  // 0x10 of +0xBD on.
+  expect_player({{8, 1, 3}, {9, 1, 0}, {0, 1, 0x04}, {0xBD, 1, 0x31}});
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer}));
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -261,6 +339,7 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   skip = 1;
   expect_calls(then_tail({}));
   expect_effect(kEvent, {{5, 1, 3}, {10, 1, 0x81}});
+  expect_player({{9, 1, 1}});  // its sub-state on by one
   call(kSetUp, kEvent);
   skip = 0;
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -292,6 +371,7 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
   reading = 1;
   expect_calls(then_tail({{"func_8001D878"}, {"func_80017C30", {2}}, {"func_8001F1DC"}}));
   expect_effect(kEvent, {{5, 1, 5}, {164, 4, 0x8011A248}});
+  expect_camera_path(0x80119E2C);
   call(kSetUp, kEvent);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
@@ -387,6 +467,14 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
       if (k >= 8) slots.push_back({36 + 4 * k, 4, cast(k)});
     }
     expect_effect(kEvent, slots);
+    // The cast bytes the row gives, slot by slot; the row's room switch.
+    std::vector<std::vector<field_value>> by_slot(8);
+    for (const cast_byte& b : r.cast) by_slot[b.slot].push_back({b.offset, 1, b.value});
+    for (uint32_t k = 0; k < 8; ++k) expect_effect(cast(k), by_slot[k]);
+    if (r.room >= 0)
+      expect_room_switch(uint32_t(r.room));
+    else
+      expect_no_request();
     step(r.entry, r.frame);
     std::vector<uint8_t> expected = bytes(kCastWorks, kCastStride * 8);
     std::fill(expected.begin(), expected.end(), 0x5A);
@@ -410,6 +498,7 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     const std::vector<uint8_t> after = bytes(kCastWorks, kCastStride * 8);
     expect_calls({});
     expect_effect(kEvent, {});
+    expect_no_request();
     step(r.entry, r.frame + 1);
     EXPECT_EQ(bytes(kCastWorks, kCastStride * 8), after);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
@@ -448,6 +537,11 @@ TEST_F(St0bScenesTest, TheFirstFinishPlaysThePathOnlyAfterASkip) {
     for (uint32_t i = 0; i < 4; ++i) {
       expect_calls(then_camera(steps[i]));
       expect_effect(kEvent, i < 3 ? std::vector<field_value>{{5, 1, i + 1}} : std::vector<field_value>{{0, 1, 0}});
+      if (i == 2) {
+        expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera back to the player
+        expect_player(player_back());
+      }
+      if (i == 3) expect_room_switch(2, true);
       call(0x80100AF8, kEvent);
     }
     EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{126});
@@ -471,6 +565,13 @@ TEST_F(St0bScenesTest, TheTintCountsDownAndIsNotRaisedAgain) {
     expect_calls(f < 2 ? std::vector<port_test::expected_call>{{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}}
                        : std::vector<port_test::expected_call>{});
     expect_effect(kEvent, {});
+    const uint32_t t = peek8(0x80119D04);
+    if (t != 0) {
+      expect_tint(t);
+      expect_effect(0x80119D04, 1, {{0, 1, t - 1}});
+    } else {
+      expect_effect(0x80119D04, 1, {});
+    }
     step(0x80100C34, f);
   }
   EXPECT_EQ(peek8(0x80119D04), 0u);
@@ -479,6 +580,7 @@ TEST_F(St0bScenesTest, TheTintCountsDownAndIsNotRaisedAgain) {
   put_slot(0);
   expect_calls({});
   expect_effect(kEvent, {});
+  expect_effect(cast(0), {{13, 1, 0}});  // frame 100 lets cast 0 go
   step(0x80100C34, 100);
   EXPECT_EQ(peek8(cast(0) + 13), 0u);
 }
@@ -498,6 +600,11 @@ TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
   expect_calls(calls);
   // The spawns fill their slots (slot 0's the one not set before).
   expect_effect(kEvent, {{6, 1, 1}, {36, 4, cast(0)}});
+  // The respawned cast in their states 3, 2 and 0; room 0.
+  expect_effect(cast(0), {{9, 2, 3}});
+  expect_effect(cast(1), {{9, 2, 2}});
+  expect_effect(cast(2), {{9, 2, 0}});
+  expect_room_switch(0);
   step(0x80100E8C, 0);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(1)});
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{cast(2), cast(3), cast(4), cast(5)}));
@@ -510,8 +617,11 @@ TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
   step(0x80100E8C, 5);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 3u);
   poke8(kEvent + 6, 0);
+  poke16(cast(0) + 9, 0x5A5A);
   expect_calls(respawn);
   expect_effect(kEvent, {{6, 1, 1}, {36, 4, cast(0)}});
+  expect_effect(cast(0), {{9, 2, 3}});
+  expect_no_request();
   step(0x80100E8C, 6);
   EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
   EXPECT_EQ(args_of("func_8003187C").size(), 1u) << "frees only on frame 0";
@@ -522,9 +632,14 @@ TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
   expect_effect(kEvent, {});
   step(0x80100D74, 29);
   EXPECT_EQ(fx_taken, 0u);
-  fill(kFx, 0x90, 0);
+  fill_pattern(kFx, 0x90);
   expect_calls({{"func_80031618"}, {"func_80031618"}});
   expect_effect(kEvent, {});
+  // Alive, stage class 5, +12 = 5, +14 = 2, at the cliff.
+  for (uint32_t i = 0; i < 2; ++i)
+    expect_effect(kFx + 0x48 * i, 0x48,
+                  {{0, 1, 1}, {2, 1, 5}, {12, 2, 5}, {14, 1, 2}, {28, 2, uint16_t(-4200)},
+                   {30, 2, uint16_t(-463)}, {32, 2, uint16_t(i == 0 ? -5615 : -5680)}});
   step(0x80100D74, 30);
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t e = kFx + 0x48 * i;
@@ -545,6 +660,7 @@ TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
 TEST_F(St0bScenesTest, StepsPassOverEmptySlots) {
   fill(0, 64, 0x77);
   step(0x80100CAC, 0);
+  expect_room_switch(2);  // the cast free step still switches the room
   step(0x80100D10, 0);
   step(0x80101C24, 0);
   step(0x80101864, 0);
@@ -663,6 +779,7 @@ TEST_F(St0bScenesTest, TheSecondPartEndsOnFrameFiveHundredInRoomOne) {
   calls.push_back({"func_8001DE84"});
   expect_calls(calls);
   expect_effect(kEvent, {{5, 1, 0}});
+  expect_room_switch(1);
   step(0x801019B0, 500);
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(args_of("func_80031824"),
@@ -692,13 +809,23 @@ TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
   for (const spark_case& c : cases) {
     SCOPED_TRACE(c.frame);
     fx_taken = 0;
-    fill(kFx, 0x90, 0);
+    fill_pattern(kFx, 0x90);
+    poke8(kFx + 1, 0);  // the works' id bytes, which the sparks leave alone
+    poke8(kFx + 0x48 + 1, 0);
     rand_values = {0x23, 0x45, 0x0A, 0x0B, 0x0C};
     rand_at = 0;
     // The first kind's work and its two random offsets, then the second
     // kind's work and its three picks.
     expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"func_80031618"}, {"rand"}, {"rand"}, {"rand"}});
     expect_effect(kEvent, {});
+    // Both alive and drawn, the common effect class 0x80: the first kind
+    // 0x41 with +12 = 768 at the frame's point moved by rand, the second
+    // 0x40 at the private points 2, 3 and 4.
+    expect_effect(kFx, 0x48, {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x41}, {4, 1, 0}, {12, 2, 768},
+                              {56, 2, uint16_t(c.a[0])}, {58, 2, uint16_t(c.a[1])},
+                              {60, 2, uint16_t(c.a[2])}});
+    expect_effect(kFx + 0x48, 0x48, {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {4, 1, 0}, {12, 2, 0},
+                                     {56, 2, 102}, {58, 2, 203}, {60, 2, 304}});
     step(0x80101FB4, c.frame);
     ASSERT_EQ(fx_taken, 2u);
     EXPECT_EQ(bytes(kFx, 5), (std::vector<uint8_t>{5, 0, 0x80, 0x41, 0}));
@@ -713,6 +840,8 @@ TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
   rand_at = 0;
   expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}});
   expect_effect(kEvent, {});
+  expect_effect(kFx, 0x48, {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {4, 1, 0}, {12, 2, 0},
+                            {56, 2, 101}, {58, 2, 202}, {60, 2, 303}});
   step(0x80101FB4, 10);
   EXPECT_EQ(fx_taken, 1u) << "frame 10: the second kind alone";
   expect_calls({});
@@ -729,19 +858,25 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   // grey tint (draw mode 2 x 32 + 15) while the mark is set.
   expect_calls({});
   expect_effect(kEvent, {});
+  expect_effect(kCameraY, 4, {});  // no shake yet
   step(0x801016A4, 29);
   EXPECT_EQ(peek32(kCameraY), 0u);
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 1}});
+  expect_effect(kCameraY, 4, {{0, 4, 3u << 16}});  // table [6 & 3]
+  expect_effect(cast(0), {{13, 1, 0}});           // slots 1 and 6 are empty
   step(0x801016A4, 30);
   EXPECT_EQ(peek32(kCameraY), 3u << 16);
   EXPECT_TRUE(calls_of("SetDrawMode").empty());
   expect_calls({{"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}}});
   expect_effect(kEvent, {{7, 1, 1}});
+  expect_effect(kCameraY, 4, {{0, 4, 3u << 16}});
+  expect_tint(128);
   step(0x801016A4, 35);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
   expect_calls({});
   expect_effect(kEvent, {{7, 1, 0}});
+  expect_effect(kCameraY, 4, {{0, 4, 3u << 16}});
   step(0x801016A4, 55);
   EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
   // The flash mark: raised at 35, 58 and 62, cleared at 55, 59 and 63.
@@ -752,12 +887,16 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
     if (mark) tint.push_back({"SetDrawMode", {port_test::any_word, 0, 0, 0x4F}});
     expect_calls(tint);
     expect_effect(kEvent, {{7, 1, mark}});
+    expect_effect(kCameraY, 4, {{0, 4, 3u << 16}});
+    if (mark) expect_tint(128);
     step(0x801016A4, t);
     EXPECT_EQ(peek8(kEvent + 7), mark);
   }
   // The quake step levels the camera on its frame 0 and starts cast 0.
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 0}});
+  expect_effect(kCameraY, 4, {{0, 4, 0}});
+  expect_effect(cast(0), {{13, 1, 0}, {9, 2, 2}});
   step(0x8010179C, 0);
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
@@ -766,32 +905,38 @@ TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
   put_words(0x8011A2C8, {0x00060005, 0x00080007});
   expect_calls({});
   expect_effect(kEvent, {});
+  expect_effect(kCameraY, 4, {});
   step(0x8010179C, 179);
   EXPECT_EQ(peek32(kCameraY), 0u);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 1}});
+  expect_effect(kCameraY, 4, {{0, 4, 7u << 16}});  // its own table [6 & 3]
   step(0x8010179C, 180);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraY), 7u << 16);
   poke16(0x1F800002, 5);
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 1}});
+  expect_effect(kCameraY, 4, {{0, 4, 6u << 16}});  // [5 & 3]
   step(0x8010179C, 200);
   EXPECT_EQ(peek8(kEvent + 6), 1u);
   EXPECT_EQ(peek32(kCameraY), 6u << 16);
   poke8(kEvent + 6, 2);
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 3}});
+  expect_effect(kCameraY, 4, {{0, 4, 6u << 16}});
   step(0x8010179C, 180);
   EXPECT_EQ(peek8(kEvent + 6), 3u) << "a count, not a switch";
   expect_calls({});
   expect_effect(kEvent, {{6, 1, 0}});
+  expect_effect(kCameraY, 4, {{0, 4, 0}});
   step(0x8010179C, 250);
   EXPECT_EQ(peek8(kEvent + 6), 0u);
   EXPECT_EQ(peek32(kCameraY), 0u);
   expect_calls({});
   expect_effect(kEvent, {});
+  expect_effect(kCameraY, 4, {});
   step(0x8010179C, 251);
   EXPECT_EQ(peek32(kCameraY), 0u);
 }
@@ -825,6 +970,8 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
     fill(kRequest, 32, 0);
     expect_calls(c.every_frame);
     expect_effect(kEvent, {});
+    expect_no_request();
+    if (c.entry == 0x80100844) expect_tint(0);  // the first set-up's tint at level 0
     call(c.entry, kEvent);
     EXPECT_EQ(peek8(kEvent), 1u);
     EXPECT_EQ(state(), 7u);
@@ -847,6 +994,15 @@ TEST_F(St0bScenesTest, TheSecondFinishReloadsRoomTwoWithFadeTwo) {
     // Steps 0 and 1 move on; step 2 requests room 2 and ends the event.
     expect_calls(steps[i]);
     expect_effect(kEvent, i < 2 ? std::vector<field_value>{{5, 1, i + 1}} : std::vector<field_value>{{0, 1, 0}});
+    if (i == 1) expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera back to the player
+    if (i == 2) {
+      // Stage 0x0B again, room 2 at (-512, -257, -768) facing 2048, fade 2
+      // on resuming; the player handed back; 0x800C1B93 cleared.
+      expect_request(2, 0x0B, 2, 2, 255, -512, -257, -768, 2048);
+      expect_player(player_back());
+      poke8(0x800C1B93, 0x5A);
+      expect_effect(0x800C1B93, 1, {{0, 1, 0}});
+    }
     call(0x80101524, kEvent);
   }
   EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0B, 2, 2, 255, -512, -257, -768, 2048}));
@@ -895,10 +1051,17 @@ TEST_F(St0bScenesTest, TheThirdSceneEndsStraightToTheExitOrFadesOnASkip) {
       restore.push_back(c);
     expect_calls(restore);
     expect_effect(kEvent, {{5, 1, 2}});
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});  // the camera back to the player
     call(0x8010255C, kEvent);
     // The request for stage 0x0D and the event's end.
     expect_calls({{"Sce_flag_off", {31}}});
     expect_effect(kEvent, {{0, 1, 0}});
+    // Stage 0x0D, room 0 at (1800, -129, -40) facing 0, fade 2 on resuming;
+    // the player handed back; 0x800C1B93 cleared.
+    expect_request(2, 0x0D, 0, 2, 255, 1800, -129, -40, 0);
+    expect_player(player_back());
+    poke8(0x800C1B93, 0x5A);
+    expect_effect(0x800C1B93, 1, {{0, 1, 0}});
     call(0x8010255C, kEvent);
     EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0D, 0, 2, 255, 1800, -129, -40, 0}));
     EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{31});
@@ -921,6 +1084,8 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   poke8(kPlayer + 9, 0x40);
   expect_calls({{"func_80042238", {kPlayer}}});
   expect_effect(kEvent, {{5, 1, 1}});
+  expect_player({{8, 1, 3}, {9, 1, 0}, {0, 1, 0x05}});  // scripted, hidden
+  expect_effect(0x8012034C, 2, {{0, 2, 400}});        // the glide speed
   call(0x80102270, kEvent);
   EXPECT_EQ(peek16(0x8012034C), 400u);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, sub-state 0";
@@ -929,6 +1094,7 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   // The spawn fills slot 0.
   expect_calls({{"Obj_work_flag_change", {86, 128}}, {"func_8001EAE8", {0x8011A2F8}}, {"func_8001D58C", {0x20010008}}});
   expect_effect(kEvent, {{5, 1, 2}, {36, 4, cast(0)}});
+  expect_effect(cast(0), {{6, 1, 0xDF}});  // the spawned object goes with the room
   call(0x80102270, kEvent);
   EXPECT_EQ(peek8(cast(0) + 6), 0xDFu);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010008});
@@ -939,6 +1105,7 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   expect_calls({{"func_8001E6C0", {0, 0, 0}}, {"func_80017C30", {2}}, {"func_8001EC0C"}, {"func_8001F070"},
                 {"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEvent, {{5, 1, 3}, {12, 4, 0}, {164, 4, 0x8011A410}});
+  expect_camera_path(0x8011A3C4);
   call(0x80102270, kEvent);
   EXPECT_EQ(calls_of("func_8001F070").size(), 2u);
   EXPECT_EQ(step_byte(), 3u);
@@ -946,6 +1113,7 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   poke16(kFadeRunning, 0);
   expect_calls({{"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEvent, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {164, 4, 0x8011A394}});
+  expect_camera_path(0x8011A30C);
   call(0x80102270, kEvent);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek32(kCameraList), 0x8011A30Cu);

@@ -49,6 +49,12 @@ class St0cExitRowsTest : public st0c_fixture::St0cTest {
     also_writes(kRequest, 28);
     for (uint32_t n = 0; n < 3; ++n) also_writes(cast_work(n), 16);
   }
+  // A list of writes as the kit's fields.
+  static std::vector<field_value> fields(const puts& p) {
+    std::vector<field_value> out;
+    for (const put& x : p) out.push_back({x.off, x.width, uint32_t(x.value)});
+    return out;
+  }
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 61 * i));
   }
@@ -105,9 +111,10 @@ TEST_F(St0cExitRowsTest, EachCueActsOnItsFramesOnly) {
     for (uint32_t n = 0; n < 3; ++n) casts[n] = bytes(cast_work(n), 16);
     const std::vector<uint8_t> fx = bytes(kFx, 72);
     call(c.routine, kEventState);
-    EXPECT_EQ(bytes(kPlayer, kPlayerBytes), with(player, c.player));
-    EXPECT_EQ(bytes(kRequest, 28), with(request, c.request));
-    for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(bytes(cast_work(n), 16), with(casts[n], c.casts[n])) << n;
+    // Each record whole: its bytes from before with the cue's writes.
+    EXPECT_TRUE(writes_only(kPlayer, player, fields(c.player)));
+    EXPECT_TRUE(writes_only(kRequest, request, fields(c.request)));
+    for (uint32_t n = 0; n < 3; ++n) EXPECT_TRUE(writes_only(cast_work(n), casts[n], fields(c.casts[n]))) << n;
     EXPECT_EQ(bytes(kFx, 72), fx);
   }
 }
@@ -122,14 +129,15 @@ TEST_F(St0cExitRowsTest, TheFxCueMakesItsEffectWorkAtFrame5WhenOneIsFree) {
     expect_calls({{"func_80031618"}});
     call(0x801015E0, kEventState);
     EXPECT_EQ(calls_of("func_80031618").size(), 1u);
-    EXPECT_EQ(bytes(kFx, 72), free_work == 0 ? before
-                                             : with(before, {{0, 1, 1},
-                                                             {2, 1, 5},
-                                                             {12, 2, 5},
-                                                             {14, 1, 2},
-                                                             {28, 2, 133},
-                                                             {30, 2, -366},
-                                                             {32, 2, -200}}));
+    EXPECT_TRUE(writes_only(kFx, before,
+                            free_work == 0 ? std::vector<field_value>{}
+                                           : fields({{0, 1, 1},
+                                                     {2, 1, 5},
+                                                     {12, 2, 5},
+                                                     {14, 1, 2},
+                                                     {28, 2, 133},
+                                                     {30, 2, -366},
+                                                     {32, 2, -200}})));
   }
 }
 

@@ -215,20 +215,21 @@ TEST_F(St0cFxRowsTest, TheEmitterPuffsAtCounts0And16ThenReleasesItself) {
       EXPECT_EQ(bytes(kParticle, 72), particle);
       continue;
     }
-    EXPECT_EQ(bytes(kParticle, 72),
-              with(particle, {{0, 1, 3},
-                              {2, 1, 0x83},
-                              {3, 1, c.subtype},
-                              {12, 1, 0x83},
-                              {13, 1, 1},
-                              {14, 1, c.colour},
-                              {28, 2, -300},
-                              {30, 2, 40},
-                              {32, 2, 500},
-                              {34, 4, 0x001060A0},
-                              {24, 4, 0x2E000000},
-                              {20, 4, c.colour == 7 ? 0x3D48000E : 0x3D48002E},
-                              {11, 1, c.subtype ? 240 : 78}}));
+    // The particle the puff hands its work, whole.
+    EXPECT_TRUE(writes_only(kParticle, particle,
+                            {{0, 1, 3},
+                             {2, 1, 0x83},
+                             {3, 1, c.subtype},
+                             {12, 1, 0x83},
+                             {13, 1, 1},
+                             {14, 1, c.colour},
+                             {28, 2, uint16_t(-300)},
+                             {30, 2, 40},
+                             {32, 2, 500},
+                             {34, 4, 0x001060A0},
+                             {24, 4, 0x2E000000},
+                             {20, 4, c.colour == 7 ? 0x3D48000Eu : 0x3D48002Eu},
+                             {11, 1, c.subtype ? 240u : 78u}}));
   }
 }
 

@@ -48,6 +48,8 @@ TEST_F(St0cHelpersTest, TheRoomChangeRequestIsImmediateInTheCurrentStage) {
     expect[24] = 255;
     expect[25] = 255;
     also_writes(kRequest, 28);  // the stage-change request, compared whole
+    // The request: immediate (255), +21 0, this stage, room 6, no fades.
+    expect_effect(kRequest, 28, {{20, 1, 255}, {21, 1, 0}, {22, 1, stage}, {23, 1, 6}, {24, 1, 255}, {25, 1, 255}});
     call(0x80101350, 6);
     EXPECT_EQ(bytes(kRequest, 28), expect) << stage;
   }

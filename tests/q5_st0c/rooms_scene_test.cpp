@@ -60,6 +60,9 @@ TEST_F(St0cRoomsTest, TheVariantRewritesTheDataByteAndAllowsTheWeapon) {
   also_writes(kVariantData, 1);
   also_writes(kWeaponPermission, 1);
   also_writes(kRoomStep, 4);
+  // Room 0's map record and exit list word.
+  put_words(0x80164004, {0x1EFA140A, 0x80170000});  // origin (10, 20), 250 x 30 cells
+  poke32(0x8010C4D8, 0x80193000);
   for (const auto& c : cases) {
     poke8(kRoomByte, 0);
     poke8(kRoomEventByte, c.variant);
@@ -80,6 +83,14 @@ TEST_F(St0cRoomsTest, TheVariantRewritesTheDataByteAndAllowsTheWeapon) {
              {"func_8001E4C4", {0x8010CB98, uint32_t(0x8010CBA0 + 8 * e)}}})
       calls.push_back(k);
     expect_calls(calls);
+    // The grid block (the origin plus the size as bytes: 10 + 250 is 4),
+    // the cell grid, the map-cell table and the exit list; the data byte,
+    // the weapon byte and the one-shot word.
+    expect_effect(0x1F800040, 20, {{0, 1, 10}, {1, 1, 20}, {2, 1, 4}, {3, 1, 50}, {4, 2, 250}, {6, 2, 30},
+                                   {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x80193000}});
+    expect_effect(kVariantData, 1, {{0, 1, c.data}});
+    expect_effect(kWeaponPermission, 1, {{0, 1, c.weapon}});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
     call(kRoomInit);
     EXPECT_EQ(peek8(kVariantData), c.data) << int(c.variant);
     EXPECT_EQ(peek8(kWeaponPermission), c.weapon) << int(c.variant);
@@ -101,6 +112,10 @@ TEST_F(St0cRoomsTest, AFlag511SetByTheRoomRoutineRunsTheFlag511RoutineThatFrame)
   set_flag(511, false);
   poke8(kRoomStep, 0);
   address_calls.clear();
+  // The spawn routine, reached by its room's entry, sets flag 511: bit 0x01
+  // of flag byte 63.
+  constexpr uint32_t kFlag511Byte = kFlagBytes + 511 / 8;
+  expect_effect(kFlag511Byte, 1, {{0, 1, peek8(kFlag511Byte) | 0x01}});
   // Room 2's routine (which sets flag 511), then the flag-511 routine.
   expect_calls({{"Sce_flag_test", {511}}, {kCastSpawnOnce, {kRoomWork}}, {"Sce_flag_test", {511}},
                 {0x80190000u, {kRoomWork}}});
@@ -111,6 +126,7 @@ TEST_F(St0cRoomsTest, AFlag511SetByTheRoomRoutineRunsTheFlag511RoutineThatFrame)
   // With flag 554 set nothing is spawned, the flag is still set.
   set_flag(554);
   set_flag(511, false);
+  expect_effect(kFlag511Byte, 1, {{0, 1, peek8(kFlag511Byte) | 0x01}});
   expect_calls({{"Sce_flag_test", {511}}, {kCastSpawnOnce, {kRoomWork}}, {"Sce_flag_test", {511}},
                 {0x80190000u, {kRoomWork}}});
   call(kRoomHook);
@@ -337,6 +353,16 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   // The exit scene holds and shows the player and fills the change request.
   also_writes(kPlayer, st0c_fixture::kPlayerWorkBytes);
   also_writes(0x800C3558, 28);
+  // No room switch pending yet; the player's scripted and 16.16 positions.
+  poke8(0x800C356C, 0);
+  put_words(kPlayer + 1064, {uint32_t(50) << 16, uint32_t(-1) << 16, uint32_t(60) << 16});
+  put_words(kPlayer + 28, {uint32_t(7) << 16, uint32_t(8) << 16, uint32_t(9) << 16});
+  fill(kPlayer + 20, 6, 0);
+  // The position sync rounds both into their whole units.
+  const auto rounded = [](int x, int y, int z) {
+    return std::vector<field_value>{{1080, 2, uint16_t(x)}, {1082, 2, uint16_t(y)}, {1084, 2, uint16_t(z)},
+                                    {20, 2, 7}, {22, 2, 8}, {24, 2, 9}};
+  };
   // Each frame: the script's step routine, the player's placement sync,
   // the request block's position copies, the camera path and the timers.
   const std::vector<port_test::expected_call> frame = {
@@ -345,6 +371,8 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
       {"func_8001EC0C"}, {"func_8001F070"}};
   expect_calls(frame);
   expect_effect(kEventState, {});
+  expect_effect(kPlayer, rounded(50, -1, 60));
+  expect_effect(0x800C3558, 28, {});
   call(kExitScene, kEventState);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
   EXPECT_EQ(peek8(kEventState + 4), 4u);
@@ -354,6 +382,8 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   poke16(kPlayer + 1090, 512);
   expect_calls(frame);
   expect_effect(kEventState, {});
+  expect_effect(kPlayer, rounded(100, -2, 300));
+  expect_effect(0x800C3558, 28, {{8, 2, 100}, {10, 2, uint16_t(-2)}, {12, 2, 300}, {18, 2, 512}});
   call(kExitScene, kEventState);
   EXPECT_EQ(int16_t(peek16(0x800C3560)), 100);
   EXPECT_EQ(int16_t(peek16(0x800C3562)), -2);
@@ -369,6 +399,13 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   last.push_back({"func_80042314", {kPlayer}});
   expect_calls(last);
   expect_effect(kEventState, {{0, 1, 0}, {4, 1, 5}});  // the event ends past its last step
+  // The player shown; the change to stage 0E room 00 at (-3179, -385, 2816)
+  // facing 1024, fades 2 and 255.
+  std::vector<field_value> shown = rounded(100, -2, 300);
+  shown.push_back({0, 1, peek8(kPlayer) | 1});
+  expect_effect(kPlayer, shown);
+  expect_effect(0x800C3558, 28, {{8, 2, uint16_t(-3179)}, {10, 2, uint16_t(-385)}, {12, 2, 2816}, {18, 2, 1024},
+                                 {20, 1, 2}, {21, 1, 0}, {22, 1, 0x0E}, {23, 1, 0}, {24, 1, 2}, {25, 1, 255}});
   call(kExitScene, kEventState);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(bytes(0x800C356C, 4), (std::vector<uint8_t>{2, 0, 0x0E, 0}));

@@ -136,10 +136,23 @@ class St0cRouteSceneTest : public st0c_fixture::St0cTest {
     }
     return out;
   }
+  // A list of writes as the kit's fields.
+  static std::vector<field_value> fields(const puts& p) {
+    std::vector<field_value> out;
+    for (const put& x : p) out.push_back({x.off, x.width, uint32_t(x.value)});
+    return out;
+  }
+  // A further record the frame writes, stated whole: `bytes` from `area`.
+  struct also {
+    uint32_t area, bytes;
+    puts writes;
+  };
   // One frame of `routine`: the calls in order and every record compared
-  // whole with the writes named.
+  // whole with the writes named (the camera path and mode, the held
+  // buttons, the travel point and the actor word among `more`).
   void frame(uint32_t routine, const std::vector<made>& expected, const puts& event, const puts& player = {},
-             const puts& actor = {}, const puts& request = {}, const char* what = "") {
+             const puts& actor = {}, const puts& request = {}, const char* what = "",
+             const std::vector<also>& more = {}) {
     SCOPED_TRACE(what);
     const auto e = bytes(kEventState, kEventBytes), p = bytes(kPlayer, kPlayerBytes),
                a = bytes(kActor, kActorBytes), q = bytes(kRequest, kRequestBytes);
@@ -156,12 +169,13 @@ class St0cRouteSceneTest : public st0c_fixture::St0cTest {
     std::vector<field_value> f;
     for (const put& x : event) f.push_back({x.off, x.width, uint32_t(x.value)});
     expect_effect(kEventState, f);
+    for (const also& m : more) expect_effect(m.area, m.bytes, fields(m.writes));
     call(routine, kEventState);
     EXPECT_EQ(calls(expected), expected);
     EXPECT_EQ(bytes(kEventState, kEventBytes), with(e, event));
-    EXPECT_EQ(bytes(kPlayer, kPlayerBytes), with(p, player));
-    EXPECT_EQ(bytes(kActor, kActorBytes), with(a, actor));
-    EXPECT_EQ(bytes(kRequest, kRequestBytes), with(q, request));
+    EXPECT_TRUE(writes_only(kPlayer, p, fields(player)));
+    EXPECT_TRUE(writes_only(kActor, a, fields(actor)));
+    EXPECT_TRUE(writes_only(kRequest, q, fields(request)));
   }
 
   uint32_t ready_ = 0, actor_ = kActor, skip_ = 0;
@@ -198,7 +212,8 @@ TEST_F(St0cRouteSceneTest, TheRideFromTheActorsArrivalToThePlayersReleaseStepByS
   skip_ = 1;  // no skip before step 2
   // Step 0: the camera and script; the player cannot be held yet.
   frame(kScene, then_tail({{"func_8001E6C0", {0, 0, 0}}, {"func_80042238", {kPlayer}}}),
-        {{12, 4, 0}, {164, 4, int32_t(0x8010C078)}}, {}, {}, {}, "not held");
+        {{12, 4, 0}, {164, 4, int32_t(0x8010C078)}}, {}, {}, {}, "not held",
+        {{kCameraPath, 4, {{0, 4, int32_t(0x8010BF2C)}}}});
   EXPECT_EQ(peek32(kCameraPath), 0x8010BF2Cu);
   EXPECT_EQ(peek32(kActorWord), 0x13572468u);
   // Held: the actor at its start, three of its links (the third allocation
@@ -214,14 +229,15 @@ TEST_F(St0cRouteSceneTest, TheRideFromTheActorsArrivalToThePlayersReleaseStepByS
         puts{{0, 1, 1}, {2, 2, 17}, {4, 2, 0}, {12, 4, 1}} + at(20, 28, -6911, -1, 8671) +
             puts{{204, 4, int32_t(spawned_work(0))}, {208, 4, int32_t(spawned_work(1))},
                  {216, 4, int32_t(spawned_work(3))}},
-        {}, "held, spawned");
+        {}, "held, spawned",
+        {{kCameraPath, 4, {{0, 4, int32_t(0x8010BF2C)}}}, {kActorWord, 4, {{0, 4, int32_t(kActor)}}}});
   EXPECT_EQ(peek32(kActorWord), kActor);
   const struct {
     uint32_t k;
     const place_rec* rec;
   } made_works[] = {{0, &links[0]}, {1, &links[1]}, {3, &links[3]}, {4, &others[0]}, {6, &others[2]}, {7, &others[3]}};
   for (const auto& w : made_works)
-    EXPECT_EQ(bytes(spawned_work(w.k), kWorkBytes), with(works[w.k], from_rec(*w.rec))) << w.k;
+    EXPECT_TRUE(writes_only(spawned_work(w.k), works[w.k], fields(from_rec(*w.rec)))) << w.k;
   EXPECT_EQ(bytes(spawned_work(2), kWorkBytes), works[2]);
   EXPECT_EQ(bytes(spawned_work(5), kWorkBytes), works[5]);
   skip_ = 0;
@@ -236,7 +252,7 @@ TEST_F(St0cRouteSceneTest, TheRideFromTheActorsArrivalToThePlayersReleaseStepByS
   frame(kScene, kTail, {}, {}, {}, {}, "greeting open");
   poke32(kMoji, 0);
   frame(kScene, then_tail({{"func_80039820", {}}, {"MojiTaskExec2", {0, 9}}}), {{5, 1, 4}}, {}, {}, {},
-        "question");
+        "question", {{kCameraMode, 1, {{0, 1, 1}}}});
   EXPECT_EQ(peek8(kCameraMode), 1u);
   // Step 4, a yes: the player taken over where it stands.
   poke32(kMoji, kWindowOpen);
@@ -252,7 +268,8 @@ TEST_F(St0cRouteSceneTest, TheRideFromTheActorsArrivalToThePlayersReleaseStepByS
   poke16(kPlayer + 292, 0x2A4C);
   poke16(kHeld, 0x1111);
   const uint8_t f189b = uint8_t(peek8(kPlayer + 189));
-  frame(kScene, kTail, {{5, 1, 7}}, {{189, 1, f189b | 0x20}}, {}, {}, "walks");
+  frame(kScene, kTail, {{5, 1, 7}}, {{189, 1, f189b | 0x20}}, {}, {}, "walks",
+        {{kHeld, 2, {{0, 2, 0x2A4C}}}});  // the player's held buttons scripted
   EXPECT_EQ(peek16(kHeld), 0x2A4Cu);
   // Step 7: beyond z 7199 it waits; at 7199 the second camera.
   poke16(kPlayer + 24, 7200);
@@ -260,7 +277,8 @@ TEST_F(St0cRouteSceneTest, TheRideFromTheActorsArrivalToThePlayersReleaseStepByS
   poke16(kPlayer + 24, 7199);
   poke8(kActor, 0x81);
   frame(kScene, then_tail({{"func_8001E6C0", {0, 0, 0}}}),
-        {{5, 1, 8}, {6, 1, 240}, {12, 4, 0}, {164, 4, int32_t(0x8010C088)}}, {}, {{0, 1, 0x87}}, {}, "z 7199");
+        {{5, 1, 8}, {6, 1, 240}, {12, 4, 0}, {164, 4, int32_t(0x8010C088)}}, {}, {{0, 1, 0x87}}, {}, "z 7199",
+        {{kCameraPath, 4, {{0, 4, int32_t(0x8010BF78)}}}, {kHeld, 2, {{0, 2, 0}}}});
   EXPECT_EQ(peek32(kCameraPath), 0x8010BF78u);
   EXPECT_EQ(peek16(kHeld), 0u);
   // Step 8: message 10, the player at the ride's start.
@@ -287,7 +305,7 @@ TEST_F(St0cRouteSceneTest, TheRideFromTheActorsArrivalToThePlayersReleaseStepByS
                    {"func_80042314", {kPlayer}},
                    {"Obj_work_flag_change", {8, 2}},
                    {"func_8003A264", {}}}),
-        {{0, 1, 0}}, {}, {}, {}, "released");
+        {{0, 1, 0}}, {}, {}, {}, "released", {{kCameraMode, 1, {{0, 1, 1}}}});
   EXPECT_EQ(peek8(kCameraMode), 1u);
 }
 
@@ -305,7 +323,7 @@ TEST_F(St0cRouteSceneTest, ANoSwitchesToTheReturnWhichRequestsStage03Room01) {
   frame(kReturn, {kCamera, kTimers}, {{5, 1, 2}}, {}, {},
         {{8, 2, -3232}, {10, 2, -1}, {12, 2, 1536}, {18, 2, 3072}, {20, 1, 1}, {21, 1, 0},
          {22, 1, 3}, {23, 1, 1}, {24, 1, 2}, {25, 1, 255}},
-        "request");
+        "request", {{0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}}}});  // the travel point's stage 03, room 01
   EXPECT_EQ(bytes(0x800C1B89, 2), (std::vector<uint8_t>{3, 1}));
   frame(kReturn, {kCamera, kTimers}, {}, {}, {}, {}, "request 1: waits");
   poke8(kRequest + 20, 2);
@@ -324,7 +342,7 @@ TEST_F(St0cRouteSceneTest, ASkipFromStep2OnEndsInTheSkipRoutinesPlacement) {
   frame(kScene,
         {kCamera, kTimers, kSkipAsked, {"Sound_call2", {392, kActor + 20}}, {"func_80053AA4", {0}},
          {"func_80039820", {}}},
-        {{4, 1, 2}, {5, 1, 0}}, {}, {}, {}, "skip taken");
+        {{4, 1, 2}, {5, 1, 0}}, {}, {}, {}, "skip taken", {{kCameraMode, 1, {{0, 1, 1}}}});
   EXPECT_EQ(peek8(kCameraMode), 1u);
   poke8(kActor, 0x89);
   frame(kSkip, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {8, 2}}}, {{0, 1, 0}},

@@ -103,6 +103,8 @@ TEST_F(St0cTriggersTest, TheCellSwapKeepsItsObjectToTheRoomAndSwapsTheCellUnderI
     const std::vector<uint8_t> obj = bytes(kObject, 16);
     expect_calls({{"func_8001EAE8", {0x8010CB70}}, {"func_80048C60", {any_word}}, {"func_8003AC9C", {77, 0xE0100}}});
     expect_effect(kRoomWork, {{4, 1, 255}});
+    // The spawned object kept to the room: bit 0x20 of its run flags off.
+    if (c.object != 0) expect_effect(kObject, {{6, 1, 0xD3}});
     call(0x80100ED4, kRoomWork);
     EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8010CB70});
     std::vector<uint8_t> expect = obj;
@@ -175,6 +177,9 @@ TEST_F(St0cTriggersTest, TheExitAreaFreesThePoolsSpawnsItsTenObjectsAndScriptsTh
   // The area set-up scripts the player and sets the camera path.
   also_writes(kPlayer, 1100);
   also_writes(0x800BC7F0, 4);
+  // The player scripted (state 3, 1, the word +12 cleared); the camera path.
+  expect_effect(kPlayer, 1100, {{8, 1, 3}, {9, 1, 1}, {12, 4, 0}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x8010CC3C}});
   call(0x8010189C, kEventState);
   std::vector<std::string> order = {"func_8001E6C0", "Obj_work_flag_change"};
   for (int k = 0; k < 10; ++k) order.push_back("func_8001EAE8");

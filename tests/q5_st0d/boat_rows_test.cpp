@@ -169,6 +169,11 @@ TEST_F(St0dBoatRowsTest, AJumpCarriesThePlayerAlong) {
                         {blk(8), 2, 0}, {blk(10), 2, 0}, {blk(12), 2, 0}, {blk(16), 4, 256u << 16},
                         {blk(20), 4, 0}, {blk(24), 4, 0}, {blk(28), 4, 0}, {blk(32), 4, 0},
                         {blk(36), 4, 0}, {blk(44), 4, kRoute + 12}});
+  // The player moved by the same 800 and -800: its 16.16 x and z and
+  // their previous copies, the previous halfword position refreshed.
+  expect_effect(kPlayer + 28, 36, {{0, 4, 5800u << 16}, {4, 4, 40u << 16}, {8, 4, 6200u << 16},
+                                   {16, 2, 5790}, {18, 2, 40}, {20, 2, 6190},
+                                   {24, 4, 5790u << 16}, {28, 4, 40u << 16}, {32, 4, 6190u << 16}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
   EXPECT_EQ(words(kPlayer + 28, 3), (std::vector<uint32_t>{5800u << 16, 40u << 16, 6200u << 16}));
@@ -245,6 +250,10 @@ TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
     if (h.swing) made.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
     expect_calls(made);
     expect_effect(kWork, {{kExt - kWork + 4, 2, 19}});
+    // The shared life after the larger hit; the smoke row's enable bit at
+    // half the maximum or below.
+    expect_effect(kLife, 2, {{0, 2, uint16_t(h.after)}});
+    expect_effect(kRows + 12, 1, {{0, 1, h.smoke ? 0x81u : 0x80u}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kLife), h.after);
     const auto swings = calls_of("Swing_Camera2");
@@ -335,7 +344,13 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatsSetUpBindsFromTheHarboursModelTableInS
     fill(kWork, 268, 0);
     poke8(kStageByte, c.stage);
     import_calls.clear();
-    // No 72-byte work is free here: both effect works are skipped.
+    // The wake and ripple works (class 21 subtypes 0 and 1) the pool hands
+    // out, slots 0 and 1, then 2 and 3: in use, run flags 3 with bit 0x20,
+    // the boat's slot id (0) in +12, +13 0.
+    const uint32_t first = 0x800A3B40 + 72 * 2 * uint32_t(&c - cases);
+    for (uint32_t k = 0; k < 2; ++k)
+      expect_effect(first + 72 * k, {{0, 1, 1}, {2, 2, k ? 277u : 21u}, {4, 4, 0x00230000}, {8, 4, 0},
+                                     {12, 4, 0}, {16, 4, 0}});
     expect_calls({{c.binder, {kWork, 0u}}, {"func_80031618"}, {"func_80031618"}});
     expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {16, 4, 0}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},
                           {kExt - kWork, 2, 0}, {kExt - kWork + 2, 2, 0}});  // the block's phase and base
@@ -460,6 +475,22 @@ TEST_F(St0dBoatRowsTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWo
     poke8(kWork + 8, 0);
     poke16(kWork + 86, 1000);
     import_calls.clear();
+    // The smoke work as the two-row spawn fills it: in use, class 18 kind
+    // 2, kept across rooms, +12..+19 cleared; its record: particle routine
+    // 3, all rows drawn, the boat's slot id 0, two rows at counter 7, draw
+    // routine 0, frame 0, grey; each row's particles on the anchor at the
+    // boat's position +20 (row 1 eight bytes on), cleared.
+    std::vector<field_value> smoke = {{0, 1, 1}, {2, 1, 18}, {3, 1, 2}, {4, 1, 0},
+                                      {6, 1, peek8(kRowsWork + 6) | 0x20u}, {12, 4, 0}, {16, 4, 0},
+                                      {136, 1, 3}, {137, 1, 63}, {138, 1, 0}, {139, 1, 2},
+                                      {140, 1, 7}, {141, 1, 7}, {147, 1, 0}, {148, 4, 0},
+                                      {152, 4, 0x2E808080}};
+    for (uint32_t n = 0; n < 2; ++n)
+      for (uint32_t m = 0; m < 8; ++m) {
+        smoke.push_back({156 + 128 * n + 16 * m, 4, kWork + 20 + 8 * n});
+        smoke.push_back({160 + 128 * n + 16 * m, 4, 0});
+      }
+    expect_effect(kRowsWork, smoke);
     // Bound without subtype, two effect works asked for (none free), the
     // two-row smoke work spawned.
     expect_calls({{"func_8002F9C4", {kWork, 0u}}, {"func_80031618"}, {"func_80031618"},

@@ -52,6 +52,22 @@ class St0dRoomsTest : public st0d_fixture::St0dTest {
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_; });
     answer_import("func_8001D878", [](const port_test::import_call&) { return 0x20u; });
   }
+  // The swap object of kinds 2 and 3 as the swap fills its work: in use,
+  // class 18 subtype 3, +12 0, +13 its mode, at (1792, -1, -1194) in both
+  // forms, its angles 0.
+  static std::vector<field_value> swap_object(uint32_t mode) {
+    return {{0, 1, 1}, {2, 1, 18}, {3, 1, 3}, {12, 1, 0}, {13, 1, mode},
+            {20, 2, 1792}, {22, 2, uint16_t(-1)}, {24, 2, uint16_t(-1194)},
+            {28, 4, 1792u << 16}, {32, 4, uint32_t(-1) << 16}, {36, 4, uint32_t(-1194) << 16},
+            {84, 2, 0}, {86, 2, 0}, {88, 2, 0}};
+  }
+  // A change request as the stage-change routines fill it: the request,
+  // stage 0x0D, the room, the target and facing, flag 0, the fades.
+  static std::vector<field_value> request(uint32_t req, uint32_t room, int x, int y, int z,
+                                          uint32_t arrival, uint32_t departure) {
+    return {{8, 2, uint16_t(x)}, {10, 2, uint16_t(y)}, {12, 2, uint16_t(z)}, {18, 2, 0},
+            {20, 1, req}, {21, 1, 0}, {22, 1, 0x0D}, {23, 1, room}, {24, 1, arrival}, {25, 1, departure}};
+  }
   uint32_t pool_ = kSwapWork;
   uint32_t skip_ = 0;
 };
@@ -75,6 +91,9 @@ TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecor
                 {"func_8005DC10", {0u}},
                 {"func_8001DEE4"},
                 {"func_8001E4C4", {0x8010C7D8u, 0x8010C7E0u - 16}}});
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
+  expect_effect(0x800B55FE, 1, {{0, 1, 0}});
+  expect_effect(kCellTable, 4, {{0, 4, 0x8015C000}});
   call(kRoomInit);
   EXPECT_EQ(peek8(0x800B55FE), 0u);
   EXPECT_EQ(peek32(kRoomStep), 0u);
@@ -104,6 +123,8 @@ TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
   poke32(kMojiMask, 0);
   expect_calls({{"Sce_flag_test", {1542u}}, {"Sce_flag_off", {1542u}}});
   expect_effect(kRoomWork, {{4, 1, 2}});
+  // A change of kind 2 to room 4 at the origin, fades 2 and 10.
+  expect_effect(kStageChangeReq, kStageChangeReqBytes, request(2, 4, 0, 0, 0, 2, 10));
   call(kExitWait, kRoomWork);
   EXPECT_FALSE(flag(1542));
   EXPECT_EQ(peek8(kRoomStep), 2u);
@@ -120,6 +141,7 @@ TEST_F(St0dRoomsTest, Event34StartsOncePerVisit) {
                 {"func_80048C60", {port_test::any_word}},
                 {"func_8003AC9C", {7u, 0x1200u}}});
   expect_effect(kRoomWork, {{4, 1, 1}});
+  expect_effect(kSwapWork, swap_object(1));  // kind 2 with flag 18 clear
   call(kEventWait, kRoomWork);
   expect_calls({{"Sce_flag_test", {1541u}}});
   expect_effect(kRoomWork, {});
@@ -157,6 +179,7 @@ TEST_F(St0dRoomsTest, TheSwapObjectByKindAndFlag18) {
     made.push_back({"func_80048C60", {port_test::any_word}});
     made.push_back({"func_8003AC9C", {7u, c.model}});
     expect_calls(made);
+    if (c.object) expect_effect(kSwapWork, swap_object(c.mode));
     call(kSwap, c.kind);
     EXPECT_EQ(args_of("func_8003AC9C", 0).back(), 7u);
     EXPECT_EQ(args_of("func_8003AC9C", 1).back(), c.model) << c.kind;
@@ -207,6 +230,9 @@ TEST_F(St0dRoomsTest, ChangeKindsGiveTheirRequestAndFadesKind3KeepsThem) {
     poke8(kRequest, 0x11);
     poke8(0x800C3570, 0x22);
     poke8(0x800C3571, 0x33);
+    // Kind 3 keeps the request and fades it found.
+    expect_effect(kStageChangeReq, kStageChangeReqBytes,
+                  request(c.request, 0, 1800, -129, -40, c.arrival, c.departure));
     call(kChangeKind, c.kind, 0);
     EXPECT_EQ(bytes(kRequest, 4), (std::vector<uint8_t>{c.request, 0, 0x0D, 0})) << c.kind;
     EXPECT_EQ(bytes(0x800C3570, 2), (std::vector<uint8_t>{c.arrival, c.departure})) << c.kind;
@@ -234,6 +260,8 @@ TEST_F(St0dRoomsTest, DirectorASkipIsRefusedWhileBlockedAndThenRequestsFade8) {
   poke8(kEventState + 10, 0);
   expect_calls({{0x80100F00u, {kEventState}}});
   expect_effect(kEventState, 168, {{4, 1, 2}, {5, 1, 0}, {10, 1, 1}});  // skipped: on to close
+  // The skip's request of kind 1 to room 0, departure fade 8.
+  expect_effect(kStageChangeReq, kStageChangeReqBytes, request(1, 0, 1800, -129, -40, 2, 8));
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 2u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
@@ -249,8 +277,12 @@ TEST_F(St0dRoomsTest, DirectorASkipIsRefusedWhileBlockedAndThenRequestsFade8) {
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kEventState), 1u);
   poke8(kRequest, 2);
+  poke8(0x800A395C, 3);
   expect_calls({{0x80101034u, {kEventState}}});
   expect_effect(kEventState, 168, {{0, 1, 0}, {5, 1, 2}});
+  // The handshake taken (request 3), the camera behind the player.
+  expect_effect(kStageChangeReq, kStageChangeReqBytes, {{20, 1, 3}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   call(kDirectorA, kEventState);
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(peek8(kEventState), 0u);
@@ -274,9 +306,23 @@ TEST_F(St0dRoomsTest, DirectorBOnARepeatTakesTheRepeatColumn) {
     // Each frame the event routine calls state 0's routine, the start.
     expect_calls({{0x80101644u, {kEventState}}});
     expect_effect(kEventState, 168, {{5, 1, 3}, {10, 1, 0x80}, {11, 1, c.seen ? 1u : 0u}});
+    // Flag 18 set on the first showing (bit 0x20 of flag byte 2), flag
+    // 1540 cleared (bit 0x08 of byte 192); the immediate change to room 5.
+    expect_effect(kFlagBytes + 2, 1, {{0, 1, peek8(kFlagBytes + 2) | 0x20u}});
+    expect_effect(kFlagBytes + 192, 1, {{0, 1, peek8(kFlagBytes + 192) & ~0x08u}});
+    expect_effect(kStageChangeReq, kStageChangeReqBytes, request(255, 5, 1792, -604, -1194, 255, 255));
     call(kDirectorB, kEventState);  // step 2
     expect_calls({{0x80101644u, {kEventState}}});
     expect_effect(kEventState, 168, {{5, 1, 4}, {12, 4, 0}, {164, 4, 0x8010D04C}});
+    // On board: carried (3, 1) at the carrier's place (1792, -604, -1194),
+    // not turned, linked to cast slot 0's work; the scene's camera path.
+    expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {116, 1, 0}, {118, 1, 1},
+                                  {189, 1, peek8(kPlayer + 189) | 0x10u}, {192, 4, 0x80181000},
+                                  {1064, 4, 1792u << 16}, {1068, 4, uint32_t(-604) << 16},
+                                  {1072, 4, uint32_t(-1194) << 16}, {1080, 2, 1792},
+                                  {1082, 2, uint16_t(-604)}, {1084, 2, uint16_t(-1194)},
+                                  {1088, 2, 0}, {1090, 2, 0}, {1092, 2, 0}, {1096, 1, 0}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, c.camera}});
     call(kDirectorB, kEventState);  // step 3: on board
     EXPECT_EQ(peek32(0x800BC7F0), c.camera);
     EXPECT_EQ(peek32(0x800B51B0 + 192), 0x80181000u);
@@ -299,6 +345,8 @@ TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
   poke32(kEventState + 16, 0);
   also_writes(kStageChangeReq, kStageChangeReqBytes);
   call(kCutCastPlace, kEventState);
+  // The immediate change to room 2 at (1800, -129, -40).
+  expect_effect(kStageChangeReq, kStageChangeReqBytes, request(255, 2, 1800, -129, -40, 255, 255));
   call(kCutWarp, kEventState);
   EXPECT_EQ(bytes(0x80000000, 0x100), std::vector<uint8_t>(0x100, 0x5A));
   EXPECT_TRUE(calls_of("func_800318D8").empty());
@@ -307,6 +355,10 @@ TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
   declare_work(0x80182000, 268);
   also_writes_works_listed(kEventState + 36, 5);  // the event's cast slots
   poke32(kEventState + 36, 0x80182000);
+  // Slot 0 at (48, -477, -290) facing 1251.
+  expect_effect(0x80182000, {{20, 2, 48}, {22, 2, uint16_t(-477)}, {24, 2, uint16_t(-290)},
+                             {28, 4, 48u << 16}, {32, 4, uint32_t(-477) << 16}, {36, 4, uint32_t(-290) << 16},
+                             {86, 2, 1251}});
   call(kCutCastPlace, kEventState);
   EXPECT_EQ(int16_t(peek16(0x80182000 + 22)), -477);
   EXPECT_EQ(peek16(0x80182000 + 86), 1251u);
@@ -336,6 +388,17 @@ TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
   poke16(0x80098A72, 0);
   expect_calls({{"func_80031418"}, {"func_8001E6C0", {0u, 0u, 0u}}, {"func_80017C30", {1u}}});
   expect_effect(kRoomWork, {{4, 1, 2}});
+  // The class-85 work in use; the player carried at (-415, -129, -237)
+  // facing 1024; the event camera's eye and point.
+  expect_effect(0x80183000, {{0, 1, 1}, {2, 1, 85}});
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, peek8(kPlayer + 189) | 0x10u},
+                                {1064, 4, uint32_t(-415) << 16}, {1068, 4, uint32_t(-129) << 16},
+                                {1072, 4, uint32_t(-237) << 16}, {1080, 2, uint16_t(-415)},
+                                {1082, 2, uint16_t(-129)}, {1084, 2, uint16_t(-237)},
+                                {1088, 2, 0}, {1090, 2, 1024}, {1092, 2, 0}, {1096, 1, 0}});
+  expect_effect(kCamera, 0x3C, {{0, 4, uint32_t(-415) << 16}, {4, 4, uint32_t(-279) << 16},
+                                {8, 4, uint32_t(-237) << 16}, {48, 4, 3072u << 16}, {52, 4, 336u << 16},
+                                {56, 4, 512u << 16}});
   call(0x80101F14, kRoomWork);
   EXPECT_EQ(bytes(0x80183000, 3), (std::vector<uint8_t>{1, 0, 85}));
   EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{uint32_t(-415) << 16, uint32_t(-279) << 16,

@@ -127,10 +127,23 @@ class St0dDirectorsTest : public st0d_fixture::St0dTest {
     }
     return out;
   }
+  // A list of writes as the kit's fields.
+  static std::vector<field_value> fields_of(const puts& p) {
+    std::vector<field_value> out;
+    for (const put& x : p) out.push_back({x.off, x.width, uint32_t(x.value)});
+    return out;
+  }
+  // A further record the frame writes, stated whole (the camera path and
+  // mode, a flag byte).
+  struct also {
+    uint32_t area, bytes;
+    puts writes;
+  };
   // One frame of a director: the calls in order and every record compared
   // whole with the writes named.
   void frame(uint32_t director, const std::vector<made>& expected, const puts& event,
-             const puts& player = {}, const puts& request = {}, const char* what = "") {
+             const puts& player = {}, const puts& request = {}, const char* what = "",
+             const std::vector<also>& more = {}) {
     SCOPED_TRACE(what);
     const snapshot before = take();
     import_calls.clear();
@@ -145,11 +158,12 @@ class St0dDirectorsTest : public st0d_fixture::St0dTest {
     std::vector<field_value> fields;
     for (const port_test::put& f : event) fields.push_back({f.off, f.width, uint32_t(f.value)});
     expect_effect(kEventState, kEventBytes, fields);
+    for (const also& m : more) expect_effect(m.area, m.bytes, fields_of(m.writes));
     call(director, kEventState);
     EXPECT_EQ(calls(expected), expected);
     EXPECT_EQ(bytes(kEventState, kEventBytes), with(before.event, event));
-    EXPECT_EQ(bytes(kPlayer, kPlayerBytes), with(before.player, player));
-    EXPECT_EQ(bytes(kRequest, kRequestBytes), with(before.request, request));
+    EXPECT_TRUE(writes_only(kPlayer, before.player, fields_of(player)));
+    EXPECT_TRUE(writes_only(kRequest, before.request, fields_of(request)));
     for (uint32_t n = 0; n < 5; ++n) EXPECT_EQ(bytes(cast_work(n), kCastBytes), before.cast[n]) << n;
   }
 
@@ -167,7 +181,8 @@ TEST_F(St0dDirectorsTest, DirectorAWaitsForThePlayerReadsItsFilePlaysItsCutsAndC
   frame(kDirectorA,
         {{"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x8010C84C}}, {"func_8001EAE8", {0x8010C860}},
          {"func_8001D854", {16}}, {"func_80042238", {kPlayer}}, kCamera, kTimeline},
-        {{5, 1, 1}, {12, 4, 0}, {164, 4, int32_t(0x8010C8FC)}}, {}, {}, "start, waiting");
+        {{5, 1, 1}, {12, 4, 0}, {164, 4, int32_t(0x8010C8FC)}}, {}, {}, "start, waiting",
+        {{kCameraPath, 4, {{0, 4, int32_t(0x8010C8B0)}}}});
   EXPECT_EQ(peek32(kCameraPath), 0x8010C8B0u);
   frame(kDirectorA, {{"func_80042238", {kPlayer}}, kCamera, kTimeline}, {}, {}, {}, "still waiting");
   // The player at rest: held, hidden and scripted; the scene's file queued.
@@ -179,7 +194,8 @@ TEST_F(St0dDirectorsTest, DirectorAWaitsForThePlayerReadsItsFilePlaysItsCutsAndC
   frame(kDirectorA, {kCamera, {"func_8001D878", {}}, kTimeline}, {}, {}, {}, "play, not reading");
   reading_ = 0x20;
   frame(kDirectorA, {kCamera, {"func_8001D878", {}}, {"func_8001F1DC", {}}, kTimeline},
-        {{5, 1, 1}, {164, 4, int32_t(0x8010CEEC)}}, {}, {}, "play, reading");
+        {{5, 1, 1}, {164, 4, int32_t(0x8010CEEC)}}, {}, {}, "play, reading",
+        {{kCameraPath, 4, {{0, 4, int32_t(0x8010C90C)}}}});
   EXPECT_EQ(peek32(kCameraPath), 0x8010C90Cu);
   // The current record's cue runs on the event: here the release of cast 4.
   put_words(0x8010CEEC, {0x00000003, 0x80101268});
@@ -210,7 +226,8 @@ TEST_F(St0dDirectorsTest, DirectorAWaitsForThePlayerReadsItsFilePlaysItsCutsAndC
   frame(kDirectorA, {}, {}, {}, {}, "close, request 1: waits");
   poke8(kRequest + 20, 2);
   frame(kDirectorA, {{"func_80042314", {kPlayer}}, {"func_80039820", {}}, {"func_8001D974", {}}},
-        {{0, 1, 0}, {5, 1, 2}}, {}, {{20, 1, 3}}, "close, handshake");
+        {{0, 1, 0}, {5, 1, 2}}, {}, {{20, 1, 3}}, "close, handshake",
+        {{kCameraMode, 1, {{0, 1, 1}}}});
   EXPECT_EQ(peek8(kCameraMode), 1u);
   frame(kDirectorA, {}, {}, {}, {}, "close, done");
 }
@@ -237,7 +254,11 @@ TEST_F(St0dDirectorsTest, DirectorBBoardsTheCarrierLoadsTheRideAndSailsToTheLake
   frame(kDirectorB,
         {{"Obj_work_flag_change", {86, 128}}, {"Sce_flag_test", {18}}, {"Sce_flag_on", {18}},
          {"Sce_flag_off", {1540}}, {"func_8001EAE8", {0x8010CF60}}},
-        {{5, 1, 3}, {10, 1, 0x80}, {11, 1, 0}}, {}, carrier_request(5), "freed, room 5");
+        {{5, 1, 3}, {10, 1, 0x80}, {11, 1, 0}}, {}, carrier_request(5), "freed, room 5",
+        // Flag 18 (bit 0x20 of flag byte 2) set, 1540 (bit 0x08 of byte
+        // 192) cleared.
+        {{kFlagBytes + 2, 1, {{0, 1, int32_t(peek8(kFlagBytes + 2) | 0x20)}}},
+         {kFlagBytes + 192, 1, {{0, 1, int32_t(peek8(kFlagBytes + 192) & ~0x08)}}}});
   EXPECT_TRUE(flag(18));
   EXPECT_FALSE(flag(1540));
   // On board: the player placed and linked to cast 0, the ride's cast read.
@@ -262,7 +283,7 @@ TEST_F(St0dDirectorsTest, DirectorBBoardsTheCarrierLoadsTheRideAndSailsToTheLake
          {1090, 2, 0},
          {1092, 2, 0},
          {1096, 1, 0}},
-        {}, "on board");
+        {}, "on board", {{kCameraPath, 4, {{0, 4, int32_t(0x8010D000)}}}});
   EXPECT_EQ(peek32(kCameraPath), 0x8010D000u);
   // The files: not while the fade runs, nor while the CD queue is busy.
   poke16(kScreenFade, 1);
@@ -288,7 +309,7 @@ TEST_F(St0dDirectorsTest, DirectorBBoardsTheCarrierLoadsTheRideAndSailsToTheLake
   frame(kDirectorB,
         {{"func_8001DE84", {}}, kCamera, kTimeline, {"func_8001D878", {}}, {"func_8001F1DC", {}}},
         {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 0x01}, {164, 4, int32_t(0x8010D258)}}, {}, {},
-        "play begins");
+        "play begins", {{kCameraPath, 4, {{0, 4, int32_t(0x8010D05C)}}}});
   EXPECT_EQ(peek32(kCameraPath), 0x8010D05Cu);
   // Play: the cue runs; the skip noted before now ends the play with fade 8.
   put_words(0x8010D258, {0x00000001, 0x80101BE8});
@@ -311,7 +332,7 @@ TEST_F(St0dDirectorsTest, DirectorBBoardsTheCarrierLoadsTheRideAndSailsToTheLake
   frame(kDirectorB, {}, {}, {}, {}, "screen fading");
   poke16(kScreenFade, 0);
   frame(kDirectorB, {{"func_80042314", {kPlayer}}, {"func_80039820", {}}}, {{5, 1, 2}}, {}, {},
-        "player released");
+        "player released", {{kCameraMode, 1, {{0, 1, 1}}}});
   EXPECT_EQ(peek8(kCameraMode), 1u);
   poke8(kPlayer, 0xC7);
   frame(kDirectorB, {}, {{0, 1, 0}, {5, 1, 3}}, {{0, 1, 0xC4}, {118, 1, 0}},
@@ -423,13 +444,13 @@ TEST_F(St0dDirectorsTest, TheCuesPlaceHideFreeSpawnFadeAndRequestAtTheirFrames) 
     call(c.routine, kEventState);
     EXPECT_EQ(calls(c.calls), c.calls);
     EXPECT_EQ(bytes(kEventState, kEventBytes), with(before.event, c.event));
-    EXPECT_EQ(bytes(kPlayer, kPlayerBytes), with(before.player, c.player));
-    EXPECT_EQ(bytes(kRequest, kRequestBytes), with(before.request, c.request));
+    EXPECT_TRUE(writes_only(kPlayer, before.player, fields_of(c.player)));
+    EXPECT_TRUE(writes_only(kRequest, before.request, fields_of(c.request)));
     for (uint32_t n = 0; n < 5; ++n) {
       puts p;
       for (const auto& [slot, w] : c.cast)
         if (slot == n) p = w;
-      EXPECT_EQ(bytes(cast_work(n), kCastBytes), with(before.cast[n], p)) << "cast " << n;
+      EXPECT_TRUE(writes_only(cast_work(n), before.cast[n], fields_of(p))) << "cast " << n;
     }
   }
 }
@@ -439,7 +460,7 @@ TEST_F(St0dDirectorsTest, TheCarrierRequestTakesTheRoomAsGiven) {
     const snapshot before = take();
     import_calls.clear();
     call(0x80101E04, room);
-    EXPECT_EQ(bytes(kRequest, kRequestBytes), with(before.request, carrier_request(int32_t(room)))) << room;
+    EXPECT_TRUE(writes_only(kRequest, before.request, fields_of(carrier_request(int32_t(room))))) << room;
     EXPECT_TRUE(import_calls.empty());
   }
 }

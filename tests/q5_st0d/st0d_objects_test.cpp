@@ -121,10 +121,22 @@ class St0dTalkTest : public St0dObjectsTest {
     ++frames_run;
   }
   int frames_run = 0;
+  // Addressed: the talk target answered, the player's drawn bit cleared and
+  // its action byte's hold bit set; at the talk's end both given back.
+  void expect_player_taken() {
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) & ~2u}});
+    expect_effect(kPlayer + 189, 1, {{0, 1, peek8(kPlayer + 189) | 0x80u}});
+  }
+  void expect_player_given_back() {
+    expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) | 2u}});
+    expect_effect(kPlayer + 189, 1, {{0, 1, peek8(kPlayer + 189) & ~0x80u}});
+  }
   // The talk's first two frames: addressed, it turns to the player under
   // the talk camera; then (no turn left, no camera transition) message 40
   // opens with the talking animation 8.
   void talk_opens() {
+    expect_player_taken();
     frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 2048u}},
            {"func_80031198", {0x800B51C4, kWork + 20}},
            {"func_80039FAC", {port_test::any_word, 256u, 2048u, 0x1234u}}},
@@ -174,13 +186,21 @@ TEST_F(St0dTalkTest, ModesDecideFadeFlagAndExit) {
       if (c.again) f.push_back({852, 4, 0});  // the exit disarmed
       frame(mode, false, f);
     }
+    expect_player_given_back();
     frame({{"func_8003A13C"}}, false, {{9, 1, 5}});
     // Sub-state 5: the flag (mode 2 only with its flag set), then the stage
     // change and the release, or the exit re-armed for the next talk.
     std::vector<port_test::expected_call> last;
     if (c.mode == 2) last.push_back({"Sce_flag_test", {1501u}});
     if (c.flag_set) last.push_back({"Sce_flag_on", {1500u}});
-    if (c.released) last.push_back({"func_80031824", {kWork}});
+    if (c.released) {
+      last.push_back({"func_80031824", {kWork}});
+      // The exit record's change: request 2 to stage 0x0B room 2 at (100,
+      // -1, 200) facing 1024, fades 2 and 255.
+      expect_effect(kStageChangeReq, 26, {{8, 2, 100}, {10, 2, 0xFFFF}, {12, 2, 200}, {18, 2, 1024},
+                                          {20, 1, 2}, {21, 1, 0}, {22, 1, 0x0B}, {23, 1, 2},
+                                          {24, 1, 2}, {25, 1, 255}});
+    }
     frame(last, false, c.again ? std::vector<field_value>{{9, 1, 0}, {852, 4, 1}}
                                 : std::vector<field_value>{});
     EXPECT_EQ(frames_run, c.frames) << int(c.mode);
@@ -206,6 +226,7 @@ TEST_F(St0dTalkTest, NoMessageOpensNoWindowAndAnotherTargetLeavesItIdle) {
   EXPECT_EQ(peek8(kWork + 9), 0u);
   poke32(kTalkTarget, kWork);
   poke32(kMojiMask, 0x08000000);  // a window open elsewhere does not hold it
+  expect_player_taken();
   frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 2048u}},
          {"func_80031198", {0x800B51C4, kWork + 20}},
          {"func_80039FAC", {port_test::any_word, 256u, 2048u, 0x1234u}}},

@@ -36,6 +36,30 @@ class St0dRoomRoutinesTest : public st0d_fixture::St0dTest {
   void pattern(uint32_t a, uint32_t n, uint8_t seed) {
     for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 41 * i));
   }
+  // A list of writes as the kit's fields.
+  static std::vector<field_value> fields_of(const puts& p) {
+    std::vector<field_value> out;
+    for (const put& x : p) out.push_back({x.off, x.width, uint32_t(x.value)});
+    return out;
+  }
+  // The swap object as the swap fills its work: class 18 subtype 3 at the
+  // carrier's place (1792, -1, -1194), unturned, its kind's byte +13.
+  static puts swap_object(int byte13) {
+    return {{0, 1, 1},
+            {2, 1, 18},
+            {3, 1, 3},
+            {12, 1, 0},
+            {13, 1, byte13},
+            {20, 2, 1792},
+            {22, 2, -1},
+            {24, 2, -1194},
+            {28, 4, 1792 << 16},
+            {32, 4, int32_t(0xFFFF0000)},
+            {36, 4, int32_t(uint32_t(-1194) << 16)},
+            {84, 2, 0},
+            {86, 2, 0},
+            {88, 2, 0}};
+  }
   uint32_t pool_ = kSwapWork;
   std::vector<std::vector<int16_t>> points_;
 };
@@ -104,9 +128,9 @@ TEST_F(St0dRoomRoutinesTest, EachRoomEntrySpawnsItsListOncePerVisitOnItsStepByte
       EXPECT_EQ(calls_of("func_8003AC9C")[0].args[1], c.what == kSwap3 ? 0x1200u : 0x1100u);
       EXPECT_EQ(calls_of("func_80031518").size(), c.what == kSwap3 ? 1u : 0u);
     }
-    if (c.what != kSwap3) {
-      EXPECT_EQ(bytes(kSwapWork, 268), swap);
-    }
+    // Kind 3's object (+13 2) in the work the pool handed out; nothing
+    // else writes the work.
+    EXPECT_TRUE(writes_only(kSwapWork, swap, c.what == kSwap3 ? fields_of(swap_object(2)) : std::vector<field_value>{}));
     EXPECT_EQ(flag(2017), c.what == kFlags);
     EXPECT_EQ(flag(2019), c.what == kFlags);
     // Acted: nothing more this visit.
@@ -147,21 +171,7 @@ TEST_F(St0dRoomRoutinesTest, TheSwapObjectIsClass18Subtype3AtTheCarriersPlaceWit
       EXPECT_TRUE(calls_of("func_80031518").empty());
       continue;
     }
-    EXPECT_EQ(bytes(kSwapWork, 268),
-              with(before, {{0, 1, 1},
-                            {2, 1, 18},
-                            {3, 1, 3},
-                            {12, 1, 0},
-                            {13, 1, c.byte13},
-                            {20, 2, 1792},
-                            {22, 2, -1},
-                            {24, 2, -1194},
-                            {28, 4, 1792 << 16},
-                            {32, 4, int32_t(0xFFFF0000)},
-                            {36, 4, int32_t(uint32_t(-1194) << 16)},
-                            {84, 2, 0},
-                            {86, 2, 0},
-                            {88, 2, 0}}));
+    EXPECT_TRUE(writes_only(kSwapWork, before, fields_of(swap_object(c.byte13))));
   }
 }
 
@@ -188,7 +198,7 @@ TEST_F(St0dRoomRoutinesTest, TheChangeRequestIsAFadedChangeToTheGivenStageAndRoo
   also_writes(kRequest, 28);  // compared whole below
   const std::vector<uint8_t> before = bytes(kRequest, 28);
   call(0x80100D54, 0x17, 6);
-  EXPECT_EQ(bytes(kRequest, 28), with(before, {{8, 2, 0},
+  EXPECT_TRUE(writes_only(kRequest, before, fields_of({{8, 2, 0},
                                                {10, 2, 0},
                                                {12, 2, 0},
                                                {18, 2, 0},
@@ -197,7 +207,7 @@ TEST_F(St0dRoomRoutinesTest, TheChangeRequestIsAFadedChangeToTheGivenStageAndRoo
                                                {22, 1, 0x17},
                                                {23, 1, 6},
                                                {24, 1, 2},
-                                               {25, 1, 10}}));
+                                               {25, 1, 10}})));
 }
 
 TEST_F(St0dRoomRoutinesTest, ThePlayerIsCarriedAtTheArrivalPlace) {
@@ -205,7 +215,7 @@ TEST_F(St0dRoomRoutinesTest, ThePlayerIsCarriedAtTheArrivalPlace) {
   also_writes(kPlayer, 1100);  // compared whole below
   const std::vector<uint8_t> before = bytes(kPlayer, 1100);
   call(0x80101E74);
-  EXPECT_EQ(bytes(kPlayer, 1100), with(before, {{8, 1, 3},
+  EXPECT_TRUE(writes_only(kPlayer, before, fields_of({{8, 1, 3},
                                                 {9, 1, 1},
                                                 {189, 1, int32_t(before[189] | 0x10)},
                                                 {1064, 4, int32_t(uint32_t(-415) << 16)},
@@ -217,7 +227,7 @@ TEST_F(St0dRoomRoutinesTest, ThePlayerIsCarriedAtTheArrivalPlace) {
                                                 {1088, 2, 0},
                                                 {1090, 2, 1024},
                                                 {1092, 2, 0},
-                                                {1096, 1, 0}}));
+                                                {1096, 1, 0}})));
 }
 
 }  // namespace st0d_rooms_test

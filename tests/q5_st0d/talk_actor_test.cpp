@@ -132,18 +132,19 @@ TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWait
     call(kTalk, kWork, kBlock);
     EXPECT_EQ(flag(1500), c.flag_after);
     EXPECT_EQ(args_of("func_80031824"), c.released ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
-    EXPECT_EQ(bytes(kRequest, 28),
-              c.requested ? with(request, {{8, 2, -2222},
-                                           {10, 2, -33},
-                                           {12, 2, 4444},
-                                           {18, 2, 3072},
-                                           {20, 1, 2},
-                                           {21, 1, 0},
-                                           {22, 1, 0x0B},
-                                           {23, 1, 5},
-                                           {24, 1, 2},
-                                           {25, 1, 255}})
-                          : request);
+    // The exit record's change, whole, or no change.
+    EXPECT_TRUE(writes_only(kRequest, request,
+                            c.requested ? std::vector<field_value>{{8, 2, uint16_t(-2222)},
+                                                                   {10, 2, uint16_t(-33)},
+                                                                   {12, 2, 4444},
+                                                                   {18, 2, 3072},
+                                                                   {20, 1, 2},
+                                                                   {21, 1, 0},
+                                                                   {22, 1, 0x0B},
+                                                                   {23, 1, 5},
+                                                                   {24, 1, 2},
+                                                                   {25, 1, 255}}
+                                        : std::vector<field_value>{}));
     if (!c.released) {
       EXPECT_EQ(bytes(kWork, 960), with(work, {{9, 1, 0}}));
       EXPECT_EQ(peek32(kBlock + 12), 1u) << "the exit re-armed";
@@ -201,6 +202,9 @@ TEST_F(St0dTalkActorTest, TheTalkTurnsToThePlayerUnderTheTalkCamera) {
                 {"func_80031198", {kPlayerPos, kWork + 20}},
                 {"func_80039FAC", {port_test::any_word, 256u, 2548u, 0x12345678u}}});
   expect_effect(kWork, {{9, 1, 1}, {100, 2, 12}});  // next step, turn step |-100| >> 3
+  // The talk answered; the player held (action byte bit 7).
+  expect_effect(kTarget, 4, {{0, 4, 0}});
+  expect_effect(0x800B51B0 + 189, 1, {{0, 1, peek8(0x800B51B0 + 189) | 0x80u}});
   call(kTalk, kWork, kBlock);
   EXPECT_EQ(peek16(kWork + 100), 12u);
   EXPECT_EQ(point, (std::vector<uint32_t>{300, uint16_t(-82), 700}));

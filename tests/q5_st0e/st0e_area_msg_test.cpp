@@ -110,6 +110,8 @@ TEST_F(St0eAreaMsgTest, AreasTwoToFiveUseWindowFourWithoutHoldingThePlayer) {
   EXPECT_EQ(peek8(kWork + 12), 3u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   frame(kShow4, {}, {{10, 1, 1}, {20, 2, 0xFFFE}, {24, 2, 0}});
+  expect_effect(kShown, 4, {{0, 2, 8}});  // area 3 marked shown; the player not held
+  expect_effect(kHoldByte, 1, {});
   frame(kShow4, {{"MojiTaskExec2", {4, 43}}}, {{10, 1, 2}});
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{4, 43}}));
   EXPECT_EQ(peek16(kShown), 8u);
@@ -130,6 +132,9 @@ TEST_F(St0eAreaMsgTest, WindowZeroMessageHoldsThePlayerUntilItCloses) {
   EXPECT_EQ(peek8(kWork + 10), 0u) << "window 0 busy";
   poke32(kMojiMask, 0);
   frame(kShow0, {}, {{10, 1, 1}, {20, 2, 0}, {24, 2, 0}});
+  // Area 0 marked shown, the player held.
+  expect_effect(kShown, 4, {{0, 2, 1}});
+  expect_effect(kHoldByte, 1, {{0, 1, peek8(kHoldByte) | 0x40u}});
   frame(kShow0, {{"MojiTaskExec2", {0, 40}}}, {{10, 1, 2}});
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 40}}));
   EXPECT_EQ(peek8(kHoldByte) & 0x40, 0x40u);
@@ -138,6 +143,7 @@ TEST_F(St0eAreaMsgTest, WindowZeroMessageHoldsThePlayerUntilItCloses) {
   frame(kShow0, {}, {});
   EXPECT_EQ(peek8(kHoldByte) & 0x40, 0x40u);
   poke32(kMojiMask, 0);
+  expect_effect(kHoldByte, 1, {{0, 1, peek8(kHoldByte) & ~0x40u}});  // the player free again
   frame(kShow0, {}, {{9, 1, 0}, {10, 1, 0}});
   EXPECT_EQ(peek8(kHoldByte) & 0x40, 0u);
   EXPECT_EQ(peek8(kWork + 9), 0u);

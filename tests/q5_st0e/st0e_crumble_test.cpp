@@ -54,6 +54,36 @@ class St0eCrumbleTest : public st0e_fixture::St0eTest {
     expect_effect(w, std::move(fields));
     call(kDispatch, w);
   }
+  // The collapse's sixteen debris sprites, each in the next free 72-byte
+  // work as the allocator hands it out (its bit taken in the pool's mask):
+  // class 17, subtype 0, flags 1, the sprite's kind, the neutral colour
+  // word, at the slab's place plus its offset and 769 up; the speeds, size
+  // and cell from the kind's row (zeros here: the rows are not seeded and
+  // the sines answer 0).
+  void expect_debris(uint32_t w) {
+    const struct {
+      int32_t dx, dz;
+      uint32_t kind;
+    } sprites[] = {{-62, -62, 4},  {-124, -124, 5}, {-186, -124, 6}, {-248, -124, 6},
+                   {62, 62, 6},    {124, 124, 5},   {186, 124, 4},   {248, 124, 6},
+                   {-62, 62, 5},   {-124, 124, 6},  {-186, 124, 6},  {-248, 124, 4},
+                   {62, -62, 6},   {124, -124, 4},  {186, -124, 5},  {248, -124, 4}};
+    uint32_t mask[2] = {peek32(0x80098838), peek32(0x8009883C)};
+    const int32_t x = peek_s16(w + 56), y = peek_s16(w + 58), z = peek_s16(w + 60);
+    uint32_t slot = 0;
+    for (const auto& d : sprites) {
+      while (slot < 64 && (mask[slot / 32] & (0x80000000u >> (slot % 32)))) ++slot;
+      ASSERT_LT(slot, 64u);
+      mask[slot / 32] |= 0x80000000u >> (slot % 32);
+      expect_effect(0x800A3B40 + 72 * slot,
+                    merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                            {{24, 4, 0x2E808080}, {12, 1, d.kind}, {3, 1, 0}, {2, 1, 17}, {0, 1, 1},
+                             {28, 2, uint32_t(x + d.dx) & 0xFFFF}, {30, 2, uint32_t(y - 769) & 0xFFFF},
+                             {32, 2, uint32_t(z + d.dz) & 0xFFFF}, {20, 4, 0}, {34, 1, 0}, {35, 1, 0},
+                             {40, 2, 0}, {44, 2, 0}, {42, 2, 0}, {46, 2, 0}, {36, 2, 0}}}));
+    }
+    expect_effect(0x80098838, 8, {{0, 4, mask[0]}, {4, 4, mask[1]}});
+  }
   std::vector<uint32_t> flag_calls;
 };
 
@@ -86,6 +116,7 @@ TEST_F(St0eCrumbleTest, CollapseFrameDrawsNothingAndUnlinksBeforeItsSound) {
   for (uint32_t frame = 1; frame <= 30; ++frame) dispatch(w, 0x8010AD48, {{13, 1, 30 - frame}});
   EXPECT_EQ(peek8(w + 8), 1u) << "30 cracked frames, drawn";
   import_calls.clear();
+  expect_debris(w);
   dispatch(w, 0x8010AD48, {{8, 1, 2}});
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_TRUE(calls_of("func_80051B68").empty());
@@ -107,6 +138,10 @@ TEST_F(St0eCrumbleTest, Flag1548OnlyForASlabPlacedSo) {
     const uint32_t w = slab(c.placement);
     poke8(w + 9, 1);
     poke8(w + 13, 0);
+    expect_debris(w);
+    // Flag 1548 (bit 0x08 of its byte) by the flag stand-in.
+    constexpr uint32_t kFlagByte = 0x800BE378 + 1548 / 8;
+    expect_effect(kFlagByte, 1, {{0, 1, c.placement ? peek8(kFlagByte) | 0x08u : peek8(kFlagByte)}});
     dispatch(w, 0x8010AD48, {{8, 1, 2}});
     EXPECT_EQ(flag_calls, c.set);
     EXPECT_EQ(flag(1548), c.already || c.placement != 0) << "+5 = 0 leaves 1548 as it was";

@@ -155,6 +155,26 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     calls.push_back({"func_80048C60", {kWork + 56}});
     calls.push_back({"func_8003AC24", {kDataId}});
     expect_calls(calls);
+    // The quads restored from the variant's saved row while 1581 is set,
+    // the row saved from them and the vertices' heights saved; the
+    // variant-3 curtain's flag 1581.
+    std::vector<field> quads, uv_row, heights;
+    for (uint32_t i = 0; i < 16; ++i)
+      for (uint32_t b = 0; b < 8; ++b) {
+        const uint32_t saved = peek8(kUvSave + 128 * variant + 8 * i + b);
+        const uint32_t now = flag(1581) ? saved : peek8(kQuads + 12 * i + b);
+        quads.push_back({12 * i + b, 1, now});
+        uv_row.push_back({128 * variant + 8 * i + b, 1, now});
+      }
+    for (uint32_t k = 0; k < 25; ++k) heights.push_back({50 * variant + 2 * k, 2, peek16(kVertices + 8 * k + 2)});
+    expect_effect(kQuads, 16 * 12, quads);
+    expect_effect(kUvSave, 4 * 128, uv_row);
+    expect_effect(kHeightSave, 4 * 50, heights);
+    expect_effect(kVertices, 25 * 8, {});
+    if (variant == 3) {
+      constexpr uint32_t kFlag1581 = 0x800BE378 + 1581 / 8;
+      expect_effect(kFlag1581, 1, {{0, 1, peek8(kFlag1581) | 0x04u}});
+    }
     expect_effect(kWork, {{0, 1, 7},
                           {8, 2, 1},  // state 1, +9 = 0
                           {10, 1, variant * 16 - 16},
@@ -199,6 +219,19 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     calls.push_back({"RotMatrixYXZ", {any_word, kWork + 24}});
     expect_calls(calls);
     expect_effect(kWork, {{10, 1, phase}, {11, 1, hum_count}, {64, 4, 0x02808080}});
+    // The quads slid from the saved row: u + the phase, v - the variant's
+    // shift; each vertex at its saved height - (rand & 7) + 4 (rand 3).
+    const uint32_t v = peek8(kWork + 3), shift = v * 16 - 16;
+    std::vector<field> quads, vertices;
+    for (uint32_t i = 0; i < 16; ++i)
+      for (uint32_t b = 0; b < 8; ++b) {
+        const uint32_t saved = peek8(kUvSave + 128 * v + 8 * i + b);
+        quads.push_back({12 * i + b, 1, (b & 1 ? saved - shift : saved + phase) & 0xFF});
+      }
+    for (uint32_t k = 0; k < 25; ++k)
+      vertices.push_back({8 * k + 2, 2, uint32_t(peek_s16(kHeightSave + 50 * v + 2 * k) - 3 + 4) & 0xFFFF});
+    expect_effect(kQuads, 16 * 12, quads);
+    expect_effect(kVertices, 25 * 8, vertices);
     call(kCurtainMain, kWork);
   }
   // One dark frame (its own flag `flag` set): the colour 0, the hum
@@ -221,6 +254,8 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     fields.push_back({64, 4, 0x02000000});
     fields.push_back({11, 1, 0});
     expect_effect(kWork, fields);
+    expect_effect(kQuads, 16 * 12, {});  // the slide and the quiver keep their last values
+    expect_effect(kVertices, 25 * 8, {});
     call(kCurtainMain, kWork);
   }
   std::vector<int32_t> facings;

@@ -67,6 +67,10 @@ TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {
   expect_calls({{"func_8002EA50", {0, 0}},
                 {"func_800371A0", {0x8010FE9C, 0x8010FE24}},
                 {"func_8005DC10", {0}}});
+  // Room 0's map record is all zeros: the grid block 0 but for the map
+  // cell table's word; weapons allowed.
+  expect_effect(0x1F800040, 20, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}, {12, 4, 0x8015C000}, {16, 4, 0}});
+  expect_effect(0x800B55FE, 1, {{0, 1, 1}});
   call(0x80100174);
   EXPECT_TRUE(address_calls.empty());
   // No entry answers: the call goes out by address as it came.

@@ -173,6 +173,56 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back({c.args[0], c.args[1]});
     return out;
   }
+  // The flags' bytes the flag stand-in sets (each flag n: bit 0x80 >> (n & 7)
+  // of its byte), stated for the next call.
+  void expect_flags(const std::vector<uint32_t>& set) {
+    std::vector<std::pair<uint32_t, uint32_t>> bytes_set;
+    for (uint32_t n : set) {
+      const uint32_t a = kFlagBytes + n / 8;
+      bool found = false;
+      for (auto& [b, v] : bytes_set)
+        if (b == a) v |= 0x80u >> (n % 8), found = true;
+      if (!found) bytes_set.push_back({a, peek8(a) | (0x80u >> (n % 8))});
+    }
+    for (const auto& [a, v] : bytes_set) expect_effect(a, 1, {{0, 1, v}});
+  }
+  // A work as the allocator hands it out: +2..+19 cleared, run flags 3
+  // (and for the 268-byte pool +116..+123 too), the maker's fields over it.
+  static std::vector<field> allocated(bool large, const std::vector<field>& made) {
+    std::vector<field> a = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) a.insert(a.end(), {{116, 4, 0}, {120, 4, 0}});
+    return merged({a, made});
+  }
+  // The break's works in the first free works of their pools: the effect
+  // (flags 5, common class 128 kind 64, at the block's point +392), the
+  // three rings' sprites of kinds 1, 1, 2, 2, 3, 3, 3, 3 at that point (class
+  // 17, the neutral colour; speeds, size and cell zero from the unseeded
+  // rows and the sines' 0), the piece (class 42, leaping, id 3, at the
+  // block's place) and the pools' masks.
+  void expect_break(uint32_t w) {
+    uint32_t mask72[2] = {peek32(kPool72Mask), peek32(kPool72Mask + 4)}, mask268 = peek32(kPool268Mask);
+    uint32_t slot = 0;
+    auto take72 = [&] {
+      while (mask72[slot / 32] & (0x80000000u >> (slot % 32))) ++slot;
+      mask72[slot / 32] |= 0x80000000u >> (slot % 32);
+      return kPool72 + 72 * slot;
+    };
+    expect_effect(take72(), allocated(false, {{0, 1, 5}, {2, 2, 0x4080}, {56, 4, peek32(w + 392)},
+                                              {60, 4, peek32(w + 396)}}));
+    for (const uint32_t kind : {1u, 1u, 2u, 2u, 3u, 3u, 3u, 3u})
+      expect_effect(take72(), allocated(false, {{24, 4, 0x2E808080}, {12, 1, kind}, {3, 1, 0}, {2, 1, 17},
+                                                {0, 1, 1}, {28, 2, peek16(w + 392)}, {30, 2, peek16(w + 394)},
+                                                {32, 2, peek16(w + 396)}, {20, 4, 0}, {34, 1, 0}, {35, 1, 0},
+                                                {40, 2, 0}, {44, 2, 0}, {42, 2, 0}, {46, 2, 0}, {36, 2, 0}}));
+    uint32_t piece_slot = 0;
+    while (mask268 & (0x80000000u >> piece_slot)) ++piece_slot;
+    mask268 |= 0x80000000u >> piece_slot;
+    expect_effect(kPool268 + 268 * piece_slot,
+                  allocated(true, {{0, 1, 1}, {2, 2, 0x012A}, {12, 1, 3}, {20, 4, peek32(w + 20)},
+                                   {24, 4, peek32(w + 24)}}));
+    expect_effect(kPool72Mask, 8, {{0, 4, mask72[0]}, {4, 4, mask72[1]}});
+    expect_effect(kPool268Mask, 4, {{0, 4, mask268}});
+  }
   std::vector<uint32_t> flags_set;
   int32_t ground = 0;
 };
@@ -182,12 +232,14 @@ TEST_F(St0ePiecesTest, TouchSetsTheFlagsOnOneFrameAndShowsTheMessageOnTheNext) {
   poke32(w + 212, 1);
   expect_calls({{"Sce_flag_on", {1326}}, {"Sce_flag_test", {1545}}, {"Sce_flag_on", {1545}}});
   expect_effect(w, {{10, 1, 1}, {220, 1, 11}});
+  expect_flags({1326, 1545});
   call(kPieceRun, w);
   EXPECT_EQ(flags_set, (std::vector<uint32_t>{1326, 1545}));
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(peek8(w + 8), 1u);
   expect_calls({{"Sce_flag_on", {1326}}, {"MojiTaskKill"}, {"MojiTaskExec2", {4, 11}}});
   expect_effect(w, {{8, 1, 2}});
+  expect_flags({1326});
   call(kPieceRun, w);
   EXPECT_EQ(import_order({"MojiTaskKill", "MojiTaskExec2"}),
             (std::vector<std::string>{"MojiTaskKill", "MojiTaskExec2"}));
@@ -244,6 +296,7 @@ TEST_F(St0ePiecesTest, OrderFlagFollowsTheOrderOfFindingNotTheId) {
     poke32(w + 212, 1);
     expect_calls(c.calls);
     expect_effect(w, {{10, 1, 1}, {220, 1, c.message}});
+    expect_flags(c.set);
     call(kPieceRun, w);
     EXPECT_EQ(flags_set, c.set);
     EXPECT_EQ(peek8(w + 220), c.message);
@@ -260,6 +313,7 @@ TEST_F(St0ePiecesTest, WithAllOrderFlagsSetATouchedPieceStays) {
                   {"Sce_flag_test", {1546}},
                   {"Sce_flag_test", {1547}}});
     expect_effect(w, {});
+    expect_flags({1328});
     call(kPieceRun, w);
   }
   EXPECT_EQ(flags_set, (std::vector<uint32_t>{1328, 1328}));
@@ -329,6 +383,7 @@ TEST_F(St0ePiecesTest, TouchInFlightStopsThePieceWhereItIs) {
   poke32(w + 212, 1);
   expect_calls({{"Sce_flag_on", {1326}}, {"Sce_flag_test", {1545}}, {"Sce_flag_on", {1545}}});
   expect_effect(w, {{10, 1, 1}, {220, 1, 11}});
+  expect_flags({1326, 1545});
   call(kPieceRun, w);
   expect_svector(w + 20, 500, -400, 700);
   EXPECT_EQ(peek8(w + 10), 1u);
@@ -339,6 +394,7 @@ TEST_F(St0ePiecesTest, BlockAtXOneBreaksInItsFrameOfCreation) {
   const uint32_t w = block(1);
   expect_calls(break_calls(), {"rand", "rsin", "rcos"});
   expect_effect(w, with(set_up(), {{8, 1, 2}}));
+  expect_break(w);
   call(kBlockInit, w);
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_TRUE(calls_of("func_80051B68").empty()) << "never drawn";
@@ -482,6 +538,7 @@ TEST_F(St0ePiecesTest, ExamineWaitsForWindowZeroAndShowsMessage26) {
   const uint32_t w = standing();
   poke32(kTalkTarget, w);
   const std::vector<expected_call> frame = tail({{"Sce_flag_test", {1548}}});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // the talk target taken
   run(frame, {{10, 1, 2}});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(w + 10), 2u);
@@ -494,6 +551,7 @@ TEST_F(St0ePiecesTest, ExamineWaitsForWindowZeroAndShowsMessage26) {
   EXPECT_EQ(peek8(w + 10), 3u);
   poke32(kMojiMask, 0);
   poke32(kTalkTarget, w);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
   run(frame, {{10, 1, 0}});
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -506,6 +564,7 @@ TEST_F(St0ePiecesTest, ReleaseClearsOnlyItsOwnTalkTarget) {
     poke32(kTalkTarget, own ? w : 0x8009F108u);
     expect_calls({{"func_80031824", {w}}});
     expect_effect(w, {});
+    expect_effect(kTalkTarget, 4, own ? std::vector<field>{{0, 4, 0}} : std::vector<field>{});
     call(kBlockFree, w);
     EXPECT_EQ(peek32(kTalkTarget), own ? 0u : 0x8009F108u);
   }

@@ -60,6 +60,21 @@ class St0eRoomsTest : public st0e_fixture::St0eTest {
     }
     return calls;
   }
+  // The room set-up's writes for room r: the grid block from the room's
+  // map record (origin, its ends as 8-bit sums, width and depth, the grid,
+  // the map cell table, the exit list), weapons allowed, the routine's
+  // step word 0; with `parks`, the parked object's place stage 0x0C room 0.
+  void expect_room_writes(uint32_t r, bool parks) {
+    const uint32_t rec = 0x80164004 + 8 * r;
+    const uint32_t x = peek8(rec), z = peek8(rec + 1), w = peek8(rec + 2), d = peek8(rec + 3);
+    expect_effect(kGrid, 20, {{0, 1, x}, {1, 1, z}, {2, 1, (x + w) & 0xFF}, {3, 1, (z + d) & 0xFF},
+                              {4, 2, w}, {6, 2, d}, {8, 4, peek32(rec + 4)}, {12, 4, 0x8015C000},
+                              {16, 4, peek32(0x8010FE18 + 4 * r)}});
+    expect_effect(0x800B55FE, 1, {{0, 1, 1}});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B89, 2, parks ? std::vector<field_value>{{0, 1, 12}, {1, 1, 0}}
+                                       : std::vector<field_value>{});
+  }
   // Room 0's records from the synthetic image (all words 0): placements 0
   // with the signed flag byte 0, light block 0, environment record 0, minimap 0.
   void expect_room0_set_up(bool parked_test) {
@@ -87,6 +102,7 @@ TEST_F(St0eRoomsTest, RoomSetUpInstallsTheRoomsRecordsWithTheExitListFirst) {
   expect_calls({{"func_8002EA50", {0x80172000, 0xFFFFFFFE}},
                 {"func_800371A0", {0x8010FE9C + 24, 0x8010FE24 + 80}},
                 {"func_8005DC10", {7}}});
+  expect_room_writes(2, false);
   call(kRoomInit);
 
   EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{200, 240, 210, 14}));  // z end wraps
@@ -123,6 +139,7 @@ TEST_F(St0eRoomsTest, ParkedObjectMovesToStage0CRoom0OnlyWhileAllowedAndFlag30Cl
     poke8(kParked + 2, 3);
     set_flag(30, c.flag30);
     expect_room0_set_up(c.allowed != 0);
+    expect_room_writes(0, c.allowed != 0 && !c.flag30);
     call(kRoomInit);
     EXPECT_EQ(bytes(kParked, 3), c.after) << int(c.allowed) << " " << c.flag30;
   }
@@ -157,6 +174,8 @@ TEST_F(St0eRoomsTest, WatchWalksItsStatesOnceAndStartsEvent25) {
       set_flag(30, fr.flag30);
       expect_calls(watch_calls(state, fr.flag67, fr.flag30));
       expect_effect(kRoomWork, {{4, 1, fr.state_after}});
+      // State 0 lets the device take the player again.
+      expect_effect(kHoldHalf, 2, state == 0 ? std::vector<field_value>{{0, 2, 0}} : std::vector<field_value>{});
       state = fr.state_after;
       call(kWatch, kRoomWork);
       EXPECT_EQ(peek8(kRoomStep), fr.state_after) << c.name;
@@ -187,17 +206,20 @@ TEST_F(St0eRoomsTest, ReEntryRestartsTheWatchAndEvent25StartsAgain) {
   put_words(0x80164004, {0x01010000, 0});
   for (int visit = 0; visit < 2; ++visit) {
     expect_room0_set_up(false);
+    expect_room_writes(0, false);
     call(kRoomInit);
     const uint32_t states[3][2] = {{0, 1}, {1, 3}, {3, 255}};
     for (const auto& st : states) {
       expect_calls(watch_calls(st[0], true, true));
       expect_effect(kRoomWork, {{4, 1, st[1]}});
+      expect_effect(kHoldHalf, 2, st[0] == 0 ? std::vector<field_value>{{0, 2, 0}} : std::vector<field_value>{});
       call(kWatch, kRoomWork);
     }
     EXPECT_EQ(peek8(kRoomStep), 255u);
   }
   EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{25, 25}));
   poke32(kRoomStep, 0x0000FFFF);
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kRoutineReset);
   EXPECT_EQ(peek32(kRoomStep), 0u);
 }

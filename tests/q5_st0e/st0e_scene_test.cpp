@@ -77,6 +77,7 @@ TEST_F(St0eSceneTest, CutEndsByScriptEndOrSkipWithItsFadeAndSlot1) {
     // State 1 through the table; the play ends the cut into the close.
     expect_calls({{kPlay, {kEventState}}});
     expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
+    expect_effect(kSlot1Work + 8, 1, {{0, 1, c.slot1_state}});  // slot 1 sent off (2) or left
     call(kStateDispatch, kEventState);
     EXPECT_EQ(called().size(), c.step_calls) << c.name;
     EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{c.fade}) << c.name;
@@ -141,6 +142,8 @@ TEST_F(St0eSceneTest, CloseWaitsForTheFadeThenTakesOneStepAFrame) {
                 {"func_8001EC0C"},
                 {"func_8001F070"}});
   expect_effect(kEventState, {{5, 1, 2}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});     // the camera mode
+  expect_effect(kPlayer, 1524, {{0, 1, 0x03}});  // the player visible
   call(kEnd, kEventState);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
   EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -210,6 +213,12 @@ TEST_F(St0eSceneTest, CueHoldsTheActorFromItsFirstFrameToFrame50) {
     poke8(kActor + 10, 4);
     poke8(kActor + 13, c.hold_before);
     poke32(kEventState + 16, uint32_t(c.timer));
+    // The first frame: sub-state 5 with step 0, the hold counted up; frame
+    // 50: the hold off.
+    std::vector<field_value> f;
+    if (c.timer == 0) f = {{9, 1, 5}, {10, 1, 0}};
+    if (c.timer == 0 || c.timer == 50) f.push_back({13, 1, c.hold_after});
+    expect_effect(kActor, 960, f);
     call(kCueHold, kEventState);
     EXPECT_EQ(peek8(kActor + 13), c.hold_after) << c.timer;
     EXPECT_EQ(peek8(kActor + 9), c.sub_state_after) << c.timer;

@@ -22,6 +22,7 @@ constexpr uint32_t kSwoopSpeeds = 0x801103C4;
 constexpr uint32_t kLiveCount = 0x80110504;
 constexpr uint32_t kDelays = 0x80110514;
 constexpr uint32_t kScatter = 0x80110524;
+constexpr uint32_t kSparkRows = 0x80110B3C;  // 16-byte sprite rows by kind
 
 constexpr uint32_t kCreature = 0x8009F108 + 960 * 3;  // a 960-byte pool slot
 constexpr uint32_t kNestA = 0x8009CF88 + 268 * 2;     // 268-byte pool slots
@@ -66,7 +67,46 @@ class SwooperTest : public st0e_fixture::St0eTest {
     poke8(kNestRec + 8, 2);  // burst at 32
     put_words(kSubStates, {0x801052EC, 0x80105344, 0x801053AC, 0x801054F0, 0x801055F8});
     put_words(kSwoopSpeeds, {0x01400100, 0x02000180});  // 256, 320, 384, 512
+    // The sparks' scatter bytes and their kinds' sprite rows (speed,
+    // vertical speed, gravity, size, texture word, cell u and v).
+    const int8_t scatter[] = {1, -2, 3, -4, 5, -6, 7, -8};
+    for (uint32_t i = 0; i < 8; ++i) poke8(kScatter + i, uint8_t(scatter[i]));
+    for (uint32_t kind = 7; kind <= 9; ++kind)
+      put_words(kSparkRows + 16 * kind,
+                {0xFFE00000 | (kind << 4), ((10 + kind) << 16) | 2, 0x7F000000 | kind,
+                 0x2000 | (kind * 8)});
   }
+  // A spark sprite of `kind` at (x, y, z), its row's fields copied; the
+  // angle's sine and cosine (recorded, 0) give no horizontal speed.
+  static std::vector<field> spark(uint32_t kind, int32_t x, int32_t y, int32_t z) {
+    return {{0, 1, 1},
+            {2, 1, 17},
+            {3, 1, 0},
+            {12, 1, kind},
+            {20, 4, 0x7F000000 | kind},
+            {24, 4, 0x2E808080},
+            {28, 2, uint32_t(x) & 0xFFFF},
+            {30, 2, uint32_t(y) & 0xFFFF},
+            {32, 2, uint32_t(z) & 0xFFFF},
+            {34, 1, kind * 8},
+            {35, 1, 0x20},
+            {36, 2, 10 + kind},
+            {40, 2, 0},
+            {42, 2, 0xFFE0},
+            {44, 2, 0},
+            {46, 2, 2}};
+  }
+  // The burst effect: flags 5, common class 128 kind 0, at the nest.
+  static std::vector<field> burst_effect(uint32_t pad = 0) {
+    return with({{0, 1, 5}, {2, 2, 0x0080}}, svector_at(56, -300, 40, 900, pad));
+  }
+  // A creature the nest at (-300, 40, 900) made: mode and sub-state 0,
+  // class 62, flags 1, the nest's positions (their 16.16 words 0), angles 0.
+  static std::vector<field> made_creature() {
+    return with(with({{0, 1, 1}, {2, 2, 62}, {8, 4, 0}}, svector_at(20, -300, 40, 900)),
+                {{28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}, {84, 4, 0}, {88, 2, 0}});
+  }
+  void expect_count(uint32_t count) { expect_effect(kLiveCount, 2, {{0, 2, count}}); }
   uint32_t creature(uint32_t sub_state = 1, uint32_t step = 0) {
     fill(kCreature, 960, 0);
     poke8(kCreature, 3);
@@ -104,6 +144,14 @@ class SwooperTest : public st0e_fixture::St0eTest {
                        {240, 2, 0}});
     call(kNestInit, at);
     return at;
+  }
+  // A position record of three halfwords and its pad at `offset`.
+  static std::vector<field> svector_at(uint32_t offset, int32_t x, int32_t y, int32_t z,
+                                       uint32_t pad = 0) {
+    return {{offset, 2, uint32_t(x) & 0xFFFF},
+            {offset + 2, 2, uint32_t(y) & 0xFFFF},
+            {offset + 4, 2, uint32_t(z) & 0xFFFF},
+            {offset + 6, 2, pad}};
   }
   static std::vector<field> with(std::vector<field> a, const std::vector<field>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -460,6 +508,8 @@ TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
     poke8(w + 8, 1);
     expect_calls({{"func_80031618"}, {"func_80047148", {w, w + 20}}});
     expect_effect(w, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
+    // The death effect: flags 5, common class 0x80 kind 0, at the creature.
+    if (fx) expect_effect(fx, with({{0, 1, 5}, {2, 2, 0x0080}}, svector_at(56, 100, -600, 200)));
     call(kDeath, w);
     EXPECT_EQ(peek8(w + 8), 2u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
@@ -505,7 +555,11 @@ TEST_F(SwooperTest, TheNestsDamageRowSumsFlashesAndBursts) {
       expect_calls({{"Sound_call2", {160, kNestA + 20}}});
     else
       expect_calls({});
-    if (c.bursts) expect_effect(kNestA, {{8, 2, 2}, {10, 1, 0}, {110, 2, 32}, {180, 4, 0xFFFFFF}});
+    if (c.bursts) {
+      expect_effect(kNestA, {{8, 2, 2}, {10, 1, 0}, {110, 2, 32}, {180, 4, 0xFFFFFF}});
+      // The effect's pad comes from the nest's, pattern-filled.
+      expect_effect(kEffect, burst_effect(peek16(kNestA + 26)));
+    }
     call(0x80108820, kNestA);
     std::vector<uint32_t> sounds;
     for (const auto& snd : calls_of("Sound_call2")) {
@@ -546,6 +600,7 @@ TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
     if (c.mode == 2) {
       expect_calls(burst_calls(n, 0));
       expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
+      expect_effect(kEffect, burst_effect());
     } else {
       // Below the threshold (a sum past 0x7FFF is negative); the spawn
       // timer stops at the count 8.
@@ -572,6 +627,9 @@ TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
     poke32(n + 232, 0x08000000 | 40);
     expect_calls(burst_calls(n, int(c.creatures)));
     expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
+    expect_effect(kEffect, burst_effect());
+    for (uint32_t k = 0; k < c.creatures; ++k) expect_effect(0x8009F108 + 960 * k, made_creature());
+    if (c.count < 8) expect_count(8);
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
     EXPECT_EQ(peek16(kLiveCount), c.count > 8 ? c.count : 8u);
@@ -591,10 +649,16 @@ TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
   put_words(kDelays, {0x00030002, 0, 0, 0});
   random = 0;
   // Each: the delay of the table's entry rand & 7 (0: 2 frames), then a
-  // release (the timer's and the sparks' draws unchecked).
+  // release (the timer's and the sparks' draws unchecked): a creature, the
+  // count up by 1; the first spark (kind 7, scatter byte 0 on each axis)
+  // takes the one free effect work.
+  uint32_t count = 0;
   for (const uint32_t n : {a, b}) {
     expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
     expect_effect(n, {{240, 2, 2}});
+    expect_effect(n == a ? kCreature : kCreature + 960, made_creature());
+    if (n == a) expect_effect(kEffect, spark(7, -299, 41, 901));
+    expect_count(++count);
     call(kNestTimer, n);
   }
   EXPECT_EQ(peek16(kLiveCount), 2u);
@@ -603,6 +667,7 @@ TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
   expect_svector(kCreature + 20, -300, 40, 900);
   expect_calls({{"func_80031824", {kCreature}}});
   expect_effect(kCreature, {});
+  expect_count(1);
   call(kFree, kCreature);
   EXPECT_EQ(peek16(kLiveCount), 1u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCreature});
@@ -619,6 +684,7 @@ TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
     poke32(n + 232, 0x08000000 | 40);
     expect_calls(burst_calls(n, 0));
     expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
+    if (fx) expect_effect(fx, burst_effect());
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
     EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{n});
@@ -664,14 +730,17 @@ TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
       for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
     expect_calls(calls, {"rand", "rsin", "rcos"});
     expect_effect(n, {{240, 2, 0}});
-    call(entry, n);
-    EXPECT_EQ(draws, 1u + 6 * 5);
-    EXPECT_TRUE(called().empty());
     const struct {
       uint32_t kind;
       int32_t x, y, z;
     } want[] = {{7, -302, 43, 896}, {7, -293, 32, 901}, {8, -304, 45, 894},
                 {8, -299, 38, 903}, {9, -306, 47, 892}, {9, -297, 36, 905}};
+    for (uint32_t k = 0; k < 6; ++k)
+      expect_effect(0x800A3B40 + 72 * (10 + k), spark(want[k].kind, want[k].x, want[k].y, want[k].z));
+    if (entry == kNestTimer) expect_count(3);
+    call(entry, n);
+    EXPECT_EQ(draws, 1u + 6 * 5);
+    EXPECT_TRUE(called().empty());
     for (uint32_t k = 0; k < 6; ++k) {
       SCOPED_TRACE(k);
       const uint32_t w = 0x800A3B40 + 72 * (10 + k);
@@ -696,6 +765,7 @@ TEST_F(SwooperTest, TheSpawnMakesOneCreatureAtTheNestOrNone) {
     free960 = free_work ? std::vector<uint32_t>{kCreature} : std::vector<uint32_t>{};
     expect_calls({{"func_80031418"}});
     expect_effect(n, {});
+    if (free_work) expect_effect(kCreature, made_creature());
     call(kNestSpawn, n);
     EXPECT_EQ(calls_of("func_80031418").size(), 1u);
     EXPECT_EQ(peek16(kLiveCount), 3u);
@@ -716,6 +786,10 @@ TEST_F(SwooperTest, NestReleaseWithAFullPoolCountsWithoutACreature) {
   put_words(kDelays, {0, 0, 0x002A0000, 0});  // delay 5 (rand 5 & 7): 42 frames
   expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
   expect_effect(n, {{240, 2, 42}});
+  // The first spark takes the one free effect work: kind 7, scatter byte 5
+  // (-6) on each axis.
+  expect_effect(kEffect, spark(7, -306, 34, 894));
+  expect_count(3);
   call(kNestTimer, n);
   EXPECT_EQ(peek16(kLiveCount), 3u);
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);

@@ -445,6 +445,9 @@ TEST_F(WalkerRowsTest, DeathBurstsAtTheRootPoint) {
     if (effect != 0) calls.push_back({"func_80047148", {kWalker, kWalker + 384}});
     expect_calls(calls);
     expect_effect(kWalker, {{0, 1, 0xA5}, {8, 1, 2}});
+    // The effect: flags 5, common class 0x80 kind 0x40, at the root point.
+    if (effect != 0)
+      expect_effect(effect, {{0, 1, 5}, {2, 2, 0x4080}, {56, 4, 0x11223344}, {60, 4, 0x55667788}});
     call(0x801048F8, kWalker);
     EXPECT_EQ(peek8(kWalker + 8), 2u);
     EXPECT_EQ(peek8(kWalker), 0xA5u) << "no longer drawn";

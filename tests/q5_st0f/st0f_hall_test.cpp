@@ -110,6 +110,22 @@ class St0fHallTest : public st0f_fixture::St0fTest {
     }
     return c;
   }
+  // The talk start's stores beside the work: the talk target cleared, the
+  // player not drawn and held for the talk, the talk camera point (x, y -
+  // 32, z of the work's model point +384) in the class's three words.
+  void expect_talk_start(uint32_t point) {
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(kPlayerFlags, 1, {{0, 1, peek8(kPlayerFlags) & ~2u}});
+    expect_effect(kActionFlags, 1, {{0, 1, peek8(kActionFlags) | 0x40u}});
+    expect_effect(point, 12, {{0, 4, uint32_t(peek_s16(kWork + 384))},
+                              {4, 4, uint32_t(peek_s16(kWork + 386) - 32)},
+                              {8, 4, uint32_t(peek_s16(kWork + 388))}});
+  }
+  // The release: the player drawn again and no longer held.
+  void expect_release() {
+    expect_effect(kPlayerFlags, 1, {{0, 1, peek8(kPlayerFlags) | 2u}});
+    expect_effect(kActionFlags, 1, {{0, 1, peek8(kActionFlags) & ~0x40u}});
+  }
   uint32_t story_pick() {
     expect_calls(story_pick_calls());
     return call(kStoryPick);
@@ -148,6 +164,7 @@ TEST_F(St0fHallTest, StoryChooserMovesTheStoryOn) {
   // Flag 30 with the map state open: the greeting once, then 2.
   set_flag(30);
   poke8(0x800C1B88, 1);
+  expect_effect(0x800C1B88, 1, {{0, 1, 0}});  // the type-17 marker switch off
   EXPECT_EQ(story_pick(), 1u);
   EXPECT_TRUE(flag(516));
   EXPECT_TRUE(flag(566));
@@ -236,6 +253,8 @@ TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   EXPECT_EQ(peek16(kWork + 840), 1000u) << "home heading";
   EXPECT_EQ(peek16(kWork + 100), 128u);
   poke32(kTalkTarget, kWork);
+  put_halves(kWork + 384, {0x111, 0x222, 0x333});  // the model point
+  expect_talk_start(0x801061A0);
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1000, 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {0x801061A0, 256, 0xC00 + 2048}},
@@ -266,6 +285,7 @@ TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
   EXPECT_EQ(args_of("func_80039E18").size(), 1u);
   poke8(kActionFlags, 0x40);
   poke8(kPlayerFlags, 0);
+  expect_release();
   expect_calls({{"func_80031D5C", {1000, 1000, 0}}, {"func_8003A13C"}, draw});
   expect_effect(kWork, {{9, 1, 1}});
   call(kTalkerRun, kWork);
@@ -319,6 +339,7 @@ TEST_F(St0fHallTest, TheTalkerTurnsToThePlayerAndBackHomeIn12Bits) {
                                                          {9, 1, c.step_after}};
     if (c.step == 2 && c.turn == 0) effect.push_back({10, 1, 0});
     expect_effect(kWork, effect);
+    if (c.step == 4 && c.turn == 0) expect_release();  // home: the player let go
     call(kTalkerRun, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
@@ -340,6 +361,8 @@ TEST_F(St0fHallTest, GreetingSpeaksMessage1AndHandsOverToRoutine0) {
   poke8(kWork + 3, 1);
   turn_size = 0;
   poke32(kTalkTarget, kWork);
+  put_halves(kWork + 384, {0x144, 0x255, 0x366});  // the model point
+  expect_talk_start(0x801061B0);
   // The talk start: the turn step from the angle to the player, the
   // heading to it and the talk camera on the talk point.
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
@@ -363,6 +386,7 @@ TEST_F(St0fHallTest, GreetingSpeaksMessage1AndHandsOverToRoutine0) {
   call(kStoryIntro, kWork);
   expect_calls({{"func_8003A13C"}, on(516)});
   expect_effect(kWork, {{3, 1, 0}, {8, 1, 1}});
+  expect_release();
   call(kStoryIntro, kWork);
   EXPECT_EQ(peek8(kWork + 3), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -406,6 +430,8 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   expect_calls({{"func_8003A13C"}, on(547), on(532), on(588), {"func_8001E390", {739}},
                 {"func_8001E3F0", {10}}});
   expect_effect(kWork, {{3, 1, 0}, {8, 1, 1}});
+  expect_release();
+  expect_effect(0x800C1B88, 1, {{0, 1, 1}});  // the type-17 marker switch on
   call(kStoryCall, kWork);
   for (uint32_t n : {547u, 532u, 588u}) EXPECT_TRUE(flag(n)) << n;
   EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{739});
@@ -519,6 +545,7 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   put_halves(kWork + 384, {0x111, 0x222, 0x333});
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x02);
+  expect_talk_start(0x801061B0);
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 3072, 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {0x801061B0, 256, 0x123 + 2048}},
@@ -566,6 +593,7 @@ TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
   expect_calls({{"func_8003A13C"}, draw});
   expect_effect(kWork, {{8, 1, 1}});
+  expect_release();
   call(kStoryTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0u);

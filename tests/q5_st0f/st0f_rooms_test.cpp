@@ -44,6 +44,9 @@ TEST_F(St0fRoomsTest, StartUpAndRoomSetUpInstallTheStagesRecords) {
   // The six class table words in the scratchpad and the in-use weapon byte.
   also_writes(0x1F800058, 24);
   also_writes(0x800B5320, 1);
+  expect_effect(0x1F800058, 24, {{0, 4, 0x80104840}, {4, 4, 0x801049C0}, {8, 4, 0x801049DC},
+                                 {12, 4, 0x80104A24}, {16, 4, 0x80104A28}, {20, 4, 0x80104A2C}});
+  expect_effect(0x800B5320, 1, {{0, 1, 0}});  // no special weapon in use
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80104840, 0x801049C0, 0x801049DC,
                                                           0x80104A24, 0x80104A28, 0x80104A2C}));
@@ -68,6 +71,12 @@ TEST_F(St0fRoomsTest, StartUpAndRoomSetUpInstallTheStagesRecords) {
                 {"func_8005DC10", {0}},
                 {"func_8001DEE4"},
                 {"func_8001E4C4", {0x801058F8, 0x80105910}}});
+  // The grid block of room 3's record (origin 250, 200; 20 x 10 cells; the
+  // sums as bytes), the cell table, the exit list; no weapons; marker 0.
+  expect_effect(kGrid, 20, {{0, 1, 250}, {1, 1, 200}, {2, 1, 14}, {3, 1, 210}, {4, 2, 20}, {6, 2, 10},
+                            {8, 4, 0x80171000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(0x800B55FE, 1, {{0, 1, 0}});
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kRoomInit);
   EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 200, 14, 210}));
   EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80171000, 0x8015C000, 0x80173000}));
@@ -137,6 +146,9 @@ TEST_F(St0fRoomsTest, HookRunsTheRoomsRoutineThenTheEventRoutineOnceFlag511IsSet
   put_words(0x80104DE4, {0x80190000});
   put_words(0x80190000, {0x80124000, 0x80124100});
   set_flag(511, false);
+  // The room routine, reached by its room's entry, sets flag 511: bit 0x01
+  // of flag byte 63.
+  expect_effect(kFlagBytes + 63, 1, {{0, 1, peek8(kFlagBytes + 63) | 0x01u}});
   // The room routine while flag 511 is clear (it sets the flag), then the
   // event routine of the room event byte in the same frame.
   expect_calls({{"Sce_flag_test", {511}},
@@ -246,6 +258,11 @@ TEST_F(St0fRoomsTest, SecondStoryActorByRoomEventMarkerAndTalkFlags) {
     }
     expect_calls(calls);
     expect_effect(kRoomWork, effect);
+    // A talk at once holds the player (bit 0x40) and starts the actor
+    // talking (its routine selector +3 = 2).
+    expect_effect(kActionFlags, 1, {{0, 1, c.talk_at_once ? 0x40u : 0u}});
+    expect_effect(kActor, c.talk_at_once ? std::vector<port_test::GameTest::field_value>{{3, 1, 2}}
+                                         : std::vector<port_test::GameTest::field_value>{});
     EXPECT_EQ(call(kSpawn2, kRoomWork), c.result) << c.name;
     EXPECT_EQ(args_of("func_8001EB98"), c.spawns) << c.name;
     EXPECT_EQ(peek8(kRoomStep), c.marker_after) << c.name;
@@ -264,6 +281,7 @@ TEST_F(St0fRoomsTest, StoryTalkWithAFullPoolWritesNothing) {
   set_flag(532, false);
   expect_calls({{"func_8001EB98", {0x80106144}}, {"Sce_flag_test", {530}}, {"Sce_flag_test", {532}}});
   expect_effect(kRoomWork, {{4, 1, 1}});
+  expect_effect(kActionFlags, 1, {{0, 1, peek8(kActionFlags) | 0x40u}});
   call(kSpawn2, kRoomWork);
   EXPECT_EQ(bytes(0, 8), std::vector<uint8_t>(8, 0x5A));
   EXPECT_EQ(peek8(kActionFlags) & 0x40, 0x40u) << "the player is held all the same";

@@ -48,6 +48,16 @@ class St10EventsTest : public st10_fixture::St10Test {
     also_writes(0x800BC7F0, 4);  // the event camera's list word
     also_writes(0x800A395C, 1);  // the camera mode byte
   }
+  // The pose's start in the player work: scripted (3, 1), set down once at
+  // the stored place (-256, -1, -291) facing 2048, animation 48.
+  void expect_pose_start() {
+    expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, peek8(kPlayer + 189) | 0x10u},
+                                  {1064, 4, 0xFF000000}, {1068, 4, 0xFFFF0000}, {1072, 4, 0xFEDD0000},
+                                  {1088, 4, 0x08000000}, {1092, 2, 0}, {1096, 1, 48}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, 0x8011014C}});
+  }
+  // The end's camera mode 1.
+  void expect_camera_back() { expect_effect(0x800A395C, 1, {{0, 1, 1}}); }
   uint32_t effect_work = kEffect;
   uint32_t skip = 0;
 };
@@ -61,6 +71,7 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   const std::vector<port_test::expected_call> pose = {{0x80100C10u, {kEventState}}};
   expect_calls(pose);
   expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 10}, {164, 4, 0x8011013C}});
+  expect_pose_start();
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
@@ -76,10 +87,12 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
     // The pause counts down; below 0 the wait for the animation (step 2).
     const int32_t timer = 10 - frames;
     expect_calls(pose);
-    if (timer < 0)
+    if (timer < 0) {
       expect_effect(kEventState, 168, {{6, 1, 2}, {12, 4, uint32_t(timer)}});
-    else
+      expect_effect(kPlayer, 1524, {{1096, 1, 50}});  // animation 50 asked for
+    } else {
       expect_effect(kEventState, 168, {{12, 4, uint32_t(timer)}});
+    }
     call(kPoseDispatch, kEventState);
     ++frames;
   }
@@ -96,6 +109,7 @@ TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
   // No window open: the event ends (the pause still counted).
   expect_calls(pose);
   expect_effect(kEventState, 168, {{0, 1, 0}, {12, 4, 16 + 5 - 1}});
+  expect_camera_back();
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
@@ -108,10 +122,12 @@ TEST_F(St10EventsTest, PoseClosedEarlyEndsBeforeAnimation50) {
   poke32(kWindows, 0x80000000);
   expect_calls({{0x80100C10u, {kEventState}}});
   expect_effect(kEventState, 168, {{6, 1, 1}, {12, 4, 10}, {164, 4, 0x8011013C}});
+  expect_pose_start();
   call(kPoseDispatch, kEventState);
   poke32(kWindows, 0);
   expect_calls({{0x80100C10u, {kEventState}}});
   expect_effect(kEventState, 168, {{0, 1, 0}, {12, 4, 9}});
+  expect_camera_back();
   call(kPoseDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
@@ -195,6 +211,25 @@ class St10SceneTest : public St10EventsTest {
                   {"func_8001EAE8", {0x801101B4}},
                   {"func_8001EC0C"}});
     expect_effect(kEventState, 168, {{4, 1, 1}, {36, 4, kSlotObject}, {164, 4, 0x801101C8}});
+    // The player scripted (3, 0, its routine word cleared), the camera path,
+    // the spawned object kept to this room.
+    expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, 0x80110174}});
+    expect_effect(kSlotObject, {{6, 1, peek8(kSlotObject + 6) & ~0x20u}});
+  }
+  // What the player's part writes in a frame that moves its step on to n:
+  // its step; step 0's stored pose at the scene's place (-8716, -513,
+  // -5552) facing 2048 with animation 48, the talk target and the drawn
+  // bit cleared.
+  void expect_player_step(uint32_t n) {
+    std::vector<field_value> f = {{13, 1, n}};
+    if (n == 1)
+      for (const field_value& v : std::vector<field_value>{
+               {0, 1, peek8(kPlayer) & ~2u}, {388, 4, 0}, {1064, 4, 0xDDF40000}, {1068, 4, 0xFDFF0000},
+               {1072, 4, 0xEA500000}, {1080, 4, 0xFDFFDDF4}, {1084, 2, 0xEA50}, {1088, 4, 0x08000000},
+               {1092, 2, 0}, {1096, 1, 48}})
+        f.push_back(v);
+    expect_effect(kPlayer, 1524, f);
   }
   // A running frame: the skip test, the script's step, the player's routine
   // 0 and its place synced, the camera path and the event camera.
@@ -215,6 +250,8 @@ class St10SceneTest : public St10EventsTest {
   void expect_end_frame() {
     expect_calls({{"func_80042314", {kPlayer}}, {"func_8003A264"}});
     expect_effect(kEventState, 168, {{0, 1, 0}});
+    expect_camera_back();
+    expect_effect(kPlayer, 1524, {{0, 1, peek8(kPlayer) | 2u}});
   }
 };
 
@@ -225,14 +262,16 @@ TEST_F(St10SceneTest, MessagesThenTheVanishUnderAnEffect100UnitsAbove) {
   EXPECT_EQ(peek32(kEventState + 36), kSlotObject);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   expect_run_frame({});
+  expect_player_step(1);
   call(kDirector, kEventState);
   EXPECT_EQ(player_step(), 1u);
   expect_run_frame({});
   call(kDirector, kEventState);
   EXPECT_TRUE(calls_of("MojiTaskExec2").empty()) << "the first message waits for the fade";
   poke16(kFade, 0);
-  for (int i = 0; i < 6; ++i) {  // windows report closed
+  for (uint32_t i = 0; i < 6; ++i) {  // windows report closed
     expect_run_frame({});
+    expect_player_step(2 + i);
     call(kDirector, kEventState);
   }
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{6, 7, 8}));
@@ -242,8 +281,12 @@ TEST_F(St10SceneTest, MessagesThenTheVanishUnderAnEffect100UnitsAbove) {
   call(kDirector, kEventState);
   EXPECT_EQ(player_step(), 7u) << "no free effect work: again next frame";
   effect_work = kEffect;
-  // The vanish empties cast slot 0.
+  // The vanish empties cast slot 0: the effect (flags 5, class 0x80
+  // subtype 0x41) at the object's place, 100 units above it.
   expect_run_frame({{36, 4, 0}});
+  expect_player_step(8);
+  expect_effect(kEffect, {{0, 1, 5}, {2, 2, 0x4180}, {56, 2, 0xFED4}, {58, 2, uint16_t(-300 - 100)},
+                          {60, 2, 0x0040}, {62, 2, 0x0007}});
   call(kDirector, kEventState);
   EXPECT_EQ(player_step(), 8u);
   EXPECT_EQ(peek8(kEffect), 5u);
@@ -258,9 +301,11 @@ TEST_F(St10SceneTest, MessagesThenTheVanishUnderAnEffect100UnitsAbove) {
   // frame (window 0 closed, the voice stopped, the camera back; no cast
   // left to free), then the end.
   expect_run_frame({{4, 1, 10}});
+  expect_player_step(9);
   call(kDirector, kEventState);
   expect_calls({{"func_80053AA4", {0}}, {"func_8001D494", {0, 1, 0}}, {"func_80039820"}});
   expect_effect(kEventState, 168, {{4, 1, 11}});
+  expect_camera_back();
   call(kDirector, kEventState);
   expect_end_frame();
   call(kDirector, kEventState);
@@ -273,6 +318,7 @@ TEST_F(St10SceneTest, SkipBeforeTheMessagesReleasesTheObjectWithoutEffect) {
   call(kDirector, kEventState);
   skip = 1;
   expect_run_frame({{4, 1, 10}});
+  expect_player_step(1);
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 10u);
   expect_calls({{"func_80053AA4", {0}},
@@ -280,6 +326,7 @@ TEST_F(St10SceneTest, SkipBeforeTheMessagesReleasesTheObjectWithoutEffect) {
                 {"func_80039820"},
                 {"func_800318D8", {kSlotObject}}});
   expect_effect(kEventState, 168, {{4, 1, 11}});
+  expect_camera_back();
   call(kDirector, kEventState);
   EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject});
@@ -297,6 +344,7 @@ TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
   call(kDirector, kEventState);
   poke32(kEventState + 164, 0x801101D0);  // the end record
   expect_run_frame({{4, 1, 11}});
+  expect_player_step(1);
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 11u);
   expect_end_frame();
@@ -327,6 +375,11 @@ TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
                   {"func_8001EAE8", {0x801101A0}},
                   {"func_8001EAE8", {0x801101B4}}});
     expect_effect(kEventState, 168, {{164, 4, 0x801101C8}});
+    // Both works kept to this room (bit 0x20 of their run flags off), the
+    // camera path.
+    expect_effect(kSlotObject, {{6, 1, 0xDF}});
+    if (second_free) expect_effect(kSecond, {{6, 1, 0xDF}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, 0x80110174}});
     call(0x801010C8, kEventState);
     const auto camera = calls_of("func_8001E6C0");
     ASSERT_EQ(camera.size(), 1u);
@@ -370,6 +423,7 @@ TEST_F(St10SceneTest, Step2RunsTheFrameWithoutTheSkipTestAndEnds) {
   poke8(kEventState + 4, 2);
   skip = 1;
   expect_run_frame({{4, 1, 11}}, false);
+  expect_player_step(1);
   call(kDirector, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 11u);
   EXPECT_TRUE(calls_of("func_8001DE84").empty());

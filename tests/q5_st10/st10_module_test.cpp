@@ -119,6 +119,11 @@ TEST_F(St10Test, TwoTalkingRoamersShareOneCameraPoint) {
                   {"func_80031198", {0x800B51C4, work + 20}},
                   {"func_80039FAC", {0x80114A94, 256, (((work + 20) >> 4) & 0x7FF) + 2048, 0x5EED}}});
     expect_effect(work, {{100, 2, 8}});
+    // The talk target answered, the player held for the talk (bit 0x40),
+    // the camera point 32 above the model point (x, y - 32, z words).
+    expect_effect(0x800B5334, 4, {{0, 4, 0}});
+    expect_effect(0x800B526D, 1, {{0, 1, peek8(0x800B526D) | 0x40u}});
+    expect_effect(0x80114A94, 12, {{0, 4, (work >> 8) & 0xFFFF}, {4, 4, 100 - 32}, {8, 4, 7}});
     EXPECT_EQ(call(0x80105CCC, work), 1u);
     EXPECT_EQ(peek32(0x80114A94), (work >> 8) & 0xFFFF);
     EXPECT_EQ(peek_s32(0x80114A98), 100 - 32);
@@ -139,7 +144,7 @@ TEST_F(St10Test, StationShowerIsOffsetByFacing) {
   } cases[] = {{0, 1000 - 15}, {1, 1000 - 5}, {2, 1000 + 5}, {7, 1000 + 15}};
   for (const auto& c : cases) {
     fill(station, 80, 0);
-    fill(shower, 72, 0);
+    fill_pattern(shower, 72);
     poke8(station + 3, c.type);
     poke8(station + 10, 21);  // the shower step of the struck sequence
     poke16(station + 56, 1000);
@@ -148,6 +153,10 @@ TEST_F(St10Test, StationShowerIsOffsetByFacing) {
     // The shower's work, then the next step with a count of 2.
     expect_calls({{"func_80031618"}});
     expect_effect(station, {{10, 1, 22}, {14, 1, 2}});
+    // One of the shower's class-11 type-3 works, in use, 200 above the
+    // station at its facing's offset.
+    expect_effect(shower, {{0, 1, 1}, {2, 2, 779}, {9, 1, 4}, {12, 4, 0x08140000},
+                           {28, 2, uint16_t(c.x)}, {30, 2, 100}, {32, 2, 40}});
     call(0x8010C4F0, station);
     EXPECT_EQ(peek_s16(shower + 28), c.x) << int(c.type);
     EXPECT_EQ(peek_s16(shower + 30), 300 - 200) << int(c.type);

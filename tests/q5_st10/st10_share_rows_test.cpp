@@ -11,7 +11,10 @@
 
 namespace st10_share_rows_test {
 
-TEST(St10ShareRows, EachRoutineHasOneEntryUnderItsName) {
+// The module is installed, so that its table of entries is built.
+using St10ShareRows = st10_fixture::St10Test;
+
+TEST_F(St10ShareRows, EachRoutineHasOneEntryUnderItsName) {
   std::multimap<uint32_t, std::string> entries;
   const port::fn_entry* rows = q5_st10::kModule.table.sorted();
   for (size_t i = 0; i < q5_st10::kModule.table.size(); ++i)

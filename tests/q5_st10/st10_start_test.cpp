@@ -54,6 +54,20 @@ class St10StartTest : public st10_fixture::St10Test {
       poke32(0x8010F8F4 + 4 * room, room + 1);           // light index
     }
   }
+  // The room set-up's stores: the grid block of the room's record (origin
+  // 200, 10; 100 x 20 cells; the sums kept in 8 bits), the map-cell table
+  // and the room's exits; the weapon byte; the story block, copied from
+  // `first` onward (0: kept); the room hooks' step word cleared.
+  void expect_room_init(uint32_t room, uint32_t weapon, uint32_t first) {
+    expect_effect(0x1F800040, 20, {{0, 1, 200}, {1, 1, 10}, {2, 1, 44}, {3, 1, 30}, {4, 2, 100}, {6, 2, 20},
+                                   {8, 4, 0x80170000 + room}, {12, 4, 0x8015C000}, {16, 4, 0x801A0000 + room}});
+    expect_effect(kWeaponByte, 1, {{0, 1, weapon}});
+    std::vector<field_value> block;
+    if (first != 0)
+      for (uint32_t i = 0; i < 24; i += 4) block.push_back({i, 4, first + i});
+    expect_effect(kBlock, 24, block);
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
+  }
   // The room set-up's calls after the story state: the placements with the
   // request byte 0xFE, the light and environment records, no area map, the
   // room-event start's group clear and flag pairs for the event byte.
@@ -129,6 +143,8 @@ TEST_F(St10StartTest, StoryPairsBlockWeaponByRoomFlagsAndLoadCounter) {
     }
     for (const port_test::expected_call& e : room_end_calls(c.room, 0)) calls.push_back(e);
     expect_calls(calls);
+    expect_room_init(uint32_t(c.room), c.weapon,
+                     c.copied == k539 ? 0x53900000 : c.copied == k536 ? 0x53600000 : 0);
     call(kRoomInit);
     EXPECT_EQ(flag(536), c.after536);
     EXPECT_EQ(flag(539), c.after539);
@@ -160,6 +176,7 @@ TEST_F(St10StartTest, RoomSetUpInOrderWithGridExitsPlacementEnvironment) {
                                                  {"Sce_flag_test", {535}}};
   for (const port_test::expected_call& e : room_end_calls(2, 3)) calls.push_back(e);
   expect_calls(calls);
+  expect_room_init(2, 0, 0);  // no weapons outside room 0
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80180002});
   EXPECT_EQ(peek8(0x1F800040), 200u);
@@ -188,6 +205,7 @@ TEST_F(St10StartTest, RoomEventStartReadsTheEventByteSigned) {
   poke8(kRoomEventByte, 0xFF);
   poke32(kRoomStep, 0x01020304);
   expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {0x80110094, 0x8011009C - 8}}});
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(0x801006B0);
   EXPECT_EQ(peek32(kRoomStep), 0u);
   EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x8011009C - 8});
@@ -209,6 +227,10 @@ TEST_F(St10StartTest, HookRunsTheEventRoutineInTheFrameTheRoomRoutineSets511) {
   // A room routine that sets flag 511: the event routine follows at once.
   poke32(0x8010FA44 + 4, 0x80100B94);
   poke32(kRoomStep, 0);
+  // The room routine, reached by its room's entry, sets flag 511 (bit 0x01
+  // of flag byte 63); the event routine's one-shot spawn its step 1.
+  expect_effect(kFlagBytes + 63, 1, {{0, 1, peek8(kFlagBytes + 63) | 0x01u}});
+  expect_effect(kRoomStep, 4, {{0, 1, 1}});
   expect_calls({{"Sce_flag_test", {511}},
                 {0x80100B94u, {kRoomWork}},
                 {"Sce_flag_test", {511}},
@@ -247,6 +269,7 @@ TEST_F(St10StartTest, Event99FirstVisitStartsTheEventLaterVisitsPlaceTheActor) {
     }
     expect_calls(calls);
     expect_effect(kRoomWork, {{4, 1, 1}});
+    if (c.seen && c.spawned != 0) expect_effect(actor, {{6, 1, c.run_flags_after}});  // kept to the room
     call(0x8010079C, kRoomWork);
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8011004C});
     EXPECT_EQ(args_of("func_8001DDE4"), c.event ? std::vector<uint32_t>{99} : std::vector<uint32_t>{});

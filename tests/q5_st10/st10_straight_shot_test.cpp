@@ -36,7 +36,15 @@ class St10StraightShotTest : public port_test::StageLibraryTest {
     poke32(kShot + 28, 1000u << 16);
     poke32(kShot + 32, uint32_t(-50) << 16);
     poke32(kShot + 36, 2000u << 16);
-    fill(kEffect, 72, 0);
+    fill_pattern(kEffect, 72);
+  }
+  // The flash (class 0x85) the shot hands its 72-byte work: in use, its
+  // subtype, the shot's place and speed, the direction word.
+  static std::vector<field_value> flash(uint32_t subtype, int x, int y, int z, int vx, int vy, int vz,
+                                        uint32_t dir) {
+    return {{0, 1, 1}, {2, 1, 0x85}, {3, 1, subtype},
+            {28, 2, uint16_t(x)}, {30, 2, uint16_t(y)}, {32, 2, uint16_t(z)},
+            {48, 2, uint16_t(vx)}, {50, 2, uint16_t(vy)}, {52, 2, uint16_t(vz)}, {64, 4, dir}};
   }
 };
 
@@ -71,6 +79,8 @@ TEST_F(St10StraightShotTest, LaunchedAheadAtOneHundredWithTheStagesRecord) {
                         {152, 2, 0xF000}, {154, 2, 0}, {156, 2, 0}, {172, 2, 825},
                         {174, 2, uint32_t(-50) & 0xFFFF}, {176, 2, 2000}, {180, 4, 0x02808080},
                         {196, 4, 0}, {200, 4, 0}});
+  // The muzzle flash of a stage shot (subtype 16, no direction) at the start.
+  expect_effect(kEffect, flash(16, 825, -50, 2000, -25600, 0, 0, 0xFFFF));
   call(kInit, kShot);
   EXPECT_EQ(peek_s16(kShot + 68), -25600);  // 100 units a frame, in 1/256
   EXPECT_EQ(peek_s16(kShot + 70), 0);
@@ -85,8 +95,11 @@ TEST_F(St10StraightShotTest, LaunchedAheadAtOneHundredWithTheStagesRecord) {
 
 TEST_F(St10StraightShotTest, ImpactEffectAndSegmentOfTheStageObjectsShot) {
   poke16(kShot + 100, 0xA00);
+  put_svector(kShot + 20, 11, -22, 33);
+  put_svector(kShot + 68, 40, -50, 60);
   expect_calls({{"func_80031618"}});
   expect_effect(kShot, {});
+  expect_effect(kEffect, flash(17, 11, -22, 33, 40, -50, 60, 0xFFFF));  // the impact flash
   call(kFxSpawn, kShot, 1);
   EXPECT_EQ(peek8(kEffect + 3), 17u);
   EXPECT_EQ(peek32(kEffect + 64), 0xFFFFu);

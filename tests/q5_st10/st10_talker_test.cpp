@@ -101,6 +101,9 @@ TEST_F(St10TalkerTest, TalkCheckStartsTheEventOnlyForItsOwnWork) {
       expect_calls(frame_calls(c.event, 1, 0, running));
       expect_effect(kWork, with(frame_fields(), {{9, 1, 1}, {10, 2, 1}, {100, 2, 0}, {172, 1, 0},
                                                  {840, 2, 0}, {844, 2, 8}}));
+      // The talk answered; the event's step byte for this stage.
+      expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+      expect_effect(kEventStep, 1, {{0, 1, c.step}});
     } else {
       expect_calls(frame_calls(0, 0, running, running));
       expect_effect(kWork, frame_fields());
@@ -122,6 +125,8 @@ TEST_F(St10TalkerTest, TalkCheckStartsTheEventOnlyForItsOwnWork) {
   poke8(kStageByte, 0x10);
   expect_calls({{"func_8001DDE4", {29}}});
   expect_effect(kWork, {{9, 1, 1}, {10, 2, 0}, {840, 2, 0}});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kEventStep, 1, {{0, 1, 0}});
   EXPECT_EQ(call(kTalkEntry, kWork), 1u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }
@@ -339,6 +344,9 @@ TEST_F(St10EmitterTest, EffectAndVolumeStandAboveTheCurrentPosition) {
   // The countdown of 8, the place copied for drawing, the hit word cleared.
   expect_effect(kWork, {{12, 1, 8}, {172, 2, 100}, {174, 2, uint32_t(-200) & 0xFFFF},
                         {176, 2, 300}, {178, 2, peek16(kWork + 26)}, {188, 4, 0}});
+  // The puff's class-11 subtype-3 work 80 above and 40 behind the object.
+  expect_effect(kEffect, {{0, 1, 1}, {2, 1, 11}, {3, 1, 3}, {9, 1, 4}, {12, 4, 0x08140000},
+                          {28, 2, 100}, {30, 2, uint16_t(-280)}, {32, 2, 260}});
   call(0x8010AD74, kWork);
   EXPECT_EQ(peek8(kEffect), 1u);
   EXPECT_EQ(peek8(kEffect + 2), 11u);

@@ -78,6 +78,11 @@ class St11GruntTest : public st11_fixture::St11Test {
     }
     return out;
   }
+  // A 72-byte work as its allocator hands it out: the halfword +2 cleared,
+  // run flags 3, the words +8, +12 and +16 cleared.
+  static std::vector<field> allocated72() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
   static std::vector<field> with(std::vector<field> a, const std::vector<field>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -141,6 +146,13 @@ TEST_F(St11GruntTest, HitWordsWithoutKindOrAmountTakeNoHitPoints) {
     poke32(kGrunt + 860, c.hit);
     expect_calls({{kMain, {kGrunt}}});
     expect_effect(kGrunt, with(frame_fields(99, true), {{860, 4, 0}}));
+    if (!c.sounds.empty()) {
+      // The main, reached by the state, queues sound 163 at the grunt: a
+      // positional request of its place's first two words.
+      expect_effect(0x800BE4F8, 20, {{0, 1, 1}, {2, 2, 163}, {4, 4, peek32(kGrunt + 20)},
+                                     {8, 4, peek32(kGrunt + 24)}});
+      expect_effect(0x80098938, 4, {{0, 4, 0x800BE4F8 + 20}});
+    }
     call(kClassRoutine, kGrunt);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(peek_s16(kGrunt + 110), 20);
@@ -176,7 +188,17 @@ TEST_F(St11GruntTest, DeathMakesEffectsOnlyInTheTwoFreeWorks) {
   poke32(kGrunt + 860, 0x08000020);
   poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
   poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
-  fill(kWork72 + 72 * 29, 144, 0);
+  fill_pattern(kWork72 + 72 * 29, 144);
+  // The death's joints 2 and 5 (the first bytes of the stage's list): the
+  // model points at +384 + 8 x joint.
+  put_svector(kGrunt + 384 + 8 * 2, 300, -40, 500);
+  put_svector(kGrunt + 384 + 8 * 5, 310, -50, 510);
+  // Each debris (class 0x83 subtype 3, in use) over the work the pool
+  // hands out, at its joint, each 12 higher than the one before.
+  expect_effect(kWork72 + 72 * 29, merged({allocated72(), {{0, 1, 1}, {2, 2, 899}, {28, 2, 300},
+                                                           {30, 2, uint16_t(-40)}, {32, 2, 500}}}));
+  expect_effect(kWork72 + 72 * 30, merged({allocated72(), {{0, 1, 1}, {2, 2, 899}, {28, 2, 310},
+                                                           {30, 2, uint16_t(-50 - 12)}, {32, 2, 510}}}));
   // Three allocations tried (the third finds the pool full), the death's
   // sound 160, then the frame goes on in behaviour 3.
   std::vector<expected_call> calls = {{"rand"}, {"func_80031618"}, {"func_80031618"},

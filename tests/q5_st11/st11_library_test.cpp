@@ -76,9 +76,13 @@ TEST_F(St11LibraryTest, StripAnimatorIdlesWhileItsFlagIsClear) {
     poke8(kWork + 3, 1);
     if (on) {
       // Two moves (mode 0, phase 0): two 24-byte primitives taken and
-      // linked into the drawing buffer's list.
-      also_writes(0x80191000, 2 * 24);
-      also_writes(0x80192088, 4);
+      // linked into the drawing buffer's list: the first onto what the
+      // entry held, the second onto the first, the entry onto the second
+      // (its length byte kept).
+      fill(0x80191000, 2 * 24, 0);
+      poke32(0x80192088, 0x05123456);
+      expect_effect(0x80191000, 2 * 24, {{0, 4, 0x00123456}, {24, 4, 0x00191000}});
+      expect_effect(0x80192088, 4, {{0, 4, 0x05191018}});
       expect_effect(0x1F800070, 4, {{0, 4, 0x80191030}});
       // The 16 x 64 strip at (320, 64) and the 8 x 32 one at (336, 32)
       // each moved into the block above it; the phase 2 down from 0.

@@ -194,10 +194,15 @@ TEST_F(St11RoomsTest, HookHandsOverAndTheRoomEventTriggerStillFindsStepZero) {
                 {0x80100578u, {kRoomWork}},
                 {"Sce_flag_test", {511}},
                 {0x80100370u, {kRoomWork}}});
+  // The cast setup sets 511 (the low bit of its byte), the spawner steps
+  // the room on.
+  expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01}});
+  expect_effect(kRoomWork, {{4, 1, 1}});
   call(0x801002D0);
   EXPECT_TRUE(flag(511));
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80109B8C});
   expect_calls({{"Sce_flag_test", {511}}, {"Sce_flag_test", {511}}, {0x80100370u, {kRoomWork}}});
+  expect_effect(kRoomWork, {});
   call(0x801002D0);
   EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x80109B8C});
   EXPECT_EQ(peek8(kRoomStep), 1u);

@@ -11,7 +11,10 @@
 
 namespace st11_rows_test {
 
-TEST(St11Rows, EachRoutineHasOneEntryUnderItsName) {
+// The module is installed, so that its table of entries is built.
+using St11Rows = st11_fixture::St11Test;
+
+TEST_F(St11Rows, EachRoutineHasOneEntryUnderItsName) {
   std::multimap<uint32_t, std::string> entries;
   const port::fn_entry* rows = q5_st11::kModule.table.sorted();
   for (size_t i = 0; i < q5_st11::kModule.table.size(); ++i)

@@ -24,13 +24,6 @@ class St12RoomsTest : public st12_fixture::St12Test {
   St12RoomsTest() {
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DF10",
             "func_8001EB98", "func_8001E20C", "func_8001DDE4", "func_8003AC9C"});
-    // The room start's grid block and exit list word of the scratchpad, the
-    // special-weapon byte and the room routines' step word; the change
-    // request the room change fills.
-    also_writes(0x1F800040, 20);
-    also_writes(kWeaponByte, 1);
-    also_writes(st12_fixture::kRoomStep, 4);
-    also_writes(0x800C3558, 28);
     answer_import("func_80048C60",
                   [](const port_test::import_call& c) { return c.args[0] + 0x100000; });
   }
@@ -63,6 +56,14 @@ TEST_F(St12RoomsTest, RoomStartSetsFlag799InRoom0AndClearsTheWeaponByte) {
     calls.push_back({"func_800371A0", {0x801082B0 + 8 * (room + 1), 0x801081E8 + 40 * room}});
     calls.push_back({"func_8005DC10", {0}});
     expect_calls(calls);
+    // The grid block of the room's record (origin 250, 3; 10 x 7 cells;
+    // the sums kept in 8 bits), the map-cell table and the room's exits;
+    // the weapon byte cleared; the room routines' step word from 0.
+    expect_effect(0x1F800040, 20, {{0, 1, 250}, {1, 1, 3}, {2, 1, 4}, {3, 1, 10}, {4, 2, 10}, {6, 2, 7},
+                                   {8, 4, 0x80170000 + room}, {12, 4, 0x8015C000}, {16, 4, 0x801A0000 + room}});
+    expect_effect(kWeaponByte, 1, {{0, 1, 0}});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
+    if (room == 0) expect_effect(kFlagBytes + 799 / 8, 1, {{0, 1, peek8(kFlagBytes + 799 / 8) | 0x01}});
     call(0x8010023C);
     EXPECT_EQ(flag(799), room == 0);
     EXPECT_EQ(peek8(kWeaponByte), 0u);
@@ -201,20 +202,17 @@ TEST_F(St12RoomsTest, CastSetupByRoomEventAndFlag568) {
 
 TEST_F(St12RoomsTest, RoomChangeFillsTheRequestAndLeavesFadesAndNeighbours) {
   fill(0x800C3550, 0x30, 0xAA);
+  // Request 255 to room 3 of stage byte 12, at the origin (x, y, z),
+  // facing 0, the placement not kept; the fade bytes (+14..+17, +24) and
+  // everything around the request untouched.
+  expect_effect(0x800C3558, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0}, {22, 1, 12},
+                                 {23, 1, 3}});
   call(0x80100828, 3);
   EXPECT_EQ(peek8(0x800C356C), 255u);
   EXPECT_EQ(peek8(0x800C356E), 12u);
   EXPECT_EQ(peek8(0x800C356F), 3u);
-  EXPECT_EQ(peek32(0x800C3560), 0u);
-  EXPECT_EQ(peek16(0x800C3564), 0u);
-  EXPECT_EQ(peek16(0x800C356A), 0u);
-  EXPECT_EQ(peek8(0x800C356D), 0u);
-  // Fade bytes and everything around the block untouched.
-  EXPECT_EQ(peek16(0x800C3570), 0xAAAAu);
-  EXPECT_EQ(peek16(0x800C3566), 0xAAAAu);
-  EXPECT_EQ(peek16(0x800C3568), 0xAAAAu);
-  for (uint32_t a = 0x800C3550; a < 0x800C3560; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
-  for (uint32_t a = 0x800C3572; a < 0x800C3580; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
+  for (uint32_t a = 0x800C3550; a < 0x800C3558; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
+  for (uint32_t a = 0x800C3574; a < 0x800C3580; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
 }
 
 // The room hook: while flag 511 is clear the room's entry routine, then
@@ -240,12 +238,11 @@ TEST_F(St12RoomsTest, TheRoomHookRunsTheEntryUntilFlag511ThenTheRoomsRoutine) {
     SCOPED_TRACE(c.what);
     set_flag(511, c.flag_before);
     by_address = [&](const port_test::address_call& a) {
-      if (a.address == kEntry && c.entry_sets_flag) {
-        also_writes(kFlagBytes + 511 / 8, 1);  // the flag byte this stand-in sets
-        set_flag(511);
-      }
+      if (a.address == kEntry && c.entry_sets_flag) set_flag(511);
       return 0u;
     };
+    // The flag byte the entry's stand-in sets, as it is reached by address.
+    if (c.entry_sets_flag) expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01}});
     address_calls.clear();
     std::vector<port_test::expected_call> calls{{"Sce_flag_test", {511}}};
     if (!c.flag_before) calls.push_back({kEntry, {kRoomWork}});

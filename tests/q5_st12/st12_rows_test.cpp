@@ -12,7 +12,10 @@
 
 namespace st12_rows_test {
 
-TEST(St12Rows, EachRoomAndSequenceRoutineHasOneEntryUnderItsName) {
+// The module is installed, so that its table of entries is built.
+using St12Rows = st12_fixture::St12Test;
+
+TEST_F(St12Rows, EachRoomAndSequenceRoutineHasOneEntryUnderItsName) {
   std::multimap<uint32_t, std::string> entries;
   const port::fn_entry* rows = q5_st12::kModule.table.sorted();
   for (size_t i = 0; i < q5_st12::kModule.table.size(); ++i)

@@ -29,21 +29,41 @@ class St12SeqTest : public st12_fixture::St12Test {
       poke8(work(n), 0x01);
     }
     fill(kFx, 72, 0);
-    // The scenes set the camera path, fill the change request and step the
-    // twelve cast works of the event's table (each its 16 seeded bytes).
-    also_writes(0x800BC7F0, 4);
-    also_writes(0x800C3558, 28);
-    for (uint32_t n = 0; n < 12; ++n) also_writes(work(n), 16);
+    // The change request patterned, so that each of its stores shows.
+    fill(kRequest, 28, 0xA5);
   }
+  static constexpr uint32_t kRequest = 0x800C3558;
   static uint32_t work(uint32_t n) { return kCast + 0x400 * n; }
   // The step on frame t, making the calls stated; the event state keeps
-  // every byte.
-  void at_frame(uint32_t routine, int32_t t, std::vector<port_test::expected_call> calls = {}) {
+  // every byte. `request_room` >= 0: the change request it fills (request
+  // 255 to that room of stage byte 12, at the origin, facing 0, the
+  // placement not kept). `after`: flags, behaviour and sub-state bytes of
+  // the twelve slots after the step, as casts() gives them (empty: as
+  // before); the rest of each slot's 16 bytes kept.
+  void at_frame(uint32_t routine, int32_t t, std::vector<port_test::expected_call> calls = {},
+                int request_room = -1, std::vector<uint32_t> after = {}) {
     poke8(kReq, 0);
     poke8(kReqRoom, 0xEE);
     poke32(kEventState + 16, uint32_t(t));
     expect_calls(calls);
     expect_effect(kEventState, {});
+    const std::vector<uint32_t> before = casts();
+    if (after.empty()) after = before;
+    for (uint32_t n = 0; n < 12; ++n) {
+      std::vector<field_value> fields;
+      const uint32_t offsets[] = {0, 9, 10};
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t shift = 16 - 8 * i;
+        if ((after[n] >> shift & 0xFF) != (before[n] >> shift & 0xFF))
+          fields.push_back({offsets[i], 1, after[n] >> shift & 0xFF});
+      }
+      expect_effect(work(n), 16, fields);
+    }
+    std::vector<field_value> request;
+    if (request_room >= 0)
+      request = {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0}, {22, 1, 12},
+                 {23, 1, uint32_t(request_room)}};
+    expect_effect(kRequest, 28, request);
     call(routine, kEventState);
   }
   // Room 0's step on its first frame: the four cells of room 0 switched,
@@ -76,6 +96,7 @@ TEST_F(St12SeqTest, SetupPlacesCameraPathScriptAndTwelveCasts) {
   for (uint32_t i = 0; i < 12; ++i) calls.push_back({"func_8001EAE8", {0x80108804 + 20 * i}});
   expect_calls(calls);
   expect_effect(kEventState, {{164, 4, 0x80108AF0}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x801088F4}});  // the camera path
   call(0x80100CC4, kEventState);
   EXPECT_EQ(args_of("func_8001E6C0"), std::vector<uint32_t>{0});
   EXPECT_EQ(args_of("func_8001E6C0", 1), std::vector<uint32_t>{0});
@@ -89,7 +110,7 @@ TEST_F(St12SeqTest, SetupPlacesCameraPathScriptAndTwelveCasts) {
 
 TEST_F(St12SeqTest, Room1RequestsOnFrame0AndMakesTheMarkOnFrame11) {
   const std::vector<uint32_t> before = casts();
-  at_frame(0x80100880, 0);
+  at_frame(0x80100880, 0, {}, 1);
   EXPECT_EQ(peek8(kReq), 255u);
   EXPECT_EQ(peek8(kReqRoom), 1u);
   EXPECT_TRUE(calls_of("func_80031618").empty());
@@ -153,7 +174,8 @@ TEST_F(St12SeqTest, StepsActOnTheirCastSlotsOnTheirFrames) {
     }
     at_frame(c.routine, c.t,
              c.routine == 0x80100B60 && c.t == 0 ? room0_cells(0)
-                                                 : std::vector<port_test::expected_call>{});
+                                                 : std::vector<port_test::expected_call>{},
+             c.request_room, c.after);
     EXPECT_EQ(casts(), c.after);
     if (c.request_room < 0) {
       EXPECT_EQ(peek8(kReq), 0u);
@@ -168,7 +190,9 @@ TEST_F(St12SeqTest, StepsActOnTheirCastSlotsOnTheirFrames) {
 
 TEST_F(St12SeqTest, Room0SwitchesRoom0CellsBeforeRequestingTheChange) {
   for (uint32_t k = 0; k < 4; ++k) poke32(0x80108AE0 + 4 * k, 0x700 + k);
-  at_frame(0x80100B60, 0, room0_cells(0x700));
+  const uint32_t idle = 0x01u << 16;
+  at_frame(0x80100B60, 0, room0_cells(0x700), 0,
+           {0, 0, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle});
   EXPECT_EQ(args_of("func_80048D08"),
             (std::vector<uint32_t>{0x80108AC0, 0x80108AC8, 0x80108AD0, 0x80108AD8}));
   EXPECT_EQ(args_of("func_80048D08", 1), (std::vector<uint32_t>{0, 0, 0, 0}));
@@ -185,19 +209,35 @@ TEST_F(St12SeqTest, AnEmptyCastSlotIsLeftAlone) {
   poke32(kEventState + 36 + 4 * 4, 0);
   poke32(kEventState + 36 + 4 * 10, 0);
   fill(0x80000000, 16, 0x5A);
+  // Each slot n: flags 0x01, behaviour and sub-state 0 before the step;
+  // slots 4 and 10 stay so in every step.
+  const uint32_t idle = 0x01u << 16, brought = 0x07u << 16, at_work = 0x010100, off = 0;
+  const uint32_t lead = 0x07u << 16 | 1u << 8 | 10;
   const struct {
     uint32_t routine;
     int32_t t;
-  } cases[] = {{0x80100910, 0}, {0x80100910, 30}, {0x80100A84, 0}, {0x80100BF8, 0},
-               {0x80100C7C, 10}};
+    int request_room;
+    std::vector<uint32_t> after;
+  } cases[] = {
+      {0x80100910, 0, 2,
+       {idle, idle, brought, brought, idle, brought, brought, brought, brought, idle, idle, idle}},
+      {0x80100910, 30, -1,
+       {idle, idle, at_work, at_work, idle, at_work, at_work, at_work, at_work, idle, idle, idle}},
+      {0x80100A84, 0, 3, {lead, lead, off, off, idle, off, off, off, off, idle, idle, idle}},
+      {0x80100BF8, 0, 4, {idle, idle, idle, idle, idle, idle, idle, idle, idle, brought, idle, brought}},
+      {0x80100C7C, 10, -1,
+       {idle, idle, idle, idle, idle, idle, idle, idle, idle, 0x010114, idle, 0x010116}},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << " t " << std::dec << c.t);
-    at_frame(c.routine, c.t);
+    for (uint32_t n = 0; n < 12; ++n) {
+      fill(work(n), 16, 0);
+      poke8(work(n), 0x01);
+    }
+    at_frame(c.routine, c.t, {}, c.request_room, c.after);
+    EXPECT_EQ(casts(), c.after);
     for (uint32_t a = 0x80000000; a < 0x80000010; ++a) EXPECT_EQ(peek8(a), 0x5Au);
   }
-  EXPECT_EQ(peek8(work(3)), 0u);          // room 3 took slot 3 off
-  EXPECT_EQ(peek8(work(9)), 0x07u);       // room 4 brought slot 9 on
-  EXPECT_EQ(peek8(work(9) + 10), 20u);    // cast9 set it to work
 }
 
 }  // namespace st12_seq_test

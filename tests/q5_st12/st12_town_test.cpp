@@ -186,11 +186,8 @@ class St12RouteLeaveTest : public St12Test {
   void SetUp() override {
     St12Test::SetUp();
     record({"func_80017C30", "func_80042314"});
-    // The route actor's 268-byte work; it fills the change request and the
-    // travel point's stage and room.
+    // The route actor's 268-byte work.
     declare_work(kWork, 268);
-    also_writes(kRequest, 28);
-    also_writes(0x800C1B89, 2);
   }
 };
 
@@ -227,6 +224,11 @@ TEST_F(St12RouteLeaveTest, AsksForStage3Room1) {
   poke8(kWork + 9, 1);
   expect_calls({});
   expect_effect(kWork, {{9, 1, 2}});
+  // Request 1 with its point and facing, the placement not kept, fade types
+  // 2 out and 255 in; the travel point's stage 3 and room 1.
+  expect_effect(kRequest, 28, {{8, 2, 0xF360}, {10, 2, 0xFFFF}, {12, 2, 1536}, {18, 2, 3072}, {20, 1, 1},
+                               {21, 1, 0}, {22, 1, 3}, {23, 1, 1}, {24, 1, 2}, {25, 1, 255}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   call(0x80106C1C, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 1u);
   EXPECT_EQ(peek8(kRequest + 22), 3u);
@@ -265,6 +267,10 @@ TEST_F(St12RouteLeaveTest, ReleasesThePlayerAtRequest2AfterTheFade) {
     else
       expect_calls({});
     expect_effect(kWork, {});
+    // The player's release moves the request on to 3.
+    expect_effect(kRequest, 28, c.request_after != c.request
+                                    ? std::vector<field_value>{{20, 1, c.request_after}}
+                                    : std::vector<field_value>{});
     call(0x80106C1C, kWork);
     EXPECT_EQ(peek8(kRequest + 20), c.request_after);
     EXPECT_EQ(calls_of("func_80042314").size(), c.releases);

@@ -21,6 +21,12 @@ class St13ClutTest : public clut_anim::ClutAnimTest<st13_fixture::St13Test> {
 
 TEST_F(St13ClutTest, TheStepGoesOnJumpsAndHoldsOrEndsTheLastEntry) { check_step(kCopy); }
 
-TEST_F(St13ClutTest, TheSlotBlendsEveryFrameOrCopiesOncePerEntry) { check_apply(kCopy); }
+TEST_F(St13ClutTest, TheSlotBlendsEveryFrameOrCopiesOncePerEntry) {
+  // The check's first call, slot 2's blend a third of the way, writes the
+  // slot's two colours of the palette copy (9, 6, 18 and 10, 10, 10, bit
+  // 15 set); its later calls copy by the main module's routine.
+  expect_effect(clut_anim::kClut + 2 * 0x40, 2 * 2, {{0, 2, 0xC8C9}, {2, 2, 0xA94A}});
+  check_apply(kCopy);
+}
 
 }  // namespace st13_clut_test

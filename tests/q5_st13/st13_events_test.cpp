@@ -5,6 +5,7 @@
 // message window and both fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -44,12 +45,6 @@ class St13EventsTest : public St13Test {
     fill(kEve, 36, 0);
     poke8(kEve, 1);
     also_writes_works_listed(0x80118D50, 3);  // the fight directs the three guardians it made
-    // The fight keeps its three guardians' words in the stage data, holds
-    // and frees the player, and the exit fills the stage-change request.
-    also_writes(kFighterWords, 3 * 4);
-    also_writes(kPlayer, 1524);
-    also_writes(kReq, 28);
-    fill(kPool1444, 3 * 1444, 0);
     fill(0x800BE378, 256, 0);
     poke8(kMusicFade, 0);
     poke32(kWindows, 0);
@@ -61,6 +56,9 @@ class St13EventsTest : public St13Test {
   }
   // The set-up's calls while flag 83 is clear: three guardians asked of
   // the 1444-byte pool, then flags 2028 and 1996 on; it enters state 1.
+  // Each guardian the pool gives: alive, class 17 and its number, marks
+  // clear, at its place (height -1) in both forms, not turned; the
+  // guardians' words name them (0: none given).
   void expect_set_up() {
     expect_calls({{"Sce_flag_test", {83}},
                   {"func_80031498"},
@@ -68,8 +66,22 @@ class St13EventsTest : public St13Test {
                   {"func_80031498"},
                   {"func_8001E460", {12, 1, 3}}});
     expect_effect(kEve, {{8, 2, 1}});
+    const int16_t xz[3][2] = {{100, 200}, {-300, 400}, {500, -600}};
+    std::vector<field_value> words;
+    for (uint32_t k = 0; k < 3; ++k) {
+      words.push_back({4 * k, 4, free_slots[k] ? fighter_slot(k) : 0u});
+      if (!free_slots[k]) continue;
+      const uint32_t x = uint16_t(xz[k][0]), z = uint16_t(xz[k][1]);
+      expect_effect(fighter_slot(k), {{0, 1, 1}, {2, 2, 17 + 256 * k}, {12, 2, 0}, {20, 2, x},
+                                      {22, 2, 0xFFFF}, {24, 2, z}, {28, 4, x << 16},
+                                      {32, 4, 0xFFFF0000}, {36, 4, z << 16}, {84, 2, 0}, {86, 2, 0},
+                                      {88, 2, 0}});
+    }
+    expect_effect(kFighterWords, 3 * 4, words);
   }
-  // The start's calls: the player let go, a gauge for each guardian made.
+  // The start's calls: the player let go, a gauge for each guardian made;
+  // the player's action byte loses 0x40, each guardian made gets its
+  // start mark +13.
   void expect_start(const std::vector<uint32_t>& fighters) {
     std::vector<port_test::expected_call> calls{{"func_80042314", {kPlayer}}};
     const uint32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -77,6 +89,11 @@ class St13EventsTest : public St13Test {
       calls.push_back({"func_8005D620", {fighter_slot(k), 0, 20 * k, 81, colours[k]}});
     expect_calls(calls);
     expect_effect(kEve, {{9, 1, 2}});
+    expect_effect(kPlayer, 1524, {{189, 1, peek8(kPlayer + 189) & 0xBFu}});
+    for (uint32_t k = 0; k < 3; ++k)
+      expect_effect(fighter_slot(k), std::find(fighters.begin(), fighters.end(), k) != fighters.end()
+                                         ? std::vector<field_value>{{13, 1, 1}}
+                                         : std::vector<field_value>{});
   }
   // The victory's calls: the music fade, flags 1611 off and 83 on, HUD mode
   // 0, message 21, flags 2028 and 1996 off, the gauges removed.
@@ -168,6 +185,7 @@ TEST_F(St13EventsTest, ThePlayerOnTheArenasFloorStartsTheFight) {
     fight_in(0);
     empty_sound_queue();
     put_svector(kPlayer + 20, 11, c.y, 33);
+    put_halves(kPlayer + 84, {0x111, 0x222, 0x333});
     poke8(kPlayer + 6, c.busy);
     poke8(kPlayer + 189, 0x01);
     poke8(kPlayer + 8, 0);
@@ -183,10 +201,19 @@ TEST_F(St13EventsTest, ThePlayerOnTheArenasFloorStartsTheFight) {
                                  {"func_8005D4D4"},
                                  {"MojiTaskExec2", {0, 20}}});
     expect_calls(calls);
-    if (c.starts)
+    if (c.starts) {
       expect_effect(kEve, {{9, 1, 1}});
-    else
+      // Held (3, 1) in the scene where it stands: its movement record
+      // set to its position (both forms) and angles, no hold animation.
+      const uint32_t y = uint16_t(c.y);
+      expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, 0x11}, {1064, 4, 11u << 16},
+                                    {1068, 4, y << 16}, {1072, 4, 33u << 16}, {1080, 2, 11},
+                                    {1082, 2, y}, {1084, 2, 33}, {1088, 4, 0x02220111},
+                                    {1092, 2, 0x333}, {1096, 1, 0}});
+    } else {
       expect_effect(kEve, {});
+      expect_effect(kPlayer, 1524, {});
+    }
     call(kWait, kEve);
     EXPECT_EQ(peek8(kEve + 9), c.starts ? 1u : 0u);
     EXPECT_EQ(flag(1611), c.starts);
@@ -336,6 +363,7 @@ TEST_F(St13EventsTest, TheExitRequestsStage16AfterItsFlagAndTheFades) {
     set_flag(1500 + c.variant);
     expect_calls({{"Sce_flag_test", {1500u + c.variant}}});
     expect_effect(kEve, {{8, 1, 1}});
+    expect_effect(kPlayer, 1524, {{189, 1, 0x40}});  // out of the menus
     call(kExit, kEve);
     EXPECT_EQ(peek8(kEve + 8), 1u);
     EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
@@ -363,9 +391,13 @@ TEST_F(St13EventsTest, TheExitRequestsStage16AfterItsFlagAndTheFades) {
     call(kExit, kEve);
     EXPECT_EQ(peek8(kReq + 20), 0u) << "so does the music fade";
     poke8(kMusicFade, 0);
-    // The request filled, then the work closed.
+    // The request filled (request 2 to the room of stage 0x16 at the
+    // origin, facing 0, the placement not kept, fade types 255 and 255),
+    // then the work closed.
     expect_calls({{"Close_EVE_WORK", {kEve}}});
     expect_effect(kEve, {});
+    expect_effect(kReq, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 2}, {21, 1, 0}, {22, 1, 0x16},
+                             {23, 1, c.room}, {24, 2, 0xFFFF}});
     call(kExit, kEve);
     EXPECT_EQ(peek8(kReq + 20), 2u);
     EXPECT_EQ(peek8(kReq + 22), 0x16u);

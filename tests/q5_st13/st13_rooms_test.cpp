@@ -43,14 +43,6 @@ class St13RoomsTest : public port_test::StageLibraryTest {
     by_address = [](const port_test::address_call&) { return 0u; };
     for (uint32_t n : {33u, 68u, 76u, 511u, 568u, 569u, 570u, 571u, 1602u, 1968u}) set_flag(n, false);
     poke32(kRoomWork + 4, 0);
-    // The room start-up's grid block and exit list word of the scratchpad,
-    // the special-weapon byte and the room routines' step word; the lift's
-    // four halfwords and the stage-load count the room routines keep.
-    also_writes(kGrid, 20);
-    also_writes(kWeaponAllowed, 1);
-    also_writes(kRoomWork + 4, 4);
-    also_writes(kLiftWords, 8);
-    also_writes(kStageLoads, 2);
   }
   uint32_t step() { return peek8(kRoomWork + 4); }
 };
@@ -87,6 +79,11 @@ TEST_F(St13RoomsTest, TheRoomStartUpSetsTheWeaponTheLiftFlagAndTheRecords) {
                                {"func_8001E4C4", {0x80117490, 0x80117498 + 8 * 3}}});
     expect_calls(calls);
     expect_effect(kRoomWork, 12, {{4, 4, 0}});
+    // The grid block of the room's record (origin 4, 5; 2 x 3 cells), the
+    // map-cell table and the room's exits; the weapon byte by the room.
+    expect_effect(kGrid, 20, {{0, 1, 4}, {1, 1, 5}, {2, 1, 6}, {3, 1, 8}, {4, 2, 2}, {6, 2, 3},
+                              {8, 4, 0x80158000}, {12, 4, 0x8015C000}, {16, 4, 0x80150200}});
+    expect_effect(kWeaponAllowed, 1, {{0, 1, c.weapon}});
     EXPECT_EQ(call(kRoomInit), 0u);
     EXPECT_EQ(peek8(kWeaponAllowed), c.weapon);
     EXPECT_EQ(flag(1602), c.lift_flag);
@@ -117,6 +114,9 @@ TEST_F(St13RoomsTest, TheLiftResetClearsTheLiftStateOnTheFirstVisitOnly) {
     else
       expect_calls({{"Sce_flag_test", {1602}}, {"Sce_flag_on", {1602}}});
     expect_effect(kRoomWork, {{4, 1, 1}});
+    // The arrival word cleared; on the first visit the other three too.
+    expect_effect(kLiftWords, 8, later ? std::vector<field_value>{{0, 2, 0}}
+                                       : std::vector<field_value>{{0, 2, 0}, {2, 2, 0}, {4, 2, 0}, {6, 2, 0}});
     call(kLiftReset, kRoomWork);
     EXPECT_EQ(peek16(kLiftWords), 0u);
     EXPECT_EQ(peek16(kLiftWords + 2), later ? 0x2222u : 0u);
@@ -361,6 +361,9 @@ TEST_F(St13RoomsTest, ThePhaseObjectsAdvanceByStageLoadsAndSpawnThePhaseRead) {
     }
     calls.insert(calls.end(), {{"func_8001EB98", {c.records}}, {"func_8001EB98", {c.records + 20}}});
     expect_calls(calls);
+    // An advance resets the stage-load count.
+    expect_effect(kStageLoads, 2, c.loads_after != c.loads ? std::vector<field_value>{{0, 2, 0}}
+                                                           : std::vector<field_value>{});
     call(kPhaseObjects);
     EXPECT_EQ(flag(570), c.f570_after);
     EXPECT_EQ(flag(571), c.f571_after);

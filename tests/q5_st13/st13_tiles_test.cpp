@@ -23,7 +23,6 @@ constexpr uint32_t kCell = 0x8015C000 + 12 * 37 + 8;  // data word of map cell 3
 class St13TilesTest : public st13_fixture::St13WorkTest {
  protected:
   St13TilesTest() {
-    also_writes(kCell, 4);  // the data word of the tile's map cell
     record({"Sound_call", "Sound_call2"});
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       EXPECT_EQ(c.args[0], 0x800B51C4u);
@@ -121,6 +120,7 @@ TEST_F(St13TilesTest, TheTileNarrowsAndHandsItsCellTheOtherData) {
   poke8(kWork + 11, 1);
   expect_calls({{"RotMatrixY", {3072, kWork + 24}}, {"Sound_call", {389, 0}},
                 {"Sce_flag_off", {1970}}});
+  expect_effect(kCell, 4, {{0, 4, 0x80172200}});  // the cell's data word: the other data
   run_and_expect(kFold, plus(matrix(256), {{11, 1, 0}, {8, 1, 3}, {0, 1, 0x05}}));
   EXPECT_EQ(turned[0][1], 256);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{389});
@@ -200,6 +200,7 @@ TEST_F(St13TilesTest, TheTileWidensAndTheCellGetsItsFirstDataBack) {
 
   fresh(5);
   expect_calls({});
+  expect_effect(kCell, 4, {{0, 4, 0x80171100}});  // the cell's data word: the first data
   run_and_expect(kRestore, {{8, 1, 0}});
   EXPECT_EQ(peek32(kCell), 0x80171100u);
 }

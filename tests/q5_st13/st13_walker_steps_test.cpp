@@ -65,7 +65,14 @@ TEST_F(St13WalkerStepsTest, TheStrikeStretchesAndEndsInTheChase) {
 
 TEST_F(St13WalkerStepsTest, TheJumpTakesOffAndFlies) { check_jump_start_and_fly(kCopy); }
 
-TEST_F(St13WalkerStepsTest, TheDeathBurstsAndReleases) { check_die(kCopy); }
+TEST_F(St13WalkerStepsTest, TheDeathBurstsAndReleases) {
+  // The check's first call, the death with a free 72-byte work (slot 5),
+  // hands it flags 5, class 0x4080 and the root point's eight bytes
+  // (0x61..0x68) at +56; the second, with the pool full, hands none.
+  expect_effect(0x800A3B40 + 5 * 72, 72,
+                {{0, 1, 0x05}, {2, 2, 0x4080}, {56, 4, 0x64636261}, {60, 4, 0x68676665}});
+  check_die(kCopy);
+}
 
 TEST_F(St13WalkerStepsTest, TheRetreatRunsToItsReach) { check_withdraw_run(kCopy); }
 

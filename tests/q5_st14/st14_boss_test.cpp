@@ -172,6 +172,7 @@ TEST_F(St14BossTest, RunCountsTheDistanceLevelAndRunsTheBehaviour) {
     // The level, the distance from home (the recorded answer 0), on the
     // same ground, grey.
     expect_effect(kBoss, {{1388, 2, uint32_t(c.level)}, {1380, 4, 0}, {1248, 4, 2}, {350, 2, 0x4210}});
+    expect_effect(kRadii + 2 * 5, 2, {{0, 2, 72}});  // the sixth radius, the spin not armed
     call(kRun, kBoss);
     EXPECT_EQ(get16(1388), c.level);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x80190400});
@@ -198,6 +199,7 @@ TEST_F(St14BossTest, RunStartsTheAnimationABehaviourAsksFor) {
   // The index at the frame's start and the one the behaviour asked for.
   // The thresholds are left 0 here: every one is reached, level 6.
   expect_effect(kBoss, {{172, 1, 3}, {173, 1, 1}, {1248, 4, 2}, {350, 2, 0x4210}, {1388, 2, 6}});
+  expect_effect(kRadii + 2 * 5, 2, {{0, 2, 72}});  // the sixth radius, the spin not armed
   call(kRun, kBoss);
   EXPECT_EQ(peek8(kBoss + 173), 1u);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -256,6 +258,7 @@ TEST_F(St14BossTest, HitVolumesWidenTheSixthWhileTheSpinIsArmed) {
     }
     expect_calls(calls);
     expect_effect(kBoss, fields);
+    expect_effect(kRadii + 2 * 5, 2, {{0, 2, spin ? 192u : 72u}});
     call(kHitVolumes, kBoss);
     EXPECT_EQ(peek16(0x80115E0E), spin ? 192u : 72u);
     ASSERT_EQ(calls_of("func_800341BC").size(), 6u);

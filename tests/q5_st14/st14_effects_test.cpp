@@ -82,6 +82,7 @@ TEST_F(St14EffectsTest, CommonEffectColourFromTheModuleData) {
 TEST_F(St14EffectsTest, SevenSparksDraw28LinesAFrame) {
   put_words(kSparkModes, {kSparkInit, kSparkRun});
   for (uint32_t n = 0; n < 7; ++n) spark_running(n, 100, 0);
+  effects_not_stated("the drawn streaks' lines are the converging effect family's cases', run on this copy too");
   for (uint32_t n = 0; n < 7; ++n) {
     expect_calls({{kSparkRun, {spark(n)}}});
     call(kSparkClass, spark(n));

@@ -30,7 +30,6 @@ constexpr uint32_t kRoom = 0x800C1B61, kEventByte = 0x800C4C48;
 class St14HintsTest : public St14Test {
  protected:
   St14HintsTest() {
-    also_writes(kMask, 4);  // the hints' shown mask in the map-event word
     record({"MojiTaskExec2", "Close_EVE_WORK"});
     fill(kHint, 36, 0);
     poke16(kMask, 0);
@@ -68,13 +67,19 @@ class St14HintsTest : public St14Test {
   }
   // One frame: the dispatcher runs the state's routine (set-up, the
   // sub-state dispatcher, the release) with the work, whose whole effect on
-  // it is `fields`.
-  void frame(std::vector<field_value> fields) {
+  // it is `fields`; on the hints' done mask (halfword) `mask` and on the
+  // player's action byte `held`.
+  void frame(std::vector<field_value> fields, std::vector<field_value> mask = {},
+             std::vector<field_value> held = {}) {
     const uint32_t routines[] = {kInit, kActive, kFree};
     expect_calls({{routines[peek8(kHint + 8)], {kHint}}});
     expect_effect(kHint, std::move(fields));
+    expect_effect(kMask, 4, std::move(mask));
+    expect_effect(kPlayerHeld, 1, std::move(held));
     call(kDispatch, kHint);
   }
+  // The done mask with hint i marked.
+  std::vector<field_value> marked(uint32_t i) { return {{0, 2, peek16(kMask) | 1u << i}}; }
   // A scan that finds hint i (the player in cell 3, 5 unless said).
   static std::vector<field_value> found(uint32_t i, uint32_t x = 3) {
     return {{9, 1, 1}, {10, 1, 0}, {12, 1, i}, {20, 2, x}, {24, 2, 5}};
@@ -83,11 +88,11 @@ class St14HintsTest : public St14Test {
   static std::vector<field_value> nothing_new(uint32_t x = 3) {
     return {{9, 1, 0}, {12, 1, 6}, {20, 2, x}, {24, 2, 5}};
   }
-  // One hint's showing after its scan: the place checked, the message
-  // opened, the window closed.
-  void show_one() {
+  // Hint i's showing after its scan: the place checked, the message
+  // opened (the hint marked done), the window closed.
+  void show_one(uint32_t i) {
     frame({{10, 1, 1}});
-    frame({{10, 1, 2}});
+    frame({{10, 1, 2}}, marked(i));
     frame({{9, 1, 0}, {10, 1, 0}});
   }
   std::vector<uint32_t> messages() { return args_of("MojiTaskExec2", 1); }
@@ -95,7 +100,7 @@ class St14HintsTest : public St14Test {
 
 TEST_F(St14HintsTest, Flag94EndsTheHintsInTheFirstFrame) {
   set_flag(94);
-  frame({{8, 1, 2}});
+  frame({{8, 1, 2}}, {{0, 2, 0x6F}});
   EXPECT_EQ(peek16(kMask), 0x6Fu);
   EXPECT_EQ(peek8(kHint + 8), 2u);
   frame({});
@@ -108,13 +113,13 @@ TEST_F(St14HintsTest, Flag94EndsTheHintsInTheFirstFrame) {
 TEST_F(St14HintsTest, StoryFlagsMarkPlacesAndTheMaskCanPassComplete) {
   for (uint32_t n : {93u, 110u, 65u, 1330u}) set_flag(n);
   poke8(kHint + 11, 9);
-  frame({{8, 4, 1}, {13, 1, 0}});
+  frame({{8, 4, 1}, {13, 1, 0}}, {{0, 2, 0x5F}});
   EXPECT_EQ(peek16(kMask), 0x5Fu);
   EXPECT_EQ(peek32(kHint + 8), 1u);
   poke32(kTests + 4 * 5, kTestTrue);
   place(5, 3, 5, 1, 1, 255);
   frame(found(5));
-  show_one();
+  show_one(5);
   EXPECT_EQ(messages(), std::vector<uint32_t>{25});
   EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{4});
   EXPECT_EQ(peek16(kMask), 0x7Fu);
@@ -138,6 +143,7 @@ TEST_F(St14HintsTest, ACompleteMaskEndsTheHintsAtTheSetUpOrTheScan) {
                 {"Sce_flag_test", {110}},
                 {"Sce_flag_test", {65}}});
   expect_effect(kHint, {{8, 1, 2}});
+  expect_effect(kMask, 4, {{0, 2, 0x6F}});
   call(kInit, kHint);
   EXPECT_EQ(peek16(kMask), 0x6Fu);
   EXPECT_EQ(peek8(kHint + 8), 2u);
@@ -166,9 +172,9 @@ TEST_F(St14HintsTest, TheLowerIndexShowsFirstThenTheOther) {
   frame(found(2));
   EXPECT_EQ(peek8(kHint + 12), 2u);
   EXPECT_EQ(peek8(kHint + 9), 1u);
-  show_one();
+  show_one(2);
   frame(found(4));
-  show_one();
+  show_one(4);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{22, 24}));
   EXPECT_EQ(peek16(kMask), 0x14u);
   frame(nothing_new());
@@ -205,7 +211,7 @@ TEST_F(St14HintsTest, AHintWaitsForWindow0AndNeedsThePlayerStillThere) {
   EXPECT_EQ(peek8(kHint + 10), 0u);
   poke32(kWindows, 0);
   frame({{10, 1, 1}, {13, 1, 0}});
-  frame({{10, 1, 2}});
+  frame({{10, 1, 2}}, marked(0));
   EXPECT_EQ(peek8(kHint + 13), 0u);
   EXPECT_EQ(messages(), std::vector<uint32_t>{20});
   EXPECT_EQ(peek16(kMask), 1u);
@@ -222,10 +228,10 @@ TEST_F(St14HintsTest, Hints3And6HoldThePlayerUntilWindow4Closes) {
     for (uint32_t k = 0; k < 7; ++k) place(k, 0, 0, 0, 0, 255);
     place(i, 3, 5, 1, 1, 255);
     active();
+    const bool held = i != 2;
     frame(found(i));
     frame({{10, 1, 1}});
-    frame({{10, 1, 2}});
-    const bool held = i != 2;
+    frame({{10, 1, 2}}, marked(i), held ? std::vector<field_value>{{0, 1, 0x41}} : std::vector<field_value>{});
     EXPECT_EQ(peek8(kPlayerHeld), held ? 0x41u : 0x01u);
     poke32(kWindows, 1u << 23);
     frame({});
@@ -233,7 +239,7 @@ TEST_F(St14HintsTest, Hints3And6HoldThePlayerUntilWindow4Closes) {
     EXPECT_EQ(peek8(kPlayerHeld), held ? 0x41u : 0x01u);
     EXPECT_EQ(peek8(kHint + 10), 2u);
     poke32(kWindows, 0);
-    frame({{9, 1, 0}, {10, 1, 0}});
+    frame({{9, 1, 0}, {10, 1, 0}}, {}, held ? std::vector<field_value>{{0, 1, 0x01}} : std::vector<field_value>{});
     EXPECT_EQ(peek8(kPlayerHeld), 0x01u);
     EXPECT_EQ(peek8(kHint + 9), 0u);
   }

@@ -92,6 +92,8 @@ TEST_F(St14LedgeJumperTest, FacingThePlayerTurnsByTheStepUnlessAhead) {
     expect_calls({{"func_80030418", {kWork, 0x800B51B0, port_test::any_word, port_test::any_word}}});
     // The heading and the aim point (part 0's).
     expect_effect(kWork, {{86, 2, c.heading_after}, {196, 4, 0x11223344}, {200, 4, 0x55667788}});
+    // The player's aim point: its own point +936.
+    expect_effect(0x800B5274, 8, {{0, 4, 0x99AABBCC}, {4, 4, 0xDDEEFF01}});
     EXPECT_EQ(call(0x8010DA30, kWork, c.cone, c.step), c.flags);
     ASSERT_EQ(args.size(), 4u);
     EXPECT_EQ(args[0], kWork);

@@ -56,6 +56,7 @@ TEST_F(St14PlaceTest, StartTakesStage20sWordAndClearsFlag1545) {
   // Flags 1, no area current, the rooms' area list, and the first watch
   // step enters area 7: spawn next, with its record.
   expect_effect(kCtrlWork, {{0, 1, 1}, {8, 1, 2}, {20, 4, kAreas}, {24, 4, kAreas}, {28, 2, 0xFFFF}});
+  expect_effect(kActive, kActiveEnd - kActive, {{0, 2, 0xFFFF}});  // the active list emptied
   call(kCtrl, kCtrlWork);
   EXPECT_EQ(peek32(kCtrlWork + 20), kAreas);
   EXPECT_FALSE(flag(1545));
@@ -72,10 +73,13 @@ TEST_F(St14PlaceTest, AListStartingWith255PlacesNothing) {
   // Flags 1, no area current, the rooms' area list, and the first watch
   // step enters area 7: spawn next, with its record.
   expect_effect(kCtrlWork, {{0, 1, 1}, {8, 1, 2}, {20, 4, kAreas}, {24, 4, kAreas}, {28, 2, 0xFFFF}});
+  expect_effect(kActive, kActiveEnd - kActive, {{0, 2, 0xFFFF}});  // the active list emptied
   call(kDispatch, kCtrlWork);
   expect_calls({{kList, {kCtrlWork}}});
-  // Back to watching with area 7 current (the record's low byte 0x70).
+  // Back to watching with area 7 current (the record's low byte 0x70);
+  // the active list only its end.
   expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 7}, {29, 1, 0x70}});
+  expect_effect(kActive, kActiveEnd - kActive, {{0, 2, 0xFFFF}});
   call(kDispatch, kCtrlWork);
   EXPECT_EQ(peek8(kActive + 1), 255u);
   EXPECT_EQ(peek32(0x800987E8), 0u);
@@ -87,8 +91,12 @@ TEST_F(St14PlaceTest, AListStartingWith255PlacesNothing) {
 // the 132 bytes before the lift device's spark words.
 TEST_F(St14PlaceTest, APlacedAreasListEndsInsideItsSpace) {
   poke32(kStageTable + 80, kRooms);
+  // Alive, the 960-byte pool, class 7; routine 2, byte 3, facing 0x40;
+  // parameter 0x11220000 + i; at (100 + i, -50, 300), fourth halfword
+  // 0x1234; flag 1700 + i.
   for (uint32_t i = 0; i < 3; ++i)
-    put_words(kAreaList + 24 * i, {0x00072001, 0, 0, 0, 0, 1700 + i});
+    put_words(kAreaList + 24 * i, {0x00072001, 0x40990302, 0x11220000 + i, uint32_t(100 + i) | 0xFFCEu << 16,
+                                   300 | 0x1234u << 16, 1700 + i});
   poke8(kAreaList + 72, 255);
   poke32(kCtrlWork + 24, kAreas);
   poke16(kCtrlWork + 28, 0xFFFF);
@@ -98,6 +106,23 @@ TEST_F(St14PlaceTest, APlacedAreasListEndsInsideItsSpace) {
                 {"Sce_flag_test", {1701}}, {"func_80031418", {}},
                 {"Sce_flag_test", {1702}}, {"func_80031418", {}}});
   expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 7}, {29, 1, 0x70}});
+  // Each work as its allocator hands it out, filled from its record: the
+  // bytes +0, +2..+5, the parameter, the position vector and the previous
+  // one, both 16.16 forms, the angles and the previous ones (facing x 16).
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t x = 100 + i;
+    std::vector<field_value> w{{0, 1, 1}, {2, 1, 7}, {3, 1, 0}, {4, 1, 2}, {5, 1, 3}, {6, 1, 3}, {7, 1, 0},
+                               {8, 4, 0}, {12, 4, 0x11220000 + i}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
+    for (uint32_t base : {20u, 44u})
+      w.insert(w.end(), {{base, 2, x}, {base + 2, 2, 0xFFCE}, {base + 4, 2, 300}, {base + 6, 2, 0x1234}});
+    for (uint32_t base : {28u, 52u})
+      w.insert(w.end(), {{base, 4, x << 16}, {base + 4, 4, 0xFFCE0000}, {base + 8, 4, 300u << 16}});
+    for (uint32_t base : {84u, 92u}) w.insert(w.end(), {{base, 2, 0}, {base + 2, 2, 0x400}, {base + 4, 2, 0}});
+    expect_effect(kWork960 + 960 * i, w);
+  }
+  // The active list: {record, slot id} of each, then the end.
+  expect_effect(kActive, kActiveEnd - kActive,
+                {{0, 1, 0}, {1, 1, 32}, {2, 1, 1}, {3, 1, 33}, {4, 1, 2}, {5, 1, 34}, {6, 2, 0xFFFF}});
   call(kList, kCtrlWork);
   EXPECT_EQ(bytes(kActive, 8), (std::vector<uint8_t>{0, 32, 1, 33, 2, 34, 0xFF, 0xFF}));
   EXPECT_EQ(peek8(kActiveEnd), 0xAAu);

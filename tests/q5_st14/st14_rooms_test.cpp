@@ -32,18 +32,21 @@ constexpr uint32_t kEventIds = 0x80114FFC, kEventRecords = 0x80115004;
 class St14RoomsTest : public St14Test {
  protected:
   St14RoomsTest() {
-    // The room set-up's grid block and exit list word of the scratchpad,
-    // the special-weapon byte and the room routines' step word; the ride
-    // flag the lift room keeps.
-    also_writes(0x1F800040, 20);
-    also_writes(kWeaponByte, 1);
-    also_writes(port_test::kStageRoomStep, 4);
-    also_writes(kRideFlag, 2);
     record({"func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DDE4", "func_8001EAE8",
             "MojiTaskExec2"});
     fill(kRoomWork, 12, 0);
   }
   void answer_flag_pairs() { record({"func_8001E4C4"}); }
+  // The room set-up's stores: the grid block of the room's record (origin
+  // 200, 10; 100 x 20 cells; the sums kept in 8 bits: 200 + 100 wraps),
+  // the map-cell table and the room's exits; special weapons allowed; the
+  // room routines' step word cleared.
+  void expect_room_init() {
+    expect_effect(kGrid, 20, {{0, 1, 200}, {1, 1, 10}, {2, 1, 44}, {3, 1, 30}, {4, 2, 100}, {6, 2, 20},
+                              {8, 4, 0x80170100}, {12, 4, 0x8015C000}, {16, 4, 0x80191000}});
+    expect_effect(kWeaponByte, 1, {{0, 1, 1}});
+    expect_effect(kRoomWork, 12, {{4, 4, 0}});
+  }
 };
 
 struct setup_case {
@@ -75,6 +78,7 @@ TEST_F(St14RoomsTest, RoomSetUpReadsItsTablesByTheSignedRoomByte) {
                   {"func_800371A0", {0x80114F4C + 24, 0x80114E84 + uint32_t(40 * c.index)}},
                   {"func_8005DC10", {0x77}},
                   {"func_8001E4C4", {kEventIds, kEventRecords + uint32_t(8 * c.set_index)}}});
+    expect_room_init();
     call(kRoomInit);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{200, 10, 44, 30})) << "200 + 100 wraps";
     EXPECT_EQ(peek16(kGrid + 4), 100u);
@@ -101,6 +105,8 @@ TEST_F(St14RoomsTest, RoomSetUpReadsItsTablesByTheSignedRoomByte) {
 TEST_F(St14RoomsTest, RoomEventsStopAtTheFirstZeroIdAndSkip255) {
   poke8(kRoomByte, 0);
   poke8(kRoomPhaseByte, 1);
+  put_words(kMapRecs, {0x14640AC8, 0x80170100});  // x0 200, z0 10, 100 x 20
+  poke32(0x80114E70, 0x80191000);                 // room 0's exits
   const uint8_t ids[8] = {3, 5, 6, 0, 9, 0, 0, 0};
   const uint8_t rec[8] = {0xFF, 0x03, 0x00, 0x01, 0x01, 0, 0, 0};
   for (uint32_t i = 0; i < 8; ++i) {
@@ -116,6 +122,7 @@ TEST_F(St14RoomsTest, RoomEventsStopAtTheFirstZeroIdAndSkip255) {
                 {"func_8005DC10", {port_test::any_word}},
                 {"func_8001E4C4", {kEventIds, kEventRecords + 8}}},
                {});
+  expect_room_init();
   call(kRoomInit);
   EXPECT_TRUE(flag(3 + 2016)) << "255: untouched";
   EXPECT_FALSE(flag(3 + 1984));
@@ -137,6 +144,7 @@ TEST_F(St14RoomsTest, LiftRoomClearsTheRideFlagThenWatchesForExits) {
     set_flag(1968, true);
     expect_calls({});
     expect_effect(kRoomWork, {{4, 1, 1}});
+    expect_effect(kRideFlag, 2, {{0, 2, 0}});
     call(routine, kRoomWork);
     EXPECT_EQ(peek16(kRideFlag), 0u);
     EXPECT_EQ(peek8(kRoomStep), 1u);

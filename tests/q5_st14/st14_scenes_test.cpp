@@ -186,6 +186,8 @@ TEST_F(St14ScenesTest, IntroCuesMoveTheActorAtTheirFrames) {
     SCOPED_TRACE(testing::Message() << std::hex << c.cue << " " << std::dec << c.t);
     put_words(kActor + 8, {0x00070900, 0x00050500});
     poke32(kEv + 16, uint32_t(c.t));
+    expect_effect(kEv, {});
+    expect_effect(kActor, {{9, 1, c.want[0]}, {10, 1, c.want[1]}, {13, 1, c.want[2]}, {14, 1, c.want[3]}});
     call(c.cue, kEv);
     EXPECT_EQ((std::vector<uint8_t>{uint8_t(peek8(kActor + 9)), uint8_t(peek8(kActor + 10)),
                                     uint8_t(peek8(kActor + 13)), uint8_t(peek8(kActor + 14))}),
@@ -254,6 +256,9 @@ TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
   poke32(kEv + 36, kActor);
   expect_calls(intro_end_calls(true));
   expect_effect(kEv, {{0, 1, 0}});
+  // The player back (alive and shown), the camera following it.
+  expect_effect(0x800B51B0, 1524, {{0, 1, peek8(0x800B51B0) | 0x03u}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   call(kIntroEnd, kEv);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});

@@ -24,8 +24,6 @@ constexpr uint32_t kStub = 0x80190000;
 class St14TalkModelTest : public St14Test {
  protected:
   St14TalkModelTest() {
-    // The talk holds and releases the player and clears its talk target.
-    also_writes(kPlayer, 1524);
     record({"RotMatrix", "ScaleMatrix", "func_8002F9C4", "func_80051B68", "func_8002C8CC",
             "func_80063BC8", "func_80039E18", "func_80042314"});
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
@@ -108,6 +106,7 @@ TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
   hold = 0;
   expect_calls({{"func_80042238", {kPlayer}}});
   expect_effect(kModel, {});
+  expect_effect(kPlayer, 1524, {});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 0u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
@@ -115,6 +114,9 @@ TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
   hold = 1;
   expect_calls({{"func_80042238", {kPlayer}}, {"func_80063BC8", {kModel + 20, 2, 0, 10}}});
   expect_effect(kModel, {{9, 1, 1}});
+  // The player in the talk state (3, 0), its word +12 and talk target
+  // (+388) cleared.
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}, {388, 4, 0}});
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kModel + 9), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -127,6 +129,7 @@ TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
             (std::vector<uint32_t>{kModel + 20, 2, 0, 10}));
   expect_calls({});
   expect_effect(kModel, {{9, 1, 2}});
+  expect_effect(kPlayer, 1524, {{1096, 1, 48}});  // the player's hold animation
   call(kTalk, kModel);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
   EXPECT_EQ(peek8(kModel + 9), 2u);
@@ -160,6 +163,7 @@ TEST_F(St14TalkModelTest, WithoutARequestItRunsOnToTheCameraReturn) {
   poke8(kPlayer, 1);
   expect_calls({{"func_8003A13C", {}}, {"func_80042314", {kPlayer}}});
   expect_effect(kModel, {{8, 1, 1}, {9, 1, 0}});
+  expect_effect(kPlayer, 1524, {{0, 1, 3}});  // drawn again
   call(kTalk, kModel);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
   EXPECT_EQ(peek8(kPlayer), 3u);

@@ -95,8 +95,11 @@ TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
           "func_80030254", "func_800318D8"});
   std::vector<std::vector<uint8_t>> after;
   std::vector<size_t> volumes;
-  for (uint32_t row : {0x80110E98u, 0x801110B0u}) {
+  const uint32_t rows[2] = {0x80110E98u, 0x801110B0u};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t row = rows[i];
     fill(kShot, 268, 0);
+    put_halves(kShot + 144, {7, uint16_t(-8), 9});  // where the sprite stood
     import_calls.clear();
     poke8(kShot, 1);
     poke8(kShot + 1, 96);
@@ -104,8 +107,9 @@ TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
     put_words(kShot + 28, {100u << 16, uint32_t(-50) << 16, 300u << 16});
     poke16(kShot + 100, 1024);
     poke8(kShot + 10, 2);
-    // Moved along its heading by the recorded mover; no trail work is
-    // handed out, so the map test and the hit volume follow.
+    // Moved along its heading by the recorded mover; the trail count at 0
+    // asks for a trail work (the first free 72-byte slot: 0, then 1 while
+    // the first trail lives), then the map test and the hit volume.
     expect_calls({{"func_8002FEA4", {kShot}},
                   {"func_80031618", {}},
                   {"func_80049C24", {kShot}},
@@ -119,9 +123,17 @@ TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
                           {52, 4, 100u << 16},
                           {56, 4, uint32_t(-50) << 16},
                           {60, 4, 300u << 16},
+                          {144, 2, 0},
+                          {146, 2, 0},
+                          {148, 2, 0},
                           {150, 1, 0xE4},
                           {151, 1, 0x25},
                           {154, 1, 8}});
+    // The trail as its allocator hands it out: alive, class 15 subtype 4,
+    // its parameter 0, where the shot's sprite stood.
+    expect_effect(0x800A3B40 + 72 * i, {{0, 1, 0x01}, {2, 1, 15}, {3, 1, 4}, {4, 4, 0x30000}, {8, 4, 0},
+                                        {12, 4, 0}, {16, 4, 0}, {28, 2, 7}, {30, 2, uint16_t(-8)},
+                                        {32, 2, 9}});
     call(row, kShot);
     after.push_back(bytes(kShot, 268));
     volumes.push_back(calls_of("func_800341BC").size());

@@ -146,9 +146,14 @@ TEST_F(St15CastTest, TheWalkersClassRoutineSetsUpOnceThenRunsItsBehaviour) {
   poke8(kWork + 9, 2);
   put_words(0x80102E88, {0x801E0000, 0x801E0040, kBehaviour});
   put_words(0x8010851C, {0x5EED5EED, 0x5EED5EED});
-  also_writes(0x8010851C, 8);  // actor B's two cue pointers
+  poke16(0x800C4C50, 0);  // the event's cut
+  poke32(0x800C4C64, 0);  // and frame
   expect_calls({{0x80101524u, {kWork}}, {0x8010191Cu, {kWork}}});
   expect_effect(kWork, {{8, 1, 1}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+  // Actor B's two cue pointers: set to the list's start, then each channel
+  // takes the list's first cue (cut 0, frame 0, as the event stands) and
+  // steps on by its 6 bytes.
+  expect_effect(0x8010851C, 8, {{0, 4, 0x80102E04 + 6}, {4, 4, 0x80102E04 + 6}});
   call(0x8010198C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -165,13 +170,16 @@ TEST_F(St15CastTest, TheWalkersClassRoutineSetsUpOnceThenRunsItsBehaviour) {
   EXPECT_EQ(address_calls[0].args[0], kWork);
   EXPECT_EQ(calls_of("func_80030150").size(), 1u);
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-  put_words(0x8010851C, {0x5EED5EED, 0x5EED5EED});
+  // Both channels at a list's end (a cue whose first byte is 255).
+  constexpr uint32_t kListEnd = 0x801E0200;
+  poke8(kListEnd, 255);
+  put_words(0x8010851C, {kListEnd, kListEnd});
   expect_calls({{0x8010191Cu, {kWork}}});
   expect_effect(kWork, {});
+  expect_effect(0x8010851C, 8, {});  // set up once: the list is not restarted
   call(0x8010198C, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_GE(peek32(0x8010851C), 0x5EED5EEDu) << "set up once: the list is not restarted";
-  EXPECT_GE(peek32(0x80108520), 0x5EED5EEDu);
+  EXPECT_EQ(words(0x8010851C, 2), (std::vector<uint32_t>{kListEnd, kListEnd}));
   EXPECT_EQ(address_calls.size(), 2u);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
 }

@@ -52,10 +52,6 @@ class St15RowsTest : public port_test::StageLibraryTest {
     // reach them through the event's cast slots.
     for (uint32_t k : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) declare_work(slot(k), 960);
     also_writes_works_listed(kEvent + 36, 6);
-    // The room change fills the stage-change request: target position and
-    // facing (0x800C3560..0x800C356B), request, flag, stage and room bytes,
-    // and the two fade bytes (0x800C356C..0x800C3571).
-    also_writes(0x800C3560, 18);
   }
   static uint8_t pat(uint32_t k, uint32_t i) { return uint8_t(0x21 * k + 0x63 + 5 * i); }
 };
@@ -70,6 +66,21 @@ TEST_F(St15RowsTest, ScriptRoutinesShowHideAndMoveTheCastOnOnTheirFrames) {
     poke8(kRequest, 0x11);
     poke8(kRoom, 0x33);
     poke32(kEvent + 16, uint32_t(c.f));
+    // Each slot's drawn bit, and a behaviour set with its step from 0.
+    for (uint32_t k = 0; k < 6; ++k) {
+      const slot_after& e = c.slots[k];
+      std::vector<field_value> fields;
+      if (e.shown != kKeep) fields.push_back({0, 1, e.shown ? (pat(k, 0) | 2u) : (pat(k, 0) & 0xFDu)});
+      if (e.behaviour != kKeep) fields.insert(fields.end(), {{9, 1, uint32_t(e.behaviour)}, {10, 1, 0}});
+      expect_effect(slot(k), fields);
+    }
+    // The room change: request 255 to the room of stage 0x15 at the
+    // origin, facing 0, the placement not kept, no fades.
+    expect_effect(0x800C3558, 28,
+                  c.room == kKeep
+                      ? std::vector<field_value>{}
+                      : std::vector<field_value>{{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0},
+                                                 {22, 1, 0x15}, {23, 1, uint32_t(c.room)}, {24, 2, 0xFFFF}});
     call(c.routine, kEvent);
     for (uint32_t k = 0; k < 6; ++k) {
       SCOPED_TRACE(testing::Message() << "slot " << k);
@@ -107,13 +118,14 @@ TEST_F(St15RowsTest, ActorSetUpsBindScaleAndPointTheirCueLists) {
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(7, i));
     put_words(r.cue_a_at, {0x5A5A5A5A});
     put_words(r.cue_b_at, {0xA5A5A5A5});
-    also_writes(r.cue_a_at, 4);  // the actor's channel A and B cue pointers
-    also_writes(r.cue_b_at, 4);
     import_calls.clear();
     std::vector<port_test::expected_call> calls{{"func_8002F9C4", {kWork, 0}}};
     if (r.starts) calls.push_back({"func_800322A8", {kWork, 0, 0}});
     expect_calls(calls);
     expect_effect(kWork, {{8, 1, uint8_t(pat(7, 8) + 1)}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+    // The actor's channel A and B cue pointers.
+    expect_effect(r.cue_a_at, 4, {{0, 4, r.cue_a}});
+    expect_effect(r.cue_b_at, 4, {{0, 4, r.cue_b}});
     call(r.entry, kWork);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);

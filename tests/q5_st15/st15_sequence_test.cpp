@@ -64,12 +64,14 @@ class St15SeqTest : public port_test::StageLibraryTest {
         if (name == "func_8001D878") return cd_answer;
         return 0u;
       });
-    // The room change fills the stage-change request: target position and
-    // facing (0x800C3560..0x800C356B), request, flag, stage and room bytes,
-    // and the two fade bytes (0x800C356C..0x800C3571).
-    also_writes(0x800C3560, 18);
-    // The event holds and releases the player through its flags byte.
-    also_writes(kPlayer, 1);
+  }
+  // The room change's request: 255 to the room of stage 0x15 at the
+  // origin, facing 0, the placement not kept, no fades (room < 0: none).
+  void expect_room_change(int room) {
+    expect_effect(0x800C3558, 28,
+                  room < 0 ? std::vector<field_value>{}
+                           : std::vector<field_value>{{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0},
+                                                      {22, 1, 0x15}, {23, 1, uint32_t(room)}, {24, 2, 0xFFFF}});
   }
   // The cast: slot s holds a 960-byte work, behaviour 0xEE at step 0x77.
   void cast(uint32_t slots = 6) {
@@ -117,7 +119,9 @@ TEST_F(St15SeqTest, EveryEntryAnswersOnce) {
 // edge sums; the event clear only clears the step word.
 TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   poke8(kWeapon, 0x5A);
-  also_writes(0x1F800058, 24);  // the six stage class-table words
+  // The six stage class-table words.
+  expect_effect(0x1F800058, 24, {{0, 4, 0x80102480}, {4, 4, 0x80102604}, {8, 4, 0x80102634},
+                                 {12, 4, 0x80102638}, {16, 4, 0x8010263C}, {20, 4, 0x80102650}});
   call(kTableSet);
   EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80102480, 0x80102604, 0x80102634,
                                                          0x80102638, 0x8010263C, 0x80102650}));
@@ -130,13 +134,16 @@ TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   poke32(0x801026E0 - 4, 0x80173000);
   poke32(0x80102760 - 4, 2);
   poke32(kStepWord, 0xFFFFFFFF);
-  also_writes(0x1F800040, 20);  // the map grid, its cell tables and word 0x1F800050
-  also_writes(0x800B55FE, 1);   // the weapon-restore byte
-  also_writes(kStepWord, 4);    // the room routine's step word
   expect_calls({{"func_80022FD4", {0x80171000}},
                 {"func_8002EA50", {0x80172000, any_word}},
                 {"func_800371A0", {0x80102738 + 16, 0x801026E8 - 40}},
                 {"func_8005DC10", {0}}});
+  // The grid block of the room's record (origin 200, 200; 100 x 8 cells;
+  // the sums kept in 8 bits), the map-cell table and the room's exits; the
+  // room routine's step word cleared.
+  expect_effect(0x1F800040, 20, {{0, 1, 200}, {1, 1, 200}, {2, 1, 44}, {3, 1, 208}, {4, 2, 100}, {6, 2, 8},
+                                 {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(kStepWord, 4, {{0, 4, 0}});
   call(kRoomInit);
   EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80171000}));
   EXPECT_EQ(args_of("func_8002EA50"), (std::vector<uint32_t>{0x80172000}));
@@ -147,6 +154,7 @@ TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
   EXPECT_EQ(peek32(kStepWord), 0u);
 
   poke32(kStepWord, 0x01020304);
+  expect_effect(kStepWord, 4, {{0, 4, 0}});
   call(kEventClear);
   EXPECT_EQ(peek32(kStepWord), 0u);
 }
@@ -170,6 +178,7 @@ TEST_F(St15SeqTest, TheRoomRoutineStartsEvent74Once) {
 // origin, without fades.
 TEST_F(St15SeqTest, TheRoomChangeAsksForAnImmediateChange) {
   fill(0x800C3558, 28, 0xAA);
+  expect_room_change(1);
   call(kRoomChange, 1);
   EXPECT_EQ(peek8(kRequest), 255u);
   EXPECT_EQ(peek8(0x800C356E), 0x15u);
@@ -217,6 +226,9 @@ TEST_F(St15SeqTest, TheEventStepsThroughHoldLoadFadeAndScene) {
     }
     expect_calls(calls);
     expect_effect(kEv, {{4, 1, c.step_after}, {12, 4, c.step == 2 ? 0u : 1u}});
+    // Held: the player neither runs nor draws.
+    expect_effect(kPlayer, 1, c.step == 0 && c.hold ? std::vector<field_value>{{0, 1, 0xFC}}
+                                                    : std::vector<field_value>{});
     call(kEventA, kEv);
     EXPECT_EQ(peek8(kEvStep), c.step_after);
     EXPECT_EQ(names(), c.calls);
@@ -226,6 +238,7 @@ TEST_F(St15SeqTest, TheEventStepsThroughHoldLoadFadeAndScene) {
   poke8(kEvStep, 0);
   expect_calls({{"func_80042238", {kPlayer}}, {"func_8001D58C", {0x2001000A}}});
   expect_effect(kEv, {{4, 1, 1}});
+  expect_effect(kPlayer, 1, {{0, 1, 0xFC}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kPlayer), 0xFCu);
   EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x2001000A}));
@@ -269,9 +282,6 @@ TEST_F(St15SeqTest, StepFiveEndsTheEventOnceTheFadeIsOver) {
   poke32(0x80098AA8, 7);
   poke8(0x800C1B92, 0xFF);
   poke8(0x800A395C, 0);
-  also_writes(0x80098AA8, 4);  // Game_mode
-  also_writes(0x800A395C, 1);  // the camera mode byte
-  also_writes(0x800C1B92, 1);  // Game_status flags byte +0x82
   expect_calls({{"func_8001EC0C"},
                 {"func_8001F070"},
                 {"func_8001D494", {0, 1, 0}},
@@ -279,6 +289,12 @@ TEST_F(St15SeqTest, StepFiveEndsTheEventOnceTheFadeIsOver) {
                 {"func_80039820"},
                 {"func_80012F78", {0x80013420}}});
   expect_effect(kEv, {{0, 1, 0}});
+  // The player runs again, the camera follows it, the game mode is
+  // cleared and the sequence bit of Game_status flags byte +0x82 too.
+  expect_effect(kPlayer, 1, {{0, 1, 0x81}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_effect(0x80098AA8, 4, {{0, 4, 0}});
+  expect_effect(0x800C1B92, 1, {{0, 1, 0x7F}});
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x81u);
@@ -300,29 +316,41 @@ TEST_F(St15SeqTest, ScriptRoutinesActOnTheirFramesOnly) {
     int32_t frame;
     uint32_t slot;
     uint8_t behaviour, step;
+    std::vector<field_value> also;  // the slot's other stores
   };
   const frame_case cases[] = {
-      {"a2 frame 149", kScriptA2, 149, 0, 0xEE, 0x77},
-      {"a2 frame 150", kScriptA2, 150, 0, 1, 0},
-      {"a2 frame 151", kScriptA2, 151, 0, 0xEE, 0x77},
-      {"a3 frame 0", kScriptA3, 0, 1, 0, 0},
-      {"a3 frame 210", kScriptA3, 210, 3, 0, 0},
-      {"a3 frame 209", kScriptA3, 209, 3, 0xEE, 0x77},
-      {"a6 frame 115", kScriptA6, 115, 0, 7, 0},
-      {"a6 frame 170", kScriptA6, 170, 0, 8, 0},
-      {"cast 0 set 4", kCast0Set4, 0, 0, 4, 0},
-      {"cast 0 set 4, frame 1", kCast0Set4, 1, 0, 0xEE, 0x77},
+      {"a2 frame 149", kScriptA2, 149, 0, 0xEE, 0x77, {}},
+      {"a2 frame 150", kScriptA2, 150, 0, 1, 0, {}},
+      {"a2 frame 151", kScriptA2, 151, 0, 0xEE, 0x77, {}},
+      {"a3 frame 0", kScriptA3, 0, 1, 0, 0, {}},
+      {"a3 frame 210", kScriptA3, 210, 3, 0, 0, {{272, 1, 9}}},  // look 9
+      {"a3 frame 209", kScriptA3, 209, 3, 0xEE, 0x77, {}},
+      {"a6 frame 115", kScriptA6, 115, 0, 7, 0, {{0, 1, 0x43}}},  // shown
+      {"a6 frame 170", kScriptA6, 170, 0, 8, 0, {{0, 1, 0x43}}},
+      {"cast 0 set 4", kCast0Set4, 0, 0, 4, 0, {}},
+      {"cast 0 set 4, frame 1", kCast0Set4, 1, 0, 0xEE, 0x77, {}},
   };
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.what);
     cast();
     poke32(kEvFrame, uint32_t(c.frame));
+    // The slot's behaviour from its first step when it changes, and its
+    // other stores; every other slot as it was.
+    for (uint32_t s = 0; s < 6; ++s) {
+      std::vector<field_value> fields;
+      if (s == c.slot) {
+        if (c.behaviour != 0xEE) fields = {{9, 1, c.behaviour}, {10, 1, c.step}};
+        fields.insert(fields.end(), c.also.begin(), c.also.end());
+      }
+      expect_effect(work(s), fields);
+    }
     call(c.routine, kEv);
     EXPECT_EQ(peek8(work(c.slot) + 9), c.behaviour);
     EXPECT_EQ(peek8(work(c.slot) + 10), c.step);
   }
   cast();
   poke32(kEvFrame, 210);
+  expect_effect(work(3), {{9, 1, 0}, {10, 1, 0}, {272, 1, 9}});
   call(kScriptA3, kEv);
   EXPECT_EQ(peek8(work(3) + 272), 9u);
   for (int32_t frame : {849, 850, 851}) {
@@ -342,6 +370,13 @@ TEST_F(St15SeqTest, ScriptRoutinesActOnTheirFramesOnly) {
 TEST_F(St15SeqTest, ScriptA2PlacesTheFirstShot) {
   cast();
   poke32(kEvFrame, 0);
+  expect_room_change(0);
+  expect_effect(work(0), {{0, 1, 0x43}, {9, 1, 0}, {10, 1, 0}, {28, 4, 0xFF380000}, {36, 4, 0xFF9C0000}});
+  expect_effect(work(1), {{0, 1, 0x43}});
+  expect_effect(work(2), {});  // hidden already
+  expect_effect(work(3), {{0, 1, 0x43}});
+  expect_effect(work(4), {});
+  expect_effect(work(5), {{9, 1, 1}});
   call(kScriptA2, kEv);
   EXPECT_EQ(peek8(0x800C356F), 0u);
   EXPECT_EQ(peek8(kRequest), 255u);
@@ -363,6 +398,10 @@ TEST_F(St15SeqTest, ScriptA9AdvancesTheFloatersAndA7HoldsCast1) {
   poke8(work(4) + 10, 1);
   poke8(work(2) + 10, 1);
   poke32(kEvFrame, 0);
+  expect_room_change(1);
+  for (uint32_t s : {0u, 1u, 3u, 5u}) expect_effect(work(s), {});  // 0, 1 and 3 hidden already
+  expect_effect(work(2), {{0, 1, 0x43}, {10, 1, 2}});
+  expect_effect(work(4), {{0, 1, 0x43}, {10, 1, 2}});
   call(kScriptA9, kEv);
   EXPECT_EQ(peek8(work(4) + 10), 2u);
   EXPECT_EQ(peek8(work(2) + 10), 2u);
@@ -370,10 +409,13 @@ TEST_F(St15SeqTest, ScriptA9AdvancesTheFloatersAndA7HoldsCast1) {
   EXPECT_FALSE(shown(0));
   EXPECT_EQ(peek8(0x800C356F), 1u);
 
+  expect_effect(work(1), {{9, 1, 1}, {10, 1, 0}, {13, 1, 1}});
+  expect_effect(work(3), {});  // hidden already
   call(kScriptA7, kEv);
   EXPECT_EQ(peek8(work(1) + 13), 1u);
   EXPECT_EQ(peek8(work(1) + 9), 1u);
   poke32(kEvFrame, 10);
+  expect_effect(work(1), {{13, 1, 0}});
   call(kScriptA7, kEv);
   EXPECT_EQ(peek8(work(1) + 13), 0u);
 }
@@ -383,7 +425,15 @@ TEST_F(St15SeqTest, ScriptA9AdvancesTheFloatersAndA7HoldsCast1) {
 TEST_F(St15SeqTest, AnEmptyCastSlotIsSkipped) {
   poke32(kEvFrame, 0);
   const std::vector<uint8_t> low = bytes(0x80000000, 0x200);
-  for (uint32_t r : {0x8010031Cu, kScriptA2, kScriptA6, kScriptA7, kScriptA9}) call(r, kEv);
+  // Only the room changes: a1 to room 1, a2 and a6 to room 0, a9 to 1.
+  const struct {
+    uint32_t routine;
+    int room;
+  } steps[] = {{0x8010031C, 1}, {kScriptA2, 0}, {kScriptA6, 0}, {kScriptA7, -1}, {kScriptA9, 1}};
+  for (const auto& r : steps) {
+    expect_room_change(r.room);
+    call(r.routine, kEv);
+  }
   EXPECT_EQ(bytes(0x80000000, 0x200), low);
 }
 
@@ -393,9 +443,11 @@ TEST_F(St15SeqTest, AnEmptyCastSlotIsSkipped) {
 TEST_F(St15SeqTest, ThePlayTimeScreenRunsItsSubStates) {
   poke8(kBg, 0xFF);
   poke8(kBg + 56, 0x00);
-  for (uint32_t k = 0; k < 3; ++k) also_writes(kBg + 56 * k, 1);  // background records 0-2 flags
   expect_calls({{"Obj_work_flag_change", {0x56, 0x80}}, {"func_80017C30", {2}}});
   expect_effect(kEv, {{5, 1, 1}, {12, 4, 1}});
+  // Background 0 hidden, 1 shown (their animate and draw bits).
+  expect_effect(kBg, 1, {{0, 1, 0xFC}});
+  expect_effect(kBg + 56, 1, {{0, 1, 3}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 1u);
   EXPECT_EQ(peek8(kBg), 0xFCu);
@@ -423,6 +475,9 @@ TEST_F(St15SeqTest, ThePlayTimeScreenRunsItsSubStates) {
   import_calls.clear();
   expect_calls({{"func_80017C30", {2}}, {"func_80067B7C"}, {"MojiTaskExec", {0, any_word, 0xFFFFFFFF}}});
   expect_effect(kEv, {{5, 1, 3}, {12, 4, 1}});
+  // Background 1 hidden, 2 shown.
+  expect_effect(kBg + 56, 1, {{0, 1, 0}});
+  expect_effect(kBg + 112, 1, {{0, 1, peek8(kBg + 112) | 3u}});
   call(kTimeShow, kEv);
   EXPECT_EQ(peek8(kEvSub), 3u);
   EXPECT_EQ(peek8(kBg + 56), 0u);

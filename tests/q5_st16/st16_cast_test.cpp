@@ -41,7 +41,30 @@ class St16CastTest : public port_test::StageLibraryTest {
     // hover's base height and the craft's timer start at 0 as the
     // allocator leaves them; the rest keeps what the slot held.
     as_allocated(kWork, true);
-    also_writes(0x8010E054, 8);  // the two effect works attached to the craft
+  }
+  static constexpr uint32_t kFxWords = 0x8010E054;  // the two effect works attached to the craft
+  // The pair of engine effects a take-off step attaches (kind 0 the glow,
+  // 1 the flame, 2 the jets): two 72-byte works as the pool hands them
+  // out, of class 6 and the kind, shown, following the craft at (+-330,
+  // 10, 580); the craft's two effect words name them (0: the pool full).
+  void expect_pair(uint32_t kind) {
+    std::vector<field_value> words;
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t fx = next_fx == 0 ? 0 : next_fx + 72 * i;
+      words.push_back({4 * i, 4, fx});
+      if (fx != 0)
+        expect_effect(fx, {{0, 1, 1}, {2, 1, 6}, {3, 1, kind}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0},
+                           {16, 4, 0}, {40, 4, kWork}, {44, 2, i == 0 ? 330u : uint16_t(-330)}, {46, 2, 10},
+                           {48, 2, 580}});
+    }
+    expect_effect(kFxWords, 8, words);
+  }
+  // The pair the craft's words name ended (mode 2).
+  void expect_pair_released() {
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t fx = peek32(kFxWords + 4 * i);
+      if (fx != 0) expect_effect(fx, {{8, 1, 2}});
+    }
   }
   int16_t base() { return int16_t(peek16(kWork + 14)); }
   // One call of the hover's move, its whole effect stated by its step:
@@ -87,6 +110,8 @@ class St16CastTest : public port_test::StageLibraryTest {
           break;
         }
         pair_attached();
+        if (step >= 4) expect_pair_released();
+        expect_pair(step - 3);
         if (step == 5) calls.push_back({"func_80017C30", {11}});
         fields = {{12, 2, step == 3 ? 64u : step == 4 ? 32u : 40u}, {10, 1, step + 1}};
         break;
@@ -94,6 +119,7 @@ class St16CastTest : public port_test::StageLibraryTest {
         calls.push_back({"func_8002FEA4", {kWork, 2304, uint32_t(-250), 0}});
         fields = {{88, 2, half(bank)}, {12, 2, half(timer)}};
         if (timer == 0) {
+          expect_pair_released();
           fields.push_back({10, 1, 7});
           fields.push_back({20, 4, 0xF894ED54});
           fields.push_back({24, 2, 280});
@@ -357,6 +383,7 @@ TEST_F(St16CastTest, AFullPoolLeavesNothingToRelease) {
   poke16(kWork + 12, 1);
   expect_calls({{"func_80031618"}, {"func_80031618"}});
   expect_effect(kWork, {{10, 1, 4}, {12, 2, 64}});
+  expect_pair(0);
   call(kTakeoff, kWork);
   EXPECT_EQ(peek32(0x8010E054), 0u);
   EXPECT_EQ(peek32(0x8010E058), 0u);
@@ -364,6 +391,7 @@ TEST_F(St16CastTest, AFullPoolLeavesNothingToRelease) {
   poke16(kWork + 12, 1);
   expect_calls({{"func_80031618"}, {"func_80031618"}});
   expect_effect(kWork, {{10, 1, 5}, {12, 2, 32}});
+  expect_pair(1);
   call(kTakeoff, kWork);
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(bytes(0x80000000, 16), low);
@@ -399,6 +427,7 @@ TEST_F(St16CastTest, TheSpecialExitTakesOffWithoutAFade) {
   poke16(kWork + 12, 1);
   expect_calls({{"func_80031618"}, {"func_80031618"}, {"Sce_flag_test", {33}}});
   expect_effect(kWork, {{10, 1, 6}, {12, 2, 40}});
+  expect_pair(2);  // no pair before it to end
   call(kTakeoff, kWork);
   EXPECT_EQ(peek8(kWork + 10), 6u);
   EXPECT_TRUE(calls_of("func_80017C30").empty());

@@ -41,16 +41,28 @@ class St16EventTest : public port_test::StageLibraryTest {
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     poke32(kEvScript, kScriptRec);
     also_writes_works_listed(kEvCast, 8);  // the scripts drive the event's cast
-    // The room changes and the exits fill the stage-change request: target
-    // position and facing (0x800C3560..0x800C356B), request, flag, stage and
-    // room bytes, and the two fade bytes (0x800C356C..0x800C3571).
-    also_writes(0x800C3560, 18);
-    also_writes(0x800C1B8B, 1);  // the byte each event's end writes
-    also_writes(0x800B51B0, 1);  // the player work's flags byte
-    also_writes(0x8010E050, 2);  // event A's file variant
-    also_writes(0x800BC7F0, 4);  // the event camera key-frame list
-    also_writes(kScriptRec, 1);  // the cut byte of the current script record
   }
+  static constexpr uint32_t kReq = 0x800C3558;      // the stage-change request
+  static constexpr uint32_t kLiftByte = 0x800C1B8B;  // the byte each event's end writes
+  static constexpr uint32_t kPlayerFlags = 0x800B51B0;
+  // A room change: request 255 to the room (the stage byte left) at the
+  // origin, facing 0, the placement not kept, no fades (room < 0: none).
+  void expect_room_change(int room) {
+    expect_effect(kReq, 28,
+                  room < 0 ? std::vector<field_value>{}
+                           : std::vector<field_value>{{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0},
+                                                      {23, 1, uint32_t(room)}, {24, 2, 0xFFFF}});
+  }
+  // An event's exit: request 2 with fade-out 2 and no fade-in, the
+  // placement not kept, to the stage and room at (x, y) word `xy`, z and
+  // facing; the lift byte.
+  void expect_exit(uint32_t stage, uint32_t room, uint32_t xy, uint32_t z, uint32_t facing, uint32_t lift) {
+    expect_effect(kReq, 28, {{8, 4, xy}, {12, 2, z}, {18, 2, facing}, {20, 1, 2}, {21, 1, 0}, {22, 1, stage},
+                             {23, 1, room}, {24, 2, 0xFF02}});
+    expect_effect(kLiftByte, 1, {{0, 1, lift}});
+  }
+  // Event A's exit: stage 0x13, room 0x0B at (-64, -1, 192) facing 0x800.
+  void expect_exit_a() { expect_exit(0x13, 0x0B, 0xFFFFFFC0, 192, 0x800, 1); }
   void set_flag33() { set_flag(33); }
   static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
   void cast() {
@@ -89,8 +101,11 @@ TEST_F(St16EventTest, EveryEntryAnswersOnce) {
 // event once per room start.
 TEST_F(St16EventTest, TheHeadClearsTheWeaponAndStartsEachEventOnce) {
   poke8(0x800B5320, 2);
-  also_writes(0x800B5320, 1);   // the player's in-use special weapon
-  also_writes(0x1F800058, 24);  // the six stage class-table words
+  // The player's in-use special weapon cleared; the six stage class-table
+  // words.
+  expect_effect(0x800B5320, 1, {{0, 1, 0}});
+  expect_effect(0x1F800058, 24, {{0, 4, 0x801033D0}, {4, 4, 0x80103470}, {8, 4, 0x8010348C},
+                                 {12, 4, 0x80103490}, {16, 4, 0x801034AC}, {20, 4, 0x801034C0}});
   call(0x8010009C);
   EXPECT_EQ(peek8(0x800B5320), 0u);
   EXPECT_EQ(peek32(0x1F800058), 0x801033D0u);
@@ -128,6 +143,7 @@ TEST_F(St16EventTest, EventAPicksItsFileFromRandBits8And9) {
     poke8(kEvMark, 0x55);
     expect_calls({{"func_8001B33C"}, {"rand"}, {"func_8001D58C", {c.file}}});
     expect_effect(kEv, {{4, 1, 2}, {10, 1, c.mark}});
+    expect_effect(0x8010E050, 2, {{0, 2, c.variant}});  // event A's file variant
     call(kEventA, kEv);
     EXPECT_EQ(peek16(0x8010E050), c.variant);
     EXPECT_EQ(args_of("func_8001D58C", 0), (std::vector<uint32_t>{c.file}));
@@ -192,10 +208,12 @@ TEST_F(St16EventTest, TheSkipWorksOnlyInStep6WithoutAFade) {
       calls.push_back({"func_80042314", {0x800B51B0}});
     }
     expect_calls(calls);
-    if (exits)
+    if (exits) {
       expect_effect(kEv, {{0, 1, 0}, {4, 1, c.step_after}});
-    else
+      expect_exit_a();
+    } else {
       expect_effect(kEv, {});
+    }
     call(kEventA, kEv);
     EXPECT_EQ(peek8(kEvStep), c.step_after);
     EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
@@ -219,6 +237,7 @@ TEST_F(St16EventTest, Step4SetsTheSceneUpInTheSameCall) {
                 {"func_8001EC0C"},
                 {"func_8001F070"}});
   expect_effect(kEv, {{4, 1, 6}, {164, 4, 0x801038C8}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80103738}});  // the event camera key-frame list
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEvStep), 6u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80103738u);
@@ -265,6 +284,10 @@ TEST_F(St16EventTest, TheExitsWriteTheirRequests) {
     calls.push_back({"func_80042314", {0x800B51B0}});
     expect_calls(calls);
     expect_effect(kEv, {{0, 1, 0}});
+    expect_exit(c.stage, c.room, c.xy, c.z, c.facing, c.exit_byte);
+    // Event B's exit lets the player run again.
+    expect_effect(kPlayerFlags, 1, c.routine == kEventB ? std::vector<field_value>{{0, 1, 0x81}}
+                                                        : std::vector<field_value>{});
     call(c.routine, kEv);
     EXPECT_EQ(peek8(kEv), 0u);
     EXPECT_EQ(peek8(0x800C356C), 2u);
@@ -288,6 +311,7 @@ TEST_F(St16EventTest, ScriptB4EndsTheScriptOrActsOnce) {
   set_flag33();
   expect_calls({{"Sce_flag_test", {33}}});
   expect_effect(kEv, {});
+  expect_effect(kScriptRec, 1, {{0, 1, 0xFF}});  // the cut byte of the current script record
   call(0x80100B24, kEv);
   EXPECT_EQ(peek8(kScriptRec), 0xFFu);
   EXPECT_EQ(peek8(kEvOnce), 0u);
@@ -303,6 +327,9 @@ TEST_F(St16EventTest, ScriptB4EndsTheScriptOrActsOnce) {
   poke16(kFade, 0);
   expect_calls({{"func_80017C30", {3}}});
   expect_effect(kEv, {{5, 1, 1}});
+  // Back to room 0; cast 0 on in its third behaviour.
+  expect_room_change(0);
+  expect_effect(work(0), {{0, 1, peek8(work(0)) | 3u}, {9, 1, 3}, {10, 1, 0}});
   call(0x80100B24, kEv);
   expect_calls({});
   expect_effect(kEv, {});
@@ -318,33 +345,48 @@ TEST_F(St16EventTest, ScriptB4EndsTheScriptOrActsOnce) {
 
 // The scripts' writes to the cast on their frames.
 TEST_F(St16EventTest, ScriptsDriveTheCast) {
+  // Flags, state, sub-state and step of a slot; each starts idle.
+  struct slot_bytes {
+    uint8_t flags, state, sub, step;
+  };
+  constexpr slot_bytes idle{0x40, 0, 0, 0};
   struct script_case {
     const char* what;
     uint32_t routine;
     int32_t frame;
-    uint32_t slot;
-    uint8_t flags, state, sub, step;
+    slot_bytes after[3];
+    int room;  // the room change (-1: none)
   };
+  // (Taking a slot off or hiding it leaves an idle slot's flags as they are.)
   const script_case cases[] = {
-      {"a1", 0x801003D8, 0, 0, 0x40, 0, 1, 0},
-      {"a2 cast 1", 0x80100424, 0, 1, 0x42, 0, 1, 1},
-      {"a2 cast 0", 0x80100424, 0, 0, 0x40, 0, 0, 0},
-      {"a3 frame 8", 0x80100498, 8, 1, 0x42, 0, 2, 1},
-      {"a3 frame 0", 0x80100498, 0, 1, 0x40, 0, 0, 0},
-      {"a4", 0x801004D0, 0, 0, 0x43, 2, 1, 2},
-      {"b1", 0x801009D4, 0, 0, 0x43, 0, 1, 0},
-      {"b3", 0x80100A7C, 0, 0, 0x43, 0, 2, 0},
+      {"a1", 0x801003D8, 0, {{0x40, 0, 1, 0}, idle, idle}, -1},
+      {"a2", 0x80100424, 0, {idle, {0x42, 0, 1, 1}, idle}, 1},
+      {"a3 frame 8", 0x80100498, 8, {idle, {0x42, 0, 2, 1}, idle}, -1},
+      {"a3 frame 0", 0x80100498, 0, {idle, idle, idle}, -1},
+      {"a4", 0x801004D0, 0, {{0x43, 2, 1, 2}, idle, idle}, 0},
+      {"b1", 0x801009D4, 0, {{0x43, 0, 1, 0}, idle, idle}, -1},
+      {"b3", 0x80100A7C, 0, {{0x43, 0, 2, 0}, idle, idle}, 2},
   };
   for (const script_case& c : cases) {
     SCOPED_TRACE(c.what);
     cast();
     for (uint32_t s = 0; s < 3; ++s) put_words(work(s) + 8, {0});
     poke32(kEvFrame, uint32_t(c.frame));
+    for (uint32_t s = 0; s < 3; ++s) {
+      const slot_bytes& a = c.after[s];
+      expect_effect(work(s), {{0, 1, a.flags}, {8, 1, a.state}, {9, 1, a.sub}, {10, 1, a.step}});
+    }
+    expect_room_change(c.room);
+    // b3 also lets the player rest (its run bit cleared).
+    if (c.routine == 0x80100A7C) expect_effect(kPlayerFlags, 1, {{0, 1, peek8(kPlayerFlags) & ~1u}});
     call(c.routine, kEv);
-    EXPECT_EQ(peek8(work(c.slot)), c.flags);
-    EXPECT_EQ(peek8(work(c.slot) + 8), c.state);
-    EXPECT_EQ(peek8(work(c.slot) + 9), c.sub);
-    EXPECT_EQ(peek8(work(c.slot) + 10), c.step);
+    for (uint32_t s = 0; s < 3; ++s) {
+      SCOPED_TRACE(s);
+      EXPECT_EQ(peek8(work(s)), c.after[s].flags);
+      EXPECT_EQ(peek8(work(s) + 8), c.after[s].state);
+      EXPECT_EQ(peek8(work(s) + 9), c.after[s].sub);
+      EXPECT_EQ(peek8(work(s) + 10), c.after[s].step);
+    }
   }
 }
 
@@ -353,13 +395,22 @@ TEST_F(St16EventTest, AnEmptyCastSlotIsSkipped) {
   poke32(kEvFrame, 0);
   const std::vector<uint8_t> low = bytes(0x80000000, 0x40);
   uint32_t acted = 0;
-  for (uint32_t r : {0x801003D8u, 0x80100424u, 0x801004D0u, 0x80100560u, 0x801009D4u, 0x80100A08u,
-                     0x80100A7Cu, 0x80100B24u}) {
+  // Only the room changes (and b3's player bit) are left: a2 and b2 to
+  // room 1, a4 to 0, a5 and b3 to 2.
+  const struct {
+    uint32_t routine;
+    int room;
+  } steps[] = {{0x801003D8, -1}, {0x80100424, 1}, {0x801004D0, 0}, {0x80100560, 2},
+               {0x801009D4, -1}, {0x80100A08, 1}, {0x80100A7C, 2}, {0x80100B24, -1}};
+  for (const auto& st : steps) {
+    const uint32_t r = st.routine;
     // a5 acts once (byte +5 = 0, no fade), b4 then finds +5 counted.
     expect_calls(r == 0x80100560u ? std::vector<expected_call>{{"func_80017C30", {3}}}
                                   : std::vector<expected_call>{});
     if (r == 0x80100560u) acted = 1;
     expect_effect(kEv, {{5, 1, acted}});
+    expect_room_change(st.room);
+    if (r == 0x80100A7C) expect_effect(kPlayerFlags, 1, {{0, 1, peek8(kPlayerFlags) & ~1u}});
     call(r, kEv);
   }
   EXPECT_EQ(bytes(0x80000000, 0x40), low);
@@ -383,6 +434,7 @@ TEST_F(St16EventTest, TheStageChangeWaitsForFade10) {
                 {"func_8001D494", {0, 1, 0}},
                 {"func_80042314", {0x800B51B0}}});
   expect_effect(kEv, {{0, 1, 0}});
+  expect_exit_a();
   call(kEventA, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
   EXPECT_EQ(peek8(0x800C356E), 0x13u);

@@ -27,11 +27,6 @@ class St16RowsTest : public port_test::StageLibraryTest {
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150", "func_80032538",
             "func_800334C4", "func_80031824"});
     declare_work(kBlock, 24);  // the face block: its words and the channels' cell bytes
-    // The room changes and the exits fill the stage-change request: target
-    // position and facing (0x800C3560..0x800C356B), request, flag, stage and
-    // room bytes, and the two fade bytes (0x800C356C..0x800C3571).
-    also_writes(0x800C3560, 18);
-    also_writes(0x800BC7F0, 4);  // the event camera key-frame list
   }
   // The names and words of the recorded calls, in order: the first word,
   // and the second for the routines that take two or more.
@@ -261,6 +256,8 @@ TEST_F(St16RowsTest, RoomChangesRequestTheRoomAtOnce) {
       want[15] = uint8_t(room);
       want[16] = want[17] = 0xFF;
       import_calls.clear();
+      expect_effect(0x800C3558, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0}, {23, 1, room},
+                                     {24, 2, 0xFFFF}});
       call(routine, room);
       EXPECT_EQ(bytes(kReq, 24), want);
       EXPECT_TRUE(import_calls.empty());
@@ -273,7 +270,7 @@ TEST_F(St16RowsTest, RoomChangesRequestTheRoomAtOnce) {
 TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   poke32(0x800989FC, 0x12345678);
   poke32(0x800989F8, 0x0BADF00D);
-  also_writes(0x800989FC, 4);  // the room routine's step word
+  expect_effect(0x800989FC, 4, {{0, 4, 0}});  // the room routine's step word
   call(0x80100270);
   EXPECT_EQ(peek32(0x800989FC), 0u);
   EXPECT_EQ(peek32(0x800989F8), 0x0BADF00Du);
@@ -288,6 +285,7 @@ TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   poke32(0x800BC7F0, 0xA5A5A5A5);
   expect_calls({{"func_8001EAE8", {0x801038F8}}, {"func_8001EAE8", {0x8010390C}}, {"func_8001EAE8", {0x80103920}}});
   expect_effect(kEv, {{164, 4, 0x80103AD4}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80103934}});  // the event camera key-frame list
   const uint32_t result = call(0x80100BDC, kEv);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80103934u);
   EXPECT_EQ(peek32(kEv + 164), 0x80103AD4u);

@@ -206,7 +206,7 @@ TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
 // with a non-zero +12; step 4 releases the held pods on its first frame
 // and rests 90 frames; the bob at a multiple of 64 with part 9 lost frees
 // the pods held and ends the phase. Each row: step, counter, flags, pods
-// held, the finished pod's +12; the calls and fields.
+// held, the finished pod's +12; the calls, the boss's fields and each pod's.
 TEST_F(St17BossFinalTest, EachFinalFrameOnItsStep) {
   const uint32_t E = 960;
   auto bob = [&](int m) {
@@ -224,26 +224,44 @@ TEST_F(St17BossFinalTest, EachFinalFrameOnItsStep) {
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields;
     bool bobs;
+    // What the frame writes in the left and the right pod.
+    std::vector<field_value> pod_a, pod_b;
   } rows[] = {
       {"the first frame", 0, 77, 10, 0x0000, false, 0, {},
        {{10, 1, 1}, {E + 24, 2, 1}, {E + 26, 2, 0}, {78, 2, 1}, {80, 2, 1}, {70, 2, 4}, {72, 2, uint32_t(-1) & 0xFFFF},
         {22, 2, uint32_t(-596) & 0xFFFF}, {24, 2, 5999}, {32, 4, uint32_t(-596) << 16}, {36, 4, 5999u << 16},
         {E + 320, 1, 0x21}},
-       false},
+       false, {}, {}},
+      // The pods spawn at the boss's place -+ the offset's x and + its y and
+      // z, (-950 | 1050, -300, 5800), active, class 2 in state 0; the bob
+      // then lifts them to -502 + 300.
       {"the pods", 2, 5, 10, 0x0080, false, 0, {{"func_80031518"}, {"func_80031518"}},
-       {{E + 320, 1, 0x41}, {E + 4, 4, kPodA}, {E + 8, 4, kPodB}, {10, 1, 3}}, true},
-      {"waiting for a pod", 3, 5, 10, 0x0080, true, 0, {}, {}, true},
-      {"a pod finished", 3, 5, 10, 0x0080, true, 1, {}, {{E + 24, 2, 0}, {10, 1, 4}}, true},
-      {"the rest begins", 4, 0, 10, 0x0080, true, 0, {}, {{E + 4, 4, 0}, {E + 8, 4, 0}, {E + 24, 2, 1}}, true},
-      {"resting", 4, 50, 10, 0x0080, false, 0, {}, {{E + 24, 2, 51}}, true},
-      {"the rest over", 4, 90, 10, 0x0080, false, 0, {}, {{10, 1, 2}}, true},
+       {{E + 320, 1, 0x41}, {E + 4, 4, kPodA}, {E + 8, 4, kPodB}, {10, 1, 3}}, true,
+       {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}, {20, 2, uint32_t(-950) & 0xFFFF},
+        {22, 2, uint32_t(-202) & 0xFFFF}, {24, 2, 5800}, {28, 4, uint32_t(-950) << 16},
+        {32, 4, uint32_t(-300) << 16}, {36, 4, 5800u << 16}},
+       {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}, {20, 2, 1050}, {22, 2, uint32_t(-202) & 0xFFFF},
+        {24, 2, 5800}, {28, 4, 1050u << 16}, {32, 4, uint32_t(-300) << 16}, {36, 4, 5800u << 16}}},
+      // Held pods follow the bob: -502 + 300.
+      {"waiting for a pod", 3, 5, 10, 0x0080, true, 0, {}, {}, true,
+       {{22, 2, uint32_t(-202) & 0xFFFF}}, {{22, 2, uint32_t(-202) & 0xFFFF}}},
+      {"a pod finished", 3, 5, 10, 0x0080, true, 1, {}, {{E + 24, 2, 0}, {10, 1, 4}}, true,
+       {{22, 2, uint32_t(-202) & 0xFFFF}}, {{22, 2, uint32_t(-202) & 0xFFFF}}},
+      // Released (bit 7 of +12) before the bob, which no longer moves them.
+      {"the rest begins", 4, 0, 10, 0x0080, true, 0, {}, {{E + 4, 4, 0}, {E + 8, 4, 0}, {E + 24, 2, 1}}, true,
+       {{12, 1, 0x80}}, {{12, 1, 0x80}}},
+      {"resting", 4, 50, 10, 0x0080, false, 0, {}, {{E + 24, 2, 51}}, true, {}, {}},
+      {"the rest over", 4, 90, 10, 0x0080, false, 0, {}, {{10, 1, 2}}, true, {}, {}},
+      // -512 + 63 + 300 before the pods are freed.
       {"part 9 lost at the boundary", 3, 5, 63, 0x0180, true, 0,
-       {{"func_800318D8", {kPodA}}, {"func_800318D8", {kPodB}}}, {{E + 20, 2, 0x0181}}, true},
-      {"part 9 lost within a bob", 3, 5, 30, 0x0180, true, 0, {}, {}, true},
+       {{"func_800318D8", {kPodA}}, {"func_800318D8", {kPodB}}}, {{E + 20, 2, 0x0181}}, true,
+       {{22, 2, uint32_t(-149) & 0xFFFF}}, {{22, 2, uint32_t(-149) & 0xFFFF}}},
+      {"part 9 lost within a bob", 3, 5, 30, 0x0180, true, 0, {}, {}, true,
+       {{22, 2, uint32_t(-182) & 0xFFFF}}, {{22, 2, uint32_t(-182) & 0xFFFF}}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kWork, 1444, 0);
+    fill_pattern(kWork, 1444);
     poke8(kWork + 9, 10);
     poke8(kWork + 10, r.step);
     put_halves(kWork + 20, {50, -600, 6000});
@@ -256,8 +274,9 @@ TEST_F(St17BossFinalTest, EachFinalFrameOnItsStep) {
     poke8(kExt + 320, 0x01);
     poke32(kExt + 4, r.held ? kPodA : 0);
     poke32(kExt + 8, r.held ? kPodB : 0);
-    fill(kPodA, 268, 0);
-    fill(kPodB, 268, 0);
+    fill_pattern(kPodA, 268);
+    fill_pattern(kPodB, 268);
+    poke8(kPodA + 12, 0);
     poke8(kPodB + 12, r.done);
     pods = {kPodA, kPodB};
     next = 0;
@@ -266,6 +285,8 @@ TEST_F(St17BossFinalTest, EachFinalFrameOnItsStep) {
       for (const field_value& f : bob(r.counter & 63)) fields.push_back(f);
     expect_calls(r.calls);
     expect_effect(kWork, fields);
+    expect_effect(kPodA, r.pod_a);
+    expect_effect(kPodB, r.pod_b);
     call(kFinal, kWork, kExt);
   }
 }

@@ -27,9 +27,17 @@ class St17BossPartsTest : public st17_fixture::St17Test {
     declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
     record({"Sound_call2", "MojiTaskExec2", "func_80053AA4", "func_8001D494"});
     answer_import("func_80031618", [this](const port_test::import_call&) { return pool; });
-    fill(kWork, 1444, 0);
-    fill(kRibbon9, 16, 0);
-    fill(kRibbon6, 16, 0);
+    // The boss over the pattern, with what the routines read seeded: no
+    // hit in the parts' hit records, the fight flags, the announcement
+    // bytes, the sequencer, the glow and the frame counter clear.
+    fill_pattern(kWork, 1444);
+    fill(kExt + 208, 96, 0);
+    poke16(kExt + 20, 0);
+    poke8(kExt + 31, 0);
+    fill(kExt + 319, 3, 0);
+    poke16(kExt + 322, 0);
+    poke8(kWork + 11, 0);
+    seed_ribbon_cells();
     fill(kExt + 304, 12, 0xFF);
     const int hp[] = {64, 80, 96, 32, 32, 32, 32, 32, 32, 48, 64, 80};
     for (uint32_t p = 0; p < 12; ++p) {
@@ -40,6 +48,14 @@ class St17BossPartsTest : public st17_fixture::St17Test {
     poke32(kExt + 12, kRibbon9);
     poke32(kExt + 16, kRibbon6);
     also_writes_works_listed(kExt + 12, 2);  // the parts mark their cells in the ribbons
+  }
+  // The ribbons' cell bytes +12 and +13 with other bits set than the
+  // parts': the rest of each ribbon keeps the pool's pattern.
+  void seed_ribbon_cells() {
+    for (uint32_t r : {kRibbon9, kRibbon6}) {
+      poke8(r + 12, 0xA8);
+      poke8(r + 13, 0x50);
+    }
   }
   void hit(uint32_t p, uint32_t word) { poke32(kExt + 208 + 8 * p, word); }
   int hp(uint32_t p) { return peek_s16(kExt + 160 + 2 * p); }
@@ -60,16 +76,15 @@ TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
   } cases[] = {
       {3, 0x00000010, 0xFF, 32, 0xFF, 155, 0, 0},
       {3, 0x08000010, 0xFF, 16, 0xFF, 160, 0, 0},
-      {3, 0x10000020, 0xFF, 0, 0, 160, kRibbon6 + 12, 0x01},
-      {5, 0x10000030, 0xFF, 0, 0, 160, kRibbon6 + 12, 0x04},
+      {3, 0x10000020, 0xFF, 0, 0, 160, kRibbon6 + 12, 0xA9},
+      {5, 0x10000030, 0xFF, 0, 0, 160, kRibbon6 + 12, 0xAC},
       {3, 0x08000010, 0x05, 32, 0x05, 155, 0, 0},
-      {7, 0x18000040, 0xFF, 0, 0, 160, kRibbon6 + 13, 0x02},
-      {2, 0x08000100, 0xFF, 0, 0, 160, kRibbon9 + 12, 0x01},
+      {7, 0x18000040, 0xFF, 0, 0, 160, kRibbon6 + 13, 0x52},
+      {2, 0x08000100, 0xFF, 0, 0, 160, kRibbon9 + 12, 0xA9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.part << " " << std::hex << c.word);
-    fill(kRibbon9, 16, 0);
-    fill(kRibbon6, 16, 0);
+    seed_ribbon_cells();
     poke16(kExt + 160 + 2 * c.part, c.part == 2 ? 96 : 32);
     poke8(kExt + 304 + c.part, uint8_t(c.state));
     poke16(kWork + 390 + 8 * (c.part + 1), 0x4210);
@@ -83,6 +98,10 @@ TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
                           {390 + 8 * (c.part + 1), 2, c.sound == 160 ? 0x7FFFu : 0x4210u},
                           {178, 2, 288},
                           {110, 2, c.part == 2 ? 192u : 288u}});
+    // A lost part's cell bit in its ribbon, nothing else there.
+    for (uint32_t r : {kRibbon9, kRibbon6})
+      expect_effect(r, c.ribbon - r < 16 ? std::vector<field_value>{{c.ribbon - r, 1, c.bits}}
+                                         : std::vector<field_value>{});
     call(kDamage, kWork, kExt);
     hit(c.part, 0);
     EXPECT_EQ(hp(c.part), c.hp_after);
@@ -125,12 +144,14 @@ TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
   expect_calls({{"Sound_call2", {160, point(11)}}});
   expect_effect(kWork, {{1122, 2, 0}, {1142, 2, 0}, {1265, 1, 0}, {1275, 1, 0},
                         {406, 2, 0x7FFF}, {178, 2, 276}, {110, 2, 196}});
+  expect_effect(kRibbon9, {{12, 1, 0xAC}});  // part 1's cell, bit 2
+  expect_effect(kRibbon6, {});
   call(kDamage, kWork, kExt);
   EXPECT_EQ(hp(1), 0);
   EXPECT_EQ(hp(11), 0);
   EXPECT_EQ(state(1), 0u);
   EXPECT_EQ(state(11), 0u);
-  EXPECT_EQ(peek8(kRibbon9 + 12), 0x04u);
+  EXPECT_EQ(peek8(kRibbon9 + 12), 0xACu);
   EXPECT_EQ(peek16(kWork + 406), 0x7FFFu);
 }
 
@@ -227,7 +248,7 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
                {4, 5, 0x4180, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
-    fill(kFx, 72, 0xEE);
+    fill_pattern(kFx, 72);
     fill(kExt + 304, 12, 0xFF);
     poke8(kExt + 304 + c.part, 0);
     pool = kFx;
@@ -240,6 +261,14 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    // The effect as the part's row sets it up: class 20 follows the point
+    // through its address, the common class 128 / 0x41 takes a copy of it.
+    if (c.part == 4)
+      expect_effect(kFx, {{0, 1, 5}, {2, 2, c.class_subtype}, {4, 1, 0}, {13, 1, 1},
+                          {56, 4, 0x00060005}, {60, 4, 0x00080007}});
+    else
+      expect_effect(kFx, {{0, 1, 1}, {2, 2, c.class_subtype}, {4, 1, 0}, {14, 1, 0},
+                          {68, 4, point(c.source)}});
     call(kPartsUpdate, kWork, kExt);
     EXPECT_EQ(state(c.part), 1u);
     EXPECT_EQ(peek8(kFx), c.flags);
@@ -306,6 +335,8 @@ TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
   // The boss's part 6 regrows: state 0xFF, its mark byte +279 cleared, its starting
   // hit points back; part 7 counts on.
   expect_effect(kWork, {{960 + 304 + 6, 1, 0xFF}, {960 + 304 + 7, 1, 0x03}, {255 + 24, 1, 0}, {960 + 160 + 12, 2, 32}});
+  expect_effect(kRibbon6, {{13, 1, 0x06}});  // part 6's cell, bit 0, cleared
+  expect_effect(kRibbon9, {});
   call(kPartsUpdate, kWork, kExt);
   EXPECT_EQ(state(6), 0xFFu);
   EXPECT_EQ(state(7), 0x03u);

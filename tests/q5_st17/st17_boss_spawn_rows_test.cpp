@@ -38,6 +38,11 @@ TEST_F(St17BossSpawnRowsTest, HomingShotStandsInItsColumnAndAimsAtThePlayer) {
   answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
   const uint32_t fixed_x = peek32(kShot + 28);
   expect_calls({{"func_80031518"}, {"Sound_call2", {417, kShot + 20}}});
+  // Shot 5 of class 7 / 2, (e+22 >> 2) & 1 = 1 in +13, aimed at the
+  // player's target point, at (-1000 + 40 + 200, 300 - 60, 2500 + 80).
+  expect_effect(kShot, {{0, 1, 1}, {2, 2, 0x0207}, {12, 1, 5}, {13, 1, 1}, {14, 1, 1}, {15, 1, 0x9A},
+                        {20, 2, uint32_t(-760) & 0xFFFF}, {22, 2, 240}, {24, 2, 2580},
+                        {204, 4, 0x800B5558}});
   call(0x8010EFC8, kBoss, kExt, 5);
   EXPECT_EQ(peek8(kShot + 12), 5u);
   EXPECT_EQ(peek16(kShot + 2), 0x0207u);
@@ -62,6 +67,13 @@ TEST_F(St17BossSpawnRowsTest, HomingShotStandsInItsColumnAndAimsAtThePlayer) {
 
 TEST_F(St17BossSpawnRowsTest, PodsStandEitherSideEvenWhenTheLeftOneIsMissing) {
   put_halves(0x8011BEC8, {700, -90, 30});
+  // A pod as the spawn sets it up: active, class 2 in state 0, at x and
+  // (300 - 90, 2500 + 30), with its 16.16 copies.
+  auto pod = [](int x) {
+    return vector<field_value>{{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {13, 1, 0}, {20, 2, uint32_t(x) & 0xFFFF},
+                               {22, 2, 210}, {24, 2, 2530}, {28, 4, uint32_t(x) << 16},
+                               {32, 4, 210u << 16}, {36, 4, 2530u << 16}};
+  };
   vector<uint32_t> pool = {kShot, kShot2};
   answer_import("func_80031518", [&pool](const port_test::import_call&) {
     const uint32_t w = pool.front();
@@ -70,6 +82,8 @@ TEST_F(St17BossSpawnRowsTest, PodsStandEitherSideEvenWhenTheLeftOneIsMissing) {
   });
   expect_calls({{"func_80031518"}, {"func_80031518"}});
   expect_effect(kExt, {{4, 4, kShot}, {8, 4, kShot2}});  // the pods' work words
+  expect_effect(kShot, pod(-1700));
+  expect_effect(kShot2, pod(-300));
   call(0x8010F0D8, kBoss, kExt);
   EXPECT_EQ(peek32(kExt + 4), kShot);
   EXPECT_EQ(peek32(kExt + 8), kShot2);
@@ -90,6 +104,7 @@ TEST_F(St17BossSpawnRowsTest, PodsStandEitherSideEvenWhenTheLeftOneIsMissing) {
   poke32(kExt + 4, 0x12345678);
   expect_calls({{"func_80031518"}, {"func_80031518"}});
   expect_effect(kExt, {{4, 4, 0}, {8, 4, kShot2}});
+  expect_effect(kShot2, pod(-300));
   call(0x8010F0D8, kBoss, kExt);
   EXPECT_EQ(peek32(kExt + 4), 0u);
   EXPECT_EQ(peek32(kExt + 8), kShot2);

@@ -61,8 +61,12 @@ class St17BossTest : public st17_fixture::St17Test {
       return 0;
     };
     fill(kWork, 1444, 0);
-    fill(kRibbonA, 0x100, 0xAA);  // what the spawns write shows
-    fill(kRibbonB, 0x100, 0xAA);
+    // The ribbons' works over the pattern, with the run flags the
+    // allocators leave (3): what the spawns write shows.
+    fill_pattern(kRibbonA, 1444);
+    fill_pattern(kRibbonB, 960);
+    poke8(kRibbonA + 6, 3);
+    poke8(kRibbonB + 6, 3);
     also_writes_works_listed(kExt + 12, 2);  // the boss keeps its two ribbons
     for (uint32_t i = 0; i < 11; ++i) poke32(kPhaseTable + 4 * i, kPhaseRoutine + 4 * i);
   }
@@ -116,6 +120,13 @@ class St17BossTest : public st17_fixture::St17Test {
                                      0x4880000, 0, 128}});
     v.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0}});
     return v;
+  }
+  // The start-up's two ribbons: the nine-row trail of subtype 0 on the
+  // sixteen body points from e+32, the six-row ribbon of kind 1 on those
+  // from e+56, both owned by the boss's slot.
+  void expect_ribbons_made() {
+    expect_effect(kRibbonA, ribbon9_fields(0, kExt + 32, peek8(kWork + 1), 3));
+    expect_effect(kRibbonB, ribbon6_fields(1, kExt + 56, peek8(kWork + 1)));
   }
   static std::vector<expected_call> init_calls() {
     return {{"func_8002F9EC", {kWork, 0}},
@@ -192,6 +203,7 @@ TEST_F(St17BossTest, StartUpTakesPartsFromTheClassRecordAndCountsFourParts) {
   poke32(kExt + 208, 0x18000010);
   expect_calls(init_calls());
   expect_effect(kWork, init_fields(record, 1, 100, -200, 300));
+  expect_ribbons_made();
   call(kInit, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 324), 0u) << "no shots fired yet";
   const int hp[] = {64, 80, 96, 32, 32, 32, 32, 32, 32, 48, 64, 80};
@@ -221,6 +233,7 @@ TEST_F(St17BossTest, FirstFightFrameSeesNoHitsAndRegistersItsVolumes) {
   put_halves(kWork + 20, {-300, 400, 500});
   expect_calls(init_calls());
   expect_effect(kWork, init_fields(record, 0, -300, 400, 500));
+  expect_ribbons_made();
   call(kInit, kWork, kExt);
   // No hit, no part lost: the phase, twelve volumes on the draw list, no
   // announcement pending, the glow pulse on.

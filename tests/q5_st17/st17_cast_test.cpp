@@ -294,6 +294,9 @@ TEST_F(St17CastTest, Actor1SignalsByFrameNumberInItsLastState) {
     quiet8(15, 15);
     // State 3 holds frame 0 of the animation; the others play it.
     expect_frame8(kFace1, bytes(kWork, 1444), {c.state, 4, c.state == 3, 0, -1, -1, {}, {}});
+    // The signal byte takes the frame's number, or keeps what it held.
+    expect_effect(kSignal, 1, c.signal == 0xEE ? std::vector<field_value>{}
+                                               : std::vector<field_value>{{0, 1, c.signal}});
     call(0x80106B70, kWork);
     EXPECT_EQ(peek8(kSignal), c.signal);
   }

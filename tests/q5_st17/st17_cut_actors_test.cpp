@@ -53,13 +53,28 @@ class St17CutActorsTest : public St17Test {
 TEST_F(St17CutActorsTest, RibbonActorSpawnsTwoRibbonsOnItsPoints) {
   // Drawn, the model, no collision word, scale 3072 and colour 0x4210, no
   // speeds, two ribbons of kind 1 (0 where the pool is full), animation 0.
+  // The actor and the ribbons' works over the pattern; the ribbons with
+  // the run flags the allocator leaves (3).
+  fill_pattern(kWork, 1444);
+  poke8(kWork, 0);
+  poke8(kWork + 1, 0x2B);
   poke8(kWork + 12, 9);
+  for (uint32_t r : {kRibbonA, kRibbonB}) {
+    fill_pattern(r, 1444);
+    poke8(r + 6, 3);
+  }
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full);
     if (full) ribbons.clear();
     expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_80031498"}, {"func_80031498"}, {"func_800322A8", {kWork, 0, 0}}});
     expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {12, 1, 0}, {68, 2, 0}, {72, 2, 0}, {120, 4, 0}, {344, 4, 0x0C000C00},
                           {348, 4, 0x42100C00}, {1024, 4, full ? 0u : kRibbonA}, {1028, 4, full ? 0u : kRibbonB}});
+    // Two nine-row trails of subtype 1 owned by the actor's slot: the
+    // first on anchor points 0..8 (b+8), the second on 9..17 (b+80).
+    if (!full) {
+      expect_effect(kRibbonA, ribbon9_fields(1, kWork + 1032, 0x2B, 3));
+      expect_effect(kRibbonB, ribbon9_fields(1, kWork + 1104, 0x2B, 3));
+    }
     call(kRibbonInit, kWork, kWork + 1024);
   }
   // The anchors follow the position every frame, ribbons or not.

@@ -43,6 +43,14 @@ class St17EffectsTest : public st17_fixture::St17Test {
     // The particles' states: start, step, release.
     put_words(0x8011B0AC, {0x801052F8, 0x8010526C, 0x8010532C});
   }
+  // A sprite primitive as the burst writes it: the colour word, the point
+  // word, the 32 x 32 cell at u = `u` (CLUT 0x3D48, page 0x004E), z and
+  // size as words, flags 0.
+  static std::vector<field_value> sprite(uint32_t colour, uint32_t xy, uint32_t u, uint32_t z, uint32_t size) {
+    return {{4, 4, colour},       {8, 4, xy},           {12, 4, 0x3D480000 + u}, {16, 4, z},
+            {20, 4, 0x004E001F | u}, {24, 4, size},    {28, 4, u + 0x1F00},      {32, 4, 0},
+            {36, 4, u + 0x1F1F}};
+  }
   std::vector<uint32_t> free72;
   size_t next72 = 0;
   std::vector<uint32_t> sprites;
@@ -65,6 +73,28 @@ TEST_F(St17EffectsTest, BurstSpawnPreRunsItsEmitter) {
   for (const char* n : {"rand", "func_80031618", "rand", "rand", "rand", "rand", "rand"}) calls.push_back({n});
   expect_calls(calls);
   expect_effect(kWork, {});
+  // The emitter at (100, -200, 300) kept across rooms (run flags 3 | 0x20),
+  // start size 5 and growth 3, its pre-run used up, the emission counter 4
+  // (two steps after rand & 3 = 2), the vertical speed -2.
+  expect_effect(kEmitter, merged({handed_out(false),
+                                  {{0, 1, 1}, {6, 1, 0x23}, {11, 1, 4}, {14, 1, 5}, {15, 1, 3}, {28, 2, 100},
+                                   {30, 2, uint32_t(-200) & 0xFFFF}, {32, 2, 300}, {38, 2, 0},
+                                   {40, 4, 0xFFFFFFFE}}}));
+  // A particle as the emitter makes it with rand 2: subtype 1, the run
+  // flags copied, life 0x44, x and z + 2, the texture word, column 96,
+  // size 5, growth 3, the vertical speed and its emitter.
+  auto born = [&](std::vector<field_value> more) {
+    return merged({handed_out(false),
+                   {{0, 1, 1}, {3, 1, 1}, {6, 1, 0x23}, {13, 1, 68}, {15, 1, 3}, {20, 4, 0x3D48004E},
+                    {28, 2, 102}, {30, 2, uint32_t(-200) & 0xFFFF}, {32, 2, 302}, {34, 1, 96}, {35, 1, 0},
+                    {36, 2, 5}, {40, 4, 0xFFFFFFFE}, {44, 4, kEmitter}},
+                   more});
+  };
+  // The first one started (drawn, frame 1) and stepped 16 times: life 52,
+  // size 5 + 16 x 3, y 16 x -2 lower, grey 52.
+  expect_effect(kParticleA, born({{0, 1, 3}, {8, 1, 1}, {13, 1, 52}, {24, 4, 0x2E343434},
+                                  {30, 2, uint32_t(-232) & 0xFFFF}, {36, 2, 53}}));
+  expect_effect(kParticleB, born({}));
   EXPECT_EQ(call(kBurstSpawn, kWork, 5, 3, 16, 0xFFFFFFFE, 1), kEmitter);
   EXPECT_EQ(next72, 3u);
   EXPECT_EQ(peek8(kEmitter), 1u);
@@ -123,15 +153,20 @@ TEST_F(St17EffectsTest, SpriteBurstShowsRecordsInsideTheirFade) {
     poke16(rec + 18, uint16_t(c.step));
     poke8(kWork + 8, c.frame == 0 ? 0 : 1);
     poke32(kWork + 40, c.frame);
+    // The record at the origin, size 0, still, in cell 0.
+    fill(rec, 16, 0);
+    poke8(rec + 20, 0);
     sprites = {0x80170000};
     next_sprite = 0;
-    fill(0x80170000, 40, 0);
+    fill_pattern(0x80170000, 40);
     // The frame counted (state 1 from the first); a primitive only for the
-    // record inside its fade.
+    // record inside its fade: its grey, the point (0, 0 - 6940, 0), size
+    // 0, and the cell at u = 32.
     expect_calls(c.shown ? std::vector<expected_call>{{"func_8002D464"}} : std::vector<expected_call>{});
     expect_effect(kWork, {{8, 1, 1}, {40, 4, c.frame + 1}});
+    expect_effect(0x80170000, c.shown ? sprite(c.colour, 0xE4E40000, 0x20, 0, 0) : std::vector<field_value>{});
     call(kSpriteBurst, kWork);
-    EXPECT_EQ(peek32(0x80170004), c.colour);
+    if (c.shown) EXPECT_EQ(peek32(0x80170004), c.colour);
     poke16(rec + 16, 0xFFFF);
   }
 }
@@ -143,8 +178,12 @@ TEST_F(St17EffectsTest, SpriteBurstWritesPointSizeAndCell) {
   put_halves(kBurstScript, {160, 0, 320, 64, 16, 0, 0, 16, 0, 16});
   poke8(kBurstScript + 20, 1);
   sprites = {0x80170000};
+  fill_pattern(0x80170000, 40);
   expect_calls({{"func_8002D464"}});
   expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+  // Frame 1: grey 128 - 1, x (160 + 16) >> 4, z 320 >> 4, size 80 >> 4,
+  // u = 64.
+  expect_effect(0x80170000, sprite(0x2E7F7F7F, 0xE4E4000B, 64, 20, 5));
   call(kSpriteBurst, kWork);
   EXPECT_EQ(words(0x80170004, 9),
             (std::vector<uint32_t>{0x2E7F7F7F, 0xE4E4000B, 0x3D480040, 20, 0x004E005F, 5, 0x1F40, 0,
@@ -155,6 +194,8 @@ TEST_F(St17EffectsTest, SpriteBurstWritesPointSizeAndCell) {
   next_sprite = 0;
   expect_calls({{"func_8002D464"}});
   expect_effect(kWork, {{40, 4, 2}});
+  // Frame 2: grey 128 - 2, x (160 + 32) >> 4, size 96 >> 4, u = 0.
+  expect_effect(0x80170000, sprite(0x2E7E7E7E, 0xE4E4000C, 0, 20, 6));
   call(kSpriteBurst, kWork);
   EXPECT_EQ(peek32(0x8017000C), 0x3D480000u);
   EXPECT_EQ(peek32(0x80170024), 0x1F1Fu);
@@ -171,13 +212,18 @@ TEST_F(St17EffectsTest, SpriteBurstWritesPointSizeAndCell) {
 // through 0).
 TEST_F(St17EffectsTest, SpriteBurstSkipsASpriteWithNoRecordLeft) {
   for (uint32_t k = 0; k < 32; ++k) poke16(kBurstScript + 24 * k + 16, 0xFFFF);
+  // Records 2, 3 and 4 at z = k, otherwise at the origin, still, in cell 0.
   for (uint32_t k : {2u, 3u, 4u}) {
-    poke16(kBurstScript + 24 * k + 16, 0);
+    fill(kBurstScript + 24 * k, 24, 0);
     poke16(kBurstScript + 24 * k + 4, uint16_t(16 * k));
   }
   sprites = {0x80170000, 0, 0x80170100};
+  fill_pattern(0x80170000, 40);
+  fill_pattern(0x80170100, 40);
   expect_calls({{"func_8002D464"}, {"func_8002D464"}, {"func_8002D464"}});
   expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+  expect_effect(0x80170000, sprite(0x2E808080, 0xE4E40000, 0x20, 2, 0));
+  expect_effect(0x80170100, sprite(0x2E808080, 0xE4E40000, 0x20, 4, 0));
   call(kSpriteBurst, kWork);
   EXPECT_EQ(next_sprite, 3u);
   EXPECT_EQ(peek32(0x80170010), 2u);

@@ -31,8 +31,17 @@ class St17EventActorsTest : public St17Test {
             "func_8003187C", "func_80032538", "func_800334C4", "RotMatrixYXZ", "ApplyMatrixSV"});
     answer_import("func_80031498", [this](const port_test::import_call&) { return ribbon; });
     fill(kWork, 1444, 0);
-    fill(kRibbon, 1444, 0);
+    poke8(kWork + 1, 0x2C);  // the actor's slot id, which its ribbons keep
+    // The ribbon's work over the pattern, with the run flags the allocator
+    // leaves (3).
+    fill_pattern(kRibbon, 1444);
+    poke8(kRibbon + 6, 3);
     fill(kEv, 200, 0);
+    // The faller's seven body offsets (k + 1, -10k, 100 + k), turned a
+    // quarter about y by the matrix routines.
+    for (uint32_t k = 0; k < 8; ++k)
+      put_halves(0x8011BDC8 + 8 * k, {int(k) + 1, -10 * int(k), 100 + int(k), 0});
+    turn_points_a_quarter();
   }
   void cut_timer(uint32_t cut, int32_t timer) {
     poke8(kEv + 9, cut);
@@ -69,11 +78,23 @@ class St17EventActorsTest : public St17Test {
     c.insert(c.end(), more.begin(), more.end());
     return c;
   }
-  void faller_frame(std::vector<expected_call> calls, std::vector<field_value> own) {
+  // The faller's seven ribbon points at 0x80122B08 for its place (x, y, z)
+  // at the frame's end: the body offsets turned, (100 + k, -10k, -k - 1),
+  // moved there; their fourth halfwords are left.
+  static std::vector<field_value> faller_points_at(int x, int y, int z) {
+    std::vector<field_value> f;
+    for (uint32_t k = 0; k < 7; ++k)
+      add(f, {{8 * k, 2, h(x + 100 + int(k))}, {8 * k + 2, 2, h(y - 10 * int(k))}, {8 * k + 4, 2, h(z - int(k) - 1)}});
+    return f;
+  }
+  // One frame of the faller, which ends at the place `at`.
+  void faller_frame(std::vector<expected_call> calls, std::vector<field_value> own,
+                    std::vector<int> at = {0, 0, 0}) {
     std::vector<field_value> fields = start_copies(bytes(kWork, 1444));
     add(fields, own);
     expect_calls(calls);
     expect_effect(kWork, fields);
+    expect_effect(0x80122B08, 56, faller_points_at(at[0], at[1], at[2]));
     call(kFaller, kWork);
   }
 };
@@ -84,6 +105,9 @@ TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
                         {13, 1, 0},      {68, 4, 768},       {72, 2, 0},          {120, 4, 0},
                         {172, 1, 0},     {173, 1, 0xFF},     {344, 4, 0x02000200}, {348, 4, 0x42100200},
                         {1088, 4, kRibbon}});
+  // A nine-row trail of subtype 2 on the nine ribbon points after the slot
+  // word (b + 4), owned by the flyer's slot.
+  expect_effect(kRibbon, ribbon9_fields(2, kWork + 1092, 0x2C, 3));
   call(kFlyerInit, kWork, kEv, kWork + 1088);
 }
 
@@ -249,7 +273,8 @@ TEST_F(St17EventActorsTest, RibbonActorSetUpTakesTwoRibbons) {
   constexpr uint32_t kB = kWork + 1024;
   constexpr uint32_t kSecond = 0x80158000;
   declare_work(kSecond, 1444);  // the second ribbon, a 1444-byte work outside the pools
-  fill(kSecond, 1444, 0);
+  fill_pattern(kSecond, 1444);
+  poke8(kSecond + 6, 3);
   uint32_t spawned = 0;
   answer_import("func_80031498", [&spawned](const port_test::import_call&) {
     return spawned++ == 0 ? kRibbon : kSecond;
@@ -263,21 +288,22 @@ TEST_F(St17EventActorsTest, RibbonActorSetUpTakesTwoRibbons) {
   expect_calls({{"func_8002F9EC", {kWork, 0}}, {"func_80031498"}, {"func_80031498"}, {"func_800322A8", {kWork, 0, 0}}});
   expect_effect(kWork, {{0, 1, 0x42}, {8, 1, 1}, {12, 1, 0}, {68, 2, 0}, {72, 2, 0}, {120, 4, 0},
                         {344, 4, 0x0C000C00}, {348, 4, 0x42100C00}, {1024, 4, kRibbon}, {1028, 4, kSecond}});
+  // Two nine-row trails of subtype 1 owned by the actor's slot, on the
+  // anchor points 0..8 (b + 8) and 9..17 (b + 80).
+  expect_effect(kRibbon, ribbon9_fields(1, kB + 8, 0x2C, 3));
+  expect_effect(kSecond, ribbon9_fields(1, kB + 80, 0x2C, 3));
   call(0x8010F41C, kWork, kB);
 }
 
 // The faller's ribbon points: its seven body offsets turned by the angles at
 // +84, each moved by the position, into the ribbon's point table.
 TEST_F(St17EventActorsTest, FallerPointsAreItsTurnedOffsetsAtThePosition) {
-  turn_points_a_quarter();
-  for (uint32_t k = 0; k < 8; ++k)
-    put_halves(0x8011BDC8 + 8 * k, {int(k) + 1, -10 * int(k), 100 + int(k), 0});
   fill_pattern(0x80122B08, 8 * 8);
   const std::vector<uint8_t> before = bytes(0x80122B08, 8 * 8);
   put_halves(kWork + 20, {1000, -2000, 3000});
   put_halves(kWork + 84, {11, 22, 33});
   poke8(kWork + 8, 6);
-  faller_frame(faller_points(), {});
+  faller_frame(faller_points(), {}, {1000, -2000, 3000});
   std::vector<field_value> points;
   for (uint32_t k = 0; k < 7; ++k) {
     points.push_back({8 * k, 2, uint32_t(uint16_t(1000 + 100 + int(k)))});
@@ -293,6 +319,10 @@ TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
   // the cast table.
   std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 9, 0}}, {"func_80031498"}};
   for (const auto& c : faller_points()) calls.push_back(c);
+  // The trail: subtype 3 on the seven points, owned by the faller's slot,
+  // its run bits kept with 0x20; the cast table's last entry names it.
+  expect_effect(kRibbon, ribbon9_fields(3, 0x80122B08, 0x2C, 0x41));
+  expect_effect(0x800C4CE8, 4, {{0, 4, kRibbon}});
   faller_frame(calls, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   EXPECT_EQ(peek32(0x800C4CE8), kRibbon);
@@ -318,7 +348,8 @@ TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
   put_halves(kWork + 20, {100, 200, 300});
   faller_frame(posed_then(faller_points()),
                {{72, 2, h(-324)}, {20, 2, 80}, {70, 2, 68}, {24, 2, 315}, {88, 2, h(70 + (-324 >> 4))},
-                {22, 2, 204}, {28, 4, 80u << 16}, {32, 4, 204u << 16}, {36, 4, 315u << 16}});
+                {22, 2, 204}, {28, 4, 80u << 16}, {32, 4, 204u << 16}, {36, 4, 315u << 16}},
+               {80, 204, 315});
 }
 
 // The flyer's last sub-states and the faller's idle, held and unknown
@@ -344,6 +375,9 @@ TEST_F(St17EventActorsTest, TheActorsRestingStatesOnlyTickOrWait) {
     if (r.ticks) calls.push_back({"func_80032488", {kWork}});
     expect_calls(calls, {"RotMatrixYXZ", "ApplyMatrixSV"});
     if (r.routine == kFaller) {
+      // Placed off the origin: the ribbon points follow in every state.
+      put_halves(kWork + 20, {-700, 650, 1234});
+      expect_effect(0x80122B08, 56, faller_points_at(-700, 650, 1234));
       call(kFaller, kWork);
       // The previous frame's copies: +44..+67 of +20..+43, +92..+99 of +84..+91.
       EXPECT_EQ(bytes(kWork + 44, 24), bytes(kWork + 20, 24));
@@ -353,6 +387,7 @@ TEST_F(St17EventActorsTest, TheActorsRestingStatesOnlyTickOrWait) {
       for (uint32_t i = 0; i < 8; ++i) copies.push_back({92 + i, 1, peek8(kWork + 84 + i)});
       copies.push_back({8, 1, r.state});
       copies.push_back({9, 1, r.sub});
+      add(copies, {{20, 2, h(-700)}, {22, 2, 650}, {24, 2, 1234}});
       EXPECT_TRUE(pattern_except(kWork, 1444, copies));
     } else {
       call(r.routine, kWork, kEv, kWork + 1088);
@@ -366,6 +401,7 @@ TEST_F(St17EventActorsTest, FallerWithoutARibbonStoresZero) {
   poke32(0x800C4CE8, 0x12345678);
   std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 9, 0}}, {"func_80031498"}};
   for (const auto& c : faller_points()) calls.push_back(c);
+  expect_effect(0x800C4CE8, 4, {{0, 4, 0}});
   faller_frame(calls, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   EXPECT_EQ(peek32(0x800C4CE8), 0u);

@@ -80,6 +80,31 @@ class St17FlashesTest : public st17_fixture::St17Test {
     c.push_back({"rsin", {a}});
   }
   static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // A spark's sprite primitive: the grey of its brightness step, its
+  // world point, its cell and half-size.
+  static std::vector<field_value> spark(uint32_t step, int x, int y, int z, uint32_t size) {
+    return {{4, 4, 0x2E000000u + ((6 * step) & 0xFF) * 0x010101u},
+            {8, 4, h(x) | h(y) << 16},
+            {12, 4, 0x3D480040},
+            {16, 4, uint32_t(z)},
+            {20, 4, 0x004E005F},
+            {24, 4, size},
+            {28, 4, 0x1F40},
+            {32, 4, 0},
+            {36, 4, 0x1F5F}};
+  }
+  // The common blast an emitter drops: alive (bit 2), class 0x80 /
+  // subtype 0x41, +13 = 2, at the source (x, y, z, its spare halfword 77).
+  static std::vector<field_value> blast(int x, int y, int z) {
+    return {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 2}, {56, 2, h(x)}, {58, 2, h(y)}, {60, 2, h(z)}, {62, 2, 77}};
+  }
+  // An emitter over the pattern at age 0, on the source.
+  void fresh_emitter() {
+    fill_pattern(kWork, 72);
+    poke8(kWork + 14, 0);
+    poke32(kWork + 68, kSource);
+    put_halves(kSource, {1000, -2000, 3000, 77});
+  }
 };
 
 // The puff is set up and stepped in its first call; twelve updates take it
@@ -129,15 +154,14 @@ TEST_F(St17FlashesTest, EmittersDropTheBlastInTheirRegions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.emitter << " " << c.r);
-    fill(kWork, 72, 0);
-    fill(kBlast, 72, 0);
-    poke32(kWork + 68, kSource);
-    put_halves(kSource, {1000, -2000, 3000, 77});
+    fresh_emitter();
+    fill_pattern(kBlast, 72);
     free72 = {kBlast};
     next72 = 0;
     rands = {c.r};
     expect_calls({{"func_80031618"}, {"rand"}});
     expect_effect(kWork, {{14, 1, 1}});
+    expect_effect(kBlast, blast(1000 + c.dx, -2000 + c.dy, 3000 + c.dz));
     call(c.emitter, kWork);
     EXPECT_EQ(peek8(kBlast), 5u);
     EXPECT_EQ(peek16(kBlast + 2), 0x4180u);
@@ -153,17 +177,21 @@ TEST_F(St17FlashesTest, EmittersDropTheBlastInTheirRegions) {
 // Drops at ages 0, 5, ... up to the last age, released in the frame of the
 // last drop; a full pool drops nothing but the emitter still ages out.
 TEST_F(St17FlashesTest, EmittersLiveFortyOneOrFiftyOneFramesPoolOrNot) {
+  // Each row: the emitter, a free pool, the frames and drops, and where a
+  // drop with rand 0 lands from the source.
   const struct {
     uint32_t emitter;
     bool pool;
     size_t frames, drops;
-  } cases[] = {{kEmitYpos, true, 41, 9},  {kEmitXneg, true, 41, 9}, {kEmitXpos, false, 41, 0},
-               {kEmitZneg, true, 51, 11}, {kEmitZneg, false, 51, 0}};
+    int dx, dy, dz;
+  } cases[] = {{kEmitYpos, true, 41, 9, 0, 1024, 0},      {kEmitXneg, true, 41, 9, -768, -384, -256},
+               {kEmitXpos, false, 41, 0, 768, -384, -256}, {kEmitZneg, true, 51, 11, 0, 0, -640},
+               {kEmitZneg, false, 51, 0, 0, 0, -640}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.emitter << " " << c.pool);
     import_calls.clear();
-    fill(kWork, 72, 0);
-    poke32(kWork + 68, kSource);
+    fresh_emitter();
+    fill_pattern(kBlast, 72);
     free72.assign(c.pool ? 20 : 0, kBlast);
     next72 = 0;
     size_t frames = 0;
@@ -179,6 +207,7 @@ TEST_F(St17FlashesTest, EmittersLiveFortyOneOrFiftyOneFramesPoolOrNot) {
       if (frames == last) calls.push_back({"func_80031988", {kWork}});
       expect_calls(calls);
       expect_effect(kWork, {{14, 1, uint32_t(frames + 1)}});
+      if (frames % 5 == 0 && c.pool) expect_effect(kBlast, blast(1000 + c.dx, -2000 + c.dy, 3000 + c.dz));
       call(c.emitter, kWork);
       ++frames;
     }
@@ -268,9 +297,10 @@ TEST_F(St17FlashesTest, TheScreenFlashRowDrawsTheGreyOfItsLevel) {
   for (uint32_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(cases[k].level);
     fill_pattern(kWork, 72);
-    expect_calls({{"SetDrawMode", {kPrimArea + 80 * k + 40, 0, 0, 47, 0}}});
-    call(0x80114250, cases[k].level);
     const uint32_t p = kPrimArea + 80 * k;
+    expect_calls({{"SetDrawMode", {kPrimArea + 80 * k + 40, 0, 0, 47, 0}}});
+    expect_screen_tile(p, kEnv, k == 0 ? 0x00ABCDEF : p - 40, cases[k].grey * 0x010101u);
+    call(0x80114250, cases[k].level);
     EXPECT_EQ(peek32(kPrimNext), p + 80);
     EXPECT_EQ(peek8(p + 4), cases[k].grey);
     EXPECT_EQ(peek8(p + 5), cases[k].grey);
@@ -299,6 +329,7 @@ TEST_F(St17FlashesTest, ScreenFlashCoversFourFramesWithFallingLevels) {
     expect_calls({{"SetDrawMode", {p + 40, 0, 0, 47, 0}}});
     expect_effect(kWork, k == 3 ? std::vector<field_value>{{40, 4, 0}, {8, 1, 3}, {0, 1, 2}}
                                 : std::vector<field_value>{{40, 4, 3 - k}});
+    expect_screen_tile(p, kEnv, k == 0 ? 0x00ABCDEF : p - 40, greys[k] * 0x010101u);
     call(kJointScreen, kWork);
     EXPECT_EQ(peek32(kPrimNext), p + 80);
     EXPECT_EQ(peek8(p + 3), 3u);
@@ -492,11 +523,18 @@ TEST_F(St17FlashesTest, SparkBurstSoundByParameterAndRand) {
 // frames dim them again, drifting +10 in x; then the work is released.
 TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
   sprites.assign(1000, kPrimArea);
+  fill_pattern(kPrimArea, 40);
   poke8(kEventCut, 0);
+  // The burst over the pattern at (100, -40, 70), its sparks all on
+  // azimuth and elevation 0.
+  fill_pattern(kWork, 72);
+  fill(kWork + 40, 24, 0);
+  put_halves(kWork + 28, {100, -40, 70});
   poke8(kWork, 3);
   poke8(kWork + 8, 2);
+  poke8(kWork + 13, 0);
   poke8(kWork + 14, 16);
-  poke16(kWork + 28, 100);
+  poke8(kWork + 15, 0);
   poke16(kWork + 36, 50);
   uint32_t frames = 0;
   // Every frame: 10 on in x, the flash counter down, 8 larger, the age and
@@ -516,6 +554,9 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    // Each spark on the same sprite: out 2n + 100 along x from the drifted
+    // burst, brightness step n, half-size n + 80.
+    expect_effect(kPrimArea, 40, spark(n, 100 + 10 * int(n) + 2 * int(n) + 100, -40, 70, n + 80));
     call(kBurstFlash, kWork);
     ++frames;
     if (frames == 1) {
@@ -538,6 +579,8 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
     if (n == 16) calls.push_back({"func_80031988", {kWork}});
     expect_calls(calls);
     expect_effect(kWork, {{28, 2, 260 + 10 * n}, {13, 1, 16 + n}, {15, 1, 16 - n}});
+    expect_effect(kPrimArea, 40,
+                  spark(16 - n, 260 + 10 * int(n) + 2 * int(16 + n) + 100, -40, 70, 16 + n + 80));
     call(kBurstFade, kWork);
     ++frames;
   }
@@ -570,12 +613,15 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
     poke8(kEventCut, uint8_t(c.cut));
     sprites = {0, kSpriteA, kSpriteB};
     next_sprite = 0;
-    fill(kPrimArea, 80, 0);
+    fill_pattern(kPrimArea, 80);
     std::vector<expected_call> calls;
     add_spark(calls, 256, 1792, false);
     for (uint32_t j = 1; j < 12; ++j) add_spark(calls, 0, 1536, j < 3);
     expect_calls(calls);
     expect_effect(kWork, {});
+    // Sparks 1 and 2 on the same direction: the same sprite.
+    expect_effect(kSpriteA, 40, spark(5, 100, 287, 300, c.size));
+    expect_effect(kSpriteB, 40, spark(5, 100, 287, 300, c.size));
     call(kSparksDraw, kWork);
     EXPECT_EQ(next_sprite, 3u);
     // Spark 0 found no record; spark 1 (azimuth 0, elevation 1536): H = 0,
@@ -601,6 +647,7 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
   for (uint32_t j = 1; j < 12; ++j) add_spark(calls, 0, 1536, false);
   expect_calls(calls);
   expect_effect(kWork, {});
+  expect_effect(kSpriteA, 40, spark(5, 160, 229, 330, 90));
   call(kSparksDraw, kWork);
   EXPECT_EQ(peek32(kSpriteA + 8), uint32_t(160 | (229 << 16)));
   EXPECT_EQ(peek32(kSpriteA + 16), 330u);

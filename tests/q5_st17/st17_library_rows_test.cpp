@@ -11,7 +11,10 @@
 
 namespace st17_library_rows_test {
 
-TEST(St17LibraryRows, EachRoutineHasOneEntryUnderItsName) {
+// The module is installed, so that its table of entries is built.
+using St17LibraryRows = st17_fixture::St17Test;
+
+TEST_F(St17LibraryRows, EachRoutineHasOneEntryUnderItsName) {
   std::multimap<uint32_t, std::string> entries;
   const port::fn_entry* rows = q5_st17::kModule.table.sorted();
   for (size_t i = 0; i < q5_st17::kModule.table.size(); ++i)
@@ -156,9 +159,11 @@ TEST_F(St17LibraryRowsTest, SoundStartAndBlastEntries) {
   answer_import("func_80031618", [](const port_test::import_call&) { return kWork; });
   for (uint32_t entry : {0x801103F4u, 0x80110414u}) {
     SCOPED_TRACE(entry);
-    fill(kWork, 72, 0);
+    fill_pattern(kWork, 72);
     put_halves(kShot + 20, {11, -22, 33});
     expect_calls({{"func_80031618"}});
+    // The blast: class 0x80 / 0x42, flags 5, at the work's place.
+    expect_effect(kWork, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 11}, {58, 2, uint32_t(-22) & 0xFFFF}, {60, 2, 33}});
     call(entry, kShot);
     EXPECT_EQ(peek8(kWork), 5u);
     EXPECT_EQ(peek_s16(kWork + 58), -22);

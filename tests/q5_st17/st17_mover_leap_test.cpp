@@ -27,11 +27,27 @@ class St17MoverLeapTest : public st17_fixture::St17Test {
     declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
     // The sparks: 268-byte works outside the pools, 268 bytes apart.
     for (uint32_t k = 0; k < 8; ++k) declare_work(kSparks + 268 * k, 268);
-    record({"func_8002FEA4", "Sound_call", "func_80030058", "func_80030150", "func_8002FFC4",
-            "func_8001D854", "func_8005D4E8", "func_80032488", "rand"});
-    answer_import("func_80031518", [this](const port_test::import_call&) {
-      return sparks_left-- > 0 ? kSparks + 268 * (sparks_given++) : 0u;
+    record({"func_8002FEA4", "Sound_call", "func_8002FFC4", "func_8001D854", "func_8005D4E8",
+            "func_80032488", "rand"});
+    // A move along angle a in a simple model: the speed's 1/16 units along
+    // x, a / 256 units along z; the rounding to halfwords as the service
+    // does it.
+    answer_import("func_80030058", [this](const port_test::import_call& c) {
+      put_words(c.args[0], {uint32_t(int16_t(c.args[2])) << 12, 0, (c.args[1] & 0xFFF) << 8});
+      return 0u;
     });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i) poke16(c.args[1] + 2 * i, uint16_t((peek32(c.args[0] + 4 * i) + 0x8000) >> 16));
+      return 0u;
+    });
+    // The sparks' pool hands its works out as its allocator does.
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (sparks_left-- <= 0) return 0u;
+      const uint32_t w = kSparks + 268 * (sparks_given++);
+      as_allocated(w, true);
+      return w;
+    });
+    for (uint32_t k = 0; k < 8; ++k) fill_pattern(kSparks + 268 * k, 268);
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
     fill(kWork, 1444, 0);
     poke8(kWork + 8, 1);
@@ -39,6 +55,18 @@ class St17MoverLeapTest : public st17_fixture::St17Test {
   }
   int sparks_left = 100;
   uint32_t sparks_given = 0;
+  // A spark as the mover throws it from (x, y, z) (under part 5, its
+  // pattern's height taken off y; the start's move along the heading is
+  // the service's, none here): class 1, flags 3, options 4, the direction
+  // (64, dz) of the stand-in's move times 256, the rise, no accelerations.
+  static std::vector<field_value> spark(int x, int y, int z, int dz, int rise) {
+    const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
+    return merged({handed_out(true),
+                   {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 4}, {20, 2, h(x)}, {22, 2, h(y)}, {24, 2, h(z)},
+                    {28, 4, uint32_t(x) << 16}, {32, 4, uint32_t(y) << 16}, {36, 4, uint32_t(z) << 16},
+                    {68, 2, h(64 * 256)}, {70, 2, h(rise)}, {72, 2, h(dz * 256)}, {76, 2, 0}, {78, 2, 0},
+                    {80, 2, 0}}});
+  }
   // One spark's calls: the turn drawn, the direction turned and scaled on
   // the frame's vectors, the work asked for, then (when one is given) its
   // start moved by the pattern's offset and its rise drawn.
@@ -114,6 +142,10 @@ TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
       calls = spark_calls(kSparks + 268 * given);
       for (const auto& c : spark_calls(kSparks + 268 * (given + 1))) calls.push_back(c);
       calls.push_back({"Sound_call", {425}});
+      // Patterns k and k + 4 under part 5, height (k + 1) x 10 off; the
+      // direction 0x100 + 0x801 gives dz 9; rise -77.
+      for (uint32_t i = 0; i < 2; ++i)
+        expect_effect(kSparks + 268 * (given + i), spark(11, -500 - 10 * int(pattern + 1), 33, 9, -77));
       given += 2;
       pattern = (pattern + 1) % 4;
       countdown = 2;
@@ -286,6 +318,7 @@ TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
   expect_calls({{"func_8002FEA4", {kWork}}, {"func_80032488", {kWork}}});
   expect_effect(kWork, {{1252, 2, 4}});
+  expect_effect(kEmitter, {{28, 2, 70}, {30, 2, uint32_t(-620) & 0xFFFF}, {32, 2, 90}});  // 20 under part 3
   call(kWreck, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
@@ -305,6 +338,7 @@ TEST_F(St17MoverLeapTest, TheExplosionStepMovesAndKeepsTheEmittersUnderTheirPart
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
   expect_calls({{"func_8002FEA4", {kWork}}});
   expect_effect(kWork, {{1252, 2, 4}});
+  expect_effect(kEmitter, {{28, 2, 70}, {30, 2, uint32_t(-620) & 0xFFFF}, {32, 2, 90}});  // 20 under part 3
   call(0x8010B7A4, kWork);
   EXPECT_EQ(peek_s16(kEmitter + 28), 70);
   EXPECT_EQ(peek_s16(kEmitter + 30), -620);
@@ -322,6 +356,10 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   put_halves(kSparkHeights, {10, 20, 30, 40});
   put_halves(kSparkRises, {-77, -77, -77, -77, -77, -77, -77, -77});
   put_halves(kWork + 424, {11, -500, 33});
+  // Heading 0x234 and every direction offset 0x100: the stand-in's move
+  // along 0x334 gives dz 3.
+  poke16(kWork + 86, 0x234);
+  for (uint32_t k = 0; k < 8; ++k) poke16(0x8011BD9C + 2 * k, 0x100);
   poke16(kWork + 1254, 3);
   poke16(kWork + 1252, 1);
   expect_calls({});
@@ -337,6 +375,8 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
     expect_calls(calls);
   }
   expect_effect(kWork, {{1252, 2, 2}, {1254, 2, 0}});
+  expect_effect(kSparks, spark(11, -540, 33, 3, -77));
+  expect_effect(kSparks + 268, spark(11, -540, 33, 3, -77));
   call(0x8010BC00, kWork);
   EXPECT_EQ(sparks_given, 2u);
   EXPECT_EQ(peek16(kWork + 1254), 0u) << "3 + 1, mod 4";
@@ -348,6 +388,7 @@ TEST_F(St17MoverLeapTest, SparkPairCountsDownThenThrowsPatternsKAndKPlus4) {
   import_calls.clear();
   expect_calls(spark_calls(kSparks + 2 * 268));
   expect_effect(kWork, {});
+  expect_effect(kSparks + 2 * 268, spark(11, -520, 33, 3, -77));
   call(0x8010BC84, kWork, 1);
   EXPECT_EQ(sparks_given, 3u);
   const uint32_t spark = kSparks + 2 * 268;

@@ -149,6 +149,36 @@ class St17MoverTest : public st17_fixture::St17Test {
             {"func_80031618"},                {"func_80031618"},
             {"func_80031618"}};
   }
+  // The hit volumes' frame in the stage's storage: position slot i a copy
+  // of part 2i + 1's 8 bytes (from the work as it was before the call), hit
+  // word i cleared, its mark word left.
+  static std::vector<field_value> volume_slots(const std::vector<uint8_t>& before) {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) {
+      for (uint32_t b = 0; b < 8; ++b) f.push_back({8 * i + b, 1, before[384 + 8 * (2 * i + 1) + b]});
+      f.push_back({64 + 8 * i, 4, 0});
+    }
+    return f;
+  }
+  // A smoke emitter as the death's burst spawn leaves it at (x, y, z):
+  // start size 128, growth 1, not kept across rooms, rising 8, its
+  // emission counter and pre-run count after the sixteen pre-run steps.
+  static std::vector<field_value> smoke_emitter(int x, int y, int z, uint32_t counter, uint32_t prerun) {
+    return merged({handed_out(false),
+                   {{0, 1, 1}, {11, 1, counter}, {12, 1, 0}, {14, 1, 0x80}, {15, 1, 1}, {28, 2, u16(x)},
+                    {30, 2, u16(y)}, {32, 2, u16(z)}, {38, 2, prerun}, {40, 4, 0xFFFFFFF8}}});
+  }
+  // A particle of that emitter born with rand 1 at (x, y, z): subtype 1,
+  // life 0x42, one unit on in x and z, column 64, the emitter's start size
+  // byte 128 as its size, growth 1, and what its state runs did since.
+  static std::vector<field_value> smoke_particle(uint32_t emitter, int x, int y, int z,
+                                                 std::vector<field_value> since) {
+    return merged({handed_out(false),
+                   {{0, 1, 1}, {3, 1, 1}, {13, 1, 0x42}, {15, 1, 1}, {20, 4, 0x3D48004E}, {28, 2, u16(x + 1)},
+                    {30, 2, u16(y)}, {32, 2, u16(z + 1)}, {34, 1, 64}, {35, 1, 0}, {36, 2, 128},
+                    {40, 4, 0xFFFFFFF8}, {44, 4, emitter}},
+                   since});
+  }
   static std::vector<field_value> death_fields(const std::vector<uint32_t>& e) {
     return {{9, 1, 3},         {10, 1, 0},         {68, 4, 0x00010280}, {1250, 4, 150},
             {1284, 4, e[0]},   {1288, 4, e[1]},    {1292, 4, e[2]},     {1296, 4, e[3]}};
@@ -165,6 +195,11 @@ TEST_F(St17MoverTest, StartPlacesTheFlyerAndClearsEveryHitRecord) {
     expect_calls({{"func_8002F9C4", {kWork, 0}},
                   {"func_8005D4D4"},
                   {"func_800322A8", {kWork, 0, 0}}});
+    {
+      std::vector<field_value> cleared;  // all sixteen words of the hit records
+      for (uint32_t i = 0; i < 16; ++i) cleared.push_back({4 * i, 4, 0});
+      expect_effect(kHits, 64, cleared);
+    }
     // Drawn; running, circling; at (0, -2048, -3584) heading 1024, the
     // circle angle a quarter turn on; 96 hit points; the centre record
     // cleared but for its last halfword, and home a copy of it.
@@ -283,6 +318,17 @@ TEST_F(St17MoverTest, DeathStartsFourSmokeColumnsAtTheParts) {
     calls.push_back({n});
   expect_calls(calls);
   expect_effect(kWork, death_fields({0x800A3B40, 0, 0x800A3C18, 0}));
+  // Emitter 0 under part 3, 10 up: its counter 2 after the second birth at
+  // step 15; its first particle started and stepped 16 times (life 50,
+  // size 144, 16 x 8 higher, grey 50), the second fresh. Emitter 2 under
+  // part 7 found no particle at step 8: its counter ran on to 16 and its
+  // pre-run count stays.
+  expect_effect(0x800A3B40, smoke_emitter(300, -510, 30, 2, 0));
+  expect_effect(0x800A3B88, smoke_particle(0x800A3B40, 300, -638, 30,
+                                           {{0, 1, 3}, {8, 1, 1}, {13, 1, 50}, {24, 4, 0x2E323232},
+                                            {36, 2, 144}}));
+  expect_effect(0x800A3BD0, smoke_particle(0x800A3B40, 300, -510, 30, {}));
+  expect_effect(0x800A3C18, smoke_emitter(700, -500, 70, 16, 16));
   call(kDie, kWork);
   EXPECT_EQ(peek32(kWork + 1300), 0x5A5A5A5Au) << "four emitters only";
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
@@ -306,6 +352,7 @@ TEST_F(St17MoverTest, HitVolumesSitOnTheirPartsAndOnlyTheFirstIsATarget) {
   fill(kHits, 64, 0xAB);
   expect_calls(volume_calls());
   expect_effect(kWork, {});
+  expect_effect(kVolumes, 128, volume_slots(bytes(kWork, 1444)));
   call(kHitRegister, kWork);
   for (uint32_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
@@ -330,7 +377,8 @@ TEST_F(St17MoverTest, TheFrameTicksOrStartsTheModesAnimation) {
     const uint32_t mode_routine = 0x80900000 + 0x100 * c.mode;
     put_words(0x8011BCE0, {0x80900000, 0x80900100, 0x80900200, 0x80900300});
     seed_volumes();
-    fill(kHits, 64, 0);
+    // No hit this frame; the hit words' top bytes and the mark words set.
+    for (uint32_t i = 0; i < 8; ++i) put_words(kHits + 8 * i, {0xAB000000, 0xABABABAB});
     by_address = [this, &c, mode_routine](const port_test::address_call& a) -> uint32_t {
       EXPECT_EQ(a.address, mode_routine);
       if (c.asked) poke8(kAnim, c.asked);
@@ -354,6 +402,7 @@ TEST_F(St17MoverTest, TheFrameTicksOrStartsTheModesAnimation) {
     if (c.asked) fields.push_back({172, 1, c.asked});
     expect_calls(calls);
     expect_effect(kWork, fields);
+    expect_effect(kVolumes, 128, c.volumes ? volume_slots(before) : std::vector<field_value>{});
     call(kMain, kWork);
   }
 }

@@ -89,8 +89,18 @@ TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsThe
   poke8(kCast1, 0x5A);
   poke8(kPl, 0x63);
   poke8(kPl + 1096, 44);
+  // The player's hold place (321, -654, 987), heading 0x3A0.
+  put_halves(kPl + 1080, {321, -654, 987});
+  poke32(kPl + 1088, 0x03A00000);
   poke32(kEvent + 16, 0);
   expect_calls({{"func_8001EAE8", {0x80122010}}, {"func_8001EAE8", {0x80122024}}});
+  // The player and both cast hidden, the player's +1096 cleared; the hop
+  // to room 1 at the player's place and facing, no fades.
+  expect_effect(kPl, 1524, {{0, 1, 0x61}, {1096, 1, 0}});
+  expect_effect(kCast0, {{0, 1, 0x55}});
+  expect_effect(kCast1, {{0, 1, 0x58}});
+  expect_effect(0x800C3560, 18, {{0, 4, 321u | (uint32_t(-654) & 0xFFFF) << 16}, {4, 2, 987}, {10, 2, 0x03A0},
+                                 {12, 2, 0x00FF}, {14, 1, 0x17}, {15, 1, 1}, {16, 2, 0xFFFF}});
   call(0x801192C4, kEvent);
   EXPECT_EQ(peek8(kPl), 0x61u);
   EXPECT_EQ(peek8(kPl + 1096), 0u);
@@ -107,6 +117,9 @@ TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsThe
   import_calls.clear();
   poke32(kEvent + 16, 1);
   expect_calls({{"func_800316BC"}});
+  // The animator's parent: an event work of class 6, alive, +15 cleared.
+  expect_effect(kEve, {{0, 1, 1}, {2, 1, 6}, {15, 1, 0}});
+  expect_effect(kPl, 1524, {});
   call(0x801192C4, kEvent);
   EXPECT_EQ(peek8(kEve + 15), 0u);
   EXPECT_EQ(peek8(kEve + 2), 6u);

@@ -28,7 +28,12 @@ constexpr uint32_t kFx = 0x80180000;
 class St17PropsTest : public St17Test {
  protected:
   St17PropsTest() {
-    for (uint32_t k = 0; k < 32; ++k) declare_work(kFx + 72 * k, 72);  // the effects it spawns, 72-byte works outside the pools
+    // The effects it spawns, 72-byte works outside the pools, over the
+    // pattern.
+    for (uint32_t k = 0; k < 32; ++k) {
+      declare_work(kFx + 72 * k, 72);
+      fill_pattern(kFx + 72 * k, 72);
+    }
     record({"func_8002F9C4", "func_8002F9EC", "func_800322A8", "func_80032304", "func_80032488",
             "func_80032538", "func_800334C4", "func_80051B68", "func_8002FEA4"});
     answer_import("func_80031618", [this](const port_test::import_call&) {
@@ -50,6 +55,12 @@ class St17PropsTest : public St17Test {
     return out;
   }
   uint32_t free_works = 0, given = 0;
+  // The sparks the prop's spawn makes in the works it is given: spark i of
+  // class 26 / 1, alive, owned by the prop's slot 0x33, numbered i.
+  void expect_sparks(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+      expect_effect(kFx + 72 * i, {{0, 1, 1}, {2, 2, 0x011A}, {12, 1, 0x33}, {13, 1, i}});
+  }
   static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
   // The model set-up's scale and colour quad.
   static std::vector<field_value> quad() { return {{344, 4, 0x02000200}, {348, 4, 0x42100200}}; }
@@ -305,6 +316,7 @@ TEST_F(St17PropsTest, TheTimelinePropSetsUpByTheCut) {
     calls.push_back({"func_800322A8", {kProp, 0, 0}});
     std::vector<field_value> fields = quad();
     add(fields, {{0, 1, 2}, {9, 1, c.routine}, {20, 4, 0xE0C00000}, {24, 2, 0}, {88, 2, h(c.angle)}});
+    expect_sparks(c.sparks);
     frame(kSceneInit, calls, fields);
     EXPECT_EQ(given, c.sparks);
   }
@@ -313,6 +325,7 @@ TEST_F(St17PropsTest, TheTimelinePropSetsUpByTheCut) {
 // With 20 free works only 20 sparks exist, numbered as they were asked.
 TEST_F(St17PropsTest, SparksFillAShortPoolAndSkipNumbers) {
   free_works = 20;
+  expect_sparks(20);
   frame(kSparks, std::vector<expected_call>(24, expected_call{"func_80031618"}), {});
   EXPECT_EQ(given, 20u);
   EXPECT_EQ(free_works, 0u);
@@ -460,6 +473,11 @@ TEST_F(St17PropsTest, TimedActorsFollowTheEventTimer) {
   for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
   std::vector<field_value> fields = quad();
   add(fields, {{0, 1, 2}, {10, 1, 1}, {12, 1, 1}});
+  // The four effects given: class 26 / 0, alive, owned by the actor's slot,
+  // numbered 1, 1, 2, 2 in allocation order.
+  const uint32_t numbers[] = {1, 1, 2, 2};
+  for (uint32_t i = 0; i < 4; ++i)
+    expect_effect(kFx + 72 * i, {{0, 1, 1}, {2, 2, 26}, {12, 1, 0x33}, {13, 1, numbers[i]}});
   frame(kFxStart, calls, fields);
   frame(kFxStart, {}, {{12, 1, 2}});
   EXPECT_EQ(given, 4u);

@@ -44,6 +44,12 @@ TEST_F(St17RoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
                 {"func_8002EA50", {0x80172000, 0xFFFFFFFE}},
                 {"func_800371A0", {0x8011AE0C, 0x8011ADA4}},
                 {"func_8005DC10", {0}}});
+  // The grid: origin (200, 30), far ends (44, 70) in 8 bits, 100 x 40
+  // cells, the room's cell grid, the map cell table and the room's word;
+  // the weapon-allow byte 1.
+  expect_effect(kGrid, 20, {{0, 1, 200}, {1, 1, 30}, {2, 1, 44}, {3, 1, 70}, {4, 2, 100}, {6, 2, 40},
+                            {8, 4, 0x80171000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(kWeaponByte, 1, {{0, 1, 1}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});

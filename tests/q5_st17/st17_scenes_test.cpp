@@ -37,8 +37,12 @@ class St17ScenesTest : public St17Test {
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     fill(kEv, 200, 0);
     poke8(kEv, 1);
-    fill(kPlayer, 1524, 0);
-    fill(kBg0, 112, 0);
+    // The player and background records 0 and 1 over the pattern, the
+    // player's flags and action byte clear.
+    fill_pattern(kPlayer, 1524);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0);
+    fill_pattern(kBg0, 112);
     poke16(kFade, 0);
     put_words(0x80121230, {0x80116B04, 0x80116D94, 0x80116E28});
     put_words(0x80122A7C, {0x8011A2FC, 0x8011A44C, 0x8011A574});
@@ -57,6 +61,38 @@ class St17ScenesTest : public St17Test {
     poke8(kEv + 8, cut);
   }
   uint32_t taken = 0, skip = 0, reading = 0;
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // Pose (x, x speed, y speed) set into the background record whose bytes
+  // were `before`: x and its 16.16 word, the previous x/y pair and 16.16
+  // words copied from the new ones, the two speeds; y and the flags kept.
+  static std::vector<field_value> posed(int x, int xs, int ys, const std::vector<uint8_t>& before) {
+    const uint32_t y = uint32_t(before[14]) | uint32_t(before[15]) << 8;
+    const uint32_t y32 = uint32_t(before[8]) | uint32_t(before[9]) << 8 | uint32_t(before[10]) << 16 |
+                         uint32_t(before[11]) << 24;
+    return {{12, 2, h(x)},         {4, 4, uint32_t(x) << 16}, {24, 4, h(x) | y << 16},
+            {16, 4, uint32_t(x) << 16}, {20, 4, y32},          {32, 2, h(xs)},
+            {34, 2, h(ys)}};
+  }
+  // The opening's first step on the two background records: poses 0 and 1
+  // (x -300 and 500), their x speeds then 0, both shown (flags 3).
+  void expect_backgrounds_placed() {
+    expect_effect(kBg0, 56, merged({posed(-300, 7, 9, bytes(kBg0, 56)), {{0, 1, 3}, {32, 2, 0}}}));
+    expect_effect(kBg1, 56, merged({posed(500, 11, 13, bytes(kBg1, 56)), {{0, 1, 3}, {32, 2, 0}}}));
+  }
+  // The script's start: record 0 drifting at 140, record 1 at -60.
+  void expect_backgrounds_moving() {
+    expect_effect(kBg0, 56, {{32, 2, 140}});
+    expect_effect(kBg1, 56, {{32, 2, h(-60)}});
+  }
+  // The opening's hold: state 3 / 1, motion 48, +118 and +116 clear, the
+  // hold place 0 in both forms (the i16 z as the word +1084 with its
+  // pad), no turn, action bit 0x10, hidden.
+  std::vector<field_value> opening_hold() {
+    return {{8, 1, 3},     {9, 1, 1},     {1096, 1, 48},  {118, 1, 0},   {116, 1, 0},
+            {1064, 4, 0},  {1068, 4, 0},  {1072, 4, 0},   {1080, 2, 0},  {1082, 2, 0},
+            {1084, 4, 0},  {1088, 2, 0},  {1090, 2, 0},   {1092, 2, 0},
+            {189, 1, peek8(kPlayer + 189) | 0x10u}, {0, 1, peek8(kPlayer) & ~2u}};
+  }
   // One call of a sequence's dispatcher: its one call (the phase routine by
   // address) and the event state's whole effect.
   void run(uint32_t dispatcher, uint32_t phase, std::vector<field_value> fields) {
@@ -73,6 +109,7 @@ class St17ScenesTest : public St17Test {
 TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
   fill(kBg1, 56, 0x55);
   expect_calls({});
+  expect_effect(kBg1, 56, posed(500, 11, 13, bytes(kBg1, 56)));
   call(kPoseSet, 1, 1);
   EXPECT_EQ(peek_s16(kBg1 + 12), 500);
   EXPECT_EQ(peek32(kBg1 + 4), 500u << 16);
@@ -89,19 +126,24 @@ TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
 TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
   // The event state's fields each frame writes (the step's own and the
   // phase/step it leaves); step 3's +10 keeps only the earlier request.
+  // Besides: the camera path it sets (0: none), and whether it places the
+  // backgrounds, holds the player or starts the backgrounds moving.
   const struct {
     uint32_t from;
     uint32_t taken, fade, reading;
     uint32_t to;
     std::vector<field_value> fields;
+    uint32_t path;
+    bool placed, held, moving;
   } cases[] = {
-      {0x00, 0, 0, 0, 0x01, {{10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801218D0}}},
-      {0x01, 0, 0, 0, 0x01, {}},
-      {0x01, 1, 0, 0, 0x02, {}},
-      {0x02, 0, 1, 0, 0x02, {}},
-      {0x02, 0, 0, 0, 0x03, {}},
-      {0x03, 0, 0, 0, 0x03, {}},
-      {0x03, 0, 0, 1, 0x10, {{6, 1, 0}, {7, 1, 0}, {10, 1, 0}, {164, 4, 0x801218E0}}},
+      {0x00, 0, 0, 0, 0x01, {{10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801218D0}}, 0x80121318, true, false, false},
+      {0x01, 0, 0, 0, 0x01, {}, 0, false, false, false},
+      {0x01, 1, 0, 0, 0x02, {}, 0, false, true, false},
+      {0x02, 0, 1, 0, 0x02, {}, 0, false, false, false},
+      {0x02, 0, 0, 0, 0x03, {}, 0, false, false, false},
+      {0x03, 0, 0, 0, 0x03, {}, 0, false, false, false},
+      {0x03, 0, 0, 1, 0x10, {{6, 1, 0}, {7, 1, 0}, {10, 1, 0}, {164, 4, 0x801218E0}}, 0x80121368, false, false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.from);
@@ -112,6 +154,14 @@ TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
     std::vector<field_value> fields = c.fields;
     fields.push_back({4, 1, c.to >> 4});
     fields.push_back({5, 1, c.to & 15});
+    expect_effect(kCamPath, 4, c.path ? std::vector<field_value>{{0, 4, c.path}} : std::vector<field_value>{});
+    if (c.placed) expect_backgrounds_placed();
+    else if (c.moving) expect_backgrounds_moving();
+    else {
+      expect_effect(kBg0, 56, {});
+      expect_effect(kBg1, 56, {});
+    }
+    expect_effect(kPlayer, 1524, c.held ? opening_hold() : std::vector<field_value>{});
     run(kSeq1, kOpen1, fields);
   }
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010002});
@@ -124,6 +174,9 @@ TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
 TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
   poke8(kPlayer, 3);
   poke8(kEv + 12, 9);
+  expect_effect(kCamPath, 4, {{0, 4, 0x80121318}});
+  expect_backgrounds_placed();
+  expect_effect(kPlayer, 1524, {});
   run(kSeq1, kOpen1, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801218D0}});
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{94});
   EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
@@ -136,6 +189,7 @@ TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
   EXPECT_EQ(peek8(kBg1), 3u);
   EXPECT_EQ(peek16(kBg0 + 32), 0u);
   taken = 1;
+  expect_effect(kPlayer, 1524, opening_hold());
   run(kSeq1, kOpen1, {{5, 1, 2}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
@@ -151,6 +205,8 @@ TEST_F(St17ScenesTest, SkipDuringTheOpeningEndsTheScriptOnItsFirstFrame) {
   reading = 1;
   skip = 0;
   // Unblocked, the request kept.
+  expect_effect(kCamPath, 4, {{0, 4, 0x80121368}});
+  expect_backgrounds_moving();
   run(kSeq1, kOpen1, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 1}, {164, 4, 0x801218E0}});
   script_record(2);
   // The record runs once first, then the fade of the skip.
@@ -184,6 +240,16 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
   poke16(kFade, 0);
   poke8(kEv + 10, 1);
   poke8(kBg0, 3);
+  // Both backgrounds off; the player held at (0, -1473, 0) facing 2048
+  // with no motion, face cells 0 and action bit 0x10; the follow camera.
+  expect_effect(kBg0, 56, {{0, 1, 0}});
+  expect_effect(kBg1, 56, {{0, 1, 0}});
+  expect_effect(kPlayer, 1524,
+                {{8, 1, 3},           {9, 1, 1},      {1064, 4, 0},    {1068, 4, 0xFA3F0000},
+                 {1072, 4, 0},        {1080, 4, 0xFA3F0000}, {1084, 4, 0}, {1088, 2, 0},
+                 {1090, 2, 2048},     {1092, 2, 0},   {1096, 1, 0},    {360, 1, 0},
+                 {361, 1, 0},         {189, 1, 0x10}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
   run(kSeq1, kClose1, {{5, 1, 1}});
   EXPECT_EQ(peek8(kBg0), 0u);
   EXPECT_EQ(peek32(kPlayer + 1068), 0xFA3F0000u);
@@ -192,9 +258,14 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   poke8(kPlayer, 3);
+  // Released: +118 clear, action bit 0x40, flags bits 0 and 1 clear.
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {189, 1, 0x50}, {0, 1, 0}});
   run(kSeq1, kClose1, {{5, 1, 2}});
   EXPECT_EQ(peek8(kPlayer), 0u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x50, 0x50u);
+  // The in-place change to room 3 at (0, -1473, 0) facing 2048, no fades.
+  expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
+                               {14, 1, 0x17}, {15, 1, 3}, {16, 2, 0xFFFF}});
   run(kSeq1, kClose1, {{0, 1, 0}});  // the event ends in the frame of the request
   EXPECT_EQ(bytes(kReq + 20, 4), (std::vector<uint8_t>{0xFF, 0, 0x17, 3}));
   EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);
@@ -208,6 +279,10 @@ TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   poke8(kPlayer + 368, 5);
   poke8(kPlayer, 3);
   poke8(kEv + 12, 9);
+  // Hidden, its weapon kept aside and cleared; the opening's camera path.
+  expect_effect(kPlayer, 1524, {{0, 1, 1}, {368, 1, 0}});
+  expect_effect(kSavedWeapon, 1, {{0, 1, 5}});
+  expect_effect(kCamPath, 4, {{0, 4, 0x80122768}});
   run(kSeq4, kOpen4, {{5, 1, 1}, {12, 1, 0}, {164, 4, 0x801227C4}});
   EXPECT_EQ(peek8(kSavedWeapon), 5u);
   EXPECT_EQ(peek8(kPlayer + 368), 0u);
@@ -220,10 +295,12 @@ TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   poke32(kLock, 0x80);
   poke8(kEv + 6, 3);
   poke8(kEv + 7, 3);
+  expect_effect(kLock, 4, {{0, 4, 0}});
   run(kSeq4, kOpen4, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   EXPECT_EQ(peek32(kLock), 0u);
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010005});
   reading = 1;
+  expect_effect(kCamPath, 4, {{0, 4, 0x801227D4}});
   run(kSeq4, kScript4, {{5, 1, 1}, {164, 4, 0x80122A34}});
   EXPECT_EQ(peek32(kCamPath), 0x801227D4u);
   poke8(kPlayer + 368, 2);  // changed meanwhile
@@ -231,6 +308,10 @@ TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   run(kSeq4, kScript4, {{4, 1, 2}, {5, 1, 0}});
   run(kSeq4, kLeave4, {{5, 1, 1}});
   EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+  // To stage 0x1B room 8 at (112, -1, 216) facing 3072, fades 10 out and
+  // 2 in, with the handshake.
+  expect_effect(kReq + 8, 18, {{0, 4, 0xFFFF0070}, {4, 2, 216}, {10, 2, 3072}, {12, 1, 1}, {13, 1, 0},
+                               {14, 1, 0x1B}, {15, 1, 8}, {16, 2, 0x0A02}});
   run(kSeq4, kLeave4, {{5, 1, 2}});
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 0x1B, 8, 0x02, 0x0A}));
   EXPECT_EQ(peek32(kReq + 8), 0xFFFF0070u);
@@ -240,6 +321,11 @@ TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   run(kSeq4, kLeave4, {});
   EXPECT_TRUE(calls_of("Sce_flag_on").empty());
   poke8(kReq + 20, 2);
+  // Back in play: face cells 0, alive and shown, the weapon of the start;
+  // the follow camera; the request on to 3.
+  expect_effect(kPlayer, 1524, {{360, 1, 0}, {361, 1, 0}, {0, 1, 3}, {368, 1, 5}});
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_effect(kReq + 8, 18, {{12, 1, 3}});
   run(kSeq4, kLeave4, {{0, 1, 0}});
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(peek8(kPlayer + 368), 5u) << "the weapon of the start";
@@ -262,6 +348,7 @@ TEST_F(St17ScenesTest, ExitSceneSkipHonoursTheLock) {
     skip = c.skip;
     const std::vector<field_value> fields =
         c.to == 0x20 ? std::vector<field_value>{{4, 1, 2}, {5, 1, 0}} : std::vector<field_value>{};
+    expect_effect(kLock, 4, {{0, 4, c.lock_after}});
     run(kSeq4, kScript4, fields);
     EXPECT_EQ(peek32(kLock), c.lock_after);
     // The phase's own: the skip test, the record (also on a skip), the
@@ -270,6 +357,7 @@ TEST_F(St17ScenesTest, ExitSceneSkipHonoursTheLock) {
     poke32(kLock, c.lock);
     expect_calls({{"func_8001DE84"}, {kRecordRoutine, {kEv}}, {"func_8001EC0C"}, {"func_8001F070"}});
     expect_effect(kEv, fields);
+    expect_effect(kLock, 4, {{0, 4, c.lock_after}});
     call(kScript4, kEv);
   }
 }

@@ -45,12 +45,16 @@ class St17Seq2Test : public St17Test {
     answer_import("func_800316BC", [this](const port_test::import_call&) { return eve; });
     fill(kEv, 200, 0);
     poke8(kEv, 1);
+    // The cast and the player over the pattern, the player's flags and
+    // action byte clear; the request's bytes other than a hop's.
     for (uint32_t k = 0; k < 4; ++k) {
-      fill(cast(k), 100, 0);
+      fill_pattern(cast(k), 1444);
       poke32(kEv + 36 + 4 * k, cast(k));
     }
-    fill(kPlayer, 1524, 0);
-    fill(kReq, 28, 0);
+    fill_pattern(kPlayer, 1524);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0);
+    fill(kReq, 28, 0x77);
     poke16(kFade, 0);
     put_words(0x80121A38, {0x80117CEC, 0x80117EFC, 0x801180B4});
     poke8(0x1F800000, 0);
@@ -58,6 +62,41 @@ class St17Seq2Test : public St17Test {
     poke32(0x800806EC, kPrim);
     poke32(0x1F800070, kPrim);
     poke32(0x80098934, kEnv);
+    poke32(kEnv + 116, 0x00ABCDEF);
+  }
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // The second face-channel pair's 16 bytes at 0x80122B78: the two script
+  // words, then channel A's cell (twice) and index, channel B's.
+  static std::vector<field_value> faces2(uint32_t a_cell, uint32_t a_index, uint32_t a_script, uint32_t b_cell,
+                                         uint32_t b_index, uint32_t b_script) {
+    return {{0, 4, a_script}, {4, 4, b_script}, {8, 1, a_cell}, {9, 1, a_cell},
+            {10, 1, a_index}, {11, 1, b_cell}, {12, 1, b_cell}, {13, 1, b_index}};
+  }
+  // Face scripts that show one cell and hold it (every byte 126), the
+  // tables' scripts n at + 0x10 n, both channels holding script 0.
+  void holding_faces() {
+    put_words(0x80121FBC, {0x80171000, 0x80171010, 0x80171020});
+    put_words(0x80121FCC, {0x80171100, 0x80171110, 0x80171120, 0x80171130});
+    fill(0x80171000, 0x200, 126);
+    put_fields(0x80122B78, faces2(126, 0, 0x80171000, 126, 0, 0x80171100));
+    poke8(kPlayer + 360, 126);
+    poke8(kPlayer + 361, 126);
+  }
+  // The dim record's first frame: cast 1 at (0, -1024, 0) in state 3, cast
+  // 0 at (-4096, -5120, 4096) in behaviour 0, both unturned; the player
+  // held at (0, -1473, -256) facing 1024 with motion 129 and action bit
+  // 0x10, its face cells the channels' `cells`.
+  void expect_dim_set_up(uint32_t cells) {
+    expect_effect(cast(1), {{20, 2, 0}, {22, 2, h(-1024)}, {24, 2, 0}, {28, 4, 0}, {32, 4, 0xFC000000},
+                            {36, 4, 0}, {84, 2, 0}, {86, 2, 0}, {88, 2, 0}, {8, 1, 3}});
+    expect_effect(cast(0), {{20, 2, h(-4096)}, {22, 2, h(-5120)}, {24, 2, 4096}, {28, 4, 0xF0000000},
+                            {32, 4, 0xEC000000}, {36, 4, 0x10000000}, {84, 2, 0}, {86, 2, 0}, {88, 2, 0},
+                            {9, 1, 0}});
+    expect_effect(kPlayer, 1524,
+                  {{8, 1, 3},          {9, 1, 1},           {1080, 2, 0},          {1082, 2, h(-1473)},
+                   {1084, 2, h(-256)}, {1064, 4, 0},        {1068, 4, 0xFA3F0000}, {1072, 4, 0xFF000000},
+                   {1088, 2, 0},       {1090, 2, 1024},     {1092, 2, 0},          {1096, 1, 129},
+                   {189, 1, 0x10},     {360, 1, cells},     {361, 1, cells}});
   }
   static uint32_t cast(uint32_t k) { return kCast + 0x600 * k; }
   uint32_t phase_step() { return peek8(kEv + 4) * 16 + peek8(kEv + 5); }
@@ -86,10 +125,20 @@ class St17Seq2Test : public St17Test {
 TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   const std::vector<expected_call> open = {{0x80117CECu, {kEv}}};
   poke8(kEv + 12, 9);
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80121ABC}});
   run(kSeq2, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x80121B08}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x80121ABCu);
+  expect_effect(kPlayer, 1524, {});
   run(kSeq2, open, {});  // waits for the player
   taken = 1;
+  // Carried by cast 1 at (0, -1473, -256) (z as the word +1084 with its
+  // pad) facing 1024, motion 48; alive and shown, action bit 0x10.
+  expect_effect(kPlayer, 1524,
+                {{8, 1, 3},          {9, 1, 1},           {118, 1, 1},           {116, 1, 0},
+                 {189, 1, 0x10},     {0, 1, 3},           {192, 4, cast(1)},     {1080, 2, 0},
+                 {1082, 2, h(-1473)}, {1084, 4, h(-256)}, {1064, 4, 0},          {1068, 4, 0xFA3F0000},
+                 {1072, 4, 0xFF000000}, {1088, 2, 0},     {1090, 2, 1024},       {1092, 2, 0},
+                 {1096, 1, 48}});
   run(kSeq2, open, {{5, 1, 2}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek8(kPlayer + 118), 1u);
@@ -107,6 +156,7 @@ TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   expect_calls({{"Obj_work_flag_change", {94, 128}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80121A44}},
                 {"func_8001EAE8", {0x80121A58}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEv, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x80121B08}});
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80121ABC}});
   call(0x80117CEC, kEv);
   at(0, 2);
   expect_calls({{"func_8001D58C", {0x20010003}}, {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}});
@@ -188,6 +238,8 @@ TEST_F(St17Seq2Test, ScriptPhaseStartsOnceTheStreamIsRead) {
       const std::vector<uint8_t> before = bytes(kEv, 168);
       reading = c.reading;
       expect_calls(c.calls);
+      expect_effect(0x800BC7F0, 4,
+                    c.reading ? std::vector<field_value>{{0, 4, 0x80121B18}} : std::vector<field_value>{});
       call(kScriptPhase, kEv);
       if (c.reading == 0) {
         EXPECT_TRUE(writes_only(kEv, before, {}));
@@ -215,8 +267,19 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
     // only after an early skip.
     std::vector<expected_call> calls = {{"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}};
     if (early) calls.push_back({"Cd_read_comb", {176}});
+    // Held at (0, -1473, 0) facing 2048, no motion, face cells 0, action
+    // bit 0x10; the follow camera.
+    poke8(kPlayer, 3);
+    poke8(kPlayer + 189, 0);
+    expect_effect(kPlayer, 1524,
+                  {{8, 1, 3},      {9, 1, 1},    {1064, 4, 0},        {1068, 4, 0xFA3F0000}, {1072, 4, 0},
+                   {1080, 4, 0xFA3F0000},        {1084, 4, 0},        {1088, 2, 0},          {1090, 2, 2048},
+                   {1092, 2, 0},   {1096, 1, 0}, {360, 1, 0},         {361, 1, 0},           {189, 1, 0x10}});
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});
     run(0x801180B4, calls, {{5, 1, 1}});
     EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+    // Released: unlinked, flags bits 0 and 1 clear.
+    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
     run(0x801180B4, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, early ? 2u : 3u}});
     queued = 1;
     if (early) {
@@ -224,6 +287,10 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
       queued = 0;
       run(0x801180B4, {{"Cd_read_sync2"}}, {{5, 1, 3}});
     }
+    // The hop to room 3 at (0, -1473, 0) facing 2048; action bit 0x40.
+    expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
+                                 {14, 1, 0x17}, {15, 1, 3}, {16, 2, 0xFFFF}});
+    expect_effect(kPlayer, 1524, {{189, 1, 0x50}});
     run(kSeq2, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
     EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);
@@ -236,6 +303,7 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
 TEST_F(St17Seq2Test, DimLevelRisesFromZeroToThirty) {
   poke8(kEv + 11, 77);
   poke8(kEv + 6, 7);
+  holding_faces();
   std::vector<uint32_t> levels;
   for (int32_t n = 0; n < 33; ++n) {
     SCOPED_TRACE(n);
@@ -244,6 +312,13 @@ TEST_F(St17Seq2Test, DimLevelRisesFromZeroToThirty) {
     // The first frame resets the level; each drawn frame raises it to 30.
     std::vector<field_value> fields = {{11, 1, uint32_t(n < 30 ? n + 1 : 30)}};
     if (n == 0) fields.push_back({6, 1, 0});
+    // The tile of the level before its rise; the channels restarted on
+    // scripts 0 (frame 0) and 2 (frame 30), holding their cells.
+    const uint32_t grey = n == 0 ? 0 : n < 30 ? uint32_t(n) : 30;
+    expect_screen_tile(kPrim, kEnv, n == 0 ? 0x00ABCDEF : kPrim + 40, grey * 0x010101u);
+    const uint32_t script = n >= 30 ? 0x20 : 0;
+    expect_effect(0x80122B78, 16, faces2(126, 0, 0x80171000 + script, 126, 0, 0x80171100 + script));
+    if (n == 0) expect_dim_set_up(126);
     run(kDimStart, {{"SetDrawMode", {kPrim + 40, 0, 0, 79, 0}}}, fields);
     levels.push_back(peek8(kPrim + 4));
     EXPECT_EQ(peek8(kPrim + 4), peek8(kPrim + 6));
@@ -269,6 +344,10 @@ TEST_F(St17Seq2Test, DimStartPlacesTheActorsAndThePlayer) {
   frame(0);
   poke8(kEv + 6, 3);
   poke8(kEv + 11, 9);
+  holding_faces();
+  expect_dim_set_up(126);
+  expect_screen_tile(kPrim, kEnv, 0x00ABCDEF, 0);
+  expect_effect(0x80122B78, 16, faces2(126, 0, 0x80171000, 126, 0, 0x80171100));
   run(kDimStart, {{"SetDrawMode", {kPrim + 40, 0, 0, 79, 0}}}, {{6, 1, 0}, {11, 1, 1}});
   EXPECT_EQ(peek_s16(cast(1) + 22), -1024);
   EXPECT_EQ(peek32(cast(1) + 32), 0xFC000000u);
@@ -280,18 +359,21 @@ TEST_F(St17Seq2Test, DimStartPlacesTheActorsAndThePlayer) {
 }
 
 TEST_F(St17Seq2Test, FaceCuesAt25And35) {
-  put_words(0x80121FBC, {0x80171000, 0x80171010, 0x80171020});
-  put_words(0x80121FCC, {0x80171100, 0x80171110, 0x80171120, 0x80171130});
-  fill(0x80171000, 0x200, 126);
+  holding_faces();
   const struct {
     int32_t frame;
     uint32_t a, b;
-  } cases[] = {{24, 0, 0}, {25, 0, 0x80171130}, {35, 0x80171020, 0x80171110},
+  } cases[] = {{24, 0x80171000, 0x80171100}, {25, 0x80171000, 0x80171130}, {35, 0x80171020, 0x80171110},
                {45, 0x80171020, 0x80171130}, {65, 0x80171020, 0x80171110}};
   uint32_t k = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
     frame(c.frame);
+    // The tile of the level before its rise; the channels on their scripts,
+    // holding their cells; motion 130 at frame 25.
+    expect_screen_tile(kPrim + 80 * k, kEnv, k == 0 ? 0x00ABCDEF : kPrim + 80 * k - 40, k * 0x010101u);
+    expect_effect(0x80122B78, 16, faces2(126, 0, c.a, 126, 0, c.b));
+    expect_effect(kPlayer, 1524, c.frame == 25 ? std::vector<field_value>{{1096, 1, 130}} : std::vector<field_value>{});
     run(kFaceCues, {{"SetDrawMode", {kPrim + 80 * k + 40, 0, 0, 79, 0}}}, {{11, 1, k + 1}});
     ++k;
     EXPECT_EQ(peek32(0x80122B78), c.a);
@@ -304,6 +386,7 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   put_halves(kPlayer + 1080, {12, -34, 56});
   poke16(kPlayer + 1090, 777);
   expect_calls({});
+  expect_effect(kReq + 8, 18, hop_here(2));
   call(kHere, 0, 2);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 2, 0xFF, 0xFF}));
   EXPECT_EQ(peek32(kReq + 8), peek32(kPlayer + 1080));
@@ -311,6 +394,12 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   EXPECT_EQ(peek16(kReq + 18), 777u);
   frame(0);
   poke8(kPlayer, 3);
+  // The player hidden with no motion, casts 1 and 0 hidden; the hop to
+  // room 1 at the held place.
+  expect_effect(kPlayer, 1524, {{0, 1, 1}, {1096, 1, 0}});
+  expect_effect(cast(1), {{0, 1, peek8(cast(1)) & ~2u}});
+  expect_effect(cast(0), {{0, 1, peek8(cast(0)) & ~2u}});
+  expect_effect(kReq + 8, 18, hop_here(1));
   run(kRoom1, {{"func_8001EAE8", {0x80121A6C}}, {"func_8001EAE8", {0x80121A80}}}, {});
   EXPECT_EQ(peek8(kReq + 23), 1u);
   EXPECT_EQ(peek8(kPlayer), 1u);
@@ -319,10 +408,13 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   eve = 0x80180000;
   declare_work(eve, 36);  // the event work, outside the pools
   fill(eve, 16, 0xAA);
+  expect_effect(eve, {{0, 1, 1}, {2, 1, 6}, {15, 1, 0}});  // the event work of class 6
   run(kRoom1, {{"func_800316BC"}}, {});
   EXPECT_EQ(bytes(eve, 3), (std::vector<uint8_t>{1, 0xAA, 6}));
   EXPECT_EQ(peek8(eve + 15), 0u);
   frame(1);
+  expect_effect(cast(0), {{9, 1, 1}});
+  expect_effect(cast(1), {{8, 1, 2}});
   run(kCastStart, {}, {});
   EXPECT_EQ(peek8(cast(0) + 9), 1u);
   EXPECT_EQ(peek8(cast(1) + 8), 2u);
@@ -353,7 +445,12 @@ TEST_F(St17Seq2Test, LoadRecordLocksSkippingAndQueuesFile176) {
   poke8(cast(1), 0x11);
   poke8(cast(1) + 8, 7);
   // Blocked from the first frame; cast 2 and 3 freed and their slots
-  // cleared.
+  // cleared; the player and casts 0 and 1 shown, cast 1 in state 4; the
+  // hop to room 3 at the held place.
+  expect_effect(kPlayer, 1524, {{0, 1, 0x07}});
+  expect_effect(cast(0), {{0, 1, 0x03}});
+  expect_effect(cast(1), {{0, 1, 0x13}, {8, 1, 4}});
+  expect_effect(kReq + 8, 18, hop_here(3));
   run(kLoad,
       {{"func_8003187C", {cast(2)}}, {"func_80031824", {cast(3)}}, {"Sound_call", {385, 0, 0}}, {"Sound_call", {387, 0, 0}}},
       {{6, 1, 1}, {10, 1, 0x80}, {44, 4, 0}, {48, 4, 0}});
@@ -378,7 +475,11 @@ TEST_F(St17Seq2Test, LoadRecordLocksSkippingAndQueuesFile176) {
   run(kLoad, {{"func_8001D878"}, {"Sound_call", {386, 0, 0}}, {"Sound_call", {388, 0, 0}}, {"func_8001F158"}},
       {{6, 1, 0}});
   frame(1);
-  // Skipping allowed again.
+  // Skipping allowed again; the player and cast 1 hidden; the hop to room
+  // 2 at the held place.
+  expect_effect(kPlayer, 1524, {{0, 1, 0x05}});
+  expect_effect(cast(1), {{0, 1, 0x11}});
+  expect_effect(kReq + 8, 18, hop_here(2));
   run(kRoom2, {{"func_8003187C", {cast(0)}}, {"func_8001EAE8", {0x80121A94}}}, {{5, 1, 4}, {10, 1, 0}});
   EXPECT_EQ(peek8(kReq + 23), 2u);
 }

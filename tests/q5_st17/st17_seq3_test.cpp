@@ -42,12 +42,16 @@ class St17Seq3Test : public St17Test {
     answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return queued; });
     fill(kEv, 200, 0);
     poke8(kEv, 1);
+    // The cast and the player over the pattern, the player's flags and
+    // action byte clear; the request's bytes other than a hop's.
     for (uint32_t k = 0; k < 6; ++k) {
-      fill(cast(k), 100, 0);
+      fill_pattern(cast(k), 1444);
       poke32(kEv + 36 + 4 * k, cast(k));
     }
-    fill(kPlayer, 1524, 0);
-    fill(kReq, 28, 0);
+    fill_pattern(kPlayer, 1524);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0);
+    fill(kReq, 28, 0x77);
     poke16(kFade, 0);
     put_words(0x80121FDC, {0x80118CD0, 0x80118EC0, 0x80119068});
   }
@@ -64,6 +68,14 @@ class St17Seq3Test : public St17Test {
     poke8(kEv + 8, cut);
   }
   uint32_t taken = 0, skip = 0, reading = 0, queued = 0;
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // The close's hold: state 3 / 1 at (0, -1473, 0) heading 2048, no
+  // motion, action bit 0x10.
+  std::vector<field_value> close_hold() {
+    return {{8, 1, 3},    {9, 1, 1},      {1080, 2, 0},         {1082, 2, h(-1473)}, {1084, 2, 0},
+            {1064, 4, 0}, {1068, 4, 0xFA3F0000}, {1072, 4, 0},  {1088, 4, 0x08000000}, {1092, 2, 0},
+            {1096, 1, 0}, {189, 1, peek8(kPlayer + 189) | 0x10u}};
+  }
   // One call on the event state with its calls and the event state's whole
   // effect.
   void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
@@ -76,9 +88,17 @@ class St17Seq3Test : public St17Test {
 TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   const std::vector<expected_call> open = {{0x80118CD0u, {kEv}}};
   poke8(kEv + 12, 9);
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80122088}});
   run(kSeq3, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801220D4}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x80122088u);
   taken = 1;
+  // Carried by cast 0 at (0, -10689, -256) heading a quarter turn, motion
+  // 48; alive and shown, action bit 0x10.
+  expect_effect(kPlayer, 1524,
+                {{8, 1, 3},            {9, 1, 1},            {118, 1, 1},          {116, 1, 0},
+                 {189, 1, 0x10},       {0, 1, 3},            {192, 4, cast(0)},    {1080, 2, 0},
+                 {1082, 2, h(-10689)}, {1084, 2, h(-256)},   {1064, 4, 0},         {1068, 4, 0xD63F0000},
+                 {1072, 4, 0xFF000000}, {1088, 4, 0x04000000}, {1092, 2, 0},       {1096, 1, 48}});
   run(kSeq3, open, {{5, 1, 3}});  // step 2 runs in the frame of step 1
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121FE8, 0x80121FFC}));
   EXPECT_EQ(peek32(kPlayer + 192), cast(0));
@@ -92,12 +112,14 @@ TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   reading = 1;
   import_calls.clear();
   // Skipping allowed once the script starts.
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x801220E4}});
   run(kSeq3, {{0x80118EC0u, {kEv}}}, {{5, 1, 1}, {10, 1, 0}, {164, 4, 0x80122628}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x801220E4u) << "the camera path";
   EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F1DC", "func_8001F070"}),
             (std::vector<std::string>{"func_8001EC0C", "func_8001F1DC", "func_8001F070"}));
   // The opening's own calls: step 0's, then the skip check and the timers.
   at(0, 0);
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x80122088}});
   run(0x80118CD0,
       {{"Obj_work_flag_change", {94, 128}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80121FE8}},
        {"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}},
@@ -153,33 +175,61 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
     at(2, 0);
     poke8(kEv, 1);
     poke8(kEv + 10, bits);
+    poke8(kPlayer, 3);
+    expect_effect(kPlayer, 1524, close_hold());
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});
     run(kSeq3, close, {{5, 1, 1}});
     EXPECT_EQ(args_of("Cd_read_comb"), early ? std::vector<uint32_t>{177} : std::vector<uint32_t>{});
     EXPECT_EQ(peek32(kPlayer + 1068), 0xFA3F0000u);
     EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
     queued = 1;
+    // Released: unlinked, flags bits 0 and 1 clear.
+    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
     run(kSeq3, close, {{5, 1, early ? 2u : 3u}});
+    // The hop to room 3 at (0, -1473, 0) facing 2048, action bit 0x40.
+    const auto ends = [&] {
+      expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
+                                   {14, 1, 0x17}, {15, 1, 3}, {16, 2, 0xFFFF}});
+      expect_effect(kPlayer, 1524, {{189, 1, peek8(kPlayer + 189) | 0x40u}});
+    };
     // The early close waits for the CD queue; the other ends the event.
+    if (!early) ends();
     run(kSeq3, close, early ? std::vector<field_value>{} : std::vector<field_value>{{0, 1, 0}});
     queued = 0;
+    if (!early) ends();
     run(kSeq3, close, early ? std::vector<field_value>{{5, 1, 3}} : std::vector<field_value>{{0, 1, 0}});
+    ends();
     run(kSeq3, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
   }
   // The close's own calls at its steps.
   at(2, 0);
   poke8(kEv + 10, 0x03);
+  poke8(kPlayer, 3);
+  poke8(kPlayer + 189, 0);
+  expect_effect(kPlayer, 1524, close_hold());
   run(0x80119068, {{"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}, {"Cd_read_comb", {177}}},
       {{5, 1, 1}});
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
   run(0x80119068, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, 2}});
   run(0x80119068, {{"Cd_read_sync2"}}, {{5, 1, 3}});
   poke8(kEv, 1);
+  expect_effect(kPlayer, 1524, {{189, 1, 0x50}});
   run(0x80119068, {}, {{0, 1, 0}});
 }
 
 TEST_F(St17Seq3Test, LoadRecordWaitsForFrame180ThenLoadsAndStreams) {
   at(1, 1);
   frame(0);
+  poke8(kPlayer, 3);
+  poke8(cast(0), 3);
+  poke8(cast(0) + 8, 0);
+  // The player and cast 0 hidden, cast 0 on to its next state, cast 1 at
+  // (-4096, -10240, 1024) keeping its turn.
+  expect_effect(kPlayer, 1524, {{0, 1, 1}});
+  expect_effect(cast(0), {{0, 1, 1}, {8, 1, 1}});
+  expect_effect(cast(1), {{20, 2, h(-4096)}, {22, 2, h(-10240)}, {24, 2, 1024}, {28, 4, 0xF0000000},
+                          {32, 4, 0xD8000000}, {36, 4, 0x04000000}});
   run(kLoad, {}, {{6, 1, 1}});
   EXPECT_EQ(peek8(cast(0) + 8), 1u);
   EXPECT_EQ(words(cast(1) + 28, 3), (std::vector<uint32_t>{0xF0000000, 0xD8000000, 0x04000000}));
@@ -218,16 +268,29 @@ TEST_F(St17Seq3Test, FinishMovesToStep3AfterTheFade) {
 TEST_F(St17Seq3Test, RoomRecordsHopAtTheHeldPlace) {
   put_halves(kPlayer + 1080, {5, -6, 7});
   frame(0);
+  poke8(cast(0), 0x41);
+  poke8(cast(0) + 8, 0);
+  poke8(cast(1), 0x41);
+  // The player and casts 0 and 1 shown, cast 0 on to its next state; the
+  // hop to room 3 at the held place.
+  expect_effect(kPlayer, 1524, {{0, 1, 2}});
+  expect_effect(cast(0), {{0, 1, 0x43}, {8, 1, 1}});
+  expect_effect(cast(1), {{0, 1, 0x43}});
+  expect_effect(kReq + 8, 18, hop_here(3));
   run(kRoom3, {{"func_8003187C", {cast(2)}}, {"func_80031824", {cast(3)}}}, {{44, 4, 0}, {48, 4, 0}});
   EXPECT_EQ(peek8(kReq + 23), 3u);
   EXPECT_EQ(peek16(kReq + 12), 7u);
   EXPECT_EQ(peek8(cast(0)) & 2, 2u);
   EXPECT_EQ(peek8(cast(0) + 8), 1u);
+  expect_effect(cast(1), {{0, 1, 0x41}});
+  expect_effect(kReq + 8, 18, hop_here(0));
   run(kRoom0, {{"func_8001EAE8", {0x8012204C}}}, {});
   EXPECT_EQ(peek8(kReq + 23), 0u);
+  expect_effect(cast(0), {{8, 1, 2}});
   run(kCast0Next, {}, {});
   EXPECT_EQ(peek8(cast(0) + 8), 2u);
   expect_calls({});
+  expect_effect(kReq + 8, 18, hop_here(1));
   call(kHere, 0x99, 1);
   EXPECT_EQ(peek8(kReq + 23), 1u) << "the first argument is ignored";
 }
@@ -235,6 +298,12 @@ TEST_F(St17Seq3Test, RoomRecordsHopAtTheHeldPlace) {
 TEST_F(St17Seq3Test, Room3bAndFadeRecordsLockAndFade) {
   poke32(kEv + 44, cast(2));
   frame(0);
+  poke8(cast(1), 0x41);
+  // Cast 1 at (0, -256, 0) keeping its turn, and shown; the hop to room 3
+  // at the held place.
+  expect_effect(cast(1), {{0, 1, 0x43}, {20, 2, 0}, {22, 2, h(-256)}, {24, 2, 0}, {28, 4, 0},
+                          {32, 4, 0xFF000000}, {36, 4, 0}});
+  expect_effect(kReq + 8, 18, hop_here(3));
   run(kRoom3b, {{"func_8003187C", {cast(2)}}, {"func_8003187C", {cast(3)}}, {"func_8003187C", {cast(4)}}},
       {{44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
   EXPECT_EQ(peek32(cast(1) + 32), 0xFF000000u);

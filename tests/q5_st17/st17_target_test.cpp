@@ -23,14 +23,16 @@ constexpr uint32_t kStub = 0x801A0000;
 class St17TargetTest : public St17Test {
  protected:
   St17TargetTest() {
-    declare_work(kEmitter, 960);
-    also_writes(kEnergy, 2);  // the durability gauge's current value  // the emitter it spawns, a 960-byte work outside the pools
+    declare_work(kEmitter, 960);  // the emitter it spawns, a 960-byte work outside the pools
+    also_writes(kEnergy, 2);      // the durability gauge's current value
     record({"Sound_call2", "Swing_Camera2", "func_800341BC", "func_8002F9EC", "func_80032488",
             "func_800322A8", "func_80051B68"});
     answer_import("func_80031418", [](const port_test::import_call&) { return kEmitter; });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
-    fill(kTarget, 960, 0);
+    // The target and the emitter's work over the pattern.
+    fill_pattern(kTarget, 960);
     poke8(kTarget + 1, 0x21);
+    fill_pattern(kEmitter, 960);
     poke16(kMark, 0);
     poke16(kEnergy, 100);
   }
@@ -54,7 +56,11 @@ class St17TargetTest : public St17Test {
 TEST_F(St17TargetTest, TheSetUpPlacesItsPointsAndItsEmitter) {
   put_halves(kTarget + 20, {1000, -300, 50});
   poke8(kTarget + 0, 0x01);
+  poke8(kTarget + 8, 0);
   expect_calls({{"func_8002F9EC", {kTarget, 0}}, {"func_80031418"}});
+  // The emitter: kind 0, three rows on the three emitter points from E+12,
+  // owned by the target's slot.
+  expect_effect(kEmitter, ribbon6_fields(0, kExt + 12, 0x21));
   expect_effect(kTarget, {{0, 1, 0x43},          {8, 1, 1},           {120, 4, 0},
                           {344, 4, 0x02000200},  {348, 4, 0x42100200}, {812, 2, 1},
                           {820, 2, 744},         {822, 2, h(-300)},    {824, 2, 512},
@@ -110,6 +116,7 @@ TEST_F(St17TargetTest, OnlyCountingHitWordsTakeEnergyOneAFrame) {
     hits(c.a, c.b, c.c);
     expect_calls(c.sounds.empty() ? std::vector<port_test::expected_call>{} : kTaken);
     expect_effect(kTarget, {});
+    expect_effect(kEnergy, 2, {{0, 2, c.energy}});
     call(kHitCheck, kTarget, kExt);
     EXPECT_EQ(peek16(kEnergy), c.energy);
     EXPECT_EQ(sounds(), c.sounds);
@@ -129,6 +136,7 @@ TEST_F(St17TargetTest, TheEnergyRunsOutAndTheMarkSilencesLiveTargets) {
   hits(0x08000007, 0, 0);
   expect_calls(kTaken);
   expect_effect(kTarget, {{812, 2, 0}});
+  expect_effect(kEnergy, 2, {{0, 2, 0}});  // 5 - 7, held at 0
   call(kHitCheck, kTarget, kExt);
   EXPECT_EQ(peek16(kEnergy), 0u);
   EXPECT_EQ(peek16(kExt + 4), 0u);
@@ -138,6 +146,7 @@ TEST_F(St17TargetTest, TheEnergyRunsOutAndTheMarkSilencesLiveTargets) {
   poke16(kMark, 1);
   expect_calls({{"Sound_call2", {163, kTarget + 20}}});
   expect_effect(kTarget, {});
+  expect_effect(kEnergy, 2, {});
   call(kHitCheck, kTarget, kExt);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{163});
   EXPECT_TRUE(calls_of("Swing_Camera2").empty());
@@ -146,6 +155,7 @@ TEST_F(St17TargetTest, TheEnergyRunsOutAndTheMarkSilencesLiveTargets) {
   poke16(kEnergy, 50);
   expect_calls({});
   expect_effect(kTarget, {});
+  expect_effect(kEnergy, 2, {});
   call(kHitCheck, kTarget, kExt);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek16(kEnergy), 50u);
@@ -169,6 +179,7 @@ TEST_F(St17TargetTest, TheRunChecksThenRegistersTheThreeHitPoints) {
     for (const auto& v : volumes()) calls.push_back(v);
     expect_calls(calls);
     expect_effect(kTarget, {{868, 4, 0}, {876, 4, 0}, {884, 4, 0}});
+    expect_effect(kEnergy, 2, {{0, 2, c.energy_after}});
     call(c.entry, kTarget, kExt);
     EXPECT_EQ(peek16(kEnergy), c.energy_after);
     const auto volumes = calls_of("func_800341BC");
@@ -195,7 +206,8 @@ TEST_F(St17TargetTest, TheFrameRoutineRunsTheStateAndTheAnimation) {
   poke8(kTarget + 173, 2);
   expect_calls({{"rand"}, {kStub, {kTarget, kExt}}, {"func_80032488", {kTarget}},
                 {"func_80051B68", {kTarget, 1, 0xFFFFFFFF, 0}}});
-  expect_effect(kTarget, {{814, 2, 0x1234}});
+  // The place, its 16.16 words and the angles kept as last frame's.
+  expect_effect(kTarget, merged({start_copies(bytes(kTarget, 960)), {{814, 2, 0x1234}}}));
   call(kMain, kTarget);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kStub);
@@ -207,7 +219,7 @@ TEST_F(St17TargetTest, TheFrameRoutineRunsTheStateAndTheAnimation) {
   poke8(kTarget + 12, 0xFE);
   expect_calls({{"rand"}, {kStub, {kTarget, kExt}}, {"func_800322A8", {kTarget, 5, 0xFFFFFFFE}},
                 {"func_80051B68", {kTarget, 1, 0xFFFFFFFF, 0}}});
-  expect_effect(kTarget, {{173, 1, 5}, {814, 2, 0x1234}});
+  expect_effect(kTarget, merged({start_copies(bytes(kTarget, 960)), {{173, 1, 5}, {814, 2, 0x1234}}}));
   call(kMain, kTarget);
   const auto starts = calls_of("func_800322A8");
   ASSERT_EQ(starts.size(), 1u);

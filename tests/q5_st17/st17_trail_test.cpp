@@ -39,6 +39,25 @@ class St17TrailTest : public St17Test {
     poke8(kOwner + 1, 0x2A);
   }
   uint32_t particle(uint32_t row, uint32_t m) { return kBlock + 24 + 128 * row + 16 * m; }
+  // An emitter as the cell spawn sets up the 960-byte work it is handed
+  // for n rows: alive, class 18 / 2 in routine 0, +12..+19 cleared, kept
+  // across rooms (run flags `flags` | 0x20), particle kind 3 with every row
+  // drawn, the owner's slot, n rows at counter 7, draw kind 0, the frame
+  // count 0, the draw word 0x2E808080, every particle of row r idle at
+  // kPoints + 8r.
+  static std::vector<field_value> cells_fields(uint32_t n, uint32_t owner_slot, uint32_t flags) {
+    std::vector<field_value> f = {{0, 1, 1},   {2, 2, 0x0212}, {4, 1, 0},      {6, 1, flags | 0x20},
+                                  {12, 4, 0},  {16, 4, 0},     {136, 2, 0x3F03}, {138, 1, owner_slot},
+                                  {139, 1, n}, {147, 1, 0},    {148, 4, 0},    {152, 4, 0x2E808080}};
+    for (uint32_t r = 0; r < n; ++r) {
+      f.push_back({140 + r, 1, 7});
+      for (uint32_t m = 0; m < 8; ++m) {
+        f.push_back({156 + 128 * r + 16 * m, 4, kPoints + 8 * r});
+        f.push_back({160 + 128 * r + 16 * m, 4, 0});
+      }
+    }
+    return f;
+  }
   uint32_t free_work = kWork;
   uint32_t q = 0;
 };
@@ -53,6 +72,7 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
     SCOPED_TRACE(c.kind);
     fill(kWork, 960, 0xEE);
     expect_calls({{"func_80031418"}});
+    expect_effect(kWork, ribbon6_fields(c.kind, kPoints, 0x2A));
     EXPECT_EQ(call(kRibbon6, kOwner, c.kind, kPoints), kWork);
     EXPECT_EQ(peek8(kWork), 1u);
     EXPECT_EQ(peek8(kWork + 2), 18u);
@@ -78,6 +98,9 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
   }
   EXPECT_TRUE(calls_of("func_80031824").empty());
   expect_calls({{"func_80031418"}, {"func_80031824", {kWork}}});
+  // The header is written before the kind is refused and the work given
+  // back.
+  expect_effect(kWork, {{0, 1, 1}, {2, 1, 18}, {3, 1, 2}, {4, 1, 0}, {12, 4, 0}});
   EXPECT_EQ(call(kRibbon6, kOwner, 2, kPoints), 0u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   free_work = 0;
@@ -90,11 +113,13 @@ TEST_F(St17TrailTest, TheCellSpawnTakesOneToSixRows) {
     SCOPED_TRACE(n);
     import_calls.clear();
     expect_calls({{"func_80031418"}, {"func_80031824", {kWork}}});
+    expect_effect(kWork, {});  // refused before anything is written
     EXPECT_EQ(call(kCells, kOwner, n, kPoints), 0u);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   }
   fill(kWork, 960, 0xEE);
   expect_calls({{"func_80031418"}});
+  expect_effect(kWork, cells_fields(6, 0x2A, 0xEE));
   EXPECT_EQ(call(kCells, kOwner, 6, kPoints), kWork);
   EXPECT_EQ(peek16(kWork + 2), 0x0212u);
   EXPECT_EQ(peek16(kWork + 136), 0x3F03u);
@@ -121,12 +146,14 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     fill(kWork, 1444, 0xEE);
+    poke8(kWork + 6, 3);  // the run flags the allocator leaves
     expect_calls({{"func_80031498"}});
+    expect_effect(kWork, ribbon9_fields(c.subtype, p, 0x2A, 3));
     EXPECT_EQ(call(kRibbon9, kOwner, c.subtype, p), kWork);
     EXPECT_EQ(peek8(kWork), 1u);
     EXPECT_EQ(peek8(kWork + 2), 3u);
     EXPECT_EQ(peek8(kWork + 3), c.subtype);
-    EXPECT_EQ(peek8(kWork + 6), 0xEEu | 0x20u);
+    EXPECT_EQ(peek8(kWork + 6), 0x23u);
     EXPECT_EQ(peek32(kWork + 12), 0u);
     EXPECT_EQ(peek32(kWork + 16), 0u);
     EXPECT_EQ(peek8(kWork + 136), c.kind);
@@ -147,6 +174,9 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
   EXPECT_EQ(peek32(particle(8, 0)), 0x80122B48u);
   EXPECT_TRUE(calls_of("func_8003187C").empty());
   expect_calls({{"func_80031498"}, {"func_8003187C", {kWork}}});
+  // The header is written before the subtype is refused and the work
+  // given back.
+  expect_effect(kWork, {{0, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 1, 0}, {6, 1, 0x23}, {12, 4, 0}, {16, 4, 0}});
   EXPECT_EQ(call(kRibbon9, kOwner, 4, p), 0u);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
 }
@@ -361,16 +391,25 @@ TEST_F(St17TrailTest, TheLiveDrawIsSubtractiveAndSkipsSpentParticles) {
   const uint32_t p = particle(0, 0);
   poke8(0x8011B534, 0);
   poke8(0x8011B534 + 5, 0x40);
+  // The particle at (100, -50, 200), age 3, size 40.
+  put_halves(p + 8, {40, 100, -50, 200});
+  poke8(p + 5, 3);
   const struct {
     uint32_t row, state, life, uv1;
   } cases[] = {{0x801069BC, 1, 2, 0x004E001F}, {0x801069BC, 1, 20, 0x004E005F},
                {0x801068EC, 2, 20, 0x004E005F}, {0x80106AA0, 1, 20, 0x004E005F}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.life);
-    fill(kPrim, 40, 0);
+    fill_pattern(kPrim, 40);
     poke8(p + 4, c.state);
     poke16(p + 6, c.life);
     expect_calls({{"func_8002D464"}});
+    // The sprite: grey 128 less the age, the point, the cell d of the
+    // table (0 at life 2, 0x40 at life 20), the size, flags 8.
+    const uint32_t d = c.life >> 2 == 0 ? 0u : 0x40u;
+    expect_effect(kPrim, {{4, 4, 0x2E7D7D7D},     {8, 4, 100u | 0xFFCEu << 16}, {12, 4, 0x3D480000 + d},
+                          {16, 4, 200},           {20, 4, c.uv1},               {24, 4, 40},
+                          {28, 4, 0x1F00 + d},    {32, 4, 8},                   {36, 4, (d + 31) | 0x1F00}});
     call(c.row, p, 0x2E808080u);
     EXPECT_EQ(peek32(kPrim + 20), c.uv1);
   }

@@ -59,7 +59,10 @@ class St17TrialRunTest : public St17Test {
     });
     for (uint32_t a : {kTrial, kVehicle, kCounter, kAdversary}) fill(a, 1024, 0);
     fill(kTargetWork, 0x1400, 0);
-    fill(kPlayer, 1524, 0);
+    // The player over the pattern, its flags and action byte clear.
+    fill_pattern(kPlayer, 1524);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0);
     put_words(kVehicleG, {kVehicle, kCounter, kAdversary});
     poke16(kGaugeMax, 64);
     poke16(kGauge, 64);
@@ -79,6 +82,29 @@ class St17TrialRunTest : public St17Test {
   std::vector<uint32_t> messages() { return args_of("MojiTaskExec2", 1); }
   uint32_t taken = 0, skip = 0, next = 0, free_targets = 5;
   using field_value = port_test::GameTest::field_value;
+  // Target k as the spawn places it in the wedge: class 50 in routine 3,
+  // alive, its own number, slot k of five, no regroup request, at its start
+  // place on y -2176, unturned, linked to the trial.
+  static std::vector<field_value> placed_target(uint32_t k) {
+    const struct {
+      int32_t x, z;
+    } places[] = {{0, 8192}, {-512, 8960}, {512, 8960}, {-1024, 9728}, {1024, 9728}};
+    return {{0, 1, 1},  {2, 2, 50},  {4, 1, 3},  {12, 1, k}, {13, 1, k}, {14, 1, 5}, {15, 1, 0},
+            {20, 2, uint32_t(places[k].x) & 0xFFFF},       {22, 2, uint32_t(-2176) & 0xFFFF},
+            {24, 2, uint32_t(places[k].z)},                {28, 4, uint32_t(places[k].x) << 16},
+            {32, 4, 0xF7800000u},                          {36, 4, uint32_t(places[k].z) << 16},
+            {84, 4, 0}, {88, 2, 0}, {776, 4, kTrial}};
+  }
+  // The spawn with `given` works free: those targets placed and named in
+  // the target table, the rest of the table 0.
+  void expect_targets(uint32_t given) {
+    std::vector<field_value> table;
+    for (uint32_t k = 0; k < 5; ++k) {
+      table.push_back({4 * k, 4, k < given ? target(k) : 0u});
+      if (k < given) expect_effect(target(k), placed_target(k));
+    }
+    expect_effect(kTargetsG, 20, table);
+  }
   // One call of `routine` on the trial work with its calls and the trial
   // work's whole effect stated.
   uint32_t step(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
@@ -91,28 +117,8 @@ class St17TrialRunTest : public St17Test {
 // ---- targets ----------------------------------------------------------------
 
 TEST_F(St17TrialRunTest, TargetsArePlacedInAWedge) {
-  const struct {
-    int32_t x, z;
-  } places[] = {{0, 8192}, {-512, 8960}, {512, 8960}, {-1024, 9728}, {1024, 9728}};
-  for (uint32_t k = 0; k < 5; ++k) {
-    fill_pattern(target(k), 960);
-    expect_effect(target(k), {{0, 1, 1},
-                              {2, 2, 50},
-                              {4, 1, 3},
-                              {12, 1, k},
-                              {13, 1, k},
-                              {14, 1, 5},
-                              {15, 1, 0},
-                              {20, 2, uint32_t(places[k].x) & 0xFFFF},
-                              {22, 2, uint32_t(-2176) & 0xFFFF},
-                              {24, 2, uint32_t(places[k].z)},
-                              {28, 4, uint32_t(places[k].x) << 16},
-                              {32, 4, 0xF7800000u},
-                              {36, 4, uint32_t(places[k].z) << 16},
-                              {84, 4, 0},
-                              {88, 2, 0},
-                              {776, 4, kTrial}});
-  }
+  for (uint32_t k = 0; k < 5; ++k) fill_pattern(target(k), 960);
+  expect_targets(5);
   step(kSpawn, {{"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}}, {});
   for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek32(kTargetsG + 4 * k), target(k)) << k;
 }
@@ -159,6 +165,14 @@ TEST_F(St17TrialRunTest, RegroupingHandsOutSlotsByTargetsLeft) {
     }
     poke8(kTrial + 12, c.mask);
     poke8(kTrial + 15, 5);
+    // Each target's slot, size and regroup bytes after (those not handed a
+    // new place keep theirs), and the count shown on the counter.
+    for (uint32_t k = 0; k < 5; ++k) {
+      const slot& t = c.after[k];
+      const bool moving = c.regroup_before[k] != 0;
+      expect_effect(target(k), {{13, 1, t.slot}, {14, 1, t.size}, {15, 1, moving ? 1u : t.regroup}});
+    }
+    expect_effect(kCounter, {{12, 1, c.left}});
     // The trial keeps its last form but for a two- or one-target regroup.
     EXPECT_EQ(step(kRegroup, c.result ? std::vector<expected_call>{{"Sound_call", {387}}} : std::vector<expected_call>{},
                    c.form == 5 ? std::vector<field_value>{} : std::vector<field_value>{{15, 1, c.form}}),
@@ -182,13 +196,19 @@ TEST_F(St17TrialRunTest, MissingTargetsCountAsHit) {
   // trial ends once the three placed ones are hit.
   put_words(kTargetsG, {0x80150000, 0x80150000, 0x80150000, 0x80150000, 0x80150000});
   free_targets = 3;
+  for (uint32_t k = 0; k < 3; ++k) fill_pattern(target(k), 960);
+  expect_targets(3);
   step(kSpawn, {{"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"}}, {});
   EXPECT_EQ(words(kTargetsG + 12, 2), (std::vector<uint32_t>{0, 0}));
   poke8(kTrial + 12, 0x03);
+  // Target 2 alone is left: slot 0 of one, asked to regroup.
+  expect_effect(target(2), {{13, 1, 0}, {14, 1, 1}, {15, 1, 1}});
+  expect_effect(kCounter, {{12, 1, 1}});
   EXPECT_EQ(step(kRegroup, {}, {{15, 1, 0}}), 0u);
   EXPECT_EQ(peek8(kCounter + 12), 1u);
   EXPECT_EQ(bytes(target(2) + 13, 3), (std::vector<uint8_t>{0, 1, 1}));
   poke8(kTrial + 12, 0x07);
+  expect_effect(kCounter, {{12, 1, 0}});
   EXPECT_EQ(step(kRegroup, {{"Sound_call", {387}}}, {}), 1u);
   // Without a counter on screen the count is not shown anywhere.
   poke32(kCounterG, 0);
@@ -246,6 +266,11 @@ TEST_F(St17TrialRunTest, IntroPlaysItsMessagesSoundsAndHeldButtons) {
     if (frame == 39) sub = 1;
     if (frame == 107) sub = 2;
     if (frame == 319) sub = 6;
+    // The buttons held through the scripted pad for frames 40 to 107 only;
+    // the vehicle's animation asked for at 179.
+    expect_effect(kHeld, 2, {{0, 2, frame >= 40 && frame <= 107 ? 0x0150u : 0u}});
+    expect_effect(kVehicle, frame == 179 ? std::vector<field_value>{{172, 1, 1}, {173, 1, 255}, {12, 1, 0}}
+                                         : std::vector<field_value>{});
     step(kIntro, calls, {{10, 1, sub}, {28, 4, frame + 1}});
     if (peek16(kHeld) == 0x0150) held_frames.push_back(frame);
     else if (peek16(kHeld) != 0) ADD_FAILURE() << "frame " << frame << " held " << peek16(kHeld);
@@ -275,9 +300,13 @@ TEST_F(St17TrialRunTest, IntroSkipFadesOutAndInToTheLastMessage) {
   poke8(kTrial + 9, 2);
   poke8(kTrial + 10, 1);
   poke32(kTrial + 28, 60);
+  poke16(kHeld, 0xFFFF);
+  poke8(kVehicle + 12, 9);
   window(0, true);
   skip = 1;
   poke16(kFade, 1);
+  expect_effect(kVehicle, {{172, 1, 1}, {173, 1, 255}, {12, 1, 46}});
+  expect_effect(kHeld, 2, {});
   // The skip: window 0 closed, the voice stopped, the vehicle's animation
   // asked for, the fade out; sub-step 3 waits for the fade.
   step(kIntro,
@@ -289,6 +318,7 @@ TEST_F(St17TrialRunTest, IntroSkipFadesOutAndInToTheLastMessage) {
   skip = 0;
   window(0, false);
   poke16(kFade, 0);
+  expect_effect(kHeld, 2, {{0, 2, 0}});  // no button held once the fade is over
   step(kIntro, {}, {{10, 1, 4}, {14, 1, 2}, {28, 4, 0}});
   // Fourteen frames, then the fade in.
   for (uint32_t n = 0; n < 14; ++n) step(kIntro, {}, {{28, 4, n + 1}});
@@ -359,6 +389,7 @@ TEST_F(St17TrialRunTest, GaugeCheckWinsOnlyWithGaugeLeft) {
     SCOPED_TRACE(c.gauge);
     poke16(kWon, 0);
     poke16(kGauge, uint16_t(c.gauge));
+    expect_effect(kWon, 2, {{0, 2, c.mark}});
     EXPECT_EQ(step(kCheck, {}, {}), c.result);
     EXPECT_EQ(peek16(kWon), c.mark);
   }
@@ -367,6 +398,8 @@ TEST_F(St17TrialRunTest, GaugeCheckWinsOnlyWithGaugeLeft) {
 // ---- the trials ---------------------------------------------------------------------
 
 TEST_F(St17TrialRunTest, TargetTrialRunsToFlag1541) {
+  for (uint32_t k = 0; k < 5; ++k) fill_pattern(target(k), 960);
+  expect_targets(5);
   step(kRun1,
        {{"func_80017C30", {1}}, {"Sound_call", {385}}, {"func_80031418"}, {"func_80031418"}, {"func_80031418"},
         {"func_80031418"}, {"func_80031418"}},
@@ -383,9 +416,13 @@ TEST_F(St17TrialRunTest, TargetTrialRunsToFlag1541) {
   poke8(kTrial + 11, 5);
   step(kRun1, {}, {});
   poke8(kTrial + 13, 0x0F);
+  // Every target hit: none left on the counter; won.
+  expect_effect(kCounter, {{12, 1, 0}});
+  expect_effect(kWon, 2, {{0, 2, 0xFFFF}});
   step(kRun1, {{"Sound_call", {387}}}, {{9, 1, 4}, {13, 1, 0x1F}});
   EXPECT_EQ(peek16(kWon), 0xFFFFu);
   for (uint32_t i = 0; i < 119; ++i) step(kRun1, {}, {{28, 4, i + 1}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0x40}});  // pad input ignored
   step(kRun1, {}, {{9, 1, 5}, {28, 4, 120}});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
   step(kRun1, {{"func_8001D854", {16}}, {"func_80017C30", {9}}, {"Sound_call", {386}}, {"Sound_call", {388}}},
@@ -394,11 +431,13 @@ TEST_F(St17TrialRunTest, TargetTrialRunsToFlag1541) {
   taken = 1;
   step(kRun1, {}, {});  // waits for the music fade
   poke8(kMusicFade, 0);
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}});  // held
   step(kRun1, {{"func_80042238", {kPlayer}}}, {{9, 1, 7}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0}));
   poke8(kPlayer, 3);
   poke8(kPlayer + 118, 1);
   window(4, true);
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 2}});  // off the vehicle, bit 0 clear
   step(kRun1,
        {{"func_80053AA4", {4}}, {"func_8001D494", {0, 1, 0}}, {"func_8005D87C"}, {"Sce_flag_on", {1541}}},
        {{8, 4, 3}});
@@ -424,19 +463,26 @@ TEST_F(St17TrialRunTest, AdversaryTrialTwoShowsItsWinFor120Frames) {
        {{9, 1, 1}, {28, 4, 0}});
   poke8(kPlayer + 189, 0x40);
   poke8(kTrial + 11, 9);
+  expect_effect(kPlayer, 1524, {{189, 1, 0}});  // pad input back
   step(kRun2, {{"MojiTaskExec2", {4, 5}}}, {{9, 1, 2}, {11, 1, 0}});
   EXPECT_EQ(peek8(kPlayer + 189), 0u);
   step(kRun2, {}, {{11, 1, 1}});  // waits for the adversary
   poke8(kAdversary + 12, 1);
+  expect_effect(kWon, 2, {{0, 2, 0xFFFF}});
   step(kRun2, {}, {{9, 1, 3}});
   step(kRun2, {{"MojiTaskExec2", {0, 3}}, {"func_8001D854", {16}}}, {{28, 4, 1}});
   for (uint32_t i = 1; i < 120; ++i) step(kRun2, {}, {{28, 4, i + 1}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0x40}});
   step(kRun2, {}, {{9, 1, 4}, {28, 4, 121}});
   step(kRun2, {{"func_80017C30", {9}}, {"Sound_call", {386}}, {"Sound_call", {388}}}, {{9, 1, 5}});
   taken = 1;
   window(0, true);
+  poke8(kPlayer, 3);
+  poke8(kPlayer + 118, 1);
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}});
   step(kRun2, {{"func_80042238", {kPlayer}}, {"func_80053AA4", {0}}, {"Game_logo_kill", {0xFFFFFFFF}}},
        {{9, 1, 6}});
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 2}});
   step(kRun2, {{"func_8005D87C"}, {"func_8005D6E8", {kAdversary}}, {"Sce_flag_on", {1542}}}, {{8, 4, 3}});
 }
 
@@ -445,11 +491,18 @@ TEST_F(St17TrialRunTest, AdversaryTrialThreeRecordsFlag1543) {
   poke8(kTrial + 11, 9);
   step(kRun3, {{"MojiTaskExec2", {4, 12}}}, {{9, 1, 2}, {11, 1, 0}});
   poke8(kAdversary + 12, 1);
+  // Won: no more damage, pad input ignored.
+  expect_effect(kWon, 2, {{0, 2, 0xFFFF}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0x40}});
   step(kRun3, {}, {{9, 1, 3}, {11, 1, 1}});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
   step(kRun3, {{"func_80017C30", {9}}, {"Sound_call", {386}}}, {{9, 1, 4}});
   taken = 1;
+  poke8(kPlayer, 3);
+  poke8(kPlayer + 118, 1);
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}});
   step(kRun3, {{"func_80042238", {kPlayer}}}, {{9, 1, 5}});
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 2}});
   step(kRun3, {{"func_8005D87C"}, {"func_8005D6E8", {kAdversary}}, {"Sce_flag_on", {1543}}}, {{8, 4, 3}});
 }
 
@@ -459,8 +512,12 @@ TEST_F(St17TrialRunTest, MissingAdversaryCountsAsFinished) {
   poke32(kAdversaryG, 0);
   poke8(kTrial + 9, 2);
   poke8(kTrial + 11, 5);
+  expect_effect(kWon, 2, {{0, 2, 0xFFFF}});
   step(kRun2, {}, {{9, 1, 3}});
   poke8(kTrial + 9, 6);
+  poke8(kPlayer, 3);
+  poke8(kPlayer + 118, 1);
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 2}});
   step(kRun2, {{"func_8005D87C"}, {"Sce_flag_on", {1542}}}, {{8, 4, 3}});
 }
 

@@ -58,7 +58,10 @@ class St17TrialTest : public St17Test {
     answer_import("func_80031498", [this](const port_test::import_call&) { return big; });
     answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
     for (uint32_t a : {kTrial, kVehicle, kCounter, kAdversary}) fill(a, 1444, 0);
-    fill(kPlayer, 1524, 0);
+    // The player over the pattern, its flags and action byte clear.
+    fill_pattern(kPlayer, 1524);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0);
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 40, kVehicleParams);
     poke8(kVehicleParams + 8, 2);    // maximum 64
@@ -79,6 +82,75 @@ class St17TrialTest : public St17Test {
   // the counter.
   const std::vector<port_test::expected_call> kSpawnCounter = {
       {"func_80031418"}, {"func_8005D844", {port_test::any_word, port_test::any_word, 7}}, {"func_80031418"}};
+  static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // The fields `writes` over the record's bytes `before`, with the 8-byte
+  // previous-place copies the spawns and the placement take of the result:
+  // +44 of +20, +52 of +28, +60 of +36 and +92 of +84.
+  static std::vector<field_value> with_copies(const std::vector<uint8_t>& before, std::vector<field_value> writes) {
+    std::vector<uint8_t> after = before;
+    for (const field_value& f : writes)
+      for (uint32_t b = 0; b < f.width; ++b) after[f.offset + b] = uint8_t(f.value >> (8 * b));
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {36u, 60u}, {84u, 92u}})
+      for (uint32_t i = 0; i < 8; ++i) writes.push_back({to + i, 1, after[from + i]});
+    return writes;
+  }
+  // The vehicle as the cast spawn makes it for the trial's variant: class
+  // 10 of the variant in routine 1, alive, at (0, -1024, 0) unturned (the
+  // words +84 and +88) and still (the words +68 and +72), linked back to
+  // the trial, its animation forced: 0 from frame 0 for variant 0, 1 from
+  // frame 46 for the others.
+  std::vector<field_value> vehicle(uint32_t variant) {
+    return with_copies(bytes(kVehicle, 960),
+                       {{0, 1, 1},   {2, 1, 10},  {3, 1, variant}, {4, 1, 1},   {20, 2, 0},
+                        {22, 2, h(-1024)}, {24, 2, 0}, {28, 4, 0}, {32, 4, 0xFC000000}, {36, 4, 0},
+                        {68, 4, 0},  {72, 4, 0},  {84, 4, 0},     {88, 4, 0},  {808, 4, kTrial},
+                        {173, 1, 255}, {172, 1, variant == 0 ? 0u : 1u}, {12, 1, variant == 0 ? 0u : 46u}});
+  }
+  // The target counter: class 102, alive, at (0, -3072, 12400) unturned
+  // (the words +84 and +88) and still, five targets left.
+  std::vector<field_value> counter() {
+    return with_copies(bytes(kCounter, 960),
+                       {{0, 1, 1}, {2, 2, 102}, {20, 4, 0xF4000000}, {24, 2, 12400}, {28, 4, 0},
+                        {32, 4, 0xF4000000}, {36, 4, 0x30700000}, {68, 4, 0}, {72, 4, 0}, {84, 4, 0},
+                        {88, 4, 0}, {12, 1, 5}});
+  }
+  // The adversary of variant 1 (the boss, class 18 / 1 at (0, -6656,
+  // 1536), linked back to the trial) or 2 (the mover, class 15 at (0,
+  // -2048, 2048) heading 1024): alive, unturned but its heading, still
+  // (the words +68 and +72), no hit points, the low byte of its start hit
+  // points cleared.
+  std::vector<field_value> adversary(uint32_t variant) {
+    const bool boss = variant == 1;
+    std::vector<field_value> f = {{0, 1, 1},   {2, 2, boss ? 274u : 15u}, {4, 1, 0},  {20, 2, 0},
+                                  {22, 2, h(boss ? -6656 : -2048)},       {24, 2, boss ? 1536u : 2048u},
+                                  {28, 4, 0},  {32, 4, boss ? 0xE6000000u : 0xF8000000u},
+                                  {36, 4, boss ? 0x06000000u : 0x08000000u},
+                                  {68, 4, 0},  {72, 4, 0},  {84, 2, 0},  {86, 2, boss ? 0u : 1024u},
+                                  {88, 2, 0},  {110, 2, 0}, {176, 1, 0}};
+    if (boss) f.push_back({960, 4, kTrial});
+    return with_copies(bytes(kAdversary, 1444), f);
+  }
+  // The player placed on the vehicle: at (0, -1473, -256) heading 2048,
+  // linked to `vehicle`, alive and shown, with its previous-place copies;
+  // and the fields `more`.
+  std::vector<field_value> placed(uint32_t vehicle, std::vector<field_value> more) {
+    std::vector<field_value> f = {{0, 1, peek8(kPlayer) | 3u}, {20, 2, 0}, {22, 2, h(-1473)}, {24, 2, h(-256)},
+                                  {28, 4, 0}, {32, 4, 0xFA3F0000}, {36, 4, 0xFF000000}, {84, 4, 0x08000000},
+                                  {88, 2, 0}, {116, 1, 0}, {118, 1, 1}, {192, 4, vehicle}};
+    f.insert(f.end(), more.begin(), more.end());
+    return with_copies(bytes(kPlayer, 1524), f);
+  }
+  // The cast spawn's globals: the gauge (current, maximum) and the works
+  // named at 0x80122B48 (vehicle, counter, adversary, 0 for a full pool;
+  // -1: not the variant's).
+  void expect_cast(uint32_t gauge, int64_t vehicle_w, int64_t counter_w, int64_t adversary_w) {
+    expect_effect(kGauge, 4, {{0, 2, gauge}, {2, 2, 64}});
+    std::vector<field_value> g;
+    if (vehicle_w >= 0) g.push_back({0, 4, uint32_t(vehicle_w)});
+    if (counter_w >= 0) g.push_back({4, 4, uint32_t(counter_w)});
+    if (adversary_w >= 0) g.push_back({8, 4, uint32_t(adversary_w)});
+    expect_effect(kVehicleG, 12, g);
+  }
   // The set-up's frame that asks whether the player can be taken.
   const std::vector<port_test::expected_call> kAsk = {{"func_80042238", {kPlayer}}};
 };
@@ -112,6 +184,7 @@ TEST_F(St17TrialTest, DirectorPicksTheVariantFromTheRoomEventCount) {
     }
     expect_calls(calls);
     expect_effect(kTrial, fields);
+    expect_effect(kWon, 2, {{0, 2, 0}});  // the trial-won mark cleared
     call(kCtrl, kTrial);
     EXPECT_EQ(peek16(kWon), 0u);
     EXPECT_EQ(peek8(kTrial + 6) & 0x20, 0x20u);
@@ -134,6 +207,7 @@ TEST_F(St17TrialTest, DirectorWaitsWhileAnEventRunsThenRunsTheVariantEachFrame) 
   poke8(kEventState, 1);
   expect_calls({});
   expect_effect(kTrial, {});
+  expect_effect(kWon, 2, {});
   call(kCtrl, kTrial);
   EXPECT_EQ(peek16(kWon), 0xFFFFu) << "nothing while an event runs";
   EXPECT_EQ(peek8(kTrial + 6), 0u);
@@ -141,6 +215,7 @@ TEST_F(St17TrialTest, DirectorWaitsWhileAnEventRunsThenRunsTheVariantEachFrame) 
   poke8(kEventState, 0);
   expect_calls({{0x80170100u, {kTrial}}});
   expect_effect(kTrial, {{3, 1, 1}, {6, 1, 0x20}, {9, 1, 1}, {10, 2, 0}, {28, 4, 0}});
+  expect_effect(kWon, 2, {{0, 2, 0}});
   call(kCtrl, kTrial);
   poke8(kEventCount, 3);  // read only on the first frame
   expect_calls({{0x80170100u, {kTrial}}});
@@ -174,7 +249,9 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
                                     << c.gauge_before);
     import_calls.clear();
     next960 = {kVehicle, kCounter};
-    for (uint32_t a : {kVehicle, kCounter, kAdversary}) fill(a, 1444, 0);
+    for (uint32_t a : {kVehicle, kCounter, kAdversary}) fill_pattern(a, 1444);
+    poke8(kVehicle + 1, 0);
+    poke32(kAdversary + 960, 0);
     fill(kCounter + 68, 8, 0x5A);
     put_words(kVehicleG, {0, 0, 0});
     poke8(kTrial + 3, c.variant);
@@ -190,6 +267,11 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
                                          c.variant == 1 ? 0x2C004000u : 0x2C004080u}});
     }
     expect_calls(calls);
+    expect_cast(c.gauge_after, kVehicle, c.variant == 0 ? int64_t(kCounter) : -1,
+                c.variant == 0 ? -1 : int64_t(kAdversary));
+    expect_effect(kVehicle, vehicle(c.variant));
+    expect_effect(kCounter, c.variant == 0 ? counter() : std::vector<field_value>{});
+    expect_effect(kAdversary, c.variant == 0 ? std::vector<field_value>{} : adversary(c.variant));
     call(kCastSpawn, kTrial);
     EXPECT_EQ(peek16(kGaugeMax), 64u);
     EXPECT_EQ(peek16(kGauge), c.gauge_after);
@@ -236,11 +318,13 @@ TEST_F(St17TrialTest, FullPoolsLeaveZeroGlobals) {
   poke16(kGauge, 20);
   poke8(kTrial + 3, 0);
   expect_calls(kSpawnCounter);
+  expect_cast(20, 0, 0, -1);  // no vehicle: the gauge keeps its value
   call(kCastSpawn, kTrial);
   EXPECT_EQ(words(kVehicleG, 3), (std::vector<uint32_t>{0, 0, 0x80150200}));
   EXPECT_EQ(peek16(kGauge), 20u) << "no vehicle: the gauge keeps its value";
   poke8(kTrial + 3, 2);
   expect_calls({{"func_80031418"}, {"func_8005D844", {any_word, any_word, 7}}, {"func_80031498"}});
+  expect_cast(20, 0, -1, 0);
   call(kCastSpawn, kTrial);
   EXPECT_EQ(peek32(kAdversaryG), 0u);
   EXPECT_TRUE(calls_of("func_8005D620").empty());
@@ -250,10 +334,18 @@ TEST_F(St17TrialTest, PlaceFinishesInOneFrameWithThePlayerOnTheVehicle) {
   for (uint32_t routine : {kPlace, kPlace2}) {
     SCOPED_TRACE(testing::Message() << std::hex << routine);
     next960 = {kVehicle, kCounter};
-    fill(kPlayer, 200, 0);
+    fill_pattern(kPlayer, 200);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0);
+    for (uint32_t a : {kVehicle, kCounter}) fill_pattern(a, 960);
     poke32(kTrial + 8, 0x05050505);
+    poke16(kGauge, 9);
     expect_calls(kSpawnCounter);
     expect_effect(kTrial, {{8, 4, 1}});
+    expect_cast(64, kVehicle, kCounter, -1);
+    expect_effect(kVehicle, vehicle(0));
+    expect_effect(kCounter, counter());
+    expect_effect(kPlayer, 1524, placed(kVehicle, {}));
     call(routine, kTrial);
     EXPECT_EQ(peek32(kTrial + 8), 1u);
     EXPECT_EQ(peek8(kPlayer) & 3, 3u);
@@ -272,8 +364,13 @@ TEST_F(St17TrialTest, PlaceFinishesInOneFrameWithThePlayerOnTheVehicle) {
 TEST_F(St17TrialTest, SetupTakesThePlayerOverInFourFramesAndWaitsForTheHold) {
   poke8(kPlayer + 189, 0x80);
   poke8(kPlayer + 9, 7);
+  for (uint32_t a : {kVehicle, kCounter}) fill_pattern(a, 960);
   expect_calls(kSpawnCounter);
   expect_effect(kTrial, {{10, 1, 1}});
+  expect_cast(64, kVehicle, kCounter, -1);
+  expect_effect(kVehicle, vehicle(0));
+  expect_effect(kCounter, counter());
+  expect_effect(kPlayer, 1524, placed(kVehicle, {{189, 1, 0xC0}}));  // pad input ignored
   call(kSetup, kTrial);
   EXPECT_EQ(peek8(kPlayer + 189), 0xC0u);
   EXPECT_EQ(peek8(kTrial + 10), 1u);
@@ -286,16 +383,21 @@ TEST_F(St17TrialTest, SetupTakesThePlayerOverInFourFramesAndWaitsForTheHold) {
   taken = 1;
   expect_calls(kAsk);
   expect_effect(kTrial, {{10, 1, 2}});
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   expect_calls({});
   expect_effect(kTrial, {{10, 1, 3}});
+  expect_effect(kPlayer, 1524, {{9, 1, 1}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
   poke16(0x800C0F96, 0xFFFF);
   expect_calls({});
   expect_effect(kTrial, {{8, 4, 1}});
+  // The scripted pad with no button held takes over.
+  expect_effect(0x800C0F96, 2, {{0, 2, 0}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0xA0}});
   call(kSetup, kTrial);
   EXPECT_EQ(peek16(0x800C0F96), 0u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xA0u);
@@ -307,6 +409,7 @@ TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
   expect_calls({{"Pl00_shot_enable_off", {kPlayer}}, {"func_8001D854", {16}}, {"func_80053AA4"},
                 {"func_8001D494", {any_word, 1}}, {"MojiTaskExec2", {any_word, 16}}});
   expect_effect(kTrial, {{9, 1, 1}});
+  expect_effect(kPlayer, 1524, {{1097, 1, 1}, {373, 1, 0}});  // the scene hold, no shot
   call(kFinale, kTrial);
   EXPECT_EQ(import_order({"func_80053AA4", "func_8001D494", "MojiTaskExec2"}),
             (std::vector<std::string>{"func_80053AA4", "func_8001D494", "MojiTaskExec2"}));
@@ -319,8 +422,10 @@ TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
   call(kFinale, kTrial);
   EXPECT_TRUE(calls_of("Sound_call").empty()) << "waits while window 0 is open";
   poke8(kMojiFlagsByte, 0);
+  poke8(kSubMode + 1, 5);
   expect_calls({{"Sound_call", {386, 0}}, {"Sound_key_off_voice", {16}}});
   expect_effect(kTrial, {{8, 4, 3}});
+  expect_effect(kSubMode, 2, {{0, 1, 10}, {1, 1, 0}});  // in-game sub-mode 10 from its step 0
   call(kFinale, kTrial);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{386});
   EXPECT_EQ(args_of("Sound_call", 1), std::vector<uint32_t>{0});
@@ -333,6 +438,7 @@ TEST_F(St17TrialTest, FinaleWithAClosedWindowOpensTheMessageAtOnce) {
   poke8(kMojiFlagsByte, 0);
   expect_calls({{"Pl00_shot_enable_off", {kPlayer}}, {"func_8001D854", {16}}, {"MojiTaskExec2", {any_word, 16}}});
   expect_effect(kTrial, {{9, 1, 1}});
+  expect_effect(kPlayer, 1524, {{1097, 1, 1}, {373, 1, 0}});
   call(kFinale, kTrial);
   EXPECT_TRUE(calls_of("func_80053AA4").empty());
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{16});

@@ -72,6 +72,17 @@ class St17UvanimTest : public St17Test {
             {"func_8002DD1C", {any_word, kTable, 0}},
             {"func_8002DE04", {kTable, 0, any_word}}};
   }
+  // The frame's entry 0 with the u bytes of its four corners rewritten,
+  // its v bytes and entry 1 as they were.
+  void expect_entry0(uint32_t u0, uint32_t u1, uint32_t u2, uint32_t u3) {
+    expect_effect(kTable, 16, {{0, 1, u0 & 0xFF}, {2, 1, u1 & 0xFF}, {4, 1, u2 & 0xFF}, {6, 1, u3 & 0xFF}});
+  }
+  // The map's cell z values (cells 1 and 2 at 12n + 4) and the applied
+  // stream offset.
+  void expect_stream(int z1, int z2, int offset) {
+    expect_effect(kCells, 48, {{16, 2, uint32_t(z1) & 0xFFFF}, {28, 2, uint32_t(z2) & 0xFFFF}});
+    expect_effect(kOffset, 2, {{0, 2, uint32_t(offset) & 0xFFFF}});
+  }
   void step(uint32_t routine, uint32_t w, std::vector<expected_call> calls, std::vector<field_value> fields) {
     expect_calls(calls);
     expect_effect(w, fields);
@@ -98,6 +109,14 @@ TEST_F(St17UvanimTest, ParentSpawnsFiveAnimatorsAndLeaves) {
       if (k != 1) calls.push_back({"func_8003AC24", {10 + k}});
     }
     calls.push_back({"Close_EVE_WORK", {kParent}});
+    // Each animator given: class 6 of its number, alive, a child, its
+    // counters at 0, its resource, kept across rooms as the parent is.
+    for (uint32_t k : {0u, 2u, 3u, 4u}) {
+      const uint32_t w = kChild + 0x40 * k;
+      expect_effect(w, {{0, 1, 1}, {2, 2, 6 + 256 * k}, {6, 1, peek8(w + 6) | 0x20u}, {12, 2, 0}, {15, 1, 1},
+                        {28, 4, 0x80160000u + 10 + k}});
+    }
+    expect_effect(kChild + 0x40, {});
     step(entry, kParent, calls, {});
     for (uint32_t k : {0u, 2u, 3u}) {
       SCOPED_TRACE(k);
@@ -123,6 +142,7 @@ TEST_F(St17UvanimTest, ParentSpawnsFiveAnimatorsAndLeaves) {
   std::vector<expected_call> calls = {{"func_800316BC"}, {"func_8003AC24", {10}}};
   for (int k = 1; k < 5; ++k) calls.push_back({"func_800316BC"});
   calls.push_back({"Close_EVE_WORK", {kParent}});
+  expect_effect(kChild, {{0, 1, 1}, {2, 2, 6}, {12, 2, 0}, {15, 1, 1}, {28, 4, 0x80160000u + 10}});
   step(0x8011475C, kParent, calls, {});
   EXPECT_EQ(peek8(kChild + 6) & 0x20, 0u);
 }
@@ -131,6 +151,8 @@ TEST_F(St17UvanimTest, StripCyclesEvery32FramesThroughTheWrap) {
   put_halves(kTable, {0x1100, 0x2200, 0x3300, 0x4400});
   std::vector<uint32_t> starts;
   for (int i = 0; i < 300; ++i) {
+    const uint32_t b = (uint32_t(i + 1) * 8) & 0xC0;  // the strip of the 8-bit count
+    expect_entry0(b + 6, b + 1, b + 61, b + 63);
     step(kStrip, kChild, cell_calls(0, 4), {{12, 1, uint32_t(i + 1) & 0xFF}});
     if (i % 8 == 0 || i >= 250) starts.push_back(peek8(kTable));
   }
@@ -149,20 +171,33 @@ TEST_F(St17UvanimTest, SequencesChangeCellOnTheFramesCount) {
     poke8(0x8011C5B8 + 2 * i, i);
     poke8(0x8011C5B8 + 2 * i + 1, i == 1 ? 0 : 2);
   }
+  // Cell c at b = 48c: (b + 1, b + 46, b + 1, b + 46).
+  expect_entry0(1, 46, 1, 46);
   step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, 1}});
   EXPECT_EQ(peek8(kTable), 1u);
+  expect_entry0(49, 94, 49, 94);
   step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, 0}, {13, 1, 1}});
   EXPECT_EQ(bytes(kTable, 8)[0], 48u + 1);
   EXPECT_EQ(bytes(kTable, 8)[2], 48u + 46);
   // A frames byte of 0 waits for the wrap.
-  for (uint32_t i = 0; i < 255; ++i) step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, i + 1}});
+  for (uint32_t i = 0; i < 255; ++i) {
+    expect_entry0(49, 94, 49, 94);
+    step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, i + 1}});
+  }
+  expect_entry0(97, 142, 97, 142);
   step(kCellsA, kChild, cell_calls(0, 4), {{12, 1, 0}, {13, 1, 2}});
   // Animator 2 takes animator 1's cells at its own index and timing.
   put_halves(0x8011C5D4, {0x0100, 0x0100, 0x0100, 0x0100, 0x0100});
   frames.clear();
   const uint32_t w = kChild + 0x40;
   // One frame an entry; wrapped after 5 entries.
-  for (uint32_t i = 0; i < 5; ++i) step(kCellsB, w, cell_calls(0, 5), {{12, 1, 0}, {13, 1, (i + 1) % 5}});
+  // Animator 1's cell m at b = 48m: (b + 46, b + 46, b + 1, b + 1).
+  for (uint32_t i = 0; i < 5; ++i) {
+    const uint32_t b = 48 * ((i + 1) % 5);
+    expect_entry0(b + 46, b + 46, b + 1, b + 1);
+    step(kCellsB, w, cell_calls(0, 5), {{12, 1, 0}, {13, 1, (i + 1) % 5}});
+  }
+  expect_entry0(94, 94, 49, 49);
   step(kCellsB, w, cell_calls(0, 5), {{12, 1, 0}, {13, 1, 1}});
   EXPECT_EQ(bytes(kTable, 8)[0], 48u + 46);
   EXPECT_EQ(frames.back(), 5u);
@@ -179,12 +214,18 @@ TEST_F(St17UvanimTest, ThirdCellAnimatorUsesItsOwnFramesAndCorners) {
   const uint32_t w = kChild + 0x80;
   poke8(w + 12, 0);
   poke8(w + 13, 0);
+  // Animator 1's cell m + 2 at b = 48 (m + 2): (b, b + 47, b, b + 47).
+  expect_entry0(144, 191, 144, 191);
   step(0x80114AA0, w, cell_calls(0, 6), {{12, 1, 0}, {13, 1, 1}});
   EXPECT_EQ(frames, std::vector<uint32_t>{6});
   // Cell 3 (entry 1): b = 144.
   EXPECT_EQ(entry(0), (std::vector<uint8_t>{144, 0xEE, 144 + 47, 0xEE, 144, 0xEE, 144 + 47, 0xEE}));
   // Wrapped after 9 entries.
-  for (uint32_t i = 1; i < 9; ++i) step(0x80114AA0, w, cell_calls(0, 6), {{12, 1, 0}, {13, 1, (i + 1) % 9}});
+  for (uint32_t i = 1; i < 9; ++i) {
+    const uint32_t b = 48 * ((i + 1) % 9 + 2);
+    expect_entry0(b, b + 47, b, b + 47);
+    step(0x80114AA0, w, cell_calls(0, 6), {{12, 1, 0}, {13, 1, (i + 1) % 9}});
+  }
   EXPECT_EQ(entry(0)[0], 96u);  // cell 2
   EXPECT_EQ(entry(1), (std::vector<uint8_t>(8, 0xEE)));
 }
@@ -195,6 +236,10 @@ TEST_F(St17UvanimTest, GridWritesBothEntriesOfFrame7) {
     poke8(0x8011C5F4 + 2 * i + 1, 9);
   }
   // Cell 7 (column 1, row 1) at the first entry's 9th frame: not yet.
+  // Both entries whole from (x, y) = (40, 40).
+  expect_effect(kTable, 16, {{0, 1, 75}, {1, 1, 124}, {2, 1, 78}, {3, 1, 143}, {4, 1, 44}, {5, 1, 124},
+                             {6, 1, 41}, {7, 1, 143}, {8, 1, 72}, {9, 1, 105}, {10, 1, 75}, {11, 1, 124},
+                             {12, 1, 47}, {13, 1, 105}, {14, 1, 44}, {15, 1, 124}});
   step(kGrid, kChild,
        {{"func_8002DC84", {any_word, 0, 0, 7}}, {"func_8002DE04", {kTable, 0, any_word}},
         {"func_8002DE04", {kTable, 1, any_word}}},
@@ -217,14 +262,19 @@ TEST_F(St17UvanimTest, MapStreamsTwiceWithoutDoubleShiftAndEnds) {
   const uint32_t a = kParent, b = kParent + 0x40;
   fill(b, 36, 0);
   poke8(a + 3, 0);
+  expect_stream(1000 - 512, 2000 - 512, -512);
   step(kStreamKinds, a, {{kStream, {a}}}, {{8, 1, 1}});
   EXPECT_EQ(peek_s16(kOffset), -512);
   EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000 - 512);
   EXPECT_EQ(peek16(kCells + 4), 77u) << "cell 0 never moves";
+  expect_stream(1000 - 512, 2000 - 512, -512);
   step(kStream, b, {}, {{8, 1, 1}});  // a second stream starts on the offset applied
   EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000 - 512);
   std::vector<int32_t> offsets;
   for (int i = 0; i < 16; ++i) {
+    // On by 64 a frame; the sixteenth jumps back by a period.
+    const int d = i < 15 ? -512 + 64 * (i + 1) : -512;
+    expect_stream(1000 + d, 2000 + d, d);
     step(kStream, a, {}, {});
     offsets.push_back(peek_s16(kOffset));
   }
@@ -232,8 +282,10 @@ TEST_F(St17UvanimTest, MapStreamsTwiceWithoutDoubleShiftAndEnds) {
   EXPECT_EQ(offsets[14], 448);
   EXPECT_EQ(offsets[15], -512) << "back by a period after 16 frames";
   EXPECT_EQ(peek_s16(kCells + 24 + 4), 2000 - 512);
+  expect_stream(1000 - 448, 2000 - 448, -448);
   step(kStream, a, {}, {});
   poke8(a + 3, 1);
+  expect_stream(1000, 2000, 0);  // the cells back, no offset
   step(kStreamKinds, a, {{kStreamEnd, {a}}}, {});
   EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000);
   EXPECT_EQ(peek_s16(kCells + 24 + 4), 2000);
@@ -244,7 +296,11 @@ TEST_F(St17UvanimTest, MapStreamsTwiceWithoutDoubleShiftAndEnds) {
 TEST_F(St17UvanimTest, MapStreamWithNoCellsOnlyMovesTheOffset) {
   fill(kCells, 24, 0);
   poke16(kOffset, 0);
+  expect_effect(kCells, 48, {});
+  expect_effect(kOffset, 2, {{0, 2, uint32_t(-512) & 0xFFFF}});
   step(kStream, kParent, {}, {{8, 1, 1}});
+  expect_effect(kCells, 48, {});
+  expect_effect(kOffset, 2, {{0, 2, uint32_t(-448) & 0xFFFF}});
   step(kStream, kParent, {}, {});
   EXPECT_EQ(peek_s16(kOffset), -448);
   EXPECT_EQ(peek16(kCells + 12 + 4), 0u);

@@ -47,6 +47,10 @@ TEST_F(St18ActorRowsTest, EmitterSpawnPlacesItsWorkAtThePointWithRadiusAndSubtyp
   for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, uint8_t(0x18 + 5 * i));
   answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
   expect_calls({{"func_80031618"}});
+  // Flags 1, class 14, subtype 9, kept over room changes, an emitter
+  // (+12 = 0), at the point, radius -77.
+  expect_effect(kFx, {{0, 1, 1}, {2, 1, 14}, {3, 1, 9}, {6, 1, uint8_t(0x18 + 30) | 0x20u}, {12, 1, 0},
+                      {28, 2, uint16_t(-300)}, {30, 2, 400}, {32, 2, uint16_t(-500)}, {40, 2, uint16_t(-77)}});
   EXPECT_EQ(call(0x8010072C, kPos, uint32_t(-77), 9), kFx);
   EXPECT_EQ(peek8(kFx + 2), 14u);
   EXPECT_EQ(peek8(kFx), 1u);

@@ -50,6 +50,15 @@ class St18SceneTest : public port_test::StageLibraryTest {
     });
     as_allocated(kWork, true);  // the actor's work as the 960-byte pool hands it out
     poke32(kWork + 152, kFrameRec);
+    // The glow actor's texture channels at the end of their cue lists
+    // (their first byte 255), so that its frames take no cue.
+    poke8(kCueListEnd, 255);
+    put_words(0x801078C4, {kCueListEnd, kCueListEnd});
+  }
+  static constexpr uint32_t kCueListEnd = 0x801E0800;
+  // A work's header as its pool's allocator hands it out.
+  static std::vector<field_value> handed_out() {
+    return {{4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
   }
   // A spark emitter as its spawn leaves it: flags 1, class 14, the
   // subtype, kept over room changes, byte +12 = 0, at (x, y, z) with base
@@ -269,8 +278,11 @@ TEST_F(St18SceneTest, EachClassRoutineSetsUpOnceThenRunsItsMain) {
     poke32(kWork + 152, kFrameRec);
     for (const auto& o : actors) poke32(o.behaviours, 0x801E0400);
     poke32(a.behaviours, kBehaviour);
+    poke16(0x800C4C50, 0xFEFE);  // the event's cuts: no cue of the lists is due
     expect_calls({{a.set_up, {kWork}}, {a.main, {kWork}}});
     expect_effect(kWork, a.first);
+    // The glow's set-up points its channels at their cue lists.
+    if (a.set_up == 0x80100AE8) expect_effect(0x801078C4, 8, {{0, 4, 0x801023C8}, {4, 4, 0x80102418}});
     call(a.run, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
@@ -301,7 +313,6 @@ TEST_F(St18SceneTest, GlowCuesSlot3OnItsMarkers) {
       {2, 0, 5, 0},            {1, 0, 34, 0x8010214C}, {1, 0, 33, 0}, {3, 0, 40, 0},
   };
   for (uint32_t b = 0; b < 6; ++b) poke32(0x801024A8 + 4 * b, 0x80100288);
-  also_writes(kSlot3Work + 12, 2);  // the cue word of the event's cast slot 3
   uint32_t level = 0;
   // A frame: the behaviour (every one here the empty routine), position
   // and animation, the channels; one glow step up.
@@ -320,6 +331,9 @@ TEST_F(St18SceneTest, GlowCuesSlot3OnItsMarkers) {
     poke8(kWork + 172, c.anim);
     poke8(kFrameRec, c.marker);
     frame();
+    // The cue word of the event's cast slot 3.
+    expect_effect(kSlot3Work + 12, 2, c.table != 0 ? std::vector<field_value>{{0, 2, 0x1357}}
+                                                   : std::vector<field_value>{});
     call(0x801010FC, kWork);
     EXPECT_EQ(peek16(kSlot3Work + 12), c.table != 0 ? 0x1357u : 0xAAAAu);
   }
@@ -422,6 +436,11 @@ TEST_F(St18SceneTest, TheWalksPlaceMoveAndTurn) {
 // each, released on the sixteenth; with no sheet loaded nothing is patched.
 TEST_F(St18SceneTest, TheTexturePatchStepsAndReleases) {
   expect_calls({{"func_800316BC"}, {"func_8003AC24", {0xC0000}}});
+  // The event work as its pool hands it out: flags 1, class 11, frame and
+  // step 0, the sheet.
+  std::vector<field_value> patch = handed_out();
+  patch.insert(patch.end(), {{0, 1, 1}, {2, 1, 11}, {3, 1, 0}, {28, 4, 0x80180000}});
+  expect_effect(kEve, patch);
   call(0x80101D94);
   EXPECT_EQ(peek8(kEve + 2), 11u);
   EXPECT_EQ(peek32(kEve + 28), 0x80180000u);
@@ -454,6 +473,9 @@ TEST_F(St18SceneTest, TheTexturePatchStepsAndReleases) {
 TEST_F(St18SceneTest, ATexturePatchWithoutASheetChangesNothing) {
   sheet = 0;
   expect_calls({{"func_800316BC"}, {"func_8003AC24", {0xC0000}}});
+  std::vector<field_value> patch = handed_out();
+  patch.insert(patch.end(), {{0, 1, 1}, {2, 1, 11}, {3, 1, 0}, {28, 4, 0}});  // no sheet
+  expect_effect(kEve, patch);
   call(0x80101D94);
   EXPECT_EQ(peek32(kEve + 28), 0u);
   for (uint32_t i = 1; i <= 16; ++i) {
@@ -475,7 +497,6 @@ TEST_F(St18SceneTest, ATexturePatchWithoutASheetChangesNothing) {
 // its second call.
 TEST_F(St18SceneTest, TheRiseAndTheHover) {
   as_allocated(kSpark, false);
-  const std::vector<uint8_t> fresh = bytes(kSpark, 72);
   for (uint32_t pool : {kSpark, 0u}) {
     SCOPED_TRACE(pool);
     import_calls.clear();
@@ -484,6 +505,10 @@ TEST_F(St18SceneTest, TheRiseAndTheHover) {
     put_words(kWork + 28, {0x00640000, 0xFF000000, 0x00C80000});  // x 100, y -256, z 200
     expect_calls({{"func_80031618"}});  // the emitter's
     expect_effect(kWork, {{10, 1, 1}});
+    // The emitter at the foot (100, 0, 200), radius 500, subtype 0.
+    if (pool != 0)
+      expect_effect(kSpark, {{0, 1, 1}, {2, 1, 14}, {3, 1, 0}, {6, 1, 0x23}, {12, 1, 0},
+                             {28, 2, 100}, {30, 2, 0}, {32, 2, 200}, {40, 2, 500}});
     call(0x80101A40, kWork);
     EXPECT_EQ(peek32(kWork + 32), 0xFF000000u);
     for (uint32_t y : {0xFEFF0000u, 0xFEFE0000u}) {  // a unit up a call
@@ -494,10 +519,8 @@ TEST_F(St18SceneTest, TheRiseAndTheHover) {
     EXPECT_EQ(peek32(kWork + 32), 0xFF000000u - 0x20000u);
     EXPECT_EQ(calls_of("func_80031618").size(), 1u);
     if (pool != 0) {
-      // The emitter at the foot (100, 0, 200), radius 500, subtype 0.
-      EXPECT_TRUE(writes_only(kSpark, fresh,
-                              {{0, 1, 1}, {2, 1, 14}, {3, 1, 0}, {6, 1, 0x23}, {12, 1, 0},
-                               {28, 2, 100}, {30, 2, 0}, {32, 2, 200}, {40, 2, 500}}));
+      EXPECT_EQ(peek_s16(kSpark + 28), 100);
+      EXPECT_EQ(peek_s16(kSpark + 40), 500);
     }
   }
   poke8(kWork + 10, 0);

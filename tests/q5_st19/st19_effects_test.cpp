@@ -36,7 +36,11 @@ class St19EffectsTest : public st19_fixture::St19Test {
       if (next_prim != 0) next_prim += 40;
       return p;
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return spawn; });
+    // The 72-byte allocator hands out its work as it does in the game.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (spawn != 0) as_allocated(spawn, false);
+      return spawn;
+    });
     answer_import("rand", [](const port_test::import_call&) { return 0xFFFFu; });
   }
   uint32_t next_prim = kPrims;
@@ -116,6 +120,21 @@ TEST_F(St19EffectsTest, PuffsAgeTo128ThenRestartAndAreDrawnAsFadingRisingSprites
   std::vector<field_value> aged;
   for (uint32_t i = 0; i < 16; ++i) aged.push_back({40 + 2 * i, 1, ages[i]});
   expect_effect(kWork, aged);
+  // Each puff's sprite, in order from kPrims: at phase 0 and with the sines
+  // answered 0 the sway is 0, so x stays 100; y climbs 4 a unit per age,
+  // the grey fades one step every 8 ages, the size grows by half an age.
+  std::vector<field_value> sprites;
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t a = ages[i], p = 40 * i;
+    for (const field_value& f :
+         std::vector<field_value>{{p + 4, 4, 0x2E000000 | (0x404040 - (a >> 3) * 0x040404)},
+                                  {p + 8, 4, uint32_t(uint16_t(-20 - 4 * int32_t(a))) << 16 | 100},
+                                  {p + 12, 4, 0x3D480040}, {p + 16, 4, 300}, {p + 20, 4, 0x002E005F},
+                                  {p + 24, 4, a / 2 + 20}, {p + 28, 4, 8000}, {p + 32, 4, 0},
+                                  {p + 36, 4, 0x1F5F}})
+      sprites.push_back(f);
+  }
+  expect_effect(kPrims, sprites);
   call(kPlumeDraw, kWork);
   EXPECT_EQ(peek8(kWork + 40), 128u);
   EXPECT_EQ(peek8(kWork + 42), 0u);
@@ -157,6 +176,14 @@ TEST_F(St19EffectsTest, EmitterSpawnsOnAges0And8And16WhileSwitchedOn) {
   for (uint32_t i = 0; i < 17; ++i) {
     if (i % 8 == 0) {
       expect_calls({{"func_80031618"}, {"rand"}, {"rand"}});
+      // The particle: the emitter's class, subtype, variant and switch,
+      // life 64, at the record's x and z less 127 (the answered rand's
+      // low 7 bits), its y, size 6.
+      expect_effect(kParticle, merged({handed72(), {{0, 1, 3}, {2, 1, 40}, {3, 1, 1}, {12, 1, 1},
+                                                    {13, 1, 1}, {14, 1, 64}, {15, 1, 1},
+                                                    {20, 4, 0x3D48000E}, {24, 4, 0x2E808080},
+                                                    {28, 2, 1000 - 127}, {30, 2, 0xFFCE},
+                                                    {32, 2, 2000 - 127}, {34, 2, 64}, {36, 2, 6}}}));
     } else {
       expect_calls({});
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/q5_st19/st19_fixture.h"
+#include "tests/q5_st19/st19_scene_model.h"
 
 namespace st19_event2_steps_test {
 
@@ -116,6 +117,16 @@ class St19Event2StepsTest : public st19_fixture::St19Test {
     }
     put_words(kFaceBlock, {kOldScript, kOldScript, 0, 0});
   }
+  // The scene model's frame of what `play` does, stated before `run` calls
+  // the routine.
+  using model = st19_scene_model::memory_model<St19Event2StepsTest>;
+  template <class Play, class Run>
+  void modelled(Play play, Run run) {
+    model md{this, {}};
+    play(md);
+    expect_scene(md);
+    run();
+  }
 };
 
 TEST_F(St19Event2StepsTest, EachStepCuesTheCastThePlayerAndTheFacesOnItsFrames) {
@@ -127,7 +138,9 @@ TEST_F(St19Event2StepsTest, EachStepCuesTheCastThePlayerAndTheFacesOnItsFrames) 
     poke32(kT, uint32_t(c.t));
     // A pose placement fills the 16.16 words from the pose halfwords.
     if (c.x != kKeep) expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
-    call(c.routine, kEventState);
+    modelled([&](model& md) {
+      if (!st19_scene_model::event2_step(md, c.routine)) ADD_FAILURE() << "no model";
+    }, [&] { call(c.routine, kEventState); });
     for (uint32_t k = 1; k <= 3; ++k) {
       SCOPED_TRACE(testing::Message() << "cast slot " << k);
       const slot_expect& e = c.slot[k];
@@ -162,22 +175,22 @@ TEST_F(St19Event2StepsTest, EachStepCuesTheCastThePlayerAndTheFacesOnItsFrames) 
 TEST_F(St19Event2StepsTest, PlayerFaceStartsAndStepAtTheirOwnEntries) {
   fresh(0x59);
   poke8(kFaceBlock + 8, 0x44);
-  call(0x80111E84, 5);
+  modelled([](model& md) { md.player_start(0, 5); }, [this] { call(0x80111E84, 5); });
   EXPECT_EQ(peek32(kFaceBlock), script_a(5));
   EXPECT_EQ(peek16(kFaceBlock + 8), 0xFF00u);
   EXPECT_EQ(peek8(kFaceBlock + 10), 0u);
   EXPECT_EQ(peek32(kFaceBlock + 4), kOldScript);
-  call(0x80111EC0, 7);
+  modelled([](model& md) { md.player_start(1, 7); }, [this] { call(0x80111EC0, 7); });
   EXPECT_EQ(peek32(kFaceBlock + 4), script_b(7));
   EXPECT_EQ(peek8(kFaceBlock + 11), 0u);
   EXPECT_EQ(peek8(kFaceBlock + 12), 0xFFu);
   EXPECT_EQ(peek8(kFaceBlock + 13), 0u);
-  call(0x80111EFC);
+  modelled([](model& md) { md.player_faces(); }, [this] { call(0x80111EFC); });
   EXPECT_EQ(peek8(kFaceCells), 9u);
   EXPECT_EQ(peek8(kFaceCells + 1), 11u);
   EXPECT_EQ(peek8(kFaceBlock + 10), 1u);
   EXPECT_EQ(peek8(kFaceBlock + 13), 1u);
-  call(0x80111EFC);  // both held on their 126
+  modelled([](model& md) { md.player_faces(); }, [this] { call(0x80111EFC); });  // both held on their 126
   EXPECT_EQ(peek8(kFaceBlock + 10), 1u);
   EXPECT_EQ(peek8(kFaceCells), 9u);
 }

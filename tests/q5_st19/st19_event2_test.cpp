@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/q5_st19/st19_fixture.h"
+#include "tests/q5_st19/st19_scene_model.h"
 
 namespace st19_event2_test {
 
@@ -52,9 +53,25 @@ class St19Event2Test : public st19_fixture::St19Test {
       return 0u;
     });
   }
+  // A step routine's frame and a run or set-up frame as the scene model
+  // plays them, with the stand-ins' answers `ans`: their whole effects on
+  // the scene records, the event state, the cast works and the works they
+  // take are stated before the call.
+  using model = st19_scene_model::memory_model<St19Event2Test>;
+  st19_scene_model::answers ans{};
   void step(uint32_t entry, uint32_t t) {
     poke32(kT, t);
+    model md{this, ans};
+    if (!st19_scene_model::event2_step(md, entry)) ADD_FAILURE() << "no model of " << std::hex << entry;
+    expect_scene(md);
     call(entry, kEventState);
+  }
+  void run(uint32_t routine) {
+    model md{this, ans};
+    if (routine == kRun) st19_scene_model::event2_run(md);
+    if (routine == kSetUp) st19_scene_model::event2_setup(md);
+    expect_scene(md);
+    call(routine, kEventState);
   }
   std::vector<int32_t> pose_at_release;
 };
@@ -63,13 +80,14 @@ class St19Event2Test : public st19_fixture::St19Test {
 // (560, -1, 380) facing 1024 with its weapons saved and put away.
 TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  ans.held = 1;
   poke8(kWeapons, 3);
   poke8(kWeapons + 1, 5);
   poke8(kPl + 189, 0x41);
   poke8(kMusicFade, 1);
   expect_calls({});
   expect_effect(kEventState, {});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 0u);
   EXPECT_TRUE(calls_of("func_80042238").empty());
 
@@ -83,7 +101,7 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
                 {"Obj_work_flag_change", {86, 128}},
                 {"MojiTaskKill"}});
   expect_effect(kEventState, {{4, 1, 1}});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 1u);
   EXPECT_EQ(peek32(kSaveA), 3u);
   EXPECT_EQ(peek32(kSaveB), 5u);
@@ -103,33 +121,34 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
 // countdown, then fade 5 with the player drawn, the set-up and the play in
 // the same frame. Steps 8, 9 and those above 10 do nothing.
 TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
-  uint32_t queued = 1, reading = 0;
-  answer_import("Cd_read_sync2", [&](const port_test::import_call&) { return queued; });
-  answer_import("func_8001D878", [&](const port_test::import_call&) { return reading; });
+  ans.queued = 1;
+  ans.reading = 0;
+  answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return ans.queued; });
+  answer_import("func_8001D878", [this](const port_test::import_call&) { return ans.reading; });
   poke8(kRunStep, 1);
   poke32(kEventState + 12, 0x77);
   expect_calls({{"func_8001F580", {182, 1, 1}}});
   expect_effect(kEventState, {{4, 1, 2}});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 2u);
   expect_calls({{"Cd_read_sync2"}});
   expect_effect(kEventState, {});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 2u);
-  queued = 0;
+  ans.queued = 0;
   expect_calls({{"Cd_read_sync2"}, {"func_8001D58C", {0x20010014}}});
   expect_effect(kEventState, {{4, 1, 3}});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 3u);
   expect_calls({{"func_8001D878"}});
   expect_effect(kEventState, {});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 3u);
   EXPECT_EQ(peek32(kEventState + 12), 0x77u);
-  reading = 1;
+  ans.reading = 1;
   expect_calls({{"func_8001D878"}});
   expect_effect(kEventState, {{4, 1, 4}, {12, 4, 5}});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(peek8(kRunStep), 4u);
   EXPECT_EQ(peek_s32(kEventState + 12), 5);
   int frames = 0;
@@ -138,7 +157,7 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
     const uint32_t left = uint32_t(4 - frames);
     if (left) expect_effect(kEventState, {{12, 4, left}});
     else expect_effect(kEventState, {{12, 4, 0}, {4, 1, 5}});
-    call(kRun, kEventState);
+    run(kRun);
     ++frames;
   }
   EXPECT_EQ(frames, 5);
@@ -163,7 +182,7 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
                              {"func_8001F070"}});
   expect_calls(calls);
   expect_effect(kEventState, {{4, 1, 7}, {164, 4, 0x801197C0}});
-  call(kRun, kEventState);
+  run(kRun);
   ASSERT_FALSE(import_calls.empty());
   EXPECT_EQ(import_calls[0].name, "func_80017C30");
   EXPECT_EQ(import_calls[0].args[0], 5u);
@@ -179,7 +198,7 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
     poke8(kRunStep, step);
     expect_calls({});
     expect_effect(kEventState, {});
-    call(kRun, kEventState);
+    run(kRun);
     EXPECT_EQ(peek8(kRunStep), step);
   }
 }
@@ -188,6 +207,7 @@ TEST_F(St19Event2Test, TheRunLoadsWaitsCountsDownAndStartsThePlay) {
 // the skip starts fade 11. The frame's step routine runs either way.
 TEST_F(St19Event2Test, ASkipCountsOnlyWithoutAFade) {
   answer_import("func_8001DE84", [](const port_test::import_call&) { return 1u; });
+  ans.skip = 1;
   put_words(kScriptRecord, {0x00640102, kElsewhere});
   for (uint32_t fade : {1u, 0u}) {
     SCOPED_TRACE(testing::Message() << "fade " << fade);
@@ -212,7 +232,7 @@ TEST_F(St19Event2Test, ASkipCountsOnlyWithoutAFade) {
     expect_calls(calls);
     if (fade) expect_effect(kEventState, {});
     else expect_effect(kEventState, {{0, 1, 0}, {4, 1, 10}});
-    call(kRun, kEventState);
+    run(kRun);
     EXPECT_EQ(peek8(kRunStep), fade ? 7u : 10u);
     EXPECT_EQ(args_of("func_80017C30"), fade ? std::vector<uint32_t>{} : std::vector<uint32_t>{11});
     EXPECT_EQ(called(), std::vector<uint32_t>{kElsewhere});
@@ -240,7 +260,7 @@ TEST_F(St19Event2Test, TheFinishPlacesAndRearmsThePlayerBeforeLettingGo) {
                 {"func_8001D494", {0, 1, 0}},
                 {"func_80042314", {kPl}}});
   expect_effect(kEventState, {{0, 1, 0}});
-  call(kRun, kEventState);
+  run(kRun);
   EXPECT_EQ(words(kPl + 1088, 2), (std::vector<uint32_t>{0, 0})) << "facing reset";
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(peek8(kReq + 20), 2u);
@@ -264,7 +284,7 @@ TEST_F(St19Event2Test, TheSetUpSpawnsPlumesPropsAndTheCast) {
                              {"func_8001EAE8", {0x801190C4}}});
   expect_calls(calls);
   expect_effect(kEventState, {{164, 4, 0x801197C0}});
-  call(kSetUp, kEventState);
+  run(kSetUp);
   EXPECT_EQ(peek32(0x800BC7F0), 0x801190D8u);
   EXPECT_EQ(peek32(kEventState + 164), 0x801197C0u);
   EXPECT_EQ(peek16(kWork72 + 72 * 7 + 2), 27u);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -34,24 +35,57 @@ class St19Test : public port_test::StageLibraryTest {
     also_writes_works_listed(kCastSlots, 4);
   }
   // The records the event scenes, their steps and the room routines write,
-  // each by its name:
-  void declare_scene_records() {
-    also_writes(0x800B51B0, 1);   // the player work's flags byte
-    also_writes(0x800B51B8, 2);   // its mode and action state bytes
-    also_writes(0x800B5226, 1);   // its ride byte
-    also_writes(0x800B526D, 1);   // its action byte (the conversation bit)
-    also_writes(0x800B5318, 2);   // its face cells A and B
-    also_writes(0x800B5320, 2);   // its in-use special weapon bytes
-    also_writes(0x800B5334, 4);   // its talk target word
-    also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097): pose, facing, pose number, hold
-    also_writes(0x800B55FE, 1);   // its weapon-allow byte
-    also_writes(0x800BC7D0, 12);  // the event camera point
-    also_writes(0x800BC7F0, 4);   // the event camera key-frame list
-    also_writes(0x800A395C, 1);   // the camera mode byte
-    also_writes(0x800C3560, 18);  // the stage-change request: target, facing, request, flag, stage, room, fades
-    also_writes(0x8011F494, 1);   // the stage's blocking-box byte
-    also_writes(0x8011F4A8, 60);  // the stage's work memory: pair slots, face channels, weapon saves
+  // each by its name (address, bytes).
+  static std::vector<std::pair<uint32_t, uint32_t>> scene_records() {
+    return {
+        {0x800B51B0, 1},   // the player work's flags byte
+        {0x800B51B8, 2},   // its mode and action state bytes
+        {0x800B5226, 1},   // its ride byte
+        {0x800B526D, 1},   // its action byte (the conversation bit)
+        {0x800B5318, 2},   // its face cells A and B
+        {0x800B5320, 2},   // its in-use special weapon bytes
+        {0x800B5334, 4},   // its talk target word
+        {0x800B55D8, 34},  // its hold block (+1064..+1097): pose, facing, pose number, hold
+        {0x800B55FE, 1},   // its weapon-allow byte
+        {0x800BC7D0, 12},  // the event camera point
+        {0x800BC7F0, 4},   // the event camera key-frame list
+        {0x800A395C, 1},   // the camera mode byte
+        {0x800C3560, 18},  // the stage-change request: target, facing, request, flag, stage, room, fades
+        {0x8011F494, 1},   // the stage's blocking-box byte
+        {0x8011F4A8, 60},  // the stage's work memory: pair slots, face channels, weapon saves
+    };
   }
+  // A 72-byte work as the allocator hands it out: class halfword +2 = 0,
+  // word +4 = 0x30000 (run byte 3), bytes +8..+19 cleared; the rest keeps
+  // what the slot held. A case lays the creator's fields over it.
+  static std::vector<field_value> handed72() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
+  // A 268-byte work as its allocator hands it out: class and subtype 0,
+  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
+  static std::vector<field_value> handed268() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
+  }
+  // A 960-byte work as its allocator hands it out: the same header as a
+  // 268-byte work's.
+  static std::vector<field_value> handed960() { return handed268(); }
+  void declare_scene_records() {
+    for (const auto& [a, n] : scene_records()) also_writes(a, n);
+  }
+  // States what a scene model of a frame stores (its `changed_in`) over the
+  // scene records, the event state, the three cast works and the works the
+  // model took from the pools.
+  template <class Model>
+  void expect_scene(const Model& md) {
+    std::vector<std::pair<uint32_t, uint32_t>> areas = scene_records();
+    areas.insert(areas.end(), {{kEventState, 168}, {0x80160000, 960}, {0x80160800, 960}, {0x80161000, 960}});
+    areas.insert(areas.end(), md.taken.begin(), md.taken.end());
+    for (const auto& [a, n] : areas) expect_effect(a, n, md.template changed_in<field_value>(a, n));
+  }
+
+ public:
+  // Memory as the scene models read it.
+  uint32_t read8(uint32_t a) { return peek8(a); }
 };
 
 }  // namespace st19_fixture

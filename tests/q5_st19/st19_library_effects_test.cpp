@@ -49,11 +49,12 @@ class St19LibraryEffectsTest : public St19Test {
       randoms.pop_front();
       return r;
     });
-    // The pool hands out its works in order, each cleared, or none.
+    // The pool hands out its works in order, as the allocator does in the
+    // game (the rest of the work keeps the pool's pattern), or none.
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (full) return 0u;
       const uint32_t w = work(allocated++);
-      fill(w, 72, 0);
+      as_allocated(w, false);
       return w;
     });
     answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
@@ -95,8 +96,13 @@ TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
     const uint32_t e = work(0);
     fill(e, 72, 0);
     poke8(e, 1);
+    poke8(e + 6, 0x20);
     poke8(e + 11, 7);
+    poke8(e + 14, 6);
+    poke8(e + 15, 2);
+    put_halves(e + 28, {100, -20, 300});
     poke16(e + 38, n);
+    poke32(e + 40, 0x0003FFFE);  // y step -2 a frame
     // The particle: a work, four rand draws (life, x, z, u), the pre-run's
     // steps through the particle states by address (started, then aged),
     // and the counter's new start from a fifth.
@@ -107,6 +113,21 @@ TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
     calls.push_back({"rand"});
     expect_calls(calls);
     expect_effect(e, {{11, 1, 0}, {38, 2, 0}});
+    // The particle with the rand draws 0: life 64, at the emitter's point,
+    // +34 = 32, its size, growth, flag byte +6 and y step; each pre-run
+    // step takes one life, grows it by 2 and moves it 2 up, the first
+    // also drawing it (bit 1) and starting it (state 1).
+    std::vector<field_value> particle = {
+        {0, 1, 1},  {3, 1, 1},  {6, 1, 0x20}, {12, 1, 0}, {13, 1, 64}, {15, 1, 2},
+        {20, 4, 0x3D48004E}, {28, 2, 100}, {30, 2, 0xFFEC}, {32, 2, 300}, {34, 1, 32},
+        {35, 1, 0}, {36, 2, 6}, {40, 4, 0x0003FFFE}, {44, 4, e}};
+    if (n) {
+      for (const field_value& f : std::vector<field_value>{
+               {0, 1, 3}, {8, 1, 1}, {13, 1, 64 - n}, {24, 4, 0x2E000000 + (64 - n) * 0x010101},
+               {30, 2, uint32_t(-20 - 2 * int32_t(n)) & 0xFFFF}, {36, 2, 6 + 2 * n}})
+        particle.push_back(f);
+    }
+    expect_effect(work(1), merged({handed72(), particle}));
     call(kEmitterStep, e);
     const uint32_t p = work(1);
     EXPECT_EQ(allocated, 2u);
@@ -152,9 +173,20 @@ TEST_F(St19LibraryEffectsTest, GlowWorksTakeTheirLifeAndSpriteWord) {
     fill(s, 72, 0);
     poke8(s, 1);
     poke8(s + 3, c.subtype);
+    poke8(s + 12, 5);
     poke8(s + 14, c.step);
+    put_halves(s + 28, {450, -622, 29});
     expect_calls({{"func_80031618"}});
     expect_effect(s, {{11, 1, 1}});
+    // The glow work: alive and drawn, class 5 as the source's +12, its
+    // subtype and colour step, at the source's point, black; its sprite's
+    // texel corner u 0xA0, v 0x60 and half size 16, as the routine's first
+    // copy (stage 00's) sets them.
+    expect_effect(work(1), merged({handed72(), {{0, 1, 3}, {2, 1, 5}, {3, 1, c.subtype}, {11, 1, c.life},
+                                                {12, 1, 5}, {13, 1, 1}, {14, 1, c.step},
+                                                {20, 4, c.sprite}, {24, 4, 0x2E000000},
+                                                {28, 2, 450}, {30, 2, uint32_t(-622) & 0xFFFF},
+                                                {32, 2, 29}, {34, 4, 0x001060A0}}}));
     call(kGlowEmit, s);
     ASSERT_EQ(allocated, 2u);
     EXPECT_EQ(peek8(work(1) + 11), c.life);
@@ -324,6 +356,14 @@ TEST_F(St19LibraryEffectsTest, ThePanelsCornersComeFromTheModulesData) {
     expect_effect(kPanel, {{0, 1, 6},       {8, 1, 1},       {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
                            {30, 2, 0},      {32, 2, 4096},   {34, 2, 0},    {36, 2, 0}, {38, 2, 0},
                            {40, 4, 4096},   {64, 4, 0x808080}, {68, 4, kEntries}});
+    // Up to subtype 3 the first two words of each polygon entry take word
+    // [subtype] of the eight 16-byte tables of the module's UV table.
+    std::vector<field_value> corners;
+    if (subtype <= 3) {
+      const uint32_t at[8] = {0, 4, 12, 16, 24, 28, 36, 40};
+      for (uint32_t j = 0; j < 8; ++j) corners.push_back({at[j], 4, peek32(0x809C0048 + 16 * j + 4 * subtype)});
+    }
+    expect_effect(kEntries, 48, corners);
     call(kPanelInit, kPanel);
     EXPECT_EQ(peek32(kPanel + 68), kEntries);
     EXPECT_EQ(peek8(kPanel + 8), 1u);
@@ -383,9 +423,20 @@ TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
                                     {30, 2, 0},  {32, 2, t * 4096 / 24}, {34, 2, 0},
                                     {36, 2, 0},  {38, 2, 0},    {40, 2, 4096}};
   };
+  // The v byte of corner k of entry n (entry byte 2k + 1) after `folds`
+  // steps: its start 12n + 2k + 1 plus `folds` times the step table's
+  // byte 4n + k (8 bits).
+  auto v_bytes = [](uint32_t folds) {
+    std::vector<field_value> out;
+    for (uint32_t n = 0; n < 4; ++n)
+      for (uint32_t k = 0; k < 4; ++k)
+        out.push_back({12 * n + 2 * k + 1, 1, (12 * n + 2 * k + 1 + folds * (4 * n + k + 1)) & 0xFF});
+    return out;
+  };
   for (uint32_t i = 0; i < 24; ++i) {
     expect_calls({{"RotMatrixY", {0, kPanel + 24}}});
     expect_effect(kPanel, scaled(23 - i));
+    expect_effect(kEntries, 48, v_bytes(i + 1));
     call(kPanelFold, kPanel);
   }
   EXPECT_EQ(heights.front(), 3925);
@@ -402,6 +453,7 @@ TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
   for (uint32_t i = 1; i <= 24; ++i) {
     expect_calls({{"RotMatrixY", {0, kPanel + 24}}});
     expect_effect(kPanel, {{11, 1, i}, {32, 2, i * 4096 / 24}});  // only the y scale again
+    expect_effect(kEntries, 48, v_bytes(24 - i));
     call(kPanelUnfold, kPanel);
   }
   EXPECT_EQ(heights.front(), 170);

@@ -64,11 +64,22 @@ class St19MechTest : public st19_fixture::St19Test {
     answer_import("func_80036294", [this](const port_test::import_call& c) {
       return turret_present && c.args[0] == kTurretSlot ? kTurret : 0u;
     });
+    // The allocators hand out their works as they do in the game.
     answer_import("func_80031418", [this](const port_test::import_call&) {
-      return turret_present ? kTurret : 0u;
+      if (!turret_present) return 0u;
+      as_allocated(kTurret, true);
+      return kTurret;
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return effects_full ? 0u : kEffect; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return shots_full ? 0u : kShot; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects_full) return 0u;
+      as_allocated(kEffect, false);
+      return kEffect;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (shots_full) return 0u;
+      as_allocated(kShot, true);
+      return kShot;
+    });
     answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
     answer_import("func_80031DCC", [this](const port_test::import_call& c) {
       return c.args[2] == 1024 ? facing : in_line;
@@ -95,7 +106,7 @@ class St19MechTest : public st19_fixture::St19Test {
     poke8(kWork + 12, uint8_t(kTurretSlot));
     poke8(kTurret + 1, uint8_t(kTurretSlot));
     poke8(kWork + 867, 0x04);
-    put_halves(kSmokeParams, {0x0302, 0});  // b 2, c 3, no pre-run
+    put_halves(kSmokeParams, {0x0302, 0, 0xFFFE, 0xFFFF});  // b 2, c 3, no pre-run, word -2
   }
   // The first `count` words of call n of the named import.
   std::vector<uint32_t> imports_args(const char* name, size_t n, size_t count) {
@@ -106,6 +117,50 @@ class St19MechTest : public st19_fixture::St19Test {
     return out;
   }
   int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  static uint32_t h16(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // A smoke emitter in the 72-byte work the allocator hands out: active,
+  // class 0, at (x, y, z), with the stage's size 2, growth 3, no pre-run
+  // and word -2.
+  static std::vector<field_value> smoke(int32_t x, int32_t y, int32_t z) {
+    return merged({handed72(), {{0, 1, 1}, {2, 2, 0}, {6, 1, 3}, {12, 1, 0}, {14, 1, 2}, {15, 1, 3},
+                                {28, 2, h16(x)}, {30, 2, h16(y)}, {32, 2, h16(z)}, {38, 2, 0},
+                                {40, 4, 0xFFFFFFFE}}});
+  }
+  // An explosion in the 72-byte work the allocator hands out: flags 5,
+  // class 0x80 subtype 0x40, kind `kind`, at (x, y, z).
+  static std::vector<field_value> blast(uint32_t kind, int32_t x, int32_t y, int32_t z) {
+    return merged({handed72(), {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, kind}, {56, 2, h16(x)},
+                                {58, 2, h16(y)}, {60, 2, h16(z)}}});
+  }
+  // A destroyed gun's first smoke frame on the one 72-byte work handed out
+  // twice here: the emitter at the gun's part, then the explosion 32 above
+  // it laid over the emitter.
+  static std::vector<field_value> gun_smoke(int32_t x, int32_t y, int32_t z) {
+    return merged({smoke(x, y, z), blast(1, x, y - 32, z)});
+  }
+  // The dust or muzzle effect in the 72-byte work the allocator hands out:
+  // flags 3, class 15 subtype 3, +12 = 1, at (x, y, z).
+  static std::vector<field_value> dust(int32_t x, int32_t y, int32_t z) {
+    return merged({handed72(), {{0, 1, 3}, {2, 2, 783}, {12, 1, 1}, {28, 2, h16(x)}, {30, 2, h16(y)},
+                                {32, 2, h16(z)}}});
+  }
+  // A 268-byte work at (x, y, z): its position and the 16.16 mirrors.
+  static std::vector<field_value> placed(int32_t x, int32_t y, int32_t z) {
+    return {{20, 2, h16(x)}, {22, 2, h16(y)}, {24, 2, h16(z)},
+            {28, 4, uint32_t(x) << 16}, {32, 4, uint32_t(y) << 16}, {36, 4, uint32_t(z) << 16}};
+  }
+  // A piece of debris in the 268-byte work the allocator hands out: its
+  // link into the first player work, flags 1, class 0 subtype 5, 80 above
+  // its part (x, y, z); the move aside is answered.
+  static std::vector<field_value> scrap(int32_t x, int32_t y, int32_t z) {
+    return merged({handed268(), {{0, 1, 1}, {2, 2, 0x0500}, {184, 4, 0x800B5558}}, placed(x, y - 80, z)});
+  }
+  // A gun's shot in the 268-byte work the allocator hands out: flags 3,
+  // class 1, routine byte 0, +15 = 1, 32 above the gun at (x, y, z); the
+  // move along the line and the velocity are answered.
+  static std::vector<field_value> gun_shot(int32_t x, int32_t y, int32_t z) {
+    return merged({handed268(), {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 1}}, placed(x, y - 32, z)});
+  }
   bool turret_present = true, effects_full = false, shots_full = false;
   uint32_t rand_value = 0, facing = 1, in_line = 1, turn = 0, heading = 0, box_result = 0,
            holdable = 1;
@@ -175,6 +230,11 @@ TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {
   std::vector<field_value> fields = set_up_fields(640, 0x90, 64);
   fields.push_back({12, 1, 9});  // the turret's slot id
   expect_effect(kWork, fields);
+  // The turret: class 64, flags 1, the machine's slot id and heading, its
+  // flags cleared, on the machine's part 0.
+  expect_effect(kTurret, merged({handed960(), {{0, 1, 1}, {2, 2, 64}, {4, 2, 0}, {12, 1, 5}, {13, 1, 0},
+                                               {14, 1, 0}, {15, 1, 0}, {86, 2, 1234}},
+                                 placed(100, -200, 300)}));
   call(kInit, kWork);
   EXPECT_EQ(s16(kWork + 110), 640);
   EXPECT_EQ(s16(kWork + 176), 640);
@@ -278,6 +338,12 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    // The turret's flash request; its wreck mode; the body's smoke at part 0.
+    if (c.flash) expect_effect(kTurret, {{14, 1, 1}});
+    if (c.dies) {
+      expect_effect(kTurret, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}});
+      expect_effect(kEffect, smoke(0, 0, 0));
+    }
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 110), c.hp_after);
     EXPECT_EQ(peek16(kWork + 390), c.flash ? 0x7FFFu : 0x4210u);
@@ -301,6 +367,7 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
   poke32(kWork + 788, 3);
   expect_calls({});
   expect_effect(kWork, {{110, 2, uint32_t(-8) & 0xFFFF}});
+  expect_effect(kEffect, {{28, 2, 7}, {30, 2, 8}, {32, 2, 9}});
   call(kDamage, kWork);
   EXPECT_EQ(peek16(kEffect + 34), 0xABCDu);
   EXPECT_EQ(s16(kWork + 110), -8);
@@ -354,6 +421,7 @@ TEST_F(St19MechTest, GunsTakeDamageApartAndADestroyedOneSmokesAndExplodes) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
+    if (c.destroyed) expect_effect(kEffect, gun_smoke(40, 50, 60));
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 856 + 2 * c.gun), c.hp_after);
     EXPECT_EQ(args_of("Sound_call2", 1),
@@ -383,12 +451,14 @@ TEST_F(St19MechTest, DestroyedGunRetriesItsSmokeWhileThePoolIsFull) {
   effects_full = false;
   expect_calls({{"func_80031618"}, {"func_80031618"}});
   expect_effect(kWork, {{267, 1, 255}, {744, 4, kEffect}});
+  expect_effect(kEffect, gun_smoke(40, 50, 60));
   call(kDamage, kWork);
   EXPECT_EQ(peek32(kWork + 744), kEffect);
   EXPECT_EQ(peek8(kEffect + 13), 1u) << "the explosion shares the work here";
   put_halves(kWork + 416, {41, 51, 61, 0});
   expect_calls({});
   expect_effect(kWork, {});
+  expect_effect(kEffect, {{28, 2, 41}, {30, 2, 19}, {32, 2, 61}});  // the emitter follows, 32 above
   call(kDamage, kWork);
   EXPECT_EQ(s16(kEffect + 28), 41);
   EXPECT_EQ(s16(kEffect + 30), 19);
@@ -473,6 +543,8 @@ TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
     }
     expect_calls(active_calls(damage, {}));
     expect_effect(kWork, fields);
+    // Gun 1's smoke and explosion last on the one work (its part at 0).
+    if (c.gun0 < 0 && c.gun1 < 0) expect_effect(kEffect, gun_smoke(0, 0, 0));
     call(kActive, kWork);
     EXPECT_EQ(volume_sizes(), c.sizes);
     EXPECT_EQ(args_of("func_800341BC", 6).front(), c.body_word);
@@ -509,6 +581,7 @@ TEST_F(St19MechActiveTest, OnlyTheBodyAndGunHitWordsAreRead) {
   for (uint32_t k = 0; k < 8; ++k) fields.push_back({390 + 8 * k, 2, 0x7FFF});
   fields.push_back({778, 2, 0x7FFF});  // the last volume's copy of part 7, flashed
   expect_effect(kWork, fields);
+  expect_effect(kTurret, {{14, 1, 1}});  // the turret's flash request
   call(kActive, kWork);
   EXPECT_EQ(s16(kWork + 110), 99);
   EXPECT_EQ(s16(kWork + 856), 8);
@@ -586,6 +659,8 @@ TEST_F(St19MechActiveTest, DeathInTheDamageStepSkipsTheRestOfTheFrame) {
                 {"func_8002C8CC", {kWork, 300, 512, 1}}});
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-4) & 0xFFFF},
                         {172, 1, 6}, {752, 4, kEffect}, {788, 4, 0}});
+  expect_effect(kTurret, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}});
+  expect_effect(kEffect, smoke(0, 0, 0));
   call(kActive, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_TRUE(called().empty()) << "no sub-state or gun routine";
@@ -634,14 +709,19 @@ class St19MechGunTest : public St19MechTest {
       else if (live) expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
       else expect_effect(kWork, {{869, 1, 1}});
     } else {
-      if (live)
+      if (live) {
         expect_calls({{"func_80031518"},
                       {"Sound_call2", {433, kWork + 20}},
                       {"func_8002FFC4", {kShot + 20, kShot + 28, angle, 1904, 0, 0}},
                       {"func_80030EE8", {kShot, 0x800B5274, 98}},
                       {"func_80031618"}});
-      else
+        const uint32_t part = g ? 440 : 416;
+        const int32_t x = s16(kWork + part), y = s16(kWork + part + 2), z = s16(kWork + part + 4);
+        expect_effect(kShot, gun_shot(x, y, z));
+        expect_effect(kEffect, dust(x, y - 32, z));  // the muzzle effect where the shot is
+      } else {
         expect_calls({});
+      }
       expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, g ^ 1}});
     }
   }
@@ -685,6 +765,8 @@ TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
                 {"func_80030EE8", {kShot, 0x800B5274, 98}},
                 {"func_80031618"}});
   expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 1}});
+  expect_effect(kShot, gun_shot(0, 0, 0));
+  expect_effect(kEffect, dust(0, -32, 0));
   call(kGunFire, kWork);
   EXPECT_EQ(peek16(kWork + 868), 20u) << "delay 20, step 0";
   EXPECT_EQ(peek8(kWork + 870), 1u);
@@ -722,9 +804,12 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
                 {"func_80030EE8", {kShot, 0x800B5274, 98}},
                 {"func_80031618"}});
   expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 0}});
+  expect_effect(kShot, gun_shot(300, 40, -500));
+  expect_effect(kEffect, dust(300, 8, -500));
   call(kGunFire, kWork);
   EXPECT_EQ(imports_args("Sound_call2", 0, 2), (std::vector<uint32_t>{433, kWork + 20}));
-  EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, 0xEE, 1, 0xEE, 0}));
+  // The subtype as the allocator clears it.
+  EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, 0xEE, 1, 0, 0}));
   EXPECT_EQ(peek8(kShot + 15), 1u);
   EXPECT_EQ((std::vector<int>{s16(kShot + 20), s16(kShot + 22), s16(kShot + 24)}),
             (std::vector<int>{300, 8, -500}));
@@ -800,6 +885,7 @@ TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
                 {"func_80031618"}});
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-6) & 0xFFFF},
                         {172, 1, 6}, {752, 4, kEffect}});
+  expect_effect(kEffect, smoke(0, 0, 0));  // the body's smoke at part 0
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kTurret + 14), 0u);
@@ -822,6 +908,10 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
       std::vector<field_value> fields = tumble_fields(0);
       fields.insert(fields.end(), {{9, 1, 0}, {860, 2, 180}});
       expect_effect(kWork, fields);
+      // The second piece (part 5, at 0 here) and its dust last on the one
+      // work each.
+      expect_effect(kShot, scrap(0, 0, 0));
+      expect_effect(kEffect, dust(0, -80, 0));
     } else {
       expect_calls({});
       expect_effect(kWork, {{9, 1, 0}, {860, 2, count - 1}});
@@ -852,6 +942,9 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   std::vector<field_value> fields = tumble_fields(0x1234);
   fields.insert(fields.end(), {{9, 1, 3}, {172, 2, 0xFF01}});
   expect_effect(kWork, fields);
+  // The second piece (part 5, at 0) and its dust last on the one work each.
+  expect_effect(kShot, scrap(0, 0, 0));
+  expect_effect(kEffect, dust(0, -80, 0));
   call(kDebrisBurst, kWork);
   EXPECT_EQ(peek16(kWork + 172), 0xFF01u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -1056,6 +1149,7 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 13}},
                 {"func_80036294", {kTurretSlot}}});
   expect_effect(kWork, {{9, 1, 7}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 4}});
+  expect_effect(kTurret, {{13, 1, 4}});  // realign
   call(kNodeTurn, kWork);
   EXPECT_EQ(peek8(kTurret + 13), 4u);
 }
@@ -1172,6 +1266,7 @@ TEST_F(St19MechTest, WreckExplodesFrom120To4AndSetsFlag82OnceThePlayerCanBeHeld)
       if ((timer & 3) == 0) {
         calls.push_back({"func_80031618"});
         fields.insert(fields.end(), {{780, 2, 1}, {782, 2, 2}, {784, 2, 3}, {786, 2, 0}});
+        expect_effect(kEffect, blast(1, 101, 202, 303));  // part 2 moved by the offset
       }
       fields.push_back({862, 2, timer - 1});
     } else if (held) {

@@ -87,6 +87,7 @@ TEST_F(St19RoomHandlersTest, FinaleRetiresTheSlotsWaitsForTheWreckAndTheFadesThe
   EXPECT_EQ(calls_of("func_8001E068").size(), 1u) << "retired once";
 
   set_flag(82);
+  expect_effect(kPlayerByte, 1, {{0, 1, 0x41}});  // the player held
   frame(kFinale, {{"Sce_flag_test", {82}}}, 2);
   EXPECT_EQ(peek8(kPlayerByte), 0x41u) << "the player held";
   EXPECT_EQ(peek8(kRoomStep), 2u);

@@ -39,6 +39,16 @@ class St19RoomsTest : public st19_fixture::St19Test {
     also_writes(0x800B55FE, 1);   // the player's weapon-allow byte
     also_writes(0x800B526D, 1);   // the player's action byte (the conversation bit)
   }
+  // The map grid the set-up copies for `room`: its map record's origin,
+  // far ends (8-bit), width, depth and grid pointer, the fixed word
+  // 0x8015C000 and the room's door list word.
+  std::vector<field_value> grid_of(uint32_t room) {
+    const uint32_t rec = 0x80164004 + 8 * room;
+    const uint32_t x = peek8(rec), z = peek8(rec + 1), w = peek8(rec + 2), d = peek8(rec + 3);
+    return {{0, 1, x},           {1, 1, z},           {2, 1, (x + w) & 0xFF},
+            {3, 1, (z + d) & 0xFF}, {4, 2, w},           {6, 2, d},
+            {8, 4, peek32(rec + 4)}, {12, 4, 0x8015C000}, {16, 4, peek32(0x80116A88 + 4 * room)}};
+  }
 };
 
 TEST_F(St19RoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
@@ -60,6 +70,10 @@ TEST_F(St19RoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
                 {"func_8005DC10", {0}},
                 {"func_8001DEE4"},
                 {"func_8001E4C4", {kPairList, kPairSettings + 8}}});
+  expect_effect(kGrid, 20, {{0, 1, 250}, {1, 1, 200}, {2, 1, 4}, {3, 1, 4}, {4, 2, 10}, {6, 2, 60},
+                            {8, 4, 0x80171000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(kWeaponPermission, 1, {{0, 1, 0}});
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
@@ -105,6 +119,9 @@ TEST_F(St19RoomsTest, OnlyRoom0AllowsTheWeaponAndRoom3SetsFlag797OnEveryEntry) {
              {"func_8001E4C4", {kPairList, port_test::any_word}}})
       calls.push_back(e);
     expect_calls(calls);
+    expect_effect(kGrid, 20, grid_of(uint32_t(c.room)));
+    expect_effect(kWeaponPermission, 1, {{0, 1, c.permission}});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
     call(kRoomInit);
     EXPECT_EQ(peek8(kWeaponPermission), c.permission);
     EXPECT_EQ(flag(797), c.flag797);
@@ -179,6 +196,7 @@ TEST_F(St19RoomsTest, FadeRoutineStartsEvent66FromTheThirdCallOnceNoFadeRuns) {
         expect_calls({});
       }
       expect_effect(kRoomWork, {{4, 1, c.steps[i]}});
+      if (before == 0) expect_effect(kPlayerActionFlags, 1, {{0, 1, 0x41}});  // the player held
       call(kFadeEvent66, kRoomWork);
       if (event_at == 0 && !calls_of("func_8001DDE4").empty()) event_at = i + 1;
       if (i == 0) {
@@ -202,6 +220,7 @@ TEST_F(St19RoomsTest, OnceARoomEntryRoutinesRunAgainAfterTheRoomEventInit) {
                                                        {"func_8001E4C4", {kPairList, port_test::any_word}}};
   for (int entry = 0; entry < 2; ++entry) {
     expect_calls(init);
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
     call(kRoomEventInit);
     for (int frame = 0; frame < 3; ++frame) {
       if (frame == 0) {
@@ -213,6 +232,7 @@ TEST_F(St19RoomsTest, OnceARoomEntryRoutinesRunAgainAfterTheRoomEventInit) {
       call(kFlagEvent65, kRoomWork);
     }
     expect_calls(init);
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
     call(kRoomEventInit);
     for (int frame = 0; frame < 3; ++frame) {
       if (frame == 0) {
@@ -228,6 +248,7 @@ TEST_F(St19RoomsTest, OnceARoomEntryRoutinesRunAgainAfterTheRoomEventInit) {
   EXPECT_EQ(args_of("func_8001DF10"), (std::vector<uint32_t>{0x801171A8, 0x801171A8}));
   set_flag(52, false);
   expect_calls(init);
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kRoomEventInit);
   expect_calls({{"Sce_flag_test", {52}}});
   expect_effect(kRoomWork, {{4, 1, 0}});

@@ -227,6 +227,8 @@ TEST_F(St19RouteActorTest, ThePromptSetsTheScreenRequestWhenFacedAlong) {
     poke16(kWork + 86, 1000);
     poke16(kPlayer + 86, uint32_t(c.facing));
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B91, 1, {{0, 1, c.request}});
     call(kFacePrompt, kWork);
     EXPECT_EQ(peek8(0x800C1B91), c.request);
     EXPECT_EQ(peek32(kTalkTarget), 0u);

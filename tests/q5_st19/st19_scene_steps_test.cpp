@@ -7,9 +7,11 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st19/st19_fixture.h"
+#include "tests/q5_st19/st19_scene_model.h"
 
 namespace st19_scene_steps_test {
 
@@ -116,8 +118,24 @@ class St19SceneStepsTest : public st19_fixture::St19Test {
     poke32(kScriptWords - 4, 0);
     poke32(kCastSlots, kCastWork);
   }
+  // The step's frame as the scene model plays it: its whole effects on the
+  // scene records, the event state, the cast works and the works it takes
+  // are stated before the call.
+  using model = st19_scene_model::memory_model<St19SceneStepsTest>;
+  st19_scene_model::answers ans{};
+  void state(const model& md, std::vector<std::pair<uint32_t, uint32_t>> more = {}) {
+    std::vector<std::pair<uint32_t, uint32_t>> areas = scene_records();
+    areas.insert(areas.end(), {{kEventState, 168}, {0x80160000, 960}, {0x80160800, 960},
+                               {0x80161000, 960}});
+    areas.insert(areas.end(), md.taken.begin(), md.taken.end());
+    areas.insert(areas.end(), more.begin(), more.end());
+    for (const auto& [a, n] : areas) expect_effect(a, n, md.changed_in<field_value>(a, n));
+  }
   void step(uint32_t entry, int32_t t) {
     poke32(kT, uint32_t(t));
+    model md{this, ans};
+    if (!st19_scene_model::main_step(md, entry)) ADD_FAILURE() << "no model of " << std::hex << entry;
+    state(md);
     call(entry, kEventState);
   }
 };
@@ -169,6 +187,11 @@ TEST_F(St19SceneStepsTest, EachStepPlacesMovesStartsPairsAndCuesTheCastOnItsFram
 
 TEST_F(St19SceneStepsTest, GlobalPairStartClearsBothChannelsAndTakesItsScripts) {
   put_words(0x8011F4B8, {0xA5A5A5A5, 0x5A5A5A5A});
+  {
+    model md{this, ans};
+    md.global_start(7);
+    state(md);
+  }
   call(0x80111C08, 7);
   EXPECT_EQ(peek32(kScriptWords), script_a(7));
   EXPECT_EQ(peek32(kScriptWords + 4), script_b(7));
@@ -221,6 +244,8 @@ TEST_F(St19SceneStepsTest, PairStepSpawnsThePairOfSubtype1AtFrame1) {
   }
   uint32_t n = 0;
   answer_import("func_80031618", [&](const port_test::import_call&) { return n++ == 0 ? kFx1 : kFx2; });
+  ans.scripted72 = true;
+  ans.alloc72 = {kFx1, kFx2};
   poke16(kFrameCounter, 3);  // entry 3: -9
   step(0x801119DC, 0);
   EXPECT_EQ(n, 0u);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st19/st19_fixture.h"
+#include "tests/q5_st19/st19_scene_model.h"
 
 namespace st19_scene_test {
 
@@ -63,9 +65,36 @@ class St19SceneTest : public st19_fixture::St19Test {
     put_words(kScriptWords, {kScripts, kScripts});
   }
   void at(uint32_t t) { poke32(kT, t); }
+  // A routine's frame as the scene model plays it, with the stand-ins'
+  // answers `ans`: its whole effects on the scene records, the event state,
+  // the cast works and the works it takes are stated before the call.
+  using model = st19_scene_model::memory_model<St19SceneTest>;
+  st19_scene_model::answers ans{};
+  model start() { return model{this, ans}; }
+  void expect_model(const model& md) {
+    std::vector<std::pair<uint32_t, uint32_t>> areas = scene_records();
+    areas.insert(areas.end(), {{0x800B5224, 1}, {kEventState, 168}, {0x80160000, 960},
+                               {0x80160800, 960}, {0x80161000, 960}});
+    areas.insert(areas.end(), md.taken.begin(), md.taken.end());
+    for (const auto& [a, n] : areas) expect_effect(a, n, md.changed_in<field_value>(a, n));
+  }
   void step(uint32_t entry, uint32_t t) {
     at(t);
+    ans.random = random;
+    model md = start();
+    if (!st19_scene_model::main_step(md, entry)) ADD_FAILURE() << "no model of " << std::hex << entry;
+    expect_model(md);
     call(entry, kEventState);
+  }
+  // A phase routine's (or the reload's) frame.
+  void run(uint32_t routine) {
+    model md = start();
+    if (routine == kSetup) st19_scene_model::setup(md);
+    if (routine == kPlay) st19_scene_model::play(md);
+    if (routine == kFinish) st19_scene_model::finish(md);
+    if (routine == kReload) st19_scene_model::reload(md);
+    expect_model(md);
+    call(routine, kEventState);
   }
   uint32_t random = 1;
 };
@@ -236,6 +265,11 @@ TEST_F(St19SceneTest, TheRoomSwitchPlacesThePlayerFromTheModulesTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "place " << c.n);
     fill(kReq, 28, 0x77);
+    {
+      model md = start();
+      md.room_switch(c.n, c.room);
+      expect_model(md);
+    }
     call(0x80111B1C, c.n, c.room);
     EXPECT_EQ(peek8(kReq + 20), 255u);
     EXPECT_EQ(peek8(kReq + 21), 0u);
@@ -282,9 +316,14 @@ TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {
     answers.erase(answers.begin());
     return a;
   });
-  fill(kWork72 + 72, 72, 0);
+  fill_pattern(kWork72 + 72, 72);
   poke32(kPairSlots, 0xDEADBEEF);
   expect_calls({{"func_80031618"}, {"func_80031618"}});
+  // The refused slot 0, the second work (the stand-in writes no header):
+  // kind 1, class 31 subtype 7, flags 1, behaviour 1 from step 0.
+  expect_effect(kPairSlots, 8, {{0, 4, 0}, {4, 4, kWork72 + 72}});
+  expect_effect(kWork72 + 72, {{12, 1, 1}, {13, 1, 0}, {14, 1, 0}, {15, 1, 1}, {3, 1, 7}, {2, 1, 31},
+                               {0, 1, 1}, {9, 1, 1}, {10, 1, 0}});
   call(0x80111DE4, 7);
   EXPECT_EQ(peek32(kPairSlots), 0u);
   EXPECT_EQ(peek32(kPairSlots + 4), kWork72 + 72);
@@ -427,6 +466,7 @@ TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
 TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
   put_words(0x80118510, {kSetup, kPlay, kFinish});
   answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+  ans.reading = 1;
   poke8(kEventState + 4, 0);
   poke8(kEventState + 5, 3);
   poke8(kEventState + 10, 0x81);
@@ -435,6 +475,11 @@ TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
   expect_calls({{kSetup, {kEventState}}});
   expect_effect(kEventState, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 1},
                               {164, 4, 0x80118DA8}});
+  {
+    model md = start();
+    st19_scene_model::setup(md);
+    expect_model(md);
+  }
   call(kDispatch, kEventState);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
   EXPECT_EQ(peek8(kEventState + 10), 1u);
@@ -445,6 +490,11 @@ TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
   poke8(kEventState + 8, 1);
   expect_calls({{kPlay, {kEventState}}});
   expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
+  {
+    model md = start();
+    st19_scene_model::play(md);
+    expect_model(md);
+  }
   call(kDispatch, kEventState);
   EXPECT_EQ(called(), std::vector<uint32_t>{kElsewhere});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
@@ -521,6 +571,9 @@ TEST_F(St19SceneTest, TheEventsPhasesWaitThenStepOnOneFrameEach) {
     answer_import("func_8001D878", [&](const port_test::import_call&) { return r.reading; });
     answer_import("Cd_read_sync2", [&](const port_test::import_call&) { return r.queued; });
     answer_import("func_80042238", [&](const port_test::import_call&) { return r.held; });
+    ans.reading = r.reading;
+    ans.queued = r.queued;
+    ans.held = r.held;
     poke16(kFade, r.fade);
     poke8(kEventState + 5, r.step);
     poke8(kEventState + 10, r.skip);
@@ -532,7 +585,7 @@ TEST_F(St19SceneTest, TheEventsPhasesWaitThenStepOnOneFrameEach) {
         {16, 4, r.routine == kReload && r.step == 3 && r.fade == 0 ? 0u : 77u}};
     if (r.routine == kSetup && r.step == 0) fields.insert(fields.end(), {{12, 4, 0}, {164, 4, 0x80118D98}});
     expect_effect(kEventState, fields);
-    call(r.routine, kEventState);
+    run(r.routine);
     EXPECT_EQ(peek8(kEventState + 5), r.step_after);
     EXPECT_EQ(peek8(kEventState + 10), r.skip_after);
     EXPECT_EQ(peek8(kEventState + 11), r.mark_after);
@@ -544,6 +597,7 @@ TEST_F(St19SceneTest, TheEventsPhasesWaitThenStepOnOneFrameEach) {
 // (the step) and +7 before the main script takes over.
 TEST_F(St19SceneTest, TheSetUpsLastStepClearsTheStepAndByte7) {
   answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+  ans.reading = 1;
   poke16(kFade, 0);
   poke8(kEventState + 5, 3);
   poke8(kEventState + 7, 0x5A);
@@ -552,7 +606,7 @@ TEST_F(St19SceneTest, TheSetUpsLastStepClearsTheStepAndByte7) {
                 {"func_8001F070"}});
   expect_effect(kEventState, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {10, 1, 0},
                               {164, 4, 0x80118DA8}});
-  call(kSetup, kEventState);
+  run(kSetup);
   EXPECT_EQ(peek8(kEventState + 5), 0u);
   EXPECT_EQ(peek8(kEventState + 7), 0u);
 }
@@ -574,12 +628,13 @@ TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
   expect_calls(calls);
   expect_effect(kEventState, {{5, 1, 1}, {10, 1, 0x80}, {11, 1, 0}, {12, 4, 0},
                               {164, 4, 0x80118D98}});
-  call(kSetup, kEventState);
+  run(kSetup);
   EXPECT_EQ(peek32(kEventState + 12), 0u);
   EXPECT_EQ(peek32(0x800BC7F0), 0x8011856Cu);
   EXPECT_EQ(peek32(kEventState + 164), 0x80118D98u);
 
   answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  ans.held = 1;
   for (uint32_t i = 1064; i < 1096; ++i) poke8(kPl + i, 0x5A);
   put_fields(kPl, {{0, 1, 0x07}, {8, 1, 0}, {9, 1, 0}, {116, 1, 9}, {118, 1, 9},
                    {189, 1, 0x21}, {1096, 1, 255}});
@@ -587,7 +642,7 @@ TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
   calls.insert(calls.end(), tail.begin(), tail.end());
   expect_calls(calls);
   expect_effect(kEventState, {{5, 1, 2}});
-  call(kSetup, kEventState);
+  run(kSetup);
   EXPECT_EQ(peek8(kEventState + 5), 2u);
   EXPECT_EQ(peek8(kPl), 0x05u);
   EXPECT_EQ(peek8(kPl + 8), 3u);
@@ -605,7 +660,7 @@ TEST_F(St19SceneTest, TheSetUpHoldsAndPosesThePlayerAndTheFinishGivesItBack) {
   // The skip byte is 0x80 from the set-up: the finish's tail runs.
   expect_calls({{"func_80042314", {kPl}}, {"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEventState, {{5, 1, 2}});
-  call(kFinish, kEventState);
+  run(kFinish);
   EXPECT_EQ(peek8(kPl), 0x07u);
   EXPECT_EQ(peek8(kPl + 118), 0u);
 }
@@ -620,7 +675,7 @@ TEST_F(St19SceneTest, ThePlayRunsTheStepsRoutineAndTheTimers) {
   poke8(kEventState + 10, 0x81);
   expect_calls({{kElsewhere, {kEventState}}, {"func_8001DE84"}, {"func_8001EC0C"},
                 {"func_8001F070"}});
-  call(kPlay, kEventState);
+  run(kPlay);
   EXPECT_EQ(peek8(kEventState + 4), 1u);
 }
 
@@ -632,7 +687,7 @@ TEST_F(St19SceneTest, TheScriptsEndGoesStraightToTheFinish) {
   poke8(kEventState + 8, 255);
   expect_calls({{"func_80017C30", {10}}});
   expect_effect(kEventState, {{4, 1, 2}, {5, 1, 0}});
-  call(kPlay, kEventState);
+  run(kPlay);
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   EXPECT_EQ(peek8(kEventState + 4), 2u);
@@ -643,6 +698,7 @@ TEST_F(St19SceneTest, TheScriptsEndGoesStraightToTheFinish) {
 // its own test that frame.
 TEST_F(St19SceneTest, ASkipDuringTheReloadLeaves0x81) {
   answer_import("func_8001DE84", [](const port_test::import_call&) { return 1u; });
+  ans.skip = 1;
   poke8(kEventState + 5, 0);
   poke8(kEventState + 10, 0);
   expect_calls({{"func_8001D494", {0, 1, 0}},
@@ -650,7 +706,7 @@ TEST_F(St19SceneTest, ASkipDuringTheReloadLeaves0x81) {
                 {"Cd_read_comb", {181}},
                 {"func_8001DE84"}});
   expect_effect(kEventState, {{5, 1, 1}, {10, 1, 0x81}});
-  call(kReload, kEventState);
+  run(kReload);
   EXPECT_EQ(peek8(kEventState + 10), 0x81u);
   EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{181});
   EXPECT_EQ(peek8(kEventState + 5), 1u);
@@ -660,6 +716,7 @@ TEST_F(St19SceneTest, ASkipDuringTheReloadLeaves0x81) {
 // spawns pair 0; its last step waits for frame 140 of its own count.
 TEST_F(St19SceneTest, TheReloadPlacesThePlayerAndMovesTheScriptOnAt140) {
   answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+  ans.reading = 1;
   poke32(kWork72Mask, 0);
   poke8(kEventState + 5, 2);
   std::vector<port_test::expected_call> calls = {{"func_8001D878"},
@@ -670,7 +727,7 @@ TEST_F(St19SceneTest, TheReloadPlacesThePlayerAndMovesTheScriptOnAt140) {
                              {"func_8001DE84"}});
   expect_calls(calls);
   expect_effect(kEventState, {{5, 1, 3}});
-  call(kReload, kEventState);
+  run(kReload);
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80118544, 0x80118558}));
   EXPECT_EQ(peek_s16(kPoseX), -3000);
   EXPECT_EQ(peek_s16(kPoseZ), -2560);
@@ -693,7 +750,7 @@ TEST_F(St19SceneTest, TheReloadPlacesThePlayerAndMovesTheScriptOnAt140) {
       expect_calls({{"func_8001F158"}, {"Obj_work_flag_change", {96, 128}}, {"func_8001DE84"}});
       expect_effect(kEventState, {{5, 1, 0}});
     }
-    call(kReload, kEventState);
+    run(kReload);
   }
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
   EXPECT_EQ(peek8(kEventState + 5), 0u);
@@ -710,11 +767,11 @@ TEST_F(St19SceneTest, TheFinishLoadsTheRoomFileOnlyWithoutTheReload) {
     if (mark) expect_calls({});
     else expect_calls({{"Cd_read_comb", {181}}});
     expect_effect(kEventState, {{5, 1, 3}});
-    call(kFinish, kEventState);
+    run(kFinish);
     if (mark) expect_calls({});
     else expect_calls({{"Cd_read_sync2"}});
     expect_effect(kEventState, {{5, 1, 4}});
-    call(kFinish, kEventState);
+    run(kFinish);
     EXPECT_EQ(calls_of("Cd_read_comb").size(), mark ? 0u : 1u);
     EXPECT_EQ(calls_of("Cd_read_sync2").size(), mark ? 0u : 1u);
     EXPECT_EQ(peek8(kEventState + 5), 4u);
@@ -728,7 +785,7 @@ TEST_F(St19SceneTest, TheFinishMovesThePlayerIntoRoom0AndEndsTheEvent) {
   poke8(kEventState + 5, 4);
   expect_calls({{"func_8003697C"}, {"func_80039820"}});
   expect_effect(kEventState, {{5, 1, 5}});
-  call(kFinish, kEventState);
+  run(kFinish);
   EXPECT_EQ(peek8(kReq + 20), 255u);
   EXPECT_EQ(peek8(kReq + 22), 0x19u);
   EXPECT_EQ(peek8(kReq + 23), 0u);
@@ -746,7 +803,7 @@ TEST_F(St19SceneTest, TheFinishMovesThePlayerIntoRoom0AndEndsTheEvent) {
   calls.insert(calls.end(), {{"func_80031418"}, {"Sound_call", {38, 0, 0}}, {"func_80017C30", {2}}});
   expect_calls(calls);
   expect_effect(kEventState, {{0, 1, 0}});
-  call(kFinish, kEventState);
+  run(kFinish);
   EXPECT_EQ(peek8(kEventState), 0u);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{38});
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});

@@ -280,6 +280,7 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
                           {904, 4, 0},         {908, 4, 0},        {11, 1, 0},         {16, 4, 0},
                           {84, 2, 0},          {88, 2, 0},         {176, 4, 0},        {862, 2, 0},
                           {864, 4, 0}});
+    expect_effect(kBlockOn, 1, {{0, 1, r.on}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kBlockOn), r.on);
     EXPECT_EQ(peek8(kWork + 0), 0x03u);

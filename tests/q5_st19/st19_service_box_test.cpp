@@ -54,7 +54,11 @@ class St19ServiceBoxTest : public St19Test {
       return uint32_t(money + int32_t(c.args[0]));
     });
     answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    // The 72-byte allocator hands out its work as it does in the game.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effect != 0) as_allocated(effect, false);
+      return effect;
+    });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     for (const char* quiet : {"func_8003A13C", "func_8004324C", "func_80051B68", "func_800341BC",
                               "func_8002F9C4", "RotMatrixX", "RotMatrixY", "RotMatrixZ",
@@ -201,6 +205,7 @@ TEST_F(St19ServiceBoxTest, TheRefillNeedsTenMoney) {
                 {"Sound_call2", {319, kPoint + 56}},
                 {"func_80043340", {uint32_t(peek_s16(0x800B5260)), 0}}});
   expect_effect(kPoint, {{8, 1, 2}, {10, 1, 9}, {12, 1, 1}});
+  expect_effect(0x800B51B8, 2, {{1, 1, 20}});  // player state 20
   run(kPaidRefill, 8);
   EXPECT_EQ(peek8(kPoint + 12), 0x01u);
   EXPECT_FALSE(flag(1675));
@@ -231,6 +236,11 @@ TEST_F(St19ServiceBoxTest, OpeningThrowsNineEffectsAtTheStagesOffset) {
     if (before == 21) {
       expect_calls({{"func_80031618"}});
       expect_effect(kPoint, {{10, 1, 22}, {14, 1, 2}});
+      // A class 11 type 3 effect at the point's x plus the facing-1 offset
+      // 20, 200 above it.
+      expect_effect(kEffect, merged({handed72(), {{0, 1, 1}, {2, 2, 0x030B}, {9, 1, 4},
+                                                  {12, 4, 0x08140000}, {28, 2, 520},
+                                                  {30, 2, uint32_t(-300) & 0xFFFF}, {32, 2, 700}}}));
     } else if (timer) {
       expect_calls({});
       expect_effect(kPoint, {{14, 1, timer - 1}});

@@ -64,7 +64,11 @@ class St19ShotsTest : public St19Test {
     });
     answer_import("func_80037694", [this](const port_test::import_call&) { return touched; });
     answer_import("func_80049C24", [this](const port_test::import_call&) { return map_cell; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    // The 72-byte allocator hands out its work as it does in the game.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effect != 0) as_allocated(effect, false);
+      return effect;
+    });
     for (const char* quiet :
          {"func_800341BC", "func_800318D8", "Sound_call2", "RotMatrixYXZ", "ScaleMatrix",
           "ratan2", "SquareRoot0", "func_8002D464", "func_80037738", "func_80030150",
@@ -511,6 +515,10 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
   fill(kEffect, 72, 0);
   expect_calls({{"func_80031618"}, {"func_800318D8", {kWork}}});
   expect_effect(kWork, {{0, 1, 0}});
+  // The animated shot's end: a class 0x80/0x42 effect, flags 7, at the
+  // shot's 8 position bytes (100, -50, 300 and the pad 0).
+  expect_effect(kEffect, merged({handed72(), {{0, 1, 7}, {2, 2, 0x4280}, {56, 2, 100},
+                                                          {58, 2, 0xFFCE}, {60, 2, 300}, {62, 2, 0}}}));
   call(kDropEnd, kWork);
   EXPECT_EQ(peek8(kEffect + 2), 0x80u);
   EXPECT_EQ(peek8(kEffect + 3), 0x42u);

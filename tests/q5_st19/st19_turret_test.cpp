@@ -37,8 +37,17 @@ class St19TurretTest : public st19_fixture::St19Test {
     answer_import("func_80036294", [](const port_test::import_call& c) {
       return c.args[0] == kCarrierSlot ? kCarrier : 0u;
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return effects_full ? 0u : kEffect; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return shots_full ? 0u : kShot; });
+    // The allocators hand out their works as they do in the game.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects_full) return 0u;
+      as_allocated(kEffect, false);
+      return kEffect;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (shots_full) return 0u;
+      as_allocated(kShot, true);
+      return kShot;
+    });
     answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
     answer_import("func_80031DCC", [this](const port_test::import_call&) { return in_cone; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
@@ -64,6 +73,33 @@ class St19TurretTest : public st19_fixture::St19Test {
     poke32(0x801179FC, kFake + 0x30);
   }
   int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  // The charged shot as the turret sets it up in the work the allocator
+  // hands out: flags 1, class 2 subtype 0, routine byte 0, +13 = 2.
+  static std::vector<field_value> charged_shot() {
+    return merged({handed268(), {{0, 1, 1}, {2, 1, 2}, {3, 1, 0}, {4, 1, 0}, {13, 1, 2}}});
+  }
+  // A shot at (x, y, z): its position and the 16.16 mirrors.
+  static std::vector<field_value> shot_at(int32_t x, int32_t y, int32_t z) {
+    return {{20, 2, uint32_t(x) & 0xFFFF}, {22, 2, uint32_t(y) & 0xFFFF}, {24, 2, uint32_t(z) & 0xFFFF},
+            {28, 4, uint32_t(x) << 16},    {32, 4, uint32_t(y) << 16},    {36, 4, uint32_t(z) << 16}};
+  }
+  // The shot held at the gun whose position the turret keeps at `part`
+  // (the matrix's product answered 0, so at the gun itself).
+  std::vector<field_value> held_at(uint32_t part) {
+    return shot_at(s16(kWork + part), s16(kWork + part + 2), s16(kWork + part + 4));
+  }
+  // The 72-byte work after a destroyed arm's first smoke frame, the one
+  // work handed out twice here: the smoke emitter at the smoke point (x,
+  // y, z) with the stage's size 2, growth 3, no pre-run and word 0; then
+  // the explosion laid over it as the allocator hands it out again: flags
+  // 5, class 0x80 subtype 0x40, +13 = 1, at the smoke point.
+  static std::vector<field_value> smoke_and_blast(uint32_t x, uint32_t y, uint32_t z) {
+    return merged({handed72(),
+                   {{0, 1, 1}, {2, 2, 0}, {6, 1, 3}, {12, 1, 0}, {14, 1, 2}, {15, 1, 3}, {28, 2, x},
+                    {30, 2, y}, {32, 2, z}, {38, 2, 0}, {40, 4, 0}},
+                   handed72(),
+                   {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {13, 1, 1}, {56, 2, x}, {58, 2, y}, {60, 2, z}}});
+  }
   bool effects_full = false, shots_full = false;
   uint32_t rand_value = 0, in_cone = 1, turn = 0, pitch_turn = 0, ground = 0;
 };
@@ -188,6 +224,10 @@ TEST_F(St19TurretTest, ActiveModeRunsItsTablesBySubtypeAndHeadingOwnership) {
         {796, 4, 0}, {804, 2, 0}, {806, 2, 3161}, {808, 2, 0}};  // the pad +800 kept
     if (&c == &cases[0]) fields.push_back({716, 4, kEffect});
     expect_effect(kWork, fields);
+    // Arm 2's smoke and explosion at its smoke point (0 here), then the
+    // kept emitter moved to it.
+    if (&c == &cases[0]) expect_effect(kEffect, smoke_and_blast(0, 0, 0));
+    else expect_effect(kEffect, {{28, 2, 0}, {30, 2, 0}, {32, 2, 0}});
     call(kActive, kWork);
     EXPECT_EQ(tips, (std::vector<std::vector<int>>(2, std::vector<int>{0, 3161, 0})));
     EXPECT_EQ(called(), c.tables);
@@ -217,6 +257,7 @@ TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
   // Below 0: the smoke emitter's work, then the explosion's.
   expect_calls({{"Sound_call2", {160, kWork + 392}}, {"func_80031618"}, {"func_80031618"}});
   expect_effect(kWork, {{712, 4, kEffect}, {812, 2, 0xFFFF}});
+  expect_effect(kEffect, smoke_and_blast(0, 0, 0));  // arm 1's smoke point, 0 here
   call(kArmDamage, kWork);
   EXPECT_EQ(s16(kWork + 812), -1);
   EXPECT_EQ(peek32(kWork + 712), kEffect);
@@ -237,6 +278,7 @@ TEST_F(St19TurretTest, DestroyedArmRetriesItsSmokeAndThenMovesIt) {
   effects_full = false;
   expect_calls({{"func_80031618"}, {"func_80031618"}});
   expect_effect(kWork, {{716, 4, kEffect}});
+  expect_effect(kEffect, smoke_and_blast(7, 8, 9));
   call(kArmDamage, kWork);
   EXPECT_EQ(peek32(kWork + 716), kEffect);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
@@ -245,6 +287,7 @@ TEST_F(St19TurretTest, DestroyedArmRetriesItsSmokeAndThenMovesIt) {
   put_halves(kWork + 736, {17, 18, 19});
   expect_calls({});
   expect_effect(kWork, {});
+  expect_effect(kEffect, {{28, 2, 17}, {30, 2, 18}, {32, 2, 19}});  // the emitter follows the point
   call(kArmDamage, kWork);
   EXPECT_EQ(calls_of("func_80031618").size(), allocs) << "no new explosion";
   EXPECT_EQ(s16(kEffect + 28), 17);
@@ -277,6 +320,8 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
                   {"func_80032538", {kWork}},
                   {"func_8003346C", {kWork}}});
     expect_effect(kWork, {{728, 4, 0}, {732, 2, 0}, {736, 4, 0}, {740, 2, 0}});
+    expect_effect(0x1F800138, 2, {{0, 2, 0x0123 + step}});  // the guns' pitches
+    expect_effect(0x1F800148, 2, {{0, 2, 0x0456 + step}});
     call(kWreck, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFake + 0x100 + 16 * step});
     ASSERT_FALSE(address_calls.empty());
@@ -348,12 +393,18 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   put_halves(kWork + 384 + 24, {100, 200, 300, 0});
   poke8(kWork + 167, 0xFF);
   // A spawn (the record's offset kept in the scratch vector, 4 frames to
-  // the next), then four frames of count; flag 82 read every frame.
+  // the next), then four frames of count; flag 82 read every frame. The
+  // explosion: flags 5, class 0x80 subtype 0x40, kind 2, at part 3 moved
+  // by the offset.
+  const std::vector<field_value> burst =
+      merged({handed72(), {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {13, 1, 2}, {56, 2, 110}, {58, 2, 220},
+                           {60, 2, 330}}});
   for (uint32_t i = 0; i < 10; ++i) {
     const uint32_t k = i % 5;
     if (k == 0) {
       expect_calls({{"func_80031618"}, {"Sce_flag_test", {82}}});
       expect_effect(kWork, {{804, 2, 10}, {806, 2, 20}, {808, 2, 30}, {810, 2, 0}, {820, 2, 4}});
+      expect_effect(kEffect, burst);
     } else {
       expect_calls({{"Sce_flag_test", {82}}});
       expect_effect(kWork, {{820, 2, 4 - k}});
@@ -368,6 +419,7 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   set_flag(82);
   expect_calls({{"func_80031618"}, {"Sce_flag_test", {82}}});
   expect_effect(kWork, {{9, 1, 4}, {820, 2, 4}});
+  expect_effect(kEffect, burst);
   call(kBurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   address_calls.clear();
@@ -380,6 +432,8 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
 // ---- attack, volleys, tracking -----------------------------------------------
 
 TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirst) {
+  put_halves(kWork + 400, {50, uint16_t(-60), 70});   // the gun of arm 1
+  put_halves(kWork + 416, {uint16_t(-50), uint16_t(-61), 71});  // the gun of arm 2
   in_cone = 0;
   // Arm 1 turns to the player and tests the cone around its heading.
   const std::vector<port_test::expected_call> cone = {
@@ -400,6 +454,7 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   calls.insert(calls.end(), {{"func_80031518"}, {"ApplyMatrix", {kWork + 552, kShot + 20, kShot + 28}}});
   expect_calls(calls);
   expect_effect(kWork, {{86, 2, 0}, {784, 4, kShot}, {842, 1, 1}, {845, 1, 0x09}, {846, 1, 10}});
+  expect_effect(kShot, merged({charged_shot(), shot_at(50, -60, 70)}));  // held at arm 1's gun
   call(kChargeShot, kWork);
   EXPECT_EQ(held, (std::vector<std::vector<int>>{{-1024, 4576, -352}})) << "arm 1's hold point";
   EXPECT_EQ(peek32(kWork + 784), kShot);
@@ -421,6 +476,7 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   for (uint32_t i = 1; i <= 10; ++i) {
     expect_calls(hold);
     expect_effect(kWork, {{86, 2, 0}, {816, 2, 0}, {846, 1, 10 - i}});
+    expect_effect(kShot, held_at(400));
     call(kChargeShot, kWork);
   }
   EXPECT_EQ(peek8(kWork + 11), 0u);
@@ -428,6 +484,8 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   calls.push_back({"func_80031198", {kWork + 400, kShot + 20}});
   expect_calls(calls);
   expect_effect(kWork, {{11, 1, 1}, {842, 1, 0}, {845, 1, 0x08}, {846, 1, 10}});
+  // Released: its flight heading from the gun, 128 off its ready byte.
+  expect_effect(kShot, merged({held_at(400), {{12, 1, 72}, {100, 2, 0x123}}}));
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kShot + 12), 72u);
   EXPECT_EQ(peek8(kWork + 11), 1u);
@@ -435,6 +493,7 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   in_cone = 0;
   expect_calls({{"func_80031518"}, {"ApplyMatrix", {kWork + 616, kShot + 20, kShot + 28}}});
   expect_effect(kWork, {{784, 4, kShot}, {842, 1, 1}, {845, 1, 0x09}, {846, 1, 10}});
+  expect_effect(kShot, merged({charged_shot(), shot_at(-50, -61, 71)}));  // held at arm 2's gun
   call(kChargeShot, kWork);
   EXPECT_EQ(peek8(kWork + 845), 0x09u) << "arm 2 charges without the cone";
 }
@@ -482,6 +541,15 @@ TEST_F(St19TurretTest, TheChargesFramesWaitStopOrRelease) {
                        {841, 1, 0}, {842, 1, r.scratch}, {845, 1, r.flags}, {846, 1, 0}});
     const std::vector<uint8_t> before = bytes(kWork, 960);
     expect_calls(r.calls);
+    // The held shot at its arm's gun, released by arm 2 (its heading from
+    // the gun, 128 off its ready byte).
+    if (r.flags & 0x01) {
+      std::vector<field_value> shot = held_at(r.arm ? 416 : 400);
+      if (r.arm == 1) shot = merged({shot, {{12, 1, 72}, {100, 2, 0x123}}});
+      expect_effect(kShot, shot);
+    } else {
+      expect_effect(kShot, {});
+    }
     call(kChargeShot, kWork);
     EXPECT_TRUE(writes_only(kWork, before, r.writes));
     if (r.arm == 1) {
@@ -605,6 +673,8 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
     poke16(kWork + 836, 0);
     poke16(kWork + 86, 0xF00);
     poke16(0x80117A14 + 6, 0x110);  // the first pattern entry's angle
+    put_halves(kWork + 392, {30, uint16_t(-40), 50});             // part 1, arm 1's side
+    put_halves(kWork + 408, {uint16_t(-30), uint16_t(-41), 51});  // part 3, arm 2's side
     // A volley frame: the sound, then arm 2 and arm 1 (each while above 0):
     // a shot work, its move by the pattern entry (all 0 but entry 0's
     // angle), its velocity along its heading made whole in the scratch
@@ -623,14 +693,24 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
           int hp;
           uint32_t heading;
         } arms[] = {{c.hp2, (0xF00 - angle - 1) & 0xFFF}, {c.hp1, (0xF00 + angle) & 0xFFF}};
+        // The one shot work holds the last shot made: flags 3, class 1,
+        // its heading, at its side part (the pattern's move answered), the
+        // velocity from the scratch vector (0 here).
+        std::vector<field_value> shot;
         for (const auto& a : arms) {
           if (a.hp <= 0) continue;
           calls.push_back({"func_80031518"});
           if (c.full) continue;
+          const uint32_t part = &a == &arms[0] ? 408 : 392;
+          shot = merged({handed268(),
+                         {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 4}, {100, 2, a.heading}},
+                         shot_at(s16(kWork + part), s16(kWork + part + 2), s16(kWork + part + 4)),
+                         {{68, 2, 0}, {70, 2, 0}, {72, 2, 0}}});
           calls.insert(calls.end(), {{"func_8002FFC4", {kShot + 20, kShot + 28, 0xF00, 0, 0, 0}},
                                      {"func_80030058", {kWork + 788, a.heading, 1536, 0, 0}},
                                      {"func_80030150", {kWork + 788, kWork + 804}}});
         }
+        expect_effect(kShot, shot);
         delay = 5;
         fields.insert(fields.end(), {{836, 2, 5}, {847, 1, ++volleys}});
       }

@@ -50,7 +50,10 @@ class St1aBeamTest : public St1aTest {
     answer_import("func_80049C54", [this](const port_test::import_call& c) {
       return uint32_t(wall_at != 0 && peek_s16(c.args[0]) == 1000 + wall_at);
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return fx; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx) as_allocated(fx, false);
+      return fx;
+    });
   }
   // Origin x 1000 and one unit of x a step.
   void lay(int32_t length) {
@@ -130,7 +133,12 @@ TEST_F(St1aBeamTest, SegmentsRecordsAndSlotsByLength) {
 TEST_F(St1aBeamTest, AWallAtTheFirstStepClipsToOneWithAFlashAtTheOrigin) {
   lay(24);
   wall_at = 1;
-  fill(kFx, 72, 0);
+  // The flash: the allocator's header with the contact effect's bytes over
+  // it, placed at the point before the wall (the slot keeps the pattern
+  // elsewhere).
+  const auto flash_at = [](uint32_t x) {
+    return merged({handed72(), {{0, 1, 1}, {2, 1, 30}, {3, 1, 1}, {28, 2, x}, {30, 2, 0}, {32, 2, 0}}});
+  };
   // Each step's wall test from the point before it (both on the frame).
   const auto walls = [](uint32_t steps, bool flash) {
     std::vector<port_test::expected_call> out;
@@ -141,6 +149,7 @@ TEST_F(St1aBeamTest, AWallAtTheFirstStepClipsToOneWithAFlashAtTheOrigin) {
   };
   expect_calls(walls(1, true));
   expect_effect(beam, {});
+  expect_effect(kFx, flash_at(1000));
   EXPECT_EQ(call(kClip, beam), 1u);
   EXPECT_EQ(peek8(kFx), 1u);
   EXPECT_EQ(peek8(kFx + 2), 30u);
@@ -155,6 +164,7 @@ TEST_F(St1aBeamTest, AWallAtTheFirstStepClipsToOneWithAFlashAtTheOrigin) {
   fx = kFx;
   wall_at = 17;
   expect_calls(walls(17, true));
+  expect_effect(kFx, flash_at(1016));
   EXPECT_EQ(call(kClip, beam), 17u);
   expect_svector(kFx + 28, 1016, 0, 0);
   wall_at = 25;

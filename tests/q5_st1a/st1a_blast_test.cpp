@@ -35,7 +35,7 @@ class St1aBlastTest : public St1aTest {
     poke8(blast + 2, 50);
     answer_import("rand", [](const port_test::import_call&) { return 0x23u; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      if (fx != 0) fill(fx, 72, 0);
+      if (fx != 0) as_allocated(fx, false);
       return fx;
     });
     answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
@@ -50,6 +50,17 @@ class St1aBlastTest : public St1aTest {
   uint32_t blast = 0, fx = kFx;
   // The ground height the skim's stand-in answers (set by the skim's case).
   int32_t skim_ground = 0;
+
+  // A swell effect as the landing and the trail hand it over: the
+  // allocator's header, kind bytes +13/+14, flags 5, class 29 subtype 2, at
+  // the given place.
+  static std::vector<field_value> swell(uint32_t b13, uint32_t b14, int32_t x, int32_t y,
+                                        int32_t z) {
+    return merged({handed72(),
+                   {{13, 1, b13}, {14, 1, b14}, {0, 1, 5}, {2, 1, 29}, {3, 1, 2},
+                    {56, 2, uint32_t(x) & 0xFFFF}, {58, 2, uint32_t(y) & 0xFFFF},
+                    {60, 2, uint32_t(z) & 0xFFFF}}});
+  }
 
   // One call as the blast plays it, run on a copy of the work
   // with the stand-ins' answers (rand 0x23, the 72-byte work `fx`): its
@@ -67,6 +78,9 @@ class St1aBlastTest : public St1aTest {
       calls.push_back({state_routine, {blast}});
     }
     std::vector<expected_call> inner;
+    // The swell the step hands over, when the allocator answers a work.
+    std::vector<field_value> effect;
+    bool handed = false;
     const auto copy_block = [&]() {
       for (uint32_t i = 0; i < 8; ++i) {
         w[52 + i] = w[28 + i];
@@ -130,6 +144,8 @@ class St1aBlastTest : public St1aTest {
         w[10] = 8;
         w[8] += 1;
         inner.push_back({"func_80031618", {}});
+        handed = true;
+        effect = swell(1, 1, work.g16(20), work.g16(22), work.g16(24));
       } else if (sub == 0 && work.g16(22) <= -2002) {
         w[10] = 8;
         w[8] += 1;
@@ -184,12 +200,15 @@ class St1aBlastTest : public St1aTest {
           work.s16(172 + 2 * k, work.g16(30 + 4 * k));
         }
         inner.push_back({"func_80031618", {}});
+        handed = true;
+        effect = swell(0, sub != 2, work.g16(20), work.g16(22), work.g16(24));
       }
     }
     if (routine != kClass) calls = inner;
     const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(blast, writes);
+    if (handed && fx != 0) expect_effect(fx, effect);
     call(routine, blast);
   }
 };
@@ -362,6 +381,10 @@ TEST_F(St1aBlastTest, TheSparkIsACommonEffectAtThePosition) {
     const std::vector<uint8_t> work = bytes(blast, 268);
     expect_calls({{"func_80031618", {}}});
     expect_effect(blast, {});
+    // The spark: the allocator's header, class 128 subtype 2, flags 5, at
+    // the blast's place.
+    expect_effect(kFx, merged({handed72(), {{2, 2, 0x0280}, {0, 1, 5}, {56, 2, 1},
+                                            {58, 2, uint16_t(-2)}, {60, 2, 3}}}));
     call(entry, blast);
     EXPECT_EQ(peek16(kFx + 2), 0x0280u);
     EXPECT_EQ(peek8(kFx), 5u);

@@ -28,7 +28,10 @@ class St1aBossPartTest : public St1aTest {
   St1aBossPartTest() {
     put_words(kModes, {kInit, kMain});
     put_words(kSubStates, {kEmpty, kDrop, kDip, kThrust});
-    fill(kOwner, 1444, 0);
+    // The owner holds the pattern but for the order and signal bytes the
+    // parts read (+0, +12, +14, +15), which start clear.
+    fill_pattern(kOwner, 1444);
+    for (uint32_t o : {0u, 12u, 14u, 15u}) poke8(kOwner + o, 0);
     poke8(kOwner + 1, 7);
     poke32(kOwner + 136, 0x80170000);
     also_writes_work(kOwner);  // the part signals its owner
@@ -46,7 +49,7 @@ class St1aBossPartTest : public St1aTest {
       if (fx.empty()) return 0u;
       const uint32_t a = fx.front();
       fx.erase(fx.begin());
-      fill(a, 72, 0);
+      as_allocated(a, false);
       return a;
     });
   }
@@ -70,6 +73,9 @@ class St1aBossPartTest : public St1aTest {
   struct model : st1a_work_model::work_model<St1aBossPartTest> {
     std::map<uint32_t, uint8_t> owner_bytes{};
     size_t fx_taken = 0;
+    // The 72-byte works the allocator handed over, with what the part
+    // writes into each (over the allocator's header).
+    std::map<uint32_t, std::vector<field_value>> handed{};
     uint32_t ob(uint32_t o) const {
       const auto it = owner_bytes.find(o);
       return it != owner_bytes.end() ? it->second : t->peek8(kOwner + o);
@@ -85,9 +91,9 @@ class St1aBossPartTest : public St1aTest {
       for (uint32_t i = 0; i < 8; ++i) w[20 + i] = uint8_t(t->peek8(joint_at() + i));
       for (uint32_t k = 0; k < 3; ++k) s32(28 + 4 * k, uint32_t(g16(20 + 2 * k)) << 16);
     }
-    bool take_fx() {
+    uint32_t take_fx() {
       rec({"func_80031618", {}});
-      return fx_taken < t->fx.size() && (++fx_taken, true);
+      return fx_taken < t->fx.size() ? t->fx[fx_taken++] : 0;
     }
     void init() {
       rec({"func_80036294", {uint32_t(int8_t(w[12]))}});
@@ -186,15 +192,31 @@ class St1aBossPartTest : public St1aTest {
           colour = g32(180) < 0x2E808080 ? g32(180) + 0x080808 : 0x808080;
         }
         s32(180, colour);
-        if (take_fx()) rec({"rand", {}}), rec({"rand", {}}), rec({"rand", {}});
+        if (const uint32_t a = take_fx()) {
+          rec({"rand", {}}), rec({"rand", {}}), rec({"rand", {}});
+          // A falling cloud: kind 3, swell class 0x1D subtype 0x42, flags 5,
+          // at the part's place scattered by the random word's low byte.
+          const int32_t d = int32_t(t->rand_value & 0xFF) - 128;
+          handed[a] = merged({handed72(),
+                              {{13, 1, 3}, {14, 1, 0}, {2, 2, 0x421D}, {0, 1, 5},
+                               {56, 2, uint32_t(g16(20) + d)}, {58, 2, uint32_t(g16(22) + d)},
+                               {60, 2, uint32_t(g16(24) + d)}, {62, 2, uint32_t(g16(26))}}});
+        }
         s16(192, g16(192) + 1);
         if (g16(260) < 0) {
           if (!(ob(15) & 0x20)) {
             set_ob(15, ob(15) | 0x20);
             rec({"Swing_Camera2", {16, 1024, 8192, t->part + 20}});
-            if (joint() == 5 && take_fx()) {
+            if (const uint32_t a = joint() == 5 ? take_fx() : 0) {
               rec({"func_80048E6C", {t->part}});
               rec({"Sound_call2", {480, t->part + 20}});
+              // The landing effect: kind 2, common class 0x80 subtype 6,
+              // flags 5, at the owner's place on the ground under the part.
+              handed[a] = merged({handed72(),
+                                  {{15, 1, 2}, {2, 2, 0x0680}, {0, 1, 5},
+                                   {56, 2, t->peek16(kOwner + 20)}, {58, 2, uint16_t(-40)},
+                                   {60, 2, t->peek16(kOwner + 24)},
+                                   {62, 2, t->peek16(kOwner + 26)}}});
             }
           }
           s16(192, 16);
@@ -254,7 +276,7 @@ class St1aBossPartTest : public St1aTest {
     void thrust() {
       uint32_t step = w[10];
       const auto move = [&]() {
-        rec({"func_8002FFC4", {t->part + 20, t->part + 28, t->peek16(kOwner + 86), uint32_t(g16(76)) << 4, 0, 0}});
+        rec({"func_8002FFC4", {t->part + 20, t->part + 28, uint32_t(t->peek_s16(kOwner + 86)), uint32_t(g16(76)) << 4, 0, 0}});
       };
       if (step == 0) {
         s16(76, 96);
@@ -305,6 +327,11 @@ class St1aBossPartTest : public St1aTest {
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(part, st1a_work_model::changed<field_value>(bytes(part, 268), md.w));
+    // The owner's signal and count bytes the part changes, nothing else.
+    std::vector<field_value> owner;
+    for (const auto& [o, v] : md.owner_bytes) owner.push_back({o, 1, v});
+    expect_effect(kOwner, owner);
+    for (const auto& [a, fields] : md.handed) expect_effect(a, fields);
   }
   void run(uint32_t routine) {
     model md{{this, bytes(part, 268)}};

@@ -21,13 +21,17 @@ class St1aBossRushTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aBossRushTest() {
     for (uint32_t k = 0; k < 16; ++k) declare_work(kSparks + 72 * k, 72);  // the sparks, 72-byte works outside the pools
-    fill(kWork, 1444, 0);
+    // The boss holds the pattern; each case seeds what its steps read, the
+    // rush frame counting from 0.
+    fill_pattern(kWork, 1444);
     poke8(kWork, 3);
+    poke16(kWork + 1288, 0);
     answer_import("func_80031BEC", [this](const port_test::import_call& c) {
       limits.push_back(c.args[3]);
       return turn;
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
+      as_allocated(kSparks + 72 * sparks, false);
       return kSparks + 72 * sparks++;
     });
     answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
@@ -58,6 +62,14 @@ class St1aBossRushTest : public st1a_foes_fixture::St1aFoesTest {
                                        {20, 2, uint16_t(peek16(kWork + 20) + step_x)}};
     if (leaves) writes.push_back({10, 1, 5});
     expect_effect(kWork, writes);
+    // The frame's spark: flags 5, class 29 subtype 34, kinds 0 and 1, on
+    // part 11 on an odd tick, else on part 15, with y -31.
+    const uint32_t part = (peek16(kFrameCounter) & 1) ? 472 : 504;
+    expect_effect(kSparks + 72 * sparks,
+                  merged({handed72(),
+                          {{0, 1, 5}, {2, 1, 29}, {3, 1, 34}, {13, 1, 0}, {14, 1, 1},
+                           {56, 2, peek16(kWork + part)}, {58, 2, uint16_t(-31)},
+                           {60, 2, peek16(kWork + part + 4)}, {62, 2, peek16(kWork + part + 6)}}}));
   }
   std::vector<uint32_t> limits;
   uint32_t turn = 0, sparks = 0;
@@ -127,7 +139,7 @@ TEST_F(St1aBossRushTest, TheRushsStepsAroundTheCharge) {
 // The charge: frames 1..9 steer (limit 32), frame 10 on do not; x moves
 // 100 a frame from 0 and leaves the octagon past 1335 on the 14th frame.
 TEST_F(St1aBossRushTest, TheChargeSteersNineFramesAndStopsOutsideTheOctagon) {
-  fill(kSparks, 72 * 20, 0);
+  fill_pattern(kSparks, 72 * 20);
   at(0, -51, 1024);
   poke8(kWork + 10, 4);
   poke16(kWork + 86, 0x1234);
@@ -156,7 +168,7 @@ TEST_F(St1aBossRushTest, AChargeStartedOutsideStopsAfterOneMove) {
 }
 
 TEST_F(St1aBossRushTest, SparksAlternatePartsByTheFramesParity) {
-  fill(kSparks, 72 * 2, 0);
+  fill_pattern(kSparks, 72 * 2);
   put_words(kWork + 384 + 8 * 11, {0x00C80064, 0x0000012C});
   put_words(kWork + 384 + 8 * 15, {0x00C8FF9C, 0x0000FED4});
   at(0, -51, 1024);
@@ -170,7 +182,7 @@ TEST_F(St1aBossRushTest, SparksAlternatePartsByTheFramesParity) {
   EXPECT_EQ(peek_s16(kSparks + 56), 100);
   EXPECT_EQ(peek_s16(kSparks + 72 + 56), -100);
   sparks = 0;
-  fill(kSparks, 72 * 2, 0);
+  fill_pattern(kSparks, 72 * 2);
   for (uint32_t tick : {7u, 8u}) {
     poke16(kFrameCounter, tick);
     poke8(kWork + 10, 4);

@@ -64,6 +64,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
     answer("func_80031618", kSpark);
     fill(0x8012FF0C, 0x48, 0);
     poke32(kPrimNext, kPrims);
+    fill_pattern(kPrims, 0x1000);
     poke32(0x80098934, 0x80191000);
     poke32(0x80191000 + 116, 0x04123456);
   }
@@ -172,16 +173,23 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
   }
   void emitters_step(model& md, int32_t tm, uint32_t sub) {
     if (sub == 0) {
+      md.place_player(1500, 128);
+      md.face_start(kBossFaces, 1, 0);
+      md.face_start(kBossFaces, 0, 0);
       md.w32(cast_slot(31), emitter(md, 150, 1500, 10, 1, 1));
       md.w32(cast_slot(30), emitter(md, 0, 2200, 4, 2, 0));
       md.w32(cast_slot(29), emitter(md, -150, 2400, 10, 1, 0));
       md.w8(kEvSubStep, 1);
     } else if (sub == 1) {
+      md.player_flags(0, 1);
       md.w8(kEvSubStep, 2);
     } else if (sub == 2 && peek16(kFadeRunning) == 0) {
+      md.face_start(kBossFaces, 0, 4);
       md.w8(kEvSubPhase, md.r8(kEvSubPhase) + 1);
+      md.w32(kBossFlags, md.r32(kBossFlags) & ~0x80u);
       md.w8(kEvSubStep, 3);
     }
+    md.face_step(kBossFaces);
     if (tm == 30) piece(md, 0, 80, 0, 15, 128, 3);
     if (tm == 40) piece(md, 0, 40, 3, 20, 96, 4);
     if (tm == 45) {
@@ -194,6 +202,26 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
       if (tm == 90) md.calls.push_back({"func_80031988", {e}});
     }
   }
+  // The full-screen shade: a subtractive tile and its draw mode from the
+  // next primitive, both linked into ordering-table entry 29, the draw mode
+  // in front.
+  void shade(model& md, uint32_t level) {
+    const uint32_t p = md.r32(kPrimNext);
+    md.w8(p + 3, 3);
+    for (uint32_t k = 4; k < 7; ++k) md.w8(p + k, level);
+    md.w8(p + 7, 0x62);
+    md.w16(p + 8, 0);
+    md.w16(p + 10, 0);
+    md.w16(p + 12, 320);
+    md.w16(p + 14, 240);
+    md.calls.push_back({"SetDrawMode", {p + 16, 0, 0, 79, 0}});
+    md.w32(kPrimNext, p + 28);
+    const uint32_t ot = md.r32(0x80098934) + 116;
+    for (const uint32_t prim : {p, p + 16}) {
+      md.w32(prim, (md.r32(prim) & 0xFF000000) | (md.r32(ot) & 0xFFFFFF));
+      md.w32(ot, (md.r32(ot) & 0xFF000000) | (prim & 0xFFFFFF));
+    }
+  }
   void step(uint32_t routine) {
     model md{{this}};
     const int32_t tm = int32_t(peek32(kEvTimer));
@@ -204,6 +232,7 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
           spark_action(md);
         } else if (sub == 1) {
           md.calls.push_back({"func_80017C30", {15}});
+          md.w32(kBossFlags, md.r32(kBossFlags) | 0x80);  // skipping blocked
           md.w8(kEvSubStep, 2);
         } else if (sub == 2) {
           if (peek16(kFadeRunning) != 0) {
@@ -240,10 +269,20 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
         emitters_step(md, tm, sub);
         break;
       case kFaces:
-        if (tm == 0) md.w8(kEvSubStep, 0);
+        if (tm == 0) {
+          md.w8(kEvSubStep, 0);
+          md.player_flags(1, 0);
+          md.face_start(kBossFaces, 1, 4);
+          md.face_start(kBossFaces, 0, 1);
+        }
+        if (tm == 15) md.face_start(kBossFaces, 1, 1);
+        md.face_step(kBossFaces);
         break;
       case kRoom2:
-        if (tm == 0) md.spawn(0x8012FF78);
+        if (tm == 0) {
+          md.room_switch(2, 0, 0, 0, 0);
+          md.spawn(0x8012FF78);
+        }
         if (tm >= 1 && tm <= 63)
           for (uint32_t k : {30u, 29u})
             if (const uint32_t e = md.cast(k)) md.w8(e + 13, md.r8(e + 13) + 1);
@@ -254,6 +293,8 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
         break;
       case kRoom11:
         if (tm == 0) {
+          md.room_switch(11, 0, 0, 0, 0);
+          md.player_flags(0, 2);
           md.spawn(0x8012FF8C);
           md.place(-100, -200);
           md.speeds(model::kKeep, -24);
@@ -264,14 +305,29 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
           md.flag(1, false);
           md.flag(0, false);
           md.speeds(model::kKeep, 0);
+          md.room_switch(2, 0, -193, 1920, 2048);
+          md.place_player(1920, 129);
+          md.face_start(kBossFaces, 1, 2);
+          md.face_start(kBossFaces, 0, 2);
           md.w8(kEvSubStep, 1);
-        } else if (sub == 1 && tm == 28) {
-          md.w8(kEvSubStep, 2);
+        } else if (sub == 1) {
+          // Ten units a frame along z, taken as the scripted placement.
+          md.w8(kPlayer + 189, md.r8(kPlayer + 189) | 0x10);
+          const uint32_t z = uint16_t(md.r16(kPlayer + 1084) + 10);
+          md.w16(kPlayer + 1084, z);
+          md.w32(kPlayer + 1072, uint32_t(int16_t(z)) << 16);
+          if (tm == 16) md.w8(kPlayer + 1096, 130);
+          if (tm == 28) md.w8(kEvSubStep, 2);
+        } else if (sub == 2 && tm == 40) {
+          md.face_start(kBossFaces, 0, 5);
         }
+        md.face_step(kBossFaces);
         break;
       case kRise:
         if (tm == 0) {
           md.w8(kEvSubStep, 0);
+          md.room_switch(11, 0, 0, 0, 0);
+          md.player_flags(0, 2);
           md.flag(1, true);
           md.place(-300, -150);
           md.speeds(0, -24);
@@ -315,11 +371,20 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
           }
         break;
       case kShaded:
-        if (tm == 0) md.flag(0, false);
-        md.calls.push_back({"SetDrawMode", {peek32(kPrimNext) + 16, 0, 0, 79, 0}});
+        if (tm == 0) {
+          md.flag(0, false);
+          md.room_switch(2, 0, -193, 2200, 2048);
+          md.place_player(2200, 131);
+          md.face_start(kBossFaces, 1, 3);
+          md.face_start(kBossFaces, 0, 3);
+        }
+        if (tm == 60) md.face_start(kBossFaces, 0, 6);
+        md.face_step(kBossFaces);
+        shade(md, 80);
         break;
       case kTogether:
         if (tm == 0) {
+          md.room_switch(11, 0, 0, 0, 0);
           md.place(-1, -350);
           md.speeds(0, model::kKeep);
           if (const uint32_t w = md.cast(0)) md.w16(w + 12, 0x1401);
@@ -331,8 +396,9 @@ class St1aBossSceneStepsTest : public St1aSceneTest {
       default:
         ADD_FAILURE() << "no model of " << std::hex << routine;
     }
-    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}, {kCast0, 1444}, {kCast1, 960},
-                                                        {0x8015C000, 96}};
+    std::vector<std::pair<uint32_t, uint32_t>> areas = stated_records();
+    areas.insert(areas.end(), {{kCast0, 1444}, {kCast1, 960}, {kPrimNext, 4}, {kPrims, 0x1000},
+                               {0x80191000 + 116, 4}});
     for (uint32_t k = 0; k < 3; ++k) areas.push_back({kEmitterWorks + 0x100 * k, 72});
     areas.push_back({kSpark, 72});
     areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
@@ -369,13 +435,14 @@ TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFou
 }
 
 TEST_F(St1aBossSceneStepsTest, SparkStepHandsOverAfterTheFadeThePauseAndTheNewStream) {
+  poke32(kBossFlags, 0x1234560F);
   poke8(kEvSubStep, 1);
   poke8(kEvSubPhase, 2);
   at(250);
   poke16(kFrameCounter, 4);
   step(kSparks);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
-  EXPECT_EQ(peek32(kBossFlags), 0x80u);
+  EXPECT_EQ(peek32(kBossFlags), 0x1234568Fu) << "bit 7 only";
   poke16(kFadeRunning, 1);
   step(kSparks);
   EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "sparks during the fade";
@@ -647,6 +714,13 @@ TEST_F(St1aBossSceneStepsTest, FaceCuesOfTheRunAndTheShadedStepComeOnTheirFrames
 
 TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMode) {
   expect_calls({{"SetDrawMode", {kPrims + 16, 0, 0, 79, 0}}});
+  // The tile whole, the draw mode's tag linked behind it (its length byte
+  // is the draw-mode builder's), the next-primitive word past both and
+  // the entry naming the draw mode.
+  expect_effect(kPrims, 28, {{0, 4, 0x03123456}, {4, 4, 0x62505050}, {8, 4, 0}, {12, 4, 0x00F00140},
+                             {16, 2, 0x0000}, {18, 1, 0x19}});
+  expect_effect(kPrimNext, 4, {{0, 4, kPrims + 28}});
+  expect_effect(0x80191000 + 116, 4, {{0, 4, 0x04000000u | ((kPrims + 16) & 0xFFFFFF)}});
   call(kShade, 80);
   EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, 0x62505050, 0, 0x00F00140}));
   EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 16});

@@ -23,7 +23,9 @@ class St1aBossShotsTest : public st1a_foes_fixture::St1aFoesTest {
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     answer_import("func_80031518", [this](const port_test::import_call&) {
-      return free_works ? kShots + 268 * made++ : 0u;
+      if (!free_works) return 0u;
+      as_allocated(kShots + 268 * made, true);
+      return kShots + 268 * made++;
     });
     answer_import("VectorNormalS", [this](const port_test::import_call& c) {
       normals.push_back({peek32(c.args[0]), peek32(c.args[0] + 4), peek32(c.args[0] + 8)});
@@ -122,7 +124,7 @@ TEST_F(St1aBossShotsTest, TheShotAttacksStepsOneFrameEach) {
 }
 
 TEST_F(St1aBossShotsTest, GroundShotsLieOnTheFloorOnEvenKeyFrames) {
-  fill(kShots, 268 * 8, 0);
+  fill_pattern(kShots, 268 * 8);
   poke16(kWork + 20, 100);
   poke16(kWork + 24, 1000);
   put_words(kWork + 384 + 8 * 11, {0xFF380190, 0x0000044C});  // (400, -200, 1100)
@@ -144,6 +146,11 @@ TEST_F(St1aBossShotsTest, GroundShotsLieOnTheFloorOnEvenKeyFrames) {
       // The direction is normalised from a local vector into the new shot's +68.
       calls.push_back({"func_80031518", {}});
       calls.push_back({"VectorNormalS", {port_test::any_word, kShots + 268 * made + 68}});
+      // Flags 1, class 50 subtype 3, on part 11's place with y on the
+      // floor (-2); the direction is the normaliser's to write.
+      expect_effect(kShots + 268 * made,
+                    merged({handed268(), {{0, 1, 1}, {2, 1, 50}, {3, 1, 3}, {20, 2, 400},
+                                          {22, 2, uint16_t(-2)}, {24, 2, 1100}, {26, 2, 0}}}));
     }
     expect_calls(calls);
     call(kGroundShots, kWork);
@@ -186,12 +193,13 @@ TEST_F(St1aBossShotsTest, TheGroundShotsEndAtTheHoverHeight) {
 }
 
 TEST_F(St1aBossShotsTest, TheHeldShotIsReleasedOnEveryFrameOfKeyFrame9) {
-  fill(kShots, 268, 0);
+  fill_pattern(kShots, 268);
   poke8(kWork + 10, 1);
   poke16(kWork + 86, 0x1234);
   expect_calls({{"func_80031BEC", {kWork + 20, kWork + 1088, 0x234, 128}}, {"func_80031518", {}}});
   expect_effect(kWork, {{10, 1, 2}, {1240, 4, 0x000F0001}, {1304, 4, kShots}});
-  expect_effect(kShots, {{0, 1, 1}, {2, 1, 51}, {3, 1, 1}, {184, 4, 0x800B5558}, {212, 4, kWork}});
+  expect_effect(kShots, merged({handed268(), {{0, 1, 1}, {2, 1, 51}, {3, 1, 1},
+                                              {184, 4, 0x800B5558}, {212, 4, kWork}}}));
   call(kHeldShot, kWork);
   EXPECT_EQ(peek32(kWork + 1304), kShots);
   EXPECT_EQ(peek8(kShots + 2), 51u);
@@ -206,6 +214,9 @@ TEST_F(St1aBossShotsTest, TheHeldShotIsReleasedOnEveryFrameOfKeyFrame9) {
     poke8(kShots + 12, 0);
     poke8(kWork + 164, key);
     if (key == 9) expect_calls({{"Sound_call2", {509, kWork + 20}}});
+    // The release byte, on every frame of key frame 9 only.
+    if (key == 9) expect_effect(kShots, {{12, 1, 1}});
+    else expect_effect(kShots, {});
     call(kHeldShot, kWork);
     EXPECT_EQ(peek8(kShots + 12), key == 9 ? 1u : 0u);
     EXPECT_EQ(sound_ids(), key == 9 ? std::vector<uint32_t>{509} : std::vector<uint32_t>{});

@@ -4,7 +4,9 @@
 // strikes with ten overhead objects and ten camera swings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -27,19 +29,28 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
     // The slam moves on the pieces it keeps in its words.
     also_writes(kSmall, 72 * 64);
     also_writes(kLarge, 268 * 16);
-    fill(kWork, 1444, 0);
+    // The boss and the pieces hold the pattern; the boss's slam fields
+    // start clear (no orb, no variant, frame 0) at (40, -51, 1100).
+    fill_pattern(kWork, 1444);
     poke8(kWork, 3);
-    fill(kSmall, 72 * 16, 0);
-    fill(kLarge, 268 * 16, 0);
+    put_fields(kWork, {{9, 1, 6}, {10, 1, 0}, {11, 1, 0}, {20, 2, 40}, {22, 2, uint16_t(-51)},
+                       {24, 2, 1100}, {26, 2, 0}, {86, 2, 0x100}, {164, 1, 0}, {167, 1, 0},
+                       {1240, 4, 0}, {1292, 2, 0}, {1296, 4, 0}, {1312, 4, 0}});
+    fill_pattern(kSmall, 72 * 16);
+    fill_pattern(kLarge, 268 * 16);
     fill(kSin, 128, 0);
     fill(kCos, 128, 0);
     put_words(kWork + 472, {0xFF9C0064, 0x00000400});  // part 11 (100, -100, 1024)
     put_words(kWork + 504, {0xFF380131, 0x00000402});  // part 15 (305, -200, 1026)
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return small_free ? kSmall + 72 * small++ : 0u;
+      if (!small_free) return 0u;
+      as_allocated(kSmall + 72 * small, false);
+      return kSmall + 72 * small++;
     });
     answer_import("func_80031518", [this](const port_test::import_call&) {
-      return large_free ? kLarge + 268 * large++ : 0u;
+      if (!large_free) return 0u;
+      as_allocated(kLarge + 268 * large, true);
+      return kLarge + 268 * large++;
     });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 0x41u; });
@@ -62,6 +73,32 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       calls.push_back({"func_80031BEC", {here, target, uint32_t(work.g16(86)) & 0xFFF, 128}});
       work.s16(86, work.g16(86) + side);
     };
+    using piece_model = st1a_work_model::work_model<St1aBossSlamTest>;
+    // The pieces the frame makes or moves: their bytes before the frame and
+    // as the frame leaves them.
+    std::map<uint32_t, std::vector<uint8_t>> pieces_before;
+    std::map<uint32_t, piece_model> pieces;
+    const auto piece = [&](uint32_t a, uint32_t size) -> piece_model& {
+      if (!pieces.count(a)) {
+        pieces_before[a] = bytes(a, size);
+        pieces.emplace(a, piece_model{this, bytes(a, size)});
+      }
+      return pieces.at(a);
+    };
+    // A work as its allocator hands it out, with the maker's flags, class
+    // and subtype over the header.
+    const auto handed = [&](uint32_t a, uint32_t size, uint32_t flags, uint32_t cls,
+                            uint32_t sub) -> piece_model& {
+      piece_model& p = piece(a, size);
+      p.s16(2, 0);
+      p.s32(4, 0x30000);
+      for (uint32_t o : {8u, 12u, 16u}) p.s32(o, 0);
+      if (size == 268) p.s32(116, 0), p.s32(120, 0);
+      p.w[0] = uint8_t(flags);
+      p.w[2] = uint8_t(cls);
+      p.w[3] = uint8_t(sub);
+      return p;
+    };
     size_t smalls = small, larges = large;
     const auto take_small = [&]() {
       calls.push_back({"func_80031618", {}});
@@ -71,6 +108,39 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       calls.push_back({"func_80031518", {}});
       return large_free ? kLarge + 268 * larges++ : 0u;
     };
+    // The parts' midpoint, each axis the arithmetic half of the sum.
+    const auto mid = [&](uint32_t k) {
+      return (work.g16(472 + 2 * k) + work.g16(504 + 2 * k)) >> 1;
+    };
+    const auto ground_burst = [&]() {
+      if (const uint32_t a = take_small()) {
+        piece_model& b = handed(a, 72, 5, 128, 6);
+        b.w[15] = 3;
+        for (uint32_t i = 0; i < 8; ++i) b.w[56 + i] = w[20 + i];
+        b.s16(58, -1);
+      }
+    };
+    const auto fog_change = [&](int32_t r, int32_t g, int32_t b, int32_t near) {
+      if (const uint32_t a = take_large()) {
+        piece_model& f = handed(a, 268, 1, 51, 252);
+        f.s16(20, r), f.s16(22, g), f.s16(24, b), f.s16(26, near);
+        f.w[10] = 0;
+        f.w[11] = 30;
+      }
+    };
+    const auto drop_spawn = [&]() {
+      if (const uint32_t a = take_large()) {
+        piece_model& o = handed(a, 268, 1, 50, 1);
+        for (uint32_t i = 0; i < 8; ++i) o.w[20 + i] = uint8_t(peek8(kPlayerPos + i));
+        o.s16(22, peek_s16(kPlayerPos + 2) - 1000);
+      }
+    };
+    // The orb moved to the midpoint, 100 above it.
+    const auto orb_to_mid = [&](piece_model& o) {
+      o.s16(56, mid(0));
+      o.s16(58, mid(1) - 100);
+      o.s16(60, mid(2));
+    };
     const bool ended = (w[167] & 0x80) != 0;
     const uint32_t k = w[164];
     uint32_t step = w[10];
@@ -79,7 +149,17 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       w[10] = uint8_t(step + 1);
     } else if (step == 1) {
       turn(kWork + 1088, 0);
-      work.s32(1296, take_small());
+      const uint32_t orb = take_small();
+      work.s32(1296, orb);
+      if (orb) {
+        piece_model& o = handed(orb, 72, 5, 29, 3);
+        o.w[13] = 128;
+        o.w[14] = 1;
+        o.w[15] = 1;
+        o.s16(56, mid(0));
+        o.s16(58, mid(1));
+        o.s16(60, mid(2));
+      }
       calls.push_back({"Sound_call2", {510, here}});
       calls.push_back({"Sound_call2", {503, here}});
       work.s32(1240, 0x00080001);
@@ -89,37 +169,67 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       const int32_t frame = work.g16(1292) + 1;
       work.s16(1292, frame);
       calls.push_back({"rand", {}});
-      for (int i = 0; i < 2; ++i)
-        if (take_small()) calls.push_back({"rand", {}});
-      if (work.g32(1312) != 0 && frame == 80) take_small();
+      const uint32_t r = 0x41;  // the stand-in's rand
+      bool first = false;
+      for (int i = 0; i < 2; ++i) {
+        if (const uint32_t a = take_small()) {
+          calls.push_back({"rand", {}});
+          // A spark on the circle of 256 about the boss.
+          const uint32_t n = (i == 0 || !first) ? r & 63 : (r + 21) & 63;
+          if (i == 0) first = true;
+          piece_model& sp = handed(a, 72, 5, 29, 34);
+          sp.w[13] = 3;
+          sp.w[14] = 1;
+          sp.s16(56, (peek_s16(kSin + 2 * n) >> 4) + work.g16(20));
+          sp.s16(58, -int32_t(r & 63) - 31);
+          sp.s16(60, (peek_s16(kCos + 2 * n) >> 4) + work.g16(24));
+        }
+      }
+      if (work.g32(1312) != 0 && frame == 80) ground_burst();
       const uint32_t orb = work.g32(1296);
       if (k >= 43) {
         if (k == 43) {
           calls.push_back({"Sound_call2", {504, here}});
-          take_large();
+          fog_change(255, 16, 16, 1280);
         }
-        if (k == 48) take_small();
-        if (orb && (peek16(0x1F800002) & 1)) take_large();
+        if (k == 48) ground_burst();
+        if (orb) {
+          piece_model& o = piece(orb, 72);
+          orb_to_mid(o);
+          o.w[15] = uint8_t(std::min(o.w[15] + 10, 220));
+        }
+        if (orb && (peek16(0x1F800002) & 1)) {
+          if (const uint32_t a = take_large()) {
+            piece_model& tr = handed(a, 268, 1, 50, 0);
+            const piece_model& o = piece(orb, 72);
+            for (uint32_t i = 0; i < 8; ++i) tr.w[20 + i] = o.w[56 + i];
+          }
+        }
       }
       turn(kPlayerPos, 0);
       const int32_t y = work.g16(22) + int32_t(peek8(0x80132F58 + k));
       work.s16(22, y);
       work.s32(32, uint32_t(y) << 16);
       if (ended && frame > 90) {
-        take_large();
+        fog_change(0, 16, 16, 1000);
         calls.push_back({"Sound_call", {524, 0, 0}});
         work.s32(1240, 0x00090001);
         w[10] = 3;
       }
     } else if (step == 3) {
       const uint32_t orb = work.g32(1296);
+      if (k < 8 && orb) {
+        piece_model& o = piece(orb, 72);
+        orb_to_mid(o);
+        o.w[13] = uint8_t(o.w[13] - 16);
+      }
       if (k == 8 && orb) {
         calls.push_back({"func_80031988", {orb}});
         work.s32(1296, 0);
       }
       turn(kPlayerPos, 0);
       if (ended) {
-        take_large();
+        drop_spawn();
         work.s32(1240, 0x000A0001);
         w[10] = 4;
       }
@@ -127,7 +237,7 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
       const bool left = step == 4 || step == 6 || step == 8 || step == 11 || step == 13;
       turn(kPlayerPos, left ? -64 : 64);
       if (ended) {
-        if (step != 14) take_large();
+        if (step != 14) drop_spawn();
         work.s32(1240, ((step == 14 ? 14u : left ? 12u : 11u) << 16) | 1);
         calls.push_back({"Swing_Camera2", {30, 100, 4000, kWork + (left ? 504u : 472u)}});
         w[10] = uint8_t(step + 1);
@@ -154,6 +264,8 @@ class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
     const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(kWork, writes);
+    for (const auto& [a, p] : pieces)
+      expect_effect(a, st1a_work_model::changed<field_value>(pieces_before.at(a), p.w));
     call(kSlam, kWork);
   }
 };
@@ -167,7 +279,8 @@ TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
   ASSERT_EQ(orb, kSmall);
   EXPECT_EQ(words(orb, 1)[0] & 0xFFFF00FFu, 0x031D0005u);
   EXPECT_EQ(words(orb + 12, 1)[0] & 0xFFFFFF00u, 0x01018000u);
-  EXPECT_EQ(words(orb + 56, 2), (std::vector<uint32_t>{0xFF6A00CA, 0x00000401}));
+  EXPECT_EQ(words(orb + 56, 1)[0], 0xFF6A00CAu);
+  EXPECT_EQ(peek_s16(orb + 60), 1025);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{510, 503}));
   EXPECT_EQ(peek8(kWork + 10), 2u);
   poke8(kWork + 164, 42);
@@ -196,8 +309,8 @@ TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
 TEST_F(St1aBossSlamTest, AtKeyFrame43TheFogTurnsRedAndTheOrbTrailsOnOddTicks) {
   for (uint32_t tick : {5u, 6u}) {
     SCOPED_TRACE(tick);
-    fill(kLarge, 268 * 4, 0);
-    fill(kSmall + 72 * 8, 72, 0);
+    fill_pattern(kLarge, 268 * 4);
+    fill_pattern(kSmall + 72 * 8, 72);
     large = 0;
     small = 0;
     import_calls.clear();
@@ -277,7 +390,7 @@ TEST_F(St1aBossSlamTest, GroundBurstsAtFrame80OnlyWithTheVariantAndAtKeyFrame48)
   poke16(kSin + 2 * 22, 0x100);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant * 100 + c.key);
-    fill(kSmall, 72 * 16, 0);
+    fill_pattern(kSmall, 72 * 16);
     small = 0;
     poke8(kWork + 10, 2);
     poke32(kWork + 1312, c.variant);

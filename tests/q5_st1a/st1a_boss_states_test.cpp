@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -31,9 +32,14 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
       ++rands;
       return r;
     });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (fader) as_allocated(fader, true);
+      return fader;
+    });
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return burst_free ? kBursts + 72 * bursts++ : 0u;
+      if (!burst_free) return 0u;
+      as_allocated(kBursts + 72 * bursts, false);
+      return kBursts + 72 * bursts++;
     });
     record({"Sound_call", "func_8005D4E8"});
   }
@@ -54,6 +60,16 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
     std::vector<uint8_t>& w = work.w;
     const std::vector<uint8_t> before = w;
     std::vector<expected_call> calls;
+    // The works the call makes, with what it writes into each.
+    std::vector<std::pair<uint32_t, std::vector<field_value>>> made;
+    // The stage's fog-colour effect: flags 1, class 51 subtype 252, the far
+    // colour and fog near distance, a fade of `frames`.
+    const auto fog = [&](uint32_t r, uint32_t g, uint32_t b, uint32_t near, uint32_t frames) {
+      if (fader)
+        made.push_back({fader, merged({handed268(), {{2, 1, 51}, {3, 1, 252}, {0, 1, 1},
+                                                     {20, 2, r}, {22, 2, g}, {24, 2, b},
+                                                     {26, 2, near}, {10, 1, 0}, {11, 1, frames}}})});
+    };
     size_t drawn = 0;
     const auto rand_word = [&]() {
       calls.push_back({"rand", {}});
@@ -63,6 +79,7 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
     if (routine == kAppear) {
       if (w[10] == 0) {
         calls.push_back({"func_80031518", {}});
+        fog(0, 16, 16, 1280, 30);
         w[11] = 30;
         w[10] = 1;
       } else if (w[10] == 1) {
@@ -108,6 +125,7 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
       const uint32_t step = w[9];
       if (step == 0) {
         calls.push_back({"func_80031518", {}});
+        fog(200, 200, 200, 1792, 32);
         calls.push_back({"Sound_call", {524, 0, 0}});
         calls.push_back({"func_8005D4E8", {}});
         w[11] = 90;
@@ -116,11 +134,19 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
       } else if (step == 1) {
         const int32_t group = work.g16(1294);
         uint32_t given = bursts;
-        for (int i = 0; i < 3; ++i) {
+        for (uint32_t i = 0; i < 3; ++i) {
           calls.push_back({"func_80031618", {}});
           if (burst_free) {
+            // A common burst (class 128 subtype 2, flags 5) on part 3g + i,
+            // scattered by (rand & 255) - 128 on each axis.
+            const uint32_t part = 384 + 8 * (3 * uint32_t(group) + i);
+            std::vector<field_value> f = {{2, 2, 0x0280}, {0, 1, 5}};
+            for (uint32_t axis = 0; axis < 3; ++axis)
+              f.push_back({56 + 2 * axis, 2,
+                           uint32_t(work.g16(part + 2 * axis) + int32_t(rand_word() & 255) - 128)});
+            f.push_back({62, 2, uint32_t(work.g16(part + 6))});
+            made.push_back({kBursts + 72 * given, merged({handed72(), f})});
             ++given;
-            for (int axis = 0; axis < 3; ++axis) rand_word();
           }
         }
         const uint32_t c = w[11];
@@ -146,13 +172,14 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
     const std::vector<field_value> writes = st1a_work_model::changed<field_value>(before, w);
     expect_calls(calls);
     expect_effect(kWork, writes);
+    for (const auto& [a, f] : made) expect_effect(a, f);
     return routine == kRise || routine == kSink ? call(routine, kWork, uint32_t(dy))
                                                 : call(routine, kWork);
   }
 };
 
 TEST_F(St1aBossStatesTest, TheOpeningDarkensTheFogThenChooses) {
-  fill(kFader, 268, 0);
+  fill_pattern(kFader, 268);
   run(kAppear);
   EXPECT_EQ(peek8(kFader + 2), 51u);
   EXPECT_EQ(peek8(kFader + 3), 252u);
@@ -251,7 +278,7 @@ TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
   run(kDie);
   EXPECT_EQ(peek32(kWork + 8), 2u);
 
-  fill(kFader, 268, 0);
+  fill_pattern(kFader, 268);
   run(kDefeated);
   EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00C800C8, 0x070000C8}));
   EXPECT_EQ(peek8(kFader + 11), 32u);
@@ -262,7 +289,7 @@ TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
 
   poke16(kWork + 384 + 8 * 6, 1000);
   draws = {128, 0, 255};
-  fill(kBursts, 72 * 3, 0);
+  fill_pattern(kBursts, 72 * 3);
   poke16(kWork + 1294, 2);
   run(kDefeated);
   EXPECT_EQ(peek16(kBursts + 2), 0x0280u);
@@ -334,6 +361,17 @@ TEST_F(St1aBossStatesTest, TheSpawnPlacesTheBossWithItsLifeAndGauge) {
   // The popups cleared, the gauge bound to the work, the HUD in mode 2.
   expect_calls({{"func_80031498", {}}, {"func_8005D7C0", {}},
                 {"func_8005D620", {kWork, 0, 0, 129, 0x806468}}, {"func_8005D4D4", {}}});
+  // The boss at (0, -51, 1024) in whole units and 16.16, its copies, the
+  // cleared turn and speed words and the life 7 << 8 (the answered work
+  // keeps 0x55 elsewhere: the stand-in writes no allocator header).
+  expect_effect(kWork, {{0, 1, 1}, {2, 1, 22}, {4, 1, 0}, {6, 1, 0x21},
+                        {20, 2, 0}, {22, 2, 0xFFCD}, {24, 2, 1024},
+                        {28, 4, 0}, {32, 4, 0xFFCD0000}, {36, 4, 0x04000000},
+                        {44, 2, 0}, {46, 2, 0xFFCD}, {48, 2, 1024}, {50, 2, 0x5555},
+                        {52, 4, 0}, {56, 4, 0xFFCD0000}, {60, 4, 0x04000000}, {64, 4, 0x55555555},
+                        {68, 4, 0}, {72, 2, 0}, {84, 4, 0}, {88, 2, 0},
+                        {92, 4, 0}, {96, 2, 0}, {98, 2, 0x5555},
+                        {110, 2, 1792}, {176, 2, 1792}, {178, 2, 1792}});
   EXPECT_EQ(call(kSpawn), kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(peek8(kWork + 2), 22u);

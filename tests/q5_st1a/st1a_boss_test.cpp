@@ -50,6 +50,7 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
   // the work with the stand-ins' answers (rand `random`, the state routine
   // recorded): the calls and the whole effect on the boss.
   struct model : st1a_work_model::work_model<St1aBossTest> {
+    bool holds = false;  // the lethal hit holds the player for the defeat scene
     void damage() {
       const int32_t life = g16(110);
       s16(178, life);
@@ -63,6 +64,7 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
         now = 0;
         s16(110, 0);
         if (t->peek_s16(kPlayerLife) >= 0) {
+          holds = true;
           s16(1240, -1);
           w[11] = 0;
           w[9] = 7;
@@ -113,6 +115,9 @@ class St1aBossTest : public st1a_foes_fixture::St1aFoesTest {
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
+    // The player's hold byte: 1 from a lethal hit, untouched otherwise.
+    if (md.holds) expect_effect(kPlayerHold, 1, {{0, 1, 1}});
+    else expect_effect(kPlayerHold, 1, {});
   }
   void damage() {
     model md = start();

@@ -1169,6 +1169,8 @@ TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
     model md = start_model();
     player_face_step(md);
     expect_model(md);
+    // The player's face cells: channel A's 4, channel B's 7.
+    expect_effect(0x800B5318, 2, {{0, 1, 4}, {1, 1, 7}});
     call(0x80114610, kBlock);
   }
   EXPECT_EQ(peek8(0x800B5318), 4u);

@@ -44,7 +44,10 @@ class St1aDoorTest : public St1aTest {
     }
     // The cell of a point: its address's offset in the lists.
     answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
-    answer_import("func_80031734", [this](const port_test::import_call&) { return leaf; });
+    answer_import("func_80031734", [this](const port_test::import_call&) {
+      if (leaf) as_allocated(leaf, false);
+      return leaf;
+    });
     // The see-through test runs on nothing here (its own fixture runs it):
     // the transform answers nothing and the stores give 0 for every point,
     // so both ends share their view x and the door keeps its colour.
@@ -61,9 +64,13 @@ class St1aDoorTest : public St1aTest {
     door = take(kPool80, 4);
     leaf_slot = take(kPool80, 5);
   }
-  // A door of the subtype at (1000, 0, 1280), not set up.
+  // A door of the subtype at (1000, 0, 1280), not set up: as its placement
+  // leaves it (bytes +2 to +19 cleared, run flags 3, the rest what the slot
+  // held).
   void place(uint32_t subtype) {
-    fill(door, 80, 0);
+    fill_pattern(door, 80);
+    fill(door + 2, 18, 0);
+    poke8(door + 6, 3);
     poke8(door, 1);
     poke8(door + 2, 54);
     poke8(door + 3, subtype);
@@ -88,6 +95,12 @@ class St1aDoorTest : public St1aTest {
   // door (and of the work its +68 names): their calls and whole effects.
   struct model : st1a_work_model::work_model<St1aDoorTest> {
     uint32_t base;
+    // The request bits, the player's action byte and the quake signal as
+    // the call leaves them; the second leaf it makes.
+    uint32_t requests_after = t->peek8(kRequests), action = t->peek8(kPlActionFlags),
+             signal = t->peek16(kQuakeSignal);
+    std::vector<field_value> leaf_made{};
+    void hold(bool on) { action = on ? action | 0x40 : action & ~0x40u; }
     void swap(uint32_t number, uint32_t key_a, uint32_t key_b) {
       const uint32_t a = kPointsA + 8 * number, b = kPointsB + 8 * number;
       calls.insert(calls.end(), {{"func_80048C60", {a}}, {"func_8003AC9C", {a & 0xFFF, key_a}},
@@ -102,7 +115,16 @@ class St1aDoorTest : public St1aTest {
     }
     void spawn_leaf() {
       calls.push_back({"func_80031734", {}});
-      if (t->leaf) s32(68, t->leaf);
+      if (const uint32_t l = t->leaf) {
+        s32(68, l);
+        // Class 54 subtype 5, flags 1, at the door's far end, linked back.
+        const int32_t length = w[3] == 4 ? 512 : 768;
+        leaf_made = t->merged({t->handed72(), {{0, 1, 1}, {2, 2, 0x0536},
+                                               {56, 2, uint32_t(g16(56) + length) & 0xFFFF},
+                                               {58, 2, uint32_t(g16(58)) & 0xFFFF},
+                                               {60, 2, uint32_t(g16(60)) & 0xFFFF},
+                                               {68, 4, base}}});
+      }
     }
     // Sound 261 at the first step from 32, 389 at the last; true at 0.
     bool shrink() {
@@ -157,14 +179,18 @@ class St1aDoorTest : public St1aTest {
         } else if (step == 1) {
           if (window_open()) return;
           calls.push_back({"MojiTaskExec2", {0, message[subtype]}});
+          requests_after &= ~bit;
+          hold(true);
           w[9] = 2;
         } else if (step == 2) {
           if (window_open()) return;
           calls.push_back({"Sce_flag_test", {flag[subtype]}});
           w[9] = t->flag(flag[subtype]) ? 3 : 0;
+          if (!t->flag(flag[subtype])) hold(false);
         } else if (step == 3) {
           if (shrink()) {
             swap(subtype, 0x10060200, 0x10060300);
+            hold(false);
             w[8] = 2;
           }
         }
@@ -192,9 +218,11 @@ class St1aDoorTest : public St1aTest {
           }
         }
         if (step <= 3) w[0] = uint8_t(w[14] != 0 ? w[0] | 2 : w[0] & ~2u);
+        requests_after &= ~0x08u;
       } else if (subtype == 4) {
         if (step == 0) {
           if (t->peek16(kQuakeSignal) == 1) {
+            signal = 0;
             w[9] = 3;
           } else if (requests & 0x10) {
             w[9] = 1;
@@ -202,9 +230,14 @@ class St1aDoorTest : public St1aTest {
         } else if (step == 1) {
           if (window_open()) return;
           calls.push_back({"MojiTaskExec2", {0, 19}});
+          requests_after &= ~0x10u;
+          hold(true);
           w[9] = 2;
         } else if (step == 2) {
-          if (!window_open()) w[9] = 0;
+          if (!window_open()) {
+            hold(false);
+            w[9] = 0;
+          }
         } else if (step == 3) {
           if (shrink()) {
             swap(4, 0x10060100, 0x10060102);
@@ -248,6 +281,12 @@ class St1aDoorTest : public St1aTest {
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, 80), md.w));
+    std::vector<field_value> status;
+    if (md.requests_after != peek8(kRequests)) status.push_back({0, 1, md.requests_after});
+    if (md.signal != peek16(kQuakeSignal)) status.push_back({8, 2, md.signal});
+    expect_effect(kRequests, 10, status);
+    expect_effect(kPlActionFlags, 1, {{0, 1, md.action}});
+    if (!md.leaf_made.empty()) expect_effect(leaf, md.leaf_made);
   }
   void set_up(uint32_t work) {
     model md = start(work);
@@ -269,10 +308,19 @@ class St1aDoorTest : public St1aTest {
     md.calls.push_back({peek32(kStates + 4 * state), {work, 0, 0}});
     if (state == 0) md.setup(md.w[3]);
     if (state == 1) md.run(md.w[3]);
-    if (state == 2) md.w[0] = 0;  // the release clears byte +0
+    if (state == 2) {
+      md.w[0] = 0;  // the release clears byte +0
+      // and sets the work's bit in the 80-byte pool's pending mask.
+      const uint32_t bit = 0x80000000u >> ((work - kPool80.base) / 80);
+      expect_effect(kPool80.pending, 4, {{0, 4, peek32(kPool80.pending) | bit}});
+    }
     model outer = start(work);
     outer.w = md.w;
     outer.calls = {md.calls.front()};
+    outer.requests_after = md.requests_after;
+    outer.action = md.action;
+    outer.signal = md.signal;
+    outer.leaf_made = md.leaf_made;
     outer.matrix();
     if (outer.w[15]) outer.fade();
     expect_model(outer);
@@ -325,6 +373,7 @@ TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
     forget_calls();
     place(c.subtype);
     leaf = leaf_slot = take(kPool80, 5);
+    fill_pattern(leaf + 2, 78);  // what the slot last held
     bound_classes.clear();
     frame(door);
     EXPECT_EQ(peek8(door + 8), 1u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -43,7 +44,7 @@ class St1aEventPropTest : public Base {
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (!puff_free) return 0u;
-      fill(kPuff, 72, 0);
+      as_allocated(kPuff, false);
       return kPuff;
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
@@ -74,8 +75,25 @@ class St1aEventPropTest : public Base {
   // work (with the stand-ins: the scale and the turns about z and in Y, X,
   // Z order store nothing, the turn about y and the vector products are the
   // geometry's): their calls and their whole effect.
+  // The glow square of the step frame f for the prop at (x, y, z): the red
+  // ramp, the world point, the cell's texture corners, half size 8 without
+  // depth cueing (the link word is the list's).
+  static std::vector<field_value> glow_square(int32_t f, int32_t x, int32_t y, int32_t z) {
+    const uint32_t level = uint8_t(f - 5);
+    const uint32_t red = level < 16 ? level * 8 : level <= 32 ? 128 : 384 - level * 8;
+    return {{4, 4, 0x2E000000 | red}, {8, 2, uint32_t(x - 24) & 0xFFFF}, {10, 2, uint32_t(y + 36) & 0xFFFF},
+            {12, 4, 0x3D4860A0}, {16, 4, uint32_t(z - 16)}, {20, 4, 0x002E60BF}, {24, 4, 8},
+            {28, 4, 0x7FA0}, {32, 4, 8}, {36, 4, 0x7FBF}};
+  }
+  // The squash puff over the allocator's header: class 28, flags 1, the
+  // prop's slot id and subtype.
+  std::vector<field_value> squash_puff() {
+    return merged({handed72(), {{2, 2, 28}, {0, 1, 1}, {12, 1, peek8(kProp + 1)}, {13, 1, peek8(kProp + 3)}}});
+  }
   struct model : st1a_work_model::work_model<St1aEventPropTest> {
     uint32_t base;
+    // The works the routine fills: the glow square, the puff.
+    std::vector<std::pair<uint32_t, std::vector<field_value>>> made{};
     bool at(uint32_t step, int32_t frame) const {
       return t->peek8(kEventStep) == step && int32_t(t->peek32(kEventFrame)) == frame;
     }
@@ -106,7 +124,11 @@ class St1aEventPropTest : public Base {
       } else if (entry == kTip) {
         if (step == 0 && t->peek8(kEventStep) == 3) {
           const int32_t f = int32_t(t->peek32(kEventFrame));
-          if (f >= 5 && f <= 53) calls.push_back({"func_8002D464", {}});
+          if (f >= 5 && f <= 53) {
+            calls.push_back({"func_8002D464", {}});
+            made.push_back({kList + 40 * t->glows,
+                            glow_square(f, g16(56), g16(58), g16(60))});
+          }
           if (f == 63) w[9] = 1;
         } else if (step == 1) {
           const int32_t old = g16(78);
@@ -123,6 +145,7 @@ class St1aEventPropTest : public Base {
           if (mb.entry != entry) continue;
           if (step == 0 && at(mb.step, mb.frame)) {
             calls.push_back({"func_80031618", {}});
+            if (t->puff_free) made.push_back({kPuff, t->squash_puff()});
             w[9] = 1;
           } else if (step == 2 && at(6, 30)) {
             w[9] = 3;
@@ -139,6 +162,7 @@ class St1aEventPropTest : public Base {
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(md.base, st1a_work_model::changed<field_value>(bytes(md.base, uint32_t(md.w.size())), md.w));
+    for (const auto& [a, f] : md.made) expect_effect(a, f);
   }
   void behave(uint32_t entry) {
     model md = start(kProp, 80);
@@ -317,7 +341,7 @@ TEST_F(St1aEventPropTest, TheTipGlowsInItsWindowThenTurnsAQuarter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.step << " " << c.frame);
     glows = 0;
-    fill(kList, 40, 0);
+    fill_pattern(kList, 40);
     moment(c.step, c.frame);
     run(kTip);
     EXPECT_EQ(glows, c.glow ? 1u : 0u);
@@ -327,10 +351,10 @@ TEST_F(St1aEventPropTest, TheTipGlowsInItsWindowThenTurnsAQuarter) {
     }
   }
   glows = 0;
-  fill(kList, 40, 0);
+  fill_pattern(kList, 40);
   moment(3, 21);
   run(kTip);
-  EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{0, 0x2E000080, 0xFFFC0114, 0x3D4860A0,
+  EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{pattern_word_at(0), 0x2E000080, 0xFFFC0114, 0x3D4860A0,
                                                       900 - 16, 0x002E60BF, 8, 0x7FA0, 8, 0x7FBF}));
   moment(3, 63);
   run(kTip);
@@ -418,6 +442,7 @@ TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
   poke8(kProp + 3, 4);
   expect_calls({{"func_80031618", {}}});
   expect_effect(kProp, {});
+  expect_effect(kPuff, squash_puff());
   call(0x801255CC, kProp);
   EXPECT_EQ(peek16(kPuff + 2), 28u);
   EXPECT_EQ(peek8(kPuff), 1u);
@@ -434,6 +459,7 @@ TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
     const uint32_t p = kList + 40 * glows;
     expect_calls({{"func_8002D464", {}}});
     expect_effect(kProp, {});
+    expect_effect(p, glow_square(g.frame, 300, -40, 900));
     call(0x801254E8, kProp, kEvent);
     EXPECT_EQ(peek32(p + 4), 0x2E000000u | g.red);
   }

@@ -32,7 +32,7 @@ class St1aEventsTest : public St1aTest {
     also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097)
     also_writes(0x800C0F96, 2);   // the scripted pad's held-button word
     also_writes(0x800C1C84, 10);  // the game status's stage bytes: requests, visit, quake signal
-    fill(work, 36, 0);
+    fresh_work();
     poke8(kVisit, 0);
     poke16(kQuakeSignal, 0);
     poke32(kMojiMask, 0);
@@ -43,6 +43,13 @@ class St1aEventsTest : public St1aTest {
   void at(int32_t x, int32_t z) {
     poke16(kPlX, uint32_t(x));
     poke16(kPlZ, uint32_t(z));
+  }
+  // The event work as its allocation leaves it: bytes +2 to +19 cleared,
+  // run flags 3, the rest the pattern.
+  void fresh_work() {
+    fill_pattern(work, 36);
+    fill(work + 2, 18, 0);
+    poke8(work + 6, 3);
   }
   uint32_t step() { return peek8(work + 9); }
   uint32_t state() { return peek8(work + 8); }
@@ -65,6 +72,10 @@ class St1aEventsTest : public St1aTest {
     };
     const auto finish = [&]() { writes.push_back({8, 1, 1}); };
     const auto next = [&](uint32_t n) { writes.push_back({9, 1, n}); };
+    // The visit byte, the quake signal and the player's hold bit as the
+    // frame leaves them.
+    uint32_t visit = peek8(kVisit), signal = peek16(kQuakeSignal), action = peek8(kPlActionFlags);
+    const auto hold = [&](bool on) { action = on ? action | 0x40 : action & ~0x40u; };
     if (routine == kQuake) {
       switch (s9) {
         case 0:
@@ -80,6 +91,8 @@ class St1aEventsTest : public St1aTest {
         case 2:
           if (open(0)) break;
           calls.push_back({"MojiTaskExec2", {0, 1}});
+          visit &= ~0x40u;
+          hold(true);
           next(3);
           break;
         case 3:
@@ -89,6 +102,7 @@ class St1aEventsTest : public St1aTest {
             writes.insert(writes.end(), {{28, 4, 0}, {10, 1, 0}});
             next(4);
           } else {
+            hold(false);
             next(1);
           }
           break;
@@ -114,11 +128,13 @@ class St1aEventsTest : public St1aTest {
         }
         case 5:
           if (open(0)) break;
+          signal = 1;
           calls.push_back({"MojiTaskExec2", {0, 29}});
           next(6);
           break;
         case 6:
           if (open(0)) break;
+          hold(false);
           finish();
           break;
       }
@@ -140,11 +156,15 @@ class St1aEventsTest : public St1aTest {
           break;
         case 2:
           calls.push_back({"MojiTaskExec2", {0, 27}});
+          hold(true);
           calls.push_back({"Sce_flag_on", {109}});
           next(3);
           break;
         case 3:
-          if (!open(0)) finish();
+          if (!open(0)) {
+            hold(false);
+            finish();
+          }
           break;
       }
     } else {
@@ -160,6 +180,7 @@ class St1aEventsTest : public St1aTest {
             if (peek8(kVisit) & h.bit) {
               finish();
             } else if (test(86)) {
+              visit |= h.bit;
               finish();
             } else if (inside(h.x0, h.z0, 1, 1)) {
               next(1);
@@ -170,6 +191,7 @@ class St1aEventsTest : public St1aTest {
             break;
           case 2:
             calls.push_back({"MojiTaskExec2", {4, h.message}});
+            visit |= h.bit;
             next(3);
             break;
           case 3:
@@ -180,6 +202,11 @@ class St1aEventsTest : public St1aTest {
     }
     expect_calls(calls);
     expect_effect(ev, writes);
+    std::vector<field_value> status;
+    if (visit != peek8(kVisit)) status.push_back({6, 1, visit});
+    if (signal != peek16(kQuakeSignal)) status.push_back({8, 2, signal});
+    expect_effect(0x800C1C84, 10, status);
+    expect_effect(kPlActionFlags, 1, {{0, 1, action}});
     call(routine, ev);
   }
 };
@@ -191,7 +218,7 @@ TEST_F(St1aEventsTest, Flag86FinishesTheQuakeAndHintsOnTheirFirstFrame) {
   } cases[] = {{kQuake, 0}, {kHint6, 0x08}, {kHint8, 0x10}, {kHint7, 0x20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
-    fill(work, 36, 0);
+    fresh_work();
     poke8(kVisit, 0);
     run(c.routine, work);
     EXPECT_EQ(state(), 1u);
@@ -332,7 +359,7 @@ TEST_F(St1aEventsTest, Message27ShowsOnceAndHoldsThePlayer) {
   run(kMessage27, work);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
-  fill(work, 36, 0);
+  fresh_work();
   run(kMessage27, work);
   EXPECT_EQ(state(), 1u);
 }
@@ -350,7 +377,7 @@ TEST_F(St1aEventsTest, HintsShowOncePerVisitInWindow4) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     forget_calls();
-    fill(work, 36, 0);
+    fresh_work();
     poke8(kVisit, 0);
     at(c.x, c.z);
     poke32(kMojiMask, kWindow4Open);
@@ -366,7 +393,7 @@ TEST_F(St1aEventsTest, HintsShowOncePerVisitInWindow4) {
     run(c.routine, work);
     EXPECT_EQ(state(), 1u);
     // Again in the same visit: ends at once.
-    fill(work, 36, 0);
+    fresh_work();
     run(c.routine, work);
     EXPECT_EQ(state(), 1u);
     EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);

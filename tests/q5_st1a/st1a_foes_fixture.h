@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "src/overlay_modules.h"
 #include "tests/support/stage_library_test.h"
@@ -36,32 +37,53 @@ class St1aFoesTest : public port_test::StageLibraryTest {
   void declare_stage_storage() {
     also_writes(0x801396F4, 0x8013974C - 0x801396F4);
   }
-  // The records the event scenes and their steps write, each by its name.
+  // The records the event scenes and their steps write, each by its name
+  // (address, bytes).
+  static std::vector<std::pair<uint32_t, uint32_t>> scene_records() {
+    return {
+        {0x801396F4, 0x8013974C - 0x801396F4},  // the stage's variables (declare_stage_storage)
+        {0x800B51B0, 1},    // the player work's flags byte
+        {0x800B51B8, 2},    // its mode and sub-state bytes
+        {0x800B51BC, 4},    // its control word +12
+        {0x800B51C4, 40},   // its position (i16 and 16.16) and the previous copies (+20..+59)
+        {0x800B5204, 16},   // its heading words +84..+91 and their copies
+        {0x800B5224, 3},    // its bytes +116 and +118 (link flag)
+        {0x800B525C, 1},    // its motion index byte +172
+        {0x800B526D, 1},    // its action byte
+        {0x800B5270, 4},    // its ride word +192
+        {0x800B5318, 2},    // its face cells A and B
+        {0x800B5320, 2},    // its in-use special weapon bytes
+        {0x800B5334, 4},    // its talk target word
+        {0x800B55D8, 34},   // its hold block (+1064..+1097): pose, angles, motion request, hold
+        {0x800B55FE, 1},    // its weapon-allow byte
+        {0x800BBA90, 560},  // the ten background model records
+        {0x800BC7D0, 12},   // the event camera point
+        {0x800BC7F0, 4},    // the event camera key-frame list
+        {0x800A395C, 1},    // the camera mode byte
+        {0x800C3560, 18},   // the stage-change request: target, facing, request, flag, stage, room, fades
+        {port_test::kStageEventState, port_test::kStageEventStateBytes},  // the event state
+        {0x800C0F96, 2},    // the scripted pad's held-button word
+        // The game status's stage bytes from +0x174: the request word, the
+        // visit byte and the quake signal halfword (0x800C1C84..0x800C1C8D).
+        {0x800C1C84, 10},
+    };
+  }
   void declare_scene_records() {
-    declare_stage_storage();
-    also_writes(0x800B51B0, 1);    // the player work's flags byte
-    also_writes(0x800B51B8, 2);    // its mode and sub-state bytes
-    also_writes(0x800B51BC, 4);    // its control word +12
-    also_writes(0x800B51C4, 40);   // its position (i16 and 16.16) and the previous copies (+20..+59)
-    also_writes(0x800B5204, 16);   // its heading words +84..+91 and their copies
-    also_writes(0x800B5224, 3);    // its bytes +116 and +118 (link flag)
-    also_writes(0x800B526D, 1);    // its action byte
-    also_writes(0x800B5270, 4);    // its ride word +192
-    also_writes(0x800B5318, 2);    // its face cells A and B
-    also_writes(0x800B5320, 2);    // its in-use special weapon bytes
-    also_writes(0x800B5334, 4);    // its talk target word
-    also_writes(0x800B55D8, 34);   // its hold block (+1064..+1097): pose, angles, motion request, hold
-    also_writes(0x800B55FE, 1);    // its weapon-allow byte
-    also_writes(0x800BBA90, 560);  // the ten background model records
-    also_writes(0x800BC7D0, 12);   // the event camera point
-    also_writes(0x800BC7F0, 4);    // the event camera key-frame list
-    also_writes(0x800A395C, 1);    // the camera mode byte
-    also_writes(0x800C3560, 18);   // the stage-change request: target, facing, request, flag, stage, room, fades
-    also_writes(port_test::kStageEventState, port_test::kStageEventStateBytes);  // the event state
-    also_writes(0x800C0F96, 2);    // the scripted pad's held-button word
-    // The game status's stage bytes from +0x174: the request word, the visit
-    // byte and the quake signal halfword (0x800C1C84..0x800C1C8D).
-    also_writes(0x800C1C84, 10);
+    for (const auto& [a, n] : scene_records()) also_writes(a, n);
+  }
+
+  // A 72-byte work as the allocator hands it out: class halfword +2 = 0,
+  // word +4 = 0x30000 (run byte 3), bytes +8..+19 cleared; the rest keeps
+  // what the slot held. A scripted allocator does this to the work it
+  // answers (as_allocated), and a case lays the creator's fields over it.
+  static std::vector<field_value> handed72() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
+
+  // A 268-byte work as its allocator hands it out: class and subtype 0,
+  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
+  static std::vector<field_value> handed268() {
+    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
   }
 
   // A cleared sentinel work (flags 3, class 4) whose class record, found

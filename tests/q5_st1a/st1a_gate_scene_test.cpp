@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st1a/st1a_gate_model.h"
 #include "tests/q5_st1a/st1a_scene_fixture.h"
 
 namespace st1a_gate_scene_test {
@@ -50,11 +51,27 @@ class St1aGateSceneTest : public St1aSceneTest {
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, 0x80191000);
     poke32(0x80191000 + 116, 0x04000000);
-    fill(0x801314EC, 0x100, 0);
+    fill_pattern(kPrims, 0x1000);
+    // The face scripts of the scene's channels: script n of table A (n, n +
+    // 1, 127), of table B (100 + n, 126); the channels start on script 0.
+    for (uint32_t n = 0; n < 24; ++n) {
+      poke32(0x801314EC + 4 * n, kFaceScripts + 8 * n);
+      put_bytes(kFaceScripts + 8 * n, {uint8_t(n), uint8_t(n + 1), 127});
+      poke32(0x8013154C + 4 * n, kFaceScripts + 0x100 + 8 * n);
+      put_bytes(kFaceScripts + 0x100 + 8 * n, {uint8_t(100 + n), 126});
+    }
+    put_words(0x80139724, {kFaceScripts, kFaceScripts + 0x100});
+    poke8(0x8013972E, 1);  // the indexes within the scripts
+    poke8(0x80139731, 0);
+    fill(0x801315A0, 32, 0);  // the bob table
+  }
+  static constexpr uint32_t kFaceScripts = 0x801A9000;
+  void put_bytes(uint32_t a, std::initializer_list<uint8_t> bs) {
+    for (uint8_t b : bs) poke8(a++, b);
   }
   void seed_casts() {
     for (uint32_t k = 0; k < 13; ++k) {
-      fill(cast_work(k), 0x400, 0);
+      fill_pattern(cast_work(k), 0x400);
       poke8(cast_work(k), 3);
       poke32(cast_slot(k), cast_work(k));
     }
@@ -94,7 +111,10 @@ class St1aGateSceneTest : public St1aSceneTest {
     if (routine == kBegin) {
       if (sub == 0) {
         md.rec({"func_80042238", {kPlayer}});
-        if (hold != 0) md.w8(kEvSubPhase, 1);
+        if (hold != 0) {
+          md.w16(kPlayer + 8, 3);
+          md.w8(kEvSubPhase, 1);
+        }
       } else if (sub == 1) {
         if (peek16(kFadeRunning) == 0 && peek8(0x80098788) == 0) {
           md.rec({"func_8001F580", {192, 1, 1}});
@@ -112,14 +132,20 @@ class St1aGateSceneTest : public St1aSceneTest {
         md.rec({"func_8001D878", {}});
         if (reading != 0) {
           md.rec({"func_8001E6C0", {0, 0, 0}});
+          md.w32(0x800BC7F0, 0x80130674);
           md.w32(kEv + 12, 0);
           md.w32(kEvScript, 0x80131270);
+          md.scripted_placement(128, -1, 1408, 48);
+          md.w8(0x800B5320, 0);  // the in-use weapon
+          md.face_start(kGateFaces, 0, 0);
+          md.face_start(kGateFaces, 1, 0);
           md.rec({"func_8001EC0C", {}});
           md.rec({"func_8001F070", {}});
           md.w8(kEvSubPhase, 4);
         }
       } else if (sub == 4) {
         md.rec({"func_80017C30", {6}});
+        md.face_step(kGateFaces);
         md.rec({"func_8001EC0C", {}});
         md.rec({"func_8001F070", {}});
         md.w32(kEv + 4, 1);
@@ -142,18 +168,25 @@ class St1aGateSceneTest : public St1aSceneTest {
       }
       md.rec({"func_8001DE84", {}});
       if (skip_held != 0) md.w8(kEvSkip, md.r8(kEvSkip) | 1);
+      md.face_step(kGateFaces);
       md.rec({"func_8001EC0C", {}});
       md.rec({"func_8001F070", {}});
     } else if (routine == kEnd) {
       if (sub == 0 && peek16(kFadeRunning) == 0) {
         md.rec({"Obj_work_flag_change", {0x156, 0x80}});
         md.rec({"func_80042314", {kPlayer}});
+        md.w8(kPlayer + 172, 0);
+        md.w16(0x800B5318, 0);
         md.rec({"func_8003697C", {0}});
+        md.w8(0x800A395C, 1);
         md.rec({"func_80039820", {}});
         md.rec({"func_8001D494", {0, 1, 0}});
         md.w16(kSoundLevel, 127);
         md.w8(kEvSubPhase, 1);
       } else if (sub == 1) {
+        // Stage 0x1B room 1, a regular change (request 2), no fades.
+        md.stage_request(2, 1, 0, 0, 0, 0, 255, 255);
+        md.w8(0x800C356E, 0x1B);
         md.rec({"func_8001D974", {}});
         md.w8(kEv, 0);
       }
@@ -166,9 +199,10 @@ class St1aGateSceneTest : public St1aSceneTest {
     } else {
       step_body(md, routine);
     }
-    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    std::vector<std::pair<uint32_t, uint32_t>> areas = stated_records();
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
-    areas.push_back({kSoundLevel, 2});
+    areas.insert(areas.end(), {{kSoundLevel, 2}, {kPrimNext, 4}, {kPrims, 0x1000},
+                               {0x80191000 + 116, 4}});
     areas.insert(areas.end(), extra_areas.begin(), extra_areas.end());
     for (const auto& [area, n] : areas) {
       expect_effect(area, n, md.changed_in<field_value>(area, n));
@@ -177,175 +211,8 @@ class St1aGateSceneTest : public St1aSceneTest {
     call(routine, kEv);
   }
   void step_body(model& md, uint32_t routine) {
-    const int32_t tm = int32_t(peek32(kEvTimer));
-    const uint32_t sub = md.r8(kEvSubStep);
-    if (routine == kOpening) {
-      if (sub == 0) {
-        if (peek16(kFadeRunning) == 0) {
-          md.w8(kEvSubStep, 1);
-          md.w8(kEvSkip, md.r8(kEvSkip) & 0x7F);
-        }
-      } else if (sub == 1 && tm >= 120) {
-        md.rec({"func_8001EAE8", {0x80130520}});
-        md.w8(kEvSubStep, 0);
-        md.rec({"func_8001F158", {}});
-      }
-    } else if (routine == kWalk) {
-      if (tm == 0) md.w8(kEvSubStep, 0);
-      if (tm == 169) md.w8(kEvSubStep, 1);
-      if (md.r8(kEvSubStep) == 1)
-        if (const uint32_t c = md.cast(0)) {
-          const uint32_t z = md.r16(c + 24) - 16;
-          md.w16(c + 24, z);
-          md.w32(c + 36, z << 16);
-        }
-    } else if (routine == 0x801069CC) {
-      if (tm == 0) {
-        if (const uint32_t c = md.cast(1)) md.rec({"func_8003187C", {c}});
-        if (const uint32_t c = md.cast(2)) md.rec({"func_80031824", {c}});
-        md.w32(cast_slot(1), 0);
-        md.w32(cast_slot(2), 0);
-        if (const uint32_t c = md.cast(0)) md.w8(c, md.r8(c) | 2);
-      }
-    } else if (routine == kDarken || routine == kLighten || routine == kBrighten) {
-      const auto hide = [&](uint32_t k) {
-        if (const uint32_t c = md.cast(k)) md.w8(c, md.r8(c) & ~2u);
-      };
-      if (routine == kDarken) {
-        if (tm == 0) {
-          hide(1);
-          for (uint32_t i = 0; i < 9; ++i) md.rec({"func_8001EAE8", {0x80130548 + 20 * i}});
-          md.w8(kTintCounter, 0);
-          md.w8(kEvSubStep, 0);
-          if (tint(md, 0) == 1) md.w8(kEvSubStep, 1);
-        } else if (md.r8(kEvSubStep) == 0) {
-          if (tint(md, 0) == 1) md.w8(kEvSubStep, 1);
-        } else {
-          tint(md, 1);
-        }
-      } else if (routine == kLighten) {
-        if (tm == 0) {
-          md.w8(kTintCounter, 0);
-          md.w8(kEvSubStep, 0);
-        }
-        if (md.r8(kEvSubStep) == 0 && tint(md, 2) == 1) md.w8(kEvSubStep, 1);
-      } else {
-        if (tm == 0) {
-          hide(0);
-          md.rec({"func_8001EAE8", {0x80130534}});
-        }
-        tint(md, 3);
-      }
-    } else if (routine == 0x80105A10 || routine == 0x8010599C || routine == 0x80105F88 ||
-               routine == 0x801066A0 || routine == 0x8010693C || routine == 0x80106B50) {
-      // The player, hidden or shown and placed, and the cast slots (the
-      // cases that run these hold none).
-      for (uint32_t k = 0; k < 13; ++k)
-        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
-    } else if (routine == 0x80105918) {
-      if (tm == 0) md.rec({"func_8001EAE8", {0x801305FC}});
-      for (uint32_t k = 0; k < 13; ++k)
-        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
-    } else if (routine == 0x80106628) {
-      if (tm == 0) {
-        md.rec({"func_8001EAE8", {0x8013064C}});
-        md.rec({"func_8001EAE8", {0x80130660}});
-      }
-      if (md.cast(0) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
-    } else if (routine == 0x80105DD8) {
-      for (uint32_t k = 0; k < 13; ++k)
-        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
-      tint(md, 3);
-    } else if (routine == 0x80105E70) {
-      for (uint32_t k = 0; k < 13; ++k)
-        if (md.cast(k) != 0) ADD_FAILURE() << "no model of the cast of " << std::hex << routine;
-      if (tm == 0) {
-        md.w8(kTintCounter, 0);
-        md.w8(kEvSubStep, 0);
-      }
-      if (md.r8(kEvSubStep) == 0 && tint(md, 2) == 1) md.w8(kEvSubStep, 1);
-    } else if (routine == kSecondPart) {
-      if (tm == 0) {
-        const char* pools[13] = {"func_80031824", "func_80031A4C", "func_80031824", "func_80031824",
-                                 "func_800318D8", "func_800318D8", "func_800318D8", "func_800318D8",
-                                 "func_800318D8", "func_800318D8", "func_80031824", "func_80031824",
-                                 "func_80031824"};
-        for (uint32_t k = 0; k < 13; ++k)
-          if (const uint32_t c = md.cast(k)) {
-            md.rec({pools[k], {c}});
-            // The main module's 268-byte release (not stood in) clears the
-            // work's flag byte.
-            if (k >= 4 && k <= 9) md.w8(c, 0);
-          }
-        for (uint32_t k = 0; k < 13; ++k) md.w32(cast_slot(k), 0);
-        md.rec({"func_8001EAE8", {0x80130624}});
-        md.w32(cast_slot(0), spawn_work);  // where the stand-in puts its work
-        if (const uint32_t c = md.cast(0)) {
-          md.w8(c + 9, 2);
-          md.w32(c + 72, 1280);
-        }
-        md.rec({"func_8001D494", {0, 1, 0}});
-        md.w8(kEvSubStep, 0);
-        md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
-      } else if (const uint32_t c = md.cast(0)) {
-        md.w32(c + 72, md.r32(c + 72) - 8);
-      }
-      const uint32_t st = md.r8(kEvSubStep);
-      if (st == 0 && tm == 10) {
-        md.rec({"Cd_read_comb", {193}});
-        md.w8(kEvSubPhase, 1);
-        md.w8(kEvSubStep, 1);
-      } else if (st == 1) {
-        md.rec({"Cd_read_sync2", {}});
-        if (queue_busy == 0) md.w8(kEvSubStep, 2);
-      } else if (st == 2 && tm >= 160) {
-        md.rec({"func_8001D58C", {0x20000021}});
-        md.w8(kEvSubStep, 3);
-      } else if (st == 3) {
-        md.rec({"func_8001D878", {}});
-        if (reading != 0) {
-          md.w16(kEvSubPhase, 2);
-          md.rec({"func_8001F158", {}});
-        }
-      }
-    } else if (routine == 0x80106278) {
-      if (tm == 1) {
-        md.w8(kEvSkip, md.r8(kEvSkip) & 0x7F);
-        if (const uint32_t c = md.cast(1)) md.rec({"func_80031A4C", {c}});
-        md.rec({"func_8001EAE8", {0x80130638}});
-      }
-    } else if (routine == kFinalWalk) {
-      if (tm == 90) {
-        md.rec({"func_80017C30", {10}});
-        md.w8(kEvSkip, md.r8(kEvSkip) | 0x80);
-      }
-      if (tm >= 90) {
-        const int32_t level = int16_t(md.r16(kSoundLevel));
-        if (level > 0) md.w16(kSoundLevel, uint32_t(level < 5 ? 0 : level - 5));
-      }
-      if (const uint32_t c = md.cast(0)) {
-        const uint32_t z = md.r16(c + 24) - 16;
-        md.w16(c + 24, z);
-        md.w32(c + 36, z << 16);
-        const int32_t y = int16_t(peek16(0x801315A0 + 2 * ((tm + 14) & 15))) - 193;
-        md.w16(c + 22, uint32_t(y));
-        md.w32(c + 32, uint32_t(y) << 16);
-      }
-    } else {
+    if (!st1a_gate_model::gate_step(md, routine, {queue_busy, reading, spawn_work}))
       ADD_FAILURE() << "no model of " << std::hex << routine;
-    }
-  }
-  // One tint of the type on the model: the draw mode's call, the counter and
-  // the result (the primitives are the tint's own test's to state).
-  uint32_t tint(model& md, uint32_t type) {
-    const uint32_t counter = md.r8(kTintCounter);
-    uint32_t result = 0;
-    if (type == 0 || type == 2) {
-      result = counter >= 25 ? 1 : 0;
-      if (counter != 255) md.w8(kTintCounter, counter + 1);
-    }
-    md.rec({"SetDrawMode", {peek32(kPrimNext) + 40, 0, 0, type == 3 ? 47u : 79u, 0}});
-    return result;
   }
 };
 
@@ -446,7 +313,9 @@ TEST_F(St1aGateSceneTest, EndReleasesTheSceneRestoresSoundAndAsksForStage1B) {
   poke16(kFadeRunning, 0);
   poke16(kSoundLevel, 3);
   poke16(kPlayer + 360, 0x0505);
+  poke8(kPlayer + 172, 7);
   step(kEnd);
+  EXPECT_EQ(peek8(kPlayer + 172), 0u) << "the player's motion index";
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x156});
   EXPECT_EQ(peek16(kSoundLevel), 127u);
   EXPECT_EQ(peek16(kPlayer + 360), 0u);
@@ -475,6 +344,16 @@ TEST_F(St1aGateSceneTest, TintTypesByCounter) {
     poke32(0x80191000 + 116, 0x04000000);
     poke8(kTintCounter, c.counter);
     expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, c.page, 0}}});
+    // The tile whole (linked to the entry's old link), the draw mode's tag
+    // linked to the tile (its length byte is the draw-mode builder's), the
+    // next primitive 80 bytes on, the entry naming the draw mode, the
+    // ramp counter.
+    expect_effect(kPrims, 48, {{0, 4, 0x03000000}, {4, 4, 0x62000000 | c.level * 0x010101},
+                               {8, 4, 0}, {12, 4, 0x00F00140},
+                               {40, 4, peek8(kPrims + 43) << 24 | (kPrims & 0xFFFFFF)}});
+    expect_effect(kPrimNext, 4, {{0, 4, kPrims + 80}});
+    expect_effect(0x80191000 + 116, 4, {{0, 4, 0x04000000 | ((kPrims + 40) & 0xFFFFFF)}});
+    expect_effect(kTintCounter, 1, {{0, 1, c.counter_after}});
     EXPECT_EQ(call(kTint, c.type), c.result);
     EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
     EXPECT_EQ(words(kPrims, 4),
@@ -488,6 +367,7 @@ TEST_F(St1aGateSceneTest, TintTypesByCounter) {
 TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
   seed_casts();
   also_writes(kPrims + 0x1000, 57 * 80 - 0x1000);  // the ramps' 57 tints of 80 bytes run past 0x1000 bytes
+  extra_areas.push_back({kPrims + 0x1000, 57 * 80 - 0x1000});
   poke8(kTintCounter, 200);
   std::vector<uint32_t> levels;
   for (int32_t t = 0; t < 28; ++t) {
@@ -525,6 +405,10 @@ TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
 TEST_F(St1aGateSceneTest, RoomChangeKeepsThePlayerAtItsScriptedPlacement) {
   put_words(kPlayer + 1080, {0xFFC10080, 0x00000640});
   poke16(kPlayer + 1090, 1024);
+  // Request 255, flag 0, stage 0x17, room 0x0F, no fades, the target and
+  // facing from the placement.
+  expect_effect(0x800C3560, 18, {{0, 4, 0xFFC10080}, {4, 2, 0x640}, {10, 2, 1024},
+                                 {12, 4, 0x0F1700FF}, {16, 2, 0xFFFF}});
   call(kRoomChange, 0x0F);
   EXPECT_EQ(peek32(kRequest), 0x0F1700FFu);
   EXPECT_EQ(peek32(0x800C3560), 0xFFC10080u);
@@ -684,6 +568,11 @@ TEST_F(St1aGateSceneTest, CastSlotZeroIsPlacedFacing2048AndShown) {
       const std::vector<uint8_t> c0 = bytes(kPoolCast, 960), c1 = bytes(kPoolCast + 960, 960),
                                  c2 = bytes(kPoolCast + 1920, 960);
       at(c.t);
+      // The player and the request as the step leaves them; the casts are
+      // stated below.
+      model md{{this}};
+      st1a_gate_model::gate_step(md, c.step, {});
+      for (const auto& [a, n] : stated_records()) expect_effect(a, n, md.changed_in<field_value>(a, n));
       call(c.step, kEv);
       const uint32_t y = uint16_t(-193);
       if (c.placed)
@@ -785,14 +674,14 @@ TEST_F(St1aGateSceneTest, PoseStepsRestartTheirFaceScriptsOnEveryCue) {
     poke8(0x8013972E, 5);
     poke8(0x80139731, 5);
     at(c.t);
-    call(c.routine, kEv);
+    step(c.routine);
     EXPECT_EQ(peek32(0x80139724), 0x801A8000 + 4 * c.script_a) << "script A 0: untouched";
     EXPECT_EQ(peek32(0x80139728), 0x801A8100 + 4 * c.script_b);
     EXPECT_EQ(peek8(0x80139731), 0u) << "channel B restarted";
     EXPECT_EQ(peek8(kPlayer + 1096), c.anim);
   }
   at(0);
-  call(0x80105A10, kEv);
+  step(0x80105A10);
   EXPECT_EQ(peek32(cast_work(0) + 84), 0x0CE00000u);
   expect_svector(cast_work(0) + 20, 128, 8, 1856);
   EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);

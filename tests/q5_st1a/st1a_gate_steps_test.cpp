@@ -5,8 +5,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "tests/q5_st1a/st1a_gate_model.h"
 #include "tests/q5_st1a/st1a_scene_fixture.h"
 
 namespace st1a_gate_steps_test {
@@ -62,6 +64,17 @@ class St1aGateStepsTest : public St1aSceneTest {
       poke32(kFacesB + 4 * n, kScriptsB + 4 * n);
     }
   }
+  // The step's frame as the scene model plays it: its whole effects on the
+  // scene records and on the `more` areas are stated before the call.
+  struct model : memory_model<St1aGateStepsTest> {};
+  void run(uint32_t routine, std::vector<std::pair<uint32_t, uint32_t>> more = {}) {
+    model md{this};
+    EXPECT_TRUE(st1a_gate_model::gate_step(md, routine, {}));
+    std::vector<std::pair<uint32_t, uint32_t>> areas = stated_records();
+    areas.insert(areas.end(), more.begin(), more.end());
+    for (const auto& [a, n] : areas) expect_effect(a, n, md.changed_in<field_value>(a, n));
+    call(routine, kEv);
+  }
 };
 
 TEST_F(St1aGateStepsTest, EachStepShowsMovesAndRestartsFacesOnItsTimers) {
@@ -75,7 +88,7 @@ TEST_F(St1aGateStepsTest, EachStepShowsMovesAndRestartsFacesOnItsTimers) {
     poke8(kPlayer + 1096, 99);
     reset_calls();
     poke32(kEvTimer, uint32_t(c.t));
-    call(c.routine, kEv);
+    run(c.routine);
     const uint32_t flags = c.shown == kKeep ? before : c.shown ? 0x43u : 0x41u;
     EXPECT_EQ(peek8(kPlayer), flags);
     EXPECT_EQ(peek8(kPlayer + 1096), c.motion == kKeep ? 99u : uint32_t(c.motion));
@@ -95,6 +108,7 @@ TEST_F(St1aGateStepsTest, TintStepDrawsTintType1OnEveryCall) {
   also_writes(kPrims, 0x1000);
   also_writes(0x80191000 + 116, 4);
   poke32(kPrimNext, kPrims);
+  fill_pattern(kPrims, 0x1000);
   poke32(0x80098934, 0x80191000);
   poke32(0x80191000 + 116, 0x04000000);
   for (int32_t t : {0, 7, 300}) {
@@ -104,7 +118,7 @@ TEST_F(St1aGateStepsTest, TintStepDrawsTintType1OnEveryCall) {
     poke32(kEvTimer, uint32_t(t));
     // The draw-mode packet follows the 40-byte tile: page 79 (subtracting).
     expect_calls({{"SetDrawMode", {before + 40, 0, 0, 79, 0}}});
-    call(0x801058F8, kEv);
+    run(0x801058F8, {{kPrimNext, 4}, {kPrims, 0x1000}, {0x80191000 + 116, 4}});
     EXPECT_GT(peek32(kPrimNext), before);
   }
 }

@@ -29,17 +29,27 @@ class St1aGateTest : public St1aTest {
     also_writes(0x800C0F96, 2);   // the scripted pad's held-button word
     also_writes(0x800C1C84, 10);  // the game status's stage bytes: requests, visit, quake signal
     answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
-    answer_import("func_80031734", [this](const port_test::import_call&) { return companion; });
+    answer_import("func_80031734", [this](const port_test::import_call&) {
+      if (companion) as_allocated(companion, false);
+      return companion;
+    });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (particles.empty()) return 0u;
       const uint32_t p = particles.front();
       particles.erase(particles.begin());
+      as_allocated(p, false);
       return p;
     });
     answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
     answer_import("func_8001D854", [](const port_test::import_call&) { return 0u; });
     gate = take(kPool80, 6, 44);
     companion = take(kPool80, 7);
+    fill_pattern(companion + 2, 78);  // what the slot last held
+    // The player's state bytes, hold block and the scripted input start
+    // patterned, so that a store of 0 shows.
+    fill_pattern(0x800B51B8, 2);
+    fill_pattern(0x800B55D8, 34);
+    fill_pattern(kScripted, 2);
     poke8(kRequests, 0);
     poke8(kMusicFade, 0);
     poke8(kPlActionFlags, 0);
@@ -48,14 +58,71 @@ class St1aGateTest : public St1aTest {
   std::vector<std::vector<uint32_t>> swaps() const { return leading_args("func_8003AC9C", 2); }
   uint32_t sub() { return peek8(gate + 9); }
   // One frame of the passage with the calls it makes and its whole effect
-  // on the gate.
+  // on the gate; what it writes into the player, the scripted input and the
+  // request byte follows the sub-state it runs.
   void pass(std::vector<port_test::expected_call> calls, std::vector<field_value> writes) {
     expect_calls(calls);
     expect_effect(gate, writes);
+    std::vector<field_value> state, action, hold, input, request;
+    const uint32_t sub_state = sub();
+    const uint32_t action_byte = peek8(kPlActionFlags);
+    const auto placement = [&]() {
+      action.push_back({0, 1, action_byte | 0x10});
+      input.push_back({0, 2, 0});
+      // +20..+27 to +1080, +28..+43 to +1064, facing 2048, +1092 0.
+      for (uint32_t i = 0; i < 8; ++i) hold.push_back({16 + i, 1, peek8(kPlayer + 20 + i)});
+      for (uint32_t i = 0; i < 16; ++i) hold.push_back({i, 1, peek8(kPlayer + 28 + i)});
+      hold.push_back({24, 4, 0x08000000});
+      hold.push_back({28, 2, 0});
+    };
+    const int32_t f = peek_s16(kPlFacing);
+    switch (sub_state) {
+      case 1:
+        if (peek8(kRequests) & 0x20) request.push_back({0, 1, peek8(kRequests) & ~0x20u});
+        break;
+      case 2:
+        if (taken) state = {{0, 1, 3}, {1, 1, 0}};
+        break;
+      case 3:
+        state = {{1, 1, peek8(kPlayer + 9) + 1}};
+        break;
+      case 4:
+        action.push_back({0, 1, action_byte | 0x20});
+        input.push_back({0, 2, 0});
+        break;
+      case 6:
+        if ((f & 0xFFF) > 2048) placement();
+        else input.push_back({0, 2, peek16(kPlayer + 298)});
+        break;
+      case 7:
+        if (!(f & 0x800)) placement();
+        else input.push_back({0, 2, peek16(kPlayer + 296)});
+        break;
+      case 8:
+      case 9:
+        input.push_back({0, 2, peek_s16(kPlZ) > 768 ? 0u : peek16(kPlayer + 292)});
+        break;
+      case 10:
+        input.push_back({0, 2, 0});
+        break;
+    }
+    expect_effect(0x800B51B8, 2, state);
+    expect_effect(kPlActionFlags, 1, action);
+    expect_effect(0x800B55D8, 34, hold);
+    expect_effect(kScripted, 2, input);
+    expect_effect(kRequests, 10, request);
     call(kPassRun, gate);
+  }
+  // The second leaf as the set-up makes it: class 55 subtype 1, flags 1,
+  // 1024 along x from the gate, linked to it (over the allocator's header).
+  std::vector<field_value> leaf() {
+    return merged({handed72(), {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, uint16_t(peek16(gate + 56) + 1024)},
+                                {58, 2, peek16(gate + 58)}, {60, 2, peek16(gate + 60)},
+                                {68, 4, gate}}});
   }
   // The gate's set-up: shown, the second leaf asked for and linked.
   void set_up_gate() {
+    expect_effect(companion, leaf());
     expect_calls({{"func_8002F9C4", {gate, 0}}, {"func_80031734", {}}});
     expect_effect(gate, {{0, 1, uint8_t(peek8(gate) | 6)}, {8, 4, 1}, {12, 2, 0}, {14, 1, 32},
                          {64, 4, 0x00808080}, {68, 4, companion}});
@@ -129,8 +196,8 @@ TEST_F(St1aGateTest, Flag87AtEntryKeepsTheGateShutAndNoSeal) {
 
 TEST_F(St1aGateTest, SetUpPlacesTheSecondLeaf1024Along) {
   poke8(gate, 0x41);
-  expect_effect(companion, {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, 1124}, {60, 2, 500},
-                            {68, 4, gate}});
+  expect_effect(companion, merged({handed72(), {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, 1124},
+                                                {58, 2, 0}, {60, 2, 500}, {68, 4, gate}}}));
   set_up_gate();
   EXPECT_EQ(peek8(gate + 8), 1u);
   EXPECT_EQ(peek8(gate + 14), 32u);
@@ -241,7 +308,11 @@ TEST_F(St1aGateTest, ATurnedPlayerTurnsThenIsPlacedFacing2048) {
 TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
   const uint32_t seal = take(kPool80, 9, 51);
   poke16(seal + 2, 0x0237);
-  for (uint32_t k = 0; k < 11; ++k) particles.push_back(take(kPool72, 10 + k));
+  put_svector(seal + 56, -300, 12, 777);
+  for (uint32_t k = 0; k < 11; ++k) {
+    particles.push_back(take(kPool72, 10 + k, 0x8A + k));
+    fill_pattern(particles.back() + 2, 70);
+  }
   std::vector<uint32_t> models;
   answer_import("func_8002F9C4", [&](const port_test::import_call& k) {
     models.push_back(peek16(k.args[0] + 2));
@@ -257,13 +328,19 @@ TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
   for (int k = 0; k < 12; ++k) calls.push_back({"func_80031618", {}});
   expect_calls(calls);
   expect_effect(seal, {{0, 1, 6}, {8, 4, 1}, {64, 4, 0x02808080}, {68, 4, companion}});
+  // The ring: class 55 subtype 3, flags 1, at the seal's place, linked.
+  expect_effect(companion, merged({handed72(), {{0, 1, 1}, {2, 2, 0x0337}, {56, 2, uint16_t(-300)},
+                                                {58, 2, 12}, {60, 2, 777}, {68, 4, seal}}}));
+  // Each particle: class 24 subtype 1, flags 1, the seal's slot id.
+  for (uint32_t k = 0; k < 11; ++k)
+    expect_effect(kPool72.work(10 + k), merged({handed72(), {{0, 1, 1}, {2, 2, 0x0118}, {12, 1, 51}}}));
   call(kSealSetup, seal);
   EXPECT_EQ(peek16(seal + 2), 0x0237u);
   EXPECT_EQ(peek32(seal + 64), 0x02808080u);
   EXPECT_EQ(peek32(seal + 8), 1u);
   EXPECT_EQ(peek32(seal + 68), companion);
   EXPECT_EQ(peek16(companion + 2), 0x0337u);
-  expect_svector(companion + 56, 0, 0, 0);
+  expect_svector(companion + 56, -300, 12, 777);
   EXPECT_EQ(calls_of("func_80031618").size(), 12u);
   for (uint32_t k = 0; k < 11; ++k) {
     const uint32_t p = kPool72.work(10 + k);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -69,6 +70,8 @@ class St1aGlowTest : public Base {
   // with the stand-ins' answers (the parent by its slot, the geometry's
   // rsin, rcos and ratan2): the calls of a call and its whole effect.
   struct model : st1a_work_model::work_model<St1aGlowTest> {
+    // The sprite-list entries the call fills, with their fields.
+    std::vector<std::pair<uint32_t, std::vector<field_value>>> listed{};
     uint32_t parent() {
       calls.push_back({"func_80036294", {uint32_t(int8_t(w[12]))}});
       return int8_t(w[12]) == int32_t(kParentSlot) ? kParent : 0u;
@@ -152,8 +155,19 @@ class St1aGlowTest : public Base {
       w[11] = uint8_t(c - 2);
       if (c == 2) calls.push_back({"func_80031988", {kWork}});
     }
+    // Nine grey additive squares at z 512 across the room at the row's
+    // height, one per entry the list still gives.
     void rows_draw() {
-      for (int x = -200; x <= 200; x += 50) calls.push_back({"func_8002D464", {}});
+      uint32_t given = t->handed;
+      for (int x = -200; x <= 200; x += 50) {
+        calls.push_back({"func_8002D464", {}});
+        if (given >= t->list_room) continue;
+        listed.push_back({kList + 40 * given++,
+                          {{4, 4, 0x2E202020}, {8, 2, uint32_t(x) & 0xFFFF},
+                           {10, 2, uint32_t(g16(30)) & 0xFFFF}, {12, 4, 0x3D480040}, {16, 4, 0x200},
+                           {20, 4, 0x002E005F}, {24, 4, 0x40}, {28, 4, 0x1F40}, {32, 4, 0},
+                           {36, 4, 0x1F5F}}});
+      }
     }
   };
   void run(uint32_t routine) {
@@ -266,6 +280,7 @@ class St1aGlowTest : public Base {
     }
     expect_calls(md.calls);
     expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 72), md.w));
+    for (const auto& [a, f] : md.listed) expect_effect(a, f);
     call(routine, kWork);
   }
 };
@@ -316,32 +331,33 @@ TEST_F(St1aGlowTest, GlowRowsSinkAlongHalfACosine) {
 // Nine listed sprites from x -200 to 200 at the row's height; with four
 // entries left in the frame the other five are skipped.
 TEST_F(St1aGlowTest, GlowRowsListNineSpritesAndSkipThoseAFullListRefuses) {
-  fill(kList, 40 * 9, 0);
+  fill_pattern(kList, 40 * 9);
   poke8(kWork + 8, 2);
   poke16(kWork + 40, 64);
   run(kRowsSink);
   ASSERT_EQ(handed, 9u);
-  EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{0, 0x2E202020, 0xFF38FF38, 0x3D480040, 0x200,
+  EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{pattern_word_at(0), 0x2E202020, 0xFF38FF38, 0x3D480040, 0x200,
                                                       0x002E005F, 0x40, 0x1F40, 0, 0x1F5F}));
   EXPECT_EQ(peek32(kList + 40 * 8 + 8), 0xFF3800C8u);
   EXPECT_EQ(peek32(kList + 40 * 4 + 8), 0xFF380000u);
 
   handed = 0;
   list_room = 4;
-  fill(kList, 40 * 9, 0);
+  fill_pattern(kList, 40 * 9);
+  const std::vector<uint8_t> fifth = bytes(kList + 40 * 4, 40);
   poke8(kWork + 8, 2);
   poke16(kWork + 40, 64);
   run(kRowsSink);
   EXPECT_EQ(calls_of("func_8002D464").size(), 18u);
   EXPECT_EQ(peek32(kList + 40 * 3 + 8), 0xFF38FFCEu);  // x -50
-  EXPECT_EQ(peek32(kList + 40 * 4 + 8), 0u);
+  EXPECT_EQ(bytes(kList + 40 * 4, 40), fifth) << "the list refused the fifth";
   EXPECT_EQ(state(), 2u);
 }
 
 // The rows' drawer at its own row: nine sprites at the drawn y, the work
 // itself left as it was (the sink's counter and state are the sink's).
 TEST_F(St1aGlowTest, TheRowsDrawerListsNineSpritesAndLeavesTheWork) {
-  fill(kList, 40 * 9, 0);
+  fill_pattern(kList, 40 * 9);
   poke8(kWork + 8, 2);
   poke16(kWork + 40, 64);
   const std::vector<uint8_t> work = bytes(kWork, 72);

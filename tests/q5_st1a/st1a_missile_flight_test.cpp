@@ -40,7 +40,7 @@ class St1aMissileFlightTest : public St1aTest {
       if (works.empty()) return 0u;
       const uint32_t w = works.front();
       works.erase(works.begin());
-      fill(w, 268, 0);
+      as_allocated(w, true);
       return w;
     });
     answer_import("VectorNormalS", [this](const port_test::import_call& c) {
@@ -76,7 +76,16 @@ class St1aMissileFlightTest : public St1aTest {
     }
     using port_test::any_word;
     std::vector<port_test::expected_call> calls = {{"func_80037694", {missile, 0}}};
-    if ((b10 & 7) == 0) calls.push_back({"func_80031518", {}});
+    if ((b10 & 7) == 0) {
+      calls.push_back({"func_80031518", {}});
+      // The trail puff: class 0x33 subtype -2, flags 1, its position copy
+      // the missile's place before the move.
+      if (!works.empty()) {
+        std::vector<field_value> puff = {{2, 2, 0xFE33}, {0, 1, 1}};
+        for (uint32_t i = 0; i < 8; ++i) puff.push_back({172 + i, 1, b[20 + i]});
+        expect_effect(works.front(), merged({handed268(), puff}));
+      }
+    }
     std::vector<field_value> out = {{52, 4, w32(28)}, {56, 4, w32(32)}, {44, 4, w32(20)},
                                     {48, 4, w32(24)}, {60, 4, w32(36)}, {64, 4, w32(40)}};
     uint32_t t = b10 + 1;
@@ -130,13 +139,14 @@ TEST_F(St1aMissileFlightTest, AContactFrameStillPuffsHomesAndRegisters) {
   poke32(missile + 32, uint32_t(-100) << 16);
   poke32(missile + 36, 20u << 16);
   contact = 5;
+  const std::vector<uint8_t> puff_place = bytes(puff + 20, 8);
   expect_fly(true);
   call(kFly, missile);
   EXPECT_EQ(peek8(missile + 8), 6u);
   EXPECT_EQ(peek16(puff + 2), 0xFE33u);
   EXPECT_EQ(peek8(puff), 1u);
   expect_svector(puff + 172, 10, -100, 20);
-  expect_svector(puff + 20, 0, 0, 0);
+  EXPECT_EQ(bytes(puff + 20, 8), puff_place) << "the puff's own place is not set";
   EXPECT_EQ(peek8(missile + 10), 1u);
   EXPECT_EQ(peek8(missile + 11), 1u);
   EXPECT_EQ(peek_s16(missile + 72), 4096 * 64 / 16);
@@ -217,9 +227,17 @@ TEST_F(St1aMissileFlightTest, TheBurstThrowsItsFanByLevelAboveYMinus30) {
       const int32_t dx = peek_s16(0x800B51C4) - 7, dz = peek_s16(0x800B51C8) - 9;
       calls = {{"Sound_call2", {502, missile + 20}}, {"ratan2", {uint32_t(dx), uint32_t(dz)}}};
       const int32_t fan[] = {-200, 0, 200, -400, 400};
-      for (uint32_t k = 0; k < c.blasts; ++k)
+      for (uint32_t k = 0; k < c.blasts; ++k) {
         calls.insert(calls.end(), {{"func_80031518", {}}, {"rsin", {uint32_t(fan[k])}},
                                    {"rcos", {uint32_t(fan[k])}}});
+        // A skimming blast (class 0x32 subtype 3), flags 1, along the fan's
+        // angle (the stand-ins' sine b, cosine b + 1), at the burst's place.
+        std::vector<field_value> blast = {{2, 2, 0x0332}, {0, 1, 1},
+                                          {68, 2, uint32_t(fan[k]) & 0xFFFF}, {70, 2, 0},
+                                          {72, 2, uint32_t(fan[k] + 1) & 0xFFFF}};
+        for (uint32_t i = 0; i < 8; ++i) blast.push_back({20 + i, 1, peek8(missile + 20 + i)});
+        expect_effect(works[k], merged({handed268(), blast}));
+      }
     }
     expect_calls(calls);
     expect_effect(missile, {{9, 1, 1}, {10, 1, 16}, {180, 4, 0x02808080}});

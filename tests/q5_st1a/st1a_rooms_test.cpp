@@ -62,6 +62,18 @@ class St1aRoomsTest : public st1a_foes_fixture::St1aFoesTest {
                                      uint32_t(0x8012E510 + 40 * room)}},
                   {"func_8005DC10", {peek32(0x8012CF28 + at)}}});
     expect_calls(calls);
+    // The map grid from the room's map record: origin x and z, their ends
+    // (8-bit sums), width and depth, the grid and the cell table, and the
+    // room's word; the weapon lock; the room routine's step word cleared.
+    const uint32_t rec = 0x80164004 + 8 * uint32_t(room);
+    const uint32_t x0 = peek8(rec), z0 = peek8(rec + 1), w = peek8(rec + 2), d = peek8(rec + 3);
+    expect_effect(kGrid, 20, {{0, 1, x0}, {1, 1, z0}, {2, 1, (x0 + w) & 0xFF}, {3, 1, (z0 + d) & 0xFF},
+                              {4, 2, w}, {6, 2, d}, {8, 4, peek32(rec + 4)}, {12, 4, 0x8015C000},
+                              {16, 4, peek32(0x8012E4CC + at)}});
+    expect_effect(kWeaponMode, 1, {{0, 1, locked ? 255u : 1u}});
+    if (locked) expect_effect(kWeaponInUse, 2, {{0, 2, 0x0100}});
+    else expect_effect(kWeaponInUse, 2, {});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
   }
   // A room routine's frame as the game plays it: its calls and its
   // whole effect on the room routine's work (its step byte +4).
@@ -325,6 +337,9 @@ TEST_F(St1aRoomsTest, ChangeOfRoomAsksRequest255AndNoFades) {
   fill(0x800C3558, 0x1C, 0x77);
   poke32(kRoomStep, 0x01020304);
   expect_calls({});
+  // Request 255, stage 0x1A, room 9, target and facing 0, flag 0, no fades.
+  expect_effect(0x800C3560, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 1, 255}, {13, 1, 0},
+                                 {14, 1, 0x1A}, {15, 1, 9}, {16, 2, 0xFFFF}});
   call(kChangeTo1A, 9);
   EXPECT_EQ(peek8(0x800C356C), 255u);
   EXPECT_EQ(peek8(0x800C356E), 0x1Au);
@@ -334,6 +349,7 @@ TEST_F(St1aRoomsTest, ChangeOfRoomAsksRequest255AndNoFades) {
   EXPECT_EQ(peek8(0x800C356A), 0u);
   EXPECT_EQ(peek8(0x800C356D), 0u);
   EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
+  expect_effect(kRoomStep, 4, {{0, 4, 0}});
   call(kWorkClear);
   EXPECT_EQ(peek32(kRoomStep), 0u);
 }

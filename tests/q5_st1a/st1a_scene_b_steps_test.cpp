@@ -49,16 +49,20 @@ class St1aSceneBStepsTest : public St1aSceneTest {
     fill(kBg, 56 * 4, 0xEE);
     declare_work(kSpawned, 960);   // the spawned actor, a 960-byte work outside the pools
     declare_work(kCompanion, 72);  // its companion, a 72-byte work outside the pools
-    fill(kSpawned, 0x100, 0);
-    fill(kCompanion, 72, 0);
+    fill_pattern(kSpawned, 0x100);
+    fill_pattern(kCompanion, 72);
     answer("func_8001EAE8", kSpawned);
-    answer("func_80031618", kCompanion);
+    // The companion as the allocator hands it out.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (companion) as_allocated(companion, false);
+      return companion;
+    });
     answer("rcos", 0);
     answer("rsin", 0);
   }
   void seed_casts() {
     for (uint32_t k = 0; k < 8; ++k) {
-      fill(cast_work(k), 0x400, 0);
+      fill_pattern(cast_work(k), 0x400);
       poke8(cast_work(k), 1);
       poke8(cast_work(k) + 1, 0x60 + k);
       poke32(cast_slot(k), cast_work(k));
@@ -82,6 +86,9 @@ class St1aSceneBStepsTest : public St1aSceneTest {
     void attach(uint32_t n) {
       calls.push_back({"func_80031618", {}});
       if (const uint32_t c = t->companion) {
+        w16(c + 2, 0);
+        w32(c + 4, 0x30000);
+        for (uint32_t o = 8; o < 20; o += 4) w32(c + o, 0);
         w8(c + 2, 32);
         w8(c + 3, n);
         w8(c, 1);
@@ -102,21 +109,47 @@ class St1aSceneBStepsTest : public St1aSceneTest {
       if (const uint32_t w = cast(k)) w32(w + 72, r32(w + 72) + uint32_t(step));
     }
     void glow(uint32_t level) {
-      (void)level;
       for (uint32_t a = 0; a < 4080; a += 170)
         calls.insert(calls.end(), {{"rsin", {a}}, {"rcos", {a}}, {"rsin", {a + 170}}, {"rcos", {a + 170}}});
       calls.push_back({"SetDrawMode", {t->peek32(kPrimNext) + 672, 0, 0, 47, 0}});
+      glow_disc(170, 108, 30, level, 0, 0);  // the stand-ins' rcos and rsin are 0
+    }
+    // Background record k in (3) or out (0); `clear` also zeroes its words
+    // +4, +8 and +12.
+    void bg(uint32_t k, uint32_t mode, bool clear = false) {
+      w8(kBg + 56 * k, mode);
+      if (clear)
+        for (uint32_t o = 4; o < 16; o += 4) w32(kBg + 56 * k + o, 0);
     }
   };
+  // The glow's level by step timer.
+  static uint32_t glow_level(int32_t t) {
+    if (t <= 0 || t >= 96) return 0;
+    if (t < 32) return uint32_t(8 * t);
+    if (t < 64) return 255;
+    return uint32_t(767 - 8 * t);
+  }
   void step(uint32_t routine) {
     model md{{this}};
     const int32_t t = int32_t(peek32(kEvTimer));
     switch (routine) {
       case kBg0Lower:
         if (t == 0) {
+          md.room_switch(14, 0, 0, 0, 0);
+          md.bg(0, 3);
+          md.w32(kBg + 4, 0);
+          md.w32(kBg + 8, 0x00E00000);
+          md.w32(kBg + 12, 0x00E00000);
           md.attach(0);
           if (const uint32_t w = md.spawn(0x8012F7B8)) md.w16(w + 88, 320);
           if (const uint32_t c = md.cast(0)) md.w8(c, md.r8(c) & ~2u);
+          md.player_flags(0, 2);
+        }
+        if (t >= 1 && t <= 359) {
+          // 43690.88512 off in double precision, truncated toward zero.
+          const double v = double(int32_t(md.r32(kBg + 8))) - 43690.88512;
+          md.w32(kBg + 8, v <= -2147483648.0 || v >= 2147483648.0 ? 0x80000000u
+                                                                   : uint32_t(int32_t(v)));
         }
         break;
       case kGlowPulse:
@@ -124,8 +157,9 @@ class St1aSceneBStepsTest : public St1aSceneTest {
           md.release_companion();
           md.attach(1);
           if (const uint32_t c = md.cast(1)) md.w16(c + 86, 128);
+          md.bg(0, 0);
         }
-        md.glow(0);
+        md.glow(glow_level(t));
         break;
       case kRampA:
         if (t == 0) {
@@ -145,6 +179,7 @@ class St1aSceneBStepsTest : public St1aSceneTest {
           md.release_companion();
           md.attach(3);
           if (const uint32_t w = md.spawn_ramped(0x8012F7E0)) md.w8(w + 9, 1);
+          md.bg(1, 3, true);
         } else {
           md.ramp(1, 48);
         }
@@ -154,15 +189,23 @@ class St1aSceneBStepsTest : public St1aSceneTest {
           md.release(1, "func_80031A4C");
           md.release_companion();
           if (const uint32_t w = md.spawn_ramped(0x8012F7F4)) md.w8(w + 9, 2);
+          md.bg(1, 0);
+          md.bg(2, 3, true);
         } else {
           md.ramp(1, 8);
         }
         break;
       case kRoom10:
-        if (t == 0) md.release(1, "func_80031A4C");
+        if (t == 0) {
+          md.release(1, "func_80031A4C");
+          md.bg(2, 0);
+          md.room_switch(10, 0, 0, 0, 0);
+        }
         break;
       case kRoom13:
         if (t == 0) {
+          md.room_switch(13, 0, 0, 0, 0);
+          md.bg(3, 3);
           uint32_t last = 0;
           for (uint32_t i = 0; i < 7; ++i) last = md.spawn(0x8012F808 + 20 * i);
           if (last) md.w8(last + 9, 3);
@@ -173,8 +216,11 @@ class St1aSceneBStepsTest : public St1aSceneTest {
         if (t == 120) md.calls.push_back({"func_80017C30", {8}});
         break;
       case kRoom15:
+        if (t == 1) md.scripted_placement(0, -1, 2200, 48);
         if (t == 0) {
+          md.bg(3, 0);
           for (uint32_t k = 1; k <= 6; ++k) md.release(k, "func_80031824");
+          md.room_switch(15, 0, 0, 0, 0);
           if (const uint32_t c = md.cast(0)) {
             md.w8(c, md.r8(c) | 2);
             md.w8(c + 9, 0);
@@ -184,8 +230,10 @@ class St1aSceneBStepsTest : public St1aSceneTest {
         }
         break;
     }
-    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    std::vector<std::pair<uint32_t, uint32_t>> areas = stated_records();
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
+    areas.insert(areas.end(), {{kPrimNext, 4}, {kPrims, 0x1000}, {0x80191000 + 116, 4},
+                               {kSpawned, 960}, {kCompanion, 72}});
     for (const auto& [area, n] : areas) {
       expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
@@ -198,15 +246,19 @@ TEST_F(St1aSceneBStepsTest, CompanionAttachKeepsTheOldWorkWhenThePoolIsFull) {
   poke8(kCompanion + 6, 0x01);
   expect_calls({{"func_80031618", {}}});
   expect_effect(kEv, {{160, 4, kCompanion}});
+  // Flags 1, class 32 subtype 3 over the allocator's header, kept through
+  // room changes.
+  expect_effect(kCompanion, merged({handed72(), {{0, 1, 1}, {2, 1, 32}, {3, 1, 3}, {6, 1, 0x23}}}));
   call(kCompanionAttach, kEv, 3);
   EXPECT_EQ(peek32(kEv + 160), kCompanion);
   EXPECT_EQ(peek8(kCompanion), 1u);
   EXPECT_EQ(peek16(kCompanion + 2), 0x0320u);
-  EXPECT_EQ(peek8(kCompanion + 6), 0x21u);
+  EXPECT_EQ(peek8(kCompanion + 6), 0x23u) << "run flags 3 from the allocator, kept through rooms";
   answer("func_80031618", 0);
   poke32(kEv + 160, 0x12345678);
   expect_calls({{"func_80031618", {}}});
   expect_effect(kEv, {});
+  expect_effect(kCompanion, {});
   call(kCompanionAttach, kEv, 1);
   EXPECT_EQ(peek32(kEv + 160), 0x12345678u);
 }
@@ -314,8 +366,9 @@ TEST_F(St1aSceneBStepsTest, Room13GivesStep3OnlyToTheLastOfItsSevenSpawns) {
   answer_import("func_8001EAE8", [&](const port_test::import_call&) { return answers[n++ % 7]; });
   spawned = answers;
   at(0);
+  const uint32_t unstepped = peek8(kSpawned + 9);
   step(kRoom13);
-  EXPECT_EQ(peek8(kSpawned + 9), 0u) << "the last spawn failed";
+  EXPECT_EQ(peek8(kSpawned + 9), unstepped) << "the last spawn failed";
   EXPECT_EQ(args_of("func_8001EAE8").back(), 0x8012F808u + 120);
   EXPECT_EQ(bg_mode(3), 3u);
   EXPECT_EQ(peek8(0x800C356F), 13u);
@@ -323,13 +376,14 @@ TEST_F(St1aSceneBStepsTest, Room13GivesStep3OnlyToTheLastOfItsSevenSpawns) {
   spawned = answers;
   step(kRoom13);
   EXPECT_EQ(peek8(kSpawned + 0x80 + 9), 3u);
-  EXPECT_EQ(peek8(kSpawned + 9), 0u);
+  EXPECT_EQ(peek8(kSpawned + 9), unstepped);
 }
 
 TEST_F(St1aSceneBStepsTest, Room15ShowsCast0AndPlacesThePlayerOnTheNextFrame) {
   seed_casts();
   poke8(cast_work(0) + 9, 4);
   at(0);
+  const uint32_t state = peek16(kPlayer + 8), action = peek8(kPlayer + 189);
   step(kRoom15);
   EXPECT_EQ(bg_mode(3), 0u);
   EXPECT_EQ(args_of("func_80031824"),
@@ -340,14 +394,14 @@ TEST_F(St1aSceneBStepsTest, Room15ShowsCast0AndPlacesThePlayerOnTheNextFrame) {
   EXPECT_EQ(peek8(cast_work(0) + 9), 0u);
   EXPECT_EQ(peek_s16(cast_work(0) + 22), -21);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
-  EXPECT_EQ(peek16(kPlayer + 8), 0u);
+  EXPECT_EQ(peek16(kPlayer + 8), state) << "placed on the next frame";
   at(1);
   step(kRoom15);
   EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
   EXPECT_EQ(peek32(kPlayer + 1072), 2200u << 16);
   EXPECT_EQ(peek16(kPlayer + 1084), 2200u);
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
-  EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
+  EXPECT_EQ(peek8(kPlayer + 189), action | 0x10);
 }
 
 TEST_F(St1aSceneBStepsTest, Cast7ReleaseFadesAtTimer120) {

@@ -56,6 +56,10 @@ class St1aSceneEventsTest : public St1aSceneTest {
           md.rec({"Obj_work_flag_change", {350, 128}});
           md.w8(kEvSkip, 128);
           md.rec({"func_80048C60", {0x8012F708}});
+          // The cell under the map point and its record's halfword +2.
+          md.w16(kSavedCell, cell);
+          md.w16(kSavedHalf, md.r16(0x8015C000 + 12 * cell + 2));
+          md.w16(kPlayer + 8, 3);
           md.w8(kEvSubPhase, 1);
         }
       }
@@ -65,8 +69,10 @@ class St1aSceneEventsTest : public St1aSceneTest {
       }
       if (sub == 1 || sub == 2) {
         md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.w32(0x800BC7F0, 0x8012EB4C);
         md.w32(kEv + 12, 0);
         md.w32(kEvScript, 0x8012F580);
+        md.scripted_placement(0, -1, 0, 48);
         md.rec({"func_8001EAE8", {0x8012E958}});
         md.w32(kEv + 4, 1);
         md.rec({"func_8001EC0C", {}});
@@ -93,7 +99,11 @@ class St1aSceneEventsTest : public St1aSceneTest {
     } else if (routine == kEventAEnd) {
       if (sub == 0 && peek16(kFadeRunning) == 0) {
         md.rec({"Obj_work_flag_change", {342, 128}});
+        md.scripted_placement(0, -1, 2048, 0);
+        md.w16(0x800B5318, 0);
+        md.player_flags(2, 0);
         md.rec({"func_8003697C", {0}});
+        md.w8(0x800A395C, 1);
         md.rec({"func_80039820", {}});
         md.rec({"func_8001D494", {0, 1, 0}});
         if (md.r8(kEvSkip) & 1) {
@@ -104,15 +114,20 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.rec({"func_80042314", {kPlayer}});
         md.w8(kEvSubPhase, 1);
       } else if (sub == 1) {
+        // Room 1 with the full change: request 2, fade-out 1, no fade-in.
+        md.stage_request(2, 1, 0, -1, 2048, 2048, 1, 255);
         md.rec({"Sound_call", {45, 0, 0}});
         md.w8(kEv, 0);
       }
     } else if (routine == kEventBStart) {
       if (sub == 0) {
         md.rec({"Sound_call", {46, 1, 0}});
+        md.player_flags(0, 2);
         md.rec({"Obj_work_flag_change", {382, 128}});
         md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.room_switch(2, 0, 0, 0, 0);
         md.rec({"func_8001F1DC", {}});
+        md.w32(0x800BC7F0, 0x8012F894);
         md.w32(kEv + 12, 0);
         md.w32(kEvScript, 0x8012FE48);
         md.rec({"func_8001EAE8", {0x8012F7A4}});
@@ -124,6 +139,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
           md.w8(kEvSubPhase, 2);
         }
       } else if (sub == 2) {
+        md.w32(kSkipWordB, 0);
         md.w8(kEv + 7, 0);
         md.w16(kEv + 5, 0);
         md.w8(kEvPhase, md.r8(kEvPhase) + 1);
@@ -166,6 +182,9 @@ class St1aSceneEventsTest : public St1aSceneTest {
     } else if (routine == kEventBEnd) {
       const uint32_t skip = md.r32(kSkipWordB);
       if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.scripted_placement(0, -1, 0, 0);
+        for (uint32_t k = 0; k < 4; ++k) md.w8(0x800BBA90 + 56 * k, 0);  // background records 0..3 off
+        md.w16(0x800B5318, 0);
         md.rec({"func_8001D494", {0, 1, 0}});
         if (skip & 2) {
           md.rec({"Obj_work_flag_change", {382, 128}});
@@ -178,18 +197,25 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.rec({"Cd_read_sync2", {}});
         if (queue_busy == 0) md.w8(kEvSubPhase, 3);
       } else if (sub == 3) {
+        md.player_flags(3, 0);
         if (!(skip & 2)) md.rec({"Obj_work_flag_change", {382, 128}});
         md.rec({"func_8003697C", {0}});
+        md.w8(0x800A395C, 1);
         md.rec({"func_80039820", {}});
         if (skip != 0) md.rec({"func_80017C30", {0}});
+        md.room_switch(15, 0, -1, 0, 2048);
         md.rec({"func_80031498", {}});  // the stand-ins give no work
         md.rec({"func_80042314", {kPlayer}});
         md.w8(kEv, 0);
       }
     } else if (routine == kBossBegin) {
       if (sub == 0) {
+        md.w8(0x800B5320, 0);  // the in-use weapon
+        md.player_flags(0, 2);
         md.rec({"Obj_work_flag_change", {0x7E, 0x80}});
         md.rec({"func_8001E6C0", {0, 0, 0}});
+        md.room_switch(15, 0, 0, 0, 0);
+        md.w32(0x800BC7F0, 0x8012FFB4);
         md.w32(kEv + 12, 0);
         md.w32(kEvScript, 0x80130000);
         md.rec({"func_8001EAE8", {0x8012FF64}});
@@ -198,6 +224,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.rec({"func_80042238", {kPlayer}});
         if (hold != 0) md.w8(kEvSubPhase, 2);
       } else if (sub == 2) {
+        md.w32(kBossFlags, 0);
         md.rec({"func_8001D58C", {0x20010021}});
         md.w8(kEv + 7, 0);
         md.w8(kEv + 5, 0);
@@ -218,6 +245,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.rec({"func_8001D878", {}});
         if (reading != 0) {
           md.rec({"func_8001F1DC", {}});
+          md.w32(0x800BC7F0, 0x80130010);
           md.w8(kBossFlags, md.r8(kBossFlags) & 0x7F);
           md.w32(kEvScript, 0x80130498);
           md.w8(kEvSubPhase, 1);
@@ -245,6 +273,9 @@ class St1aSceneEventsTest : public St1aSceneTest {
     } else if (routine == kBossEnd) {
       const uint32_t flags = md.r32(kBossFlags);
       if (sub == 0 && peek16(kFadeRunning) == 0) {
+        md.scripted_placement(0, -1, 0, 0);
+        md.w16(0x800B5318, 0);
+        md.player_flags(3, 0);
         md.rec({"func_8001D494", {0, 1, 0}});
         if (flags & 2) md.rec({"Cd_read_comb", {191}});
         md.w8(kEvSubPhase, 1);
@@ -256,8 +287,10 @@ class St1aSceneEventsTest : public St1aSceneTest {
       } else if (sub == 3) {
         if (!(flags & 2)) md.rec({"Obj_work_flag_change", {0x17E, 0x80}});
         md.rec({"func_8003697C", {0}});
+        md.w8(0x800A395C, 1);
         md.rec({"func_80039820", {}});
         if (flags != 0) md.rec({"func_80017C30", {0}});
+        md.room_switch(15, 0, -1, 0, 2048);
         for (uint32_t data : {0x40A00u, 0x40B00u})
           for (uint32_t room : {2u, 15u}) {
             md.rec({"func_80048D08", {room}});
@@ -270,7 +303,7 @@ class St1aSceneEventsTest : public St1aSceneTest {
         md.w8(kEv, 0);
       }
     }
-    for (const auto& [area, n] : std::vector<std::pair<uint32_t, uint32_t>>{{kEv, 168}, {0x8015C000, 96}}) {
+    for (const auto& [area, n] : stated_records()) {
       expect_effect(area, n, md.changed_in<field_value>(area, n));
     }
     expect_calls(md.calls);
@@ -301,7 +334,7 @@ TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScrip
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
 
   answer_hold(1);
-  answer("func_80048C60", 5);
+  answer_as("func_80048C60", cell, 5);
   poke16(0x8015C000 + 12 * 5 + 2, 0x1234);
   run_model(kEventAStart);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{350});
@@ -512,10 +545,15 @@ TEST_F(St1aSceneEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePo
   expect_calls({{"func_80031498", {}}});
   EXPECT_EQ(call(kClass19Place), 1u);
   constexpr uint32_t kWork = 0x800C3580;
-  fill(kWork, 1444, 0);
+  fill_pattern(kWork, 1444);
   poke8(kWork + 6, 0x01);
   answer("func_80031498", kWork);
   expect_calls({{"func_80031498", {}}, {"func_80030150", {kWork + 28, kWork + 20}}});
+  // Routine 2, flags 1, class 19 subtype 0 at (0, -193.0, 2300.0) facing
+  // 0, kept through the room change; the whole place is the converter's
+  // (answered without stores here).
+  expect_effect(kWork, {{0, 1, 1}, {2, 2, 19}, {4, 1, 2}, {6, 1, 0x21}, {15, 1, 1}, {28, 4, 0},
+                        {32, 4, uint32_t(-193) << 16}, {36, 4, 2300u << 16}, {86, 2, 0}});
   EXPECT_EQ(call(kClass19Place), 0u);
   EXPECT_EQ(peek8(kWork + 4), 2u);
   EXPECT_EQ(peek8(kWork), 1u);
@@ -529,6 +567,11 @@ TEST_F(St1aSceneEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePo
 }
 
 TEST_F(St1aSceneEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
+  // The request block from its target: x, y, z, facing, request 255, flag
+  // 0, stage 0x1A, room 11, both fade types 255.
+  expect_effect(0x800C3560, 18, {{0, 2, 0xFF00}, {2, 2, 0xFFFF}, {4, 2, 300}, {10, 2, 1024},
+                                 {12, 1, 255}, {13, 1, 0}, {14, 1, 0x1A}, {15, 1, 11},
+                                 {16, 2, 0xFFFF}});
   call(kRoomSwitch, 11, 0xFFFFFF00, 0xFFFFFFFF, 300, 1024);
   EXPECT_EQ(peek8(kRequest), 255u);
   EXPECT_EQ(peek8(0x800C356E), 0x1Au);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_scene_fixture.h"
@@ -42,25 +43,29 @@ class St1aSceneFxTest : public St1aSceneTest {
     also_writes(0x1F800070, 4);
     also_writes(kPrims, 0x1000);
     also_writes(0x80191000 + 116, 4);
-    fill(kPrims, 0x1000, 0);
+    fill_pattern(kPrims, 0x1000);
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, kBufferEnv);
     poke32(kOtEntry, 0x04123456);
     fill(kFlashTable, 32, 0);
-    answer("rand", 0);
+    answer_as("rand", rnd, 0);
   }
-  // Hands out `n` cleared 72-byte works, then 0.
+  // Hands out `n` 72-byte works as the allocator does (their header set,
+  // the rest the pattern), then 0.
   void works(uint32_t n) {
     for (uint32_t k = 0; k < 40; ++k) declare_work(kWorks + 72 * k, 72);  // outside the pools
-    fill(kWorks, 72 * 40, 0);
+    fill_pattern(kWorks, 72 * 40);
     handed_ = 0;
+    works_ = n;
     answer_import("func_80031618", [this, n](const port_test::import_call&) {
-      return handed_ < n ? kWorks + 72 * handed_++ : 0u;
+      if (handed_ >= n) return 0u;
+      as_allocated(kWorks + 72 * handed_, false);
+      return kWorks + 72 * handed_++;
     });
   }
   void casts_with_ids() {
     for (uint32_t k = 0; k < 18; ++k) {
-      fill(kCasts + 0x400 * k, 0x400, 0);
+      fill_pattern(kCasts + 0x400 * k, 0x400);
       poke8(kCasts + 0x400 * k, 3);
       poke8(kCasts + 0x400 * k + 1, 0x40 + k);
       poke32(cast_slot(k), kCasts + 0x400 * k);
@@ -73,7 +78,126 @@ class St1aSceneFxTest : public St1aSceneTest {
   }
   void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
   uint32_t prim_bytes() { return peek32(kPrimNext) - kPrims; }
-  uint32_t handed_ = 0;
+  uint32_t handed_ = 0, works_ = 0, rnd = 0;
+
+  // A call as the game plays it, on an overlay of memory: its calls and
+  // its whole effects on the scene records, the casts, the handed-out
+  // works and the primitive memory.
+  struct model : memory_model<St1aSceneFxTest> {
+    uint32_t given = 0;  // works handed out so far
+  };
+  // Flash row n: a grey full-screen rectangle, then its draw mode (47
+  // adds, 79 subtracts) 40 bytes on; 80 bytes in all.
+  void draw_flash(model& md, uint32_t n) {
+    md.calls.push_back({"rand", {}});
+    const uint32_t b = md.r8(kFlashTable + 7 * n + (rnd & 7));
+    if (b == 0) return;
+    const uint32_t p = md.r32(kPrimNext), q = p + 40;
+    md.w8(p + 3, 3);
+    for (uint32_t k = 4; k < 7; ++k) md.w8(p + k, b & 0x7F);
+    md.w8(p + 7, 0x62);
+    md.w16(p + 8, 0);
+    md.w16(p + 10, 0);
+    md.w16(p + 12, 320);
+    md.w16(p + 14, 240);
+    md.calls.push_back({"SetDrawMode", {q, 0, 0, (b & 0x80) ? 79u : 47u, 0}});
+    md.w32(kPrimNext, p + 80);
+    md.add_prim(p);
+    md.add_prim(q);
+  }
+  // One class-28 work of the subtype for a cast's slot id; b14 < 0: +14
+  // not written.
+  void fx28(model& md, uint32_t sub, uint32_t id, uint32_t b13, int32_t b14) {
+    md.calls.push_back({"func_80031618", {}});
+    if (md.given >= works_) return;
+    const uint32_t w = kWorks + 72 * md.given++;
+    md.w16(w + 2, 0);
+    md.w32(w + 4, 0x30000);
+    for (uint32_t o = 8; o < 20; o += 4) md.w32(w + o, 0);
+    md.w8(w, 1);
+    md.w8(w + 2, 28);
+    md.w8(w + 3, sub);
+    md.w8(w + 12, id);
+    md.w8(w + 13, b13);
+    if (b14 >= 0) md.w8(w + 14, uint32_t(b14));
+  }
+  void trios(model& md, uint32_t first_cast) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      const uint32_t id = md.r8(md.cast(first_cast + i) + 1);
+      fx28(md, 3, id, 0, -1);
+      fx28(md, 4, id, i, 0);
+      fx28(md, 4, id, i, 1);
+    }
+  }
+  void place(model& md, uint32_t k, int32_t x, int32_t y, int32_t z, uint32_t heading) {
+    const uint32_t w = md.cast(k);
+    if (w == 0) return;
+    md.w32(w + 28, uint32_t(x) << 16);
+    md.w32(w + 32, uint32_t(y) << 16);
+    md.w32(w + 36, uint32_t(z) << 16);
+    md.w32(w + 20, (uint32_t(x) & 0xFFFF) | uint32_t(y) << 16);
+    md.w16(w + 24, uint32_t(z));
+    md.w16(w + 84, 0);
+    md.w16(w + 86, heading);
+    md.w16(w + 88, 0);
+  }
+  void expect_model(const model& md) {
+    std::vector<std::pair<uint32_t, uint32_t>> areas = stated_records();
+    for (uint32_t k = 0; k < 12; ++k) areas.push_back({kCasts + 0x400 * k, 960});
+    if (works_) areas.push_back({kWorks, 72 * 40});
+    areas.insert(areas.end(), {{kPrimNext, 4}, {kPrims, 0x1000}, {kOtEntry, 4}});
+    for (const auto& [a, n] : areas) expect_effect(a, n, md.changed_in<field_value>(a, n));
+  }
+  // A step routine's frame.
+  void step(uint32_t routine) {
+    model md{this};
+    md.given = handed_;
+    const int32_t t = int32_t(peek32(kEvTimer));
+    switch (routine) {
+      case kSet32:
+        if (t == 0) {
+          for (uint32_t k = 0; k < 32; ++k) fx28(md, 1, 0, k, -1);
+          if (const uint32_t c = md.cast(3)) md.w8(c, md.r8(c) & ~2u);
+          for (uint32_t r : {0x8012EA34u, 0x8012EA48u, 0x8012EA5Cu})
+            md.calls.push_back({"func_8001EAE8", {r}});
+        }
+        break;
+      case kTriosA:
+        if (t == 0) {
+          trios(md, 3);
+          place(md, 1, 551, -1, -346, 1194);
+          place(md, 2, 386, -1, -768, 1024);
+        }
+        draw_flash(md, 1);
+        break;
+      case kTriosB:
+        if (t == 0) trios(md, 14);
+        if (t > 4) draw_flash(md, 0);
+        break;
+      case kSingle0:
+      case kSingle1:
+        if (t == 0) fx28(md, 2, md.r8(md.cast(0) + 1), routine == kSingle1 ? 1 : 0, -1);
+        draw_flash(md, 0);
+        break;
+      case kFlashLate:
+        if (t > 4) draw_flash(md, 0);
+        break;
+      case kFlashEarly:
+        if (t <= 84) draw_flash(md, 1);
+        break;
+      case kFlash1:
+        draw_flash(md, 1);
+        break;
+      case kFlash2:
+        draw_flash(md, 2);
+        break;
+      default:
+        ADD_FAILURE() << "no model of " << std::hex << routine;
+    }
+    expect_model(md);
+    expect_calls(md.calls);
+    call(routine, kEv);
+  }
   using calls_t = std::vector<port_test::expected_call>;
   // A flash: the random pick, and when it draws, the draw mode after the
   // 40-byte rectangle with its page (47 adds, 79 subtracts).
@@ -105,10 +229,13 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
     SCOPED_TRACE(testing::Message() << "byte " << c.byte);
     reset_calls();
     poke32(kPrimNext, kPrims);
-    fill(kPrims, 0x100, 0);
+    fill_pattern(kPrims, 0x100);
     poke32(kOtEntry, 0x04123456);
     poke8(kFlashTable + 7 + 3, c.byte);  // row 1, pick 3
-    answer("rand", 0x7FF3);
+    answer_as("rand", rnd, 0x7FF3);
+    model md{this};
+    draw_flash(md, 1);
+    expect_model(md);
     expect_calls(flash(c.page));
     call(kFlashEntry, 0xDEAD, 1);
     EXPECT_EQ(prim_bytes(), 80u);
@@ -121,6 +248,7 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
   reset_calls();
   poke32(kPrimNext, kPrims);
   poke8(kFlashTable + 7 + 3, 0);
+  expect_model(model{this});
   expect_calls(flash());
   call(kFlashEntry, 0, 1);
   EXPECT_EQ(prim_bytes(), 0u);
@@ -136,6 +264,9 @@ TEST_F(St1aSceneFxTest, GlowDiscIs24SemiTransparentTrianglesAndAnAdditiveDrawMod
   for (uint32_t a = 0; a < 4080; a += 170)
     calls.insert(calls.end(), {{"rsin", {a}}, {"rcos", {a}}, {"rsin", {a + 170}}, {"rcos", {a + 170}}});
   calls.push_back({"SetDrawMode", {kPrims + 672, 0, 0, 47, 0}});
+  model md{this};
+  md.glow_disc(170, 108, 30, 200, 4096, -2048);
+  expect_model(md);
   expect_calls(calls);
   call(kGlowDisc, 170, 108, 30, 200);
   EXPECT_EQ(prim_bytes(), 684u);
@@ -155,8 +286,8 @@ TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
   casts_with_ids();
   works(40);
   at(0);
-  expect_calls(joined(allocations(12), flash()));
-  call(kTriosA, kEv);
+  step(kTriosA);
+  EXPECT_EQ(calls_of("func_80031618").size(), 12u);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 3, 0x43, 0, 0}));
   EXPECT_EQ(fx(1), (std::vector<uint32_t>{1, 28, 4, 0x43, 0, 0}));
   EXPECT_EQ(fx(2), (std::vector<uint32_t>{1, 28, 4, 0x43, 0, 1}));
@@ -168,21 +299,17 @@ TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
   EXPECT_EQ(calls_of("rand").size(), 1u) << "row 1 flashes on the first frame too";
 
   works(40);
-  expect_calls(allocations(12));
-  call(kTriosB, kEv);
+  step(kTriosB);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 3, 0x4E, 0, 0}));
   EXPECT_EQ(fx(11), (std::vector<uint32_t>{1, 28, 4, 0x51, 3, 1}));
   works(40);
-  expect_calls(joined(allocations(1), flash()));
-  call(kSingle1, kEv);
+  step(kSingle1);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 2, 0x40, 1, 0}));
   works(40);
-  expect_calls(joined(allocations(1), flash()));
-  call(kSingle0, kEv);
+  step(kSingle0);
   EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 2, 0x40, 0, 0}));
   works(40);
-  expect_calls(set32());
-  call(kSet32, kEv);
+  step(kSet32);
   EXPECT_EQ(fx(31), (std::vector<uint32_t>{1, 28, 1, 0, 31, 0}));
   EXPECT_EQ(peek8(kCasts + 0x400 * 3), 1u) << "cast 3 hidden";
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EA34, 0x8012EA48, 0x8012EA5C}));
@@ -192,12 +319,12 @@ TEST_F(St1aSceneFxTest, AFullPoolLeavesTriosIncomplete) {
   casts_with_ids();
   works(4);
   at(0);
-  expect_calls(allocations(12));
-  call(kTriosB, kEv);
+  const std::vector<uint8_t> fifth = bytes(kWorks + 72 * 4, 72);
+  step(kTriosB);
   EXPECT_EQ(handed_, 4u);
   EXPECT_EQ(fx(3), (std::vector<uint32_t>{1, 28, 3, 0x4F, 0, 0}));
   EXPECT_EQ(calls_of("func_80031618").size(), 12u) << "every work is tried";
-  EXPECT_EQ(peek8(kWorks + 72 * 4), 0u);
+  EXPECT_EQ(bytes(kWorks + 72 * 4, 72), fifth) << "no fifth work";
 }
 
 TEST_F(St1aSceneFxTest, FlashStepsKeepTheirQuietFrames) {
@@ -215,19 +342,19 @@ TEST_F(St1aSceneFxTest, FlashStepsKeepTheirQuietFrames) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " at " << c.t);
     poke32(kPrimNext, kPrims);
     at(c.t);
-    expect_calls(c.flashes ? flash(47) : calls_t{});
-    call(c.routine, kEv);
+    step(c.routine);
+    EXPECT_EQ(calls_of("rand").size(), c.flashes ? 1u : 0u);
+    EXPECT_EQ(args_of("SetDrawMode", 3), c.flashes ? std::vector<uint32_t>{47} : std::vector<uint32_t>{});
     EXPECT_EQ(prim_bytes(), c.flashes ? 80u : 0u);
+    reset_calls();
   }
 }
 
 TEST_F(St1aSceneFxTest, EmptyCastSlotsAreLeftAlone) {
   works(40);
   at(0);
-  expect_calls(set32());
-  call(kSet32, kEv);
-  expect_calls(joined(allocations(12), flash()));
-  call(kTriosA, kEv);
+  step(kSet32);
+  step(kTriosA);
   EXPECT_EQ(handed_, 40u);
 }
 

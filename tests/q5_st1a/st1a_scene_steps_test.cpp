@@ -45,10 +45,10 @@ class St1aSceneStepsTest : public St1aSceneTest {
     also_writes_works_listed(kEv + 36, 12);
   }
  protected:
-  // Casts 0 to 17 seeded: flags 3, everything else 0.
+  // Casts 0 to 17 seeded: flags 3, everything else the pattern.
   void seed_casts() {
     for (uint32_t k = 0; k < 18; ++k) {
-      fill(cast_work(k), 0x400, 0);
+      fill_pattern(cast_work(k), 0x400);
       poke8(cast_work(k), 3);
       poke32(cast_slot(k), cast_work(k));
     }
@@ -84,7 +84,7 @@ class St1aSceneStepsTest : public St1aSceneTest {
   };
   model start() { return model{{this}}; }
   void expect_model(const model& md) {
-    std::vector<std::pair<uint32_t, uint32_t>> areas = {{kEv, 168}};
+    std::vector<std::pair<uint32_t, uint32_t>> areas = stated_records();
     for (uint32_t k = 0; k < 12; ++k) areas.push_back({cast_work(k), 960});
     for (const auto& [area, n] : areas) {
       expect_effect(area, n, md.changed_in<field_value>(area, n));
@@ -460,9 +460,10 @@ TEST_F(St1aSceneStepsTest, PlacementsPutTheCastsOnTheirMarksOnTheFirstFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
     seed_casts();
+    const std::vector<uint8_t> unplaced = bytes(cast_work(1), 0x400);
     at(1);
     step(c.routine);
-    EXPECT_EQ(peek16(cast_work(1) + 86), 0u) << "only on the first frame";
+    EXPECT_EQ(bytes(cast_work(1), 0x400), unplaced) << "only on the first frame";
     at(0);
     step(c.routine);
     expect_mark(1, c.x1, -1, c.z1, c.h1);

@@ -23,10 +23,13 @@ class St1aSentinelCentreWarpTest : public st1a_foes_fixture::St1aFoesTest {
     fill(kWork, 1444, 0);
     poke8(kWork, 3);
     fill(kWave, 128, 0);
-    fill(kDust, 72, 0);
+    fill_pattern(kDust, 72);
     record({"func_8002FEA4", "func_80030150", "Swing_Camera2"});
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 40u; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return dust; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (dust) as_allocated(dust, false);
+      return dust;
+    });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1400u; });
     answer_import("rand", [](const port_test::import_call&) { return 0x0110u; });
@@ -64,7 +67,16 @@ class St1aSentinelCentreWarpTest : public st1a_foes_fixture::St1aFoesTest {
     const auto make_dust = [&]() {
       calls.push_back({"func_80031618", {}});
       // x, y and z in turn: a fresh rand for x, the ground for y, one for z.
-      if (dust) calls.insert(calls.end(), {{"rand", {}}, {"func_80048E6C", {kWork}}, {"rand", {}}});
+      if (dust) {
+        calls.insert(calls.end(), {{"rand", {}}, {"func_80048E6C", {kWork}}, {"rand", {}}});
+        // Class 29 subtype 66, flags 5, kinds 1 and 1, at the sentinel's x
+        // and z moved by (rand & 0xFF) - 128 (the stand-in's 0x0110), on the
+        // ground (40).
+        expect_effect(dust, merged({handed72(),
+                                    {{0, 1, 5}, {2, 1, 29}, {3, 1, 66}, {12, 1, 1}, {13, 1, 1},
+                                     {14, 1, 0}, {56, 2, uint32_t(peek_s16(kWork + 20) - 112) & 0xFFFF},
+                                     {58, 2, 40}, {60, 2, uint32_t(peek_s16(kWork + 24) - 112) & 0xFFFF}}}));
+      }
     };
     const auto swing = [&]() {
       if (c % 3 == 0) {

@@ -32,7 +32,18 @@ class St1aSentinelDefeatTest : public st1a_foes_fixture::St1aFoesTest {
     poke8(kRecord + 10, 7);
     record({"func_8002FEA4", "func_8003187C", "func_800318D8", "func_8001D854"});
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (fader) as_allocated(fader, true);
+      return fader;
+    });
+  }
+  // The fog fader over the allocator's header: flags 1, class 51 subtype
+  // 253, none of its 60 frames done, from far colour (0, 16, 16) and near
+  // distance 1280 to (200, 200, 200) and 1792.
+  std::vector<field_value> pale_fog() {
+    return merged({handed268(), {{0, 1, 1}, {2, 1, 51}, {3, 1, 253}, {10, 1, 0}, {11, 1, 60},
+                                 {20, 2, 200}, {22, 2, 200}, {24, 2, 200}, {26, 2, 1792},
+                                 {44, 2, 0}, {46, 2, 16}, {48, 2, 16}, {50, 2, 1280}}});
   }
   uint32_t fader = kFader;
   // The hover of frame k: the ground under the work, then the move by the
@@ -50,10 +61,11 @@ class St1aSentinelDefeatTest : public st1a_foes_fixture::St1aFoesTest {
 };
 
 TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
-  fill(kFader, 268, 0);
-  fill(kOrbs, 268 * 2, 0);
+  fill_pattern(kFader, 268);
+  fill_pattern(kOrbs, 268 * 2);
   // Orb A live (class 48), orb B's work has ended.
   poke8(kOrbs, 1);
+  poke8(kOrbs + 268, 0);
   poke8(kOrbs + 2, 48);
   poke8(kOrbs + 268 + 2, 48);
   put_words(kWork + 1192, {kOrbs, kOrbs + 268});
@@ -64,6 +76,7 @@ TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
   expect_calls(entry(-96));
   expect_effect(kWork, {{10, 1, 1}, {78, 2, uint16_t(-96)}, {172, 1, 0}, {1088, 2, 0x01A6},
                         {1092, 2, 1}, {1096, 2, 7}, {1168, 2, uint16_t(-96)}});
+  expect_effect(kFader, pale_fog());
   call(kDefeat, kWork);
   EXPECT_EQ(peek8(kFader + 2), 51u);
   EXPECT_EQ(peek8(kFader + 3), 253u);
@@ -88,12 +101,15 @@ TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
                            {"Sce_flag_on", {88}}});
   expect_calls(last);
   expect_effect(kWork, {{1088, 2, 0x0026}, {1092, 2, 0}});
+  expect_effect(kOrbs, 268, {{14, 1, 1}});
+  expect_effect(kOrbs + 268, 268, {});
+  const uint32_t ended = peek8(kOrbs + 268 + 14);
   call(kDefeat, kWork);
   EXPECT_TRUE(flag(88));
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kParts, kParts + 268, kParts + 536}));
   EXPECT_EQ(peek8(kOrbs + 14), 1u);
-  EXPECT_EQ(peek8(kOrbs + 268 + 14), 0u) << "an ended orb is not touched";
+  EXPECT_EQ(peek8(kOrbs + 268 + 14), ended) << "an ended orb is not touched";
   EXPECT_EQ(peek16(kWork + 1088) & 0x0180u, 0u);
   EXPECT_EQ(calls_of("func_8001D854").size(), 1u);
 }
@@ -101,7 +117,7 @@ TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
 // The entry frame: hover height -96, the attack and collision indexes
 // cleared; the rise is the wave's high byte plus (ground - 96 - y).
 TEST_F(St1aSentinelDefeatTest, TheEntryFrameHoversByTheGroundAndTheWave) {
-  fill(kFader, 268, 0);
+  fill_pattern(kFader, 268);
   answer_import("func_80048E6C", [](const port_test::import_call&) { return 40u; });
   poke16(0x800BBCF8, 0x0500);  // wave entry 0: high byte 5
   poke16(kWork + 22, 100);
@@ -111,6 +127,7 @@ TEST_F(St1aSentinelDefeatTest, TheEntryFrameHoversByTheGroundAndTheWave) {
   expect_effect(kWork, {{10, 1, 1}, {78, 2, uint16_t(40 - 96 - 100)}, {1088, 2, 0x0020},
                         {1092, 2, 1}, {1096, 2, 7}, {1168, 2, uint16_t(-96)}, {1170, 1, 0},
                         {1171, 1, 0}});
+  expect_effect(kFader, pale_fog());
   call(kDefeat, kWork);
   EXPECT_EQ(peek_s16(kWork + 1168), -96);
   EXPECT_EQ(bytes(kWork + 1170, 2), (std::vector<uint8_t>{0, 0}));
@@ -122,8 +139,8 @@ TEST_F(St1aSentinelDefeatTest, TheEntryFrameHoversByTheGroundAndTheWave) {
 
 // Orb words without their flags are not let go.
 TEST_F(St1aSentinelDefeatTest, OrbsWithoutTheirFlagsStayAsTheyAre) {
-  fill(kFader, 268, 0);
-  fill(kOrbs, 268 * 2, 0);
+  fill_pattern(kFader, 268);
+  fill_pattern(kOrbs, 268 * 2);
   for (uint32_t k = 0; k < 2; ++k) {
     poke8(kOrbs + 268 * k, 1);
     poke8(kOrbs + 268 * k + 2, 48);
@@ -133,10 +150,10 @@ TEST_F(St1aSentinelDefeatTest, OrbsWithoutTheirFlagsStayAsTheyAre) {
   poke16(kWork + 1088, 0x0006);
   calls_not_stated("64 frames of the defeat, whose single frames the first case states");
   effects_not_stated("64 frames of the defeat, whose single frames the first case states");
+  const std::vector<uint8_t> orbs = bytes(kOrbs, 268 * 2);
   for (int frame = 0; frame < 64; ++frame) call(kDefeat, kWork);
   EXPECT_TRUE(flag(88));
-  EXPECT_EQ(peek8(kOrbs + 14), 0u);
-  EXPECT_EQ(peek8(kOrbs + 268 + 14), 0u);
+  EXPECT_EQ(bytes(kOrbs, 268 * 2), orbs) << "neither orb is let go";
 }
 
 TEST_F(St1aSentinelDefeatTest, WithoutAFreeWorkTheFogStays) {

@@ -20,10 +20,13 @@ class St1aSentinelLeapTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelLeapTest() {
     seed_sentinel(kWork, kRecords, kRecord, {{10, 7}, {12, 30}});  // ground, air powers
-    fill(kEffect, 72, 0);
+    fill_pattern(kEffect, 72);
     record({"func_8002FEA4", "func_80030150", "func_8002FFC4", "Swing_Camera2"});
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effect) as_allocated(effect, false);
+      return effect;
+    });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x10u; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1234u; });
     answer_import("func_80030374", [this](const port_test::import_call&) { return reach; });
@@ -82,17 +85,31 @@ class St1aSentinelLeapTest : public st1a_foes_fixture::St1aFoesTest {
                                  {1092, 2, 0}, {10, 1, 2}, {1096, 2, peek8(kRecord + 10)},
                                  {1170, 1, 0}});
           calls.push_back({"func_80031618", {}});
-          if (effect)
+          if (effect) {
             calls.insert(calls.end(), {{"Sound_call2", {480, here}}, {"Sound_call2", {470, here}}});
+            // The shock: common class 128 subtype 6, flags 5, kind 2, at the
+            // sentinel's place on the ground.
+            expect_effect(effect, merged({handed72(), {{0, 1, 5}, {2, 1, 128}, {3, 1, 6}, {15, 1, 2},
+                                                       {56, 2, peek16(kWork + 20)}, {58, 2, ground & 0xFFFF},
+                                                       {60, 2, peek16(kWork + 24)}}}));
+          }
         }
         break;
       }
       case 2:
         if ((k & 3) == 0) {
           calls.push_back({"func_80031618", {}});
-          if (effect)
+          if (effect) {
             calls.insert(calls.end(), {{"rand", {}}, {"rand", {}}, {"func_80048E6C", {kWork}},
                                        {"Swing_Camera2", {30, 2048, 3072, effect + 56}}});
+            // Dust: class 29 subtype 65, flags 5, kinds 1 and 2, x and z
+            // moved by (rand & 0x1FF) - 256 (the stand-in's 0x0300: 0), on
+            // the ground.
+            expect_effect(effect, merged({handed72(), {{0, 1, 5}, {2, 1, 29}, {3, 1, 65}, {12, 1, 1},
+                                                       {13, 1, 2}, {14, 1, 0},
+                                                       {56, 2, peek16(kWork + 20)}, {58, 2, ground & 0xFFFF},
+                                                       {60, 2, peek16(kWork + 24)}}}));
+          }
         }
         out.push_back({1092, 2, uint16_t(k + 1)});
         if (peek8(kWork + 167) & 0x80) out.insert(out.end(), {{1092, 2, 10}, {10, 1, 3}});
@@ -199,7 +216,8 @@ TEST_F(St1aSentinelLeapTest, TheArcLandsOnlyPastTheFloor) {
   EXPECT_EQ(peek8(kEffect + 2), 128u);
   EXPECT_EQ(peek8(kEffect + 3), 6u);
   EXPECT_EQ(peek8(kEffect + 15), 2u);
-  EXPECT_EQ(words(kEffect + 56, 2), (std::vector<uint32_t>{0x0063012C, 0x00000384}));
+  EXPECT_EQ(words(kEffect + 56, 1)[0], 0x0063012Cu);
+  EXPECT_EQ(peek16(kEffect + 60), 0x384u);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{480, 470}));
 }
 

@@ -33,7 +33,10 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
     fill(kWave, 128, 0);
     record({"func_8002FEA4", "func_80030150"});
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (fader) as_allocated(fader, true);
+      return fader;
+    });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1400u; });
   }
@@ -89,6 +92,14 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
         work.s16(1092, 0);
         entry(0, 10, 0);
         calls.push_back({"func_80031518", {}});
+        // The fog flash over the allocator's header: flags 1, class 51
+        // subtype 253, 60 frames from (200, 200, 200) near 1792 back to
+        // (0, 16, 16) near 1280.
+        if (fader)
+          expect_effect(fader, merged({handed268(), {{0, 1, 1}, {2, 1, 51}, {3, 1, 253}, {10, 1, 0},
+                                                     {11, 1, 60}, {20, 2, 0}, {22, 2, 16}, {24, 2, 16},
+                                                     {26, 2, 1280}, {44, 2, 200}, {46, 2, 200},
+                                                     {48, 2, 200}, {50, 2, 1792}}}));
         step = 1;
       }
       if (step == 1) {
@@ -265,7 +276,7 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
 // 200 below its wanted height (y 104, ground 0, wanted -96): the move
 // closes -200 sixteenths plus the wave's high byte (W(0) = 0x0800: 8).
 TEST_F(St1aSentinelMovesTest, TheHoverLasts64FramesWithAFogFlash) {
-  fill(kFader, 268, 0);
+  fill_pattern(kFader, 268);
   poke16(kWave, 0x0800);
   poke16(kWork + 22, 104);
   run(kHover);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -46,6 +47,7 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
       if (free_works.empty()) return 0u;
       const uint32_t w = free_works.front();
       free_works.erase(free_works.begin());
+      as_allocated(w, true);
       return w;
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
@@ -66,6 +68,14 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
   // the sentinel.
   struct model : st1a_work_model::work_model<St1aSentinelOrbsTest> {
     size_t works_taken = 0;
+    // What the call writes into the orbs and the spiral's primitives, in
+    // order (a later field over an earlier one).
+    std::map<uint32_t, std::vector<field_value>> made{};
+    void put(uint32_t a, const std::vector<field_value>& f) {
+      made[a].insert(made[a].end(), f.begin(), f.end());
+    }
+    // The orb of a side let go: its release byte.
+    void release(uint32_t side) { put(g32(1192 + 4 * side), {{14, 1, 1}}); }
     uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }
     void sound(uint32_t id) { calls.push_back({"Sound_call2", {id, kWork + 20}}); }
     void move(int32_t rise) { calls.push_back({"func_8002FEA4", {kWork, 0, uint32_t(rise), 0}}); }
@@ -83,9 +93,22 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
         if (!(start < c && c < start + 16)) continue;
         calls.push_back({"func_8002D464", {}});
         if (t->prim == 0) continue;
-        const uint32_t angle = uint32_t(24 * (c - start) + t->peek_s16(kTable + 8 * i + 4)) & 0xFFF;
+        const int32_t n = c - start;
+        const uint32_t angle = uint32_t(24 * n + t->peek_s16(kTable + 8 * i + 4)) & 0xFFF;
         calls.push_back({"rsin", {angle}});
         calls.push_back({"rcos", {angle}});
+        // The sprite 24 n about the arm, drawn in to a sixteenth of its
+        // radius and height, grey 8n + 8, size n + 8 (the stand-ins' sine
+        // 2048, cosine 4096).
+        const int32_t r = t->peek_s16(kTable + 8 * i + 2), h = t->peek_s16(kTable + 8 * i + 6);
+        const int32_t radius = int16_t(r - (r / 16) * n), height = int16_t(h - (h / 16) * n);
+        const int32_t x = t->peek_s16(a + 20) + ((2048 * radius) >> 12);
+        const int32_t y = t->peek_s16(a + 22) + height;
+        const int32_t z = t->peek_s16(a + 24) + ((4096 * radius) >> 12);
+        const uint32_t g = uint32_t(8 * n + 8);
+        put(t->prim, {{4, 4, 0x2E000000 + g * 0x010101}, {8, 4, (uint32_t(y) << 16) + uint32_t(x)},
+                      {12, 4, 0x3D482040}, {16, 4, uint32_t(int16_t(z))}, {20, 4, 0x002E205F},
+                      {24, 4, uint32_t(n + 8)}, {28, 4, 0x3F40}, {32, 4, 0}, {36, 4, 0x3F5F}});
       }
     }
     // The orb of a side; true when it was made.
@@ -96,6 +119,12 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
         if (works_taken < t->free_works.size()) orb = t->free_works[works_taken++];
       }
       s32(1192 + 4 * side, orb);
+      // Flags 1, class 48 subtype 0, routine 0, the arm's slot and the side,
+      // not yet let go.
+      if (orb)
+        put(orb, t->merged({t->handed268(), {{0, 1, 1}, {2, 1, 48}, {3, 1, 0}, {4, 1, 0},
+                                             {12, 1, t->peek8(arm(side) + 1)}, {13, 1, side},
+                                             {14, 1, 0}, {15, 1, 0}}}));
       return orb != 0;
     }
     void turn_to_player(uint32_t from, int32_t limit) {
@@ -105,6 +134,7 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
   void expect_model(const model& md) {
     expect_calls(md.calls);
     expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
+    for (const auto& [a, f] : md.made) expect_effect(a, f);
   }
   model start() { return model{{this, bytes(kWork, 1444)}}; }
   void spin() {
@@ -162,6 +192,8 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
             md.w[1202 + side]--;
           }
         if (md.w[167] & 0x80) {
+          if (md.flags() & 0x80) md.release(0);
+          if (md.flags() & 0x100) md.release(1);
           md.w[10] = 3;
           md.w[15] = uint8_t((md.w[15] & 0x6F) | 0x80);
         }
@@ -263,6 +295,7 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
       case 4:
         if (md.w[12] == 2) {
           md.sound(473);
+          if (md.flags() & 0x80) md.release(0);
           md.w[10] = 5;
           md.s16(102, 0);
           md.s16(1092, 21);
@@ -281,6 +314,7 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
         break;
       case 7:
         if (md.w[12] == 4) {
+          if (md.flags() & 0x100) md.release(1);
           md.w[10] = 8;
           md.w[172] = 0;
           md.s16(1092, 8);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -59,6 +60,10 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
   // The sentinel's routines as the game plays them, run on a
   // copy of the work: the calls of the routine called and its whole effect.
   struct model : st1a_work_model::work_model<St1aSentinelTest> {
+    // The pick's effective weights, the life thresholds and the part works
+    // the call writes.
+    std::vector<field_value> weights{}, thresholds{};
+    std::vector<std::pair<uint32_t, std::vector<field_value>>> made{};
     uint32_t flags() const { return uint32_t(g16(1088)) & 0xFFFF; }
     void set_flags(uint32_t f) { s16(1088, int32_t(f)); }
     uint32_t record() const { return t->peek32(t->peek32(kClassWord) + 4 * w[2]); }
@@ -139,6 +144,7 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
         const uint32_t cand = t->peek8(0x80132EDC + i);
         weight[i] = (cand == w[1212] && w[1213] >= 2) ? 0 : t->peek8(row + i);
         total += weight[i];
+        weights.push_back({i, 1, weight[i]});
       }
       uint32_t r = total ? (uint32_t(g16(1090)) & 0xFFFF) % total : 0, choice = 0;
       for (uint32_t i = 0; i < 5; ++i) {
@@ -257,7 +263,13 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
         rec({"func_80031518", {}});
         const uint32_t got = i < t->granted_parts.size() ? t->granted_parts[i] : 0;
         s32(1176 + 4 * i, got);
-        if (got) w[251 + 4 * parts[i]] = 0xFF;
+        if (got) {
+          w[251 + 4 * parts[i]] = 0xFF;
+          // Flags 1, class 52, the sentinel's slot id and the part number,
+          // kept through rooms (run flags 3 from the allocator, bit 0x20).
+          made.push_back({got, t->merged({t->handed268(), {{0, 1, 1}, {2, 1, 52}, {12, 1, w[1]},
+                                                          {13, 1, parts[i]}, {6, 1, 0x23}}})});
+        }
       }
       const int32_t life = int32_t(t->peek8(record() + 8)) * 128;
       s16(178, life);
@@ -266,6 +278,9 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
       s32(120, 0);
       s32(16, 0);
       s32(1204, kThresholds);
+      // The thresholds: 9, 6, 4 and 1 tenths of the life, then -1.
+      const uint32_t q = uint32_t(life / 10);
+      thresholds = {{0, 4, 9 * q}, {4, 4, 6 * q}, {8, 4, 4 * q}, {12, 4, q}, {16, 4, 0xFFFFFFFF}};
       s32(8, 1);
       rec({"func_800322A8", {kWork, 0, 0}});
       rec({"func_8005D620", {kWork, 0, 0, 129, 0x00805058}});
@@ -300,6 +315,9 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
     if (routine == kTop) md.top();
     expect_calls(md.calls);
     expect_effect(kWork, st1a_work_model::changed<field_value>(bytes(kWork, 1444), md.w));
+    expect_effect(0x80132ED4, 5, md.weights);
+    expect_effect(kThresholds, 20, md.thresholds);
+    for (const auto& [a, f] : md.made) expect_effect(a, f);
     call(routine, kWork);
   }
 };
@@ -310,10 +328,12 @@ TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
   uint32_t grants = 0;
   answer_import("func_80031518", [&](const port_test::import_call&) {
     const uint32_t n = grants++;
-    return n == 1 ? 0u : kPartWorks + 268 * n;
+    if (n == 1) return 0u;
+    as_allocated(kPartWorks + 268 * n, true);
+    return kPartWorks + 268 * n;
   });
   granted_parts = {kPartWorks, 0, kPartWorks + 268 * 2, kPartWorks + 268 * 3};
-  fill(kPartWorks, 268 * 4, 0);
+  fill_pattern(kPartWorks, 268 * 4);
   poke32(kWork + 1112, 0x10000005);
   poke16(kWork + 76, 900);
   poke8(kWork, 1);
@@ -349,7 +369,7 @@ TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
     EXPECT_EQ(peek8(p + 2), 52u);
     EXPECT_EQ(peek8(p + 12), 0x42u);
     EXPECT_EQ(peek8(p + 13), parts[i]);
-    EXPECT_EQ(peek8(p + 6), 0x20u);
+    EXPECT_EQ(peek8(p + 6), 0x23u) << "the allocator's run flags 3, kept through rooms";
     EXPECT_EQ(peek8(kWork + 251 + 4 * parts[i]), 0xFFu);
   }
   const auto popup = calls_of("func_8005D620");

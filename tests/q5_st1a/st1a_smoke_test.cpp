@@ -30,7 +30,7 @@ class St1aSmokeTest : public Base {
   St1aSmokeTest() {
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (!pool_free) return 0u;
-      fill(kParticles + 72 * made, 72, 0);
+      as_allocated(kParticles + 72 * made, false);
       return kParticles + 72 * made++;
     });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
@@ -71,12 +71,79 @@ class St1aSmokeTest : public Base {
     if (pool_free) out.insert(out.end(), 5, {"rand", {}});
     return out;
   }
-  // One call of the emitter's step: its calls and its whole effect on it.
+  // One step of a particle on a copy of its bytes, as the game plays it:
+  // made visible on its first step, drifting by its emitter (the drift word
+  // kept in +14 while the emitter's slot holds a live emitter), its life
+  // and grey down by one, its size and height by their steps.
+  void particle_step(std::vector<uint8_t>& b) {
+    const auto g16 = [&](uint32_t o) { return int32_t(int16_t(b[o] | b[o + 1] << 8)); };
+    const auto s16 = [&](uint32_t o, int32_t v) {
+      b[o] = uint8_t(v);
+      b[o + 1] = uint8_t(v >> 8);
+    };
+    const auto s32 = [&](uint32_t o, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) b[o + i] = uint8_t(v >> (8 * i));
+    };
+    if (b[8] == 2 || b[8] > 2) return;
+    if (b[8] == 0) {
+      b[8] = 1;
+      b[0] |= 2;
+    }
+    const uint32_t e = uint32_t(b[44]) | b[45] << 8 | b[46] << 16 | uint32_t(b[47]) << 24;
+    if ((peek8(e) & 1) && peek8(e + 2) == 33 && peek8(e + 3) == 0) b[14] = peek32(e + 24) != 0 ? 1 : 0;
+    if (b[14]) s16(28, g16(28) - 2);
+    const uint32_t h = b[13];
+    b[13] = uint8_t(h - 1);
+    if (h == 1) {
+      b[8] = 2;
+      b[13] = 0;
+      s32(24, 0x2E000000);
+    } else {
+      s32(24, 0x2E000000 + uint32_t(int8_t(h - 1)) * 0x010101);
+    }
+    s16(36, g16(36) + int8_t(b[15]));
+    s16(30, g16(30) + g16(40));
+  }
+  // The particle the emitter e makes now, over the allocator's header,
+  // with the stand-in's rand: its life, place, texture, size, growth, its
+  // emitter and vertical word, then its pre-run steps.
+  std::vector<field_value> new_particle(uint32_t e, uint32_t p) {
+    const std::vector<uint8_t> before = bytes(p, 72);
+    std::vector<uint8_t> b = before;
+    const auto put = [&](uint32_t o, uint32_t width, uint32_t v) {
+      for (uint32_t i = 0; i < width; ++i) b[o + i] = uint8_t(v >> (8 * i));
+    };
+    put(2, 2, 289);
+    put(4, 4, 0x30000);
+    for (uint32_t o = 8; o < 20; ++o) b[o] = 0;
+    b[0] = 1;
+    b[12] = 0;
+    b[6] = uint8_t(peek8(e + 6));
+    b[13] = uint8_t((((random * 2) & 0x0E) | 0x40) - peek8(e + 13));
+    put(28, 2, peek16(e + 28) + (random & 15));
+    put(30, 2, peek16(e + 30));
+    put(20, 4, 0x3D48004E);
+    put(32, 2, peek16(e + 32) + (random & 15));
+    b[35] = 0;
+    b[34] = uint8_t(((random << 5) & 0x60) + 32);
+    put(36, 2, uint32_t(int8_t(peek8(e + 14))));
+    b[15] = uint8_t(peek8(e + 15));
+    put(44, 4, e);
+    put(40, 4, peek32(e + 40));
+    for (uint32_t n = peek16(e + 38); n > 0; --n) particle_step(b);
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 72; ++i)
+      if (b[i] != before[i]) out.push_back({i, 1, b[i]});
+    return out;
+  }
+  // One call of the emitter's step: its calls and its whole effect on it
+  // and on the particle it makes.
   void expect_emit(uint32_t e) {
     const uint32_t c = peek8(e + 11);
     expect_calls(emit_calls(c));
     if (c == 7 && pool_free) {
       expect_effect(e, {{11, 1, random & 3}, {38, 2, 0}});
+      expect_effect(kParticles + 72 * made, new_particle(e, kParticles + 72 * made));
     } else {
       expect_effect(e, {{11, 1, (c + 1) & 0xFF}});
     }
@@ -120,12 +187,32 @@ class St1aSmokeTest : public Base {
     std::vector<field_value> writes = {{28, 2, uint16_t(x)}, {44, 4, speed}, {38, 2, angle},
                                        {30, 2, uint16_t(y)}};
     calls_t calls;
+    // The packet: a grey textured square of the cell turned about the
+    // piece's point, linked at the head of ordering-table entry 1.
+    std::vector<field_value> packet, next, entry;
     if (x > 352 || y > 272) {
       writes.push_back({8, 1, 1});
     } else if (room) {
-      for (uint32_t turn : {0u, 1024u, 3072u, 2048u})
-        calls.insert(calls.end(), {{"rcos", {(angle + turn) & 0xFFFF}}, {"rsin", {(angle + turn) & 0xFFFF}}});
+      const uint32_t m = peek32(kPrimNext), cell = kPieceCells + 4 * peek8(piece + 12);
+      const uint32_t u = peek8(cell), v = peek8(cell + 1), w = peek8(cell + 2), h = peek8(cell + 3);
+      const uint32_t ot = peek32(kBufferEnv) + 116, link = peek32(ot);
+      packet = {{0, 4, 9u << 24 | (link & 0xFFFFFF)}, {4, 4, 0x2C808080}, {14, 2, 0x3E40}, {22, 2, 7}};
+      const uint32_t turns[] = {0, 1024, 3072, 2048};
+      const uint32_t uvs[4][2] = {{u, v}, {u + w, v}, {u, v + h}, {u + w, v + h}};
+      for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t a = (angle + turns[k]) & 0xFFFF;
+        calls.insert(calls.end(), {{"rcos", {a}}, {"rsin", {a}}});
+        const int32_t cx = x + ((matrix_standins::trig(a, true) * int32_t(w)) >> 13);
+        const int32_t cy = y + ((matrix_standins::trig(a, false) * int32_t(h)) >> 13);
+        packet.insert(packet.end(), {{8 + 8 * k, 2, uint32_t(cx) & 0xFFFF}, {10 + 8 * k, 2, uint32_t(cy) & 0xFFFF},
+                                     {12 + 8 * k, 1, uvs[k][0] & 0xFF}, {13 + 8 * k, 1, uvs[k][1] & 0xFF}});
+      }
+      next = {{0, 4, m + 40}};
+      entry = {{0, 4, (link & 0xFF000000) | (m & 0xFFFFFF)}};
+      expect_effect(m, 40, packet);
     }
+    expect_effect(kPrimNext, 4, next);
+    expect_effect(peek32(kBufferEnv) + 116, 4, entry);
     expect_calls(calls);
     expect_effect(piece, writes);
   }
@@ -155,6 +242,24 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   calls_t calls = {{"func_80031618", {}}};
   for (const auto& c : emit_calls(7)) calls.push_back(c);
   expect_calls(calls);
+  // The emitter over the allocator's header: drift word 1, class 33
+  // subtype 0, flags 1, growth 1, start size 10, the place, not kept
+  // through rooms, vertical word -3; its eight pre-run counts leave the
+  // counter at rand & 3 and the pre-run count 0.
+  expect_effect(particle(0), merged({handed72(), {{24, 4, 1}, {2, 2, 33}, {0, 1, 1}, {15, 1, 1},
+                                                  {14, 1, 10}, {12, 2, 0}, {28, 2, 300},
+                                                  {30, 2, uint16_t(-193)}, {32, 2, 1500}, {38, 2, 0},
+                                                  {6, 1, 3}, {40, 4, uint32_t(-3)}, {11, 1, 0}}}));
+  // Its particle (rand 0): life 64, at the emitter's point, cell 32, size
+  // 10 growing 1, then stepped eight times by the pre-run: shown, drifting
+  // (the drift word kept), 2 a step toward -x, life and grey 56, size 18,
+  // 8 steps of -3 up.
+  expect_effect(particle(1), merged({handed72(), {{2, 2, 289}, {0, 1, 3}, {12, 1, 0}, {6, 1, 3},
+                                                  {8, 1, 1}, {13, 1, 56}, {14, 1, 1},
+                                                  {28, 2, 300 - 16}, {30, 2, uint16_t(-193 - 24)},
+                                                  {20, 4, 0x3D48004E}, {24, 4, 0x2E383838},
+                                                  {32, 2, 1500}, {35, 1, 0}, {34, 1, 32}, {36, 2, 18},
+                                                  {15, 1, 1}, {44, 4, particle(0)}, {40, 4, uint32_t(-3)}}}));
   const uint32_t e = call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 0, 1);
   ASSERT_EQ(e, particle(0));
   EXPECT_EQ(made, 2u) << "the eighth count made a particle";
@@ -171,6 +276,11 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   EXPECT_EQ(peek32(particle(1) + 44), e);
 
   expect_calls({{"func_80031618", {}}});
+  // The piece over the allocator's header: its screen place, cell 3,
+  // flags 1, speeds and acceleration, class 33 subtype 2, angle 0.
+  expect_effect(particle(2), merged({handed72(), {{28, 2, uint16_t(-20)}, {12, 1, 3}, {0, 1, 1},
+                                                  {40, 4, 6}, {30, 2, 40}, {2, 2, 545}, {48, 4, 4},
+                                                  {44, 4, uint32_t(-32)}, {38, 2, 0}}}));
   const uint32_t p = call(kPieceSpawn, uint32_t(-20), 40, 3, 6, uint32_t(-32), 4);
   ASSERT_EQ(p, particle(2));
   EXPECT_EQ(peek8(p), 1u);
@@ -371,6 +481,7 @@ class St1aPieceTest : public St1aSmokeTest {
     put_words(kPrimAreas, {kArea0, kArea0 + kAreaBytes, kArea0 + 2 * kAreaBytes,
                            kArea0 + 3 * kAreaBytes});
     poke32(kPrimNext, kArea0 + 0x100);
+    fill_pattern(kArea0 + 0x100, 0x400);
     poke32(kBufferEnv, kEnv);
     poke32(kEnv + 112 + 4, 0x04123456);
     fill(kPiece, 72, 0);
@@ -397,9 +508,11 @@ TEST_F(St1aPieceTest, APieceFliesTurnsAndLinksItsPacket) {
   EXPECT_EQ(peek_s32(kPiece + 44), 131);
   EXPECT_EQ(peek_s16(kPiece + 38), 0);
   const uint32_t p = kArea0 + 0x100;
+  // The packet's pad halfwords (+30, +38) keep what the memory held.
   EXPECT_EQ(words(p, 10), (std::vector<uint32_t>{0x09123456, 0x2C808080, 0x003A0079, 0x3E404060,
-                                                  0x00420069, 0x00074080, 0x00320069, 0x5060,
-                                                  0x003A0059, 0x5080}));
+                                                  0x00420069, 0x00074080, 0x00320069,
+                                                  (pattern_word_at(28) & 0xFFFF0000) | 0x5060,
+                                                  0x003A0059, (pattern_word_at(36) & 0xFFFF0000) | 0x5080}));
   EXPECT_EQ(peek32(kEnv + 112 + 4), 0x04000000 | (p & 0xFFFFFF));
   EXPECT_EQ(peek32(kPrimNext), p + 40);
 }

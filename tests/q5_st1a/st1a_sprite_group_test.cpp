@@ -32,7 +32,7 @@ class St1aSpriteGroupTest : public st1a_foes_fixture::St1aFoesTest {
     poke8(kWork + 3, 2);
     put_words(kGroups + 16, {kRecords, 0});
     put_words(kCells + 4, {0x08102030});  // u 0x30, v 0x20, w 0x10, h 8
-    fill(kList, 40 * 8, 0);
+    fill_pattern(kList, 40 * 8);
   }
   // Record k: base, steps, cell, darkness.
   void put_record(uint32_t k, std::initializer_list<int32_t> halves, uint8_t cell, uint8_t dark) {
@@ -50,6 +50,31 @@ class St1aSpriteGroupTest : public st1a_foes_fixture::St1aFoesTest {
   static std::vector<port_test::expected_call> entries(uint32_t n) {
     return std::vector<port_test::expected_call>(n, {"func_8002D464", {}});
   }
+  // Record k's square at time t: its place and half size moved by their
+  // steps (each in 1/16), its cell's corners on page 7 with palette
+  // 0x3E40, grey 128 less 8 a unit of darkness (the link word is the
+  // list's).
+  std::vector<field_value> square(uint32_t k, int32_t t) {
+    const uint32_t r = kRecords + 20 * k;
+    const auto at = [&](uint32_t o) { return (peek_s16(r + o) + peek_s16(r + o + 8) * t) >> 4; };
+    const uint32_t c = kCells + 4 * peek8(r + 16);
+    const uint32_t u = peek8(c), v = peek8(c + 1), w = peek8(c + 2), h = peek8(c + 3);
+    const uint32_t u2 = (u + w) & 0xFF, v2 = (v + h) & 0xFF;
+    return {{4, 4, 0x2C808080 - peek8(r + 17) * 0x080808},
+            {8, 4, (uint32_t(at(0)) & 0xFFFF) | uint32_t(at(2)) << 16},
+            {12, 4, u | v << 8 | 0x3E40u << 16},
+            {16, 4, uint32_t(int16_t(at(4)))},
+            {20, 4, u2 | v << 8 | 7u << 16},
+            {24, 4, uint32_t(int16_t(at(6)))},
+            {28, 4, u | v2 << 8},
+            {32, 4, 0},
+            {36, 4, u2 | v2 << 8}};
+  }
+  // The squares of the first n records at time t, in the entries the list
+  // hands out from now on.
+  void expect_squares(uint32_t n, int32_t t) {
+    for (uint32_t k = 0; k < n; ++k) expect_effect(kList + 40 * (handed + k), square(k, t));
+  }
 };
 
 // The first frame is t = 1: a record moving 16 a frame on x and growing 32
@@ -59,15 +84,17 @@ TEST_F(St1aSpriteGroupTest, TheFirstFrameDrawsAtTimeOne) {
   set_count(1);
   expect_calls(entries(1));
   expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+  expect_squares(1, 1);
   call(kGroup, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek_s32(kWork + 40), 1);
   EXPECT_EQ(words(kList, 10),
-            (std::vector<uint32_t>{0, 0x2C808080, 0xFFEC000B, 0x3E402030, 29, 0x00072040, 6,
+            (std::vector<uint32_t>{pattern_word_at(0), 0x2C808080, 0xFFEC000B, 0x3E402030, 29, 0x00072040, 6,
                                    0x2830, 0, 0x2840}));
   handed = 0;
   expect_calls(entries(1));
   expect_effect(kWork, {{40, 4, 2}});
+  expect_squares(1, 2);
   call(kGroup, kWork);
   EXPECT_EQ(peek_s32(kWork + 40), 2);
   EXPECT_EQ(peek32(kList + 8), 0xFFEC000Cu);
@@ -82,6 +109,7 @@ TEST_F(St1aSpriteGroupTest, OddCellCornersKeepTheirLowBits) {
   set_count(1);
   expect_calls(entries(1));
   expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+  expect_squares(1, 1);
   call(kGroup, kWork);
   const std::vector<uint32_t> w = words(kList, 10);
   EXPECT_EQ(w[3] & 0xFFFF, 0x2131u);
@@ -98,6 +126,7 @@ TEST_F(St1aSpriteGroupTest, StillRecordsAndTheirDarkness) {
   set_count(2);
   expect_calls(entries(2));
   expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+  expect_squares(2, 1);
   call(kGroup, kWork);
   ASSERT_EQ(handed, 2u);
   EXPECT_EQ(peek32(kList + 8), 0x00140064u);
@@ -140,10 +169,12 @@ TEST_F(St1aSpriteGroupTest, AFullSpriteListEndsTheGroupsFrame) {
   // The third entry is refused: the group's frame ends there.
   expect_calls(entries(3));
   expect_effect(kWork, {{8, 1, 1}, {40, 4, 1}});
+  expect_squares(2, 1);
+  const std::vector<uint8_t> third = bytes(kList + 80, 40);
   call(kGroup, kWork);
   EXPECT_EQ(calls_of("func_8002D464").size(), 3u);
   EXPECT_EQ(peek32(kList + 40 + 8), 1u);
-  EXPECT_EQ(peek32(kList + 80 + 8), 0u);
+  EXPECT_EQ(bytes(kList + 80, 40), third) << "the list refused the third";
 }
 
 }  // namespace st1a_sprite_group_test

@@ -225,6 +225,8 @@ TEST_F(St1aSwellTest, Kind2EndsWhenItsSpeedStopsAndStillRegisters) {
   EXPECT_EQ(calls_of("func_800341BC")[0].args[1], 0u);
   expect_calls({{kRelease, {cloud}}});
   expect_effect(cloud, {{0, 1, 0}});
+  // The release's bit for slot 4 in the 72-byte pool's pending mask.
+  expect_effect(kPool72.pending, 4, {{0, 4, peek32(kPool72.pending) | slot_bit(4)}});
   call(kClass, cloud);
   EXPECT_TRUE(released(kPool72, 4));
 }
@@ -457,6 +459,8 @@ TEST_F(St1aCellFlashTest, ARowOf129ShowsTwoStepsThenEnds) {
   // State 2's release by address: the release clears byte +0.
   expect_calls({{kFlashRelease, {flash}}});
   expect_effect(flash, {{0, 1, 0}});
+  // The release's bit for slot 6 in the 72-byte pool's pending mask.
+  expect_effect(kPool72.pending, 4, {{0, 4, peek32(kPool72.pending) | slot_bit(6)}});
   call(kFlashClass, flash);
   EXPECT_TRUE(released(kPool72, 6));
 }

@@ -21,99 +21,6 @@ using st1b_fixture::St1bTest;
 constexpr uint32_t kCast = kEventState + 36;
 constexpr uint32_t kWorks = 0x801C0000;  // cast k's work at kWorks + 0x400 k
 
-class St1bCuesTest : public St1bTest {
- protected:
-  St1bCuesTest() {
-    // The cues direct the six cast works of the event's table (960-byte works).
-    for (uint32_t k = 0; k < 6; ++k) also_writes(work(k), 960);
-    record({"func_80017C30", "func_8003187C", "func_80031824"});
-    fill(kWorks, 0x1800, 0);
-    for (uint32_t k = 0; k < 6; ++k) poke32(kCast + 4 * k, work(k));
-  }
-  static uint32_t work(uint32_t k) { return kWorks + 0x400 * k; }
-  void at(uint32_t t) { poke32(kEventState + 16, t); }
-};
-
-TEST_F(St1bCuesTest, AHundredFrameRecordReachesFrames0And25Only) {
-  poke8(work(3) + 13, 1);
-  for (uint32_t t = 0; t < 100; ++t) {
-    at(t);
-    call(0x801017E8, kEventState);
-  }
-  EXPECT_EQ(peek32(work(2) + 28), 0xF0920000u);  // x -3950
-  EXPECT_EQ(peek32(work(2) + 36), 0xFD120000u);  // z -750
-  EXPECT_EQ(peek16(work(2) + 9), 2u);
-  EXPECT_EQ(peek8(work(3) + 12), 1u) << "frame 25's cycle on";
-  EXPECT_EQ(peek8(work(3) + 13), 1u) << "frame 100's release of the freeze is not reached";
-}
-
-TEST_F(St1bCuesTest, Cue11MovesCast2BeforeItChangesItsRoutine) {
-  poke16(work(2) + 9, 0x0109);
-  at(0);
-  call(0x80101B30, kEventState);
-  EXPECT_EQ(peek32(work(2) + 28), 0xF0C40000u);  // x -3900
-  EXPECT_EQ(peek16(work(2) + 86), 600u);
-  EXPECT_EQ(peek32(work(2) + 36), 0xFD440000u);  // z -700
-  EXPECT_EQ(peek16(work(2) + 9), 0x0109u);
-  EXPECT_EQ(peek16(work(1) + 9), 2u);
-  EXPECT_EQ(peek16(work(1) + 86), 1300u);
-  EXPECT_EQ(peek8(work(4) + 13), 1u);
-  at(5);
-  call(0x80101B30, kEventState);
-  EXPECT_EQ(peek16(work(2) + 9), 4u);
-}
-
-TEST_F(St1bCuesTest, Cue13FadesAtFrame175AndTouchesNoActor) {
-  at(175);
-  const std::vector<uint8_t> before = bytes(kWorks, 0x1800);
-  expect_calls({{"func_80017C30", {10}}});
-  expect_effect(kEventState, {});
-  call(0x80101FBC, kEventState);
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
-  EXPECT_EQ(bytes(kWorks, 0x1800), before);
-}
-
-TEST_F(St1bCuesTest, Cue14FadesAndReleasesBeforeItSetsRoutines) {
-  at(0);
-  expect_calls({{"func_80017C30", {2}},
-                {"func_8003187C", {work(1)}},
-                {"func_8003187C", {work(2)}},
-                {"func_80031824", {work(4)}},
-                {"func_80031824", {work(5)}}});
-  expect_effect(kEventState, {});
-  call(0x8010208C, kEventState);
-  EXPECT_EQ(import_order({"func_80017C30", "func_8003187C", "func_80031824"}),
-            (std::vector<std::string>{"func_80017C30", "func_8003187C", "func_8003187C",
-                                      "func_80031824", "func_80031824"}));
-  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
-  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{work(1), work(2)}));
-  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{work(4), work(5)}));
-  EXPECT_EQ(peek16(work(3) + 9), 7u);
-  EXPECT_EQ(peek16(work(3) + 86), 1630u);
-  EXPECT_EQ(peek16(work(0) + 9), 1u);
-  EXPECT_EQ(peek32(kCast + 4), work(1)) << "the released slots stay as the script left them";
-  at(75);
-  call(0x8010208C, kEventState);
-  EXPECT_EQ(peek8(work(0) + 10), 1u);
-}
-
-// MENDED: a cue whose slot holds 0 writes nothing (the console wrote at
-// 0 + the field's offset).
-TEST_F(St1bCuesTest, AnEmptySlotIsLeftAlone) {
-  poke32(kCast + 4 * 2, 0);
-  const std::vector<uint8_t> low = bytes(0x80000000, 0x200);
-  at(0);
-  call(0x801017B0, kEventState);
-  EXPECT_EQ(bytes(0x80000000, 0x200), low);
-  poke32(kCast + 4 * 5, 0);
-  // Slots 2 and 5 empty: released no more.
-  expect_calls({{"func_80017C30", {2}},
-                {"func_8003187C", {work(1)}},
-                {"func_80031824", {work(4)}}});
-  call(0x8010208C, kEventState);
-  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{work(4)});
-}
-
 // One field a cue writes: the cast slot, the offset, the width in bytes and
 // the value the field holds afterwards (works filled with 0xC3 before, so
 // a sub-state step leaves 0xC4 and a hide 0xC1).
@@ -143,6 +50,120 @@ store row(uint32_t k, uint32_t v) { return {k, 14, 1, v}; }
 store variant(uint32_t k, uint32_t v) { return {k, 252, 1, v}; }
 store next_step(uint32_t k) { return {k, 10, 1, kSub}; }
 store hide(uint32_t k) { return {k, 0, 1, kHidden}; }
+
+class St1bCuesTest : public St1bTest {
+ protected:
+  St1bCuesTest() {
+    record({"func_80017C30", "func_8003187C", "func_80031824"});
+    fill(kWorks, 0x1800, 0);
+    for (uint32_t k = 0; k < 6; ++k) poke32(kCast + 4 * k, work(k));
+  }
+  static uint32_t work(uint32_t k) { return kWorks + 0x400 * k; }
+  void at(uint32_t t) { poke32(kEventState + 16, t); }
+  // The cues direct the six cast works of the event's table (960-byte
+  // works): the whole effect on each is the fields of its stores.
+  void expect_stores(const std::vector<store>& stores) {
+    for (uint32_t k = 0; k < 6; ++k) {
+      std::vector<field_value> fields;
+      for (const store& st : stores)
+        if (st.slot == k) fields.push_back({st.offset, st.width, st.value});
+      expect_effect(work(k), 960, fields);
+    }
+  }
+};
+
+TEST_F(St1bCuesTest, AHundredFrameRecordReachesFrames0And25Only) {
+  poke8(work(3) + 13, 1);
+  for (uint32_t t = 0; t < 100; ++t) {
+    at(t);
+    if (t == 0)
+      expect_stores({x(2, -3950), routine(2, 2), z(2, -750)});
+    else if (t == 25)
+      expect_stores({cycle(3, 1)});
+    else
+      expect_stores({});
+    call(0x801017E8, kEventState);
+  }
+  EXPECT_EQ(peek32(work(2) + 28), 0xF0920000u);  // x -3950
+  EXPECT_EQ(peek32(work(2) + 36), 0xFD120000u);  // z -750
+  EXPECT_EQ(peek16(work(2) + 9), 2u);
+  EXPECT_EQ(peek8(work(3) + 12), 1u) << "frame 25's cycle on";
+  EXPECT_EQ(peek8(work(3) + 13), 1u) << "frame 100's release of the freeze is not reached";
+}
+
+TEST_F(St1bCuesTest, Cue11MovesCast2BeforeItChangesItsRoutine) {
+  poke16(work(2) + 9, 0x0109);
+  at(0);
+  expect_stores({x(1, -3950), routine(1, 2), z(1, -800), heading(1, 1300), x(2, -3900), heading(2, 600),
+                 z(2, -700), routine(4, 3), freeze(4, 1)});
+  call(0x80101B30, kEventState);
+  EXPECT_EQ(peek32(work(2) + 28), 0xF0C40000u);  // x -3900
+  EXPECT_EQ(peek16(work(2) + 86), 600u);
+  EXPECT_EQ(peek32(work(2) + 36), 0xFD440000u);  // z -700
+  EXPECT_EQ(peek16(work(2) + 9), 0x0109u);
+  EXPECT_EQ(peek16(work(1) + 9), 2u);
+  EXPECT_EQ(peek16(work(1) + 86), 1300u);
+  EXPECT_EQ(peek8(work(4) + 13), 1u);
+  at(5);
+  expect_stores({routine(2, 4)});
+  call(0x80101B30, kEventState);
+  EXPECT_EQ(peek16(work(2) + 9), 4u);
+}
+
+TEST_F(St1bCuesTest, Cue13FadesAtFrame175AndTouchesNoActor) {
+  at(175);
+  const std::vector<uint8_t> before = bytes(kWorks, 0x1800);
+  expect_calls({{"func_80017C30", {10}}});
+  expect_effect(kEventState, {});
+  call(0x80101FBC, kEventState);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(bytes(kWorks, 0x1800), before);
+}
+
+TEST_F(St1bCuesTest, Cue14FadesAndReleasesBeforeItSetsRoutines) {
+  at(0);
+  expect_calls({{"func_80017C30", {2}},
+                {"func_8003187C", {work(1)}},
+                {"func_8003187C", {work(2)}},
+                {"func_80031824", {work(4)}},
+                {"func_80031824", {work(5)}}});
+  expect_effect(kEventState, {});
+  expect_stores({routine(3, 7), heading(3, 1630), routine(0, 1)});
+  call(0x8010208C, kEventState);
+  EXPECT_EQ(import_order({"func_80017C30", "func_8003187C", "func_80031824"}),
+            (std::vector<std::string>{"func_80017C30", "func_8003187C", "func_8003187C",
+                                      "func_80031824", "func_80031824"}));
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{work(1), work(2)}));
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{work(4), work(5)}));
+  EXPECT_EQ(peek16(work(3) + 9), 7u);
+  EXPECT_EQ(peek16(work(3) + 86), 1630u);
+  EXPECT_EQ(peek16(work(0) + 9), 1u);
+  EXPECT_EQ(peek32(kCast + 4), work(1)) << "the released slots stay as the script left them";
+  at(75);
+  expect_stores({{0, 10, 1, 1}});  // cast 0's step on from 0
+  call(0x8010208C, kEventState);
+  EXPECT_EQ(peek8(work(0) + 10), 1u);
+}
+
+// MENDED: a cue whose slot holds 0 writes nothing (the console wrote at
+// 0 + the field's offset).
+TEST_F(St1bCuesTest, AnEmptySlotIsLeftAlone) {
+  poke32(kCast + 4 * 2, 0);
+  const std::vector<uint8_t> low = bytes(0x80000000, 0x200);
+  at(0);
+  expect_stores({});  // all three stores are slot 2's
+  call(0x801017B0, kEventState);
+  EXPECT_EQ(bytes(0x80000000, 0x200), low);
+  poke32(kCast + 4 * 5, 0);
+  // Slots 2 and 5 empty: released no more.
+  expect_calls({{"func_80017C30", {2}},
+                {"func_8003187C", {work(1)}},
+                {"func_80031824", {work(4)}}});
+  expect_stores({routine(3, 7), heading(3, 1630), routine(0, 1)});
+  call(0x8010208C, kEventState);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{work(4)});
+}
 
 const std::vector<cue_frame>& cue_frames() {
   static const std::vector<cue_frame> frames = {
@@ -228,6 +249,7 @@ class St1bCueTable : public St1bCuesTest {
           {c.name, {c.name == std::string("func_80017C30") ? c.arg : work(c.arg)}});
     expect_calls(expected_calls);
     expect_effect(kEventState, {});
+    expect_stores(stores);
     call(routine, kEventState);
     const std::vector<uint8_t> after = bytes(kWorks, 0x1800);
     std::vector<std::pair<uint32_t, uint32_t>> wrong;

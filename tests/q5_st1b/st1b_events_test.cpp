@@ -29,16 +29,6 @@ constexpr uint32_t kAngles = 0x800BC770;
 class St1bEventsTest : public St1bTest {
  protected:
   St1bEventsTest() {
-    // The events hold and place the player, set the camera mode and the
-    // event camera's two vectors, fill the change request and record the
-    // completion (play time word, count and the halfword after it) in the
-    // game status.
-    also_writes(0x800B51B0, 1524);
-    also_writes(0x800C3558, 28);
-    also_writes(0x800A395C, 1);
-    also_writes(kEye, 12);
-    also_writes(kAngles, 12);
-    also_writes(0x800C1B24, 8);
     record({"MojiTaskExec2", "func_80039820", "func_80017C30", "func_8001D494", "func_80042314",
             "func_8001E6C0", "func_8001F20C", "func_8001EAE8", "func_8001E068", "func_8001EC0C",
             "func_8001F070", "func_8005D9C4", "Obj_work_flag_change", "func_8001D58C"});
@@ -59,6 +49,23 @@ class St1bEventsTest : public St1bTest {
     expect_effect(kEventState, std::move(fields));
     call(routine, kEventState);
   }
+  // A change request: the state, stage and room at (x, y, z), facing 0,
+  // the placement not kept, the fade halfword (fade-in low, fade-out high).
+  void expect_request(uint32_t state, uint32_t stage, uint32_t room, int16_t x, int16_t y, int16_t z,
+                      uint32_t fades) {
+    expect_effect(kReq, 28, {{8, 2, uint16_t(x)}, {10, 2, uint16_t(y)}, {12, 2, uint16_t(z)}, {18, 2, 0},
+                             {20, 1, state}, {21, 1, 0}, {22, 1, stage}, {23, 1, room}, {24, 2, fades}});
+  }
+  // The carry to room 7: request 1 to stage 0x1B at (193, -1, -257),
+  // fade-in 1, fade-out 9.
+  void expect_request_room7() { expect_request(1, 0x1B, 7, 193, -1, -257, 0x0901); }
+  // The carry's go: request 3 and the camera following the player again.
+  void expect_carry_goes() {
+    expect_effect(kReq, 28, {{20, 1, 3}});
+    expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  }
+  // The arrival: the player's hold animation and face cells back to 0.
+  void expect_arrived() { expect_effect(kPlayer, 1524, {{1096, 1, 0}, {360, 2, 0}}); }
   uint8_t step() { return peek8(kEventState + 4); }
   uint8_t sub() { return peek8(kEventState + 5); }
   uint32_t skip = 0;
@@ -69,6 +76,7 @@ class St1bEventsTest : public St1bTest {
 // Request 3 only when the byte reads exactly 2; message 45 only at 0.
 TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
   poke8(kEventState + 5, 3);
+  expect_request_room7();
   frame(0x801004B4, {}, {{5, 1, 4}});  // the request to room 7
   EXPECT_EQ(peek8(kReq + 20), 1u);
   EXPECT_EQ(peek8(kReq + 22), 0x1Bu);
@@ -83,6 +91,7 @@ TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
     EXPECT_EQ(sub(), 4u) << int(byte);
   }
   poke8(kReq + 20, 2);
+  expect_carry_goes();
   frame(0x801004B4, {{"func_80039820"}}, {{5, 1, 5}});
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
@@ -90,6 +99,7 @@ TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
   frame(0x801004B4, {}, {});
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{});
   poke8(kReq + 20, 0);
+  expect_arrived();
   frame(0x801004B4, {{"MojiTaskExec2", {0, 45}}}, {{5, 1, 6}});
   EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{45});
   EXPECT_EQ(sub(), 6u);
@@ -102,17 +112,38 @@ TEST_F(St1bEventsTest, WithTextOffTheCarryRunsThrough) {
   poke8(kEventState + 4, 1);
   // Message 10, the player posed and 8 steps of the view, message 11.
   frame(0x801004B4, {{"MojiTaskExec2", {0, 10}}}, {{5, 1, 1}});
+  // Carried: held (3, 1) in pose 48 with face cells 0x0C0C, the event's
+  // hold bit.
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, peek8(kPlayer + 189) | 0x10u}, {360, 2, 0x0C0C},
+                                {1096, 1, 48}});
   frame(0x801004B4, {}, {{5, 1, 2}, {16, 4, 8}});
-  for (uint32_t i = 1; i < 8; ++i) frame(0x801004B4, {}, {{16, 4, 8 - i}});
+  // Each step of the view: the angle word down by 0x009A8000, the eye by
+  // its three steps; the eighth sets the end values.
+  const uint32_t eye_steps[] = {uint32_t(-0x0018C000), 0x00052000, uint32_t(-0x00086000)};
+  const auto pan = [&](bool last) {
+    std::vector<field_value> eye;
+    const uint32_t end[] = {0xFF280000, 0xFF920000, 0xFF890000};
+    for (uint32_t k = 0; k < 3; ++k) eye.push_back({4 * k, 4, last ? end[k] : peek32(kEye + 4 * k) + eye_steps[k]});
+    expect_effect(kEye, 12, eye);
+    expect_effect(kAngles, 12, {{0, 4, last ? 0x0B2C0000u : peek32(kAngles) - 0x009A8000u}});
+  };
+  for (uint32_t i = 1; i < 8; ++i) {
+    pan(false);
+    frame(0x801004B4, {}, {{16, 4, 8 - i}});
+  }
+  pan(true);
   frame(0x801004B4, {{"MojiTaskExec2", {0, 11}}}, {{5, 1, 3}, {16, 4, 0}});
   EXPECT_EQ(sub(), 3u);
   EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{10, 11}));
   EXPECT_EQ(peek32(0x800BC740), 0xFF280000u);
   EXPECT_EQ(peek32(0x800BC770), 0x0B2C0000u);
+  expect_request_room7();
   frame(0x801004B4, {}, {{5, 1, 4}});
   poke8(kReq + 20, 2);
+  expect_carry_goes();
   frame(0x801004B4, {{"func_80039820"}}, {{5, 1, 5}});
   poke8(kReq + 20, 0);
+  expect_arrived();
   frame(0x801004B4, {{"MojiTaskExec2", {0, 45}}}, {{5, 1, 6}});
   frame(0x801004B4, {}, {{5, 1, 7}});
   frame(0x801004B4, {}, {{4, 1, 2}, {5, 1, 0}});
@@ -146,6 +177,8 @@ TEST_F(St1bEventsTest, TheFinalSceneRecordsTheCompletion) {
                                                 {"func_8001F20C", {0x8010DF28, 0x8010DDC8}}};
     for (uint32_t i = 0; i < 6; ++i) calls.push_back({"func_8001EAE8", {0x8010DEB0 + 20 * i}});
     expect_calls(calls);
+    // The last finish time, the count and the fast-finish mark.
+    expect_effect(kStatus + 0x14, 8, {{0, 4, c.time}, {4, 2, c.count_after}, {6, 2, c.mark_after}});
     call(0x801021BC);
     EXPECT_EQ(peek16(kStatus + 0x18), c.count_after);
     EXPECT_EQ(peek32(kStatus + 0x14), c.time);
@@ -169,7 +202,11 @@ TEST_F(St1bEventsTest, Scene1FadesOutOnlyAfterItsFadeIn) {
   poke32(kScript + 4, 0x801E4000);  // the cut routine
   poke8(kPlayer, 0x83);
   constexpr uint32_t kDirector = 0x80101CB0;
-  // Held: placed, hidden, the scene's file queued.
+  // Held: placed, hidden, the scene's file queued. The place (-3648, -1,
+  // -135) in both forms, facing 2048.
+  expect_effect(kPlayer, 1524, {{0, 1, 0x81}, {8, 1, 3}, {9, 1, 1}, {1064, 4, uint32_t(-3648) << 16},
+                                {1068, 4, 0xFFFF0000}, {1072, 4, uint32_t(-135) << 16}, {1080, 2, uint16_t(-3648)},
+                                {1082, 2, 0xFFFF}, {1084, 2, uint16_t(-135)}, {1090, 2, 2048}});
   frame(kDirector, {{"func_80042238", {kPlayer}}, {"func_8001D58C", {0x20010009}}}, {{4, 1, 1}});
   EXPECT_EQ(peek8(kPlayer), 0x81u) << "hidden for the scene";
   frame(kDirector, {}, {{4, 1, 2}, {12, 4, 50}});
@@ -196,6 +233,9 @@ TEST_F(St1bEventsTest, Scene1FadesOutOnlyAfterItsFadeIn) {
   // The skip: fade 10, the frame's cut, then the end: the voice, the
   // camera, the player shown and released, its life, the gauges, the
   // stage's works freed.
+  poke16(kPlayer + 176, 96);  // the full life
+  expect_effect(0x800A395C, 1, {{0, 1, 1}});
+  expect_effect(kPlayer, 1524, {{0, 1, 0x83}, {110, 2, 96}});
   frame(kDirector,
         {{"func_8001DE84"}, {"func_80017C30", {10}}, {0x801E4000u, {kEventState}},
          {"func_8001EC0C"}, {"func_8001F070"}, {"func_8001D494", {0, 1, 0}}, {"func_80039820"},
@@ -224,6 +264,9 @@ TEST_F(St1bEventsTest, TheExitTo08SetsItsFlagThenRequests) {
   frame(0x8010026C, {{"Sce_flag_on", {557}}}, {{4, 1, 2}});
   EXPECT_TRUE(flag(557));
   EXPECT_EQ(peek8(kReq + 20), 0u);
+  // Request 2 to stage 08 room 1 at (-256, -1, 128), fade-in 2 and no
+  // fade-out.
+  expect_request(2, 0x08, 1, -256, -1, 128, 0xFF02);
   frame(0x8010026C, {}, {{0, 1, 0}});
   EXPECT_EQ(peek8(kReq + 20), 2u);
   EXPECT_EQ(peek8(kReq + 22), 0x08u);
@@ -246,12 +289,21 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
   poke8(kEventState + 4, 0);
   held = 0;
   const std::vector<uint8_t> before = bytes(kPlayer, 1100);
+  expect_effect(kPlayer, 1524, {});
   frame(0x80100378, {{"func_80042238", {kPlayer}}}, {});
   EXPECT_EQ(bytes(kPlayer, 1100), before) << "not held yet: nothing changes";
   EXPECT_EQ(step(), 0u);
   EXPECT_TRUE(calls_of("func_8001E6C0").empty());
 
   held = 1;
+  // Held (3, 1) with the event's hold bit, placed where it stands (both
+  // forms), not turned, facing 2860; the event camera's eye and angles.
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, 0x7B}, {1064, 4, 0xF3E40000},
+                                {1068, 4, 0xFFD80000}, {1072, 4, 0x03090000}, {1080, 2, uint16_t(-3100)},
+                                {1082, 2, uint16_t(-40)}, {1084, 2, 777}, {1088, 2, 0}, {1090, 2, 2860},
+                                {1092, 2, 0}});
+  expect_effect(kEye, 12, {{0, 4, 0xFFEE0000}, {4, 4, 0xFF690000}, {8, 4, 0xFFCC0000}});
+  expect_effect(kAngles, 12, {{0, 4, 0x10000000}, {4, 4, 0}, {8, 4, 0}});
   frame(0x80100378, {{"func_80042238", {kPlayer}}, {"func_8001E6C0", {0, 0, 0}}},
         {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -319,6 +371,7 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer), 0xFFu);
   held = 1;
+  expect_effect(kPlayer, 1524, {{0, 1, 0xFC}});  // neither alive nor drawn
   director({{"func_80042238", {kPlayer}}, {"Obj_work_flag_change", {86, 128}},
             {"func_8001D58C", {0x20000020}}},
            {{4, 1, 2}});
@@ -344,6 +397,13 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   poke16(kFade, 1);
   address_calls.clear();
   import_calls.clear();
+  // The set-up's completion record: a play time of 1000 frames, the count
+  // from 3, the fast-finish mark.
+  poke32(kStatus + 0x0C, 1000);
+  poke8(kStatus + 0x5B, 0);
+  poke16(kStatus + 0x18, 3);
+  poke16(kStatus + 0x1A, 0);
+  expect_effect(kStatus + 0x14, 8, {{0, 4, 1000}, {4, 2, 4}, {6, 2, 1}});
   {
     std::vector<port_test::expected_call> calls{{"func_8001E068"},
                                                 {"func_8001E6C0", {0, 0, 0}},
@@ -374,6 +434,10 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   poke16(kFade, 0);
   address_calls.clear();
   import_calls.clear();
+  // Request 2 to stage 0x1E room 0 at the origin, no fades; the player
+  // alive again.
+  expect_request(2, 0x1E, 0, 0, 0, 0, 0xFFFF);
+  expect_effect(kPlayer, 1524, {{0, 1, 0xFD}});
   director({{"func_80017C30", {11}}, {"func_8001EC0C"}, {"func_8001F070"},
             {"func_8001D494", {0, 1, 0}}, {"func_80042314", {kPlayer}}},
            {{0, 1, 0}, {4, 1, 6}});

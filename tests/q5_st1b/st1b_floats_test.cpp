@@ -18,11 +18,8 @@ constexpr uint32_t kReq = 0x800C3558;
 class St1bFloatsTest : public St1bTest {
  protected:
   St1bFloatsTest() {
-    // The float's 960-byte work; the exit holds the player and fills the
-    // change request.
+    // The float's 960-byte work.
     declare_work(kWork, 960);
-    also_writes(0x800B51B0, 1524);
-    also_writes(0x800C3558, 28);
     record({"func_800322A8", "func_80032488", "func_80051B68", "func_8002F9C4", "func_80030150",
             "func_80017C30", "func_8001D854", "Close_EVE_WORK"});
     answer_import("Sce_flag_test", [this](const port_test::import_call&) { return flag; });
@@ -117,6 +114,7 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     EXPECT_EQ(peek8(kWork + 8), 0u);
     flag = 1;
     poke8(0x800B526D, 0x21);
+    expect_effect(0x800B51B0, 1524, {{189, 1, 0x61}});  // the player kept out of the menus
     frame(0x8010C3EC, {{"Sce_flag_test", {700}}}, {{8, 1, 1}});
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(0x800B526D), 0x61u) << "the player's bit 6 set, the others kept";
@@ -130,6 +128,10 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     frame(0x8010C3EC, {}, {});
     EXPECT_EQ(peek8(kReq + 20), 0x55u);
     poke8(0x80098788, 0);
+    // Request 2 to the room of stage 0x16 at the origin, facing 0, the
+    // placement not kept, no fades.
+    expect_effect(kReq, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 2}, {21, 1, 0}, {22, 1, 0x16},
+                             {23, 1, subtype == 0 ? 2u : 0u}, {24, 2, 0xFFFF}});
     frame(0x8010C3EC, {{"Close_EVE_WORK", {kWork}}}, {});
     EXPECT_EQ(peek8(kReq + 20), 2u);
     EXPECT_EQ(peek8(kReq + 22), 0x16u);

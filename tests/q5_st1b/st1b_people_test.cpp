@@ -24,13 +24,8 @@ constexpr uint32_t kPlaceFacing = 0x800B55F2;
 class St1bPeopleTest : public St1bTest {
  protected:
   St1bPeopleTest() {
-    // The person's 960-byte work; the talks hold the player (its talk
-    // target too), mark the room routines' step word and keep the talk
-    // point in the stage data.
+    // The person's 960-byte work.
     declare_work(kWork, 960);
-    also_writes(0x800B51B0, 1524);
-    also_writes(st1b_fixture::kRoomStep, 4);
-    also_writes(0x80113E74, 12);  // the question NPC's talk point (three words)
     record({"func_800322A8", "func_8002F9C4", "func_80048E6C", "func_80039FAC", "func_80031198",
             "func_80039E18", "func_80042314", "MojiTaskExec2", "func_80051B68", "func_80063BC8",
             "Sce_flag_off", "func_8002C8CC", "func_80032488"});
@@ -53,12 +48,14 @@ TEST_F(St1bPeopleTest, TheGreeterWaitsForTheHoldAndTheFade) {
   hold = 1;
   expect_calls({{"func_80042238", {kPlayer}}});
   expect_effect(kWork, {{10, 1, 1}});
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});  // held (3, 0), its word +12 cleared
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   poke16(kFade, 1);
   expect_calls({});
   expect_effect(kWork, {});
+  expect_effect(kPlayer, 1524, {});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(calls_of("func_80039FAC").size(), 0u);
@@ -68,6 +65,8 @@ TEST_F(St1bPeopleTest, TheGreeterWaitsForTheHoldAndTheFade) {
   expect_calls({{"func_80031198", {kPlayer + 20, kWork + 20}},
                 {"func_80039FAC", {port_test::any_word, 256, 2048}}});
   expect_effect(kWork, {{10, 1, 2}});
+  // The greeting pose (hold animation 48), the player hidden.
+  expect_effect(kPlayer, 1524, {{0, 1, 0}, {1096, 1, 48}});
   call(0x80106810, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
@@ -106,6 +105,8 @@ TEST_F(St1bPeopleTest, TheGreeterSpeaksWhenTheTurnsAddUpToZero) {
     expect_calls(calls);
     expect_effect(kWork, {{9, 1, c.speaks ? 0u : 1u}, {10, 1, c.speaks ? 3u : 2u},
                           {86, 2, uint32_t(100 + c.own) & 0xFFF}});
+    // The player's placed facing turned by its step.
+    expect_effect(kPlayer, 1524, {{1090, 2, uint32_t(4090 + c.player) & 0xFFF}});
     call(0x80106810, kWork);
     EXPECT_EQ(peek16(kWork + 86), uint32_t(100 + c.own) & 0xFFF);
     EXPECT_EQ(peek16(kPlaceFacing), uint32_t(4090 + c.player) & 0xFFF);
@@ -140,6 +141,7 @@ TEST_F(St1bPeopleTest, TheGreeterHandsItsWorkOver) {
   poke8(kWork + 10, 4);
   expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}});
   expect_effect(kWork, {{4, 1, 1}, {8, 4, 0}, {12, 4, 0}});
+  expect_effect(kPlayer, 1524, {{0, 1, peek8(kPlayer) | 2u}});  // drawn again
   call(0x80106810, kWork);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(bytes(kWork + 8, 8), std::vector<uint8_t>(8, 0));
@@ -168,6 +170,13 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsAnswerDecidesItsEnd) {
     calls.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0}});
     expect_calls(calls);
     expect_effect(kWork, {{9, 1, c.step_after}});
+    // The player drawn again; out of the conversation, or (the entry run
+    // again) the room routine's step from 0.
+    std::vector<field_value> player{{0, 1, peek8(kPlayer) | 2u}};
+    if (!c.entry_again) player.push_back({189, 1, 0x01});
+    expect_effect(kPlayer, 1524, player);
+    expect_effect(0x800989FC, 4, c.entry_again ? std::vector<field_value>{{0, 1, 0}}
+                                               : std::vector<field_value>{});
     call(0x80106F04, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.step_after);
     EXPECT_EQ(peek8(0x800B526D), c.entry_again ? 0x41u : 0x01u);
@@ -203,13 +212,19 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
   call(0x80106F04, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke32(kExamineTarget, kWork);
+  put_halves(kWork + 384, {100, 200, 300});  // part 0's point
   // Addressed: the turn that faces the player (0, so the turn speed 0),
-  // the heading from the player, the camera at the talk point.
+  // the heading from the player, the camera at the talk point: part 0's
+  // point 32 up; the player's talk target cleared, the player hidden and
+  // in the conversation.
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {0x80113E74, 256, 2048}},
                 draw});
   expect_effect(kWork, {{9, 1, 2}, {100, 2, 0}});
+  expect_effect(0x80113E74, 12, {{0, 4, 100}, {4, 4, 168}, {8, 4, 300}});
+  expect_effect(kPlayer, 1524, {{0, 1, peek8(kPlayer) & ~2u}, {189, 1, peek8(kPlayer + 189) | 0x40u},
+                                {388, 4, 0}});
   call(0x80106F04, kWork);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek32(kExamineTarget), 0u);

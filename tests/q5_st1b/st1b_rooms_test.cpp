@@ -27,14 +27,6 @@ constexpr uint32_t kLoads = 0x800C1B72;
 class St1bRoomsTest : public St1bTest {
  protected:
   St1bRoomsTest() {
-    // The room start-up's grid block and exit list word of the scratchpad,
-    // the player's weapon bytes, the travel point's switch and place and
-    // the room routines' step word; the stage-load count the phases keep.
-    also_writes(0x1F800040, 20);
-    also_writes(0x800B55FE, 2);
-    also_writes(0x800C1B88, 4);
-    also_writes(st1b_fixture::kRoomStep, 4);
-    also_writes(0x800C1B72, 2);
     record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
             "func_8001E4C4", "func_8001DF10", "func_8001DDE4", "func_8001EB98", "func_80017C30",
             "func_8001E20C"});
@@ -44,12 +36,19 @@ class St1bRoomsTest : public St1bTest {
     poke8(kRoomEventByte, uint8_t(variant));
   }
   // The room start-up in room r and variant v, the room's tables seeded:
-  // background, placement and light record 2; the request's flag byte 0.
+  // background, placement, exits and light record 2, its map record
+  // (origin 250, 20; 10 x 30 cells); the request's flag byte 0. Its stores
+  // in the grid block (the ends as 8-bit sums: 250 + 10 wraps to 4), the
+  // map-cell table and the exits; the room routines' step word cleared.
   void room_init(int8_t r, int8_t v) {
     poke32(0x8010C8C4 + 4 * r, 0x80170000 + r);
     poke32(0x8010CB18 + 4 * r, 0x80172000 + r);
+    poke32(0x8010CD7C + 4 * r, 0x80174000 + r);
     poke32(0x8010D108 + 4 * r, 2);
+    put_words(0x80164004 + 8 * r, {250 | 20 << 8 | 10 << 16 | 30u << 24, 0x80170000});
     poke8(0x800C356D, 0);
+    expect_effect(0x1F800040, 20, {{0, 1, 250}, {1, 1, 20}, {2, 1, 4}, {3, 1, 50}, {4, 2, 10}, {6, 2, 30},
+                                   {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x80174000u + r}});
     expect_calls({{"func_80022FD4", {0x80170000u + r}},
                   {"func_8002EA50", {0x80172000u + r, 0}},
                   {"func_800371A0", {0x8010CF08 + 16, 0x8010CDA0u + 40 * r}},
@@ -93,6 +92,12 @@ TEST_F(St1bRoomsTest, TravelPointAndWeaponsByRoomAndVariant) {
     poke8(kWeaponsAllowed, 5);
     poke8(kWeaponSelected, 7);
     poke32(0x800989FC, 0xFFFFFFFF);
+    // The travel point's switch, stage and room and the lift byte; the
+    // weapon permission and the weapon out.
+    std::vector<field_value> warp;
+    for (uint32_t i = 0; i < 4; ++i) warp.push_back({i, 1, c.warp[i]});
+    expect_effect(kWarp, 4, warp);
+    expect_effect(kWeaponsAllowed, 2, {{0, 1, c.allowed}, {1, 1, c.selected}});
     room_init(c.room, c.variant);
     EXPECT_EQ(bytes(kWarp, 4), c.warp);
     EXPECT_EQ(peek8(kWeaponsAllowed), c.allowed);
@@ -105,12 +110,8 @@ TEST_F(St1bRoomsTest, TravelPointAndWeaponsByRoomAndVariant) {
 // settings; no minimap.
 TEST_F(St1bRoomsTest, TheRoomStartUpSetsTheGridAndTheFlagPairs) {
   room_at(2, 3);
-  const uint32_t rec = 0x80164004 + 8 * 2;
-  poke8(rec + 0, 250);
-  poke8(rec + 1, 20);
-  poke8(rec + 2, 10);
-  poke8(rec + 3, 30);
-  poke32(rec + 4, 0x80170000);
+  poke8(kWeaponsAllowed, 0);
+  expect_effect(kWeaponsAllowed, 2, {{0, 1, 1}});  // room 2 allows special weapons
   room_init(2, 3);
   EXPECT_EQ(peek8(0x1F800040), 250u);
   EXPECT_EQ(peek8(0x1F800042), 4u);
@@ -144,6 +145,8 @@ TEST_F(St1bRoomsTest, EntryAndPerFrameRoutineRunInOneFrame) {
     else
       expect_calls({{"Sce_flag_test", {511}}, {kEntry, {kRoomWork}}, {"Sce_flag_test", {511}},
                     {0x801E5100u, {kRoomWork}}});
+    // Flag 511's byte (its low bit), set by the entry or by the hook.
+    expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01u}});
     call(0x80100A6C);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E5100});
@@ -252,6 +255,9 @@ TEST_F(St1bRoomsTest, ThePhasesMoveOnByTheStageLoads) {
     for (size_t i = 0; i < c.spawns; ++i)
       calls.push_back({"func_8001EB98", {c.first + 20 * uint32_t(i)}});
     expect_calls(calls);
+    // An advance resets the stage-load count.
+    expect_effect(kLoads, 2, c.loads_after != c.loads ? std::vector<field_value>{{0, 2, 0}}
+                                                      : std::vector<field_value>{});
     call(0x8010157C);
     EXPECT_EQ(flag(570), c.low_after);
     EXPECT_EQ(flag(571), c.high_after);

@@ -24,14 +24,8 @@ constexpr uint32_t kReq = 0x800C3558;
 class St1bTownRowsTest : public St1bTest {
  protected:
   St1bTownRowsTest() {
-    // The townsperson's 960-byte work and its model's polygon entry, which
-    // the fold panel moves; the recovery spot and the route actor hold the
-    // player, fill the change request and the travel point's place.
+    // The townsperson's 960-byte work.
     declare_work(kWork, 960);
-    also_writes(kPolygons, 48);
-    also_writes(0x800B51B0, 1524);
-    also_writes(0x800C3558, 28);
-    also_writes(0x800C1B89, 2);
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
             "func_80048E6C", "func_8002FEA4", "func_80017C30", "func_80042314", "RotMatrixY",
             "Sound_call", "Sound_call2", "MojiTaskExec", "func_80043340", "func_80039E18",
@@ -54,6 +48,15 @@ class St1bTownRowsTest : public St1bTest {
   }
   static constexpr uint32_t kPolygons = 0x801D0000;
   uint32_t distance = 0, flag_set = 0;
+  // A fold frame on the four polygon entries: each of their V bytes moved
+  // by its step (the steps 1 to 16 seeded), down (+1) or up (-1).
+  void expect_v_moved(int sign) {
+    const uint32_t v_bytes[] = {1, 3, 5, 7, 13, 15, 17, 19, 25, 27, 29, 31, 37, 39, 41, 43};
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < 16; ++i)
+      fields.push_back({v_bytes[i], 1, uint8_t(peek8(kPolygons + v_bytes[i]) + sign * int(i + 1))});
+    expect_effect(kPolygons, 48, fields);
+  }
 };
 
 // Set up with +13 bit 4 the person wakes within 10000, else 5000 (the
@@ -250,6 +253,13 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
                 {"func_8002D22C", {0, 0x10000}}});
   expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
                         {64, 4, 0x808080}, {68, 4, kPolygons}});
+  // The first two words of each of the four polygon entries: the words of
+  // the texture table's eight rows for kind 1.
+  std::vector<field_value> textures;
+  const uint32_t entry_words[] = {0, 4, 12, 16, 24, 28, 36, 40};
+  for (uint32_t row = 0; row < 8; ++row)
+    textures.push_back({entry_words[row], 4, peek32(0x80A00010 + 16 * row + 4 * 1)});
+  expect_effect(kPolygons, 48, textures);
   call(0x8010B2B4, kWork);
   EXPECT_EQ(bytes(kPolygons, 4), (std::vector<uint8_t>{0xE7, 0xE7, 0xD0, 0xE7}));
   const std::vector<uint8_t> start = bytes(kPolygons, 48);
@@ -268,6 +278,7 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
     const uint32_t k = peek8(kWork + 11) - 1u;
     expect_calls({{"RotMatrixY", {0, kWork + 24}}});
     expect_effect(kWork, {{11, 1, k}, {32, 2, uint32_t((uint64_t(k) * 178956971u) >> 20)}});
+    expect_v_moved(+1);
     call(0x8010B5D8, kWork);
     ++frames;
   }
@@ -283,6 +294,7 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
     const uint32_t k = peek8(kWork + 11) + 1u;
     expect_calls({{"RotMatrixY", {0, kWork + 24}}});
     expect_effect(kWork, {{11, 1, k}, {32, 2, uint32_t((uint64_t(k) * 733007753216ull) >> 32)}});
+    expect_v_moved(-1);
     call(0x8010B76C, kWork);
     ++frames;
   }
@@ -294,16 +306,21 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
 // second text has closed.
 TEST_F(St1bTownRowsTest, TheRecoverySpotRefillsAfterThePose) {
   poke8(kWork + 8, 2);
-  auto step = [&](std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
+  // A step's calls, its whole effect on the work and on the player.
+  auto step = [&](std::vector<port_test::expected_call> calls, std::vector<field_value> fields,
+                  std::vector<field_value> player = {}) {
     expect_calls(std::move(calls));
     expect_effect(kWork, std::move(fields));
+    expect_effect(kPlayer, 1524, std::move(player));
     call(0x8010C244, kWork);
   };
   // Window 0 on the message data the main module's word names, option -1.
   const port_test::expected_call text{"MojiTaskExec", {0, port_test::any_word, uint32_t(-1)}};
-  step({{"func_80042238", {kPlayer}}}, {{9, 1, 1}});  // the hold
-  step({}, {{9, 1, 2}});                                // the pose
-  step({text, {"Sound_call", {319, 0, 0}}}, {{9, 1, 3}});
+  // The hold: held (3, 0), its word +12 cleared; the hold animations
+  // 0x30 (standing), 0x36 (resting) and 0x35 (rested).
+  step({{"func_80042238", {kPlayer}}}, {{9, 1, 1}}, {{8, 1, 3}, {9, 1, 0}, {12, 4, 0}});
+  step({}, {{9, 1, 2}}, {{1096, 1, 0x30}});  // the pose
+  step({text, {"Sound_call", {319, 0, 0}}}, {{9, 1, 3}}, {{1096, 1, 0x36}});
   EXPECT_EQ(peek8(kWork + 9), 3u);
   step({}, {});  // the pose not at its end yet
   EXPECT_EQ(calls_of("func_80043340").size(), 0u);
@@ -314,7 +331,7 @@ TEST_F(St1bTownRowsTest, TheRecoverySpotRefillsAfterThePose) {
   step({}, {});  // window 0 open
   EXPECT_EQ(peek8(kWork + 9), 4u);
   poke32(0x80098A58, 0);
-  step({text}, {{9, 1, 5}});
+  step({text}, {{9, 1, 5}}, {{1096, 1, 0x35}});
   EXPECT_EQ(calls_of("MojiTaskExec").size(), 2u);
   poke32(0x80098A58, 0x08000000);
   step({}, {});
@@ -322,8 +339,9 @@ TEST_F(St1bTownRowsTest, TheRecoverySpotRefillsAfterThePose) {
   poke32(0x80098A58, 0);
   step({}, {{9, 1, 6}});
   // The camera still: the player let go, the spot back to state 1.
+  // Let go: no talk target (+388), drawn again.
   step({{"func_8003A13C"}, {"func_80042314", {kPlayer}}, {"Sce_flag_off", {1548}}},
-       {{8, 2, 1}});
+       {{8, 2, 1}}, {{0, 1, peek8(kPlayer) | 0x02u}, {388, 4, 0}});
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
@@ -336,6 +354,12 @@ TEST_F(St1bTownRowsTest, TheRouteActorTakesThePlayerToStage03) {
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
   expect_calls({});
   expect_effect(kWork, {{9, 1, 2}});
+  // Request 1 to stage 03 room 1 at (-3232, -1, 1536) facing 3072, the
+  // placement not kept, fade types 2 out and 255 in; the travel point's
+  // stage 3 and room 1.
+  expect_effect(kReq, 28, {{8, 2, 0xF360}, {10, 2, 0xFFFF}, {12, 2, 1536}, {18, 2, 3072}, {20, 1, 1},
+                           {21, 1, 0}, {22, 1, 3}, {23, 1, 1}, {24, 1, 2}, {25, 1, 255}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   call(0x8010A074, kWork);
   EXPECT_EQ(peek8(kReq + 22), 0x03u);
   EXPECT_EQ(peek8(kReq + 23), 1u);

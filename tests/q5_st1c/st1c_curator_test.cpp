@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st1c/st1c_fixture.h"
@@ -61,8 +62,43 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
       if (peek8(kWork) & 2) calls.push_back({"func_8002C8CC", {kWork, 60, 512, 0}});
       expect_calls(calls);
       expect_effect(kWork, step_fields());
+      expect_player_and_flags();
     }
     call(kCuratorMain, kWork);
+  }
+  // What the curator's frame does to the player and the scenario flags, by
+  // what it finds: addressed while idle, the player is held in the talk
+  // (bit 6 of its action byte); the camera's turn to the curator hides the
+  // player, its turn back (the greeting's) or the answer (the taking
+  // over's) shows it; a yes hands the item brought over (flag 56 + item
+  // on, 1355 + item off); the talk's end lets the player go and marks the
+  // greeting heard (flag 64).
+  void expect_player_and_flags() {
+    uint32_t flags = peek8(kPlayerFlags), action = peek8(kPlayerAction);
+    std::vector<std::pair<uint32_t, bool>> set;
+    if (peek8(kWork + 8) == 1) {
+      const uint32_t b = peek8(kWork + 9), st = peek8(kWork + 10);
+      const bool pending = peek8(kTalkPending) != 0, greet = b == 1, accept = b == 2;
+      if (b == 0 && peek32(kTalkTarget) == kWork) action |= 0x40;
+      if ((greet || accept) && st == 0) flags &= ~2u;
+      if (greet && st == 2 && !pending) flags |= 2;
+      if (accept && st == 4 && !pending) {
+        flags |= 2;
+        uint32_t item = 255;
+        for (uint32_t i = 0; i < 8 && item == 255; ++i)
+          if (flag(1355 + i)) item = i;
+        if (item != 255 && peek8(kChoice) == 0) set.insert(set.end(), {{56 + item, true}, {1355 + item, false}});
+      }
+      if (((greet && st == 3) || (accept && st == 5)) && !camera_moving) {
+        action &= ~0x40u;
+        set.push_back({64, true});
+      }
+    }
+    expect_effect(kPlayerFlags, 1524, {{0, 1, flags}, {189, 1, action}});
+    for (const auto& [n, on] : set) {
+      const uint32_t a = kFlagBytes + n / 8, bit = 0x80u >> (n & 7);
+      expect_effect(a, 1, {{0, 1, on ? peek8(a) | bit : peek8(a) & ~bit}});
+    }
   }
   std::vector<field_value> step_fields() {
     if (peek8(kWork + 8) != 1) return {};
@@ -210,6 +246,7 @@ TEST_F(St1cCuratorTest, CameraAimsAboveTheCuratorAndThePlayerIsHiddenUntilItRetu
   const auto stated_frame = [this](std::vector<field_value> fields) {
     expect_calls({{0x80103400u, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
     expect_effect(kWork, std::move(fields));
+    expect_player_and_flags();
     frame(true);
   };
   stated_frame({{9, 1, 1}});  // addressed: the greeting

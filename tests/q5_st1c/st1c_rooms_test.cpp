@@ -42,6 +42,14 @@ class St1cRoomsTest : public st1c_fixture::St1cTest {
   }
   uint32_t free_works = 32;
   uint32_t handed = 0;
+  // The exhibits the given works get, in order: the item's number (+12),
+  // class 34, alive.
+  void expect_exhibits(const std::vector<uint32_t>& items) {
+    for (uint32_t n = 0; n < items.size(); ++n) {
+      const uint32_t w = kWork80 + 80 * n;
+      expect_effect(w, {{0, 1, peek8(w) | 1u}, {2, 1, 34}, {12, 1, items[n]}});
+    }
+  }
 };
 
 // The rank's flag tests: items 0 to 7 in order.
@@ -157,6 +165,7 @@ TEST_F(St1cRoomsTest, EveryItemHandedOverGetsOneExhibitItemZeroFirst) {
   poke32(kRoomStep, 0);
   expect_calls(exhibit_calls(0x80103C5C + 24, 0xFF));
   expect_effect(kRoomWork, {{4, 1, 255}});
+  expect_exhibits({0, 1, 2, 3, 4, 5, 6, 7});
   call(kExhibitsSpawn, kRoomWork);
   expect_calls(rank_calls());
   expect_effect(kRoomWork, {});
@@ -178,6 +187,8 @@ TEST_F(St1cRoomsTest, AFullPoolLeavesTheLaterExhibitsOut) {
   poke32(kRoomStep, 0);
   expect_calls(exhibit_calls(0x80103C5C, 0x2D));  // rank 0: no worth
   expect_effect(kRoomWork, {{4, 1, 255}});
+  expect_exhibits({0, 2});  // the two works the pool had
+  expect_effect(kWork80 + 160, {});
   call(kExhibitsSpawn, kRoomWork);
   EXPECT_EQ(calls_of("func_80031734").size(), 4u) << "every item asks the pool";
   EXPECT_EQ(peek8(kWork80 + 12), 0u);

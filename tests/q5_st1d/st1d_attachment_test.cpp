@@ -378,6 +378,22 @@ TEST_F(St1dAttachmentTest, TheHolderMakesItsAttachmentsAtItsParts) {
     poke8(kHolder + 12, kOwnerSlot);
     poke16(kHolder + 86, 0x0321);
     put_halves(kHolder + 392, {100, -200, 300, 0x4444, -400, 500, -600, 0x5555});
+    // Each attachment as the allocator hands it out, then made: flags 1,
+    // class 0x48, index k, the holder's heading, owner and slot, the place
+    // of part k + 1 (with its pad) and its 16.16 words.
+    for (uint32_t k = 0; k < (second_free ? 2u : 1u); ++k) {
+      const uint32_t part = kHolder + 392 + 8 * k;
+      std::vector<field_value> made = {
+          {0, 1, 1},        {2, 1, 0x48},      {3, 1, k},          {4, 1, 0},
+          {5, 1, 0},        {86, 2, 0x0321},   {12, 1, kOwnerSlot}, {13, 1, kHolderSlot},
+          {14, 1, 0},       {15, 1, 0},        {20, 4, peek32(part)}, {24, 4, peek32(part + 4)},
+          {28, 4, uint32_t(peek16(part)) << 16}, {32, 4, uint32_t(peek16(part + 2)) << 16},
+          {36, 4, uint32_t(peek16(part + 4)) << 16}};
+      expect_effect(k == 0 ? kA : kB,
+                    merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                             {116, 4, 0}, {120, 4, 0}},
+                            made}));
+    }
     holder_init(38, second_free ? 41 : 255);
     EXPECT_EQ(bytes(kHolder + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));
     EXPECT_EQ(bytes(kOwner + 13, 2), (std::vector<uint8_t>{38, uint8_t(second_free ? 41 : 255)}));

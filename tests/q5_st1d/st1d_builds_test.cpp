@@ -685,6 +685,9 @@ TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
     }
     expect_calls(calls);
     expect_effect(kWork, {{350, 2, 0x4210}, {828, 4, 0}, {15, 1, c.flags15_after}});
+    // The reset sends both glows back to their sub-state 0.
+    if (c.glow_sub != 7)
+      for (uint32_t glow : {0x800A3B40u, 0x800A3B88u}) expect_effect(glow, {{9, 1, c.glow_sub}});
     call(0x80107788, kWork);
     EXPECT_EQ(args_of("func_8002FEA4", 1),
               c.moves ? (std::vector<uint32_t>{300, 600}) : std::vector<uint32_t>{});

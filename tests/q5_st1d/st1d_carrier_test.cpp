@@ -158,6 +158,40 @@ class St1dCarrierTest : public st1d_fixture::St1dTest {
             {1058, 2, 0},    {100, 2, 0},       {115, 1, 0xFE},  {1040, 4, 0},
             {1032, 4, 0},    {1024, 4, 0},      {1016, 4, 0}};
   }
+  // A work as the allocator hands it out (+2..+19 cleared, run flags 3;
+  // the 960-byte pool's +116..+123 cleared too), the maker's fields over it.
+  static std::vector<field_value> allocated(bool large, const std::vector<field_value>& made) {
+    std::vector<field_value> header = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) header.insert(header.end(), {{116, 4, 0}, {120, 4, 0}});
+    return merged({header, made});
+  }
+  // The companion following the carrier: its angles and place copied from
+  // the carrier's bytes as they stand.
+  std::vector<field_value> companion_follows() {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 8; ++i) {
+      out.push_back({84 + i, 1, peek8(kCar + 84 + i)});
+      out.push_back({20 + i, 1, peek8(kCar + 20 + i)});
+    }
+    return out;
+  }
+  void expect_companion_anim(uint32_t n) { expect_effect(w960(kCompanionSlot), {{172, 1, n}}); }
+  void expect_partner_flags(uint32_t slot, uint32_t flags) { expect_effect(w960(slot), {{14, 1, flags}}); }
+  // A soldier made at (x, y, z) facing `facing`: kind A (class 3, subtype
+  // 0x41, +12 16) 256 above the point, kind B (class 55, subtype 1) 192.
+  static std::vector<field_value> soldier(bool kind_a, int32_t x, int32_t y, int32_t z, uint32_t facing) {
+    const int32_t h = y + (kind_a ? 256 : 192);
+    return allocated(true, {{0, 1, 1},
+                            {2, 4, kind_a ? 0x00004103u : 0x00000137u},
+                            {12, 4, kind_a ? 16u : 0u},
+                            {86, 2, facing},
+                            {20, 2, uint32_t(x) & 0xFFFF},
+                            {22, 2, uint32_t(h) & 0xFFFF},
+                            {24, 2, uint32_t(z) & 0xFFFF},
+                            {28, 4, uint32_t(x) << 16},
+                            {32, 4, uint32_t(h) << 16},
+                            {36, 4, uint32_t(z) << 16}});
+  }
   uint32_t next_960 = 0, next_72 = 0;
 };
 
@@ -170,6 +204,13 @@ TEST_F(St1dCarrierTest, StartUpMakesTheCompanionAndTheGauge) {
   fields.push_back({1081, 1, 32 + kCompanionSlot});
   expect_calls(init_calls());
   expect_effect(kCar, fields);
+  // The companion: class 89, the carrier's slot id, facing and place.
+  std::vector<field_value> made = {{0, 1, 1},  {2, 1, 89}, {3, 1, 0},    {4, 1, 0},
+                                   {5, 1, 0},  {86, 2, 1024}, {15, 1, 0}, {13, 1, 0},
+                                   {14, 1, 0}, {12, 1, 64},  {28, 4, 1000u << 16},
+                                   {32, 4, uint32_t(-50) << 16}, {36, 4, 3000u << 16}};
+  for (uint32_t i = 0; i < 8; ++i) made.push_back({20 + i, 1, peek8(kCar + 20 + i)});
+  expect_effect(w960(kCompanionSlot), allocated(true, made));
   call(kInit, kCar);
   EXPECT_EQ(peek16(kCar + 110), 128u * 3 + 64 * 5);
   EXPECT_EQ(peek16(kCar + 176), 128u * 3 + 64 * 5);
@@ -279,6 +320,7 @@ TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
       for (const auto& v : volume_calls(0x234)) calls.push_back(v);
       calls.push_back({"Sound_call2", {451, kCar + 20}});
       for (const field_value& f : act_fields()) fields.push_back(f);
+      expect_effect(w960(kCompanionSlot), companion_follows());
     }
     calls.push_back({"func_80032488", {kCar}});
     expect_calls(calls);
@@ -318,6 +360,7 @@ TEST_F(St1dCarrierTest, DyingRegistersNoVolumes) {
   calls.push_back({"func_80032488", {kCar}});
   expect_calls(calls);
   expect_effect(kCar, act_fields());
+  expect_effect(w960(kCompanionSlot), companion_follows());
   call(kAct, kCar);
   EXPECT_EQ(args_of("func_800341BC", 1), (std::vector<uint32_t>{200, 70, 70, 70}));
   EXPECT_EQ(args_of("func_800341BC", 5),
@@ -356,6 +399,7 @@ TEST_F(St1dCarrierTest, CompanionAnimationsFollowTheTurnTimer) {
     calls.push_back({"rsin", {104u}});
     calls.push_back({"rcos", {104u}});
     expect_calls(calls, {"func_80036294"});
+    for (uint32_t n : c.anims) expect_companion_anim(n);
     expect_effect(kCar, {{1062, 2, 4}, {1068, 2, uint32_t(c.timer + 1)}, {1064, 2, 104},
                          {86, 2, 0x77B}, {20, 2, 550}, {28, 4, 550u << 16}, {32, 4, 60u << 16},
                          {24, 2, uint32_t(-575) & 0xFFFF}, {36, 4, uint32_t(-575) << 16}});
@@ -372,6 +416,7 @@ TEST_F(St1dCarrierTest, CompanionAnimationsFollowTheTurnTimer) {
     std::vector<port_test::expected_call> calls{{"func_8002FEA4", {kCar, 12u * 16, 0u, 0u}}};
     if (c.first == 320) calls.push_back({"func_800322A8", {w960(kCompanionSlot), 0u, 0u}});
     expect_calls(calls, {"func_80036294"});
+    if (c.first == 320) expect_companion_anim(0);  // the companion rests
     expect_effect(kCar, {{1068, 2, uint32_t(c.second)}});
     call(kDrive, kCar);
     EXPECT_EQ(peek16(kCar + 1068), uint32_t(c.second)) << c.first;
@@ -430,6 +475,7 @@ TEST_F(St1dCarrierTest, WaypointsTurnJumpOrChangeOver) {
                                                            {1060, 2, 2000}})
         fields.push_back(f);
       calls.push_back({"func_800322A8", {w960(kCompanionSlot), c.dir_after ? 4u : 1u, 0u}});
+      expect_companion_anim(c.dir_after ? 4u : 1u);
     }
     expect_calls(calls, {"func_80036294"});
     expect_effect(kCar, fields);
@@ -520,6 +566,8 @@ TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
   next_960 = w960(12);
   expect_calls({{"func_80031418", {}}});
   expect_effect(kCar, {{10, 1, 3}, {1072, 2, 0}});
+  // Kind A at the rear point, facing back.
+  expect_effect(w960(12), soldier(true, 300, -40, 700, 100 ^ 0x800));
   call(kSpawn, kCar);
   EXPECT_EQ(peek8(kCar + 10), 3u);
   EXPECT_EQ(bytes(w960(12), 4), (std::vector<uint8_t>{1, 44, 3, 0x41}));
@@ -546,6 +594,8 @@ TEST_F(St1dCarrierTest, DropThroughPartnersMarksChosenAndNotChosen) {
     poke8(kCar + 10, 0);
     expect_calls({{"func_800322A8", {kCar, 0u, 0u}}}, {"func_80036294"});
     expect_effect(kCar, {{172, 1, 0}, {1082, 1, c.chosen}, {10, 1, 1}});
+    if (c.p0 != 0xFF) expect_partner_flags(kPartnerA, c.flags0);
+    if (c.p1 != 0xFF) expect_partner_flags(kPartnerB, c.flags1);
     call(kPick, kCar);
     EXPECT_EQ(peek8(kCar + 1082), c.chosen);
     EXPECT_EQ(peek8(w960(kPartnerA) + 14), c.flags0);
@@ -622,6 +672,7 @@ TEST_F(St1dCarrierTest, TheDropsOpeningClosingAndEndStepByStep) {
     // A drop that ends sets the cruise's drop timer back to 0.
     if (r.routine == kEnd && r.step_after == 0) fields.push_back({1070, 2, 0});
     expect_effect(kCar, fields);
+    expect_partner_flags(kPartnerA, r.partner_flags_after);
     call(r.routine, kCar);
     EXPECT_EQ(peek8(kCar + 10), r.step_after);
     EXPECT_EQ(peek8(pa + 14), r.partner_flags_after);
@@ -778,6 +829,8 @@ TEST_F(St1dCarrierTest, SoldierKindWithFewerAliveAndTheRandomBitOnATie) {
     poke8(w960(12) + 2, 0);
     expect_calls({{"func_80031418", {}}}, {"func_80036294"});
     expect_effect(kCar, {{10, 1, 3}, {1072, 2, 0}});
+    // At the partner's release point, facing away from the partner.
+    expect_effect(w960(12), soldier(c.cls == 3, 10, 20, 30, (peek16(w960(kPartnerA) + 86) & 0xFFF) ^ 0x800));
     call(kSpawn, kCar);
     EXPECT_EQ(peek8(w960(12) + 2), c.cls) << c.a << c.b << c.random;
     EXPECT_EQ(peek_s16(w960(12) + 22), 20 + c.height);
@@ -804,6 +857,7 @@ TEST_F(St1dCarrierTest, DestroyedPartnerYieldsNoSoldierAndAStagger) {
   poke8(w960(kPartnerA) + 14, 0x0C);
   expect_calls({}, {"func_80036294"});
   expect_effect(kCar, {{1070, 2, 0}, {10, 1, 0}, {12, 1, 0x40}});
+  expect_partner_flags(kPartnerA, 0x08);  // its not-chosen bit taken
   call(kEnd, kCar);
   EXPECT_EQ(peek8(kCar + 10), 0u);
   EXPECT_EQ(peek8(kCar + 12), 0x40u) << "stagger due, not halted";
@@ -823,6 +877,7 @@ TEST_F(St1dCarrierTest, DropThroughPartner1WithoutPartner0TouchesNoOtherWork) {
   poke8(kCar + 12, 0x01);
   expect_calls({{"func_800322A8", {kCar, 1u, 0u}}}, {"func_80036294"});
   expect_effect(kCar, {{1070, 2, 0}, {10, 1, 0}, {172, 1, 1}, {12, 1, 0x00}});
+  expect_partner_flags(kPartnerB, 0x02);  // closed: bit 5 taken
   call(kEnd, kCar);
   EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x02u);
   EXPECT_EQ(peek8(last80 + 14), 0xFFu);
@@ -865,6 +920,7 @@ TEST_F(St1dCarrierTest, StaggerWithAPartnerRunsAtDoubleSpeed) {
   poke8(w960(kPartnerB) + 167, 0);
   expect_calls({{"func_800322A8", {kCar, 2u, 0u}}}, {"func_80036294"});
   expect_effect(kCar, {{172, 1, 2}, {11, 1, 2}});
+  expect_partner_flags(kPartnerB, 0x42);
   call(kStaggerOpen, kCar);
   EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x42u);
   EXPECT_EQ(peek8(kCar + 11), 2u);
@@ -878,6 +934,8 @@ TEST_F(St1dCarrierTest, StaggerWithAPartnerRunsAtDoubleSpeed) {
   expect_calls({{"func_800322A8", {kCar, 3u, 0u}}}, {"func_80036294"});
   expect_effect(kCar, {{12, 1, 0x82}, {172, 1, 3}, {1072, 2, 0}, {68, 2, 24}, {1062, 2, 8},
                        {11, 1, 3}});
+  expect_partner_flags(kPartnerB, 0x02);
+  expect_partner_flags(kPartnerA, 0x00);
   call(kSpeedUp, kCar);
   EXPECT_EQ(peek8(kCar + 11), 3u);
   EXPECT_EQ(peek8(kCar + 172), 3u) << "the run's animation";
@@ -896,6 +954,11 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   put_halves(kBlasts + 20, {0x0003, 5, -6, 7, 9});
   put_halves(kCar + 384 + 24, {100, 200, 300});
   const uint32_t fx = 0x800A3B40;
+  // The explosion: class 0x80 subtype 0x40, flags 5, variant 2, at point 3
+  // (100, 200, 300) moved by (5, -6, 7).
+  const auto blast = [] {
+    return allocated(false, {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, 2}, {56, 2, 105}, {58, 2, 194}, {60, 2, 307}});
+  };
   std::vector<int> blasts;
   for (int g = 9; g >= -1; --g) {
     poke16(kCar + 1068, uint32_t(g));
@@ -908,6 +971,7 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
     if (g == 0) fields.push_back({10, 1, 1});
     if (g > 0 && g % 4 == 0) {
       expect_calls({{"func_80031618", {}}});
+      expect_effect(fx, blast());
       for (const field_value& f : std::vector<field_value>{
                {1048, 2, 5}, {1050, 2, uint32_t(-6) & 0xFFFF}, {1052, 2, 7}, {1054, 2, 9}})
         fields.push_back(f);
@@ -933,6 +997,7 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   expect_calls({{"func_80031618", {}}});
   expect_effect(kCar, {{1068, 2, 3}, {1048, 2, 5}, {1050, 2, uint32_t(-6) & 0xFFFF},
                        {1052, 2, 7}, {1054, 2, 9}});
+  expect_effect(fx, blast());
   call(kDeath, kCar);
   EXPECT_EQ(peek_s16(kCar + 1048), 5);
   EXPECT_EQ(peek_s16(kCar + 1050), -6);

@@ -62,8 +62,6 @@ TEST_F(St1dCellModelPairsTest, EveryMatchingRecordOfTheListPlacesItsPair) {
   }
   also_writes(kPairCount, 1);
   expect_calls(calls);
-  call(kSpawnCells, kSpawner);
-  EXPECT_EQ(peek8(kPairCount), 6u);
   const struct {
     uint8_t subtype, turn, count;
     int16_t x, y, z;
@@ -74,6 +72,35 @@ TEST_F(St1dCellModelPairsTest, EveryMatchingRecordOfTheListPlacesItsPair) {
       {1, 0, 5, 61, 200, 310, 0x77},
       {0, 2, 5, 57, 200, 317, 0x77},
   };
+  // Each work of the two pairs: flags 5, class 52 and its subtype, its
+  // quarter turn and pair number, its place, the identity matrix (the turn
+  // is recorded), the cell, its model and the data word; the count up by 2.
+  for (size_t k = 0; k < 4; ++k) {
+    const auto& p = placed[k];
+    expect_effect(works[k], {{0, 1, 5},
+                             {2, 1, 52},
+                             {3, 1, p.subtype},
+                             {12, 1, p.turn},
+                             {13, 1, p.count},
+                             {24, 2, 4096},
+                             {26, 2, 0},
+                             {28, 2, 0},
+                             {30, 2, 0},
+                             {32, 2, 4096},
+                             {34, 2, 0},
+                             {36, 2, 0},
+                             {38, 2, 0},
+                             {40, 2, 4096},
+                             {44, 4, kModelData},
+                             {48, 4, p.word0 << 8},
+                             {56, 2, uint32_t(p.x) & 0xFFFF},
+                             {58, 2, uint32_t(p.y) & 0xFFFF},
+                             {60, 2, uint32_t(p.z) & 0xFFFF},
+                             {68, 4, 3}});
+  }
+  expect_effect(kPairCount, 1, {{0, 1, 6}});
+  call(kSpawnCells, kSpawner);
+  EXPECT_EQ(peek8(kPairCount), 6u);
   const port_test::puts identity = {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0},    {30, 2, 0},
                                     {32, 2, 4096}, {34, 2, 0}, {36, 2, 0},    {38, 2, 0},
                                     {40, 2, 4096}};

@@ -21,6 +21,11 @@ class St1dClutTest : public clut_anim::ClutAnimTest<st1d_fixture::St1dTest> {
 
 TEST_F(St1dClutTest, TheStepGoesOnJumpsAndHoldsOrEndsTheLastEntry) { check_step(kCopy); }
 
-TEST_F(St1dClutTest, TheSlotBlendsEveryFrameOrCopiesOncePerEntry) { check_apply(kCopy); }
+TEST_F(St1dClutTest, TheSlotBlendsEveryFrameOrCopiesOncePerEntry) {
+  // The check's first call is slot 2's blend, a third of the way: its two
+  // colours 0xC8C9 and 0xA94A (the check's own worked values).
+  expect_effect(clut_anim::kClut + 2 * 0x40, 4, {{0, 2, 0xC8C9}, {2, 2, 0xA94A}});
+  check_apply(kCopy);
+}
 
 }  // namespace st1d_clut_test

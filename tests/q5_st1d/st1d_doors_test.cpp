@@ -42,6 +42,19 @@ class St1dDoorsTest : public st1d_fixture::St1dTest {
     poke8(kAction, 0);
   }
   uint32_t state() { return peek8(kWork + 8); }
+  void expect_talk_taken() { expect_effect(kTalkTarget, 4, {{0, 4, 0}}); }
+  // A model work stood on a cell: its class and subtype, flags 5, the pair
+  // number (+13) and quarter turn (+12), the place, the identity matrix
+  // (the turn is recorded), the cell, its model and the data word.
+  static std::vector<field_value> placed(uint32_t class_half, uint32_t pair, uint32_t turn,
+                                         int32_t x, int32_t y, int32_t z, uint32_t cell,
+                                         uint32_t model, uint32_t data) {
+    return {{0, 1, 5},   {2, 2, class_half}, {12, 1, turn}, {13, 1, pair},
+            {24, 2, 4096}, {26, 2, 0},       {28, 2, 0},    {30, 2, 0},
+            {32, 2, 4096}, {34, 2, 0},       {36, 2, 0},    {38, 2, 0},
+            {40, 2, 4096}, {44, 4, model},   {48, 4, data}, {56, 2, uint32_t(x) & 0xFFFF},
+            {58, 2, uint32_t(y) & 0xFFFF},   {60, 2, uint32_t(z) & 0xFFFF}, {68, 4, cell}};
+  }
   // The set-up of a door whose room's door flag is `door_flag` (0 past room
   // 5): shown, state 7, its state table word, and for subtype 0 the lock
   // delay.
@@ -135,6 +148,7 @@ TEST_F(St1dDoorsTest, TheShutMessageIsToldOnce) {
     else
       expect_calls({{"Sce_flag_test", {103}}, {"Sce_flag_test", {101}}});
     expect_effect(kWork, {});
+    expect_talk_taken();
     call(kWait, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(state(), 7u);
@@ -159,9 +173,11 @@ TEST_F(St1dDoorsTest, AnExitDoorFadesOutUnlessThePlayerIsHeld) {
     poke8(kAction, c.action);
     poke32(kTalkTarget, kWork);
     // Room 1 with both pools empty: its flag 1559 first.
+    expect_talk_taken();
     if (c.leaves) {
       expect_calls({{"Sce_flag_on", {1559}}, {"func_80017C30", {10}}, {"Sce_flag_on", {95}}});
       expect_effect(kWork, {{8, 2, 6}});
+      expect_effect(kAction, 1, {{0, 1, 0x40}});  // the player held
     } else {
       expect_calls({{"Sce_flag_on", {1559}}});
       expect_effect(kWork, {});
@@ -184,6 +200,11 @@ TEST_F(St1dDoorsTest, TheExitAsksForTheRoomsTargetAndAnswers3) {
   poke8(kWork + 8, 6);
   expect_calls({});
   expect_effect(kWork, {{9, 1, 1}});
+  // The request: stage 0x1D, room 2's exit place, facing and target room,
+  // the fades 2 after and none before.
+  expect_effect(kReq, 28, {{8, 2, 1000}, {10, 2, uint32_t(-200) & 0xFFFF}, {12, 2, 3000},
+                           {18, 2, 1024}, {20, 1, 1}, {21, 1, 0}, {22, 1, 29}, {23, 1, 4},
+                           {24, 2, 0xFF02}});
   call(kExit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 1u);
   EXPECT_EQ(peek8(kReq + 22), 29u);
@@ -202,6 +223,7 @@ TEST_F(St1dDoorsTest, TheExitAsksForTheRoomsTargetAndAnswers3) {
   poke8(kReq + 20, 2);
   expect_calls({{"func_80042314", {0x800B51B0}}});
   expect_effect(kWork, {{8, 1, 2}});
+  expect_effect(kReq, 28, {{20, 1, 3}});
   call(kExit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{0x800B51B0});
@@ -228,6 +250,7 @@ TEST_F(St1dDoorsTest, OpeningNarrowsTheLeafIn16FramesThenShowsTheOpenModel) {
     if (counter == 1) {
       calls.push_back({"Sound_key_off_voice", {16}});
       fields.insert(fields.end(), {{8, 1, 4}, {0, 1, 5}});
+      expect_effect(0x8015C000 + 12 * 5 + 8, 4, {{0, 4, 0x80170000}});  // the cell's open model
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
@@ -276,6 +299,7 @@ TEST_F(St1dDoorsTest, AnOpenDoorHoldsForTheExitFlagAndClosesOntoItsCell) {
   for (uint32_t cell : {6u, 7u, 8u}) poke32(0x8015C000 + 12 * cell + 8, 0x80160000 + cell);
   expect_calls({});
   expect_effect(kWork, {{8, 1, 2}});
+  expect_effect(0x8015C000 + 12 * 7 + 8, 4, {{0, 4, 0x80171230}});  // the shut model back
   call(kClose, kWork);
   EXPECT_EQ(state(), 2u);
   EXPECT_EQ(peek32(0x8015C000 + 12 * 7 + 8), 0x80171230u);
@@ -355,6 +379,11 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
                 {"RotMatrixY", {0x400, kWork + 24}},
                 {"func_8003AC24", {0x99}},
                 {"func_80031734"}});
+  // The first work of pair 4: subtype 2, a quarter turn, on cell 3 at
+  // (100, 200, 300) moved by (10, 20, 30) and the turn's (5, 7); the count
+  // up by the pair.
+  expect_effect(kWork, placed(0x0234, 4, 1, 115, 220, 337, 3, 0x80172000, 0x80180000));
+  expect_effect(0x800C1B8E, 1, {{0, 1, 5}});
   call(kSpawnCells, kWork + 80);
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek8(0x800C1B8E), 5u);
@@ -436,6 +465,19 @@ TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
     if (d.swap) calls.push_back({"func_8003AC24", {d.swap}});
   }
   expect_calls(calls);
+  // The doors as the allocator hands them out: pair A on cell 1 (100, 50, 7)
+  // with its models swapped, pair B on cell 3 (300, 50, 7) as it stands.
+  const auto door = [&](uint32_t i, uint32_t half, uint32_t r, int32_t cx, uint32_t cell, uint32_t model) {
+    expect_effect(works[i], merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                                    placed(half, 0x10 + r, r, cx + int32_t(r + 1), 50, 7 + 10 * int32_t(r + 1),
+                                           cell, model, 0x80180000 + ids[r][0])}));
+  };
+  door(0, 0x0035, 0, 100, 1, 0x801800A1);
+  door(1, 0x0235, 2, 100, 1, 0x801800C1);
+  door(2, 0x0035, 1, 300, 3, 0x80172030);
+  door(3, 0x0235, 3, 300, 3, 0x80172030);
+  expect_effect(0x8015C000 + 12 + 8, 4, {{0, 4, 0x801800C1}});  // cell 1's model swapped twice
+  expect_effect(0x8011A758, 4, {{0, 4, 0xB1}});                 // the last cell's id
   call(kSpawnDoors, kWork + 400);
   EXPECT_FALSE(flag(95));
   ASSERT_EQ(next, 4u);

@@ -44,6 +44,12 @@ TEST_F(St1dRoomsTest, RoomStartUpInstallsTheRoomsRecordsAndAllowsWeapons) {
                 {"func_800371A0", {0x80114960 + 16, 0x80114870 + 40}},
                 {"func_8005DC10", {0}}});
   expect_effect(kRoomWork, {{4, 4, 0}});
+  // The grid block: origin (5, 200), its far corner in bytes (200 + 64
+  // wraps to 8), the size in halfwords, the cell grid, the map cell table
+  // and the room's exits; special weapons allowed.
+  expect_effect(kGrid, 20, {{0, 1, 5}, {1, 1, 200}, {2, 1, 255}, {3, 1, 8}, {4, 2, 250}, {6, 2, 64},
+                            {8, 4, 0x80171000}, {12, 4, 0x8015C000}, {16, 4, 0x80173000}});
+  expect_effect(0x800B55FE, 1, {{0, 1, 1}});
   call(kRoomInit);
 
   EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});

@@ -207,6 +207,16 @@ TEST_F(St1dSerpentTest, BiteSphereOnlyWhileDrawnButTheHitWordIsAlwaysCleared) {
     put_halves(0x80114BF8, {-30, 30});
     poke8(kWork + kAnim, 5);
     poke8(kWork + 173, 9);
+    poke16(kWork + kYaw, 0x40);
+    put_halves(kWork + 400, {-5, 60, 70, 0x2468});  // the head part
+    // The head yaw in the pose scratch; the glow step's save of the place
+    // and its 16.16 words; each glow at the head part (the moves are
+    // recorded, so the place they leave is the part's).
+    expect_effect(0x1F80013A, 2, {{0, 2, 0x40}});
+    expect_effect(0x8011A698, 24, {{0, 4, 0x00320064}, {4, 4, 0x123400C8}, {8, 4, 100u << 16},
+                                   {12, 4, 50u << 16}, {16, 4, 200u << 16}, {20, 4, 0x0A0B0C0D}});
+    for (const uint32_t glow : {kGlowA, kGlowB})
+      expect_effect(glow, {{28, 2, uint32_t(-5) & 0xFFFF}, {30, 2, 60}, {32, 2, 70}});
     // The frame: the random word, the mode's routine, the animation's tick,
     // the part matrices, the shadow while drawn, the two glows moved 512 up
     // and to their sides, and the bite while drawn (slot id 38).
@@ -313,6 +323,15 @@ TEST_F(St1dSerpentTest, ChaseAttacksBySubtypeWeightsAndDistance) {
       calls.push_back({"func_8002FFC4", {kShot + 20, kShot + 28, 0x120u, 1760u, uint32_t(-3328), 0u}});
       fields.push_back({892, 4, kShot});
       fields.push_back({kLimit, 2, 60});
+      // The shot: flags 1, class 9, subtype 0, the serpent's place and 16.16
+      // words (which the ground step at height 50 leaves as they are; the
+      // displacement is recorded), its heading; the owner told, the glows
+      // sent back to their sub-state 0.
+      std::vector<field_value> shot = {{0, 1, 1}, {2, 1, 9}, {3, 1, 0}, {100, 2, 0x100}};
+      for (uint32_t i = 0; i < 24; ++i) shot.push_back({20 + i, 1, peek8(kWork + 20 + i)});
+      expect_effect(kShot, shot);
+      expect_effect(kOwner, {{15, 1, peek8(kOwner + 15) | 0x01}});
+      for (const uint32_t glow : {kGlowA, kGlowB}) expect_effect(glow, {{9, 1, 0}});
     }
     if (c.sub != 1) {
       fields.push_back({9, 1, c.sub});
@@ -530,6 +549,10 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
                 {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 0x40u}}});
   expect_effect(kWork, {{896, 4, 0x800B51B0}, {kAnim, 1, 5}, {kBite, 2, 0}, {kTimer, 2, 3},
                         {102, 2, 0x40}, {86, 2, 0xFC0}, {kStep, 1, 1}});
+  // The owner told (bit 0x01), both glows back to their sub-state 0.
+  expect_effect(kOwner, {{15, 1, 0x71}});
+  expect_effect(kGlowA, {{9, 1, 0}});
+  expect_effect(kGlowB, {{9, 1, 0}});
   call(kFace, kWork);
   EXPECT_EQ(peek32(kWork + 896), 0x800B51B0u);
   EXPECT_EQ(peek8(kWork + kAnim), 5u);

@@ -91,7 +91,14 @@ TEST_F(St1dWalkerStepsTest, TheJumpTakesOffAndFlies) {
 }
 
 TEST_F(St1dWalkerStepsTest, TheDeathBurstsAndReleases) {
-  for (const walker_copy& c : kCopies) check_die(c);
+  for (const walker_copy& c : kCopies) {
+    // The check's first call finds the effect work free: flags 5, class
+    // 0x4080, at the root point the check seeds (bytes 0x61 to 0x68).
+    std::vector<field_value> effect = {{0, 1, 5}, {2, 2, 0x4080}};
+    for (uint32_t i = 0; i < 8; ++i) effect.push_back({56 + i, 1, 0x61 + i});
+    expect_effect(0x800A3B40 + 5 * 72, effect);
+    check_die(c);
+  }
 }
 
 TEST_F(St1dWalkerStepsTest, TheWithdrawalRunsToItsReach) {

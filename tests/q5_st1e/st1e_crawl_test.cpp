@@ -55,7 +55,65 @@ class St1eCrawlTest : public port_test::StageLibraryTest {
     put_words(kStates, {kInit, kStep, kEnd});
     // Strips 1-3: {left u, top v, right u, page}.
     put_words(kStrips + 4, {0x0C283010, 0x0D50FF00, 0x0E907040});
+    // Every row blank (no strips, no blank lines) unless a case seeds it.
+    fill(kRows, 4 * 166, 0);
     new_frame();
+  }
+  // The packet of strip `id` in column c at height y: the left column
+  // right-aligned at 144 one texel a pixel, the centre one over 32-287,
+  // the right one over 176-303; 16 high, texture rows v to v + 15 (in a
+  // byte), the caption colour table 0x7C00, the strip's page, grey.
+  packet strip_packet(uint32_t c, uint32_t id, int32_t y) {
+    const uint32_t s = kStrips + 4 * id;
+    const uint32_t lu = peek8(s), tv = peek8(s + 1), ru = peek8(s + 2), page = peek8(s + 3);
+    const int32_t left = c == 0 ? 144 - int32_t(ru - lu) : c == 1 ? 32 : 176;
+    const int32_t right = c == 0 ? 144 : c == 1 ? 287 : 303;
+    return {left, y, right, y + 16, lu, tv, ru, (tv + 15) & 0xFF, 0x7C00, page, 0x808080};
+  }
+  // The packets a rising frame carves, in carving order, from the crawl's
+  // counters and the seeded rows: the bottom row at 258 - (frames mod 18)
+  // - 18 x blank lines passed, each row above 18 higher plus 18 for each
+  // blank line after it, up to row 0 or the first row whose top has left
+  // the screen; each row's left, centre and right strips (id 0: none).
+  std::vector<packet> rising_packets() {
+    const int32_t d = int32_t(peek32(kWork + 40)), e = peek_s16(kWork + 44), k = peek_s16(kWork + 46);
+    std::vector<packet> out;
+    if (e < 0) return out;
+    int32_t y = int16_t(258 - d % 18 - 18 * k);
+    for (int32_t r = e;; --r) {
+      for (uint32_t c = 0; c < 3; ++c) {
+        const uint32_t id = peek8(kRows + 4 * uint32_t(r) + c);
+        if (id != 0) out.push_back(strip_packet(c, id, y));
+      }
+      if (r == 0 || y - 18 <= -18) break;
+      y = int16_t(y - 18 - 18 * int32_t(peek8(kRows + 4 * uint32_t(r - 1) + 3)));
+    }
+    return out;
+  }
+  // The whole effect of a frame that carves `carved` from the primitive
+  // buffer at its next-free word: each 40-byte packet's tag (length 9,
+  // linked to the one carved before it, the first to what entry 30 held)
+  // and fields, the next-free word past them, entry 30 linked to the last
+  // (its top byte kept).
+  void expect_packets(const std::vector<packet>& carved) {
+    std::vector<field_value> fields;
+    const uint32_t entry = peek32(kRecord + 120), next = peek32(0x1F800070);
+    uint32_t link = entry & kEnd24;
+    for (uint32_t i = 0; i < carved.size(); ++i) {
+      const packet& p = carved[i];
+      const uint32_t b = next - kPrims + 40 * i;
+      const uint32_t x0 = uint16_t(p.x0), x1 = uint16_t(p.x1), y0 = uint16_t(p.y0), y1 = uint16_t(p.y1);
+      fields.insert(fields.end(), {{b + 0, 4, 0x09000000 | link}, {b + 4, 4, 0x2C000000 | p.colour},
+                                   {b + 8, 2, x0}, {b + 10, 2, y0}, {b + 12, 1, p.u0}, {b + 13, 1, p.v0},
+                                   {b + 14, 2, p.clut}, {b + 16, 2, x1}, {b + 18, 2, y0}, {b + 20, 1, p.u1},
+                                   {b + 21, 1, p.v0}, {b + 22, 2, p.page}, {b + 24, 2, x0}, {b + 26, 2, y1},
+                                   {b + 28, 1, p.u0}, {b + 29, 1, p.v1}, {b + 32, 2, x1}, {b + 34, 2, y1},
+                                   {b + 36, 1, p.u1}, {b + 37, 1, p.v1}});
+      link = (kPrims + b) & kEnd24;
+    }
+    expect_effect(kPrims, 16 * 3 * 40, fields);
+    expect_effect(0x1F800070, 4, {{0, 4, next + 40 * uint32_t(carved.size())}});
+    expect_effect(kRecord + 120, 4, {{0, 4, (entry & ~kEnd24) | link}});
   }
   void new_frame() {
     poke32(kRecord + 120, kEnd24);
@@ -115,11 +173,13 @@ class St1eCrawlTest : public port_test::StageLibraryTest {
   void step() {
     expect_calls({});
     expect_effect(kWork, step_fields());
+    expect_packets(rising_packets());
     call(kStep, kWork);
   }
   void init() {
     expect_calls({});
     expect_effect(kWork, init_fields());
+    expect_packets({});
     call(kInit, kWork);
   }
   // The crawl's frame: its state's routine (reached by address) with the
@@ -130,6 +190,7 @@ class St1eCrawlTest : public port_test::StageLibraryTest {
     expect_effect(kWork, state == 0   ? init_fields()
                          : state == 1 ? step_fields()
                                       : std::vector<field_value>{});
+    expect_packets(state == 1 ? rising_packets() : std::vector<packet>{});
     call(kMain, kWork);
   }
 };
@@ -151,6 +212,7 @@ TEST_F(St1eCrawlTest, TheFirstFrameDrawsRowZeroAt258) {
   new_frame();
   expect_calls({});
   expect_effect(kWork, {});
+  expect_packets({});
   call(kStrip, kWork, 1, 0, 100);
   EXPECT_TRUE(packets().empty()) << "strip 0 is none";
 }
@@ -215,6 +277,7 @@ TEST_F(St1eCrawlTest, TheCrawlEndsOnStep2970AndHandsBack) {
   step();
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the 2970th step";
   poke8(0x800C4C4D, 4);
+  expect_effect(0x800C4C4D, 1, {{0, 1, 5}});  // the closing sequence's next step
   main_frame();
   EXPECT_EQ(peek8(0x800C4C4D), 5u);
   ASSERT_EQ(calls_of("func_80031988").size(), 1u);

@@ -76,10 +76,6 @@ class St1eCutRowsTest : public port_test::StageLibraryTest {
  protected:
   St1eCutRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
     load(&q5_st1e::kModule);
-    // The cuts act on the twelve cast works (the bytes each case compares)
-    // and fill the stage-change request.
-    for (uint32_t k = 0; k < 12; ++k) also_writes(slot(k), kBytes);
-    also_writes(0x800C3558, 28);
   }
 };
 
@@ -115,6 +111,21 @@ TEST_F(St1eCutRowsTest, EachCutWritesWhatItNamesOnItsFrameAndNothingElse) {
       }
     }
     poke32(kCounter, uint32_t(c.t));
+    // The whole effect on each of the twelve cast works: the bytes the
+    // cut's writes give them over the pattern.
+    for (uint32_t k = 0; k < 12; ++k) {
+      std::vector<field_value> fields;
+      for (uint32_t i = 0; i < kBytes; ++i)
+        if (expect[k][i] != pat(k, i)) fields.push_back({i, 1, expect[k][i]});
+      expect_effect(slot(k), kBytes, fields);
+    }
+    // The room switch: request 255 to the room of stage 0x1E at the
+    // origin, facing 0, the placement not kept, no fades.
+    expect_effect(0x800C3558, 28,
+                  c.room < 0 ? std::vector<field_value>{}
+                             : std::vector<field_value>{{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255},
+                                                        {21, 1, 0}, {22, 1, 0x1E}, {23, 1, uint32_t(c.room)},
+                                                        {24, 2, 0xFFFF}});
     call(c.cut, kEvent);
     for (uint32_t k = 0; k < 12; ++k) {
       SCOPED_TRACE(testing::Message() << "slot " << k);

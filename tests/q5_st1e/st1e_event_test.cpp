@@ -37,15 +37,6 @@ constexpr uint32_t kCast0 = 0x80140000;
 class St1eEventTest : public port_test::StageLibraryTest {
  protected:
   St1eEventTest() : StageLibraryTest({&q5_st1e::kModule}) {
-    // The event holds and shows the player, hides the cast's first member
-    // and stops the first background record, fills the stage-change
-    // request and sets the volume-fade step and the CD audio volume.
-    also_writes(kPlayerFlags, 1524);
-    also_writes(kCast0, 960);
-    also_writes(kBgModel0, 56);
-    also_writes(kRequest, 28);
-    also_writes(kVolumeStep, 1);
-    also_writes(kCdVolume, 2);
     load(&q5_st1e::kModule);
     for (const char* name :
          {"func_8001DDE4", "func_8001D58C", "func_8001E6C0", "func_8001F20C", "func_8001EAE8",
@@ -57,8 +48,7 @@ class St1eEventTest : public port_test::StageLibraryTest {
       });
     answer_import("func_80017C30", [this](const port_test::import_call& c) {
       log.push_back("fade " + std::to_string(c.args[0]));
-      also_writes(kFadeWord, 2);  // the fade halfword this stand-in sets
-      poke16(kFadeWord, 1);
+      poke16(kFadeWord, 1);  // the fade halfword this stand-in sets (each case states it)
       return 0u;
     });
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
@@ -70,6 +60,20 @@ class St1eEventTest : public port_test::StageLibraryTest {
     put_words(kScriptRecord, {0x00100103, kCutRoutine});
   }
   uint32_t state() { return peek8(kEvent + 4); }
+  // The fade halfword the fade's stand-in sets.
+  void expect_fade_started() { expect_effect(kFadeWord, 2, {{0, 2, 1}}); }
+  // The change to stage 0x15 room 0: request 2 at the origin, facing 0,
+  // the placement not kept, no fades; the player runs again.
+  void expect_change_to_15() {
+    expect_effect(kRequest, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 2}, {21, 1, 0}, {22, 1, 0x15},
+                                 {23, 1, 0}, {24, 2, 0xFFFF}});
+    expect_effect(kPlayerFlags, 1524, {{0, 1, peek8(kPlayerFlags) | 1u}});
+  }
+  // The caption crawl as the closing makes it in the work the stand-in
+  // hands: alive, class 34 subtype 0, kept through room switches.
+  void expect_crawl_made() {
+    expect_effect(kCrawlWork, 72, {{0, 1, 1}, {2, 2, 34}, {6, 1, peek8(kCrawlWork + 6) | 0x20u}});
+  }
   std::vector<std::string> take_log() {
     std::vector<std::string> out;
     out.swap(log);
@@ -99,6 +103,8 @@ TEST_F(St1eEventTest, TheDirectSwitchRequestsTheRoomWithoutFades) {
   port_test::guard_bytes g = guard({{kRequest + 8, 4}, {kRequest + 12, 2}, {kRequest + 18, 2},
                                     {kRequest + 20, 4}, {kRequest + 24, 2}},
                                    8, 0x77);
+  expect_effect(kRequest, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0}, {22, 1, 0x1E},
+                               {23, 1, 3}, {24, 2, 0xFFFF}});
   call(kChangeTo1E, 3);
   EXPECT_EQ(words(kRequest + 8, 1), std::vector<uint32_t>{0});
   EXPECT_EQ(peek16(kRequest + 12), 0u);
@@ -123,6 +129,7 @@ TEST_F(St1eEventTest, TheEventHoldsThePlayerStreamsWaitsAndSetsUpTheScene) {
   hold = 1;
   expect_calls({{"func_80042238", {kPlayerFlags}}, {"func_8001D58C", {0x2000001Du}}});
   expect_effect(kEvent, {{4, 1, 1}});
+  expect_effect(kPlayerFlags, 1524, {{0, 1, 0xFC}});  // neither running nor drawn
   call(kEventMain, kEvent);
   EXPECT_EQ(peek8(kPlayerFlags), 0xFCu);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001D58C " + std::to_string(0x2000001D)});
@@ -144,6 +151,7 @@ TEST_F(St1eEventTest, TheEventHoldsThePlayerStreamsWaitsAndSetsUpTheScene) {
   EXPECT_TRUE(take_log().empty());
   expect_calls({{"func_80017C30", {2u}}});
   expect_effect(kEvent, {{4, 1, 3}, {12, 2, 0}});
+  expect_fade_started();
   call(kEventMain, kEvent);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 2"});
   EXPECT_EQ(state(), 3u);
@@ -159,6 +167,9 @@ TEST_F(St1eEventTest, TheEventHoldsThePlayerStreamsWaitsAndSetsUpTheScene) {
   scene.push_back({"func_8001F070"});
   expect_calls(scene);
   expect_effect(kEvent, {{4, 1, 4}});
+  // The scene-models work: alive, class 6, kept through room switches,
+  // its model not ready.
+  expect_effect(kEventWork, {{0, 1, 1}, {2, 1, 6}, {6, 1, peek8(kEventWork + 6) | 0x20u}, {15, 1, 0}});
   call(kEventMain, kEvent);
   std::vector<std::string> expected = {"func_8001E6C0 0",
                                        "func_8001F20C " + std::to_string(0x8010496C)};
@@ -190,6 +201,7 @@ TEST_F(St1eEventTest, TheScriptsEndFadesInThenChangesToStage15) {
   // commands and the timers; the fade now runs, so no change yet.
   expect_calls({{"func_80017C30", {11u}}, {"func_8001EC0C"}, {"func_8001F070"}});
   expect_effect(kEvent, {{4, 1, 5}});
+  expect_fade_started();
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek8(kEvent), 1u) << "the fade runs";
@@ -200,6 +212,7 @@ TEST_F(St1eEventTest, TheScriptsEndFadesInThenChangesToStage15) {
                 {"func_8001D494", {0u, 1u, 0u}},
                 {"func_80042314", {kPlayerFlags}}});
   expect_effect(kEvent, {{0, 1, 0}});
+  expect_change_to_15();
   call(kEventMain, kEvent);
   EXPECT_EQ(peek8(kEvent), 0u);
   EXPECT_EQ(bytes(kRequest + 20, 4), (std::vector<uint8_t>{2, 0, 0x15, 0}));
@@ -228,6 +241,7 @@ TEST_F(St1eEventTest, TheEndingsLastStepLeadsToTheChangeInTheSameFrame) {
                 {"func_8001D494", {0u, 1u, 0u}},
                 {"func_80042314", {kPlayerFlags}}});
   expect_effect(kEvent, {{0, 1, 0}, {4, 1, 5}});
+  expect_change_to_15();
   call(kEventMain, kEvent);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek8(kEvent + 5), 7u);
@@ -245,6 +259,7 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   poke8(kBgModel0, 0x07);
   expect_calls({{"func_80017C30", {11u}}});
   expect_effect(kEvent, {{5, 1, 1}});
+  expect_fade_started();
   call(kEnding, kEvent);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 11"});
   expect_calls({});
@@ -254,6 +269,10 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   poke16(kFadeWord, 0);
   expect_calls({{"Cd_read_comb", {203u}}});
   expect_effect(kEvent, {{5, 1, 2}});
+  // The cast's first member hidden, the first background record neither
+  // animated nor drawn.
+  expect_effect(kCast0, 960, {{0, 1, 0x05}});
+  expect_effect(kBgModel0, 56, {{0, 1, 0x04}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kCast0), 0x05u);
   EXPECT_EQ(peek8(kBgModel0), 0x04u);
@@ -266,11 +285,14 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   cd_busy = 0;
   expect_calls({{"Cd_read_sync2"}, {"func_8001D58C", {0x20010000u}}});
   expect_effect(kEvent, {{5, 1, 3}});
+  expect_effect(kCdVolume, 2, {{0, 2, 100}});  // the CD audio's volume
   call(kEnding, kEvent);
   EXPECT_EQ(peek16(kCdVolume), 100u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001D58C " + std::to_string(0x20010000)});
   expect_calls({{"func_8001D878"}, {"func_80031618"}, {"func_80017C30", {2u}}});
   expect_effect(kEvent, {{5, 1, 4}});
+  expect_crawl_made();
+  expect_fade_started();
   call(kEnding, kEvent);
   EXPECT_EQ(peek16(kCrawlWork + 2), 34u);
   EXPECT_EQ(peek8(kCrawlWork), 1u);
@@ -285,6 +307,7 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   poke8(kEvent + 5, 5);
   expect_calls({{"func_8001D854", {64u}}});
   expect_effect(kEvent, {{5, 1, 6}});
+  expect_effect(kVolumeStep, 1, {{0, 1, 1}});  // the slow volume-fade step
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kVolumeStep), 1u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"func_8001D854 64"});
@@ -297,6 +320,10 @@ TEST_F(St1eEventTest, TheClosingRunsItsStepsInOrder) {
   poke16(kFadeWord, 0);
   expect_calls({{"func_80017C30", {11u}}});
   expect_effect(kEvent, {{5, 1, 7}});
+  // The usual volume-fade step and full volume again.
+  expect_effect(kVolumeStep, 1, {{0, 1, 4}});
+  expect_effect(kCdVolume, 2, {{0, 2, 127}});
+  expect_fade_started();
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kVolumeStep), 4u);
   EXPECT_EQ(peek16(kCdVolume), 127u);
@@ -337,6 +364,8 @@ TEST_F(St1eEventTest, EventEndingRetriesTheCrawlUntilAWorkIsFree) {
   // The crawl's work taken, fade 2, the next closing step.
   expect_calls({{"func_8001D878"}, {"func_80031618"}, {"func_80017C30", {2}}});
   expect_effect(kEvent, 168, {{5, 1, 4}});
+  expect_crawl_made();
+  expect_fade_started();
   call(kEnding, kEvent);
   EXPECT_EQ(peek16(kCrawlWork + 2), 34u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"fade 2"});
@@ -351,6 +380,7 @@ TEST_F(St1eEventTest, EventEndingSkipsAnEmptyCastSlot) {
   poke8(kBgModel0, 0x03);
   expect_calls({{"Cd_read_comb", {203}}});
   expect_effect(kEvent, 168, {{5, 1, 2}});
+  expect_effect(kBgModel0, 56, {{0, 1, 0}});
   call(kEnding, kEvent);
   EXPECT_EQ(peek8(kBgModel0), 0u);
   EXPECT_EQ(take_log(), std::vector<std::string>{"Cd_read_comb 203"});

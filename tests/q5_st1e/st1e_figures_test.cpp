@@ -182,6 +182,11 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
     put_words(kCentre, {100, uint32_t(-50)});
     expect_calls({{"func_80031518"}});
     expect_effect(kCentre, 8, {});  // the centre's x and z words stay
+    // Alive, class 56 subtype 7; the centre's words, height 0, radius 0,
+    // the angle and the speed.
+    expect_effect(kMover, {{0, 1, 0xEF}, {2, 1, 56}, {3, 1, 7}, {204, 4, 100}, {208, 4, 0},
+                           {212, 4, uint32_t(-50)}, {220, 2, 0}, {222, 2, 1024},
+                           {224, 2, uint32_t(c.speed) & 0xFFFF}});
     EXPECT_EQ(call(kRadialSpawn, kCentre, 1024, uint32_t(c.speed), 7), kMover);
     EXPECT_EQ(peek8(kMover + 2), 56u);
     EXPECT_EQ(peek8(kMover + 3), 7u);

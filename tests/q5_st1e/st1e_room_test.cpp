@@ -33,11 +33,6 @@ constexpr uint32_t kGrid = 0x1F800040;
 class St1eRoomTest : public port_test::StageLibraryTest {
  protected:
   St1eRoomTest() : StageLibraryTest({&q5_st1e::kModule}) {
-    // The room set-up's grid block and exit list word of the scratchpad, the
-    // special-weapon byte and the room routines' step word.
-    also_writes(kGrid, 20);
-    also_writes(kWeaponAllowed, 1);
-    also_writes(kRoomWork + 4, 4);
     load(&q5_st1e::kModule);
     for (const char* name : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
@@ -72,6 +67,13 @@ TEST_F(St1eRoomTest, RoomFiveTakesTheSixthEntryOfEveryTable) {
                 {"func_8002EA50", {0x80191005, 0xFFFFFFFF}},
                 {"func_800371A0", {kLights + 8 * 6, kEnvironments + 200}},
                 {"func_8005DC10", {0}}});
+  // The grid block of the room's record (the ends as 8-bit sums: 250 + 10
+  // wraps to 4), the map-cell table and the room's exits; no special
+  // weapons; the room routines' step word cleared.
+  expect_effect(kGrid, 20, {{0, 1, 250}, {1, 1, 20}, {2, 1, 4}, {3, 1, 32}, {4, 2, 10}, {6, 2, 12},
+                            {8, 4, 0x80170000}, {12, 4, 0x8015C000}, {16, 4, 0x80192005}});
+  expect_effect(kWeaponAllowed, 1, {{0, 1, 0}});
+  expect_effect(kRoomWork, 12, {{4, 4, 0}});
   call(kRoomInit);
   EXPECT_EQ(first_call_args("func_80022FD4", 1), std::vector<uint32_t>{0x80190005});
   EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -108,6 +110,7 @@ TEST_F(St1eRoomTest, TheHookRunsTheRoomRoutineOfTheSelectorAndTheRoom) {
   poke32(kRoomWork + 4, 0xFFFFFFFF);
   poke32(kRoomWork, 0x11111111);
   expect_calls({});
+  expect_effect(kRoomWork, 12, {{4, 4, 0}});
   call(kRoomStepClear);
   EXPECT_EQ(words(kRoomWork, 2), (std::vector<uint32_t>{0x11111111, 0}));
 }

@@ -78,10 +78,8 @@ const talk_case kCases[] = {
 class St1eTalkerRowsTest : public port_test::StageLibraryTest {
  protected:
   St1eTalkerRowsTest() : StageLibraryTest({&q5_st1e::kModule}) {
-    // The talker's 960-byte work, and the two cue pointers of its UV
-    // channels in the stage data, which the second talker's set-up points.
+    // The talker's 960-byte work.
     declare_work(kWork, 960);
-    also_writes(0x80109910, 8);
     load(&q5_st1e::kModule);
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80032304", [](const port_test::import_call&) { return 0u; });
@@ -141,6 +139,8 @@ TEST_F(St1eTalkerRowsTest, SecondTalkersFirstStepBindsScalesAndPointsItsCueLists
   expect_calls({{"func_8002F9C4", {kWork, 0}}});
   expect_effect(kWork, {{8, 1, uint8_t(pat(8) + 1)}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
                         {350, 2, 0x4210}});
+  // The two cue pointers of its UV channels in the stage data: its lists.
+  expect_effect(0x80109910, 8, {{0, 4, 0x80105164}, {4, 4, 0x801051E8}});
   call(0x80102A88, kWork);
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(args_of_bind(), (vector<uint32_t>{kWork, 0}));

@@ -76,6 +76,8 @@ TEST_F(St1eTalkersTest, TheFirstFrameSetsUpAndRunsTheActor) {
   poke16(kEventCut, 0x0505);  // no cue of the lists matches
   expect_calls({{0x8010227Cu, {kWork}}, {0x80102698u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}});
   expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
+  // The face channels' cue pointers on the actor's two lists.
+  expect_effect(kCueA1, 8, {{0, 4, kCuesA1}, {4, 4, kCuesB1}});
   call(kMain1, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kCueA1), kCuesA1);
@@ -118,12 +120,16 @@ TEST_F(St1eTalkersTest, FaceCuesMatchCutAndFrameAndRunWhileFrozen) {
       {0x80102698u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}};
   expect_calls(frame);
   expect_effect(kWork, {});
+  expect_effect(kScriptA1, 24, {});  // the channels' block: both records held
   call(kMain1, kWork);
   EXPECT_EQ(peek32(kCueA1), kCuesA1) << "the frame does not match yet";
   EXPECT_EQ(count("func_80032488"), 0u) << "frozen";
   poke32(kEventFrame, 5);
   expect_calls(frame);
   expect_effect(kWork, {});
+  // Channel A takes the cue: script 7, its counter restarted and stepped
+  // once, its cue pointer on by the cue's 6 bytes.
+  expect_effect(kScriptA1, 24, {{0, 4, kScript}, {4, 2, 1}, {16, 4, kCuesA1 + 6}});
   call(kMain1, kWork);
   EXPECT_EQ(peek32(kCueA1), kCuesA1 + 6) << "one cue a frame, though the next matches too";
   EXPECT_EQ(peek32(kScriptA1), kScript);

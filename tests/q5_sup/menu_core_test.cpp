@@ -12,6 +12,7 @@
 #include "port/core/binding/overlays.h"
 #include "port/core/binding/interp_hook.h"
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_effects.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_core_test {
@@ -58,9 +59,11 @@ constexpr uint32_t kGuestStack = 0x80434830, kGuestStackEnd = 0x80444830;
 
 constexpr uint32_t kTextRunning = 0x88000000;  // a script runs in window 0
 
-class MenuCoreTest : public port_test::OverlayTest {
+using menu_effects::writes;
+
+class MenuCoreTest : public menu_effects::MenuEffects<port_test::OverlayTest> {
  protected:
-  MenuCoreTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuCoreTest() : MenuEffects({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EE000, 960);  // actor A's work
     also_writes(0x801EE800, 960);  // actor B's work
@@ -89,17 +92,40 @@ class MenuCoreTest : public port_test::OverlayTest {
   }
   bool flag_set(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80u >> (n % 8))) != 0; }
   // A frame runs the routine of the step table by the step byte (from the
-  // table as the case seeded it; past its seven words, the words after it).
-  int32_t frame() {
+  // table as the case seeded it; past its seven words, the words after it),
+  // whose whole effect is `w`.
+  int32_t frame(const writes& w = {}) {
+    expect_writes(w);
     expect_calls({{peek32(kStepTable + 4 * peek8(kStepWord)), {}}});
     return int32_t(int16_t(call(kFrame)));
   }
+  // A frame of a step that ends with the scene's draw.
+  int32_t drawn_frame(const writes& w = {}) { return frame(w + splice_writes()); }
   // Start-up clears the panel's records and the menu's work through their
   // last words.
   void start() {
+    expect_writes(start_writes());
     expect_calls({{"func_800177CC", {0x801EF000, 0x801EFFFC}},
                   {"func_800177CC", {0x801DC208, 0x801DC2A8}}});
     call(kStart);
+  }
+  // The opening's first frame: state 1, both actors' headers, the home view
+  // (the fourth word left), the player at `place`.
+  writes opening_writes(const writes& place) {
+    return writes{{kStepWord + 1, 1, 1},
+                  {kActorA, 4, 0x00112003},
+                  {kActorA + 4, 4, 0x30000},
+                  {kActorA + 8, 4, 0},
+                  {kActorB, 4, 0x00052003},
+                  {kActorB + 4, 4, 0x30000},
+                  {kActorB + 8, 4, 0},
+                  {kView, 4, 64},
+                  {kView + 4, 4, uint32_t(-150)},
+                  {kView + 8, 4, 0},
+                  {kView + 16, 4, 384},
+                  {kView + 20, 4, 0},
+                  {kView + 24, 4, 128}} +
+           place;
   }
   size_t background_draws() { return calls_of("func_80023728").size(); }
   // The player's position and heading.
@@ -130,7 +156,7 @@ TEST_F(MenuCoreTest, StartUpClearsThePanelRecordsAndTheWork) {
   fill(0x801EF000, 0x1000, 0xA5);
   fill(kStepWord, 0xA4, 0xA5);
   port_test::guard_bytes g = guard({{0x801EF000, 0x1000}, {kStepWord, 0xA4}}, 16, 0x3C);
-  start();
+  start();  // states the clear of both
   EXPECT_EQ(bytes(0x801EF000, 0x1000), std::vector<uint8_t>(0x1000, 0));
   EXPECT_EQ(bytes(kStepWord, 0xA4), std::vector<uint8_t>(0xA4, 0));
   EXPECT_TRUE(g.intact());
@@ -145,10 +171,12 @@ TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
   poke16(kStageRoom, 0x0285);           // stage 0x85: index -123
   poke8(kStageIndex - 123, 0xF9);       // record -7
   put_words(kPlaceTable - 56, {0xFFEC000A, 0x0400001E});  // x 10, y -20, z 30, facing 1024
+  fill_pattern(kView, 28);              // a store of 0 shows
   poke32(kView + 12, 0x12345678);       // the word the view does not read
   fill(kActorA, 12, 0xEE);
   fill(kActorB, 12, 0xEE);
-  EXPECT_EQ(frame(), 0);
+  fill_pattern(kPlayer, 1524);
+  EXPECT_EQ(frame(opening_writes(place_writes(10, -20, 30, 1024))), 0);
   EXPECT_EQ(peek32(kStepWord), 0x0100u) << "step 0, state 1";
   EXPECT_EQ(words(kActorA, 3), (std::vector<uint32_t>{0x00112003, 0x30000, 0}));
   EXPECT_EQ(words(kActorB, 3), (std::vector<uint32_t>{0x00052003, 0x30000, 0}));
@@ -165,13 +193,13 @@ TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
 // in place after the step has returned (the queue reads it later).
 TEST_F(MenuCoreTest, TheOpeningWaitsForTheVolumeFadeThenPlaysItsSound) {
   start();
-  frame();
+  frame(opening_writes(place_writes(0, 0, 0, 0)));  // stage 0: record 0, all zeros
   poke8(kVolumeFade, 1);
   EXPECT_EQ(frame(), 0);
   EXPECT_EQ(peek32(kStepWord), 0x0100u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kVolumeFade, 0);
-  EXPECT_EQ(frame(), 0);
+  EXPECT_EQ(frame({{kStepWord, 1, 1}, {kStepWord + 1, 1, 0}}), 0);
   EXPECT_EQ(peek32(kStepWord), 0x0001u) << "step 1, state 0";
   const std::vector<port_test::import_call> sounds = calls_of("Sound_call");
   ASSERT_EQ(sounds.size(), 1u);
@@ -189,7 +217,7 @@ TEST_F(MenuCoreTest, TheFirstQuestionIsSkippedOnFlag36OrItsAnswerPicksTheStep) {
   put_words(kChoiceSteps, {0x0103, 0x0004, 0x0206});
   poke32(kStepWord, 0x0001);
   set_flag(36, true);
-  EXPECT_EQ(frame(), 0);
+  EXPECT_EQ(drawn_frame({{kSceFlags + 4, 1, 0}, {kStepWord, 4, 5}}), 0);
   EXPECT_FALSE(flag_set(36));
   EXPECT_EQ(peek32(kStepWord), 5u);
   EXPECT_TRUE(messages().empty());
@@ -198,11 +226,11 @@ TEST_F(MenuCoreTest, TheFirstQuestionIsSkippedOnFlag36OrItsAnswerPicksTheStep) {
 
   poke32(kStepWord, 0x0001);
   poke32(kTextStatus, 0x00000002);  // the previous answer, nothing running
-  frame();
+  drawn_frame(writes{{kStepWord + 1, 1, 1}} + text_running());
   EXPECT_EQ(messages(), std::vector<uint32_t>{1});
   EXPECT_EQ(peek32(kStepWord), 0x0101u) << "waits while the text runs";
   poke32(kTextStatus, 0x00000002);
-  frame();
+  drawn_frame({{kStepWord, 4, 0x0206}});
   EXPECT_EQ(peek32(kStepWord), 0x0206u) << "answer 2";
   EXPECT_EQ(background_draws(), 3u) << "the scene drew in every frame of the step";
 }
@@ -210,13 +238,13 @@ TEST_F(MenuCoreTest, TheFirstQuestionIsSkippedOnFlag36OrItsAnswerPicksTheStep) {
 // Leaving: the goodbye text, then 1 on every frame once it has ended.
 TEST_F(MenuCoreTest, LeavingReturnsOneEveryFrameOnceItsTextHasEnded) {
   poke32(kStepWord, 0x0004);
-  EXPECT_EQ(frame(), 0);
+  EXPECT_EQ(drawn_frame(writes{{kStepWord + 1, 1, 1}} + text_running()), 0);
   EXPECT_EQ(messages(), std::vector<uint32_t>{28});
-  EXPECT_EQ(frame(), 0) << "the text still runs";
+  EXPECT_EQ(drawn_frame(), 0) << "the text still runs";
   poke32(kTextStatus, 0);
-  EXPECT_EQ(frame(), 0);
-  EXPECT_EQ(frame(), 1);
-  EXPECT_EQ(frame(), 1);
+  EXPECT_EQ(drawn_frame({{kStepWord + 1, 1, 2}}), 0);
+  EXPECT_EQ(drawn_frame({{kReturnHalf, 2, 1}}), 1);
+  EXPECT_EQ(drawn_frame(), 1);
   EXPECT_EQ(messages().size(), 1u);
 }
 
@@ -225,9 +253,9 @@ TEST_F(MenuCoreTest, ReturningHandsBackTheSignedReturnByte) {
   poke32(kStepWord, 0x0006);
   poke8(kReturnByte, 0xFE);
   poke32(kTextStatus, kTextRunning);
-  EXPECT_EQ(frame(), 0);
+  EXPECT_EQ(drawn_frame(), 0);
   poke32(kTextStatus, 0x00000001);
-  EXPECT_EQ(frame(), -2);
+  EXPECT_EQ(drawn_frame({{kReturnHalf, 2, 0xFFFE}}), -2);
 }
 
 // Re-equipping: its text, two frames, then the player at record 8 with
@@ -239,14 +267,22 @@ TEST_F(MenuCoreTest, ReequippingGivesWeaponElevenAndGoesToStepTwo) {
   fill(kPlayer + 368, 4, 0);
   fill(kPlayer + 1102, 2, 0);
   put_words(kPlaceTable + 64, {0x00020001, 0x00040003});  // record 8: 1, 2, 3, facing 4
-  frame();
+  drawn_frame(writes{{kStepWord + 1, 1, 1}} + text_running());
   EXPECT_EQ(messages(), std::vector<uint32_t>{30});
   poke32(kTextStatus, 0);
-  frame();
-  frame();
+  drawn_frame({{kStepWord + 1, 1, 2}});
+  drawn_frame({{kStepWord + 1, 1, 3}});
   EXPECT_EQ(peek32(kStepWord), 0x0306u);
   EXPECT_EQ(player_place(), (std::vector<int32_t>{0, 0, 0, 0}));
-  frame();
+  // Weapon 11 equipped and in use, their second bytes 1, the weapon
+  // selection bytes 1, step 2.
+  drawn_frame(place_writes(1, 2, 3, 4) + writes{{kPlayer + 370, 1, 11},
+                                                {kPlayer + 368, 1, 11},
+                                                {kPlayer + 371, 1, 1},
+                                                {kPlayer + 369, 1, 1},
+                                                {kPlayer + 1102, 1, 1},
+                                                {kPlayer + 1103, 1, 1},
+                                                {kStepWord, 4, 2}});
   EXPECT_EQ(player_place(), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(bytes(kPlayer + 368, 4), (std::vector<uint8_t>{11, 1, 11, 1}));
   EXPECT_EQ(bytes(kPlayer + 1102, 2), (std::vector<uint8_t>{1, 1}));
@@ -270,6 +306,9 @@ TEST_F(MenuCoreTest, TheDrawRunsTheActorsAndSplicesTheSceneBehindTheMenus) {
   poke32(kRecord + 128, 0x07123456);
   poke32(kSceneOts + 0x4000, 0x09ABCDEF);
   put_words(kView, {1, 2, 3, 4, 500, 600, 700});
+  // Entry 0 of buffer 1's table takes the entry's link, the entry the
+  // table's last entry (0x800A4D40 + 0x4000 + 0x3FFC).
+  expect_writes({{kSceneOts + 0x4000, 4, 0x09123456}, {kRecord + 128, 4, 0x070ACD3C}});
   expect_calls({{0x801D0108u, {kActorA}},
                 {0x801D0204u, {kActorB}},
                 {"func_80023728", {kView, 500, 600, 700}},

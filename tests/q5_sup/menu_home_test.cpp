@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_effects.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_home_test {
@@ -30,9 +31,11 @@ constexpr uint32_t kBufferEnvPtr = 0x80098934;
 
 constexpr uint32_t kTextRunning = 0x88000000;
 
-class MenuHomeTest : public port_test::OverlayTest {
+using menu_effects::writes;
+
+class MenuHomeTest : public menu_effects::MenuEffects<port_test::OverlayTest> {
  protected:
-  MenuHomeTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuHomeTest() : MenuEffects({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EE000, 960);  // actor A's work
     also_writes(0x801EE800, 960);  // actor B's work
@@ -69,11 +72,13 @@ class MenuHomeTest : public port_test::OverlayTest {
     put_words(0x801DC19C, {kActorARoutine, kActorARoutine, kActorARoutine});
     put_words(0x801DC1A8, {kActorBRoutine, kActorBRoutine});
   }
-  // A frame of a menu routine: its own calls, then (unless it loaded a new
-  // stage) the scene's draw: each actor's state routine, the background by
-  // the view (its words are the draw's to state: MenuCoreTest's draw case),
-  // both models.
-  void frame(uint32_t routine, std::vector<port_test::expected_call> own = {}, bool drawn = true) {
+  // A frame of a menu routine whose own writes are `w`: its own calls, then
+  // (unless it loaded a new stage) the scene's draw: each actor's state
+  // routine, the background by the view (its words are the draw's to state:
+  // MenuCoreTest's draw case), both models, and the draw's splice.
+  void frame(uint32_t routine, const writes& w, std::vector<port_test::expected_call> own = {},
+             bool drawn = true) {
+    expect_writes(drawn ? w + splice_writes() : w);
     if (drawn) {
       own.push_back({kActorARoutine, {kActorA}});
       own.push_back({kActorBRoutine, {kActorB}});
@@ -85,9 +90,18 @@ class MenuHomeTest : public port_test::OverlayTest {
     expect_calls(own);
     call(routine);
   }
-  // Frames that call nothing of their own (the view's turns, the waits).
-  void frames(uint32_t routine, int n) {
-    for (int i = 0; i < n; ++i) frame(routine);
+  // Frames of a view's turn, which call nothing of their own; the tween's
+  // last frame moves the state byte to `next`.
+  void tween_frames(uint32_t routine, int n, uint32_t next) {
+    for (int i = 0; i < n; ++i) {
+      writes w = tween_frame_writes();
+      if (last_tween_frame()) w.push_back({kState, 1, next});
+      frame(routine, w);
+    }
+  }
+  // A state's question: the text running, the state moved on.
+  static writes asked(uint32_t state_or_sub, uint32_t next) {
+    return writes{{state_or_sub, 1, next}} + text_running();
   }
   // A question or message in a window of the menu's bank.
   static port_test::expected_call moji(uint32_t window, uint32_t message) {
@@ -116,26 +130,27 @@ class MenuHomeTest : public port_test::OverlayTest {
 // the scene drawn in every frame.
 TEST_F(MenuHomeTest, TheLeaveAnswerTurnsTheViewHomeAndLeavesForStepOne) {
   poke32(kStepWord, 0x0003);
-  frame(kHomeMain);
-  frames(kHomeMain, 15);
+  frame(kHomeMain, tween_start_writes({64, -118, 96, 256, 0, 128}) + writes{{kState, 1, 1}});
+  tween_frames(kHomeMain, 15, 2);
   EXPECT_EQ(peek8(kState), 1u);
-  frame(kHomeMain);
+  tween_frames(kHomeMain, 1, 2);
   EXPECT_EQ(peek8(kState), 2u);
   EXPECT_EQ(view(), (std::vector<int32_t>{64, -118, 96, 256, 0, 128}));
-  frame(kHomeMain, {moji(0, 5)});
+  frame(kHomeMain, asked(kState, 3) + writes{{kAnimRequest, 2, 8}}, {moji(0, 5)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 5}}));
   EXPECT_EQ(peek16(kAnimRequest), 8u);
-  frame(kHomeMain);
+  frame(kHomeMain, {});
   EXPECT_EQ(peek8(kState), 3u) << "the text still runs";
   answer(4);
-  frame(kHomeMain);
+  frame(kHomeMain, {{kState, 1, 8}});
   EXPECT_EQ(peek8(kState), 8u);
-  frame(kHomeMain);
+  frame(kHomeMain, {{kState, 1, 9}});
   EXPECT_EQ(peek8(kState), 9u);
-  frames(kHomeMain, 17);
+  frame(kHomeMain, tween_start_writes({64, -150, 0, 384, 0, 128}) + writes{{kState, 1, 10}});
+  tween_frames(kHomeMain, 16, 11);
   EXPECT_EQ(peek8(kState), 11u);
   EXPECT_EQ(view(), (std::vector<int32_t>{64, -150, 0, 384, 0, 128}));
-  frame(kHomeMain);
+  frame(kHomeMain, {{kStepWord, 4, 1}});
   EXPECT_EQ(peek32(kStepWord), 1u);
   EXPECT_EQ(draws(), 39u);
 }
@@ -150,7 +165,7 @@ TEST_F(MenuHomeTest, EachHomeAnswerEntersItsBranchAndOthersAskAgain) {
     SCOPED_TRACE(c.answer);
     poke32(kStepWord, 0x0303);
     answer(c.answer);
-    frame(kHomeMain);
+    frame(kHomeMain, {{kState, 1, c.state}});
     EXPECT_EQ(peek8(kState), c.state);
   }
 }
@@ -161,7 +176,7 @@ TEST_F(MenuHomeTest, EachHomeAnswerEntersItsBranchAndOthersAskAgain) {
 TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
   poke16(kStageRoom, 0x0B13);
   poke32(kStepWord, 0x0703);
-  frame(kHomeMain);
+  frame(kHomeMain, {{kState, 1, 9}});
   EXPECT_EQ(peek8(kState), 9u);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(draws(), 1u);
@@ -170,12 +185,13 @@ TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
   poke32(kStepWord, 0x0703);
   // The travel question hides the current place's entry (flags 792 to 794
   // on, the current one's off) and asks.
-  frame(kHomeMain, {{"Sce_flag_on", {792}}, {"Sce_flag_on", {793}}, {"Sce_flag_on", {794}},
-                    {"Sce_flag_off", {792}}, moji(0, 25)});
+  frame(kHomeMain, asked(kSubState, 1) + writes{{kAnimRequest, 2, 8}},
+        {{"Sce_flag_on", {792}}, {"Sce_flag_on", {793}}, {"Sce_flag_on", {794}},
+         {"Sce_flag_off", {792}}, moji(0, 25)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 25}}));
   EXPECT_EQ(draws(), 2u);
   poke16(kReturnHalf, 0xFFFF);
-  frame(kHomeMain, {}, false);
+  frame(kHomeMain, {}, {}, false);
   EXPECT_EQ(draws(), 2u) << "no draw after the stage was loaded";
 }
 
@@ -183,15 +199,16 @@ TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
 // question again.
 TEST_F(MenuHomeTest, TalkingSaysItsMessageAndAsksAgain) {
   poke32(kStepWord, 0x0403);
-  frame(kHomeMain, {moji(0, 10)});
+  frame(kHomeMain, asked(kSubState, 1) + writes{{kAnimRequest, 2, 8}}, {moji(0, 10)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 10}}));
   EXPECT_EQ(peek16(kAnimRequest), 8u);
-  frame(kHomeMain);
+  frame(kHomeMain, {});
   EXPECT_EQ(peek8(kSubState), 1u);
   answer(0);
-  frames(kHomeMain, 2);
+  frame(kHomeMain, {{kSubState, 1, 2}});
+  frame(kHomeMain, {{kSubState, 1, 3}});
   EXPECT_EQ(peek8(kSubState), 3u);
-  frame(kHomeMain);
+  frame(kHomeMain, {{kStepWord, 4, 0x0203}});
   EXPECT_EQ(peek32(kStepWord), 0x0203u);
 }
 
@@ -218,18 +235,22 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
     poke32(kStepWord, 0x0003 | c.state << 8);
     std::vector<port_test::expected_call> question;
     for (const opening& o : c.question) question.push_back(moji(o.window, o.message));
-    frame(kHomeMain, question);
+    frame(kHomeMain, asked(kSubState, 1) + writes{{kAnimRequest, 2, 8}}, question);
     EXPECT_EQ(opened, c.question);
     EXPECT_EQ(peek16(kAnimRequest), 8u);
     answer(c.answer);
-    frame(kHomeMain);
-    // The answer's branch: the rest's fade (9), or the question again.
+    // The answer's sub-state: 2 + the answer, or 0 to ask again.
+    frame(kHomeMain, {{kSubState, 1, c.next == then::ask_again ? 0 : 2 + c.answer}});
+    // The answer's branch: the equip screen's or the shop's tween to the
+    // panel, the rest's fade (9), the hand-back, or the question again.
     if (c.next == then::rest)
-      frame(kHomeMain, {{"func_80017C30", {9}}});
+      frame(kHomeMain, {{kSubState + 1, 1, 1}}, {{"func_80017C30", {9}}});
     else if (c.next == then::ask_again)
-      frame(kHomeMain, question);
+      frame(kHomeMain, asked(kSubState, 1) + writes{{kAnimRequest, 2, 8}}, question);
+    else if (c.next == then::hand_back)
+      frame(kHomeMain, {{kStepWord, 4, 0x0203}});
     else
-      frame(kHomeMain);
+      frame(kHomeMain, tween_start_writes(panel_view()) + writes{{kSubState + 1, 1, 1}});
     switch (c.next) {
       case then::equip:
       case then::shop:
@@ -278,7 +299,7 @@ TEST_F(MenuHomeTest, WaitingAndIdleStepsKeepTheStepWord) {
     poke32(kStepWord, c.step_word);
     poke32(kTextStatus, c.status);
     opened.clear();
-    frame(c.routine);
+    frame(c.routine, {});
     EXPECT_EQ(peek32(kStepWord), c.step_word);
     EXPECT_EQ(peek32(kTextStatus), c.status);
     EXPECT_TRUE(opened.empty());
@@ -290,42 +311,44 @@ TEST_F(MenuHomeTest, WaitingAndIdleStepsKeepTheStepWord) {
 // answers other than 1 and 3 ask again at once, and 3 turns home and leaves.
 TEST_F(MenuHomeTest, TheSaveMenuOpensTheCardScreenAsksAgainOrLeaves) {
   poke32(kStepWord, 0x0004);
-  frames(kSaveMain, 17);
+  frame(kSaveMain, tween_start_writes({-48, -150, 34, 256, -336, -32}) + writes{{kState, 1, 1}});
+  tween_frames(kSaveMain, 16, 2);
   EXPECT_EQ(peek8(kState), 2u);
   EXPECT_EQ(view(), (std::vector<int32_t>{-48, -150, 34, 256, -336, -32}));
-  frame(kSaveMain, {moji(0, 143)});
+  frame(kSaveMain, asked(kState, 3), {moji(0, 143)});
   EXPECT_EQ(opened, (std::vector<opening>{{0, 143}}));
   for (uint32_t other : {0u, 2u, 4u}) {
     answer(other);
-    frame(kSaveMain);
+    frame(kSaveMain, {{kState, 1, 2}});
     EXPECT_EQ(peek8(kState), 2u) << "answer " << other;
-    frame(kSaveMain, {moji(0, 143)});
+    frame(kSaveMain, asked(kState, 3), {moji(0, 143)});
   }
   EXPECT_EQ(opened.size(), 4u);
   EXPECT_EQ(view(), (std::vector<int32_t>{-48, -150, 34, 256, -336, -32})) << "no tween";
 
   answer(1);
-  frame(kSaveMain);
+  frame(kSaveMain, {{kState, 1, 4}});
   EXPECT_EQ(peek8(kState), 4u);
-  for (int i = 0; i < 3; ++i) frame(kSaveMain, {{"func_800665FC", {1}}});
+  for (int i = 0; i < 3; ++i) frame(kSaveMain, {}, {{"func_800665FC", {1}}});
   EXPECT_EQ(calls_of("func_800665FC").size(), 3u);
   EXPECT_TRUE(calls_of("MojiTaskKill").empty());
   card_result = 1;
-  frame(kSaveMain, {{"func_800665FC", {1}}});
+  frame(kSaveMain, {{kSubState, 1, 1}}, {{"func_800665FC", {1}}});
   EXPECT_EQ(peek8(kSubState), 1u);
-  frame(kSaveMain, {{"MojiTaskKill"}});
+  frame(kSaveMain, {{kState, 1, 2}, {kSubState, 1, 0}}, {{"MojiTaskKill"}});
   EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
   EXPECT_EQ(peek8(kState), 2u);
   EXPECT_EQ(peek8(kSubState), 0u);
-  frame(kSaveMain, {moji(0, 143)});
+  frame(kSaveMain, asked(kState, 3), {moji(0, 143)});
   EXPECT_EQ(opened.size(), 5u);
 
   answer(3);
-  frame(kSaveMain);
+  frame(kSaveMain, {{kState, 1, 9}});
   EXPECT_EQ(peek8(kState), 9u);
-  frames(kSaveMain, 17);
+  frame(kSaveMain, tween_start_writes({64, -150, 0, 384, 0, 128}) + writes{{kState, 1, 10}});
+  tween_frames(kSaveMain, 16, 11);
   EXPECT_EQ(view(), (std::vector<int32_t>{64, -150, 0, 384, 0, 128}));
-  frame(kSaveMain);
+  frame(kSaveMain, {{kStepWord, 4, 1}});
   EXPECT_EQ(peek32(kStepWord), 1u);
 }
 

@@ -54,9 +54,11 @@ void PrintTo(const quad& q, std::ostream* os) {
       << q.v1 << ") clut 0x" << std::hex << q.clut << " page 0x" << q.page << "}";
 }
 
-class MenuPanelTest : public menu_panel_calls::PanelCalls<port_test::OverlayTest> {
+class MenuPanelTest
+    : public menu_panel_calls::PanelCalls<menu_effects::MenuEffects<port_test::OverlayTest>> {
  protected:
   MenuPanelTest() : PanelCalls({&q5_sup::kModule}) {
+    add_record(kPrims, 0x1200);
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EF000, 0x1000);  // the panel's 80-byte model records and their spare space
     // The panels carve their packets from the frame's primitive memory (the
@@ -76,12 +78,16 @@ class MenuPanelTest : public menu_panel_calls::PanelCalls<port_test::OverlayTest
     poke32(kSceneOtPtr, kSceneOt);
     for (uint32_t e = 0; e < 64; ++e) poke32(kSceneOt + 4 * e, kEnd);
     poke32(kPrimNext, kPrims);
+    // A store of 0 shows in the packets and the records.
+    fill_pattern(kPrims, 0x1200);
+    fill_pattern(kRecords, 40 * 80);
     poke16(kPanelX, 10);
     poke16(kPanelY, 8);
     for (uint32_t k = 0; k < 13; ++k) poke16(kWeaponList + 2 * k, k + 1);  // weapon ids 1..13
   }
   void own(uint32_t weapon) { set_flag(1216 + weapon); }
   void draw(uint32_t entry = kDraw) {
+    expect_writes(panel_draw_writes());
     expect_calls(panel_draw_calls());
     call(entry);
   }
@@ -145,6 +151,7 @@ TEST_F(MenuPanelTest, AGaugeDrawsItsValueAndTopLevelAsEightyEight) {
     SCOPED_TRACE(c.what);
     poke32(kRecord + 120, kEnd);
     poke16(kCounter, uint32_t(c.counter));
+    expect_writes(quad_writes(gauge_quads(c.value, 24, c.preview, c.counter)));
     call(kGauge, c.value, 24, c.preview);
     EXPECT_EQ(menu_quads(), c.drawn);
   }
@@ -163,6 +170,7 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
   poke16(kListIndex - 2, 7);
   poke16(kCounter, 5);
   poke16(kDirection, 1);
+  expect_writes(panel_init_writes());
   expect_calls(panel_init_calls());
   call(kInit);
   for (uint32_t k : {0u, 14u, 15u, 39u}) {

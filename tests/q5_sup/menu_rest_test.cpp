@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_effects.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_rest_test {
@@ -15,6 +16,8 @@ constexpr uint32_t kRest = 0x801DB2AC;
 constexpr uint32_t kCombine = 0x801DB43C;
 constexpr uint32_t kStepWord = 0x801DC208;
 constexpr uint32_t kSubSubState = 0x801DC20B;
+constexpr uint32_t kRestTimer = 0x801DC2A9;
+constexpr uint32_t kCombined = 0x801DC2AA;
 constexpr uint32_t kAnimRequest = 0x801DC29C;
 constexpr uint32_t kRecipes = 0x801DBE90;
 constexpr uint32_t kSceFlags = 0x800BE378;
@@ -26,9 +29,11 @@ constexpr uint32_t item(uint32_t n) { return 1280 + n; }
 constexpr uint32_t result(uint32_t r) { return r + 756; }
 constexpr uint32_t recipe(uint32_t a, uint32_t b, uint32_t c) { return 0xAB000000 | c << 16 | b << 8 | a; }
 
-class MenuRestTest : public port_test::OverlayTest {
+using menu_effects::writes;
+
+class MenuRestTest : public menu_effects::MenuEffects<port_test::OverlayTest> {
  protected:
-  MenuRestTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuRestTest() : MenuEffects({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x80098A58, 4);  // the text status word, which the window stand-ins set
     load(&q5_sup::kModule);
@@ -45,6 +50,12 @@ class MenuRestTest : public port_test::OverlayTest {
   }
   void set_flag(uint32_t n) { poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8))); }
   bool flag(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80u >> (n % 8))) != 0; }
+  // A frame of the rest whose whole effect is `w`, making `calls`.
+  void rest(const writes& w, std::vector<port_test::expected_call> calls = {}) {
+    expect_writes(w);
+    expect_calls(std::move(calls));
+    call(kRest);
+  }
   std::vector<uint32_t> fades, messages;
 };
 
@@ -96,50 +107,40 @@ TEST_F(MenuRestTest, TheRestFadesOutWaitsSixtyFramesCombinesAndSaysSo) {
     poke32(kStepWord, 0x00020603);
     put_words(kRecipes, {recipe(1, 255, 255), 7, recipe(255, 0, 0)});
     if (made) set_flag(item(1));
-    expect_calls({{"func_80017C30", {9}}});
-    call(kRest);
+    rest({{kSubSubState, 1, 1}}, {{"func_80017C30", {9}}});
     EXPECT_EQ(fades, std::vector<uint32_t>{9});
     poke16(kFadeWord, 0xFFFF);
-    expect_calls({});
-    call(kRest);
+    rest({});
     EXPECT_EQ(peek8(kSubSubState), 1u) << "waits for the fade";
     poke16(kFadeWord, 0);
-    for (int i = 0; i < 60; ++i) {
-      expect_calls({});
-      call(kRest);
-    }
+    // The timer set to 60, then counted down a frame at a time.
+    rest({{kRestTimer, 1, 60}, {kSubSubState, 1, 2}});
+    for (uint32_t left = 59; left >= 1; --left) rest({{kRestTimer, 1, left}});
     EXPECT_EQ(peek8(kSubSubState), 2u);
-    expect_calls({});
-    call(kRest);
+    rest({{kRestTimer, 1, 0}, {kSubSubState, 1, 3}});
     EXPECT_EQ(peek8(kSubSubState), 3u) << "after sixty frames";
     // The combination, then fade 1.
     std::vector<port_test::expected_call> combine =
         combine_calls({recipe(1, 255, 255), 7, recipe(255, 0, 0)},
                       made ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
     combine.push_back({"func_80017C30", {1}});
-    expect_calls(combine);
-    call(kRest);
+    rest({{kCombined, 1, made ? 1u : 0u}, {kSubSubState, 1, 4}}, combine);
     EXPECT_EQ(fades, (std::vector<uint32_t>{9, 1}));
     EXPECT_EQ(flag(result(7)), made);
     poke16(kFadeWord, 1);
-    expect_calls({});
-    call(kRest);
+    rest({});
     EXPECT_EQ(peek8(kSubSubState), 4u);
     poke16(kFadeWord, 0);
-    expect_calls({});
-    call(kRest);
-    expect_calls({{"MojiTaskExec", {0, 0x801E4000, made ? 21u : 23u}}});
-    call(kRest);
+    rest({{kSubSubState, 1, 5}});
+    rest(writes{{kAnimRequest, 2, 8}, {kSubSubState, 1, 6}} + text_running(),
+         {{"MojiTaskExec", {0, 0x801E4000, made ? 21u : 23u}}});
     EXPECT_EQ(messages, std::vector<uint32_t>{made ? 21u : 23u});
     EXPECT_EQ(peek16(kAnimRequest), 8u);
-    expect_calls({});
-    call(kRest);
+    rest({});
     EXPECT_EQ(peek8(kSubSubState), 6u);
     poke32(kTextStatus, 0);
-    expect_calls({});
-    call(kRest);
-    expect_calls({});
-    call(kRest);
+    rest({{kSubSubState, 1, 7}});
+    rest({{kStepWord, 4, 0x0203}});
     EXPECT_EQ(peek32(kStepWord), 0x0203u);
   }
 }

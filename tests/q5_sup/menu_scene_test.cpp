@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_effects.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_scene_test {
@@ -37,9 +38,11 @@ constexpr uint32_t kStageRoom = 0x800C1B60;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kBufferEnvPtr = 0x80098934;
 
-class MenuSceneTest : public port_test::OverlayTest {
+using menu_effects::writes;
+
+class MenuSceneTest : public menu_effects::MenuEffects<port_test::OverlayTest> {
  protected:
-  MenuSceneTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuSceneTest() : MenuEffects({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EE000, 960);  // actor A's work
     also_writes(0x801EE800, 960);  // actor B's work
@@ -56,10 +59,24 @@ class MenuSceneTest : public port_test::OverlayTest {
     poke32(kBufferEnvPtr, 0x80120000);
   }
   // One frame of a tween as the menus run it: the counter stepped, then the
-  // view moved.
+  // view moved, from the start and target records.
   void tween_frame() {
     poke16(kCounter, peek16(kCounter) - 1);
+    expect_writes(tween_view_writes(int16_t(peek16(kCounter))));
     call(kViewTween);
+  }
+  // An actor's set-up: its place (and its previous and 16.16 copies), the
+  // angles (0, yaw, 0), the scale and colour words, state 1.
+  static writes actor_setup(uint32_t work, int32_t x, int32_t y, int32_t z, int32_t yaw) {
+    writes out;
+    const int32_t p[3] = {x, y, z};
+    for (uint32_t i = 0; i < 3; ++i) {
+      for (uint32_t at : {20u, 44u}) out.push_back({work + at + 2 * i, 2, uint32_t(p[i]) & 0xFFFF});
+      for (uint32_t at : {28u, 52u}) out.push_back({work + at + 4 * i, 4, uint32_t(p[i]) << 16});
+      out.push_back({work + 84 + 2 * i, 2, i == 1 ? uint32_t(yaw) & 0xFFFF : 0});
+    }
+    return out + writes{{work + 344, 2, 512}, {work + 346, 2, 512}, {work + 348, 2, 512},
+                        {work + 350, 2, 0x4210}, {work + 8, 1, 1}};
   }
   std::vector<uint32_t> firsts(const char* name) {
     std::vector<uint32_t> out;
@@ -78,6 +95,13 @@ TEST_F(MenuSceneTest, APresetTweensTheViewInSixteenFramesFromTheStartCopy) {
   // Preset 2: x -100, y 50, z 200, distance 300, yaw -336, pitch -32.
   const uint32_t rec = kPresets + 24;
   put_words(rec, {0x0032FF9C, 0x012C00C8, 0xFFE0FEB0});
+  expect_writes({{kTweenStart, 4, 64}, {kTweenStart + 4, 4, uint32_t(-150)}, {kTweenStart + 8, 4, 0},
+                 {kTweenStart + 12, 4, 0x12345678}, {kTweenStart + 16, 4, 384},
+                 {kTweenStart + 20, 4, 0}, {kTweenStart + 24, 4, 128},
+                 {kTweenTarget, 4, uint32_t(-100)}, {kTweenTarget + 4, 4, 50},
+                 {kTweenTarget + 8, 4, 200}, {kTweenTarget + 16, 4, 300},
+                 {kTweenTarget + 20, 4, uint32_t(-336)}, {kTweenTarget + 24, 4, uint32_t(-32)},
+                 {kCounter, 2, 16}});
   call(kViewPreset, 2);
   EXPECT_EQ(peek16(kCounter), 16u);
   EXPECT_EQ(words(kTweenStart, 7), words(kView, 7));
@@ -100,6 +124,12 @@ TEST_F(MenuSceneTest, ATweenToTheSameViewChangesNothing) {
   const std::vector<uint32_t> view = {uint32_t(-7), 3, uint32_t(-150), 77, 256, uint32_t(-336), 5};
   put_words(kView, {view[0], view[1], view[2], view[3], view[4], view[5], view[6]});
   put_words(kPresets, {0x0003FFF9, 0x0100FF6A, 0x0005FEB0});
+  writes copied;
+  for (uint32_t i = 0; i < 7; ++i) copied.push_back({kTweenStart + 4 * i, 4, view[i]});
+  expect_writes(copied + writes{{kTweenTarget, 4, uint32_t(-7)}, {kTweenTarget + 4, 4, 3},
+                                {kTweenTarget + 8, 4, uint32_t(-150)}, {kTweenTarget + 16, 4, 256},
+                                {kTweenTarget + 20, 4, uint32_t(-336)}, {kTweenTarget + 24, 4, 5},
+                                {kCounter, 2, 16}});
   call(kViewPreset, 0);
   for (int i = 0; i < 16; ++i) {
     tween_frame();
@@ -114,9 +144,15 @@ TEST_F(MenuSceneTest, EachActorsTableLeadsStateZeroToItsSetUp) {
   put_words(kActorATable, {kModelAInit, kModelAAnim});
   put_words(kActorBTable, {kModelBInit, kModelBAnim});
   poke16(kAnimRequest, 8);
+  for (uint32_t w : {kActorA, kActorB}) {
+    fill_pattern(w, 960);  // a store of 0 shows
+    poke8(w + 8, 0);
+  }
   // Each run calls its table's routine by the state byte (0: the set-up).
+  expect_writes(actor_setup(kActorA, -48, -72, 34, -336));
   expect_calls({{kModelAInit, {kActorA}}});
   call(kModelARun);
+  expect_writes(actor_setup(kActorB, 64, 0, 96, 0) + writes{{kAnimRequest, 2, 0}});
   expect_calls({{kModelBInit, {kActorB}}});
   call(kModelBRun);
   struct expected {
@@ -168,6 +204,7 @@ TEST_F(MenuSceneTest, ActorBStartsARequestedAnimationOnceInTheSameFramesDraw) {
                                                       {"func_80023728", {kView, 0, 0, 0}},
                                                       {"func_80028F90", {kActorA}},
                                                       {"func_80028F90", {kActorB}}};
+  expect_writes(splice_writes() + writes{{kAnimRequest, 2, 0}});
   expect_calls(draw);
   call(kDraw);
   const std::vector<port_test::import_call> starts = calls_of("func_800322A8");
@@ -175,6 +212,7 @@ TEST_F(MenuSceneTest, ActorBStartsARequestedAnimationOnceInTheSameFramesDraw) {
   EXPECT_EQ(starts[0].args[0], kActorB);
   EXPECT_EQ(starts[0].args[1], 8u);
   EXPECT_EQ(peek16(kAnimRequest), 0u);
+  expect_writes(splice_writes());
   expect_calls(draw);
   call(kDraw);
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
@@ -208,6 +246,7 @@ TEST_F(MenuSceneTest, ThePlayerStandsAtTheRecordOrAtRecordNineInTwoRooms) {
         guard({{kPlayer + 20, 6}, {kPlayer + 28, 12}, {kPlayer + 44, 6}, {kPlayer + 52, 12},
                {kPlayer + 84, 6}, {kPlayer + 92, 6}, {kPlayer + 116, 4}},
               4, 0x11);
+    expect_writes(place_writes(c.place[0], c.place[1], c.place[2], c.place[3]));
     call(kPlayerPlace, 8);
     const int32_t x = c.place[0], y = c.place[1], z = c.place[2], facing = c.place[3];
     for (uint32_t at : {20u, 44u}) {

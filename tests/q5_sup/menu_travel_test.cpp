@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/q5_sup/menu_effects.h"
 #include "tests/support/overlay_harness.h"
 
 namespace menu_travel_test {
@@ -29,9 +30,11 @@ constexpr uint32_t kRequestStage = 0x800C356E, kRequestRoom = 0x800C356F;
 constexpr uint32_t kSoundFlagsByte = 0x80098959;
 constexpr uint32_t kPlayer = 0x800B51B0;
 
-class MenuTravelTest : public port_test::OverlayTest {
+using menu_effects::writes;
+
+class MenuTravelTest : public menu_effects::MenuEffects<port_test::OverlayTest> {
  protected:
-  MenuTravelTest() : OverlayTest({&q5_sup::kModule}) {
+  MenuTravelTest() : MenuEffects({&q5_sup::kModule}) {
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x80098A58, 4);  // the text status word, which the window stand-ins set
     also_writes(0x800B51B0, 1524);  // the player, whom the menu places and equips
@@ -68,11 +71,20 @@ class MenuTravelTest : public port_test::OverlayTest {
   // The question and its answer: the two frames of sub-states 0 and 1.
   void ask(uint32_t answer) {
     poke32(kStepWord, 0x0703);
+    expect_writes(asking());
     expect_calls(question());
     call(kTravel);
     poke32(kTextStatus, answer);
+    expect_writes({{kSelection, 4, answer}, {kSubState, 1, answer == 8 ? 3u : 2u}});
     expect_calls(answered(answer));
     call(kTravel);
+  }
+  // The question's frame: message 25 running, actor B's request, sub-state 1.
+  static writes asking() { return writes{{kAnimRequest, 2, 8}, {kSubState, 1, 1}} + text_running(); }
+  // The destination written into the stage and room bytes and the return
+  // point.
+  static writes destination(uint32_t stage, uint32_t room) {
+    return {{kStageByte, 1, stage}, {kRoomByte, 1, room}, {kWarpStage, 1, stage}, {kWarpRoom, 1, room}};
   }
   // The question (the current place, index 1, hidden) in window 0.
   static std::vector<port_test::expected_call> question() {
@@ -106,6 +118,7 @@ class MenuTravelTest : public port_test::OverlayTest {
 // answer kept and the stage's record states stored.
 TEST_F(MenuTravelTest, TheQuestionHidesTheCurrentPlaceUntilItIsAnswered) {
   poke32(kStepWord, 0x0703);
+  expect_writes(asking());
   expect_calls(question());
   call(kTravel);
   EXPECT_EQ(place_flags(), (std::vector<bool>{true, false, true}));
@@ -115,6 +128,7 @@ TEST_F(MenuTravelTest, TheQuestionHidesTheCurrentPlaceUntilItIsAnswered) {
   call(kTravel);
   EXPECT_EQ(peek8(kSubState), 1u) << "the text still runs";
   poke32(kTextStatus, 5);
+  expect_writes({{kSelection, 4, 5}, {kSubState, 1, 2}});
   expect_calls(answered(5));
   call(kTravel);
   EXPECT_EQ(place_flags(), (std::vector<bool>{true, true, true}));
@@ -127,6 +141,7 @@ TEST_F(MenuTravelTest, TheQuestionHidesTheCurrentPlaceUntilItIsAnswered) {
 TEST_F(MenuTravelTest, AnswerEightGoesBackToTheHomeQuestion) {
   ask(8);
   EXPECT_EQ(peek8(kSubState), 3u);
+  expect_writes({{kStepWord, 4, 0x0203}});
   expect_calls({});
   call(kTravel);
   EXPECT_EQ(peek32(kStepWord), 0x0203u);
@@ -155,6 +170,7 @@ TEST_F(MenuTravelTest, EachAnswerWritesItsDestination) {
     set_flag(85, c.flag85);
     order.clear();
     ask(c.answer);
+    expect_writes(destination(c.stage, c.room) + writes{{kSubSubState, 1, 1}});
     expect_calls(departing(c.answer));
     call(kTravel);
     EXPECT_EQ(peek8(kStageByte), c.stage);
@@ -175,10 +191,16 @@ TEST_F(MenuTravelTest, TheDepartureLoadsTheNewPlaceAndHandsBackMinusOne) {
   poke8(kStageIndex + 0x06, 2);
   put_words(kPlaceTable + 16, {0x00140010, 0x01000018});  // record 2: 16, 20, 24, facing 256
   poke8(kSoundFlagsByte, 0x41);
+  fill_pattern(kPlayer, 1524);  // a store of 0 shows
   ask(2);
+  expect_writes(destination(0x06, 0) + writes{{kSubSubState, 1, 1}});
   expect_calls(departing(2));
   call(kTravel);
   order.clear();
+  // The music-change bit, the request, the player at record 2, -1.
+  expect_writes(destination(0x06, 0) + place_writes(16, 20, 24, 256) +
+                writes{{kSoundFlagsByte, 1, 0x49}, {kRequestStage, 1, 0x06}, {kRequestRoom, 1, 0},
+                       {kReturnHalf, 2, 0xFFFF}});
   expect_calls({{"func_80016D64", {0}}, {"func_8001B33C", {0}}, {"func_8001B314", {0}},
                 {"func_80019C20", {0}}, {"func_8001F23C", {0}}, {"func_8001F3C8", {0}}});
   call(kTravel);
@@ -207,6 +229,7 @@ TEST_F(MenuTravelTest, DepartureStepsFromTwoOnDoNothing) {
     poke32(kSelection, 3);
     poke16(kReturnHalf, 0);
     order.clear();
+    expect_writes(destination(0x08, 0));
     expect_calls({});
     call(kTravel);
     EXPECT_EQ(peek8(kStageByte), 0x08u);

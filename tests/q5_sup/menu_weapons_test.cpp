@@ -46,9 +46,13 @@ std::vector<std::string> with_calls(std::vector<std::string> a, const std::vecto
   return a;
 }
 
-class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTest> {
+using menu_effects::writes;
+
+class MenuWeaponsTest
+    : public menu_panel_calls::PanelCalls<menu_effects::MenuEffects<port_test::OverlayTest>> {
  protected:
   MenuWeaponsTest() : PanelCalls({&q5_sup::kModule}) {
+    add_record(0x80130000, 0x1200);
     also_writes(0x801DC208, 0xA4);  // Menu_work, the overlay's work area
     also_writes(0x801EE000, 960);  // actor A's work
     also_writes(0x801EE800, 960);  // actor B's work
@@ -82,6 +86,7 @@ class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTe
     poke32(kBufferEnvPtr, 0x80120000);
     poke32(0x1F80003C, 0x80124000);
     poke32(0x1F800070, 0x80130000);
+    fill_pattern(0x80130000, 0x1200);  // a store of 0 shows in the packets
   }
   void own(uint32_t weapon) {
     const uint32_t n = 1216 + weapon;
@@ -116,28 +121,75 @@ class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTe
   static port_test::expected_call text(uint32_t message) {
     return {"MojiTaskExec", {0, 0x801E4000, message}};
   }
-  // A frame of the shop: its own calls, then the panel's display.
-  void shop_frame(std::vector<port_test::expected_call> own,
-                  const std::vector<port_test::expected_call>& after = {}, int in_place = -1) {
+  // A frame of the shop: its own writes before the panel's display and
+  // its writes after it, its own calls, then the panel's display and the
+  // calls after it.
+  void shop_frame(const writes& before, const writes& after, std::vector<port_test::expected_call> own,
+                  const std::vector<port_test::expected_call>& after_calls = {}, int in_place = -1) {
+    expect_writes(before + panel_draw_writes(before) + after);
     for (const auto& e : panel_draw_calls(in_place)) own.push_back(e);
-    for (const auto& e : after) own.push_back(e);
+    for (const auto& e : after_calls) own.push_back(e);
     expect_calls(own);
     call(kShop);
   }
-  // A frame of the shop while its panel is away (the tweens): nothing.
-  void shop_frame_away() {
+  // A frame of the shop while its panel is away (the tweens): its writes
+  // only, no call.
+  void shop_frame_away(const writes& w) {
+    expect_writes(w);
     expect_calls({});
     call(kShop);
   }
-  // A frame of the equipment screen: its own calls, the panel's display
-  // (while the panel is up), the calls after it.
-  void equip_frame(std::vector<port_test::expected_call> own, bool panel,
-                   const std::vector<port_test::expected_call>& after = {}, int in_place = -1) {
+  // A frame of the equipment screen: its writes before the panel's display
+  // (while the panel is up) and after it, its own calls, the display's, the
+  // calls after it.
+  void equip_frame(const writes& before, const writes& after,
+                   std::vector<port_test::expected_call> own, bool panel,
+                   const std::vector<port_test::expected_call>& after_calls = {}, int in_place = -1) {
+    expect_writes(panel ? before + panel_draw_writes(before) + after : before + after);
     if (panel)
       for (const auto& e : panel_draw_calls(in_place)) own.push_back(e);
-    for (const auto& e : after) own.push_back(e);
+    for (const auto& e : after_calls) own.push_back(e);
     expect_calls(own);
     call(0x801D8F68);
+  }
+  static constexpr uint32_t kAngles = 0x801DC290, kAnim = 0x801DC29C, kHeadingB = 0x801EE800 + 86;
+  static constexpr uint32_t kPanelXAt = 0x801DC26C, kWheelScaleAt = 0x801DC270;
+  // The wheel moved onto an owned entry: the selection, the counter 16 d,
+  // the direction 0, the large model's angles 0.
+  static writes onto(uint32_t entry, int32_t d) {
+    return {{kSelection, 4, entry}, {kCounter, 2, uint32_t(16 * d) & 0xFFFF}, {kDirection, 2, 0},
+            {kAngles, 2, 0}, {kAngles + 2, 2, 0}, {kAngles + 4, 2, 0}};
+  }
+  // The frames of a screen's tween with actor B turning by `by` a frame;
+  // the last moves the sub-sub-state to `next`.
+  void turning_frames(uint32_t routine, int n, int32_t by, uint32_t next) {
+    for (int i = 0; i < n; ++i) {
+      writes w = tween_frame_writes() +
+                 writes{{kHeadingB, 2, uint32_t(peek_s16(kHeadingB) + by) & 0xFFFF}};
+      if (last_tween_frame()) w.push_back({kSubSubState, 1, next});
+      expect_writes(w);
+      expect_calls({});
+      call(routine);
+    }
+  }
+  // The panel's set-up before it slides in: its place, the wheel's scale
+  // (0, 4096, 0), the large model's (256, 256, 256) and angles 0, the
+  // records' set-up, the counter 16, sub-sub-state 3.
+  writes panel_setup_writes() {
+    return writes{{kPanelXAt, 2, uint32_t(-208) & 0xFFFF}, {kPanelXAt + 2, 2, 8},
+                  {kWheelScaleAt, 4, 0}, {kWheelScaleAt + 4, 4, 4096}, {kWheelScaleAt + 8, 4, 0},
+                  {0x801DC280, 4, 256}, {0x801DC284, 4, 256}, {0x801DC288, 4, 256},
+                  {kAngles, 2, 0}, {kAngles + 2, 2, 0}, {kAngles + 4, 2, 0}} +
+           panel_init_writes() + writes{{kCounter, 2, 16}, {kSubSubState, 1, 3}};
+  }
+  // A frame of the slide: the wheel's x and z scale up by 256, the panel 13
+  // to the right; once it is in place, `arrived` too.
+  writes slide_writes(const writes& arrived) {
+    const int32_t x = peek_s16(kPanelXAt) + 13;
+    writes w = {{kWheelScaleAt, 4, peek32(kWheelScaleAt) + 256},
+                {kWheelScaleAt + 8, 4, peek32(kWheelScaleAt + 8) + 256},
+                {kPanelXAt, 2, uint32_t(x) & 0xFFFF}};
+    return x >= 0 ? w + arrived : w;
   }
   // The wheel's step onto an owned entry: window 0 closed, its description.
   static std::vector<port_test::expected_call> step_onto(uint32_t weapon, uint32_t description) {
@@ -150,21 +202,25 @@ class MenuWeaponsTest : public menu_panel_calls::PanelCalls<port_test::OverlayTe
 TEST_F(MenuWeaponsTest, HoldingDownMovesTheWheelOneEntryPerSixteenFrameStep) {
   for (uint32_t w = 1; w <= 4; ++w) own(w);
   pads(kDown, 0);
+  expect_writes(onto(1, 1));
   expect_calls(step_onto(2, 41));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 1u);
   EXPECT_EQ(peek_s16(kCounter), 16);
   EXPECT_EQ(peek_s16(kDirection), 0);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "text 0 41"}));
+  expect_writes({});
   expect_calls({});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 1u) << "not while the wheel turns";
   poke16(kCounter, 0);
+  expect_writes(onto(2, 1));
   expect_calls(step_onto(3, 42));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 2u);
   pads(kUp | kDown, 0);
   poke16(kCounter, 0);
+  expect_writes(onto(3, 1));
   expect_calls(step_onto(4, 43));
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 3u) << "down wins";
@@ -172,6 +228,7 @@ TEST_F(MenuWeaponsTest, HoldingDownMovesTheWheelOneEntryPerSixteenFrameStep) {
   poke16(kCounter, 0);
   take_log();
   // At rest: the entry's weapon tested (owned: the buttons are read).
+  expect_writes({});
   expect_calls({owned_test(4)});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 3u);
@@ -186,7 +243,9 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
   poke32(kSelection, 5);
   pads(kUp, 0);
   // Each step tests the entry it reaches (weapons 5 down to 1, then 13 down
-  // to 6); the owned one ends the turn with its description.
+  // to 6); the owned one ends the turn with its description. A weapon not
+  // owned keeps the direction (-1) and turns the wheel on (counter -16).
+  expect_writes({{kDirection, 2, 0xFFFF}, {kSelection, 4, 4}, {kCounter, 2, 0xFFF0}});
   expect_calls({owned_test(5)});
   call(kEquipInput);
   pads(0, 0);
@@ -195,10 +254,13 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
     EXPECT_EQ(peek_s16(kCounter), -16);
     poke16(kCounter, 0);
     const uint32_t next = (peek32(kSelection) + 12) % 13;
-    if (next == 5)
+    if (next == 5) {
+      expect_writes(onto(5, -1));
       expect_calls(step_onto(6, 45));
-    else
+    } else {
+      expect_writes({{kSelection, 4, next}, {kCounter, 2, 0xFFF0}});
       expect_calls({owned_test(next + 1)});
+    }
     call(kEquipInput);
     ++steps;
   }
@@ -209,6 +271,7 @@ TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
   poke32(kSelection, 2);
   poke16(kCounter, 0);
   pads(0, kCross | kTriangle);
+  expect_writes({});
   expect_calls({owned_test(3)});
   call(kEquipInput);
   EXPECT_EQ(peek32(kSelection), 2u);
@@ -241,6 +304,11 @@ TEST_F(MenuWeaponsTest, EquippingInAndOutOfHand) {
       calls.push_back({"Obj_work_flag_change", {8, 0x80}});
       calls.push_back({"func_8001F5E4", {0}});
     }
+    // Result 1 (triangle's 2 replaced), actor B's request, weapon 8
+    // equipped; in hand also in use and out.
+    writes w = {{kResult, 2, 1}, {kAnim, 2, 8}, {kPlayer + 370, 1, 8}};
+    if (in_hand) w = w + writes{{kPlayer + 368, 1, 8}, {kPlayer + 1103, 1, 1}};
+    expect_writes(w);
     expect_calls(calls);
     call(kEquipInput);
     EXPECT_EQ(peek16(kResult), 1u);
@@ -278,6 +346,8 @@ TEST_F(MenuWeaponsTest, AnEquippedIdOfZeroOrBelowIsNotOut) {
     poke8(kPlayer + 1102, 1);  // in hand
     poke8(kPlayer + 1103, c.out ? 0 : 1);
     pads(0, kCross);
+    expect_writes({{kResult, 2, 1}, {kAnim, 2, 8}, {kPlayer + 370, 1, c.id}, {kPlayer + 368, 1, c.id},
+                   {kPlayer + 1103, 1, c.out}});
     expect_calls({owned_test(c.id), {"func_80053AA4", {0}}, text(101),
                   {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}},
                   {"Obj_work_flag_change", {8, 0x80}}, {"func_8001F5E4", {0}}});
@@ -309,23 +379,28 @@ TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
     return std::vector<port_test::expected_call>{
         {"func_80053AA4", {0}}, {"func_8005C224", {amount}}, text(message)};
   };
+  expect_writes({});
   expect_calls(shown(250, 153));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 0);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 250", "text 0 153"}));
   poke16(kRefresh, 0);
+  expect_writes({{kKindCursor, 2, 4}});
   expect_calls(shown(700, 160));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 4);
   EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 700", "text 0 160"}));
   pads(0, kDown);
+  expect_writes({{kKindCursor, 2, 0}});
   expect_calls(shown(250, 153));
   call(kUpgradeInput);
   EXPECT_EQ(peek_s16(kKindCursor), 0);
   pads(0, 0);
+  expect_writes({});
   expect_calls({});
   call(kUpgradeInput);
   take_log();
+  expect_writes({});
   expect_calls({});
   call(kUpgradeInput);
   EXPECT_TRUE(take_log().empty()) << "no move, no message";
@@ -361,6 +436,7 @@ TEST_F(MenuWeaponsTest, EachKindShowsItsOwnMessageAndPrice) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.kind);
     pads(0, s.pressed);
+    expect_writes({{kKindCursor, 2, s.kind}});
     expect_calls({{"func_80053AA4", {0u}},
                   {"func_8005C224", {s.amount}},
                   {"MojiTaskExec", {0u, 0x801E4000u, s.message}}});
@@ -377,6 +453,7 @@ TEST_F(MenuWeaponsTest, TriangleOnTheKindListBacksOut) {
   poke8(kSubSubState, 5);
   poke16(kResult, 0);
   pads(0, kTriangle);
+  expect_writes({{kSubSubState, 1, 6}, {kResult, 2, 2}});
   expect_calls({{"func_80053AA4", {0}}});
   call(kUpgradeInput);
   EXPECT_EQ(peek8(kSubSubState), 6u);
@@ -420,6 +497,14 @@ TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
                     text(c.result == 3 ? 134 : 133)});
     else
       expect_calls({});
+    // Accepted: the price kept, result 3; too little: result 1; either way
+    // actor B's request.
+    if (c.result == 3)
+      expect_writes({{kPrice, 4, 250}, {kResult, 2, 3}, {kAnim, 2, 8}});
+    else if (c.result == 1)
+      expect_writes({{kResult, 2, 1}, {kAnim, 2, 8}});
+    else
+      expect_writes({});
     call(kUpgradeInput);
     EXPECT_EQ(peek16(kResult), c.result);
     EXPECT_EQ(peek32(kPrice), c.result == 3 ? 250u : 0u);
@@ -440,12 +525,13 @@ TEST_F(MenuWeaponsTest, AConfirmationAnsweredNoGoesBackToTheKindList) {
   poke8(kSubSubState, 7);
   poke16(kRefresh, 0);
   poke32(kTextStatus, 0x08000001);  // window 0 open, answer 1
-  shop_frame({});
+  shop_frame({}, {}, {});
   EXPECT_EQ(peek8(kSubSubState), 7u);
   poke32(kTextStatus, 0x00000001);
   text_calls();
   // The kind list's question again in window 1, after the display.
-  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
+  shop_frame({}, {{kSubSubState, 1, 5}, {kRefresh, 2, 1}}, {},
+             {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(),
@@ -467,12 +553,13 @@ TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
   poke32(kPrice, 300);
   poke8(kSubSubState, 7);
   poke32(kTextStatus, 0);  // window 0 closed, answer 0
-  shop_frame({});
+  shop_frame({}, {{kSubSubState, 1, 8}}, {});
   EXPECT_EQ(peek8(kSubSubState), 8u);
   take_log();
-  // The price paid; after the display the energy refilled, message 135
-  // and sound 137.
-  shop_frame({{"func_80043294", {uint32_t(-300)}}},
+  // The level raised before the display; the price paid; after the display
+  // the energy refilled, message 135 and sound 137.
+  shop_frame({{kWeaponRecs + 8 * 3 + 1, 1, 3}}, {{kSubSubState, 1, 9}},
+             {{"func_80043294", {uint32_t(-300)}}},
              {{"func_80037594", {0}}, text(135), {"Sound_call", {137, port_test::any_word}}});
   EXPECT_EQ(peek8(kWeaponRecs + 8 * 3 + 1), 3u);
   const std::vector<std::string> l = take_log();
@@ -482,11 +569,12 @@ TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{137});
   EXPECT_EQ(peek8(kSubSubState), 9u);
   poke32(kTextStatus, 0x08000000);
-  shop_frame({});
+  shop_frame({}, {}, {});
   EXPECT_EQ(peek8(kSubSubState), 9u) << "window 0 still open";
   poke32(kTextStatus, 0);
   take_log();
-  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
+  shop_frame({}, {{kSubSubState, 1, 5}, {kRefresh, 2, 1}}, {},
+             {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   std::vector<std::string> texts;
@@ -508,11 +596,12 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   poke16(kActorBHeading, 100);
   poke32(0x801DC208, 0x00000203);
   // The tween to the panel, actor B turning: nothing called.
-  equip_frame({}, false);
-  for (int i = 0; i < 16; ++i) equip_frame({}, false);
+  equip_frame(tween_start_writes(panel_view()) + writes{{kSubSubState, 1, 1}}, {}, {}, false);
+  turning_frames(kEquip, 16, 36, 2);
   EXPECT_EQ(peek8(kSubSubState), 2u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100 + 16 * 36);
   // The panel's set-up.
+  expect_writes(panel_setup_writes());
   expect_calls(panel_init_calls());
   call(kEquip);
   EXPECT_EQ(peek_s16(0x801DC26C), -208);
@@ -521,10 +610,12 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
   EXPECT_EQ(words(0x801DC280, 3), (std::vector<uint32_t>{256, 256, 256}));
   EXPECT_EQ(peek_s16(kCounter), 16);
   take_log();
-  // The slide, the panel shown; its end opens message 100.
-  for (int i = 0; i < 15; ++i) equip_frame({}, true);
+  // The slide, the panel shown; its end opens message 100 with actor B's
+  // request and result 0.
+  const writes arrived = {{kSubSubState, 1, 4}, {kAnim, 2, 8}, {kResult, 2, 0}};
+  for (int i = 0; i < 15; ++i) equip_frame(slide_writes(arrived), {}, {}, true);
   EXPECT_EQ(peek8(kSubSubState), 3u);
-  equip_frame({text(100)}, true, {}, 1);  // the slide's last step puts it in place
+  equip_frame(slide_writes(arrived), {}, {text(100)}, true, {}, 1);  // the slide's last step puts it in place
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(words(0x801DC270, 3), (std::vector<uint32_t>{4096, 4096, 4096}));
   std::vector<std::string> texts;
@@ -534,25 +625,26 @@ TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
 
   poke16(kCounter, 0);
   pads(0, kCross);
-  equip_frame({{"Cd_read_sync2"}}, true);
+  equip_frame({}, {}, {{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek16(kResult), 0u) << "no input while the CD queue is busy";
   cd_busy = false;
   // Cross equips weapon 1 (entry 0): message 101, sound 136, the energy.
-  equip_frame({{"Cd_read_sync2"}, owned_test(1), {"func_80053AA4", {0}}, text(101), {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}}},
+  equip_frame({{kResult, 2, 1}, {kAnim, 2, 8}, {kPlayer + 370, 1, 1}}, {},
+              {{"Cd_read_sync2"}, owned_test(1), {"func_80053AA4", {0}}, text(101), {"Sound_call", {136, port_test::any_word}}, {"func_80037594", {0}}},
               true);
   EXPECT_EQ(peek16(kResult), 1u);
-  equip_frame({{"Cd_read_sync2"}}, true);
+  equip_frame({{kSubSubState, 1, 6}}, {}, {{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   poke32(kTextStatus, 0x88000000);
-  equip_frame({}, true);
+  equip_frame({}, {}, {}, true);
   EXPECT_EQ(peek8(kSubSubState), 6u);
   poke32(kTextStatus, 0);
-  equip_frame({}, true);
-  equip_frame({}, false);
-  for (int i = 0; i < 16; ++i) equip_frame({}, false);
+  equip_frame({}, {{kSubSubState, 1, 7}}, {}, true);
+  equip_frame(tween_start_writes(actor_b_view()) + writes{{kSubSubState, 1, 8}}, {}, {}, false);
+  turning_frames(kEquip, 16, -36, 9);
   EXPECT_EQ(peek8(kSubSubState), 9u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
-  equip_frame({}, false);
+  equip_frame({{0x801DC208, 4, 0x0503}}, {}, {}, false);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
 }
 
@@ -573,21 +665,22 @@ TEST_F(MenuWeaponsTest, BackingOutOfTheEquipWheelClosesThePanel) {
   pads(0, kCross);
   poke16(kCounter, 0);
   // The CD queue idle: the wheel's result 2 (backing out) closes the panel.
-  equip_frame({{"Cd_read_sync2"}}, true);
+  equip_frame({{kSubSubState, 1, 7}}, {}, {{"Cd_read_sync2"}}, true);
   EXPECT_EQ(peek8(kSubSubState), 7u);
   EXPECT_EQ(peek16(kResult), 2u);
-  equip_frame({}, false);
+  equip_frame(tween_start_writes(actor_b_view()) + writes{{kSubSubState, 1, 8}}, {}, {}, false);
   EXPECT_EQ(peek8(kSubSubState), 8u);
-  for (int i = 0; i < 16; ++i) equip_frame({}, false);
+  turning_frames(kEquip, 16, -36, 9);
   EXPECT_EQ(peek8(kSubSubState), 9u);
   EXPECT_EQ(peek_s16(kActorBHeading), 100);
-  equip_frame({}, false);
+  equip_frame({{0x801DC208, 4, 0x0503}}, {}, {}, false);
   EXPECT_EQ(peek32(0x801DC208), 0x0503u);
   EXPECT_EQ(peek8(kEquipped), 9u);
   EXPECT_TRUE(text_calls().empty());
   EXPECT_TRUE(queued_sound_ids().empty());
 
   poke32(0x801DC208, 0x05000203);
+  expect_writes({{kSubSubState, 1, 6}});
   expect_calls({});
   call(kEquip);
   EXPECT_EQ(peek32(0x801DC208), 0x06000203u);
@@ -731,23 +824,27 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   poke16(kKindCursor, 3);
   pads(0, 0);
 
-  shop_frame_away();
-  for (int i = 0; i < 16; ++i) shop_frame_away();
+  shop_frame_away(tween_start_writes(panel_view()) + writes{{kSubSubState, 1, 1}});
+  turning_frames(kShop, 16, 36, 2);
   EXPECT_EQ(peek8(kSubSubState), 2u);
   EXPECT_EQ(peek_s16(kActorBHeading), 200 + 16 * 36);
+  expect_writes(panel_setup_writes());
   expect_calls(panel_init_calls());
   call(kShop);
   EXPECT_EQ(peek8(kSubSubState), 3u);
   EXPECT_EQ(peek_s16(0x801DC26C), -208);
   EXPECT_EQ(peek32(kSelection), 6u) << "the panel starts on the equipped weapon";
   text_calls();
-  for (int i = 0; i < 15; ++i) shop_frame({});
+  // The slide; at its end sub-sub-state 4, actor B's request, result 0.
+  const writes arrived = {{kSubSubState, 1, 4}, {kAnim, 2, 8}, {kResult, 2, 0}};
+  for (int i = 0; i < 15; ++i) shop_frame(slide_writes(arrived), {}, {});
   EXPECT_EQ(peek8(kSubSubState), 3u);
   EXPECT_TRUE(text_calls().empty());
   poke16(kResult, 5);
   // The slide's end: the shop's question over the list, the selection its
   // parameter.
-  shop_frame({{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}}, {"MojiTaskExec", {1, 0x801E4000, 130}}}, {}, 1);
+  shop_frame(slide_writes(arrived), {},
+             {{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}}, {"MojiTaskExec", {1, 0x801E4000, 130}}}, {}, 1);
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(text_calls(), question);
   EXPECT_EQ(peek16(kAnimRequest), 8u);
@@ -756,7 +853,11 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
 
   // The wheel: cross chooses the weapon, and the kind list opens.
   pads(0, kCross);
-  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
+  // The choice (result 1, actor B's request) before the display; after it
+  // the kind list: sub-sub-state 5, refreshed, the result and cursor 0.
+  shop_frame({{kResult, 2, 1}, {kAnim, 2, 8}},
+             {{kSubSubState, 1, 5}, {kRefresh, 2, 1}, {kResult, 2, 0}, {kKindCursor, 2, 0}},
+             {{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
               {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}},
              {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_8005C224(420)",
@@ -767,15 +868,18 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kRefresh), 1u);
   // The kind list's first frame shows kind 0's price once.
   pads(0, 0);
-  shop_frame({{"func_80053AA4", {0}}, {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}});
+  shop_frame({{kRefresh, 2, 0}}, {},
+             {{"func_80053AA4", {0}}, {"func_8005C224", {420}}, {"MojiTaskExec", {0, 0x801E4000, 153}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{"func_80053AA4(0)", "func_8005C224(420)", text(0, 153)}));
   EXPECT_EQ(peek16(kRefresh), 0u);
-  shop_frame({});
+  shop_frame({}, {}, {});
   EXPECT_TRUE(text_calls().empty());
-  // Triangle: back to the wheel and its question.
+  // Triangle: back to the wheel and its question (result 2 before the
+  // display, then the question's request, result 0, sub-sub-state 4).
   poke16(kAnimRequest, 0);
   pads(0, kTriangle);
-  shop_frame({{"func_80053AA4", {0}}},
+  shop_frame({{kSubSubState, 1, 6}, {kResult, 2, 2}},
+             {{kAnim, 2, 8}, {kResult, 2, 0}, {kSubSubState, 1, 4}}, {{"func_80053AA4", {0}}},
              {{"func_8005C24C", {6}}, {"MojiTaskExec", {0, 0x801E4000, 131}},
               {"MojiTaskExec", {1, 0x801E4000, 130}}});
   std::vector<std::string> back = {"func_80053AA4(0)"};
@@ -786,7 +890,7 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kAnimRequest), 8u);
   // A wheel frame with nothing pressed: window 3 again, no choice, no back.
   pads(0, 0);
-  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7)});
+  shop_frame({}, {}, {{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7)});
   EXPECT_EQ(text_calls(), std::vector<std::string>{text(3, 2)});
   EXPECT_EQ(peek8(kSubSubState), 4u);
   EXPECT_EQ(peek16(kResult), 0u);
@@ -794,20 +898,24 @@ TEST_F(MenuWeaponsTest, TheShopOpensRunsItsWheelAndKindListAndCloses) {
   EXPECT_EQ(peek16(kRefresh), 0u);
   // Triangle on the wheel leaves the shop in the same frame.
   pads(0, kTriangle);
-  shop_frame({{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
+  // Result 2 and the next sub-sub-state before the display; after it
+  // result 0 and sub-sub-state 10.
+  shop_frame({{kResult, 2, 2}, {kSubSubState, 1, 5}}, {{kResult, 2, 0}, {kSubSubState, 1, 10}},
+             {{"MojiTaskExec", {3, 0x801E4000, 2}}, owned_test(7), {"func_80053AA4", {0}},
               {"func_80053AA4", {1}}});
   EXPECT_EQ(text_calls(), (std::vector<std::string>{text(3, 2), "func_80053AA4(0)", "func_80053AA4(1)"}));
   EXPECT_EQ(peek8(kSubSubState), 10u);
   EXPECT_EQ(peek16(kResult), 0u);
   pads(0, 0);
+  expect_writes(tween_start_writes(actor_b_view()) + writes{{kSubSubState, 1, 11}});
   expect_calls({{"func_80053AA4", {3}}});
   call(kShop);
   EXPECT_EQ(text_calls(), std::vector<std::string>{"func_80053AA4(3)"});
   EXPECT_EQ(peek8(kSubSubState), 11u);
-  for (int i = 0; i < 16; ++i) shop_frame_away();
+  turning_frames(kShop, 16, -36, 12);
   EXPECT_EQ(peek8(kSubSubState), 12u);
   EXPECT_EQ(peek_s16(kActorBHeading), 200);
-  shop_frame_away();
+  shop_frame_away({{kStepWord, 4, 0x0503}});
   EXPECT_EQ(peek32(kStepWord), 0x0503u);
 }
 
@@ -841,7 +949,13 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
     text_calls();
     // The money tested against the price (-310) and the outcome's message,
     // then the display, then the list window closed.
-    shop_frame({{"func_80053AA4", {0}},
+    // Accepted: the price kept and result 3, else result 1, with actor B's
+    // request and the refresh cleared before the display; after it result 0
+    // and the outcome's sub-sub-state.
+    writes input = {{kResult, 2, c.step == 7 ? 3u : 1u}, {kAnim, 2, 8}, {kRefresh, 2, 0}};
+    if (c.step == 7) input.push_back({kPrice, 4, 310});
+    shop_frame(input, {{kResult, 2, 0}, {kSubSubState, 1, c.step}},
+               {{"func_80053AA4", {0}},
                 {"func_8004327C", {uint32_t(-310)}},
                 {"MojiTaskExec", {0, 0x801E4000, c.step == 7 ? 134u : 133u}}},
                {{"func_80053AA4", {1}}});
@@ -852,11 +966,12 @@ TEST_F(MenuWeaponsTest, TheKindListGoesToTheConfirmationOrSaysTheMoneyIsTooLittl
   }
   pads(0, 0);
   poke32(kTextStatus, 0x88000000);
-  shop_frame({});
+  shop_frame({}, {}, {});
   EXPECT_EQ(peek8(kSubSubState), 6u) << "window 0 still open";
   poke32(kTextStatus, 0);
   text_calls();
-  shop_frame({}, {{"MojiTaskExec", {1, 0x801E4000, 132}}});
+  shop_frame({}, {{kSubSubState, 1, 5}, {kRefresh, 2, 1}}, {},
+             {{"MojiTaskExec", {1, 0x801E4000, 132}}});
   EXPECT_EQ(peek8(kSubSubState), 5u);
   EXPECT_EQ(peek16(kRefresh), 1u);
   EXPECT_EQ(text_calls(), std::vector<std::string>{text(1, 132)});

@@ -85,14 +85,32 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
     answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
   }
 
+  // A walking Ambler in `step` over the kit's pattern, with the fields its
+  // routines read as the cases take them: drawn, state 1, no message, size
+  // or wander radius, at the origin with its 16.16 place, its kept place
+  // and its home there, still and facing 0 at turn speed 64, no animation
+  // in force or at its end, the talk point at the origin, counters, timers,
+  // the distance and the hit word 0. Every other byte keeps the pattern, so
+  // that a stray store shows. The player stands at (5000, -40, 5000) with
+  // the halfword after it 0x1234.
   void seed_walker(uint32_t step) {
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork, 0x03);
-    poke8(kWork + 8, 1);
-    poke8(kWork + 9, step);
-    poke16(kWork + 100, 64);
+    fill_pattern(kWork, 960);
+    fill(kWork + 8, 8, 0);
+    fill(kWork + 20, 56, 0);
+    fill(kWork + 84, 20, 0);
+    fill(kWork + 172, 2, 0);
+    fill(kWork + 384, 8, 0);
+    fill(kWork + 840, 44, 0);
+    put_fields(kWork, {{0, 1, 0x03}, {8, 1, 1}, {9, 1, step}, {100, 2, 64}, {167, 1, 0}});
     put_player(5000, 5000);
+    poke16(kPlayerX + 2, uint16_t(-40));
+    poke16(kPlayerX + 6, 0x1234);
+  }
+  // The player's sight point +196 as the block test leaves it: the 8 bytes
+  // of the player's place that seed_walker puts.
+  void expect_player_sight_point() {
+    expect_effect(kPlayer + 196, 8, {{0, 2, 5000}, {2, 2, 0xFFD8}, {4, 2, 5000}, {6, 2, 0x1234}});
   }
   // The walk's frame in step 1 with the player clear of its front: the
   // distance from the player, the animation (when one starts), the move at
@@ -296,11 +314,13 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   poke32(kWork + 848, 99);
   box = 0x11;
   // The player tested against the front zone (the parameters on the
-  // stack); the sight points copied are zeros here.
+  // stack); the work's sight point takes its talk point (the origin here),
+  // the player's its place.
   const port_test::expected_call zone = {"func_80030418",
                                          {kWork, kPlayer, port_test::any_word, port_test::any_word}};
   expect_calls({zone});
-  expect_effect(kWork, {});
+  expect_effect(kWork, {{196, 4, 0}, {200, 4, 0}});
+  expect_player_sight_point();
   EXPECT_EQ(call(kBlockCheck, kWork), 1u);
   seed_walker(1);
   poke32(kWork + 848, 100);
@@ -327,11 +347,13 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
     EXPECT_EQ(words(c.args[3], 4), std::vector<uint32_t>(4, 0));
     return box;
   });
-  // The sight point +196 from +384, the place taken back from +44 and the
-  // rest animation started over the one in force.
+  // The sight point +196 from +384 (its fourth halfword 0), the player's
+  // from its place, the place taken back from +44 and the rest animation
+  // started over the one in force.
   expect_calls({zone, {"func_800322A8", {kWork, 0u}}});
-  expect_effect(kWork, {{196, 2, 1}, {198, 2, 2}, {200, 2, 3}, {20, 2, 4}, {22, 2, 5},
-                        {24, 2, 6}, {11, 1, 0}});
+  expect_effect(kWork, {{196, 2, 1}, {198, 2, 2}, {200, 2, 3}, {202, 2, 0}, {20, 2, 4},
+                        {22, 2, 5}, {24, 2, 6}, {11, 1, 0}});
+  expect_effect(kPlayer + 196, 8, {{0, 2, 40}, {2, 2, 0xFFD8}, {4, 2, 50}, {6, 2, 0x1234}});
   EXPECT_EQ(call(kBlockCheck, kWork), 0u);
   expect_svector(kWork + 196, 1, 2, 3);
   EXPECT_EQ(peek16(0x800B5274), 40u);
@@ -528,12 +550,15 @@ TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
     } else if (c.step == 20) {
       calls.push_back({"func_80031D5C", {c.target, c.heading, 64u}});
     } else if (!c.moves) {
-      // The player in front: the zone test, the place taken back from +44
-      // (zeros) and the standing frame counted.
+      // The player in front: the zone test on both sight points (the
+      // work's its talk point at the origin, the player's its place), the
+      // place taken back from +44 (the origin) and the standing frame
+      // counted.
       calls.push_back({"func_80030418", {kWork, kPlayer, port_test::any_word, port_test::any_word}});
-      for (const field_value& f :
-           std::vector<field_value>{{20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 1}})
+      for (const field_value& f : std::vector<field_value>{
+               {20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 1}, {196, 4, 0}, {200, 4, 0}})
         fields.push_back(f);
+      expect_player_sight_point();
     } else {
       // The move at 128, the collision and the fall from -20 toward the
       // ground at 0 (speed 4, y -16, its 16.16 copy), the home time counted.
@@ -629,14 +654,23 @@ TEST_P(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
   seed_walker(1);
   poke32(kTalkTarget, kWork);
   poke32(0x800A396C, 0x1357);  // the camera's talk word, handed on
+  put_svector(kWork + 384, 111, -222, 333);
+  poke8(kPlayer, 0x03);
+  poke8(kPlayerAction, 0x05);
   // The camera turned to the talk point, from the player's heading to the
   // work (answered 0) turned about, over 256 frames.
   expect_calls({{"func_80031198", {kPlayerX, kWork + 20}},
                 {"func_80039FAC", {cp.talk_point, 256u, 0x800u, 0x1357u}}});
   expect_effect(kWork, {{8, 2, 4}});
+  // The talk taken: the talk target cleared, the player no longer drawn
+  // and in conversation, the talk point 32 above the work's first part.
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kPlayer, 1, {{0, 1, 0x01}});
+  expect_effect(kPlayerAction, 1, {{0, 1, 0x45}});
+  expect_effect(cp.talk_point, 12, {{0, 4, 111}, {4, 4, uint32_t(-254)}, {8, 4, 333}});
   call(kWalk, kWork);
   EXPECT_EQ(peek16(kWork + 8), 4u);
-  EXPECT_EQ(peek32(cp.talk_point + 4), uint32_t(-32)) << "the talk point of the walkers' talk start";
+  EXPECT_EQ(peek32(cp.talk_point + 4), uint32_t(-254)) << "the talk point of the walkers' talk start";
 }
 
 TEST_P(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
@@ -714,6 +748,9 @@ TEST_P(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
     poke8(kPlayerAction, 0x41);
     expect_calls({camera});
     expect_effect(kWork, anim == 3 ? std::vector<field_value>{} : std::vector<field_value>{{8, 2, 1}});
+    // The camera back: the player drawn again and out of the conversation.
+    expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+    expect_effect(kPlayerAction, 1, {{0, 1, 0x01}});
     call(kTalk, kWork);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
     EXPECT_EQ(peek8(kPlayerAction), 0x01u);
@@ -761,9 +798,12 @@ TEST_P(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
   camera_moving = 0;
   poke8(kPlayer, 0x01);
   poke8(kPlayerAction, 0x40);
-  // Once the camera is back: flag 568 and the work released.
+  // Once the camera is back: the player drawn and out of the conversation,
+  // flag 568 and the work released.
   expect_calls({{"func_8003A13C"}, {"Sce_flag_on", {568u}}, {"func_80031824", {kWork}}});
   expect_effect(kWork, {});
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+  expect_effect(kPlayerAction, 1, {{0, 1, 0x00}});
   call(kTalk, kWork);
   EXPECT_TRUE(flag(568));
   EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -895,6 +935,9 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   poke32(kPlayer + 12, 0x55);
   expect_calls({hold});
   expect_effect(kWork, {{9, 1, 1}});
+  // The player held: its state 3, step 0 (+10 kept), its word +12 cleared.
+  expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 0}});
+  expect_effect(kPlayer + 12, 4, {{0, 4, 0}});
   call(kAppear, kWork);
   EXPECT_EQ(peek32(kPlayer + 8), 0x01020003u);
   EXPECT_EQ(peek32(kPlayer + 12), 0u);
@@ -903,6 +946,7 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   poke16(kFadeWord, 1);
   expect_calls({});
   expect_effect(kWork, {{9, 1, 2}});
+  expect_effect(kPlayer + 1064, 33, {{32, 1, 48}});  // the player's event pose 48
   call(kAppear, kWork);
   EXPECT_EQ(peek8(0x800B55F8), 48u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -964,6 +1008,7 @@ TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
     expect_calls(calls);
   }
   expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {844, 2, 178}, {22, 2, 0}, {70, 2, 0}});
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});  // the player drawn again
   call(kAppear, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);

@@ -42,16 +42,25 @@ class AmblerTownTest : public WalkerTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 960, 0);
     put_player(5000, 5000);
+    poke16(0x800B51C6, uint16_t(-40));
+    poke16(0x800B51CA, 0x1234);
   }
-  // A walking ambler (state 1) at the step, drawn.
+  // A walking ambler (state 1) at the step, drawn, over the kit's pattern:
+  // the fields its routines read as the cases take them (no message, size
+  // or radius, at the origin with its 16.16 place, its kept place and home
+  // there, still, facing 0 at turn speed 64, animation 0 in force and its
+  // count started, the talk point at the origin, counters, timers, the
+  // distance and the event word 0); every other byte keeps the pattern.
   void walker(uint32_t step) {
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork, 0x03);
-    poke8(kWork + 8, 1);
-    poke8(kWork + 9, step);
-    poke8(kWork + 11, 1);
-    poke16(kWork + 100, 64);
+    fill_pattern(kWork, 960);
+    fill(kWork + 8, 8, 0);
+    fill(kWork + 20, 56, 0);
+    fill(kWork + 84, 20, 0);
+    fill(kWork + 164, 10, 0);
+    fill(kWork + 384, 8, 0);
+    fill(kWork + 840, 44, 0);
+    put_fields(kWork, {{0, 1, 0x03}, {8, 1, 1}, {9, 1, step}, {11, 1, 1}, {100, 2, 64}});
   }
   std::vector<uint32_t> started() const {
     std::vector<uint32_t> out;
@@ -123,14 +132,22 @@ TEST_F(AmblerTownTest, ThePlayerCloseInFrontHoldsIt) {
     box = c.box;
     poke8(kWork + 172, 1);
     // Within 99 the player's box test (the extents and the turned offset on
-    // the stack); held, the move undone (all 0 here) and animation 0 with
-    // its count restarted.
+    // the stack) on both centre points (the work's its talk point at the
+    // origin, the player's its place); held, the move undone (all 0 here)
+    // and animation 0 with its count restarted.
     std::vector<port_test::expected_call> calls;
-    if (c.distance <= 99)
+    std::vector<field_value> fields;
+    if (c.distance <= 99) {
       calls.push_back({"func_80030418", {kWork, 0x800B51B0u, port_test::any_word, port_test::any_word}});
-    if (c.held) calls.push_back({"func_800322A8", {kWork, 0u, 0u}});
+      fields = {{196, 4, 0}, {200, 4, 0}};
+      expect_effect(0x800B5274, 8, {{0, 2, 5000}, {2, 2, 0xFFD8}, {4, 2, 5000}, {6, 2, 0x1234}});
+    }
+    if (c.held) {
+      calls.push_back({"func_800322A8", {kWork, 0u, 0u}});
+      fields.push_back({11, 1, 0});
+    }
     expect_calls(calls);
-    expect_effect(kWork, c.held ? std::vector<field_value>{{11, 1, 0}} : std::vector<field_value>{});
+    expect_effect(kWork, fields);
     EXPECT_EQ(call(kTalkZone, kWork), c.held ? 0u : 1u);
     EXPECT_EQ(started(), c.held ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
   }
@@ -267,8 +284,13 @@ TEST_F(AmblerTownTest, AtTheMainGateMessageZeroAnsweredZeroLeavesForGood) {
   expect_calls({{"func_80039E18"}});
   expect_effect(kWork, {{9, 1, 22}});
   EXPECT_EQ(call(kTalk, kWork), 0u);
+  poke8(0x800B51B0, 0x01);
+  poke8(0x800B526D, 0x41);
   expect_calls({{"func_8003A13C"}, {"Sce_flag_on", {568u}}, {"func_80031824", {kWork}}});
   expect_effect(kWork, {});
+  // The player drawn again and out of the conversation.
+  expect_effect(0x800B51B0, 1, {{0, 1, 0x03}});
+  expect_effect(0x800B526D, 1, {{0, 1, 0x01}});
   EXPECT_EQ(call(kTalk, kWork), 0u);
   EXPECT_TRUE(flag(568));
   EXPECT_EQ(peek8(kWork) & 2, 0u);
@@ -288,12 +310,16 @@ TEST_F(AmblerTownTest, TheSceneStartIsUndrawnUntilItWalks) {
   EXPECT_TRUE(calls_of("func_80051B68").empty());
   EXPECT_FALSE(flag(569));
   poke8(kTalkActive, 0);
+  poke8(0x800B51B0, 0x01);
+  poke8(kFlagBytes + 71, 0x81);  // flags 568 and 575 set already
   // The talk over: walking (state 1, step 0), listed, its talk point its
-  // place 30 above.
+  // place 30 above; the player drawn again, flag 569 set.
   expect_calls({{kScene, {kWork}}, {"func_80032488", {kWork}},
                 {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
   expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {860, 2, 0}, {862, 2, 0xFFE2}, {864, 2, 0},
                         {866, 2, 0}});
+  expect_effect(0x800B51B0, 1, {{0, 1, 0x03}});
+  expect_effect(kFlagBytes + 71, 1, {{0, 1, 0xC1}});
   EXPECT_EQ(call(kMain, kWork), 0u);
   EXPECT_TRUE(flag(569));
   EXPECT_EQ(peek8(kWork + 8), 1u);

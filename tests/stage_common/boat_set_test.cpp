@@ -47,13 +47,26 @@ class BoatSetTest : public port_test::StageLibraryTest {
       while (uint64_t(r + 1) * (r + 1) <= uint64_t(dx * dx + dz * dz)) ++r;
       return r;
     });
-    // The second route's switch point far from the carrier at the origin.
-    put_svector(kSwitchPoint, 3000, 0, -4000);
     for (const char* quiet : {"func_8002FEA4", "Swing_Camera2", "func_800341BC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 268, 0);
-    fill(kRows, 16, 0);
+    // The work as its pool hands it out over what the slot held (the
+    // pattern), alive, placed at (1200, -300, -800) facing 0, both forms of
+    // its place; still (the floater's set-up clears the speed +68..+71 and
+    // the second component +72, the carrier's the second component), its
+    // hit words clear (the carrier's set-up clears +188..+203); the smoke's
+    // rows work is patterned too.
+    fill_pattern(kWork, 268);
+    as_allocated(kWork, true);
     poke8(kWork, 1);
+    put_svector(kWork + 20, 1200, -300, -800);
+    put_words(kWork + 28, {1200u << 16, uint32_t(-300) << 16, uint32_t(-800) << 16});
+    poke16(kWork + 86, 0);
+    poke32(kWork + 68, 0);
+    poke16(kWork + 72, 0);
+    fill(kWork + 188, 16, 0);
+    fill_pattern(kRows, 16);
+    // The second route's switch point far from the carrier.
+    put_svector(kSwitchPoint, 3000, 0, -4000);
     declare_work(kWork, 268);  // the carrier, a 268-byte work seeded off the pools
     // The carrier's hull gauge and its lock, the smoke byte of the rows its
     // extension names, and the player it carries on a warp (the 16.16
@@ -69,24 +82,32 @@ class BoatSetTest : public port_test::StageLibraryTest {
            int32_t link) {
     put_words(at, {kind | a << 16, b | heading << 16, frames | uint32_t(uint16_t(link)) << 16});
   }
-  // The carrier at speed 256, on record `at`, due to load it this frame.
+  // The carrier at speed 256 and second component 6 (as a record before
+  // left it), heading 0, each with its accumulator, on record `at`, due to
+  // load it this frame.
   void carrier(uint32_t at) {
     poke16(kWork + 68, 256);
     poke32(kExt + 16, 256u << 16);
+    poke16(kWork + 72, 6);
+    poke32(kExt + 20, 6u << 16);
+    poke16(kWork + 86, 0);
+    poke32(kExt + 32, 0);
     poke32(kExt + 44, at);
     poke16(kExt + 4, 0);
   }
-  // Frames of the carrier, each with its move at the speed it reached, the
-  // switch test (far away) and its whole effect; the halfword at `offset`
-  // after each.
+  // Frames of the carrier, each with its move at the speed and second
+  // component it reached, the switch test (far away) and its whole effect;
+  // the halfword at `offset` after each.
   std::vector<uint32_t> frames(const std::vector<std::vector<field_value>>& effects,
                                uint32_t offset) {
     std::vector<uint32_t> out;
     for (const std::vector<field_value>& effect : effects) {
-      uint32_t speed = peek16(kWork + 68);
-      for (const field_value& f : effect)
+      uint32_t speed = peek16(kWork + 68), drift = peek16(kWork + 72);
+      for (const field_value& f : effect) {
         if (f.offset == 68) speed = f.value;
-      expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}},
+        if (f.offset == 72) drift = f.value;
+      }
+      expect_calls({{"func_8002FEA4", {kWork, speed, 0u, drift}},
                     {"func_80030374", {kWork + 20, kSwitchPoint}}});
       expect_effect(kWork, effect);
       call(kCarrierMove, kWork, kExt);
@@ -98,7 +119,8 @@ class BoatSetTest : public port_test::StageLibraryTest {
 
 // The steps spread each change over the duration; the heading goes the
 // shorter way round (a difference of 2049 turns by -2047); the subtraction
-// of halfwords is unsigned and the division signed.
+// of halfwords is unsigned and the division signed (the second component
+// from 4 to 0xFFF0: 0xFFEC shifted up is -20.0).
 TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
   struct step_case {
     uint32_t heading, target, frames;
@@ -109,7 +131,7 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
   for (const step_case& s : cases) {
     SCOPED_TRACE(s.target);
     poke16(kWork + 68, 256);
-    poke16(kWork + 72, 0);
+    poke16(kWork + 72, 4);
     poke16(kWork + 86, s.heading);
     key(kRoute, 0, 300, 0xFFF0, s.target, s.frames, -5);
     poke32(kExt + 44, kRoute);
@@ -121,12 +143,12 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
                           {204 + 10, 2, s.target},
                           {204 + 12, 2, 0xFFFB},
                           {204 + 24, 4, uint32_t(44 * 65536 / s.frames)},
-                          {204 + 28, 4, uint32_t(-16 * 65536 / int32_t(s.frames))},
+                          {204 + 28, 4, uint32_t(-20 * 65536 / int32_t(s.frames))},
                           {204 + 36, 4, uint32_t(s.step)}});
     call(kKeySetup, kWork, kExt);
     EXPECT_EQ(peek_s32(kExt + 36), s.step);
     EXPECT_EQ(peek_s32(kExt + 24), int32_t(44 * 65536 / s.frames));
-    EXPECT_EQ(peek_s32(kExt + 28), int32_t(-16 * 65536 / int32_t(s.frames)));
+    EXPECT_EQ(peek_s32(kExt + 28), int32_t(-20 * 65536 / int32_t(s.frames)));
     EXPECT_EQ(peek16(kExt + 4), s.frames);
     EXPECT_EQ(peek16(kExt + 6), 300u);
     EXPECT_EQ(peek16(kExt + 8), 0xFFF0u);
@@ -139,16 +161,17 @@ TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
 // again with the accumulators at the targets, so speed and heading hold.
 TEST_F(BoatSetTest, AHeldRecordKeepsSpeedAndHeading) {
   key(kRoute, 0, 300, 0, 100, 2, -1);
-  // The record loaded with its steps (44 and 100 over 2 frames), taken at
-  // once; reached on the second frame; on the third it is loaded again with
-  // steps of 0, and so on.
+  // The record loaded with its steps (44, -6 and 100 over 2 frames), taken
+  // at once; reached on the second frame; on the third it is loaded again
+  // with steps of 0, and so on.
   const std::vector<std::vector<field_value>> held = {
-      {{204 + 4, 2, 2}, {204 + 6, 2, 300}, {204 + 10, 2, 100}, {204 + 12, 2, 0xFFFF},
-       {204 + 16, 4, 278u << 16}, {204 + 24, 4, 22u << 16}, {204 + 32, 4, 50u << 16},
-       {204 + 36, 4, 50u << 16}, {68, 2, 278}, {86, 2, 50}},
-      {{204 + 4, 2, 1}, {204 + 16, 4, 300u << 16}, {204 + 32, 4, 100u << 16}, {68, 2, 300},
-       {86, 2, 100}},
-      {{204 + 4, 2, 2}, {204 + 24, 4, 0}, {204 + 36, 4, 0}},
+      {{204 + 4, 2, 2}, {204 + 6, 2, 300}, {204 + 8, 2, 0}, {204 + 10, 2, 100},
+       {204 + 12, 2, 0xFFFF}, {204 + 16, 4, 278u << 16}, {204 + 20, 4, 3u << 16},
+       {204 + 24, 4, 22u << 16}, {204 + 28, 4, uint32_t(-3 * 65536)}, {204 + 32, 4, 50u << 16},
+       {204 + 36, 4, 50u << 16}, {68, 2, 278}, {72, 2, 3}, {86, 2, 50}},
+      {{204 + 4, 2, 1}, {204 + 16, 4, 300u << 16}, {204 + 20, 4, 0}, {204 + 32, 4, 100u << 16},
+       {68, 2, 300}, {72, 2, 0}, {86, 2, 100}},
+      {{204 + 4, 2, 2}, {204 + 24, 4, 0}, {204 + 28, 4, 0}, {204 + 36, 4, 0}},
       {{204 + 4, 2, 1}},
       {{204 + 4, 2, 2}}};
   carrier(kRoute);
@@ -174,14 +197,25 @@ TEST_F(BoatSetTest, LinksFollowTheRouteAndTheJumpList) {
   auto moves = [&](uint32_t speed) {
     expect_calls({{"func_8002FEA4", {kWork, speed, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
   };
-  // The first record loaded: 1 frame at 256.
+  // The first record loaded: 1 frame at 256, the second component's 6 to 0
+  // in that frame (the move sees 0).
   moves(256);
-  expect_effect(kWork, {{204 + 4, 2, 1}, {204 + 6, 2, 256}, {204 + 12, 2, 0}});
+  expect_effect(kWork, {{204 + 4, 2, 1},
+                        {204 + 6, 2, 256},
+                        {204 + 8, 2, 0},
+                        {204 + 10, 2, 0},
+                        {204 + 12, 2, 0},
+                        {204 + 20, 4, 0},
+                        {204 + 24, 4, 0},
+                        {204 + 28, 4, uint32_t(-6 * 65536)},
+                        {204 + 36, 4, 0},
+                        {72, 2, 0}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
-  // Its end: link 0, the next record (1 frame, link 0x8002).
+  // Its end: link 0, the next record (1 frame, link 0x8002), its steps 0.
   moves(256);
-  expect_effect(kWork, {{204 + 4, 2, 1}, {204 + 12, 2, 0x8002}, {204 + 44, 4, kRoute + 12}});
+  expect_effect(kWork,
+                {{204 + 4, 2, 1}, {204 + 12, 2, 0x8002}, {204 + 28, 4, 0}, {204 + 44, 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
   // Its end: record 2 of the jump list, 5 frames to 500; the speed's step
@@ -213,13 +247,20 @@ TEST_F(BoatSetTest, AWarpCarriesThePlayerAlong) {
   put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
   // The warp by (800, -800): the 16.16 places, then the halfword places from
   // them, the carrier's and the player's; the next record loaded (4 frames
-  // at 256); the move and the switch test.
+  // at 256, the second component from 6 to 0); the move (its first step,
+  // 4.5) and the switch test.
   expect_calls({{"func_80030150", {kWork + 28, kWork + 20}},
                 {"func_80030150", {kWork + 52, kWork + 44}},
                 {"func_80030150", {kPlayer + 28, kPlayer + 20}},
                 {"func_80030150", {kPlayer + 52, kPlayer + 44}},
-                {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+                {"func_8002FEA4", {kWork, 256u, 0u, 4u}},
                 {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  // The player moved by the same 800 and -800: its 16.16 places and the
+  // halfword places from them, y kept.
+  expect_effect(kPlayer + 20, 6, {{0, 2, 5800}, {2, 2, 40}, {4, 2, 6200}});
+  expect_effect(kPlayer + 28, 12, {{0, 4, 5800u << 16}, {4, 4, 40u << 16}, {8, 4, 6200u << 16}});
+  expect_effect(kPlayer + 44, 6, {{0, 2, 5790}, {2, 2, 40}, {4, 2, 6190}});
+  expect_effect(kPlayer + 52, 12, {{0, 4, 5790u << 16}, {4, 4, 40u << 16}, {8, 4, 6190u << 16}});
   expect_effect(kWork, {{20, 2, 1000},
                         {22, 2, 7},
                         {24, 2, uint32_t(uint16_t(-500))},
@@ -230,8 +271,16 @@ TEST_F(BoatSetTest, AWarpCarriesThePlayerAlong) {
                         {48, 2, uint32_t(uint16_t(-510))},
                         {52, 4, 990u << 16},
                         {60, 4, uint32_t(-510) << 16},
+                        {72, 2, 4},
                         {204 + 4, 2, 4},
                         {204 + 6, 2, 256},
+                        {204 + 8, 2, 0},
+                        {204 + 10, 2, 0},
+                        {204 + 12, 2, 0},
+                        {204 + 20, 4, uint32_t(6 * 65536 - 6 * 65536 / 4)},
+                        {204 + 24, 4, 0},
+                        {204 + 28, 4, uint32_t(-6 * 65536 / 4)},
+                        {204 + 36, 4, 0},
                         {204 + 44, 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
@@ -255,25 +304,38 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
   carrier(kRoute);
   put_svector(kWork + 20, 100, 0, -200);
   put_svector(kSwitchPoint, 100, 0, -136);  // 64 away
-  // The record loaded (50 frames, speed 256, link -1), the move, the test.
-  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
-  expect_effect(kWork, {{204 + 4, 2, 50}, {204 + 6, 2, 256}, {204 + 12, 2, 0xFFFF}});
+  // The record loaded (50 frames, speed 256, link -1; the second component
+  // from 6 to 0 by a truncated step), the move at the second component 5,
+  // the test.
+  const int32_t drift_step = -6 * 65536 / 50;
+  const auto drift_after = [&](int32_t frames) { return uint32_t(6 * 65536 + frames * drift_step); };
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 50},
+                        {204 + 6, 2, 256},
+                        {204 + 8, 2, 0},
+                        {204 + 10, 2, 0},
+                        {204 + 12, 2, 0xFFFF},
+                        {204 + 20, 4, drift_after(1)},
+                        {204 + 24, 4, 0},
+                        {204 + 28, 4, uint32_t(drift_step)},
+                        {204 + 36, 4, 0},
+                        {72, 2, 5}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   put_svector(kSwitchPoint, 163, 0, -200);  // 63 away
   // The second route: its first record a warp, only its frames taken;
   // sub-state 1.
-  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
-  expect_effect(kWork, {{204 + 4, 2, 9}, {204 + 44, 4, kJumps}, {9, 1, 1}});
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  expect_effect(kWork, {{204 + 4, 2, 9}, {204 + 20, 4, drift_after(2)}, {204 + 44, 4, kJumps}, {9, 1, 1}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kJumps);
   EXPECT_EQ(peek16(kExt + 4), 9u);
   EXPECT_EQ(peek16(kExt + 6), 256u) << "the targets stay";
   EXPECT_EQ(peek8(kWork + 9), 1u);
   const size_t tests = calls_of("func_80030374").size();
-  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}});
-  expect_effect(kWork, {{204 + 4, 2, 8}});
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}});
+  expect_effect(kWork, {{204 + 4, 2, 8}, {204 + 20, 4, drift_after(3)}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
 }
@@ -283,21 +345,24 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
 // present speed, drift and heading over its duration; sub-state 1.
 TEST_F(BoatSetTest, TheSecondRouteLoadsAFirstMoveRecord) {
   key(kJumps, 0, 400, 0xFFF0, 1024, 8, 3);
-  poke16(kWork + 68, 256);
-  poke32(kExt + 16, 256u << 16);
-  poke32(kExt + 44, kRoute);
+  carrier(kRoute);
   poke16(kExt + 4, 20);  // mid-record: nothing loaded before the switch
   put_words(kExt + 6, {0x22221111, 0x00054444});
+  // Holding its speed, second component and heading (steps 0).
+  put_words(kExt + 24, {0, 0});
+  poke32(kExt + 36, 0);
   put_svector(kWork + 20, 100, 0, -200);
   put_svector(kSwitchPoint, 163, 0, -200);  // 63 away
-  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
+  // The steps from speed 256, second component 6 (0xFFEA shifted up is
+  // -22.0) and heading 0.
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 6u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
   expect_effect(kWork, {{204 + 4, 2, 8},
                         {204 + 6, 2, 400},
                         {204 + 8, 2, 0xFFF0},
                         {204 + 10, 2, 1024},
                         {204 + 12, 2, 3},
                         {204 + 24, 4, 144 * 65536 / 8},
-                        {204 + 28, 4, uint32_t(-16 * 65536 / 8)},
+                        {204 + 28, 4, uint32_t(-22 * 65536 / 8)},
                         {204 + 36, 4, 1024 * 65536 / 8},
                         {204 + 44, 4, kJumps},
                         {9, 1, 1}});
@@ -331,9 +396,11 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
   for (const hit_case& h : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << h.large << " " << h.small << " " << h.gauge);
     import_calls.clear();
-    key(kRoute, 0, 256, 0, 0, 50, -1);
+    key(kRoute, 0, 256, 6, 0, 50, -1);
     carrier(kRoute);
     poke16(kExt + 4, 20);
+    put_words(kExt + 24, {0, 0});  // the record's speed, second component
+    poke32(kExt + 36, 0);          // and heading reached: steps 0
     poke8(kWork + 9, 1);
     poke32(kWork + 188, h.large);
     poke32(kWork + 196, h.small);
@@ -342,12 +409,15 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
     poke16(kHpMax, 100);
     poke32(kExt + 40, h.rows);
     poke8(kRows + 12, 0x80);
-    // Mid-record (20 frames left) at speed 256, past the switch (sub-state
-    // 1): the countdown and the move, then the hit.
-    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 256u, 0u, 0u}}};
+    // Mid-record (20 frames left) at speed 256 and second component 6, past
+    // the switch (sub-state 1): the countdown and the move, then the hit.
+    std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 256u, 0u, 6u}}};
     if (h.swing) calls.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
     expect_calls(calls);
     expect_effect(kWork, {{204 + 4, 2, 19}});
+    // The gauge less the damage, and the smoke switched on at half or below.
+    expect_effect(kHp, 2, {{0, 2, uint32_t(h.after)}});
+    expect_effect(kRows + 12, 1, {{0, 1, h.smoke ? 0x81u : 0x80u}});
     call(kCarrierMove, kWork, kExt);
     EXPECT_EQ(peek_s16(kHp), h.after);
     const auto swings = calls_of("Swing_Camera2");
@@ -373,6 +443,7 @@ TEST_F(BoatSetTest, TheGaugeTestLocksALiveHull) {
     SCOPED_TRACE(l.gauge);
     poke16(kLock, 0);
     poke16(kHp, uint32_t(l.gauge));
+    expect_effect(kLock, 2, {{0, 2, l.lock}});
     EXPECT_EQ(call(kGaugeLock), l.result);
     EXPECT_EQ(peek16(kLock), l.lock);
   }
@@ -505,6 +576,40 @@ class BoatCopiesTest : public testing::WithParamInterface<boat_copy>,
   }
   std::vector<uint32_t> args(const port_test::import_call& c, size_t n) const {
     return std::vector<uint32_t>(c.args.w, c.args.w + n);
+  }
+  // A pool work as its allocator hands it out (as_allocated): class and
+  // subtype 0, run flags 3, +4, +5, +7 and the words +8, +12, +16 cleared,
+  // and in the large pools the words +116 and +120.
+  static std::vector<field_value> as_handed(bool large) {
+    std::vector<field_value> out = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) out.insert(out.end(), {{116, 4, 0}, {120, 4, 0}});
+    return out;
+  }
+  // A 72-byte wake work of the set-ups as handed out, then set up: flags 1,
+  // its class halfword (21 subtype 0, or 277: 21 subtype 1), the parent's
+  // slot id in +12 and the run flag 0x20 (kept over room changes).
+  static std::vector<field_value> wake_set_up(uint32_t cls, uint32_t parent_slot) {
+    return merged({as_handed(false), {{0, 1, 1}, {2, 2, cls}, {6, 1, 0x23}, {12, 1, parent_slot}}});
+  }
+  // The carrier's smoke: a 960-byte work as handed out, then set up as a
+  // two-row particle-rows effect of kind 2 (flags 1, class 18, run flag
+  // 0x20, the enable bytes cleared; its record at +136 with particle
+  // routine 3, all six rows drawn, the parent's slot id, two rows, draw
+  // routine 0, frame counter 0, the colour 0x2E808080, each row's counter 7
+  // and each of its eight particles on its anchor, the carrier's place +20
+  // and the 8 bytes after it, free).
+  static std::vector<field_value> smoke_set_up(uint32_t parent_slot, uint32_t anchors) {
+    std::vector<field_value> out = {{0, 1, 1},         {2, 2, 0x0212},    {4, 1, 0},
+                                    {6, 1, 0x23},      {12, 4, 0},        {16, 4, 0},
+                                    {136, 2, 0x3F03},  {138, 1, parent_slot}, {139, 1, 2},
+                                    {140, 1, 7},       {141, 1, 7},       {147, 1, 0},
+                                    {148, 4, 0},       {152, 4, 0x2E808080}};
+    for (uint32_t row = 0; row < 2; ++row)
+      for (uint32_t m = 0; m < 8; ++m) {
+        out.push_back({156 + 128 * row + 16 * m, 4, anchors + 8 * row});
+        out.push_back({160 + 128 * row + 16 * m, 4, 0});
+      }
+    return merged({as_handed(true), out});
   }
 };
 
@@ -647,14 +752,17 @@ TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
   const boat_copy& c = GetParam();
   const uint32_t wake = 0x800A3B40 + 72 * 4;
   std::vector<uint32_t> free = {wake, wake + 72};
-  answer_import("func_80031618", [&free](const port_test::import_call&) {
+  answer_import("func_80031618", [this, &free](const port_test::import_call&) {
     if (free.empty()) return 0u;
     const uint32_t w = free.front();
     free.erase(free.begin());
+    as_allocated(w, false);
     return w;
   });
-  fill(wake, 144, 0x50);
   expect_calls({{c.bind, {kWork, 0}}, {"func_80031618"}, {"func_80031618"}});
+  // The two wakes, subtype 0 and 1 of class 21, under the floater's slot 17.
+  expect_effect(wake, wake_set_up(21, 17));
+  expect_effect(wake + 72, wake_set_up(277, 17));
   expect_effect(kWork, {{0, 1, 0x07},
                         {8, 1, 2},
                         {16, 4, 0},
@@ -679,7 +787,7 @@ TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
   for (uint32_t w : {wake, wake + 72}) {
     EXPECT_EQ(peek8(w), 1u);
     EXPECT_EQ(peek8(w + 12), 17u);
-    EXPECT_EQ(peek8(w + 6), 0x70u);
+    EXPECT_EQ(peek8(w + 6), 0x23u);
   }
   EXPECT_EQ(peek8(kWork + 8), 2u);
 }
@@ -699,7 +807,10 @@ TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork
     if (std::string(k.name) == GetParam().name) init = k.init, first = k.first_route, second = k.second_route;
   ASSERT_NE(init, 0u);
   constexpr uint32_t kRowsWork = 0x8009F108 + 960 * 9;
-  answer_import("func_80031418", [](const port_test::import_call&) { return kRowsWork; });
+  answer_import("func_80031418", [this](const port_test::import_call&) {
+    as_allocated(kRowsWork, true);
+    return kRowsWork;
+  });
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
   // Each route's first record: move kind 0 to (300, 0), heading 0, its frames.
   put_words(first, {300u << 16, 0, 11});
@@ -723,6 +834,7 @@ TEST_P(BoatCopiesTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork
     // Both wake works are refused here (none free); the ribbon takes the
     // rows work.
     expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031618"}, {"func_80031618"}, {"func_80031418"}});
+    expect_effect(kRowsWork, smoke_set_up(17, kWork + 20));
     expect_effect(kWork, {{0, 1, 0x07},
                           {8, 1, 1},
                           {9, 1, 0},

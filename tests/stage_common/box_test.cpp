@@ -112,6 +112,47 @@ std::vector<std::array<uint32_t, 3>> opening_fields() {
   return f;
 }
 
+// The works the boxes are handed by the pools' allocators, as each
+// allocator hands a work out and the box then sets it up (offset, width,
+// value; a later field's bytes over an earlier one's).
+using fields3 = std::vector<std::array<uint32_t, 3>>;
+// An 80-byte, 72-byte or 960-byte work as handed out: the halfword +2 and
+// the words +8, +12, +16 cleared, the word +4 0x30000 (run flags 3), and in
+// the 960-byte pool the words +116 and +120 cleared.
+fields3 as_handed(bool large) {
+  fields3 f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+  return f;
+}
+// The lid of a box of class 9 with flags 7 at (100, -100, 300): the box's
+// flags and class, type 2, state and step 0 (its set-up next), turn 0, the
+// box's place with its placement halfword `pad` and 80 higher, the box's
+// address.
+fields3 lid_made(uint32_t box, uint32_t pad) {
+  fields3 f = as_handed(false);
+  f.insert(f.end(), {{0, 1, 7}, {2, 1, 9}, {3, 1, 2}, {9, 1, 0}, {11, 1, 0}, {56, 2, 100},
+                     {58, 2, uint32_t(-180) & 0xFFFF}, {60, 2, 300}, {62, 2, pad}, {68, 4, box}});
+  return f;
+}
+// One of the three class-16 works a kind 1 item 16 box lets out: flags 1,
+// class 16, routine 1, at the box's place (x 100, y -100, z 300 and its
+// placement halfword `pad`) in both forms, facing `facing`.
+fields3 part_made(uint32_t pad, uint32_t facing) {
+  fields3 f = as_handed(true);
+  f.insert(f.end(), {{0, 1, 1}, {2, 1, 16}, {4, 1, 1}, {20, 2, 100}, {22, 2, uint32_t(-100) & 0xFFFF},
+                     {24, 2, 300}, {26, 2, pad}, {28, 4, 100u << 16}, {32, 4, uint32_t(-100) << 16},
+                     {36, 4, 300u << 16}, {86, 2, facing}});
+  return f;
+}
+// The burst's 72-byte effect: class 128 type 65 (16768), flags 5, at the
+// box's place 40 higher with its placement halfword `pad`.
+fields3 burst_made(uint32_t pad) {
+  fields3 f = as_handed(false);
+  f.insert(f.end(), {{0, 1, 5}, {2, 2, 16768}, {56, 2, 100}, {58, 2, uint32_t(-140) & 0xFFFF},
+                     {60, 2, 300}, {62, 2, pad}});
+  return f;
+}
+
 class BoxTest : public port_test::StageLibraryTest {
  protected:
   BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
@@ -145,15 +186,21 @@ class BoxTest : public port_test::StageLibraryTest {
   }
 
 
-  // A set-up box of class 9, number 5, at (100, -100, 300), turn 60.
+  // A set-up box of class 9, number 5, at (100, -100, 300), turn 60, over
+  // what its slot held (the pattern): as the pool hands it out (run flags
+  // 3), the placement sets it (target turn 0) and its set-up leaves it
+  // (shown, state 1, its talk block, grey, no gate, its hit words clear).
   void box(uint32_t type, uint32_t kind, uint32_t item) {
-    fill(kBox, 80, 0);
-    put_words(kBox, {0x00090207 | type << 24, 0, 0x3C000001});  // state 1, +11 = 60
+    fill_pattern(kBox, 80);
+    put_words(kBox, {0x00090207 | type << 24, 0x00030000, 0x3C000001});  // state 1, +11 = 60
     poke8(kBox + 12, 5);
     poke8(kBox + 13, kind);
     poke8(kBox + 14, item);
+    poke8(kBox + 15, 0);
     put_svector(kBox + 56, 100, -100, 300);
     poke32(kBox + 16, 0x801376B4);
+    poke32(kBox + 64, 0x808080);
+    put_words(kBox + 68, {0, 0, 0});
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
   std::vector<field_value> set_up_effect(uint32_t record, bool moves_gate) {
@@ -161,11 +208,31 @@ class BoxTest : public port_test::StageLibraryTest {
     for (const auto& f : set_up_fields(record, moves_gate)) out.push_back({f[0], f[1], f[2]});
     return out;
   }
+  static std::vector<field_value> as_fields(const fields3& f) {
+    std::vector<field_value> out;
+    for (const auto& r : f) out.push_back({r[0], r[1], r[2]});
+    return out;
+  }
+  // The hand-over's hold: the player in state 3, step 0, its word +12
+  // cleared and its event pose 48.
+  void expect_player_held() {
+    expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 0}});
+    expect_effect(kPlayer + 12, 4, {{0, 4, 0}});
+    expect_effect(kPlayer + 1064, 33, {{32, 1, 48}});
+  }
+  // The hand-over's end: the player (flags 1) drawn again, the talk target
+  // cleared.
+  void expect_player_let_go() {
+    expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  }
 
   std::vector<std::string> order;
   std::vector<rotation> rotations;
   std::vector<uint8_t> volume_point;
   uint32_t holds = 1;
+  // The placement halfword +62 that box() leaves (the pattern's).
+  const uint32_t box_pad = uint32_t(port_test::pattern_byte(62)) | uint32_t(port_test::pattern_byte(63)) << 8;
 };
 
 // ---- set-up and content ---------------------------------------------------------
@@ -363,6 +430,7 @@ TEST_F(BoxTest, TheWaitingBoxPrefersTalkThenAKnockBackThenANegativeHit) {
         case 2:
           calls = opening_calls();
           for (const auto& f : opening_fields()) fields.push_back({f[0], f[1], f[2]});
+          expect_effect(kWork80, as_fields(lid_made(kBox, box_pad)));
           break;
         case 4: fields = {{8, 1, 2}, {9, 1, 0}}; break;
         default: break;
@@ -461,6 +529,7 @@ TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
       holds = 1;
       expect_calls({hold});
       expect_effect(kBox, {{at, 1, 1}});
+      expect_player_held();
       call(entry, kBox);
       EXPECT_EQ(peek8(step), 1u);
       EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -506,6 +575,7 @@ TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
       expect_calls({{"func_80042314", {kPlayer}}});
       expect_effect(kBox, second ? std::vector<field_value>{{8, 1, 1}, {9, 1, 0}}
                                  : std::vector<field_value>{{9, 1, 0}, {10, 1, 0}});
+      expect_player_let_go();
       call(entry, kBox);
       EXPECT_EQ(calls_of("func_80042314").size(), 1u);
       EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -692,6 +762,7 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
     fields.push_back({3, 1, 1});
     expect_effect(kBox, fields);
   }
+  expect_effect(kLid, as_fields(lid_made(kBox, box_pad)));
   EXPECT_EQ(call(kBoxWait, kBox), 0u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{317});
   EXPECT_EQ(peek8(kLid + 3), 2u);
@@ -725,6 +796,10 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
       fields.push_back(f);
     expect_effect(kLid, fields);
   }
+  // The box's turn advanced; the three works at the box facing 0, 1536 and
+  // 3072, from the 960-byte pool's first slots.
+  expect_effect(kBox, {{11, 1, 61}});
+  for (uint32_t i = 0; i < 3; ++i) expect_effect(kWork960 + 960 * i, as_fields(part_made(box_pad, 1536 * i)));
   call(kBoxLidFly, kLid);
   EXPECT_EQ(peek8(kLid + 9), 2u);
   EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
@@ -770,9 +845,17 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
                     {"RotMatrixZ", {0u, kBox + 24}},
                     {"func_80031A4C", {kLid}}});
       fields.push_back({0, 1, 0});
+      // The box closed: its hit words cleared, state 1, sub-state 0, type
+      // 0 again, its matrix the identity (turned through the calls).
+      std::vector<field_value> closed = identity;
+      for (const field_value& f : std::vector<field_value>{
+               {3, 1, 0}, {8, 1, 1}, {9, 1, 0}, {72, 4, 0}, {76, 4, 0}})
+        closed.push_back(f);
+      expect_effect(kBox, closed);
     } else {
       expect_calls({{"RotMatrixZ", {wobble[(60 + flying) & 7], kLid + 24}},
                     {"RotMatrixY", {2u * 64, kLid + 24}}});
+      expect_effect(kBox, {{11, 1, (61u + uint32_t(flying)) & 0xFF}});  // the box's turn on
     }
     expect_effect(kLid, fields);
     call(kBoxLidFly, kLid);
@@ -799,6 +882,9 @@ TEST_F(BoxTest, ThePartsSkipAWorkThePoolCannotGive) {
   poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
   expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}});
   expect_effect(kBox, {});
+  // The two free slots take the first two works; the third is left out.
+  expect_effect(kWork960 + 960 * 2, as_fields(part_made(box_pad, 0)));
+  expect_effect(kWork960 + 960 * 9, as_fields(part_made(box_pad, 1536)));
   call(kBoxInitParts, kBox);
   EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
   EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
@@ -833,10 +919,10 @@ TEST_F(BoxTest, TheBurstWaitsForAFreeEffectWorkThenReleasesTheBox) {
     EXPECT_EQ(peek32(kWork80Pending), 0u);
     poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
     const uint32_t fx = kWork72 + 72 * 63;
-    fill(fx, 72, 0);
     // The burst at the box, then the box released.
     expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
     expect_effect(kBox, {{0, 1, 0}});
+    expect_effect(fx, as_fields(burst_made(box_pad)));
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(peek16(fx + 2), 16768u);
     EXPECT_EQ(peek8(fx + 0), 5u);
@@ -991,6 +1077,24 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
     for (const auto& f : set_up_fields(record, moves_gate)) out.push_back({f[0], f[1], f[2]});
     return out;
   }
+  static std::vector<field_value> as_fields(const fields3& f) {
+    std::vector<field_value> out;
+    for (const auto& r : f) out.push_back({r[0], r[1], r[2]});
+    return out;
+  }
+  // The hand-over's hold: the player in state 3, step 0, its word +12
+  // cleared and its event pose 48.
+  void expect_player_held() {
+    expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 0}});
+    expect_effect(kPlayer + 12, 4, {{0, 4, 0}});
+    expect_effect(kPlayer + 1064, 33, {{32, 1, 48}});
+  }
+  // The hand-over's end: the player (flags 1) drawn again, the talk target
+  // cleared.
+  void expect_player_let_go() {
+    expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  }
 
   const uint32_t kBoxInit, kBoxMain, kBoxVanish, kClosedBox, kBoxWait, kBoxGive, kBoxTurn;
   const uint32_t kBoxInitWithLid, kBoxTurnPose, kBoxLidFly, kBoxHasContent;
@@ -1001,6 +1105,8 @@ class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
   std::vector<rotation> rotations;
   std::vector<uint8_t> volume_point;
   uint32_t holds = 1;
+  // The placement halfword +62 that box() leaves (its fill).
+  const uint32_t box_pad = 0x5D5D;
 };
 
 TEST_P(BoxRowsTest, TheSetUpsTakeThisStagesTalkRecords) {
@@ -1187,6 +1293,7 @@ TEST_P(BoxRowsTest, TheWaitsPreferTalkOrAKnockBackOrANegativeHit) {
         case 2:
           calls = opening_calls();
           for (const auto& f : opening_fields()) fields.push_back({f[0], f[1], f[2]});
+          expect_effect(kWork80, as_fields(lid_made(kBox, box_pad)));
           break;
         case 3: fields = {{8, 1, 2}, {9, 1, 0}}; break;
         case 4: break;
@@ -1282,6 +1389,7 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
     holds = 1;
     expect_calls({hold});
     expect_effect(kBox, {{at, 1, 1}});
+    expect_player_held();
     call(entry, kBox);
     EXPECT_EQ(peek8(step), 1u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -1312,6 +1420,7 @@ TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCl
     expect_calls({{"func_80042314", {kPlayer}}});
     expect_effect(kBox, second ? std::vector<field_value>{{8, 1, 1}, {9, 1, 0}}
                                : std::vector<field_value>{{9, 1, 0}, {10, 1, 0}});
+    expect_player_let_go();
     call(entry, kBox);
     EXPECT_EQ(calls_of("func_80042314").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -1406,6 +1515,7 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
     fields.push_back({3, 1, 1});
     expect_effect(kBox, fields);
   }
+  expect_effect(kLid, as_fields(lid_made(kBox, box_pad)));
   EXPECT_EQ(call(kBoxWait, kBox), 0u);
   EXPECT_EQ(peek8(kLid + 3), 2u);
   EXPECT_EQ(peek32(kLid + 68), kBox);
@@ -1426,6 +1536,10 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
       fields.push_back(f);
     expect_effect(kLid, fields);
   }
+  // The box's turn advanced; the three works at the box facing 0, 1536 and
+  // 3072, from the 960-byte pool's first slots.
+  expect_effect(kBox, {{11, 1, 61}});
+  for (uint32_t i = 0; i < 3; ++i) expect_effect(kWork960 + 960 * i, as_fields(part_made(box_pad, 1536 * i)));
   call(kBoxLidFly, kLid);
   EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
   const uint32_t facings[] = {0, 1536, 3072};
@@ -1441,6 +1555,8 @@ TEST_P(BoxRowsTest, AStruckKindOneItemSixteenBoxThrowsItsLidWhichLetsOutThreeWor
     poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
     expect_calls({{"func_80031418"}, {"func_80031418"}, {"func_80031418"}});
     expect_effect(kBox, {});
+    expect_effect(kWork960 + 960 * 2, as_fields(part_made(box_pad, 0)));
+    expect_effect(kWork960 + 960 * 9, as_fields(part_made(box_pad, 1536)));
     call(kBox2InitParts, kBox);
     EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
     EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
@@ -1474,10 +1590,10 @@ TEST_P(BoxRowsTest, BothBurstsWaitForAFreeEffectWorkThenReleaseTheBox) {
     EXPECT_EQ(peek32(kWork80Pending), 0u);
     poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
     const uint32_t fx = kWork72 + 72 * 63;
-    fill(fx, 72, 0);
     // The burst at the box, then the box released.
     expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
     expect_effect(kBox, {{0, 1, 0}});
+    expect_effect(fx, as_fields(burst_made(box_pad)));
     EXPECT_EQ(call(entry, kBox), 0u);
     EXPECT_EQ(peek16(fx + 2), 16768u);
     EXPECT_EQ(peek_s16(fx + 56), 100);

@@ -195,6 +195,9 @@ TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
   poke8(kMusicFade, 0);
   poke8(kPlayer, 0x07);
   poke32(kEvent + 12, 99);
+  // The player neither alive nor drawn; the first cut's camera path.
+  expect_effect(kPlayer, 1, {{0, 1, 0x04}});
+  expect_effect(kCameraList, 4, {{0, 4, copy.keys_cut1}});
   frame({{"Obj_work_flag_change", {86u, 5u}},
          {"Obj_work_flag_change", {40u, 128u}},
          {"func_8001E6C0", {0u, 0u, 0u}},
@@ -223,6 +226,7 @@ TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
   poke16(kFadeWord, 0);
   poke8(kEvent + 4, 6);
   poke8(kEvent + 10, 0xFE);
+  expect_effect(kCameraList, 4, {{0, 4, copy.keys_cut2}});  // the second cut's path
   frame({reads, {"func_8001F1DC", {}}, camera, timers, ask_skip},
         {{4, 1, 7}, {5, 1, 0}, {10, 1, 2}, {164, 4, copy.cut2_rec}});
   EXPECT_EQ(peek32(kCameraList), copy.keys_cut2);
@@ -256,9 +260,18 @@ TEST_P(CastDirectorTest, ASkipRequestSetsTheBitInEveryStep) {
       {{{"func_8001D878", {}}, {"func_8001F1DC", {}}, camera, timers, ask_skip},
        {{4, 1, 1}, {5, 1, 0}, {10, 1, 1}, {164, 4, copy.cut2_rec}}},
   };
+  poke8(kPlayer, 0x07);
   for (const auto& s : steps) {
     SCOPED_TRACE(step());
     poke8(kEvent + 10, 0);
+    // The first cut's set-up hides the player and starts its camera path,
+    // the hand-over the second cut's.
+    const size_t i = size_t(&s - steps);
+    if (i == 1) {
+      expect_effect(kPlayer, 1, {{0, 1, 0x04}});
+      expect_effect(kCameraList, 4, {{0, 4, copy.keys_cut1}});
+    }
+    if (i == 4) expect_effect(kCameraList, 4, {{0, 4, copy.keys_cut2}});
     frame(s.calls, s.fields);
   }
 }
@@ -284,9 +297,14 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
       expect_calls({{"Sound_call2", {144u, actor + 20}}});
     else
       expect_calls({});
-    // At 205 only bit 0 of the scene flags stays.
+    // At 205 only bit 0 of the scene flags stays, and the cut's object is
+    // set to its removal; at 5, 67 and 141 the actor takes sub-states 1, 2
+    // and 3 at step 0.
     expect_effect(kEvent,
                   f == 205 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
+    if (f == 205) expect_effect(gone, {{8, 1, 2}});
+    if (f == 5 || f == 67 || f == 141)
+      expect_effect(actor, {{9, 2, f == 5 ? 1u : f == 67 ? 2u : 3u}});
     call(kCut1, kEvent);
     if (peek8(actor + 9) != 0xEE) sub_states.push_back({f, peek8(actor + 9), peek8(actor + 10)});
     if (sounds().size() != before) steps.push_back(f);
@@ -306,6 +324,7 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   for (uint32_t f : {29u, 30u, 31u}) {
     poke32(kEvent + 16, f);
     poke8(actor + 9, 0xEE);
+    if (f == 30) expect_effect(actor, {{9, 2, 4}});  // sub-state 4, step 0
     call(kCut2, kEvent);
     EXPECT_EQ(peek8(actor + 9), f == 30 ? 4u : 0xEEu);
   }

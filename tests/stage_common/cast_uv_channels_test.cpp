@@ -82,6 +82,13 @@ class CastUvChannelsTest : public port_test::StageLibraryTest {
     also_writes(c.counter, 2);
     also_writes(c.cue, 4);
   }
+  // A channel's variables as the next call leaves them: its script record,
+  // its count and its next cue.
+  void expect_channel(const channel& c, uint32_t script, uint32_t counter, uint32_t cue) {
+    expect_effect(c.script, 4, {{0, 4, script}});
+    expect_effect(c.counter, 2, {{0, 2, counter}});
+    expect_effect(c.cue, 4, {{0, 4, cue}});
+  }
   void put_script(uint32_t at, std::initializer_list<step_rec> recs) {
     for (const step_rec& r : recs) {
       poke8(at, r.cell);
@@ -142,9 +149,12 @@ TEST_F(CastUvChannelsTest, ACueStartsItsScriptAndATimedRecordGivesWay) {
   start(kSt07Set1, {{2, 0, 40, 0}});
   put_script(kScript, {{3, 2}, {4, 0}});
   EXPECT_EQ(frame(kSt07Set1, 2, 0, 39), edits{});
-  // 51 x 55, 5 columns: cell 3 at u 153, cell 4 at u 204.
+  // 51 x 55, 5 columns: cell 3 at u 153, cell 4 at u 204. The cue's frame
+  // starts the script and counts its first frame; the next gives way.
+  expect_channel(kSt07Set1.a, kScript, 1, kCuesA + 6);
   EXPECT_EQ(frame(kSt07Set1, 2, 0, 40, {{0x0010000F, 3, 0x00990099}}), (edits{{0x0010000F, 0x00990099}}));
   EXPECT_EQ(peek32(kSt07Set1.a.cue), kCuesA + 6);
+  expect_channel(kSt07Set1.a, kScript + 4, 0, kCuesA + 6);
   EXPECT_EQ(frame(kSt07Set1, 2, 0, 41, {{0x0010000F, 4, 0x00CC00CC}}), (edits{{0x0010000F, 0x00CC00CC}}));
   EXPECT_EQ(peek32(kSt07Set1.a.script), kScript + 4);
   EXPECT_EQ(frame(kSt07Set1, 2, 0, 42), edits{});
@@ -158,12 +168,16 @@ TEST_F(CastUvChannelsTest, ANegativeDurationLoopsBack) {
   start(kSt1bSet1, {{2, 0, 10, 0}});
   put_script(kScript, {{1, 1}, {2, 1}, {5, -2}});
   const uint32_t cell1 = 0x002A002A, cell2 = 0x00540054, cell5 = 0x00D200D2;
+  // Each frame leaves the channel on the record it shows, its count 0.
+  expect_channel(kSt1bSet1.a, kScript + 4, 0, kCuesA + 6);
   EXPECT_EQ(frame(kSt1bSet1, 2, 0, 10, {{0x00110010, 1, cell1}, {0x00110010, 2, cell2}}),
             (edits{{0x00110010, cell1}, {0x00110010, cell2}}));
   const uint32_t shown[] = {cell5, cell1, cell2, cell5, cell1};
   const uint32_t cells[] = {5, 1, 2, 5, 1};
+  const uint32_t records[] = {2, 0, 1, 2, 0};
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
+    expect_channel(kSt1bSet1.a, kScript + 4 * records[i], 0, kCuesA + 6);
     EXPECT_EQ(frame(kSt1bSet1, 2, 0, 11 + i, {{0x00110010, cells[i], shown[i]}}),
               (edits{{0x00110010, shown[i]}}));
   }
@@ -198,6 +212,8 @@ TEST_F(CastUvChannelsTest, ACueIsTakenOnlyOnItsExactFrame) {
           takes ? std::vector<std::vector<uint32_t>>{{0x0010000F, 6, 0x37333733}}
                 : std::vector<std::vector<uint32_t>>{};
       taken += takes;
+      // A taken cue starts script 0 (held) and moves the list on.
+      if (takes) expect_channel(kSt15Set.a, kScript, 0, kCuesA + 6 * taken);
       applied += frame(kSt15Set, t[0], t[1], t[2], shown).size();
     }
     EXPECT_EQ(applied, c.taken);
@@ -214,7 +230,10 @@ TEST_F(CastUvChannelsTest, ChannelBUsesItsOwnListTableAndParts) {
   poke32(kSt07Set1.b.table + 4, kScript + 64);
   put_script(kScript, {{0, 0}});
   put_script(kScript + 64, {{13, 0}});
-  // 51 x 55, 5 columns: cell 13 at u 153, v 110.
+  // 51 x 55, 5 columns: cell 13 at u 153, v 110. Each channel on its own
+  // script, its list moved on.
+  expect_channel(kSt07Set1.a, kScript, 0, kCuesA + 6);
+  expect_channel(kSt07Set1.b, kScript + 64, 0, kCuesB + 6);
   EXPECT_EQ(frame(kSt07Set1, 1, 0, 5, {{0x0010000F, 0, 0}, {0x00120011, 13, 0x6E996E99}}),
             (edits{{0x0010000F, 0}, {0x00120011, 0x6E996E99}}));
   EXPECT_EQ(peek32(kSt07Set1.b.script), kScript + 64);
@@ -246,6 +265,7 @@ TEST_F(CastUvChannelsTest, EachCellSetCopyUsesItsSetsGridAndParts) {
     poke32(c.script, kScript);
     poke16(c.counter, 2);
     also_writes(c.counter, 2);  // the channel's count restarts
+    expect_effect(c.counter, 2, {{0, 2, 0}});
     expect_calls({{"func_8002D404", {7, c.w, c.h, c.columns}},
                   {"func_8002D320", {kModel, c.parts, c.offset}}});
     call(c.entry, kWork);
@@ -286,11 +306,14 @@ TEST_F(CastUvChannelsTest, TheStepCopiesCountTheirOwnSets) {
       also_writes(script + 4, 2);
     }
     expect_calls({});
+    expect_effect(c.counter_a, 2, {{0, 2, 1}});  // channel B's record holds
     call(c.step, kWork);
     EXPECT_EQ(peek16(c.counter_a), 1u);
     EXPECT_EQ(calls_of("func_8002D320").size(), 0u);
     expect_calls({{"func_8002D404", {2, c.w, c.h, c.columns}},
                   {"func_8002D320", {kModel, c.parts, c.cell2}}});
+    expect_effect(c.script_a, 4, {{0, 4, kScript + 4}});
+    expect_effect(c.counter_a, 2, {{0, 2, 0}});
     call(c.step, kWork);
     EXPECT_EQ(peek32(c.script_a), kScript + 4);
     EXPECT_EQ(peek16(c.counter_a), 0u);
@@ -345,6 +368,8 @@ TEST_F(CastUvChannelsTest, EverySetPlaysBothChannelsThroughEachOfItsEntries) {
     poke32(r.s.b.table + 4, kScript + 64);
     put_script(kScript, {{7, 0}});
     put_script(kScript + 64, {{8, 0}});
+    expect_channel(r.s.a, kScript, 0, kCuesA + 6);
+    expect_channel(r.s.b, kScript + 64, 0, kCuesB + 6);
     EXPECT_EQ(frame(r.s, 1, 0, 5, {{r.s.a.parts, 7, r.cell7}, {r.s.b.parts, 8, r.cell8}}),
               (edits{{r.s.a.parts, r.cell7}, {r.s.b.parts, r.cell8}}));
     EXPECT_EQ(peek32(r.s.a.cue), kCuesA + 6);
@@ -354,8 +379,10 @@ TEST_F(CastUvChannelsTest, EverySetPlaysBothChannelsThroughEachOfItsEntries) {
     poke16(r.s.a.counter, 3);
     poke16(r.s.b.counter, 4);
     expect_calls(cell_calls(r.s, {{r.s.a.parts, 7, r.cell7}}));
+    expect_effect(r.s.a.counter, 2, {{0, 2, 0}});
     call(r.cell_a, kWork);
     expect_calls(cell_calls(r.s, {{r.s.b.parts, 8, r.cell8}}));
+    expect_effect(r.s.b.counter, 2, {{0, 2, 0}});
     call(r.cell_b, kWork);
     const auto shown = calls_of("func_8002D320");
     ASSERT_EQ(shown.size(), 2u);
@@ -371,10 +398,13 @@ TEST_F(CastUvChannelsTest, EverySetPlaysBothChannelsThroughEachOfItsEntries) {
     poke32(r.s.a.script, kScript + 128);
     import_calls.clear();
     expect_calls({});
+    expect_effect(r.s.a.counter, 2, {{0, 2, 1}});  // channel B's record holds
     call(r.step, kWork);
     EXPECT_EQ(peek16(r.s.a.counter), 1u);
     EXPECT_TRUE(calls_of("func_8002D320").empty());
     expect_calls(cell_calls(r.s, {{r.s.a.parts, 7, r.cell7}}));
+    expect_effect(r.s.a.script, 4, {{0, 4, kScript + 132}});
+    expect_effect(r.s.a.counter, 2, {{0, 2, 0}});
     call(r.step, kWork);
     EXPECT_EQ(peek32(r.s.a.script), kScript + 132);
     EXPECT_EQ(peek16(r.s.a.counter), 0u);

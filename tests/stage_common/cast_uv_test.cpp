@@ -280,7 +280,13 @@ TEST_F(CastUvTest, ThePlayerFaceStepsWriteBothCellsToThePlayer) {
     also_writes(c.channels, 6);
     also_writes(kPlayerCells, 2);
     std::vector<uint32_t> cells;
+    // Channel A holds on entry 1 (cell 2); channel B runs 9, 8 (restarted
+    // to entry 0), 9; each cell stored as shown and in the player.
+    const uint32_t index_b[] = {1, 0, 1}, cell_b[] = {9, 8, 9};
     for (int i = 0; i < 3; ++i) {
+      expect_effect(c.channels, 6, {{0, 1, 2}, {1, 1, 2}, {2, 1, 1},
+                                    {3, 1, cell_b[i]}, {4, 1, cell_b[i]}, {5, 1, index_b[i]}});
+      expect_effect(kPlayerCells, 2, {{0, 1, 2}, {1, 1, cell_b[i]}});
       call(c.entry);
       cells.push_back(peek16(kPlayerCells));
       EXPECT_EQ(peek8(c.channels + 1), peek8(c.channels));
@@ -315,6 +321,8 @@ TEST_F(CastUvTest, EachChannelStartTakesScriptNOfItsTable) {
     // The channel's script word and its cell, shown and index bytes.
     also_writes(c.script, 4);
     also_writes(c.channel, 3);
+    expect_effect(c.script, 4, {{0, 4, kScriptA}});
+    expect_effect(c.channel, 3, {{0, 1, 0}, {1, 1, c.shown}, {2, 1, 0}});
     call(c.entry, 3);
     EXPECT_EQ(peek32(c.script), kScriptA);
     EXPECT_EQ(bytes(c.channel, 3), (std::vector<uint8_t>{0, c.shown, 0}));
@@ -334,10 +342,16 @@ TEST_F(CastUvTest, AStartedPlayerChannelAppliesAnEqualCell) {
   put_words(0x801186E0, {kScriptA});
   put_bytes(0x80118D40, {5, 5, 0});
   poke8(kPlayerCells, 0);
+  // Channel A started on script 0 of its table: index 0, cell 0, nothing
+  // shown.
+  expect_effect(0x80118D38, 14, {{0, 4, kScriptA}, {8, 1, 0}, {9, 1, 0xFF}, {10, 1, 0}});
   call(0x80113758, 0);
   EXPECT_EQ(peek8(0x80118D41), 0xFFu);
   put_words(0x80118D3C, {kScriptB});
   put_bytes(kScriptB, {0, 126});
+  // Both channels hold on entry 0: cell 5 on A, shown as 5, cell 0 on B.
+  expect_effect(0x80118D38, 14, {{8, 1, 5}, {9, 1, 5}, {10, 1, 0}, {11, 1, 0}, {12, 1, 0}, {13, 1, 0}});
+  expect_effect(kPlayerCells, 2, {{0, 1, 5}, {1, 1, 0}});
   call(0x801137D0);
   EXPECT_EQ(peek8(kPlayerCells), 5u);
   EXPECT_EQ(peek8(0x80118D41), 5u);

@@ -287,6 +287,9 @@ TEST_P(ChargedShotTest, AChargeWithRowsLeftDrawsTheRing) {
   expect_calls({{"func_8002D464", {}}, {"rsin", {168}}, {"rcos", {168}}});
   expect_effect(kWork, {{144, 2, 1000}, {146, 4, 200u | 3000u << 16}, {204, 4, 16},
                         {11, 1, 23}, {152, 2, 16}});
+  // Row 1's spark 11 frames in: 264 + 4000 round, 160 less 11 tenths of
+  // 160, 32 + 11 x -2 high, at its full colour.
+  expect_spark(0, {1025, 210, 2950, 0x2E60E060, 64});
   call(kCharge, kWork);
   ASSERT_EQ(given, 1u);
   EXPECT_EQ(spark(0), (std::vector<int32_t>{1025, 210, 2950, 0x2E60E060, 64}));
@@ -391,7 +394,7 @@ TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
   set_row(1, 100, 0, 0, 0);
   poke8(kWork + 11, 24);
   // Every row still shows (rows 1 to 23 start at 100): a sprite and its
-  // angle's sine and cosine each; the sprites are stated by the rows below.
+  // angle's sine and cosine each.
   const auto burst_calls = [](int32_t t) {
     calls out;
     for (uint32_t row = 0; row < 24; ++row) {
@@ -402,10 +405,30 @@ TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
     }
     return out;
   };
+  // The burst's sprites at age t: row 0 (start 2, radius 320, height 64,
+  // angle 0) leaves the core (t below 2), then slows and fades until 18;
+  // rows 1 to 23 (start 100, radius 0) stay on the core at (1000, 200,
+  // 3000) at full colour. Each is 48 wide.
+  const std::vector<int32_t> row0[] = {{},
+                                       {1010, 204, 2980, 0x2E60E060},
+                                       {1020, 208, 2960, 0x2E60E060},
+                                       {1025, 210, 2950, 0x2E5AD25A},
+                                       {1030, 212, 2940, 0x2E54C454},
+                                       {1035, 214, 2930, 0x2E4EB64E}};
+  const auto expect_burst = [&](uint32_t t) {
+    uint32_t n = 0;
+    if (t < 18)
+      expect_sprite(n++, false, uint32_t(row0[t][1]) << 16 | uint32_t(row0[t][0]),
+                    uint32_t(row0[t][2]), uint32_t(row0[t][3]), 48);
+    for (uint32_t row = 1; row < 24; ++row)
+      expect_sprite(n++, false, 200u << 16 | 1000, 3000, 0x2E60E060, 48);
+  };
   for (uint32_t e = 0; e < 5; ++e) {
     SCOPED_TRACE(e);
+    given = 0;
     poke32(kWork + 204, e);
     expect_calls(burst_calls(int32_t(e + 1)));
+    expect_burst(e + 1);
     fields f = {{140, 4, colours[e]}, {204, 4, e + 1}};
     if (e == 4) f.push_back({0, 1, 0x01});  // the core hidden
     expect_effect(kWork, f);
@@ -427,6 +450,7 @@ TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
     poke32(kWork + 204, uint32_t(c.t));
     expect_calls(burst_calls(c.t));
     expect_effect(kWork, c.rows == 23 ? fields{{11, 1, 23}} : fields{});
+    expect_burst(uint32_t(c.t));
     if (!c.first.empty()) expect_sprite(0, false, (uint32_t(c.first[1]) << 16) + uint32_t(c.first[0]),
                                         uint32_t(c.first[2]), uint32_t(c.first[3]), 48);
     call(kDrawBurst, kWork);

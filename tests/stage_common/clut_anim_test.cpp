@@ -73,6 +73,12 @@ class ClutAnimTest : public port_test::StageLibraryTest {
     also_writes(kClut + 2 * first, 2 * count);
     poke16(c.slots + 22, uint16_t(blend));
   }
+  // The colours the next call leaves in the palette from `at` on.
+  void expect_colours(uint32_t at, const std::vector<uint32_t>& colours) {
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < colours.size(); ++i) fields.push_back({2 * i, 2, colours[i]});
+    expect_effect(at, 2 * uint32_t(colours.size()), fields);
+  }
   static uint32_t source(uint32_t column, uint32_t row) { return kClut + 512 * row + 2 * column; }
   std::vector<std::vector<uint32_t>> copies() const {
     std::vector<std::vector<uint32_t>> out;
@@ -204,6 +210,7 @@ TEST_F(ClutAnimTest, ABlendIsExactAtBothEnds) {
     poke32(kWork + 20, kPrev);
     poke32(kWork + 24, kCur);
     auto g = guard({{kClut + 200, 8}});
+    expect_colours(kClut + 200, {c.out[0], c.out[1], c.out[2], c.out[3]});
     call(kSt03.apply, kWork);
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(peek16(kClut + 200 + 2 * i), c.out[i]) << i;
     EXPECT_TRUE(g.intact());
@@ -220,6 +227,7 @@ TEST_F(ClutAnimTest, AZeroFrameBlendShowsThePreviousColours) {
   poke8(kWork + 13, 0);
   poke32(kWork + 20, kPrev);
   poke32(kWork + 24, kCur);
+  expect_colours(kClut + 200, {0x8421, 0xFC1F});
   call(kSt03.apply, kWork);
   EXPECT_EQ(peek32(kClut + 200), 0xFC1F8421u);
 }
@@ -282,6 +290,7 @@ TEST_F(ClutAnimTest, EveryCopyBlendsItsOwnSlot) {
     auto g = guard({{kClut + 2 * first, 32}});
     expect_calls({});
     expect_effect(kWork, {{13, 1, 1}});
+    expect_colours(kClut + 2 * first, std::vector<uint32_t>(16, 0xBDEF));  // halfway
     call(c.run, kWork);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek16(kClut + 2 * first + 2 * i), 0xBDEFu) << i;
     EXPECT_TRUE(g.intact());
@@ -289,11 +298,13 @@ TEST_F(ClutAnimTest, EveryCopyBlendsItsOwnSlot) {
     poke8(kWork + 13, peek8(kWork + 12));
     expect_calls({});
     expect_effect(kWork, {});
+    expect_colours(kClut + 2 * first, std::vector<uint32_t>(16, 0xFFFF));
     EXPECT_EQ(call(c.apply, kWork), 0u);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek16(kClut + 2 * first + 2 * i), 0xFFFFu) << i;
     poke8(kWork + 13, 0);
     expect_calls({});
     expect_effect(kWork, {});
+    expect_colours(kClut + 2 * first, std::vector<uint32_t>(16, 0x8000));
     call(c.apply, kWork);
     EXPECT_EQ(peek16(kClut + 2 * first + 2 * 15), 0x8000u) << "t = 0: the previous colours";
     EXPECT_TRUE(g.intact());

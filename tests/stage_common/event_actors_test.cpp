@@ -70,6 +70,15 @@ class EventActorsTest : public port_test::StageLibraryTest {
     fill(kSheetFrames, 8, 0xEE);
   }
 
+  // The hold's start: the player in state 3, step 0 (+10 kept), its word
+  // +12 cleared.
+  void expect_player_held() {
+    expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 0}});
+    expect_effect(kPlayer + 12, 4, {{0, 4, 0}});
+  }
+  // The player's event pose byte +1096.
+  void expect_player_pose(uint32_t pose) { expect_effect(kPlayer + 1064, 33, {{32, 1, pose}}); }
+
   std::vector<std::vector<uint32_t>> sheet_requests;
   uint32_t camera_moving = 0;
 };
@@ -155,6 +164,8 @@ TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
         {"func_8002DE04", {kSheetFrames, 0, port_test::any_word}}};
     expect_calls({{"func_80042238", {kPlayer}}});
     expect_effect(kActor, {{9, 1, 1}});
+    expect_player_held();
+    expect_player_pose(0x30);
     call(c->ready_run, kActor);
     EXPECT_EQ(peek32(kPlayer + 8), 0x04030003u);
     EXPECT_EQ(peek32(kPlayer + 12), 0u);
@@ -203,6 +214,7 @@ TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
     poke8(kFlagBytes + 1549 / 8, 0xFF);
     expect_calls({{"func_80042314", {kPlayer}}, {"Sce_flag_off", {1549}}});
     expect_effect(kActor, {{12, 2, 1}, {8, 1, 1}, {14, 1, 1}});
+    expect_effect(kPlayer, 1, {{0, 1, 0x03}});  // the player drawn again
     call(c->ready_run, kActor);
     EXPECT_EQ(calls_of("func_80042314").size(), 1u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);
@@ -233,11 +245,13 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     poke16(kPlayer + 176, 96);
     expect_calls({{"func_80042238", {kPlayer}}});
     expect_effect(kActor, {{9, 1, 1}});
+    expect_player_held();
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kActor + 9), 1u);
     EXPECT_EQ(peek8(kPlayer + 8), 3u);
     expect_calls({});
     expect_effect(kActor, {{9, 1, 2}});
+    expect_player_pose(0x30);
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
     poke8(kWindowTop, 0x08);
@@ -248,6 +262,7 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     poke8(kWindowTop, 0x00);
     expect_calls({{"MojiTaskExec", {0, 0x80123456, 0xFFFFFFFF}}, {"Sound_call", {319, 0, 0}}});
     expect_effect(kActor, {{9, 1, 3}});
+    expect_player_pose(0x36);
     call(c->rest_run, kActor);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x36u);
     ASSERT_EQ(calls_of("MojiTaskExec").size(), 1u);
@@ -266,6 +281,7 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     EXPECT_EQ(calls_of("func_80043340")[0].args[0], 96u);
     expect_calls({{"MojiTaskExec", {0, 0x80123478, 0xFFFFFFFF}}});
     expect_effect(kActor, {{9, 1, 5}});
+    expect_player_pose(0x35);
     call(c->rest_run, kActor);
     EXPECT_EQ(calls_of("MojiTaskExec")[1].args[1], 0x80123478u);
     EXPECT_EQ(peek8(kPlayer + 1096), 0x35u);
@@ -284,6 +300,9 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     poke8(kFlagBytes + 1548 / 8, 0xFF);
     expect_calls({{"func_8003A13C"}, {"func_80042314", {kPlayer}}, {"Sce_flag_off", {1548}}});
     expect_effect(kActor, {{8, 2, 1}});
+    // The talk target cleared, the player drawn again.
+    expect_effect(kPlayer + 388, 4, {{0, 4, 0}});
+    expect_effect(kPlayer, 1, {{0, 1, 0x03}});
     call(c->rest_run, kActor);
     EXPECT_EQ(peek32(kPlayer + 388), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x03u);

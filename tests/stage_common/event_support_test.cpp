@@ -157,6 +157,12 @@ TEST_F(EventSupportTest, TheGroupPassRunsEveryMemberOnceInSlotOrder) {
     expect_calls({{"func_8002FE74", {0x21}}, {kRoutine, {kWork960}},
                   {"func_8002FE74", {0x60}}, {kOtherRoutine, {kWork268}},
                   {"func_8002FE74", {0xE0}}});
+    // The two pools' members in state 2, the 80-byte one untouched, the
+    // mask emptied (slot 7's bit too, which the first routine set).
+    expect_effect(kWork960, {{8, 1, 2}});
+    expect_effect(kWork268, {{8, 1, 2}});
+    expect_effect(kWork80, {});
+    expect_effect(c.mask, 4, {{0, 4, 0}});
     call(c.entry);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kOtherRoutine}));
     EXPECT_EQ(address_calls[0].args[0], kWork960);
@@ -295,6 +301,7 @@ TEST_F(EventSupportTest, TheCheckpointsPromptSetsItsFlagsInAnySubMode) {
       if (c.takes)
         for (uint32_t f : {2021u, 2022u, 2023u, 565u, 530u}) calls.push_back({"Sce_flag_on", {f}});
       expect_calls(calls);
+      expect_effect(kKind17Spawns, 1, {{0, 1, c.takes ? 0u : 1u}});  // cleared when taken now
       call(r.entry);
       ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
       const port_test::call_words a = calls_of("func_80063BC8")[0].args;

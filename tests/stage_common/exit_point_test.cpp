@@ -94,6 +94,18 @@ class ExitPointRunTest : public ExitPointTest, public testing::WithParamInterfac
     expect_effect(kWork, fields);
     call(run_at, kWork);
   }
+  // The talk taken: the talk target cleared, the player (action 0x01) held.
+  void expect_talk_taken() {
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(kPlayerAction, 1, {{0, 1, 0x41}});
+  }
+  // The request from the destination (100, -200, 300) facing 1024, kind 3,
+  // stage 0x0D room 2, with the arrival fade, leaving unfaded.
+  void expect_request(uint32_t arrival) {
+    expect_effect(kRequest, 18, {{0, 2, 100}, {2, 2, uint32_t(-200) & 0xFFFF}, {4, 2, 300},
+                                 {10, 2, 1024}, {12, 1, 3}, {13, 1, 0}, {14, 1, 0x0D},
+                                 {15, 1, 2}, {16, 1, arrival}, {17, 1, 0xFF}});
+  }
   static std::vector<port_test::expected_call> end_calls() {
     return {{"func_80052528", {kWork}}, {"func_800318D8", {kWork}}};
   }
@@ -160,15 +172,18 @@ TEST_P(ExitPointRunTest, TheFifthCallWritesTheRequest) {
     EXPECT_EQ(peek8(kWork + 9), 0u) << "another work's talk";
     EXPECT_EQ(peek32(kTalkTarget), 0x801E7000u);
     talk();
+    expect_talk_taken();
     frame({}, {{9, 1, 1}});
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayerAction), 0x41u) << "held";
     // No message, no required flag: straight to the player's release.
     frame({}, {{9, 1, 2}});
     frame({}, {{9, 1, 4}});
+    expect_effect(kPlayerAction, 1, {{0, 1, 0x01}});
     frame({}, {{9, 1, 5}});
     EXPECT_EQ(peek8(kPlayerAction), 0x01u) << "let go";
     EXPECT_EQ(peek8(kRequest + 12), 0xAAu) << "nothing yet after four calls";
+    expect_request(index == 4 ? 255 : 2);
     frame(end_calls(), {});
     EXPECT_EQ(words(kRequest, 4),
               (std::vector<uint32_t>{0xFF380064, 0xAAAA012C, 0x0400AAAA, 0x020D0003}));
@@ -193,7 +208,9 @@ TEST_P(ExitPointRunTest, ARefusedExitWaitsAgain) {
   put_words(required + 8, {1501});
   set_flag(1500, false);
   set_flag(1501, false);
+  poke8(kPlayerAction, 0x01);
   talk();
+  expect_talk_taken();
   frame({}, {{9, 1, 1}});
   frame({{"MojiTaskExec2", {0, 77}}}, {{9, 1, 2}});
   ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
@@ -206,6 +223,7 @@ TEST_P(ExitPointRunTest, ARefusedExitWaitsAgain) {
   frame({{"Sce_flag_test", {1501}}}, {{9, 1, 4}, {14, 1, 0}});
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(peek8(kWork + 14), 0u);
+  expect_effect(kPlayerAction, 1, {{0, 1, 0x01}});  // let go
   frame({}, {{9, 1, 5}});
   // The flag to set waits on the required one, still clear: refused.
   frame({{"Sce_flag_test", {1501}}}, {{9, 1, 0}, {14, 1, 1}});
@@ -232,7 +250,9 @@ TEST_P(ExitPointRunTest, ARequiredFlagFadesOutAndAnEmptyDestinationStillEnds) {
     put_words(destinations, {destination ? kDest : kNone});
     set_flag(1500, false);
     set_flag(1501, true);
+    poke8(kPlayerAction, 0x01);
     talk();
+    expect_talk_taken();
     frame({}, {{9, 1, 1}});
     frame({}, {{9, 1, 2}});
     frame({{"Sce_flag_test", {1501}}, {"func_80017C30", {10}}}, {{9, 1, 3}});
@@ -243,10 +263,12 @@ TEST_P(ExitPointRunTest, ARequiredFlagFadesOutAndAnEmptyDestinationStillEnds) {
     EXPECT_EQ(peek8(kWork + 9), 3u) << "the fade runs";
     poke16(kFadeRunning, 0);
     frame({}, {{9, 1, 4}});
+    expect_effect(kPlayerAction, 1, {{0, 1, 0x01}});  // let go
     frame({}, {{9, 1, 5}});
     EXPECT_FALSE(ended());
     std::vector<port_test::expected_call> last = {{"Sce_flag_test", {1501}}, {"Sce_flag_on", {1500}}};
     for (const auto& e : end_calls()) last.push_back(e);
+    if (destination) expect_request(2);  // exit 0 arrives with fade 2
     frame(last, {});
     EXPECT_TRUE(flag(1500));
     EXPECT_TRUE(ended());

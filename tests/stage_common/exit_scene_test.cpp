@@ -119,6 +119,35 @@ class ExitSceneTest : public port_test::StageLibraryTest {
     calls.push_back({"func_8001F070"});
     return calls;
   }
+  // The stage-change request as a room switch leaves it: immediate (255),
+  // +13 cleared, the stage and room, no fade either way.
+  void expect_room_switch(uint32_t stage, uint32_t room) {
+    expect_effect(kRequest + 8, 18,
+                  {{12, 1, 0xFF}, {13, 1, 0}, {14, 1, stage}, {15, 1, room}, {16, 1, 0xFF}, {17, 1, 0xFF}});
+  }
+  // The request for the next stage: from the lake stage 0x14 at (256, -1,
+  // -29440) facing 0, from anywhere else stage 0x0E at (-3179, -385, 2816)
+  // facing 1024; room 0, with fades (2), arriving with fade 2, leaving
+  // unfaded.
+  void expect_next_stage(uint32_t from) {
+    const bool lake = from == 0x0B;
+    expect_effect(kRequest + 8, 18,
+                  {{0, 2, lake ? 256u : uint32_t(-3179) & 0xFFFF},
+                   {2, 2, lake ? 0xFFFFu : uint32_t(-385) & 0xFFFF},
+                   {4, 2, lake ? uint32_t(-29440) & 0xFFFF : 2816u},
+                   {10, 2, lake ? 0u : 1024u},
+                   {12, 1, 2},
+                   {13, 1, 0},
+                   {14, 1, lake ? 0x14u : 0x0Eu},
+                   {15, 1, 0},
+                   {16, 1, 2},
+                   {17, 1, 0xFF}});
+  }
+  // The standing routine's first call: its sub-state 1, motion 0.
+  void expect_stand_set_up() {
+    expect_effect(kPlayer + 13, 1, {{0, 1, 1}});
+    expect_effect(kPlayer + 1096, 1, {{0, 1, 0}});
+  }
   uint32_t step() { return peek8(kEvent + 4); }
   void at_frame(int32_t f) { poke32(kEvent + 16, uint32_t(f)); }
   uint32_t hold = 1, read_done = 0, skip = 0, free_work = kEffect;
@@ -162,6 +191,15 @@ TEST_F(ExitSceneTest, HoldFileAndWait) {
     std::vector<port_test::expected_call> calls = {{kAreaSetUp, {kEvent}},
                                                    {"func_8001DE84"}};
     for (const port_test::expected_call& c : play_calls(kStand)) calls.push_back(c);
+    // The set-up puts the player under script control (state 3, 1, its
+    // scene routine 0 with the word +12 cleared), the event camera in its
+    // mode 3 on the cutscene's path by stage; then the standing routine's
+    // first call.
+    expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 1}});
+    expect_effect(kPlayer + 12, 4, {{0, 1, 0}, {1, 1, 1}, {2, 2, 0}});
+    expect_effect(kPlayer + 1096, 1, {{0, 1, 0}});
+    expect_effect(0x800A395C, 1, {{0, 1, 3}});
+    expect_effect(0x800BC7F0, 4, {{0, 4, s.stage == 0x0B ? 0x80120214u : 0x80120114u}});
     frame(calls, {{4, 1, 4}});
     ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
     EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 0x56u);
@@ -193,6 +231,12 @@ TEST_F(ExitSceneTest, FadeTenAtTheScriptsEndOrASkip) {
     // fade) the next stage is asked for in the same frame.
     for (const port_test::expected_call& p : play_calls(kStand)) calls.push_back(p);
     if (c.fades) calls.insert(calls.end(), {{"func_8001D494", {0u, 1u, 0u}}, {"func_80042314", {kPlayer}}});
+    expect_stand_set_up();
+    if (c.fades) {
+      // The next stage asked for; the player alive again.
+      expect_next_stage(0x0B);
+      expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) | 1u}});
+    }
     frame(calls, c.fades ? std::vector<field_value>{{0, 1, 0}, {4, 1, 5}} : std::vector<field_value>{});
   }
 }
@@ -218,6 +262,7 @@ TEST_F(ExitSceneTest, TheRequestWaitsForBothFades) {
     poke8(kEvent + 4, 5);
     poke8(kPlayer, 0x02);
     poke16(kFadeRunning, 1);
+    expect_stand_set_up();
     frame(play_calls(kStand), {});
     poke16(kFadeRunning, 0);
     poke8(kMusicFade, 0x04);
@@ -227,6 +272,8 @@ TEST_F(ExitSceneTest, TheRequestWaitsForBothFades) {
     poke8(kMusicFade, 0);
     std::vector<port_test::expected_call> calls = play_calls(kStand);
     calls.insert(calls.end(), {{"func_8001D494", {0u, 1u, 0u}}, {"func_80042314", {kPlayer}}});
+    expect_next_stage(s.stage);
+    expect_effect(kPlayer, 1, {{0, 1, 0x03}});
     frame(calls, {{0, 1, 0}});
     EXPECT_EQ(words(kRequest + 8, 5), s.block);
     EXPECT_EQ(peek8(kEvent), 0u);
@@ -249,6 +296,9 @@ TEST_F(ExitSceneTest, ThePositionFollowsThePlayerWhileASwitchIsPending) {
   put_words(kPlayer + 1064, {0x01230000, 0xFFF00000, 0x00450000});
   poke16(kPlayer + 1090, 3000);
   poke8(kRequest + 20, 255);
+  expect_stand_set_up();
+  // The request's place and facing the player's.
+  expect_effect(kRequest + 8, 18, {{0, 2, 0x0123}, {2, 2, 0xFFF0}, {4, 2, 0x0045}, {10, 2, 3000}});
   frame(play_calls(kStand), {});
   EXPECT_EQ(words(kRequest + 8, 3), (std::vector<uint32_t>{0xFFF00123, 0xAAAA0045, 0x0BB8AAAA}));
   put_words(kPlayer + 1064, {0x00100000});
@@ -272,16 +322,41 @@ TEST_F(ExitSceneTest, TheCutsSwitchRoomsAtTheirFirstFrame) {
     fill(kRequest, 28, 0xAA);
     poke8(kStageByte, c.stage);
     at_frame(0);
+    expect_room_switch(c.stage, c.room);
+    // Each cut's own first frame: the player placed facing 2048; cast 0
+    // shown; cast 0 hidden and the player's scene routine 3; casts 1 and 2
+    // shown and the player at the origin with its routine 0.
+    const bool lake = c.stage == 0x0B;
+    if (c.routine == kPlacePlayer)
+      expect_effect(kPlayer + 1064, 33,
+                    {{0, 4, lake ? 0xFE000000u : 0x0C000000u},
+                     {4, 4, lake ? 0xFEFF0000u : 0xFFFF0000u},
+                     {8, 4, lake ? 0xFE000000u : 0x14000000u},
+                     {26, 2, 2048}});
+    if (c.routine == kCastShow) expect_effect(kCast0, {{0, 1, peek8(kCast0) | 2u}});
+    if (c.routine == kPlayerBlink) {
+      expect_effect(kCast0, {{0, 1, peek8(kCast0) & ~2u}});
+      expect_effect(kPlayer + 12, 4, {{0, 1, 3}, {1, 1, 0}});
+    }
+    if (c.routine == kCastsStart) {
+      expect_effect(kCast1, {{0, 1, peek8(kCast1) | 2u}});
+      expect_effect(kCast2, {{0, 1, peek8(kCast2) | 2u}});
+      expect_effect(kPlayer + 1064, 33, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}});
+      expect_effect(kPlayer + 12, 4, {{0, 1, 0}, {1, 1, 0}});
+    }
     call(c.routine, kEvent);
     EXPECT_EQ(words(kRequest + 20, 2), (std::vector<uint32_t>{0x000000FF | c.stage << 16 | c.room << 24,
                                                              0xAAAAFFFF}));
     fill(kRequest, 28, 0xAA);
     at_frame(1);
+    // Only the blink acts at frame 1: the player no longer alive.
+    if (c.routine == kPlayerBlink) expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) & ~1u}});
     call(c.routine, kEvent);
     EXPECT_EQ(peek8(kRequest + 20), 0xAAu) << "only at frame 0";
   }
   fill(kRequest, 28, 0xAA);
   poke8(kStageByte, 0x0D);
+  expect_room_switch(0x0D, 9);
   call(kRoomSwitch, 9);
   EXPECT_EQ(words(kRequest + 20, 2), (std::vector<uint32_t>{0x090D00FF, 0xAAAAFFFF}));
   EXPECT_EQ(peek16(kRequest + 8), 0xAAAAu) << "the position is the player's";
@@ -300,11 +375,15 @@ TEST_F(ExitSceneTest, PlacePlayer) {
     poke8(kPlayer + 12, 3);
     poke8(kPlayer + 13, 1);
     at_frame(0);
+    expect_room_switch(c.stage, c.stage == 0x0B ? 2 : 0);
+    expect_effect(kPlayer + 1064, 33, {{0, 4, c.place[0]}, {4, 4, c.place[1]}, {8, 4, c.place[2]},
+                                       {26, 2, 2048}});
     call(kPlacePlayer, kEvent);
     EXPECT_EQ(words(kPlayer + 1064, 3), c.place);
     EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
     EXPECT_EQ(peek8(kPlayer + 12), 3u);
     at_frame(10);
+    expect_effect(kPlayer + 12, 4, {{0, 1, 1}, {1, 1, 0}});  // walking in, from its start
     call(kPlacePlayer, kEvent);
     EXPECT_EQ(peek8(kPlayer + 12), 1u);
     EXPECT_EQ(peek8(kPlayer + 13), 0u);
@@ -316,6 +395,7 @@ TEST_F(ExitSceneTest, PlacePlayer) {
 TEST_F(ExitSceneTest, CastShow) {
   poke8(kCast0, 0x01);
   at_frame(0);
+  expect_room_switch(0x0B, 6);
   cut(kCastShow, {}, {{0, 1, 0x03}});
   fill_pattern(kEffect, 72);
   at_frame(5);
@@ -346,15 +426,19 @@ TEST_F(ExitSceneTest, PlayerBlink) {
   poke8(kPlayer, 0x03);
   poke8(kPlayer + 13, 1);
   at_frame(0);
+  expect_room_switch(0x0B, 2);
+  expect_effect(kPlayer + 12, 4, {{0, 1, 3}, {1, 1, 0}});
   cut(kPlayerBlink, {}, {{0, 1, 0x01}});
   EXPECT_EQ(peek8(kCast0), 0x01u);
   EXPECT_EQ(peek8(kPlayer + 12), 3u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   at_frame(1);
+  expect_effect(kPlayer, 1, {{0, 1, 0x02}});
   cut(kPlayerBlink, {}, {});
   EXPECT_EQ(peek8(kPlayer), 0x02u);
   at_frame(20);
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});
   cut(kPlayerBlink, {}, {});
   EXPECT_EQ(peek8(kPlayer), 0x03u);
 }
@@ -370,9 +454,13 @@ TEST_F(ExitSceneTest, CastsStart) {
   poke8(kCast1, 0x01);
   poke8(kCast2, 0x00);
   at_frame(0);
-  // Casts 1 and 2 shown; cast 0 left alone.
+  // Casts 1 and 2 shown; cast 0 left alone; the player at the origin with
+  // its scene routine 0 from its start.
   expect_effect(kCast1, {{0, 1, 0x03}});
   expect_effect(kCast2, {{0, 1, 0x02}});
+  expect_room_switch(0x0B, 7);
+  expect_effect(kPlayer + 1064, 33, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}});
+  expect_effect(kPlayer + 12, 4, {{0, 1, 0}, {1, 1, 0}});
   cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kCast1), 0x03u);
   EXPECT_EQ(peek8(kCast2), 0x02u);
@@ -387,6 +475,7 @@ TEST_F(ExitSceneTest, CastsStart) {
   at_frame(70);
   expect_effect(kCast1, {});
   expect_effect(kCast2, {});
+  expect_effect(kPlayer + 12, 4, {{0, 1, 2}, {1, 1, 0}});  // walking out
   cut(kCastsStart, {}, {});
   EXPECT_EQ(peek8(kPlayer + 12), 2u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
@@ -397,6 +486,9 @@ TEST_F(ExitSceneTest, AnEmptyCastSlotIsSkipped) {
   poke32(kEvent + 36, 0);
   poke32(kEvent + 40, 0);
   poke8(kCast2 + 9, 0);
+  effects_not_stated("the cuts' frames are stated by TheCutsSwitchRoomsAtTheirFirstFrame, "
+                     "CastShow, PlayerBlink and CastsStart; this case shows nothing is written "
+                     "through an empty cast slot");
   const std::vector<uint32_t> low = words(0, 4);
   for (int32_t f : {0, 15, 114, 172}) {
     at_frame(f);
@@ -416,19 +508,29 @@ TEST_F(ExitSceneTest, WalkInMovesExactly150) {
   poke8(kEvent + 8, 255);  // no script record
   poke8(kPlayer + 12, 1);
   poke32(kPlayer + 1072, 0x00640000);
+  // The first call: motion 13, its sub-state 1 and its count 0.
+  expect_effect(kPlayer + 12, 4, {{1, 1, 1}, {2, 1, 0}});
+  expect_effect(kPlayer + 1096, 1, {{0, 1, 13}});
   frame(play_calls(kWalkIn, false), {});
   EXPECT_EQ(peek8(kPlayer + 1096), 13u);
   EXPECT_EQ(peek32(kPlayer + 1072), 0x00640000u) << "no motion at the first call";
   for (int n = 1; n < 30; ++n) {
     SCOPED_TRACE(n);
+    // Counted, 5.0 further toward negative z.
+    expect_effect(kPlayer + 14, 1, {{0, 1, uint32_t(n)}});
+    expect_effect(kPlayer + 1072, 4, {{0, 4, uint32_t(100 - 5 * n) << 16}});
     frame(play_calls(kWalkIn, false), {});
   }
   EXPECT_EQ(peek8(kPlayer + 12), 1u);
   EXPECT_EQ(peek8(kPlayer + 14), 29u);
+  // The 30th: 150.0 in all, then routine 0 from its start.
+  expect_effect(kPlayer + 12, 4, {{0, 1, 0}, {1, 1, 0}, {2, 1, 30}});
+  expect_effect(kPlayer + 1072, 4, {{0, 4, uint32_t(100 - 150) << 16}});
   frame(play_calls(kWalkIn, false), {});
   EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(100 - 150) << 16);
   EXPECT_EQ(peek8(kPlayer + 12), 0u);
   EXPECT_EQ(peek8(kPlayer + 13), 0u);
+  expect_stand_set_up();
   frame(play_calls(kStand, false), {});
   EXPECT_EQ(peek8(kPlayer + 1096), 0u) << "standing";
   EXPECT_EQ(peek8(kPlayer + 13), 1u);
@@ -439,13 +541,22 @@ TEST_F(ExitSceneTest, WalkInMovesExactly150) {
 // +360 cleared), each set up once.
 TEST_F(ExitSceneTest, WalkOutAndPose) {
   poke32(kPlayer + 1072, 0);
+  // Set up once (sub-state 1, motion 12), then 5.0 toward positive z a call.
+  expect_effect(kPlayer + 13, 1, {{0, 1, 1}});
+  expect_effect(kPlayer + 1096, 1, {{0, 1, 12}});
   call(kWalkOut, kPlayer);
   EXPECT_EQ(peek8(kPlayer + 1096), 12u);
   EXPECT_EQ(peek8(kPlayer + 13), 1u);
-  for (int n = 0; n < 40; ++n) call(kWalkOut, kPlayer);
+  for (int n = 0; n < 40; ++n) {
+    expect_effect(kPlayer + 1072, 4, {{0, 4, uint32_t(5 * (n + 1)) << 16}});
+    call(kWalkOut, kPlayer);
+  }
   EXPECT_EQ(peek32(kPlayer + 1072), 200u << 16);
   poke8(kPlayer + 13, 0);
   poke16(kPlayer + 360, 0x1234);
+  expect_effect(kPlayer + 360, 2, {{0, 2, 0}});
+  expect_effect(kPlayer + 1096, 1, {{0, 1, 128}});
+  expect_effect(kPlayer + 13, 1, {{0, 1, 1}});
   call(kPose, kPlayer);
   EXPECT_EQ(peek16(kPlayer + 360), 0u);
   EXPECT_EQ(peek8(kPlayer + 1096), 128u);

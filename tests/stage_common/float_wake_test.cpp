@@ -181,7 +181,63 @@ class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public Floa
   // One running frame of a kind that does not end (the parent slot 0 found
   // first, the point's sine and cosine of angle `a`, each emitter in turn),
   // its calls and the emitter bytes it leaves; `e` is advanced.
-  static void running_frame(uint32_t kind, uint32_t a, emitters& e, calls* out, fields* f) {
+  // The stand-ins' sine and cosine: exact at the quarter turns, 2048
+  // elsewhere.
+  static int32_t sine(uint32_t a) {
+    return a == 1024 ? 4096 : a == 3072 ? -4096 : a == 0 || a == 2048 ? 0 : 2048;
+  }
+  static int32_t cosine(uint32_t a) {
+    return a == 0 ? 4096 : a == 2048 ? -4096 : a == 1024 || a == 3072 ? 0 : 2048;
+  }
+  // One emitter's sprites in a frame: its kind, the angle handed on, its
+  // age.
+  struct draw {
+    uint32_t kind, angle, age;
+  };
+  // A water sprite (the common texture and colour) at (x, y, z) with its
+  // half-size, the n-th record handed out.
+  void expect_water_sprite(uint32_t n, int32_t x, int32_t y, int32_t z, uint32_t size) {
+    expect_effect(kPrims + 40 * n, 40,
+                  {{4, 4, 0x2EF0A0A0}, {8, 2, uint32_t(x) & 0xFFFF}, {10, 2, uint32_t(y) & 0xFFFF},
+                   {12, 4, 0x3D484080}, {16, 2, uint32_t(z) & 0xFFFF}, {20, 4, 0x000E409F},
+                   {24, 4, size}, {28, 4, 0x5F80}, {32, 4, 0}, {36, 4, 0x5F9F}});
+  }
+  // The sprites of the emitters' draws, from the n-th record on, around the
+  // emitter point (x0, y0, z0): a wake pair swings out 15 a step at right
+  // angles to its angle, hops (40 at its peak) through age 16 and shrinks
+  // by 2 from `half`; a ripple pair stands 100 to either side and a single
+  // ripple on the point, both drifting 30 a step along the angle, sinking
+  // 4, from half-sizes 128 and 64 less 4 a step. `skipped` sprites are the
+  // ones the list refuses. Returns the number of records taken.
+  uint32_t expect_draws(uint32_t n, const std::vector<draw>& draws, int32_t x0, int32_t y0,
+                        int32_t z0, uint32_t half, const std::vector<uint32_t>& skipped = {}) {
+    auto sprite = [&](int32_t x, int32_t y, int32_t z, uint32_t size) {
+      bool refused = false;
+      for (uint32_t k : skipped) refused = refused || k == n;
+      if (!refused) expect_water_sprite(n, x, y, z, size);
+      ++n;
+    };
+    for (const draw& d : draws) {
+      const int32_t c = int32_t(d.age);
+      if (d.kind == 0) {
+        const int32_t hop = c <= 16 ? (sine(uint32_t(c & 31) << 7) * 40) >> 12 : 0;
+        for (uint32_t a : {(d.angle + 1024 + 16 * d.age) & 0xFFF, (d.angle - 1024 - 16 * d.age) & 0xFFF})
+          sprite(x0 + ((c * 15 * sine(a)) >> 12), y0 - hop, z0 + ((c * 15 * cosine(a)) >> 12),
+                 half - 2 * d.age);
+      } else if (d.kind == 1) {
+        for (uint32_t side : {(d.angle + 1024) & 0xFFF, (d.angle - 1024) & 0xFFF})
+          sprite(x0 + ((sine(d.angle) * 30 * c) >> 12) + ((sine(side) * 100) >> 12), y0 + 4 * c,
+                 z0 + ((cosine(d.angle) * 30 * c) >> 12) + ((cosine(side) * 100) >> 12),
+                 128 - 4 * d.age);
+      } else {
+        sprite(x0 + ((sine(d.angle) * 30 * c) >> 12), y0 + 4 * c,
+               z0 + ((cosine(d.angle) * 30 * c) >> 12), 64 - 4 * d.age);
+      }
+    }
+    return n;
+  }
+  static void running_frame(uint32_t kind, uint32_t a, emitters& e, calls* out, fields* f,
+                            std::vector<draw>* draws = nullptr) {
     out->push_back({"func_80036294", {0}});
     if (e.ramp <= 63) ++e.ramp;
     f->push_back({15, 1, e.ramp});
@@ -192,6 +248,7 @@ class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public Floa
       if (e.on[j]) {
         add(*out, kind == 0 ? pair_calls(a, e.age[j])
                             : kind == 1 ? ripple_pair_calls(a) : ripple_calls(a));
+        if (draws) draws->push_back({kind, a, e.age[j]});
         e.age[j] = (e.age[j] + 1) % cycle;
         f->push_back({41 + 2 * j, 1, e.age[j]});
       } else {
@@ -336,12 +393,14 @@ TEST_P(FloatWakeTest, WakeEmittersSwitchOnWithTheRamp) {
     // Behind the parent facing 0 (0x1000 & 0xFFF): angle 0x800.
     calls expected;
     fields f;
-    running_frame(0, 0x800, e, &expected, &f);
+    std::vector<draw> draws;
+    running_frame(0, 0x800, e, &expected, &f, &draws);
     if (frame == 1) {
       f.push_back({28, 2, 1000});
       f.push_back({30, 2, uint32_t(-230) & 0xFFFF});
       f.push_back({32, 2, 2800});
     }
+    expect_draws(0, draws, 1000, -230, 2800, 100);
     expect_calls(expected);
     expect_effect(kWork, f);
     call(kWakeStep, kWork);
@@ -372,10 +431,13 @@ TEST_P(FloatWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
     SCOPED_TRACE(frame);
     calls expected;
     fields f;
-    running_frame(0, 0x800, e, &expected, &f);
+    std::vector<draw> draws;
+    sprites = 0;
+    running_frame(0, 0x800, e, &expected, &f, &draws);
     if (frame == 0)
       for (field_value v : fields{{28, 2, 1000}, {30, 2, uint32_t(-200) & 0xFFFF}, {32, 2, 3000}})
         f.push_back(v);
+    expect_draws(0, draws, 1000, -200, 3000, 100);
     expect_calls(expected);
     expect_effect(kWork, f);
     call(kWakeStep, kWork);
@@ -398,6 +460,7 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   poke16(kWork + 32, 3000);
   expect_calls(pair_calls(0, 0));
   expect_effect(kWork, {});
+  expect_draws(0, {{0, 0, 0}}, 1000, -200, 3000, 100);
   call(kPairAdd, kWork, 0, 0);
   EXPECT_EQ(words(kPrims, 10),
             (std::vector<uint32_t>{0, 0x2EF0A0A0, 0xFF3803E8, 0x3D484080, 3000, 0x000E409F, 100,
@@ -417,6 +480,7 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
     import_calls.clear();
     expect_calls(pair_calls(0, a.age));
     expect_effect(kWork, {});
+    expect_draws(0, {{0, 0, a.age}}, 1000, -200, 3000, 100);
     call(kPairAdd, kWork, 0, a.age);
     EXPECT_EQ(peek_s16(kPrims + 10), a.y);
     EXPECT_EQ(peek_s16(kPrims + 8), a.x);
@@ -431,6 +495,7 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   fill(kPrims, 80, 0);
   expect_calls(pair_calls(1024, 0, true));
   expect_effect(kWork, {});
+  expect_draws(0, {{0, 1024, 0}}, 1000, -200, 3000, 100, {0});  // the first refused
   call(kPairAdd, kWork, 1024, 0);
   EXPECT_EQ(sprites, 2u);
   EXPECT_EQ(peek32(kPrims + 40 + 4), 0x2EF0A0A0u) << "the second sprite is still drawn";
@@ -469,11 +534,14 @@ TEST_P(FloatWakeTest, EachKindEndsOnItsOwnRule) {
       emitters m;
       m.on[0] = 1;
       m.ramp = 10;
-      running_frame(e.kind, e.kind == 0 ? 0x800 : 0, m, &expected, &f);
+      std::vector<draw> draws;
+      running_frame(e.kind, e.kind == 0 ? 0x800 : 0, m, &expected, &f, &draws);
       // The point beside the parent facing 0: behind it by 0, or 500 and
-      // 96 up, or 320 and 16 up ahead.
+      // 96 up, or 320 and 16 up ahead. The wake's half-size by its mode is
+      // 0 (its table unseeded).
       const int32_t ahead = e.kind == 0 ? 0 : e.kind == 1 ? 500 : 320;
       const int32_t up = e.kind == 0 ? 0 : e.kind == 1 ? 96 : 16;
+      expect_draws(0, draws, 1000, -200 - up, 3000 + ahead, 0);
       f.push_back({28, 2, 1000});
       f.push_back({30, 2, uint32_t(-200 - up) & 0xFFFF});
       f.push_back({32, 2, uint32_t(3000 + ahead)});
@@ -496,10 +564,12 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
     SCOPED_TRACE(frame);
     calls expected;
     fields f;
-    running_frame(1, 1024, e, &expected, &f);
+    std::vector<draw> draws;
+    running_frame(1, 1024, e, &expected, &f, &draws);
     if (frame == 1)
       for (field_value v : fields{{28, 2, 1500}, {30, 2, uint32_t(-296) & 0xFFFF}, {32, 2, 3000}})
         f.push_back(v);
+    expect_draws(sprites, draws, 1500, -296, 3000, 0);
     expect_calls(expected);
     expect_effect(kWork, f);
     call(kRipplePairStep, kWork);
@@ -530,7 +600,9 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   {
     calls expected;
     fields f;
-    running_frame(1, 1024, e, &expected, &f);
+    std::vector<draw> draws;
+    running_frame(1, 1024, e, &expected, &f, &draws);
+    expect_draws(sprites, draws, 1500, -296, 3000, 0);
     expect_calls(expected);
     expect_effect(kWork, f);
   }
@@ -547,10 +619,12 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
     SCOPED_TRACE(frame);
     calls expected;
     fields f;
-    running_frame(2, 0, single, &expected, &f);
+    std::vector<draw> draws;
+    running_frame(2, 0, single, &expected, &f, &draws);
     if (frame == 1)
       for (field_value v : fields{{28, 2, 1000}, {30, 2, uint32_t(-216) & 0xFFFF}, {32, 2, 3320}})
         f.push_back(v);
+    expect_draws(sprites, draws, 1000, -216, 3320, 0);
     expect_calls(expected);
     expect_effect(kWork, f);
     call(kRippleStep, kWork);
@@ -571,7 +645,9 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   {
     calls expected;
     fields f;
-    running_frame(2, 0, single, &expected, &f);
+    std::vector<draw> draws;
+    running_frame(2, 0, single, &expected, &f, &draws);
+    expect_draws(sprites, draws, 1000, -216, 3320, 0);
     expect_calls(expected);
     expect_effect(kWork, f);
   }

@@ -654,9 +654,11 @@ TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
   expect_effect(work, merged({start_copies(before),
                               {{180, 4, 0x808080}, {117, 1, before[116]}, {kSeen, 4, 0}, {kPitch, 2, 248}}}));
   call(kMain, work);
-  // The class routine runs the release row.
+  // The class routine runs the release row: the work's flags cleared and
+  // slot 2's bit in the 268-byte pool's pending-release mask.
   expect_calls({{kRelease, {work}}});
   expect_effect(work, {{0, 1, 0}});
+  expect_effect(0x80098808, 4, {{0, 4, 0x20000000}});
   call(kClass, work);
   EXPECT_TRUE(released(kPool268, 2));
 }

@@ -185,6 +185,15 @@ TEST_F(FlyerTintVectorsTest, TheTintDrawsATranslucentTileInItsMode) {
       also_writes(kPrimNext, 4);
       also_writes(kDrawRecord + 116, 4);
       expect_calls({{"SetDrawMode", {kPrims + 40, 0, 0, mode * 32 + 15, 0}}});
+      // The tile (linked to what the entry held, colour 0x302010 with code
+      // 0x62, at 0, 0, 320 x 240), the mode primitive behind it (linked to
+      // the tile; the stand-in's mode word), the entry linked to the mode,
+      // the pointer past both.
+      expect_effect(kPrims, 80, {{0, 4, 0x03000123}, {4, 4, 0x62302010}, {8, 4, 0},
+                                 {12, 4, 0x00F00140}, {40, 4, 0x02000000u | (kPrims & 0xFFFFFF)},
+                                 {44, 4, 0xE1000000u | (mode * 32 + 15)}, {48, 4, 0}});
+      expect_effect(kPrimNext, 4, {{0, 4, kPrims + 80}});
+      expect_effect(kDrawRecord + 116, 4, {{0, 4, 0xAB000000u | ((kPrims + 40) & 0xFFFFFF)}});
       call(r.entry, 0x10, 0x20, 0x30, mode);
       EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03000123, 0x62302010, 0, 0x00F00140}));
       EXPECT_EQ(peek32(kPrims + 40), 0x02000000u | (kPrims & 0xFFFFFF));
@@ -206,18 +215,29 @@ TEST_F(FlyerTintVectorsTest, TheEffectSpawnPutsItsEffectAtTheWork) {
     for (uint32_t free_work : {kEffect, 0u}) {
       SCOPED_TRACE(testing::Message() << r.module->name << " " << free_work);
       load(r.module);
-      fill(kEffect, 72, 0);
+      fill_pattern(kEffect, 72);
       put_words(kWork + 20, {0x00140011, 0x00000017});
-      answer_import("func_80031618", [free_work](const port_test::import_call&) { return free_work; });
+      answer_import("func_80031618", [this, free_work](const port_test::import_call&) {
+        if (free_work) as_allocated(free_work, false);
+        return free_work;
+      });
       expect_calls({{"func_80031618"}});
       expect_effect(kWork, {});
+      // The effect as the allocator hands it out (class 0, run flags 3, the
+      // header words cleared), then flags 1, class 0x83 subtype 1, at the
+      // work's place (its three halfwords).
+      if (free_work)
+        expect_effect(kEffect, {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                                {0, 1, 1}, {2, 2, 0x0183}, {28, 2, 0x11}, {30, 2, 0x14},
+                                {32, 2, 0x17}});
       call(r.entry, kWork);
       if (free_work) {
         EXPECT_EQ(peek16(kEffect + 2), 0x0183u);
         EXPECT_EQ(peek8(kEffect), 1u);
-        EXPECT_EQ(words(kEffect + 28, 2), (std::vector<uint32_t>{0x00140011, 0x00000017}));
+        EXPECT_EQ((std::vector<uint32_t>{peek16(kEffect + 28), peek16(kEffect + 30), peek16(kEffect + 32)}),
+                  (std::vector<uint32_t>{0x11, 0x14, 0x17}));
       } else {
-        EXPECT_EQ(bytes(kEffect, 72), std::vector<uint8_t>(72, 0));
+        EXPECT_TRUE(pattern_except(kEffect, 72, {})) << "nothing spawned";
       }
     }
   }

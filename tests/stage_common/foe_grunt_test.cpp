@@ -201,6 +201,16 @@ class FoeGruntTest : public port_test::StageLibraryTest,
     return a;
   }
   static expected_call sound(uint32_t id) { return {"Sound_call2", {id, kGrunt + 20}}; }
+  // The k-th 72-byte work of a debris or smoke chain: as the allocator
+  // hands it out (class 0, run flags 3, the header words cleared), then its
+  // flags and class halfword (899 debris, 131 smoke) at joint j, seeded at
+  // (100 + j, -200 - j, 300 + j), lowered by 12 k.
+  static std::vector<field_value> chain_fx(uint32_t flags, uint32_t cls, uint32_t j, uint32_t k) {
+    return {{2, 2, 0},   {4, 4, 0x00030000}, {8, 4, 0},
+            {12, 4, 0},  {16, 4, 0},         {0, 1, flags},
+            {2, 2, cls}, {28, 2, 100 + j},   {30, 2, half(-200 - int32_t(j) - 12 * int32_t(k))},
+            {32, 2, 300 + j}};
+  }
 
   uint32_t u8(uint32_t off) { return peek8(kGrunt + off); }
   int32_t s16(uint32_t off) { return peek_s16(kGrunt + off); }
@@ -372,6 +382,11 @@ TEST_P(FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
   poke32(kWork72Mask, 0x0FFFFFFF);  // slots 0..3 free
   expect_calls(frame_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"},
                             {"func_80031618"}, sound(160)}));
+  // The four debris works at the debris joints 2, 5, 7 and 1.
+  {
+    const uint32_t joints[] = {2, 5, 7, 1};
+    for (uint32_t k = 0; k < 4; ++k) expect_effect(kWork72 + 72 * k, chain_fx(1, 899, joints[k], k));
+  }
   expect_effect(kGrunt, frame_fields({{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
                                       {350, 2, 0x7FFF}, {840, 2, kAlert & ~0xCu},
                                       {850, 2, 8}}));
@@ -403,9 +418,11 @@ TEST_P(FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
   poke32(kGrunt + 860, 0x08000020);
   poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
   poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
-  fill(kWork72 + 72 * 29, 144, 0);
-  // Two debris works, the third allocation fails and ends the chain.
+  // Two debris works (at joints 2 and 5), the third allocation fails and
+  // ends the chain.
   expect_calls(frame_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, sound(160)}));
+  expect_effect(kWork72 + 72 * 29, chain_fx(1, 899, 2, 0));
+  expect_effect(kWork72 + 72 * 30, chain_fx(1, 899, 5, 1));
   expect_effect(kGrunt, frame_fields({{9, 1, 3}, {10, 2, 0}, {110, 2, 0xFFFF}, {178, 2, 0xFFFF},
                                       {350, 2, 0x7FFF}, {840, 2, kAlert & ~0xCu}}));
   EXPECT_EQ(call(row.main, kGrunt), 0u);
@@ -760,8 +777,8 @@ TEST_P(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
     poke8(kGrunt + 10, 4);
     poke16(kGrunt + 892, blasts);
     poke32(kWork72Mask, 0);
-    fill(kWork72, 72 * 16, 0);
     std::vector<uint32_t> rows;
+    const uint8_t joints[4][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {6, 7, 8, 9}, {1, 1, 1, 1}};
     const uint32_t clocks[] = {2, 10, 20, 40};
     uint32_t index = 0;
     for (int frame = 0; frame < 64; ++frame) {
@@ -771,7 +788,12 @@ TEST_P(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
       std::vector<expected_call> calls;
       std::vector<field_value> f = {{350, 2, 6412}, {844, 2, uint32_t(frame + 1) & 63}};
       if (uint32_t(frame) == clocks[index]) {
-        if (blasts < 3) calls.assign(4, expected_call{"func_80031618"});
+        if (blasts < 3) {
+          calls.assign(4, expected_call{"func_80031618"});
+          // Four puffs at the row's joints, in the pool's next free slots.
+          for (uint32_t k = 0; k < 4; ++k)
+            expect_effect(kWork72 + 72 * (4 * index + k), chain_fx(3, 131, joints[index][k], k));
+        }
         index = (index + 1) & 3;
         f.push_back({11, 1, index});
       }

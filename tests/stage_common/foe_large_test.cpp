@@ -80,10 +80,14 @@ class FoeLargeTest : public port_test::StageLibraryTest,
       if (!contacts.empty()) contacts.pop_front();
       return r;
     });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return object; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (object) as_allocated(object, true);
+      return object;
+    });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       const uint32_t r = effects.empty() ? 0 : effects.front();
       if (!effects.empty()) effects.pop_front();
+      if (r) as_allocated(r, false);
       return r;
     });
     answer_import("func_80031198", [this](const port_test::import_call&) { return heading; });
@@ -112,6 +116,34 @@ class FoeLargeTest : public port_test::StageLibraryTest,
       f.insert(f.end(), {{22, 2, uint32_t(kGround)}, {32, 4, uint32_t(kGround) << 16},
                          {84, 2, 0}, {86, 2, facing}, {88, 2, 0}});
     return f;
+  }
+  // A work as the pool's allocator hands it out: class and subtype 0, run
+  // flags 3, the header words +8, +12, +16 cleared (and +116, +120 in the
+  // 268-byte pool).
+  static std::vector<field_value> as_handed(bool large) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    return f;
+  }
+  // The carried object's place `above` units over (x, y, z): both forms.
+  static std::vector<field_value> carried(int32_t x, int32_t y, int32_t z, int32_t above = 100) {
+    const uint32_t h = uint32_t(y - above);
+    return {{20, 2, uint32_t(x) & 0xFFFF}, {22, 2, h & 0xFFFF}, {24, 2, uint32_t(z) & 0xFFFF},
+            {28, 4, uint32_t(x) << 16},    {32, 4, h << 16},    {36, 4, uint32_t(z) << 16}};
+  }
+  // The object let go in direction d with its launch words.
+  static std::vector<field_value> let_go(uint32_t d, uint32_t across, uint32_t up) {
+    return {{8, 1, 0}, {100, 2, d}, {156, 4, across}, {160, 4, up}};
+  }
+  // A new carried object: alive, class 6 subtype 128, carried (mode 4).
+  static std::vector<field_value> made_object() {
+    std::vector<field_value> f = as_handed(true);
+    f.insert(f.end(), {{0, 1, 1}, {2, 1, 6}, {3, 1, 128}, {8, 1, 4}});
+    return f;
+  }
+  static std::vector<field_value> joined(std::vector<field_value> a, const std::vector<field_value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   }
   // The start-up's calls: the model, the hit record (kind 0, size -96), the
   // ground unless it keeps its place, the start animation.
@@ -255,7 +287,7 @@ TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
   for (uint32_t free_work : {kObject, 0u}) {
     SCOPED_TRACE(free_work);
     fill(kWork, 960, 0);
-    fill(kObject, 268, 0);
+    fill_pattern(kObject, 268);
     poke8(kWork + 2, 3);
     poke8(kWork + 12, 0x32);
     put_words(kWork + 20, {0x00000040, 0x00000070});
@@ -267,12 +299,17 @@ TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
         init_fields(2, 0, 0, 14, free_work ? 0x30 : 0, 0, true, 2u << 9);
     fields.push_back({896, 4, free_work});
     expect_effect(kWork, fields);
+    // The object 100 above the enemy on the ground, with its launch words.
+    if (free_work)
+      expect_effect(kObject, joined(joined(made_object(), carried(0x40, kGround, 0x70)),
+                                    {{156, 4, 32}, {160, 4, 16}}));
     call(kInit, kWork);
     EXPECT_EQ(peek32(kWork + 896), free_work);
     EXPECT_EQ(peek16(kWork + 86), 2u << 9);
     if (free_work) {
       EXPECT_EQ(peek8(kWork + 12), 0x30u);
-      EXPECT_EQ(bytes(kObject, 4), (std::vector<uint8_t>{1, 0, 6, 128}));
+      EXPECT_EQ((std::vector<uint32_t>{peek8(kObject), peek8(kObject + 2), peek8(kObject + 3)}),
+                (std::vector<uint32_t>{1, 6, 128}));
       EXPECT_EQ(peek8(kObject + 8), 4u);
       expect_svector(kObject + 20, 0x40, kGround - 100, 0x70);
       EXPECT_EQ(peek32(kObject + 32), uint32_t(kGround - 100) << 16);
@@ -325,6 +362,7 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
     if (c.next == 1) fields.push_back({102, 2, 0});
     if (c.repeat) fields.push_back({13, 1, c.repeat - 1});
     expect_effect(kWork, fields);
+    if (c.carrying) expect_effect(kObject, carried(0, 0, 0));  // kept 100 above
     call(kAct, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -360,11 +398,13 @@ TEST_P(FoeLargeTest, CarriesItsObjectAndDecays) {
   poke8(kObject + 8, 4);
   expect_calls({{kRoutine, {kWork}}});
   expect_effect(kWork, {{850, 2, 2}});
+  expect_effect(kObject, carried(0x100, 0x200, 0x300));
   call(kAct, kWork);
   expect_svector(kObject + 20, 0x100, 0x200 - 100, 0x300);
   EXPECT_EQ(peek16(kWork + 850), 2u);
   expect_calls({{"func_80031824", {kWork}}});
   expect_effect(kWork, {});
+  expect_effect(kObject, {{8, 1, 0}});  // let go where it is
   call(kRemove, kWork);
   EXPECT_EQ(peek8(kObject + 8), 0u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
@@ -787,7 +827,7 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
     SCOPED_TRACE(random);
     import_calls.clear();
     fill(kWork, 960, 0);
-    fill(kObject, 268, 0);
+    fill_pattern(kObject, 268);
     state(12, 0);
     poke16(kWork + 842, random);
     poke16(kWork + 86, 0x100);
@@ -827,7 +867,10 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
         fields.back() = {844, 2, random & 15 ? 7u : 14u};
         fields.insert(fields.end(), {{10, 1, random & 15 ? 5u : 4u},
                                      {172, 1, random & 15 ? 19u : 20u}});
-        if (!(random & 15)) fields.insert(fields.end(), {{12, 1, 0}, {272, 1, 7}});
+        if (!(random & 15)) {
+          fields.insert(fields.end(), {{12, 1, 0}, {272, 1, 7}});
+          expect_effect(kObject, let_go(0x900, 32, 16));  // a fall: behind the enemy
+        }
       }
       expect_calls({{"func_8002FEA4",
                      {kWork, forward ? 128u : 0u, uint32_t((16 - 2 * m) * 16), 0}},
@@ -890,8 +933,17 @@ TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
   EXPECT_EQ(peek8(kWork + 172), 48u);
   // The frame the timer runs out lets the object go: nothing carried, 7
   // frames more.
-  EXPECT_EQ(run_while(kThrow, 6, 1, 500, counting(1, 1, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}})),
-            15);
+  {
+    // The frame the timer runs out lets the object go along the heading.
+    const std::function<void()> frame = counting(1, 1, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+    EXPECT_EQ(run_while(kThrow, 6, 1, 500,
+                        [&] {
+                          frame();
+                          if (int16_t(peek16(kWork + 844)) < 1)
+                            expect_effect(kObject, let_go(0x234, 32, 16));
+                        }),
+              15);
+  }
   EXPECT_EQ(peek8(kObject + 8), 0u);
   EXPECT_EQ(peek16(kObject + 100), 0x234u);
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{32, 16}));
@@ -1039,6 +1091,7 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
     for (int i = 0; i < 8; ++i) {
       expect_calls(frames[i].calls);
       expect_effect(kWork, frames[i].fields);
+      if (i == 0) expect_effect(kObject, let_go(c.object_direction, 32, 16));
       call(c.entry, kWork);
       drawn.push_back(peek8(kWork) & 2);
     }
@@ -1211,7 +1264,7 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
     SCOPED_TRACE(free_fx);
     import_calls.clear();
     fill(kWork, 960, 0);
-    fill(kFx, 72 * 6, 0);
+    for (uint32_t i = 0; i < 6; ++i) fill_pattern(kFx + 72 * i, 72);
     state(8, 0);
     poke16(kWork + 840, 0x0E);
     for (uint32_t i = 0; i < 6; ++i) put_words(kWork + 384 + 8 * i, {(i + 1) * 0x10001, i + 1});
@@ -1231,6 +1284,11 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
                           {76, 2, 48}, {78, 2, 64}, {172, 1, 0}, {251, 1, 255}, {259, 1, 255},
                           {263, 1, 255}, {267, 1, 255}, {271, 1, 255}, {840, 2, 0x0C},
                           {844, 2, 63}, {846, 2, 1}});
+    // Each effect handed out: common class 131, flags 3, at its body point
+    // (i + 1 on every axis).
+    for (uint32_t i = 0; i < free_fx; ++i)
+      expect_effect(kFx + 72 * i, joined(as_handed(false), {{0, 1, 3}, {2, 1, 131}, {28, 2, i + 1},
+                                                            {30, 2, i + 1}, {32, 2, i + 1}}));
     call(kDie, kWork);
     for (uint32_t i = 0; i < 6; ++i) {
       SCOPED_TRACE(i);
@@ -1240,7 +1298,7 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
         EXPECT_EQ(peek8(fx + 2), 131u);
         expect_svector(fx + 28, int32_t(i + 1), int32_t(i + 1), int32_t(i + 1));
       } else {
-        EXPECT_EQ(peek8(fx + 2), 0u);
+        EXPECT_TRUE(pattern_except(fx, 72, {})) << "not handed out";
       }
     }
     EXPECT_EQ(calls_of("func_80031618").size(), std::min<size_t>(free_fx + 1, 6));
@@ -1385,28 +1443,33 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   int frames = 0;
   // The rising move's whole effect on the work: turned by 64, both heights
   // 4 higher.
-  const auto rising = [this](std::vector<field_value> fields) {
+  const auto rising = [this](std::vector<field_value> fields, std::vector<field_value> object_fields) {
     const uint32_t y = (peek16(kWork + 22) - 4) & 0xFFFF;
     fields.insert(fields.end(), {{22, 2, y}, {32, 4, y << 16},
                                  {86, 2, (peek16(kWork + 86) + 64) & 0xFFF}});
     expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, peek16(kWork + 86), 64}}});
     expect_effect(kWork, fields);
+    // The object placed 100 above the risen pop-up.
+    expect_effect(kObject, joined(object_fields, carried(0, int16_t(y), 0)));
   };
   while (peek8(kObject + 8) != 0 || frames == 0) {
     const int16_t t = int16_t(peek16(kWork + 844));
     if (frames == 0) {
       rising({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
-              {844, 2, 14}, {848, 2, 0}, {896, 4, kObject}});
+              {844, 2, 14}, {848, 2, 0}, {896, 4, kObject}},
+             made_object());
       // The object asked for first.
       std::vector<port_test::expected_call> calls = {{"func_80031518"}};
       calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 64}});
       expect_calls(calls);
     } else if (t >= 1) {
-      rising({{844, 2, uint16_t(t - 1)}});
+      rising({{844, 2, uint16_t(t - 1)}}, {});
     } else {
-      // The throw: nothing carried, 7 frames to wait.
+      // The throw along the heading (24, 8): nothing carried, 7 frames to
+      // wait.
       expect_calls({});
       expect_effect(kWork, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+      expect_effect(kObject, let_go(15 * 64, 24, 8));
     }
     call(kPopup, kWork);
     ++frames;
@@ -1457,25 +1520,34 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
   poke16(kWork + 22, 500);
   state(17, 0);
   // Each holding frame turns toward the partner (by 0 here) and rises by 4.
-  const auto holding = [this](std::vector<field_value> fields) {
+  const auto holding = [this](std::vector<field_value> fields, std::vector<field_value> object_fields) {
     const uint32_t y = (peek16(kWork + 22) - 4) & 0xFFFF;
     fields.insert(fields.end(), {{22, 2, y}, {32, 4, y << 16}, {86, 2, 0}});
     expect_calls({{"func_80031BEC", {kWork + 20, kPartner + 20, 0, 64}}});
     expect_effect(kWork, fields);
+    // The shared object held 80 above the risen pop-up with its heading.
+    expect_effect(kObject, joined(joined(object_fields, carried(0, int16_t(y), 0, 80)), {{86, 2, 0}}));
   };
   holding({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
-           {844, 2, 14}, {848, 2, 0}});
+           {844, 2, 14}, {848, 2, 0}},
+          {{9, 1, 5}, {10, 2, 0}});
   call(kRelay, kWork);
   EXPECT_EQ(peek8(kObject + 9), 5u);
   expect_svector(kObject + 20, 0, 500 - 4 - 80, 0);
   while (peek8(kObject + 9) == 5) {
     const int16_t t = int16_t(peek16(kWork + 844));
     if (t >= 1) {
-      holding({{844, 2, uint16_t(t - 1)}});
+      holding({{844, 2, uint16_t(t - 1)}}, {});
     } else {
-      // The throw toward the partner at 24, and the wait's first count.
+      // The throw toward the partner at 24, and the wait's first count: the
+      // object flying (sub-state 2), the partner's target point 320 above
+      // its first body point, the partner's table entry losing bit 0x40 of
+      // its +15.
       expect_calls({{"func_80030934", {kObject, kPartner, 24, 0}}});
       expect_effect(kWork, {{10, 1, 2}, {12, 1, 0}, {844, 2, 7}});
+      expect_effect(kObject, {{9, 1, 2}, {10, 2, 0}});
+      expect_effect(kPartner, {{196, 2, 100}, {198, 2, 500 - 320}, {200, 2, 600}, {202, 2, 0}});
+      expect_effect(kEntry, {{15, 1, 0xBF}});
     }
     call(kRelay, kWork);
   }

@@ -84,8 +84,14 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
     answer_import("func_80030418", [this](const port_test::import_call&) { return body_cone; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 500u; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return shot; });
-    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (shot) as_allocated(shot, true);
+      return shot;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      as_allocated(kEffect, false);
+      return kEffect;
+    });
     for (const char* quiet : {"Sound_call2", "func_80032538", "func_8003346C", "func_80051B68",
                               "func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FFC4",
                               "func_80032304", "func_80030EE8", "func_80047148", "func_80052528"})
@@ -123,6 +129,29 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
   // The attack volume point while active: joint 0 (at 0, 0, 0) raised by 140.
   static void add_volume_point(std::vector<field_value>* fields) {
     fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+  }
+  // A work as its pool's allocator hands it out: class and subtype 0, run
+  // flags 3, the header words +8, +12, +16 cleared (and +116, +120 in the
+  // 268-byte pool), then the fields the shooter stores.
+  static std::vector<field_value> handed(bool large, std::vector<field_value> fields) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    f.insert(f.end(), fields.begin(), fields.end());
+    return f;
+  }
+  // A paired shot: class 46 subtype 66, alive, along the facing, at the
+  // muzzle (x, y, z) raised by `raise`, with its drop, in both forms.
+  static std::vector<field_value> pair_shot(uint32_t facing, int32_t x, int32_t y, int32_t z,
+                                            int32_t raise, uint32_t drop) {
+    const uint32_t h = uint32_t(y + raise);
+    return handed(true, {{0, 1, 1}, {2, 2, 0x422E}, {100, 2, facing}, {20, 2, uint32_t(x) & 0xFFFF},
+                         {22, 2, h & 0xFFFF}, {24, 2, uint32_t(z) & 0xFFFF}, {28, 4, uint32_t(x) << 16},
+                         {32, 4, h << 16}, {36, 4, uint32_t(z) << 16}, {102, 2, drop}});
+  }
+  // The death's burst effect: class 128 subtype 64, flags 5, on joint 1's
+  // eight bytes.
+  static std::vector<field_value> death_burst(uint32_t x, uint32_t y, uint32_t z, uint32_t pad) {
+    return handed(false, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, x}, {58, 2, y}, {60, 2, z}, {62, 2, pad}});
   }
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
@@ -382,6 +411,9 @@ TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
           calls.insert(calls.end(),
                        {{"func_80031518"}, sound(235),
                         {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2048, 0, uint32_t(side)}}});
+        // Both shots of the pair in the one work the stand-in hands out: at
+        // the muzzle at the origin, 120 lower at close range.
+        expect_effect(kShot, pair_shot(0, 0, 0, 0, 120, 0));
       }
     }
     expect_calls(calls);
@@ -408,7 +440,7 @@ TEST_P(FoeShooterTest, APairLeavesTheMuzzleRaisedAndSpreadByRange) {
                {0x200000, 0, 0, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.distance << (c.shot ? "" : " no work"));
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);
     shot = c.shot;
     poke32(kWork + 128, c.distance);
     poke8(kWork + 822, 0x08);
@@ -430,6 +462,7 @@ TEST_P(FoeShooterTest, APairLeavesTheMuzzleRaisedAndSpreadByRange) {
     // Firing, the next pair in 5 frames, one pair left; close range by +128.
     expect_effect(kWork, {{822, 1, 0x08}, {823, 1, 1}, {825, 1, 5},
                           {828, 1, c.distance < 0x200000 ? 1u : 0u}});
+    if (c.shot) expect_effect(kShot, pair_shot(0x1345, -300, -700, 900, c.raise, uint32_t(c.drop)));
     call(cp.fire_pair, kWork);
     EXPECT_EQ(peek8(kWork + 823), 1u);
     if (c.shot == 0) {
@@ -544,19 +577,23 @@ TEST_P(FoeShooterTest, AHeadShotFiresFromTheMuzzleAlongTheHead) {
                 {"func_8002FFC4", {kTarget, kWork + 792, 0x100, 8192, 0, 0}},
                 {"func_80030EE8", {kShot, kTarget, 48}},
                 {"func_80031618"}});
+  // The player's target point is the shot's aim: the shot's eight bytes
+  // after its move, 80 lower; the halfword after it the shot's own.
+  expect_effect(kTarget, 8, {{0, 2, 220}, {2, 2, uint32_t(-105 + 80) & 0xFFFF}, {4, 2, 330},
+                             {6, 2, uint32_t(shot_before[26]) | uint32_t(shot_before[27]) << 8}});
   call(cp.fire, kWork);
   EXPECT_TRUE(writes_only(kWork, work, {{173, 1, 1}, {816, 1, 0}, {792, 4, 220u << 16},
                                         {796, 4, uint32_t(-105) << 16}, {800, 4, 330u << 16}}));
   EXPECT_TRUE(writes_only(kShot, shot_before,
-                          {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3}, {20, 2, 220},
-                           {22, 2, uint32_t(-105)}, {24, 2, 330}, {28, 4, 120u << 16},
-                           {32, 4, uint32_t(-105) << 16}, {36, 4, 330u << 16}}));
+                          handed(true, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3}, {20, 2, 220},
+                                        {22, 2, uint32_t(-105)}, {24, 2, 330}, {28, 4, 120u << 16},
+                                        {32, 4, uint32_t(-105) << 16}, {36, 4, 330u << 16}})));
   EXPECT_EQ(peek_s16(kTarget), 220);
   EXPECT_EQ(peek_s16(kTarget + 2), -105 + 80);
   EXPECT_EQ(peek_s16(kTarget + 4), 330);
-  EXPECT_TRUE(writes_only(kEffect, effect_before, {{0, 1, 3}, {2, 2, 0x030F}, {12, 1, 1},
-                                                   {28, 2, 220}, {30, 2, uint32_t(-105)},
-                                                   {32, 2, 330}}));
+  EXPECT_TRUE(writes_only(kEffect, effect_before, handed(false, {{0, 1, 3}, {2, 2, 0x030F}, {12, 1, 1},
+                                                                 {28, 2, 220}, {30, 2, uint32_t(-105)},
+                                                                 {32, 2, 330}})));
 }
 
 // While the shot's animation plays nothing happens until it has played out;
@@ -744,6 +781,7 @@ TEST_P(FoeShooterTest, DeathThrowsOffAWreck) {
   expect_effect(kWork, {{0, 1, 1}, {2, 2, 0x0100}, {4, 1, 1}, {8, 4, 0}, {12, 4, 0},
                         {20, 2, 44}, {22, 2, 55}, {24, 2, 66}, {26, 2, 0},
                         {28, 4, 11u << 16}, {32, 4, 22u << 16}, {36, 4, 33u << 16}});
+  expect_effect(kEffect, death_burst(11, 22, 33, 0));
   call(cp.die, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(peek16(kEffect + 56), 11u);
@@ -1178,7 +1216,10 @@ TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
 // death throwing off a wreck, and the release.
 TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
   load(&q5_st0c::kModule);
-  answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  answer_import("func_80031618", [this](const port_test::import_call&) {
+    as_allocated(kEffect, false);
+    return kEffect;
+  });
   for (const char* quiet : {"func_80047148", "func_80052528", "func_8002FEA4", "func_80031824"})
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   const struct {
@@ -1203,7 +1244,7 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
   }
 
   fill(kWork, 960, 0);
-  fill(kEffect, 72, 0);
+  fill_pattern(kEffect, 72);
   put_svector(kWork + 392, 11, 22, 33);
   put_svector(kWork + 400, 44, 55, 66);
   poke8(kWork + 9, 6);
@@ -1215,6 +1256,11 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
   expect_effect(kWork, {{0, 1, 1}, {2, 2, 0x0100}, {4, 1, 1}, {8, 4, 0}, {12, 4, 0},
                         {20, 2, 44}, {22, 2, 55}, {24, 2, 66}, {26, 2, 0},
                         {28, 4, 11u << 16}, {32, 4, 22u << 16}, {36, 4, 33u << 16}});
+  // The burst effect as handed out: class 128 subtype 64, flags 5, on
+  // joint 1's eight bytes.
+  expect_effect(kEffect, {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                          {0, 1, 5}, {2, 2, 0x4080}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33},
+                          {62, 2, 0}});
   call(0x80107530, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(peek8(kEffect), 5u);

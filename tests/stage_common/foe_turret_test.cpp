@@ -67,8 +67,14 @@ class FoeTurretTest : public port_test::StageLibraryTest,
     answer_import("func_80030628", [this](const port_test::import_call&) { return cone; });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
     answer_import("func_80030D30", [this](const port_test::import_call&) { return solution; });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return shot; });
-    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (shot) as_allocated(shot, true);
+      return shot;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      as_allocated(kEffect, false);
+      return kEffect;
+    });
     answer_import("SquareRoot0", [](const port_test::import_call&) { return 100u; });
     answer_import("rsin", [](const port_test::import_call&) { return 0u; });
     answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
@@ -85,6 +91,15 @@ class FoeTurretTest : public port_test::StageLibraryTest,
     poke16(kWork + 870, 40);
   }
   size_t turns() const { return calls_of("func_80031BEC").size(); }
+  // A work as its pool's allocator hands it out: class and subtype 0, run
+  // flags 3, the header words +8, +12, +16 cleared (and +116, +120 in the
+  // 268-byte pool), then the fields the turret stores.
+  static std::vector<field_value> handed(bool large, std::vector<field_value> fields) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    f.insert(f.end(), fields.begin(), fields.end());
+    return f;
+  }
 
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;
@@ -262,6 +277,16 @@ TEST_P(FoeTurretTest, ABurstIsThreeShotsThenARearm) {
         expected.push_back({"func_80031618", {}});
       }
       expect_calls(expected);
+      if (shot != 0) {
+        // The shot (class 1, flags 3, +15 = 3) and the muzzle flash (class
+        // 131) at the muzzle at the origin; the aim point the player's place
+        // (the origin) 80 up, as the player is in the cone.
+        expect_effect(kShot, handed(true, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3}, {20, 2, 0},
+                                           {22, 2, 0}, {24, 2, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0}}));
+        expect_effect(kEffect, handed(false, {{0, 1, 3}, {2, 2, 0x0083}, {28, 2, 0}, {30, 2, 0},
+                                              {32, 2, 0}}));
+        expect_effect(0x800B5274, 8, {{0, 2, 0}, {2, 2, uint32_t(-80) & 0xFFFF}, {4, 2, 0}, {6, 2, 0}});
+      }
       line += 5;
       --left;
       pause = 70;
@@ -349,12 +374,16 @@ TEST_P(FoeTurretTest, AShotOutsideTheConeAimsAlongTheTurretsLine) {
   // pause, a shot less.
   expect_effect(kWork, {{128, 4, 100}, {840, 4, 100}, {9, 1, 2}, {878, 1, 70}, {877, 1, 1}});
   // The shot at the muzzle: class 1, flags 3, +15 = 3, +4 = 0.
-  expect_effect(kShot, 268, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3},
-                             {20, 2, 510}, {22, 2, uint32_t(-45) & 0xFFFF}, {24, 2, 690},
-                             {28, 4, 510u << 16}, {32, 4, uint32_t(-45) << 16}, {36, 4, 690u << 16}});
+  expect_effect(kShot, 268, handed(true, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 3},
+                                          {20, 2, 510}, {22, 2, uint32_t(-45) & 0xFFFF}, {24, 2, 690},
+                                          {28, 4, 510u << 16}, {32, 4, uint32_t(-45) << 16},
+                                          {36, 4, 690u << 16}}));
   // The muzzle flash: class 131, flags 3, at the muzzle.
-  expect_effect(kEffect, 72, {{0, 1, 3}, {2, 2, 0x0083}, {28, 2, 510},
-                              {30, 2, uint32_t(-45) & 0xFFFF}, {32, 2, 690}});
+  expect_effect(kEffect, 72, handed(false, {{0, 1, 3}, {2, 2, 0x0083}, {28, 2, 510},
+                                            {30, 2, uint32_t(-45) & 0xFFFF}, {32, 2, 690}}));
+  // The barrel's new solution took the player's target point back to the
+  // player's place (its halfword after it 0).
+  expect_effect(kAim, 8, {{0, 2, 900}, {2, 2, uint32_t(-60) & 0xFFFF}, {4, 2, 1300}, {6, 2, 0}});
   call(kFire, kWork);
   EXPECT_EQ(aimed, (std::vector<int32_t>{500 - 100, -60 - 80, 700}));
 }
@@ -379,8 +408,8 @@ TEST_P(FoeTurretTest, DeathLeavesAWreckOrRemovesTheTurret) {
     if (variant == 0) expected.push_back({"func_8002FEA4", {kWork, uint32_t(-768), uint32_t(-1024), 0}});
     expect_calls(expected);
     // The burst effect (class 128, subtype 64, flags 5) at the body point.
-    expect_effect(kEffect, 72, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33},
-                                {62, 2, 0x4444}});
+    expect_effect(kEffect, 72, handed(false, {{0, 1, 5}, {2, 2, 0x4080}, {56, 2, 11}, {58, 2, 22},
+                                              {60, 2, 33}, {62, 2, 0x4444}}));
     if (variant != 0) {
       expect_effect(kWork, {{8, 1, 2}});  // removed next frame
     } else {

@@ -503,12 +503,24 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
     uint32_t subtype, u0, v0;
   } cases[] = {{0, 208, 160}, {1, 208, 208}, {2, 160, 144}, {3, 208, 112}};
   const uint32_t entries[] = {0, 4, 12, 16, 24, 28, 36, 40};
+  // The kind's texture words at the two words of each of four 12-byte
+  // polygon entries.
+  const uint32_t words_by_kind[4][8] = {
+      {0xB7D0B7E7, 0xA0D0A0E7, 0xA0FFA0E8, 0xB7FFB7E8, 0xCFD0CFE7, 0xB8D0B8E7, 0xB8FFB8E8, 0xCFFFCFE8},
+      {0xE7D0E7E7, 0xD0D0D0E7, 0xD0FFD0E8, 0xE7FFE7E8, 0xFFD0FFE7, 0xE8D0E8E7, 0xE8FFE8E8, 0xFFFFFFE8},
+      {0xA7A0A7B7, 0x90A090B7, 0x90CF90B8, 0xA7CFA7B8, 0xBFA0BFB7, 0xA8A0A8B7, 0xA8CFA8B8, 0xBFCFBFB8},
+      {0x87D087E7, 0x70D070E7, 0x70FF70E8, 0x87FF87E8, 0x9FD09FE7, 0x88D088E7, 0x88FF88E8, 0x9FFF9FE8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     fill(kPolygons, 48, 0);
     fill(0x800A2000, 80, 0);
     poke8(0x800A2000 + 3, c.subtype);
     expect_flag_init(0x800A2000, kPolygons);
+    {
+      std::vector<field_value> texture;
+      for (uint32_t t = 0; t < 8; ++t) texture.push_back({entries[t], 4, words_by_kind[c.subtype][t]});
+      expect_effect(kPolygons, 48, texture);
+    }
     call(GetParam().flag_init, 0x800A2000);
     uint32_t umin = 255, umax = 0, vmin = 255, vmax = 0;
     for (uint32_t e : entries)

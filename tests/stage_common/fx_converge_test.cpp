@@ -96,6 +96,21 @@ class FxConvergeTest : public port_test::StageLibraryTest {
     for (uint32_t k = 0; k < 4; ++k) poke8(streak(k) + 2, 200);
   }
   int32_t distance(uint32_t k) { return peek_s16(streak(k) + 6); }
+  // The line primitive from inner end A to outer end B with its colour
+  // word, additive (the renderer's words +20 and +28 left alone).
+  void expect_line(int32_t ax, int32_t ay, int32_t az, int32_t bx, int32_t by, int32_t bz,
+                   uint32_t colour) {
+    const auto word = [](int32_t x, int32_t y) {
+      return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16;
+    };
+    expect_effect(kPrim, 32, {{0, 4, word(bx, by)}, {4, 4, colour}, {8, 4, word(ax, ay)},
+                              {12, 4, 0x00010101}, {16, 4, word(az, bz)}, {24, 4, 0xE1000020}});
+  }
+  // A streak of azimuth 0 and polar 4 (along +z from the centre) at
+  // distance r with length d.
+  void expect_line_along_z(int32_t r, int32_t d, uint32_t colour) {
+    expect_line(kCx, kCy, kCz + r, kCx, kCy, kCz + r + d, colour);
+  }
 
   std::deque<uint32_t> randoms;
   uint32_t prim = kPrim;
@@ -146,6 +161,7 @@ TEST_F(FxConvergeTest, TheClassRoutineRunsTheMode) {
   fly(0, 0, 4, 10, 3, 100);
   expect_calls({{kRun0e, {kWork}}});
   expect_effect(kWork, plus(waits_but(0), fields{{46, 2, 97}}));
+  expect_line_along_z(100, 10, 0x52606060);  // intensity 16, tints 6
   call(kClass0e, kWork);
   EXPECT_EQ(lines(), 1u);
 }
@@ -176,6 +192,7 @@ TEST_F(FxConvergeTest, AStreakWaitingNFramesShowsInFrameNPlusOne) {
     add(drawn, streak_calls(0, 4));
     expect_calls(drawn);
     expect_effect(kWork, plus(waits_but(2, 196), fields{{62, 2, 97}}));
+    expect_line_along_z(100, 10, 0x52606060);  // intensity 16, tints 6
     call(c.run, kWork);
     EXPECT_EQ(lines(), 1u);
   }
@@ -202,6 +219,8 @@ TEST_F(FxConvergeTest, TheLineJoinsBothEndsAroundTheAnchor) {
     add(expected, streak_calls(c.a, c.b));
     expect_calls(expected);
     expect_effect(kWork, plus(waits_but(0), fields{{46, 2, 97}}));
+    // Intensity 16 with the tints 6, 13 and 9.
+    expect_line(kCx + c.ax, kCy + c.ay, kCz + c.az, kCx + c.bx, kCy + c.by, kCz + c.bz, 0x5260D090);
     call(kRun0e, kWork);
     const auto word = [](int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; };
     EXPECT_EQ(peek32(kPrim + 0), word(kCx + c.bx, kCy + c.by));
@@ -237,8 +256,9 @@ TEST_F(FxConvergeTest, EachCopysLineEntryWritesTheAdditiveLine) {
     const calls line = {{"rand", {}}, {"rand", {}}, {"rand", {}}, {"func_8002D4B8", {}}};
     expect_calls(line);
     expect_effect(kWork, {});
-    call(c.entry, kWork, kInner, kOuter, 10);
     // (6 + 1) x 10, (6 + 2) x 10, (6 + 7) x 10.
+    expect_line(120, -340, 560, -789, 1011, -1213, 0x52465082);
+    call(c.entry, kWork, kInner, kOuter, 10);
     EXPECT_EQ(words(kPrim, 8), (std::vector<uint32_t>{0x03F3FCEB, 0x52465082, 0xFEAC0078, 0x00010101,
                                                       0xFB430230, 0x5A5A5A5A, 0xE1000020, 0x5A5A5A5A}));
     fill(kPrim, 32, 0x5A);
@@ -264,6 +284,7 @@ TEST_F(FxConvergeTest, TheLineFadesWithin24OfTheCentre) {
     add(expected, streak_calls(0, 4));
     expect_calls(expected);
     expect_effect(kWork, waits_but(0));
+    expect_line_along_z(c.r, 10, c.colour);
     call(kRun0e, kWork);
     EXPECT_EQ(peek32(kPrim + 4), c.colour);
   }
@@ -284,6 +305,7 @@ TEST_F(FxConvergeTest, ArrivingStreakIsDrawnThenRestarts) {
   // distance 200 + 1.
   expect_effect(kWork, plus(waits_but(1), fields{{48, 1, 9}, {49, 1, 2}, {50, 1, 1}, {51, 1, 30},
                                              {52, 1, 5}, {54, 2, 201}}));
+  expect_line_along_z(11, 10, 0x52121212);  // intensity 11 - 8, tints 6
   call(kRun0e, kWork);
   EXPECT_EQ(lines(), 1u);
   EXPECT_EQ(peek32(kPrim + 8), uint32_t(uint16_t(kCx)) | uint32_t(uint16_t(kCy)) << 16);
@@ -295,6 +317,9 @@ TEST_F(FxConvergeTest, ArrivingStreakIsDrawnThenRestarts) {
   add(expected, streak_calls(9, 2));
   expect_calls(expected);
   expect_effect(kWork, plus(waits_but(1, 197), fields{{54, 2, 196}}));
+  // Azimuth 9 and polar 2 lie off the stand-ins' quarter turns: both ends
+  // at the centre, intensity 16.
+  expect_line(kCx, kCy, kCz, kCx, kCy, kCz, 0x52606060);
   call(kRun0e, kWork);
   EXPECT_EQ(lines(), 2u);
 }
@@ -320,6 +345,7 @@ TEST_F(FxConvergeTest, TheSpeedFallsEveryOtherFrameAndWrapsBelowZero) {
     expect_calls(expected);
     expect_effect(kWork, plus(waits_but(3), fields{{68, 1, c.speed_after},
                                                {70, 2, uint32_t(c.r_after) & 0xFFFF}}));
+    expect_line_along_z(c.r, 10, 0x52606060);
     call(kRun0e, kWork);
   }
   // From 0 near the centre: 255 overshoots it, the streak restarts at once.
@@ -334,6 +360,7 @@ TEST_F(FxConvergeTest, TheSpeedFallsEveryOtherFrameAndWrapsBelowZero) {
   expect_calls(expected);
   expect_effect(kWork, plus(waits_but(3), fields{{64, 1, 5}, {65, 1, 5}, {66, 1, 6}, {67, 1, 20},
                                              {68, 1, 5}, {70, 2, 200}}));
+  expect_line_along_z(100, 10, 0x52606060);
   call(kRun0e, kWork);
 }
 

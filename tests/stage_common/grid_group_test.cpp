@@ -238,6 +238,8 @@ TEST_P(GridGroupControlTest, EveryMemberOfTheGroupGetsItsTargetSpeed) {
   poke16(kB + 68, 5);
   poke16(kA + 220, 77);
   poke16(kB + 220, 77);
+  expect_effect(kA, {{220, 2, 320}});
+  expect_effect(kB, {{220, 2, 144}});
   call(copy.speed_set_all, kGroup);
   EXPECT_EQ(peek16(kA + 220), 320u) << "at a corner";
   EXPECT_EQ(peek16(kB + 220), 144u) << "its cruise byte 9 x 16";
@@ -252,19 +254,36 @@ TEST_P(GridGroupControlTest, AWaitingMemberNeedsSixteenFreeFrames) {
   at_cell(kB, 74, 73);  // in a's first lane
   poke8(kB + 217, 1);
   poke8(kA + 219, 0x20);
-  for (int i = 0; i < 5; ++i) call(kPairs, kGroup);
+  // b 512 ahead on a's line blocks it (0x06, the gap 512) in the first
+  // frame; later frames find the gap already known and only clear 0x02 and
+  // 0x04; b in the lane keeps the count at 0. b, on another row, is never
+  // blocked.
+  for (int i = 0; i < 5; ++i) {
+    expect_effect(kA, i == 0 ? std::vector<field_value>{{219, 1, 0x26}, {224, 2, 512}}
+                             : std::vector<field_value>{{219, 1, 0x20}});
+    expect_effect(kB, {});
+    call(kPairs, kGroup);
+  }
   EXPECT_EQ(peek_s16(kA + 232), 0);
   at_cell(kB, 90, 90);
   for (int frame = 1; frame <= 16; ++frame) {
+    // A free frame counted; the 16th lets it go (0x01).
+    expect_effect(kA, frame < 16 ? std::vector<field_value>{{232, 2, uint32_t(frame)}}
+                                 : std::vector<field_value>{{219, 1, 0x01}, {232, 2, 0}});
+    expect_effect(kB, {});
     call(kPairs, kGroup);
     EXPECT_EQ(peek8(kA + 219), frame < 16 ? 0x20u : 0x01u) << frame;
   }
 
   poke8(kA + 219, 0x70);
   poke16(kA + 232, 2);
+  // The timed wait counts 2 down, then the free frame lets it go with 0x40.
+  expect_effect(kA, {{232, 2, 1}});
   call(kPairs, kGroup);
+  expect_effect(kA, {{232, 2, 0}});
   call(kPairs, kGroup);
   EXPECT_EQ(peek8(kA + 219), 0x70u);
+  expect_effect(kA, {{219, 1, 0x40}, {232, 2, 0}});
   call(kPairs, kGroup);
   EXPECT_EQ(peek8(kA + 219), 0x40u);
   EXPECT_EQ(peek_s16(kA + 232), 0);
@@ -278,6 +297,7 @@ TEST_P(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
   also_writes(kSlots, 16);  // the member byte list the scan copies from the group work
   expect_calls({});
   expect_effect(kGroup, {});
+  expect_effect(kSlots, 16, {{0, 1, 0}, {1, 1, 1}});  // the group's two slot numbers
   call(kListScan, kGroup);
   EXPECT_EQ(peek8(kSlots), 0u);
   EXPECT_EQ(peek8(kSlots + 1), 1u);

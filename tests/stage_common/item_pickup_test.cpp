@@ -276,6 +276,9 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   hold = 1;
   expect_calls(asks_hold);
   expect_effect(kWork, {{9, 1, 1}});
+  // Held: the player's state 3, step 0 (+10 kept), its word +12 cleared.
+  expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 0}});
+  expect_effect(kPlayer + 12, 4, {{0, 4, 0}});
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
@@ -284,6 +287,7 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
 
   expect_calls({});
   expect_effect(kWork, {{9, 1, 2}, {10, 1, 0}});
+  expect_effect(kPlayer + 1064, 33, {{32, 1, 52}});  // the taking pose
   call(kTake, kWork);
   EXPECT_EQ(peek8(kPlayer + 1096), 52u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -338,6 +342,7 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   poke8(kPlayer + 167, 0);
   expect_calls({});
   expect_effect(kWork, {{0, 1, 0x05}, {9, 1, 5}});
+  expect_effect(kPlayer + 1064, 33, {{32, 1, 53}});  // the pose's end
   call(kTake, kWork);
   EXPECT_EQ(peek8(kPlayer + 1096), 53u);
   EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
@@ -358,6 +363,9 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
   expect_calls({{"Sce_flag_on", {1600u}}, {"func_80042314", {kPlayer}},
                 {"func_80031A4C", {kWork}}});
   expect_effect(kWork, {});
+  // The talk target cleared, the player shown again.
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});
   call(kTake, kWork);
   EXPECT_TRUE(flag(1600));
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
@@ -394,6 +402,10 @@ TEST_P(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
   expect_calls({{"Sce_flag_on", {1602u}}, {"func_80042314", {kPlayer}},
                 {"func_80031A4C", {kWork}}});
   expect_effect(kWork, {});
+  // The talk target cleared, the player (flags 0) shown again.
+  poke8(kPlayer, 0x00);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kPlayer, 1, {{0, 1, 0x02}});
   call(kTake, kWork);
   EXPECT_TRUE(flag(1602));
   EXPECT_EQ(freed(), 1u);

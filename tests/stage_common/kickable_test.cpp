@@ -140,6 +140,49 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
     return previous_first ? std::vector<expected_call>{before, now}
                           : std::vector<expected_call>{now, before};
   }
+  // The 72-byte works the Kickable leaves, each as the allocator hands it
+  // out (class and subtype 0, run flags 3, the header words +8, +12, +16
+  // cleared), then set up.
+  static std::vector<field_value> handed72(std::vector<field_value> more) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    f.insert(f.end(), more.begin(), more.end());
+    return f;
+  }
+  static void add_bytes(std::vector<field_value>* f, uint32_t at, const std::vector<uint8_t>& b) {
+    for (uint32_t i = 0; i < b.size(); ++i) f->push_back({at + i, 1, b[i]});
+  }
+  // The bounce flash: flags 1, class 131, the Kickable's +136..+187 (its
+  // sprite record and what follows, as they stand at the bounce) at +20.
+  static std::vector<field_value> flash(const std::vector<uint8_t>& sprite) {
+    std::vector<field_value> f = handed72({{0, 1, 1}, {2, 2, 131}});
+    add_bytes(&f, 20, sprite);
+    return f;
+  }
+  // The debris of a break: the flash's copy, then flags 1, class 25 and the
+  // Kickable's place +20..+27 at +56.
+  static std::vector<field_value> debris(const std::vector<uint8_t>& sprite,
+                                         const std::vector<uint8_t>& place) {
+    std::vector<field_value> f = handed72({});
+    add_bytes(&f, 20, sprite);
+    f.insert(f.end(), {{0, 1, 1}, {2, 2, 25}});
+    add_bytes(&f, 56, place);
+    return f;
+  }
+  // The spark of a shatter or a vanish: flags 5, class 128, its subtype
+  // (2 once kicked, else 66), the Kickable's place +20..+27 at +56.
+  static std::vector<field_value> spark(uint32_t subtype, const std::vector<uint8_t>& place) {
+    std::vector<field_value> f = handed72({{0, 1, 5}, {2, 1, 128}, {3, 1, subtype}});
+    add_bytes(&f, 56, place);
+    return f;
+  }
+  // The Kickable's +136..+187 at its bounce in a frame that refreshes the
+  // sprite's position only afterwards: as the frame leaves them, with the
+  // position +144..+149 as it found it.
+  std::vector<uint8_t> sprite_at_bounce(const std::vector<uint8_t>& found) {
+    std::vector<uint8_t> s = bytes(kKick + 136, 52);
+    std::copy(found.begin() + 8, found.begin() + 14, s.begin() + 8);
+    return s;
+  }
   const kickable_copy& cp;
 };
 
@@ -197,7 +240,11 @@ TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   expect_effect(kKick, {{8, 1, 4},  {13, 1, 0},  {48, 2, 200}, {60, 4, 0x00C80000},
                         {68, 2, 0}, {70, 2, 0},  {72, 2, 0},   {76, 4, 0},
                         {80, 2, 0}});
+  const std::vector<uint8_t> fx_before = bytes(kWork72, 72), sprite_found = bytes(kKick + 136, 52);
   call(cp.launch, kKick);
+  // The floor's flash in the first free 72-byte work, the sprite record as
+  // the launch had set it before its collision step.
+  EXPECT_TRUE(writes_only(kWork72, fx_before, flash(sprite_at_bounce(sprite_found))));
   EXPECT_EQ(peek8(kKick + 8), 4u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
 }
@@ -263,7 +310,11 @@ TEST_P(KickableTest, TheFloorBouncesOrStopsTheFall) {
                           {72, 2, uint32_t(c.vz_after) & 0xFFFF},
                           {76, 4, c.result ? 0u : 0x02000000u},
                           {80, 2, c.result ? 0u : 7u}});
+    const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
     EXPECT_EQ(call(cp.fly, kKick), c.result);
+    if (c.contact) {
+      EXPECT_TRUE(writes_only(kWork72, fx_before, flash(bytes(kKick + 136, 52))));
+    }
     EXPECT_EQ(peek_s16(kKick + 68), c.vx_after);
     EXPECT_EQ(peek_s16(kKick + 70), c.vy_after);
     EXPECT_EQ(peek_s16(kKick + 72), c.vz_after);
@@ -301,7 +352,9 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
                         {68, 2, uint32_t(vx) & 0xFFFF},
                         {70, 2, uint32_t(-5000) & 0xFFFF},
                         {72, 2, uint32_t(vz) & 0xFFFF}});
+  std::vector<uint8_t> fx_before = bytes(kWork72, 72);
   call(cp.fly, kKick);
+  EXPECT_TRUE(writes_only(kWork72, fx_before, debris(bytes(kKick + 136, 52), bytes(kKick + 20, 8))));
   EXPECT_EQ(peek8(kKick), 0u);
   EXPECT_EQ(peek32(kMask268), 0x80000000u) << "free after the frame";
   EXPECT_EQ(sounds(), std::vector<uint32_t>{258});
@@ -318,7 +371,9 @@ TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   expect_calls(join_calls({{"func_8004B414", {kKick}}}, bounce_calls(0x0400, false)));
   // The wall at 0x400 turns the z speed negative.
   expect_effect(kKick, {{72, 2, uint32_t(vz < 0 ? vz : -vz) & 0xFFFF}});
+  fx_before = bytes(kWork72, 72);
   call(cp.fly, kKick);
+  EXPECT_TRUE(writes_only(kWork72, fx_before, flash(bytes(kKick + 136, 52))));
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek16(kWork72 + 2), 131u);
   EXPECT_EQ(peek8(kKick), 1u);
@@ -360,7 +415,12 @@ TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
     }
     expect_calls(frame);
     expect_effect(kKick, f);
+    const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
     call(cp.landed, kKick);
+    // The 31st shatters it: a spark (not kicked) at its place.
+    if (calls == 30) {
+      EXPECT_TRUE(writes_only(kWork72, fx_before, spark(66, bytes(kKick + 20, 8))));
+    }
     ++calls;
     if (peek8(kKick) != 0 && (peek32(kColourW) & 0xFF) == 0xFF) bright.push_back(calls - 1);
   }
@@ -452,7 +512,7 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.hit << " kicked " << c.kicked);
     poke32(kMask72, 0);
-    fill(kWork72, 72, 0);
+    fill_pattern(kWork72, 72);
     poke8(kKick, 1);
     poke8(kKick + 8, 3);
     poke8(kKick + 10, c.kicked);
@@ -463,7 +523,11 @@ TEST_P(KickableTest, ALandedKickableIsKickedAgainOrShattered) {
     expect_struck(c.shatters, {{13, 1, 8}, {140, 4, 0x2CFFFFFF}});
     call(cp.landed, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
-    EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
+    if (c.shatters) {
+      EXPECT_TRUE(pattern_except(kWork72, 72, spark(c.spark_subtype, bytes(kKick + 20, 8))));
+    } else {
+      EXPECT_TRUE(pattern_except(kWork72, 72, {})) << "no spark";
+    }
     EXPECT_EQ(peek8(kKick + 8), 3u);
     EXPECT_EQ(peek8(kKick + 13), c.shatters ? 7u : 8u) << "a shattered one counts no frame";
     EXPECT_EQ(peek32(kKick + 156), 0u);
@@ -514,7 +578,7 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.hit << " kicked " << c.kicked);
     poke32(kMask72, 0);
-    fill(kWork72, 72, 0);
+    fill_pattern(kWork72, 72);
     poke8(kKick, 1);
     poke8(kKick + 3, c.still);
     poke8(kKick + 10, c.kicked);
@@ -525,9 +589,11 @@ TEST_P(KickableTest, KicksAndShattersInFlight) {
     expect_struck(c.shatters, {{12, 1, 1}, {118, 1, 0}, {140, 4, 0x2C808080}, {124, 2, 0}});
     call(cp.flight, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
-    EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
     if (c.shatters) {
+      EXPECT_TRUE(pattern_except(kWork72, 72, spark(c.spark_subtype, bytes(kKick + 20, 8))));
       EXPECT_EQ(peek8(kWork72), 5u);
+    } else {
+      EXPECT_TRUE(pattern_except(kWork72, 72, {})) << "no spark";
     }
     EXPECT_EQ(peek32(kKick + 156), 0u);
   }
@@ -600,7 +666,13 @@ TEST_P(KickableTest, FlightLandsAfter150Frames) {
                         {52, 4, 103u << 16}, {56, 4, 0xFFC60000}, {60, 4, 209u << 16},
                         {68, 4, 0}, {72, 2, 0}, {76, 4, 0}, {80, 2, 0},
                         {144, 2, 104}, {146, 2, 0xFFB8}, {148, 2, 212}});
-  call(cp.flight, kKick);
+  {
+    const std::vector<uint8_t> fx_before = bytes(kWork72, 72), sprite_found = bytes(kKick + 136, 52);
+    call(cp.flight, kKick);
+    // The floor's flash: the sprite record with its colour and cell of this
+    // frame, its position still last frame's.
+    EXPECT_TRUE(writes_only(kWork72, fx_before, flash(sprite_at_bounce(sprite_found))));
+  }
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
   EXPECT_EQ(peek8(kKick + 12), 6u);
@@ -707,7 +779,9 @@ TEST_P(KickableTest, RestAndVanish) {
                         {136, 4, 0x3D48000E}, {140, 4, 0x2C808080}, {144, 2, 8},
                         {146, 2, 0xFFF1}, {148, 2, 10}, {150, 1, 0x92}, {151, 1, 0xA2},
                         {152, 2, 32}});
+  const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
   call(cp.vanish, kKick);
+  EXPECT_TRUE(writes_only(kWork72, fx_before, spark(66, bytes(kKick + 20, 8))));
   expect_svector(kKick + 20, 8, -15, 10);
   expect_svector(kKick + 144, 8, -15, 10);
   EXPECT_EQ(peek8(kKick), 0u);

@@ -80,9 +80,14 @@ class LobShotTest : public testing::WithParamInterface<lob_copy>,
     poke32(kMask268, 0x80000000);
     spawn(0x03, 100, -200, 50);
   }
-  // The shot as its spawner leaves it.
-  void spawn(uint32_t kind, int32_t x, int32_t y, int32_t z) {
-    fill(kWork, 268, 0);
+  // The shot as its spawner leaves it (over zeros, or over the kit's
+  // pattern where a case checks every byte of it).
+  void spawn(uint32_t kind, int32_t x, int32_t y, int32_t z, bool over_pattern = false) {
+    if (over_pattern) {
+      fill_pattern(kWork, 268);
+    } else {
+      fill(kWork, 268, 0);
+    }
     poke8(kWork, 1);
     poke8(kWork + 1, 96);
     poke8(kWork + 15, kind);
@@ -371,9 +376,10 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
   } cases[] = {{"blast", 0x01, false}, {"puff", 0x00, false}, {"no free work", 0x01, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    spawn(c.kind, 100, -200, 50);
+    spawn(c.kind, 100, -200, 50, true);
     poke16(kWork + 26, 0x4321);
-    fill(kWork72, 72, 0);
+    fill_pattern(kWork72, 72);
+    const std::vector<uint8_t> fx_before = bytes(kWork72, 72);
     poke32(kMask72, c.pool_full ? 0xFFFFFFFF : 0);
     poke32(kMask72 + 4, c.pool_full ? 0xFFFFFFFF : 0);
     poke32(kMask268, 0x80000000);
@@ -382,9 +388,21 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
     call(kBurst, kWork);
     EXPECT_EQ(peek8(kWork), 0u);
     if (c.pool_full) {
-      EXPECT_EQ(peek32(kWork72), 0u);
+      EXPECT_EQ(bytes(kWork72, 72), fx_before) << "no work handed, none written";
       continue;
     }
+    // The work as the allocator hands it out (class and subtype 0, run
+    // flags 3, the header words +8, +12, +16 cleared), then set up.
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (c.kind & 1) {
+      f.insert(f.end(), {{0, 1, 7}, {2, 1, 0x80}, {3, 1, 0x42}});
+      const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({56 + i, 1, pos[i]});
+    } else {
+      f.insert(f.end(), {{0, 1, 3}, {2, 1, 0x83}, {3, 1, 0},
+                         {28, 2, 100}, {30, 2, 0xFFFF}, {32, 2, 50}});
+    }
+    EXPECT_TRUE(writes_only(kWork72, fx_before, f));
     if (c.kind & 1) {
       EXPECT_EQ(peek8(kWork72), 7u);
       EXPECT_EQ(peek8(kWork72 + 2), 0x80u);

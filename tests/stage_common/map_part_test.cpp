@@ -61,7 +61,9 @@ class MapPartTest : public RuinTest {
     also_writes(0x8015C000 + 12 * 5 + 8, 4);
     answer_import("func_80031734", [this](const port_test::import_call&) {
       if (next_work >= works.size()) return 0u;
-      return works[next_work++];
+      const uint32_t w = works[next_work++];
+      if (w) as_allocated(w, false);
+      return w;
     });
     answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80170000 + c.args[0]; });
     answer_import("func_80048C60", [this](const port_test::import_call&) { return player_cell; });
@@ -117,6 +119,24 @@ class MapPartTest : public RuinTest {
             {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
   }
   int32_t x_scale() { return peek_s16(part + 24); }
+  // A spawned piece: as the allocator hands it out (class and subtype 0,
+  // run flags 3, the header words cleared), then its class halfword, flags
+  // 5, its pair number and quarter turns, its place, the identity matrix
+  // (the turn is recorded, not applied), its cell, the cell's data pointer
+  // and its own data.
+  static std::vector<field_value> piece(uint32_t class_word, uint32_t quarters, uint32_t pair,
+                                        int32_t x, int32_t y, int32_t z, uint32_t cell,
+                                        uint32_t first, uint32_t other) {
+    std::vector<field_value> f = {{2, 2, 0},  {4, 4, 0x00030000}, {8, 4, 0},
+                                  {12, 4, 0}, {16, 4, 0},         {2, 2, class_word},
+                                  {0, 1, 5},  {12, 1, quarters},  {13, 1, pair},
+                                  {56, 2, uint32_t(x) & 0xFFFF},  {58, 2, uint32_t(y) & 0xFFFF},
+                                  {60, 2, uint32_t(z) & 0xFFFF},  {68, 4, cell},
+                                  {44, 4, first}, {48, 4, other}};
+    const std::vector<field_value> identity = scaled(4096);
+    f.insert(f.end(), identity.begin(), identity.end());
+    return f;
+  }
 
   uint32_t part = 0;
   std::vector<uint32_t> works;
@@ -190,6 +210,7 @@ TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
     poke8(kPairCounter, 4);
     std::vector<uint32_t> taken;
     for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
+    for (uint32_t w : taken) fill_pattern(w, 80);
     works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
     // Cell 5: entry 0's pair, entry 2's first (its second finds the pool
     // full); cell 7: entry 1's pair.
@@ -201,6 +222,25 @@ TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
     placed(calls, taken[3], 0, 0xBBB);
     placed(calls, taken[4], 2048, 0xBBB);
     expect_calls(calls);
+    expect_effect(kPairCounter, 1, {{0, 1, 7}});  // three pairs counted from 4
+    // Each piece: class 47 with its subtype, the pair's number, its quarter
+    // turns and place.
+    const struct {
+      uint32_t subtype, quarters, pair;
+      int32_t x, y, z;
+      uint32_t cell, first, other;
+    } pieces[] = {
+        {1, 3, 4, 1017, -30, 2038, 5, 0x0A190100, 0x80170AAA},
+        {2, 1, 4, 1013, -30, 2034, 5, 0x0A190100, 0x80170AAA},
+        {4, 0, 5, 1001, -50, 2002, 5, 0x0A190100, 0x80170CCC},
+        {0, 0, 6, 2991, 0, 4002, 7, 0x0A190200, 0x80170BBB},
+        {0, 2, 6, 2995, 0, 4006, 7, 0x0A190200, 0x80170BBB},
+    };
+    for (uint32_t i = 0; i < 5; ++i) {
+      const auto& e = pieces[i];
+      expect_effect(taken[i], piece(47 | e.subtype << 8, e.quarters, e.pair, e.x, e.y, e.z, e.cell,
+                                    e.first, e.other));
+    }
     call(c.spawn);
     EXPECT_EQ(calls_of("func_80031734").size(), 6u);
     EXPECT_EQ(peek8(kPairCounter), 7u);
@@ -230,7 +270,8 @@ TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
       EXPECT_EQ(peek32(w + 68), e.cell);
       EXPECT_EQ(peek32(w + 44), e.first);
       EXPECT_EQ(peek32(w + 48), e.other);
-      EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+      EXPECT_EQ(words(w + 24, 4), (std::vector<uint32_t>{4096, 0, 4096, 0}));
+      EXPECT_EQ(peek16(w + 40), 4096u);
     }
     EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{taken[0], taken[0] + 3}));
     EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
@@ -261,6 +302,7 @@ TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
   poke8(kPairCounter, 4);
   std::vector<uint32_t> taken;
   for (uint32_t n = 10; n < 13; ++n) taken.push_back(take(kPool80, n));
+  for (uint32_t w : taken) fill_pattern(w, 80);
   works = {taken[0], taken[1], 0, taken[2]};
   std::vector<port_test::expected_call> calls;
   placed(calls, taken[0], 1024, 0xAAA);
@@ -268,6 +310,12 @@ TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
   calls.push_back({"func_80031734"});
   placed(calls, taken[2], 3072, 0xBBB);
   expect_calls(calls);
+  expect_effect(kPairCounter, 1, {{0, 1, 6}});  // two pairs counted from 4
+  // Each piece: class 0x21 with its subtype, the pair's number, its own
+  // quarter turns, the offset of its turn and subtype.
+  expect_effect(taken[0], piece(0x0021, 1, 4, 1015, -30, 2036, 5, 0x0A190100, 0x80170AAA));
+  expect_effect(taken[1], piece(0x0121, 2, 4, 1021, -30, 2042, 5, 0x0A190100, 0x80170AAA));
+  expect_effect(taken[2], piece(0x0121, 3, 5, 1015, -50, 2016, 5, 0x0A190100, 0x80170BBB));
   call(kWallSpawn);
   EXPECT_EQ(calls_of("func_80031734").size(), 4u);
   EXPECT_EQ(peek8(kPairCounter), 6u);
@@ -324,6 +372,11 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
       {"q5_st13", &q5_st13::kModule, 0x80108530, 0x80117C94,
        {0x80108824, 0x80108840, 0x801088B4, 0x80108978, 0x80108AA4, 0x80108B44}},
   };
+  // The sounds are stated as the modes' calls (and read back below); the
+  // sound system's queue is not this case's, so the two requests are
+  // answered without queueing.
+  for (const char* quiet : {"Sound_call", "Sound_call2"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   for (const mode_copy& copy : copies) {
     SCOPED_TRACE(copy.name);
     const uint32_t* set = copy.routines;
@@ -347,6 +400,10 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     frame(1, {});  // 1969 clear: waits
     EXPECT_EQ(peek8(part + 8), 1u);
     set_flag(1969);
+    // The flag byte of 1968 (0x80), 1969 (0x40) and 1970 (0x20): 1970 on
+    // for the narrowing.
+    constexpr uint32_t kFlags1968 = kFlagBytes + 1968 / 8;
+    expect_effect(kFlags1968, 1, {{0, 1, 0xE0}});
     frame(1, {{8, 1, 2}, {11, 1, 16}});
     EXPECT_EQ(peek8(part + 8), 2u);
     EXPECT_TRUE(flag(1970));
@@ -354,7 +411,11 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     for (uint32_t i = 0; i < 16; ++i) {
       std::vector<field_value> f = scaled(4096 - 256 * i);
       f.push_back({11, 1, 15 - i});
-      if (i == 15) f.insert(f.end(), {{8, 1, 3}, {0, 1, 0}});  // gone: hidden
+      if (i == 15) {
+        f.insert(f.end(), {{8, 1, 3}, {0, 1, 0}});  // gone: hidden
+        expect_effect(kCells + 12 * 5 + 8, 4, {{0, 4, kData7}});  // the cell's alternate data
+        expect_effect(kFlags1968, 1, {{0, 1, 0xC0}});               // 1970 off
+      }
       frame(2, f);
       scales.push_back(x_scale());
     }
@@ -370,6 +431,7 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     set_flag(1969, false);
     std::vector<field_value> back = scaled(0);
     back.insert(back.end(), {{0, 1, 2}, {8, 1, 4}, {11, 1, 16}});
+    expect_effect(kFlags1968, 1, {{0, 1, 0xA0}});  // 1970 on for the widening
     frame(3, back);
     EXPECT_EQ(peek8(part + 8), 4u);
     EXPECT_EQ(x_scale(), 0);
@@ -378,7 +440,10 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     for (uint32_t i = 0; i < 16; ++i) {
       std::vector<field_value> f = scaled(256 * (i + 1));
       f.push_back({11, 1, 15 - i});
-      if (i == 15) f.push_back({8, 1, 5});
+      if (i == 15) {
+        f.push_back({8, 1, 5});
+        expect_effect(kFlags1968, 1, {{0, 1, 0x80}});  // 1970 off
+      }
       frame(4, f);
       scales.push_back(x_scale());
     }
@@ -387,6 +452,7 @@ TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
     EXPECT_EQ(scales, widening);
     EXPECT_EQ(peek8(part + 8), 5u);
     EXPECT_FALSE(flag(1970));
+    expect_effect(kCells + 12 * 5 + 8, 4, {{0, 4, 0x0A000000 | (kData5 & 0xFFFFFF)}});  // restored
     frame(5, {{8, 1, 0}});
     EXPECT_EQ(peek8(part + 8), 0u);
     EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
@@ -433,6 +499,7 @@ TEST_F(MapPartTest, OutOfTheLockThePartReturnsWhenThePlayerLeaves) {
   put_part(5);
   poke32(kCells + 12 * 5 + 8, kData7);
   expect_effect(part, {{8, 1, 0}});
+  expect_effect(kCells + 12 * 5 + 8, 4, {{0, 4, 0x0A000000 | (kData5 & 0xFFFFFF)}});
   call(kRestoreThird, part);
   EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
   EXPECT_EQ(peek8(part + 8), 0u);

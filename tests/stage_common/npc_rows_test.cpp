@@ -394,6 +394,17 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       poke8(kWork + 13, 0);
       for (const put& p : s.before)
         for (uint32_t i = 0; i < p.width; ++i) poke8(kWork + p.off + i, uint8_t(uint32_t(p.value) >> (8 * i)));
+      // The player free and drawn, off any talk; for the camera talk's
+      // restore held and hidden as its open leaves it.
+      const bool cam_open = std::string(s.routine) == "Npc_talk17_open";
+      const bool cam_restore = std::string(s.routine) == "Npc_talk17_restore";
+      poke8(kPlayer, cam_restore ? 0x01 : 0x03);
+      poke8(kPlayer + 8, 1);
+      poke8(kPlayer + 9, 5);
+      poke8(kPlayer + 10, 7);
+      poke32(kPlayer + 12, 0x11111111);
+      poke8(kPlayer + 189, 0x01);
+      poke32(kTalkTarget, 0);
       poke16(kPlayerX, uint16_t(s.near ? kX : kX + 3000));
       poke16(kPlayerZ, uint16_t(s.near ? kZ : kZ - 3000));
       poke8(kTalkRequest, s.talking ? 1 : 0);
@@ -408,6 +419,11 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       // taken: the count is checked below.
       expect_calls(expected_calls(s.calls), {"rand"});
       expect_effect(kWork, fields_of(s.after));
+      // The camera talk holds and hides the player (action state 16, step 0,
+      // bit 1 of the flags cleared); its restore, the camera back, lets it
+      // go and shows it (state 0, step 0, bit 1 set).
+      if (cam_open) expect_effect(kPlayer, 11, {{0, 1, 0x01}, {9, 1, 16}, {10, 1, 0}});
+      if (cam_restore) expect_effect(kPlayer, 11, {{0, 1, 0x03}, {9, 1, 0}, {10, 1, 0}});
       call(entry, kWork);
       EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, s.after));
       EXPECT_EQ(watched(s.calls), s.calls);

@@ -95,6 +95,7 @@ class NpcTalkTest : public WalkerTest {
   struct frame_t {
     std::map<uint32_t, field_value> fields;
     std::vector<port_test::expected_call> calls;
+    std::vector<field_value> player;  // what it writes in the player's +0..+10
     void put(uint32_t offset, uint32_t width, uint32_t value) {
       fields[offset] = {offset, width, value & (width == 1 ? 0xFFu : 0xFFFFu)};
     }
@@ -105,7 +106,16 @@ class NpcTalkTest : public WalkerTest {
     for (const auto& [offset, field] : f.fields) fields.push_back(field);
     expect_calls(f.calls);
     expect_effect(kWork, fields);
+    if (!f.player.empty()) expect_effect(kPlayer, 11, f.player);
     call(entry, kWork);
+  }
+  // The player held and hidden (action state 16, step 0, bit 1 of the
+  // flags clear), and let go and shown (state 0, step 0, bit 1 set).
+  std::vector<field_value> held() {
+    return {{0, 1, peek8(kPlayer) & ~2u}, {9, 1, 16}, {10, 1, 0}};
+  }
+  std::vector<field_value> released() {
+    return {{0, 1, peek8(kPlayer) | 2u}, {9, 1, 0}, {10, 1, 0}};
   }
   uint32_t b(uint32_t offset) { return peek8(kWork + offset); }
   uint32_t h(uint32_t offset) { return peek16(kWork + offset); }
@@ -268,10 +278,15 @@ TEST_F(NpcTalkTest, PlacementBitSevenSkipsTheWaitForTheTurnBack) {
     EXPECT_EQ(peek8(kWork + 9), 7u);
     EXPECT_EQ(peek16(kWork + 86), 150u);
     camera_moving = 0;
+    poke8(kPlayer, 0x01);  // held and hidden as the camera talk left it
+    poke8(kPlayer + 9, 16);
+    poke8(kPlayer + 10, 0);
     f = turn_frame(50);
     f.calls = {turn_back(), {"func_8003A13C"}};
+    f.player = released();
     restored(f);
     run(cam_end_at, f);
+    EXPECT_EQ(peek8(kPlayer), 0x03u);
     expect_restored(2);
     EXPECT_EQ(peek16(kWork + 86), 200u);
     // Behaviour 8 ignores the bit: it restores only once turned back.
@@ -431,6 +446,7 @@ TEST_F(NpcTalkTest, TheCameraTalkReleasesThePlayerAfterTheCamera) {
       f.calls = {{"func_80031198", {kWork + 20, kPlayerX}},
                  {"func_80039FAC", {port_test::any_word, 256, 0x345, 0x106C}},
                  face(2048)};
+      f.player = held();
       run(cam_begin_at, f);
     }
     EXPECT_EQ(peek8(kPlayer + 9), 16u);
@@ -498,6 +514,7 @@ TEST_F(NpcTalkTest, TheCameraTalkReleasesThePlayerAfterTheCamera) {
     {
       frame_t f;
       f.calls = {turn_back(), {"func_8003A13C"}};
+      f.player = released();
       restored(f);
       run(cam_end_at, f);
     }

@@ -106,12 +106,13 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
   }
 
   // A person of the class talking (behaviour 4), its pacing step 2 kept,
-  // animation 1, message 9, facing 100, at (1000, 50, -2000); field play; a
-  // pattern everywhere else.
+  // animation 1 not at its end, message 9, facing 100, at (1000, 50,
+  // -2000); field play; the kit's pattern everywhere else.
   void talker(uint32_t cls, uint8_t flags = 0x01, uint32_t behaviour = 4) {
     import_calls.clear();
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, cls);
+    poke8(kWork + 167, 0);  // the animation not at its end
     poke8(kWork + 9, behaviour);
     poke8(kWork + 10, 2);
     poke8(kWork + 843, 0);  // the talk check starts the talk at step 0
@@ -121,10 +122,29 @@ class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<ta
     poke16(kWork + 86, 100);
     poke16(kWork + 840, 4);
     poke8(kSubMode, 3);
+    fill_pattern(kTalkActive, 12);  // the talk request record, free
     poke8(kTalkActive, 0);
     poke8(kTextFlags, 0);
     put_svector(kWork + 20, kX, 50, kZ);
     put_player(kX + 5000, kZ + 5000);
+  }
+  // The next call asks for the message with the flags from the person's
+  // position in window 0: the talk request record filled (active, the
+  // flags, the starting phase flags & 2, the window, the message, phase
+  // step 0, the point).
+  void expect_asked(uint32_t flags, uint32_t message) {
+    expect_effect(kTalkActive, 12,
+                  {{0, 1, 1}, {1, 1, flags}, {2, 2, flags & 2}, {4, 1, 0}, {5, 1, message},
+                   {6, 2, 0}, {8, 4, kWork + 20}});
+  }
+  // The next call holds and hides the player (action state 16, step 0,
+  // bit 1 of the flags cleared), or lets it go and shows it (state 0, step
+  // 0, bit 1 set).
+  void expect_player_held() {
+    expect_effect(kPlayer, 11, {{0, 1, peek8(kPlayer) & ~2u}, {9, 1, 16}, {10, 1, 0}});
+  }
+  void expect_player_released() {
+    expect_effect(kPlayer, 11, {{0, 1, peek8(kPlayer) | 2u}, {9, 1, 0}, {10, 1, 0}});
   }
   uint32_t talk_step() { return peek8(kWork + 843); }
   // The next dispatch runs `step` (from the talk's table) on the work, and
@@ -158,6 +178,7 @@ TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   // The start keeps the animation (1) and the facing (100), stands, and
   // takes an eighth of the turn (16) as its angle step.
   expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
+  expect_asked(0, 9);
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -227,6 +248,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensThroughItsOwnTable) {
   // The start: as the plain talk's (animation 1 and facing 100 kept, the
   // angle step 2, standing).
   expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
+  expect_asked(0, 9);
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   const std::vector<port_test::import_call> asked = calls_of("func_80063BC8");
@@ -265,6 +287,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsThenFacesThePlayerWhileTheRequestRuns
   // The start: as the plain talk's (animation 1 and facing 100 kept, the
   // angle step 2, standing).
   expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
+  expect_asked(0, 9);
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -343,6 +366,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormOpensTurnsAndEndsItsListening) {
   // The start: as the plain talk's (animation 1 and facing 100 kept, the
   // angle step 2, standing).
   expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}, {172, 1, 0}});
+  expect_asked(0, 9);
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
@@ -399,6 +423,7 @@ TEST_P(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn)
                                                                  {843, 1, 4},
                                                                  {846, 2, c.side > 0 ? 1u : 0u},
                                                                  {172, 1, c.head}});
+    expect_asked(0, c.message);
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), c.step);
     EXPECT_EQ(requested_message(), c.message);
@@ -428,6 +453,7 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   talker(17, 0x01, 7);
   poke8(kPlayer + 0, 3);
   poke8(kPlayer + 9, 5);
+  poke8(kPlayer + 10, 7);
   std::vector<int32_t> point;
   answer_import("func_80039FAC", [&](const port_test::import_call& c) {
     for (uint32_t i = 0; i < 3; ++i) point.push_back(int32_t(peek32(c.args[0] + 4 * i)));
@@ -437,6 +463,7 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   // The start keeps animation 1 and facing 100, stands in animation 1 and
   // takes the angle step of the turn 0.
   expect_step(steps[0], {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}, {172, 1, 1}});
+  expect_player_held();
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(point, (std::vector<int32_t>{kX, 50 - 48, kZ})) << "the camera point above the feet";
   const port_test::call_words heading = calls_of("func_80031198").at(0).args;
@@ -456,6 +483,7 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   EXPECT_FALSE(called("func_80063BC8"));
   camera_moving = 0;
   expect_step(steps[1], {{843, 1, 2}});
+  expect_asked(13, 9);
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(talk_step(), 2u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 13u);
@@ -487,6 +515,7 @@ TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   EXPECT_EQ(peek8(kPlayer + 9), 16u) << "held while the camera moves";
   camera_moving = 0;
   expect_step(steps[4], {{840, 2, 2}, {9, 1, 1}, {172, 1, 1}});
+  expect_player_released();
   EXPECT_EQ(call(kCamera, kWork), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
   EXPECT_EQ(peek8(kPlayer + 0) & 2, 2u);
@@ -498,6 +527,7 @@ TEST_P(NpcTownTalkTest, Class73BowsAndStraightensBeforeItResumes) {
   const std::vector<uint32_t>& steps = cp.bow.steps;
   // The bow (animation 8) over the kept animation 1 and facing 100.
   expect_step(steps[0], {{842, 1, 1}, {172, 1, 8}, {844, 2, 100}, {843, 1, 1}, {846, 2, 0}});
+  expect_asked(0, 9);
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(anim(), 8u);
   EXPECT_EQ(peek8(kWork + 842), 1u);
@@ -529,6 +559,7 @@ TEST_P(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
     poke8(kSubMode, sub_mode);
     expect_step(cp.plain.steps[0],
                 {{842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 0}, {172, 1, 0}});
+    if (sub_mode == 3) expect_asked(0, 9);
     EXPECT_EQ(call(kPlain, kWork), 0u);
     EXPECT_EQ(peek8(kTalkActive), sub_mode == 3 ? 1u : 0u);
     if (sub_mode == 3) {
@@ -551,6 +582,7 @@ TEST_P(NpcTownTalkTest, TheSecondFormStartsAndListensAsThePlainTalk) {
   turn = 16;
   std::vector<uint8_t> before = bytes(kWork, 960);
   expect_calls({{cp.talk5.steps[0], {kWork}}});
+  expect_asked(0, 9);
   EXPECT_EQ(call(kTalk5, kWork), 0u);
   EXPECT_TRUE(writes_only(kWork, before,
                           {{172, 1, 0}, {842, 1, 1}, {843, 1, 1}, {844, 2, 100}, {846, 2, 2}}));

@@ -73,6 +73,20 @@ class GroupsTest : public port_test::StageLibraryTest {
     for (uint32_t i = 0; i < count; ++i) v.push_back({"func_8001EAE8", {kLists + 0x100 * n + 20 * i}});
     return v;
   }
+  // The whole effect of an activation that makes the given (slot, work)
+  // pairs: the mask holds `mask`, each slot word and the cast entry the
+  // spawner fills hold the work, and each work loses bit 0x20 of its run
+  // flags (seeded 0xFF).
+  void expect_group(std::vector<std::pair<uint32_t, uint32_t>> made, uint32_t mask) {
+    expect_effect(kMask, 4, {{0, 4, mask}});
+    std::vector<field_value> slots;
+    for (const auto& [slot, work] : made) {
+      slots.push_back({4 * slot, 4, work});
+      expect_effect(work, {{6, 1, 0xDF}});
+    }
+    expect_effect(kSlots, 128, slots);
+    expect_effect(kCast, 128, slots);
+  }
   std::vector<uint32_t> spawned() const {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("func_8001EAE8")) out.push_back(c.args[0]);
@@ -89,12 +103,14 @@ TEST_F(GroupsTest, AGroupFillsItsSlotsInOrder) {
   poke32(kMask, 0xFFFFFFFF);
   put_words(kTable + 8 * 4, {0, kLists});
   expect_calls({});
+  expect_effect(kMask, 4, {{0, 4, 0}});
   call(kActivate, 4);
   EXPECT_EQ(peek32(kMask), 0u);
   EXPECT_TRUE(spawned().empty());
 
   seed_group(9, {3, 0, 31}, 0);
   expect_calls(spawns(9, 3));
+  expect_group({{3, work_at(0)}, {0, work_at(1)}, {31, work_at(2)}}, 0x90000001);
   call(kActivate, 9);
   EXPECT_EQ(spawned(), (std::vector<uint32_t>{kLists + 0x900, kLists + 0x914, kLists + 0x928}));
   EXPECT_EQ(peek32(kMask), 0x80000000u | 0x10000000u | 1u);
@@ -110,8 +126,10 @@ TEST_F(GroupsTest, ANewGroupForgetsTheOldOne) {
   seed_group(1, {2, 5}, 0);
   seed_group(2, {5, 7}, 2);
   expect_calls(spawns(1, 2));
+  expect_group({{2, work_at(0)}, {5, work_at(1)}}, (0x80000000u >> 2) | (0x80000000u >> 5));
   call(kActivate, 1);
   expect_calls(spawns(2, 2));
+  expect_group({{5, work_at(2)}, {7, work_at(3)}}, (0x80000000u >> 5) | (0x80000000u >> 7));
   call(kActivate, 2);
   EXPECT_EQ(peek32(kMask), (0x80000000u >> 5) | (0x80000000u >> 7));
   EXPECT_EQ(peek32(kSlots + 4 * 5), work_at(2));
@@ -130,6 +148,7 @@ TEST_F(GroupsTest, AFailedSpawnLeavesItsSlotAlone) {
   poke8(stale + 6, 0xFF);
   poke32(kSlots + 4 * 8, 0x12345678);
   expect_calls(spawns(6, 3));
+  expect_group({{4, work_at(0)}, {9, work_at(2)}}, (0x80000000u >> 4) | (0x80000000u >> 9));
   call(kActivate, 6);
   EXPECT_EQ(spawned().size(), 3u);
   EXPECT_EQ(peek32(kMask), (0x80000000u >> 4) | (0x80000000u >> 9));
@@ -162,7 +181,7 @@ TEST_F(GroupsTest, ASlotCallReleasesItsWorkOnce) {
     SCOPED_TRACE(c.kind);
     address_calls.clear();
     modes.clear();
-    fill(w, 960, 0);
+    fill_pattern(w, 960);
     poke8(w + 1, c.kind);
     poke8(w + 2, 2);
     poke8(w + 4, 3);
@@ -173,6 +192,9 @@ TEST_F(GroupsTest, ASlotCallReleasesItsWorkOnce) {
     std::vector<port_test::expected_call> calls = {{"func_8002FE74", {c.kind}}};
     if (c.routine) calls.push_back({c.routine, {w}});
     expect_calls(calls);
+    // A 960- or 268-byte work goes to mode 2; any other keeps its mode.
+    expect_effect(w, c.routine ? std::vector<field_value>{{8, 1, 2}} : std::vector<field_value>{});
+    expect_effect(kMask, 4, {{0, 4, 1}});
     call(kSlotCall, 6);
     EXPECT_EQ(peek32(kMask), 1u);
     if (c.routine) {
@@ -208,6 +230,7 @@ TEST_F(GroupsTest, RoomHandlersActivateOncePerVisit) {
     poke8(kHook + 4, 0);
     expect_calls(spawns(c.group, 1));
     expect_effect(kHook, {{4, 1, 255}});
+    expect_group({{c.group - 10, work_at(0)}}, 0x80000000u >> (c.group - 10));
     call(c.entry, kHook);
     EXPECT_EQ(spawned(), (std::vector<uint32_t>{kLists + 0x100 * c.group}));
     EXPECT_EQ(peek8(kHook + 4), 255u);
@@ -219,6 +242,7 @@ TEST_F(GroupsTest, RoomHandlersActivateOncePerVisit) {
     poke8(kHook + 4, 0);
     expect_calls(spawns(c.group, 1));
     expect_effect(kHook, {{4, 1, 255}});
+    expect_group({{c.group - 10, work_at(0)}}, 0x80000000u >> (c.group - 10));
     call(c.entry, kHook);
     EXPECT_EQ(spawned().size(), 2u);
     EXPECT_EQ(peek8(kHook + 4), 255u);
@@ -245,7 +269,10 @@ TEST_F(GroupsTest, AParticleBurstPreRunsItsEmitter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     address_calls.clear();
-    fill(kEmitter, 144, 0);
+    // Both works as the pool hands them out, over the pattern.
+    fill_pattern(kEmitter, 144);
+    as_allocated(kEmitter, false);
+    as_allocated(kParticle, false);
     poke8(kEmitter + 6, c.keep ? 0x41 : 0x61);
     free_works = {kEmitter, kParticle};
     // The emitter; on its eighth pre-run step the particle with its four
@@ -258,6 +285,23 @@ TEST_F(GroupsTest, AParticleBurstPreRunsItsEmitter) {
       calls.push_back({"rand"});
     }
     expect_calls(calls);
+    // The emitter's fields; the pre-run's eighth step counts +11 to 8, then
+    // draws it again (0x21 & 3) and clears the count +38.
+    std::vector<field_value> emitter = {{0, 1, 1},   {2, 2, 0},    {6, 1, c.keep ? 0x61u : 0x41u},
+                                        {12, 1, 0},  {14, 1, 5},   {15, 1, 6},
+                                        {28, 2, 100}, {30, 2, 0xFFF0}, {32, 2, 512},
+                                        {38, 2, 0},  {40, 4, 0xFFFE1234}};
+    if (c.count == 8) {
+      emitter.push_back({11, 1, 1});
+      // The particle: life ((0x21 * 2) & 14) | 64, x and z 1 beside the
+      // emitter, cell u (1 * 32) + 32, the emitter's size, growth, flags and
+      // word, and the emitter's address.
+      expect_effect(kParticle, {{0, 1, 1},    {3, 1, 1},     {6, 1, 0x41},       {12, 1, 0},
+                                {13, 1, 66},  {15, 1, 6},    {20, 4, 0x3D48004E}, {28, 2, 101},
+                                {30, 2, 0xFFF0}, {32, 2, 513}, {34, 1, 64},       {35, 1, 0},
+                                {36, 2, 5},   {40, 4, 0xFFFE1234}, {44, 4, kEmitter}});
+    }
+    expect_effect(kEmitter, emitter);
     EXPECT_EQ(call(kBurst, kPos, 5, 6, c.count, 0xFFFE1234, c.keep), kEmitter);
     EXPECT_EQ(peek8(kEmitter), 1u);
     EXPECT_EQ(peek16(kEmitter + 2), 0u);

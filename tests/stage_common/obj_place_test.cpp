@@ -155,6 +155,43 @@ class ObjPlaceTest : public port_test::StageLibraryTest {
     poke16(kCtrlWork + 28, current);
   }
 
+  // A work as its pool's allocator hands it out: the halfword +2 cleared,
+  // run flags 3 in +6 with +4, +5, +7 and the words +8, +12, +16 cleared,
+  // and for the 960-, 1444- and 268-byte pools the words +116 and +120.
+  static std::vector<field_value> allocated(bool large) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    return f;
+  }
+  // A 960-, 1444- or 268-byte work spawned from a record: its bytes +0, +2
+  // .. +5, the parameter, the position vector at +20 and +44, the 16.16
+  // place at +28 and +52, and the facing (record byte +7 x 16) at +86 and
+  // +94 with the other angles 0, over the allocator's header.
+  static std::vector<field_value> spawned_work(const place_rec& r) {
+    std::vector<field_value> f = {{0, 1, r.flags},   {2, 1, r.cls},     {3, 1, r.subtype},
+                                  {4, 1, r.routine}, {5, 1, r.byte5},   {12, 4, r.param}};
+    for (uint32_t base : {20u, 44u})
+      f.insert(f.end(), {{base, 2, uint16_t(r.x)}, {base + 2, 2, uint16_t(r.y)},
+                         {base + 4, 2, uint16_t(r.z)}, {base + 6, 2, uint16_t(r.pad)}});
+    for (uint32_t base : {28u, 52u})
+      f.insert(f.end(), {{base, 4, uint32_t(r.x) << 16}, {base + 4, 4, uint32_t(r.y) << 16},
+                         {base + 8, 4, uint32_t(r.z) << 16}});
+    for (uint32_t base : {84u, 92u})
+      f.insert(f.end(), {{base, 2, 0}, {base + 2, 2, r.facing * 16u}, {base + 4, 2, 0}});
+    return merged({allocated(true), f});
+  }
+  // The active list's entries {index | slot id << 8} and its end.
+  static std::vector<field_value> active_list(const std::vector<uint32_t>& entries) {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < entries.size(); ++i) f.push_back({2 * i, 2, entries[i]});
+    f.push_back({2 * uint32_t(entries.size()), 2, 0xFFFF});
+    return f;
+  }
+  // The four masks a watch step saves: 1444-, 960-, 268- and 80-byte.
+  void expect_saved(uint32_t m1444, uint32_t m960, uint32_t m268, uint32_t m80) {
+    expect_effect(kSaved, 16, {{0, 4, m1444}, {4, 4, m960}, {8, 4, m268}, {12, 4, m80}});
+  }
+
   const uint32_t kDispatch, kCtrl, kCheck, kList, kModeTable, kStageTable, kActive, kSaved;
 };
 
@@ -177,6 +214,7 @@ TEST_P(ObjPlaceCopyTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
   // and the control watches again.
   expect_calls({});
   expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 2}, {29, 1, 0x20}});
+  expect_effect(kActive, 128, active_list({}));
   EXPECT_EQ(call(kList, kCtrlWork), 0u);
   EXPECT_EQ(peek16(kActive), 0xFFFFu);
   EXPECT_EQ(peek8(kCtrlWork + 28), 2u) << "area B's id";
@@ -189,13 +227,15 @@ TEST_P(ObjPlaceCopyTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
 // pool and one of a full pool are skipped without an entry.
 TEST_P(ObjPlaceCopyTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
   poke32(kMask268, 0xFFFFFFFF);  // the 268-byte pool is full
+  const place_rec first = {0x01, 0x20, 7, 0x41, 3, 9, 0x40, 0x00001234, -300, -20, 700, 5, 1600};
+  const place_rec last = {0x01, 0x40, 3, 1, 2, 0, 0x80, 0, 1, 2, 3, 0, 1605};
   put_list(kListB, {
-      {0x01, 0x20, 7, 0x41, 3, 9, 0x40, 0x00001234, -300, -20, 700, 5, 1600},
+      first,
       {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1601},  // flagged
       {0x03, 0xE0, 12, 2, 0, 0, 0, 0xCAFE, 40, -8, 1100, 6, 1602},
       {0x01, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1603},  // another pool
       {0x01, 0x60, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1604},  // full pool
-      {0x01, 0x40, 3, 1, 2, 0, 0x80, 0, 1, 2, 3, 0, 1605},
+      last,
   });
   set_flag(1601, true);
   control_in(0xFFFF, kAreaB);
@@ -212,6 +252,15 @@ TEST_P(ObjPlaceCopyTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
                 {"Sce_flag_test", {1605}},
                 {"func_80031498"}});
   expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 2}, {29, 1, 0x20}});
+  expect_effect(kActive, 128, active_list({0 | 32 << 8, 2 | 224 << 8, 5 | 64 << 8}));
+  expect_effect(kWork960, spawned_work(first));
+  expect_effect(kWork1444, spawned_work(last));
+  // The 80-byte work: flags, class, subtype, the parameter, the place at +28
+  // and the record's position vector at +56.
+  expect_effect(kWork80, merged({allocated(false),
+                                 {{0, 1, 3}, {2, 1, 12}, {3, 1, 2}, {12, 4, 0xCAFE},
+                                  {28, 2, 40}, {30, 2, uint16_t(-8)}, {32, 2, 1100},
+                                  {56, 2, 40}, {58, 2, uint16_t(-8)}, {60, 2, 1100}, {62, 2, 6}}}));
   call(kList, kCtrlWork);
   using entry = std::pair<uint32_t, uint32_t>;
   EXPECT_EQ(active(), (std::vector<entry>{{0, 32}, {2, 224}, {5, 64}}));
@@ -254,6 +303,7 @@ TEST_P(ObjPlaceCopyTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
   // Each entry's slot is classified; the freed one's record flag is set.
   expect_calls({{"func_8002FE74", {32}}, {"Sce_flag_on", {1610}}, {"func_8002FE74", {33}}});
   expect_effect(kCtrlWork, {});
+  expect_saved(0, 0x40000000, 0, 0);
   call(kCheck, kCtrlWork);
   EXPECT_TRUE(flag(1610));
   EXPECT_FALSE(flag(1611));
@@ -269,7 +319,8 @@ TEST_P(ObjPlaceCopyTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
 TEST_P(ObjPlaceCopyTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne) {
   put_list(kListA, {{0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1620},
                     {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1621}});
-  put_list(kListB, {{0x01, 0x20, 8, 0, 0, 0, 0, 0, 1100, 0, 10, 0, 1622}});
+  const place_rec entered = {0x01, 0x20, 8, 0, 0, 0, 0, 0, 1100, 0, 10, 0, 1622};
+  put_list(kListB, {entered});
   const uint32_t w960b = kWork960 + 960;
   put_active({0 | 32 << 8, 1 | 33 << 8, 1 | 64 << 8, 1 | 96 << 8, 1 | 128 << 8, 1 | 224 << 8});
   put_words(kSaved, {0x80000000, 0xC0000000, 0x80000000, 0x80000000});
@@ -300,6 +351,14 @@ TEST_P(ObjPlaceCopyTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne
   // The dispatcher runs mode 1's routine; it enters B: mode 2, B's record.
   expect_calls({{kCheck, {kCtrlWork}}});
   expect_effect(kCtrlWork, {{8, 1, 2}, {24, 4, kAreaB}});
+  // A's live works are ended in mode 2; the masks of this step are saved.
+  // The mode routine, reached by address, sets flag 1620 (bit 0x08 of flag
+  // byte 202; 1621 beside it stays clear).
+  for (uint32_t w : {w960b, kWork1444, kWork268, kWork80}) expect_effect(w, {{8, 1, 2}});
+  expect_saved(0x80000000, 0x40000000, 0x80000000, 0x80000000);
+  set_flag(1620, false);
+  set_flag(1621, false);
+  expect_effect(kFlagBytes + 202, 1, {{0, 1, 0x08}});
   call(kDispatch, kCtrlWork);
   EXPECT_TRUE(flag(1620)) << "freed just before leaving";
   EXPECT_FALSE(flag(1621));
@@ -317,6 +376,10 @@ TEST_P(ObjPlaceCopyTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne
   // Mode 2's routine: B (id 2, marker 0x0220) current, watching again.
   expect_calls({{kList, {kCtrlWork}}});
   expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 2}, {29, 1, 0x20}});
+  expect_effect(kActive, 128, active_list({0 | 32 << 8}));
+  expect_effect(kWork960, spawned_work(entered));
+  // The spawn, reached by address, takes slot 0 beside the live slot 1.
+  expect_effect(kMask960, 4, {{0, 4, 0xC0000000}});
   call(kDispatch, kCtrlWork);
   EXPECT_EQ(peek8(kWork960 + 2), 8u);
   EXPECT_EQ(active(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 32}}));
@@ -377,6 +440,8 @@ TEST_P(ObjPlaceCopyTest, AnotherAreaWinsOverTheCurrentOneTheLastOfSeveral) {
     player_at(512 + 100, 100);  // cell 1: A, C and D
     expect_calls(c.calls);
     expect_effect(kCtrlWork, {{8, 1, 2}, {24, 4, kAreas + 36}});
+    if (c.ended) expect_effect(kWork960, {{8, 1, 2}});
+    expect_saved(0, 0x80000000, 0, 0);
     call(kCheck, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
     EXPECT_EQ(peek32(kCtrlWork + 24), kAreas + 36) << "D";
@@ -398,6 +463,7 @@ TEST_P(ObjPlaceCopyTest, AnAreaIdBeyondAByteIsSelectedOnEveryStep) {
     SCOPED_TRACE(step);
     expect_calls({});
     expect_effect(kCtrlWork, {{8, 1, 1}, {28, 1, 0x80}, {29, 1, 0x20}});
+    expect_effect(kActive, 128, active_list({}));
     call(kList, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 28), 0x80u);
     put_words(kCtrlWork + 24, {0});
@@ -405,6 +471,7 @@ TEST_P(ObjPlaceCopyTest, AnAreaIdBeyondAByteIsSelectedOnEveryStep) {
     // listed to end.
     expect_calls({});
     expect_effect(kCtrlWork, {{8, 1, 2}, {24, 4, kAreaB}});
+    expect_saved(0, 0, 0, 0);
     call(kCheck, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
     EXPECT_EQ(peek32(kCtrlWork + 24), kAreaB);
@@ -437,6 +504,8 @@ TEST_P(ObjPlaceCopyTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
     // Started, with no area current, then A entered by the first watch step.
     expect_effect(kCtrlWork,
                   {{0, 1, 1}, {8, 1, 2}, {20, 4, kAreas}, {24, 4, kAreaA}, {28, 2, 0xFFFF}});
+    expect_effect(kActive, 128, active_list({}));
+    expect_saved(0, 0, 0, 0x12345678);
     call(kCtrl, kCtrlWork);
     for (uint32_t n : flags) EXPECT_EQ(flag(n), n != c.cleared) << "flag " << n;
     EXPECT_EQ(peek8(kCtrlWork), 1u);
@@ -469,7 +538,12 @@ TEST_P(ObjPlaceCopyTest, TheEventStartsTheHighestFree80ByteSlot) {
   } cases[] = {{0x00000000, 31}, {0x00000003, 29}, {0xFFFFFFFF, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slot);
-    fill(kWork80, 32 * 80, 0);
+    // The 80-byte pool free over the pattern: flags 0, each slot's id.
+    fill_pattern(kWork80, 32 * 80);
+    for (uint32_t n = 0; n < 32; ++n) {
+      poke8(kWork80 + 80 * n, 0);
+      poke8(kWork80 + 80 * n + 1, 224 + n);
+    }
     poke32(kMask80, c.mask);
     poke32(kMaskEve, 0x80000000);
     poke8(kEve, 1);
@@ -482,6 +556,9 @@ TEST_P(ObjPlaceCopyTest, TheEventStartsTheHighestFree80ByteSlot) {
     calls.push_back({"Close_EVE_WORK", {kEve}});
     expect_calls(calls);
     expect_effect(kEve, {{0, 1, 0}});
+    // The slot had, as the allocator hands it out, with flags 1 and class 0.
+    if (c.slot >= 0)
+      expect_effect(kWork80 + 80 * uint32_t(c.slot), merged({allocated(false), {{0, 1, 1}, {2, 1, 0}}}));
     call(entry, kEve);
     EXPECT_EQ(peek8(kEve), 0u);
     if (c.slot < 0) {

@@ -342,9 +342,13 @@ TEST_P(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
   poke8(work(5), 3);
   poke8(work(5) + 3, 1);
   poke8(work(5) + 8, 2);
-  // Freed by the stage's release row (mode 2 of the particle table).
+  // Freed by the stage's release row (mode 2 of the particle table), reached
+  // by address: the release clears +0 and marks slot 5 in the pending mask
+  // of slots 0 to 31 (0x800988C8).
+  poke32(0x800988C8, 0);
   expect_calls({{kFreeMode, {work(5)}}});
   expect_effect(work(5), {{0, 1, 0}});
+  expect_effect(0x800988C8, 4, {{0, 4, 0x80000000u >> 5}});
   call(kClassRun, work(5));
   EXPECT_TRUE(address_calls.empty());
   poke8(e + 8, 2);

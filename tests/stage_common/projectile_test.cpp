@@ -395,8 +395,11 @@ TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
     flying();
     poke16(kWork + 110, uint32_t(r.speed));
     const int32_t velocity[3] = {0, 0, r.speed * 4096 >> 4};
+    fill(0x80080000, 0x100, 0xEE);
+    sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};  // the list has room again
     expect_calls(flight_calls(velocity));
     expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, r.after)));
+    expect_flight_sprites();
     call(kStep, kWork);
   }
 }
@@ -404,9 +407,11 @@ TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
 // A speed above the top still moves it this frame, then drops to the top.
 TEST_P(ProjectileTest, ASpeedAboveTheTopDropsToItAfterTheFrame) {
   poke16(kWork + 110, 90);
+  fill(0x80080000, 0x100, 0xEE);
   const int32_t ahead[3] = {0, 0, 4096}, velocity[3] = {0, 0, 90 * 4096 >> 4};
   expect_calls(flight_calls(velocity));
   expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, 62)));
+  expect_flight_sprites();
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFrameRoutine});
 }
@@ -436,8 +441,11 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
     poke16(kTarget + 2, uint32_t(c.ty));
     poke16(kTarget + 4, uint32_t(c.tz));
     const int32_t velocity[3] = {60 * 1000 >> 4, 60 * -500 >> 4, 60 * 3900 >> 4};
+    fill(0x80080000, 0x100, 0xEE);
+    sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};  // the list has room again
     expect_calls(flight_calls(velocity));
     expect_effect(kWork, plus(frame_start(4), flown(turned, velocity, 62)));
+    expect_flight_sprites();
     call(kStep, kWork);
     EXPECT_EQ(normalised, c.v);
     // The steering routine is handed the normalised difference.

@@ -74,6 +74,13 @@ class RipplesTest : public port_test::StageLibraryTest {
   }
   // A record's ten words after its tag.
   std::vector<uint32_t> sprite_record(uint32_t k) { return words(kSprites + 40 * k + 4, 9); }
+  // Record k holds `words` after its tag, which is left as the list handed
+  // it over (the sprite area's 0xA5): the record's whole effect.
+  void expect_record(uint32_t k, const std::vector<uint32_t>& words) {
+    std::vector<field_value> fields;
+    for (uint32_t i = 0; i < words.size(); ++i) fields.push_back({4 + 4 * i, 4, words[i]});
+    EXPECT_TRUE(writes_only(kSprites + 40 * k, std::vector<uint8_t>(40, 0xA5), fields));
+  }
   uint32_t taken = 0;
   bool full = false;
 };
@@ -100,6 +107,8 @@ TEST_F(RipplesTest, EachCopysPairSitsAcrossTheHeadingAndAges) {
       ASSERT_EQ(taken, 2u);
       EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, 2000 - 100, c.size));
       EXPECT_EQ(sprite_record(1), sprite(c.x, c.y, 2000 + 100, c.size));
+      expect_record(0, sprite(c.x, c.y, 2000 - 100, c.size));
+      expect_record(1, sprite(c.x, c.y, 2000 + 100, c.size));
     }
   }
 }
@@ -120,6 +129,7 @@ TEST_F(RipplesTest, EachCopysSingleRippleDriftsOnItsHeading) {
       call(copy.single, kWork, c.heading, c.age);
       ASSERT_EQ(taken, 1u);
       EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, c.z, c.size));
+      expect_record(0, sprite(c.x, c.y, c.z, c.size));
       EXPECT_EQ(peek32(kSprites + 40), 0xA5A5A5A5u) << "one record only";
     }
   }

@@ -92,7 +92,7 @@ class RoamerFixture : public RoamerFields {
   explicit RoamerFixture(const roamer_copy& copy)
       : RoamerFields({copy.module}), cp(copy) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     // The talker takes the player's address (flags, action byte, talk
     // target) and writes its talk point, three words.
     writes_player_state();
@@ -143,6 +143,16 @@ class RoamerFixture : public RoamerFields {
   static std::vector<field_value> on_ground(uint32_t y) { return roamer_on_ground(y); }
   std::vector<field_value> start_up(uint8_t flags, uint32_t y) const {
     return roamer_start_up(flags, y, cp.collision);
+  }
+
+  // What taking up the player's talk writes outside the work: the player's
+  // flags byte and action byte as they become, the talk target cleared and
+  // the talk point (three words) from the work's +384, +386 - 32 and +388.
+  void expect_talk_taken(uint32_t flags, uint32_t actions, int32_t x, int32_t y, int32_t z) {
+    expect_effect(kPlayer, 1, {{0, 1, flags}});
+    expect_effect(kPlayer + 189, 1, {{0, 1, actions}});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(cp.talk_point, 12, {{0, 4, uint32_t(x)}, {4, 4, uint32_t(y)}, {8, 4, uint32_t(z)}});
   }
 
   const roamer_copy& cp;
@@ -361,6 +371,7 @@ TEST_P(RoamerTest, FliesInItsBand) {
 TEST_P(RoamerTest, SixtyOneWallFramesTurnTheBirdAbout) {
   poke8(kWork + 8, 6);
   poke16(kWork + 86, 3000);
+  poke16(kWork + 100, 0);  // the turn speed the turn-about clamps by
   poke8(kWork + 12, 59);
   expect_calls({});
   expect_effect(kWork, {});
@@ -401,23 +412,28 @@ TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
   const expected_call camera_busy = {"func_8003A13C"};
   poke32(0x800A396C, 0x240);
   poke8(kWork + 8, 1);
+  poke8(kPlayer, 0x03);
+  poke8(kPlayer + 189, 0x05);
+  put_halves(kWork + 384, {-310, 45, 1210});
+  poke16(kWork + 86, 0x100);
   expect_calls({draw});
   expect_effect(kWork, {});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   poke32(kTalkTarget, kWork);
-  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x100, 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {cp.talk_point, 256, 2048, 0x240}},
                 draw});
   expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
+  expect_talk_taken(0x01, 0x45, -310, 13, 1210);
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   struct {
     uint32_t turn, camera;
     bool opens;
   } cases[] = {{5, 0, false}, {0, 1, false}, {0, 0, true}};
-  uint32_t heading = 0;
+  uint32_t heading = 0x100;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.turn << " " << c.camera);
     turn = c.turn;
@@ -431,7 +447,9 @@ TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
     calls.push_back(draw);
     heading += c.turn;
     expect_calls(calls);
-    expect_effect(kWork, {{8, 1, c.opens ? 3u : 2u}, {86, 2, heading}});
+    std::vector<field_value> fields = {{8, 1, c.opens ? 3u : 2u}, {86, 2, heading}};
+    if (c.opens) fields.push_back({9, 1, 0});  // the message's step counter starts at 0
+    expect_effect(kWork, fields);
     call(cp.talker_main, kWork);
     EXPECT_EQ(calls_of("MojiTaskExec2").size(), c.opens ? 1u : 0u);
     EXPECT_EQ(peek8(kWork + 8), c.opens ? 3u : 2u);
@@ -461,6 +479,9 @@ TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
   camera = 0;
   expect_calls({camera_busy, draw});
   expect_effect(kWork, {{8, 1, 1}});
+  // The player is given back: drawn again, out of the conversation.
+  expect_effect(kPlayer, 1, {{0, 1, 2}});
+  expect_effect(kPlayer + 189, 1, {{0, 1, 0xBF}});
   call(cp.talker_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 189), 0xBFu);
@@ -474,6 +495,7 @@ TEST_P(RoamerTest, TheTalkerSpeaksOnlyFacingThePlayer) {
 // The flight start: start-up, animation 3 at frame rand & 3, flight pose,
 // collision mode 1, climb -16, 80 above the ground, the next mode, wings.
 TEST_P(RoamerTest, TheFlightStartPutsTheBirdInTheAir) {
+  poke8(kWork, 0);
   poke8(kWork + 8, 6);
   rand_values = {0x1E};
   std::vector<field_value> fields = start_up(0x00, kGround - 80);
@@ -693,6 +715,7 @@ TEST_P(RoamerTest, TakesUpThePlayersTalkOntoItsTalkPoint) {
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {cp.talk_point, 256, 2748, 0x1C0}}});
   expect_effect(kWork, {{100, 2, 10}});
+  expect_talk_taken(0xFD, 0x41, -1234, 535, 3210);
   EXPECT_EQ(call(cp.talk_face, kWork), 1u);
   EXPECT_EQ(peek_s16(kWork + 100), 10);
   EXPECT_EQ(peek32(kTalkTarget), 0u);

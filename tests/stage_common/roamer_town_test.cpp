@@ -429,8 +429,17 @@ TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
   const auto facing = [](uint32_t heading) -> port_test::expected_call {
     return {"func_80031BEC", {kWork + 20, 0x800B51C4, heading, 0}};
   };
-  fill(kWork, 960, 0);
+  // A fresh talker over the pattern: flags 0, subtype 1, mode 0, heading
+  // 0x200, its first part (the talk point) at (-310, 45, 1210); the player
+  // drawn and its action byte 0x05.
+  fill_pattern(kWork, 960);
+  poke8(kWork, 0);
   poke8(kWork + 3, 1);
+  poke8(kWork + 8, 0);
+  poke16(kWork + 86, 0x200);
+  put_halves(kWork + 384, {-310, 45, 1210});
+  poke8(kPlayer, 0x03);
+  poke8(kPlayer + 189, 0x05);
   ground = 1000;
   // The heading from the player to the bird, for the event camera.
   answer_import("func_80031198", [](const port_test::import_call&) { return 0x321u; });
@@ -449,28 +458,34 @@ TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
   // Addressed: the turn toward the player (none: turn speed 0), the camera
   // at the talk point from 256 along the heading from the bird to the
   // player.
-  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x200, 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {cp.talk_point, 256, 0x321 + 2048, peek32(0x800A396C)}},
                 draw});
   expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
+  // Taking up the talk: the player hidden and in conversation, the talk
+  // target cleared, the talk point (+384, +386 - 32, +388).
+  expect_effect(kPlayer, 1, {{0, 1, 0x01}});
+  expect_effect(kPlayer + 189, 1, {{0, 1, 0x45}});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(cp.talk_point, 12, {{0, 4, uint32_t(-310)}, {4, 4, 13}, {8, 4, 1210}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   turn = 12;
   camera_moving = 0;
-  expect_calls({facing(0), draw});
-  expect_effect(kWork, {{86, 2, 12}});
+  expect_calls({facing(0x200), draw});
+  expect_effect(kWork, {{86, 2, 0x20C}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "still turning";
   turn = 0;
   camera_moving = 1;
-  expect_calls({facing(12), camera, draw});
+  expect_calls({facing(0x20C), camera, draw});
   expect_effect(kWork, {});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the camera still moving";
   EXPECT_FALSE(called("MojiTaskExec2"));
   camera_moving = 0;
-  expect_calls({facing(12), camera, {"MojiTaskExec2", {0, 42}}, {"func_800322A8", {kWork, 8, 0}}, draw});
+  expect_calls({facing(0x20C), camera, {"MojiTaskExec2", {0, 42}}, {"func_800322A8", {kWork, 8, 0}}, draw});
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 3u);
@@ -495,6 +510,9 @@ TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
   camera_moving = 0;
   expect_calls({camera, draw});
   expect_effect(kWork, {{8, 1, 1}});
+  // The player given back: drawn again, out of the conversation.
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+  expect_effect(kPlayer + 189, 1, {{0, 1, 0x05}});
   EXPECT_EQ(call(kTalker, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kPlayer + 0) & 2, 2u);

@@ -161,8 +161,55 @@ class RoomObjTest : public RuinTest {
     expect_effect(w, fields);
     call(copy.ctrl, w);
   }
+  // The works the list at `at` makes, each stated whole: the record's
+  // bytes over the allocator's header, in the first free slot of its pool.
+  // `gates` the control's flag numbers for the gated spawner (which reads
+  // its first record without the end test and keeps the skip mark), null
+  // for the plain one (80- and 960-byte records only).
+  void expect_spawned(uint32_t at, const uint32_t* gates) {
+    uint32_t masks[3] = {peek32(kPool80.mask), peek32(kPool268.mask), peek32(kPool960.mask)};
+    const pool* pools[3] = {&kPool80, &kPool268, &kPool960};
+    bool mark = false;
+    if (!gates && peek8(at) == kEnd) return;
+    do {
+      const uint32_t kind = peek8(at + 1), cls = peek8(at + 2), gate = peek8(at + 8);
+      int which = kind == 0xE0 ? 0 : kind == 0x60 && gates ? 1 : kind == 0x20 ? 2 : -1;
+      if (gates) {
+        if (kind == 0x60 && cls == 42 &&
+            ((gate == 2 && flag(gates[0])) || (gate == 1 && flag(gates[1]))))
+          which = -1, mark = true;
+        else if (kind == 0x20 && (mark || (cls == 53 && flag(gates[2]))))
+          which = -1, mark = true;
+        else
+          mark = false;
+      }
+      if (which >= 0) {
+        const pool& p = *pools[which];
+        const uint32_t slots = which == 2 ? 16 : 32;
+        uint32_t n = 0;
+        while (n < slots && (masks[which] & slot_bit(n))) ++n;
+        if (n < slots) {
+          masks[which] |= slot_bit(n);
+          std::vector<field_value> f = {{0, 1, peek8(at)},      {2, 1, cls},
+                                        {3, 1, peek8(at + 3)},  {4, 1, peek8(at + 4)},
+                                        {5, 1, peek8(at + 5)},  {12, 4, peek32(at + 8)}};
+          const uint32_t x = peek16(at + 12), y = peek16(at + 14), z = peek16(at + 16);
+          if (which == 0) {
+            f.insert(f.end(), {{56, 2, x}, {58, 2, y}, {60, 2, z}});
+          } else {
+            f.insert(f.end(), {{20, 2, x}, {22, 2, y}, {24, 2, z}, {28, 4, x << 16},
+                               {32, 4, y << 16}, {36, 4, z << 16}, {86, 2, peek8(at + 7) * 16u}});
+          }
+          expect_effect(p.work(n), merged({allocated(p), f}));
+        }
+      }
+      at += 20;
+    } while (peek8(at) != kEnd);
+  }
+  // The control work as its allocator handed it out over the pattern, alive.
   uint32_t control() {
-    const uint32_t w = take(kPool80, kCtrlSlot, 224 + kCtrlSlot);
+    const uint32_t w = take_patterned(kPool80, kCtrlSlot, 224 + kCtrlSlot);
+    put_fields(w, allocated(kPool80));
     poke8(w, 1);
     return w;
   }
@@ -287,6 +334,7 @@ TEST_F(RoomObjTest, Stage14SpawnsItsRoomListOnceAndStays) {
   poke32(0x80115684 + 8, kList);
   const uint32_t work = control();
   load(&q5_st14::kModule);
+  expect_spawned(kList, nullptr);
   ctrl_frame(kSt14, 0x14, work, plain_calls(kList));
   EXPECT_EQ(peek8(work + 9), 1u);
   EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{1});
@@ -304,6 +352,7 @@ TEST_F(RoomObjTest, Stage0ESpawnsThroughTheGatedSpawnerAndEnds) {
   const uint32_t work = control();
   load(&q5_st0e::kModule);
   const uint32_t gates[3] = {1326, 1327, 1328};
+  expect_spawned(kList, gates);
   ctrl_frame(kSt0E, 0x0E, work, gated_calls(kList, gates));
   EXPECT_TRUE(spawned(kPool268).empty());
   EXPECT_TRUE(spawned(kPool960, 16).empty());
@@ -348,6 +397,7 @@ TEST_F(RoomObjTest, TheGatedSpawnerLeavesOutGuardedRecordsAndTheRunAfterThem) {
     const uint32_t gates[3] = {1000, 1001, 1002};
     expect_calls(gated_calls(kList, gates));
     expect_effect(work, {});
+    expect_spawned(kList, gates);
     call(0x8010C968, work, kList);
     EXPECT_EQ(spawned(kPool80), c.got80);
     if (!c.pool268_full) {
@@ -377,6 +427,7 @@ TEST_F(RoomObjTest, TheGatedSpawnerClears1548BeforeEach960ByteSpawn) {
     const uint32_t gates[3] = {1000, 1001, 1002};
     expect_calls(gated_calls(kList, gates));
     expect_effect(work, {});
+    expect_spawned(kList, gates);
     call(0x80108090, work, kList);
     EXPECT_EQ(flag(1548), c.skipped);
   }
@@ -398,6 +449,8 @@ TEST_F(RoomObjTest, OnlyThePlainSpawnerTestsTheFirstRecordForTheEnd) {
     const uint32_t work = control();
     expect_calls({{"func_80031734"}});
     expect_effect(work, {});
+    const uint32_t gates[3] = {1000, 1001, 1002};
+    expect_spawned(kList, gates);
     call(c.gated_spawn, work, kList);
     EXPECT_EQ(spawned(kPool80), std::vector<uint32_t>{9});
   }
@@ -418,6 +471,7 @@ TEST_F(RoomObjTest, ThePlainSpawnerTakes80And960ByteRecordsOnly) {
     // full), a last 960-byte work.
     expect_calls({{"func_80031734"}, {"func_80031418"}, {"func_80031734"}, {"func_80031734"},
                   {"func_80031418"}});
+    expect_spawned(kList, nullptr);
     call(c.plain_spawn, 0x12345678, kList);
     EXPECT_EQ(peek8(kPool80.work(0) + 3), 1u);
     EXPECT_EQ(peek8(kPool80.work(1) + 3), 6u);  // 7 found the pool full
@@ -444,6 +498,7 @@ TEST_F(RoomObjTest, ASpawnedWorkTakesItsRecordsFields) {
   const uint32_t gates[3] = {1000, 1001, 1002};
   expect_calls(gated_calls(kList, gates));
   expect_effect(work, {});
+  expect_spawned(kList, gates);
   call(0x80108090, work, kList);
   const uint32_t w80 = kPool80.work(0), w268 = kPool268.work(0), w960 = kPool960.work(0);
   for (uint32_t w : {w80, w268, w960}) {
@@ -481,6 +536,7 @@ TEST_F(RoomObjTest, TheRoomEventStartUpTakesTheRecordOfTheRoomEventByte) {
     poke8(kRoomEventByte, 3);
     put_words(0x800989F8, {0xAAAAAAAA, 0xBBBBBBBB, 0xCCCCCCCC});
     also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
+    expect_effect(port_test::kStageRoomStep, 4, {{0, 4, 0}});
     load(c.module);
     expect_calls({{"func_8001E4C4", {c.keyframes, c.actors + 24}}});
     call(c.entry);

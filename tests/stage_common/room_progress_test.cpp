@@ -118,6 +118,15 @@ TEST_F(RoomProgressTest, Group9BringsTheRoom8SpawnWhileFlag34WaitsFor69) {
     }
     expect_calls(expected);
     expect_effect(kRoomWork, {{4, 1, 0xFF}});
+    // Slot 0 holds the member, marked unless the slot call ran it; the
+    // member ends with the room (and goes to state 2 when it runs), and so
+    // does the room-8 spawn.
+    expect_effect(kSlotMask, 4, {{0, 4, c.member_runs ? 0u : 0x80000000u}});
+    expect_effect(kSlots, 128, {{0, 4, kMember}});
+    std::vector<field_value> member = {{6, 1, 0xDF}};
+    if (c.member_runs) member.push_back({8, 1, 2});
+    expect_effect(kMember, member);
+    if (c.member_runs && c.spawned) expect_effect(kSpawned, {{6, 1, 0xDF}});
     call(kEvent8b, kRoomWork);
     EXPECT_EQ(spawns(), c.spawns);
     EXPECT_EQ(step(), 0xFFu);
@@ -149,12 +158,18 @@ TEST_F(RoomProgressTest, Step3ShowsMessage103OnFlag26) {
   poke32(kSlots + 4 * 4, kMember);
   poke32(kSlotMask, 0x08000000);  // slot 4
   poke8(kMember + 8, 1);
+  poke8(kMember + 6, 0xFF);
   expect_calls({{"Sce_flag_test", {26}},
                 {"MojiTaskExec2", {0, 103}},
                 {"func_8002FE74", {35}},
                 {kMemberRoutine, {kMember}},
                 {"func_8001EAE8", {kRecords + 20 * 10}}});
   expect_effect(kRoomWork, {{4, 1, 0xFF}});
+  // Slot 4's member runs in state 2 and is unmarked; group 10 then puts it
+  // in slot 10, marked, ending with the room.
+  expect_effect(kSlotMask, 4, {{0, 4, 0x00200000}});
+  expect_effect(kSlots, 128, {{4 * 10, 4, kMember}});
+  expect_effect(kMember, {{6, 1, 0xDF}, {8, 1, 2}});
   call(kEvent8b, kRoomWork);
   EXPECT_EQ(step(), 0xFFu);
   EXPECT_EQ(peek8(kMember + 8), 2u);

@@ -26,6 +26,7 @@ TEST_F(RoomStepTest, EachCopyClearsOnlyTheRoomRoutinesStepWord) {
     fill(kRoomWork, 12, 0x5A);
     port_test::guard_bytes g = guard({{kRoomWork + 4, 4}}, 8, 0x5A);
     also_writes(kRoomWork + 4, 4);  // the room routines' step word
+    expect_effect(kRoomWork + 4, 4, {{0, 4, 0}});
     call(c.entry);
     EXPECT_EQ(peek32(kRoomWork + 4), 0u);
     EXPECT_TRUE(g.intact());

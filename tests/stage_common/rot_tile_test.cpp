@@ -75,7 +75,7 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
     declare_work(kPrim, 40);  // the 40-byte primitive the stand-in hands out
     // The modes' own routines at their addresses, mode 5 the stage's.
     put_words(kModes, {kInit, kArmed, kFold, kAway, kUnfold, kRoutineA});
-    tile = take(kPool80, 3, 227);
+    tile = take_patterned(kPool80, 3, 227);
   }
   ~RotTileTest() override { port_asm_reset_for_tests(); }
 
@@ -125,7 +125,11 @@ class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_cop
       calls.insert(calls.end(), {{"Sound_call", {widening ? 390u : 389u, 0u, 0u}},
                                  {"Sce_flag_off", {1970u}}});
       fields.push_back({8, 1, peek8(tile + 8) + 1u});
-      if (!widening) fields.push_back({0, 1, peek8(tile) & ~2u});
+      if (!widening) {
+        fields.push_back({0, 1, peek8(tile) & ~2u});
+        // The cell under the tile takes the other data (+48).
+        expect_effect(kCells + 12 * kTileCell + 8, 4, {{0, 4, kOtherData}});
+      }
     }
     expect_calls(calls);
     expect_effect(tile, fields);
@@ -307,6 +311,8 @@ TEST_P(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
     // The mode's routine, the hiding rules, the lock: the plain colour.
     expect_calls({{kRoutineA, {tile}}, {"Sce_flag_test", {1542u}}, {"Sce_flag_test", {1968u}}});
     expect_effect(tile, {{0, 1, c.hidden ? peek8(tile) & ~2u : peek8(tile)}, {64, 4, 0x00808080}});
+    // Tile 10's cell always has the other data (+48).
+    if (c.other_data) expect_effect(kCells + 12 * kTileCell + 8, 4, {{0, 4, kOtherData}});
     call(kMain, tile);
     EXPECT_EQ(drawn(), !c.hidden);
     EXPECT_EQ(cell_data() == kOtherData, c.other_data);
@@ -319,6 +325,7 @@ TEST_P(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
 TEST_P(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
   for (uint32_t k = 0; k < 16; ++k) poke8(kGlow + k, 0x10 + k);
   set_up(4, 1);
+  poke8(tile + 9, 0);  // the glow phase starts at the table's first entry
   expect_calls({{"Sce_flag_test", {1969u}}, {"Sce_flag_test", {2017u}}});
   expect_effect(tile, {});
   call(kArmed, tile);

@@ -63,7 +63,14 @@ class RouteActorTest : public port_test::StageLibraryTest,
  protected:
   RouteActorTest() : StageLibraryTest({GetParam().module}) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    // The actor as its start-up leaves it, over the pattern: mode 1 from
+    // sub-state 0, at rest at waypoint 1 with acceleration 2 and limit 320,
+    // its step, pause, latches and hint index 0, all four links live.
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, 1},    {9, 1, 0},   {10, 1, 0},   {12, 1, 0},    {68, 4, 0},
+                       {72, 4, 0},   {76, 2, 2},  {84, 2, 0},   {88, 2, 0},    {100, 4, 0},
+                       {112, 4, 0},  {116, 4, 0}, {234, 2, 320}, {236, 1, 1},  {237, 1, 0},
+                       {239, 1, 0},  {240, 1, 0}, {241, 1, 0},  {242, 1, 0}});
     // The actor takes the player's address (the talk target, the action
     // byte), asks for boarding (the screen request byte 0x800C1B91), and
     // its exit fills the stage-change request with the travel destination
@@ -149,12 +156,13 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke32(kWork + 220, 40);
   distances[wp(4)] = 41;
   heading = 4000;
-  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+  // From rest the leg speeds up by the start-up's acceleration 2.
+  expect_calls({{"func_8002FEA4", {kWork, 2u, 0u, 0u}},
                 {"func_80049C24", {kWork}},
                 {"func_800302E4", {kWork + 20, wp(4)}},
                 {"func_80031198", {kWork + 20, wp(5)}}});
-  expect_effect(kWork, {{236, 1, 5}, {9, 1, 2}, {220, 4, 41}, {224, 4, 40}, {228, 2, 4000},
-                        {230, 2, 196}, {232, 2, 98}});
+  expect_effect(kWork, {{236, 1, 5}, {9, 1, 2}, {68, 2, 2}, {220, 4, 41}, {224, 4, 40},
+                        {228, 2, 4000}, {230, 2, 196}, {232, 2, 98}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 5u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -167,11 +175,12 @@ TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke8(kWork + 9, 1);
   poke32(kWork + 220, 40);
   distances[wp(12)] = 41;
-  expect_calls({{"func_8002FEA4", {kWork, 0u, 0u, 0u}},
+  expect_calls({{"func_8002FEA4", {kWork, 4u, 0u, 0u}},
                 {"func_80049C24", {kWork}},
                 {"func_800302E4", {kWork + 20, wp(12)}},
                 {"Sound_call2", {384u, kWork + 20}}});
-  expect_effect(kWork, {{236, 1, 13}, {9, 1, 3}, {76, 2, 512}, {220, 4, 41}, {224, 4, 40}});
+  expect_effect(kWork,
+                {{236, 1, 13}, {9, 1, 3}, {68, 2, 4}, {76, 2, 512}, {220, 4, 41}, {224, 4, 40}});
   call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 13u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -440,6 +449,7 @@ TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   // At 0 or past it: the route's end (subtype 1, mode 0).
   expect_calls({});
   expect_effect(kWork, {{3, 1, 1}, {8, 1, 0}, {9, 1, 0}, {68, 2, 0}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 12}, {1, 1, 0}});  // the route's end for the stage code
   call(cp.run, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
@@ -549,9 +559,10 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   window(true);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});  // the address used up
   frame({}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
-  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u) << "the mode stays";
   window(false);
   poke32(kTalkTarget, kWork);
   poke8(kPlayer + 189, 0);
@@ -560,6 +571,8 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   // The player held, message 19, the talk state from its start.
   expect_calls({routine, {"func_80042238", {kPlayer}}, {"MojiTaskExec2", {0u, 19u}}});
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}});
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(kPlayer + 189, 1, {{0, 1, 0x40}});  // in conversation
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
   EXPECT_EQ(first_args("func_80042238"), (std::vector<uint32_t>{kPlayer}));
@@ -609,10 +622,9 @@ TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     std::vector<port_test::expected_call> calls = frame;
     calls.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
     expect_calls(calls);
-    // Last frame's place (+44 from +20, the rest zeros) and the draw
-    // position.
-    const std::vector<field_value> kept = {{44, 4, 0x00050004}, {48, 4, 6}, {172, 4, 0x00050004},
-                                           {176, 4, 6}};
+    // Last frame's place, 16.16 place and angles, and the draw position.
+    const std::vector<field_value> kept =
+        merged({start_copies(bytes(kWork, 960)), {{172, 4, 0x00050004}, {176, 4, 6}}});
     expect_effect(kWork, kept);
     call(c.entry, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
@@ -655,6 +667,11 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   fill(kReq, 28, 0xEE);
   expect_calls({});
   expect_effect(kWork, {{9, 1, 2}});
+  // The request: stage 03, room 01 at (-3232, -1, 1536) facing 3072, fades
+  // 2 and 255; the travel bytes 3 and 1.
+  expect_effect(kReq + 8, 18, {{0, 4, 0xFFFFF360}, {4, 2, 1536}, {10, 2, 3072}, {12, 1, 1},
+                               {13, 1, 0}, {14, 1, 3}, {15, 1, 1}, {16, 1, 2}, {17, 1, 255}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   call(cp.exit, kWork);
   EXPECT_EQ(peek32(kReq + 8), 0xFFFFF360u);
   EXPECT_EQ(peek16(kReq + 12), 1536u);
@@ -672,6 +689,7 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
   poke16(0x80098A72, 0);
   expect_calls({{"func_80042314", {kPlayer}}});
   expect_effect(kWork, {});
+  expect_effect(kReq + 20, 1, {{0, 1, 3}});  // the change under way
   call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(first_args("func_80042314"), (std::vector<uint32_t>{kPlayer}));
@@ -730,6 +748,8 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke32(kTalkTarget, kWork);
     expect_calls({});
     expect_effect(kWork, {});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B91, 1, {{0, 1, c.boards ? 1u : 0u}});
     call(cp.board, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.boards ? 1u : 0u);
@@ -749,6 +769,7 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     // has closed.
     expect_calls({{"func_80063BC8", {kPlayer, 0u, 0u, 210u}}});
     expect_effect(kWork, {{10, 1, 1}});
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
     call(cp.board, kWork);
     ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     const port_test::call_words q = calls_of("func_80063BC8")[0].args;
@@ -763,6 +784,7 @@ TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
     window(false);
     expect_calls({});
     expect_effect(kWork, {{10, 1, a.step_after}});
+    expect_effect(0x800C1B91, 1, {{0, 1, a.request}});  // boarding asked for on the answer 0
     call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), a.step_after);
     EXPECT_EQ(peek8(0x800C1B91), a.request);

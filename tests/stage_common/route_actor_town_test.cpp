@@ -97,8 +97,13 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
       return d;
     });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x1100u; });
-    fill(kWork, 256, 0);
     poke8(kLink, 0x33);
+    fresh_work();
+  }
+  // The work over the kit's pattern, its four link words naming the
+  // linked work (present: +0 reads 0x33).
+  void fresh_work() {
+    fill_pattern(kWork, 268);
     put_words(kWork + 204, {kLink, kLink, kLink, kLink});
   }
   const route_copy& cp;
@@ -114,13 +119,43 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // A running actor as the placement, its set-up and the frames before
+  // leave it, in `behaviour` and heading for `waypoint`: placed active
+  // (byte +12 0), no stop under way (step +10 0, stop latch +239 0), at
+  // rest (+68 0: the set-up's, and each stop's) with the set-up's
+  // acceleration 2 and top speed 320, every link still present (+238 15),
+  // neither the low-life warning nor a flag message shown yet (+240, +241,
+  // +242 0).
   void running(uint32_t behaviour, uint32_t waypoint) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, behaviour);
-    poke8(kWork + 236, waypoint);
-    poke8(kWork + 238, 15);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 12, 0);
+    poke16(kWork + 68, 0);
     poke16(kWork + 76, 2);
     poke16(kWork + 234, 320);
+    poke8(kWork + 236, waypoint);
+    poke8(kWork + 238, 15);
+    put_fields(kWork, {{239, 1, 0}, {240, 1, 0}, {241, 1, 0}, {242, 1, 0}});
+  }
+  // A parked vehicle as the placement spawner leaves it in a freshly
+  // allocated work (state bytes and the parameter word cleared, then the
+  // record's fields its routines read): flags byte `flags`, message byte
+  // +12 and mode byte +13 from the parameter word, at (1200, -64, -2750)
+  // (fourth halfword 0x0123) facing 1000, angles x and z 0.
+  void parked(uint32_t flags, uint32_t message, uint32_t mode) {
+    as_allocated(kWork, true);
+    poke8(kWork + 0, flags);
+    poke8(kWork + 12, message);
+    poke8(kWork + 13, mode);
+    put_svector(kWork + 20, 1200, -64, -2750);
+    poke16(kWork + 26, 0x0123);
+    put_fields(kWork, {{84, 2, 0}, {86, 2, 1000}, {88, 2, 0}});
+  }
+  // The parked set-up's copy of that place to +172.
+  static std::vector<field_value> parked_place() {
+    return {{172, 2, 1200}, {174, 2, uint32_t(-64) & 0xFFFF}, {176, 2, uint32_t(-2750) & 0xFFFF},
+            {178, 2, 0x0123}};
   }
   bool called_fade() const { return !calls_of("func_80017C30").empty(); }
   std::deque<uint32_t> distances;
@@ -168,22 +203,31 @@ class RouteActorTownTest : public port_test::StageLibraryTest,
     if (shadowed) c.push_back({"func_8002C8CC", {kWork, 260u, 512u, 1u}});
     return c;
   }
-  // The parked set-up's fields (its position copied to +172 by the caller).
+  // The parked set-up's fields (its position copied to +172 by the caller;
+  // the heading +86 kept for the facing test).
   std::vector<field_value> parked_setup(uint32_t flags, uint32_t state) const {
     return {{0, 1, flags},  {8, 1, state},   {10, 1, 0},  {16, 4, cp.word16}, {68, 4, 0},
-            {72, 4, 0},     {84, 4, 0},      {88, 2, 0},  {100, 4, 0},        {112, 4, 0},
+            {72, 4, 0},     {84, 2, 0},      {88, 2, 0},  {100, 4, 0},        {112, 4, 0},
             {116, 4, 0},    {120, 4, cp.animations},      {180, 4, 0x808080}};
   }
 };
 
 TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
+  // A new actor in mode 0, neither drawn nor paused, at its placement
+  // (-310, 27, 4400).
+  poke8(kWork, 0);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 12, 0);
+  put_svector(kWork + 20, -310, 27, 4400);
+  poke16(kWork + 26, 0);
   {
     // The set-up, its main and the aim in the same frame, after the frame's
-    // start copies; the position (0) copied to +172.
+    // start copies; the position copied to +172.
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, {{8, 1, 1},       {16, 4, cp.word16}, {68, 4, 0},   {72, 4, 0},  {76, 2, 2},
             {84, 2, 0},      {88, 2, 0},         {100, 4, 0},  {110, 2, 1024}, {112, 4, 0},
-            {116, 4, 0},     {120, 4, cp.animations}, {172, 4, 0}, {176, 4, 0},
+            {116, 4, 0},     {120, 4, cp.animations}, {172, 2, uint32_t(-310) & 0xFFFF},
+            {174, 2, 27},    {176, 2, 4400},     {178, 2, 0},
             {180, 4, 0x808080}, {234, 2, 320},   {236, 1, 1},  {238, 1, 15}, {239, 1, 0},
             {240, 1, 0},     {241, 1, 0},        {242, 1, 0}});
     add(f, aimed());
@@ -275,6 +319,7 @@ TEST_P(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) 
   import_calls.clear();
   frame(kRun, {{"func_8001D648", {0x140006u}}}, {{10, 1, 2}});
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  ASSERT_EQ(calls_of("func_8001D648").size(), 1u);
   EXPECT_EQ(calls_of("func_8001D648")[0].args[0], 0x140006u);
   frame(kRun, {{"MojiTaskExec2", {0u, 22u}}}, {{10, 1, 3}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{22});
@@ -356,7 +401,7 @@ TEST_P(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "waypoint " << c.waypoint << " mask " << c.mask << " step "
                                     << c.step << " speed " << c.speed);
-    fill(kWork, 256, 0);
+    fresh_work();
     running(3, c.waypoint);
     poke8(kWork + 238, c.mask);
     poke8(kWork + 10, c.step);
@@ -411,6 +456,7 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
         {{68, 2, 2}, {86, 2, 2050}, {220, 4, 605}});
   EXPECT_EQ(peek16(kWork + 86), 2050u);
   EXPECT_EQ(peek8(kWork + 9), 4u);
+  ASSERT_FALSE(calls_of("func_8002FFC4").empty());
   EXPECT_EQ(calls_of("func_8002FFC4").back().args[2], 4098u);
   distances = {604, 700};
   frame(kReverse,
@@ -451,6 +497,7 @@ TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   frame(kRun, {{"func_8002FEA4", {kWork, 488u, 0u, 0u}}}, {{68, 2, uint32_t(-24) & 0xFFFF}});
   EXPECT_EQ(peek_s16(kWork + 68), -24);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+  expect_effect(0x800C1B89, 2, {{0, 1, 12}, {1, 1, 0}});  // the route's end for the spawner
   frame(kRun, {}, {{68, 2, 0}, {3, 1, 1}, {10, 1, 0}, {8, 1, 0}, {9, 1, 0}});
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -467,7 +514,14 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   EXPECT_FALSE(called_fade());
   poke8(kTextFlags, 0);
   frame(kRide, {{"func_80017C30", {10u}}}, {{9, 1, 1}});
+  ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
   EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+  // The request: stage 3, room 1 at (-3232, -1, 1536) facing 3072, flag
+  // byte 0, fades 2 and 0xFF; the travel bytes 3 and 1.
+  expect_effect(0x800C3560, 18, {{0, 2, uint32_t(-3232) & 0xFFFF}, {2, 2, 0xFFFF}, {4, 2, 1536},
+                                 {10, 2, 3072}, {12, 1, 1}, {13, 1, 0}, {14, 1, 3}, {15, 1, 1},
+                                 {16, 1, 2}, {17, 1, 0xFF}});
+  expect_effect(0x800C1B89, 2, {{0, 1, 3}, {1, 1, 1}});
   frame(kRide, {}, {{9, 1, 2}});
   EXPECT_EQ(peek8(kRequest), 1u);
   EXPECT_EQ(peek_s16(0x800C3560), -3232);
@@ -487,6 +541,7 @@ TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   frame(kRide, {}, {});
   EXPECT_EQ(peek8(kRequest), 2u) << "while the fade runs";
   poke16(0x80098A72, 0);
+  expect_effect(kRequest, 1, {{0, 1, 3}});  // the handshake answered
   frame(kRide, {{"func_80042314", {0x800B51B0u}}}, {});
   EXPECT_EQ(peek8(kRequest), 3u);
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
@@ -525,18 +580,23 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   poke8(kTextFlags, 0x08);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
   frame(kMain, {behaviour}, {});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_TRUE(messages().empty());
   poke8(kTextFlags, 0);
   poke32(kTalkTarget, kWork);
+  poke8(0x800B526D, 0x05);
+  expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+  expect_effect(0x800B526D, 1, {{0, 1, 0x45}});  // in conversation
   frame(kMain, {behaviour, {"func_80042238", {0x800B51B0u}}, {"MojiTaskExec2", {0u, 19u}}},
         {{8, 1, 3}, {9, 1, 0}});
   EXPECT_EQ(messages(), std::vector<uint32_t>{19});
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(0x800B526D) & 0x40, 0x40u);
+  ASSERT_EQ(calls_of("func_80042238").size(), 1u);
   EXPECT_EQ(calls_of("func_80042238")[0].args[0], 0x800B51B0u);
   // An inactive actor does nothing.
   poke8(kWork + 12, 1);
@@ -547,11 +607,13 @@ TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
 
 // The parked set-up keeps its place as the drawing position.
 TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
+  // Placed drawn (bit 0): the set-up adds bits 1 and 2 to it.
+  parked(0x01, 77, 0);
   put_svector(kWork + 20, 321, -45, 678);
   poke16(kWork + 26, 0x5A5A);
   fill(kWork + 172, 8, 0xC3);
   {
-    std::vector<field_value> f = parked_setup(0x06, 1);
+    std::vector<field_value> f = parked_setup(0x07, 1);
     add(f, {{172, 2, 321}, {174, 2, uint32_t(-45) & 0xFFFF}, {176, 2, 678}, {178, 2, 0x5A5A}});
     frame(kParkedInit, {{"func_8002F9C4", {kWork, 0u}}}, f);
   }
@@ -560,16 +622,18 @@ TEST_P(RouteActorTownTest, TheParkedSetUpDrawsItWhereItStands) {
 }
 
 TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
+  parked(0x00, 0, 0);
   {
     // The set-up shows its shadow in the same frame (bits 1 and 2 set).
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, parked_setup(0x06, 1));
-    add(f, {{172, 4, 0}, {176, 4, 0}});
+    add(f, parked_place());
     frame(kParkedFrame, frame_calls(kParkedInit, false, true, 0), f);
   }
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 0), 6u);
   EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 0 clear";
+  ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u);
   EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 260u);
   poke8(kWork + 0, 7);
   frame(kParkedFrame, frame_calls(kBoardCheck, true, true, 0x20000008),
@@ -587,6 +651,8 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke8(kStageByte, 5);
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(0x800C1B91, 1, {{0, 1, c.asks ? 1u : 0u}});
     frame(kBoardCheck, {}, {});
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.asks ? 1u : 0u);
@@ -604,13 +670,16 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
     poke16(0x800B5206, 1000);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
     frame(kBoardCheck, {{"func_80063BC8", {0x800B51B0u, 0u, 0u, 210u}}}, {{10, 1, 1}});
+    ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 210u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     poke8(kTextFlags, 0x08);
     frame(kBoardCheck, {}, {});  // window 0 open
     poke8(kTextFlags, 0);
     poke8(kAnswer, c.answer);
+    expect_effect(0x800C1B91, 1, {{0, 1, c.request}});  // boarding asked for on the answer 0
     frame(kBoardCheck, {}, {{10, 1, c.step_after}});
     EXPECT_EQ(peek8(kWork + 10), c.step_after);
     EXPECT_EQ(peek8(0x800C1B91), c.request);
@@ -618,12 +687,11 @@ TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
 }
 
 TEST_P(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
-  poke8(kWork + 13, 1);
-  poke8(kWork + 12, 77);
+  parked(0x00, 77, 1);  // talk mode, message 77
   {
     std::vector<field_value> f = start_copies(bytes(kWork, 268));
     add(f, parked_setup(0x06, 3));
-    add(f, {{172, 4, 0}, {176, 4, 0}});
+    add(f, parked_place());
     frame(kParkedFrame, frame_calls(kParkedInit, false, true, 0), f);
   }
   EXPECT_EQ(peek8(kWork + 8), 3u);
@@ -632,6 +700,7 @@ TEST_P(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
   poke32(kTalkTarget, kWork);
   frame(kParkedTalk, {{"func_80063BC8", {kWork + 20, 0u, 0u, 77u}}}, {{10, 1, 2}});
   EXPECT_EQ(peek8(kWork + 10), 2u);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 77u);
   EXPECT_EQ(peek32(kTalkTarget), kWork) << "left for the request to clear";
   poke8(0x800987B0, 1);

@@ -109,6 +109,22 @@ class RuinBoxTest : public St00Test, public testing::WithParamInterface<box_copy
     return {{"RotMatrixY", {angle, any_word}}, {"ApplyMatrixSV", {any_word, any_word, any_word}}};
   }
 
+  // The player test's copy of the player's position (8 bytes) into the
+  // player's reference point +196.
+  void expect_player_reference() {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({i, 1, peek8(kPlayerPos + i)});
+    expect_effect(kPlayer + 196, 8, f);
+  }
+  // A work as its pool's allocator hands it out: the halfword +2 cleared,
+  // run flags 3 in +6 with +4, +5, +7 and the words +8, +12, +16 cleared,
+  // and for a 268-byte work also the words +116 and +120.
+  static std::vector<field_value> allocated(bool large) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    return f;
+  }
+
   const box_copy& cp;
   bool hold = true;
   uint32_t turn = 0;
@@ -159,6 +175,7 @@ TEST_P(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
     for (const expected_call& f : chest_frame_calls()) calls.push_back(f);
     expect_calls(calls);
     expect_effect(kWork, {{8, 1, 8}, {800, 4, 0}});
+    if (c.pose) expect_effect(kPlayerPose, 1, {{0, 1, 53}});  // the player takes the item
     call(cp.chest, kWork);
     EXPECT_EQ(peek8(kWork + 8), 8u);
     const auto msgs = calls_of("func_8005C150");
@@ -202,6 +219,7 @@ TEST_P(RuinBoxTest, ThePlayerTestTakesTheForwardSideAndItsPlane) {
     for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
     expect_calls({{"func_80030418", {kWork, kPlayer, any_word, any_word}}});
     expect_effect(kWork, f);
+    expect_player_reference();
     EXPECT_EQ(call(cp.player_at, kWork), (r & 0x10) ? 0u : 1u);
   }
   EXPECT_EQ(shifts, (std::vector<uint32_t>{2, 9, 4}));
@@ -355,6 +373,7 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
     // The front test's reference point: the box's model point +384.
     std::vector<field_value> f = {{8, 1, 3}};
     for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    expect_player_reference();
     frame({{"func_80030418", {kWork, kPlayer, any_word, any_word}}}, f);
   }
   EXPECT_EQ(peek8(kWork + 8), 3u);
@@ -363,6 +382,10 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   EXPECT_EQ(peek8(kWork + 8), 3u) << "a refused hold is tried again";
   hold = true;
   poke8(kWork + 6, 0);
+  // The held player: mode 3 from sub-state 0, pose 48, its word +12 cleared.
+  expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 0}});
+  expect_effect(kPlayer + 12, 4, {{0, 4, 0}});
+  expect_effect(kPlayerPose, 1, {{0, 1, 48}});
   frame({{"func_80042238", {kPlayer}}, {"Obj_work_flag_change", {1022, 1}}},
         {{0, 1, 0x07}, {6, 1, 0x01}, {8, 1, 4}});
   EXPECT_EQ(peek8(kWork + 8), 4u);
@@ -382,7 +405,8 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   EXPECT_EQ(peek8(kWork + 8), 6u) << "the lid still moves";
   poke8(kWork + 167, 0x80);
   frame({tick}, {{8, 1, 7}});
-  // The hand-over: the item's message, its flag.
+  // The hand-over: the item's message, its flag, the player's pose 53.
+  expect_effect(kPlayerPose, 1, {{0, 1, 53}});
   frame({has_item, {"func_8005C150", {2, 0, 9, 0}}, {"Sce_flag_on", {1027}}}, {{8, 1, 8}});
   EXPECT_EQ(peek8(kWork + 8), 8u);
   EXPECT_EQ(count_of("func_8005C150"), 1u);
@@ -398,6 +422,10 @@ TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   EXPECT_EQ(peek8(kWork + 8), 9u) << "the lid still closes";
   poke8(kWork + 167, 0x80);
   frame({tick}, {{8, 1, 10}});  // the lid has closed
+  // The release: the player drawn again, the examine target cleared.
+  poke8(kPlayer, 0x01);
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+  expect_effect(kExamine, 4, {{0, 4, 0}});
   frame({{"Obj_work_flag_change", {1022, 2}}, {"func_80042314", {kPlayer}}},
         {{8, 1, 1}, {776, 2, 0}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -458,6 +486,8 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
     std::vector<field_value> f = {{800, 4, 0}};
     for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
     expect_effect(kWork, f);
+    expect_player_reference();
+    expect_effect(kExamine, 4, {{0, 4, 0}});  // the examination used up
   }
   call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
@@ -474,6 +504,8 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   put_words(kWork + 384, {0x00300140, 0x0000FFB0});
   expect_calls({{"func_80030418", {kWork, 0x800B51B0u, port_test::any_word, port_test::any_word}}});
   expect_effect(kWork, {{196, 4, 0x00300140}, {200, 4, 0x0000FFB0}});
+  expect_player_reference();
+  expect_effect(kExamine, 4, {{0, 4, 0}});
   call(cp.msg_run, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
 }
@@ -532,10 +564,13 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
     // 1 -> 2: the front test's reference point, the box's model point +384.
     std::vector<field_value> f = {{9, 1, 2}};
     for (uint32_t i = 0; i < 8; ++i) f.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    expect_player_reference();
     frame(false, false, f);
   }
   frame(false, false, {{9, 1, 3}});  // 2 -> 3
-  // The message, the lid, and the count to arming.
+  // The message, the lid, and the count to arming; the examine target
+  // cleared.
+  expect_effect(kExamine, 4, {{0, 4, 0}});
   frame(false, false, {{9, 1, 5}, {10, 1, 1}});
   const auto moji = calls_of("MojiTaskExec");
   ASSERT_EQ(moji.size(), 1u);
@@ -580,6 +615,28 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
       // kept previous place.
       f.insert(f.end(), {{9, 1, sub + 1}, {10, 1, 4}});
       for (uint32_t i = 0; i < 24; ++i) f.push_back({20 + i, 1, peek8(kWork + 44 + i)});
+      // The shot in the first free 268-byte slot (its bit set by the fire
+      // routine, reached by address): class 6, flags 3, at the box's place
+      // 60 up (the move's stand-in leaves it), the box's facing, +156 32
+      // and +160 16, over the allocator's header.
+      uint32_t n = 0;
+      while (before & (0x80000000u >> n)) ++n;
+      expect_effect(kMask268, 4, {{0, 4, before | (0x80000000u >> n)}});
+      const uint32_t y = uint32_t(peek_s16(kWork + 22) - 60);
+      expect_effect(kWork268 + 268 * n,
+                    merged({allocated(true),
+                            {{0, 1, 3},
+                             {2, 2, 6},
+                             {20, 2, peek16(kWork + 20)},
+                             {22, 2, y & 0xFFFF},
+                             {24, 2, peek16(kWork + 24)},
+                             {26, 2, peek16(kWork + 26)},
+                             {28, 4, peek16(kWork + 20) << 16},
+                             {32, 4, y << 16},
+                             {36, 4, peek16(kWork + 24) << 16},
+                             {100, 2, peek16(kWork + 86)},
+                             {156, 4, 32},
+                             {160, 4, 16}}}));
     } else {
       f.push_back({10, 1, count - 1});
       if (count == 1) f.push_back({9, 1, sub + 1});
@@ -705,6 +762,13 @@ TEST_P(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
   expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 20}},
                 {"func_80031824", {kWork}}});
   expect_effect(kWork, {{0, 1, 0}});
+  // The blast: a 72-byte work as its allocator hands it out (+4 0x30000,
+  // +8..+19 cleared), of common class 0x80, flags 5, at the offset point.
+  {
+    std::vector<field_value> blast = {{0, 1, 5}, {2, 2, 0x80}};
+    for (uint32_t i = 0; i < 8; ++i) blast.push_back({56 + i, 1, peek8(kWork + 784 + i)});
+    expect_effect(kWork72, merged({allocated(false), blast}));
+  }
   call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek16(kWork72 + 2), 0x80u);

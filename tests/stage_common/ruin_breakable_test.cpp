@@ -59,7 +59,7 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
 
   // A block in slot n of the 80-byte pool, set up, in sub-state 0.
   uint32_t block(uint32_t n, uint32_t subtype, int32_t place_flag = 1600) {
-    const uint32_t w = take(kPool80, n, 224 + n);
+    const uint32_t w = take_patterned(kPool80, n, 224 + n);
     poke8(w, 1);
     poke8(w + 3, subtype);
     put_svector(w + 56, 300, -64, -700);
@@ -102,9 +102,11 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
       expect_effect(w, {{10, 1, 2}, {12, 1, 2}, {24, 2, diagonal}, {32, 2, diagonal},
                         {40, 2, diagonal}, {44, 2, peek16(w + 44) & ~8u},
                         {64, 4, 0x2E606060}});
+      expect_effect(kGrowth, 12, {{0, 4, grown}, {4, 4, grown}, {8, 4, grown}});
       return;
     }
     if (count < 4) {
+      expect_effect(kGrowth, 12, {{0, 4, grown}, {4, 4, grown}, {8, 4, grown}});
       expect_calls({scale});
       expect_effect(w, {{12, 1, count + 1}, {24, 2, diagonal}, {32, 2, diagonal},
                         {40, 2, diagonal}, {64, 4, peek32(w + 64) - 0x00202020}});
@@ -208,6 +210,7 @@ TEST_P(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
   // then the hit word cleared.
   expect_calls({{kMain, {w}}});
   expect_effect(w, {{48, 4, 0}, {64, 4, 0x00FFFFFF}, {68, 2, 155}});
+  expect_queued_sound(160, w + 56);  // the stage's frame, reached by address: a plain hit
   call(kTop, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek32(w + 48), 0u);
@@ -220,7 +223,7 @@ TEST_P(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
   const uint32_t w = block(2, 0x03);
   poke8(w + 9, 1);
   poke16(w + 46, 0x0101);
-  fill(kEffect, 72, 0);
+  fill_pattern(kEffect, 72);
   std::vector<uint32_t> colours, growth;
   for (int i = 0; i < 3; ++i) {
     expect_break_call(w);

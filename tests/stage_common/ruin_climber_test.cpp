@@ -63,11 +63,39 @@ class ClimberTest : public RuinTest {
       poke16(w + 22, uint32_t(peek_s16(w + 22) + (int32_t(c.args[2]) >> 4)));
       return 0u;
     });
-    w = take(kPool1444, 2, 66);
+    w = take_patterned(kPool1444, 2, 66);
+    placed(0x80);  // awake
+    set_up();
+    // The animation's frame marker: an unmarked frame (no step sounds)
+    // unless a case marks it.
+    poke8(w + 166, 0);
+  }
+  // The climber as the placement spawner leaves it in the work its
+  // allocator hands out, over the kit's pattern: the allocator's header
+  // (class, state bytes and the parameter word cleared, so the variant row
+  // is 0; run flags 3), active and shadowed (+0 3), class 5, placement bits
+  // `bits`, at (640, -400, -720) with its scenario flag number 1777 in the
+  // fourth halfword, facing 1000, the place also in 16.16 and as the
+  // previous place.
+  void placed(uint32_t bits) {
+    fill_pattern(w, 1444);
+    poke8(w + 1, 66);
+    as_allocated(w, true);
     poke8(w, 3);
     poke8(w + 2, kClass);
-    poke8(w + 3, 0x80);  // awake
+    poke8(w + 3, bits);
+    put_svector(w + 20, 640, -400, -720);
+    poke16(w + 26, 1777);
+    put_words(w + 28, {640u << 16, uint32_t(-400) << 16, uint32_t(-720) << 16});
+    put_svector(w + 44, 640, -400, -720);
+    poke16(w + 50, 1777);
+    put_words(w + 52, {640u << 16, uint32_t(-400) << 16, uint32_t(-720) << 16});
+    put_svector(w + 84, 0, 1000, 0);
+    put_svector(w + 92, 0, 1000, 0);
   }
+  // What the set-up leaves in it (awake on the ceiling: the swivel, at
+  // the ceiling's height -400), the set-up's own fields.
+  void set_up() { put_fields(w, setup_fields(1, -400)); }
   void sub_state(uint32_t s, uint32_t step = 1) {
     poke8(w + 9, s);
     poke8(w + 10, step);
@@ -125,8 +153,7 @@ TEST_F(ClimberTest, SetUpStartsOnTheCeilingOrTheFloor) {
   } cases[] = {{0x80, 1, -400}, {0x01, 0, 0}, {0x00, 1, -400}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.placement);
-    poke8(w + 3, c.placement);
-    poke16(w + 26, 1777);
+    placed(c.placement);
     expect_calls(setup_calls(c.sub == 0));
     expect_effect(w, setup_fields(c.sub, c.height));
     call(kInit, w);
@@ -153,6 +180,8 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
   poke16(w + 1256, 7);
   poke32(w + 1268, 0x08000010);
   put_svector(w + 384, 11, 22, 33);
+  poke16(w + 390, 0x0044);
+  poke8(w + 172, 1);  // the swivel's animation asked for last frame
   answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
   // The mode's routine, the animation tick, the posing, then (alive, no
   // shadow) the hit volume at the first part's place with power 7.
@@ -163,9 +192,10 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
                 {"func_800341BC", {w + 1260, 80u, 0u, 0x8000u, 66u, w + 1268, 0x05880007u,
                                    0x800000u, 0u}}});
   std::vector<field_value> f = start_copies(bytes(w, 1444));
-  f.insert(f.end(), {{350, 2, 0x4210}, {173, 1, 0}, {1250, 2, 0}, {1260, 2, 11}, {1262, 2, 22},
-                     {1264, 2, 33}, {1266, 2, 0}, {1268, 4, 0}});
+  f.insert(f.end(), {{350, 2, 0x4210}, {173, 1, 1}, {1250, 2, 0}, {1260, 2, 11}, {1262, 2, 22},
+                     {1264, 2, 33}, {1266, 2, 0x0044}, {1268, 4, 0}});
   expect_effect(w, f);
+  expect_effect(0x1F80013C, 2, {{0, 2, 0x123}});  // the swivel angle for the posing
   call(kMain, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek16(0x1F80013C), 0x123u);
@@ -250,9 +280,9 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    w = take(kPool1444, 2, 66);
-    poke8(w, 3);
-    poke8(w + 2, kClass);
+    w = take_patterned(kPool1444, 2, 66);
+    placed(0x80);
+    set_up();
     poke16(w + kFlagWord, 0x2E);
     poke16(w + 110, 100);
     poke16(w + 22, uint32_t(c.y));
@@ -404,11 +434,14 @@ TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
     // return, whose entry step runs at once (animation 4, its timer 15,
     // not reactive), else the drop's routine.
     expect_calls({{"func_8003648C", {w + 1284, w}}, {c.returns ? kReturn : kRoutineA, {w}}});
-    if (c.returns)
+    if (c.returns) {
       expect_effect(w, {{9, 1, 11}, {10, 1, 1}, {11, 1, 0}, {172, 1, 4}, {1252, 2, 15},
                         {1256, 2, 0}, {kFlagWord, 2, 0x6A}});
-    else
+      // The target point: rectangle B's middle (2000 + 101 / 2, 0, 500 + 40 / 2).
+      expect_effect(kTarget, 8, {{0, 2, 2050}, {2, 2, 0}, {4, 2, 520}});
+    } else {
       expect_effect(w, {});
+    }
     call(kAct, w);
     EXPECT_EQ(peek8(w + 9), c.returns ? 11u : 4u);
     EXPECT_EQ((flags() & 0x40) != 0, c.returns);
@@ -428,13 +461,16 @@ TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
   put_svector(w + 20, 5000, -400, 5000);
   poke16(w + kFlagWord, 0x6A);
   sub_state(11, 0);
-  // The entry: animation 4, its timer 15, the turn toward T (limit 128).
-  expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
+  // The entry: animation 4, its timer 15, the turn toward T (limit 128)
+  // from its heading 1000.
+  expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 128u}}});
   expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1252, 2, 15}, {1256, 2, 0}});
+  // The target point: rectangle B's middle (2000 + 101 / 2, 0, 500 + 40 / 2).
+  expect_effect(kTarget, 8, {{0, 2, 2050}, {2, 2, 0}, {4, 2, 520}});
   call(kReturn, w);
   for (uint32_t j = 1; j <= 15; ++j) {
     SCOPED_TRACE(j);
-    expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 128u}}});
+    expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 128u}}});
     expect_effect(w, {{1252, 2, 15 - j}});
     call(kReturn, w);
   }
@@ -445,7 +481,7 @@ TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
     // frames): the turn (limit 32), the walk step and the map test; the
     // 301st finishes, reactive again and the return re-armed.
     const uint32_t k = uint32_t(frames) + 1;
-    expect_calls({{"func_80031BEC", {w + 20, kTarget, 0u, 32u}},
+    expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 32u}},
                   {"func_8002FEA4", {w, 112u, 0u, 0u}},
                   {"func_8004B414", {w}}});
     std::vector<field_value> f = {{1252, 2, half(300 - int32_t(k))}};
@@ -507,20 +543,21 @@ TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
   in_range = 1;
   poke16(w + kFlagWord, 0x3E);
   put_svector(w + 384, 100, -380, 200);
+  poke16(w + 390, 0x0044);
   poke16(w + 1250, 0x1ABC);
   poke32(w + 128, 0x100);  // right below
   sub_state(3, 1);
   // The shot at the first part, 96 lower, on a random heading, its sound;
   // single shots (row +11 = 0): 120 frames of cool-down; no drop; the turn
-  // toward the player and the walk step.
+  // from its heading 1000 toward the player and the walk step.
   expect_calls({{"func_80031518"},
                 {"Sound_call2", {178u, w + 20}},
-                {"func_80031BEC", {w + 20, kPl0Pos, 0u, 32u}},
+                {"func_80031BEC", {w + 20, kPl0Pos, 1000u, 32u}},
                 {"func_8002FEA4", {w, 256u, 0u, 0u}},
                 {"func_8004B414", {w}}});
   expect_effect(w, {{1300, 2, 120}, {11, 1, 0}, {102, 2, 0}});
   expect_effect(kShot, {{0, 1, 1},    {2, 1, 6},  {20, 2, 100}, {22, 2, half(-284)},
-                        {24, 2, 200}, {26, 2, 0}, {28, 4, 100u << 16},
+                        {24, 2, 200}, {26, 2, 0x0044}, {28, 4, 100u << 16},
                         {32, 4, uint32_t(-284) << 16}, {36, 4, 200u << 16}, {100, 2, 0xABC},
                         {156, 4, 0},  {160, 4, 0}});
   call(kChase, w);
@@ -1365,7 +1402,8 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   load(&q5_st13::kModule);
   stage(1);
   // Set-up: this stage's collision record.
-  poke8(w + 3, 0x80);
+  placed(0x80);
+  poke16(w + 26, 0);
   expect_calls(setup_calls(false));
   expect_effect(w, setup_fields(1, -400, 0x8011860C, 0));
   call(0x801119CC, w);
@@ -1395,13 +1433,15 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   sub_state(11, 0);
   // The return's entry: animation 4, its timer 15, not reactive, the turn
   // toward this stage's target point.
-  expect_calls({{"func_80031BEC", {w + 20, 0x80118D2Cu, 0u, 128u}}});
+  expect_calls({{"func_80031BEC", {w + 20, 0x80118D2Cu, 1000u, 128u}}});
   expect_effect(w, {{10, 1, 1}, {172, 1, 4}, {1252, 2, 15}, {1256, 2, 0}, {kFlagWord, 2, 0x2A}});
+  // Rectangle B's middle: (300 + 41 / 2, 0, -700 + 61 / 2).
+  expect_effect(0x80118D2C, 6, {{0, 2, 320}, {2, 2, 0}, {4, 2, uint32_t(-670) & 0xFFFF}});
   call(0x801131F8, w);
   EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),
             (std::vector<int32_t>{320, 0, -670}));
   EXPECT_EQ(args_of("func_80031BEC", 4),
-            (std::vector<std::vector<uint32_t>>{{w + 20, 0x80118D2C, 0, 128}}));
+            (std::vector<std::vector<uint32_t>>{{w + 20, 0x80118D2C, 1000, 128}}));
 }
 
 // The ceiling crawl: 90 frames of walk steps of 112 turning by its step;
@@ -1616,10 +1656,10 @@ TEST_F(ClimberTest, TheSwivelTurnsAndRestsFourTimesBeforeItIsDone) {
     poke16(w + 1306, 512);
     poke32(w + 128, 0x300000);
     poke32(w + 1268, 0);
-    // A dormant climber asks for its scenario flag (+1308 = 0) at the
-    // rest's end and for the drop test.
+    // A dormant climber asks for its scenario flag (+1308, 1777 from the
+    // set-up) at the rest's end and for the drop test.
     if (c.placement == 0)
-      expect_calls({{"Sce_flag_test", {0u}}, {"Sce_flag_test", {0u}}});
+      expect_calls({{"Sce_flag_test", {1777u}}, {"Sce_flag_test", {1777u}}});
     expect_effect(w, {{10, 1, c.step_after}, {11, 1, c.turns_after},
                       {1252, 2, uint32_t(uint16_t(c.timer_after))},
                       {1304, 2, c.step == 1 ? 612u : 100u},
@@ -1668,8 +1708,10 @@ TEST_F(ClimberTest, AVolleyFiresItsRowsCountOfShots) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fired);
     forget_calls();
+    // The shot work as its allocator hands it out.
     shot = kShot;
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
     sub_state(3, 1);
     poke16(w + kFlagWord, 0x3A);
     poke32(w + 128, 0x100000);
@@ -1678,16 +1720,19 @@ TEST_F(ClimberTest, AVolleyFiresItsRowsCountOfShots) {
     poke8(w + 11, c.fired);
     put_svector(w + 20, 510, -400, 610);
     put_svector(w + 44, 510, -400, 610);
+    put_svector(w + 384, 505, -395, 605);
+    poke16(w + 390, 0x0044);
+    poke16(w + 1250, 0x2DEF);
     expect_calls({{"func_80031518"},
                   {"Sound_call2", {178u, w + 20}},
-                  {"func_80031BEC", {w + 20, kPl0Pos, 0u, 32u}},
+                  {"func_80031BEC", {w + 20, kPl0Pos, 1000u, 32u}},
                   {"func_8002FEA4", {w, 256u, 0u, 0u}},
                   {"func_8004B414", {w}}});
     expect_effect(w, {{1300, 2, c.cool_after}, {11, 1, c.fired_after}, {102, 2, 0}});
-    // The shot at the first part (the origin here), 96 lower.
-    expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {20, 2, 0}, {22, 2, 96}, {24, 2, 0}, {26, 2, 0},
-                          {28, 4, 0}, {32, 4, 96u << 16}, {36, 4, 0}, {100, 2, 0}, {156, 4, 0},
-                          {160, 4, 0}});
+    // The shot at the first part, 96 lower, on the random word's heading.
+    expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {20, 2, 505}, {22, 2, half(-299)}, {24, 2, 605},
+                          {26, 2, 0x0044}, {28, 4, 505u << 16}, {32, 4, uint32_t(-299) << 16},
+                          {36, 4, 605u << 16}, {100, 2, 0xDEF}, {156, 4, 0}, {160, 4, 0}});
     call(kChase, w);
     EXPECT_EQ(peek8(kShot + 2), 6u);
     EXPECT_EQ(peek16(w + 1300), c.cool_after);
@@ -1746,7 +1791,7 @@ TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
       // Frame k turns on by a sixteenth; the 16th finds its timer at 1 and ends.
       const int32_t k = frames + 1;
       std::vector<field_value> f = {{1252, 2, uint32_t(16 - k)}, {86, 2, half(2000 + k * angle / 16)}};
-      if (k == 16) f.push_back({kFlagWord, 2, 1});
+      if (k == 16) f.push_back({kFlagWord, 2, 0x2F});
       expect_calls({{"Sound_call2", {213u, w + 20}}});
       expect_effect(w, f);
       call(kTurn, w);
@@ -1755,7 +1800,7 @@ TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
     EXPECT_EQ(frames, 16);
     EXPECT_EQ(peek_s16(w + 86), 2000 + angle);
     EXPECT_EQ(sounds().size(), 16u);
-    poke16(w + kFlagWord, 0);
+    poke16(w + kFlagWord, 0x2E);
   }
 }
 
@@ -1789,8 +1834,10 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
       return 0u;
     });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return uint32_t(-32); });
+    // The shot work as its allocator hands it out.
     shot = kShot;
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
     forget_calls();
     sub_state(3, 1);
     poke16(w + kFlagWord, r.flags);
@@ -1804,6 +1851,9 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
     poke16(w + 86, 100);
     put_svector(w + 20, 510, -400, 610);
     put_svector(w + 44, 500, -400, 600);
+    put_svector(w + 384, 505, -395, 605);
+    poke16(w + 390, 0x0044);
+    poke16(w + 1250, 0x2DEF);
     // The shot (no volley: 120 frames), else the drop; the turn of -32, the
     // walk step, the map test and the step sound; a wall sends it to the
     // turn, a ledge puts it back.
@@ -1812,7 +1862,11 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
     if (r.shot) {
       calls = {{"func_80031518"}, {"Sound_call2", {178u, w + 20}}};
       f = {{1300, 2, 120}, {11, 1, 0}};
-      expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {22, 2, 96}, {32, 4, 96u << 16}});
+      // At the first part, 96 lower, on the random word's heading.
+      expect_effect(kShot, {{0, 1, 1}, {2, 1, 6}, {20, 2, 505}, {22, 2, half(-299)},
+                            {24, 2, 605}, {26, 2, 0x0044}, {28, 4, 505u << 16},
+                            {32, 4, uint32_t(-299) << 16}, {36, 4, 605u << 16}, {100, 2, 0xDEF},
+                            {156, 4, 0}, {160, 4, 0}});
     }
     if (r.walked) {
       calls.insert(calls.end(), {{"func_80031BEC", {w + 20, kPl0Pos, 100u, 32u}},

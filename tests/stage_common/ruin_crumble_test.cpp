@@ -41,6 +41,8 @@ struct puff {
   bool operator==(const puff&) const = default;
 };
 
+std::vector<puff> expected_puffs();
+
 class CrumbleTest : public RuinTest {
  protected:
   CrumbleTest() {
@@ -61,13 +63,16 @@ class CrumbleTest : public RuinTest {
     }
     return out;
   }
+  // A whole block waiting, over the pattern, as its set-up leaves it:
+  // running (mode +8 1) in sub-state +9 0 (one halfword), subtype 1, at
+  // (kX, kY, kZ).
   uint32_t block(const crumble_copy& c, uint32_t placement = 0) {
     load(c.module);
-    const uint32_t w = take(kPool80, 9, 233);
+    const uint32_t w = take_patterned(kPool80, 9, 233);
     poke8(w, 7);
     poke8(w + 3, 1);
     poke8(w + 5, placement);
-    poke8(w + 8, 1);
+    poke16(w + 8, 1);
     put_svector(w + 56, kX, kY, kZ);
     return w;
   }
@@ -83,12 +88,57 @@ class CrumbleTest : public RuinTest {
   static expected_call draw(uint32_t w) { return {"func_80051B68", {w, 5u, uint32_t(-1), 0u}}; }
   // The burst's calls past the spawner's: the riders dropped, flag 1548
   // for a placed block, sound 276 at the block; and its mode to release.
-  void expect_burst(uint32_t w, bool placed) {
+  // With the puffs' spawner (`puffs`), each of the sixteen puffs stated
+  // whole in the 72-byte slot the pool hands it.
+  void expect_burst(uint32_t w, bool placed, bool puffs = false) {
     std::vector<expected_call> calls = {{"func_80052528", {w}}};
     if (placed) calls.push_back({"Sce_flag_on", {1548u}});
     calls.push_back({"Sound_call2", {276u, w + 56}});
     expect_calls(calls, kSpawnerCalls);
     expect_effect(w, {{8, 1, 2}});
+    if (puffs) expect_puffs();
+  }
+  // Stage 0E's sprite records of kinds 4, 5 and 6 (16-byte rows at
+  // 0x80110B3C): horizontal speed, rise, gravity, size, texture word, cell.
+  static constexpr uint32_t kPuffRecords = 0x80110B3C;
+  void seed_puff_records() {
+    for (uint32_t kind = 4; kind <= 6; ++kind) {
+      const uint32_t r = kPuffRecords + 16 * kind;
+      put_halves(r, {int(10 * kind), -int(3 * kind), int(kind - 3), int(20 + kind)});
+      put_words(r + 8, {0x3D400000u + kind, 0x00002000u + 8 * kind});
+    }
+  }
+  // The sixteen puffs as the spawner sets them up (flags 1, class 17,
+  // flavour 0, the kind, colour 0x2E808080, the place, the record's
+  // texture, cell, rise, gravity and size; no horizontal speed, the sines'
+  // stand-ins answering 0), over the allocator's header, in the slots the
+  // pool hands out first.
+  void expect_puffs() {
+    uint64_t taken = uint64_t(peek32(kPool72.mask)) << 32 | peek32(kPool72.mask + 4);
+    uint32_t n = 0;
+    for (const puff& p : expected_puffs()) {
+      while (taken & (uint64_t(1) << (63 - n))) ++n;
+      taken |= uint64_t(1) << (63 - n);
+      const uint32_t r = kPuffRecords + 16 * p.kind;
+      expect_effect(kPool72.work(n),
+                    merged({allocated(kPool72),
+                            {{0, 1, 1},
+                             {2, 1, 17},
+                             {3, 1, 0},
+                             {12, 1, p.kind},
+                             {20, 4, peek32(r + 8)},
+                             {24, 4, 0x2E808080},
+                             {28, 2, uint32_t(p.x) & 0xFFFF},
+                             {30, 2, uint32_t(p.y) & 0xFFFF},
+                             {32, 2, uint32_t(p.z) & 0xFFFF},
+                             {34, 1, peek8(r + 12)},
+                             {35, 1, peek8(r + 13)},
+                             {36, 2, peek16(r + 6)},
+                             {40, 2, 0},
+                             {42, 2, peek16(r + 2)},
+                             {44, 2, 0},
+                             {46, 2, peek16(r + 4)}}}));
+    }
   }
 };
 
@@ -171,7 +221,8 @@ TEST_P(CrumbleTestCopy, TheCrackedBlockBurstsInThe31stFrame) {
   EXPECT_EQ(peek8(w + 13), 0u);
   EXPECT_TRUE(puffs().empty());
   EXPECT_EQ(peek8(w + 3), 2u);
-  expect_burst(w, false);
+  if (cp.puffs) seed_puff_records();
+  expect_burst(w, false, cp.puffs);
   call(cp.brk, w);
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(puffs(), cp.puffs ? expected_puffs() : std::vector<puff>{});
@@ -186,7 +237,8 @@ TEST_P(CrumbleTestCopy, TheBurstSetsFlag1548OnlyForAPlacedByte) {
     fill(kFlagBytes, 256, 0);
     const uint32_t w = cracked(cp, placement);
     poke8(w + 13, 0);
-    expect_burst(w, placement != 0);
+    if (cp.puffs) seed_puff_records();
+    expect_burst(w, placement != 0, cp.puffs);
     call(cp.brk, w);
     EXPECT_EQ(flag(1548), placement != 0);
   }
@@ -209,7 +261,8 @@ TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
     fill(kFlagBytes, 256, 0);
     const uint32_t w = cracked(c.copy, 1);
     poke8(w + 13, 0);
-    expect_burst(w, true);
+    if (c.puffs) seed_puff_records();
+    expect_burst(w, true, c.puffs);
     call(c.copy.brk, w);
     EXPECT_EQ(puffs(), c.puffs ? expected_puffs() : std::vector<puff>{});
     if (!c.puffs) {

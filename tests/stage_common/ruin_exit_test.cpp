@@ -60,8 +60,14 @@ class RuinExitTest : public port_test::StageLibraryTest {
   }
   void start(const port::module_def* module) {
     load(module);
-    fill(kEvent, 168, 0);
+    // The event as its start leaves it over the pattern: active, its step,
+    // wait counter and first timer cleared, at the first cut of its script.
+    fill_pattern(kEvent, 168);
     poke8(kEvent, 1);
+    poke8(kEvent + 4, 0);
+    poke8(kEvent + 8, 0);
+    poke32(kEvent + 12, 0);
+    poke32(kEvent + 16, 0);
     poke32(kEvent + 164, kScript);
     put_words(kScript, {0, kStepRoutine});
     poke16(kFade, 0);
@@ -88,6 +94,13 @@ class RuinExitTest : public port_test::StageLibraryTest {
     expect_effect(kEvent, std::move(event));
     call(handler, kEvent);
   }
+  // The held player: state 3, sub-state 1, action byte with bit 0x10.
+  void expect_held(uint32_t actions) {
+    expect_effect(kPlayer + 8, 3, {{0, 1, 3}, {1, 1, 1}});
+    expect_effect(kPlayer + 189, 1, {{0, 1, actions | 0x10}});
+  }
+  // The fade stand-in's halfword: a fade now runs.
+  void expect_fade_started() { expect_effect(kFade, 2, {{0, 2, 1}}); }
   uint32_t hold = 0, reading = 0, skip = 0;
 };
 
@@ -106,6 +119,10 @@ TEST_F(RuinExitTest, TheRuinsExitHoldsReadsAndPausesBeforeTheFadeIn) {
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(peek8(kPlayer + 189), 0x01u) << "refused: nothing changes";
   hold = 1;
+  // Held at 16.16 (260, -97, 240) facing -2048, its other angles 0.
+  expect_held(0x01);
+  expect_effect(0x800B55D8, 33, {{0, 4, 0x01040000}, {4, 4, 0xFF9F0000}, {8, 4, 0x00F00000},
+                                 {24, 2, 0}, {26, 2, 0xF800}, {28, 2, 0}});
   frame(kSt13Exit, {{"func_80042238", {kPlayer}}, {"func_80030150", {0x800B55D8, 0x800B55E8}}},
         {{4, 1, 1}});
   EXPECT_EQ(step(), 1u);
@@ -131,8 +148,11 @@ TEST_F(RuinExitTest, TheRuinsExitHoldsReadsAndPausesBeforeTheFadeIn) {
   }
   EXPECT_EQ(step(), 4u);
   put_words(0x801186F4, {0, kStepRoutine});  // the scene's first record
-  // The fade starts, the scene is set up, and with the fade running the
-  // scene body runs in the same frame without the end and skip tests.
+  // The fade starts, the scene is set up (its camera path), and with the
+  // fade running the scene body runs in the same frame without the end and
+  // skip tests.
+  expect_fade_started();
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x8011862C}});
   frame(kSt13Exit,
         {{"func_80017C30", {3}}, {"func_8001E6C0", {0, 0, 0}}, kStepCall, kCameraPath, kTimers},
         {{4, 1, 5}, {164, 4, 0x801186F4}});
@@ -171,6 +191,7 @@ TEST_F(RuinExitTest, TheRuinsExitEndsOnTheScriptsEndOrASkipAndChangesToStage12) 
     poke16(kFade, c.fade_running ? 1 : 0);
     import_calls.clear();
     address_calls.clear();
+    if (c.fade_out) expect_fade_started();
     frame(kSt13Exit, c.calls, c.fade_out ? std::vector<field_value>{{4, 1, 10}} : std::vector<field_value>{});
     EXPECT_EQ(args_of("func_80017C30"), c.fade_out ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(33), c.fade_out);
@@ -186,6 +207,11 @@ TEST_F(RuinExitTest, TheRuinsExitEndsOnTheScriptsEndOrASkipAndChangesToStage12) 
     poke8(0x80118D48, 7);
     poke8(0x80118D4C, 9);
     poke16(kFade, 0);
+    // The change to stage 0x12, room 0 at (0, 0, 0) facing 0, fades 255;
+    // the weapon bytes given back.
+    expect_effect(0x800C3560, 18, {{0, 4, 0}, {4, 2, 0}, {10, 2, 0}, {12, 1, 2}, {13, 1, 0},
+                                   {14, 1, 0x12}, {15, 1, 0}, {16, 2, 0xFFFF}});
+    expect_effect(kPlayer + 368, 2, {{0, 1, 7}, {1, 1, 9}});
     frame(kSt13Exit,
           {kStepCall, kCameraPath, kTimers, {"func_8001D494", {0, 1, 0}},
            {"func_80042314", {kPlayer}}},
@@ -215,8 +241,17 @@ TEST_F(RuinExitTest, TheRuinsScriptStepsStowTheWeaponAndRestartTheCells) {
     poke8(0x800B5320, 4);
     poke8(0x800B5321, 5);
     poke8(0x800B55F8, 0);
-    call(kStowStep, kEvent);
     const bool first = timer == 1;
+    if (first) {
+      // Stowed: the weapon bytes kept and cleared, the pose byte 0x81.
+      expect_effect(0x80118D48, 8, {{0, 1, 4}, {4, 1, 5}});
+      expect_effect(kPlayer + 368, 2, {{0, 1, 0}, {1, 1, 0}});
+      expect_effect(0x800B55F8, 1, {{0, 1, 0x81}});
+    } else {
+      expect_effect(0x80118D48, 8, {});
+    }
+    expect_calls({});
+    call(kStowStep, kEvent);
     EXPECT_EQ(peek8(0x80118D48), first ? 4u : 0u);
     EXPECT_EQ(peek8(0x80118D4C), first ? 5u : 0u);
     EXPECT_EQ(peek8(0x800B5320), first ? 0u : 4u);
@@ -230,6 +265,17 @@ TEST_F(RuinExitTest, TheRuinsScriptStepsStowTheWeaponAndRestartTheCells) {
   put_words(0x80118D38, {0x80152000, 0x80152000});
   fill(0x80118D40, 6, 0x33);
   poke32(kEvent + 16, 1);
+  // The face cells the step hands the player (+360, +361), seeded apart.
+  also_writes(kPlayer + 360, 2);
+  put_fields(kPlayer + 360, {{0, 1, 0x33}, {1, 1, 0x33}});
+  // Both channels restarted from their start scripts (all zero entries),
+  // then stepped once: index 1, its cell 0 current and shown; the player's
+  // cells 0 and 0; the pose byte 0x82.
+  expect_effect(0x80118D38, 14, {{0, 4, 0x80151000}, {4, 4, 0x80151100}, {8, 1, 0}, {9, 1, 0},
+                                 {10, 1, 1}, {11, 1, 0}, {12, 1, 0}, {13, 1, 1}});
+  expect_effect(kPlayer + 360, 2, {{0, 1, 0}, {1, 1, 0}});
+  expect_effect(0x800B55F8, 1, {{0, 1, 0x82}});
+  expect_calls({});
   call(kCellsStep, kEvent);
   EXPECT_EQ(peek8(0x800B55F8), 0x82u);
   EXPECT_NE(peek32(0x80118D38), 0x80152000u) << "channel 1 restarted from its start script";
@@ -243,6 +289,7 @@ TEST_F(RuinExitTest, TheRuinsSceneSetUpNamesItsPathAndScript) {
   poke32(0x800BC7F0, 0x12345678);
   poke32(kEvent + 164, 0x87654321);
   import_calls.clear();
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x8011862C}});  // the scene's camera path
   frame(kSt13SceneSet, {{"func_8001E6C0", {0, 0, 0}}}, {{164, 4, 0x801186F4}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x8011862Cu);
   EXPECT_EQ(peek32(kEvent + 164), 0x801186F4u);
@@ -276,6 +323,10 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(peek8(kPlayer), 0x03u);
   hold = 1;
+  poke8(kPlayer + 189, 0x01);
+  // Held and hidden.
+  expect_held(0x01);
+  expect_effect(kPlayer, 1, {{0, 1, 0x01}});
   frame(kSt12Exit, {{"func_80042238", {kPlayer}}, {"func_8001E6C0", {0, 0, 0}}}, {{4, 1, 1}});
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(peek8(kPlayer), 0x01u) << "hidden";
@@ -301,6 +352,8 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   std::vector<port_test::expected_call> fade_in{{"func_80017C30", {3}}, {"func_8001E6C0", {0, 0, 0}}};
   for (uint32_t i = 0; i < 12; ++i) fade_in.push_back({"func_8001EAE8", {0x80108804 + 20 * i}});
   for (const port_test::expected_call& c : {kStepCall, kCameraPath, kTimers}) fade_in.push_back(c);
+  expect_fade_started();
+  expect_effect(0x800BC7F0, 4, {{0, 4, 0x801088F4}});  // the scene's camera path
   frame(kSt12Exit, fade_in, {{4, 1, 6}, {164, 4, kSt12SceneScript}});
   EXPECT_EQ(step(), 6u);
   // The scene's set-up gives the event its own script and makes its
@@ -314,6 +367,7 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   skip = 1;
   address_calls.clear();
   import_calls.clear();
+  expect_fade_started();
   frame(kSt12Exit, {{"func_8001DE84"}, {"func_80017C30", {10}}, kCameraPath, kTimers},
         {{4, 1, 10}});
   EXPECT_TRUE(called().empty());
@@ -322,6 +376,15 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   EXPECT_EQ(step(), 10u);
   EXPECT_EQ(peek8(kEvent), 1u) << "the fade-out runs";
   poke16(kFade, 0);
+  // The hand-over: stage 0x13, room 2 at (256, -97, 128) facing 2048,
+  // fades 2 and 255; the player visible at 16.16 (254, -97, 191) turned
+  // (0, 2052, 0).
+  expect_effect(0x800C3560, 18, {{0, 2, 256}, {2, 2, 0xFF9F}, {4, 2, 128}, {10, 2, 2048},
+                                 {12, 1, 2}, {13, 1, 0}, {14, 1, 0x13}, {15, 1, 2}, {16, 1, 2},
+                                 {17, 1, 255}});
+  expect_effect(kPlayer, 1, {{0, 1, 0x03}});
+  expect_effect(0x800B55D8, 33, {{0, 4, 0x00FE0000}, {4, 4, 0xFF9F0000}, {8, 4, 0x00BF0000},
+                                 {24, 2, 0}, {26, 2, 2052}, {28, 2, 0}});
   frame(kSt12Exit,
         {kCameraPath, kTimers, {"func_80030150", {0x800B55D8, 0x800B55E8}},
          {"func_8001D494", {0, 1, 0}}, {"func_80042314", {kPlayer}}},

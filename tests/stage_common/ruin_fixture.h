@@ -99,6 +99,42 @@ class RuinTest : public port_test::StageLibraryTest {
     poke8(p.work(n) + 1, slot_id);
     return p.work(n);
   }
+  // Slot n of a pool taken as take() does, its work filled with the kit's
+  // pattern but for its slot id, so that a store the case does not state
+  // shows whatever it stores.
+  uint32_t take_patterned(const pool& p, uint32_t n, uint32_t slot_id = 0) {
+    const uint32_t w = take(p, n, slot_id);
+    fill_pattern(w, p.size);
+    poke8(w + 1, slot_id);
+    return w;
+  }
+  // A work of pool p as its allocator hands it out: the halfword +2 cleared,
+  // run flags 3 in +6 with +4, +5, +7 and the words +8, +12, +16 cleared,
+  // and in the 960-, 1444- and 268-byte pools the words +116 and +120.
+  static std::vector<field_value> allocated(const pool& p) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (p.size == 960 || p.size == 1444 || p.size == 268) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    return f;
+  }
+  // The pending-release mark of slot n of pool p, for a release made by a
+  // routine reached by address (whose stores the case states): the mask
+  // word is seeded with `pending_before` and gains the slot's bit.
+  void expect_pending(const pool& p, uint32_t n, uint32_t pending_before = 0) {
+    const uint32_t mask = p.pending + 4 * (n / 32);
+    poke32(mask, pending_before);
+    expect_effect(mask, 4, {{0, 4, pending_before | slot_bit(n % 32)}});
+  }
+  // A positional sound request that a routine reached by address queues
+  // (whose stores the case states): the next request of the queue (request
+  // k when given), kind 1, the id and the first two words of the position,
+  // and the write pointer past it.
+  void expect_queued_sound(uint32_t id, uint32_t position, int32_t k = -1) {
+    constexpr uint32_t kQueue = 0x800BE4F8, kWritePointer = 0x80098938;
+    if (k < 0) k = int32_t((peek32(kWritePointer) - kQueue) / 20);
+    expect_effect(kQueue + 20 * k, 20,
+                  {{0, 1, 1}, {2, 2, id}, {4, 4, peek32(position)}, {8, 4, peek32(position + 4)}});
+    expect_effect(kWritePointer, 4, {{0, 4, kQueue + 20 * (k + 1)}});
+  }
   bool released(const pool& p, uint32_t n) {
     return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
   }

@@ -40,6 +40,7 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
   PartTest() : cp(GetParam()) {
     load(cp.module);
     also_writes(cp.scratch, 48);
+    fill_pattern(cp.scratch, 48);
     for (const char* quiet : {"RotMatrix", "func_800398E0", "func_8002C8CC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 0x7A5C1234u; });
@@ -111,6 +112,22 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
             {0x800B51CCu, peek16(0x800B5206), 2048u, w + 28, peek16(w + 86), 1024u}};
   }
 
+  // The main routine's scratch after posing a part off the giant: the
+  // angle vector (+88, +84, +86) and the scale vector 512, 512, 512.
+  void expect_scratch_posed() {
+    expect_effect(cp.scratch, 48, {{0, 2, peek16(w + 88)}, {2, 2, peek16(w + 84)},
+                                   {4, 2, peek16(w + 86)}, {8, 4, 512}, {12, 4, 512}, {16, 4, 512}});
+  }
+
+  // The hop's scratch at its start: the player's place (8 bytes) and 16.16
+  // place (16 bytes) it saves before moving the player and puts back after.
+  void expect_hop_scratch() {
+    std::vector<field_value> saved;
+    for (uint32_t i = 0; i < 8; ++i) saved.push_back({24 + i, 1, peek8(kPlayerPos + i)});
+    for (uint32_t i = 0; i < 16; ++i) saved.push_back({32 + i, 1, peek8(0x800B51CC + i)});
+    expect_effect(cp.scratch, 48, saved);
+  }
+
   uint32_t giant = 0, w = 0;
   uint32_t collision = 0, effect = 0, passed = 0;
 
@@ -152,6 +169,7 @@ TEST_P(PartTest, APartOffTheGiantPosesItsOwnMatrix) {
   std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
   add(f, {{172, 2, 7}, {174, 2, 8}, {176, 2, 9}, {178, 2, 2}});
   expect_effect(w, f);
+  expect_scratch_posed();
   call(cp.main, w);
   const auto rot = calls_of("RotMatrix");
   ASSERT_EQ(rot.size(), 1u);
@@ -238,6 +256,13 @@ TEST_P(PartTest, TheShadowAndSegmentUseThePointAhead) {
   add(f, {{172, 2, 10}, {174, 2, 20}, {176, 2, 30}, {178, 2, 2},
           {200, 2, 394}, {202, 2, 20}, {204, 2, 30}, {206, 2, peek16(w + 26)}});
   expect_effect(w, f);
+  {
+    // The scratch's 24 bytes from its start last hold the place it saved
+    // (+20..+43) while it went ahead for the shadow and the segment.
+    std::vector<field_value> saved;
+    for (uint32_t i = 0; i < 24; ++i) saved.push_back({i, 1, peek8(w + 20 + i)});
+    expect_effect(cp.scratch, 48, saved);
+  }
   call(cp.main, w);
   EXPECT_EQ(shadow_at, (std::vector<int32_t>{394, 20}));
   EXPECT_EQ(pos(), (std::vector<int32_t>{10, 20, 30}));
@@ -293,6 +318,7 @@ TEST_P(PartTest, TheHopAimsBesideThePlayerOnItsSide) {
     add(f, {{10, 1, 1}, {68, 2, 0}, {70, 2, half(-8)}, {72, 2, half(vz)}, {84, 2, 0},
             {86, 2, 1024}, {88, 2, 3072}, {188, 2, 0x40}, {192, 2, 20}, {196, 1, 0}});
     expect_effect(w, f);
+    expect_hop_scratch();
     call(cp.hop, w);
     const auto moves = args_of("func_8002FEA4", 4);
     ASSERT_FALSE(moves.empty());
@@ -324,6 +350,7 @@ TEST_P(PartTest, ContactInTheHopsFirstFrameLandsItDone) {
           {84, 2, 0}, {86, 2, 1024}, {88, 2, 3072}, {188, 2, 0x01}, {192, 2, 20}, {196, 1, 0}});
   expect_effect(w, f);
   expect_dust(256, -8, -4);
+  expect_hop_scratch();
   call(cp.hop, w);
   EXPECT_EQ(peek8(w + 10), 2u);
   EXPECT_EQ(peek8(w) & 2, 0u);

@@ -99,6 +99,18 @@ class GiantTest : public RuinTest, public testing::WithParamInterface<giant_copy
     return out;
   }
 
+  // A damaging blow asks both parts to flash: bit 0x20 of their +14.
+  void expect_parts_flash() {
+    for (uint32_t p : {part0, part1}) expect_effect(p, {{14, 1, peek8(p + 14) | 0x20u}});
+  }
+  // A piece of debris: flags 5, common class 0x80 of subtype 0x40, at the
+  // 8 bytes from `place` (as they will be when it is placed).
+  void expect_debris(const std::vector<uint32_t>& place) {
+    std::vector<field_value> f = {{0, 1, 5}, {2, 2, 0x4080}};
+    for (uint32_t i = 0; i < 8; ++i) f.push_back({56 + i, 1, place[i]});
+    expect_effect(effect, f);
+  }
+
   uint32_t w = 0, part0 = 0, part1 = 0;
   uint32_t in_range = 0, hold = 1, behind = 0, collision = 0, effect = 0;
   uint32_t cone = 0;  // cone tests of at least this half-width pass
@@ -288,6 +300,7 @@ TEST_P(GiantTest, DamageKnocksBackAtFourUnits) {
       if (c.knocks) f.insert(f.end(), {{9, 1, 4}, {10, 1, 0}});
       expect_effect(w, f);
     }
+    expect_parts_flash();
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.knocks ? 162u : 160u});
     EXPECT_EQ(peek8(w + 9), c.knocks ? 4u : 1u);
@@ -327,6 +340,7 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
   expect_calls({{"Sound_call2", {160u, w + 20}}});
   expect_effect(w, {{9, 1, 4}, {110, 2, 0}, {178, 2, 5}, {350, 2, 0x7FFF}, {kFlagWord, 2, 0x1C},
                     {1258, 2, 10}});
+  expect_parts_flash();
   call(cp.damage, w);
   EXPECT_EQ(peek_s16(w + 110), 0);
   EXPECT_EQ(peek8(w + 9), 4u);
@@ -346,6 +360,7 @@ TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
       if (h) f.push_back({kFlagWord, 2, 0x1C});
       expect_effect(w, f);
     }
+    expect_parts_flash();
     call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), h ? 0 : 1);
     EXPECT_EQ((flags() & 2) != 0, h == 0);
@@ -372,6 +387,12 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
     if (frame < 18 && frame % 4 == 1) {
       expect_calls({{"func_80031618", {}}, {"func_8002FEA4", {w, 2880u, 0u, 0u}}});
       expect_effect(w, {{11, 1, uint32_t(frame / 4 + 1)}, {1252, 2, uint32_t(17 - frame)}});
+      // The piece 2880 / 16 ahead (the move's stand-in goes along x).
+      std::vector<uint32_t> ahead;
+      for (uint32_t i = 0; i < 8; ++i) ahead.push_back(peek8(w + 20 + i));
+      ahead[0] = 480 & 0xFF;
+      ahead[1] = 480 >> 8;
+      expect_debris(ahead);
     } else if (frame < 18) {
       expect_calls({});
       expect_effect(w, {{1252, 2, uint32_t(17 - frame)}});
@@ -429,6 +450,15 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
                                   {32, 4, 0xFFD20000}, {70, 2, 8}};
     for (uint32_t k = 0; k < 6; ++k) f.push_back({251 + 4 * k, 1, 0xFF});
     expect_effect(w, f);
+    // The parts: part 0 in flight drops (2), part 1 hops beside the player
+    // (1), both from step 0.
+    expect_effect(part0, {{9, 1, 2}, {10, 2, 0}});
+    expect_effect(part1, {{9, 1, 1}, {10, 2, 0}});
+    // The six pieces at model parts 0 to 5 go to the one work the
+    // allocator's stand-in hands out: it ends at part 5's place.
+    std::vector<uint32_t> part5;
+    for (uint32_t i = 0; i < 8; ++i) part5.push_back(peek8(w + 384 + 40 + i));
+    expect_debris(part5);
   }
   call(cp.collapse, w);
   EXPECT_EQ(args_of("func_80031E60", 6),
@@ -449,6 +479,8 @@ TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
   expect_calls({{"func_8005D6E8", {w}}, {"func_8003187C", {w}}, {"func_800318D8", {part0}},
                 {"func_800318D8", {part1}}, {"func_80047228", {w, w + 384, 1u}}});
   expect_effect(w, {{0, 1, 0}});
+  expect_effect(part0, {{0, 1, 0}});
+  expect_effect(part1, {{0, 1, 0}});
   call(cp.collapse, w);
   EXPECT_TRUE(released(kPool1444, 0));
   EXPECT_TRUE(released(kPool268, 3));
@@ -546,6 +578,11 @@ TEST_P(GiantTest, AStompFrameHoldsTheGiant) {
   }
   expect_effect(w, {{28, 4, start16[0]}, {32, 4, start16[1]}, {36, 4, start16[2]},
                     {40, 4, start16[3]}, {172, 1, 2}, {1252, 2, 4}});
+  // The three puffs go to the one work the allocator's stand-in hands out:
+  // it ends as the third, 150 / 16 ahead of the frame's start (x 7 + 9),
+  // on the ground (0): flags 5, common class 0x80 of subtype 0x42, +13 2.
+  expect_effect(effect, {{0, 1, 5}, {2, 2, 0x4280}, {13, 1, 2}, {56, 2, 16}, {58, 2, 0},
+                         {60, 2, 0}, {62, 2, 0}});
   call(cp.route_walk, w);
   EXPECT_EQ(peek_s16(w + 20), 7);
   EXPECT_EQ(words(w + 28, 4), start16) << "the 16.16 place set back too";
@@ -719,6 +756,7 @@ TEST_P(GiantTest, ABlowToAGiantThatCannotBeKnockedBackOnlySounds) {
     // hit points and the flash only.
     expect_calls({{"Sound_call2", {c.sound, w + 20}}});
     expect_effect(w, {{110, 2, 500 - (c.hit & 0xFFFF)}, {178, 2, 500}, {350, 2, 0x7FFF}});
+    expect_parts_flash();
     call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(w + 9), 1u);
@@ -851,8 +889,13 @@ TEST_P(GiantTest, TheSlamRunsOnItsFrames) {
       calls.push_back({"Sound_call2", {191u, w + 20}});
       f = {{10, 1, 1}, {172, 1, 11}, {1252, 2, 12}};
     } else if (step == 1) {
-      if (t != 0) count(t);
-      else f = {{10, 1, 2}, {1252, 2, 9}};
+      if (t != 0) {
+        count(t);
+      } else {
+        f = {{10, 1, 2}, {1252, 2, 9}};
+        // Both parts stretch (sub-state 3 from step 0), out of play or not.
+        for (uint32_t p : {part0, part1}) expect_effect(p, {{9, 1, 3}, {10, 2, 0}});
+      }
     } else if (step == 2) {
       if (t != 0) count(t);
       else {
@@ -941,7 +984,15 @@ TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
       } else {
         calls.push_back(cone256);
         if (in_cone(0x100)) {
-          if (n == 8) calls.push_back({"Sound_call2", {196u, w + 20}});
+          if (n == 8) {
+            calls.push_back({"Sound_call2", {196u, w + 20}});
+            // The parts in play leap (sub-state 4); both from step 0.
+            for (uint32_t p : {part0, part1}) {
+              std::vector<field_value> pf = {{10, 2, 0}};
+              if (!(peek8(p + 14) & 1)) pf.push_back({9, 1, 4});
+              expect_effect(p, pf);
+            }
+          }
           f.push_back({1252, 2, uint32_t(n) & 0xFFFF});
         } else {
           f.insert(f.end(), {{1252, 2, 11}, {172, 1, 9}, {10, 1, 4}});
@@ -949,10 +1000,21 @@ TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
       }
     } else if (s == 2) {
       if (t != 0) f.push_back({1252, 2, t - 1});
-      else if (parts_done_or(0x04)) f = {{10, 1, 3}, {1252, 2, 9}, {172, 1, next_anim}};
+      else if (parts_done_or(0x04)) {
+        f = {{10, 1, 3}, {1252, 2, 9}, {172, 1, next_anim}};
+        // Both parts' landed bits cleared.
+        for (uint32_t p : {part0, part1}) expect_effect(p, {{14, 1, peek8(p + 14) & ~0x04u}});
+      }
     } else if (s == 3) {
       if (t != 0) f.push_back({1252, 2, t - 1});
-      else if (parts_done_or(0x02)) f = {{10, 1, 4}, {1252, 2, 10}, {172, 1, next_anim}};
+      else if (parts_done_or(0x02)) {
+        f = {{10, 1, 4}, {1252, 2, 10}, {172, 1, next_anim}};
+        // Both parts' back bits cleared.
+        for (uint32_t p : {part0, part1}) expect_effect(p, {{14, 1, peek8(p + 14) & ~0x02u}});
+      } else {
+        // Both parts called back.
+        for (uint32_t p : {part0, part1}) expect_effect(p, {{14, 1, peek8(p + 14) | 0x08u}});
+      }
     } else if (s == 4) {
       f.push_back({1252, 2, (t - 1) & 0xFFFF});
       if (t == 0) {

@@ -52,6 +52,15 @@ class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunne
     ground = -40;
   }
 
+  // A work as its pool's allocator hands it out: the halfword +2 cleared,
+  // run flags 3 in +6 with +4, +5, +7 and the words +8, +12, +16 cleared,
+  // and for a 268-byte work also the words +116 and +120.
+  static std::vector<field_value> allocated(bool large) {
+    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
+    return f;
+  }
+
   const gunner_copy& cp;
 };
 
@@ -248,7 +257,14 @@ TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
       fields.push_back({at, 2, v ? (v - 1) & 0xFFFF : 0u});
     }
     fields.push_back({864, 2, uint32_t(4 - act) & 0xFFFF});
-    if (act == 5) fields.insert(fields.end(), {{0, 1, 0}, {872, 4, kWork72}});
+    if (act == 5) {
+      fields.insert(fields.end(), {{0, 1, 0}, {872, 4, kWork72}});
+      // The death's effect work: flags 5, common class 0x80 of subtype
+      // 0x41, at the gunner's +20..+27, over the allocator's header.
+      std::vector<field_value> blast = {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x41}};
+      for (uint32_t i = 0; i < 8; ++i) blast.push_back({56 + i, 1, peek8(kWork + 20 + i)});
+      expect_effect(kWork72, merged({allocated(false), blast}));
+    }
     expect_effect(kWork, fields);
     call(cp.act, kWork);
     poke32(kHitWord, 0);
@@ -515,7 +531,8 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
     import_calls.clear();
-    fill(kWork268, 268, 0);
+    fill_pattern(kWork268, 268);
+    poke8(kWork268, 0);
     poke32(kMask268, 0);
     gunner(4, 0x0E, 50);
     ground = -40;
@@ -544,6 +561,7 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
     for (int frame = 1; frame <= 40 && fired == 0; ++frame) {
       std::vector<port_test::expected_call> calls;
       std::vector<field_value> f;
+      bool fires = false;
       if (frame == 1) {
         calls.push_back({"Sound_call2", {177u, kWork + 20}});
         f = {{172, 1, 21}, {10, 1, 1}, {816, 2, 0}};
@@ -554,6 +572,7 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
       } else if (frame == 14 && c.variant == 1) {
         calls = shot;
         f = fire_fields;
+        fires = true;
       } else if (frame == 14) {
         f = {{10, 1, 2}, {812, 2, 15}};
       } else if (frame < 29) {
@@ -561,6 +580,19 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
       } else {
         calls = shot;
         f = fire_fields;
+        fires = true;
+      }
+      if (fires) {
+        // The shot: alive, its class and subtype by the variant, lifted
+        // above the gunner's 16.16 place (its halfwords rounded from it),
+        // the gunner's facing; variant 0 also +156 32 and +160 16.
+        const uint32_t y16 = 0xFFD80000u - (uint32_t(c.lift) << 16);
+        std::vector<field_value> sf = {{0, 1, 1},         {2, 1, c.cls},      {3, 1, c.subtype},
+                                       {20, 2, 100},      {22, 2, (y16 >> 16)}, {24, 2, 200},
+                                       {28, 4, 0x00640000}, {32, 4, y16},     {36, 4, 0x00C80000},
+                                       {100, 2, 1234}};
+        if (c.sound) sf.insert(sf.end(), {{156, 4, 32}, {160, 4, 16}});
+        expect_effect(kWork268, merged({allocated(true), sf}));
       }
       expect_calls(calls);
       expect_effect(kWork, f);
@@ -575,8 +607,9 @@ TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
     EXPECT_EQ(peek_s32(kWork268 + 32), (-40 - c.lift) * 65536);
     EXPECT_EQ(peek_s16(kWork268 + 22), -40 - c.lift);
     EXPECT_EQ(peek16(kWork268 + 100), 1234u);
-    EXPECT_EQ(peek32(kWork268 + 156), c.sound ? 32u : 0u);
-    EXPECT_EQ(peek32(kWork268 + 160), c.sound ? 16u : 0u);
+    // Variant 1 leaves both words as the slot held them.
+    EXPECT_EQ(peek32(kWork268 + 156), c.sound ? 32u : pattern_word_at(156));
+    EXPECT_EQ(peek32(kWork268 + 160), c.sound ? 16u : pattern_word_at(160));
     const auto ahead = calls_of("func_8002FFC4");
     ASSERT_EQ(ahead.size(), 1u);
     EXPECT_EQ(ahead[0].args[2], 1234u);

@@ -319,6 +319,8 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     }
     if (c.sub_after == 8) { EXPECT_EQ(peek8(work + kAnim), 5u); }
   }
+  // The release, reached by address, marks slot 4 for release.
+  expect_pending(kPool960, 4);
   step(cp.mode_dispatch, {{cp.release, {work}}}, {{0, 1, 0}});
   EXPECT_TRUE(released(kPool960, 4));
 }
@@ -467,6 +469,9 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
     if (i == 15)
       fields = with({{86, 2, 100 + 16 * 7}}, {{10, 1, 1}, {68, 4, 512}, {78, 2, 0},
                                                {888, 4, 0x01000009}, {896, 2, 60}});
+    // The aim, reached by address, queues its footstep sound 406 on poses
+    // 0 and 4.
+    if (i % 6 == 0 || i % 6 == 4) expect_queued_sound(406, work + 20);
     step(cp.attack, {{cp.aim, {work}}}, fields);
     EXPECT_EQ(sound_ids(), (i % 6 == 0 || i % 6 == 4) ? std::vector<uint32_t>{406}
                                                        : std::vector<uint32_t>{})

@@ -62,9 +62,11 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
     also_writes(kArrivalHandled, 8);
     writes_stage_change_request();
   }
-  // A lift as placed: state byte +5, lift index +13, facing / 16 +15.
+  // A lift as placed over the pattern (its slot as the allocator hands it
+  // out): state byte +5, lift index +13, facing / 16 +15.
   uint32_t lift(uint32_t state, int32_t y, uint32_t index = 0, uint32_t facing16 = 0) {
-    const uint32_t w = take(kPool80, 6, 230);
+    const uint32_t w = take_patterned(kPool80, 6, 230);
+    put_fields(w, allocated(kPool80));
     poke8(w, 1);
     poke8(w + 5, state);
     poke8(w + 13, index);
@@ -132,6 +134,60 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
   }
   static expected_call draw_call(uint32_t w) { return {"func_80051B68", {w, 5, 0xFFFFFFFF, 0}}; }
 
+  // What the lift writes in the player's record and the status slots.
+  static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // The player's action byte as it becomes.
+  void expect_actions(uint32_t v) { expect_effect(kPlActionFlags, 1, {{0, 1, v}}); }
+  // The examine taken: the talk target cleared, the conversation bit set.
+  void expect_examined() {
+    expect_effect(kPlTalkTarget, 4, {{0, 4, 0}});
+    expect_actions(peek8(kPlActionFlags) | 0x40);
+  }
+  // The conversation bit cleared (a cancel, a stop, a ride's end).
+  void expect_talk_ended() { expect_actions(peek8(kPlActionFlags) & ~0x40u); }
+  // Status slot `slot` (of 0x800C1CA4..0x800C1CAB) as it becomes.
+  void expect_slot(uint32_t slot, int32_t v) {
+    expect_effect(kArrivalHandled, 8, {{slot - kArrivalHandled, 2, half(v)}});
+  }
+  // The player taken into the lift's hold: state 3 from sub-state 1, the
+  // hold bit 0x10, the hold place (x, y, z) as halfwords and 16.16 words,
+  // the hold facing, +1088, +1092 and +1096 cleared.
+  void expect_held(int32_t x, int32_t y, int32_t z, uint32_t facing) {
+    expect_effect(kPlMode, 3, {{0, 1, 3}, {1, 1, 1}});
+    expect_actions(peek8(kPlActionFlags) | 0x10);
+    expect_effect(kPlHold16X, 33, {{0, 4, uint32_t(x) << 16}, {4, 4, uint32_t(y) << 16},
+                                   {8, 4, uint32_t(z) << 16}, {16, 2, half(x)}, {18, 2, half(y)},
+                                   {20, 2, half(z)}, {24, 2, 0}, {26, 2, facing}, {28, 2, 0},
+                                   {32, 1, 0}});
+  }
+  // The player held where it stands, facing its way.
+  void expect_held_in_place(uint32_t facing) {
+    expect_held(peek_s16(kPlX), peek_s16(kPlY), peek_s16(kPlZ), facing);
+  }
+  // An exit lift's arrival, the lift facing `lift_facing` (its placed
+  // facing / 16 x 16): the player put on the lift (x, y, z) facing away from
+  // it, in its place and its hold's; `held`: taken into the hold as well,
+  // and the arrival handled.
+  void expect_arrival(uint32_t w, bool held, uint32_t lift_facing = 0) {
+    const int32_t x = peek_s16(w + 56), y = peek_s16(w + 58), z = peek_s16(w + 60);
+    const uint32_t facing = (lift_facing & 0xFFF) ^ 0x800;
+    expect_effect(kPlX, 6, {{0, 2, half(x)}, {2, 2, half(y)}, {4, 2, half(z)}});
+    expect_effect(kPlFacing, 2, {{0, 2, facing}});
+    if (held) {
+      expect_held(x, y, z, facing);
+      expect_slot(kArrivalHandled, 1);
+      return;
+    }
+    expect_effect(kPlHold16X, 33, {{0, 4, uint32_t(x) << 16}, {4, 4, uint32_t(y) << 16},
+                                   {8, 4, uint32_t(z) << 16}, {16, 2, half(x)}, {18, 2, half(y)},
+                                   {20, 2, half(z)}, {26, 2, facing}});
+  }
+  // A moving frame of a ride: the hold's y (and its 16.16 word) on by s.
+  void expect_hold_moves(int32_t s) {
+    const int32_t y = peek_s16(kPlHoldY) + s;
+    expect_effect(kPlHold16X, 33, {{4, 4, uint32_t(y) << 16}, {18, 2, half(y)}});
+  }
+
   const lift_copy& cp;
 };
 
@@ -160,7 +216,10 @@ TEST_P(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
     f.insert(f.end(), {{24, 4, 4091}, {28, 4, 201}, {32, 4, 4096}, {36, 4, uint32_t(-201) & 0xFFFF},
                        {40, 4, 4091}, {50, 2, 32}, {9, 1, 0}, {10, 1, 0},
                        {16, 4, c.exit ? cp.examine_a : cp.examine_b}});
-    if (c.exit) f.insert(f.end(), {{14, 1, 8}, {58, 2, uint32_t(c.rest_y) & 0xFFFF}});
+    if (c.exit) {
+      f.insert(f.end(), {{14, 1, 8}, {58, 2, uint32_t(c.rest_y) & 0xFFFF}});
+      expect_slot(kArrivalHandled, 1);  // no arrival: handled all the same
+    }
     expect_effect(w, f);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
@@ -207,6 +266,7 @@ TEST_P(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
   f.insert(f.end(), {{24, 4, 2896}, {28, 4, 2896}, {32, 4, 4096}, {36, 4, uint32_t(-2896) & 0xFFFF},
                      {40, 4, 2896}, {50, 2, 512}, {9, 1, 2}, {14, 1, 8}, {16, 4, cp.examine_a}});
   expect_effect(w, f);
+  expect_arrival(w, true, 512);
   call(cp.init, w);
   expect_svector(kPlX, 1000, -700, 2000);
   expect_svector(kPlHoldX, 1000, -700, 2000);
@@ -249,6 +309,7 @@ TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     std::vector<field_value> f = set_up_fields(w, 0, false);
     f.push_back({16, 4, cp.examine_a});
     expect_effect(w, f);
+    expect_arrival(w, false);  // put on the lift before the hold is asked
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 0u);
     EXPECT_EQ(peek16(kArrivalHandled), 0u);
@@ -264,6 +325,7 @@ TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     f = set_up_fields(w, 1, true);
     f.insert(f.end(), {{9, 1, 2}, {14, 1, 8}, {16, 4, cp.examine_a}});
     expect_effect(w, f);
+    expect_arrival(w, true);
     call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 9), 2u);
@@ -360,6 +422,7 @@ TEST_P(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
     // Stage 09's lift placed down (state 1) with flag 73 set opens no message.
     expect_calls(c.opens ? std::vector<expected_call>{flag_test(73)} : std::vector<expected_call>{});
     expect_effect(w, c.opens ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
+    if (c.opens) expect_examined();
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), c.opens ? 1u : 0u);
     EXPECT_EQ(peek32(kPlTalkTarget), c.opens ? 0u : (c.addressed ? w : w + 80));
@@ -392,6 +455,7 @@ TEST_P(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
     for (const auto& m : c.shown) calls.push_back({"MojiTaskExec2", {m[0], m[1]}});
     expect_calls(calls);
     expect_effect(w, {{10, 1, 1}});
+    expect_examined();
     call(cp.idle, w);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(peek8(w + 10), 1u);
@@ -418,10 +482,13 @@ TEST_P(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
     forget_calls();
     const uint32_t w = running(2, -1400, -700, 0, 1);
     poke8(kPlActionFlags, 0x40);
+    player_at(150, -1400, 250, 700);
     poke32(kMojiMask, c.mask);
     expect_calls(c.starts ? ride_down_calls(w) : std::vector<expected_call>{});
     expect_effect(w, c.starts ? std::vector<field_value>{{9, 1, 2}, {14, 1, 12}}
                               : std::vector<field_value>{{10, 1, c.step_after}});
+    if (c.starts) expect_held_in_place(700);
+    else if (c.step_after == 0) expect_talk_ended();  // cancelled
     call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
     EXPECT_EQ(peek8(w + 9), c.starts ? 2u : 0u);
@@ -440,10 +507,12 @@ TEST_P(LiftTest, AnExamineWithoutAQuestionTakesTheLastAnswer) {
   // Placed up with flag 73 set: no message.
   expect_calls({flag_test(73)});
   expect_effect(w, {{10, 1, 1}});
+  expect_examined();
   call(cp.idle, w);
   EXPECT_TRUE(messages().empty());
   expect_calls({});
   expect_effect(w, {{10, 1, 0}});
+  expect_talk_ended();  // the last question's second answer cancels
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(holds(), 0u);
@@ -471,6 +540,8 @@ TEST_P(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
     set_flag(1611, c.flag1611);
     poke32(kMojiMask, c.mask);
     const uint32_t w = running(2, -1400, -700, 0, 2);
+    player_at(150, -1400, 250, 700);
+    poke8(kPlActionFlags, 0x40);
     std::vector<expected_call> calls;
     std::vector<field_value> f;
     if (c.stage == 0x13) calls.push_back(flag_test(1611));
@@ -479,10 +550,12 @@ TEST_P(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
       if (c.flag73) {
         for (const expected_call& r : ride_down_calls(w)) calls.push_back(r);
         f = {{9, 1, 2}, {14, 1, 12}};
+        expect_held_in_place(700);
       } else if (!(c.mask & kWindowBusy)) {
         // The answer 0 starts, and flag 73 clear cancels the start.
         calls.insert(calls.end(), {hold_call(), flag_test(73)});
         f = {{10, 1, 0}};
+        expect_talk_ended();
       }
     }
     expect_calls(calls);
@@ -507,8 +580,10 @@ TEST_P(LiftTest, ARefusedHoldIsTriedAgainNextFrame) {
   EXPECT_EQ(peek8(kPlMode), 1u);
   EXPECT_TRUE(sounds().empty());
   hold_answers(1);
+  player_at(150, -1400, 250, 700);
   expect_calls(ride_down_calls(w));
   expect_effect(w, {{9, 1, 2}, {14, 1, 12}});
+  expect_held_in_place(700);
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(kPlMode), 3u);
@@ -520,6 +595,7 @@ TEST_P(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
   poke8(kPlActionFlags, 0x40);
   expect_calls({hold_call(), flag_test(73)});
   expect_effect(w, {{10, 1, 0}});
+  expect_talk_ended();
   call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 0u);
@@ -557,9 +633,11 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
         expect_calls({});
         expect_effect(w, {{58, 2, uint32_t(at) & 0xFFFF}});
       } else {
-        // 736 above its base it stops, up.
+        // 736 above its base it stops, up, its height kept in its slot.
         expect_calls({{"Sound_call2", {377, w + 56}}});
         expect_effect(w, {{5, 1, 0x02}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-1236) & 0xFFFF}});
+        expect_talk_ended();
+        expect_slot(c.slot, -1236);
       }
       call(cp.travel, w);
       ++frames;
@@ -575,6 +653,7 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     for (const expected_call& r : ride_down_calls(w)) calls.push_back(r);
     expect_calls(calls);
     expect_effect(w, {{9, 1, 2}, {14, 1, 12}});
+    expect_held_in_place(300);
     call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 2u);
     EXPECT_EQ(peek8(w + 14), 12u);
@@ -588,13 +667,16 @@ TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     frames = 0;
     while (peek8(w + 9) == 2 && frames < 100) {
       const int32_t at = -1236 + 12 * (frames + 1);
+      expect_hold_moves(12);
       if (at < -500) {
         expect_calls({});
         expect_effect(w, {{58, 2, uint32_t(at) & 0xFFFF}});
       } else {
-        // At its base: the player let go, the lift down.
+        // At its base: the player let go, the lift down, its slot freed.
         expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
         expect_effect(w, {{5, 1, 0x01}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(at) & 0xFFFF}});
+        expect_talk_ended();
+        expect_slot(c.slot, 0);
       }
       call(cp.ride, w);
       ++frames;
@@ -616,6 +698,7 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   stage(0x09);
   set_flag(73);
   const uint32_t w = running(0x12, -800, -800, 0, 2);
+  player_at(150, -1400, 250, 700);
   // Started with flag 73 set, held twice, the first ride's flag 107 set
   // with its message.
   const std::vector<expected_call> start = {flag_test(73), hold_call(), flag_test(73), hold_call(),
@@ -624,6 +707,7 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   calls.insert(calls.end(), {{"Sce_flag_on", {107}}, {"MojiTaskExec2", {0, 19}}});
   expect_calls(calls);
   expect_effect(w, {{9, 1, 5}, {14, 1, 12}});
+  expect_held_in_place(2047);  // the hold facing 2047 for the kind-1 ride
   call(cp.idle, w);
   EXPECT_TRUE(flag(107));
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 19}}));
@@ -651,6 +735,7 @@ TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   calls.push_back({"Sound_call2", {374, again + 56}});
   expect_calls(calls);
   expect_effect(again, {{9, 1, 2}, {14, 1, 4}});
+  expect_held_in_place(2047);
   call(cp.idle, again);
   EXPECT_EQ(peek8(again + 9), 2u);
   EXPECT_EQ(peek8(again + 14), 4u);
@@ -678,9 +763,12 @@ TEST_P(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
     poke16(kPlHoldY, uint32_t(-900 + c.from));
     const uint32_t w = running(0x12, -800 + c.from, -800, 2, 1, 4);
     std::vector<field_value> f = {{58, 2, uint32_t(-800 + c.to) & 0xFFFF}};
+    if (c.facing == 2047) expect_hold_moves(4);
     if (c.ends) {
       expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
       f.insert(f.end(), {{5, 1, 0x11}, {9, 1, 0}, {10, 1, 0}});
+      expect_talk_ended();
+      expect_slot(kDown1, -800 + c.to);  // the down height kept
     } else {
       expect_calls({});
     }
@@ -713,6 +801,8 @@ TEST_P(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
     if (c.stops) {
       expect_calls({{"Sound_call2", {377, w + 56}}});
       expect_effect(w, {{5, 1, 0x12}, {9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-800 + c.at) & 0xFFFF}});
+      expect_talk_ended();
+      expect_slot(kDown1, 0);  // no longer down
     } else {
       expect_calls({});
       expect_effect(w, {{58, 2, uint32_t(-800 + c.at) & 0xFFFF}});
@@ -756,13 +846,17 @@ TEST_P(LiftTest, TheExitLiftRises111FramesThenFades) {
 TEST_P(LiftTest, TheExitLiftsRideEndsOnTheGround) {
   stage(0x0E);
   const uint32_t w = running(0, -110, -100, 2, 1, 8);
+  poke16(kPlHoldY, uint32_t(-210));
   expect_calls({});
   expect_effect(w, {{58, 2, uint32_t(-102) & 0xFFFF}});
+  expect_hold_moves(8);
   call(cp.ride, w);
   EXPECT_EQ(y(w), -102);
   EXPECT_EQ(lets_go(), 0u);
   expect_calls({let_go_call(), {"Sound_call2", {375, w + 56}}});
   expect_effect(w, {{9, 1, 0}, {10, 1, 0}, {58, 2, uint32_t(-100) & 0xFFFF}});
+  expect_hold_moves(8);  // the frame moves before it finds the ground
+  expect_talk_ended();
   call(cp.ride, w);
   EXPECT_EQ(y(w), -100);
   EXPECT_EQ(lets_go(), 1u);
@@ -788,6 +882,12 @@ TEST_P(LiftTest, TheExitRequestNamesTheStagesTarget) {
     const uint32_t w = running(0, -889, -1, 3);
     expect_calls({{"Sound_call2", {377, w + 56}}});
     expect_effect(w, {{9, 1, 4}});
+    // The request: the target place and facing, request 1, flag byte 0,
+    // the stage and room, fades 2 (arrival) and 0xFF (departure).
+    expect_effect(0x800C3560, 18, {{0, 2, half(c.x)}, {2, 2, half(c.y)}, {4, 2, half(c.z)},
+                                   {10, 2, half(c.facing)}, {12, 1, 1}, {13, 1, 0},
+                                   {14, 1, c.target_stage}, {15, 1, c.room}, {16, 1, 2},
+                                   {17, 1, 0xFF}});
     call(cp.exit_request, w);
     EXPECT_EQ(peek8(kRequest), 1u);
     EXPECT_EQ(peek8(0x800C356E), c.target_stage);
@@ -817,6 +917,7 @@ TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
     const uint32_t w = running(0, -889, -1, 4);
     expect_calls(c.goes ? std::vector<expected_call>{let_go_call()} : std::vector<expected_call>{});
     expect_effect(w, {});
+    if (c.goes) expect_effect(kRequest, 1, {{0, 1, 3}});  // the change let go
     call(cp.exit_wait, w);
     EXPECT_EQ(peek8(kRequest), c.goes ? 3u : c.request);
     EXPECT_EQ(lets_go(), c.goes ? 1u : 0u);

@@ -144,6 +144,7 @@ TEST_F(MapTilesTest, TheNarrowingEndsWithTheOtherData) {
   poke8(w + 11, 1);
   expect_calls({turn(), {"Sound_call", {389, 0, 0}}, {"Sce_flag_off", {1970}}});
   expect_effect(w, with(matrix_fields(256), {{0, 1, 0x05}, {8, 1, 3}, {11, 1, 0}}));
+  expect_effect(kCellData, 4, {{0, 4, kOtherData}});  // the cell takes the other data
   call(kNarrow, w);
   expect_matrix(256);
   EXPECT_EQ(peek8(w + 11), 0u);
@@ -230,6 +231,7 @@ TEST_F(MapTilesTest, TheWideningEndsAndTheCellIsRestored) {
   poke32(kCellData, kOtherData);
   expect_calls({});
   expect_effect(w, {{8, 1, 0}});
+  expect_effect(kCellData, 4, {{0, 4, kOwnData}});  // the cell's own data back
   call(kRestore, w);
   EXPECT_EQ(peek32(kCellData), kOwnData);
   EXPECT_EQ(peek8(w + 8), 0u);

@@ -153,6 +153,24 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     expect_effect(kShot, {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, kind}, {20, 2, x}, {22, 2, y},
                           {24, 2, z}, {28, 4, x << 16}, {32, 4, y << 16}, {36, 4, z << 16}});
   }
+  // The aim point a shot of `mode` at `angle` writes in the player's target
+  // point (+196, +198, +200): from part 0 (modes 0, 1) or part 1 (mode 2),
+  // at the player's distance (the square root's stand-in: 1000) for modes
+  // 0 and 1 with their heights, at (r & 1023) + 128 and the start's height
+  // for a volley; r the random word +946.
+  void expect_aim(uint32_t mode, uint32_t angle) {
+    const uint32_t part = mode == 2 ? kWork + 392 : kWork + 384;
+    const int32_t sx = peek_s16(part), sy = peek_s16(part + 2), sz = peek_s16(part + 4);
+    const int32_t r = int32_t(peek16(kWork + 946));
+    const int32_t sn = geometry.sin_of(int32_t(angle)), cs = geometry.cos_of(int32_t(angle));
+    const int32_t reach = mode == 2 ? (r & 1023) + 128 : 1000;
+    const int32_t x = sx + ((reach * sn) >> 12), z = sz + ((reach * cs) >> 12);
+    const int32_t y = mode == 2   ? sy
+                      : mode == 0 ? peek_s16(0x800B555A) + (r & 63) - 32
+                                  : peek_s16(0x800B559A) + 48;
+    expect_effect(0x800B5274, 8, {{0, 2, uint32_t(x) & 0xFFFF}, {2, 2, uint32_t(y) & 0xFFFF},
+                                  {4, 2, uint32_t(z) & 0xFFFF}});
+  }
   uint32_t sub() { return peek8(kWork + 9); }
   uint32_t flags() { return peek8(kWork + 948); }
   std::vector<uint32_t> sound_ids() const {
@@ -522,7 +540,10 @@ TEST_P(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
       wait = fires ? 4 - v : wait - 1;
       std::vector<field_value> fields = {{476, 1, wait}};
       if (f == 0) fields.push_back({14, 1, 1});  // the window opens
-      if (fires) expect_shot(16, 0x10, 0x20, 0x30);  // from part 0
+      if (fires) {
+        expect_shot(16, 0x10, 0x20, 0x30);  // from part 0
+        expect_aim(0, angle);
+      }
       frame(f == 0 ? 1 : 0, 0,
             fires ? with_calls(turn_and_chooser, fire_calls(0, angle)) : turn_and_chooser, fields);
       if (shots() != before) fired.push_back(f);
@@ -559,7 +580,10 @@ TEST_P(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
       const bool fires = wait == 0;
       wait = fires ? 3 : wait - 1;
       --left;
-      if (fires) expect_shot(16, 0x10, 0x20, 0x30);  // from part 0
+      if (fires) {
+        expect_shot(16, 0x10, 0x20, 0x30);  // from part 0
+        expect_aim(1, 2048);
+      }
       frame(0, 0, fires ? with_calls({chooser}, fire_calls(1, 2048)) : std::vector<port_test::expected_call>{chooser},
             {{474, 2, left}, {476, 1, wait}});
     } else {
@@ -609,6 +633,9 @@ TEST_P(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
       wait = 30;
       index = (index + 4) & 15;
       expect_shot(9, 0x40, 0x50, 0x60);
+      // The target point last holds the fourth shot's aim (the index
+      // before this volley's + 3).
+      expect_aim(2, peek16(cp.volley_angles + 2 * ((index + 15) & 15)));
       frame(0, 0, calls, {{474, 2, count}, {476, 1, wait}, {478, 1, index}});
     }
     if (shots() != before) {
@@ -664,6 +691,7 @@ TEST_P(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
                    z = c.mode == 2 ? 0x60 : 0x30;
     expect_calls(fire_calls(c.mode, c.angle));
     expect_shot(c.kind, x, y, z);
+    expect_aim(c.mode, c.angle);
     expect_effect(kWork, {});
     call(cp.fire, kWork, c.mode);
     EXPECT_EQ(peek8(kShot), 3u);

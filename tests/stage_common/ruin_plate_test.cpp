@@ -54,12 +54,27 @@ class PlateTest : public RuinTest {
                     128u}},
                   {routine[sub], {w}}});
     std::vector<field_value> fields = {{72, 4, 0}};
+    // The placement byte's flag (0: 1541, 1: 1542, 2: 1540): the press and
+    // the hold, reached by address, set and clear it (and a press on a clear
+    // flag queues sound 286).
+    const uint32_t placement = peek8(w + 5);
+    const int32_t flag_number = placement == 0   ? 1541
+                                : placement == 1 ? 1542
+                                : placement == 2 ? 1540
+                                                 : -1;
+    const uint32_t flag_byte = kFlagBytes + uint32_t(flag_number) / 8,
+                   flag_bit = 0x80u >> (uint32_t(flag_number) & 7);
     if (sub == 1) {
       fields.insert(fields.end(), {{9, 1, 2}, {11, 1, 128}, {44, 4, 16}});
+      if (flag_number >= 0) {
+        if (!flag(uint32_t(flag_number))) expect_queued_sound(286, w + 56);
+        expect_effect(flag_byte, 1, {{0, 1, peek8(flag_byte) | flag_bit}});
+      }
     } else if (sub == 2 && peek8(w + 11) != 0) {
       fields.push_back({11, 1, peek8(w + 11) - 1});
     } else if (sub == 2) {
       fields.insert(fields.end(), {{9, 1, 0}, {44, 4, 4096}});
+      if (flag_number >= 0) expect_effect(flag_byte, 1, {{0, 1, peek8(flag_byte) & ~flag_bit}});
     }
     expect_effect(w, fields);
   }

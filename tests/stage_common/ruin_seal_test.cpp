@@ -197,6 +197,7 @@ TEST_F(SealTest, TheQuestionOpensOnTheStagesAskingFlagOnce) {
                   {"MojiTaskKill"},
                   {"MojiTaskExec2", {0u, 9u}}});
     expect_effect(w, {{10, 1, 1}});
+    expect_effect(kPlActionFlags, 1, {{0, 1, peek8(kPlActionFlags) | 0x40u}});  // in conversation
     call(c.copy.ask, w);
     EXPECT_EQ(order_of({"MojiTaskKill", "MojiTaskExec2"}),
               (std::vector<std::string>{"MojiTaskKill", "MojiTaskExec2"}));
@@ -237,6 +238,7 @@ TEST_F(SealTest, ARefusalReturnsToWaitingAndClearsTheAskingFlagBystage) {
     if (!c.asking_after) calls.push_back({"Sce_flag_off", {c.asking}});
     expect_calls(calls);
     expect_effect(w, {{10, 1, 0}});
+    expect_effect(kPlActionFlags, 1, {{0, 1, 0}});  // the conversation bit let go
     call(c.copy.ask, w);
     EXPECT_EQ(peek8(w + 10), 0u);
     EXPECT_EQ(peek8(kPlActionFlags), 0u);
@@ -250,6 +252,8 @@ TEST_F(SealTest, ARefusalReturnsToWaitingAndClearsTheAskingFlagBystage) {
                     {"MojiTaskKill"},
                     {"MojiTaskExec2", {0u, 9u}},
                     {"Sce_flag_test", {c.opening}}});
+      // Asked (the conversation bit set) and refused (cleared) in one frame.
+      expect_effect(kPlActionFlags, 1, {{0, 1, 0}});
     } else {
       expect_calls({volume(w), {"Sce_flag_test", {c.asking}}});
     }
@@ -302,6 +306,7 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
                   {"func_80017C30", {8u}}});
     expect_effect(w, {{8, 1, 2}});
     expect_effect(companion, {{8, 1, 2}});
+    expect_effect(kPlActionFlags, 1, {{0, 1, 0}});  // the conversation bit let go
     call(c.copy.ask, w);
     EXPECT_EQ(peek8(w + 8), 2u);
     EXPECT_EQ(peek8(companion + 8), 2u);

@@ -354,7 +354,10 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   poke32(work + 392, 0x00640032);  // muzzle x 50, y 100
   poke32(work + 396, 0x00000096);  // z 150
   shot = 0x8009CF88;
-  fill(shot, 268, 0);
+  // The shot's slot as the allocator's stand-in hands it out, over the
+  // pattern.
+  fill_pattern(shot, 268);
+  as_allocated(shot, true);
   anim_end(true);
   int frames = 0;
   // The fire step from the copy's table each frame, the attack's time
@@ -367,6 +370,12 @@ TEST_P(RuinShieldTest, WatchAndShots) {
     expect_effect(work, cd ? std::vector<field_value>{{kTimer, 2, t - 1}, {kCooldown, 2, cd - 1}}
                            : std::vector<field_value>{{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, t - 1},
                                                       {kCooldown, 2, 14}});
+    // The shot: class 9 of subtype 3, alive, at the muzzle point (its 8
+    // bytes, and its x, y, z in 16.16), the shield's heading.
+    if (cd == 0)
+      expect_effect(shot, {{0, 1, 1},           {2, 2, 0x0309},      {20, 4, 0x00640032},
+                           {24, 4, peek32(work + 396)}, {28, 4, 50u << 16}, {32, 4, 100u << 16},
+                           {36, 4, 150u << 16}, {100, 2, 0x234}});
     call(cp.attack, work);
     ++frames;
   }
@@ -474,17 +483,30 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + 8), 5u) << "no death before the landing's end";
   effect = 0x800A3B40;
-  fill(effect, 72, 0);
+  // The effect's slot as the allocator's stand-in hands it out, over the
+  // pattern.
+  fill_pattern(effect, 72);
+  as_allocated(effect, false);
   anim_end(true);
   expect_calls({{cp.knock_land, {work}}});
   expect_effect(work, {{8, 2, 7}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF}});
+  {
+    // The death's effect: common class 128 of byte +3 0x41, flags 5, at
+    // the shield's 8 bytes +20 (its z as the landing leaves it).
+    std::vector<field_value> fx = {{0, 1, 5}, {2, 2, 0x4180}};
+    for (uint32_t i = 0; i < 8; ++i) fx.push_back({56 + i, 1, peek8(work + 20 + i)});
+    fx.push_back({60, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF});
+    expect_effect(effect, merged({fx}));
+  }
   call(cp.knock, work);
   EXPECT_EQ(words(work + 8, 1)[0] & 0xFFFF, 7u);
   EXPECT_EQ(peek16(effect + 2), 0x4180u);
   EXPECT_EQ(peek8(effect), 5u);
-  // The death mode through the table: the burst at the body, the release.
+  // The death mode through the table: the burst at the body, the release
+  // (reached by address: its pending mark).
   expect_calls(frame_calls(cp.die));
   expect_effect(work, frame_fields({{kY, 2, 0}}));
+  expect_pending(kPool960, 5);
   call(cp.main, work);
   const auto burst = calls_of("func_80047148");
   ASSERT_EQ(burst.size(), 1u);

@@ -30,7 +30,9 @@ class SpinnerTest : public RuinTest {
   uint32_t ornament(const spinner_copy& c, uint32_t subtype) {
     load(c.module);
     also_writes(c.effects, 28);  // the copy's table of the seven effect works
-    const uint32_t w = take(kPool80, kOrnamentSlot, kOrnamentId);
+    // Placed over the pattern, as its allocator hands the slot out.
+    const uint32_t w = take_patterned(kPool80, kOrnamentSlot, kOrnamentId);
+    put_fields(w, allocated(kPool80));
     poke8(w, 1);
     poke8(w + 2, 30);
     poke8(w + 3, subtype);
@@ -48,7 +50,35 @@ class SpinnerTest : public RuinTest {
   bool effect_freed(uint32_t slot) { return released(kPool72, slot); }
   // The set-up's calls: the model (work, its subtype byte), the main
   // ornament's seven effect works, the part's 80-byte work and, when one
-  // was free, its model.
+  // was free, its model. Its whole effect: the ornament's, the part's, and
+  // for the main ornament the effect works in the 72-byte slots `effects`
+  // (-1: the pool gave none) with the copy's table naming them (0 for
+  // none).
+  void expect_set_up(const spinner_copy& c, uint32_t w, bool main, uint32_t part,
+                     std::vector<int> effects = {0, 1, 2, 3, 4, 5, 6}) {
+    if (main) {
+      std::vector<field_value> table;
+      for (uint32_t i = 0; i < 7; ++i) {
+        const uint32_t e = effects[i] < 0 ? 0 : kPool72.work(uint32_t(effects[i]));
+        table.push_back({4 * i, 4, e});
+        // Class 24 of subtype 0, alive, the ornament's slot id, over the
+        // allocator's header.
+        if (e) expect_effect(e, merged({allocated(kPool72), {{0, 1, 1}, {2, 2, 24}, {12, 1, kOrnamentId}}}));
+      }
+      expect_effect(c.effects, 28, table);
+    }
+    if (part) {
+      // The part: the ornament's flags (after its set-up's), class and
+      // place, subtype 1, +12 and +76 cleared, its colour, running (mode 1)
+      // without a set-up, over the allocator's header.
+      std::vector<field_value> pf = {{0, 1, peek8(w) | 6u}, {2, 1, peek8(w + 2)}, {3, 1, 1},
+                                     {8, 1, 1},             {12, 4, 0},          {64, 4, 0x2C808080},
+                                     {76, 4, 0}};
+      for (uint32_t i = 0; i < 6; ++i) pf.push_back({56 + i, 1, peek8(w + 56 + i)});
+      expect_effect(part, merged({allocated(kPool80), pf}));
+    }
+    expect_set_up(w, main, part);
+  }
   void expect_set_up(uint32_t w, bool main, uint32_t part) {
     std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {w, w + 3}}};
     if (main)
@@ -58,7 +88,7 @@ class SpinnerTest : public RuinTest {
     expect_calls(calls);
     // Drawn and lit (+0 bits 1 and 2), running (mode 1), its colour word;
     // the part's address and +13 when it got one.
-    std::vector<field_value> f = {{0, 1, 7}, {8, 1, 1}, {64, 4, 0x02808080}};
+    std::vector<field_value> f = {{0, 1, 7}, {8, 1, 1}, {64, 4, 0x02808080}, {76, 4, 0}};
     if (part) f.insert(f.end(), {{13, 1, 1}, {72, 4, part}});
     expect_effect(w, f);
   }
@@ -70,7 +100,7 @@ TEST_F(SpinnerTest, AMainOrnamentPlacesSevenEffectsAndItsPart) {
     forget_calls();
     for (uint32_t a : {kPool72.mask, kPool72.mask + 4, kPool80.mask}) poke32(a, 0);
     const uint32_t w = ornament(*c, 0);
-    expect_set_up(w, true, kPool80.work(0));
+    expect_set_up(*c, w, true, kPool80.work(0));
     call(c->init, w);
     for (uint32_t i = 0; i < 7; ++i) {
       const uint32_t e = kPool72.work(i);
@@ -104,7 +134,7 @@ TEST_F(SpinnerTest, AnotherSubtypePlacesItsPartOnly) {
   effects_elsewhere(kSpinner14);
   const std::vector<uint32_t> table = words(kSpinner14.effects, 7);
   const uint32_t w = ornament(kSpinner14, 1);
-  expect_set_up(w, false, kPool80.work(0));
+  expect_set_up(kSpinner14, w, false, kPool80.work(0));
   call(kSpinner14.init, w);
   EXPECT_EQ(peek32(kPool72.mask), 0u);
   EXPECT_EQ(words(kSpinner14.effects, 7), table);
@@ -124,7 +154,7 @@ TEST_F(SpinnerTest, FullPoolsLeaveNothingStaleToFree) {
   poke8(stale_part, 1);
   poke32(w + 72, stale_part);
   poke32(kPool80.mask, 0xFFFFFFFF);
-  expect_set_up(w, true, 0);
+  expect_set_up(kSpinner0E, w, true, 0, {10, 11, 12, -1, -1, -1, -1});
   call(kSpinner0E.init, w);
   EXPECT_EQ(words(kSpinner0E.effects, 7),
             (std::vector<uint32_t>{kPool72.work(10), kPool72.work(11), kPool72.work(12), 0, 0, 0,
@@ -148,7 +178,7 @@ TEST_F(SpinnerTest, FullPoolsLeaveNothingStaleToFree) {
 TEST_F(SpinnerTest, OnlyTheMainOrnamentFreesTheEffects) {
   effects_elsewhere(kSpinner14);
   const uint32_t w = ornament(kSpinner14, 1);
-  expect_set_up(w, false, kPool80.work(0));
+  expect_set_up(kSpinner14, w, false, kPool80.work(0));
   call(kSpinner14.init, w);
   const uint32_t part = peek32(w + 72);
   expect_calls({{"func_80031A4C", {w}}, {"func_80031A4C", {part}}});
@@ -162,7 +192,7 @@ TEST_F(SpinnerTest, OnlyTheMainOrnamentFreesTheEffects) {
 
 TEST_F(SpinnerTest, TheMainOrnamentsReleaseFreesItsPartAndItsSevenEffects) {
   const uint32_t w = ornament(kSpinner0E, 0);
-  expect_set_up(w, true, kPool80.work(0));
+  expect_set_up(kSpinner0E, w, true, kPool80.work(0));
   call(kSpinner0E.init, w);
   {
     std::vector<port_test::expected_call> calls = {{"func_80031A4C", {w}},

@@ -351,9 +351,11 @@ TEST_P(WardenTest, ItLandsAFrameLateAndGetsUpFacingAQuarterTurnAway) {
   EXPECT_EQ(peek_s16(w + 70), 74);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_TRUE(starts().empty());
-  // The landing seen: sound 444, the getting up's animation 12, step 1.
+  // The landing seen: sound 444 (queued by the step, reached by address),
+  // the getting up's animation 12, step 1.
   expect_calls(frame);
   expect_effect(w, {{10, 1, 1}, {117, 1, 0}});
+  expect_queued_sound(444, w + 20);
   call(cp.main, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{444}));
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 12, 0}}));
@@ -396,6 +398,14 @@ TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
     expect_calls({{cp.main, {w}}});
     expect_effect(w, {{8, 2, 2}, {44, 2, 100}, {46, 2, uint32_t(-200) & 0xFFFF}, {48, 2, 300},
                       {350, 2, 0x4210}, {1264, 4, 1}});
+    // The main routine, reached by address: the landing's sound 444 and the
+    // effect work (common class 128, flags 5, at the warden's +20..+27).
+    expect_queued_sound(444, w + 20);
+    if (e) {
+      std::vector<field_value> f = {{0, 1, 5}, {2, 2, 128}};
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({56 + i, 1, peek8(w + 20 + i)});
+      expect_effect(fx, f);
+    }
     call(cp.top, w);
     EXPECT_EQ(peek16(w + 8), 2u);
     EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{w, w + 20}}));
@@ -407,6 +417,7 @@ TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
     }
     expect_calls({{cp.release, {w}}});
     expect_effect(w, {{0, 1, 0}});
+    expect_pending(kPool1444, 1);  // the release, reached by address
     call(cp.top, w);
     EXPECT_TRUE(released(kPool1444, 1));
   }
@@ -781,6 +792,14 @@ TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
     // The stream's work (or none) and sound 442.
     expect_calls({{"func_80031518", {}}, {"Sound_call2", {442u, w + 20}}});
     expect_effect(w, {{10, 1, 2}});
+    if (given) {
+      // The stream: class 5, alive, the warden's slot id, at model part 1
+      // (its 8 bytes, and x, y, z in 16.16).
+      std::vector<field_value> f = {{0, 1, 1}, {2, 2, 5}, {15, 1, 65}, {28, 4, 10u << 16},
+                                    {32, 4, uint32_t(-20) << 16}, {36, 4, 30u << 16}};
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({20 + i, 1, peek8(w + 392 + i)});
+      expect_effect(given, f);
+    }
     call(cp.shoot, w);
     EXPECT_EQ(peek8(w + 10), 2u);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{442}));

@@ -84,6 +84,14 @@ class SceneActorTest : public port_test::StageLibraryTest,
     v.push_back({GetParam().sync, {kWork}});
     return v;
   }
+  // The set's sync taking channel A's one cue (script 0 of its table:
+  // the script pointer, its frame counter cleared, the cue pointer past the
+  // cue); channel B's list is empty and the held scripts stay.
+  void expect_cue_a_taken() {
+    expect_effect(GetParam().record_a, 8, {{0, 4, 0x801E4600}, {4, 2, 0}});
+    expect_effect(kCuePtrA, 4, {{0, 4, kCuesA + 6}});
+    expect_effect(kCuePtrB, 4, {{0, 4, kCuesB}});
+  }
   const uint32_t kRun, kCuesA, kCuesB, kCuePtrA, kCuePtrB;
 };
 
@@ -106,6 +114,9 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
     if (by_parts) {
       const std::vector<uint8_t> before = bytes(kWork, 1444);
       expect_calls({{"func_8002F9C4", {kWork, 0}}});
+      // The set's two cue lists started.
+      expect_effect(kCuePtrA, 4, {{0, 4, kCuesA}});
+      expect_effect(kCuePtrB, 4, {{0, 4, kCuesB}});
       call(GetParam().setup, kWork);
       // The set-up over the whole work: scale, colour and the state byte.
       EXPECT_TRUE(writes_only(kWork, before,
@@ -119,12 +130,14 @@ TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
       EXPECT_EQ(peek32(kCuePtrB), kCuesB);
       expect_calls(frame_calls(false));
       expect_effect(kWork, {});
+      expect_cue_a_taken();
       call(GetParam().main, kWork);
     } else {
       std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
       for (const auto& c : frame_calls(false)) calls.push_back(c);
       expect_calls(calls);
       expect_effect(kWork, {{8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
+      expect_cue_a_taken();
       call(kRun, kWork);
     }
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
@@ -156,6 +169,7 @@ TEST_P(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   poke32(kCuePtrB, kCuesB);
   expect_calls(frame_calls(true));
   expect_effect(kWork, {});
+  expect_cue_a_taken();
   call(kRun, kWork);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -224,6 +238,10 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
     expect_calls({{kBehaviour2, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}},
                   {"func_80032488", {kWork}}, {c.sync, {kWork}}});
     expect_effect(kWork, {});
+    // The own set's sync (reached by address) takes channel A's cue:
+    // script 0, its counter cleared, the cue pointer past it.
+    expect_effect(c.own.script_a, 8, {{0, 4, 0x801E4600}, {4, 2, 0}});
+    expect_effect(c.own.cue_a, 4, {{0, 4, kList + 6}});
     call(c.entry, kWork);
     EXPECT_EQ(behaviour_calls(address_calls), 1u);
     EXPECT_EQ(calls_of("func_80030150").size(), 1u);
@@ -286,9 +304,12 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
                                                                    {344, 2, 512}, {346, 2, 512},
                                                                    {348, 2, 512}, {350, 2, 0x4210}}
                                         : std::vector<field_value>{});
-      call(t.entry, kWork);
       const uint32_t want_a = c.kept_lists ? kList : c.event_lists ? t.event_a : t.other_a;
       const uint32_t want_b = c.kept_lists ? kList + 12 : c.event_lists ? t.event_b : t.other_b;
+      // The set-up (by address) chooses the cue lists by the event; no cue
+      // matches this cut.
+      expect_effect(t.cues, 8, {{0, 4, want_a}, {4, 4, want_b}});
+      call(t.entry, kWork);
       EXPECT_EQ(peek32(t.cues), want_a);
       EXPECT_EQ(peek32(t.cues + 4), want_b);
       EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -319,6 +340,7 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
         poke16(kWork + 344, 0x1111);
         const std::vector<uint8_t> before = bytes(kWork, 1444);
         expect_calls({{"func_8002F9C4", {kWork, 0}}});
+        expect_effect(t.cues, 8, {{0, 4, want_a}, {4, 4, want_b}});
         call(t.init, kWork);
         EXPECT_TRUE(writes_only(kWork, before,
                                 {{0, 1, 0x03},

@@ -50,6 +50,9 @@ TEST_F(SceneRowsTest, EachCopyRunsTheActionOfItsOwnTableThenRoundsBothPositions)
     expect_calls({{kRoutine, {kPlayer}},
                   {"func_80030150", {kPlayer + 1064, kPlayer + 1080}},
                   {"func_80030150", {kPlayer + 28, kPlayer + 20}}});
+    // Each 16.16 word (v + 0x8000) >> 16: the hold place and the position.
+    expect_effect(kPlayer + 1080, 6, {{0, 2, 0x124}, {2, 2, 0xFFFF}, {4, 2, 0x11}});
+    expect_effect(kPlayer + 20, 6, {{0, 2, uint32_t(-500) & 0xFFFF}, {2, 2, 5}, {4, 2, 0x1235}});
     call(c.entry, kPlayer);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);

@@ -174,6 +174,15 @@ TEST_P(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
                        {810, 2, 0x1234},
                        {884, 4, 2}});
   expect_glows(500, -60, 700);
+  // The head's yaw for the posing in the scratchpad; the serpent's place
+  // (+20, +28, +36, 8 bytes each) kept in the stage's scratch while it
+  // moves to the glows' points.
+  expect_effect(0x1F80013A, 2, {{0, 2, 200}});
+  {
+    std::vector<field_value> kept;
+    for (uint32_t i = 0; i < 24; ++i) kept.push_back({i, 1, peek8(work + 20 + i)});
+    expect_effect(scratch_, 24, kept);
+  }
   call(main_, work);
 
   ASSERT_EQ(moves.size(), 2u);

@@ -34,12 +34,16 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
   SerpentStepsTest()
       : approach_(GetParam().approach), lunge_(GetParam().lunge), weights_(GetParam().weights) {
     load(GetParam().module);
-    work = take(kPool960, 6, 0x26);
-    owner = take(kPool960, 7, 0x27);
-    glow_a = take(kPool72, 10, 0x8A);
-    glow_b = take(kPool72, 11, 0x8B);
-    shot = take(kPool268, 5, 0x65);
+    // The serpent, its owner, its glows and the shot slot hold the kit's
+    // pattern, so that every store shows; the serpent stands on its first
+    // frame of the approach, at a place with parts on every axis.
+    work = take_patterned(kPool960, 6, 0x26);
+    owner = take_patterned(kPool960, 7, 0x27);
+    glow_a = take_patterned(kPool72, 10, 0x8A);
+    glow_b = take_patterned(kPool72, 11, 0x8B);
+    shot = take_patterned(kPool268, 5, 0x65);
     poke8(work, 3);
+    poke16(work + kStep, 0);
     poke32(work + 872, owner);
     poke32(work + 876, glow_a);
     poke32(work + 880, glow_b);
@@ -72,6 +76,8 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
   struct frame {
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields;
+    // What it does to other works (the shot, the owner, the glows).
+    std::vector<std::pair<uint32_t, std::vector<field_value>>> others;
     // A field stored over any earlier one at its bytes.
     void set(uint32_t off, uint32_t width, uint32_t value) {
       std::vector<field_value> kept;
@@ -103,8 +109,10 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     return {"func_80031DCC", {work + 28, (peek16(work + 868) + peek16(work + 86)) & 0xFFF, 24u,
                               kPlayer + 28, peek16(kPlayer + 86), 768u}};
   }
-  // A shot from the pool, launched along the head (the owner's and glows'
-  // bytes are theirs).
+  // A shot from the pool, launched along the head: flags 1, class 9 of
+  // subtype 0, the serpent's three positions and its heading; the owner
+  // told to restart its glows (bit 0 of +15) and both eye glows cleared.
+  // The launch displacement itself is the stand-in's (it moves nothing).
   void fire(frame* f) {
     f->calls.push_back({"func_80031518"});
     f->set(892, 4, pool_shot);
@@ -112,6 +120,18 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     f->calls.push_back({"func_8002FFC4", {pool_shot + 20, pool_shot + 28,
                                           (peek16(work + 868) + peek16(work + 86)) & 0xFFF, 1760u,
                                           uint32_t(-3328), 0u}});
+    std::vector<field_value> launched = {{0, 1, 1}, {2, 1, 9}, {3, 1, 0},
+                                         {100, 2, peek16(work + 86) & 0xFFF}};
+    // The positions as this frame's move and ground step leave them.
+    std::vector<uint8_t> at = bytes(work + 20, 24);
+    for (const field_value& v : f->fields)
+      for (uint32_t b = 0; b < v.width; ++b)
+        if (v.offset + b >= 20 && v.offset + b < 44) at[v.offset + b - 20] = uint8_t(v.value >> (8 * b));
+    for (uint32_t i = 0; i < 24; ++i) launched.push_back({20 + i, 1, at[i]});
+    f->others.push_back({pool_shot, launched});
+    f->others.push_back({owner, {{15, 1, peek8(owner + 15) | 1u}}});
+    f->others.push_back({glow_a, {{9, 1, 0}}});
+    f->others.push_back({glow_b, {{9, 1, 0}}});
   }
   // The close lunge: sub-state 12, the side by the frame's key byte.
   void lunge_now(frame* f) {
@@ -138,14 +158,14 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     }
     if (peek8(work + 166) == 2) f.calls.push_back({"Sound_call2", {182u, work + 20}});
     // The turn toward the player (scripted: no turn).
-    const uint32_t heading = peek16(work + 86);
+    const uint32_t heading = uint32_t(peek_s16(work + 86));
     f.calls.push_back({"func_80031BEC", {work + 20, kPlayer + 20, heading, 16u}});
     f.set(100, 2, 0);
     f.set(86, 2, heading & 0xFFF);
     f.calls.push_back({"func_8002FEA4", {work, 256u, 0u, 0u}});
     f.calls.push_back({"func_8004B414", {work}});
     const uint32_t contact = next_contact();
-    f.set(900, 2, contact);
+    f.set(900, 4, contact);
     if (!ground_step(&f)) return f;
     if ((contact >> 8) & 0xF) {
       f.set(kStep, 2, 0);
@@ -170,7 +190,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
         return f;
       }
       if (delay == 0) {
-        f.calls.push_back({"func_80031DCC", {work + 28, heading, 256u, kPlayer + 28,
+        f.calls.push_back({"func_80031DCC", {work + 28, heading & 0xFFF, 256u, kPlayer + 28,
                                              peek16(kPlayer + 86), 256u}});
         if (attack_cone) {
           // The weighed pick: 0 below the first weight, 1 below both, else 2;
@@ -279,6 +299,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     const frame f = entry == approach_ ? approach_frame() : lunge_frame();
     expect_calls(f.calls);
     expect_effect(work, f.fields);
+    for (const auto& [at, fields] : f.others) expect_effect(at, fields);
     call(entry, work);
   }
   std::vector<uint32_t> sound_ids() const {

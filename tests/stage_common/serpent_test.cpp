@@ -32,6 +32,7 @@ struct serpent_copy {
   bool damage_entries_answer_1;
   uint32_t base_orbits, base_collision;  // the glows' two i16 distances; the collision record
   uint32_t base_scratch;  // 24 bytes in which the base's frame saves its positions
+  uint32_t serpent_scratch;  // 24 bytes in which the serpent's frame saves its own
 };
 
 const serpent_copy kCopies[] = {
@@ -39,12 +40,12 @@ const serpent_copy kCopies[] = {
      0x80102844, 0x80101EA8, 0x80101FC8, 0x80101780, 0x80103170, 0x801031E8, 0x8011DDE8,
      0x8011DE30, 0x8011DE34, 0x80100DF4, 0x8011DDD4, 0x80106FCC, 0x80107334, 0x801076FC,
      0x80107828, 0x80107870, 0x80107C28, 0x8011DF0C, 0x8011DF18, 0x8011C9A0, false,
-     0x8011DF30, 0x8011DF24, 0x8011E950},
+     0x8011DF30, 0x8011DF24, 0x8011E950, 0x8011E930},
     {"Stage1D", &q5_st1d::kModule, 0x801033E4, 0x801036B0, 0x80103870, 0x80104180, 0x801043B8,
      0x80104974, 0x80103FD8, 0x801040F8, 0x801038B0, 0x801052A0, 0x80105318, 0x80114BB4,
      0x80114BFC, 0x80114C00, 0x80102F24, 0x80114BA0, 0x80107788, 0x80107AF0, 0x80107EB8,
      0x80107FE4, 0x8010802C, 0x801083E4, 0x80114C7C, 0x80114C88, 0x80113FC0, true,
-     0x80114CA0, 0x80114C94, 0x8011A6B0},
+     0x80114CA0, 0x80114C94, 0x8011A6B0, 0x8011A698},
 };
 
 constexpr uint32_t kClassWord = 0x80098844;
@@ -270,8 +271,18 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   // The death: the effect work where it stood, the serpent and its eyes
   // released (the serpent's byte +0 cleared), the base told, the burst of
   // `burst` and sound 161 at the body point.
+  // Beside the serpent's own work: the effect work (flags 5, class 128,
+  // byte +3 65, at its +20..+27), the eyes' flag bytes cleared by their
+  // release, and the base's bit 1 of +15 (it stops running the serpent).
   void die(frame* f, uint32_t burst) {
     const uint32_t fx = effects.empty() ? 0u : effects.front();
+    if (fx) {
+      std::vector<field_value> e = {{0, 1, 5}, {2, 1, 128}, {3, 1, 65}};
+      for (uint32_t i = 0; i < 8; ++i) e.push_back({56 + i, 1, peek8(work + 20 + i)});
+      expect_effect(fx, e);
+    }
+    for (uint32_t g : {glow_a, glow_b}) expect_effect(g, {{0, 1, 0}});
+    expect_effect(base, {{kLink, 1, peek8(base + kLink) | 2u}});
     f->called.push_back({"func_80031618"});
     f->set(888, 4, fx);
     f->called.push_back({"func_80031824", {work}});
@@ -299,6 +310,9 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
     } else if (routine == c_.face) {
       int32_t limit = peek_s16(work + 102);
       if (first) {
+        // The base told (bit 0 of its +15) and both eyes' +9 cleared.
+        expect_effect(base, {{kLink, 1, peek8(base + kLink) | 1u}});
+        for (uint32_t g : {glow_a, glow_b}) expect_effect(g, {{9, 1, 0}});
         f.set(896, 4, kPlayer);
         f.set(kAnim, 1, 5);
         f.called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, peek16(work + kHeading), 2048u}});
@@ -422,7 +436,7 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   towards = 0x100;  // in front: within a quarter turn
   const uint32_t burst = 0x800A3B40 + 72 * 5;
   effects = {burst};
-  fill(burst, 72, 0);
+  fill_pattern(burst, 72);
   // The head contact check, the damage: a lethal 12 (10 to -2, the old 10
   // kept) arms the knock-back and sets dying (the hit pending cleared), the
   // meter takes the threshold 20 and knocks back with 162 from the
@@ -884,6 +898,23 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
                        {876, 4, 0},        {880, 4, 0},        {884, 4, serpent_work},
                        {888, 4, glows(0)}, {892, 4, glows(1)}, {896, 4, glows(2)},
                        {900, 4, glows(3)}});
+  // Each glow: flags 9, class 15 of subtype 1, +12 the base's +3 >> 4.
+  for (int i = 0; i < 4; ++i)
+    expect_effect(glows(i), {{0, 1, 9}, {2, 1, 15}, {3, 1, 1}, {12, 1, 5}});
+  {
+    // The serpent from its placement record: its bytes +0, +2..+5, the
+    // record's word with the base's slot id in byte +13, the place (and the
+    // frame's copies) in whole and 16.16 units, the facing 0x80 x 16 (and
+    // its copy), the other angles 0.
+    std::vector<field_value> f = {{0, 1, 1},       {2, 1, 3},       {3, 1, 4},        {4, 1, 5},
+                                  {5, 1, 6},       {12, 4, 0xAABB27DD}};
+    for (uint32_t at : {20u, 44u})
+      f.insert(f.end(), {{at, 2, 100}, {at + 2, 2, 200}, {at + 4, 2, 300}, {at + 6, 2, 0}});
+    for (uint32_t at : {28u, 52u})
+      f.insert(f.end(), {{at, 4, 100u << 16}, {at + 4, 4, 200u << 16}, {at + 8, 4, 300u << 16}});
+    for (uint32_t at : {84u, 92u}) f.insert(f.end(), {{at, 2, 0}, {at + 2, 2, 2048}, {at + 4, 2, 0}});
+    expect_effect(serpent_work, f);
+  }
   call(c_.base_init, base);
   EXPECT_EQ(peek32(base + 888), glows(0));
   EXPECT_EQ(peek32(base + 900), glows(3));
@@ -908,12 +939,41 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   EXPECT_EQ(peek16(base + 22), 50u);
   EXPECT_EQ(peek16(base + kWorkFlags), 6u);
 
+  // From here the frames: the base's own fields (expect_base_frame), its
+  // orbiting glows and scratch stated; what the serpent's own frame routine
+  // (reached by address) writes in the serpent, its eyes and its scratch is
+  // SerpentBodyTest.TheGlowsFollowTheHeadAndTheSerpentStaysPut's to state.
+  forget_also_writes();
+  const port_test::unstated serpents_frame{
+      "the serpent's own frame: SerpentBodyTest.TheGlowsFollowTheHeadAndTheSerpentStaysPut states it"};
+  also_writes_works_listed(base + 884, 1, serpents_frame);
+  also_writes_works_listed(base + 888, 2);
+  also_writes_works_listed(base + 896, 2, serpents_frame);
+  also_writes(c_.base_scratch, 24);
+  also_writes(c_.serpent_scratch, 24, serpents_frame);
+  also_writes(0x1F80013A, 2, serpents_frame);
+  // The orbiting glows where the base stands (the moves' stand-in leaves
+  // it), on the floor at 50 after the idle, their state byte `state`; the
+  // base's place saved in its scratch.
+  const auto expect_glows_placed = [&](uint32_t state0, uint32_t state1) {
+    const uint32_t x = peek16(base + 20), z = peek16(base + 24);
+    const uint32_t state[2] = {state0, state1};
+    for (int i = 0; i < 2; ++i)
+      expect_effect(glows(i), {{9, 1, state[i]}, {28, 2, x}, {30, 2, 50}, {32, 2, z}});
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({i, 1, peek8(base + 20 + i)});
+    f[2] = {2, 1, 50};
+    f[3] = {3, 1, 0};
+    for (uint32_t i = 0; i < 4; ++i) f[8 + 4 + i] = {12 + i, 1, ((50u << 16) >> (8 * i)) & 0xFF};
+    expect_effect(c_.base_scratch, 24, f);
+  };
   // The serpent's frame routine runs its mode routine from its mode table.
   poke32(c_.serpent_modes + 4 * peek8(s + 8), kRoutineB);
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1);
   forget_calls();
   expect_base_frame(true, 0);
+  expect_glows_placed(0, 0);  // the serpent's reset request clears their state
   call(c_.base_main, base);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(address_calls[0].args[0], s);
@@ -926,12 +986,14 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(base + kLink, 1 | 4);
   forget_calls();
   expect_base_frame(true, 4);
+  expect_glows_placed(3, peek8(glows(1) + 9));
   call(c_.base_main, base);
   EXPECT_EQ(peek8(glows(0) + 9), 3u) << "no reset once broken";
 
   poke8(base + kLink, 2);
   forget_calls();
   expect_base_frame(false, 2);
+  expect_glows_placed(peek8(glows(0) + 9), peek8(glows(1) + 9));
   call(c_.base_main, base);
   for (const auto& a : address_calls) EXPECT_NE(a.address, kRoutineB);
 }
@@ -1107,6 +1169,23 @@ class SerpentBaseFrameTest : public SerpentBaseTest {
   static uint32_t half_of(const std::vector<uint8_t>& b, uint32_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8;
   }
+  // The base's scratch while it places its glows: its +20, +28 and +36
+  // blocks (8 bytes each) as it stands when the frame comes to them.
+  void expect_scratch_saved() {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 24; ++i) f.push_back({i, 1, peek8(base + 20 + i)});
+    expect_effect(c_.base_scratch, 24, f);
+  }
+  // The two orbiting glows placed where the moves' stand-in leaves the base
+  // (600 and -400 along x, 2208 up, 7 across), their state byte `state`.
+  void expect_orbits(uint32_t state) {
+    const uint32_t x = peek16(base + 20), y = peek16(base + 22), z = peek16(base + 24);
+    const int32_t dist[2] = {600, -400};
+    for (uint32_t i = 0; i < 2; ++i)
+      expect_effect(glows(i), {{9, 1, state}, {28, 2, (x + dist[i]) & 0xFFFF},
+                               {30, 2, (y - 2208) & 0xFFFF}, {32, 2, (z + 7) & 0xFFFF}});
+    expect_scratch_saved();
+  }
   std::vector<std::vector<uint32_t>> moves;  // work, distance, vertical, side, facing then
 };
 
@@ -1128,6 +1207,7 @@ TEST_P(SerpentBaseFrameTest, AFrameArmsTheVolumeAndPutsEachGlowOnItsOrbit) {
                   {"func_8002FEA4", {base, 600, uint32_t(-2208), 0}},
                   {"func_8002FEA4", {base, uint32_t(-400), uint32_t(-2208), 0}}},
                  {"rand"});
+    expect_scratch_saved();  // the glows' placing keeps its place there
     call(c_.base_main, base);
     const uint32_t facing = (4000 + 200) & 0xFFF;
     EXPECT_EQ(moves, (std::vector<std::vector<uint32_t>>{
@@ -1223,6 +1303,7 @@ TEST_P(SerpentBaseFrameTest, WhatAFrameDoesFollowsTheBasesBits) {
                                  {828, 4, 0}, {kLink, 1, c.link_after}});
     if (c.volume_ends_it) fields.push_back({0, 1, c.flags & ~1u});
     expect_effect(base, fields);
+    if (std::count(c.calls.begin(), c.calls.end(), "func_8002FEA4") == 2) expect_orbits(c.glow_state);
     call(c_.base_main, base);
     EXPECT_EQ(import_order({"func_8002C8CC", "func_800341BC", "func_8002FEA4"}), c.calls);
     EXPECT_EQ(peek8(base + kLink), c.link_after);

@@ -59,6 +59,16 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
+// One of the opening's effects as the visit fills the 72-byte work it was
+// handed: flags 1, class 11 of type 3, the move word 0x8140000, four frames
+// of life in +9 and its place above the point.
+template <class field>
+std::vector<field> opening_effect(int32_t x, int32_t y, int32_t z) {
+  return {{0, 1, 1},          {2, 2, 779},        {9, 1, 4},         {12, 4, 0x8140000},
+          {28, 2, uint32_t(x) & 0xFFFF}, {30, 2, uint32_t(y) & 0xFFFF},
+          {32, 2, uint32_t(z) & 0xFFFF}};
+}
+
 class ServicePointTest : public testing::WithParamInterface<point_copy>,
                          public port_test::StageLibraryTest {
  protected:
@@ -125,6 +135,23 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
     return out;
   }
   bool released() { return !calls_of("func_80031A4C").empty(); }
+
+  // What the next frame leaves in the player bytes the point holds: the
+  // behaviour byte +9 and its step +10 (+8 kept), the action flags +189,
+  // the talk target.
+  void expect_player_state(uint32_t state, uint32_t step) {
+    expect_effect(kPlayer + 8, 3, {{1, 1, state}, {2, 1, step}});
+  }
+  void expect_player_flags(uint32_t flags) { expect_effect(kPlayer + 189, 1, {{0, 1, flags}}); }
+  void expect_talk_target(uint32_t target) { expect_effect(kTalkTarget, 4, {{0, 4, target}}); }
+  // The breaking effect as the visit fills the 72-byte work it was handed:
+  // flags 5, class 128 of type 65, the point's place +56..+63 with the
+  // height 100 above its foot.
+  std::vector<field_value> breaking_effect() {
+    return {{0, 1, 5}, {2, 2, 16768}, {56, 2, peek16(kPoint + 56)},
+            {58, 2, uint32_t(peek_s16(kPoint + 58) - 100) & 0xFFFF}, {60, 2, peek16(kPoint + 60)},
+            {62, 2, peek16(kPoint + 62)}};
+  }
 
   // One frame of a routine on the point: the calls it makes and its whole
   // effect on the point.
@@ -196,6 +223,9 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
       busy = r.busy;
       const std::vector<uint8_t> before = bytes(kPoint, 80);
       expect_calls(r.calls);
+      expect_player_state(r.pl_state, r.pl_step);
+      expect_player_flags(r.pl_flags);
+      expect_talk_target(r.talk);
       call(routine, kPoint);
       EXPECT_TRUE(writes_only(kPoint, before, r.writes));
       EXPECT_EQ(peek8(kPlayer + 9), r.pl_state);
@@ -370,6 +400,7 @@ TEST_P(ServicePointTest, ThePaidRefillNeedsTenMoney) {
     std::vector<port_test::expected_call> calls = {say(206), chime(319),
                                                    {"func_80043340", {480u, 0u}}};
     if (room == 0x0105) calls.push_back({"Sce_flag_on", {1675u}});
+    expect_player_state(20, 0);
     run_stated(kPaidRefill, 8, calls, {{10, 1, 9}, {12, 1, 0x01}});
     EXPECT_EQ(peek8(kPoint + 12), 0x01u);
     EXPECT_EQ(arg_words(calls_of("func_80043340")[0].args, 2), (std::vector<uint32_t>{480, 0}));
@@ -386,6 +417,8 @@ TEST_P(ServicePointTest, ThePaidRefillNeedsTenMoney) {
 TEST_P(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
   set_flag(1674, false);
   rand_value = 7;
+  expect_player_state(16, 0);
+  expect_player_flags(peek8(kPlayer + 189) | 0x40);
   run_stated(kVisit, 0, {{"func_8004324C", {kPlayer}}}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
@@ -414,7 +447,8 @@ TEST_P(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
   while (step() != 23 && frame < 100) {
     const uint32_t before = step(), count = peek8(kPoint + 14), made = peek8(kPoint + 11);
     if (before == 21) {
-      fill(kEffect, 72, 0);
+      fill_pattern(kEffect, 72);
+      expect_effect(kEffect, opening_effect<field_value>(500 + 20, -100 - 200, 700));
       stated(kVisit, {{"func_80031618"}}, {{14, 1, 2}, {10, 1, 22}});
     } else if (count != 0) {
       stated(kVisit, {}, {{14, 1, count - 1}});
@@ -472,6 +506,8 @@ TEST_P(ServicePointTest, ABrokenPointCountsAndIsReleased) {
     }
     calls.insert(calls.end(), {{"func_8001E3F0", {1u}}, {"Sce_flag_on", {1673u}}});
     // No longer drawn, the effect linked, broken.
+    fill_pattern(kEffect, 72);
+    expect_effect(kEffect, breaking_effect());
     stated(kVisit, calls,
            {{0, 1, 0x05}, {68, 4, kEffect}, {12, 1, behind ? 0x0Cu : 0x06u}, {10, 1, 31}});
     EXPECT_EQ(peek16(kEffect + 2), 16768u);
@@ -486,6 +522,11 @@ TEST_P(ServicePointTest, ABrokenPointCountsAndIsReleased) {
     EXPECT_EQ(step(), 31u);
     poke8(kEffect, 0);
     stated(kVisit, {}, {{10, 1, 40}});
+    if (!behind) {  // the player let go
+      expect_player_state(16, 2);
+      expect_player_flags(0x00);
+      expect_talk_target(0);
+    }
     stated(kVisit, {{"func_8003A13C"}}, {{10, 1, 41}});
     EXPECT_EQ(peek8(kPlayer + 9), behind ? 5u : 16u);
     EXPECT_EQ(peek32(kTalkTarget), behind ? kPoint : 0u);
@@ -539,6 +580,8 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
     // released.
     expect_calls({{"MojiTaskKill"}, {"func_80031A4C", {kPoint}}});
     expect_effect(kPoint, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
+    expect_player_flags(0x01);
+    expect_talk_target(0);
     run(kVisit, 31);
     EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -549,9 +592,12 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
   }
   point(0x04);
   poke8(kPlayer + 9, 11);
+  poke32(kTalkTarget, kPoint);
   expect_calls({{"MojiTaskKill"}});
   expect_effect(kPoint, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
+  expect_talk_target(0);
   run(kPaidRefill, 20);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
   EXPECT_FALSE(released());
 }
@@ -672,6 +718,7 @@ TEST_P(ServicePointTest, TheReplyTalkShowsTheReplyThenGoesBackToIdle) {
   poke8(kPlayer + 9, 5);
   poke8(kPlayer + 10, 7);
   poke32(kTalkTarget, kPoint);
+  expect_player_state(16, 0);
   run_stated(copy.reply_talk, 0, {}, {{10, 1, 1}});
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
   EXPECT_EQ(peek8(kPlayer + 10), 0u);
@@ -688,6 +735,8 @@ TEST_P(ServicePointTest, TheReplyTalkShowsTheReplyThenGoesBackToIdle) {
   stated(copy.reply_talk, {{"func_8003A13C"}}, {});  // the camera still moves
   EXPECT_EQ(peek32(kTalkTarget), kPoint);
   camera_moving = false;
+  expect_player_state(0, 0);
+  expect_talk_target(0);
   stated(copy.reply_talk, {{"func_8003A13C"}}, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}});
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kPlayer + 9), 0u);
@@ -803,6 +852,7 @@ TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
     fill(kEffect, 72, 0x5A);
     expect_calls({{"func_80031618"}});
     expect_effect(kPoint, {{14, 1, 2}, {10, 1, 22}});
+    expect_effect(kEffect, opening_effect<field_value>(c.x, -300, 700));
     call(kVisit08, kPoint);
     EXPECT_EQ(peek8(kPoint + 10), 22u);
     EXPECT_EQ(peek16(kEffect + 2), 779u);

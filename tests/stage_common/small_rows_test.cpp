@@ -165,6 +165,7 @@ TEST_F(St14To1eSmallRowsTest, EventWorkReleaseAndRoomStepClear) {
   put_words(0x800989F8, {0x11111111, 0x22222222, 0x33333333});
   also_writes(port_test::kStageRoomStep, 4);  // the room routines' step word
   expect_calls({});
+  expect_effect(port_test::kStageRoomStep, 4, {{0, 4, 0}});
   call(0x80100460);
   EXPECT_EQ(peek32(0x800989FC), 0u);
   EXPECT_EQ(peek32(0x800989F8), 0x11111111u);
@@ -196,6 +197,8 @@ TEST_F(St14To1eSmallRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself
     for (uint32_t slot = 31; slot >= 20; --slot) claims.push_back({"func_800317AC", {slot}});
     claims.push_back({"Close_EVE_WORK", {kEve}});
     expect_calls(claims);
+    // The claimed work started: class 0, flags 1; the rest as the slot held.
+    expect_effect(kClaimed, {{0, 1, 1}, {2, 1, 0}});
     EXPECT_EQ(call(r.entry, kEve), 0x77u);
     std::vector<uint32_t> tried;
     for (const auto& c : calls_of("func_800317AC")) tried.push_back(c.args[0]);

@@ -81,6 +81,13 @@ class SpriteSeqTest : public port_test::StageLibraryTest {
             {"func_8002DE04", {kTable, 0u, port_test::any_word}}};
   }
 
+  // The frame's entry 0 as the sequencer stores it back: the x bytes +0,
+  // +2, +4, +6 given (8-bit), the y bytes as the copy took them; entry 1
+  // kept.
+  void expect_entry0(uint32_t x0, uint32_t x2, uint32_t x4, uint32_t x6) {
+    expect_effect(kTable, 16, {{0, 1, x0 & 0xFF}, {2, 1, x2 & 0xFF}, {4, 1, x4 & 0xFF}, {6, 1, x6 & 0xFF}});
+  }
+
   std::vector<uint32_t> frames;
 };
 
@@ -160,10 +167,12 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
                           {28, 4, kScript}, {32, 4, kScript + 4}});
     call(c.clut_init, kWork);
     expect_effect(kWork, {});
+    expect_effect(kClut + 200, 2, {{0, 2, 0x8421}});  // the previous colour, bit 15 set
     call(c.clut_apply, kWork);
     EXPECT_EQ(peek16(kClut + 200), 0x8421u) << "t = 0";
     poke8(kWork + 13, 4);
     expect_effect(kWork, {});
+    expect_effect(kClut + 200, 2, {{0, 2, 0xFFFF}});  // the current colour
     call(c.clut_apply, kWork);
     EXPECT_EQ(peek16(kClut + 200), 0xFFFFu) << "t = m";
   }
@@ -232,6 +241,8 @@ TEST_F(SpriteSeqTest, TheBandCycleStepsEveryEightFrames) {
     for (int frame = 1; frame <= 40; ++frame) {
       expect_calls(entry_calls(4));
       expect_effect(kWork, {{12, 1, uint32_t(frame)}});
+      const uint32_t band = uint32_t(frame * 8) & 0xC0;
+      expect_entry0(band + 6, band + 1, band + 61, band + 63);
       call(c.band_cycle, kWork);
       bands.push_back(peek8(kTable) - 6);
     }
@@ -263,6 +274,8 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     for (int frame = 1; frame <= 15; ++frame) {
       expect_calls(entry_calls(4));
       expect_effect(kWork, {{12, 1, 0}, {13, 1, uint32_t(frame % 14)}});
+      const uint32_t v = uint32_t(frame % 14);  // the new index's value
+      expect_entry0(v * 48 + 1, v * 48 + 46, v * 48 + 1, v * 48 + 46);
       call(c.band48, kWork);
       indexes.push_back(peek8(kWork + 13));
     }
@@ -274,11 +287,13 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     sequence(c.seq_b, {{9, 2}, {9, 2}, {9, 2}, {9, 2}, {9, 2}});
     expect_calls(entry_calls(5));
     expect_effect(kWork, {{12, 1, 1}});
+    expect_entry0(46, 46, 1, 1);
     call(c.band48b, kWork);
     EXPECT_EQ(peek8(kWork + 13), 0u);
     EXPECT_EQ(xs(0), (std::vector<uint32_t>{46, 46, 1, 1})) << "value 0 of the first table";
     expect_calls(entry_calls(5));
     expect_effect(kWork, {{12, 1, 0}, {13, 1, 1}});
+    expect_entry0(94, 94, 49, 49);
     call(c.band48b, kWork);
     EXPECT_EQ(peek8(kWork + 13), 1u);
     EXPECT_EQ(peek8(kWork + 12), 0u);
@@ -290,6 +305,7 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     sequence(c.seq_c + 10, {{0, 3}});
     expect_calls(entry_calls(6));
     expect_effect(kWork, {{12, 1, 1}});
+    expect_entry0(240, 287, 240, 287);
     call(c.band48c, kWork);
     EXPECT_EQ(xs(0), (std::vector<uint32_t>{240, 287 & 0xFF, 240, 287 & 0xFF})) << "value 5, 8-bit";
     EXPECT_EQ(frames.back(), 6u);
@@ -312,6 +328,11 @@ TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
                   {"func_8002DE04", {kTable, 0u, port_test::any_word}},
                   {"func_8002DE04", {kTable, 1u, port_test::any_word}}});
     expect_effect(kWork, {{12, 1, 0}, {13, 1, 1}});
+    // Value 7: x 40, y 40; both entries' corners.
+    expect_effect(kTable, 16, {{0, 1, 75}, {1, 1, 124}, {2, 1, 78}, {3, 1, 143},
+                               {4, 1, 44}, {5, 1, 124}, {6, 1, 41}, {7, 1, 143},
+                               {8, 1, 72}, {9, 1, 105}, {10, 1, 75}, {11, 1, 124},
+                               {12, 1, 47}, {13, 1, 105}, {14, 1, 44}, {15, 1, 124}});
     call(c.cell40, kWork);
     EXPECT_EQ(peek8(kWork + 13), 1u);
     EXPECT_EQ(bytes(kTable, 16), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143,  //

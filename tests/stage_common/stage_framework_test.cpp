@@ -114,6 +114,13 @@ TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
         {"func_8005DC10", {0}}};
     if (c.order.size() > 4) calls.push_back({0x801004E4u, {}});
     expect_calls(calls);
+    // The grid record: the origin, the 8-bit far edges (250 + 10 wraps to
+    // 4, 10 + 4), the sizes, the room's cell grid, the cell table and the
+    // room's exits.
+    expect_effect(kGrid, 20, {{0, 1, 250}, {1, 1, 10}, {2, 1, 4}, {3, 1, 14}, {4, 2, 10}, {6, 2, 4},
+                              {8, 4, 0x80158000}, {12, 4, 0x8015C000}, {16, 4, 0x80150200}});
+    expect_effect(kWeaponPermission, 1, {{0, 1, c.weapons_after}});
+    if (c.order.size() > 4) expect_effect(kMarker, 4, {{0, 4, 0}});  // the event set-up's
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 10, 4, 14}));
     EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -190,6 +197,7 @@ TEST_F(StageFrameworkTest, TheRoomHooksRunTheRoomsRoutineUntilTheEventThenTheEve
     if (!c.room_table || c.started_before || c.room_routine_starts)
       calls.push_back({kOtherRoutine, {kRoomWork}});
     expect_calls(calls);
+    if (starts) expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01u}});
     EXPECT_EQ(call(c.entry), c.result);
     EXPECT_EQ(called(), c.calls);
     for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
@@ -262,6 +270,7 @@ TEST_F(StageFrameworkTest, TheRoomEventSetUpsSetTheFlagPairsAndRearmTheMarker) {
     also_writes(kMarker, 4);  // the set-up rearms the room routines' marker
     // The flag pairs of the room's list by the modes of event 1.
     expect_calls({{"func_8001DEE4"}, {"func_8001E4C4", {c.flag_list, c.modes + 8}}});
+    expect_effect(kMarker, 4, {{0, 4, 0}});
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_TRUE(flag(2019));
     EXPECT_FALSE(flag(1987)) << "mode 1: 2016 + n on, 1984 + n off";
@@ -417,6 +426,14 @@ class GridGroupTest : public StageFrameworkTest {
     also_writes(kMemberList, 64);  // the group's member list, sixteen words
     for (uint32_t g = 0; g < 11; ++g) put_words(kGroupRows + 8 * g, {0xAAAA0000 | (1 + g % 3), 0});
   }
+  // Member i of group g as the 268-byte allocator hands it out (the
+  // halfword +2 and the words +8..+19, +116 and +120 cleared, run flags 3
+  // in +6) and the spawner fills it: flags 5, class 4, the group number
+  // +12 and the member number +13.
+  static std::vector<field_value> member(uint32_t g, uint32_t i) {
+    return {{0, 1, 5},  {2, 1, 4},  {3, 1, 0},  {4, 4, 0x00030000}, {8, 4, 0}, {12, 1, g},
+            {13, 1, i}, {14, 2, 0}, {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
+  }
 };
 
 TEST_F(GridGroupTest, TheGroupFollowsTheStageAndEventAndOnlyRoomZeroHasOne) {
@@ -452,6 +469,13 @@ TEST_F(GridGroupTest, TheGroupFollowsTheStageAndEventAndOnlyRoomZeroHasOne) {
       for (uint32_t i = 0; i <= members; ++i) fields.push_back({20 + i, 1, i < members ? i : 0});
       expect_calls(std::vector<port_test::expected_call>(members, {"func_80031518"}));
       expect_effect(kGroupWork, fields);
+      // The members in slots 0 up and their addresses in the list.
+      std::vector<field_value> list;
+      for (uint32_t i = 0; i < members; ++i) {
+        expect_effect(kWork268 + 268 * i, member(c.group, i));
+        list.push_back({4 * i, 4, kWork268 + 268 * i});
+      }
+      expect_effect(kMemberList, 64, list);
     }
     EXPECT_EQ(call(0x80129ACC, kGroupWork), 0u);
     EXPECT_EQ(peek8(kGroupWork + 3), c.group);
@@ -492,6 +516,10 @@ TEST_F(GridGroupTest, AMemberTheFullPoolCannotGiveIsMarkedMissing) {
   expect_calls(std::vector<port_test::expected_call>(4, {"func_80031518"}));
   expect_effect(kGroupWork, {{3, 1, 2}, {8, 1, 1}, {20, 1, 5}, {21, 1, 20}, {22, 1, 0xFF},
                              {23, 1, 0xFF}});
+  expect_effect(kWork268 + 268 * 5, member(2, 0));
+  expect_effect(kWork268 + 268 * 20, member(2, 1));
+  expect_effect(kMemberList, 64, {{0, 4, kWork268 + 268 * 5}, {4, 4, kWork268 + 268 * 20}, {8, 4, 0},
+                                  {12, 4, 0}});
   EXPECT_EQ(call(0x80129ACC, kGroupWork), 0u);
   EXPECT_EQ(bytes(kGroupWork + 20, 4), (std::vector<uint8_t>{5, 20, 0xFF, 0xFF}));
   EXPECT_EQ(words(kMemberList, 4),

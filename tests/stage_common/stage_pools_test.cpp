@@ -38,6 +38,7 @@ TEST_F(StagePoolsTest, AllocatorsHandOutWorksThatKeepWhatTheSlotHeld) {
     EXPECT_EQ(peek8(p.base + p.size + 1), p.slot_id + 1) << "slot 1's id";
     EXPECT_EQ(peek8(p.base + p.size), 0u) << "slot 1's flags";
     also_writes(p.mask, 4);  // the pool's allocation mask
+    expect_effect(p.mask, 4, {{0, 4, 0x80000000}});  // slot 0 taken
     EXPECT_EQ(call(p.allocate), p.base);
     EXPECT_EQ(peek32(p.mask), 0x80000000u);
     std::vector<field_value> header = {{0, 1, 0},  {1, 1, p.slot_id}, {2, 2, 0},

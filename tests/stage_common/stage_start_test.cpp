@@ -100,6 +100,10 @@ TEST_F(StageStartTest, EveryStageStartUpPublishesItsClassTables) {
     // The six class-table words in the scratchpad and the weapon in use.
     also_writes(kClassTableWords, 24);
     also_writes(kWeaponInUse, 1);
+    std::vector<field_value> tables;
+    for (uint32_t i = 0; i < 6; ++i) tables.push_back({4 * i, 4, c.words[i]});
+    expect_effect(kClassTableWords, 24, tables);
+    expect_effect(kWeaponInUse, 1, {{0, 1, c.form2 ? 0u : 6u}});
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(words(kClassTableWords, 6), c.words);
     EXPECT_EQ(peek8(kWeaponInUse), c.form2 ? 0u : 6u) << "form 2 takes the special weapon out";
@@ -160,6 +164,7 @@ TEST_F(StageStartTest, TheEntryHookRunsTheEntryUntilTheRoomIsEnteredThenThePhase
       calls.push_back({"Sce_flag_test", {511}});
       if (c.entered_before || c.entry_enters) calls.push_back({kPhaseRoutine, {kRoomWork}});
       expect_calls(calls);
+      if (enters) expect_effect(kFlagBytes + 511 / 8, 1, {{0, 1, peek8(kFlagBytes + 511 / 8) | 0x01u}});
       EXPECT_EQ(call(h.entry), 0u);
       EXPECT_EQ(called(), c.calls);
       for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
@@ -232,6 +237,13 @@ TEST_F(StageStartTest, TheRoomStartUpSetsTheGridAndTheRoomsRecords) {
                   {"func_8002EA50", {0x80150100, 0xFFFFFFFF}},
                   {"func_800371A0", {c.lights + 8 * 5, c.environments + 40 * 2}},
                   {"func_8005DC10", {0}}});
+    // The grid record: the origin, the 8-bit far edges (250 + 10 wraps to
+    // 4, 10 + 4), the sizes, the room's cell grid, the cell table and the
+    // room's exits; the weapon byte and the step word cleared.
+    expect_effect(kGrid, 20, {{0, 1, 250}, {1, 1, 10}, {2, 1, 4}, {3, 1, 14}, {4, 2, 10}, {6, 2, 4},
+                              {8, 4, 0x80158000}, {12, 4, 0x8015C000}, {16, 4, 0x80150200}});
+    expect_effect(kWeaponAllowed, 1, {{0, 1, 0}});
+    expect_effect(kRoomStep, 4, {{0, 4, 0}});
     EXPECT_EQ(call(c.entry), 0u);
     EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 10, 4, 14}));
     EXPECT_EQ(peek16(kGrid + 4), 10u);
@@ -388,6 +400,10 @@ TEST_F(StageStartTest, TheChangeToStageSevenFillsTheRequest) {
     load(c.module);
     fill(kChangeRequest, 28, 0x77);
     writes_stage_change_request();
+    // Place and facing 0, request 255 with flag 0, stage 7 and the room,
+    // both fades 0xFF.
+    expect_effect(kChangeRequest, 28, {{8, 4, 0}, {12, 2, 0}, {18, 2, 0}, {20, 1, 255}, {21, 1, 0},
+                                       {22, 1, 7}, {23, 1, 3}, {24, 2, 0xFFFF}});
     EXPECT_EQ(call(c.entry, 3), 0u);
     // +8 x, y, z; +14 not written; +16 not written; +18 facing; +20
     // request, flag, stage, room; +24 both fades.

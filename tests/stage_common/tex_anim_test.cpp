@@ -88,6 +88,23 @@ class TexAnimTest : public port_test::StageLibraryTest {
     also_writes(kEntry, 4);
   }
 
+  // The frame's n moves linked one after another at the head of the
+  // entry (seeded 0x04ABCDEF): each primitive's first word the entry's
+  // 24-bit link under the move's own top byte 0x05 (as the move left it),
+  // the entry the last one's address under its own top byte; the primitive
+  // pointer n primitives on.
+  void expect_linked(uint32_t n) {
+    std::vector<field_value> prims;
+    uint32_t link = 0xABCDEF;
+    for (uint32_t i = 0; i < n; ++i) {
+      prims.push_back({24 * i, 4, 0x05000000 | link});
+      link = (kPrims + 24 * i) & 0xFFFFFF;
+    }
+    expect_effect(kPrims, 96, prims);
+    expect_effect(kEntry, 4, {{0, 4, 0x04000000 | link}});
+    expect_effect(kPrimNext, 4, {{0, 4, kPrims + 24 * n}});
+  }
+
   uint32_t item = kItem;
   std::vector<move_rec> moves;
 };
@@ -112,6 +129,7 @@ TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
     also_writes(c.words, 8);  // the copy's two record words
     expect_calls({{"func_8003AC24", {0x50000}}});
     expect_effect(kWork, {{8, 1, 1}, {28, 4, kBlockA}, {32, 4, kBlockB}});
+    expect_effect(c.words, 8, {{0, 4, kRecA}, {4, 4, kRecB}});
     call(c.init, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(words(c.words, 2), (std::vector<uint32_t>{kRecA, kRecB}));
@@ -230,6 +248,7 @@ TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
       }
       expect_calls(calls);
       expect_effect(kWork, {{10, 1, c.next_phase}});
+      expect_linked(uint32_t(expected.size()));
       call(r.set4, kWork);
       EXPECT_EQ(moves, expected);
       EXPECT_EQ(peek8(kWork + 10), c.next_phase);
@@ -246,6 +265,7 @@ TEST_F(TexAnimTest, TheMovesAreLinkedAtTheHeadOfTheEntry) {
     rotator(r, 0, 1, 1);
     expect_calls({{"Sce_flag_test", {1400}}, {"SetDrawMove", {kPrims, port_test::any_word, 640, 192}}});
     expect_effect(kWork, {{10, 1, 4}});
+    expect_linked(1);
     call(r.set4, kWork);
     EXPECT_EQ(peek32(kEntry), 0x04000000 | (kPrims & 0xFFFFFF));
     EXPECT_EQ(peek32(kPrims), 0x05ABCDEFu);

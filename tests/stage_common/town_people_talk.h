@@ -428,6 +428,10 @@ TEST_P(TownPeopleCameraTalk, TheStartHoldsThePlayerAndPutsTheCameraOnThePerson) 
                 {"func_80039FAC", {any_word, 256, 1234, kCameraWork + 108}},
                 turn_call(2048)});
   expect_effect(kWork, {{842, 1, 6}, {844, 2, 3000}, {172, 1, 0}, {846, 2, 100}, {843, 1, 1}});
+  // The player held: hidden (bit 1 of its flags cleared), in state 16 at
+  // step 0 (its +8 kept).
+  expect_effect(kPlayer + 0, 1, {{0, 1, 0xFD}});
+  expect_effect(kPlayer + 8, 3, {{1, 1, 16}, {2, 1, 0}});
   call(copy.cam_start, kWork);
   EXPECT_EQ(peek8(kWork + 842), 6u);
   EXPECT_EQ(peek16(kWork + 844), 3000u);
@@ -571,6 +575,9 @@ TEST_P(TownPeopleCameraTalk, TheEndReleasesThePlayerOnlyOnceTheCameraIsBack) {
       expect_effect(kWork, {{86, 2, c.heading_after}, {172, 1, 2}, {840, 2, 0x5A5A}, {9, 1, c.flags & 7}});
     else
       expect_effect(kWork, {{86, 2, c.heading_after}, {172, 1, 6}, {840, 2, 0x5A58}, {9, 1, 4}});
+    // Released: shown again (bit 1), state 0 at step 0; else held as it was.
+    expect_effect(kPlayer + 0, 1, {{0, 1, c.released ? 0x03u : 0x01u}});
+    expect_effect(kPlayer + 8, 3, {{1, 1, c.released ? 0u : 16u}, {2, 1, c.released ? 0u : 5u}});
     call(copy.cam_end, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after);
     if (c.released) {

@@ -91,6 +91,17 @@ class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker
     uint32_t entry, point;
     bool turn_speed;
   };
+  // The talk taken up: the talk target cleared, the player hidden (bit 1
+  // of its flags cleared) and in conversation (bit 0x40 of its action
+  // byte), the talk point 32 above the model's first part, as three words.
+  void expect_talk_taken(uint32_t point) {
+    expect_effect(kTalkTarget, 4, {{0, 4, 0}});
+    expect_effect(kPlayer, 1, {{0, 1, peek8(kPlayer) & ~2u}});
+    expect_effect(kPlayerAction, 1, {{0, 1, peek8(kPlayerAction) | 0x40u}});
+    expect_effect(point, 12, {{0, 4, uint32_t(peek_s16(kWork + 384))},
+                              {4, 4, uint32_t(peek_s16(kWork + 386) - 32)},
+                              {8, 4, uint32_t(peek_s16(kWork + 388))}});
+  }
   std::vector<talk_case> talk_starts() const {
     std::vector<talk_case> out;
     if (kTalkStart) out.push_back({kTalkStart, cp.talk_point, false});
@@ -229,6 +240,7 @@ TEST_P(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
       expect_effect(kWork, {{100, 2, 256}});
     else
       expect_effect(kWork, {});
+    expect_talk_taken(c.point);
     EXPECT_EQ(call(c.entry, kWork), 1u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(kPlayer), 0x05u);
@@ -258,6 +270,7 @@ TEST_P(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
                   {"func_80031198", {kPlayerX, kWork + 20}},
                   {"func_80039FAC", {cp.face2_point, 256, 2148, 0x5678}}});
     expect_effect(kWork, {{100, 2, c.speed}});
+    expect_talk_taken(cp.face2_point);
     EXPECT_EQ(call(kTalkFaceStart2, kWork), 1u);
     EXPECT_EQ(peek16(kWork + 100), c.speed);
   }

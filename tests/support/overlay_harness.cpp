@@ -117,8 +117,24 @@ void OverlayTest::fill_pools_with_pattern() {
   }
 }
 
+namespace {
+
+std::string hex_text(uint32_t v) {
+  std::ostringstream o;
+  o << "0x" << std::hex << v;
+  return o.str();
+}
+
+}  // namespace
+
 void OverlayTest::also_writes(uint32_t address, uint32_t bytes) {
-  also_writes_.push_back({address, bytes});
+  also_writes_.push_back(
+      {address, bytes, "", "also_writes(" + hex_text(address) + ", " + std::to_string(bytes) + ")"});
+}
+
+void OverlayTest::also_writes(uint32_t address, uint32_t bytes, const unstated& why) {
+  if (why.reason.empty()) ADD_FAILURE() << "also_writes(" << hex_text(address) << ") unstated needs its reason";
+  also_writes_.push_back({address, bytes, why.reason.empty() ? "?" : why.reason, ""});
 }
 
 void OverlayTest::also_writes_work(uint32_t address) {
@@ -128,11 +144,30 @@ void OverlayTest::also_writes_work(uint32_t address) {
     ADD_FAILURE() << "also_writes_work(0x" << std::hex << address << "): no pool slot holds it";
     return;
   }
-  also_writes(kPools[i].base + slot * kPools[i].size, kPools[i].size);
+  const uint32_t work = kPools[i].base + slot * kPools[i].size;
+  also_writes_.push_back({work, kPools[i].size, "",
+                          "also_writes_work(" + hex_text(address) + "), the " + kPools[i].name +
+                              " pool slot " + std::to_string(slot)});
+}
+
+void OverlayTest::also_writes_work(uint32_t address, const unstated& why) {
+  size_t i;
+  uint32_t slot;
+  if (!slot_of(address, &i, &slot)) {
+    ADD_FAILURE() << "also_writes_work(0x" << std::hex << address << "): no pool slot holds it";
+    return;
+  }
+  also_writes(kPools[i].base + slot * kPools[i].size, kPools[i].size, why);
 }
 
 void OverlayTest::also_writes_works_listed(uint32_t table, uint32_t count) {
-  also_lists_.push_back({table, count});
+  also_lists_.push_back({table, count, "", ""});
+}
+
+void OverlayTest::also_writes_works_listed(uint32_t table, uint32_t count, const unstated& why) {
+  if (why.reason.empty())
+    ADD_FAILURE() << "also_writes_works_listed(" << hex_text(table) << ") unstated needs its reason";
+  also_lists_.push_back({table, count, why.reason.empty() ? "?" : why.reason, ""});
 }
 
 void OverlayTest::forget_also_writes() {
@@ -210,6 +245,12 @@ constexpr uint32_t kGuardedBytes = port::kRamSize + kScratchBytes;
 uint32_t guarded_address(uint32_t i) {
   return i < port::kRamSize ? port::kRamBase + i : port::kScratchpadBase + (i - port::kRamSize);
 }
+// Whether [a, a + n) lies wholly in the guard's copy of memory.
+bool in_guarded(uint32_t a, uint32_t n) {
+  const uint64_t end = uint64_t(a) + n;
+  return (a >= port::kRamBase && end <= uint64_t(port::kRamBase) + port::kRamSize) ||
+         (a >= port::kScratchpadBase && end <= port::kScratchpadEnd);
+}
 // The stack below the callee's stack pointer that its frames may use.
 constexpr uint32_t kStackOutputBytes = 0x10000;
 // The null-pointer guard's bytes (GameTest checks them itself).
@@ -283,43 +324,88 @@ void OverlayTest::nested_begins() {
 
 void OverlayTest::nested_ends() {
   if (!guarding_) return;
+  const bool by_address = by_address_run_ != 0;
   each_changed_run(m(), nested_before_, [&](uint32_t first, uint32_t end) {
-    callee_wrote_.push_back({guarded_address(first), end - first});
+    const uint32_t a = guarded_address(first);
+    callee_wrote_.push_back({a, end - first});
+    // What a routine reached by address wrote beyond its frames is the
+    // case's to state, as the routine's own stores are; what the main
+    // functions it called wrote is theirs.
+    if (!by_address || (a >= callee_sp_ - kStackOutputBytes && a < callee_sp_)) return;
+    uint32_t at = a;
+    const uint32_t stop = a + (end - first);
+    while (at < stop) {
+      uint32_t skip_to = at;
+      for (const area& w : main_wrote_)
+        if (at - w.address < w.bytes) skip_to = std::max(skip_to, w.address + w.bytes);
+      if (skip_to > at) {
+        at = std::min(skip_to, stop);
+        continue;
+      }
+      uint32_t run_end = at + 1;
+      while (run_end < stop) {
+        bool in_main = false;
+        for (const area& w : main_wrote_)
+          if (run_end - w.address < w.bytes) in_main = true;
+        if (in_main) break;
+        ++run_end;
+      }
+      by_address_wrote_.push_back({at, run_end - at, by_address_run_});
+      at = run_end;
+    }
   });
+  main_wrote_.clear();
 }
 
 void OverlayTest::note_stated(uint32_t a, uint32_t bytes) {
-  std::vector<area> left;
-  for (const area& u : unstated_) {
+  std::vector<unstated_run> left;
+  for (const unstated_run& u : unstated_) {
     const uint32_t end = u.address + u.bytes;
     if (u.address >= a + bytes || end <= a) {
       left.push_back(u);
       continue;
     }
-    if (u.address < a) left.push_back({u.address, a - u.address});
-    if (end > a + bytes) left.push_back({a + bytes, end - (a + bytes)});
+    if (u.address < a) left.push_back({u.address, a - u.address, u.what});
+    if (end > a + bytes) left.push_back({a + bytes, end - (a + bytes), u.what});
   }
   unstated_ = std::move(left);
+}
+
+// The name the modules give the routine at `address` (the main module's,
+// else each installed overlay's that has it), for the messages.
+std::string OverlayTest::routine_name(uint32_t address) const {
+  std::string names;
+  auto add = [&](const port::module_def* def) {
+    const port::fn_entry* e = def ? def->table.find(address) : nullptr;
+    if (!e || !e->name) return;
+    const std::string name = e->name;
+    if (names.find(name) != std::string::npos) return;
+    names += names.empty() ? name : "/" + name;
+  };
+  add(const_cast<OverlayTest*>(this)->m()->def);
+  for (const port::module_def* def : modules_) add(def);
+  return names.empty() ? hex_text(address) : names + " (" + hex_text(address) + ")";
 }
 
 void OverlayTest::check_stated() {
   if (unstated_.empty()) return;
   std::ostringstream out;
   int shown = 0;
-  for (const area& u : unstated_) {
+  for (const unstated_run& u : unstated_) {
     if (shown++ == 8) {
       out << "\n  ...";
       break;
     }
     out << "\n  0x" << std::hex << u.address;
     if (u.bytes > 1) out << "..0x" << u.address + u.bytes - 1;
+    out << " in " << u.what;
   }
   unstated_.clear();
   if (!effects_reason_.empty()) return;
-  ADD_FAILURE() << "the call at 0x" << std::hex << unstated_call_
-                << " changed bytes of its works that the case does not state (expect_effect"
-                << " before the call, or writes_only/pattern_except of the work after it; or"
-                << " effects_not_stated(reason)):" << out.str();
+  ADD_FAILURE() << "the call of " << routine_name(unstated_call_)
+                << " changed bytes that the case does not state (expect_effect before the call, or"
+                << " writes_only/pattern_except of the record after it; or unstated{reason} where"
+                << " the region is declared, or effects_not_stated(reason)):" << out.str();
 }
 
 void OverlayTest::TearDown() { check_stated(); }
@@ -351,22 +437,24 @@ void OverlayTest::before_call(uint32_t address, const std::vector<uint32_t>& wor
     e.before = bytes(e.area, e.bytes);
     e.taken = true;
   }
-  works_before_.clear();
-  std::set<std::pair<uint32_t, uint32_t>> works;
-  for (uint32_t w : words) {
-    size_t i;
-    uint32_t slot;
-    area d;
-    if (slot_of(w, &i, &slot)) works.emplace(kPools[i].base + slot * kPools[i].size, kPools[i].size);
-    else if (in_declared_work(w, &d)) works.emplace(d.address, d.bytes);
-  }
-  for (const auto& [work, size] : works) works_before_.emplace_back(work, bytes(work, size));
+  // The checked records that the guard's copy of memory does not hold are
+  // copied here (a declared work or an area past console RAM).
+  outside_before_.clear();
+  auto keep_outside = [&](uint32_t a, uint32_t n) {
+    if (!in_guarded(a, n)) outside_before_.emplace_back(a, bytes(a, n));
+  };
+  for (const area& w : declared_works_) keep_outside(w.address, w.bytes);
+  for (const declared_area& d : also_writes_)
+    if (d.reason.empty()) keep_outside(d.address, d.bytes);
   copy_guarded(m(), &memory_before_);
   callee_sp_ = m()->globals[0];
   callee_wrote_.clear();
+  by_address_wrote_.clear();
+  main_wrote_.clear();
+  by_address_run_ = 0;
   guarding_ = true;
   listed_before_.clear();
-  for (const area& t : also_lists_)
+  for (const declared_area& t : also_lists_)
     for (uint32_t k = 0; k < t.bytes; ++k) listed_before_.push_back(peek32(t.address + 4 * k));
   uint32_t total = 0;
   for (const pool& p : kPools) total += p.bytes();
@@ -403,18 +491,65 @@ void OverlayTest::after_call(uint32_t address) {
   guarding_ = false;
   // The outputs: whole slots, and single areas.
   std::set<std::pair<size_t, uint32_t>> whole;
-  std::vector<area> parts = also_writes_;
+  std::vector<area> parts;
+  for (const declared_area& d : also_writes_) parts.push_back({d.address, d.bytes});
   for (const stated_effect& e : effects_) parts.push_back({e.area, e.bytes});
+  // The records whose changed bytes the case must state, and the regions
+  // it declared unstated.
+  std::vector<checked_record> checked;
+  std::vector<area> left_unstated;
+  for (const declared_area& d : also_writes_) {
+    if (d.reason.empty()) checked.push_back({d.address, d.bytes, d.from});
+    else left_unstated.push_back({d.address, d.bytes});
+  }
+  // The pool slot or declared work holding `word`, as a checked record.
+  auto work_of = [&](uint32_t word, const std::string& why, std::vector<area>* into) {
+    size_t i;
+    uint32_t slot;
+    area w;
+    if (slot_of(word, &i, &slot)) {
+      const uint32_t at = kPools[i].base + slot * kPools[i].size;
+      if (into) into->push_back({at, kPools[i].size});
+      else
+        checked.push_back({at, kPools[i].size,
+                           std::string("the ") + kPools[i].name + " pool slot " +
+                               std::to_string(slot) + " (" + hex_text(at) + ")" + why});
+    } else if (in_declared_work(word, &w)) {
+      if (into) into->push_back(w);
+      else checked.push_back({w.address, w.bytes, "the declared work " + hex_text(w.address) + why});
+    }
+  };
   auto take = [&](uint32_t word) {
     size_t i;
     uint32_t slot;
     if (slot_of(word, &i, &slot)) whole.emplace(i, slot);
   };
-  for (uint32_t w : call_words_) take(w);
-  for (uint32_t w : listed_before_) take(w);
-  for (const area& t : also_lists_)
-    for (uint32_t k = 0; k < t.bytes; ++k) take(peek32(t.address + 4 * k));
-  for (const routine_call& c : calls_made()) take(c.result);
+  for (uint32_t w : call_words_) {
+    take(w);
+    work_of(w, " that holds its word " + hex_text(w), nullptr);
+  }
+  size_t listed_at = 0;
+  for (const declared_area& t : also_lists_)
+    for (uint32_t k = 0; k < t.bytes; ++k) {
+      const std::string why = ", word " + std::to_string(k) + " of the table " + hex_text(t.address) +
+                              " that also_writes_works_listed names";
+      const uint32_t was = listed_at < listed_before_.size() ? listed_before_[listed_at] : 0;
+      ++listed_at;
+      for (uint32_t w : {was, peek32(t.address + 4 * k)}) {
+        take(w);
+        work_of(w, why, t.reason.empty() ? nullptr : &left_unstated);
+      }
+    }
+  for (const routine_call& c : calls_made()) {
+    take(c.result);
+    work_of(c.result,
+            " that " + (c.name.empty() ? "the call by address " + hex_text(c.address) : c.name) +
+                " answered",
+            nullptr);
+  }
+  for (const reached_write& w : by_address_wrote_)
+    checked.push_back({w.address, w.bytes,
+                       "what " + routine_name(w.routine) + ", reached by address, wrote"});
   size_t mask_at = 0;
   for (size_t i = 0; i < std::size(kPools); ++i) {
     const pool& p = kPools[i];
@@ -423,7 +558,12 @@ void OverlayTest::after_call(uint32_t address) {
       const uint32_t released = peek32(p.pending + 4 * k) & ~masks_before_[mask_at++];
       for (uint32_t b = 0; b < 32 && 32 * k + b < p.records; ++b) {
         const uint32_t slot = 32 * k + b;
-        if (taken & (0x80000000u >> b)) whole.emplace(i, slot);
+        if (taken & (0x80000000u >> b)) {
+          whole.emplace(i, slot);
+          checked.push_back({p.base + slot * p.size, p.size,
+                             std::string("the ") + p.name + " pool slot " + std::to_string(slot) +
+                                 " (" + hex_text(p.base + slot * p.size) + ") that it took"});
+        }
         if (released & (0x80000000u >> b)) parts.push_back({p.base + slot * p.size, 1});
       }
     }
@@ -467,22 +607,59 @@ void OverlayTest::after_call(uint32_t address) {
                   << " wrote outside its outputs (its argument works, the works it took or was"
                   << " handed, the byte +0 of those it released, and what the case declared with"
                   << " also_writes):" << out.str() << (shown > 8 ? "\n  ..." : "") << calls_made_text();
-  // The bytes the call changed in the works that hold its words.
-  unstated_.clear();
+  // The bytes the call changed in the records it must state.
   unstated_call_ = address;
-  for (const auto& [work, before] : works_before_) {
-    const uint32_t size = uint32_t(before.size());
-    const std::vector<uint8_t> now = bytes(work, size);
-    for (uint32_t b = 0; b < size; ++b) {
+  find_unstated(checked);
+  for (const area& a : left_unstated) note_stated(a.address, a.bytes);
+  check_memory(address, parts);
+  check_effects(address);
+}
+
+std::vector<uint8_t> OverlayTest::bytes_before(uint32_t address, uint32_t count) const {
+  if (in_guarded(address, count)) {
+    const uint32_t at = address >= port::kScratchpadBase && address < port::kScratchpadEnd
+                            ? port::kRamSize + (address - port::kScratchpadBase)
+                            : address - port::kRamBase;
+    return {memory_before_.begin() + at, memory_before_.begin() + at + count};
+  }
+  for (const auto& [a, b] : outside_before_)
+    if (address - a < b.size() && address - a + count <= b.size())
+      return {b.begin() + (address - a), b.begin() + (address - a) + count};
+  // A record the guard could not copy (past console RAM, known only after
+  // the call): nothing to compare.
+  return const_cast<OverlayTest*>(this)->bytes(address, count);
+}
+
+// The runs of bytes of the records that the call changed, each named by the
+// first record that holds it; a statement takes them away (note_stated).
+void OverlayTest::find_unstated(const std::vector<checked_record>& records) {
+  unstated_.clear();
+  std::map<uint32_t, unstated_run> runs;  // by address, overlapping ones joined
+  for (const checked_record& r : records) {
+    const std::vector<uint8_t> before = bytes_before(r.address, r.bytes);
+    const std::vector<uint8_t> now = bytes(r.address, r.bytes);
+    for (uint32_t b = 0; b < r.bytes; ++b) {
       if (before[b] == now[b]) continue;
       uint32_t end = b + 1;
-      while (end < size && before[end] != now[end]) ++end;
-      unstated_.push_back({work + b, end - b});
+      while (end < r.bytes && before[end] != now[end]) ++end;
+      const uint32_t a = r.address + b;
+      auto it = runs.find(a);
+      if (it == runs.end()) runs.emplace(a, unstated_run{a, end - b, r.what});
+      else if (it->second.bytes < end - b) it->second.bytes = end - b;
       b = end;
     }
   }
-  check_memory(address, parts);
-  check_effects(address);
+  for (const auto& [a, run] : runs) {
+    if (!unstated_.empty()) {
+      unstated_run& last = unstated_.back();
+      if (a < last.address + last.bytes) {
+        const uint32_t end = std::max(last.address + last.bytes, a + run.bytes);
+        last.bytes = end - last.address;
+        continue;
+      }
+    }
+    unstated_.push_back(run);
+  }
 }
 
 void OverlayTest::check_effects(uint32_t address) {
@@ -507,7 +684,7 @@ void OverlayTest::check_memory(uint32_t address, const std::vector<area>& parts)
   };
   for (uint32_t w : call_words_) take(w);
   for (uint32_t w : listed_before_) take(w);
-  for (const area& t : also_lists_)
+  for (const declared_area& t : also_lists_)
     for (uint32_t k = 0; k < t.bytes; ++k) take(peek32(t.address + 4 * k));
   for (const routine_call& c : calls_made()) take(c.result);
   auto output = [&](uint32_t a) {
@@ -595,11 +772,13 @@ int OverlayTest::serve_fallback(uint32_t address, const port_args* args, uint32_
   log_call("", address, args->w, 0);
   bool ran;
   {
+    if (!nested()) by_address_run_ = address;
     nested_run inside(this);
     ran = hook_table_call(address, args, result);
     if (ran) *result = 0;
     else ran = port::in_overlay_window(address) && overlay_call(address, args, result);
   }
+  by_address_run_ = nested() ? by_address_run_ : 0;
   if (ran) {
     set_made_result(logged, *result);
     return 1;
@@ -627,9 +806,19 @@ int OverlayTest::answer_overlay_import(uint32_t address, const char* name, const
     answered = (*answer)(c);
   } else {
     // The compiled main function runs here, so that its own calls are
-    // told from the routine's.
-    nested_run inside(this);
-    if (!port::module_dispatch(m(), address, args, &answered)) return 0;
+    // told from the routine's. What it writes for a routine reached by
+    // address is its own, as for the routine under test.
+    const bool for_reached = guarding_ && by_address_run_ != 0;
+    std::vector<uint8_t> before;
+    if (for_reached) copy_guarded(m(), &before);
+    {
+      nested_run inside(this);
+      if (!port::module_dispatch(m(), address, args, &answered)) return 0;
+    }
+    if (for_reached)
+      each_changed_run(m(), before, [&](uint32_t first, uint32_t end) {
+        main_wrote_.push_back({guarded_address(first), end - first});
+      });
   }
   *result = answered;
   set_made_result(logged, answered);

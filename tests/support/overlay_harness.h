@@ -64,10 +64,13 @@
 //     declare, and the first 256 bytes of RAM (the null-pointer guard's own);
 //   - strict calls (GameTest::expect_calls, calls_not_stated);
 //   - whole effects: every byte a call changed in a work that holds one of
-//     its words (a pool slot, a declared work) lies in a record the case
-//     stated whole after the call (writes_only, pattern_except) or before
-//     it (expect_effect); effects_not_stated(reason) for a case whose
-//     works' effects are another case's to state.
+//     its words (a pool slot, a declared work), in a work it took or a call
+//     handed it, in what the case declared with also_writes and its kin
+//     (unless declared unstated{reason}) and in what a routine it reached
+//     by address wrote lies in a record the case stated whole after the
+//     call (writes_only, pattern_except) or before it (expect_effect);
+//     effects_not_stated(reason) for a case whose effects are another
+//     case's to state.
 #pragma once
 
 #include <array>
@@ -82,6 +85,12 @@
 #include "tests/support/geometry_kit.h"
 
 namespace port_test {
+
+// Why a region a case declares its call may write is left out of the
+// whole-effect check (also_writes and its kin).
+struct unstated {
+  std::string reason;
+};
 
 class OverlayTest : public GameTest {
  protected:
@@ -132,15 +141,25 @@ class OverlayTest : public GameTest {
   void as_allocated(uint32_t work, bool large);
 
   // Declared outputs beyond a call's defaults (see the write guard above):
-  // they hold for every later call of the test.
+  // they hold for every later call of the test. What a call changes there
+  // is checked as a work's effect is: the case states it (expect_effect
+  // before the call, writes_only or pattern_except after it), or declares
+  // the region with `unstated{reason}` (a scratch area the routine only
+  // uses as its workspace), or says effects_not_stated(reason).
+  //
+  //     also_writes(kStageTimer, 2);          // its value is stated below
+  //     also_writes(kSortBuffer, 256, unstated{"the sort's workspace"});
   void also_writes(uint32_t address, uint32_t bytes);
+  void also_writes(uint32_t address, uint32_t bytes, const unstated& why);
   // The whole pool slot that holds `address` (a parent, a target, a child
   // the routine reaches through a pointer in its work).
   void also_writes_work(uint32_t address);
+  void also_writes_work(uint32_t address, const unstated& why);
   // The works that the `count` words from `table` point at when the call
   // starts or ends (the event's cast slots, a family's table of members),
   // whole: for a routine that directs the works of a table.
   void also_writes_works_listed(uint32_t table, uint32_t count);
+  void also_writes_works_listed(uint32_t table, uint32_t count, const unstated& why);
   void forget_also_writes();
 
   // A work the case seeds outside the pools, `bytes` long: like a pool slot,
@@ -201,14 +220,21 @@ class OverlayTest : public GameTest {
   struct area {
     uint32_t address, bytes;
   };
+  // A region a case declared: its bytes are checked for a statement unless
+  // `reason` says why not.
+  struct declared_area {
+    uint32_t address, bytes;
+    std::string reason;
+    std::string from;  // how the case declared it, for the messages
+  };
   std::vector<const port::module_def*> modules_;
   port_context* previous_context_ = nullptr;
   // The write guard's copy of the pools and their masks before the call.
   std::vector<uint8_t> pools_before_;
   std::vector<uint32_t> masks_before_;
   std::vector<uint32_t> call_words_;
-  std::vector<area> also_writes_;
-  std::vector<area> also_lists_;  // tables (address, words) of works
+  std::vector<declared_area> also_writes_;
+  std::vector<declared_area> also_lists_;  // tables (address, words) of works
   std::vector<uint32_t> listed_before_;
   bool entering_ = false;
 
@@ -219,21 +245,47 @@ class OverlayTest : public GameTest {
     std::vector<uint8_t> before;
     bool taken = false;  // its call has started
   };
+  // A record whose changed bytes the case states: where it lies and what
+  // it is, for the message.
+  struct checked_record {
+    uint32_t address, bytes;
+    std::string what;
+  };
+  // A run of changed bytes that no statement covers yet.
+  struct unstated_run {
+    uint32_t address, bytes;
+    std::string what;
+  };
   void check_memory(uint32_t address, const std::vector<area>& parts);
   void check_effects(uint32_t address);
   void check_stated();
+  void find_unstated(const std::vector<checked_record>& records);
+  std::vector<uint8_t> bytes_before(uint32_t address, uint32_t count) const;
+  std::string routine_name(uint32_t address) const;
   bool in_declared_work(uint32_t word, area* work) const;
   std::string effects_reason_;
   bool guarding_ = false;
   uint32_t callee_sp_ = 0;
   std::vector<uint8_t> memory_before_, nested_before_;
   std::vector<area> callee_wrote_;
+  // What the routines reached by address (the outermost of a nested run)
+  // wrote outside the stack, and the one running now (0: none).
+  struct reached_write {
+    uint32_t address, bytes, routine;
+  };
+  std::vector<reached_write> by_address_wrote_;
+  // What the main functions that a routine reached by address called wrote
+  // (theirs, not the routine's).
+  std::vector<area> main_wrote_;
+  uint32_t by_address_run_ = 0;
   std::vector<area> declared_works_;
   std::vector<stated_effect> effects_;
-  // The bytes of the last call's works that it changed and no statement
-  // covers yet (one area per byte run).
-  std::vector<area> unstated_;
-  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> works_before_;
+  // The bytes of the last call's checked records that it changed and no
+  // statement covers yet.
+  std::vector<unstated_run> unstated_;
+  // Copies, taken before the call, of the checked records that lie outside
+  // the guard's copy of memory.
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> outside_before_;
   uint32_t unstated_call_ = 0;
 
  protected:
