@@ -237,13 +237,35 @@ class St05CarrierStateTest : public St05CarrierTest {
  protected:
   St05CarrierStateTest() {
     for (uint32_t i = 0; i < 3; ++i) {
-      fill(gunner(i), 960, 0);
-      fill(carrier(i), 960, 0);
+      used_work(gunner(i));
+      used_work(carrier(i));
       poke32(kGunnerSlots + 4 * i, gunner(i));
       poke32(kCarrierSlots + 4 * i, carrier(i));
-      poke16(gunner(i) + 20, 100 * i);
+      poke16(gunner(i) + 20, 100 * i + 40);
+      // The carrier as its start-up left it: acting (state 1), a 12-bit
+      // heading, the flags of the route-following variant, the timer,
+      // owner word and countdown, the hit word and the blocked exits and
+      // bump pause cleared, its subtype and gunner.
       poke8(carrier(i) + 3, i);
+      poke8(carrier(i) + 8, 1);
+      poke16(carrier(i) + 86, 0x200 * (i + 1));
+      poke16(carrier(i) + 776, 0x000E);
+      fill(carrier(i) + 780, 8, 0);
+      fill(carrier(i) + 796, 8, 0);
+      poke32(carrier(i) + 856, 0);
       poke32(carrier(i) + 828, gunner(i));
+      // The gunner as its start-up left it: a 12-bit heading, the flags
+      // of a gunner with a crew, the timer, cooldown, owner word and
+      // countdown and the hit words cleared, its carrier, the shot
+      // cooldown and both pitch angles 0 with joint 3's angle active.
+      poke16(gunner(i) + 86, 0x300 + 0x100 * i);
+      poke16(gunner(i) + 808, 0x00B2);
+      fill(gunner(i) + 812, 8, 0);
+      fill(gunner(i) + 828, 8, 0);
+      poke32(gunner(i) + 860, carrier(i));
+      poke16(gunner(i) + 864, 0);
+      poke32(gunner(i) + 868, gunner(i) + 872);
+      poke32(gunner(i) + 872, 0);
       // The carriers and gunners signal each other through their slots.
       also_writes_work(gunner(i));
       also_writes_work(carrier(i));
@@ -310,6 +332,12 @@ class St05CarrierMoveTest : public St05CarrierStateTest {
     // Another carrier's state routine came first in this frame and did the
     // ball pass arranging (its cases are St05CarrierStateTest's).
     poke32(kPassFrame, peek8(0x1F800000));
+    // The first carrier as its start-up left it: the speed, speed change
+    // and turn step of subtype 0, a 12-bit heading.
+    poke16(c + 68, 8);
+    poke16(c + 76, 2);
+    poke16(c + 102, 0x10);
+    poke16(c + 86, 0x400);
   }
   void place(int32_t x, int32_t z) {
     poke16(c + 20, uint32_t(x));
@@ -342,6 +370,7 @@ class St05GunnerTest : public St05CarrierStateTest {
     put_words(kGunBehaviours, {0x80112264, kGunIdle, kGunDie, 0x801126CC, kGunWake, kGunSignal,
                                kGunFire, kGunCatch, kGunPass});
     ball = kShotWork;
+    as_allocated(kShotWork, true);  // as the 268-byte allocator hands it out
     answer_import("func_800364B0", [this](const port_test::import_call&) { return touch; });
     answer_import("func_80031BEC", [this](const port_test::import_call& c) {
       return c.args[3] == 2048 ? side : aim_turn;
