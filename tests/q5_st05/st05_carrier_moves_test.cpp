@@ -28,14 +28,15 @@ TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
     uint32_t subtype, pause, distance;
     int32_t x;
     bool done, reversed;
+    uint32_t speed;  // 8, or 8 + 2 below the subtype's cruising speed 10 or 12
   };
   const bump_case cases[] = {
-      {"bump reverses", 0, 0, 0, 0, true, true},
-      {"bump in the pause", 0, 3, 0, 0, false, false},
-      {"bump on the waypoint frame", 0, 0, 0, 4900, false, false},
-      {"plain ignores", 1, 0, 0, 0, false, false},
-      {"stop near the player", 2, 0, 0x120000, 0, true, false},
-      {"stop, player far", 2, 0, 0x120001, 0, false, false},
+      {"bump reverses", 0, 0, 0, 0, true, true, 8},
+      {"bump in the pause", 0, 3, 0, 0, false, false, 8},
+      {"bump on the waypoint frame", 0, 0, 0, 4900, false, false, 8},
+      {"plain ignores", 1, 0, 0, 0, false, false, 10},
+      {"stop near the player", 2, 0, 0x120000, 0, true, false, 10},
+      {"stop, player far", 2, 0, 0x120001, 0, false, false, 10},
   };
   for (const bump_case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -53,16 +54,17 @@ TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
     poke32(c + 836, kRoute);
     place(k.x, 0);
     touch = 1;
-    // The touch test and the driving behaviour, which moves 8 (no speed
-    // change set here) and turns by the answer 0; the touch's bit 4 stays
-    // unless the waypoint frame's bump or stop variant forgets it.
+    // The touch test and the driving behaviour, which speeds up by the
+    // speed change 2 below the cruising speed, moves by the speed and turns
+    // by the answer 0; the touch's bit 4 stays unless the waypoint frame's
+    // bump or stop variant forgets it.
     expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
     const bool reached = k.x == 4900;
     std::vector<field_value> effect{{9, 1, k.done ? 6u : 1u},
                                     {10, 1, k.done ? 0u : k.subtype},
                                     {11, 1, k.done ? 0u : 1u},
-                                    {20, 2, uint32_t(k.x + 8)},
-                                    {68, 2, 8},
+                                    {20, 2, uint32_t(k.x) + k.speed},
+                                    {68, 2, k.speed},
                                     {776, 2, k.done ? 0x130u : reached ? 0x100u : 0x110u},
                                     {858, 2, k.pause ? k.pause - 1 : 0}};
     if (reached) {
@@ -216,10 +218,11 @@ TEST_F(St05CarrierMoveTest, TheNextWaypointIsOnTheSubtypesOwnRoute) {
   poke32(c + 832, kRoute + 20);
   place(0, 0);
   to_player = 0;
-  // Exit 1 of the third route's waypoint 1, waypoint 2 of that route.
+  // Exit 1 of the third route's waypoint 1, waypoint 2 of that route; the
+  // speed 8 + 2 below the cruising speed 12.
   expect_calls({{"func_8003648C", {c + 812, c}}, {kDrive, {c}}});
   expect_effect(c, with(leg(kRoute + 40, kRoute + 20, 200, uint32_t(-100) & 0xFFFF, 1, 1),
-                        {{9, 1, 1}, {10, 1, 2}, {11, 1, 1}, {20, 2, 0}, {68, 2, 0}, {856, 2, 0}}));
+                        {{9, 1, 1}, {10, 1, 2}, {11, 1, 1}, {20, 2, 10}, {68, 2, 10}, {856, 2, 0}}));
   call(kAct, c);
   EXPECT_EQ(peek32(c + 836), kRoute + 20);
   EXPECT_EQ(peek32(c + 832), kRoute + 40);
@@ -310,17 +313,20 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   poke8(c + 9, 2);
   poke16(c + 10, 0x0200);
   poke16(c + 776, 0x0120);
+  poke16(c + 68, 4);  // half the cruising speed 8, from the start
   poke8(c + 850, 3);
   poke8(c + 849, 0);
   poke32(c + 832, kRoute + 20);
   poke32(c + 836, kRoute);
   place(1100, 0);
   // No straight road: the pick (exit 0 toward the player avoided) takes
-  // exit 2 south, a new direction: the reversing turn, the gunner busy.
+  // exit 2 south, a new direction: the reversing turn, the gunner busy;
+  // backing on at 4 + 2.
   expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
   expect_effect(
       c, with(leg(kRoute + 60, kRoute + 20, 1000, uint32_t(-4000) & 0xFFFF, 1, 2),
-              {{9, 1, 4}, {10, 2, 0}, {20, 2, 1100}, {776, 2, 0x160}, {851, 1, 3}, {856, 2, 0}}));
+              {{9, 1, 4}, {10, 2, 0}, {20, 2, 1094}, {68, 2, 6}, {776, 2, 0x160}, {851, 1, 3},
+               {856, 2, 0}}));
   expect_effect(gunner(0), {{14, 1, 4}});
   call(kAct, c);
   EXPECT_EQ(peek8(c + 9), 4u);
@@ -332,12 +338,12 @@ TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
   poke8(c + 9, 2);
   poke16(c + 10, 0);
   // The set-up finds exit 0 behind it: away from waypoint 1, the exit
-  // opposite the old direction blocked; the speed 0 + 1 backward.
+  // opposite the old direction blocked; the speed 6 + 1 backward.
   expect_calls({{"func_8003648C", {c + 812, c}}, {0x8011472Cu, {c}}});
   expect_effect(c, {{10, 1, 0},
                     {11, 1, 3},
-                    {20, 2, 1099},
-                    {68, 2, 1},
+                    {20, 2, 1087},
+                    {68, 2, 7},
                     {76, 2, 1},
                     {776, 2, 0x160},
                     {856, 2, 0x4000}});
@@ -428,11 +434,11 @@ TEST_F(St05CarrierMoveTest, TheTurnWaitsForTheBoxThenFacesTheTarget) {
     place(k.x, 0);
     turn = k.turn_answer;
     // Set-up: +784 cleared, the direction; then straight on slowing, or the
-    // turn (by the turn step +102, 0 here) toward the target.
+    // turn (by the turn step +102, 0x10 here) toward the target.
     std::vector<port_test::expected_call> calls;
     if (k.step == 2)
       calls.push_back({"func_80031BEC",
-                       {c + 20, c + 840, k.entry == kBackTurn ? 0x900u : 0x100u, 0u}});
+                       {c + 20, c + 840, k.entry == kBackTurn ? 0x900u : 0x100u, 0x10u}});
     calls.push_back({"func_8002FEA4", {c, uint32_t(k.move), 0u, 0u}});
     expect_calls(calls);
     expect_effect(c, {{10, 1, k.step},
@@ -588,15 +594,16 @@ TEST_F(St05CarrierMoveTest, EachBrakeStopsInItsOwnDirection) {
 // ends or its carrier is gone.
 TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
   poke16(c + 10, 0);
+  poke16(c + 776, 0x010E);  // after backing: bit 8 still set
   int frames = 0;
   while (!(peek16(c + 776) & 1) && frames < 100) {
-    // Animation 0, standing, the timer from 59 down; below 0 done.
+    // Animation 0, standing, forward, the timer from 59 down; below 0 done.
     expect_calls({});
     if (frames == 0)
-      expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 0}, {776, 2, 0}, {780, 2, 59},
+      expect_effect(c, {{10, 1, 1}, {68, 2, 0}, {172, 1, 0}, {776, 2, 0x000E}, {780, 2, 59},
                         {784, 2, 0}});
     else if (frames == 60)
-      expect_effect(c, {{776, 2, 1}, {780, 2, 0xFFFF}});
+      expect_effect(c, {{776, 2, 0x000F}, {780, 2, 0xFFFF}});
     else
       expect_effect(c, {{780, 2, uint32_t(59 - frames)}});
     call(kIdle, c);
@@ -694,7 +701,12 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
   const wreck_case cases[] = {{0x800A3B40, 0x000A, 0}, {0, 0x020A, 1}};
   for (const wreck_case& k : cases) {
     SCOPED_TRACE(k.flags);
-    fill(0x800A3B40, 72, 0);
+    // The 72-byte slot after an earlier use, as the allocator hands it out
+    // when it answers it.
+    fill_pattern(0x800A3B40, 72);
+    poke8(0x800A3B40 + 1, 128);
+    if (k.effect) as_allocated(k.effect, false);
+    const std::vector<uint8_t> slot = bytes(0x800A3B40, 72);
     effect = k.effect;
     const size_t released = calls_of("func_80031824").size();
     poke8(c + 0, 3);
@@ -748,8 +760,10 @@ TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
     EXPECT_EQ(calls_of("func_80047148").back().args[0], c);
     EXPECT_EQ(calls_of("func_80047148").back().args[1], c + 20);  // the burst at its position
     EXPECT_EQ(calls_of("func_80031824").size() - released, k.releases);
-    EXPECT_EQ(peek16(0x800A3B40 + 2), k.effect ? 0x4280u : 0u);
-    EXPECT_EQ(peek32(0x800A3B40 + 56), k.effect ? 0x00C80064u : 0u);
+    EXPECT_EQ(peek16(0x800A3B40 + 2), k.effect ? 0x4280u : uint32_t(slot[2] | slot[3] << 8));
+    EXPECT_EQ(peek32(0x800A3B40 + 56),
+              k.effect ? 0x00C80064u
+                       : uint32_t(slot[56] | slot[57] << 8 | slot[58] << 16 | slot[59] << 24));
   }
 }
 

@@ -33,13 +33,13 @@ TEST_F(St05CarrierStateTest, APassPairsOnlyAHolderWithAFreeNearGunner) {
     int pair;  // -1: none
   };
   const pass_case cases[] = {
-      {"no ball", 0, 0, 0, -1},
-      {"first pair", 2, 0, 0, 0},
-      {"turning carrier", 2, 0x04, 0, 1},
-      {"throwing", 2, 0x08, 0, 1},
-      {"carrier destroyed", 2, 0x40, 0, 1},
-      {"too far", 2, 0, 3000, 1},
-      {"alert and facing do not block", 2, 0x11, 0, 0},
+      {"no ball", 0, 0, 40, -1},
+      {"first pair", 2, 0, 40, 0},
+      {"turning carrier", 2, 0x04, 40, 1},
+      {"throwing", 2, 0x08, 40, 1},
+      {"carrier destroyed", 2, 0x40, 40, 1},
+      {"too far", 2, 0, 3040, 1},
+      {"alert and facing do not block", 2, 0x11, 40, 0},
   };
   const uint32_t pairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
   for (const pass_case& c : cases) {

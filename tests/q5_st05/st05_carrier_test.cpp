@@ -62,8 +62,10 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
   };
   for (const variant_case& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kCarrier + 2, 958, 0);
-    poke8(kCarrier + 2, 9);
+    placed_carrier();
+    used_work(kGunner);
+    used_work(kCrew);
+    used_ball();
     fill(kGunnerSlots, 36, 0);
     works = {kGunner, kCrew};
     poke8(kCarrier + 3, c.subtype);
@@ -125,6 +127,10 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     // The third route's ball in the ball word.
     expect_effect(kBallWord, 4, s == 2 ? std::vector<field_value>{{0, 4, kBall}}
                                        : std::vector<field_value>{});
+    // The variant without a route keeps what the work held there.
+    const std::vector<uint8_t> before = bytes(kCarrier, 960);
+    const auto held16 = [&](uint32_t o) { return uint32_t(before[o] | before[o + 1] << 8); };
+    const auto held32 = [&](uint32_t o) { return held16(o) | held16(o + 2) << 16; };
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek8(kCarrier), 0xA7u);
     EXPECT_EQ(peek16(kCarrier + 176), (8 + 2 * s) * 32);
@@ -138,13 +144,13 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     EXPECT_EQ(peek32(kCarrier + 828), kGunner);
     EXPECT_EQ(peek16(kCarrier + 110), (8 + 2 * s) * 32);
     EXPECT_EQ(peek32(kCarrier + 860), 320u);
-    EXPECT_EQ(peek16(kCarrier + 68), c.routed ? 8 + 2 * s : 0u);
+    EXPECT_EQ(peek16(kCarrier + 68), c.routed ? 8 + 2 * s : held16(68));
     EXPECT_EQ(peek32(kGunnerSlots + 4 * s), c.routed ? kGunner : 0u);
     EXPECT_EQ(peek32(kCarrierSlots + 4 * s), c.routed ? kCarrier : 0u);
-    EXPECT_EQ(peek32(kCarrier + 832), c.routed ? kRoute + 20 : 0u);
-    EXPECT_EQ(peek32(kCarrier + 836), c.routed ? kRoute : 0u);
-    EXPECT_EQ(peek16(kCarrier + 840), c.routed ? 100u : 0u);
-    EXPECT_EQ(peek8(kCarrier + 850), c.routed ? 2u : 0u);
+    EXPECT_EQ(peek32(kCarrier + 832), c.routed ? kRoute + 20 : held32(832));
+    EXPECT_EQ(peek32(kCarrier + 836), c.routed ? kRoute : held32(836));
+    EXPECT_EQ(peek16(kCarrier + 840), c.routed ? 100u : held16(840));
+    EXPECT_EQ(peek8(kCarrier + 850), c.routed ? 2u : before[850]);
     // The gunner: class 26, the full subtype, the placement word, the slot id.
     EXPECT_EQ(peek8(kGunner + 2), 26u);
     EXPECT_EQ(peek8(kGunner + 3), c.subtype);
@@ -169,40 +175,64 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
   };
   also_writes_work(kOtherGunner);  // the second gunner is told it holds the ball
   for (const ball_case& c : cases) {
-    fill(kOtherGunner, 960, 0);
-    fill(kBall, 268, 0);
+    placed_carrier();
+    used_work(kGunner);
+    used_work(kOtherGunner);
+    poke8(kOtherGunner + 15, 0x01);  // alert: the holder's bit joins it
+    used_ball();
     poke32(kGunnerSlots + 4, c.second_gunner);
     poke8(kCarrier + 3, 0x02);
+    put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // root 20, -10, 30
     works = {kGunner, kCrew};
     ball = c.ball;
-    // The start-up of the third route's carrier on a plain subtype (its
-    // variants' case states the rest): state 1, behaviour 5, the route.
+    // The start-up of the third route's carrier on a plain subtype: state
+    // 1, behaviour 5, heading 0 of placement 0, the cleared angles, words
+    // and timers, the life, the route.
     expect_calls({{"func_80031418", {}},
                   {"func_80048E6C", {kCarrier}},
                   {"func_8002F9C4", {kCarrier, kCarrier + 3}},
                   {"func_80036478", {kCarrier + 812, 0x33u, uint32_t(-512)}},
                   {"func_80031518", {}},
                   {"func_800322A8", {kCarrier, 0u, 0u}}});
-    expect_effect(kCarrier, {{0, 1, 2},          {3, 1, 2},          {8, 1, 1},
-                             {9, 1, 5},          {22, 2, 0xFFD8},    {32, 4, 0xFFD80000},
-                             {68, 2, 12},        {76, 2, 6},         {102, 2, 0x30},
-                             {110, 2, 12 * 32},  {120, 4, 0x8013143C}, {176, 2, 12 * 32},
-                             {178, 2, 12 * 32},  {344, 2, 0x200},    {346, 2, 0x200},
-                             {348, 2, 0x200},    {350, 2, 0},        {776, 2, 0x000E},
+    expect_effect(kCarrier, {{0, 1, 3},          {3, 1, 2},          {8, 1, 1},
+                             {9, 1, 5},          {10, 1, 0},         {11, 1, 0},
+                             {12, 1, 0},         {16, 4, 0},         {22, 2, 0xFFD8},
+                             {32, 4, 0xFFD80000}, {68, 2, 12},       {76, 2, 6},
+                             {84, 2, 0},         {86, 2, 0},         {88, 2, 0},
+                             {100, 4, 0},        {102, 2, 0x30},     {110, 2, 12 * 32},
+                             {120, 4, 0x8013143C}, {176, 2, 12 * 32}, {178, 2, 12 * 32},
+                             {344, 2, 0x200},    {346, 2, 0x200},    {348, 2, 0x200},
+                             {350, 2, 0},        {776, 2, 0x000E},   {780, 4, 0},
+                             {784, 4, 0},        {796, 4, 0},        {800, 4, 0},
                              {828, 4, kGunner},  {832, 4, kRoute + 20}, {836, 4, kRoute},
-                             {840, 2, 100},      {844, 2, uint32_t(-50) & 0xFFFF},
-                             {849, 1, 3},        {850, 1, 2},        {860, 4, 320}});
-    expect_effect(kGunner, {{0, 1, 1}, {2, 1, 26}, {3, 1, 2}, {13, 1, 32}});
+                             {840, 2, 100},      {842, 2, 0},        {844, 2, uint32_t(-50) & 0xFFFF},
+                             {848, 1, 0},        {849, 1, 3},        {850, 1, 2},
+                             {851, 1, 0},        {852, 4, 0},        {856, 4, 0},
+                             {860, 4, 320}});
+    // The gunner on the carrier's root, with the placement word 0 and the
+    // carrier's slot id.
+    expect_effect(kGunner, {{0, 1, 1},
+                            {2, 1, 26},
+                            {3, 1, 2},
+                            {8, 4, 0},
+                            {12, 1, 0},
+                            {13, 1, 32},
+                            {14, 2, 0},
+                            {20, 4, 0xFFF60014},
+                            {24, 4, 0x0000001E},
+                            {28, 4, 20u << 16},
+                            {32, 4, 0xFFF60000},
+                            {36, 4, 30u << 16}});
     if (c.ball != 0) expect_effect(kBall, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}});
     // The second route's gunner, when there is one, holds the ball first.
-    expect_effect(kOtherGunner, c.held ? std::vector<field_value>{{15, 1, 0x40}}
+    expect_effect(kOtherGunner, c.held ? std::vector<field_value>{{15, 1, 0x41}}
                                        : std::vector<field_value>{});
     expect_registered(2, kGunner, kCarrier);
     expect_effect(kBallWord, 4, {{0, 4, c.ball_word}});
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek32(kBallWord), c.ball_word);
     if (c.ball != 0) { EXPECT_EQ(peek8(kBall + 2), 13u); }
-    EXPECT_EQ(peek8(kOtherGunner + 15), c.held ? 0x40u : 0u);
+    EXPECT_EQ(peek8(kOtherGunner + 15), c.held ? 0x41u : 0x01u);
   }
 }
 
@@ -212,9 +242,11 @@ TEST_F(St05CarrierTest, ACarrierWithoutAGunnerReleasesItselfAndEndsItsFrame) {
   works.clear();
   poke8(kCarrier + 3, 0x01);
   // The start-up (its own case states its calls) stops after choosing the
-  // variant: state 1, behaviour 5, flags 0x0008 without bits 1 and 2.
+  // variant and storing the gunner word 0: state 1, behaviour 5, flags
+  // 0x0008 without bits 1 and 2.
   expect_calls({{kCarrierInit, {kCarrier}}});
-  expect_effect(kCarrier, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {11, 1, 0}, {776, 2, 0x0008}});
+  expect_effect(kCarrier,
+                {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {11, 1, 0}, {776, 2, 0x0008}, {828, 4, 0}});
   call(kCarrierMain, kCarrier);
   ASSERT_EQ(calls_of("func_80031824").size(), 1u);
   EXPECT_EQ(calls_of("func_80031824")[0].args[0], kCarrier);
@@ -236,50 +268,44 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
   };
   for (const gunner_case& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kGunner + 2, 958, 0);
+    used_work(kGunner);
+    used_work(kCrew);
     address_calls.clear();
     works = {kCrew};
     poke32(kVolleyTurn, 7);
     poke8(kCarrier + 15, c.carrier_signals);
-    poke8(kGunner + 3, c.subtype);
-    poke8(kGunner + 12, 0x35);
-    poke8(kGunner + 13, 32);
+    put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // the carrier's root 20, -10, 30
+    poke16(kCarrier + 86, 1000);
+    poke16(kCarrier + 94, 1000);  // the carrier did not turn in this frame
+    created_gunner(c.subtype, 0x35 | c.carrier_signals << 24);
     put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
     poke8(kGunner, 0xA5);  // drawn by the start-up, the other bits kept
     import_calls.clear();
-    // The start-up (by address), then the frame: the carrier's root (at
-    // the origin here) carries the gunner, the state chosen runs, the
-    // shadow, the draw list and the crew under the gunner's root.
+    // The start-up (by address), then the frame: the carrier's root carries
+    // the gunner, the state chosen runs, the shadow, the draw list and the
+    // crew under the gunner's root.
     std::vector<port_test::expected_call> calls{{kGunnerInit, {kGunner}}};
     for (const auto& f : gunner_frame(c.routine, {kGunnerShadow, kGunnerDrawn, kCrewPlaced}))
       calls.push_back(f);
     expect_calls(calls);
     // The history took the ground -40 and the heading the start-up set,
     // before the carrier's root replaced the place.
-    expect_effect(kGunner, {{0, 1, 0xA7},          {3, 1, c.subtype & 0x1F},
-                            {8, 1, c.state},       {9, 1, c.behaviour},
-                            {10, 1, 0},            {11, 1, 0},
-                            {12, 1, 0x30},         {16, 4, 0},
-                            {20, 4, 0},            {24, 4, 0},
-                            {28, 4, 0},            {32, 4, 0},
-                            {36, 4, 0},            {46, 2, 0xFFD8},
-                            {56, 4, 0xFFD80000},   {68, 4, 0},
-                            {72, 4, 0},            {84, 2, 0},
-                            {86, 2, 0xA00},        {88, 2, 0},
-                            {94, 2, 0xA00},        {100, 4, 0},           {110, 2, 0},
-                            {120, 4, 0x801313BC},  {173, 1, 0},
-                            {176, 4, 0},           {344, 2, 0x200},
-                            {346, 2, 0x200},       {348, 2, 0x200},
-                            {350, 2, 0x4210},      {808, 2, c.flags},
-                            {810, 2, 0x1234},      {812, 4, 0},
-                            {816, 4, 0},           {828, 4, 0},
-                            {832, 4, 0},           {860, 4, kCarrier},
-                            {864, 2, 0},           {868, 4, kGunner + 872},
-                            {872, 4, 0},           {876, 4, kCrew},
-                            {880, 4, 0},           {888, 4, 0},
-                            {896, 4, 0}});
+    const std::vector<uint8_t> before = bytes(kGunner, 960);
+    const std::vector<field_value> started = gunner_started(
+        0xA5, c.subtype & 0x1F, 0x30, 0xA00, c.flags, c.state, c.behaviour, kCrew);
+    expect_effect(kGunner, merged({started,
+                                   start_copies(laid(before, started)),
+                                   {{20, 4, 0xFFF60014},
+                                    {24, 4, 0x0000001E},
+                                    {28, 4, 20u << 16},
+                                    {32, 4, 0xFFF60000},
+                                    {36, 4, 30u << 16},
+                                    {173, 1, before[172]},
+                                    {350, 2, 0x4210},
+                                    {810, 2, 0x1234},
+                                    {828, 4, 0}}}));
     // The crew: class 0, subtype 0x40, 384 units above the root, the
-    // gunner's angles (its heading already set).
+    // gunner's 8 angle bytes (its heading already set).
     expect_effect(kCrew, {{0, 1, 1},
                           {2, 1, 0},
                           {3, 1, 0x40},
@@ -290,7 +316,8 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
                           {36, 4, 300u << 16},
                           {84, 2, 0},
                           {86, 2, 0xA00},
-                          {88, 4, 0}});
+                          {88, 2, 0},
+                          {90, 2, uint32_t(before[90] | before[91] << 8)}});
     // The subtype that opens with a volley takes the turn.
     expect_effect(kSharedWords, 20, {{4, 4, c.subtype == 2 ? 2u : 7u}});
     call(kGunnerMain, kGunner);
@@ -328,31 +355,33 @@ TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
 // removal never touch a crew at address 0.
 TEST_F(St05CarrierTest, AGunnerWithoutACrewNeverTouchesAddressZero) {
   works.clear();
-  poke8(kGunner + 13, 32);
+  put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // the carrier's root 20, -10, 30
+  poke16(kCarrier + 86, 1100);
+  poke16(kCarrier + 94, 1000);  // the carrier turns by 100 a frame
+  created_gunner(0x00, 0x12);   // placement: heading 2 eighths
   std::vector<port_test::expected_call> first{{kGunnerInit, {kGunner}}};
   for (const auto& f : gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn})) first.push_back(f);
   expect_calls(first);
-  expect_effect(kGunner, {{0, 1, 2},
-                          {8, 1, 1},
-                          {9, 1, 1},
-                          {46, 2, 0xFFD8},
-                          {56, 4, 0xFFD80000},
-                          {120, 4, 0x801313BC},
-                          {344, 2, 0x200},
-                          {346, 2, 0x200},
-                          {348, 2, 0x200},
-                          {350, 2, 0x4210},
-                          {808, 2, 0x0032},
-                          {810, 2, 0x1234},
-                          {860, 4, kCarrier},
-                          {868, 4, kGunner + 872},
-                          {876, 4, 0}});
+  // The start-up without a crew (bit 7 of +808 cleared), then the frame on
+  // the carrier's root (its height over the ground's), turned by the
+  // carrier's 100.
+  const std::vector<uint8_t> before = bytes(kGunner, 960);
+  const std::vector<field_value> started =
+      gunner_started(1, 0, 0x10, 0x400, 0x0032, 1, 1, 0);
+  expect_effect(kGunner, merged({started,
+                                 start_copies(laid(before, started)),
+                                 {{22, 2, uint32_t(-10) & 0xFFFF},
+                                  {32, 4, 0xFFF60000},
+                                  {86, 2, 0x464},
+                                  {173, 1, before[172]},
+                                  {810, 2, 0x1234}}}));
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek32(kGunner + 876), 0u);
   EXPECT_EQ(peek16(kGunner + 808) & 0x80, 0u);
   // The next frame: no crew to place.
   expect_calls(gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn}));
-  expect_effect(kGunner, {{46, 2, 0}, {56, 4, 0}, {350, 2, 0x4210}, {810, 2, 0x1234}});
+  expect_effect(kGunner, merged({start_copies(bytes(kGunner, 960)),
+                                 {{86, 2, 0x4C8}, {350, 2, 0x4210}, {810, 2, 0x1234}}}));
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("func_80030150").empty());
   expect_calls({{"func_80031824", {kGunner}}});
@@ -381,20 +410,23 @@ TEST_F(St05CarrierTest, AFollowingGunnerTurnsByTheCarriersTurn) {
   put_words(kCrew + 28, {0x5A5A5A5A});
   put_words(kCrew + 36, {0x5A5A5A5A});
   expect_calls(gunner_frame(kActing, {kGunnerShadow, kGunnerDrawn, kCrewPlaced}));
-  // The carrier turned by 100: 4050 + 100 wraps to 54.
-  expect_effect(kGunner, {{20, 2, 20},
-                          {22, 2, uint32_t(-10) & 0xFFFF},
-                          {24, 2, 30},
-                          {26, 2, 0},
-                          {28, 4, 20u << 16},
-                          {32, 4, 0xFFF60000},
-                          {36, 4, 30u << 16},
-                          {86, 2, 54},
-                          {94, 2, 4050},
-                          {173, 1, 0},
-                          {350, 2, 0x4210},
-                          {810, 2, 0x1234},
-                          {828, 4, 0}});
+  // The carrier turned by 100: 4050 + 100 wraps to 54; the history took
+  // the place and heading from before.
+  const std::vector<uint8_t> before = bytes(kGunner, 960);
+  expect_effect(kGunner, merged({start_copies(before),
+                                 {{20, 2, 20},
+                                  {22, 2, uint32_t(-10) & 0xFFFF},
+                                  {24, 2, 30},
+                                  {26, 2, 0},
+                                  {28, 4, 20u << 16},
+                                  {32, 4, 0xFFF60000},
+                                  {36, 4, 30u << 16},
+                                  {86, 2, 54},
+                                  {94, 2, 4050},
+                                  {173, 1, before[172]},
+                                  {350, 2, 0x4210},
+                                  {810, 2, 0x1234},
+                                  {828, 4, 0}}}));
   // The crew under the gunner's root, its height kept.
   expect_effect(kCrew, {{28, 4, 40u << 16}, {32, 4, 0x12345678}, {36, 4, 60u << 16}});
   call(kGunnerMain, kGunner);
@@ -425,15 +457,17 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
                 {"func_800341BC",
                  {kGunner + 820, 256u, 0u, 0x8000u, 33u, kGunner + 828, 0x4880013u, 0x800000u,
                   0u}}}));
-  expect_effect(kGunner, {{15, 1, 0x84},
-                          {173, 1, 0},
-                          {350, 2, 0x7FFF},
-                          {810, 2, 0x1234},
-                          {820, 2, 100},
-                          {822, 2, 256},
-                          {824, 2, 300},
-                          {826, 2, 7},
-                          {828, 4, 0}});
+  const std::vector<uint8_t> before = bytes(kGunner, 960);
+  expect_effect(kGunner, merged({start_copies(before),
+                                 {{15, 1, 0x84},
+                                  {173, 1, before[172]},
+                                  {350, 2, 0x7FFF},
+                                  {810, 2, 0x1234},
+                                  {820, 2, 100},
+                                  {822, 2, 256},
+                                  {824, 2, 300},
+                                  {826, 2, 7},
+                                  {828, 4, 0}}}));
   call(kGunnerMain, kGunner);
   EXPECT_EQ(peek8(kGunner + 15), 0x84u);
   EXPECT_EQ(peek16(kGunner + 350), 0x7FFFu);
@@ -455,7 +489,8 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
     poke16(kGunner + 808, flags0 == 2 ? 0x0048 : 0x0040);
     poke32(kGunner + 828, 0x5A5A5A5A);
     expect_calls(gunner_frame(kActing, {kGunnerShadow}));
-    expect_effect(kGunner, {{15, 1, 0x84}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
+    expect_effect(kGunner, merged({start_copies(bytes(kGunner, 960)),
+                                   {{15, 1, 0x84}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}}}));
     call(kGunnerMain, kGunner);
     EXPECT_EQ(peek8(kGunner + 15), 0x84u);
     EXPECT_EQ(peek16(kGunner + 350), 0x4210u);
@@ -467,12 +502,15 @@ TEST_F(St05CarrierTest, TheFlashIsTakenAndTheHitVolumeStandsAboveTheRoot) {
 // Joints 3 and 5 are pitched only with bit 2 of +808; a new animation
 // request starts at frame 0, an unchanged one advances.
 TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
+  poke8(kGunner + 0, 1);  // alive, not shown
   poke8(kGunner + 8, 1);
   poke8(kGunner + 172, 4);
   poke8(kGunner + 173, 4);
+  poke16(kGunner + 808, 0);  // no joints, no ride, drawn, no crew, no volume
   fill(0x1F800138, 8, 0x5A);
   expect_calls(gunner_frame(kActing, {kGunnerDrawn}));
-  expect_effect(kGunner, {{173, 1, 4}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}});
+  expect_effect(kGunner, merged({start_copies(bytes(kGunner, 960)),
+                                 {{173, 1, 4}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}}}));
   expect_pose({});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("MulMatrix0").empty());
@@ -503,8 +541,9 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
   std::vector<port_test::expected_call> calls = gunner_frame(kActing, {kGunnerDrawn}, 9);
   calls.insert(calls.begin() + 3, joints.begin(), joints.end());
   expect_calls(calls);
-  expect_effect(kGunner, {{172, 1, 9}, {173, 1, 4}, {880, 4, 7}, {350, 2, 0x4210},
-                          {810, 2, 0x1234}, {828, 4, 0}});
+  expect_effect(kGunner, merged({start_copies(bytes(kGunner, 960)),
+                                 {{172, 1, 9}, {173, 1, 4}, {880, 4, 7}, {350, 2, 0x4210},
+                                  {810, 2, 0x1234}, {828, 4, 0}}}));
   // Pose slots 3 and 5: the pitch angle in x, y and z cleared.
   expect_pose({{16, 2, 0x123}, {18, 2, 0}, {20, 2, 0}, {32, 2, 0x456}, {34, 2, 0}, {36, 2, 0}});
   call(kGunnerMain, kGunner);
@@ -541,12 +580,14 @@ TEST_F(St05CarrierTest, TheWheelsTurnByAQuarterOfTheSpeed) {
                   {kActing, {kCarrier}},
                   {"func_80032538", {kCarrier}},
                   {"func_8003346C", {kCarrier}}});
-    expect_effect(kCarrier, {{173, 1, 0},
-                             {350, 2, 0x4210},
-                             {778, 2, 0x1234},
-                             {796, 4, 0},
-                             {848, 1, 0},
-                             {854, 2, c.slot3}});
+    const std::vector<uint8_t> before = bytes(kCarrier, 960);
+    expect_effect(kCarrier, merged({start_copies(before),
+                                    {{173, 1, before[172]},
+                                     {350, 2, 0x4210},
+                                     {778, 2, 0x1234},
+                                     {796, 4, 0},
+                                     {848, 1, 0},
+                                     {854, 2, c.slot3}}}));
     // The x halfwords of pose slots 3 and 5: the angle and twice it.
     expect_pose({{16, 2, c.slot3}, {32, 2, c.slot5 & 0xFFFF}});
     call(kCarrierMain, kCarrier);
@@ -566,6 +607,8 @@ TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
   poke16(kCarrier + 784, 0x0011);
   put_words(kCarrier + 384, {0x00C80064, 0x0000012C});
   poke32(kCarrier + 796, 0x08000020);
+  poke16(kCarrier + 68, 12);    // driving at 12: the wheels on by 3
+  poke16(kCarrier + 854, 0x123);
   expect_calls({{"rand", {}},
                 {kActing, {kCarrier}},
                 {"func_80032538", {kCarrier}},
@@ -573,16 +616,19 @@ TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
                 {"func_800341BC",
                  {kCarrier + 788, 200u, 0u, 0x8000u, 32u, kCarrier + 796, 0x4880011u, 0x800000u,
                   0u}}});
-  expect_effect(kCarrier, {{173, 1, 0},
-                           {350, 2, 0x4210},
-                           {778, 2, 0x1234},
-                           {788, 2, 100},
-                           {790, 2, 136},
-                           {792, 2, 300},
-                           {794, 2, 0},
-                           {796, 4, 0},
-                           {848, 1, 0},
-                           {854, 2, 0}});
+  const std::vector<uint8_t> before = bytes(kCarrier, 960);
+  expect_effect(kCarrier, merged({start_copies(before),
+                                  {{173, 1, before[172]},
+                                   {350, 2, 0x4210},
+                                   {778, 2, 0x1234},
+                                   {788, 2, 100},
+                                   {790, 2, 136},
+                                   {792, 2, 300},
+                                   {794, 2, 0},
+                                   {796, 4, 0},
+                                   {848, 1, 0},
+                                   {854, 2, 0x126}}}));
+  expect_pose({{16, 2, 0x126}, {32, 2, 0x24C}});
   call(kCarrierMain, kCarrier);
   ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
   const port_test::import_call v = calls_of("func_800341BC")[0];

@@ -33,8 +33,7 @@ class St05CueActorTest : public st05_stage::St05Test {
     load(&q5_st05::kModule);
     // The mouth family's shared words (0x80137F84 to 0x80137F8F).
     also_writes(0x80137F84, 12);
-    fill(kWork, 1444, 0);
-    poke32(kWork + 136, kModel);
+    placed();
     put_words(kStates, {kInit, kRun, kRelease});
     put_words(kBehaviours, {kCuesA, kCuesB});
     for (uint32_t n = 1; n <= 5; ++n) {
@@ -46,6 +45,30 @@ class St05CueActorTest : public st05_stage::St05Test {
     answer_import("func_8002D404",
                   [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
+  }
+  // The actor as a placement puts it in a 1444-byte slot an earlier work
+  // used: the kit's pattern, the slot id 64, the header the allocator
+  // clears, running (+0 = 1) and not yet shown, its model record.
+  void placed() {
+    fill_pattern(kWork, 1444);
+    poke8(kWork + 1, 64);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke32(kWork + 136, kModel);
+  }
+  // What the frame routine writes before the state routine, from the work
+  // as it is now: the history copies, the animation, flags, eye and mouth
+  // cells of the previous frame, the random word (the stand-in's 0).
+  std::vector<field_value> frame_start() {
+    const std::vector<uint8_t> b = bytes(kWork, 1444);
+    const auto h16 = [&](uint32_t o) { return uint32_t(b[o] | b[o + 1] << 8); };
+    std::vector<field_value> out = start_copies(b);
+    out.insert(out.end(), {{173, 1, b[172]},
+                           {1282, 2, h16(1280)},
+                           {1294, 2, h16(1292)},
+                           {1298, 2, h16(1296)},
+                           {1300, 2, 0}});
+    return out;
   }
   // The cells put on the model: {parts, cell}.
   std::vector<std::pair<uint32_t, uint32_t>> cells() const {
@@ -77,8 +100,17 @@ class St05CueActorTest : public st05_stage::St05Test {
 // animation started at record 0, its mouth cell put on the model.
 TEST_F(St05CueActorTest, TheSceneStartsOnTheSetUpFrame) {
   poke8(kWork + 10, 1);
-  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {11, 1, 1}, {172, 1, 1}, {344, 2, 0x200},
-                        {346, 2, 0x200}, {348, 2, 0x200}, {1282, 2, 1}, {1296, 2, 3}});
+  // The frame's start, then the set-up: the cleared words, angles, clocks
+  // and cells, the flags 1 (then bit 0 cleared by the scene), shown, the
+  // size and colour 0; then scene 1's start values.
+  expect_effect(kWork, merged({frame_start(),
+                               {{0, 1, 3},       {8, 1, 1},        {11, 1, 1},
+                                {84, 2, 0},      {88, 2, 0},       {100, 4, 0},
+                                {172, 1, 1},     {344, 2, 0x200},  {346, 2, 0x200},
+                                {348, 2, 0x200}, {350, 2, 0},      {1280, 2, 0},
+                                {1282, 2, 1},    {1284, 4, 0},     {1288, 4, 0},
+                                {1292, 2, 0},    {1294, 2, 0},     {1296, 2, 3},
+                                {1298, 2, 0}}}));
   expect_calls({{"rand"},
                 {kInit, {kWork}},
                 {"func_800322A8", {kWork, 1u, 0u}},
@@ -116,9 +148,10 @@ TEST_F(St05CueActorTest, ATalkCueOrANewSequenceRestartsTheMouth) {
   };
   for (const mouth_case& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 1444, 0);
-    poke32(kWork + 136, kModel);
+    placed();
     running(0, 0, c.clock);
+    poke8(kWork + 172, 1);  // scene 0's animation
+    poke8(kWork + 164, 2);  // its pose byte
     poke16(kWork + 1280, c.flags);
     poke16(kWork + 1290, 7);
     poke32(kMouthSeq, c.old_seq ? c.old_seq : kSeqData + 0x80);
@@ -131,14 +164,16 @@ TEST_F(St05CueActorTest, ATalkCueOrANewSequenceRestartsTheMouth) {
       };
     }
     if (c.old_seq) {
-      expect_effect(kWork, {{350, 2, 0x3547}, {1282, 2, 4}, {1290, 2, 1}, {1296, 2, 40}});
+      expect_effect(kWork, merged({frame_start(),
+                                   {{350, 2, 0x3547}, {1282, 2, 4}, {1290, 2, 1}, {1296, 2, 40}}}));
     } else {
-      expect_effect(kWork, {{350, 2, 0x3547}, {1280, 2, 4}, {1284, 2, c.clock + 1},
-                            {1290, 2, 1}, {1296, 2, 40}});
+      expect_effect(kWork, merged({frame_start(),
+                                   {{350, 2, 0x3547}, {1280, 2, 4}, {1284, 2, c.clock + 1},
+                                    {1290, 2, 1}, {1296, 2, 40}}}));
     }
     expect_calls({{"rand"},
                   {kRun, {kWork}},
-                  {"func_800322A8", {kWork, 0u, 0u}},
+                  {"func_800322A8", {kWork, 1u, 2u}},
                   {"func_8002D404", {40u, 0x33u, 0x37u, 5u}},
                   {"func_8002D320", {kModel, 0x00120011u, 0x1028u}}});
     expect_mouth_words(kSeqData + 0x80);  // sequence 4 (the recorder's, in the second)
@@ -199,6 +234,7 @@ TEST_F(St05CueActorTest, ASceneWithoutARowOnlyStartsItsClock) {
   running(0, 7, 99);
   poke8(kWork + 11, 0);
   poke8(kWork + 172, 5);
+  poke16(kWork + 1280, 1);  // animating, as the set-up left it
   poke16(kWork + 1292, 2);
   expect_effect(kWork, {{11, 1, 1}, {1284, 2, 0}});
   expect_calls({});
@@ -215,7 +251,7 @@ TEST_F(St05CueActorTest, ASceneWithoutARowOnlyStartsItsClock) {
   }
   EXPECT_EQ(peek8(kWork + 172), 5u);
   EXPECT_EQ(peek16(kWork + 1292), 2u);
-  EXPECT_EQ(peek16(kWork + 1280), 0u);
+  EXPECT_EQ(peek16(kWork + 1280), 1u);
 }
 
 // Scene 4's last cue is at 381: the clock passes 255 without wrapping, and
@@ -240,15 +276,19 @@ TEST_F(St05CueActorTest, TheSceneClockIsSixteenBits) {
 
 // List B's scene 0 marks both shown cells 255, so both go on the model even
 // when they equal the cells already shown; a change request starts the
-// requested scene although one is running.
+// requested scene although one is running; its new sequence restarts the
+// mouth counter.
 TEST_F(St05CueActorTest, ListBsRequestRedrawsBothCells) {
   running(1, 3, 40);
   poke8(kWork + 13, 1);
   poke8(kWork + 14, 0);
+  poke16(kWork + 1280, 1);  // animating; scene 3's talk is off at 40
   poke16(kWork + 1292, 7);
   poke16(kWork + 1296, 12);
-  expect_effect(kWork, {{10, 1, 0}, {13, 1, 0}, {172, 1, 4}, {350, 2, 0x4210}, {1284, 2, 0},
-                        {1294, 2, 255}, {1298, 2, 255}});
+  expect_effect(kWork, merged({frame_start(),
+                               {{10, 1, 0}, {13, 1, 0}, {172, 1, 4}, {350, 2, 0x4210},
+                                {1280, 2, 0}, {1284, 2, 0}, {1290, 2, 0}, {1294, 2, 255},
+                                {1298, 2, 255}}}));
   expect_calls({{"rand"},
                 {kRun, {kWork}},
                 {"func_800322A8", {kWork, 4u, 0u}},
@@ -287,10 +327,10 @@ TEST_F(St05CueActorTest, TheAnimateBitAdvancesOrRestartsAtThePose) {
     poke8(kWork + 164, 9);
     poke16(kWork + 1280, animate);
     if (animate) {
-      expect_effect(kWork, {{173, 1, 6}, {350, 2, 0x3547}, {1282, 2, 1}});
+      expect_effect(kWork, merged({frame_start(), {{173, 1, 6}, {350, 2, 0x3547}, {1282, 2, 1}}}));
       expect_calls({{"rand"}, {kRecorder, {kWork}}, {"func_80032488", {kWork}}});
     } else {
-      expect_effect(kWork, {{173, 1, 6}, {350, 2, 0x3547}});
+      expect_effect(kWork, merged({frame_start(), {{173, 1, 6}, {350, 2, 0x3547}, {1282, 2, 0}}}));
       expect_calls({{"rand"}, {kRecorder, {kWork}}, {"func_800322A8", {kWork, 6u, 9u}}});
     }
     call(kMain, kWork);
@@ -336,7 +376,7 @@ TEST_F(St05CueActorTest, SceneEightsCuesFallOnTheirClockValues) {
       calls.push_back({"func_8002D404", {c.mouth, 0x33u, 0x37u, 5u}});
       calls.push_back({"func_8002D320", {kModel, 0x00120011u, 0x1000u + c.mouth}});
     }
-    expect_effect(kWork, writes);
+    expect_effect(kWork, merged({frame_start(), writes}));
     expect_calls(calls);
     call(kMain, kWork);
     EXPECT_EQ(peek16(kWork + 1296), c.mouth);

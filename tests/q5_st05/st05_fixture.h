@@ -64,14 +64,14 @@ class St05CarrierTest : public st05_stage::St05Test {
     also_writes(0x80138094, 4);
     also_writes(0x801380A0, 12);
     also_writes(0x801380B8, 12);
-    for (uint32_t w : {kCarrier, kGunner, kCrew}) fill(w, 960, 0);
-    fill(kBall, 268, 0);
-    poke8(kCarrier + 1, 32);
-    poke8(kGunner + 1, 33);
-    poke8(kCrew + 1, 34);
+    // The carrier as the room's placement puts it, and the works the
+    // scripted allocators hand out (gunner, crew, ball), in slots an
+    // earlier work used.
+    placed_carrier();
+    for (uint32_t w : {kGunner, kCrew}) used_work(w);
+    used_ball();
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable + 4 * 9, kClassRecord);
-    poke8(kCarrier + 2, 9);
     put_words(kClassRecord + 8, {0x0A080000, 0x0000000C});  // life bytes 8, 10, 12 by subtype
     poke8(kClassRecord + 15, 0x33);
     for (const char* quiet :
@@ -101,6 +101,73 @@ class St05CarrierTest : public st05_stage::St05Test {
     put_words(0x801317AC, {0x00200010, 0x00000030});
     put_words(0x801317B4, {0x02010101, 0x00000202});  // B4..B6 = 1, B7..B9 = 2, BA..BC = 0
     for (uint32_t n = 0; n < 6; ++n) waypoint(n, 100 * n, -50 * int32_t(n), {255, 255, 255, 255}, 0);
+  }
+
+  // A 960-byte work as the allocator hands it out of a slot an earlier
+  // work used: the kit's pattern, the slot id, the header words the
+  // allocator clears.
+  void used_work(uint32_t work) {
+    fill_pattern(work, 960);
+    poke8(work + 1, 32 + (work - 0x8009F108) / 960);
+    as_allocated(work, true);
+  }
+  // The 268-byte work of the ball, the same way (slot id 96).
+  void used_ball() {
+    fill_pattern(kBall, 268);
+    poke8(kBall + 1, 96);
+    as_allocated(kBall, true);
+  }
+  // The carrier as the room's placement leaves it in such a work: class 9,
+  // running and not yet drawn (+0 = 1); its subtype and placement bytes
+  // are the cases' (0 until they set them).
+  void placed_carrier() {
+    used_work(kCarrier);
+    poke8(kCarrier, 1);
+    poke8(kCarrier + 2, 9);
+  }
+  // The gunner as the carrier's start-up makes it of the carrier's
+  // subtype byte and placement word: +0 = 1, class 26, the subtype, the
+  // state word cleared, the placement word with the carrier's slot id 32
+  // in +13, the place of the carrier's root part.
+  void created_gunner(uint32_t subtype, uint32_t placement) {
+    poke8(kGunner, 1);
+    poke8(kGunner + 2, 26);
+    poke8(kGunner + 3, subtype);
+    poke32(kGunner + 8, 0);
+    poke32(kGunner + 12, placement);
+    poke8(kGunner + 13, 32);
+    for (uint32_t k = 0; k < 8; ++k) poke8(kGunner + 20 + k, peek8(kCarrier + 384 + k));
+    for (uint32_t k = 0; k < 3; ++k) poke32(kGunner + 28 + 4 * k, peek16(kCarrier + 384 + 2 * k) << 16);
+  }
+  // The gunner's start-up on kGunner whose flags byte was `flags0`: the
+  // cleared angles, speed words and words, the drawn bit, the masked
+  // subtype and placement byte, the heading of the placement, the flags
+  // +808, the cleared hit and timer words, the scale and colour, the
+  // carrier kCarrier, the joint words and the pitch address, the probe,
+  // the ground -40, the state and behaviour and the crew.
+  static std::vector<field_value> gunner_started(uint32_t flags0, uint32_t subtype,
+                                                 uint32_t placement, uint32_t heading,
+                                                 uint32_t flags, uint32_t state,
+                                                 uint32_t behaviour, uint32_t crew) {
+    return {{0, 1, flags0 | 2},     {3, 1, subtype},     {8, 1, state},
+            {9, 1, behaviour},      {10, 1, 0},          {11, 1, 0},
+            {12, 1, placement},     {16, 4, 0},          {22, 2, 0xFFD8},
+            {32, 4, 0xFFD80000},    {68, 4, 0},          {72, 4, 0},
+            {84, 2, 0},             {86, 2, heading},    {88, 2, 0},
+            {100, 4, 0},            {110, 2, 0},         {120, 4, 0x801313BC},
+            {176, 4, 0},            {344, 2, 0x200},     {346, 2, 0x200},
+            {348, 2, 0x200},        {350, 2, 0x4210},    {808, 2, flags},
+            {812, 4, 0},            {816, 4, 0},         {828, 4, 0},
+            {832, 4, 0},            {860, 4, kCarrier},  {864, 2, 0},
+            {868, 4, kGunner + 872}, {872, 4, 0},        {876, 4, crew},
+            {880, 4, 0},            {884, 4, 0},         {888, 4, 0},
+            {892, 4, 0},            {896, 4, 0},         {900, 4, 0}};
+  }
+  // A record's bytes with the fields laid over them in order.
+  static std::vector<uint8_t> laid(std::vector<uint8_t> b, const std::vector<field_value>& fields) {
+    for (const field_value& f : fields)
+      for (uint32_t i = 0; i < f.width; ++i) b.at(f.offset + i) = uint8_t(f.value >> (8 * i));
+    return b;
   }
 
   void waypoint(uint32_t n, int32_t x, int32_t z, std::vector<uint32_t> exits, uint32_t fallback) {
@@ -170,13 +237,35 @@ class St05CarrierStateTest : public St05CarrierTest {
  protected:
   St05CarrierStateTest() {
     for (uint32_t i = 0; i < 3; ++i) {
-      fill(gunner(i), 960, 0);
-      fill(carrier(i), 960, 0);
+      used_work(gunner(i));
+      used_work(carrier(i));
       poke32(kGunnerSlots + 4 * i, gunner(i));
       poke32(kCarrierSlots + 4 * i, carrier(i));
-      poke16(gunner(i) + 20, 100 * i);
+      poke16(gunner(i) + 20, 100 * i + 40);
+      // The carrier as its start-up left it: acting (state 1), a 12-bit
+      // heading, the flags of the route-following variant, the timer,
+      // owner word and countdown, the hit word and the blocked exits and
+      // bump pause cleared, its subtype and gunner.
       poke8(carrier(i) + 3, i);
+      poke8(carrier(i) + 8, 1);
+      poke16(carrier(i) + 86, 0x200 * (i + 1));
+      poke16(carrier(i) + 776, 0x000E);
+      fill(carrier(i) + 780, 8, 0);
+      fill(carrier(i) + 796, 8, 0);
+      poke32(carrier(i) + 856, 0);
       poke32(carrier(i) + 828, gunner(i));
+      // The gunner as its start-up left it: a 12-bit heading, the flags
+      // of a gunner with a crew, the timer, cooldown, owner word and
+      // countdown and the hit words cleared, its carrier, the shot
+      // cooldown and both pitch angles 0 with joint 3's angle active.
+      poke16(gunner(i) + 86, 0x300 + 0x100 * i);
+      poke16(gunner(i) + 808, 0x00B2);
+      fill(gunner(i) + 812, 8, 0);
+      fill(gunner(i) + 828, 8, 0);
+      poke32(gunner(i) + 860, carrier(i));
+      poke16(gunner(i) + 864, 0);
+      poke32(gunner(i) + 868, gunner(i) + 872);
+      poke32(gunner(i) + 872, 0);
       // The carriers and gunners signal each other through their slots.
       also_writes_work(gunner(i));
       also_writes_work(carrier(i));
@@ -243,6 +332,12 @@ class St05CarrierMoveTest : public St05CarrierStateTest {
     // Another carrier's state routine came first in this frame and did the
     // ball pass arranging (its cases are St05CarrierStateTest's).
     poke32(kPassFrame, peek8(0x1F800000));
+    // The first carrier as its start-up left it: the speed, speed change
+    // and turn step of subtype 0, a 12-bit heading.
+    poke16(c + 68, 8);
+    poke16(c + 76, 2);
+    poke16(c + 102, 0x10);
+    poke16(c + 86, 0x400);
   }
   void place(int32_t x, int32_t z) {
     poke16(c + 20, uint32_t(x));
@@ -275,6 +370,7 @@ class St05GunnerTest : public St05CarrierStateTest {
     put_words(kGunBehaviours, {0x80112264, kGunIdle, kGunDie, 0x801126CC, kGunWake, kGunSignal,
                                kGunFire, kGunCatch, kGunPass});
     ball = kShotWork;
+    as_allocated(kShotWork, true);  // as the 268-byte allocator hands it out
     answer_import("func_800364B0", [this](const port_test::import_call&) { return touch; });
     answer_import("func_80031BEC", [this](const port_test::import_call& c) {
       return c.args[3] == 2048 ? side : aim_turn;

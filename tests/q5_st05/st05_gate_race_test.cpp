@@ -63,10 +63,20 @@ class GateRaceTest : public st05_stage::St05Test {
     // rank byte of the last gate.
     also_writes(kRecords, 3 * 48);
     also_writes(kRankByte, 1);
-    fill(kWork, 80, 0);
-    fill(kRecords, 48 * 3, 0);
-    fill(kMarker, 268 * 8, 0);
+    // The scene work as its placement leaves it in an 80-byte slot an
+    // earlier work used (the kit's pattern, the slot id 224, the header
+    // the allocator clears); the three courses' records as a played game
+    // left them; the first eight 268-byte works as earlier works left
+    // them (the markers' allocator hands them out).
+    fill_pattern(kWork, 80);
     poke8(kWork + 1, 224);
+    as_allocated(kWork, false);
+    fill_pattern(kRecords, 48 * 3);
+    for (uint32_t k = 0; k < 8; ++k) {
+      fill_pattern(kMarker + 268 * k, 268);
+      poke8(kMarker + 268 * k + 1, 96 + k);
+      as_allocated(kMarker + 268 * k, true);
+    }
     // Course 1: gates at x 1000 (across x, half-width 128) and z 2000
     // (along x from x 500, half-width 64), then the end; limits 600/500/400/300;
     // rewards 10, 20, 30 and base 1000; clear parameter 9.
@@ -91,6 +101,13 @@ class GateRaceTest : public st05_stage::St05Test {
     });
     poke8(kWork + 15, 1);
     set_flag(514, false);
+    // The player off the origin: its place and previous place.
+    put_words(kPlayer + 20, {0xFFC00190, 0x00000258});  // 400, -64, 600
+    put_words(kPlayer + 44, {0xFFC00190, 0x00000258});
+  }
+  // The frame's copy of the player's previous place into +20..+27.
+  std::vector<field_value> player_copied() {
+    return {{20, 4, peek32(kPlayer + 44)}, {24, 4, peek32(kPlayer + 48)}};
   }
   void gate(uint32_t k, int32_t x, int32_t z, uint32_t width, uint32_t along_x) {
     const uint32_t a = kGates + 6 * k;
@@ -573,11 +590,11 @@ TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek16(kWork + 9), 0u);
   put_words(kStates, {0, 0, kLeave});
-  expect_effect(kWork, {{9, 1, 1}});
+  expect_effect(kWork, merged({player_copied(), {{9, 1, 1}}}));
   expect_calls({{kLeave, {kWork}}});
   call(kMain, kWork);
   EXPECT_EQ(messages(), std::vector<uint32_t>{56});
-  expect_effect(kWork, {{9, 1, 2}});
+  expect_effect(kWork, merged({player_copied(), {{9, 1, 2}}}));
   // The request for stage 08, room 02 at (863, -65, 352) facing 3072, with
   // its fades.
   expect_effect(kRequest, 26, {{8, 2, 863},
@@ -659,11 +676,13 @@ TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
     poke8(kRankByte, c.rank);
     poke32(kRecords + 48 + 12, c.level);
     put_words(kWork + 8, {0x00020201});
+    poke32(kWork + 72, 151);  // the run's time: 148 with its low two bits cleared
     import_calls.clear();
     int frames = 0;
     // The opening by form: the reward and message 53, or the course flag,
-    // the clear parameter and message 54 or 77.
-    const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
+    // the clear parameter and message 54 or 77; at level 3 the reward is
+    // ((300 - 148) / 15)^2 + 1000.
+    const uint32_t reward = c.level == 3 ? 10 * 10 + 1000 : c.level == 1 ? 20u : 30u;
     const uint32_t message = c.routine == kFinish ? 53 : c.routine == kFinishClear ? 54 : 77;
     std::vector<port_test::expected_call> opening;
     if (c.routine == kFinish)
@@ -876,8 +895,9 @@ TEST_F(GateRaceTest, ANewBestTimeAlwaysShowsItsPlace) {
     poke8(kRankByte, c.rank);
     poke32(kRecords + 48 + 12, c.level);
     put_words(kWork + 8, {0x00040201, 0x01000101});
+    poke32(kWork + 72, 151);  // the run's time: ((300 - 148) / 15)^2 + 1000 at level 3
     import_calls.clear();
-    const uint32_t reward = c.level == 3 ? 20 * 20 + 1000 : c.level == 1 ? 20u : 30u;
+    const uint32_t reward = c.level == 3 ? 10 * 10 + 1000 : c.level == 1 ? 20u : 30u;
     for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i)
       result_frame(
           kRecord,

@@ -44,13 +44,14 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
     poke8(g + 15, c.alerts);
     poke16(g + 818, 2);
     poke16(g + 864, 0);
-    // The touch test, the behaviour (which finishes), then the choice: the
-    // steps cleared, the countdown +818 taken down.
-    expect_calls({{"func_800364B0", {g + 844, g, 0u}}, {0x801E0900 + 16 * c.behaviour, {g}}});
+    // The touch test on the heading, the behaviour (which finishes), then
+    // the choice: the steps cleared, the finished bit taken and the touch
+    // bit beside the start-up's flags, the countdown +818 taken down.
+    expect_calls({{"func_800364B0", {g + 844, g, 0x300u}}, {0x801E0900 + 16 * c.behaviour, {g}}});
     expect_effect(g, {{9, 1, c.next},
                       {10, 2, 0},
                       {15, 1, c.alerts_after},
-                      {808, 2, c.touch ? 0x100u : 0u},
+                      {808, 2, 0xB2u | (c.touch ? 0x100u : 0u)},
                       {818, 2, 1},
                       {864, 2, 0}});
     // A finished catch frees the pass arranging with its cooldown.
@@ -62,7 +63,7 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
     call(c.state == 1 ? kGunAct : 0x8011214C, g);
     EXPECT_EQ(peek8(g + 9), c.next);
     EXPECT_EQ(peek16(g + 10), 0u);
-    EXPECT_EQ(peek16(g + 808), c.touch ? 0x100u : 0u);
+    EXPECT_EQ(peek16(g + 808), 0xB2u | (c.touch ? 0x100u : 0u));
     EXPECT_EQ(peek8(g + 15), c.alerts_after);
     EXPECT_EQ(peek16(g + 818), 1u);
     EXPECT_EQ(peek16(g + 864), 0u);
@@ -130,7 +131,7 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
     EXPECT_EQ(peek16(g + 808) & 1, 0u);
     poke8(g + 14, 1);
     expect_calls({});
-    expect_effect(g, {{808, 2, 1}});
+    expect_effect(g, {{808, 2, 0xB3}});  // the start-up's flags and the finished bit
     call(idle, g);
     EXPECT_EQ(peek16(g + 808) & 1, 1u);
   }
@@ -142,8 +143,11 @@ TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
 TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
   for (uint32_t frees : {0u, 0x200u}) {
     SCOPED_TRACE(frees);
-    fill(kBall, 268, 0);
-    fill(0x800A3B40, 72, 0);
+    used_ball();
+    // The 72-byte slot the allocator answers, after an earlier use.
+    fill_pattern(0x800A3B40, 72);
+    poke8(0x800A3B40 + 1, 128);
+    as_allocated(0x800A3B40, false);
     effect = 0x800A3B40;
     poke32(kBallWord, kBall);
     sounds.clear();
@@ -153,6 +157,8 @@ TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
     poke8(g + 15, 0x41);
     poke16(g + 808, 0x00A8 | frees);
     put_words(g + 20, {0x00070006, 0x00000008});
+    put_words(g + 28, {6u << 16, 7u << 16, 8u << 16});  // and its 16.16 place
+    const uint32_t pad = peek32(g + 40);
     put_words(g + 392, {0x00C80064, 0x0000012C});  // part 1
     poke8(crew + 3, 0x40);
     poke8(crew + 8, 1);
@@ -197,10 +203,10 @@ TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
                               {10, 2, 0},
                               {20, 4, 0x00070006},
                               {24, 4, 8},
-                              {28, 4, 0},
-                              {32, 4, 0},
-                              {36, 4, 0},
-                              {40, 4, 0}});
+                              {28, 4, 6u << 16},
+                              {32, 4, 7u << 16},
+                              {36, 4, 8u << 16},
+                              {40, 4, pad}});
         expect_effect(0x800A3B40,
                       {{0, 1, 5}, {2, 1, 128}, {3, 1, 66}, {56, 4, 0x00150014}, {60, 4, 0x16}});
       } else {
@@ -258,6 +264,7 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
     poke16(g + 864, 0);
     poke32(g + 128, c.distance);
     poke32(g + 892, 0x801E0000);  // a stale target: the volley aims at the player's work
+    put_words(g + 424, {0x00C80064, 0x0000012C});  // joint 5 at 100, 200, 300
     std::vector<int> shots;
     int frame = 0;
     const bool ours = c.subtype == 1;
@@ -267,7 +274,7 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
       const size_t before = count(227);
       const uint32_t n = uint32_t(frame);
       // The control state's own calls: the touch test, the volley.
-      expect_calls({{"func_800364B0", {g + 844, g, 0u}}, {0x801126CCu, {g}}});
+      expect_calls({{"func_800364B0", {g + 844, g, 0x300u}}, {0x801126CCu, {g}}});
       std::vector<field_value> effect{{892, 4, 0x800B51B0}};
       if (n == 1) {
         // The start alerts the gunners, turns the joints on, picks joint 5
@@ -289,16 +296,16 @@ TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
         effect.push_back({812, 2, 13 - n});
         if (fires) {
           effect.push_back({888, 4, kShotWork});
-          // The shot from joint 5 (its place and pitch 0), the heading 0.
+          // The shot from joint 5 (its place and pitch 0), the heading 0x300.
           expect_effect(kShotWork, {{0, 1, 1},
                                     {2, 1, 46},
                                     {3, 1, 0x41},
-                                    {20, 4, 0},
-                                    {24, 4, 0},
-                                    {28, 4, 0},
-                                    {32, 4, 0},
-                                    {36, 4, 0},
-                                    {100, 2, 0},
+                                    {20, 4, 0x00C80064},
+                                    {24, 4, 0x0000012C},
+                                    {28, 4, 100u << 16},
+                                    {32, 4, 200u << 16},
+                                    {36, 4, 300u << 16},
+                                    {100, 2, 0x300},
                                     {102, 2, 1024}});
         }
       } else if (n == 14 && ours) {
@@ -343,7 +350,9 @@ TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
   };
   const side_case cases[] = {{uint32_t(-1), 3, 0x40, 872}, {0, 5, 0x41, 874}};
   for (const side_case& c : cases) {
-    fill(kShotWork, 268, 0);
+    fill_pattern(kShotWork, 268);
+    poke8(kShotWork + 1, 97);
+    as_allocated(kShotWork, true);
     side = c.side;
     poke8(g + 3, 0);
     poke16(g + 10, 0);
@@ -364,7 +373,7 @@ TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
                   {"func_80031CA4", {joint, 0x800B5598u, pitch, 16u}}});
     expect_effect(g, {{10, 1, 3},
                       {86, 2, 0x128},
-                      {808, 2, 0x0004},
+                      {808, 2, 0x00B6},  // the joints on beside the start-up's flags
                       {812, 2, 1},
                       {814, 2, 89},
                       {816, 2, 0},
@@ -428,6 +437,7 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
     poke32(g + 128, c.distance);
     poke8(crew + 9, 0);
     put_words(g + 84, {0x03300120, 0x00000210});  // the gunner's angles
+    put_words(g + 384, {0x00C80064, 0x0000012C});  // its root 100, 200, 300
     put_words(crew + 84, {0, 0});
     ahead = c.ahead_answer;
     aiming();
@@ -437,16 +447,16 @@ TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
     for (uint32_t n = 1; n <= 8; ++n) {
       std::vector<port_test::expected_call> calls{pitch_call()};
       if (asks && !c.throws)
-        calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
+        calls.push_back({"func_80031DCC", {g + 28, 0x200u, 1536u, 0x800B51CCu}});
       std::vector<field_value> effect{{812, 2, 100 - n}, {892, 4, 0x800B51B0}};
       if (c.throws && n == 1) {
         // The crew lifted with the gunner's angles, 208 above its root:
         // animation 1, sound 223, the 8-frame count.
-        calls.push_back({"func_80031DCC", {g + 28, 0u, 1536u, 0x800B51CCu}});
+        calls.push_back({"func_80031DCC", {g + 28, 0x200u, 1536u, 0x800B51CCu}});
         calls.push_back({"Sound_call2", {223u, g + 20}});
         effect.insert(effect.end(), {{11, 1, 2}, {12, 1, 7}, {14, 1, 0x88}, {172, 1, 1}});
-        expect_effect(crew, {{22, 2, uint32_t(-208) & 0xFFFF},
-                             {32, 4, 0xFF300000},
+        expect_effect(crew, {{22, 2, uint32_t(200 - 208) & 0xFFFF},
+                             {32, 4, 0xFFF80000},
                              {84, 4, 0x03300120},
                              {88, 4, 0x00000210}});
       } else if (c.throws && n < 8) {
@@ -572,11 +582,11 @@ TEST_F(St05GunnerTest, AFreeFireBurstEndsUnlessTouched) {
   }
   import_calls.clear();
   poke16(g + 10, 0);
-  // The start, the joint choice (joint 5) and the aim; the pause of 45
-  // holds it in the aim.
+  // The start, the joint choice (joint 5) and the aim from the heading
+  // 0x300; the pause of 45 holds it in the aim.
   expect_calls({{"func_80036470", {g + 844}},
-                {"func_80031BEC", {g + 20, 0x800B51C4u, 0u, 2048u}},
-                {"func_80031BEC", {g + 424, 0x800B5598u, 0u, 32u}},
+                {"func_80031BEC", {g + 20, 0x800B51C4u, 0x300u, 2048u}},
+                {"func_80031BEC", {g + 424, 0x800B5598u, 0x300u, 32u}},
                 pitch_call()});
   expect_effect(g, {{10, 1, 2},
                     {808, 2, 0x104},
@@ -602,14 +612,16 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   poke8(g + 14, 0x02);
   poke8(q + 14, 0x02);
   poke32(kBallWord, kBall);
+  put_words(g + 84, {0x03000120, 0x00000210});  // its angles, the heading 0x300
+  put_words(g + 384, {0x00C80064, 0x0000012C});  // its root 100, 200, 300
   int frames = 0;
   while (peek8(g + 10) < 2 && frames < 30) {
     // Facing the partner (turn 0) every frame: 8 frames of the timer,
     // then the wait for the partner to face it; then the crew ordered.
     const uint32_t n = uint32_t(frames) + 1;
-    expect_calls({{"func_80031BEC", {g + 20, q + 20, 0u, 32u}}});
+    expect_calls({{"func_80031BEC", {g + 20, q + 20, 0x300u, 32u}}});
     if (n == 1) {
-      expect_effect(g, {{10, 1, 1}, {14, 1, 0x82}, {86, 2, 0}, {172, 1, 1}, {812, 2, 7},
+      expect_effect(g, {{10, 1, 1}, {14, 1, 0x82}, {86, 2, 0x300}, {172, 1, 1}, {812, 2, 7},
                         {816, 2, 0}});
     } else if (n <= 8) {
       expect_effect(g, {{812, 2, 8 - n}});
@@ -622,10 +634,10 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
       expect_effect(crew, {{9, 1, 18},
                            {10, 1, 0},
                            {14, 1, 1},
-                           {22, 2, uint32_t(-208) & 0xFFFF},
-                           {32, 4, 0xFF300000},
-                           {84, 4, 0},
-                           {88, 4, 0}});
+                           {22, 2, uint32_t(200 - 208) & 0xFFFF},
+                           {32, 4, 0xFFF80000},
+                           {84, 4, 0x03000120},
+                           {88, 4, 0x00000210}});
     }
     call(kGunPass, g);
     ++frames;
@@ -645,7 +657,7 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   while (!(peek16(g + 808) & 1) && frames < 30) {
     expect_calls({});
     if (frames == 8)
-      expect_effect(g, {{14, 1, 0}, {172, 1, 0}, {808, 2, 1}, {812, 2, 0xFFFF}});
+      expect_effect(g, {{14, 1, 0}, {172, 1, 0}, {808, 2, 0xB3}, {812, 2, 0xFFFF}});
     else
       expect_effect(g, {{812, 2, uint32_t(7 - frames)}});
     call(kGunPass, g);
@@ -699,7 +711,7 @@ TEST_F(St05GunnerTest, APassHandsTheBallOver) {
   while (!(peek16(q + 808) & 1) && frames < 30) {
     expect_calls({});
     if (frames == 8)
-      expect_effect(q, {{14, 1, 0xED}, {172, 1, 0}, {808, 2, 1}, {812, 2, 0xFFFF}});
+      expect_effect(q, {{14, 1, 0xED}, {172, 1, 0}, {808, 2, 0xB3}, {812, 2, 0xFFFF}});
     else
       expect_effect(q, {{812, 2, uint32_t(7 - frames)}});
     call(kGunCatch, q);
@@ -776,7 +788,7 @@ TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
                         {10, 1, aimed ? 0u : step},
                         {11, 1, 0},
                         {86, 2, (heading + turned + c.aim) & 0xFFF},
-                        {808, 2, 0x0004},
+                        {808, 2, 0x00B6},  // the joints on beside the start-up's flags
                         {816, 2, 0},
                         {864, 2, 7},
                         {892, 4, 0x800B51B0}});

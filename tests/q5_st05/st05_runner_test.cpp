@@ -59,10 +59,15 @@ class RunnerTest : public st05_stage::St05Test {
     player_written();
     cameras_written();
     scripted_pad_written();
-    fill(kLead, 268, 0);
-    fill(kPartner, 268, 0);
-    fill(kPiece, 960 * 4, 0);
-    fill(kFx, 72 * 4, 0);
+    // The runners as their placement leaves them in 268-byte slots earlier
+    // works used, and the works the scripted spawner and effect allocator
+    // hand out: the kit's pattern, the slot ids, the header words the
+    // allocators clear.
+    for (uint32_t k = 0; k < 2; ++k) used(kLead + 268 * k, 268, 96 + k, true);
+    for (uint32_t k = 0; k < 4; ++k) used(kPiece + 960 * k, 960, 32 + k, true);
+    for (uint32_t k = 0; k < 4; ++k) used(kFx + 72 * k, 72, 128 + k, false);
+    poke8(kLead, 1);
+    poke8(kPartner, 1);
     poke8(kPartner + 3, 1);
     poke32(kLead + 184, kPartner);
     put_words(kStates, {kInit, kRun, kDraw, 0, kDraw});
@@ -101,6 +106,11 @@ class RunnerTest : public st05_stage::St05Test {
     answer_import("func_80042238", [this](const port_test::import_call&) { return holdable; });
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
     answer_import("func_80030604", [this](const port_test::import_call&) { return side; });
+  }
+  void used(uint32_t work, uint32_t bytes, uint32_t id, bool large) {
+    fill_pattern(work, bytes);
+    poke8(work + 1, id);
+    as_allocated(work, large);
   }
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
@@ -199,7 +209,25 @@ class RunnerTest : public st05_stage::St05Test {
     expect_effect(0x800C0F96, 2, {{0, 2, value}});
     expect_effect(0x800C0F9A, 2, {{0, 2, value}});
   }
+  // A runner as its set-up leaves it, then in state 1 with the behaviour:
+  // shown, at (500, -10, 300) with the drawing copy of the place, heading
+  // 0x200, standing with the acceleration 16 and the turn step 64, its
+  // other angles, speed words, spin and hit word cleared, grey.
   void running(uint32_t work, uint32_t behaviour) {
+    poke8(work, peek8(work) | 6);
+    put_svector(work + 20, 500, -10, 300);
+    put_vector(work + 28, 500 << 16, -10 * 65536, 300 << 16);
+    for (uint32_t i = 0; i < 8; ++i) poke8(work + 172 + i, peek8(work + 20 + i));
+    poke32(work + 68, 0);
+    poke16(work + 72, 0);
+    poke16(work + 76, 16);
+    poke32(work + 78, 0);
+    put_svector(work + 84, 0, 0x200, 0);
+    poke16(work + 100, 64);
+    poke32(work + 120, 0);
+    poke32(work + 180, 0x808080);
+    poke32(work + 188, 0);
+    poke32(work + 204, 0);
     poke8(work + 8, 1);
     poke8(work + 9, behaviour);
   }
@@ -274,16 +302,20 @@ TEST_F(RunnerTest, TheSetUpStartsOnItsRow) {
   poke32(kPartner + 68, 0x5A5A5A5A);  // the speeds, cleared
   poke32(kPartner + 36, 0x5A5A5A5A);
   // The frame's previous place, then the set-up: on the ground at its
-  // start row (100, -50, 200), the speeds cleared, acceleration 16, turn
-  // step 64, the drawing copy of the place, grey, shown, running from
-  // row 0.
+  // start row (100, -50, 200), the speeds and angles x and z cleared,
+  // acceleration 16, turn step 64, no spin, the drawing copy of the place
+  // (its fourth halfword as the work held it), grey, shown, running from
+  // row 0; the hit word cleared after it.
   const auto set_up_fields = [&]() {
     std::vector<field_value> f = start_copies(bytes(kPartner, 268));
-    f.insert(f.end(), {{0, 1, 6},          {8, 4, 1},           {20, 2, 100},
+    f.insert(f.end(), {{0, 1, 7},          {8, 4, 1},           {20, 2, 100},
                        {22, 2, 0xFFEC},    {24, 2, 200},        {28, 4, 100u << 16},
                        {32, 4, uint32_t(-50) << 16}, {36, 4, 200u << 16}, {68, 4, 0},
-                       {72, 4, 0},         {76, 2, 16},         {100, 2, 64},
-                       {172, 4, 0xFFEC0064}, {176, 4, 200}, {180, 4, 0x808080}});
+                       {72, 2, 0},         {76, 2, 16},         {78, 4, 0},
+                       {84, 2, 0},         {88, 2, 0},          {100, 2, 64},
+                       {120, 4, 0},        {172, 4, 0xFFEC0064}, {176, 2, 200},
+                       {178, 2, peek16(kPartner + 26)}, {180, 4, 0x808080}, {188, 4, 0},
+                       {204, 4, 0}});
     return f;
   };
   expect_effect(kPartner, set_up_fields());
@@ -330,8 +362,9 @@ TEST_F(RunnerTest, TheMatrixTakesTheSpin) {
   EXPECT_EQ(peek32(kPartner + 204), 0x1234u - 64);
   EXPECT_EQ(scales, (std::vector<uint32_t>{512, 512, 512, 0}));
   poke32(kPartner + 204, 63);
-  expect_effect(kPartner, {{204, 4, 0}});
-  expect_calls(frame_calls(kPartner, {{0x80125D68u, {kPartner}}}));
+  // Now driving: 16 faster, and the spin below the step gone.
+  expect_effect(kPartner, {{68, 2, 16}, {204, 4, 0}});
+  expect_calls(frame_calls(kPartner, {{0x80125D68u, {kPartner}}}, 16));
   call(kRun, kPartner);
   EXPECT_EQ(peek32(kPartner + 204), 0u);
   expect_effect(kPartner, {});
@@ -351,38 +384,38 @@ TEST_F(RunnerTest, DrivingTheRoute) {
   poke16(kLead + 100, 64);
   poke16(kLead + 68, 740);
   expect_effect(kLead, {{68, 2, 756}});
-  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0x200u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek16(kLead + 68), 756u);
   expect_effect(kLead, {{68, 2, 768}});
-  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0x200u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek16(kLead + 68), 768u);
   EXPECT_EQ(targets.back(), (std::pair<int32_t, int32_t>{1024, 0}));
   EXPECT_EQ(peek8(kLead + 9), 1u);
   put_svector(kLead + 20, 1024 - 511, 0, 511);
   expect_effect(kLead, {{9, 1, 2}});
-  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0x200u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek8(kLead + 9), 2u);
   put_svector(kLead + 20, 1024 - 512, 0, 0);
   poke8(kLead + 9, 1);
   expect_effect(kLead, {});
-  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0x200u, 64u}}});
   call(kDrive, kLead);
   EXPECT_EQ(peek8(kLead + 9), 1u);
   // The turn: toward row 0's byte 3 (waypoint 1), the speed kept.
   poke8(kLead + 9, 2);
   turn = 40;
-  expect_effect(kLead, {{86, 2, 40}});
-  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0u, 64u}}});
+  expect_effect(kLead, {{86, 2, 0x228}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0x200u, 64u}}});
   call(kTurn, kLead);
   EXPECT_EQ(targets.back(), (std::pair<int32_t, int32_t>{1024, 1024}));
   EXPECT_EQ(peek8(kLead + 9), 2u);
   turn = 0;
   poke8(kLead + 10, 13);
   expect_effect(kLead, {{9, 1, 1}, {10, 1, 0}});
-  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 40u, 64u}}});
+  expect_calls({{"func_80031BEC", {kLead + 20, port_test::any_word, 0x228u, 64u}}});
   call(kTurn, kLead);
   EXPECT_EQ(peek8(kLead + 9), 1u);
   EXPECT_EQ(peek8(kLead + 10), 0u);
@@ -442,8 +475,10 @@ TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
     EXPECT_EQ(peek32(c.work + 204), 256u - 64);  // the spin, less one frame's decay
     EXPECT_EQ(peek32(c.work + 188), 0u);
   }
-  // The knock-away kind is no damaging hit.
+  // The knock-away kind is no damaging hit: the spin left by the hits
+  // above only decays.
   running(kLead, 0);
+  poke32(kLead + 204, 0xC0);
   poke8(kLead + 12, 5);
   poke32(kLead + 188, 0x28000010);
   expect_effect(kLead, {{9, 1, 1}, {188, 4, 0}, {204, 4, 0x80}});
@@ -471,8 +506,7 @@ TEST_F(RunnerTest, ContactWithinFifteenOfThePlayersHeight) {
     poke8(c.work + 11, 0);
     poke8(c.work + 12, c.count);
     poke8(c.work + 14, 0);
-    poke16(c.work + 22, 0);
-    poke16(kPlayer + 22, uint32_t(c.player_y));
+    poke16(kPlayer + 22, uint32_t(c.player_y - 10));  // the runner's height is -10
     poke32(c.work + 188, 0x02000000);
     import_calls.clear();
     // The frame: behaviour 0 (the set-off) by address, the contact's
@@ -512,18 +546,20 @@ TEST_F(RunnerTest, TheJoltTurnsSixteenFramesWithSparks) {
   for (uint32_t j = 24; j >= 9; --j) expected += 10 * int32_t(j & 7);
   int32_t heading = 1000;
   for (int i = 0; i < 24; ++i) {
-    // Behaviour 0 sets off, then the drive; the jolt's offset 10 x (j & 7)
-    // for j from 24 down to 9 with a spark every third frame, then the
-    // timer alone.
+    // Behaviour 0 sets off, then the drive gains 16 a frame; the jolt's
+    // offset 10 x (j & 7) for j from 24 down to 9 with a spark every third
+    // frame, then the timer alone.
     const uint32_t j = uint32_t(24 - i);
+    const uint32_t speed = 16 * uint32_t(i);
     std::vector<port_test::expected_call> calls{{i == 0 ? 0x80125D5Cu : 0x80125D68u, {kPartner}}};
     if (j >= 9 && i % 3 == 0) {
       calls.push_back({"func_80031618"});
       expect_spark(fx.front(), kPartner);
     }
-    expect_calls(frame_calls(kPartner, calls));
+    expect_calls(frame_calls(kPartner, calls, speed));
     std::vector<field_value> writes{{14, 1, j - 1}};
     if (i == 0) writes.push_back({9, 1, 1});
+    if (i > 0) writes.push_back({68, 2, speed});
     if (j >= 9) {
       heading += 10 * int32_t(j & 7);
       writes.insert(writes.end(), {{13, 1, i % 3 == 0 ? 2u : i % 3 == 1 ? 1u : 0u},
@@ -645,8 +681,10 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
     poke8(kLead + 11, 2);
     poke32(kLead + 188, c.hit);
     if (c.bumps) {
-      expect_effect(kLead, {{11, 1, 3}, {13, 1, 6}, {68, 2, 768}});
-      expect_effect(kPartner, {{8, 1, 4}});  // the partner stops
+      // The runner shoots off at 768 without acceleration; the partner
+      // stops.
+      expect_effect(kLead, {{11, 1, 3}, {13, 1, 6}, {68, 2, 768}, {76, 4, 0}, {80, 2, 0}});
+      expect_effect(kPartner, {{8, 1, 4}, {68, 2, 0}, {76, 2, 0}});
       expect_calls({{"Sound_call2", {394u, kLead + 20}}});
     } else if (peek8(kLead + 13) == 0) {  // the puff: a new one, cooldown 8
       expect_effect(kLead, {{13, 1, 8}});
@@ -693,12 +731,13 @@ TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
 TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
   poke8(kLead + 11, 3);
   poke8(kLead, 7);
+  poke16(kLead + 68, 16);  // below 32: the skid is over
   put_svector(kLead + 20, 100, -30, 200);
   poke16(kLead + 86, 0x4C0);
   poke16(0x1F800002, 0x0234);
   pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
   fx = {kFx};
-  expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {184, 4, kFx}});
+  expect_effect(kLead, {{0, 1, 5}, {11, 1, 4}, {68, 2, 0}, {184, 4, kFx}});
   // The first piece turned by the frame counter's 0x34, the second not
   // made, the panel, the partner's piece, the explosion.
   expect_debris(kPiece, kLead, 0x4C0 + 0x34);

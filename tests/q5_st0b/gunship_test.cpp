@@ -44,14 +44,29 @@ class GunshipTest : public st0b_fixture::St0bTest {
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return move; });
-    fill(kWork, 960, 0);
-    fill(kFx, 72, 0);
+    // The gunship as the lake battle's spawner places it in a 960-byte
+    // slot an earlier work used, and the effect work the allocator hands
+    // out: the kit's pattern, the slot ids, the header the allocators
+    // clear; the gunship running (+0 = 1), class 50, routine 2.
+    used(kWork, 960, 32, true);
+    used(kFx, 72, 128, false);
     poke8(kWork, 1);
     poke8(kWork + 2, 50);
+    poke8(kWork + 4, 2);
+    // Its place from the spawn record, in whole units and 16.16, its
+    // heading, pitch and bank 0.
+    put_halves(kWork + 20, {1000, -1500, 2000});
+    put_vector(kWork + 28, 1000 << 16, -1500 * 65536, 2000 << 16);
+    put_halves(kWork + 84, {0, 0x300, 0});
     poke32(0x80098844 + 4 * 50, 0x80170000);
     put_words(0x80170000 + 8, {0x05090000});  // byte 10 = 9, byte 11 = 5 (80 hit points)
     for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B448 + 4 * i, kTables + 4 * i);
     for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B43C + 4 * i, kTables + 0x100 + 4 * i);
+  }
+  void used(uint32_t work, uint32_t bytes, uint32_t id, bool large) {
+    fill_pattern(work, bytes);
+    poke8(work + 1, id);
+    as_allocated(work, large);
   }
   uint32_t flags() { return peek16(kWork + 796); }
   uint32_t fx_answer = 0, seen = 0, turn = 0, ground = 0xFFFF, move = 0;
@@ -207,6 +222,7 @@ TEST_F(GunshipTest, HitsFlinchEvenWithoutKind) {
 
 TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
   poke16(kWork + 796, 0x0020);
+  poke16(kWork + 802, 0);  // the shot counter as the start-up leaves it
   poke32(kWork + 128, 0x100000);  // between 768 and 1536: the approach bit stays
   for (uint32_t i = 1; i <= 16; ++i) {
     expect_calls({});
@@ -225,10 +241,10 @@ TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
   answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
   answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
   import_calls.clear();
-  // The pair: the flight vector along the facing 0 (on the stack), made
-  // whole, and two shot works asked for.
+  // The pair: the flight vector along the facing 0x300 (on the stack),
+  // made whole, and two shot works asked for.
   const std::vector<port_test::expected_call> pair = {
-      {"func_80030058", {any_word, 0, 1536, 0, 0}},
+      {"func_80030058", {any_word, 0x300, 1536, 0, 0}},
       {"func_80030150", {any_word, any_word}},
       {"func_80031518"},
       {"func_80031518"}};
@@ -252,16 +268,19 @@ TEST_F(GunshipTest, Sound336OncePerApproach) {
   const struct {
     uint32_t distance, flags_after;
     bool sound;
-  } frames[] = {{0x8FFFF, 0x0200, true},   {0x8FFFF, 0x0200, false}, {0x100000, 0x0200, false},
-                {0x8FFFF, 0x0200, false},  {0x240001, 0, false},     {0x100000, 0, false},
-                {0x10, 0x0200, true}};
+  } frames[] = {{0x8FFFF, 0x0202, true},   {0x8FFFF, 0x0202, false}, {0x100000, 0x0202, false},
+                {0x8FFFF, 0x0202, false},  {0x240001, 0x0002, false}, {0x100000, 0x0002, false},
+                {0x10, 0x0202, true}};
+  // Hit handling on, as the start-up leaves it; not aiming: the shot
+  // counter cleared.
+  poke16(kWork + 796, 0x0002);
   for (const auto& f : frames) {
     poke32(kWork + 128, f.distance);
     if (f.sound)
       expect_calls({{"Sound_call2", {336, kWork + 20}}});
     else
       expect_calls({});
-    expect_effect(kWork, {{796, 2, f.flags_after}});
+    expect_effect(kWork, {{796, 2, f.flags_after}, {802, 2, 0}});
     call(kGun, kWork, kExt);
   }
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{336, 336}));
@@ -273,13 +292,19 @@ TEST_F(GunshipTest, BehaviourChanges) {
   } cases[] = {{0, 0x0003, 1, 1}, {0, 0x0083, 2, 1}, {1, 0x0003, 0, 1}, {1, 0x0081, 2, 1},
                {2, 0x0081, 0, 2}};
   uint32_t wobble = 0;
+  // No hit this frame (the word the frame cleared), the player near, level
+  // at its cruising height, a wobble running from index 0.
+  poke32(kWork + 832, 0);
+  poke32(kWork + 128, 0x400);
+  poke16(kWork + 816, uint32_t(-1500));
+  poke16(kWork + 818, 0);
   for (const auto& c : cases) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.behaviour);
     poke8(kWork + 10, 5);
     poke16(kWork + 796, c.flags);
-    // Alive, the gun (the player at distance 0: sound 336 and the approach
-    // bit), the wobble's next index and the altitude's steps run first.
+    // Alive, the gun (the player near: sound 336 and the approach bit),
+    // the wobble's next index and the altitude's steps run first.
     const bool alive = (c.flags & 0x0080) == 0;
     std::vector<port_test::expected_call> calls;
     if (alive) calls.push_back({"Sound_call2", {336, kWork + 20}});
@@ -397,7 +422,11 @@ TEST_F(GunshipTest, LineUpEndsADelayedPassAsPlain) {
 }
 
 TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
-  fill(kFx, 144, 0);
+  used(kFx, 72, 128, false);
+  used(kFx + 72, 72, 129, false);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 796, 0x0080);  // dying, as the wreck is entered
+  poke32(kWork + 820, 0);       // the frame's move not stopped
   uint32_t next = kFx;
   answer_import("func_80031618", [&](const port_test::import_call&) {
     const uint32_t fx = next;
@@ -410,7 +439,7 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   // The frame of destruction: the blast at the gunship, sound 161, the
   // fall set up, the wreck animation, and a smoke puff.
   expect_calls({{"func_80031618"}, {"Sound_call2", {161, kWork + 20}}, {"func_80031618"}});
-  expect_effect(kWork, {{10, 1, 1}, {796, 2, 0x0100}, {800, 2, 120}, {804, 2, 1}, {812, 2, 8}});
+  expect_effect(kWork, {{10, 1, 1}, {796, 2, 0x0180}, {800, 2, 120}, {804, 2, 1}, {812, 2, 8}});
   expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4180}, {56, 4, 0x00220011}, {60, 4, 0x5A5A0033}});
   expect_effect(kFx + 72, {{0, 1, 1}, {2, 2, 0x030B}, {9, 1, 7}, {12, 4, 0x08140000},
                            {28, 2, 0x11}, {30, 2, 0x22}, {32, 2, 0x33}});
@@ -446,7 +475,7 @@ TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   expect_calls({});
-  expect_effect(kWork, {{796, 2, 0x0101}, {804, 2, 11}});
+  expect_effect(kWork, {{796, 2, 0x0181}, {804, 2, 11}});
   call(kWreck, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
   // Past step 3 only the wreck's frame counter runs.
@@ -467,16 +496,19 @@ TEST_F(GunshipTest, WreckOnWaterExplodesAndSplashesOnce) {
   fx_answer = kFx;
   poke8(kWork + 10, 2);
   poke32(kWork + 828, 0);
+  poke16(kWork + 796, 0x0180);  // dying with the wreck animation
+  poke16(kWork + 800, 0);       // the landing's timer
+  poke16(kWork + 804, 20);      // 20 frames of the wreck so far
   // Frame 0: an explosion (rand 0 each way) and the splash over it, its
   // address kept, sound 333 at the explosion; then only the count.
   for (uint32_t t = 0; t < 8; ++t) {
     SCOPED_TRACE(t);
-    std::vector<field_value> fields = {{800, 2, t + 1}, {804, 2, t + 1}};
+    std::vector<field_value> fields = {{800, 2, t + 1}, {804, 2, t + 21}};
     if (t == 0) {
       expect_calls({{"func_80031618"}, {"rand"}, {"rand"}, {"rand"}, {"func_80031618"},
                     {"Sound_call2", {333, kFx + 56}}});
       fields.push_back({780, 4, kFx});
-      expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x0510}, {56, 2, 0}, {58, 2, 0}, {60, 2, 0}});
+      expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x0510}, {56, 2, 1000}, {58, 2, 0}, {60, 2, 2000}});
     } else {
       expect_calls({});
     }
@@ -493,8 +525,10 @@ TEST_F(GunshipTest, WreckFallsFasterAndDriftsOnlyFor59Frames) {
   poke8(kWork + 10, 1);
   poke16(kWork + 812, 4);  // not the start's 8, so the change at frame 10 shows
   poke16(kWork + 804, 1);
+  poke16(kWork + 796, 0x0180);  // dying with the wreck animation
+  put_words(kWork + 820, {0, 0});  // in the air: the moves not stopped, no ground
   std::vector<int> falls;
-  int y = 0;
+  int y = -1500;
   for (uint32_t n = 1; n <= 70; ++n) {
     SCOPED_TRACE(n);
     // The fall speed as the frame counter passes 10, 30 and 50; the drift
@@ -505,7 +539,7 @@ TEST_F(GunshipTest, WreckFallsFasterAndDriftsOnlyFor59Frames) {
     if (n < 60) calls.push_back({"func_8002FEA4", {kWork, 256, 0, 0}});
     calls.push_back({"func_80031618"});
     expect_calls(calls);
-    expect_effect(kWork, {{22, 2, uint32_t(y)}, {32, 4, uint32_t(y) << 16}, {804, 2, n + 1},
+    expect_effect(kWork, {{22, 2, uint32_t(y) & 0xFFFF}, {32, 4, uint32_t(y) << 16}, {804, 2, n + 1},
                           {812, 2, uint32_t(speed)}});
     call(kWreck, kWork, kExt);
     falls.push_back(peek_s16(kWork + 812));
@@ -731,14 +765,19 @@ TEST_F(GunshipTest, FrameRunsItsModeAndRegistersItsTarget) {
                 {"func_80048E6C", {kWork}},
                 {"func_8004B414", {kWork}},
                 {"func_800341BC",
-                 {kWork + 384, 192, 0, 0x8000, 0, kWork + 832, 0x5880009, 0x800000, 0x80}}});
-  // The colour, the previous height, the ground words and the hit word.
-  expect_effect(kWork, {{350, 2, 0x4210},
-                        {46, 2, 120},
-                        {820, 4, 0},
-                        {824, 4, 1},
-                        {828, 4, 1},
-                        {832, 4, 0}});
+                 {kWork + 384, 192, 0, 0x8000, 32, kWork + 832, 0x5880009, 0x800000, 0x80}}});
+  // The colour, the history (with the previous height), the random word,
+  // the ground words and the hit word.
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  expect_effect(kWork, merged({start_copies(before),
+                               {{173, 1, before[172]},
+                                {350, 2, 0x4210},
+                                {46, 2, 120},
+                                {798, 2, 0},
+                                {820, 4, 0},
+                                {824, 4, 1},
+                                {828, 4, 1},
+                                {832, 4, 0}}}));
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
   const auto reg = calls_of("func_800341BC");

@@ -59,8 +59,7 @@ class LakeBattleTest : public st0b_fixture::St0bTest {
     answer_import("func_80031418", [this](const port_test::import_call&) { return enemy_answer; });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8004324C", [](const port_test::import_call&) { return 0u; });
-    fill(kEvent, 36, 0);
-    poke8(kEvent, 1);
+    placed_event();
     poke8(0x800C1B62, 5);
     poke8(0x800C4C48, 0);
     poke32(0x80098928, 0x80170000);
@@ -70,6 +69,15 @@ class LakeBattleTest : public st0b_fixture::St0bTest {
     poke8(kCarrier + 1, 0x61);
     poke32(kWindows, 0);
     for (uint32_t n : {27u, 28u, 29u, 31u, 1540u}) set_flag(n, false);
+  }
+  // The battle's event work as the room's placement leaves it in an
+  // event-work slot an earlier work used: the kit's pattern, the slot id
+  // 192, the header the allocator clears, running (+0 = 1).
+  void placed_event() {
+    fill_pattern(kEvent, 36);
+    poke8(kEvent + 1, 192);
+    as_allocated(kEvent, false);
+    poke8(kEvent, 1);
   }
   uint32_t sub_state() { return peek8(kEvent + 9); }
   uint32_t step() { return peek8(kEvent + 10); }
@@ -200,7 +208,7 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
   };
   for (const auto& c : cases) {
     import_calls.clear();
-    fill(kEvent + 2, 34, 0);
+    placed_event();
     fill_pattern(kPlayer, 1524);  // the player's fields it leaves alone show
     poke32(0x80120368, 0);
     poke16(kGauge, 33);
@@ -221,15 +229,17 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
     calls.push_back({"func_80031518"});
     if (c.foe) calls.push_back({"func_80031498"});
     expect_calls(calls);
-    // Variant, run flag 0x20, state 1 with the sub-state of the variant and
-    // the step, sub-step and mark counter cleared.
+    // Variant, run flag 0x20 beside the allocator's run flags, state 1 with
+    // the sub-state of the variant, the step, sub-step and mark counter
+    // and the timer cleared.
     expect_effect(kEvent, {{3, 1, c.variant},
-                           {6, 1, 0x20},
+                           {6, 1, 0x23},
                            {8, 1, 1},
                            {9, 1, c.sub_state},
                            {10, 1, 0},
                            {11, 1, 0},
-                           {12, 1, 0}});
+                           {12, 1, 0},
+                           {28, 4, 0}});
     // The carrier: alive, class 18 of its variant's subtype, placed at the
     // variant's point on the surface, its speeds cleared, kept through room
     // changes from variant 1 on.
@@ -534,7 +544,7 @@ TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
                   {"Obj_work_flag_change", {127, 1}},
                   {"MojiTaskExec2", {0, 4}},
                   {"Sound_call", {257, 0, 0}}});
-    expect_effect(kEvent, {{10, 1, 2}});
+    expect_effect(kEvent, {{10, 1, 2}, {28, 4, 0}});  // the timer cleared
     call(kEncounter, kEvent);
     // Window 0 closed: the world runs again; flag 1540 picks message 5 (to
     // step 4) or message 6 and sound 256 (to step 3).

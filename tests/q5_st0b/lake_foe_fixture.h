@@ -40,13 +40,13 @@ class LakeFoeTest : public st0b_fixture::St0bTest {
     answer_import("func_80031418", [this](const port_test::import_call&) { return core_answer; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return fx_answer; });
     answer_import("func_80031EF0", [this](const port_test::import_call&) { return aim_answer; });
-    fill(kBody, 1444, 0);
-    fill(kCore, 960, 0);
-    fill(kFx, 72, 0);
+    // The body as the lake battle's spawner places it, and the core and
+    // effect works the scripted allocators hand out, in slots earlier
+    // works used.
+    placed_body();
+    used(kCore, 960, 32, true);
+    used(kFx, 72, 128, false);
     also_writes_work(kCore);  // the body drives its core
-    poke8(kBody, 1);
-    poke8(kBody + 1, 0x40);
-    poke8(kBody + 2, kClass);
     poke32(0x8009884C + 4 * kClass, kClassRec);
     // Body 10 x 32, knock-back 40, volumes 1/2 3 x 32, 3/4 2 x 32, rear 5, rest 30, strike 7.
     put_words(kClassRec + 8, {0x0203280A, 0x00071E05});
@@ -60,12 +60,29 @@ class LakeFoeTest : public st0b_fixture::St0bTest {
     put_words(0x8011ABDC, {0x08060400, 0x00000007});
   }
 
+  // A work as its allocator hands it out of a slot an earlier work used:
+  // the kit's pattern, the slot id, the header words the allocator clears.
+  void used(uint32_t work, uint32_t bytes, uint32_t id, bool large) {
+    fill_pattern(work, bytes);
+    poke8(work + 1, id);
+    as_allocated(work, large);
+  }
+  // The body so placed: running (+0 = 1), class 12, routine byte 1.
+  void placed_body() {
+    used(kBody, 1444, 0x40, true);
+    poke8(kBody, 1);
+    poke8(kBody + 2, kClass);
+    poke8(kBody + 4, 1);
+  }
   // A body as a fight start leaves it, with its core.
   // The start-up's calls and fields are LakeFoeTest.StartBySubtype's and
   // AFull960PoolReleasesTheBody's to state; a case on this body states the
   // calls and effects of its own calls with expect_calls and expect_effect.
   void fight_body() {
     poke8(kBody + 3, 1);
+    // The rear channel in its first state (the start-up keeps channel 3's
+    // record as the slot held it).
+    poke32(kBody + 0x43C, 0);
     calls_not_stated("the fight start-up is the set-up; StartBySubtype states its calls");
     effects_not_stated("the fight start-up is the set-up; AFull960PoolReleasesTheBody states its "
                        "fields");

@@ -58,6 +58,27 @@ class LakeFoeMovesTest : public LakeFoeTest {
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_80031518", [this](const port_test::import_call&) { return shot_answer; });
     fill_pattern(kShot, 268);  // the shot slot the stand-in hands out
+    // The body as its start-up left it: the flags 0x467C, the speed words,
+    // the entrance counters and timers, the channel index and strike bit,
+    // the first words of channels 0 to 2 and the frame counter cleared,
+    // the depth offset -1, its angles x and z 0 and a 12-bit heading.
+    poke16(kBody + 0x380, 0x467C);
+    put_words(kBody + 0x44, {0, 0});
+    put_words(kBody + 0x384, {0, 0, 0});
+    for (uint32_t k = 0; k < 3; ++k) poke32(kBody + 0x424 + 8 * k, 0);
+    poke32(kBody + 0x3E4, 0);
+    poke16(kBody + 0x45A, 0xFFFF);
+    put_halves(kBody + 0x54, {0, 0x200, 0});
+    // The player off the origin: its place and 16.16 place.
+    put_halves(0x800B51C4, {400, -20, 600, 0});
+    put_vector(0x800B51CC, 400 << 16, -20 * 65536, 600 << 16);
+  }
+  // The work point as a splash at the player leaves it: the player's place
+  // and 16.16 place (its words at 0x800B51CC and 0x800B51D4, 8 bytes each).
+  std::vector<field_value> splash_point() {
+    std::vector<field_value> f;
+    for (uint32_t i = 0; i < 24; i += 4) f.push_back({0x3C8 + i, 4, peek32(0x800B51C4 + i)});
+    return f;
   }
   // A 268-byte work placed at a position record: the record's 8 bytes at
   // +0x14 and its x, y, z << 16 at +0x1C, +0x20, +0x24.
@@ -95,11 +116,14 @@ TEST_F(LakeFoeMovesTest, EntranceSetsUpAndEndsAtTheFirstWaypointWhenTheSecondIsT
   std::vector<field_value> fields = {
       {0x0A, 1, 2}, {0x0B, 1, 0}, {0x14, 2, 300}, {0x16, 2, 400}, {0x18, 2, 500},
       {0x1C, 4, 300u << 16}, {0x20, 4, 400u << 16}, {0x24, 4, 500u << 16}, {0x44, 2, 416},
-      {0x4C, 2, 64}, {0x56, 2, 1536}, {0xAC, 1, 3}, {0x380, 2, 0x0200}, {0x384, 2, 5},
+      {0x4C, 2, 64}, {0x56, 2, 1536}, {0xAC, 1, 3}, {0x380, 2, 0x427C}, {0x384, 2, 5},
       {0x386, 2, 0}, {0x3E4, 4, 1}, {0x454, 4, 0x8011AB4C}, {0x45A, 2, 1119},
       {0x460, 4, 0x8011AAF2}};
   for (uint32_t j : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u}) fields.push_back({0xFB + 4 * j, 1, 255});
+  // The start-up's flags without the animation and volley bits, the
+  // animation bit set.
   expect_effect(kBody, fields);
+  const uint32_t part2 = peek8(kBody + 0xFB + 8);
   call(kEntrance, kBody);
   EXPECT_EQ(peek8(kBody + 0xAC), 3u);
   EXPECT_EQ(peek_s16(kBody + 0x45A), 1119);
@@ -108,7 +132,7 @@ TEST_F(LakeFoeMovesTest, EntranceSetsUpAndEndsAtTheFirstWaypointWhenTheSecondIsT
   EXPECT_EQ(peek_s32(kBody + 0x1C), 300 * 65536);
   EXPECT_EQ(peek16(kBody + 0x56), 1536u);
   for (uint32_t j : {0u, 1u, 3u, 8u}) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u) << j;
-  EXPECT_EQ(peek8(kBody + 0xFB + 8), 0u) << "part 2 keeps its display byte";
+  EXPECT_EQ(peek8(kBody + 0xFB + 8), part2) << "part 2 keeps its display byte";
   EXPECT_EQ(peek8(kBody + 0x0A), 2u) << "the body stands at waypoint 0: the path is done";
   EXPECT_EQ(peek32(kBody + 0x454), 0x8011AB24u + 32 + 8);
   EXPECT_EQ(peek16(kBody + 0x384), 5u) << "group 0's timer";
@@ -161,7 +185,7 @@ TEST_F(LakeFoeMovesTest, RiseShowsTheGroupsOneByOneThenAsksForTheFight) {
   // All groups shown at speed 0: the rise ends and asks for the fight.
   expect_calls({{"func_80031BEC", {kBody + 0x14, kEnd, 125, 64}},
                 {"func_800303CC", {kBody + 0x14, kEnd}}});
-  expect_effect(kBody, {{0x0A, 1, 3}, {0x56, 2, 130}, {0x380, 2, 1}, {0x3E4, 4, 6},
+  expect_effect(kBody, {{0x0A, 1, 3}, {0x56, 2, 130}, {0x380, 2, 0x467D}, {0x3E4, 4, 6},
                         {0x460, 4, 0x8011AAF2}});
   call(kEntrance, kBody);
   EXPECT_EQ(peek8(kBody + 0x0A), 3u);
@@ -181,7 +205,7 @@ TEST_F(LakeFoeMovesTest, ChaseSlowsNearThePlayerAndMayRunBackwards) {
   uint32_t frames = 0;
   auto chase_calls = [this](int speed) {
     expect_calls({{"func_800303CC", {kBody + 0x14, 0x800B51C4}},
-                  {"func_80031BEC", {kBody + 0x14, 0x800B51C4, 0, 64}},
+                  {"func_80031BEC", {kBody + 0x14, 0x800B51C4, 0x200, 64}},
                   {"func_8002FEA4", {kBody, uint32_t(speed), 0, 0}}});
   };
   for (const auto& c : cases) {
@@ -218,7 +242,7 @@ TEST_F(LakeFoeMovesTest, ChaseSlowsNearThePlayerAndMayRunBackwards) {
 // waypoints have none.
 TEST_F(LakeFoeMovesTest, TheWayToWaypoint2ThrowsASplashEvery64Frames) {
   poke8(0x800C1B61, 0);
-  put_halves(kBody + 20, {0, 0, 0});
+  put_halves(kBody + 20, {100, -1, 200});
   for (uint32_t i = 0; i < 4; ++i) put_halves(0x8011AB24 + 8 * i, {9000, 0, 9000, 0});
   dist = 0x800000;
   const struct {
@@ -237,7 +261,7 @@ TEST_F(LakeFoeMovesTest, TheWayToWaypoint2ThrowsASplashEvery64Frames) {
     poke16(kBody + 0x44, 100);
     const uint32_t waypoint = 0x8011AB24 + 8 * c.waypoint;
     std::vector<port_test::expected_call> calls = {
-        {"func_80031BEC", {kBody + 0x14, waypoint, 0, 64}},
+        {"func_80031BEC", {kBody + 0x14, waypoint, 0x200, 64}},
         {"func_800303CC", {kBody + 0x14, 0x800B51C4}},
         {"func_8002FEA4", {kBody, 132, 0, 0}}};
     if (c.splashes) {
@@ -245,8 +269,14 @@ TEST_F(LakeFoeMovesTest, TheWayToWaypoint2ThrowsASplashEvery64Frames) {
       calls.insert(calls.end(), splash.begin(), splash.end());
     }
     expect_calls(calls);
-    expect_effect(kBody, {{0x44, 2, 132}, {0x380, 2, c.control_after}, {0x386, 2, c.counter_after},
-                          {0x3E4, 4, ++frames}, {0x454, 4, waypoint}});
+    std::vector<field_value> fields = {{0x44, 2, 132}, {0x380, 2, c.control_after},
+                                       {0x386, 2, c.counter_after}, {0x3E4, 4, ++frames},
+                                       {0x454, 4, waypoint}};
+    if (c.splashes) {
+      const auto point = splash_point();
+      fields.insert(fields.end(), point.begin(), point.end());
+    }
+    expect_effect(kBody, fields);
     call(kEntrance, kBody);
     EXPECT_EQ(peek16(kBody + 0x384), c.waypoint) << "still ahead";
     EXPECT_EQ(peek32(kBody + 0x454), 0x8011AB24u + 8 * c.waypoint);
@@ -281,7 +311,7 @@ TEST_F(LakeFoeMovesTest, TheRiseSlowsToTheEndPoint) {
     poke32(kBody + 0x460, 0x8011AAF0);
     dist = c.dist;
     std::vector<port_test::expected_call> calls = {
-        {"func_80031BEC", {kBody + 0x14, 0x8011AB24, 0, 64}},
+        {"func_80031BEC", {kBody + 0x14, 0x8011AB24, 0x200, 64}},
         {"func_800303CC", {kBody + 0x14, 0x8011AB24}}};
     for (uint32_t speed : c.moves) calls.push_back({"func_8002FEA4", {kBody, speed, 0, 0}});
     expect_calls(calls);
@@ -384,14 +414,15 @@ TEST_F(LakeFoeMovesTest, StrikeLandsOnlyOnAPartMark) {
                    {0x800B51C4, 96, 0, 0x8000, 0x40, kBody + 0x464, 0x04000007, 0, 0x80}});
   calls.push_back({"Sound_call2", {339, kBody + 0x14}});
   expect_calls(calls);
-  expect_effect(kBody, {{0x0A, 1, 3}});
+  expect_effect(kBody, merged({{{0x0A, 1, 3}}, splash_point()}));
   expect_effect(kFx, {{0x00, 1, 9}, {0x02, 2, 0x30F}, {0x0C, 1, 0}, {0x1C, 2, 11}, {0x1E, 2, 22},
                       {0x20, 2, 33}});
+  const uint32_t past_z = peek16(kFx + 0x22);
   call(kStrike, kBody);
   EXPECT_EQ(peek8(kBody + 0x0A), 3u);
   EXPECT_EQ(peek16(kFx + 2), 0x30Fu);
   EXPECT_EQ(peek8(kFx), 9u);
-  EXPECT_EQ(words(kFx + 0x1C, 2), (std::vector<uint32_t>{0x0016000B, 0x00000021}) );
+  EXPECT_EQ(words(kFx + 0x1C, 2), (std::vector<uint32_t>{0x0016000B, 0x00000021 | past_z << 16}));
   const auto hit = calls_of("func_800341BC");
   ASSERT_EQ(hit.size(), 1u);
   EXPECT_EQ(hit[0].args[0], 0x800B51C4u);
@@ -541,13 +572,16 @@ TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
       {"rand"}};
   for (int i = 0; i < 8; ++i) calls.insert(calls.end(), {{"func_80031618"}, {"rand"}});
   expect_calls(calls);
+  // The body's place with its fourth halfword and its 16.16 place with the
+  // word after it.
+  const uint32_t w4 = peek16(kBody + 0x1A), pad = peek32(kBody + 0x28);
   expect_effect(kBody, {{0x3C8, 2, 300}, {0x3CA, 2, uint32_t(-40)}, {0x3CC, 2, uint32_t(-700)},
-                        {0x3CE, 2, 0}, {0x3D0, 4, 300u << 16}, {0x3D4, 4, uint32_t(-40) << 16},
-                        {0x3D8, 4, uint32_t(-700) << 16}, {0x3DC, 4, 0}});
+                        {0x3CE, 2, w4}, {0x3D0, 4, 300u << 16}, {0x3D4, 4, uint32_t(-40) << 16},
+                        {0x3D8, 4, uint32_t(-700) << 16}, {0x3DC, 4, pad}});
   for (uint32_t k = 0; k < 2; ++k)
     expect_effect(kFx + 72 * k, {{0x00, 1, 5}, {0x02, 2, 0x0010 | k << 8}, {0x0C, 1, 0},
                                  {0x38, 2, 300}, {0x3A, 2, 0xFFFF}, {0x3C, 2, uint32_t(-700)},
-                                 {0x3E, 2, 0}});
+                                 {0x3E, 2, w4}});
   call(0x80106F6C, kBody);
   const auto move = calls_of("func_8002FFC4");
   ASSERT_EQ(move.size(), 1u);
@@ -712,7 +746,7 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   auto missile = [](int32_t side) {
     return std::vector<port_test::expected_call>{
         {"func_80031518"},
-        {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0, 32, 48, uint32_t(side)}},
+        {"func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x200, 32, 48, uint32_t(side)}},
         {"RotMatrixYXZ", {kBody + 0x3C8, kShot + 0x8C}},
         {"ScaleMatrix", {kShot + 0x8C, kBody + 0x3D0}},
         {"Sound_call2", {324, kBody + 0x14}}};
@@ -736,8 +770,8 @@ TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
   put_halves(kBody + 0x190, {0x0123, -0x0456, 0x0789, 0x0B0B});
   std::vector<field_value> missile_fields = placed_at(kBody + 0x190);
   missile_fields.insert(missile_fields.end(), {{0, 1, 1}, {2, 2, 0x400}, {0xB8, 4, 0x800B5558}});
-  // The missile's angles (3072, heading 0, 0) and scale 512 in the work point.
-  const std::vector<field_value> point = {{0x3C8, 2, 3072}, {0x3CA, 2, 0}, {0x3CC, 2, 0},
+  // The missile's angles (3072, the heading 0x200, 0) and scale 512 in the work point.
+  const std::vector<field_value> point = {{0x3C8, 2, 3072}, {0x3CA, 2, 0x200}, {0x3CC, 2, 0},
                                           {0x3D0, 4, 512}, {0x3D4, 4, 512}, {0x3D8, 4, 512}};
   for (const auto& b : burst) {
     expect_calls(b.calls);
@@ -771,11 +805,12 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   // The player behind the core: the object placed at the body, moved
   // behind it by the rear offset x 16.
   const port_test::expected_call rear_move = {
-      "func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0, 16, uint32_t(-32), 48}};
-  expect_calls({{"func_80031EF0", {kCore + 0x14, 0x800, 1024, 0x800B51C4, 0x123, 2048}},
+      "func_8002FFC4", {kShot + 0x14, kShot + 0x1C, 0x200, 16, uint32_t(-32), 48}};
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0xA00, 1024, 0x800B51C4, 0x123, 2048}},
                 {"func_80031518"},
                 rear_move});
-  expect_effect(kBody, {{0x43D, 1, 2}, {0x43E, 1, 0}, {0x380, 2, 0x0800}, {0x3E0, 4, kShot}});
+  // The start-up's flags and the object counting hits.
+  expect_effect(kBody, {{0x43D, 1, 2}, {0x43E, 1, 0}, {0x380, 2, 0x4E7C}, {0x3E0, 4, kShot}});
   // The object: alive, class 2, routine 0, +0x0D = 1, following the body.
   std::vector<field_value> rear = following();
   rear.insert(rear.end(), {{0, 1, 1}, {2, 2, 2}, {4, 1, 0}, {0x0D, 1, 1}});
@@ -788,7 +823,7 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   EXPECT_EQ(peek8(kBody + 0x43D), 2u);
   poke8(kShot + 0x0C, 1);
   expect_calls({rear_move});
-  expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}, {0x380, 2, 0}});
+  expect_effect(kBody, {{0x43D, 1, 3}, {0x442, 2, 30}, {0x380, 2, 0x467C}});
   expect_effect(kShot, merged({following(), {{0x0C, 1, 0x81}}}));  // answered: + 0x80
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kShot + 0x0C), 0x81u);
@@ -806,7 +841,7 @@ TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
   // With the pool full the address is 0 and it tries again.
   shot_answer = 0;
   poke16(kBody + 0x43D, 1);
-  expect_calls({{"func_80031EF0", {kCore + 0x14, 0x800, 1024, 0x800B51C4, 0x123, 2048}},
+  expect_calls({{"func_80031EF0", {kCore + 0x14, 0xA00, 1024, 0x800B51C4, 0x123, 2048}},
                 {"func_80031518"}});
   expect_effect(kBody, {{0x3E0, 4, 0}});
   call(kRearStep, kBody);

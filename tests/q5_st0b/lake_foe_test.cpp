@@ -29,12 +29,15 @@ TEST_F(LakeFoeTest, StartBySubtype) {
   effects_not_stated("the start-up's fields are AFull960PoolReleasesTheBody's to state; the frame "
                      "it ends with is the fight frame cases'");
   for (const auto& c : cases) {
-    fill(kBody + 3, 1400, 0);
+    placed_body();
+    used(kCore, 960, 32, true);
     poke8(kCore + 4, 0xA5);
     poke8(kBody + 3, c.subtype);
     poke8(kBody + 0x0E, 9);
     poke16(kBody + 0xB0, 777);                       // the entry value the core takes
     put_words(kBody + 0x43C, {0x00000302});          // channel 3 is kept
+    poke8(kBody + 0xAC, 3);  // the animation the entrance left, at its frame record 2
+    poke8(kBody + 0xA4, 2);
     import_calls.clear();
     // The start-up, then its fight frame: behaviour, both turrets, the
     // volley, the model, the four outer volumes, the windows and the wake.
@@ -42,7 +45,9 @@ TEST_F(LakeFoeTest, StartBySubtype) {
         {"func_8002F9C4", {kBody, 0}},
         {"func_80036478", {kBody + 0x3B8, 0, uint32_t(-96)}},
         {"func_80036294", {0}},
-        {"func_800322A8", {kBody, 0, 0}},
+        // The fight start goes on with the animation wanted from its frame
+        // record's first byte; the entrance start plays animation 0 from 0.
+        {"func_800322A8", {kBody, c.subtype == 1 ? 3u : 0u, c.subtype == 1 ? 2u : 0u}},
         {"func_80031418"},
         {"rand"},
         {"func_8005D4C0"},
@@ -188,17 +193,22 @@ TEST_F(LakeFoeTest, FightFrameTurnsAndBobs) {
   poke16(kBody + 0x56, 1);
   poke32(kBody + 0x44C, 63);
   poke16(0x800BBCF8 + 2 * 63, 0xF400);  // high byte -12
+  // Where the model code put parts 4, 6, 7 and 8 last frame.
+  put_halves(kBody + 0x1A0, {100, -200, 300});
+  put_halves(kBody + 0x1B0, {110, -210, 310});
+  put_halves(kBody + 0x1B8, {120, -220, 320});
+  put_halves(kBody + 0x1C0, {130, -230, 330});
   const std::vector<uint8_t> before = bytes(kBody, 1444);
   std::vector<field_value> fields = start_copies(before);
   fields.insert(fields.end(),
                 {{0x16, 2, uint32_t(-13)}, {0x20, 4, uint32_t(-13 * 65536)}, {0x56, 2, 0xFFF},
-                 {0xAD, 1, 0}, {0x15E, 2, 0}, {0x382, 2, 0}, {0x38E, 1, 1}, {0x44C, 4, 0},
-                 {0x45C, 2, 2},
-                 // the outer volumes on parts 4, 6, 8 and 7 (at 0 here, with the
-                 // part's colour), the turrets' 64 up
-                 {0x390, 4, 0}, {0x394, 4, 0x42100000}, {0x3A4, 4, 0}, {0x3A8, 4, 0x42100000},
-                 {0x3E8, 4, 0xFFC00000}, {0x3EC, 4, 0x42100000}, {0x3FC, 4, 0xFFC00000},
-                 {0x400, 4, 0x42100000}});
+                 {0xAD, 1, before[0xAC]}, {0x15E, 2, 0}, {0x382, 2, 0}, {0x38E, 1, 1},
+                 {0x44C, 4, 0}, {0x45C, 2, 2},
+                 // the outer volumes on parts 4, 6, 8 and 7 with the part's
+                 // colour, the turrets' 64 up
+                 {0x390, 4, 0xFF380064}, {0x394, 4, 0x4210012C}, {0x3A4, 4, 0xFF2E006E},
+                 {0x3A8, 4, 0x42100136}, {0x3E8, 4, 0xFEDA0082}, {0x3EC, 4, 0x4210014A},
+                 {0x3FC, 4, 0xFEE40078}, {0x400, 4, 0x42100140}});
   for (uint32_t j = 0; j < 9; ++j) fields.push_back({0x186 + 8 * j, 2, 0x4210});
   expect_effect(kBody, fields);
   expect_calls({{"rand"},
@@ -416,9 +426,10 @@ TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
     put_halves(kBody + 0x14, {10, 20, 30, 40});
     expect_calls({});
     expect_effect(kBody, {{0x45C, 2, 0}});
+    const uint32_t fx_flags = peek8(kFx);
     call(kWakeTick, kBody);
     EXPECT_EQ(peek16(kBody + 0x45C), 0u);
-    EXPECT_EQ(peek8(kFx), 0u) << "no wake on count 15";
+    EXPECT_EQ(peek8(kFx), fx_flags) << "no wake on count 15";
     // The wake at the body's x and z on the surface (y -1), of the depth's
     // kind.
     expect_calls({{"func_80031618"}});
@@ -430,7 +441,7 @@ TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
     EXPECT_EQ(peek8(kFx + 0x0C), c.kind);
     EXPECT_EQ(words(kFx + 0x38, 2), (std::vector<uint32_t>{0xFFFF000A, 0x0028001E}));
     EXPECT_EQ(peek16(kBody + 0x45C), 1u);
-    fill(kFx, 72, 0);
+    used(kFx, 72, 128, false);
   }
   fx_answer = 0;  // a full pool skips the wake; the count goes on
   poke16(kBody + 0x45C, 0);
@@ -573,7 +584,7 @@ TEST_F(LakeFoeTest, PartLostHandlersHideTheirPartsAndCount) {
     fill(kBody + 0xF8, 40, 0);
     poke8(kBody + 0x0D, 1);
     fx_answer = kFx;
-    fill(kFx, 72, 0);
+    used(kFx, 72, 128, false);
     put_halves(kBody + 0x180 + 8 * c.part, {100, 200, 300, 0});
     // The parts hidden, one more lost; the explosion at the part.
     std::vector<field_value> hidden = {{0x0D, 1, 2}};

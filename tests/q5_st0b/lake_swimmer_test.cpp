@@ -48,7 +48,12 @@ class LakeSwimmerTest : public st0b_fixture::St0bTest {
     answer_import("func_800364B0", [this](const port_test::import_call&) { return in_zone; });
     answer_import("func_8003648C", [this](const port_test::import_call&) { return in_zone; });
     answer_import("func_800310CC", [this](const port_test::import_call&) { return head_to_player; });
-    fill(kWork, 960, 0);
+    // The swimmer as the lake battle's spawner places it in a 960-byte
+    // slot an earlier work used: the kit's pattern, the slot id, the
+    // header the allocator clears, running (+0 = 1), class 44.
+    fill_pattern(kWork, 960);
+    poke8(kWork + 1, 32);
+    as_allocated(kWork, true);
     fill_pattern(kFx, 72 * 3);  // the effects and shots the stand-ins hand out
     fill_pattern(kShot, 268);
     poke8(kWork, 1);
@@ -59,11 +64,18 @@ class LakeSwimmerTest : public st0b_fixture::St0bTest {
     for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B404 + 4 * i, kTables + 0x100 + 4 * i);
   }
   uint32_t flags() { return peek16(kWork + 796); }
-  // The start-up from placement bytes all 0 at heading 0 and y 0, stated
-  // whole (StartUpFromThePlacementBytes states the others): no run, no
-  // circle, cooldown 45, the swimmer 256 under water.
+  // The four part records at depth y, x and z off the origin (their colour
+  // halfwords as the last frame left them).
+  void parts_at(int y) {
+    for (int k = 0; k < 4; ++k) put_halves(kWork + 384 + 8 * uint32_t(k), {100 + k, y, -200 - k});
+  }
+  // The start-up from placement bytes all 0 at heading 0 and y 0 (on the
+  // water line), stated whole (StartUpFromThePlacementBytes states the
+  // others): no run, no circle, cooldown 45, the swimmer 256 under water.
   void start_plain() {
     poke32(kWork + 12, 0);
+    poke16(kWork + 22, 0);
+    poke16(kWork + 86, 0);
     expect_calls({{"func_80036478", {kWork + 836, 10, 0}}, {"func_8002F9C4", {kWork, kWork + 3}}});
     expect_effect(kWork, {{8, 4, 1}, {22, 2, 256}, {32, 4, 256u << 16}, {68, 2, 0},
                           {100, 4, 0}, {120, 4, 0}, {110, 2, 24}, {176, 2, 24}, {178, 2, 24},
@@ -127,6 +139,8 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
 }
 
 TEST_F(LakeSwimmerTest, RunOf10By10AcceleratesTo160) {
+  poke8(kWork + 11, 0);
+  poke16(kWork + 796, 0x0008);  // as the start-up leaves it without a circle
   poke16(kWork + 806, 160);
   poke16(kWork + 804, 1000);
   // The start: speed 8, the run, and two wakes asked for (none free).
@@ -418,6 +432,9 @@ TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
     poke16(kWork + 86, 0x0900);  // the head's rest value: 0x100
     poke16(kWork + 802, 0x0140);
     poke16(0x1F800142, 0x5A5A);
+    put_halves(kWork + 20, {0x123, -20, 0x456});
+    // The rounded displacement the recorded func_80030150 leaves in place.
+    put_halves(kWork + 820, {5, 7, -9});
     // The mode routine changes the animation number when the case says so.
     by_address = [this, restart = c.restart](const port_test::address_call&) {
       if (restart) poke8(kWork + 172, 6);
@@ -433,18 +450,21 @@ TEST_F(LakeSwimmerTest, TheFrameTurnsTheSpittersHead) {
     calls.push_back({"func_80030058", {port_test::any_word, 0x900, 1024, 0, 0}});
     calls.push_back({"func_80030150", {port_test::any_word, kWork + 820}});
     calls.push_back(
-        {"func_800341BC", {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 0}});
+        {"func_800341BC", {kWork + 820, 256, 0, 0x8000, 32, kWork + 828, 0x4880000, 0, 0}});
     expect_calls(calls);
-    // The previous heading, the animation numbers, the colour (subtype 1
-    // colours its parts), the attack point 128 above the work at the
-    // origin, the hit word.
-    std::vector<field_value> frame = {{94, 2, 0x900},
-                                      {172, 1, c.restart ? 6u : 4u},
-                                      {173, 1, 4},
-                                      {820, 2, 0},
-                                      {822, 2, 0xFF80},
-                                      {824, 2, 0},
-                                      {828, 4, 0}};
+    // The history with the previous heading, the animation numbers, the
+    // colour (subtype 1 colours its parts), the attack point: the
+    // displacement moved to the work's x and z, 128 above it, the hit
+    // word.
+    std::vector<field_value> frame = merged({start_copies(bytes(kWork, 960)),
+                                             {{94, 2, 0x900},
+                                              {172, 1, c.restart ? 6u : 4u},
+                                              {173, 1, 4},
+                                              {820, 2, 5 + 0x123},
+                                              {822, 2, uint32_t(-20 - 128) & 0xFFFF},
+                                              {824, 2, uint32_t(-9 + 0x456)},
+                                              {798, 2, 0},
+                                              {828, 4, 0}}});
     if (c.subtype == 0) {
       frame.push_back({350, 2, 0x4210});
     } else {
@@ -483,6 +503,7 @@ TEST_F(LakeSwimmerTest, BehaviourChanges) {
       {2, 0x0801, 4, 1}, {2, 0x0201, 3, 1}, {2, 0x0001, 1, 1}, {3, 0x0001, 4, 1},
       {3, 0x0401, 0, 2}, {4, 0x0001, 0, 2}, {0, 0x0001, 0, 1},
   };
+  poke8(kWork + 172, 0);  // swimming: animation 0
   for (const auto& c : cases) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.behaviour);
@@ -558,6 +579,7 @@ TEST_F(LakeSwimmerTest, SurfacesOnThe17thFrameFromY0) {
   fx_answer = kFx;
   poke16(kWork + 20, 0x0123);
   poke16(kWork + 24, uint16_t(-0x0456));
+  parts_at(0);
   start_plain();
   poke8(kWork + 0, 1);
   // Each frame the four parts (at depth 0 here) take the emerge tint 0x8210
@@ -633,6 +655,8 @@ TEST_F(LakeSwimmerTest, FirstAttackOnlyAfter45Frames) {
 TEST_F(LakeSwimmerTest, SpitWithoutLineUpSweeps48FramesAndTurnsBack) {
   poke16(kWork + 86, 0x800);  // rest heading 0
   poke16(kWork + 802, 0);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 800, 0);  // as the watch leaves the counter
   poke16(kWork + 796, 0x0015);
   head_to_player = 2048;
   // The head turns 32 a frame and is compared with the heading to the
@@ -674,6 +698,8 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   poke16(kWork + 86, 0x800);
   poke16(kWork + 802, 100);
   poke16(kWork + 796, 0x0015);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 800, 0);  // as the watch leaves the counter
   put_halves(kWork + 408, {10, 50, 30, 0});
   head_to_player = 140;
   fill(kShot, 32, 0xEE);
@@ -720,6 +746,9 @@ TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
   poke16(kWork + 86, 0x800);
   poke16(kWork + 802, 1024 - 32);
   poke16(kWork + 796, 0x0015);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 800, 5);  // a sweep under way
+  put_halves(kWork + 408, {0x10, 0x20, 0x30});  // the head
   head_to_player = 1024;
   fill(kShot + 140, 18, 0x5A);
   // The aim: the head turns 32 onto the player's heading and lines up.
@@ -735,10 +764,10 @@ TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
                 {"ScaleMatrix", {kShot + 140, port_test::any_word}},
                 {"Sound_call2", {332, kWork + 408}}});
   expect_effect(kWork, {{800, 2, 1}});
-  // The shot at the head (0, 0, 0) less 40, its matrix the turn about y by
-  // a quarter ([c 0 s; 0 1 0; -s 0 c]) scaled to 512.
-  expect_effect(kShot, {{0, 1, 1}, {2, 1, 0}, {3, 1, 0}, {20, 2, 0}, {22, 2, uint16_t(-40)},
-                        {24, 2, 0}, {140, 2, 0}, {142, 2, 0}, {144, 2, 512}, {146, 2, 0},
+  // The shot at the head (0x10, 0x20, 0x30) less 40, its matrix the turn
+  // about y by a quarter ([c 0 s; 0 1 0; -s 0 c]) scaled to 512.
+  expect_effect(kShot, {{0, 1, 1}, {2, 1, 0}, {3, 1, 0}, {20, 2, 0x10}, {22, 2, uint16_t(0x20 - 40)},
+                        {24, 2, 0x30}, {140, 2, 0}, {142, 2, 0}, {144, 2, 512}, {146, 2, 0},
                         {148, 2, 512}, {150, 2, 0}, {152, 2, uint16_t(-512)}, {154, 2, 0},
                         {156, 2, 0}, {184, 4, 0x800B5558}});
   call(kSpit, kWork);
@@ -773,6 +802,7 @@ TEST_F(LakeSwimmerTest, TheAttackBobsThenSpitsOrVolleysBySubtype) {
     poke16(kWork + 802, 100);
     poke16(kWork + 796, 0x0015);
     poke8(kWork + 10, 0);
+    poke16(kWork + 800, 0);  // as the watch's zone test leaves the counter
     poke8(kWork + 164, 9);
     head_to_player = 140;
     // The bob to y = 4; the spit's aim turns the head 32 onto 140 and lines
@@ -848,6 +878,10 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
 }
 
 TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
+  parts_at(0);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 22, 0xFFFF);  // at the surface, as the bob leaves it
+  poke32(kWork + 32, 0xFFFF0000);
   poke16(kWork + 816, 1);
   poke16(kWork + 796, 0x0002);
   poke32(kWork + 128, 0x240000);
@@ -878,10 +912,11 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags(), 0x0400u);
   EXPECT_EQ(peek_s16(kWork + 22), 608);
-  // The splash (the pool is full here), then step 3 at once: deep enough.
+  // The splash (the pool is full here: its address 0), then step 3 at
+  // once: deep enough.
   expect_calls({{"func_80031618"}});
   expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 626}, {32, 4, 626u << 16},
-                                  {796, 2, 0x0401}}));
+                                  {780, 4, 0}, {796, 2, 0x0401}}));
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
   // The dive ends from depth 601 on, not before.
@@ -903,6 +938,10 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   fx_answer = kFx;
   put_halves(kWork + 20, {0x0321, 0, uint16_t(-0x0654), 0x0A0B});
   poke16(kWork + 22, 0);
+  poke32(kWork + 32, 0);
+  parts_at(0);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 796, 0x0800);  // dying
   // The parts lie at depth 0, not below 32: the die tint's plain colour on
   // each, the model colour 0; every frame then sinks by the vertical speed.
   auto with_tint = [](std::vector<field_value> f) {
@@ -956,7 +995,7 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 617}, {32, 4, 617u << 16}}));
   call(kDie, kWork, kExt);
   expect_calls({});
-  expect_effect(kWork, with_tint({{796, 2, 0x0001}, {22, 2, 633}, {32, 4, 633u << 16}}));
+  expect_effect(kWork, with_tint({{796, 2, 0x0801}, {22, 2, 633}, {32, 4, 633u << 16}}));
   expect_effect(kFx, {{8, 1, 5}, {9, 1, 0}, {10, 1, 16}});
   call(kDie, kWork, kExt);
   EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
@@ -1017,6 +1056,7 @@ TEST_F(LakeSwimmerTest, TheVolleySwimmerAttacksOnItsRhythm) {
       {0, 0, 0, 0, 0},       {32, 0, 0, 0, 32},
   };
   uint32_t phase = 0;  // the bob's phase (the sine table's 0 here: y -1)
+  poke16(kWork + 814, 0);  // as the start-up leaves it
   for (const auto& c : cases) {
     poke8(kWork + 3, 1);
     poke8(kWork + 10, 1);
@@ -1059,20 +1099,24 @@ TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
   poke8(kWork + 8, 1);
   poke32(kWork + 828, 0x123);
   poke16(kWork + 796, 0x0400);
+  put_halves(kWork + 820, {5, 7, -9});
+  const uint32_t anim = peek8(kWork + 172);
   // The attack point 64 units ahead (the displacement is the recorded
-  // routines' to fill, so it stays 0 here): x, y - 128, z of the work.
+  // routines' to fill: what they leave in place here): x, y - 128, z of
+  // the work.
   expect_calls({{"rand"},
                 {kTables + 0x104, {kWork, kExt}},
                 {"func_80032488", {kWork}},
                 {"func_80030058", {port_test::any_word, 0x7372, 1024, 0, 0}},
                 {"func_80030150", {port_test::any_word, kWork + 820}},
                 {"func_800341BC",
-                 {kWork + 820, 256, 0, 0x8000, 0, kWork + 828, 0x4880000, 0, 128}}});
+                 {kWork + 820, 256, 0, 0x8000, 32, kWork + 828, 0x4880000, 0, 128}}});
   std::vector<field_value> frame;
   for (uint32_t i = 0; i < 24; ++i) frame.push_back({44 + i, 1, 0x30 + i});
   for (uint32_t i = 0; i < 8; ++i) frame.push_back({92 + i, 1, 0x70 + i});
   for (field_value f : std::vector<field_value>{
-           {350, 2, 0x4210}, {820, 2, 0x3130}, {822, 2, 0x32B2}, {824, 2, 0x3534}, {828, 4, 0}})
+           {173, 1, anim}, {350, 2, 0x4210}, {798, 2, 0}, {820, 2, 0x3135}, {822, 2, 0x32B2},
+           {824, 2, 0x352B}, {828, 4, 0}})
     frame.push_back(f);
   expect_effect(kWork, frame);
   call(kMain, kWork);

@@ -67,8 +67,7 @@ class St0bScenesTest : public port_test::StageLibraryTest {
       return kFx + 0x48 * fx_taken++;
     });
     answer_import("rand", [this](const port_test::import_call&) { return rand_values.at(rand_at++); });
-    fill(kEvent, 0xA8, 0);
-    poke8(kEvent, 1);
+    started_event();
     // The request, the player, the cast and the tint's primitives over a
     // pattern: a store the scenes leave out and a field they leave alone
     // both show.
@@ -82,6 +81,20 @@ class St0bScenesTest : public port_test::StageLibraryTest {
     // The prim buffer for the screen tint.
     poke32(0x1F800070, 0x800B8000);
     poke32(0x80098934, 0x800B9000);
+  }
+  // The event state as a room handler's event start (func_8001DDE4) leaves
+  // it over what earlier events left: active, the event's number (33
+  // here), the state, step, scratch, cut and flag bytes, the word +0x0C,
+  // the four counters, the sixteen cast slots and the script pointer
+  // cleared.
+  void started_event() {
+    fill_pattern(kEvent, 0xA8);
+    poke8(kEvent, 1);
+    poke8(kEvent + 1, 33);
+    fill(kEvent + 4, 8, 0);
+    fill(kEvent + 0x0C, 20, 0);
+    fill(kEvent + 0x24, 64, 0);
+    poke32(kEvent + 0xA4, 0);
   }
   void step(uint32_t entry, int32_t frame) {
     poke32(kEvent + 16, uint32_t(frame));
