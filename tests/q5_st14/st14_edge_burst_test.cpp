@@ -86,7 +86,7 @@ TEST_F(St14EdgeBurstTest, TheSetUpTakesItsRowsAndStartsUnseen) {
   } cases[] = {{0, 11, -1024}, {1, 22, -1024}, {2, 11, 1024}, {3, 22, 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.options));
-    fill(kBurst, 72, 0);
+    allocated(kBurst, 72);
     put_halves(kRingSpeeds + 8, {11, 22});
     put_halves(kRingAccels + 8, {-3});
     put_halves(kColumnSpeeds + 8, {40});

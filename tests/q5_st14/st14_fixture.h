@@ -20,6 +20,18 @@ constexpr uint32_t kRoomPhaseByte = 0x800C1B62;
 class St14Test : public port_test::StageLibraryTest {
  protected:
   St14Test() : StageLibraryTest({&q5_st14::kModule}) { load(&q5_st14::kModule); }
+  // A work as its allocator hands it out over what its slot held: the
+  // kit's pattern, the flags byte 0 of a free slot and its slot id kept,
+  // then the allocator's header (class, subtype and the words +8..+19
+  // cleared, run flags 3; for the 960-, 1444- and 268-byte pools also
+  // +116..+123). Its creator's fields are each case's.
+  void allocated(uint32_t w, uint32_t bytes) {
+    const uint32_t id = peek8(w + 1);
+    fill_pattern(w, bytes);
+    poke8(w, 0);
+    poke8(w + 1, id);
+    as_allocated(w, bytes >= 268);
+  }
 };
 
 }  // namespace st14_fixture

@@ -31,7 +31,7 @@ class St14PlaceTest : public St14Test {
     declare_work(kCtrlWork, 80);
     also_writes(0x80116250, 16);
     also_writes(kActive, kActiveEnd - kActive);
-    fill(kCtrlWork, 80, 0);
+    allocated(kCtrlWork, 80);
     poke8(kStageByte, 20);
     poke8(kRoomByte, 2);
     poke32(kRooms + 8, kAreas);

@@ -43,8 +43,8 @@ class St14ScenesTest : public St14Test {
     answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
     answer_import("func_80031498", [this](const port_test::import_call&) { return boss; });
     fill(kEv, 168, 0);
-    fill(kActor, 1444, 0);
-    fill(kMember, 1444, 0);
+    allocated(kActor, 1444);
+    allocated(kMember, 1444);
     also_writes_works_listed(kEv + 36, 8);  // the scenes direct the event's cast
     poke16(kFade, 0);
     poke8(0x80098788, 0);
