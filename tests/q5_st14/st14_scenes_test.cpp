@@ -231,7 +231,7 @@ TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
 // free work leaves it out and the event ends all the same.
 TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
   boss = kBossSlot;
-  fill(boss, 64, 0xEE);
+  allocated(boss, 1444);  // as the scripted allocator hands it out
   expect_calls({{"func_80031498"}, {"func_8005D620", {boss, 0, 0, 81, 28800}}});
   expect_effect(boss, {{0, 1, 1}, {2, 1, 23}, {3, 1, 0}, {4, 1, 0}, {8, 1, 0}, {12, 4, 0},
                        {20, 2, uint32_t(-260)}, {22, 2, 0}, {24, 2, uint32_t(-5600)},
