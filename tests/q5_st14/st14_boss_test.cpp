@@ -73,7 +73,7 @@ class St14BossTest : public St14Test {
     put_words(kBoss + 344, {0x02000200, 0x42100200});
     poke32(kBoss + 1248, 0);
     put_halves(kBoss + 1252, {-256, -1, -5888});
-    fill(kBoss + 1308, 1380 - 1308, 0);
+    fill(kBoss + 1308, 1380 - 1308, 0);  // the hit records, as its start clears them
     put_words(kBoss + 1380, {0, 0, 0, 0, 0});
   }
   void set16(uint32_t off, int v) { poke16(kBoss + off, uint16_t(v)); }
@@ -137,7 +137,7 @@ TEST_F(St14BossTest, DamageStepCountsOnlyTheMainVolumeAndDecidesStaggerOrDeath) 
   for (const damage_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kBoss + 1308, 48, 0);
+    fill(kBoss + 1308, 48, 0);  // no hit but the case's: the hit records the frame cleared
     poke32(kBoss + 1308, c.hit0);
     poke32(kBoss + 1308 + 24, c.hit_other);
     set16(1392, c.guard);

@@ -121,7 +121,7 @@ TEST_F(St14EffectsTest, BrightnessWrapsBelowRadius8) {
     effects_not_stated("the streak's fields are the converging effect family's cases', run on this copy too");
     spark_running(0, c.r, 200);
     poke8(spark(0) + 42, 0);
-    fill(kPrim, 32, 0);
+    fill_pattern(kPrim, 32);
     call(kSparkRun, spark(0));
     EXPECT_EQ(peek32(kPrim + 4), c.colour);
   }

@@ -32,6 +32,19 @@ class St14Test : public port_test::StageLibraryTest {
     poke8(w + 1, id);
     as_allocated(w, bytes >= 268);
   }
+  // The event state as the game core's start of event `number` leaves it:
+  // active, its number, the step word, both cuts, the five counters, cast
+  // entries 0..15 and the script pointer cleared; the other bytes what the
+  // record held.
+  void event_started(uint8_t number) {
+    constexpr uint32_t kEvent = port_test::kStageEventState;
+    fill_pattern(kEvent, 168);
+    poke8(kEvent, 1);
+    poke8(kEvent + 1, number);
+    fill(kEvent + 4, 28, 0);
+    fill(kEvent + 36, 64, 0);
+    poke32(kEvent + 164, 0);
+  }
 };
 
 }  // namespace st14_fixture

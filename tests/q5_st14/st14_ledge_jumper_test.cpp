@@ -33,7 +33,7 @@ class St14LedgeJumperTest : public St14Test {
     empty_sound_queue();
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 30, kRecord);
-    fill(kRecord, 16, 0);
+    fill(kRecord, 16, 0);  // stage data: the class record, its bytes seeded below
     poke8(kRecord + 8, 10);   // 160 HP
     poke8(kRecord + 9, 10);   // recoil at 40
     poke8(kRecord + 10, 0x21);
@@ -343,7 +343,7 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
   for (const auto& c : own) {
     SCOPED_TRACE(testing::Message() << int(c.sub) << " " << int(c.step));
     import_calls.clear();
-    fill(kWork + 820, 12, 0x6B);
+    fill_pattern(kWork + 820, 12);
     poke8(kWork + 9, c.sub);
     poke8(kWork + 11, c.step);
     expect_calls({{"func_800341BC", {kWork + 824, 128, 0, 0x8000, 0x20, kWork + 832, c.kind, 0x800000, 0}}});

@@ -222,7 +222,7 @@ TEST_F(St14LibraryRowsTest, TheTilesFlipDownAndUpAndRestoreTheirCell) {
 TEST_F(St14LibraryRowsTest, TheGunnersSetUpBySubtype) {
   poke32(0x80098844, 0x80190200);
   poke32(0x80190200 + 4 * 30, 0x80190300);
-  fill(0x80190300, 32, 0);
+  fill(0x80190300, 32, 0);  // stage data: the class record, its byte +8 seeded
   poke8(0x80190300 + 8, 2);
   answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
   record({"func_8002F9C4", "func_80036478"});
