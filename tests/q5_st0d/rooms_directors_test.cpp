@@ -347,7 +347,7 @@ TEST_F(St0dRoomsTest, DirectorBOnARepeatTakesTheRepeatColumn) {
 }
 
 TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
-  fill(0x80000000, 0x100, 0x5A);
+  fill(0x80000000, 0x100, 0x5A);  // the null page: a guard for stores through empty slots
   put_words(kEventState + 36, {0, 0, 0, 0, 0});
   poke32(kEventState + 16, 0);
   also_writes(kStageChangeReq, kStageChangeReqBytes);

@@ -213,7 +213,7 @@ TEST_F(St12SeqTest, Room0SwitchesRoom0CellsBeforeRequestingTheChange) {
 TEST_F(St12SeqTest, AnEmptyCastSlotIsLeftAlone) {
   poke32(kEventState + 36 + 4 * 4, 0);
   poke32(kEventState + 36 + 4 * 10, 0);
-  fill(0x80000000, 16, 0x5A);
+  fill(0x80000000, 16, 0x5A);  // the null page: a guard for stores through empty slots
   // Each slot n: flags 0x01, behaviour and sub-state 0 before the step;
   // slots 4 and 10 stay so in every step.
   const uint32_t idle = 0x01u << 16, brought = 0x07u << 16, at_work = 0x010100, off = 0;

@@ -187,7 +187,7 @@ TEST_F(St13EventsTest, ThePlayerOnTheArenasFloorStartsTheFight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(0x800BE378, 256, 0);
+    fill(0x800BE378, 256, 0);  // every scenario flag clear
     next_slot = 0;
     fight_in(0);
     empty_sound_queue();
@@ -273,7 +273,7 @@ TEST_F(St13EventsTest, TheFightIsWonWhenAllThreeLivesAreExactlyZero) {
                {"one below 0", 0, 0, -1, 0, false}, {"music fading", 0, 0, 0, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(0x800BE378, 256, 0);
+    fill(0x800BE378, 256, 0);  // every scenario flag clear
     next_slot = 0;
     fight_in(2);
     set_flag(1611);
@@ -308,7 +308,7 @@ TEST_F(St13EventsTest, AMissingGuardianIsSkippedAndCountsAsBeaten) {
   EXPECT_EQ(peek32(kFighterWords + 4), 0u);
   EXPECT_EQ(peek32(kFighterWords + 8), fighter_slot(2));
   EXPECT_EQ(peek8(kEve + 8), 1u);
-  fill(0, 16, 0x5A);
+  fill(0, 16, 0x5A);  // the null page: a guard for stores through no work
   poke8(kEve + 9, 1);
   expect_start({0, 2});
   call(kStart, kEve);
