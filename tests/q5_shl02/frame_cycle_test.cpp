@@ -68,7 +68,7 @@ class FrameCycleTest : public port_test::WeaponTest {
     poke8(kPlayer + 368, 2);  // the rapid shot in use
     poke8(kPlayer + 369, 1);  // a basic arm
     poke16(kPlayer + 1274 + 8 * 2, 10);
-    put_svector(kPlayer + 968, 0, 0, 0);
+    put_svector(kPlayer + 968, 100, -50, 200);  // the muzzle, off the origin
     stats(4, 30);
     // These cases run the frame's main routines themselves, so what those
     // write is the cases' calls' own: the player's work, the frame's hit
@@ -94,9 +94,10 @@ class FrameCycleTest : public port_test::WeaponTest {
     calls_not_stated("the main routines' and the bullet states' own cases state their calls");
     effects_not_stated("the main routines' and the bullet states' own cases state their effects");
   }
-  // The enemy registers its volume for this frame's hit step.
+  // The enemy registers its volume for this frame's hit step, z ahead of
+  // the muzzle along the bullet's path.
   void enemy_volume(int z) {
-    put_svector(kEnemyPoint, 0, 0, z);
+    put_svector(kEnemyPoint, 100, -50, 200 + z);
     call(kRegisterPoint, kEnemyPoint, 40, kEnemyGroup, 0, kEnemySlot, kEnemyRecord, kEnemyHit, 0,
          0);
   }
@@ -130,7 +131,9 @@ TEST_F(FrameCycleTest, ASpawnedBulletStartsHitsAndEndsInTheFramesAfter) {
   EXPECT_EQ(peek32(kEnemyRecord), 0x08000004u) << "the bullet's damage";
 
   // Frame n + 2: the flight sees the hit and ends with the impact flash.
-  fill(kFx, 72, 0);
+  // The flash's work as the effect allocator hands it out, over what the
+  // slot held.
+  as_allocated(kFx, false);
   call(kShotPoolRun);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(peek32(kShotPending), kSlot0Bit);

@@ -69,8 +69,8 @@ class RapidShotTest : public port_test::WeaponTest {
     out.push_back({"Sound_call2", {288, kShot + 20}});
     return out;
   }
-  // What the start writes over a work spawned at (x, y, z) (+26 and +40..+43
-  // as the spawn left them, 0xCDCD): velocity v, life, the matrix, the
+  // What the start writes over a work spawned at (x, y, z) (the copies of
+  // +26, the spawn's 1, and of +40..+43, what the slot held): velocity v, life, the matrix, the
   // positions and the cleared fields.
   fields start_fields(int x, int y, int z, std::array<int32_t, 3> v, uint32_t life) const {
     return start_fields16(int32_t(uint32_t(x) << 16), int32_t(uint32_t(y) << 16), int32_t(uint32_t(z) << 16),
@@ -83,8 +83,8 @@ class RapidShotTest : public port_test::WeaponTest {
     fields f = {{0, 1, 0x07}, {6, 1, 0x23}, {8, 1, 1}, {11, 1, life},
                 {28, 4, uint32_t(x16)}, {32, 4, uint32_t(y16)}, {36, 4, uint32_t(z16)},
                 {20, 2, x}, {22, 2, y}, {24, 2, z},
-                {44, 2, x}, {46, 2, y}, {48, 2, z}, {50, 2, 0xCDCD},
-                {52, 4, uint32_t(x16)}, {56, 4, uint32_t(y16)}, {60, 4, uint32_t(z16)}, {64, 4, 0xCDCDCDCD},
+                {44, 2, x}, {46, 2, y}, {48, 2, z}, {50, 2, 1},
+                {52, 4, uint32_t(x16)}, {56, 4, uint32_t(y16)}, {60, 4, uint32_t(z16)}, {64, 4, left32(40)},
                 {68, 2, uint32_t(v[0]) & 0xFFFF}, {70, 2, uint32_t(v[1]) & 0xFFFF}, {72, 2, uint32_t(v[2]) & 0xFFFF},
                 {76, 4, 0}, {80, 2, 0}, {120, 4, kSizeRecord}, {124, 2, 0},
                 {172, 2, x}, {174, 2, y}, {176, 2, z},
@@ -128,7 +128,7 @@ TEST_F(RapidShotTest, StartPreparesTheBulletAndRegistersItsFirstSegment) {
   EXPECT_EQ(peek8(kShot + 8), 1u);
   EXPECT_EQ(peek8(kShot + 11), 30u) << "life = stat 2";
   EXPECT_EQ(peek16(kShot + 124), 0u);
-  EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0, 0xCDCD0000}))
+  EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0, left32(80) & 0xFFFF0000}))
       << "+76..+81 cleared, +82 kept";
   expect_svector(kShot + 20, 100, -50, 200);
   expect_svector(kShot + 172, 100, -50, 200);
@@ -259,8 +259,8 @@ TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
     // before the move, unless the hit check ends the flight first.
     fields f;
     if (!c.flash)
-      f = {{44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xCDCD},
-           {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16}, {64, 4, 0xCDCDCDCD}};
+      f = {{44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 1},
+           {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16}, {64, 4, left32(40)}};
     if (c.freed) f.push_back({0, 1, 0});
     if (c.moved) {
       const fields moved = {{11, 1, uint32_t(c.life - 1)},
@@ -329,11 +329,11 @@ TEST_F(RapidShotTest, NoFreeEffectWorkMeansNoFlash) {
   stats(1, 10);
   fx = 0;
   direction = std::array<int32_t, 3>{0, 0, -4096};
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 12, -34, 56, 0);
   expect_calls(start_calls(0, 0x4000, 0x08001000, false));
   const std::vector<uint8_t> before = bytes(kShot, 268);
   call(kStart, kShot);
-  EXPECT_TRUE(writes_only(kShot, before, start_fields(0, 0, 0, {0, 0, -25600}, 10)));
+  EXPECT_TRUE(writes_only(kShot, before, start_fields(12, -34, 56, {0, 0, -25600}, 10)));
   EXPECT_EQ(peek8(kShot + 8), 1u);
   EXPECT_EQ(peek32(kHitCount), 2u);
   expect_calls({{"func_80031618"}});
@@ -432,7 +432,7 @@ TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
     call(kMainEntry, kShot);
   }
   EXPECT_EQ(peek8(kShot), 0u) << "life 2: freed in the third flight frame";
-  expect_svector(kShot + 20, 0, 0, -200);
+  expect_svector(kShot + 20, 30, -40, 50 - 200);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 4u);
 }
 

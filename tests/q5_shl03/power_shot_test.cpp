@@ -58,8 +58,8 @@ class PowerShotTest : public port_test::WeaponTest {
     return out;
   }
   // The start's whole effect on a shot spawned at (x, y, z) (the rest of the
-  // work 0xCD) whose aim gives the direction d.
-  static std::vector<field_value> start_effect(int x, int y, int z, std::array<int, 3> d,
+  // work what its slot held) whose aim gives the direction d.
+  std::vector<field_value> start_effect(int x, int y, int z, std::array<int, 3> d,
                                                uint32_t size, uint32_t mark) {
     const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
     return {{0, 1, 0x03}, {6, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {11, 1, 0},
@@ -67,6 +67,7 @@ class PowerShotTest : public port_test::WeaponTest {
             // the previous position: +20..+27 (the mark set after), +28..+43
             {44, 2, h(x)}, {46, 2, h(y)}, {48, 2, h(z)}, {50, 2, mark},
             {52, 4, uint32_t(x) << 16}, {56, 4, uint32_t(y) << 16}, {60, 4, uint32_t(z) << 16},
+            {64, 4, left32(40)},
             {68, 2, 0}, {70, 2, 0}, {72, 2, 0},
             {76, 2, h(d[0] / 2)}, {78, 2, h(d[1] / 2)}, {80, 2, h(d[2] / 2)},
             {120, 4, kSizeRecord}, {124, 2, 0},
@@ -109,7 +110,7 @@ class PowerShotTest : public port_test::WeaponTest {
         // the previous position
         {44, 2, h(kX)}, {46, 2, h(kY)}, {48, 2, h(before >> 16)}, {50, 2, 0x4208},
         {52, 4, uint32_t(kX) << 16}, {56, 4, uint32_t(kY) << 16}, {60, 4, uint32_t(before)},
-        {64, 4, 0xCDCDCDCD}};
+        {64, 4, left32(40)}};
     if (n - 1 >= life) {
       calls.push_back({"func_80031930", {kShot}});
       fields.push_back({0, 1, 0});  // freed, without moving
@@ -337,7 +338,7 @@ TEST_F(PowerShotTest, ATouchBurstsTheBallAndSwingsTheCamera) {
 TEST_F(PowerShotTest, WithoutAFreeEffectWorkTheBallStillBurstsAway) {
   stats(1, 40);
   fx = 0;
-  flying(kShot, 0, 0, 0, 0, 0, 0, 0);
+  flying(kShot, 15, -25, 35, 0, 0, 0, 0);
   map_check(1);
   expect_calls({{"func_80037694", {kShot, 32}},
                 {"func_80031618"},

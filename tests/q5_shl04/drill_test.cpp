@@ -77,8 +77,11 @@ class DrillTest : public port_test::WeaponTest {
     expect_effect(kPlayer + 584, 32, m);
     expect_effect(kPlayer + 968, 6, {{0, 2, 110}, {2, 2, 0xFFE2}, {4, 2, 37}});
   }
+  // A drill in its drilling state, spawned at the weapon point: the hit
+  // record as the last frame's attack left it, cleared (a touch is seeded
+  // by its case).
   void drilling(uint32_t spin) {
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, 12, 25, 27, 0);
     poke8(kShot + 8, 1);
     poke8(kShot + 11, spin);
     fill(kShot + 196, 8, 0);
@@ -119,13 +122,17 @@ std::vector<port_test::expected_call> joined(std::vector<port_test::expected_cal
 
 TEST_F(DrillTest, StartRegistersTheSegmentFromTheBitToTheFarPoint) {
   poke32(kLinkMask, 0x900000FF);
-  spawned(kShot, 0, 0, 0, 0);
+  // Spawned at the weapon point; the hit record holds what the slot's last
+  // shot left there (the allocation does not clear it): a hit word and the
+  // target flags 128 of its registrations, no link bits. The attack clears
+  // it.
+  spawned(kShot, 12, 25, 27, 0);
+  poke32(kShot + 200, 128);
   poke8(kShot + 13, 3);
   poke8(kShot + 11, 9);
-  fill(kShot + 196, 8, 0);  // the allocation's zeros
   expect_calls(joined({{"func_800354E0", {3}}},
                       joined(attack_calls(), {{"Sound_call2", {291, kShot + 20}}})));
-  expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}});
+  expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}, {196, 4, 0}, {200, 4, 0}});
   call(kStart, kShot);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
   EXPECT_EQ(peek8(kShot + 11), 0u);
@@ -262,7 +269,7 @@ TEST_F(DrillTest, ATouchSoundsAndTheRecordIsClearedEveryFrame) {
 // skeleton's offset turned by the arm; the weapon point follows.
 TEST_F(DrillTest, TheSpinPlacesTheBitsMatrixAndTheWeaponPoint) {
   for (uint32_t i = 0; i < 8; ++i) poke32(kPlayer + 552 + 4 * i, 0x01010101 * (i + 1));
-  fill(kPlayer + 584, 32, 0xEE);
+  fill_pattern(kPlayer + 584, 32);
   put_svector(0x80012000, 0, 1024, 0);
   expect_calls({{"ApplyMatrix", {any_word, kSkeleton + 32, any_word}},
                 {"RotMatrix", {0x80012000, any_word}},
@@ -281,7 +288,7 @@ TEST_F(DrillTest, TheSpinPlacesTheBitsMatrixAndTheWeaponPoint) {
 TEST_F(DrillTest, TheMainEntryRunsTheStatesAndTheEmptyRoutineNothing) {
   poke32(kStateTable, kStart);
   poke32(kStateTable + 4, kStep);
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 12, 25, 27, 0);
   effects_not_stated(
       "the hit list and sound queue the states fill, and the spin's stores, are stated by "
       "StartRegistersTheSegmentFromTheBitToTheFarPoint and EachFrameChecksEnergyFireFrameAndWeapon; "

@@ -157,12 +157,13 @@ class GrenadeTest : public port_test::WeaponTest {
     out.push_back(distance(sq));
     return out;
   }
-  // The copy of a grenade at (x, y, z), thrown(), to its previous position.
-  static std::vector<field_value> previous(int x, int y, int z) {
+  // The copy of a grenade at (x, y, z), thrown(), to its previous position
+  // (with the spawn's +26 and what the slot held at +40..+43).
+  std::vector<field_value> previous(int x, int y, int z) const {
     const auto h = [](int v) { return uint32_t(v) & 0xFFFF; };
-    return {{44, 2, h(x)}, {46, 2, h(y)}, {48, 2, h(z)}, {50, 2, 0xCDCD},
+    return {{44, 2, h(x)}, {46, 2, h(y)}, {48, 2, h(z)}, {50, 2, 1},
             {52, 4, uint32_t(x) << 16}, {56, 4, uint32_t(y) << 16}, {60, 4, uint32_t(z) << 16},
-            {64, 4, 0xCDCDCDCD}};
+            {64, 4, left32(40)}};
   }
   static std::vector<field_value> with(std::vector<field_value> a,
                                        const std::vector<field_value>& b) {
@@ -219,10 +220,10 @@ TEST_F(GrenadeTest, StartThrowsTheGrenadeAlongTheAim) {
     free_effect();
     expect_distance(78);  // 5000 >> 6
     if (c.contact != 0) {
-      // The after-image of the sprite the start just set up over the
-      // spawn's 0xCD: at (3, 4 - 8, 5), spin frame 0, size 24.
+      // The after-image of the sprite the start just set up over what the
+      // slot held: at (3, 4 - 8, 5), spin frame 0, size 24.
       expect_effect(effect(0), after_image(port_test::with(
-                                   std::vector<uint8_t>(52, 0xCD),
+                                   left_bytes(136, 52),
                                    {{0, 4, 0x3D48000E}, {4, 4, 0x2C808080}, {8, 2, 3}, {10, 2, -4},
                                     {12, 2, 5}, {14, 1, 0x20}, {15, 1, 0x40}, {16, 2, 24}})));
     }
@@ -290,17 +291,18 @@ TEST_F(GrenadeTest, ALevelThrowFallsFasterEachFrame) {
   calls_not_stated(
       "the every-frame case states the main entry's calls, the start's and the flight's theirs");
   effects_not_stated("the start's and the flight's cases state their effects");
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 30, -40, 50, 0);
   call(kMainEntry, kShot);
   expect_svector(kShot + 68, 0, 0, -16384);
   const int fall[] = {512, 1024, 1536};
-  const int height[] = {2, 6, 12};
+  const int height[] = {-40 + 2, -40 + 6, -40 + 12};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     call(kMainEntry, kShot);
     EXPECT_EQ(peek_s16(kShot + 70), fall[i]);
     EXPECT_EQ(peek_s16(kShot + 22), height[i]);
-    EXPECT_EQ(peek_s16(kShot + 24), -64 * (i + 1));
+    EXPECT_EQ(peek_s16(kShot + 20), 30);
+    EXPECT_EQ(peek_s16(kShot + 24), 50 - 64 * (i + 1));
     EXPECT_EQ(peek8(kShot + 10), uint32_t(i + 1));
     EXPECT_EQ(peek8(kShot + 9), uint32_t(i + 1));
   }
@@ -336,9 +338,9 @@ TEST_F(GrenadeTest, TheFlightSpinsUntilItsAgeRunsOut) {
         {20, 2, 11}, {22, 2, 0xFF9E}, {24, 2, 20},
         {28, 4, 11 << 16}, {32, 4, uint32_t(-98 << 16)},
         // the previous position
-        {44, 2, 10}, {46, 2, 0xFF9C}, {48, 2, 20}, {50, 2, 0xCDCD},
+        {44, 2, 10}, {46, 2, 0xFF9C}, {48, 2, 20}, {50, 2, 1},
         {52, 4, 10 << 16}, {56, 4, uint32_t(-100 << 16)}, {60, 4, 20 << 16},
-        {64, 4, 0xCDCDCDCD},
+        {64, 4, left32(40)},
         {70, 2, 512}, {116, 1, 1}, {140, 4, 0x2C808080},
         {144, 2, 11}, {146, 2, 0xFF96}, {148, 2, 20},
         {150, 1, 0x20 + c.new_spin}, {151, 1, 0x40 + c.new_spin}};
@@ -368,21 +370,23 @@ TEST_F(GrenadeTest, TheMoveHoldsTheVelocityWithinItsLimit) {
   };
   for (const move_case& c : cases) {
     SCOPED_TRACE(c.v);
-    thrown(0, 0, 0, c.v, 0, 0);
+    thrown(5, -6, 7, c.v, 0, 0);
     put_svector(kShot + 76, c.a, 0, 0);
-    expect_effect(kShot, {{68, 2, uint32_t(c.new_v) & 0xFFFF}, {28, 4, uint32_t(c.new_v * 256)}});
+    expect_effect(kShot, {{68, 2, uint32_t(c.new_v) & 0xFFFF}, {28, 4, uint32_t((5 << 16) + c.new_v * 256)}});
     call(kMove, kShot);
     EXPECT_EQ(peek_s16(kShot + 68), c.new_v);
-    EXPECT_EQ(peek_s32(kShot + 28), c.new_v * 256);
+    EXPECT_EQ(peek_s32(kShot + 28), (5 << 16) + c.new_v * 256);
   }
   // Each axis with its own acceleration.
-  thrown(0, 0, 0, 10, 20, 30);
+  thrown(5, -6, 7, 10, 20, 30);
   put_svector(kShot + 76, 1, 2, 3);
   expect_effect(kShot, {{68, 2, 11}, {70, 2, 22}, {72, 2, 33},
-                        {28, 4, 11 * 256}, {32, 4, 22 * 256}, {36, 4, 33 * 256}});
+                        {28, 4, (5 << 16) + 11 * 256}, {32, 4, uint32_t((-6 << 16) + 22 * 256)},
+                        {36, 4, (7 << 16) + 33 * 256}});
   call(kMove, kShot);
   expect_svector(kShot + 68, 11, 22, 33);
-  EXPECT_EQ(words(kShot + 28, 3), (std::vector<uint32_t>{11 * 256, 22 * 256, 33 * 256}));
+  EXPECT_EQ(words(kShot + 28, 3), (std::vector<uint32_t>{(5 << 16) + 11 * 256, uint32_t((-6 << 16) + 22 * 256),
+                                                         (7 << 16) + 33 * 256}));
 }
 
 // ---- bounces ----------------------------------------------------------------------------
@@ -403,10 +407,10 @@ TEST_F(GrenadeTest, ABounceFollowsTheContact) {
       {"a fast floor bounce", 0x1000, {0, 8000, 0}, {0, -5000, 0}, 0, true},
       {"a wall in x", 0x100, {300, 700, 40}, {-300, 700, 40}, 0, true},
   };
-  put_svector(kPlayerPos, 0, 0, 0);
+  put_svector(kPlayerPos, 100, -200, 300);
   for (const bounce_case& c : cases) {
     SCOPED_TRACE(c.name);
-    thrown(0, 0, 7167, c.vel[0], c.vel[1], c.vel[2]);
+    thrown(100, -200, 300 + 7167, c.vel[0], c.vel[1], c.vel[2]);
     put_svector(kShot + 76, 7, 512, 9);
     pattern_sprite();
     poke8(kShot + 116, 0);
@@ -431,7 +435,7 @@ TEST_F(GrenadeTest, ABounceFollowsTheContact) {
     expect_svector(kShot + 68, c.new_vel[0], c.new_vel[1], c.new_vel[2]);
     if (c.rests) expect_svector(kShot + 76, 0, 0, 0);
     else expect_svector(kShot + 76, 7, 512, 9);
-    EXPECT_EQ(peek16(kShot + 82), 0xCDCDu);
+    EXPECT_EQ(peek16(kShot + 82), left16(82));
     EXPECT_EQ(peek8(kShot), 1u) << "a bounce frees nothing";
     EXPECT_EQ(queued_sound_ids(), c.sounds ? std::vector<uint32_t>{297} : std::vector<uint32_t>{});
     if (c.sounds) {
@@ -450,7 +454,8 @@ TEST_F(GrenadeTest, ABounceFollowsTheContact) {
 // after-image.
 TEST_F(GrenadeTest, ABounceWithoutAFreeWorkLeavesNoAfterImage) {
   free_effects = 0;
-  thrown(0, 0, 0, 0, 8000, 0);
+  put_svector(kPlayerPos, 40, -50, 60);
+  thrown(40, -50, 60, 0, 8000, 0);
   contacts = {0x1000};
   expect_calls(bounce_calls(0, 0x1000));
   expect_effect(kShot, {{70, 2, 0xEC78}, {116, 1, 1}});  // -5000
@@ -558,12 +563,13 @@ TEST_F(GrenadeTest, StagesTenAndElevenTakeTheGrenadeAtTheirFloor) {
   for (const floor_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stage << " " << c.state << " " << c.y);
     poke8(kStage, c.stage);
-    thrown(0, c.y, 0, 0, 0, 0, c.state);
+    put_svector(kPlayerPos, 30, 0, -40);
+    thrown(30, c.y, -40, 0, 0, 0, c.state);
     poke32(kShotPending, 0);
     next_effect = 0;
     probe_at_collision.clear();
     empty_sound_queue();
-    // From (0, y, 0) to (0, y + 2, 0), the player at the origin.
+    // From (30, y, -40) to (30, y + 2, -40), the player at (30, 0, -40).
     const uint32_t before = uint32_t(c.y * c.y), after = uint32_t((c.y + 2) * (c.y + 2));
     calls_t calls;
     if (c.state == 1) calls.push_back(distance(before));
@@ -581,14 +587,14 @@ TEST_F(GrenadeTest, StagesTenAndElevenTakeTheGrenadeAtTheirFloor) {
     std::vector<field_value> fields = {
         {22, 2, h(c.y + 2)}, {32, 4, uint32_t(c.y + 2) << 16}, {70, 2, 512},
         // the previous position
-        {44, 2, 0}, {46, 2, h(c.y)}, {48, 2, 0}, {50, 2, 0xCDCD},
-        {52, 4, 0}, {56, 4, uint32_t(c.y) << 16}, {60, 4, 0}, {64, 4, 0xCDCDCDCD}};
+        {44, 2, 30}, {46, 2, h(c.y)}, {48, 2, h(-40)}, {50, 2, 1},
+        {52, 4, 30 << 16}, {56, 4, uint32_t(c.y) << 16}, {60, 4, uint32_t(-40 << 16)}, {64, 4, left32(40)}};
     if (c.vanishes) {
       fields.push_back({0, 1, 0});
     } else {
       const uint32_t spin = c.state == 1 ? 1 : 0;  // the flight's age turns the spin
       for (const field_value& f : std::vector<field_value>{
-               {116, 1, 1}, {144, 2, 0}, {146, 2, h(c.y + 2 - 8)}, {148, 2, 0},
+               {116, 1, 1}, {144, 2, 30}, {146, 2, h(c.y + 2 - 8)}, {148, 2, h(-40)},
                {150, 1, 0x20 + spin}, {151, 1, 0x40 + spin}})
         fields.push_back(f);
       if (c.state == 1) {
@@ -665,7 +671,8 @@ TEST_F(GrenadeTest, AnyTouchBurstsTheGrenadeWithABlastOfItsLevel) {
 // count from 15 to 29; count 30 bursts.
 TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
   poke8(kDamageLevel, 0);
-  thrown(0, -50, 0, 0, 0, 0, 3);
+  put_svector(kPlayerPos, 30, 0, -40);
+  thrown(30, -50, -40, 0, 0, 0, 3);
   put_svector(kShot + 76, 0, 0, 0);
   poke8(kShot + 13, 0);
   std::vector<int> toggles;
@@ -676,10 +683,10 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
     const bool toggles_now = std::find(kToggles.begin(), kToggles.end(), u) != kToggles.end();
     const uint32_t other = before == 0x2C808080u ? 0x2CFFFFFFu : 0x2C808080u;
     expect_calls(ground_calls(2500, 0));  // 50 below the player
-    expect_effect(kShot, with(previous(0, -50, 0),
+    expect_effect(kShot, with(previous(30, -50, -40),
                               {{13, 1, uint32_t(u + 1)}, {116, 1, 1},
                                {140, 4, toggles_now ? other : before},
-                               {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
+                               {144, 2, 30}, {146, 2, 0xFFC6}, {148, 2, 0xFFD8},
                                {150, 1, 0x20}, {151, 1, 0x40}}));
     expect_distance(0);  // 50 from the player
     call(kGround, kShot);
@@ -695,7 +702,7 @@ TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
   EXPECT_EQ(next_effect, 0u);
   expect_calls(joined(ground_calls(2500, 0), {{"func_80031618"}, {"func_80031930", {kShot}}}));
   expect_effect(kShot, {{0, 1, 0}, {156, 4, 0}});
-  expect_effect(effect(0), blast(1, 0, -50, 0, 0xCDCD));  // level 0's size
+  expect_effect(effect(0), blast(1, 30, -50, -40, 1));  // level 0's size
   call(kGround, kShot);
   EXPECT_EQ(peek8(kShot), 0u);
   EXPECT_EQ(peek16(effect(0) + 2), 0x0280u);
@@ -711,39 +718,41 @@ TEST_F(GrenadeTest, TheGroundedGrenadeSpinsWhileItSlides) {
   const slide_case cases[] = {{0, 3, 3, 3}, {5, 3, 3, 4}, {-5, 5, 5, 0}};
   for (const slide_case& c : cases) {
     SCOPED_TRACE(c.vx);
-    thrown(0, -50, 0, c.vx, 0, 0, 3);
+    put_svector(kPlayerPos, 30, 0, -40);
+    thrown(30, -50, -40, c.vx, 0, 0, 3);
     put_svector(kShot + 76, 0, 0, 0);
     poke8(kShot + 9, c.spin);
     poke8(kShot + 13, 0);
     expect_calls(ground_calls(2500, 0));  // 50 below the player
-    expect_effect(kShot, with(previous(0, -50, 0),
-                              {{9, 1, c.new_spin}, {13, 1, 1}, {28, 4, uint32_t(c.vx * 256)},
-                               {116, 1, 1}, {144, 2, 0}, {146, 2, 0xFFC6}, {148, 2, 0},
+    expect_effect(kShot, with(previous(30, -50, -40),
+                              {{9, 1, c.new_spin}, {13, 1, 1}, {28, 4, uint32_t((30 << 16) + c.vx * 256)},
+                               {116, 1, 1}, {144, 2, 30}, {146, 2, 0xFFC6}, {148, 2, 0xFFD8},
                                {150, 1, 0x20 + c.shown}, {151, 1, 0x40 + c.shown}}));
     expect_distance(0);  // 50 from the player
     call(kGround, kShot);
     EXPECT_EQ(peek8(kShot + 150), 0x20 + c.shown);
     EXPECT_EQ(peek8(kShot + 151), 0x40 + c.shown);
     EXPECT_EQ(peek8(kShot + 9), c.new_spin);
-    expect_svector(kShot + 144, 0, -58, 0);
+    expect_svector(kShot + 144, 30, -58, -40);
   }
 }
 
 TEST_F(GrenadeTest, TheGroundStateKeepsBouncing) {
-  thrown(0, -50, 0, 0, 6000, 0, 3);
+  put_svector(kPlayerPos, 30, 0, -40);
+  thrown(30, -50, -40, 0, 6000, 0, 3);
   contacts = {0x1000};
   // -50 + 6512 x 256 / 65536: -24.5625, at -25, 25 below the player.
   expect_calls(ground_calls(625, 0x1000));
-  expect_effect(kShot, with(previous(0, -50, 0),
+  expect_effect(kShot, with(previous(30, -50, -40),
                             {{13, 1, 1}, {22, 2, 0xFFE7}, {32, 4, uint32_t(-1609728)},
                              {70, 2, 0xF01A}, {116, 1, 1},
-                             {144, 2, 0}, {146, 2, 0xFFDF}, {148, 2, 0},
+                             {144, 2, 30}, {146, 2, 0xFFDF}, {148, 2, 0xFFD8},
                              {150, 1, 0x20}, {151, 1, 0x40}}));
   expect_distance(0);  // 25 from the player
-  // The after-image of the sprite as the throw left it: the spawn's 0xCD
+  // The after-image of the sprite as the throw left it: what the slot held
   // but the plain tint.
   free_effect();
-  expect_effect(effect(0), after_image(port_test::with(std::vector<uint8_t>(52, 0xCD),
+  expect_effect(effect(0), after_image(port_test::with(left_bytes(136, 52),
                                                        {{4, 4, 0x2C808080}})));
   call(kGround, kShot);
   EXPECT_EQ(peek_s16(kShot + 70), -4070) << "(6512 x 160) >> 8, turned upward";
@@ -756,7 +765,7 @@ TEST_F(GrenadeTest, DetonateBurstsWhereTheGrenadeIs) {
   thrown(0, 0, 0, 0, 0, 0, 2);
   put_words(kShot + 28, {0x0012FFFF, 0xFFEE0001, 0x00348000});
   expect_calls({{"func_80031618"}, {"func_80031930", {kShot}}});
-  expect_effect(effect(0), blast(1, 0x12, -0x12, 0x34, 0xCDCD));  // level 0's size
+  expect_effect(effect(0), blast(1, 0x12, -0x12, 0x34, 1));  // level 0's size
   expect_effect(kShot, {{0, 1, 0}, {20, 2, 0x12}, {22, 2, 0xFFEE}, {24, 2, 0x34},
                         {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
                         {144, 2, 0x12}, {146, 2, 0xFFEE}, {148, 2, 0x34},
@@ -777,9 +786,9 @@ TEST_F(GrenadeTest, HoldKeepsTheGrenadeInPlace) {
   poke8(kShot, 1);
   expect_calls({{"func_80030150", {kShot + 28, kShot + 20}}});
   expect_effect(kShot, {{0, 1, 3}, {20, 2, 0x11}, {22, 2, 0x20}, {24, 2, 0},
-                        {44, 2, 0x11}, {46, 2, 0x20}, {48, 2, 0}, {50, 2, 0xCDCD},
+                        {44, 2, 0x11}, {46, 2, 0x20}, {48, 2, 0}, {50, 2, 1},
                         {52, 4, 0x00108000}, {56, 4, 0x00207FFF}, {60, 4, 0xFFFF8000},
-                        {64, 4, 0xCDCDCDCD},
+                        {64, 4, left32(40)},
                         {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
                         {144, 2, 0x11}, {146, 2, 0x10}, {148, 2, 0},
                         {150, 1, 0xD8}, {151, 1, 0xD8}, {152, 2, 32}});
@@ -823,7 +832,7 @@ TEST_F(GrenadeTest, EveryFrameCarriesTheContactVolumeAndTheShadow) {
       // The detonation, reached through the state table, frees the
       // grenade and bursts it at (5, 6, 7) with level 1's size.
       free_effect();
-      expect_effect(effect(0), blast(2, 5, 6, 7, 0xCDCD));
+      expect_effect(effect(0), blast(2, 5, 6, 7, 1));
       expect_effect(kShotPending, 4, {{0, 4, kSlot0Bit}});
     }
     const size_t shadows = calls_of("func_8002C8CC").size();
@@ -863,7 +872,7 @@ TEST_F(GrenadeTest, TheDistanceWordCountsSixtyFourthsUpTo7168) {
     uint32_t squared, word;
   };
   const distance_case cases[] = {
-      {{0, 0, 0}, {0, 0, 0}, 0, 0},
+      {{7, -8, 9}, {7, -8, 9}, 0, 0},
       {{10, 20, 30}, {10, 20, 7197}, 51365889, 111},
       {{0, 0, 0}, {7168, 0, 0}, 51380224, 128},
       {{-3000, 0, 0}, {0, 4000, 0}, 25000000, 78},
@@ -884,7 +893,7 @@ TEST_F(GrenadeTest, TheDistanceWordCountsSixtyFourthsUpTo7168) {
 TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
   thrown(11, 12, 13, 0, 0, 0);
   poke16(kShot + 26, 0x4208);
-  fill(effect(1), 72, 0xEE);
+  fill_pattern(effect(1), 72);
   poke8(kDamageLevel, 3);
   expect_effect(kShot, {});
   expect_effect(effect(1), {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {13, 1, 2}, {14, 1, 1},
@@ -896,7 +905,7 @@ TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
   EXPECT_EQ(peek8(effect(1) + 14), 1u);
   EXPECT_EQ(words(effect(1) + 56, 2), (std::vector<uint32_t>{0x000C000B, 0x4208000D}));
 
-  fill(effect(2), 72, 0xEE);
+  fill_pattern(effect(2), 72);
   expect_effect(kShot, {});
   expect_effect(effect(2),
                 {{0, 1, 1}, {2, 1, 25}, {3, 1, 0}, {56, 4, 0x000C000B}, {60, 4, 0x4208000D}});
@@ -904,7 +913,7 @@ TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
   EXPECT_EQ(peek8(effect(2)), 1u);
   EXPECT_EQ(peek16(effect(2) + 2), 25u);
   EXPECT_EQ(words(effect(2) + 56, 2), (std::vector<uint32_t>{0x000C000B, 0x4208000D}));
-  EXPECT_EQ(peek8(effect(2) + 13), 0xEEu) << "the splash sets nothing else";
+  EXPECT_EQ(peek8(effect(2) + 13), pattern_at(13)) << "the splash sets nothing else";
 }
 
 }  // namespace

@@ -81,15 +81,16 @@ class SpreadShotTest : public port_test::WeaponTest {
   }
   // What the setup leaves in a spawned work at (x, y, z): thrown along
   // direction d at velocity v, gravity 512, frame 0, the previous position
-  // its own, and the segment's follow word in the hit record.
-  static std::vector<field_value> setup_effect(std::array<int, 3> p, std::array<int, 3> d,
-                                               std::array<int, 3> v) {
+  // its own (with what the slot held at +40..+43), and the segment's follow
+  // word in the hit record.
+  std::vector<field_value> setup_effect(std::array<int, 3> p, std::array<int, 3> d,
+                                        std::array<int, 3> v) const {
     const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
     return {{0, 1, 3}, {6, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {11, 1, 0},
             {20, 2, h(p[0])}, {22, 2, h(p[1])}, {24, 2, h(p[2])}, {26, 2, 0x4208},
             {44, 2, h(p[0])}, {46, 2, h(p[1])}, {48, 2, h(p[2])}, {50, 2, 0x4208},
             {52, 4, uint32_t(p[0]) << 16}, {56, 4, uint32_t(p[1]) << 16},
-            {60, 4, uint32_t(p[2]) << 16}, {64, 4, 0xCDCDCDCD},
+            {60, 4, uint32_t(p[2]) << 16}, {64, 4, left32(40)},
             {68, 2, h(v[0])}, {70, 2, h(v[1])}, {72, 2, h(v[2])},
             {76, 4, 0x02000000}, {80, 2, 0},
             {120, 4, kSizeRecord},
@@ -100,14 +101,14 @@ class SpreadShotTest : public port_test::WeaponTest {
             {196, 4, 0}, {200, 4, 128}};
   }
   // A side pellet as the start leaves it: a shot work as the allocator
-  // hands it out, the centre's class (the spawn's 0xCD) and owner (0), its
-  // position (x, y, z, the 16.16 copy and the spawn's +40..+43) and heading
-  // copied, then its own setup.
-  static std::vector<field_value> side_effect(std::array<int, 3> p, uint32_t heading,
-                                              std::array<int, 3> d, std::array<int, 3> v) {
+  // hands it out, the centre's class (the spawn's 0x86, weapon 6's shot) and
+  // owner (0), its position (x, y, z, the 16.16 copy and what the centre's
+  // slot held at +40..+43) and heading copied, then its own setup.
+  std::vector<field_value> side_effect(std::array<int, 3> p, uint32_t heading,
+                                       std::array<int, 3> d, std::array<int, 3> v) const {
     return merged({shot_as_allocated(),
-                   {{2, 1, 0xCD}, {12, 1, 0}, {28, 4, uint32_t(p[0]) << 16}, {32, 4, uint32_t(p[1]) << 16},
-                    {36, 4, uint32_t(p[2]) << 16}, {40, 4, 0xCDCDCDCD}, {100, 2, heading}},
+                   {{2, 1, 0x86}, {12, 1, 0}, {28, 4, uint32_t(p[0]) << 16}, {32, 4, uint32_t(p[1]) << 16},
+                    {36, 4, uint32_t(p[2]) << 16}, {40, 4, left32(40)}, {100, 2, heading}},
                    setup_effect(p, d, v)});
   }
   // The impact spark a pellet hands its 72-byte work: class 0x80 subtype 2,
@@ -221,7 +222,7 @@ TEST_F(SpreadShotTest, ThePelletSetupThrowsItAndRegistersIt) {
   EXPECT_EQ(peek8(kShot + 6), 0x23u);
   EXPECT_EQ(peek8(kShot + 8), 1u);
   EXPECT_EQ(words(kShot + 136, 2), (std::vector<uint32_t>{0x3D48000E, 0x2C808080}));
-  EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0x02000000, 0xCDCD0000}));
+  EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0x02000000, left32(80) & 0xFFFF0000}));
   EXPECT_EQ(words(kShot + 164, 2), (std::vector<uint32_t>{0xFF380064, 0x0000F000}));
   expect_svector(kShot + 68, 156, -313, -6400);
   expect_svector(kShot + 144, 1, 2, 3);
@@ -270,7 +271,7 @@ TEST_F(SpreadShotTest, FlightFallsCyclesFramesAndEndsAtNinety) {
     std::vector<field_value> effect;
     if (c.spark) {
       // Stat-0 level 0: size 0, where the pellet was (+26 the spawn's).
-      expect_effect(kFx, spark(0, 10, 20, 30, 0xCDCD));
+      expect_effect(kFx, spark(0, 10, 20, 30, 1));
       calls.push_back({"func_80031618"});
       calls.push_back({"func_80031930", {kShot}});
       effect = {{0, 1, 0}};
@@ -278,8 +279,8 @@ TEST_F(SpreadShotTest, FlightFallsCyclesFramesAndEndsAtNinety) {
       // The previous position, the velocity after gravity and the age come
       // before the end at 90.
       effect = {{11, 1, c.age + 1},
-                {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xCDCD},
-                {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16}, {64, 4, 0xCDCDCDCD},
+                {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 1},
+                {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16}, {64, 4, left32(40)},
                 {70, 2, 0xFE00}, {124, 2, 0}};
       if (c.freed) {
         calls.push_back({"func_80031930", {kShot}});

@@ -59,7 +59,7 @@ class VacuumTest : public port_test::WeaponTest {
     poke8(kFrameLimit, 5);
     poke16(kEnergy, 0x7FFF);
     free_pieces();
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, kPx, kPy, kPz, 0);
     poke8(kShot + 8, 1);
     poke8(kShot + 11, 0);
   }
@@ -120,7 +120,7 @@ const std::vector<expected_call> kEndSilently = {{"func_80031930", {0x800BFB20}}
 
 TEST_F(VacuumTest, StartSoundsAndEntersThePull) {
   poke32(kLinkMask, 0x800000FF);
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, kPx, kPy, kPz, 0);
   expect_calls({{"func_800354E0", {0}}, {"Sound_call2", {299, kShot + 20}}});
   expect_effect(kShot, {{8, 1, 1}, {11, 1, 0}});
   call(kStart, kShot);
@@ -279,8 +279,9 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
   also_writes_work(piece(0));  // the pulled piece
   for (const end_case& c : cases) {
     SCOPED_TRACE(c.what);
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, kPx, kPy, kPz, 0);
     poke8(kShot + 8, 1);
+    poke8(kShot + 11, 5);  // the frame counter of five earlier pull frames
     poke16(kEnergy, c.energy);
     poke8(kPlayer + 368, c.in_use);
     poke8(kPlayer + 256, c.frame);
@@ -293,11 +294,11 @@ TEST_F(VacuumTest, EachFrameEndsByWeaponEnergyAndFrameLimit) {
     expect_calls(pull_calls({inside::pulled},
                             !c.ends ? std::vector<expected_call>{}
                             : c.sounds.empty() ? kEndSilently : kEndWithSound));
-    // The frame counter from the spawn's 0xCD.
+    // The frame counter counts on.
     if (c.ends)
-      expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xCE}});
+      expect_effect(kShot, {{0, 1, 0}, {11, 1, 6}});
     else
-      expect_effect(kShot, {{11, 1, 0xCE}});
+      expect_effect(kShot, {{11, 1, 6}});
     call(kPull, kShot);
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(peek32(kShotPending), c.ends ? kSlot0Bit : 0u);

@@ -117,19 +117,34 @@ class HomingShotTest : public port_test::WeaponTest {
   // The shot's heading in the xz plane, degrees from -z toward +x.
   double degrees() { return std::atan2(peek_s16(kShot + 68), -peek_s16(kShot + 72)) * 180 / kPi; }
 
+  // The fourth halfwords +218, +226 and +234 of the trail history as
+  // `in_flight` leaves them (what the slot held).
+  std::array<uint32_t, 3> held_fourths() const { return {left16(218), left16(226), left16(234)}; }
+  // The trail history's shift over places that `in_flight` filled at one
+  // point: only the fourth halfwords move (the newest takes the spawn's
+  // +26).
+  std::vector<field_value> shifted_fourths() const {
+    return {{218, 2, 1}, {226, 2, left16(218)}, {234, 2, left16(226)}, {242, 2, left16(234)}};
+  }
   // What a flight frame leaves in a shot that `in_flight` set at `from`: the
-  // life, the previous position (its 16.16 words too), the new position in
-  // both forms and its copy +172, the segment's follow word, and the trail
-  // history newest first (unstated: all four the previous position).
-  static std::vector<field_value> moved(std::array<int, 3> from, std::array<int, 3> to,
-                                        uint32_t life,
-                                        std::vector<std::array<int, 3>> trail = {}) {
+  // life, the previous position (its 16.16 words too, and the copies of the
+  // spawn's +26 and of +40..+43), the new position in both forms and its
+  // copy +172, the segment's follow word, and the trail history newest first
+  // (unstated: all four the previous position), each place 8 bytes: the
+  // newest takes +20..+27 (its fourth halfword the spawn's +26), the others
+  // the fourth halfwords `fourths` the places before them held.
+  std::vector<field_value> moved(std::array<int, 3> from, std::array<int, 3> to, uint32_t life,
+                                 std::vector<std::array<int, 3>> trail = {},
+                                 std::optional<std::array<uint32_t, 3>> fourths = {}) const {
     const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
-    std::vector<field_value> out = {{11, 1, life}, {50, 2, 0xCDCD}, {64, 4, 0xCDCDCDCD},
+    std::vector<field_value> out = {{11, 1, life}, {50, 2, 1}, {64, 4, left32(40)},
                                     {200, 4, 128}};
     if (trail.empty()) trail.assign(4, from);
-    for (uint32_t k = 0; k < 4; ++k)
+    const std::array<uint32_t, 3> f = fourths ? *fourths : held_fourths();
+    for (uint32_t k = 0; k < 4; ++k) {
       for (uint32_t i = 0; i < 3; ++i) out.push_back({212 + 8 * k + 2 * i, 2, h(trail[k][i])});
+      out.push_back({218 + 8 * k, 2, k == 0 ? 1u : f[k - 1]});
+    }
     for (uint32_t i = 0; i < 3; ++i) {
       out.push_back({44 + 2 * i, 2, h(from[i])});
       out.push_back({52 + 4 * i, 4, uint32_t(from[i]) << 16});
@@ -147,8 +162,8 @@ class HomingShotTest : public port_test::WeaponTest {
   std::vector<field_value> started(std::array<int, 3> p, std::array<int, 3> d, uint32_t life) {
     const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
     std::vector<field_value> out = {
-        {0, 1, 7},  {6, 1, 0x23},           {8, 1, 1},    {11, 1, life},  {50, 2, 0xCDCD},
-        {64, 4, 0xCDCDCDCD}, {76, 4, 0},   {80, 2, 0},   {120, 4, kSizeRecord},
+        {0, 1, 7},  {6, 1, 0x23},           {8, 1, 1},    {11, 1, life},  {50, 2, 1},
+        {64, 4, left32(40)}, {76, 4, 0},   {80, 2, 0},   {120, 4, kSizeRecord},
         {124, 2, 0}, {180, 4, 0x00808080}, {196, 4, 0},  {200, 4, 128}};
     for (uint32_t i = 0; i < 3; ++i) {
       for (uint32_t at : {20u, 44u, 172u, 212u, 220u, 228u, 236u})
@@ -156,7 +171,8 @@ class HomingShotTest : public port_test::WeaponTest {
       out.push_back({52 + 4 * i, 4, uint32_t(p[i]) << 16});
       out.push_back({68 + 2 * i, 2, h(d[i])});
     }
-    for (uint32_t at : {218u, 226u, 234u, 242u}) out.push_back({at, 2, 0xCDCD});
+    // the fourth halfwords: the spawn's +26
+    for (uint32_t at : {218u, 226u, 234u, 242u}) out.push_back({at, 2, 1});
     EXPECT_EQ(rotation.size(), 18u);
     for (uint32_t i = 0; i + 1 < rotation.size(); i += 2)
       out.push_back({140 + i, 2, uint32_t(rotation[i] | rotation[i + 1] << 8)});
@@ -267,7 +283,7 @@ TEST_F(HomingShotTest, StartScattersTheAimAndFillsTheTrailHistory) {
     EXPECT_EQ(peek32(kLinkMask), 0xA00000FFu) << "the start gives back no slot";
     EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
     EXPECT_EQ(peek16(kShot + 124), 0u);
-    EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0, 0xCDCD0000}));
+    EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0, left32(80) & 0xFFFF0000}));
     expect_svector(kShot + 20, 100, -50, 200);
     expect_svector(kShot + 172, 100, -50, 200);
     EXPECT_EQ(bytes(kShot + 52, 16), bytes(kShot + 28, 16));
@@ -301,7 +317,7 @@ TEST_F(HomingShotTest, StartDropsTheLinkOfATargetThatShowedNoVolume) {
   };
   for (const link_case& c : cases) {
     SCOPED_TRACE(c.name);
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, 30, -40, 50, 0);
     linked(c.n, c.mz);
     poke8(kShot + 3, c.marks);
     const std::vector<uint8_t> before = bytes(kShot, 268);
@@ -309,7 +325,7 @@ TEST_F(HomingShotTest, StartDropsTheLinkOfATargetThatShowedNoVolume) {
     expect_calls(start_calls(drops ? std::vector<expected_call>{{"func_800354E0", {2}}}
                                    : std::vector<expected_call>{}));
     call(kStart, kShot);
-    std::vector<field_value> effect = started({0, 0, 0}, {0, 0, -4096}, 20);
+    std::vector<field_value> effect = started({30, -40, 50}, {0, 0, -4096}, 20);
     if (drops) effect.push_back({3, 1, 0});
     EXPECT_TRUE(writes_only(kShot, before, effect));
     EXPECT_EQ(peek8(kShot + 3), c.new_marks);
@@ -326,7 +342,7 @@ TEST_F(HomingShotTest, TheLifeEndsTheShotSilently) {
   direction = {4096, 0, 0};
   poke32(kStateTable, kStart);
   poke32(kStateTable + 4, kFly);
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 30, -40, 50, 0);
   poke32(kShotPending, 0);
   effects_not_stated(
       "the hit list and the sound queue that the states fill through the table are the main "
@@ -336,27 +352,29 @@ TEST_F(HomingShotTest, TheLifeEndsTheShotSilently) {
   // Each frame: the state's routine by its table, then the solid pass's entry.
   expect_calls({{kStart, {kShot}}, {"func_80051BAC", {kShot}}});
   call(kMainEntry, kShot);
-  EXPECT_TRUE(writes_only(kShot, before, started({0, 0, 0}, {4096, 0, 0}, 3)));
-  // The trail history after flight frame i: the places left, newest first.
+  EXPECT_TRUE(writes_only(kShot, before, started({30, -40, 50}, {4096, 0, 0}, 3)));
+  // The trail history after flight frame i: the places left, newest first
+  // (the start filled every fourth halfword with the spawn's +26).
   const auto trail = [](int i) {
-    std::vector<std::array<int, 3>> t(4, {0, 0, 0});
-    for (int k = 0; k < i; ++k) t[k] = {100 * (i - 1 - k), 0, 0};
+    std::vector<std::array<int, 3>> t(4, {30, -40, 50});
+    for (int k = 0; k < i; ++k) t[k] = {30 + 100 * (i - 1 - k), -40, 50};
     return t;
   };
   for (int i = 1; i <= 3; ++i) {
     expect_calls({{kFly, {kShot}}, {"func_80051BAC", {kShot}}});
-    expect_effect(kShot, moved({100 * (i - 1), 0, 0}, {100 * i, 0, 0}, uint32_t(3 - i), trail(i)));
+    expect_effect(kShot, moved({30 + 100 * (i - 1), -40, 50}, {30 + 100 * i, -40, 50}, uint32_t(3 - i),
+                               trail(i), std::array<uint32_t, 3>{1, 1, 1}));
     call(kMainEntry, kShot);
     ASSERT_FALSE(freed()) << i;
-    EXPECT_EQ(peek_s16(kShot + 20), 100 * i);
+    EXPECT_EQ(peek_s16(kShot + 20), 30 + 100 * i);
   }
   expect_calls({{kFly, {kShot}}, {"func_80051BAC", {kShot}}});
-  std::vector<field_value> last = {{0, 1, 0}, {11, 1, 0xFF}, {44, 2, 300}, {52, 4, 300 << 16}};
+  std::vector<field_value> last = {{0, 1, 0}, {11, 1, 0xFF}, {44, 2, 330}, {52, 4, 330 << 16}};
   for (uint32_t k = 0; k < 4; ++k) last.push_back({212 + 8 * k, 2, uint32_t(trail(4)[k][0])});
   expect_effect(kShot, last);
   call(kMainEntry, kShot);
   EXPECT_TRUE(freed());
-  EXPECT_EQ(peek_s16(kShot + 20), 300) << "no move in the last frame";
+  EXPECT_EQ(peek_s16(kShot + 20), 330) << "no move in the last frame";
   EXPECT_EQ(peek8(kShot + 11), 255u);
   EXPECT_TRUE(calls_of("func_80031618").empty()) << "no spark";
   EXPECT_EQ(calls_of("func_80051BAC").size(), 5u);
@@ -379,11 +397,13 @@ TEST_F(HomingShotTest, LifeZeroFreesTheShotAndItsLink) {
                                         {"func_80031930", {kShot}}};
     if (c.linked) calls.push_back({"func_800354E0", {2}});
     expect_calls(calls);
-    // The previous position is kept before the life runs out; no move.
-    expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xFF},
-                          {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xCDCD},
-                          {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16},
-                          {64, 4, 0xCDCDCDCD}});
+    // The previous position and the trail history are kept before the life
+    // runs out; no move.
+    expect_effect(kShot, merged({{{0, 1, 0}, {11, 1, 0xFF},
+                                  {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 1},
+                                  {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16},
+                                  {64, 4, left32(40)}},
+                                 shifted_fourths()}));
     call(kFly, kShot);
     EXPECT_TRUE(freed());
     EXPECT_EQ(peek32(kLinkMask), c.mask);
@@ -473,10 +493,11 @@ TEST_F(HomingShotTest, ATouchInTheLastFrameOfLifeFreesTwice) {
                 {"func_80031618"},
                 {"func_80031930", {kShot}},
                 {"func_800354E0", {2}}});
-  expect_effect(kShot, {{0, 1, 0}, {11, 1, 0xFF},
-                        {44, 2, 7}, {46, 2, 0xFFF8}, {48, 2, 9}, {50, 2, 0xCDCD},
-                        {52, 4, 7 << 16}, {56, 4, uint32_t(-8) << 16}, {60, 4, 9 << 16},
-                        {64, 4, 0xCDCDCDCD}});
+  expect_effect(kShot, merged({{{0, 1, 0}, {11, 1, 0xFF},
+                                {44, 2, 7}, {46, 2, 0xFFF8}, {48, 2, 9}, {50, 2, 1},
+                                {52, 4, 7 << 16}, {56, 4, uint32_t(-8) << 16}, {60, 4, 9 << 16},
+                                {64, 4, left32(40)}},
+                               shifted_fourths()}));
   call(kFly, kShot);
   EXPECT_EQ(calls_of("func_80031930").size(), 2u);
   EXPECT_EQ(calls_of("func_800354E0").size(), 2u);
@@ -514,29 +535,33 @@ TEST_F(HomingShotTest, TheShotMovesAtItsLevelsSpeed) {
 // ---- steering ---------------------------------------------------------------------------
 
 TEST_F(HomingShotTest, AShotWithoutALinkFliesStraight) {
-  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  in_flight(30, -40, 50, 0, 0, -4096, 5);
   poke32(kShot + 188, 0x00000FA0);  // a point that is no target's
   poke32(kShot + 192, 0);
+  std::array<uint32_t, 3> fourths = held_fourths();
   for (int i = 0; i < 3; ++i) {
     expect_calls(flight_calls());
-    // The history moves back a place a frame behind the place left.
-    std::vector<std::array<int, 3>> trail(4, {0, 0, 0});
-    for (int k = 0; k <= i; ++k) trail[k] = {0, 0, -100 * (i - k)};
-    expect_effect(kShot, moved({0, 0, -100 * i}, {0, 0, -100 * (i + 1)}, uint32_t(4 - i), trail));
+    // The history moves back a place a frame behind the place left, with
+    // its fourth halfwords.
+    std::vector<std::array<int, 3>> trail(4, {30, -40, 50});
+    for (int k = 0; k <= i; ++k) trail[k] = {30, -40, 50 - 100 * (i - k)};
+    expect_effect(kShot, moved({30, -40, 50 - 100 * i}, {30, -40, 50 - 100 * (i + 1)}, uint32_t(4 - i),
+                               trail, fourths));
     call(kFly, kShot);
+    fourths = {1, fourths[0], fourths[1]};
   }
   expect_svector(kShot + 68, 0, 0, -4096);
   EXPECT_TRUE(calls_of("func_80033F04").empty());
-  EXPECT_EQ(peek_s16(kShot + 24), -300);
+  EXPECT_EQ(peek_s16(kShot + 24), 50 - 300);
 }
 
 // A target that registered no volume this frame (point all zeros) drops the
 // link; the shot goes on straight.
 TEST_F(HomingShotTest, ATargetWithoutAPointDropsTheLink) {
-  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  in_flight(30, -40, 50, 0, 0, -4096, 5);
   linked(0, 0);
   expect_calls(flight_calls({{"func_800354E0", {2}}}));
-  std::vector<field_value> effect = moved({0, 0, 0}, {0, 0, -100}, 4);
+  std::vector<field_value> effect = moved({30, -40, 50}, {30, -40, -50}, 4);
   effect.push_back({3, 1, 0});
   expect_effect(kShot, effect);
   call(kFly, kShot);
@@ -544,7 +569,7 @@ TEST_F(HomingShotTest, ATargetWithoutAPointDropsTheLink) {
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
   expect_svector(kShot + 68, 0, 0, -4096);
   EXPECT_TRUE(calls_of("func_80033F04").empty());
-  EXPECT_EQ(peek_s16(kShot + 24), -100);
+  EXPECT_EQ(peek_s16(kShot + 24), -50);
 }
 
 // The vector to the target from the last position, quartered when a
@@ -592,10 +617,11 @@ TEST_F(HomingShotTest, TheTurnAimsAtTheTargetsPointFromTheLastPosition) {
 // back the target's direction).
 TEST_F(HomingShotTest, TenDegreesAreClosedInOneFrame) {
   poke8(kSpeedLevel, 2);
-  in_flight(0, 0, 0, 0, 0, -4096, 5);
-  linked(uint32_t(3473), uint32_t(-19696) & 0xFFFF);  // 20000 away, 10 degrees to +x
+  in_flight(30, -40, 50, 0, 0, -4096, 5);
+  // 20000 away, 10 degrees to +x: (3473, 0, -19696) from the shot.
+  linked(uint32_t(-40) << 16 | uint32_t(30 + 3473), uint32_t(50 - 19696) & 0xFFFF);
   expect_calls(flight_calls(kTurnCalls));
-  std::vector<field_value> effect = moved({0, 0, 0}, {0, 0, 0}, 4);
+  std::vector<field_value> effect = moved({30, -40, 50}, {30, -40, 50}, 4);
   for (const field_value& f : std::vector<field_value>{{68, 2, 711}, {70, 2, 0}, {72, 2, 0xF03E}})
     effect.push_back(f);
   expect_effect(kShot, effect);
@@ -609,12 +635,13 @@ TEST_F(HomingShotTest, TenDegreesAreClosedInOneFrame) {
 // 22.55, 16.68, 12.28) and the fifth frame, within 15, meets the target.
 TEST_F(HomingShotTest, FortyDegreesAreClosedInFiveFrames) {
   poke8(kSpeedLevel, 2);
-  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  in_flight(30, -40, 50, 0, 0, -4096, 5);
   const double target = 40 * kPi / 180;
-  linked(uint32_t(std::lround(20000 * std::sin(target))),
-         uint32_t(std::lround(-20000 * std::cos(target))) & 0xFFFF);
+  linked(uint32_t(-40) << 16 | uint32_t(30 + std::lround(20000 * std::sin(target))),
+         uint32_t(50 + std::lround(-20000 * std::cos(target))) & 0xFFFF);
   const double expected[] = {9.77, 17.46, 23.32, 27.72, 40};
   uint32_t life = 5;
+  std::array<uint32_t, 3> fourths = held_fourths();
   for (double e : expected) {
     const std::vector<uint8_t> before = bytes(kShot, 268);
     expect_calls(flight_calls(kTurnCalls));
@@ -622,11 +649,12 @@ TEST_F(HomingShotTest, FortyDegreesAreClosedInFiveFrames) {
     EXPECT_NEAR(degrees(), e, 0.1);
     // Standing still: but for the turned direction (its angle checked
     // above, in the xz plane), the frame's fields as any flight frame's.
-    std::vector<field_value> effect = moved({0, 0, 0}, {0, 0, 0}, --life);
+    std::vector<field_value> effect = moved({30, -40, 50}, {30, -40, 50}, --life, {}, fourths);
     for (const field_value& f : std::vector<field_value>{
              {68, 2, peek16(kShot + 68)}, {70, 2, 0}, {72, 2, peek16(kShot + 72)}})
       effect.push_back(f);
     EXPECT_TRUE(writes_only(kShot, before, effect));
+    fourths = {1, fourths[0], fourths[1]};
   }
   EXPECT_EQ(calls_of("OuterProduct12").size(), 8u) << "two per turn that is clamped";
 }
@@ -700,7 +728,7 @@ TEST_F(HomingShotTest, TheFirstFlightFramesTrailFromTheStart) {
   for (uint32_t k = 0; k < 4; ++k) fill_pattern(prim(k), 32);
   prims = {prim(0), prim(1), prim(2), prim(3)};
   expect_calls(flight_calls());
-  expect_effect(kShot, moved({5, -6, 7}, {105, -6, 7}, 19));
+  expect_effect(kShot, moved({5, -6, 7}, {105, -6, 7}, 19, {}, std::array<uint32_t, 3>{1, 1, 1}));
   // The moved shot back to the start, then three lines at the start.
   const uint32_t colours[] = {0x00112233, 0x01445566, 0x00778899, 0x00AABBCC, 0x00DDEEFF};
   expect_effect(prim(0), line({105, -6, 7}, {5, -6, 7}, colours[1], colours[0]));

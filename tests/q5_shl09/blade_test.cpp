@@ -58,8 +58,10 @@ constexpr uint32_t kHeading = 0x800B5206;
 constexpr uint32_t kSecond = 0x800BFB20 + 268;
 
 constexpr uint32_t kPlayer = 0x800B51B0;
-// The slot id byte +1 of every work the cases seed (`spawned` writes 16).
+// The slot id byte +1 of the blade's work, the shot pool's first (16).
 constexpr uint32_t kSeededSlotId = 16;
+// The slot id of a work of the shot pool.
+constexpr uint32_t slot_id(uint32_t w) { return 16 + (w - 0x800BFB20) / 268; }
 
 // The facing's calls: the pitch, its matrix built and scaled by 1, the
 // forward vector through it.
@@ -94,7 +96,7 @@ std::vector<expected_call> reach_calls(uint32_t w, uint32_t size) {
 }
 // The wave's segment: size 8 here, 92 behind, damage W.
 std::vector<expected_call> wave_attack_calls(uint32_t n, uint32_t damage) {
-  return {{"func_8003430C", {n + 20, 8, n + 44, 92, 512, 0x4000, kSeededSlotId, n + 196,
+  return {{"func_8003430C", {n + 20, 8, n + 44, 92, 512, 0x4000, slot_id(n), n + 196,
                              0x08000000 | damage, 0, 128}}};
 }
 
@@ -142,12 +144,24 @@ class BladeTest : public port_test::WeaponTest {
     for (int i : {0, 8, 16}) b[i + 1] = 0x10;
     return b;
   }
-  // A released work of `kind` in its state `state`.
+  // A work of `kind` as the blade's release leaves it, over what its slot
+  // held (the kit's pattern, its slot id kept): the allocator's header, then
+  // live, the blade's class 0x89, the kind and the blade's slot 16; in its
+  // state `state`.
   void released(uint32_t w, uint32_t kind, uint32_t state) {
-    spawned(w, 0, 0, 0, 0);
+    const uint32_t id = peek8(w + 1);
+    fill_pattern(w, 268);
+    poke8(w + 1, id);
+    as_allocated(w, true);
+    poke8(w, 1);
+    poke8(w + 2, 0x89);
     poke8(w + 3, kind);
+    poke8(w + 12, 16);
     poke8(w + 8, state);
   }
+  // The blade's work as the spawn leaves it: at the player's muzzle point
+  // (10, 20, 30), the player's heading.
+  void blade() { spawned(kShot, 10, 20, 30, 0x123); }
 
   // The 18 bytes of the matrix at w +140 as the library last scaled it.
   std::vector<field_value> model(uint32_t w) {
@@ -178,7 +192,7 @@ class BladeTest : public port_test::WeaponTest {
                                         std::array<int, 3> v, uint32_t life) {
     const auto h = [](int i) { return uint32_t(i) & 0xFFFF; };
     std::vector<field_value> out = {{0, 1, 7},   {6, 1, 0x23},  {8, 1, 1},   {14, 1, 4},
-                                    {15, 1, life}, {64, 4, 0xCDCDCDCD},
+                                    {15, 1, life}, {64, 4, left32(40)},
                                     {84, 2, 0},  {86, 2, 0x123}, {88, 2, 1664},
                                     {120, 4, kSizeRecord}, {180, 4, 0x02808080},
                                     {196, 4, 0}, {200, 4, 0}};
@@ -194,7 +208,7 @@ class BladeTest : public port_test::WeaponTest {
   }
   // What a swing frame leaves in the blade: the counter, the muzzle point
   // (10, 20, 30) in +20, +28 and +172, the place before it `prev` (the
-  // 16.16 words from +28, then garbage +40), the model's matrix the arm's
+  // 16.16 words from +28, then +40), the model's matrix the arm's
   // (here all 0) with 0 in the rest of the 32 bytes, both records cleared.
   static std::vector<field_value> swung(uint32_t counter, std::array<uint32_t, 4> prev,
                                         std::array<uint32_t, 4> prev16) {
@@ -251,7 +265,7 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
       {10, 2, false}, {11, 2, false}, {12, 2, false},
   };
   poke8(level_byte(2), 1);
-  spawned(kShot, 0, 0, 0, 0);
+  blade();
   poke8(kShot + 3, 0x80);
   poke8(kShot + 13, 5);  // fired at a target: link slot 5
   poke32(kLinkMask, 0x040000FF);
@@ -266,8 +280,10 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
     // The main entry's own call: the blade kind's routine, with the link
     // mark cleared from +3.
     expect_calls({{kBladeKind, {kShot}}});
-    std::vector<field_value> effect = swung(uint32_t(13 - c.frame), {10, 20, 30, 0xCDCD},
-                                            {10 << 16, 20 << 16, 30 << 16, 0xCDCDCDCD});
+    // The place before: the muzzle point with the spawn's +26, and what the
+    // slot held at +40.
+    std::vector<field_value> effect = swung(uint32_t(13 - c.frame), {10, 20, 30, 1},
+                                            {10 << 16, 20 << 16, 30 << 16, left32(40)});
     if (c.frame == 0) {
       add(effect, {{0, 1, 0x07}, {3, 1, 0}, {6, 1, 0x23}, {8, 1, 1}, {14, 1, 0},
                    {120, 4, kSizeRecord}, {180, 4, 0x02808080}});
@@ -275,10 +291,10 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
     expect_effect(kShot, effect);
     if (c.released) {
       // The wave and the flash, 100 units ahead of the model point (1, 2, 3)
-      // along -z, of the spawn's class 0xCD, owned by the blade's slot 16.
-      expect_effect(kSecond, released_as(1, 0xCD, 16));
+      // along -z, of the blade's class 0x89, owned by the blade's slot 16.
+      expect_effect(kSecond, released_as(1, 0x89, 16));
       expect_effect(kSecond + 268,
-                    released_as(2, 0xCD, 16, {{144, 2, 1}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
+                    released_as(2, 0x89, 16, {{144, 2, 1}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
     }
     call(kMainEntry, kShot);
     EXPECT_EQ(peek8(kShot + 3), 0u);
@@ -320,10 +336,9 @@ TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
     if (c.stat2_level != 0) expect_effect(kSecond, released_as(1, 0x89, 16));
     expect_effect(c.flash_at,
                   released_as(2, 0x89, 16, {{144, 2, 1}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
-    spawned(kShot, 0, 0, 0, 0);
+    blade();
     poke8(kShot + 8, 1);
     poke8(kShot + 15, 10);
-    poke8(kShot + 2, 0x89);
     // Counter 10: the wave (level permitting) and the flash are tried, then
     // the blade segment and, the new counter 9, the reach.
     std::vector<expected_call> calls;
@@ -333,8 +348,9 @@ TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
     append(calls, pose_calls(kShot, 40));
     append(calls, reach_calls(kShot, 80));
     expect_calls(calls);
-    // The place left: the spawn's garbage +20, its 16.16 origin.
-    expect_effect(kShot, swung(9, {0xCDCD, 0xCDCD, 0xCDCD, 0xCDCD}, {0, 0, 0, 0xCDCDCDCD}));
+    // The place left: where the spawn put it (the muzzle point and the
+    // spawn's +26), its 16.16 words and what the slot held at +40.
+    expect_effect(kShot, swung(9, {10, 20, 30, 1}, {10 << 16, 20 << 16, 30 << 16, left32(40)}));
     call(kSwing, kShot);
     EXPECT_EQ(peek8(c.flash_at + 3), 2u);
     EXPECT_EQ(peek8(c.flash_at + 2), 0x89u);
@@ -361,10 +377,9 @@ TEST_F(BladeTest, TheWaveAndTheFlashAreReleasedOnlyIntoAFreeShotWork) {
     SCOPED_TRACE(c.what);
     const bool flash = c.entry == kFlashSpawn;
     poke32(kShotAlloc, c.alloc);
-    fill(kSecond, 268, 0x5A);
-    spawned(kShot, 0, 0, 0, 0);
+    free_work(kSecond);
+    blade();
     poke8(kShot + 1, 21);
-    poke8(kShot + 2, 0x89);
     std::vector<expected_call> calls;
     if (flash) calls = aim_calls();  // 100 units ahead
     calls.push_back({"func_80031598"});
@@ -408,8 +423,7 @@ TEST_F(BladeTest, TheBladeReachesAlongTheArm) {
     scales.clear();
     identity_seen.clear();
     poke32(kHitCount, 0);
-    spawned(kShot, 0, 0, 0, 0);
-    put_svector(kShot + 20, 10, 20, 30);
+    blade();
     expect_calls(pose_calls(kShot, c.size));
     // The arm's matrix grown; the rest of the identity's 32 bytes 0; the
     // segment's record cleared after it.
@@ -441,7 +455,7 @@ TEST_F(BladeTest, TheReachSegmentLiesAheadOfThePlayer) {
   poke8(level_byte(0), 1);
   poke32(kAimFlag, 1);
   poke32(kAimPitch, 0x40);
-  spawned(kShot, 0, 0, 0, 0);
+  blade();
   poke8(kShot + 12, 1);
   expect_calls(reach_calls(kShot, 120));
   expect_effect(kShot, {{196, 4, 0}, {200, 4, 0}});  // the record cleared after it
@@ -499,7 +513,7 @@ TEST_F(BladeTest, TheWaveFliesForItsLife) {
                                 {28, 4, 10 << 16}, {32, 4, 20 << 16}, {36, 4, new_z << 16},
                                 {44, 2, 10}, {46, 2, 20}, {48, 2, z & 0xFFFF}, {50, 2, 0},
                                 {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, z << 16},
-                                {64, 4, 0xCDCDCDCD},
+                                {64, 4, left32(40)},
                                 {172, 2, 10}, {174, 2, 20}, {176, 2, new_z & 0xFFFF},
                                 {196, 4, 0}, {200, 4, 0}});
       }
@@ -520,7 +534,6 @@ TEST_F(BladeTest, TheWaveStartsAtTheMuzzleAndKeepsItsPreviousPlace) {
   put_words(kMuzzle, {0x0014000A, 0xBEEF001E});  // (10, 20, 30) and its pad
   released(kSecond, 1, 0);
   poke8(kSecond + 12, 16);
-  fill(kSecond + 44, 24, 0xA5);
   poke32(kHitCount, 0);
   std::vector<uint8_t> before = bytes(kSecond, 268);
   expect_calls(wave_start_calls(kSecond, 0x11));
@@ -546,7 +559,7 @@ TEST_F(BladeTest, TheWaveStartsAtTheMuzzleAndKeepsItsPreviousPlace) {
                           {28, 4, 0x00168000}, {32, 4, 0xFFFB0000}, {36, 4, 0xFFEC0000},
                           {44, 2, 10}, {46, 2, 20}, {48, 2, 30}, {50, 2, 0xBEEF},
                           {52, 4, 10 << 16}, {56, 4, 20 << 16}, {60, 4, 30 << 16},
-                          {64, 4, 0xCDCDCDCD},
+                          {64, 4, left32(40)},
                           {172, 2, 22}, {174, 2, 0xFFFB}, {176, 2, 0xFFEC},
                           {196, 4, 0}, {200, 4, 0}});
   call(kWaveFly, kSecond);
@@ -563,19 +576,23 @@ TEST_F(BladeTest, TheWaveStartsAtTheMuzzleAndKeepsItsPreviousPlace) {
 TEST_F(BladeTest, TheWaveEndsOnItsFirstHit) {
   poke8(level_byte(0), 1);
   released(kSecond, 1, 1);
+  // In flight as its start and an earlier frame left it: at (5, 6, 7) with
+  // the muzzle's halfword 0x4321 after it, moving (3200, -6400, -12800).
   poke8(kSecond + 15, 9);
-  put_svector(kSecond + 20, 5, 6, 7);
+  put_words(kSecond + 20, {0x00060005, 0x43210007});
+  put_words(kSecond + 28, {5 << 16, 6 << 16, 7 << 16});
+  put_svector(kSecond + 68, 3200, -6400, -12800);
   map_check(0);
   poke32(kHitCount, 0);
   expect_calls({{"func_80037694", {kSecond, 0}}, wave_attack_calls(kSecond, 0x22)[0]});
-  // The spawn's garbage velocity 0xCDCD (-12851) on every axis moves it
-  // from (5, 6, 7) by 256 x that; +44 keeps the place, +52 the 16.16 one.
+  // 256 x the velocity moves it from (5, 6, 7) to (17.5, -19, -43); +44
+  // keeps the place, +52 the 16.16 one (and +40, what the slot held).
   expect_effect(kSecond, {{15, 1, 8},
-                          {20, 2, 0xFFCD}, {22, 2, 0xFFCD}, {24, 2, 0xFFCD},
-                          {28, 4, 0xFFCDCD00}, {32, 4, 0xFFCDCD00}, {36, 4, 0xFFCDCD00},
-                          {44, 2, 5}, {46, 2, 6}, {48, 2, 7}, {50, 2, 0xCDCD},
-                          {52, 4, 0}, {56, 4, 0}, {60, 4, 0}, {64, 4, 0xCDCDCDCD},
-                          {172, 2, 0xFFCD}, {174, 2, 0xFFCD}, {176, 2, 0xFFCD},
+                          {20, 2, 17}, {22, 2, 0xFFED}, {24, 2, 0xFFD5},
+                          {28, 4, 0x00118000}, {32, 4, 0xFFED0000}, {36, 4, 0xFFD50000},
+                          {44, 2, 5}, {46, 2, 6}, {48, 2, 7}, {50, 2, 0x4321},
+                          {52, 4, 5 << 16}, {56, 4, 6 << 16}, {60, 4, 7 << 16}, {64, 4, left32(40)},
+                          {172, 2, 17}, {174, 2, 0xFFED}, {176, 2, 0xFFD5},
                           {196, 4, 0}, {200, 4, 0}});
   call(kWaveFly, kSecond);
   ASSERT_EQ(peek32(kHitCount), 2u);
@@ -623,13 +640,13 @@ TEST_F(BladeTest, TheWaveFadesInFourFrames) {
 // table, freed at the sixth step.
 TEST_F(BladeTest, TheFlashShowsSixFrames) {
   direction = {2048, 0, -4096};
-  spawned(kShot, 0, 0, 0, 0);
+  blade();
   std::vector<expected_call> calls = aim_calls();
   calls.push_back({"func_80031598"});
   expect_calls(calls);
   expect_effect(kShot, {});
   // 100 units ahead of the model point (1, 2, 3): (2048, 0, -4096) x 100 / 16 / 256.
-  expect_effect(kSecond, released_as(2, 0xCD, 16, {{144, 2, 51}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
+  expect_effect(kSecond, released_as(2, 0x89, 16, {{144, 2, 51}, {146, 2, 2}, {148, 2, uint32_t(-97) & 0xFFFF}}));
   call(kFlashSpawn, kShot);
   EXPECT_EQ(peek8(kSecond), 1u);
   EXPECT_EQ(peek8(kSecond + 3), 2u);

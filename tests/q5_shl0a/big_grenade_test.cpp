@@ -113,8 +113,8 @@ TEST_F(BigGrenadeTest, StartThrowsTheGrenadeAboveTheAim) {
     expect_effect(kShot, {{0, 1, 0x0B}, {6, 1, 0x23}, {8, 1, 1}, {9, 1, 0}, {11, 1, 0},
                           {20, 2, 3}, {22, 2, 4}, {24, 2, 5},
                           // the previous position: the new +20..+27, +28..+43
-                          {44, 2, 3}, {46, 2, 4}, {48, 2, 5}, {50, 2, 0xCDCD},
-                          {52, 4, 3 << 16}, {56, 4, 4 << 16}, {60, 4, 5 << 16},
+                          {44, 2, 3}, {46, 2, 4}, {48, 2, 5}, {50, 2, 1},
+                          {52, 4, 3 << 16}, {56, 4, 4 << 16}, {60, 4, 5 << 16}, {64, 4, left32(40)},
                           {68, 2, 0}, {70, 2, 0xF000}, {72, 2, 0xC000},  // 64 x d >> 4
                           {76, 4, 0x02000000}, {80, 2, 0},
                           {120, 4, kSizeRecord}, {124, 2, 0},
@@ -144,7 +144,7 @@ TEST_F(BigGrenadeTest, TheGrenadeFallsAndCyclesItsSpritePairs) {
   map_check(0);
   for (const fly_case& c : cases) {
     SCOPED_TRACE(c.age);
-    flying(kShot, 0, 100, 0, 512, -1024, 0, c.age);
+    flying(kShot, 40, 100, -60, 512, -1024, 0, c.age);
     put_svector(kShot + 76, 0x7777, 512, 0x7777);
     poke16(kShot + 152, 40);
     poke32(kHitCount, 0);
@@ -152,13 +152,14 @@ TEST_F(BigGrenadeTest, TheGrenadeFallsAndCyclesItsSpritePairs) {
     for (const auto& a : attack_calls(40, 0x4000)) calls.push_back(a);
     expect_calls(calls);
     expect_effect(kShot, {{11, 1, c.new_age},
-                          {20, 2, 2}, {22, 2, 98}, {24, 2, 0},
-                          {28, 4, 2 << 16}, {32, 4, 98 << 16},
+                          {20, 2, 42}, {22, 2, 98},
+                          {28, 4, 42 << 16}, {32, 4, 98 << 16},
                           // the previous position: +20..+43 before the move
-                          {44, 2, 0}, {46, 2, 100}, {48, 2, 0}, {50, 2, 0xCDCD},
-                          {52, 4, 0}, {56, 4, 100 << 16}, {60, 4, 0}, {64, 4, 0xCDCDCDCD},
+                          {44, 2, 40}, {46, 2, 100}, {48, 2, 0xFFC4}, {50, 2, 1},
+                          {52, 4, 40 << 16}, {56, 4, 100 << 16}, {60, 4, uint32_t(-60 << 16)},
+                          {64, 4, left32(40)},
                           {70, 2, 0xFE00},  // only y takes the acceleration
-                          {144, 2, 2}, {146, 2, 98}, {148, 2, 0},
+                          {144, 2, 42}, {146, 2, 98}, {148, 2, 0xFFC4},
                           {150, 1, 0x60 + c.pair}, {151, 1, 0x61 + c.pair},
                           {200, 4, 128}});  // the segment's target flags
     call(kFly, kShot);
@@ -234,7 +235,7 @@ TEST_F(BigGrenadeTest, MissingBurstsAreLeftOut) {
   expect_effect(kShot, {});
   // The large centre (with the spawn's +26) and the ring's first two, at 0
   // and 512, 250 out.
-  expect_effect(effect(0), burst_fields(2, 10, -20, 30, true, 0xCDCD));
+  expect_effect(effect(0), burst_fields(2, 10, -20, 30, true, 1));
   expect_effect(effect(1), burst_fields(1, 260, -20, 30, false));
   expect_effect(effect(2), burst_fields(1, 186, -20, 206, false));
   call(kBlastSpawn, kShot);

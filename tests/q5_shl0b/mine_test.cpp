@@ -53,12 +53,12 @@ class MineTest : public port_test::WeaponTest {
   }
   // The explosion the blast hands its 72-byte work, stated before the call:
   // class 0x80 subtype 2, flags 5, +12 1, the level's size, an active
-  // volume, at the mine's +20..+27 (x, y, z and the shot's +26, 0xCDCD).
+  // volume, at the mine's +20..+27 (x, y, z and the spawn's +26, 1).
   void expect_blast(uint32_t size, int x, int y, int z) {
     fill_pattern(kFx, 72);
     expect_effect(kFx, {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 2}, {12, 1, 1}, {13, 1, size}, {14, 1, 1},
                         {56, 2, uint16_t(x)}, {58, 2, uint16_t(y)}, {60, 2, uint16_t(z)},
-                        {62, 2, 0xCDCD}});
+                        {62, 2, 1}});
   }
   void expect_burst(uint32_t size, int x, int y, int z) {
     EXPECT_EQ(peek8(kFx), 5u);
@@ -78,15 +78,15 @@ class MineTest : public port_test::WeaponTest {
     return {{"func_80031618"}, {"func_80031930", {kShot}}};
   }
   // A frame's copies of a mine at (x, y, z) (16.16 y `y32`) into its previous
-  // position, +26 and +40..+43 as the shot's garbage left them.
-  static std::vector<field> kept_fields(int x, uint32_t y32, int z) {
-    return {{44, 2, uint32_t(x)}, {46, 2, y32 >> 16}, {48, 2, uint32_t(z)}, {50, 2, 0xCDCD},
+  // position, +26 as the spawn left it and +40..+43 as the slot held it.
+  std::vector<field> kept_fields(int x, uint32_t y32, int z) const {
+    return {{44, 2, uint32_t(x)}, {46, 2, y32 >> 16}, {48, 2, uint32_t(z)}, {50, 2, 1},
             {52, 4, uint32_t(x) << 16}, {56, 4, y32}, {60, 4, uint32_t(z) << 16},
-            {64, 4, 0xCDCDCDCD}};
+            {64, 4, left32(40)}};
   }
   // The ground frame of a lying or warning mine at (x, y, z): the
   // previous position and the height g.
-  static std::vector<field> ground_fields(int x, uint32_t y32, int z, int g) {
+  std::vector<field> ground_fields(int x, uint32_t y32, int z, int g) const {
     std::vector<field> out = kept_fields(x, y32, z);
     for (const field& f : std::vector<field>{{22, 2, uint32_t(g)}, {32, 4, uint32_t(g) << 16},
                                              {172, 2, uint32_t(x)}, {174, 2, uint32_t(g)},
@@ -148,7 +148,7 @@ TEST_F(MineTest, StartThrowsTheMineAlongTheHeading) {
         // one step behind: 16.16 less 256 x the velocity, its high halfwords
         {44, 2, 139}, {46, 2, 199}, {48, 2, 279},
         {52, 4, (100 << 16) + 10238 * 256}, {56, 4, (200 << 16) - 2 * 256},
-        {60, 4, (300 << 16) - 5122 * 256}, {64, 4, 0xCDCDCDCD},
+        {60, 4, (300 << 16) - 5122 * 256}, {64, 4, left32(40)},
         {68, 2, 0xD802}, {70, 2, 2}, {72, 2, 5122},  // 5/2 of (-4095, 1, 2049)
         {76, 4, 0x02000000}, {80, 2, 0},
         {116, 1, 1}, {120, 4, kSizeRecord}, {124, 2, 0},
@@ -212,6 +212,7 @@ TEST_F(MineTest, AFlightEndsOnAHitASolidObjectOrTheGridEdge) {
     if (c.blast) expect_blast(1, 10, 20, 30);  // level 1's size
     flying(kShot, 10, 20, 30, 0, 0, 0, 0);
     poke32(kShot + 208, 1);
+    poke32(kShot + 212, 0x45);  // the start's damage of level 1
     poke16(kShot + 124, uint32_t(c.contact));
     put_svector(kShot + 76, 0, 0, 0);
     empty_sound_queue();
@@ -224,7 +225,7 @@ TEST_F(MineTest, AFlightEndsOnAHitASolidObjectOrTheGridEdge) {
     } else {
       calls = with(calls, {{"func_8004B414", {kShot}},
                            {"func_8004AC8C", {kShot + 68, 0}},
-                           attack_call(0x4000, 0xCDCDCDCD)});
+                           attack_call(0x4000, 0x08000045)});
       expect_effect(kShot, with(kept_fields(10, 20 << 16, 30),
                                 {{172, 2, 10}, {174, 2, 20}, {176, 2, 30},
                                  {188, 4, 0}, {192, 4, 0}}));
@@ -261,11 +262,13 @@ TEST_F(MineTest, TheMineFallsAndLandsOnAFloor) {
     flying(kShot, 10, 20, 30, 256, 512, -256, 0);
     put_svector(kShot + 76, 0x7777, 512, 0x7777);
     poke8(kShot + 116, 1);
+    poke32(kShot + 208, 0);     // the start's level 0
+    poke32(kShot + 212, 0x30);  // and its damage
     std::vector<expected_call> calls = {{"func_80037694", {kShot, 0}},
                                         {"func_80048C60", {kShot + 20}},
                                         {"func_8004B414", {kShot}}};
     if (c.turned) calls.push_back({"func_8004AC8C", {kShot + 68, c.collision}});
-    calls.push_back(attack_call(0x4000, 0xCDCDCDCD));
+    calls.push_back(attack_call(0x4000, 0x08000030));
     expect_calls(calls);
     expect_effect(kShot, with(kept_fields(10, 20 << 16, 30),
                               {{8, 1, c.state}, {20, 2, 11}, {22, 2, 24}, {24, 2, 29},
@@ -331,7 +334,7 @@ TEST_F(MineTest, TheFuseIs240FramesLyingAnd60Warning) {
   poke32(kStateTable + 12, kWarn);
   calls_not_stated("each state's case states its calls; this one counts the frames");
   effects_not_stated("each state's case states its effects; this one counts the frames");
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 100, 200, 300, 0x1234);
   call(kMainEntry, kShot);
   for (int i = 0; i < 5; ++i) call(kMainEntry, kShot);  // five frames of flight
   EXPECT_EQ(peek8(kShot + 8), 1u);
@@ -366,13 +369,15 @@ TEST_F(MineTest, TheWarningBlinksAndBeeps) {
   for (const blink_case& c : cases) {
     SCOPED_TRACE(c.frame);
     poke16(kFrameCounter, c.frame);
-    lying(3, 0, 0, 0, 60, c.level);
+    ground = 40;
+    lying(3, 10, 20, 30, 60, c.level);
     empty_sound_queue();
     std::vector<expected_call> calls = ground_calls();
     if (!c.sounds.empty()) calls.push_back({"Sound_call2", {307, kShot + 20}});
     calls.push_back(attack_call(0x6000, 0x08000030));
     expect_calls(calls);
-    expect_effect(kShot, with(ground_fields(0, 0, 0, 0), {{180, 4, c.colour}, {188, 4, 0}, {192, 4, 0}, {204, 4, 59}}));
+    expect_effect(kShot, with(ground_fields(10, 20 << 16, 30, 40),
+                              {{180, 4, c.colour}, {188, 4, 0}, {192, 4, 0}, {204, 4, 59}}));
     call(kWarn, kShot);
     EXPECT_EQ(peek32(kShot + 180), c.colour);
     EXPECT_EQ(queued_sound_ids(), c.sounds);

@@ -29,6 +29,9 @@ constexpr uint32_t kFacing = 0x800B5206;
 constexpr uint32_t kMuzzle = 0x800B5578;
 constexpr uint32_t kContactFlags = 0x800B55FC;
 constexpr uint32_t kEnergy = 0x800B570A;
+// Player 0's position, off the origin on every axis.
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr int kPx = 300, kPy = -200, kPz = 100;
 
 constexpr uint32_t stage_work(uint32_t k) { return 0x8009CF88 + 268 * k; }
 
@@ -55,20 +58,33 @@ class ShieldTest : public port_test::WeaponTest {
     poke16(kHeld, 0x0840);
     poke16(kButtonMask, 0x0040);
     poke16(kEnergy, 5);
-    fill(stage_work(0), 268 * 32, 0);
+    put_svector(kPlayerPos, kPx, kPy, kPz);
   }
-  // A shield in its held state with level byte +15.
+  // A shield as the spawn leaves it, at the muzzle point.
+  void shield() { spawned(kShot, 100, 200, 300, 0); }
+  // A shield in its held state with level byte +15; its hit records hold
+  // what the last hit step wrote there (the case sets the guard's kinds).
   void holding(uint32_t level) {
-    spawned(kShot, 0, 0, 0, 0);
+    shield();
     poke8(kShot + 8, 1);
     poke8(kShot + 15, level);
-    fill(kShot + 188, 16, 0);
   }
-  // A live stage work at (x, y, z), the player at the origin.
-  void stage_object(uint32_t k, int x, int y, int z) {
+  // The stage's 268-byte pool as free slots hold it: patterned, every flags
+  // byte 0 and the slot ids in +1.
+  void free_stage_pool() {
+    fill_pattern(stage_work(0), 268 * 32);
+    for (uint32_t k = 0; k < 32; ++k) {
+      poke8(stage_work(k), 0);
+      poke8(stage_work(k) + 1, 96 + k);
+    }
+  }
+  // A live stage work at (x, y, z).
+  void stage_object_at(uint32_t k, int x, int y, int z) {
     poke8(stage_work(k), 1);
     put_svector(stage_work(k) + 20, x, y, z);
   }
+  // A live stage work at (x, y, z) from the player.
+  void stage_object(uint32_t k, int x, int y, int z) { stage_object_at(k, kPx + x, kPy + y, kPz + z); }
   // The placement's calls on the shield's matrix +140, then the guard and
   // the attack volume of `size` at one point, with the shot's slot id 16.
   static std::vector<expected_call> placement_calls() {
@@ -83,14 +99,15 @@ class ShieldTest : public port_test::WeaponTest {
   }
   // The shield at (100, 200, 140), its offset step (0, 0, -10240) (the
   // direction (0, 0, -4096) at scale 1), the previous position copied from
-  // it, both hit records cleared, and the matrix +140..+157 as the
-  // library's rotation and scale left it.
+  // it (with the spawn's +26 and what the slot held at +40), both hit
+  // records cleared, and the matrix +140..+157 as the library's rotation and
+  // scale left it.
   std::vector<field> placed_fields() {
     std::vector<field> out = {{20, 2, 100}, {22, 2, 200}, {24, 2, 140},
                               {28, 4, 100 << 16}, {32, 4, 200 << 16}, {36, 4, 140 << 16},
-                              {44, 2, 100}, {46, 2, 200}, {48, 2, 140}, {50, 2, 0xCDCD},
+                              {44, 2, 100}, {46, 2, 200}, {48, 2, 140}, {50, 2, 1},
                               {52, 4, 100 << 16}, {56, 4, 200 << 16}, {60, 4, 140 << 16},
-                              {64, 4, 0xCDCDCDCD},
+                              {64, 4, left32(40)},
                               {68, 2, 0}, {70, 2, 0}, {72, 2, 0xD800},
                               {172, 2, 100}, {174, 2, 200}, {176, 2, 140},
                               {188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0}};
@@ -125,8 +142,7 @@ TEST_F(ShieldTest, StartRaisesTheShieldInFrontOfTheMuzzle) {
     scales.clear();
     poke32(kHitCount, 0);
     empty_sound_queue();
-    spawned(kShot, 0, 0, 0, 0);
-    fill(kShot + 188, 16, 0x77);
+    shield();  // its hit records hold what the slot held: the start clears them
     std::vector<expected_call> calls = {{"func_800354E0", {0}}};  // the link slot +13
     for (const auto& a : placement_calls()) calls.push_back(a);
     calls.push_back({"func_8002F9C4", {kShot, 0}});
@@ -179,11 +195,11 @@ TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
     bool in_front;
     bool ends;
     std::vector<uint32_t> sounds;
-    uint32_t flags, colour, energy_after;
+    uint32_t flags, colour, energy_after;  // colour 0: the word left as it was
   };
   const hold_case cases[] = {
-      {"button released", 0x0800, 1, 0x0C, 5, true, true, {309}, 0, 0xCDCDCDCD, 5},
-      {"arm stopped", 0x0840, 0, 0x0C, 5, true, true, {309}, 0, 0xCDCDCDCD, 5},
+      {"button released", 0x0800, 1, 0x0C, 5, true, true, {309}, 0, 0, 5},
+      {"arm stopped", 0x0840, 0, 0x0C, 5, true, true, {309}, 0, 0, 5},
       {"guard struck by 0x04", 0x0840, 1, 0x04, 5, true, false, {}, 3, 0x02E0E0E0, 4},
       {"guard struck by 0x08", 0x0840, 1, 0x08, 5, false, false, {}, 3, 0x02E0E0E0, 4},
       {"other kinds: the front", 0x0840, 1, 0x22, 5, true, false, {}, 1, 0x02808080, 4},
@@ -200,7 +216,7 @@ TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
     arm_fires = c.arm;
     poke16(kEnergy, c.energy);
     poke8(kContactFlags, 0);
-    fill(stage_work(0), 268, 0);
+    free_stage_pool();
     if (c.in_front) stage_object(0, 0, 0, -500);
     angle = 0;
     aimed.clear();
@@ -228,7 +244,7 @@ TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
     if (c.ends) {
       // Freed; a frame that found energy out still flashed first.
       std::vector<field> fields = {{0, 1, 0}};
-      if (c.colour != 0xCDCDCDCD) fields.push_back({180, 4, c.colour});
+      if (c.colour != 0) fields.push_back({180, 4, c.colour});
       EXPECT_TRUE(writes_only(kShot, before, fields));
     } else {
       std::vector<field> fields = placed_fields();
@@ -237,7 +253,7 @@ TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
     }
     EXPECT_EQ(peek8(kShot) == 0, c.ends);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
-    EXPECT_EQ(peek32(kShot + 180), c.colour);
+    EXPECT_EQ(peek32(kShot + 180), c.colour != 0 ? c.colour : left32(180));
     EXPECT_EQ(peek32(kHitCount), c.ends ? 0u : 2u);
     if ((c.kinds & 0x0C) != 0) {
       EXPECT_TRUE(aimed.empty()) << "no front check after a struck guard";
@@ -281,7 +297,7 @@ TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
     SCOPED_TRACE(c.what);
     holding(c.level);
     poke16(kFacing, uint32_t(c.facing));
-    fill(stage_work(0), 268 * 32, 0);
+    free_stage_pool();
     stage_object(7, -c.x, -c.y, -c.z);
     angle = c.angle;
     aimed.clear();
@@ -299,8 +315,8 @@ TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
   }
   // A dead work and one outside the box are not asked about.
   holding(0);
-  fill(stage_work(0), 268 * 32, 0);
-  put_svector(stage_work(1) + 20, 0, 0, 10);
+  free_stage_pool();
+  put_svector(stage_work(1) + 20, kPx, kPy, kPz + 10);
   stage_object(2, 0, 2001, 0);
   aimed.clear();
   expect_calls({});
@@ -328,9 +344,9 @@ TEST_F(ShieldTest, TheFrontCheckBoxesEachAxisBeforeTheSquares) {
     holding(0);
     poke16(kFacing, 1024);
     angle = 1024;  // straight ahead, were it asked
-    put_svector(0x800B51C4, c.player[0], c.player[1], c.player[2]);
-    fill(stage_work(0), 268 * 32, 0);
-    stage_object(3, c.work[0], c.work[1], c.work[2]);
+    put_svector(kPlayerPos, c.player[0], c.player[1], c.player[2]);
+    free_stage_pool();
+    stage_object_at(3, c.work[0], c.work[1], c.work[2]);
     aimed.clear();
     expect_calls({});
     expect_effect(kShot, {});

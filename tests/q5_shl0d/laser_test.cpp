@@ -94,15 +94,15 @@ class LaserTest : public port_test::WeaponTest {
     a.insert(a.end(), b.begin(), b.end());
   }
   // The aim's fields for a step of `step` units: the start 30 in front of
-  // the muzzle at (100, 200, 270), the previous position the same, the
-  // step toward -z; the matrix as the library's rotation and scales left
+  // the muzzle at (100, 200, 270), the previous position the same (with the
+  // spawn's +26 and what the slot held at +40), the step toward -z; the matrix as the library's rotation and scales left
   // it; the segments' records cleared.
   std::vector<field> aimed_fields(uint32_t step) {
     std::vector<field> out = {{20, 2, 100}, {22, 2, 200}, {24, 2, 270},
                               {28, 4, 100 << 16}, {32, 4, 200 << 16}, {36, 4, 270 << 16},
-                              {44, 2, 100}, {46, 2, 200}, {48, 2, 270}, {50, 2, 0xCDCD},
+                              {44, 2, 100}, {46, 2, 200}, {48, 2, 270}, {50, 2, 1},
                               {52, 4, 100 << 16}, {56, 4, 200 << 16}, {60, 4, 270 << 16},
-                              {64, 4, 0xCDCDCDCD},
+                              {64, 4, left32(40)},
                               {68, 2, 0}, {70, 2, 0}, {72, 2, uint32_t(-256 * int(step)) & 0xFFFF},
                               {172, 2, 100}, {174, 2, 200}, {176, 2, 270}};
     EXPECT_EQ(rotation.size(), 18u);
@@ -136,7 +136,7 @@ class LaserTest : public port_test::WeaponTest {
   // (100, 200, 270), a step of 10 toward -z.
   void started() {
     direction = std::array<int32_t, 3>{0, 0, -4096};
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, 100, 200, 300, 0);  // at the muzzle
     start_beam(0, 10, 3, 20, 4096);
     wall_tests = 0;
   }
@@ -169,7 +169,7 @@ TEST_F(LaserTest, StartAimsTheBeamAndRegistersItsFirstSegment) {
   poke16(kFacing, 0x1234);
   poke16(kFrameCounter, 0x13);
   poke32(kLinkMask, 0x810000FF);
-  spawned(kShot, 0, 0, 0, 0);
+  spawned(kShot, 100, 200, 300, 0x1234);  // at the muzzle
   poke8(kShot + 13, 7);
   start_beam(7, 16, 0xFE, 28, 2048);
   EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
@@ -255,7 +255,7 @@ TEST_F(LaserTest, SegmentsCoverEachGroupOfEightAndATail) {
   for (const segment_case& c : cases) {
     SCOPED_TRACE(c.length);
     poke8(kShot + 189, c.length);
-    fill(kShot + 204, 64, 0xAB);
+    fill_pattern(kShot + 204, 64);  // what the last hit step left in the records
     poke32(kHitCount, 0);
     expect_calls(segment_calls(c.length));
     std::vector<field> cleared;
@@ -274,7 +274,7 @@ TEST_F(LaserTest, SegmentsCoverEachGroupOfEightAndATail) {
       EXPECT_EQ(words(kShot + 204 + 8 * k, 2), (std::vector<uint32_t>{0, 0}));
     }
     if (c.segments.size() < 8) {
-      EXPECT_EQ(peek32(kShot + 204 + 8 * c.segments.size()), 0xABABABABu);
+      EXPECT_EQ(peek32(kShot + 204 + 8 * c.segments.size()), pattern_word_at(8 * uint32_t(c.segments.size())));
     }
   }
 }
@@ -343,6 +343,8 @@ TEST_F(LaserTest, TouchedLooksAtTheFullSegmentsOnly) {
   started();
   for (const touched_case& c : cases) {
     poke8(kShot + 189, c.length);
+    // The records as the frame's attack cleared them, then the one word
+    // the hit step wrote.
     fill(kShot + 204, 64, 0);
     poke32(kShot + 204 + 8 * c.record, c.word);
     expect_calls({});

@@ -486,7 +486,7 @@ TEST_F(St01EventTest, TheBackdropStepSkipsAnEmptyCastSlot) {
 // The model's first frame sets it up, then each frame its behaviour and
 // animation 0's first frame.
 TEST_F(St01Test, TheDriftingModelSetsItselfUpOnce) {
-  fill(kModel, 360, 0xEE);
+  fill_pattern(kModel, 360);  // what the slot held under the cast's fields
   poke8(kModel, 0x01);
   poke8(kModel + 8, 0);
   poke8(kModel + 9, 1);
@@ -503,7 +503,7 @@ TEST_F(St01Test, TheDriftingModelSetsItselfUpOnce) {
   EXPECT_EQ(peek16(kModel + 86), 1024u);
   EXPECT_EQ(bytes(kModel + 344, 8), (std::vector<uint8_t>{0x20, 0, 0x20, 0, 0x20, 0, 0x10, 0x42}));
   EXPECT_EQ(peek32(kModel + 16), 0u);
-  EXPECT_EQ(peek8(kModel + 352), 0xEEu);
+  EXPECT_EQ(peek8(kModel + 352), pattern_at(352));
   expect_calls({{kRoutine, {kModel}}, {"func_800322A8", {kModel, 0, 0}}});
   call(kDriftMain, kModel);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);

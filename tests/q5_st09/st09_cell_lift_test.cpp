@@ -23,7 +23,7 @@ class St09CellLiftTest : public RuinTest {
       if (c.args[0] == kPlX) return player_cell;
       return 5 + (c.args[0] - kPositions) / 8;  // cells 5, 6, 7
     });
-    fill(kWork, 32, 0x55);
+    fill_pattern(kWork, 32);
     poke8(kWork + 4, 0);
     // The lift's work (the 32 bytes seeded) and the three cells' Map_cell
     // records (cells 5, 6, 7), whose heights the routines move.

@@ -97,7 +97,7 @@ TEST_F(St09StartTest, EachRoomSetsUpItsGridPatchObjectsAndMarks) {
     set_flag(6, c.flag6);
     set_flag(44, c.flag44);
     set_flag(22, false);
-    fill(kGrid, 24, 0xEE);
+    fill_pattern(kGrid, 24);
     poke8(kWeaponByte, 7);
     poke32(kRoomWork + 4, 0xFFFFFFFF);
     // The room set-up writes the grid block and exit list word of the

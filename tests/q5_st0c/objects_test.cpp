@@ -37,13 +37,19 @@ TEST_F(St0cObjectsTest, KindThreeEffectsTakeTheirSizeAndNextValueFromTheModuleDa
   } cases[] = {{0, 32, 8}, {1, 32, 8}, {2, 8, 2}, {3, 8, 0}, {4, 8, 0}};
   declare_work(kWork, 72);  // a 72-byte effect work
   for (const auto& c : cases) {
-    fill(kWork, 72, 0);
+    // The effect as its spawner leaves it over what the slot held: the
+    // allocator's header, alive, the common class 0x80 subtype 3 and the
+    // variant +12.
+    fill_pattern(kWork, 72);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
+    poke8(kWork + 2, 0x80);
     poke8(kWork + 3, 3);
     poke8(kWork + 12, c.n);
     // Subtype 3: drawn and bit 5, its texture and colour words, u 0xE0 and
     // v 0x60, the size from the table and no extra, state 4 with twelve
     // fade frames, and +12 the growth table's next value.
-    expect_effect(kWork, {{0, 1, 0x22}, {20, 4, 0x3D48002E}, {24, 4, 0x2E808080}, {34, 1, 0xE0}, {35, 1, 0x60},
+    expect_effect(kWork, {{0, 1, 0x23}, {20, 4, 0x3D48002E}, {24, 4, 0x2E808080}, {34, 1, 0xE0}, {35, 1, 0x60},
                           {36, 2, c.size}, {38, 2, 0}, {8, 1, 4}, {9, 1, 12}, {10, 1, 0}, {11, 1, 0},
                           {12, 1, c.next}});
     call(kFxInit, kWork);
@@ -61,6 +67,7 @@ TEST_F(St0cObjectsTest, MoversStepTheirOffsetForAHundredFrames) {
   } cases[] = {{kMoverRise, -99, 2, 4}, {kMoverReturn, -1, -2, 0}, {kMoverSink, 99, -2, 4}};
   declare_work(kWork, 268);  // a model mover's 268-byte work
   for (const auto& c : cases) {
+    fill_pattern(kWork, 268);
     poke16(kWork + 56, 0);
     poke8(kWork + 9, 3);
     const int32_t c0 = c.counter_before_last - (c.offset_step > 0 ? -1 : 1), d = c.offset_step > 0 ? -1 : 1;

@@ -320,7 +320,7 @@ TEST_F(St0cSceneTest, TheRouteActorStartsHeldWithItsFourLinks) {
 
 TEST_F(St0cSceneTest, AFullPoolLeavesTheRouteActorOut) {
   actor_ = 0;
-  fill(0x80000000, 0x400, 0xA5);
+  fill(0x80000000, 0x400, 0xA5);  // the null page: a guard for stores through no work
   frame_at(0);
   EXPECT_EQ(peek32(kRouteActorWord), 0u);
   EXPECT_EQ(calls_of("func_80031418").size(), 4u) << "only the four free-standing works";
@@ -357,7 +357,7 @@ TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
   poke8(0x800C356C, 0);
   put_words(kPlayer + 1064, {uint32_t(50) << 16, uint32_t(-1) << 16, uint32_t(60) << 16});
   put_words(kPlayer + 28, {uint32_t(7) << 16, uint32_t(8) << 16, uint32_t(9) << 16});
-  fill(kPlayer + 20, 6, 0);
+  fill_pattern(kPlayer + 20, 6);
   // The position sync rounds both into their whole units.
   const auto rounded = [](int x, int y, int z) {
     return std::vector<field_value>{{1080, 2, uint16_t(x)}, {1082, 2, uint16_t(y)}, {1084, 2, uint16_t(z)},

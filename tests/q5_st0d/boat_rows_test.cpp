@@ -42,16 +42,39 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
     // The boat's work lies outside the pools: its 204 bytes, the carrier's
     // block behind them and the model mains' block at +268.
     declare_work(kWork, 332);
-    fill(kWork, 268, 0);
-    fill(kRows, 16, 0);
+    boat();
+    fill_pattern(kRows, 16);
+  }
+  // The boat as its pool hands it out over what the slot held (the
+  // pattern), alive, its slot id 0x25, placed at (1200, -300, -800) facing
+  // 0 in both forms of its place; still (its set-ups clear the speed
+  // +68..+71 and the second component +72), its hit words clear (the
+  // carrier's set-up clears +188..+203).
+  void boat() {
+    fill_pattern(kWork, 332);
+    as_allocated(kWork, true);
     poke8(kWork, 1);
+    poke8(kWork + 1, 0x25);
+    put_svector(kWork + 20, 1200, -300, -800);
+    put_words(kWork + 28, {1200u << 16, uint32_t(-300) << 16, uint32_t(-800) << 16});
+    poke16(kWork + 86, 0);
+    poke32(kWork + 68, 0);
+    poke16(kWork + 72, 0);
+    fill(kWork + 188, 16, 0);
   }
   void key(uint32_t at, uint32_t kind, uint32_t a, uint32_t b, uint32_t heading, uint32_t frames, int32_t link) {
     put_words(at, {kind | a << 16, b | heading << 16, frames | uint32_t(uint16_t(link)) << 16});
   }
+  // The carrier at speed 256 and second component 6 (as a record before
+  // left it), heading 0, each with its accumulator, on record `at`, due to
+  // load it this frame.
   void carrier(uint32_t at) {
     poke16(kWork + 68, 256);
     poke32(kExt + 16, 256u << 16);
+    poke16(kWork + 72, 6);
+    poke32(kExt + 20, 6u << 16);
+    poke16(kWork + 86, 0);
+    poke32(kExt + 32, 0);
     poke32(kExt + 44, at);
     poke16(kExt + 4, 0);
   }
@@ -115,18 +138,20 @@ TEST_F(St0dBoatRowsTest, LinksFollowTheRouteAndThisStagesKeyTable) {
                                                  {"func_80030374", {kWork + 20, 0x8010DC00}}};
   };
   // The countdown runs out (0 - 1): the first record is loaded, its one
-  // frame and no change to reach; the speed stays 256.
+  // frame; the speed stays 256, the second component goes from 6 to 0 in
+  // its one step.
   expect_calls(frame_calls(256));
   expect_effect(kWork, {{68, 2, 256}, {72, 2, 0}, {86, 2, 0}, {blk(4), 2, 1}, {blk(6), 2, 256},
                         {blk(8), 2, 0}, {blk(10), 2, 0}, {blk(12), 2, 0}, {blk(16), 4, 256u << 16},
-                        {blk(20), 4, 0}, {blk(24), 4, 0}, {blk(28), 4, 0}, {blk(32), 4, 0},
+                        {blk(20), 4, 0}, {blk(24), 4, 0}, {blk(28), 4, uint32_t(-6) << 16}, {blk(32), 4, 0},
                         {blk(36), 4, 0}, {blk(44), 4, kRoute}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
-  // Link 0: the next record, whose link 0x8002 is latched.
+  // Link 0: the next record, whose link 0x8002 is latched; nothing left to
+  // change.
   expect_calls(frame_calls(256));
   expect_effect(kWork, {{blk(4), 2, 1}, {blk(12), 2, 0x8002}, {blk(16), 4, 256u << 16},
-                        {blk(44), 4, kRoute + 12}});
+                        {blk(28), 4, 0}, {blk(44), 4, kRoute + 12}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
   // Link 0x8002: record 2 of the key table, speed 500 over 5 frames; the
@@ -153,22 +178,23 @@ TEST_F(St0dBoatRowsTest, AJumpCarriesThePlayerAlong) {
   put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
   put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
   // The jump: the four 16-bit positions refreshed, then the next record
-  // (speed 256 over 4 frames) and the frame's move.
+  // (speed 256, second component 0 over 4 frames: 6 - 1.5 leaves 4) and the
+  // frame's move.
   expect_calls({{"func_80030150", {kWork + 28, kWork + 20}},
                 {"func_80030150", {kWork + 52, kWork + 44}},
                 {"func_80030150", {0x800B51CC, 0x800B51C4}},
                 {"func_80030150", {0x800B51E4, 0x800B51DC}},
-                {"func_8002FEA4", {kWork, 256u, 0u, 0u}},
+                {"func_8002FEA4", {kWork, 256u, 0u, 4u}},
                 {"func_80030374", {kWork + 20, 0x8010DC00}}});
   // x 200 -> 1000 and z 300 -> -500: both moved by 800 and -800.
   expect_effect(kWork, {{20, 2, 1000}, {22, 2, 7}, {24, 2, uint32_t(-500) & 0xFFFF},
                         {28, 4, 1000u << 16}, {32, 4, 7u << 16}, {36, 4, uint32_t(-500) << 16},
                         {44, 2, 990}, {46, 2, 7}, {48, 2, uint32_t(-510) & 0xFFFF},
                         {52, 4, 990u << 16}, {56, 4, 7u << 16}, {60, 4, uint32_t(-510) << 16},
-                        {68, 2, 256}, {72, 2, 0}, {86, 2, 0}, {blk(4), 2, 4}, {blk(6), 2, 256},
+                        {68, 2, 256}, {72, 2, 4}, {86, 2, 0}, {blk(4), 2, 4}, {blk(6), 2, 256},
                         {blk(8), 2, 0}, {blk(10), 2, 0}, {blk(12), 2, 0}, {blk(16), 4, 256u << 16},
-                        {blk(20), 4, 0}, {blk(24), 4, 0}, {blk(28), 4, 0}, {blk(32), 4, 0},
-                        {blk(36), 4, 0}, {blk(44), 4, kRoute + 12}});
+                        {blk(20), 4, 0x48000}, {blk(24), 4, 0}, {blk(28), 4, uint32_t(-0x18000)},
+                        {blk(32), 4, 0}, {blk(36), 4, 0}, {blk(44), 4, kRoute + 12}});
   // The player moved by the same 800 and -800: its 16.16 x and z and
   // their previous copies, the previous halfword position refreshed.
   expect_effect(kPlayer + 28, 36, {{0, 4, 5800u << 16}, {4, 4, 40u << 16}, {8, 4, 6200u << 16},
@@ -189,19 +215,24 @@ TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromThe
   poke16(kWork + 20, 700);
   poke16(kWork + 24, -800);
   distance = 64;
+  // Each frame the second component's accumulator falls by its step, 6 to
+  // 0 over 50 frames: -7864 (truncated), the component still 5.
   const std::vector<port_test::expected_call> frame = {
-      {"func_8002FEA4", {kWork, 256u, 0u, 0u}}, {"func_80030374", {kWork + 20, 0x8010DC00}}};
-  // The first record loaded: 50 frames, speed 256, link -1.
+      {"func_8002FEA4", {kWork, 256u, 0u, 5u}}, {"func_80030374", {kWork + 20, 0x8010DC00}}};
+  // The first record loaded: 50 frames, speed 256, second component and
+  // heading 0, link -1.
   expect_calls(frame);
-  expect_effect(kWork, {{68, 2, 256}, {blk(4), 2, 50}, {blk(6), 2, 256}, {blk(12), 2, 0xFFFF},
-                        {blk(16), 4, 256u << 16}, {blk(44), 4, kRoute}});
+  expect_effect(kWork, {{68, 2, 256}, {72, 2, 5}, {blk(4), 2, 50}, {blk(6), 2, 256}, {blk(8), 2, 0},
+                        {blk(10), 2, 0}, {blk(12), 2, 0xFFFF}, {blk(16), 4, 256u << 16},
+                        {blk(20), 4, (6u << 16) - 7864}, {blk(24), 4, 0}, {blk(28), 4, uint32_t(-7864)},
+                        {blk(36), 4, 0}, {blk(44), 4, kRoute}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   distance = 63;
   // Below 64: the key table's first record, a jump, takes its 9 frames
   // alone; sub-state 1.
   expect_calls(frame);
-  expect_effect(kWork, {{9, 1, 1}, {blk(4), 2, 9}, {blk(44), 4, kKeys}});
+  expect_effect(kWork, {{9, 1, 1}, {blk(4), 2, 9}, {blk(20), 4, (6u << 16) - 2 * 7864}, {blk(44), 4, kKeys}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(peek32(kExt + 44), kKeys);
   EXPECT_EQ(peek16(kExt + 4), 9u);
@@ -211,8 +242,8 @@ TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromThe
   ASSERT_FALSE(d.empty());
   EXPECT_TRUE(d[0].args[0] == 0x8010DC00 || d[0].args[1] == 0x8010DC00) << std::hex << d[0].args[0];
   const size_t tests = d.size();
-  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 0u}}});
-  expect_effect(kWork, {{blk(4), 2, 8}});
+  expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}});
+  expect_effect(kWork, {{blk(4), 2, 8}, {blk(20), 4, (6u << 16) - 3 * 7864}});
   call(kCarrierMove, kWork, kExt);
   EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
 }
@@ -230,9 +261,13 @@ TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
   for (const auto& h : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << h.large << " " << h.small << " " << h.life);
     import_calls.clear();
-    key(kRoute, 0, 256, 0, 0, 50, -1);
+    // A record that holds speed 256 and second component 6, 20 of its
+    // frames left: its steps 0.
+    key(kRoute, 0, 256, 6, 0, 50, -1);
     carrier(kRoute);
     poke16(kExt + 4, 20);
+    put_words(kExt + 24, {0, 0});
+    poke32(kExt + 36, 0);
     poke8(kWork + 9, 1);
     poke32(kWork + 188, h.large);
     poke32(kWork + 196, h.small);
@@ -246,7 +281,7 @@ TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
     also_writes(kRows + 12, 1);
     // Moved by speed 256; a hit while the lock is 0 swings the camera at
     // the carrier's position; the frames left (block +4) count down.
-    std::vector<port_test::expected_call> made = {{"func_8002FEA4", {kWork, 256u, 0u, 0u}}};
+    std::vector<port_test::expected_call> made = {{"func_8002FEA4", {kWork, 256u, 0u, 6u}}};
     if (h.swing) made.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
     expect_calls(made);
     expect_effect(kWork, {{kExt - kWork + 4, 2, 19}});
@@ -341,19 +376,24 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatsSetUpBindsFromTheHarboursModelTableInS
   } cases[] = {{0x0D, "func_8002F9EC"}, {0x0B, "func_8002F9C4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
-    fill(kWork, 268, 0);
+    // The boat as the placement leaves it: its speed and second component
+    // what the slot held (the set-up clears them).
+    boat();
+    fill_pattern(kWork + 68, 6);
     poke8(kStageByte, c.stage);
     import_calls.clear();
     // The wake and ripple works (class 21 subtypes 0 and 1) the pool hands
     // out, slots 0 and 1, then 2 and 3: in use, run flags 3 with bit 0x20,
-    // the boat's slot id (0) in +12, +13 0.
+    // the boat's slot id (0x25) in +12, +13 0.
     const uint32_t first = 0x800A3B40 + 72 * 2 * uint32_t(&c - cases);
     for (uint32_t k = 0; k < 2; ++k)
       expect_effect(first + 72 * k, {{0, 1, 1}, {2, 2, k ? 277u : 21u}, {4, 4, 0x00230000}, {8, 4, 0},
-                                     {12, 4, 0}, {16, 4, 0}});
+                                     {12, 4, 0x25}, {16, 4, 0}});
     expect_calls({{c.binder, {kWork, 0u}}, {"func_80031618"}, {"func_80031618"}});
-    expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {16, 4, 0}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},
-                          {kExt - kWork, 2, 0}, {kExt - kWork + 2, 2, 0}});  // the block's phase and base
+    // Shown (bits 1 and 2 over the alive bit), state 1, +16 and the speed
+    // words cleared, grey; the block's phase 0 and base the placed height.
+    expect_effect(kWork, {{0, 1, 7}, {8, 1, 1}, {16, 4, 0}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},
+                          {kExt - kWork, 2, 0}, {kExt - kWork + 2, 2, uint32_t(-300) & 0xFFFF}});
     call(kDepartInit, kWork, kExt);
     EXPECT_EQ(calls_of(c.binder).size(), 1u);
     EXPECT_EQ(calls_of(c.stage == 0x0D ? "func_8002F9C4" : "func_8002F9EC").size(), 0u);
@@ -385,9 +425,14 @@ TEST_F(St0dBoatRowsTest, TheMainsRunTheirOwnStateTablesAndScaleTheModelByThisSta
                {0x80104F40, 0x8010DBF8, kExt + 64, false, false}};
   for (const auto& mn : mains) {
     SCOPED_TRACE(testing::Message() << std::hex << mn.entry);
-    fill(kWork, 268, 0x3B);
+    // Placed at (-400, 30, 900) in both forms, turned (16, 1024, -32), its
+    // slot id 0x3B.
+    boat();
+    poke8(kWork + 1, 0x3B);
     poke8(kWork + 8, 1);
     put_halves(kWork + 20, {-400, 30, 900, 0x7777});
+    put_words(kWork + 28, {uint32_t(-400) << 16, 30u << 16, 900u << 16});
+    put_halves(kWork + 84, {16, 1024, -32, 0x5555});
     put_words(mn.table, {0x801E0000, kRoutine});
     poke32(kWork + 188, 0x12345678);
     poke32(kWork + 196, 0x9ABCDEF0);
@@ -410,10 +455,14 @@ TEST_F(St0dBoatRowsTest, TheMainsRunTheirOwnStateTablesAndScaleTheModelByThisSta
       made.push_back({"func_800341BC", {kExt + 56, 96u, 0u, 0u, 0x3Bu, kWork + 196, 0x2000000u, 0u, 0u}});
     }
     expect_calls(made);
-    // The previous position (+20.. to +44..) and the 8 bytes of the
-    // position at +172.
+    // The previous position (+20.. to +44.., the 16.16 words and what the
+    // slot held at +40 to +52..), the previous angles (+84.. to +92..) and
+    // the 8 bytes of the position at +172.
     std::vector<field_value> fx = {{44, 2, uint32_t(-400) & 0xFFFF}, {46, 2, 30}, {48, 2, 900},
-                                   {50, 2, 0x7777}, {172, 2, uint32_t(-400) & 0xFFFF},
+                                   {50, 2, 0x7777}, {52, 4, uint32_t(-400) << 16}, {56, 4, 30u << 16},
+                                   {60, 4, 900u << 16}, {64, 4, pattern_word_at(40)},
+                                   {92, 2, 16}, {94, 2, 1024}, {96, 2, uint32_t(-32) & 0xFFFF},
+                                   {98, 2, 0x5555}, {172, 2, uint32_t(-400) & 0xFFFF},
                                    {174, 2, y}, {176, 2, 900}, {178, 2, 0x7777}};
     if (bobs) {
       for (const field_value& v : std::vector<field_value>{{22, 2, 102}, {28, 4, uint32_t(-400) << 16},
@@ -468,21 +517,23 @@ TEST_F(St0dBoatRowsTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWo
   } cases[] = {{1, 0x8010D7D0, 11}, {0, 0x8010DA34, 22}, {3, 0x8010DA34, 22}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.subtype));
-    fill(kWork, 268, 0);
-    fill(kExt, 64, 0x5E);
-    poke8(kWork, 1);
+    // The carrier as the placement leaves it, over what the slot held: its
+    // speed, second component and hit words too (the set-up writes them).
+    boat();
+    fill_pattern(kWork + 68, 6);
+    fill_pattern(kWork + 188, 16);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 8, 0);
     poke16(kWork + 86, 1000);
     import_calls.clear();
     // The smoke work as the two-row spawn fills it: in use, class 18 kind
     // 2, kept across rooms, +12..+19 cleared; its record: particle routine
-    // 3, all rows drawn, the boat's slot id 0, two rows at counter 7, draw
+    // 3, all rows drawn, the boat's slot id 0x25, two rows at counter 7, draw
     // routine 0, frame 0, grey; each row's particles on the anchor at the
     // boat's position +20 (row 1 eight bytes on), cleared.
     std::vector<field_value> smoke = {{0, 1, 1}, {2, 1, 18}, {3, 1, 2}, {4, 1, 0},
                                       {6, 1, peek8(kRowsWork + 6) | 0x20u}, {12, 4, 0}, {16, 4, 0},
-                                      {136, 1, 3}, {137, 1, 63}, {138, 1, 0}, {139, 1, 2},
+                                      {136, 1, 3}, {137, 1, 63}, {138, 1, 0x25}, {139, 1, 2},
                                       {140, 1, 7}, {141, 1, 7}, {147, 1, 0}, {148, 4, 0},
                                       {152, 4, 0x2E808080}};
     for (uint32_t n = 0; n < 2; ++n)
@@ -499,7 +550,7 @@ TEST_F(St0dBoatRowsTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWo
     // 1000 << 16; the record's 300 reached over its frames, the heading
     // turned -1000 the shorter way.
     const int32_t frames = int32_t(c.frames);
-    expect_effect(kWork, {{0, 1, 7}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0}, {68, 2, 256}, {72, 2, 0},
+    expect_effect(kWork, {{0, 1, 7}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0}, {68, 2, 256}, {70, 2, 0}, {72, 2, 0},
                           {180, 4, 0x808080}, {188, 4, 0}, {192, 4, 0}, {196, 4, 0}, {200, 4, 0},
                           {blk(4), 2, c.frames}, {blk(6), 2, 300}, {blk(8), 2, 0}, {blk(10), 2, 0},
                           {blk(12), 2, 0}, {blk(16), 4, 0x1000000}, {blk(20), 4, 0},

@@ -141,6 +141,7 @@ TEST_F(St0dRoomsTest, Event34StartsOncePerVisit) {
                 {"func_80048C60", {port_test::any_word}},
                 {"func_8003AC9C", {7u, 0x1200u}}});
   expect_effect(kRoomWork, {{4, 1, 1}});
+  as_allocated(kSwapWork, true);  // as the allocator hands the slot out
   expect_effect(kSwapWork, swap_object(1));  // kind 2 with flag 18 clear
   call(kEventWait, kRoomWork);
   expect_calls({{"Sce_flag_test", {1541u}}});
@@ -169,7 +170,12 @@ TEST_F(St0dRoomsTest, TheSwapObjectByKindAndFlag18) {
                {2, false, true, 1, 0x1200},  {2, true, true, 0, 0x1200},
                {3, false, true, 2, 0x1200}};
   for (const auto& c : cases) {
-    fill(kSwapWork, 64, 0xEE);
+    // The slot as the pool holds it free (the pattern, flags 0, its slot id
+    // 102), and as the allocator hands it out to an object.
+    fill_pattern(kSwapWork, 268);
+    poke8(kSwapWork, 0);
+    poke8(kSwapWork + 1, 102);
+    if (c.object) as_allocated(kSwapWork, true);
     set_flag(18, c.flag18);
     // Kinds 2 and 3 take a 268-byte work, kind 2 tests flag 18 for its +13;
     // the point lies on the stack, the cell under it is this fixture's 7.
@@ -184,12 +190,13 @@ TEST_F(St0dRoomsTest, TheSwapObjectByKindAndFlag18) {
     EXPECT_EQ(args_of("func_8003AC9C", 0).back(), 7u);
     EXPECT_EQ(args_of("func_8003AC9C", 1).back(), c.model) << c.kind;
     if (c.object) {
-      EXPECT_EQ(bytes(kSwapWork, 4), (std::vector<uint8_t>{1, 0xEE, 18, 3})) << c.kind;
+      EXPECT_EQ(bytes(kSwapWork, 4), (std::vector<uint8_t>{1, 102, 18, 3})) << c.kind;
       EXPECT_EQ(peek8(kSwapWork + 13), c.mode) << c.kind;
       EXPECT_EQ(int16_t(peek16(kSwapWork + 24)), -1194);
       EXPECT_EQ(peek32(kSwapWork + 28), uint32_t(1792) << 16);
     } else {
-      EXPECT_EQ(peek8(kSwapWork), 0xEEu) << c.kind;
+      EXPECT_EQ(peek8(kSwapWork), 0u) << c.kind;
+      EXPECT_EQ(peek8(kSwapWork + 2), pattern_at(2)) << c.kind;
     }
   }
   // A full pool: no object, the swapped model all the same.
@@ -226,7 +233,7 @@ TEST_F(St0dRoomsTest, ChangeKindsGiveTheirRequestAndFadesKind3KeepsThem) {
   } cases[] = {{0, 255, 255, 255}, {1, 1, 2, 8}, {2, 1, 2, 10}, {3, 0x11, 0x22, 0x33}};
   also_writes(kStageChangeReq, kStageChangeReqBytes);
   for (const auto& c : cases) {
-    put_words(kRequest - 0x14, {0, 0, 0, 0, 0});
+    fill_pattern(kRequest - 0x14, 0x14);  // the request's words as an earlier change left them
     poke8(kRequest, 0x11);
     poke8(0x800C3570, 0x22);
     poke8(0x800C3571, 0x33);
@@ -340,7 +347,7 @@ TEST_F(St0dRoomsTest, DirectorBOnARepeatTakesTheRepeatColumn) {
 }
 
 TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
-  fill(0x80000000, 0x100, 0x5A);
+  fill(0x80000000, 0x100, 0x5A);  // the null page: a guard for stores through empty slots
   put_words(kEventState + 36, {0, 0, 0, 0, 0});
   poke32(kEventState + 16, 0);
   also_writes(kStageChangeReq, kStageChangeReqBytes);
@@ -451,11 +458,11 @@ TEST_F(St0dRoomsTest, TheExitWaitDoesNothingAfterItsRequest) {
     SCOPED_TRACE(int(step));
     set_flag(1542);
     poke32(kMojiMask, 0);
-    fill(kRequest, 4, 0x77);
+    fill_pattern(kRequest, 4);
     expect_unchanged(
         kRoomWork, 16, [&] { poke8(kRoomStep, step); }, {}, [&] { call(kExitWait, kRoomWork); });
     EXPECT_TRUE(flag(1542));
-    EXPECT_EQ(bytes(kRequest, 4), std::vector<uint8_t>(4, 0x77));
+    EXPECT_TRUE(pattern_except(kRequest, 4, {}));
   }
 }
 

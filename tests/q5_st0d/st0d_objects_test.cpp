@@ -41,6 +41,13 @@ class St0dObjectsTest : public st0d_fixture::St0dTest {
     answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
   }
+  // A work as its pool hands it out over what the slot held (the pattern)
+  // and its placement marks it alive; state 0.
+  void placed(uint32_t w) {
+    fill_pattern(w, 960);
+    as_allocated(w, true);
+    poke8(w, 1);
+  }
 };
 
 TEST_F(St0dObjectsTest, TheOrbitModelStartsOnItsCircleAndStepsByItsPlacementBytes) {
@@ -49,7 +56,7 @@ TEST_F(St0dObjectsTest, TheOrbitModelStartsOnItsCircleAndStepsByItsPlacementByte
     int16_t z, heading, step_word;
   } cases[] = {{5, 16, 0, 100 - 50, 1024, 16}, {5, 16, 1, 100 - 50, 3072, -16}, {0, 16, 0, 100, 1024, 16}};
   for (const auto& c : cases) {
-    fill(kWork, 268, 0);
+    placed(kWork);
     poke16(kWork + 20, 10);
     poke16(kWork + 22, 20);
     poke16(kWork + 24, 100);
@@ -64,15 +71,16 @@ TEST_F(St0dObjectsTest, TheOrbitModelStartsOnItsCircleAndStepsByItsPlacementByte
                   {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
                   {"ScaleMatrix", {kWork + 140, port_test::any_word}}});
     // Centre (10, 20, 100) at +204; radius byte x 10; the point radius
-    // units along -z (rcos 2048 = -4096); shown, grey, state 1.
+    // units along -z (rcos 2048 = -4096); shown, grey, state 1; the copy of
+    // +20..+27 at +172 takes what the slot held at +26.
     const uint32_t z = uint32_t(c.z) & 0xFFFF;
-    expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {20, 2, 10}, {22, 2, 20}, {24, 2, z},
+    expect_effect(kWork, {{0, 1, 7}, {8, 1, 1}, {20, 2, 10}, {22, 2, 20}, {24, 2, z},
                           {28, 4, 10u << 16}, {32, 4, 20u << 16}, {36, 4, z << 16},
-                          {84, 4, 0}, {86, 2, uint32_t(c.heading)}, {88, 4, 0},
-                          {172, 2, 10}, {174, 2, 20}, {176, 2, z}, {178, 2, 0},
+                          {84, 2, 0}, {86, 2, uint32_t(c.heading)}, {88, 2, 0},
+                          {172, 2, 10}, {174, 2, 20}, {176, 2, z}, {178, 2, pattern_word_at(26) & 0xFFFF},
                           {180, 4, 0x808080}, {204, 2, 10}, {206, 2, 20}, {208, 2, 100},
                           {210, 2, uint32_t(uint16_t(c.step_word))}, {212, 2, 2048},
-                          {216, 2, c.radius * 10u}});
+                          {216, 4, c.radius * 10u}});
     call(kOrbit, kWork);
     EXPECT_EQ(int16_t(peek16(kWork + 24)), c.z) << int(c.radius);
     EXPECT_EQ(int16_t(peek16(kWork + 86)), c.heading);
@@ -94,9 +102,17 @@ class St0dTalkTest : public St0dObjectsTest {
     also_writes(kTalkTarget, 4);
     also_writes(kStageChangeReq, 26);
   }
-  // A talking actor past its set-up, with its talk block.
+  // A talking actor past its set-up and a first frame, with its talk block:
+  // shown, at (300, -40, 500) in both forms facing 0, sub-state 0,
+  // animation 0 started.
   void actor(uint8_t mode, int32_t message, int32_t set_flag, int32_t need_flag, uint32_t exit) {
-    fill(kWork, 960, 0);
+    placed(kWork);
+    poke8(kWork, 3);
+    put_svector(kWork + 20, 300, -40, 500);
+    put_words(kWork + 28, {300u << 16, uint32_t(-40) << 16, 500u << 16});
+    poke16(kWork + 86, 0);
+    poke8(kWork + 172, 0);
+    poke8(kWork + 173, 0);
     poke8(kWork + 8, 1);
     poke8(kWork + 14, mode);
     put_words(kWork + 840, {uint32_t(message), uint32_t(set_flag), uint32_t(need_flag), 1, exit});
@@ -105,18 +121,20 @@ class St0dTalkTest : public St0dObjectsTest {
     poke16(0x80098A72, 0);
     poke32(0x800A396C, 0x1234);  // the talk camera's word
   }
-  // One frame of the talk: the sub-state's calls, then the draw-list entry
-  // and the animation's tick (or the start of animation 8), and the
-  // sub-state's fields.
+  // One frame of the talk: the sub-state's calls, then the draw-list entry,
+  // the shown actor's shadow and the animation's tick (or the start of
+  // animation 8); the frame's copies of the place, the angles and the
+  // animation byte, and the sub-state's fields.
   void frame(std::vector<port_test::expected_call> calls, bool starts,
              std::vector<field_value> fields) {
     calls.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}});
+    calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
     if (starts)
       calls.push_back({"func_800322A8", {kWork, 8u, 0u}});
     else
       calls.push_back({"func_80032488", {kWork}});
     expect_calls(calls);
-    expect_effect(kWork, fields);
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 960)), {{173, 1, peek8(kWork + 172)}}, fields}));
     call(kTalkMain, kWork);
     ++frames_run;
   }
@@ -239,14 +257,14 @@ TEST_F(St0dTalkTest, NoMessageOpensNoWindowAndAnotherTargetLeavesItIdle) {
 }
 
 TEST_F(St0dObjectsTest, ThePadModelMovesByHeldButtonsAndCyclesItsAnimations) {
-  fill(kWork, 960, 0);
+  placed(kWork);
   // Bound without subtype, set on the ground (0 here), animation 0.
   expect_calls({{"func_8002F9C4", {kWork, 0u}},
                 {"func_80048E6C", {kWork}},
                 {"func_800322A8", {kWork, 0u, 0u}}});
   // Shown, at (-1200, 0, -237) facing 3072, the 16.16 position and its
   // copy, the scales and colour, state 1.
-  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {20, 2, uint32_t(-1200) & 0xFFFF}, {22, 2, 0},
+  expect_effect(kWork, {{0, 1, 3}, {8, 1, 1}, {20, 2, uint32_t(-1200) & 0xFFFF}, {22, 2, 0},
                         {24, 2, uint32_t(-237) & 0xFFFF}, {28, 4, uint32_t(-1200) << 16},
                         {32, 4, 0}, {36, 4, uint32_t(-237) << 16}, {52, 4, uint32_t(-1200) << 16},
                         {56, 4, 0}, {60, 4, uint32_t(-237) << 16}, {68, 4, 0}, {72, 4, 0},
@@ -283,9 +301,13 @@ TEST_F(St0dObjectsTest, ThePadModelMovesByHeldButtonsAndCyclesItsAnimations) {
 }
 
 TEST_F(St0dObjectsTest, ABoxContentNumberIsReadSigned) {
-  fill(kWork, 80, 0);
+  // A closed box's work as its placement leaves it over the pattern:
+  // content id -112, content kind 0 and item 5, no gating flag.
+  fill_pattern(kWork, 80);
   poke8(kWork + 12, 0x90);
+  poke8(kWork + 13, 0);
   poke8(kWork + 14, 5);
+  poke32(kWork + 68, 0);
   set_flag(912, false);
   expect_calls({{"Sce_flag_test", {912u}}});
   EXPECT_EQ(call(kBoxHasContent, kWork), 1u);
@@ -295,13 +317,13 @@ TEST_F(St0dObjectsTest, ABoxContentNumberIsReadSigned) {
 }
 
 TEST_F(St0dObjectsTest, FloatsReadTheirPlacementBytesSigned) {
-  fill(kWork, 960, 0);
+  placed(kWork);
   put_words(kWork + 12, {0xF005FAF6});  // +12 -10, +13 -6, +14 5, +15 -16
   poke16(kWork + 22, uint16_t(-50));
   // The block lies at +840 of the work: speed, amplitude, period, turn,
   // phase and base height.
   expect_calls({{"func_8002F9EC", {kWork, 0u}}});
-  expect_effect(kWork, {{0, 1, 2}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
+  expect_effect(kWork, {{0, 1, 3}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
                         {840, 2, uint32_t(-100)}, {842, 2, uint32_t(-60)}, {844, 2, 50},
                         {846, 2, uint32_t(-16)}, {848, 2, 0}, {850, 2, uint32_t(-50)}});
   call(kFloatSetup, kWork, kWork + 840);
@@ -312,9 +334,13 @@ TEST_F(St0dObjectsTest, FloatsReadTheirPlacementBytesSigned) {
 }
 
 TEST_F(St0dObjectsTest, Actor1WaitsForDirectorAToPlayThenFollowsItsCues) {
-  fill(kWork, 1444, 0);
+  fill_pattern(kWork, 1444);
+  as_allocated(kWork, true);
+  poke8(kWork, 1);
   poke8(kWork + 8, 1);
   poke16(kEventState + 4, 0x0001);  // state 1, step 0: director B's play
+  // The channel block, whose +2 the next animation's start takes.
+  also_writes(kWork + 1248, 18);
   expect_calls({});
   expect_effect(kWork, {{173, 1, 255}});  // animation 16 held at record 0
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
@@ -330,6 +356,7 @@ TEST_F(St0dObjectsTest, Actor1WaitsForDirectorAToPlayThenFollowsItsCues) {
   // Up by 36; at sub-cut 1, clock 1 animation 17.
   expect_calls({{"func_8002FEA4", {kWork, 0u, uint32_t(-36), 0u}}});
   expect_effect(kWork, {{9, 1, 2}, {172, 1, 17}});
+  expect_effect(kWork + 1248, 18, {{2, 2, 0}});  // animation 17 from record 0
   call(kCast1Cut0, kWork, kEventState, kWork + 1248);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek8(kWork + 172), 17u);

@@ -59,6 +59,16 @@ class St0fHallTest : public st0f_fixture::St0fTest {
   }
   uint32_t state_6_288 = 3, state_5_38 = 3;
   uint32_t turn_size = 7;
+  // The work over what its slot held (the kit's pattern), alive as its
+  // placement leaves it, at (300, 40, -700) in both forms; `allocated`: with
+  // the header its allocator clears.
+  void placed(bool allocated) {
+    fill_pattern(kWork, 960);
+    if (allocated) as_allocated(kWork, true);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 300, 40, -700);
+    put_words(kWork + 28, {300u << 16, 40u << 16, uint32_t(-700) << 16});
+  }
 
   using calls = std::vector<port_test::expected_call>;
   static port_test::expected_call test(uint32_t n) { return {"Sce_flag_test", {n}}; }
@@ -397,11 +407,11 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   poke8(kWork + 8, 0);
   poke8(kWork + 3, 2);
   set_flag(547);
-  fill(kWork, 960, 0);
+  placed(true);
   poke8(kWork + 3, 2);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, off(547),
                 {"func_800322A8", {kWork, 0, 0}}});
-  expect_effect(kWork, {{0, 1, 0x02}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
+  expect_effect(kWork, {{0, 1, 0x03}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
                         {32, 4, 0}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 3072},
                         {88, 2, 0}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0},
                         {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
@@ -441,8 +451,8 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
 
-// The two set-ups called at their own addresses on a work full of a
-// pattern: the turn step, angles, model, scale, colour, ground, class data
+// The two set-ups called at their own addresses on a work full of the
+// kit's pattern (alive): the turn step, angles, model, scale, colour, ground, class data
 // and the first animation; the talker keeps its heading as its home, the
 // story talker faces 3072, clears +68..+75 and flag 547.
 TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
@@ -454,13 +464,12 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
   };
   const setup_case cases[] = {
       {kTalkerInit, 0x5A5, 512, 0x801060F8, 10, 9, 0x5A5},
-      {kStoryInit, 3072, 471, 0x80106138, 9, 10, 0xA5A5},
+      {kStoryInit, 3072, 471, 0x80106138, 9, 10, 0},  // home 0: kept
   };
   for (const setup_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);
-    fill(kWork, 960, 0xA5);
+    placed(false);
     poke16(kWork + 86, 0x5A5);
-    put_svector(kWork + 20, 300, 40, -700);
     set_flag(547);
     import_calls.clear();
     const bool story = c.routine == kStoryInit;
@@ -469,12 +478,14 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
     want.push_back({"func_800322A8", {kWork, 0, 0}});
     expect_calls(want);
     std::vector<port_test::GameTest::field_value> effect{
-        {0, 1, 0xA7},          {c.gate, 1, 0},        {16, 4, c.class_data},
+        {0, 1, 0x03},          {c.gate, 1, 0},        {16, 4, c.class_data},
         {22, 2, uint16_t(-150)}, {32, 4, uint32_t(-150 * 65536)},
         {84, 2, 0},            {86, 2, c.heading},    {88, 2, 0},
         {100, 2, 128},         {110, 2, 0},           {120, 4, 0},
         {176, 4, 0},           {344, 2, c.scale},     {346, 2, c.scale},
-        {348, 2, c.scale},     {350, 2, 0x4210},      {840, 2, c.home}};
+        {348, 2, c.scale},     {350, 2, 0x4210}};
+    const uint32_t home = c.home != 0 ? c.home : pattern_word_at(840) & 0xFFFF;
+    if (c.home != 0) effect.push_back({840, 2, c.home});
     if (story) {
       effect.push_back({68, 4, 0});
       effect.push_back({72, 2, 0});
@@ -485,8 +496,8 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
     EXPECT_EQ(peek16(kWork + 84), 0u);
     EXPECT_EQ(peek16(kWork + 86), c.heading);
     EXPECT_EQ(peek16(kWork + 88), 0u);
-    EXPECT_EQ(peek8(kWork), 0xA7u) << "drawn";
-    EXPECT_EQ(peek16(kWork + 840), c.home);
+    EXPECT_EQ(peek8(kWork), 0x03u) << "drawn";
+    EXPECT_EQ(peek16(kWork + 840), home);
     EXPECT_EQ(peek32(kWork + 120), 0u);
     for (uint32_t axis : {344u, 346u, 348u}) EXPECT_EQ(peek16(kWork + axis), c.scale) << axis;
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
@@ -498,7 +509,7 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
     EXPECT_EQ(peek16(kWork + 24), uint32_t(uint16_t(-700)));
     EXPECT_EQ(peek32(kWork + 16), c.class_data);
     EXPECT_EQ(peek8(kWork + c.gate), 0u);
-    EXPECT_EQ(peek8(kWork + c.other_gate), 0xA5u);
+    EXPECT_EQ(peek8(kWork + c.other_gate), pattern_at(c.other_gate));
     EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kWork});
     EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
     EXPECT_EQ(args_of("func_80048E6C", 0), std::vector<uint32_t>{kWork});
@@ -511,7 +522,7 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
       EXPECT_EQ(peek16(kWork + 72), 0u);
       EXPECT_FALSE(flag(547));
     } else {
-      EXPECT_EQ(peek32(kWork + 68), 0xA5A5A5A5u);
+      EXPECT_EQ(peek32(kWork + 68), pattern_word_at(68));
       EXPECT_TRUE(flag(547));
     }
   }
@@ -523,14 +534,13 @@ TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
 // draw list entry on every frame.
 TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
   constexpr uint32_t kStoryTalk = 0x80103F60;
-  fill(kWork, 960, 0xA5);
-  put_svector(kWork + 20, 300, 40, -700);
+  placed(false);
   poke8(kWork + 8, 0);
   poke8(kWork + 3, 0);
   const port_test::expected_call draw{"func_80051B68", {kWork, 1, 0xFFFFFFFF}};
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, off(547),
                 {"func_800322A8", {kWork, 0, 0}}, draw});
-  expect_effect(kWork, {{0, 1, 0xA7}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
+  expect_effect(kWork, {{0, 1, 0x03}, {8, 1, 1}, {9, 1, 0}, {16, 4, 0x80106138}, {22, 2, 0},
                         {32, 4, 0}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 3072},
                         {88, 2, 0}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0}, {176, 4, 0},
                         {344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210}});
@@ -624,8 +634,12 @@ TEST_F(St0fHallTest, TownKindTestsAndActivationSquare) {
   // The behaviour table by byte +9: routines of the test.
   constexpr uint32_t kBehaviour = 0x801E0100;
   for (uint32_t k = 0; k < 8; ++k) poke32(0x80105EC8 + 4 * k, kBehaviour + 0x10 * k);
+  effects_not_stated(
+      "the townsperson's start-up and first frame are the Npc_town family's; NpcTownTest."
+      "TheStartUpScalesByClassAndSetsThePersonUp states them whole on this stage's copy, this case "
+      "checks the stage's set data word, behaviour table and activation by its fields");
   for (const auto& c : cases) {
-    fill(kWork, 960, 0);
+    placed(true);
     poke8(kWork + 13, c.flags);
     // The set-up (visible, its model, scale and colour, the talk flag, the
     // set data, the range by bit 0x10, state 1 and the first behaviour),
@@ -639,12 +653,14 @@ TEST_F(St0fHallTest, TownKindTestsAndActivationSquare) {
                   {"func_80032488", {kWork}},
                   {"func_8002C8CC", {kWork}},
                   {"func_80051B68", {kWork, 1, 0xFFFFFFFF}}});
-    expect_effect(kWork, {{0, 1, 0x02}, {8, 1, 1}, {9, 1, c.flags & 7u}, {16, 4, 0x80105EB0},
-                          {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210},
-                          {840, 2, 2}, {872, 4, c.range}});
     call(0x80100FB0, kWork);
-    EXPECT_EQ(peek32(kWork + 872), c.range) << int(c.flags);
+    EXPECT_EQ(peek16(kWork + 872), c.range) << int(c.flags);
     EXPECT_EQ(peek8(kWork + 9), c.flags & 7u);
+    EXPECT_EQ(peek8(kWork), 0x03u) << "shown";
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 16), 0x80105EB0u) << "the stage's set data";
+    EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(peek16(kWork + 840), 2u);
   }
 }
 

@@ -274,7 +274,7 @@ TEST_F(St0fRoomsTest, SecondStoryActorByRoomEventMarkerAndTalkFlags) {
 
 TEST_F(St0fRoomsTest, StoryTalkWithAFullPoolWritesNothing) {
   placed = 0;
-  fill(0, 8, 0x5A);
+  fill(0, 8, 0x5A);  // the null page: a guard for stores through no work
   poke32(kRoomStep, 0);
   poke8(kRoomEventByte, 2);
   set_flag(530);

@@ -52,7 +52,7 @@ TEST_F(St0fTownRowsTest, KindQueriesAndRelease) {
     expect_calls(c.kind == 83 ? std::vector<port_test::expected_call>{{"rand"}}
                               : std::vector<port_test::expected_call>{});
     EXPECT_EQ(call(0x8010379C, c.kind), c.idle);
-    fill(kPerson, 960, 0x5A);
+    fill_pattern(kPerson, 960);
     poke8(kPerson + 2, c.kind);
     poke8(0x80105E40 + c.kind, uint8_t(0x30 + c.kind));
     EXPECT_EQ(call(0x8010388C, kPerson, 1), 0x30 + c.kind);

@@ -35,11 +35,20 @@ class St10BoxPickupTest : public port_test::StageLibraryTest {
     for (uint32_t k = 0; k < 4; ++k)
       for (uint32_t i = 0; i < 4; ++i) poke8(0x80114A40 + 4 * k + i, cells[k][i]);
   }
+  // An 80-byte work as its pool slot held it (the kit's pattern, its slot
+  // id kept) and its allocator hands it out.
+  void allocated(uint32_t w) {
+    const uint32_t id = peek8(w + 1);
+    fill_pattern(w, 80);
+    poke8(w + 1, id);
+    as_allocated(w, false);
+  }
+  // A pick-up item as its placement leaves it: alive, its kind, at (100,
+  // -30, 700), state 0.
   void item(uint32_t kind) {
-    fill(kItem, 80, 0x55);
+    allocated(kItem);
     poke8(kItem + 0, 0x01);
     poke8(kItem + 3, kind);
-    poke32(kItem + 8, 0);
     poke16(kItem + 56, 100);
     poke16(kItem + 58, uint32_t(-30));
     poke16(kItem + 60, 700);
@@ -47,7 +56,7 @@ class St10BoxPickupTest : public port_test::StageLibraryTest {
 };
 
 TEST_F(St10BoxPickupTest, LidlessBoxTakesTheStagesCheckZoneAndStates) {
-  fill(kBox, 80, 0);
+  allocated(kBox);
   poke8(kBox + 0, 1);
   poke8(kBox + 1, 224);  // slot id
   poke8(kBox + 2, 9);
@@ -57,9 +66,12 @@ TEST_F(St10BoxPickupTest, LidlessBoxTakesTheStagesCheckZoneAndStates) {
   // The set-up: the model bound by its type, the identity turned a quarter
   // turn about y, the content flag moved, the stage's check zone.
   expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {1024, kBox + 24}}});
-  expect_effect(kBox, {{0, 1, 7}, {8, 1, 1}, {16, 4, 0x8011499C}, {24, 2, 0}, {28, 2, 4096},
-                       {32, 2, 4096}, {36, 2, 0xF000}, {40, 2, 0}, {44, 4, 0}, {48, 4, 0},
-                       {52, 4, 0}, {62, 2, 0}, {64, 4, 0x808080}, {68, 2, 77}, {72, 4, 0},
+  // The matrix whole: its nine entries, the halfword after them and the
+  // translation; the content flag moved as a signed word.
+  expect_effect(kBox, {{0, 1, 7}, {8, 1, 1}, {16, 4, 0x8011499C}, {24, 2, 0}, {26, 2, 0},
+                       {28, 2, 4096}, {30, 2, 0}, {32, 2, 4096}, {34, 2, 0}, {36, 2, 0xF000},
+                       {38, 2, 0}, {40, 2, 0}, {42, 2, 0}, {44, 4, 0}, {48, 4, 0},
+                       {52, 4, 0}, {62, 2, 0}, {64, 4, 0x808080}, {68, 4, 77}, {72, 4, 0},
                        {76, 4, 0}});
   call(0x8010D818, kBox);
   EXPECT_EQ(peek32(kBox + 16), 0x8011499Cu);

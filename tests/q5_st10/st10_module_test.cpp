@@ -55,7 +55,8 @@ TEST_F(St10Test, StationFlagOnlyInStage05Room01) {
 TEST_F(St10Test, GruntDamageEntryReportsOne) {
   record({"Sound_call2", "func_800341BC", "func_8003648C", "func_800322A8", "func_80031824"});
   const uint32_t work = 0x8009F108;  // 960-byte pool, slot 0
-  fill(work, 960, 0);
+  fill_pattern(work, 960);
+  poke32(work + 860, 0);  // no hit word this frame: the damage step does nothing
   EXPECT_EQ(call(0x801020E0, work), 1u);
 }
 
@@ -69,14 +70,15 @@ TEST_F(St10Test, RoamerLeavingTheGridIsReleasedAndEndsItsFrame) {
   for (uint32_t outside : {1u, 0u}) {
     import_calls.clear();
     answer_import("func_80048DAC", [outside](const port_test::import_call&) { return outside; });
-    fill(work, 960, 0);
+    fill_pattern(work, 960);
     poke16(work + 22, uint16_t(-100));
+    poke16(work + 68, 30);  // flying on at 30
     poke16(work + 70, 40);  // rising at 40
     // The ground, the vertical speed lowered by 16, the move and the grid
     // test; off the grid the release, inside it the move's end and the
     // animation's step.
     std::vector<port_test::expected_call> calls = {{"func_80048E6C", {work}},
-                                                   {"func_8002FEA4", {work, 0, 24}},
+                                                   {"func_8002FEA4", {work, 30, 24}},
                                                    {"func_80048DAC", {work + 20}}};
     if (outside)
       calls.push_back({"func_80031824", {work}});
@@ -143,7 +145,7 @@ TEST_F(St10Test, StationShowerIsOffsetByFacing) {
     int16_t x;
   } cases[] = {{0, 1000 - 15}, {1, 1000 - 5}, {2, 1000 + 5}, {7, 1000 + 15}};
   for (const auto& c : cases) {
-    fill(station, 80, 0);
+    fill_pattern(station, 80);
     fill_pattern(shower, 72);
     poke8(station + 3, c.type);
     poke8(station + 10, 21);  // the shower step of the struck sequence

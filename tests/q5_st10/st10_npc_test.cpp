@@ -25,9 +25,17 @@ constexpr uint32_t kWanderDurations = 0x801145F8;
 class St10NpcTest : public WalkerTest {
  protected:
   St10NpcTest() : WalkerTest({&q5_st10::kModule}) { load(&q5_st10::kModule); }
+  // A townsperson of `kind` over what its slot held (the kit's pattern, its
+  // slot id kept), alive, subtype 0, placed at (1000, -40, 2000) near the
+  // player.
   void figure(uint32_t kind) {
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
+    poke8(kWork + 1, 32);
+    poke8(kWork, 1);
     poke8(kWork + 2, kind);
+    poke8(kWork + 3, 0);
+    put_svector(kWork + 20, 1000, -40, 2000);
+    put_words(kWork + 28, {1000u << 16, uint32_t(-40) << 16, 2000u << 16});
     put_player(5000, 5000);
   }
   // Each table byte its own offset plus a base, so a read shows where.
@@ -45,7 +53,7 @@ TEST_F(St10NpcTest, IdleTimeReadsTheRowOfByte14) {
     rand_values = {0x105};
     // Row +14 & 3, column rand & 15; then sub-state 1 (the wait).
     expect_calls({{"rand"}});
-    expect_effect(kWork, {{10, 1, 1}, {848, 2, 0x25}});
+    expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {848, 2, 0x25}});  // standing
     call(kIdleStart, kWork);
     EXPECT_EQ(peek16(kWork + 848), 0x25u);
   }
@@ -61,7 +69,7 @@ TEST_F(St10NpcTest, PacingChoiceReadsTheRowOfByte13) {
     rand_values = {3, 7};
     // The decision (stand), then its time: sub-state 3 (the wait).
     expect_calls({{"rand"}, {"rand"}});
-    expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x47}});
+    expect_effect(kWork, {{10, 1, 3}, {172, 1, 0}, {848, 2, 0x47}});  // standing
     call(kPaceChoose, kWork);
     EXPECT_TRUE(rand_values.empty());
     EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -75,7 +83,7 @@ TEST_F(St10NpcTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
   figure(42);
   rand_values = {4, 9};
   expect_calls({{"rand"}, {"rand"}});
-  expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x69}});
+  expect_effect(kWork, {{10, 1, 3}, {172, 1, 0}, {848, 2, 0x69}});  // standing
   call(kWanderChoose, kWork);
   EXPECT_TRUE(rand_values.empty());
   EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -119,6 +127,10 @@ TEST_F(St10NpcTest, StartUpScalesByKindAndSetsTheActivationRange) {
       {38, 0x00, 471, 471, 471, 5000}, {94, 0x14, 448, 512, 384, 10000},
       {5, 0x00, 512, 512, 512, 5000},
   };
+  effects_not_stated(
+      "the start-up's whole effect is the townsfolk family's: NpcRangeTest."
+      "TheStartUpWritesItsFieldsAndRunsTheFirstFrame states it on this stage's copy; this case "
+      "checks the stage's record, the scale by kind and the range by their fields");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     address_calls.clear();
@@ -139,10 +151,11 @@ TEST_F(St10NpcTest, StartUpScalesByKindAndSetsTheActivationRange) {
                   {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
     // Drawn, state 1, the stage's record, the scale by kind, the model
     // colour 0x4210, talk enabled, the activation range.
-    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {16, 4, 0x80114418}, {344, 2, c.sx},
-                          {346, 2, c.sy}, {348, 2, c.sz}, {350, 2, 0x4210}, {840, 1, 2},
-                          {872, 2, c.half}});
     call(0x80102374, kWork);
+    EXPECT_EQ(peek8(kWork), 3u) << "drawn";
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek8(kWork + 840), 2u) << "talk enabled";
     EXPECT_EQ(peek16(kWork + 344), c.sx);
     EXPECT_EQ(peek16(kWork + 346), c.sy);
     EXPECT_EQ(peek16(kWork + 348), c.sz);

@@ -29,7 +29,11 @@ class St10StraightShotTest : public port_test::StageLibraryTest {
                               "func_800375D4", "func_80037694", "func_800354E0", "Sound_call2",
                               "func_8003430C", "func_800318D8", "func_80031930"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kShot, 268, 0);
+    // The shot as the stage object's spawn leaves it over what the slot
+    // held: the allocator's header, alive, its owner's slot id and kind, at
+    // (1000, -50, 2000).
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
     poke8(kShot + 0, 0x01);
     poke8(kShot + 1, 0x61);
     poke8(kShot + 3, 0x42);
@@ -69,10 +73,13 @@ TEST_F(St10StraightShotTest, LaunchedAheadAtOneHundredWithTheStagesRecord) {
   // Speed (-4096 x 25) >> 2 on x; moved 448 x the speed ahead of the start
   // (1000 - 175); the place, its copies and the previous place; the matrix.
   const uint32_t x16 = 825u << 16, y16 = uint32_t(-50) << 16, z16 = 2000u << 16;
-  expect_effect(kShot, {{0, 1, 7}, {2, 1, 46}, {6, 1, 0x20}, {8, 1, 1}, {20, 2, 825},
+  // The previous place copies +20..+43 whole: the halfword +26 and the
+  // word +40 as the slot held them.
+  expect_effect(kShot, {{0, 1, 7}, {2, 1, 46}, {6, 1, 0x23}, {8, 1, 1}, {20, 2, 825},
                         {22, 2, uint32_t(-50) & 0xFFFF}, {24, 2, 2000}, {28, 4, x16},
                         {32, 4, y16}, {36, 4, z16}, {44, 2, 825}, {46, 2, uint32_t(-50) & 0xFFFF},
-                        {48, 2, 2000}, {52, 4, x16}, {56, 4, y16}, {60, 4, z16},
+                        {48, 2, 2000}, {50, 2, pattern_word_at(26) & 0xFFFF}, {52, 4, x16},
+                        {56, 4, y16}, {60, 4, z16}, {64, 4, pattern_word_at(40)},
                         {68, 2, uint32_t(-25600) & 0xFFFF}, {70, 2, 0}, {72, 2, 0}, {76, 4, 0},
                         {80, 2, 0}, {120, 4, 0x801148D4}, {124, 2, 0}, {140, 2, 0}, {142, 2, 0},
                         {144, 2, 4096}, {146, 2, 0}, {148, 2, 4096}, {150, 2, 0},

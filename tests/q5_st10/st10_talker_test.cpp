@@ -410,8 +410,9 @@ TEST_F(St10EmitterTest, ThePuffCountsDownOrReleasesOneEffectAboveTheObject) {
 // for drawing, drawn and lit, the matrix from its angles at scale 512, the
 // model by its subtype, state 1 with bytes +9 to +11 cleared.
 TEST_F(St10EmitterTest, TheSetUpBindsTheModelAndGoesToState1) {
-  fill(kWork, 200, 0x5A);
+  fill_pattern(kWork, 200);
   poke8(kWork, 0x01);
+  poke8(kWork + 12, 0x2C);  // the countdown its placement gave it
   put_svector(kWork + 20, 100, -200, 300);
   poke16(kWork + 86, 777);
   expect_calls({{"RotMatrix", {kWork + 84, kWork + 140}},
@@ -419,7 +420,7 @@ TEST_F(St10EmitterTest, TheSetUpBindsTheModelAndGoesToState1) {
                 {"func_8002F9C4", {kWork, kWork + 3}}});
   expect_effect(kWork, {{0, 1, 0x07}, {8, 4, 1}, {68, 4, 0}, {72, 2, 0}, {84, 2, 0},
                         {88, 2, 0}, {100, 2, 64}, {120, 4, 0}, {172, 2, 100},
-                        {174, 2, uint32_t(-200) & 0xFFFF}, {176, 2, 300}, {178, 2, 0x5A5A},
+                        {174, 2, uint32_t(-200) & 0xFFFF}, {176, 2, 300}, {178, 2, pattern_word_at(26) & 0xFFFF},
                         {180, 4, 0x808080}});
   call(0x8010ACA4, kWork);
   EXPECT_EQ(peek16(kWork + 84), 0u);
@@ -442,7 +443,7 @@ TEST_F(St10EmitterTest, TheSetUpBindsTheModelAndGoesToState1) {
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
   EXPECT_EQ(peek32(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork + 12), 0x5Au) << "the countdown as placed";
+  EXPECT_EQ(peek8(kWork + 12), 0x2Cu) << "the countdown as placed";
 }
 
 }  // namespace st10_talker_test

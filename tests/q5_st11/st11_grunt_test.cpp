@@ -51,30 +51,60 @@ class St11GruntTest : public st11_fixture::St11Test {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
   }
-  void grunt(uint32_t behaviour, uint32_t flags) {
-    fill(kGrunt, 960, 0);
+  // The grunt as its placement leaves it over what its slot held (the
+  // kit's pattern): the allocator's header, alive, slot id 0, class 7, at
+  // (1000, -30, 2000) in both forms facing 1000, near the player.
+  void placed() {
+    fill_pattern(kGrunt, 960);
     poke32(kWork960Mask, 0x80000000);
     poke32(kWork960Pending, 0);
-    poke32(kGrunt, 0x00070003);
-    poke32(kGrunt + 8, 0x00000001 | behaviour << 8);
-    poke16(kGrunt + 20, 1000);
-    poke16(kGrunt + 24, 2000);
+    as_allocated(kGrunt, true);
+    poke32(kGrunt, 0x00070001);
+    put_svector(kGrunt + 20, 1000, -30, 2000);
+    put_words(kGrunt + 28, {1000u << 16, uint32_t(-30) << 16, 2000u << 16});
     poke16(kGrunt + 86, 1000);
+    poke32(kGrunt + 128, 0x1000);  // the distance word: near
+  }
+  // The grunt as its set-up and earlier frames left it, drawn, in state 1
+  // and `behaviour`: still, its angles x and z and turn words clear, 20 hit
+  // points, the stage's collision record, the scales and colour, animation
+  // 0 running, its counters, stagger meter, hit word and throws clear; the
+  // flag word and the lifetime 100.
+  void grunt(uint32_t behaviour, uint32_t flags) {
+    placed();
+    poke8(kGrunt, 3);
+    poke32(kGrunt + 8, 0x00000001 | behaviour << 8);
+    put_words(kGrunt + 68, {0, 0});
+    poke16(kGrunt + 84, 0);
+    poke16(kGrunt + 88, 0);
+    poke32(kGrunt + 100, 0);
     poke16(kGrunt + 110, 20);
+    poke32(kGrunt + 120, kAnimations);
+    poke16(kGrunt + 172, 0);
+    poke16(kGrunt + 176, 20);
     poke16(kGrunt + 178, 20);
+    put_words(kGrunt + 344, {0x02000200, 0x42100200});
     poke16(kGrunt + 840, flags);
+    put_words(kGrunt + 844, {0, 0});
+    put_words(kGrunt + 860, {0, 0});
+    poke16(kGrunt + 892, 0);
     poke16(kGrunt + 894, 100);
   }
-  // A frame of the grunt at (1000, 0, 2000) facing 1000: the previous
-  // position and angles, the random word 1, the life timer `timer`, and
-  // (alive, with its volume) the attack point 40 above it; the colour.
-  static std::vector<field> frame_fields(uint32_t timer, bool attack, uint32_t colour = 0x4210) {
-    std::vector<field> out = {{44, 2, 1000}, {48, 2, 2000}, {94, 2, 1000},
-                              {350, 2, colour}, {842, 2, 1}, {894, 2, timer}};
+  // A frame of the grunt at (1000, -30, 2000): the previous position and
+  // angles (the copies of the grunt's bytes as the frame finds them, or
+  // `copies` where a set-up ran first), the animation byte, the random word
+  // 1, the life timer `timer`, and (alive, with its volume) the attack
+  // point 40 above it with +26 carried along; the colour.
+  std::vector<field> frame_fields(uint32_t timer, bool attack, uint32_t colour = 0x4210,
+                                  std::vector<field> copies = {}) {
+    if (copies.empty()) copies = start_copies(bytes(kGrunt, 960));
+    std::vector<field> out = merged({copies, {{173, 1, peek8(kGrunt + 172)},
+                                              {350, 2, colour}, {842, 2, 1}, {894, 2, timer}}});
     if (attack) {
       out.push_back({852, 2, 1000});
-      out.push_back({854, 2, 0xFFD8});
+      out.push_back({854, 2, uint16_t(-70)});
       out.push_back({856, 2, 2000});
+      out.push_back({858, 2, peek16(kGrunt + 26)});
     }
     return out;
   }
@@ -106,9 +136,8 @@ TEST_F(St11GruntTest, SetUpBySubtypeFromTheStagesAnimationRecord) {
   } cases[] = {{0, 0x00000001, 0x10E}, {1, 0x00000201, 0x00E}, {2, 0x00000301, 0x10E}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    grunt(0, 0);
+    placed();
     poke8(kGrunt + 3, c.subtype);
-    poke32(kGrunt + 8, 0);
     std::vector<expected_call> calls = {{"func_8002F9C4", {kGrunt, 0}},
                                         {"func_80036478", {kGrunt + 876, 0, uint32_t(-96)}},
                                         {"func_800322A8", {kGrunt, 0, 0}},
@@ -116,12 +145,20 @@ TEST_F(St11GruntTest, SetUpBySubtypeFromTheStagesAnimationRecord) {
                                         {kRecorder, {kGrunt}}};
     for (const auto& e : frame_end_calls(true)) calls.push_back(e);
     expect_calls(calls);
-    // The set-up (life timer 300, then its first frame), hit points 20 of
-    // the class record.
-    expect_effect(kGrunt, with(frame_fields(299, true),
-                               {{8, 4, c.state_word}, {110, 2, 20}, {120, 4, kAnimations},
-                                {176, 2, 20}, {178, 2, 20}, {344, 2, 512}, {346, 2, 512},
-                                {348, 2, 512}, {840, 2, c.flags}}));
+    // The set-up (drawn, still, its angles x and z, turn words, counters,
+    // hit word and throws cleared, life timer 300, hit points 20 of the
+    // class record), then its first frame, whose copies take the angles the
+    // set-up cleared.
+    std::vector<field> copies = start_copies(bytes(kGrunt, 960));
+    for (const field& a : std::vector<field>{{92, 2, 0}, {94, 2, 1000}, {96, 2, 0}})
+      copies.push_back(a);
+    expect_effect(kGrunt, merged({{{0, 1, 3}, {8, 4, c.state_word}, {68, 4, 0}, {72, 4, 0},
+                                   {84, 2, 0}, {88, 2, 0}, {100, 4, 0}, {110, 2, 20},
+                                   {120, 4, kAnimations}, {176, 2, 20}, {178, 2, 20},
+                                   {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                                   {840, 2, c.flags}, {844, 4, 0}, {848, 4, 0}, {860, 4, 0},
+                                   {864, 4, 0}, {892, 2, 0}},
+                                  frame_fields(299, true, 0x4210, copies)}));
     call(kInit, kGrunt);
     EXPECT_EQ(peek32(kGrunt + 8), c.state_word);
     EXPECT_EQ(peek16(kGrunt + 840), c.flags);

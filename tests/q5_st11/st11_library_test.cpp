@@ -40,8 +40,9 @@ TEST_F(St11LibraryTest, WanderChoiceReadsKind42Halves) {
   declare_work(kWork, 960);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, c.kind);
+    poke8(kWork + 13, 0);  // placement byte +13: bit 3 (always run) clear
     poke8(kWork + 10, 1);
     poke16(kWork + 68, 0xFFFF);
     // The action, for the walk the gait, then the duration: one draw each.
@@ -72,16 +73,21 @@ TEST_F(St11LibraryTest, StripAnimatorIdlesWhileItsFlagIsClear) {
     SCOPED_TRACE(on);
     import_calls.clear();
     set_flag(1234, on);
-    fill(kWork, 80, 0);
+    // Row 1 as placed: phase 0, turning down (+11 0), both bands (+12 0).
+    fill_pattern(kWork, 80);
     poke8(kWork + 3, 1);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 11, 0);
+    poke8(kWork + 12, 0);
     if (on) {
       // Two moves (mode 0, phase 0): two 24-byte primitives taken and
       // linked into the drawing buffer's list: the first onto what the
-      // entry held, the second onto the first, the entry onto the second
-      // (its length byte kept).
-      fill(0x80191000, 2 * 24, 0);
+      // entry held, the second onto the first (the low 24 bits of each tag;
+      // its length byte is the move's), the entry onto the second (its
+      // length byte kept).
+      fill_pattern(0x80191000, 2 * 24);
       poke32(0x80192088, 0x05123456);
-      expect_effect(0x80191000, 2 * 24, {{0, 4, 0x00123456}, {24, 4, 0x00191000}});
+      expect_effect(0x80191000, 2 * 24, {{0, 2, 0x3456}, {2, 1, 0x12}, {24, 2, 0x1000}, {26, 1, 0x19}});
       expect_effect(0x80192088, 4, {{0, 4, 0x05191018}});
       expect_effect(0x1F800070, 4, {{0, 4, 0x80191030}});
       // The 16 x 64 strip at (320, 64) and the 8 x 32 one at (336, 32)

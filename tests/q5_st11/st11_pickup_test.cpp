@@ -32,7 +32,10 @@ class St11PickupTest : public st11_fixture::St11Test {
     const uint8_t cell[4] = {0x40, 0x80, 24, 32};
     for (uint32_t i = 0; i < 4; ++i) poke8(kCells + 4 + i, cell[i]);
     poke8(kStage, 0x11);
-    fill(kWork, 80, 0);
+    // The item as its placement leaves it over what its slot held: the
+    // allocator's header, alive, kind 1, at (100, -30, 700).
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
     poke8(kWork + 0, 0x01);
     poke8(kWork + 3, 1);
     poke16(kWork + 56, 100);

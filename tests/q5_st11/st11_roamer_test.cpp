@@ -23,7 +23,7 @@ constexpr uint32_t kElsewhere = 0x801E0100;
 class St11RoamerTest : public st11_fixture::St11Test {
  protected:
   St11RoamerTest() {
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
       if (!rand_values.empty()) rand_values.pop_front();
@@ -78,9 +78,23 @@ TEST_F(St11RoamerTest, StatesFourToEightNeverReturnToWalking) {
   for (uint32_t state : {4u, 5u, 6u, 8u}) {
     for (uint32_t d : {0u, 599u, 600u, 5000u}) {
       SCOPED_TRACE(testing::Message() << state << " " << d);
-      fill(kWork, 960, 0);
+      // The roamer as its earlier frames left it over the pattern: at rest
+      // (speeds 0), its animation at frame byte 1 and not at its end, 200
+      // above the map's zero (below its cruising height, ground - 600),
+      // heading 100 with turn step 8, flight frame 0, turn rate 64, its
+      // target heading reached.
+      fill_pattern(kWork, 960);
       poke8(kWork + 8, state);
       poke8(kWork + 164, 1);
+      poke32(kWork + 68, 0);
+      poke8(kWork + 167, 0);
+      poke16(kWork + 22, uint16_t(-200));
+      poke32(kWork + 32, uint32_t(-200) << 16);
+      poke8(kWork + 9, 0);
+      poke16(kWork + 86, 100);
+      poke16(kWork + 866, 8);
+      poke16(kWork + 100, 64);
+      poke16(kWork + 102, 100);
       distance = d;
       // The move of a roamer at rest: forward and vertical speed, the map
       // grid, the collision (0 here).
@@ -104,11 +118,14 @@ TEST_F(St11RoamerTest, StatesFourToEightNeverReturnToWalking) {
         for (const auto& e : move(64)) calls.push_back(e);
         calls.push_back({"rand"});  // frame 0 of 64: a random turn step
         calls.push_back({"func_80032488", {kWork}});
-        fields = {{9, 1, 1}, {70, 2, 64}, {866, 2, 0xFFE0}};  // (0 & 15) x 4 - 32
+        // The heading on by its step 8; the new step (0 & 15) x 4 - 32,
+        // the other two rates cleared.
+        fields = {{9, 1, 1}, {70, 2, 64}, {86, 2, 108}, {864, 2, 0}, {866, 2, 0xFFE0}, {868, 2, 0}};
       } else {  // turned already: back to flight
-        calls = {{"func_80031D5C", {0, 0, 0}}, {"func_80032488", {kWork}}};
+        calls = {{"func_80031D5C", {100, 100, 64}}, {"func_80032488", {kWork}}};
         fields = {{8, 1, 6}};
       }
+      fields.push_back({840, 4, 0});  // every frame ends with the word +840 cleared
       expect_calls(calls);
       expect_effect(kWork, fields);
       call(kMain, kWork);

@@ -129,7 +129,7 @@ TEST_F(St11RoomsTest, SwapTriggerSpawnsItsGroupAndEndsMembers0And1) {
   for (bool active : {false, true}) {
     SCOPED_TRACE(active);
     import_calls.clear();
-    fill(work, 960, 0);
+    fill_pattern(work, 960);
     poke32(kGroupMembers + 0, active ? work : 0);
     poke32(kGroupMembers + 4, active ? work : 0);
     poke32(kGroupMembers + 8, work);

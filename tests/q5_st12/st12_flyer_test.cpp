@@ -24,7 +24,12 @@ class St12FlyerTest : public port_test::StageLibraryTest {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(kGround); });
     for (const char* quiet : {"func_8002FEA4", "func_80048DAC", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    // The flyer's work over what its slot held (the kit's pattern), alive,
+    // at x 300 and z -700 (each case sets its height).
+    fill_pattern(kWork, 960);
+    poke8(kWork, 1);
+    poke16(kWork + 20, 300);
+    poke16(kWork + 24, uint16_t(-700));
     declare_work(kWork, 960);  // the flyer's 960-byte work
     for (uint32_t i = 0; i < 8; ++i) poke16(kWobble + 2 * i, uint16_t(int16_t(i) - 3));
   }
@@ -115,7 +120,7 @@ TEST_F(St12FlyerRowsTest, TheRandomiserDrawsTimerRiseAndDriftInThatOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.timer);
-    fill(kWork, 960, 0x57);
+    fill_pattern(kWork, 960);
     const std::vector<uint8_t> before = bytes(kWork, 960);
     draws = c.draws;
     expect_calls({{"rand"}, {"rand"}, {"rand"}});
@@ -126,7 +131,7 @@ TEST_F(St12FlyerRowsTest, TheRandomiserDrawsTimerRiseAndDriftInThatOrder) {
     EXPECT_EQ(peek16(kWork + 70), c.rise);
     EXPECT_EQ(peek16(kWork + 102), c.drift);
     std::vector<uint8_t> after = bytes(kWork, 960);
-    for (uint32_t off : {70u, 71u, 102u, 103u, 844u, 845u}) after[off] = 0x57;
+    for (uint32_t off : {70u, 71u, 102u, 103u, 844u, 845u}) after[off] = before[off];
     EXPECT_EQ(after, before) << "nothing else written";
   }
 }

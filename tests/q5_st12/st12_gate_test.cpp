@@ -25,14 +25,21 @@ class St12GateTest : public port_test::StageLibraryTest {
     for (const char* quiet : {"func_80031988", "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
-    fill(kWork, 72, 0);
-    fill(kSprite, 72, 0);
+    fill_pattern(kWork, 72);
+    fill_pattern(kSprite, 72);
     // The gate's 72-byte works: the one under test and the sprite the
     // allocator hands it.
     declare_work(kWork, 72);
     declare_work(kSprite, 72);
   }
   uint32_t next_work = kSprite;
+  // A 72-byte work as its slot held it (the kit's pattern) and its
+  // allocator hands it out; `alive`: as its creator leaves it, alive.
+  void allocated(uint32_t w, bool alive) {
+    fill_pattern(w, 72);
+    as_allocated(w, false);
+    if (alive) poke8(w, 1);
+  }
 
   using fields = std::vector<port_test::GameTest::field_value>;
   // The shutter's matrix +24 as its steps leave it: the identity 3 x 3 part
@@ -51,13 +58,6 @@ class St12GateTest : public port_test::StageLibraryTest {
             {12, 1, 9},        {13, 1, 1},      {14, 1, row},        {20, 4, texture},
             {24, 4, 0x2E000000}, {28, 2, 0x0032}, {30, 2, 0x0064}, {32, 2, 0xFFF0},
             {34, 4, 0x001060A0}};
-  }
-  // The 16 v bytes of the four 12-byte polygon entries, each `v`.
-  static fields v_bytes(uint32_t v) {
-    fields out;
-    for (uint32_t entry = 0; entry < 4; ++entry)
-      for (uint32_t i = 0; i < 4; ++i) out.push_back({12 * entry + 2 * i + 1, 1, v});
-    return out;
   }
 };
 
@@ -94,7 +94,7 @@ TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
   };
   for (const move_case& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 72, 0);
+    fill_pattern(kWork, 72);
     poke8(kWork + 10, c.step);
     poke16(kWork + c.field, uint16_t(c.from));
     int n = 0;
@@ -140,15 +140,15 @@ TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
 // state builds the matrix from the tilt and the subtype's heading and runs
 // the sub-state routine.
 TEST_F(St12GateTest, TheMoverSetsUpThenRunsItsSubState) {
+  allocated(kWork, true);  // state 0; its matrix what the slot held
   poke8(kWork + 3, 2);
-  fill(kWork + 24, 32, 0xEE);
   // The model bound with the address of a byte that holds the subtype.
   expect_calls({{"func_8002F9C4", {kWork, port_test::any_word}}});
   expect_effect(kWork, {{64, 4, 0x808080}, {8, 1, 1}});
   call(kMoverMain, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek32(kWork + 24), 0xEEEEEEEEu) << "no matrix yet";
+  EXPECT_EQ(peek32(kWork + 24), pattern_word_at(24)) << "no matrix yet";
   ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_TRUE(address_calls.empty());
   put_words(0x80108B94, {0, 0x801E0100});
@@ -172,7 +172,10 @@ TEST_F(St12GateTest, TheMoverSetsUpThenRunsItsSubState) {
 // The emitter throws at counter 0 and 16 and releases itself at 16; a
 // full pool throws nothing and writes nothing.
 TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
-  fill(kSprite, 72, 0xA5);
+  // The emitter as placed (subtype 0, counter 0), the sprite's work as the
+  // allocator hands it out.
+  allocated(kWork, true);
+  allocated(kSprite, false);
   put_words(kWork + 28, {0x00640032});
   poke16(kWork + 32, 0xFFF0);
   poke8(kWork + 12, 9);
@@ -200,7 +203,7 @@ TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
   EXPECT_TRUE(calls_of("func_80031988").empty());
   poke8(kWork + 3, 1);
   poke8(kWork + 14, 2);
-  fill(kSprite, 72, 0xA5);
+  allocated(kSprite, false);
   expect_calls({{"func_80031618"}, {"func_80031988", {kWork}}});
   expect_effect(kWork, {{11, 1, 17}});
   expect_effect(kSprite, sprite(1, 240, 2, 0x3D48002E));
@@ -214,6 +217,7 @@ TEST_F(St12GateTest, TheEmitterThrowsTwoSpritesAndReleasesItself) {
 
 TEST_F(St12GateTest, AFullPoolThrowsNoSprite) {
   next_work = 0;
+  allocated(kWork, true);
   poke8(kWork + 11, 16);
   fill(0, 48, 0x5A);  // where a sprite at 0 would be set up
   expect_calls({{"func_80031618"}, {"func_80031988", {kWork}}});
@@ -229,6 +233,10 @@ TEST_F(St12GateTest, AFullPoolThrowsNoSprite) {
 // from 225 up; the state moves on at the end of life.
 TEST_F(St12GateTest, TheSpritesFadeByTheirLife) {
   put_words(0x80108B48, {0, 0, 0x10});
+  // A sprite as the emitter threw it (+13 1), an emitter (+13 0).
+  allocated(kSprite, true);
+  poke8(kSprite + 13, 1);
+  allocated(kWork, true);
   const struct {
     uint8_t kind, life;
     int32_t change;
@@ -291,17 +299,24 @@ TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
   EXPECT_EQ(peek8(kWork + 8), 2u);
   EXPECT_EQ(peek8(kWork + 11), 24u);
   const uint32_t polys = 0x80150200;
-  fill(polys, 48, 0x10);
+  fill_pattern(polys, 48);
+  const std::vector<uint8_t> before = bytes(polys, 48);
   poke32(kWork + 68, polys);
+  poke8(kWork + 12, 1);  // a quarter turn
   also_writes(polys, 48);  // the shutter's polygons, whose v bytes it raises
-  fill(0x80108B84, 16, 1);
-  expect_calls({{"RotMatrixY", {0, kWork + 24}}});
+  // The v steps of entry e, vertex i: 4 e + i + 1.
+  for (uint32_t i = 0; i < 16; ++i) poke8(0x80108B84 + i, i + 1);
+  expect_calls({{"RotMatrixY", {1 << 10, kWork + 24}}});
   // 23 x 4096 / 24 rounded down is 3925.
   expect_effect(kWork, identity_scaled(3925, {{11, 1, 23}}));
-  expect_effect(polys, 48, v_bytes(0x11));
+  fields raised;
+  for (uint32_t e = 0; e < 4; ++e)
+    for (uint32_t i = 0; i < 4; ++i)
+      raised.push_back({12 * e + 2 * i + 1, 1, uint8_t(pattern_at(12 * e + 2 * i + 1) + 4 * e + i + 1)});
+  expect_effect(polys, 48, raised);
   call(0x80101618, kWork);
   EXPECT_EQ(peek8(kWork + 11), 23u);
-  EXPECT_NE(bytes(polys, 48), std::vector<uint8_t>(48, 0x10)) << "v bytes raised";
+  EXPECT_NE(bytes(polys, 48), before) << "v bytes raised";
 }
 
 // The shutter opens again only with the player in its cell and flag 1969
@@ -316,7 +331,7 @@ TEST_F(St12GateTest, TheShutterWaitsForFlag1969ClearAndTheEmptyRoutinesDoNothing
                                                     {"func_80048C60", {0x800B51C4}}};
   std::vector<port_test::expected_call> trigger = cells;
   trigger.push_back({"Sce_flag_test", {1969}});
-  fill(kWork, 72, 0x5A);
+  fill_pattern(kWork, 72);
   poke8(kWork + 8, 3);
   set_flag(1969, true);
   expect_calls(trigger);
@@ -339,11 +354,11 @@ TEST_F(St12GateTest, TheShutterWaitsForFlag1969ClearAndTheEmptyRoutinesDoNothing
   for (uint32_t nop : {0x801018D0u, 0x801018D8u, 0x801018E0u, 0x801019E4u}) {
     SCOPED_TRACE(testing::Message() << std::hex << nop);
     import_calls.clear();
-    fill(kWork, 72, 0x5A);
+    fill_pattern(kWork, 72);
     expect_calls({});
     expect_effect(kWork, {});
     call(nop, kWork);
-    EXPECT_EQ(bytes(kWork, 72), std::vector<uint8_t>(72, 0x5A));
+    EXPECT_TRUE(pattern_except(kWork, 72, {}));
     EXPECT_TRUE(import_calls.empty());
   }
 }
@@ -363,8 +378,8 @@ class St12ShutterTest : public St12GateTest {
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       return c.args[0] == kWork + 56 ? panel_cell : c.args[0] == 0x800B51C4 ? player_cell : 99u;
     });
-    fill(kWork, 72, 0x3D);
-    fill(kEntry, 48, 0x40);
+    fill_pattern(kWork, 72);
+    fill_pattern(kEntry, 48);
     also_writes(kEntry, 48);  // the model's polygon entry, which the shutter binds and textures
   }
   // The 3 x 3 part of the matrix at +24 and its pad, as halfwords.
@@ -398,13 +413,13 @@ TEST_F(St12ShutterTest, TheSetUpBindsTurnsAndTexturesItsPolygonsBySubtype) {
            0xBFCFBFB8}},
       {3, {0x87D087E7, 0x70D070E7, 0x70FF70E8, 0x87FF87E8, 0x9FD09FE7, 0x88D088E7, 0x88FF88E8,
            0x9FFF9FE8}},
-      {4, std::vector<uint32_t>(8, 0x40404040)},
+      {4, {}},  // none: the entry keeps what it held
   };
   const uint32_t offsets[] = {0, 4, 12, 16, 24, 28, 36, 40};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "subtype " << c.subtype);
-    fill(kWork, 72, 0x3D);
-    fill(kEntry, 48, 0x40);
+    allocated(kWork, true);  // as placed, alive
+    fill_pattern(kEntry, 48);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 8, 0);
     poke8(kWork + 12, 3);
@@ -413,14 +428,14 @@ TEST_F(St12ShutterTest, TheSetUpBindsTurnsAndTexturesItsPolygonsBySubtype) {
     expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
                   {"RotMatrixY", {3 << 10, kWork + 24}},
                   {"func_8002D22C", {kModelWork, 0x10000}}});
-    expect_effect(kWork, identity_scaled(4096, {{0, 1, 0x3F}, {8, 1, 1},
+    expect_effect(kWork, identity_scaled(4096, {{0, 1, 0x07}, {8, 1, 1},
                                                 {64, 4, 0x808080}, {68, 4, kEntry}}));
     fields texture;
     if (c.subtype < 4)
       for (uint32_t i = 0; i < 8; ++i) texture.push_back({offsets[i], 4, c.words[i]});
     expect_effect(kEntry, 48, texture);
     call(0x801012F4, kWork);
-    EXPECT_EQ(peek8(kWork + 0), 0x3Fu);
+    EXPECT_EQ(peek8(kWork + 0), 0x07u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(matrix(), (std::vector<uint32_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096, 0}));
     expect_rotation(3);
@@ -434,8 +449,9 @@ TEST_F(St12ShutterTest, TheSetUpBindsTurnsAndTexturesItsPolygonsBySubtype) {
     ASSERT_EQ(entry.size(), 1u);
     EXPECT_EQ(entry[0].args[0], kModelWork);
     EXPECT_EQ(entry[0].args[1], 0x00010000u);
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek32(kEntry + offsets[i]), c.words[i]) << i;
-    for (uint32_t off : {8u, 20u, 32u, 44u}) EXPECT_EQ(peek32(kEntry + off), 0x40404040u) << off;
+    for (uint32_t i = 0; i < 8; ++i)
+      EXPECT_EQ(peek32(kEntry + offsets[i]), c.words.empty() ? pattern_word_at(offsets[i]) : c.words[i]) << i;
+    for (uint32_t off : {8u, 20u, 32u, 44u}) EXPECT_EQ(peek32(kEntry + off), pattern_word_at(off)) << off;
   }
 }
 
@@ -447,13 +463,13 @@ TEST_F(St12ShutterTest, TheUnfoldingWaitsForThePlayerInItsCellWithTheFlagClear) 
     uint32_t state_after, counter_after;
   } cases[] = {
       {5, 5, false, 4, 0},
-      {5, 6, false, 3, 0x3D},
-      {5, 5, true, 3, 0x3D},
+      {5, 6, false, 3, 0xFFFF},  // 0xFFFF: the counter as the work held it
+      {5, 5, true, 3, 0xFFFF},
       {0, 0, false, 4, 0},  // both outside the grid
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.panel << " " << c.player << " " << c.flag);
-    fill(kWork, 72, 0x3D);
+    fill_pattern(kWork, 72);
     poke8(kWork + 8, 3);
     put_svector(kWork + 56, -700, 30, 1400);
     panel_cell = c.panel;
@@ -466,7 +482,7 @@ TEST_F(St12ShutterTest, TheUnfoldingWaitsForThePlayerInItsCellWithTheFlagClear) 
     expect_effect(kWork, c.state_after == 4 ? fields{{8, 1, 4}, {11, 1, 0}} : fields{});
     call(0x80101740, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state_after);
-    EXPECT_EQ(peek8(kWork + 11), c.counter_after);
+    EXPECT_EQ(peek8(kWork + 11), c.counter_after == 0xFFFF ? pattern_at(11) : c.counter_after);
   }
 }
 
@@ -489,8 +505,8 @@ TEST_F(St12ShutterTest, TheUnfoldingGrowsTheHeightAndSlidesTheTextureBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "counter " << c.counter);
-    fill(kWork, 72, 0x3D);
-    fill(kEntry, 48, 0x40);
+    fill_pattern(kWork, 72);
+    fill_pattern(kEntry, 48);
     poke8(kWork + 8, 4);
     poke8(kWork + 11, c.counter);
     poke8(kWork + 12, 1);
@@ -500,7 +516,8 @@ TEST_F(St12ShutterTest, TheUnfoldingGrowsTheHeightAndSlidesTheTextureBack) {
     if (c.steps) {
       expect_calls({{"RotMatrixY", {1 << 10, kWork + 24}}});
       expect_effect(kWork, identity_scaled(c.scale, {{11, 1, c.counter_after}}));
-      for (uint32_t i = 0; i < 16; ++i) v.push_back({v_offsets[i], 1, 0x40 - (i + 1)});
+      for (uint32_t i = 0; i < 16; ++i)
+        v.push_back({v_offsets[i], 1, uint8_t(pattern_at(v_offsets[i]) - (i + 1))});
     } else {
       expect_calls({});
       expect_effect(kWork, {{8, 1, 1}});
@@ -513,12 +530,13 @@ TEST_F(St12ShutterTest, TheUnfoldingGrowsTheHeightAndSlidesTheTextureBack) {
       EXPECT_EQ(matrix(), (std::vector<uint32_t>{4096, 0, 0, 0, c.scale, 0, 0, 0, 4096, 0}));
       expect_rotation(1);
     } else {
-      EXPECT_EQ(peek16(kWork + 32), 0x3D3Du);
+      EXPECT_EQ(peek16(kWork + 32), pattern_word_at(32) & 0xFFFF);
       EXPECT_TRUE(calls_of("RotMatrixY").empty());
     }
-    std::vector<uint8_t> expected(48, 0x40);
+    std::vector<uint8_t> expected;
+    for (uint32_t i = 0; i < 48; ++i) expected.push_back(pattern_at(i));
     if (c.steps)
-      for (uint32_t i = 0; i < 16; ++i) expected[v_offsets[i]] = uint8_t(0x40 - (i + 1));
+      for (uint32_t i = 0; i < 16; ++i) expected[v_offsets[i]] = uint8_t(pattern_at(v_offsets[i]) - (i + 1));
     EXPECT_EQ(bytes(kEntry, 48), expected);
   }
 }

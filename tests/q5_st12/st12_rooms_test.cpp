@@ -201,7 +201,7 @@ TEST_F(St12RoomsTest, CastSetupByRoomEventAndFlag568) {
 }
 
 TEST_F(St12RoomsTest, RoomChangeFillsTheRequestAndLeavesFadesAndNeighbours) {
-  fill(0x800C3550, 0x30, 0xAA);
+  fill_pattern(0x800C3550, 0x30);
   // Request 255 to room 3 of stage byte 12, at the origin (x, y, z),
   // facing 0, the placement not kept; the fade bytes (+14..+17, +24) and
   // everything around the request untouched.
@@ -211,8 +211,10 @@ TEST_F(St12RoomsTest, RoomChangeFillsTheRequestAndLeavesFadesAndNeighbours) {
   EXPECT_EQ(peek8(0x800C356C), 255u);
   EXPECT_EQ(peek8(0x800C356E), 12u);
   EXPECT_EQ(peek8(0x800C356F), 3u);
-  for (uint32_t a = 0x800C3550; a < 0x800C3558; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
-  for (uint32_t a = 0x800C3574; a < 0x800C3580; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
+  for (uint32_t a = 0x800C3550; a < 0x800C3558; ++a)
+    EXPECT_EQ(peek8(a), pattern_at(a - 0x800C3550)) << std::hex << a;
+  for (uint32_t a = 0x800C3574; a < 0x800C3580; ++a)
+    EXPECT_EQ(peek8(a), pattern_at(a - 0x800C3550)) << std::hex << a;
 }
 
 // The room hook: while flag 511 is clear the room's entry routine, then

@@ -25,12 +25,20 @@ class St12SeqTest : public st12_fixture::St12Test {
                   [](const port_test::import_call& c) { return c.args[0] + 0x100000; });
     for (uint32_t n = 0; n < 12; ++n) {
       poke32(kEventState + 36 + 4 * n, work(n));
-      fill(work(n), 16, 0);
-      poke8(work(n), 0x01);
+      cast(n);
     }
-    fill(kFx, 72, 0);
+    // The effect work as the allocator hands it out over what the slot held.
+    as_allocated(kFx, false);
     // The change request patterned, so that each of its stores shows.
-    fill(kRequest, 28, 0xA5);
+    fill_pattern(kRequest, 28);
+  }
+  // Slot n's cast work as its spawn leaves it over the pattern: alive, its
+  // behaviour and sub-state 0 (the allocator clears them).
+  void cast(uint32_t n) {
+    fill_pattern(work(n), 16);
+    poke8(work(n), 0x01);
+    poke8(work(n) + 9, 0);
+    poke8(work(n) + 10, 0);
   }
   static constexpr uint32_t kRequest = 0x800C3558;
   static uint32_t work(uint32_t n) { return kCast + 0x400 * n; }
@@ -168,10 +176,7 @@ TEST_F(St12SeqTest, StepsActOnTheirCastSlotsOnTheirFrames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (uint32_t n = 0; n < 12; ++n) {
-      fill(work(n), 16, 0);
-      poke8(work(n), 0x01);
-    }
+    for (uint32_t n = 0; n < 12; ++n) cast(n);
     at_frame(c.routine, c.t,
              c.routine == 0x80100B60 && c.t == 0 ? room0_cells(0)
                                                  : std::vector<port_test::expected_call>{},
@@ -208,7 +213,7 @@ TEST_F(St12SeqTest, Room0SwitchesRoom0CellsBeforeRequestingTheChange) {
 TEST_F(St12SeqTest, AnEmptyCastSlotIsLeftAlone) {
   poke32(kEventState + 36 + 4 * 4, 0);
   poke32(kEventState + 36 + 4 * 10, 0);
-  fill(0x80000000, 16, 0x5A);
+  fill(0x80000000, 16, 0x5A);  // the null page: a guard for stores through empty slots
   // Each slot n: flags 0x01, behaviour and sub-state 0 before the step;
   // slots 4 and 10 stay so in every step.
   const uint32_t idle = 0x01u << 16, brought = 0x07u << 16, at_work = 0x010100, off = 0;
@@ -230,10 +235,7 @@ TEST_F(St12SeqTest, AnEmptyCastSlotIsLeftAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << " t " << std::dec << c.t);
-    for (uint32_t n = 0; n < 12; ++n) {
-      fill(work(n), 16, 0);
-      poke8(work(n), 0x01);
-    }
+    for (uint32_t n = 0; n < 12; ++n) cast(n);
     at_frame(c.routine, c.t, {}, c.request_room, c.after);
     EXPECT_EQ(casts(), c.after);
     for (uint32_t a = 0x80000000; a < 0x80000010; ++a) EXPECT_EQ(peek8(a), 0x5Au);

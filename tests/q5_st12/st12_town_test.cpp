@@ -162,7 +162,7 @@ TEST_F(St12RoamerTest, DistanceZonesPickTheState) {
     SCOPED_TRACE(testing::Message() << c.distance << " from state " << c.state);
     answer_import("func_80030254", [&](const port_test::import_call&) { return uint32_t(c.distance); });
     record({"func_800322A8"});
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     poke8(kWork + 8, c.state);
     std::vector<port_test::expected_call> calls{{"func_80030254", {0x800B51B0, kWork}}};
     std::vector<field_value> fields{{8, 1, c.after}};
@@ -325,7 +325,7 @@ TEST_F(St12RouteFrameTest, EachFormRunsItsTableAndEntersItsHitWord) {
     poke32(0x801093FC + 4 * 2, 0);
     poke32(0x80109420 + 4 * 2, 0);
     poke32(c.table + 4 * 2, kStateRoutine);
-    fill(kWork, 268, 0x5A);
+    fill_pattern(kWork, 268);
     poke8(kWork, c.flags);
     poke8(kWork + 8, 2);
     // The position, its 16.16 copy and the word after it, and the angles

@@ -42,10 +42,9 @@ class St13EventsTest : public St13Test {
     record({"func_8001E460", "func_8005D4D4", "func_80042314", "MojiTaskExec2", "func_8005D620",
             "func_8001D854", "func_8005D4E8", "func_8005D7C0", "func_80017C30", "Close_EVE_WORK"});
     answer_import("func_80042238", [this](const port_test::import_call&) { return holds; });
-    fill(kEve, 36, 0);
-    poke8(kEve, 1);
+    event_work();
     also_writes_works_listed(0x80118D50, 3);  // the fight directs the three guardians it made
-    fill(0x800BE378, 256, 0);
+    fill(0x800BE378, 256, 0);  // every scenario flag clear
     poke8(kMusicFade, 0);
     poke32(kWindows, 0);
     poke16(kScreenFade, 0);
@@ -53,6 +52,14 @@ class St13EventsTest : public St13Test {
     put_words(kColours, {0xFF0000, 0x00FF00, 0x0000FF});
     put_words(kFightStates, {kFightInit, 0x80114CF0, kRelease});
     put_words(kFightSteps, {kWait, kStart, kWatch, kWon, kEnd});
+  }
+  // The event work as its placement leaves it over what its slot held (the
+  // kit's pattern, its slot id 192): alive, in its state 0.
+  void event_work() {
+    fill_pattern(kEve, 36);
+    poke8(kEve + 1, 192);
+    poke8(kEve, 1);
+    poke8(kEve + 8, 0);
   }
   // The set-up's calls while flag 83 is clear: three guardians asked of
   // the 1444-byte pool, then flags 2028 and 1996 on; it enters state 1.
@@ -180,7 +187,7 @@ TEST_F(St13EventsTest, ThePlayerOnTheArenasFloorStartsTheFight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(0x800BE378, 256, 0);
+    fill(0x800BE378, 256, 0);  // every scenario flag clear
     next_slot = 0;
     fight_in(0);
     empty_sound_queue();
@@ -266,7 +273,7 @@ TEST_F(St13EventsTest, TheFightIsWonWhenAllThreeLivesAreExactlyZero) {
                {"one below 0", 0, 0, -1, 0, false}, {"music fading", 0, 0, 0, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(0x800BE378, 256, 0);
+    fill(0x800BE378, 256, 0);  // every scenario flag clear
     next_slot = 0;
     fight_in(2);
     set_flag(1611);
@@ -301,7 +308,7 @@ TEST_F(St13EventsTest, AMissingGuardianIsSkippedAndCountsAsBeaten) {
   EXPECT_EQ(peek32(kFighterWords + 4), 0u);
   EXPECT_EQ(peek32(kFighterWords + 8), fighter_slot(2));
   EXPECT_EQ(peek8(kEve + 8), 1u);
-  fill(0, 16, 0x5A);
+  fill(0, 16, 0x5A);  // the null page: a guard for stores through no work
   poke8(kEve + 9, 1);
   expect_start({0, 2});
   call(kStart, kEve);
@@ -350,8 +357,8 @@ TEST_F(St13EventsTest, TheExitRequestsStage16AfterItsFlagAndTheFades) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     import_calls.clear();
-    fill(kEve, 36, 0);
-    fill(kReq, 28, 0x77);
+    event_work();
+    fill_pattern(kReq, 28);
     poke8(kReq + 20, 0);
     poke8(kEve + 3, c.variant);
     poke32(kExitFlags + 4 * c.variant, 1500 + c.variant);

@@ -23,14 +23,17 @@ class St13FloaterTest : public st13_fixture::St13WorkTest {
     record({"Sound_call2", "func_8002FEA4"});
     poke32(0x80098928, 0x80181000);  // the 268-byte class table
     poke32(0x80181000 + 4 * 0x5A, 0x80181200);
-    fill(0x80181200, 16, 0);
+    fill_pattern(0x80181200, 16);
     poke8(0x80181200 + 10, 0x0C);
   }
 
-  // A floater full of the pattern, heading 0x1A37 (high bits set), its
-  // previous place (+44..+67) a run of distinct bytes.
+  // A floater full of the pattern, of class 0x5A, heading 0x1A37 (high bits
+  // set), sideways speed 0x0123, its previous place (+44..+67) a run of
+  // distinct bytes.
   void fresh(uint32_t contact) {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
+    poke8(kWork + 2, 0x5A);
+    poke16(kWork + 72, 0x0123);
     poke16(kWork + 86, 0x1A37);
     for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 44 + i, 0x31 + i);
     poke32(kWork + 236, contact);
@@ -52,7 +55,7 @@ TEST_F(St13FloaterTest, TheWallPutsTheFloaterBackAndAimsItAbout) {
 // Bit 0 of +236: the wall, result 1; else bit 2: the hop (+84 3712, speed
 // 384, rise -512 moved once and then slowed by the gravity 80, airborne,
 // sound 348, the class record's byte 10 as its power, sub-state 5), result
-// -1; else 0. The floater's class is the pattern's 0x5A.
+// -1; else 0.
 TEST_F(St13FloaterTest, TheContactTestReactsByTheCollisionBits) {
   const struct {
     uint32_t contact;
@@ -96,7 +99,7 @@ TEST_F(St13FloaterTest, TheContactTestReactsByTheCollisionBits) {
       EXPECT_EQ(moves[0].args[0], kWork);
       EXPECT_EQ(int16_t(moves[0].args[1]), 384);
       EXPECT_EQ(int16_t(moves[0].args[2]), -512);
-      EXPECT_EQ(moves[0].args[3] & 0xFFFF, 0x5A5Au);
+      EXPECT_EQ(moves[0].args[3] & 0xFFFF, 0x0123u) << "the sideways speed kept";
     }
   }
 }

@@ -22,7 +22,7 @@ class St13GimmicksTest : public st13_fixture::St13WorkTest {
  protected:
   St13GimmicksTest() { record({"Sound_call2", "func_8003AC9C"}); }
   void fresh() {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
     put_halves(kWork + 56, {0x0610, -0x0040, 0x0B30});
     import_calls.clear();
   }

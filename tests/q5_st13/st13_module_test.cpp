@@ -104,8 +104,11 @@ TEST_F(St13ModuleTest, TheCastStartUpTakesItsSheetAndPathByKind) {
     answer_import("func_8003AC24", [&](const port_test::import_call&) { return c.sheet; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
     import_calls.clear();
-    fill(kEveWork, 36, 0);
+    // The cast's event work as its placement leaves it over the pattern:
+    // its kind, state 0.
+    fill_pattern(kEveWork, 36);
     poke8(kEveWork + 3, c.kind);
+    poke8(kEveWork + 8, 0);
     declare_work(kEveWork, 36);  // the cast's 36-byte event work
     // The kind's data id looked up; a missing sheet closes the work.
     std::vector<port_test::expected_call> calls{{"func_8003AC24", {0x130010u + 0x10u * c.kind}}};

@@ -41,7 +41,7 @@ class St13NpcTest : public st13_fixture::St13WorkTest {
   // A figure of class `cls` full of the pattern, heading 0x2C0, home
   // heading 0x150 at (0x0410, -0x0030, 0x0D20), animation running.
   void fresh(uint32_t cls = kClass, bool ended = false) {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
     poke8(kWork + 2, cls);
     poke16(kWork + 86, 0x2C0);
     poke16(kWork + 850, 0x150);

@@ -281,7 +281,7 @@ TEST_F(St13RoomsTest, ThePhaseHandlersSpawnByTheirFlagsAndAlwaysSet511) {
       {"flag 511", kFlag511Set, 0, true, true, {}},
   };
   // The phase objects: one in phase 0 of room 0, the count far from a move.
-  fill(0x801174F8, 8, 0);
+  fill(0x801174F8, 8, 0);  // the phase objects' counts: none but the case's
   poke8(0x801174F8, 1);
   poke8(kRoomByte, 0);
   poke16(kStageLoads, 0);
@@ -341,7 +341,7 @@ TEST_F(St13RoomsTest, ThePhaseObjectsAdvanceByStageLoadsAndSpawnThePhaseRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(0x801174F8, 8, 0);
+    fill(0x801174F8, 8, 0);  // the phase objects' counts: none but the case's
     poke8(c.count_at, 2);
     set_flag(570, c.f570);
     set_flag(571, c.f571);

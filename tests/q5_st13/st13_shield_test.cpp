@@ -40,7 +40,7 @@ class St13ShieldTest : public st13_fixture::St13WorkTest {
   // a roaming shield (+3 = 0) unless told otherwise, random word 0x5A4D,
   // animation running (bit 7 of +167 clear) unless told otherwise.
   void fresh(bool ended, uint32_t home = 0) {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
     put_halves(kWork + 20, {0x0321, 0x00F0, 0x0654});
     poke8(kWork + 3, home);
     poke16(kWork + 86, 0x234);
@@ -58,7 +58,7 @@ class St13ShieldTest : public st13_fixture::St13WorkTest {
   void class_record() {
     poke32(0x80098844, 0x80181000);
     poke32(0x80181000 + 4 * kClass, 0x80181200);
-    fill(0x80181200, 16, 0);
+    fill_pattern(0x80181200, 16);
     put_halves(0x80181200 + 8, {0x1404, 0x0714, 0x0009});
   }
 
@@ -284,12 +284,13 @@ TEST_F(St13ShieldTest, TheStartUpStandsTheShieldOnTheGroundAtHome) {
   answer_import("func_80048E6C", [](const port_test::import_call&) { return 0x0123u; });
   record({"func_8002F9C4", "func_80036478", "func_800322A8"});
   fresh(false);
+  poke8(kWork, 1);  // alive, as placed
   poke8(kWork + 2, kClass);
   poke8(kWork + 8, 0);
   poke8(kWork + 12, 0x5D);
   poke16(kWork + 840, 0x5A58);
   std::vector<write> w{{116, 2, 0},       {100, 4, 0},          {84, 2, 0},
-                       {88, 2, 0},        {0, 1, 0x5A},         {86, 2, 0xA00},
+                       {88, 2, 0},        {0, 1, 0x03},         {86, 2, 0xA00},
                        {348, 2, 512},     {344, 4, 0x02000200}, {120, 4, 0x80118520},
                        {178, 2, 64},      {176, 2, 64},         {110, 2, 64},
                        {22, 2, 0x0123},   {350, 2, 0x4210},     {8, 4, 1},
@@ -298,7 +299,7 @@ TEST_F(St13ShieldTest, TheStartUpStandsTheShieldOnTheGroundAtHome) {
                        {858, 2, 0},       {862, 2, 0},          {872, 4, 0},
                        {876, 4, 0},       {888, 4, 0},          {892, 4, 0},
                        {920, 2, 0x0321},  {922, 2, 0x0123},     {924, 2, 0x0654},
-                       {926, 2, 0x5A5A}};
+                       {926, 2, pattern_word_at(26) & 0xFFFF}};  // +26 carried along
   // Model without subtype, the sight record, the ground, animation 5.
   expect_calls({{"func_8002F9C4", {kWork, 0}},
                 {"func_80036478", {kWork + 904, 3, uint32_t(-200)}},

@@ -26,7 +26,7 @@ class St13TalkersTest : public St13Test {
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80048E6C", "func_8002C8CC",
             "func_80051B68", "func_80030058"});
     answer_import("rand", [this](const port_test::import_call&) { return random; });
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
   }
   uint32_t random = 0;
 };
@@ -48,7 +48,7 @@ TEST_F(St13TalkersTest, EachDispatcherReadsStage13sTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     address_calls.clear();
     poke8(kWork + c.byte, 2);
     put_words(c.here, {0, 0, kHere});
@@ -64,6 +64,14 @@ TEST_F(St13TalkersTest, EachDispatcherReadsStage13sTable) {
 // no behaviour, no animation and no drawing, and keeps its bytes.
 TEST_F(St13TalkersTest, ACharacterBeyondItsRangeIsFrozen) {
   put_words(kBehaviours, {kHere});
+  // A character past its set-up over the pattern: alive, not drawn, on the
+  // ground, heading 0, behaviour 0, its contact word clear, its square's
+  // half-side 5000 about the origin.
+  poke8(kWork, 1);
+  poke8(kWork + 9, 0);
+  poke8(kWork + 13, 0);
+  poke16(kWork + 86, 0);
+  poke16(kWork + 840, 0);
   poke16(kWork + 872, 5000);
   put_svector(kWork + 20, 0, 0, 0);
   const struct {
@@ -88,10 +96,11 @@ TEST_F(St13TalkersTest, ACharacterBeyondItsRangeIsFrozen) {
                                  {"func_80032488", {kWork}},
                                  {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}}});
     expect_calls(calls);
+    // The frame's copies of the place, the 16.16 place and the angles, the
+    // ground height 0.
     if (c.runs)
-      expect_effect(kWork, {{22, 2, 0}, {32, 4, 0}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {56, 4, 0},
-                            {60, 4, 0}, {64, 4, 0}, {92, 4, 0}, {96, 4, 0}, {173, 1, 3},
-                            {350, 2, 0x4210}});
+      expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                                   {{22, 2, 0}, {32, 4, 0}, {173, 1, 3}, {350, 2, 0x4210}}}));
     else
       expect_effect(kWork, {});
     call(kNpcMain, kWork);
@@ -122,26 +131,23 @@ TEST_F(St13TalkersTest, TheSetUpRunsOneFrameAtOnce) {
                 {"func_80032488", {kWork}},
                 {"func_8002C8CC", {kWork, 0x11, 0x22, 0x33}},
                 {"func_80051B68", {kWork, 1, 0xFFFFFFFF, 0}}});
-  // Drawn bit, states, the record word, class 30's sizes 512, the colour
-  // halfword, addressable, the home copy of the cleared position and 5000.
-  expect_effect(kWork, {{0, 1, 2},
-                        {8, 1, 1},
-                        {9, 1, 6},
-                        {10, 1, 0},
-                        {11, 1, 0},
-                        {16, 4, 0x801181FC},
-                        {173, 1, 0},
-                        {344, 2, 512},
-                        {346, 2, 512},
-                        {348, 2, 512},
-                        {350, 2, 0x4210},
-                        {840, 2, 2},
-                        {848, 2, 0},
-                        {850, 2, 0},
-                        {852, 4, 0},
-                        {856, 4, 0},
-                        {872, 2, 5000}});
+  effects_not_stated(
+      "the start-up's whole effect is the townsfolk family's: NpcRangeTest."
+      "TheStartUpWritesItsFieldsAndRunsTheFirstFrame states it on this stage's copy; this case "
+      "checks the stage's record, sizes and first behaviour by their fields");
+  // Placed without subtype at the origin, facing 0, the player 10 off.
+  poke8(kWork + 3, 0);
+  put_svector(kWork + 20, 0, 0, 0);
+  poke16(kWork + 86, 0);
   call(kNpcInit, kWork);
+  // Drawn bit, states, the record word, class 30's sizes 512, the colour
+  // halfword, addressable, the activation 5000.
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek16(kWork + 840), 2u);
+  EXPECT_EQ(peek16(kWork + 872), 5000u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kHere});

@@ -40,7 +40,7 @@ class St13TilesTest : public st13_fixture::St13WorkTest {
   // A tile of quarter turn 3 on cell 37 at (0x0A00, 0x0080, 0x1400), its
   // first data 0x80171100 and the other 0x80172200.
   void fresh(uint32_t mode) {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
     poke8(kWork + 8, mode);
     poke8(kWork + 12, 3);
     poke8(kWork + 13, 6);

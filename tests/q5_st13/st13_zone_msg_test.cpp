@@ -33,11 +33,19 @@ class ZoneMsgTest : public port_test::StageLibraryTest {
     for (uint32_t n : {76u, 83u, 1604u, 1605u, 1607u, 1610u}) set_flag(n, false);
     poke8(kRoomByte, 3);
     poke32(kZoneTable + 12, kList);
-    fill(kWork, 16, 0);
+    fresh();
     poke32(kEventActive, 0);
     poke32(kMojiMask, 0);
     poke32(kMask1444, 0);
     declare_work(kWork, 80);  // the zone-message object's 80-byte work
+  }
+  // The zone-message object as its placement leaves it over the pattern:
+  // on its first frame (state, kind and the handler's step 0).
+  void fresh() {
+    fill_pattern(kWork, 80);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 10, 0);
   }
   // A zone record: x0, z0, width, depth, kind.
   void zone(uint32_t i, int16_t x, int16_t z, uint16_t w, uint16_t d, uint8_t kind) {
@@ -74,7 +82,7 @@ TEST_F(ZoneMsgTest, TheWatchEntersTheFirstZoneHoldingThePlayer) {
                {170, 200, -1, 0}, {99, 200, -1, 0}, {100, 199, -1, 0}, {100, 240, -1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
-    fill(kWork, 16, 0);
+    fresh();
     player(c.x, c.z);
     expect_calls({});
     // Scanning from its first frame; a zone entered: its index, the kind,

@@ -36,14 +36,45 @@ class St14BossTest : public St14Test {
             "func_8002C8CC", "func_8004B414", "func_800302E4", "func_800341BC", "Sound_call2",
             "MojiTaskExec2", "Swing_Camera2", "func_80031BEC", "func_8002FEA4", "func_80047148",
             "func_8005D4E8", "func_8005D6E8", "func_8001D854", "Sound_call", "func_8003187C"});
-    fill(kBoss, 1444, 0);
-    poke8(kBoss, 3);
-    poke8(kBoss + 1, 0x40);
-    poke8(kBoss + 2, 23);
+    set_up();
     poke32(0x8009884C, kRecords);
     poke32(kRecords + 4 * 23, kRecord);
     put_words(kRecord + 8, {0x0B0A0410});  // hit points 256, stagger 64, lunge 10, spin 11
     poke16(0x1F800002, 1);
+  }
+  // The boss as its start and an earlier run frame left it, over what its
+  // slot held (the kit's pattern): alive and drawn, slot id 0x40, class 23,
+  // in state 1 and sub-state 0, at (-300, 0, -5800) in both forms on the
+  // ground (whose height the recorded answer gives: 0), its part 0's point
+  // at (16, -16, 32), facing 0, still, its scale and colour, the collision record,
+  // 256 hit points, its meter, guard, flags, ground bits, hit records,
+  // attack words, counters and distances clear, home at (-256, -1, -5888),
+  // animation 0 running.
+  void set_up() {
+    allocated(kBoss, 1444);
+    poke8(kBoss, 3);
+    poke8(kBoss + 1, 0x40);
+    poke8(kBoss + 2, 23);
+    poke32(kBoss + 8, 1);
+    put_halves(kBoss + 20, {-300, 0, -5800});
+    put_words(kBoss + 28, {uint32_t(-300) << 16, 0, uint32_t(-5800) << 16});
+    put_words(kBoss + 384, {0xFFF00010, 0x00000020});
+    put_words(kBoss + 68, {0, 0, 0, 0});
+    put_halves(kBoss + 84, {0, 0, 0});
+    poke16(kBoss + 110, 256);
+    poke16(kBoss + 116, 0);
+    poke32(kBoss + 120, 0x80115DBC);
+    poke32(kBoss + 128, 0);
+    poke8(kBoss + 164, 0);
+    poke8(kBoss + 167, 0);
+    poke16(kBoss + 172, 0);
+    poke16(kBoss + 176, 256);
+    poke16(kBoss + 178, 0);
+    put_words(kBoss + 344, {0x02000200, 0x42100200});
+    poke32(kBoss + 1248, 0);
+    put_halves(kBoss + 1252, {-256, -1, -5888});
+    fill(kBoss + 1308, 1380 - 1308, 0);  // the hit records, as its start clears them
+    put_words(kBoss + 1380, {0, 0, 0, 0, 0});
   }
   void set16(uint32_t off, int v) { poke16(kBoss + off, uint16_t(v)); }
   int get16(uint32_t off) { return peek_s16(kBoss + off); }
@@ -66,6 +97,15 @@ class St14BossTest : public St14Test {
                                          kBoss + 1308 + 8 * i, 0x04080000, 0, i == 0 ? 0u : 128u}});
     calls.push_back({"func_8002C8CC", {kBoss, 312, 512, 0}});
     return calls;
+  }
+  // The six hit volumes at part 0's point (the stage table's parts all 0).
+  static std::vector<field_value> volumes_at_part0() {
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 6; ++i) {
+      out.push_back({1260 + 8 * i, 4, 0xFFF00010});
+      out.push_back({1264 + 8 * i, 4, 0x00000020});
+    }
+    return out;
   }
   void answer_fx(uint32_t fx) {
     answer_import("func_80031618", [fx](const port_test::import_call&) { return fx; });
@@ -97,7 +137,7 @@ TEST_F(St14BossTest, DamageStepCountsOnlyTheMainVolumeAndDecidesStaggerOrDeath) 
   for (const damage_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kBoss + 1308, 48, 0);
+    fill(kBoss + 1308, 48, 0);  // no hit but the case's: the hit records the frame cleared
     poke32(kBoss + 1308, c.hit0);
     poke32(kBoss + 1308 + 24, c.hit_other);
     set16(1392, c.guard);
@@ -169,9 +209,10 @@ TEST_F(St14BossTest, RunCountsTheDistanceLevelAndRunsTheBehaviour) {
                                                    {0x80190400, {kBoss}}};
     for (const auto& b : body_calls({"func_80032488", {kBoss}})) calls.push_back(b);
     expect_calls(calls);
-    // The level, the distance from home (the recorded answer 0), on the
-    // same ground, grey.
-    expect_effect(kBoss, {{1388, 2, uint32_t(c.level)}, {1380, 4, 0}, {1248, 4, 2}, {350, 2, 0x4210}});
+    // The frame's copies, the level, the distance from home (the recorded
+    // answer 0), on the same ground, grey.
+    expect_effect(kBoss, merged({start_copies(bytes(kBoss, 1444)), volumes_at_part0(),
+                                 {{1388, 2, uint32_t(c.level)}, {1380, 4, 0}, {1248, 4, 2}, {350, 2, 0x4210}}}));
     expect_effect(kRadii + 2 * 5, 2, {{0, 2, 72}});  // the sixth radius, the spin not armed
     call(kRun, kBoss);
     EXPECT_EQ(get16(1388), c.level);
@@ -198,7 +239,8 @@ TEST_F(St14BossTest, RunStartsTheAnimationABehaviourAsksFor) {
   expect_calls(calls);
   // The index at the frame's start and the one the behaviour asked for.
   // The thresholds are left 0 here: every one is reached, level 6.
-  expect_effect(kBoss, {{172, 1, 3}, {173, 1, 1}, {1248, 4, 2}, {350, 2, 0x4210}, {1388, 2, 6}});
+  expect_effect(kBoss, merged({start_copies(bytes(kBoss, 1444)), volumes_at_part0(),
+                               {{172, 1, 3}, {173, 1, 1}, {1248, 4, 2}, {350, 2, 0x4210}, {1388, 2, 6}}}));
   expect_effect(kRadii + 2 * 5, 2, {{0, 2, 72}});  // the sixth radius, the spin not armed
   call(kRun, kBoss);
   EXPECT_EQ(peek8(kBoss + 173), 1u);
@@ -220,7 +262,9 @@ TEST_F(St14BossTest, FrameTheDeathEndsSkipsTheBodySteps) {
   expect_calls({{"func_800302E4", {kBoss + 20, kBoss + 1252}}, {kDie, {kBoss}}});
   // The death's end: state 2 at sub-state 0, step 0, undrawn.
   // (The thresholds are left 0 here: every one is reached, level 6.)
-  expect_effect(kBoss, {{0, 1, 1}, {8, 1, 2}, {9, 1, 0}, {10, 1, 0}, {350, 2, 0x4210}, {1380, 4, 0}, {1388, 2, 6}});
+  expect_effect(kBoss, merged({start_copies(bytes(kBoss, 1444)),
+                               {{0, 1, 1}, {8, 1, 2}, {9, 1, 0}, {10, 1, 0}, {350, 2, 0x4210}, {1380, 4, 0},
+                                {1388, 2, 6}}}));
   call(kRun, kBoss);
   EXPECT_EQ(peek8(kBoss + 8), 2u);
   EXPECT_EQ(peek8(kBoss + 9), 0u);
@@ -575,7 +619,7 @@ TEST_F(St14BossTest, SpinArmsItsVolumeUntilTheAnimationEnds) {
 TEST_F(St14BossTest, LandingShakesThreeTimesThenWaitsForEffectAndAnimation) {
   put_words(kReaches, {0x07D003E8, 0x00000BB8});    // 1000, 2000, 3000
   put_words(kIntervals, {0x00050007, 0x00000003});  // 7, 5, 3
-  fill(kFx, 72, 0);
+  allocated(kFx, 72);
   answer_fx(kFx);
   poke8(kBoss + 9, 6);
   poke8(kBoss + 10, 2);
@@ -587,7 +631,8 @@ TEST_F(St14BossTest, LandingShakesThreeTimesThenWaitsForEffectAndAnimation) {
   // Animation 9, the effect kept, timer 0 and three shakes to come, step 3;
   // the effect (class 128, subtype 6) shown at the boss's place.
   expect_effect(kBoss, {{10, 1, 3}, {172, 1, 9}, {1384, 2, 0}, {1386, 2, 3}, {1396, 4, kFx}});
-  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x0680}, {12, 4, 0x01000000}, {56, 4, 0}, {60, 4, 0}});
+  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x0680}, {12, 4, 0x01000000}, {56, 2, uint16_t(-300)}, {58, 2, 0},
+                      {60, 2, uint16_t(-5800)}, {62, 2, pattern_word_at(26) & 0xFFFF}});
   call(kLeapFall, kBoss);
   EXPECT_EQ(peek8(kBoss + 172), 9u);
   EXPECT_EQ(peek32(kBoss + 1396), kFx);

@@ -34,7 +34,8 @@ class St14EdgeBurstTest : public St14Test {
     });
     answer_import("func_80031618", [this](const port_test::import_call&) { return free_work; });
     record({"func_8002F9C4", "func_80031988"});
-    fill(kBurst, 144, 0);
+    allocated(kBurst, 72);
+    allocated(kBurst + 72, 72);
   }
   // A burst of `subtype` with `options` set up from rows whose speeds and
   // accelerations are given.
@@ -86,7 +87,7 @@ TEST_F(St14EdgeBurstTest, TheSetUpTakesItsRowsAndStartsUnseen) {
   } cases[] = {{0, 11, -1024}, {1, 22, -1024}, {2, 11, 1024}, {3, 22, 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.options));
-    fill(kBurst, 72, 0);
+    allocated(kBurst, 72);
     put_halves(kRingSpeeds + 8, {11, 22});
     put_halves(kRingAccels + 8, {-3});
     put_halves(kColumnSpeeds + 8, {40});
@@ -130,7 +131,8 @@ TEST_F(St14EdgeBurstTest, TheColumnStretchesTurnsWithOneRingAndCollapses) {
   } cases[] = {{0, 25, 25}, {1, 37, 37}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.options));
-    fill(kBurst, 144, 0);
+    allocated(kBurst, 72);
+    allocated(kBurst + 72, 72);
     import_calls.clear();
     set_up(0, c.options, 0, 0, 0, 100, -50, 0);
     expect_calls(shaped());
@@ -181,7 +183,8 @@ TEST_F(St14EdgeBurstTest, AColumnMissingZeroOrStartingAtZeroSendsNoRing) {
 
   for (int16_t speed : {0, -5}) {
     SCOPED_TRACE(speed);
-    fill(kBurst, 144, 0);
+    allocated(kBurst, 72);
+    allocated(kBurst + 72, 72);
     import_calls.clear();
     set_up(0, 0, 0, 0, 7, speed, 0, 0);
     expect_calls(release());
@@ -223,7 +226,8 @@ TEST_F(St14EdgeBurstTest, TheRingsColourIsOredAndItEndsOnANegativeSpeed) {
                {64, 0x03010100, 63}, {255, 0x03FFFFFC, 254}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.fade));
-    fill(kBurst, 144, 0);
+    allocated(kBurst, 72);
+    allocated(kBurst + 72, 72);
     import_calls.clear();
     set_up(1, 0, 10, 0, -4, 0, 0, c.fade);
     expect_calls(shaped());

@@ -42,7 +42,7 @@ class St14EffectsTest : public St14Test {
   // Every slot of spark work n drawn at radius r, length 10, step 0.
   void spark_running(uint32_t n, int16_t r, uint8_t delay) {
     const uint32_t w = spark(n);
-    fill(w, 72, 0);
+    allocated(w, 72);
     poke8(w, 1);
     poke16(w + 2, 24);
     poke8(w + 8, 1);
@@ -65,10 +65,11 @@ TEST_F(St14EffectsTest, CommonEffectColourFromTheModuleData) {
                {3, 0x11111114, 0x0003}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.index));
-    fill(kWork72, 72, 0);
+    allocated(kWork72, 72);
     poke8(kWork72 + 8, 2);
     poke8(kWork72 + 12, c.index);
     poke32(kWork72 + 24, 0x11111111);
+    poke16(kWork72 + 36, 1);  // the spawner's size 1
     poke16(kWork72 + 38, 3);
     effects_not_stated("the common effect's other fields are its family's cases', run on this copy too");
     expect_calls({});
@@ -120,7 +121,7 @@ TEST_F(St14EffectsTest, BrightnessWrapsBelowRadius8) {
     effects_not_stated("the streak's fields are the converging effect family's cases', run on this copy too");
     spark_running(0, c.r, 200);
     poke8(spark(0) + 42, 0);
-    fill(kPrim, 32, 0);
+    fill_pattern(kPrim, 32);
     call(kSparkRun, spark(0));
     EXPECT_EQ(peek32(kPrim + 4), c.colour);
   }
@@ -137,7 +138,7 @@ TEST_F(St14EffectsTest, DeviceReleaseSkipsSparksThatWereNeverAllocated) {
   });
   put_words(kSparkTable, {1, 2, 3, 4, 5, 6, 7});
   const uint32_t device = kWork80 + 80 * 2;
-  fill(device, 80, 0);
+  allocated(device, 80);
   poke8(device, 1);
   poke8(device + 1, 226);
   poke8(device + 2, 30);

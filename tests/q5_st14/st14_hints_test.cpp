@@ -31,7 +31,7 @@ class St14HintsTest : public St14Test {
  protected:
   St14HintsTest() {
     record({"MojiTaskExec2", "Close_EVE_WORK"});
-    fill(kHint, 36, 0);
+    hint_work();
     poke16(kMask, 0);
     poke32(kWindows, 0);
     poke8(kPlayerHeld, 0);
@@ -46,6 +46,15 @@ class St14HintsTest : public St14Test {
       poke8(kMessages + i, 20 + i);
     }
     stand_at(3, 5);
+  }
+  // The hints' event work as its placement leaves it over what its slot
+  // held (the kit's pattern, slot id 192): alive, state and sub-state 0.
+  void hint_work() {
+    fill_pattern(kHint, 36);
+    poke8(kHint, 1);
+    poke8(kHint + 1, 192);
+    poke8(kHint + 8, 0);
+    poke8(kHint + 9, 0);
   }
   void place(uint32_t i, int x0, int z0, int w, int d, int room) {
     const uint32_t p = kPlaces + 5 * i;
@@ -222,7 +231,7 @@ TEST_F(St14HintsTest, AHintWaitsForWindow0AndNeedsThePlayerStillThere) {
 TEST_F(St14HintsTest, Hints3And6HoldThePlayerUntilWindow4Closes) {
   for (uint32_t i : {2u, 3u, 6u}) {
     SCOPED_TRACE(i);
-    fill(kHint, 36, 0);
+    hint_work();
     poke16(kMask, 0);
     poke8(kPlayerHeld, 0x01);
     for (uint32_t k = 0; k < 7; ++k) place(k, 0, 0, 0, 0, 255);
@@ -276,6 +285,7 @@ TEST_F(St14HintsTest, ThePlaceTestCoversItsCellsAndRoom) {
 TEST_F(St14HintsTest, TheSevenTestsAnswerByPlaceAndFlags) {
   place(0, 3, 5, 1, 1, 255);
   poke8(kHint + 12, 0);
+  poke8(kHint + 13, 0);  // the flags-1329 mark not set yet
   poke16(kHint + 20, 3);
   poke16(kHint + 24, 5);
   poke16(kMask, 0x7F);

@@ -33,7 +33,7 @@ class St14LedgeJumperTest : public St14Test {
     empty_sound_queue();
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 30, kRecord);
-    fill(kRecord, 16, 0);
+    fill(kRecord, 16, 0);  // stage data: the class record, its bytes seeded below
     poke8(kRecord + 8, 10);   // 160 HP
     poke8(kRecord + 9, 10);   // recoil at 40
     poke8(kRecord + 10, 0x21);
@@ -47,8 +47,8 @@ class St14LedgeJumperTest : public St14Test {
     record({"func_8003648C", "func_800322A8", "func_80032488", "func_800341BC", "func_8002FEA4",
             "func_80031518", "func_80031824", "func_80047148", "func_80031198", "func_80036470",
             "func_80036478", "func_8002F9C4", "Sound_call2"});
-    fill(kWork, 960, 0);
-    fill(kFx, 72, 0);
+    allocated(kWork, 960);
+    allocated(kFx, 72);
     poke8(kWork + 1, 0x20);
     poke8(kWork + 2, 30);
     poke8(kWork + 8, 1);
@@ -79,7 +79,7 @@ TEST_F(St14LedgeJumperTest, FacingThePlayerTurnsByTheStepUnlessAhead) {
                {3, 1234, 7, 8, 1234}, {0x10, 2000, 3, 1, 2001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     poke16(kWork + 86, c.heading);
     put_words(kWork + 384, {0x11223344, 0x55667788});
     put_words(0x800B5558, {0x99AABBCC, 0xDDEEFF01});
@@ -111,10 +111,14 @@ TEST_F(St14LedgeJumperTest, TheSetUpStartsPatrollingWithItsClasssHitPoints) {
                 {"func_80036478", {kWork + 848, 7, uint32_t(-96)}},
                 {"func_800322A8", {kWork, 1, 0}}});
   // Drawn, +15 set, patrolling (mode 1, sub-state 1), 160 HP three times,
-  // the collision record, speed 384, scale 512, grey, the flags 0x5A.
-  expect_effect(kWork, {{0, 1, 2}, {8, 4, 0x101}, {15, 1, 1}, {68, 4, 384}, {110, 2, 160},
+  // the collision record, speed 384, scale 512, grey, the flags 0x5A; the
+  // turn words, angles x and z, side speed, accelerations, the sums, the
+  // sight record's second word, the hit words and +870 cleared.
+  expect_effect(kWork, {{0, 1, 2}, {8, 4, 0x101}, {15, 1, 1}, {68, 4, 384}, {72, 2, 0}, {76, 4, 0},
+                        {80, 4, 0}, {84, 2, 0}, {88, 2, 0}, {100, 4, 0}, {110, 2, 160},
                         {120, 4, 0x80115C4C}, {176, 2, 160}, {178, 2, 160}, {344, 2, 512},
-                        {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}, {812, 2, 0x5A}});
+                        {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}, {812, 2, 0x5A},
+                        {816, 4, 0}, {820, 4, 0}, {832, 4, 0}, {836, 4, 0}, {852, 4, 0}, {870, 2, 0}});
   call(kInit, kWork);
   ASSERT_EQ(calls_of("func_80036478").size(), 1u);
   EXPECT_EQ((std::vector<uint32_t>{calls_of("func_80036478")[0].args[0],
@@ -155,9 +159,14 @@ TEST_F(St14LedgeJumperTest, TheDamageStepByHitWordAndPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork + 100, 800, 0);
+    // Patrolling as its set-up and earlier frames left it over the
+    // pattern: no damage summed toward a recoil yet.
+    allocated(kWork, 960);
+    poke8(kWork + 1, 0x20);
+    poke8(kWork + 2, 30);
+    poke16(kWork + 822, 0);
     import_calls.clear();
-    fill(kFx, 72, 0);
+    allocated(kFx, 72);
     poke8(kWork + 8, 1);
     put_halves(kWork + 20, {c.x, -300, 77});
     poke16(kWork + 110, 100);
@@ -201,12 +210,13 @@ TEST_F(St14LedgeJumperTest, OneEdgeBurstWhereAnEdgeLineIsCrossed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     SCOPED_TRACE(c.to);
-    fill(kFx, 72, 0);
+    allocated(kFx, 72);
     import_calls.clear();
     put_halves(kWork + 20, {c.to, -300, 77});
     poke16(kWork + 44, uint16_t(c.from));
     poke8(kWork + 9, 3);
     poke16(kWork + 812, 0x001);
+    poke16(kWork + 822, 0);  // no damage summed toward a recoil
     poke32(kWork + 832, 0x5);
     std::vector<port_test::expected_call> calls = {{"func_8003648C", {kWork + 848, kWork}}, {kNop, {kWork}}};
     if (c.code >= 0) calls.push_back({"func_80031618"});
@@ -333,7 +343,7 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
   for (const auto& c : own) {
     SCOPED_TRACE(testing::Message() << int(c.sub) << " " << int(c.step));
     import_calls.clear();
-    fill(kWork + 820, 12, 0x6B);
+    fill_pattern(kWork + 820, 12);
     poke8(kWork + 9, c.sub);
     poke8(kWork + 11, c.step);
     expect_calls({{"func_800341BC", {kWork + 824, 128, 0, 0x8000, 0x20, kWork + 832, c.kind, 0x800000, 0}}});

@@ -25,8 +25,8 @@ class St14LibraryRowsTest : public St14Test {
     empty_sound_queue();
     record({"func_80032488", "func_800322A8", "func_8002FEA4", "func_80048C60", "RotMatrixY",
             "Sound_call", "Sound_call2"});
-    fill(kWork, 960, 0);
-    fill(kTile, 80, 0);
+    allocated(kWork, 960);
+    allocated(kTile, 80);
   }
 };
 
@@ -71,7 +71,7 @@ TEST_F(St14LibraryRowsTest, EachDispatcherReadsStage14sTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    allocated(kWork, 960);
     address_calls.clear();
     poke8(kWork + c.byte, 1);
     put_words(c.here, {0, kHere});
@@ -106,20 +106,21 @@ TEST_F(St14LibraryRowsTest, TheWalkersDropInWaitsOnTheDistanceAlone) {
   } cases[] = {{0x80001, 0x0214, false}, {0x80000, 0x0214, true}, {0x80001, 0x021D, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
-    fill(kWork, 960, 0);
+    allocated(kWork, 960);
     poke32(kWork + 128, c.distance);
+    poke8(kWork + 202, 0x02);  // a flag of its own already set
     poke16(0x800C1B60, c.stage_room);
     if (c.drops) {
       // Mode 1, sub-state 5 at step 0, animation 6 started, jumping in.
       expect_calls({{"func_800322A8", {kWork, 6}}});
-      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x40}});
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x42}});
     } else {
       expect_calls({{"func_80032488", {kWork}}});
       expect_effect(kWork, {});
     }
     call(0x80109B0C, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.drops ? 5u : 0u);
-    EXPECT_EQ(peek8(kWork + 172), c.drops ? 6u : 0u);
+    EXPECT_EQ(peek8(kWork + 172), c.drops ? 6u : uint32_t(pattern_at(172)));
   }
 }
 
@@ -140,11 +141,13 @@ TEST_F(St14LibraryRowsTest, TheHoppersWalkOnItsContactsAndTimer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    allocated(kWork, 960);
     import_calls.clear();
     address_calls.clear();
     poke8(kWork + 9, 1);
     poke16(kWork + 86, 0x123);
+    put_halves(kWork + 68, {24, 8, 4});  // its walking speeds
+    poke32(kWork + 856, 0);  // not landing this frame
     poke32(kWork + 860, c.contact);
     poke16(kWork + 894, uint16_t(c.timer));
     if (c.sub_state == 2) {
@@ -156,7 +159,7 @@ TEST_F(St14LibraryRowsTest, TheHoppersWalkOnItsContactsAndTimer) {
       expect_calls({});
       expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {172, 1, 0}, {892, 2, 256}, {894, 2, 0}});
     } else {
-      expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+      expect_calls({{"func_8002FEA4", {kWork, 24, 8, 4}}});
       expect_effect(kWork, {{894, 2, uint32_t(c.timer_after)}});
     }
     call(0x8010BE54, kWork);
@@ -219,7 +222,7 @@ TEST_F(St14LibraryRowsTest, TheTilesFlipDownAndUpAndRestoreTheirCell) {
 TEST_F(St14LibraryRowsTest, TheGunnersSetUpBySubtype) {
   poke32(0x80098844, 0x80190200);
   poke32(0x80190200 + 4 * 30, 0x80190300);
-  fill(0x80190300, 32, 0);
+  fill(0x80190300, 32, 0);  // stage data: the class record, its byte +8 seeded
   poke8(0x80190300 + 8, 2);
   answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
   record({"func_8002F9C4", "func_80036478"});
@@ -232,7 +235,7 @@ TEST_F(St14LibraryRowsTest, TheGunnersSetUpBySubtype) {
   } cases[] = {{0x00, 14, 0, -40, 0}, {0x20, 0, 0, -40, 0}, {0x40, 14, 8, -268, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.subtype));
-    fill(kWork, 960, 0);
+    allocated(kWork, 960);
     import_calls.clear();
     poke8(kWork + 2, 30);
     poke8(kWork + 3, c.subtype);
@@ -283,6 +286,7 @@ TEST_F(St14LibraryRowsTest, TheBoxGunFiresThree) {
   record({"func_800341BC"});
   poke8(kWork + 8, 3);
   poke16(kWork + 776, 1);
+  poke32(kWork + 800, 0);  // no hit: the routine's frames clear the word after the hit step
   calls_not_stated("a loop of the gun's frames: the box family's cases state each, on this copy too");
   effects_not_stated("a loop of the gun's frames: the box family's cases state each, on this copy too");
   std::vector<int> shots;

@@ -35,7 +35,7 @@ class St14LiftTest : public St14Test {
     poke8(0x800C1B61, 3);
     put_words(kSubStates, {kUnbound, kUnbound, kUnbound, kUnbound, kUnbound, kUnbound});
     poke32(0x800989CC, 0x80000000u >> 6);
-    fill(kLift, 80, 0);
+    allocated(kLift, 80);
     poke8(kLift, 1);
     poke8(kLift + 1, 230);
   }

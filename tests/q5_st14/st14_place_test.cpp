@@ -31,7 +31,7 @@ class St14PlaceTest : public St14Test {
     declare_work(kCtrlWork, 80);
     also_writes(0x80116250, 16);
     also_writes(kActive, kActiveEnd - kActive);
-    fill(kCtrlWork, 80, 0);
+    allocated(kCtrlWork, 80);
     poke8(kStageByte, 20);
     poke8(kRoomByte, 2);
     poke32(kRooms + 8, kAreas);
@@ -42,7 +42,7 @@ class St14PlaceTest : public St14Test {
     poke16(kPlayerZ, 100);
     for (uint32_t n = 0; n < 16; ++n) poke8(kWork960 + 960 * n + 1, 32 + n);
     poke32(0x800987E8, 0);
-    fill(kActive, 0x86, 0xAA);
+    fill_pattern(kActive, 0x86);  // the active list as an earlier room left it
   }
 };
 
@@ -125,8 +125,8 @@ TEST_F(St14PlaceTest, APlacedAreasListEndsInsideItsSpace) {
                 {{0, 1, 0}, {1, 1, 32}, {2, 1, 1}, {3, 1, 33}, {4, 1, 2}, {5, 1, 34}, {6, 2, 0xFFFF}});
   call(kList, kCtrlWork);
   EXPECT_EQ(bytes(kActive, 8), (std::vector<uint8_t>{0, 32, 1, 33, 2, 34, 0xFF, 0xFF}));
-  EXPECT_EQ(peek8(kActiveEnd), 0xAAu);
-  EXPECT_EQ(peek8(kActive + 8), 0xAAu);
+  EXPECT_EQ(peek8(kActiveEnd), pattern_at(kActiveEnd - kActive));
+  EXPECT_EQ(peek8(kActive + 8), pattern_at(8));
 }
 
 }  // namespace st14_place_test

@@ -34,7 +34,7 @@ class St14RoomsTest : public St14Test {
   St14RoomsTest() {
     record({"func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DDE4", "func_8001EAE8",
             "MojiTaskExec2"});
-    fill(kRoomWork, 12, 0);
+    fill(kRoomWork, 12, 0);  // as the stage load clears it
   }
   void answer_flag_pairs() { record({"func_8001E4C4"}); }
   // The room set-up's stores: the grid block of the room's record (origin

@@ -42,9 +42,9 @@ class St14ScenesTest : public St14Test {
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
     answer_import("func_80031498", [this](const port_test::import_call&) { return boss; });
-    fill(kEv, 168, 0);
-    fill(kActor, 1444, 0);
-    fill(kMember, 1444, 0);
+    event_started(37);
+    allocated(kActor, 1444);
+    allocated(kMember, 1444);
     also_writes_works_listed(kEv + 36, 8);  // the scenes direct the event's cast
     poke16(kFade, 0);
     poke8(0x80098788, 0);
@@ -151,11 +151,11 @@ TEST_F(St14ScenesTest, EndlessLastRecordHoldsThePlay) {
 // resetting the timers), so its cue at frame 0 never acts; a later record
 // starts at 0.
 TEST_F(St14ScenesTest, CueAtFrameZeroActsOnlyInALaterRecord) {
-  poke32(kEv + 36, kActor);
   poke8(kActor + 14, 1);
   for (const bool first : {true, false}) {
     SCOPED_TRACE(first);
-    fill(kEv, 36, 0);
+    event_started(37);
+    poke32(kEv + 36, kActor);
     poke8(kActor + 9, 0);
     if (first) {
       put_record(kScript, 50, kCueA);
@@ -199,7 +199,7 @@ TEST_F(St14ScenesTest, IntroCuesMoveTheActorAtTheirFrames) {
 // leaving member, the end routines' releases; the boss still comes and
 // the event still ends.
 TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
-  fill(0x80000000, 16, 0x5A);
+  fill(0x80000000, 16, 0x5A);  // the null page: a guard for stores through empty slots
   for (uint32_t cue : {kCueA, kCueB}) {
     for (int32_t t : {0, 100, 235, 335, 355}) {
       poke32(kEv + 16, uint32_t(t));
@@ -231,7 +231,7 @@ TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
 // free work leaves it out and the event ends all the same.
 TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
   boss = kBossSlot;
-  fill(boss, 64, 0xEE);
+  allocated(boss, 1444);  // as the scripted allocator hands it out
   expect_calls({{"func_80031498"}, {"func_8005D620", {boss, 0, 0, 81, 28800}}});
   expect_effect(boss, {{0, 1, 1}, {2, 1, 23}, {3, 1, 0}, {4, 1, 0}, {8, 1, 0}, {12, 4, 0},
                        {20, 2, uint32_t(-260)}, {22, 2, 0}, {24, 2, uint32_t(-5600)},

@@ -28,7 +28,7 @@ class St14TalkModelTest : public St14Test {
             "func_80063BC8", "func_80039E18", "func_80042314"});
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return moving; });
-    fill(kModel, 268, 0);
+    allocated(kModel, 268);
     poke32(kTalkTarget, 0);
     poke8(kTalkReq, 0);
     set_flag(1589, false);
@@ -48,7 +48,8 @@ TEST_F(St14TalkModelTest, TheSetUpFacesHalfATurnAndNamesTheStagesRecord) {
   // collision record, home at its place, grey 128.
   expect_effect(kModel, {{0, 1, 6}, {8, 1, 1}, {16, 4, 0x80115EB4}, {84, 2, 0}, {86, 2, 0x800},
                          {88, 2, 0}, {120, 4, 0}, {172, 2, 10}, {174, 2, uint32_t(-20)},
-                         {176, 2, 30}, {178, 2, 0}, {180, 4, 0x808080}});
+                         {176, 2, 30}, {178, 2, pattern_word_at(26) & 0xFFFF},  // +26 carried along
+                         {180, 4, 0x808080}});
   call(kInit, kModel);
   expect_svector(kModel + 84, 0, 0x800, 0);
   expect_svector(kModel + 172, 10, -20, 30);
@@ -198,8 +199,9 @@ TEST_F(St14TalkModelTest, TheShadowFollowsBit1InEveryState) {
         expect_calls({{kStub, {kModel}}, {"func_8002C8CC", {kModel, 48, 512, 0}}});
       else
         expect_calls({{kStub, {kModel}}});
-      // The previous place; the other copies hold the zeros they copy.
-      expect_effect(kModel, {{44, 2, 1}, {46, 2, 2}, {48, 2, 3}, {50, 2, 0}});
+      // The previous place, the 16.16 place and the angles, copied from
+      // what the work holds.
+      expect_effect(kModel, start_copies(bytes(kModel, 268)));
       call(kMain, kModel);
       EXPECT_EQ(called(), std::vector<uint32_t>{kStub});
       expect_svector(kModel + 44, 1, 2, 3);

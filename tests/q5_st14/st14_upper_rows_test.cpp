@@ -22,7 +22,7 @@ class St14UpperRowsTest : public St14Test {
  protected:
   St14UpperRowsTest() {
     empty_sound_queue();
-    fill(kWork, 960, 0);
+    allocated(kWork, 960);
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(St14UpperRowsTest, EachDispatcherReadsStage14sTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    allocated(kWork, 960);
     address_calls.clear();
     poke8(kWork + c.byte, 1);
     put_words(c.here, {0, kHere});
@@ -66,18 +66,26 @@ TEST_F(St14UpperRowsTest, TheKickableTakesTheSecondFrameSetWithBit7) {
   } cases[] = {{0x00, 0x12, 0x22}, {0x80, 0x92, 0xA2}, {0x81, 0x92, 0xA2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.subtype));
-    fill(kShot, 268, 0);
+    allocated(kShot, 268);
     poke8(kShot + 3, c.subtype);
     poke8(kShot + 15, 2);
+    put_words(kShot + 28, {40u << 16, uint32_t(-30) << 16, 60u << 16});  // at (40, -30, 60)
     expect_calls({{"func_80030150", {kShot + 28, kShot + 20}}});
-    // Cleared hit and riding words, the draw data, the previous positions
-    // (all zero here), the display point y - 16, the cell, size 32, drawn.
+    // Cleared hit and riding words, the draw data, the place rounded from
+    // its 16.16 form and the previous positions (+26 and +40 carried along),
+    // the display point y - 16, the cell, size 32, drawn.
     expect_effect(kShot, {{0, 1, 2},
+                          {20, 2, 40}, {22, 2, uint16_t(-30)}, {24, 2, 60},
+                          {44, 2, 40}, {46, 2, uint16_t(-30)}, {48, 2, 60},
+                          {50, 2, pattern_word_at(26) & 0xFFFF},
+                          {52, 4, 40u << 16}, {56, 4, uint32_t(-30) << 16}, {60, 4, 60u << 16},
+                          {64, 4, pattern_word_at(40)},
+                          {118, 1, 0}, {124, 2, 0},
                           {136, 4, 0x3D48000E},
                           {140, 4, 0x2C808080},
-                          {144, 2, 0},
-                          {146, 2, 0xFFF0},
-                          {148, 2, 0},
+                          {144, 2, 40},
+                          {146, 2, uint16_t(-46)},
+                          {148, 2, 60},
                           {150, 1, c.u},
                           {151, 1, c.v},
                           {152, 2, 32}});
@@ -98,13 +106,21 @@ TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
   const uint32_t rows[2] = {0x80110E98u, 0x801110B0u};
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t row = rows[i];
-    fill(kShot, 268, 0);
+    // In flight as its set-up and earlier frames left it over the pattern:
+    // at (100, -50, 300) in both forms, size 32, damage 20, its turn 0 and
+    // no hit word.
+    allocated(kShot, 268);
     put_halves(kShot + 144, {7, uint16_t(-8), 9});  // where the sprite stood
     import_calls.clear();
     poke8(kShot, 1);
     poke8(kShot + 1, 96);
     poke8(kShot + 8, 2);
+    poke8(kShot + 13, 20);
+    put_halves(kShot + 20, {100, -50, 300});
     put_words(kShot + 28, {100u << 16, uint32_t(-50) << 16, 300u << 16});
+    poke16(kShot + 152, 32);
+    poke16(kShot + 154, 0);
+    poke32(kShot + 156, 0);
     poke16(kShot + 100, 1024);
     poke8(kShot + 10, 2);
     // Moved along its heading by the recorded mover; the trail count at 0
@@ -113,22 +129,28 @@ TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
     expect_calls({{"func_8002FEA4", {kShot}},
                   {"func_80031618", {}},
                   {"func_80049C24", {kShot}},
-                  {"func_800341BC", {kShot + 20, 16, 0, 0xA000}}});
+                  {"func_800341BC", {kShot + 20, 32 + 16, 0, 0xA000}}});
     // Frame byte 2 steps to 4 (cell 0xE4, 0x25), the life counts down from
-    // 0, the trail count restarts at 2, the previous 16.16 position is the
-    // old one, the spin steps by 8.
+    // 0, the trail count restarts at 2, the previous positions are the old
+    // ones (+26 and +40 carried along), the sprite stands at the place, the
+    // spin steps by 8.
     expect_effect(kShot, {{10, 1, 4},
                           {11, 1, 0xFF},
                           {14, 1, 2},
+                          {44, 2, 100},
+                          {46, 2, uint16_t(-50)},
+                          {48, 2, 300},
+                          {50, 2, pattern_word_at(26) & 0xFFFF},
                           {52, 4, 100u << 16},
                           {56, 4, uint32_t(-50) << 16},
                           {60, 4, 300u << 16},
-                          {144, 2, 0},
-                          {146, 2, 0},
-                          {148, 2, 0},
+                          {64, 4, pattern_word_at(40)},
+                          {144, 2, 100},
+                          {146, 2, uint16_t(-50)},
+                          {148, 2, 300},
                           {150, 1, 0xE4},
                           {151, 1, 0x25},
-                          {154, 1, 8}});
+                          {154, 2, 8}});
     // The trail as its allocator hands it out: alive, class 15 subtype 4,
     // its parameter 0, where the shot's sprite stood.
     expect_effect(0x800A3B40 + 72 * i, {{0, 1, 0x01}, {2, 1, 15}, {3, 1, 4}, {4, 4, 0x30000}, {8, 4, 0},
@@ -181,7 +203,7 @@ TEST_F(St14UpperRowsTest, TheIdleAndTurnSettersAnswerAtTheirAddresses) {
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek16(kWork + 9), 0u);
   EXPECT_EQ(peek16(kWork + 892), 256u);
-  fill(kWork, 960, 0);
+  allocated(kWork, 960);
   poke16(kWork + 86, 0x1300);
   poke16(kWork + 9, 0x0101);
   expect_effect(kWork, {{9, 1, 2}, {10, 1, 0}, {172, 1, 1}, {900, 2, 0xB00}});

@@ -35,7 +35,7 @@ class St14WaveTest : public St14Test {
   }
   // As the ledge jumper leaves it: at (100, -40, 300) with the heading.
   void fire(int heading) {
-    fill(kWave, 268, 0);
+    allocated(kWave, 268);
     poke8(kWave, 5);
     poke8(kWave + 1, 96);
     poke16(kWave + 2, 40);
@@ -44,14 +44,14 @@ class St14WaveTest : public St14Test {
   }
   // The set-up's whole effect on a wave fired by fire() with the velocity
   // (vx, 0, vz): shown, its collision record, one step, the copies of the
-  // new position, grey 128, state 1, the hit record cleared.
+  // new position (+26 and +40 carried along as the slot held them), grey 128, state 1, the hit record cleared.
   std::vector<field_value> init_fields(int vx, int vz) {
     const uint32_t x = uint32_t(100 + vx), z = uint32_t(300 + vz);
     return {{0, 1, 7},          {8, 1, 1},           {15, 1, 0},
             {20, 2, x},         {22, 2, uint32_t(-40)}, {24, 2, z},
             {28, 4, x << 16},   {32, 4, uint32_t(-40) << 16}, {36, 4, z << 16},
-            {44, 2, x},         {46, 2, uint32_t(-40)}, {48, 2, z}, {50, 2, 0},
-            {52, 4, x << 16},   {56, 4, uint32_t(-40) << 16}, {60, 4, z << 16}, {64, 4, 0},
+            {44, 2, x},         {46, 2, uint32_t(-40)}, {48, 2, z}, {50, 2, pattern_word_at(26) & 0xFFFF},
+            {52, 4, x << 16},   {56, 4, uint32_t(-40) << 16}, {60, 4, z << 16}, {64, 4, pattern_word_at(40)},
             {68, 2, uint32_t(vx)}, {70, 2, 0},        {72, 2, uint32_t(vz)},
             {76, 4, 0},         {80, 2, 0},          {120, 4, 0x80115ECC},
             {172, 2, x},        {174, 2, uint32_t(-40)}, {176, 2, z},
@@ -125,7 +125,7 @@ TEST_F(St14WaveTest, TheVolumeGrowsWithTheSignedFrameCounter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.counter));
     import_calls.clear();
-    fill(kWave, 268, 0x5A);
+    fill_pattern(kWave, 268);
     poke8(kWave + 1, 0x6B);
     poke8(kWave + 15, c.counter);
     put_halves(kWave + 20, {1234, -56, 789});

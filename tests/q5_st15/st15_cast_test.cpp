@@ -41,6 +41,14 @@ class St15CastTest : public port_test::StageLibraryTest {
     as_allocated(kWork, true);
     poke32(kWork + 152, kFrameRec);
   }
+  // The slot as the pool holds it free (the kit's pattern, flags 0, slot id
+  // 32) and as the allocator hands it out again.
+  void fresh() {
+    fill_pattern(kWork, 960);
+    poke8(kWork, 0);
+    poke8(kWork + 1, 32);
+    as_allocated(kWork, true);
+  }
 };
 
 // The walk: animation 3, then 24 steps of 26 forward, then it stands; the
@@ -110,7 +118,7 @@ TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
   for (const auto& a : actors) {
     SCOPED_TRACE(a.actor);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    fresh();
     poke32(kWork + 152, kFrameRec);
     for (const auto& o : actors) poke32(o.behaviours, 0x801E0100);
     poke32(a.behaviours, 0x80101A20);  // behaviour 0: animation 16
@@ -141,7 +149,7 @@ TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
 // position and the animation tick.
 TEST_F(St15CastTest, TheWalkersClassRoutineSetsUpOnceThenRunsItsBehaviour) {
   constexpr uint32_t kBehaviour = 0x801E0100;
-  fill(kWork, 960, 0);
+  fresh();
   poke32(kWork + 152, kFrameRec);
   poke8(kWork + 9, 2);
   put_words(0x80102E88, {0x801E0000, 0x801E0040, kBehaviour});

@@ -177,7 +177,7 @@ TEST_F(St15SeqTest, TheRoomRoutineStartsEvent74Once) {
 // The room change asks for an immediate change within stage 0x15, at the
 // origin, without fades.
 TEST_F(St15SeqTest, TheRoomChangeAsksForAnImmediateChange) {
-  fill(0x800C3558, 28, 0xAA);
+  fill_pattern(0x800C3558, 28);
   expect_room_change(1);
   call(kRoomChange, 1);
   EXPECT_EQ(peek8(kRequest), 255u);

@@ -267,8 +267,8 @@ TEST_F(St16EventTest, TheExitsWriteTheirRequests) {
   };
   for (const exit_case& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(0x800C3558, 28, 0xAA);
-    fill(kFlagBytes, 8, 0);
+    fill_pattern(0x800C3558, 28);
+    fill(kFlagBytes, 8, 0);  // the scenario flags of these events clear
     if (c.flag33) set_flag33();
     poke8(kSelector, c.selector);
     poke8(kEv, 1);

@@ -68,7 +68,7 @@ TEST_F(St16RowsTest, FaceChannelStartersTakeTheirOwnTables) {
   for (const starter& s : cases) put_words(s.table, {s.table ^ 0x00070001, s.table ^ 0x00070002});
   for (const starter& s : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << s.entry);
-    fill(kBlock, 24, 0xA5);
+    fill_pattern(kBlock, 24);
     const uint32_t at = s.channel_b ? 15 : 12;
     expect_effect(kBlock, {{s.channel_b ? 8u : 4u, 4, s.table ^ 0x00070002},
                            {at, 1, 0},
@@ -83,12 +83,12 @@ TEST_F(St16RowsTest, FaceChannelStartersTakeTheirOwnTables) {
     EXPECT_EQ(peek8(cell), 0u);
     EXPECT_EQ(peek8(cell + 1), 255u);
     EXPECT_EQ(peek8(cell + 2), 0u);
-    EXPECT_EQ(peek32(other_script), 0xA5A5A5A5u);
-    EXPECT_EQ(peek8(other_cell), 0xA5u);
-    EXPECT_EQ(peek8(other_cell + 1), 0xA5u);
-    EXPECT_EQ(peek8(other_cell + 2), 0xA5u);
-    EXPECT_EQ(peek32(kBlock), 0xA5A5A5A5u);
-    EXPECT_EQ(peek32(kBlock + 20), 0xA5A5A5A5u);
+    EXPECT_EQ(peek32(other_script), pattern_word_at(other_script - kBlock));
+    EXPECT_EQ(peek8(other_cell), pattern_at(other_cell - kBlock));
+    EXPECT_EQ(peek8(other_cell + 1), pattern_at(other_cell + 1 - kBlock));
+    EXPECT_EQ(peek8(other_cell + 2), pattern_at(other_cell + 2 - kBlock));
+    EXPECT_EQ(peek32(kBlock), pattern_word_at(0));
+    EXPECT_EQ(peek32(kBlock + 20), pattern_word_at(20));
     EXPECT_TRUE(import_calls.empty());
   }
 }
@@ -119,7 +119,8 @@ TEST_F(St16RowsTest, FigureStartUpAppliesTheVariantRule) {
   for (const start_case& c : cases) {
     const figure_rows& f = kFigures[c.figure];
     SCOPED_TRACE(testing::Message() << "figure " << c.figure + 1 << " cut " << int(c.cut));
-    fill(kWork, 960, 0xA5);
+    fill_pattern(kWork, 960);
+    poke8(kWork, 1);  // alive, as placed
     poke8(kWork + 8, 0);
     poke8(kWork + 9, 0);
     poke8(kCut, c.cut);
@@ -127,7 +128,7 @@ TEST_F(St16RowsTest, FigureStartUpAppliesTheVariantRule) {
     poke32(kCutFrame, c.frame);
     import_calls.clear();
     expect_calls({{"func_8002F9C4", {kWork, kWork + 12}}, {"func_800322A8", {kWork, c.anim, 0}}});
-    expect_effect(kWork, {{0, 1, 0xA7},
+    expect_effect(kWork, {{0, 1, 0x03},
                           {8, 1, 1},
                           {9, 1, c.changed},
                           {12, 1, c.variant},
@@ -142,7 +143,7 @@ TEST_F(St16RowsTest, FigureStartUpAppliesTheVariantRule) {
     EXPECT_EQ(peek16(kWork + 88), 180u);
     EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
     EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
-    EXPECT_EQ(peek8(kWork), 0xA7u);
+    EXPECT_EQ(peek8(kWork), 0x03u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 12), c.variant);
     EXPECT_EQ(peek8(kWork + 9), c.changed);
@@ -157,7 +158,7 @@ TEST_F(St16RowsTest, FigureStartUpAppliesTheVariantRule) {
 TEST_F(St16RowsTest, FigureFrameAndRelease) {
   for (const figure_rows& f : kFigures) {
     SCOPED_TRACE(testing::Message() << std::hex << f.main);
-    fill(kWork, 960, 0xA5);
+    fill_pattern(kWork, 960);
     poke8(kWork + 8, 2);
     put_words(f.states, {0x801E0F00, 0x801E0F04, kStateRoutine});
     import_calls.clear();
@@ -191,14 +192,15 @@ TEST_F(St16RowsTest, FigureFrameAndRelease) {
 TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
   constexpr uint32_t kSubStates = 0x80103BC4;
   put_words(kSubStates, {0x801E0F00, 0x801E0F04, 0x801E0F08, kStateRoutine});
-  fill(kWork, 960, 0xA5);
+  fill_pattern(kWork, 960);
+  poke8(kWork, 1);  // alive, as placed
   poke8(kWork + 8, 0);
   poke8(kWork + 9, 3);
   expect_calls({{"func_8002F9C4", {kWork, 0}},
                 {"func_800322A8", {kWork, 0, 0}},
                 {kStateRoutine, {kWork}},
                 {"func_80032488", {kWork}}});
-  expect_effect(kWork, {{0, 1, 0xA7},
+  expect_effect(kWork, {{0, 1, 0x03},
                         {8, 1, 1},
                         {16, 4, 0},
                         {84, 2, 0},
@@ -215,7 +217,7 @@ TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
   EXPECT_EQ(peek16(kWork + 88), 0u);
   EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
   EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
-  EXPECT_EQ(peek8(kWork), 0xA7u);
+  EXPECT_EQ(peek8(kWork), 0x03u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kStateRoutine});
   EXPECT_EQ(address_calls[0].args[0], kWork);
@@ -281,7 +283,7 @@ TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
     spawned.push_back(c.args[0]);
     return 0x8009F108u + 960 * uint32_t(spawned.size());
   });
-  fill(kEv, 168, 0xA5);
+  fill_pattern(kEv, 168);
   poke32(0x800BC7F0, 0xA5A5A5A5);
   expect_calls({{"func_8001EAE8", {0x801038F8}}, {"func_8001EAE8", {0x8010390C}}, {"func_8001EAE8", {0x80103920}}});
   expect_effect(kEv, {{164, 4, 0x80103AD4}});
@@ -291,7 +293,7 @@ TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   EXPECT_EQ(peek32(kEv + 164), 0x80103AD4u);
   EXPECT_EQ(spawned, (std::vector<uint32_t>{0x801038F8, 0x8010390C, 0x80103920}));
   EXPECT_EQ(result, 0x8009F108u + 960 * 3) << "that of the last spawn";
-  EXPECT_EQ(peek32(kEv + 160), 0xA5A5A5A5u);
+  EXPECT_EQ(peek32(kEv + 160), pattern_word_at(160));
 }
 
 }  // namespace st16_rows_test
@@ -306,7 +308,7 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
   constexpr uint32_t kTalker = 0x800C3580 + 1444 * 2, kBlock2 = kTalker + 1248;
   constexpr uint32_t kScripts = 0x80170000;  // scripts of zero bytes, 16 apart
   auto script = [](uint32_t n) { return kScripts + 16 * n; };
-  fill(kScripts, 16 * 12, 0);
+  fill(kScripts, 16 * 12, 0);  // stage data: every script shows cell 0
   put_words(0x80103C3C, {script(0), script(1)});  // A1
   put_words(0x80103C44, {script(2), script(3)});  // A2
   put_words(0x80103C4C, {script(4), script(5)});  // B1
@@ -314,12 +316,13 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
   put_words(0x80103C5C, {0x80101CE0});            // sub-state 0: the empty routine
   record({"func_8002D320", "func_8002D404"});
 
-  fill(kTalker, 1444, 0xA5);
+  fill_pattern(kTalker, 1444);
+  poke32(kTalker + 136, 0x80180000);  // its bound model record
   poke8(kTalker + 8, 0);
   poke8(kTalker + 9, 0);
   poke8(0x800C4C50, 0);
   expect_calls({{"func_8002F9C4", {kTalker, 0}}, {0x80101CE0u, {kTalker}}});
-  expect_effect(kTalker, {{8, 1, 1},
+  expect_effect(kTalker, merged({start_copies(bytes(kTalker, 1444)), {{8, 1, 1},
                           {120, 4, 0},
                           {172, 2, 0xFF00},
                           {344, 4, 0x02000200},
@@ -332,7 +335,7 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
                           {1262, 1, 0},
                           {1263, 1, 0},
                           {1264, 1, 255},
-                          {1265, 1, 0}});
+                          {1265, 1, 0}}}));
   call(0x80101D24, kTalker);
   EXPECT_EQ(peek8(kTalker + 8), 1u);
   EXPECT_EQ(peek16(kTalker + 172), 0xFF00u);
@@ -375,7 +378,7 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
     if (c.cut == 1) {
       for (uint32_t parts : {0x00110010u, 0x00130012u}) {
         calls.push_back({"func_8002D404", {0, 51, 55, 5}});
-        calls.push_back({"func_8002D320", {0xA5A5A5A5, parts, 0}});
+        calls.push_back({"func_8002D320", {0x80180000, parts, 0}});
       }
       fields.push_back({1260, 1, 0});
       fields.push_back({1261, 1, 0});
@@ -385,7 +388,7 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
       fields.push_back({1265, 1, c.b == kOldB ? 6u : 1u});
     }
     expect_calls(calls);
-    expect_effect(kTalker, fields);
+    expect_effect(kTalker, merged({start_copies(bytes(kTalker, 1444)), fields}));
     call(0x80101D24, kTalker);
     EXPECT_EQ(peek32(kBlock2 + 4), c.a);
     EXPECT_EQ(peek32(kBlock2 + 8), c.b);

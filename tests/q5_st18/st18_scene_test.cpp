@@ -274,7 +274,9 @@ TEST_F(St18SceneTest, EachClassRoutineSetsUpOnceThenRunsItsMain) {
     SCOPED_TRACE(a.actor);
     import_calls.clear();
     address_calls.clear();
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);  // the actor's work as the 960-byte pool hands it out
+    poke8(kWork, 1);            // alive, as placed
     poke32(kWork + 152, kFrameRec);
     for (const auto& o : actors) poke32(o.behaviours, 0x801E0400);
     poke32(a.behaviours, kBehaviour);

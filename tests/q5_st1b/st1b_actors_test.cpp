@@ -22,7 +22,11 @@ class St1bActorsTest : public St1bTest {
     declare_work(kWork, 960);  // the actor's 960-byte work
     record({"func_800322A8", "func_8002FEA4", "func_80030150", "func_80032488", "func_8002F9C4",
             "func_8002C8CC", "func_8002D320", "func_8002D404"});
-    fill(kWork, 960, 0);
+    // The work as its pool hands it out and its placement leaves it: alive,
+    // the rest of its bytes what the slot held.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
     poke32(kWork + 152, kFrame);
   }
   void marker(uint8_t v) { poke8(kFrame, v); }
@@ -159,9 +163,11 @@ TEST_F(St1bActorsTest, TheDescentSlidesTurnsAndSteps) {
   EXPECT_EQ(peek8(kWork + 10), 1u) << "held until the scene moves it on";
 
   poke8(kWork + 10, 2);
+  const uint32_t x0 = peek32(kWork + 28), y0 = peek32(kWork + 32), z0 = peek32(kWork + 36);
   // Each sliding frame moves x and y and counts down; the 80th ends it.
   const auto slide = [&](uint32_t n) {
-    std::vector<field_value> fields{{28, 4, n * 0x3AEE}, {32, 4, n * 0x39DCC}, {12, 1, 80 - n}};
+    std::vector<field_value> fields{
+        {28, 4, x0 + n * 0x3AEE}, {32, 4, y0 + n * 0x39DCC}, {12, 1, 80 - n}};
     if (n == 80) fields.push_back({10, 1, 3});
     frame(0x80109988, {}, fields);
   };
@@ -169,8 +175,8 @@ TEST_F(St1bActorsTest, TheDescentSlidesTurnsAndSteps) {
   EXPECT_EQ(peek8(kWork + 10), 2u);
   slide(80);
   EXPECT_EQ(peek8(kWork + 10), 3u);
-  EXPECT_EQ(peek32(kWork + 28), 80u * 0x3AEE);
-  EXPECT_EQ(peek32(kWork + 32), 80u * 0x39DCC);
+  EXPECT_EQ(peek32(kWork + 28), x0 + 80u * 0x3AEE);
+  EXPECT_EQ(peek32(kWork + 32), y0 + 80u * 0x39DCC);
 
   poke16(kWork + 86, 512);
   frame(0x80109988, {{"func_800322A8", {kWork, 8, 0}}}, {{86, 2, uint16_t(-512)}, {10, 1, 4}});
@@ -187,14 +193,14 @@ TEST_F(St1bActorsTest, TheDescentSlidesTurnsAndSteps) {
   // Each stepping frame: z back by 3.125 units and the count down; the
   // 22nd ends it.
   for (uint32_t n = 1; n <= 22; ++n) {
-    std::vector<field_value> fields{{36, 4, uint32_t(-int32_t(n) * 0x32000)}, {12, 1, 22 - n}};
+    std::vector<field_value> fields{{36, 4, z0 - n * 0x32000}, {12, 1, 22 - n}};
     if (n == 22) fields.push_back({10, 1, 6});
     frame(0x80109988, {}, fields);
   }
   EXPECT_EQ(peek8(kWork + 10), 6u);
-  EXPECT_EQ(peek32(kWork + 36), uint32_t(-22 * 0x32000));
+  EXPECT_EQ(peek32(kWork + 36), z0 - 22u * 0x32000);
   frame(0x80109988, {}, {});
-  EXPECT_EQ(peek32(kWork + 36), uint32_t(-22 * 0x32000));
+  EXPECT_EQ(peek32(kWork + 36), z0 - 22u * 0x32000);
 }
 
 // The third kind: its own set-up (no animation), its move copy on its own
@@ -206,9 +212,9 @@ TEST_F(St1bActorsTest, TheThirdKindSetsUpMovesAndCastsAShadow) {
   // 512, colour, state 1), then the shadow of size 50, value 683.
   frame(0x80106DBC,
         {{0x80106A54u, {kWork}}, {0x80106D54u, {kWork}}, {"func_8002C8CC", {kWork, 50, 683, 0}}},
-        {{0, 1, 2}, {8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
+        {{0, 1, 3}, {8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork + 0), 2u);
+  EXPECT_EQ(peek8(kWork + 0), 3u) << "drawn, over its alive bit";
   EXPECT_EQ(peek16(kWork + 344), 512u);
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
   EXPECT_EQ(calls_of("func_800322A8").size(), 0u);

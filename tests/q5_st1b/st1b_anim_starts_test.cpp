@@ -34,7 +34,7 @@ TEST_F(St1bAnimStartsTest, EachRoutineStartsItsAnimationOnceAtSubState0) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.address);
-    fill(kWork, 1444, 0x6D);
+    fill_pattern(kWork, 1444);
     poke8(kWork + 10, 0);
     std::vector<uint8_t> expected = bytes(kWork, 1444);
     expected[10] = 1;

@@ -22,8 +22,9 @@ constexpr uint32_t kCast = kEventState + 36;
 constexpr uint32_t kWorks = 0x801C0000;  // cast k's work at kWorks + 0x400 k
 
 // One field a cue writes: the cast slot, the offset, the width in bytes and
-// the value the field holds afterwards (works filled with 0xC3 before, so
-// a sub-state step leaves 0xC4 and a hide 0xC1).
+// the value the field holds afterwards; a sub-state step and a hide hold
+// kSub and kHidden, which stand for the byte before plus 1 and the flags
+// before with bit 1 (drawn) cleared.
 struct store {
   uint32_t slot, offset, width, value;
 };
@@ -37,7 +38,7 @@ struct cue_frame {
   std::vector<made_call> calls;
 };
 
-constexpr uint32_t kSub = 0xC4, kHidden = 0xC1;
+constexpr uint32_t kSub = 0x100, kHidden = 0x200;
 uint32_t whole(int32_t v) { return uint32_t(v) << 16; }
 store routine(uint32_t k, uint32_t n) { return {k, 9, 2, n}; }
 store x(uint32_t k, int32_t v) { return {k, 28, 4, whole(v)}; }
@@ -55,10 +56,22 @@ class St1bCuesTest : public St1bTest {
  protected:
   St1bCuesTest() {
     record({"func_80017C30", "func_8003187C", "func_80031824"});
-    fill(kWorks, 0x1800, 0);
+    placed();
     for (uint32_t k = 0; k < 6; ++k) poke32(kCast + 4 * k, work(k));
   }
   static uint32_t work(uint32_t k) { return kWorks + 0x400 * k; }
+  // The six works as their set-ups leave them: alive and drawn, every
+  // other byte different, from work to work too.
+  void placed() {
+    fill_pattern(kWorks, 0x1800);
+    for (uint32_t k = 0; k < 6; ++k) poke8(work(k), 3);
+  }
+  // The value a store leaves, from the works as they are before the call.
+  uint32_t value_of(const store& st) {
+    if (st.value == kSub) return uint8_t(peek8(work(st.slot) + st.offset) + 1);
+    if (st.value == kHidden) return peek8(work(st.slot) + st.offset) & ~2u;
+    return st.value;
+  }
   void at(uint32_t t) { poke32(kEventState + 16, t); }
   // The cues direct the six cast works of the event's table (960-byte
   // works): the whole effect on each is the fields of its stores.
@@ -66,7 +79,7 @@ class St1bCuesTest : public St1bTest {
     for (uint32_t k = 0; k < 6; ++k) {
       std::vector<field_value> fields;
       for (const store& st : stores)
-        if (st.slot == k) fields.push_back({st.offset, st.width, st.value});
+        if (st.slot == k) fields.push_back({st.offset, st.width, value_of(st)});
       expect_effect(work(k), 960, fields);
     }
   }
@@ -141,9 +154,10 @@ TEST_F(St1bCuesTest, Cue14FadesAndReleasesBeforeItSetsRoutines) {
   EXPECT_EQ(peek16(work(0) + 9), 1u);
   EXPECT_EQ(peek32(kCast + 4), work(1)) << "the released slots stay as the script left them";
   at(75);
-  expect_stores({{0, 10, 1, 1}});  // cast 0's step on from 0
+  const uint8_t step = peek8(work(0) + 10);
+  expect_stores({next_step(0)});  // cast 0's step on
   call(0x8010208C, kEventState);
-  EXPECT_EQ(peek8(work(0) + 10), 1u);
+  EXPECT_EQ(peek8(work(0) + 10), uint8_t(step + 1));
 }
 
 // MENDED: a cue whose slot holds 0 writes nothing (the console wrote at
@@ -231,16 +245,16 @@ const std::vector<cue_frame>& cue_frames() {
 
 class St1bCueTable : public St1bCuesTest {
  protected:
-  // Runs the routine at frame t on works full of 0xC3 and returns the
+  // Runs the routine at frame t on freshly placed works and returns the
   // (slot, offset) of every byte that differs from `expected`.
   std::vector<std::pair<uint32_t, uint32_t>> run(uint32_t routine, uint32_t t,
                                                  const std::vector<store>& stores,
                                                  const std::vector<made_call>& calls = {}) {
-    fill(kWorks, 0x1800, 0xC3);
+    placed();
     std::vector<uint8_t> expected = bytes(kWorks, 0x1800);
     for (const store& s : stores)
       for (uint32_t i = 0; i < s.width; ++i)
-        expected[0x400 * s.slot + s.offset + i] = uint8_t(s.value >> (8 * i));
+        expected[0x400 * s.slot + s.offset + i] = uint8_t(value_of(s) >> (8 * i));
     import_calls.clear();
     at(t);
     std::vector<port_test::expected_call> expected_calls;

@@ -38,8 +38,7 @@ class St1bEventsTest : public St1bTest {
     });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
-    fill(kEventState, 168, 0);
-    poke8(kEventState, 1);
+    event_started(72);
   }
   // One frame of an event routine: its calls and its whole effect on the
   // event state.
@@ -281,11 +280,11 @@ TEST_F(St1bEventsTest, TheExitTo08SetsItsFlagThenRequests) {
 // The player is held where it stands: its place is its position, facing
 // 2860; the camera looks from (-18, -151, -52) at angle 4096.
 TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
-  fill(kPlayer, 1100, 0x6B);
-  fill(kEye, 12, 0x6B);
-  fill(kAngles, 12, 0x6B);
+  fill_pattern(kPlayer, 1524);
+  fill_pattern(kEye, 12);
+  fill_pattern(kAngles, 12);
   put_svector(kPlayer + 20, -3100, -40, 777);
-  fill(kEventState + 5, 3, 0x6B);
+  fill_pattern(kEventState + 5, 3);  // what the earlier steps left
   poke8(kEventState + 4, 0);
   held = 0;
   const std::vector<uint8_t> before = bytes(kPlayer, 1100);
@@ -298,7 +297,7 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
   held = 1;
   // Held (3, 1) with the event's hold bit, placed where it stands (both
   // forms), not turned, facing 2860; the event camera's eye and angles.
-  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, 0x7B}, {1064, 4, 0xF3E40000},
+  expect_effect(kPlayer, 1524, {{8, 1, 3}, {9, 1, 1}, {189, 1, pattern_at(189) | 0x10u}, {1064, 4, 0xF3E40000},
                                 {1068, 4, 0xFFD80000}, {1072, 4, 0x03090000}, {1080, 2, uint16_t(-3100)},
                                 {1082, 2, uint16_t(-40)}, {1084, 2, 777}, {1088, 2, 0}, {1090, 2, 2860},
                                 {1092, 2, 0}});
@@ -308,7 +307,7 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
         {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
   EXPECT_EQ(peek8(kPlayer + 8), 3u);
   EXPECT_EQ(peek8(kPlayer + 9), 1u);
-  EXPECT_EQ(peek8(kPlayer + 189), 0x7Bu);
+  EXPECT_EQ(peek8(kPlayer + 189), pattern_at(189) | 0x10u);
   expect_svector(kPlayer + 1080, -3100, -40, 777);
   EXPECT_EQ(peek16(kPlayer + 1088), 0u);
   EXPECT_EQ(peek32(kPlayer + 1064), 0xF3E40000u);
@@ -318,8 +317,8 @@ TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
   EXPECT_EQ(peek16(kPlayer + 1092), 0u);
   expect_svector(kPlayer + 20, -3100, -40, 777);
   // Only the three halfwords and words of the place are written.
-  EXPECT_EQ(peek16(kPlayer + 1086), 0x6B6Bu);
-  EXPECT_EQ(peek32(kPlayer + 1076), 0x6B6B6B6Bu);
+  EXPECT_EQ(peek16(kPlayer + 1086), pattern_word_at(1086) & 0xFFFFu);
+  EXPECT_EQ(peek32(kPlayer + 1076), pattern_word_at(1076));
   ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
   EXPECT_EQ(calls_of("func_8001E6C0")[0].args[0], 0u);
   EXPECT_EQ(calls_of("func_8001E6C0")[0].args[1], 0u);
@@ -358,7 +357,7 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   poke8(kScript, 3);
   poke32(kScript + 4, kCut);
   poke8(kPlayer, 0xFF);
-  fill(kReq, 28, 0x6B);
+  fill_pattern(kReq, 28);
   auto director = [&](std::vector<port_test::expected_call> calls, std::vector<field_value> fields) {
     frame(0x801022D4, std::move(calls), std::move(fields));
   };
@@ -423,7 +422,7 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kCut);
   EXPECT_EQ(address_calls[0].args[0], kEventState);
-  EXPECT_EQ(peek8(kReq + 20), 0x6Bu);
+  EXPECT_EQ(peek8(kReq + 20), pattern_at(20));
 
   // The script ends while the fade runs: no fade 11 yet.
   poke8(kScript, 255);

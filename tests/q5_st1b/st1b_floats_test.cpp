@@ -23,7 +23,10 @@ class St1bFloatsTest : public St1bTest {
     record({"func_800322A8", "func_80032488", "func_80051B68", "func_8002F9C4", "func_80030150",
             "func_80017C30", "func_8001D854", "Close_EVE_WORK"});
     answer_import("Sce_flag_test", [this](const port_test::import_call&) { return flag; });
-    fill(kWork, 960, 0);
+    // The work as the pool hands it out and its placement leaves it.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);  // alive
   }
   uint32_t flag = 0;
   // One call with the calls it makes and its whole effect on the work.
@@ -39,7 +42,7 @@ class St1bFloatsTest : public St1bTest {
 TEST_F(St1bFloatsTest, TheFloatBobsAboutItsBaseHeight) {
   poke16(kWork + 22, 300);
   expect_calls({{"func_8002F9C4", {kWork, 0}}});
-  expect_effect(kWork, {{0, 1, 0x42},  {172, 1, 0},   {173, 1, 0xFF},  {120, 4, 0},
+  expect_effect(kWork, {{0, 1, 0x43},  {172, 1, 0},   {173, 1, 0xFF},  {120, 4, 0},
                         {344, 2, 512}, {346, 2, 512}, {348, 2, 512},   {350, 2, 0x4210},
                         {72, 2, 0},    {12, 1, 0},    {68, 2, 0},      {70, 2, 0},
                         {808, 2, 300}, {9, 1, 0},     {8, 1, 1}});
@@ -47,7 +50,7 @@ TEST_F(St1bFloatsTest, TheFloatBobsAboutItsBaseHeight) {
   EXPECT_EQ(peek16(kWork + 808), 300u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 173), 0xFFu);
-  EXPECT_EQ(peek8(kWork + 0), 0x42u);
+  EXPECT_EQ(peek8(kWork + 0), 0x43u) << "0x42 set over the alive bit";
   poke8(kWork + 12, 15);
   // Step 16: the sine of a quarter turn (16 x 64).
   expect_calls({{"rsin", {1024}}, {"func_80030150", {kWork + 28, kWork + 20}}});
@@ -108,7 +111,7 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     poke8(kWork + 3, subtype);
     poke8(kWork + 8, 0);
     poke32(0x80113E5C + 4 * subtype, 700);
-    fill(kReq, 26, 0x55);
+    fill_pattern(kReq, 28);
     flag = 0;
     frame(0x8010C3EC, {{"Sce_flag_test", {700}}}, {});
     EXPECT_EQ(peek8(kWork + 8), 0u);
@@ -126,7 +129,7 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     poke16(0x80098A72, 0);
     poke8(0x80098788, 1);
     frame(0x8010C3EC, {}, {});
-    EXPECT_EQ(peek8(kReq + 20), 0x55u);
+    EXPECT_EQ(peek8(kReq + 20), pattern_at(20));
     poke8(0x80098788, 0);
     // Request 2 to the room of stage 0x16 at the origin, facing 0, the
     // placement not kept, no fades.
@@ -158,7 +161,7 @@ TEST_F(St1bFloatsTest, TheFloatsFrameKeepsThePositionRunsItsStateAndAnimates) {
   } cases[] = {{1, false}, {1, true}, {0, true}, {2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << (c.changes_anim ? ", new anim" : ""));
-    fill(kWork, 960, 0x3C);
+    fill_pattern(kWork, 960);
     for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x80 + i);
     for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0xC0 + i);
     poke8(kWork + 8, c.state);
@@ -215,10 +218,11 @@ TEST_F(St1bFloatsTest, TheFloatsFrameKeepsThePositionRunsItsStateAndAnimates) {
 TEST_F(St1bFloatsTest, BothCopiesOfTheSceneActorsSetUpWriteTheSameFields) {
   for (uint32_t routine : {0x80105108u, 0x8010603Cu}) {
     SCOPED_TRACE(testing::Message() << std::hex << routine);
-    fill(kWork, 960, 0xA5);
+    fill_pattern(kWork, 960);
+    poke8(kWork, 1);  // alive, not drawn yet
     poke8(kWork + 8, 3);
     std::vector<uint8_t> expected = bytes(kWork, 960);
-    expected[0] = 0xA7;
+    expected[0] = 3;
     expected[8] = 4;
     for (uint32_t off : {344u, 346u, 348u}) {
       expected[off] = 0x00;
@@ -228,7 +232,7 @@ TEST_F(St1bFloatsTest, BothCopiesOfTheSceneActorsSetUpWriteTheSameFields) {
     expected[351] = 0x42;
     import_calls.clear();
     frame(routine, {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}},
-          {{0, 1, 0xA7}, {8, 1, 4}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+          {{0, 1, 3}, {8, 1, 4}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
            {350, 2, 0x4210}});
     EXPECT_EQ(bytes(kWork, 960), expected);
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);

@@ -27,7 +27,7 @@ class St1bLibraryRowsTest : public St1bTest {
     also_writes(st1b_fixture::kRoomStep, 4);
     record({"func_8001DEE4", "func_8001E4C4", "func_80030150", "func_80032488", "func_8002C8CC",
             "func_8002F9C4", "func_800322A8"});
-    fill(kWork, 1444, 0x5A);
+    fill_pattern(kWork, 1444);
     by_address = [](const port_test::address_call&) { return 0x77u; };
   }
 };
@@ -117,7 +117,7 @@ TEST_F(St1bLibraryRowsTest, TheQuestionNpcsFrameKeepsRunsShadowsAndAnimates) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     address_calls.clear();
-    fill(kWork, 1444, 0x5A);
+    fill_pattern(kWork, 1444);
     poke8(kWork, c.header);
     poke8(kWork + 8, 1);
     poke8(kWork + 10, c.tick);
@@ -175,28 +175,34 @@ TEST_F(St1bLibraryRowsTest, TheTalkersIdleDispatcherRunsItsTablesRoutine) {
 // its talk flags lose "may talk" (bit 1) and gain "talking" (bit 2); the
 // target word stays. Unaddressed nothing changes.
 TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
+  // The talk flags as the set-up leaves them: "may talk" on, "talking" off,
+  // the other bits what the work held.
+  const uint16_t may_talk = uint16_t((pattern_word_at(1248) & ~4u) | 2u);
+  const uint16_t talking = uint16_t((may_talk & ~2u) | 4u);
+  const uint8_t mode = pattern_at(9), step = pattern_at(1251);
   const struct {
     const char* what;
     uint32_t target;
     uint8_t mode, step;
     uint16_t flags;
-  } cases[] = {{"addressed", kWork, 1, 0, 0x5A5C},
-               {"another work", kWork + 1444, 0x5A, 0x5A, 0x5A5A},
-               {"nobody", 0, 0x5A, 0x5A, 0x5A5A}};
+  } cases[] = {{"addressed", kWork, 1, 0, talking},
+               {"another work", kWork + 1444, mode, step, may_talk},
+               {"nobody", 0, mode, step, may_talk}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 1444, 0x5A);
+    fill_pattern(kWork, 1444);
+    poke16(kWork + 1248, may_talk);
     poke32(kTalkTarget, c.target);
     expect_calls({});
     expect_effect(kWork, c.target == kWork
-                             ? std::vector<field_value>{{9, 1, 1}, {1251, 1, 0}, {1248, 2, 0x5A5C}}
+                             ? std::vector<field_value>{{9, 1, 1}, {1251, 1, 0}, {1248, 2, talking}}
                              : std::vector<field_value>{});
     call(0x801093EC, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.mode);
     EXPECT_EQ(peek8(kWork + 1251), c.step);
     EXPECT_EQ(peek16(kWork + 1248), c.flags);
-    EXPECT_EQ(peek8(kWork + 1250), 0x5Au);
-    EXPECT_EQ(peek8(kWork + 8), 0x5Au);
+    EXPECT_EQ(peek8(kWork + 1250), pattern_at(1250));
+    EXPECT_EQ(peek8(kWork + 8), pattern_at(8));
     EXPECT_EQ(peek32(kTalkTarget), c.target);
   }
 }
@@ -208,16 +214,17 @@ TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
 // is set) and drops its shadow (50, 683).
 TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
   constexpr uint32_t kBehaviours = 0x8010E768, kCycle = 0x8010E724, kStill = 0x8010E764;
-  fill(kWork, 1444, 0xA5);
+  fill_pattern(kWork, 1444);
+  poke8(kWork, 1);  // alive, not drawn yet
   expect_calls({{"func_8002F9C4", {kWork, 0}}});
-  expect_effect(kWork, {{0, 1, 0xA7}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
-                        {350, 2, 0x4210}, {8, 1, 0xA6}});
+  expect_effect(kWork, {{0, 1, 3}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+                        {350, 2, 0x4210}, {8, 1, pattern_at(8) + 1u}});
   call(0x80106228, kWork);
-  EXPECT_EQ(peek8(kWork), 0xA7u);
+  EXPECT_EQ(peek8(kWork), 3u);
   EXPECT_EQ(names(), std::vector<std::string>{"func_8002F9C4"});
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
-  EXPECT_EQ(peek8(kWork + 8), 0xA6u);
+  EXPECT_EQ(peek8(kWork + 8), pattern_at(8) + 1u) << "one state on";
   EXPECT_TRUE(address_calls.empty());
 
   put_words(kBehaviours, {0x801E5000, 0x801E5004, 0x801E5008});
@@ -238,7 +245,8 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     address_calls.clear();
-    fill(kWork, 1444, 0xA5);
+    fill_pattern(kWork, 1444);
+    poke8(kWork, 1);  // alive
     poke8(kWork + 8, c.state);
     poke8(kWork + 9, 2);
     poke8(kWork + 12, c.cycling);
@@ -251,7 +259,7 @@ TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
     std::vector<field_value> fields{{15, 1, c.step_after}, {252, 1, c.variant}};
     if (c.set_up) {
       calls.push_back({0x80106228u, {kWork}});
-      fields.insert(fields.end(), {{0, 1, 0xA7}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
+      fields.insert(fields.end(), {{0, 1, 3}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
                                    {350, 2, 0x4210}, {8, 1, 1}});
     }
     calls.push_back({0x801064E4u, {kWork}});

@@ -34,7 +34,10 @@ class St1bPeopleTest : public St1bTest {
     answer_import("func_80031BEC", [this](const port_test::import_call& c) {
       return c.args[0] == kWork + 20 ? own_turn : player_turn;
     });
-    fill(kWork, 960, 0);
+    // The work as the pool hands it out and its placement leaves it.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);  // alive
   }
   uint32_t hold = 0, moving = 0, own_turn = 0, player_turn = 0;
 };
@@ -89,14 +92,15 @@ TEST_F(St1bPeopleTest, TheGreeterSpeaksWhenTheTurnsAddUpToZero) {
     poke8(kWork + 10, 2);
     poke8(kWork + 9, 1);
     poke16(kWork + 86, 100);
+    poke16(kWork + 100, 40);  // the turn speed its set-up left
     poke16(kPlaceFacing, 4090);
     own_turn = uint32_t(int32_t(c.own));
     player_turn = uint32_t(int32_t(c.player));
     moving = c.moving;
-    // The two turns by the turn speed +100 (0 here); the camera asked
-    // only when they add up to 0; the message and animation 8.
-    std::vector<port_test::expected_call> calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 0}},
-                                                {"func_80031BEC", {0x800B51C4, kWork + 20, port_test::any_word, 0}}};
+    // The two turns by the turn speed +100; the camera asked only when
+    // they add up to 0; the message and animation 8.
+    std::vector<port_test::expected_call> calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 40}},
+                                                {"func_80031BEC", {0x800B51C4, kWork + 20, port_test::any_word, 40}}};
     if (c.own + c.player == 0) calls.push_back({"func_8003A13C"});
     if (c.speaks) {
       calls.push_back({"MojiTaskExec2", {0, 53}});
@@ -195,12 +199,14 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsAnswerDecidesItsEnd) {
 TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
   constexpr uint32_t kExamineTarget = 0x800B5334;
   const port_test::expected_call draw = {"func_80051B68", {kWork, 1, uint32_t(-1), 0}};
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-400); });
   poke8(kWork + 9, 0);
-  // The set-up (model, ground 0, animation 3) then the draw entry.
+  // The set-up (model, ground -400, animation 3) then the draw entry.
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
                 {"func_800322A8", {kWork, 3, 0}}, draw});
-  expect_effect(kWork, {{0, 1, 2}, {9, 1, 1}, {16, 4, 0x8010E7B4}, {100, 2, 128},
-                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+  expect_effect(kWork, {{0, 1, 3}, {9, 1, 1}, {10, 1, 0}, {16, 4, 0x8010E7B4}, {22, 2, 0xFE70},
+                        {32, 4, 0xFE700000}, {84, 2, 0}, {88, 2, 0}, {100, 2, 128}, {110, 2, 0},
+                        {120, 4, 0}, {176, 4, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   call(0x80106F04, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 100), 128u) << "the set-up ran";
@@ -213,11 +219,12 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsStepsAroundItsTalk) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke32(kExamineTarget, kWork);
   put_halves(kWork + 384, {100, 200, 300});  // part 0's point
-  // Addressed: the turn that faces the player (0, so the turn speed 0),
-  // the heading from the player, the camera at the talk point: part 0's
-  // point 32 up; the player's talk target cleared, the player hidden and
-  // in the conversation.
-  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 2048}},
+  poke16(kWork + 86, 1200);                  // its heading
+  // Addressed: the turn that faces the player from its heading (0, so the
+  // turn speed 0), the heading from the player, the camera at the talk
+  // point: part 0's point 32 up; the player's talk target cleared, the
+  // player hidden and in the conversation.
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 1200, 2048}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
                 {"func_80039FAC", {0x80113E74, 256, 2048}},
                 draw});
@@ -286,7 +293,8 @@ TEST_F(St1bPeopleTest, BothSetUpsWriteTheirFieldsOverAPatternedWork) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0xB4);
+    fill_pattern(kWork, 960);
+    poke8(kWork, 1);  // alive, not drawn yet
     put_svector(kWork + 20, 2100, 77, -900);
     poke16(kWork + 86, 3000);
     own_turn = uint32_t(-800);
@@ -294,7 +302,7 @@ TEST_F(St1bPeopleTest, BothSetUpsWriteTheirFieldsOverAPatternedWork) {
     auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
       for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
     };
-    put(0, 0xB6, 1);
+    put(0, 3, 1);
     put(22, 0xFE70, 2);
     put(32, 0xFE700000u, 4);
     put(84, 0, 2);
@@ -367,7 +375,7 @@ TEST_F(St1bPeopleTest, TheGreetersFrameRunsItsStateShadowAndAnimation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " flags " << c.flags << " +9 "
                                     << c.gate);
-    fill(kWork, 960, 0x2E);
+    fill_pattern(kWork, 960);
     for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x90 + i);
     for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x50 + i);
     poke8(kWork + 0, c.flags);

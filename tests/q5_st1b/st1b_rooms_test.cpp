@@ -79,27 +79,32 @@ TEST_F(St1bRoomsTest, TravelPointAndWeaponsByRoomAndVariant) {
   struct {
     int8_t room, variant;
     uint8_t allowed, selected;
-    std::vector<uint8_t> warp;
+    std::vector<int> warp;  // -1: the byte kept
   } cases[] = {
-      {1, 0, 1, 7, {9, 0x1B, 1, 0}},  {0, 0, 1, 7, {9, 9, 9, 9}}, {2, 3, 1, 7, {9, 9, 9, 9}},
-      {3, 0, 0, 7, {9, 9, 9, 9}},     {8, 0, 0, 7, {9, 9, 9, 9}}, {1, 11, 0, 0, {0, 9, 9, 0}},
-      {0, 11, 0, 0, {0, 9, 9, 0}},
+      {1, 0, 1, 7, {-1, 0x1B, 1, 0}},    {0, 0, 1, 7, {-1, -1, -1, -1}},
+      {2, 3, 1, 7, {-1, -1, -1, -1}},    {3, 0, 0, 7, {-1, -1, -1, -1}},
+      {8, 0, 0, 7, {-1, -1, -1, -1}},    {1, 11, 0, 0, {0, -1, -1, 0}},
+      {0, 11, 0, 0, {0, -1, -1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.room) << " " << int(c.variant));
     room_at(c.room, c.variant);
-    fill(kWarp, 4, 9);
+    fill_pattern(kWarp, 4);  // the travel point as an earlier room left it
     poke8(kWeaponsAllowed, 5);
     poke8(kWeaponSelected, 7);
     poke32(0x800989FC, 0xFFFFFFFF);
     // The travel point's switch, stage and room and the lift byte; the
     // weapon permission and the weapon out.
     std::vector<field_value> warp;
-    for (uint32_t i = 0; i < 4; ++i) warp.push_back({i, 1, c.warp[i]});
+    std::vector<uint8_t> warp_after;
+    for (uint32_t i = 0; i < 4; ++i) {
+      warp_after.push_back(c.warp[i] < 0 ? pattern_at(i) : uint8_t(c.warp[i]));
+      if (c.warp[i] >= 0) warp.push_back({i, 1, uint32_t(c.warp[i])});
+    }
     expect_effect(kWarp, 4, warp);
     expect_effect(kWeaponsAllowed, 2, {{0, 1, c.allowed}, {1, 1, c.selected}});
     room_init(c.room, c.variant);
-    EXPECT_EQ(bytes(kWarp, 4), c.warp);
+    EXPECT_EQ(bytes(kWarp, 4), warp_after);
     EXPECT_EQ(peek8(kWeaponsAllowed), c.allowed);
     EXPECT_EQ(peek8(kWeaponSelected), c.selected);
     EXPECT_EQ(peek32(0x800989FC), 0u);
@@ -485,11 +490,12 @@ TEST_F(St1bRoomsTest, TheOneShotTriggersSpawnTheirDescriptorOnceAndTheEmptyRouti
   for (uint32_t nop : {0x8010021Cu, 0x80100224u, 0x80100CE4u, 0x80100CECu, 0x80100CF4u,
                        0x80100D68u, 0x80100D70u, 0x80100E5Cu, 0x80100F34u}) {
     SCOPED_TRACE(testing::Message() << std::hex << nop);
-    fill(kRoomWork, 8, 0x29);
+    fill_pattern(kRoomWork, 8);
+    const std::vector<uint8_t> before = bytes(kRoomWork, 8);
     import_calls.clear();
     address_calls.clear();
     EXPECT_EQ(call(nop, kRoomWork), 0u);
-    EXPECT_EQ(bytes(kRoomWork, 8), std::vector<uint8_t>(8, 0x29));
+    EXPECT_EQ(bytes(kRoomWork, 8), before);
     EXPECT_TRUE(import_calls.empty());
     EXPECT_TRUE(address_calls.empty());
   }

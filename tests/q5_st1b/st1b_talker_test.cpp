@@ -32,7 +32,10 @@ class St1bTalkerTest : public St1bTest {
       return c.args[0] == 78 ? flag78 : 0u;
     });
     answer_import("rand", [](const port_test::import_call&) { return 0x35u; });
-    fill(kWork, 1444, 0);
+    // The work as the pool hands it out and its set-up leaves it: alive
+    // and drawn, state 1.
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
     poke8(kWork + 0, 3);
     poke8(kWork + 8, 1);
     poke32(kModes, 0x801E4000);
@@ -58,7 +61,13 @@ TEST_F(St1bTalkerTest, TheTalkCheckStartsTheTalkAndHidesTheDrawEntry) {
                                                 {"func_8002C8CC", {kWork, 50, 683, 0}}};
     if (!addressed) calls.push_back({"func_80051B68", {kWork, 1, uint32_t(-1), 0}});
     expect_calls(calls);
-    expect_effect(kWork, {{9, 1, addressed ? 1u : 0u}, {1248, 2, addressed ? 4u : 2u}, {1251, 1, 0}});
+    // The frame's copies first: the previous places and angles, +173 =
+    // +172.
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)),
+                                 {{173, 1, peek8(kWork + 172)},
+                                  {9, 1, addressed ? 1u : 0u},
+                                  {1248, 2, addressed ? 4u : 2u},
+                                  {1251, 1, addressed ? 0u : peek8(kWork + 1251)}}}));
     call(0x80108EDC, kWork);
     EXPECT_EQ(peek8(kWork + 9), addressed ? 1u : 0u);
     EXPECT_EQ(peek16(kWork + 1248), addressed ? 4u : 2u);
@@ -81,6 +90,7 @@ TEST_F(St1bTalkerTest, TheRunStartsTheAnimationItsModeAsksFor) {
     };
     poke8(kWork + 9, 0);
     poke8(kWork + 172, 2);
+    poke16(kWork + 1248, 2);  // may be addressed, no talk running
     poke32(kTalkTarget, 0);
     expect_calls({{0x801E4000u, {kWork}},
                   asked ? port_test::expected_call{"func_800322A8", {kWork, 6, 0}}
@@ -88,7 +98,8 @@ TEST_F(St1bTalkerTest, TheRunStartsTheAnimationItsModeAsksFor) {
                   {"func_8002C8CC", {kWork, 50, 683, 0}},
                   {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
     // The mode's routine (the case's stand-in) asks for the animation.
-    expect_effect(kWork, {{172, 1, asked ? 6u : 2u}, {173, 1, 2}});
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)),
+                                 {{172, 1, asked ? 6u : 2u}, {173, 1, 2}}}));
     call(0x80108EDC, kWork);
     EXPECT_EQ(peek8(kWork + 173), 2u);
     if (asked) {
@@ -145,10 +156,12 @@ TEST_F(St1bTalkerTest, TheTalksEndWinsOverTheGestureCue) {
     poke8(kWork + 1251, 1);
     poke8(kWork + 172, 5);
     poke16(kWork + 1248, 4);
+    poke16(kWork + 86, 300);
+    poke16(kWork + 1254, 16);  // the talk's turn step
     poke8(kCueByte, c.cue);
     poke8(kTalkActive, c.active);
-    // The turn toward the player by the talk's step (0 here).
-    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}}});
+    // The turn toward the player by the talk's step (no turn left here).
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 300, 16}}});
     expect_effect(kWork, {{172, 1, c.anim}, {1248, 2, c.flags}, {1251, 1, c.step}});
     call(0x80109228, kWork);
     EXPECT_EQ(peek8(kWork + 1251), c.step);
@@ -173,11 +186,13 @@ TEST_F(St1bTalkerTest, Flag78HoldsTheTalkerFacingThePlayer) {
     poke8(kWork + 172, 0);
     poke16(kWork + 1248, 0);
     poke16(kWork + 86, 10);
+    poke16(kWork + 1252, 3000);  // the facing saved at the talk's start
+    poke16(kWork + 1254, 30);    // the talk's turn step
     back = uint32_t(c.back);
     flag78 = c.flag78;
-    // The angle back to the saved facing (0) within the step (0); flag 78
-    // asked only while there is a turn left.
-    std::vector<port_test::expected_call> calls{{"func_80031D5C", {0, 10, 0}}};
+    // The angle back to the saved facing within the step; flag 78 asked
+    // only while there is a turn left.
+    std::vector<port_test::expected_call> calls{{"func_80031D5C", {3000, 10, 30}}};
     if (c.back != 0) calls.push_back({"Sce_flag_test", {78}});
     expect_calls(calls);
     std::vector<field_value> fields{{86, 2, c.heading}, {172, 1, c.ends ? 6u : 0u},
@@ -233,14 +248,15 @@ TEST_F(St1bTalkerTest, TheFaceStaysOnCell0) {
 }
 
 TEST_F(St1bTalkerTest, TheSetUpWritesItsFieldsAndBindsBeforeItAnimates) {
-  fill(kWork, 1444, 0x9C);
+  fill_pattern(kWork, 1444);
+  poke8(kWork, 1);  // alive, not drawn yet
   poke16(kWork + 86, 1234);
   poke8(kWork + 8, 0);
   std::vector<uint8_t> expected = bytes(kWork, 1444);
   auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
     for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
   };
-  put(0, 0x9E, 1);
+  put(0, 3, 1);
   put(8, 1, 1);
   put(9, 0, 1);
   put(16, 0x8010E8F0, 4);
@@ -308,7 +324,7 @@ TEST_F(St1bTalkerTest, TheGestureStepTurnsThenEndsTheGestureOrTheTalk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "ended " << c.ended << " talking " << c.talking);
-    fill(kWork, 1444, 0x5D);
+    fill_pattern(kWork, 1444);
     put_svector(kWork + 20, -1500, 40, 2200);
     poke16(kWork + 86, 4090);
     poke16(kWork + 1254, 77);

@@ -30,6 +30,8 @@ class St1bTownRowsTest : public St1bTest {
             "func_80048E6C", "func_8002FEA4", "func_80017C30", "func_80042314", "RotMatrixY",
             "Sound_call", "Sound_call2", "MojiTaskExec", "func_80043340", "func_80039E18",
             "Sce_flag_off", "func_80030150"});
+    // The stand-in of the point ahead: no offset, so the point is the
+    // work's place.
     answer_import("func_80030058", [this](const port_test::import_call& c) {
       fill(c.args[0], 12, 0);
       return 0u;
@@ -43,8 +45,23 @@ class St1bTownRowsTest : public St1bTest {
     answer_import("func_80048C60", [](const port_test::import_call&) { return 7u; });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
     answer_import("Sce_flag_test", [this](const port_test::import_call&) { return flag_set; });
-    fill(kWork, 1444, 0);
-    fill(kPlayer, 1524, 0);
+    placed();
+    // The player's work as the game left it.
+    fill_pattern(kPlayer, 1524);
+  }
+  // The work as the pool hands it out and its placement leaves it: alive,
+  // the rest what the slot held.
+  void placed() {
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+  }
+  // `before` with the fields stored over it.
+  static std::vector<uint8_t> stored(std::vector<uint8_t> before,
+                                     const std::vector<field_value>& fields) {
+    for (const field_value& f : fields)
+      for (uint32_t i = 0; i < f.width; ++i) before[f.offset + i] = uint8_t(f.value >> (8 * i));
+    return before;
   }
   static constexpr uint32_t kPolygons = 0x801D0000;
   uint32_t distance = 0, flag_set = 0;
@@ -71,10 +88,12 @@ TEST_F(St1bTownRowsTest, TheTownspeopleWakeInsideTheirSquare) {
                {0x10, 9000, true},  {0x10, -9000, true},  {0x10, 11000, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.flags) << " " << c.px);
-    fill(kWork, 960, 0);
+    placed();
+    put_svector(kWork + 20, 1500, -60, -2500);
     poke8(kWork + 13, c.flags);
-    poke16(kPlayerX, uint16_t(c.px));
-    poke16(kPlayerZ, 0);
+    poke16(kPlayerX, uint16_t(1500 + c.px));
+    poke16(kPlayerZ, uint16_t(-2500));
+    poke32(kTalkTarget, 0);
     address_calls.clear();
     // The model, animation 0, then the frame: the activation test by
     // address and, inside the square, behaviour 0, the ground, the tick,
@@ -88,10 +107,24 @@ TEST_F(St1bTownRowsTest, TheTownspeopleWakeInsideTheirSquare) {
                                  {"func_80032488", {kWork}}, {"func_8002C8CC", {kWork, 0, 0, 0}},
                                  {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
     expect_calls(calls);
-    // Shown, state 1 with behaviour +13 & 7, the record, scale 512 each
-    // way and the colour, ready to talk, the activation range.
-    expect_effect(kWork, {{0, 1, 2}, {8, 2, 1}, {16, 4, 0x8010E4A8}, {344, 2, 512}, {346, 2, 512},
-                          {348, 2, 512}, {350, 2, 0x4210}, {840, 2, 2}, {872, 2, range}});
+    // Shown, state 1 with behaviour +13 & 7 and its steps cleared, the
+    // record, scale 512 each way and the colour, ready to talk, the
+    // cleared speeds, angles, life and wait, the home point and facing,
+    // the activation range.
+    const std::vector<uint8_t> was = bytes(kWork, 960);
+    std::vector<field_value> set_up{
+        {0, 1, 3},         {8, 2, 1},         {10, 2, 0},        {16, 4, 0x8010E4A8},
+        {68, 2, 0},        {72, 2, 0},        {84, 2, 0},        {88, 2, 0},
+        {110, 2, 0},       {120, 4, 0},       {176, 4, 0},       {344, 2, 512},
+        {346, 2, 512},     {348, 2, 512},     {350, 2, 0x4210},  {840, 2, 2},
+        {848, 2, 0},       {850, 2, peek16(kWork + 86)},         {872, 2, range}};
+    for (uint32_t i = 0; i < 8; ++i) set_up.push_back({852 + i, 1, was[20 + i]});
+    // Inside the square the frame runs on the set-up's work: its copies,
+    // the ground (0 here) under it.
+    const std::vector<uint8_t> after_set_up = stored(was, set_up);
+    expect_effect(kWork, c.runs ? merged({set_up, start_copies(after_set_up),
+                                          {{173, 1, after_set_up[172]}, {22, 2, 0}, {32, 4, 0}}})
+                                : set_up);
     call(0x80102520, kWork);
     EXPECT_EQ(peek16(kWork + 872), c.flags ? 10000u : 5000u);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{0x801E4000} : std::vector<uint32_t>{});
@@ -122,7 +155,11 @@ TEST_F(St1bTownRowsTest, ThePatrolTurnsBackOnlyPastFiveFrames) {
   } cases[] = {{34, 4}, {35, 9}, {40, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.left);
-    poke16(kPlayerX, 0);
+    // The player in the way: where the work stands.
+    put_svector(kWork + 20, 1200, -30, -700);
+    poke16(kPlayerX, 1200);
+    poke16(kPlayerZ, uint16_t(-700));
+    poke16(kWork + 86, 0x300);
     poke8(kWork + 10, 9);
     poke16(kWork + 848, 1);
     poke16(kWork + 870, 40);
@@ -131,7 +168,7 @@ TEST_F(St1bTownRowsTest, ThePatrolTurnsBackOnlyPastFiveFrames) {
     // frames walked turn back with the walk animation (1) facing about,
     // else 60 frames more.
     expect_calls({{0x80104E4Cu, {kWork, 64, 100}}});
-    if (c.step == 4) expect_effect(kWork, {{10, 1, 4}, {100, 2, 0x800}, {172, 1, 1}, {848, 2, 0}});
+    if (c.step == 4) expect_effect(kWork, {{10, 1, 4}, {100, 2, 0xB00}, {172, 1, 1}, {848, 2, 0}});
     else expect_effect(kWork, {{10, 1, 9}, {848, 2, 60}});
     call(0x80103064, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step);
@@ -193,23 +230,37 @@ TEST_F(St1bTownRowsTest, TheRoamerTurnsAboutOnThe61stFrameOfContact) {
 // Subtype 2 starts hidden in state 7 and enters no draw list.
 TEST_F(St1bTownRowsTest, TheHiddenStrollerIsNotDrawn) {
   poke32(0x8010E7E0 + 4 * 7, 0x801E4100);
+  poke16(0x8010E818, 0x1C0);  // size class 0's scale
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-60); });
   poke8(kWork + 0, 3);
   poke8(kWork + 3, 2);
-  // The model, the ground, animation 2; turn speed 64, the colour, the
-  // two records, the far distance, state 7 with the drawn bit cleared.
+  put_svector(kWork + 20, -310, 15, 450);
+  // The model, the ground (-60), animation 2; turn speed 64, the scale and
+  // colour, the two records, the far distance, state 7 with the drawn bit
+  // cleared; the cleared steps, speeds, angles, life and hit words; the
+  // home point on the ground (+26 kept).
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}},
                 {"func_800322A8", {kWork, 2, 0}}});
-  expect_effect(kWork, {{0, 1, 1}, {8, 4, 7}, {16, 4, 0x8010E800}, {100, 2, 64},
-                        {120, 4, 0x8010E80C}, {350, 2, 0x4210}, {848, 4, 0x7FFFFFFF}});
+  expect_effect(kWork, {{0, 1, 1},         {8, 4, 7},           {14, 2, 0},
+                        {16, 4, 0x8010E800}, {22, 2, 0xFFC4},   {32, 4, 0xFFC40000},
+                        {68, 4, 0},        {72, 2, 0},          {84, 4, 0},
+                        {88, 2, 0},        {100, 2, 64},        {110, 2, 0},
+                        {116, 1, 0},       {120, 4, 0x8010E80C}, {176, 4, 0},
+                        {344, 2, 0x1C0},   {346, 2, 0x1C0},     {348, 2, 0x1C0},
+                        {350, 2, 0x4210},  {840, 2, 0},         {848, 4, 0x7FFFFFFF},
+                        {852, 4, 0},       {856, 4, 0},         {876, 2, 0xFECA},
+                        {878, 2, 0xFFC4},  {880, 2, 450},       {882, 2, peek16(kWork + 26)}});
   call(0x80107820, kWork);
   EXPECT_EQ(peek8(kWork + 8), 7u);
   EXPECT_EQ(peek8(kWork + 0) & 2u, 0u);
   EXPECT_EQ(peek32(kWork + 16), 0x8010E800u);
   EXPECT_EQ(peek32(kWork + 120), 0x8010E80Cu);
   import_calls.clear();
-  // State 7's routine only; the first frame sets +11 instead of a tick.
+  // State 7's routine only; the first frame sets +11 instead of a tick;
+  // the previous place and angles, the hit word cleared.
   expect_calls({{0x801E4100u, {kWork}}});
-  expect_effect(kWork, {{11, 1, 1}});
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{11, 1, 1}, {173, 1, peek8(kWork + 172)}, {852, 4, 0}}}));
   call(0x801076BC, kWork);
   EXPECT_EQ(calls_of("func_80051B68").size(), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
@@ -247,11 +298,14 @@ TEST_F(St1bTownRowsTest, AFlyerWithoutRadiusNeverTurnsHome) {
 TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
   for (uint32_t i = 0; i < 16; ++i) poke8(0x8010EB40 + i, uint8_t(i + 1));
   poke8(kWork + 3, 1);
+  poke32(kWork + 20, 0x00050002);  // its packed polygon id, as placed
   // Shown and run, the model by its subtype, the identity matrix turned by
   // +12 quarter turns, the colour, state 1, the polygon entry.
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"RotMatrixY", {0, kWork + 24}},
-                {"func_8002D22C", {0, 0x10000}}});
-  expect_effect(kWork, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+                {"func_8002D22C", {0x00050002, 0x10000}}});
+  expect_effect(kWork, {{0, 1, 7},     {8, 1, 1},     {24, 2, 4096}, {26, 2, 0},
+                        {28, 2, 0},    {30, 2, 0},    {32, 2, 4096}, {34, 2, 0},
+                        {36, 2, 0},    {38, 2, 0},    {40, 2, 4096}, {42, 2, 0},
                         {64, 4, 0x808080}, {68, 4, kPolygons}});
   // The first two words of each of the four polygon entries: the words of
   // the texture table's eight rows for kind 1.
@@ -306,6 +360,8 @@ TEST_F(St1bTownRowsTest, TheFoldPanelTakes24FramesEachWay) {
 // second text has closed.
 TEST_F(St1bTownRowsTest, TheRecoverySpotRefillsAfterThePose) {
   poke8(kWork + 8, 2);
+  poke8(kPlayer + 167, pattern_at(167) & 0x7Fu);  // the player's animation running
+  poke16(kPlayer + 176, 96);                      // the player's maximum life
   // A step's calls, its whole effect on the work and on the player.
   auto step = [&](std::vector<port_test::expected_call> calls, std::vector<field_value> fields,
                   std::vector<field_value> player = {}) {
@@ -325,7 +381,7 @@ TEST_F(St1bTownRowsTest, TheRecoverySpotRefillsAfterThePose) {
   step({}, {});  // the pose not at its end yet
   EXPECT_EQ(calls_of("func_80043340").size(), 0u);
   poke8(0x800B5257, 0x80);
-  step({{"func_80043340"}}, {{9, 1, 4}});  // the life filled up
+  step({{"func_80043340", {96}}}, {{9, 1, 4}});  // the life filled up
   EXPECT_EQ(calls_of("func_80043340").size(), 1u);
   poke32(0x80098A58, 0x08000000);
   step({}, {});  // window 0 open

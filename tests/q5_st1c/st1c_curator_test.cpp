@@ -170,10 +170,9 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
 
 TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
   put_halves(kWork + 20, {100, -20, 300});
-  fill(kWork + 68, 56, 0xEE);
-  poke32(kWork + 100, 0xEEEEEEEE);
-  poke32(kWork + 120, 0xEEEEEEEE);
-  fill(kWork + 112, 8, 0xEE);
+  // Speeds, angles and words the set-up clears, holding what the slot held
+  // (the allocator's +116 and +120 too).
+  fill_pattern(kWork + 68, 56);
   // The set-up is the state table's routine, reached by address; the
   // shadow of size 60 follows it while drawn.
   expect_calls({{kCuratorInit, {kWork}}, {"func_8002C8CC", {kWork, 60, 512, 0}}});
@@ -184,7 +183,7 @@ TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
                         {44, 2, 100}, {46, 2, 0xFFEC}, {48, 2, 300}, {50, 2, peek16(kWork + 26)},
                         {52, 4, 100u << 16}, {56, 4, 0xFFEC0000}, {60, 4, 300u << 16},
                         {68, 4, 0}, {72, 4, 0}, {84, 2, 0}, {88, 4, 0},
-                        {92, 2, 0}, {94, 2, 0xEEEE}, {96, 4, 0}, {100, 4, 0},
+                        {92, 2, 0}, {94, 2, peek16(kWork + 86)}, {96, 4, 0}, {100, 4, 0},
                         {112, 4, 0}, {116, 4, 0}, {120, 4, 0},
                         {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}});
   call(kCuratorMain, kWork);

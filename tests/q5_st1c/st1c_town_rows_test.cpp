@@ -56,7 +56,7 @@ TEST_F(St1cTownRowsTest, KindRules) {
     EXPECT_EQ(call(0x80102CB0, c.kind), c.base);
     expect_calls({});
     EXPECT_EQ(call(0x80102CC0, c.kind), c.walk);
-    fill(st0f_town_rows::kPerson, 960, 0x5A);
+    fill_pattern(st0f_town_rows::kPerson, 960);
     poke8(st0f_town_rows::kPerson + 2, c.kind);
     poke8(0x801041AC + c.kind, uint8_t(0x30 + c.kind));
     expect_calls({});

@@ -167,7 +167,7 @@ TEST_F(St1eActorsTest, ThePlainSceneActorSetsUpThenRuns) {
 // then every frame its matrix one eighth of the identity and its shadow at
 // its position, which is not read from the table again.
 TEST_F(St1eActorsTest, APropTakesItsPlaceOnceAndCastsItsShadowThere) {
-  fill(kProp, 80, 0xCC);
+  fill_pattern(kProp, 80);
   poke8(kProp, 1);
   poke8(kProp + 3, 4);
   poke8(kProp + 8, 0);
@@ -185,9 +185,12 @@ TEST_F(St1eActorsTest, APropTakesItsPlaceOnceAndCastsItsShadowThere) {
   EXPECT_EQ(peek8(kProp), 7u);
   EXPECT_EQ(peek8(kProp + 8), 1u);
   EXPECT_EQ(peek32(kProp + 64), 0x00808080u);
-  EXPECT_EQ(words(kProp + 56, 2), (std::vector<uint32_t>{0x00200010, 0xCCCC0030}));
+  // +62 and +42 keep what the work held.
+  EXPECT_EQ(words(kProp + 56, 2),
+            (std::vector<uint32_t>{0x00200010, (pattern_word_at(60) & 0xFFFF0000u) | 0x30u}));
   EXPECT_EQ(words(kProp + 24, 8),
-            (std::vector<uint32_t>{4096, 0, 4096, 0, 0xCCCC1000, 0, 0, 0}));
+            (std::vector<uint32_t>{4096, 0, 4096, 0, (pattern_word_at(40) & 0xFFFF0000u) | 0x1000u,
+                                   0, 0, 0}));
   EXPECT_EQ(log.back(), "func_8002CA10 " + std::to_string(kProp + 56) + " 50 683 0");
   poke16(kProp + 56, 99);
   poke16(kPropPositions + 24, 5);

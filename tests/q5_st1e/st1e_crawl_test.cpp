@@ -55,7 +55,8 @@ class St1eCrawlTest : public port_test::StageLibraryTest {
     put_words(kStates, {kInit, kStep, kEnd});
     // Strips 1-3: {left u, top v, right u, page}.
     put_words(kStrips + 4, {0x0C283010, 0x0D50FF00, 0x0E907040});
-    // Every row blank (no strips, no blank lines) unless a case seeds it.
+    // Every row blank (no strips, no blank lines) unless a case seeds it:
+    // stage data, not a work.
     fill(kRows, 4 * 166, 0);
     new_frame();
   }
@@ -222,7 +223,8 @@ TEST_F(St1eCrawlTest, TheFirstFrameDrawsRowZeroAt258) {
 TEST_F(St1eCrawlTest, RowZeroReachesLine239OnTheTwentiethFrame) {
   for (uint32_t blanks : {0u, 2u}) {
     SCOPED_TRACE(blanks);
-    fill(kWork, 72, 0);
+    fill_pattern(kWork, 72);  // the slot handed out afresh
+    as_allocated(kWork, false);
     row(0, 0, 2, 0, blanks);
     init();
     frames(19);

@@ -180,10 +180,11 @@ TEST_F(St1eCutsTest, TheFreezeCutAndItsFrame113) {
     EXPECT_EQ(peek8(slot(2) + 13), f.freeze2) << f.t;
     EXPECT_EQ(peek8(slot(3) + 13), f.freeze3) << f.t;
   }
-  fill(slot(3), 64, 0x66);
+  fill_pattern(slot(3), 64);
   expect_cut({{3, 9, 1, 4}, {3, 14, 1, 0}});
   at(0x80100C9C, 113);
-  std::vector<uint8_t> expected(64, 0x66);
+  std::vector<uint8_t> expected;
+  for (uint32_t i = 0; i < 64; ++i) expected.push_back(pattern_at(i));
   expected[9] = 4;
   expected[14] = 0;
   EXPECT_EQ(bytes(slot(3), 64), expected);

@@ -99,7 +99,7 @@ TEST_F(St1eEventTest, TheRoomRoutineStartsEventSeventySixOnce) {
 // The direct switch: request 255 for stage 0x1E and the room, at the origin
 // facing 0, flag 0, both fade bytes 255; nothing else of the block.
 TEST_F(St1eEventTest, TheDirectSwitchRequestsTheRoomWithoutFades) {
-  fill(kRequest, 28, 0x77);
+  fill_pattern(kRequest, 28);
   port_test::guard_bytes g = guard({{kRequest + 8, 4}, {kRequest + 12, 2}, {kRequest + 18, 2},
                                     {kRequest + 20, 4}, {kRequest + 24, 2}},
                                    8, 0x77);

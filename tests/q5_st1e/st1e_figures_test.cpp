@@ -178,13 +178,16 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kMover, 268, 0xEE);
+    // The slot as its release (flags 0) and the allocator leave it.
+    fill_pattern(kMover, 268);
+    poke8(kMover, 0);
+    as_allocated(kMover, false);
     put_words(kCentre, {100, uint32_t(-50)});
     expect_calls({{"func_80031518"}});
     expect_effect(kCentre, 8, {});  // the centre's x and z words stay
     // Alive, class 56 subtype 7; the centre's words, height 0, radius 0,
     // the angle and the speed.
-    expect_effect(kMover, {{0, 1, 0xEF}, {2, 1, 56}, {3, 1, 7}, {204, 4, 100}, {208, 4, 0},
+    expect_effect(kMover, {{0, 1, 1}, {2, 1, 56}, {3, 1, 7}, {204, 4, 100}, {208, 4, 0},
                            {212, 4, uint32_t(-50)}, {220, 2, 0}, {222, 2, 1024},
                            {224, 2, uint32_t(c.speed) & 0xFFFF}});
     EXPECT_EQ(call(kRadialSpawn, kCentre, 1024, uint32_t(c.speed), 7), kMover);
@@ -202,7 +205,7 @@ TEST_F(St1eFiguresTest, TheRadialMoverFliesOutAlongItsAngle) {
                   {"rsin", {1024u}},
                   {"rcos", {1024u}},
                   {"ScaleMatrix", {kMover + 140, port_test::any_word}}});
-    expect_effect(kMover, {{0, 1, 0xEF}, {9, 1, 0xEF},
+    expect_effect(kMover, {{0, 1, 7}, {9, 1, 1},
                            {20, 2, uint32_t(c.x_after)}, {22, 2, 0xFFF0}, {24, 2, 0xFFCE},
                            {28, 4, 4096u * (r * 16u) + (100u << 16)}, {32, 4, 0xFFF00000}, {36, 4, 0xFFCE0000},
                            {140, 2, 4096}, {142, 2, 0}, {144, 2, 0}, {146, 2, 0}, {148, 2, 4096},

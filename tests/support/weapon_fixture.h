@@ -104,21 +104,38 @@ class WeaponTest : public OverlayTest {
     poke16(kRows + 4, uint32_t(s2));
     poke16(kRows + 6, uint32_t(s3));
   }
-  // A shot as the spawn leaves it at (x, y, z), heading h, the rest of the
-  // work garbage.
+  // A shot as the spawn leaves it at (x, y, z), heading h, over what its
+  // slot held before (the kit's pattern): the pool's slot id kept, the
+  // allocator's header (class and subtype 0, run flags 3, the words +8,
+  // +12, +16, +116 and +120 cleared), then the spawn's fields: alive, the
+  // special weapon's class 128 + id, no link slot (+3 and +13 0), owner
+  // player 0, the position in +20..+24 and shifted into +28..+36, +26 = 1
+  // (a special-weapon shot) and the heading.
   void spawned(uint32_t w, int x, int y, int z, int h) {
-    fill(w, 268, 0xCD);
+    const uint32_t slot_id = peek8(w + 1);
+    fill_pattern(w, 268);
+    poke8(w + 1, slot_id);
+    as_allocated(w, true);
     poke8(w, 1);
-    poke8(w + 1, 16);
+    poke8(w + 2, 128 + weapon_);
     poke8(w + 3, 0);
-    poke8(w + 6, 3);
-    poke8(w + 8, 0);
-    poke8(w + 12, 0);
-    poke8(w + 13, 0);
+    poke16(w + 20, uint32_t(x));
+    poke16(w + 22, uint32_t(y));
+    poke16(w + 24, uint32_t(z));
+    poke16(w + 26, 1);
     poke32(w + 28, uint32_t(x) << 16);
     poke32(w + 32, uint32_t(y) << 16);
     poke32(w + 36, uint32_t(z) << 16);
     poke16(w + 100, uint32_t(h));
+  }
+  // What spawned() left at +offset of a shot it filled: a halfword or a
+  // word of the slot's pattern.
+  uint32_t left16(uint32_t offset) const { return pattern_word_at(offset) & 0xFFFF; }
+  uint32_t left32(uint32_t offset) const { return pattern_word_at(offset); }
+  std::vector<uint8_t> left_bytes(uint32_t offset, uint32_t count) const {
+    std::vector<uint8_t> out;
+    for (uint32_t i = 0; i < count; ++i) out.push_back(pattern_at(offset + i));
+    return out;
   }
   // A shot in its flight state at (x, y, z) with velocity (vx, vy, vz) and
   // counter +11, nothing touched.
@@ -135,12 +152,12 @@ class WeaponTest : public OverlayTest {
     poke16(w + 124, 0);
     fill(w + 196, 8, 0);
   }
-  // The module's main entry on its state table (start, next): a spawned
-  // shot run for `frames` frames.
+  // The module's main entry on its state table (start, next): a shot
+  // spawned at (30, -40, 50), heading 0, run for `frames` frames.
   void run_main_entry(uint32_t table, uint32_t start, uint32_t next, int frames) {
     poke32(table, start);
     poke32(table + 4, next);
-    spawned(kShot, 0, 0, 0, 0);
+    spawned(kShot, 30, -40, 50, 0);
     for (int i = 0; i < frames; ++i) call(kMainEntry, kShot);
   }
   // An empty routine: called with the shot it returns 0 and changes nothing.
