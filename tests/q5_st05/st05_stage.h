@@ -28,13 +28,14 @@ class St05Test : public port_test::StageLibraryTest {
     };
     static constexpr pool kPools[] = {{0x8009F108, 960, 16, 32},  {0x800C3580, 1444, 4, 64},
                                       {0x8009CF88, 268, 32, 96},  {0x800BFB20, 268, 16, 16},
-                                      {0x800A3B40, 72, 64, 128},  {0x800BF118, 80, 32, 224}};
+                                      {0x800A3B40, 72, 64, 128},  {0x800BF118, 80, 32, 224},
+                                      {0x800A2D08, 36, 16, 192}};
     for (const pool& p : kPools) {
       if (work < p.base || work >= p.base + p.size * p.records) continue;
       EXPECT_EQ((work - p.base) % p.size, 0u) << "a work starts its slot";
       fill_pattern(work, bytes);
       poke8(work + 1, p.first_id + (work - p.base) / p.size);
-      as_allocated(work, p.size != 72 && p.size != 80);
+      as_allocated(work, p.size == 960 || p.size == 1444 || p.size == 268);
       return;
     }
     ADD_FAILURE() << "no pool slot at 0x" << std::hex << work;
