@@ -623,7 +623,8 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   put_svector(kWork + 384 + 8 * 3, 11, -22, 33);
   int first = -1;
   const uint32_t clock[4] = {5, 0x10, 0x20, 0x30};
-  const int32_t part_at[4][3] = {{10, 20, 30}, {40, -50, 60}, {50, 200, 70}, {11, -22, 33}};  // parts 0 to 3
+  // Parts 0 to 3.
+  const int32_t part_at[4][3] = {{10, 20, 30}, {40, -50, 60}, {50, 200, 70}, {11, -22, 33}};
   const uint32_t first_part[4] = {0, 2, 1, 3};
   for (int frame = 0; frame < 64; ++frame) {
     puffs = {kPuff};

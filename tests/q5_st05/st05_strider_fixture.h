@@ -177,7 +177,8 @@ class StriderTest : public st05_stage::St05Test {
   // the origin, in the normal colour the frame set, none blown off.
   void parts_drawn() {
     for (uint32_t n = 0; n < 14; ++n) {
-      put_svector(kWork + 384 + 8 * n, 1500 + 16 * int32_t(n), -40 - 8 * int32_t(n), 1700 - 12 * int32_t(n));
+      put_svector(kWork + 384 + 8 * n, 1500 + 16 * int32_t(n), -40 - 8 * int32_t(n),
+                  1700 - 12 * int32_t(n));
       poke16(kWork + 390 + 8 * n, 0x4210);
       poke8(kWork + 249 + 4 * n, 0);  // shown
     }

@@ -304,7 +304,8 @@ using StriderDamageTest = StriderCaseTest;
 // The nine volumes: the feet, the middle segments and the body moved 128
 // back, each with its own hit record and the class's hit kind.
 TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
-  for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, 100 * n, -30 - int32_t(n), 50 + 7 * int32_t(n));
+  for (uint32_t n = 0; n < 14; ++n)
+    put_svector(kWork + 384 + 8 * n, 100 * n, -30 - int32_t(n), 50 + 7 * int32_t(n));
   poke16(kWork + 86, 0);  // rcos(0 + 2048) is -4096: the body volume lies at z - 128
   std::vector<int32_t> xs, zs;
   answer_import("func_800341BC", [this, &xs, &zs](const port_test::import_call& c) {
@@ -315,8 +316,8 @@ TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
   expect_calls(volume_calls(2048));
   // The scratch vector as the body's volume left it: part 0's record
   // (its colour too), z 128 back.
-  expect_effect(kWork, {{1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, uint16_t(-30)}, {1268, 2, uint16_t(50 - 128)},
-                        {1270, 2, 0x4210}});
+  expect_effect(kWork, {{1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, uint16_t(-30)},
+                        {1268, 2, uint16_t(50 - 128)}, {1270, 2, 0x4210}});
   EXPECT_EQ(call(kHitVolumes, kWork), 1u);
   const auto& c = calls_of("func_800341BC");
   ASSERT_EQ(c.size(), 9u);

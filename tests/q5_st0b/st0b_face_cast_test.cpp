@@ -431,8 +431,8 @@ TEST_F(St0bFaceCastTest, CastFoursThirdSetUpBindsTheSecondModelOnce) {
   // counted and frozen; later frames do nothing.
   expect_calls({{"func_8002F9EC", {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
   std::vector<field_value> fields = started(0);
-  for (field_value f : std::vector<field_value>{{0, 1, peek8(kWork) | 2u}, {10, 1, 1}, {13, 1, 1}, {344, 4, 0x02000200},
-                                                {348, 4, 0x42100200}})
+  for (field_value f : std::vector<field_value>{{0, 1, peek8(kWork) | 2u}, {10, 1, 1}, {13, 1, 1},
+                                                {344, 4, 0x02000200}, {348, 4, 0x42100200}})
     fields.push_back(f);
   expect_effect(kWork, fields);
   call(0x80104364, kWork);

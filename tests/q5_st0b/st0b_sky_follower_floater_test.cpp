@@ -64,8 +64,9 @@ class St0bSkyTest : public port_test::StageLibraryTest {
     calls.push_back({0x801E0100, {kWork}});
     calls.push_back({"func_80032488", {kWork}});
     expect_calls(calls);
-    const std::vector<field_value> fields = {{11, 1, phase_after}, {22, 2, uint16_t(y)}, {24, 2, uint16_t(z)},
-                                             {44, 2, uint16_t(x)}, {46, 2, uint16_t(y)}, {48, 2, uint16_t(z)}};
+    const std::vector<field_value> fields = {{11, 1, phase_after}, {22, 2, uint16_t(y)},
+                                             {24, 2, uint16_t(z)},       {44, 2, uint16_t(x)},
+                                             {46, 2, uint16_t(y)},       {48, 2, uint16_t(z)}};
     expect_effect(kWork, merged({start_copies(bytes(kWork, 960)), fields, more}));
     call(kMain, kWork);
   }
@@ -233,9 +234,9 @@ TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
   // Drawn and shown, state 1, on the actor, the unit matrix (the recorded
   // scale leaves it), no ground record, grey.
   expect_effect(kWork, with(on_actor(300, -40, 500, 300),
-                            {{0, 1, peek8(kWork) | 6u}, {8, 1, 1}, {120, 4, 0}, {140, 4, 0x1000}, {144, 4, 0},
-                             {148, 4, 0x1000}, {152, 4, 0}, {156, 4, 0x1000}, {160, 4, 0},
-                             {164, 4, 0}, {168, 4, 0}, {180, 4, 0x808080}}));
+                            {{0, 1, peek8(kWork) | 6u}, {8, 1, 1}, {120, 4, 0}, {140, 4, 0x1000},
+                             {144, 4, 0}, {148, 4, 0x1000}, {152, 4, 0}, {156, 4, 0x1000},
+                             {160, 4, 0}, {164, 4, 0}, {168, 4, 0}, {180, 4, 0x808080}}));
   call(0x8011171C, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0u) << "no ground record";
   expect_svector(kWork + 20, 300, -40, 500);
