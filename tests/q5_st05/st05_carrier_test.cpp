@@ -66,7 +66,7 @@ TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
     used_work(kGunner);
     used_work(kCrew);
     used_ball();
-    fill(kGunnerSlots, 36, 0);
+    fill(kGunnerSlots, 36, 0);  // no carrier registered yet
     works = {kGunner, kCrew};
     poke8(kCarrier + 3, c.subtype);
     poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
@@ -507,14 +507,14 @@ TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
   poke8(kGunner + 172, 4);
   poke8(kGunner + 173, 4);
   poke16(kGunner + 808, 0);  // no joints, no ride, drawn, no crew, no volume
-  fill(0x1F800138, 8, 0x5A);
+  fill_pattern(0x1F800138, 8);
   expect_calls(gunner_frame(kActing, {kGunnerDrawn}));
   expect_effect(kGunner, merged({start_copies(bytes(kGunner, 960)),
                                  {{173, 1, 4}, {350, 2, 0x4210}, {810, 2, 0x1234}, {828, 4, 0}}}));
   expect_pose({});
   call(kGunnerMain, kGunner);
   EXPECT_TRUE(calls_of("MulMatrix0").empty());
-  EXPECT_EQ(peek16(0x1F800138), 0x5A5Au);
+  EXPECT_TRUE(pattern_except(0x1F800138, 8, {})) << "the pose's joint entry left alone";
   EXPECT_EQ(calls_of("func_80032538").size(), 1u);
   EXPECT_TRUE(calls_of("func_80032304").empty());
 

@@ -19,7 +19,7 @@ class St05CastWalkerTest : public st05_stage::St05Test {
  protected:
   St05CastWalkerTest() : St05Test() {
     load(&q5_st05::kModule);
-    fill(kWork, 1444, 0);
+    spawned();
     put_words(kStates, {0x80110970, 0x80110A00, 0x80110B78});
     for (const char* quiet :
          {"func_8002F9C4", "func_80032488", "func_8002C8CC", "func_8002FEA4", "rand"})
@@ -28,6 +28,15 @@ class St05CastWalkerTest : public st05_stage::St05Test {
       poke8(kWork + 172, c.args[1]);
       return 0u;
     });
+  }
+  // The walker as the scene's spawn leaves it in a 1444-byte slot an
+  // earlier work used: the allocator's cleared header (state 0, not yet
+  // set up), running, placed off the origin facing 0x100.
+  void spawned() {
+    used_slot(kWork, 1444);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -2100, -60, 900);
+    poke16(kWork + 86, 0x100);
   }
   std::vector<int32_t> speeds() const {
     std::vector<int32_t> out;
@@ -95,11 +104,11 @@ TEST_F(St05CastWalkerTest, TheModesWalkSpinAndStand) {
     uint32_t mode;
     std::vector<int32_t> moves;
     uint32_t heading;
-  } cases[] = {{0, {192, 192, 192}, 0}, {2, {}, 512}, {3, {}, 0}};
+  } cases[] = {{0, {192, 192, 192}, 0x100}, {2, {}, 0x100 + 512}, {3, {}, 0x100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     import_calls.clear();
-    fill(kWork, 1444, 0);
+    spawned();
     poke8(kWork + 10, c.mode);
     for (int i = 0; i < 4; ++i) call(kMain, kWork);
     EXPECT_EQ(speeds(), c.moves);
@@ -107,7 +116,7 @@ TEST_F(St05CastWalkerTest, TheModesWalkSpinAndStand) {
     EXPECT_EQ(peek8(kWork + 172), 9u);
   }
   import_calls.clear();
-  fill(kWork, 1444, 0);
+  spawned();
   poke8(kWork + 10, 1);
   call(kMain, kWork);
   call(kMain, kWork);

@@ -47,7 +47,7 @@ class St05ConversationTest : public ConversationTest {
 // group 3 and the first half's four tasks (routines 4 to 7) start, and the
 // script step runs already in that call. Flag 1548 waits for the field.
 TEST_F(St05ConversationTest, TheSceneStartsTheFirstHalfOnceThePlayerIsHeld) {
-  fill(kTasks, 12 * 8, 0x5A);
+  fill_pattern(kTasks, 12 * 8);
   held = 0;
   skip = 1;
   expect_effect(kEvent, 168, {});
@@ -458,7 +458,9 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
        {{"Sce_flag_test", {1549u}}, {"Sce_flag_off", {1549u}}, {"MojiTaskExec2", {0u, 10u}}}},
       {kCueSpeaker2, 3, 2, 5, 1549, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false,
        {{"Sce_flag_test", {1549u}}, {"Sce_flag_off", {1549u}}}},
-      {kCueSpeaker0, 1, 0, 5, 1547, 0x81, {2, 0, 0, 0x77, 0x77, 0xEE, 0x81}, true,
+      // +12 and +13 keep what the work held.
+      {kCueSpeaker0, 1, 0, 5, 1547, 0x81,
+       {2, 0, 0, port_test::pattern_byte(3), port_test::pattern_byte(4), 0xEE, 0x81}, true,
        {{"Sce_flag_test", {1547u}},
         {"Sce_flag_off", {1547u}},
         {"Sce_flag_off", {1561u}},
@@ -468,7 +470,7 @@ TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "task " << c.task << " step " << c.step);
     messages.clear();
-    fill(slot(c.slot) + 9, 7, 0x77);
+    fill_pattern(slot(c.slot) + 9, 7);
     poke8(slot(c.slot) + 14, 0xEE);
     poke8(slot(c.slot) + 15, c.before15);
     at_step(c.task, c.step);

@@ -704,13 +704,13 @@ TEST_F(St05EventsTest, TheWayToStage08TalksThenLetsThePlayerGo) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     poke8(kEv, 1);
     poke8(kEv + 4, 10);
-    fill(kReq, 28, 0xEE);
+    fill_pattern(kReq, 28);
     expect_effect(kEv, {});
     expect_calls({});
     call(entry, kEv);
     EXPECT_EQ(state(), 10u);
     EXPECT_EQ(peek8(kEv), 1u);
-    EXPECT_EQ(peek8(kReq + 20), 0xEEu);
+    EXPECT_EQ(peek8(kReq + 20), port_test::pattern_byte(20)) << "no request";
   }
   // The scripted event waits for the hold before it takes the player.
   held = false;
@@ -903,7 +903,7 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
 // camera byte +7 and the skip bytes +10/+11 cleared, the script from its
 // start, the pools stopped (86, 5), flag 582 cleared; the rest kept.
 TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
-  fill(kEv, 168, 0x3A);
+  fill_pattern(kEv, 168);
   set_flag(582, true);
   import_calls.clear();
   expect_effect(kEv, {{7, 1, 0}, {10, 2, 0}, {12, 4, 0}, {164, 4, 0x801307FC}});
@@ -918,26 +918,27 @@ TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
   EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}),
             (std::vector<uint32_t>{86, 5}));
   EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{582});
-  EXPECT_EQ(peek8(kEv + 6), 0x3Au);
-  EXPECT_EQ(peek8(kEv + 8), 0x3Au);
-  EXPECT_EQ(peek32(kEv + 16), 0x3A3A3A3Au);
+  EXPECT_EQ(peek8(kEv + 6), port_test::pattern_byte(6));
+  EXPECT_EQ(peek8(kEv + 8), port_test::pattern_byte(8));
+  EXPECT_EQ(peek32(kEv + 16), port_test::pattern_word(16));
 }
 
 // The talk scene's two actors: a 1444-byte work at (1836, -1, 5215) of
 // class 9 with routine byte 5, a 960-byte work at (2028, -1, 5215) of class
 // 42; each pool that is full is skipped on its own.
 TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
-  constexpr uint32_t kBig = 0x800A6000, kSmall = 0x800A7000;
-  declare_work(kBig, 1444);  // the two actors the allocators hand out
-  declare_work(kSmall, 960);
+  // The two actors the allocators hand out: slot 1 of the 1444-byte pool
+  // and slot 2 of the 960-byte pool.
+  constexpr uint32_t kBig = 0x800C3580 + 1444, kSmall = 0x8009F108 + 960 * 2;
   struct spawn_case {
     uint32_t big, small;
   };
   const spawn_case cases[] = {{kBig, kSmall}, {0, kSmall}, {kBig, 0}};
   for (const spawn_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.big << " " << c.small);
-    fill(kBig, 64, 0x7E);
-    fill(kSmall, 64, 0x7E);
+    used_slot(kBig, 1444);
+    used_slot(kSmall, 960);
+    const std::vector<uint8_t> big = bytes(kBig, 1444), small = bytes(kSmall, 960);
     answer_import("func_80031498", [&](const port_test::import_call&) { return c.big; });
     answer_import("func_80031418", [&](const port_test::import_call&) { return c.small; });
     import_calls.clear();
@@ -967,17 +968,17 @@ TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
     EXPECT_EQ(converted, expected);
     if (c.big) {
       EXPECT_EQ(words(kBig + 28, 3), (std::vector<uint32_t>{0x072C0000, 0xFFFF0000, 0x145F0000}));
-      EXPECT_EQ(bytes(kBig, 5), (std::vector<uint8_t>{1, 0x7E, 9, 0, 5}));
+      EXPECT_EQ(bytes(kBig, 5), (std::vector<uint8_t>{1, 65, 9, 0, 5}));  // the slot id kept
       EXPECT_EQ(peek32(kBig + 12), 0u);
     } else {
-      EXPECT_EQ(bytes(kBig, 64), std::vector<uint8_t>(64, 0x7E));
+      EXPECT_EQ(bytes(kBig, 1444), big);
     }
     if (c.small) {
       EXPECT_EQ(words(kSmall + 28, 3), (std::vector<uint32_t>{0x07EC0000, 0xFFFF0000, 0x145F0000}));
-      EXPECT_EQ(bytes(kSmall, 5), (std::vector<uint8_t>{1, 0x7E, 42, 0, 0}));
+      EXPECT_EQ(bytes(kSmall, 5), (std::vector<uint8_t>{1, 34, 42, 0, 0}));
       EXPECT_EQ(peek32(kSmall + 12), 0u);
     } else {
-      EXPECT_EQ(bytes(kSmall, 64), std::vector<uint8_t>(64, 0x7E));
+      EXPECT_EQ(bytes(kSmall, 960), small);
     }
   }
 }
@@ -987,7 +988,7 @@ TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
 TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
   for (const bool later : {true, false}) {
     SCOPED_TRACE(later);
-    fill(kEv, 168, 0x5B);
+    fill_pattern(kEv, 168);
     set_flag(1601, later);
     poke32(0x80138088, 0x800C3580);
     poke32(0x8013808C, 0x8009F108);
@@ -1010,7 +1011,7 @@ TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
     EXPECT_EQ(peek32(kEv + 40), 0x8009F108u);
     EXPECT_EQ(peek32(kEv + 12), 0u);
     EXPECT_EQ(peek16(kEv + 10), 1u);
-    EXPECT_EQ(peek8(kEv + 4), 0x5Bu);
+    EXPECT_EQ(peek8(kEv + 4), port_test::pattern_byte(4)) << "the state kept";
   }
 }
 

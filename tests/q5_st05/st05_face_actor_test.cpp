@@ -39,7 +39,13 @@ class St05FaceActorTest : public st05_stage::St05Test {
   St05FaceActorTest() : St05Test() {
     load(&q5_st05::kModule);
     also_writes(port_test::kStageEventState + 7, 1);  // the event's signal byte
-    fill(kWork, 1444, 0);
+    // The actor as the scene's spawn leaves it in a 1444-byte slot an
+    // earlier work used: the allocator's cleared header, running, off the
+    // origin, its model bound.
+    used_slot(kWork, 1444);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 300, -260, -500);
+    put_vector(kWork + 28, 300 << 16, -260 * 65536, -500 * 65536);
     poke32(kWork + 136, kModel);
     put_words(kStates, {0, 0, 0, kWaitSignal, kWalk, kRise, 0, kExit});
     put_words(kStateAnims, {0x13121110, 0x17161514});  // state n plays 0x10 + n
@@ -126,7 +132,7 @@ TEST_F(St05FaceActorTest, AStartShowsEntryOneAndHoldsOnTheStopCode) {
   for (const seq_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kBlock, 20, 0xEE);
+    fill_pattern(kBlock, 20);
     sequence(kEyeData + 0x30, c.eyes);
     sequence(kMouthData + 0x30, {0, 0x3FFF});
     expect_calls({});
@@ -190,7 +196,8 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
   EXPECT_TRUE(calls_of("func_80032488").empty());
   poke8(kSignal, 3);
   import_calls.clear();
-  fill(kBlock, 20, 0);
+  fill_pattern(kBlock, 20);
+  const uint32_t eyes = peek32(kBlock + 12);
   expect_calls({advance(), shadow()});
   expect_effect(kWork, {{9, 1, 1}});
   expect_effect(kSignal, 1, {{0, 1, 4}});  // signal 3 consumed
@@ -199,7 +206,7 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_TRUE(calls_of("func_800322A8").empty());
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-  EXPECT_EQ(peek32(kBlock + 12), 0u);
+  EXPECT_EQ(peek32(kBlock + 12), eyes) << "no face pair started";
   // At the end record: the next state, turned 128.
   poke8(kWork + 167, 0xFF);
   poke16(kWork + 86, 1000);
@@ -215,6 +222,7 @@ TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
 // frame without a move; a marked frame asks for sound 273.
 TEST_F(St05FaceActorTest, TheWalkEndsOnTheSecondJumpRecord) {
   poke8(kWork + 8, 4);
+  poke8(kWork + 166, 0);  // no step mark on the frame record
   expect_calls({anim(0x14), shadow()});
   expect_effect(kWork, {{86, 2, 2048}, {B + 20, 1, 0}, {9, 1, 1}});
   call(kWalk, kWork, kBlock);
@@ -228,15 +236,17 @@ TEST_F(St05FaceActorTest, TheWalkEndsOnTheSecondJumpRecord) {
       expect_effect(kWork, {{9, 1, 0}, {8, 1, 5}});
     } else {
       ++moves;
-      std::vector<field_value> f = {{36, 4, moves * 0x43E1D}, {24, 2, 4 * moves}};
+      // Along +z from its place, z -500.
+      std::vector<field_value> f = {{36, 4, uint32_t(-500 * 65536) + moves * 0x43E1D},
+                                    {24, 2, uint16_t(-500 + 4 * int32_t(moves))}};
       if (control == 0x80) f.push_back({B + 20, 1, 1});
       expect_effect(kWork, f);
     }
     call(kWalk, kWork, kBlock);
     z.push_back(peek16(kWork + 24));
   }
-  EXPECT_EQ(z, (std::vector<uint32_t>{4, 8, 12, 12}));
-  EXPECT_EQ(peek32(kWork + 36), 3u * 0x43E1D);
+  EXPECT_EQ(z, (std::vector<uint32_t>{uint16_t(-496), uint16_t(-492), uint16_t(-488), uint16_t(-488)}));
+  EXPECT_EQ(peek32(kWork + 36), uint32_t(-500 * 65536) + 3u * 0x43E1D);
   EXPECT_EQ(peek8(kWork + 8), 5u);
   EXPECT_TRUE(calls_of("Sound_call").empty());
   poke8(kWork + 166, 1);
@@ -323,7 +333,7 @@ TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
   poke8(kWork + 8, 7);
   poke8(kWork + 9, 0);
   poke8(kWork + 167, 0xFF);
-  fill(kBlock, 64, 0x5A);
+  fill_pattern(kBlock, 64);
   expect_calls({anim(0x17)});
   expect_effect(kWork, plus(pair(3), {{9, 1, 1}}));
   call(kExit, kWork, kBlock);
@@ -336,7 +346,7 @@ TEST_F(St05FaceActorTest, TheRiseAndTheExitStartTheirAnimations) {
   EXPECT_EQ(bytes(kBlock, 12), std::vector<uint8_t>(12, 0));
   EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x30);
   EXPECT_EQ(peek32(kBlock + 16), kMouthData + 0x30);
-  EXPECT_EQ(peek8(kBlock + 21), 0x5Au);
+  EXPECT_EQ(peek8(kBlock + 21), port_test::pattern_byte(21)) << "the rise counter kept";
 }
 
 // The exit releases the work at the end record and still advances it.
@@ -357,7 +367,7 @@ TEST_F(St05FaceActorTest, TheSingleEffectSitsAtHeightMinus132) {
   poke16(kWork + 20, 100);
   poke16(kWork + 22, 0xFE00);
   poke16(kWork + 24, 50);
-  fill(kFx, 72, 0xEE);
+  used_slot(kFx, 72);
   rands = {1, 0};
   expect_calls({{"func_80031618"}, {"rand"}, {"rand"}});
   expect_effect(kWork, {});
@@ -427,7 +437,7 @@ TEST_F(St05FaceActorTest, TheOpeningSetsUpOnTheGroundWithALowRing) {
   constexpr uint32_t kOpen = 0x8011F720;
   answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
   answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
-  fill(kWork, 1444, 0x5A);
+  fill_pattern(kWork, 1444);
   poke8(kWork, 0x01);
   poke8(kWork + 8, 0);
   poke16(kWork + 9, 0);
@@ -514,7 +524,7 @@ TEST_F(St05FaceActorTest, TheOpeningsStepsRingAndEndOnTheEventsCue) {
     poke8(0x800C4C4D, r.ev_state);
     poke8(0x800C4C51, r.ev_cut);
     poke32(0x800C4C58, r.ev_timer);
-    fill(kFx, 72, 0);
+    used_slot(kFx, 72);
     fill(0x80131C9C, 40, 0);  // the rings' offsets: every effect at the actor's x and z
     // The calls in the step's order: a first call of step 1 starts its
     // animation before its ring, step 2 its ring before the animation, the
@@ -694,7 +704,7 @@ TEST_F(St05FaceActorTest, TheCuedStateFollowsTheEventTimer) {
     poke32(0x800C4C58, c.timer);
     poke32(kBlock + 12, 0);
     import_calls.clear();
-    fill(kFx, 72, 0x5A);
+    used_slot(kFx, 72);
     if (c.cued) {
       // The single effect: x - 8 and z - 15 with random 0, at -132.
       expect_calls({advance(), {"func_80031618"}, {"rand"}, {"rand"}, shadow()});

@@ -20,7 +20,10 @@ class St05FigureTest : public st05_stage::St05Test {
  protected:
   St05FigureTest() : St05Test() {
     load(&q5_st05::kModule);
-    fill(kWork, 960, 0);
+    // The figure as its placement leaves it in a 960-byte slot an earlier
+    // work used, off the origin.
+    used_slot(kWork, 960);
+    put_svector(kWork + 20, 1400, -60, 2100);
     poke8(kEventSignal, 0);
     put_words(kStates, {0x8010B8B0, 0x8010B9E4, 0x8010BAD0});
     for (const char* quiet : {"func_8002F9C4", "func_80032488", "func_80031824"})

@@ -43,9 +43,17 @@ constexpr int32_t kGround = 600;
 
 class St05FoeLargeTest : public st05_stage::St05Test {
  protected:
+  // The work as the room's placement leaves it in a 960-byte slot an
+  // earlier work used: the allocator's cleared header, running, off the
+  // origin.
+  void placed() {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 1100, -40, 2700);
+  }
   St05FoeLargeTest() : St05Test() {
     load(&q5_st05::kModule);
-    fill(kWork, 960, 0);
+    placed();
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable, kClassRecord);
     put_words(kClassRecord + 8, {0x00140A05});  // 5 hit points, threshold 10, power 20
@@ -170,7 +178,7 @@ TEST_F(St05FoeLargeTest, ACrewStartsHiddenAndHighVariantsStartNowhere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    placed();
     poke8(kWork + 3, uint32_t(c.subtype));
     poke8(kWork + 9, 9);
     call(kInit, kWork);
@@ -273,6 +281,7 @@ TEST_F(St05FoeLargeTest, TheDamageEntryReportsOne) {
   poke16(kWork + 22, uint32_t(kGround));
   poke16(kWork + 110, 5);
   poke16(kWork + 840, 0x0E);
+  poke16(kWork + 850, 0);  // no recent damage
   poke32(kWork + 860, 0x08000004);
   EXPECT_EQ(call(kDamageEntry, kWork), 1u);
   EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
@@ -306,8 +315,8 @@ TEST_F(St05FoeLargeTest, KnockBacksDropTheCarriedObject) {
   also_writes_work(kObject);  // the carried object, which the knock-back drops
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    fill(kWork, 960, 0);
-    fill(kObject, 268, 0);
+    placed();
+    used_slot(kObject, 268);  // as the allocator handed it to its carrier
     poke8(kObject + 8, 4);
     poke8(kWork + 9, c.state);
     poke16(kWork + 86, 0x0123);

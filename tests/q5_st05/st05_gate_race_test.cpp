@@ -800,7 +800,7 @@ TEST_F(GateRaceTest, ThePlayerStartsAtTheCourseStart) {
   poke16(kCourses + 52 + 44, uint32_t(-1234));
   poke16(kCourses + 52 + 46, 2345);
   poke16(kCourses + 52 + 48, 0x0C00);
-  fill(0x800B55D8, 0x24, 0xA5);
+  fill_pattern(0x800B55D8, 0x24);
   poke8(0x800B526D, 0x21);
   expect_effect(kWork, {});
   expect_player_started(-1234, 2345, 0x0C00);
@@ -819,8 +819,8 @@ TEST_F(GateRaceTest, ThePlayerStartsAtTheCourseStart) {
   EXPECT_EQ(peek16(0x800B55F2), 0x0C00u);
   EXPECT_EQ(peek16(0x800B55F4), 0u);
   EXPECT_EQ(peek8(0x800B55F8), 0u);
-  EXPECT_EQ(peek32(0x800B55E4), 0xA5A5A5A5u) << "between the blocks untouched";
-  EXPECT_EQ(peek16(0x800B55EE), 0xA5A5u);
+  EXPECT_EQ(peek32(0x800B55E4), port_test::pattern_word(12)) << "between the blocks untouched";
+  EXPECT_EQ(peek16(0x800B55EE), port_test::pattern_word(22) & 0xFFFF);
 }
 
 // State 1: the phase routine by +9, then the timer as the message parameter.

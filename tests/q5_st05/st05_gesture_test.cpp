@@ -30,7 +30,14 @@ class St05GestureTest : public st05_stage::St05Test {
   St05GestureTest() : St05Test() {
     load(&q5_st05::kModule);
     pose_slots_written();
-    fill(kWork, 960, 0);
+    // The actor as its placement and set-up leave it in a 960-byte slot an
+    // earlier work used, off the origin: heading 0x300 and the other angles
+    // cleared, the look and the head's point as the set-up writes them.
+    used_slot(kWork, 960);
+    poke8(kWork, 1);  // running, not yet drawn
+    put_svector(kWork + 20, -800, -40, 1900);
+    put_svector(kWork + 84, 0, 0x300, 0);
+    put_words(kWork + 882, {0xF2040000, 0x01900000});
     put_words(kStates, {kInit, kMain, kRelease});
     put_words(kBehaviours, {kIdle, kAnim19, kAnim17, kAnim18, kFace, kTalk});
     // Starting an animation writes it into +172, as the console's does.
@@ -140,12 +147,12 @@ TEST_F(St05GestureTest, FacingThePlayerTurnsTheBodyFortyFramesAndTheHeadTwenty) 
   poke8(kWork + 167, 0);
   for (int i = 0; i < 80; ++i) call(kMain, kWork);
   EXPECT_EQ(turns.size(), 60u);
-  EXPECT_EQ(peek16(kWork + 86), (40u * 5) & 0xFFF);
+  EXPECT_EQ(peek16(kWork + 86), (0x300u + 40 * 5) & 0xFFF);
   EXPECT_EQ(peek16(kWork + 882), 20u * 5);
   EXPECT_EQ(peek16(kWork + 100), 32u);
-  EXPECT_EQ(turns[40], (40u * 5) & 0xFFF);  // the head turns from the body's heading
-  EXPECT_EQ(turns[41], 40u * 5 + 5);         // ... plus the look it has turned so far
-  EXPECT_EQ(turns[59], 40u * 5 + 19 * 5);
+  EXPECT_EQ(turns[40], (0x300u + 40 * 5) & 0xFFF);  // the head turns from the body's heading
+  EXPECT_EQ(turns[41], 0x300u + 40 * 5 + 5);         // ... plus the look it has turned so far
+  EXPECT_EQ(turns[59], 0x300u + 40 * 5 + 19 * 5);
 }
 
 // Gesture 17 ends with signal 1567; the release bit frees the work at the
@@ -155,8 +162,8 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
   set_flag(1567, false);
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
-  // The work is zero-filled: its place copies change nothing; the shadow
-  // is not added (flags bit 1 clear).
+  // The frames take their place copies; the shadow is not added (flags
+  // bit 1 clear).
   const uint32_t kDraw = 0xFFFFFFFF;
   const auto main_calls = [&](port_test::expected_call anim) {
     return std::vector<port_test::expected_call>{{"rand"},
@@ -165,12 +172,15 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
                                                  {"func_8003346C", {kWork}},
                                                  {"func_80051B68", {kWork, 1u, kDraw, 0u}}};
   };
-  expect_effect(kWork, {{10, 1, 1}, {172, 1, 17}, {173, 1, 0}, {350, 2, 0x4210}, {874, 2, 0}});
+  poke8(kWork + 172, 0);  // the idle's animation
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{10, 1, 1}, {172, 1, 17}, {173, 1, 0}, {350, 2, 0x4210}, {874, 2, 0}}}));
   expect_calls(main_calls({"func_80032304", {kWork, 17u, 0u}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 172), 17u);
   poke8(kWork + 167, 0x80);
-  expect_effect(kWork, {{10, 1, 2}, {172, 1, 0}, {173, 1, 17}, {350, 2, 0x4210}, {874, 2, 0}});
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{10, 1, 2}, {172, 1, 0}, {173, 1, 17}, {350, 2, 0x4210}, {874, 2, 0}}}));
   // The gesture's end raises flag 1567: bit 0x01 of flag byte 195.
   expect_effect(kFlagBytes + 195, 1, {{0, 1, peek8(kFlagBytes + 195) | 0x01u}});
   expect_calls(main_calls({"func_80032304", {kWork, 0u, 0u}}));
@@ -180,8 +190,9 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
 
   import_calls.clear();
   poke16(kWork + 872, 0x01);
-  expect_effect(kWork, {{10, 2, 0}, {172, 1, 0}, {173, 1, 0}, {350, 2, 0x4210}, {872, 2, 0},
-                        {874, 2, 0}});
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{10, 2, 0}, {172, 1, 0}, {173, 1, 0}, {350, 2, 0x4210}, {872, 2, 0},
+                                {874, 2, 0}}}));
   std::vector<port_test::expected_call> released = main_calls({"func_80032538", {kWork}});
   released.insert(released.begin() + 2, port_test::expected_call{"func_80031824", {kWork}});
   expect_calls(released);

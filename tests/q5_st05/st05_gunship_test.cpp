@@ -48,11 +48,14 @@ class GunshipTest : public st05_stage::St05Test {
   GunshipTest() : St05Test() {
     load(&q5_st05::kModule);
     pose_slots_written();
-    fill(kWork, 960, 0);
-    fill(kWreck, 960, 0);
-    fill(kFx, 72 * 8, 0);
-    poke8(kWork + 1, 32);
-    poke8(kWork + 2, kClass);
+    // The gunship as the room's placement leaves it in a 960-byte slot an
+    // earlier work used, and the wreck and effect works as the allocators
+    // hand them out: the kit's pattern, the slot ids, the header words the
+    // allocators clear.
+    placed();
+    set_up();
+    used_slot(kWreck, 960);
+    for (uint32_t i = 0; i < 8; ++i) used_slot(kFx + 72 * i, 72);
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable + 4 * kClass, kClassRecord);
     put_words(kClassRecord + 8, {0x00300006});  // 6 x 16 hit points, radius 48
@@ -88,6 +91,42 @@ class GunshipTest : public st05_stage::St05Test {
       return 0u;
     });
     for (uint32_t i = 0; i < 8; ++i) fx.push_back(kFx + 72 * i);
+  }
+  // Running (+0 = 1), class 7.
+  void placed() {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    poke8(kWork + 2, kClass);
+  }
+  // The gunship as its set-up and an earlier frame leave it: drawn, flying
+  // (state 1, phase 0), at (1200, -832, 2400) heading 0 level and
+  // unpitched, the frame copies taken, 96 hit points, its probe record,
+  // the size words and colour, animation 0 running, the extension's
+  // timers, counters and contact words cleared, no sway, the hit radius
+  // 48 and the climb and descent speeds 8, vulnerable with the course
+  // check on; the player 256 away.
+  void set_up() {
+    poke8(kWork, peek8(kWork) | 2);
+    put_words(kWork + 8, {0x00000001});
+    place(1200, -832, 2400);
+    put_svector(kWork + 84, 0, 0, 0);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 44 + i, peek8(kWork + 20 + i));
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 92 + i, peek8(kWork + 84 + i));
+    poke32(kWork + 100, 0);
+    for (uint32_t at : {110u, 176u, 178u}) poke16(kWork + at, 96);
+    poke32(kWork + 120, 0x80131920);
+    poke32(kWork + 128, 0x10000);
+    poke8(kWork + 167, 0);
+    poke8(kWork + 172, 0);
+    poke8(kWork + 173, 0);
+    put_words(kWork + 344, {0x02000200, 0x42100200});
+    set_flags(0x000A);
+    for (uint32_t at : {812u, 814u, 816u, 818u}) poke16(kWork + at, 0);
+    poke16(kWork + 820, 0xFFFF);
+    poke16(kWork + 824, 48);
+    poke16(kWork + 826, 8);
+    poke16(kWork + 828, 8);
+    for (uint32_t at : {832u, 836u, 840u, 844u}) poke32(kWork + at, 0);
   }
   void set_flags(uint32_t f) { poke16(kWork + 808, f); }
   uint32_t flags() { return peek16(kWork + 808); }
@@ -162,7 +201,7 @@ TEST_F(GunshipTest, TheSetUpTakesItsPlacementRecord) {
                           {84, 2, 0},
                           {86, 2, uint32_t(c.heading)},
                           {88, 2, 0},
-                          {100, 2, 0},
+                          {100, 4, 0},
                           {110, 2, 96},
                           {120, 4, 0x80131920},
                           {172, 1, 0},
@@ -377,7 +416,7 @@ TEST_F(GunshipTest, TheApproachSoundOncePerApproach) {
   for (size_t i = 0; i < 7; ++i) {
     const uint32_t d = distances[i];
     poke32(kWork + 128, d);
-    expect_effect(kWork, {{808, 2, given[i]}});
+    expect_effect(kWork, {{808, 2, 0x000A | given[i]}});  // beside the set-up's flags
     expect_calls(sounds_on[i] ? std::vector<port_test::expected_call>{sound(336)}
                               : std::vector<port_test::expected_call>{});
     call(kGun, kWork, kExt);
@@ -544,22 +583,22 @@ TEST_F(GunshipTest, HoveringUntilFlag1552) {
   poke16(kWaveTable + 2 * 5, 4096);
   poke16(kWork + 812, 5);
   set_flag(1552, false);
-  // -1024 + 3 * 4096 >> 9; the timer on.
+  // -1024 + 3 * 4096 >> 9; the timer on; the set-up's flags 0x000A kept.
   expect_effect(kWork, {{22, 2, uint16_t(-1000)}, {32, 4, uint32_t(-1000) << 16}, {812, 2, 6}});
   expect_calls({{"Sce_flag_test", {1552u}}});
   call(kWait, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -1000);
-  EXPECT_EQ(flags(), 0u);
+  EXPECT_EQ(flags(), 0x000Au);
   set_flag(1552, true);
   expect_effect(kWork, {{22, 2, uint16_t(-1024)},
                         {32, 4, uint32_t(-1024) << 16},
-                        {808, 2, 1},
+                        {808, 2, 0x000B},
                         {812, 2, 0}});
   expect_calls({{"Sce_flag_test", {1552u}}});
   call(kWait, kWork, kExt);
   EXPECT_EQ(peek_s16(kWork + 22), -1024);
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-1024) << 16);
-  EXPECT_EQ(flags(), 1u);
+  EXPECT_EQ(flags(), 0x000Bu);
   EXPECT_EQ(peek16(kWork + 812), 0u);
 }
 
@@ -574,7 +613,9 @@ TEST_F(GunshipTest, PhasesFollowInOrder) {
   // check; the gun, the bank and the height run while not destroyed.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phase * 0x10000 + c.flags);
-    fill(kWork + 8, 952, 0);
+    placed();
+    set_up();
+    poke16(kWork + 810, 0x0010);  // the frame's random word: a sway from index 1
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.phase);
     poke16(kWork + 10, 0x0102);
@@ -588,11 +629,10 @@ TEST_F(GunshipTest, PhasesFollowInOrder) {
     if (destroyed) {
       writes.push_back({808, 2, c.flags & ~1u});
     } else {
-      // The approach sound (distance 0), no sway running yet (+820 is 0:
-      // index 0 of the table), the climb to -832 at 8 a frame.
-      writes.insert(writes.end(), {{22, 2, uint16_t(-8)},
-                                   {32, 4, uint32_t(-8) << 16},
-                                   {808, 2, (c.flags & ~1u) | 0x0800},
+      // The approach sound (the player 256 away); level, no sway running:
+      // one starts at index 1 of the random word; at the cruising height
+      // -832 already, the speeds stay 8.
+      writes.insert(writes.end(), {{808, 2, (c.flags & ~1u) | 0x0800},
                                    {820, 2, 1},
                                    {826, 2, 8},
                                    {828, 2, 8}});
@@ -725,10 +765,11 @@ TEST_F(GunshipTest, TheTurnEndsFacingThePlayerOrOnItsTimer) {
 TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
   place(10000, -1000, -1000);  // every probe lies east and north of the course
   poke8(kWork + 10, 0);
+  set_flags(0x0208);  // destroyed, the course check kept, the phase changed
   const port_test::expected_call smoke{"func_80031618"};
   // The effect at the start, sound 161, the fall speed 8, the 120-frame
   // timer, the hit pose; the probe off the course: the turn away; smoke.
-  expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x0004}, {812, 2, 120}, {818, 2, 1}, {830, 2, 8}});
+  expect_effect(kWork, {{10, 1, 1}, {808, 2, 0x020C}, {812, 2, 120}, {818, 2, 1}, {830, 2, 8}});
   // The effect at the start (class 128 subtype 65 at the gunship), then
   // the smoke in the next work.
   expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4180}, {56, 4, peek32(kWork + 20)},
@@ -819,7 +860,7 @@ TEST_F(GunshipTest, TheCrashTurnsBackRunsAndDives) {
     import_calls.clear();
     fx.clear();
     fx.push_back(kFx + 72);
-    fill(kFx + 72, 72, 0);
+    used_slot(kFx + 72, 72);
     place(r.x, -1000, r.z);
     poke16(kWork + 86, 0);
     poke8(kWork + 10, 2);
@@ -1022,6 +1063,7 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   place(500, -100, 700);
   poke16(kWork + 86, 0x321);
   poke16(kWork + 830, 16);
+  set_flags(0x0608);  // destroyed in the crash pose, the course check kept
   fx = {kFx, 0};
   for (uint32_t d = 0; d < 10; ++d) {
     // Falling 16 a frame; the wreck on 4 (the gunship no longer drawn);
@@ -1087,7 +1129,7 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   const auto s = calls_of("Sound_call2");
   EXPECT_EQ(s[0].args[1], kFx + 56);
   EXPECT_EQ(s[1].args[1], kWork + 20);
-  expect_effect(kWork, {{808, 2, 0x0001}, {818, 2, 11}});
+  expect_effect(kWork, {{808, 2, 0x0609}, {818, 2, 11}});
   expect_calls({});
   call(kCrash, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);

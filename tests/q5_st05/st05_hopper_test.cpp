@@ -49,7 +49,23 @@ class HopperTest : public st05_stage::St05Test {
     // The push scene's x and z steps.
     also_writes(0x80138098, 4);
     also_writes(0x801380AC, 4);
-    fill(kWork, 960, 0);
+    // The hopper as its placement and set-up leave it in a 960-byte slot
+    // an earlier work used, off the origin on the ground at -40: shown, its
+    // records, the 16.16 place, the scale, heading 1024 and the other
+    // angles, speed and acceleration words and action cleared.
+    used_slot(kWork, 960);
+    poke8(kWork, 3);
+    put_svector(kWork + 20, 2300, -40, -1700);
+    put_vector(kWork + 28, 2300 << 16, -40 * 65536, -1700 * 65536);
+    poke32(kWork + 16, 0x801318C0);
+    poke32(kWork + 120, 0x801318CC);
+    put_words(kWork + 344, {0x02000200, 0x00000200});
+    put_svector(kWork + 84, 0, 1024, 0);
+    poke32(kWork + 68, 0);
+    poke16(kWork + 72, 0);
+    poke32(kWork + 76, 0);
+    poke16(kWork + 80, 0);
+    poke8(kWork + 13, 0);
     put_words(kStates, {kInit, kIdle, kHop, kTalk, kScene});
     // Actions 0-4: animations 10..14, durations 5, 6, 12, 7, 13.
     put_words(kActions, {10, 5, 11, 6, 12, 12, 13, 7, 14, 13});
@@ -419,7 +435,7 @@ TEST_F(HopperTest, TheWalkOffTurnsSixteenTicks) {
                         {28, 4, 0x07900000},
                         {36, 4, 0x105F0000},
                         {20, 2, 1936},
-                        {22, 2, 0},
+                        {22, 2, uint16_t(-40)},  // from the 16.16 y it keeps
                         {24, 2, 4191},
                         {15, 1, 0},
                         {86, 2, 2048},

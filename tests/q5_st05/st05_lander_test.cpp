@@ -22,8 +22,13 @@ class St05LanderTest : public st05_stage::St05Test {
  protected:
   St05LanderTest() : St05Test() {
     load(&q5_st05::kModule);
-    fill(kWork, 1444, 0);
-    fill(kEvent, 32, 0);
+    // The lander as the scene's spawn leaves it in a 1444-byte slot an
+    // earlier work used, off the origin; the event state as earlier events
+    // left it.
+    used_slot(kWork, 1444);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 2600, -30, -900);
+    fill_pattern(kEvent, 168);
     put_words(kStates, {0x8011049C, 0x80110550, 0x8011061C, 0x8011070C, 0x801107D8});
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80032538",
                               "func_8003346C", "func_8002C8CC"})
@@ -50,7 +55,6 @@ TEST_F(St05LanderTest, TheDescentFallsByTheWholePartsOnly) {
   effects_not_stated("a run of the descent: TheStatesOneFrameEach states each frame");
   poke16(kWork + 22, uint32_t(-30));
   poke8(kWork, 0x41);             // alive and another bit of the spawner
-  fill(kWork + 344, 8, 0xA5);     // scale and colour left by an earlier use
   frame();
   EXPECT_EQ(peek8(kWork), 0x43u);  // drawn, the other bits kept
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -83,9 +87,10 @@ TEST_F(St05LanderTest, TheHingeOpensSignalsAndClosesFromStepFourteen) {
   effects_not_stated("a run of the hinge: TheStatesOneFrameEach states each frame");
   for (uint32_t early : {0u, 2u}) {
     SCOPED_TRACE(early);
-    fill(kMotion, 16, 0);
+    // The hinge as the descent leaves it: angle 0, step 14, its counter 0.
     poke8(kWork + 8, 2);
     poke32(kMotion + 8, 0xE0000);
+    poke16(kMotion + 12, 0);
     poke8(kEvent + 7, early);
     cue(5, 0);
     for (int i = 0; i < 40; ++i) frame();

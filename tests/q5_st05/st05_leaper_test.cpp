@@ -40,8 +40,8 @@ class St05LeaperTest : public st05_stage::St05Test {
  protected:
   St05LeaperTest() : St05Test() {
     load(&q5_st05::kModule);
-    fill(kWork, 960, 0);
-    poke8(kWork + 2, 5);
+    placed();
+    set_up_done();
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable + 4 * 5, kClassRecord);
     poke8(kClassRecord + 24, 6);   // hit points
@@ -68,6 +68,44 @@ class St05LeaperTest : public st05_stage::St05Test {
       if (!puffs.empty()) puffs.pop_front();
       return r;
     });
+  }
+  // The leaper as the room's placement leaves it in a 960-byte slot an
+  // earlier work used: the allocator's cleared header, class 5, off the
+  // origin, upright and facing 0x100. The flags byte is the cases' to set:
+  // clear here, so that a frame draws no shadow and registers no volume
+  // unless a case asks.
+  void placed() {
+    used_slot(kWork, 960);
+    poke8(kWork, 0);
+    poke8(kWork + 2, 5);
+    put_svector(kWork + 20, 2700, 0, -3300);
+    put_vector(kWork + 28, 2700 << 16, 0, -3300 * 65536);
+    put_svector(kWork + 84, 0, 0x100, 0);
+  }
+  // As its set-up and an earlier frame leave it: the scale and colour,
+  // the counters, bursts, hit words and speeds cleared, the control bits
+  // 14, hit points 6, the probe record, waiting (behaviour 0 at step 0) in
+  // animation 0 not at its end, the frame copies taken; the player 256
+  // away.
+  void set_up_done() {
+    poke32(kWork + 128, 0x10000);
+    poke8(kWork + 164, 0);  // the animation's first frame record
+    poke32(kWork + 100, 0);
+    put_words(kWork + 344, {0x02000200, 0x42100200});
+    poke16(kWork + 892, 0);
+    put_words(kWork + 860, {0, 0});
+    put_words(kWork + 844, {0, 0});
+    poke16(kWork + 840, 14);
+    put_words(kWork + 68, {0, 0});
+    for (uint32_t at : {110u, 176u, 178u}) poke16(kWork + at, 6);
+    poke32(kWork + 120, 0x80130B60);
+    poke32(kWork + 16, 0);
+    put_words(kWork + 8, {0x00000001});
+    poke8(kWork + 167, 0);
+    poke8(kWork + 172, 0);
+    poke8(kWork + 173, 0);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 44 + i, peek8(kWork + 20 + i));
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 92 + i, peek8(kWork + 84 + i));
   }
   std::vector<uint32_t> sounds(const char* name = "Sound_call2") const {
     std::vector<uint32_t> out;
@@ -134,8 +172,7 @@ TEST_F(St05LeaperTest, EachSubtypeStartsItsBehaviour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 2, 5);
+    placed();
     poke8(kWork + 3, c.subtype);
     std::vector<field_value> f = set_up(2);
     if (c.subtype <= 3) f = plus(f, {{10, 2, 0}, {8, 1, 1}, {9, 1, c.behaviour}});
@@ -266,13 +303,14 @@ TEST_F(St05LeaperTest, TheDyingSkipTheTouchTest) {
     std::vector<port_test::expected_call> calls = {{"rand"}};
     if (!dying) calls.push_back(touch_test());
     calls.insert(calls.end(), {{0x801E0100, {kWork}}, advance(), shadow(),
-                               {"func_800341BC", {kWork + 852, 40, 0, 0x8000, 0, kWork + 860, 0x4000000,
+                               {"func_800341BC", {kWork + 852, 40, 0, 0x8000, 32, kWork + 860, 0x4000000,
                                                   0x800000, dying ? 0x80u : 0u}}});
     expect_calls(calls);
+    // The volume's point: the place (2700, 0, -3300), 40 up.
     expect_effect(kWork, frame({{840, 2, 0x02 | (dying ? dying : 0x10u)},
-                                {852, 2, 0},
+                                {852, 2, 2700},
                                 {854, 2, uint16_t(-40)},
-                                {856, 4, 0}}));
+                                {856, 4, peek32(kWork + 24)}}));
     call(kMain, kWork);
     EXPECT_EQ(args_of("func_8003648C"), dying ? std::vector<uint32_t>{} : std::vector<uint32_t>{kWork + 876});
     EXPECT_EQ(args_of("func_8003648C", 1), dying ? std::vector<uint32_t>{} : std::vector<uint32_t>{kWork});
@@ -337,13 +375,15 @@ TEST_F(St05LeaperTest, AReselectPastTheBehavioursLeavesTheBehaviour) {
 TEST_F(St05LeaperTest, AWallTurnsTheThrownBodyAbout) {
   behaviour(3, 1);
   poke16(kWork + 840, 0x20);
+  poke16(kWork + 78, 128);  // the throw's gravity
   for (const uint32_t contact : {0x0100u, 0x1100u}) {
     SCOPED_TRACE(contact);
     poke8(kWork + 10, 1);
     poke16(kWork + 86, 0x1123);
     contacts = {contact};
     std::vector<port_test::expected_call> calls = {move(0, 0), collide()};
-    std::vector<field_value> f = {{70, 2, 0}, {86, 2, 0x923}, {350, 2, 0x190C}};
+    poke32(kWork + 68, 0);  // at rest in the air: no speed yet
+    std::vector<field_value> f = {{70, 2, 128}, {86, 2, 0x923}, {350, 2, 0x190C}};
     if (contact & 0x1000) {
       // The first landing: landed bits set (no burst on a first throw), the
       // bounce.
@@ -366,8 +406,9 @@ TEST_F(St05LeaperTest, AWallTurnsTheThrownBodyAbout) {
 TEST_F(St05LeaperTest, TheHopCrouchesThenArcsUntilTheCountRunsOut) {
   behaviour(1, 0);
   expect_calls({});
+  // No knock-back while hopping: bit 3 off the set-up's control bits 14.
   expect_effect(kWork, {{272, 1, 7}, {68, 2, 13}, {70, 2, uint16_t(-24)}, {172, 1, 33}, {10, 1, 1},
-                        {848, 2, 0}, {844, 2, 3}, {840, 2, 0}});
+                        {848, 2, 0}, {844, 2, 3}, {840, 2, 6}});
   call(kHopForward, kWork);
   EXPECT_EQ(peek8(kWork + 172), 33u) << "the crouch";
   EXPECT_EQ(peek8(kWork + 272), 7u);
@@ -428,7 +469,7 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
     std::vector<field_value> f;
     if (frames == 1) {
       f = {{272, 1, 7}, {68, 2, 18}, {70, 2, uint16_t(-64)}, {172, 1, 33}, {10, 1, 1},
-           {848, 2, 0}, {844, 2, 3}, {840, 2, 0}};
+           {848, 2, 0}, {844, 2, 3}, {840, 2, 6}};  // bit 3 off the set-up's 14
     } else if (frames <= 4) {
       const uint32_t timer = uint32_t(4 - frames);
       if (timer < 2) calls = {move(18, -64), collide()};
@@ -445,7 +486,7 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
     } else {
       const int32_t t = 34 - frames;
       f = {{844, 2, uint16_t(t)}};
-      if (t < 0) f = plus(f, {{272, 1, 6}, {840, 2, 9}});
+      if (t < 0) f = plus(f, {{272, 1, 6}, {840, 2, 6 | 9}});
     }
     expect_calls(calls);
     expect_effect(kWork, f);
@@ -457,7 +498,8 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
   EXPECT_EQ(peek8(kWork + 272), 6u);
   EXPECT_EQ(peek16(kWork + 840) & 9, 9u);
 
-  fill(kWork, 960, 0);
+  placed();
+  set_up_done();
   behaviour(2, 3);
   poke16(kWork + 844, 0);
   expect_calls({});
@@ -469,7 +511,7 @@ TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
   for (int i = 1; i <= 17; ++i) {
     expect_calls({});
     std::vector<field_value> f = {{844, 2, uint16_t(16 - i)}};
-    if (i == 17) f = plus(f, {{272, 1, 6}, {840, 2, 9}});
+    if (i == 17) f = plus(f, {{272, 1, 6}, {840, 2, 14 | 9}});
     expect_effect(kWork, f);
     call(kHopBack, kWork);
   }
@@ -486,7 +528,8 @@ TEST_F(St05LeaperTest, AFleeStepUpOrIntoAWallIsRefused) {
   } cases[] = {{0, 116, false}, {0, 117, true}, {0x0200, 100, true}, {0, -300, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ground);
-    fill(kWork, 960, 0);
+    placed();
+    set_up_done();
     behaviour(4, 1);
     poke16(kWork + 22, 100);
     poke32(kWork + 32, 100u << 16);
@@ -534,7 +577,8 @@ TEST_F(St05LeaperTest, TheFleeStartsRunningAndSometimesHops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.random << " " << c.pose);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    placed();
+    set_up_done();
     behaviour(4, 0);
     poke16(kWork + 842, c.random);
     poke8(kWork + 164, c.pose);
@@ -573,17 +617,18 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   // Cycle 0's first puff at part 0, cycles 1 to 3 at parts 2, 1 and 3.
   put_words(kSmokeParts, {0x03020100, 0x00000002, 0x00000001, 0x00000003});
   behaviour(3, 4);
-  poke16(kWork + 384 + 8 * 2, 50);
-  poke16(kWork + 384 + 8 * 2 + 2, 200);
-  poke16(kWork + 384 + 8 * 2 + 4, 70);
-  poke16(kWork + 384 + 8 * 3, 11);
+  put_svector(kWork + 384, 10, 20, 30);
+  put_svector(kWork + 384 + 8, 40, -50, 60);
+  put_svector(kWork + 384 + 8 * 2, 50, 200, 70);
+  put_svector(kWork + 384 + 8 * 3, 11, -22, 33);
   int first = -1;
   const uint32_t clock[4] = {5, 0x10, 0x20, 0x30};
-  const int32_t part_at[4][3] = {{0, 0, 0}, {0, 0, 0}, {50, 200, 70}, {11, 0, 0}};  // parts 0 to 3
+  // Parts 0 to 3.
+  const int32_t part_at[4][3] = {{10, 20, 30}, {40, -50, 60}, {50, 200, 70}, {11, -22, 33}};
   const uint32_t first_part[4] = {0, 2, 1, 3};
   for (int frame = 0; frame < 64; ++frame) {
     puffs = {kPuff};
-    fill(kPuff, 72, 0);
+    used_slot(kPuff, 72);
     // The clock runs 0 to 63; on a cycle's value the cycle's puffs start
     // (the second finds the pool full) and the next cycle follows.
     const uint32_t cycle = peek8(kWork + 11);
@@ -612,11 +657,12 @@ TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
   poke16(kWork + 844, 5);
   poke8(kWork + 11, 0);
   puffs = {kPuff};
-  fill(kPuff, 72, 0);
+  used_slot(kPuff, 72);
+  const std::vector<uint8_t> free_puff = bytes(kPuff, 72);
   expect_calls({});
   expect_effect(kWork, {{844, 2, 6}, {350, 2, 0x190C}});
   call(kDeath, kWork);
-  EXPECT_EQ(peek8(kPuff), 0u);
+  EXPECT_EQ(bytes(kPuff, 72), free_puff) << "no puff made";
 
   // Far away: released unless kept.
   poke32(kWork + 128, 0x800001);
@@ -662,7 +708,7 @@ TEST_F(St05LeaperTest, ReThrowsBurstAtMostThreeTimes) {
       calls.push_back(landing);
     }
     f = plus(f, bounce);
-    f = plus(f, {{840, 2, 0xE0}, {10, 1, 2}});
+    f = plus(f, {{840, 2, 0xE2}, {10, 1, 2}});  // beside the set-up's bit 1
     if (burst) f.push_back({892, 2, made + 1});
     expect_calls(calls);
     expect_effect(kWork, f);
@@ -680,15 +726,15 @@ TEST_F(St05LeaperTest, ReThrowsBurstAtMostThreeTimes) {
     poke32(kWork + 860, 0x20000000);
     away = 0x10100;
     const size_t earlier = calls_of("func_80031F84").size();
-    expect_calls({{"func_80031F84", {kWork + 20, kWork + 868, thrown == 0 ? 0u : 0x900u, 0}},
+    expect_calls({{"func_80031F84", {kWork + 20, kWork + 868, thrown == 0 ? 0x100u : 0x900u, 0}},
                   thrown_sound, move(256, -768), collide()});
-    expect_effect(kWork, plus(throw_fields, {{86, 2, 0x900}, {840, 2, 0xA0}, {350, 2, 0x190C}}));
+    expect_effect(kWork, plus(throw_fields, {{86, 2, 0x900}, {840, 2, 0xA2}, {350, 2, 0x190C}}));
     call(kDeath, kWork);  // the blow: thrown again, away from it
     poke32(kWork + 860, 0);
     const auto blows = calls_of("func_80031F84");
     ASSERT_EQ(blows.size(), earlier + 1);
     EXPECT_EQ(std::vector<uint32_t>(blows.back().args.w, blows.back().args.w + 4),
-              (std::vector<uint32_t>{kWork + 20, kWork + 868, thrown == 0 ? 0u : 0x900u, 0}));
+              (std::vector<uint32_t>{kWork + 20, kWork + 868, thrown == 0 ? 0x100u : 0x900u, 0}));
     EXPECT_EQ(peek16(kWork + 86), 0x900u);
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }

@@ -27,8 +27,9 @@ class St05LibrarySetsTest : public st05_stage::St05Test {
     also_writes(0x80137FA0, 12);
     also_writes(0x80137FB0, 2);
     also_writes(0x80138008, 8);
-    fill(kWork, 960, 0);
-    fill(kSmall, 80, 0);
+    // The works as the allocators hand them out of slots earlier works used.
+    used_slot(kWork, 960);
+    used_slot(kSmall, 80);
     for (const char* quiet :
          {"func_8002F9C4", "func_80036478", "func_80048E6C", "rand", "RotMatrix", "RotMatrixX",
           "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_8002C8CC", "func_80051B68",
@@ -56,7 +57,7 @@ TEST_F(St05LibrarySetsTest, EachDispatcherCopyReadsItsOwnTable) {
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     address_calls.clear();
-    fill(kWork, 960, 0);
+    used_slot(kWork, 960);
     poke8(kWork + c.byte, 3);
     poke32(c.table + 12, kRoutine);
     expect_effect(kWork, {});
@@ -180,7 +181,7 @@ TEST_F(St05LibrarySetsTest, EachGruntDamageEntryThrowsDebrisFromItsOwnParts) {
     poke32(kWork + 860, 0x08000009);
     poke16(kWork + 110, 7);
     poke16(kWork + 840, 0x00FE);
-    for (uint32_t k = 0; k < 4; ++k) fill(fx + 72 * k, 72, 0x66);
+    for (uint32_t k = 0; k < 4; ++k) used_slot(fx + 72 * k, 72);
     empty_sound_queue();
     uint32_t next = 0;
     answer_import("func_80031618", [&](const port_test::import_call&) { return fx + 72 * next++; });
@@ -258,7 +259,7 @@ TEST_F(St05LibrarySetsTest, TheKickableReadsStageFivesSpriteCells) {
   const cell_case cases[] = {{0x00, 2, 0x12, 0x22}, {0x80, 2, 0x18, 0x28}};
   for (const cell_case& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kWork, 268, 0);
+    used_slot(kWork, 960);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 15, c.frame);
     call(0x8012237C, kWork);
@@ -300,7 +301,7 @@ TEST_F(St05LibrarySetsTest, ThePaletteWorkIsAnEventWork) {
       "stage 05's copy of the palette work: the palette family's test states its calls");
   effects_not_stated(
       "stage 05's copy of the palette work: the palette family's test states its effects");
-  fill(kEve, 36, 0);
+  used_slot(kEve, 36);
   poke32(0x80137C88, 0x80090000);
   put_words(0x80090000, {0xFF000201});
   call(0x8012D518, kEve);
@@ -334,7 +335,7 @@ TEST_F(St05LibrarySetsTest, TheTalkFlagIsSetOnlyInRoomOne) {
       {0x0105, 0, 1, 1666}, {0x0005, 0, 1, -1}, {0x0108, 0, 1, -1}, {0x0105, 2, 3, 1676}};
   for (const flag_case& c : cases) {
     SCOPED_TRACE(c.stage_room);
-    fill(0x800BE378 + 1664 / 8, 4, 0);
+    fill(0x800BE378 + 1664 / 8, 4, 0);  // flags 1664 to 1695 clear
     poke16(0x800C1B60, c.stage_room);
     if (c.flag < 0)
       expect_calls({});
@@ -351,9 +352,9 @@ TEST_F(St05LibrarySetsTest, TheTalkFlagIsSetOnlyInRoomOne) {
 TEST_F(St05LibrarySetsTest, TheGroupStepSetsSpeedsAfterThePairChecks) {
   const uint32_t member = 0x8009CF88 + 268 * 5;
   const uint32_t missing = 0x8009CF88 + 268 * 255;
-  fill(member, 268, 0);
+  used_slot(member, 268);
   also_writes_work(member);  // the group's member, whose speed it sets
-  fill(missing + 216, 8, 0xEE);
+  fill_pattern(missing + 216, 8);
   poke8(kWork + 3, 1);
   poke16(0x801376EC + 8, 2);
   poke8(kWork + 20, 5);
@@ -370,7 +371,7 @@ TEST_F(St05LibrarySetsTest, TheGroupStepSetsSpeedsAfterThePairChecks) {
   EXPECT_EQ(peek8(0x80138008), 5u);
   EXPECT_EQ(peek8(member + 219), 0u);
   EXPECT_EQ(peek16(member + 220), 320u);
-  EXPECT_EQ(bytes(missing + 216, 8), std::vector<uint8_t>(8, 0xEE));
+  EXPECT_TRUE(pattern_except(missing + 216, 8, {})) << "nothing written where no member is";
 }
 
 // Subtypes 0-3 take the stage's texture layout; 4 and up keep the model's.
@@ -382,8 +383,8 @@ TEST_F(St05LibrarySetsTest, PanelsOfSubtypeFourKeepTheirTexture) {
   declare_work(faces, 48);  // the model's face records the lookup hands over
   for (uint32_t subtype : {1u, 4u}) {
     SCOPED_TRACE(subtype);
-    fill(kSmall, 80, 0);
-    fill(faces, 48, 0xAB);
+    used_slot(kSmall, 80);
+    fill_pattern(faces, 48);
     poke8(kSmall + 3, subtype);
     call(0x801272EC, kSmall);
     if (subtype == 1) {
@@ -391,7 +392,7 @@ TEST_F(St05LibrarySetsTest, PanelsOfSubtypeFourKeepTheirTexture) {
       EXPECT_EQ(peek32(faces + 4), 0xD0D0D0E7u);
       EXPECT_EQ(peek32(faces + 40), 0xFFFFFFE8u);
     } else {
-      EXPECT_EQ(bytes(faces, 48), std::vector<uint8_t>(48, 0xAB));
+      EXPECT_TRUE(pattern_except(faces, 48, {})) << "the model's own texture kept";
     }
   }
 }
@@ -482,16 +483,17 @@ TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
                                              {36, 4, 0},      {40, 4, 0x1000}, {44, 4, 0},
                                              {48, 4, 0},      {52, 4, 0}};
   poke8(kSmall + 8, 0);
+  const uint32_t flags = peek8(kSmall);
   expect_effect(kSmall, {});
   expect_calls({});
   call(0x80127A0C, kSmall);
   EXPECT_EQ(peek8(kSmall + 8), 0u);
-  EXPECT_EQ(peek8(kSmall), 0u);
+  EXPECT_EQ(peek8(kSmall), flags);
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
   poke8(kSmall + 15, 1);
   poke16(0x80137FB0, 500);
   std::vector<field_value> set_up = identity;
-  set_up.insert(set_up.end(), {{0, 1, 6}, {8, 1, 1}, {9, 1, 0}, {14, 2, 16}, {64, 4, 0x808080}});
+  set_up.insert(set_up.end(), {{0, 1, flags | 6u}, {8, 1, 1}, {9, 1, 0}, {14, 2, 16}, {64, 4, 0x808080}});
   expect_effect(kSmall, set_up);
   // The family's scale vector (1024 on every axis) and its angle word 0.
   expect_effect(0x80137FA0, 12, {{0, 4, 1024}, {4, 4, 1024}, {8, 4, 1024}});
@@ -499,7 +501,7 @@ TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
   expect_calls({{"ScaleMatrix", {kSmall + 24, 0x80137FA0}}, {"func_8002F9C4", {kSmall, 0u}}});
   call(0x80127A0C, kSmall);
   EXPECT_EQ(peek8(kSmall + 8), 1u);
-  EXPECT_EQ(peek8(kSmall), 6u);
+  EXPECT_EQ(peek8(kSmall), flags | 6u);
   EXPECT_EQ(peek16(0x80137FB0), 0u);
   EXPECT_EQ(words(0x80137FA0, 3), (std::vector<uint32_t>{1024, 1024, 1024}));
   EXPECT_EQ(peek8(kSmall + 14), 16u);

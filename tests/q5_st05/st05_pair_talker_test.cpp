@@ -30,6 +30,7 @@ constexpr uint32_t kPool960 = 0x8009F108;
 constexpr uint32_t kHopper = 0x800C3B24;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kParts = 0x80124560;  // the record whose model takes the face cells
 
 class PairTalkerTest : public st05_stage::St05Test {
  protected:
@@ -40,8 +41,19 @@ class PairTalkerTest : public st05_stage::St05Test {
     // The pair's shared word and the talk scene's two cast words.
     also_writes(0x8013807C, 4);
     also_writes(0x80138088, 8);
-    fill(kWork, 1444, 0);
-    fill(kPool960, 960 * 16, 0);
+    // The talker as its placement leaves it in a 1444-byte slot an earlier
+    // work used, off the origin, with the angles and the frame copies an
+    // earlier frame left; the 960-byte works it may watch are the pool's
+    // free slots but for those a case makes live.
+    used_slot(kWork, 1444);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 1800, 0, -600);
+    put_vector(kWork + 28, 1800 << 16, 0, -600 * 65536);
+    poke8(kWork + 12, 0x30);  // the placement's facing, 48 x 16
+    put_svector(kWork + 84, 0, 0x300, 0);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 44 + i, peek8(kWork + 20 + i));
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 92 + i, peek8(kWork + 84 + i));
+    poke32(kWork + 136, kParts);  // as the model binding writes it
     put_words(kStates, {kInit, kIdle, kSequence, kWalkOff, kPose});
     // Steps 0-17: animation 20 + s (step 5 and 12: none), duration 3 + s.
     for (uint32_t s = 0; s < 18; ++s) {
@@ -77,7 +89,7 @@ class PairTalkerTest : public st05_stage::St05Test {
   }
   // The face cells of pair p (pairs past the table's two show cells 0),
   // set on the parts list at `parts` (the work's word at 136).
-  std::vector<port_test::expected_call> face_cells(uint32_t p, uint32_t parts = 0) const {
+  std::vector<port_test::expected_call> face_cells(uint32_t p, uint32_t parts = kParts) const {
     const uint32_t eye = p == 0 ? 1 : p == 1 ? 7 : 0, mouth = p == 0 ? 2 : p == 1 ? 8 : 0;
     return {{"func_8002D404", {eye, 0x33u, 0x37u, 5u}},
             {"func_8002D320", {parts, 0x0010000Fu, 0x100u + eye}},
@@ -88,21 +100,24 @@ class PairTalkerTest : public st05_stage::St05Test {
   // then those after.
   using calls_list = std::vector<port_test::expected_call>;
   calls_list around_face(calls_list before, uint32_t p, calls_list after = {},
-                         uint32_t parts = 0) const {
+                         uint32_t parts = kParts) const {
     for (const port_test::expected_call& f : face_cells(p, parts)) before.push_back(f);
     for (const port_test::expected_call& a : after) before.push_back(a);
     return before;
   }
   // An idle frame that ends no step: the animation advances, then the face
   // cells of pair p and the calls after them.
-  calls_list idle_frame(uint32_t p, calls_list after = {}, uint32_t parts = 0) const {
+  calls_list idle_frame(uint32_t p, calls_list after = {}, uint32_t parts = kParts) const {
     return around_face({{"func_80032488", {kWork}}}, p, std::move(after), parts);
   }
-  // What the set-up writes to the work, with the watched work's address.
-  static std::vector<field_value> set_up_fields(uint32_t watched) {
-    return {{0, 1, 2},          {8, 1, 1},         {14, 1, 3},        {16, 4, 0x80131B04},
-            {22, 2, 0xFFF8},    {34, 2, 0xFFF8},   {344, 2, 0x200},   {346, 2, 0x200},
-            {348, 2, 0x200},    {350, 2, 0x4210},  {1312, 4, watched}};
+  // What the set-up writes to the work, with the watched work's address:
+  // drawn, the tilt angles and the shadow switch cleared among them.
+  std::vector<field_value> set_up_fields(uint32_t watched) {
+    return {{0, 1, peek8(kWork) | 2u}, {8, 1, 1},       {14, 1, 3},        {16, 4, 0x80131B04},
+            {22, 2, 0xFFF8},    {34, 2, 0xFFF8},   {84, 2, 0},        {88, 2, 0},
+            {344, 2, 0x200},    {346, 2, 0x200},   {348, 2, 0x200},   {350, 2, 0x4210},
+            {1312, 4, watched}, {1316, 4, 0},
+            {86, 2, uint16_t(int8_t(peek8(kWork + 12)) * 16)}};  // the facing of the placement
   }
   // The next call's whole effect on the player's work (offsets in it: the
   // flags +0, the action byte +189, the talk target +388).
@@ -481,7 +496,7 @@ TEST_F(PairTalkerTest, TheWalkRaisesDust) {
 // then the player let go and the event off.
 TEST_F(PairTalkerTest, TheConversationStepsAtTheirOwnEntry) {
   constexpr uint32_t kTalk = 0x8011E750;
-  fill(kWork, 1444, 0x19);
+  fill_pattern(kWork, 1444);
   poke8(kWork + 9, 1);
   poke8(kWork + 10, 0);
   put_svector(kWork + 384, -300, -70, 450);

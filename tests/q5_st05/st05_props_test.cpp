@@ -35,9 +35,11 @@ class St05PropsTest : public st05_stage::St05Test {
   St05PropsTest() : St05Test() {
     load(&q5_st05::kModule);
     player_written();
-    fill(kWork, 268, 0);
-    fill(kItem, 80, 0);
-    fill(kCounter, 960, 0);
+    // The props, the item and the counting work in slots earlier works
+    // used, as the allocators hand them out; the cases place them.
+    used_slot(kWork, 268);
+    used_slot(kItem, 80);
+    used_slot(kCounter, 960);
     for (const char* quiet :
          {"func_80051B68", "func_800341BC", "Sound_call2", "func_8002F9C4", "func_8002C8CC",
           "RotMatrixX", "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_800322A8",
@@ -126,7 +128,7 @@ TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
       expect_effect(kWork, {{188, 4, 0}});
       expect_calls({{"func_80036294", {0u}},
                     {"func_800341BC",
-                     {port_test::any_word, 50u, 0u, 0x8000u, 0u, kWork + 188, 0x08800000u}}});
+                     {port_test::any_word, 50u, 0u, 0x8000u, 96u, kWork + 188, 0x08800000u}}});
     }
     call(kPropIdle, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.leaves ? 2u : 1u);
@@ -179,14 +181,17 @@ TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
   poke16(kWork + 22, 77);
   poke16(kWork + 24, uint32_t(-5));
   poke16(kWork + 26, 0x1234);
+  poke16(kWork + 86, 0x345);  // the placement's heading, kept
   // Set up on the ground (0 here): the 16.16 place, the old words, the
-  // drawing copy, cleared angles, speeds and words, grey, the next state.
-  expect_effect(kWork, {{0, 1, 6},          {8, 1, 1},           {22, 2, 0},
+  // drawing copy, cleared angles (the heading kept), speeds and words,
+  // grey, the next state.
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 6u}, {8, 1, 1},    {22, 2, 0},
                         {28, 4, 3u << 16},  {32, 4, 0},          {36, 4, uint32_t(-5) << 16},
                         {44, 4, 3},         {48, 4, 0x1234FFFB}, {52, 4, 3u << 16},
                         {56, 4, 0},         {60, 4, uint32_t(-5) << 16},
                         {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
-                        {88, 4, 0},         {92, 4, 0},          {96, 4, 0},
+                        {88, 4, 0},         {92, 2, 0},          {94, 2, 0x345},
+                        {96, 4, 0},
                         {100, 4, 0},        {112, 4, 0},         {116, 4, 0},
                         {172, 4, 3},        {176, 4, 0x1234FFFB}, {180, 4, 0x808080},
                         {188, 4, 0}});
@@ -211,10 +216,15 @@ TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
 TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
   poke8(kPlayer, 0x03);
   put_words(kPlayer + 20, {0x00200010, 0x00000030});
-  // Class 4's model bound, then class 31; the player's place taken in
-  // whole units, 16.16 twice and for the drawing; grey, the next state.
-  expect_effect(kWork, {{0, 1, 6},           {2, 1, 31},          {8, 1, 1},
+  // Class 4's model bound, then class 31; the player's place (and its
+  // fourth halfword) taken in whole units, 16.16 twice and for the
+  // drawing; the angles, speeds and words cleared; grey, the next state.
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 6u}, {2, 1, 31},    {8, 1, 1},
                         {20, 2, 0x10},       {22, 2, 0x20},       {24, 2, 0x30},
+                        {26, 2, 0},          {68, 4, 0},          {72, 4, 0},
+                        {84, 2, 0},          {88, 4, 0},          {100, 4, 0},
+                        {112, 4, 0},         {116, 4, 0},         {178, 2, 0},
+                        {188, 4, 0},
                         {28, 4, 0x10u << 16}, {32, 4, 0x20u << 16}, {36, 4, 0x30u << 16},
                         {52, 4, 0x10u << 16}, {56, 4, 0x20u << 16}, {60, 4, 0x30u << 16},
                         {172, 2, 0x10},      {174, 2, 0x20},      {176, 2, 0x30},
@@ -364,6 +374,7 @@ TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
 // even the running animation and clears +13; the colour is forced back.
 TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
   constexpr uint32_t kPuppet = kCounter;  // a 960-byte work: its fields reach +351
+  poke8(kPuppet, 1);  // not shown: no shadow
   poke16(kPuppet + 68, 0);
   expect_effect(kPuppet, {});
   expect_calls({{"func_8002FEA4", {kPuppet, 0u, 0u, 0u}}, {"func_80032488", {kPuppet}}});
@@ -486,7 +497,7 @@ TEST_F(St05PropsTest, TheCountPropFliesUnderGravityUntilItHitsTheMap) {
     SCOPED_TRACE(hit);
     contact = hit;
     import_calls.clear();
-    fill(kWork, 268, 0x33);
+    fill_pattern(kWork, 268);
     poke8(kWork + 8, 2);
     put_words(kWork + 20, {0x00C8FF9C, 0x3333012C});  // (-100, 200, 300)
     put_words(kWork + 28, {0xFF9C0000, 0x00C80000, 0x012C0000, 0x44444444});
@@ -545,7 +556,7 @@ TEST_F(St05PropsTest, TheCountPropFliesUnderGravityUntilItHitsTheMap) {
 // its heading saved, the requested animation started, state + 1.
 TEST_F(St05PropsTest, ThePuppetSetsItselfUpWhereItStands) {
   constexpr uint32_t kPuppet = kCounter;
-  fill(kPuppet, 960, 0x66);
+  fill_pattern(kPuppet, 960);
   poke8(kPuppet, 0x01);
   poke8(kPuppet + 8, 4);
   put_words(kPuppet + 20, {0xFFF60190, 0x6666FE0C});  // (400, -10, -500)
@@ -591,8 +602,8 @@ TEST_F(St05PropsTest, ThePuppetSetsItselfUpWhereItStands) {
   EXPECT_EQ(peek8(kPuppet + 13), 0u);
   EXPECT_EQ(peek8(kPuppet + 8), 5u);
   EXPECT_EQ(peek16(kPuppet + 86), 0x0ABCu);
-  EXPECT_EQ(peek8(kPuppet + 12), 0x66u);
-  EXPECT_EQ(peek16(kPuppet + 50), 0x6666u);
+  EXPECT_EQ(peek8(kPuppet + 12), port_test::pattern_byte(12)) << "the placement byte kept";
+  EXPECT_EQ(peek16(kPuppet + 50), port_test::pattern_word(50) & 0xFFFF);
 }
 
 }  // namespace st05_props_test

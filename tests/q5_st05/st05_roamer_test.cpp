@@ -29,11 +29,19 @@ constexpr uint32_t kRoutine = 0x801E0100;
 
 class St05RoamerTest : public st05_stage::St05Test {
  protected:
+  // The roamer as the room's placement leaves it in a 960-byte slot an
+  // earlier work used: the allocator's cleared header, running, off the
+  // origin.
+  void placed() {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1400, -30, 2200);
+  }
   St05RoamerTest() : St05Test() {
     load(&q5_st05::kModule);
     player_written();
     also_writes(0x80137E80, 12);  // the talk camera point
-    fill(kWork, 960, 0);
+    placed();
     for (const char* quiet :
          {"func_8002FEA4", "func_80048DAC", "func_8002F9C4", "func_800322A8", "func_80032488",
           "func_80031824", "Sound_call2", "func_80051B68", "MojiTaskExec2", "func_80039E18",
@@ -54,9 +62,10 @@ TEST_F(St05RoamerTest, TheStagesTablesChooseTheRoutines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     address_calls.clear();
-    fill(kWork, 960, 0);
+    placed();
     poke8(kWork + c.byte, 1);
     poke32(c.table + 4, kRoutine);
+    expect_effect(kWork, start_copies(bytes(kWork, 960)));  // the frame's copies
     expect_calls({{kRoutine, {kWork}}});
     call(c.entry, kWork);
     EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
@@ -70,18 +79,19 @@ TEST_F(St05RoamerTest, TheProbeAndTheTalkPointAreTheStages) {
   effects_not_stated("stage 05's copy of the roamer: the roamer family's test states its effects");
   for (uint32_t entry : {kInit, kFlightStart}) {
     SCOPED_TRACE(entry);
-    fill(kWork, 960, 0);
+    placed();
     call(entry, kWork);
     EXPECT_EQ(peek32(kWork + 120), kProbe);
   }
-  fill(kWork, 960, 0);
-  fill(kTalkPoint, 12, 0xA5);
+  placed();
+  fill_pattern(kTalkPoint, 12);
+  const std::vector<uint8_t> point = bytes(kTalkPoint, 12);
   poke8(kWork + 8, 1);
   put_words(kWork + 20, {0x00100020, 0x00000030});
   poke32(kTalkTarget, kWork);
   call(kTalkerMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
-  EXPECT_NE(bytes(kTalkPoint, 12), std::vector<uint8_t>(12, 0xA5));
+  EXPECT_NE(bytes(kTalkPoint, 12), point);
 }
 
 // Each main routine runs a frame of each of its states on this module's
@@ -92,7 +102,7 @@ TEST_F(St05RoamerTest, EveryStateRunsOnTheStagesImports) {
   for (uint32_t entry : {kMain, kTalkerMain}) {
     for (uint32_t state = 0; state < 8; ++state) {
       SCOPED_TRACE(testing::Message() << entry << " " << state);
-      fill(kWork, 960, 0);
+      placed();
       poke8(kWork + 8, state);
       call(entry, kWork);
     }

@@ -48,8 +48,8 @@ class St05ScenesTest : public st05_stage::St05Test {
     cameras_written();
     cd_volume_written();
     tasks_written();
-    fill(kEvent, 168, 0);
-    fill(kTasks, 12 * 8 + 1, 0);
+    started_event(12);
+    tasks_reset();
     for (const char* quiet : {"func_8001F1DC", "func_8005D7C0", "MojiTaskExec2", "func_80042314",
                               "func_8001D854", "func_8001E6C0", "func_80030150", "MojiTaskKill",
                               "func_80063BA8", "func_8001D494", "func_8001B314"})
@@ -57,10 +57,33 @@ class St05ScenesTest : public st05_stage::St05Test {
     answer_import("func_80042238", [this](const port_test::import_call&) { return held; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
   }
-  // The townspeople in slots 0 to 3, the scene's script at its end.
+  // The event state as the event start (func_8001DDE4) leaves it over
+  // what earlier events left: active, the event's number, the scene and
+  // step word, the cut bytes, the five counters, the first sixteen cast
+  // entries and the script pointer cleared.
+  void started_event(uint32_t n) {
+    fill_pattern(kEvent, 168);
+    poke8(kEvent, 1);
+    poke8(kEvent + 1, n);
+    fill(kEvent + 4, 28, 0);
+    fill(kEvent + 36, 64, 0);
+    poke32(kEvent + 164, 0);
+  }
+  // The task records as the last reset left them: each inactive with its
+  // number at step 0, its routine and timers what an earlier scene left,
+  // the exit's random byte 0.
+  void tasks_reset() {
+    fill_pattern(kTasks, 12 * 8 + 1);
+    for (uint32_t k = 0; k < 8; ++k) put_fields(task(k), {{0, 1, 0}, {1, 1, k}, {2, 2, 0}});
+    poke8(kTasks + 96, 0);
+  }
+  // The townspeople in slots 0 to 3 (works their placement left in the
+  // pool, off the origin), the scene's script at its end.
   void townsfolk() {
     for (uint32_t k = 0; k < 4; ++k) {
-      fill(kTownsperson + 960 * k, 960, 0);
+      used_slot(kTownsperson + 960 * k, 960);
+      poke8(kTownsperson + 960 * k, 1);
+      put_svector(kTownsperson + 960 * k + 20, 5000 + 100 * int32_t(k), -20, -1500 + 50 * int32_t(k));
       poke32(kSlotTable + 4 * k, kTownsperson + 960 * k);
     }
     also_writes_works_listed(kSlotTable, 4);  // the cues direct the scene's townspeople
@@ -111,7 +134,7 @@ TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
   for (uint32_t entry : {kDispatch, kDispatch2}) {
     SCOPED_TRACE(entry);
     address_calls.clear();
-    fill(kTasks, 12 * 8, 0);
+    tasks_reset();
     poke8(kEvent + 4, 2);
     poke32(kScenes + 8, kScene);
     poke8(task(2), 1);
@@ -185,15 +208,21 @@ TEST_F(St05ScenesTest, SignalsLastOneRun) {
 // exit's random byte, keeping routines and timers; a start (re)starts a
 // task at step 0 with the numbered routine; a stop keeps step and routine.
 TEST_F(St05ScenesTest, ResetStartAndStop) {
-  fill(kTasks, 12 * 8, 0x5A);
+  fill_pattern(kTasks, 12 * 8);
+  const std::vector<uint8_t> held_tasks = bytes(kTasks, 12 * 8);
   poke8(kExitRandom, 17);
   expect_tasks(reset_tasks());
   expect_calls({});
   call(kReset);
   for (uint32_t k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(bytes(task(k), 12), (std::vector<uint8_t>{0, uint8_t(k), 0, 0, 0x5A, 0x5A, 0x5A, 0x5A,
-                                                        0x5A, 0x5A, 0x5A, 0x5A}));
+    // Inactive, its number, step 0; its routine and timers kept.
+    std::vector<uint8_t> want(held_tasks.begin() + 12 * k, held_tasks.begin() + 12 * k + 12);
+    want[0] = 0;
+    want[1] = uint8_t(k);
+    want[2] = 0;
+    want[3] = 0;
+    EXPECT_EQ(bytes(task(k), 12), want);
   }
   EXPECT_EQ(peek8(kExitRandom), 0u);
 

@@ -4,6 +4,8 @@
 // cases run those routines.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -16,6 +18,28 @@ namespace st05_stage {
 class St05Test : public port_test::StageLibraryTest {
  protected:
   St05Test() : StageLibraryTest({&q5_st05::kModule}) {}
+
+  // A pool work as its allocator hands it out of a slot an earlier work
+  // used: the kit's pattern, the slot's id in +1, the header words the
+  // allocator clears (the work's creator then writes its own fields).
+  void used_slot(uint32_t work, uint32_t bytes) {
+    struct pool {
+      uint32_t base, size, records, first_id;
+    };
+    static constexpr pool kPools[] = {{0x8009F108, 960, 16, 32},  {0x800C3580, 1444, 4, 64},
+                                      {0x8009CF88, 268, 32, 96},  {0x800BFB20, 268, 16, 16},
+                                      {0x800A3B40, 72, 64, 128},  {0x800BF118, 80, 32, 224},
+                                      {0x800A2D08, 36, 16, 192}};
+    for (const pool& p : kPools) {
+      if (work < p.base || work >= p.base + p.size * p.records) continue;
+      EXPECT_EQ((work - p.base) % p.size, 0u) << "a work starts its slot";
+      fill_pattern(work, bytes);
+      poke8(work + 1, p.first_id + (work - p.base) / p.size);
+      as_allocated(work, p.size == 960 || p.size == 1444 || p.size == 268);
+      return;
+    }
+    ADD_FAILURE() << "no pool slot at 0x" << std::hex << work;
+  }
 
   // Player 0's fields that the stage's scenes, talks and throws write: the
   // flags byte +0, state and sub-state +8/+9, the word +12, the position

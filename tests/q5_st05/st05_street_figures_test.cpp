@@ -43,11 +43,22 @@ constexpr uint32_t kTalkPoint = 0x80137F68;  // three words: x, y, z of the talk
 
 class St05StreetFigureTest : public st05_stage::St05Test {
  protected:
+  // The figure as the room's placement leaves it in a 960-byte slot an
+  // earlier work used: the allocator's cleared header, running, off the
+  // origin facing 0x200, its part 0 where the drawer left it.
+  void placed() {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 3300, -20, -2700);
+    put_vector(kWork + 28, 3300 << 16, -20 * 65536, -2700 * 65536);
+    poke16(kWork + 86, 0x200);
+    put_svector(kWork + 384, 3310, -90, -2690);
+  }
   St05StreetFigureTest() : St05Test() {
     load(&q5_st05::kModule);
     player_written();
     also_writes(kTalkPoint, 12);  // the talker copy's talk camera point
-    fill(kWork, 960, 0);
+    placed();
     poke32(kTalkerTypes, kTalk);
     put_words(kBystanderStates, {kBystanderInit, kBystanderMain});
     put_words(kBystanderBehaviours, {kIdle, kFidget, kWalk});
@@ -86,8 +97,9 @@ TEST_F(St05StreetFigureTest, TheTalkersAnswerFollowsTheFlags) {
     set_flag(565, true);
     set_flag(531, false);
     poke8(kWork + 8, 2);
+    poke16(kWork + 100, 128);  // the set-up's turn step
     expect_effect(kWork, {{8, 1, 3}});
-    expect_calls(join({{{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0u}},
+    expect_calls(join({{{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x200u, 128u}},
                         {"func_8003A13C"},
                         {"Sce_flag_test", {1657u}}},
                        c.late ? std::vector<port_test::expected_call>{}
@@ -139,11 +151,12 @@ TEST_F(St05StreetFigureTest, TheTalkerAsksOnlyWhenTurnedAndTheCameraRests) {
     camera = c.camera;
     poke8(kWork + 8, 2);
     poke16(kWork + 86, 4090);
+    poke16(kWork + 100, 128);  // the set-up's turn step
     expect_effect(kWork, c.asks
                              ? std::vector<field_value>{{8, 1, 3}, {86, 2, (4090 + c.turn) & 0xFFF}}
                              : std::vector<field_value>{{86, 2, (4090 + c.turn) & 0xFFF}});
     expect_calls(join(
-        {{{"func_80031BEC", {kWork + 20, 0x800B51C4, 4090u, 0u}}},
+        {{{"func_80031BEC", {kWork + 20, 0x800B51C4, 4090u, 128u}}},
          c.turn != 0 ? std::vector<port_test::expected_call>{}
                      : std::vector<port_test::expected_call>{{"func_8003A13C"}},
          !c.asks
@@ -196,9 +209,10 @@ TEST_F(St05StreetFigureTest, TheTalkerHoldsTheAnimationItJustStarted) {
   const auto frame_fields = [&](uint32_t state) {
     std::vector<field_value> f = start_copies(bytes(kWork, 960));
     if (state == 0)
-      f.insert(f.end(), {{0, 1, 2},          {8, 1, 1},          {9, 1, 1},
+      f.insert(f.end(), {{0, 1, peek8(kWork) | 2u}, {8, 1, 1},    {9, 1, 1},
                          {16, 4, 0x80131824}, {22, 2, 0xFFD8},   {32, 4, 0xFFD80000},
-                         {100, 2, 128},       {344, 2, 471},      {346, 2, 471},
+                         {100, 2, 128},       {110, 2, 0},        {120, 4, 0},
+                         {176, 4, 0},         {344, 2, 471},      {346, 2, 471},
                          {348, 2, 471},       {350, 2, 0x4210}});
     if (state == 2) f.push_back({8, 1, 3});
     return f;
@@ -231,8 +245,10 @@ TEST_F(St05StreetFigureTest, TheBystandersResetComesAfterOneMoreRun) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 1);
   poke16(kWork + 872, 1);
-  expect_effect(kWork,
-                {{9, 1, 0}, {10, 1, 0}, {172, 1, 17}, {350, 2, 0x4210}, {872, 2, 0}, {874, 2, 0}});
+  poke8(kWork + 10, 0);  // the fidget from its start
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{9, 1, 0}, {10, 1, 0}, {172, 1, 17}, {173, 1, peek8(kWork + 172)},
+                                {350, 2, 0x4210}, {872, 2, 0}, {874, 2, 0}}}));
   expect_calls({{0x80117490u, {kWork}}});
   call(kBystanderClass, kWork);
   EXPECT_EQ(peek8(kWork + 172), 17u);  // the fidget ran
@@ -241,7 +257,7 @@ TEST_F(St05StreetFigureTest, TheBystandersResetComesAfterOneMoreRun) {
   EXPECT_EQ(peek16(kWork + 872), 0u);
   ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
   EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 17u);
-  expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}, {173, 1, 17}});
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)), {{10, 1, 1}, {172, 1, 0}, {173, 1, 17}}}));
   expect_calls({{0x80117490u, {kWork}}});
   call(kBystanderClass, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
@@ -258,9 +274,15 @@ TEST_F(St05StreetFigureTest, TheFidgetPausesByTheRandomWord) {
     poke8(kWork + 9, 1);
     poke8(kWork + 10, 1);
     poke8(kWork + 167, 0x80);
-    expect_effect(kWork,
-                  {{10, 1, 2}, {350, 2, 0x4210}, {874, 2, r & 0xFFFF}, {876, 2, (r & 31) + 16}});
-    expect_calls({{"rand"}, {kFidget, {kWork}}, {"func_80032488", {kWork}}});
+    poke8(kWork + 172, 17);  // the fidget's animation running
+    poke8(kWork + 173, 17);
+    poke16(kWork + 872, 0);  // no reset asked
+    // The fidget stands again (animation 0, started as it differs from the
+    // running 17) and pauses.
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                                 {{10, 1, 2}, {172, 1, 0}, {350, 2, 0x4210}, {874, 2, r & 0xFFFF},
+                                  {876, 2, (r & 31) + 16}}}));
+    expect_calls({{"rand"}, {kFidget, {kWork}}, {"func_800322A8", {kWork, 0u, 0u}}});
     call(kBystanderMain, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u);
     EXPECT_EQ(peek16(kWork + 876), (r & 31) + 16);
@@ -288,7 +310,8 @@ TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
     SCOPED_TRACE(testing::Message() << c.dx << " " << c.dz);
     import_calls.clear();
     poke8(kWork + 10, 2);
-    poke16(kWork + 68, 56);
+    put_svector(kWork + 68, 56, 0, 0);  // the set-off's speed, the others cleared
+    poke16(kWork + 100, 32);            // and turn step
     poke8(kWork + 172, 1);
     poke8(kWork + 166, 1);
     poke16(kWork + 20, uint32_t(1000 + c.dx));
@@ -296,7 +319,7 @@ TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
     expect_effect(kWork, c.arrived ? std::vector<field_value>{{10, 1, 3}, {68, 2, 0}, {172, 1, 0}}
                                    : std::vector<field_value>{});
     expect_calls({{"Sound_call", {273u, 0u, 0u}},
-                  {"func_80031BEC", {kWork + 20, kWalkMark, 0u, 0u}},
+                  {"func_80031BEC", {kWork + 20, kWalkMark, 0x200u, 32u}},
                   {"func_8002FEA4", {kWork, 56u, 0u, 0u}}});
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.arrived ? 3u : 2u);
@@ -367,16 +390,19 @@ TEST_F(St05StreetFigureTest, TheTalkerWaitsToBeAddressed) {
   EXPECT_EQ(peek8(kPlayerAction), 0u);
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x03);
-  expect_effect(kWork, {{8, 1, 2}});
-  // The talk taken: the target cleared, the player hidden and held for the
-  // talk, the camera point at part 0 (the origin here) 32 higher.
+  // The talk taken: no turn left (an eighth of the angle 0), the target
+  // cleared, the player hidden and held for the talk, the camera point at
+  // part 0 (3310, -90, -2690) 32 higher, aimed along the heading from the
+  // player at the origin to the work, 3519 (the work lies at +x and -z),
+  // plus 2048.
+  expect_effect(kWork, {{8, 1, 2}, {100, 2, 0}});
   expect_effect(kTalkTarget, 4, {{0, 4, 0}});
   expect_effect(kPlayerFlags, 1, {{0, 1, 0x01}});
   expect_effect(kPlayerAction, 1, {{0, 1, 0x40}});
-  expect_effect(kTalkPoint, 12, {{0, 4, 0}, {4, 4, uint32_t(-32)}, {8, 4, 0}});
-  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0u, 0x800u}},
+  expect_effect(kTalkPoint, 12, {{0, 4, 3310}, {4, 4, uint32_t(-90 - 32)}, {8, 4, uint32_t(-2690)}});
+  expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x200u, 0x800u}},
                 {"func_80031198", {0x800B51C4, kWork + 20}},
-                {"func_80039FAC", {0x80137F68u, 256u, 0x1400u, 0u}},
+                {"func_80039FAC", {0x80137F68u, 256u, 3519u + 2048u, 0u}},
                 {"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}}});
   call(kTalk, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -447,28 +473,48 @@ TEST_F(St05StreetFigureTest, TheTurnToTheMarkWaitsForTheAnimationsEnd) {
 // The watcher binds the subtype's model only with a subtype; the set-up
 // alone clears the head angle.
 TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
+  constexpr uint32_t kWatchVector = 0x80137F58;  // the base of the point ahead
+  also_writes(kWatchVector, 16);
   for (uint32_t subtype : {0u, 2u}) {
     SCOPED_TRACE(subtype);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    placed();
     poke8(kWork + 3, subtype);
     poke16(kWork + 850, 300);
     poke16(kWork + 84, 0x111);  // the x and z angles, cleared by the set-up
     poke16(kWork + 88, 0x222);
-    expect_effect(kWork, {{0, 1, 2},
-                          {8, 1, 1},
-                          {10, 1, 1},
-                          {84, 2, 0},
-                          {88, 2, 0},
-                          {110, 2, 128},
-                          {120, 4, 0x80131814},
-                          {176, 2, 128},
-                          {178, 2, 128},
-                          {344, 2, 538},
-                          {346, 2, 538},
-                          {348, 2, 538},
-                          {350, 2, 0x4210},
-                          {850, 2, 0}});
+    // The set-up's fields, then the main routine's on the same tick: the
+    // frame copies (the tilt cleared), the random word, the idle's
+    // animation 0 and sub-state 1.
+    std::vector<uint8_t> set_up = bytes(kWork, 960);
+    for (uint32_t at : {84u, 85u, 88u, 89u}) set_up[at] = 0;
+    expect_effect(kWork, merged({start_copies(set_up),
+                                 {{0, 1, peek8(kWork) | 2u},
+                                  {8, 4, 0x00010001},
+                                  {16, 4, 0},
+                                  {68, 4, 0},
+                                  {72, 4, 0},
+                                  {84, 2, 0},
+                                  {88, 2, 0},
+                                  {110, 2, 128},
+                                  {120, 4, 0x80131814},
+                                  {172, 1, 0},
+                                  {173, 1, peek8(kWork + 172)},
+                                  {176, 2, 128},
+                                  {178, 2, 128},
+                                  {344, 2, 538},
+                                  {346, 2, 538},
+                                  {348, 2, 538},
+                                  {350, 2, 0x4210},
+                                  {840, 2, 0},
+                                  {842, 2, 0},
+                                  {844, 4, 0},
+                                  {850, 2, 0},
+                                  {852, 4, peek32(kWork + 20)},
+                                  {856, 4, peek32(kWork + 24)}}}));
+    // The watch vector: the 16.16 place and the word after it.
+    expect_effect(kWatchVector, 16, {{0, 4, peek32(kWork + 28)}, {4, 4, peek32(kWork + 32)},
+                                     {8, 4, peek32(kWork + 36)}, {12, 4, peek32(kWork + 40)}});
     expect_calls({{0x80116A2Cu, {kWork}}});
     call(kWatcherClass, kWork);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
@@ -480,7 +526,7 @@ TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
   }
   // Behaviour 0 leaves the head where tracking put it, and poses it.
   poke16(kWork + 850, 300);
-  expect_effect(kWork, {});
+  expect_effect(kWork, {{173, 1, 0}});  // the animation of the set-up's tick
   expect_effect(0x1F800132, 2, {{0, 2, 300}});  // the head's pose slot
   expect_calls({{0x80116B70u, {kWork}}});
   call(kWatcherClass, kWork);
@@ -496,10 +542,11 @@ TEST_F(St05StreetFigureTest, TheWatcherTurnsItsHeadByThePlacementsStep) {
     import_calls.clear();
     poke8(kWork + 10, 0);
     poke16(kWork + 12, step);
+    poke8(kWork + 15, 0);  // not the speaker
     poke16(kWork + 86, 4000);
     poke16(kWork + 850, 200);
     turn = step ? 4080 : 0;  // -16
-    expect_effect(kWork, {{10, 1, 1}, {100, 2, step}, {850, 2, step ? 184u : 200u}});
+    expect_effect(kWork, {{10, 1, 1}, {100, 2, step}, {172, 1, 0}, {850, 2, step ? 184u : 200u}});
     expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, (4000u + 200u) & 0xFFF, step}}});
     call(kTrack, kWork);
     const auto turns = calls_of("func_80031BEC");
@@ -569,12 +616,13 @@ TEST_F(St05StreetFigureTest, TheWatchersFrameStartsANewAnimationOrAdvancesTheRun
   const pose_case cases[] = {{0x20, 8, true}, {0, 5, false}};
   for (const pose_case& c : cases) {
     SCOPED_TRACE(c.cue);
-    fill(kWork, 960, 0);
+    placed();
     for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, uint8_t(0x31 + 7 * i));
     for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, uint8_t(0x91 + 5 * i));
     poke8(kWork + 9, 1);    // behaviour 1: the tracking
     poke8(kWork + 10, 2);   // past the head turn
     poke8(kWork + 15, 2);   // the speaker
+    poke8(kWork + 167, 0);  // the running animation not at its last frame
     poke8(kWork + 172, 5);
     poke8(kWork + 173, 3);
     poke16(kWork + 850, 0x2C4);
@@ -604,7 +652,7 @@ TEST_F(St05StreetFigureTest, TheWatchersFrameStartsANewAnimationOrAdvancesTheRun
 // 471 and colour 0x4210, on the ground (also in 16.16), its type record,
 // animation 0 held this tick; the rest of the work kept.
 TEST_F(St05StreetFigureTest, TheTalkerSetUpStandsItOnTheGround) {
-  fill(kWork, 960, 0x4E);
+  fill_pattern(kWork, 960);
   poke8(kWork, 0x01);
   expect_effect(kWork, {{0, 1, 0x03},
                         {9, 1, 0},
@@ -639,15 +687,15 @@ TEST_F(St05StreetFigureTest, TheTalkerSetUpStandsItOnTheGround) {
   EXPECT_EQ((std::vector<uint32_t>{anim[0].args[0], anim[0].args[1], anim[0].args[2]}),
             (std::vector<uint32_t>{kWork, 0, 0}));
   EXPECT_EQ(peek8(kWork + 9), 0u);
-  EXPECT_EQ(peek16(kWork + 20), 0x4E4Eu);
-  EXPECT_EQ(peek8(kWork + 8), 0x4Eu);
+  EXPECT_EQ(peek16(kWork + 20), port_test::pattern_word(20) & 0xFFFF) << "x kept";
+  EXPECT_EQ(peek8(kWork + 8), port_test::pattern_byte(8)) << "the state byte kept";
 }
 
 // The idle with talk animation: it stands (+172 = 0) and waits; the text's
 // cue bit 0x20 starts animation 8; the animation's last frame stands again.
 TEST_F(St05StreetFigureTest, TheIdleTalkBehaviourGesturesOnTheTextCue) {
   constexpr uint32_t kIdleTalk = 0x80116D10;
-  fill(kWork, 960, 0x11);
+  fill_pattern(kWork, 960);
   poke8(kWork + 10, 0);
   poke8(kWork + 172, 3);
   poke8(kTextCue, 0xDF);
@@ -673,7 +721,7 @@ TEST_F(St05StreetFigureTest, TheIdleTalkBehaviourGesturesOnTheTextCue) {
   call(kIdleTalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  EXPECT_EQ(peek8(kWork + 9), 0x11u);
+  EXPECT_EQ(peek8(kWork + 9), port_test::pattern_byte(9)) << "the behaviour byte kept";
   EXPECT_TRUE(import_calls.empty());
 }
 

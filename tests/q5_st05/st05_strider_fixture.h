@@ -65,11 +65,13 @@ class StriderTest : public st05_stage::St05Test {
   StriderTest() : St05Test() {
     load(&q5_st05::kModule);
     player_written();
-    fill(kWork, 1444, 0);
-    fill(kShell, 268, 0);
-    fill(kFx, 72 * 16, 0);
-    poke8(kWork + 1, 64);
-    poke8(kWork + 2, kClass);
+    // The strider as the room's placement leaves it in the 1444-byte slot
+    // an earlier work used, and the shell and effect works the scripted
+    // allocators hand out: the kit's pattern, the slot ids, the header
+    // words the allocators clear; running (+0 = 1), class 5.
+    placed();
+    used(kShell, 268, 96, true);
+    for (uint32_t i = 0; i < 16; ++i) used(kFx + 72 * i, 72, 128 + i, false);
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable + 4 * kClass, kClassRecord);
     // 20 x 64 hit points, stagger at 4 x 10, phases at 64 x 8 and 64 x 4,
@@ -126,6 +128,70 @@ class StriderTest : public st05_stage::St05Test {
     for (uint32_t i = 0; i < 16; ++i) fx.push_back(kFx + 72 * i);
   }
 
+  // The strider placed and started afresh in its slot.
+  void placed() {
+    used(kWork, 1444, 64, true);
+    poke8(kWork, 1);
+    poke8(kWork + 2, kClass);
+    started();
+  }
+  // The fighting form as its set-up and the earlier frames leave it: shown
+  // at (1500, 0, 1700) on the arena floor in region 1, heading 0 and its
+  // other angles and the word +100 cleared, the 16.16 place; hit points
+  // 20 x 64, the ground block, the size words 1024 and colour 0; the
+  // flags 0x019E, the timer 15, the hit kind, accumulator, volley counters
+  // and the hit records cleared; fighting from behaviour 0, target point
+  // 1; animation 0 at its first record; the player 1024 away; the parts
+  // where the drawer left them, each its own place, in the normal colour.
+  void started() {
+    poke8(kWork, peek8(kWork) | 2);
+    place(1500, 0, 1700);
+    put_vector(kWork + 28, 1500 << 16, 0, 1700 << 16);
+    put_svector(kWork + 84, 0, 0, 0);
+    poke32(kWork + 100, 0);
+    for (uint32_t at : {110u, 176u, 178u}) poke16(kWork + at, 1280);
+    poke32(kWork + 120, 0x801319C8);
+    poke32(kWork + 128, 1024 * 1024);
+    poke32(kWork + 1312, 1024);
+    put_words(kWork + 344, {0x04000400, 0x00000400});
+    set_flags(0x019E);
+    put_words(kWork + 1092, {15, 0});
+    for (uint32_t k = 0; k < 9; ++k) put_words(kWork + 1104 + 16 * k, {0, 0});
+    poke16(kWork + 1322, 0);
+    poke8(kWork + 1325, 1);
+    poke8(kWork + 1326, 1);
+    put_words(kWork + 8, {0x00000001});
+    poke8(kWork + 172, 0);
+    poke8(kWork + 164, 0);
+    anim_ended(false);
+    parts_drawn();
+    frame_started();
+  }
+  // The copies the frame takes at its start: the place and the 16.16 place
+  // into +44 and +52, the angles into +92.
+  void frame_started() {
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 44 + i, peek8(kWork + 20 + i));
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 92 + i, peek8(kWork + 84 + i));
+  }
+  // The part records as the drawer left them: each part its own place off
+  // the origin, in the normal colour the frame set, none blown off.
+  void parts_drawn() {
+    for (uint32_t n = 0; n < 14; ++n) {
+      put_svector(kWork + 384 + 8 * n, 1500 + 16 * int32_t(n), -40 - 8 * int32_t(n),
+                  1700 - 12 * int32_t(n));
+      poke16(kWork + 390 + 8 * n, 0x4210);
+      poke8(kWork + 249 + 4 * n, 0);  // shown
+    }
+  }
+  // The hit words the fight state cleared at the end of the last frame.
+  void hits_cleared() {
+    for (uint32_t k = 0; k < 9; ++k) poke32(kWork + 1104 + 16 * k, 0);
+  }
+  void used(uint32_t work, uint32_t bytes, uint32_t id, bool large) {
+    fill_pattern(work, bytes);
+    poke8(work + 1, id);
+    as_allocated(work, large);
+  }
   static uint32_t trig(uint32_t a, bool sine) {
     const double r = 2.0 * 3.14159265358979323846 * double(a & 0xFFF) / 4096.0;
     return uint32_t(int32_t(std::lround(4096.0 * (sine ? std::sin(r) : std::cos(r)))));
@@ -171,6 +237,11 @@ class StriderTest : public st05_stage::St05Test {
                                        const std::vector<field_value>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+  }
+  // The fields with the box test's own reference point after them: the
+  // body point, part 0's record at (1500, -40, 1700) in the normal colour.
+  static std::vector<field_value> plus_body(std::vector<field_value> f) {
+    return plus(std::move(f), {{196, 2, 1500}, {198, 2, uint16_t(-40)}, {200, 2, 1700}, {202, 2, 0x4210}});
   }
   // The 72-byte work the allocator stand-in hands out as its n-th answer
   // from now (0: none).

@@ -22,9 +22,14 @@ TEST_F(StriderGroundWaveEndTest, TheEndStepAsksForAPlanOnceTheAnimationEnds) {
     poke16(kWork + 86, 2048);
     import_calls.clear();
     // Then the turn toward the player: the box test (answered: neither
-    // ahead nor to the left) with extents 2, 9 and 4, and a step of 2.
+    // ahead nor to the left) with extents 2, 9 and 4 and the body point
+    // (part 0 at (1500, -40, 1700)) as its reference, and a step of 2.
     expect_effect(kWork, {{86, 2, 2050},
                           {1088, 2, ended ? 0x0101u : 0x0100u},
+                          {196, 2, 1500},
+                          {198, 2, uint16_t(-40)},
+                          {200, 2, 1700},
+                          {202, 2, 0x4210},
                           {1288, 2, 2},
                           {1290, 2, 9},
                           {1292, 2, 4}});

@@ -151,9 +151,10 @@ TEST_F(StriderMoveTest, ShellSpreadAndSpeedByPattern) {
                       : port_test::expected_call{"func_80030EE8", {kShell, 0x800B5274, c.speed}},
                   {"Sound_call2", {c.sound, kWork + 20}},
                   {"func_80031618"}});
-    // The aim point: the distance 0 leaves x and z on the strider's place;
-    // y the player's target height, + 80 for a lobbed shell.
-    expect_effect(kWork, {{196, 2, 0}, {198, 2, uint16_t(lob ? 50 : -30)}, {200, 2, 0}});
+    poke32(kWork + 1312, 0);
+    // The aim point: the distance 0 leaves x and z on the strider's place
+    // (1500, 1700); y the player's target height, + 80 for a lobbed shell.
+    expect_effect(kWork, {{196, 2, 1500}, {198, 2, uint16_t(lob ? 50 : -30)}, {200, 2, 1700}});
     expect_shell(kShell, fx_at(0), a);
     call(kFireShell, kWork);
     ASSERT_EQ(count("rsin"), 1u);
@@ -228,6 +229,7 @@ TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
   poke8(kWork + 1326, 2);
   poke16(kWork + 1278, 100);
   poke16(kWork + 1286, 4096);
+  poke16(kWork + 1092, 0);  // the planner's clear
   call(kWalk, kWork);
   EXPECT_EQ(peek8(kWork + 172), 2u);
   anim_ended(false);
@@ -326,7 +328,7 @@ TEST_F(StriderMoveTest, TheWalkFrameByFrame) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kWork + 3, 1444 - 3, 0);
+    placed();
     behaviour(3, r.step, r.entered);
     poke8(kWork + 1325, 1);
     poke8(kWork + 1326, 2);
@@ -438,7 +440,7 @@ TEST_F(StriderMoveTest, TheJumpFrameByFrame) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kWork + 3, 1444 - 3, 0);
+    placed();
     behaviour(5, r.step, r.entered);
     poke8(kWork + 1320, r.kind);
     poke8(kWork + 116, r.airborne);
@@ -478,12 +480,13 @@ TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
                {0, -1792, 27, 800, 96, 4000, (96 + 4096 + 4000) / 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    fill(kWork + 20, 24, 0);
-    put_svector(kWork + 20, 600, 0, 0);
+    place(600, 0, 300);
+    put_vector(kWork + 28, 600 << 16, 0, 300 << 16);
     behaviour(5, 0, 1);
     poke8(kWork + 1320, c.kind);
     poke8(kWork + 116, 0);
-    put_svector(kWork + 1272, 600, 0, 0);
+    poke16(kWork + 1092, 0);  // the planner's clear
+    put_svector(kWork + 1272, 600, 0, 300);
     poke16(kWork + 1278, uint32_t(c.start_heading));
     put_svector(kWork + 1280, 1000, 0, -1000);
     poke16(kWork + 1286, uint32_t(c.target_heading));  // the shorter turn passes 4095
@@ -613,15 +616,15 @@ TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
   call(kSpin, kWork);  // entry of step 1
   box = 0x01;
   expect_calls({kBoxTest});
-  expect_effect(kWork, {{1092, 2, 59}, {86, 2, 4096 - 8}, {1288, 2, 2}, {1290, 2, 9},
-                        {1292, 2, 4}});
+  expect_effect(kWork, plus_body({{1092, 2, 59}, {86, 2, 4096 - 8}, {1288, 2, 2}, {1290, 2, 9},
+                                  {1292, 2, 4}}));
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   box = 0x02;
   std::vector<port_test::expected_call> calls = dust_calls();
   calls.push_back(kBoxTest);
   expect_calls(calls);
-  expect_effect(kWork, {{1092, 2, 64}, {10, 1, 4}, {1320, 1, 0}});
+  expect_effect(kWork, {{1092, 2, 64}, {10, 1, 4}, {1320, 1, 0}});  // the body point as it stood
   expect_foot_dust();
   call(kSpin, kWork);
   EXPECT_EQ(peek8(kWork + 10), 4u);
@@ -642,7 +645,7 @@ TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
                {5000, 60, 62, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance * 1000 + c.count);
-    fill(kWork + 3, 1444 - 3, 0);
+    placed();
     behaviour(4, 2, 1);
     poke8(kWork + 1320, 0);
     poke32(kWork + 1312, c.distance);
@@ -690,7 +693,7 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.random);
     import_calls.clear();
-    fill(kWork + 3, 1444 - 3, 0);
+    placed();
     behaviour(4, 1, 1);
     set_flags(0);
     box = 0;
@@ -702,8 +705,8 @@ TEST_F(StriderMoveTest, TheAimEndsInTheSpinOfItsKind) {
     std::vector<port_test::expected_call> calls = dust_calls();
     calls.push_back(kBoxTest);
     expect_calls(calls);
-    expect_effect(kWork, {{10, 1, 2}, {1320, 1, c.kind}, {1092, 2, uint32_t(c.count)},
-                          {86, 2, 108}, {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}});
+    expect_effect(kWork, plus_body({{10, 1, 2}, {1320, 1, c.kind}, {1092, 2, uint32_t(c.count)},
+                                    {86, 2, 108}, {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}}));
     expect_foot_dust();
     call(kSpin, kWork);
     EXPECT_EQ(bytes(kWork + 10, 2), (std::vector<uint8_t>{2, 1}));
@@ -731,8 +734,8 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.count << " " << c.rate << " "
                                     << c.distance);
     import_calls.clear();
-    fill(kShell, 268, 0);
-    fill(kWork + 3, 1444 - 3, 0);
+    used(kShell, 268, 96, true);
+    placed();
     behaviour(4, 2, 1);
     set_flags(c.flags);
     poke8(kWork + 1320, 1);
@@ -754,10 +757,11 @@ TEST_F(StriderMoveTest, TheLobbingSpinGathersThenLobsAndStops) {
                                        {68, 2, c.speed_after},
                                        {86, 2, uint32_t((2048 + c.rate_after) & 0xFFF)}};
     if (c.fires) {
+      // The aim point: D ahead of the place (1500, 1700) on the angle 4096.
       fields.push_back({1318, 2, 5});
-      fields.push_back({196, 2, 0});
+      fields.push_back({196, 2, 1500});
       fields.push_back({198, 2, 50});
-      fields.push_back({200, 2, c.distance});
+      fields.push_back({200, 2, 1700 + c.distance});
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
@@ -817,8 +821,8 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.count);
     import_calls.clear();
-    fill(kShell, 268, 0);
-    fill(kWork + 3, 1444 - 3, 0);
+    used(kShell, 268, 96, true);
+    placed();
     behaviour(4, 4, 1);
     set_flags(c.flags);
     const int32_t step = c.flags ? 32 : 16;
@@ -828,24 +832,26 @@ TEST_F(StriderMoveTest, TheCloseTurnFiresEveryFourthFrame) {
     poke16(kWork + 86, uint32_t(2048 + 16 - step));  // the turned heading aims at 4096
     poke32(kWork + 1312, 1000);
     poke16(0x800B555A, uint32_t(-30));
+    poke8(kWork + 1320, 0);   // straight shots, as the aim left the pattern
+    poke16(kWork + 1090, 0);  // the frame's random halfword: the spread -16
     box = 0;
     to_player = 1000;
     std::vector<port_test::expected_call> calls;
     if (c.count & 1) append(calls, dust_calls());
     calls.push_back(kBoxTest);
     if (c.fires) append(calls, shell_calls(false));
-    std::vector<field_value> fields = {{1092, 2, uint16_t(c.count - 1)}, {86, 2, 2048 + 16},
-                                       {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}};
+    std::vector<field_value> fields = plus_body({{1092, 2, uint16_t(c.count - 1)}, {86, 2, 2048 + 16},
+                                                 {1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}});
     if (c.ends) {
       fields.push_back({82, 2, 0});
       fields.push_back({68, 2, 0});
       fields.push_back({10, 1, 3});
       fields.push_back({11, 1, 0});
     }
-    if (c.fires) {
-      fields.push_back({196, 2, 0});
+    if (c.fires) {  // the aim point over the body point: 1000 ahead of the place (1500, 1700)
+      fields.push_back({196, 2, 1500});
       fields.push_back({198, 2, uint16_t(-30)});
-      fields.push_back({200, 2, 1000});
+      fields.push_back({200, 2, 2700});
     }
     expect_calls(calls);
     expect_effect(kWork, fields);

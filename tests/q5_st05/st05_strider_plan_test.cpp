@@ -43,14 +43,16 @@ TEST_F(StriderPlanTest, TheAttackChoiceByBandAndFacing) {
     if (c.distance < 6144) f.push_back({10, 2, 0});
     if (tests) {
       calls.push_back({"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}});
-      // The player test (e0 = 9, no turn): the extents and the body point.
-      f.insert(f.end(), {{1288, 2, 9}, {1290, 2, 9}, {1292, 2, 4}, {196, 4, 0}, {200, 4, 0}});
+      // The player test (e0 = 9, no turn): the extents and the body point
+      // (part 0 at (1500, -40, 1700) in the normal colour).
+      f.insert(f.end(), {{1288, 2, 9}, {1290, 2, 9}, {1292, 2, 4}, {196, 2, 1500},
+                         {198, 2, uint16_t(-40)}, {200, 2, 1700}, {202, 2, 0x4210}});
     }
     if (c.behaviour == 5) {
       calls.push_back({"func_80031198", {kWork + 1280, 0x800B51C4}});
-      // The jump back: the leg from where it stands to point 3, facing the
-      // player, a low jump.
-      f.insert(f.end(), {{1272, 4, 0}, {1276, 2, 0}, {1278, 2, 700}, {1280, 2, 1024},
+      // The jump back: the leg from where it stands, (1500, 0, 1700), to
+      // point 3, facing the player, a low jump.
+      f.insert(f.end(), {{1272, 2, 1500}, {1274, 2, 0}, {1276, 2, 1700}, {1278, 2, 700}, {1280, 2, 1024},
                          {1282, 2, 0}, {1284, 2, 3072}, {1286, 2, 1234}, {1320, 1, 0}});
     }
     expect_calls(calls);
@@ -477,7 +479,7 @@ TEST_F(StriderSceneTest, TheSceneStepsFrameByFrame) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kWork + 3, 1444 - 3, 0);
+    placed();
     poke8(kWork + 9, r.step);
     poke8(kWork + 10, r.dark);
     poke8(kWork + 164, r.key);
@@ -520,14 +522,14 @@ TEST_F(StriderSceneTest, TheResetStepAndTheStillSteps) {
 class StriderAttackTest : public StriderTest {
  protected:
   // The player test every attack frame ends with (e0 = 2): the box test,
-  // the extents, the body point (zero here) as the reference point, and
-  // the heading as it turned.
+  // the extents, the body point (part 0's record) as the reference point,
+  // and the heading as it turned.
   static port_test::expected_call box_test() {
     return {"func_80030418", {kWork, kPlayer, kWork + 1288, kWork + 1296}};
   }
-  static std::vector<field_value> faced(int32_t heading) {
-    return {{1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}, {196, 4, 0}, {200, 4, 0},
-            {86, 2, uint32_t(heading & 0xFFF)}};
+  std::vector<field_value> faced(int32_t heading) {
+    return {{1288, 2, 2}, {1290, 2, 9}, {1292, 2, 4}, {196, 4, peek32(kWork + 384)},
+            {200, 4, peek32(kWork + 388)}, {86, 2, uint32_t(heading & 0xFFF)}};
   }
   static std::vector<field_value> plus(std::vector<field_value> a,
                                        const std::vector<field_value>& b) {
@@ -586,6 +588,7 @@ TEST_F(StriderAttackTest, TheVolleyFiresItsCountOfShells) {
   anim_ended(false);
   box = 0x02;                     // the player ahead: no turn
   poke16(kWork + 86, 2048 + 64);  // the spread of random 0 (-64) aims at 4096
+  poke16(kWork + 1090, 0);        // the frame's random halfword
   poke16(kWork + 1318, 0x77);
   std::vector<uint32_t> steps;
   const std::vector<port_test::expected_call> shot = {
@@ -621,7 +624,7 @@ TEST_F(StriderAttackTest, TheVolleyFiresItsCountOfShells) {
   EXPECT_EQ(peek8(kWork + 173), 255u);
   anim_ended(true);
   expect_calls({box_test()});
-  expect_effect(kWork, plus(faced(2048 + 64), {{1088, 2, 0x0001}}));
+  expect_effect(kWork, plus(faced(2048 + 64), {{1088, 2, 0x019F}}));  // finished, beside the fight's flags
   call(kVolley, kWork);
   EXPECT_EQ(flags() & 1, 1u);
 }
@@ -701,10 +704,11 @@ TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
   poke16(kWork + 1092, 9);
   poke16(kWork + 86, 100);  // the player on the right: 2 a frame
   expect_calls({box_test()});
-  expect_effect(kWork, plus(faced(102), {{10, 2, 1}, {1092, 2, 0}, {1088, 2, 0x0040}}));
+  // The wave flag joins the fight's flags 0x019E.
+  expect_effect(kWork, plus(faced(102), {{10, 2, 1}, {1092, 2, 0}, {1088, 2, 0x01DE}}));
   call(kGroundWave, kWork);
   EXPECT_EQ(peek16(kWork + 10), 1u);
-  EXPECT_EQ(flags(), 0x0040u);
+  EXPECT_EQ(flags(), 0x01DEu);
   anim_ended(false);
   expect_calls({{"Sound_call2", {207, kWork + 20}}, box_test()});
   expect_effect(kWork, plus(faced(104), {{172, 1, 9}, {11, 1, 1}}));
@@ -749,7 +753,7 @@ TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
   call(kGroundWave, kWork);
   EXPECT_EQ(peek8(kWork + 10), 255u);
   EXPECT_EQ(peek8(kWork + 11), 1u);  // counted there: no entry
-  EXPECT_EQ(flags(), 0x0040u);
+  EXPECT_EQ(flags(), 0x01DEu);
 }
 
 // Every attack turns the strider toward the player each frame, harder in
@@ -823,7 +827,7 @@ TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
     calls.push_back(box_test());
     expect_calls(calls);
     std::vector<field_value> f = plus(faced(int32_t(112 + 4 * n)), {{1092, 2, n}});
-    if (n == 61) f.push_back({1088, 2, 0x0001});
+    if (n == 61) f.push_back({1088, 2, 0x019F});  // finished, beside the fight's flags
     expect_effect(kWork, f);
     call(kBombard, kWork);
   }

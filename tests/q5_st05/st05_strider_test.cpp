@@ -77,13 +77,13 @@ TEST_F(StriderFrameTest, TheSetUpOfEachForm) {
     const char* binder;
   } cases[] = {
       {0, 0x00000001, 5 * 512, "func_8002F9C4"},
-      {1, 0x00000003, 0, "func_8002F9EC"},
-      {2, 0x00000003, 0, "func_8002F9C4"},
-      {3, 0x04030200, 0, "func_8002F9C4"},
+      {1, 0x00000003, 0x300, "func_8002F9EC"},  // the spawned heading kept
+      {2, 0x00000003, 0x300, "func_8002F9C4"},
+      {3, 0x04030200, 0x300, "func_8002F9C4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kWork + 84, 8, 0);
+    put_svector(kWork + 84, 0x111, 0x300, 0x222);  // the angles it was spawned with
     poke8(kWork + 3, c.subtype);
     put_words(kWork + 8, {0x04030200, 0x000000A5});  // placement byte 0xA5
     poke8(kWork, 0x41);                                // the alive bit and another
@@ -135,15 +135,17 @@ TEST_F(StriderFrameTest, RectanglesAndRegionsUseSignedCells) {
       {100, 2500, 100, 2500, 3, 3},   // rectangle 3 is no region
       {-3000, 100, 5000, 5000, 16, 3},  // outside everything
   };
+  // The volumes, shadows and animation advance off: the rectangles alone.
+  set_flags(0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.px);
     poke8(kWork + 8, 1);
     place_player(c.px, c.pz);
     place(c.wx, 0, c.wz);
-    std::vector<expected_call> calls = frame_calls(0, kBehaviourStub);
+    std::vector<expected_call> calls = frame_calls(1024u * 1024u, kBehaviourStub);
     calls.push_back({"func_800322A8", {kWork, 0, 0}});
     expect_calls(calls);
-    expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, c.rect, c.region));
+    expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 1024, c.rect, c.region));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 1324), c.rect);
     EXPECT_EQ(peek8(kWork + 1325), c.region);
@@ -177,10 +179,10 @@ TEST_F(StriderFrameTest, TheFightStateRunsTheBehaviourAndTheHudWithinRange) {
     const uint32_t distance = c.squared == 0xFFFFFFFFu ? 65535 : uint32_t(std::sqrt(double(c.squared)));
     std::vector<field_value> f = frame_fields(bytes(kWork, 1444), 0, distance, 0, 1);
     // The fight's: the hit word cleared, the accumulator less 1; the
-    // volumes': the class's hit kind, the scratch vector at the body moved
-    // 128 back (rcos(2048) = -4096).
-    append(f, {{1104, 4, 0}, {1098, 2, 4}, {1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, 0},
-               {1268, 2, uint16_t(-128)}, {1270, 2, 0x4210}});
+    // volumes': the class's hit kind, the scratch vector at the body (part
+    // 0 at (1500, -40, 1700)) moved 128 back (rcos(2048) = -4096).
+    append(f, {{1104, 4, 0}, {1098, 2, 4}, {1096, 2, 0x21}, {1264, 2, 1500}, {1266, 2, uint16_t(-40)},
+               {1268, 2, 1700 - 128}, {1270, 2, 0x4210}});
     expect_effect(kWork, f);
     call(kMain, kWork);
     EXPECT_EQ(count("func_8005D4C0"), c.hud);
@@ -230,13 +232,13 @@ TEST_F(StriderFrameTest, TheAnimationStartsAdvancesOrHolds) {
     };
     set_flags(c.flags);
     import_calls.clear();
-    std::vector<expected_call> calls = frame_calls(0, kBehaviourStub);
+    std::vector<expected_call> calls = frame_calls(1024u * 1024u, kBehaviourStub);
     if (c.prev != c.next || c.flags == 0)
       calls.push_back({"func_800322A8", {kWork, c.next, c.frame}});
     else
       calls.push_back({"func_80032488", {kWork}});
     expect_calls(calls);
-    std::vector<field_value> f = frame_fields(bytes(kWork, 1444), 0, 0, 1, 1);
+    std::vector<field_value> f = frame_fields(bytes(kWork, 1444), 0, 1024, 1, 1);
     f.push_back({172, 1, c.next});  // the state routine's stand-in's
     expect_effect(kWork, f);
     call(kMain, kWork);
@@ -261,12 +263,12 @@ TEST_F(StriderFrameTest, ShadowsOfTheBodyAndTheFeet) {
     return 0u;
   });
   set_flags(0x0180);
-  std::vector<expected_call> calls = frame_calls(0, kBehaviourStub);
+  std::vector<expected_call> calls = frame_calls(1024u * 1024u, kBehaviourStub);
   calls.push_back({"func_800322A8", {kWork, 0, 0}});
   calls.push_back({"func_8002CA10", {any_word, 300, 512, 0}});  // a vector on the stack
   for (int foot = 0; foot < 4; ++foot) calls.push_back({"func_8002CA10", {any_word, 200, 341, 0x123}});
   expect_calls(calls);
-  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, 1, 1));
+  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 1024, 1, 1));
   call(kMain, kWork);
   const auto& c = calls_of("func_8002CA10");
   ASSERT_EQ(c.size(), 5u);
@@ -282,17 +284,17 @@ TEST_F(StriderFrameTest, ShadowsOfTheBodyAndTheFeet) {
   import_calls.clear();
   calls.erase(calls.begin() + 4);
   expect_calls(calls);
-  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, 1, 1));
+  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 1024, 1, 1));
   call(kMain, kWork);
   EXPECT_EQ(count("func_8002CA10"), 4u);
 
   set_flags(0x0100);  // the body's shadow alone
   import_calls.clear();
-  calls = frame_calls(0, kBehaviourStub);
+  calls = frame_calls(1024u * 1024u, kBehaviourStub);
   calls.push_back({"func_800322A8", {kWork, 0, 0}});
   calls.push_back({"func_8002CA10", {any_word, 300, 512, 0}});
   expect_calls(calls);
-  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 0, 1, 1));
+  expect_effect(kWork, frame_fields(bytes(kWork, 1444), 0, 1024, 1, 1));
   call(kMain, kWork);
   EXPECT_EQ(count("func_8002CA10"), 1u);
 }
@@ -302,7 +304,8 @@ using StriderDamageTest = StriderCaseTest;
 // The nine volumes: the feet, the middle segments and the body moved 128
 // back, each with its own hit record and the class's hit kind.
 TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
-  for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, 100 * n, 0, 0);
+  for (uint32_t n = 0; n < 14; ++n)
+    put_svector(kWork + 384 + 8 * n, 100 * n, -30 - int32_t(n), 50 + 7 * int32_t(n));
   poke16(kWork + 86, 0);  // rcos(0 + 2048) is -4096: the body volume lies at z - 128
   std::vector<int32_t> xs, zs;
   answer_import("func_800341BC", [this, &xs, &zs](const port_test::import_call& c) {
@@ -311,14 +314,16 @@ TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
     return 0u;
   });
   expect_calls(volume_calls(2048));
-  expect_effect(kWork, {{1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, 0}, {1268, 2, uint16_t(-128)},
-                        {1270, 2, 0}});
+  // The scratch vector as the body's volume left it: part 0's record
+  // (its colour too), z 128 back.
+  expect_effect(kWork, {{1096, 2, 0x21}, {1264, 2, 0}, {1266, 2, uint16_t(-30)},
+                        {1268, 2, uint16_t(50 - 128)}, {1270, 2, 0x4210}});
   EXPECT_EQ(call(kHitVolumes, kWork), 1u);
   const auto& c = calls_of("func_800341BC");
   ASSERT_EQ(c.size(), 9u);
   for (const auto& v : c) EXPECT_EQ(v.args[0], kWork + 1264) << "the work's scratch vector";
   EXPECT_EQ(xs, (std::vector<int32_t>{300, 600, 900, 1200, 200, 500, 800, 1100, 0}));
-  EXPECT_EQ(zs.back(), -128);
+  EXPECT_EQ(zs.back(), 50 - 128);
   for (uint32_t k = 0; k < 9; ++k) {
     EXPECT_EQ(c[k].args[5], kWork + 1104 + 16 * k);
     EXPECT_EQ(c[k].args[6], 0x04880021u);
@@ -339,8 +344,8 @@ TEST_F(StriderDamageTest, EachVolumeFlashesItsOwnParts) {
                {6, {7, 8, 9}, 160},    {7, {10, 11, 12}, 160}, {8, {0, 13}, 160}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.k);
-    fill(kWork + 384, 8 * 14, 0);
-    fill(kWork + 1104, 16 * 9, 0);
+    parts_drawn();
+    hits_cleared();
     behaviour(7, 0, 1);
     set_flags(0);
     poke16(kWork + 110, 1280);
@@ -372,7 +377,7 @@ TEST_F(StriderDamageTest, OnlyDamagingKindsCount) {
     behaviour(7, 0, 1);
     poke16(kWork + 110, 1280);
     poke32(kWork + 1120, c.word);
-    fill(kWork + 384, 8 * 14, 0);
+    parts_drawn();
     const bool hit = c.life != 1280;
     expect_calls(hit ? std::vector<expected_call>{{"Sound_call2", {160, kWork + 20}}}
                      : std::vector<expected_call>{});
@@ -397,7 +402,7 @@ TEST_F(StriderDamageTest, WalkHitsOnlySound) {
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{163, 163}));
   EXPECT_EQ(peek_s16(kWork + 110), 1280);
   EXPECT_EQ(peek16(kWork + 1098), 0u);
-  EXPECT_EQ(peek16(kWork + 390 + 8 * 3), 0u);
+  EXPECT_EQ(peek16(kWork + 390 + 8 * 3), 0x4210u) << "no flash";
 }
 
 // Two records in one frame both take their damage, flash their parts and
@@ -409,7 +414,7 @@ TEST_F(StriderDamageTest, EveryRecordCountsAndLegAFeedsTheStagger) {
   } cases[] = {{0, 24}, {1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.airborne);
-    fill(kWork + 384, 8 * 14, 0);
+    parts_drawn();
     behaviour(7, 0, 1);
     set_flags(0x0004);
     poke8(kWork + 116, c.airborne);
@@ -429,7 +434,7 @@ TEST_F(StriderDamageTest, EveryRecordCountsAndLegAFeedsTheStagger) {
     EXPECT_EQ(peek_s16(kWork + 110), 1280 - 29);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{162, 162, 160}));
     for (uint32_t part : {1u, 2u, 3u, 4u, 5u, 6u}) EXPECT_EQ(peek16(kWork + 390 + 8 * part), 0x7FFFu);
-    EXPECT_EQ(peek16(kWork + 390 + 8 * 7), 0u);
+    EXPECT_EQ(peek16(kWork + 390 + 8 * 7), 0x4210u);
     EXPECT_EQ(peek_s16(kWork + 1098), c.leg);
   }
 }

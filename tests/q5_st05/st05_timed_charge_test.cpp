@@ -28,9 +28,17 @@ class TimedChargeTest : public st05_stage::St05Test {
     player_written();
     cameras_written();
     also_writes(0x800C1B88, 1);  // the marker switch of the type-17 placements
-    fill(kWork, 80, 0);
-    fill(kFx, 72, 0);
+    // The charge as its placement leaves it in an 80-byte slot an earlier
+    // work used, off the origin, and the effect work as the allocator hands
+    // it out: the kit's pattern, the slot ids, the header words the
+    // allocators clear.
+    fill_pattern(kWork, 80);
     poke8(kWork + 1, 224);
+    as_allocated(kWork, false);
+    put_svector(kWork + 56, 1200, -90, -2400);
+    fill_pattern(kFx, 72);
+    poke8(kFx + 1, 128);
+    as_allocated(kFx, false);
     for (const char* quiet :
          {"func_8002F9C4", "ScaleMatrix", "func_800341BC", "func_8001E6C0", "Sound_call",
           "func_80037738", "func_80063BC8", "func_80039820", "func_80042314", "func_80031A4C",
@@ -84,7 +92,7 @@ class TimedChargeTest : public st05_stage::St05Test {
 TEST_F(TimedChargeTest, TheCountRunsOutAfterBPlusSixtyOneA) {
   // The matrix: identity (the scaling is the stand-in's to leave), no
   // translation; 10 above the ground at -100.
-  expect_effect(kWork, {{0, 1, 6},
+  expect_effect(kWork, {{0, 1, peek8(kWork) | 6u},
                         {8, 1, 1},
                         {9, 1, 0},
                         {16, 4, 0x80137760},
@@ -92,7 +100,7 @@ TEST_F(TimedChargeTest, TheCountRunsOutAfterBPlusSixtyOneA) {
                         {28, 4, 0},
                         {32, 4, 0x1000},
                         {36, 4, 0},
-                        {40, 2, 0x1000},
+                        {40, 4, 0x1000},  // the last entry and the matrix's pad
                         {44, 4, 0},
                         {48, 4, 0},
                         {52, 4, 0},

@@ -266,7 +266,9 @@ TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades
 TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
   const uint32_t w = 0x800C3580 + 1444;
   free1444 = w;
-  fill(w, 180, 0xEE);
+  used_slot(w, 1444);  // as the allocator hands it out of a slot an earlier work used
+  const std::vector<uint8_t> header = bytes(w, 16);
+  const uint32_t fourth = peek16(w + 26);
   poke8(kEv + 4, 6);
   poke8(kEv + 6, 2);
   // The marked actor at (1024, -1, 8448), alive, its steps and bytes
@@ -278,10 +280,15 @@ TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
                     {176, 2, 0}});
   expect_camera_back();
   run(kRun, end_calls({{"func_8005D620", {w, 0u, 0u, 96u, 0x2C203080}}}), {{0, 1, 0}});
-  EXPECT_EQ(words(w + 20, 2), (std::vector<uint32_t>{0xFFFF0400, 0xEEEE2100}));
+  EXPECT_EQ(words(w + 20, 2), (std::vector<uint32_t>{0xFFFF0400, fourth << 16 | 0x2100}));
   EXPECT_EQ(words(w + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x21000000}));
-  EXPECT_EQ(bytes(w, 16),
-            (std::vector<uint8_t>{1, 0xEE, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0, 0, 0, 0, 0, 0, 0, 1}));
+  // Alive, class and subtype 0, +4 and the bytes +8..+14 cleared, +15 = 1;
+  // the slot id and the run flags the allocator left kept.
+  std::vector<uint8_t> want = header;
+  want[0] = 1;
+  for (uint32_t i : {2u, 3u, 4u, 8u, 9u, 10u, 11u, 12u, 13u, 14u}) want[i] = 0;
+  want[15] = 1;
+  EXPECT_EQ(bytes(w, 16), want);
   EXPECT_EQ(words(w + 68, 2), (std::vector<uint32_t>{0, 0}));
   EXPECT_EQ(args_of("func_8005D620"), (std::vector<uint32_t>{w}));
   EXPECT_EQ(args_of("func_8005D620", 4), (std::vector<uint32_t>{0x2C203080}));
@@ -291,7 +298,7 @@ TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
 // drawing takes 80 bytes and links draw mode before tile in entry 29.
 TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   poke32(kEv + 36, kCast0);
-  fill(kTiles, 32, 0);
+  fill_pattern(kTiles, 32);
   poke8(kPlayer, 0xA5);  // visible bit clear, the others kept
   for (int32_t t = 0; t <= 26; ++t) {
     at(t);
@@ -711,8 +718,8 @@ TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
 // spawned in order, both tint tiles full-screen grey (8, 8, 8) and
 // semi-transparent, its script from the start with cut 1, no shake, no tint.
 TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
-  fill(kEv, 168, 0x2C);
-  fill(kTiles, 32, 0x00);
+  fill_pattern(kEv, 168);
+  fill_pattern(kTiles, 32);
   poke8(kTiles + 7, 0x60);
   poke8(kTiles + 16 + 7, 0x61);
   poke8(kShake, 1);
@@ -750,7 +757,7 @@ TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
   EXPECT_EQ(peek8(kEv + 8), 1u);
   EXPECT_EQ(peek8(kShake), 0u);
   EXPECT_EQ(peek8(0x80137DBC), 0u);
-  EXPECT_EQ(peek8(kEv + 4), 0x2Cu) << "the step is the caller's";
+  EXPECT_EQ(peek8(kEv + 4), port_test::pattern_byte(4)) << "the step is the caller's";
 }
 
 // The end at its own entry, after a first script run to its end: the room
@@ -758,7 +765,7 @@ TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
 // freed, the closing camera path and the player's scripted placement at
 // (1024, -1, 7136) facing 2048; two sub-steps on.
 TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
-  fill(kEv, 168, 0x47);
+  fill_pattern(kEv, 168);
   poke8(kEv + 5, 1);
   poke8(kEv + 6, 0);
   poke8(kPlayer, 0x01);
@@ -800,7 +807,7 @@ TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
 // first path, its actor spawned, its script from the start, no shake, no
 // tint.
 TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
-  fill(kEv, 168, 0x2C);
+  fill_pattern(kEv, 168);
   poke8(0x800A395A, 0x31);
   poke8(0x800A395B, 0x42);
   poke8(kShake, 1);
@@ -826,7 +833,7 @@ TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
 // inside stage 05 to the given room at (1024, -1, 7136) facing 2048, no
 // placement flag, no fades.
 TEST_F(St05TwoPartTest, TheRoomChangeRequestAtItsEntry) {
-  fill(kReq, 26, 0x66);
+  fill_pattern(kReq, 26);
   expect_room_request(3);
   expect_effect(kReq, 8, {});  // the words before the request stay
   call(0x801028D0, 3);

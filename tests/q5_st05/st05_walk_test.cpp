@@ -387,7 +387,7 @@ TEST_F(St05WalkTest, TheExpressionChannelsHoldAndRestart) {
   poke32(0x8012F448 + 4, list2);
   put_words(list1, {0x00080007, 0x00003FFF});  // 7, 8, 0x3FFF
   put_words(list2, {0x00030002, 0x00007FFF});  // 2, 3, 0x7FFF
-  fill(kExpr, 12, 0xEE);
+  fill_pattern(kExpr, 12);
   expect_effect(kExpr, 20, {{0, 4, 0}, {4, 4, 0}, {8, 4, 0}, {12, 4, list1}, {16, 4, list2}});
   call(kExprStart, 1);
   EXPECT_EQ(words(kExpr, 5), (std::vector<uint32_t>{0, 0, 0, list1, list2}));

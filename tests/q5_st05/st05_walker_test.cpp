@@ -29,14 +29,45 @@ class St05WalkerTest : public st05_stage::St05Test {
  protected:
   St05WalkerTest() : St05Test() {
     load(&q5_st05::kModule);
-    fill(kWork, 960, 0);
+    set_up();
     put_words(kStates, {kInit, kMain, kRelease});
     put_words(kBehaviours, {kIdle, kGesture, kStartle, kWalk});
-    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
+    for (const char* quiet : {"func_8002F9C4", "func_80032488", "func_8002C8CC",
                               "func_8002FFC4", "func_8002FEA4", "func_80031BEC", "Sound_call2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // Starting an animation writes it into +172, as the console's does.
+    answer_import("func_800322A8", [this](const port_test::import_call& c) {
+      poke8(c.args[0] + 172, c.args[1]);
+      return 0u;
+    });
     answer_import("rand", [](const port_test::import_call&) { return 0x0145u; });
     for (uint32_t n = 1562; n < 1566; ++n) set_flag(n, false);
+  }
+  // The walker as its placement and set-up leave it in a 960-byte slot an
+  // earlier work used, off the origin and not shown (no shadow): the
+  // blink timer, request bits, speeds, the tilt angles and +16 cleared, the
+  // scale and colour, 128 hit points, the probe record, the point 256
+  // ahead, standing at step 0 in animation 0, its frame record no hold and
+  // no footstep.
+  void set_up() {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, 700, -30, -1200);
+    put_vector(kWork + 28, 700 << 16, -30 * 65536, -1200 * 65536);
+    put_svector(kWork + 84, 0, 0x300, 0);
+    poke32(kWork + 876, 0);
+    poke16(kWork + 872, 0);
+    put_words(kWork + 344, {0x02000200, 0x42100200});
+    put_svector(kWork + 884, 700 - 256, -30, -1200);
+    for (uint32_t at : {110u, 176u, 178u}) poke16(kWork + at, 128);
+    poke32(kWork + 120, 0x80130B18);
+    poke32(kWork + 16, 0);
+    put_words(kWork + 68, {0, 0});
+    put_words(kWork + 8, {0x00000001});
+    poke8(kWork + 172, 0);
+    poke8(kWork + 173, 0);
+    poke8(kWork + 166, 0);
+    poke8(kWork + 167, 0);
   }
   void destination(uint32_t s, int32_t x, int32_t unused, int32_t z, int32_t turn) {
     const uint32_t a = kDestinations + 8 * s;
@@ -72,19 +103,28 @@ class St05WalkerTest : public st05_stage::St05Test {
 // The class routine runs the set-up: drawn, 128 hit points, the point 256
 // ahead, standing in state 1 with its first frame run (face open).
 TEST_F(St05WalkerTest, TheSetUpStandsAndRunsItsFirstFrame) {
-  put_words(kWork + 8, {0x03020100});
-  put_words(kWork + 20, {0x00200010, 0x00000030});
-  poke16(kWork + 86, 0x400);
-  // The set-up's fields, then its first frame's: the previous place, the
-  // random word and the idle's first step (face open, blink timer 10).
-  const std::vector<field_value> set_up = {
-      {0, 1, 2},         {8, 4, 0x00010001}, {16, 4, 0},       {44, 4, 0x00200010},
+  // The walker as its placement leaves it, before the set-up.
+  const auto placed = [&] {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    put_words(kWork + 8, {0x03020100});
+    put_words(kWork + 20, {0x00200010, 0x00000030});
+    poke16(kWork + 86, 0x400);
+  };
+  placed();
+  // The set-up's fields, then its first frame's: the previous place and
+  // the 16.16 place and angles (the tilt cleared), the random word and the
+  // idle's first step (face open, blink timer 10).
+  std::vector<uint8_t> cleared = bytes(kWork, 960);
+  for (uint32_t at : {84u, 85u, 88u, 89u}) cleared[at] = 0;
+  const std::vector<field_value> set_up = merged({start_copies(cleared), {
+      {0, 1, 3},         {8, 4, 0x00010001}, {16, 4, 0},       {44, 4, 0x00200010},
       {48, 4, 0x30},     {68, 4, 0},         {72, 4, 0},       {84, 2, 0},
       {88, 2, 0},        {110, 2, 128},      {120, 4, 0x80130B18}, {172, 1, 0},
       {173, 1, 0},       {176, 2, 128},      {178, 2, 128},    {272, 1, 9},
       {344, 2, 512},     {346, 2, 512},      {348, 2, 512},    {350, 2, 0x4210},
       {872, 2, 0},       {874, 2, 0x145},    {876, 4, 10},     {884, 4, 0x00200010},
-      {888, 4, 0x30},    {92, 4, 0x04000000}};
+      {888, 4, 0x30},    {92, 4, 0x04000000}}});
   expect_effect(kWork, set_up);
   expect_calls({{kInit, {kWork}}});
   call(kClass, kWork);
@@ -102,10 +142,7 @@ TEST_F(St05WalkerTest, TheSetUpStandsAndRunsItsFirstFrame) {
 
   // The set-up by its own entry: the model, the point ahead, animation 0,
   // then the main routine at once (drawn: with its shadow).
-  fill(kWork, 960, 0);
-  put_words(kWork + 8, {0x03020100});
-  put_words(kWork + 20, {0x00200010, 0x00000030});
-  poke16(kWork + 86, 0x400);
+  placed();
   expect_effect(kWork, set_up);
   expect_calls({{"func_8002F9C4", {kWork, 0u}},
                 {"func_8002FFC4", {kWork + 884, kWork + 28, 0x400u, 256u, 0u, 0u}},
@@ -171,7 +208,7 @@ TEST_F(St05WalkerTest, TheWalkArrivesOnXAndZOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    set_up();
     set_flag(1564, false);
     poke8(kWork + 3, 2);
     destination(2, 1000, -5000, 1000, 40);
@@ -207,6 +244,8 @@ TEST_F(St05WalkerTest, TheWalkBlinks) {
   poke8(kWork + 9, 3);
   poke8(kWork + 10, 1);
   poke16(kWork + 874, 0x0145);
+  poke16(kWork + 100, 24);  // the turn step and the speed its step 0 set
+  poke16(kWork + 68, 128);
   const struct {
     uint32_t face;
     int32_t timer;
@@ -216,12 +255,12 @@ TEST_F(St05WalkerTest, TheWalkBlinks) {
   for (const auto& c : cases) {
     poke8(kWork + 272, c.face);
     poke16(kWork + 876, uint32_t(c.timer));
-    // Far from its destination: the turn (none, by the turn step +100 that
-    // no step 0 set) and the move at the work's speeds (all 0 here), no
-    // footstep (+166 is 0).
+    // Far from its destination: the turn (none) from the heading 0x300 by
+    // the turn step 24 and the move at the work's speeds, no footstep (+166
+    // is 0).
     expect_effect(kWork, {{272, 1, c.face_after}, {876, 2, uint16_t(c.timer_after)}});
-    expect_calls({{"func_80031BEC", {kWork + 20, kDestinations, 0u, 0u}},
-                  {"func_8002FEA4", {kWork, 0u, 0u, 0u}}});
+    expect_calls({{"func_80031BEC", {kWork + 20, kDestinations, 0x300u, 24u}},
+                  {"func_8002FEA4", {kWork, 128u, 0u, 0u}}});
     call(kWalk, kWork);
     EXPECT_EQ(peek8(kWork + 272), c.face_after) << c.face << " " << c.timer;
     EXPECT_EQ(peek_s16(kWork + 876), c.timer_after);

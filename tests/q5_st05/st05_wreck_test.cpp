@@ -22,12 +22,22 @@ constexpr uint32_t kDust = 0x800A3B40;
 
 class St05WreckTest : public st05_stage::St05Test {
  protected:
+  // The work as the room's placement leaves it in a 960-byte slot an
+  // earlier work used: the allocator's cleared header, running, off the
+  // origin in both forms, upright and facing 0.
+  void placed() {
+    used_slot(kWork, 960);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1300, -40, 3100);
+    put_vector(kWork + 28, -1300 * 65536, -40 * 65536, 3100 << 16);
+    put_svector(kWork + 84, 0, 0, 0);
+  }
   St05WreckTest() : St05Test() {
     load(&q5_st05::kModule);
     pose_slots_written();
     cd_volume_written();
     player_written();
-    fill(kWork, 960, 0);
+    placed();
     put_words(kBounceSpeeds, {0xFE00FC00, 0x0000FF00});  // -1024, -512, -256
     for (const char* quiet :
          {"func_800322A8", "func_80032488", "func_80032538", "func_80033A28", "func_8003346C",
@@ -70,9 +80,9 @@ TEST_F(St05WreckTest, TheWreckStartsAlongThePlayersFacing) {
   // the same frame; the first turns of the tumble.
   expect_effect(kWork, {{14, 1, 0},
                         {15, 1, 1},
-                        {28, 4, 0},
-                        {32, 4, uint32_t(-896 * 4096)},
-                        {36, 4, uint32_t(-1024 * 4096)},
+                        {28, 4, uint32_t(-1300 * 65536)},
+                        {32, 4, uint32_t(-40 * 65536 - 896 * 4096)},
+                        {36, 4, uint32_t(3100 * 65536 - 1024 * 4096)},
                         {68, 2, 0},
                         {70, 2, uint16_t(-896)},
                         {72, 2, 0xFC00},
@@ -107,6 +117,8 @@ TEST_F(St05WreckTest, TheWreckStartsAlongThePlayersFacing) {
 TEST_F(St05WreckTest, FlagSixteenOhTwoWaitsForTheFadeAndSoundEleven) {
   poke8(kWork + 15, 1);
   poke8(kWork + 14, 3);
+  // At rest: the third floor contact cleared the velocity and gravity.
+  for (uint32_t at : {68u, 70u, 72u, 76u, 78u, 80u}) poke16(kWork + at, 0);
   poke8(kPlayerAction, 0x21);
   poke8(kFade, 4);
   expect_effect(kWork, {{84, 2, 512}, {86, 2, 256}});
@@ -152,8 +164,8 @@ TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
   for (const contact_case& c : cases) {
     SCOPED_TRACE(c.bounces);
     import_calls.clear();
-    fill(kWork, 960, 0);
-    fill(kDust, 72, 0);
+    placed();
+    used_slot(kDust, 72);
     poke8(kWork + 15, 2);
     poke8(kWork + 14, c.bounces);
     poke16(kWork + 70, 0);
@@ -161,15 +173,17 @@ TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
     poke16(kWork + 68, 400);
     poke16(kWork + 20, 7);
     contact = c.contact;
+    poke16(kWork + 72, 0);
     std::vector<port_test::GameTest::field_value> writes = {
-        {28, 4, 400 * 4096}, {32, 4, 128 * 4096}, {84, 2, 512}, {86, 2, 256}};
+        {28, 4, uint32_t(-1300 * 65536 + 400 * 4096)}, {32, 4, uint32_t(-40 * 65536 + 128 * 4096)},
+        {84, 2, 512}, {86, 2, 256}};
     writes.insert(writes.end(), c.writes.begin(), c.writes.end());
     expect_effect(kWork, writes);
     expect_pose_angle(512);  // posed before the contact clears +84
     // The dust at the wreck's place (the whole-unit conversion is the
     // stand-in's, which leaves +20..+25 as seeded).
     if (c.dust) {
-      expect_dust(7, 0, 0);
+      expect_dust(7, -40, 3100);
     } else {
       expect_effect(kDust, {});
     }
@@ -235,8 +249,9 @@ TEST_F(St05WreckTest, TheDriveBysDustScattersAroundItsPosition) {
   uint32_t n = 0;
   const uint32_t randoms[] = {0x1234, 0x5678, 0x9ABC};
   answer_import("rand", [&n, &randoms](const port_test::import_call&) { return randoms[n++ % 3]; });
-  fill(kDust, 72, 0);
+  used_slot(kDust, 72);
   poke8(kWork + 15, 10);
+  poke16(kWork + 180, 0);  // no turn: counter 0 cleared it
   put_svector(kWork + 20, 300, -200, 700);
   expect_effect(kWork, {{15, 1, 11}});
   expect_dust(300 + (0x1234 & 31) - 15, -200 - (0x5678 & 15), 700 + (0x9ABC & 31) - 15);

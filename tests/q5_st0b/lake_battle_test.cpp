@@ -450,7 +450,7 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   call(kLost, kEvent);
   // The finish: state 2 with the sub-state and step cleared; in-game
   // sub-mode 10 from its step 0.
-  fill(0x800C1B10, 2, 0x5A);
+  fill_pattern(0x800C1B10, 2);
   expect_calls({{"Sound_call", {257, 0, 0}}});
   expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   expect_effect(0x800C1B10, 2, {{0, 1, 10}, {1, 1, 0}});

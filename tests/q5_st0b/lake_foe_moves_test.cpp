@@ -552,7 +552,6 @@ TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
   put_svector(kBody + 20, 300, -40, -700);
   put_words(kBody + 28, {300u << 16, uint32_t(-40) << 16, uint32_t(-700) << 16});
   poke16(kBody + 0x56, 1234);
-  fill(kBody + 0x3C8, 24, 0x5A);
   answer_import("rand", [](const port_test::import_call&) { return 1u; });
   int fx_calls = 0;
   answer_import("func_80031618", [&](const port_test::import_call&) {
@@ -606,13 +605,14 @@ TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
 
 // The volley's next: the timer word cleared, the volley state on by one.
 TEST_F(LakeFoeMovesTest, VolleyNextClearsTheTimerAndMovesOn) {
-  fill(kBody + 0x430, 12, 0x5A);
+  poke8(kBody + 0x434, 0);  // the volley's first state; its step and count as they stand
+  const std::vector<uint8_t> before = bytes(kBody + 0x430, 8);
   expect_calls({});
-  expect_effect(kBody, {{0x434, 1, 0x5B}, {0x438, 4, 0}});
+  expect_effect(kBody, {{0x434, 1, 1}, {0x438, 4, 0}});
   call(0x801060E0, kBody);
   EXPECT_EQ(peek32(kBody + 0x438), 0u);
-  EXPECT_EQ(bytes(kBody + 0x434, 4), (std::vector<uint8_t>{0x5B, 0x5A, 0x5A, 0x5A}));
-  EXPECT_EQ(peek32(kBody + 0x430), 0x5A5A5A5Au);
+  EXPECT_EQ(bytes(kBody + 0x434, 4), (std::vector<uint8_t>{1, before[5], before[6], before[7]}));
+  EXPECT_EQ(bytes(kBody + 0x430, 4), std::vector<uint8_t>(before.begin(), before.begin() + 4));
 }
 
 TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
@@ -901,7 +901,6 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
 
   // The hit limit cleared 0x0800: the guard rests without touching it.
   poke16(kBody + 0x380, 0x0002);
-  fill(kShot, 268, 0x11);
   import_calls.clear();
   expect_calls({});
   expect_effect(kShot, {});
@@ -909,7 +908,7 @@ TEST_F(LakeFoeMovesTest, TheRearGuardWaitsFollowsAndRests) {
   call(kRearStep, kBody);
   EXPECT_EQ(peek8(kBody + 0x43D), 3u);
   EXPECT_EQ(peek16(kBody + 0x442), 30u);
-  EXPECT_EQ(peek8(kShot + 0x14), 0x11u);
+  EXPECT_EQ(peek_s16(kShot + 0x14), 700) << "the shot stays where the turret left it";
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
 
   poke8(kBody + 0x43D, 4);

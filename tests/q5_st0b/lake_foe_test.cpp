@@ -581,7 +581,9 @@ TEST_F(LakeFoeTest, PartLostHandlersHideTheirPartsAndCount) {
       {0x80106838, 4, {4, 3}}, {0x801068C8, 6, {6, 5}}, {0x80106958, 8, {8}}, {0x801069E4, 7, {7}},
   };
   for (const auto& c : cases) {
-    fill(kBody + 0xF8, 40, 0);
+    // Every part shown (its display byte 0), the records' other bytes as
+    // the body held them.
+    for (uint32_t j = 0; j < 10; ++j) poke8(kBody + 0xFB + 4 * j, 0);
     poke8(kBody + 0x0D, 1);
     fx_answer = kFx;
     used(kFx, 72, 128, false);

@@ -103,9 +103,9 @@ TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
   };
   for (const auto& c : cases) {
     poke32(kWork + 12, c.b12 | c.b13 << 8 | c.b14 << 16 | c.b15 << 24);
-    put_halves(kWork + 20, {0, 0, 0});
+    put_halves(kWork + 20, {300, 0, -500});  // on the water line
     poke16(kWork + 86, 100);
-    fill(kWork + 344, 6, 0x5A);
+    fill_pattern(kWork + 344, 6);  // the scale an earlier case's start-up wrote, gone
     expect_calls({{"func_80036478", {kWork + 836, 10, 0}}, {"func_8002F9C4", {kWork, kWork + 3}}});
     expect_effect(kWork, {{8, 4, 1},  // mode 1, behaviour, step and swim step 0
                           {22, 2, 256}, {32, 4, 256u << 16},
@@ -702,7 +702,9 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   poke16(kWork + 800, 0);  // as the watch leaves the counter
   put_halves(kWork + 408, {10, 50, 30, 0});
   head_to_player = 140;
-  fill(kShot, 32, 0xEE);
+  // The shot as the 268-byte allocator hands it out of its slot.
+  poke8(kShot + 1, 96);
+  as_allocated(kShot, true);
   // Within 32 of the heading to the player (140) after one turn to 132.
   expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
   expect_effect(kWork, {{10, 1, 1}, {802, 2, 132}});
@@ -729,7 +731,7 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   }
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
-  EXPECT_EQ(bytes(kShot, 4), (std::vector<uint8_t>{1, 0xEE, 0, 0})) << "flags, class and subtype";
+  EXPECT_EQ(bytes(kShot, 4), (std::vector<uint8_t>{1, 96, 0, 0})) << "flags, slot id, class and subtype";
   EXPECT_EQ(peek_s16(kShot + 20), 10);
   EXPECT_EQ(peek_s16(kShot + 22), 10);
   EXPECT_EQ(peek_s16(kShot + 24), 30);
@@ -750,7 +752,10 @@ TEST_F(LakeSwimmerTest, TheSpitsShotIsTurnedByTheHeadAndScaled) {
   poke16(kWork + 800, 5);  // a sweep under way
   put_halves(kWork + 408, {0x10, 0x20, 0x30});  // the head
   head_to_player = 1024;
-  fill(kShot + 140, 18, 0x5A);
+  // The shot as the 268-byte allocator hands it out of its slot, its
+  // matrix what the slot held.
+  poke8(kShot + 1, 96);
+  as_allocated(kShot, true);
   // The aim: the head turns 32 onto the player's heading and lines up.
   expect_calls({{"func_800310CC", {port_test::any_word, 0x800B51CC}}});
   expect_effect(kWork, {{10, 1, 1}, {800, 2, 0}, {802, 2, 1024}});

@@ -62,11 +62,11 @@ TEST_F(St0bTest, CallsNoEntryBindsGoOnToTheInterpreter) {
   const std::array<uint32_t, 16> other = image_words(0x0A);
   for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
   address_calls.clear();
-  fill(0x1F800058, 24, 0);
+  fill_pattern(0x1F800058, 24);
   expect_calls({{0x8010037C, {}}});
   call(0x8010037C);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x8010037C});
-  EXPECT_EQ(peek32(0x1F800058), 0u);
+  EXPECT_TRUE(pattern_except(0x1F800058, 24, {})) << "the room's words are not installed";
 }
 
 }  // namespace module_test
@@ -78,6 +78,8 @@ namespace module_test {
 // is back where it was afterwards.
 TEST_F(St0bTest, NestedFramesRestoreTheStackPointer) {
   constexpr uint32_t kSwimmer = 0x8009F108;
+  // The swimmer's bytes are not this case's (its own cases state them on a
+  // patterned work): a cleared work keeps the frames' path plain.
   fill(kSwimmer, 960, 0);
   poke8(kSwimmer + 8, 1);
   poke32(0x8011B404 + 4, 0x8010C3B0);  // mode 1: the spit, as a test of frames

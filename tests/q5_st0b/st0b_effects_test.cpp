@@ -212,6 +212,15 @@ class St0bSprite6Test : public St0bEffectsTest {
     expect_effect(kWork, fields);
     call(0x80116228, kWork);
   }
+  // The sprite as its spawner leaves it in a 72-byte slot an earlier work
+  // used: the allocator's cleared header, the place off the origin, the
+  // sound byte.
+  void spawned(uint32_t sounds, int32_t y) {
+    fill_pattern(kWork, 72);
+    as_allocated(kWork, false);
+    put_svector(kWork + 28, 150, y, 260);
+    poke8(kWork + 12, sounds);
+  }
   std::vector<uint8_t> length;
 };
 
@@ -219,10 +228,8 @@ TEST_F(St0bSprite6Test, InitShowsPhaseZeroDrawnAndSoundsWhenAsked) {
   lengths({3, 1, 1, 1, 1, 1});
   for (const uint32_t sounds : {0u, 1u}) {
     SCOPED_TRACE(sounds);
-    fill(kWork, 72, 0);
+    spawned(sounds, -20);
     import_calls.clear();
-    poke8(kWork + 12, sounds);
-    poke16(kWork + 30, uint16_t(-20));
     init(sounds, uint16_t(-20));
     EXPECT_EQ(peek32(kWork + 20), 0x3DC8000Au);
     EXPECT_EQ(peek32(kWork + 24), 0x2E808080u);
@@ -251,10 +258,9 @@ TEST_F(St0bSprite6Test, SizesFollowTheFrameCounterAndTheSixthPhaseFreesTheWork) 
       {{2, 3, 1, 1, 2, 1}, {2, 5, 6, 7, 9}},
   };
   for (const run_case& c : cases) {
-    fill(kWork, 72, 0);
+    spawned(0, 40);
     import_calls.clear();
     lengths(c.lengths);
-    poke16(kWork + 30, 40);
     init(0, 40);
     std::vector<uint32_t> seen;
     uint32_t frames = 0;
@@ -400,8 +406,8 @@ class St0bStripTest : public St0bEffectsTest {
 };
 
 TEST_F(St0bStripTest, OffsetZeroQueuesOneMoveAStripAndRestartsAtTheTop) {
-  poke8(kWork + 8, 0);  // the dispatcher runs the set-up in state 0
-  fill(kWork + 9, 5, 0x5A);
+  poke8(kWork + 8, 0);  // the dispatcher runs the set-up in state 0; the
+                        // counters hold what the slot held
   expect_calls({});
   expect_effect(kWork, {{8, 1, 1}, {9, 4, 0}, {13, 1, 0}});
   call(0x80117F0C, kWork);

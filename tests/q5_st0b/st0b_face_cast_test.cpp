@@ -29,10 +29,24 @@ class St0bFaceCastTest : public port_test::StageLibraryTest {
     // The cell's packed offset: the cell number times 0x101.
     answer_import("func_8002D404",
                   [](const port_test::import_call& c) { return c.args[0] * 0x101u; });
-    fill(kWork, 1444, 0);
-    fill(kEvent, 32, 0);
+    spawned();
+    // The event state as earlier events left it: the cases seed the cut,
+    // sub-cut and record frame; cast 4's channels run (byte +7 clear).
+    fill_pattern(kEvent, port_test::kStageEventStateBytes);
+    poke8(kEvent + 7, 0);
+  }
+  // The member as its spawn leaves it in a 1444-byte slot an earlier work
+  // used: the allocator's cleared +4..+19 (state 0, sub-state 0, the
+  // parameter word's hold byte 0) over what the slot held, placed off the
+  // origin, its model bound.
+  void spawned() {
+    fill_pattern(kWork, 1444);
+    poke8(kWork + 1, 64);
+    as_allocated(kWork, true);
+    put_svector(kWork + 20, kSpawnX, kSpawnY, kSpawnZ);
     poke32(kWork + 136, kModel);
   }
+  static constexpr int16_t kSpawnX = -70, kSpawnY = 35, kSpawnZ = 90;
   // Script tables A and B whose pair p is the script at kScriptArea +
   // 0x40 p (A) and + 0x800 + 0x40 p (B), each holding cells 10 p + i.
   void seed_scripts(uint32_t table_a, uint32_t table_b, uint32_t pairs) {
@@ -121,7 +135,7 @@ TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
   for (const auto& st : starts) {
     SCOPED_TRACE(testing::Message() << std::hex << st.entry);
     seed_scripts(st.table_a, st.table_b, st.pairs);
-    fill(kBlock, 24, 0x5A);
+    const uint32_t after = peek32(kBlock + 20);
     expect_calls({});
     // The two channels' halfwords as a start leaves them (0, -1, 0 and
     // 0, -1, 0), the pair's two scripts; the word after them kept.
@@ -131,7 +145,7 @@ TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
     EXPECT_EQ(words(kBlock, 3), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF}));
     EXPECT_EQ(peek32(kBlock + 12), kScriptA(st.pairs - 1));
     EXPECT_EQ(peek32(kBlock + 16), kScriptA(st.pairs - 1) + 0x800);
-    EXPECT_EQ(peek32(kBlock + 20), 0x5A5A5A5Au);
+    EXPECT_EQ(peek32(kBlock + 20), after);
   }
 }
 
@@ -208,7 +222,7 @@ TEST_F(St0bFaceCastTest, MarkersHoldOrRestartAndAKeptCellIsRebuiltOnce) {
 struct setup_case {
   uint32_t entry;
   uint32_t cut;
-  std::vector<int16_t> place;  // x, y, z
+  std::vector<int16_t> place;  // x, y, z; the spawn's (-70, 35, 90) where the set-up keeps it
   uint32_t pose;
   uint32_t script_a;           // the pair's script A
   uint32_t next;
@@ -217,21 +231,20 @@ struct setup_case {
 
 TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
   const setup_case cases[] = {
-      {0x8010295C, 0, {0, 0, 0}, 8, kScriptA(3), 1, 0},
+      {0x8010295C, 0, {-70, 35, 90}, 8, kScriptA(3), 1, 0},
       {0x8010295C, 3, {260, 20, 210}, 10, kScriptA(4), 3, 0},
       {0x8010295C, 5, {260, 20, 210}, 11, kScriptA(7), 4, 0},
-      {0x801035D0, 0, {0, 0, 0}, 8, kScriptA(1), 1, 0},
+      {0x801035D0, 0, {-70, 35, 90}, 8, kScriptA(1), 1, 0},
       {0x801035D0, 3, {255, 0, 400}, 12, kScriptA(6), 5, 1},
       {0x801035D0, 5, {255, 0, 400}, 13, kScriptA(8), 6, 1},
-      {0x80102F98, 9, {0, 0, 0}, 1, kScriptA(0), 1, 0},
-      {0x801030BC, 9, {0, 0, 0}, 2, kScriptA(11), 3, 0},
-      {0x80103DE0, 9, {0, 0, 0}, 1, kScriptA(0), 1, 0},
-      {0x80103FC4, 9, {0, 0, 0}, 3, 0, 4, 0},  // cast 4's second: no pair
+      {0x80102F98, 9, {-70, 35, 90}, 1, kScriptA(0), 1, 0},
+      {0x801030BC, 9, {-70, 35, 90}, 2, kScriptA(11), 3, 0},
+      {0x80103DE0, 9, {-70, 35, 90}, 1, kScriptA(0), 1, 0},
+      {0x80103FC4, 9, {-70, 35, 90}, 3, 0, 4, 0},  // cast 4's second: no pair
   };
   for (const setup_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << " cut " << c.cut);
-    fill(kWork, 1444, 0);
-    poke32(kWork + 136, kModel);
+    spawned();
     seed_scripts(0x8011A520, 0x8011A548, 10);
     seed_scripts(0x8011A6E4, 0x8011A720, 15);
     seed_scripts(0x8011A8D0, 0x8011A904, 13);
@@ -244,7 +257,7 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
     expect_calls(calls);
     // Drawn, the look, the place, the next state at step 0, frozen, and
     // the pair started (its two scripts) when there is one.
-    std::vector<field_value> fields = {{0, 1, 2}, {9, 1, c.next}, {10, 1, 0}, {13, 1, 1},
+    std::vector<field_value> fields = {{0, 1, peek8(kWork) | 2u}, {9, 1, c.next}, {10, 1, 0}, {13, 1, 1},
                                        {20, 2, uint16_t(c.place[0])}, {22, 2, uint16_t(c.place[1])},
                                        {24, 2, uint16_t(c.place[2])}, {344, 4, 0x02000200},
                                        {348, 4, 0x42100200}};
@@ -254,10 +267,11 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
         fields.push_back(f);
     }
     expect_effect(kWork, fields);
+    const uint32_t script = peek32(kBlock + 12);  // what the block held
     call(c.entry, kWork);
     expect_svector(kWork + 20, c.place[0], c.place[1], c.place[2]);
     EXPECT_EQ(poses(), std::vector<uint32_t>{c.pose});
-    EXPECT_EQ(peek32(kBlock + 12), c.script_a);
+    EXPECT_EQ(peek32(kBlock + 12), c.script_a ? c.script_a : script);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek8(kWork + 13), 1u) << "frozen";
     EXPECT_EQ(peek8(kWork + 10), 0u);
@@ -275,13 +289,14 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
 // raises the hold again each frame.
 TEST_F(St0bFaceCastTest, ASetUpInAnotherCutStaysAndRaisesTheHoldEachFrame) {
   for (const uint32_t entry : {0x8010295Cu, 0x801035D0u}) {
-    fill(kWork, 1444, 0);
+    spawned();
     import_calls.clear();
     cue(2, 0, 0);
     for (uint32_t hold = 1; hold <= 2; ++hold) {
       // Drawn and bound again, the look, the step cleared, the hold raised.
       expect_calls({{"func_8002F9C4", {kWork, entry == 0x8010295C ? kWork + 3 : 0u}}});
-      expect_effect(kWork, {{0, 1, 2}, {10, 1, 0}, {13, 1, hold}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
+      expect_effect(kWork, {{0, 1, peek8(kWork) | 2u}, {10, 1, 0}, {13, 1, hold}, {344, 4, 0x02000200},
+                            {348, 4, 0x42100200}});
       call(entry, kWork);
     }
     EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -336,7 +351,7 @@ TEST_F(St0bFaceCastTest, StatesActOnTheirKeyFramesOnly) {
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " frame " << c.frame);
-    fill(kWork, 1444, 0);
+    spawned();
     seed_scripts(0x8011A520, 0x8011A548, 10);
     seed_scripts(0x8011A6E4, 0x8011A720, 15);
     seed_scripts(0x8011A8D0, 0x8011A904, 13);
@@ -384,13 +399,14 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
   };
   for (const entry_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
-    fill(kWork, 1444, 0);
+    spawned();
     seed_scripts(0x8011A520, 0x8011A548, 10);
     seed_scripts(0x8011A6E4, 0x8011A720, 15);
     seed_scripts(0x8011A8D0, 0x8011A904, 13);
     seed_scripts(0x8011AA90, 0x8011AAC0, 12);
     import_calls.clear();
     poke8(kWork + 13, 1);
+    const uint32_t script = peek32(kBlock + 12);  // what the block held
     cue(0, 0, 999);
     expect_calls({{"func_800322A8", {kWork, c.pose, 0}}});
     std::vector<field_value> fields = started(c.pair);
@@ -402,7 +418,7 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
     expect_effect(kWork, {});
     call(c.entry, kWork);
     EXPECT_EQ(poses(), std::vector<uint32_t>{c.pose});
-    EXPECT_EQ(peek32(kBlock + 12), c.pair < 0 ? 0u : kScriptA(uint32_t(c.pair)));
+    EXPECT_EQ(peek32(kBlock + 12), c.pair < 0 ? script : kScriptA(uint32_t(c.pair)));
     EXPECT_EQ(peek8(kWork + 13), c.hold_after);
     EXPECT_EQ(peek8(kWork + 10), 1u);
   }
@@ -415,8 +431,8 @@ TEST_F(St0bFaceCastTest, CastFoursThirdSetUpBindsTheSecondModelOnce) {
   // counted and frozen; later frames do nothing.
   expect_calls({{"func_8002F9EC", {kWork}}, {"func_800322A8", {kWork, 0, 0}}});
   std::vector<field_value> fields = started(0);
-  for (field_value f : std::vector<field_value>{{0, 1, 2}, {10, 1, 1}, {13, 1, 1}, {344, 4, 0x02000200},
-                                                {348, 4, 0x42100200}})
+  for (field_value f : std::vector<field_value>{{0, 1, peek8(kWork) | 2u}, {10, 1, 1}, {13, 1, 1},
+                                                {344, 4, 0x02000200}, {348, 4, 0x42100200}})
     fields.push_back(f);
   expect_effect(kWork, fields);
   call(0x80104364, kWork);
@@ -453,12 +469,12 @@ TEST_F(St0bFaceCastTest, FramesRunTheStateTickAndStepTheChannels) {
   constexpr uint32_t kState = 0x801E0100;  // no module holds it
   for (const frame_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << " still " << c.still);
-    fill(kWork, 1444, 0);
-    poke32(kWork + 136, kModel);
+    spawned();
     put_script(kScriptArea, {1, 2, 0x3FFF});
+    // Both channels as a pair start leaves them: cell 0, shown -1, index 0.
+    put_words(kBlock, {0xFFFF0000, 0, 0x0000FFFF});
     poke32(kBlock + 12, kScriptArea);
     poke32(kBlock + 16, kScriptArea);
-    poke16(kBlock + 2, 0xFFFF);
     poke8(kWork + 9, 2);
     poke32(c.states + 8, kState);
     poke8(kWork + 13, c.hold);

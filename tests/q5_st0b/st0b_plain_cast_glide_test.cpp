@@ -13,7 +13,7 @@
 namespace st0b_plain_cast_glide_test {
 
 constexpr uint32_t kWork = 0x800C3580;    // the member (slot 0 of the 1444-byte pool)
-constexpr uint32_t kActor = 0x800A5000;   // the actor in cast slot 0
+constexpr uint32_t kActor = 0x800C3B24;   // the actor in cast slot 0 (slot 1)
 constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlot0 = 0x800C4C6C;
 constexpr uint32_t kSpeed = 0x8012034C;
@@ -25,13 +25,22 @@ class St0bPlainCastTest : public port_test::StageLibraryTest {
     load(&q5_st0b::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 1444, 0);
-    fill(kActor, 1444, 0);
-    fill(kEvent, 0x40, 0);
+    spawned();
+    // The event state as earlier events left it; the cases seed the cut.
+    fill_pattern(kEvent, port_test::kStageEventStateBytes);
     put_svector(kActor + 20, 100, -300, 50);
     poke16(kActor + 26, 0x1234);
     put_words(kActor + 28, {0x00640000, 0xFED40000, 0x00320000, 0xABCD});
     poke32(kSlot0, kActor);
+  }
+  // The member as the scene's spawn leaves it in a 1444-byte slot an
+  // earlier work used: the allocator's cleared header (state, sub-state
+  // and hold 0) over what the slot held, placed off the origin.
+  void spawned() {
+    fill_pattern(kWork, 1444);
+    poke8(kWork + 1, 64);
+    as_allocated(kWork, true);
+    put_svector(kWork + 20, -60, 30, 80);
   }
   std::vector<uint32_t> anims() const {
     std::vector<uint32_t> out;
@@ -75,7 +84,7 @@ TEST_F(St0bPlainCastTest, CastFiveStandsInCutZeroAndFollowsInTwoFourSix) {
   };
   for (const cast5_case& c : cases) {
     SCOPED_TRACE(c.cut);
-    fill(kWork, 1444, 0);
+    spawned();
     import_calls.clear();
     poke8(kEvent + 8, c.cut);
     std::vector<port_test::expected_call> calls = {{"func_8002F9C4", {kWork, kWork + 3}},
@@ -83,7 +92,7 @@ TEST_F(St0bPlainCastTest, CastFiveStandsInCutZeroAndFollowsInTwoFourSix) {
     if (c.ticks) calls.push_back({"func_80032488", {kWork}});
     expect_calls(calls);
     std::vector<field_value> fields =
-        with(look(c.scale), {{0, 1, 2}, {9, 1, c.state}, {10, 1, 0}, {13, 1, 1}});
+        with(look(c.scale), {{0, 1, peek8(kWork) | 2u}, {9, 1, c.state}, {10, 1, 0}, {13, 1, 1}});
     if (c.follows) fields = with(fields, follows());
     expect_effect(kWork, fields);
     call(0x8010B118, kWork);
@@ -98,7 +107,7 @@ TEST_F(St0bPlainCastTest, CastFiveStandsInCutZeroAndFollowsInTwoFourSix) {
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
     if (c.follows) expect_follows();
-    else expect_svector(kWork + 20, 0, 0, 0);
+    else expect_svector(kWork + 20, -60, 30, 80);
   }
 }
 
@@ -107,7 +116,7 @@ TEST_F(St0bPlainCastTest, CastFiveInAnotherCutStaysInItsSetUp) {
   poke8(kEvent + 8, 3);
   for (uint32_t hold = 1; hold <= 2; ++hold) {
     expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
-    expect_effect(kWork, {{0, 1, 2}, {10, 1, 0}, {13, 1, hold}});
+    expect_effect(kWork, {{0, 1, peek8(kWork) | 2u}, {10, 1, 0}, {13, 1, hold}});
     call(0x8010B118, kWork);
   }
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -149,14 +158,14 @@ TEST_F(St0bPlainCastTest, WithSlotZeroEmptyCastFiveWritesNoPosition) {
   poke32(kSlot0, 0);
   fill(0, 64, 0x77);
   poke8(kEvent + 8, 4);
-  fill(kWork + 20, 24, 0x55);
+  const std::vector<uint8_t> place = bytes(kWork + 20, 24);
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}, {"func_800322A8", {kWork, 0}}, {"func_80032488", {kWork}}});
-  expect_effect(kWork, with(look(1024), {{0, 1, 2}, {9, 1, 3}, {10, 1, 0}, {13, 1, 1}}));
+  expect_effect(kWork, with(look(1024), {{0, 1, peek8(kWork) | 2u}, {9, 1, 3}, {10, 1, 0}, {13, 1, 1}}));
   call(0x8010B118, kWork);
   expect_calls({});
   expect_effect(kWork, {{13, 1, 0}});
   call(0x8010B320, kWork);
-  EXPECT_EQ(bytes(kWork + 20, 24), std::vector<uint8_t>(24, 0x55));
+  EXPECT_EQ(bytes(kWork + 20, 24), place);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 13), 0u);
 }
@@ -165,7 +174,7 @@ TEST_F(St0bPlainCastTest, WithSlotZeroEmptyCastFiveWritesNoPosition) {
 // state 1, never advanced by itself.
 TEST_F(St0bPlainCastTest, CastSixRestartsAnimationOneOnceAndStaysFrozen) {
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 1}}});
-  expect_effect(kWork, with(look(512), {{0, 1, 2}, {9, 1, 1}, {10, 1, 0}, {13, 1, 1}}));
+  expect_effect(kWork, with(look(512), {{0, 1, peek8(kWork) | 2u}, {9, 1, 1}, {10, 1, 0}, {13, 1, 1}}));
   call(0x8010B3F4, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
@@ -214,6 +223,7 @@ class St0bGlideTest : public St0bPlainCastTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     poke16(kSpeed, 400);
     poke16(kFadeRunning, 0);
+    poke8(kEvent + 6, 0);  // the scene's set-up clears the step mode
   }
   static uint32_t whole(uint32_t v) { return uint32_t((int64_t(int32_t(v)) + 0x8000) >> 16); }
   int32_t speed() { return int16_t(peek16(kSpeed)); }

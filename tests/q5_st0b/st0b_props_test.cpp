@@ -17,7 +17,12 @@ class St0bPropsTest : public port_test::StageLibraryTest {
  protected:
   St0bPropsTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
-    fill(kWork, 960, 0);
+    // The work in a 960-byte slot an earlier work used, as the allocator
+    // hands it out; a ramp at rest in sub-state 0, its counter 0.
+    as_allocated(kWork, true);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 56, 0);
+    poke16(kWork + 58, 0);
     // The ramps' sub-state tables as the overlay's data holds them.
     put_words(0x8011C40C, {0x801183FC, 0x80118404, 0x80118448, 0x80118450});
     put_words(0x8011C41C, {0x801184B8, 0x801184C0, 0x80118504, 0x8011850C});
@@ -123,7 +128,6 @@ TEST_F(St0bAnimPropTest, StartUpStartsAnimationZeroAndTicksItOnce) {
   poke16(kWork + 86, 0x321);
   poke16(kWork + 84, 0x0123);
   poke16(kWork + 88, 0x0345);
-  fill(kWork + 68, 8, 0x11);
   poke32(kWork + 120, 5);
   poke32(kWork + 16, 6);
   poke16(kWork + 840, 0xFFFF);
@@ -184,6 +188,7 @@ TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
     SCOPED_TRACE(int(anim));
     import_calls.clear();
     poke8(kWork + 8, 1);
+    poke8(kWork + 9, 0);  // the only behaviour, as the start-up leaves it
     poke8(kWork + 10, 1);
     poke8(kWork + 172, anim);
     poke16(kWork + 840, 0x0003);
@@ -235,7 +240,7 @@ TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsTheP
     SCOPED_TRACE(stage);
     import_calls.clear();
     poke8(0x800C1B60, stage);
-    fill(0x800B51B8, 8, 0x5A);
+    fill_pattern(0x800B51B8, 8);
     std::vector<port_test::expected_call> calls = {{"func_8001E6C0", {0, 0, 0}},
                                                    {"Obj_work_flag_change", {0x56, 0x80}}};
     for (uint32_t k = 0; k < 10; ++k) calls.push_back({"func_8001EAE8", {0x801200D8 + 20 * k}});
@@ -262,7 +267,9 @@ TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsTheP
     std::vector<uint32_t> want;
     for (uint32_t k = 0; k < 10; ++k) want.push_back(0x801200D8 + 20 * k);
     EXPECT_EQ(spawned, want) << "a refused record is passed over";
-    EXPECT_EQ(bytes(0x800B51B8, 8), (std::vector<uint8_t>{3, 1, 0x5A, 0x5A, 0, 0, 0, 0}));
+    // The bytes +10 and +11 keep what they held.
+    const uint8_t p2 = port_test::pattern_byte(2), p3 = port_test::pattern_byte(3);
+    EXPECT_EQ(bytes(0x800B51B8, 8), (std::vector<uint8_t>{3, 1, p2, p3, 0, 0, 0, 0}));
   }
 }
 

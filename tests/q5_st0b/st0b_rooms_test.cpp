@@ -121,7 +121,7 @@ TEST_F(St0bRoomsTest, RoomSetUpInstallsTheRoomsRecordsInOrder) {
   poke8(kWeaponPermission, 0);
   poke8(0x800C1B88, 0);
   put_words(0x800C1B88, {0x00070300});  // warp not allowed: stage 3, room 7 kept
-  fill(kGrid, 20, 0xAA);
+  fill_pattern(kGrid, 20);
   poke32(kRoomStep, 0xFFFFFFFF);
   expect_calls(room_init(0x80170000, 0x80172000, 0x8011974C + 40, 0x8011960C + 80));
   expect_effect(kGrid, 20,

@@ -226,8 +226,8 @@ TEST_F(St0bRosterTest, EachDispatcherRunsTheRoutineOfItsOwnTable) {
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     const uint32_t work = c.event ? kEvent : kWork;
-    fill(work, 960, 0);
-    fill(c.table, 32, 0);
+    fill_pattern(work, c.event ? port_test::kStageEventStateBytes : 960);
+    fill(c.table, 32, 0);  // no routine but the one the byte picks
     poke8(work + c.byte, 3);
     poke32(c.table + 4 * 3, kRoutine);
     address_calls.clear();
@@ -265,14 +265,14 @@ TEST_F(St0bRosterTest, EachReleaseFreesItsWorkToItsOwnPool) {
 }
 
 TEST_F(St0bRosterTest, EmptyRoutinesDoNothing) {
-  fill(kWork, 960, 0x5A);
+  fill_pattern(kWork, 960);
   for (const uint32_t entry : {0x80103238u, 0x80103BC0u, 0x80107298u, 0x8010F0FCu, 0x8010F158u,
                                0x801183FCu, 0x80118448u, 0x801184B8u, 0x80118504u, 0x80118578u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     call(entry, kWork);
     EXPECT_TRUE(import_calls.empty());
     EXPECT_TRUE(address_calls.empty());
-    EXPECT_EQ(bytes(kWork, 64), std::vector<uint8_t>(64, 0x5A));
+    EXPECT_TRUE(pattern_except(kWork, 960, {}));
   }
 }
 
@@ -289,12 +289,15 @@ TEST_F(St0bRosterTest, TheSoundAdapterPlays324AtTheWork) {
 // Both blast adapters set a free 72-byte work up as the common blast at
 // the work's position.
 TEST_F(St0bRosterTest, BothBlastAdaptersSpawnTheBlastAtTheWork) {
-  constexpr uint32_t kEffect = 0x800A3000;
-  declare_work(kEffect, 72);  // the 72-byte work the allocator hands out
+  constexpr uint32_t kEffect = 0x800A3CA8;  // slot 5 of the 72-byte pool
   answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
   for (const uint32_t entry : {0x8010F1B4u, 0x8010F1D4u}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    fill(kEffect, 72, 0);
+    // The effect as the allocator hands it out of a slot an earlier work
+    // used: the kit's pattern, the slot id, the cleared header.
+    fill_pattern(kEffect, 72);
+    poke8(kEffect + 1, 133);
+    as_allocated(kEffect, false);
     put_svector(kWork + 20, 100, -200, 300);
     expect_calls({{"func_80031618"}});
     expect_effect(kWork, {});
@@ -327,11 +330,17 @@ namespace st0b_roster_test {
 TEST_F(St0bRosterTest, TheCharactersStartUpNamesThisModulesTable) {
   for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80030058"})
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-  fill(kWork, 960, 0);
+  // The character as its placement leaves it in a 960-byte slot an earlier
+  // work used: the allocator's cleared header over what the slot held,
+  // placed off the origin with its heading.
+  as_allocated(kWork, true);
+  put_svector(kWork + 20, 300, -40, 500);
+  poke16(kWork + 86, 0x400);
   put_svector(0x800B51B0 + 20, 20000, 0, 20000);  // player 0 far away
+  // The nearness test turns no displacement ahead along the heading.
   expect_calls({{"func_8002F9C4", {kWork, 0}},
                 {"func_800322A8", {kWork, 0}},
-                {"func_80030058", {port_test::any_word, 0, 0}}});
+                {"func_80030058", {port_test::any_word, 0x400, 0}}});
   effects_not_stated("the character's other set-up fields are the talking townsfolk family's cases', run on this copy too");
   call(0x801072DC, kWork);
   EXPECT_EQ(peek32(kWork + 16), 0x8011B164u);

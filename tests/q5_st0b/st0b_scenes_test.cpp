@@ -431,8 +431,8 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
       {"cast 0 to state 4", 0x801018E8, 0, {{0, 13, 0}, {0, 9, 4}, {0, 10, 0}}, {}, {}, -1},
       {"release at 150", 0x80101BD0, 150, {{0, 13, 0}}, {}, {}, -1},
       {"spawn at 180", 0x80101BD0, 180, {}, {}, {0x80119D28}, -1},
-      {"hold", 0x80101C24, 0, {{0, 13, 0x5B}}, {}, {}, -1},
-      {"states at 0", 0x80101D40, 0, {{0, 9, 7}, {0, 10, 0x5A}, {0, 13, 0x5B}}, {}, {}, -1},
+      {"hold", 0x80101C24, 0, {{0, 13, 2}}, {}, {}, -1},
+      {"states at 0", 0x80101D40, 0, {{0, 9, 7}, {0, 10, 1}, {0, 13, 2}}, {}, {}, -1},
       {"states at 30", 0x80101D40, 30, {{1, 13, 0}}, {}, {}, -1},
       {"room 5", 0x80101C54, 0, {},
        {"func_8003187C 0", "func_8003187C 1"}, {0x80119D64, 0x80119D3C, 0x80119DC8}, 5},
@@ -441,7 +441,7 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
       {"room 5 with the group", 0x80101D98, 0, {},
        {"func_8003187C 0", "func_8003187C 1"},
        {0x80119D3C, 0x80119DC8, 0x80119D64, 0x80119D78, 0x80119D8C, 0x80119DA0, 0x80119DB4}, 5},
-      {"the swap", 0x80101914, 0, {{0, 9, 2}, {0, 10, 0x5A}},
+      {"the swap", 0x80101914, 0, {{0, 9, 2}, {0, 10, 1}},
        {"func_8003187C 0", "func_8003187C 1", "func_80031824 6"}, {0x80119D50}, 5},
       // The first scene's steps.
       {"first: release at 0", 0x80100CAC, 0, {{0, 9, 2}, {0, 10, 0}, {0, 13, 0}}, {}, {}, -1},
@@ -459,11 +459,20 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     import_calls.clear();
-    fill(kCastWorks, kCastStride * 10, 0x5A);
-    fill(kRequest, 32, 0);
+    // The cast as their set-ups and earlier frames leave them over what
+    // the slots held: in state 1, entered (sub-state 1), frozen (hold 1).
+    fill_pattern(kCastWorks, kCastStride * 10);
+    for (uint32_t k = 0; k < 8; ++k) {
+      poke8(cast(k) + 9, 1);
+      poke8(cast(k) + 10, 1);
+      poke8(cast(k) + 13, 1);
+    }
+    fill_pattern(kRequest, 32);
+    const uint32_t stage_before = peek8(kRequest + 22), room_before = peek8(kRequest + 23);
     for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
     for (uint32_t i = 0; i < 5; ++i) poke8(0x801198FC + 20 * i, i);
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
+    std::vector<uint8_t> expected = bytes(kCastWorks, kCastStride * 8);
     // The frees of the row's slots, then its spawns.
     std::vector<port_test::expected_call> calls;
     for (const std::string& f : r.frees) {
@@ -489,8 +498,6 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     else
       expect_no_request();
     step(r.entry, r.frame);
-    std::vector<uint8_t> expected = bytes(kCastWorks, kCastStride * 8);
-    std::fill(expected.begin(), expected.end(), 0x5A);
     for (const cast_byte& b : r.cast) expected[kCastStride * b.slot + b.offset] = uint8_t(b.value);
     EXPECT_EQ(bytes(kCastWorks, kCastStride * 8), expected);
     std::vector<std::string> frees;
@@ -503,8 +510,8 @@ TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
     }
     EXPECT_EQ(frees, r.frees);
     EXPECT_EQ(args_of("func_8001EAE8"), r.spawns);
-    EXPECT_EQ(peek8(kRequest + 23), r.room < 0 ? 0u : uint32_t(r.room));
-    EXPECT_EQ(peek8(kRequest + 22), r.room < 0 ? 0u : 0x0Bu);
+    EXPECT_EQ(peek8(kRequest + 23), r.room < 0 ? room_before : uint32_t(r.room));
+    EXPECT_EQ(peek8(kRequest + 22), r.room < 0 ? stage_before : 0x0Bu);
     // The next frame: nothing more.
     import_calls.clear();
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
@@ -980,7 +987,8 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
     poke8(kEvent + 5, c.step);
     poke8(kEvent + 10, 0);
     poke8(0x80119D04, 0);
-    fill(kRequest, 32, 0);
+    fill_pattern(kRequest, 32);
+    const std::vector<int32_t> no_request = request();
     expect_calls(c.every_frame);
     expect_effect(kEvent, {});
     expect_no_request();
@@ -989,7 +997,7 @@ TEST_F(St0bScenesTest, StepsPastTheLastStartNothing) {
     EXPECT_EQ(peek8(kEvent), 1u);
     EXPECT_EQ(state(), 7u);
     EXPECT_EQ(step_byte(), c.step);
-    EXPECT_EQ(request(), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(request(), no_request);
     for (const char* action :
          {"Cd_read_comb", "func_8001EAE8", "func_8001D494", "func_80017C30",
           "Obj_work_flag_change", "func_8003187C", "func_80031824", "func_800318D8",

@@ -12,7 +12,7 @@
 namespace st0b_sky_follower_floater_test {
 
 constexpr uint32_t kWork = 0x8009F108;  // slot 0 of the 960-byte pool
-constexpr uint32_t kActor = 0x800A5000;
+constexpr uint32_t kActor = 0x8009F4C8;  // slot 1 of the 960-byte pool
 constexpr uint32_t kEvent = port_test::kStageEventState;
 constexpr uint32_t kSlot0 = 0x800C4C6C;
 constexpr uint32_t kWaveTable = 0x800BBCF8;
@@ -28,8 +28,10 @@ class St0bSkyTest : public port_test::StageLibraryTest {
     load(&q5_st0b::kModule);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "ScaleMatrix"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
-    fill(kEvent, 0x40, 0);
+    spawned();
+    // The event state as earlier events left it; the cases seed the cut and
+    // the timer the cues read.
+    fill_pattern(kEvent, port_test::kStageEventStateBytes);
     // Wave entry k = 256 k (its high byte: k).
     for (uint32_t k = 0; k < 64; ++k) poke16(kWaveTable + 2 * k, 256 * k);
     const int16_t altitudes[] = {-2197, -3000, -3400, -2800, -3500};
@@ -37,12 +39,22 @@ class St0bSkyTest : public port_test::StageLibraryTest {
     // Every state's cue: a routine no module holds.
     for (uint32_t s = 0; s < 5; ++s) poke32(kCueTable + 4 * s, 0x801E0100);
   }
+  // The actor as the scene's spawning leaves it in a 960-byte slot an
+  // earlier work used: the allocator's cleared header (not set up, step,
+  // phase, state, moving and speeds 0) over what the slot held, placed off
+  // the origin.
+  void spawned() {
+    fill_pattern(kWork, 960);
+    poke8(kWork + 1, 32);
+    as_allocated(kWork, true);
+    put_svector(kWork + 20, 7, 40, 100);
+  }
   int16_t y() { return int16_t(peek16(kWork + 22)); }
   int16_t z() { return int16_t(peek16(kWork + 24)); }
   // A frame of the class routine on a set-up actor: its cue (a routine no
   // module holds), the tick; the place after the bob or drift, the phase,
-  // the previous place copied from the new one (the 16.16 place and angles
-  // here all 0).
+  // the previous place copied from the new one, the 16.16 place and angles
+  // into theirs.
   void frame(int16_t x, int16_t y, int16_t z, uint32_t phase_after, std::vector<field_value> more = {}) {
     std::vector<port_test::expected_call> calls;
     if (peek8(kWork + 9) == 0) {
@@ -52,11 +64,10 @@ class St0bSkyTest : public port_test::StageLibraryTest {
     calls.push_back({0x801E0100, {kWork}});
     calls.push_back({"func_80032488", {kWork}});
     expect_calls(calls);
-    std::vector<field_value> fields = {{11, 1, phase_after}, {22, 2, uint16_t(y)}, {24, 2, uint16_t(z)},
-                                       {44, 2, uint16_t(x)}, {46, 2, uint16_t(y)}, {48, 2, uint16_t(z)},
-                                       {50, 2, 0}};
-    fields.insert(fields.end(), more.begin(), more.end());
-    expect_effect(kWork, fields);
+    const std::vector<field_value> fields = {{11, 1, phase_after}, {22, 2, uint16_t(y)},
+                                             {24, 2, uint16_t(z)},       {44, 2, uint16_t(x)},
+                                             {46, 2, uint16_t(y)},       {48, 2, uint16_t(z)}};
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 960)), fields, more}));
     call(kMain, kWork);
   }
   void cue_frame(uint32_t cut, int32_t timer) {
@@ -84,7 +95,7 @@ TEST_F(St0bSkyTest, EachStateBobsAtItsAltitudeSevenFramesAheadOfTheLast) {
   };
   for (const bob_case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.phase));
-    fill(kWork, 960, 0);
+    spawned();
     poke8(kWork + 9, 1);  // set up already
     poke8(kWork + 10, 1);
     poke8(kWork + 11, c.phase);
@@ -105,17 +116,20 @@ TEST_F(St0bSkyTest, EachStateBobsAtItsAltitudeSevenFramesAheadOfTheLast) {
 // the bob when it stops.
 TEST_F(St0bSkyTest, AStateZeroActorSnapsBackToTheBobWhenItStops) {
   poke8(kWork + 9, 1);
+  poke8(kWork + 12, 0);
   poke8(kWork + 14, 10);
+  poke8(kWork + 15, 4);
   poke8(kWork + 11, 3);
-  frame(0, -2197 + 3, 0, 4);
+  frame(7, -2197 + 3, 100, 4);
   EXPECT_EQ(y(), -2197 + 3);
   poke8(kWork + 13, 1);
-  frame(0, -2197 + 3 - 10, 0, 5);
-  frame(0, -2197 + 3 - 20, 0, 6);
+  frame(7, -2197 + 3 - 10, 96, 5);
+  frame(7, -2197 + 3 - 20, 92, 6);
   EXPECT_EQ(y(), -2197 + 3 - 20);
   poke8(kWork + 13, 0);
-  frame(0, -2197 + 6, 0, 7);
+  frame(7, -2197 + 6, 92, 7);
   EXPECT_EQ(y(), -2197 + 6);
+  EXPECT_EQ(z(), 92) << "standing, it keeps the place it drifted to";
 }
 
 TEST_F(St0bSkyTest, TheFirstFrameSetsUpOnceRunsTheStatesCueAndTicks) {
@@ -123,9 +137,10 @@ TEST_F(St0bSkyTest, TheFirstFrameSetsUpOnceRunsTheStatesCueAndTicks) {
   poke8(kWork + 11, 255);
   // The set-up: the look, drawn, step and phase cleared, standing, set up;
   // then state 3's bob 21 frames ahead.
-  frame(0, -2800 + 21, 0, 1,
-        {{0, 1, 2}, {9, 1, 1}, {10, 1, 0}, {13, 1, 0}, {344, 4, 0x02000200}, {348, 4, 0x42100200}});
-  frame(0, -2800 + 22, 0, 2);
+  frame(7, -2800 + 21, 100, 1,
+        {{0, 1, peek8(kWork) | 2u}, {9, 1, 1}, {10, 1, 0}, {13, 1, 0}, {344, 4, 0x02000200},
+         {348, 4, 0x42100200}});
+  frame(7, -2800 + 22, 100, 2);
   EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
@@ -155,7 +170,7 @@ TEST_F(St0bSkyTest, CuesStartAndStopOnTheirFramesOfCutTwoOnly) {
   };
   for (const cue_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.cue << std::dec << " " << c.timer);
-    fill(kWork, 960, 0);
+    spawned();
     poke8(kWork + 10, 1);  // past the first frame
     poke8(kWork + 13, c.moving_before);
     cue_frame(c.cut, c.timer);
@@ -175,7 +190,7 @@ TEST_F(St0bSkyTest, TheTwoTwoTwoCueMovesOnlyFromAFirstFrameInCutTwo) {
   call(kCue222, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  fill(kWork, 960, 0);
+  spawned();
   import_calls.clear();
   cue_frame(0, 0);
   expect_calls({{"func_800322A8", {kWork, 0, 0}}});
@@ -194,7 +209,7 @@ TEST_F(St0bSkyTest, TheTwoTwoTwoCueMovesOnlyFromAFirstFrameInCutTwo) {
 class St0bFollowerTest : public St0bSkyTest {
  protected:
   St0bFollowerTest() {
-    fill(kActor, 960, 0);
+    // The first cast actor: a work of its own in the pool, its place read.
     put_svector(kActor + 20, 300, -40, 500);
     poke16(kActor + 26, 0x77);
     put_words(kActor + 28, {1, 2, 3, 4});
@@ -214,15 +229,14 @@ class St0bFollowerTest : public St0bSkyTest {
 };
 
 TEST_F(St0bFollowerTest, InitPlacesTheModelOnTheActorOnAScaledIdentity) {
-  fill(kWork + 140, 32, 0x33);
   poke32(kWork + 120, 0x5A5A5A5A);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"ScaleMatrix", {kWork + 140, 0x8011B778}}});
   // Drawn and shown, state 1, on the actor, the unit matrix (the recorded
   // scale leaves it), no ground record, grey.
   expect_effect(kWork, with(on_actor(300, -40, 500, 300),
-                            {{0, 1, 6}, {8, 1, 1}, {120, 4, 0}, {140, 4, 0x1000}, {144, 4, 0},
-                             {148, 4, 0x1000}, {152, 4, 0}, {156, 4, 0x1000}, {160, 4, 0},
-                             {164, 4, 0}, {168, 4, 0}, {180, 4, 0x808080}}));
+                            {{0, 1, peek8(kWork) | 6u}, {8, 1, 1}, {120, 4, 0}, {140, 4, 0x1000},
+                             {144, 4, 0}, {148, 4, 0x1000}, {152, 4, 0}, {156, 4, 0x1000},
+                             {160, 4, 0}, {164, 4, 0}, {168, 4, 0}, {180, 4, 0x808080}}));
   call(0x8011171C, kWork);
   EXPECT_EQ(peek32(kWork + 120), 0u) << "no ground record";
   expect_svector(kWork + 20, 300, -40, 500);
@@ -274,16 +288,15 @@ TEST_F(St0bSkyTest, FloatersOfEachVariantCircleAndBobAboutTheirPlacedHeight) {
   constexpr uint32_t kBlock = kWork + 840;
   for (const floater_case& c : cases) {
     SCOPED_TRACE(int(c.variant));
-    fill(kWork, 960, 0);
+    spawned();
     poke8(kWork + 3, c.variant);
     put_words(kWork + 12, {0x7F7F7F7F});  // the spawn record's word
     put_svector(kWork + 20, 1, -40, 3);
     poke32(kWork + 120, 0xDEAD);
-    fill(kBlock, 12, 0x66);
     expect_calls({{"func_8002F9C4", {kWork, 0}}});
     // Drawn, no ground record, half scale and grey, the variant's bytes;
     // the block: speed, amplitude 50, period 200, turn, phase 0, base -40.
-    expect_effect(kWork, {{0, 1, 2}, {12, 1, c.speed_byte}, {13, 1, 5}, {14, 1, 20},
+    expect_effect(kWork, {{0, 1, peek8(kWork) | 2u}, {12, 1, c.speed_byte}, {13, 1, 5}, {14, 1, 20},
                           {15, 1, c.turn_byte}, {120, 4, 0}, {344, 4, 0x01000100}, {348, 4, 0x42100100},
                           {840, 2, uint16_t(c.speed)}, {842, 2, 50}, {844, 2, 200},
                           {846, 2, uint16_t(c.turn)}, {848, 2, 0}, {850, 2, uint16_t(-40)}});

@@ -26,10 +26,20 @@ class WaterSplashTest : public st0b_fixture::St0bTest {
     record({"func_8002F9C4", "func_80031988", "RotMatrixY", "Sound_call2"});
     answer_import("rsin", [](const port_test::import_call&) { return uint32_t(-4096); });
     answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
-    fill(kWork, 72, 0);
+    // The effect as its spawner leaves it in a 72-byte slot an earlier work
+    // used: the allocator's cleared header (state, counters and ring index
+    // 0), the flags 5, class 16 and the place off the origin; the rest is
+    // what the slot held.
+    as_allocated(kWork, false);
     poke8(kWork, 5);
     poke8(kWork + 2, 16);
+    put_svector(kWork + 56, 300, -40, 700);
+    fresh = bytes(kWork, 72);
   }
+  void renew() {
+    for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, fresh[i]);
+  }
+  std::vector<uint8_t> fresh;
   // The matrix +24..+41 with its diagonal and the other entries 0.
   static std::vector<field_value> matrix(int m00, int m11, int m22) {
     std::vector<field_value> out;
@@ -68,10 +78,10 @@ TEST_F(WaterSplashTest, InitBySubtype) {
       {3, 3, 0, 0, 0, 0, 0},     {4, 3, 0, 0, 0, 0, 1},    {5, 4, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    fill(kWork + 8, 64, 0x11);
+    renew();
     poke8(kWork + 3, c.subtype);
-    poke8(kWork + 8, 0);
     poke8(kWork + 12, 2);
+    const uint32_t height = peek16(kWork + 54);
     import_calls.clear();
     std::vector<port_test::expected_call> calls;
     if (c.sound) calls.push_back({"Sound_call2", {335, kWork + 56}});
@@ -103,7 +113,7 @@ TEST_F(WaterSplashTest, InitBySubtype) {
       EXPECT_EQ(peek_s16(kWork + 52), -5);
       EXPECT_EQ(peek16(kWork + 54), 0u);
     }
-    if (c.subtype == 1) { EXPECT_EQ(peek16(kWork + 54), 0x1111u) << "a ring keeps its height"; }
+    if (c.subtype == 1) { EXPECT_EQ(peek16(kWork + 54), height) << "a ring keeps its height"; }
     EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{335} : std::vector<uint32_t>{});
   }
 }
