@@ -353,6 +353,7 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 24);
   player_cell = 99;  // leaving the cell does not stop the fold
+  const uint32_t u0 = peek8(kPolygons + 0), u9 = peek8(kPolygons + 9);
   // One frame: the counter, the identity with its height m11 turned by
   // the facing, each V byte by its step (added folding, taken unfolding).
   std::vector<uint8_t> v_bytes(16, 0xF0);
@@ -361,7 +362,7 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
     expect_effect(kWork, {{11, 1, counter},
                           {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
                           {32, 2, counter * 4096 / 24},
-                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}});
+                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0}});
     std::vector<field_value> vs;
     for (uint32_t i = 0; i < 16; ++i) {
       v_bytes[i] = uint8_t(v_bytes[i] + sign * int(i + 1));
@@ -385,8 +386,8 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
   EXPECT_EQ(heights.size(), 24u);
   for (uint32_t i = 0; i < 16; ++i)
     EXPECT_EQ(peek8(kPolygons + kVBytes[i]), (0xF0 + 24 * (i + 1)) & 0xFF) << "V byte " << i;
-  EXPECT_EQ(peek8(kPolygons + 0), 0x55u) << "U bytes untouched";
-  EXPECT_EQ(peek8(kPolygons + 9), 0x55u);
+  EXPECT_EQ(peek8(kPolygons + 0), u0) << "U bytes untouched";
+  EXPECT_EQ(peek8(kPolygons + 9), u9);
   EXPECT_EQ(peek16(kWork + 24), 4096u);
   EXPECT_EQ(peek16(kWork + 40), 4096u);
   EXPECT_EQ(peek16(kWork + 26), 0u);
