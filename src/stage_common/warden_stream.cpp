@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kPuffs = 24;
 constexpr uint32_t kModeEmit = 1, kModeWait = 2;
-constexpr uint32_t kPuffClass = 19;
+constexpr uint32_t kPuffClass = 19;  // subtype 0
 constexpr uint32_t kCreatedFlags = 1;
 constexpr uint32_t kOwnerPart1 = 392;  // the warden's model part 1, as last drawn
 
@@ -87,7 +87,7 @@ uint32_t Ruin_warden_stream_emit(module_instance* m, uint32_t work) {
   const uint32_t puff = func_80031618(m);
   if (puff != 0) {
     guest_rec p{m, puff};
-    p.set(kapu::kObjClass, kPuffClass);
+    p.set(kapu::kObjClassSubtype, kPuffClass);
     p.set(kapu::kObjFlags, kCreatedFlags);
     p.set(kPuffStream, s.get(kapu::kObjSlotId));
     p.set(kPuffSequence, s.get(kStreamCounter));

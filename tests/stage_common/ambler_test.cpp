@@ -65,7 +65,7 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
         kStates(cp.states),
         kSizes(cp.sizes) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     put_player(5000, 5000);
     // The ambler stops for the player in its way (the target point), holds
     // and faces the player it talks to (state, pose, talk target) and writes
@@ -87,12 +87,14 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
 
   // A walking Ambler in `step` over the kit's pattern, with the fields its
   // routines read as the cases take them: drawn, state 1, no message, size
-  // or wander radius, at the origin with its 16.16 place, its kept place
-  // and its home there, still and facing 0 at turn speed 64, no animation
-  // in force or at its end, the talk point at the origin, counters, timers,
+  // or wander radius, on the ground (0) off the origin at (kX, 0, kZ) with
+  // its 16.16 place and its kept place there, its home there too, still
+  // and facing 0 at turn speed 64, no animation in force or at its end, its
+  // talk point (first part) at (kX + 8, -96, kZ + 8), counters, timers,
   // the distance and the hit word 0. Every other byte keeps the pattern, so
   // that a stray store shows. The player stands at (5000, -40, 5000) with
   // the halfword after it 0x1234.
+  static constexpr int32_t kX = 0x1C0, kZ = -0x2A0;
   void seed_walker(uint32_t step) {
     import_calls.clear();
     fill_pattern(kWork, 960);
@@ -100,12 +102,21 @@ class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_
     fill(kWork + 20, 56, 0);
     fill(kWork + 84, 20, 0);
     fill(kWork + 172, 2, 0);
-    fill(kWork + 384, 8, 0);
     fill(kWork + 840, 44, 0);
+    for (uint32_t at : {20u, 44u}) put_halves(kWork + at, {kX, 0, kZ, 0});
+    for (uint32_t at : {28u, 52u}) put_words(kWork + at, {uint32_t(kX) << 16, 0, uint32_t(kZ) << 16, 0});
+    put_halves(kWork + 876, {kX, 0, kZ, 0});
+    put_halves(kWork + 384, {kX + 8, -96, kZ + 8, 0});
     put_fields(kWork, {{0, 1, 0x03}, {8, 1, 1}, {9, 1, step}, {100, 2, 64}, {167, 1, 0}});
     put_player(5000, 5000);
     poke16(kPlayerX + 2, uint16_t(-40));
     poke16(kPlayerX + 6, 0x1234);
+  }
+  // The work's sight point +196 as the block test leaves it: the 8 bytes of
+  // the talk point that seed_walker puts.
+  static std::vector<field_value> talk_sight_point() {
+    return {{196, 2, kX + 8}, {198, 2, uint32_t(-96) & 0xFFFF}, {200, 2, uint32_t(kZ + 8) & 0xFFFF},
+            {202, 2, 0}};
   }
   // The player's sight point +196 as the block test leaves it: the 8 bytes
   // of the player's place that seed_walker puts.
@@ -148,12 +159,15 @@ TEST_P(AmblerTest, TheStartVariantsSeatHideOrWalk) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     import_calls.clear();
-    fill(kWork, 960, 0xA5);
+    // A new Ambler over what its slot held (the kit's pattern), as its pool
+    // hands it out, placed at (11, 22, 33) with the pad halfword 0x5C.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
     poke8(kWork, 0x01);
     poke8(kWork + 3, c.variant);
     poke8(kWork + 14, 0xFF);  // size class -1
     poke16(kSizes - 2, 400);
-    put_svector(kWork + 20, 11, 22, 33);
+    put_halves(kWork + 20, {11, 22, 33, 0x5C});
     ground = 70;
     // The model is set up, the ground found under the work, and the
     // variant's animation started; the home point is the start on the
@@ -169,7 +183,7 @@ TEST_P(AmblerTest, TheStartVariantsSeatHideOrWalk) {
                           {344, 2, 400},        {346, 2, 400},       {348, 2, 400},
                           {350, 2, 0x4210},     {840, 2, 0},         {848, 4, 0x7FFFFFFF},
                           {852, 4, 0},          {856, 4, 0},         {876, 2, 11},
-                          {878, 2, 70},         {880, 2, 33},        {882, 2, 0xA5A5}});
+                          {878, 2, 70},         {880, 2, 33},        {882, 2, 0x5C}});
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(bytes(kWork + 9, 3), std::vector<uint8_t>(3, 0));
@@ -314,12 +328,12 @@ TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   poke32(kWork + 848, 99);
   box = 0x11;
   // The player tested against the front zone (the parameters on the
-  // stack); the work's sight point takes its talk point (the origin here),
-  // the player's its place.
+  // stack); the work's sight point takes its talk point, the player's its
+  // place.
   const port_test::expected_call zone = {"func_80030418",
                                          {kWork, kPlayer, port_test::any_word, port_test::any_word}};
   expect_calls({zone});
-  expect_effect(kWork, {{196, 4, 0}, {200, 4, 0}});
+  expect_effect(kWork, talk_sight_point());
   expect_player_sight_point();
   EXPECT_EQ(call(kBlockCheck, kWork), 1u);
   seed_walker(1);
@@ -551,13 +565,13 @@ TEST_P(AmblerTest, TheHomeWalkAndTheTurnRunUntilTheirEnds) {
       calls.push_back({"func_80031D5C", {c.target, c.heading, 64u}});
     } else if (!c.moves) {
       // The player in front: the zone test on both sight points (the
-      // work's its talk point at the origin, the player's its place), the
-      // place taken back from +44 (the origin) and the standing frame
-      // counted.
+      // work's its talk point, the player's its place), the place taken
+      // back from +44 (the kept place) and the standing frame counted.
       calls.push_back({"func_80030418", {kWork, kPlayer, port_test::any_word, port_test::any_word}});
       for (const field_value& f : std::vector<field_value>{
-               {20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 1}, {196, 4, 0}, {200, 4, 0}})
+               {20, 2, kX}, {22, 2, 0}, {24, 2, uint32_t(kZ) & 0xFFFF}, {11, 1, 1}})
         fields.push_back(f);
+      for (const field_value& f : talk_sight_point()) fields.push_back(f);
       expect_player_sight_point();
     } else {
       // The move at 128, the collision and the fall from -20 toward the
@@ -888,11 +902,12 @@ TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
   poke32(kWork + 852, 0x02000000);
   poke8(kWork + 172, 4);
   put_svector(kWork + 20, 8, 8, 8);
-  // Held: the place taken back from +44 (zeros), the rest animation.
+  // Held: the place taken back from +44 (the kept place), the rest
+  // animation.
   expect_calls({{"func_800322A8", {kWork, 0u}}});
-  expect_effect(kWork, {{20, 2, 0}, {22, 2, 0}, {24, 2, 0}, {11, 1, 0}});
+  expect_effect(kWork, {{20, 2, kX}, {22, 2, 0}, {24, 2, uint32_t(kZ) & 0xFFFF}, {11, 1, 0}});
   call(kKnockBack, kWork);
-  expect_svector(kWork + 20, 0, 0, 0);
+  expect_svector(kWork + 20, kX, 0, kZ);
   EXPECT_FALSE(called("func_8002FEA4"));
   EXPECT_EQ(started(), std::vector<uint32_t>{0});
 
@@ -1052,7 +1067,7 @@ TEST_F(AmblerWanderTimerTest, MoreThanSixtyContactFramesTurnTheAmblerAbout) {
     for (const auto& r : rows) {
       SCOPED_TRACE(testing::Message() << copy.stage << " contact " << r.contact << " count "
                                       << r.count);
-      fill(kWork, 960, 0x5A);
+      fill_pattern(kWork, 960);
       poke8(kWork + 9, 1);
       poke16(kWork + 86, 3000);
       poke16(kWork + 840, uint32_t(r.count));
@@ -1120,11 +1135,17 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     load(c.module);
     // The set-up: size class 1.
     poke16(c.sizes + 2, 0x1A0);
-    fill(kWork, 960, 0xA5);
+    // A new stroller over what its slot held (the kit's pattern), as its
+    // pool hands it out, placed at (-310, 0, 450) with the pad halfword
+    // 0x5C, its 16.16 x and z and the word after them as its placement
+    // leaves them.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
     poke8(kWork, 0x01);
     poke8(kWork + 3, 0);
     poke8(kWork + 14, 1);
-    put_svector(kWork + 20, -310, 0, 450);
+    put_halves(kWork + 20, {-310, 0, 450, 0x5C});
+    put_words(kWork + 28, {uint32_t(-310) << 16, 0, 450u << 16, 0x77});
     ground = -60;
     // The model bound, the ground, animation 1; every field the start-up
     // sets (the 8 bytes +20 copied to the home point, +26 still the fill).
@@ -1140,7 +1161,7 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
                           {346, 2, 0x1A0},       {348, 2, 0x1A0},     {350, 2, 0x4210},
                           {840, 2, 0},           {848, 4, 0x7FFFFFFF}, {852, 4, 0},
                           {856, 4, 0},           {876, 2, 0xFECA},    {878, 2, 0xFFC4},
-                          {880, 2, 450},         {882, 2, 0xA5A5}});
+                          {880, 2, 450},         {882, 2, 0x5C}});
     call(c.init, kWork);
     EXPECT_EQ(peek32(kWork + 120), c.body);
     EXPECT_EQ(peek32(kWork + 16), c.zone);
@@ -1149,9 +1170,12 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     expect_svector(kWork + 876, -310, -60, 450);
     EXPECT_EQ(peek8(kWork + 8), 1u);
 
-    // The frame: state 2 by this stage's table.
+    // The frame: state 2 by this stage's table, animation 1 asked for, the
+    // angles as the set-up left them.
     put_words(c.states, {kRoutine, kRoutine + 0x100, kRoutine + 0x200});
     poke8(kWork + 8, 2);
+    poke8(kWork + 172, 1);
+    poke16(kWork + 90, 0x6D);
     address_calls.clear();
     // The state's routine; the first frame starts the animation's count
     // (+11 = 1) without a tick; the shadow and the contact list; the
@@ -1160,10 +1184,10 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
                   {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
                   {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
     expect_effect(kWork, {{11, 1, 1},           {44, 2, 0xFECA},     {46, 2, 0xFFC4},
-                          {48, 2, 450},         {50, 2, 0xA5A5},     {52, 4, 0xA5A5A5A5},
-                          {56, 4, 0xFFC40000},  {60, 4, 0xA5A5A5A5}, {64, 4, 0xA5A5A5A5},
-                          {92, 4, 0},           {96, 2, 0},          {98, 2, 0xA5A5},
-                          {173, 1, 0xA5},       {852, 4, 0}});
+                          {48, 2, 450},         {50, 2, 0x5C},       {52, 4, uint32_t(-310) << 16},
+                          {56, 4, 0xFFC40000},  {60, 4, 450u << 16}, {64, 4, 0x77},
+                          {92, 4, 0},           {96, 2, 0},          {98, 2, 0x6D},
+                          {173, 1, 1},          {852, 4, 0}});
     call(c.main, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x200});
 
@@ -1213,7 +1237,9 @@ TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
     load(c.module);
-    fill(kWork, 960, 0);
+    // Seated (state 3) over what the slot held (the kit's pattern), its
+    // first frame counted.
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x03);
     poke8(kWork + 8, 3);
     poke8(kWork + 9, 0);
@@ -1226,9 +1252,16 @@ TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(args_of_anim(), std::vector<uint32_t>{4});
 
-    fill(kWork, 960, 0);
+    // Knocked back (state 6, step 0) over what the slot held (the kit's
+    // pattern), standing on the ground at -60 off the origin, its home
+    // near, still, its animation not at its end.
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x03);
-    poke8(kWork + 8, 6);
+    put_fields(kWork, {{8, 1, 6}, {9, 1, 0}, {11, 1, 0}, {68, 4, 0}, {72, 2, 0}, {167, 1, 0}, {852, 4, 0}});
+    put_halves(kWork + 20, {-310, -60, 450, 0});
+    put_words(kWork + 28, {uint32_t(-310) << 16, uint32_t(-60) << 16, 450u << 16});
+    put_halves(kWork + 876, {-300, -60, 440, 0});
+    ground = -60;
     poke16(0x800B5206, 0x345);
     import_calls.clear();
     // Step 0 and step 1's slide in the same frame: 512 less the deceleration
@@ -1239,8 +1272,8 @@ TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
                   {"func_800302E4", {kWork + 20, kWork + 876}},
                   {"func_80048E6C", {kWork}}});
     expect_effect(kWork, {{86, 2, 0x345}, {872, 2, 0},  {68, 2, 488}, {70, 2, 0},
-                          {868, 4, 24},   {11, 1, 0},   {9, 1, 1},    {22, 2, 0},
-                          {32, 4, 0}});
+                          {868, 4, 24},   {11, 1, 0},   {9, 1, 1},    {22, 2, 0xFFC4},
+                          {32, 4, 0xFFC40000}});
     call(c.knock, kWork);
     EXPECT_EQ(peek16(kWork + 86), 0x345u);
     EXPECT_EQ(peek8(kWork + 9), 1u);

@@ -40,17 +40,19 @@ class AmblerTownTest : public WalkerTest {
     for (const char* quiet : {"func_8001E3F0", "MojiTaskExec2", "func_80063BC8", "func_80042314",
                               "func_80031824", "func_8004AC8C", "func_80042238"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     put_player(5000, 5000);
     poke16(0x800B51C6, uint16_t(-40));
     poke16(0x800B51CA, 0x1234);
   }
   // A walking ambler (state 1) at the step, drawn, over the kit's pattern:
   // the fields its routines read as the cases take them (no message, size
-  // or radius, at the origin with its 16.16 place, its kept place and home
-  // there, still, facing 0 at turn speed 64, animation 0 in force and its
-  // count started, the talk point at the origin, counters, timers, the
-  // distance and the event word 0); every other byte keeps the pattern.
+  // or radius, on the ground (0) off the origin at (kX, 0, kZ) with its
+  // 16.16 place, its kept place and home there, still, facing 0 at turn
+  // speed 64, animation 0 in force and its count started, its talk point
+  // (first part) at (kX + 8, -96, kZ + 8), counters, timers, the distance
+  // and the event word 0); every other byte keeps the pattern.
+  static constexpr int32_t kX = 0x1C0, kZ = -0x2A0;
   void walker(uint32_t step) {
     import_calls.clear();
     fill_pattern(kWork, 960);
@@ -58,9 +60,17 @@ class AmblerTownTest : public WalkerTest {
     fill(kWork + 20, 56, 0);
     fill(kWork + 84, 20, 0);
     fill(kWork + 164, 10, 0);
-    fill(kWork + 384, 8, 0);
     fill(kWork + 840, 44, 0);
+    for (uint32_t at : {20u, 44u}) put_halves(kWork + at, {kX, 0, kZ, 0});
+    for (uint32_t at : {28u, 52u}) put_words(kWork + at, {uint32_t(kX) << 16, 0, uint32_t(kZ) << 16, 0});
+    put_halves(kWork + 876, {kX, 0, kZ, 0});
+    put_halves(kWork + 384, {kX + 8, -96, kZ + 8, 0});
     put_fields(kWork, {{0, 1, 0x03}, {8, 1, 1}, {9, 1, step}, {11, 1, 1}, {100, 2, 64}});
+  }
+  // The talk point its place 30 above the ground (0), as the walk start
+  // sets it.
+  static std::vector<field_value> talk_point_above() {
+    return {{860, 2, kX}, {862, 2, 0xFFE2}, {864, 2, uint32_t(kZ) & 0xFFFF}, {866, 2, 0}};
   }
   std::vector<uint32_t> started() const {
     std::vector<uint32_t> out;
@@ -80,12 +90,16 @@ TEST_F(AmblerTownTest, TheStartUpReadsTheCopysTablesAndPicksTheStartBySubtype) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    // A new ambler over what its slot held (the kit's pattern), as its pool
+    // hands it out.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
     poke8(kWork, 0x01);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 14, 2);
     poke16(kSizes + 4, 430);
-    put_svector(kWork + 20, 11, 22, 33);
+    put_halves(kWork + 20, {11, 22, 33, 0x5C});
+    poke8(kWork + 172, 0);  // no animation asked for yet
     ground = 70;
     // The frame keeps the last frame's place (+20 to +44), runs the start-up
     // by the table, starts the animation count, shadows a drawn work and
@@ -95,14 +109,22 @@ TEST_F(AmblerTownTest, TheStartUpReadsTheCopysTablesAndPicksTheStartBySubtype) {
     if (c.flags & 0x02) calls.push_back({"func_8002C8CC", {kWork, 48u, 512u, 0u}});
     if (c.state != 7) calls.push_back({"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}});
     expect_calls(calls);
+    // The start-up's fields as the Ambler's: speeds, angles, counters and
+    // hit words cleared, the home point the start on the ground (its pad
+    // halfword copied).
     std::vector<field_value> fields = {
         {0, 1, c.flags},          {8, 1, c.state},     {11, 1, 1},      {14, 2, 0},
-        {16, 4, 0x801093D4},      {22, 2, 70},         {32, 4, 70u << 16}, {44, 2, 11},
-        {46, 2, 22},              {48, 2, 33},         {100, 2, 64},    {120, 4, 0x801093E0},
+        {16, 4, 0x801093D4},      {22, 2, 70},         {32, 4, 70u << 16}, {68, 4, 0},
+        {72, 2, 0},               {84, 4, 0},          {88, 2, 0},      {100, 2, 64},
+        {110, 2, 0},              {116, 1, 0},         {120, 4, 0x801093E0}, {176, 4, 0},
         {344, 2, 430},            {346, 2, 430},       {348, 2, 430},   {350, 2, 0x4210},
-        {848, 4, 0x7FFFFFFF},     {876, 2, 11},        {878, 2, 70},    {880, 2, 33}};
-    if (c.state == 1) fields.insert(fields.end(), {{860, 2, 11}, {862, 2, 40}, {864, 2, 33}});
-    expect_effect(kWork, fields);
+        {840, 2, 0},              {848, 4, 0x7FFFFFFF}, {852, 4, 0},    {856, 4, 0},
+        {876, 2, 11},             {878, 2, 70},        {880, 2, 33},    {882, 2, 0x5C},
+        {173, 1, 0}};
+    if (c.state == 1)
+      fields.insert(fields.end(), {{860, 2, 11}, {862, 2, 40}, {864, 2, 33}, {866, 2, 0x5C}});
+    // The frame keeps last frame's place first.
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 960)), fields}));
     EXPECT_EQ(call(kMain, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(started(), std::vector<uint32_t>{c.anim});
@@ -132,14 +154,15 @@ TEST_F(AmblerTownTest, ThePlayerCloseInFrontHoldsIt) {
     box = c.box;
     poke8(kWork + 172, 1);
     // Within 99 the player's box test (the extents and the turned offset on
-    // the stack) on both centre points (the work's its talk point at the
-    // origin, the player's its place); held, the move undone (all 0 here)
-    // and animation 0 with its count restarted.
+    // the stack) on both centre points (the work's its talk point, the
+    // player's its place); held, the move undone (the place is the kept
+    // one here) and animation 0 with its count restarted.
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields;
     if (c.distance <= 99) {
       calls.push_back({"func_80030418", {kWork, 0x800B51B0u, port_test::any_word, port_test::any_word}});
-      fields = {{196, 4, 0}, {200, 4, 0}};
+      fields = {{196, 2, kX + 8}, {198, 2, uint32_t(-96) & 0xFFFF}, {200, 2, uint32_t(kZ + 8) & 0xFFFF},
+                {202, 2, 0}};
       expect_effect(0x800B5274, 8, {{0, 2, 5000}, {2, 2, 0xFFD8}, {4, 2, 5000}, {6, 2, 0x1234}});
     }
     if (c.held) {
@@ -229,8 +252,7 @@ TEST_F(AmblerTownTest, ThePoseRisesWithinThreeHundred) {
   expect_calls({{kPose, {kWork}},
                 {"func_8002C8CC", {kWork, 48u, 512u, 0u}},
                 {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
-  expect_effect(kWork, {{8, 2, 1}, {11, 1, 1}, {860, 2, 0}, {862, 2, 0xFFE2}, {864, 2, 0},
-                        {866, 2, 0}});
+  expect_effect(kWork, merged({{{8, 2, 1}, {11, 1, 1}}, talk_point_above()}));
   EXPECT_EQ(call(kMain, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 0u);
@@ -316,8 +338,7 @@ TEST_F(AmblerTownTest, TheSceneStartIsUndrawnUntilItWalks) {
   // place 30 above; the player drawn again, flag 569 set.
   expect_calls({{kScene, {kWork}}, {"func_80032488", {kWork}},
                 {"func_80051B68", {kWork, 2u, 0xFFFFFFFFu, 0u}}});
-  expect_effect(kWork, {{8, 1, 1}, {9, 1, 0}, {860, 2, 0}, {862, 2, 0xFFE2}, {864, 2, 0},
-                        {866, 2, 0}});
+  expect_effect(kWork, merged({{{8, 1, 1}, {9, 1, 0}}, talk_point_above()}));
   expect_effect(0x800B51B0, 1, {{0, 1, 0x03}});
   expect_effect(kFlagBytes + 71, 1, {{0, 1, 0xC1}});
   EXPECT_EQ(call(kMain, kWork), 0u);

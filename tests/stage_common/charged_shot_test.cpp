@@ -91,16 +91,17 @@ class ChargedShotTest : public port_test::StageLibraryTest,
     });
     for (const char* quiet : {"Sound_call2", "func_80037738", "func_800341BC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 268, 0);
+    // The shot as its allocator hands it out over what the slot held (the
+    // kit's pattern), alive, at (1000, 200, 3000) in both forms with the
+    // pad halfword 0x5C and the word 0x77 after them.
+    fill_pattern(kWork, 268);
+    as_allocated(kWork, true);
     poke8(kWork + 0, 0x03);
     poke8(kWork + 1, 0x65);
     poke8(kWork + 13, 1);
-    poke16(kWork + 20, 1000);
-    poke16(kWork + 22, 200);
-    poke16(kWork + 24, 3000);
-    poke32(kWork + 28, 1000u << 16);
-    poke32(kWork + 32, 200u << 16);
-    poke32(kWork + 36, 3000u << 16);
+    put_halves(kWork + 20, {1000, 200, 3000, 0x5C});
+    put_words(kWork + 28, {1000u << 16, 200u << 16, 3000u << 16, 0x77});
+    poke32(kWork + 156, 0);  // no hit
     self = this;
   }
 
@@ -147,8 +148,8 @@ class ChargedShotTest : public port_test::StageLibraryTest,
   }
   // The previous copies of the place (1000, 200, 3000) the frame takes.
   static fields previous_place() {
-    return {{44, 2, 1000}, {46, 2, 200}, {48, 2, 3000},       {50, 2, 0},
-            {52, 4, 1000u << 16}, {56, 4, 200u << 16}, {60, 4, 3000u << 16}, {64, 4, 0}};
+    return {{44, 2, 1000}, {46, 2, 200}, {48, 2, 3000},       {50, 2, 0x5C},
+            {52, 4, 1000u << 16}, {56, 4, 200u << 16}, {60, 4, 3000u << 16}, {64, 4, 0x77}};
   }
 
   const shot_copy& cp;
@@ -195,9 +196,11 @@ TEST_P(ChargedShotTest, TheSetUpStartsTheCharge) {
                         {44, 2, 1000},
                         {46, 2, uint32_t(-200) & 0xFFFF},
                         {48, 2, 3000},
+                        {50, 2, 0x5C},
                         {52, 4, 1000u << 16},
                         {56, 4, uint32_t(-200) << 16},
                         {60, 4, 3000u << 16},
+                        {64, 4, 0x77},
                         {0, 1, 0x03},
                         {156, 4, 0}});
   call(kInit, kWork);
@@ -224,7 +227,7 @@ TEST_P(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
     poke16(kWork + 152, 8);
     poke32(kWork + 204, uint32_t(c.t));
     given = 0;
-    fill(kSprites, 400, 0xEE);
+    fill_pattern(kSprites, 400);
     // Each shown row: its sprite, then the turn of its angle (24 d + a).
     const struct {
       int32_t s, a;
@@ -251,6 +254,7 @@ TEST_P(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
 TEST_P(ChargedShotTest, AFullChargeAimsAtThePlayer) {
   poke8(kWork + 8, 1);
   poke8(kWork + 11, 0);
+  poke32(kWork + 204, 0);  // age 0
   poke16(0x800B51C4, 1000);
   poke16(0x800B51C6, 200);
   poke16(0x800B51C8, 30000);
@@ -283,7 +287,7 @@ TEST_P(ChargedShotTest, AChargeWithRowsLeftDrawsTheRing) {
   fill(kWork + 144, 6, 0x5A);
   poke16(kWork + 152, 8);
   poke32(kWork + 204, 15);
-  fill(kSprites, 40, 0xEE);
+  fill_pattern(kSprites, 40);
   expect_calls({{"func_8002D464", {}}, {"rsin", {168}}, {"rcos", {168}}});
   expect_effect(kWork, {{144, 2, 1000}, {146, 4, 200u | 3000u << 16}, {204, 4, 16},
                         {11, 1, 23}, {152, 2, 16}});
@@ -308,7 +312,8 @@ TEST_P(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
   expect_calls({{"func_80049C24", {kWork}}});
   fields held = previous_place();
   for (uint32_t i = 0; i < 6; ++i)
-    for (field_value v : fields{{212 + 8 * i, 2, 1000}, {214 + 8 * i, 2, 200}, {216 + 8 * i, 2, 3000}})
+    for (field_value v : fields{{212 + 8 * i, 2, 1000}, {214 + 8 * i, 2, 200}, {216 + 8 * i, 2, 3000},
+                                {218 + 8 * i, 2, 0x5C}})
       held.push_back(v);
   for (field_value v : fields{{144, 2, 1000}, {146, 2, 200}, {148, 2, 3000}}) held.push_back(v);
   expect_effect(kWork, held);
@@ -361,7 +366,10 @@ TEST_P(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
                         {148, 2, 3098},
                         {156, 4, 0}});
   const uint32_t sizes[] = {192, 168, 144, 120, 96, 72};
-  for (uint32_t n = 0; n < 6; ++n) expect_sprite(n, true, 200u << 16 | 1000, 3000, 0x2E80C080, sizes[n]);
+  // The trail points' z with the pad halfword after it, as each point
+  // holds them.
+  for (uint32_t n = 0; n < 6; ++n)
+    expect_sprite(n, true, 200u << 16 | 1000, 0x5Cu << 16 | 3000, 0x2E80C080, sizes[n]);
   call(kFly, kWork);
 }
 
@@ -518,7 +526,7 @@ TEST_P(ChargedShotTest, TheAimNormalisesTheWayToThePlayer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.px);
     import_calls.clear();
-    fill(kOut, 12, 0x77);
+    fill_pattern(kOut, 12);
     poke16(0x800B51C4, uint16_t(c.px));
     poke16(0x800B51C6, uint16_t(c.py));
     poke16(0x800B51C8, uint16_t(c.pz));

@@ -52,8 +52,7 @@ class DrifterTest : public port_test::StageLibraryTest,
   DrifterTest()
       : StageLibraryTest({GetParam().module}), cp(GetParam()) {
     load(cp.module);
-    fill(kWork, 268, 0);
-    poke8(kWork + 1, 0x60);
+    fresh();
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
       if (!rand_values.empty()) rand_values.pop_front();
@@ -70,6 +69,18 @@ class DrifterTest : public port_test::StageLibraryTest,
                               "func_800341BC", "func_80047148", "func_8002CA10", "RotMatrix",
                               "ScaleMatrix", "MulMatrix"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  // The drifter's work as its pool hands it out over what the slot held
+  // (the kit's pattern): alive, kind 0x60, placed off the origin at
+  // (700, 950, -450) in both forms of its place.
+  void fresh() {
+    fill_pattern(kWork, 268);
+    as_allocated(kWork, true);
+    poke8(kWork, 0x01);
+    poke8(kWork + 1, 0x60);
+    put_svector(kWork + 20, 700, 950, -450);
+    put_words(kWork + 28, {700u << 16, 950u << 16, uint32_t(-450) << 16});
   }
 
   static uint32_t h(int32_t v) { return uint32_t(v) & 0xFFFF; }
@@ -100,8 +111,7 @@ TEST_P(DrifterTest, ItHoversAtLeast130AboveTheGround) {
   } cases[] = {{950, 870, -130}, {870, 870, -130}, {869, 869, -131}, {500, 500, -500}, {1200, 870, -130}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
-    fill(kWork, 268, 0);
-    poke8(kWork, 0x01);
+    fresh();
     poke16(kWork + 22, uint32_t(c.y));
     rand_values = {0x1234, 0x5678};
     expect_calls({{"func_8002F9C4", {kWork, 0}},
@@ -156,8 +166,14 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.offset << " " << c.climb);
-    fill(kWork, 268, 0);
+    fresh();
+    // Following at speed 3, heading 0x100, travelling along 0x210, the bob
+    // at 0x100.
     poke8(kWork + 9, 1);
+    poke16(kWork + 68, 3);
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 102, 0x210);
+    poke16(kWork + 220, 0x100);
     poke16(kWork + 222, 1000);
     poke16(kWork + 224, uint32_t(c.offset));
     poke16(kWork + 226, uint32_t(-130));
@@ -166,39 +182,39 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
     touching = 1;
     ground = 1000;
     // The ground it follows is the ground under it: the step ends there.
-    expect_calls({touch(), bob(34), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 32}},
-                  move(0, 5), walls(), ground_at()});
+    expect_calls({touch(), bob(0x122), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x210, 32}},
+                  move(0x210, 8), walls(), ground_at()});
     expect_effect(kWork, {{9, 1, 1},
                           {32, 4, uint32_t(1000 + c.offset_after) << 16},
-                          {68, 2, 5},
+                          {68, 2, 8},
                           {70, 2, h(c.climb_after)},
-                          {86, 2, 20},
-                          {102, 2, 0},
-                          {220, 2, 34},
+                          {86, 2, 0x114},
+                          {102, 2, 0x210},
+                          {220, 2, 0x122},
                           {224, 2, h(c.offset_after)}});
     call(cp.follow, kWork);
     EXPECT_EQ(peek_s16(kWork + 224), c.offset_after);
     EXPECT_EQ(peek_s16(kWork + 70), c.climb_after);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(1000 + c.offset_after) << 16);
     EXPECT_EQ(peek8(kWork + 9), 1u);
-    EXPECT_EQ(peek16(kWork + 68), 5u);
+    EXPECT_EQ(peek16(kWork + 68), 8u);
   }
   // No longer touching: back to drifting, the rest of the step still runs.
   touching = 0;
   // From the last row: the player below, the climb -5 - 5, the offset one
   // lower (-10 >> 4), the bob, spin and speed on.
-  expect_calls({touch(), bob(68), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 32}},
-                move(0, 10), walls(), ground_at()});
+  expect_calls({touch(), bob(0x144), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x210, 32}},
+                move(0x210, 13), walls(), ground_at()});
   expect_effect(kWork, {{9, 1, 0},
                         {32, 4, uint32_t(1000 - 202) << 16},
-                        {68, 2, 10},
+                        {68, 2, 13},
                         {70, 2, h(-10)},
-                        {86, 2, 40},
-                        {220, 2, 68},
+                        {86, 2, 0x128},
+                        {220, 2, 0x144},
                         {224, 2, h(-202)}});
   call(cp.follow, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
-  EXPECT_EQ(peek16(kWork + 68), 10u);
+  EXPECT_EQ(peek16(kWork + 68), 13u);
 }
 
 // Following: a wall bounces the direction off the contact (nothing more
@@ -218,8 +234,14 @@ TEST_P(DrifterTest, TheFollowBouncesOffWallsAndFollowsTheGround) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kWork, 268, 0);
+    fresh();
+    // Following at speed 3 and climbing at 3, heading 0x100, the bob at
+    // 0x100.
     poke8(kWork + 9, 1);
+    poke16(kWork + 68, 3);
+    poke16(kWork + 70, 3);
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 220, 0x100);
     poke16(kWork + 102, 0x345);
     poke16(kWork + 222, 1000);
     poke16(kWork + 224, uint32_t(-200));
@@ -228,29 +250,29 @@ TEST_P(DrifterTest, TheFollowBouncesOffWallsAndFollowsTheGround) {
     touching = 1;
     contact = c.contact;
     ground = c.ground;
-    // Climbing 5 toward the player above (5 >> 4 leaves the offset), the
+    // Climbing 8 toward the player above (8 >> 4 leaves the offset), the
     // turn toward the player (none), the move; then the wall's bounce, or
     // the ground and, where it differs, the bob again and the rounding.
     std::vector<port_test::expected_call> calls = {
-        touch(), bob(34), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x345, 32}},
-        move(0x345, 5), walls()};
+        touch(), bob(0x122), {"func_80031BEC", {kWork + 20, 0x800B51C4, 0x345, 32}},
+        move(0x345, 8), walls()};
     if (c.contact) {
       calls.push_back({"func_8004AE88", {kWork + 102, c.contact}});
     } else {
       calls.push_back(ground_at());
       if (c.rounded) {
-        calls.push_back(bob(34));
+        calls.push_back(bob(0x122));
         calls.push_back(round_place());
       }
     }
     expect_calls(calls);
     expect_effect(kWork, {{9, 1, 1},
                           {32, 4, uint32_t(c.ground_after - 200) << 16},
-                          {68, 2, 5},
-                          {70, 2, 5},
-                          {86, 2, 20},
+                          {68, 2, 8},
+                          {70, 2, 8},
+                          {86, 2, 0x114},
                           {102, 2, 0x345},
-                          {220, 2, 34},
+                          {220, 2, 0x122},
                           {222, 2, h(c.ground_after)},
                           {224, 2, h(-200)}});
     call(cp.follow, kWork);
@@ -282,38 +304,49 @@ TEST_P(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
   } cases[] = {{1000, 980}, {975, 975}, {950, 960}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ground);
-    fill(kWork, 268, 0);
+    fresh();
+    // Drifting along 0x210, the bob at 0x100.
+    poke16(kWork + 102, 0x210);
+    poke16(kWork + 220, 0x100);
     poke16(kWork + 222, 970);
     poke16(kWork + 224, uint32_t(-200));
     poke16(kWork + 68, 3);
     poke16(kWork + 86, 4090);
     ground = c.ground;
-    expect_calls({touch(), bob(34), move(0, 0), walls(), ground_at(), bob(34), round_place()});
+    expect_calls({touch(), bob(0x122), move(0x210, 0), walls(), ground_at(), bob(0x122), round_place()});
     expect_effect(kWork, {{32, 4, uint32_t(c.followed - 200) << 16},
                           {68, 2, 0},
                           {86, 2, 14},
-                          {220, 2, 34},
+                          {220, 2, 0x122},
                           {222, 2, h(c.followed)}});
     call(cp.drift, kWork);
     EXPECT_EQ(peek_s16(kWork + 222), c.followed);
     EXPECT_EQ(peek16(kWork + 68), 0u);
     EXPECT_EQ(peek16(kWork + 86), 14u);
-    EXPECT_EQ(peek16(kWork + 220), 34u);
+    EXPECT_EQ(peek16(kWork + 220), 0x122u);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(c.followed - 200) << 16);
   }
-  fill(kWork, 268, 0);
+  // Drifting at speed 3 along 0x210, climbing at 9, the bob at 0x100,
+  // 200 above a ground of 970.
+  fresh();
+  poke8(kWork + 9, 0);
+  poke16(kWork + 68, 3);
   poke16(kWork + 86, 0x300);
   poke16(kWork + 70, 9);
+  poke16(kWork + 102, 0x210);
+  poke16(kWork + 220, 0x100);
+  poke16(kWork + 222, 970);
+  poke16(kWork + 224, uint32_t(-200));
   touching = 1;
   contact = 0x100;
-  expect_calls({touch(), bob(34), move(0x300, 0), walls()});
-  expect_effect(kWork, {{9, 1, 1}, {32, 4, 0}, {68, 2, 0}, {70, 2, 0}, {86, 2, 0x314},
-                        {102, 2, 0x300}, {220, 2, 34}});
+  expect_calls({touch(), bob(0x122), move(0x300, 0), walls()});
+  expect_effect(kWork, {{9, 1, 1}, {32, 4, 770u << 16}, {68, 2, 0}, {70, 2, 0}, {86, 2, 0x314},
+                        {102, 2, 0x300}, {220, 2, 0x122}});
   call(cp.drift, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 102), 0x300u);
   EXPECT_EQ(peek16(kWork + 70), 0u);
-  EXPECT_EQ(peek16(kWork + 222), 0u) << "a wall ends the step before the ground";
+  EXPECT_EQ(peek16(kWork + 222), 970u) << "a wall ends the step before the ground";
 }
 
 // The last hit: a directed one bursts it tumbling away (travel from the
@@ -326,8 +359,11 @@ TEST_P(DrifterTest, TheHitBitsDecideTheBurst) {
                {0x08000005, 2, 0, 0x55}, {0x00000005, 0, 0, 0x55}, {0, 0, 0, 0x55}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hit);
-    fill(kWork, 268, 0);
+    fresh();
+    // Drifting, its burst not directed (as the set-up left it).
     poke8(kWork + 1, 0x61);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 12, 0);
     poke16(kWork + 102, 0x55);
     poke32(kWork + 232, c.hit);
     poke16(kWork + 240, 7);
@@ -367,9 +403,15 @@ TEST_P(DrifterTest, TheHitBitsDecideTheBurst) {
 TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
   for (uint32_t e : {kEffect, 0u}) {
     SCOPED_TRACE(e);
-    fill(kWork, 268, 0);
-    fill(kEffect, 72, 0);
+    fresh();
+    // The effect slot as the last effect left it, handed out as its
+    // allocator hands it when one is free.
+    fill_pattern(kEffect, 72);
+    if (e) as_allocated(kEffect, false);
+    const std::vector<uint8_t> effect_before = bytes(kEffect, 72);
+    // Bursting undirected from its set-up scale.
     poke8(kWork + 8, 1);
+    poke8(kWork + 12, 0);
     poke32(kWork + 228, 0x02000000);
     put_words(kWork + 20, {0x00020001, 0x00040003});
     effect = e;
@@ -393,20 +435,22 @@ TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
       EXPECT_EQ(peek8(kEffect), 5u);
       EXPECT_EQ(words(kEffect + 56, 2), (std::vector<uint32_t>{0x00020001, 0x00040003}));
     } else {
-      EXPECT_EQ(bytes(kEffect, 72), std::vector<uint8_t>(72, 0));
+      EXPECT_EQ(bytes(kEffect, 72), effect_before);
     }
     EXPECT_EQ(calls_of("func_8004B414").size(), 6u);
     EXPECT_TRUE(calls_of("func_8002FFC4").empty()) << "an undirected burst stays in place";
   }
-  // Directed: it tumbles away at 512 along its travel.
-  fill(kWork, 268, 0);
+  // Directed: it tumbles away at 512 along its travel, swelling from its
+  // set-up scale.
+  fresh();
+  poke32(kWork + 228, 0x02000000);
   poke8(kWork + 12, 1);
   poke16(kWork + 102, 0x400);
   poke16(kWork + 84, 100);
   poke16(kWork + 86, 4000);
   import_calls.clear();
   expect_calls({move(0x400, 512), walls()});
-  expect_effect(kWork, {{84, 2, 500}, {86, 2, 4400}, {228, 4, 0x00330000}});
+  expect_effect(kWork, {{84, 2, 500}, {86, 2, 4400}, {228, 4, 0x02330000}});
   call(cp.burst, kWork);
   EXPECT_EQ(peek16(kWork + 84), 500u);
   EXPECT_EQ(peek16(kWork + 86), 4400u);
@@ -420,7 +464,7 @@ TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
 TEST_P(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
   for (uint8_t flags : {0x03, 0x01}) {
     SCOPED_TRACE(int(flags));
-    fill(kWork, 268, 0x11);
+    fresh();
     poke8(kWork, flags);
     poke8(kWork + 8, 1);
     poke32(cp.states + 4, kRoutine);
@@ -482,7 +526,8 @@ TEST_P(DrifterTest, TheContactTestsAndTheRelease) {
   if (!cp.in_range) GTEST_SKIP() << cp.name << "'s contact tests run in the enemy shot's table";
   for (uint32_t t : {0u, 1u, 0x40u}) {
     SCOPED_TRACE(t);
-    fill(kWork, 268, 0x5A);
+    fresh();
+    const std::vector<uint8_t> before = bytes(kWork, 268);
     touching = t;
     import_calls.clear();
     expect_calls({touch()});
@@ -497,7 +542,7 @@ TEST_P(DrifterTest, TheContactTestsAndTheRelease) {
       EXPECT_EQ(c.args[0], kWork + 204);
       EXPECT_EQ(c.args[1], kWork);
     }
-    EXPECT_EQ(bytes(kWork, 268), std::vector<uint8_t>(268, 0x5A));
+    EXPECT_EQ(bytes(kWork, 268), before);
   }
   if (!cp.release) return;
   answer_import("func_800318D8", [](const port_test::import_call&) { return 0x77u; });

@@ -54,7 +54,7 @@ TEST_F(ShapesTest, EachCopyDispatchesByItsByteThroughItsTable) {
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     forget_calls();
-    fill(work, 80, 0);
+    fill_pattern(work, 80);
     // The other state bytes pick other rows, so only the right byte leads
     // to kRoutineB.
     poke8(work + 8, 1);
@@ -102,12 +102,15 @@ TEST_F(ShapesTest, TheSelectorRunsTheEntryOnStep0AndTheRunningRoutineAfter) {
     uint32_t step, airborne;
     uint32_t step_after, sub_state_after;
     int forward, vertical;
-  } cases[] = {{0, 0, 1, 1, 64, -160 + 32}, {3, 1, 3, 1, 0, 32}, {255, 0, 0, 2, 0, 0}};
+  } cases[] = {{0, 0, 1, 1, 64, -160 + 32}, {3, 1, 3, 1, 64, 32}, {255, 0, 0, 2, 64, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     forget_calls();
     load(&q5_st14::kModule);
-    fill(work, 960, 0);
+    // Over what the slot held (the kit's pattern), moving forward at 64 with
+    // no vertical speed.
+    fill_pattern(work, 960);
+    put_halves(work + 68, {64, 0});
     poke8(work + 9, 1);
     poke8(work + 10, c.step);
     poke8(work + 116, c.airborne);
@@ -225,16 +228,16 @@ TEST_F(ReleaseRowsTest, EachReleaseGivesTheWorkBackToItsPool) {
         poke32(p->pending + 4 * bank, 0);
       }
     }
-    const uint32_t work = take(c.p, c.slot);
+    const uint32_t work = take_patterned(c.p, c.slot);
     const uint32_t kept = std::min(c.p.size, 64u) - 2;
     poke8(work, 3);
-    fill(work + 2, kept, 0x5A);
+    const std::vector<uint8_t> rest = bytes(work + 2, kept);
     load(c.module);
     expect_calls({{service(c.p), {work}}});
     expect_effect(work, {{0, 1, 0}});  // the free routine clears byte +0
     EXPECT_EQ(call(c.entry, work), 0u);
     EXPECT_TRUE(released(c.p, c.slot));
-    EXPECT_EQ(bytes(work + 2, kept), std::vector<uint8_t>(kept, 0x5A));
+    EXPECT_EQ(bytes(work + 2, kept), rest);
     for (const pool* p : pools) {
       for (uint32_t bank = 0; bank < banks(*p); ++bank) {
         const uint32_t want = p == &c.p && bank == c.slot / 32 ? slot_bit(c.slot % 32) : 0;
@@ -256,10 +259,10 @@ TEST_F(ShapesTest, TheEmptyRowsDoNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     forget_calls();
-    fill(work, 80, 0x33);
+    fill_pattern(work, 80);
     load(c.module);
     call(c.entry, work);
-    EXPECT_EQ(bytes(work, 80), std::vector<uint8_t>(80, 0x33));
+    EXPECT_TRUE(pattern_except(work, 80, {}));
     EXPECT_TRUE(import_calls.empty());
     EXPECT_TRUE(address_calls.empty());
   }
@@ -307,10 +310,10 @@ TEST_F(ShapesTest, TheFrameStartKeepsPositionAnglesAndWhatTheFamilyAsks) {
   const uint32_t work = kPool960.work(1);
   const struct {
     stage_common::frame_start_keep keep;
-    uint32_t anim_prev, airborne_prev;
-  } cases[] = {{{}, 0x44, 0xEE}, {{false, true}, 0xEE, 0x22}, {{true, true}, 0x44, 0x22}};
+    bool anim_kept, airborne_kept;
+  } cases[] = {{{}, true, false}, {{false, true}, false, true}, {{true, true}, true, true}};
   for (const auto& c : cases) {
-    fill(work, 960, 0xEE);
+    fill_pattern(work, 960);
     for (uint32_t i = 0; i < 24; ++i) poke8(work + 20 + i, i);
     for (uint32_t i = 0; i < 8; ++i) poke8(work + 84 + i, 0x80 + i);
     poke8(work + 172, 0x44);
@@ -318,9 +321,11 @@ TEST_F(ShapesTest, TheFrameStartKeepsPositionAnglesAndWhatTheFamilyAsks) {
     stage_common::save_frame_start(m(), work, c.keep);
     EXPECT_EQ(bytes(work + 44, 24), bytes(work + 20, 24));
     EXPECT_EQ(bytes(work + 92, 8), bytes(work + 84, 8));
-    EXPECT_EQ(peek8(work + 173), c.anim_prev);
-    EXPECT_EQ(peek8(work + 117), c.airborne_prev);
-    EXPECT_EQ(peek8(work + 68), 0xEEu);  // the speeds after the blocks stay
+    // The copies the family asks for, the bytes it does not left as they
+    // were.
+    EXPECT_EQ(peek8(work + 173), c.anim_kept ? 0x44u : uint32_t(pattern_at(173)));
+    EXPECT_EQ(peek8(work + 117), c.airborne_kept ? 0x22u : uint32_t(pattern_at(117)));
+    EXPECT_EQ(peek8(work + 68), uint32_t(pattern_at(68)));  // the speeds after the blocks stay
   }
 }
 

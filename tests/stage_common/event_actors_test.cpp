@@ -67,7 +67,13 @@ class EventActorsTest : public port_test::StageLibraryTest {
   }
   void seed_frames(const actor_copy& c) {
     for (uint32_t k = 0; k < 8; ++k) poke32(c.frames + 8 * k, 0x10101010u * (k + 1));
-    fill(kSheetFrames, 8, 0xEE);
+    fill_pattern(kSheetFrames, 8);
+  }
+  // An actor's work as its allocator hands it out over what the slot held
+  // (the kit's pattern): its state, step, entry and count bytes cleared.
+  void actor() {
+    fill_pattern(kActor, 40);
+    as_allocated(kActor, false);
   }
 
   // The hold's start: the player in state 3, step 0 (+10 kept), its word
@@ -91,7 +97,7 @@ TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
     SCOPED_TRACE(c->module->name);
     load(c->module);
     seed_frames(*c);
-    fill(kActor, 40, 0);
+    actor();
     poke8(kActor + 3, 2);
     poke8(c->frame_select + 2, 6);
     poke32(kActor + 32, 0x801EA000);
@@ -117,29 +123,29 @@ TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
     seed_list(*c, 1, {2, 3, 2, 5, 0, 0});
     poke8(kActor + 13, 1);
     poke8(kActor + 14, 1);
-    fill(kSheetFrames, 8, 0xEE);
+    fill_pattern(kSheetFrames, 8);
     expect_calls({{"func_8002DC84", {port_test::any_word, 0x801EA000, 0, 6}}});
     expect_effect(kActor, {{13, 1, 2}, {14, 1, 0}});
     call(c->anim_step, kActor);
     EXPECT_EQ(peek8(kActor + 13), 2u);
-    EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
+    EXPECT_TRUE(pattern_except(kSheetFrames, 8, {}));
     sheet_requests.clear();
     expect_calls({});
     expect_effect(kActor, {});
     call(c->anim_step, kActor);
     EXPECT_TRUE(sheet_requests.empty());
-    EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
+    EXPECT_TRUE(pattern_except(kSheetFrames, 8, {}));
   }
 }
 
 TEST_F(EventActorsTest, AListWhoseFirstMarkerIsZeroLeavesTheSheetAlone) {
   load(&q5_st03::kModule);
   seed_frames(kSt03);
-  fill(kActor, 40, 0);
+  actor();
   seed_list(kSt03, 0, {0, 3, 5, 1});
   call(kSt03.anim_step, kActor);
   EXPECT_TRUE(sheet_requests.empty());
-  EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
+  EXPECT_TRUE(pattern_except(kSheetFrames, 8, {}));
 }
 
 // The checkpoint actor: holds the player, plays to entry 4, prompts, waits
@@ -151,16 +157,17 @@ TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
     sheet_requests.clear();
     load(c->module);
     seed_frames(*c);
-    fill(kActor, 40, 0);
+    actor();
     seed_list(*c, 0, {1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 1, 5});
     poke32(c->anims + 8, kList + 2);   // animation 2 from its entry 1
     poke32(c->anims + 4, kList + 4);   // animation 1 from its entry 2
     poke8(kActor + 14, 1);
+    poke32(kActor + 32, 0x801EA000);  // its sheet
     poke32(kPlayer + 8, 0x04030201);
     poke32(kPlayer + 12, 0x99);
     // One frame of the list: the sheet's record, its frame written.
     const std::vector<port_test::expected_call> shown = {
-        {"func_8002DC84", {port_test::any_word, 0, 0, port_test::any_word}},
+        {"func_8002DC84", {port_test::any_word, 0x801EA000, 0, port_test::any_word}},
         {"func_8002DE04", {kSheetFrames, 0, port_test::any_word}}};
     expect_calls({{"func_80042238", {kPlayer}}});
     expect_effect(kActor, {{9, 1, 1}});
@@ -234,7 +241,7 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
     load(c->module);
     import_calls.clear();
     camera_moving = 0;
-    fill(kActor, 40, 0);
+    actor();
     fill(kPlayer, 8, 0);
     poke8(kPlayer + 8, 0);
     poke8(kPlayer + 167, 0);
@@ -319,7 +326,7 @@ TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
       SCOPED_TRACE(testing::Message() << c->module->name << " " << missing);
       load(c->module);
       import_calls.clear();
-      fill(kCells, 36, 0x33);
+      fill_pattern(kCells, 36);
       poke8(kCells + 8, 0);
       for (uint32_t k = 0; k < 5; ++k) poke8(c->lists + 58 * k + 1, 10 + k);
       answer_import("func_8003AC24", [missing](const port_test::import_call& i) {
@@ -376,7 +383,7 @@ TEST_F(EventActorsTest, Stage1BsCastTakesItsSheetAndPathByKind) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << (c.sheet ? "" : " missing"));
     answer_import("func_8003AC24", [&](const port_test::import_call&) { return c.sheet; });
     import_calls.clear();
-    fill(kCells, 36, 0x5A);
+    fill_pattern(kCells, 36);
     poke8(kCells + 3, c.kind);
     poke8(kCells + 8, 0);
     std::vector<port_test::expected_call> calls = {{"func_8003AC24", {0x130011u + 0x10u * c.kind}}};
@@ -413,7 +420,10 @@ TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
     import_calls.clear();
     sheet_requests.clear();
     load(c->module);
-    fill(kCells, 36, 0);
+    // Running, over what the slot held (the kit's pattern): every channel
+    // at its entry 0.
+    fill_pattern(kCells, 36);
+    put_fields(kCells, {{8, 1, 1}, {12, 1, 0}, {13, 1, 0}, {14, 1, 0}, {15, 1, 0}, {16, 1, 0}});
     put_words(kCells + 28, {kResourceA, kResourceB});
     poke8(c->resources + 2, 1);
     poke8(c->entries + 2, 3);

@@ -123,9 +123,9 @@ TEST_F(EventSupportTest, TheGroupPassRunsEveryMemberOnceInSlotOrder) {
     SCOPED_TRACE(c.module->name);
     address_calls.clear();
     load(c.module);
-    fill(kWork960, 16, 0);
-    fill(kWork268, 16, 0);
-    fill(kWork80, 16, 0);
+    fill_pattern(kWork960, 960);
+    fill_pattern(kWork268, 268);
+    fill_pattern(kWork80, 80);
     poke8(kWork960 + 1, 0x21);
     poke8(kWork960 + 2, 3);
     poke8(kWork960 + 4, 1);

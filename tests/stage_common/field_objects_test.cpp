@@ -54,7 +54,7 @@ TEST_F(FieldObjectsTest, TheHitWordIsClearedAfterTheStatesRoutine) {
     SCOPED_TRACE(cp.stage);
     load(cp.module);
     address_calls.clear();
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 8, 3);
     poke32(cp.states + 4 * 3, kRoutine);
     poke32(kWork + 860, 0x20000001);
@@ -107,7 +107,7 @@ TEST_F(FieldObjectsTest, TheMoverPitchesByTheSlopeAndItsSpeedChange) {
       SCOPED_TRACE(testing::Message() << copy.stage << " heading " << c.heading << " J "
                                       << c.speed_change);
       load(copy.module);
-      fill(kMover, 268, 0x5A);
+      fill_pattern(kMover, 268);
       poke16(kMover + 20, 1000);
       poke16(kMover + 22, 600);
       poke16(kMover + 24, 2000);
@@ -140,7 +140,7 @@ TEST_F(FieldObjectsTest, ABodyOfLengthZeroIsNotTilted) {
   for (const mover_copy& copy : kMoverCopies) {
     SCOPED_TRACE(copy.stage);
     load(copy.module);
-    fill(kMover, 268, 0x5A);
+    fill_pattern(kMover, 268);
     poke16(kMover + 76, 6);
     poke16(kMover + 84, 40);
     expect_calls({});

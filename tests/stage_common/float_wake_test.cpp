@@ -76,9 +76,11 @@ class FloatWakeBase : public port_test::StageLibraryTest {
     for (const char* quiet :
          {"func_8002FEA4", "func_800322A8", "func_80032488", "func_8002F9C4", "func_8002F9EC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 72, 0);
-    fill(kParent, 96, 0);
-    fill(kPrims, 40 * 16, 0);
+    // The works and the primitives as the last ones left them (the kit's
+    // pattern).
+    fill_pattern(kWork, 960);
+    fill_pattern(kParent, 96);
+    fill_pattern(kPrims, 40 * 16);
   }
 
   // A parent at (1000, -200, 3000), alive, moving, facing `heading`.
@@ -90,13 +92,17 @@ class FloatWakeBase : public port_test::StageLibraryTest {
     poke16(kParent + 68, speed);
     poke16(kParent + 86, heading);
   }
-  // A running effect of `kind` (mode `mode`) with its ramp at `ramp`.
+  // A running effect of `kind` (mode `mode`) with its ramp at `ramp`, on
+  // parent slot 0, its emitters as the set-up leaves them (all off, ages
+  // 0).
   void effect(uint32_t kind, uint32_t mode, uint32_t ramp) {
     poke8(kWork, 1);
     poke8(kWork + 3, kind);
     poke8(kWork + 8, 1);
+    poke8(kWork + 12, 0);
     poke8(kWork + 13, mode);
     poke8(kWork + 15, ramp);
+    fill(kWork + 40, 32, 0);
   }
   std::vector<uint32_t> emitters_on(uint32_t count) {
     std::vector<uint32_t> out;
@@ -195,12 +201,16 @@ class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public Floa
     uint32_t kind, angle, age;
   };
   // A water sprite (the common texture and colour) at (x, y, z) with its
-  // half-size, the n-th record handed out.
-  void expect_water_sprite(uint32_t n, int32_t x, int32_t y, int32_t z, uint32_t size) {
+  // half-size, the n-th record handed out: a wake sprite stores z in the
+  // low half of +16 only (the drawer reads no more), a ripple the whole
+  // word, sign-extended, as a sprite record holds it.
+  void expect_water_sprite(uint32_t n, int32_t x, int32_t y, int32_t z, uint32_t size,
+                           bool z_word = false) {
     expect_effect(kPrims + 40 * n, 40,
                   {{4, 4, 0x2EF0A0A0}, {8, 2, uint32_t(x) & 0xFFFF}, {10, 2, uint32_t(y) & 0xFFFF},
-                   {12, 4, 0x3D484080}, {16, 2, uint32_t(z) & 0xFFFF}, {20, 4, 0x000E409F},
-                   {24, 4, size}, {28, 4, 0x5F80}, {32, 4, 0}, {36, 4, 0x5F9F}});
+                   {12, 4, 0x3D484080},
+                   z_word ? field_value{16, 4, uint32_t(z)} : field_value{16, 2, uint32_t(z) & 0xFFFF},
+                   {20, 4, 0x000E409F}, {24, 4, size}, {28, 4, 0x5F80}, {32, 4, 0}, {36, 4, 0x5F9F}});
   }
   // The sprites of the emitters' draws, from the n-th record on, around the
   // emitter point (x0, y0, z0): a wake pair swings out 15 a step at right
@@ -211,14 +221,16 @@ class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public Floa
   // ones the list refuses. Returns the number of records taken.
   uint32_t expect_draws(uint32_t n, const std::vector<draw>& draws, int32_t x0, int32_t y0,
                         int32_t z0, uint32_t half, const std::vector<uint32_t>& skipped = {}) {
+    bool ripple = false;
     auto sprite = [&](int32_t x, int32_t y, int32_t z, uint32_t size) {
       bool refused = false;
       for (uint32_t k : skipped) refused = refused || k == n;
-      if (!refused) expect_water_sprite(n, x, y, z, size);
+      if (!refused) expect_water_sprite(n, x, y, z, size, ripple);
       ++n;
     };
     for (const draw& d : draws) {
       const int32_t c = int32_t(d.age);
+      ripple = d.kind != 0;
       if (d.kind == 0) {
         const int32_t hop = c <= 16 ? (sine(uint32_t(c & 31) << 7) * 40) >> 12 : 0;
         for (uint32_t a : {(d.angle + 1024 + 16 * d.age) & 0xFFF, (d.angle - 1024 - 16 * d.age) & 0xFFF})
@@ -274,7 +286,9 @@ TEST_F(FloatTest, TheFloatsFirstFrameOnlySetsUp) {
     load(c.module);
     import_calls.clear();
     address_calls.clear();
-    fill(kWork, 900, 0);
+    // A new float (state 0) over what its slot held (the kit's pattern).
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 0);
     put_words(kWork + 20, {0x00110022, 0x00000033});
     put_words(kWork + 28, {0x00220000, 0x00330000, 0x00440000});
     put_words(kWork + 84, {0x01000200, 0x00000300});
@@ -317,15 +331,17 @@ TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
   for (const turn_case& t : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " " << t.heading);
     load(c.module);
-    fill(kWork, 900, 0);
+    // Circling at 0x40 over what the work held (the kit's pattern).
+    fill_pattern(kWork, 960);
     poke16(kWork + 86, uint32_t(t.heading));
     poke16(kWork + 22, 700);
     poke32(kWork + 32, 0x02BC8000);
+    poke16(kWork + 840, 0x40);
     poke16(kWork + 840 + 4, uint32_t(t.period));
     poke16(kWork + 840 + 6, uint32_t(t.turn));
     poke16(kWork + 840 + 8, 5);
     // The move forward only, the turn wrapped; no height, the phase holds.
-    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_calls({{"func_8002FEA4", {kWork, 0x40, 0, 0}}});
     expect_effect(kWork, {{86, 2, t.expected}});
     call(c.move, kWork, kWork + 840);
   }
@@ -340,16 +356,22 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
   load(c.module);
   for (uint32_t i = 0; i < 64; ++i) poke16(kWave + 2 * i, i);
   poke16(kWave + 2 * 63, uint32_t(-100));
-  fill(kWork, 900, 0);
+  // Circling at 0x40 without a turn, heading 0x234, its phase at 0, over
+  // what the work held (the kit's pattern).
+  fill_pattern(kWork, 960);
   poke32(kWork + 32, 0x1234);
+  poke16(kWork + 840, 0x40);
   poke16(kWork + 840 + 2, 4096);  // amplitude: one unit per table step
   poke16(kWork + 840 + 4, 200);  // period
+  poke16(kWork + 840 + 6, 0);
+  poke16(kWork + 840 + 8, 0);
+  poke16(kWork + 86, 0x234);
   poke16(kWork + 840 + 10, 300);
   std::vector<uint32_t> heights;
   const uint32_t expected[] = {300, 300, 300, 300, 301, 301, 301, 302};
   for (uint32_t frame = 0; frame < 8; ++frame) {
     SCOPED_TRACE(frame);
-    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+    expect_calls({{"func_8002FEA4", {kWork, 0x40, 0, 0}}});
     expect_effect(kWork, {{22, 2, expected[frame]}, {32, 4, expected[frame] << 16},
                           {840 + 8, 2, frame + 1}});
     call(c.move, kWork, kWork + 840);
@@ -359,7 +381,7 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
   poke16(kWork + 840 + 2, 50);
   poke16(kWork + 840 + 8, 199);
   // 300 + (-100 * 50 >> 12): -5000 / 4096 rounded down; the phase wraps.
-  expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}});
+  expect_calls({{"func_8002FEA4", {kWork, 0x40, 0, 0}}});
   expect_effect(kWork, {{22, 2, 298}, {32, 4, 298u << 16}, {840 + 8, 2, 0}});
   call(c.move, kWork, kWork + 840);
   }
@@ -367,13 +389,13 @@ TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
 
 // Set-up clears the ramp and the emitters and sets the state word to 1.
 TEST_P(FloatWakeTest, TheEffectsSetUpClearsItsEmitters) {
-  fill(kWork, 80, 0xAB);
+  fill_pattern(kWork, 80);
   expect_calls({});
   fields f = {{15, 1, 0}, {8, 4, 1}};
   for (uint32_t at = 40; at < 72; at += 4) f.push_back({at, 4, 0});
   expect_effect(kWork, f);
   call(kFxInit, kWork);
-  EXPECT_EQ(peek8(kWork + 72), 0xABu) << "nothing past the work";
+  EXPECT_EQ(peek8(kWork + 72), pattern_at(72)) << "nothing past the work";
 }
 
 // Wake emitter j switches on in the frame the ramp reaches 4(j + 1) and
@@ -455,6 +477,7 @@ TEST_P(FloatWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
 // texture words; a sprite the list has no room for is skipped.
 TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   put_words(kSize, {100, 0});
+  poke8(kWork + 13, 0);  // mode 0
   poke16(kWork + 28, 1000);
   poke16(kWork + 30, uint32_t(-200));
   poke16(kWork + 32, 3000);
@@ -462,9 +485,12 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   expect_effect(kWork, {});
   expect_draws(0, {{0, 0, 0}}, 1000, -200, 3000, 100);
   call(kPairAdd, kWork, 0, 0);
-  EXPECT_EQ(words(kPrims, 10),
-            (std::vector<uint32_t>{0, 0x2EF0A0A0, 0xFF3803E8, 0x3D484080, 3000, 0x000E409F, 100,
-                                   0x5F80, 0, 0x5F9F}));
+  EXPECT_EQ(peek32(kPrims), pattern_word_at(0)) << "the link tag is the drawer's";
+  EXPECT_EQ(words(kPrims + 4, 3), (std::vector<uint32_t>{0x2EF0A0A0, 0xFF3803E8, 0x3D484080}));
+  EXPECT_EQ(peek16(kPrims + 16), 3000u);
+  EXPECT_EQ(peek16(kPrims + 18), uint32_t(pattern_at(18)) | uint32_t(pattern_at(19)) << 8)
+      << "z in the low half only";
+  EXPECT_EQ(words(kPrims + 20, 5), (std::vector<uint32_t>{0x000E409F, 100, 0x5F80, 0, 0x5F9F}));
   EXPECT_EQ(peek32(kPrims + 40 + 8), 0xFF3803E8u);
 
   struct age_case {
@@ -492,7 +518,7 @@ TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
 
   sprites = 0;
   full_at = 0;
-  fill(kPrims, 80, 0);
+  fill_pattern(kPrims, 80);
   expect_calls(pair_calls(1024, 0, true));
   expect_effect(kWork, {});
   expect_draws(0, {{0, 1024, 0}}, 1000, -200, 3000, 100, {0});  // the first refused
@@ -518,7 +544,7 @@ TEST_P(FloatWakeTest, EachKindEndsOnItsOwnRule) {
     SCOPED_TRACE(testing::Message() << e.routine << " mode " << e.mode << " flags " << e.flags);
     sprites = 0;
     address_calls.clear();
-    fill(kWork, 72, 0);
+    fill_pattern(kWork, 72);
     put_words(kDistance, {0, 0});
     put_words(kHeight, {0, 0});
     parent(0, e.speed, e.flags);
@@ -610,7 +636,7 @@ TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   EXPECT_EQ(peek8(kWork + 41), 0u) << "ages 0..12";
 
   address_calls.clear();
-  fill(kWork, 72, 0);
+  fill_pattern(kWork, 72);
   parent(0);
   effect(2, 0, 0);
   on.clear();

@@ -64,7 +64,7 @@ class FlyerFixture : public port_test::StageLibraryTest {
  protected:
   explicit FlyerFixture(const flyer_copy& copy) : StageLibraryTest({copy.module}), cp(copy) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
       if (!rand_values.empty()) rand_values.pop_front();
@@ -94,13 +94,28 @@ class FlyerTest : public FlyerFixture, public testing::WithParamInterface<flyer_
     ASSERT_NE(bob, 0u);
     for (uint32_t k = 0; k < 8; ++k) poke16(bob + 2 * k, uint16_t(value));
   }
-  // The home distance, then the flight step: the move by the speeds, the
-  // map-grid test, the ground under it.
+  // A flyer in state 3 and sub-state `sub` over what its slot held (the
+  // kit's pattern), as its start-up and its flight leave it: alive and
+  // drawn, at speed 16 without a climb, off the origin at (-1500, 700,
+  // 2700) in both forms, home at (0x111, 900, 0x333), its drift timer at 0.
+  void flying(uint32_t sub) {
+    fill_pattern(kWork, 960);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, sub);
+    put_svector(kWork + 20, -1500, 700, 2700);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, 700u << 16, 2700u << 16});
+    put_halves(kWork + 68, {16, 0});
+    put_halves(kWork + 868, {0x111, 900, 0x333, 0});
+    poke16(kWork + 844, 0);
+  }
+  // The home distance, then the flight step: the move by the speeds (16
+  // and the climb), the map-grid test, the ground under it.
   static std::vector<port_test::expected_call> check_calls(std::vector<port_test::expected_call> mid,
                                                            uint32_t climb) {
     std::vector<port_test::expected_call> v = {{"func_800302E4", {kWork + 20, kWork + 868}}};
     v.insert(v.end(), mid.begin(), mid.end());
-    v.push_back({"func_8002FEA4", {kWork, 0, climb, 0}});
+    v.push_back({"func_8002FEA4", {kWork, 16, climb, 0}});
     v.push_back({"func_80048DAC", {kWork + 20}});
     v.push_back({"func_80048E6C", {kWork}});
     return v;
@@ -122,6 +137,11 @@ class FlyerActorTest : public FlyerFixture {
 // 100 above the ground (the 16.16 height too) at speed 16, home where it
 // starts, an odd timer, animation 0 posed and mode 1.
 TEST_P(FlyerTest, AFlyerStartsAHundredAboveTheGround) {
+  // A new flyer as its pool hands it out over what the slot held (the
+  // kit's pattern), alive.
+  fill_pattern(kWork, 960);
+  as_allocated(kWork, true);
+  poke8(kWork, 0x01);
   fill(kWork + 84, 6, 0x33);
   put_words(kWork + 20, {0x02220111, 0x00000333});
   poke32(kWork + 120, 0x1234);
@@ -129,7 +149,7 @@ TEST_P(FlyerTest, AFlyerStartsAHundredAboveTheGround) {
   rand_values = {0x1F, 0xFF};
   expect_calls({{"rand"}, {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"rand"},
                 {"func_800322A8", {kWork, 0, 0}}});
-  expect_effect(kWork, {{0, 1, 2},         {8, 1, 1},           {11, 1, 0},
+  expect_effect(kWork, {{0, 1, 3},         {8, 1, 1},           {11, 1, 0},
                         {22, 2, 900},      {32, 4, 900u << 16}, {68, 2, 16},
                         {70, 2, 0},        {72, 2, 0},          {84, 2, 0},
                         {86, 2, 0},        {88, 2, 0},          {100, 2, 128},
@@ -163,6 +183,7 @@ TEST_P(FlyerTest, AFlyersFirstFrameDoesNotAdvance) {
   poke32(cp.modes + 4 * 3, kRoutine);
   poke8(kWork + 8, 3);
   poke8(kWork, 2);
+  poke8(kWork + 11, 0);  // as the start-up leaves it
   put_words(kWork + 20, {0x00020001, 0x3});
   expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 12, 512, 0}}});
   std::vector<field_value> fields = start_copies(bytes(kWork, 960));
@@ -194,9 +215,7 @@ TEST_P(FlyerTest, TheLeashDecidesTheReturn) {
                {2, 256, true},     {2, 255, false},      {127, 127 * 128, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.leash << " " << c.distance);
-    fill(kWork, 960, 0);
-    poke8(kWork + 8, 3);
-    poke8(kWork + 9, 0);
+    flying(0);
     poke8(kWork + 13, c.leash);
     poke16(kWork + 22, 700);
     distance = c.distance;
@@ -227,9 +246,7 @@ TEST_P(FlyerTest, AReturningFlyerTurnsHomeUntilNear) {
   for (uint32_t d : {384u, 256u, 255u}) {
     SCOPED_TRACE(d);
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 8, 3);
-    poke8(kWork + 9, 1);
+    flying(1);
     poke16(kWork + 86, 1000);
     poke16(kWork + 100, 128);
     poke16(kWork + 22, 700);
@@ -270,9 +287,7 @@ TEST_P(FlyerTest, AnyOtherSubStateOnlyMoves) {
   for (uint32_t k = 0; k < 8; ++k) poke16(bob + 2 * k, 7);
   for (uint32_t sub : {2u, 0x80u, 255u}) {
     SCOPED_TRACE(sub);
-    fill(kWork, 960, 0x5C);
-    poke8(kWork + 8, 3);
-    poke8(kWork + 9, sub);
+    flying(sub);
     poke8(kWork + 13, 2);
     put_svector(kWork + 20, -1500, 700, 2700);
     poke16(kWork + 68, 40);
@@ -332,7 +347,7 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
     for (const auto& c : steps) {
       SCOPED_TRACE(c.what);
       import_calls.clear();
-      fill(kWork, 960, 0x5C);
+      fill_pattern(kWork, 960);
       put_svector(kWork + 20, -1500, c.y, 2700);
       poke16(kWork + 68, 40);
       poke16(kWork + 70, 12);
@@ -361,7 +376,7 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
     // b[5] = 5, 0x1232 takes b[2] = -4.
     for (const auto& [counter, y_after] : {std::pair<uint16_t, int16_t>{0x000D, 705}, {0x1232, 696}}) {
       SCOPED_TRACE(counter);
-      fill(kWork, 960, 0x5C);
+      fill_pattern(kWork, 960);
       put_svector(kWork + 20, -1500, 700, 2700);
       poke16(kWork + 68, 40);
       poke16(kWork + 70, 12);
@@ -378,15 +393,17 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
     for (int16_t timer : {2, 1}) {
       SCOPED_TRACE(timer);
       import_calls.clear();
-      fill(kWork, 960, 0x5C);
+      fill_pattern(kWork, 960);
       put_svector(kWork + 20, -1500, 700, 2700);
       poke16(kWork + 844, uint16_t(timer));
       poke16(kWork + 86, 4090);
       poke16(kWork + 102, 9);
       poke16(kWork + 8, 0x0201);
+      poke16(kWork + 68, 40);
+      poke16(kWork + 70, 12);
       // The timer down, the heading by the drift; at 0 the home check with
       // sub-state 0; then the step in the band with bob b[5] = 5.
-      expect_calls({{"func_8002FEA4", {kWork, 0x5C5C, 0x5C5C, 0}},
+      expect_calls({{"func_8002FEA4", {kWork, 40, 12, 0}},
                     {"func_80048DAC", {kWork + 20}},
                     {"func_80048E6C", {kWork}}});
       std::vector<field_value> fields = {{22, 2, 705}, {86, 2, 3}, {844, 2, uint32_t(timer - 1)}};
@@ -410,6 +427,7 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
 
 // The standing behaviour requests animation 0 on its first frame only.
 TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {
+  poke8(kWork + 10, 0);  // its first frame
   expect_calls({});
   expect_effect(kWork, {{10, 1, 1}, {172, 1, 0}});
   call(kIdle, kWork);
@@ -427,6 +445,7 @@ TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {
 // stand again after the gesture's last frame, and gesture again while the
 // cue stays set.
 TEST_F(FlyerActorTest, TheGestureFollowsTheCue) {
+  poke8(kWork + 10, 0);  // its first frame
   poke8(kWork + 172, 3);
   poke8(kCue, 0xDF);
   expect_calls({});
@@ -469,6 +488,7 @@ TEST_F(FlyerActorTest, TheActorFrameSkipsTheAdvanceOnStepZero) {
   poke32(kActorModes + 4 * 2, kRoutine);
   poke8(kWork + 8, 2);
   poke8(kWork, 2);
+  poke8(kWork + 10, 0);
   put_words(kWork + 84, {0x00050004, 0x6});
   expect_calls({{kRoutine, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
   std::vector<field_value> fields = start_copies(bytes(kWork, 960));

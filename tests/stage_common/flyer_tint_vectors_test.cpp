@@ -56,8 +56,8 @@ class FlyerTintVectorsTest : public port_test::StageLibraryTest {
 // A flyer that leaves the map grid is released and nothing else happens.
 TEST_F(FlyerTintVectorsTest, AFlyerOffTheGridIsReleased) {
   load(&q5_st03::kModule);
-  fill(kWork, 960, 0);
-  poke16(kWork + 22, 950);
+  fill_pattern(kWork, 960);
+  put_svector(kWork + 20, -1500, 950, 2700);
   poke16(kWork + 68, 40);
   poke16(kWork + 70, 9);
   off_grid = 1;
@@ -85,11 +85,14 @@ TEST_F(FlyerTintVectorsTest, AFlyerKeepsToItsHeightBand) {
   poke16(kFrameCounter, 0x10D);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
-    fill(kWork, 960, 0);
-    poke16(kWork + 22, uint32_t(c.y));
+    // Flying at 16 and climbing at 9, off the origin, over what the slot
+    // held (the kit's pattern).
+    fill_pattern(kWork, 960);
+    put_svector(kWork + 20, -1500, c.y, 2700);
+    poke16(kWork + 68, 16);
     poke16(kWork + 70, 9);
     poke32(kWork + 32, 0x12345678);
-    expect_calls({{"func_8002FEA4", {kWork, 0, 9, 0}}, {"func_80048DAC", {kWork + 20}},
+    expect_calls({{"func_8002FEA4", {kWork, 16, 9, 0}}, {"func_80048DAC", {kWork + 20}},
                   {"func_80048E6C", {kWork}}});
     expect_effect(kWork, {{22, 2, uint32_t(c.y_after) & 0xFFFF}, {70, 2, uint32_t(c.climb_after) & 0xFFFF}});
     call(0x8010E820, kWork);
@@ -106,20 +109,23 @@ TEST_F(FlyerTintVectorsTest, TheTurnAndFlyStateEndsInStateThree) {
   for (uint16_t timer : {1, 5}) {
     SCOPED_TRACE(timer);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    // Drifting at 16 without a climb, off the origin, over what the slot
+    // held (the kit's pattern).
+    fill_pattern(kWork, 960);
     poke8(kWork + 8, 2);
     poke8(kWork + 9, 4);
     poke16(kWork + 86, 4090);
     poke16(kWork + 102, 10);
     poke16(kWork + 844, timer);
-    poke16(kWork + 22, 700);
+    put_svector(kWork + 20, -1500, 700, 2700);
+    put_halves(kWork + 68, {16, 0});
     // The drift, the timer, at 0 the home check with sub-state 0; the step
     // in the band with the bob of the frame counter's entry.
     const int32_t bob = peek_s16(kBob + 2 * (peek16(kFrameCounter) & 7));
     std::vector<field_value> fields = {{22, 2, uint32_t(700 + bob) & 0xFFFF}, {86, 2, 4},
                                        {844, 2, timer - 1u}};
     if (timer == 1) fields.push_back({8, 2, 3});
-    expect_calls({{"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_80048DAC", {kWork + 20}},
+    expect_calls({{"func_8002FEA4", {kWork, 16, 0, 0}}, {"func_80048DAC", {kWork + 20}},
                   {"func_80048E6C", {kWork}}});
     expect_effect(kWork, fields);
     call(0x8010E6C8, kWork);

@@ -64,11 +64,10 @@ class FoeLargeTest : public port_test::StageLibraryTest,
         kRelay(cp.relay), kPickTurn(cp.pick_turn), kDamage(cp.damage), kModes(cp.modes),
         kSubStates(cp.sub_states), kTurnsOdd(cp.turns_odd), kTurnsEven(cp.turns_even) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    running();
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable + 4 * 3, kClassRecord);
     put_words(kClassRecord + 8, {0x00140A05});  // 5 hit points, stagger 10, power 20
-    poke8(kWork + 2, 3);
     for (const char* quiet :
          {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8002C8CC",
           "func_800341BC", "func_80031824", "func_8002FEA4", "func_80047148", "func_80030934",
@@ -96,7 +95,51 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     also_writes_works_listed(kWork + 896, 1);  // the object it carries and throws
   }
-  // What the start-up writes on a zero-filled work of class 3 (5 hit
+  // The enemy's work as the start-up leaves it running, over what its slot
+  // held (the kit's pattern): alive and drawn, class 3, placement variant
+  // 0 and byte +12 clear (nothing carried), mode 1 with sub-state, step and
+  // repeat 0, on the ground of 1000 off the origin at x 0x150, z -0x2C0 in
+  // both forms of its place, still, unturned and facing 0, its angles, the
+  // words +100 and +120 cleared, 5 hit points of 5, the animations 0, scale
+  // 512 and grey, the control flags 14, the timers, meter, attack power
+  // and hit words cleared, the range 0x7FFFFFFF and no object.
+  void running() {
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 0x03);
+    poke8(kWork + 2, 3);
+    poke8(kWork + 3, 0);
+    put_words(kWork + 8, {0x01, 0});
+    put_svector(kWork + 20, 0x150, kGround, -0x2C0);
+    poke16(kWork + 26, 0);
+    put_words(kWork + 28, {0x150u << 16, uint32_t(kGround) << 16, uint32_t(-0x2C0) << 16, 0});
+    put_words(kWork + 68, {0});
+    put_halves(kWork + 84, {0, 0, 0});
+    poke32(kWork + 100, 0);
+    poke16(kWork + 102, 0);
+    put_halves(kWork + 110, {5});
+    put_halves(kWork + 172, {0});
+    put_halves(kWork + 176, {5, 5});
+    put_halves(kWork + 344, {512, 512, 512, 0x4210});
+    put_halves(kWork + 840, {14, 0});
+    put_words(kWork + 844, {0, 0});
+    put_words(kWork + 860, {0, 0});
+    poke32(kWork + 892, 0x7FFFFFFF);
+    poke32(kWork + 896, 0);
+  }
+  // A new enemy's work as the placement hands it to the start-up, over what
+  // its slot held (the kit's pattern): as its pool hands it out (mode 0),
+  // alive, class 3, off the origin at (0x150, 300, -0x2C0) in both forms
+  // of its place.
+  void fresh() {
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 0x01);
+    poke8(kWork + 2, 3);
+    put_svector(kWork + 20, 0x150, 300, -0x2C0);
+    put_words(kWork + 28, {0x150u << 16, 300u << 16, uint32_t(-0x2C0) << 16});
+  }
+  // What the start-up writes on a work of class 3 (5 hit of class 3 (5 hit
   // points): drawn or not, the variant's low nibble, mode 1 and the
   // sub-state, steps and placement byte cleared but for its high nibble,
   // the hit points, scale 512, grey, the flags, the timers, meter and hit
@@ -241,8 +284,7 @@ TEST_P(FoeLargeTest, StartsInItsSixVariants) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.v);
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 2, 3);
+    fresh();
     poke8(kWork + 3, c.v << 4 | 0x3);
     poke8(kWork + 12, 0x05);
     poke8(kWork + 13, 9);
@@ -251,7 +293,7 @@ TEST_P(FoeLargeTest, StartsInItsSixVariants) {
     poke16(kWork + 22, 300);
     poke8(kWork + 10, 4);
     expect_calls(init_calls(c.v != 5, c.anim));
-    expect_effect(kWork, init_fields(c.drawn ? 2 : 0, 3, c.sub, c.flags, 0, c.v == 4 ? 0 : 9,
+    expect_effect(kWork, init_fields(c.drawn ? 3 : 1, 3, c.sub, c.flags, 0, c.v == 4 ? 0 : 9,
                                      c.v != 5, 5u << 9));
     call(kInit, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
@@ -286,9 +328,9 @@ TEST_P(FoeLargeTest, StartsInItsSixVariants) {
 TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
   for (uint32_t free_work : {kObject, 0u}) {
     SCOPED_TRACE(free_work);
-    fill(kWork, 960, 0);
+    fresh();
     fill_pattern(kObject, 268);
-    poke8(kWork + 2, 3);
+    poke8(kWork + 3, 0);
     poke8(kWork + 12, 0x32);
     put_words(kWork + 20, {0x00000040, 0x00000070});
     object = free_work;
@@ -296,7 +338,7 @@ TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
     calls.push_back({"func_80031518"});
     expect_calls(calls);
     std::vector<field_value> fields =
-        init_fields(2, 0, 0, 14, free_work ? 0x30 : 0, 0, true, 2u << 9);
+        init_fields(3, 0, 0, 14, free_work ? 0x30 : 0, 0, true, 2u << 9);
     fields.push_back({896, 4, free_work});
     expect_effect(kWork, fields);
     // The object 100 above the enemy on the ground, with its launch words.
@@ -362,7 +404,7 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
     if (c.next == 1) fields.push_back({102, 2, 0});
     if (c.repeat) fields.push_back({13, 1, c.repeat - 1});
     expect_effect(kWork, fields);
-    if (c.carrying) expect_effect(kObject, carried(0, 0, 0));  // kept 100 above
+    if (c.carrying) expect_effect(kObject, carried(0x150, kGround, -0x2C0));  // kept 100 above
     call(kAct, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek16(kWork + 10), 0u);
@@ -462,7 +504,7 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   expect_calls({});
   expect_effect(kWork, {});
   call(kDamage, kWork);
-  EXPECT_EQ(peek16(kWork + 350), 0u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u) << "still grey";
   EXPECT_EQ(peek16(kWork + 850), 0u);
 
   poke16(kWork + 840, 0x06);
@@ -488,6 +530,8 @@ TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   }
   poke32(kWork + 860, 0x08000002);
   poke8(kWork + 9, 1);
+  // The hit system's source: a push direction (flag bit 0 clear).
+  put_halves(kWork + 868, {0x30, -0x18, -0x40, 0});
   // The push's heading (0) from a zero vector in the routine's frame, along
   // the facing: a hop forward.
   expect_calls({{"func_80031198", {port_test::any_word, kWork + 868}}});
@@ -600,10 +644,11 @@ TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
   // The frame's start kept (the place at +44), the animation asked for and
   // the last one, the random word, grey, the volume's block 40 higher and the
   // hit word cleared.
-  expect_effect(kWork, {{44, 2, 0x10}, {46, 2, 0x64}, {48, 2, 0xFFF0}, {50, 2, 5},
-                        {172, 1, 4}, {173, 1, 9}, {350, 2, 0x4210}, {842, 2, 0x1234},
-                        {852, 2, 0x10}, {854, 2, 0x64 - 40}, {856, 2, 0xFFF0}, {858, 2, 5},
-                        {860, 4, 0}});
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{44, 2, 0x10}, {46, 2, 0x64}, {48, 2, 0xFFF0}, {50, 2, 5},
+                                {172, 1, 4}, {173, 1, 9}, {350, 2, 0x4210}, {842, 2, 0x1234},
+                                {852, 2, 0x10}, {854, 2, 0x64 - 40}, {856, 2, 0xFFF0},
+                                {858, 2, 5}, {860, 4, 0}}}));
   call(kFrame, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(peek16(kWork + 842), 0x1234u);
@@ -640,7 +685,7 @@ TEST_P(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
   } cases[] = {{0x100, 0, 1, 0x800 + 10}, {0, 16, 1, 10}, {0x100, 17, 12, 10}, {0, -40, 1, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drop);
-    fill(kWork, 960, 0);
+    running();
     state(1, 1);
     poke16(kWork + 844, 30);
     put_words(kWork + 44, {0x03E80007, 0x0009});  // the frame's start: y 1000
@@ -683,7 +728,7 @@ TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
   state(2, 0);
   // Step 0 sets its turn step, speed, range and animation; unnoticed, done.
   expect_calls({});
-  expect_effect(kWork, {{10, 1, 1}, {68, 2, 8}, {102, 2, 16}, {172, 1, 2}, {840, 2, 1},
+  expect_effect(kWork, {{10, 1, 1}, {68, 2, 8}, {102, 2, 16}, {172, 1, 2}, {840, 2, 0x0F},
                         {892, 4, 0x8000}});
   call(kChase, kWork);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
@@ -700,7 +745,7 @@ TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
                {0, 0x10, 0x80000, 0, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.behind << " " << c.distance << " " << c.o);
-    fill(kWork, 960, 0);
+    running();
     state(2, 0);
     poke16(kWork + 840, 0x10);
     poke8(kWork + 12, c.carrying);
@@ -759,7 +804,7 @@ TEST_P(FoeLargeTest, TheFleeHopsNowAndThen) {
   } cases[] = {{0x200, 0, 10}, {0x201, 0, 3}, {0x400, 0x200, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.random);
-    fill(kWork, 960, 0);
+    running();
     state(3, 1);
     poke16(kWork + 840, 0x10);
     poke16(kWork + 842, c.random);
@@ -803,10 +848,10 @@ TEST_P(FoeLargeTest, TheBusyPauseHasThreeParts) {
   EXPECT_EQ(run_while(kBusy, 13, 2, 500, counting(1, 1, {{10, 1, 3}, {172, 1, 14}, {844, 2, 6}})),
             5 + 8);
   EXPECT_EQ(peek8(kWork + 172), 14u);
-  EXPECT_EQ(run_while(kBusy, 13, 3, 500, counting(1, 1, {{840, 2, 1}, {844, 2, 0xFFFF}})), 7);
+  EXPECT_EQ(run_while(kBusy, 13, 3, 500, counting(1, 1, {{840, 2, 0x0F}, {844, 2, 0xFFFF}})), 7);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 
-  fill(kWork, 960, 0);
+  running();
   state(13, 2);
   poke16(kWork + 844, 20);
   poke8(kWork + 13, 3);
@@ -826,7 +871,7 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
   for (uint32_t random : {1u, 0x10u}) {
     SCOPED_TRACE(random);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    running();
     fill_pattern(kObject, 268);
     state(12, 0);
     poke16(kWork + 842, random);
@@ -906,7 +951,7 @@ TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
     }
   }
   // A wall in the air stops the forward motion.
-  fill(kWork, 960, 0);
+  running();
   state(12, 2);
   poke16(kWork + 68, 8);
   poke16(kWork + 844, 10);
@@ -948,7 +993,7 @@ TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
   EXPECT_EQ(peek16(kObject + 100), 0x234u);
   EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{32, 16}));
   EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(run_while(kThrow, 6, 2, 500, counting(1, 1, {{840, 2, 1}, {844, 2, 0xFFFF}})), 8);
+  EXPECT_EQ(run_while(kThrow, 6, 2, 500, counting(1, 1, {{840, 2, 0x0F}, {844, 2, 0xFFFF}})), 8);
 }
 
 // The leap: crouch, then 15 forward with the class's power; touching the
@@ -987,20 +1032,21 @@ TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
   call(kLeap, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek8(kWork + 172), 23u);
-  // Sliding: a ledge ahead puts it back.
+  // Sliding: a ledge ahead puts it back at the frame's start, 4 behind on
+  // x and z, on the ground of 1000, in both forms.
   poke16(kWork + 68, 5);
-  put_words(kWork + 44, {0x03E80001, 0});
-  poke16(kWork + 20, 9);
+  put_halves(kWork + 44, {0x14C, kGround, -0x2BC, 0});
+  put_words(kWork + 52, {0x14Cu << 16, uint32_t(kGround) << 16, uint32_t(-0x2BC) << 16, 0});
   ground = kGround + 17;
   expect_calls({{"func_8002FEA4", {kWork, 4 * 16, 0, 0}}, map, {"func_80048E6C", {kWork}}});
   // Sliding on at 4; the ledge puts the place back at the frame's start.
-  expect_effect(kWork, {{20, 2, 1}, {22, 2, uint32_t(kGround)}, {24, 2, 0}, {26, 2, 0},
-                        {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}, {68, 2, 4},
-                        {844, 2, 14}});
+  expect_effect(kWork, {{20, 2, 0x14C}, {22, 2, uint32_t(kGround)}, {24, 2, uint32_t(-0x2BC) & 0xFFFF},
+                        {26, 2, 0}, {28, 4, 0x14Cu << 16}, {32, 4, uint32_t(kGround) << 16},
+                        {36, 4, uint32_t(-0x2BC) << 16}, {40, 4, 0}, {68, 2, 4}, {844, 2, 14}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 68), 4u);
   EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 4u * 16);
-  EXPECT_EQ(peek16(kWork + 20), 1u);
+  EXPECT_EQ(peek16(kWork + 20), 0x14Cu);
 }
 
 // The flinch: two phases of five frames, blows only flashing meanwhile,
@@ -1050,7 +1096,7 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    running();
     state(c.entry == kHopForward ? 10 : 11, 0);
     poke16(kWork + 86, 0x1123);
     poke16(kWork + 840, 0x0E);
@@ -1074,19 +1120,19 @@ TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
       std::vector<field_value> fields;
       std::vector<port_test::expected_call> calls;
     } frames[] = {
-        {{{0, 1, 2}, {10, 1, 1}, {12, 1, 0}, {68, 2, uint32_t(c.speed) & 0xFFFF},
+        {{{0, 1, 3}, {10, 1, 1}, {12, 1, 0}, {68, 2, uint32_t(c.speed) & 0xFFFF},
           {70, 2, uint32_t(-24) & 0xFFFF}, {86, 2, 0x123}, {172, 1, c.anim}, {272, 1, 7},
           {840, 2, 0x06}, {844, 2, 3}, {846, 2, 1}, {848, 2, 0}},
          {}},
         {{{844, 2, 2}, {846, 2, 2}}, {}},
         {{{844, 2, 1}, {846, 2, 3}}, shove_calls()},
-        {{{0, 1, 0}, {844, 2, 0}, {846, 2, 0}}, shove_calls()},
-        {{{0, 1, 2}, {10, 1, 2}, {70, 2, uint32_t(-16) & 0xFFFF}, {172, 1, c.air_anim},
+        {{{0, 1, 1}, {844, 2, 0}, {846, 2, 0}}, shove_calls()},
+        {{{0, 1, 3}, {10, 1, 2}, {70, 2, uint32_t(-16) & 0xFFFF}, {172, 1, c.air_anim},
           {844, 2, c.air_timer - 1}, {846, 2, 1}},
          air_calls(-16)},
         {{{70, 2, uint32_t(-8) & 0xFFFF}, {844, 2, c.air_timer - 2}, {846, 2, 2}}, air_calls(-8)},
         {{{70, 2, 0}, {844, 2, c.air_timer - 3}, {846, 2, 3}}, air_calls(0)},
-        {{{0, 1, 0}, {70, 2, 8}, {844, 2, c.air_timer - 4}, {846, 2, 0}}, air_calls(8)},
+        {{{0, 1, 1}, {70, 2, 8}, {844, 2, c.air_timer - 4}, {846, 2, 0}}, air_calls(8)},
     };
     for (int i = 0; i < 8; ++i) {
       expect_calls(frames[i].calls);
@@ -1120,7 +1166,7 @@ TEST_P(FoeLargeTest, TheHopsLandOnlyAtTheirArcsEndThenRecover) {
   } hops[] = {{kHopForward, 10, 35, 18, 40}, {kHopBack, 11, 39, 38, 72}};
   for (const auto& c : hops) {
     SCOPED_TRACE(c.sub);
-    fill(kWork, 960, 0);
+    running();
     poke16(kWork + 110, 3);
     poke16(kWork + 840, 0x06);
     state(c.sub, 2);
@@ -1131,7 +1177,7 @@ TEST_P(FoeLargeTest, TheHopsLandOnlyAtTheirArcsEndThenRecover) {
     // Each frame ends with the blink: drawn (hit points left), the counter
     // one on.
     expect_calls({{"func_8002FEA4", {kWork, 5 * 16, uint32_t((c.base - 16) * 16), 0}}, map});
-    expect_effect(kWork, {{0, 1, 2}, {70, 2, uint32_t(c.base - 16) & 0xFFFF}, {844, 2, 1},
+    expect_effect(kWork, {{0, 1, 3}, {70, 2, uint32_t(c.base - 16) & 0xFFFF}, {844, 2, 1},
                           {846, 2, 1}});
     call(c.entry, kWork);
     EXPECT_EQ(peek8(kWork + 10), 2u) << "timer 1 left: the landing waits";
@@ -1186,7 +1232,7 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
   state(12, 4);
   poke16(kWork + 844, 14);
   poke8(kWork + 272, 7);
-  const std::vector<field_value> done = {{840, 2, 1}, {844, 2, 0xFFFF}};
+  const std::vector<field_value> done = {{840, 2, 0x0F}, {844, 2, 0xFFFF}};
   EXPECT_EQ(run_while(kLedgeJump, 12, 4, 500,
                       counting(1, 1, {{10, 1, 5}, {172, 1, 40}, {272, 1, 6}, {844, 2, 37}})),
             15);
@@ -1196,7 +1242,7 @@ TEST_P(FoeLargeTest, TheLedgeJumpsFallAndTheLeapsSlideRecoverInTime) {
   EXPECT_EQ(run_while(kLedgeJump, 12, 5, 500, counting(1, 1, done)), 38);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
 
-  fill(kWork, 960, 0);
+  running();
   state(7, 3);
   poke16(kWork + 844, 2);
   poke16(kWork + 68, 1);
@@ -1263,11 +1309,14 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
   for (uint32_t free_fx : {6u, 2u}) {
     SCOPED_TRACE(free_fx);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    running();
     for (uint32_t i = 0; i < 6; ++i) fill_pattern(kFx + 72 * i, 72);
     state(8, 0);
     poke16(kWork + 840, 0x0E);
-    for (uint32_t i = 0; i < 6; ++i) put_words(kWork + 384 + 8 * i, {(i + 1) * 0x10001, i + 1});
+    poke16(kWork + 110, 0);  // beaten
+    // The body points: point i at (0x100 + i, -0x40 - i, 0x200 + i).
+    for (uint32_t i = 0; i < 6; ++i)
+      put_halves(kWork + 384 + 8 * i, {int(0x100 + i), -int(0x40 + i), int(0x200 + i), 0});
     effects.clear();
     for (uint32_t i = 0; i < free_fx; ++i) effects.push_back(kFx + 72 * i);
     // The start: effects asked for until one is refused, the burst; then the
@@ -1280,15 +1329,16 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
                                {"func_8002FEA4", {kWork, 0, uint32_t(-30 * 16), 0}},
                                {"func_8004B414", {kWork}}});
     expect_calls(calls);
-    expect_effect(kWork, {{0, 1, 2}, {10, 1, 1}, {12, 1, 0}, {70, 2, uint32_t(-30) & 0xFFFF},
+    expect_effect(kWork, {{0, 1, 3}, {10, 1, 1}, {12, 1, 0}, {70, 2, uint32_t(-30) & 0xFFFF},
                           {76, 2, 48}, {78, 2, 64}, {172, 1, 0}, {251, 1, 255}, {259, 1, 255},
                           {263, 1, 255}, {267, 1, 255}, {271, 1, 255}, {840, 2, 0x0C},
                           {844, 2, 63}, {846, 2, 1}});
-    // Each effect handed out: common class 131, flags 3, at its body point
-    // (i + 1 on every axis).
+    // Each effect handed out: common class 131, flags 3, at its body point.
     for (uint32_t i = 0; i < free_fx; ++i)
-      expect_effect(kFx + 72 * i, joined(as_handed(false), {{0, 1, 3}, {2, 1, 131}, {28, 2, i + 1},
-                                                            {30, 2, i + 1}, {32, 2, i + 1}}));
+      expect_effect(kFx + 72 * i,
+                    joined(as_handed(false), {{0, 1, 3}, {2, 1, 131}, {28, 2, 0x100 + i},
+                                              {30, 2, uint32_t(-int32_t(0x40 + i)) & 0xFFFF},
+                                              {32, 2, 0x200 + i}}));
     call(kDie, kWork);
     for (uint32_t i = 0; i < 6; ++i) {
       SCOPED_TRACE(i);
@@ -1296,7 +1346,7 @@ TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
       if (i < free_fx) {
         EXPECT_EQ(peek8(fx), 3u);
         EXPECT_EQ(peek8(fx + 2), 131u);
-        expect_svector(fx + 28, int32_t(i + 1), int32_t(i + 1), int32_t(i + 1));
+        expect_svector(fx + 28, int32_t(0x100 + i), -int32_t(0x40 + i), int32_t(0x200 + i));
       } else {
         EXPECT_TRUE(pattern_except(fx, 72, {})) << "not handed out";
       }
@@ -1437,6 +1487,7 @@ TEST_P(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
 // frame (24, 8), sinks 64 and ends hidden with +13 = 1; without a free
 // work it goes straight back.
 TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
+  poke8(kWork, 0x01);  // hidden: not drawn
   poke16(kWork + 22, 500);
   state(16, 0);
   turn = 64;
@@ -1450,12 +1501,12 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
     expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, peek16(kWork + 86), 64}}});
     expect_effect(kWork, fields);
     // The object placed 100 above the risen pop-up.
-    expect_effect(kObject, joined(object_fields, carried(0, int16_t(y), 0)));
+    expect_effect(kObject, joined(object_fields, carried(0x150, int16_t(y), -0x2C0)));
   };
   while (peek8(kObject + 8) != 0 || frames == 0) {
     const int16_t t = int16_t(peek16(kWork + 844));
     if (frames == 0) {
-      rising({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
+      rising({{0, 1, 3}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
               {844, 2, 14}, {848, 2, 0}, {896, 4, kObject}},
              made_object());
       // The object asked for first.
@@ -1491,7 +1542,7 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   EXPECT_EQ(peek8(kWork) & 2, 0u);
   EXPECT_EQ(peek_s16(kWork + 22), 500 + 4);
 
-  fill(kWork, 960, 0);
+  running();
   state(16, 0);
   object = 0;
   expect_calls({{"func_80031518"}});
@@ -1499,7 +1550,7 @@ TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   call(kPopup, kWork);
   EXPECT_EQ(peek8(kWork + 9), 15u);
   EXPECT_EQ(peek8(kWork + 13), 1u);
-  EXPECT_EQ(peek_s16(kWork + 22), 0);
+  EXPECT_EQ(peek_s16(kWork + 22), kGround) << "it does not rise";
 }
 
 // The relay: the shared object held 80 above, then thrown to 320 above the
@@ -1517,6 +1568,7 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
   poke32(kRelayWorks + 20, kEntry);
   poke8(kEntry + 15, 0xFF);
   put_words(kPartner + 384, {0x01F40064, 0x00000258});
+  poke8(kWork, 0x01);  // hidden: not drawn
   poke16(kWork + 22, 500);
   state(17, 0);
   // Each holding frame turns toward the partner (by 0 here) and rises by 4.
@@ -1526,14 +1578,15 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
     expect_calls({{"func_80031BEC", {kWork + 20, kPartner + 20, 0, 64}}});
     expect_effect(kWork, fields);
     // The shared object held 80 above the risen pop-up with its heading.
-    expect_effect(kObject, joined(joined(object_fields, carried(0, int16_t(y), 0, 80)), {{86, 2, 0}}));
+    expect_effect(kObject,
+                  joined(joined(object_fields, carried(0x150, int16_t(y), -0x2C0, 80)), {{86, 2, 0}}));
   };
-  holding({{0, 1, 2}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
+  holding({{0, 1, 3}, {10, 1, 1}, {13, 1, 0}, {172, 1, 48}, {267, 1, 255}, {271, 1, 255},
            {844, 2, 14}, {848, 2, 0}},
           {{9, 1, 5}, {10, 2, 0}});
   call(kRelay, kWork);
   EXPECT_EQ(peek8(kObject + 9), 5u);
-  expect_svector(kObject + 20, 0, 500 - 4 - 80, 0);
+  expect_svector(kObject + 20, 0x150, 500 - 4 - 80, -0x2C0);
   while (peek8(kObject + 9) == 5) {
     const int16_t t = int16_t(peek16(kWork + 844));
     if (t >= 1) {
@@ -1604,8 +1657,7 @@ TEST_P(FoeLargeTest, TheTimedStatesCountTheirFramesAndAreDone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kWork, 960, 0x2A);
-    poke8(kWork + 2, 3);
+    running();
     put_svector(kWork + 20, -2200, kGround, 3100);
     put_svector(kWork + 44, -2200, kGround, 3100);
     poke16(kWork + 840, 0x0010);
@@ -1665,8 +1717,7 @@ TEST_P(FoeLargeTest, FacingTurnsTowardOrAwayUntilReached) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
-    fill(kWork, 960, 0x2A);
-    poke8(kWork + 2, 3);
+    running();
     poke8(kWork + 3, c.variant);
     poke8(kWork + 12, c.carrying);
     put_svector(kWork + 20, -2200, kGround, 3100);

@@ -46,7 +46,7 @@ constexpr uint32_t kClassRecord = 0x80700100;
 // the hit's direction (facing 0), the hit's sound, the behaviour's routine
 // (0: none, during an event scene), the animation and the part matrices,
 // while active the draw list, the shadow (flags bit 1), and while active
-// the attack volume at joint 0 raised by 140 (slot id 0, power 0).
+// the attack volume at joint 0 raised by 140 (its slot id, power 0).
 std::vector<port_test::expected_call> shooter_act_calls(uint32_t sound, bool knock,
                                                      uint32_t behaviour, bool active) {
   std::vector<port_test::expected_call> v = {{"func_8003648C", {kWork + 768, kWork}}};
@@ -59,7 +59,7 @@ std::vector<port_test::expected_call> shooter_act_calls(uint32_t sound, bool kno
   v.push_back({"func_8002C8CC", {kWork, 160, 512, 0}});
   if (active)
     v.push_back({"func_800341BC",
-                 {kWork + 744, 280, 0, 0x8000, 0, kWork + 752, 0x4080000, 0x800000, 0}});
+                 {kWork + 744, 280, 0, 0x8000, 0x20, kWork + 752, 0x4080000, 0x800000, 0}});
   return v;
 }
 class FoeShooterFixture : public port_test::StageLibraryTest {
@@ -96,13 +96,28 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
                               "func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FFC4",
                               "func_80032304", "func_80030EE8", "func_80047148", "func_80052528"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
-    poke8(kWork + 0, 0x03);
-    poke8(kWork + 2, 7);
-    poke8(kWork + 8, 1);
-    poke16(kWork + 110, 64);
-    poke8(kWork + 818, 0x08);
-    poke32(kWork + 128, 0x100000);
+    shooter();
+  }
+  // A shooter as its set-up leaves it, over what its slot held (the kit's
+  // pattern): alive and drawn in its slot, class 7, variant 0, mode 1 and
+  // behaviour 0, on the ground (500) off the origin at (0x150, 500,
+  // -0x2C0) in both forms, still and facing 0, 64 hit points, animation 0,
+  // grey, active with its head straight and its counters, timers, weapon
+  // bytes, stagger and hit words cleared, the cone record set; its joints
+  // 0 (the body), 1 (the muzzle) and 2 (the wreck) above it; the player
+  // 0x100000 away.
+  void shooter() {
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{0, 1, 0x03}, {1, 1, 0x20}, {2, 1, 7}, {3, 1, 0}, {8, 1, 1}, {9, 1, 0},
+                       {10, 1, 0}, {68, 2, 0}, {84, 2, 0}, {86, 2, 0}, {88, 2, 0}, {110, 2, 64},
+                       {116, 1, 0}, {128, 4, 0x100000}, {172, 2, 0}, {176, 2, 64}, {178, 2, 64},
+                       {350, 2, 0x4210}, {752, 4, 0}, {756, 4, 0}, {784, 4, 0x00090002},
+                       {788, 2, 4}, {808, 2, 0}, {810, 2, 0}, {812, 2, 0}, {814, 2, 0},
+                       {816, 2, 0}, {818, 1, 0x08}, {819, 1, 0}, {820, 2, 0}, {822, 2, 0},
+                       {824, 2, 0}, {826, 2, 0}, {828, 1, 0}});
+    put_svector(kWork + 20, 0x150, 500, -0x2C0);
+    put_words(kWork + 28, {0x150u << 16, 500u << 16, uint32_t(-0x2C0) << 16});
+    put_halves(kWork + 384, {0x150, 400, -0x2C0, 0, 0x158, 380, -0x2B8, 0, 0x148, 420, -0x2C8, 0});
   }
   static std::vector<port_test::expected_call> act_calls(uint32_t sound, bool knock,
                                                          uint32_t behaviour, bool active) {
@@ -126,9 +141,27 @@ class FoeShooterFixture : public port_test::StageLibraryTest {
   static port_test::expected_call animation(uint32_t n) {
     return {"func_80032304", {kWork, n, 0}};
   }
-  // The attack volume point while active: joint 0 (at 0, 0, 0) raised by 140.
+  // The attack volume point while active: joint 0 (0x150, 400, -0x2C0)
+  // raised by 140.
   static void add_volume_point(std::vector<field_value>* fields) {
-    fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+    fields->insert(fields->end(), {{744, 2, 0x150}, {746, 2, 260}, {748, 2, uint32_t(-0x2C0) & 0xFFFF}});
+  }
+  // The aim's own target point +196: the muzzle's (joint 1) when the head
+  // shot starts, else the body's (joint 0), each 8 bytes as the joint
+  // holds them.
+  static std::vector<field_value> aimed_at(bool muzzle) {
+    return muzzle ? std::vector<field_value>{{196, 2, 0x158}, {198, 2, 380},
+                                             {200, 2, uint32_t(-0x2B8) & 0xFFFF}, {202, 2, 0}}
+                  : std::vector<field_value>{{196, 2, 0x150}, {198, 2, 400},
+                                             {200, 2, uint32_t(-0x2C0) & 0xFFFF}, {202, 2, 0}};
+  }
+  // The fields with the aim's target point when the calls show the aim ran
+  // to the body's cone test.
+  static std::vector<field_value> with_aim(std::vector<field_value> fields,
+                                           const std::vector<port_test::expected_call>& calls) {
+    for (const port_test::expected_call& c : calls)
+      if (c.name == "func_80030418") return merged({fields, aimed_at(false)});
+    return fields;
   }
   // A work as its pool's allocator hands it out: class and subtype 0, run
   // flags 3, the header words +8, +12, +16 cleared (and +116, +120 in the
@@ -366,7 +399,7 @@ TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
     poke16(kWork + 816, 0);  // both sound counters
     contact = c.contact;
     expect_calls(c.calls);
-    expect_effect(kWork, c.fields);
+    expect_effect(kWork, with_aim(c.fields, c.calls));
     call(cp.approach, kWork);
     EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
@@ -384,7 +417,8 @@ TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
   poke8(kWork + 3, 0);
   // Armed: three pairs, 20 frames to wait, counted once by the pair at once.
   expect_calls({body_cone_test()});
-  expect_effect(kWork, {{822, 1, 0x02}, {823, 1, 3}, {824, 1, 19}, {825, 1, 0}, {828, 1, 1}});
+  expect_effect(kWork, merged({{{822, 1, 0x02}, {823, 1, 3}, {824, 1, 19}, {825, 1, 0}, {828, 1, 1}},
+                               aimed_at(false)}));
   call(cp.aim, kWork);  // the aim arms it
   EXPECT_EQ(peek8(kWork + 822), 0x02u);
   body_cone = 0;
@@ -412,8 +446,8 @@ TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
                        {{"func_80031518"}, sound(235),
                         {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2048, 0, uint32_t(side)}}});
         // Both shots of the pair in the one work the stand-in hands out: at
-        // the muzzle at the origin, 120 lower at close range.
-        expect_effect(kShot, pair_shot(0, 0, 0, 0, 120, 0));
+        // the muzzle, 120 lower at close range.
+        expect_effect(kShot, pair_shot(0, 0x158, 380, -0x2B8, 120, 0));
       }
     }
     expect_calls(calls);
@@ -507,8 +541,9 @@ TEST_P(FoeShooterTest, TheSpinningWalkTurnsTheHeadBySideOfTheSpin) {
     const uint32_t facing = uint32_t(0x100 + c.spin);
     expect_calls({turn_step(facing + 0x200, 12), sound(220), turn_step(facing + 0x200, c.limit),
                   sound(219), walk(), body_cone_test()});
-    expect_effect(kWork, {{68, 2, 160}, {86, 2, facing}, {812, 2, 0x201}, {816, 1, 24},
-                          {817, 1, 8}, {828, 1, 1}});
+    expect_effect(kWork, merged({{{68, 2, 160}, {86, 2, facing}, {812, 2, 0x201}, {816, 1, 24},
+                                  {817, 1, 8}, {828, 1, 1}},
+                                 aimed_at(false)}));
     call(cp.approach, kWork);
     EXPECT_EQ(peek16(kWork + 86), uint32_t(0x100 + c.spin));
     const auto asked = calls_of("func_80031BEC");
@@ -530,8 +565,9 @@ TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
   // The head's cone holds the player: behaviour 1 saved, the shot started
   // (animation 1) with no work to fire.
   expect_calls({head_cone_test(0), animation(1), {"func_80031518"}});
-  expect_effect(kWork, {{9, 1, 3}, {172, 1, 1}, {173, 1, 1}, {816, 1, 0}, {820, 2, 0x0001},
-                        {822, 1, 0x04}, {826, 1, 3}, {827, 1, 0}});
+  expect_effect(kWork, merged({{{9, 1, 3}, {172, 1, 1}, {173, 1, 1}, {816, 1, 0}, {820, 2, 0x0001},
+                                {822, 1, 0x04}, {826, 1, 3}, {827, 1, 0}},
+                               aimed_at(true)}));
   call(cp.aim, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 173), 1u);
@@ -671,6 +707,7 @@ TEST_P(FoeShooterTest, TheAimTriesTheHeadWeaponOnlyInRangeAndArmed) {
       calls.push_back(body_cone_test());
       fields.push_back({828, 1, 0});  // not close
     }
+    for (const field_value& f : aimed_at(c.fires)) fields.push_back(f);
     expect_calls(calls);
     expect_effect(kWork, fields);
     call(cp.aim, kWork);
@@ -750,7 +787,7 @@ TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
     std::vector<field_value> fields = c.fields;
     fields.insert(fields.end(), {{816, 1, c.step_after}, {817, 1, c.head_after}});
     expect_calls(c.calls);
-    expect_effect(kWork, fields);
+    expect_effect(kWork, with_aim(fields, c.calls));
     call(cp.approach, kWork);
     EXPECT_EQ(sounds(), c.sounds);
     EXPECT_EQ(peek8(kWork + 816), c.step_after);
@@ -1128,7 +1165,10 @@ TEST_F(FoeShooterCopiesTest, EachStagesSetUpAndFrameReadItsTables) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
     load(c.module);
-    fill(kWork, 960, 0x5A);
+    // A new shooter over what its slot held (the kit's pattern), as its
+    // pool hands it out.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
     poke8(kWork, 0x01);
     poke8(kWork + 2, 7);
     poke8(kWork + 3, 0);
@@ -1191,19 +1231,19 @@ TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
     SCOPED_TRACE(c.stage);
     load(c.module);
     put_words(c.behaviours, {0x801E0100, 0x801E0200, 0x801E0300});
-    fill(kWork, 960, 0);
-    poke8(kWork, 0x03);
-    poke8(kWork + 2, 7);
-    poke8(kWork + 8, 1);
-    poke8(kWork + 9, 2);
-    poke16(kWork + 110, 64);
-    poke8(kWork + 818, 0x08);
+    // Running in behaviour 2 over what its slot held (the kit's pattern):
+    // alive and drawn in its slot, active with 64 hit points, unhurt, its
+    // head straight, joint 0 at (0x150, 400, -0x2C0).
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{0, 1, 0x03}, {1, 1, 0x20}, {2, 1, 7}, {8, 1, 1}, {9, 1, 2}, {110, 2, 64},
+                       {752, 4, 0}, {808, 2, 0}, {810, 2, 0}, {812, 2, 0}, {818, 1, 0x08}});
+    put_halves(kWork + 384, {0x150, 400, -0x2C0, 0});
     poke8(0x800C4C48, 0);
     address_calls.clear();
     // Unhurt and active: the behaviour of +9 between the sight test and
     // the animation, drawn, shadowed, the attack volume at joint 0.
     expect_calls(shooter_act_calls(0, false, 0x801E0300u, true));
-    expect_effect(kWork, {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+    expect_effect(kWork, {{744, 2, 0x150}, {746, 2, 260}, {748, 2, uint32_t(-0x2C0) & 0xFFFF}});
     call(c.act, kWork);
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
@@ -1227,11 +1267,14 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
     int32_t seconds;
     uint32_t behaviour;
     int32_t timer;
-  } rows[] = {{0x08, 3, 7, 0, 0x5A5A}, {0x18, 3, 7, 1, 0x5A5A}, {0x18, 16, 7, 2, 420},
+  } rows[] = {{0x08, 3, 7, 0, 0x777}, {0x18, 3, 7, 1, 0x777}, {0x18, 16, 7, 2, 420},
               {0x18, 20, -2, 2, -120}};
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << r.state << " " << r.variant);
-    fill(kWork, 960, 0x5A);
+    // Over what the slot held (the kit's pattern), the timer as the last
+    // behaviour left it.
+    fill_pattern(kWork, 960);
+    poke16(kWork + 814, 0x777);
     poke8(kWork + 3, r.variant);
     poke8(kWork + 9, 0);
     poke8(kWork + 13, uint32_t(r.seconds));
@@ -1243,10 +1286,11 @@ TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
     EXPECT_EQ(peek_s16(kWork + 814), r.timer);
   }
 
-  fill(kWork, 960, 0);
+  // Dying over what its slot held (the kit's pattern), its muzzle (joint
+  // 1) and wreck (joint 2) points with their pad halfwords.
+  fill_pattern(kWork, 960);
   fill_pattern(kEffect, 72);
-  put_svector(kWork + 392, 11, 22, 33);
-  put_svector(kWork + 400, 44, 55, 66);
+  put_halves(kWork + 392, {11, 22, 33, 0, 44, 55, 66, 0});
   poke8(kWork + 9, 6);
   import_calls.clear();
   expect_calls({{"func_80031618"},

@@ -53,6 +53,7 @@ const forest_copy kCopies[] = {
 
 constexpr uint32_t kShot = 0x8009CF88;
 constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kFx = 0x800A3B40;
 constexpr uint32_t kElsewhere = 0x801E0000;
 
 class ForestCopiesTest : public port_test::WalkerTest,
@@ -61,9 +62,14 @@ class ForestCopiesTest : public port_test::WalkerTest,
   ForestCopiesTest() : WalkerTest({&q5_st10::kModule, &q5_st11::kModule}) {
     load(GetParam().module);
   }
+  // A figure of `kind` over what its slot held (the kit's pattern), alive
+  // and off the origin at (1200, -40, -900) in both forms of its place.
   void figure(uint32_t kind) {
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
+    poke8(kWork, 0x03);
     poke8(kWork + 2, kind);
+    put_svector(kWork + 20, 1200, -40, -900);
+    put_words(kWork + 28, {1200u << 16, uint32_t(-40) << 16, uint32_t(-900) << 16});
     put_player(5000, 5000);
   }
   // Each table byte its own offset plus a base, so a read shows where.
@@ -97,22 +103,34 @@ class ForestCopiesTest : public port_test::WalkerTest,
     v.push_back({"func_8002C8CC", {kWork, 160u, 512u, 0u}});
     if (active)
       v.push_back({"func_800341BC",
-                   {kWork + 744, 280u, 0u, 0x8000u, 0u, kWork + 752, 0x4080000u, 0x800000u, 0u}});
+                   {kWork + 744, 280u, 0u, 0x8000u, 0x20u, kWork + 752, 0x4080000u, 0x800000u, 0u}});
     return v;
   }
-  // The attack volume's point: joint 0 (at the origin) 140 up.
+  // The attack volume's point: joint 0 (1200, -100, -900) 140 up.
   static void add_volume_point(std::vector<field_value>* fields) {
-    fields->insert(fields->end(), {{744, 2, 0}, {746, 2, uint32_t(-140) & 0xFFFF}, {748, 2, 0}});
+    fields->insert(fields->end(), {{744, 2, 1200}, {746, 2, uint32_t(-240) & 0xFFFF},
+                                   {748, 2, uint32_t(-900) & 0xFFFF}});
   }
-  // The flag model's set-up on a zeroed work: the model bound by its
-  // subtype, the identity (and the halfword after it) turned by +12
-  // quarter turns (0), the polygons found in the model +20, flags 6, grey,
-  // state 1, the polygons' address.
+  // The head angle the act hands the model's head joint in the scratchpad,
+  // each frame.
+  void expect_head_joint() { expect_effect(0x1F800132, 2, {{0, 2, 0x123}}); }
+  // A flag model's work as its placement leaves it over what the slot held
+  // (the kit's pattern): alive, state 0, turned by 0 quarter turns, its
+  // model at kFlagModel.
+  static constexpr uint32_t kFlagModel = 0x80190000;
+  void flag_work(uint32_t work, uint32_t subtype) {
+    fill_pattern(work, 80);
+    put_fields(work, {{0, 1, 1}, {3, 1, subtype}, {8, 1, 0}, {12, 1, 0}, {20, 4, kFlagModel}});
+  }
+  // The flag model's set-up: the model bound by its subtype, the identity
+  // (and the halfword after it) turned by +12 quarter turns (0), the
+  // polygons found in the model +20, flags |= 6, grey, state 1, the
+  // polygons' address.
   void expect_flag_init(uint32_t work, uint32_t polygons) {
     expect_calls({{"func_8002F9C4", {work, work + 3}},
                   {"RotMatrixY", {0u, work + 24}},
-                  {"func_8002D22C", {0u, 0x00010000u}}});
-    expect_effect(work, 80, {{0, 1, 0x06}, {8, 1, 1},
+                  {"func_8002D22C", {kFlagModel, 0x00010000u}}});
+    expect_effect(work, 80, {{0, 1, 0x07}, {8, 1, 1},
                          {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
                          {64, 4, 0x808080}, {68, 4, polygons}});
@@ -129,14 +147,28 @@ class ForestCopiesTest : public port_test::WalkerTest,
     for (const char* quiet : {"func_80017684", "func_8003346C", "func_8002C8CC", "func_800341BC",
                               "Sound_call2", "func_80030968", "func_80047148", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 0, 0x03);
     poke8(kWork + 8, 1);
+    put_svector(kWork + 20, 1200, -40, -900);
+    put_words(kWork + 28, {1200u << 16, uint32_t(-40) << 16, uint32_t(-900) << 16});
+    // Its slot id, behaviour 0, facing and turret turn 0, the barrel at its
+    // target elevation 0x40, its body point (joint 2) at (1200, -140, -900).
+    poke8(kWork + 1, 0x20);
+    put_fields(kWork, {{9, 1, 0}, {10, 1, 0}, {86, 2, 0}, {802, 2, 0}, {808, 2, 0x40}, {872, 2, 0x40}});
+    put_halves(kWork + 400, {1200, -140, -900, 0});
     poke16(kWork + 110, 100);
     poke8(kWork + 874, 0x08);
     poke16(kWork + 870, 40);
     for (uint32_t i = 0; i < 4; ++i)
       poke32(GetParam().turret_behaviours + 4 * i, kElsewhere + 4 * i);
+  }
+  // An effect's 72-byte work as its allocator hands it out, over what the
+  // slot held (the kit's pattern).
+  void fx_work() {
+    fill_pattern(kFx, 72);
+    as_allocated(kFx, false);
+    poke8(kFx + 1, 0x80);
   }
   // The first shooter type's class record (knock-back threshold 30) and
   // calls out; behaviour 0 recorded at kElsewhere.
@@ -157,12 +189,21 @@ class ForestCopiesTest : public port_test::WalkerTest,
                               "func_80047148", "func_80052528"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     poke32(GetParam().shooter_behaviours, kElsewhere);
+    also_writes(0x1F800132, 2);  // the head joint's angle
+    poke16(0x1F800132, 0);
   }
   // A shooter in its act mode with 64 life, drawn (+818 bit 3), no stagger,
   // the player not linked to it.
   void shooter_work() {
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 0, 0x03);
+    put_svector(kWork + 20, 1200, -40, -900);
+    put_words(kWork + 28, {1200u << 16, uint32_t(-40) << 16, uint32_t(-900) << 16});
+    // Its slot id, behaviour 0, facing 0, the head turned by 0x123, no
+    // attack power, joint 0 at (1200, -100, -900).
+    poke8(kWork + 1, 0x20);
+    put_fields(kWork, {{9, 1, 0}, {10, 1, 0}, {86, 2, 0}, {808, 2, 0}, {810, 2, 0}, {812, 2, 0x123}});
+    put_halves(kWork + 384, {1200, -100, -900, 0});
     poke8(kWork + 2, 7);
     poke8(kWork + 8, 1);
     poke32(kWork + 128, 0x100000);
@@ -183,7 +224,8 @@ TEST_P(ForestCopiesTest, IdleTimeReadsTheRowOfByte14) {
     rand_values = {0x105};
     // Row 2 (byte +14 & 3), column 5: the wait; the next sub-state.
     expect_calls({{"rand"}});
-    expect_effect(kWork, {{848, 2, 0x25}, {10, 1, 1}});
+    // Standing (animation 0 for kind 5).
+    expect_effect(kWork, {{848, 2, 0x25}, {10, 1, 1}, {172, 1, 0}});
     call(GetParam().idle_start, kWork);
     EXPECT_EQ(peek16(kWork + 848), 0x25u);
   }
@@ -198,7 +240,8 @@ TEST_P(ForestCopiesTest, PacingChoiceReadsTheRowOfByte13) {
     poke8(kWork + 13, b13);
     rand_values = {3, 7};
     expect_calls({{"rand"}, {"rand"}});
-    expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x47}});
+    // Standing (animation 0 for kind 5).
+    expect_effect(kWork, {{10, 1, 3}, {848, 2, 0x47}, {172, 1, 0}});
     call(GetParam().pace_choose, kWork);
     EXPECT_TRUE(rand_values.empty());
     EXPECT_EQ(peek8(kWork + 10), 3u);
@@ -218,7 +261,7 @@ TEST_P(ForestCopiesTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
     // heading 9, then the walk animation, its time.
     expect_calls(kind == 42 ? std::vector<port_test::expected_call>{{"rand"}, {"rand"}}
                             : std::vector<port_test::expected_call>{{"rand"}, {"rand"}, {"rand"}});
-    expect_effect(kWork, kind == 42 ? std::vector<field_value>{{10, 1, 3}, {848, 2, 0x69}}
+    expect_effect(kWork, kind == 42 ? std::vector<field_value>{{10, 1, 3}, {848, 2, 0x69}, {172, 1, 0}}
                                     : std::vector<field_value>{{10, 1, 11}, {848, 2, 0x69}, {100, 2, 9},
                                                                {870, 2, 1}, {172, 1, 1}});
     call(GetParam().wander_choose, kWork);
@@ -262,7 +305,10 @@ TEST_P(ForestCopiesTest, TurretBurstStartsOnlyStrictlyBetweenItsDistanceBounds) 
     std::vector<field_value> fields = {{875, 1, 180}, {802, 2, turn + 5}};
     if (c.behaviour == 1) {
       calls.push_back({"func_80030628", {kWork, 0x800B51B0u, kWork + 844, kWork + 852}});
-      fields.insert(fields.end(), {{9, 1, 1}, {877, 2, 3}});
+      // Its target point on its body point.
+      fields.insert(fields.end(), {{9, 1, 1}, {877, 2, 3}, {196, 2, 1200},
+                                   {198, 2, uint32_t(-140) & 0xFFFF}, {200, 2, uint32_t(-900) & 0xFFFF},
+                                   {202, 2, 0}});
     }
     calls.push_back({"func_80031BEC", {kWork + 20, 0x800B51C4u, turn, 16u}});
     expect_calls(calls);
@@ -314,8 +360,6 @@ TEST_P(ForestCopiesTest, TurretDamageByTheHitWordAndDeathAtExactlyZero) {
   }
 }
 
-constexpr uint32_t kFx = 0x800A3B40;
-
 TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
   const forest_copy& p = GetParam();
   quiet_objects();
@@ -328,18 +372,25 @@ TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
   } cases[] = {{0x03, 0x1110, 16}, {0x0B, 0xC080, 16}, {0x01, 0x1110, 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
+    // Alive in its slot, its kind flags and place (0x150, -0x80, -0x210)
+    // as its spawner sets them.
     poke8(kShot, 1);
+    poke8(kShot + 1, 0x60);
     poke8(kShot + 15, c.flags);
+    put_svector(kShot + 20, 0x150, -0x80, -0x210);
+    put_words(kShot + 28, {0x150u << 16, uint32_t(-0x80) << 16, uint32_t(-0x210) << 16});
     // The animated look (bit 0) of the size by bit 1 (damage 8, else 4),
-    // 240 frames, at the origin; the volume at its place and the map move.
+    // 240 frames, at its place; the volume there and the map move.
     const uint32_t damage = (c.flags & 0x02) ? 8 : 4;
-    expect_calls({{"func_800341BC", {kShot + 20, c.size, 0u, 0xA000u, 0u, kShot + 188,
+    expect_calls({{"func_800341BC", {kShot + 20, c.size, 0u, 0xA000u, 0x60u, kShot + 188,
                                      damage | 0x08000000u, 0u, 128u}},
                   {"func_80049C24", {kShot}}});
     expect_effect(kShot, {{0, 1, 0x23}, {8, 1, 1}, {11, 1, 240}, {14, 1, damage}, {16, 4, 0},
                           {120, 4, 0}, {136, 4, 0x3D48000E}, {140, 4, 0x2C808080},
-                          {144, 2, 0}, {146, 2, 0}, {148, 2, 0}, {150, 2, c.frame},
+                          {144, 2, 0x150}, {146, 2, uint32_t(-0x80) & 0xFFFF},
+                          {148, 2, uint32_t(-0x210) & 0xFFFF}, {150, 2, c.frame},
                           {152, 2, c.size}, {154, 2, 0}, {188, 4, 0}});
     call(p.lob_init, kShot);
     EXPECT_EQ(peek16(kShot + 150), c.frame);
@@ -349,7 +400,7 @@ TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
   poke8(kShot + 8, 2);
   poke32(p.lob_states + 8, kElsewhere);
   expect_calls({{kElsewhere, {kShot}}});
-  expect_effect(kShot, {});
+  expect_effect(kShot, start_copies(bytes(kShot, 268)));
   call(p.lob_main, kShot);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls.back().address, kElsewhere);
@@ -363,13 +414,14 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
   } rings[] = {{0, 32, 8}, {1, 32, 8}, {2, 8, 2}};
   for (const auto& c : rings) {
     SCOPED_TRACE(c.kind);
-    fill(kFx, 72, 0);
+    fx_work();
+    poke8(kFx, 1);
     poke8(kFx + 3, 3);
     poke8(kFx + 12, c.kind);
     // The ring: drawn and blended, state 4 with its count 12, the kind's
     // growth in +12, its size.
     expect_calls({});
-    expect_effect(kFx, {{0, 1, 0x22}, {8, 4, 0x00000C04}, {12, 1, c.growth},
+    expect_effect(kFx, {{0, 1, 0x23}, {8, 4, 0x00000C04}, {12, 1, c.growth},
                         {20, 4, 0x3D48002E}, {24, 4, 0x2E808080}, {34, 2, 0x60E0},
                         {36, 2, c.size}, {38, 2, 0}});
     call(p.fx_setup, kFx);
@@ -383,9 +435,10 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
   } glows[] = {{0, 0x2E000080, 0x0008}, {1, 0x2E008000, 0x0800}, {2, 0x2E008080, 0x0808}};
   for (const auto& c : glows) {
     SCOPED_TRACE(c.kind);
-    fill(kFx, 72, 0);
+    fx_work();
     poke8(kFx, 1);
     poke8(kFx + 12, c.kind);
+    poke16(kFx + 36, 0);  // a glow started without the set-up: size 0
     // The first call takes the kind's colour and step, then grows by 6.
     expect_calls({});
     expect_effect(kFx, {{9, 1, 1}, {24, 4, c.colour + c.step}, {36, 2, 6}, {38, 2, c.step}});
@@ -395,7 +448,7 @@ TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
     EXPECT_EQ(peek32(kFx + 24), c.colour + c.step);
   }
   // Subtype 0: size 48, then 56 and 64 while dimming, released on the third call.
-  fill(kFx, 72, 0);
+  fx_work();
   poke8(kFx, 1);
   expect_calls({});
   expect_effect(kFx, {{0, 1, 3}, {8, 1, 1}, {11, 1, 3}, {20, 4, 0x3D48000E}, {24, 4, 0x2E808080},
@@ -464,7 +517,7 @@ TEST_P(ForestCopiesTest, CommonEffectsShrinkAndExpandToTheirRelease) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
     import_calls.clear();
-    fill(kFx, 72, 0);
+    fx_work();
     poke8(kFx, 1);
     poke8(kFx + 3, c.subtype);
     poke8(kFx + 12, c.kind);
@@ -512,9 +565,8 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
       {0x87D087E7, 0x70D070E7, 0x70FF70E8, 0x87FF87E8, 0x9FD09FE7, 0x88D088E7, 0x88FF88E8, 0x9FFF9FE8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kPolygons, 48, 0);
-    fill(0x800A2000, 80, 0);
-    poke8(0x800A2000 + 3, c.subtype);
+    fill_pattern(kPolygons, 48);
+    flag_work(0x800A2000, c.subtype);
     expect_flag_init(0x800A2000, kPolygons);
     {
       std::vector<field_value> texture;
@@ -536,12 +588,12 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
     EXPECT_EQ(vmax, c.v0 + 47);
   }
   // A subtype above 3 keeps the model's own words.
-  fill(kPolygons, 48, 0x5A);
-  fill(0x800A2000, 80, 0);
-  poke8(0x800A2000 + 3, 4);
+  fill_pattern(kPolygons, 48);
+  flag_work(0x800A2000, 4);
   expect_flag_init(0x800A2000, kPolygons);
+  expect_effect(kPolygons, 48, {});
   call(GetParam().flag_init, 0x800A2000);
-  EXPECT_EQ(peek32(kPolygons), 0x5A5A5A5Au);
+  EXPECT_TRUE(pattern_except(kPolygons, 48, {}));
 }
 
 // A hit to exactly 0 kills silently; one that leaves points flashes with
@@ -589,6 +641,7 @@ TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
     if (knock) fields.insert(fields.end(), {{10, 1, 0}, {68, 2, 140}, {819, 1, 8}, {820, 2, 0}});
     if (active) add_volume_point(&fields);
     expect_effect(kWork, fields);
+    expect_head_joint();
     call(p.shooter_act, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(args_of_sound(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
@@ -609,12 +662,14 @@ TEST_P(ForestCopiesTest, ShooterBehaviourStandsStillWhileAnEventRuns) {
   add_volume_point(&fields);
   expect_calls(shooter_calls(160, false, 0, true));
   expect_effect(kWork, fields);
+  expect_head_joint();
   call(p.shooter_act, kWork);
   EXPECT_TRUE(address_calls.empty());
   EXPECT_EQ(peek_s16(kWork + 110), 59);
   poke8(0x800C4C48, 0);
   expect_calls(shooter_calls(160, false, kElsewhere, true));
   expect_effect(kWork, {{110, 2, 54}, {178, 2, 59}, {808, 2, 9}});
+  expect_head_joint();
   call(p.shooter_act, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kElsewhere);

@@ -83,9 +83,11 @@ class FxAttachTest : public testing::WithParamInterface<attach_copy>,
     stage(0);
   }
   // An attached effect of the kind in slot n of the 72-byte pool, offset
-  // (10, -20, 30) from the parent.
+  // (10, -20, 30) from the parent, as its maker leaves it: allocated, run,
+  // class 6.
   uint32_t effect(uint32_t n, uint32_t kind, uint32_t detached = 0) {
-    const uint32_t w = take(kPool72, n, n + 1);
+    const uint32_t w = take_patterned(kPool72, n, n + 1);
+    as_allocated(w, false);
     poke8(w, 1);
     poke8(w + 2, 6);
     poke8(w + 3, kind);
@@ -93,6 +95,19 @@ class FxAttachTest : public testing::WithParamInterface<attach_copy>,
     poke32(w + 40, kParent);
     put_svector(w + 44, 10, -20, 30);
     return w;
+  }
+  // The free 72-byte works the allocator hands out next, in order: each as
+  // a free slot holds it (the pattern, flags 0, its slot id) with the
+  // header the allocator clears.
+  void hand_out(std::initializer_list<uint32_t> ws) {
+    free_works.assign(ws);
+    for (uint32_t w : ws) {
+      const uint32_t id = peek8(w + 1);
+      fill_pattern(w, 72);
+      poke8(w, 0);
+      poke8(w + 1, id);
+      as_allocated(w, false);
+    }
   }
   std::vector<int32_t> pos(uint32_t w) {
     return {peek_s16(w + 28), peek_s16(w + 30), peek_s16(w + 32)};
@@ -202,7 +217,7 @@ TEST_P(FxAttachTest, Stage16UsesItsOwnTextureWord) {
     stage(s);
     const uint32_t expected = s == 0x16 ? 0x3CC80027 : 0x3C880026;
     const uint32_t glow = effect(1, 0), flame = effect(2, 1), jet = effect(3, 2);
-    free_works = {kPool72.work(10), kPool72.work(11)};
+    hand_out({kPool72.work(10), kPool72.work(11)});
     expect_calls(attach_calls(glow));
     expect_effect(glow, plus(plus(glow_set_up(expected), on_parent()), glow_step(1)));
     call(kGlowRun, glow);
@@ -241,9 +256,8 @@ TEST_P(FxAttachTest, TheGlowGrowsAndThrowsASparkEveryFourthCall) {
     // Sparks while a work is free (the first twelve calls), none after.
     const bool free_work = i <= 12;
     free_works.clear();
-    if (free_work) free_works = {kPool72.work(20)};
+    if (free_work) hand_out({kPool72.work(20)});
     randoms = {0x1234, 0x0047};
-    fill(kPool72.work(20), 72, 0);
     const bool throws = i % 4 == 0;
     calls more;
     if (throws) more.push_back({"func_80031618", {}});
@@ -310,14 +324,14 @@ TEST_P(FxAttachTest, TheFlameCyclesItsFourFramesAndADetachedFlameDoesNothing) {
 TEST_P(FxAttachTest, TheJetDropsTwoPuffsAFrame) {
   const uint32_t jet = effect(3, 2);
   const uint32_t a = kPool72.work(10), b = kPool72.work(11);
-  free_works = {a, b};
+  hand_out({a, b});
   // The jet's own place and sprite stay.
   expect_calls(attach_calls(jet, {{"func_80031618", {}}, {"func_80031618", {}}}));
   expect_effect(jet, {{8, 1, 1}});
   expect_puff(a, 0x3C880026, true);
   expect_puff(b, 0x3C880026, false);
   call(kJetRun, jet);
-  fill(b, 72, 0);
+  hand_out({b});
   answer_import("func_80031618", [&, n = 0](const port_test::import_call&) mutable {
     return n++ == 0 ? 0u : b;
   });
@@ -399,26 +413,28 @@ TEST_P(FxAttachTest, ASparkSpiralsInAndIsFreedWhenItsRadiusFallsBelow0) {
 
 TEST_P(FxAttachTest, ASparkWithoutRadialSpeedStillFallsFromItsFirstCall) {
   const uint32_t glow = effect(1, 0);
+  put_svector(glow + 28, -300, 40, 700);
   const uint32_t spark = effect(8, 0, 1);
   poke32(spark + 40, glow);
   poke16(spark + 46, 100);
   poke16(spark + 44, 4095);
   poke32(spark + 52, 0x10000);
+  poke32(spark + 56, 0);  // no radial speed
   // The plane: the offset's z, 30.
   expect_calls({{"rcos", {0}},
                 {"rsin", {0}},
                 {"RotMatrixY", {30, port_test::any_word}},
                 {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, port_test::any_word}}});
   // 4095 + 1 (spin 1.5) wraps; the radius falls by the speed's -1; (99, 0,
-  // 0) in the plane from the glow at the origin.
+  // 0) in the plane from the glow at (-300, 40, 700).
   const std::vector<int32_t> o = spiral_offset(0, 99, 30);
   expect_effect(spark, {{52, 4, 0x18000},
                         {56, 4, uint32_t(-5242)},
                         {46, 2, 99},
                         {44, 2, 0},
-                        {28, 2, uint32_t(o[0]) & 0xFFFF},
-                        {30, 2, uint32_t(o[1]) & 0xFFFF},
-                        {32, 2, uint32_t(o[2]) & 0xFFFF}});
+                        {28, 2, uint32_t(-300 + o[0]) & 0xFFFF},
+                        {30, 2, uint32_t(40 + o[1]) & 0xFFFF},
+                        {32, 2, uint32_t(700 + o[2]) & 0xFFFF}});
   call(kSpiral, spark);
 }
 
@@ -446,7 +462,7 @@ TEST_P(FxAttachTest, EachSetUpAndStepRunsByItsOwnEntry) {
   call(copy.flame_step, flame);
 
   const uint32_t jet = effect(3, 2);
-  free_works = {kPool72.work(10), kPool72.work(11)};
+  hand_out({kPool72.work(10), kPool72.work(11)});
   expect_calls(attach_calls(jet, {{"func_80031618", {}}, {"func_80031618", {}}}));
   expect_effect(jet, {});
   expect_puff(kPool72.work(10), 0x3C880026, true);

@@ -60,9 +60,13 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
     });
     answer_import("rsin", [](const port_test::import_call&) { return 2048u; });
     answer_import("rcos", [](const port_test::import_call&) { return uint32_t(-4096); });
+    // The pool's allocator: the n-th free work, handed out as the
+    // allocator hands it (its header words cleared).
     answer_import("func_80031618", [this](const port_test::import_call&) {
       const uint32_t n = allocations++;
-      return n == full_at ? 0u : kWork + 72 * n;
+      if (n == full_at) return 0u;
+      as_allocated(kWork + 72 * n, false);
+      return kWork + 72 * n;
     });
     // The 72-byte works the pool stand-in hands out.
     for (uint32_t n = 0; n < kWorksHandedOut; ++n) declare_work(kWork + 72 * n, 72);
@@ -86,7 +90,9 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
   // cosine stand-ins give the horizontal speeds (2048 and -4096 x 256 >> 12);
   // subtype 0 takes the sprite words, the others the primitive words.
   static fields sprite_set_up(uint32_t subtype, int32_t rise = -8) {
-    fields f = {{0, 1, 1},
+    // Over the allocator's header words (class and subtype 0, run flags 3,
+    // the words +8, +12, +16 cleared).
+    fields f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {0, 1, 1},
                 {2, 1, 17},
                 {3, 1, subtype},
                 {12, 1, 2},
@@ -103,7 +109,7 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
                             ? fields{{20, 4, 0x3D48000E}, {34, 1, 0x40}, {35, 1, 0x20}}
                             : fields{{52, 4, 0x11111111}, {56, 4, 0x22222222}, {60, 4, 0x33334444}};
     f.insert(f.end(), more.begin(), more.end());
-    return f;
+    return merged({f});
   }
   // A spawn's calls for each sprite: the work, the angle's sine and cosine
   // when one was free, the jitter's draw.
@@ -116,12 +122,14 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
     out.push_back({"rand", {}});
     return out;
   }
-  // The primitive of the frame for a sprite at (x, y, z) with cell word 0.
-  void expect_prim(int32_t x, int32_t y, int32_t z) {
+  // The primitive of the frame for a sprite at (x, y, z) whose work holds
+  // the halfword `above_z` after its z (+34, +35: the word at +32 is
+  // copied whole).
+  void expect_prim(int32_t x, int32_t y, int32_t z, uint32_t above_z) {
     expect_effect(kPrim, 40, {{4, 4, 0x2E808080},
                               {8, 4, uint32_t(y) << 16 | (uint32_t(x) & 0xFFFF)},
                               {12, 4, 0x11111111},
-                              {16, 4, uint32_t(z)},
+                              {16, 4, above_z << 16 | (uint32_t(z) & 0xFFFF)},
                               {20, 4, 0x22222222},
                               {24, 4, 6},
                               {28, 4, 0x4444},
@@ -142,7 +150,7 @@ class FxBurstTest : public testing::WithParamInterface<burst_copy>,
 TEST_P(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
   randoms = {0x5234, 5, 10, 20, 40};
   full_at = 1;
-  fill(kWork, 72 * 4, 0);
+  fill_pattern(kWork, 72 * 4);  // the works as the last ones left them
   calls expected = {{"rand", {}}};
   const uint32_t starts[] = {0x234, 0x234 + 1024 + 5, 0x234 + 2048 + 5 + 10, 0x234 + 3 * 1024 + 5 + 10 + 20};
   for (uint32_t n = 0; n < 4; ++n) {
@@ -161,7 +169,7 @@ TEST_P(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
 // other subtypes take three primitive words from the 20-byte record.
 TEST_P(FxBurstTest, TheArcSpreadsItsSpritesFromItsStart) {
   randoms = {3, 7, 11, 13};
-  fill(kWork, 72 * 4, 0);
+  fill_pattern(kWork, 72 * 4);  // the works as the last ones left them
   calls expected;
   const uint32_t starts[] = {0, 256 + 3, 512 + 3 + 7, 768 + 3 + 7 + 11};
   for (uint32_t n = 0; n < 4; ++n) {
@@ -188,7 +196,7 @@ TEST_P(FxBurstTest, TheArcWithNoSpritesTraps) {
 // the releasing state.
 TEST_P(FxBurstTest, TheSpriteRisesThenFallsAndFades) {
   randoms = {0};
-  fill(kWork, 72, 0);
+  fill_pattern(kWork, 72);  // the work as the last one left it
   calls spawn = {{"rand", {}}};
   for (const auto& c : sprite_calls(0)) spawn.push_back(c);
   expect_calls(spawn);
@@ -259,31 +267,34 @@ TEST_P(FxBurstTest, ARecordWithoutAnUpwardSpeedRisesOneFrame) {
 // than 0 is then drawn through a primitive record, subtype 0 never is.
 TEST_P(FxBurstTest, TheFrameDrawsOtherSubtypesThroughThePrimitiveList) {
   randoms = {0};
-  fill(kWork, 72, 0);
+  fill_pattern(kWork, 72);  // the work as the last one left it
   expect_calls(sprite_calls(0));
   expect_effect(kWork, 72, sprite_set_up(4));
   call(kArc, 4, 2, 1, kPos, 0, 0);
+  // The bytes +34, +35 as the slot held them (the set-up writes them for
+  // subtype 0 only).
+  poke16(kWork + 34, 0x6B5C);
   put_words(kStates, {kStart, kRise, kFall, kReleaser});
-  fill(kPrim, 40, 0);
+  fill_pattern(kPrim, 40);
   // The state's routine by address, then the primitive; not drawn from its
   // sprite record.
   expect_calls({{kStart, {kWork}}, {"func_8002D464", {}}});
   expect_effect(kWork, {{48, 2, 16}, {8, 1, 1}});
-  expect_prim(-100, 50, 700);
+  expect_prim(-100, 50, 700, 0x6B5C);
   call(kMain, kWork);
   // No primitive record left: nothing drawn that frame.
-  fill(kPrim, 40, 0);
+  fill_pattern(kPrim, 40);
   prim = 0;
   expect_calls({{kRise, {kWork}}, {"func_8002D464", {}}});
   expect_effect(kWork, {{28, 2, 28}, {30, 2, 45}, {32, 2, 444}, {42, 2, uint32_t(-5) & 0xFFFF}});
   call(kMain, kWork);
-  EXPECT_EQ(words(kPrim, 10), std::vector<uint32_t>(10, 0));
+  EXPECT_TRUE(pattern_except(kPrim, 40, {}));
   // State 3 is the overlay's releasing routine, reached by address.
   poke8(kWork + 8, 3);
   prim = kPrim;
   expect_calls({{kReleaser, {kWork}}, {"func_8002D464", {}}});
   expect_effect(kWork, {});
-  expect_prim(28, 45, 444);
+  expect_prim(28, 45, 444, 0x6B5C);
   call(kMain, kWork);
   ASSERT_EQ(address_calls.size(), 1u);
   // A subtype-0 sprite never asks for a primitive record.

@@ -43,7 +43,10 @@ class FxConvergeTest : public port_test::StageLibraryTest {
     answer_import("func_80036294", [](const port_test::import_call&) { return kAnchor; });
     answer_import("func_8002D4B8", [this](const port_test::import_call&) { return prim; });
     declare_work(kPrim, 32);  // the 32-byte primitive the stand-in hands out
-    fill(kWork, 72, 0);
+    // The effect's work as its allocator hands it out over what the slot
+    // held (the kit's pattern), running on anchor slot 5.
+    fill_pattern(kWork, 72);
+    as_allocated(kWork, false);
     poke8(kWork + 8, 1);
     poke8(kWork + 12, 5);
     poke16(kAnchor + 56, uint16_t(kCx));
@@ -128,7 +131,7 @@ TEST_F(FxConvergeTest, SetUpStartsFourStreaksFromTheSubtypesRow) {
   for (const auto& c : copies) {
     SCOPED_TRACE(c.setup);
     load(c.module);
-    fill(kWork, 72, 0xEE);
+    fill_pattern(kWork, 72);
     poke8(kWork + 3, 1);
     // Row 1: base length 20, speed 5, base distance 300.
     put_bytes(c.params + 8, {20, 0, 5, 0, 44, 1, 0, 0});
@@ -211,7 +214,7 @@ TEST_F(FxConvergeTest, TheLineJoinsBothEndsAroundTheAnchor) {
                {0, 8, 0, -100, 0, 0, -130, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.a) * 100 + c.b);
-    fill(kPrim, 32, 0);
+    fill_pattern(kPrim, 32);
     waiting();
     fly(0, c.a, c.b, 30, 3, 100);
     randoms = {0, 7, 3};
@@ -250,7 +253,7 @@ TEST_F(FxConvergeTest, EachCopysLineEntryWritesTheAdditiveLine) {
     SCOPED_TRACE(c.module->name);
     load(c.module);
     import_calls.clear();
-    fill(kPrim, 32, 0x5A);
+    fill_pattern(kPrim, 32);
     randoms = {0x31, 0x0A, 0x7F};
     prim = kPrim;
     const calls line = {{"rand", {}}, {"rand", {}}, {"rand", {}}, {"func_8002D4B8", {}}};
@@ -259,15 +262,16 @@ TEST_F(FxConvergeTest, EachCopysLineEntryWritesTheAdditiveLine) {
     // (6 + 1) x 10, (6 + 2) x 10, (6 + 7) x 10.
     expect_line(120, -340, 560, -789, 1011, -1213, 0x52465082);
     call(c.entry, kWork, kInner, kOuter, 10);
-    EXPECT_EQ(words(kPrim, 8), (std::vector<uint32_t>{0x03F3FCEB, 0x52465082, 0xFEAC0078, 0x00010101,
-                                                      0xFB430230, 0x5A5A5A5A, 0xE1000020, 0x5A5A5A5A}));
-    fill(kPrim, 32, 0x5A);
+    EXPECT_EQ(words(kPrim, 8),
+              (std::vector<uint32_t>{0x03F3FCEB, 0x52465082, 0xFEAC0078, 0x00010101, 0xFB430230,
+                                     pattern_word_at(20), 0xE1000020, pattern_word_at(28)}));
+    fill_pattern(kPrim, 32);
     prim = 0;
     randoms = {1, 2, 3};
     expect_calls(line);
     expect_effect(kWork, {});
     call(c.entry, kWork, kInner, kOuter, 10);
-    EXPECT_EQ(bytes(kPrim, 32), std::vector<uint8_t>(32, 0x5A));
+    EXPECT_TRUE(pattern_except(kPrim, 32, {}));
   }
 }
 
@@ -366,14 +370,14 @@ TEST_F(FxConvergeTest, TheSpeedFallsEveryOtherFrameAndWrapsBelowZero) {
 
 TEST_F(FxConvergeTest, AFullPrimitiveListDropsTheLineButTheStreakMoves) {
   prim = 0;
-  fill(kPrim, 32, 0xAB);
+  fill_pattern(kPrim, 32);
   fly(0, 0, 4, 10, 3, 100);
   calls expected = {{"func_80036294", {5}}};
   add(expected, streak_calls(0, 4));
   expect_calls(expected);
   expect_effect(kWork, plus(waits_but(0), fields{{46, 2, 97}}));
   call(kRun0e, kWork);
-  EXPECT_EQ(peek32(kPrim), 0xABABABABu);
+  EXPECT_TRUE(pattern_except(kPrim, 32, {}));
 }
 
 }  // namespace fx_converge_test

@@ -57,7 +57,7 @@ class GridGroupControlTest : public testing::WithParamInterface<group_copy>,
     load(copy.module);
     for (const char* quiet : {"func_800318D8", "func_80031A4C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kGroup, 80, 0);
+    fill_pattern(kGroup, 80);
     poke8(kGroup + 3, 2);
     poke16(kGroupRows + 8 * 2, 2);
     poke8(kGroup + 20, 0);
@@ -68,10 +68,15 @@ class GridGroupControlTest : public testing::WithParamInterface<group_copy>,
     member(kB, 1);
   }
   // A member running toward -z (directions 0) on column 74, target node 3,
-  // its start record's cruise byte 12.
+  // its start record's cruise byte 12, over what its slot held (the kit's
+  // pattern): in its cell of column 74, still, no flags, target speed,
+  // ramp or wait yet.
   void member(uint32_t w, uint32_t number) {
     also_writes_work(w);  // a member the group steps by its slot number
-    fill(w, 268, 0);
+    fill_pattern(w, 268);
+    at_cell(w, 74, 70 + int32_t(number));
+    put_fields(w, {{22, 2, 0}, {68, 2, 0}, {76, 2, 0}, {216, 1, 0}, {217, 1, 0}, {219, 1, 0},
+                   {220, 2, 0}, {232, 2, 0}});
     poke8(w + 13, number);
     poke8(w + 9, 1);
     poke32(w + 204, kNodes);
@@ -318,14 +323,14 @@ TEST_P(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
 // nothing is released at 0.
 TEST_P(GridGroupControlTest, AMemberThePoolCouldNotGiveIsPassedOver) {
   poke8(kSlots + 1, 0xFF);
-  fill(kPastPool, 268, 0x5A);
+  fill_pattern(kPastPool, 268);
   poke8(kA + 219, 0x06);
   expect_calls({});
   expect_effect(kGroup, {});
   expect_effect(kA, {{219, 1, 0}});
   call(kPairs, kGroup);
   EXPECT_EQ(peek8(kA + 219), 0u);
-  for (uint32_t off = 0; off < 268; off += 4) EXPECT_EQ(peek32(kPastPool + off), 0x5A5A5A5Au) << off;
+  EXPECT_TRUE(pattern_except(kPastPool, 268, {})) << "nothing past the pool";
   poke32(kMemberWords, kA);
   poke32(kMemberWords + 4, 0);
   expect_calls({{"func_800318D8", {kA}}, {"func_80031A4C", {kGroup}}});

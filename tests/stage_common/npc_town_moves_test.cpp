@@ -75,13 +75,21 @@ class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::StageLi
     poke8(kWalkSpeeds + 73, 18);
   }
 
-  // A person of the class at (1000, 50, -2000), home there, heading 512.
+  // A person of the class at (1000, 50, -2000), home there, heading 512,
+  // over what its slot held (the kit's pattern), as its set-up leaves it:
+  // state 1, step 0, still, its angles, timer and leg words cleared, the
+  // pad after its place copied into its home, ready to talk within 5000,
+  // no animation asked for or at its end.
   void place(uint32_t cls, uint32_t flags = 0) {
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, cls);
     poke8(kWork + 13, flags);
-    put_svector(kWork + 20, 1000, 50, -2000);
-    put_svector(kWork + 852, 1000, 50, -2000);
+    put_fields(kWork, {{8, 1, 1}, {9, 1, flags & 7}, {10, 1, 0}, {68, 2, 0}, {70, 2, 0},
+                       {72, 2, 0}, {84, 2, 0}, {88, 2, 0}, {110, 2, 0}, {167, 1, 0},
+                       {172, 2, 0}, {840, 2, 2}, {848, 2, 0}, {860, 2, 0}, {862, 2, 0},
+                       {864, 2, 0}, {866, 2, 0}, {868, 2, 0}, {870, 2, 0}, {872, 2, 5000}});
+    put_halves(kWork + 20, {1000, 50, -2000, 0x5C});
+    put_halves(kWork + 852, {1000, 50, -2000, 0x5C});
     poke16(kWork + 86, 512);
     poke16(kWork + 850, 512);
     player_ahead(false);
@@ -220,14 +228,15 @@ TEST_F(NpcTownMovesTest, ALegEndsLookingAboutAndSnapsHomeOnlyAfterTheHomeboundLe
     poke16(kWork + 860, uint32_t(direction));
     at_step(2);
     frame(kPace, {{862, 2, 0}, {100, 2, direction ? 3072u : 1024u}, {10, 1, 5}});
-    // Walked off the line: the snap puts it back only at home.
-    put_svector(kWork + 20, 1013, 50, -1990);
+    // Walked off the line: the snap puts it back only at home (the home's
+    // pad halfword with it).
+    put_halves(kWork + 20, {1013, 50, -1990, 0x11});
     poke16(kWork + 86, 2000);
     poke16(kWork + 100, 2000);
     at_step(8);
     std::vector<field_value> f = {{10, 1, 1}, {860, 2, uint32_t(1 - direction)}};
     if (direction) {
-      f.insert(f.end(), {{20, 2, 1000}, {22, 2, 50}, {24, 2, uint32_t(-2000) & 0xFFFF}, {26, 2, 0},
+      f.insert(f.end(), {{20, 2, 1000}, {22, 2, 50}, {24, 2, uint32_t(-2000) & 0xFFFF}, {26, 2, 0x5C},
                          {86, 2, 512}, {28, 4, 1000u << 16}, {32, 4, 50u << 16},
                          {36, 4, uint32_t(-2000) << 16}});
     }

@@ -118,7 +118,7 @@ TEST_P(NpcTownRowsTest, KindQueriesAndRelease) {
     EXPECT_EQ(call(cp.gesture, c.kind), c.gesture);
     EXPECT_EQ(call(cp.stand, c.kind), c.is17);
     EXPECT_EQ(call(cp.walk, c.kind), c.walk);
-    fill(kPerson, 960, 0x5A);
+    fill_pattern(kPerson, 960);
     poke8(kPerson + 2, c.kind);
     poke8(cp.rows.walk_speeds + c.kind, uint8_t(0x30 + c.kind));
     EXPECT_EQ(call(cp.speed, kPerson, 1), 0x30 + c.kind);
@@ -166,7 +166,7 @@ TEST_P(NpcTownRowsTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
   constexpr uint32_t kPerson = st0f_town_rows::kPerson;
   for (const near_case& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kPerson, 960, 0x5A);
+    fill_pattern(kPerson, 960);
     put_svector(kPerson + 20, 1000, 50, -2000);
     poke16(kPerson + 86, c.heading);
     poke16(st0f_town_rows::kPlayerX, uint32_t(1000 + c.dx));
@@ -190,7 +190,7 @@ TEST_P(NpcTownRowsTest, EachSubStateDispatcherRunsItsTablesRoutine) {
   for (const auto& [dispatcher, table] : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << dispatcher);
     const uint32_t step = dispatcher == cp.states.first ? 8 : 10;
-    fill(kPerson, 960, 0x5A);
+    fill_pattern(kPerson, 960);
     poke8(kPerson + 8, 1);
     poke8(kPerson + 10, 3);
     put_words(table, {0x801E0F00, 0x801E0F04, 0x801E0F08, 0x801E0F0C, 0x801E0F10});

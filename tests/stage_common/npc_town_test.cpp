@@ -91,7 +91,7 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::StageLibrary
   // A person at (1000, 50, -2000) facing 512, with the player on it; a
   // pattern everywhere else.
   void place(uint32_t cls, uint32_t flags) {
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, cls);
     poke8(kWork + 13, flags);
     put_svector(kWork + 20, 1000, 50, -2000);
@@ -424,7 +424,7 @@ TEST_P(NpcTownTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     put_svector(kWork + 20, 1000, 50, -2000);
     poke16(kWork + 86, c.heading);
     player_at(1000 + c.dx, -2000 + c.dz);
@@ -498,7 +498,7 @@ TEST_P(NpcTownTest, TheTurnBackTestAnswersBySavedAnimationAndStep) {
   for (uint32_t saved : {0u, 1u, 2u, 3u, 8u}) {
     for (uint32_t step = 0; step < 10; ++step) {
       SCOPED_TRACE(testing::Message() << "saved " << saved << " step " << step);
-      fill(kWork, 960, 0);
+      fill_pattern(kWork, 960);
       poke8(kWork + 842, saved);
       poke8(kWork + 10, step);
       uint32_t expected = 0;
@@ -521,7 +521,7 @@ TEST_P(NpcTownTest, TheClassSpeedIsTheTablesWalkSpeedOrTheClassesRunSpeed) {
   for (uint32_t cls = 0; cls < 256; ++cls) poke8(kWalkSpeeds + cls, cls == 200 ? 0xC8 : 0x91);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "class " << c.cls << " mode " << c.mode);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 2, c.cls);
     EXPECT_EQ(call(kClassSpeed, kWork, c.mode), c.speed);
   }

@@ -323,11 +323,11 @@ TEST_F(GroupsTest, AParticleBurstPreRunsItsEmitter) {
       EXPECT_EQ(peek8(kEmitter + 11), 1u) << "counting again from rand & 3";
     }
   }
-  fill(kEmitter, 72, 0xEE);
+  fill_pattern(kEmitter, 72);
   free_works.clear();
   expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(kBurst, kPos, 5, 6, 8, 0, 1), 0u);
-  EXPECT_EQ(bytes(kEmitter, 72), std::vector<uint8_t>(72, 0xEE));
+  EXPECT_TRUE(pattern_except(kEmitter, 72, {}));
 }
 
 // The scripted action of the player's byte +12 runs first (each copy on its
@@ -344,7 +344,10 @@ TEST_F(GroupsTest, PositionSyncRoundsAfterTheAction) {
     SCOPED_TRACE(copy.entry);
     load(copy.module);
     address_calls.clear();
-    fill(kPlayer, 1100, 0);
+    // The player as the frames left it (the kit's pattern), its rounded
+    // place +1080 at 0x4321 before the rounding.
+    fill_pattern(kPlayer, 1100);
+    poke16(kPlayer + 1080, 0x4321);
     poke8(kPlayer + 12, 3);
     poke32(copy.table + 12, 0x801E0400);
     put_vector(kPlayer + 1064, 0x8000, 0x7FFF, -0x8000);
@@ -360,7 +363,7 @@ TEST_F(GroupsTest, PositionSyncRoundsAfterTheAction) {
     call(copy.entry, kPlayer);
     ASSERT_EQ(called(), (std::vector<uint32_t>{0x801E0400}));
     EXPECT_EQ(address_calls[0].args[0], kPlayer);
-    EXPECT_EQ(seen, (std::vector<int32_t>{0})) << "the action runs before the rounding";
+    EXPECT_EQ(seen, (std::vector<int32_t>{0x4321})) << "the action runs before the rounding";
     expect_svector(kPlayer + 1080, 1, 0, 0);
     expect_svector(kPlayer + 20, -1, 0x1235, -1);
   }

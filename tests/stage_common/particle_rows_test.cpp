@@ -73,12 +73,27 @@ class ParticleRowsBase : public port_test::StageLibraryTest {
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
-    fill(kWork, 960, 0);
     poke8(kParent + 1, 0x35);
+    spawned();
     // The 960-byte work the allocator stand-in hands out, and the 40-byte
     // primitive the primitive stand-in hands out, both seeded off the pools.
     declare_work(kWork, 960);
     declare_work(kPrim, 40);
+  }
+  // The effect's work as the spawner leaves a kind-1 effect, over what the
+  // slot held (the kit's pattern): flags 1, class 18, kind 1, routine 0,
+  // the enable bits clear; particle routine 1, draw mask 63, the creator's
+  // slot id 0x35, six rows at counter 7, draw routine 1, the frame counter
+  // 0, colour 0x2E404040, every particle free on its row's anchor.
+  void spawned() {
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{0, 1, 1}, {2, 1, 18}, {3, 1, 1}, {4, 1, 0}, {12, 4, 0}});
+    put_fields(kRec, {{0, 1, 1}, {1, 1, 63}, {2, 1, 0x35}, {3, 1, 6}, {11, 1, 1}, {12, 4, 0},
+                      {16, 4, 0x2E404040}});
+    for (uint32_t n = 0; n < 6; ++n) {
+      poke8(kRec + 4 + n, 7);
+      for (uint32_t m = 0; m < 8; ++m) put_words(particle(n, m), {kAnchors + 8 * n, 0});
+    }
   }
   std::vector<uint32_t> calls_to(uint32_t address, uint32_t arg) const {
     std::vector<uint32_t> out;
@@ -166,7 +181,7 @@ TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
   const kind_case kinds[] = {{0, 0, 1, 3, 0x2E808080}, {1, 1, 1, 6, 0x2E404040}, {3, 4, 2, 6, 0x2E404040}};
   for (const kind_case& k : kinds) {
     SCOPED_TRACE(k.kind);
-    fill(kWork, 960, 0xFF);
+    fill_pattern(kWork, 960);
     expect_calls({{"func_80031418", {}}});
     // Rows past the count untouched.
     fields f = {{0, 1, 1},
@@ -187,13 +202,13 @@ TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
   }
   for (uint32_t kind : {2u, 4u}) {
     SCOPED_TRACE(kind);
-    fill(kWork, 960, 0xFF);
+    fill_pattern(kWork, 960);
     // The header written, then the work given back.
     expect_calls({{"func_80031418", {}}, {"func_80031824", {kWork}}});
     expect_effect(kWork, 960, {{0, 1, 1}, {2, 1, 18}, {3, 1, kind}, {4, 1, 0}, {12, 4, 0}});
     EXPECT_EQ(call(kSpawn, kParent, kind, kAnchors), 0u);
   }
-  fill(kWork, 960, 0xEE);
+  fill_pattern(kWork, 960);
   pool = 0;
   expect_calls({{"func_80031418", {}}});
   expect_effect(kWork, 960, {});
@@ -205,7 +220,7 @@ TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
 TEST_P(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
   if (kSpawn2 == 0) GTEST_SKIP() << copy.name << " holds no second spawner";
   load(copy.spawn2_module);
-  fill(kWork, 960, 0xFF);
+  fill_pattern(kWork, 960);
   poke8(kWork + 6, 0x01);
   expect_calls({{"func_80031418", {}}});
   fields f = {{0, 1, 1},
@@ -225,7 +240,7 @@ TEST_P(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
   EXPECT_EQ(call(kSpawn2, kParent, 0x103, kAnchors), kWork) << "the low byte counts";
   for (uint32_t rows : {0u, 7u}) {
     SCOPED_TRACE(rows);
-    fill(kWork, 960, 0xFF);
+    fill_pattern(kWork, 960);
     expect_calls({{"func_80031418", {}}, {"func_80031824", {kWork}}});
     expect_effect(kWork, 960, {});
     EXPECT_EQ(call(kSpawn2, kParent, rows, kAnchors), 0u);
@@ -236,6 +251,7 @@ TEST_P(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
 // none at 76; the others are neither run nor reset.
 TEST_P(ParticleRowsTest, HitPointsChooseTheRows) {
   stand_ins();
+  poke8(kRec + 1, 0);  // no row drawn
   struct hp_case {
     int32_t hp;
     uint32_t rows;
@@ -266,6 +282,7 @@ TEST_P(ParticleRowsTest, ARowFillsUpAndResets) {
   stand_ins();
   poke8(kRec + 3, 3);
   poke8(kRec + 1, 0);
+  poke8(kRec + 11, 0);  // the stand-in drawer's
   poke8(kWork + 12, 0b001);
   poke8(kRec + 4, 63);
   poke8(kRec + 5, 5);
@@ -311,6 +328,7 @@ TEST_P(ParticleRowsTest, ARowFillsUpAndResets) {
 // count and counts the frame; the frame routine picks the kind's routine.
 TEST_P(ParticleRowsTest, SplitAndTimedRowsAndTheKindTable) {
   stand_ins();
+  poke8(kRec + 1, 0);  // no row drawn
   for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
   poke8(kWork + 12, 0b101);
   poke8(kWork + 13, 0b010);
@@ -371,8 +389,9 @@ TEST_P(ParticleRowsTest, EachMotionBornAndAlive) {
   for (const motion_case& c : cases) {
     SCOPED_TRACE(c.routine);
     import_calls.clear();
-    fill(p, 16, 0);
+    fill_pattern(p, 16);
     poke32(p, kAnchors);
+    poke8(p + 4, 0);  // free
     poke8(p + 5, 9);
     // Born: state 1, the age cleared, life, size and place from the anchor.
     expect_calls({{"rand", {}}});
@@ -416,22 +435,28 @@ TEST_P(ParticleRowsTest, LivesEndAndTheSlowMotionRetires) {
                             {kMoveUp, 2, 301, 0}};
   for (const end_case& e : cases) {
     SCOPED_TRACE(e.frames);
-    fill(p, 16, 0);
+    // A particle aged 3, of half-size 16, at (0x123, 0x40, -0x456), on its
+    // last frame of life.
+    fill_pattern(p, 16);
+    poke32(p, kAnchors);
     poke8(p + 4, e.state);
+    poke8(p + 5, 3);
     poke16(p + 6, 1);
+    put_halves(p + 8, {16, 0x123, 0x40, -0x456});
     poke32(kRec + 12, uint32_t(e.frames));
     // The frame's ageing and move (the draw 0): the slow motion ages by 1
     // and rises 1, the other by 2, grows 2 and rises 8; the life ends.
     const bool slow = e.routine == kMoveSlow;
     expect_calls({{"rand", {}}});
     expect_effect(kWork, {{kP + 4, 1, e.after},
-                          {kP + 5, 1, slow ? 1u : 2u},
+                          {kP + 5, 1, slow ? 4u : 5u},
                           {kP + 6, 2, 0},
-                          {kP + 8, 2, slow ? 0u : 2u},
-                          {kP + 12, 2, slow ? 0xFFFFu : 0xFFF8u}});
+                          {kP + 8, 2, slow ? 16u : 18u},
+                          {kP + 12, 2, slow ? 0x3Fu : 0x38u}});
     call(e.routine, kRec, p);
   }
-  fill(p, 16, 0);
+  fill_pattern(p, 16);
+  poke32(p, kAnchors);
   poke8(p + 4, 2);
   poke16(p + 6, 5);
   expect_calls({{"rand", {}}});
@@ -448,7 +473,8 @@ TEST_P(ParticleRowsTest, SpritesDrawEachStyle) {
   const uint32_t p = particle(0, 0);
   poke8(kCells, 0x20);
   poke8(kCells + 16, 0x60);
-  fill(p, 16, 0);
+  fill_pattern(p, 16);
+  poke32(p, kAnchors);
   poke8(p + 4, 1);
   poke8(p + 5, 4);
   poke16(p + 6, 64);
@@ -470,7 +496,7 @@ TEST_P(ParticleRowsTest, SpritesDrawEachStyle) {
     cases.push_back({0x80106848, 64, 0x3D480040, 0x004E005F, 0x1F40, 0x1F5F});
   for (const style_case& s : cases) {
     SCOPED_TRACE(s.routine);
-    fill(kPrim, 40, 0);
+    fill_pattern(kPrim, 40);
     poke16(p + 6, s.life);
     expect_calls({{"func_8002D464", {}}});
     expect_effect(kWork, {});
@@ -486,11 +512,11 @@ TEST_P(ParticleRowsTest, SpritesDrawEachStyle) {
     call(s.routine, p, 0x2E808080);
   }
   prim = 0;
-  fill(kPrim, 40, 0x5A);
+  fill_pattern(kPrim, 40);
   expect_calls({{"func_8002D464", {}}});
   expect_effect(kWork, {});  // no room: nothing drawn, nothing written
   call(kDrawAnim, p, 0x2E808080);
-  EXPECT_EQ(bytes(kPrim, 40), std::vector<uint8_t>(40, 0x5A));
+  EXPECT_TRUE(pattern_except(kPrim, 40, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ParticleRowsTest, testing::ValuesIn(kCopies), copy_name);

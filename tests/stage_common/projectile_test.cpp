@@ -128,9 +128,16 @@ class ProjectileTest : public port_test::StageLibraryTest,
   }
 
   // A flying kind-2 projectile at (100, 200, 300) heading +z, speed 60,
-  // its target at (100, 200, 5000).
+  // its target at (100, 200, 5000), over what its slot held (the kit's
+  // pattern): the pad halfword 0x5C after its place and the word 0x77
+  // after the 16.16 place, its hit result clear, its trail points T[i]
+  // (10 (i + 1), -4 (i + 1), 300 - 10 (i + 1), 0x11 (i + 1)).
+  static int32_t trail(uint32_t i, uint32_t axis) {
+    const int32_t n = int32_t(i + 1);
+    return axis == 0 ? 10 * n : axis == 1 ? -4 * n : axis == 2 ? 300 - 10 * n : 0x11 * n;
+  }
   void flying() {
-    fill(kWork, 268, 0);
+    fill_pattern(kWork, 268);
     poke8(kWork + 0, 0x07);
     poke8(kWork + 1, 0x62);
     poke8(kWork + 3, 2);
@@ -139,16 +146,17 @@ class ProjectileTest : public port_test::StageLibraryTest,
     poke16(kWork + 20, 100);
     poke16(kWork + 22, 200);
     poke16(kWork + 24, 300);
-    poke32(kWork + 28, 100u << 16);
-    poke32(kWork + 32, 200u << 16);
-    poke32(kWork + 36, 300u << 16);
+    poke16(kWork + 26, 0x5C);
+    put_words(kWork + 28, {100u << 16, 200u << 16, 300u << 16, 0x77});
     poke16(kWork + 110, 60);
-    poke16(kWork + 208, 4096);
+    put_halves(kWork + 204, {0, 0, 4096});
+    poke32(kWork + 196, 0);
     poke32(kWork + 184, kTarget);
     poke16(kTarget, 100);
     poke16(kTarget + 2, 200);
     poke16(kTarget + 4, 5000);
-    for (uint32_t i = 0; i < 4; ++i) poke16(kWork + 212 + 8 * i, 10 * (i + 1));
+    for (uint32_t i = 0; i < 4; ++i)
+      put_halves(kWork + 212 + 8 * i, {trail(i, 0), trail(i, 1), trail(i, 2), trail(i, 3)});
     import_calls.clear();
     address_calls.clear();
   }
@@ -191,15 +199,18 @@ class ProjectileTest : public port_test::StageLibraryTest,
     return out;
   }
   // What every frame of the flying() projectile keeps first: the previous
-  // copies of its place at (100, 200, 300), the trail shifted with the place
-  // newest, the lifetime counted down from 5.
+  // copies of its place at (100, 200, 300) with the pad and the word after
+  // them, the trail shifted with the place newest, the lifetime counted
+  // down from 5.
   static fields frame_start(uint32_t life) {
-    return {{44, 2, 100},        {46, 2, 200},     {48, 2, 300},     {50, 2, 0},
-            {52, 4, 100u << 16}, {56, 4, 200u << 16}, {60, 4, 300u << 16}, {64, 4, 0},
-            {212, 2, 100},       {214, 2, 200},    {216, 2, 300},    {218, 2, 0},
-            {220, 2, 10},        {222, 4, 0},      {226, 2, 0},      {228, 2, 20},
-            {230, 4, 0},         {234, 2, 0},      {236, 2, 30},     {238, 4, 0},
-            {242, 2, 0},         {11, 1, life}};
+    fields f = {{44, 2, 100},        {46, 2, 200},        {48, 2, 300},        {50, 2, 0x5C},
+                {52, 4, 100u << 16}, {56, 4, 200u << 16}, {60, 4, 300u << 16}, {64, 4, 0x77},
+                {212, 2, 100},       {214, 2, 200},       {216, 2, 300},       {218, 2, 0x5C},
+                {11, 1, life}};
+    for (uint32_t i = 0; i < 3; ++i)
+      for (uint32_t axis = 0; axis < 4; ++axis)
+        f.push_back({220 + 8 * i + 2 * axis, 2, uint32_t(trail(i, axis)) & 0xFFFF});
+    return f;
   }
   // The rest of a flown frame: the new direction d, the velocity v at the
   // speed before the acceleration, the speed after it, the move by v x 256
@@ -214,6 +225,11 @@ class ProjectileTest : public port_test::StageLibraryTest,
             {24, 2, z16 >> 16},       {172, 2, x16 >> 16},      {174, 2, y16 >> 16},
             {176, 2, z16 >> 16},      {196, 4, 0}};
   }
+  // A glow sprite at trail point T[i] with its cell (u, v).
+  void expect_trail_sprite(uint32_t sprite, uint32_t i, uint32_t u, uint32_t v) {
+    expect_sprite(sprite, (uint32_t(trail(i, 1)) << 16) | (uint32_t(trail(i, 0)) & 0xFFFF),
+                  (uint32_t(trail(i, 3)) << 16) | (uint32_t(trail(i, 2)) & 0xFFFF), u, v);
+  }
   // A glow sprite at a trail point (x, y, z, spare) with its cell (u, v).
   void expect_sprite(uint32_t sprite, uint32_t xy, uint32_t zs, uint32_t u, uint32_t v) {
     expect_effect(sprite, 40,
@@ -227,12 +243,13 @@ class ProjectileTest : public port_test::StageLibraryTest,
                    {36, 4, ((v + 31) << 8) | (u + 31)}});
   }
   // The four glow sprites of a flown frame of flying(): the trail after the
-  // shift, (100, 200, 300), then 10, 20, 30 on x, cells 0x20 x i apart.
+  // shift, (100, 200, 300) with its pad, then T[0], T[1], T[2], cells 0x20
+  // x i apart.
   void expect_flight_sprites() {
-    expect_sprite(0x80080000, 100 | 200 << 16, 300, 0x00, 0x20);
-    expect_sprite(0x80080040, 10, 0, 0x40, 0x60);
-    expect_sprite(0x80080080, 20, 0, 0x80, 0xA0);
-    expect_sprite(0x800800C0, 30, 0, 0xC0, 0xE0);
+    expect_sprite(0x80080000, 100 | 200 << 16, 0x5Cu << 16 | 300, 0x00, 0x20);
+    expect_trail_sprite(0x80080040, 0, 0x40, 0x60);
+    expect_trail_sprite(0x80080080, 1, 0x80, 0xA0);
+    expect_trail_sprite(0x800800C0, 2, 0xC0, 0xE0);
   }
 
   const projectile_copy& cp;
@@ -252,7 +269,11 @@ class ProjectileTest : public port_test::StageLibraryTest,
 // previous position at the start; lifetime 5; the target point; the
 // start routine of index 1.
 TEST_P(ProjectileTest, TheSetUpTakesItsKindRecord) {
-  fill(kWork, 268, 0x55);
+  // A new projectile over what its slot held (the kit's pattern), the pad
+  // halfword 0x5C after its place and the word 0x77 after the 16.16 place.
+  fill_pattern(kWork, 268);
+  poke16(kWork + 26, 0x5C);
+  poke32(kWork + 40, 0x77);
   poke8(kWork + 0, 0x01);
   poke8(kWork + 1, 0x62);
   poke16(kWork + 2, 0x0200);
@@ -289,11 +310,11 @@ TEST_P(ProjectileTest, TheSetUpTakesItsKindRecord) {
                    {44, 2, 100},
                    {46, 2, uint32_t(-200)},
                    {48, 2, 300},
-                   {50, 2, 0x5555},
+                   {50, 2, 0x5C},
                    {52, 4, 100u << 16},
                    {56, 4, uint32_t(-200 * 65536)},
                    {60, 4, 300u << 16},
-                   {64, 4, 0x55555555},
+                   {64, 4, 0x77},
                    {68, 2, 3840},
                    {70, 2, uint32_t(-7680)},
                    {72, 2, 11520},
@@ -318,7 +339,7 @@ TEST_P(ProjectileTest, TheSetUpTakesItsKindRecord) {
     set_up.push_back({at, 2, 100});
     set_up.push_back({at + 2, 2, uint32_t(-200)});
     set_up.push_back({at + 4, 2, 300});
-    set_up.push_back({at + 6, 2, 0x5555});
+    set_up.push_back({at + 6, 2, 0x5C});
   }
   expect_effect(kWork, set_up);
   call(kInit, kWork);
@@ -395,7 +416,7 @@ TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
     flying();
     poke16(kWork + 110, uint32_t(r.speed));
     const int32_t velocity[3] = {0, 0, r.speed * 4096 >> 4};
-    fill(0x80080000, 0x100, 0xEE);
+    fill_pattern(0x80080000, 0x100);
     sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};  // the list has room again
     expect_calls(flight_calls(velocity));
     expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, r.after)));
@@ -407,7 +428,7 @@ TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
 // A speed above the top still moves it this frame, then drops to the top.
 TEST_P(ProjectileTest, ASpeedAboveTheTopDropsToItAfterTheFrame) {
   poke16(kWork + 110, 90);
-  fill(0x80080000, 0x100, 0xEE);
+  fill_pattern(0x80080000, 0x100);
   const int32_t ahead[3] = {0, 0, 4096}, velocity[3] = {0, 0, 90 * 4096 >> 4};
   expect_calls(flight_calls(velocity));
   expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, 62)));
@@ -441,7 +462,7 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
     poke16(kTarget + 2, uint32_t(c.ty));
     poke16(kTarget + 4, uint32_t(c.tz));
     const int32_t velocity[3] = {60 * 1000 >> 4, 60 * -500 >> 4, 60 * 3900 >> 4};
-    fill(0x80080000, 0x100, 0xEE);
+    fill_pattern(0x80080000, 0x100);
     sprites = {0x80080000, 0x80080040, 0x80080080, 0x800800C0};  // the list has room again
     expect_calls(flight_calls(velocity));
     expect_effect(kWork, plus(frame_start(4), flown(turned, velocity, 62)));
@@ -459,17 +480,18 @@ TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
 // one out and the rest are drawn.
 TEST_P(ProjectileTest, TheGlowTrailSkipsASpriteTheListCannotGive) {
   sprites = {0x80080000, 0, 0x80080080, 0x800800C0};
-  fill(0x80080000, 0x100, 0xEE);
+  fill_pattern(0x80080000, 0x100);
   const int32_t ahead[3] = {0, 0, 4096}, velocity[3] = {0, 0, 60 * 4096 >> 4};
   expect_calls(flight_calls(velocity));
   expect_effect(kWork, plus(frame_start(4), flown(ahead, velocity, 62)));
   // The trail after the shift: the old position, then 10, 20, 30; the
   // second cell's sprite is left out.
-  expect_sprite(0x80080000, 100 | 200 << 16, 300, 0x00, 0x20);
-  expect_sprite(0x80080080, 20, 0, 0x80, 0xA0);
-  expect_sprite(0x800800C0, 30, 0, 0xC0, 0xE0);
+  expect_sprite(0x80080000, 100 | 200 << 16, 0x5Cu << 16 | 300, 0x00, 0x20);
+  expect_trail_sprite(0x80080080, 1, 0x80, 0xA0);
+  expect_trail_sprite(0x800800C0, 2, 0xC0, 0xE0);
+  const std::vector<uint8_t> skipped = bytes(0x80080040, 0x40);
   call(kStep, kWork);
-  EXPECT_EQ(bytes(0x80080040, 0x40), std::vector<uint8_t>(0x40, 0xEE));  // the skipped record
+  EXPECT_EQ(bytes(0x80080040, 0x40), skipped);  // the skipped record
 }
 
 // The launch sound (321) with a countdown of 10; sound 322 on the tenth
@@ -530,17 +552,15 @@ TEST_P(ProjectileTest, TheTargetIsOfferedWithTheKindsRadiusAndStrength) {
 // The glow by its own entry: the four trail points newest first, each with
 // its pair of the copy's texture table.
 TEST_P(ProjectileTest, TheGlowByItsEntryDrawsTheFourTrailPoints) {
-  fill(0x80080000, 0x100, 0xEE);
-  poke16(kWork + 212 + 8 * 2 + 2, uint32_t(-7));  // a y and a spare off zero
-  poke16(kWork + 212 + 8 * 3 + 6, 0x0BCD);
+  fill_pattern(0x80080000, 0x100);
   calls four;
   for (int i = 0; i < 4; ++i) four.push_back({"func_8002D464", {}});
   expect_calls(four);
   expect_effect(kWork, {});
-  expect_sprite(0x80080000, 10, 0, 0x00, 0x20);
-  expect_sprite(0x80080040, 20, 0, 0x40, 0x60);
-  expect_sprite(0x80080080, 30 | 0xFFF9u << 16, 0, 0x80, 0xA0);
-  expect_sprite(0x800800C0, 40, 0x0BCDu << 16, 0xC0, 0xE0);
+  expect_trail_sprite(0x80080000, 0, 0x00, 0x20);
+  expect_trail_sprite(0x80080040, 1, 0x40, 0x60);
+  expect_trail_sprite(0x80080080, 2, 0x80, 0xA0);
+  expect_trail_sprite(0x800800C0, 3, 0xC0, 0xE0);
   call(cp.glow_draw, kWork);
 }
 

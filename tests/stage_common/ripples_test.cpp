@@ -43,12 +43,12 @@ class RipplesTest : public port_test::StageLibraryTest {
       return kSprites + 40 * taken++;
     });
   }
-  // A copy loaded, its origin at (-700, -50, 2000), the sprite area
-  // pattern-filled.
+  // A copy loaded, its origin at (-700, -50, 2000), the work and each
+  // record of the sprite area pattern-filled.
   void start(const ripple_copy& c) {
     load(c.module);
-    fill(kWork, 72, 0);
-    fill(kSprites, 0x200, 0xA5);
+    fill_pattern(kWork, 72);
+    for (uint32_t k = 0; k < kRecords; ++k) fill_pattern(kSprites + 40 * k, 40);
     poke16(kWork + 28, uint16_t(-700));
     poke16(kWork + 30, uint16_t(-50));
     poke16(kWork + 32, 2000);
@@ -75,12 +75,13 @@ class RipplesTest : public port_test::StageLibraryTest {
   // A record's ten words after its tag.
   std::vector<uint32_t> sprite_record(uint32_t k) { return words(kSprites + 40 * k + 4, 9); }
   // Record k holds `words` after its tag, which is left as the list handed
-  // it over (the sprite area's 0xA5): the record's whole effect.
+  // it over (the pattern): the record's whole effect.
   void expect_record(uint32_t k, const std::vector<uint32_t>& words) {
     std::vector<field_value> fields;
     for (uint32_t i = 0; i < words.size(); ++i) fields.push_back({4 + 4 * i, 4, words[i]});
-    EXPECT_TRUE(writes_only(kSprites + 40 * k, std::vector<uint8_t>(40, 0xA5), fields));
+    EXPECT_TRUE(pattern_except(kSprites + 40 * k, 40, fields));
   }
+  static constexpr uint32_t kRecords = 8;
   uint32_t taken = 0;
   bool full = false;
 };
@@ -130,7 +131,7 @@ TEST_F(RipplesTest, EachCopysSingleRippleDriftsOnItsHeading) {
       ASSERT_EQ(taken, 1u);
       EXPECT_EQ(sprite_record(0), sprite(c.x, c.y, c.z, c.size));
       expect_record(0, sprite(c.x, c.y, c.z, c.size));
-      EXPECT_EQ(peek32(kSprites + 40), 0xA5A5A5A5u) << "one record only";
+      EXPECT_TRUE(pattern_except(kSprites + 40, 40, {})) << "one record only";
     }
   }
 }
@@ -146,7 +147,7 @@ TEST_F(RipplesTest, AFullSpriteListSkipsTheSpritesInEachCopy) {
     expect_calls(single_calls(0));
     call(copy.single, kWork, 0, 3);
     EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
-    EXPECT_EQ(peek32(kSprites), 0xA5A5A5A5u);
+    EXPECT_TRUE(pattern_except(kSprites, 40, {}));
   }
 }
 

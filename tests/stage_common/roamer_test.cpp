@@ -141,6 +141,17 @@ class RoamerFixture : public RoamerFields {
     return out;
   }
   static std::vector<field_value> on_ground(uint32_t y) { return roamer_on_ground(y); }
+  // The bird's work over what its slot held (the kit's pattern), alive and
+  // drawn, placed off the origin at (1234, 977, -4321) in both forms of its
+  // place, at the walking speed its start-up gives (128, no climb).
+  void patterned_bird() {
+    fill_pattern(kWork, 960);
+    poke8(kWork, 0x03);
+    put_svector(kWork + 20, 1234, 977, -4321);
+    put_words(kWork + 28, {1234u << 16, 977u << 16, uint32_t(-4321) << 16});
+    poke16(kWork + 68, 128);
+    poke16(kWork + 70, 0);
+  }
   std::vector<field_value> start_up(uint8_t flags, uint32_t y) const {
     return roamer_start_up(flags, y, cp.collision);
   }
@@ -171,21 +182,27 @@ class RoamerTest : public RoamerFixture, public testing::WithParamInterface<roam
 TEST_P(RoamerTest, WalksAndPausesByTheirCounters) {
   for (uint32_t r : {0u, 63u}) {
     SCOPED_TRACE(r);
-    fill(kWork, 960, 0);
+    // Walking its last frame (+9 at 0), tilted by 0x20, heading 0x100 and
+    // turning by 12 a frame.
+    patterned_bird();
     poke8(kWork + 8, 1);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 84, 0x20);
+    poke16(kWork + 86, 0x100);
     poke16(kWork + 864, 10);
+    poke16(kWork + 866, 12);
     poke16(kWork + 88, 4094);
     poke16(kWork + 868, 7);
     // The frame counter the random turn step multiplies: 5 x 3 = 15 gives
     // 15 x 4 - 32 = 28.
     poke16(0x1F800002, 3);
-    std::vector<field_value> walk_fields = {{8, 1, 2}, {84, 2, 10}, {86, 2, 0},
+    std::vector<field_value> walk_fields = {{8, 1, 2}, {84, 2, 0x2A}, {86, 2, 0x10C},
                                             {88, 2, 5}, {840, 4, 0}};
     for (const field_value& g : on_ground(kGround)) walk_fields.push_back(g);
-    expect_calls(join({move_calls(0, 0), {ground_call(), distance_call(), tick_call()}}));
+    expect_calls(join({move_calls(128, 0), {ground_call(), distance_call(), tick_call()}}));
     expect_effect(kWork, walk_fields);
     call(cp.main, kWork);
-    EXPECT_EQ(peek16(kWork + 84), 10u) << "the walk tilts rotation x by its step";
+    EXPECT_EQ(peek16(kWork + 84), 0x2Au) << "the walk tilts rotation x by its step";
     EXPECT_EQ(peek16(kWork + 88), 5u) << "and rotation z by its own, wrapped";
     EXPECT_EQ(peek8(kWork + 8), 2u);
     int pause = 0;
@@ -206,14 +223,14 @@ TEST_P(RoamerTest, WalksAndPausesByTheirCounters) {
     }
     EXPECT_EQ(pause, 11);
     int walk = 0;
-    uint32_t heading = 0;
+    uint32_t heading = 0x10C;
     while (peek8(kWork + 8) == 1 && walk < 100) {
       heading = (heading + 28) & 0xFFF;
       const bool last = walk == int(r) + 1;
       std::vector<field_value> f = {{8, 1, last ? 2u : 1u}, {9, 1, last ? 0 : r - walk},
-                                    {84, 2, 10}, {86, 2, heading}, {88, 2, 5}, {840, 4, 0}};
+                                    {84, 2, 0x2A}, {86, 2, heading}, {88, 2, 5}, {840, 4, 0}};
       for (const field_value& g : on_ground(kGround)) f.push_back(g);
-      expect_calls(join({move_calls(0, 0), {ground_call(), distance_call(), tick_call()}}));
+      expect_calls(join({move_calls(128, 0), {ground_call(), distance_call(), tick_call()}}));
       expect_effect(kWork, f);
       call(cp.main, kWork);
       EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));
@@ -265,7 +282,7 @@ TEST_P(RoamerTest, TakesOffOnAFrameByteOfZero) {
   for (uint32_t first : {0x01u, 0x08u, 0x00u}) {
     SCOPED_TRACE(first);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    patterned_bird();
     poke8(kWork + 8, 4);
     poke8(kWork + 164, first);
     poke16(kWork + 22, 900);
@@ -273,10 +290,10 @@ TEST_P(RoamerTest, TakesOffOnAFrameByteOfZero) {
     std::vector<field_value> fields = {{840, 4, 0}};
     for (const field_value& g : on_ground(kGround)) fields.push_back(g);
     if (first == 0x01) {
-      expect_calls(join({{tick_call()}, move_calls(0, 0), {ground_call()}}));
+      expect_calls(join({{tick_call()}, move_calls(128, 0), {ground_call()}}));
     } else {
       expect_calls(join({{{"Sound_call2", {265, kWork + 20}}, {"func_800322A8", {kWork, 4, 0}}},
-                         move_calls(0, uint32_t(-256)),
+                         move_calls(128, uint32_t(-256)),
                          {ground_call()}}));
       fields.insert(fields.end(), {{8, 1, 5}, {70, 2, 0xFF00}, {116, 1, 1},
                                    {255, 1, 0}, {259, 1, 0}, {263, 1, 0}});
@@ -314,7 +331,7 @@ TEST_P(RoamerTest, TheTakeOffEndsWithItsAnimationInFlight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
     import_calls.clear();
-    fill(kWork, 960, 0x5A);
+    patterned_bird();
     poke8(kWork + 8, 5);
     poke8(kWork + 167, c.control);
     poke16(kWork + 68, 0x0123);
@@ -350,13 +367,13 @@ TEST_P(RoamerTest, FliesInItsBand) {
   } cases[] = {{401, -256}, {400, 0}, {399, 64}, {-5, 64}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
-    fill(kWork, 960, 0);
+    patterned_bird();
     poke8(kWork + 8, 6);
     poke8(kWork + 9, 1);
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 86, 4090);
     poke16(kWork + 866, 10);
-    expect_calls(join({{ground_call()}, move_calls(0, uint32_t(c.climb)), {tick_call()}}));
+    expect_calls(join({{ground_call()}, move_calls(128, uint32_t(c.climb)), {tick_call()}}));
     expect_effect(kWork, {{9, 1, 2}, {70, 2, uint32_t(c.climb) & 0xFFFF}, {86, 2, 4}, {840, 4, 0}});
     call(cp.main, kWork);
     EXPECT_EQ(peek_s16(kWork + 70), c.climb);
@@ -532,7 +549,7 @@ TEST_P(RoamerTest, ShowsAndHidesItsParts) {
                {true, 7, 0},  {true, 0x8000, 0}, {true, 0, 255}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pair << " " << c.flag);
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     std::vector<uint8_t> after = bytes(kWork, 960);
     const std::vector<uint8_t> before = after;
     expect_calls({});
@@ -562,7 +579,7 @@ TEST_P(RoamerTest, TheTurnStepByFlagsOrAtRandom) {
                {0, 6, 0x10003, 9, -24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.rand);
-    fill(kWork, 960, 0x2D);
+    fill_pattern(kWork, 960);
     poke16(kWork + 866, uint16_t(c.step));
     poke16(0x1F800002, c.frame & 0xFFFF);
     rand_values = {c.rand};
@@ -589,7 +606,7 @@ TEST_P(RoamerTest, TheFallTipsTheBirdOver) {
                {1024, 0, 1024, 4},   {32735, 0, 1024, 4}};
   for (const auto& f : falls) {
     SCOPED_TRACE(f.pitch);
-    fill(kWork, 960, 0x4C);
+    fill_pattern(kWork, 960);
     poke16(kWork + 84, uint16_t(f.pitch));
     poke16(kWork + 70, uint16_t(f.speed));
     std::vector<uint8_t> after = bytes(kWork, 960);
@@ -618,7 +635,7 @@ TEST_P(RoamerTest, MovesOrVanishesOffTheMap) {
   for (uint32_t off : {0u, 1u}) {
     SCOPED_TRACE(off);
     import_calls.clear();
-    fill(kWork, 960, 0x3C);
+    patterned_bird();
     poke16(kWork + 68, uint16_t(-300));
     poke16(kWork + 70, 45);
     poke32(kOut, 0xDEADBEEF);
@@ -658,7 +675,7 @@ TEST_P(RoamerTest, RisesAwayAndIsReleasedHighUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     import_calls.clear();
-    fill(kWork, 960, 0x3C);
+    patterned_bird();
     poke16(kWork + 22, uint16_t(c.y));
     poke16(kWork + 70, uint16_t(-40));
     poke16(kWork + 68, 12);
@@ -692,7 +709,7 @@ TEST_P(RoamerTest, RisesAwayAndIsReleasedHighUp) {
 // +388) written to the copy's own area and the camera sent to it.
 TEST_P(RoamerTest, TakesUpThePlayersTalkOntoItsTalkPoint) {
   constexpr uint32_t kPlayerFlags = 0x800B51B0, kPlayerActions = 0x800B526D;
-  fill(kWork, 960, 0x71);
+  patterned_bird();
   fill(cp.talk_point, 16, 0xEE);
   poke32(kTalkTarget, kWork + 960);
   poke8(kPlayerFlags, 0xFF);
@@ -791,10 +808,12 @@ TEST_P(RoamerTest, TheDispatchersKeepThePreviousPositionAndRunTheirTable) {
 // The start-up keeps the copy's own collision record and stands the bird on
 // the ground.
 TEST_P(RoamerTest, TheStartUpKeepsItsCollisionRecord) {
-  fill(kWork, 960, 0xA5);
+  // A fresh work as its slot held it (the pattern), alive.
+  fill_pattern(kWork, 960);
+  poke8(kWork, 0x01);
   put_svector(kWork + 20, 1234, -77, -4321);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call()});
-  expect_effect(kWork, start_up(0xA5, kGround));
+  expect_effect(kWork, start_up(0x01, kGround));
   call(cp.init, kWork);
   EXPECT_EQ(peek32(kWork + 120), cp.collision);
   EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));
@@ -825,7 +844,7 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
   } falls[] = {{100, -20, 132, -16}, {1000, 7, 1024, 11}, {1024, 0, 1024, 4}};
   for (const auto& f : falls) {
     SCOPED_TRACE(f.pitch);
-    fill(kWork, 960, 0x4C);
+    fill_pattern(kWork, 960);
     poke16(kWork + 84, uint16_t(f.pitch));
     poke16(kWork + 70, uint16_t(f.speed));
     const std::vector<uint8_t> before = bytes(kWork, 960);
@@ -848,7 +867,7 @@ TEST_F(Stage0CRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
   } turns[] = {{0x1000, 5, 16}, {0x3000, 5, -16}, {0x2000, 5, -5}, {0x0400, 7, 7}};
   for (const auto& t : turns) {
     SCOPED_TRACE(t.flags);
-    fill(kWork, 960, 0x2D);
+    fill_pattern(kWork, 960);
     poke16(kWork + 866, uint16_t(t.step));
     expect_effect(kWork, {{864, 2, 0}, {866, 2, uint16_t(t.after)}, {868, 2, 0}});
     call(0x80105E10, kWork, t.flags);
@@ -896,7 +915,7 @@ TEST_F(RoamerCopiesTest, EachStagesFrameStartsTheRoamerOnItsCollisionRecord) {
     SCOPED_TRACE(c.stage);
     load(c.module);
     import_calls.clear();
-    fill(kWork, 960, 0xA5);
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x01);
     poke8(kWork + 8, 0);
     put_svector(kWork + 20, 1234, -77, -4321);
@@ -941,7 +960,7 @@ TEST_F(RoamerCopiesTest, EachStagesSetUpAndFlightStartKeepItsCollisionRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
     load(c.module);
-    fill(kWork, 960, 0xA5);
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x01);
     put_svector(kWork + 20, 1234, -77, -4321);
     expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
@@ -951,7 +970,7 @@ TEST_F(RoamerCopiesTest, EachStagesSetUpAndFlightStartKeepItsCollisionRecord) {
     EXPECT_EQ(peek_s16(kWork + 22), -345);
     EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
 
-    fill(kWork, 960, 0xA5);
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x01);
     poke8(kWork + 8, 6);
     import_calls.clear();

@@ -65,13 +65,23 @@ class RoamerTownTest : public WalkerTest, public testing::WithParamInterface<roa
       return uint32_t(d > r ? r : d < -r ? -r : d);
     });
   }
-  // A roaming walker in the state, on ground 1000, the player far; a
+  // A roaming walker in the state, alive and drawn, on ground 1000 off
+  // the origin at (0x2A0, 1000, -0x3C0) in both forms, at its walking
+  // speed 128 without a climb, its angles (0x100, 0x200, 0x300) and their
+  // steps (8, 12, -4), its counter 5 and no wall frames, the player far; a
   // pattern everywhere else.
   void roamer(uint32_t state) {
     import_calls.clear();
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
+    poke8(kWork, 0x03);
     poke8(kWork + 8, state);
-    poke16(kWork + 22, 1000);
+    poke8(kWork + 9, 5);
+    poke8(kWork + 12, 0);
+    put_svector(kWork + 20, 0x2A0, 1000, -0x3C0);
+    put_words(kWork + 28, {0x2A0u << 16, 1000u << 16, uint32_t(-0x3C0) << 16});
+    put_halves(kWork + 68, {128, 0});
+    put_halves(kWork + 84, {0x100, 0x200, 0x300});
+    put_halves(kWork + 864, {8, 12, -4});
     poke16(kWork + 100, 64);
     poke32(kWork + 840, 0xEEEEEEEE);
     ground = 1000;
@@ -167,11 +177,11 @@ TEST_P(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
     std::vector<field_value> fields = {{22, 2, 1000}, {32, 4, 1000u << 16}, {840, 4, 0}};
     if (takes_off) {
       expect_calls(with_move({{"Sound_call2", {265, kWork + 20}}, {"func_800322A8", {kWork, 4, 0}}},
-                             0x5A5A, uint32_t(-256), {ground_call()}));
+                             128, uint32_t(-256), {ground_call()}));
       fields.insert(fields.end(), {{8, 1, 5}, {70, 2, 0xFF00}, {116, 1, 1},
                                    {255, 1, 0}, {259, 1, 0}, {263, 1, 0}});
     } else {
-      expect_calls(with_move({tick()}, 0x5A5A, 0x5A5A, {ground_call()}));
+      expect_calls(with_move({tick()}, 128, 0, {ground_call()}));
     }
     expect_effect(kWork, fields);
     EXPECT_EQ(call(kRoam, kWork), 0u);
@@ -190,8 +200,9 @@ TEST_P(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
   }
   // Rising: the last take-off frame starts the flight look.
   roamer(5);
+  poke16(kWork + 70, uint32_t(-256));
   poke8(kWork + 167, 0x80);
-  expect_calls(with_move({{"func_800322A8", {kWork, 3, 0}}}, 0x5A5A, 0x5A5A, {}));
+  expect_calls(with_move({{"func_800322A8", {kWork, 3, 0}}}, 128, uint32_t(-256), {}));
   expect_effect(kWork, {{8, 1, 6}, {255, 1, 0}, {259, 1, 0}, {263, 1, 0xFF}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 6u);
@@ -218,10 +229,10 @@ TEST_P(RoamerTownTest, InFlightItHoldsSixHundredAboveTheGroundAndTurnsEvery64Fra
     std::vector<port_test::expected_call> after;
     if (c.new_turn) after.push_back({"rand"});
     after.push_back(tick());
-    expect_calls(with_move({ground_call()}, 0x5A5A, uint32_t(c.rise), after));
+    expect_calls(with_move({ground_call()}, 128, uint32_t(c.rise), after));
     std::vector<field_value> fields = {{9, 1, (c.counter + 1) & 0xFF},
                                        {70, 2, uint32_t(c.rise) & 0xFFFF},
-                                       {86, 2, (0x5A5A + 0x5A5A) & 0xFFF},
+                                       {86, 2, 0x200 + 12},
                                        {840, 4, 0}};
     if (c.new_turn) {
       const std::vector<field_value> t = new_turn_step(3);
@@ -252,8 +263,8 @@ TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
     std::vector<port_test::expected_call> after;
     if (walls == 60) after.push_back({"rand"});
     after.push_back(tick());
-    expect_calls(with_move({ground_call()}, 0x5A5A, 0, after));
-    std::vector<field_value> fields = {{9, 1, 0x5B},   {12, 1, walls == 60 ? 0u : 60u},
+    expect_calls(with_move({ground_call()}, 128, 0, after));
+    std::vector<field_value> fields = {{9, 1, 6},      {12, 1, walls == 60 ? 0u : 60u},
                                        {70, 2, 0},     {86, 2, 140},
                                        {840, 4, 0},    {864, 2, 0},
                                        {866, 2, 40},   {868, 2, 0}};
@@ -290,10 +301,10 @@ TEST_P(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
   // ground below it (climbing), the move; off the grid the work is freed
   // and the frame ends there.
   expect_calls({{"func_80048E6C", {kWork}},
-                {"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-256), 0}},
+                {"func_8002FEA4", {kWork, 128, uint32_t(-256), 0}},
                 {"func_80048DAC", {kWork + 20}},
                 {"func_80031824", {kWork}}});
-  expect_effect(kWork, {{70, 2, 0xFF00}, {86, 2, (0x5A5A + 0x5A5A) & 0xFFF}});
+  expect_effect(kWork, {{70, 2, 0xFF00}, {86, 2, 0x200 + 12}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_TRUE(called("func_80031824"));
   EXPECT_FALSE(called("func_80032488"));
@@ -305,9 +316,9 @@ TEST_P(RoamerTownTest, AWalkThenAPauseWithANewTurnStep) {
   poke8(kWork + 9, 0);
   // Each angle by its step, the move, the ground, the player far: walking
   // on; the walk ran out.
-  expect_calls(with_move({}, 0x5A5A, 0x5A5A, {ground_call(), distance_call(), tick()}));
-  expect_effect(kWork, {{8, 1, 2}, {22, 2, 1000}, {32, 4, 1000u << 16}, {84, 2, 0x4B4},
-                        {86, 2, 0x4B4}, {88, 2, 0x4B4}, {840, 4, 0}});
+  expect_calls(with_move({}, 128, 0, {ground_call(), distance_call(), tick()}));
+  expect_effect(kWork, {{8, 1, 2}, {22, 2, 1000}, {32, 4, 1000u << 16}, {84, 2, 0x108},
+                        {86, 2, 0x20C}, {88, 2, 0x2FC}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "the walk ran out";
   poke8(kWork + 9, 9);
@@ -337,7 +348,7 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   roamer(0);
   put_svector(kWork + 255, 0x1234, 0x1234, 0x1234);
   ground = 700;
-  std::vector<field_value> fields = start_up(0x5A, 700);
+  std::vector<field_value> fields = start_up(0x03, 700);
   fields.insert(fields.end(), {{8, 1, 1}, {255, 1, 0xFF}, {259, 1, 0xFF}, {263, 1, 0}});
   expect_calls({{"func_8002F9C4", {kWork, 0}}, ground_call(), {"func_800322A8", {kWork, 1, 0}}});
   expect_effect(kWork, fields);
@@ -358,7 +369,7 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   put_halves(kWork + 84, {0xFF0, 0x100, 0x7F0});
   put_halves(kWork + 864, {0x20, 0x30, -0x20});
   ground = 900;
-  expect_calls(with_move({}, 0x5A5A, 0x5A5A, {ground_call(), distance_call(), tick()}));
+  expect_calls(with_move({}, 128, 0, {ground_call(), distance_call(), tick()}));
   expect_effect(kWork, {{9, 1, 4}, {22, 2, 900}, {32, 4, 900u << 16}, {84, 2, 0x010},
                         {86, 2, 0x130}, {88, 2, 0x7D0}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
@@ -378,7 +389,7 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
   distance = 500;
   turn = 0x25;
   ground = 800;
-  expect_calls(with_move({{"func_80031BEC", {0x800B51C4, kWork + 20, 0xFF0, 64}}}, 0x5A5A, 0x5A5A,
+  expect_calls(with_move({{"func_80031BEC", {0x800B51C4, kWork + 20, 0xFF0, 64}}}, 128, 0,
                          {ground_call(), distance_call(), tick()}));
   expect_effect(kWork, {{22, 2, 800}, {32, 4, 800u << 16}, {86, 2, 0x015}, {840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
@@ -396,8 +407,9 @@ TEST_P(RoamerTownTest, TheSetUpWalkWalkAwayAndRisingFrames) {
 
   // Rising before the take-off animation's last frame: it plays on.
   roamer(5);
+  poke16(kWork + 70, uint32_t(-256));
   poke8(kWork + 167, 0x7F);
-  expect_calls(with_move({tick()}, 0x5A5A, 0x5A5A, {}));
+  expect_calls(with_move({tick()}, 128, uint32_t(-256), {}));
   expect_effect(kWork, {{840, 4, 0}});
   EXPECT_EQ(call(kRoam, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 5u);
@@ -520,7 +532,11 @@ TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
 }
 
 TEST_P(RoamerTownTest, AFlightStartRisesEightyWithSound265) {
-  fill(kWork, 960, 0);
+  // A new walker as its pool hands it out over what the slot held (the
+  // kit's pattern), state 0.
+  fill_pattern(kWork, 960);
+  as_allocated(kWork, true);
+  poke8(kWork, 0x00);
   ground = 1000;
   rand_values = {6};
   // The start-up, animation 3 at frame 6 & 3, the flight look, collision
@@ -586,7 +602,7 @@ TEST_P(RoamerTownTest, TheClassRoutinesKeepThePlaceAndRunBySubtypeOrState) {
 
 // The set-up writes its fields over a pattern and leaves the state alone.
 TEST_P(RoamerTownTest, TheSetUpWritesItsFieldsAndLeavesTheState) {
-  fill(kWork, 960, 0x5A);
+  fill_pattern(kWork, 960);
   poke8(kWork + 0, 0x01);
   poke8(kWork + 8, 6);
   put_svector(kWork + 20, 300, -40, -700);
@@ -655,13 +671,15 @@ TEST_P(RoamerTownTest, TheTurnAboutCountsWallFramesOnly) {
     int32_t count, count_after;
     uint32_t state_after, target;
   };
-  const turn_case cases[] = {{0, 60, 60, 6, 0x5A5A},
-                             {0x0400, 59, 60, 6, 0x5A5A},
+  // The target heading 0x123 as the last turn about left it.
+  const turn_case cases[] = {{0, 60, 60, 6, 0x123},
+                             {0x0400, 59, 60, 6, 0x123},
                              {0x0400, 60, 0, 8, (0x25 + 3000 + 2000) & 0xFFF},
-                             {0x2000, -3, -2, 6, 0x5A5A}};
+                             {0x2000, -3, -2, 6, 0x123}};
   for (const turn_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " count " << c.count);
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
+    poke16(kWork + 102, 0x123);
     poke8(kWork + 8, 6);
     poke8(kWork + 12, uint8_t(c.count));
     poke16(kWork + 86, 3000);

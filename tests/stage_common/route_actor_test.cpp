@@ -63,14 +63,7 @@ class RouteActorTest : public port_test::StageLibraryTest,
  protected:
   RouteActorTest() : StageLibraryTest({GetParam().module}) {
     load(cp.module);
-    // The actor as its start-up leaves it, over the pattern: mode 1 from
-    // sub-state 0, at rest at waypoint 1 with acceleration 2 and limit 320,
-    // its step, pause, latches and hint index 0, all four links live.
-    fill_pattern(kWork, 960);
-    put_fields(kWork, {{8, 1, 1},    {9, 1, 0},   {10, 1, 0},   {12, 1, 0},    {68, 4, 0},
-                       {72, 4, 0},   {76, 2, 2},  {84, 2, 0},   {88, 2, 0},    {100, 4, 0},
-                       {112, 4, 0},  {116, 4, 0}, {234, 2, 320}, {236, 1, 1},  {237, 1, 0},
-                       {239, 1, 0},  {240, 1, 0}, {241, 1, 0},  {242, 1, 0}});
+    started();
     // The actor takes the player's address (the talk target, the action
     // byte), asks for boarding (the screen request byte 0x800C1B91), and
     // its exit fills the stage-change request with the travel destination
@@ -92,8 +85,18 @@ class RouteActorTest : public port_test::StageLibraryTest,
       return it == distances.end() ? 0u : it->second;
     });
     answer_import("func_80031198", [this](const port_test::import_call&) { return heading; });
-    for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
     poke8(kLinked, 0x33);
+  }
+  // The actor as its start-up leaves it, over the pattern: mode 1 from
+  // sub-state 0, at rest at waypoint 1 with acceleration 2 and limit 320,
+  // its step, pause, latches and hint index 0, all four links live.
+  void started() {
+    fill_pattern(kWork, 960);
+    put_fields(kWork, {{8, 1, 1},    {9, 1, 0},   {10, 1, 0},   {12, 1, 0},    {68, 4, 0},
+                       {72, 4, 0},   {76, 2, 2},  {84, 2, 0},   {88, 2, 0},    {100, 4, 0},
+                       {112, 4, 0},  {116, 4, 0}, {234, 2, 320}, {236, 1, 1},  {237, 1, 0},
+                       {239, 1, 0},  {240, 1, 0}, {241, 1, 0},  {242, 1, 0}});
+    for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
     poke8(kWork + 238, 15);
   }
   uint32_t wp(uint32_t n) const { return cp.waypoints + 8 * n; }
@@ -199,7 +202,7 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
                {1000, 1100, 1020, 5, 0, 0, 20 + 5 * 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
-    fill(kWork, 960, 0);
+    started();
     poke8(kWork + 236, 4);  // no event: the next leg is aimed at once
     poke8(kWork + 9, 2);
     poke16(kWork + 86, uint32_t(c.from));
@@ -254,8 +257,7 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
   }
   // The frame the turn ends at a held stop: speed 0 from the event, then
   // the turn's -2.
-  fill(kWork, 960, 0);
-  for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
+  started();
   poke8(kWork + 238, 2);
   poke8(kWork + 236, 5);
   poke8(kWork + 9, 2);
@@ -700,11 +702,12 @@ TEST_P(RouteActorTest, TheExitRequestsStage03) {
 // form (mode 3) on +13, else the boarding form (mode 1).
 TEST_P(RouteActorTest, TheParkedFormPicksItsMode) {
   for (uint32_t talking : {0u, 4u}) {
-    fill(kWork, 960, 0x11);
+    // A new actor over what its slot held (the kit's pattern).
+    fill_pattern(kWork, 960);
     poke8(kWork, 0);
     poke8(kWork + 13, talking);
     poke16(kWork + 86, 777);
-    put_svector(kWork + 20, -310, 27, 4400);
+    put_halves(kWork + 20, {-310, 27, 4400, 0x5C});
     expect_calls({{"func_8002F9C4", {kWork, 0u}}});
     // Drawn with its shadow, the speeds, angles and timers cleared, the
     // draw position from the place, the copy's records, grey.
@@ -716,7 +719,7 @@ TEST_P(RouteActorTest, TheParkedFormPicksItsMode) {
                           {116, 4, 0},         {120, 4, cp.collision},
                           {172, 2, uint32_t(-310) & 0xFFFF},
                           {174, 2, 27},        {176, 2, 4400},
-                          {178, 2, 0x1111},    {180, 4, 0x808080}});
+                          {178, 2, 0x5C},      {180, 4, 0x808080}});
     call(cp.parked_init, kWork);
     EXPECT_EQ(peek8(kWork + 8), talking ? 3u : 1u);
     EXPECT_EQ(peek8(kWork), 6u);
@@ -925,7 +928,7 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
 // The aim at waypoint n (+236): the heading toward W[n] (masked to 12
 // bits), sub-state 1, both distances the leg's length from W[n - 1] to W[n].
 TEST_P(RouteActorTest, TheAimHeadsForTheWaypointOverTheLegsLength) {
-  fill(kWork, 960, 0x6B);
+  fill_pattern(kWork, 960);
   poke8(kWork + 236, 3);
   put_svector(kWork + 20, -700, 45, 2300);
   heading = 0x1ABC;
@@ -954,7 +957,7 @@ TEST_P(RouteActorTest, TheAimHeadsForTheWaypointOverTheLegsLength) {
 TEST_P(RouteActorTest, TheSubtypeRoutineAndTheReleases) {
   if (cp.by_subtype == 0) GTEST_SKIP() << "stage 03 keeps these in other files";
   answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
-  fill(kWork, 960, 0x27);
+  fill_pattern(kWork, 960);
   poke8(kWork + 3, 1);
   put_words(cp.subtypes, {kRoutine + 0x40, kRoutine});
   const std::vector<uint8_t> before = bytes(kWork, 960);

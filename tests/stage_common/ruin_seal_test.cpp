@@ -31,22 +31,38 @@ class SealTest : public RuinTest {
     stage(stage_byte);
     load(c.module);
     writes_player_state();  // the question holds the player's action byte
-    const uint32_t w = take(kPool80, kSealSlot, 224 + kSealSlot);
+    // As the placement leaves it: allocated, drawn, subtype 4, sub-id 5.
+    const uint32_t w = take_patterned(kPool80, kSealSlot, 224 + kSealSlot);
+    as_allocated(w, false);
     poke8(w, 1);
     poke8(w + 3, 4);
     poke8(w + 12, 5);
     put_svector(w + 56, 100, -200, 300);
     return w;
   }
+  // A seal as its set-up leaves it: waiting (mode 1, sub-state 0) at full
+  // height, no companion.
+  uint32_t waiting(const seal_copy& c, uint32_t stage_byte) {
+    const uint32_t w = seal(c, stage_byte);
+    poke16(w + 8, 1);
+    poke8(w + 10, 0);
+    poke32(w + 44, 4096);
+    poke32(w + 72, 0);
+    return w;
+  }
+  // A companion in slot 3 as made: allocated, class 22, drawn.
+  uint32_t companion_work() {
+    const uint32_t companion = take_patterned(kPool80, 3, 227);
+    as_allocated(companion, false);
+    poke8(companion, 1);
+    poke16(companion + 2, 22);
+    return companion;
+  }
   // A seal asked already, at full height, with a companion in slot 3.
   uint32_t asked(const seal_copy& c, uint32_t stage_byte) {
-    const uint32_t w = seal(c, stage_byte);
-    poke8(w + 8, 1);
+    const uint32_t w = waiting(c, stage_byte);
     poke8(w + 10, 1);
-    poke32(w + 44, 4096);
-    const uint32_t companion = take(kPool80, 3, 227);
-    poke8(companion, 1);
-    poke32(w + 72, companion);
+    poke32(w + 72, companion_work());
     return w;
   }
   // The hit volume of every asking frame: 150 above the seal, size 150,
@@ -102,10 +118,10 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
     forget_calls();
     poke32(kPool80.mask, 0);
     const uint32_t w = seal(c.copy, c.stage);
-    fill(kPool80.work(0), 80, 0xEE);
+    fill_pattern(kPool80.work(0), 80);
     poke8(kPool80.work(0) + 1, 224);
-    fill(w + 8, 4, 0xEE);   // the mode, sub-state and step the set-up writes
-    fill(w + 24, 32, 0xEE); // the matrix, the height and the volume's words
+    fill_pattern(w + 8, 4);    // the mode, sub-state and step the set-up writes
+    fill_pattern(w + 24, 32);  // the matrix, the height and the volume's words
     expect_set_up_calls(w, c.sub_id_offset, c.asking);
     expect_seal_set_up(w, kPool80.work(0));
     // The companion as the allocator hands it out (run flags 3, bytes +4,
@@ -146,7 +162,7 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
 // MENDED: a full pool leaves +72 0, so the end touches no other work.
 TEST_P(SealTestCopy, AFullPoolLeavesNoCompanionToEnd) {
   const uint32_t w = seal(cp, 0x14);
-  const uint32_t other = take(kPool80, 3, 227);
+  const uint32_t other = companion_work();
   poke8(other + 8, 1);
   poke32(w + 72, other);  // left by the slot's last occupant
   poke32(kPool80.mask, 0xFFFFFFFF);
@@ -181,8 +197,7 @@ TEST_F(SealTest, TheQuestionOpensOnTheStagesAskingFlagOnce) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
     fill(kFlagBytes, 256, 0);
-    const uint32_t w = seal(c.copy, c.stage);
-    poke8(w + 8, 1);
+    const uint32_t w = waiting(c.copy, c.stage);
     set_flag(c.other);
     expect_calls({volume(w), {"Sce_flag_test", {c.asking}}});
     expect_effect(w, {});
@@ -319,8 +334,7 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
 }
 
 TEST_P(SealTestCopy, TheSealsHitVolumeStands150AboveIt) {
-  const uint32_t w = seal(cp, 0x13);
-  poke8(w + 8, 1);
+  const uint32_t w = waiting(cp, 0x13);
   std::vector<int32_t> centre;
   answer_import("func_800341BC", [&](const port_test::import_call& c) {
     centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};

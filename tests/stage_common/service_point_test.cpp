@@ -108,13 +108,16 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
     point(0);
   }
 
-  // Point 2 facing 1 in state 1, no history.
+  // Point 2 facing 1 in state 1 as its set-up leaves it (sub-state, step
+  // and reply 0, the count 40, the hit words clear), with the history, over
+  // what its slot held (the kit's pattern).
   void point(uint32_t history) {
-    fill(kPoint, 80, 0);
+    fill_pattern(kPoint, 80);
     poke8(kPoint + 0, 0x07);
     poke8(kPoint + 1, 0x44);
     poke8(kPoint + 3, 1);
     poke8(kPoint + 8, 1);
+    put_fields(kPoint, {{9, 1, 0}, {10, 1, 0}, {11, 1, 0}, {15, 1, 40}, {72, 4, 0}, {76, 4, 0}});
     poke8(kPoint + 12, history);
     poke8(kPoint + 13, 2);
     poke16(kPoint + 56, 500);
@@ -780,10 +783,10 @@ TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
   const struct {
     uint32_t target, history, result, sub, reply;
   } rows[] = {{kPoint, 0x02, 1, 0, 203}, {kPoint, 0x03, 1, 0, 203}, {kPoint, 0x01, 1, 1, 202},
-              {kPoint, 0x00, 1, 2, 204}, {kPoint + 80, 0x02, 0, 0x5A, 0x5A}};
+              {kPoint, 0x00, 1, 2, 204}, {kPoint + 80, 0x02, 0, 0, 0}};
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.target << " " << r.history);
-    fill(kPoint, 80, 0x5A);
+    fill_pattern(kPoint, 80);
     poke8(kPoint + 12, r.history);
     poke32(kTalkTarget, r.target);
     expect_calls({});
@@ -792,8 +795,9 @@ TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
     else
       expect_effect(kPoint, {});
     EXPECT_EQ(call(copy.reply_pick, kPoint), r.result);
-    EXPECT_EQ(peek8(kPoint + 9), r.sub);
-    EXPECT_EQ(peek8(kPoint + 11), r.reply);
+    // Another point's talk leaves the sub-state and the reply as they were.
+    EXPECT_EQ(peek8(kPoint + 9), r.result ? r.sub : pattern_at(9));
+    EXPECT_EQ(peek8(kPoint + 11), r.result ? r.reply : pattern_at(11));
   }
 }
 
@@ -843,13 +847,16 @@ TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
   } cases[] = {{1, 500 - 45}, {2, 500 - 55}, {7, 500 - 65}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.facing);
-    fill(kPoint, 80, 0);
+    // The visit at its step 21 over what the slot held (the kit's pattern),
+    // its count of effects 0; the effect slot as the last effect left it.
+    fill_pattern(kPoint, 80);
     poke8(kPoint, 0x07);
     poke8(kPoint + 3, c.facing);
     poke8(kPoint + 8, 2);
     poke8(kPoint + 10, 21);
+    poke8(kPoint + 11, 0);
     put_svector(kPoint + 56, 500, -100, 700);
-    fill(kEffect, 72, 0x5A);
+    fill_pattern(kEffect, 72);
     expect_calls({{"func_80031618"}});
     expect_effect(kPoint, {{14, 1, 2}, {10, 1, 22}});
     expect_effect(kEffect, opening_effect<field_value>(c.x, -300, 700));
@@ -870,15 +877,16 @@ TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
   for (const char* quiet : {"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY"})
     answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   put_words(0x80114128, {0x801E0100, 0x801E0200, 0x801E0300});
-  fill(kPoint, 80, 0x5A);
+  fill_pattern(kPoint, 80);
   poke8(kPoint, 0x01);
+  poke8(kPoint + 1, 0xE0);  // its slot id
   poke8(kPoint + 3, 1);
   poke8(kPoint + 8, 2);
   put_svector(kPoint + 56, 500, -100, 700);
   address_calls.clear();
   expect_calls({{"func_80051B68", {kPoint, 7u, 0u, 0u}},
                 {0x801E0300u, {kPoint}},
-                {"func_800341BC", {port_test::any_word, 100u, 0u, 0x8000u, 0x5Au, kPoint + 72,
+                {"func_800341BC", {port_test::any_word, 100u, 0u, 0x8000u, 0xE0u, kPoint + 72,
                                    0x4000000u, 0u, 128u}}});
   expect_effect(kPoint, {{72, 4, 0}});
   call(0x8010D1A0, kPoint);
@@ -906,7 +914,7 @@ TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
 // the point's history (opened 203, bought 202, fresh 204).
 TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
   put_words(0x80114134, {0x801E0100, 0x801E0200, 0x801E0300});
-  fill(kPoint, 80, 0x5A);
+  fill_pattern(kPoint, 80);
   poke8(kPoint + 9, 1);
   address_calls.clear();
   expect_calls({{0x801E0200u, {kPoint}}});
@@ -918,10 +926,10 @@ TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
   const struct {
     uint32_t target, history, result, sub, reply;
   } rows[] = {{kPoint, 0x02, 1, 0, 203}, {kPoint, 0x01, 1, 1, 202}, {kPoint, 0x00, 1, 2, 204},
-              {kPoint + 80, 0x02, 0, 0x5A, 0x5A}};
+              {kPoint + 80, 0x02, 0, 0, 0}};
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.target << " " << r.history);
-    fill(kPoint, 80, 0x5A);
+    fill_pattern(kPoint, 80);
     poke8(kPoint + 12, r.history);
     poke32(kTalkTarget, r.target);
     expect_calls({});
@@ -930,8 +938,9 @@ TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
     else
       expect_effect(kPoint, {});
     EXPECT_EQ(call(0x8010DED4, kPoint), r.result);
-    EXPECT_EQ(peek8(kPoint + 9), r.sub);
-    EXPECT_EQ(peek8(kPoint + 11), r.reply);
+    // Another point's talk leaves the sub-state and the reply as they were.
+    EXPECT_EQ(peek8(kPoint + 9), r.result ? r.sub : pattern_at(9));
+    EXPECT_EQ(peek8(kPoint + 11), r.result ? r.reply : pattern_at(11));
   }
 }
 

@@ -84,7 +84,7 @@ class ShrinkPanelTest : public port_test::StageLibraryTest,
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       return c.args[0] == kWork + 56 ? panel_cell : player_cell;
     });
-    fill(kWork, 80, 0);
+    fill_pattern(kWork, 80);
   }
 
   // The identity turned by the facing with its height m11 (the turn's
@@ -117,13 +117,13 @@ TEST_P(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
   for (uint32_t variant = 0; variant <= 4; ++variant) {
     SCOPED_TRACE(variant);
     import_calls.clear();
-    fill(kWork, 80, 0x55);
+    fill_pattern(kWork, 80);
     poke8(kWork + 0, 0x01);
     poke8(kWork + 3, variant);
     poke8(kWork + 8, 0);
     poke8(kWork + 12, 3);
     poke32(kWork + 20, kModelBlock);
-    fill(kFaces, 48, 0xEE);
+    fill_pattern(kFaces, 48);
     expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
                   {"RotMatrixY", {3 * 1024, kWork + 24}},
                   {"func_8002D22C", {kModelBlock, 0x10000}}});
@@ -153,11 +153,13 @@ TEST_P(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
     std::vector<uint32_t> matrix;
     for (uint32_t i = 0; i < 9; ++i) matrix.push_back(peek16(kWork + 24 + 2 * i));
     EXPECT_EQ(matrix, (std::vector<uint32_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
-    EXPECT_EQ(peek16(kWork + 42), 0x5555u) << "the translation is not touched";
+    EXPECT_EQ(peek16(kWork + 42), uint32_t(pattern_at(42)) | uint32_t(pattern_at(43)) << 8)
+        << "the translation is not touched";
     const uint32_t offsets[8] = {0, 4, 12, 16, 24, 28, 36, 40};
     for (uint32_t r = 0; r < 8; ++r)
-      EXPECT_EQ(peek32(kFaces + offsets[r]), variant < 4 ? kRows[r][variant] : 0xEEEEEEEEu) << r;
-    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek32(kFaces + 12 * k + 8), 0xEEEEEEEEu);
+      EXPECT_EQ(peek32(kFaces + offsets[r]), variant < 4 ? kRows[r][variant] : pattern_word_at(offsets[r]))
+          << r;
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek32(kFaces + 12 * k + 8), pattern_word_at(12 * k + 8));
   }
 }
 
@@ -269,7 +271,7 @@ TEST_P(ShrinkPanelTest, TheClassRoutineRunsTheStateOfItsTable) {
   if (cp.dispatch == 0) GTEST_SKIP() << "no class routine in this copy's rows";
   const uint32_t table[5] = {cp.state0, cp.wait_open, cp.open, cp.wait_close, cp.close};
   for (uint32_t i = 0; i < 5; ++i) poke32(cp.states + 4 * i, table[i]);
-  fill(kWork, 80, 0x5A);
+  fill_pattern(kWork, 80);
   poke32(kWork + 68, kFaces);
   poke8(kWork + 8, 1);
   poke8(kWork + 11, 9);
@@ -296,7 +298,7 @@ TEST_P(ShrinkPanelTest, TheEmptyRowsTouchNothing) {
   if (cp.empty[0] == 0) GTEST_SKIP() << "no empty rows in this copy";
   for (uint32_t entry : cp.empty) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    fill(kWork, 80, 0xA7);
+    fill_pattern(kWork, 80);
     poke32(kWork + 68, kFaces);
     const std::vector<uint8_t> before = bytes(kWork, 80);
     import_calls.clear();

@@ -60,13 +60,20 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
       if (!rands.empty()) rands.pop_front();
       return v;
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return free_work; });
+    // The pool's allocator: the free work as it hands it out.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (free_work) as_allocated(free_work, false);
+      return free_work;
+    });
     answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
   }
 
-  // An emitter of the kind at (1000, -200, 3000), class 9, pass-on 5.
+  // An emitter of the kind at (1000, -200, 3000), class 9, pass-on 5, over
+  // what its slot held (the kit's pattern) as its allocator handed it; the
+  // next slot as the last effect left it.
   void emitter(uint32_t kind, uint32_t counter) {
-    fill(kEmitter, 72, 0);
+    fill_pattern(kEmitter, 72);
+    as_allocated(kEmitter, false);
     poke8(kEmitter + 0, 1);
     poke8(kEmitter + 2, 9);
     poke8(kEmitter + 3, kind);
@@ -75,7 +82,7 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
     poke16(kEmitter + 28, 1000);
     poke16(kEmitter + 30, uint32_t(-200));
     poke16(kEmitter + 32, 3000);
-    fill(kParticle, 72, 0xEE);
+    fill_pattern(kParticle, 72);
   }
 
   using calls = std::vector<port_test::expected_call>;
@@ -85,7 +92,9 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
   // its life, place offset and size.
   static fields spawned(uint32_t kind, uint32_t life, int32_t dx, int32_t dy, int32_t dz,
                         uint32_t size) {
-    return {{0, 1, 3},
+    // Over the allocator's header words (class and subtype 0, run flags 3,
+    // the words +8, +12, +16 cleared).
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}}, {{0, 1, 3},
             {2, 1, 9},
             {3, 1, kind},
             {12, 1, 5},
@@ -97,7 +106,7 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
             {28, 2, uint32_t(1000 + dx) & 0xFFFF},
             {30, 2, uint32_t(-200 + dy) & 0xFFFF},
             {32, 2, uint32_t(3000 + dz) & 0xFFFF},
-            {36, 2, size}};
+            {36, 2, size}}});
   }
   static calls draws(size_t n) { return calls(n, {"rand", {}}); }
 
@@ -242,7 +251,10 @@ TEST_P(SmokeFxTest, SwitchEndsAndAFullPool) {
 // fades to 0x2E303030 and +34 steps at lives 6 and 3; released on the
 // ninth.
 TEST_P(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
-  fill(kParticle, 72, 0);
+  // A puff as its emitter leaves it over what the slot held (the kit's
+  // pattern), off the origin.
+  fill_pattern(kParticle, 72);
+  put_halves(kParticle + 28, {0x180, 0, -0x240});
   poke8(kParticle + 3, 0);
   poke8(kParticle + 13, 1);
   poke8(kParticle + 14, 8);
@@ -291,7 +303,8 @@ TEST_P(SmokeFxTest, AShortPuffStepsItsCellTwiceUnlessItReadsNegative) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.cell));
     import_calls.clear();
-    fill(kParticle, 72, 0);
+    fill_pattern(kParticle, 72);
+    put_halves(kParticle + 28, {0x180, 100, -0x240});
     poke8(kParticle + 0, 3);
     poke8(kParticle + 13, 1);
     poke8(kParticle + 14, 8);
@@ -329,7 +342,10 @@ TEST_P(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " life " << c.life);
-    fill(kParticle, 72, 0);
+    // A particle as its emitter leaves it over what the slot held (the
+    // kit's pattern), at (0x180, 100, -0x240).
+    fill_pattern(kParticle, 72);
+    put_halves(kParticle + 28, {0x180, 100, -0x240});
     poke8(kParticle + 3, c.kind);
     poke8(kParticle + 13, 1);
     poke8(kParticle + 14, uint32_t(c.life));
@@ -339,9 +355,9 @@ TEST_P(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
     poke16(kParticle + 36, 10);
     rands = c.draws;
     expect_calls(draws(3));
-    expect_effect(kParticle, {{28, 2, uint32_t(c.dx) & 0xFFFF},
-                              {30, 2, uint32_t(c.dy) & 0xFFFF},
-                              {32, 2, uint32_t(c.dz) & 0xFFFF},
+    expect_effect(kParticle, {{28, 2, uint32_t(0x180 + c.dx) & 0xFFFF},
+                              {30, 2, uint32_t(100 + c.dy) & 0xFFFF},
+                              {32, 2, uint32_t(-0x240 + c.dz) & 0xFFFF},
                               {36, 2, uint32_t(10 + c.dsize)},
                               {34, 1, uint32_t(c.fade34)},
                               {14, 1, uint32_t(c.life - 1)},

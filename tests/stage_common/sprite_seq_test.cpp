@@ -52,7 +52,7 @@ class SpriteSeqTest : public port_test::StageLibraryTest {
     });
     for (const char* quiet : {"func_800176DC", "Close_EVE_WORK"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 40, 0);
+    fill_pattern(kWork, 40);
     declare_work(kWork, 40);  // the rows' and sequencers' work, seeded off the pools
     // The frame's two 8-byte entries, which the sheet lookup points the
     // sequencers at.
@@ -100,7 +100,7 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
     SCOPED_TRACE(c.clut_init);
     load(c.module);
     import_calls.clear();
-    fill(kWork, 36, 0);
+    fill_pattern(kWork, 40);
     poke8(kWork + 3, 1);
     poke32(c.scripts + 4, kScript);
     put_words(kScript, {0x00010000, 0x00020001, 0x80020002});  // (0,0) d1; (1,0) d2; (2,0) d2 loop
@@ -152,7 +152,7 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
   for (const seq_copy& c : kCopies) {
     SCOPED_TRACE(c.clut_apply);
     load(c.module);
-    fill(kWork, 36, 0);
+    fill_pattern(kWork, 40);
     poke8(kWork + 3, 1);
     poke32(c.scripts + 4, kScript);
     put_words(kScript, {0x00000000, 0x00040001});
@@ -201,7 +201,8 @@ TEST_F(SpriteSeqTest, TheScriptStepMovesJumpsOrEnds) {
       SCOPED_TRACE(testing::Message() << std::hex << c.clut_step << " " << k.what);
       // Entries: (5, 2) 7 steps; (9, 3) this one; (17, 4) 11 steps.
       put_words(kScript, {0x00070205, 0x00000309 | k.control << 24, 0x000B0411});
-      fill(kWork, 36, 0x5A);
+      fill_pattern(kWork, 40);
+      const uint32_t state = peek8(kWork + 8);
       poke8(kWork + 12, k.duration);
       poke8(kWork + 13, k.elapsed);
       poke32(kWork + 24, 0x800AD500);
@@ -222,7 +223,7 @@ TEST_F(SpriteSeqTest, TheScriptStepMovesJumpsOrEnds) {
       EXPECT_EQ(peek8(kWork + 13), 0u);
       EXPECT_EQ(peek8(kWork + 12), peek8(k.entry + 2));
       EXPECT_EQ(peek32(kWork + 24), 0x800AD168u + 512 * row + 2 * column);
-      EXPECT_EQ(peek8(kWork + 8), 0x5Au) << "the step leaves the state";
+      EXPECT_EQ(peek8(kWork + 8), state) << "the step leaves the state";
     }
   }
 }
@@ -233,7 +234,9 @@ TEST_F(SpriteSeqTest, TheBandCycleStepsEveryEightFrames) {
   for (const seq_copy& c : kCopies) {
     SCOPED_TRACE(c.band_cycle);
     load(c.module);
-    fill(kWork, 40, 0);
+    // The sequencer's frame counter at 0 on its sheet.
+    fill_pattern(kWork, 40);
+    poke8(kWork + 12, 0);
     poke32(kWork + 28, kSheet);
     put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
     frames.clear();
@@ -265,7 +268,9 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
   for (const seq_copy& c : kCopies) {
     SCOPED_TRACE(c.band_cycle);
     load(c.module);
-    fill(kWork, 40, 0);
+    // The sequencers' count and index at 0 on their sheet.
+    fill_pattern(kWork, 40);
+    put_fields(kWork, {{12, 1, 0}, {13, 1, 0}});
     poke32(kWork + 28, kSheet);
     put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
     frames.clear();
@@ -283,7 +288,7 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     EXPECT_EQ(xs(0), (std::vector<uint32_t>{49, 94, 49, 94})) << "value 1";
     EXPECT_EQ(frames.back(), 4u);
 
-    fill(kWork, 16, 0);
+    put_fields(kWork, {{12, 1, 0}, {13, 1, 0}});
     sequence(c.seq_b, {{9, 2}, {9, 2}, {9, 2}, {9, 2}, {9, 2}});
     expect_calls(entry_calls(5));
     expect_effect(kWork, {{12, 1, 1}});
@@ -300,8 +305,7 @@ TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
     EXPECT_EQ(xs(0), (std::vector<uint32_t>{94, 94, 49, 49}));
     EXPECT_EQ(frames.back(), 5u);
 
-    fill(kWork, 16, 0);
-    poke8(kWork + 13, 5);
+    put_fields(kWork, {{12, 1, 0}, {13, 1, 5}});
     sequence(c.seq_c + 10, {{0, 3}});
     expect_calls(entry_calls(6));
     expect_effect(kWork, {{12, 1, 1}});
@@ -318,7 +322,8 @@ TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
   for (const seq_copy& c : kCopies) {
     SCOPED_TRACE(c.band_cycle);
     load(c.module);
-    fill(kWork, 40, 0);
+    fill_pattern(kWork, 40);
+    put_fields(kWork, {{12, 1, 0}, {13, 1, 0}});
     poke32(kWork + 28, kSheet);
     put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
     frames.clear();
@@ -353,8 +358,10 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
     load(c.module);
     address_calls.clear();
     import_calls.clear();
-    fill(kWork, 40, 0);
+    // The group's models not yet made.
+    fill_pattern(kWork, 40);
     poke8(kWork + 3, 2);
+    poke8(kWork + 15, 0);
     put_words(c.routines, {0x801E0500, 0x801E0510, 0x801E0520});
     expect_calls({{c.spawn, {kWork}}});
     expect_effect(kWork, {});
@@ -372,7 +379,8 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
   }
   load(&q5_st02::kModule);
   constexpr uint32_t kLinked = 0x801E8100;
-  fill(kLinked, 16, 0x77);
+  fill_pattern(kLinked, 16);
+  const std::vector<uint8_t> linked = bytes(kLinked, 16);
   poke32(kWork + 36, kLinked);
   declare_work(kLinked, 16);
   also_writes_works_listed(kWork + 36, 1);  // the linked actor the switch sets
@@ -380,12 +388,12 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
   expect_effect(kWork, {});
   expect_effect(kLinked, {});
   call(0x80100950, kWork);
-  EXPECT_EQ(peek8(kLinked + 9), 0x77u);
+  EXPECT_EQ(peek8(kLinked + 9), linked[9]);
   poke32(kWork + 16, 0);
   expect_effect(kWork, {});
   expect_effect(kLinked, {{9, 2, 4}});
   call(0x80100950, kWork);
-  EXPECT_EQ(bytes(kLinked + 8, 4), (std::vector<uint8_t>{0x77, 4, 0, 0x77}));
+  EXPECT_EQ(bytes(kLinked + 8, 4), (std::vector<uint8_t>{linked[8], 4, 0, linked[11]}));
   poke8(kWork + 8, 5);
   expect_effect(kWork, {{8, 1, 6}});
   call(0x80104FE4, kWork);

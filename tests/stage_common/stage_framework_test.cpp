@@ -451,9 +451,12 @@ TEST_F(GridGroupTest, TheGroupFollowsTheStageAndEventAndOnlyRoomZeroHasOne) {
                                     << c.room);
     poke32(kWork268Mask, 0);
     poke32(kWork80Pending, 0);
-    fill(kGroupWork, 80, 0);
+    // A new group work as its pool hands it out over what the slot held
+    // (the kit's pattern); the member list as the last group left it.
+    fill_pattern(kGroupWork, 80);
+    as_allocated(kGroupWork, false);
     poke8(kGroupWork, 1);
-    fill(kMemberList, 16 * 4, 0xEE);
+    fill_pattern(kMemberList, 16 * 4);
     poke8(kStageByte, c.stage);
     poke8(kEventByte, c.event);
     poke8(kRoomByte, c.room);
@@ -466,7 +469,7 @@ TEST_F(GridGroupTest, TheGroupFollowsTheStageAndEventAndOnlyRoomZeroHasOne) {
       // numbers from +20, the group number +3 and the running state.
       const uint32_t members = 1 + c.group % 3;
       std::vector<field_value> fields{{3, 1, c.group}, {8, 1, 1}};
-      for (uint32_t i = 0; i <= members; ++i) fields.push_back({20 + i, 1, i < members ? i : 0});
+      for (uint32_t i = 0; i < members; ++i) fields.push_back({20 + i, 1, i});
       expect_calls(std::vector<port_test::expected_call>(members, {"func_80031518"}));
       expect_effect(kGroupWork, fields);
       // The members in slots 0 up and their addresses in the list.
@@ -498,8 +501,10 @@ TEST_F(GridGroupTest, TheGroupFollowsTheStageAndEventAndOnlyRoomZeroHasOne) {
       EXPECT_EQ(peek8(member + 12), c.group);
       EXPECT_EQ(peek8(member + 13), i);
     }
-    EXPECT_EQ(peek8(kGroupWork + 20 + count), 0u);
-    EXPECT_EQ(peek32(kMemberList + 4 * count), 0xEEEEEEEEu);
+    // Past the last member the slot bytes and the list are left as they
+    // were.
+    EXPECT_EQ(peek8(kGroupWork + 20 + count), uint32_t(pattern_at(20 + count)));
+    EXPECT_EQ(peek32(kMemberList + 4 * count), pattern_word_at(4 * count));
   }
 }
 

@@ -81,10 +81,11 @@ class StageShotTest : public testing::WithParamInterface<shot_copy>,
     shot(0x03);
   }
 
-  // A fresh shot of the variant at (1000, -50, 2000), heading 0x1234,
-  // pitch +102 -300, slot 0x61, hit class bit 5.
+  // A fresh shot of the variant at (1000, -50, 2000) (16.16 and i16),
+  // velocity (300, -200, 100), heading 0x1234, pitch +102 -300, slot 0x61,
+  // hit class bit 5.
   void shot(uint32_t variant) {
-    fill(kShot, 268, 0x55);
+    fill_pattern(kShot, 268);
     poke8(kShot + 0, 0x01);
     poke8(kShot + 1, 0x61);
     poke8(kShot + 3, variant);
@@ -95,9 +96,15 @@ class StageShotTest : public testing::WithParamInterface<shot_copy>,
     poke32(kShot + 28, 1000u << 16);
     poke32(kShot + 32, uint32_t(-50) << 16);
     poke32(kShot + 36, 2000u << 16);
+    poke16(kShot + 20, 1000);
+    poke16(kShot + 22, uint32_t(-50));
+    poke16(kShot + 24, 2000);
+    poke16(kShot + 68, 300);
+    poke16(kShot + 70, uint32_t(-200));
+    poke16(kShot + 72, 100);
     poke16(kShot + 100, 0x1234);
     poke16(kShot + 102, uint32_t(-300));
-    fill(kEffect, 72, 0);
+    fill_pattern(kEffect, 72);
     import_calls.clear();
   }
 
@@ -139,7 +146,7 @@ class StageShotTest : public testing::WithParamInterface<shot_copy>,
   // the data word, the cleared hit record, stop request and words, the
   // flags and run flags, the place, its copy and the previous copies, the
   // colour word, class 0x2E, the range's low byte, mode 1.
-  fields first_frame(uint32_t variant, const int32_t v[3], const int32_t p[3]) const {
+  fields first_frame(uint32_t variant, const int32_t v[3], const int32_t p[3]) {
     const bool fixed = variant & 0x40;
     const uint32_t x16 = (1000u << 16) + (fixed ? uint32_t(v[0] * 448) : 0),
                    y16 = (uint32_t(-50) << 16) + (fixed ? uint32_t(v[1] * 448) : 0),
@@ -167,9 +174,11 @@ class StageShotTest : public testing::WithParamInterface<shot_copy>,
             {44, 2, uint32_t(p[0]) & 0xFFFF},
             {46, 2, uint32_t(p[1]) & 0xFFFF},
             {48, 2, uint32_t(p[2]) & 0xFFFF},
+            {50, 2, peek16(kShot + 26)},  // the previous place copied with its pad
             {52, 4, x16},
             {56, 4, y16},
             {60, 4, z16},
+            {64, 4, peek32(kShot + 40)},  // and the word after the 16.16 place
             {180, 4, 0x02808080},
             {2, 1, 0x2E},
             {11, 1, 0x34},
@@ -297,18 +306,23 @@ TEST_P(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
     struck = c.struck;
     calls expected = {{"func_80037694", {kShot, 0}}, {c.release, {kShot}}};
     if (c.impact) {
-      // Released with an impact (kind 1) at the shot's place and velocity
-      // (here what the work held).
+      // Released with an impact (kind 1) at the shot's place and velocity.
       expected.push_back({"func_80031618", {}});
       expect_effect(kShot, {});
-      const int32_t pattern[3] = {0x5555, 0x5555, 0x5555};
-      expect_effect(kEffect, effect_fields(pattern, pattern, c.variant == 0x03 ? 1 : 17,
+      const int32_t place[3] = {1000, -50, 2000}, velocity[3] = {300, -200, 100};
+      expect_effect(kEffect, effect_fields(place, velocity, c.variant == 0x03 ? 1 : 17,
                                            c.variant == 0x41 ? 0xE34 : 0x634));
     } else {
-      // The previous place taken, the range counted past 0, released quietly.
-      expect_effect(kShot, {{52, 4, 1000u << 16},
+      // The previous place taken (both forms, each with the bytes after
+      // it), the range counted past 0, released quietly.
+      expect_effect(kShot, {{44, 2, 1000},
+                            {46, 2, uint32_t(-50) & 0xFFFF},
+                            {48, 2, 2000},
+                            {50, 2, peek16(kShot + 26)},
+                            {52, 4, 1000u << 16},
                             {56, 4, uint32_t(-50) << 16},
                             {60, 4, 2000u << 16},
+                            {64, 4, peek32(kShot + 40)},
                             {11, 1, 0xFF}});
       expect_effect(kEffect, 72, {});
     }
@@ -321,29 +335,34 @@ TEST_P(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
   struck = 0;
   poke8(kShot + 11, 1);
   poke16(kShot + 124, 0);
-  poke16(kShot + 20, 1000);
   poke16(kShot + 68, 256);
   poke16(kShot + 70, uint32_t(-128));
-  poke16(kShot + 72, 0);
+  poke16(kShot + 72, 512);
   calls expected = {{"func_80037694", {kShot, 0}}};
   for (const auto& c : segment_calls(0x4000, 0x8001000)) expected.push_back(c);
   expect_calls(expected);
   const uint32_t y16 = (uint32_t(-50) << 16) - 128 * 256;
   expect_effect(kShot, {{44, 2, 1000},
+                        {46, 2, uint32_t(-50) & 0xFFFF},
+                        {48, 2, 2000},
+                        {50, 2, peek16(kShot + 26)},
                         {52, 4, 1000u << 16},
                         {56, 4, uint32_t(-50) << 16},
                         {60, 4, 2000u << 16},
+                        {64, 4, peek32(kShot + 40)},
                         {11, 1, 0},
                         {28, 4, (1000u << 16) + 256 * 256},
                         {32, 4, y16},
+                        {36, 4, (2002u << 16)},
                         {20, 2, 1001},
                         {22, 2, y16 >> 16},
-                        {24, 2, 2000},
+                        {24, 2, 2002},
                         {172, 2, 1001},
                         {174, 2, y16 >> 16},
-                        {176, 2, 2000}});
+                        {176, 2, 2002}});
   call(kMain, kShot);
   EXPECT_EQ(peek_s16(kShot + 22), -51);
+  EXPECT_EQ(peek_s16(kShot + 24), 2002);
 }
 
 // The segment: from the point a frame ahead (2 x current - previous) to the

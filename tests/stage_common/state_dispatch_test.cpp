@@ -175,7 +175,7 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry << std::dec
                                       << " state " << state);
       address_calls.clear();
-      fill(kWork, 960, 0);
+      fill_pattern(kWork, 960);
       fill(c.table, 32, 0xEE);
       poke8(kWork + c.byte, state);
       poke32(c.table + 4 * state, kRoutine);
@@ -198,7 +198,7 @@ TEST_F(StateDispatchTest, TheTwoLevelFormTakesTheSubtypesTableThenTheState) {
     SCOPED_TRACE(c.module->name);
     load(c.module);
     address_calls.clear();
-    fill(kWork, 16, 0x5A);
+    fill_pattern(kWork, 960);
     poke8(kWork + 3, 2);
     poke8(kWork + 8, 1);
     poke32(c.subtypes + 4 * 2, kSubtypeTable);
@@ -434,7 +434,7 @@ TEST_F(StateDispatchTest, ThePropsResetRequestClearsItsStateBytesAfterTheBehavio
     SCOPED_TRACE(c.request);
     address_calls.clear();
     load(&q5_st03::kModule);
-    fill(kWork + 160, 40, 0xA5);
+    fill_pattern(kWork, 960);
     for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 20 + i, 0x40 + i);
     poke8(kWork + 8, 7);
     poke8(kWork + 9, 2);
@@ -455,8 +455,8 @@ TEST_F(StateDispatchTest, ThePropsResetRequestClearsItsStateBytesAfterTheBehavio
     EXPECT_EQ(peek8(kWork + 8), 7u);
     EXPECT_EQ(peek16(kWork + 188), c.request_after);
     EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
-    EXPECT_EQ(peek8(kWork + 171), 0xA5u);
-    EXPECT_EQ(peek8(kWork + 180), 0xA5u);
+    EXPECT_EQ(peek8(kWork + 171), pattern_at(171));
+    EXPECT_EQ(peek8(kWork + 180), pattern_at(180));
   }
 }
 
@@ -493,7 +493,7 @@ TEST_F(StateDispatchTest, TheOneLineRoutinesInEveryCopy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     load(c.module);
-    fill(kWork, 16, 0x5A);
+    fill_pattern(kWork, 960);
     poke8(kWork + c.offset, c.before);
     auto g = guard({{kWork + c.offset, 1}}, 16, 0x5A);
     expect_effect(kWork, {{c.offset, 1, c.after}});
@@ -536,10 +536,10 @@ TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     load(c.module);
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     expect_effect(kWork, {});
     call(c.entry, kWork);
-    EXPECT_EQ(bytes(kWork, 960), std::vector<uint8_t>(960, 0x5A));
+    EXPECT_TRUE(pattern_except(kWork, 960, {}));
   }
   EXPECT_TRUE(address_calls.empty());
   EXPECT_TRUE(import_calls.empty());
@@ -562,7 +562,7 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     address_calls.clear();
-    fill(kPlayer, 1100, 0x5A);
+    fill_pattern(kPlayer, 1522);
     fill(c.table, 32, 0xEE);
     poke8(kPlayer + 12, 3);
     poke32(c.table + 12, kRoutine);
@@ -583,7 +583,7 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
     EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
                                     peek_s16(kPlayer + 1084)}),
               (std::vector<int32_t>{77, 88, -99}));
-    EXPECT_EQ(peek16(kPlayer + 26), 0x5A5Au);
+    EXPECT_EQ(peek16(kPlayer + 26), uint32_t(pattern_at(26)) | uint32_t(pattern_at(27)) << 8);
   }
 }
 
@@ -601,7 +601,7 @@ TEST_F(StateDispatchTest, TheHitClearingDispatchClearsItsWordAfterTheState) {
     SCOPED_TRACE(cp.module->name);
     load(cp.module);
     address_calls.clear();
-    fill(kWork, 960, 0x5A);
+    fill_pattern(kWork, 960);
     fill(cp.table, 16, 0xEE);
     poke8(kWork + 8, 2);
     poke32(cp.table + 8, kRoutine);
@@ -618,11 +618,7 @@ TEST_F(StateDispatchTest, TheHitClearingDispatchClearsItsWordAfterTheState) {
     EXPECT_EQ(address_calls[0].args[0], kWork);
     EXPECT_EQ(seen, 0x20000001u);
     EXPECT_EQ(peek32(kWork + cp.cleared), 0u);
-    std::vector<uint8_t> rest = bytes(kWork, 960);
-    rest.erase(rest.begin() + cp.cleared, rest.begin() + cp.cleared + 4);
-    std::vector<uint8_t> want(956, 0x5A);
-    want[8] = 2;
-    EXPECT_EQ(rest, want);
+    EXPECT_TRUE(pattern_except(kWork, 960, {{8, 1, 2}, {cp.cleared, 4, 0}}));
   }
 }
 

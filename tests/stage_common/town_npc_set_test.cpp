@@ -106,13 +106,18 @@ class TownNpcSetTest : public port_test::StageLibraryTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
   void fresh_work() {
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);  // what the slot held
     poke8(kWork + 0, 2);  // drawn
+    put_svector(kWork + 20, 0x300, 40, -0x280);
+    poke8(kWork + 9, 0);       // behaviour 0
+    poke8(kWork + 13, 0);      // no placement flags
+    poke16(kWork + 172, 0);    // animation 0 running
     poke16(kWork + 872, 5000);
     poke16(kWork + 840, 2);
     poke32(kTalkTarget, 0);
-    poke16(kPlayerX, 0);
-    poke16(kPlayerZ, 0);
+    // The player on the person.
+    poke16(kPlayerX, 0x300);
+    poke16(kPlayerZ, uint32_t(-0x280));
     address_calls.clear();
     import_calls.clear();
   }
@@ -148,7 +153,9 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
                       {"func_80032488", {kWork}},
                       {"func_8002C8CC", {kWork}},
                       {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
-        expect_effect(kWork, {{350, 2, 0x4210}});
+        // Its frame's start copies, grey, on the ground (0).
+        expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                                     {{350, 2, 0x4210}, {22, 2, 0}, {32, 4, 0}}}));
         call(r.address, kWork);
         EXPECT_EQ(called(), std::vector<uint32_t>{kMarker});
         break;
@@ -164,7 +171,9 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
                       {"func_80032488", {kWork}},
                       {"func_8002C8CC", {kWork, 48, 683, 7}},
                       {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
-        expect_effect(kWork, {{350, 2, 0x4210}});
+        // Its frame's start copies, grey, on the ground (0).
+        expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                                     {{350, 2, 0x4210}, {22, 2, 0}, {32, 4, 0}}}));
         call(r.address, kWork);
         const auto shadows = calls_of("func_8002C8CC");
         ASSERT_EQ(shadows.size(), 1u);
@@ -175,8 +184,14 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
       }
       case probe::record:
         poke16(kPlayerX, 20000);  // out of reach: the frame after the set-up does nothing
+        // No model number; facing 0x1C0 with the pad halfword 0x5C after its
+        // place.
+        poke8(kWork + 3, 0);
+        poke16(kWork + 86, 0x1C0);
+        poke16(kWork + 26, 0x5C);
         // Model bound without a model number, animation 0, then the frame's
-        // reach test alone.
+        // reach test alone; the speeds, angles, life, words +120 and +176
+        // and the timer cleared, the home its place and facing.
         expect_calls({{"func_8002F9C4", {kWork, 0}},
                       {"func_800322A8", {kWork, 0, 0}},
                       {near(r), {kWork, 0, 5000}}});
@@ -192,8 +207,19 @@ TEST_F(TownNpcSetTest, EachCopyReadsItsOwnModulesTable) {
                               {350, 2, 0x4210},
                               {840, 2, 2},
                               {848, 2, 0},
-                              {850, 2, 0},
-                              {872, 2, 5000}});
+                              {850, 2, 0x1C0},
+                              {872, 2, 5000},
+                              {68, 2, 0},
+                              {72, 2, 0},
+                              {84, 2, 0},
+                              {88, 2, 0},
+                              {110, 2, 0},
+                              {120, 4, 0},
+                              {176, 4, 0},
+                              {852, 2, 0x300},
+                              {854, 2, 40},
+                              {856, 2, uint32_t(-0x280) & 0xFFFF},
+                              {858, 2, 0x5C}});
         call(r.address, kWork);
         EXPECT_EQ(peek32(kWork + 16), r.table);
         EXPECT_EQ(peek8(kWork + 8), 1u);

@@ -59,7 +59,9 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
     load(c.module);
     for (bool drawn : {true, false}) {
-      fill(kWork, 960, 0);
+      // Over what the slot held (the kit's pattern), the gate clear.
+      fill_pattern(kWork, 960);
+      poke8(kWork + c.gate, 0);
       for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x40 + i);
       put_svector(kWork + 84, 1, 2, 3);
       poke8(kWork + 0, drawn ? 3 : 1);
@@ -116,7 +118,7 @@ TEST_F(TownObjectsTest, EachMainKeepsThePreviousFrameAndGatesOnAPatternedWork) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << std::hex << copy.address << std::dec << " state "
                                       << c.state);
-      fill(kWork, 960, 0x57);
+      fill_pattern(kWork, 960);
       for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x90 + i);
       for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x30 + i);
       poke8(kWork + 0, c.flags);
@@ -169,19 +171,19 @@ TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWher
                 {"12", &q5_st12::kModule, 0x80105308},
                 {"1B", &q5_st1b::kModule, 0x80107334}};
   const struct {
-    uint8_t pattern, flags, flags_after;
+    uint8_t flags, flags_after;
     int16_t x, y, z, ground, y_after;
     uint32_t draws[2];
     uint16_t drift, timer;
   } cases[] = {
-      {0x57, 0x55, 0x57, 1700, 0x5757, -600, 500, 400, {0x1235, 0x1234}, 0xFFFD, 0x35},
-      {0xEE, 0x01, 0x03, 700, 0, -300, 300, 200, {5, 0x7F}, 0xFFFD, 0x7F},
+      {0x55, 0x57, 1700, 320, -600, 500, 400, {0x1235, 0x1234}, 0xFFFD, 0x35},
+      {0x01, 0x03, 700, -90, -300, 300, 200, {5, 0x7F}, 0xFFFD, 0x7F},
   };
   for (const auto& copy : copies)
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "stage " << copy.stage << " pattern " << int(c.pattern));
+    SCOPED_TRACE(testing::Message() << "stage " << copy.stage << " flags " << int(c.flags));
     load(copy.module);
-    fill(kWork, 960, c.pattern);
+    fill_pattern(kWork, 960);
     poke8(kWork + 0, c.flags);
     poke8(kWork + 8, 0);
     put_svector(kWork + 20, c.x, c.y, c.z);
@@ -271,7 +273,14 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
     SCOPED_TRACE(testing::Message() << copy.module->name << " mode " << c.mode << " leash "
                                     << c.leash << " distance " << c.distance);
     load(copy.module);
-    fill(kWork, 960, 0);
+    // Flying at 16 without a climb over what the slot held (the kit's
+    // pattern), at height 0 off the origin at (0x230, 0, -0x180), home at
+    // (0x200, -100, -0x1A0).
+    fill_pattern(kWork, 960);
+    put_svector(kWork + 20, 0x230, 0, -0x180);
+    put_words(kWork + 28, {0x230u << 16, 0, uint32_t(-0x180) << 16});
+    put_halves(kWork + 68, {16, 0});
+    put_halves(kWork + 868, {0x200, -100, -0x1A0, 0});
     poke8(kWork + 8, 1);
     poke8(kWork + 9, c.mode);
     poke8(kWork + 13, c.leash);
@@ -349,13 +358,13 @@ TEST_F(TownObjectsTest, ThePanelWritesItsKindsTextureWordsAndTurnsByQuarterTurns
     for (uint32_t kind : {0u, 1u, 2u, 3u, 4u}) {
       SCOPED_TRACE(testing::Message() << std::hex << copy.address << std::dec << " kind " << kind);
       const uint32_t turns = kind == 4 ? 4 : 3;
-      fill(kWork, 80, 0xEE);
+      fill_pattern(kWork, 80);
       poke8(kWork + 0, 0x01);
       poke8(kWork + 3, kind);
       poke8(kWork + 8, 0);
       poke8(kWork + 12, turns);
       poke32(kWork + 20, 0x800A0000);
-      fill(kPolygons, 48, 0x11);
+      fill_pattern(kPolygons, 48);
       std::vector<uint32_t> matrix_at_turn;
       answer_import("RotMatrixY", [&](const port_test::import_call&) {
         for (uint32_t i = 0; i < 10; ++i) matrix_at_turn.push_back(peek16(kWork + 24 + 2 * i));
@@ -399,9 +408,11 @@ TEST_F(TownObjectsTest, ThePanelWritesItsKindsTextureWordsAndTurnsByQuarterTurns
           << "identity before the turn";
       const uint32_t offsets[] = {0, 4, 12, 16, 24, 28, 36, 40};
       for (uint32_t row = 0; row < 8; ++row)
-        EXPECT_EQ(peek32(kPolygons + offsets[row]), kind < 4 ? kTextureWords[row][kind] : 0x11111111u)
+        EXPECT_EQ(peek32(kPolygons + offsets[row]),
+                  kind < 4 ? kTextureWords[row][kind] : pattern_word_at(offsets[row]))
             << "row " << row;
-      for (uint32_t other : {8u, 20u, 32u, 44u}) EXPECT_EQ(peek32(kPolygons + other), 0x11111111u);
+      for (uint32_t other : {8u, 20u, 32u, 44u})
+        EXPECT_EQ(peek32(kPolygons + other), pattern_word_at(other));
     }
   }
 }

@@ -62,12 +62,16 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
                                       << " speed " << int(c.speed) << " reverse " << c.reverse);
       load(copy.module);
       const uint32_t kOrbit = copy.main;
-      fill(kProp, 220, 0);
+      // A new prop as its pool hands it out over what the slot held (the
+      // kit's pattern), alive, with the pad halfword 0x5C after its place.
+      fill_pattern(kProp, 220);
+      as_allocated(kProp, true);
+      poke8(kProp + 0, 1);
       poke8(kProp + 12, c.bank);
       poke8(kProp + 13, uint8_t(c.radius));
       poke8(kProp + 14, uint8_t(c.speed));
       poke8(kProp + 15, c.reverse);
-      put_svector(kProp + 20, 1000, -40, 2000);
+      put_halves(kProp + 20, {1000, -40, 2000, 0x5C});
       import_calls.clear();
       const int32_t r = 10 * c.radius;
       const auto half = [](int32_t v) { return uint32_t(v) & 0xFFFF; };
@@ -79,7 +83,7 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
                     {c.bank ? "func_8002F9EC" : "func_8002F9C4", {kProp, 0}},
                     {"RotMatrixYXZ", {kProp + 84, kProp + 140}},
                     {"ScaleMatrix", {kProp + 140, port_test::any_word}}});
-      expect_effect(kProp, {{0, 1, 6},
+      expect_effect(kProp, {{0, 1, 7},
                             {8, 1, 1},
                             {20, 2, 1000},
                             {24, 2, half(2000 - r)},
@@ -92,7 +96,7 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
                             {172, 2, 1000},
                             {174, 2, half(-40)},
                             {176, 2, half(2000 - r)},
-                            {178, 2, 0},
+                            {178, 2, 0x5C},
                             {180, 4, 0x808080},
                             {204, 2, 1000},
                             {206, 2, half(-40)},
@@ -101,7 +105,7 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
                             {212, 2, 2048},
                             {216, 4, uint32_t(r)}});
       EXPECT_EQ(call(kOrbit, kProp), 0u);
-      EXPECT_EQ(peek8(kProp + 0), 6u);
+      EXPECT_EQ(peek8(kProp + 0), 7u);
       EXPECT_EQ(peek8(kProp + 8), 1u);
       EXPECT_EQ(peek16(kProp + 86), c.heading);
       EXPECT_EQ(peek16(kProp + 210), c.step);
@@ -130,7 +134,7 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
                                      {172, 2, half(x)},
                                      {174, 2, half(-40)},
                                      {176, 2, half(z)},
-                                     {178, 2, 0},
+                                     {178, 2, 0x5C},
                                      {212, 2, a}});
         expect_effect(kProp, fields);
         EXPECT_EQ(call(kOrbit, kProp), 0u);
@@ -181,7 +185,7 @@ TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
       return uint32_t(flag4);
     });
     answer_import("rand", [](const port_test::import_call&) { return 0x2345u; });
-    fill(kProp, 200, 0xEE);
+    fill_pattern(kProp, 200);
     poke8(kProp + 0, 1);
     put_words(kProp + 8, {0});
     poke8(kProp + 12, 13);
@@ -290,11 +294,11 @@ class FoldPanelTest : public TownPropsTest {
       heights.push_back(peek16(kWork + 32));
       return 0u;
     });
-    fill(kWork, 80, 0);
+    fill_pattern(kWork, 80);
     poke8(kWork + 8, 1);
     poke8(kWork + 12, 3);
     poke32(kWork + 68, kPolygons);
-    fill(kPolygons, 48, 0x55);
+    fill_pattern(kPolygons, 48);
     // The panel's four 12-byte polygons, which it folds through its +68.
     declare_work(kPolygons, 48);
     also_writes_works_listed(kWork + 68, 1);
@@ -349,6 +353,7 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
   poke8(kWork + 8, 2);
   poke8(kWork + 11, 24);
   player_cell = 99;  // leaving the cell does not stop the fold
+  const uint32_t u0 = peek8(kPolygons + 0), u9 = peek8(kPolygons + 9);
   // One frame: the counter, the identity with its height m11 turned by
   // the facing, each V byte by its step (added folding, taken unfolding).
   std::vector<uint8_t> v_bytes(16, 0xF0);
@@ -357,7 +362,7 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
     expect_effect(kWork, {{11, 1, counter},
                           {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
                           {32, 2, counter * 4096 / 24},
-                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}});
+                          {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0}});
     std::vector<field_value> vs;
     for (uint32_t i = 0; i < 16; ++i) {
       v_bytes[i] = uint8_t(v_bytes[i] + sign * int(i + 1));
@@ -381,8 +386,8 @@ TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
   EXPECT_EQ(heights.size(), 24u);
   for (uint32_t i = 0; i < 16; ++i)
     EXPECT_EQ(peek8(kPolygons + kVBytes[i]), (0xF0 + 24 * (i + 1)) & 0xFF) << "V byte " << i;
-  EXPECT_EQ(peek8(kPolygons + 0), 0x55u) << "U bytes untouched";
-  EXPECT_EQ(peek8(kPolygons + 9), 0x55u);
+  EXPECT_EQ(peek8(kPolygons + 0), u0) << "U bytes untouched";
+  EXPECT_EQ(peek8(kPolygons + 9), u9);
   EXPECT_EQ(peek16(kWork + 24), 4096u);
   EXPECT_EQ(peek16(kWork + 40), 4096u);
   EXPECT_EQ(peek16(kWork + 26), 0u);

@@ -21,7 +21,6 @@
 namespace town_roamer_rows {
 
 constexpr uint32_t kWork = 0x8009F4C8;  // 960-byte pool, slot 1
-constexpr uint8_t kPattern = 0xA7;
 // The two routines of each table (the subtype table lies 8 bytes before the
 // state table): addresses no module serves, so the calls are recorded with
 // their words.
@@ -51,8 +50,12 @@ class TownRoamerRows : public port_test::StageLibraryTest,
       poke32(GetParam().subtypes + 4 * i, kSubtypeRoutines[i]);
       poke32(GetParam().states + 4 * i, kStateRoutines[i]);
     }
-    fill(kWork, 960, kPattern);
-    // The frame's position, 16.16 position and angles: every byte its own.
+    patterned();
+  }
+  // The work over what its slot held (the kit's pattern), the frame's
+  // position, 16.16 position and angles every byte its own.
+  void patterned() {
+    fill_pattern(kWork, 960);
     for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x10 + i);
     for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x40 + i);
   }
@@ -135,11 +138,10 @@ TEST_P(TownRoamerRows, TheClassRoutinesKeepThePositionRunTheirTablesRowAndTheSha
   const roamer_copy& copy = GetParam();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    patterned();
     poke8(kWork + 0, c.flags);
     poke8(kWork + 3, c.subtype);
     poke8(kWork + 8, c.state);
-    fill(kWork + 44, 24, kPattern);
-    fill(kWork + 92, 8, kPattern);
     address_calls.clear();
     import_calls.clear();
     std::vector<port_test::expected_call> calls = {{c.routine, {kWork}}};
@@ -173,7 +175,7 @@ TEST_P(TownRoamerRows, TheLookSettersShowOrHideTheirOwnPartBytes) {
     for (bool ground : {true, false}) {
       SCOPED_TRACE(testing::Message() << (ground ? "ground" : "flight") << " flag " << std::hex
                                       << f.flag);
-      fill(kWork + 248, 24, kPattern);
+      patterned();
       if (ground)
         expect_effect(kWork, {{255, 1, f.value}, {259, 1, f.value}});
       else
@@ -181,7 +183,7 @@ TEST_P(TownRoamerRows, TheLookSettersShowOrHideTheirOwnPartBytes) {
       call(ground ? copy.ground_parts : copy.flight_part, kWork, f.flag);
       for (uint32_t off = 248; off < 272; ++off) {
         const bool written = ground ? (off == 255 || off == 259) : off == 263;
-        EXPECT_EQ(peek8(kWork + off), written ? f.value : kPattern) << "+" << off;
+        EXPECT_EQ(peek8(kWork + off), written ? f.value : uint32_t(pattern_at(off))) << "+" << off;
       }
     }
   }
@@ -191,10 +193,11 @@ TEST_P(TownRoamerRows, TheLookSettersShowOrHideTheirOwnPartBytes) {
 // (-300) as its y, and nothing else; the state is left alone.
 TEST_P(TownRoamerRows, TheSetUpWritesItsFieldsAndStandsOnTheGround) {
   const roamer_copy& copy = GetParam();
-  fill(kWork, 960, 0x6C);
+  fill_pattern(kWork, 960);
+  poke8(kWork + 0, 0x01);
   poke8(kWork + 8, 5);
   const std::vector<uint8_t> expected = set_up_expected();
-  EXPECT_EQ(expected[0], 0x6Eu) << "the drawn bit";
+  EXPECT_EQ(expected[0], 0x03u) << "the drawn bit";
   import_calls.clear();
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
   call(copy.init, kWork);
@@ -215,16 +218,19 @@ TEST_P(TownRoamerRows, SixtyOneFramesOfWallContactTurnTheFlyerAbout) {
     uint32_t contact, frames;
     uint32_t frames_after, state_after, target_after;
   } cases[] = {
-      {"no contact", 0, 60, 60, 6, 0x6C6C},
-      {"the 60th frame", 4, 59, 60, 6, 0x6C6C},
+      {"no contact", 0, 60, 60, 6, 0x777},
+      {"the 60th frame", 4, 59, 60, 6, 0x777},
       {"the 61st frame", 4, 60, 0, 8, 956},
       {"past 61", 0x100, 70, 0, 8, 956},
-      {"a negative count", 1, 0xFB, 0xFC, 6, 0x6C6C},
-      {"127 wraps to -128", 1, 127, 0x80, 6, 0x6C6C},
+      {"a negative count", 1, 0xFB, 0xFC, 6, 0x777},
+      {"127 wraps to -128", 1, 127, 0x80, 6, 0x777},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0x6C);
+    // Flying over what the slot held (the kit's pattern), the target
+    // heading as the last turn about left it.
+    fill_pattern(kWork, 960);
+    poke16(kWork + 102, 0x777);
     poke8(kWork + 8, 6);
     poke8(kWork + 12, c.frames);
     poke16(kWork + 86, 3000);
@@ -251,9 +257,9 @@ TEST_P(TownRoamerRows, SixtyOneFramesOfWallContactTurnTheFlyerAbout) {
 // look, 80 units above the ground and rising at 16, the take-off sound.
 TEST_P(TownRoamerRows, AFlyerStartedInTheAirSetsUpAboveTheGround) {
   const roamer_copy& copy = GetParam();
-  fill(kWork, 960, 0x6C);
+  fill_pattern(kWork, 960);
   poke8(kWork + 8, 0);
-  put_svector(kWork + 20, 1500, 0x6C6C, -2500);
+  put_svector(kWork + 20, 1500, 0x123, -2500);
   draw = 0x1236;
   const std::vector<uint8_t> set_up = set_up_expected();
   import_calls.clear();

@@ -62,12 +62,12 @@ struct town_case {
 constexpr uint32_t u16(int32_t v) { return uint32_t(v) & 0xFFFF; }
 
 // A person at (1000, 50, -2000) facing 512, its home at (1100, 70, -2100)
-// facing 0x321, walking at 0x1A, with a leg of 72 frames and a pattern
-// everywhere else; the animation running.
+// facing 0x321, walking at 0x1A toward the heading 0xABC, with a leg of
+// 72 frames and a pattern everywhere else; the animation running.
 inline const std::vector<fv>& common_fields() {
   static const std::vector<fv> f = {
       {13, 1, 0},          {20, 2, 1000},  {22, 2, 50},    {24, 2, u16(-2000)}, {26, 2, 0x4455},
-      {86, 2, 512},        {68, 2, 0x1A},  {167, 1, 0x00}, {172, 1, 0x33},
+      {86, 2, 512},        {68, 2, 0x1A},  {100, 2, 0xABC}, {167, 1, 0x00}, {172, 1, 0x33},
       {850, 2, 0x321},     {852, 2, 1100}, {854, 2, 70},   {856, 2, u16(-2100)}, {858, 2, 0x6677},
       {848, 2, 10},        {860, 2, 0},    {862, 2, 15},   {864, 2, 30},    {866, 2, 0},
       {870, 2, 72}};
@@ -109,7 +109,7 @@ inline const std::vector<town_case>& town_cases() {
       // Pacing 7: the gesture once, then the next leg's heading.
       {"look end, gesture over", &R::look_end, 40, false,
        {{10, 1, 7}, {848, 2, 5}, {167, 1, 0x80}, {172, 1, 8}},
-       {{172, 1, 0}, {848, 2, 4}, {10, 1, 7}, {100, 2, 0x5A5A}}, {}, {}},
+       {{172, 1, 0}, {848, 2, 4}, {10, 1, 7}, {100, 2, 0xABC}}, {}, {}},
       {"look end at home faces out", &R::look_end, 40, false,
        {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 1}, {862, 2, 3}},
        {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0x321}, {848, 2, 0}}, {}, {}},
@@ -358,7 +358,7 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
   void runs_every_case() {
     for (const town_case& c : town_cases()) {
       SCOPED_TRACE(c.name);
-      fill(kPerson, 960, 0x5A);
+      fill_pattern(kPerson, 960);
       poke8(kPerson + 2, c.cls);
       for (const fv& f : common_fields()) set(f);
       for (const fv& f : c.seed) set(f);
@@ -422,7 +422,7 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
                                    {3, 4, 1}, {3, 5, 1}, {3, 8, 0}, {2, 4, 0}, {0, 5, 0}};
     for (const facing_case& c : facings) {
       SCOPED_TRACE(testing::Message() << "saved " << int(c.saved) << " step " << int(c.step));
-      fill(kPerson, 960, 0x5A);
+      fill_pattern(kPerson, 960);
       poke8(kPerson + 842, c.saved);
       poke8(kPerson + 10, c.step);
       const std::vector<uint8_t> before = bytes(kPerson, 960);
@@ -434,10 +434,10 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
       uint32_t cls, target, behaviour;
     };
     const talk_case talks[] = {{73, kPerson, 8}, {52, kPerson, 6}, {17, kPerson, 7},
-                               {40, kPerson, 4}, {40, kPerson + 960, 0x5A}};
+                               {40, kPerson, 4}, {40, kPerson + 960, 0}};
     for (const talk_case& c : talks) {
       SCOPED_TRACE(testing::Message() << "class " << c.cls);
-      fill(kPerson, 960, 0x5A);
+      fill_pattern(kPerson, 960);
       poke8(kPerson + 2, c.cls);
       poke8(kPerson + 10, 3);
       poke8(kPerson + 840, 0xA3);
@@ -451,10 +451,12 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageLibrar
                               talks_now ? std::vector<field_value>{{9, 1, c.behaviour},
                                                                    {843, 1, 0}, {840, 1, 0xA5}}
                                         : std::vector<field_value>{}));
-      EXPECT_EQ(peek8(kPerson + 9), c.behaviour);
-      EXPECT_EQ(peek8(kPerson + 843), talks_now ? 0u : 0x5Au);
+      // Another work's talk leaves the behaviour and the talk step as they
+      // were.
+      EXPECT_EQ(peek8(kPerson + 9), talks_now ? c.behaviour : uint32_t(pattern_at(9)));
+      EXPECT_EQ(peek8(kPerson + 843), talks_now ? 0u : uint32_t(pattern_at(843)));
       EXPECT_EQ(peek8(kPerson + 840), talks_now ? 0xA5u : 0xA3u);
-      EXPECT_EQ(peek8(kPerson + 841), 0x5Au);
+      EXPECT_EQ(peek8(kPerson + 841), uint32_t(pattern_at(841)));
       EXPECT_EQ(peek8(kPerson + 10), 3u) << "the behaviour resumes at its step";
       EXPECT_EQ(peek32(kTalkTarget), c.target) << "the talk request clears it";
     }

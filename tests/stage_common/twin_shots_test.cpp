@@ -39,6 +39,7 @@ class TwinShotsTest : public port_test::StageLibraryTest,
     answer_import("func_80031518", [this](const port_test::import_call&) {
       const uint32_t v = works.empty() ? 0 : works.front();
       if (!works.empty()) works.pop_front();
+      if (v) as_allocated(v, true);  // as the pool's allocator hands it out
       return v;
     });
     // The step along the facing: the flight (speed 1536) 95.5 units along
@@ -57,13 +58,15 @@ class TwinShotsTest : public port_test::StageLibraryTest,
       return 0u;
     });
     answer_import("Sound_call2", [](const port_test::import_call&) { return 0u; });
-    fill(kObj, 960, 0);
+    // The object and the free shot slots as the last works left them (the
+    // kit's pattern).
+    fill_pattern(kObj, 960);
     poke32(kObj + 28, 0x10000 * 1000);
     poke32(kObj + 32, 0x10000 * -50 + 0x8000);
     poke32(kObj + 36, 0x10000 * 3000);
     poke16(kObj + 86, 0x345);
-    fill(kShotA, 268, 0xAA);
-    fill(kShotB, 268, 0xBB);
+    fill_pattern(kShotA, 268);
+    fill_pattern(kShotB, 268);
   }
 
   using calls = std::vector<port_test::expected_call>;
@@ -89,7 +92,11 @@ class TwinShotsTest : public port_test::StageLibraryTest,
   // 0, +15 36, its 16.16 place and whole units, 96 x 256 along x, 0 along z
   // (-0.5 rounds up), 0x6000 downwards.
   void expect_shot(uint32_t shot, int32_t side) {
-    expect_effect(shot, {{0, 1, 3},
+    // Over the allocator's header words (class and subtype 0, run flags 3,
+    // the words +8, +12, +16, +116 and +120 cleared).
+    expect_effect(shot, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                                 {116, 4, 0}, {120, 4, 0}},
+                                {{0, 1, 3},
                          {2, 1, 1},
                          {4, 1, 0},
                          {15, 1, 36},
@@ -104,7 +111,7 @@ class TwinShotsTest : public port_test::StageLibraryTest,
                          {72, 2, 0},
                          {74, 2, 0},
                          {76, 4, 0},
-                         {80, 2, 0}});
+                         {80, 2, 0}}}));
   }
 
   const uint32_t kFire, kFacing;
@@ -167,7 +174,7 @@ TEST_P(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sound_at);
     import_calls.clear();
-    fill(kShotA, 268, 0xAA);
+    fill_pattern(kShotA, 268);
     works = {c.first, c.second};
     expect_calls(fire_calls(c.first, c.second));
     expect_effect(kObj, {});
@@ -176,7 +183,7 @@ TEST_P(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
     const auto sounds = calls_of("Sound_call2");
     if (c.sound_at == 0) {
       EXPECT_TRUE(sounds.empty());
-      EXPECT_EQ(peek8(kShotA), 0xAAu);
+      EXPECT_TRUE(pattern_except(kShotA, 268, {})) << "no shot made";
       continue;
     }
     ASSERT_EQ(sounds.size(), 1u);

@@ -75,7 +75,12 @@ class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker
         kTalkStart(cp.talk_start),
         kGravityLand(cp.gravity_land) {
     load(cp.module);
-    fill(kWork, 960, 0x5A);
+    // The walker over what its slot held (the kit's pattern), off the
+    // origin at (0x1A0, -30, 0x2B0), heading 0x345 at speed 0x60.
+    fill_pattern(kWork, 960);
+    put_svector(kWork + 20, 0x1A0, -30, 0x2B0);
+    poke16(kWork + 68, 0x60);
+    poke16(kWork + 86, 0x345);
     // The talk starts take up the player's talk (its flags and action byte,
     // the talk target cleared) and write their talk point, three words.
     writes_player_state();
@@ -229,10 +234,10 @@ TEST_P(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
     put_svector(kWork + 384, 10, 20, 30);
     poke16(kWork + 100, 64);
     turn = -2048;
-    // The facing starts turn toward the player from the heading (the fill's
-    // 0x5A5A); the heading from the player (100) turned half round.
+    // The facing starts turn toward the player from the heading (0x345);
+    // the heading from the player (100) turned half round.
     std::vector<port_test::expected_call> calls;
-    if (c.turn_speed) calls.push_back({"func_80031BEC", {kWork + 20, kPlayerX, 0x5A5A, 2048}});
+    if (c.turn_speed) calls.push_back({"func_80031BEC", {kWork + 20, kPlayerX, 0x345, 2048}});
     calls.insert(calls.end(), {{"func_80031198", {kPlayerX, kWork + 20}},
                                {"func_80039FAC", {c.point, 256, 2148, 0x1234}}});
     expect_calls(calls);
@@ -266,7 +271,7 @@ TEST_P(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
     poke32(kTalkTarget, kWork);
     poke32(kCameraParam, 0x5678);
     turn = c.turn;
-    expect_calls({{"func_80031BEC", {kWork + 20, kPlayerX, 0x5A5A, 2048}},
+    expect_calls({{"func_80031BEC", {kWork + 20, kPlayerX, 0x345, 2048}},
                   {"func_80031198", {kPlayerX, kWork + 20}},
                   {"func_80039FAC", {cp.face2_point, 256, 2148, 0x5678}}});
     expect_effect(kWork, {{100, 2, c.speed}});
@@ -364,11 +369,11 @@ TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
     poke16(kWork + 22, uint32_t(c.y));
     poke16(kWork + 70, 0);
     // The ground, the release when the test holds, then the move at the
-    // work's speed (the fill's 0x5A5A) rising by 16, on the grid, its map
-    // contact, and the animation's tick.
+    // work's speed (0x60) rising by 16, on the grid, its map contact, and
+    // the animation's tick.
     std::vector<port_test::expected_call> calls = {{"func_80048E6C", {kWork}}};
     if (c.released) calls.push_back({"func_80031824", {kWork}});
-    calls.insert(calls.end(), {{"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-16), 0}},
+    calls.insert(calls.end(), {{"func_8002FEA4", {kWork, 0x60, uint32_t(-16), 0}},
                                {"func_80048DAC", {kWork + 20}},
                                {"func_8004B414", {kWork}},
                                {"func_80032488", {kWork}}});
@@ -386,7 +391,7 @@ TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
   poke16(kWork + 22, uint32_t(-10));
   off_grid = 1;
   expect_calls({{"func_80048E6C", {kWork}},
-                {"func_8002FEA4", {kWork, 0x5A5A, uint32_t(-32), 0}},
+                {"func_8002FEA4", {kWork, 0x60, uint32_t(-32), 0}},
                 {"func_80048DAC", {kWork + 20}},
                 {"func_80031824", {kWork}}});
   expect_effect(kWork, {{70, 2, uint32_t(-32) & 0xFFFF}});

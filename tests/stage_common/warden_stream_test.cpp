@@ -34,9 +34,9 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
  protected:
   WardenStreamTest() : cp(GetParam()) {
     load(cp.module);
-    stream = take(kPool268, 5, 40);
-    warden = take(kPool960, 3, 3);
-    puff = take(kPool72, 7, 77);
+    stream = take_patterned(kPool268, 5, 40);
+    warden = take_patterned(kPool960, 3, 3);
+    puff = take_patterned(kPool72, 7, 77);
     answer_import("func_80036294", [this](const port_test::import_call& c) {
       return c.args[0] == 3 ? warden : stream;
     });
@@ -80,12 +80,13 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
                          {65, 1, 2},
                          {66, 2, sequence}});
   }
-  // A puff flying from (100, 200, 300), life `life`.
+  // A puff flying from (100, 200, 300) with heading 0x300 (the stream's),
+  // life `life`.
   void flying(int32_t life) {
-    fill(puff + 8, 64, 0);
     poke8(puff + 12, 40);
     poke8(puff + 13, 5);
     put_svector(puff + 28, 100, 200, 300);
+    poke32(puff + 40, kHeading);
     expect_puff_start(5, 100, 200, 300);
     call(cp.puff_init, puff);
     put_svector(puff + 28, 100, 200, 300);
@@ -94,7 +95,7 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
     forget_calls();
   }
   // One flying frame as the puff finds it (no wall, not struck; rsin 0 and
-  // rcos 4096, so no swing and no rise): the brightness by the life, the
+  // rcos 4096, so no swing and no rise: the heading is the puff's): the brightness by the life, the
   // next cell, the size 2 more, the sideways phase on, 40 along z, the
   // vertical phase 32 on, the height the base's unless the ground lies
   // above, the hit volume, the receiver word cleared, a frame of life gone
@@ -106,8 +107,8 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
     const int32_t base = peek_s16(puff + 58), y = ground_y < base ? ground_y : base;
     expect_calls({{"func_80049C54", {puff + 28, puff + 28, cp.queries, 77u}},
                   {"rsin", {(phase & 63) * 64}},
-                  {"rsin", {0u}},
-                  {"rcos", {0u}},
+                  {"rsin", {kHeading}},
+                  {"rcos", {kHeading}},
                   {"rsin", {rise}},
                   {"func_80048EA4", {any_word, cp.queries, 0u, 77u}},
                   {"func_800341BC",
@@ -129,6 +130,7 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
     expect_effect(puff, fields);
   }
 
+  static constexpr uint32_t kHeading = 0x300;
   const stream_copy& cp;
   uint32_t stream = 0, warden = 0, puff = 0;
   std::vector<uint32_t> puffs;
@@ -139,7 +141,6 @@ class WardenStreamTest : public RuinTest, public testing::WithParamInterface<str
 
 TEST_P(WardenStreamTest, TheStreamStartsTowardThePlayer) {
   put_words(stream + 28, {0x00640000, 0xFFCE8000, 0x012C0000});  // 100, -50 (and a half), 300
-  fill(stream + 8, 8, 0xEE);  // the header bytes the start writes show
   poke8(stream + 12, 9);
   poke16(stream + 26, 0x1234);      // copied with the place
   poke32(stream + 40, 0x0BADF00D);  // copied with the place
@@ -174,12 +175,14 @@ TEST_P(WardenStreamTest, TheStreamStartsTowardThePlayer) {
 // counter counts every frame and each puff carries its frame's number.
 TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   poke8(stream + 8, 1);
+  poke8(stream + 12, 0);  // as the start leaves them
+  poke8(stream + 13, 0);
   poke8(stream + 14, 24);
   poke8(stream + 15, 3);
   poke32(stream + 204, 1234);
   put_svector(warden + 392, 11, 22, 33);
   std::vector<uint32_t> sequence;
-  for (uint32_t f = 0; f < 36; ++f) puffs.push_back(f % 3 == 2 ? 0 : take(kPool72, 8 + f % 24));
+  for (uint32_t f = 0; f < 36; ++f) puffs.push_back(f % 3 == 2 ? 0 : take_patterned(kPool72, 8 + f % 24));
   uint32_t frames = 0;
   while (peek8(stream + 8) == 1 && frames < 100) {
     const uint32_t w = next < puffs.size() ? puffs[next] : 0;
@@ -226,22 +229,25 @@ TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke8(puff + 12, 40);
   for (uint32_t i = 0; i < 24; ++i) {
-    // The stream by the puff's +12 loses a puff; the puff is released.
+    // The stream by the puff's +12 loses a puff; the puff is released
+    // (its flags byte cleared at once).
     expect_calls({{"func_80036294", {40u}}, {"func_80031988", {puff}}});
     expect_effect(stream, {{12, 1, 23 - i}});
+    expect_effect(puff, {{0, 1, 0}});
     call(cp.puff_end, puff);
   }
   EXPECT_EQ(peek8(stream + 12), 0u);
   EXPECT_EQ(calls_of("func_80031988").size(), 24u);
   expect_calls({{"func_800318D8", {stream}}});
+  expect_effect(stream, {{0, 1, 0}});  // released: its flags byte cleared
   call(cp.stream_end, stream);
   EXPECT_EQ(args_of("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{stream}}));
 }
 
 TEST_P(WardenStreamTest, APuffStarts) {
-  fill(puff + 8, 64, 0xEE);  // every field the start writes shows
   poke8(puff + 13, 9);
   put_svector(puff + 28, 100, 200, 300);
+  const uint32_t after_z = peek16(puff + 62);
   expect_puff_start(9, 100, 200, 300);
   call(cp.puff_init, puff);
   EXPECT_EQ(peek32(puff + 8), 1u);
@@ -256,7 +262,7 @@ TEST_P(WardenStreamTest, APuffStarts) {
   EXPECT_EQ(peek8(puff + 35), 25u);
   EXPECT_EQ(peek16(puff + 36), 32u);
   // The start point x, y, z; the halfword after it is left as it was.
-  EXPECT_EQ(words(puff + 56, 2), (std::vector<uint32_t>{100 | 200 << 16, 300 | 0xEEEEu << 16}));
+  EXPECT_EQ(words(puff + 56, 2), (std::vector<uint32_t>{100 | 200 << 16, 300 | after_z << 16}));
   EXPECT_EQ(args_of("func_800341BC", 9)[0],
             (std::vector<uint32_t>{puff + 28, 32, 0, 0xA000, 77, puff + 48, 0x68000010, 0, 128}));
 }
