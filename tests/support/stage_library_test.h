@@ -93,6 +93,21 @@ class StageLibraryTest : public OverlayTest {
     }
   }
 
+  // The event state as the game's event start leaves it for event n over
+  // what the record held before (the kit's pattern): active, event n, the
+  // step word +4, the cut bytes and halfword +8..+11, the five counters
+  // +12..+31, cast entries 0..15 and the script pointer +164 cleared; +2,
+  // +3, +32..+35 and cast entries 16..31 keep what was there.
+  void event_state_started(uint32_t n) {
+    fill_pattern(kStageEventState, kStageEventStateBytes);
+    poke8(kStageEventState, 1);
+    poke8(kStageEventState + 1, uint8_t(n));
+    fill(kStageEventState + 4, 4, 0);
+    fill(kStageEventState + 8, 24, 0);
+    fill(kStageEventState + 36, 16 * 4, 0);
+    poke32(kStageEventState + 164, 0);
+  }
+
   std::vector<uint32_t> called() const {
     std::vector<uint32_t> out;
     for (const address_call& c : address_calls) out.push_back(c.address);
