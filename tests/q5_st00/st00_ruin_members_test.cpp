@@ -244,6 +244,7 @@ class St00BlockFrameTest : public St00RuinMembersTest {
     put_svector(block + 56, 300, -64, -700);
     poke32(block + 64, 0x808080);
     poke16(block + 68, 160);
+    poke32(block + 48, 0);  // no hit yet
   }
   uint32_t block = 0;
   // A frame's calls: the random word, [the hit's sound], the sub-state's
