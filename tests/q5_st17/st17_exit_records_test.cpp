@@ -331,7 +331,8 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
 }
 
 // With a free pool the ride's first work is the leader (class 18), then
-// nine followers (class 22) numbered 0 to 8; each keeps the other bytes its allocator left.
+// nine followers (class 22) numbered 0 to 8; each keeps the other bytes
+// its allocator left.
 TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   constexpr uint32_t kW = 0x80170000;
   // The leader and the followers, 72-byte works outside the pools.
