@@ -213,7 +213,7 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   EXPECT_EQ(peek16(kPlayer + 44), 7u);
   EXPECT_EQ(peek16(kPlayer + 20), 7u);
   // The set-up alone at its own entry: the same, the player left alone.
-  fill(kWork, 400, 0x2E);
+  fill_pattern(kWork, 960);
   poke8(kWork, 0x01);
   poke8(kWork + 8, 0);
   poke32(kWork + 136, kModel);
@@ -579,7 +579,7 @@ TEST_F(St00CastActorsTest, Cast3RunningFrame) {
 // Cast 3's set-up at its own entry: drawn, state 1, scale 512 and the
 // neutral colour, animation 0, both cue lists from their heads, no cell.
 TEST_F(St00CastActorsTest, Cast3SetUpAtItsOwnEntry) {
-  fill(kWork, 400, 0x5C);
+  fill_pattern(kWork, 960);
   poke8(kWork, 0x01);
   poke8(kWork + 8, 0);
   poke32(kWork + 136, kModel);
@@ -617,7 +617,7 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
   for (const setup_case& c : cases) {
     SCOPED_TRACE(c.main);
     import_calls.clear();
-    fill(kWork, 400, 0xEE);
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x01);
     poke8(kWork + 8, 0);
     poke32(kWork + 136, kModel);
@@ -647,7 +647,7 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
               (std::vector<uint32_t>{0, 255, 255, 13, 0}));
     EXPECT_EQ(anims(), std::vector<uint32_t>{0});
     EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
-    EXPECT_EQ(peek16(kWork + 20), 0xEEEEu);  // converted first by the next frame
+    EXPECT_EQ(peek16(kWork + 20), pattern_word_at(20) & 0xFFFF);  // converted first by the next frame
   }
 }
 

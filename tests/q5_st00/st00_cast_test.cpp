@@ -54,8 +54,16 @@ class St00CastTest : public st00_stage::St00Test {
     cast_channels_written();
     player_written();
     load(&q5_st00::kModule);
-    fill(kWork, 400, 0);
+    // The actor over what its record held (the pattern), as the pool hands
+    // it out and its spawn leaves it: header cleared, no timers in
+    // +12..+15, its flags clear, its model bound, placed off the origin in
+    // both forms.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 0);
     poke32(kWork + 136, kModel);
+    put_svector(kWork + 20, kX, kY, kZ);
+    put_words(kWork + 28, {uint32_t(kX) << 16, uint32_t(kY) << 16, uint32_t(kZ) << 16});
     mark(0);
     for (uint32_t n = 0; n < 64; ++n) poke8(kAnimFrames + 8 * n, 200 + n);
     poke32(kCastTable + 4 * 1, kSlot1);
@@ -78,6 +86,9 @@ class St00CastTest : public st00_stage::St00Test {
       return 0u;
     });
   }
+
+  // The actor's place as the fixture gives it.
+  static constexpr int32_t kX = 140, kY = -60, kZ = 310;
 
   // The running animation's current frame carries marker `v`.
   void mark(uint32_t v) {

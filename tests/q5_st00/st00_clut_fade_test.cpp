@@ -27,7 +27,7 @@ class St00ClutFadeTest : public st00_stage::St00Test {
     // The palette buffer's entries the fades write (0x800AD768 to 0x800AD807).
     also_writes(0x800AD768, 0xA0);
     load(&q5_st00::kModule);
-    fill(kWork, 72, 0);
+    fresh();
     for (uint32_t i = 0; i < 16; ++i) {
       poke16(kRowA + 2 * i, 31 | 31 << 10);  // red 31, blue 31
       poke16(kRowB + 2 * i, 31 << 5);        // green 31
@@ -38,6 +38,12 @@ class St00ClutFadeTest : public st00_stage::St00Test {
     }
     answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
     answer_import("func_800176DC", [](const port_test::import_call&) { return 0u; });
+  }
+  // The work over what its record held (the pattern), as the allocator
+  // hands it out: subtype 0, state 0, the fade's bytes +12, +13 cleared.
+  void fresh() {
+    fill_pattern(kWork, 72);
+    as_allocated(kWork, false);
   }
   // Entries {column, row, steps, control}.
   void script(std::vector<std::vector<uint8_t>> entries) {
@@ -144,7 +150,7 @@ TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
   constexpr uint32_t kOther = 0x80120100;
   for (uint32_t sub : {1u, 2u}) {
     SCOPED_TRACE(sub);
-    fill(kWork, 72, 0);
+    fresh();
     poke8(kWork + 3, sub);
     poke32(kScripts + 4 * sub, kOther);
     put_words(kOther, {0x00020170, 0x00020100});
@@ -172,7 +178,7 @@ TEST_F(St00ClutFadeTest, EachSubtypeFadesItsOwnSlot) {
   for (uint32_t sub : {1u, 3u}) {
     SCOPED_TRACE(sub);
     put_words(kSlots + 4 * sub, {0x00010310u + 0x10 * sub});
-    fill(kWork, 72, 0);
+    fresh();
     poke8(kWork + 3, sub);
     const uint32_t dest = kClut + 2 * (0x310 + 0x10 * sub);
     poke16(dest, 0);
@@ -220,7 +226,7 @@ TEST_F(St00ClutFadeTest, ReleasesOnlyAtSetUp) {
   EXPECT_EQ(calls_of("func_80031988").size(), 1u);
 
   import_calls.clear();
-  fill(kWork, 72, 0);
+  fresh();
   script({{0, 1, 1, 0}, {16, 1, 0, 0xFF}});
   fade_effect(0, kRowA, kRowB, kScript + 4);
   call(kSetUp, kWork);
@@ -278,7 +284,7 @@ TEST_F(St00ClutFadeTest, TheScriptStepAtBothEntries) {
   for (uint32_t entry : {0x8011974Cu, 0x80119B34u}) {
     for (const step_case& c : cases) {
       SCOPED_TRACE(testing::Message() << std::hex << entry << " " << c.entry_no << " " << int(c.t));
-      fill(kWork, 72, 0x4D);
+      fill_pattern(kWork, 72);
       poke8(kWork + 12, uint8_t(c.m));
       poke8(kWork + 13, uint8_t(c.t));
       poke32(kWork + 24, 0x11111111);

@@ -25,16 +25,25 @@ class St00EmergerTest : public st00_stage::St00Test {
  protected:
   St00EmergerTest() : St00Test() {
     load(&q5_st00::kModule);
-    fill(kWork, 960, 0);
+    // The creature in its slot over what the slot held (the pool's
+    // pattern), as the allocator hands it out and its placement leaves it:
+    // in use, class 6, placed off the origin in both forms.
+    as_allocated(kWork, true);
     poke8(kWork, 1);
-    poke8(kWork + 1, 36);
     poke8(kWork + 2, 6);
+    put_svector(kWork + 20, 300, -120, 450);
+    put_words(kWork + 28, {300u << 16, uint32_t(-120) << 16, 450u << 16});
     poke32(kClassParams, kClassTable);
     poke32(kClassTable + 4 * 6, kClassRecord);
     poke8(kClassRecord + 8, 20);
     put_words(kModes, {kInit, kAct});
     put_words(kSubStates, {kWait, kGrow});
-    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "ScaleMatrix",
+    // A started animation's number in +172, as the start stores it.
+    answer_import("func_800322A8", [this](const port_test::import_call& c) {
+      poke8(c.args[0] + 172, uint8_t(c.args[1]));
+      return 0u;
+    });
+    for (const char* quiet : {"func_8002F9C4", "func_80032488", "ScaleMatrix",
                               "func_8002C8CC", "func_800341BC", "Sound_call2", "func_80036478",
                               "func_8003648C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -62,7 +71,7 @@ class St00EmergerTest : public st00_stage::St00Test {
         {346, 2, 512},                      {348, 2, 512},      {350, 2, 0x4210},
         {840, 2, 44},                       {844, 4, 0},        {848, 4, 0},
         {860, 4, 0},                        {864, 4, 0},        {892, 4, 4096},
-        {896, 4, 4096},                     {900, 4, 0}};
+        {896, 4, 4096},                     {900, 4, 0},        {172, 1, 0}};
     expect_effect(kWork, set_up);
     call(kInit, kWork);
   }
@@ -80,6 +89,17 @@ class St00EmergerTest : public st00_stage::St00Test {
     out.push_back({"func_800341BC", {kWork + 852, 80, 0, 0x8000, 36, kWork + 860, 0x4880000,
                                      0x800000, 128}});
     return out;
+  }
+  // A frame's fields over what every frame writes: the start-of-frame
+  // copies of the place and angles, the animation number kept as the
+  // previous one (+173), the random word and, with the body volume on
+  // (flag 0x0008), the joint's 8 bytes +384 copied to the volume's place.
+  std::vector<field_value> frame_effect(std::vector<field_value> fields) {
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> every{{173, 1, before[172]}, {842, 2, 0x4321}};
+    if (flags() & 0x0008)
+      for (uint32_t i = 0; i < 8; ++i) every.push_back({852 + i, 1, before[384 + i]});
+    return merged({start_copies(before), every, fields});
   }
   int32_t forward = 0;
 };
@@ -115,8 +135,7 @@ TEST_F(St00EmergerTest, TheFrameScalesTheDepthAndRegistersAHarmlessVolume) {
   expect_calls(frame_calls());
   // The wait's first step, the random word, the volume's place (the
   // joint's copy), the hit word cleared.
-  expect_effect(kWork, {{10, 1, 1}, {842, 2, 0x4321}, {852, 2, 7}, {854, 2, 8}, {856, 2, 9},
-                        {858, 2, 0}, {860, 4, 0}});
+  expect_effect(kWork, frame_effect({{10, 1, 1}, {852, 2, 7}, {854, 2, 8}, {856, 2, 9}, {860, 4, 0}}));
   call(kMain, kWork);
   EXPECT_EQ(peek16(kWork + 842), 0x4321u);
   const auto scales = calls_of("ScaleMatrix");
@@ -159,9 +178,8 @@ TEST_F(St00EmergerTest, TheFrameRunsOnOrStartsItsAnimation) {
     expect_calls(frame_calls(c.ticks ? -1 : 0));
     // The animation number kept as the previous; the wait's first step
     // lays it flat (animation 0).
-    expect_effect(kWork, c.step == 0 ? std::vector<field_value>{{10, 1, 1}, {172, 1, 0}, {173, 1, 3},
-                                                                {842, 2, 0x4321}}
-                                     : std::vector<field_value>{{173, 1, 3}, {842, 2, 0x4321}});
+    expect_effect(kWork, frame_effect(c.step == 0 ? std::vector<field_value>{{10, 1, 1}, {172, 1, 0}, {173, 1, 3}}
+                                           : std::vector<field_value>{{173, 1, 3}}));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
@@ -184,8 +202,8 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
     expect_calls(frame_calls());
     // Within reach the wait hands over to the growth (sub-state 1, step
     // cleared again); farther off it only takes its step 1.
-    expect_effect(kWork, c.sub_state ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}, {842, 2, 0x4321}}
-                                     : std::vector<field_value>{{9, 1, 0}, {10, 1, 1}, {842, 2, 0x4321}});
+    expect_effect(kWork, frame_effect(c.sub_state ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}}
+                                           : std::vector<field_value>{{9, 1, 0}, {10, 1, 1}}));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_state);
   }
@@ -193,7 +211,7 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
   init();
   poke32(kWork + 128, 320000);
   expect_calls(frame_calls());
-  expect_effect(kWork, {{9, 1, 1}, {10, 2, 0}, {842, 2, 0x4321}});
+  expect_effect(kWork, frame_effect({{9, 1, 1}, {10, 2, 0}}));
   call(kMain, kWork);
   int frames = 0;
   while (peek8(kWork + 8) == 1 && frames < 20) {
@@ -212,7 +230,7 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
       grow.insert(grow.end(),
                   {{2, 2, 0x4003}, {8, 4, 0}, {844, 2, 0xFFFF}, {900, 4, 4096}, {840, 2, 44}});
     }
-    expect_effect(kWork, grow);
+    expect_effect(kWork, frame_effect(grow));
     call(kMain, kWork);
     ++frames;
     if (frames == 1) {

@@ -87,8 +87,7 @@ class St00EventsTest : public st00_stage::St00Test {
         seen_player.push_back(peek8(kPlayer));
         return 0u;
       });
-    fill(kEvent, 168, 0);
-    poke8(kEvent, 1);
+    event_state_started(2);
     fill(kRequest, 28, 0xAA);
     poke16(kFade, 0);
     poke32(kEvent + 164, kScript);
@@ -134,6 +133,12 @@ class St00EventsTest : public st00_stage::St00Test {
     also_writes(kDrawRecord + 116, 4);
   }
   uint32_t step() { return peek8(kEvent + 4); }
+  // `count` bytes as fill_pattern leaves them.
+  std::vector<uint8_t> patterned(uint32_t count) const {
+    std::vector<uint8_t> out(count);
+    for (uint32_t i = 0; i < count; ++i) out[i] = pattern_at(i);
+    return out;
+  }
 
   uint32_t hold = 1, read_done = 1, skip = 0;
   std::vector<uint32_t> seen_active, seen_player;
@@ -218,7 +223,11 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
       run(s, operator_plus({{s.setup, {kEvent}}, {"func_8001DE84", {}}}, play(s)),
           {step_is(5), {10, 2, 0}, {12, 4, 0}, {164, 4, s.script}});
     else
-      run(s, {{s.setup, {kEvent}}}, {step_is(6), {164, 4, s.script}});
+      // The opening's set-up puts what its allocation gave (none) in cast
+      // slot 16.
+      run(s, {{s.setup, {kEvent}}},
+          s.entry == kOpening ? std::vector<field_value>{step_is(6), {100, 4, 0}, {164, 4, s.script}}
+                              : std::vector<field_value>{step_is(6), {164, 4, s.script}});
     EXPECT_EQ(peek32(kEvent + 164), s.script) << "the set-up's script";
     if (s.entry == kDefeat) {
       EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep}));
@@ -419,7 +428,7 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
       expect_screen_tile(kPrims, kDrawRecord, at == 6 ? 0x00ABCDEF : kPrims + 40, 64 | 48 << 8 | 32 << 16);
     }
     if (at == 5)
-      run(kScenes[0], {{0x80100EFCu, {kEvent}}}, {step_is(6), {164, 4, 0x8011B2E8}});
+      run(kScenes[0], {{0x80100EFCu, {kEvent}}}, {step_is(6), {100, 4, 0}, {164, 4, 0x8011B2E8}});
     else
       run(kScenes[0], operator_plus(play(kScenes[0]),
                                     {{"SetDrawMode", {port_test::any_word, 0, 0, 2 * 32 + 15}}}));
@@ -461,12 +470,12 @@ TEST_F(St00EventsTest, OneCueStepsActOnTheirFrameOnly) {
   for (const cue_case& c : cases) {
     for (uint32_t frame : {c.frame - 1, c.frame, c.frame + 1}) {
       SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " frame " << int32_t(frame));
-      fill(kCast0, 0x400, 0x77);
+      fill_pattern(kCast0, 0x400);
       poke32(kEvent + 16, frame);
       expect_effect(works[c.slot], frame == c.frame ? std::vector<field_value>{{9, 1, c.state}, {10, 1, 0}}
                                                     : std::vector<field_value>{});
       call(c.entry, kEvent);
-      std::vector<uint8_t> expected(0x400, 0x77);
+      std::vector<uint8_t> expected = patterned(0x400);
       if (frame == c.frame) {
         expected[works[c.slot] - kCast0 + 9] = uint8_t(c.state);
         expected[works[c.slot] - kCast0 + 10] = 0;
@@ -474,7 +483,7 @@ TEST_F(St00EventsTest, OneCueStepsActOnTheirFrameOnly) {
       EXPECT_EQ(bytes(kCast0, 0x400), expected);
     }
   }
-  fill(kCast0, 0x400, 0x77);
+  fill_pattern(kCast0, 0x400);
   for (uint32_t entry : {0x8010089Cu, 0x80101618u, 0x80101660u, 0x80101668u, 0x80101670u,
                          0x80101678u, 0x8010178Cu, 0x8010183Cu, 0x80101880u, 0x80101D80u,
                          0x80101DDCu, 0x80101F74u}) {
@@ -485,7 +494,7 @@ TEST_F(St00EventsTest, OneCueStepsActOnTheirFrameOnly) {
     EXPECT_TRUE(import_calls.empty());
     EXPECT_TRUE(address_calls.empty());
   }
-  EXPECT_EQ(bytes(kCast0, 0x400), std::vector<uint8_t>(0x400, 0x77));
+  EXPECT_EQ(bytes(kCast0, 0x400), patterned(0x400));
 }
 
 // A cue for an empty cast slot writes nothing (not through address 0).

@@ -27,8 +27,13 @@ class St00FlyersTest : public st00_stage::St00Test {
   St00FlyersTest() : St00Test() {
     also_writes(0x80122450, 8);  // the craft's two jet effect words
     load(&q5_st00::kModule);
-    fill(kWork, 1444, 0);
+    // The flyer in its slot over what the slot held (the pool's pattern),
+    // as the allocator hands it out, in use, placed off the origin in both
+    // forms.
+    as_allocated(kWork, true);
     poke8(kWork, 1);
+    put_svector(kWork + 20, kX, kY, kZ);
+    put_vector(kWork + 28, kX << 16, kY * 65536, kZ << 16);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80053158"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rsin", [this](const port_test::import_call& c) {
@@ -70,15 +75,18 @@ class St00FlyersTest : public st00_stage::St00Test {
             {"func_80032488", {kWork}}};
   }
   // The craft as its set-up leaves it: scale 512, the neutral colour,
-  // facing 3072, mode 1.
+  // facing 3072, animation index 0, mode 1.
   void craft_set_up_effect() {
-    expect_effect(kWork, {{8, 1, 1}, {86, 2, 3072}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
-                          {350, 2, 0x4210}});
+    expect_effect(kWork, {{8, 1, 1}, {86, 2, 3072}, {172, 1, 0}, {344, 2, 512}, {346, 2, 512},
+                          {348, 2, 512}, {350, 2, 0x4210}});
   }
   // The craft's set-up: the model bound with no key, animation 0 started.
   static std::vector<port_test::expected_call> craft_init_calls() {
     return {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0}}};
   }
+
+  // Where the fixture places the flyer.
+  static constexpr int32_t kX = 700, kY = -260, kZ = 1150;
 
   uint32_t sine = 0;
   std::vector<int32_t> angles;
@@ -104,7 +112,7 @@ TEST_F(St00FlyersTest, ACirclerStartsFromItsRecordAndSwingsItsWholeUnitHeight) {
                           {36, 4, 300u << 16}, {68, 2, 64},         {70, 4, 0},
                           {86, 2, 1024},       {344, 2, 512},       {346, 2, 512},
                           {348, 2, 512},       {350, 2, 0x4210},    {472, 2, 8},
-                          {474, 2, uint32_t(uint16_t(-400))},      {480, 2, 0},
+                          {172, 1, 0},         {474, 2, uint32_t(uint16_t(-400))},      {480, 2, 0},
                           {482, 2, 3},         {484, 2, 1365},      {486, 2, 40}});
     call(entry, kWork);
     expect_vector(kWork + 28, 100 << 16, -400 * 65536, 300 << 16);
@@ -166,7 +174,7 @@ TEST_F(St00FlyersTest, CirclerEdgeRecords) {
                           {32, 4, uint32_t(-100 * 65536)},       {36, 4, 0},
                           {68, 2, 64},       {70, 4, 0},         {86, 2, 512},
                           {344, 2, 512},     {346, 2, 512},      {348, 2, 512},
-                          {350, 2, 0x4210},  {472, 2, turn},     {474, 2, 0xFF9C},
+                          {350, 2, 0x4210},  {172, 1, 0},        {472, 2, turn},     {474, 2, 0xFF9C},
                           {480, 2, 0},       {482, 2, period},   {484, 2, uint32_t(c.step)},
                           {486, 2, amp}});
     call(kCirclerMain, kWork);
@@ -213,6 +221,7 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   put_words(kSteps, {kIdle, kWaitSet, kRise, kHover, kFlyOff});
   put_vector(kWork + 28, 0x10000, 0x20000, 0x30000);
   put_svector(kWork + 84, 1, 2, 3);
+  poke16(kWork + 90, 4);
   poke32(kCast0, 0x8009F108);
   import_calls.clear();
   // The sub-state's routine, then the position turned into halfwords and
@@ -224,7 +233,7 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   const std::vector<field_value> kept{{20, 2, 1},       {22, 2, 2},       {24, 2, 3},
                                       {52, 4, 0x10000}, {56, 4, 0x20000}, {60, 4, 0x30000},
                                       {92, 2, 1},       {94, 2, 2},       {96, 2, 3},
-                                      {98, 2, 0}};
+                                      {98, 2, 4}};
   expect_effect(kWork, kept);
   call(kCraftMain, kWork);
   EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x10000, 0x20000, 0x30000}));
@@ -252,21 +261,21 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
 TEST_F(St00FlyersTest, TheRiseLightsTheJetsOnItsLastFrameAndStillClimbs) {
   poke8(kWork + 10, 2);
   poke16(kWork + 12, 2);
-  put_vector(kWork + 28, 0, 0, 0);
+  const int32_t y = kY * 65536;  // the fixture's place; the climb from there
   free_fx = {fx(3), fx(7)};
   expect_calls({});
-  expect_effect(kWork, {{12, 2, 1}, {32, 4, uint32_t(-198480)}});
+  expect_effect(kWork, {{12, 2, 1}, {32, 4, uint32_t(y - 198480)}});
   call(kRise, kWork);
   EXPECT_EQ(peek32(kJets), 0u);
-  EXPECT_EQ(peek_s32(kWork + 32), -198480);
+  EXPECT_EQ(peek_s32(kWork + 32), y - 198480);
   expect_calls({{"func_80031618", {}}, {"func_80031618", {}}});  // the two jets
-  expect_effect(kWork, {{10, 1, 3}, {12, 2, 128}, {32, 4, uint32_t(-2 * 198480)}});
+  expect_effect(kWork, {{10, 1, 3}, {12, 2, 128}, {32, 4, uint32_t(y - 2 * 198480)}});
   // Two kind-0 jets either side, kept in the craft's two words.
   expect_effect(fx(3), jet(330, 10, 580, 0));
   expect_effect(fx(7), jet(-330, 10, 580, 0));
   expect_effect(kJets, 8, {{0, 4, fx(3)}, {4, 4, fx(7)}});
   call(kRise, kWork);
-  EXPECT_EQ(peek_s32(kWork + 32), -2 * 198480);
+  EXPECT_EQ(peek_s32(kWork + 32), y - 2 * 198480);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   EXPECT_EQ(peek_s16(kWork + 12), 128);
   EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(3), fx(7)}));
@@ -286,7 +295,8 @@ TEST_F(St00FlyersTest, TheRiseLightsTheJetsOnItsLastFrameAndStillClimbs) {
 TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   poke8(kWork + 10, 3);
   poke16(kWork + 12, 128);
-  put_vector(kWork + 28, 0, 0, 0);
+  poke16(kWork + 86, 200);
+  const int32_t y = kY * 65536;  // the fixture's place; the climb from there
   put_words(kJets, {fx(1), 0});  // the second jet found no work
   poke8(fx(1) + 8, 0);
   free_fx = {fx(2), fx(3), fx(4), fx(5)};
@@ -299,8 +309,8 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   uint32_t n = 0;
   const auto expect_frame = [&] {
     ++n;
-    std::vector<field_value> frame{{12, 2, 128 - n}, {32, 4, uint32_t(-67408 * int32_t(n))},
-                                   {86, 2, 3 * n}};
+    std::vector<field_value> frame{{12, 2, 128 - n}, {32, 4, uint32_t(y - 67408 * int32_t(n))},
+                                   {86, 2, 200 + 3 * n}};
     if (n == 128) frame.push_back({10, 1, 4});
     expect_effect(kWork, frame);
   };
@@ -352,8 +362,8 @@ TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
   EXPECT_EQ(peek8(fx(3) + 8), 2u);
   EXPECT_EQ(peek8(fx(4) + 8), 0u);  // the flares end by themselves
   EXPECT_EQ(peek8(kWork + 10), 4u);
-  EXPECT_EQ(peek_s32(kWork + 32), -128 * 67408);
-  EXPECT_EQ(peek16(kWork + 86), 128u * 3);
+  EXPECT_EQ(peek_s32(kWork + 32), y - 128 * 67408);
+  EXPECT_EQ(peek16(kWork + 86), 200u + 128 * 3);
 }
 
 TEST_F(St00FlyersTest, TheFlyOffTurnsAndClimbsAwayAndThePositionSyncRounds) {

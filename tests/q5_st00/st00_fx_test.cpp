@@ -550,7 +550,7 @@ TEST_F(St00FxTest, SpawnerDispatchersByKindOrState) {
   by_address = [](const port_test::address_call& c) { return c.address & 0xFF; };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(c.entry);
-    fill(kEmitter, 72, 0x3C);
+    fill_pattern(kEmitter, 72);
     poke8(kEmitter + 3, 1);
     poke8(kEmitter + 8, 1);
     poke32(c.kinds + 4, 0x801F0011);
@@ -574,7 +574,7 @@ TEST_F(St00FxTest, SpawnerDispatchersByKindOrState) {
 TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
   constexpr uint32_t kVec = 0x801EF000;
   put_halves(kVec, {-300, 45, 1234});
-  fill(kPool, 72, 0x77);
+  fill_pattern(kPool, 72);
   expect_calls({kAlloc});
   // Alive, class 9, an emitter (+12 = 9, +13 = 0) at frame 0, its place
   // in 16.16, its pitch and yaw.
@@ -593,7 +593,7 @@ TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
             (std::vector<uint32_t>{0xFED40000u, 0x002D0000u, 0x04D20000u}));
   EXPECT_EQ(peek16(w + 56), 592u);
   EXPECT_EQ(peek16(w + 58), 2272u);
-  EXPECT_EQ(peek8(w + 1), 0x77u) << "the rest of the work untouched";
+  EXPECT_EQ(peek8(w + 1), pattern_at(1)) << "the rest of the work untouched";
   free_works = 0;
   expect_calls({kAlloc});
   call(0x8011877C, kVec, 592, 80);

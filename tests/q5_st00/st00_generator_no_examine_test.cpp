@@ -34,15 +34,21 @@ TEST_F(St00GeneratorNoExamineTest, ExaminingSwitchedOffClearsBothTargets) {
   for (bool off : {true, false}) {
     SCOPED_TRACE(off);
     no_examine = off;
-    fill(kWork, 80, 0);
+    // The generator over what its record held (the pattern), as the
+    // allocator hands it out and its set-up leaves it in state 1: in use
+    // and drawn (+0 bits 0x02 and 0x04).
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
+    poke8(kWork, 0x07);
     poke8(kWork + 1, 70);           // its slot id
     poke8(kWork + 3, 0);            // subtype 0: hit record 0
+    poke8(kWork + 8, 1);
     poke8(kWork + 9, 5);            // five frames to the next spark
     poke8(kWork + 10, 100);         // full hit points
     poke32(kWork + 16, 0x8011CD14);  // its examine entry
     put_svector(kWork + 56, 200, -60, 400);
     poke32(kWork + 64, 0x123456);
-    fill(kHitRecord0, 16, 0);
+    fill(kHitRecord0, 16, 0);  // as the set-up clears it: no hit
     poke32(kTalkTarget, kOtherWork);  // the player talks to another work
     std::vector<field_value> fields = {{9, 1, 4}, {64, 4, 0x808080}};
     if (off) fields.push_back({16, 4, 0});

@@ -36,9 +36,10 @@ class St00GiantApproachTurnTest : public st00_stage::St00Test {
 };
 
 TEST_F(St00GiantApproachTurnTest, TimeOutWithThePlayerOutsideTheConeTurnsThenRushes) {
-  fill(kGiant, 1444, 0);
+  // The giant in its slot over what the slot held (the pool's pattern), as
+  // the allocator hands it out: in use, class 7.
+  as_allocated(kGiant, true);
   poke8(kGiant, 1);
-  poke8(kGiant + 1, 65);
   poke8(kGiant + 2, 7);
   put_svector(kGiant + 20, 100, -40, 300);
   put_vector(kGiant + 28, 100 * 65536, -40 * 65536, 300 * 65536);

@@ -37,10 +37,17 @@ class St00GiantTest : public st00_stage::St00Test {
   St00GiantTest() : St00Test() {
     load(&q5_st00::kModule);
     poke32(k1444Mask, 0x40000000);
-    fill(kGiant, 1444, 0);
+    // The giant in its slot over what the slot held (the pool's pattern), as
+    // the allocator hands it out: in use, class 7.
+    as_allocated(kGiant, true);
     poke8(kGiant, 1);
-    poke8(kGiant + 1, 65);
     poke8(kGiant + 2, 7);
+    poke16(kGiant + 86, kHeading);  // as its placement faces it
+    // As its set-up leaves it: the timers +1252..+1259 and the hit words
+    // +1268..+1275 cleared, flags 30.
+    fill(kGiant + 1252, 8, 0);
+    fill(kGiant + 1268, 8, 0);
+    poke16(kGiant + 1248, 30);
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_8005D620", "Swing_Camera2",
                               "Sound_call2", "func_80036478"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -104,6 +111,9 @@ class St00GiantTest : public st00_stage::St00Test {
     return out;
   }
 
+  // The heading the fixture gives the giant.
+  static constexpr uint32_t kHeading = 0x2C0;
+
   uint32_t ahead = 1, behind = 0, walls = 0, ground = 0;
   // A part as the set-up makes it in the work it is handed: flags 0x25,
   // class 10 of `kind`, the giant's slot 65, its joint and start flags, and
@@ -142,7 +152,7 @@ class St00GiantTest : public st00_stage::St00Test {
   // (no obstacle) whether the player is behind.
   static calls rush_run(bool obstacle) {
     calls out{move(512), collide(), ground_read()};
-    if (!obstacle) out.push_back(behind_test(0));
+    if (!obstacle) out.push_back(behind_test(kHeading));
     return out;
   }
 };
@@ -344,7 +354,7 @@ TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
     frame_start();
     // The 81st frame's timer runs out: the player ahead (rush), and the
     // frame still walks.
-    expect_calls(frames == 80 ? calls{ahead_within(0, 128)} + approach_walk(0) : approach_walk(0));
+    expect_calls(frames == 80 ? calls{ahead_within(kHeading, 128)} + approach_walk(kHeading) : approach_walk(kHeading));
     // 16 units a frame (the move's stand-in) on the ground at 0; the timer
     // of 80 counted; below 0 the rush of 60 is entered.
     const uint32_t k = uint32_t(frames), z = 16 * (k + 1);
@@ -424,7 +434,7 @@ TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
     sub_state(1, 0);
     poke8(kGiant + 13, 0);
     poke8(kGiant + 173, 5);
-    expect_calls(approach_walk(0));
+    expect_calls(approach_walk(kHeading));
     // Step 0 and the timer counted; 16 units on (the move's stand-in) onto
     // the ground; a step of more than 32 puts the position back, a wall
     // keeps it; both turn through sub-state 3 with the previous animation.
@@ -538,10 +548,13 @@ TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
   sub_state(2, 1);
   poke16(kGiant + 1252, 20);
   poke8(kGiant + 166, 1);
+  poke8(kGiant + 172, 2);  // the rush's animation, as the frame began with it
+  poke8(kGiant + 173, 2);
   expect_calls(rush_run(false));
-  // Turned back to the approach through sub-state 3, the time left kept.
+  // Turned back to the approach through sub-state 3, the time left kept,
+  // the previous animation kept.
   expect_effect(kGiant, {{9, 1, 3}, {10, 1, 0}, {13, 1, 1}, {22, 2, 0}, {24, 2, 32}, {32, 4, 0},
-                         {36, 4, 32u << 16}, {172, 1, 0}, {1252, 2, 19}, {1254, 2, 19}});
+                         {36, 4, 32u << 16}, {172, 1, 2}, {1252, 2, 19}, {1254, 2, 19}});
   call(kRush, kGiant);
   EXPECT_EQ(peek8(kGiant + 9), 3u);
   EXPECT_EQ(peek8(kGiant + 13), 1u);
@@ -550,6 +563,7 @@ TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
 }
 
 TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart) {
+  poke16(kGiant + 26, 0x0321);  // the place's pad, copied with it
   place(100, -50, 1000);
   poke32(kGiant + 128, 0x100000);
   sub_state(2, 1);
@@ -564,14 +578,14 @@ TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart)
   effects = {kFx0, kFx1, kFx2};
   for (uint32_t e : {kFx0, kFx1, kFx2}) fill_pattern(e, 72);
   // Each puff: the common effect 0x80 / 0x42, alive, at the giant's place
-  // moved by its offset (x 100, the place's pad 0), on the ground there.
+  // moved by its offset (x 100, the place's pad), on the ground there.
   const struct {
     uint32_t fx;
     uint32_t z, y;
   } placed[] = {{kFx0, 1040, uint32_t(-52)}, {kFx1, 984, uint32_t(-53)}, {kFx2, 1016, uint32_t(-54)}};
   for (const auto& p : placed)
     expect_effect(p.fx, merged({handed_out(false), {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 100}, {58, 2, p.y & 0xFFFF},
-                                                    {60, 2, p.z}, {62, 2, 0}}}));
+                                                    {60, 2, p.z}, {62, 2, 0x0321}}}));
   // Each puff: its work, the move by its offset (128, -256, 256), the
   // ground there; then the camera's shake and the footfall's sound.
   const expected_call alloc{"func_80031618", {}};
@@ -767,9 +781,9 @@ TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
       fields.push_back({32, 4, 0});
     }
     expect_effect(kGiant, fields);
-    run(2000, 2000, near    ? calls{ahead_within(0, 128)}
+    run(2000, 2000, near    ? calls{ahead_within(kHeading, 128)}
                     : walks ? patrol_walk()
-                            : calls{ahead_within(0, 1024)});
+                            : calls{ahead_within(kHeading, 1024)});
     EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
     EXPECT_EQ(peek8(kGiant + 13), c.planned);
     EXPECT_EQ(peek_s16(kGiant + 24), c.z);

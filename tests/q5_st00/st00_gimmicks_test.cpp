@@ -42,7 +42,14 @@ class St00GimmicksTest : public st00_stage::St00Test {
     also_writes(0x8012256C, 0xD4);
     also_writes(0x8015C000 + 12 * kCell, 12);
     load(&q5_st00::kModule);
-    fill(kWork, 80, 0);
+    // The gimmick over what its record held (the pattern), as the
+    // allocator hands it out (state 0) and its placement leaves it: in use
+    // (+0 = 1), slot id 231, at (640, -72, 1180).
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
+    poke8(kWork + 1, kSlotId);
+    put_svector(kWork + 56, 640, -72, 1180);
     poke32(kCellWord, kOwnRecord);
     answer_import("Sce_flag_test", [this](const port_test::import_call& c) {
       return flags.count(c.args[0]) != 0 ? 1u : 0u;
@@ -73,6 +80,8 @@ class St00GimmicksTest : public st00_stage::St00Test {
           "func_80051B68", "func_8002D22C", "func_8002D27C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
+
+  static constexpr uint32_t kSlotId = 231;
 
   uint32_t state() { return peek8(kWork + 8); }
   int32_t height_scale() { return peek_s16(kWork + 32); }
@@ -119,10 +128,11 @@ class St00GimmicksTest : public st00_stage::St00Test {
     }
     return out;
   }
-  // The block as its set-up leaves it: shown, the neutral colour, flat
+  // The block as its set-up leaves it: shown (bits 0x02 and 0x04 over the
+  // placement's 1), the neutral colour, flat
   // (vertical scale 0), waiting in state 1 with its cell and both records.
   static std::vector<port_test::GameTest::field_value> block_set_up() {
-    return identity_and({{0, 1, 0x06}, {8, 1, 1}, {32, 2, 0}, {44, 4, kOwnRecord},
+    return identity_and({{0, 1, 0x07}, {8, 1, 1}, {32, 2, 0}, {44, 4, kOwnRecord},
                          {48, 4, kNewRecord}, {64, 4, 0x808080}, {68, 4, kCell}});
   }
   // The barrier's and generators' matrix reset: the diagonal `d`, 0
@@ -139,7 +149,7 @@ class St00GimmicksTest : public st00_stage::St00Test {
   // The end of a generator's frame: its hit volume (a copy of its position
   // in its frame, 40 up), hit record 0, then the draw list.
   static calls generator_tail() {
-    return {{"func_800341BC", {any_word, 80, 0, 0x8000, 0, kHitRecord0, 0x4000000, 0x800000, 0}},
+    return {{"func_800341BC", {any_word, 80, 0, 0x8000, kSlotId, kHitRecord0, 0x4000000, 0x800000, 0}},
             {"func_80051B68", {kWork, 5, uint32_t(-1), 0}}};
   }
 
@@ -169,14 +179,14 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
     call(kBlockInit, kWork);
   }
   EXPECT_EQ(releases(), 2u);
-  EXPECT_EQ(peek8(kWork), 0u);
+  EXPECT_EQ(peek8(kWork), 1u);  // as placed: the release is a stand-in
 
   flags.clear();
   poke8(kWork + 3, 0);
   expect_calls(block_init());
   expect_effect(kWork, block_set_up());
   call(kBlockInit, kWork);
-  EXPECT_EQ(peek8(kWork), 0x06u);
+  EXPECT_EQ(peek8(kWork), 0x07u);
   EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], kWork + 3);
   EXPECT_EQ(state(), 1u);
   EXPECT_EQ(height_scale(), 0);
@@ -189,7 +199,7 @@ TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
   expect_calls({test(1543), {"func_8002F9C4", {kWork, kWork + 3}}});
   // The switch: the rotation reset alone; the words after it (+44, +48,
   // still the block's records here) are left.
-  expect_effect(kWork, identity_and({{0, 1, 0x06}, {8, 1, 5}, {64, 4, 0x808080}}));
+  expect_effect(kWork, identity_and({{0, 1, 0x07}, {8, 1, 5}, {64, 4, 0x808080}}));
   call(kBlockInit, kWork);
   EXPECT_EQ(state(), 5u);
   EXPECT_EQ(peek32(kWork + 44), kOwnRecord);
@@ -600,6 +610,7 @@ TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
   poke8(kWork + 8, 5);
   poke32(kWork + 68, kCell);
   poke32(kWork + 44, kNewRecord);
+  poke32(kWork + 72, 0);  // the hum counter as the set-up starts it on a rand of 0
   rands = {63};
   // Neither generator down: both flags tested, the bright colour's rand.
   const calls up{test(1544), test(1545), {"rand", {}}};
@@ -694,6 +705,10 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
 
   fill(0x8012256C, 16 * 8 + 50, 0xAB);
   poke8(kWork + 3, 0xA0);
+  // As the barrier's set-up leaves it (a rand of 0): no shift yet, the hum
+  // counter at 0.
+  poke8(kWork + 10, 0);
+  poke32(kWork + 72, 0);
   // The shimmer: the 16 entries written back into the model, the 25
   // heights' jitter, then the glow of a barrier without the hum.
   calls shimmer;
@@ -720,7 +735,7 @@ TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
   expect_calls(saves);
   // The barrier's set-up with its cell: the cell's own word and the
   // replacement record; the hum counter from rand 0.
-  expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x46}, {8, 1, 5}, {10, 1, 0},
+  expect_effect(kWork, reset_matrix_and(4096, {{0, 1, 0x47}, {8, 1, 5}, {10, 1, 0},
                                                {12, 4, kOwnRecord}, {16, 4, 0x8011CD20},
                                                {44, 4, kNewRecord}, {64, 4, 0x02808080},
                                                {68, 4, kCell}, {72, 4, 0}}));

@@ -31,10 +31,14 @@ class St00LeaperTest : public st00_stage::St00Test {
  protected:
   St00LeaperTest() : St00Test() {
     load(&q5_st00::kModule);
-    fill(kWork, 960, 0);
+    // The leaper in its slot over what the slot held (the pool's pattern),
+    // as the allocator hands it out: shown, class 5.
+    as_allocated(kWork, true);
     poke8(kWork, 3);
-    poke8(kWork + 1, 34);
     poke8(kWork + 2, 5);
+    poke16(kWork + 86, kHeading);  // as its placement faces it
+    poke16(kWork + 840, 14);       // the flags its set-up gives it
+    poke32(kWork + 860, 0);        // no hit: each frame clears the hit word
     poke32(kClassParams, kClassTable);
     poke32(kClassTable + 4 * 5, kClassRecord);
     poke8(kClassRecord + 10, 12);
@@ -55,10 +59,10 @@ class St00LeaperTest : public st00_stage::St00Test {
       return 0u;
     });
   }
-  // The work at (0, y, z), its frame start taken there.
+  // The work at (kX, y, z), its frame start taken there.
   void place(int32_t y, int32_t z) {
-    put_svector(kWork + 20, 0, y, z);
-    put_vector(kWork + 28, 0, y * 65536, z * 65536);
+    put_svector(kWork + 20, kX, y, z);
+    put_vector(kWork + 28, kX * 65536, y * 65536, z * 65536);
     frame_start();
   }
   void frame_start() {
@@ -80,6 +84,10 @@ class St00LeaperTest : public st00_stage::St00Test {
   static calls walk(int32_t forward) {
     return {move(forward), collide(), {"func_80048E6C", {kWork}}};
   }
+
+  // The x the fixture places the leaper at, the heading it gives it.
+  static constexpr int32_t kX = -230;
+  static constexpr uint32_t kHeading = 0x140;
 
   uint32_t ahead = 0, contacts = 0, ground = 0;
   std::vector<int32_t> forwards;
@@ -107,7 +115,7 @@ TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
                                     {32, 4, 0},
                                     {36, 4, uint32_t(z16)},
                                     {68, 2, uint32_t(speed + 4)},
-                                    {86, 2, uint32_t(16 * (k + 1))},
+                                    {86, 2, uint32_t(kHeading + 16 * (k + 1)) & 0xFFF},
                                     {844, 2, uint32_t(uint16_t(49 - k))},
                                     {846, 2, uint32_t(pulse)}};
     if (k == 0)
@@ -122,7 +130,7 @@ TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
   }
   EXPECT_EQ(frames, 51);
   EXPECT_EQ(flags(), 0x0003u);  // sensor test off, finished
-  EXPECT_EQ(peek16(kWork + 86), 51u * 16);
+  EXPECT_EQ(peek16(kWork + 86), kHeading + 51u * 16);
   ASSERT_EQ(forwards.size(), 51u);
   std::vector<int32_t> pulse;
   for (int i = 0; i < 25; ++i) pulse.push_back(48 + 4 * i);
@@ -208,6 +216,7 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
       {"close, not in the cone", 0x0032, 124999, 0, 2, 0x0032},
   };
   uint32_t count = 12;  // the step's counter: from 0 it goes below and restarts at 12
+  poke16(kWork + 844, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
@@ -217,6 +226,11 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
     poke16(kWork + 840, c.flags);
     poke32(kWork + 128, c.dist);
     poke16(kWork + 86, 0xFFE);
+    poke8(kWork + 166, 0);  // the frame's step distance
+    // As the chase's first frame leaves it: the speed's change of 16, the
+    // speed on from it.
+    poke16(kWork + 76, 16);
+    poke16(kWork + 68, 100);
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
     ahead = c.ahead;
     // The turn, the move by the parameter byte (0 here), the ground; the
@@ -226,10 +240,12 @@ TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesI
     if (c.dist <= 124999)
       made.push_back({"func_80031DCC", {kWork + 28, 3, 64, 0x800B51CC, any_word, 1024}});
     expect_calls(made);
-    // Turned by 5; the counter; a leap keeps the previous animation; a
-    // clear sensor finishes the chase.
+    // Turned by 5; the counter (restarting the speed at 256); the speed's
+    // change; a leap keeps the previous animation; a clear sensor finishes
+    // the chase.
+    const uint32_t speed = (count == 12 ? 256 : 100) + 16;
     std::vector<field_value> fields{{9, 1, c.sub_state},      {10, 1, c.sub_state == 5 ? 0u : 1u},
-                                    {68, 2, 256},             {86, 2, 3},
+                                    {68, 2, speed},           {86, 2, 3},
                                     {840, 2, c.flags_after},  {844, 2, count--}};
     if (c.sub_state == 5) fields.push_back({172, 1, 9});
     expect_effect(kWork, fields);
@@ -277,7 +293,7 @@ TEST_F(St00LeaperTest, TheWaryLeaperGlancesFewerTimesWithThePlayerAhead) {
       calls made;
       if (frames == 0) made.push_back({"func_80036470", {kWork + 876}});
       if (frames < 9) made = plus(made, walk(-80));
-      if (frames == 17) made.push_back({"func_80031DCC", {kWork + 28, 0, 1024, 0x800B51CC, any_word, 2048}});
+      if (frames == 17) made.push_back({"func_80031DCC", {kWork + 28, kHeading, 1024, 0x800B51CC, any_word, 2048}});
       expect_calls(made);
       // Frame f: the crouch (animation 7, timer 12) counted at once; 80
       // back a frame on the ground at 0 while the timer is above 2; at
@@ -290,10 +306,11 @@ TEST_F(St00LeaperTest, TheWaryLeaperGlancesFewerTimesWithThePlayerAhead) {
         const int32_t z16 = -80 * 4096 * int32_t(moved);
         fields = {{22, 2, 0}, {24, 2, uint32_t(uint16_t(z16 >> 16))}, {32, 4, 0}, {36, 4, uint32_t(z16)}};
       }
-      if (f == 0) fields.insert(fields.end(), {{10, 1, 1}, {172, 1, 7}, {848, 2, 0}});
+      // The crouch's frame also switches the zone record off (+7).
+      if (f == 0) fields.insert(fields.end(), {{10, 1, 1}, {172, 1, 7}, {848, 2, 0}, {883, 1, 0}});
       if (f < 12) fields.push_back({844, 2, 11 - f});
       if (f == 12)
-        fields.insert(fields.end(), {{10, 1, 2}, {172, 1, 12 + (c.random & 1)}, {840, 2, 0x20}, {844, 2, 4}});
+        fields.insert(fields.end(), {{10, 1, 2}, {172, 1, 12 + (c.random & 1)}, {840, 2, 14 | 0x20}, {844, 2, 4}});
       if (f > 12 && f < 17) fields.push_back({844, 2, 16 - f});
       if (f == 17)
         fields.insert(fields.end(), {{10, 1, 3}, {172, 1, 14 + (c.random & 1)},
@@ -345,7 +362,8 @@ TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
   // The backing off finds the ground at 0, 100 below the frame's start:
   // each step is undone, the work stays at (0, -100, 0).
   expect_calls(walk(-80));
-  expect_effect(kWork, {{10, 1, 1}, {172, 1, 7}, {840, 2, 0}, {844, 2, 8}, {848, 2, 12}});
+  // The sensor test off (already so in the set-up's flags 14).
+  expect_effect(kWork, {{10, 1, 1}, {172, 1, 7}, {840, 2, 14}, {844, 2, 8}, {848, 2, 12}});
   call(kLeap, kWork);
   EXPECT_EQ(peek16(kWork + 848), 12u);  // the class's attack power
   for (uint32_t i = 0; i < 8; ++i) {
@@ -421,7 +439,7 @@ TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
                                    {32, 4, uint32_t(-100 * 65536)},
                                    {36, 4, 0},
                                    {844, 2, uint32_t(9 - frames)}};
-    if (frames == 9) slide.push_back({840, 2, 1});
+    if (frames == 9) slide.push_back({840, 2, 14 | 1});
     expect_effect(kWork, slide);
     call(kLeap, kWork);
     ++frames;

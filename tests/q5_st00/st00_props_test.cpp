@@ -39,8 +39,14 @@ class St00PropsTest : public st00_stage::St00Test {
     also_writes_works_listed(port_test::kStageEventState + 36, 32);
     event_camera_written();
     load(&q5_st00::kModule);
-    fill(kWork, 72, 0);
-    fill(kFx, 72, 0xEE);
+    // The prop over what its record held (the pattern), as the allocator
+    // hands it out and its placement leaves it: in use, at (kX, kY, kZ);
+    // the effect's record patterned too.
+    fill_pattern(kWork, 72);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
+    put_svector(kWork + 56, kX, kY, kZ);
+    fill_pattern(kFx, 72);
     poke32(kCastTable, kLead);
     poke32(kCastTable + 4 * 7, kSlot7);
     poke32(kCastTable + 4 * 10, kSlot10);
@@ -50,7 +56,10 @@ class St00PropsTest : public st00_stage::St00Test {
       rands.pop_front();
       return r;
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return pool; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (pool != 0) as_allocated(pool, false);  // as the allocator hands it out
+      return pool;
+    });
     for (const char* quiet : {"func_80031988", "func_8002F9C4", "RotMatrix", "RotMatrixY",
                               "MulMatrix0", "ScaleMatrix", "ApplyMatrixSV"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -66,17 +75,20 @@ class St00PropsTest : public st00_stage::St00Test {
     return peek32(kWork + 44) == 0 && peek32(kWork + 48) == 0 && peek32(kWork + 52) == 0;
   }
 
+  // Where the fixture places the prop.
+  static constexpr int32_t kX = 150, kY = -36, kZ = 420;
+
   std::deque<uint32_t> rands;
   uint32_t pool = kFx;
   static uint32_t h(int32_t v) { return uint32_t(v) & 0xFFFF; }
-  // A particle effect as a prop's spawner sets it up: alive, class `cls`
-  // in its class word and in +12, +8 cleared, the variant +15 (-1: none
-  // written), at (x, y, z).
+  // A particle effect as a prop's spawner sets up the work the allocator
+  // hands it: alive, class `cls` in its class word and in +12, +8 cleared,
+  // the variant +15 (-1: none written), at (x, y, z).
   static std::vector<field_value> spawned(uint32_t cls, int32_t variant, int32_t x, int32_t y, int32_t z) {
     std::vector<field_value> f = {{0, 1, 1}, {2, 2, cls}, {8, 2, 0}, {12, 2, cls},
                                   {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}};
     if (variant >= 0) f.push_back({15, 1, uint32_t(variant)});
-    return f;
+    return merged({handed_out(false), f});
   }
 
   // The identity matrix: 4096 on the diagonal, 0 elsewhere, the pad and
@@ -380,7 +392,7 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   expect_calls({kRand, kAlloc, kRand, kRand, kRand, kRand});
   expect_effect(kWork, {{58, 2, 0xFFFE}, {68, 4, 85632}});
   // The debris: its draws after the discarded one all 1 (odd: minus).
-  expect_effect(kFx, spawned(3, 0, 0 - 386, -2 + 1 - 207, 0 - 64));
+  expect_effect(kFx, spawned(3, 0, kX - 386, -2 + 1 - 207, kZ - 64));
   expect_effect(kCameraY, 4, {});
   call(0x80113600, kWork);  // speed 1.31: y -2
   EXPECT_EQ(y(), -2);
@@ -395,7 +407,7 @@ TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
   pool = kFx;
   expect_calls({kAlloc});  // the impact
   expect_effect(kWork, {{10, 1, 2}, {58, 2, 3}, {68, 4, 3 * 85632}});
-  expect_effect(kFx, spawned(4, -1, 0, 0, 0));
+  expect_effect(kFx, spawned(4, -1, kX, 0, kZ));
   expect_effect(kCameraY, 4, {{0, 4, 0x00600000}});  // the view jolted down 16
   call(0x80113600, kWork);  // 3.92: lands
   EXPECT_EQ(y(), 3);
@@ -521,14 +533,15 @@ TEST_F(St00PropsTest, LookResetAndFollowSlot) {
   expect_calls({});
   expect_effect(kWork, {});  // no request: nothing
   call(0x801137A4, kWork);
-  EXPECT_EQ(peek8(kWork), 0u);
+  EXPECT_EQ(peek8(kWork), 1u);  // as placed
   poke8(kWork + 12, 3);
   expect_calls({});
-  expect_effect(kWork, identity_and({{0, 1, 0x06}, {12, 1, 0}, {64, 4, 0x808080}}));
+  // The drawn bits over the placement's 1.
+  expect_effect(kWork, identity_and({{0, 1, 0x07}, {12, 1, 0}, {64, 4, 0x808080}}));
   call(0x801137A4, kWork);
   EXPECT_EQ(peek32(kWork + 64), 0x808080u);
   EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(peek8(kWork), 0x06u);
+  EXPECT_EQ(peek8(kWork), 0x07u);
   EXPECT_TRUE(identity());
 
   put_words(kSlot7 + 56, {0x00200010, 0x00000030});
@@ -563,7 +576,7 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
   };
   for (const spawn_case& c : cases) {
     SCOPED_TRACE(c.entry);
-    fill(kFx, 72, 0xEE);
+    fill_pattern(kFx, 72);
     rands = c.rands;
     calls made{kAlloc};
     const size_t draws = c.entry == 0x80113E10 ? 1 : c.entry == 0x80113C30 ? 0
@@ -577,7 +590,7 @@ TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
     EXPECT_EQ(peek16(kFx + 12), c.cls);
     EXPECT_EQ(peek8(kFx), 1u);
     EXPECT_EQ(peek16(kFx + 8), 0u);
-    EXPECT_EQ(peek8(kFx + 15), c.variant);
+    EXPECT_EQ(peek8(kFx + 15), c.variant == 0xEE ? 0u : c.variant);  // else as handed out
     EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 28), peek_s16(kFx + 30), peek_s16(kFx + 32)}),
               (std::vector<int32_t>{c.x, c.y, c.z}));
   }
@@ -602,7 +615,7 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   poke16(0x8011C940 + 10, 30);
   poke8(kWork + 3, 1);
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}}});
-  expect_effect(kWork, identity_and({{0, 1, 0x06}, {8, 1, 1}, {13, 1, 100}, {56, 2, 10},
+  expect_effect(kWork, identity_and({{0, 1, 0x07}, {8, 1, 1}, {13, 1, 100}, {56, 2, 10},
                                      {58, 2, 20}, {60, 2, 30}, {64, 4, 0x2C808080}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork) & 0x06, 0x06u);
@@ -658,7 +671,7 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
 // the body runs the state's routine by +9 and scales width and depth alone.
 TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
   constexpr uint32_t kRoutine = 0x801F0000;
-  fill(kWork, 72, 0x5D);
+  fill_pattern(kWork, 72);
   poke8(kWork, 0x01);
   poke8(kWork + 3, 2);
   poke8(kWork + 8, 0);

@@ -90,8 +90,11 @@ TEST_F(St00RoadTest, ANewGameReachesTheOpeningsRequestForRoom1) {
     call(kOpening, kEvent);
     ++frames;
     if (peek32(kEvent + 164) == kScript && peek32(kCast0) == 0) {
-      fill(kActor, 16, 0);
-      poke32(kCast0, kActor);  // the set-up's spawn made the actor
+      // The set-up's spawn made the actor: over what its record held (the
+      // pattern), as the allocator hands it out.
+      fill_pattern(kActor, 960);
+      as_allocated(kActor, true);
+      poke32(kCast0, kActor);
     }
   }
   // Fade wait, hold, sound file, CD, 55 frames, set-up, 40 + 44 play

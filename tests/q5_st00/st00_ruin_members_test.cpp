@@ -44,8 +44,10 @@ class St00RuinMembersTest : public st00_stage::St00Test {
       answer_import(quiet, [](const port_test::import_call&) { return 1u; });
   }
   uint32_t take(const pool& p, uint32_t n, uint32_t slot_id) {
+    // The work over what the slot held (the pool's pattern), as the
+    // allocator hands it out, in use.
     poke32(p.mask, peek32(p.mask) | (0x80000000u >> n));
-    fill(p.work(n), p.size, 0);
+    as_allocated(p.work(n), p.size != 72 && p.size != 80);
     poke8(p.work(n), 1);
     poke8(p.work(n) + 1, slot_id);
     return p.work(n);
@@ -63,6 +65,11 @@ class St00RuinMembersTest : public st00_stage::St00Test {
 TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame) {
   const uint32_t giant = take(kPool1444, 1, 65);
   poke32(giant + 136, 0x80123450);
+  // The giant's joint -2 as its frame leaves it: its place (8 bytes at
+  // +384 - 16) and its matrix (32 bytes at +576 - 64).
+  put_svector(giant + 368, 310, -45, 820);
+  poke16(giant + 374, 0x0707);
+  for (uint32_t k = 0; k < 32; ++k) poke8(giant + 512 + k, uint8_t(0x30 + k));
   put_words(kPartSubStates, {kRoutine});
   const struct {
     uint32_t start_flags, drawn;
@@ -88,9 +95,18 @@ TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame
     // The set-up: the giant, drawn unless +14 bit 0, the cleared angles
     // and records, the giant's +136, 16 in the flags, the joint, the hit
     // record off, the scale, 1024 points, the neutral colour, mode 1.
-    // The main then: the random word; riding its giant's joint -2 (the
-    // giant's records there are 0) or, hidden, its own matrix (left 0 by
-    // the kit's empty sine table).
+    // The main then: the start-of-frame copies (the angles as the set-up
+    // cleared them), the random word; drawn, riding its giant's joint -2:
+    // the joint's place in both forms and in +172, its matrix; hidden, its
+    // own place and matrix kept.
+    const std::vector<uint8_t> before = bytes(p, 268);
+    std::vector<field_value> riding;
+    if (c.drawn) {
+      riding = {{20, 2, 310}, {22, 2, uint32_t(uint16_t(-45))}, {24, 2, 820}, {26, 2, 0x0707},
+                {28, 4, 310u << 16}, {32, 4, uint32_t(-45 * 65536)}, {36, 4, 820u << 16},
+                {172, 2, 310}, {174, 2, uint32_t(uint16_t(-45))}, {176, 2, 820}};
+      for (uint32_t k = 0; k < 32; ++k) riding.push_back({140 + k, 1, 0x30 + k});
+    }
     std::vector<field_value> fields{
         {0, 1, 1u | c.drawn}, {8, 4, 1},          {84, 4, 0},          {88, 4, 0},
         {100, 4, 0},          {110, 2, 1024},     {112, 4, 0},         {116, 4, 0},
@@ -98,7 +114,7 @@ TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame
         {188, 2, 16},         {190, 2, 0x1234},   {192, 4, 0},         {196, 4, 0},
         {208, 4, 0},          {231, 1, 0},        {240, 4, giant},     {244, 4, 4096},
         {248, 4, 4096},       {252, 4, 4096}};
-    expect_effect(p, fields);
+    expect_effect(p, merged({start_copies(before), {{92, 4, 0}, {96, 4, 0}}, riding, fields}));
     call(kPartInit, p);
     EXPECT_EQ(peek32(p + 240), giant);
     EXPECT_EQ(peek8(p) & 0x02, c.drawn);
@@ -228,6 +244,7 @@ class St00BlockFrameTest : public St00RuinMembersTest {
     put_svector(block + 56, 300, -64, -700);
     poke32(block + 64, 0x808080);
     poke16(block + 68, 160);
+    poke32(block + 48, 0);  // no hit yet
   }
   uint32_t block = 0;
   // A frame's calls: the random word, [the hit's sound], the sub-state's

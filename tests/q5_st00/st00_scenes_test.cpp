@@ -49,16 +49,22 @@ class St00ScenesTest : public st00_stage::St00Test {
     event_camera_written();
     scene_variables_written();
     load(&q5_st00::kModule);
-    fill(kEvent, 168, 0);
-    poke8(kEvent, 1);
+    event_state_started(1);
     for (uint32_t n = 0; n < 17; ++n) {
-      fill(slot_work(n), kWorkBytes, 0x5A);
+      cast_member(n);
       poke32(kCastTable + 4 * n, slot_work(n));
     }
-    answer_import("func_80031618",
-                  [this](const port_test::import_call&) { return take(allocs72); });
-    answer_import("func_800316BC",
-                  [this](const port_test::import_call&) { return take(allocs_eve); });
+    // The allocators hand out their works as the pools do.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      const uint32_t w = take(allocs72);
+      if (w != 0) as_allocated(w, false);
+      return w;
+    });
+    answer_import("func_800316BC", [this](const port_test::import_call&) {
+      const uint32_t w = take(allocs_eve);
+      if (w != 0) as_allocated(w, false);
+      return w;
+    });
     answer_import("func_8001EAE8", [this](const port_test::import_call&) { return take(spawns); });
     answer_import("rand", [this](const port_test::import_call&) { return take(randoms); });
     for (const char* quiet : {"func_8002F9C4", "func_8001E6C0", "func_80031988",
@@ -66,6 +72,12 @@ class St00ScenesTest : public st00_stage::St00Test {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
 
+  // Cast slot n's work over what its record held (the pattern): in use and
+  // drawn.
+  void cast_member(uint32_t n) {
+    fill_pattern(slot_work(n), kWorkBytes);
+    poke8(slot_work(n), 0x03);
+  }
   static uint32_t take(std::deque<uint32_t>& q) {
     if (q.empty()) return 0;
     const uint32_t v = q.front();
@@ -106,18 +118,19 @@ class St00ScenesTest : public st00_stage::St00Test {
   // red +8, green +12, blue +16 and mode +20 bytes, the five burst words
   // +24 to +40.
   void expect_scene(std::vector<field_value> fields) { expect_effect(kShake, 44, std::move(fields)); }
-  // A 72-byte work a cue makes: active, its class and subtype, bytes +12
-  // to +14, its i16 place.
+  // A 72-byte work a cue makes of the one the allocator hands it: active,
+  // its class and subtype, bytes +12 to +14, its i16 place.
   static std::vector<field_value> made_work(uint32_t cls, uint32_t sub, uint32_t b12, uint32_t b14,
                                             int32_t x, int32_t y, int32_t z) {
-    return {{0, 1, 1},  {2, 1, cls},     {3, 1, sub},     {12, 1, b12},
-            {13, 1, 0}, {14, 1, b14},    {28, 2, h(x)},   {30, 2, h(y)}, {32, 2, h(z)}};
+    return merged({handed_out(false),
+                   {{0, 1, 1},  {2, 1, cls},     {3, 1, sub},     {12, 1, b12},
+                    {13, 1, 0}, {14, 1, b14},    {28, 2, h(x)},   {30, 2, h(y)}, {32, 2, h(z)}}});
   }
 
-  // A puff of step o: halfword +2 = 0x83 (class 0x83, subtype 0), active,
-  // at its i16 place.
+  // A puff of step o, of the work the allocator hands it: halfword +2 =
+  // 0x83 (class 0x83, subtype 0), active, at its i16 place.
   static fields puff(int32_t x, int32_t y, int32_t z) {
-    return {{0, 1, 1}, {2, 2, 0x83}, {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}};
+    return merged({handed_out(false), {{0, 1, 1}, {2, 2, 0x83}, {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}}});
   }
 
   std::deque<uint32_t> allocs72, allocs_eve, spawns, randoms;
@@ -259,15 +272,14 @@ TEST_F(St00ScenesTest, OpeningStepOPuffsForThirtyOneFrames) {
   EXPECT_EQ(made, 62u);
 
   // The puffs' fields: class 0x83, active, x, y, z from fresh randoms.
-  allocs72 = {kNewWorks, kNewWorks + 0x100};
-  fill(kNewWorks, 0x200, 0);
+  allocs72 = fresh(2);
   randoms = {63, 0, 31, 0, 31, 63};
   at_frame(30);
   expect_calls({kAlloc72, kRand, kRand, kRand, kAlloc72, kRand, kRand, kRand});
   expect_effect(kNewWorks, puff(100 + 32, -50 - 15, 1000 + 0));
   expect_effect(kNewWorks + 0x100, puff(100 - 31, -50 + 16, 1000 + 32));
   call(0x80100D6C, kEvent);
-  EXPECT_EQ(bytes(kNewWorks, 4), (std::vector<uint8_t>{1, 0, 0x83, 0}));
+  EXPECT_EQ(bytes(kNewWorks, 4), (std::vector<uint8_t>{1, pattern_at(1), 0x83, 0}));
   EXPECT_EQ((std::vector<int32_t>{peek_s16(kNewWorks + 28), peek_s16(kNewWorks + 30),
                                    peek_s16(kNewWorks + 32)}),
             (std::vector<int32_t>{100 + 32, -50 - 15, 1000 + 0}));
@@ -308,7 +320,8 @@ TEST_F(St00ScenesTest, StepsWriteTheirSlotsOnTheirFrames) {
   };
   const auto state_is = [](uint32_t x) { return state_of(x); };
   const auto with = [](const fields& a, const fields& b) { return merged({a, b}); };
-  const uint32_t p = 0x5A5A5A5A;  // what the slots' words hold before
+  // What the slots' words +32 and +36 hold before.
+  const uint32_t y0 = pattern_word_at(32), z0 = pattern_word_at(36);
   const cue_frame cases[] = {
       {"opening a 0", 0x80100738, 0, {{0, {{350, 2, 0x4210}}}, {3, {{64, 4, 0x808080}}}},
        {{4, 1, 1}, {8, 1, 64}, {12, 1, 64}, {16, 1, 64}, {20, 1, 2}}},
@@ -324,12 +337,12 @@ TEST_F(St00ScenesTest, StepsWriteTheirSlotsOnTheirFrames) {
       {"opening f 30", 0x80100920, 30, {{0, state_is(3)}}, {}},
       {"opening g 210", 0x801009B0, 210, {{0, state_is(5)}}, {}},
       {"opening g 370", 0x801009B0, 370, {{2, {{9, 1, 1}}}}, {}},  // its step byte left
-      {"opening h", 0x80100A3C, 50, {{0, with(state_is(8), fields{{32, 4, p + 0x500000}})}}, {}},
+      {"opening h", 0x80100A3C, 50, {{0, with(state_is(8), fields{{32, 4, y0 + 0x500000}})}}, {}},
       {"opening i", 0x80100A70, 60, {{2, state_is(2)}}, {}},
-      {"opening k", 0x80100BE8, 0, {{2, {{0, 1, 0x58}}}, {0, state_is(10)}}, {}},  // drawn bit off
+      {"opening k", 0x80100BE8, 0, {{2, {{0, 1, 0x01}}}, {0, state_is(10)}}, {}},  // drawn bit off
       {"opening l 0", 0x80100C30, 0, {{0, with(fields{{28, 4, 0}, {32, 4, 0}, {86, 2, 0}}, state_is(11))}}, {}},
       {"opening l 68", 0x80100C30, 68, {{3, state_is(3)}}, {}},
-      {"opening n", 0x80100D34, 0, {{0, with(state_is(12), fields{{36, 4, p + 0xC80000}})}}, {}},
+      {"opening n", 0x80100D34, 0, {{0, with(state_is(12), fields{{36, 4, z0 + 0xC80000}})}}, {}},
       {"defeat c", 0x80101D88, 35, {{1, {{296, 1, 12}}}}, {}},
       {"closing b 130", 0x8010141C, 130, {{3, {{12, 1, 1}}}, {2, {{12, 1, 1}}}}, {}},
       {"closing e", 0x801014EC, 0,
@@ -343,7 +356,7 @@ TEST_F(St00ScenesTest, StepsWriteTheirSlotsOnTheirFrames) {
   };
   for (const cue_frame& c : cases) {
     SCOPED_TRACE(c.name);
-    for (uint32_t n = 0; n < 17; ++n) fill(slot_work(n), kWorkBytes, 0x5A);
+    for (uint32_t n = 0; n < 17; ++n) cast_member(n);
     at_frame(c.frame - 1);
     expect_calls({});
     call(c.entry, kEvent);  // the frame before does nothing
@@ -363,7 +376,7 @@ TEST_F(St00ScenesTest, CuesSkipEmptySlots) {
   expect_slot(0, state_of(10));
   call(0x80100BE8, kEvent);  // slot 2's flag, then slot 0's state
   EXPECT_EQ(peek8(slot_work(0) + 9), 10u);
-  EXPECT_EQ(peek8(slot_work(2)), 0x5Au);
+  EXPECT_EQ(peek8(slot_work(2)), 0x03u);
 }
 
 // The closing's first step spans 537 frames; its cues act on six of them.
@@ -411,7 +424,7 @@ TEST_F(St00ScenesTest, ClosingStepsNAndQChangeOneByteOfSlot4) {
   expect_slot(0, state_of(11));
   expect_slot(4, {{0, 1, 0x03}, {9, 1, 1}});  // drawn, its step byte left
   call(0x80101794, kEvent);
-  EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{0x5A, 1, 0x5A}));
+  EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{pattern_at(8), 1, pattern_at(10)}));
   EXPECT_EQ(peek8(slot_work(4)), 0x03u);
   EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{11, 0}));
   at_frame(0);
@@ -419,7 +432,7 @@ TEST_F(St00ScenesTest, ClosingStepsNAndQChangeOneByteOfSlot4) {
   expect_slot(1, state_of(0));
   expect_slot(4, {{10, 1, 2}});  // its state byte left
   call(0x80101844, kEvent);
-  EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{0x5A, 1, 2}));
+  EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{pattern_at(8), 1, 2}));
   EXPECT_EQ(bytes(slot_work(1) + 9, 2), (std::vector<uint8_t>{0, 0}));
 }
 
@@ -436,17 +449,17 @@ TEST_F(St00ScenesTest, OpeningEventWorks) {
 
   allocs_eve = fresh(3);
   allocs_eve[1] = 0;
-  for (uint32_t w : {kNewWorks, kNewWorks + 0x200}) fill(w, 8, 0x77);
   at_frame(0);
   const expected_call eve{"func_800316BC", {}};
   expect_calls({eve, eve, eve});
-  // Active, routine bytes +4 and +5 clear: (3, 2), the missing (3, 3),
-  // then (4, 0).
-  expect_effect(kNewWorks, {{0, 1, 1}, {2, 1, 3}, {3, 1, 2}, {4, 1, 0}, {5, 1, 0}});
-  expect_effect(kNewWorks + 0x200, {{0, 1, 1}, {2, 1, 4}, {3, 1, 0}, {4, 1, 0}, {5, 1, 0}});
+  // Of the works the allocator hands out: active, routine bytes +4 and +5
+  // clear: (3, 2), the missing (3, 3), then (4, 0).
+  expect_effect(kNewWorks, merged({handed_out(false), {{0, 1, 1}, {2, 1, 3}, {3, 1, 2}, {4, 1, 0}, {5, 1, 0}}}));
+  expect_effect(kNewWorks + 0x200,
+                merged({handed_out(false), {{0, 1, 1}, {2, 1, 4}, {3, 1, 0}, {4, 1, 0}, {5, 1, 0}}}));
   call(0x80100A94, kEvent);
-  EXPECT_EQ(bytes(kNewWorks, 6), (std::vector<uint8_t>{1, 0x77, 3, 2, 0, 0}));
-  EXPECT_EQ(bytes(kNewWorks + 0x200, 6), (std::vector<uint8_t>{1, 0x77, 4, 0, 0, 0}));
+  EXPECT_EQ(bytes(kNewWorks, 6), (std::vector<uint8_t>{1, pattern_at(1), 3, 2, 0, 0}));
+  EXPECT_EQ(bytes(kNewWorks + 0x200, 6), (std::vector<uint8_t>{1, pattern_at(1), 4, 0, 0, 0}));
   for (auto [f, slot, state] : {std::tuple{26, 8u, 1u}, {33, 9u, 1u}, {40, 7u, 1u}, {49, 0u, 9u}}) {
     at_frame(f);
     expect_calls({});
@@ -459,21 +472,22 @@ TEST_F(St00ScenesTest, OpeningEventWorks) {
 }
 
 // Step f makes the second glow on frame 96; the defeat's and closing's
-// flashes keep the subtype the pool gave.
+// flashes keep the subtype the pool gave (0).
 TEST_F(St00ScenesTest, WorksMadeByCues) {
   struct made { uint32_t entry; int32_t frame; std::vector<uint8_t> head; std::vector<int32_t> pos;
                 std::vector<uint8_t> bytes12; fields work; };
   const made cases[] = {
-      {0x80100920, 96, {1, 0x5A, 2, 1}, {16, -404, 3568}, {2, 0, 0}, made_work(2, 1, 2, 0, 16, -404, 3568)},
-      {0x80101DE4, 60, {1, 0x5A, 5, 0x5A}, {-256, -728, -880}, {5, 0, 2},
-       {{0, 1, 1}, {2, 1, 5}, {12, 1, 5}, {13, 1, 0}, {14, 1, 2}, {28, 2, h(-256)}, {30, 2, h(-728)}, {32, 2, h(-880)}}},
-      {0x80101528, 0, {1, 0x5A, 5, 0x5A}, {500, -7504, 236}, {5, 0, 2},
-       {{0, 1, 1}, {2, 1, 5}, {12, 1, 5}, {13, 1, 0}, {14, 1, 2}, {28, 2, 500}, {30, 2, h(-7504)}, {32, 2, 236}}},
+      {0x80100920, 96, {1, pattern_at(1), 2, 1}, {16, -404, 3568}, {2, 0, 0}, made_work(2, 1, 2, 0, 16, -404, 3568)},
+      {0x80101DE4, 60, {1, pattern_at(1), 5, 0}, {-256, -728, -880}, {5, 0, 2},
+       merged({handed_out(false), {{0, 1, 1}, {2, 1, 5}, {12, 1, 5}, {13, 1, 0}, {14, 1, 2}, {28, 2, h(-256)},
+                                   {30, 2, h(-728)}, {32, 2, h(-880)}}})},
+      {0x80101528, 0, {1, pattern_at(1), 5, 0}, {500, -7504, 236}, {5, 0, 2},
+       merged({handed_out(false), {{0, 1, 1}, {2, 1, 5}, {12, 1, 5}, {13, 1, 0}, {14, 1, 2}, {28, 2, 500},
+                                   {30, 2, h(-7504)}, {32, 2, 236}}})},
   };
   for (const made& c : cases) {
     SCOPED_TRACE(c.entry);
-    fill(kNewWorks, 0x100, 0x5A);
-    allocs72 = {kNewWorks};
+    allocs72 = fresh(1);
     at_frame(c.frame);
     expect_calls({kAlloc72});
     expect_effect(kNewWorks, c.work);
@@ -534,13 +548,14 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
   // A burst: the library's spawn at a point in the routine's frame, bytes
   // +14 and +15 = 1, no pre-run, word +40 = -2, bit 0x20 of +6 clear.
   const expected_call burst{0x80116D60u, {port_test::any_word, 1, 1, 0, uint32_t(-2), 0}};
-  // The library's emitter in work w: active, class 0, +12 = 0, bytes +14
-  // and +15, its point, no pre-run, word +40, bit 0x20 of +6 cleared (its
-  // other bits kept).
-  const auto emitter = [this](uint32_t w, int32_t x, int32_t y, int32_t z) {
-    return fields{{0, 1, 1},     {2, 2, 0},     {6, 1, peek8(w + 6) & ~0x20u}, {12, 1, 0},  {14, 1, 1},
-                  {15, 1, 1},    {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}, {38, 2, 0},
-                  {40, 4, uint32_t(-2)}};
+  // The library's emitter in the work the allocator hands out: active,
+  // class 0, +12 = 0, bytes +14 and +15, its point, no pre-run, word +40,
+  // bit 0x20 of +6 cleared (the pool's run flags 3 kept).
+  const auto emitter = [](uint32_t, int32_t x, int32_t y, int32_t z) {
+    return merged({handed_out(false),
+                   fields{{0, 1, 1},     {2, 2, 0},     {6, 1, 0x03}, {12, 1, 0},  {14, 1, 1},
+                          {15, 1, 1},    {28, 2, h(x)}, {30, 2, h(y)}, {32, 2, h(z)}, {38, 2, 0},
+                          {40, 4, uint32_t(-2)}}});
   };
   expect_calls({burst, burst});
   expect_effect(kNewWorks, emitter(kNewWorks, 1000 - 64, -100 - 372, 500 + 88));
@@ -619,15 +634,15 @@ TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
   EXPECT_TRUE(calls_of("func_8002F9C4").empty());
 
   allocs72 = fresh(2);
-  fill(kNewWorks, 0x200, 0x5A);
   at_frame(0);
   expect_calls({kAlloc72, kAlloc72});
   // Two puff-stream emitters: active, class 9, +12 = 9, +13 = +14 = 0,
   // their points as 16.16 words, pitch 592, their yaws.
   const auto stream_work = [](int32_t x, int32_t y, int32_t z, uint32_t yaw) {
-    return fields{{0, 1, 1},  {2, 1, 9},  {12, 1, 9}, {13, 1, 0}, {14, 1, 0},
-                  {40, 4, uint32_t(x) << 16}, {44, 4, uint32_t(y) << 16}, {48, 4, uint32_t(z) << 16},
-                  {56, 2, 592}, {58, 2, yaw}};
+    return merged({handed_out(false),
+                   {{0, 1, 1},  {2, 1, 9},  {12, 1, 9}, {13, 1, 0}, {14, 1, 0},
+                    {40, 4, uint32_t(x) << 16}, {44, 4, uint32_t(y) << 16}, {48, 4, uint32_t(z) << 16},
+                    {56, 2, 592}, {58, 2, yaw}}});
   };
   expect_effect(kNewWorks, stream_work(608, -7536, -240, 80));
   expect_effect(kNewWorks + 0x100, stream_work(464, -7536, -176, 2272));
@@ -635,7 +650,7 @@ TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
   struct stream { uint32_t w; std::vector<int32_t> pos; int32_t yaw; };
   for (const stream& s : {stream{kNewWorks, {608, -7536, -240}, 80},
                           stream{kNewWorks + 0x100, {464, -7536, -176}, 2272}}) {
-    EXPECT_EQ(bytes(s.w, 4), (std::vector<uint8_t>{1, 0x5A, 9, 0x5A}));
+    EXPECT_EQ(bytes(s.w, 4), (std::vector<uint8_t>{1, pattern_at(1), 9, 0}));
     EXPECT_EQ(bytes(s.w + 12, 3), (std::vector<uint8_t>{9, 0, 0}));
     EXPECT_EQ((std::vector<int32_t>{peek_s32(s.w + 40), peek_s32(s.w + 44), peek_s32(s.w + 48)}),
               (std::vector<int32_t>{s.pos[0] * 65536, s.pos[1] * 65536, s.pos[2] * 65536}));

@@ -28,7 +28,10 @@ class St00UvShiftTest : public st00_stage::St00Test {
     // The blocks' texture records the shift writes (kData + 0x100 n + 0x80).
     for (uint32_t n = 0; n < 8; ++n) also_writes(kData + 0x100 * n + 0x80, 0x40);
     load(&q5_st00::kModule);
-    fill(kWork, 36, 0);
+    // The event work over what its record held (the pattern), as the
+    // allocator hands it out (state 0).
+    fill_pattern(kWork, 36);
+    as_allocated(kWork, false);
     fill_pattern(kSlots, 6 * 32);
     put_words(0x8011CE7C, {10, 11, 12});
     // Block n at kData + 0x100 n: its two records lead to two textures.

@@ -47,14 +47,19 @@ class St00ZonesTest : public st00_stage::St00Test {
                               "func_80017C30", "Cd_read_comb", "Cd_read_sync"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
-    fill(kFlagBytes + 1536 / 8, 8, 0);
-    fill(kRunner, 80, 0);
+    fill(kFlagBytes + 1536 / 8, 8, 0);  // the stage's scenario flags all clear
+    // The runner in its slot over what the slot held (the pool's pattern),
+    // as the allocator hands it out, in use.
+    as_allocated(kRunner, false);
     poke8(kRunner, 1);
     put_record(kRecord, 0, 9, 4, 6, 2, 3);
   }
   void put_record(uint32_t at, uint32_t kind, uint32_t message, int32_t x0, int32_t z0,
                   uint32_t w, uint32_t d) {
-    fill(at, 16, 0);
+    // Over what the data holds (the pattern), as the runner's start leaves
+    // it: the state word +8..+11 cleared; the counter +12 at 0.
+    fill_pattern(at, 16);
+    fill(at + 8, 6, 0);
     poke8(at, kind);
     poke8(at + 1, message);
     poke8(at + 2, uint32_t(x0));
@@ -180,6 +185,8 @@ TEST_F(St00ZonesTest, TheRunnersFrameFindsThePlayersCellAndRunsTheRoomsScriptsIn
 TEST_F(St00ZonesTest, ARoomWithoutAListRunsNoScript) {
   put_words(kRooms, {0});
   poke8(kRoom, 0);
+  put_svector(kPlayer + 20, 1536, -40, -700);
+  expect_effect(kRunner, {{56, 2, 3}, {58, 2, 0xFFFE}});  // the player's cell (3, -2) all the same
   call(kRunnerRun, kRunner);
   EXPECT_TRUE(address_calls.empty());
 }

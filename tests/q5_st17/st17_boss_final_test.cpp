@@ -31,11 +31,22 @@ class St17BossFinalTest : public st17_fixture::St17Test {
     answer_import("func_80031518", [this](const port_test::import_call&) {
       return next < pods.size() ? pods[next++] : 0u;
     });
-    fill(kWork, 1444, 0);
+    // The boss over what its record held (the pattern), as its pool hands
+    // it out.
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
     for (uint32_t k = 0; k < 64; ++k) poke16(kSine + 2 * k, uint16_t(k * 64));
     put_halves(kPodOffset, {1000, 300, -200});
     put_halves(kWork + 20, {50, -3072, 6144});
+    put_words(kWork + 28, {50u << 16, uint32_t(-3072) << 16, 6144u << 16});
     poke8(kWork + 9, 10);
+    // As the fight enters the phase: defeated (fight flag 0x40), no
+    // announcement pending, the counters as the phase's first frame clears
+    // them.
+    poke16(kExt + 20, 0x0040);
+    poke8(kExt + 320, 0);
+    put_halves(kExt + 24, {0, 0});
   }
   // The cases that run the phase over many frames and check where it ends:
   // their single frames are the frame rows' (the entrance's at its own
@@ -75,9 +86,9 @@ TEST_F(St17BossFinalTest, EntranceEndsOnItsSpotWithPartNineOpen) {
   EXPECT_EQ(peek_s16(kWork + 22), -512);
   EXPECT_EQ(peek_s16(kWork + 24), 6656);
   EXPECT_EQ(peek32(kWork + 36), 0x1A000000u);
-  EXPECT_EQ(peek32(kWork + 28), 0u) << "x's 16.16 word is not rewritten";
+  EXPECT_EQ(peek32(kWork + 28), 50u << 16) << "x's 16.16 word is not rewritten";
   EXPECT_EQ(peek_s16(kWork + 68), 9) << "x is not integrated";
-  EXPECT_EQ(peek16(kExt + 20), 0x80u);
+  EXPECT_EQ(peek16(kExt + 20), 0xC0u);  // part 9 open besides the defeat
   EXPECT_EQ(peek_s16(kExt + 28), -512);
   EXPECT_EQ(peek_s16(kExt + 26), 1);
   frame(kSpawn);
@@ -173,8 +184,13 @@ TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
     poke8(kWork + 10, uint8_t(c.step));
     poke32(kExt + 4, c.held ? kPodA : 0);
     poke32(kExt + 8, c.held ? kPodB : 0);
-    fill(kPodA, 268, 0);
-    fill(kPodB, 268, 0);
+    // The pods as the boss spawned them: active, class 2, not finished.
+    for (uint32_t pod : {kPodA, kPodB}) {
+      fill_pattern(pod, 268);
+      as_allocated(pod, true);
+      put_words(pod, {0x00000201});
+      put_halves(pod + 12, {0});
+    }
     poke16(kExt + 24, 5);
     poke16(kExt + 26, 60);
     poke16(kExt + 20, c.flags);
@@ -274,8 +290,13 @@ TEST_F(St17BossFinalTest, EachFinalFrameOnItsStep) {
     poke8(kExt + 320, 0x01);
     poke32(kExt + 4, r.held ? kPodA : 0);
     poke32(kExt + 8, r.held ? kPodB : 0);
-    fill_pattern(kPodA, 268);
-    fill_pattern(kPodB, 268);
+    // The pods as the boss spawned them: active, class 2, not finished.
+    for (uint32_t pod : {kPodA, kPodB}) {
+      fill_pattern(pod, 268);
+      as_allocated(pod, true);
+      put_words(pod, {0x00000201});
+      put_halves(pod + 12, {0});
+    }
     poke8(kPodA + 12, 0);
     poke8(kPodB + 12, r.done);
     pods = {kPodA, kPodB};

@@ -25,11 +25,21 @@ class St17BossFlightTest : public st17_fixture::St17Test {
   void whole_flight() {
     effects_not_stated("a flight of hundreds of frames whose single frames the frame rows state");
   }
+  // A boss over what its record held (the pattern), in the fight (state
+  // 1) entering `phase` at its first step from rest at (x, y, z): its
+  // velocity and acceleration 0, its fight flags and the phase's counter
+  // clear.
   void start(uint32_t work, uint32_t phase, int x, int y, int z) {
-    fill(work, 1444, 0);
+    fill_pattern(work, 1444);
+    as_allocated(work, true);
+    poke8(work, 1);
     poke8(work + 8, 1);
     poke8(work + 9, uint8_t(phase));
     put_halves(work + 20, {x, y, z});
+    put_words(work + 28, {uint32_t(x) << 16, uint32_t(y) << 16, uint32_t(z) << 16});
+    put_halves(work + 68, {0, 0, 0});
+    put_halves(work + 76, {0, 0, 0});
+    put_halves(work + 960 + 20, {0, 0, 0});
   }
   void frame(uint32_t routine, uint32_t work) { call(routine, work, work + 960); }
   bool done(uint32_t work) { return (peek16(work + 960 + 20) & 1) != 0; }
@@ -169,7 +179,7 @@ TEST_F(St17BossFlightTest, EachFlightFrameStepsScriptMotionAndSnap) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kWorkA, 1444, 0x3C);
+    fill_pattern(kWorkA, 1444);
     poke8(kWorkA + 8, 1);
     poke8(kWorkA + 9, r.phase);
     poke8(kWorkA + 10, r.step);

@@ -26,7 +26,11 @@ class St17BossPartsTest : public st17_fixture::St17Test {
   St17BossPartsTest() {
     declare_work(kWork, 1444);  // the boss: a 1444-byte work (extension at +960), outside the pools
     record({"Sound_call2", "MojiTaskExec2", "func_80053AA4", "func_8001D494"});
-    answer_import("func_80031618", [this](const port_test::import_call&) { return pool; });
+    // The 72-byte allocator hands out its work as it does in the game.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (pool != 0) as_allocated(pool, false);
+      return pool;
+    });
     // The boss over the pattern, with what the routines read seeded: no
     // hit in the parts' hit records, the fight flags, the announcement
     // bytes, the sequencer, the glow and the frame counter clear.
@@ -264,11 +268,11 @@ TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
     // The effect as the part's row sets it up: class 20 follows the point
     // through its address, the common class 128 / 0x41 takes a copy of it.
     if (c.part == 4)
-      expect_effect(kFx, {{0, 1, 5}, {2, 2, c.class_subtype}, {4, 1, 0}, {13, 1, 1},
-                          {56, 4, 0x00060005}, {60, 4, 0x00080007}});
+      expect_effect(kFx, merged({handed_out(false), {{0, 1, 5}, {2, 2, c.class_subtype}, {4, 1, 0}, {13, 1, 1},
+                                                     {56, 4, 0x00060005}, {60, 4, 0x00080007}}}));
     else
-      expect_effect(kFx, {{0, 1, 1}, {2, 2, c.class_subtype}, {4, 1, 0}, {14, 1, 0},
-                          {68, 4, point(c.source)}});
+      expect_effect(kFx, merged({handed_out(false), {{0, 1, 1}, {2, 2, c.class_subtype}, {4, 1, 0}, {14, 1, 0},
+                                                     {68, 4, point(c.source)}}}));
     call(kPartsUpdate, kWork, kExt);
     EXPECT_EQ(state(c.part), 1u);
     EXPECT_EQ(peek8(kFx), c.flags);

@@ -25,7 +25,7 @@ class St17BossScriptsTest : public st17_fixture::St17Test {
   // A boss in `phase` on script frame `n`, accelerations (5, -5, 7) that
   // only a listed frame may change, fight flags 0x0100.
   void at(uint32_t phase, int n) {
-    fill(kWork, 1444, 0x3C);
+    fill_pattern(kWork, 1444);
     poke8(kWork + 9, uint8_t(phase));
     poke8(kWork + 10, 1);
     put_halves(kWork + 20, {1200, -2300, 3400});
@@ -141,7 +141,7 @@ TEST_F(St17BossScriptsTest, TheEntranceFliesItsRowsThenRepositions) {
     EXPECT_EQ(peek_s16(kWork + 20), 1200);
     EXPECT_EQ(peek32(kWork + 36), uint32_t(3400 + 13 + c.az) << 16);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(-2300 - 12 + c.ay) << 16);
-    EXPECT_EQ(peek32(kWork + 28), 0x3C3C3C3Cu) << "x's 16.16 copy is never rewritten";
+    EXPECT_EQ(peek32(kWork + 28), pattern_word_at(28)) << "x's 16.16 copy is never rewritten";
   }
 
   // Frame 176: the end and the reposition in the same frame.
@@ -210,9 +210,9 @@ TEST_F(St17BossScriptsTest, TheHitVolumesFollowTheBodyPoints) {
   for (int p = 0; p < 12; ++p) {
     SCOPED_TRACE(p);
     EXPECT_EQ(peek32(kExt + 208 + 8 * p), 0u);
-    EXPECT_EQ(peek32(kExt + 212 + 8 * p), 0x3C3C3C3Cu);
+    EXPECT_EQ(peek32(kExt + 212 + 8 * p), pattern_word_at(960 + 212 + 8 * p));
   }
-  EXPECT_EQ(peek32(kExt + 208 + 8 * 12), 0x3C3C3C3Cu) << "only twelve parts";
+  EXPECT_EQ(peek32(kExt + 208 + 8 * 12), pattern_word_at(960 + 208 + 8 * 12)) << "only twelve parts";
   std::vector<std::string> names;
   for (const port_test::import_call& c : import_calls) names.push_back(c.name);
   std::vector<std::string> expected(12, "func_800341BC");

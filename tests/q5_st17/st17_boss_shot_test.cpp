@@ -35,8 +35,12 @@ class St17BossShotTest : public st17_fixture::St17Test {
       return r;
     });
     answer_import("func_80049C24", [this](const port_test::import_call&) { return map_hit; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return fx; });
-    fill(kShot, 268, 0);
+    // The 72-byte allocator hands out its work as it does in the game.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx != 0) as_allocated(fx, false);
+      return fx;
+    });
+    fresh();
     poke32(kStateTable, kInit);
     poke32(kStateTable + 4, kRun);
     poke32(kStateTable + 8, kBurst);
@@ -48,6 +52,12 @@ class St17BossShotTest : public st17_fixture::St17Test {
     poke8(kShot + 1, 17);
     poke8(kShot + 2, 7);
     poke8(kShot + 14, 1);
+  }
+  // The shot over what its record held (the pattern), as its pool hands it
+  // out.
+  void fresh() {
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
   }
   std::deque<uint32_t> rands;
   uint32_t map_hit = 0;
@@ -209,11 +219,17 @@ TEST_F(St17BossShotTest, DivePointsAndTheDip) {
   } cases[] = {{1, 0, -928}, {1, 7, -1852}, {0, 0, 928}, {0, 3, 1324}, {0, 0xF9, 1060}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dir << " " << c.r);
-    fill(kShot + 8, 200, 0);
+    // A dive shot as its spawn and set-up leave it, over what its record
+    // held: its speed along x only, not ending, the cell and step counters
+    // at 0.
+    fresh();
+    put_words(kShot, {0x00071101});
+    poke8(kShot + 14, 1);
     poke8(kShot + 3, 1);
     poke8(kShot + 12, uint8_t(c.dir));
     put_halves(kShot + 20, {c.dir ? -3000 : 3000, 0, 0});
-    poke16(kShot + 68, uint16_t(c.dir ? 80 : -80));
+    put_halves(kShot + 68, {c.dir ? 80 : -80, 0, 0});
+    put_halves(kShot + 208, {0, 0, 0});  // no end, the cell and step counters at 0
     poke8(kSub + 1, 0);
     rands = {c.r};
     // The dive point, step 1; the frame's flight and cell pair 0.
@@ -337,7 +353,7 @@ TEST_F(St17BossShotTest, EndsByTimeMapOrHit) {
   // A homing shot that never gets near ends after 256 frames of close-in.
   calls_not_stated("a run of 256 frames whose single frames the close-in's and the frame's rows state");
   effects_not_stated("a run of 256 frames whose single frames the close-in's and the frame's rows state");
-  fill(kShot, 268, 0);
+  fresh();
   poke8(kShot, 1);
   poke8(kShot + 1, 17);
   poke8(kShot + 2, 7);
@@ -347,6 +363,8 @@ TEST_F(St17BossShotTest, EndsByTimeMapOrHit) {
   poke8(kShot + 8, 1);
   poke8(kShot + 9, 3);
   poke32(kShot + 204, kTargetPoint);
+  put_halves(kShot + 208, {0, 0, 0});  // not ending, the counters at 0
+  poke32(kShot + 188, 0);              // no hit received
   uint32_t frames = 0;
   while (peek8(kShot + 8) == 1 && frames < 400) {
     call(kRun, kShot, kSub);
@@ -616,7 +634,8 @@ TEST_F(St17BossShotTest, BurstThenFree) {
   fill_pattern(kFx, 72);
   expect_calls({{kBurst, {kShot, kSub}}});
   expect_effect(kShot, {{9, 1, 1}});
-  expect_effect(kFx, {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 0}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33}, {62, 2, 44}});
+  expect_effect(kFx, merged({handed_out(false),
+                             {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 0}, {56, 2, 11}, {58, 2, 22}, {60, 2, 33}, {62, 2, 44}}}));
   call(kMain, kShot);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   expect_calls({{kBurst, {kShot, kSub}}});
@@ -642,9 +661,10 @@ TEST_F(St17BossShotTest, TheBurstStepsMakeTheEffectOrNoneThenFree) {
     if (c.step == 0) {
       expect_calls({{"func_80031618"}});
       expect_effect(kShot, {{9, 1, 1}});
-      expect_effect(kFx, c.fx ? std::vector<field_value>{{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 0},
-                                                         {56, 2, uint32_t(-11) & 0xFFFF}, {58, 2, 22},
-                                                         {60, 2, uint32_t(-33) & 0xFFFF}, {62, 2, 44}}
+      expect_effect(kFx, c.fx ? merged({handed_out(false),
+                                        {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 0},
+                                         {56, 2, uint32_t(-11) & 0xFFFF}, {58, 2, 22},
+                                         {60, 2, uint32_t(-33) & 0xFFFF}, {62, 2, 44}}})
                               : std::vector<field_value>{});
     } else {
       expect_calls({{"func_800318D8", {kShot}}});

@@ -60,7 +60,13 @@ class St17BossTest : public st17_fixture::St17Test {
       if (c.address == kStateRoutine) poke8(kWork + 172, uint8_t(requested_anim));
       return 0;
     };
-    fill(kWork, 1444, 0);
+    // The boss over what its record held (the pattern), as its pool hands
+    // it out, the room's spawn list places it (in use, at the origin) and
+    // its start-up leaves it for a class record of zeros (the cases set
+    // the hit points they need).
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
+    put_fields(kWork, init_fields({0, 0, 0, 0, 0, 0}, 0x01, 0, 0, 0));
     // The ribbons' works over the pattern, with the run flags the
     // allocators leave (3): what the spawns write shows.
     fill_pattern(kRibbonA, 1444);
@@ -232,7 +238,7 @@ TEST_F(St17BossTest, FirstFightFrameSeesNoHitsAndRegistersItsVolumes) {
   poke8(kWork + 1, 21);
   put_halves(kWork + 20, {-300, 400, 500});
   expect_calls(init_calls());
-  expect_effect(kWork, init_fields(record, 0, -300, 400, 500));
+  expect_effect(kWork, init_fields(record, 0x01, -300, 400, 500));  // over the placement's in-use bit
   expect_ribbons_made();
   call(kInit, kWork, kExt);
   // No hit, no part lost: the phase, twelve volumes on the draw list, no
@@ -430,7 +436,7 @@ TEST_F(St17BossTest, OpeningPhaseEndsInFrame707WithTwoRepositions) {
   EXPECT_EQ(peek_s16(kWork + 22), -3072);
   EXPECT_EQ(peek_s16(kWork + 24), 6144);
   EXPECT_EQ(peek32(kWork + 36), 0x18000000u);
-  EXPECT_EQ(peek16(kExt + 20), 1u);
+  EXPECT_EQ(peek16(kExt + 20), 3u);  // done, over the start-up's 2
   EXPECT_EQ(peek8(kExt + 320), 1u);
   EXPECT_EQ(peek_s16(kExt + 24), 0);
   EXPECT_EQ(peek16(kWork + 76), 0u);

@@ -30,12 +30,28 @@ class St17BossVolleyTest : public st17_fixture::St17Test {
     // The shots: 268-byte works outside the pools, 268 bytes apart.
     for (uint32_t k = 0; k < 8; ++k) declare_work(kShots + 268 * k, 268);
     record({"Sound_call2"});
+    // The allocators hand out their works as they do in the game.
     answer_import("func_80031518", [this](const port_test::import_call&) {
       if (!shot_pool) return 0u;
-      return kShots + 268 * shots_given++;
+      const uint32_t w = kShots + 268 * shots_given++;
+      as_allocated(w, true);
+      return w;
     });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return puff_pool; });
-    fill(kWork, 1444, 0);
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (puff_pool != 0) as_allocated(puff_pool, false);
+      return puff_pool;
+    });
+    // The boss over what its record held (the pattern), in the fight: in
+    // use, at rest, its fight flags and the phase's counters clear, no
+    // shot or effect held, no announcement pending; every part intact.
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 8, 1);
+    put_halves(kWork + 68, {0, 0, 0, 0, 0, 0, 0});
+    put_words(kExt, {0, 0, 0});
+    put_halves(kExt + 20, {0, 0, 0, 0, 0});
+    fill(kExt + 316, 12, 0);  // the announcement words as the start-up clears them
     fill(kExt + 304, 12, 0xFF);
     for (uint32_t p = 0; p < 16; ++p) put_halves(kExt + 32 + 8 * p, {100 * int(p), -50, 7, 0});
     for (uint32_t k = 0; k < 64; ++k) poke16(kSine + 2 * k, uint16_t(k * 64));
@@ -210,7 +226,7 @@ TEST_F(St17BossVolleyTest, FullPoolsSkipTheShotOrThePuff) {
   expect_calls({{"func_80031518"}, {"func_80031618"}, {"Sound_call2", {418, kShots + 20}}});
   expect_effect(kWork, {{E + 324, 4, 1}});
   // Phase 8, slot 2: part 5, towards -x; subtype and kind from 0x0123.
-  expect_effect(kShots, {{0, 1, 1},
+  expect_effect(kShots, merged({handed_out(true), {{0, 1, 1},
                          {2, 1, 7},
                          {3, 1, 1},
                          {4, 1, 0},
@@ -224,7 +240,7 @@ TEST_F(St17BossVolleyTest, FullPoolsSkipTheShotOrThePuff) {
                          {26, 2, 0},
                          {28, 4, 500u << 16},
                          {32, 4, uint32_t(-50) << 16},
-                         {36, 4, 7u << 16}});
+                         {36, 4, 7u << 16}}}));
   call(kShotFire, kWork, kExt, 2);
 }
 
@@ -311,7 +327,7 @@ TEST_F(St17BossVolleyTest, EachVolleyFrameCountsFiresAndBobs) {
     if (c.part) {
       calls = {{"func_80031518"}, {"func_80031618"}, {"Sound_call2", {418, kShots + 20}}};
       const int x = 100 * int(c.part);
-      expect_effect(kShots, {{0, 1, 1},
+      expect_effect(kShots, merged({handed_out(true), {{0, 1, 1},
                              {2, 1, 7},
                              {3, 1, 1},
                              {4, 1, 0},
@@ -325,10 +341,10 @@ TEST_F(St17BossVolleyTest, EachVolleyFrameCountsFiresAndBobs) {
                              {26, 2, 0},
                              {28, 4, uint32_t(x) << 16},
                              {32, 4, uint32_t(-50) << 16},
-                             {36, 4, 7u << 16}});
+                             {36, 4, 7u << 16}}}));
       // The muzzle puff: class 20 at the shot.
-      expect_effect(kPuff, {{0, 1, 1}, {2, 2, 20}, {4, 1, 0}, {28, 2, uint32_t(x)},
-                            {30, 2, uint32_t(-50) & 0xFFFF}, {32, 2, 7}});
+      expect_effect(kPuff, merged({handed_out(false), {{0, 1, 1}, {2, 2, 20}, {4, 1, 0}, {28, 2, uint32_t(x)},
+                            {30, 2, uint32_t(-50) & 0xFFFF}, {32, 2, 7}}}));
     }
     const bool first = c.step == 0;
     const int base = first ? -800 : -832;
@@ -395,7 +411,7 @@ TEST_F(St17BossVolleyTest, EachHomingVolleyFrameFiresOnItsBeat) {
     std::vector<expected_call> calls;
     if (c.shot >= 0) {
       calls = {{"func_80031518"}, {"Sound_call2", {417, kShots + 20}}};
-      expect_effect(kShots, {{0, 1, 1},
+      expect_effect(kShots, merged({handed_out(true), {{0, 1, 1},
                              {2, 2, 0x0207},
                              {12, 1, uint32_t(c.shot)},
                              {13, 1, 1},
@@ -404,7 +420,7 @@ TEST_F(St17BossVolleyTest, EachHomingVolleyFrameFiresOnItsBeat) {
                              {20, 2, uint32_t(700 + 200 * (c.shot % 4))},
                              {22, 2, uint32_t(-900) & 0xFFFF},
                              {24, 2, 2036},
-                             {204, 4, 0x800B5558}});
+                             {204, 4, 0x800B5558}}}));
     }
     const bool first = c.step == 0;
     const int base = first ? -800 : -832;

@@ -37,6 +37,12 @@ class St17CastTest : public st17_fixture::St17Test {
     // The packed offset of a cell is the cell itself here.
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0]; });
     record({"func_8002D320"});
+    fresh_work();
+  }
+  // The actor's work as the pool holds it (the pattern) and its allocator
+  // hands it out, its model in +136.
+  void fresh_work() {
+    fill_pattern(kWork, 1444);
     as_allocated(kWork, true);
     poke32(kWork + 136, kModel);
   }
@@ -245,7 +251,7 @@ TEST_F(St17CastTest, DurationPairsCountFramesEndAndLoop) {
   for (const auto& a : actors) {
     SCOPED_TRACE(testing::Message() << std::hex << a.step);
     tables({a.actor_table_a, a.actor_table_b});
-    fill(kBlock, 16, 0x55);
+    fresh_work();
     expect_calls({});
     expect_effect(kWork, {{1252, 1, 0}, {1253, 1, 0}, {1256, 4, script(1)}});
     call(a.start_a, kBlock, 1);

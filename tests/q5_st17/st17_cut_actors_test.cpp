@@ -41,10 +41,14 @@ class St17CutActorsTest : public St17Test {
       for (uint32_t i = 0; i < 3; ++i) poke16(c.args[2] + 2 * i, peek16(c.args[1] + 2 * i));
       return c.args[2];
     });
-    fill(kWork, 1444, 0);
-    fill(kEv, 200, 0);
-    fill(kRibbonA, 64, 0);
-    fill(kRibbonB, 64, 0);
+    // The actor as the event's cast spawn makes it, over what its record
+    // held (the pattern); the event as its start leaves it; the ribbons'
+    // works over their records.
+    fill_pattern(kWork, 1444);
+    as_cast_spawned(kWork, 0x2B, 0, 0, 0, 0, 0);
+    event_state_started(3);
+    fill_pattern(kRibbonA, 1444);
+    fill_pattern(kRibbonB, 1444);
   }
   void timer(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
   std::vector<uint32_t> ribbons{kRibbonA, kRibbonB};
@@ -140,7 +144,7 @@ TEST_F(St17CutActorsTest, CutActorStartsFromItsCut) {
     poke16(kWork + 88, 7);
     poke16(kWork + 86, 7);
     poke8(kWork + 12, 2);
-    std::vector<field_value> fields = {{0, 1, 2},
+    std::vector<field_value> fields = {{0, 1, 3},  // drawn, over the spawn's in-use bit
                                        {9, 1, c.script},
                                        {20, 2, uint32_t(c.x) & 0xFFFF},
                                        {22, 2, uint32_t(c.y) & 0xFFFF},
@@ -258,9 +262,12 @@ TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
     poke16(kWork + 24, uint16_t(c.z));
     poke16(kWork + 72, uint16_t(c.v));
     expect_calls({{"func_80032488", {kWork}}});
-    // The place before the move kept at +44..+67, then z and its 16.16 copy.
+    // The place before the move kept at +44..+67 and the angles at +92,
+    // then z and its 16.16 copy.
     std::vector<port_test::GameTest::field_value> fields;
     for (uint32_t i = 0; i < 24; ++i) fields.push_back({44 + i, 1, peek8(kWork + 20 + i)});
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({92 + i, 1, peek8(kWork + 84 + i)});
+    fields.push_back({173, 1, peek8(kWork + 172)});  // the animation kept as the previous one
     fields.push_back({24, 2, uint32_t(uint16_t(c.z_after))});
     fields.push_back({36, 4, uint32_t(c.z_after) << 16});
     fields.push_back({72, 2, uint32_t(uint16_t(c.v_after))});

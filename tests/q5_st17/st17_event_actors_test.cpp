@@ -30,13 +30,16 @@ class St17EventActorsTest : public St17Test {
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002FEA4",
             "func_8003187C", "func_80032538", "func_800334C4", "RotMatrixYXZ", "ApplyMatrixSV"});
     answer_import("func_80031498", [this](const port_test::import_call&) { return ribbon; });
-    fill(kWork, 1444, 0);
+    // The actor as the event's cast spawn makes it, over what its record
+    // held (the pattern).
+    fill_pattern(kWork, 1444);
+    as_cast_spawned(kWork, 0x2C, 0, 0, 0, 0, 0);
     poke8(kWork + 1, 0x2C);  // the actor's slot id, which its ribbons keep
     // The ribbon's work over the pattern, with the run flags the allocator
     // leaves (3).
     fill_pattern(kRibbon, 1444);
     poke8(kRibbon + 6, 3);
-    fill(kEv, 200, 0);
+    event_state_started(4);
     // The faller's seven body offsets (k + 1, -10k, 100 + k), turned a
     // quarter about y by the matrix routines.
     for (uint32_t k = 0; k < 8; ++k)
@@ -101,7 +104,8 @@ class St17EventActorsTest : public St17Test {
 
 TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80031498"}});
-  expect_effect(kWork, {{0, 1, 2},       {8, 1, 1},          {9, 1, 0},           {12, 1, 0},
+  // Drawn over the spawn's in-use bit.
+  expect_effect(kWork, {{0, 1, 3},       {8, 1, 1},          {9, 1, 0},           {12, 1, 0},
                         {13, 1, 0},      {68, 4, 768},       {72, 2, 0},          {120, 4, 0},
                         {172, 1, 0},     {173, 1, 0xFF},     {344, 4, 0x02000200}, {348, 4, 0x42100200},
                         {1088, 4, kRibbon}});
@@ -148,7 +152,9 @@ TEST_F(St17EventActorsTest, FlyerWaitsOnTheCuts) {
 
 TEST_F(St17EventActorsTest, FlyerBrakesFrom768To0In64Frames) {
   poke8(kWork + 8, 2);
-  poke16(kWork + 68, 768);
+  put_words(kWork + 68, {768});  // forward 768, vertical 0 as the start-up wrote them
+  put_halves(kWork + 72, {0});
+  put_halves(kWork + 12, {0});
   poke8(kWork + 172, 3);
   auto frame = [&](std::vector<expected_call> calls, std::vector<field_value> fields) {
     expect_calls(calls);
@@ -323,7 +329,7 @@ TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
   // its run bits kept with 0x20; the cast table's last entry names it.
   expect_effect(kRibbon, ribbon9_fields(3, 0x80122B08, 0x2C, 0x41));
   expect_effect(0x800C4CE8, 4, {{0, 4, kRibbon}});
-  faller_frame(calls, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
+  faller_frame(calls, {{0, 1, 3}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   EXPECT_EQ(peek32(0x800C4CE8), kRibbon);
   EXPECT_EQ(peek8(kRibbon + 6), 0x61u) << "kept across rooms, its other run bits kept";
@@ -402,7 +408,7 @@ TEST_F(St17EventActorsTest, FallerWithoutARibbonStoresZero) {
   std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 9, 0}}, {"func_80031498"}};
   for (const auto& c : faller_points()) calls.push_back(c);
   expect_effect(0x800C4CE8, 4, {{0, 4, 0}});
-  faller_frame(calls, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
+  faller_frame(calls, {{0, 1, 3}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0},
                        {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   EXPECT_EQ(peek32(0x800C4CE8), 0u);
 }

@@ -42,13 +42,20 @@ class St17ExitRecordsTest : public St17Test {
       if (pool.empty()) return 0u;
       const uint32_t a = pool.front();
       pool.erase(pool.begin());
+      // A given work comes as its allocator hands it out.
+      if (a != 0) as_allocated(a, false);
       return a;
     });
-    fill(kEv, 200, 0);
+    // The event as its start leaves it; its cast as the cast spawns make
+    // them, over what their records held (the pattern).
+    event_state_started(5);
     for (uint32_t k = 0; k < 4; ++k) {
-      fill(cast(k), 16, 0);
+      fill_pattern(cast(k), 1444);
+      as_cast_spawned(cast(k), 0x30 + k, 0, 0, 0, 0, 0);
       poke32(kEv + 36 + 4 * k, cast(k));
     }
+    // The player work as a new game clears it (both player works are
+    // cleared whole before the player is set up).
     fill(kPlayer, 1524, 0);
     poke16(kFade, 0);
     // The frame's primitive memory: area 0 of the four, buffer 0.
@@ -290,7 +297,7 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
   // The followers given, numbered in allocation order: 0, 1, 3, 4, 6, 7, 8.
   const std::vector<uint8_t> indexes{0, 1, 3, 4, 6, 7, 8};
   for (uint32_t i = 0; i < indexes.size(); ++i)
-    expect_effect(kW + 0x100 * i, {{0, 1, 1}, {2, 1, 22}, {12, 1, indexes[i]}});
+    expect_effect(kW + 0x100 * i, merged({handed_out(false), {{0, 1, 1}, {2, 1, 22}, {12, 1, indexes[i]}}}));
   run(kRide, std::vector<expected_call>(10, expected_call{"func_80031618"}), {{6, 1, 1}});
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek_s16(kPlayer + 1080), 2624);
@@ -324,15 +331,13 @@ TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool
 }
 
 // With a free pool the ride's first work is the leader (class 18), then
-// nine followers (class 22) numbered 0 to 8; each keeps its other bytes.
+// nine followers (class 22) numbered 0 to 8; each keeps the other bytes
+// its allocator left.
 TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   constexpr uint32_t kW = 0x80170000;
   // The leader and the followers, 72-byte works outside the pools.
   for (uint32_t i = 0; i < 10; ++i) declare_work(kW + 0x100 * i, 72);
-  for (uint32_t i = 0; i < 10; ++i) {
-    fill_pattern(kW + 0x100 * i, 72);
-    fill(kW + 0x100 * i, 16, 0x5A);
-  }
+  for (uint32_t i = 0; i < 10; ++i) fill_pattern(kW + 0x100 * i, 72);
   for (uint32_t i = 0; i < 10; ++i) pool.push_back(kW + 0x100 * i);
   put_words(0x801226AC, {0x80171000});
   put_words(0x801226D0, {0x80171100});
@@ -341,21 +346,10 @@ TEST_F(St17ExitRecordsTest, RideMakesTheLeaderAndNineNumberedFollowers) {
   patterned_player();
   expect_effect(kPlayer, 1524, carried(0x12, 0x34));
   expect_effect(kFaces, 16, face_channels(0x12, 0, 0x80171000, 0x34, 0, 0x80171100));
-  expect_effect(kW, {{0, 1, 1}, {2, 1, 18}});
-  for (uint32_t i = 1; i < 10; ++i) expect_effect(kW + 0x100 * i, {{0, 1, 1}, {2, 1, 22}, {12, 1, i - 1}});
+  expect_effect(kW, merged({handed_out(false), {{0, 1, 1}, {2, 1, 18}}}));
+  for (uint32_t i = 1; i < 10; ++i)
+    expect_effect(kW + 0x100 * i, merged({handed_out(false), {{0, 1, 1}, {2, 1, 22}, {12, 1, i - 1}}}));
   run(kRide, std::vector<expected_call>(10, expected_call{"func_80031618"}), {{6, 1, 1}});
-  std::vector<uint8_t> leader(16, 0x5A);
-  leader[0] = 1;
-  leader[2] = 18;
-  EXPECT_EQ(bytes(kW, 16), leader);
-  for (uint32_t i = 1; i < 10; ++i) {
-    SCOPED_TRACE(i);
-    std::vector<uint8_t> follower(16, 0x5A);
-    follower[0] = 1;
-    follower[2] = 22;
-    follower[12] = uint8_t(i - 1);
-    EXPECT_EQ(bytes(kW + 0x100 * i, 16), follower);
-  }
   EXPECT_TRUE(pool.empty());
 }
 

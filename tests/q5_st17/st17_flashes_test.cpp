@@ -46,7 +46,10 @@ class St17FlashesTest : public st17_fixture::St17Test {
       return r;
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return next72 < free72.size() ? free72[next72++] : 0u;
+      const uint32_t a = next72 < free72.size() ? free72[next72++] : 0u;
+      // A given work comes as its allocator hands it out.
+      if (a != 0) as_allocated(a, false);
+      return a;
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       return next_sprite < sprites.size() ? sprites[next_sprite++] : 0u;
@@ -54,7 +57,8 @@ class St17FlashesTest : public st17_fixture::St17Test {
     answer_import("func_80036294", [](const port_test::import_call&) { return kTarget; });
     answer_import("rsin", [this](const port_test::import_call& c) { return trig(sines, c.args[0]); });
     answer_import("rcos", [this](const port_test::import_call& c) { return trig(cosines, c.args[0]); });
-    fill(kWork, 72, 0);
+    // kWork is the first slot of the 72-byte pool, which holds what its
+    // last work left (the pattern); each case makes its work there.
   }
   static uint32_t trig(const std::map<uint32_t, int32_t>& t, uint32_t a) {
     const auto i = t.find(a & 0xFFF);
@@ -96,14 +100,58 @@ class St17FlashesTest : public st17_fixture::St17Test {
   // The common blast an emitter drops: alive (bit 2), class 0x80 /
   // subtype 0x41, +13 = 2, at the source (x, y, z, its spare halfword 77).
   static std::vector<field_value> blast(int x, int y, int z) {
-    return {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 2}, {56, 2, h(x)}, {58, 2, h(y)}, {60, 2, h(z)}, {62, 2, 77}};
+    return merged({handed_out(false),
+                   {{0, 1, 5}, {2, 2, 0x4180}, {13, 1, 2}, {56, 2, h(x)}, {58, 2, h(y)}, {60, 2, h(z)}, {62, 2, 77}}});
   }
-  // An emitter over the pattern at age 0, on the source.
-  void fresh_emitter() {
+  // The work the stage code makes for an effect of class/subtype halfword
+  // `class_subtype`: handed out by the allocator over what the slot held,
+  // then alive (+0 = 1).
+  void created(uint16_t class_subtype) {
     fill_pattern(kWork, 72);
-    poke8(kWork + 14, 0);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
+    poke16(kWork + 2, class_subtype);
+  }
+  // An emitter as its creator makes it: class 0x14 of subtype 1 to 4 (in
+  // the order of the four emitter routines), its age +14 0 as the
+  // allocator leaves it, on the source.
+  void fresh_emitter(uint32_t emitter) {
+    const uint32_t sub = emitter == kEmitYpos ? 1 : emitter == kEmitXneg ? 2 : emitter == kEmitXpos ? 3 : 4;
+    created(uint16_t(0x14 | sub << 8));
     poke32(kWork + 68, kSource);
     put_halves(kSource, {1000, -2000, 3000, 77});
+  }
+  // A joint flash as its creator makes it: class 0x1A subtype 1, for
+  // joint 3 of the work in slot 9.
+  void joint_flash_created() {
+    created(0x011A);
+    poke8(kWork + 12, 9);
+    poke8(kWork + 13, 3);
+  }
+  // A spark burst as its set-up leaves it for spawn parameter `p`, with
+  // the delay counter +13 at `delay`: class 0x1A subtype 0, its parent in
+  // slot 9.
+  void burst_waiting(uint32_t p, uint32_t delay) {
+    created(0x001A);
+    poke8(kWork + 12, 9);
+    put_fields(kWork, {{8, 1, 1}, {9, 1, 0}, {10, 1, 0}, {11, 1, p}, {13, 1, delay}, {14, 1, 16}, {15, 1, 0}});
+    poke32(kWork + 20, 0x3D08002E);
+    poke32(kWork + 24, 0x2EC0C0C0);
+    poke16(kWork + 34, 0x60E0);
+  }
+  // A spark burst shown at (x, y, z) as its wait leaves it, its flash
+  // drawn (+0 = 3) at size 50 in state 2, then at spark age `age`, flash
+  // counter `flash` and brightness step `step`; spark j's azimuth and
+  // elevation indexes are dirs[j].
+  void burst_shown(int x, int y, int z, uint32_t age, uint32_t flash, uint32_t step,
+                   const std::vector<std::pair<uint8_t, uint8_t>>& dirs) {
+    burst_waiting(0, 0);
+    put_fields(kWork, {{0, 1, 3}, {8, 1, 2}, {13, 1, age}, {14, 1, flash}, {15, 1, step}, {36, 2, 50}});
+    put_halves(kWork + 28, {x, y, z});
+    for (uint32_t j = 0; j < 12; ++j) {
+      poke8(kWork + 40 + 2 * j, dirs[j].first);
+      poke8(kWork + 41 + 2 * j, dirs[j].second);
+    }
   }
 };
 
@@ -111,12 +159,14 @@ class St17FlashesTest : public st17_fixture::St17Test {
 // from size 98 to 120 and grey 0x78 to 0x20; the thirteenth call releases it.
 TEST_F(St17FlashesTest, PuffRisesGrowsFadesAndIsReleasedOnItsThirteenthCall) {
   for (uint32_t k = 0; k < 6; ++k) poke16(kPuffCells + 2 * k, 0x1000 + k);
+  // The puff as its creator makes it: class 0x14 subtype 0, at its place.
+  created(0x0014);
   put_halves(kWork + 28, {100, 200, 300});
   rands = {2, 3};
   // The set-up and the first step: rises by (2 & 7) + 6, drifts by (3 & 7)
   // + 12.
   expect_calls({{"rand"}, {"rand"}});
-  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {12, 1, 1}, {13, 1, 0}, {20, 4, 0x3D48000E}, {24, 4, 0x2E787878},
+  expect_effect(kWork, {{0, 1, 3}, {8, 1, 1}, {12, 1, 1}, {13, 1, 0}, {20, 4, 0x3D48000E}, {24, 4, 0x2E787878},
                         {30, 2, 192}, {32, 2, 315}, {34, 2, 0x1000}, {36, 2, 98}});
   call(kPuff, kWork);
   // Each next step with random words 0: up 6, on 12, 2 larger, 8 darker,
@@ -154,7 +204,7 @@ TEST_F(St17FlashesTest, EmittersDropTheBlastInTheirRegions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.emitter << " " << c.r);
-    fresh_emitter();
+    fresh_emitter(c.emitter);
     fill_pattern(kBlast, 72);
     free72 = {kBlast};
     next72 = 0;
@@ -190,7 +240,7 @@ TEST_F(St17FlashesTest, EmittersLiveFortyOneOrFiftyOneFramesPoolOrNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.emitter << " " << c.pool);
     import_calls.clear();
-    fresh_emitter();
+    fresh_emitter(c.emitter);
     fill_pattern(kBlast, 72);
     free72.assign(c.pool ? 20 : 0, kBlast);
     next72 = 0;
@@ -237,13 +287,11 @@ TEST_F(St17FlashesTest, JointFlashSitsAtItsJointAndWaitsTenFramesAJoint) {
   put_halves(kJointOffsets + 4 * 3, {-40, 60});
   for (uint32_t k = 0; k < 12; ++k) poke16(kJointCells + 2 * k, 0x2000 + k);
   poke32(kJointStates, kJointInit);
-  poke8(kWork, 1);
-  poke16(kWork + 2, 0x011A);
-  poke8(kWork + 12, 9);
-  poke8(kWork + 13, 3);
+  joint_flash_created();
+  // A byte the set-up clears, set to show it.
   poke8(kWork + 9, 0xAA);
   expect_calls({{kJointInit, {kWork}}});
-  expect_effect(kWork, {{6, 1, 0x20}, {8, 4, 1}, {14, 1, 2}, {15, 1, 0}, {20, 4, 0x3D080029}, {24, 4, 0x2E404040},
+  expect_effect(kWork, {{6, 1, 0x23}, {8, 4, 1}, {14, 1, 2}, {15, 1, 0}, {20, 4, 0x3D080029}, {24, 4, 0x2E404040},
                         {28, 2, 305}, {30, 2, h(-406)}, {32, 2, 507}, {34, 2, 0x2000}, {36, 2, 48}, {40, 4, 190}});
   call(kJointDispatch, kWork);
   EXPECT_EQ(args_of("func_80036294"), std::vector<uint32_t>{9});
@@ -319,6 +367,8 @@ TEST_F(St17FlashesTest, ScreenFlashCoversFourFramesWithFallingLevels) {
   poke32(kBufferEnv, kEnv);
   poke32(kEnv + 116, 0x00ABCDEF);
   poke32(kPrimNext, kPrimArea);
+  // The flash as its wait leaves it: state 2, level 4.
+  joint_flash_created();
   poke8(kWork + 8, 2);
   poke32(kWork + 40, 4);
   const uint32_t greys[] = {128, 96, 64, 32};
@@ -327,7 +377,7 @@ TEST_F(St17FlashesTest, ScreenFlashCoversFourFramesWithFallingLevels) {
     EXPECT_EQ(peek8(kWork) & 2, 0u);
     const uint32_t p = kPrimArea + 80 * k;
     expect_calls({{"SetDrawMode", {p + 40, 0, 0, 47, 0}}});
-    expect_effect(kWork, k == 3 ? std::vector<field_value>{{40, 4, 0}, {8, 1, 3}, {0, 1, 2}}
+    expect_effect(kWork, k == 3 ? std::vector<field_value>{{40, 4, 0}, {8, 1, 3}, {0, 1, 3}}
                                 : std::vector<field_value>{{40, 4, 3 - k}});
     expect_screen_tile(p, kEnv, k == 0 ? 0x00ABCDEF : p - 40, greys[k] * 0x010101u);
     call(kJointScreen, kWork);
@@ -358,7 +408,11 @@ TEST_F(St17FlashesTest, ScreenFlashCoversFourFramesWithFallingLevels) {
 // two frames later the work is released.
 TEST_F(St17FlashesTest, JointBurstCellsTextureAndGreyThenRelease) {
   for (uint32_t k = 0; k < 12; ++k) poke16(kJointCells + 2 * k, 0x2000 + k);
+  // The flash as its screen flash leaves it: shown, state 3, cell 0.
+  joint_flash_created();
+  poke8(kWork, 3);
   poke8(kWork + 8, 3);
+  poke8(kWork + 15, 0);
   poke8(kWork + 14, 2);
   poke32(kWork + 20, 0x3D080029);
   poke32(kWork + 24, 0x2E404040);
@@ -418,10 +472,12 @@ TEST_F(St17FlashesTest, SparkBurstDelayWrapsInAByte) {
   } cases[] = {{0, 8}, {1, 14}, {3, 26}, {41, 254}, {42, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.p);
-    fill(kWork, 72, 0);
-    poke8(kWork, 1);
-    poke16(kWork + 2, 26);
+    // The burst as its creator makes it: class 0x1A subtype 0, its
+    // parent's slot, the spawn parameter in +13.
+    created(0x001A);
+    poke8(kWork + 12, 9);
     poke8(kWork + 13, c.p);
+    // Bytes the set-up clears, set to show it.
     poke8(kWork + 9, 0xAA);
     poke8(kWork + 10, 0xAA);
     poke32(kBurstStates, kBurstInit);
@@ -456,11 +512,8 @@ TEST_F(St17FlashesTest, SparkBurstShowsUpAroundItsParent) {
   } cases[] = {{0, 50, 1000, -32, 1850}, {7, 100, 2600, 300, 2039}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
-    fill(kWork, 72, 0);
     poke8(kEventCut, uint8_t(c.cut));
-    poke8(kWork + 8, 1);
-    poke8(kWork + 13, 1);
-    poke8(kWork + 11, 0);
+    burst_waiting(0, 1);
     rands = {1, 2};
     for (uint32_t j = 0; j < 12; ++j) {
       rands.push_back(0x20 + j);
@@ -468,13 +521,13 @@ TEST_F(St17FlashesTest, SparkBurstShowsUpAroundItsParent) {
     }
     rands.push_back(0x30);
     const uint32_t e = c.cut == 7 ? 1792 : 1920, a = c.cut == 7 ? 64 : 1088;
-    std::vector<expected_call> calls = {{"rand"}, {"rand"}, {"rsin", {e}}, {"rcos", {e}}, {"func_80036294", {0}},
+    std::vector<expected_call> calls = {{"rand"}, {"rand"}, {"rsin", {e}}, {"rcos", {e}}, {"func_80036294", {9}},
                                         {"rcos", {a}}, {"rsin", {a}}};
     for (uint32_t j = 0; j < 24; ++j) calls.push_back({"rand"});
     calls.push_back({"rand"});
     calls.push_back({"Sound_call", {164}});  // even p, r & 15 = 0
     // The spark directions: azimuth j, elevation (j & 7) + 12.
-    std::vector<field_value> fields = {{8, 1, 2}, {0, 1, 2}, {13, 1, 0}, {36, 2, c.size},
+    std::vector<field_value> fields = {{8, 1, 2}, {0, 1, 3}, {13, 1, 0}, {36, 2, c.size},
                                        {28, 2, h(c.x)}, {30, 2, h(c.y)}, {32, 2, h(c.z)}};
     for (uint32_t j = 0; j < 12; ++j) {
       fields.push_back({40 + 2 * j, 1, j});
@@ -493,20 +546,17 @@ TEST_F(St17FlashesTest, SparkBurstSoundByParameterAndRand) {
   } cases[] = {{1, 2, {165}}, {1, 3, {164}}, {2, 16, {164}}, {2, 1, {}}, {0, 8, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p << " " << c.r);
-    fill(kWork, 72, 0);
-    poke8(kWork + 8, 1);
-    poke8(kWork + 13, 1);
-    poke8(kWork + 11, uint8_t(c.p));
+    burst_waiting(c.p, 1);
     rands.assign(26, 0);
     rands.push_back(c.r);
     poke8(kEventCut, 0);
     // Azimuth 1024 and elevation 1664 (sine and cosine 0 here): at the
     // parent; every spark on azimuth 0 and elevation 12.
-    std::vector<expected_call> calls = {{"rand"}, {"rand"}, {"rsin", {1664}}, {"rcos", {1664}}, {"func_80036294", {0}},
+    std::vector<expected_call> calls = {{"rand"}, {"rand"}, {"rsin", {1664}}, {"rcos", {1664}}, {"func_80036294", {9}},
                                         {"rcos", {1024}}, {"rsin", {1024}}};
     for (uint32_t j = 0; j < 25; ++j) calls.push_back({"rand"});
     for (uint32_t sound : c.sounds) calls.push_back({"Sound_call", {sound}});
-    std::vector<field_value> fields = {{8, 1, 2}, {0, 1, 2}, {13, 1, 0}, {36, 2, 50},
+    std::vector<field_value> fields = {{8, 1, 2}, {0, 1, 3}, {13, 1, 0}, {36, 2, 50},
                                        {28, 2, peek16(kTarget + 20)}, {30, 2, peek16(kTarget + 22)},
                                        {32, 2, peek16(kTarget + 24)}};
     for (uint32_t j = 0; j < 12; ++j) {
@@ -525,23 +575,21 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
   sprites.assign(1000, kPrimArea);
   fill_pattern(kPrimArea, 40);
   poke8(kEventCut, 0);
-  // The burst over the pattern at (100, -40, 70), its sparks all on
-  // azimuth and elevation 0.
-  fill_pattern(kWork, 72);
-  fill(kWork + 40, 24, 0);
-  put_halves(kWork + 28, {100, -40, 70});
-  poke8(kWork, 3);
-  poke8(kWork + 8, 2);
-  poke8(kWork + 13, 0);
-  poke8(kWork + 14, 16);
-  poke8(kWork + 15, 0);
-  poke16(kWork + 36, 50);
+  // The burst just shown at (100, -40, 70), its sparks all on azimuth 0
+  // and elevation index 12 (angle 1536: sine 2896, cosine -2896).
+  burst_shown(100, -40, 70, 0, 16, 0, std::vector<std::pair<uint8_t, uint8_t>>(12, {0, 12}));
+  sines[1536] = 2896;
+  cosines[1536] = -2896;
+  // A spark at radius r = age x 2 + 100 lies (r x -2896 x 16 >> 16) along
+  // x and (2896 r >> 12) along y from the burst.
+  const auto out_x = [](int age) { return (-2896 * (2 * age + 100) * 16) >> 16; };
+  const auto out_y = [](int age) { return (2896 * (2 * age + 100)) >> 12; };
   uint32_t frames = 0;
   // Every frame: 10 on in x, the flash counter down, 8 larger, the age and
   // the spark step up, the grey of the counter; the twelve sparks (all on
-  // azimuth and elevation 0 here); the flash ends at 0.
+  // one direction here); the flash ends at 0.
   std::vector<expected_call> sparks;
-  for (uint32_t j = 0; j < 12; ++j) add_spark(sparks, 0, 0, true);
+  for (uint32_t j = 0; j < 12; ++j) add_spark(sparks, 0, 1536, true);
   while (peek8(kWork + 8) == 2 && frames < 40) {
     std::vector<expected_call> calls = {{"rcos", {0}}, {"rsin", {0}}};
     calls.insert(calls.end(), sparks.begin(), sparks.end());
@@ -554,9 +602,9 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
     }
     expect_calls(calls);
     expect_effect(kWork, fields);
-    // Each spark on the same sprite: out 2n + 100 along x from the drifted
-    // burst, brightness step n, half-size n + 80.
-    expect_effect(kPrimArea, 40, spark(n, 100 + 10 * int(n) + 2 * int(n) + 100, -40, 70, n + 80));
+    // Each spark on the same sprite: out from the drifted burst at age n,
+    // brightness step n, half-size n + 80.
+    expect_effect(kPrimArea, 40, spark(n, 100 + 10 * int(n) + out_x(int(n)), -40 + out_y(int(n)), 70, n + 80));
     call(kBurstFlash, kWork);
     ++frames;
     if (frames == 1) {
@@ -580,7 +628,7 @@ TEST_F(St17FlashesTest, SparkBurstFlashesFadesAndIsReleased) {
     expect_calls(calls);
     expect_effect(kWork, {{28, 2, 260 + 10 * n}, {13, 1, 16 + n}, {15, 1, 16 - n}});
     expect_effect(kPrimArea, 40,
-                  spark(16 - n, 260 + 10 * int(n) + 2 * int(16 + n) + 100, -40, 70, 16 + n + 80));
+                  spark(16 - n, 260 + 10 * int(n) + out_x(int(16 + n)), -40 + out_y(int(16 + n)), 70, 16 + n + 80));
     call(kBurstFade, kWork);
     ++frames;
   }
@@ -599,15 +647,15 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
   // azimuth 0 and elevation 12 x 128.
   sines = {{0, 0}, {256, 2048}, {1792, 1000}, {1536, 3000}};
   cosines = {{0, 4096}, {256, 4096}, {1792, 2048}, {1536, 0}};
-  poke8(kWork + 40, 2);
-  poke8(kWork + 41, 14);
-  for (uint32_t j = 1; j < 12; ++j) poke8(kWork + 41 + 2 * j, 12);
-  put_halves(kWork + 28, {100, 200, 300});
-  poke8(kWork + 13, 10);
-  poke8(kWork + 15, 5);
+  std::vector<std::pair<uint8_t, uint8_t>> dirs(12, {0, 12});
+  dirs[0] = {2, 14};
+  // Five frames into the fade: age 21, brightness step 11, the flash
+  // ended (counter 0, not drawn, state 3).
+  burst_shown(100, 200, 300, 21, 0, 11, dirs);
+  put_fields(kWork, {{0, 1, 1}, {8, 1, 3}});
   const struct {
     uint32_t cut, size;
-  } cases[] = {{0, 90}, {7, 140}};
+  } cases[] = {{0, 101}, {7, 151}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
     poke8(kEventCut, uint8_t(c.cut));
@@ -620,14 +668,14 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
     expect_calls(calls);
     expect_effect(kWork, {});
     // Sparks 1 and 2 on the same direction: the same sprite.
-    expect_effect(kSpriteA, 40, spark(5, 100, 287, 300, c.size));
-    expect_effect(kSpriteB, 40, spark(5, 100, 287, 300, c.size));
+    expect_effect(kSpriteA, 40, spark(11, 100, 304, 300, c.size));
+    expect_effect(kSpriteB, 40, spark(11, 100, 304, 300, c.size));
     call(kSparksDraw, kWork);
     EXPECT_EQ(next_sprite, 3u);
     // Spark 0 found no record; spark 1 (azimuth 0, elevation 1536): H = 0,
-    // y = 200 + (3000 x 120 >> 12).
-    EXPECT_EQ(peek32(kSpriteA + 4), 0x2E1E1E1Eu);
-    EXPECT_EQ(peek32(kSpriteA + 8), uint32_t(100 | (287 << 16)));
+    // y = 200 + (3000 x 142 >> 12).
+    EXPECT_EQ(peek32(kSpriteA + 4), 0x2E424242u);
+    EXPECT_EQ(peek32(kSpriteA + 8), uint32_t(100 | (304 << 16)));
     EXPECT_EQ(peek32(kSpriteA + 12), 0x3D480040u);
     EXPECT_EQ(peek32(kSpriteA + 16), 300u);
     EXPECT_EQ(peek32(kSpriteA + 20), 0x004E005Fu);
@@ -637,8 +685,8 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
     EXPECT_EQ(peek32(kSpriteA + 36), 0x1F5Fu);
     EXPECT_EQ(peek32(kSpriteB + 24), c.size);
   }
-  // Spark 0 with a record: H = 2048 x 120 x 16 >> 16 = 60; x = 100 + 60,
-  // y = 200 + (1000 x 120 >> 12) = 229, z = 300 + (2048 x 60 >> 12) = 330.
+  // Spark 0 with a record: H = 2048 x 142 x 16 >> 16 = 71; x = 100 + 71,
+  // y = 200 + (1000 x 142 >> 12) = 234, z = 300 + (2048 x 71 >> 12) = 335.
   poke8(kEventCut, 0);
   sprites = {kSpriteA};
   next_sprite = 0;
@@ -647,10 +695,10 @@ TEST_F(St17FlashesTest, SparksSkipASpriteWithNoRecordLeft) {
   for (uint32_t j = 1; j < 12; ++j) add_spark(calls, 0, 1536, false);
   expect_calls(calls);
   expect_effect(kWork, {});
-  expect_effect(kSpriteA, 40, spark(5, 160, 229, 330, 90));
+  expect_effect(kSpriteA, 40, spark(11, 171, 234, 335, 101));
   call(kSparksDraw, kWork);
-  EXPECT_EQ(peek32(kSpriteA + 8), uint32_t(160 | (229 << 16)));
-  EXPECT_EQ(peek32(kSpriteA + 16), 330u);
+  EXPECT_EQ(peek32(kSpriteA + 8), uint32_t(171 | (234 << 16)));
+  EXPECT_EQ(peek32(kSpriteA + 16), 335u);
 }
 
 }  // namespace st17_flashes_test

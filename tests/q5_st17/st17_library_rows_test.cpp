@@ -108,14 +108,20 @@ TEST_F(St17LibraryRowsTest, DispatchersReadTheStagesTables) {
                {0x8011A710, 0x80122A7C, 4}, {0x801106D8, 0x8011C104, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dispatcher);
-    fill(kWork, 268, 0);
-    poke8(kWork + c.byte, 2);
+    // A 268-byte work over what its slot held, as the allocator hands it
+    // out.
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
+    poke8(kShot + c.byte, 2);
     poke32(c.table + 8, kElsewhere + c.byte);
     address_calls.clear();
-    std::vector<port_test::expected_call> calls = {{kElsewhere + c.byte, {kWork}}};
-    if (c.dispatcher == 0x80112874) calls.push_back({"func_80051BAC", {kWork}});  // then draws the work
+    std::vector<port_test::expected_call> calls = {{kElsewhere + c.byte, {kShot}}};
+    if (c.dispatcher == 0x80112874) calls.push_back({"func_80051BAC", {kShot}});  // then draws the work
     expect_calls(calls);
-    call(c.dispatcher, kWork);
+    // The state dispatcher that keeps the position first takes the frame's
+    // start copies.
+    if (c.dispatcher == 0x801106D8) expect_effect(kShot, start_copies(bytes(kShot, 268)));
+    call(c.dispatcher, kShot);
     ASSERT_FALSE(address_calls.empty());
     EXPECT_EQ(address_calls.front().address, kElsewhere + c.byte);
   }
@@ -137,7 +143,8 @@ TEST_F(St17LibraryRowsTest, LobShotCellsFromTheStagesTables) {
   effects_not_stated("the lob shot family's test states the set-up's whole effect on this copy");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
-    fill(kShot, 268, 0);
+    fill_pattern(kShot, 268);
+    as_allocated(kShot, true);
     poke8(kShot, 1);
     poke8(kShot + 15, c.flags);
     call(0x80110774, kShot);
@@ -149,21 +156,30 @@ TEST_F(St17LibraryRowsTest, LobShotCellsFromTheStagesTables) {
 // work; the two blast entries start the common blast at the work.
 TEST_F(St17LibraryRowsTest, SoundStartAndBlastEntries) {
   record({"Sound_call2"});
-  fill(kShot, 268, 0);
+  fill_pattern(kShot, 268);
+  as_allocated(kShot, true);
+  poke8(kShot, 1);
+  put_halves(kShot + 20, {11, -22, 33});
   expect_calls({{"Sound_call2", {321, kShot + 20}}});
   expect_effect(kShot, {{12, 1, 10}});
   call(0x80110368, kShot);
   EXPECT_EQ(peek8(kShot + 12), 10u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{321});
   EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kShot + 20});
-  answer_import("func_80031618", [](const port_test::import_call&) { return kWork; });
+  answer_import("func_80031618", [this](const port_test::import_call&) {
+    as_allocated(kWork, false);  // as the allocator hands it out
+    return kWork;
+  });
   for (uint32_t entry : {0x801103F4u, 0x80110414u}) {
     SCOPED_TRACE(entry);
     fill_pattern(kWork, 72);
-    put_halves(kShot + 20, {11, -22, 33});
     expect_calls({{"func_80031618"}});
     // The blast: class 0x80 / 0x42, flags 5, at the work's place.
-    expect_effect(kWork, {{0, 1, 5}, {2, 2, 0x4280}, {56, 2, 11}, {58, 2, uint32_t(-22) & 0xFFFF}, {60, 2, 33}});
+    expect_effect(kWork, merged({handed_out(false), {{0, 1, 5},
+                                                     {2, 2, 0x4280},
+                                                     {56, 2, 11},
+                                                     {58, 2, uint32_t(-22) & 0xFFFF},
+                                                     {60, 2, 33}}}));
     call(entry, kShot);
     EXPECT_EQ(peek8(kWork), 5u);
     EXPECT_EQ(peek_s16(kWork + 58), -22);

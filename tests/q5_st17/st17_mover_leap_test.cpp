@@ -49,9 +49,28 @@ class St17MoverLeapTest : public st17_fixture::St17Test {
     });
     for (uint32_t k = 0; k < 8; ++k) fill_pattern(kSparks + 268 * k, 268);
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
-    fill(kWork, 1444, 0);
-    poke8(kWork + 8, 1);
-    poke8(kWork + 9, 2);
+    // The mover as its start-up and the leap's start leave it, over what
+    // its slot held: drawn and alive, class 15, at the start's place
+    // (0, -2048, -3584) facing 1024 with 96 hit points, its timers and
+    // speeds as the start set them; then in the leap (behaviour 2, step
+    // 0), animation 5 asked for, rising at -1536.
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
+    put_fields(kWork, {{0, 1, 3},       {2, 1, 15},         {8, 4, 1},        {12, 1, 0},
+                       {20, 2, 0},      {22, 4, 0xF200F800}, {28, 4, 0},       {32, 4, 0xF8000000},
+                       {36, 4, 0xF2000000}, {68, 4, 0},     {72, 2, 0},       {76, 4, 0},
+                       {80, 2, 0},      {84, 4, 0x04000000}, {88, 2, 0},      {110, 2, 96},
+                       {116, 1, 1},     {176, 2, 96},       {178, 2, 0},      {344, 2, 512},
+                       {346, 2, 512},   {348, 2, 512},      {350, 2, 0x4210}, {1248, 2, 2048},
+                       {1250, 4, 0x003C0080}, {1254, 2, 0}});
+    put_fields(kWork, {{9, 1, 2}, {10, 1, 0}, {70, 2, uint16_t(-1536)}, {172, 1, 5}});
+  }
+  // The mover as its dying's start leaves it: behaviour 3 step 0, the
+  // timer 150, forward 640 and vertical 1, and the emitter words (0 for
+  // an emitter the full pool did not give).
+  void dying_started(uint32_t e0, uint32_t e1, uint32_t e2, uint32_t e3) {
+    put_fields(kWork, {{9, 1, 3},        {10, 1, 0},       {68, 4, 0x00010280}, {1250, 4, 150},
+                       {1284, 4, e0},    {1288, 4, e1},    {1292, 4, e2},       {1296, 4, e3}});
   }
   int sparks_left = 100;
   uint32_t sparks_given = 0;
@@ -217,6 +236,7 @@ TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
   for (uint32_t k = 0; k < 16; ++k) poke8(0x8011BD50 + k, uint8_t(k == 3 ? 6 : k == 10 ? 2 : 11));
   for (uint32_t p = 0; p < 12; ++p)
     put_halves(kWork + 384 + 8 * p, {int(100 + p), int(-200 - p), int(300 + p), int(0x40 + p)});
+  dying_started(0, 0, 0, 0);
   put_halves(kWork + 68, {12, -34, 56});
   poke16(kWork + 1252, 0);
   fill_pattern(kBlastA, 72);
@@ -231,6 +251,7 @@ TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
   answer_import("func_80031618", [&](const port_test::import_call&) {
     const uint32_t b = blasts.front();
     blasts.erase(blasts.begin());
+    if (b != 0) as_allocated(b, false);  // as the allocator hands it out
     return b;
   });
   expect_calls({{"func_8002FEA4", {kWork, 12, uint32_t(-34), 56}},
@@ -249,7 +270,7 @@ TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
   } made[] = {{kBlastA, 6}, {kBlastB, 11}};
   for (const auto& b : made) {
     SCOPED_TRACE(b.part);
-    std::vector<field_value> fields = {{0, 1, 5}, {2, 2, 0x0280}, {13, 1, 2}};
+    std::vector<field_value> fields = merged({handed_out(false), {{0, 1, 5}, {2, 2, 0x0280}, {13, 1, 2}}});
     for (uint32_t i = 0; i < 4; ++i)
       fields.push_back({56 + 2 * i, 2, peek16(kWork + 384 + 8 * b.part + 2 * i)});
     EXPECT_EQ(peek_s16(b.blast + 56), int(100 + b.part));
@@ -261,7 +282,7 @@ TEST_F(St17MoverLeapTest, TheExplosionCountdownReloadsAndSpawnsThreeBlasts) {
 // fade of speed 16; the wreck follows only when the timer is out and that
 // fade is over.
 TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
-  poke8(kWork + 9, 3);
+  dying_started(0, 0, 0, 0);
   poke16(kWork + 1250, 2);
   poke16(kWork + 1252, 50);
   poke8(kFadeByte, 1);
@@ -291,10 +312,7 @@ TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
   EXPECT_EQ(peek8(kWork + 10), 0u);
   EXPECT_EQ(peek8(kWork + 12), 1u);
   // With its own fade still running the wreck waits.
-  fill(kWork + 8, 8, 0);
-  poke8(kWork + 8, 1);
-  poke8(kWork + 9, 3);
-  poke8(kWork + 10, 1);
+  put_fields(kWork, {{8, 1, 1}, {9, 1, 3}, {10, 1, 1}, {12, 1, 0}});
   poke8(kFadeByte, 1);
   expect_calls(move);
   expect_effect(kWork, {{1252, 2, 45}});
@@ -311,10 +329,10 @@ TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
 // The explosion step keeps each existing emitter under its anchor part,
 // skips an emitter word of 0, and the wreck also ticks the animation.
 TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
+  dying_started(kEmitter, 0, 0, 0);  // only emitter 0 given
   poke16(kWork + 1252, 5);
   put_halves(kAnchors, {0x1403, 0x0001, 0, 0});  // emitter 0: part 3, drop 20
   put_halves(kWork + 384 + 24, {70, -600, 90});
-  poke32(kWork + 1284, kEmitter);
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
   expect_calls({{"func_8002FEA4", {kWork}}, {"func_80032488", {kWork}}});
   expect_effect(kWork, {{1252, 2, 4}});
@@ -331,10 +349,10 @@ TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
 // The explosion step at its own row: the same move and emitters under
 // their anchors as in the wreck, without the wreck's animation tick.
 TEST_F(St17MoverLeapTest, TheExplosionStepMovesAndKeepsTheEmittersUnderTheirParts) {
+  dying_started(kEmitter, 0, 0, 0);  // only emitter 0 given
   poke16(kWork + 1252, 5);
   put_halves(kAnchors, {0x1403, 0x0001, 0, 0});  // emitter 0: part 3, drop 20
   put_halves(kWork + 384 + 24, {70, -600, 90});
-  poke32(kWork + 1284, kEmitter);
   also_writes_works_listed(kWork + 1284, 4);  // the emitters it keeps under their anchors
   expect_calls({{"func_8002FEA4", {kWork}}});
   expect_effect(kWork, {{1252, 2, 4}});

@@ -189,8 +189,9 @@ TEST_F(St17MoverTest, StartPlacesTheFlyerAndClearsEveryHitRecord) {
   on_both_patterns([&] {
     seed();
     poke8(kClassRecord + 8, 6);
-    fill(kHits, 64, 0xFF);
-    fill(kWork + 1256, 8, 0x44);
+    // The hit records hold what earlier frames left (the pattern); the
+    // work's centre record what its slot held.
+    fill_pattern(kHits, 64);
     poke8(kWork + 12, 1);
     expect_calls({{"func_8002F9C4", {kWork, 0}},
                   {"func_8005D4D4"},
@@ -202,7 +203,8 @@ TEST_F(St17MoverTest, StartPlacesTheFlyerAndClearsEveryHitRecord) {
     }
     // Drawn; running, circling; at (0, -2048, -3584) heading 1024, the
     // circle angle a quarter turn on; 96 hit points; the centre record
-    // cleared but for its last halfword, and home a copy of it.
+    // cleared but for its last halfword, and home a copy of it (that
+    // halfword as the slot held it).
     expect_effect(kWork, {{0, 1, peek8(kWork) | 2},
                           {8, 4, 1},
                           {12, 1, 0},
@@ -233,7 +235,7 @@ TEST_F(St17MoverTest, StartPlacesTheFlyerAndClearsEveryHitRecord) {
                           {1260, 2, 0},
                           {1264, 4, 0},
                           {1268, 2, 0},
-                          {1270, 2, 0x4444}});
+                          {1270, 2, peek16(kWork + 1262)}});
     call(kInit, kWork);
     EXPECT_EQ(bytes(kHits, 64), std::vector<uint8_t>(64, 0));
   });
@@ -260,7 +262,7 @@ TEST_F(St17MoverTest, OnlyTheFirstVolumeHitCountsAndZeroHitPointsKill) {
     SCOPED_TRACE(testing::Message() << "hp " << c.hp << " hit2 " << c.hit2);
     poke8(kWork + 9, 0);
     poke16(kHp, uint16_t(c.hp));
-    fill(kHits, 64, 0);
+    fill(kHits, 64, 0);  // the records as the start clears them
     poke32(kHits + 16, c.hit2);
     poke32(kHits + 40, c.hit5);
     std::vector<expected_call> calls;
@@ -349,7 +351,8 @@ TEST_F(St17MoverTest, HitVolumesSitOnTheirPartsAndOnlyTheFirstIsATarget) {
   seed_volumes();
   for (uint32_t i = 0; i < 8; ++i)
     put_halves(kWork + 384 + 8 * (2 * i + 1), {int(i), int(10 * i), int(100 * i), 7});
-  fill(kHits, 64, 0xAB);
+  fill_pattern(kHits, 64);  // what the hit list left in the records
+  const std::vector<uint8_t> hits = bytes(kHits, 64);
   expect_calls(volume_calls());
   expect_effect(kWork, {});
   expect_effect(kVolumes, 128, volume_slots(bytes(kWork, 1444)));
@@ -357,7 +360,8 @@ TEST_F(St17MoverTest, HitVolumesSitOnTheirPartsAndOnlyTheFirstIsATarget) {
   for (uint32_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(peek32(kHits + 8 * i), 0u);
-    EXPECT_EQ(peek32(kHits + 8 * i + 4), 0xABABABABu) << "the mark words are the hit list's";
+    EXPECT_EQ(bytes(kHits + 8 * i + 4, 4), std::vector<uint8_t>(hits.begin() + 8 * i + 4, hits.begin() + 8 * i + 8))
+        << "the mark words are the hit list's";
     EXPECT_EQ(bytes(kVolumes + 8 * i, 8), bytes(kWork + 384 + 8 * (2 * i + 1), 8));
   }
 }
@@ -838,7 +842,7 @@ TEST_F(St17MoverTest, HalfTurnFramesCircleThePivot) {
     put_halves(kWork + 1274, {500, -600, 700, 0x5A5A});
     poke16(kWork + 1282, 16);
     poke16(kHeading, 16);
-    fill(kWork + 20, 24, 0x77);
+    fill_pattern(kWork + 20, 24);  // the place over what it held
     expect_calls({{"func_8002FFC4", {any_word, any_word, 16, 0x7000, 0, 0}}});
     expect_effect(kWork, turn_frame(2, 10));
     call(r.routine, kWork);

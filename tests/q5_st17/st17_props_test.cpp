@@ -24,6 +24,8 @@ constexpr uint32_t kProp = 0x8009F108;
 constexpr uint32_t kSignal = 0x800C4C4F, kCut = 0x800C4C50, kStepFrames = 0x800C4C58;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kFx = 0x80180000;
+// The prop's work is the first slot of the 960-byte pool, whose id is 32.
+constexpr uint32_t kSlot = 32;
 
 class St17PropsTest : public St17Test {
  protected:
@@ -39,12 +41,29 @@ class St17PropsTest : public St17Test {
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (free_works == 0) return 0u;
       --free_works;
-      return kFx + 72 * (given++);
+      const uint32_t w = kFx + 72 * (given++);
+      as_allocated(w, false);  // as the allocator hands it out
+      return w;
     });
-    fill(kProp, 960, 0);
-    poke8(kProp + 1, 0x33);
+    fresh_prop();
     poke8(kSignal, 0);
     poke32(kStepFrames, 0);
+  }
+  // The prop as the event's cast spawn makes it in its slot, over what the
+  // slot held: in use, subtype 0, at (100, -20, 300) facing 0x200, its
+  // state bytes +8..+19 as the allocator clears them.
+  void fresh_prop() {
+    fill_pattern(kProp, 960);
+    poke8(kProp + 1, kSlot);
+    as_cast_spawned(kProp, 0x2D, 0, 100, -20, 300, 0x200);
+  }
+  // A timeline prop as its set-up leaves it for cut 0: drawn, routine 1,
+  // placed at (0, -8000, 0), its third angle 32, its model's scale and
+  // colour.
+  void timeline_prop_set_up() {
+    fresh_prop();
+    put_fields(kProp, {{0, 1, 3}, {9, 1, 1}, {20, 4, 0xE0C00000}, {24, 2, 0}, {88, 2, 32},
+                       {344, 4, 0x02000200}, {348, 4, 0x42100200}});
   }
   // The old 8-byte groups a prop saves each frame, from the work as it was
   // before the frame: +20 to +44, +28 to +52, +84 to +92, +36 to +60.
@@ -56,10 +75,11 @@ class St17PropsTest : public St17Test {
   }
   uint32_t free_works = 0, given = 0;
   // The sparks the prop's spawn makes in the works it is given: spark i of
-  // class 26 / 1, alive, owned by the prop's slot 0x33, numbered i.
+  // class 26 / 1, alive, owned by the prop's slot, numbered i.
   void expect_sparks(uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
-      expect_effect(kFx + 72 * i, {{0, 1, 1}, {2, 2, 0x011A}, {12, 1, 0x33}, {13, 1, i}});
+      expect_effect(kFx + 72 * i,
+                    merged({handed_out(false), {{0, 1, 1}, {2, 2, 0x011A}, {12, 1, kSlot}, {13, 1, i}}}));
   }
   static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
   // The model set-up's scale and colour quad.
@@ -80,7 +100,6 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     uint8_t direction;
     int dx, dz;
   } cases[] = {{1, 1, 0}, {2, 0, -6}, {3, 0, 2}, {4, 0, 0}};
-  poke8(kProp, 0x40);
   bool first = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.direction));
@@ -92,10 +111,10 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
     add(fields, {{20, 2, h(100 + c.dx)}, {24, 2, h(100 + c.dz)}, {44, 2, h(100 + c.dx)}, {48, 2, h(100 + c.dz)}});
     std::vector<expected_call> calls;
     if (first) {
-      // Set up once: drawn, the other flags kept.
+      // Set up once: drawn, the in-use flag kept.
       calls = {{"func_8002F9C4", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}};
       add(fields, quad());
-      add(fields, {{0, 1, 0x42}, {10, 1, 1}});
+      add(fields, {{0, 1, 0x03}, {10, 1, 1}});
     }
     calls.push_back({"func_80032488", {kProp}});
     frame(kWalker, calls, fields);
@@ -109,7 +128,7 @@ TEST_F(St17PropsTest, TheCarrierSkipsAnEmptyCastSlot) {
   record({"func_80053158"});
   std::vector<field_value> fields = saved_groups(bytes(kProp, 960));
   add(fields, quad());
-  add(fields, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0}});
+  add(fields, {{0, 1, 3}, {8, 1, 1}, {12, 2, 0}, {68, 4, 0}, {72, 2, 0}, {120, 4, 0}});
   // Animation 0 from its first frame.
   frame(0x8010130C, {{"func_8002F9EC", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}}, fields);
   put_halves(kProp + 20, {100, -20, 300});
@@ -132,7 +151,7 @@ TEST_F(St17PropsTest, TheDriftPropSlidesAndSpinsAway) {
   // The set-up: speeds -270, animation 1 started at once from frame 46.
   std::vector<field_value> fields = saved_groups(bytes(kProp, 960));
   add(fields, quad());
-  add(fields, {{0, 1, 2}, {8, 1, 1}, {12, 2, 0}, {68, 2, h(-270)}, {72, 2, h(-270)}, {120, 4, 0},
+  add(fields, {{0, 1, 3}, {8, 1, 1}, {12, 2, 0}, {68, 2, h(-270)}, {72, 2, h(-270)}, {120, 4, 0},
                {172, 1, 1}, {173, 1, 1}});
   frame(kDrift, {{"func_8002F9EC", {kProp, 0}}, {"func_800322A8", {kProp, 1, 46}}, draw[0]}, fields);
   // State 2 slides x by exactly 12 with a clean 16.16 x.
@@ -254,12 +273,11 @@ TEST_F(St17PropsTest, ThePropsWaitingStatesOnlyAnimate) {
 // holds its angle at 500.
 TEST_F(St17PropsTest, TheSpinnerFollowsTheSignalOnly) {
   const std::vector<expected_call> posed = {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}};
-  poke8(kProp, 0x40);
   // The set-up: the first model (subtype 1), angle -319, animation 0 posed;
-  // drawn, the other flags kept.
+  // drawn, the in-use flag kept.
   std::vector<field_value> fields = saved_groups(bytes(kProp, 960));
   add(fields, quad());
-  add(fields, {{0, 1, 0x42}, {3, 1, 1}, {8, 1, 1}, {88, 2, h(-319)}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}});
+  add(fields, {{0, 1, 0x03}, {3, 1, 1}, {8, 1, 1}, {88, 2, h(-319)}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}});
   frame(kSpinner,
         {{"func_8002F9C4", {kProp, kProp + 3}}, {"func_80032304", {kProp, 0, 0}}, {"func_800334C4", {kProp}}},
         fields);
@@ -304,9 +322,8 @@ TEST_F(St17PropsTest, TheTimelinePropSetsUpByTheCut) {
   } cases[] = {{0, 32, 1, 0}, {5, 7, 2, 24}, {7, 7, 3, 24}, {10, 64, 4, 0}, {3, 7, 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.cut));
-    fill(kProp, 960, 0);
-    poke8(kProp + 1, 0x33);
-    poke16(kProp + 88, 7);
+    fresh_prop();
+    poke16(kProp + 88, 7);  // a third angle apart from the cuts' own, to show which keep it
     poke8(kCut, c.cut);
     free_works = 30;
     given = 0;
@@ -315,7 +332,7 @@ TEST_F(St17PropsTest, TheTimelinePropSetsUpByTheCut) {
     calls.push_back({"func_8002F9EC", {kProp, kProp + 3}});
     calls.push_back({"func_800322A8", {kProp, 0, 0}});
     std::vector<field_value> fields = quad();
-    add(fields, {{0, 1, 2}, {9, 1, c.routine}, {20, 4, 0xE0C00000}, {24, 2, 0}, {88, 2, h(c.angle)}});
+    add(fields, {{0, 1, 3}, {9, 1, c.routine}, {20, 4, 0xE0C00000}, {24, 2, 0}, {88, 2, h(c.angle)}});
     expect_sparks(c.sparks);
     frame(kSceneInit, calls, fields);
     EXPECT_EQ(given, c.sparks);
@@ -331,7 +348,7 @@ TEST_F(St17PropsTest, SparksFillAShortPoolAndSkipNumbers) {
   EXPECT_EQ(free_works, 0u);
   EXPECT_EQ(peek16(kFx + 2), 0x011Au);
   EXPECT_EQ(peek8(kFx), 1u);
-  EXPECT_EQ(peek8(kFx + 12), 0x33u);
+  EXPECT_EQ(peek8(kFx + 12), kSlot);
   EXPECT_EQ(peek8(kFx + 13), 0u);
   EXPECT_EQ(peek8(kFx + 72 * 19 + 13), 19u);
 }
@@ -340,13 +357,16 @@ TEST_F(St17PropsTest, TimelineMotionsFollowTheStepsFrames) {
   put_words(0x8011AF0C, {0x00020001, 0x00040003});
   poke16(kFrameCounter, 0);
   poke16(0x800BBCF8, 0x0C00);  // wave(0) = 3
-  // The wobble counts up only at exactly t = 10; each frame y rises by the
-  // wave and, while counting, the angle turns by the wobble table's entry.
+  // The prop as its set-up left it, its counter +12 as the allocator
+  // cleared it. The wobble counts up only at exactly t = 10; each frame y
+  // rises by the wave and, while counting, the angle turns by the wobble
+  // table's entry.
+  timeline_prop_set_up();
   const struct {
     int t;
     uint32_t count;
     int y, angle;
-  } wobble[] = {{10, 1, 3, 1}, {11, 1, 6, 2}, {12, 1, 9, 3}, {25, 0, 12, 3}};
+  } wobble[] = {{10, 1, -7997, 33}, {11, 1, -7994, 34}, {12, 1, -7991, 35}, {25, 0, -7988, 35}};
   for (const auto& c : wobble) {
     SCOPED_TRACE(c.t);
     poke32(kStepFrames, uint32_t(c.t));
@@ -357,13 +377,13 @@ TEST_F(St17PropsTest, TimelineMotionsFollowTheStepsFrames) {
   } move_a[] = {{23, -4, 0}, {24, 6, 10}, {55, 6, 10}, {56, 0, 20}};
   for (const auto& c : move_a) {
     SCOPED_TRACE(c.t);
-    fill(kProp, 960, 0);
+    timeline_prop_set_up();
     poke32(kStepFrames, uint32_t(c.t));
-    frame(kMoveA, {}, {{88, 2, h(c.turn)}, {20, 2, h(c.dx)}});
+    frame(kMoveA, {}, {{88, 2, h(32 + c.turn)}, {20, 2, h(c.dx)}});
   }
-  fill(kProp, 960, 0);
-  put_halves(kProp + 84, {5, 6, 7});
-  // Placed on the first call without a step; the step on the next.
+  // Placed on the first call without a step (its heading and third angle
+  // cleared); the step on the next.
+  timeline_prop_set_up();
   frame(kApproach, {}, {{84, 2, 0}, {86, 2, 0}, {88, 2, 0}, {20, 4, 0xF8300000}, {10, 1, 1}, {24, 2, h(-1232)}});
   frame(kApproach, {}, {{24, 2, h(-1264)}});
 }
@@ -372,15 +392,13 @@ TEST_F(St17PropsTest, TimelineMotionsFollowTheStepsFrames) {
 // and that frame sets state 2.
 TEST_F(St17PropsTest, TheSwayingActorRunsItsLaps) {
   for (uint32_t i = 0; i < 103; ++i) poke16(0x8011AF58 + 2 * i, 1000 + i);
-  poke8(kProp, 0x40);
-  for (uint32_t i = 0; i < 24; ++i) poke8(kProp + 20 + i, 0x31 + 3 * i);
   const std::vector<expected_call> tick_posed = {{"func_80032538", {kProp}}, {"func_800334C4", {kProp}}};
-  // The set-up and entry 56; animation 0 started posed; drawn, the other
-  // flags kept.
+  // The set-up and entry 56; animation 0 started posed; drawn, the in-use
+  // flag kept.
   std::vector<uint8_t> before = bytes(kProp, 960);
   std::vector<field_value> fields = saved_groups(before);
   add(fields, quad());
-  add(fields, {{0, 1, 0x42}, {3, 1, 1}, {8, 1, 1}, {12, 2, 0x0100}, {14, 1, 57}, {15, 1, 0}, {88, 2, h(1056 - 546)},
+  add(fields, {{0, 1, 0x03}, {3, 1, 1}, {8, 1, 1}, {12, 2, 0x0100}, {14, 1, 57}, {15, 1, 0}, {88, 2, h(1056 - 546)},
                {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}});
   frame(kSway,
         {{"func_8002F9C4", {kProp, kProp + 3}}, {"func_80032304", {kProp, 0, 0}}, {"func_800334C4", {kProp}}},
@@ -472,12 +490,13 @@ TEST_F(St17PropsTest, TimedActorsFollowTheEventTimer) {
   std::vector<expected_call> calls = {{"func_8002F9C4", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}};
   for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
   std::vector<field_value> fields = quad();
-  add(fields, {{0, 1, 2}, {10, 1, 1}, {12, 1, 1}});
+  add(fields, {{0, 1, 3}, {10, 1, 1}, {12, 1, 1}});
   // The four effects given: class 26 / 0, alive, owned by the actor's slot,
   // numbered 1, 1, 2, 2 in allocation order.
   const uint32_t numbers[] = {1, 1, 2, 2};
   for (uint32_t i = 0; i < 4; ++i)
-    expect_effect(kFx + 72 * i, {{0, 1, 1}, {2, 2, 26}, {12, 1, 0x33}, {13, 1, numbers[i]}});
+    expect_effect(kFx + 72 * i,
+                  merged({handed_out(false), {{0, 1, 1}, {2, 2, 26}, {12, 1, kSlot}, {13, 1, numbers[i]}}}));
   frame(kFxStart, calls, fields);
   frame(kFxStart, {}, {{12, 1, 2}});
   EXPECT_EQ(given, 4u);
@@ -495,14 +514,14 @@ TEST_F(St17PropsTest, TheSlideBackActorStopsAtItsIndexsPoint) {
   } cases[] = {{0, 7680, -20}, {1, 8624, -16}, {2, 9568, -12}, {3, 10512, -8}, {4, 11456, -4}};
   auto setup_fields = [](const std::vector<uint8_t>& before) {
     std::vector<field_value> f = saved_groups(before);
-    add(f, {{0, 1, 0x42}, {8, 1, 1}, {9, 1, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}, {344, 2, 3072},
+    add(f, {{0, 1, 0x43}, {8, 1, 1}, {9, 1, 0}, {120, 4, 0}, {172, 1, 0}, {173, 1, 0xFF}, {344, 2, 3072},
             {346, 2, 3072}, {348, 2, 3072}, {350, 2, 0x4210}});
     return f;
   };
   const std::vector<expected_call> setup_calls = {{"func_8002F9C4", {kProp, 0}}, {"func_800322A8", {kProp, 0, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    fill(kProp, 960, 0);
+    fresh_prop();
     poke8(kProp + 12, uint32_t(c.index));
     poke16(kProp + 24, uint32_t(c.threshold + 1));
     // Beyond the point: the index's speed.
@@ -519,10 +538,9 @@ TEST_F(St17PropsTest, TheSlideBackActorStopsAtItsIndexsPoint) {
     frame(kSlideBack, {{"func_80032488", {kProp}}}, fields);
   }
   // Index 5 never changes its speed.
-  fill(kProp, 960, 0);
+  fresh_prop();
   poke8(kProp + 12, 5);
   poke16(kProp + 24, 20000);
-  poke32(kProp + 120, 0x12345678);
   std::vector<field_value> fields = setup_fields(bytes(kProp, 960));
   add(fields, {{72, 2, 0}, {36, 4, 20000u << 16}});
   frame(kSlideBack, setup_calls, fields);

@@ -109,9 +109,10 @@ TEST_F(St17RoomsTest, EventChainStartsEachEventOnceItsFlagIsSet) {
 }
 
 TEST_F(St17RoomsTest, EmptyRoutinesChangeNothingAndSubStatesRunTheirRoutine) {
-  fill(kRoomWork, 12, 0x5A);
+  fill_pattern(kRoomWork, 12);  // what the room's record held
+  const std::vector<uint8_t> before = bytes(kRoomWork, 12);
   for (uint32_t a : {0x80100704u, 0x80100760u, 0x80100768u, 0x80100770u}) call(a, kRoomWork);
-  EXPECT_EQ(bytes(kRoomWork, 12), std::vector<uint8_t>(12, 0x5A));
+  EXPECT_EQ(bytes(kRoomWork, 12), before);
   EXPECT_TRUE(address_calls.empty());
 
   constexpr uint32_t kWork = 0x80140000;

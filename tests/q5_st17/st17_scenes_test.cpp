@@ -35,8 +35,8 @@ class St17ScenesTest : public St17Test {
     answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
-    fill(kEv, 200, 0);
-    poke8(kEv, 1);
+    // The event as its start leaves it (its number is the main data's).
+    event_state_started(5);
     // The player and background records 0 and 1 over the pattern, the
     // player's flags and action byte clear.
     fill_pattern(kPlayer, 1524);
@@ -107,7 +107,8 @@ class St17ScenesTest : public St17Test {
 // ---- the moving-background scene -------------------------------------------------
 
 TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
-  fill(kBg1, 56, 0x55);
+  fill_pattern(kBg1, 56);  // what the record held
+  const std::vector<uint8_t> before = bytes(kBg1, 56);
   expect_calls({});
   expect_effect(kBg1, 56, posed(500, 11, 13, bytes(kBg1, 56)));
   call(kPoseSet, 1, 1);
@@ -117,8 +118,8 @@ TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
   EXPECT_EQ(words(kBg1 + 16, 2), words(kBg1 + 4, 2));
   EXPECT_EQ(peek16(kBg1 + 32), 11u);
   EXPECT_EQ(peek16(kBg1 + 34), 13u);
-  EXPECT_EQ(peek8(kBg1), 0x55u) << "flags kept";
-  EXPECT_EQ(peek32(kBg1 + 8), 0x55555555u) << "y kept";
+  EXPECT_EQ(peek8(kBg1), before[0]) << "flags kept";
+  EXPECT_EQ(bytes(kBg1 + 8, 4), std::vector<uint8_t>(before.begin() + 8, before.begin() + 12)) << "y kept";
 }
 
 // Each row: phase/step before, what the frame needs (player taken, fade

@@ -24,13 +24,15 @@ constexpr uint32_t kFrame = 0x1F800002;
 class St17Seq1RecordsTest : public St17Test {
  protected:
   St17Seq1RecordsTest() {
-    for (uint32_t k = 0; k < 4; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
+    for (uint32_t k = 0; k < 5; ++k) declare_work(kCast + 0x600 * k, 1444);  // the cast, 1444-byte works outside the pools
     also_writes_works_listed(kEv + 36, 4);
     declare_scene_records();
     record({"func_8001EAE8", "func_80031824", "func_8003187C"});
-    fill(kEv, 200, 0);
+    // The event as its start leaves it (its number is the main data's);
+    // its cast as the cast spawns make them.
+    event_state_started(5);
     for (uint32_t k = 0; k < 5; ++k) {
-      fill(cast(k), 16, 0);
+      fresh_cast(k);
       poke32(kEv + 36 + 4 * k, cast(k));
     }
     // The player and the background records over the pattern, the player
@@ -42,6 +44,12 @@ class St17Seq1RecordsTest : public St17Test {
     for (uint32_t i = 0; i < 14; ++i) put_halves(0x801219C8 + 8 * i, {int(100 * i), int(i), 0, 0});
   }
   static uint32_t h(int v) { return uint32_t(v) & 0xFFFF; }
+  // Cast member k as the event's cast spawn makes it over what its work
+  // held: class 0x30 + k, off the origin.
+  void fresh_cast(uint32_t k) {
+    fill_pattern(cast(k), 1444);
+    as_cast_spawned(cast(k), 0x30 + k, 0, 100 * int(k) + 50, -40, 300, 0x400);
+  }
   // Pose i (x 100i, x speed i, y speed 0) set into the background record
   // whose bytes were `before`: x and its 16.16 word, the previous x/y pair
   // and 16.16 words copied from the new ones, the two speeds.
@@ -77,9 +85,9 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
     uint8_t flags0, flags1, layer0, layer1;
     int16_t x0, x1;
     int pose0, pose1;  // the poses set (-1: none)
-    // What it changes in cast 0 and cast 1 (their flags 0x43, +10 7 and
-    // the rest of their first 16 bytes 0 before) and in the player (flags
-    // 0x43 before).
+    // What it changes in cast 0 and cast 1 (as their spawn made them, then
+    // shown with flags 0x43 and in sub-state +10 7) and in the player
+    // (flags 0x43 before).
     std::vector<field_value> cast0, cast1, player;
   } cases[] = {
       {"room2a", 0x80117264, 2, {0x80121278}, {}, {}, 0, 0x11, 9, 9, 0, 0, -1, -1, {}, {}, {{0, 1, 0x41}}},
@@ -110,7 +118,7 @@ TEST_F(St17Seq1RecordsTest, FirstFrameRecordsHopAndChangeTheCast) {
     poke16(kBg0 + 12, 0);
     poke16(kBg1 + 12, 0);
     for (uint32_t k = 0; k < 5; ++k) {
-      fill(cast(k), 16, 0);
+      fresh_cast(k);
       poke8(cast(k), 0x43);
       poke8(cast(k) + 10, 7);
     }
@@ -236,7 +244,6 @@ TEST_F(St17Seq1RecordsTest, FaceCuesPlaceThePlayerAndRestartTheScripts) {
   EXPECT_EQ(room_requested(), 1u);
   frame(1);
   poke8(kBg1, 3);
-  fill(kPlayer + 1088, 6, 0x5A);
   expect_calls({{"func_80031824", {cast(0)}}, {"func_8003187C", {cast(1)}}});
   // Record 1 off; pose 5 into record 0, on, layer 6; the player held at
   // (-420, 20, -300) facing 1024 with motion 128, shown; the channels

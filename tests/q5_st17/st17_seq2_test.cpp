@@ -43,12 +43,14 @@ class St17Seq2Test : public St17Test {
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return queued; });
     answer_import("func_800316BC", [this](const port_test::import_call&) { return eve; });
-    fill(kEv, 200, 0);
-    poke8(kEv, 1);
-    // The cast and the player over the pattern, the player's flags and
-    // action byte clear; the request's bytes other than a hop's.
+    // The event as its start leaves it (its number is the main data's);
+    // the cast as the event's cast spawns make them over the pattern, off
+    // the origin, and the player over the pattern, its flags and action
+    // byte clear; the request's bytes other than a hop's.
+    event_state_started(5);
     for (uint32_t k = 0; k < 4; ++k) {
       fill_pattern(cast(k), 1444);
+      as_cast_spawned(cast(k), 0x30 + k, 0, 100 * int(k) + 50, -40, 300, 0x400);
       poke32(kEv + 36 + 4 * k, cast(k));
     }
     fill_pattern(kPlayer, 1524);
@@ -407,10 +409,16 @@ TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
   run(kRoom1, {{"func_800316BC"}}, {});  // no event work free: nothing
   eve = 0x80180000;
   declare_work(eve, 36);  // the event work, outside the pools
-  fill(eve, 16, 0xAA);
-  expect_effect(eve, {{0, 1, 1}, {2, 1, 6}, {15, 1, 0}});  // the event work of class 6
+  fill_pattern(eve, 36);  // what its slot held
+  const uint32_t eve_slot = peek8(eve + 1);
+  answer_import("func_800316BC", [this](const port_test::import_call&) {
+    as_allocated(eve, false);  // as the allocator hands it out
+    return eve;
+  });
+  // The event work of class 6.
+  expect_effect(eve, merged({handed_out(false), {{0, 1, 1}, {2, 1, 6}, {15, 1, 0}}}));
   run(kRoom1, {{"func_800316BC"}}, {});
-  EXPECT_EQ(bytes(eve, 3), (std::vector<uint8_t>{1, 0xAA, 6}));
+  EXPECT_EQ(bytes(eve, 3), (std::vector<uint8_t>{1, uint8_t(eve_slot), 6}));
   EXPECT_EQ(peek8(eve + 15), 0u);
   frame(1);
   expect_effect(cast(0), {{9, 1, 1}});

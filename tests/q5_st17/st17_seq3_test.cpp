@@ -40,12 +40,14 @@ class St17Seq3Test : public St17Test {
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return queued; });
-    fill(kEv, 200, 0);
-    poke8(kEv, 1);
-    // The cast and the player over the pattern, the player's flags and
-    // action byte clear; the request's bytes other than a hop's.
+    // The event as its start leaves it (its number is the main data's);
+    // the cast as the event's cast spawns make them over the pattern, off
+    // the origin, and the player over the pattern, its flags and action
+    // byte clear; the request's bytes other than a hop's.
+    event_state_started(5);
     for (uint32_t k = 0; k < 6; ++k) {
       fill_pattern(cast(k), 1444);
+      as_cast_spawned(cast(k), 0x30 + k, 0, 100 * int(k) + 50, -40, 300, 0x400);
       poke32(kEv + 36 + 4 * k, cast(k));
     }
     fill_pattern(kPlayer, 1524);

@@ -132,11 +132,14 @@ class St17SquadronTest : public st17_fixture::St17Test {
 TEST_F(St17SquadronTest, SetUpTakesPowerAndHitPointsFromTheClassRecord) {
   poke8(kClassRecord + 10, 0x21);
   poke8(kClassRecord + 12, 5);
+  // The craft over what its slot held, as the allocator hands it out and
+  // its owner makes it.
   fill_pattern(kWork, 960);
+  as_allocated(kWork, true);
   poke8(kWork + 2, 50);
   poke32(kWork + 776, kOwner);
-  fill(kWork + 786, 38, 0x77);
   poke8(kWork, 0x41);
+  const uint32_t between = peek16(kWork + 814);
   expect_calls({{"func_80036478", {kWork + 824, 0, 0}}, {"func_8002F9C4", {kWork, 0}}});
   // Drawn, the other flags kept; mode 1, attack, entry pattern, step 0;
   // the counters and pattern words cleared but the word between home and
@@ -150,7 +153,7 @@ TEST_F(St17SquadronTest, SetUpTakesPowerAndHitPointsFromTheClassRecord) {
                         {802, 4, 0},           {806, 2, 0},         {808, 4, 0},         {812, 2, 0},
                         {816, 4, 0},           {820, 4, 0}});
   call(kInit, kWork, kCtrl);
-  EXPECT_EQ(peek16(kWork + 814), 0x7777u) << "the word between home and hit word is kept";
+  EXPECT_EQ(peek16(kWork + 814), between) << "the word between home and hit word is kept";
 }
 
 // Each row: hit points, the frame's hit word, flags before; hit points,

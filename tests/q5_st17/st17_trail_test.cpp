@@ -20,7 +20,8 @@ constexpr uint32_t kRun3 = 0x80105D40, kRun9 = 0x80105EC8, kRun9b = 0x80105F90,
 constexpr uint32_t kMoveA = 0x801061CC, kMoveE = 0x80106618, kMoveF = 0x80106760;
 constexpr uint32_t kKindTable = 0x8011B50C, kDrawTable = 0x8011B524;
 
-constexpr uint32_t kOwner = 0x8009F108;
+constexpr uint32_t kOwner = 0x8009F108;  // the 960-byte pool's first slot, id 32
+constexpr uint32_t kOwnerSlot = 32;
 constexpr uint32_t kWork = 0x80180000;  // the work the allocators hand out
 constexpr uint32_t kBlock = kWork + 136;
 constexpr uint32_t kPoints = 0x80190000;
@@ -30,13 +31,32 @@ class St17TrailTest : public St17Test {
  protected:
   St17TrailTest() {
     declare_work(kWork, 1444);  // the work the allocators hand out, outside the pools
-    answer_import("func_80031418", [this](const port_test::import_call&) { return free_work; });
-    answer_import("func_80031498", [this](const port_test::import_call&) { return free_work; });
+    // The allocators hand the work out as they do, over what it held.
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (free_work) as_allocated(free_work, true);
+      return free_work;
+    });
+    answer_import("func_80031498", [this](const port_test::import_call&) {
+      if (free_work) as_allocated(free_work, true);
+      return free_work;
+    });
     answer_import("rand", [this](const port_test::import_call&) { return q; });
     record({"func_80031824", "func_8003187C"});
-    fill(kWork, 1444, 0xEE);
-    fill(kOwner, 960, 0);
-    poke8(kOwner + 1, 0x2A);
+    fill_pattern(kWork, 1444);
+    // The owner is in use in its slot, which the pool numbers.
+    poke8(kOwner, 1);
+  }
+  // The trail as the nine-row spawn makes it for subtype 0 on kPoints,
+  // over what its work held.
+  void spawned_trail() {
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
+    put_fields(kWork, ribbon9_fields(0, kPoints, kOwnerSlot, 3));
+  }
+  // The word of `before` at byte `at`.
+  static uint32_t word_of(const std::vector<uint8_t>& before, uint32_t at) {
+    return uint32_t(before[at]) | uint32_t(before[at + 1]) << 8 | uint32_t(before[at + 2]) << 16 |
+           uint32_t(before[at + 3]) << 24;
   }
   uint32_t particle(uint32_t row, uint32_t m) { return kBlock + 24 + 128 * row + 16 * m; }
   // An emitter as the cell spawn sets up the 960-byte work it is handed
@@ -70,9 +90,10 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
   } cases[] = {{0, 3, 0, 1, 0x2E808080}, {1, 6, 1, 1, 0x2E404040}, {3, 6, 4, 2, 0x2E404040}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    fill(kWork, 960, 0xEE);
+    fill_pattern(kWork, 960);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
     expect_calls({{"func_80031418"}});
-    expect_effect(kWork, ribbon6_fields(c.kind, kPoints, 0x2A));
+    expect_effect(kWork, merged({handed_out(true), ribbon6_fields(c.kind, kPoints, kOwnerSlot)}));
     EXPECT_EQ(call(kRibbon6, kOwner, c.kind, kPoints), kWork);
     EXPECT_EQ(peek8(kWork), 1u);
     EXPECT_EQ(peek8(kWork + 2), 18u);
@@ -80,18 +101,18 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
     EXPECT_EQ(peek32(kWork + 12), 0u);
     EXPECT_EQ(peek8(kWork + 136), c.motion);
     EXPECT_EQ(peek8(kWork + 137), 63u);
-    EXPECT_EQ(peek8(kWork + 138), 0x2Au);
+    EXPECT_EQ(peek8(kWork + 138), kOwnerSlot);
     EXPECT_EQ(peek8(kWork + 139), c.rows);
     EXPECT_EQ(peek8(kWork + 147), c.draw);
     EXPECT_EQ(peek32(kWork + 152), c.colour);
     for (uint32_t r = 0; r < 6; ++r) {
-      EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 7u : 0xEEu) << r;
+      EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 7u : before[140 + r]) << r;
       for (uint32_t m = 0; m < 8; ++m) {
-        const uint32_t p = kWork + 156 + 128 * r + 16 * m;
-        EXPECT_EQ(peek32(p), r < c.rows ? kPoints + 8 * r : 0xEEEEEEEEu);
-        EXPECT_EQ(peek32(p + 4), r < c.rows ? 0u : 0xEEEEEEEEu);
+        const uint32_t at = 156 + 128 * r + 16 * m;
+        EXPECT_EQ(peek32(kWork + at), r < c.rows ? kPoints + 8 * r : word_of(before, at));
+        EXPECT_EQ(peek32(kWork + at + 4), r < c.rows ? 0u : word_of(before, at + 4));
         if (r < c.rows) {
-          EXPECT_EQ(peek32(p + 8), 0xEEEEEEEEu);
+          EXPECT_EQ(peek32(kWork + at + 8), word_of(before, at + 8));
         }
       }
     }
@@ -100,7 +121,7 @@ TEST_F(St17TrailTest, TheSixRowSpawnFillsItsKindsRows) {
   expect_calls({{"func_80031418"}, {"func_80031824", {kWork}}});
   // The header is written before the kind is refused and the work given
   // back.
-  expect_effect(kWork, {{0, 1, 1}, {2, 1, 18}, {3, 1, 2}, {4, 1, 0}, {12, 4, 0}});
+  expect_effect(kWork, merged({handed_out(true), {{0, 1, 1}, {2, 1, 18}, {3, 1, 2}, {4, 1, 0}, {12, 4, 0}}}));
   EXPECT_EQ(call(kRibbon6, kOwner, 2, kPoints), 0u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   free_work = 0;
@@ -113,24 +134,26 @@ TEST_F(St17TrailTest, TheCellSpawnTakesOneToSixRows) {
     SCOPED_TRACE(n);
     import_calls.clear();
     expect_calls({{"func_80031418"}, {"func_80031824", {kWork}}});
-    expect_effect(kWork, {});  // refused before anything is written
+    expect_effect(kWork, handed_out(true));  // refused before anything but the allocator's header is written
     EXPECT_EQ(call(kCells, kOwner, n, kPoints), 0u);
     EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   }
-  fill(kWork, 960, 0xEE);
+  fill_pattern(kWork, 960);
+  const std::vector<uint8_t> before = bytes(kWork, 960);
   expect_calls({{"func_80031418"}});
-  expect_effect(kWork, cells_fields(6, 0x2A, 0xEE));
+  // Over the allocator's run flags 3.
+  expect_effect(kWork, merged({handed_out(true), cells_fields(6, kOwnerSlot, 3)}));
   EXPECT_EQ(call(kCells, kOwner, 6, kPoints), kWork);
   EXPECT_EQ(peek16(kWork + 2), 0x0212u);
   EXPECT_EQ(peek16(kWork + 136), 0x3F03u);
-  EXPECT_EQ(peek8(kWork + 6), 0xEEu | 0x20u);
+  EXPECT_EQ(peek8(kWork + 6), 0x23u);
   EXPECT_EQ(peek32(kWork + 16), 0u);
   EXPECT_EQ(peek8(kWork + 139), 6u);
   EXPECT_EQ(peek8(kWork + 147), 0u);
   EXPECT_EQ(peek32(kWork + 152), 0x2E808080u);
   EXPECT_EQ(peek32(kWork + 156 + 128 * 5 + 16 * 7), kPoints + 40);
   EXPECT_EQ(peek32(kWork + 912), 0u);  // the last particle's state word
-  EXPECT_EQ(peek32(kWork + 924), 0xEEEEEEEEu);
+  EXPECT_EQ(peek32(kWork + 924), word_of(before, 924));
 }
 
 // Subtype 0 takes points 2, 0, 1, 14, 10, 11, 15, 12, 13; the others nine
@@ -145,10 +168,10 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
                {3, 5, 3, 0x2E808080, {0, 8, 16, 24, 32, 40, 48, 56, 64}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kWork, 1444, 0xEE);
-    poke8(kWork + 6, 3);  // the run flags the allocator leaves
+    fill_pattern(kWork, 1444);
     expect_calls({{"func_80031498"}});
-    expect_effect(kWork, ribbon9_fields(c.subtype, p, 0x2A, 3));
+    // Over the run flags 3 the allocator leaves.
+    expect_effect(kWork, merged({handed_out(true), ribbon9_fields(c.subtype, p, kOwnerSlot, 3)}));
     EXPECT_EQ(call(kRibbon9, kOwner, c.subtype, p), kWork);
     EXPECT_EQ(peek8(kWork), 1u);
     EXPECT_EQ(peek8(kWork + 2), 3u);
@@ -157,7 +180,7 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
     EXPECT_EQ(peek32(kWork + 12), 0u);
     EXPECT_EQ(peek32(kWork + 16), 0u);
     EXPECT_EQ(peek8(kWork + 136), c.kind);
-    EXPECT_EQ(peek8(kWork + 137), 0x2Au);
+    EXPECT_EQ(peek8(kWork + 137), kOwnerSlot);
     EXPECT_EQ(peek8(kWork + 138), 9u);
     EXPECT_EQ(peek16(kWork + 148), 0x3FFu);
     EXPECT_EQ(peek8(kWork + 150), c.draw);
@@ -176,7 +199,8 @@ TEST_F(St17TrailTest, TheNineRowSpawnTakesItsRowsPoints) {
   expect_calls({{"func_80031498"}, {"func_8003187C", {kWork}}});
   // The header is written before the subtype is refused and the work
   // given back.
-  expect_effect(kWork, {{0, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 1, 0}, {6, 1, 0x23}, {12, 4, 0}, {16, 4, 0}});
+  expect_effect(kWork, merged({handed_out(true),
+                               {{0, 1, 1}, {2, 1, 3}, {3, 1, 4}, {4, 1, 0}, {6, 1, 0x23}, {12, 4, 0}, {16, 4, 0}}}));
   EXPECT_EQ(call(kRibbon9, kOwner, 4, p), 0u);
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
 }
@@ -196,7 +220,10 @@ TEST_F(St17TrailTest, TheMaskKeepsTenBits) {
 // counts; run7 runs rows 0 to 6 and answers the counter; run3 runs only
 // the rows whose kind (row mod 3) has its bit in byte +12.
 TEST_F(St17TrailTest, RunnersCountTheirRowsUpTo64) {
-  fill(kWork, 1444, 0);
+  // The trail as its spawn made it (motion kind 0, frame counter 0), its
+  // draw mask cleared by its owner.
+  spawned_trail();
+  poke16(kWork + 148, 0);
   put_words(kKindTable, {kKindStub, kKindStub, kKindStub});
   put_words(kDrawTable, {kDrawStub});
   const uint8_t start[9] = {7, 8, 15, 16, 63, 64, 0, 40, 9};
@@ -261,7 +288,7 @@ TEST_F(St17TrailTest, RunnersCountTheirRowsUpTo64) {
 
 // A clear mask bit moves the particle but does not draw it.
 TEST_F(St17TrailTest, AClearMaskBitMovesButDoesNotDraw) {
-  fill(kWork, 1444, 0);
+  spawned_trail();
   put_words(kKindTable, {kKindStub, kKindStub, kKindStub});
   put_words(kDrawTable, {kDrawStub, kDrawStub, kDrawStub + 4});
   poke8(kBlock, 1);
@@ -293,9 +320,8 @@ TEST_F(St17TrailTest, AClearMaskBitMovesButDoesNotDraw) {
 // it rises while its new life is above 52 and drifts along z.
 TEST_F(St17TrailTest, KindARestartsAndRisesOnlyWhileYoung) {
   const uint32_t p = particle(0, 0);
-  fill(kWork, 1444, 0);
-  put_halves(kPoints, {100, -50, 200});
-  poke32(p, kPoints);
+  spawned_trail();  // the particle idle on its row's point, point 2 for row 0
+  put_halves(kPoints + 16, {100, -50, 200});
   q = 0x00000035;  // q & 7 = 5, q >> 2 & 7 = 5, q >> 4 & 3 = 3, q >> 6 & 7 = 0
   const uint32_t at = p - kWork;
   expect_calls({{"rand"}});
@@ -337,16 +363,19 @@ TEST_F(St17TrailTest, KindESpendsItsParticlesAfterFrame180) {
   } cases[] = {{kMoveE, 180, 0}, {kMoveE, 181, 2}, {kMoveF, 181, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
-    fill(kWork, 1444, 0);
+    spawned_trail();
     poke16(kBlock + 18, uint32_t(c.frame));
+    // A running particle at its last frame of life: age 10, size 40, at
+    // (100, -50, 200).
     poke8(p + 4, 1);
     poke8(p + 5, 10);
     poke16(p + 6, 1);
+    put_halves(p + 8, {40, 100, -50, 200});
     // q = 0: y steps -2, z steps 24; size grows by 2 (e) or 4 (f).
     const uint32_t at = p - kWork;
     expect_calls({{"rand"}});
     expect_effect(kWork, {{at + 4, 1, c.state}, {at + 5, 1, 12}, {at + 6, 2, 0},
-                          {at + 8, 2, c.move == kMoveE ? 2u : 4u}, {at + 12, 2, 0xFFFE}, {at + 14, 2, 24}});
+                          {at + 8, 2, c.move == kMoveE ? 42u : 44u}, {at + 12, 2, uint32_t(-52) & 0xFFFF}, {at + 14, 2, 224}});
     call(c.move, kBlock, p);
     EXPECT_EQ(peek8(p + 4), c.state);
     EXPECT_EQ(peek8(p + 5), 12u);
@@ -371,13 +400,17 @@ TEST_F(St17TrailTest, TheEnergyQuartersChooseTheRowsRun) {
   poke16(0x800C1B6E, 400);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.energy);
-    fill(kWork, 960, 0);
+    // The three-row emitter as the six-row spawn makes it for kind 0, its
+    // rows at counter 7 (no particle active yet).
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    put_fields(kWork, ribbon6_fields(0, kPoints, kOwnerSlot));
     poke16(0x800C1B6C, c.energy);
     std::vector<field_value> fields;
-    for (uint32_t r = 0; r < 6; ++r) fields.push_back({140 + r, 1, r < c.rows ? 1u : 0u});
+    for (uint32_t r = 0; r < c.rows; ++r) fields.push_back({140 + r, 1, 8});
     expect_effect(kWork, fields);
     call(0x80101D4C, kWork, kWork + 136);
-    for (uint32_t r = 0; r < 6; ++r) EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 1u : 0u) << r;
+    for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 8u : 7u) << r;
   }
 }
 

@@ -52,12 +52,23 @@ class St17TrialTest : public St17Test {
     record({"func_8005D844", "func_8005D620", "Pl00_shot_enable_off", "func_8001D854",
             "func_80053AA4", "func_8001D494", "MojiTaskExec2", "Sound_call",
             "Sound_key_off_voice"});
+    // The allocators hand the works out as they do, over what they held.
     answer_import("func_80031418", [this](const port_test::import_call&) {
-      return next960.empty() ? 0u : take(next960);
+      const uint32_t w = next960.empty() ? 0u : take(next960);
+      if (w) as_allocated(w, true);
+      return w;
     });
-    answer_import("func_80031498", [this](const port_test::import_call&) { return big; });
+    answer_import("func_80031498", [this](const port_test::import_call&) {
+      if (big) as_allocated(big, true);
+      return big;
+    });
     answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
-    for (uint32_t a : {kTrial, kVehicle, kCounter, kAdversary}) fill(a, 1444, 0);
+    // The trial as its room's placement leaves it, off the origin; the
+    // works it spawns over what they held.
+    trial_placed();
+    fill_pattern(kVehicle, 960);
+    fill_pattern(kCounter, 960);
+    fill_pattern(kAdversary, 1444);
     // The player over the pattern, its flags and action byte clear.
     fill_pattern(kPlayer, 1524);
     poke8(kPlayer, 0);
@@ -69,6 +80,17 @@ class St17TrialTest : public St17Test {
     poke8(kVehicleParams + 11, 1);   // refill 32
     put_words(kVariantTable, {0x80170000, 0x80170100, 0x80170200});
     poke8(kEventState, 0);
+  }
+  // The trial work as the room's spawn list places it (state 0, its steps
+  // cleared by the allocator).
+  void trial_placed() {
+    fill_pattern(kTrial, 960);
+    as_placed(kTrial, 1, 0x3C, 0, 256, -512, 4096, 0x400);
+  }
+  // The trial as a set-up leaves it for the director: state 1, steps 0.
+  void trial_set_up() {
+    trial_placed();
+    poke32(kTrial + 8, 1);
   }
   static uint32_t take(std::vector<uint32_t>& v) {
     const uint32_t a = v.front();
@@ -100,19 +122,19 @@ class St17TrialTest : public St17Test {
   // the trial, its animation forced: 0 from frame 0 for variant 0, 1 from
   // frame 46 for the others.
   std::vector<field_value> vehicle(uint32_t variant) {
-    return with_copies(bytes(kVehicle, 960),
-                       {{0, 1, 1},   {2, 1, 10},  {3, 1, variant}, {4, 1, 1},   {20, 2, 0},
+    return with_copies(bytes(kVehicle, 960), merged({handed_out(true), {{0, 1, 1},   {2, 1, 10},  {3, 1, variant}, {4, 1, 1},   {20, 2, 0},
                         {22, 2, h(-1024)}, {24, 2, 0}, {28, 4, 0}, {32, 4, 0xFC000000}, {36, 4, 0},
                         {68, 4, 0},  {72, 4, 0},  {84, 4, 0},     {88, 4, 0},  {808, 4, kTrial},
-                        {173, 1, 255}, {172, 1, variant == 0 ? 0u : 1u}, {12, 1, variant == 0 ? 0u : 46u}});
+                        {173, 1, 255}, {172, 1, variant == 0 ? 0u : 1u}, {12, 1, variant == 0 ? 0u : 46u}}}));
   }
   // The target counter: class 102, alive, at (0, -3072, 12400) unturned
   // (the words +84 and +88) and still, five targets left.
   std::vector<field_value> counter() {
     return with_copies(bytes(kCounter, 960),
-                       {{0, 1, 1}, {2, 2, 102}, {20, 4, 0xF4000000}, {24, 2, 12400}, {28, 4, 0},
-                        {32, 4, 0xF4000000}, {36, 4, 0x30700000}, {68, 4, 0}, {72, 4, 0}, {84, 4, 0},
-                        {88, 4, 0}, {12, 1, 5}});
+                       merged({handed_out(true),
+                               {{0, 1, 1}, {2, 2, 102}, {20, 4, 0xF4000000}, {24, 2, 12400}, {28, 4, 0},
+                                {32, 4, 0xF4000000}, {36, 4, 0x30700000}, {68, 4, 0}, {72, 4, 0}, {84, 4, 0},
+                                {88, 4, 0}, {12, 1, 5}}}));
   }
   // The adversary of variant 1 (the boss, class 18 / 1 at (0, -6656,
   // 1536), linked back to the trial) or 2 (the mover, class 15 at (0,
@@ -128,7 +150,7 @@ class St17TrialTest : public St17Test {
                                   {68, 4, 0},  {72, 4, 0},  {84, 2, 0},  {86, 2, boss ? 0u : 1024u},
                                   {88, 2, 0},  {110, 2, 0}, {176, 1, 0}};
     if (boss) f.push_back({960, 4, kTrial});
-    return with_copies(bytes(kAdversary, 1444), f);
+    return with_copies(bytes(kAdversary, 1444), merged({handed_out(true), f}));
   }
   // The player placed on the vehicle: at (0, -1473, -256) heading 2048,
   // linked to `vehicle`, alive and shown, with its previous-place copies;
@@ -168,15 +190,11 @@ TEST_F(St17TrialTest, DirectorPicksTheVariantFromTheRoomEventCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "count " << int(c.count));
     address_calls.clear();
-    fill(kTrial, 32, 0);
-    poke8(kTrial + 8, 1);
-    poke8(kTrial + 10, 9);
-    poke8(kTrial + 11, 9);
-    poke32(kTrial + 28, 77);
+    trial_set_up();
     poke16(kWon, 0xFFFF);
     poke8(kEventCount, c.count);
     std::vector<port_test::expected_call> calls;
-    std::vector<field_value> fields = {{6, 1, 0x20}, {8, 1, c.state}};
+    std::vector<field_value> fields = {{6, 1, 0x23}, {8, 1, c.state}};  // bit 0x20 over the run flags 3
     if (c.routine) {
       calls.push_back({c.routine, {kTrial}});
       for (const field_value& f : std::vector<field_value>{{3, 1, c.variant}, {9, 1, 1}, {10, 2, 0}, {28, 4, 0}})
@@ -202,6 +220,7 @@ TEST_F(St17TrialTest, DirectorPicksTheVariantFromTheRoomEventCount) {
 }
 
 TEST_F(St17TrialTest, DirectorWaitsWhileAnEventRunsThenRunsTheVariantEachFrame) {
+  trial_set_up();
   poke8(kEventCount, 2);
   poke16(kWon, 0xFFFF);
   poke8(kEventState, 1);
@@ -210,11 +229,11 @@ TEST_F(St17TrialTest, DirectorWaitsWhileAnEventRunsThenRunsTheVariantEachFrame) 
   expect_effect(kWon, 2, {});
   call(kCtrl, kTrial);
   EXPECT_EQ(peek16(kWon), 0xFFFFu) << "nothing while an event runs";
-  EXPECT_EQ(peek8(kTrial + 6), 0u);
+  EXPECT_EQ(peek8(kTrial + 6), 3u) << "the run flags as the allocator left them";
   EXPECT_TRUE(called().empty());
   poke8(kEventState, 0);
   expect_calls({{0x80170100u, {kTrial}}});
-  expect_effect(kTrial, {{3, 1, 1}, {6, 1, 0x20}, {9, 1, 1}, {10, 2, 0}, {28, 4, 0}});
+  expect_effect(kTrial, {{3, 1, 1}, {6, 1, 0x23}, {9, 1, 1}, {10, 2, 0}, {28, 4, 0}});
   expect_effect(kWon, 2, {{0, 2, 0}});
   call(kCtrl, kTrial);
   poke8(kEventCount, 3);  // read only on the first frame
@@ -249,10 +268,10 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
                                     << c.gauge_before);
     import_calls.clear();
     next960 = {kVehicle, kCounter};
-    for (uint32_t a : {kVehicle, kCounter, kAdversary}) fill_pattern(a, 1444);
-    poke8(kVehicle + 1, 0);
-    poke32(kAdversary + 960, 0);
-    fill(kCounter + 68, 8, 0x5A);
+    fill_pattern(kVehicle, 960);
+    fill_pattern(kCounter, 960);
+    fill_pattern(kAdversary, 1444);
+    const uint32_t vehicle_slot = peek8(kVehicle + 1), adversary_link = peek32(kAdversary + 960);
     put_words(kVehicleG, {0, 0, 0});
     poke8(kTrial + 3, c.variant);
     poke16(kGauge, c.gauge_before);
@@ -277,7 +296,7 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
     EXPECT_EQ(peek16(kGauge), c.gauge_after);
     EXPECT_EQ(args_of("func_8005D844", 2), std::vector<uint32_t>{7});
     EXPECT_EQ(peek32(kVehicleG), kVehicle);
-    EXPECT_EQ(bytes(kVehicle, 5), (std::vector<uint8_t>{1, 0, 10, c.variant, 1}));
+    EXPECT_EQ(bytes(kVehicle, 5), (std::vector<uint8_t>{1, uint8_t(vehicle_slot), 10, c.variant, 1}));
     EXPECT_EQ(peek_s16(kVehicle + 22), -1024);
     EXPECT_EQ(peek32(kVehicle + 32), 0xFC000000u);
     EXPECT_EQ(peek_s16(kVehicle + 46), -1024) << "previous position";
@@ -305,7 +324,7 @@ TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
       EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{boss ? 96u : 80u});
       EXPECT_EQ(args_of("func_8005D620", 4),
                 std::vector<uint32_t>{boss ? 0x2C004000u : 0x2C004080u});
-      EXPECT_EQ(peek32(kAdversary + 960), boss ? kTrial : 0u);
+      EXPECT_EQ(peek32(kAdversary + 960), boss ? kTrial : adversary_link);
     }
   }
 }
@@ -338,7 +357,7 @@ TEST_F(St17TrialTest, PlaceFinishesInOneFrameWithThePlayerOnTheVehicle) {
     poke8(kPlayer, 0);
     poke8(kPlayer + 189, 0);
     for (uint32_t a : {kVehicle, kCounter}) fill_pattern(a, 960);
-    poke32(kTrial + 8, 0x05050505);
+    trial_placed();
     poke16(kGauge, 9);
     expect_calls(kSpawnCounter);
     expect_effect(kTrial, {{8, 4, 1}});

@@ -30,10 +30,12 @@ class St19ActorTest : public st19_fixture::St19Test {
   St19ActorTest() {
     record({"func_8002F9C4", "func_800322A8", "func_80032538", "func_800334C4", "func_80032488",
             "func_80033A28", "func_8003346C"});
-    fill(kWork, 360, 0);
+    place();
     poke8(kCutByte, 0);
     poke32(kStepFrames, 0);
   }
+  // The actor as its spawn places it: in use, class 6, off the origin.
+  void place() { as_placed(kWork, 0x01, 6, 0, -420, -35, 780, 512); }
   // The set-up's stores: flags, behaviour and step, pose switch, heading
   // 1024, scale 0x200 three times and colour 0x4210.
   static std::vector<field_value> set_up(uint32_t flags, uint32_t behaviour, uint32_t step, uint32_t pose) {
@@ -56,7 +58,7 @@ TEST_F(St19ActorTest, SetUpBindsAndPosesTheModelAndHandsOverToBehaviour4InCut5) 
   } cases[] = {{5, 4, 0}, {4, 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "cut " << c.cut);
-    fill(kWork, 360, 0);
+    place();
     import_calls.clear();
     poke8(kWork + 0, 0x01);
     poke8(kWork + 3, 6);
@@ -82,11 +84,11 @@ TEST_F(St19ActorTest, SetUpBindsAndPosesTheModelAndHandsOverToBehaviour4InCut5) 
 // with its step set it does nothing.
 TEST_F(St19ActorTest, DoubleSetUpLeavesThePoseSwitchAt2) {
   expect_calls(set_up_calls());
-  expect_effect(kWork, set_up(0x02, 0, 1, 1));
+  expect_effect(kWork, set_up(0x03, 0, 1, 1));
   call(kSetup, kWork);
   poke8(kWork + 10, 0);
   expect_calls(set_up_calls());
-  expect_effect(kWork, set_up(0x02, 0, 1, 2));
+  expect_effect(kWork, set_up(0x03, 0, 1, 2));
   call(kSetup, kWork);
   EXPECT_EQ(peek8(kWork + 13), 2u);
   import_calls.clear();
@@ -111,7 +113,7 @@ TEST_F(St19ActorTest, BehavioursDoTheirOneTimeWorkOncePerEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 360, 0);
+    place();
     poke16(kWork + 22, 0x1111);
     import_calls.clear();
     std::vector<port_test::expected_call> calls;
@@ -154,7 +156,7 @@ TEST_F(St19ActorTest, ActorsAAndBPoseAndPlaceAtTheirOwnHeights) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 360, 0);
+    place();
     poke16(kWork + 22, 0x1111);
     if (c.place) {
       expect_calls({});
@@ -171,13 +173,13 @@ TEST_F(St19ActorTest, ActorsAAndBPoseAndPlaceAtTheirOwnHeights) {
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> effect;
   } once[] = {
-      {0x8010522C, set_up_calls(), set_up(0x02, 0, 1, 1)},
+      {0x8010522C, set_up_calls(), set_up(0x03, 0, 1, 1)},
       {0x80105390, {}, {{10, 1, 1}, {13, 1, 0}}},
       {0x80105408, {{"func_800322A8", {kWork, 9, 0}}}, {{10, 1, 1}, {13, 1, 1}}},
   };
   for (const auto& o : once) {
     const uint32_t k = o.routine;
-    fill(kWork, 360, 0);
+    place();
     expect_calls(o.calls);
     expect_effect(kWork, o.effect);
     call(k, kWork);
@@ -186,9 +188,9 @@ TEST_F(St19ActorTest, ActorsAAndBPoseAndPlaceAtTheirOwnHeights) {
   poke32(0x80117AB4 + 4 * 2, kFakeRoutine);
   poke8(kWork + 9, 2);
   address_calls.clear();
-  // Posed (+13 = 1 from the animation above); the kept fields copy a zero work.
+  // Posed (+13 = 1 from the animation above); the frame's start copies.
   expect_calls({{kFakeRoutine, {kWork}}, {"func_80033A28", {kWork}}, {"func_8003346C", {kWork}}});
-  expect_effect(kWork, {});
+  expect_effect(kWork, start_copies(bytes(kWork, 960)));
   call(0x80105154u, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutine});
 }
@@ -241,7 +243,8 @@ TEST_F(St19ActorTest, FrameRoutineRunsTheBehaviourThenPosesOrAdvances) {
     } else {
       expect_calls({{kFakeRoutine, {kWork}}, {"func_80032488", {kWork}}});
     }
-    expect_effect(kWork, {{44, 4, 0x00020001}, {48, 4, 0x00040003}});  // the kept x, y, z, 4
+    // The frame's start copies: the kept x, y, z, 4 among them.
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 960)), {{44, 4, 0x00020001}, {48, 4, 0x00040003}}}));
     call(kFrame, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutine});
     EXPECT_EQ(words(kWork + 44, 2), words(kWork + 20, 2));

@@ -23,7 +23,13 @@ constexpr uint32_t kScript = 0x80118800;
 class St19CastATest : public st19_fixture::St19Test {
  protected:
   St19CastATest() {
-    fill(kWork, 1444, 0);
+    // The actor as the event's cast spawn makes it of the work the pool
+    // hands out, over what the slot held: class 3, off the origin.
+    as_cast_spawned(kWork, 3, 0, 340, -25, -610, 600);
+    // Its face pair as the set-up starts it: cells 0, shown cells -1,
+    // indexes 0, script 0 of each table.
+    put_halves(kBlock, {0, -1, 0, 0, -1, 0});
+    put_words(kBlock + 12, {0x8011A000, 0x8011B000});
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002D404", "func_8002D320"});
     for (uint32_t n = 0; n < 32; ++n) {
@@ -47,6 +53,7 @@ class St19CastATest : public st19_fixture::St19Test {
 };
 
 TEST_F(St19CastATest, MainRunsTheStateKeepsHistoryThenPosesOrTicks) {
+  put_halves(kBlock, {0, 0, 0, 0, 0, 0});  // cells 0, shown
   poke8(kWork + 9, 3);
   poke32(kStates + 12, 0x801E0000);
   by_address = [this](const port_test::address_call&) {
@@ -62,11 +69,14 @@ TEST_F(St19CastATest, MainRunsTheStateKeepsHistoryThenPosesOrTicks) {
     } else {
       expect_calls({{0x801E0000u, {kWork}}, {"func_80032488", {kWork}}});
     }
-    // The state's x (the stand-in's store), the kept block, and the face
-    // indexes stepped over empty scripts (cells 0 as shown: no edit).
-    expect_effect(kWork, {{20, 2, 77},  {44, 4, 77}, {48, 4, 0}, {52, 4, 0},  {56, 4, 0},
-                          {60, 4, 0},   {64, 4, 0},  {92, 4, 0}, {96, 4, 0},  {1252, 2, 2 - hold},
-                          {1258, 2, 2 - hold}});
+    // The state's x (the stand-in's store), the start copies taken after
+    // it, and the face indexes stepped over empty scripts (cells 0 as
+    // shown: no edit).
+    std::vector<uint8_t> moved = bytes(kWork, 1444);
+    moved[20] = 77;
+    moved[21] = 0;
+    expect_effect(kWork, merged({start_copies(moved), {{20, 2, 77}, {44, 2, 77}, {1252, 2, 2 - hold},
+                                                       {1258, 2, 2 - hold}}}));
     call(kMain, kWork);
     EXPECT_EQ(peek16(kWork + 44), 77u) << "the history is taken after the state";
     EXPECT_EQ(import_order({"func_80033A28", "func_8003346C", "func_80032488"}),
@@ -100,7 +110,7 @@ TEST_F(St19CastATest, FaceHoldKeepsTheCellAndRestartShowsEntry0) {
     std::vector<port_test::expected_call> calls = {{0x801E0000u, {kWork}}, {"func_80032488", {kWork}}};
     for (const auto& e : edits[frame]) calls.push_back(e);
     expect_calls(calls);
-    expect_effect(kWork, blocks[frame]);
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)), blocks[frame]}));  // with the history
     call(kMain, kWork);
     a.push_back(peek16(kBlock));
     b.push_back(peek16(kBlock + 6));
@@ -212,7 +222,7 @@ TEST_F(St19CastATest, CuesFireOnlyOnTheirExactFrameAndSkipThePlacementPastStep0)
   expect_effect(kWork, pair_block(7));
   call(kAnim4, kWork);
   EXPECT_TRUE(anims().empty());
-  EXPECT_EQ(peek16(kWork + 86), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 600u);  // as spawned
   EXPECT_EQ(pair(), (std::vector<uint32_t>{7, 7}));
   poke8(kWork + 10, 0);
   poke32(kStepFrame, 0);

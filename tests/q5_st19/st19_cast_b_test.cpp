@@ -25,7 +25,11 @@ class St19CastBTest : public st19_fixture::St19Test {
  protected:
   St19CastBTest() {
     declare_work(kWork, 1444);  // a 1444-byte work with its face block, outside the pools
-    fill(kWork, 1444, 0);
+    // The actor as the event's cast spawn makes it of the work the pool
+    // hands out, over what its record held (the pattern): class 3, off the
+    // origin.
+    fill_pattern(kWork, 1444);
+    as_cast_spawned(kWork, 3, 0, 340, -25, -610, 600);
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002D404", "func_8002D320"});
     for (uint32_t n = 0; n < 13; ++n) poke32(kScriptsA + 4 * n, script_a(n));
@@ -48,16 +52,15 @@ TEST_F(St19CastBTest, SetUpStartsScripts0AndCuesFollowTheCutAndFrame) {
                 {"func_8002D320", {0x80170400, 0x0010000F, 0}},
                 {"func_8002D404", {9, 51, 55, 5}},
                 {"func_8002D320", {0x80170400, 0x00120011, 0}}});
-  // The kept values (copies of a zero work), the set-up, both channels
-  // started on script 0 and stepped once to entry 1 (cells 0 and 9), and
-  // the face frame counter at 1.
-  expect_effect(kWork, {{8, 1, 1},       {44, 4, 0},      {48, 4, 0},      {52, 4, 0},
-                        {56, 4, 0},      {60, 4, 0},      {64, 4, 0},      {92, 4, 0},
-                        {96, 4, 0},      {120, 4, 0},     {172, 2, 0xFF00}, {344, 2, 512},
+  // The kept values (the start copies of the spawned work), the set-up,
+  // both channels started on script 0 and stepped once to entry 1 (cells 0
+  // and 9), and the face frame counter at 1.
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)), {
+                        {8, 1, 1},       {120, 4, 0},     {172, 2, 0xFF00}, {344, 2, 512},
                         {346, 2, 512},   {348, 2, 512},   {350, 2, 0x4210}, {1248, 2, 1},
                         {1250, 2, 0},    {1252, 4, script_a(0)}, {1256, 4, script_b(0)},
                         {1260, 1, 0},    {1261, 1, 0},    {1262, 1, 1},    {1263, 1, 9},
-                        {1264, 1, 9},    {1265, 1, 1}});
+                        {1264, 1, 9},    {1265, 1, 1}}}));
   call(kMain, kWork);
   EXPECT_EQ(words(kBlock + 4, 2), (std::vector<uint32_t>{script_a(0), script_b(0)}));
   EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x0010000F, 0x00120011}));

@@ -19,7 +19,11 @@ class St19CastCTest : public st19_fixture::St19Test {
  protected:
   St19CastCTest() {
     declare_work(kWork, 1444);  // a 1444-byte work, outside the pools
-    fill(kWork, 1444, 0);
+    // The actor as the event's cast spawn makes it of the work the pool
+    // hands out, over what its record held (the pattern): class 3, off the
+    // origin.
+    fill_pattern(kWork, 1444);
+    as_cast_spawned(kWork, 3, 0, 340, -25, -610, 600);
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C"});
   }
   std::vector<int> place() {
@@ -33,12 +37,12 @@ TEST_F(St19CastCTest, MainSetsUpOnceBeforeItsState) {
   poke32(0x80119D50 + 20, 0x801E0000);
   poke8(kWork + 172, 7);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {0x801E0000u, {kWork}}});
-  // The kept values (+44, +52, +92, +60: copies of a zero work) and the
-  // set-up: animation 0 over previous 255, the table pointer, scale and colour.
-  expect_effect(kWork, {{8, 1, 1},      {44, 4, 0},     {48, 4, 0},     {52, 4, 0},
-                        {56, 4, 0},     {60, 4, 0},     {64, 4, 0},     {92, 4, 0},
-                        {96, 4, 0},     {120, 4, 0},    {172, 2, 0xFF00}, {344, 2, 512},
-                        {346, 2, 512},  {348, 2, 512},  {350, 2, 0x4210}});
+  // The kept values (+44, +52, +92, +60: the start copies of the spawned
+  // work) and the set-up: animation 0 over previous 255, the table
+  // pointer, scale and colour.
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)),
+                               {{8, 1, 1},      {120, 4, 0},    {172, 2, 0xFF00}, {344, 2, 512},
+                                {346, 2, 512},  {348, 2, 512},  {350, 2, 0x4210}}}));
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 172), 0xFF00u);

@@ -21,7 +21,11 @@ class St19CastDTest : public st19_fixture::St19Test {
  protected:
   St19CastDTest() {
     declare_work(kWork, 1444);  // a 1444-byte work with its face block, outside the pools
-    fill(kWork, 1444, 0);
+    // The actor as the event's cast spawn makes it of the work the pool
+    // hands out, over what its record held (the pattern): class 3, off the
+    // origin.
+    fill_pattern(kWork, 1444);
+    as_cast_spawned(kWork, 3, 0, 340, -25, -610, 600);
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002D404", "func_8002D320"});
     for (uint32_t n = 0; n < 9; ++n) poke32(kScripts + 4 * n, 0x8011D000 + 16 * n);
@@ -44,14 +48,15 @@ TEST_F(St19CastDTest, SetUpOnceAtStep0StartsAnimation1AndScript1OnBothChannels) 
   EXPECT_TRUE(import_calls.empty());
   poke8(kWork + 10, 0);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 1, 0}}});
-  std::vector<field_value> effect = {{0, 1, 2},      {9, 1, 1},      {10, 1, 1},     {13, 1, 0},
+  // Drawn (bit 1 over the spawn's in-use bit).
+  std::vector<field_value> effect = {{0, 1, 3},      {9, 1, 1},      {10, 1, 1},     {13, 1, 0},
                                      {84, 4, 0x04000000}, {88, 2, 0},  {344, 2, 512},  {346, 2, 512},
                                      {348, 2, 512},  {350, 2, 0x4210}};
   for (const auto& f : started(0x8011D010)) effect.push_back(f);
   expect_effect(kWork, effect);
   call(kSetup, kWork);
   EXPECT_EQ(peek32(kWork + 84), 0x04000000u);
-  EXPECT_EQ(peek8(kWork + 0), 0x02u);
+  EXPECT_EQ(peek8(kWork + 0), 0x03u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(anims(), std::vector<uint32_t>{1});
   EXPECT_EQ(scripts(), (std::vector<uint32_t>{0x8011D010, 0x8011D010}));
@@ -96,8 +101,9 @@ TEST_F(St19CastDTest, MainCallsTheStateThenStepsTheFaceOnThe42x64Grid) {
                 {"func_8002D320", {0x80170400, 0x00110010, 0}},
                 {"func_8002D404", {3, 42, 64, 6}},
                 {"func_8002D320", {0x80170400, 0x00130012, 0}}});
-  // Both channels hold on cell 3 (index 0) and show it.
-  expect_effect(kWork, {{1248, 2, 3}, {1250, 2, 3}, {1252, 2, 0}, {1254, 2, 3}, {1256, 2, 3}, {1258, 2, 0}});
+  // The history; both channels hold on cell 3 (index 0) and show it.
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)),
+                               {{1248, 2, 3}, {1250, 2, 3}, {1252, 2, 0}, {1254, 2, 3}, {1256, 2, 3}, {1258, 2, 0}}}));
   call(kMain, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
   EXPECT_EQ(address_calls[0].args[1], 0u);

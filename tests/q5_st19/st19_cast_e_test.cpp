@@ -28,7 +28,9 @@ constexpr uint32_t script_b(uint32_t n) { return kScriptsAt + 32 * n + 16; }
 class St19CastETest : public st19_fixture::St19Test {
  protected:
   St19CastETest() {
-    fill(kWork, 1444, 0);
+    // The actor as the event's cast spawn makes it of the work the pool
+    // hands out, over what the slot held: class 3, off the origin.
+    as_cast_spawned(kWork, 3, 0, 340, -25, -610, 600);
     record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C",
             "func_8002D404", "func_8002D320"});
     for (uint32_t n = 0; n < 28; ++n) {
@@ -55,21 +57,22 @@ TEST_F(St19CastETest, MainSetsUpOnceThenRunsTheStateAndStepsTheFace) {
                 {"func_8002D320", {0x80170400, 0x00110010, 0}},
                 {"func_8002D404", {0, 42, 64, 6}},
                 {"func_8002D320", {0x80170400, 0x00130012, 0}}});
-  // The kept values (copies of a zero work), the set-up, both channels
-  // started (A 0, B 27) and stepped to entry 1, and the face frame count.
-  expect_effect(kWork, {{8, 1, 1},      {44, 4, 0},       {48, 4, 0},      {52, 4, 0},
-                        {56, 4, 0},     {60, 4, 0},       {64, 4, 0},      {92, 4, 0},
-                        {96, 4, 0},     {120, 4, 0},      {172, 2, 0xFF00}, {344, 2, 512},
-                        {346, 2, 512},  {348, 2, 512},    {350, 2, 0x4210}, {1248, 2, 1},
-                        {1252, 4, script_a(0)}, {1256, 4, script_b(27)}, {1260, 1, 0}, {1261, 1, 0},
-                        {1262, 1, 1},   {1263, 1, 0},     {1264, 1, 0},    {1265, 1, 1}});
+  // The kept values (the start copies of the spawned work), the set-up
+  // (the face counter cleared as a word), both channels started (A 0, B
+  // 27) and stepped to entry 1, and the face frame count.
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)),
+                               {{8, 1, 1},      {120, 4, 0},      {172, 2, 0xFF00}, {344, 2, 512},
+                                {346, 2, 512},  {348, 2, 512},    {350, 2, 0x4210}, {1248, 2, 1},
+                                {1250, 2, 0},   {1252, 4, script_a(0)}, {1256, 4, script_b(27)},
+                                {1260, 1, 0},   {1261, 1, 0},     {1262, 1, 1},    {1263, 1, 0},
+                                {1264, 1, 0},   {1265, 1, 1}}}));
   call(kMain, kWork);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 172), 0xFF00u);
   EXPECT_EQ(peek32(kWork + 120), 0u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
-  EXPECT_EQ(peek8(kWork + 0), 0u) << "not drawn by the set-up";
+  EXPECT_EQ(peek8(kWork + 0), 1u) << "not drawn by the set-up: the spawn's in-use bit alone";
   EXPECT_TRUE(anims().empty());
   EXPECT_EQ(words(kBlock + 4, 2), (std::vector<uint32_t>{script_a(0), script_b(27)}));
   EXPECT_EQ(peek16(kBlock), 1u) << "the face frames counted after the set-up's 0";
@@ -112,9 +115,13 @@ TEST_F(St19CastETest, FaceFrameCounterWrapsAt16Bits) {
   poke8(kWork + 8, 1);
   poke16(kBlock, 0xFFFF);
   put_words(kBlock + 4, {script_a(0), script_b(0)});  // both channels on zero scripts
+  fill(kBlock + 12, 6, 0);                            // on cell 0, shown, at entry 0
   expect_calls({{0x80115310u, {kWork}}});              // cells 0 as shown: no edit
-  expect_effect(kWork, {{1248, 2, 0}, {1260, 1, 0}, {1261, 1, 0}, {1262, 1, 1}, {1263, 1, 0}, {1264, 1, 0},
-                        {1265, 1, 1}});
+  // The history (the animation number kept as the previous one too); the
+  // count wrapped, both channels on to entry 1.
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 1444)),
+                               {{173, 1, peek8(kWork + 172)}, {1248, 2, 0}, {1260, 1, 0}, {1261, 1, 0}, {1262, 1, 1}, {1263, 1, 0},
+                                {1264, 1, 0}, {1265, 1, 1}}}));
   call(kMain, kWork);
   EXPECT_EQ(peek16(kBlock), 0u);
 }

@@ -29,7 +29,11 @@ class St19EffectsTest : public st19_fixture::St19Test {
     // The primitive buffer the packet allocator hands out, 40-byte packets
     // in order from kPrims.
     declare_work(kPrims, 40 * 128);
-    fill(kWork, 72, 0);
+    // The effect over what its record held (the pattern), as the
+    // allocator hands it out, in use.
+    fill_pattern(kWork, 72);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
     record({"func_80031988", "rsin"});
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       const uint32_t p = next_prim;
@@ -65,7 +69,7 @@ TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
   put_halves(0x80118388 + 6, {100, -20, 300});
   std::vector<field_value> init = {{8, 4, 1},  {13, 1, 1},     {14, 1, 4},   {15, 1, 0},
                                    {28, 2, 100}, {30, 2, 0xFFEC}, {32, 2, 300}, {36, 2, 8}};
-  for (uint32_t i = 0; i < 16; ++i) init.push_back({40 + 2 * i, 2, 8 * i});  // ages 0, 8, ..., 120
+  for (uint32_t i = 0; i < 16; ++i) init.push_back({40 + 2 * i, 1, 8 * i});  // age bytes 0, 8, ..., 120
   expect_calls({});
   expect_effect(kWork, init);
   call(kPlumeInit, kWork);
@@ -112,6 +116,7 @@ TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
 
 TEST_F(St19EffectsTest, PuffsAgeTo128ThenRestartAndAreDrawnAsFadingRisingSprites) {
   put_halves(kWork + 28, {100, -20, 300});
+  poke8(kWork + 14, 0);  // sway phase 0
   for (uint32_t i = 0; i < 16; ++i) poke8(kWork + 40 + 2 * i, i == 0 ? 127 : i == 1 ? 128 : 0);
   std::vector<uint32_t> ages(16, 1);
   ages[0] = 128;
@@ -150,6 +155,8 @@ TEST_F(St19EffectsTest, PuffsAgeTo128ThenRestartAndAreDrawnAsFadingRisingSprites
 TEST_F(St19EffectsTest, PlumeSkipsAPuffWithoutAPrimitive) {
   next_prim = 0;
   fill(0x80000000, 64, 0x5A);
+  poke8(kWork + 14, 0);  // sway phase 0, every puff at the foot
+  for (uint32_t i = 0; i < 16; ++i) poke8(kWork + 40 + 2 * i, 0);
   expect_calls(draw_calls(0, std::vector<uint32_t>(16, 1)));
   std::vector<field_value> aged;
   for (uint32_t i = 0; i < 16; ++i) aged.push_back({40 + 2 * i, 1, 1});

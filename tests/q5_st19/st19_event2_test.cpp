@@ -332,7 +332,9 @@ TEST_F(St19Event2Test, TheFaceChannelsStartAndStepIntoThePlayer) {
 }
 
 // Cues act on their exact frame: a state halfword (behaviour and step), a
-// behaviour alone, a step alone, shows and the two bytes of slot 1.
+// behaviour alone, a step alone, shows and the two bytes of slot 1. In the
+// halfwords below a byte 0xEE stands for one the cue leaves as the work held
+// it.
 TEST_F(St19Event2Test, CuesActOnTheirExactFrame) {
   struct {
     uint32_t entry;
@@ -350,21 +352,24 @@ TEST_F(St19Event2Test, CuesActOnTheirExactFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " t " << c.t << " +"
                                     << c.offset);
-    for (uint32_t w : {kCast1, kCast2, kCast3}) fill(w, 0x120, 0xEE);
+    for (uint32_t w : {kCast1, kCast2, kCast3}) fill_pattern(w, 0x120);
     put_words(kCastSlots + 4, {kCast1, kCast2, kCast3});
     step(c.entry, c.t);
-    EXPECT_EQ(peek16(c.work + c.offset), c.expected);
+    const uint32_t lo = (c.expected & 0xFF) == 0xEE ? pattern_at(c.offset) : c.expected & 0xFF;
+    const uint32_t hi = (c.expected >> 8) == 0xEE ? pattern_at(c.offset + 1) : c.expected >> 8;
+    EXPECT_EQ(peek16(c.work + c.offset), lo | hi << 8);
   }
 }
 
 // A cue whose slot is empty (its spawn failed) is skipped; the harness
 // fails any write into low memory.
 TEST_F(St19Event2Test, CuesLeaveEmptyCastSlotsAlone) {
-  fill(kCast3, 16, 0);
+  fill_pattern(kCast3, 16);
+  poke8(kCast3, 0x01);  // in use
   put_words(kCastSlots + 4, {0, 0, kCast3});
   step(kCastB12_14, 0);
   EXPECT_EQ(peek16(kCast3 + 9), 1u);
-  EXPECT_EQ(peek8(kCast3), 2u);
+  EXPECT_EQ(peek8(kCast3), 3u);  // shown: bit value 2 over its flags
 }
 
 }  // namespace st19_event2_test

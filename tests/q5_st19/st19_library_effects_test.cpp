@@ -73,6 +73,21 @@ class St19LibraryEffectsTest : public St19Test {
     put_words(kParticleStates, {kParticleStart, kParticleStep, kParticleRelease});
   }
   static uint32_t work(uint32_t n) { return kWork72 + 72 * n; }
+  // A 72-byte work n over what its slot held (the pattern), as the
+  // allocator hands it out: its slot id 128 + n, class, subtype and state
+  // 0.
+  void fresh(uint32_t w) {
+    fill_pattern(w, 72);
+    poke8(w + 1, uint8_t(128 + (w - kWork72) / 72));
+    as_allocated(w, false);
+  }
+  // The panel over what its slot held, as the allocator hands it out: slot
+  // id 224.
+  void fresh_panel() {
+    fill_pattern(kPanel, 80);
+    poke8(kPanel + 1, 224);
+    as_allocated(kPanel, false);
+  }
   bool released(uint32_t w) const {
     for (const auto& c : calls_of("func_80031988"))
       if (c.args[0] == w) return true;
@@ -94,7 +109,7 @@ TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
     SCOPED_TRACE(n);
     allocated = 1;
     const uint32_t e = work(0);
-    fill(e, 72, 0);
+    fresh(e);
     poke8(e, 1);
     poke8(e + 6, 0x20);
     poke8(e + 11, 7);
@@ -145,14 +160,20 @@ TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
 // step, whatever life they had.
 TEST_F(St19LibraryEffectsTest, AnEndedEmitterBlacksOutItsParticles) {
   const uint32_t e = work(0), p = work(1);
-  fill(e, 144, 0);
+  fresh(e);
+  fresh(p);
   poke8(e + 8, 2);
   poke8(p, 3);
   poke8(p + 8, 1);
   poke8(p + 13, 50);
+  poke8(p + 15, 2);                     // its growth,
+  put_halves(p + 28, {100, -20, 300});  // place,
+  poke16(p + 36, 6);                    // size
+  poke32(p + 40, 0x0003FFFE);           // and y step, as its emitter gave them
   poke32(p + 44, e);
   expect_calls({});
-  expect_effect(p, {{8, 1, 2}, {13, 1, 0}, {24, 4, 0x2E000000}});  // state 2, life 0, black
+  // State 2, life 0, black; grown and moved all the same.
+  expect_effect(p, {{8, 1, 2}, {13, 1, 0}, {24, 4, 0x2E000000}, {30, 2, uint32_t(-22) & 0xFFFF}, {36, 2, 8}});
   call(kParticleStep, p);
   EXPECT_EQ(peek8(p + 13), 0u);
   EXPECT_EQ(peek8(p + 8), 2u);
@@ -170,7 +191,7 @@ TEST_F(St19LibraryEffectsTest, GlowWorksTakeTheirLifeAndSpriteWord) {
     SCOPED_TRACE(testing::Message() << c.subtype << " " << c.step);
     allocated = 1;
     const uint32_t s = work(0);
-    fill(s, 72, 0);
+    fresh(s);
     poke8(s, 1);
     poke8(s + 3, c.subtype);
     poke8(s + 12, 5);
@@ -216,7 +237,7 @@ TEST_F(St19LibraryEffectsTest, APuffWithLife0OrAbove127IsFreedAtOnce) {
   for (uint32_t kind : {0u, 1u, 2u, 3u}) {
     for (uint32_t life : {0u, 0x80u}) {
       SCOPED_TRACE(testing::Message() << kind << " " << life);
-      fill(p, 72, 0);
+      fresh(p);
       poke8(p + 3, kind);
       poke8(p + 13, 1);
       poke8(p + 14, life);
@@ -233,28 +254,32 @@ TEST_F(St19LibraryEffectsTest, APuffWithLife0OrAbove127IsFreedAtOnce) {
 // a and b grow +34 by 32 now and then, and no further than 128.
 TEST_F(St19LibraryEffectsTest, PuffsFadeAndGrowTheirSpriteHalfword) {
   const uint32_t p = work(1);
-  fill(p, 72, 0);
+  // A particle as its emitter makes it: at (140, -75, 260), +34 = 32, its
+  // size (kind c from 220 up).
+  constexpr int kX = 140, kY = -75, kZ = 260;
+  fresh(p);
   poke8(p + 3, 2);
   poke8(p + 13, 1);
   poke8(p + 14, 64);
   poke32(p + 24, 0x2E404040);
+  put_halves(p + 28, {kX, kY, kZ, 32, 230});
   // Each frame three rand draws (all 0 here: x and z stay), 10 up, 2
   // larger, one life and one grey level less.
   for (uint32_t f = 1; f <= 64; ++f) {
     expect_calls({{"rand"}, {"rand"}, {"rand"}});
-    expect_effect(p, {{14, 1, 64 - f}, {24, 4, 0x2E404040 - f * 0x010101}, {28, 2, 0},
-                      {30, 2, uint32_t(-10 * int(f)) & 0xFFFF}, {32, 2, 0}, {36, 2, 2 * f}});
+    expect_effect(p, {{14, 1, 64 - f}, {24, 4, 0x2E404040 - f * 0x010101}, {28, 2, kX},
+                      {30, 2, uint32_t(kY - 10 * int(f)) & 0xFFFF}, {32, 2, kZ}, {36, 2, 230 + 2 * f}});
     call(kPuffPart[2], p);
   }
   EXPECT_EQ(peek32(p + 24), 0x2E000000u);
   for (uint32_t kind : {0u, 1u}) {
     SCOPED_TRACE(kind);
-    fill(p, 72, 0);
+    fresh(p);
     poke8(p + 3, kind);
     poke8(p + 13, 1);
     poke8(p + 14, 60);
-    poke8(p + 34, 32);
     poke32(p + 24, 0x2E404040);
+    put_halves(p + 28, {kX, kY, kZ, 32, 2});  // size 2 from its emitter
     std::vector<uint32_t> grown{32};
     // By the life before the frame: +34 grows by 32 (to 128) on a multiple
     // of 3 (kind a) or 6 (kind b), y moves by (life & 1) - 2 (the rand
@@ -267,9 +292,9 @@ TEST_F(St19LibraryEffectsTest, PuffsFadeAndGrowTheirSpriteHalfword) {
       y += int(life & 1) - 2;
       if (life % 2 == 0) ++size36;
       expect_calls({{"rand"}, {"rand"}, {"rand"}});
-      expect_effect(p, {{14, 1, life - 1}, {24, 4, 0x2E404040 - f * 0x020202}, {28, 2, 0},
-                        {30, 2, uint32_t(y) & 0xFFFF}, {32, 2, 0}, {34, 1, size34},
-                        {36, 2, size36}});
+      expect_effect(p, {{14, 1, life - 1}, {24, 4, 0x2E404040 - f * 0x020202}, {28, 2, kX},
+                        {30, 2, uint32_t(kY + y) & 0xFFFF}, {32, 2, kZ}, {34, 1, size34},
+                        {36, 2, 2 + size36}});
       call(kPuffPart[kind], p);
       if (peek8(p + 34) != grown.back()) grown.push_back(peek8(p + 34));
     }
@@ -284,16 +309,17 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
   const uint32_t w = work(1);
   for (uint32_t countdown : {3u, 1u}) {
     SCOPED_TRACE(countdown);
-    fill(w, 72, 0);
+    fresh(w);
     poke8(w + 11, countdown);
     poke32(w + 24, 0x2E808080);
+    poke16(w + 36, 48);  // the flash's size as its set-up gives it
     import_calls.clear();
     uint32_t calls = 0;
     const uint32_t colours[] = {0x2E606060, 0x2E404040};
     while (!released(w) && calls < 5) {
       if (calls + 1 < countdown) {  // darker by 0x20 and 8 larger
         expect_calls({});
-        expect_effect(w, {{11, 1, countdown - 1 - calls}, {24, 4, colours[calls]}, {36, 2, 8 * (calls + 1)}});
+        expect_effect(w, {{11, 1, countdown - 1 - calls}, {24, 4, colours[calls]}, {36, 2, 48 + 8 * (calls + 1)}});
       } else {
         expect_calls({{"func_80031988", {w}}});
         expect_effect(w, {{11, 1, 0}});
@@ -308,14 +334,16 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
   } glows[] = {{0, 0x2E000080, 0x0008}, {2, 0x2E008080, 0x0808}, {3, 0x11111111, 0x2222}};
   for (const auto& g : glows) {
     SCOPED_TRACE(g.index);
-    fill(w, 72, 0);
+    fresh(w);
+    poke8(w, 1);  // in use, as its spawner leaves it
     poke8(w + 3, 1);
     poke8(w + 12, g.index);
     poke32(w + 24, 0x11111111);
+    poke16(w + 36, 0);  // size 0: no set-up ran
     poke16(w + 38, 0x2222);
     if (g.index < 3) {
       expect_calls({});
-      expect_effect(w, {{0, 1, 2},         {8, 1, 2},       {9, 1, 1},          {20, 4, 0x3D48000E},
+      expect_effect(w, {{0, 1, 3},         {8, 1, 2},       {9, 1, 1},          {20, 4, 0x3D48000E},
                         {24, 4, g.colour}, {34, 2, 0x2040}, {36, 2, 1},         {38, 2, g.step}});
       call(kFxInit, w);
       EXPECT_EQ(peek32(w + 24), g.colour);
@@ -326,11 +354,13 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
     }
     EXPECT_EQ(peek16(w + 38), g.step);
   }
-  fill(w, 72, 0);
+  fresh(w);
   poke16(w + 36, 8);
+  poke32(w + 24, 0x2E000080);  // a puff's colour and step as its set-up gives them
+  poke16(w + 38, 16);
   import_calls.clear();
   expect_calls({});
-  expect_effect(w, {{36, 2, 0}});
+  expect_effect(w, {{24, 4, 0x2E000070}, {36, 2, 0}});  // 8 smaller, 16 less red
   call(kFxShrink, w);
   EXPECT_EQ(peek16(w + 36), 0u);
   EXPECT_FALSE(released(w));
@@ -343,17 +373,25 @@ TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
 // The set-up writes the subtype's corners from the module's data into the
 // four polygon entries; subtype 4 keeps the model's own.
 TEST_F(St19LibraryEffectsTest, ThePanelsCornersComeFromTheModulesData) {
+  // The model binding leaves the bound model's pointer in the work's word
+  // +20.
+  constexpr uint32_t kModel = 0x80174000;
+  answer_import("func_8002F9C4", [this](const port_test::import_call& c) {
+    poke32(c.args[0] + 20, kModel);
+    return 0u;
+  });
   for (uint32_t subtype : {0u, 3u, 4u}) {
     SCOPED_TRACE(subtype);
     fill(kEntries, 48, 0xEE);
-    fill(kPanel, 80, 0);
+    fresh_panel();
+    poke8(kPanel, 1);  // in use, as its placement leaves it
     poke8(kPanel + 3, subtype);
     expect_calls({{"func_8002F9C4", {kPanel, kPanel + 3}},
                   {"RotMatrixY", {0, kPanel + 24}},
-                  {"func_8002D22C", {0, 0x00010000}}});
-    // Shown (flags 6), state 1, the identity turned by 0, grey 0x808080 and
-    // the polygon entries' address.
-    expect_effect(kPanel, {{0, 1, 6},       {8, 1, 1},       {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
+                  {"func_8002D22C", {kModel, 0x00010000}}});
+    // Shown (flags 6 over the placement's 1), state 1, the model bound, the
+    // identity turned by 0, grey 0x808080 and the polygon entries' address.
+    expect_effect(kPanel, {{0, 1, 7},       {8, 1, 1},       {20, 4, kModel}, {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
                            {30, 2, 0},      {32, 2, 4096},   {34, 2, 0},    {36, 2, 0}, {38, 2, 0},
                            {40, 4, 4096},   {64, 4, 0x808080}, {68, 4, kEntries}});
     // Up to subtype 3 the first two words of each polygon entry take word
@@ -393,7 +431,7 @@ TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " " << c.panel << " "
                                     << c.player << " " << c.flag);
     const uint32_t state = c.entry == kPanelWaitOn ? 1 : 3;
-    fill(kPanel, 80, 0);
+    fresh_panel();
     poke8(kPanel + 8, state);
     panel_cell = c.panel;
     player_cell = c.player;
@@ -411,7 +449,7 @@ TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
 
   for (uint32_t i = 0; i < 16; ++i) poke8(kPanelSteps + i, i + 1);
   for (uint32_t i = 0; i < 48; ++i) poke8(kEntries + i, i);
-  fill(kPanel, 80, 0);
+  fresh_panel();
   poke32(kPanel + 68, kEntries);
   poke8(kPanel + 8, 2);
   poke8(kPanel + 11, 24);

@@ -146,11 +146,15 @@ TEST_F(St19LibraryRowsTest, EachDispatcherReadsItsStageTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);  // a work over what its slot held
+    as_allocated(kWork, true);
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, kRoutine);
     address_calls.clear();
     expect_calls({{kRoutine, {kWork}}});
+    // The state dispatcher that keeps the position first takes the frame's
+    // start copies.
+    if (c.entry == 0x80109B18) expect_effect(kWork, start_copies(bytes(kWork, 960)));
     call(c.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
@@ -180,6 +184,10 @@ TEST_F(St19LibraryRowsTest, EachFrameRoutineReadsItsStageTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << c.table);
+    // A work of zeros: each frame routine takes its plainest path (the
+    // player at its place, no talk, no shadow, no drawing, the history and
+    // the ground unchanged), so that only its table's routine shows; the
+    // families' own cases run these frames over patterned works.
     fill(kWork, 960, 0);
     poke8(kWork + c.byte, c.value);
     if (c.other_byte == 872) {

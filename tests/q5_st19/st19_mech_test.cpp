@@ -35,7 +35,7 @@ class St19MechTest : public st19_fixture::St19Test {
   // The set-up's whole effect on the machine, by its class record's values.
   std::vector<field_value> set_up_fields(uint32_t hp, uint32_t contact, uint32_t guns) {
     std::vector<field_value> f = {
-        {0, 1, 0x42},   {8, 1, 1},      {9, 1, 0},       {84, 2, 0},      {88, 2, 0},
+        {0, 1, 0x43},   {8, 1, 1},      {9, 1, 0},       {84, 2, 0},      {88, 2, 0},
         {100, 4, 0},    {110, 2, hp},   {112, 4, 0},     {115, 1, contact}, {116, 4, 0},
         {120, 4, 0x80117ACC}, {172, 1, 3}, {173, 1, 3},  {176, 2, hp},    {178, 2, hp},
         {344, 2, 512},  {346, 2, 512},  {348, 2, 512},   {350, 2, 0},     {744, 4, 0},
@@ -99,15 +99,41 @@ class St19MechTest : public st19_fixture::St19Test {
     declare_work(kShot, 268);
     also_writes(kEffect, 72);
     also_writes(kShot, 268);
-    fill(kWork, 960, 0);
-    fill(kTurret, 960, 0);
-    fill(kEffect, 72, 0);
+    // The machine as the room's spawn list places it, over what its slot
+    // held (the pool's pattern): in use, class 5, off the origin; the
+    // turret's slot and the effect's record as their last works left them.
+    as_placed(kWork, 0x01, 5, 0, 300, 40, -500, 0x123);
+    fill_pattern(kEffect, 72);
     poke8(kWork + 1, 5);
     poke8(kWork + 12, uint8_t(kTurretSlot));
     poke8(kTurret + 1, uint8_t(kTurretSlot));
-    poke8(kWork + 867, 0x04);
+    set_up_leaves();
     put_halves(kSmokeParams, {0x0302, 0, 0xFFFE, 0xFFFF});  // b 2, c 3, no pre-run, word -2
   }
+  // The fields the set-up gives the machine besides its class record's
+  // values and its mode: the motion data, the cleared words, scale and
+  // colour, the part colours, animation 3, awake, the gun and walk bytes,
+  // the hit words, emitter words, debris countdown and gun angles cleared.
+  void set_up_leaves() {
+    poke32(kWork + 120, 0x80117ACC);
+    fill(kWork + 112, 8, 0);
+    poke32(kWork + 100, 0);
+    put_halves(kWork + 344, {512, 512, 512, 0});
+    for (uint32_t k = 0; k < 8; ++k) poke16(kWork + 390 + 8 * k, 0x4210);
+    put_halves(kWork + 172, {0x0303});
+    put_halves(kWork + 848, {0, 0, 240, 104});
+    poke16(kWork + 860, 0);
+    for (uint32_t at : {744u, 748u, 752u, 788u, 796u, 804u, 812u}) poke32(kWork + at, 0);
+    const uint8_t bytes[] = {0x04, 20, 0, 0, 0, 12, 8, 0};  // +867 .. +874
+    for (uint32_t k = 0; k < 8; ++k) poke8(kWork + 867 + k, bytes[k]);
+    put_halves(kWork + 856, {48, 48});  // both guns' HP from a class byte of 3
+    // Animation 3's frame: no frame flags, not its last.
+    poke8(kWork + 166, 0);
+    poke8(kWork + 167, 0);
+    // Part 0's place as the model's part matrices left it.
+    put_halves(kWork + 384, {kPart0X, kPart0Y, kPart0Z});
+  }
+  static constexpr int kPart0X = 310, kPart0Y = -60, kPart0Z = -480;
   // The first `count` words of call n of the named import.
   std::vector<uint32_t> imports_args(const char* name, size_t n, size_t count) {
     std::vector<uint32_t> out;
@@ -171,7 +197,7 @@ class St19MechTest : public st19_fixture::St19Test {
     std::vector<port_test::expected_call> calls;
     for (const int32_t side : {176, -176})
       calls.insert(calls.end(), {{"func_80031518"},
-                                 {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 2608, 0, uint32_t(side)}},
+                                 {"func_8002FFC4", {kShot + 20, kShot + 28, 0x123, 2608, 0, uint32_t(side)}},
                                  {"rand"},
                                  {"rand"},
                                  {"RotMatrixYXZ", {kWork + 780, kShot + 140}},
@@ -342,7 +368,7 @@ TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
     if (c.flash) expect_effect(kTurret, {{14, 1, 1}});
     if (c.dies) {
       expect_effect(kTurret, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}});
-      expect_effect(kEffect, smoke(0, 0, 0));
+      expect_effect(kEffect, smoke(kPart0X, kPart0Y, kPart0Z));
     }
     call(kDamage, kWork);
     EXPECT_EQ(s16(kWork + 110), c.hp_after);
@@ -476,7 +502,13 @@ class St19MechActiveTest : public St19MechTest {
     poke16(kWork + 110, 100);
     poke16(kWork + 856, 10);
     poke16(kWork + 858, 10);
+    // Parts 1 to 7 where the model's part matrices put them, in the
+    // normal colour.
+    for (uint32_t k = 1; k < 8; ++k) put_halves(kWork + 384 + 8 * k, {px(k), py(k), pz(k), 0x4210});
   }
+  static int px(uint32_t k) { return 100 + 10 * int(k); }
+  static int py(uint32_t k) { return -30 - 5 * int(k); }
+  static int pz(uint32_t k) { return 200 + 7 * int(k); }
   std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
   // An active frame's calls after the damage step's: the map step (awake),
   // the hit test, the sub-state and (awake) gun routines, the pose, the
@@ -496,7 +528,7 @@ class St19MechActiveTest : public St19MechTest {
       return port_test::expected_call{
           "func_800341BC", {kWork + 772, size, 0, 0x8000, 5, kWork + record, contact | kind, 0, h}};
     };
-    const port_test::expected_call ahead = {"func_8002FFC4", {kWork + 772, kWork + 756, 0, 704, 0, 0}};
+    const port_test::expected_call ahead = {"func_8002FFC4", {kWork + 772, kWork + 756, 0x123, 704, 0, 0}};
     calls.insert(calls.end(), {volume(180, 788, 0x05080000, 0), volume(160, 812, 0x05080000, 0x80),
                                volume(160, 812, 0x05080000, 0x80), volume(160, 812, 0x05080000, 0x80),
                                ahead, volume(163, 812, 0x05080000, 0x80),
@@ -506,12 +538,16 @@ class St19MechActiveTest : public St19MechTest {
     calls.insert(calls.end(), footfall.begin(), footfall.end());
     return calls;
   }
-  // The scratch of the volumes as the last one leaves it (parts at 0 here
-  // but part 0): the flanks' 16.16 point 160 up, the point of the last
-  // volume registered, the hit words cleared.
+  // The scratch of the volumes as the last one leaves it: the second
+  // flank's (part 6) 16.16 point 160 up, the point of the last volume
+  // registered (gun 1's part 7 32 down, else part 6 160 up; the move ahead
+  // is answered) with its colour, the hit words cleared.
   std::vector<field_value> active_fields(bool gun1_live) {
-    return {{756, 4, 0}, {760, 4, 160u << 16}, {764, 4, 0}, {772, 2, 0},
-            {774, 2, gun1_live ? 0xFFE0u : 160u}, {776, 2, 0}, {778, 2, 0},
+    const uint32_t last = gun1_live ? 7 : 6;
+    const int up = gun1_live ? -32 : 160;
+    return {{756, 4, uint32_t(px(6)) << 16}, {760, 4, uint32_t(py(6) + 160) << 16},
+            {764, 4, uint32_t(pz(6)) << 16}, {772, 2, h16(px(last))}, {774, 2, h16(py(last) + up)},
+            {776, 2, h16(pz(last))}, {778, 2, 0x4210},
             {788, 4, 0}, {796, 4, 0}, {804, 4, 0}, {812, 4, 0}};
   }
 };
@@ -543,8 +579,8 @@ TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
     }
     expect_calls(active_calls(damage, {}));
     expect_effect(kWork, fields);
-    // Gun 1's smoke and explosion last on the one work (its part at 0).
-    if (c.gun0 < 0 && c.gun1 < 0) expect_effect(kEffect, gun_smoke(0, 0, 0));
+    // Gun 1's smoke and explosion last on the one work (at its part 7).
+    if (c.gun0 < 0 && c.gun1 < 0) expect_effect(kEffect, gun_smoke(px(7), py(7), pz(7)));
     call(kActive, kWork);
     EXPECT_EQ(volume_sizes(), c.sizes);
     EXPECT_EQ(args_of("func_800341BC", 6).front(), c.body_word);
@@ -660,7 +696,7 @@ TEST_F(St19MechActiveTest, DeathInTheDamageStepSkipsTheRestOfTheFrame) {
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-4) & 0xFFFF},
                         {172, 1, 6}, {752, 4, kEffect}, {788, 4, 0}});
   expect_effect(kTurret, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}});
-  expect_effect(kEffect, smoke(0, 0, 0));
+  expect_effect(kEffect, smoke(kPart0X, kPart0Y, kPart0Z));
   call(kActive, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   EXPECT_TRUE(called().empty()) << "no sub-state or gun routine";
@@ -679,6 +715,18 @@ class St19MechGunTest : public St19MechTest {
     poke16(kPlayer + 22, 0);
     poke16(kTurret + 22, -100);
     poke8(kWork + 868, 0);
+    poke32(kWork + 128, 0x00400000);  // the player within the fire gate
+    // The guns' parts 4 and 7 where the model's part matrices put them.
+    put_halves(kWork + 416, {kGunX, kGunY, kGunZ, 0x4210});
+    put_halves(kWork + 440, {kGunX + 40, kGunY, kGunZ - 20, 0x4210});
+  }
+  static constexpr int kGunX = 270, kGunY = -90, kGunZ = -450;
+  // The machine's heading as the fixture places it: the guns' lines are
+  // their angles about it.
+  static uint32_t about_heading(uint32_t angle) { return (0x123 + angle) & 0xFFF; }
+  // Gun 0's 16.16 point, its line's start.
+  static std::vector<field_value> gun0_point() {
+    return {{756, 4, uint32_t(kGunX) << 16}, {760, 4, uint32_t(kGunY) << 16}, {764, 4, uint32_t(kGunZ) << 16}};
   }
   // The aim's calls: the turret found, the machine's cone, then (a live
   // gun) its turn by at most 12 and, past the delay, its line test.
@@ -702,11 +750,15 @@ class St19MechGunTest : public St19MechTest {
   void expect_gun_frame() {
     const uint32_t g = peek8(kWork + 870), delay = peek8(kWork + 868);
     const bool live = int16_t(peek16(kWork + 856 + 2 * g)) > 0;
-    const uint32_t angle = peek16(kWork + 848 + 2 * g);
+    const uint32_t angle = (peek16(kWork + 86) + peek16(kWork + 848 + 2 * g)) & 0xFFF;
+    const uint32_t part = g ? 440 : 416;
     if (peek8(kWork + 869) == 0) {
-      expect_calls(aim_calls(g ? 440 : 416, angle, live, live && delay == 0));
+      expect_calls(aim_calls(part, angle, live, live && delay == 0));
       if (delay) expect_effect(kWork, {{868, 1, delay - 1}});
-      else if (live) expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
+      else if (live)
+        expect_effect(kWork, {{756, 4, uint32_t(s16(kWork + part)) << 16},
+                              {760, 4, uint32_t(s16(kWork + part + 2)) << 16},
+                              {764, 4, uint32_t(s16(kWork + part + 4)) << 16}, {869, 1, 1}});
       else expect_effect(kWork, {{869, 1, 1}});
     } else {
       if (live) {
@@ -715,7 +767,6 @@ class St19MechGunTest : public St19MechTest {
                       {"func_8002FFC4", {kShot + 20, kShot + 28, angle, 1904, 0, 0}},
                       {"func_80030EE8", {kShot, 0x800B5274, 98}},
                       {"func_80031618"}});
-        const uint32_t part = g ? 440 : 416;
         const int32_t x = s16(kWork + part), y = s16(kWork + part + 2), z = s16(kWork + part + 4);
         expect_effect(kShot, gun_shot(x, y, z));
         expect_effect(kEffect, dust(x, y - 32, z));  // the muzzle effect where the shot is
@@ -741,19 +792,19 @@ class St19MechGunTest : public St19MechTest {
 TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
   poke8(kWork + 868, 20);
   in_line = 0;
-  // 20 frames of delay, then out of line: the gun's 16.16 point (0 here)
-  // tested and nothing fired.
+  // 20 frames of delay, then out of line: the gun's 16.16 point tested and
+  // nothing fired.
   for (uint32_t i = 1; i <= 25; ++i) {
-    expect_calls(aim_calls(416, 0, true, i > 20));
+    expect_calls(aim_calls(416, about_heading(0), true, i > 20));
     if (i <= 20) expect_effect(kWork, {{868, 1, 20 - i}});
-    else expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}});
+    else expect_effect(kWork, gun0_point());
     call(kGunAim, kWork);
   }
   EXPECT_EQ(peek8(kWork + 869), 0u) << "out of line it keeps turning";
   EXPECT_EQ(peek8(kWork + 868), 0u);
   in_line = 1;
-  expect_calls(aim_calls(416, 0, true, true));
-  expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {869, 1, 1}});
+  expect_calls(aim_calls(416, about_heading(0), true, true));
+  expect_effect(kWork, merged({gun0_point(), {{869, 1, 1}}}));
   call(kGunAim, kWork);
   EXPECT_EQ(peek8(kWork + 869), 1u);
   EXPECT_EQ(args_of("func_80031DCC", 2).back(), 16u) << "within +-16 of its line";
@@ -761,12 +812,12 @@ TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
   // point, and its muzzle effect; the delay again, gun 1 next.
   expect_calls({{"func_80031518"},
                 {"Sound_call2", {433, kWork + 20}},
-                {"func_8002FFC4", {kShot + 20, kShot + 28, 0, 1904, 0, 0}},
+                {"func_8002FFC4", {kShot + 20, kShot + 28, about_heading(0), 1904, 0, 0}},
                 {"func_80030EE8", {kShot, 0x800B5274, 98}},
                 {"func_80031618"}});
   expect_effect(kWork, {{868, 1, 20}, {869, 1, 0}, {870, 1, 1}});
-  expect_effect(kShot, gun_shot(0, 0, 0));
-  expect_effect(kEffect, dust(0, -32, 0));
+  expect_effect(kShot, gun_shot(kGunX, kGunY, kGunZ));
+  expect_effect(kEffect, dust(kGunX, kGunY - 32, kGunZ));
   call(kGunFire, kWork);
   EXPECT_EQ(peek16(kWork + 868), 20u) << "delay 20, step 0";
   EXPECT_EQ(peek8(kWork + 870), 1u);
@@ -795,8 +846,8 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
   EXPECT_EQ(imports_args("func_80031DCC", 1, 6),
             (std::vector<uint32_t>{kWork + 756, 0x100, 16, 0x800B51CC, 0x123, 2048}));
 
-  fill(kShot, 268, 0xEE);
-  fill(kEffect, 72, 0xEE);
+  fill_pattern(kShot, 268);
+  fill_pattern(kEffect, 72);
   import_calls.clear();
   expect_calls({{"func_80031518"},
                 {"Sound_call2", {433, kWork + 20}},
@@ -809,7 +860,7 @@ TEST_F(St19MechGunTest, AShotLeavesAlongTheGunsLineWithItsMuzzleEffect) {
   call(kGunFire, kWork);
   EXPECT_EQ(imports_args("Sound_call2", 0, 2), (std::vector<uint32_t>{433, kWork + 20}));
   // The subtype as the allocator clears it.
-  EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, 0xEE, 1, 0, 0}));
+  EXPECT_EQ(bytes(kShot, 5), (std::vector<uint8_t>{3, pattern_at(1), 1, 0, 0}));
   EXPECT_EQ(peek8(kShot + 15), 1u);
   EXPECT_EQ((std::vector<int>{s16(kShot + 20), s16(kShot + 22), s16(kShot + 24)}),
             (std::vector<int>{300, 8, -500}));
@@ -831,13 +882,13 @@ TEST_F(St19MechGunTest, GunsHoldWhileThePlayerIsAboveTheTurretOrBehind) {
   poke16(kPlayer + 22, uint16_t(-100));
   facing = 0;
   turn = 5;
-  expect_calls(aim_calls(416, 0, false, false));
+  expect_calls(aim_calls(416, about_heading(0), false, false));
   expect_effect(kWork, {});
   call(kGunAim, kWork);
   EXPECT_EQ(peek16(kWork + 848), 0u) << "out of the machine's +-1024 the guns do not turn";
   facing = 1;
-  expect_calls(aim_calls(416, 0, true, true));
-  expect_effect(kWork, {{756, 4, 0}, {760, 4, 0}, {764, 4, 0}, {848, 2, 5}, {869, 1, 1}});
+  expect_calls(aim_calls(416, about_heading(0), true, true));
+  expect_effect(kWork, merged({gun0_point(), {{848, 2, 5}, {869, 1, 1}}}));
   call(kGunAim, kWork);
   EXPECT_EQ(peek16(kWork + 848), 5u);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
@@ -863,10 +914,12 @@ TEST_F(St19MechGunTest, OneGunDestroyedFiresEveryOtherCycleBothNever) {
 
 TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
   turret_present = false;
+  // The turret's slot as its last work left it.
+  const uint32_t slot_flash = peek8(kTurret + 14), slot_mode = peek8(kTurret + 8);
   turn = 3;
   // No turret: the guns turn by 3 in the cone and stop there.
   for (uint32_t i = 0; i < 30; ++i) {
-    expect_calls(aim_calls(416, 3 * i, true, false));
+    expect_calls(aim_calls(416, about_heading(3 * i), true, false));
     expect_effect(kWork, {{848, 2, 3 * (i + 1)}});
     call(kGunAim, kWork);
   }
@@ -885,15 +938,16 @@ TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
                 {"func_80031618"}});
   expect_effect(kWork, {{8, 1, 3}, {9, 1, 0}, {10, 1, 0}, {110, 2, uint32_t(-6) & 0xFFFF},
                         {172, 1, 6}, {752, 4, kEffect}});
-  expect_effect(kEffect, smoke(0, 0, 0));  // the body's smoke at part 0
+  expect_effect(kEffect, smoke(kPart0X, kPart0Y, kPart0Z));  // the body's smoke at part 0
   call(kDamage, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
-  EXPECT_EQ(peek8(kTurret + 14), 0u);
-  EXPECT_EQ(peek8(kTurret + 8), 0u);
+  EXPECT_EQ(peek8(kTurret + 14), slot_flash);
+  EXPECT_EQ(peek8(kTurret + 8), slot_mode);
 }
 
 TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
   poke8(kWork + 167, 0xFF);
+  put_halves(kWork + 424, {-40, 15, 70});  // part 5 where the model put it
   std::vector<int> throws;
   for (int i = 1; i <= 400; ++i) {
     const size_t before = calls_of("func_80031518").size();
@@ -908,10 +962,9 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
       std::vector<field_value> fields = tumble_fields(0);
       fields.insert(fields.end(), {{9, 1, 0}, {860, 2, 180}});
       expect_effect(kWork, fields);
-      // The second piece (part 5, at 0 here) and its dust last on the one
-      // work each.
-      expect_effect(kShot, scrap(0, 0, 0));
-      expect_effect(kEffect, dust(0, -80, 0));
+      // The second piece (part 5) and its dust last on the one work each.
+      expect_effect(kShot, scrap(-40, 15, 70));
+      expect_effect(kEffect, dust(-40, 15 - 80, 70));
     } else {
       expect_calls({});
       expect_effect(kWork, {{9, 1, 0}, {860, 2, count - 1}});
@@ -933,6 +986,7 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 9, 2);
   put_halves(kWork + 400, {10, 20, 30, 0});
+  put_halves(kWork + 424, {-40, 15, 70});  // part 5 where the model put it
   rand_value = 0x1234;
   std::vector<port_test::expected_call> calls = {{"func_80032304", {kWork, 1, 0}},
                                                  {"Sound_call2", {434, kWork + 20}}};
@@ -942,9 +996,9 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   std::vector<field_value> fields = tumble_fields(0x1234);
   fields.insert(fields.end(), {{9, 1, 3}, {172, 2, 0xFF01}});
   expect_effect(kWork, fields);
-  // The second piece (part 5, at 0) and its dust last on the one work each.
-  expect_effect(kShot, scrap(0, 0, 0));
-  expect_effect(kEffect, dust(0, -80, 0));
+  // The second piece (part 5) and its dust last on the one work each.
+  expect_effect(kShot, scrap(-40, 15, 70));
+  expect_effect(kEffect, dust(-40, 15 - 80, 70));
   call(kDebrisBurst, kWork);
   EXPECT_EQ(peek16(kWork + 172), 0xFF01u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -1016,8 +1070,10 @@ TEST_F(St19MechWalkTest, PickPrefersTheNeighbourTowardThePlayer) {
     expect_calls(calls);
     std::vector<field_value> fields = {{9, 1, 5},   {68, 2, 124}, {867, 1, 0x04},
                                        {871, 1, c.target}, {872, 1, 12}, {873, 1, 8}};
+    // The box test takes the machine's place (300, 40, -500) into +196.
     if (boxed)
-      fields.insert(fields.end(), {{196, 4, 0}, {200, 4, 0}, {780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
+      fields.insert(fields.end(), {{196, 2, 300}, {198, 2, 40}, {200, 2, h16(-500)}, {202, 2, 0},
+                                   {780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
     expect_effect(kWork, fields);
     call(kNodePick, kWork);
     EXPECT_EQ(peek8(kWork + 871), c.target);
@@ -1035,7 +1091,8 @@ TEST_F(St19MechWalkTest, NodeWithoutNeighboursKeepsTheMachineOnIt) {
   // No entry toward the player: the box test, and still nothing listed.
   expect_calls({{"func_80031198", {kWork + 20, 0x800B51C4}},
                 {"func_80030628", {kWork, 0x800B51B0, kWork + 780, kWork + 756, 2048}}});
-  expect_effect(kWork, {{780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
+  expect_effect(kWork, {{196, 2, 300}, {198, 2, 40}, {200, 2, h16(-500)}, {202, 2, 0},
+                        {780, 2, 2}, {782, 2, 9}, {784, 2, 2}});
   call(kNodePick, kWork);
   EXPECT_EQ(peek8(kWork + 871), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "picks again";
@@ -1047,9 +1104,10 @@ TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
   poke8(kWork + 9, 6);
   poke8(kWork + 867, 0x0A);
   put_halves(kWork + 20, {990, 77, 5, 0});
+  poke16(kWork + 68, 124);  // the walking speed the pick gives
   distances = {50, 50, 30, 10, 12};
   const std::vector<port_test::expected_call> step = {
-      {"func_8002FEA4", {kWork, 0, 0, 0}}, {"func_800302E4", {kWork + 20, kWork + 780}}};
+      {"func_8002FEA4", {kWork, 124, 0, 0}}, {"func_800302E4", {kWork + 20, kWork + 780}}};
   std::vector<port_test::expected_call> fresh = step;
   fresh.push_back({"func_800302E4", {kWork + 20, kWork + 780}});
   expect_calls(fresh);
@@ -1129,8 +1187,9 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   // 12 with 8; the turn toward node 1 (at 1000, 0) by the step before.
   const uint32_t rests[] = {6, 4, 2, 0, 8};
   for (uint32_t i = 0; i < 5; ++i) {
-    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, i == 0 ? 12u : 13u}}});
-    expect_effect(kWork, {{780, 2, 1000}, {782, 2, 0}, {784, 2, 0}, {872, 1, i < 4 ? 13u : 12u},
+    // From the machine's heading 0x123; the target at its own height 40.
+    expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0x123, i == 0 ? 12u : 13u}}});
+    expect_effect(kWork, {{780, 2, 1000}, {782, 2, 40}, {784, 2, 0}, {872, 1, i < 4 ? 13u : 12u},
                           {873, 1, rests[i]}});
     call(kNodeTurn, kWork);
     steps.push_back(peek8(kWork + 872));
@@ -1139,14 +1198,14 @@ TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationE
   EXPECT_EQ(peek8(kWork + 9), 5u);
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 867, 0x14);
-  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 12}}});
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0x123, 12}}});
   expect_effect(kWork, {{9, 1, 6}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 6}});
   call(kNodeTurn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 6u);
   EXPECT_EQ(peek8(kWork + 867), 0x0Cu);
   // A realign frame commands the turret.
   poke8(kWork + 166, 0x08);
-  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0, 13}},
+  expect_calls({{"func_80031BEC", {kWork + 20, kWork + 780, 0x123, 13}},
                 {"func_80036294", {kTurretSlot}}});
   expect_effect(kWork, {{9, 1, 7}, {867, 1, 0x0C}, {872, 1, 13}, {873, 1, 4}});
   expect_effect(kTurret, {{13, 1, 4}});  // realign
@@ -1316,6 +1375,8 @@ TEST_F(St19MechTest, DyingModeRunsDamageTheDyingTableAndClearsHits) {
   poke32(kWork + 788, 4);
   expect_calls({{kFake, {kWork}}, {"func_80032538", {kWork}}, {"func_8003346C", {kWork}}});
   expect_effect(kWork, {{110, 2, uint32_t(-9) & 0xFFFF}, {788, 4, 0}});
+  // The body's smoke follows part 0.
+  expect_effect(kEffect, {{28, 2, h16(kPart0X)}, {30, 2, h16(kPart0Y)}, {32, 2, h16(kPart0Z)}});
   call(kDying, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
   EXPECT_EQ(s16(kWork + 110), -9);

@@ -39,8 +39,15 @@ class St19NpcSetTest : public WalkerTest {
   void seed(uint32_t kind, uint32_t behaviour = 0, uint32_t sub = 0) {
     import_calls.clear();
     address_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 2, kind);
+    // Over what its slot held (the pattern), as the spawn list places it
+    // and its set-up leaves it: standing (speed and steps 0), animation 0
+    // wanted and running, the frame record's control byte 0.
+    fill_pattern(kWork, 960);
+    as_placed(kWork, 0x01, kind, 0, 0, 0, 0, 0);
+    put_halves(kWork + 68, {0, 0, 0});
+    put_halves(kWork + 172, {0});
+    poke8(kWork + 167, 0);
+    put_halves(kWork + 850, {0, 0, 0, 0, 0});  // its home: the placement's heading and place
     poke8(kWork + 8, 1);
     poke8(kWork + 9, behaviour);
     poke8(kWork + 10, sub);
@@ -75,12 +82,14 @@ TEST_F(St19NpcSetTest, TheFigureIsFrozenBeyondItsRange) {
                                  {"func_80032488", {kWork}},
                                  {"func_80051B68", {kWork, 1, uint32_t(-1), 0}}});
     expect_calls(calls);
-    expect_effect(kWork, c.runs ? std::vector<field_value>{{350, 2, 0x4210}}
+    poke16(kWork + 350, 0x1234);  // a colour the frame sets again
+    // In range also the frame's start copies and the animation kept.
+    expect_effect(kWork, c.runs ? merged({start_copies(bytes(kWork, 960)), {{173, 1, 0}, {350, 2, 0x4210}}})
                                 : std::vector<field_value>{});
     call(kMain, kWork);
     EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{kRoutine} : std::vector<uint32_t>{});
     EXPECT_EQ(called("func_80051B68"), c.runs) << "drawn";
-    EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0u);
+    EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0x1234u);
   }
 }
 
@@ -97,12 +106,16 @@ TEST_F(St19NpcSetTest, TheSetUpRunsTheFirstFrameInTheSameFrame) {
   // addressable, the talk box, the home kept, range 10000, state 1 with the
   // placement's behaviour; then its first frame.
   expect_calls({{0x80100EB0, {kWork}}});
-  expect_effect(kWork, {{0, 1, 2},      {8, 1, 1},      {9, 1, 3},      {10, 1, 0},
+  // The first frame's start copies follow the set-up's cleared angles.
+  std::vector<uint8_t> set_up = bytes(kWork, 960);
+  for (uint32_t at : {84u, 85u, 88u, 89u}) set_up[at] = 0;
+  expect_effect(kWork, merged({start_copies(set_up), {{173, 1, 0}}, {
+                        {0, 1, 3},      {8, 1, 1},      {9, 1, 3},      {10, 1, 0},
                         {11, 1, 0},     {16, 4, kTalkBox}, {68, 2, 0},   {72, 2, 0},
                         {84, 2, 0},     {88, 2, 0},     {110, 2, 0},    {120, 4, 0},
-                        {176, 2, 0},    {344, 2, 512},  {346, 2, 512},  {348, 2, 512},
+                        {176, 4, 0},    {344, 2, 512},  {346, 2, 512},  {348, 2, 512},
                         {350, 2, 0x4210}, {840, 2, 2},  {848, 2, 0},    {850, 2, 0},
-                        {852, 4, 0},    {856, 4, 0},    {872, 2, 10000}});
+                        {852, 4, 0},    {856, 4, 0},    {872, 2, 10000}}}));
   call(kStateDispatch, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine}) << "the set-up is the module's own";
   EXPECT_EQ(peek32(kWork + 16), kTalkBox);
@@ -273,6 +286,7 @@ TEST_F(St19NpcSetTest, NoTalkRequestOutsideFieldPlay) {
 TEST_F(St19NpcSetTest, TheCameraTalkWaitsOutASubScreenThenShowsMessage220) {
   seed(17, 7);
   poke8(kWork + 843, 2);
+  poke16(kWork + 846, 0);  // the turn rate its talk's start left
   poke8(kTalkActive, 1);
   poke8(kSubMode, 6);
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0}}});

@@ -24,11 +24,28 @@ constexpr uint32_t kTimeline = 0x80118000;
 class St19NpcTest : public st19_fixture::St19Test {
  protected:
   St19NpcTest() {
-    fill(kWork, 960, 0);
+    fresh();
     put_halves(kPlayerPos, {20000, 0, 20000});
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
+  }
+  // The character as the room's spawn list places it (over what its slot
+  // held: the pool's pattern), at the origin facing 0 as the cases' boxes
+  // and routes are laid out about it, and as its script's interpreter
+  // hands it to a behaviour: speed and steps 0, the turn step 0, the
+  // animation's control byte and number 0, its home at the origin, no
+  // hit, not blocked, the timer, targets and timeline 0 but where a case
+  // sets them.
+  void fresh() {
+    fill_pattern(kWork, 960);
+    poke8(kWork + 1, 32);
+    as_placed(kWork, 0x01, 4, 0, 0, 0, 0, 0);
+    put_halves(kWork + 68, {0, 0, 0});
+    poke16(kWork + 100, 0);
+    poke8(kWork + 167, 0);
+    poke8(kWork + 172, 0);
+    fill(kWork + 840, 52, 0);
   }
   // The player beside the work, inside its near box.
   void near() {
@@ -213,7 +230,7 @@ TEST_F(St19NpcTest, EachBehaviourEndsOnItsFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    fresh();
     put_halves(kPlayerPos, {20000, 0, 20000});
     put_halves(kSubtypeRec0 + 48, {0, 0});
     ground = 0, turn = 0;
@@ -246,7 +263,7 @@ TEST_F(St19NpcTest, WalkToTurnsQuicklyOnlyWhileRunning) {
 TEST_F(St19NpcTest, HopBackLowersTheHitCounterOnlyAbove0AndLandsOnTheGround) {
   for (uint32_t hits : {0u, 2u}) {
     SCOPED_TRACE(hits);
-    fill(kWork, 960, 0);
+    fresh();
     poke8(kWork + 861, uint8_t(hits));
     turn = 0x800;
     // Turned to the player at once, animation 5, the hop's vertical step and

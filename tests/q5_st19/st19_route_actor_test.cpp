@@ -39,7 +39,7 @@ class St19RouteActorTest : public St19Test {
     also_writes(0x800C1B89, 2);   // the game status bytes +0x79 and +0x7A the exit sets
     also_writes(0x800C1B91, 1);   // the game status screen-request byte +0x81
     also_writes(0x800C3560, 18);  // the stage-change request: target, facing, request, flag, stage, room, fades
-    fill(kWork, 268, 0);
+    fresh();
     for (const char* quiet :
          {"func_8002FEA4", "func_80049C24", "Sound_call2", "MojiTaskExec2", "func_8001D648",
           "func_80042238", "func_80042314", "func_80017C30", "func_8002FFC4", "func_80063BC8",
@@ -54,6 +54,20 @@ class St19RouteActorTest : public St19Test {
     poke8(kLinked, 0x33);
     poke8(kWork + 238, 15);
     for (uint32_t i = 0; i < 5; ++i) poke32(kModes + 4 * i, kRoutine);
+  }
+  // The actor as the room's spawn list places it over what its slot held
+  // (the pool's pattern), in use, off the origin, and as its set-up leaves
+  // it: speed and the words after it cleared, acceleration 2, top speed
+  // 320, waypoint 1, the link mask 15 with the three latches clear, the
+  // hit message's step 0.
+  void fresh() {
+    as_placed(kWork, 0x01, 0x33, 0, 600, -20, -900, 0x400);
+    fill(kWork + 68, 8, 0);
+    poke16(kWork + 76, 2);
+    poke16(kWork + 234, 320);
+    poke8(kWork + 236, 1);
+    poke32(kWork + 238, 15);
+    poke8(kWork + 242, 0);
   }
   static uint32_t wp(uint32_t n) { return kWaypoints + 8 * n; }
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
@@ -76,12 +90,12 @@ TEST_F(St19RouteActorTest, TheSetUpsStoreTheStagesRecords) {
   frames_stated_by_the_family();
   for (uint32_t entry : {kInit, kInit2}) {
     SCOPED_TRACE(entry);
-    fill(kWork, 268, 0);
+    fresh();
     call(entry, kWork);
     EXPECT_EQ(peek32(kWork + 120), 0x80118214u);
     EXPECT_EQ(peek32(kWork + 16), 0x80118220u);
   }
-  fill(kWork, 268, 0);
+  fresh();
   for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 236), 1u);

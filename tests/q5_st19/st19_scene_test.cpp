@@ -180,8 +180,7 @@ TEST_F(St19SceneTest, TheCameraShakesBySignedEntriesAtThreeStrengths) {
 // Frame 0 of the shake's end releases every 72-byte work and spawns the
 // new pair (subtype 2) in the same frame; frame 70 ends the shake at 0.
 TEST_F(St19SceneTest, TheShakesEndReleasesTheEffectsAndSpawnsANewPair) {
-  poke32(kWork72Mask, 0);
-  fill(kWork72, 144, 0);
+  poke32(kWork72Mask, 0);  // the pool's first works free, over what their last works left
   poke8(kShakeFlag, 1);
   // Every 72-byte work released, then pair 2's two works.
   expect_calls({{"Obj_work_flag_change", {96, 128}}, {"func_80031618"}, {"func_80031618"}});
@@ -335,8 +334,7 @@ TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {
 // Frame 10 of the shake's start throws two sparks at z 29 and -32; the
 // shake flag counts up at frame 60.
 TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
-  poke32(kWork72Mask, 0);
-  fill(kWork72, 144, 0);
+  poke32(kWork72Mask, 0);  // the pool's first works free, over what their last works left
   expect_calls({{"func_80031618"}, {"func_80031618"}});
   expect_effect(kEventState, {});
   step(kShakeStart, 10);
@@ -435,7 +433,7 @@ TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
   step(kCastB2, 0);
   EXPECT_EQ(peek_s16(kPoseY), -5);
 
-  fill(kCastWork, 16, 0xEE);
+  fill_pattern(kCastWork, 16);
   poke32(kCastSlots + 8, kCastWork);
   expect_calls({});
   expect_effect(kEventState, {});

@@ -48,8 +48,33 @@ class St19SentryTest : public st19_fixture::St19Test {
     });
     for (uint32_t i = 0; i < 9; ++i) poke32(kActions + 4 * i, kFakeRoutines + 16 * i);
     for (uint32_t i = 0; i < 4; ++i) poke32(kModes + 4 * i, kFakeRoutines + 0x100 + 16 * i);
-    fill(kWork, 960, 0);
+    fresh();
     place_player(20000, 20000);  // out of the wake range
+  }
+  // The sentry as the room's spawn list places it, over what its slot held
+  // (the pool's pattern), and as its set-up leaves it (in mode 0): no map
+  // result, scale 512 and colour 0x4210, the hit record clear, the attack
+  // word, the first script from subtype 0's record, attack level 1, the
+  // speed, timers and cleared words, animation 0 running, its home on its
+  // place and heading; the action fields (targets, random value, table
+  // address, flag) as no command has set them yet.
+  void fresh() {
+    as_placed(kWork, 0x01, 0x25, 0, 0, 0, 0, 0);
+    poke32(kWork + 864, 0);
+    put_halves(kWork + 344, {512, 512, 512, 0x4210});
+    fill(kWork + 904, 8, 0);
+    put_words(kWork + 892, {0x04800000});
+    put_words(kWork + 852, {0x80117C94, 0x80117BF6});
+    put_halves(kWork + 860, {0x0100, 0});
+    for (uint32_t at : {16u, 120u, 176u}) poke32(kWork + at, 0);
+    poke32(kWork + 120, 0x80117EB0);
+    for (uint32_t at : {68u, 72u, 110u}) poke16(kWork + at, 0);
+    put_halves(kWork + 172, {0});
+    poke8(kWork + 11, 0);
+    put_halves(kWork + 840, {0, 0, 0, 0, 0});
+    put_halves(kWork + 868, {0, 0, 0});
+    poke32(kWork + 884, 0);
+    poke16(kWork + 888, 0);
   }
   void place_player(int x, int z) {
     poke16(kPlayerX, uint16_t(x));
@@ -140,7 +165,7 @@ TEST_F(St19SentryTest, ScriptCommandsSetTheirActionUpToTheWaitMarker) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kWork, 960, 0);
+    fresh();
     import_calls.clear();
     rand_values.clear();
     rand_calls = 0;
@@ -191,8 +216,11 @@ TEST_F(St19SentryTest, MoveCommandIsDroppedWhileThePlayerIsNear) {
   poke32(kWork + 856, kScript);
   put_script(kScript, {0x03, 4, 2, 3, 1, 0x40, 0x92, 0x40});
   // The marker runs the frame step once: action 3, the animation tick and
-  // the attack volume.
-  expect_calls({{kFakeRoutines + 3 * 16, {kWork}}, {"func_80032488", {kWork}}, {"func_8004B414", {kWork}}});
+  // the attack volume of the set-up's level 1 with the command's word.
+  expect_calls({{kFakeRoutines + 3 * 16, {kWork}},
+                {"func_80032488", {kWork}},
+                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 32, kWork + 904, 0x04800001, 0, 0}},
+                {"func_8004B414", {kWork}}});
   effects_not_stated("the frame step's stores are the awake step case's to state; this case checks the dropped move");
   call(kScriptRun, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
@@ -260,7 +288,7 @@ TEST_F(St19SentryTest, SetUpFillsTheWorkAndSwitchesTheBlockingBoxOnlyForItsRoom)
   } rooms[] = {{1, 25, 3, 1}, {0, 25, 3, 0}, {1, 24, 3, 0}, {1, 25, 2, 0}};
   for (const auto& r : rooms) {
     SCOPED_TRACE(testing::Message() << int(r.a) << " " << int(r.b) << " " << int(r.c));
-    fill(kWork, 960, 0xEE);
+    fill_pattern(kWork, 960);
     import_calls.clear();
     poke8(kWork + 0, 0x01);
     poke8(kWork + 3, 2);
@@ -329,14 +357,19 @@ TEST_F(St19SentryTest, SentryIsFrozenOutsideTheWakeRange) {
   EXPECT_EQ(peek16(kWork + 46), 0u) << "no previous-position copy";
 
   place_player(-8000, 7999);
+  // The attack volume with its slot id 32 and the set-up's attack word.
   expect_calls({{kFakeRoutines, {kWork}},
                 {"func_80032488", {kWork}},
-                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 0, kWork + 904, 0, 0, 0}},
+                {"func_800341BC", {kWork + 896, 60, 0, 0x8000, 32, kWork + 904, 0x04800000, 0, 0}},
                 {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}},
                 {"func_8004B414", {kWork}},
                 {"func_8002C8CC", {kWork, 48, 512, 0}}});
-  // The colour, the kept y, the map's result.
-  expect_effect(kWork, {{350, 2, 0x4210}, {44, 4, 0x00550000}, {864, 4, 0x21}, {904, 4, 0}});
+  // The colour, the start copies (the kept y among them), the attack point
+  // from part 0, the map's result.
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  std::vector<field_value> awake = start_copies(before);
+  for (uint32_t k = 0; k < 8; ++k) awake.push_back({896 + k, 1, before[384 + k]});
+  expect_effect(kWork, merged({awake, {{350, 2, 0x4210}, {44, 4, 0x00550000}, {864, 4, 0x21}, {904, 4, 0}}}));
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines}) << "awake at -8000";
   EXPECT_EQ(peek16(kWork + 46), 0x55u);
@@ -364,10 +397,11 @@ TEST_F(St19SentryTest, AwakeStepRunsTheActionAnimatesOffersItsAttackAndCollides)
                 {"func_80051B68", {kWork, 3, 0xFFFFFFFF, 0}},
                 {"func_8004B414", {kWork}},
                 {"func_8002C8CC", {kWork, 48, 512, 0}}});
-  // The colour, the kept position (zero), the animation, the attack point,
-  // the hit word cleared and the map's result.
-  expect_effect(kWork, {{350, 2, 0x4210}, {173, 1, 6}, {896, 4, 0x0016000B}, {900, 4, 0x002C0021},
-                        {904, 4, 0}, {864, 4, 0x21}});
+  // The colour, the start copies, the animation, the attack point, the hit
+  // word cleared and the map's result.
+  expect_effect(kWork, merged({start_copies(bytes(kWork, 960)),
+                               {{350, 2, 0x4210}, {173, 1, 6}, {896, 4, 0x0016000B}, {900, 4, 0x002C0021},
+                                {904, 4, 0}, {864, 4, 0x21}}}));
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutines + 4 * 16});
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);

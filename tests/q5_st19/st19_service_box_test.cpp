@@ -70,9 +70,15 @@ class St19ServiceBoxTest : public St19Test {
     point(0);
   }
 
+  // An 80-byte work over what its record held (the pattern), as the
+  // allocator hands it out.
+  void fresh(uint32_t w) {
+    fill_pattern(w, 80);
+    as_allocated(w, false);
+  }
   // Point 2 facing 1 in state 1, history `history`, at (500, -100, 700).
   void point(uint32_t history) {
-    fill(kPoint, 80, 0);
+    fresh(kPoint);
     poke8(kPoint + 0, 0x07);
     poke8(kPoint + 1, 0x44);
     poke8(kPoint + 3, 1);
@@ -95,12 +101,14 @@ class St19ServiceBoxTest : public St19Test {
   }
   // A box of class 9, number 5, kind and item as given, at (100, -100, 300).
   void box(uint32_t type, uint32_t kind, uint32_t item) {
-    fill(kPoint, 80, 0);
+    fresh(kPoint);
     put_words(kPoint, {0x00090207 | type << 24, 0, 0x3C000001});  // state 1, +11 = 60
     poke8(kPoint + 12, 5);
     poke8(kPoint + 13, kind);
     poke8(kPoint + 14, item);
     put_svector(kPoint + 56, 100, -100, 300);
+    poke16(kPoint + 62, 0);  // no gate: its set-up moved the placed one to +68
+    poke32(kPoint + 68, 0);
     import_calls.clear();
   }
   std::vector<std::string> rotations() const {
@@ -130,7 +138,7 @@ TEST_F(St19ServiceBoxTest, APointStartsFreshInStage19) {
   expect_effect(kPoint, {{8, 1, 1},   {9, 1, 0},   {10, 1, 0},  {12, 1, 0},   {15, 1, 40},
                          {16, 4, 0x80118274},      {24, 2, 4096}, {26, 2, 0}, {28, 2, 0},
                          {30, 2, 0},  {32, 2, 4096}, {34, 2, 0}, {36, 2, 0},  {38, 2, 0},
-                         {40, 4, 4096}, {64, 4, 0x808080}, {72, 4, 0}, {76, 4, 0}});
+                         {40, 4, 4096}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {64, 4, 0x808080}, {72, 4, 0}, {76, 4, 0}});
   call(kPointInit, kPoint);
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
   EXPECT_EQ(peek8(kPoint + 12), 0u);
@@ -222,13 +230,13 @@ TEST_F(St19ServiceBoxTest, OpeningThrowsNineEffectsAtTheStagesOffset) {
   expect_effect(kPoint, {{3, 1, 5},     {8, 1, 2},     {10, 1, 21},   {11, 1, 0},
                          {24, 2, 4096}, {26, 2, 0},    {28, 2, 0},    {30, 2, 0},
                          {32, 2, 4096}, {34, 2, 0},    {36, 2, 0},    {38, 2, 0},
-                         {40, 4, 4096}});
+                         {40, 4, 4096}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
   run(kPointHit, 20);
   EXPECT_EQ(peek8(kPoint + 3), 5u);
   std::vector<int> frames;
   for (int frame = 0; step() != 23 && frame < 100; ++frame) {
     const uint32_t before = step();
-    if (before == 21) fill(kEffect, 72, 0);
+    if (before == 21) fill_pattern(kEffect, 72);
     // By the step and timer the frame finds: 21 makes a work and sets the
     // timer 2; 22 counts it down, then goes back to 21 with one more, or
     // past the ninth on to 23.
@@ -296,7 +304,7 @@ TEST_F(St19ServiceBoxTest, TheBoxSetUpsStoreTheStagesRecords) {
     expect_calls({{"func_8002F9C4", {kPoint, kPoint + 3}}, {"RotMatrixY", {0, kPoint + 24}}});
     expect_effect(kPoint, {{8, 1, 2},    {16, 4, c.second}, {24, 2, 4096}, {26, 2, 0},  {28, 2, 0},
                            {30, 2, 0},   {32, 2, 4096},     {34, 2, 0},    {36, 2, 0},  {38, 2, 0},
-                           {40, 4, 4096}, {62, 2, 0},       {64, 4, 0x808080}, {68, 4, 0}, {72, 4, 0},
+                           {40, 4, 4096}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {62, 2, 0},       {64, 4, 0x808080}, {68, 4, 0}, {72, 4, 0},
                            {76, 4, 0}});
     call(c.first, kPoint);
     EXPECT_EQ(peek32(kPoint + 16), c.second);
@@ -373,7 +381,7 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
   poke8(kPoint + 11, 13);
   const std::vector<field_value> identity = {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
                                              {32, 2, 4096}, {34, 2, 0}, {36, 2, 0}, {38, 2, 0},
-                                             {40, 4, 4096}};
+                                             {40, 4, 4096}, {44, 4, 0}, {48, 4, 0}, {52, 4, 0}};
   expect_calls({{"RotMatrixZ", {uint32_t(-60), kPoint + 24}}, {"RotMatrixY", {832, kPoint + 24}}});
   expect_effect(kPoint, identity);
   call(kBoxWobble, kPoint);
@@ -384,12 +392,12 @@ TEST_F(St19ServiceBoxTest, TheWobbleAndTheLidsLandingFollowTheTurn) {
   also_writes_works_listed(kLid + 68, 1);  // the lid closes its box
   box(1, 2, 7);
   poke8(kPoint + 11, 21);
-  fill(kLid, 80, 0);
+  fresh(kLid);
   poke8(kLid, 7);
   poke8(kLid + 3, 2);
   poke8(kLid + 9, 2);
   poke32(kLid + 68, kPoint);
-  poke16(kLid + 76, 0);
+  poke32(kLid + 76, 0);           // the speed word: 0 now
   poke32(kLid + 72, 0x00100000);  // y 16, below -180
   // The lid falls (speed 0, then 4 faster) to y 16, past its box's
   // y - 80: the box closes, rebinds its closed model, turns by 21 x 64,

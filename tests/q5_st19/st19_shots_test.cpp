@@ -76,10 +76,17 @@ class St19ShotsTest : public St19Test {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
 
+  // The 268-byte work over what its slot held (the pattern), as the
+  // allocator hands it out: its slot id 96.
+  void fresh() {
+    fill_pattern(kWork, 268);
+    poke8(kWork + 1, 96);
+    as_allocated(kWork, true);
+  }
   // A flying kind-1 projectile at (100, 200, 300) heading +z at speed 60,
   // life 5, its target at (100, 200, 5000).
   void projectile() {
-    fill(kWork, 268, 0);
+    fresh();
     poke8(kWork + 0, 0x07);
     poke8(kWork + 3, 1);
     poke8(kWork + 8, 1);
@@ -87,7 +94,7 @@ class St19ShotsTest : public St19Test {
     put_svector(kWork + 20, 100, 200, 300);
     put_words(kWork + 28, {100u << 16, 200u << 16, 300u << 16});
     poke16(kWork + 110, 60);
-    poke16(kWork + 208, 4096);
+    put_halves(kWork + 204, {0, 0, 4096, 0});  // flying along +z
     poke32(kWork + 184, kTarget);
     put_svector(kTarget, 100, 200, 5000);
     import_calls.clear();
@@ -95,7 +102,7 @@ class St19ShotsTest : public St19Test {
   }
   // A charged shot of level 2 at (100, 200, 300) in state `state`.
   void shot(uint32_t state) {
-    fill(kWork, 268, 0);
+    fresh();
     poke8(kWork + 0, 0x03);
     poke8(kWork + 2, 2);
     poke8(kWork + 13, 2);
@@ -132,7 +139,7 @@ class St19ShotsTest : public St19Test {
             {"ratan2", {0, vz}},
             {"RotMatrixYXZ", {port_test::any_word, kWork + 140}},
             {"ScaleMatrix", {kWork + 140, port_test::any_word}},
-            {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 0, kWork + 196, 0x040A0000, 0, 128}},
+            {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 96, kWork + 196, 0x040A0000, 0, 128}},
             {"func_8002D464"},
             {"func_8002D464"},
             {"func_8002D464"},
@@ -164,7 +171,7 @@ class St19ShotsTest : public St19Test {
   // A dropped shot's start at (100, y, 300) by its option: the sprite words,
   // size 32 and power 4, life 240, its attack volume and the map test.
   void expect_drop_start(uint32_t option, int32_t y, uint32_t state) {
-    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 96, kWork + 188, 0x08000004, 0, 128}},
                   {"func_80049C24", {kWork}}});
     const bool animated = option & 0x01;
     expect_effect(kWork, {{0, 1, 0x23},      {8, 1, state},       {11, 1, 240},
@@ -190,8 +197,10 @@ TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
   poke8(kWork + 8, 0);
   poke8(kWork + 11, 0);
   poke16(kWork + 110, 0);
+  // The launcher's matrix: the identity, so the direction is (0, 0, -4096).
+  put_halves(kWork + 140, {4096, 0, 0, 0, 4096, 0, 0, 0, 4096});
   // The direction from the launcher's matrix (the product and its
-  // normalisation from their arguments: a zero matrix gives no direction).
+  // normalisation from their arguments).
   answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
     for (uint32_t i = 0; i < 3; ++i) {
       int32_t sum = 0;
@@ -211,15 +220,17 @@ TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
   expect_calls({{"ApplyMatrix", {kWork + 140, port_test::any_word, port_test::any_word}},
                 {"VectorNormal", {port_test::any_word, port_test::any_word}},
                 {"func_8002F9C4", {kWork, kKind1 + 1}},
-                {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 0, kWork + 196, 0x040A0000, 0, 128}},
+                {"func_800341BC", {kWork + 20, 0, 0, 0x8000, 96, kWork + 196, 0x040A0000, 0, 128}},
                 {kStartRoutine, {kWork}}});
   {
     const std::vector<uint8_t> b = bytes(kWork, 268);
     std::vector<field_value> f = {
-        {2, 1, 0},     {8, 1, 1},     {11, 1, 5},    {68, 2, 0},    {70, 2, 0},    {72, 2, 0},
-        {76, 2, 0},    {78, 2, 0},    {80, 2, 0},    {110, 2, 60},  {120, 4, kKind1 + 16},
+        // The velocity 60 x (0, 0, -4096) >> 4, the acceleration 3 x the
+        // direction >> 4, the direction.
+        {2, 1, 0},     {8, 1, 1},     {11, 1, 5},    {68, 2, 0},    {70, 2, 0},    {72, 2, 0xC400},
+        {76, 2, 0},    {78, 2, 0},    {80, 2, 0xFD00}, {110, 2, 60},  {120, 4, kKind1 + 16},
         {172, 2, 100}, {174, 2, 200}, {176, 2, 300}, {180, 4, 0x808080}, {188, 4, 0},
-        {192, 4, 0},   {196, 4, 0},   {200, 4, 0},   {204, 2, 0},   {206, 2, 0},   {208, 2, 0},
+        {192, 4, 0},   {196, 4, 0},   {200, 4, 0},   {204, 2, 0},   {206, 2, 0},   {208, 2, 0xF000},
         {210, 2, 0}};
     for (uint32_t i = 0; i < 8; ++i) {
       f.push_back({44 + i, 1, b[20 + i]});
@@ -388,7 +399,7 @@ TEST_F(St19ShotsTest, AReleasedShotEndsInItsTwoHundredFiftySixthFrame) {
   // six sprites and its shift; at the life's end the release; the volume
   // of level 2 and the hit word cleared every frame.
   const port_test::expected_call volume = {
-      "func_800341BC", {kWork + 20, 192, 0, 0xA000, 0, kWork + 156, 0x49000000, 0, 128}};
+      "func_800341BC", {kWork + 20, 192, 0, 0xA000, 96, kWork + 156, 0x49000000, 0, 128}};
   auto frame = [&](bool last) {
     const std::vector<uint8_t> b = bytes(kWork, 268);
     std::vector<field_value> f = {{11, 1, uint32_t(b[11] - 1) & 0xFF}, {156, 4, 0}};
@@ -484,7 +495,7 @@ TEST_F(St19ShotsTest, ARingRecordsWindowAndTheChargedSize) {
 TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
   for (int32_t y : {0, 5}) {
     SCOPED_TRACE(y);
-    fill(kWork, 268, 0);
+    fresh();
     poke8(kWork, 3);
     poke8(kWork + 15, 4);
     put_svector(kWork + 20, 100, y, 300);
@@ -495,7 +506,7 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
     // At y 0 or more: released at once without an effect; the volume and
     // the map test still come (option 0x04: no map damage).
     expect_calls({{"func_800318D8", {kWork}},
-                  {"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+                  {"func_800341BC", {kWork + 20, 32, 0, 0xA000, 96, kWork + 188, 0x08000004, 0, 128}},
                   {"func_80049C24", {kWork}}});
     expect_effect(kWork, {{0, 1, 0}, {11, 1, 239}, {154, 2, 8}});
     call(kDropFall, kWork);
@@ -503,22 +514,22 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
     EXPECT_EQ(peek8(kWork), 0u);
     EXPECT_TRUE(calls_of("func_80031618").empty());
   }
-  fill(kWork, 268, 0);
+  fresh();
   poke8(kWork, 3);
   poke8(kWork + 15, 0x01);  // animated
-  put_svector(kWork + 20, 100, -50, 300);
+  put_halves(kWork + 20, {100, -50, 300, 0x0055});  // the place and its pad
   map_cell = 1;
   expect_drop_start(1, -50, 2);
   call(kDropInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   import_calls.clear();
-  fill(kEffect, 72, 0);
+  fill_pattern(kEffect, 72);
   expect_calls({{"func_80031618"}, {"func_800318D8", {kWork}}});
   expect_effect(kWork, {{0, 1, 0}});
   // The animated shot's end: a class 0x80/0x42 effect, flags 7, at the
-  // shot's 8 position bytes (100, -50, 300 and the pad 0).
+  // shot's 8 position bytes (100, -50, 300 and the pad).
   expect_effect(kEffect, merged({handed72(), {{0, 1, 7}, {2, 2, 0x4280}, {56, 2, 100},
-                                                          {58, 2, 0xFFCE}, {60, 2, 300}, {62, 2, 0}}}));
+                                                          {58, 2, 0xFFCE}, {60, 2, 300}, {62, 2, 0x0055}}}));
   call(kDropEnd, kWork);
   EXPECT_EQ(peek8(kEffect + 2), 0x80u);
   EXPECT_EQ(peek8(kEffect + 3), 0x42u);
@@ -529,13 +540,13 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
 TEST_F(St19ShotsTest, OptionTwentyLivesSeventyFiveFrames) {
   for (uint32_t option : {0x20u, 0x00u}) {
     SCOPED_TRACE(option);
-    fill(kWork, 268, 0);
+    fresh();
     poke8(kWork, 3);
     poke8(kWork + 15, option);
     put_svector(kWork + 20, 100, -50, 300);
     // A plain drop (not animated, not small): its attack volume of size 32
     // and power 4, then the map test (no contact: state 1).
-    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x08000004, 0, 128}},
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 96, kWork + 188, 0x08000004, 0, 128}},
                   {"func_80049C24", {kWork}}});
     expect_effect(kWork, {{0, 1, 0x23},       {8, 1, 1},          {11, 1, option ? 75u : 240u},
                           {14, 1, 4},         {16, 4, 0},         {120, 4, 0},

@@ -32,8 +32,12 @@ class St19TurretTest : public st19_fixture::St19Test {
   St19TurretTest() {
     record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032538", "func_8003346C",
             "func_8003648C", "func_800341BC", "Sound_call2", "Swing_Camera2", "func_8002FFC4",
-            "ApplyMatrix", "func_80030058", "func_80030150", "func_800318D8", "func_8002FEA4",
-            "func_80031824"});
+            "func_80030058", "func_80030150", "func_800318D8", "func_8002FEA4", "func_80031824"});
+    // A gun's matrix product answered 0: the point at the gun itself.
+    answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
+      put_words(c.args[2], {0, 0, 0});
+      return 0u;
+    });
     answer_import("func_80036294", [](const port_test::import_call& c) {
       return c.args[0] == kCarrierSlot ? kCarrier : 0u;
     });
@@ -60,17 +64,58 @@ class St19TurretTest : public st19_fixture::St19Test {
     declare_work(kShot, 268);
     also_writes(kEffect, 72);
     also_writes(kShot, 268);
-    fill(kWork, 960, 0);
-    fill(kCarrier, 960, 0);
-    fill(kEffect, 72, 0);
-    fill(kShot, 268, 0);
+    // The turret as the machine's set-up makes it of the work the pool
+    // hands out (over what its slot held, the pool's pattern): in use,
+    // class 64; its effect and shot records as their last works left them.
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 2, 64);
+    fill_pattern(kEffect, 72);
+    fill_pattern(kShot, 268);
     poke8(kWork + 1, 9);
     poke8(kWork + 12, uint8_t(kCarrierSlot));
+    set_up_leaves();
+    // The carrier as its room's spawn list placed it (at the origin, facing
+    // 0) and its body point (its part 0) as its part matrices left it.
+    as_placed(kCarrier, 0x01, 5, 0, 0, 0, 0, 0);
+    put_halves(kCarrier + 384, {300, -60, -480, 0x4210});
     put_halves(0x80117A5C, {0x0302, 0, 0, 0});
     for (uint32_t i = 0; i < 5; ++i) poke32(0x80117A00 + 4 * i, kFake + 0x100 + 16 * i);
     poke32(0x801179E8, kFake + 0x10);
     poke32(0x801179F4, kFake + 0x20);
     poke32(0x801179FC, kFake + 0x30);
+  }
+  // What the turret's set-up leaves besides its class record's values and
+  // its mode: the angles x and z 0, the cleared words, scale 0x200 and
+  // colour 0, the motion shape, the gun pitches 0, no volley, no smoke
+  // emitters, the part colours 0x4210, animation 0, no attack phase, the
+  // volley delay 180, no attack flags, the shot delay 2400 with the six
+  // bytes after it, the hit words 0.
+  void set_up_leaves() {
+    put_halves(kWork + 84, {0});
+    put_halves(kWork + 88, {0});
+    fill(kWork + 112, 8, 0);
+    poke32(kWork + 100, 0);
+    put_halves(kWork + 344, {0x200, 0x200, 0x200, 0});
+    poke32(kWork + 120, 0x801179CC);
+    put_halves(kWork + 816, {0, 0});
+    put_halves(kWork + 843, {0});
+    put_words(kWork + 712, {0, 0});
+    for (uint32_t k = 0; k < 5; ++k) poke16(kWork + 390 + 8 * k, 0x4210);
+    poke8(kWork + 172, 0);
+    put_halves(kWork + 841, {0});
+    poke16(kWork + 836, 180);
+    poke8(kWork + 845, 0);
+    put_halves(kWork + 820, {2400, 0, 0, 0});
+    for (uint32_t at : {744u, 752u, 760u}) poke32(kWork + at, 0);
+    // Facing 0 with its parts not posed yet: the five part records at its
+    // origin point in the normal colour, the smoke points there too.
+    poke16(kWork + 86, 0);
+    for (uint32_t k = 0; k < 5; ++k) put_halves(kWork + 384 + 8 * k, {0, 0, 0, 0x4210});
+    put_halves(kWork + 728, {0, 0, 0, 0, 0, 0, 0});
+    // Animation 0's frame: no frame flags, not its last.
+    poke8(kWork + 166, 0);
+    poke8(kWork + 167, 0);
   }
   int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
   // The charged shot as the turret sets it up in the work the allocator
@@ -116,7 +161,7 @@ TEST_F(St19TurretTest, SetUpReadsClassRecord65) {
                 {"func_80036478", {kWork + 768, 0, uint32_t(-96)}},
                 {"func_800322A8", {kWork, 0, 0}}});
   std::vector<field_value> fields = {
-      {0, 1, 0x42},   {8, 1, 1},       {84, 2, 0},      {88, 2, 0},      {100, 4, 0},
+      {0, 1, 0x43},   {8, 1, 1},       {84, 2, 0},      {88, 2, 0},      {100, 4, 0},
       {112, 4, 0},    {115, 1, 0x85},  {116, 4, 0},     {120, 4, 0x801179CC}, {172, 1, 0},
       {344, 2, 0x200}, {346, 2, 0x200}, {348, 2, 0x200}, {350, 2, 0},    {712, 4, 0},
       {716, 4, 0},    {744, 4, 0},     {752, 4, 0},     {760, 4, 0},     {812, 2, 48},
@@ -221,7 +266,10 @@ TEST_F(St19TurretTest, ActiveModeRunsItsTablesBySubtypeAndHeadingOwnership) {
     std::vector<field_value> fields = {
         {20, 2, 11}, {22, 2, 22}, {24, 2, 33}, {26, 2, 0}, {28, 4, 11u << 16}, {32, 4, 22u << 16},
         {36, 4, 33u << 16}, {720, 2, 0}, {722, 2, 0}, {724, 2, 0}, {788, 4, 0}, {792, 4, 0},
-        {796, 4, 0}, {804, 2, 0}, {806, 2, 3161}, {808, 2, 0}};  // the pad +800 kept
+        {796, 4, 0}, {804, 2, 0}, {806, 2, 3161}, {808, 2, 0},  // the pad +800 kept
+        // The volume point and the smoke points copy whole part records,
+        // their colour words with them.
+        {726, 2, 0x4210}, {734, 2, 0x4210}, {742, 2, 0x4210}};
     if (&c == &cases[0]) fields.push_back({716, 4, kEffect});
     expect_effect(kWork, fields);
     // Arm 2's smoke and explosion at its smoke point (0 here), then the
@@ -248,7 +296,7 @@ TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
   call(kArmDamage, kWork);
   EXPECT_EQ(s16(kWork + 812), 0);
   EXPECT_EQ(peek16(kWork + 398), 0x7FFFu);
-  EXPECT_EQ(peek16(kWork + 414), 0u) << "only the hit arm whitens";
+  EXPECT_EQ(peek16(kWork + 414), 0x4210u) << "only the hit arm whitens";
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{160});
   EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 392});
   EXPECT_EQ(peek32(kWork + 712), 0u);
@@ -319,7 +367,10 @@ TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
                   {"func_8002FFC4", {kWork + 736, kWork + 788, 0, 0, uint32_t(-3392), 1688}},
                   {"func_80032538", {kWork}},
                   {"func_8003346C", {kWork}}});
-    expect_effect(kWork, {{728, 4, 0}, {732, 2, 0}, {736, 4, 0}, {740, 2, 0}});
+    // The smoke points copy whole part records (their colours with them),
+    // the moves' 16.16 scratch from them.
+    expect_effect(kWork, {{728, 4, 0}, {732, 2, 0}, {734, 2, 0x4210}, {736, 4, 0}, {740, 2, 0},
+                          {742, 2, 0x4210}, {788, 4, 0}, {792, 4, 0}, {796, 4, 0}});
     expect_effect(0x1F800138, 2, {{0, 2, 0x0123 + step}});  // the guns' pitches
     expect_effect(0x1F800148, 2, {{0, 2, 0x0456 + step}});
     call(kWreck, kWork);
@@ -434,6 +485,7 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
 TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirst) {
   put_halves(kWork + 400, {50, uint16_t(-60), 70});   // the gun of arm 1
   put_halves(kWork + 416, {uint16_t(-50), uint16_t(-61), 71});  // the gun of arm 2
+  poke16(kWork + 820, 0);  // the set-up's delay run out
   in_cone = 0;
   // Arm 1 turns to the player and tests the cone around its heading.
   const std::vector<port_test::expected_call> cone = {
@@ -448,6 +500,7 @@ TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirs
   std::vector<std::vector<int>> held;
   answer_import("ApplyMatrix", [&](const port_test::import_call& a) {
     held.push_back({peek_s16(a.args[1]), peek_s16(a.args[1] + 2), peek_s16(a.args[1] + 4)});
+    put_words(a.args[2], {0, 0, 0});  // the product answered 0
     return 0u;
   });
   std::vector<port_test::expected_call> calls = cone;
@@ -591,6 +644,7 @@ TEST_F(St19TurretTest, AimLeavesPitches1To3072Untouched) {
     poke8(kWork + 845, 0x01);
     poke32(kWork + 784, kShot);
     poke8(kShot + 12, 0);
+    poke16(kWork + 820, 0);  // the set-up's delay run out
     poke16(kWork + 818, uint16_t(c.pitch));
     // The held shot placed at arm 2's gun, the aim by the heading from the
     // gun to the shot, the pitch turned only from 0 or above 3072; the shot
@@ -603,6 +657,7 @@ TEST_F(St19TurretTest, AimLeavesPitches1To3072Untouched) {
       calls.push_back({"func_80031CA4", {kWork + 416, 0x800B51C4, c.pitch, 32}});
     expect_calls(calls);
     expect_effect(kWork, {{86, 2, 0}, {818, 2, c.after}, {845, 1, 0x09}});
+    expect_effect(kShot, held_at(416));
     call(kChargeShot, kWork);
     EXPECT_EQ(peek16(kWork + 818), c.after);
   }
@@ -636,8 +691,13 @@ TEST_F(St19TurretTest, FaceCarrierNeverEndsWhileTheCarrierTurns) {
       {"func_80036294", {kCarrierSlot}},
       {"func_8002FFC4", {kWork + 804, kWork + 788, 0, 3072, 0, 0}},
       {"func_80031BEC", {kWork + 20, kWork + 804, 0, 32}}};
+  // The carrier's 16.16 place and its place taken into the scratch
+  // vectors, the point moved from there.
+  std::vector<field_value> taken;
+  for (uint32_t i = 0; i < 16; ++i) taken.push_back({788 + i, 1, peek8(kCarrier + 28 + i)});
+  for (uint32_t i = 0; i < 8; ++i) taken.push_back({804 + i, 1, peek8(kCarrier + 20 + i)});
   expect_calls(face);
-  expect_effect(kWork, {{86, 2, 0}});
+  expect_effect(kWork, merged({taken, {{86, 2, 0}}}));
   call(kFaceCarrier, kWork);
   EXPECT_EQ(peek8(kWork + 841), 2u);
   poke8(kCarrier + 9, 4);
@@ -675,6 +735,7 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
     poke16(0x80117A14 + 6, 0x110);  // the first pattern entry's angle
     put_halves(kWork + 392, {30, uint16_t(-40), 50});             // part 1, arm 1's side
     put_halves(kWork + 408, {uint16_t(-30), uint16_t(-41), 51});  // part 3, arm 2's side
+    put_halves(kWork + 804, {0, 0, 0});  // the scratch vector as the answered moves leave it
     // A volley frame: the sound, then arm 2 and arm 1 (each while above 0):
     // a shot work, its move by the pattern entry (all 0 but entry 0's
     // angle), its velocity along its heading made whole in the scratch
@@ -779,7 +840,12 @@ TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
                   {"func_80031BEC", {kWork + 20, kWork + 804, heading, step}}});
   };
   realign(0, 12);
-  expect_effect(kWork, {{86, 2, 10}, {820, 2, 1}});
+  // The first frame also takes the carrier's 16.16 place and its place
+  // into the scratch vectors (the later frames take the same again).
+  std::vector<field_value> taken;
+  for (uint32_t i = 0; i < 16; ++i) taken.push_back({788 + i, 1, peek8(kCarrier + 28 + i)});
+  for (uint32_t i = 0; i < 8; ++i) taken.push_back({804 + i, 1, peek8(kCarrier + 20 + i)});
+  expect_effect(kWork, merged({taken, {{86, 2, 10}, {820, 2, 1}}}));
   call(kFollow, kWork);
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
   realign(10, 20);

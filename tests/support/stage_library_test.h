@@ -93,6 +93,56 @@ class StageLibraryTest : public OverlayTest {
     }
   }
 
+  // The event state as the game's event start leaves it for event n over
+  // what the record held before (the kit's pattern): active, event n, the
+  // step word +4, the cut bytes and halfword +8..+11, the five counters
+  // +12..+31, cast entries 0..15 and the script pointer +164 cleared; +2,
+  // +3, +32..+35 and cast entries 16..31 keep what was there.
+  void event_state_started(uint32_t n) {
+    fill_pattern(kStageEventState, kStageEventStateBytes);
+    poke8(kStageEventState, 1);
+    poke8(kStageEventState + 1, uint8_t(n));
+    fill(kStageEventState + 4, 4, 0);
+    fill(kStageEventState + 8, 24, 0);
+    fill(kStageEventState + 36, 16 * 4, 0);
+    poke32(kStageEventState + 164, 0);
+  }
+
+  // A 960-, 1444- or 268-byte work as a room's spawn list places it in the
+  // work its allocator hands out, over what the slot held: the flags byte,
+  // class and subtype, the place (its fourth halfword 0) at +20 and as the
+  // previous place +44, both in 16.16 at +28 and +52, the heading at +86
+  // and +94, the angles +84, +88, +92 and +96 0.
+  void as_placed(uint32_t work, uint32_t flags, uint32_t cls, uint32_t sub, int32_t x, int32_t y,
+                 int32_t z, uint32_t heading) {
+    as_allocated(work, true);
+    poke8(work, uint8_t(flags));
+    poke8(work + 2, uint8_t(cls));
+    poke8(work + 3, uint8_t(sub));
+    for (uint32_t at : {20u, 44u}) {
+      put_svector(work + at, x, y, z);
+      poke16(work + at + 6, 0);
+    }
+    for (uint32_t at : {28u, 52u})
+      put_words(work + at, {uint32_t(x) << 16, uint32_t(y) << 16, uint32_t(z) << 16});
+    for (uint32_t at : {84u, 92u}) put_halves(work + at, {0, int(heading), 0});
+  }
+  // A 960-, 1444- or 268-byte work as an event's cast spawn makes it of the
+  // work its allocator hands out, over what the slot held: in use (+0 = 1),
+  // class and subtype, run flags 3 with bit 0x20, the place at +20 and in
+  // 16.16 at +28, the heading at +86, the angles +84 and +88 0.
+  void as_cast_spawned(uint32_t work, uint32_t cls, uint32_t sub, int32_t x, int32_t y, int32_t z,
+                       uint32_t heading) {
+    as_allocated(work, true);
+    poke8(work, 1);
+    poke8(work + 2, uint8_t(cls));
+    poke8(work + 3, uint8_t(sub));
+    poke8(work + 6, 0x23);
+    put_svector(work + 20, x, y, z);
+    put_words(work + 28, {uint32_t(x) << 16, uint32_t(y) << 16, uint32_t(z) << 16});
+    put_halves(work + 84, {0, int(heading), 0});
+  }
+
   std::vector<uint32_t> called() const {
     std::vector<uint32_t> out;
     for (const address_call& c : address_calls) out.push_back(c.address);
