@@ -84,7 +84,9 @@ uint32_t St07_block_puppet_main(module_instance* m, uint32_t work) {
     St07_cell_block_start(m, work, block, 0);
     w.set(kPuppetSetUp, w.get(kPuppetSetUp) + 1);
   } else {
-    save_frame_start(m, work);
+    // The frame start keeps the place and angles only; the animation
+    // numbers are not copied (the tick runs whatever is set).
+    save_frame_start(m, work, {.anim = false});
     guest_rec ev{m, kapu::kEventState};
     if (ev.get(kapu::kEvCut0) == kFaceCut) {
       const int32_t t = ev.get(kapu::kEvStepCount);

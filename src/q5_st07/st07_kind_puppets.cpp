@@ -97,7 +97,7 @@ uint32_t St07_kind_puppet_main(module_instance* m, uint32_t work) {
     St07_kind_puppet_init(m, work);
     w.set(kPuppetSetUp, w.get(kPuppetSetUp) + 1);
   }
-  save_frame_start(m, work);
+  save_frame_start(m, work, {.anim = false});  // the animation numbers are not copied
   call_address(m, load_u32(m, kKindTable + 4 * w.get(kPuppetKind)), work);
   return 0;
 }

@@ -86,7 +86,7 @@ void ground_puppet(module_instance* m, uint32_t work, uint32_t anim) {
     start_anim(m, work, anim);
     w.set(kPuppetSetUp, w.get(kPuppetSetUp) + 1);
   } else {
-    save_frame_start(m, work);
+    save_frame_start(m, work, {.anim = false});  // the animation numbers are not copied
     func_80032488(m, work);
   }
   func_8002C8CC(m, work, kPuppetShadow, kPuppetShadowScale, 0);
@@ -146,7 +146,7 @@ uint32_t St07_loop_puppet_main(module_instance* m, uint32_t work) {
     w.set(kPuppetSetUp, w.get(kPuppetSetUp) + 1);
     return 0;
   }
-  save_frame_start(m, work);
+  save_frame_start(m, work, {.anim = false});  // the animation numbers are not copied
   func_80032488(m, work);
   return 0;
 }

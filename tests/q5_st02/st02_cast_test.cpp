@@ -57,8 +57,14 @@ class St02CastTest : public st02_fixture::St02Test {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     // The cell's offset: the cell number itself, so the call shows which.
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0]; });
-    fill(kWork, 360, 0);
+    // The cast work over what its slot held, as the allocator hands it out
+    // (state 0) and its spawn leaves it: alive, at (-1500, -260, 2300) in
+    // both forms; its model and frame record.
+    fill_pattern(kWork, 360);
+    as_allocated(kWork, true);
     poke8(kWork, 1);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
     poke32(kWork + 136, kModel);
     poke32(kWork + 152, kFrameRec);
     by_address = [](const port_test::address_call&) { return 0u; };
@@ -259,12 +265,13 @@ TEST_F(St02CastTest, TheRiseCountsFramesOnKey27) {
   poke8(kWork + 10, 1);
   poke8(kWork + 11, 0);
   const uint32_t keys[] = {26, 27, 27, 27, 28, 27};
+  const uint32_t y = peek32(kWork + 32);
   int i = 0;
   uint32_t count = 0;
   for (uint32_t k : keys) {
     key(k);
     // Each frame rises 2.2; a frame on key 27 counts; the 4th ends the step.
-    std::vector<field_value> effect{{32, 4, uint32_t(i + 1) * 144179u}};
+    std::vector<field_value> effect{{32, 4, y + uint32_t(i + 1) * 144179u}};
     if (k == 27) effect.push_back({11, 1, ++count});
     if (count == 4) {
       effect.push_back({10, 1, 2});
@@ -276,7 +283,7 @@ TEST_F(St02CastTest, TheRiseCountsFramesOnKey27) {
   }
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{17});
-  EXPECT_EQ(peek32(kWork + 32), 6u * 144179u);
+  EXPECT_EQ(peek32(kWork + 32), y + 6u * 144179u);
 }
 
 // The partner's cue counts +12 down every frame and bumps the partner's
@@ -405,7 +412,7 @@ TEST_F(St02CastTest, ThePropFollowsAnimationAndKey) {
   also_writes_work(kProp);  // the prop of cast slot 4, which follows the animation
   for (const prop_case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.anim) << " key " << int(c.key));
-    fill(kProp, 96, 0);
+    fill_pattern(kProp, 96);
     poke8(kProp, 1);
     poke16(kProp + 88, uint16_t(c.angle_before));
     poke8(kWork + 172, c.anim);
@@ -416,13 +423,14 @@ TEST_F(St02CastTest, ThePropFollowsAnimationAndKey) {
     EXPECT_EQ(peek8(kProp + 12), c.held);
   }
   for (uint32_t slot : {0u, kProp}) {
-    fill(kProp, 96, 0);
+    fill_pattern(kProp, 96);
+    poke8(kProp, 0);  // released
     fill(0x80000000, 96, 0x5A);
     poke32(kCastSlot4, slot);
     poke8(kWork + 172, 5);
     expect_effect(kProp, {});  // an empty slot, or a work no longer in use
     call(kPropFollow, kWork);
-    EXPECT_EQ(peek8(kProp + 12), 0u);
+    EXPECT_EQ(peek8(kProp + 12), pattern_at(12));
     EXPECT_EQ(peek8(0x8000000C), 0x5Au);
   }
 }

@@ -48,8 +48,12 @@ class St02EffectsTest : public st02_fixture::St02Test {
     poke32(kEnvRec + 120, 0x00FFFFFF);
     poke32(kPrimNext, kPrims);
     fill_pattern(kPrims, 64 * 40);  // a store of 0 in a quad shows
-    fill(kFx, 72, 0);
+    // The effect over what its slot held, as the allocator hands it out
+    // (state 0), alive.
+    fill_pattern(kFx, 72);
+    as_allocated(kFx, false);
     poke8(kFx, 1);
+    poke8(kFx + 1, 0x80);  // slot 0's id
   }
   uint32_t quads() { return (peek32(kPrimNext) - kPrims) / 40; }
 
@@ -402,20 +406,29 @@ TEST_F(St02EffectsTest, TheSparklesClimbAndEndAtTheTop) {
       EXPECT_EQ(peek_s16(kPrims + 10), y - 1 + 5 - 8);
     }
   }
-  answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  answer_import("func_80031618", [this](const port_test::import_call&) {
+    as_allocated(kFx, false);
+    return kFx;
+  });
   expect_calls({{"func_80031618"}});
-  expect_effect(kFx, {{38, 2, 30}, {30, 2, 20}, {28, 2, 10}, {12, 1, 7}, {2, 2, 0x0307}, {0, 1, 1}});
+  // As the allocator hands it out, then the sparkles' fields.
+  expect_effect(kFx, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                             {{38, 2, 30}, {30, 2, 20}, {28, 2, 10}, {12, 1, 7}, {2, 2, 0x0307},
+                              {0, 1, 1}}}));
   call(kSparklesSpawn, 10u, 20u, 30u);
-  EXPECT_EQ(bytes(kFx, 4), (std::vector<uint8_t>{1, 0, 7, 3}));
+  EXPECT_EQ(bytes(kFx, 4), (std::vector<uint8_t>{1, 0x80, 7, 3}));
   EXPECT_EQ(peek8(kFx + 12), 7u);
 }
 
 // The model rises, then falls once its speed passes 0 after 48 frames,
 // drifting and turning; its shadow follows the moved position.
 TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
-  fill(kModel, 80, 0);
+  // Over what its slot held, as the allocator hands it out (state 0) and
+  // its placement leaves it: flags 1, at (300, 1000, -700).
+  fill_pattern(kModel, 80);
+  as_allocated(kModel, false);
   poke8(kModel, 1);
-  poke16(kModel + 58, 1000);
+  put_svector(kModel + 56, 300, 1000, -700);
   // The set-up binds the model; every frame the matrix turned by the tilt
   // and heading before the frame's turn, scaled, and the shadow.
   auto frame_calls = [](uint32_t k) {
@@ -437,8 +450,8 @@ TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
     return std::vector<field_value>{{68, 4, speed},
                                     {14, 2, 2048 + 64 * k},
                                     {16, 2, uint32_t(-40 * int32_t(k)) & 0xFFFF},
-                                    {56, 2, uint32_t(-23 * int32_t(k)) & 0xFFFF},
-                                    {60, 2, uint32_t(-52 * int32_t(k)) & 0xFFFF},
+                                    {56, 2, uint32_t(300 - 23 * int32_t(k)) & 0xFFFF},
+                                    {60, 2, uint32_t(-700 - 52 * int32_t(k)) & 0xFFFF},
                                     {58, 2, uint32_t(height) & 0xFFFF}};
   };
   // The first frame also turns it on and copies the matrix: the identity,
@@ -450,7 +463,7 @@ TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
                                                        {28, 4, 0},
                                                        {32, 4, 4096},
                                                        {36, 4, 0},
-                                                       {40, 2, 4096},
+                                                       {40, 4, 4096},
                                                        {44, 4, 0},
                                                        {48, 4, 0},
                                                        {52, 4, 0}})
@@ -460,8 +473,8 @@ TEST_F(St02EffectsTest, TheFallingModelRisesThenFalls) {
   EXPECT_EQ(peek8(kModel), 7u);
   EXPECT_EQ(peek16(kModel + 14), 2048u + 64u);
   EXPECT_EQ(peek_s16(kModel + 16), -40);
-  EXPECT_EQ(peek_s16(kModel + 56), -23);
-  EXPECT_EQ(peek_s16(kModel + 60), -52);
+  EXPECT_EQ(peek_s16(kModel + 56), 300 - 23);
+  EXPECT_EQ(peek_s16(kModel + 60), -700 - 52);
   EXPECT_EQ(peek_s16(kModel + 58), 1000 - 16);
   int lowest = 1000, lowest_frame = 0;
   for (int i = 2; i <= 60; ++i) {

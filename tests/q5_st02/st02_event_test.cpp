@@ -72,8 +72,9 @@ class St02EventTest : public st02_fixture::St02Test {
     });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+    // The allocators' answers, each work as the allocator hands it out.
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return endless72 ? kScratch72 : next(works72);
+      return handed(endless72 ? kScratch72 : next(works72));
     });
     answer_import("rand", [](const port_test::import_call&) { return 0u; });
     // The turned offset of a class-7 effect: by the identity the turn
@@ -84,9 +85,18 @@ class St02EventTest : public st02_fixture::St02Test {
       for (uint32_t i = 0; i < 6; i += 2) poke16(c.args[2] + i, peek16(c.args[1] + i));
       return 0u;
     });
-    answer_import("func_800316BC", [this](const port_test::import_call&) { return next(eve_works); });
-    answer_import("func_80031734", [this](const port_test::import_call&) { return next(works80); });
+    answer_import("func_800316BC", [this](const port_test::import_call&) { return handed(next(eve_works)); });
+    answer_import("func_80031734", [this](const port_test::import_call&) { return handed(next(works80)); });
     by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  uint32_t handed(uint32_t w) {
+    if (w) as_allocated(w, false);
+    return w;
+  }
+  // A work's header as the allocator hands it out, with the fields its
+  // maker writes over it.
+  static std::vector<field_value> allocated(const std::vector<field_value>& made) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}}, made});
   }
   static uint32_t next(std::deque<uint32_t>& q) {
     if (q.empty()) return 0;
@@ -119,17 +129,18 @@ class St02EventTest : public st02_fixture::St02Test {
                                {"ApplyMatrixSV"}});
   }
 
-  // A class-7 effect at the work's integer position plus the offset
-  // (x, y, z) (jitter 0, the identity turn), its subtype s.
+  // A class-7 effect, as the allocator hands it out, at the work's integer
+  // position plus the offset (x, y, z) (jitter 0, the identity turn), its
+  // subtype s.
   std::vector<field_value> effect_at(uint32_t w, int32_t x, int32_t y, int32_t z, uint32_t s) {
-    return {{0, 1, 1},
-            {2, 1, 7},
-            {3, 1, s},
-            {12, 1, 7},
-            {13, 1, 0},
-            {28, 2, uint32_t(x + peek_s16(w + 30)) & 0xFFFF},
-            {30, 2, uint32_t(y + peek_s16(w + 34)) & 0xFFFF},
-            {32, 2, uint32_t(z + peek_s16(w + 38)) & 0xFFFF}};
+    return allocated({{0, 1, 1},
+                      {2, 1, 7},
+                      {3, 1, s},
+                      {12, 1, 7},
+                      {13, 1, 0},
+                      {28, 2, uint32_t(x + peek_s16(w + 30)) & 0xFFFF},
+                      {30, 2, uint32_t(y + peek_s16(w + 34)) & 0xFFFF},
+                      {32, 2, uint32_t(z + peek_s16(w + 38)) & 0xFFFF}});
   }
 
   std::deque<uint32_t> works72, eve_works, works80;
@@ -141,8 +152,7 @@ class St02EventTest : public st02_fixture::St02Test {
 // the fade-in; the set-up and the end test wait in the same frame for that
 // fade; then the script plays.
 TEST_F(St02EventTest, TheEventRunsFromTheHoldToThePlay) {
-  fill(kEvent, 168, 0);
-  poke8(kEvent, 1);
+  event_started(40);
   poke8(kPlayer, 0x87);
   put_words(kScript, {0x00640000, kStep, 0x0000FFFF, 0});
   timers_run();
@@ -179,9 +189,7 @@ TEST_F(St02EventTest, TheEventRunsFromTheHoldToThePlay) {
 // A skip in step 5 starts the type-10 fade and still plays that frame; the
 // request for stage 03 room 01 follows on the first frame after the fade.
 TEST_F(St02EventTest, ASkipFadesOutThenRequestsStage03) {
-  fill(kEvent, 168, 0);
-  poke8(kEvent, 1);
-  poke8(kEvent + 1, 40);
+  event_started(40);
   poke8(kEvent + 4, 5);
   poke32(kEvent + 164, kScript);
   put_words(kScript, {0x00640000, kStep});
@@ -241,7 +249,7 @@ TEST_F(St02EventTest, TheShakeAndTintFollowTheirGlobals) {
                {2, 5, 0x60000, 0xBBBB}, {2, 4, 0x50000, 0xBBBB}, {3, 1, 0xAAAA, 0xBBBB}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.mode) << " frame " << c.frame);
-    fill(kEvent, 168, 0);
+    event_started(40);
     poke8(kEvent + 4, 6);
     poke8(kEvent + 8, 255);
     poke32(kEvent + 164, kScript);
@@ -270,8 +278,6 @@ TEST_F(St02EventTest, TheShakeAndTintFollowTheirGlobals) {
 TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
   works72 = {kPuff};
   eve_works = {kEve, 0, kEve + 36, 0, kEve + 72};
-  fill(kPuff, 72, 0);
-  fill(kEve, 108, 0);
   poke32(kScreenFx, 0x12345678);
   poke8(kShakeMode, 2);
   std::vector<port_test::expected_call> calls{{"func_8001E6C0", {0, 0, 0}}};
@@ -288,23 +294,25 @@ TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
   expect_effect(0x800BC7F0, 4, {{0, 4, 0x80106C30}});
   expect_effect(kScreenFx, 4, {{0, 4, kPuff}});
   expect_effect(kShakeMode, 1, {{0, 1, 0}});
-  expect_effect(kPuff, {{28, 4, 0x00400050}, {12, 2, 0x0101}, {2, 1, 1}, {0, 1, 1}});
-  expect_effect(kEve, {{15, 1, 0}, {2, 1, 6}, {0, 1, 1}, {6, 1, 0x20}});
-  expect_effect(kEve + 36, {{2, 2, 0x0B04}, {0, 1, 1}, {6, 1, 0x20}});
-  expect_effect(kEve + 72, {{2, 2, 0x0D04}, {0, 1, 1}, {6, 1, 0x20}});
+  // Each as the allocator hands it out (run flags 3), the kept bit set
+  // over its run flags.
+  expect_effect(kPuff, allocated({{28, 4, 0x00400050}, {12, 2, 0x0101}, {2, 1, 1}, {0, 1, 1}}));
+  expect_effect(kEve, allocated({{15, 1, 0}, {2, 1, 6}, {0, 1, 1}, {6, 1, 0x23}}));
+  expect_effect(kEve + 36, allocated({{2, 2, 0x0B04}, {0, 1, 1}, {6, 1, 0x23}}));
+  expect_effect(kEve + 72, allocated({{2, 2, 0x0D04}, {0, 1, 1}, {6, 1, 0x23}}));
   call(kEventSetup, kEvent);
   EXPECT_EQ(peek32(0x800BC7F0), 0x80106C30u);
   std::vector<uint32_t> recs;
   for (const port_test::import_call& c : calls_of("func_8001EAE8")) recs.push_back(c.args[0]);
   EXPECT_EQ(recs, (std::vector<uint32_t>{0x80107328, 0x8010733C, 0x80107350, 0x80107364, 0x80107378}));
   EXPECT_EQ(peek32(kScreenFx), kPuff);
-  EXPECT_EQ(bytes(kPuff, 4), (std::vector<uint8_t>{1, 0, 1, 0}));
+  EXPECT_EQ(bytes(kPuff, 4), (std::vector<uint8_t>{1, 0x80, 1, 0}));
   EXPECT_EQ(peek16(kPuff + 12), 0x0101u);
   EXPECT_EQ(peek32(kPuff + 28), 0x00400050u);
-  EXPECT_EQ(bytes(kEve, 4), (std::vector<uint8_t>{1, 0, 6, 0}));
-  EXPECT_EQ(peek8(kEve + 6), 0x20u);
-  EXPECT_EQ(bytes(kEve + 36, 4), (std::vector<uint8_t>{1, 0, 4, 11}));
-  EXPECT_EQ(bytes(kEve + 72, 4), (std::vector<uint8_t>{1, 0, 4, 13}));
+  EXPECT_EQ(bytes(kEve, 4), (std::vector<uint8_t>{1, 0xC0, 6, 0}));
+  EXPECT_EQ(peek8(kEve + 6), 0x23u);
+  EXPECT_EQ(bytes(kEve + 36, 4), (std::vector<uint8_t>{1, 0xC1, 4, 11}));
+  EXPECT_EQ(bytes(kEve + 72, 4), (std::vector<uint8_t>{1, 0xC2, 4, 13}));
   EXPECT_EQ(peek8(kShakeMode), 0u);
   EXPECT_EQ(peek32(kEvent + 164), kScript);
 
@@ -355,7 +363,9 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
   endless72 = true;
   poke8(kWork + 10, 1);
   poke8(kWork + 12, 0);
-  put_words(kWork + 28, {0, 0, 0});
+  // At (256, -200, 700), 16.16.
+  const uint32_t y0 = uint32_t(-200) << 16, z0 = 700u << 16;
+  put_words(kWork + 28, {256u << 16, y0, z0});
   poke16(kWork + 86, 256);  // the heading the trails and the drop turn by
   int frames = 0;
   std::vector<int> trail_frames;
@@ -373,18 +383,19 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
                                  {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, kDrop + 56}}});
     expect_calls(calls);
     std::vector<field_value> effect{{12, 1, count == 100 ? 50 : count},
-                                    {36, 4, count * 0x00A00000u},
-                                    {32, 4, count * 0x000A0000u}};
+                                    {36, 4, z0 + count * 0x00A00000u},
+                                    {32, 4, y0 + count * 0x000A0000u}};
     if (count == 100) effect.push_back({10, 1, 2});
     expect_effect(kWork, effect);
     // The trail's last effect of the frame, from the place before the
     // move; the drop: class 13 at (0, 500, 600) from there, grey.
     if (count >= 70 && old_count % 2 == 0) expect_effect(kScratch72, effect_at(kWork, 100, 500, 400, 0));
     if (count == 90)
-      expect_effect(kDrop, {{0, 1, 1}, {2, 1, 13}, {56, 2, uint32_t(peek_s16(kWork + 30)) & 0xFFFF},
-                            {58, 2, uint32_t(500 + peek_s16(kWork + 34)) & 0xFFFF},
-                            {60, 2, uint32_t(600 + peek_s16(kWork + 38)) & 0xFFFF},
-                            {64, 4, 0x00808080}});
+      expect_effect(kDrop, allocated({{0, 1, 1}, {2, 1, 13},
+                                      {56, 2, uint32_t(peek_s16(kWork + 30)) & 0xFFFF},
+                                      {58, 2, uint32_t(500 + peek_s16(kWork + 34)) & 0xFFFF},
+                                      {60, 2, uint32_t(600 + peek_s16(kWork + 38)) & 0xFFFF},
+                                      {64, 4, 0x00808080}}));
     call(kDiveDrop, kWork);
     ++frames;
     if (spawns().size() != before) trail_frames.push_back(int(peek8(kWork + 12)));
@@ -399,8 +410,8 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
   EXPECT_EQ(trail_frames.back(), 99);
   EXPECT_EQ(spawns().size(), 45u);
   EXPECT_EQ(spawns()[0], 400u);
-  EXPECT_EQ(peek32(kWork + 36), 100u * 0x00A00000u);
-  EXPECT_EQ(peek32(kWork + 32), 100u * 0x000A0000u);
+  EXPECT_EQ(peek32(kWork + 36), z0 + 100u * 0x00A00000u);
+  EXPECT_EQ(peek32(kWork + 32), y0 + 100u * 0x000A0000u);
 
   spawned_z.clear();
   frames = 0;
@@ -413,14 +424,12 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
       for (int k = 0; k < 3; ++k) trail(calls, 256);
     expect_calls(calls);
     std::vector<field_value> effect{{12, 1, old_count - 1},
-                                    {36, 4, (100u + uint32_t(frames) + 1) * 0x00A00000u}};
+                                    {36, 4, z0 + (100u + uint32_t(frames) + 1) * 0x00A00000u}};
     if (old_count == 1) effect.push_back({10, 1, 3});
     expect_effect(kWork, effect);
     // The trail's last effect, from the place after the frame's move in z.
     if (old_count != 1 && old_count % 2 == 0) {
-      std::vector<field_value> fx = effect_at(kWork, 100, 500, 300, 0);
-      fx.back().value = uint32_t(300 + peek_s16(kWork + 38) + 160) & 0xFFFF;
-      expect_effect(kScratch72, fx);
+      expect_effect(kScratch72, effect_at(kWork, 100, 500, 300 + 160, 0));
     }
     call(kDiveRun, kWork);
     ++frames;
@@ -483,7 +492,6 @@ TEST_F(St02EventTest, TheVariantModelBindsOnlyAChangedVariant) {
 // heading, from an identity matrix; nothing without a free work.
 TEST_F(St02EventTest, TheDropLiesAtTheTurnedOffset) {
   works80 = {kDrop};
-  fill(kDrop, 80, 0);
   poke16(kWork + 86, 1024);
   put_words(kWork + 28, {0x00100000, 0xFFF00000, 0x01000000});  // 16, -16, 256
   std::vector<uint16_t> matrix;
@@ -506,11 +514,11 @@ TEST_F(St02EventTest, TheDropLiesAtTheTurnedOffset) {
                 {"ApplyMatrixSV", {port_test::any_word, port_test::any_word, kDrop + 56}}});
   expect_effect(kWork, {});
   // Class 13, alive, the turned offset (600, 500, 0) at (16, -16, 256), grey.
-  expect_effect(kDrop, {{0, 1, 1}, {2, 1, 13}, {56, 2, 616}, {58, 2, 484}, {60, 2, 256},
-                        {64, 4, 0x00808080}});
+  expect_effect(kDrop, allocated({{0, 1, 1}, {2, 1, 13}, {56, 2, 616}, {58, 2, 484},
+                                  {60, 2, 256}, {64, 4, 0x00808080}}));
   call(kObj80Spawn, kWork, 0u, 500u, 600u);
   EXPECT_EQ(matrix, (std::vector<uint16_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
-  EXPECT_EQ(bytes(kDrop, 4), (std::vector<uint8_t>{1, 0, 13, 0}));
+  EXPECT_EQ(bytes(kDrop, 4), (std::vector<uint8_t>{1, 0xE0, 13, 0}));
   EXPECT_EQ(peek_s16(kDrop + 56), 616);
   EXPECT_EQ(peek_s16(kDrop + 58), 484);
   EXPECT_EQ(peek_s16(kDrop + 60), 256);
@@ -538,7 +546,7 @@ TEST_F(St02EventTest, ThePuffFadesUntilItsCountOrEmitterEnds) {
   };
   for (const puff_case& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kPuff, 72, 0);
+    fill_pattern(kPuff, 72);
     poke8(kPuff + 8, 1);
     poke8(kPuff + 13, c.count);
     poke8(kPuff + 15, 3);

@@ -43,6 +43,18 @@ class St02Test : public port_test::StageLibraryTest {
     }
     also_writes(0x800BBA90 + 56 * 10 + 48, 1);
   }
+  // The event state (0x800C4C48) as an event's start leaves it over what
+  // it held (the pattern): running, event `number`, its private words,
+  // counters, cast slots 0 to 15 and script pointer cleared.
+  void event_started(uint8_t number) {
+    constexpr uint32_t kEvent = 0x800C4C48;
+    fill_pattern(kEvent, 168);
+    poke8(kEvent, 1);
+    poke8(kEvent + 1, number);
+    fill(kEvent + 4, 28, 0);
+    fill(kEvent + 36, 64, 0);
+    poke32(kEvent + 164, 0);
+  }
   // The stage change request from x (+8) to the fade-in type (+25).
   void request_written() { also_writes(0x800C3560, 18); }
   // A frame's primitives: the primitive pointer, the head of the current

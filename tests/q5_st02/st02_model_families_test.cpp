@@ -385,7 +385,7 @@ TEST_F(St02ModelFamiliesTest, TheTrailsLeaveFromBothWings) {
     answer_import("func_80031618", [&next](const port_test::import_call&) {
       return kPool + 72 * next++;
     });
-    fill(kPool, 2 * 72, 0x6B);
+    fill_pattern(kPool, 2 * 72);
     answer_import("rand", [](const port_test::import_call&) { return 0x80u; });  // no jitter
     answer_import("RotMatrixY", [](const port_test::import_call&) { return 0u; });
     answer_import("ApplyMatrixSV", [this](const port_test::import_call& r) {

@@ -48,13 +48,13 @@ class St02StepsTest : public StepWrites {
       return w;
     });
     by_address = [](const port_test::address_call&) { return 0u; };
-    fill(kEvent, 168, 0);
+    event_started(40);
     for (uint32_t n = 0; n < 5; ++n) {
-      fill(kCast + 960 * n, 360, 0);
+      fill_pattern(kCast + 960 * n, 360);
       poke8(kCast + 960 * n, 1);
       poke32(kEvent + 36 + 4 * n, kCast + 960 * n);
     }
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     poke8(kFx, 1);
     poke32(kScreenFxWord, kFx);
     // The steps direct the event's cast and the screen effect.
@@ -333,7 +333,7 @@ TEST_F(St02StepsTest, TheScreenEffectIsWrittenOnlyWhileAlive) {
     bool written;
   } cases[] = {{kFx, 1, true}, {kFx, 0, false}, {0, 0, false}};
   for (const auto& c : cases) {
-    fill(kFx, 72, 0);
+    fill_pattern(kFx, 72);
     poke8(kFx, c.alive);
     poke8(kFx + 13, 7);
     poke32(kScreenFxWord, c.word);
@@ -346,7 +346,8 @@ TEST_F(St02StepsTest, TheScreenEffectIsWrittenOnlyWhileAlive) {
     const Ws w = step02(0, &fx, c.written);
     at(kStep02, 0, w, fx);
     EXPECT_EQ(peek8(kFx + 13), c.written ? 1u : 7u);
-    EXPECT_EQ(peek16(kFx + 30), c.written ? uint16_t(int16_t((-250 * 65536 + 87381) >> 16)) : 0u);
+    EXPECT_EQ(peek16(kFx + 30), c.written ? uint16_t(int16_t((-250 * 65536 + 87381) >> 16))
+                                          : uint32_t(pattern_at(30)) | uint32_t(pattern_at(31)) << 8);
     expect_calls({{"func_80031618"}});  // the attached effect on cast 3
     const uint32_t attached = kFx + 72 * (next72 + 1);
     expect_effect(attached, handed({{12, 1, 7}, {2, 2, 0x0207}, {0, 1, 1}, {40, 4, cast(3)},

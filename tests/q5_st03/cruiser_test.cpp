@@ -37,7 +37,23 @@ class CruiserTest : public port_test::StageLibraryTest {
       as_allocated(w, false);
       return w;
     });
-    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+    // The cruiser over what its slot held (the pattern), as its set-up
+    // leaves it: flags 5, state 1 (behaviour, sub-state and +11 0), no
+    // rotation but its heading 0x600 (parameter byte 3), its speeds clear,
+    // the first route (+15 bit 0x40 clear), at height -140 with its home
+    // there, its hit word and timer clear, its records and colour.
+    poke8(kWork, 0x05);
+    put_words(kWork + 8, {1, 0x00000003, 0});
+    put_halves(kWork + 84, {0, 0x600, 0, 0});
+    put_words(kWork + 68, {0, 0});
+    poke32(kWork + 100, 0);
+    put_words(kWork + 112, {0, 0});
+    poke16(kWork + 22, uint16_t(-140));
+    poke32(kWork + 120, 0x80117268);
+    poke16(kWork + 110, 1024);
+    poke32(kWork + 180, 0x00808080);
+    put_words(kWork + 188, {0, 0});
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 172 + i, peek8(kWork + 20 + i));
     poke8(kFrameByte, 1);  // no puffs unless a test asks
     set_flag(4, false);
     // Route points 1..5 of the first route, 1..4 of the second.
@@ -81,18 +97,18 @@ TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
     poke8(kWork + 10, 0);
     poke8(kWork + 15, c.bits15);
     point(kPoints + (c.bits15 ? 48 : 0), 1, 5000, 5000, 100, 100);
-    at(0, 0);
+    at(-700, 900);
     // The start (its speed 576 or 0), the steer toward point 1 (no turn
     // here) and the move at that speed, then the speed up by 22 far from
     // the point; no puff in this frame.
     const uint32_t start = c.bits15 ? 0 : 576;
     fill_pattern(kArea, 20);
-    expect_area(5000, 5000, int32_t(c.last));
-    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
+    expect_area(5700, 4100, int32_t(c.last));
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0x600, 32}},
                   {"func_8002FEA4", {kWork, start, 0, 0}}});
     expect_effect(kWork, {{10, 1, 1}, {192, 2, 30}, {0, 1, peek8(kWork) | 2u},
                           {68, 2, c.speed_after}, {196, 2, 1}, {72, 2, 0}, {76, 2, 22},
-                          {86, 2, 0}, {88, 2, 0}});
+                          {86, 2, 0x600}, {88, 2, 0}});
     call(kRoute, kWork);
     EXPECT_EQ(speed(), c.speed_after);
     EXPECT_EQ(peek8(kLastIndex), c.last);
@@ -104,7 +120,7 @@ TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
 }
 
 struct speed_case {
-  int16_t x;  // the point is at (1000, 0)
+  int16_t x;  // the point is at (1000, 600)
   int16_t before;
   int32_t after;
 };
@@ -116,7 +132,7 @@ TEST_F(CruiserTest, SpeedWindow) {
       {1000 - 129, 500, 522}, {1000 - 128, 500, 478}, {0, 799, 821},
       {0, 800, 800},          {990, 353, 331},        {990, 352, 352},
   };
-  point(kPoints, 1, 1000, 0, 2, 2);
+  point(kPoints, 1, 1000, 600, 2, 2);
   for (const speed_case& c : cases) {
     SCOPED_TRACE(c.x);
     poke8(kWork + 10, 1);
@@ -124,10 +140,10 @@ TEST_F(CruiserTest, SpeedWindow) {
     poke8(kLastIndex, 5);
     poke16(kWork + 196, 1);
     poke16(kWork + 68, uint16_t(c.before));
-    at(c.x, 0);
+    at(c.x, 600);
     // The steer toward point 1 (no turn) and the move at the frame's
     // starting speed; then the speed's change.
-    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}},
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0x600, 32}},
                   {"func_8002FEA4", {kWork, uint32_t(c.before), 0, 0}}});
     expect_effect(kWork, {{68, 2, uint32_t(c.after)}});
     fill_pattern(kArea, 20);
@@ -155,7 +171,7 @@ TEST_F(CruiserTest, ArrivalBoxIsHalfOpen) {
     // Standing (speed 0, below the window's floor): the steer and the move;
     // inside the box the index moves on.
     expect_calls(
-        {{"func_80031BEC", {kWork + 20, 0x8011CB18, 0, 32}}, {"func_8002FEA4", {kWork, 0, 0, 0}}});
+        {{"func_80031BEC", {kWork + 20, 0x8011CB18, 0x600, 32}}, {"func_8002FEA4", {kWork, 0, 0, 0}}});
     expect_effect(kWork, {{196, 2, c.inside ? 3u : 2u}});
     fill_pattern(kArea, 20);
     poke8(kLastIndex, 5);
@@ -185,7 +201,7 @@ TEST_F(CruiserTest, LastPointStopsAndStepResets) {
   // the step keeps the position as home and restarts behaviour 0.
   expect_calls({{"Sce_flag_test", {4}}, {kRoute, {kWork}}});
   expect_effect(kWork, {{0, 1, peek8(kWork) | (flag(4) ? 2u : 0u)}, {9, 1, 0}, {10, 2, 0},
-                        {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 8}, {88, 2, 0}, {196, 2, 6},
+                        {68, 4, 0}, {72, 2, 0}, {84, 2, 0}, {86, 2, 0x608}, {88, 2, 0}, {196, 2, 6},
                         {172, 2, 300}, {174, 2, peek16(kWork + 22)}, {176, 2, 300},
                         {178, 2, peek16(kWork + 26)}});
   call(kStep, kWork);

@@ -41,9 +41,14 @@ class St03ArrivalsTest : public port_test::StageLibraryTest {
     });
     put_words(0x801166A8, {0x80103DC4, 0x80103EBC, 0x801041C8});
     put_words(0x801166B4, {0x80104364, 0x801044A4, 0x80104778});
-    for (uint32_t a = 0; a < 180; a += 4) poke32(kEv + a, 0);
+    // The event state as the event's start leaves it over what it held:
+    // running, its private words, counters, cast slots 0..15 and script
+    // pointer cleared.
+    fill_pattern(kEv, 168);
     poke8(kEv, 1);
-    for (uint32_t i = 0; i < 16; ++i) poke32(0x8009F108 + 960 * i, 0);
+    fill(kEv + 4, 28, 0);
+    fill(kEv + 36, 64, 0);
+    poke32(kEv + 164, 0);
     fill_pattern(kWork, 960);  // its slot as the last work left it
     poke8(kWork, 0);
     poke8(kWindowByte, 0);

@@ -33,8 +33,15 @@ class St03AskerTest : public port_test::StageLibraryTest {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-7); });
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return turning; });
     poke32(kTalkTarget, 0);
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    // The figure over what its slot held (the pattern), as the allocator and
+    // its spawn record leave it: alive, step 0, message 33, at
+    // (-1500, -260, 2300) in both forms, heading 0x300.
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
     poke8(kWork + 12, 33);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+    put_halves(kWork + 84, {0, 0x300, 0});
     poke8(kWindowByte, 0);
     poke8(kAnswer, 0);
     set_flag(511, true);
@@ -56,7 +63,7 @@ TEST_F(St03AskerTest, AsksInCameraOrder) {
   // The init: shown, the model, on the ground (-7), animation 3.
   const std::vector<port_test::expected_call> init = {
       {"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 3, 0}}};
-  frame(init, {{0, 1, 2},   {9, 1, 1},   {10, 1, 0},    {16, 4, 0x8011716C}, {22, 2, 0xFFF9},
+  frame(init, {{0, 1, 3},   {9, 1, 1},   {10, 1, 0},    {16, 4, 0x8011716C}, {22, 2, 0xFFF9},
                {32, 4, 0xFFF90000}, {84, 2, 0}, {88, 2, 0}, {100, 2, 128}, {110, 2, 0},
                {120, 4, 0}, {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
                {350, 2, 0x4210}});
@@ -76,7 +83,7 @@ TEST_F(St03AskerTest, AsksInCameraOrder) {
   // The talk start: the angle to the player (0 here: turn step 0), the
   // heading from the player, the camera to the talk point at that heading
   // + 2048.
-  frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0, 0x800}},
+  frame({{"func_80031BEC", {kWork + 20, 0x800B51C4, 0x300, 0x800}},
          {"func_80031198", {0x800B51C4, kWork + 20}},
          {"func_80039FAC", {0x8011CAE8, 256, 0x800, 0}}},
         {{9, 1, 2}, {100, 2, 0}});

@@ -211,7 +211,9 @@ TEST_F(CastMovesTest, CueWaitsForTheNextWaitingFigure) {
   call(kCuePose, kWork);
   EXPECT_TRUE(flag(1545));
 
-  for (uint32_t a = 0; a < 960; a += 4) poke32(kOther + a, 0);
+  // The other figure over what its slot held, in sub-state 0.
+  fill_pattern(kOther, 960);
+  poke8(kOther + 10, 0);
   // From sub-state 0 on to 1 at once: the cue taken, pose 16.
   expect_calls({{"Sce_flag_test", {1545}}, {"Sce_flag_off", {1545}}});
   expect_effect(kOther, {{10, 1, 2}, {172, 1, 16}});

@@ -32,8 +32,8 @@ std::vector<expected_call> frame_calls(expected_call anim, uint32_t solid_kind, 
   return out;
 }
 const expected_call kTick{"func_80032488", {kWork}};
-// The frame's colour and random word (the kept position and angles of a
-// cleared work are 0).
+// The frame's colour and random word (the position, angles and animation
+// number it keeps are those the last frame kept).
 std::vector<field> frame_fields(std::vector<field> more = {}) {
   more.push_back({350, 2, 0x4210});
   more.push_back({842, 2, 0x1234});
@@ -116,7 +116,9 @@ TEST_F(CastTest, EachKindStartsWithItsRecordsAndFirstBehaviour) {
                                        {60, 4, 0x00C80000},
                                        {64, 4, 0x12345678},
                                        {92, 4, 1000u << 16},
-                                       {96, 4, 0}}));
+                                       {96, 4, 0},
+                                       {172, 1, c.anim},
+                                       {173, 1, c.anim}}));
     // The type's scratch vector takes the 16.16 position.
     expect_effect(c.scratch, 16, {{0, 4, 0x00640000}, {4, 4, 0xFFF60000}, {8, 4, 0x00C80000},
                                   {12, 4, 0x12345678}});
@@ -170,9 +172,16 @@ TEST_F(CastTest, Type1VariantAbove4StaysInStartUp) {
                 {"func_80032488", {kWork}},
                 {"func_8002C8CC", {kWork, 48, 512, 0}},
                 {"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}}});
-  expect_effect(kWork, {{344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210},
-                        {176, 2, 128}, {178, 2, 128}, {110, 2, 128}, {120, 4, 0x80117084},
-                        {16, 4, 0x80117090}, {842, 2, 0x1234}});
+  // The target point from the place; the type's scratch vector takes the
+  // 16.16 place.
+  std::vector<field> fields = {{344, 2, 471}, {346, 2, 471}, {348, 2, 471}, {350, 2, 0x4210},
+                               {176, 2, 128}, {178, 2, 128}, {110, 2, 128}, {120, 4, 0x80117084},
+                               {16, 4, 0x80117090}, {842, 2, 0x1234}};
+  for (uint32_t i = 0; i < 8; ++i) fields.push_back({852 + i, 1, peek8(kWork + 20 + i)});
+  expect_effect(kWork, fields);
+  std::vector<field> scratch;
+  for (uint32_t i = 0; i < 16; ++i) scratch.push_back({i, 1, peek8(kWork + 28 + i)});
+  expect_effect(0x8011CA98, 16, scratch);
   call(kInit1, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});

@@ -23,7 +23,14 @@ class St03FiguresTest : public port_test::StageLibraryTest {
                               "func_80051B68", "func_8002FEA4", "Sound_call2", "func_8001DDE4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    // The figure over what its slot held (the pattern), as the allocator and
+    // its spawn record leave it: alive, state 0, at (-1500, -260, 2300) in
+    // both forms, heading 0x300.
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+    put_halves(kWork + 84, {0, 0x300, 0});
   }
 };
 

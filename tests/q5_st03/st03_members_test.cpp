@@ -114,7 +114,7 @@ TEST_F(St03MembersTest, DispatchersReadThisStagesTables) {
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(c.entry);
     address_calls.clear();
-    for (uint32_t a = 0; a < 16; a += 4) poke32(kWork + a, 0);
+    fill_pattern(kWork, 16);
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, kRoutine);
     expect_calls({{kRoutine, {kWork}}});

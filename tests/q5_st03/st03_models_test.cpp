@@ -29,7 +29,12 @@ class St03ModelsTest : public port_test::StageLibraryTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     by_address = [](const port_test::address_call&) { return 0u; };
-    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+    // The model over what its work held (the pattern), as its spawn record
+    // leaves it: alive, at (-1500, -260, 2300) in both forms.
+    fill_pattern(kWork, 268);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
   }
   int32_t vspeed() { return int16_t(peek16(kWork + 70)); }
   uint32_t turn = 0;
@@ -259,9 +264,12 @@ TEST_F(St03ModelsTest, HoverVariantAbove2StaysInStartUp) {
                     {"RotMatrix", {kWork + 84, kWork + 140}},
                     {"ScaleMatrix", {kWork + 140, port_test::any_word}},
                     {kBehaviour, {kWork}}});
+      // Its home its place (x -1500, y -260, z 2300 and the fourth
+      // halfword).
       std::vector<field_value> fields = {
-          {0, 1, 6},   {68, 4, 0},  {72, 4, 0},  {84, 2, 0},           {88, 2, 0}, {110, 2, 1024},
-          {120, 4, 0}, {172, 4, 0}, {176, 4, 0}, {180, 4, 0x00808080}, {188, 4, 0}};
+          {0, 1, 7},   {68, 4, 0},  {72, 4, 0},  {84, 2, 0},           {88, 2, 0}, {110, 2, 1024},
+          {120, 4, 0}, {172, 2, uint16_t(-1500)}, {174, 2, uint16_t(-260)}, {176, 2, 2300},
+          {178, 2, peek16(kWork + 26)}, {180, 4, 0x00808080}, {188, 4, 0}};
       if (c.state == 1) fields = with(fields, {{8, 1, 1}, {9, 1, c.behaviour}, {10, 2, 0}});
       expect_effect(kWork, fields);
       call(kHoverInit, kWork);
@@ -279,6 +287,7 @@ TEST_F(St03ModelsTest, HoverVariantAbove2StaysInStartUp) {
 // changes at once to table entry 1.
 TEST_F(St03ModelsTest, BobFirstStepAndPhaseChange) {
   put_words(0x80117200, {0x04FD02FEu});  // -2, 2, -3, 4
+  poke8(kWork + 10, 0);  // the behaviour's start
   poke32(kWork + 32, 0x00100000);
   // Each frame the 16.16 height moves by the speed << 12 and the position
   // is taken from it (rounded to the nearest whole unit).
@@ -327,6 +336,7 @@ TEST_F(St03ModelsTest, BobFirstStepAndPhaseChange) {
 TEST_F(St03ModelsTest, TravelToARecordsPoint) {
   put_words(0x80117204 + 16 * 2, {uint32_t(500) | uint32_t(uint16_t(-10)) << 16, 800, 81, 48});
   put_words(0x80117204 + 16 * 1, {0, 0x00070000, 0, 0});
+  poke8(kWork + 10, 0);  // the behaviour's start
   poke8(kWork + 12, 2);
   poke8(kWork + 13, 1);
   turn = 4;
@@ -368,8 +378,9 @@ TEST_F(St03ModelsTest, TravelToARecordsPoint) {
 
 // The rise lasts 131 frames with sound 342.
 TEST_F(St03ModelsTest, RiseLasts131Frames) {
+  poke8(kWork + 10, 0);  // the behaviour's start
   int frames = 0;
-  uint32_t y = 0;
+  uint32_t y = peek32(kWork + 32);
   while (peek8(kWork + 10) < 2 && frames < 200) {
     ++frames;
     SCOPED_TRACE(frames);
@@ -399,10 +410,11 @@ TEST_F(St03ModelsTest, RiseLasts131Frames) {
 // The talk prop answers only as the talk target, then waits for the
 // request to end.
 TEST_F(St03ModelsTest, TalkPropAnswersThenWaits) {
+  poke8(kWork + 10, 0);  // the behaviour's start
   poke8(kWork + 12, 9);
   poke32(0x800B5334, kWork + 4);
-  // Sub-state 0: the counter and speeds cleared (0 here already), then the
-  // wait for the talk target.
+  // Sub-state 0: the counter and speeds cleared, then the wait for the
+  // talk target.
   expect_calls({});
   expect_effect(kWork, {{10, 1, 1}, {192, 2, 0}, {68, 4, 0}, {72, 4, 0}});
   call(kTalk, kWork);

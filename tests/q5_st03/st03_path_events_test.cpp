@@ -35,14 +35,23 @@ class St03PathEventsTest : public port_test::StageLibraryTest {
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
     by_address = [](const port_test::address_call&) { return 0u; };
-    for (uint32_t a = 0; a < 180; a += 4) poke32(kEv + a, 0);
+    // The event state as the event's start leaves it over what it held:
+    // running, its private words, counters, cast slots 0..15 and script
+    // pointer cleared; then in step 1 on its script with its two cast works.
+    fill_pattern(kEv, 168);
     poke8(kEv, 1);
+    fill(kEv + 4, 28, 0);
+    fill(kEv + 36, 64, 0);
     poke8(kEv + 4, 1);
     poke32(kEv + 164, kScript);
     poke32(kScript, 0);
     poke32(kCast0, kWork0);
     poke32(kCast1, kWork1);
-    for (uint32_t a = 0; a < 16; a += 4) poke32(kWork0 + a, 0x01010101);
+    // Slot 0's work over what its slot held, as its spawn leaves it: alive,
+    // running and drawn (run flags 3), in state 1.
+    as_allocated(kWork0, true);
+    poke8(kWork0, 1);
+    poke8(kWork0 + 8, 1);
     poke8(kCameraMode, 7);
     for (uint32_t n : {69u, 1322u}) set_flag(n, false);
     poke8(0x800C1B91, 0);

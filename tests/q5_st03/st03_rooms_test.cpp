@@ -486,7 +486,11 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   }
 
   poke32(kRoomWork + 4, 0);
-  fill(kWork, 16, 0);
+  // The slot free, as the pool keeps it: flags 0, its slot id, the rest
+  // what its last work left.
+  fill_pattern(kWork, 16);
+  poke8(kWork, 0);
+  poke8(kWork + 1, 0x20);
   answer_import("func_80031418", [this](const port_test::import_call&) {
     as_allocated(kWork, true);
     return kWork;
@@ -498,7 +502,7 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   room(kClass9Spawn, {{"func_80031418"}}, {{4, 1, 0xFF}});
   room(kClass9Spawn, {}, {});
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);
-  EXPECT_EQ(bytes(kWork, 5), (std::vector<uint8_t>{1, 0, 9, 0, 2}));
+  EXPECT_EQ(bytes(kWork, 5), (std::vector<uint8_t>{1, 0x20, 9, 0, 2}));
   EXPECT_EQ(step(), 0xFFu);
 }
 
@@ -602,7 +606,10 @@ TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
     set_flag(69, after96);
     poke32(kRoomWork + 4, 0);
     poke8(kWork + 1, 0x47);
-    fill(kExtra, 960, 0xFF);
+    // The extra work over what its slot held, its run flags as the spawn
+    // leaves them (kept across rooms: 0x20).
+    fill_pattern(kExtra, 960);
+    poke8(kExtra + 6, 0x23);
     // Group 9 (its member ended at once), and before event 96 the extra work.
     std::vector<expected_call> calls;
     for (uint32_t f : {6u, 23u, 1u, 26u, 12u}) calls.push_back({"Sce_flag_test", {f}});
@@ -619,7 +626,7 @@ TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
     expect_not_kept(kWork);
     expect_effect(kSlots, 128, {{0, 4, kWork}});
     expect_effect(kMask, 4, {{0, 4, after96 ? 0x80000000u : 0u}});
-    expect_effect(kExtra, after96 ? std::vector<field_value>{} : std::vector<field_value>{{6, 1, 0xDF}});
+    expect_effect(kExtra, after96 ? std::vector<field_value>{} : std::vector<field_value>{{6, 1, 0x03}});
     room(kEvent8b, calls, {{4, 1, 0xFF}});
     EXPECT_EQ(step(), 0xFFu);
     const std::vector<uint32_t> spawned =
@@ -628,7 +635,7 @@ TEST_F(St03RoomsTest, Event8bSpawnsTheExtraWorkUntilEvent96HasRun) {
     EXPECT_EQ(args_of("func_8001EAE8"), spawned);
     EXPECT_EQ(args_of("func_8002FE74"), after96 ? std::vector<uint32_t>{}
                                                 : std::vector<uint32_t>{0x47});
-    EXPECT_EQ(peek8(kExtra + 6), after96 ? 0xFFu : 0xDFu);
+    EXPECT_EQ(peek8(kExtra + 6), after96 ? 0x23u : 0x03u);
   }
 }
 

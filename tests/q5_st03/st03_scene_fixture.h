@@ -71,9 +71,14 @@ class SceneTest : public port_test::StageLibraryTest {
       return 0u;
     });
     by_address = [](const port_test::address_call&) { return 0u; };
-    for (uint32_t a = 0; a < 180; a += 4) poke32(kEv + a, 0);
+    // The event state as event 8's start leaves it over what it held:
+    // running, its private words, counters, cast slots 0..15 and script
+    // pointer cleared; then on the test's script.
+    fill_pattern(kEv, 168);
     poke8(kEv, 1);
     poke8(kEv + 1, 8);
+    fill(kEv + 4, 28, 0);
+    fill(kEv + 36, 64, 0);
     poke32(kEv + 164, kScript);
     put_words(kScript, {0x000000FF, kCutRoutine});
     poke8(kWindowByte, 0);
@@ -81,7 +86,10 @@ class SceneTest : public port_test::StageLibraryTest {
     for (uint32_t g = 0; g < 17; ++g) put_words(kGroups + 8 * g, {1, group_spawn(g)});
     for (uint32_t s = 0; s < 8; ++s) {
       poke32(kSlots + 4 * s, member(s));
-      for (uint32_t a = 0; a < 16; a += 4) poke32(member(s) + a, 0);
+      // Over what its slot held, as the allocator and its spawn leave it:
+      // alive, state 0, its slot id.
+      as_allocated(member(s), true);
+      poke8(member(s), 1);
       poke8(member(s) + 1, uint8_t(0x40 + s));
       also_writes_work(member(s));  // the scenes direct the groups' members
     }

@@ -187,7 +187,9 @@ TEST_F(St03StartTest, TheRoomEventInitStopsThePreviousVisitsEmitters) {
   also_writes(kWork72 + 8, 1);  // the listed emitter's state
   for (uint32_t marker : {1u, 0u, 2u}) {
     SCOPED_TRACE(marker);
-    fill(kWork72, 72, 0);
+    // The emitter over what its slot held, as the allocator hands it out
+    // (class 0, subtype 0), alive in state 1.
+    as_allocated(kWork72, false);
     poke8(kWork72, 1);
     poke8(kWork72 + 8, 1);
     put_words(kEmitters, {kWork72, 0, 0, 0});
@@ -228,8 +230,10 @@ TEST_F(St03StartTest, TheRoomEventInitStopsThePreviousVisitsEmitters) {
 // 72-byte pool, of class 0 subtype 0; every word is cleared.
 TEST_F(St03StartTest, TheEmittersStopOnlyTheirOwnWorks) {
   const uint32_t w[4] = {kWork72, kWork72 + 72, kWork72 + 144, 0x8009F108};
+  // Each over what its slot held, as the allocator hands it out (class 0,
+  // subtype 0), alive in state 1.
   for (uint32_t i = 0; i < 4; ++i) {
-    fill(w[i], 16, 0);
+    as_allocated(w[i], i == 3);
     poke8(w[i], 1);
     poke8(w[i] + 8, 1);
   }
@@ -288,15 +292,22 @@ TEST_F(St03StartTest, ThePanelsStartUpReadsTheSegmentsUvColumn) {
   answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8002D22C", [](const port_test::import_call&) { return kFaces; });
   answer_import("RotMatrixY", [](const port_test::import_call&) { return 0u; });
-  fill(kWork80, 80, 0);
+  // The panel over what its slot held, as the allocator and its placement
+  // leave it: flags 1, variant 2, turn 0, its model.
+  as_allocated(kWork80, false);
+  poke8(kWork80, 1);
   poke8(kWork80 + 3, 2);
+  poke8(kWork80 + 12, 0);
+  poke32(kWork80 + 20, 0x80150000);
   fill(kFaces, 48, 0xEE);
   declare_work(kFaces, 48);  // the panel's face entries, the lookup's answer
   expect_calls({{"func_8002F9C4", {kWork80, kWork80 + 3}},
                 {"RotMatrixY", {0, kWork80 + 24}},
-                {"func_8002D22C", {0, 0x00010000}}});
-  // Drawn and solid, the identity, the colour, state 1, the face entry.
-  expect_effect(kWork80, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+                {"func_8002D22C", {0x80150000, 0x00010000}}});
+  // Drawn and solid, the identity's rotation, the colour, state 1, the face
+  // entry.
+  expect_effect(kWork80, {{0, 1, 7}, {8, 1, 1}, {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
+                          {32, 2, 4096}, {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
                           {64, 4, 0x00808080}, {68, 4, kFaces}});
   expect_effect(kFaces, 48,
                 {{0, 4, 0xA7A0A7B7}, {4, 4, 0x90A090B7}, {12, 4, 0x90CF90B8}, {16, 4, 0xA7CFA7B8},

@@ -33,10 +33,22 @@ class St03TalkersTest : public port_test::StageLibraryTest {
       return turn;
     });
     answer_import("func_80031D5C", [this](const port_test::import_call&) { return turn; });
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    spawned();
     poke32(kTalkTarget, 0);
     poke8(kWindowByte, 0);
     set_flag(26, false);
+  }
+  // The talker over what its slot held (the pattern), as the allocator and
+  // its spawn record leave it: alive, step 0, at (-1500, -260, 2300) in
+  // both forms, heading 0x300.
+  void spawned() {
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 0x20);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+    put_halves(kWork + 84, {0, 0x300, 0});
   }
   uint32_t step() { return peek8(kWork + 8); }
   std::vector<uint32_t> messages() const {
@@ -205,7 +217,7 @@ TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
   // The class routine, and the talker's own step at its entry.
   for (uint32_t entry : {kTalker1, 0x8010AFC0u}) {
     SCOPED_TRACE(entry);
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    spawned();
     poke32(kTalkTarget, 0);
     poke8(kRoomStep, 0);
     import_calls.clear();
@@ -244,7 +256,7 @@ TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
   const uint32_t sub_cut = peek8(kSubCut), event = peek8(0x800C4C48);
   for (uint32_t entry : {kTalker2, 0x8010B444u}) {
     SCOPED_TRACE(entry);
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    spawned();
     poke8(kSubCut, sub_cut);
     poke8(0x800C4C48, event);
     import_calls.clear();
@@ -561,7 +573,7 @@ class St03TalkerScriptTest : public St03TalkersTest {
   void run_rows(uint32_t entry, const std::vector<row>& rows, bool flag26_test) {
     for (const row& r : rows) {
       SCOPED_TRACE(r.what);
-      for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+      spawned();
       import_calls.clear();
       poke8(kWork + 8, r.step);
       poke8(kWork + 9, 7);
@@ -637,7 +649,7 @@ TEST_F(St03TalkerScriptTest, Talker1TurnsToItsExitAndGoesWithFlag26) {
   });
   for (const int32_t t : {-64, 0}) {
     SCOPED_TRACE(t);
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    spawned();
     import_calls.clear();
     poke8(kWork + 8, 13);
     poke8(kWork + 9, 7);
@@ -733,7 +745,7 @@ TEST_F(St03TalkerScriptTest, Talker2SpeaksOnItsSubCutsAndFacesThePlayer) {
 TEST_F(St03TalkerScriptTest, Talker2FacesCastSlot0AtItsStart) {
   for (const uint32_t slot : {0x800A0000u, 0u}) {
     SCOPED_TRACE(slot);
-    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    spawned();
     import_calls.clear();
     poke32(0x800C4C6C, slot);
     poke16(kWork + 86, 100);
@@ -746,7 +758,7 @@ TEST_F(St03TalkerScriptTest, Talker2FacesCastSlot0AtItsStart) {
                                                    {"func_800322A8", {kWork, 0, 0}}};
     if (slot) calls.push_back({"func_80031BEC", {kWork + 20, slot + 20, 100, 2048}});
     expect_calls(then_body(calls));
-    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {9, 1, 0}, {22, 2, 0}, {32, 4, 0},
+    expect_effect(kWork, {{0, 1, 3}, {8, 1, 1}, {9, 1, 0}, {22, 2, 0}, {32, 4, 0},
                           {86, 2, slot ? 400u : 100u}, {100, 2, 128}, {110, 2, 0}, {120, 4, 0},
                           {176, 4, 0}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512},
                           {350, 2, 0x4210}});

@@ -43,15 +43,24 @@ class St04BoxTest : public port_test::StageLibraryTest {
     put_words(0x80111CB4, {0xFFB00028, 0xFF600078, 0xFF1000C8, 0xFEC00118});
     poke32(0x800989CC, 0x20000000);  // the box's slot in use
   }
-  // A placed box: flags, class 9, the subtype, gate flag, content.
+  // A placed box over what its slot held (the pattern), as the allocator
+  // hands it out (run flags 3, state 0, no record) and the placement leaves
+  // it: flags 1, its slot id 0xE2, class 9, the subtype, the parameter word
+  // (content 5, the kind, the value, facing 0), at (-1210, -340, 2260) (also
+  // in +28..+33) with the gate flag in +62.
   void place(uint32_t subtype, int16_t gate, uint32_t kind, uint32_t value) {
-    fill(kBox, 80, 0);
-    put_words(kBox, {0x00090001 | subtype << 24});
+    fill_pattern(kBox, 80);
+    as_allocated(kBox, false);
+    put_words(kBox, {0x0009E201 | subtype << 24});
     poke8(kBox + 12, 5);
     poke8(kBox + 13, kind);
     poke8(kBox + 14, value);
+    poke8(kBox + 15, 0);
+    put_svector(kBox + 56, kX, kY, kZ);
     poke16(kBox + 62, uint16_t(gate));
+    put_svector(kBox + 28, kX, kY, kZ);
   }
+  static constexpr int16_t kX = -1210, kY = -340, kZ = 2260;
   std::vector<uint32_t> message;
 };
 
@@ -90,15 +99,16 @@ TEST_F(St04BoxTest, BothKindsHandOverTheirContentOnTheStagesTables) {
         const port_test::expected_call body{"func_80051B68", {kBox, 7, 0, 0}};
         const port_test::expected_call volume{
             "func_800341BC",
-            {port_test::any_word, second ? 50u : 40u, 0, 0x8000, 0, kBox + 72, 0x4000000, 0, 128}};
+            {port_test::any_word, second ? 50u : 40u, 0, 0x8000, 0xE2, kBox + 72, 0x4000000, 0, 128}};
         return second ? std::vector<port_test::expected_call>{body, {routine, {kBox}}, volume}
                       : std::vector<port_test::expected_call>{{routine, {kBox}}, body, volume};
       };
       // The set-up: drawn and solid, the gate flag kept in +68, the unit
-      // matrix, its tables, the colour, state 1.
+      // matrix with no translation, its tables, the colour, state 1.
       expect_calls(frame(second ? 0x80109BE8 : 0x80108FE0));
       expect_effect(kBox, {{0, 1, 0x07}, {8, 1, 1}, {16, 4, second ? 0x80111CD4u : 0x80111CA8u},
-                           {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096}, {62, 2, 0},
+                           {24, 4, 4096}, {28, 4, 0}, {32, 4, 4096}, {36, 4, 0}, {40, 4, 4096},
+                           {44, 4, 0}, {48, 4, 0}, {52, 4, 0}, {62, 2, 0},
                            {64, 4, 0x808080}, {68, 4, uint32_t(c.gate)}, {72, 4, 0}, {76, 4, 0}});
       call(entry, kBox);  // set-up
       EXPECT_EQ(peek32(kBox + 68), uint32_t(c.gate));
@@ -140,7 +150,7 @@ TEST_F(St04BoxTest, TheOpenBoxWobblesByTheStagesAngles) {
   for (uint32_t i = 0; i < 3; ++i) poke32(kBox + 44 + 4 * i, 0x22222222);
   expect_calls({{"RotMatrixZ", {30, kBox + 24}}, {"RotMatrixY", {640, kBox + 24}}});
   expect_effect(kBox, {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
-                       {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
+                       {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
                        {44, 4, 0}, {48, 4, 0}, {52, 4, 0}});
   call(kTurnPose, kBox);
   const auto z = calls_of("RotMatrixZ");
@@ -165,16 +175,16 @@ TEST_F(St04BoxTest, ABreakingBoxRetriesAFullEffectPool) {
   expect_calls({{"func_80031618"}, {"func_80031A4C", {kBox}}});
   expect_effect(kBox, {{0, 1, 0}});
   // The effect in the last free work, as the allocator hands it out: flags
-  // 5, class 0x80 type 0x41, at the box's point (0, 0, 0) lifted by 40.
+  // 5, class 0x80 type 0x41, at the box's point lifted by 40.
   expect_effect(0x800A3B40 + 72 * 63, {{0, 1, 5},
                                        {2, 2, 0x4180},
                                        {4, 4, 0x00030000},
                                        {8, 4, 0},
                                        {12, 4, 0},
                                        {16, 4, 0},
-                                       {56, 2, 0},
-                                       {58, 2, 0xFFD8},
-                                       {60, 2, 0},
+                                       {56, 2, 0xFB46},    // -1210
+                                       {58, 2, 0xFE84},    // -340 - 40
+                                       {60, 2, 2260},
                                        {62, 2, 0}});
   call(kBox2Break, kBox);
   EXPECT_EQ(peek8(kBox), 0u);

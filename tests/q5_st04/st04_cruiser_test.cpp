@@ -43,18 +43,26 @@ TEST_F(St04CruiserTest, TheRouteReadsTheStagesPointsAndLastIndex) {
   } cases[] = {{950, 2000, 3}, {1049, 2000, 3}, {1050, 2000, 2}, {1000, 2030, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x * 10000 + c.z);
-    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+    // The cruiser over the pattern as the route's start leaves it, on the
+    // first route (bit 0x40 of +15 clear): sub-state 1, speed 576 with
+    // acceleration 22, heading 0x300, at height -140, toward point 2.
+    fill_pattern(kWork, 268);
     poke8(kWork + 10, 1);
+    poke8(kWork + 15, peek8(kWork + 15) & ~0x40u);
+    poke16(kWork + 68, 576);
+    poke16(kWork + 76, 22);
+    poke16(kWork + 86, 0x300);
     poke8(kLastIndex, 5);
     poke16(kWork + 196, 2);
-    poke16(kWork + 20, uint16_t(c.x));
-    poke16(kWork + 24, uint16_t(c.z));
+    put_svector(kWork + 20, c.x, -140, c.z);
     // Steering toward the point (target 0x80111D78) by the turn of 8: side
-    // speed 32, bank 4, heading 8, the move with the side speed; no puff in
-    // a frame whose scratch byte has a low bit set.
-    expect_calls({{"func_80031BEC", {kWork + 20, 0x80111D78, 0, 32}},
-                  {"func_8002FEA4", {kWork, 0, 0, 32}}});
-    expect_effect(kWork, {{72, 2, 32}, {86, 2, 8}, {88, 2, 4}, {196, 2, c.index_after}});
+    // speed 32, bank 4, heading 0x308, the move at its speed with the side
+    // speed; within 128 of the point it slows by 22; no puff in a frame
+    // whose scratch byte has a low bit set.
+    expect_calls({{"func_80031BEC", {kWork + 20, 0x80111D78, 0x300, 32}},
+                  {"func_8002FEA4", {kWork, 576, 0, 32}}});
+    expect_effect(kWork, {{68, 2, 554}, {72, 2, 32}, {86, 2, 0x308}, {88, 2, 4},
+                          {196, 2, c.index_after}});
     // The target's words end holding the distances to the point (x, then
     // z), its middle halfword 0.
     expect_effect(0x80111D78, 6,

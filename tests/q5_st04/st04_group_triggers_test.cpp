@@ -91,7 +91,10 @@ TEST_F(St04GroupTriggersTest, EachTriggerActivatesItsGroupsOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
-    fill(kRoomWork, 8, 0);
+    // The room work as the room's start-up leaves it: its words +4..+7
+    // cleared, the other bytes the stage's own.
+    fill_pattern(kRoomWork, 8);
+    poke32(kRoomWork + 4, 0);
     poke8(kRoomWork + 5, 0x6C);  // the neighbour's state byte
     poke32(kMask, 0xA5A5A5A5);
     spawned = 0;
@@ -144,13 +147,18 @@ TEST_F(St04GroupTriggersTest, FlagFiveFiftyEightWakesSlotThree) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address << " flag " << c.flag);
     set_flag(558, c.flag);
-    fill(kRoomWork, 8, 0);
+    fill_pattern(kRoomWork, 8);
+    poke32(kRoomWork + 4, 0);
     spawned = 0;
     address_calls.clear();
-    const uint32_t w = kWorks;  // the first spawn
-    fill(w, 16, 0x3C);
+    // The first spawn over what its slot held: slot id 0x3C, class 5,
+    // routine 2, in state 1.
+    const uint32_t w = kWorks;
+    fill_pattern(w, 16);
+    poke8(w + 1, 0x3C);
     poke8(w + 2, 5);
     poke8(w + 4, 2);
+    poke8(w + 8, 1);
     poke32(0x801E2000 + 4 * 5, 0x801E2100);
     poke32(0x801E2100 + 4 * 2, kSlotRoutine);
     const uint32_t g = c.address == 0x8010152C ? 29 : c.address == 0x801016DC ? 30 : 31;
@@ -175,7 +183,7 @@ TEST_F(St04GroupTriggersTest, FlagFiveFiftyEightWakesSlotThree) {
       EXPECT_EQ(address_calls[0].address, kSlotRoutine);
       EXPECT_EQ(address_calls[0].args[0], w);
     } else {
-      EXPECT_EQ(peek8(w + 8), 0x3Cu);
+      EXPECT_EQ(peek8(w + 8), 1u);
       EXPECT_TRUE(address_calls.empty());
     }
     EXPECT_EQ(peek8(kRoomWork + 4), 0xFFu);

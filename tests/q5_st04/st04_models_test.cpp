@@ -137,9 +137,23 @@ TEST_F(St04ModelsTest, AKickSendsThePropAlongThePlayersFacing) {
     uint32_t n = 0;
     answer_import("rand", [&](const port_test::import_call&) { return n++ == 0 ? c.u : c.v; });
     sounds.clear();
-    fill(kProp, 268, 0);
+    // The prop over what its slot held (the pattern), as its set-up leaves
+    // it: state 1, lying still (+10 0, rotation x 1024, no bank, its
+    // velocities and accelerations clear, its spin 0x00800200), on the
+    // ground, its collision record, at (-1500, -260, 2300) in both forms;
+    // then hit (bit 0x20 of +191).
+    fill_pattern(kProp, 268);
+    as_allocated(kProp, true);
+    poke8(kProp + 8, 1);
+    put_svector(kProp + 20, -1500, -260, 2300);
+    put_words(kProp + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+    put_words(kProp + 68, {0, 0, 0});
+    poke16(kProp + 80, 0);
+    put_halves(kProp + 84, {1024, 0x340, 0});
+    poke32(kProp + 100, 0x00800200);
+    poke32(kProp + 120, 0x8010CBA4);
+    put_words(kProp + 188, {0x20000000, 0});
     poke16(0x800B5206, 0);
-    poke8(kProp + 191, 0x20);
     // The step at rest: the move (nothing), the pose, the bounce (no
     // contact), then the kick with its two draws and the facing's sine and
     // cosine, the sound and the conversion.
@@ -153,8 +167,15 @@ TEST_F(St04ModelsTest, AKickSendsThePropAlongThePlayersFacing) {
                   {"rcos", {0}},
                   {"Sound_call2", {312, kProp + 20}},
                   {"func_80030150", {kProp + 28, kProp + 20}}});
-    expect_effect(kProp, {{68, 2, 0}, {70, 2, uint16_t(c.vy)}, {72, 2, uint16_t(c.vz)},
-                          {78, 2, 768}, {10, 1, 1}});
+    // The old positions (+20, +28, +36 as the frame found them), then the
+    // kick's speeds, its fall and the flight byte.
+    const std::vector<uint8_t> before = bytes(kProp, 268);
+    std::vector<field_value> fields;
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {36u, 60u}})
+      for (uint32_t i = 0; i < 8; ++i) fields.push_back({to + i, 1, before[from + i]});
+    fields.insert(fields.end(), {{68, 2, 0}, {70, 2, uint16_t(c.vy)}, {72, 2, uint16_t(c.vz)},
+                                 {78, 2, 768}, {10, 1, 1}});
+    expect_effect(kProp, fields);
     call(kStep, kProp);
     EXPECT_EQ(peek16(kProp + 68), 0u);
     EXPECT_EQ(int16_t(peek16(kProp + 72)), c.vz);
@@ -228,7 +249,13 @@ TEST_F(St04ModelsTest, ModelPartsTakeTheirChoicesTextureWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.choice));
     import_calls.clear();
-    fill(kPart, 80, 0);
+    // The part over what its slot held (the pattern), as the allocator and
+    // the placement leave it: flags 1, its slot id, the texture choice, a
+    // quarter-turn count of 3.
+    fill_pattern(kPart, 80);
+    as_allocated(kPart, false);
+    poke8(kPart, 1);
+    poke8(kPart + 1, 0xE0);
     fill(kPolygons, 48, 0x11);
     poke8(kPart + 3, c.choice);
     poke8(kPart + 12, 3);
@@ -236,9 +263,10 @@ TEST_F(St04ModelsTest, ModelPartsTakeTheirChoicesTextureWords) {
     expect_calls({{"func_8002F9C4", {kPart, kPart + 3}},
                   {"RotMatrixY", {3072, kPart + 24}},
                   {"func_8002D22C", {0x80150000, 0x00010000}}});
-    // Drawn and solid, the identity (its other halfwords are 0 already),
-    // the colour, state 1, the polygon entry.
-    expect_effect(kPart, {{0, 1, 6}, {8, 1, 1}, {24, 2, 4096}, {32, 2, 4096}, {40, 2, 4096},
+    // Drawn and solid, the identity's rotation (its translation kept), the
+    // colour, state 1, the polygon entry.
+    expect_effect(kPart, {{0, 1, 7}, {8, 1, 1}, {24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0},
+                          {32, 2, 4096}, {34, 2, 0}, {36, 2, 0}, {38, 2, 0}, {40, 2, 4096},
                           {64, 4, 0x00808080}, {68, 4, kPolygons}});
     std::vector<field_value> texture;
     if (c.choice <= 3) {

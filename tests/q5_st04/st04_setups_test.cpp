@@ -91,7 +91,10 @@ TEST_F(St04SetupsTest, TheZoneWatcherSpawnsItsCompanion) {
   for (bool spawned : {true, false}) {
     SCOPED_TRACE(spawned);
     fresh();
-    fill(kCompanion, 16, 0xE7);
+    // The companion over what its slot held, its run flags as the group's
+    // spawn leaves them (kept across rooms: 0x20).
+    fill_pattern(kCompanion, 16);
+    poke8(kCompanion + 6, 0xE7);
     poke8(kWork + 8, 0);
     answer_import("func_8001EAE8", [&](const port_test::import_call&) {
       return spawned ? kCompanion : 0u;

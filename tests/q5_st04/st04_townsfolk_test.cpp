@@ -98,11 +98,29 @@ TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
   for (const init_case& c : cases) {
     SCOPED_TRACE(int(c.subtype));
     import_calls.clear();
-    fill(kWork, 960, 0);
-    poke8(kWork + 2, 6);
-    poke8(kWork + 3, c.subtype);
+    // Spawned over what its slot held (the pattern), as the allocator and
+    // the spawn record leave it: flags 1, class 6, the subtype, facing 3,
+    // at (-1500, -260, 2300) in both forms and as its previous place,
+    // heading 0; standing on ground at its own height.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    put_words(kWork, {0x00062101 | uint32_t(c.subtype) << 24});
     poke8(kWork + 9, 0xEE);
     poke8(kWork + 12, 0xFB);  // facing 3
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+    put_svector(kWork + 44, -1500, -260, 2300);
+    put_words(kWork + 52, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+    put_halves(kWork + 84, {0, 0, 0});
+    put_halves(kWork + 92, {0, 0, 0});
+    poke8(kWork + 172, 5);  // the slot's last work's animation
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-260); });
+    // The animation's start keeps its number in +172, as the main module's
+    // does.
+    answer_import("func_800322A8", [this](const port_test::import_call& a) {
+      poke8(a.args[0] + 172, a.args[1]);
+      return 0u;
+    });
     // The main's frame around the state routine: the draw, the animation
     // (ticked, or started when the routine asked for another), the part
     // matrices, the hit volume (+840 bit 3), the shadow and the body.
@@ -110,28 +128,42 @@ TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
       std::vector<port_test::expected_call> calls = {{"rand"}, {state, {kWork}}};
       calls.insert(calls.end(), anim.begin(), anim.end());
       calls.push_back({"func_8003346C", {kWork}});
-      calls.push_back({"func_800341BC", {kWork + 852, 32, 0, 0x8000, 0, kWork + 860, 0x04880000,
+      calls.push_back({"func_800341BC", {kWork + 852, 32, 0, 0x8000, 0x21, kWork + 860, 0x04880000,
                                          0x800000, 128}});
       calls.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
       calls.push_back({"func_80051B68", {kWork, 1, 0xFFFFFFFFu, 0}});
       return calls;
     };
     const port_test::expected_call tick{"func_80032538", {kWork}};
+    // The frame's start: the previous place and angles kept, the running
+    // animation taken for the wanted one; at its end the hit volume's centre
+    // from part 0's point (the set-up asks for the volume).
+    const auto frame_start = [&](const std::vector<uint8_t>& before) {
+      std::vector<field_value> f = start_copies(before);
+      f.push_back({173, 1, before[172]});
+      for (uint32_t i = 0; i < 8; ++i) f.push_back({852 + i, 1, before[384 + i]});
+      return f;
+    };
     // The set-up: facing 3 (1536), HP 7 of class 6, its tables, 30 in
     // +840; a subtype below 3 picks its state and behaviour.
     std::vector<field_value> setup = {
-        {0, 1, 2},        {84, 2, 0},        {86, 2, 1536},     {88, 2, 0},     {100, 4, 0},
+        {0, 1, 3},        {84, 2, 0},        {86, 2, 1536},     {88, 2, 0},     {100, 4, 0},
         {110, 2, 7},      {176, 2, 7},       {178, 2, 7},       {120, 4, 0x8010CA64},
         {16, 4, 0x8010CA70}, {344, 2, 0x200}, {346, 2, 0x200},  {348, 2, 0x200},
         {350, 2, 0x4210}, {840, 2, 30},      {844, 4, 0},       {848, 4, 0},    {860, 4, 0},
-        {900, 4, 0},      {842, 2, 0},       {173, 1, 0}};
+        {900, 4, 0},      {842, 2, 0}};
     if (c.subtype < 3)
-      setup.insert(setup.end(), {{8, 1, c.state}, {9, 1, c.behaviour}, {10, 2, 0}});
-    expect_calls(frame(kInit, {tick}));
-    expect_effect(kWork, setup);
+      setup.insert(setup.end(), {{8, 1, c.state}, {9, 1, c.behaviour}, {10, 2, 0}, {172, 1, c.anim}});
+    // The animation the set-up asks for is started again by the frame: the
+    // running number it took was the slot's last.
+    expect_calls(frame(kInit, c.subtype < 3 ? std::vector<port_test::expected_call>{
+                                                  {"func_80032304", {kWork, c.anim, 0}}}
+                                            : std::vector<port_test::expected_call>{tick}));
+    expect_effect(kWork, merged({frame_start(bytes(kWork, 960)), setup}));
     call(kMain, kWork);
     // The second frame: the first frame of its behaviour (the heading kept
-    // in the previous angles now).
+    // in the previous angles now); the walker's walk goes on with the
+    // animation its set-up started.
     std::vector<field_value> second = {{94, 2, 1536}};
     std::vector<port_test::expected_call> anim = {tick};
     uint32_t state = kInit;
@@ -140,7 +172,6 @@ TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
       state = kWalkerState;
       second.insert(second.end(), {{172, 1, 1}, {10, 1, 1}, {68, 2, 49}, {892, 2, 1100},
                                    {894, 2, 0}, {896, 2, 1050}, {848, 2, 0}});
-      anim = {{"func_80032304", {kWork, 1, 0}}};
     } else if (c.subtype == 1) {
       state = 0x80106B28;  // the stander waits 30 frames
       second.insert(second.end(), {{172, 1, 0}, {10, 1, 1}, {848, 2, 0}, {844, 2, 29}});
@@ -150,7 +181,8 @@ TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
       anim = {{"func_80032304", {kWork, 16, 0}}};
     }
     expect_calls(frame(state, anim));
-    expect_effect(kWork, second);
+    if (c.subtype == 3) second = setup;  // the set-up again
+    expect_effect(kWork, merged({frame_start(bytes(kWork, 960)), second}));
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
@@ -422,7 +454,9 @@ TEST_F(St04TownsfolkTest, DamageNeedsDamageAndKindBits) {
 TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
   for (bool mine : {false, true}) {
     SCOPED_TRACE(mine);
-    fill(kWork, 960, 0x6B);
+    fill_pattern(kWork, 960);
+    poke8(kWork + 8, 4);  // a loiterer
+    poke8(kWork + 12, 0x6B);
     poke8(kWork + 9, 4);
     poke16(kWork + 10, 0x0302);
     poke16(kWork + 840, 0x0035);
@@ -437,7 +471,7 @@ TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
     EXPECT_EQ(peek16(kWork + 10), mine ? 0u : 0x0302u);
     EXPECT_EQ(peek16(kWork + 840), mine ? 0x0025u : 0x0035u);
     EXPECT_EQ(peek8(kPlayerActions), mine ? 0xA1u : 0x21u);
-    EXPECT_EQ(peek8(kWork + 8), 0x6Bu);
+    EXPECT_EQ(peek8(kWork + 8), 4u);
     EXPECT_EQ(peek8(kWork + 12), 0x6Bu);
     EXPECT_EQ(peek32(kTalkTarget), mine ? kWork : kWork + 960) << "the target is left set";
   }

@@ -252,7 +252,8 @@ TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
 // The face scene's first cut on its frame 0: the backdrop's first record
 // off, cast 0 freed and spawned again, and room 03 entered at once.
 TEST_F(St06FaceRoom5Test, TheFirstCutRespawnsCast0InRoom03) {
-  fill(0x800BBA90, 2 * 56, 0x5A);
+  fill_pattern(0x800BBA90, 2 * 56);
+  const std::vector<uint8_t> records = bytes(0x800BBA90, 2 * 56);
   fill(0x800C3558, 28, 0xEE);
   poke8(0x80123A08, 0);
   poke32(kStepFrames, 0);
@@ -262,8 +263,8 @@ TEST_F(St06FaceRoom5Test, TheFirstCutRespawnsCast0InRoom03) {
   expect_change_to(3);  // room 03 at once
   call(0x80103A8C, kEventState);
   EXPECT_EQ(peek8(0x800BBA90), 0u);
-  EXPECT_EQ(peek8(0x800BBA91), 0x5Au);
-  EXPECT_EQ(peek8(0x800BBA90 + 56), 0x5Au) << "record 1 is left alone";
+  EXPECT_EQ(peek8(0x800BBA91), records[1]);
+  EXPECT_EQ(peek8(0x800BBA90 + 56), records[56]) << "record 1 is left alone";
   EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{255, 0, 6, 3, 255, 255}));
   poke32(kStepFrames, 2);
   fill(0x800C3558, 28, 0xEE);
@@ -464,7 +465,8 @@ TEST_F(St06FaceRoom5Test, Room5StepsReadTheCdAndPlaceTheCast) {
 // Sequence 8's step also brings in cast 2 and sets background records 1 to
 // 4 from the stage's layer values; record 0 and record 5 are left alone.
 TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
-  fill(0x800BBA90, 6 * 56, 0x5A);
+  fill_pattern(0x800BBA90, 6 * 56);
+  const std::vector<uint8_t> records = bytes(0x800BBA90, 6 * 56);
   poke8(0x80123EF6, 0x03);
   poke16(0x80123EF8, uint16_t(-85));
   poke16(0x80123EFA, 37);
@@ -473,7 +475,7 @@ TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
   expect_calls({});
   call(0x80103C34, kEventState);
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
-  EXPECT_EQ(peek8(0x800BBAC8), 0x5Au);
+  EXPECT_EQ(peek8(0x800BBAC8), records[56]);
   poke32(kStepFrames, 0);
   expect_calls({{"func_8001EAE8", {0x80123A1C}}});
   for (uint32_t k = 1; k <= 4; ++k) expect_background(k, {{0, 1, 0x03}, {32, 2, 0xFFAB}, {34, 2, 37}});
@@ -485,11 +487,11 @@ TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
     EXPECT_EQ(peek8(rec), 0x03u);
     EXPECT_EQ(peek_s16(rec + 32), -85);
     EXPECT_EQ(peek_s16(rec + 34), 37);
-    EXPECT_EQ(peek8(rec + 1), 0x5Au);
+    EXPECT_EQ(peek8(rec + 1), records[rec + 1 - 0x800BBA90]);
   }
-  EXPECT_EQ(peek8(0x800BBA90), 0x5Au);
-  EXPECT_EQ(peek16(0x800BBA90 + 32), 0x5A5Au);
-  EXPECT_EQ(peek8(0x800BBBA8), 0x5Au);
+  EXPECT_EQ(peek8(0x800BBA90), records[0]);
+  EXPECT_EQ(peek16(0x800BBA90 + 32), records[32] | records[33] << 8);
+  EXPECT_EQ(peek8(0x800BBBA8), records[5 * 56]);
 }
 
 // The room 05 steps that place and direct the cast: each acts on its
@@ -525,13 +527,14 @@ TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
     EXPECT_EQ(fades(), c.fade ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
   }
 
-  fill(c0, 0x60, 0x5A);
+  fill_pattern(c0, 0x400);
+  const uint32_t facing = peek16(c0 + 86);
   poke8(kPlayer, 0x41);
   poke32(kStepFrames, 1);
   expect_calls({});
   call(0x801031C4, kEventState);
   EXPECT_EQ(peek8(kPlayer), 0x41u);
-  EXPECT_EQ(peek16(c0 + 86), 0x5A5Au);
+  EXPECT_EQ(peek16(c0 + 86), facing);
   poke32(kStepFrames, 0);
   expect_calls({});
   expect_player({{0, 1, 0x43}});

@@ -51,7 +51,7 @@ TEST_F(St06Test, ModuleDataHoldsTheScaleVectorAndTheShutterTextureTable) {
 
 TEST_F(St06Test, EntryFunctionPublishesTheSixClassTablesOnly) {
   also_writes(0x1F800058, 24);  // the six class table words
-  fill(0x1F800058, 24, 0);
+  fill_pattern(0x1F800058, 24);  // what the last module left
   auto g = guard({{0x1F800058, 24}});
   expect_effect(0x1F800058, 24, {{0, 4, 0x80121BD8}, {4, 4, 0x80121D14}, {8, 4, 0x80121D4C},
                                  {12, 4, 0x80121E0C}, {16, 4, 0x80121E40}, {20, 4, 0x80121E64}});

@@ -27,8 +27,11 @@ class St06PathModelStepsTest : public port_test::StageLibraryTest {
       EXPECT_EQ(c.args[0], 4u);
       return flag4;
     });
-    fill(kWork, 268, 0x5A);
+    // A model the placement made, over what the slot held.
+    fill_pattern(kWork, 268);
+    as_allocated(kWork, true);
     poke8(kWork, 0x41);
+    poke8(kWork + 1, 0x61);
     put_svector(kWork + 20, 640, -32, -900);
   }
   std::vector<uint32_t> args(const port_test::import_call& c, size_t n) const {

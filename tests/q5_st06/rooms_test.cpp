@@ -92,7 +92,7 @@ TEST_F(St06RoomsTest, RoomStartUpInstallsTheRoomsRecordsInOrder) {
   poke32(0x80122208 + 12, 0x80173000);  // exits
   poke32(0x801224F0 + 12, 5);           // light record 5
   poke8(0x800C356D, 0xFF);              // the change request's flag byte, signed
-  fill(kGrid, 20, 0xAA);
+  fill_pattern(kGrid, 20);  // what the last room left
   poke32(kRoomStep, 0xFFFFFFFF);
   expect_calls({{"func_80022FD4", {0x80170000}},
                 {"func_8002EA50", {0x80172000, 0xFFFFFFFF}},

@@ -145,7 +145,7 @@ class St06AttachedPartTest : public st06_fixture::St06Test {
 };
 
 TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnwanted) {
-  fill(kWork + 140, 18, 0xA5);  // a matrix left by an earlier use
+  fill_pattern(kWork + 140, 18);  // a matrix left by an earlier use
   using port_test::any_word;
   expect_calls({{"func_8002F9C4", {kWork, 0}},
                 {"RotMatrixYXZ", {kWork + 84, any_word}},

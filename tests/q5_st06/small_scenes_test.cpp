@@ -174,7 +174,7 @@ TEST_F(St06SmallScenesTest, WalkInSkipOnTheEndFrameSetsFlag1323) {
 }
 
 TEST_F(St06SmallScenesTest, WalkInPlayerWalks60FramesFromSubCut1) {
-  fill(kPlayer + 12, 4, 0);
+  fill(kPlayer + 12, 4, 0);  // the scene's set-up clears the player's word +12
   poke32(kPlayer + 1072, 0);
   poke8(kEventState + 9, 0);
   auto steps = [this](std::vector<field_value> fields) {
@@ -268,7 +268,7 @@ TEST_F(St06SmallScenesTest, FailedSpawnsLeaveEmptySlotsThatAreNotWrittenThrough)
 TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
   poke32(0x80124954, 0x80107F24);
   for (uint32_t i = 0; i < 4; ++i) poke8(0x801248E4 + 20 * i, i);
-  fill(kPlayer + 12, 4, 0);
+  fill(kPlayer + 12, 4, 0);  // the scene's set-up clears the player's word +12
   // Until the player can be held the scene waits in its first step.
   answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
   poke8(kEventState + 4, 0);
@@ -330,7 +330,7 @@ TEST_F(St06SmallScenesTest, FourCastLineMissedWhenTheScriptEndsFirst) {
 }
 
 TEST_F(St06SmallScenesTest, FourCastPlayerLineMovesTheScriptOnTenFramesAfterTheWindow) {
-  fill(kPlayer + 12, 4, 0);
+  fill(kPlayer + 12, 4, 0);  // the scene's set-up clears the player's word +12
   poke8(kEventState + 9, 1);
   expect_calls({});
   expect_player(joined({{{1096, 1, 48}, {388, 4, 0}, {13, 1, 1}}, player_at(518, -769, 2319),

@@ -282,8 +282,8 @@ TEST_F(St06ArrivalTest, TheFarObjectsComeNearThenThePlayerStandsBesideCast0) {
   put_halves(kFar1 + 20, {2999});
   poke16(kNewCast + 86, 1234);
   poke8(kPlayer + 189, 0x21);
-  put_halves(kPlayer + 20, {0, -700, 0});
-  fill(kPlayer + 1064, 34, 0x5A);
+  put_halves(kPlayer + 20, {150, -700, 260});
+  fill_pattern(kPlayer + 1064, 34);  // the scripted place the last scene left
   answer_import("func_80031198", [](const port_test::import_call&) { return 0x0321u; });
   expect_calls({{"func_80031198", {kPlayer + 1080, kNewCast + 20}},
                 {"Sound_call", {399, 1, 0}},

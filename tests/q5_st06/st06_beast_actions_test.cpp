@@ -65,11 +65,12 @@ class St06BeastActionsTest : public st06_fixture::St06Test {
     return {{0, 1, 1}, {184, 4, 0x800B5558}, {2, 2, 0x0300}, {20, 2, peek16(part)},
             {22, 2, peek16(part + 2)}, {24, 2, peek16(part + 4)}};
   }
-  // A 72-byte effect of class 0x80 with 0x42, flags 5, mode `mode`, at the
-  // 8 bytes from `point`.
+  // A 72-byte effect as its allocator hands it out, then of class 0x80
+  // with 0x42, flags 5, mode `mode`, at the 8 bytes from `point`.
   std::vector<field_value> effect_at(uint32_t mode, uint32_t point) {
-    return {{12, 2, mode}, {2, 2, 0x4280}, {0, 1, 5}, {56, 4, peek32(point)},
-            {60, 4, peek32(point + 4)}};
+    return merged({effect_handed(),
+                   {{12, 2, mode}, {2, 2, 0x4280}, {0, 1, 5}, {56, 4, peek32(point)},
+                    {60, 4, peek32(point + 4)}}});
   }
   static void add(std::vector<field_value>& to, const std::vector<field_value>& more) {
     to.insert(to.end(), more.begin(), more.end());
@@ -742,8 +743,11 @@ TEST_F(St06BeastActionsTest, TheIdleStandsAndTheVolleyFiresThenPauses) {
 // landing the dust effect at its feet and the end.
 TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
   constexpr uint32_t kFall = 0x80117F4C, kDust = 0x800A3B40;
-  answer_import("func_80031618", [](const port_test::import_call&) { return kDust; });
-  fill(kDust, 72, 0x5A);
+  answer_import("func_80031618", [this](const port_test::import_call&) {
+    effect_allocated(kDust);
+    return kDust;
+  });
+  effect_slot_free(kDust);
   import_calls.clear();
   put_svector(kWork + 20, 830, -440, -260);
   poke8(kWork + 10, 0);
@@ -799,12 +803,15 @@ TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
 // The impact effect at model part 5 on cue 1, else at part 10.
 TEST_F(St06BeastActionsTest, TheImpactEffectSitsOnThePartOfItsCue) {
   constexpr uint32_t kImpact = 0x801187D4, kFx = 0x800A3B40;
-  answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  answer_import("func_80031618", [this](const port_test::import_call&) {
+    effect_allocated(kFx);
+    return kFx;
+  });
   put_svector(kWork + 424, 111, -222, 333);
   put_svector(kWork + 464, -444, 555, -666);
   for (const uint32_t cue : {1u, 2u}) {
     SCOPED_TRACE(cue);
-    fill(kFx, 72, 0x5A);
+    effect_slot_free(kFx);
     poke8(kWork + 166, cue);
     expect_calls({{"func_80031618"}});
     expect_effect(kWork, {});
@@ -863,7 +870,7 @@ TEST_F(St06BeastActionsTest, TheLeapWindsUpLandsSettlesAndHandsOver) {
     poke16(kWork + 1100, 0);
     poke16(kWork + 1224, 2);
     poke16(kWork + 22, uint16_t(-500));
-    fill(kWork + 1168, 8, 0xEE);
+    fill_pattern(kWork + 1168, 8);  // the target point the last settling left
     poke16(kWork + 86, 0x123);
     std::vector<port_test::expected_call> made;
     for (const uint32_t id : r.sounds) made.push_back({"Sound_call2", {id, kWork + 20}});

@@ -124,7 +124,8 @@ TEST_F(St06BomberMovesTest, ProjectileLeavesFromTheFirstPartPoint) {
   // A dirty slot handed out as is: the projectile's own clearing of +8..+15
   // shows.
   answer_import("func_80031518", [this](const port_test::import_call&) { return bomb; });
-  fill(kBomb, 268, 0xAA);
+  fill_pattern(kBomb, 268);
+  poke8(kBomb + 1, 0x64);  // the slot id
   poke8(kWork + 11, 1);
   poke32(kWork + 864, 10);
   poke16(kWork + 814, 0x35);

@@ -368,7 +368,8 @@ TEST_F(St06BomberTest, WreckSparksThenLeavesItsObjectAndBurstsEachFrame) {
   // A dirty slot handed out as is: the wreck's own clearing of +8..+15
   // shows.
   answer_import("func_80031418", [this](const port_test::import_call&) { return left; });
-  fill(kLeft, 64, 0xAA);
+  fill_pattern(kLeft, 960);
+  poke8(kLeft + 1, 0x29);  // the slot id
   expect_calls({{"func_80031418"}, {"func_80047148", {kWork, port_test::any_word}}});
   expect_effect(kWork, {{12, 1, peek8(kWork + 12) | 1u}});
   // The object left behind: +8..+15 cleared, routine 1, class 0 subtype 1,

@@ -335,7 +335,8 @@ TEST_F(St06CarrierTest, AnEmptyCastSlotIsNeverUsed) {
 // place following; the carrier's frame puts its colour back and runs the
 // state in +8 from its table.
 TEST_F(St06CarrierTest, TheCarriedRisesAndTheCarrierRunsItsState) {
-  fill(kWork, 960, 0x5A);
+  fill_pattern(kWork, 960);
+  as_allocated(kWork, true);
   put_words(kWork + 28, {uint32_t(300) << 16, uint32_t(-200) << 16, uint32_t(450) << 16});
   expect_calls({{"func_80030150", {kWork + 28, kWork + 20}}, anim_step()});
   expect_effect(kWork, {{32, 4, uint32_t(-264) << 16}, {20, 2, 300}, {22, 2, uint16_t(-264)},

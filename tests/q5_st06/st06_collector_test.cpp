@@ -358,7 +358,10 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
 // state's routine, the wait holds the player when addressed and keeps the
 // heading to the player in its own word.
 TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
-  fill(kWork, 960, 0x5A);
+  // The collector as the allocator and its placement leave it over what the
+  // slot held.
+  fill_pattern(kWork, 960);
+  as_allocated(kWork, true);
   poke8(kWork, 0x41);
   put_svector(kWork + 20, 120, -30, 450);
   poke16(kWork + 86, 1500);

@@ -35,9 +35,16 @@ class St06DialogueTest : public st06_fixture::St06Test {
       return kCastWorks + 0x400 * slot;
     });
     for (uint32_t n = 0; n < 4; ++n) {
-      fill(kCastWorks + 0x400 * n, 0x60, 0xA5);
+      spawned(n);
       poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
     }
+  }
+  // Cast n's work as the allocator hands it out and its spawn leaves it,
+  // over what the work held: alive, kind and subtype 0.
+  void spawned(uint32_t n) {
+    fill_pattern(work(n), 960);
+    as_allocated(work(n), true);
+    poke8(work(n), 1);
   }
   using calls = std::vector<port_test::expected_call>;
   // What a call writes of the player or of a cast member's work, whole.
@@ -95,10 +102,12 @@ class St06DialogueTest : public st06_fixture::St06Test {
   // The player's place (16.16 x, y, z then i16 x, y, z) and facing, each
   // word pattern-filled so a missed write shows.
   void fill_player_place() {
-    put_words(kPlayer + 1064, {0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A});
-    poke16(kPlayer + 1090, 0x5A5A);
+    fill_pattern(kPlayer + 1064, 20);
+    fill_pattern(kPlayer + 1090, 2);
+    facing_ = peek16(kPlayer + 1090);
     poke8(kPlayer + 1096, 0x5A);
   }
+  uint32_t facing_ = 0;  // the facing fill_player_place left
   void expect_player_at(int32_t x, int32_t y, int32_t z, uint16_t facing) {
     expect_svector(kPlayer + 1080, x, y, z);
     EXPECT_EQ(peek_s32(kPlayer + 1064), x * 65536);
@@ -286,7 +295,8 @@ TEST_F(St06DialogueTest, CastEnterSpawnsCast0OnFrame30) {
   for (uint32_t step : {0x8010400Cu, 0x80104DF8u}) {
     SCOPED_TRACE(testing::Message() << std::hex << step);
     import_calls.clear();
-    fill(work(0), 0x60, 0xA5);
+    spawned(0);
+    const uint32_t state = peek8(work(0) + 8);
     poke8(0x80123EFC, 0);
     for (uint32_t t : {29u, 31u}) run(step, t);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
@@ -299,7 +309,7 @@ TEST_F(St06DialogueTest, CastEnterSpawnsCast0OnFrame30) {
     EXPECT_EQ(peek8(work(0) + 14), 0u);
     EXPECT_EQ(peek8(work(0) + 13), 1u);
     EXPECT_EQ(peek16(work(0) + 86), 2048u);
-    EXPECT_EQ(peek8(work(0) + 8), 0xA5u) << "the state is left alone";
+    EXPECT_EQ(peek8(work(0) + 8), state) << "the state is left alone";
     EXPECT_EQ(advances(), 1u);
   }
 }
@@ -310,7 +320,7 @@ TEST_F(St06DialogueTest, CastApproachWalksCast0UpAndPlacesThePair) {
   for (uint32_t step : {0x80104084u, 0x80104E70u}) {
     SCOPED_TRACE(testing::Message() << std::hex << step);
     import_calls.clear();
-    fill(work(0), 0x60, 0xA5);
+    spawned(0);
     fill_player_place();
     // Walking at 320 in animation 2, state 2.
     run(step, 1, true, {}, {{work(0), {{8, 1, 2}, {13, 1, 1}, {14, 1, 2}, {68, 2, 320}}}});
@@ -324,7 +334,7 @@ TEST_F(St06DialogueTest, CastApproachWalksCast0UpAndPlacesThePair) {
     run(step, 91, true, {}, {{work(0), {{68, 2, 0}}}});
     EXPECT_EQ(peek16(work(0) + 68), 0u);
     EXPECT_EQ(advances(), 0u) << "waits for the window";
-    EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
+    EXPECT_EQ(peek16(kPlayer + 1090), facing_);
     poke16(work(0) + 68, 77);
     poke8(work(0) + 13, 0);
     run(step, 95, false, {next()},
@@ -350,7 +360,7 @@ TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.msg);
     import_calls.clear();
-    fill(work(0), 0x60, 0xA5);
+    spawned(0);
     fill_player_place();
     run(c.step, 30);
     EXPECT_TRUE(messages().empty());
@@ -362,7 +372,7 @@ TEST_F(St06DialogueTest, LineBeforeTheWalkOffPlacesThePairSideBySide) {
     run(c.step, 50, false);
     run(c.step, 51, true);
     EXPECT_EQ(advances(), 0u);
-    EXPECT_EQ(peek16(kPlayer + 1090), 0x5A5Au);
+    EXPECT_EQ(peek16(kPlayer + 1090), facing_);
     poke8(work(0) + 13, 0);
     run(c.step, 52, false, {next()},
         {{kPlayer, join({player_place(617, -769, 898, 2048), {{1096, 1, 12}}})},
@@ -448,10 +458,10 @@ TEST_F(St06DialogueTest, GroupSetUpActsOnFrame0AndGatherWakesTheCast) {
     SCOPED_TRACE(testing::Message() << std::hex << g.setup);
     import_calls.clear();
     fill_player_place();
-    for (uint32_t n = 1; n <= 3; ++n) fill(work(n), 0x60, 0xA5);
+    for (uint32_t n = 1; n <= 3; ++n) spawned(n);
     run(g.setup, 1);
     EXPECT_TRUE(calls_of("func_8001EAE8").empty());
-    fill(work(0), 0x60, 0x33);
+    spawned(0);
     poke8(0x80123EFC, 0);
     poke8(0x80123F10, 1);
     poke8(0x80123F24, 2);

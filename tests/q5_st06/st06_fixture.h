@@ -168,6 +168,25 @@ class St06Test : public St06Records<port_test::StageLibraryTest> {
     return {1, id, peek32(pos), peek32(pos + 4)};
   }
 
+  // A 72-byte effect work as its allocator hands it out: byte +2 cleared,
+  // run flags 3 (the word +4 = 0x30000) and the words +8..+19 cleared; the
+  // rest keeps what the slot's last effect left.
+  void effect_allocated(uint32_t work) {
+    poke8(work + 2, 0);
+    put_words(work + 4, {0x00030000, 0, 0, 0});
+  }
+  // The same as the fields of the handed work's effect.
+  static std::vector<field_value> effect_handed() {
+    return {{2, 1, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
+  // A slot of the 72-byte pool as the last effect released it, over what
+  // it held: flags 0, its slot id.
+  void effect_slot_free(uint32_t work) {
+    fill_pattern(work, 72);
+    poke8(work, 0);
+    poke8(work + 1, uint8_t(0x80 + (work - 0x800A3B40) / 72));
+  }
+
   // Flags `first` to `last` cleared.
   void clear_flags(uint32_t first, uint32_t last) {
     for (uint32_t n = first; n <= last; ++n) set_flag(n, false);

@@ -229,8 +229,12 @@ TEST_F(St06LoiterersTest, TheTurnWaitsForTheCamera) {
 TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
   for (const copy_case& c : kCopies) {
     SCOPED_TRACE(testing::Message() << std::hex << c.init);
-    fill(kWork, 960, 0x5A);
+    // As the allocator and the placement leave the work over what the slot
+    // held.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
     poke8(kWork, 0x41);
+    const uint32_t state = peek8(kWork + 8);
     import_calls.clear();
     ground = -44;
     expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}});
@@ -240,7 +244,7 @@ TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
     EXPECT_EQ(peek_s16(kWork + 22), -44);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(-44) << 16);
     EXPECT_EQ(peek32(kWork + 16), c.zone);
-    EXPECT_EQ(peek8(kWork + 8), 0x5Au) << "the state is the caller's";
+    EXPECT_EQ(peek8(kWork + 8), state) << "the state is the caller's";
     ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
     EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
 

@@ -48,6 +48,20 @@ class St06EventsTest : public st06_fixture::St06Test {
     poke32(kMojiMask, 0);
   }
   uint32_t step2() { return peek8(kEventState + 5); }
+  // The event actor records (and the byte behind them) as the actors'
+  // clear leaves them over what the last event left: inactive, their
+  // indices, steps 0.
+  void actors_cleared() {
+    fill_pattern(0x8012B990, 97);
+    for (uint32_t i = 0; i < 8; ++i) put_words(0x8012B990 + 12 * i, {i << 8});
+    poke8(0x8012B990 + 96, 0);
+  }
+  // Actor record i as its start then leaves it: active with `routine`; its
+  // timer what the record's last actor left.
+  void actor_started(uint32_t i, uint32_t routine) {
+    fill_pattern(0x8012B990 + 12 * i, 12);
+    put_words(0x8012B990 + 12 * i, {1u | i << 8, routine});
+  }
   void main_at(uint32_t s, uint32_t script = kScriptRec) {
     poke8(kEventState + 4, 1);
     poke8(kEventState + 5, s);
@@ -365,7 +379,7 @@ constexpr uint32_t kActors = 0x8012B990;
 
 TEST_F(St06EventsTest, ActorEventOpensWithTheHoldAndStartsThreeActors) {
   put_words(0x80123188, {0x801E1000, 0x801E1100, 0x801E1200});
-  fill(kActors, 0x61, 0x77);
+  fill_pattern(kActors, 0x61);  // what the last event left
   poke32(kEventState + 164, kScriptRec);
   poke8(kEventState + 6, 0);
   put_words(0x80123130, {0x00000001, 0x801E0400});  // the event's script: a running record
@@ -433,12 +447,15 @@ TEST_F(St06EventsTest, CameraTimerStepsPlayThePathThenTheTimers) {
 
 // Stopping actor record 5 clears only its flags byte.
 TEST_F(St06EventsTest, ActorStopClearsOnlyItsRecordsFlags) {
-  fill(kActors, 0x61, 0x77);
+  actors_cleared();
+  for (uint32_t i = 3; i < 7; ++i) actor_started(i, 0x801E1000 + 0x100 * i);
+  const std::vector<uint8_t> held = bytes(kActors, 97);
   expect_effect(kActors, 97, {{60, 1, 0}});
   call(0x801023D0, 5);
-  EXPECT_EQ(bytes(kActors + 60, 4), (std::vector<uint8_t>{0, 0x77, 0x77, 0x77}));
-  EXPECT_EQ(peek8(kActors + 48), 0x77u);
-  EXPECT_EQ(peek8(kActors + 72), 0x77u);
+  EXPECT_EQ(bytes(kActors + 60, 4),
+            (std::vector<uint8_t>{0, held[61], held[62], held[63]}));
+  EXPECT_EQ(peek8(kActors + 48), 1u);
+  EXPECT_EQ(peek8(kActors + 72), 1u);
 }
 
 // A skip in steps 1 and 2 stops the text and sets flag 1540; in step 3 it
@@ -492,7 +509,8 @@ TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
   call(kActorEvent, kEventState);
   EXPECT_FALSE(flag(1540));
   EXPECT_EQ(fades(), std::vector<uint32_t>{10});
-  fill(kActors, 36, 1);
+  actors_cleared();
+  for (uint32_t i = 0; i < 3; ++i) actor_started(i, 0x801E1000 + 0x100 * i);
   fill(0x800C3558, 28, 0xEE);
   poke32(0x801228A4, 0);
   poke8(kEventState, 1);
@@ -518,7 +536,7 @@ TEST_F(St06EventsTest, ActorEventEndsWithTheChangeToRoom01) {
 
 TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   const uint32_t r = kActors;
-  fill(r, 12, 0);
+  actor_started(0, 0x80101DAC);
   expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
   // Posed at (600, -769, 2100) facing 2448, standing.
   expect_player(joined({{{8, 1, 3}, {9, 1, 1}, {1096, 1, 48}, player_bits(189, 0x10)},
@@ -534,7 +552,7 @@ TEST_F(St06EventsTest, PlayerActorWaits32CallsThenTurns15Times) {
   call(0x80101DAC, r);
   EXPECT_FALSE(flag(1543));
   EXPECT_EQ(peek16(r + 8), 32u) << "the record's timer";
-  EXPECT_EQ(peek8(r + 7), 0u);
+  EXPECT_EQ(peek8(r + 7), 0x80u) << "the routine word's top byte kept";
   int calls = 0;
   while (peek8(r + 2) == 3 && calls < 100) {
     expect_calls({});
@@ -581,9 +599,9 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   const uint32_t w4 = kCastWorks + 0x800, w3 = kCastWorks + 0xC00;
   poke32(0x8012BE98, w4);
   poke32(0x8012BE94, w3);
-  fill(w4, 16, 0x55);
+  fill_pattern(w4, 16);
   const uint32_t r = kActors + 24;
-  fill(r, 12, 0);
+  actor_started(2, 0x8010205C);
   expect_calls({});
   expect_effect(kActors, 97, {{26, 1, 1}, {32, 2, 599}});  // the timer 599
   call(0x8010205C, r);
@@ -604,8 +622,9 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   EXPECT_EQ(peek16(w4 + 10), 0u);
 
   const uint32_t r3 = kActors + 12;
-  fill(r3, 12, 0);
-  fill(w3, 16, 0x55);
+  actor_started(1, 0x80101F1C);
+  fill_pattern(w3, 16);
+  const uint32_t b12 = peek8(w3 + 12);
   expect_calls({});
   expect_effect(w3, {{86, 2, 512}});
   expect_effect(kActors, 97, {{14, 1, 1}});
@@ -618,7 +637,7 @@ TEST_F(St06EventsTest, Slot4ActorWaits599CallsAndSlot3ActorHandsOver) {
   expect_effect(kActors, 97, {{14, 1, 2}});
   call(0x80101F1C, r3);
   EXPECT_TRUE(flag(1543));
-  EXPECT_EQ(bytes(w3 + 9, 5), (std::vector<uint8_t>{3, 0, 0, 0x55, 0}));
+  EXPECT_EQ(bytes(w3 + 9, 5), (std::vector<uint8_t>{3, 0, 0, uint8_t(b12), 0}));
   set_flag(1544);
   expect_calls({{"Sce_flag_test", {1544}}, {"Sce_flag_off", {1544}}, {"Sce_flag_off", {1543}}});
   expect_effect(w3, {{9, 1, 3}, {10, 2, 0}, {13, 1, 1}, {86, 2, 0}});
@@ -673,7 +692,7 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
   EXPECT_TRUE(calls_of("func_8001DE84").empty()) << "no skip past step 2";
 
   const uint32_t r = kActors + 24;
-  fill(r, 12, 0);
+  actor_started(2, 0x8010205C);
   poke8(r + 2, 2);
   set_flag(1545, false);
   expect_calls({{"Sce_flag_test", {1545}}});
@@ -688,7 +707,7 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
   for (const auto& a : {std::pair<uint32_t, uint8_t>{0x8010205C, 3}, {0x80101DAC, 5},
                         {0x80101F1C, 5}}) {
     SCOPED_TRACE(testing::Message() << std::hex << a.first);
-    fill(r, 12, 0x5A);
+    actor_started(2, a.first);
     poke8(r + 2, a.second);
     for (uint32_t n : {1540u, 1543u, 1544u, 1545u}) set_flag(n);
     import_calls.clear();
@@ -703,7 +722,7 @@ TEST_F(St06EventsTest, TheActorEventHandsOverOnItsFlags) {
 TEST_F(St06EventsTest, EventWorkRunsTheStateRoutineThenActiveActors) {
   poke8(kEventState + 4, 2);
   poke32(0x801228A8 + 8, 0x801E2000);
-  fill(kActors, 96, 0);
+  actors_cleared();
   poke8(kActors, 1);
   poke32(kActors + 4, 0x801E3000);
   poke32(kActors + 12 + 4, 0x801E3100);  // inactive

@@ -282,7 +282,7 @@ TEST_F(St06ProjectileTest, SpeedStaysWithoutAccelerationAndStopsAtTheCeiling) {
     launch(r.accel);
     put_words(kWork + 28, {0x01000000, 0x02000000, 0x03000000});  // off the origin
     for (int16_t s : r.speeds) {
-      fill(kWork + 172, 8, 0xA5);
+      fill_pattern(kWork + 172, 8);  // the draw position before the frame
       fly(r.accel);
       EXPECT_EQ(peek_s16(kWork + 110), s);
       // The draw position is the moved position's whole part.

@@ -38,7 +38,7 @@ class St06RammerMovesTest : public st06_fixture::St06Test {
       return uint32_t(heights[probes.size() - 1]);
     });
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      as_allocated(kSpark, false);
+      effect_allocated(kSpark);
       return kSpark;
     });
     answer_import("rsin", [](const port_test::import_call&) { return 1024u; });
@@ -597,7 +597,7 @@ TEST_F(St06RammerMovesTest, TheStepsOfThePoundOneFrameEach) {
     SCOPED_TRACE(r.what);
     hit = r.hit;
     attribute = r.attribute;
-    fill(kSpark, 72, 0x5A);
+    effect_slot_free(kSpark);
     poke8(kWork + 9, 3);
     poke8(kWork + 10, r.step);
     poke8(kWork + 11, r.started);

@@ -163,8 +163,8 @@ TEST_F(St06RoomRoutinesTest, Group0RoomReadiesSlots3And4ThenWaitsForFlag1541) {
   set_flag(2, false);
   set_flag(1541, false);
   const uint32_t w3 = kSlotWorks + 0xC00, w4 = kSlotWorks + 0x1000;
-  fill(w3 + 8, 8, 0x77);
-  fill(w4 + 8, 8, 0x77);
+  fill_pattern(w3 + 8, 8);  // what their last actions left
+  fill_pattern(w4 + 8, 8);
   poke8(kRoomStep, 1);
   expect_effect(w3, {{3, 1, 1}, {4, 1, 3}, {8, 4, 0}, {12, 4, 0}});
   expect_effect(w4, {{3, 1, 0}, {4, 1, 3}, {8, 4, 0}, {12, 4, 0}});

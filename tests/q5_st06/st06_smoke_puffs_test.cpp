@@ -31,7 +31,7 @@ class St06SmokePuffsTest : public st06_fixture::St06Test {
     answer_import("func_80031618", [this](const port_test::import_call&) {
       ++taken;
       if (!pool_free) return 0u;
-      as_allocated(kParticle, false);
+      effect_allocated(kParticle);
       return kParticle;
     });
     // The emitter as its creator makes it: a fresh 72-byte work (mode and
@@ -191,12 +191,22 @@ TEST_F(St06SmokePuffsTest, PuffAndCloudDriftClimbAndGrowAtTheirPace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.step);
     import_calls.clear();
-    fill(kParticle, 72, 0xA5);
+    // A particle as the allocator hands it out and its emitter makes it,
+    // over what the slot held: alive and shown, the emitter's class, mode 1,
+    // life 8, its sprite and colour, its size bytes, off the origin.
+    effect_slot_free(kParticle);
+    effect_allocated(kParticle);
+    poke8(kParticle, 3);
+    poke8(kParticle + 2, 11);
+    poke8(kParticle + 12, 0x5A);
+    poke8(kParticle + 13, 1);
     poke8(kParticle + 14, 8);
+    poke8(kParticle + 15, 0);
     put_svector(kParticle + 28, 100, -50, 300);
     poke8(kParticle + 34, 32);
     poke16(kParticle + 36, 40);
-    poke32(kParticle + 24, 0x2E404040);
+    put_words(kParticle + 20, {0x3D48004E, 0x2E404040});
+    const uint32_t held35 = peek8(kParticle + 35);
     // x and z take 1, y 0 on alternate draws.
     rands = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0};
     std::vector<uint32_t> sizes;
@@ -211,7 +221,7 @@ TEST_F(St06SmokePuffsTest, PuffAndCloudDriftClimbAndGrowAtTheirPace) {
     EXPECT_EQ(peek16(kParticle + 36), 44u);
     EXPECT_EQ(peek8(kParticle + 14), 0u);
     EXPECT_EQ(peek32(kParticle + 24), 0x2E303030u);
-    EXPECT_EQ(peek8(kParticle + 35), 0xA5u);
+    EXPECT_EQ(peek8(kParticle + 35), held35);
     EXPECT_TRUE(calls_of("func_80031988").empty());
     drift_step(c.step, c.step == kPuffStep ? 3 : 6);
     EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});

@@ -70,10 +70,13 @@ class St06GroupsTest : public st06_fixture::St06Test {
   // record's class, routine, word, place and facing.
   void expect_actor(uint32_t w, uint32_t r, uint32_t subtype) {
     const uint32_t x = peek16(r + 12), y = peek16(r + 14), z = peek16(r + 16);
-    expect_effect(w, {{0, 1, 1}, {2, 1, peek8(r + 1)}, {3, 1, subtype}, {4, 1, peek8(r + 2)},
-                      {12, 4, peek32(r + 8)}, {20, 2, x}, {22, 2, y}, {24, 2, z},
-                      {86, 2, peek16(r + 18)}, {28, 4, x << 16}, {32, 4, y << 16},
-                      {36, 4, z << 16}});
+    // The work as the allocator hands it out, then the record's.
+    expect_effect(w, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
+                              {116, 4, 0}, {120, 4, 0}},
+                             {{0, 1, 1}, {2, 1, peek8(r + 1)}, {3, 1, subtype},
+                              {4, 1, peek8(r + 2)}, {12, 4, peek32(r + 8)}, {20, 2, x},
+                              {22, 2, y}, {24, 2, z}, {86, 2, peek16(r + 18)}, {28, 4, x << 16},
+                              {32, 4, y << 16}, {36, 4, z << 16}}}));
   }
   // A work of the given kind byte (+1) and class, in routine 1.
   uint32_t work(uint32_t i, uint32_t kind, uint32_t cls) {
@@ -218,12 +221,18 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
     put_words(r + 12, {0x0028FED4, 0x04001388});
   }
   std::vector<uint32_t> gives = {kWorks, 0};
-  answer_import("func_80031418", [&gives](const port_test::import_call&) {
+  answer_import("func_80031418", [this, &gives](const port_test::import_call&) {
     const uint32_t w = gives.front();
     gives.erase(gives.begin());
+    if (w) as_allocated(w, true);
     return w;
   });
-  fill(kWorks, 0x60, 0xEE);
+  // The two works' slots as their last works left them: free, their ids.
+  for (uint32_t k = 0; k < 2; ++k) {
+    fill_pattern(kWorks + 0x400 * k, 0x400);
+    poke8(kWorks + 0x400 * k, 0);
+    poke8(kWorks + 0x400 * k + 1, 0x21 + k);
+  }
   poke32(kPair1, 0xBAD);
   expect_calls({{"func_80031418"}, {"func_80031418"}});
   expect_effect(kPair0, 8, {{0, 4, kWorks}, {4, 4, 0}});
@@ -232,8 +241,8 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
   EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the second is tried too";
   EXPECT_EQ(peek32(kPair0), kWorks);
   EXPECT_EQ(peek32(kPair1), 0u) << "a work the pool could not give";
-  EXPECT_EQ(bytes(kWorks, 5), (std::vector<uint8_t>{1, 0xEE, 12, 1, 3}));
-  EXPECT_EQ(peek8(kWorks + 6), 0xEEu) << "the run flags are not touched";
+  EXPECT_EQ(bytes(kWorks, 5), (std::vector<uint8_t>{1, 0x21, 12, 1, 3}));
+  EXPECT_EQ(peek8(kWorks + 6), 3u) << "the run flags are the allocator's";
   EXPECT_EQ(peek32(kWorks + 12), 0x11223344u);
   expect_svector(kWorks + 20, -300, 40, 5000);
   EXPECT_EQ(peek16(kWorks + 86), 1024u);
@@ -244,7 +253,7 @@ TEST_F(St06GroupsTest, PairAndSingleActorsTakeTheirRecords) {
   expect_calls({{"func_80031418"}});
   expect_actor(kWorks + 0x400, kRec + 20, 4);
   call(kObjSpawn, kRec + 20);
-  EXPECT_EQ(bytes(kWorks + 0x400, 5), (std::vector<uint8_t>{1, 0, 13, 4, 3})) << "subtype from +4";
+  EXPECT_EQ(bytes(kWorks + 0x400, 5), (std::vector<uint8_t>{1, 0x22, 13, 4, 3})) << "subtype from +4";
   gives = {0};
   expect_calls({{"func_80031418"}});
   call(kObjSpawn, kRec);  // the pool is full: nothing

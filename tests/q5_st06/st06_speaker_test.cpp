@@ -178,9 +178,11 @@ TEST_F(St06SpeakerTest, ThePlayStateCountsItsHoldFrames) {
 // calls keep the previous place and angles and step it; both draw the
 // shadow.
 TEST_F(St06SpeakerTest, TheLoopStartsItsAnimationOnceThenKeepsAnimating) {
-  fill(kWork, 960, 0x5A);
+  fill_pattern(kWork, 960);
+  as_allocated(kWork, true);
   poke8(kWork + 8, 2);
   poke8(kWork + 9, 0);
+  const std::vector<uint8_t> kept_before = bytes(kWork + 44, 8);
   poke32(kRecs + 8, 0x0000040B);
   expect_calls(start_calls(11, 4));
   expect_effect(kWork, {{9, 1, 1}});
@@ -191,7 +193,7 @@ TEST_F(St06SpeakerTest, TheLoopStartsItsAnimationOnceThenKeepsAnimating) {
   EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 4u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_TRUE(calls_of("func_80032488").empty());
-  EXPECT_EQ(bytes(kWork + 44, 8), std::vector<uint8_t>(8, 0x5A)) << "no copy in the first call";
+  EXPECT_EQ(bytes(kWork + 44, 8), kept_before) << "no copy in the first call";
 
   put_words(kWork + 20, {0x0011FFEE, 0x00000033});
   put_words(kWork + 28, {0x01020304, 0x05060708, 0x090A0B0C});

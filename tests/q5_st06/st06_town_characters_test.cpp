@@ -106,7 +106,8 @@ TEST_F(St06TownCharactersTest, EachTalkStartUsesItsOwnCameraPoint) {
   } cases[] = {{kTalkFaceStart, 0x8012BA10, 0x8012BA20}, {kTalkFaceStart2, 0x8012BA20, 0x8012BA10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
-    fill(0x8012BA10, 32, 0);
+    fill_pattern(0x8012BA10, 32);  // the points the last talks left
+    const std::vector<uint32_t> other = words(c.other, 3);
     poke32(kTalkTarget, kWork);
     put_svector(kWork + 384, 7, 50, -9);
     turn = -800;
@@ -121,7 +122,7 @@ TEST_F(St06TownCharactersTest, EachTalkStartUsesItsOwnCameraPoint) {
     expect_effect(c.point, 12, {{0, 4, 7}, {4, 4, 50 - 32}, {8, 4, uint32_t(-9)}});
     EXPECT_EQ(call(c.entry, kWork), 1u);
     EXPECT_EQ(words(c.point, 3), (std::vector<uint32_t>{7, 18, uint32_t(-9)}));
-    EXPECT_EQ(words(c.other, 3), (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(words(c.other, 3), other);
     EXPECT_EQ(peek16(kWork + 100), 100u);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
   }

@@ -573,7 +573,7 @@ TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
     turns.push_back(c.args[0]);
     return 0u;
   });
-  fill(kShutter, 72, 0x5A);
+  fill_pattern(kShutter, 72);
   poke8(kShutter + 8, 2);
   poke8(kShutter + 11, 24);
   poke8(kShutter + 12, 3);
@@ -642,11 +642,12 @@ TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
 
   for (uint32_t nop : {0x801194C8u, 0x801194D0u, 0x8011BE10u, 0x8011BE6Cu}) {
     import_calls.clear();
-    fill(kShutter, 72, 0x5A);
+    fill_pattern(kShutter, 72);
+    const std::vector<uint8_t> held = bytes(kShutter, 72);
     expect_calls({});
     expect_effect(kShutter, {});
     call(nop, kShutter);
-    EXPECT_EQ(bytes(kShutter, 72), std::vector<uint8_t>(72, 0x5A)) << std::hex << nop;
+    EXPECT_EQ(bytes(kShutter, 72), held) << std::hex << nop;
     EXPECT_TRUE(import_calls.empty());
   }
 }

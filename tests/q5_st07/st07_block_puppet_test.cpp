@@ -37,7 +37,17 @@ class St07BlockPuppetTest : public port_test::StageLibraryTest {
       return 0u;
     });
     declare_work(kWork, 1444);  // the puppet, seeded outside the pools
-    fill(kWork, 1444, 0);
+    fresh();
+  }
+  // The puppet over what its work held (the pattern), as the allocator
+  // hands it out (state 0) and its spawn leaves it: alive, at
+  // (-1500, -260, 2300) in both forms; its model's resource.
+  void fresh() {
+    fill_pattern(kWork, 1444);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
     poke32(kWork + 136, kResource);
   }
   // Script i's bytes.
@@ -100,8 +110,10 @@ class St07BlockPuppetTest : public port_test::StageLibraryTest {
     std::vector<uint8_t> b = bytes(kBlock, 14);
     if (peek8(kWork + 8) == 0) {
       want = {{"func_8002F9C4", {kWork, 0}}, {"func_80048E6C", {kWork}}, {"func_800322A8", {kWork, 0, 0}}};
+      // On the ground (0 under it): y kept, and its 16.16 form from it.
       effect = {{0, 1, peek8(kWork) | 2u}, {8, 1, 1}, {120, 4, 0}, {344, 2, 512},
-                {346, 2, 512},           {348, 2, 512}, {350, 2, 0x4210}};
+                {346, 2, 512},           {348, 2, 512}, {350, 2, 0x4210},
+                {32, 4, uint32_t(peek_s16(kWork + 22)) << 16}};
       b = started(0);
     } else {
       int pair = -1;
@@ -109,6 +121,7 @@ class St07BlockPuppetTest : public port_test::StageLibraryTest {
       if (cut == 4 && sub_cut == 1) pair = t == 10 ? 2 : t == 90 ? 0 : -1;
       if (pair >= 0) b = started(uint32_t(pair));
       want = {{"func_80032488", {kWork}}};
+      effect = start_copies(bytes(kWork, 1444));
     }
     step_block(b, want);
     for (const auto& f : block_fields(b, 1248)) effect.push_back(f);
@@ -132,13 +145,12 @@ TEST_F(St07BlockPuppetTest, TheSetUpFrameShowsEachScriptsSecondByte) {
       {{5, 126}, {8, 127}, {"A5", "B8"}},
   };
   for (const setup_case& c : cases) {
-    fill(kWork, 1444, 0);
-    poke32(kWork + 136, kResource);
+    fresh();
     script(0, c.a);
     script(1, c.b);
     pair(0, 0, 1);
     EXPECT_EQ(frame(), c.shown);
-    EXPECT_EQ(peek8(kWork + 0), 2u);
+    EXPECT_EQ(peek8(kWork + 0), 3u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
   }
 }

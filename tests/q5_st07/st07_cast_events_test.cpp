@@ -49,9 +49,17 @@ class St07CastEventTest : public port_test::StageLibraryTest {
       return 0u;
     });
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
-    fill(kEv, 168, 0);
+    // The event state as the event's start leaves it over what it held:
+    // running, its private words, counters, cast slots 0 to 15 and script
+    // pointer cleared; then the cast of ten in its slots, over what their
+    // records held.
+    fill_pattern(kEv, 168);
+    poke8(kEv, 1);
+    fill(kEv + 4, 28, 0);
+    fill(kEv + 36, 64, 0);
+    poke32(kEv + 164, 0);
     for (uint32_t k = 0; k < 10; ++k) poke32(kEv + 36 + 4 * k, kCast + 0x400 * k);
-    fill(kCast, 0x2800, 0);
+    fill_pattern(kCast, 0x2800);
     // The cast of ten, seeded outside the pools, which the steps direct
     // through the event's cast table.
     for (uint32_t k = 0; k < 10; ++k) declare_work(kCast + 0x400 * k, 960);
@@ -208,7 +216,8 @@ TEST_F(St07CastEventTest, SetALeavesByStage06sState) {
   for (const auto& [state, room] : {std::pair{3u, 1u}, std::pair{0u, 4u}, std::pair{1u, 4u},
                                     std::pair{2u, 4u}, std::pair{0xFFFFFFFFu, 4u}}) {
     SCOPED_TRACE(state);
-    fill(kEv, 8, 0);
+    poke8(kEv, 1);  // started again: running, step 0
+    poke32(kEv + 4, 0);
     stage_state = state;
     skip = 1;
     to_play(kAEvent);
@@ -240,10 +249,11 @@ TEST_F(St07CastEventTest, SetARoom6WritesOnlyThePropsStateByte) {
   expect_effect(cast(5), {shown_flags(5), {9, 2, 2}});
   for (uint32_t k : {4u, 6u, 7u, 8u}) expect_effect(cast(k), {shown_flags(k)});
   expect_effect(prop, {{9, 1, 2}, {56, 2, 240}, {58, 2, uint32_t(-70) & 0xFFFF}, {60, 2, 124}});
+  const uint32_t pad = peek16(prop + 62);  // the place's fourth halfword, kept
   call(kARoom6, kEv);
   EXPECT_EQ(bytes(prop + 9, 2), (std::vector<uint8_t>{2, 7}));
   EXPECT_EQ(bytes(c5 + 9, 2), (std::vector<uint8_t>{2, 0}));
-  EXPECT_EQ(words(prop + 56, 2), (std::vector<uint32_t>{0xFFBA00F0, 124}));
+  EXPECT_EQ(words(prop + 56, 2), (std::vector<uint32_t>{0xFFBA00F0, 124u | pad << 16}));
   EXPECT_EQ(peek8(kCast + 0x400 * 1 + 12), 1u);
   EXPECT_EQ(peek8(kCast + 0x400 * 8) & 2u, 2u);
   EXPECT_EQ(calls_of("func_80031618").size(), 5u);
@@ -345,8 +355,8 @@ TEST_F(St07CastEventTest, TheCutRoutinesWriteTheirCuesOnTheirFramesOnly) {
   constexpr uint32_t kBytes = 0x400 * 10;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kCast, kBytes, 0x5A);
-    std::vector<uint8_t> want(kBytes, 0x5A);
+    fill_pattern(kCast, kBytes);
+    std::vector<uint8_t> want = bytes(kCast, kBytes);
     int32_t last = 0;
     for (const cue& c : r.cues) last = std::max(last, c.f);
     for (int32_t t = 0; t <= last + 1; ++t) {
@@ -390,9 +400,10 @@ TEST_F(St07CastEventTest, Rooms7And5SwitchTheCastAndTheLayers) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
-    fill(kCast, 0x400 * 10, 0x5A);
+    fill_pattern(kCast, 0x400 * 10);
     fill(kLayers, 56 * 8, 0xA5);
     poke8(kCast, 0x41);
+    const std::vector<uint8_t> cast_before = bytes(kCast, 0x400 * 10);
     fill(kRequest, 28, 0);
     poke32(kStepFrames, 1);
     call(r.routine, kEv);
@@ -416,7 +427,8 @@ TEST_F(St07CastEventTest, Rooms7And5SwitchTheCastAndTheLayers) {
     EXPECT_EQ(peek8(kCast), 0x41u | (r.room == 7 ? 2u : 0u));
     for (uint32_t k = 4; k <= 8; ++k) {
       const std::vector<uint8_t> want =
-          r.states.empty() ? std::vector<uint8_t>{0x5A, 0x5A} : std::vector<uint8_t>{uint8_t(r.states[k - 4]), 0};
+          r.states.empty() ? std::vector<uint8_t>{cast_before[0x400 * k + 9], cast_before[0x400 * k + 10]}
+                           : std::vector<uint8_t>{uint8_t(r.states[k - 4]), 0};
       EXPECT_EQ(bytes(kCast + 0x400 * k + 9, 2), want) << k;
     }
     for (uint32_t i = 0; i < 8; ++i) {
@@ -435,14 +447,15 @@ TEST_F(St07CastEventTest, SetBRoom6ShowsTheCastAndPlacesFiveWisps) {
   std::vector<uint32_t> free = {0x800A3B40 + 72 * 3, 0x800A3B40 + 72 * 4, 0x800A3B40 + 72 * 7,
                                 0x800A3B40 + 72 * 8, 0x800A3B40 + 72 * 9};
   const std::vector<uint32_t> emitters = free;
-  answer_import("func_80031618", [&free](const port_test::import_call&) {
+  answer_import("func_80031618", [this, &free](const port_test::import_call&) {
     if (free.empty()) return 0u;
     const uint32_t w = free.front();
     free.erase(free.begin());
+    as_allocated(w, false);  // as the allocator hands it out
     return w;
   });
-  fill(0x800A3B40, 72 * 10, 0x5A);
-  fill(kCast, 0x400 * 10, 0x58);
+  fill_pattern(kCast, 0x400 * 10);
+  const std::vector<uint8_t> cast_before = bytes(kCast, 0x400 * 10);
   poke32(kStepFrames, 0);
   expect_calls(std::vector<port_test::expected_call>(5, {"func_80031618"}));
   const int16_t points[5][3] = {{184, -110, 300}, {70, -110, 270}, {63, -110, 180}, {63, -110, 40}, {200, -110, 140}};
@@ -452,23 +465,29 @@ TEST_F(St07CastEventTest, SetBRoom6ShowsTheCastAndPlacesFiveWisps) {
   expect_effect(cast(1), {shown_flags(1), {9, 2, 6}, {12, 1, 1}});
   expect_effect(cast(2), {shown_flags(2), {9, 2, 2}, {12, 1, 1}});
   for (uint32_t k = 3; k <= 8; ++k) expect_effect(cast(k), {shown_flags(k)});
+  // Each emitter as the allocator hands it out, kept over its run flags 3.
   for (uint32_t i = 0; i < 5; ++i)
-    expect_effect(emitters[i], {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {6, 1, 0x7A}, {12, 1, 13},
-                                {28, 2, uint32_t(points[i][0]) & 0xFFFF}, {30, 2, uint32_t(points[i][1]) & 0xFFFF},
-                                {32, 2, uint32_t(points[i][2]) & 0xFFFF}});
+    expect_effect(emitters[i], merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                                       {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {6, 1, 0x23}, {12, 1, 13},
+                                        {28, 2, uint32_t(points[i][0]) & 0xFFFF},
+                                        {30, 2, uint32_t(points[i][1]) & 0xFFFF},
+                                        {32, 2, uint32_t(points[i][2]) & 0xFFFF}}}));
   call(0x801018CC, kEv);
   EXPECT_EQ(peek8(kRequest + 23), 6u);
-  EXPECT_EQ(bytes(kCast + 0x400 + 9, 4), (std::vector<uint8_t>{6, 0, 0x58, 1}));
-  EXPECT_EQ(bytes(kCast + 0x800 + 9, 4), (std::vector<uint8_t>{2, 0, 0x58, 1}));
-  for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(peek8(kCast + 0x400 * k), k >= 1 && k <= 8 ? 0x5Au : 0x58u) << k;
-  EXPECT_EQ(bytes(kCast + 0x400 * 3 + 9, 2), (std::vector<uint8_t>{0x58, 0x58}));
+  EXPECT_EQ(bytes(kCast + 0x400 + 9, 4), (std::vector<uint8_t>{6, 0, cast_before[0x400 + 11], 1}));
+  EXPECT_EQ(bytes(kCast + 0x800 + 9, 4), (std::vector<uint8_t>{2, 0, cast_before[0x800 + 11], 1}));
+  for (uint32_t k = 0; k < 10; ++k)
+    EXPECT_EQ(peek8(kCast + 0x400 * k),
+              k >= 1 && k <= 8 ? cast_before[0x400 * k] | 0x02u : cast_before[0x400 * k]) << k;
+  EXPECT_EQ(bytes(kCast + 0x400 * 3 + 9, 2),
+            (std::vector<uint8_t>{cast_before[0x400 * 3 + 9], cast_before[0x400 * 3 + 10]}));
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const uint32_t w = emitters[i];
     EXPECT_EQ(peek8(w), 1u);
     EXPECT_EQ(peek8(w + 2), 13u);
     EXPECT_EQ(peek8(w + 3), 0u);
-    EXPECT_EQ(peek8(w + 6), 0x7Au);
+    EXPECT_EQ(peek8(w + 6), 0x23u);
     EXPECT_EQ(peek8(w + 12), 13u);
     expect_svector(w + 28, points[i][0], points[i][1], points[i][2]);
   }
@@ -508,22 +527,29 @@ TEST_F(St07CastEventTest, TheScriptStartsSpawnTheirTenInOrder) {
 TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
   const uint32_t w = 0x800A3B40 + 72 * 5, v = 0x80172000;
   put_svector(v, -77, -110, 95);
-  fill(w, 72, 0x5A);
-  answer_import("func_80031618", [w](const port_test::import_call&) { return w; });
+  answer_import("func_80031618", [this, w](const port_test::import_call&) {
+    as_allocated(w, false);  // as the allocator hands it out
+    return w;
+  });
   expect_calls({{"func_80031618"}});
-  // A wisp emitter: flags 1, class 13 subtype 0, kept across rooms, at v.
-  expect_effect(w, {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {6, 1, 0x7A}, {12, 1, 13}, {28, 2, uint32_t(-77) & 0xFFFF},
-                    {30, 2, uint32_t(-110) & 0xFFFF}, {32, 2, 95}});
+  // A wisp emitter over what its slot held, as the allocator hands it out:
+  // flags 1, class 13 subtype 0, kept across rooms (over its run flags 3),
+  // at v.
+  expect_effect(w, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                           {{0, 1, 1}, {2, 1, 13}, {3, 1, 0}, {6, 1, 0x23}, {12, 1, 13},
+                            {28, 2, uint32_t(-77) & 0xFFFF}, {30, 2, uint32_t(-110) & 0xFFFF},
+                            {32, 2, 95}}}));
   EXPECT_EQ(call(0x80104E7C, v), w);
-  EXPECT_EQ(bytes(w, 4), (std::vector<uint8_t>{1, 0x5A, 13, 0}));
-  EXPECT_EQ(peek8(w + 6), 0x7Au);
+  EXPECT_EQ(bytes(w, 4), (std::vector<uint8_t>{1, 0x85, 13, 0}));
+  EXPECT_EQ(peek8(w + 6), 0x23u);
   EXPECT_EQ(peek8(w + 12), 13u);
   expect_svector(w + 28, -77, -110, 95);
   answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
-  fill(w, 72, 0x5A);
+  fill_pattern(w, 72);
+  const std::vector<uint8_t> held = bytes(w, 72);
   expect_calls({{"func_80031618"}});
   EXPECT_EQ(call(0x80104E7C, v), 0u);
-  EXPECT_EQ(bytes(w, 72), std::vector<uint8_t>(72, 0x5A));
+  EXPECT_EQ(bytes(w, 72), held);
 }
 
 }  // namespace st07_cast_events_test

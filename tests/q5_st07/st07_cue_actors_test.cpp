@@ -64,7 +64,15 @@ class St07CueActorTest : public port_test::StageLibraryTest {
     // The two actors' channel variables: script pointers, frame counters
     // and cue pointers of pair 1 (0x80108C10) and pair 2 (0x80108C28).
     also_writes(0x80108C10, 48);
-    fill(kWork, 400, 0);
+    // The actor over what its work held (the pattern), as the allocator
+    // hands it out (state 0, behaviour 0, not held) and its spawn leaves
+    // it: alive, at (-1500, -260, 2300) in both forms; its model's
+    // resource.
+    fill_pattern(kWork, 400);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
     poke32(kWork + 136, kResource);
     poke32(kStates1, 0x80160000);
     put_words(kIdle, {0x00000009});

@@ -69,6 +69,32 @@ class St07KindPuppetTest : public port_test::StageLibraryTest {
   int32_t ground = 0;
   std::vector<std::string> log;
 
+  // The figure over what its work held (the pattern), as the allocator
+  // hands it out (state 0) and its spawn leaves it: alive, at
+  // (16, -100, -21846) in both forms.
+  void spawned() {
+    fill_pattern(kWork, 400);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    put_words(kWork + 20, {0xFF9C0010u, 0x0000AAAAu});  // x 16, y -100, z 0xAAAA
+    put_words(kWork + 28, {16u << 16, uint32_t(-100) << 16, 0xAAAAu << 16});
+  }
+  // The first frame's whole effect on the work: the set-up (upright, drawn,
+  // on the ground: y + ground in both y fields, behaviour 0, no collision
+  // record, scaled and shaded) and state 1, then the frame start's copies
+  // of the place and angles the set-up leaves.
+  std::vector<field_value> first_frame(uint16_t scale, uint16_t colour) {
+    const int32_t y = peek_s16(kWork + 22) + ground;
+    const std::vector<field_value> set_up = {
+        {0, 1, peek8(kWork) | 2u}, {8, 1, 1},    {9, 1, 0},    {22, 2, uint16_t(y)},
+        {32, 4, uint32_t(y) << 16}, {84, 2, 0},  {88, 2, 0},   {120, 4, 0},
+        {344, 2, scale},           {346, 2, scale}, {348, 2, scale}, {350, 2, colour}};
+    std::vector<uint8_t> b = bytes(kWork, 400);
+    for (const field_value& f : set_up)
+      for (uint32_t i = 0; i < f.width; ++i) b[f.offset + i] = uint8_t(f.value >> (8 * i));
+    return merged({set_up, start_copies(b)});
+  }
+
   // The calls a log of the fixture's stand-ins stands for, with their words.
   std::vector<port_test::expected_call> as_calls(const std::vector<std::string>& entries) {
     std::vector<port_test::expected_call> out;
@@ -125,8 +151,7 @@ TEST_F(St07KindPuppetTest, TheSetUpByItsOwnEntryWritesOnlyItsFields) {
 // shaded, set on the ground) and later frames do not; every frame keeps
 // its frame start and runs the routine of its kind.
 TEST_F(St07KindPuppetTest, TheFirstFrameSetsUpAndEveryFrameRunsTheKind) {
-  fill(kWork, 400, 0);
-  put_words(kWork + 20, {0xFF9C0010u, 0x0000AAAAu});  // x 16, y -100, z 0xAAAA
+  spawned();
   poke16(kWork + 84, 300);
   poke16(kWork + 86, 1024);
   poke16(kWork + 88, 200);
@@ -139,18 +164,17 @@ TEST_F(St07KindPuppetTest, TheFirstFrameSetsUpAndEveryFrameRunsTheKind) {
   std::vector<port_test::expected_call> first = as_calls({"bind 0", "ground"});
   first.push_back({0x80160000, {kWork}});
   expect_calls(first);
-  expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {22, 2, uint16_t(-70)}, {32, 4, uint32_t(-70 * 65536)},
-                        {84, 2, 0}, {88, 2, 0}, {120, 4, 0}, {344, 2, 512}, {346, 2, 512},
-                        {348, 2, 512}, {350, 2, 0x4210}, {44, 2, 16}, {46, 2, uint16_t(-70)},
-                        {48, 2, 0xAAAA}, {50, 2, 0}, {52, 4, 0}, {56, 4, uint32_t(-70 * 65536)},
-                        {92, 2, 0}, {94, 2, 1024}, {96, 2, 0}, {98, 2, 0}});
+  // On the ground 30 under it: y -70, its 16.16 form from it; the copies
+  // (the previous y -70, heading 1024, no tilt).
+  expect_effect(kWork, first_frame(512, 0x4210));
   call(kMain, kWork);
   EXPECT_EQ(log, (std::vector<std::string>{"bind 0", "ground"}));
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork + 0), 2u);
+  EXPECT_EQ(peek8(kWork + 0), 3u);
   EXPECT_EQ(peek16(kWork + 22), uint16_t(-70));
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-70 * 65536));
-  EXPECT_EQ(words(kWork + 84, 2), (std::vector<uint32_t>{1024u << 16, 0}));
+  EXPECT_EQ(peek32(kWork + 84), 1024u << 16);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
   EXPECT_EQ(peek32(kWork + 120), 0u);
   EXPECT_EQ(peek16(kWork + 52 - 8 + 2), uint16_t(-70)) << "the frame start is kept after the set-up";
   ASSERT_EQ(address_calls.size(), 1u);
@@ -177,15 +201,14 @@ TEST_F(St07KindPuppetTest, SizeAndShadeBytesChooseScaleAndColour) {
                              {1, 2, 1024, 0x4210}};
   for (const look_case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.size) << "/" << int(c.shade));
-    fill(kWork, 400, 0);
+    spawned();
     poke8(kWork + 14, c.size);
     poke8(kWork + 15, c.shade);
     poke32(kKindTable, 0x80160000);
     std::vector<port_test::expected_call> want = as_calls({"bind 0", "ground"});
     want.push_back({0x80160000, {kWork}});
     expect_calls(want);
-    expect_effect(kWork, {{0, 1, 2}, {8, 1, 1}, {344, 2, c.scale}, {346, 2, c.scale},
-                          {348, 2, c.scale}, {350, 2, c.colour}});
+    expect_effect(kWork, first_frame(c.scale, c.colour));
     call(kMain, kWork);
     EXPECT_EQ(peek16(kWork + 344), c.scale);
     EXPECT_EQ(peek16(kWork + 346), c.scale);
@@ -211,9 +234,12 @@ TEST_F(St07KindPuppetTest, ADriftSpawnedLateInTheStepMovesOnlyByItsSecondRule) {
   };
   for (const drift_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " " << c.from);
-    fill(kWork, 400, 0);
+    // Set up at (300, -40, -500) in both forms.
+    fill_pattern(kWork, 400);
+    put_halves(kWork + 20, {300, -40, -500});
+    put_words(kWork + 28, {300u << 16, uint32_t(-40) << 16, uint32_t(-500) << 16});
     // Each frame's move by its rule, the animation tick and the shadow.
-    int32_t x = 0, z = 0, x16 = 0, z16 = 0;
+    int32_t x = 300, z = -500, x16 = 300 << 16, z16 = -500 * 65536;
     const bool a = c.entry == kDriftA;
     for (int32_t t = c.from; t <= c.to; ++t) {
       if (t < 20) {
@@ -228,10 +254,10 @@ TEST_F(St07KindPuppetTest, ADriftSpawnedLateInTheStepMovesOnlyByItsSecondRule) {
                             {36, 4, uint32_t(z16)}});
       run(c.entry, t);
     }
-    EXPECT_EQ(int16_t(peek16(kWork + 20)), c.dx);
-    EXPECT_EQ(int16_t(peek16(kWork + 24)), c.dz);
-    EXPECT_EQ(int32_t(peek32(kWork + 28)), c.dx16);
-    EXPECT_EQ(int32_t(peek32(kWork + 36)), c.dz16);
+    EXPECT_EQ(int16_t(peek16(kWork + 20)), 300 + c.dx);
+    EXPECT_EQ(int16_t(peek16(kWork + 24)), -500 + c.dz);
+    EXPECT_EQ(int32_t(peek32(kWork + 28)), (300 << 16) + c.dx16);
+    EXPECT_EQ(int32_t(peek32(kWork + 36)), -500 * 65536 + c.dz16);
   }
 }
 

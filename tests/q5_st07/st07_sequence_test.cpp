@@ -48,9 +48,10 @@ class St07SequenceTest : public port_test::StageLibraryTest {
       if (free_slots.empty()) return 0u;
       const uint32_t w = free_slots.front();
       free_slots.erase(free_slots.begin());
+      as_allocated(w, false);  // as the allocator hands it out
       return w;
     });
-    fill(kEv, 168, 0);
+    started();
     poke32(kRecord + 4, kStepRoutine);
     // The camera path word; the eight background layers' flags and speeds,
     // and layer 7's vertical position (+8, +14); the layer timer's frame
@@ -68,6 +69,16 @@ class St07SequenceTest : public port_test::StageLibraryTest {
     also_writes(0x800A395C, 1);
     also_writes(0x800C1B92, 1);
     also_writes(0x80098AA8, 2);
+  }
+  // The event state as the event's start leaves it over what it held:
+  // running, its private words, counters, cast slots 0 to 15 and script
+  // pointer cleared.
+  void started() {
+    fill_pattern(kEv, 168);
+    poke8(kEv, 1);
+    fill(kEv + 4, 28, 0);
+    fill(kEv + 36, 64, 0);
+    poke32(kEv + 164, 0);
   }
   void frame(uint32_t routine, bool start = false) {
     poke8(kPadPressed, start ? 0x08 : 0);
@@ -188,7 +199,7 @@ TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
 TEST_F(St07SequenceTest, TheScriptsEndFadesOutWithoutTheCamera) {
   for (bool skipped : {false, true}) {
     SCOPED_TRACE(skipped ? "skipped" : "ended");
-    fill(kEv, 168, 0);
+    started();
     import_calls.clear();
     fades.clear();
     poke32(kEv + 164, kRecord);
@@ -276,10 +287,8 @@ TEST_F(St07SequenceTest, TheLayerTimerSwitchesTheLayersOffOnce) {
 // Frame 130's smoke row: four emitters in order; a full pool skips the
 // rest; a record shorter than 131 frames places nothing.
 TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
+  // Two free slots, as the pool keeps them.
   const uint32_t a = kPool72 + 72 * 5, b = kPool72 + 72 * 9;
-  fill(a, 72, 0);
-  fill(b, 72, 0);
-  poke8(a + 6, 0x01);
   free_slots = {a, b};
   for (int32_t t = 0; t < 130; ++t) {
     poke32(kStepFrames, uint32_t(t));
@@ -289,23 +298,26 @@ TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
   EXPECT_EQ(count("func_80031618"), 0u);
   poke32(kStepFrames, 130);
   expect_calls(std::vector<port_test::expected_call>(4, {"func_80031618"}));
-  // The first two emitters, subtype 0, kept across rooms: (-256, -672,
-  // 280) from counter 6 and (-256, -704, 343) from 4.
-  const auto emitter = [](uint32_t run_flags, int32_t y, int32_t z, uint32_t counter) {
-    return std::vector<field_value>{{0, 1, 1},
-                                    {2, 2, 8},
-                                    {6, 1, run_flags | 0x20},
-                                    {9, 1, counter},
-                                    {12, 2, 0},
-                                    {28, 4, (uint32_t(-256) & 0xFFFF) | uint32_t(y) << 16},
-                                    {32, 2, uint32_t(z)}};
+  // The first two emitters as the allocator hands them out, subtype 0,
+  // kept across rooms (over their run flags 3): (-256, -672, 280) from
+  // counter 6 and (-256, -704, 343) from 4.
+  const auto emitter = [](int32_t y, int32_t z, uint32_t counter) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                   {{0, 1, 1},
+                    {2, 2, 8},
+                    {6, 1, 0x23},
+                    {9, 1, counter},
+                    {12, 2, 0},
+                    {28, 4, (uint32_t(-256) & 0xFFFF) | uint32_t(y) << 16},
+                    {32, 2, uint32_t(z)}}});
   };
-  expect_effect(a, emitter(0x01, -672, 280, 6));
-  expect_effect(b, emitter(0x00, -704, 343, 4));
+  expect_effect(a, emitter(-672, 280, 6));
+  expect_effect(b, emitter(-704, 343, 4));
   call(kFxRow, kEv);
   EXPECT_EQ(count("func_80031618"), 4u) << "two placed, two skipped";
-  EXPECT_EQ(bytes(a, 14), (std::vector<uint8_t>{1, 0, 8, 0, 0, 0, 0x21, 0, 0, 6, 0, 0, 0, 0}));
-  EXPECT_EQ(words(a + 28, 2), (std::vector<uint32_t>{0xFD60FF00, 0x00000118}));
+  EXPECT_EQ(bytes(a, 14), (std::vector<uint8_t>{1, 0x85, 8, 0, 0, 0, 0x23, 0, 0, 6, 0, 0, 0, 0}));
+  EXPECT_EQ(peek32(a + 28), 0xFD60FF00u);
+  EXPECT_EQ(peek16(a + 32), 0x118u);
   EXPECT_EQ(peek8(b + 9), 4u);
   EXPECT_EQ(int16_t(peek16(b + 30)), -704);
 }

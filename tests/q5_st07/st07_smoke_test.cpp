@@ -33,7 +33,9 @@ class St07SmokeTest : public port_test::StageLibraryTest {
     load(&q5_st07::kModule);
     answer_import("func_80031618", [this](const port_test::import_call&) {
       ++allocations;
-      return pool_full ? 0u : kPiece;
+      if (pool_full) return 0u;
+      as_allocated(kPiece, false);  // as the allocator hands it out
+      return kPiece;
     });
     answer_import("func_80031988", [this](const port_test::import_call& c) {
       released.push_back(c.args[0]);
@@ -49,7 +51,30 @@ class St07SmokeTest : public port_test::StageLibraryTest {
       sin_args.push_back(int16_t(c.args[0]));
       return uint32_t(sine);
     });
-    fill(kEmitter, 144, 0);
+    // The emitter in slot 0 over what it held, as the allocator hands it
+    // out (state 0) and its placement leaves it: alive. Slot 1, the
+    // piece's, free as the pool keeps it.
+    as_allocated(kEmitter, false);
+    poke8(kEmitter, 1);
+  }
+  // The piece's slot free again over what its last work left: flags 0, its
+  // slot id.
+  void free_piece() {
+    fill_pattern(kPiece, 72);
+    poke8(kPiece, 0);
+    poke8(kPiece + 1, 0x81);
+  }
+  // A live piece as its emitter left it: as the allocator handed it out,
+  // alive and drawn.
+  void live_piece() {
+    free_piece();
+    as_allocated(kPiece, false);
+    poke8(kPiece, 3);
+  }
+  // A piece as the allocator hands it out, with the emitter's fields.
+  static std::vector<port_test::GameTest::field_value> handed(
+      const std::vector<port_test::GameTest::field_value>& made) {
+    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}}, made});
   }
   bool drawn(uint32_t w) { return (peek8(w) & 2) != 0; }
   using fields = std::vector<port_test::GameTest::field_value>;
@@ -201,34 +226,34 @@ class St07SmokeTest : public port_test::StageLibraryTest {
 TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
   put_words(kEmitter + 28, {0xFFE0000A, 0x00000064});  // x 10, y -32, z 100
   poke8(kEmitter + 9, 7);
-  fill(kPiece, 72, 0);
+  free_piece();
   emit_frame(kPuffEmit, 1);
   EXPECT_EQ(allocations, 0);
   randoms = {0x1235};
   // The rising puff: flags 3, class 8 subtype 0, piece 1 with life 20, at
   // the emitter (10, -32, 100), row 32, its texture and colour, size
   // (0x1235 & 7) | 16.
-  expect_effect(kPiece, {{0, 1, 3}, {2, 2, 8}, {12, 2, 0x100}, {14, 1, 20}, {20, 4, 0x3D48000E},
-                         {24, 4, 0x2E808080}, {28, 2, 10}, {30, 2, uint32_t(-32) & 0xFFFF},
-                         {32, 2, 100}, {34, 2, 32}, {36, 2, 21}});
+  expect_effect(kPiece, handed({{0, 1, 3}, {2, 2, 8}, {12, 2, 0x100}, {14, 1, 20}, {20, 4, 0x3D48000E},
+                                {24, 4, 0x2E808080}, {28, 2, 10}, {30, 2, uint32_t(-32) & 0xFFFF},
+                                {32, 2, 100}, {34, 2, 32}, {36, 2, 21}}));
   emit_frame(kPuffEmit, 1);
   EXPECT_EQ(allocations, 1);
   EXPECT_EQ(peek8(kEmitter + 9), 9u);
-  EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 20, 0}));
+  EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0x81, 8, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 20, 0}));
   // Texture, colour, position, row 32, size (0x1235 & 7) | 16.
-  EXPECT_EQ(words(kPiece + 20, 5), (std::vector<uint32_t>{0x3D48000E, 0x2E808080, 0xFFE0000A, 0x00200064,
-                                                          0x00000015}));
+  EXPECT_EQ(words(kPiece + 20, 4), (std::vector<uint32_t>{0x3D48000E, 0x2E808080, 0xFFE0000A, 0x00200064}));
+  EXPECT_EQ(peek16(kPiece + 36), 0x15u);
 
-  fill(kPiece, 72, 0);
+  free_piece();
   poke8(kEmitter + 9, 0);
   randoms = {2, 1, 7};  // z, x, size
   // The fading puff: class 8 subtype 1, life 32, x and z moved by 1 and 2,
   // size 3 + 18, its texture and darker colour.
-  expect_effect(kPiece, {{0, 1, 3}, {2, 2, 264}, {12, 2, 0x100}, {14, 1, 32}, {20, 4, 0x3D4E002E},
-                         {24, 4, 0x2E404040}, {28, 2, 11}, {30, 2, uint32_t(-32) & 0xFFFF},
-                         {32, 2, 102}, {34, 2, 32}, {36, 2, 21}});
+  expect_effect(kPiece, handed({{0, 1, 3}, {2, 2, 264}, {12, 2, 0x100}, {14, 1, 32}, {20, 4, 0x3D4E002E},
+                                {24, 4, 0x2E404040}, {28, 2, 11}, {30, 2, uint32_t(-32) & 0xFFFF},
+                                {32, 2, 102}, {34, 2, 32}, {36, 2, 21}}));
   emit_frame(kFadeEmit, 3);
-  EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 32, 0}));
+  EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0x81, 8, 1, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 32, 0}));
   EXPECT_EQ(s16(kPiece + 28), 11);
   EXPECT_EQ(s16(kPiece + 30), -32);
   EXPECT_EQ(s16(kPiece + 32), 102);
@@ -246,11 +271,12 @@ TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
 // A rising puff: rows 32, 64, 96, 128 at lives 15, 10, 5; shown in cut 1
 // only; released in the frame that finds life 0 (21 frames).
 TEST_F(St07SmokeTest, ARisingPuffMovesDownTheRowsAndRisesLessAndLess) {
-  fill(kPiece, 72, 0);
+  live_piece();
   poke8(kPiece + 14, 20);
   poke8(kPiece + 34, 32);
+  poke16(kPiece + 30, uint16_t(-120));
   std::vector<int> rows;
-  int y = 0, frames = 0;
+  int y = -120, frames = 0;
   poke8(kCut, 1);
   while (released.empty() && frames < 40) {
     puff_frame();
@@ -272,9 +298,10 @@ TEST_F(St07SmokeTest, ARisingPuffMovesDownTheRowsAndRisesLessAndLess) {
 // A fading puff darkens from 0x40 to 0 in its 32 frames, shown in cut 3
 // except in a step's first frame.
 TEST_F(St07SmokeTest, AFadingPuffDarkensToBlackAndHidesOnTheStepsFirstFrame) {
-  fill(kPiece, 72, 0);
+  live_piece();
   poke8(kPiece + 14, 32);
   poke32(kPiece + 24, 0x2E404040);
+  poke16(kPiece + 30, uint16_t(-100));
   poke8(kCut, 3);
   poke32(kStepFrames, 0);
   fade_frame();
@@ -283,7 +310,7 @@ TEST_F(St07SmokeTest, AFadingPuffDarkensToBlackAndHidesOnTheStepsFirstFrame) {
   for (int i = 1; i < 32; ++i) fade_frame();
   EXPECT_TRUE(drawn(kPiece));
   EXPECT_EQ(peek32(kPiece + 24), 0x2E000000u);
-  EXPECT_EQ(s16(kPiece + 30), -(16 * 1 + 16 * 2));
+  EXPECT_EQ(s16(kPiece + 30), -100 - (16 * 1 + 16 * 2));
   EXPECT_TRUE(released.empty());
   fade_frame();
   EXPECT_EQ(released, (std::vector<uint32_t>{kPiece}));
@@ -294,8 +321,7 @@ TEST_F(St07SmokeTest, AFadingPuffDarkensToBlackAndHidesOnTheStepsFirstFrame) {
 // state; grows 6553 a frame from 8.0; its 16.16 y falls by 9830 to a value
 // of 0 or below, by 9831 to one above.
 TEST_F(St07SmokeTest, TheWispBrightensDimsRisesAndGrows) {
-  fill(kPiece, 72, 0);
-  poke8(kPiece + 8, 0);
+  live_piece();
   put_words(kPiece + 44, {5u << 16, 0x00010000, 7u << 16});
   randoms = {3};
   sine = 4096;
@@ -343,18 +369,18 @@ TEST_F(St07SmokeTest, AWispEmitterRetriesAfterAFullPool) {
   EXPECT_EQ(allocations, 1);
   EXPECT_EQ(peek8(kEmitter + 13), 37u);
   pool_full = false;
-  fill(kPiece, 72, 0);
+  free_piece();
   randoms = {0};
   for (int i = 0; i < 36; ++i) wisp_emit_frame();
   EXPECT_EQ(allocations, 1);
   // The wisp: its emitter, class 13 subtype 1, flags 1, kept across rooms
   // (+6 bit 5), the emitter's place (1, 2, 3) in 16.16.
-  expect_effect(kPiece, {{0, 1, 1}, {2, 2, 269}, {6, 1, 0x20}, {12, 1, 13}, {40, 4, kEmitter},
-                         {44, 4, 1u << 16}, {48, 4, 2u << 16}, {52, 4, 3u << 16}});
+  expect_effect(kPiece, handed({{0, 1, 1}, {2, 2, 269}, {6, 1, 0x23}, {12, 1, 13}, {40, 4, kEmitter},
+                                {44, 4, 1u << 16}, {48, 4, 2u << 16}, {52, 4, 3u << 16}}));
   wisp_emit_frame();
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek32(kPiece + 40), kEmitter);
-  EXPECT_EQ(bytes(kPiece, 14), (std::vector<uint8_t>{1, 0, 13, 1, 0, 0, 0x20, 0, 0, 0, 0, 0, 13, 0}));
+  EXPECT_EQ(bytes(kPiece, 14), (std::vector<uint8_t>{1, 0x81, 13, 1, 0, 0, 0x23, 0, 0, 0, 0, 0, 13, 0}));
   EXPECT_EQ(words(kPiece + 44, 3), (std::vector<uint32_t>{1u << 16, 2u << 16, 3u << 16}));
 }
 

@@ -45,8 +45,17 @@ class St07SpinnerTest : public port_test::StageLibraryTest {
       log.push_back("mul");
       return 0u;
     });
-    fill(kWork, 80, 0);
+    placed();
     put_words(kMotions, {0x801043F0, kSway, kSpin});
+  }
+  // The prop over what its slot held (the pattern), as the allocator hands
+  // it out (state 0, motion 0, sway phase and wait 0) and its placement
+  // leaves it: flags 1, at (200, -60, 340).
+  void placed() {
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
+    put_svector(kWork + 56, 200, -60, 340);
   }
   using fields = std::vector<port_test::GameTest::field_value>;
   // One sway frame's fields by its phase: the rock of angle z between 192
@@ -97,6 +106,7 @@ class St07SpinnerTest : public port_test::StageLibraryTest {
       if (motion == 2) effect = {{12, 2, uint16_t(s16(12) + 24)}, {14, 2, uint16_t(s16(14) + 20)}};
     }
     for (uint32_t i = 0; i < 9; ++i) effect.push_back({24 + 2 * i, 2, i % 4 == 0 ? 4096u : 0u});
+    effect.push_back({42, 2, 0});
     for (uint32_t t = 0; t < 3; ++t) effect.push_back({44 + 4 * t, 4, 0});
     calls.push_back({"ScaleMatrix", {kWork + 24, port_test::any_word}});
     calls.push_back({"RotMatrix", {port_test::any_word, port_test::any_word}});
@@ -125,7 +135,7 @@ TEST_F(St07SpinnerTest, TheFirstFrameBuildsTheSetUpMatrix) {
   poke16(kWork + 16, 0x5555);
   EXPECT_EQ(frame(), (std::vector<std::string>{"scale 512 512 512", "rot 0 3072 0", "mul"}));
   EXPECT_EQ(bound_subtype, 0u);
-  EXPECT_EQ(peek8(kWork + 0), 6u);
+  EXPECT_EQ(peek8(kWork + 0), 7u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kWork + 64), 0x00808080u);
   EXPECT_EQ(peek32(kWork + 68), 0u);
@@ -138,6 +148,8 @@ TEST_F(St07SpinnerTest, TheFirstFrameBuildsTheSetUpMatrix) {
 TEST_F(St07SpinnerTest, TheSpinTurnsAtHalfSize) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
+  poke32(kWork + 12, 0);  // angles (0, 0, 0)
+  poke32(kWork + 68, 0);
   EXPECT_EQ(frame(), (std::vector<std::string>{"scale 256 256 256", "rot 24 20 0", "mul"}));
   EXPECT_EQ(frame(), (std::vector<std::string>{"scale 256 256 256", "rot 48 40 0", "mul"}));
   poke8(kWork + 9, 0);
@@ -162,7 +174,7 @@ TEST_F(St07SpinnerTest, TheSwayRocksRestsAndDrifts) {
   EXPECT_EQ(s16(12), 0);
   EXPECT_EQ(s16(14), 3072);
   EXPECT_EQ(s16(56), -128 + 22 * 5);
-  EXPECT_EQ(s16(58), 22);
+  EXPECT_EQ(s16(58), -60 + 22);
 }
 
 // Placed past x 384 the sway runs one frame and the prop stands still; from
@@ -173,10 +185,10 @@ TEST_F(St07SpinnerTest, TheSwayEndsPastX384) {
   sway();
   EXPECT_EQ(s16(68), 64);
   EXPECT_EQ(s16(56), 405);
-  EXPECT_EQ(s16(58), 1);
+  EXPECT_EQ(s16(58), -60 + 1);
   EXPECT_EQ(peek8(kWork + 9), 0u);
 
-  fill(kWork, 80, 0);
+  placed();
   poke8(kWork + 9, 1);
   poke16(kWork + 56, uint16_t(-128));
   int frames = 0;

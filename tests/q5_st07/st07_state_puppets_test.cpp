@@ -56,7 +56,17 @@ class St07StatePuppetTest : public port_test::StageLibraryTest {
       return uint32_t(-20);
     });
     declare_work(kWork, 960);  // the puppet, seeded outside the pools
-    fill(kWork, 400, 0);
+    spawned();
+  }
+  // The puppet over what its work held (the pattern), as the allocator
+  // hands it out (state 0, state byte and hold 0) and its spawn leaves it:
+  // alive but not drawn, at (-1500, -260, 2300) in both forms.
+  void spawned() {
+    fill_pattern(kWork, 400);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    put_svector(kWork + 20, -1500, -260, 2300);
+    put_words(kWork + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
   }
   void frame(uint32_t entry) {
     log.clear();
@@ -150,7 +160,7 @@ TEST_F(St07StatePuppetTest, TheHoldFreezesTheNewStateOnItsFirstFrame) {
 TEST_F(St07StatePuppetTest, TheSecondAndThirdPuppetsRunTheirOwnTables) {
   for (const auto& [entry, table] : {std::pair{kInit2, 0x801066D4u}, std::pair{kInit3, 0x801066E4u}}) {
     SCOPED_TRACE(std::to_string(entry));
-    fill(kWork, 400, 0);
+    spawned();
     address_calls.clear();
     poke32(table, 0x80160000);
     frame(entry,
@@ -179,7 +189,7 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
   };
   for (const loop_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entry));
-    fill(kWork, 400, 0);
+    spawned();
     poke16(kWork + 22, 100);
     poke32(kWork + 120, 0xDEAD);
     // The set-up's calls and fields (the grounded ones set on the ground
@@ -191,7 +201,7 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
     first.push_back({"func_800322A8", {kWork, c.entry == kGround19 ? 19u : 0u, 0}});
     if (grounded) first.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
     std::vector<port_test::GameTest::field_value> effect{
-        {0, 1, 2}, {8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}};
+        {0, 1, 3}, {8, 1, 1}, {344, 2, 512}, {346, 2, 512}, {348, 2, 512}, {350, 2, 0x4210}};
     if (grounded) {
       effect.push_back({22, 2, 80});
       effect.push_back({32, 4, 80u << 16});
@@ -199,7 +209,7 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
     }
     frame(c.entry, first, effect);
     EXPECT_EQ(log, c.first);
-    EXPECT_EQ(peek8(kWork + 0), 2u);
+    EXPECT_EQ(peek8(kWork + 0), 3u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(int16_t(peek16(kWork + 22)), c.y);
     if (c.entry != kLoopMain) {
@@ -209,9 +219,8 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
     std::vector<port_test::expected_call> next{tick()};
     if (grounded) next.push_back({"func_8002C8CC", {kWork, 48, 512, 0}});
-    std::vector<port_test::GameTest::field_value> kept{{46, 2, uint16_t(c.y)}};
-    if (grounded) kept.push_back({56, 4, 80u << 16});
-    frame(c.entry, next, kept);
+    // The frame start's copies of the place (y as set) and angles.
+    frame(c.entry, next, start_copies(bytes(kWork, 960)));
     EXPECT_EQ(log, c.next);
     EXPECT_EQ(int16_t(peek16(kWork + 46)), c.y) << "the frame start is kept";
   }
@@ -230,7 +239,7 @@ TEST_F(St07StatePuppetTest, DispatchersAndReleasesOfTheStretch) {
                                  {0x80104EF4, 0x80106F04, 8}};
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entry));
-    fill(kWork, 16, 0);
+    fill_pattern(kWork, 16);
     address_calls.clear();
     poke8(kWork + c.byte, 2);
     poke32(c.table + 8, 0x80160008);

@@ -42,8 +42,8 @@ class St08PropsTest : public st08_fixture::St08Test {
     });
     poke8(kEve + 8, 0);  // a new event work's state; the rest keeps the pool's pattern
     fill(kQuads, 40, 0x11);
-    fill(kWork268, 268, 0);
-    fill(kWork80, 80, 0);
+    fill_pattern(kWork268, 268);
+    fill_pattern(kWork80, 80);
   }
   // A channel's change of record: the quad table of the block's entry 0
   // (frame 6 for the strip, 5 for the grid), quad i read and written back.
@@ -203,21 +203,30 @@ TEST_F(St08PropsTest, MoverModelTakesTheMoversModelAndFacesByTheLowThreeBits) {
   } cases[] = {{0, 0}, {3, 1536}, {9, 512}, {255, 3584}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    fill(kWork268, 268, 0);
-    poke8(kWork268 + 2, 47);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // the stage's set-up leaves it: alive, its slot id, class 47, the
+    // heading index, at (-1500, -260, 2300) in both forms.
+    fill_pattern(kWork268, 268);
+    as_allocated(kWork268, true);
+    put_words(kWork268, {0x002F6001});
     poke8(kWork268 + 12, uint8_t(c.index));
+    put_halves(kWork268 + 20, {-1500, -260, 2300, 0x0123});
+    put_words(kWork268 + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
     import_calls.clear();
     // The set-up in its first frame (state 0), then the matrix and the draw.
     expect_calls({{0x8010A7E4, {kWork268}},
                   {"RotMatrixYXZ", {kWork268 + 84, kWork268 + 140}},
                   {"ScaleMatrix", {kWork268 + 140, port_test::any_word}},
                   {"func_80051B68", {kWork268, 1, uint32_t(-1), 0x1000008}}});
-    expect_effect(kWork268, {{0, 1, 6},         {2, 1, 47},          {8, 1, 1},
-                             {16, 4, 0},        {68, 4, 0},          {72, 4, 0},
-                             {84, 2, 0},        {86, 2, c.heading},  {88, 4, 0},
-                             {100, 4, 0},       {110, 2, 1024},      {112, 4, 0},
-                             {116, 4, 0},       {120, 4, 0x80113FEC}, {172, 4, 0},
-                             {176, 4, 0},       {180, 4, 0x808080}});
+    // The frame's saves, then the set-up: its draw position the place.
+    expect_effect(kWork268, merged({start_copies(bytes(kWork268, 268)),
+                                    {{0, 1, 7},         {2, 1, 47},          {8, 1, 1},
+                                     {16, 4, 0},        {68, 4, 0},          {72, 4, 0},
+                                     {84, 2, 0},        {86, 2, c.heading},  {88, 4, 0},
+                                     {100, 4, 0},       {110, 2, 1024},      {112, 4, 0},
+                                     {116, 4, 0},       {120, 4, 0x80113FEC},
+                                     {172, 2, uint16_t(-1500)}, {174, 2, uint16_t(-260)},
+                                     {176, 2, 2300},    {178, 2, 0x0123},    {180, 4, 0x808080}}}));
     call(0x8010A6F0, kWork268);
     EXPECT_EQ(peek16(kWork268 + 86), c.heading);
     EXPECT_EQ(class_at_bind, 4u);
@@ -247,14 +256,18 @@ TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
-    fill(kEntry, 48, 0);
-    fill(kWork80, 80, 0);
+    fill_pattern(kEntry, 48);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // its placement leaves it: flags 1, the variant.
+    fill_pattern(kWork80, 80);
+    as_allocated(kWork80, false);
+    poke8(kWork80, 1);
     poke8(kWork80 + 3, uint8_t(c.variant));
     put_words(0x801140FC, {0x8010CBB4});
     expect_calls({{0x8010CBB4, {kWork80}}});
     // Drawn, running, the identity (turned by 0 by the recorder), colour
     // 0x808080 and the entry's address.
-    expect_effect(kWork80, with(identity(4096), {{0, 1, 6}, {8, 1, 1}, {64, 4, 0x808080},
+    expect_effect(kWork80, with(identity(4096), {{0, 1, 7}, {8, 1, 1}, {64, 4, 0x808080},
                                                  {68, 4, kEntry}}));
     std::vector<field_value> words;
     const uint32_t at[8] = {0, 4, 12, 16, 24, 28, 36, 40};
@@ -272,7 +285,8 @@ TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
 TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   constexpr uint32_t kEntry = 0x801E2000;
   also_writes(kEntry, 48);  // the shutter's polygon entry, which it opens
-  fill(kEntry, 48, 0x40);
+  fill_pattern(kEntry, 48);
+  const std::vector<uint8_t> shut = bytes(kEntry, 48);  // its v bytes as the model holds them
   // The texture steps: byte 4 k + j slides face k's corner j.
   for (uint32_t i = 0; i < 16; ++i) poke8(0x80114118 + i, i + 1);
   // The entry's four faces (12 bytes each) after `frames` open frames: each
@@ -281,7 +295,7 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
     std::vector<field_value> v;
     for (uint32_t k = 0; k < 4; ++k)
       for (uint32_t j = 0; j < 4; ++j)
-        v.push_back({12 * k + 2 * j + 1, 1, (0x40 + frames * (4 * k + j + 1)) & 0xFF});
+        v.push_back({12 * k + 2 * j + 1, 1, (shut[12 * k + 2 * j + 1] + frames * (4 * k + j + 1)) & 0xFF});
     return v;
   };
   answer_import("func_80048C60", [](const port_test::import_call&) { return 7u; });
@@ -404,10 +418,14 @@ TEST_F(St08PropsTest, GroupStepRewritesTheSlotListFromTheKeeperEveryFrame) {
   put_words(0x80114214, {0x8010F024, 0x8010F23C});
   fill(0x801141BC, 88, 0);
   poke16(0x801141BC + 8 * 8, 1);
-  fill(kWork268, 268 * 8, 0);
+  slots_released(kWork268, 268, 8, 0x60);
   poke8(kWork80 + 3, 8);
   poke8(kWork80 + 8, 1);
   for (uint32_t slot : {5u, 6u}) {
+    // The listed member's frame (its pair and speed) is the group's, which
+    // GridGroupControlTest states on every copy.
+    also_writes_work(kWork268 + 268 * slot,
+                     port_test::unstated{"the member's pair and speed: GridGroupControlTest's"});
     poke8(0x80118588, 0xEE);
     poke8(kWork80 + 20, uint8_t(slot));
     expect_calls({{0x8010F23C, {kWork80}}});

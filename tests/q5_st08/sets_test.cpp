@@ -30,7 +30,20 @@ class St08RouteActorTest : public st08_fixture::St08Test {
             "func_80042238", "func_80042314", "func_8002FFC4", "func_8002F9C4", "RotMatrixYXZ",
             "ScaleMatrix", "func_80051B68", "func_8002C8CC", "func_800302E4"});
     answer_import("func_80031198", [](const port_test::import_call&) { return 1234u; });
-    fill(kActor, 268, 0);
+    // The actor over what its slot held (the pattern), as its set-up
+    // leaves it: alive, mode 1 in sub-state 0, not paused (+12 0), upright,
+    // accelerating by 2 up to 320, at waypoint 1, the latches
+    // and the hint index 0, every link still there.
+    fill_pattern(kActor, 268);
+    as_allocated(kActor, true);
+    poke8(kActor, 1);
+    poke8(kActor + 8, 1);
+    put_halves(kActor + 84, {0, 0, 0});
+    poke16(kActor + 76, 2);
+    poke16(kActor + 234, 320);
+    poke8(kActor + 236, 1);
+    put_words(kActor + 240, {0});
+    poke8(kActor + 239, 0);
     for (uint32_t i = 0; i < 4; ++i) poke32(kActor + 204 + 4 * i, kLinked);
     poke8(kLinked, 0x33);
     poke8(kActor + 238, 15);
@@ -39,8 +52,8 @@ class St08RouteActorTest : public st08_fixture::St08Test {
   std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
   // Off the origin, so that the copies of the place show.
   void place() { put_halves(kActor + 20, {120, -30, 450}); }
-  static std::vector<field_value> draw_place() {
-    return {{172, 2, 120}, {174, 2, 0xFFE2}, {176, 2, 450}};
+  std::vector<field_value> draw_place() {
+    return {{172, 2, 120}, {174, 2, 0xFFE2}, {176, 2, 450}, {178, 2, peek16(kActor + 26)}};
   }
 };
 
@@ -60,10 +73,9 @@ TEST_F(St08RouteActorTest, FramesReadTheirStateTablesAndMarkTheirDrawWords) {
                   {"RotMatrixYXZ", {kActor + 84, kActor + 140}},
                   {"ScaleMatrix", {kActor + 140, port_test::any_word}},
                   {"func_80051B68", {kActor, 1, uint32_t(-1), c.draw}}});
-    // The place becomes the previous place and the draw position.
-    std::vector<field_value> fields = draw_place();
-    fields.insert(fields.end(), {{44, 2, 120}, {46, 2, 0xFFE2}, {48, 2, 450}});
-    expect_effect(kActor, fields);
+    // The place (its 16.16 form and the angles) becomes the previous place,
+    // and the place the draw position.
+    expect_effect(kActor, merged({start_copies(bytes(kActor, 268)), draw_place()}));
     call(c.entry, kActor);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
     EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{c.draw});
@@ -132,12 +144,17 @@ TEST_F(St08RouteActorTest, AlertsRunInTheTablesOrderAndMessage21Once) {
 }
 
 TEST_F(St08RouteActorTest, StartUpsStoreStage08sTables) {
+  // A new actor over what its slot held, as the allocator hands it out and
+  // its spawn leaves it: alive, mode 0.
+  fill_pattern(kActor, 268);
+  as_allocated(kActor, true);
+  poke8(kActor, 1);
   place();
   expect_calls({{"func_8002F9C4", {kActor, 0}}});
   std::vector<field_value> fields = draw_place();
-  fields.insert(fields.end(), {{0, 1, 6},          {8, 1, 1},           {10, 1, 0},
+  fields.insert(fields.end(), {{0, 1, 7},          {8, 1, 1},           {10, 1, 0},
                                {16, 4, 0x801140B4}, {68, 4, 0},          {72, 4, 0},
-                               {84, 4, 0},          {88, 2, 0},          {100, 4, 0},
+                               {84, 2, 0},          {88, 2, 0},          {100, 4, 0},
                                {112, 4, 0},         {116, 4, 0},         {120, 4, 0x801140A8},
                                {180, 4, 0x808080}});
   expect_effect(kActor, fields);
@@ -166,8 +183,9 @@ class St08ServicePointTest : public st08_fixture::St08Test {
             "MojiTaskExec", "MojiTaskKill", "func_80043294", "func_80043340", "Sound_call2",
             "func_8001E3F0", "func_8001E390"});
     poke16(0x800C1B60, 0x0208);
-    fill(kPoint, 80, 0);
+    fill_pattern(kPoint, 80);
     put_words(kPoint, {0x00010007, 0, 0x00000001});
+    poke8(kPoint + 12, 0);  // as its set-up leaves it
     poke8(kPoint + 13, 2);
   }
   std::vector<uint32_t> messages() {
@@ -235,7 +253,9 @@ TEST_F(St08ServicePointTest, OutsideStage05Room01EveryPointStartsFresh) {
                          {24, 2, 4096},      {26, 2, 0},         {28, 2, 0},
                          {30, 2, 0},         {32, 2, 4096},      {34, 2, 0},
                          {36, 2, 0},         {38, 2, 0},         {40, 2, 4096},
-                         {64, 4, 0x808080},  {72, 4, 0},         {76, 4, 0}});
+                         {42, 2, 0},         {44, 4, 0},         {48, 4, 0},
+                         {52, 4, 0},         {64, 4, 0x808080},  {72, 4, 0},
+                         {76, 4, 0}});
   call(0x8010D260, kPoint);
   EXPECT_EQ(peek32(kPoint + 16), 0x80114144u);
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
@@ -277,10 +297,14 @@ class St08BoxTest : public st08_fixture::St08Test {
     answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
     record({"func_80031A4C", "Sound_call2"});
-    fill(kBox, 80, 0);
+    fill_pattern(kBox, 80);
     put_words(kBox, {0x00090207, 0, 0x3C000001});
     poke8(kBox + 12, 5);
     put_svector(kBox + 56, 100, -100, 300);
+    // As the set-up leaves it: the gating flag moved out of +62 (none here),
+    // the colour and the strike words.
+    poke16(kBox + 62, 0);
+    put_words(kBox + 64, {0x808080, 0, 0, 0});
   }
 };
 
@@ -326,17 +350,19 @@ TEST_F(St08BoxTest, SetUpsTurnBy64Or1024AndStoreTheirTables) {
     import_calls.clear();
     put_words(kBox, {0x00090201, 0, 0});
     poke8(kBox + 15, 0xFF);
+    poke16(kBox + 62, 600);
     expect_calls({{"func_8002F9C4", {kBox, kBox + 3}}, {"RotMatrixY", {uint32_t(c.angle), kBox + 24}}});
     // The identity turned about y by the angle (the kit's rotation), the
-    // gating flag moved from +62 (0 here), the strike words cleared, colour
+    // gating flag 600 moved from +62 to +68, the strike words cleared, colour
     // 0x808080, the stage's table, running.
     port_test::geometry_kit::mat3 turn;
     geometry.sine(-64, -401);
     geometry.sine(-64 + 1024, 4076);
     geometry.rotation_y(c.angle, turn);
     std::vector<field_value> fields{{0, 1, 7},          {8, 1, 1},  {16, 4, c.table},
-                                    {62, 2, 0},         {64, 4, 0x808080},
-                                    {68, 4, 0},         {72, 4, 0}, {76, 4, 0}};
+                                    {42, 2, 0},         {44, 4, 0}, {48, 4, 0},
+                                    {52, 4, 0},         {62, 2, 0}, {64, 4, 0x808080},
+                                    {68, 4, 600},       {72, 4, 0}, {76, 4, 0}};
     for (uint32_t i = 0; i < 9; ++i)
       fields.push_back({24 + 2 * i, 2, uint32_t(turn[i / 3][i % 3]) & 0xFFFF});
     expect_effect(kBox, fields);
@@ -375,8 +401,15 @@ class St08PeopleTest : public st08_fixture::St08Test {
   St08PeopleTest() {
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
             "func_80048E6C", "func_80030058"});
-    fill(kPerson, 960, 0);
-    put_words(kPerson + 20, {0x7F000000, 0x00007F00});  // far from the player
+    // A new work of the 960-byte pool's first slot as the allocator and its
+    // placement leave it: alive, kind and subtype 0, far from the player.
+    fill_pattern(kPerson, 960);
+    as_allocated(kPerson, true);
+    poke8(kPerson, 1);
+    poke8(kPerson + 1, 0x20);
+    poke8(kPerson + 13, 0);
+    put_halves(kPerson + 20, {0x7E00, 0x7F00, 0x7D00, 0});
+    poke16(kPerson + 86, 0x400);
   }
 };
 
@@ -394,12 +427,16 @@ TEST_F(St08PeopleTest, TheCharactersStartUpAndDispatchOnStage08sTables) {
                 {"func_800322A8", {kPerson, 0, 0}},
                 {"func_80030058", {port_test::any_word}}});
   // Drawn, running with behaviour 0, the stage's block, size 512 and colour
-  // 0x4210, +840 = 2, home (0, 0x7F00, 0x7F00) facing 0, range 5000.
-  expect_effect(kPerson, {{0, 1, 2},        {8, 1, 1},        {9, 1, 0},
-                          {16, 4, 0x80113868}, {344, 2, 512},  {346, 2, 512},
-                          {348, 2, 512},    {350, 2, 0x4210}, {840, 2, 2},
-                          {850, 2, 0},      {852, 2, 0},      {854, 2, 0x7F00},
-                          {856, 2, 0x7F00}, {872, 4, 5000}});
+  // 0x4210, +840 = 2, home (0x7E00, 0x7F00, 0x7D00) facing 0x400, range 5000,
+  // the speeds, timers and sub-state cleared.
+  expect_effect(kPerson, {{0, 1, 3},           {8, 1, 1},        {9, 1, 0},
+                          {10, 2, 0},          {16, 4, 0x80113868}, {68, 2, 0},
+                          {72, 2, 0},          {84, 2, 0},       {88, 2, 0},
+                          {110, 2, 0},         {120, 4, 0},      {176, 4, 0},
+                          {344, 2, 512},       {346, 2, 512},    {348, 2, 512},
+                          {350, 2, 0x4210},    {840, 2, 2},      {848, 2, 0},
+                          {850, 2, 0x400},     {852, 2, 0x7E00}, {854, 2, 0x7F00},
+                          {856, 2, 0x7D00},    {858, 2, 0},      {872, 2, 5000}});
   call(0x80102BD0, kPerson);
   EXPECT_EQ(peek32(kPerson + 16), 0x80113868u);
   EXPECT_EQ(peek8(kPerson + 8), 1u);
@@ -415,15 +452,15 @@ TEST_F(St08PeopleTest, StrollersStartWithStage08sSizesAndTables) {
                 {"func_800322A8", {kPerson, 1, 0}}});
   // Subtype 0: animation 1 and state 1; on the ground (the stand-in's 0)
   // with its home there; size 384 by byte +14 = 1, turn speed 64.
-  expect_effect(kPerson, {{0, 1, 2},          {8, 4, 1},           {14, 2, 0},
+  expect_effect(kPerson, {{0, 1, 3},          {8, 4, 1},           {14, 2, 0},
                           {16, 4, 0x80113B68}, {22, 2, 0},          {32, 4, 0},
-                          {68, 4, 0},         {72, 4, 0},          {84, 4, 0},
+                          {68, 4, 0},         {72, 2, 0},          {84, 4, 0},
                           {88, 2, 0},         {100, 2, 64},        {110, 2, 0},
-                          {116, 4, 0},        {120, 4, 0x80113B74}, {176, 4, 0},
+                          {116, 1, 0},        {120, 4, 0x80113B74}, {176, 4, 0},
                           {344, 2, 384},      {346, 2, 384},       {348, 2, 384},
                           {350, 2, 0x4210},   {840, 2, 0},         {848, 4, 0x7FFFFFFF},
-                          {852, 4, 0},        {856, 4, 0},         {876, 2, 0},
-                          {878, 2, 0},        {880, 2, 0x7F00},    {882, 2, 0}});
+                          {852, 4, 0},        {856, 4, 0},         {876, 2, 0x7E00},
+                          {878, 2, 0},        {880, 2, 0x7D00},    {882, 2, 0}});
   call(0x8010876C, kPerson);
   EXPECT_EQ(peek16(kPerson + 344), 384u);
   EXPECT_EQ(peek32(kPerson + 120), 0x80113B74u);

@@ -37,6 +37,11 @@ class St08Test : public port_test::StageLibraryTest {
     return {{2, 2, 0},  {4, 4, 0x00030000}, {8, 4, 0},  {12, 4, 0},
             {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
   }
+  // An 80-byte work as its pool's allocator hands it out: the same header
+  // without the large works' +116 and +120.
+  static std::vector<field_value> handed_small() {
+    return {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  }
 
   // What placing the player at (x, y, z) with the facing writes of its
   // work: the placed state 3, 1, the target position and its 16.16 copy,
@@ -75,6 +80,27 @@ class St08Test : public port_test::StageLibraryTest {
       now[a] &= ~(0x80u >> (n & 7));
     }
     for (const auto& [a, v] : now) expect_effect(a, 1, {{0, 1, v & 0xFF}});
+  }
+
+  // The event state (0x800C4C48) as an event's start leaves it over what
+  // it held (the pattern): running (its number the pattern's), its private
+  // words, counters, cast slots 0 to 15 and script pointer cleared.
+  void event_started() {
+    constexpr uint32_t kEvent = 0x800C4C48;
+    fill_pattern(kEvent, 168);
+    poke8(kEvent, 1);
+    fill(kEvent + 4, 28, 0);
+    fill(kEvent + 36, 64, 0);
+    poke32(kEvent + 164, 0);
+  }
+  // The works of `count` pool slots from `first` (of `bytes` each, slot ids
+  // from `id`) released over what their last works left: flags 0, the ids.
+  void slots_released(uint32_t first, uint32_t bytes, uint32_t count, uint8_t id) {
+    for (uint32_t k = 0; k < count; ++k) {
+      fill_pattern(first + bytes * k, bytes);
+      poke8(first + bytes * k, 0);
+      poke8(first + bytes * k + 1, uint8_t(id + k));
+    }
   }
 
   void clear_flags(std::initializer_list<uint32_t> ns) {

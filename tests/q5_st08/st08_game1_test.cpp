@@ -46,8 +46,7 @@ class St08Game1Test : public st08_fixture::St08Test {
       if (target_ != 0) as_allocated(target_, true);
       return target_;
     });
-    fill(kEv, 0xA8, 0);
-    poke8(kEv, 1);
+    event_started();
     window(false);
     poke16(0x80098A72, 0);
     poke8(0x80098788, 0);

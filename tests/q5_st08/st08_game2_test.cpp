@@ -92,10 +92,11 @@ class St08Game2Test : public st08_fixture::St08Test {
                     {72, 2, uint32_t(dz) & 0xFFFF},
                     {204, 4, speed}}});
   }
-  // The identity matrix at +24.
+  // The identity matrix at +24, its pad and translation cleared.
   static std::vector<field_value> identity() {
     return {{24, 2, 4096}, {26, 2, 0}, {28, 2, 0}, {30, 2, 0}, {32, 2, 4096},
-            {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}};
+            {34, 2, 0},    {36, 2, 0}, {38, 2, 0}, {40, 2, 4096}, {42, 2, 0},
+            {44, 4, 0},    {48, 4, 0}, {52, 4, 0}};
   }
   uint32_t next_ = 0;
 };
@@ -130,7 +131,7 @@ TEST_F(St08Game2Test, WaveSpawnsItsTargetsAndAnEmptyWavePassesAtOnceWithTime0) {
 
   // Level 2 has no wave: nothing spawns and the check passes with time 0.
   import_calls.clear();
-  fill(kPool268, 32 * 268, 0);
+  slots_released(kPool268, 268, 32, 0x60);
   poke32(kLevel, 2);
   put_words(kWaves + 16, {kWaveList, 0});
   poke8(kDir + 9, 2);
@@ -269,8 +270,8 @@ TEST_F(St08Game2Test, TheStartHoldsThePlayerPlacesItAndStartsTheMusic) {
   poke32(kLevel, 1);
   put_words(kWaves + 8, {kWaveList, 2});
   put_words(kWaveList, {0x01F4FE0C, 0x01F40100, 0x00000064});
-  // The placement block and the player's state bytes, full of a pattern.
-  fill(0x800B55D8, 0x22, 0x5C);
+  // The placement block over what it held and the player's state bytes.
+  fill_pattern(0x800B55D8, 0x22);
   poke8(0x800B51B8, 0x77);
   poke8(0x800B51B9, 0x77);
   poke8(0x800B526D, 0x21);
@@ -406,9 +407,17 @@ TEST_F(St08Game2Test, LeaveRequestsRoom02AndFreesTheDirectorAfterTheRelease) {
 TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
   constexpr uint32_t kMarker = kDir + 80, kFollowed = 0x800A5000;
   record({"func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix"});
-  fill(kMarker, 80, 0);
+  // A new marker of the 80-byte pool's second slot, as the allocator hands
+  // it out: alive, its slot id, state 0.
+  const auto handed = [this] {
+    fill_pattern(kMarker, 80);
+    as_allocated(kMarker, false);
+    poke8(kMarker, 1);
+    poke8(kMarker + 1, 0xE1);
+  };
+  handed();
   poke32(kMarker + 68, kFollowed);
-  fill(kFollowed, 100, 0);
+  fill_pattern(kFollowed, 100);
   poke8(kFollowed, 1);
   poke8(kFollowed + 3, 1);
   put_words(kFollowed + 20, {0x00050004, 0x00000006});
@@ -420,7 +429,7 @@ TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
   expect_calls(set_up);
   // Drawn, running, colour 0x808080, at the followed work's x and z with
   // y -1 (the matrix is the recorders' to leave).
-  expect_effect(kMarker, {{0, 1, 6}, {8, 1, 1}, {56, 2, 4}, {58, 2, 0xFFFF}, {60, 2, 6},
+  expect_effect(kMarker, {{0, 1, 7}, {8, 1, 1}, {56, 2, 4}, {58, 2, 0xFFFF}, {60, 2, 6},
                           {64, 4, 0x808080}});
   call(0x8010FE78, kMarker);
   EXPECT_EQ(peek8(kMarker + 8), 1u);
@@ -438,10 +447,10 @@ TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kMarker});
 
   import_calls.clear();
-  fill(kMarker, 80, 0);
+  handed();
   poke8(0x800C4C4C, 5);
   expect_calls(set_up);
-  expect_effect(kMarker, {{0, 1, 6}, {8, 1, 1}, {56, 2, 0}, {58, 2, 0xFFFF}, {60, 2, 512},
+  expect_effect(kMarker, {{0, 1, 7}, {8, 1, 1}, {56, 2, 0}, {58, 2, 0xFFFF}, {60, 2, 512},
                           {64, 4, 0x808080}});
   call(0x8010FFB0, kMarker);
   EXPECT_EQ(peek16(kMarker + 60), 512u);
@@ -456,7 +465,8 @@ TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
 TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   constexpr uint32_t kProp = kDir + 160;
   record({"func_8002F9C4", "RotMatrixY", "func_80051B68", "func_800341BC"});
-  fill(kProp, 80, 0);
+  fill_pattern(kProp, 80);
+  as_allocated(kProp, false);
   poke8(kProp + 1, 9);
   poke8(kProp + 15, 2);
   poke8(kProp, 0x01);
@@ -504,10 +514,11 @@ TEST_F(St08Game2Test, TheClassRoutinesRunOnThisStretchsTables) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     put_words(r.table, {0x801E0100, 0x801E0200, 0x801E0300});
-    fill(kWork, 80, 0x5A);
+    fill_pattern(kWork, 80);
     poke8(kWork + 3, 0);
     poke8(kWork + 8, 0);
     poke8(kWork + r.byte, 2);
+    const uint32_t hit = peek32(kWork + 72), second = peek32(kWork + 76);
     address_calls.clear();
     expect_calls({{0x801E0300, {kWork}}});
     if (r.clears_hit)
@@ -518,15 +529,15 @@ TEST_F(St08Game2Test, TheClassRoutinesRunOnThisStretchsTables) {
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
     EXPECT_EQ(address_calls[0].args[0], kWork);
-    EXPECT_EQ(peek32(kWork + 72), r.clears_hit ? 0u : 0x5A5A5A5Au);
-    EXPECT_EQ(peek32(kWork + 76), 0x5A5A5A5Au);
+    EXPECT_EQ(peek32(kWork + 72), r.clears_hit ? 0u : hit);
+    EXPECT_EQ(peek32(kWork + 76), second);
   }
 }
 
 // The second copy of the placement: the player held in its placed state
 // at the point and facing given, its pick-up flag set.
 TEST_F(St08Game2Test, ThePlacementPutsThePlayerAtThePointGiven) {
-  fill(0x800B55D8, 0x22, 0x5C);
+  fill_pattern(0x800B55D8, 0x22);
   poke8(0x800B526D, 0x01);
   expect_effect(0x800B51B0, 1524, player_placed(-1234, -56, 789, 3072));
   call(0x801100C0, uint32_t(-1234), uint32_t(-56), 789, 3072);

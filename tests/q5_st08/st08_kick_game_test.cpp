@@ -48,7 +48,10 @@ class KickGameTest : public st08_fixture::St08Test {
             "RotMatrixYXZ", "ScaleMatrix"});
     answer_import("rsin", [](const port_test::import_call& c) { return trig(c.args[0], true); });
     answer_import("rcos", [](const port_test::import_call& c) { return trig(c.args[0], false); });
-    answer_import("func_80031734", [this](const port_test::import_call&) { return post_; });
+    answer_import("func_80031734", [this](const port_test::import_call&) {
+      if (post_) as_allocated(post_, false);
+      return post_;
+    });
     answer_import("func_80031518", [this](const port_test::import_call&) {
       if (ball_) as_allocated(ball_, true);
       return ball_;
@@ -64,10 +67,25 @@ class KickGameTest : public st08_fixture::St08Test {
                          c.args[1], c.args[5], c.args[6], c.args[7]});
       return 1u;
     });
-    fill(kTarget, 2 * 960, 0);
-    fill(kBall, 2 * 268, 0);
-    fill(kPost, 80, 0xEE);
-    fill(0x800C4C48, 32, 0);
+    // The target and the ball in their pools' first slots as the allocator
+    // and their placement leave them: alive, their slot ids, kind and
+    // subtype 0; the second slots and the post's free, over what they held.
+    fill_pattern(kTarget, 2 * 960);
+    as_allocated(kTarget, true);
+    poke8(kTarget, 1);
+    poke8(kTarget + 1, 0x20);
+    poke8(kNewBonus, 0);
+    poke8(kNewBonus + 1, 0x21);
+    fill_pattern(kBall, 2 * 268);
+    as_allocated(kBall, true);
+    poke8(kBall, 1);
+    poke8(kBall + 1, 0x60);
+    poke8(kNewBall, 0);
+    poke8(kNewBall + 1, 0x61);
+    fill_pattern(kPost, 80);
+    poke8(kPost, 0);
+    poke8(kPost + 1, 0xE0);
+    event_started();
     // The gallery's kinds and the three kinds' sub-states; the ball's states.
     put_words(0x80113ACC, {0x80105B60, 0x80106218, 0x801066D8});
     put_words(0x80113AAC, {kLoopInit, kLoopRun});
@@ -123,12 +141,13 @@ class KickGameTest : public st08_fixture::St08Test {
   }
   // The crossing target's set-up from the side rand gave (x 700 or -700,
   // heading 1024 or 3072, speed -30 or 30), at y -100, z 600, whole.
-  static std::vector<field_value> cross_init_fields(int32_t x, uint32_t heading, int32_t speed) {
+  std::vector<field_value> cross_init_fields(int32_t x, uint32_t heading, int32_t speed) {
     const auto h16 = [](int32_t v) { return uint32_t(v) & 0xFFFF; };
-    return {{0, 1, 2},           {3, 1, 0},           {9, 1, 1},
+    return {{0, 1, peek8(kTarget) | 2u}, {3, 1, 0},       {9, 1, 1},
             {20, 2, h16(x)},     {22, 2, h16(-100)},  {24, 2, 600},
             {28, 4, uint32_t(x * 65536)}, {32, 4, uint32_t(-100 * 65536)}, {36, 4, 600u << 16},
-            {44, 2, h16(x)},     {46, 2, h16(-100)},  {48, 2, 600},       {50, 2, 0},
+            {44, 2, h16(x)},     {46, 2, h16(-100)},  {48, 2, 600},
+            {50, 2, peek16(kTarget + 26)},
             {52, 4, uint32_t(x * 65536)}, {56, 4, uint32_t(-100 * 65536)}, {60, 4, 600u << 16},
             {68, 2, h16(speed)}, {70, 2, 0},          {72, 4, 0},
             {84, 2, 0},          {86, 2, heading},    {88, 4, 0},
@@ -144,19 +163,49 @@ class KickGameTest : public st08_fixture::St08Test {
             {"func_80031734"}};
   }
   static uint32_t h16(int32_t v) { return uint32_t(v) & 0xFFFF; }
+  // What a running frame saves of the frame before, whole: the place, the
+  // 16.16 place and the angles into the previous ones (so the bytes no
+  // set-up gives, +26, +40..+43 and +90, show); for a target, once it
+  // copies its base angles, +840..+847 into the angles too.
+  std::vector<field_value> carried(uint32_t w, bool angles = false) {
+    std::vector<field_value> out = start_copies(bytes(w, 100));
+    if (angles)
+      for (uint32_t i = 0; i < 8; ++i) out.push_back({84 + i, 1, peek8(w + 840 + i)});
+    return out;
+  }
+  // The ball as its set-up and the frames that roll it in leave it: resting
+  // at (0, -16, -160) rolled 25 times by -256 about z, its previous place
+  // and angles the same, no speeds, drawn, in state 1.
+  void ball_resting() {
+    const uint32_t pad = peek16(kBall + 26);
+    put_halves(kBall + 20, {0, -16, -160});
+    put_words(kBall + 28, {0, uint32_t(-16 * 65536), uint32_t(-160 * 65536)});
+    put_halves(kBall + 44, {0, -16, -160, int(pad)});
+    put_words(kBall + 52, {0, uint32_t(-16 * 65536), uint32_t(-160 * 65536), peek32(kBall + 40)});
+    put_words(kBall + 68, {0, 0});
+    put_halves(kBall + 84, {0, 0, -6400, 0, 0, 0, -6400, 0});
+    poke32(kBall + 100, 0);
+    put_words(kBall + 112, {0, 0});
+    put_halves(kBall + 172, {0, -16, -160, int(pad)});
+    poke32(kBall + 180, 0x808080);
+    poke8(kBall, peek8(kBall) | 6);
+    poke8(kBall + 8, 1);
+    poke32(kBall + 188, 0);
+  }
   // The ball's set-up, whole: at (500, -16, -160) with its copies, angles
   // and speeds cleared, colour 0x808080, drawn, running.
   // (The state goes one on from what it finds.)
-  static std::vector<field_value> ball_init_fields(uint32_t state = 1) {
-    return {{0, 1, 6},            {3, 1, 0},            {8, 1, state},
+  std::vector<field_value> ball_init_fields(uint32_t state = 1) {
+    const uint32_t pad = peek16(kBall + 26);
+    return {{0, 1, peek8(kBall) | 6u}, {3, 1, 0},       {8, 1, state},
             {20, 2, 500},         {22, 2, h16(-16)},    {24, 2, h16(-160)},
             {28, 4, 500u << 16},  {32, 4, uint32_t(-16 * 65536)}, {36, 4, uint32_t(-160 * 65536)},
-            {44, 2, 500},         {46, 2, h16(-16)},    {48, 2, h16(-160)},  {50, 2, 0},
+            {44, 2, 500},         {46, 2, h16(-16)},    {48, 2, h16(-160)},  {50, 2, pad},
             {52, 4, 500u << 16},  {56, 4, uint32_t(-16 * 65536)}, {60, 4, uint32_t(-160 * 65536)},
             {68, 4, 0},           {72, 4, 0},           {84, 4, 0},          {88, 4, 0},
             {92, 4, 0},           {96, 4, 0},           {100, 4, 0},         {112, 4, 0},
             {116, 4, 0},          {172, 2, 500},        {174, 2, h16(-16)},  {176, 2, h16(-160)},
-            {178, 2, 0},          {180, 4, 0x808080},   {188, 4, 0}};
+            {178, 2, pad},        {180, 4, 0x808080},   {188, 4, 0}};
   }
   static std::vector<port_test::expected_call> ball_matrix_calls() {
     return {{"RotMatrixYXZ", {kBall + 84, kBall + 140}},
@@ -211,7 +260,7 @@ TEST_F(KickGameTest, GalleryReleasesEveryKindWhenTheGameIsOverElseRunsTheKind) {
   poke8(kTarget + 8, 0);
   poke8(kTarget + 9, 0);
   expect_calls({{0x80105B60, {kTarget}}});
-  expect_effect(kTarget, loop_init_fields(0, 0, 0));
+  expect_effect(kTarget, loop_init_fields(0, 1, peek16(kTarget + 26)));
   call(kGalleryMain, kTarget);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(peek8(kTarget + 9), 1u);
@@ -224,15 +273,19 @@ TEST_F(KickGameTest, LoopTargetSetUpBySubtypeWithItsPost) {
   } cases[] = {{0, 256, -100, 1280}, {1, 0, -150, 768}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kTarget, 960, 0xCC);
-    fill(kPost, 80, 0xEE);
+    fill_pattern(kTarget, 960);
+    as_allocated(kTarget, true);
+    poke8(kTarget + 1, 0x20);
+    fill_pattern(kPost, 80);
+    poke8(kPost, 0);
+    poke8(kPost + 1, 0xE0);
     poke8(kTarget + 3, uint8_t(c.subtype));
     poke8(kTarget + 0, 1);
     poke8(kTarget + 9, 0);
     post_ = kPost;
     expect_calls(loop_init_calls());
-    expect_effect(kTarget, loop_init_fields(c.subtype, 1, 0xCCCC));
-    expect_effect(kPost, {{0, 1, 1}, {2, 1, 31}, {68, 4, kTarget}});
+    expect_effect(kTarget, loop_init_fields(c.subtype, 1, peek16(kTarget + 26)));
+    expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 1, 31}, {68, 4, kTarget}}}));
     call(kLoopInit, kTarget);
     EXPECT_EQ(peek8(kTarget), 3u);
     EXPECT_EQ(x(kTarget), c.x);
@@ -253,19 +306,20 @@ TEST_F(KickGameTest, LoopTargetSetUpBySubtypeWithItsPost) {
   }
   // A full 80-byte pool: no post, the set-up goes on.
   post_ = 0;
-  fill(kPost, 80, 0xEE);
+  fill_pattern(kPost, 80);
+  const uint32_t held = peek32(kPost + 68);
   poke8(kTarget + 9, 0);
   expect_calls(loop_init_calls());
-  expect_effect(kTarget, loop_init_fields(1, 3, 0xCCCC));
+  expect_effect(kTarget, loop_init_fields(1, 3, peek16(kTarget + 26)));
   call(kLoopInit, kTarget);
   EXPECT_EQ(peek8(kTarget + 9), 1u);
-  EXPECT_EQ(peek32(kPost + 68), 0xEEEEEEEEu);
+  EXPECT_EQ(peek32(kPost + 68), held);
 }
 
 TEST_F(KickGameTest, ScoringTargetRunsTheStraightThenTheHalfCircle) {
   poke8(kPhase, 5);
   expect_calls(loop_init_calls());
-  expect_effect(kTarget, loop_init_fields(0, 0, 0));
+  expect_effect(kTarget, loop_init_fields(0, 1, peek16(kTarget + 26)));
   call(kLoopInit, kTarget);
   // Each frame stated from the track's table: ten a frame along the far
   // straight; past -257 the half circle of radius 40 about (-256, 768),
@@ -293,12 +347,12 @@ TEST_F(KickGameTest, ScoringTargetRunsTheStraightThenTheHalfCircle) {
     const std::vector<port_test::expected_call> run_calls = loop_run_calls();
     calls.insert(calls.end(), run_calls.begin(), run_calls.end());
     expect_calls(calls);
-    expect_effect(kTarget, {{14, 1, tc},          {15, 1, tp},          {20, 2, h16(tx)},
+    expect_effect(kTarget, merged({carried(kTarget, true), {{14, 1, tc},          {15, 1, tp},          {20, 2, h16(tx)},
                             {24, 2, h16(tz)},     {28, 4, uint32_t(tx * 65536)},
                             {36, 4, uint32_t(tz * 65536)},             {44, 2, h16(px)},
                             {48, 2, h16(pz)},     {52, 4, uint32_t(px * 65536)},
                             {60, 4, uint32_t(pz * 65536)},             {86, 2, h16(th)},
-                            {94, 2, h16(ph)},     {842, 2, h16(th)},    {848, 4, 0}});
+                            {94, 2, h16(ph)},     {842, 2, h16(th)},    {848, 4, 0}}}));
     call(kLoopRun, kTarget);
   };
   for (int i = 0; i < 52; ++i) frame();
@@ -339,7 +393,7 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
     poke8(kTarget + 3, uint8_t(c.subtype));
     poke8(kTarget + 9, 0);
     expect_calls(loop_init_calls());
-    expect_effect(kTarget, loop_init_fields(c.subtype, 0, 0));
+    expect_effect(kTarget, loop_init_fields(c.subtype, 1, peek16(kTarget + 26)));
     call(kLoopInit, kTarget);
     poke8(kScore, uint8_t(c.score));
     poke8(kBonus, uint8_t(c.bonus));
@@ -355,7 +409,7 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
                                     {848, 4, 0}};
     if (!first) fields.push_back({86, 2, 1024 + 256 + 48 * (c.subtype ^ 1)});
     first = false;
-    expect_effect(kTarget, fields);
+    expect_effect(kTarget, merged({carried(kTarget, true), fields}));
     expect_game({{0, 1, c.after}});
     call(kLoopRun, kTarget);
     EXPECT_EQ(peek8(kScore), c.after);
@@ -369,9 +423,9 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
   expect_calls(loop_run_calls());
   // On along the straight from -10; the base angles again over the last
   // frame's wobble (1280 for the penalty target).
-  expect_effect(kTarget, {{20, 2, uint32_t(-20) & 0xFFFF}, {28, 4, uint32_t(-20 * 65536)},
+  expect_effect(kTarget, merged({carried(kTarget, true), {{20, 2, uint32_t(-20) & 0xFFFF}, {28, 4, uint32_t(-20 * 65536)},
                           {44, 2, uint32_t(-10) & 0xFFFF}, {52, 4, uint32_t(-10 * 65536)},
-                          {86, 2, 1024}, {94, 2, 1280}, {848, 4, 0}});
+                          {86, 2, 1024}, {94, 2, 1280}, {848, 4, 0}}}));
   expect_game({});
   call(kLoopRun, kTarget);
   EXPECT_EQ(peek8(kScore), 7u);
@@ -381,7 +435,7 @@ TEST_F(KickGameTest, StrikesScoreOnTheScoringTargetAndCostOnThePenaltyTarget) {
 TEST_F(KickGameTest, WobbleAlternatesAboutTheBaseHeadingAndAStrikeRestartsIt) {
   poke8(kPhase, 5);
   expect_calls(loop_init_calls());
-  expect_effect(kTarget, loop_init_fields(0, 0, 0));
+  expect_effect(kTarget, loop_init_fields(0, 1, peek16(kTarget + 26)));
   call(kLoopInit, kTarget);  // scoring target: turns of 304
   poke8(kTarget + 13, 3);
   std::vector<uint32_t> headings;
@@ -390,9 +444,9 @@ TEST_F(KickGameTest, WobbleAlternatesAboutTheBaseHeadingAndAStrikeRestartsIt) {
   // previous ones.
   const auto frame = [&](uint32_t x, uint32_t count, uint32_t heading, uint32_t was) {
     expect_calls(loop_run_calls());
-    expect_effect(kTarget, {{13, 1, count},   {20, 2, x - 10},   {28, 4, (x - 10) << 16},
+    expect_effect(kTarget, merged({carried(kTarget, true), {{13, 1, count},   {20, 2, x - 10},   {28, 4, (x - 10) << 16},
                             {44, 2, x},       {52, 4, x << 16},  {86, 2, heading},
-                            {94, 2, was},     {848, 4, 0}});
+                            {94, 2, was},     {848, 4, 0}}}));
     call(kLoopRun, kTarget);
   };
   const uint32_t wobble[4][2] = {{2, 1024 - 304}, {1, 1024 + 304}, {0, 1024 - 304}, {0, 1024}};
@@ -420,7 +474,7 @@ TEST_F(KickGameTest, WobbleAlternatesAboutTheBaseHeadingAndAStrikeRestartsIt) {
 TEST_F(KickGameTest, TargetsStandStillOutsidePhase5YetKeepTheirVolume) {
   poke8(kPhase, 5);
   expect_calls(loop_init_calls());
-  expect_effect(kTarget, loop_init_fields(0, 0, 0));
+  expect_effect(kTarget, loop_init_fields(0, 1, peek16(kTarget + 26)));
   call(kLoopInit, kTarget);
   poke8(kPhase, 4);
   poke8(kScore, 2);
@@ -428,7 +482,7 @@ TEST_F(KickGameTest, TargetsStandStillOutsidePhase5YetKeepTheirVolume) {
   poke32(kTarget + 848, 0x08000000);
   volumes.clear();
   expect_calls(loop_run_calls());
-  expect_effect(kTarget, {{13, 1, 0}, {86, 2, 1024}, {92, 2, 0}, {94, 2, 1024}, {96, 4, 0}, {848, 4, 0}});
+  expect_effect(kTarget, merged({carried(kTarget, true), {{13, 1, 0}, {86, 2, 1024}, {92, 2, 0}, {94, 2, 1024}, {96, 4, 0}, {848, 4, 0}}}));
   call(kLoopRun, kTarget);
   EXPECT_EQ(x(kTarget), 256);
   EXPECT_EQ(peek8(kScore), 2u);
@@ -448,7 +502,7 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
   expect_calls(cross_init_calls());
   expect_effect(kTarget, cross_init_fields(-700, 3072, 30));
   // The post: the target's address, flags 1, class 31 and subtype 0.
-  expect_effect(kPost, {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}});
+  expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}}}));
   call(kCrossInit, kTarget);
   EXPECT_EQ(x(kTarget), -700);
   EXPECT_EQ(peek_s16(kTarget + 68), 30);
@@ -460,9 +514,9 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
   for (int32_t px = -700; px < 680; px += 30) {
     const int32_t nx = px + 30;
     expect_calls(loop_run_calls());
-    expect_effect(kTarget, {{20, 2, uint32_t(nx) & 0xFFFF}, {28, 4, uint32_t(nx * 65536)},
+    expect_effect(kTarget, merged({carried(kTarget, true), {{20, 2, uint32_t(nx) & 0xFFFF}, {28, 4, uint32_t(nx * 65536)},
                             {44, 2, uint32_t(px) & 0xFFFF}, {52, 4, uint32_t(px * 65536)},
-                            {350, 2, 0x7FFF}, {848, 4, 0}});
+                            {350, 2, 0x7FFF}, {848, 4, 0}}}));
     call(kCrossRun, kTarget);
   }
   EXPECT_EQ(x(kTarget), 680);
@@ -470,7 +524,7 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
   volumes.clear();
   // Past 700: released at once, without a volume or a shadow.
   expect_calls({{"func_80031824", {kTarget}}});
-  expect_effect(kTarget, {{20, 2, 710}, {44, 2, 680}, {52, 4, 680u << 16}, {350, 2, 0x7FFF}});
+  expect_effect(kTarget, merged({carried(kTarget), {{20, 2, 710}, {44, 2, 680}, {52, 4, 680u << 16}, {350, 2, 0x7FFF}}}));
   call(kCrossRun, kTarget);
   EXPECT_EQ(x(kTarget), 710);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
@@ -480,7 +534,7 @@ TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume
   poke8(kTarget + 9, 0);
   expect_calls(cross_init_calls());
   expect_effect(kTarget, cross_init_fields(700, 1024, -30));
-  expect_effect(kPost, {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}});
+  expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}}}));
   call(kCrossInit, kTarget);
   EXPECT_EQ(x(kTarget), 700);
   EXPECT_EQ(peek_s16(kTarget + 68), -30);
@@ -502,10 +556,10 @@ TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
     const int32_t px = tx;
     tx -= 30;
     expect_calls(loop_run_calls());
-    expect_effect(kTarget, {{13, 1, count},   {20, 2, uint32_t(tx) & 0xFFFF},
+    expect_effect(kTarget, merged({carried(kTarget, true), {{13, 1, count},   {20, 2, uint32_t(tx) & 0xFFFF},
                             {28, 4, uint32_t(tx * 65536)}, {44, 2, uint32_t(px) & 0xFFFF},
                             {52, 4, uint32_t(px * 65536)}, {86, 2, turned},
-                            {94, 2, heading}, {350, 2, colour}, {848, 4, 0}});
+                            {94, 2, heading}, {350, 2, colour}, {848, 4, 0}}}));
     heading = turned;
     call(kCrossRun, kTarget);
   };
@@ -542,9 +596,9 @@ TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
   poke32(kTimer, peek32(kTimer) + 4);
   expect_calls(loop_run_calls());
   // Standing: no count, the base angles; the place is the previous one.
-  expect_effect(kTarget, {{13, 1, 0}, {44, 2, uint32_t(at) & 0xFFFF},
+  expect_effect(kTarget, merged({carried(kTarget, true), {{13, 1, 0}, {44, 2, uint32_t(at) & 0xFFFF},
                           {52, 4, uint32_t(at * 65536)}, {86, 2, 1024}, {94, 2, 1024 + 304},
-                          {848, 4, 0}});
+                          {848, 4, 0}}}));
   call(kCrossRun, kTarget);
   EXPECT_EQ(peek16(kTarget + 350), colour);
   EXPECT_EQ(x(kTarget), at);
@@ -573,9 +627,9 @@ TEST_F(KickGameTest, BallRollsToXZeroIn25FramesAndRestsThere) {
       if (bx <= 0) bx = 0;
     }
     expect_calls({{kBallApproach, {kBall}}});
-    expect_effect(kBall, {{20, 2, h16(bx)},  {28, 4, uint32_t(bx * 65536)}, {44, 2, h16(px)},
+    expect_effect(kBall, merged({carried(kBall), {{20, 2, h16(bx)},  {28, 4, uint32_t(bx * 65536)}, {44, 2, h16(px)},
                           {52, 4, uint32_t(px * 65536)}, {88, 2, h16(angle_z)},
-                          {96, 2, h16(pa)},  {172, 2, h16(bx)},  {188, 4, 0}});
+                          {96, 2, h16(pa)},  {172, 2, h16(bx)},  {188, 4, 0}}}));
     call(kBallMain, kBall);
   };
   for (int i = 0; i < 24; ++i) frame();
@@ -610,11 +664,11 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
     bonus_ = kNewBonus;
     poke32(kKicks, c.before);
     poke8(kBonus, 1);
-    poke8(kBall + 8, 1);
+    ball_resting();
     poke32(kBall + 188, 0x20000000);
     expect_calls(kick_calls(c.bonus, 0));
     // Heading 0 from the player: z speed (4096 x 15) >> 9 = 120, rising 16.
-    expect_effect(kBall, {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
+    expect_effect(kBall, merged({carried(kBall), {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}}}));
     if (c.bonus)
       expect_effect(kNewBonus, merged({handed_large(), {{0, 1, 1}, {2, 1, 8}, {8, 1, 1}}}));
     else
@@ -640,7 +694,7 @@ TEST_F(KickGameTest, KickCountsMakeABonusBallEveryFifthKickElseABall) {
   poke8(kBall + 8, 1);
   poke32(kBall + 188, 0x20000000);
   expect_calls(kick_calls(false, 0));
-  expect_effect(kBall, {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
+  expect_effect(kBall, merged({carried(kBall), {{8, 1, 2}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}}}));
   expect_game({{6, 4, 1}});
   call(kBallApproach, kBall);
   EXPECT_EQ(peek8(kBall + 8), 2u);
@@ -654,9 +708,9 @@ TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
   for (int32_t i = 1; i <= 3; ++i) {
     const int32_t nx = 500 - 20 * i, na = -256 * i;
     expect_calls(ball_frame_calls({}));
-    expect_effect(kBall, {{20, 2, h16(nx)},  {28, 4, uint32_t(nx * 65536)}, {44, 2, h16(nx + 20)},
+    expect_effect(kBall, merged({carried(kBall), {{20, 2, h16(nx)},  {28, 4, uint32_t(nx * 65536)}, {44, 2, h16(nx + 20)},
                           {52, 4, uint32_t((nx + 20) * 65536)}, {88, 2, h16(na)},
-                          {96, 2, h16(na + 256)}, {172, 2, h16(nx)}, {188, 4, 0}});
+                          {96, 2, h16(na + 256)}, {172, 2, h16(nx)}, {188, 4, 0}}}));
     call(kBallApproach, kBall);
   }
   EXPECT_EQ(x(kBall), 440);
@@ -664,8 +718,8 @@ TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
   poke32(kBall + 188, 0x20000000);
   expect_calls(kick_calls(false, 1024));
   // The place keeps 440 in the kick's frame; (4096 x 25) >> 11 = 50.
-  expect_effect(kBall, {{8, 1, 2},  {44, 2, 440},        {52, 4, 440u << 16}, {68, 2, 50},
-                        {70, 2, h16(-16)}, {72, 2, 0},   {96, 2, h16(-768)}, {188, 4, 0}});
+  expect_effect(kBall, merged({carried(kBall), {{8, 1, 2},  {44, 2, 440},        {52, 4, 440u << 16}, {68, 2, 50},
+                        {70, 2, h16(-16)}, {72, 2, 0},   {96, 2, h16(-768)}, {188, 4, 0}}}));
   expect_game({{1, 1, 0}, {6, 4, 1}});  // the first kick
   call(kBallApproach, kBall);
   EXPECT_EQ(x(kBall), 440);
@@ -675,9 +729,9 @@ TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
   expect_calls({{kBallFly, {kBall}}});
   // Flying: 50 along x, 16 up, spinning by 256 about x; short of the far
   // line and untouched, with its volume.
-  expect_effect(kBall, {{20, 2, 490},       {22, 2, h16(-32)},  {28, 4, 490u << 16},
+  expect_effect(kBall, merged({carried(kBall), {{20, 2, 490},       {22, 2, h16(-32)},  {28, 4, 490u << 16},
                         {32, 4, uint32_t(-32 * 65536)}, {84, 2, h16(-256)}, {172, 2, 490},
-                        {174, 2, h16(-32)}, {188, 4, 0}});
+                        {174, 2, h16(-32)}, {188, 4, 0}}}));
   call(kBallMain, kBall);
   EXPECT_EQ(x(kBall), 490);
   EXPECT_EQ(y(kBall), -32);
@@ -687,7 +741,7 @@ TEST_F(KickGameTest, KickWhileRollingKeepsThePlaceThenFliesAwayFromThePlayer) {
   call(kBallInit, kBall);
   poke32(kBall + 188, 0x20000000);
   expect_calls(kick_calls(false, 0));
-  expect_effect(kBall, {{8, 1, 4}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}});
+  expect_effect(kBall, merged({carried(kBall), {{8, 1, 4}, {68, 2, 0}, {70, 2, h16(-16)}, {72, 2, 120}, {188, 4, 0}}}));
   expect_game({{1, 1, 0}, {6, 4, 2}});
   call(kBallApproach, kBall);
   EXPECT_EQ(peek_s16(kBall + 72), 120);
@@ -708,9 +762,15 @@ TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     volumes.clear();
-    fill(kBall, 268, 0);
+    // Kicked from its rest at heading 0 (vx as the case gives).
+    fill_pattern(kBall, 268);
+    as_allocated(kBall, true);
+    poke8(kBall, 1);
+    poke8(kBall + 1, 0x60);
+    ball_resting();
     poke8(kBall + 8, 2);
     poke16(kBall + 24, uint32_t(c.z));
+    poke32(kBall + 36, uint32_t(c.z) << 16);
     poke16(kBall + 68, uint32_t(c.vx));
     poke16(kBall + 70, uint32_t(-16));
     poke16(kBall + 72, 120);
@@ -722,12 +782,12 @@ TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
                   {"ScaleMatrix", {kBall + 140, port_test::any_word}},
                   {"func_8002C8CC", {kBall, 40, 512, 0}}});
     const int32_t nz = c.z + 120;
-    expect_effect(kBall, {{8, 1, 3},          {20, 2, h16(c.vx)},  {22, 2, h16(-16)},
+    expect_effect(kBall, merged({carried(kBall), {{8, 1, 3},          {20, 2, h16(c.vx)},  {22, 2, h16(-32)},
                           {24, 2, h16(nz)},   {28, 4, uint32_t(c.vx * 65536)},
-                          {32, 4, uint32_t(-16 * 65536)}, {36, 4, uint32_t(nz * 65536)},
+                          {32, 4, uint32_t(-32 * 65536)}, {36, 4, uint32_t(nz * 65536)},
                           {48, 2, h16(c.z)},  {68, 2, h16(c.bounce_vx)}, {70, 2, h16(-60)},
                           {72, 2, 0},         {84, 2, h16(-256)},  {172, 2, h16(c.vx)},
-                          {174, 2, h16(-16)}, {176, 2, h16(nz)}});
+                          {174, 2, h16(-32)}, {176, 2, h16(nz)}}}));
     call(kBallFly, kBall);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{c.sound}));
     EXPECT_TRUE(volumes.empty());
@@ -747,11 +807,11 @@ TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
                 {"func_8002C8CC", {kBall, 40, 512, 0}}});
   // On from the touch's bounce (80 aside, 60 up, z 0 as set): the last
   // frame's angles and 16.16 z as the previous ones.
-  expect_effect(kBall, {{20, 2, 80},       {22, 2, h16(-76)},  {28, 4, 80u << 16},
-                        {32, 4, uint32_t(-76 * 65536)}, {36, 4, 0}, {46, 2, h16(-16)},
-                        {56, 4, uint32_t(-16 * 65536)}, {60, 4, 120u << 16},
+  expect_effect(kBall, merged({carried(kBall), {{20, 2, 80},       {22, 2, h16(-92)},  {28, 4, 80u << 16},
+                        {32, 4, uint32_t(-92 * 65536)}, {36, 4, 0}, {46, 2, h16(-32)},
+                        {56, 4, uint32_t(-32 * 65536)}, {60, 4, 120u << 16},
                         {84, 2, h16(-512)}, {92, 2, h16(-256)}, {172, 2, 80},
-                        {174, 2, h16(-76)}, {176, 2, 0},       {188, 4, 0}});
+                        {174, 2, h16(-92)}, {176, 2, 0},       {188, 4, 0}}}));
   call(kBallFly, kBall);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(volumes.size(), 1u);
@@ -759,8 +819,11 @@ TEST_F(KickGameTest, FlightBouncesAtTheFarLineOrOnATouchWithoutAVolume) {
 }
 
 TEST_F(KickGameTest, LeavingBallGoesAtHeightMinus600AndTheGameOverRemovesIt) {
+  // Bounced back from the far line once kicked from its rest (x 0, z -160).
+  ball_resting();
   poke8(kBall + 8, 3);
   poke16(kBall + 22, uint32_t(-480));
+  poke32(kBall + 32, uint32_t(-480 * 65536));
   poke16(kBall + 68, 80);
   poke16(kBall + 70, uint32_t(-60));
   poke16(kBall + 72, 0);
@@ -768,17 +831,17 @@ TEST_F(KickGameTest, LeavingBallGoesAtHeightMinus600AndTheGameOverRemovesIt) {
                 {"ScaleMatrix", {kBall + 140, port_test::any_word}},
                 {"func_8002C8CC", {kBall, 40, 512, 0}}});
   // 80 aside and 60 up; the place it had as the previous one.
-  expect_effect(kBall, {{20, 2, 80},         {22, 2, h16(-540)}, {28, 4, 80u << 16},
+  expect_effect(kBall, merged({carried(kBall), {{20, 2, 80},         {22, 2, h16(-540)}, {28, 4, 80u << 16},
                         {32, 4, uint32_t(-540 * 65536)}, {46, 2, h16(-480)}, {172, 2, 80},
-                        {174, 2, h16(-540)}});
+                        {174, 2, h16(-540)}}}));
   call(kBallLeave, kBall);
   EXPECT_EQ(y(kBall), -540);
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   // At -600: released, not drawn.
   expect_calls({{"func_800318D8", {kBall}}});
-  expect_effect(kBall, {{20, 2, 160},        {22, 2, h16(-600)}, {28, 4, 160u << 16},
+  expect_effect(kBall, merged({carried(kBall), {{20, 2, 160},        {22, 2, h16(-600)}, {28, 4, 160u << 16},
                         {32, 4, uint32_t(-600 * 65536)}, {44, 2, 80}, {46, 2, h16(-540)},
-                        {52, 4, 80u << 16},  {56, 4, uint32_t(-540 * 65536)}});
+                        {52, 4, 80u << 16},  {56, 4, uint32_t(-540 * 65536)}}}));
   call(kBallLeave, kBall);
   EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kBall}));
   EXPECT_TRUE(sounds().empty());
@@ -798,10 +861,11 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   expect_calls({{kBonusStates, {kTarget}}});
   // At (500, -1, -160) with its copies, heading 1024, scale 512, colour
   // 0x4210, shown, running.
-  expect_effect(kTarget, {{0, 1, 2},           {3, 1, 0},           {9, 1, 1},
+  expect_effect(kTarget, {{0, 1, peek8(kTarget) | 2u}, {3, 1, 0},      {9, 1, 1},
                           {20, 2, 500},        {22, 2, h16(-1)},    {24, 2, h16(-160)},
                           {28, 4, 500u << 16}, {32, 4, uint32_t(-65536)}, {36, 4, uint32_t(-160 * 65536)},
-                          {44, 2, 500},        {46, 2, h16(-1)},    {48, 2, h16(-160)},  {50, 2, 0},
+                          {44, 2, 500},        {46, 2, h16(-1)},    {48, 2, h16(-160)},
+                          {50, 2, peek16(kTarget + 26)},
                           {52, 4, 500u << 16}, {56, 4, uint32_t(-65536)}, {60, 4, uint32_t(-160 * 65536)},
                           {68, 4, 0},          {72, 4, 0},          {84, 2, 0},          {86, 2, 1024},
                           {88, 4, 0},          {92, 2, 0},          {94, 2, 1024},       {96, 4, 0},
@@ -816,8 +880,8 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   // previous one.
   for (int32_t px = 500; px > 0; px -= 20) {
     expect_calls({{kBonusStates, {kTarget}}});
-    expect_effect(kTarget, {{20, 2, h16(px - 20)}, {28, 4, uint32_t((px - 20) * 65536)},
-                            {44, 2, h16(px)},      {52, 4, uint32_t(px * 65536)}, {848, 4, 0}});
+    expect_effect(kTarget, merged({carried(kTarget), {{20, 2, h16(px - 20)}, {28, 4, uint32_t((px - 20) * 65536)},
+                            {44, 2, h16(px)},      {52, 4, uint32_t(px * 65536)}, {848, 4, 0}}}));
     call(kGalleryMain, kTarget);
   }
   EXPECT_EQ(x(kTarget), 0);
@@ -831,14 +895,14 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   poke32(kTarget + 848, 0x20000000);
   expect_calls({{kBonusStates, {kTarget}}});
   // The kick at heading 0: z speed 120, rising 16; the place stays.
-  expect_effect(kTarget, {{9, 1, 2},  {44, 2, 0},  {52, 4, 0},  {68, 2, 0},
-                          {70, 2, h16(-16)}, {72, 2, 120}, {848, 4, 0}});
+  expect_effect(kTarget, merged({carried(kTarget), {{9, 1, 2},  {44, 2, 0},  {52, 4, 0},  {68, 2, 0},
+                          {70, 2, h16(-16)}, {72, 2, 120}, {848, 4, 0}}}));
   expect_effect(kNewBall, merged({handed_large(), {{0, 1, 1}, {2, 1, 33}}}));
   expect_game({{1, 1, 1}, {6, 4, 6}});  // the sixth kick, with the bonus
   call(kGalleryMain, kTarget);
   EXPECT_EQ(peek32(kKicks), 6u);
   EXPECT_EQ(peek8(kBonus), 1u);
-  EXPECT_EQ(bytes(kNewBall, 3), (std::vector<uint8_t>{1, 0, 33}));
+  EXPECT_EQ(bytes(kNewBall, 3), (std::vector<uint8_t>{1, 0x61, 33})) << "the slot id stays";
   EXPECT_EQ(peek8(kTarget + 9), 2u);
   EXPECT_EQ(peek_s16(kTarget + 72), 120);
 
@@ -849,9 +913,9 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   expect_calls({{kBonusStates, {kTarget}}});
   // On by its speeds to z 1120; the bounce (80 aside, 60 up) and the spin
   // of 1024 about z.
-  expect_effect(kTarget, {{9, 1, 3},            {22, 2, h16(-17)},  {24, 2, 1120},
+  expect_effect(kTarget, merged({carried(kTarget), {{9, 1, 3},            {22, 2, h16(-17)},  {24, 2, 1120},
                           {32, 4, uint32_t(-17 * 65536)}, {36, 4, 1120u << 16}, {48, 2, 1000},
-                          {68, 2, 80},          {70, 2, h16(-60)},  {72, 2, 0},  {88, 2, 1024}});
+                          {68, 2, 80},          {70, 2, h16(-60)},  {72, 2, 0},  {88, 2, 1024}}}));
   expect_effect(0x1F800128, 8, {{4, 2, 1024}});  // the root part's z turn
   call(kGalleryMain, kTarget);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{353}));
@@ -862,9 +926,9 @@ TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
   // Rising at 60 a frame: gone at -600 or above.
   poke16(kTarget + 22, uint32_t(-540));
   expect_calls({{kBonusStates, {kTarget}}});
-  expect_effect(kTarget, {{20, 2, 80},         {22, 2, h16(-600)}, {28, 4, 80u << 16},
+  expect_effect(kTarget, merged({carried(kTarget), {{20, 2, 80},         {22, 2, h16(-600)}, {28, 4, 80u << 16},
                           {32, 4, uint32_t(-600 * 65536)}, {46, 2, h16(-540)}, {48, 2, 1120},
-                          {56, 4, uint32_t(-17 * 65536)},  {60, 4, 1120u << 16}, {96, 2, 1024}});
+                          {56, 4, uint32_t(-17 * 65536)},  {60, 4, 1120u << 16}, {96, 2, 1024}}}));
   call(kGalleryMain, kTarget);
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
 }
@@ -891,9 +955,13 @@ TEST_F(KickGameTest, TheBonusBallSpinsInFlightAndTumblesAway) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fill(kTarget, 960, 0);
+    fill_pattern(kTarget, 960);
+    as_allocated(kTarget, true);
+    poke8(kTarget, 3);
+    poke8(kTarget + 1, 0x20);
+    poke8(kTarget + 8, 1);
     poke8(kTarget + 9, c.entry == kBonusFly ? 2 : 3);
-    put_halves(kTarget + 20, {0, -100, 200});
+    put_halves(kTarget + 20, {40, -100, 200});
     put_halves(kTarget + 68, {c.vx, -60, 120});
     poke16(kTarget + c.angle, 100);
     poke32(kTarget + 848, c.hit);
@@ -908,17 +976,17 @@ TEST_F(KickGameTest, TheBonusBallSpinsInFlightAndTumblesAway) {
                                {"func_8003346C", {kTarget}},
                                {"func_8002C8CC", {kTarget, 40, 512, 0}}});
     expect_calls(calls);
-    // On by its speeds from (0, -100, 200); the place and angles it had as
+    // On by its speeds from (40, -100, 200); the place and angles it had as
     // the previous ones; spun by 1024; a touch bounces it.
-    std::vector<field_value> fields{{20, 2, h16(c.vx)},  {22, 2, h16(-160)}, {24, 2, 320},
-                                    {28, 4, uint32_t(c.vx * 65536)},
+    std::vector<field_value> fields{{20, 2, h16(40 + c.vx)}, {22, 2, h16(-160)}, {24, 2, 320},
+                                    {28, 4, uint32_t((40 + c.vx) * 65536)},
                                     {32, 4, uint32_t(-160 * 65536)}, {36, 4, 320u << 16},
                                     {46, 2, h16(-100)},  {48, 2, 200},
                                     {c.angle, 2, h16(c.angle_after)}, {c.angle + 8, 2, 100}};
     if (fly && !c.hit) fields.push_back({848, 4, 0});
     if (fly && c.hit)
       fields.insert(fields.end(), {{9, 1, 3}, {68, 2, 80}, {70, 2, h16(-60)}, {72, 2, 0}});
-    expect_effect(kTarget, fields);
+    expect_effect(kTarget, merged({carried(kTarget), fields}));
     // The root part's turn about z in flight, about x rising.
     expect_effect(0x1F800128, 8, {{c.root - 0x1F800128, 2, h16(c.angle_after)}});
     call(c.entry, kTarget);

@@ -338,21 +338,28 @@ TEST_F(St08RoomsTest, EventTableStartsFlaggedEventsAndEvent81OncePerVisit) {
 }
 
 TEST_F(St08RoomsTest, SecondEventTableMakesAClass51WorkOrMarksItsStepDoneWhenFull) {
-  constexpr uint32_t kWork = 0x800A0000;
+  constexpr uint32_t kWork = 0x800BF118 + 80 * 5;  // the 80-byte pool's sixth slot
   const struct {
     uint32_t work;
   } cases[] = {{kWork}, {0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.work);
     import_calls.clear();
-    fill(kWork, 80, 0);
+    // The slot as its last work left it: free, its slot id.
+    fill_pattern(kWork, 80);
+    poke8(kWork, 0);
+    poke8(kWork + 1, 0xE5);
+    const std::vector<uint8_t> held = bytes(kWork, 80);
     const uint32_t w = c.work;
-    answer_import("func_80031734", [w](const port_test::import_call&) { return w; });
+    answer_import("func_80031734", [this, w](const port_test::import_call&) {
+      if (w) as_allocated(w, false);
+      return w;
+    });
     poke8(kRoomStep, 0);
     const calls walk{{"Sce_flag_test", {600}}, {"Sce_flag_test", {601}}};
     expect_calls(with(walk, {{"func_80031734"}}));
     expect_effect(kRoomWork, {{4, 1, 255}});
-    if (w) expect_effect(kWork, 80, {{0, 1, 1}, {2, 1, 51}});
+    if (w) expect_effect(kWork, merged({handed_small(), {{0, 1, 1}, {2, 1, 51}}}));
     call(kTableStart2, kRoomWork);
     expect_calls(walk);
     expect_effect(kRoomWork, {});
@@ -360,8 +367,9 @@ TEST_F(St08RoomsTest, SecondEventTableMakesAClass51WorkOrMarksItsStepDoneWhenFul
     EXPECT_EQ(calls_of("func_80031734").size(), 1u);
     EXPECT_TRUE(calls_of("func_8001DDE4").empty());
     EXPECT_EQ(peek8(kRoomStep), 255u);
-    EXPECT_EQ(peek8(kWork + 2), c.work ? 51u : 0u);
+    EXPECT_EQ(peek8(kWork + 2), c.work ? 51u : held[2]);
     EXPECT_EQ(peek8(kWork), c.work ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 1), 0xE5u) << "the slot id stays";
   }
 }
 

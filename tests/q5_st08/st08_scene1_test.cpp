@@ -29,7 +29,7 @@ class St08Scene1Test : public st08_fixture::St08Test {
     answer_import("func_8001EAE8", [this](const port_test::import_call&) { return spawned_; });
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold_; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_; });
-    fill(kEv, 0xA8, 0);
+    event_started();
     put_words(kEntry, {0x03, kCutRoutine});
     poke32(kEv + 0xA4, kEntry);
     poke16(kFade, 0);
@@ -44,7 +44,7 @@ TEST_F(St08Scene1Test, InitSpawnsOnceWhileTheHoldRetries) {
     import_calls.clear();
     spawned_ = object;
     hold_ = 0;
-    fill(kEv, 8, 0);
+    event_started();
     poke8(kObject + 6, 0xFF);
     put_words(kPlayer + 8, {0x00000505});
     poke8(kPlayer, 0x07);

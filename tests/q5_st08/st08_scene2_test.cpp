@@ -49,12 +49,21 @@ class St08Scene2Test : public st08_fixture::St08Test {
       if (d < -int32_t(c.args[3])) d = -int32_t(c.args[3]);
       return uint32_t(d);
     });
-    fill(kEv, 0xA8, 0);
-    fill(kChar, 400, 0);
+    event_started();
+    char_placed();
     put_words(kEv + 36, {kChar, kOther});
     poke8(kEv, 1);
     poke8(kEv + 4, 1);
     window(false);
+  }
+  // The character as the cast set-up leaves it over what its work held:
+  // handed out, alive, placed off the origin facing 0.
+  void char_placed() {
+    fill_pattern(kChar, 400);
+    as_allocated(kChar, true);
+    poke8(kChar, 1);
+    put_halves(kChar + 20, {300, -40, 500});
+    put_halves(kChar + 84, {0, 0, 0});
   }
   // Runs the run step until its sub-step is `ss` (at most `frames` frames).
   void run_to(uint32_t ss, int frames = 400) {
@@ -146,7 +155,7 @@ TEST_F(St08Scene2Test, SkipReturnsTheCameraOnlyInSubSteps0To4) {
     fill(kEv + 4, 20, 0);
     poke8(kEv + 4, 1);
     put_words(kEv + 36, {kChar, kOther});
-    fill(kChar, 400, 0);
+    char_placed();
     skip_ = 0;
     run_to(c.at);
     ASSERT_EQ(peek8(kEv + 5), c.at);
@@ -357,7 +366,7 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
     poke8(kEv + 5, r.sub);
     poke32(kEv + 16, r.count);
     put_words(kEv + 36, {kChar, kOther});
-    fill(kChar, 400, 0);
+    char_placed();
     fill_pattern(kPlayer, 1524);
     fill_pattern(0x800BC740, 12);
     fill_pattern(0x800BC770, 12);

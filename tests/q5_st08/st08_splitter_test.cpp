@@ -33,8 +33,8 @@ class St08SplitterTest : public st08_fixture::St08Test {
     });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 2u; });
-    fill(kPiece, 2 * 268, 0);
-    fill(kOwner, 80, 0);
+    fill_pattern(kPiece, 2 * 268);
+    fill_pattern(kOwner, 80);
     put_words(0x801140F4, {kInit, kMove});
     put_words(0x801001D8, {0x01000200, 0x00000080});  // scales 512, 256, 128
     poke16(0x1F800002, 0);
@@ -51,40 +51,65 @@ class St08SplitterTest : public st08_fixture::St08Test {
     poke8(kHalf + 1, 97);
   }
   // The new half as the allocator hands it out and the split fills it:
-  // class 38, flags 1, the parent's variant, new size, owner and place,
-  // its model stepping, flying off at h - 1024 (a quarter turn right of
-  // the player's heading 0: along -x) at `speed`.
-  static std::vector<field_value> half_fields(uint32_t variant, uint32_t size, uint32_t x,
-                                              uint32_t z, uint32_t speed) {
+  // class 38, flags 1, the parent's variant, new size, owner and place
+  // (all 8 bytes of it), its model stepping, flying off at h - 1024 (a
+  // quarter turn right of the player's heading 0: along -x) at `speed`.
+  std::vector<field_value> half_fields(uint32_t variant, uint32_t size, uint32_t speed) {
     return merged({handed_large(),
                    {{0, 1, 1}, {2, 1, 38}, {12, 1, variant}, {13, 1, size}, {14, 1, 1},
-                    {15, 1, 9}, {20, 2, x}, {22, 2, 0}, {24, 2, z}, {26, 2, 0},
+                    {15, 1, 9}, {20, 4, peek32(kPiece + 20)}, {24, 4, peek32(kPiece + 24)},
                     {68, 2, uint32_t(-int32_t(speed)) & 0xFFFF}, {72, 2, 0}, {204, 4, speed}}});
   }
+  // A moving piece as the allocator, its creator and its set-up leave it,
+  // over what its slot held: drawn, class 38 with the variant's first model
+  // subtype, moving, of the owner with slot id 9, at rest at (300, -40, 400)
+  // with its 16.16, previous and draw places the same, heading 1024, falling
+  // by gravity 16, speed 100, colour 0x808080, the size's collision record,
+  // the contact point the collision step last wrote.
   void piece(uint32_t variant, uint32_t size, uint32_t hit) {
-    fill(kPiece, 268, 0);
-    poke8(kPiece + 0, 1);
+    fill_pattern(kPiece, 268);
+    as_allocated(kPiece, true);
+    poke8(kPiece + 0, 7);
+    poke8(kPiece + 1, 0x60);
     poke8(kPiece + 2, 38);
+    poke8(kPiece + 3, uint8_t(variant * 4));
     poke8(kPiece + 8, 1);
     poke8(kPiece + 12, uint8_t(variant));
     poke8(kPiece + 13, uint8_t(size));
+    poke8(kPiece + 14, 0);
     poke8(kPiece + 15, 9);
-    poke32(kPiece + 204, 100);
+    const uint32_t pad = peek16(kPiece + 26);
+    put_halves(kPiece + 20, {kX, kY, kZ});
+    put_words(kPiece + 28, {uint32_t(kX) << 16, uint32_t(kY * 65536), uint32_t(kZ) << 16});
+    put_halves(kPiece + 44, {kX, kY, kZ, int(pad)});
+    put_words(kPiece + 52, {uint32_t(kX) << 16, uint32_t(kY * 65536), uint32_t(kZ) << 16,
+                            peek32(kPiece + 40)});
+    put_halves(kPiece + 68, {0, 0, 0, 0, 0, 16, 0});
+    put_halves(kPiece + 84, {0, 1024, 0, 0, 0, 1024, 0, 0});
+    poke32(kPiece + 100, 0);
+    put_words(kPiece + 112, {0, 0, 0x801140D0 + 12 * size});
+    put_halves(kPiece + 172, {kX, kY, kZ, int(pad)});
+    poke32(kPiece + 180, 0x808080);
     poke32(kPiece + 188, hit);
+    put_halves(kPiece + 196, {350, 0, 450});
+    poke32(kPiece + 204, 100);
   }
+  static constexpr int kX = 300, kY = -40, kZ = 400;
   // The calls of the class routine: the owner by its slot id 9, then the
   // state's routine with the piece and the owner.
   static std::vector<port_test::expected_call> main_calls(uint32_t routine) {
     return {{"func_80036294", {9}}, {routine, {kPiece, kOwner}}};
   }
-  // A moving frame's whole effect on a piece at rest at the origin without
-  // gravity: the speeds and the request the reaction gave, the heading's
+  // A moving frame's whole effect on a piece at rest: the speeds and the
+  // request the reaction gave, gravity's 16 on the y speed, the heading's
   // turn by 8, the 16.16 position moved by the speeds and the hit word
-  // cleared.
+  // cleared (the i16 place is the converting stand-in's to leave).
   static std::vector<field_value> move_fields(int vx, int vz, uint32_t request) {
     return {{14, 1, request},      {68, 2, uint32_t(vx) & 0xFFFF}, {72, 2, uint32_t(vz) & 0xFFFF},
-            {70, 2, 0},            {86, 2, 8},
-            {28, 4, uint32_t(vx * 4096)}, {32, 4, 0}, {36, 4, uint32_t(vz * 4096)},
+            {70, 2, 16},           {86, 2, 1024 + 8},
+            {28, 4, (uint32_t(kX) << 16) + uint32_t(vx * 4096)},
+            {32, 4, uint32_t(kY * 65536) + 16 * 4096},
+            {36, 4, (uint32_t(kZ) << 16) + uint32_t(vz * 4096)},
             {188, 4, 0}};
   }
   // A split's further effect: the next size and its collision record.
@@ -130,15 +155,11 @@ TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   half_ = kHalf;
   fresh_half();
   piece(1, 0, 0x08000000);
-  poke16(kPiece + 20, 300);
-  poke16(kPiece + 24, 400);
   expect_calls(main_calls(kMove));
   // rand 2: speed 100 + 10 x (2 & 3).
-  expect_effect(kHalf, half_fields(1, 1, 300, 400, 120));
-  // Heading 0 from the player: rsin(1024) x 100; the previous place and
-  // the draw position take (300, 400).
-  expect_effect(kPiece, with(with(move_fields(100, 0, 1), split_fields(1)),
-                             {{44, 2, 300}, {48, 2, 400}, {172, 2, 300}, {176, 2, 400}}));
+  expect_effect(kHalf, half_fields(1, 1, 120));
+  // Heading 0 from the player: rsin(1024) x 100.
+  expect_effect(kPiece, with(move_fields(100, 0, 1), split_fields(1)));
   call(kMain, kPiece);
   EXPECT_EQ(peek8(kPiece + 13), 1u);
   EXPECT_EQ(peek32(kPiece + 120), 0x801140D0u + 12);
@@ -159,7 +180,7 @@ TEST_F(St08SplitterTest, StrikeSplitsIntoTwoHalvesOfTheNextSize) {
   fresh_half();
   piece(0, 1, 0x08000000);
   expect_calls(main_calls(kMove));
-  expect_effect(kHalf, half_fields(0, 2, 0, 0, 70));
+  expect_effect(kHalf, half_fields(0, 2, 70));
   expect_effect(kPiece, with(move_fields(100, 0, 1), split_fields(2)));
   call(kMain, kPiece);
   EXPECT_EQ(peek32(kHalf + 204), 70u);
@@ -192,7 +213,7 @@ TEST_F(St08SplitterTest, TheFirstKindBitWins) {
     fresh_half();
     piece(1, 0, c.hit);
     expect_calls(main_calls(kMove));
-    if (c.size) expect_effect(kHalf, half_fields(1, 1, 0, 0, 120));
+    if (c.size) expect_effect(kHalf, half_fields(1, 1, 120));
     expect_effect(kPiece, c.size ? with(move_fields(100, 0, 1), split_fields(1))
                                  : with(move_fields(0, c.vz, 1), {{204, 4, c.speed}}));
     call(kMain, kPiece);
@@ -231,10 +252,10 @@ TEST_F(St08SplitterTest, ModelSubtypeStepsWithinTheVariantsFour) {
   for (uint32_t frame = 0; frame < 20; ++frame) {
     poke16(0x1F800002, frame);
     expect_calls(main_calls(kMove));
-    // Falling by gravity 16 a frame (y speed 16 (f + 1), the 16.16 y the
-    // sum), turning by 8; the previous angles and y are the last frame's.
-    const uint32_t fall = 16 * 4096 * (frame + 1) * (frame + 2) / 2;
-    const uint32_t fell = 16 * 4096 * frame * (frame + 1) / 2;
+    // Falling from y -40 by gravity 16 a frame (y speed 16 (f + 1), the
+    // 16.16 y the sum), turning by 8; the previous angles and y are the last frame's.
+    const uint32_t fall = uint32_t(kY * 65536) + 16 * 4096 * (frame + 1) * (frame + 2) / 2;
+    const uint32_t fell = uint32_t(kY * 65536) + 16 * 4096 * frame * (frame + 1) / 2;
     expect_effect(kPiece, {{3, 1, expected_subtype[frame]}, {14, 1, frame < 12 ? 1u : 0u},
                            {32, 4, fall}, {56, 4, fell}, {70, 2, 16 * (frame + 1)},
                            {86, 2, 1024 + 8 * (frame + 1)}, {94, 2, 1024 + 8 * frame},
@@ -264,7 +285,8 @@ TEST_F(St08SplitterTest, TheMapsContactTurnsThePiecesSpeeds) {
                                {"func_800341BC", {port_test::any_word, 120, 0, 0x8000}},
                                {"func_8002C8CC", {kPiece, 100, 512, 0}}});
     expect_calls(calls);
-    expect_effect(kPiece, {{14, 1, contact ? 1u : 0u}, {86, 2, 8}, {188, 4, 0}});
+    expect_effect(kPiece, {{14, 1, contact ? 1u : 0u}, {70, 2, 16}, {86, 2, 1024 + 8},
+                           {32, 4, uint32_t(kY * 65536) + 16 * 4096}, {188, 4, 0}});
     call(kMove, kPiece);
     EXPECT_EQ(peek8(kPiece + 14), contact ? 1u : 0u);
     const auto turned = calls_of("func_8004AC8C");

@@ -32,7 +32,6 @@ class St08TalkerTest : public st08_fixture::St08Test {
             "func_80063BC8", "func_8001DDE4", "func_80039FAC", "func_80039E18", "func_8002FEA4"});
     answer_import("func_8003A13C", [this](const port_test::import_call&) { return moving_; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-77); });
-    fill(kPool, 16 * 960, 0);
     poke32(kTalkTarget, 0);
     poke8(kPlayerFlags, 0x03);
     poke8(kActionFlags, 0);
@@ -42,8 +41,12 @@ class St08TalkerTest : public st08_fixture::St08Test {
     put_words(0x80113B1C, {0x00070204, 0x00FF0109});
     put_words(0x80113B3C, {kInit, 0x80108540});
     put_words(0x80113B30, {kIdle, kTalk, kCast});
+    // The talker and its partner as the allocator and their placement leave
+    // them over what their slots held (the rest of the pool free).
+    as_allocated(kTalker, true);
     poke8(kTalker, 1);
     poke8(kTalker + 2, 60);
+    as_allocated(kPartner, true);
     // Off the origin, so that the set-up's copies of the place show.
     put_halves(kTalker + 20, {300, -40, -200});
     poke16(kTalker + 86, 768);
@@ -52,11 +55,11 @@ class St08TalkerTest : public st08_fixture::St08Test {
   // The set-up's whole effect on the talker at (300, -40, -200), heading
   // 768: shown, running, its block, the copies of its place and angles, the
   // scale and colour and the first idle pair (4, 2).
-  static std::vector<field_value> init_fields() {
+  std::vector<field_value> init_fields() {
     const uint32_t x = 300u << 16, y = uint32_t(-40 * 65536), z = uint32_t(-200 * 65536);
     return {{0, 1, 3},          {8, 1, 1},          {16, 4, 0x80113B24}, {28, 4, x},
             {32, 4, y},         {36, 4, z},         {44, 2, 300},        {46, 2, 0xFFD8},
-            {48, 2, 0xFF38},    {50, 2, 0},         {52, 4, x},          {56, 4, y},
+            {48, 2, 0xFF38},    {50, 2, peek16(kTalker + 26)}, {52, 4, x}, {56, 4, y},
             {60, 4, z},         {68, 4, 0},         {72, 4, 0},          {84, 2, 0},
             {86, 2, 768},       {88, 4, 0},         {92, 2, 0},          {94, 2, 768},
             {96, 4, 0},         {100, 4, 0},        {112, 4, 0},         {116, 4, 0},

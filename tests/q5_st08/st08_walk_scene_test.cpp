@@ -35,9 +35,19 @@ class St08WalkSceneTest : public st08_fixture::St08Test {
       if (!turns_.empty()) turns_.erase(turns_.begin());
       return r;
     });
-    fill(kWork, 400, 0);
+    placed();
     poke16(kFade, 0);
     window(false);
+  }
+  // The actor as the allocator and its placement leave it over what its
+  // slot held: alive, its slot id, step 0, off the origin and turned.
+  void placed() {
+    fill_pattern(kWork, 400);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 0x2C);
+    put_halves(kWork + 20, {50, -20, 70});
+    poke16(kWork + 86, 300);
   }
   std::vector<uint32_t> anims() const { return args_of("func_800322A8", 1); }
   // The event camera's eye offset and angles (16.16 words) after a frame.
@@ -45,10 +55,10 @@ class St08WalkSceneTest : public st08_fixture::St08Test {
     expect_effect(0x800BC740, 12, {{0, 4, eye[0]}, {4, 4, eye[1]}, {8, 4, eye[2]}});
     expect_effect(0x800BC770, 12, {{0, 4, angles[0]}, {4, 4, angles[1]}, {8, 4, angles[2]}});
   }
-  // The set-up's whole effect on a cleared work, with the step it goes to:
+  // The set-up's whole effect on a placed work, with the step it goes to:
   // drawn, turn speed 128, size 512 and colour 0x4210, on the ground at -10.
-  static std::vector<field_value> init_fields(uint32_t step) {
-    return {{0, 1, 2},        {9, 1, step},     {10, 1, 0},       {22, 2, 0xFFF6},
+  std::vector<field_value> init_fields(uint32_t step) {
+    return {{0, 1, peek8(kWork) | 2u}, {9, 1, step},     {10, 1, 0},       {22, 2, 0xFFF6},
             {32, 4, 0xFFF60000}, {84, 2, 0},    {88, 2, 0},       {100, 2, 128},
             {110, 2, 0},      {120, 4, 0},      {176, 4, 0},      {344, 2, 512},
             {346, 2, 512},    {348, 2, 512},    {350, 2, 0x4210}};
@@ -69,7 +79,7 @@ TEST_F(St08WalkSceneTest, WalkerStartsWalksAt144AndShowsMessage3AfterTheFade) {
   EXPECT_EQ(peek16(kWork + 22), 0xFFF6u);
   EXPECT_EQ(peek32(kWork + 32), 0xFFF60000u);
   EXPECT_EQ(peek16(kWork + 100), 128u);
-  EXPECT_EQ(peek8(kWork), 2u);
+  EXPECT_EQ(peek8(kWork), 3u);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
 
   poke16(kFade, 1);
@@ -255,17 +265,15 @@ TEST_F(St08WalkSceneTest, SceneActorsFrameRunsTheirOwnStateTables) {
   poke32(0x80113AF8, kMeeting);
   for (uint32_t frame : {0x80107470u, 0x801076BCu}) {
     import_calls.clear();
-    fill(kWork, 400, 0);
-    poke8(kWork, 2);
     // Off the origin and turned, so that the copies of the place show.
-    put_halves(kWork + 20, {50, -20, 70});
-    poke16(kWork + 86, 300);
+    placed();
     const uint32_t actor = frame == 0x80107470u ? kWalker : kMeeting;
     expect_calls({{actor, {kWork}}, {"func_8002C8CC", {kWork, 48, 512, 0}}});
     std::vector<field_value> fields = init_fields(1);
     fields[2] = {10, 1, 1};  // no animation tick in the frame that started one
     fields.insert(fields.end(), {{44, 2, 50}, {46, 2, 0xFFEC}, {48, 2, 70}, {94, 2, 300}});
-    expect_effect(kWork, fields);
+    // The frame's start saves the place, 16.16 place and angles whole.
+    expect_effect(kWork, merged({start_copies(bytes(kWork, 100)), fields}));
     if (actor == kMeeting)
       expect_camera({0xFF6D0000, 0xFF200000, 0x018A0000}, {0x06F20000, 0x00B60000, 0x02000000});
     call(frame, kWork);

@@ -46,9 +46,11 @@ class St0eAreaMsgTest : public st0e_fixture::St0eTest {
       poke32(kSilencers + 4 * n, 1700 + n);
       poke8(kMessages + n, 40 + n);
     }
-    fill(kWork, 36, 0);
+    // The object over what its slot held, as its set-up leaves it: alive,
+    // state 1 with sub-state, step and +11 0.
+    fill_pattern(kWork, 36);
     poke8(kWork, 1);
-    poke8(kWork + 8, 1);
+    poke32(kWork + 8, 1);
   }
   void player_at(int32_t x, int32_t z) {
     poke16(0x800B51C4, uint32_t(x));

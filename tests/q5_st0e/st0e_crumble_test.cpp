@@ -33,7 +33,11 @@ class St0eCrumbleTest : public st0e_fixture::St0eTest {
     put_words(kSubStates, {0x8010ADA4, 0x8010AE2C});
   }
   uint32_t slab(uint32_t placement) {
-    fill(kSlab, 80, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // the placement leaves it: flags 1, subtype 1, the placement byte, at
+    // (300, -100, 600).
+    fill_pattern(kSlab, 80);
+    as_allocated(kSlab, false);
     poke8(kSlab, 1);
     poke8(kSlab + 3, 1);
     poke8(kSlab + 5, placement);

@@ -104,7 +104,10 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
   // identity matrix, the flags 0x06, the model bound without a variant, then
   // the same frame's blink step (lit at once, or the first lit phase).
   uint32_t lamp(uint32_t number, uint32_t flag, uint32_t lit_colour) {
-    fill(kWork, 80, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // the placement leaves it: flags 1, its number in +5.
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
     poke8(kWork, 1);
     poke8(kWork + 5, number);
     std::vector<expected_call> calls = {{"func_8002F9C4", {kWork, 0}}};
@@ -113,7 +116,7 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     std::vector<field> fields = {{0, 1, 7},     {8, 1, 1},          {24, 2, 4096}, {26, 4, 0},
                                  {30, 2, 0},    {32, 2, 4096},      {34, 4, 0},    {38, 2, 0},
                                  {40, 2, 4096}, {42, 2, 0},         {44, 4, 0},    {48, 4, 0},
-                                 {52, 2, flag}, {64, 4, lit_colour}};
+                                 {52, 2, flag}, {54, 2, 0},         {64, 4, lit_colour}};
     if (this->flag(flag)) {
       fields.push_back({9, 1, 1});  // lit from the next frame
       fields.push_back({10, 2, 0});
@@ -129,7 +132,10 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
   // A curtain whose model's quads hold u = 10 + i, v = 100 + i and whose
   // vertices lie at y = -50 - k.
   uint32_t curtain(uint32_t variant) {
-    fill(kWork, 80, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // the placement leaves it: flags 1, the variant.
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
     poke8(kWork, 1);
     poke8(kWork + 3, variant);
     answer_import("func_8002F9C4", [this](const port_test::import_call& c) {

@@ -53,11 +53,16 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
     put_words(kBlockStates, {kBlockInit, kBlockRun, kBlockFree});
   }
   uint32_t piece(uint32_t id, uint32_t start_kind, int32_t y = -1000) {
-    fill(kPiece, 268, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // its placement leaves it: flags 1, its slot id 0x69, the start kind,
+    // its id, its place and the record's fourth halfword.
+    fill_pattern(kPiece, 268);
+    as_allocated(kPiece, true);
     poke8(kPiece, 1);
+    poke8(kPiece + 1, 0x69);
     poke8(kPiece + 3, start_kind);
     poke8(kPiece + 12, id);
-    put_svector(kPiece + 20, 500, y, 700);
+    put_halves(kPiece + 20, {500, y, 700, 0x0123});
     expect_calls({});
     // Drawn, running, at rest by the start kind, the leap's velocity and
     // gravity, the sprite fields at the position, the hit word cleared.
@@ -92,7 +97,10 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
     return kPiece;
   }
   uint32_t block(int32_t x = -200) {
-    fill(kBlock, 960, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // its placement leaves it: flags 1, class 30, its place.
+    fill_pattern(kBlock, 960);
+    as_allocated(kBlock, true);
     poke8(kBlock, 1);
     poke8(kBlock + 2, 30);
     put_svector(kBlock + 20, x, -300, 100);
@@ -153,14 +161,15 @@ class St0ePiecesTest : public st0e_fixture::St0eTest {
     return a;
   }
   // One frame of a piece at rest or in flight, not touched: the touch
-  // volume at its point +204 (the position, 32 higher) into the hit word.
+  // volume at its point +204 (the position and its fourth halfword, 32
+  // higher) into the hit word, with its slot id.
   void piece_frame(int32_t x, int32_t y, int32_t z, std::vector<field> fields) {
     expect_calls(
-        {{"func_800341BC", {kPiece + 204, 32, 0, 0xA000, 0, kPiece + 212, 0x4080000, 0, 128}}});
+        {{"func_800341BC", {kPiece + 204, 32, 0, 0xA000, 0x69, kPiece + 212, 0x4080000, 0, 128}}});
     fields.push_back({204, 2, uint16_t(x)});
     fields.push_back({206, 2, uint16_t(y - 32)});
     fields.push_back({208, 2, uint16_t(z)});
-    fields.push_back({210, 2, 0});
+    fields.push_back({210, 2, 0x0123});
     fields.push_back({144, 2, uint16_t(x)});
     fields.push_back({146, 2, uint16_t(y)});
     fields.push_back({148, 2, uint16_t(z)});
@@ -510,23 +519,16 @@ TEST_F(St0ePiecesTest, BlockCarriedOverAnEdgeSettlesBy12AFrameAndThudsOnce) {
 
 TEST_F(St0ePiecesTest, BlockColourIs4210OnItsFirstFrameAnd4200After) {
   const uint32_t w = block();
-  // The previous position (x -200, y -300, z 100) and angles copied, then
-  // the set-up by address, standing until flag 1548.
+  // The previous position (x -200, y -300, z 100), its 16.16 form and
+  // the angles copied as the frame finds them, then the set-up by address,
+  // standing until flag 1548.
   expect_calls({{kBlockInit, {w}}});
-  expect_effect(w, with(set_up(), {{44, 2, 0xFF38},
-                                   {46, 2, 0xFED4},
-                                   {48, 2, 100},
-                                   {50, 2, 0},
-                                   {52, 4, 0},
-                                   {56, 4, 0},
-                                   {60, 4, 0},
-                                   {64, 4, 0},
-                                   {92, 4, 0},
-                                   {96, 4, 0}}));
+  const std::vector<uint8_t> before = bytes(w, 960);
+  expect_effect(w, merged({start_copies(before), set_up()}));
   call(kBlockMain, w);
   EXPECT_EQ(peek16(w + 350), 0x4210u);
   expect_calls({{kBlockRun, {w}}});
-  expect_effect(w, {{350, 2, 0x4200}});
+  expect_effect(w, merged({start_copies(bytes(w, 960)), {{350, 2, 0x4200}}}));
   call(kBlockMain, w);
   EXPECT_EQ(peek16(w + 350), 0x4200u);
   EXPECT_EQ(peek32(w + 16), 0x801102C8u);

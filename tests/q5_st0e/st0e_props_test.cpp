@@ -69,10 +69,14 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
     put_words(kPillarSubStates, {0x801080A4, 0x801080AC, 0x801081AC});
   }
   uint32_t prop(int32_t facing = 0) {
-    fill(kProp, 268, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // its placement leaves it: flags 1, its slot id, at (1000, -200, 3000)
+    // with the record's fourth halfword, the facing.
+    fill_pattern(kProp, 268);
+    as_allocated(kProp, true);
     poke8(kProp, 1);
     poke8(kProp + 1, 0x67);
-    put_svector(kProp + 20, 1000, -200, 3000);
+    put_halves(kProp + 20, {1000, -200, 3000, 0x0456});
     poke16(kProp + 86, uint32_t(facing));
     return kProp;
   }
@@ -96,11 +100,11 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
     return {{"func_80048D08", {grid, any_word}}, {"func_8003AC9C", {77, data}}};
   }
   // The prop set-up's clears and the copy of the position (1000, -200,
-  // 3000) into +172, the flags 0x06.
+  // 3000, its fourth halfword) into +172, the flags 0x06.
   static std::vector<field> set_up_clears() {
     return {{0, 1, 7},      {68, 4, 0},       {72, 4, 0},     {84, 2, 0},
             {88, 2, 0},     {100, 4, 0},      {112, 4, 0},    {116, 4, 0},
-            {172, 2, 1000}, {174, 2, 0xFF38}, {176, 2, 3000}, {178, 2, 0}};
+            {172, 2, 1000}, {174, 2, 0xFF38}, {176, 2, 3000}, {178, 2, 0x0456}};
   }
   void init_pillar(uint32_t w, int32_t facing) {
     expect_calls(calls_then(calls_then({{"func_8002F9C4", {w, w + 3}}}, matrix()),
@@ -124,7 +128,7 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
     return out;
   }
   static std::vector<field> volume_point() {
-    return {{204, 2, 1000}, {206, 2, 0xFDD0}, {208, 2, 3000}, {212, 4, 0}};
+    return {{204, 2, 1000}, {206, 2, 0xFDD0}, {208, 2, 3000}, {210, 2, 0x0456}, {212, 4, 0}};
   }
   uint32_t pillar(int32_t facing = 0) {
     const uint32_t w = prop(facing);
@@ -239,6 +243,9 @@ TEST_F(St0ePropsTest, PillarFallsFromRestIn14FramesAndTheGroundTakesTheFallenFor
     SCOPED_TRACE(facing);
     const uint32_t w = pillar(facing);
     poke8(w + 9, 1);
+    // From rest: the set-up leaves the speed +76 as the slot held it, so a
+    // pillar felled from rest falls from that; here 0.
+    poke16(w + 76, 0);
     const uint32_t angles[13] = {4086, 4066, 4036, 3996, 3946, 3886, 3816,
                                  3736, 3646, 3546, 3436, 3316, 3186};
     for (int frame = 1; frame <= 13; ++frame) {
@@ -299,8 +306,14 @@ TEST_F(St0ePropsTest, PillarAtExactly3072StaysFalling) {
 
 TEST_F(St0ePropsTest, ShudderSwingsFor26FramesAndSettlesAtZero) {
   const uint32_t w = pillar();
+  // The shudder as a damaging hit restarts it.
   poke8(w + 9, 2);
+  poke8(w + 10, 0);
   poke16(w + 76, 5);
+  poke16(w + 84, 0);
+  poke16(w + 92, 0);
+  poke16(w + 244, 0);
+  poke8(w + 250, 0);
   std::vector<int32_t> turning_points;
   int32_t before = 0, dir = 0;
   int frames = 0;
@@ -427,7 +440,7 @@ TEST_F(St0ePropsTest, SpinnerVolumesStayOnTheZAxisWhileStillOrTurning) {
                       {204, 2, 1000},
                       {206, 2, 0xFF38},
                       {208, 2, 2820},
-                      {210, 2, 0},
+                      {210, 2, 0x0456},
                       {212, 4, 0}});
     call(kSpinnerRun, w);
     EXPECT_EQ(peek_s16(w + 84), c.angle);

@@ -148,7 +148,7 @@ class SwooperStepsTest : public st0e_fixture::St0eTest {
 TEST_F(SwooperStepsTest, EachStepOnItsFrame) {
   for (const swooper_case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fill(kCreature, 960, 0xA5);
+    fill_pattern(kCreature, 960);
     for (const fv& f : kCommon) set(f);
     for (const fv& f : c.seed) set(f);
     const uint32_t heading = peek16(kCreature + 86);
@@ -217,7 +217,7 @@ TEST_F(SwooperStepsTest, ContactFlagsAndBodyVolume) {
   answer_import("func_8004B414", [&collision](const port_test::import_call&) { return collision; });
   for (const contact_case& c : cases) {
     SCOPED_TRACE(c.collision);
-    fill(kCreature, 960, 0xA5);
+    fill_pattern(kCreature, 960);
     for (const fv& f : kCommon) set(f);
     set({116, 1, c.airborne});
     collision = c.collision;
@@ -236,16 +236,17 @@ TEST_F(SwooperStepsTest, ContactFlagsAndBodyVolume) {
     for (uint32_t i = 0; i < 9; ++i) volume.push_back(c.args[i]);
     return 0u;
   });
-  fill(kCreature, 960, 0xA5);
+  fill_pattern(kCreature, 960);
   for (const fv& f : kCommon) set(f);
   set({1, 1, 0x23});
+  set({26, 2, 0x0777});  // the place's fourth halfword, copied with it
   set({880, 4, 20});
   // The body volume at the copied position, size 64, slot id 0x23, the hit
   // word +872 cleared first, the owner value 20 | 0x4000000.
   expect_calls({{"func_800341BC",
                  {kCreature + 864, 64, 0, 0x8000, 0x23, kCreature + 872, 0x4000014, 0, 0}}});
   expect_effect(kCreature, {{864, 2, 0x150}, {866, 2, s16(-700)}, {868, 2, 0x260},
-                            {870, 2, 0xA5A5}, {872, 4, 0}});
+                            {870, 2, 0x0777}, {872, 4, 0}});
   call(0x801051B0, kCreature);
   EXPECT_EQ(peek32(kCreature + 872), 0u);
   EXPECT_EQ(bytes(kCreature + 864, 8), bytes(kCreature + 20, 8));

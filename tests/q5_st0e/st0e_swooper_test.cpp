@@ -100,15 +100,17 @@ class SwooperTest : public st0e_fixture::St0eTest {
   static std::vector<field> burst_effect(uint32_t pad = 0) {
     return with({{0, 1, 5}, {2, 2, 0x0080}}, svector_at(56, -300, 40, 900, pad));
   }
-  // A creature the nest at (-300, 40, 900) made: mode and sub-state 0,
-  // class 62, flags 1, the nest's positions (their 16.16 words 0), angles 0.
-  static std::vector<field> made_creature() {
-    return with(with({{0, 1, 1}, {2, 2, 62}, {8, 4, 0}}, svector_at(20, -300, 40, 900)),
-                {{28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}, {84, 4, 0}, {88, 2, 0}});
+  // A creature the nest `n` at (-300, 40, 900) made: mode and sub-state 0,
+  // class 62, flags 1, the nest's positions (+20..+43, as the nest holds
+  // them), angles 0.
+  std::vector<field> made_creature(uint32_t n) {
+    std::vector<field> out = {{0, 1, 1}, {2, 2, 62}, {8, 4, 0}, {84, 4, 0}, {88, 2, 0}};
+    for (uint32_t i = 20; i < 44; ++i) out.push_back({i, 1, peek8(n + i)});
+    return out;
   }
   void expect_count(uint32_t count) { expect_effect(kLiveCount, 2, {{0, 2, count}}); }
   uint32_t creature(uint32_t sub_state = 1, uint32_t step = 0) {
-    fill(kCreature, 960, 0);
+    fill_pattern(kCreature, 960);
     poke8(kCreature, 3);
     poke8(kCreature + 1, 0x23);
     poke8(kCreature + 2, 62);
@@ -116,16 +118,33 @@ class SwooperTest : public st0e_fixture::St0eTest {
     poke8(kCreature + 9, sub_state);
     poke8(kCreature + 10, step);
     poke16(kCreature + 110, 48);
-    put_svector(kCreature + 20, 100, -600, 200);
-    poke32(kCreature + 32, uint32_t(-600) << 16);
+    put_halves(kCreature + 20, {100, -600, 200, 0});
+    put_words(kCreature + 28, {100u << 16, uint32_t(-600) << 16, 200u << 16});
+    // As its set-up and its frames leave it: still (speeds and accelerations
+    // clear), angles 0, resting, no hit this frame (the hit volume cleared
+    // the word), not attacking.
+    put_words(kCreature + 68, {0, 0, 0});
+    poke16(kCreature + 80, 0);
+    put_halves(kCreature + 84, {0, 0, 0, 0});
+    poke8(kCreature + 116, 0);
+    put_words(kCreature + 856, {0, 0});  // the attack test not reached, no contact
+    put_words(kCreature + 872, {0, 0, 0});
+    poke16(kCreature + 884, 320);  // the swoop speed its rise picked
+    poke32(kCreature + 128, 1000000);  // 1000 from the player, by the object system
     return kCreature;
   }
   uint32_t nest(uint32_t at) {
-    fill(at, 268, 0);
+    // Over what its slot held, as the allocator hands it out (mode 0) and
+    // its placement leaves it: flags 1, its slot id, class 20, at
+    // (-300, 40, 900) in both forms (the record's fourth halfword 0).
+    fill_pattern(at, 268);
+    as_allocated(at, true);
     poke8(at, 1);
     poke8(at + 1, 0x62);
     poke8(at + 2, kNestClass);
-    put_svector(at + 20, -300, 40, 900);
+    put_halves(at + 20, {-300, 40, 900, 0});
+    put_words(at + 28, {uint32_t(-300) << 16, 40u << 16, 900u << 16});
+    poke32(at + 128, 1000000);  // 1000 from the player, by the object system
     // The clears, the flags 0x06, the model of its class, mode 1.
     expect_calls({{"func_8002F9C4", {at, 0}}});
     expect_effect(at, {{0, 1, 7},
@@ -162,12 +181,12 @@ class SwooperTest : public st0e_fixture::St0eTest {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   }
-  // The act frame's start on the creature at (100, -600, 200): the
-  // colour and the previous position and animation copied.
-  static std::vector<field> act_start() {
-    return {{350, 2, 0x4210}, {44, 2, 100}, {46, 2, 0xFDA8},     {48, 2, 200},
-            {50, 2, 0},       {52, 4, 0},   {56, 4, 0xFDA80000}, {60, 4, 0},
-            {64, 4, 0},       {92, 4, 0},   {96, 4, 0},          {173, 1, 0}};
+  // The act frame's start on the creature: the colour and the previous
+  // position (its 16.16 form), angles and animation copied as the frame
+  // finds them.
+  std::vector<field> act_start() {
+    const std::vector<uint8_t> b = bytes(kCreature, 960);
+    return merged({start_copies(b), {{350, 2, 0x4210}, {173, 1, b[172]}}});
   }
   // An act frame past the damage step: the attack test into +856, the
   // sub-state routine, the animation (`anim`), the collision (no wall, not
@@ -214,10 +233,10 @@ class SwooperTest : public st0e_fixture::St0eTest {
     out.push_back({"Sound_call2", {343, n + 20}});
     return out;
   }
-  // The nest frame's start at (-300, 40, 900): the colour, the previous
-  // position copied.
-  static std::vector<field> nest_start(uint32_t colour) {
-    return {{180, 4, colour}, {44, 2, 0xFED4}, {46, 2, 40}, {48, 2, 900}, {50, 2, 0}};
+  // The nest frame's start: the colour, the previous position (its 16.16
+  // form) and angles copied as the frame finds them.
+  std::vector<field> nest_start(uint32_t n, uint32_t colour) {
+    return merged({start_copies(bytes(n, 268)), {{180, 4, colour}}});
   }
   // The nest frame's end: the volume 128 above it, the matrix and the shadow.
   static std::vector<expected_call> nest_end(uint32_t n) {
@@ -258,7 +277,7 @@ TEST_F(SwooperTest, InitStartsAtTheBandsFloorAndRises) {
             {80, 2, 0},    {84, 2, 0},           {86, 2, 640},        {88, 2, 0},    {110, 2, 48},
             {116, 1, 1},   {120, 4, 0x801103A4}, {176, 2, 48},        {344, 2, 512}, {346, 2, 512},
             {348, 2, 512}, {350, 2, 0x4210},     {856, 4, 0},         {860, 4, 0},   {872, 4, 0},
-            {876, 4, 0},   {880, 2, 0}}));
+            {876, 4, 0},   {880, 4, 0}}));
   call(kInit, w);
 
   EXPECT_EQ(peek_s16(w + 22), -512);
@@ -318,10 +337,10 @@ TEST_F(SwooperTest, HoverSkipsTheAttackTestInItsFirst63FramesAndItsLast) {
     poke32(w + 856, 1);  // the attack test has reached the player
     poke16(w + 86, 4080);
     std::vector<field> fields = {{886, 2, uint32_t(c.count - 1)}};
-    if (c.sub_state == 2)  // the swoop: speed -240 and the swoop speed (0), 60 frames
+    if (c.sub_state == 2)  // the swoop: speed -240 and the swoop speed (320), 60 frames
       fields = with(fields, {{9, 1, 2},
                              {10, 1, 0},
-                             {68, 2, 0},
+                             {68, 2, 320},
                              {70, 2, 0xFF10},
                              {78, 2, 0},
                              {172, 1, 1},
@@ -503,7 +522,7 @@ TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
     SCOPED_TRACE(fx);
     import_calls.clear();
     effect = fx;
-    fill(kEffect, 72, 0);
+    fill_pattern(kEffect, 72);
     poke32(w + 860, 2);
     poke8(w + 8, 1);
     expect_calls({{"func_80031618"}, {"func_80047148", {w, w + 20}}});
@@ -514,8 +533,8 @@ TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
     EXPECT_EQ(peek8(w + 8), 2u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
     EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{w});
-    EXPECT_EQ(peek8(kEffect), fx ? 5u : 0u);
-    EXPECT_EQ(peek8(kEffect + 2), fx ? 0x80u : 0u);
+    EXPECT_EQ(peek8(kEffect), fx ? 5u : pattern_at(0));
+    EXPECT_EQ(peek8(kEffect + 2), fx ? 0x80u : pattern_at(2));
     if (fx) expect_svector(kEffect + 56, 100, -600, 200);
   }
 }
@@ -599,13 +618,13 @@ TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
     const uint32_t sum = (c.sum + c.hit) & 0xFFFF;
     if (c.mode == 2) {
       expect_calls(burst_calls(n, 0));
-      expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
+      expect_effect(n, with(nest_start(n, 0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
       expect_effect(kEffect, burst_effect());
     } else {
       // Below the threshold (a sum past 0x7FFF is negative); the spawn
       // timer stops at the count 8.
       expect_calls(calls_then({{"Sound_call2", {160, n + 20}}}, nest_end(n)));
-      expect_effect(n, with(with(nest_start(0xFFFFFF), nest_end_fields()), {{110, 2, sum}}));
+      expect_effect(n, with(with(nest_start(n, 0xFFFFFF), nest_end_fields()), {{110, 2, sum}}));
     }
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), c.mode);
@@ -626,9 +645,9 @@ TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
     poke32(n + 128, 0);
     poke32(n + 232, 0x08000000 | 40);
     expect_calls(burst_calls(n, int(c.creatures)));
-    expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
+    expect_effect(n, with(nest_start(n, 0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     expect_effect(kEffect, burst_effect());
-    for (uint32_t k = 0; k < c.creatures; ++k) expect_effect(0x8009F108 + 960 * k, made_creature());
+    for (uint32_t k = 0; k < c.creatures; ++k) expect_effect(0x8009F108 + 960 * k, made_creature(n));
     if (c.count < 8) expect_count(8);
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
@@ -656,7 +675,7 @@ TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
   for (const uint32_t n : {a, b}) {
     expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
     expect_effect(n, {{240, 2, 2}});
-    expect_effect(n == a ? kCreature : kCreature + 960, made_creature());
+    expect_effect(n == a ? kCreature : kCreature + 960, made_creature(n));
     if (n == a) expect_effect(kEffect, spark(7, -299, 41, 901));
     expect_count(++count);
     call(kNestTimer, n);
@@ -678,18 +697,18 @@ TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
     SCOPED_TRACE(fx);
     import_calls.clear();
     effect = fx;
-    fill(kEffect, 72, 0);
+    fill_pattern(kEffect, 72);
     const uint32_t n = nest(kNestA);
     poke16(kLiveCount, 8);
     poke32(n + 232, 0x08000000 | 40);
     expect_calls(burst_calls(n, 0));
-    expect_effect(n, with(nest_start(0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
+    expect_effect(n, with(nest_start(n, 0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     if (fx) expect_effect(fx, burst_effect());
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
     EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{n});
-    EXPECT_EQ(peek8(kEffect), fx ? 5u : 0u);
-    EXPECT_EQ(peek16(kEffect + 2), fx ? 128u : 0u);
+    EXPECT_EQ(peek8(kEffect), fx ? 5u : pattern_at(0));
+    EXPECT_EQ(peek16(kEffect + 2), fx ? 128u : pattern_at(2) | pattern_at(3) << 8);
     if (fx) expect_svector(kEffect + 56, -300, 40, 900);
     EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{160, 343}));
   }
@@ -761,11 +780,12 @@ TEST_F(SwooperTest, TheSpawnMakesOneCreatureAtTheNestOrNone) {
     import_calls.clear();
     const uint32_t n = nest(kNestA);
     poke16(kLiveCount, 3);
-    fill(kCreature, 960, 0xA5);
+    fill_pattern(kCreature, 960);
+    const std::vector<uint8_t> held = bytes(kCreature, 960);
     free960 = free_work ? std::vector<uint32_t>{kCreature} : std::vector<uint32_t>{};
     expect_calls({{"func_80031418"}});
     expect_effect(n, {});
-    if (free_work) expect_effect(kCreature, made_creature());
+    if (free_work) expect_effect(kCreature, made_creature(n));
     call(kNestSpawn, n);
     EXPECT_EQ(calls_of("func_80031418").size(), 1u);
     EXPECT_EQ(peek16(kLiveCount), 3u);
@@ -773,7 +793,7 @@ TEST_F(SwooperTest, TheSpawnMakesOneCreatureAtTheNestOrNone) {
       EXPECT_EQ(peek8(kCreature + 2), 62u);
       expect_svector(kCreature + 20, -300, 40, 900);
     } else {
-      EXPECT_EQ(bytes(kCreature, 960), std::vector<uint8_t>(960, 0xA5));
+      EXPECT_EQ(bytes(kCreature, 960), held);
     }
   }
 }

@@ -171,7 +171,7 @@ const std::vector<walker_case> kCases = {
              {101, 1, 16}},
      {}, {0x60}, {}},
     {"strike faced", kStrikeFace, {{9, 1, 3}, {10, 1, 6}, {167, 1, 0xFF}, {100, 1, 16},
-                                   {101, 1, 16}, {102, 1, 16}},
+                                   {101, 1, 16}, {102, 1, 16}, {86, 2, 0xA5A5}},
      0, {{10, 1, 0}, {102, 1, 16}, {350, 2, 0x4210}, {100, 1, 16}, {101, 1, 16},
          {86, 2, 0x05A5}},  // the turn keeps the heading's 12 bits
      {}, {0x60},
@@ -259,7 +259,7 @@ class WalkerRowsTest : public st0e_fixture::St0eTest {
 TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
   for (const walker_case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fill(kWalker, 960, 0xA5);
+    fill_pattern(kWalker, 960);
     for (const fv& f : kCommon) set(f);
     for (const fv& f : c.seed) set(f);
     const uint32_t heading = peek16(kWalker + 86);
@@ -343,7 +343,7 @@ TEST_F(WalkerRowsTest, SubStatesRunTheirStepTables) {
   };
   for (const sub_case& c : cases) {
     SCOPED_TRACE(c.name);
-    fill(kWalker, 960, 0xA5);
+    fill_pattern(kWalker, 960);
     for (const fv& f : kCommon) set(f);
     poke8(kWalker + 3, c.variant);
     poke8(kWalker + 10, 2);
@@ -390,7 +390,7 @@ TEST_F(WalkerRowsTest, JumpFrameLandsOnTheGround) {
   record({"func_80032488"});
   for (const jump_case& c : cases) {
     SCOPED_TRACE(c.name);
-    fill(kWalker, 960, 0xA5);
+    fill_pattern(kWalker, 960);
     for (const fv& f : kCommon) set(f);
     set({9, 1, 5});
     set({10, 1, c.step});
@@ -432,11 +432,11 @@ TEST_F(WalkerRowsTest, DeathBurstsAtTheRootPoint) {
   constexpr uint32_t kEffect = 0x800A3B40 + 72 * 9;
   for (const uint32_t effect : {kEffect, 0u}) {
     SCOPED_TRACE(effect);
-    fill(kWalker, 960, 0xA5);
+    fill_pattern(kWalker, 960);
     for (const fv& f : kCommon) set(f);
     poke8(kWalker, 0xA7);
     put_words(kWalker + 384, {0x11223344, 0x55667788});
-    fill(kEffect, 72, 0x5A);
+    fill_pattern(kEffect, 72);
     answer_import("func_80031618", [effect](const port_test::import_call&) { return effect; });
     record({"func_80047148"});
     import_calls.clear();
@@ -455,14 +455,14 @@ TEST_F(WalkerRowsTest, DeathBurstsAtTheRootPoint) {
       EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
       EXPECT_EQ(peek8(kEffect), 5u);
       EXPECT_EQ(words(kEffect + 56, 2), (std::vector<uint32_t>{0x11223344, 0x55667788}));
-      EXPECT_EQ(peek8(kEffect + 1), 0x5Au);
-      EXPECT_EQ(peek32(kEffect + 64), 0x5A5A5A5Au);
+      EXPECT_EQ(peek8(kEffect + 1), pattern_at(1));
+      EXPECT_EQ(peek32(kEffect + 64), pattern_word_at(64));
       ASSERT_EQ(calls_of("func_80047148").size(), 1u);
       EXPECT_EQ(calls_of("func_80047148")[0].args[0], kWalker);
       EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWalker + 384);
     } else {
       EXPECT_TRUE(calls_of("func_80047148").empty());
-      EXPECT_EQ(peek32(kEffect), 0x5A5A5A5Au);
+      EXPECT_EQ(peek32(kEffect), pattern_word_at(0));
     }
   }
 }

@@ -49,9 +49,25 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
     });
     by_address = [](const port_test::address_call&) { return 0u; };
     put_words(0x80114D5C, {kRoutine, kRoutine, kRoutine});
-    fill(kWork, 960, 0);
-    fill(kOwner, 1444, 0);
-    fill(kHolder, 960, 0);
+    // The three over what their works held (the pattern). The attachment as
+    // the carrier's set-up and its own leave it: alive, class 0x48, the
+    // first (k 0), mode 1 in sub-state 0, facing 0, hit kind 0, animation
+    // numbers 0, its parts 0 and 7 off the origin, no hit this frame; the
+    // owner's flags clear.
+    fill_pattern(kWork, 960);
+    fill_pattern(kOwner, 1444);
+    fill_pattern(kHolder, 960);
+    as_allocated(kWork, true);
+    put_words(kWork, {0x00480003 | kWorkSlot << 8, 0x00030000, 1});
+    poke16(kWork + 86, 0);
+    poke8(kWork + 115, 0);
+    put_halves(kWork + 172, {0});
+    put_halves(kWork + 384, {0x0123, -0x0045, 0x0067});
+    put_halves(kWork + 440, {-0x0210, 0x0031, 0x0402});
+    for (uint32_t r : {800u, 808u, 816u, 824u}) poke32(kWork + r, 0);
+    poke16(kWork + 842, 0);  // no stagger left
+    root_matrix_of(0);
+    poke8(kOwner + 12, 0);
     poke8(kWork + 1, kWorkSlot);
     poke8(kWork + 2, 0x48);
     poke8(kWork + 12, kOwnerSlot);
@@ -63,6 +79,18 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 0x48, kClassRec);
     poke8(kClassRec + 9, 20);  // stagger threshold
+  }
+  // The attachment's root matrix as the last frame left it: the carrier's
+  // part matrix of attachment k.
+  void root_matrix_of(uint32_t k) {
+    for (uint32_t i = 0; i < 32; ++i) poke8(kWork + 352 + i, peek8(kHolder + 520 + 32 * k + i));
+  }
+  // A frame's scratch vector as the last hit volume leaves it: part 7 raised
+  // by 120, in 16.16; with the case's other fields.
+  static std::vector<field_value> with_scratch(std::vector<field_value> f) {
+    f.insert(f.end(), {{776, 4, uint32_t(-0x0210) << 16}, {780, 4, uint32_t(0x0031 + 120) << 16},
+                       {784, 4, uint32_t(0x0402) << 16}});
+    return f;
   }
   std::vector<uint32_t> sounds() { return args_of("Sound_call2"); }
   // The carrier's set-up with the slot ids its two attachments got (255:
@@ -130,7 +158,7 @@ TEST_F(St1dAttachmentTest, OnlyTheWeakPointHurtsAndOnlyUnguarded) {
     expect_calls(act_calls(c.sounds));
     // The scratch vector left with the last volume's: part 7 (at 0) raised
     // by 120; sub-state 0 from command bit 6.
-    std::vector<field_value> own{{780, 4, 120u << 16}, {9, 1, 0}};
+    std::vector<field_value> own = with_scratch({{9, 1, 0}});
     std::vector<field_value> owner{};
     if (c.hp != 100) {
       // The weak point's 10: the hit points shared, the stagger counted
@@ -165,9 +193,9 @@ TEST_F(St1dAttachmentTest, AGuardedAttachmentFlashesForTheOwnerOrDeflectsEachHit
     hit(824, 7);
     expect_calls(act_calls(c.sounds));
     if (c.flash)
-      expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}, {350, 2, 0x7FFF}});
+      expect_effect(kWork, with_scratch({{9, 1, 0}, {350, 2, 0x7FFF}}));
     else
-      expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}});
+      expect_effect(kWork, with_scratch({{9, 1, 0}}));
     expect_effect(kOwner, c.flash ? std::vector<field_value>{{15, 1, c.flash_after}}
                                   : std::vector<field_value>{});
     expect_effect(kHolder, {});
@@ -191,6 +219,7 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.k << " " << c.damage);
     poke8(kWork + 3, c.k);
+    root_matrix_of(c.k);
     poke8(kWork + 9, 0);
     poke16(kWork + 110, 100);
     poke8(kOwner + 13 + c.k, kWorkSlot);
@@ -215,8 +244,8 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
     } else {
       // Exactly 0 stands; the 100 passes the stagger threshold of 20.
       expect_calls(act_calls({162}));
-      expect_effect(kWork, {{178, 2, 100}, {110, 2, 0}, {842, 2, 0}, {350, 2, 0x7FFF},
-                            {9, 1, 0}, {780, 4, 120u << 16}});
+      expect_effect(kWork, with_scratch({{178, 2, 100}, {110, 2, 0}, {842, 2, 0}, {350, 2, 0x7FFF},
+                                         {9, 1, 0}}));
       owner.push_back({12, 1, 0x40});
       expect_effect(kHolder, {});
     }
@@ -237,8 +266,8 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
 TEST_F(St1dAttachmentTest, TheStaggerPilesUpAndDecays) {
   hit(808, 15);
   expect_calls(act_calls({160}));
-  expect_effect(kWork, {{178, 2, 100}, {110, 2, 85}, {842, 2, 15}, {350, 2, 0x7FFF}, {9, 1, 0},
-                        {780, 4, 120u << 16}});
+  expect_effect(kWork, with_scratch({{178, 2, 100}, {110, 2, 85}, {842, 2, 15}, {350, 2, 0x7FFF},
+                                     {9, 1, 0}}));
   expect_effect(kOwner, {{178, 2, 1000}, {110, 2, 985}, {15, 1, 1}});
   expect_effect(kHolder, {});
   call(kAct, kWork);
@@ -315,7 +344,7 @@ TEST_F(St1dAttachmentTest, OwnerBit7AdvancesTheAnimationTwice) {
     import_calls.clear();
     poke8(kOwner + 12, c.owner_flags);
     expect_calls(act_calls({}, c.ticks == 2));
-    expect_effect(kWork, {{780, 4, 120u << 16}, {9, 1, 0}});
+    expect_effect(kWork, with_scratch({{9, 1, 0}}));
     expect_effect(kOwner, {});
     expect_effect(kHolder, {});
     call(kAct, kWork);
@@ -497,7 +526,7 @@ TEST_F(St1dAttachmentTest, TheWreckSparksEveryFourthFrameThenReleases) {
   // Record 5: part 3, offset (40, -60, 25) and a last halfword 0x1357.
   put_halves(0x80114D70 + 50, {3, 40, -60, 25, 0x1357});
   put_halves(kWork + 384 + 8 * 3, {1000, -200, 3000});
-  fill(kSpark, 72, 0xA5);
+  fill_pattern(kSpark, 72);
   const struct {
     uint32_t timer, timer_after, mode_after;
     bool spark;
@@ -588,13 +617,19 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
   for (uint32_t k : {0u, 1u}) {
     SCOPED_TRACE(k);
     import_calls.clear();
-    fill(kWork, 960, 0x5A);
+    // Over what its work held, as the allocator hands it out and the
+    // carrier's set-up leaves it: alive, class 0x48, attachment k, mode 0,
+    // its owner and carrier, no command yet.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
     poke8(kWork + 1, kWorkSlot);
     poke8(kWork + 2, 0x48);
     poke8(kWork + 3, k);
     poke8(kWork + 8, 0);
     poke8(kWork + 12, kOwnerSlot);
     poke8(kWork + 13, kHolderSlot);
+    poke8(kWork + 14, 0);
     std::vector<uint8_t> want(960);
     for (uint32_t i = 0; i < 960; ++i) want[i] = uint8_t(peek8(kWork + i));
     std::vector<field_value> fields;
@@ -604,7 +639,7 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
     };
     set(84, 2, 0);
     set(88, 2, 0);
-    set(0, 1, 0x5A | 0x02);
+    set(0, 1, 0x01 | 0x02);
     set(8, 1, 1);
     set(344, 2, 4096);
     set(346, 2, 4096);
@@ -618,7 +653,7 @@ TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
     set(176, 2, 192);
     set(178, 2, 192);
     set(115, 1, 0x0B);
-    set(14, 1, 0x5A | 0x02);
+    set(14, 1, 0x02);
     expect_calls({{"func_8002F9C4", {kWork, 0}},
                   {"func_80032304", {kWork, 0, 0}},
                   {"func_80036294", {kHolderSlot}},
@@ -687,7 +722,7 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
     poke16(kOwner + 110, uint32_t(c.owner_life));
     poke8(kOwner + 12, c.owner_flags);
     poke16(kWork + 110, uint32_t(c.piece_life));
-    fill(kWork + 20, 8, 0x77);
+    put_halves(kWork + 20, {-1500, -260, 2300, 0x0123});  // where the last frame left it
     record({"func_80032488"});
     // The first attachment looked up and carried on part 1's record while it
     // stands; the second is missing (255).
@@ -713,7 +748,10 @@ TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
       EXPECT_EQ(peek_s16(kWork + 24), 0x0333);
       EXPECT_EQ(peek_s16(kWork + 26), 0x0044);
     } else {
-      for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 20 + i), 0x77u);
+      EXPECT_EQ(words(kWork + 20, 2),
+                (std::vector<uint32_t>{uint32_t(uint16_t(-1500)) | uint32_t(uint16_t(-260)) << 16,
+                                       2300u | 0x0123u << 16}))
+          << "left where it was";
     }
   }
 }

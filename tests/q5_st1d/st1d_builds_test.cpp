@@ -109,7 +109,7 @@ TEST_F(St1dBuildsTest, EachDispatcherReadsItsOwnTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dispatcher);
     address_calls.clear();
-    fill(kWork, 36, 0);
+    fill_pattern(kWork, 36);
     put_words(c.table, {0, 0, kRoutine});
     poke8(kWork + c.byte, 2);
     expect_calls({{kRoutine, {kWork}}});
@@ -136,7 +136,14 @@ class St1dEventTest : public St1dBuildsTest {
     poke16(0x80115598 + 2, uint16_t(-100));
     put_words(0x801155AC, {1210, 1211, 1212});
     poke32(kMoji, 0);
-    fill(kWork, 36, 0);
+    fresh();
+  }
+  // The event work over what its slot held, as the allocator hands it out
+  // and its placement leaves it: alive, state 0 at step 0.
+  void fresh() {
+    fill_pattern(kWork, 36);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
   }
   using fields = std::vector<field_value>;
   // One frame of a script: the calls it makes and its whole effect on the
@@ -184,7 +191,7 @@ TEST_F(St1dEventTest, WithFlag100SetTheWarningSkipsItsFirstMessage) {
   } cases[] = {{false, 3, 0}, {true, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room_flag);
-    fill(kWork, 36, 0);
+    fresh();
     set_flag(100);
     set_flag(kRoomFlag, c.room_flag);
     frame(kWarn, {{"Sce_flag_test", {100}}, {"Sce_flag_test", {kRoomFlag}}},
@@ -205,7 +212,7 @@ TEST_F(St1dEventTest, TheTallyCountsTheThreeRoomsAfterWindow0Closes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     import_calls.clear();
-    fill(kWork, 36, 0);
+    fresh();
     for (uint32_t n : {1210u, 1211u, 1212u, 43u}) set_flag(n, false);
     for (uint32_t n : c.set) set_flag(n);
     set_flag(kRoomFlag, false);
@@ -269,14 +276,15 @@ TEST_F(St1dBuildsTest, TheWalkerInRoom2WakesAtAnyDistance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.stage_room << " " << c.distance);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 8, 3);
     poke16(kStageRoom, c.stage_room);
     poke32(kWork + 128, c.distance);
     if (c.wakes) {
       // Mode 1, sub-state 5, step 0, animation 6 and bit 6 of +202.
       expect_calls({{"func_800322A8", {kWork, 6, 0}}});
-      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x40}});
+      expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6},
+                            {202, 1, peek8(kWork + 202) | 0x40u}});
     } else {
       expect_calls({{"func_80032488", {kWork}}});
       expect_effect(kWork, {});
@@ -302,9 +310,10 @@ TEST_F(St1dBuildsTest, TheMarksmanTurnsBackIn64StepsOf32) {
   } cases[] = {{0, 2048}, {1, 2048}, {0, 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.side << " " << c.target);
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 9, 1);
     poke8(kWork + 12, c.side);
+    poke16(kWork + 86, 0);  // facing 0 as the turn starts
     poke16(kWork + 940, uint32_t(c.target));
     poke16(kWork + 472, 77);
     const int steps = c.side == 0 ? c.target / 32 : (4096 - c.target) / 32;
@@ -333,7 +342,7 @@ TEST_F(St1dBuildsTest, TheMarksmansFirstChoiceWaitsForTheRunningPhase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.phase_before << " " << c.random);
     import_calls.clear();
-    fill(kWork, 960, 0);
+    fill_pattern(kWork, 960);
     poke8(kWork + 11, c.phase_before);
     poke16(kWork + 946, c.random);
     if (c.phase_before != 0) {
@@ -368,20 +377,31 @@ TEST_F(St1dBuildsTest, AMarksmanOfSubtype16OrMoreStartsWithoutWandering) {
   } cases[] = {{0, 0x28}, {15, 0x28}, {16, 0x08}, {0x21, 0x08}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kWork, 960, 0);
+    // Over what its slot held, as the allocator hands it out (mode 0) and
+    // its placement leaves it: flags 1, class 0x50, the subtype, heading
+    // 0x340.
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
     poke8(kWork + 2, 0x50);
     poke8(kWork + 3, c.subtype);
+    poke16(kWork + 86, 0x340);
     expect_calls({{"func_8002F9C4", {kWork, kWork + 15}},
                   {"func_80036478", {kWork + 864, 7u, uint32_t(-96)}},
                   {"func_800322A8", {kWork, 0u, 0u}},
                   {"func_8004B414", {kWork}}});
-    // Drawn, the sub-model of the subtype's low bits, the scales, the state
-    // bits, the hit kind, the colour, mode 1, this stage's collision
-    // record, speed 320, the hit points and the heading turned about.
-    expect_effect(kWork, {{0, 1, 0x02}, {15, 1, c.subtype & 15}, {344, 2, 512}, {346, 2, 512},
-                          {348, 2, 512}, {948, 1, c.flags}, {115, 1, 7}, {350, 2, 0x4210},
-                          {8, 1, 1}, {120, 4, 0x80114E20}, {68, 2, 320}, {110, 2, 64},
-                          {176, 2, 64}, {178, 2, 64}, {940, 2, 0x800}});
+    // Drawn, upright, the sub-model of the subtype's low bits, its counters
+    // cleared, the scales, the state bits, the hit kind, the colour, on the
+    // ground, mode 1 in sub-state 0, this stage's collision record, the
+    // animation numbers 0, speed 320, the hit points, the map contact (the
+    // recorder's 0) and the heading turned about.
+    expect_effect(kWork, {{0, 1, 0x03},  {84, 2, 0},     {88, 2, 0},       {15, 1, c.subtype & 15},
+                          {848, 4, 0},   {852, 4, 0},    {344, 2, 512},    {346, 2, 512},
+                          {348, 2, 512}, {942, 2, 0},    {472, 2, 0},      {948, 1, c.flags},
+                          {115, 1, 7},   {350, 2, 0x4210}, {116, 1, 0},    {8, 1, 1},
+                          {9, 1, 0},     {120, 4, 0x80114E20}, {172, 1, 0}, {173, 1, 0},
+                          {68, 2, 320},  {110, 2, 64},   {176, 2, 64},     {178, 2, 64},
+                          {936, 4, 0},   {940, 2, 0xB40}});
     call(0x8010B988, kWork);
     EXPECT_EQ(peek8(kWork + 948) & 0x28, c.flags);
     EXPECT_EQ(peek32(kWork + 120), 0x80114E20u);
@@ -398,8 +418,8 @@ class St1dBaseTest : public St1dBuildsTest {
     also_writes(kChild, 960);  // the base's child serpent, which it directs
     record({"func_80031824", "func_80031988", "func_80031618", "func_8002FEA4",
             "func_8004B414", "func_80047148"});
-    fill(kWork, 960, 0);
-    fill(kChild, 960, 0);
+    fill_pattern(kWork, 960);
+    fill_pattern(kChild, 960);
     put_words(kWork + 884, {kChild, 0x800A3B40, 0x800A3B88, 0x800A3BD0, 0x800A3C18});
     also_writes_works_listed(kWork + 884, 5);  // the base runs its serpent and glows
   }
@@ -435,6 +455,12 @@ TEST_F(St1dBaseTest, TheReleaseTakesWhatTheFlagsSayStillLives) {
 }
 
 TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
+  // A live base with its living child (flags +15 clear), its hit volume
+  // registered (+808 bit 2), its death entered at the first step.
+  poke8(kWork + 0, 0x03);
+  poke8(kWork + 15, 0);
+  poke16(kWork + 808, 0x04);
+  poke8(kWork + 10, 0);
   // pool full: no effect work, the hop and the burst still happen. The
   // first frame: gravity 3, step 1, vertical speed -30 (then 3 added), the
   // hit and draw bits off, the hop timer 9.
@@ -455,7 +481,7 @@ TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
   // The eleventh: step 2, shown no more, the second effect tried, the burst
   // at +384 and the child's death mode; it then waits for the child.
   expect_calls({{"func_80031618"}, {"func_80047148", {kWork, kWork + 384}}});
-  expect_effect(kWork, {{812, 2, 0xFFFF}, {10, 1, 2}, {15, 1, 0x04}});
+  expect_effect(kWork, {{812, 2, 0xFFFF}, {10, 1, 2}, {0, 1, 0x01}, {15, 1, 0x04}});
   expect_effect(kChild, 960, {{8, 1, 4}});
   call(0x801081D0, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
@@ -490,15 +516,25 @@ TEST_F(St1dBuildsTest, TheProjectilesFramesComeFromTheTableItsKindNames) {
   } cases[] = {{0x01, 0x11, 0x12}, {0x09, 0x21, 0x22}, {0x00, 0x40, 0x80}, {0x08, 0x40, 0x80}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    fill(kWork, 268, 0);
+    // Over what its slot held, as the allocator hands it out (state 0) and
+    // its maker leaves it: alive, its slot id 0x6A, the kind.
+    fill_pattern(kWork, 268);
+    as_allocated(kWork, true);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 0x6A);
     poke8(kWork + 15, c.kind);
     put_halves(kWork + 20, {0x123, -0x45, 0x678});
     // Its hit volume (size 32, class byte 4) and the map test, which finds
     // no contact: the next state.
-    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0, kWork + 188, 0x8000004, 0, 128}},
+    expect_calls({{"func_800341BC", {kWork + 20, 32, 0, 0xA000, 0x6A, kWork + 188, 0x8000004, 0, 128}},
                   {"func_80049C24", {kWork}}});
     const bool lit = (c.kind & 0x01) != 0;
-    expect_effect(kWork, {{0, 1, 0x22},
+    // The hit word, the collision record and word +16 cleared.
+    expect_effect(kWork, {{0, 1, 0x23},
+                          {16, 4, 0},
+                          {120, 4, 0},
+                          {154, 2, 0},
+                          {188, 4, 0},
                           {8, 1, 1},
                           {11, 1, 240},
                           {14, 1, 4},
@@ -509,7 +545,7 @@ TEST_F(St1dBuildsTest, TheProjectilesFramesComeFromTheTableItsKindNames) {
                           {148, 2, 0x678},
                           {u, 1, c.u},
                           {v, 1, c.v},
-                          {152, 1, 32}});
+                          {152, 2, 32}});
     call(0x8010F9B4, kWork);
     EXPECT_EQ(peek8(kWork + u), c.u);
     EXPECT_EQ(peek8(kWork + v), c.v);
@@ -525,7 +561,7 @@ class St1dPaletteTest : public St1dBuildsTest {
  protected:
   St1dPaletteTest() {
     record({"func_800176DC", "Close_EVE_WORK"});
-    fill(kEveWork, 36, 0);
+    fill_pattern(kEveWork, 36);
     poke8(kEveWork + 3, 2);
     poke32(0x8011546C + 8, 0x801E4000);
     put_halves(0x801154D8 + 12, {64, 40, 0});  // colours 64.., 40 of them, copied
@@ -610,7 +646,7 @@ TEST_F(St1dPaletteTest, Duration127CyclesAndAJumpCountsFromTheFirstEntry) {
 
 TEST_F(St1dBuildsTest, AGunnersShotWithAFullPoolStoresNoWork) {
   record({"Sound_call2", "func_80031518", "func_8002F9C4"});
-  fill(kWork, 960, 0);
+  fill_pattern(kWork, 960);
   poke32(kWork + 884, 0x12345678);
   expect_calls({{"func_80031518"}});
   expect_effect(kWork, {{884, 4, 0}});
@@ -631,7 +667,9 @@ TEST_F(St1dBuildsTest, Bit6OfTheSubtypePicksTheSecondHopTable) {
   effects_not_stated("the gunner family's cases state the hop's stores");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtype);
-    fill(kWork, 960, 0);
+    // As the allocator hands it out (the hop at its first step).
+    fill_pattern(kWork, 960);
+    as_allocated(kWork, true);
     poke8(kWork + 3, c.subtype);
     call(0x80106BA0, kWork);
     EXPECT_EQ(peek32(kWork + 868), c.table);
@@ -646,6 +684,16 @@ TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
   by_address = [](const port_test::address_call&) { return 0u; };
   put_words(0x80114C7C, {kRoutine, kRoutine, kRoutine});
   put_halves(0x80114CA0, {300, 600});
+  // The glow placement keeps the base's place in the module's scratch words
+  // while it moves the base, and puts it back.
+  also_writes(0x8011A6B0, 24, port_test::unstated{"the glow placement's save of the base's place"});
+  // The base as its set-up and its frames leave it: in mode 1, slot id
+  // 0x2B, power 0, the glows' heading offset 0, at (-1500, -260, 2300).
+  poke8(kWork + 1, 0x2B);
+  poke8(kWork + 8, 1);
+  poke16(kWork + 816, 0);
+  poke16(kWork + 878, 0);
+  put_svector(kWork + 20, -1500, -260, 2300);
   const struct {
     uint32_t flags0, flags15;
     size_t moves;
@@ -664,7 +712,7 @@ TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
     poke16(kWork + 808, 0x04);
     poke32(kWork + 828, 55);
     for (uint32_t glow : {0x800A3B40u, 0x800A3B88u}) {
-      fill(glow, 72, 0);
+      fill_pattern(glow, 72);
       poke8(glow + 9, 7);
     }
     // The frame: the random word, the mode's routine, the block handed on,
@@ -677,17 +725,31 @@ TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
                                                 {"func_8003346C", {kWork}},
                                                 {"func_8002C8CC", {kWork, 48u, 512u, 0u}}};
     if (c.volume)
-      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 0u, kWork + 828,
+      calls.push_back({"func_800341BC", {kWork + 820, 80u, 0u, 0x8000u, 0x2Bu, kWork + 828,
                                          0x04880000u, 0x00800000u, 0u}});
     if (c.moves) {
       calls.push_back({"func_8002FEA4", {kWork, 300u, uint32_t(-2208), 0u}});
       calls.push_back({"func_8002FEA4", {kWork, 600u, uint32_t(-2208), 0u}});
     }
     expect_calls(calls);
-    expect_effect(kWork, {{350, 2, 0x4210}, {828, 4, 0}, {15, 1, c.flags15_after}});
-    // The reset sends both glows back to their sub-state 0.
-    if (c.glow_sub != 7)
-      for (uint32_t glow : {0x800A3B40u, 0x800A3B88u}) expect_effect(glow, {{9, 1, c.glow_sub}});
+    // The frame's start (the animation number and the place kept), the
+    // colour, the random word (the recorder's 0), the volume's point (part
+    // 1's) when it is registered.
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    std::vector<field_value> base = merged({start_copies(before),
+                                            {{173, 1, before[172]}, {350, 2, 0x4210}, {810, 2, 0},
+                                             {828, 4, 0}, {15, 1, c.flags15_after}}});
+    if (c.volume)
+      for (uint32_t i = 0; i < 8; ++i) base.push_back({820 + i, 1, before[392 + i]});
+    expect_effect(kWork, base);
+    // The reset sends both glows back to their sub-state 0; placed, each
+    // lies at the base's place (the move's stand-in leaves it).
+    for (uint32_t glow : {0x800A3B40u, 0x800A3B88u}) {
+      std::vector<field_value> g;
+      if (c.glow_sub != 7) g.push_back({9, 1, c.glow_sub});
+      if (c.moves) g.insert(g.end(), {{28, 2, uint16_t(-1500)}, {30, 2, uint16_t(-260)}, {32, 2, 2300}});
+      expect_effect(glow, g);
+    }
     call(0x80107788, kWork);
     EXPECT_EQ(args_of("func_8002FEA4", 1),
               c.moves ? (std::vector<uint32_t>{300, 600}) : std::vector<uint32_t>{});

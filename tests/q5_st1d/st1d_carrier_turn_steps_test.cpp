@@ -20,7 +20,7 @@ class St1dCarrierTurnStepsTest : public St1dTest {
  protected:
   St1dCarrierTurnStepsTest() {
     declare_work(kWork, 1444);  // the carrier's 1444-byte work
-    fill(kWork, 1444, 0x5A);
+    fill_pattern(kWork, 1444);
   }
   // The angles the sine and cosine were asked for, in call order.
   std::vector<uint32_t> angles() {
@@ -50,7 +50,7 @@ TEST_F(St1dCarrierTurnStepsTest, TheCornerSnapPutsTheCarrierOnItsRecord) {
   EXPECT_EQ(peek_s16(kWork + 24), -3400);
   EXPECT_EQ(peek32(kWork + 28), 1200u << 16);
   EXPECT_EQ(peek32(kWork + 32), 0xFFB30000u) << "the height as an unsigned half";
-  EXPECT_EQ(peek32(kWork + 36), 0x5A5A5A5Au);
+  EXPECT_EQ(peek32(kWork + 36), pattern_word_at(36)) << "the 16.16 z kept";
   EXPECT_EQ(peek_s16(kWork + 1056), 1350);
   EXPECT_EQ(peek_s16(kWork + 1060), -3650);
   EXPECT_EQ(peek8(kWork + 1080), 3u);
@@ -70,7 +70,7 @@ TEST_F(St1dCarrierTurnStepsTest, TheArcStepTurnsAndCirclesTheCentre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
     import_calls.clear();
-    fill(kWork, 1444, 0x5A);
+    fill_pattern(kWork, 1444);
     poke16(kWork + 86, c.heading);
     poke16(kWork + 22, 240);
     put_halves(kWork + 1056, {500, 0x5A5A, uint16_t(-700), uint16_t(c.turn), 0x0ABC, 300});

@@ -34,12 +34,22 @@ class St1dDoorsTest : public st1d_fixture::St1dTest {
     also_writes(0x8011A758, 4);
     record({"MojiTaskExec2", "Sound_call2", "Sound_key_off_voice", "func_80017C30", "RotMatrixY",
             "func_80042314", "func_80031A4C"});
-    fill(kWork, 80, 0);
+    placed_door();
     poke8(kRoom, 1);
     poke32(kMask960, 0);
     poke32(kMask1444, 0);
     poke32(kTalkTarget, 0);
     poke8(kAction, 0);
+  }
+  // The door over what its slot held (the pattern), as the allocator hands
+  // it out (state 0) and its placement leaves it: flags 1, its slot id,
+  // subtype 0, at (-1500, -260, 2300).
+  void placed_door() {
+    fill_pattern(kWork, 80);
+    as_allocated(kWork, false);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 0xE0);
+    put_svector(kWork + 56, -1500, -260, 2300);
   }
   uint32_t state() { return peek8(kWork + 8); }
   void expect_talk_taken() { expect_effect(kTalkTarget, 4, {{0, 4, 0}}); }
@@ -77,7 +87,7 @@ TEST_F(St1dDoorsTest, TheLockDelayDependsOnTheRoomsDoorFlag) {
     SCOPED_TRACE(testing::Message() << c.room << " " << c.flag << " " << c.set);
     for (uint32_t n : {0u, 102u, 103u, 104u}) set_flag(n, false);
     set_flag(c.flag, c.set);
-    fill(kWork, 80, 0);
+    placed_door();
     poke8(kRoom, c.room);
     init(c.room <= 5 ? c.flag : 0, c.delay);
     EXPECT_EQ(peek8(kWork + 14), c.delay);
@@ -110,7 +120,7 @@ TEST_F(St1dDoorsTest, EmptyPoolsCountTenLockFramesThenOpenAndMarkTheRoom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room);
     for (uint32_t n : {102u, 103u, 104u, 1558u, 1559u, 1560u, 1561u, 1562u}) set_flag(n, false);
-    fill(kWork, 80, 0);
+    placed_door();
     poke8(kRoom, c.room);
     init(c.door_flag, 10);
     for (uint32_t i = 0; i < 10; ++i) {
@@ -167,7 +177,7 @@ TEST_F(St1dDoorsTest, AnExitDoorFadesOutUnlessThePlayerIsHeld) {
     SCOPED_TRACE(c.action);
     import_calls.clear();
     set_flag(95, false);
-    fill(kWork, 80, 0);
+    placed_door();
     poke8(kWork + 3, 2);
     poke8(kWork + 8, 7);
     poke8(kAction, c.action);
@@ -279,19 +289,20 @@ TEST_F(St1dDoorsTest, AnOpenDoorHoldsForTheExitFlagAndClosesOntoItsCell) {
   } holds[] = {{false, 5}, {true, 6}};
   for (const auto& c : holds) {
     SCOPED_TRACE(c.exit_used);
-    fill(kWork, 80, 0x5A);
+    placed_door();
     set_flag(95, c.exit_used);
     poke8(kWork + 8, 5);
     expect_calls({{"Sce_flag_test", {95}}});
     expect_effect(kWork, c.exit_used ? std::vector<field_value>{{8, 1, 6}}
                                      : std::vector<field_value>{});
+    const std::vector<uint8_t> held = bytes(kWork, 80);
     call(kHold, kWork);
     EXPECT_EQ(state(), c.state_after);
     for (uint32_t i = 0; i < 80; ++i)
-      if (i != 8) EXPECT_EQ(peek8(kWork + i), 0x5Au) << "door byte +" << i;
+      if (i != 8) EXPECT_EQ(peek8(kWork + i), held[i]) << "door byte +" << i;
   }
 
-  fill(kWork, 80, 0x5A);
+  placed_door();
   poke8(kWork + 8, 6);
   poke32(kWork + 68, 7);
   poke32(kWork + 44, 0x80171230);
@@ -325,7 +336,7 @@ TEST_F(St1dDoorsTest, DoorsAndModelsDimWhileThePlayerFacesThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.quarter << " " << c.heading);
-    fill(kWork, 80, 0);
+    placed_door();
     poke8(kWork, 0x81);  // other flag bits stay
     poke8(kWork + 12, uint32_t(c.quarter));
     poke16(kHeading, c.heading);
@@ -353,7 +364,9 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
   record({"func_8002F9C4"});
   int allocations = 0;
   answer_import("func_80031734", [&](const port_test::import_call&) {
-    return ++allocations == 1 ? kWork : 0u;
+    if (++allocations != 1) return 0u;
+    as_allocated(kWork, false);  // as the allocator hands it out
+    return kWork;
   });
   answer_import("func_8003AC24", [](const port_test::import_call&) { return 0x80180000u; });
   poke16(0x800C1B60, 0x011D);
@@ -382,12 +395,13 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
   // The first work of pair 4: subtype 2, a quarter turn, on cell 3 at
   // (100, 200, 300) moved by (10, 20, 30) and the turn's (5, 7); the count
   // up by the pair.
-  expect_effect(kWork, placed(0x0234, 4, 1, 115, 220, 337, 3, 0x80172000, 0x80180000));
+  expect_effect(kWork, merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}},
+                               placed(0x0234, 4, 1, 115, 220, 337, 3, 0x80172000, 0x80180000)}));
   expect_effect(0x800C1B8E, 1, {{0, 1, 5}});
   call(kSpawnCells, kWork + 80);
   EXPECT_EQ(allocations, 2);
   EXPECT_EQ(peek8(0x800C1B8E), 5u);
-  EXPECT_EQ(bytes(kWork, 4), (std::vector<uint8_t>{5, 0, 52, 2}));
+  EXPECT_EQ(bytes(kWork, 4), (std::vector<uint8_t>{5, 0xE0, 52, 2}));
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek8(kWork + 13), 4u);
   EXPECT_EQ(peek_s16(kWork + 56), 115);
@@ -408,11 +422,12 @@ TEST_F(St1dDoorsTest, TheSpawnersInARoomNotListedOnlyFreeThemselves) {
   put_words(0x80115220, {0x0000011D, 0x80170000, 0x000000FF});
   for (const auto& [routine, subtype] : {std::pair{kCellObj, 0xFFu}, std::pair{kDoorObj, 1u}}) {
     SCOPED_TRACE(subtype);
-    fill_pattern(kWork, 80);
+    placed_door();
     poke8(kWork + 3, subtype);
+    const std::vector<uint8_t> held = bytes(kWork, 80);
     expect_calls({{"func_80031A4C", {kWork}}});
     call(routine, kWork);
-    EXPECT_TRUE(pattern_except(kWork, 80, {{3, 1, subtype}}));
+    EXPECT_TRUE(writes_only(kWork, held, {}));
   }
 }
 
@@ -482,7 +497,7 @@ TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
   EXPECT_FALSE(flag(95));
   ASSERT_EQ(next, 4u);
   // Pair A on cell 1: R0 then R2 after the swap.
-  EXPECT_EQ(bytes(works[0], 4), (std::vector<uint8_t>{5, 0, 53, 0}));  // +1: cleared by the fixture
+  EXPECT_EQ(bytes(works[0], 4), (std::vector<uint8_t>{5, 0xE0, 53, 0}));  // +1: the slot id
   EXPECT_EQ(peek8(works[0] + 13), 0x10u);
   EXPECT_EQ(peek32(works[0] + 44), 0x80180000u + 0xA1) << "the cell's model once swapped";
   EXPECT_EQ(peek32(works[0] + 48), 0x80180000u + 0xA0);

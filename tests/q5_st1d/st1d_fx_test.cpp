@@ -27,7 +27,7 @@ class St1dFxTest : public st1d_fixture::St1dTest {
  protected:
   St1dFxTest() { record({"func_80031988"}); }
   void fresh(uint32_t subtype, uint32_t variant) {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
     poke8(kWork + 0, 0x41);
     poke8(kWork + 3, subtype);
     poke8(kWork + 12, variant);

@@ -29,7 +29,7 @@ class St1dMarksmanTest : public st1d_fixture::St1dTest {
     by_address = [](const port_test::address_call&) { return 0u; };
   }
   void fresh() {
-    fill(kWork, kWorkBytes, 0x5A);
+    fill_pattern(kWork, kWorkBytes);
     import_calls.clear();
     address_calls.clear();
   }

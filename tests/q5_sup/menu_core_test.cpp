@@ -173,8 +173,8 @@ TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
   put_words(kPlaceTable - 56, {0xFFEC000A, 0x0400001E});  // x 10, y -20, z 30, facing 1024
   fill_pattern(kView, 28);              // a store of 0 shows
   poke32(kView + 12, 0x12345678);       // the word the view does not read
-  fill(kActorA, 12, 0xEE);
-  fill(kActorB, 12, 0xEE);
+  fill_pattern(kActorA, 12);
+  fill_pattern(kActorB, 12);
   fill_pattern(kPlayer, 1524);
   EXPECT_EQ(frame(opening_writes(place_writes(10, -20, 30, 1024))), 0);
   EXPECT_EQ(peek32(kStepWord), 0x0100u) << "step 0, state 1";

@@ -165,7 +165,7 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
   for (uint32_t k = 0; k < 40; ++k)
     put_words(kPlaceRecords + 8 * k, {0x00200010 + k, 0x00000030 | (k + 40) << 16});
   own(3);
-  fill(kRecords, 40 * 80, 0xCC);
+  fill_pattern(kRecords, 40 * 80);  // what the records held
   poke8(kEquipped, 0xFF);  // -1: the index before the table
   poke16(kListIndex - 2, 7);
   poke16(kCounter, 5);
@@ -182,8 +182,9 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
     EXPECT_EQ(peek32(r + 8), 1u);
     EXPECT_EQ(words(r + 56, 2), (std::vector<uint32_t>{0x00200010 + k, 0x00000030 | (k + 40) << 16}));
     EXPECT_EQ(peek32(r + 64), 0x808080u);
+    const uint32_t pad = uint32_t(pattern_at(80 * k + 42)) | uint32_t(pattern_at(80 * k + 43)) << 8;
     EXPECT_EQ(words(r + 24, 5),
-              (std::vector<uint32_t>{0x200, 0, 0x200, 0, 0xCCCC0200u}))
+              (std::vector<uint32_t>{0x200, 0, 0x200, 0, 0x0200u | pad << 16}))
         << "m00, m11 and m22 512, the pad after them untouched";
   }
   const std::vector<port_test::import_call> binds = calls_of("func_8002FA10");

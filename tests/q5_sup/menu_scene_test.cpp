@@ -240,7 +240,7 @@ TEST_F(MenuSceneTest, ThePlayerStandsAtTheRecordOrAtRecordNineInTwoRooms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.room);
-    fill(kPlayer, 120, 0x11);
+    fill_pattern(kPlayer, 120);
     poke16(kStageRoom, c.room);
     port_test::guard_bytes g =
         guard({{kPlayer + 20, 6}, {kPlayer + 28, 12}, {kPlayer + 44, 6}, {kPlayer + 52, 12},
@@ -275,7 +275,7 @@ TEST_F(MenuSceneTest, TheStandingRoutinesLeaveTheActorsAlone) {
   put_words(kActorATable, {kModelAInit, 0x801D86BC});
   put_words(kActorBTable, {kModelBInit, 0x801D881C});
   for (uint32_t w : {kActorA, kActorB}) {
-    fill(w, 400, 0x6D);
+    fill_pattern(w, 400);
     poke8(w + 8, 1);
   }
   poke16(kAnimRequest, 5);
