@@ -89,7 +89,7 @@ void smoke(module_instance* m, const guest_rec& w) {
   e.set(kFxX, uint32_t(w.get(kObjPosX)));
   e.set(kFxY, uint32_t(w.get(kObjPosY)));
   e.set(kFxZ, uint32_t(w.get(kObjPosZ)));
-  e.set(kapu::kFxSubState, w.get(kGunshipRandom) & 0x0F);
+  e.set(kapu::kFxBehaviour, w.get(kGunshipRandom) & 0x0F);
 }
 
 // The point 960 ahead (i16 at `probe`, through the 16.16 scratch at

@@ -132,9 +132,9 @@ uint32_t Fx_common_flash(module_instance* m, uint32_t work) {
 uint32_t Fx_common_grow(module_instance* m, const fx_colours& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t sub = w.get(kapu::kFxSubState);
+  uint32_t sub = w.get(kapu::kFxBehaviour);
   if (sub == 0) {
-    w.set(kapu::kFxSubState, 1);
+    w.set(kapu::kFxBehaviour, 1);
     const uint32_t variant = w.get(kVariant);
     if (variant < kVariants) {
       w.set(kFxSprColour, load_u32(m, c.colours + 4 * variant));
@@ -146,7 +146,7 @@ uint32_t Fx_common_grow(module_instance* m, const fx_colours& c, uint32_t work) 
   const int32_t size = w.get(kFxSprHalfSize);
   if (size >= 32) {
     w.set(kFxSprHalfSize, 0);
-    w.set(kapu::kFxSubState, 2);
+    w.set(kapu::kFxBehaviour, 2);
   } else {
     w.set(kFxSprHalfSize, uint32_t(size + 6));
     w.set(kFxSprColour, w.get(kFxSprColour) + w.get(kStep));
@@ -171,9 +171,9 @@ uint32_t Fx_common_shrink(module_instance* m, uint32_t work) {
 uint32_t Fx_common_fade_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t n = w.get(kapu::kFxSubState);
+  const uint32_t n = w.get(kapu::kFxBehaviour);
   if (n == 0) return release(m, work);
-  w.set(kapu::kFxSubState, n - 1);
+  w.set(kapu::kFxBehaviour, n - 1);
   w.set(kFxSprColour, w.get(kFxSprColour) - 0x0A0A0A);
   w.set(kFxSprHalfSize, uint32_t(w.get(kFxSprHalfSize) + w.get(kVariantS)));
   return 0;
