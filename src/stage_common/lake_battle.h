@@ -29,9 +29,9 @@ constexpr uint32_t kGunshipSpawns = 0x8011C2D4;
 constexpr uint32_t kClassSwimmer = 44;
 constexpr uint32_t kClassGunship = 50;
 
-// The event's states and sub-states.
+// The event's states and behaviours.
 constexpr uint32_t kStateRunning = 1, kStateFinished = 2;
-enum sub_state : uint32_t { kWaves = 0, kWon, kApproach, kEncounter, kFoeFight, kLost };
+enum battle_behaviour : uint32_t { kWaves = 0, kWon, kApproach, kEncounter, kFoeFight, kLost };
 
 }  // namespace lake_battle
 

@@ -230,12 +230,12 @@ uint32_t Pickup_show(module_instance* m, uint32_t work) {
 uint32_t Pickup_bounce(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjSubState, 1);
     w.set(kSpin, kSpinStart);
     show(w);
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   const field<int16_t> vel[] = {kapu::kObjVelX, kapu::kObjVelY, kapu::kObjVelZ};
