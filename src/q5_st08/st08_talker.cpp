@@ -227,7 +227,7 @@ using stage_common::Obj_state9_dispatch;
 namespace q5_st08 {
 namespace {
 // The talker's sub-states by +9.
-constexpr stage_common::state_table kTalkerSubstates{0x80113B30};
+constexpr stage_common::state_table kTalkerBehaviours{0x80113B30};
 constexpr auto Obj_release_self = stage_common::Obj_work960_release;
 }  // namespace
 }  // namespace q5_st08
@@ -238,6 +238,6 @@ PORT_GAME_FILE(st08_talker,
     PORT_FN(0x80108180, St08_talker_idle),
     PORT_FN(0x801082F0, St08_talker_talk),
     PORT_FN(0x801084C0, St08_talker_cast),
-    PORT_LIB_FN(0x80108540, Obj_state9_dispatch, kTalkerSubstates),
+    PORT_LIB_FN(0x80108540, Obj_state9_dispatch, kTalkerBehaviours),
     PORT_FN(0x8010857C, Obj_release_self),
     PORT_FN(0x8010859C, St08_talker_main))
