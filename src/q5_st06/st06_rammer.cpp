@@ -293,7 +293,7 @@ uint32_t St06_rammer_scripted(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// State 4: carried, released or falling (sub-state +9, written by the
+// State 4: carried, released or falling (behaviour +9, written by the
 // group director); hits count here too.
 uint32_t St06_rammer_drop_state(module_instance* m, uint32_t work) {
   fn_frame f(m);

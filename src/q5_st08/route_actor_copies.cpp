@@ -10,7 +10,7 @@ namespace {
 
 using namespace stage_common;
 
-// The travelling form's modes, the run's sub-states, the 14 waypoints, the
+// The travelling form's modes, the run's behaviours, the 14 waypoints, the
 // three alert messages, the animation table and +16's record; the parked
 // form's frame reads its own mode table and marks its draw entry
 // 0x20000008.

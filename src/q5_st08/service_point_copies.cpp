@@ -1,4 +1,4 @@
-// q5_st08's service points and their sub-state dispatcher, on stage 08's
+// q5_st08's service points and their behaviour dispatcher, on stage 08's
 // tables.
 #include "src/stage_common/field/service_point.h"
 #include "src/stage_common/hinge_props.h"
@@ -10,7 +10,7 @@ namespace {
 using namespace stage_common;
 using stage_common::hinge_props::Prop_talk_flag_on;
 
-// The states, the sub-states by +9, the talk data block and the opening
+// The states, the behaviours by +9, the talk data block and the opening
 // effects' offsets by facing.
 constexpr service_tables kServiceTables{0x80114128, 0x80114134, 0x80114144, 0x80114150};
 constexpr state_table kServiceBehaviours{0x80114134};
