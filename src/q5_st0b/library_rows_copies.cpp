@@ -39,7 +39,7 @@ constexpr state_table kStripStates{0x8011C404};
 // The water splash's states: init, ring, release, column, hold, fade,
 // release.
 constexpr state_table kSplashStates{0x8011BD50};
-// The +9 tables of the lake battle's sub-states and of the two ramps.
+// The +9 tables of the lake battle's behaviours and of the two ramps.
 constexpr state_table kBattleBehaviours{0x8011C178};
 constexpr state_table kRampAStates{0x8011C40C};
 constexpr state_table kRampBStates{0x8011C41C};

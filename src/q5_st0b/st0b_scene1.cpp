@@ -28,9 +28,7 @@ constexpr uint32_t kDataSet = 125, kDataSetAfter = 126;
 constexpr uint32_t kStream = 0x2000000D;
 constexpr uint32_t kShoreRoom = 2;
 
-// The player held: state 3, sub-state 0, bit 0 of +0, bit 0x10 of +0xBD.
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlSubState{9};
+// The player held: mode 3, state 0, bit 0 of +0, bit 0x10 of +0xBD.
 constexpr uint32_t kScripted = 3;
 constexpr uint32_t kHeldActionBit = 0x10;
 constexpr uint32_t kRunDrawn = 3;
@@ -74,8 +72,8 @@ uint32_t St0b_scene1_setup(module_instance* m, uint32_t event) {
     case 1:
       if (hold_player(m)) {
         guest_rec pl{m, kapu::kPl00Work};
-        pl.set(kPlState, kScripted);
-        pl.set(kPlSubState, 0);
+        pl.set(kapu::kPl00Mode, kScripted);
+        pl.set(kapu::kPl00State, 0);
         pl.set(kapu::kObjFlags, pl.get(kapu::kObjFlags) | 1);
         pl.set(kapu::kPl00ActionFlags, pl.get(kapu::kPl00ActionFlags) | kHeldActionBit);
         ev.set(kEvStep, 2);

@@ -259,7 +259,7 @@ uint32_t Lake_battle_gauge_check(module_instance* m, uint32_t event) {
   if (port::load_s16(m, kapu::kRideLife) != 0) return 0;
   guest_rec e{m, event};
   e.set(kapu::kObjBehaviour, kLost);
-  e.set(kStep, 0);
+  e.set(kSubState, 0);
   return 0;
 }
 
