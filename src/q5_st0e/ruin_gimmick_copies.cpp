@@ -15,14 +15,14 @@ using namespace stage_common;
 // Spinning ornament: modes; scale vector and effect table.
 constexpr state_table kSpinnerModes{0x801105D4};
 constexpr ruin_spinner_copy kSpinner{0x801105C4, 0x80110D58};
-// Crumbling block: modes, sub-states, and the stage's own burst spawner.
+// Crumbling block: modes, behaviours, and the stage's own burst spawner.
 constexpr state_table kCrumbleModes{0x80110648};
 constexpr state_table kCrumbleSubStates{0x80110654};
 constexpr ruin_crumble_burst kCrumbleBurst{q5_st0e::Burst_sprites_spawn};
-// Hinged door: modes and sub-states.
+// Hinged door: modes and behaviours.
 constexpr state_table kDoorModes{0x8011065C};
 constexpr state_table kDoorBehaviours{0x80110668};
-// Pressure plate: modes and sub-states.
+// Pressure plate: modes and behaviours.
 constexpr state_table kPlateModes{0x80110674};
 constexpr state_table kPlateSubStates{0x80110680};
 // Question seal: modes.

@@ -23,7 +23,7 @@ constexpr state_table kCurtainStates{0x801106C4};
 constexpr state_table kBandStates{0x80110C58};
 constexpr state_table kAreaMsgStates{0x80110C60};
 // Routine tables by +3 of the lift family's 80-byte objects and of the
-// stage's other 80-byte objects; the area-message object's sub-states.
+// stage's other 80-byte objects; the area-message object's behaviours.
 constexpr state_table kLiftObjects{0x80110604};
 constexpr state_table kObjects80{0x801106A0};
 constexpr state_table kAreaMsgBehaviours{0x80110C6C};
