@@ -1,4 +1,4 @@
-// q5_st10's copy of the service point, its sub-state dispatcher and the
+// q5_st10's copy of the service point, its behaviour dispatcher and the
 // stage 05 flag routine it carries.
 #include "src/stage_common/field/service_point.h"
 #include "src/stage_common/hinge_props.h"
@@ -10,7 +10,7 @@ namespace {
 using namespace stage_common;
 using stage_common::hinge_props::Prop_talk_flag_on;
 
-// The states, the sub-states by +9, the talk data block and the shower's
+// The states, the behaviours by +9, the talk data block and the shower's
 // offsets by facing.
 constexpr service_tables kServiceTables{0x80114914, 0x80114920, 0x80114930, 0x8011493C};
 constexpr state_table kServiceBehaviours{0x80114920};

@@ -33,7 +33,7 @@ constexpr field<int32_t> kPauseTimer{12};
 constexpr field<uint32_t> kScript = kapu::kEvScript;
 constexpr uint32_t kScriptNoRoutine = 255;
 
-// The player's scripted hold: state 3, sub-state 1 (take the stored pose).
+// The player's scripted hold: mode 3, state 1 (take the stored pose).
 constexpr uint32_t kScripted = 3, kTakePose = 1, kHoldPose = 0;
 constexpr uint32_t kPlacePoseOnce = 0x10;
 constexpr field<int32_t> kPlacePos16X{kapu::kPl00PlacePos16}, kPlacePos16Y{kapu::kPl00PlacePos16 + 4},

@@ -10,15 +10,15 @@ namespace {
 
 using namespace stage_common;
 
-// Crumbling block: modes, sub-states, and a spawner that throws no
+// Crumbling block: modes, behaviours, and a spawner that throws no
 // puffs (the stage has no burst sprites of its own).
 constexpr state_table kCrumbleModes{0x80117764};
 constexpr state_table kCrumbleSubStates{0x80117770};
 constexpr ruin_crumble_burst kCrumbleBurst{burst_without_sprites};
-// Hinged door: modes and sub-states.
+// Hinged door: modes and behaviours.
 constexpr state_table kDoorModes{0x80117778};
 constexpr state_table kDoorBehaviours{0x80117784};
-// Pressure plate: modes and sub-states.
+// Pressure plate: modes and behaviours.
 constexpr state_table kPlateModes{0x80117790};
 constexpr state_table kPlateSubStates{0x8011779C};
 // Question seal: modes.

@@ -11,7 +11,7 @@ namespace {
 
 using namespace stage_common;
 
-// The intro actor's sub-states by +9.
+// The intro actor's behaviours by +9.
 constexpr state_table kIntroActorBehaviours{0x80115D9C};
 
 // The boss's states and the leap home's steps.
@@ -27,7 +27,7 @@ constexpr state_table kIntroRoutines{0x80115244};
 // The wave's states (+8): set-up, run.
 constexpr state_table kWaveStates{0x80115ED8};
 // The hints' states (+8): set-up, active, release; the active state's
-// sub-states (+9): scan, show.
+// behaviours (+9): scan, show.
 constexpr state_table kHintStates{0x801161F4};
 constexpr state_table kHintBehaviours{0x80116200};
 
