@@ -1,4 +1,4 @@
-// q5_st16's cast, the library's part: the talking actors' sub-state
+// q5_st16's cast, the library's part: the talking actors' behaviour
 // dispatchers and face channel starts, and the cast's empty routines.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
