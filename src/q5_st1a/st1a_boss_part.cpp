@@ -123,9 +123,9 @@ void to_joint(module_instance* m, guest_rec& w, uint32_t joint) {
   w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
 }
 
-void restart(guest_rec& w, uint32_t sub_state, uint32_t clear) {
+void restart(guest_rec& w, uint32_t behaviour, uint32_t clear) {
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub_state);
+  w.set(kObjBehaviour, behaviour);
   clear_part_flags(w, clear);
 }
 
@@ -160,7 +160,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
 
 // A boss part's frame: it keeps the frame start, follows its owner's joint
 // (shown and coloured as the owner is), answers the owner's drop, dip and
-// thrust orders, runs its sub-state and takes the joint's matrix for drawing.
+// thrust orders, runs its behaviour and takes the joint's matrix for drawing.
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -208,7 +208,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   // Joint 7 answers neither thrust order.
   if ((owner.get(kOwnerOrders) & kThrustHigh) && joint_index >= kHighJoints)
     restart(w, kSubThrust, kFollowPos | kOnJoint);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kFlags188) & kOnJoint) {
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
     for (uint32_t k = 0; k < kMatrixBytes; k += 4) store_u32(m, work + kMatrix + k, load_u32(m, matrix + k));
@@ -247,9 +247,9 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec owner = owner_of(m, w);
-  const uint32_t step = w.get(kObjSubState);
+  const uint32_t sub_state = w.get(kObjSubState);
   uint32_t colour;
-  if (step == 0) {
+  if (sub_state == 0) {
     if (!(owner.get(kOwnerSignals) & kDropGo)) {
       show(w, false);
       return 0;
@@ -260,10 +260,10 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kTimer, 0);
     show(w, true);
     colour = kFadeInStart;
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     w.set(kFall, uint32_t(w.get(kFall) - w.get(kSpeed)));
     colour = w.get(kColour) < kFadeInEnd ? w.get(kColour) + kFadeInStep : kGrey;
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     w.set(kTimer, uint32_t(w.get(kTimer) - 1));
     if (w.get(kTimer) >= 0) return 0;
     guest_rec joint{m, joint_record(owner, w)};
@@ -273,7 +273,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kSpeed, uint32_t((target - w.get(kapu::kObjPosY)) / int32_t(kClimbFrames)));
     set_flag_bits(owner, kOwnerSignals, kBack);
     return 0;
-  } else if (step == 3) {
+  } else if (sub_state == 3) {
     w.set(kTimer, uint32_t(w.get(kTimer) - 1));
     if (w.get(kTimer) < 0) {
       set_y(w, guest_rec{m, joint_record(owner, w)}.get(kJointY));
@@ -431,7 +431,7 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
 
 namespace {
 
-constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
+constexpr st1a_boss_part_tables kParts{kBehaviours, kCollision};
 
 }  // namespace
 }  // namespace q5_st1a

@@ -156,8 +156,8 @@ uint32_t St1a_boss_drop_spawn(module_instance* m) {
 uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  switch (step) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  switch (sub_state) {
     case kFace:
       if (boss_turn_to(m, w, work + kBsTarget, kTurnLimit) != 0) break;
       store_u32(m, work + kBsOrb.offset, make_orb(m, work));
@@ -218,14 +218,14 @@ uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
     case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 13: case 14: {
       // Steps 4, 6, 8, 11, 13 strike from the left of the player, the
       // others from the right; each strike swings the camera at its part.
-      const bool left = (step < kAimAgain) ? (step % 2 == 0) : (step % 2 == 1);
+      const bool left = (sub_state < kAimAgain) ? (sub_state % 2 == 0) : (sub_state % 2 == 1);
       turn_side(m, w, left ? -kSideOffset : kSideOffset);
       if (!boss_anim_ended(w)) break;
-      if (step != kLastStrike) St1a_boss_drop_spawn(m);
-      boss_anim(w, step == kLastStrike ? kAnimLastStrike : left ? kAnimLeft : kAnimRight);
+      if (sub_state != kLastStrike) St1a_boss_drop_spawn(m);
+      boss_anim(w, sub_state == kLastStrike ? kAnimLastStrike : left ? kAnimLeft : kAnimRight);
       Swing_Camera2(m, kSwingStrength, kSwingAngle, kSwingReach,
                     part(work, left ? kPartRight : kPartLeft));
-      w.set(kapu::kObjSubState, step + 1);
+      w.set(kapu::kObjSubState, sub_state + 1);
       break;
     }
     case kRecover:
