@@ -73,8 +73,8 @@ void talk_bit(module_instance* m, bool on) {
 bool player_free(module_instance* m) { return func_80042238(m, kPl00Work) != 0; }
 bool player_idle(module_instance* m) { return func_8004324C(m, kPl00Work) == 0; }
 void player_scripted(module_instance* m) {
-  store_u8(m, kPl00Work + kapu::kObjState.offset, 3);
-  store_u8(m, kPl00Work + kapu::kObjBehaviour.offset, 0);
+  store_u8(m, kapu::kPl0Mode, 3);
+  store_u8(m, kapu::kPl0State, 0);
 }
 void release_player(module_instance* m) {
   guest_rec p{m, kPl00Work};
