@@ -41,7 +41,7 @@ constexpr field<uint8_t> kFace{272};
 constexpr field<uint16_t> kFlags{840};
 constexpr field<uint16_t> kRandom{842};
 constexpr field<int16_t> kTimer{844};
-constexpr field<int16_t> kClock848{848};
+constexpr field<int16_t> kFlightClock{848};  // cleared when a hop starts
 constexpr field<int16_t> kStagger{850};
 constexpr uint32_t kVolume = 852;
 constexpr field<int16_t> kVolumeY{854};
@@ -164,7 +164,7 @@ uint32_t hop(module_instance* m, uint32_t work, const hop_shape& s) {
       speeds(w, s.speed, s.rise);
       w.set(kObjAnimNumber, s.crouch);
       w.set(kSubState, 1);
-      w.set(kClock848, 0);
+      w.set(kFlightClock, 0);
       w.set(kTimer, kCrouchFrames);
       flags_set(w, 0, kKnocks);
       break;
@@ -230,7 +230,7 @@ void throw_body(module_instance* m, uint32_t work) {
   w.set(kObjAnimNumber, kThrownAnim);
   w.set(kSubStateStep, 1);
   speeds(w, kThrowSpeed, kThrowRise);
-  w.set(kClock848, 0);
+  w.set(kFlightClock, 0);
   w.set(kTimer, 0);
   w.set(kGravity, kThrowGravity);
   w.set(kFlags, (w.get(kFlags) & kThrowKeeps) | kDying);

@@ -241,16 +241,16 @@ uint32_t St0b_scene1_cast_reset_step(module_instance* m, uint32_t event) {
     cast_free1444(m, 1);
     for (uint32_t k = 2; k <= 5; ++k) cast_free960(m, k);
     request_room(m, 0, false);
-    ev.set(kEvMark6, 0);
+    ev.set(kEvMark, 0);
   }
-  if (ev.get(kEvMark6) == 0) {
+  if (ev.get(kEvMark) == 0) {
     spawn(m, kCast0);
     cast_behave(m, 0, 3);
     spawn(m, kCast1);
     cast_behave(m, 1, 2);
     spawn(m, kCast2);
     cast_behave(m, 2, 0);
-    ev.set(kEvMark6, ev.get(kEvMark6) + 1);
+    ev.set(kEvMark, ev.get(kEvMark) + 1);
   }
   return 0;
 }

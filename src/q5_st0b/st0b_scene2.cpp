@@ -95,7 +95,7 @@ uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
       if (!fade_running(m)) {
         ev.set(kEvSignal, 0);
         ev.set(kEvStep, 0);
-        ev.set(kEvMark6, 0);
+        ev.set(kEvMark, 0);
         ev.set(kEvFlags, ev.get(kEvFlags) & kEvSkip);
         ev.set(kEvState, ev.get(kEvState) + 1);
       }

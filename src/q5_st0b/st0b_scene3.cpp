@@ -80,7 +80,7 @@ uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
         camera_path(m, kSecondPath);
         ev.set(kEvSignal, 0);
         ev.set(kEvStep, 0);
-        ev.set(kEvMark6, 0);
+        ev.set(kEvMark, 0);
         ev.set(kapu::kEvScript, kSecondScript);
         ev.set(kEvState, ev.get(kEvState) + 1);
       }

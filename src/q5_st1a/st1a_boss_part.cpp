@@ -26,7 +26,7 @@ constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<int16_t> kDrawJoint{178};
 constexpr field<uint32_t> kColour{180};
-constexpr field<uint16_t> kFlags188{188};
+constexpr field<uint16_t> kPartFlags{188};
 constexpr field<uint16_t> kRandom{190};
 constexpr field<int16_t> kTimer{192};
 constexpr uint32_t kTimerBlock = 192, kTimerBlockBytes = 8;
@@ -109,8 +109,8 @@ void set_y(guest_rec& w, int32_t y) {
 }
 
 void set_flag_bits(guest_rec& r, field<uint8_t> f, uint32_t bits) { r.set(f, r.get(f) | bits); }
-void set_part_flags(guest_rec& w, uint32_t bits) { w.set(kFlags188, w.get(kFlags188) | bits); }
-void clear_part_flags(guest_rec& w, uint32_t bits) { w.set(kFlags188, w.get(kFlags188) & ~bits); }
+void set_part_flags(guest_rec& w, uint32_t bits) { w.set(kPartFlags, w.get(kPartFlags) | bits); }
+void clear_part_flags(guest_rec& w, uint32_t bits) { w.set(kPartFlags, w.get(kPartFlags) & ~bits); }
 void show(guest_rec& w, bool on) {
   w.set(kObjFlags, on ? (w.get(kObjFlags) | kapu::kObjFlagDrawn) : (w.get(kObjFlags) & ~kapu::kObjFlagDrawn));
 }
@@ -143,7 +143,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(kObjFlags, w.get(kObjFlags) | kInitFlags);
   w.set(kModel, load_u32(m, owner + kModel.offset));
   w.set(kScaleX, kFull);
-  w.set(kFlags188, kStartFlags);
+  w.set(kPartFlags, kStartFlags);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
   w.set(kScaleY, kFull);
   w.set(kScaleZ, kFull);
@@ -170,9 +170,9 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kRandom, rand(m));
   guest_rec owner = owner_of(m, w);
-  if (w.get(kFlags188) & kOnJoint) {
+  if (w.get(kPartFlags) & kOnJoint) {
     const uint32_t joint = joint_record(owner, w);
-    if (w.get(kFlags188) & kFollowPos) {
+    if (w.get(kPartFlags) & kFollowPos) {
       to_joint(m, w, joint);
       if (owner.get(kObjFlags) & kapu::kObjFlagDrawn) {
         show(w, true);
@@ -209,13 +209,13 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   if ((owner.get(kOwnerOrders) & kThrustHigh) && joint_index >= kHighJoints)
     restart(w, kSubThrust, kFollowPos | kOnJoint);
   run_state(m, c.behaviours, work, kObjBehaviour.offset);
-  if (w.get(kFlags188) & kOnJoint) {
+  if (w.get(kPartFlags) & kOnJoint) {
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
     for (uint32_t k = 0; k < kMatrixBytes; k += 4) store_u32(m, work + kMatrix + k, load_u32(m, matrix + k));
   }
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
-  if (w.get(kFlags188) & kFinished) restart(w, kSubRest, kFinished);
+  if (w.get(kPartFlags) & kFinished) restart(w, kSubRest, kFinished);
   if (w.get(kCountdown) != 0) w.set(kCountdown, uint32_t(w.get(kCountdown) - 1));
   return 0;
 }

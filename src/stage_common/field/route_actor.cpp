@@ -26,7 +26,6 @@ constexpr field<uint8_t> kEnded = kapu::kObjSubtype;       // 1 once the route h
 constexpr field<uint8_t> kPause{12};                       // set by stage code
 constexpr field<uint8_t> kTalkNumber{12};                  // parked talking form
 constexpr field<uint8_t> kTalkingForm{13};
-constexpr field<uint32_t> kRecord16{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr uint32_t kSpeedRest = 68;  // the speed and +70..+75
 constexpr field<int16_t> kAccel = kapu::kObjAccelX;
@@ -216,7 +215,7 @@ uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint3
   build_matrix(m, work, f.local(0));
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kWorkHitPoints, kField110Value);
-  w.set(kRecord16, c.record16);
+  w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kHintIndex, 0);
   w.set(kLinkMask, kAllLinks);
   w.set(kStopSounded, 0);
@@ -526,7 +525,7 @@ uint32_t Route_actor_parked_init(module_instance* m, const route_actor_tables& c
   stop_all(m, work);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kParkedFlags);
   func_8002F9C4(m, work, 0);
-  w.set(kRecord16, c.record16);
+  w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kColour, kGrey);
   w.set(kSubState, 0);
