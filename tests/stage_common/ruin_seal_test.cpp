@@ -104,7 +104,7 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
     const uint32_t w = seal(c.copy, c.stage);
     fill(kPool80.work(0), 80, 0xEE);
     poke8(kPool80.work(0) + 1, 224);
-    fill(w + 8, 4, 0xEE);   // the mode, sub-state and step the set-up writes
+    fill(w + 8, 4, 0xEE);   // the mode, behaviour and sub-state the set-up writes
     fill(w + 24, 32, 0xEE); // the matrix, the height and the volume's words
     expect_set_up_calls(w, c.sub_id_offset, c.asking);
     expect_seal_set_up(w, kPool80.work(0));
