@@ -164,7 +164,7 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
     calls.push_back({"func_80031518"});
     if (c.foe) calls.push_back({"func_80031498"});
     expect_calls(calls);
-    // Variant, run flag 0x20, state 1 with the sub-state of the variant and
+    // Variant, run flag 0x20, state 1 with the behaviour of the variant and
     // the step, sub-step and mark counter cleared.
     expect_effect(kEvent, {{3, 1, c.variant},
                            {6, 1, 0x20},
@@ -350,7 +350,7 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   expect_calls({{"Pl00_shot_enable_off", {0x800B51B0}}, {"func_8001D854", {16}}, {"MojiTaskExec2", {0, 18}}});
   expect_effect(kEvent, {{10, 1, 1}});
   call(kLost, kEvent);
-  // The finish: state 2 with the sub-state and step cleared.
+  // The finish: state 2 with the behaviour and sub-state cleared.
   expect_calls({{"Sound_call", {257, 0, 0}}});
   expect_effect(kEvent, {{8, 1, 2}, {9, 1, 0}, {10, 1, 0}});
   call(kLost, kEvent);
@@ -397,7 +397,7 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   EXPECT_EQ(sub_state(), 2u);
   EXPECT_EQ(peek8(0x800B526D), 0x01u);
   player_at(0, 50);
-  // Sub-state 3 with the step, the timer cleared and the counter at 4.
+  // Behaviour 3 with sub-state 0, the timer cleared and the counter at 4.
   expect_calls({});
   expect_effect(kEvent, {{9, 1, 3}, {10, 1, 0}, {12, 1, 4}, {0x1C, 4, 0}});
   call(kApproach, kEvent);

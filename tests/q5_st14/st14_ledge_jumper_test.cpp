@@ -108,7 +108,7 @@ TEST_F(St14LedgeJumperTest, TheSetUpStartsPatrollingWithItsClasssHitPoints) {
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
                 {"func_80036478", {kWork + 848, 7, uint32_t(-96)}},
                 {"func_800322A8", {kWork, 1, 0}}});
-  // Drawn, +15 set, patrolling (mode 1, sub-state 1), 160 HP three times,
+  // Drawn, +15 set, patrolling (mode 1, behaviour 1), 160 HP three times,
   // the collision record, speed 384, scale 512, grey, the flags 0x5A.
   expect_effect(kWork, {{0, 1, 2}, {8, 4, 0x101}, {15, 1, 1}, {68, 4, 384}, {110, 2, 160},
                         {120, 4, 0x80115C4C}, {176, 2, 160}, {178, 2, 160}, {344, 2, 512},

@@ -40,7 +40,7 @@ class St1aFoesTest : public port_test::StageLibraryTest {
   void declare_scene_records() {
     declare_stage_storage();
     also_writes(0x800B51B0, 1);    // the player work's flags byte
-    also_writes(0x800B51B8, 2);    // its mode and sub-state bytes
+    also_writes(0x800B51B8, 2);    // its mode and state bytes
     also_writes(0x800B51BC, 4);    // its control word +12
     also_writes(0x800B51C4, 40);   // its position (i16 and 16.16) and the previous copies (+20..+59)
     also_writes(0x800B5204, 16);   // its heading words +84..+91 and their copies
