@@ -65,7 +65,7 @@ bool timer_out(guest_rec w) {
   return int16_t(t) < 0;
 }
 
-void set_step(guest_rec w, uint32_t step) { w.set(kObjSubState, step); }
+void set_step(guest_rec w, uint32_t sub_state) { w.set(kObjSubState, sub_state); }
 
 }  // namespace
 
