@@ -58,7 +58,7 @@ constexpr uint32_t kSeeThroughAllowed = 0x02, kDropOrder = 0x04, kDropGo = 0x08,
                    kShaken = 0x20, kDipOrder = 0x40, kDipRise = 0x80;
 constexpr int32_t kLowJoints = 6, kHighJoints = 8;
 
-enum : uint32_t { kSubRest = 0, kSubDrop = 1, kSubDip = 2, kSubThrust = 3 };
+enum : uint32_t { kRest = 0, kDrop = 1, kDip = 2, kThrust = 3 };
 constexpr uint32_t kRunning = 1;
 constexpr uint32_t kInitFlags = 0x26;
 constexpr uint32_t kFull = 4096;
@@ -153,7 +153,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(stage_common::kWorkHitPoints, uint32_t(kStartHitPoints));
   w.set(kColour, kGrey);
   w.set(kObjState, kRunning);
-  w.set(kObjBehaviour, kSubRest);
+  w.set(kObjBehaviour, kRest);
   St1a_boss_part_main(m, c, work);
   return 0;
 }
@@ -197,17 +197,17 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   // The owner's orders, each in every frame its bit is set.
   const int32_t joint_index = w.get(kJoint);
   if (owner.get(kOwnerSignals) & kDropOrder) {
-    restart(w, kSubDrop, kFollowPos);
+    restart(w, kDrop, kFollowPos);
     set_y(w, w.get(kapu::kObjPosY) - kLift);
     const int32_t fall = owner.get(kOwnerJoint6Y) - kLift;
     w.set(kFall, uint32_t(fall < 0 ? -fall : fall));
   }
-  if (owner.get(kOwnerSignals) & kDipOrder) restart(w, kSubDip, kFollowPos);
+  if (owner.get(kOwnerSignals) & kDipOrder) restart(w, kDip, kFollowPos);
   if ((owner.get(kOwnerOrders) & kThrustLow) && joint_index <= kLowJoints)
-    restart(w, kSubThrust, kFollowPos | kOnJoint);
+    restart(w, kThrust, kFollowPos | kOnJoint);
   // Joint 7 answers neither thrust order.
   if ((owner.get(kOwnerOrders) & kThrustHigh) && joint_index >= kHighJoints)
-    restart(w, kSubThrust, kFollowPos | kOnJoint);
+    restart(w, kThrust, kFollowPos | kOnJoint);
   run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kPartFlags) & kOnJoint) {
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
@@ -215,7 +215,7 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   }
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
-  if (w.get(kPartFlags) & kFinished) restart(w, kSubRest, kFinished);
+  if (w.get(kPartFlags) & kFinished) restart(w, kRest, kFinished);
   if (w.get(kCountdown) != 0) w.set(kCountdown, uint32_t(w.get(kCountdown) - 1));
   return 0;
 }
