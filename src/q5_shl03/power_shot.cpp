@@ -25,7 +25,6 @@ constexpr uint32_t kBurstSizes = 0x800D8E2C;
 
 // Fields of the ball.
 constexpr field<uint8_t> kMarkChoice{10};  // not 0: the 0x6208 mark
-constexpr field<uint8_t> kSubCount{9};
 constexpr field<uint8_t> kAge = kapu::kShotLife;
 constexpr field<int16_t> kPrevMark = kapu::kShotPrevKind;  // +50
 constexpr uint16_t kMark = 0x4208, kOtherMark = 0x6208;
@@ -95,7 +94,7 @@ uint32_t Weapon_power_start(module_instance* m, uint32_t w) {
   s.set(kapu::kShotSprSize, size_of_level(m, kBallSizes));
   s.set(kapu::kShotContact, 0);
   s.set(kAge, 0);
-  s.set(kSubCount, 0);
+  s.set(kapu::kObjBehaviour, 0);
   s.set(kapu::kObjState, s.get(kapu::kObjState) + 1);
   const uint16_t mark = s.get(kMarkChoice) != 0 ? kOtherMark : kMark;
   s.set(kPrevMark, mark);

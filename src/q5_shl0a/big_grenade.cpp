@@ -27,7 +27,6 @@ constexpr uint32_t kFramePairs = 0x800D8F40;   // 8 pairs of bytes
 constexpr uint32_t kPairMask = 0xE;            // (2 x age) & 0xE: the age's pair
 
 constexpr field<uint8_t> kAge = kapu::kShotLife;
-constexpr field<uint8_t> kSubCount{9};
 constexpr field<uint32_t> kSpriteWord{136};
 constexpr uint8_t kShowBits = 0x0A;
 constexpr uint32_t kPrim = 0x2C808080;
@@ -106,7 +105,7 @@ uint32_t Weapon_big_grenade_start(module_instance* m, uint32_t w) {
   s.set(kapu::kShotSprSize, load_s16(m, kSizes + 2 * lv));
   s.set(kapu::kShotContact, 0);
   s.set(kAge, 0);
-  s.set(kSubCount, 0);
+  s.set(kapu::kObjBehaviour, 0);
   s.set(kapu::kObjState, s.get(kapu::kObjState) + 1);
   Weapon_big_grenade_attack(m, w);
   Sound_call2(m, kStartSound, w + kObjPos);

@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// Modes, sub-states, the body's collision record, the home rectangle and
+// Modes, behaviours, the body's collision record, the home rectangle and
 // the return's target rectangle, the choice weights, and the return's
 // target point.
 constexpr ruin_climber_tables kClimber{0x8011C178, 0x8011C184, 0x8011C1B4, 0x8011C1C0,

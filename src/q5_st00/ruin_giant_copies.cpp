@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// Modes, sub-states, the collapse's debris turns, the two route tables,
+// Modes, behaviours, the collapse's debris turns, the two route tables,
 // the stomp distances and the two slams' strike distances.
 constexpr ruin_giant_tables kGiant{0x8011C054, 0x8011C068, 0x8011C15C, 0x8011C0C8,
                                    0x8011C0F8, 0x8011C154, 0x8011C168, 0x8011C170};

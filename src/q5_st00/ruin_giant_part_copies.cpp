@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// Modes, sub-states, and the overlay's scratch of the main routine and of
+// Modes, behaviours, and the overlay's scratch of the main routine and of
 // the hop.
 constexpr giant_part_tables kGiantPart{0x8011C860, 0x8011C86C, 0x801224AC, 0x801224C4};
 

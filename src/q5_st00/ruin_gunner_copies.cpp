@@ -7,7 +7,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the body's collision record, the walk weights,
+// Mode and behaviour tables, the body's collision record, the walk weights,
 // the hit-direction reference point and the three bounce tables.
 constexpr ruin_gunner_tables kGunner{0x8011BE9C, 0x8011BEA8, 0x8011BED4, 0x8011BF04,
                                      0x8011BF08, 0x8011BEE0, 0x8011BEEC, 0x8011BEF8};

@@ -7,7 +7,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the body's collision record and the four
+// Mode and behaviour tables, the body's collision record and the four
 // choice weights.
 constexpr ruin_leaper_tables kLeaper{0x8011BF2C, 0x8011BF38, 0x8011BF50, 0x8011BF5C};
 

@@ -102,7 +102,7 @@ uint32_t St00_emerger_init(module_instance* m, const emerger_tables& c, uint32_t
   return 0;
 }
 
-// Mode 1: the sensor, the damage step, the sub-state; a finished wait
+// Mode 1: the sensor, the damage step, the behaviour; a finished wait
 // starts the growth, a finished growth hands the work to class 3.
 uint32_t St00_emerger_act(module_instance* m, const emerger_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -113,14 +113,14 @@ uint32_t St00_emerger_act(module_instance* m, const emerger_tables& c, uint32_t 
     set_flags(w, flags(w) & ~kEmergerSensor);
   }
   if (flags(w) & kRuinDamageable) St00_emerger_damage(m, work);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kLeapAccumulator) != 0) w.set(kLeapAccumulator, int16_t(w.get(kLeapAccumulator) - 1));
   if (!(flags(w) & kRuinFinished)) return 0;
-  const uint32_t sub = w.get(kObjBehaviour);
-  if (sub == kGrow) {
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if (behaviour == kGrow) {
     w.set(kapu::kObjStateWord, 0);
     w.set(kapu::kObjClassSubtype, kGrownClass);
-  } else if (sub == kWait) {
+  } else if (behaviour == kWait) {
     w.set(kObjBehaviour, kGrow);
   }
   w.set(kObjSubStateStep, 0);
@@ -149,33 +149,33 @@ uint32_t St00_emerger_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: lies still until the player is near.
+// Behaviour 0: lies still until the player is near.
 uint32_t St00_emerger_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 0);
     w.set(kObjSubState, 1);
     w.set(kLeapPower, 0);
   }
-  if (step <= 1 && w.get(kWorkPlayerDist) <= kNear) set_flags(w, flags(w) | kRuinFinished);
+  if (sub_state <= 1 && w.get(kWorkPlayerDist) <= kNear) set_flags(w, flags(w) | kRuinFinished);
   return 0;
 }
 
-// Sub-state 1: 8 frames of 256 depth and 4 units ahead, then a last frame
+// Behaviour 1: 8 frames of 256 depth and 4 units ahead, then a last frame
 // of 2048 and 32 units.
 uint32_t St00_emerger_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kEmergerLying, 0);
     w.set(kObjAnimNumber, 0);
     w.set(kObjSubState, 1);
     w.set(kLeapPower, 0);
     w.set(kLeapTimer, kGrowFrames);
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     const int16_t t = int16_t(w.get(kLeapTimer) - 1);
     w.set(kLeapTimer, t);
     if (t < 0) {
@@ -192,7 +192,7 @@ uint32_t St00_emerger_grow(module_instance* m, uint32_t work) {
 
 namespace {
 
-// Modes, sub-states (wait, grow) and the animation table.
+// Modes, behaviours (wait, grow) and the animation table.
 constexpr emerger_tables kEmerger{0x8011C000, 0x8011C00C, 0x8011C014};
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace q5_st00 {
 
 struct emerger_tables {
   uint32_t modes;       // 0 the set-up, 1 the act
-  uint32_t sub_states;  // 0 wait, 1 grow
+  uint32_t behaviours;  // 0 wait, 1 grow
   uint32_t animation;   // stored in +120
 };
 

@@ -127,7 +127,7 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work) {
 uint32_t St00_craft_main(module_instance* m, const craft_tables& c, uint32_t work) {
   fn_frame f(m);
   if (guest_rec{m, work}.get(kObjState) == 0) return St00_craft_init(m, work);
-  return Obj_state9_move_anim(m, c.sub_states, work);
+  return Obj_state9_move_anim(m, c.behaviours, work);
 }
 
 // The craft's set-up.
@@ -150,7 +150,7 @@ uint32_t St00_craft_carry(module_instance* m, const craft_tables& c, uint32_t wo
   store_u32(m, work + kapu::kObjPrevPos16, load_u32(m, work + kapu::kObjPos16));
   copy8(m, work + kapu::kObjPos16 + 4, work + kapu::kObjPrevPos16 + 4);
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
-  run_state(m, c.steps, work, kObjSubState.offset);
+  run_state(m, c.sub_states, work, kObjSubState.offset);
   const uint32_t carried = load_u32(m, kapu::kEventState + kapu::kEvCast + 4 * kCraftCast);
   if (carried != 0) func_80053158(m, carried, work);
   return 0;
@@ -220,7 +220,7 @@ namespace {
 
 // The flyers' parameter records by variant.
 constexpr circler_tables kCircler{0x8011BF60};
-// The craft's sub-states, its steps and the two kept jets.
+// The craft's behaviours, its sub-states and the two kept jets.
 constexpr craft_tables kCraft{{0x8011BF24}, 0x8011BF10, 0x80122450};
 
 }  // namespace

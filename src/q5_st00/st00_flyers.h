@@ -33,8 +33,8 @@ uint32_t St00_circler_step(module_instance* m, uint32_t work);
 // ---- event craft ------------------------------------------------------------------
 
 struct craft_tables {
-  state_table sub_states;  // by +9 (Obj_state9_move_anim)
-  uint32_t steps;          // step routines by +10
+  state_table behaviours;  // by +9 (Obj_state9_move_anim)
+  uint32_t sub_states;     // sub-state routines by +10
   uint32_t jets;           // St00_craft_fx: the two kept jets
 };
 constexpr field<int16_t> kCraftTimer{12};

@@ -29,13 +29,13 @@ constexpr field<uint8_t> kGiantRowHitPoints{8};  // in units of 32
 constexpr field<uint8_t> kGiantRowZoneKind{15};
 constexpr uint32_t kHitPointUnit = 32;
 constexpr int32_t kZoneAim = -96;
-constexpr uint32_t kActiveStart = 0x0001;   // state word: mode 1, sub-state 0
-constexpr uint32_t kDormantStart = 0x0E04;  // mode 4, sub-state 14
+constexpr uint32_t kActiveStart = 0x0001;   // state word: mode 1, behaviour 0
+constexpr uint32_t kDormantStart = 0x0E04;  // mode 4, behaviour 14
 constexpr uint32_t kActiveMark = 255;
 constexpr uint32_t kGaugeKind = 81;
 constexpr uint32_t kGaugeColour = 0x203050;
 
-// Sub-states and animations.
+// Behaviours and animations.
 constexpr uint32_t kIdle = 0, kRush = 2, kTurn = 3, kPathWalk = 9, kHandOver = 10,
                    kLeaveArena = 11, kFar = 12, kNearArena = 13, kNear = 6;
 constexpr uint32_t kAnimStand = 0, kAnimWalk = 1, kAnimRush = 2, kAnimStagger = 4;
@@ -80,10 +80,10 @@ constexpr field<uint8_t> kFrameParam = kapu::kObjAnimEvent;
 uint32_t flags(guest_rec w) { return uint16_t(w.get(kGiantFlags)); }
 void set_flags(guest_rec w, uint32_t f) { w.set(kGiantFlags, int16_t(f)); }
 
-// A new sub-state: step and +11 cleared, then the sub-state.
-void enter(guest_rec w, uint32_t sub) {
+// A new behaviour: the sub-state and +11 cleared, then the behaviour.
+void enter(guest_rec w, uint32_t behaviour) {
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
 }
 void keep_anim(guest_rec w) { w.set(kObjAnimNumber, w.get(kObjAnimPrev)); }
 // A turn toward the player first, then `next`.
@@ -138,7 +138,7 @@ void footstep(module_instance* m, uint32_t work) {
     Sound_call2(m, kSoundStep, work + kapu::kObjPos);
 }
 
-// The first step of a sub-state: its animation, step 1, no body attack.
+// The first frame of a behaviour: its animation, sub-state 1, no body attack.
 bool first_frame(guest_rec w, uint32_t anim) {
   if (w.get(kObjSubState) != 0) return false;
   w.set(kObjAnimNumber, anim);
@@ -237,7 +237,7 @@ uint32_t Ruin_giant_init(module_instance* m, const st00_giant_tables& c, uint32_
   return 0;
 }
 
-// Sub-state 1: walks at the player, turning 32 a frame, for 80 frames,
+// Behaviour 1: walks at the player, turning 32 a frame, for 80 frames,
 // then rushes; a near player, a step or a wall end the walk.
 uint32_t Ruin_giant_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -278,7 +278,7 @@ uint32_t Ruin_giant_approach(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: runs on for the rush time; ends when it runs out, when the
+// Behaviour 2: runs on for the rush time; ends when it runs out, when the
 // body reached the player or the player is within reach; a step or a wall
 // turns it with the time left kept; each footfall shakes the camera.
 uint32_t Ruin_giant_rush(module_instance* m, const st00_giant_tables& c, uint32_t work) {
@@ -308,7 +308,7 @@ uint32_t Ruin_giant_rush(module_instance* m, const st00_giant_tables& c, uint32_
   return 0;
 }
 
-// Sub-state 4: 28 frames knocked back by +68, after which blows count
+// Behaviour 4: 28 frames knocked back by +68, after which blows count
 // toward a stagger again.
 uint32_t Ruin_giant_stagger(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -373,8 +373,8 @@ uint32_t Ruin_giant_patrol(module_instance* m, const st00_giant_tables& c, uint3
   return 0;
 }
 
-// Sub-state 14, the dormant start: stands until the player enters one of
-// the two trigger boxes, then walks that box's path (sub-state 9 from its
+// Behaviour 14, the dormant start: stands until the player enters one of
+// the two trigger boxes, then walks that box's path (behaviour 9 from its
 // step 1), from the second box 512 further along z and facing 2048.
 uint32_t Ruin_giant_wait_trigger(module_instance* m, const st00_giant_tables& c,
                                  uint32_t work) {

@@ -1,8 +1,8 @@
 // Stage 00's own routines of the ruin giant: the set-up that makes its two
 // parts and picks the dormant or the active start, and five of its
-// sub-states: the approach, the rush with its camera-shaking footfalls, the
+// behaviours: the approach, the rush with its camera-shaking footfalls, the
 // stagger, the arena patrol and the dormant wait for a trigger box. The
-// family's main, act, damage and other sub-states are ruin_giant.h's.
+// family's main, act, damage and other behaviours are ruin_giant.h's.
 #pragma once
 
 #include "src/q5_st00/prelude.h"
@@ -14,7 +14,7 @@ namespace q5_st00 {
 // 16-byte points; dust three i16 forward offsets.
 struct st00_giant_tables {
   uint32_t animation;   // the animation table the set-up stores in +120
-  uint32_t start_box;   // player inside: the patrol hands over to sub-state 10
+  uint32_t start_box;   // player inside: the patrol hands over to behaviour 10
   uint32_t walk_box;    // where the patrol may walk (far edges inside)
   uint32_t arena_box;   // the player outside: the patrol gives up (far edges inside)
   uint32_t trigger1;    // the dormant giant's first trigger and path

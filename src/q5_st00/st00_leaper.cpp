@@ -91,13 +91,13 @@ bool player_within(module_instance* m, uint32_t work, uint32_t cone, uint32_t se
 
 }  // namespace
 
-// Sub-state 1: 51 frames of walking with a turn step, the speed pulsing
+// Behaviour 1: 51 frames of walking with a turn step, the speed pulsing
 // from 48 up by 4 a frame; a drop hops off the ledge, a rise turns about.
 uint32_t Ruin_leaper_wander(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, kAnimWander);
     w.set(kObjSubState, 1);
     w.set(kLeapSpeedStep, kWanderSpeedStep);
@@ -106,7 +106,7 @@ uint32_t Ruin_leaper_wander(module_instance* m, uint32_t work) {
     w.set(kLeapTimer, kWanderFrames);
     w.set(kLeapLandings, kPulseFirst);
     set_flags(w, flags(w) & ~kLeapChecking);
-  } else if (step == 1 && count(w, kLeapLandings) < 0) {
+  } else if (sub_state == 1 && count(w, kLeapLandings) < 0) {
     w.set(kLeapForward, kWanderSpeed);
     w.set(kLeapLandings, kPulse);
   }
@@ -128,20 +128,20 @@ uint32_t Ruin_leaper_wander(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: runs at the player by its animation's steps while the
+// Behaviour 2: runs at the player by its animation's steps while the
 // sensor reports the player; leaps when close ahead and seen.
 uint32_t Ruin_leaper_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, kAnimChase);
     w.set(kObjSubState, 1);
     w.set(kLeapSpeedStep, kChaseSpeedStep);
     w.set(kLeapForward, kChaseSpeed);
     w.set(kLeapPower, 0);
     w.set(kLeapTimer, kChaseFirst);
-  } else if (step == 1 && count(w, kLeapTimer) < 0) {
+  } else if (sub_state == 1 && count(w, kLeapTimer) < 0) {
     w.set(kLeapTimer, kChaseEvery);
     w.set(kLeapForward, kChaseSpeed);
   }
@@ -172,7 +172,7 @@ uint32_t Ruin_leaper_chase(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: backs off, stands, looks about a number of glances (fewer
+// Behaviour 3: backs off, stands, looks about a number of glances (fewer
 // with the player ahead, none more once the sensor reports it), then walks
 // on a little.
 uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work) {
@@ -231,7 +231,7 @@ uint32_t Ruin_leaper_wary(module_instance* m, uint32_t work) {
   }
 }
 
-// Sub-state 5: crouches back, aims, jumps with the class's attack power
+// Behaviour 5: crouches back, aims, jumps with the class's attack power
 // and flies (rising 16, then 4, then falling faster each frame) until it
 // lands; a body hit on the player bounces it back.
 uint32_t Ruin_leaper_leap_attack(module_instance* m, uint32_t work) {

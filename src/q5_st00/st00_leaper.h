@@ -1,8 +1,8 @@
-// Stage 00's own sub-states of the ruin leaper: the pulsing wander, the
+// Stage 00's own behaviours of the ruin leaper: the pulsing wander, the
 // chase while its sensor reports the player, the wary back-off and glances,
 // and the leap attack with its crouch, jump, flight and landing. The
 // family's frame, set-up, act, damage, chooser, idle and airborne
-// sub-states are ruin_leaper.h's.
+// behaviours are ruin_leaper.h's.
 #pragma once
 
 #include "src/q5_st00/prelude.h"

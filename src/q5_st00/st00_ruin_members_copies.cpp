@@ -7,7 +7,7 @@ namespace {
 
 using namespace stage_common;
 
-// The part's modes, sub-states and scratch vectors (as the family's rows
+// The part's modes, behaviours and scratch vectors (as the family's rows
 // name them), and the data its main routine reads via +120.
 constexpr giant_part_setup kPartSetup{{0x8011C860, 0x8011C86C, 0x801224AC, 0x801224C4},
                                       0x8011C880};

@@ -37,10 +37,12 @@ constexpr uint32_t kScaleNormal = 0x02000200, kColourNormal = 0x42100200;
 constexpr uint32_t kCast1FirstAnim = 16;
 constexpr int16_t kCast1Heading = 2048;
 
-// The hold flags and counts.
-constexpr field<uint8_t> kCount11{11};
-constexpr field<uint8_t> kCount12{12};
-constexpr field<uint8_t> kHold13{13};
+// The counts and hold flags: the frame-key count of the counting rise, a
+// step's counter (also cast 2's and its prop's hold: no pose, no animation
+// tick while set) and cast 1's hold (read by its behaviour dispatcher).
+constexpr field<uint8_t> kKeyCount{11};
+constexpr field<uint8_t> kCounterOrHold{12};
+constexpr field<uint8_t> kCast1Hold{13};
 constexpr field<uint32_t> kPartner{68};
 constexpr field<int16_t> kAngleZ = kapu::kObjAngleZ;
 
@@ -170,7 +172,7 @@ uint32_t St02_cast_step(module_instance* m, const cast_step& c, uint32_t work) {
     w.set(axis, w.get(axis) + c.move);
   }
   if (c.count_key >= 0 && frame_key(m, work) == uint32_t(c.count_key))
-    w.set(kCount11, uint8_t(w.get(kCount11) + 1));
+    w.set(kKeyCount, uint8_t(w.get(kKeyCount) + 1));
   bool holds = false;
   switch (c.until) {
     case cast_step_until::always:
@@ -249,7 +251,7 @@ uint32_t St02_cast2_main(module_instance* m, const st02_cast2& c, uint32_t work)
   guest_rec w{m, work};
   if (w.get(kapu::kObjState) == 0) St02_cast2_init(m, c, work);
   run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
-  if (w.get(kCount12) == 0) {
+  if (w.get(kCounterOrHold) == 0) {
     pose(m, work);
     func_80032488(m, work);
   }
@@ -267,7 +269,7 @@ uint32_t St02_cast2_prop_follow(module_instance* m, const st02_cast2& c, uint32_
   // (St02CastTest.ThePropFollowsAnimationAndKey).
   if (!(prop != 0 && load_u8(m, prop) != 0)) return 0;
   guest_rec p{m, prop};
-  p.set(kCount12, 1);
+  p.set(kCounterOrHold, 1);
   const uint32_t n = guest_rec{m, work}.get(kapu::kObjAnimNumber);
   const uint32_t t = frame_key(m, work);
   auto angle_of = [&](uint32_t table) { return int16_t(-load_s16(m, table + 2 * t)); };
@@ -288,7 +290,7 @@ uint32_t St02_cast2_prop_follow(module_instance* m, const st02_cast2& c, uint32_
       break;
     case 7:
       if (t > kProp7LetGoKey) {
-        p.set(kCount12, 0);
+        p.set(kCounterOrHold, 0);
         p.set(kAngleZ, int16_t(p.get(kAngleZ) - kProp7Fall));
       } else {
         p.set(kAngleZ, angle_of(c.prop_angles7));
@@ -299,7 +301,7 @@ uint32_t St02_cast2_prop_follow(module_instance* m, const st02_cast2& c, uint32_
       break;
     case 9:
       p.set(kAngleZ, kPropAngle9);
-      if (t >= kProp9LetGoKey) p.set(kCount12, 0);
+      if (t >= kProp9LetGoKey) p.set(kCounterOrHold, 0);
       break;
     default:
       break;
@@ -337,11 +339,11 @@ uint32_t St02_cast3_idle(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kapu::kObjSubState) == 0) {
     anim(m, work, 1);
-    w.set(kCount12, 0);
+    w.set(kCounterOrHold, 0);
     w.set(kapu::kObjSubState, 1);
   } else {
-    const uint8_t n = uint8_t(w.get(kCount12) + 1);
-    w.set(kCount12, n);
+    const uint8_t n = uint8_t(w.get(kCounterOrHold) + 1);
+    w.set(kCounterOrHold, n);
     if (n == kIdleFrames) {
       w.set(kapu::kObjBehaviour, 1);
       w.set(kapu::kObjSubState, 0);
@@ -377,7 +379,7 @@ uint32_t St02_cast3_anim3(module_instance* m, uint32_t work) {
   pose(m, work);
   if (w.get(kapu::kObjSubState) == 0) {
     anim(m, work, 3);
-    w.set(kCount12, 0);
+    w.set(kCounterOrHold, 0);
     w.set(kapu::kObjSubState, 1);
   } else {
     func_80032488(m, work);

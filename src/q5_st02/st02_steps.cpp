@@ -48,8 +48,8 @@ constexpr uint8_t kBgOn = kapu::kBgAnimate | kapu::kBgDraw;
 
 // The cast work's fields the steps write.
 constexpr field<uint16_t> kBehaviourWord{9};  // behaviour, sub-state 0
-constexpr field<uint8_t> kHold12{12};
-constexpr field<uint8_t> kHold13{13};
+constexpr field<uint8_t> kCast2Hold{12};  // cast 2 (slot 1) holds its pose and animation
+constexpr field<uint8_t> kCast1Hold{13};  // cast 1 (slot 0) holds its pose and animation
 
 // The screen effect's y accumulator.
 constexpr uint32_t kScreenFxY = 0x8010A5DC;
@@ -367,12 +367,12 @@ uint32_t St02_step_09(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = frame_of(m, ev);
   if (t == 0) {
-    with_cast(m, ev, 0, [](guest_rec& w) { w.set(kHold13, 1); });
+    with_cast(m, ev, 0, [](guest_rec& w) { w.set(kCast1Hold, 1); });
     behaviour(m, ev, 0, 5);
     behaviour(m, ev, 1, 3);
     rec_step_x(m, 0, 0);
   }
-  if (t == 79) with_cast(m, ev, 0, [](guest_rec& w) { w.set(kHold13, 0); });
+  if (t == 79) with_cast(m, ev, 0, [](guest_rec& w) { w.set(kCast1Hold, 0); });
   return 0;
 }
 
@@ -460,14 +460,14 @@ uint32_t St02_step_15(module_instance* m, uint32_t ev) {
     rec_off(m, 7);
     place(m, ev, 0, -2480, -97, -144, kNone, kNone);
     show(m, ev, 0);
-    with_cast(m, ev, 1, [](guest_rec& w) { w.set(kHold12, 1); });
+    with_cast(m, ev, 1, [](guest_rec& w) { w.set(kCast2Hold, 1); });
     behaviour(m, ev, 1, 6);
     show(m, ev, 1);
     hide(m, ev, 3);
     show(m, ev, 4);
     release(m);
   }
-  if (t == 200) with_cast(m, ev, 1, [](guest_rec& w) { w.set(kHold12, 0); });
+  if (t == 200) with_cast(m, ev, 1, [](guest_rec& w) { w.set(kCast2Hold, 0); });
   return 0;
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// States by +8, sub-states by +9 and the collision data.
+// States by +8, behaviours by +9 and the collision data.
 constexpr drifter_tables kDrifter{0x80117454, 0x80117448, 0x8011743C};
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// The modes, the sub-states and the turn weights of odd and even variants.
+// The modes, the behaviours and the turn weights of odd and even variants.
 constexpr foe_large_tables kFoeLarge{0x80116864, 0x80116870, 0x801168BC, 0x801168C4};
 
 }  // namespace

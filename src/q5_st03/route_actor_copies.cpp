@@ -7,8 +7,8 @@ namespace {
 
 using namespace stage_common;
 
-// The travelling form's modes, the run's sub-states, the 14 waypoints, the
-// three hint messages, the collision record and +16's record; the parked
+// The travelling form's modes, the run's behaviours, the 14 waypoints, the
+// three hint messages, the collision record and the examine box; the parked
 // form's frame reads its own mode table and marks its draw entry 0x20000008.
 constexpr route_actor_tables kRoute{0x80117354, 0x80117364, 0x80117388,
                                     0x801173F8, 0x801173FC, 0x80117408};

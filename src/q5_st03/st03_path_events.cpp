@@ -31,7 +31,6 @@ constexpr field<uint8_t> kPlFrames{14};
 constexpr field<uint32_t> kPlTalkTarget{388};
 // A word of the player's work that the event set-ups clear.
 constexpr field<uint32_t> kPlEventClearedWord{1036};
-constexpr field<uint16_t> kPlStateWord{8};
 constexpr field<int16_t> kPlHeading{kapu::kPl00PlaceRot + 2};
 constexpr uint32_t kHeadingMask = 0xFFF;
 constexpr uint8_t kStandAnim = 48, kWalkAnim = 12;
@@ -69,7 +68,7 @@ uint32_t St03_path_event1_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   setup_common(m, ev, kKeys1, kScript1);
   guest_rec p{m, kapu::kPl00Work};
-  p.set(kPlStateWord, 3);
+  p.set(kapu::kPl00ModeState, 3);
   p.set(kPlEventClearedWord, 0);
   return 0;
 }

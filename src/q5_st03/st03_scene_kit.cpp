@@ -13,9 +13,7 @@
 namespace q5_st03::st03 {
 namespace {
 
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlSubState{9};
-constexpr uint8_t kScriptedState = 3, kScriptedSubState = 1;
+constexpr uint8_t kScriptedMode = 3, kScriptedState = 1;
 constexpr field<uint8_t> kPlControl = kapu::kPl00ActionFlags;
 constexpr field<uint8_t> kPlAnim = kapu::kPl00HoldAnim;
 constexpr uint32_t kPlace16 = kapu::kPl00PlacePos16;
@@ -41,8 +39,8 @@ void release_player(module_instance* m) { func_80042314(m, kapu::kPl00Work); }
 
 void pose_player(module_instance* m) {
   guest_rec p = player(m);
-  p.set(kPlState, kScriptedState);
-  p.set(kPlSubState, kScriptedSubState);
+  p.set(kapu::kPl00Mode, kScriptedMode);
+  p.set(kapu::kPl00State, kScriptedState);
 }
 
 void place_player(module_instance* m, int32_t x, int32_t z) {

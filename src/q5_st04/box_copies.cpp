@@ -8,8 +8,8 @@ namespace {
 
 using namespace stage_common;
 
-// Box: states (set-up, sub-states, burst), types (closed, open, lid), the
-// closed box's sub-states (wait, talk, spin), the talk block, the wobble
+// Box: states (set-up, behaviours, burst), types (closed, open, lid), the
+// closed box's behaviours (wait, talk, spin), the talk block, the wobble
 // angles; Box2: states (set-up, idle, talk, burst) and talk block.
 constexpr box_tables kBoxes{0x80111C84, 0x80111C90, 0x80111C9C, 0x80111CA8,
                             0x80111CB4, 0x80111CC4, 0x80111CD4};

@@ -54,8 +54,7 @@ constexpr uint32_t kCameraFollow = 1;
 // The held pose: the player's place (16.16), its state word, its motions
 // and the wait after each motion.
 constexpr int32_t kPosePlace[3] = {int32_t(0xFFE00000), int32_t(0xFFFF0000), 0x01300000};
-constexpr field<uint16_t> kPlModeState{8};  // the player's +8 and +9 in one store
-constexpr uint16_t kPoseStateWord = 0x0103;  // +8 = 3, +9 = 1
+constexpr uint16_t kPoseStateWord = 0x0103;  // mode 3, state 1
 constexpr uint32_t kPoseMotion = 48, kPoseLoopMotion = 50;
 constexpr int32_t kPoseFirstWait = 10;
 constexpr uint32_t kPoseWaitMask = 31, kPoseWaitBase = 16;
@@ -225,7 +224,7 @@ uint32_t St04_event_held_pose(module_instance* m, uint32_t ev) {
   if (s == 0) {
     if (func_80042238(m, kapu::kPl00Work) == 0) return 0;
     start_script(m, ev, kPosePath, kPoseScript);
-    pl.set(kPlModeState, kPoseStateWord);
+    pl.set(kapu::kPl00ModeState, kPoseStateWord);
     for (uint32_t i = 0; i < 3; ++i)
       store_u32(m, kapu::kPl00Work + kapu::kPl00PlacePos16 + 4 * i, uint32_t(kPosePlace[i]));
     pl.set(kapu::kPl00ActionFlags, pl.get(kapu::kPl00ActionFlags) | kapu::kActRestore);

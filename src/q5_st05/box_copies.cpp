@@ -9,7 +9,7 @@ namespace {
 using namespace stage_common;
 
 // Box: states (set-up, main, burst), types (closed, open, lid), the closed
-// box's sub-states (wait, talk, spin), the talk block, the wobble angles;
+// box's behaviours (wait, talk, spin), the talk block, the wobble angles;
 // Box2: states (set-up, idle, talk, burst) and talk block.
 constexpr box_tables kBoxes{0x80137690, 0x8013769C, 0x801376A8, 0x801376B4,
                             0x801376C0, 0x801376D0, 0x801376E0};

@@ -12,7 +12,7 @@ namespace {
 
 using namespace stage_common;
 
-// The modes, the sub-states and the turn weights of odd and even variants.
+// The modes, the behaviours and the turn weights of odd and even variants.
 constexpr foe_large_tables kFoeLarge{0x80130A44, 0x80130A50, 0x80130A9C, 0x80130AA4};
 // The first room's states for the same work.
 constexpr state_table kRoom00States{0x801310E8};

@@ -22,8 +22,8 @@ constexpr auto Route_model_talk = Route_actor_talk;
 
 // The class routine's table by subtype (+3).
 constexpr state_table kRouteKinds{0x801321B4};
-// The travelling form's modes, the run's sub-states, the waypoints, the
-// hint messages, the collision record and +16's record; the model's frame
+// The travelling form's modes, the run's behaviours, the waypoints, the
+// hint messages, the collision record and the examine box; the model's frame
 // reads its own mode table and marks its draw entry 0x20000008.
 constexpr route_actor_tables kRoute{0x801321BC, 0x801321CC, 0x801321F0,
                                     0x80132260, 0x80132264, 0x80132270};

@@ -30,7 +30,7 @@ constexpr uint32_t kHalfEnded = 1551;
 // The carrier's bits of +15 (its gunner answers and clears the signal).
 constexpr uint32_t kCarrierWake = 0x08, kCarrierSignal = 0x10;
 // A figure: raised 396 units above its carrier, sent off with step 4.
-constexpr field<uint8_t> kFigureStep = kapu::kObjSubState;
+constexpr field<uint8_t> kFigureSubState = kapu::kObjSubState;
 constexpr uint32_t kFigureRaised = 1, kFigureLeaves = 4;
 constexpr int32_t kFigureRise = 396;
 constexpr int32_t kRaiseFrames = 16;
@@ -58,7 +58,7 @@ void carrier_bit(module_instance* m, const arrival_pair& p, uint32_t bit) {
 void raise_figure(module_instance* m, const arrival_pair& p) {
   guest_rec c = slot_work(m, p.carrier);
   guest_rec f = slot_work(m, p.figure);
-  f.set(kFigureStep, kFigureRaised);
+  f.set(kFigureSubState, kFigureRaised);
   copy8(m, c.at(kapu::kObjPos), f.at(kapu::kObjPos));
   copy8(m, c.at(kapu::kObjPos16), f.at(kapu::kObjPos16));
   copy8(m, c.at(kapu::kObjPos16Z), f.at(kapu::kObjPos16Z));
@@ -70,7 +70,7 @@ void raise_figure(module_instance* m, const arrival_pair& p) {
 
 // The figure sent off and its carrier signalled once more.
 void send_off(module_instance* m, const arrival_pair& p) {
-  slot_work(m, p.figure).set(kFigureStep, kFigureLeaves);
+  slot_work(m, p.figure).set(kFigureSubState, kFigureLeaves);
   carrier_bit(m, p, kCarrierSignal);
 }
 

@@ -198,7 +198,7 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
   w.set(kCarState, v.state);
   w.set(kCarBehaviour, v.behaviour);
   w.set(kCarFlags, v.flags);
-  w.set(kCarSteps, 0);
+  w.set(kCarSubStateStep, 0);
   const uint32_t gunner = func_80031418(m);
   w.set(kCarGunner, gunner);
   if (gunner == 0) {

@@ -20,9 +20,9 @@ namespace q5_st05 {
 constexpr field<uint8_t> kGunSubtype = kapu::kObjSubtype;  // 0-2 once masked
 constexpr field<uint8_t> kGunState = kapu::kObjState;
 constexpr field<uint8_t> kGunBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kGunStep = kapu::kObjSubState;
+constexpr field<uint8_t> kGunSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kGunThrowStep = kapu::kObjSubStep;
-constexpr field<uint16_t> kGunSteps = kapu::kObjSubStateStep;
+constexpr field<uint16_t> kGunSubStateStep = kapu::kObjSubStateStep;
 constexpr field<uint32_t> kGunStateWord = kapu::kObjStateWord;
 constexpr field<uint8_t> kGunPlacement{12};  // low 3 bits the heading; the throw's frame counter
 constexpr field<int8_t> kGunCarrierSlot{13};  // at start-up; later the partner's subtype
@@ -97,9 +97,9 @@ constexpr uint32_t kGunFireBursts = 0x801313D8;    // u8 by subtype
 constexpr field<uint8_t> kCarSubtype = kapu::kObjSubtype;
 constexpr field<uint8_t> kCarState = kapu::kObjState;
 constexpr field<uint8_t> kCarBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kCarStep = kapu::kObjSubState;
+constexpr field<uint8_t> kCarSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kCarDriveStep = kapu::kObjSubStep;
-constexpr field<uint16_t> kCarSteps = kapu::kObjSubStateStep;
+constexpr field<uint16_t> kCarSubStateStep = kapu::kObjSubStateStep;
 constexpr field<uint32_t> kCarStateWord = kapu::kObjStateWord;
 constexpr field<uint8_t> kCarPlacement{12};
 constexpr field<uint32_t> kCarPlacementWord{12};

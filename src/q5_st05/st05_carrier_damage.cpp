@@ -67,7 +67,7 @@ uint32_t St05_carrier_damage(module_instance* m, uint32_t work) {
     sound(m, work, kSoundBlowCounts);
   } else {
     sound(m, work, kSoundBeaten);
-    w.set(kCarSteps, 0);
+    w.set(kCarSubStateStep, 0);
     w.set(kCarBehaviour, kCarDestroyed);
     w.set(kCarFlags, (w.get(kCarFlags) & ~kDamagedOff) | kCarStarted);
     guest_rec{m, w.get(kCarGunner)}.set(kGunRole, kRoleCarrierGone);
@@ -111,7 +111,7 @@ uint32_t St05_carrier_damage_alarm(module_instance* m, uint32_t work) {
     w.set(kCarStateWord, kStartDriving);
     guest_rec g{m, w.get(kCarGunner)};
     g.set(kGunBehaviour, kGunIdle0);
-    g.set(kGunSteps, 0);
+    g.set(kGunSubStateStep, 0);
     const uint32_t s = w.get(kCarSubtype);
     func_8005D620(m, work, 0, port::load_u8(m, kCarPopupBytes + s), kPopupHeight,
                   load_u32(m, kCarPopupWords + 4 * s));

@@ -64,7 +64,7 @@ uint32_t St05_carrier_drive(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t s = w.get(kCarSubtype);
-  w.set(kCarStep, s);
+  w.set(kCarSubState, s);
   call_address(m, load_u32(m, kCarDriveVariants + 4 * s), work);
   return 0;
 }

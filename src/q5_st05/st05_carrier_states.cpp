@@ -51,7 +51,7 @@ void carrier_frame(module_instance* m, uint32_t work, uint32_t (*damage)(module_
   run_state(m, kCarBehaviours, work, kCarBehaviour.offset);
   if (w.get(kCarFlags) & kCarDone) {
     const uint32_t next = routed ? next_behaviour(m, work) : kCarIdle;
-    w.set(kCarSteps, 0);
+    w.set(kCarSubStateStep, 0);
     w.set(kCarBehaviour, next);
     w.set(kCarFlags, w.get(kCarFlags) & ~kCarDone);
   }
@@ -72,8 +72,8 @@ void pair_up(module_instance* m, uint32_t gunner, uint32_t partner, uint32_t car
     g.set(kGunBehaviour, kGunCatch);
   }
   c.set(kCarBehaviour, kCarWaitPass);
-  g.set(kGunSteps, 0);
-  c.set(kCarSteps, 0);
+  g.set(kGunSubStateStep, 0);
+  c.set(kCarSubStateStep, 0);
 }
 
 // Once a frame, unless locked: after the cooldown, the first pair of

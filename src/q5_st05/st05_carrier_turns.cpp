@@ -31,14 +31,14 @@ int32_t signed_speed(guest_rec& w, bool backward) {
 // first subtype's cruising speed, then turning toward the target.
 void junction_turn(module_instance* m, uint32_t work, bool backward) {
   guest_rec w{m, work};
-  uint32_t step = w.get(kCarStep);
-  if (step == 0) {
-    w.set(kCarStep, 1);
+  uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
+    w.set(kCarSubState, 1);
     w.set(kCarVolumeOwner, 0);
     carrier_flags_set(m, work, kCarBackward, backward);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (!inside_box(m, work)) {
       // QUIRK: the slowing reads subtype 0's cruising speed whatever the
       // carrier's subtype, halved by a logical shift.
@@ -49,10 +49,10 @@ void junction_turn(module_instance* m, uint32_t work, bool backward) {
       carrier_move(m, work, signed_speed(w, backward));
       return;
     }
-    w.set(kCarStep, 2);
-    step = 2;
+    w.set(kCarSubState, 2);
+    sub_state = 2;
   }
-  if (step != 2) return;
+  if (sub_state != 2) return;
   uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
   if (backward) heading = (heading & kAngleMask) ^ kRearBit;
   const int32_t t = port::sext16(
@@ -68,25 +68,25 @@ void junction_turn(module_instance* m, uint32_t work, bool backward) {
 
 void brake(module_instance* m, uint32_t work, bool backward) {
   guest_rec w{m, work};
-  uint32_t step = w.get(kCarStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kBrakeAnim);
-    w.set(kCarStep, 1);
+    w.set(kCarSubState, 1);
     w.set(kCarVolumeOwner, 0);
     carrier_flags_set(m, work, kCarBackward, backward);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (w.get(kCarSpeed) > (cruise_speed(m, work) >> 1)) {
       w.set(kCarSpeed, uint32_t(w.get(kCarSpeed) - w.get(kCarAccel)));
       carrier_move(m, work, signed_speed(w, backward));
     } else {
       w.set(kapu::kObjAnimNumber, kStopAnim);
-      w.set(kCarStep, 2);
+      w.set(kCarSubState, 2);
       w.set(kCarSpeed, 0);
       w.set(kCarTimer, uint32_t(kStopFrames));
     }
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     w.set(kCarTimer, uint32_t(w.get(kCarTimer) - 1));
     if (w.get(kCarTimer) < 0) carrier_flags_set(m, work, kCarDone, true);
   }
@@ -136,7 +136,7 @@ void gunner_role_set(module_instance* m, uint32_t work, uint32_t bits, bool on) 
 
 void carrier_behaviour(module_instance* m, uint32_t work, uint32_t behaviour) {
   guest_rec w{m, work};
-  w.set(kCarSteps, 0);
+  w.set(kCarSubStateStep, 0);
   w.set(kCarBehaviour, behaviour);
 }
 
@@ -160,15 +160,15 @@ uint32_t St05_carrier_back_turn(module_instance* m, uint32_t work) {
 uint32_t St05_carrier_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kCarStep);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kStartAnim);
-    w.set(kCarStep, 1);
+    w.set(kCarSubState, 1);
     w.set(kCarVolumeOwner, 0);
     carrier_flags_set(m, work, kCarBackward, false);
     w.set(kCarTimer, uint32_t(kStartFrames));
     w.set(kCarSpeed, uint32_t(cruise_speed(m, work) >> 1));
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     w.set(kCarTimer, uint32_t(w.get(kCarTimer) - 1));
     if (w.get(kCarTimer) < 0) {
       w.set(kapu::kObjAnimNumber, kRollAnim);

@@ -24,7 +24,7 @@ constexpr uint32_t kRunDrawn = 0x03;
 // A stop: animation, step 1, speed 0, the timer.
 void stand(guest_rec& w, uint32_t anim, int32_t frames) {
   w.set(kapu::kObjAnimNumber, anim);
-  w.set(kCarStep, 1);
+  w.set(kCarSubState, 1);
   w.set(kCarSpeed, 0);
   w.set(kCarVolumeOwner, 0);
   w.set(kCarTimer, uint32_t(frames));
@@ -41,11 +41,11 @@ bool tick(guest_rec& w) {
 uint32_t St05_carrier_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kCarStep);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
     stand(w, kIdleAnim, kIdleFrames);
     carrier_flags_set(m, work, kCarBackward, false);
-  } else if (step == 1 && tick(w)) {
+  } else if (sub_state == 1 && tick(w)) {
     carrier_flags_set(m, work, kCarDone, true);
   }
   return 0;
@@ -56,27 +56,27 @@ uint32_t St05_carrier_idle(module_instance* m, uint32_t work) {
 uint32_t St05_carrier_wait_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kCarStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
     stand(w, kStopAnim, kBumpFrames);
     gunner_role_set(m, work, kWaitRole, true);
     carrier_flags_set(m, work, kCarBackward, false);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (tick(w)) {
-      w.set(kCarStep, 2);
+      w.set(kCarSubState, 2);
       w.set(kCarTimer, uint32_t(kWaitFrames));
     }
     return 0;
   }
-  if (step == 2) {
+  if (sub_state == 2) {
     if (!tick(w)) return 0;
-    w.set(kCarStep, 3);
-    step = 3;
+    w.set(kCarSubState, 3);
+    sub_state = 3;
   }
   // QUIRK: no time-out; the carrier waits as long as the player stays near.
-  if (step == 3 && w.get(kCarDistance) > kPlayerGone) {
+  if (sub_state == 3 && w.get(kCarDistance) > kPlayerGone) {
     carrier_flags_set(m, work, kCarDone, true);
     gunner_role_set(m, work, kWaitRole, false);
   }
@@ -88,18 +88,18 @@ uint32_t St05_carrier_wait_player(module_instance* m, uint32_t work) {
 uint32_t St05_carrier_wait_pass(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kCarStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
     stand(w, kStopAnim, kPassFrames);
     carrier_flags_set(m, work, kCarBackward, false);
     return 0;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (!tick(w)) return 0;
-    w.set(kCarStep, 2);
-    step = 2;
+    w.set(kCarSubState, 2);
+    sub_state = 2;
   }
-  if (step == 2) {
+  if (sub_state == 2) {
     const uint32_t role = guest_rec{m, w.get(kCarGunner)}.get(kGunRole);
     if ((role & kPassWatch) != kRolePaired) carrier_flags_set(m, work, kCarDone, true);
   }
@@ -111,19 +111,19 @@ uint32_t St05_carrier_wait_pass(module_instance* m, uint32_t work) {
 uint32_t St05_carrier_destroyed(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kCarStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kCarSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kWreckAnim);
-    w.set(kCarStep, 1);
+    w.set(kCarSubState, 1);
     w.set(kCarVolumeOwner, 0);
     w.set(kCarTimer, uint32_t(kWreckFrames));
     guest_rec g{m, w.get(kCarGunner)};
     g.set(kGunBehaviour, kGunDie);
-    g.set(kGunSteps, 0);
+    g.set(kGunSubStateStep, 0);
     carrier_flags_set(m, work, kCarBackward, false);
-    step = 1;
+    sub_state = 1;
   }
-  if (step != 1 || !tick(w)) return 0;
+  if (sub_state != 1 || !tick(w)) return 0;
   const uint32_t fx = func_80031618(m);
   if (fx != 0) {
     guest_rec e{m, fx};

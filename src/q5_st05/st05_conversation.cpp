@@ -65,13 +65,13 @@ constexpr uint32_t kHeadingMask = 0xFFF;
 using kapu::kMaskNewPage;
 constexpr uint32_t kAnimHolds = 0x80;      // of the animation control byte
 
-// The speakers' (gesture actors') sub-states, the two words the scene
+// The speakers' (gesture actors') behaviours, the two words the scene
 // writes over their bytes +10..+13 with gesture 17 (+12 = 32, or +13 = 8),
 // and the bit 0x02 of +15 it sets or clears with them.
 constexpr uint32_t kIdle = 0, kGesture19 = 1, kGesture17 = 2, kGesture18 = 3, kFacePlayer = 4,
                    kTalkAnim = 5;
 constexpr uint32_t kParams32 = 0x00200000, kParams8 = 0x08000000;
-constexpr field<uint16_t> kStepsLow = kapu::kObjSubStateStep;  // +10, +11
+constexpr field<uint16_t> kSubStateStep = kapu::kObjSubStateStep;  // +10, +11
 constexpr field<uint16_t> kParamsLow{12};
 constexpr uint32_t kSpeakerBit = 0x02;
 constexpr uint32_t kSpeaker0Heading = 3592;
@@ -88,7 +88,7 @@ void player_turn(module_instance* m, uint32_t by) {
 // or cleared.
 void speaker_gesture17(module_instance* m, uint32_t slot, uint32_t params, bool bit_on) {
   guest_rec w = slot_work(m, slot);
-  w.set(kStepsLow, params & 0xFFFF);
+  w.set(kSubStateStep, params & 0xFFFF);
   w.set(kParamsLow, params >> 16);
   w.set(kapu::kObjBehaviour, kGesture17);
   const uint32_t bits = w.get(kapu::kObjParamByte3);

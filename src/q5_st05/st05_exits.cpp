@@ -39,7 +39,7 @@ constexpr uint32_t kExitCameraRange = 0x02000000;
 
 // The player's scripted placement: flags bit 0x10 copies it in once.
 constexpr uint32_t kPlaceOnce = 0x10;
-constexpr uint32_t kScriptedState = 3;
+constexpr uint32_t kScriptedMode = 3;
 constexpr uint32_t kCamFollow = 1;
 
 // The way to stage 08: flag 2016 shows the event actors; messages 47, 49,
@@ -91,10 +91,10 @@ bool window_busy(module_instance* m) {
 }
 bool hold_player(module_instance* m) { return func_80042238(m, kPl00Work) != 0; }
 
-void set_player_state(module_instance* m, uint32_t state, uint32_t sub) {
+void set_player_state(module_instance* m, uint32_t mode, uint32_t state) {
   guest_rec p{m, kPl00Work};
-  p.set(kapu::kPl00Mode, state);
-  p.set(kapu::kPl00State, sub);
+  p.set(kapu::kPl00Mode, mode);
+  p.set(kapu::kPl00State, state);
 }
 
 // The scripted placement's position, i16 and 16.16.
@@ -166,7 +166,7 @@ uint32_t St05_exit_event_08(module_instance* m, uint32_t ev) {
     case 1:
       if (!hold_player(m)) break;
       {
-        set_player_state(m, kScriptedState, 1);
+        set_player_state(m, kScriptedMode, 1);
         place_position(m, 1024, -1, 7455);
         guest_rec rot{m, kPl00Work + kapu::kPl00PlaceRot};
         rot.set(kapu::kSvX, 0);
@@ -280,7 +280,7 @@ uint32_t St05_scripted_event(module_instance* m, uint32_t ev) {
       break;
     case 1:
       if (!hold_player(m)) break;
-      set_player_state(m, kScriptedState, 0);
+      set_player_state(m, kScriptedMode, 0);
       guest_rec{m, kPl00Work}.set(kapu::kPl00HoldAnim, kHoldAnim);
       e.set(kEvState, 2);
       func_80017C30(m, kFadeIn);

@@ -29,8 +29,8 @@ constexpr field<uint32_t> kCountdownWord{876};
 constexpr field<int16_t> kLook{882};
 constexpr uint32_t kLookBlock = 882;
 constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
-constexpr field<uint16_t> kStepWord = kapu::kObjSubStateStep;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
+constexpr field<uint16_t> kSubStateStep = kapu::kObjSubStateStep;
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // +167
 
 constexpr uint32_t kVisible = 0x02, kRelease = 0x01, kEndMark = 0x80;
@@ -61,12 +61,12 @@ void turn_body(module_instance* m, guest_rec& w) {
 // A one-shot gesture: the animation, then standing in animation 0.
 uint32_t one_shot(module_instance* m, uint32_t work, uint32_t anim, uint32_t flag) {
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kObjAnimNumber, anim);
-    w.set(kStep, 1);
-  } else if (w.get(kStep) == 1 && ended(w)) {
+    w.set(kSubState, 1);
+  } else if (w.get(kSubState) == 1 && ended(w)) {
     w.set(kObjAnimNumber, 0);
-    w.set(kStep, 2);
+    w.set(kSubState, 2);
     if (flag != 0) Sce_flag_on(m, flag);
   }
   return 0;
@@ -114,7 +114,7 @@ uint32_t St05_gesture_actor_main(module_instance* m, uint32_t work) {
   run_state(m, kBehaviours, work, kBehaviour.offset);
   if (w.get(kRequests) & kRelease) {
     func_80031824(m, work);
-    w.set(kStepWord, 0);
+    w.set(kSubStateStep, 0);
     w.set(kRequests, w.get(kRequests) & ~kRelease);
   }
   if (w.get(kObjAnimNumber) == w.get(kObjAnimPrev)) {
@@ -133,11 +133,11 @@ uint32_t St05_gesture_actor_main(module_instance* m, uint32_t work) {
 uint32_t St05_gesture_anim19(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kObjAnimNumber, 19);
-    w.set(kStep, 1);
-  } else if (w.get(kStep) == 1 && ended(w)) {
-    w.set(kStepWord, 0);
+    w.set(kSubState, 1);
+  } else if (w.get(kSubState) == 1 && ended(w)) {
+    w.set(kSubStateStep, 0);
     w.set(kBehaviour, kFacePlayer);
   }
   return 0;
@@ -159,19 +159,19 @@ uint32_t St05_gesture_anim18(module_instance* m, uint32_t work) {
 uint32_t St05_gesture_face_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       w.set(kTurnSpeed, kFaceTurn);
       w.set(kObjAnimNumber, 1);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       w.set(kCountdown, kBodyFrames);
       [[fallthrough]];
     case 1:
       turn_body(m, w);
-      if (count(w)) w.set(kStep, 2);
+      if (count(w)) w.set(kSubState, 2);
       break;
     case 2:
-      w.set(kStep, 3);
+      w.set(kSubState, 3);
       w.set(kObjAnimNumber, 0);
       w.set(kCountdown, kHeadFrames);
       break;
@@ -181,7 +181,7 @@ uint32_t St05_gesture_face_player(module_instance* m, uint32_t work) {
       const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, facing,
                                        uint32_t(w.get(kTurnSpeed)));
       w.set(kLook, (look + d) & kAngleMask);
-      if (count(w)) w.set(kStep, 4);
+      if (count(w)) w.set(kSubState, 4);
       break;
     }
     default:

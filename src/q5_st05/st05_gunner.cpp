@@ -175,7 +175,7 @@ uint32_t St05_gunner_init(module_instance* m, uint32_t work) {
       w.set(kGunBehaviour, kGunIdle);
     }
   }
-  w.set(kGunSteps, 0);
+  w.set(kGunSubStateStep, 0);
   func_800322A8(m, work, 0, 0);
   w.set(kapu::kObjColour, kColourNormal);
   const uint32_t crew = func_80031418(m);

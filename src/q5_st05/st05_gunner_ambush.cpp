@@ -35,7 +35,7 @@ void aim(module_instance* m, uint32_t work) {
   const uint32_t k = turn_to(m, work, kPart5, kGunPitch5, func_80031CA4);
   if (v == 0 && e == 0 && k == 0) {
     guest_rec w{m, work};
-    w.set(kGunSteps, 0);
+    w.set(kGunSubStateStep, 0);
     w.set(kGunBehaviour, kGunSignal);
   }
 }
@@ -58,17 +58,17 @@ uint32_t St05_gunner_wake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kGunTarget, kapu::kPl00Work);
-  const uint32_t step = w.get(kGunStep);
-  if (step == 0 && !(carrier_signals(m, work) & kWakeBit)) return 0;
-  if (step <= 1) {
+  const uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == 0 && !(carrier_signals(m, work) & kWakeBit)) return 0;
+  if (sub_state <= 1) {
     w.set(kGunShotCooldown, uint32_t(kWakeCooldown));
-    w.set(kGunStep, step + 1);
+    w.set(kGunSubState, sub_state + 1);
     w.set(kGunVolumeOwner, 0);
     gunner_flags_set(m, work, kGunJointsOn, true);
     Sound_call2(m, kSoundWake1, work + kapu::kObjPos);
     Sound_call2(m, kSoundWake2, work + kapu::kObjPos);
     aim(m, work);
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     aim(m, work);
   }
   return 0;
@@ -79,8 +79,8 @@ uint32_t St05_gunner_wake(module_instance* m, uint32_t work) {
 uint32_t St05_gunner_signal(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kGunStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == 0) {
     const uint32_t s = carrier_signals(m, work);
     if (s & kLeaveBit) {
       w.set(kGunStateWord, kToVolley);
@@ -88,30 +88,30 @@ uint32_t St05_gunner_signal(module_instance* m, uint32_t work) {
     }
     if (!(s & kSignalBit)) return 0;
   }
-  if (step <= 1) {
+  if (sub_state <= 1) {
     w.set(kapu::kObjAnimNumber, 1);
     w.set(kGunVolumeOwner, 0);
     w.set(kGunTimer, uint32_t(kGestureFrames));
-    w.set(kGunStep, step + 1);
+    w.set(kGunSubState, sub_state + 1);
     carrier_signal_clear(m, work, kSignalBit);
     Sound_call2(m, kSoundGesture1, work + kapu::kObjPos);
-    step = 2;
+    sub_state = 2;
   }
-  if (step == 2) {
+  if (sub_state == 2) {
     if (!(carrier_signals(m, work) & kSignalBit)) return 0;
     carrier_signal_clear(m, work, kSignalBit);
-    step = 3;
+    sub_state = 3;
   }
-  if (step == 3) {
+  if (sub_state == 3) {
     w.set(kapu::kObjAnimNumber, 2);
-    w.set(kGunStep, 4);
+    w.set(kGunSubState, 4);
     w.set(kGunVolumeOwner, 0);
     w.set(kGunTimer, uint32_t(kGestureFrames));
     Sound_call2(m, kSoundGesture2, work + kapu::kObjPos);
-    step = 4;
+    sub_state = 4;
   }
-  if (step == 4 && gunner_tick(m, work)) {
-    w.set(kGunStep, 0);
+  if (sub_state == 4 && gunner_tick(m, work)) {
+    w.set(kGunSubState, 0);
     w.set(kapu::kObjAnimNumber, 0);
   }
   return 0;

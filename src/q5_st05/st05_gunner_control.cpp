@@ -73,7 +73,7 @@ void control(module_instance* m, uint32_t work, bool returning) {
       }
     }
     w.set(kGunBehaviour, next);
-    w.set(kGunSteps, 0);
+    w.set(kGunSubStateStep, 0);
     gunner_flags_set(m, work, kGunDone, false);
   }
   if (w.get(kGunCountdown) != 0) w.set(kGunCountdown, uint32_t(w.get(kGunCountdown) - 1));
@@ -148,10 +148,10 @@ uint32_t St05_gunner_idle(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t carrier = w.get(kGunCarrier);
   guest_rec p{m, carrier};
-  uint32_t step = w.get(kGunStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, 0);
-    w.set(kGunStep, 1);
+    w.set(kGunSubState, 1);
     w.set(kGunVolumeOwner, 0);
     w.set(kGunTimer, uint32_t(kIdleFrames));
     copy8(m, carrier + kapu::kObjPos, kAheadPoint);
@@ -162,16 +162,16 @@ uint32_t St05_gunner_idle(module_instance* m, uint32_t work) {
     const int32_t t = port::sext16(func_80031BEC(m, work + kapu::kObjPos, kAheadPoint,
                                                  uint32_t(w.get(kapu::kObjHeading)), kFullTurn));
     w.set(kGunTurn, uint32_t(t >> kIdleTurnShift));
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (!gunner_tick(m, work)) {
       w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + w.get(kGunTurn)) & kAngleMask);
     } else {
-      w.set(kGunStep, 2);
+      w.set(kGunSubState, 2);
       w.set(kapu::kObjHeading, uint32_t(p.get(kapu::kObjHeading)));
     }
-  } else if (step != 2) {
+  } else if (sub_state != 2) {
     return 0;
   }
   if (alerted(w)) gunner_flags_set(m, work, kGunDone, true);
@@ -186,10 +186,10 @@ uint32_t St05_gunner_die(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t carrier = w.get(kGunCarrier);
   const uint32_t crew = w.get(kGunCrew);
-  uint32_t step = w.get(kGunStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kDieAnim);
-    w.set(kGunStep, 1);
+    w.set(kGunSubState, 1);
     w.set(kGunVolumeOwner, 0);
     w.set(kGunTimer, uint32_t(kDieFrames));
     w.set(kapu::kObjHeading, uint32_t(guest_rec{m, carrier}.get(kapu::kObjHeading)));
@@ -197,9 +197,9 @@ uint32_t St05_gunner_die(module_instance* m, uint32_t work) {
     func_80052528(m, work);
     // A gunner without a crew skips every crew step (see its start-up).
     if (crew != 0) guest_rec{m, crew}.set(kapu::kObjBehaviour, kCrewHidden);
-    step = 1;
+    sub_state = 1;
   }
-  if (step != 1) return 0;
+  if (sub_state != 1) return 0;
   if (w.get(kGunTimer) == kCrewLooseAt && crew != 0) {
     gunner_flags_set(m, work, kGunCrewHeld, false);
     guest_rec c{m, crew};

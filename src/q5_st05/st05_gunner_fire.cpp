@@ -81,32 +81,32 @@ void fire_shot(module_instance* m, uint32_t work) {
 // the aim until steady (then the burst of `bursts`[subtype]).
 void aim_steps(module_instance* m, uint32_t work, uint32_t bursts) {
   guest_rec w{m, work};
-  uint32_t step = w.get(kGunStep);
-  if (step == kStart) {
-    w.set(kGunStep, kChoose);
+  uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == kStart) {
+    w.set(kGunSubState, kChoose);
     w.set(kGunVolumeOwner, 0);
     gunner_flags_set(m, work, kGunJointsOn, true);
     func_80036470(m, work + kGunHitRecord);
     w.set(kGunThrowCooldown, uint32_t(kThrowCooldown));
-    step = kChoose;
+    sub_state = kChoose;
   }
-  if (step == kChoose) {
+  if (sub_state == kChoose) {
     const int32_t d = port::sext16(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                                  uint32_t(w.get(kapu::kObjHeading)), kFullTurn));
-    w.set(kGunStep, kAim);
+    w.set(kGunSubState, kAim);
     const uint32_t j = d < 0 ? kJoint3 : kJoint5;
     w.set(kGunJoint, j);
     w.set(kGunPitchAddr, work + (j == kJoint3 ? kGunPitch3.offset : kGunPitch5.offset));
-    step = kAim;
+    sub_state = kAim;
   }
-  if (step != kAim) return;
+  if (sub_state != kAim) return;
   const int32_t r = port::sext16(func_80031BEC(m, joint_point(w, work), kPlayerHitPoint,
                                                uint32_t(w.get(kapu::kObjHeading)), kAimTurn));
   w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + r) & kAngleMask);
   const int32_t u = pitch(m, work);
   if (w.get(kGunShotCooldown) == 0 && r <= kSteadyTurn && r >= -kSteadyTurn && u <= kSteadyPitch &&
       u >= -kSteadyPitch) {
-    w.set(kGunStep, kBurst);
+    w.set(kGunSubState, kBurst);
     w.set(kGunTimer, port::load_u8(m, bursts + w.get(kGunSubtype)));
   }
 }
@@ -182,21 +182,21 @@ uint32_t St05_gunner_volley(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kGunTarget, kapu::kPl00Work);
-  const uint32_t step = w.get(kGunStep);
-  if (step == kStart) {
+  const uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == kStart) {
     for (uint32_t i = 0; i < kGunners; ++i) {
       const uint32_t g = load_u32(m, kGunnerSlots + 4 * i);
       // An empty slot (word 0) is skipped.
       if (g != 0) gunner_bits(m, g, kGunAlerts, kAlertOn, true);
     }
   }
-  if (step <= kAim) {
+  if (sub_state <= kAim) {
     aim_steps(m, work, kGunVolleyBursts);
     return 0;
   }
   const uint32_t turn = load_u32(m, kVolleyTurn);
   const bool mine = turn == w.get(kGunSubtype);
-  if (step == kBurst) {
+  if (sub_state == kBurst) {
     pitch(m, work);
     if (mine && w.get(kGunShotCooldown) == 0 && w.get(kapu::kObjDistPl0) <= kVolleyReach)
       fire_shot(m, work);
@@ -206,11 +206,11 @@ uint32_t St05_gunner_volley(module_instance* m, uint32_t work) {
     }
     if (mine) {
       w.set(kGunTimer, uint32_t(kVolleyWait));
-      w.set(kGunStep, kAfter);
+      w.set(kGunSubState, kAfter);
     } else {
       volley_end(m, work);
     }
-  } else if (step == kAfter && gunner_tick(m, work)) {
+  } else if (sub_state == kAfter && gunner_tick(m, work)) {
     store_u32(m, kVolleyTurn, (turn + 1) % kGunners);
     volley_end(m, work);
   }
@@ -224,16 +224,16 @@ uint32_t St05_gunner_fire(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kGunTarget, kapu::kPl00Work);
-  const uint32_t step = w.get(kGunStep);
-  if (step <= kAim) {
+  const uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state <= kAim) {
     aim_steps(m, work, kGunFireBursts);
-  } else if (step == kBurst) {
+  } else if (sub_state == kBurst) {
     pitch(m, work);
     const uint32_t range = load_u32(m, kGunRanges + 4 * w.get(kGunSubtype));
     if (w.get(kGunShotCooldown) == 0 && w.get(kapu::kObjDistPl0) < range) fire_shot(m, work);
     if (gunner_tick(m, work)) {
       w.set(kGunShotCooldown, uint32_t(kFirePause));
-      w.set(kGunStep, kChoose);
+      w.set(kGunSubState, kChoose);
       if (!(w.get(kGunFlags) & kGunTouched)) gunner_flags_set(m, work, kGunDone, true);
     }
   }

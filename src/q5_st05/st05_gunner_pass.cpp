@@ -54,24 +54,24 @@ void pass_end(module_instance* m, uint32_t work, uint32_t keep) {
 uint32_t St05_gunner_pass(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kGunStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, 1);
-    w.set(kGunStep, 1);
+    w.set(kGunSubState, 1);
     w.set(kGunVolumeOwner, 0);
     w.set(kGunTimer, uint32_t(kPassFrames));
     gunner_bits(m, work, kGunRole, kRolePasser, true);
-    step = 1;
+    sub_state = 1;
   }
   const uint32_t crew = w.get(kGunCrew);
-  switch (step) {
+  switch (sub_state) {
     case 1: {
       const int32_t v = face_partner(m, work);
       if (w.get(kGunTimer) != 0) {
         w.set(kGunTimer, uint32_t(w.get(kGunTimer) - 1));
       } else if (v == 0 && (partner_role(m, work) & kPartnerReady) && crew != 0) {
         // A gunner without a crew never throws (see its start-up).
-        w.set(kGunStep, 2);
+        w.set(kGunSubState, 2);
         guest_rec{m, crew}.set(kCrewPartner, w.get(kGunPartner));
         crew_lift(m, work, crew);
         crew_order(m, crew, kCrewThrowsBall);
@@ -81,7 +81,7 @@ uint32_t St05_gunner_pass(module_instance* m, uint32_t work) {
     case 2:
       if (guest_rec{m, crew}.get(kCrewDone) == 1) {
         w.set(kapu::kObjAnimNumber, 2);
-        w.set(kGunStep, 3);
+        w.set(kGunSubState, 3);
         w.set(kGunTimer, uint32_t(kPassFrames));
         gunner_bits(m, work, kGunRole, kRoleFacing, true);
       }
@@ -100,22 +100,22 @@ uint32_t St05_gunner_pass(module_instance* m, uint32_t work) {
 uint32_t St05_gunner_catch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kGunStep);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kGunSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, 1);
-    w.set(kGunStep, 1);
+    w.set(kGunSubState, 1);
     w.set(kGunVolumeOwner, 0);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (face_partner(m, work) != 0) return 0;
-    w.set(kGunStep, 2);
+    w.set(kGunSubState, 2);
     gunner_bits(m, work, kGunRole, kRoleFacing, true);
-    step = 2;
+    sub_state = 2;
   }
-  switch (step) {
+  switch (sub_state) {
     case 2:
-      if (partner_role(m, work) & kRoleFacing) w.set(kGunStep, 3);
+      if (partner_role(m, work) & kRoleFacing) w.set(kGunSubState, 3);
       if (w.get(kGunFlight) != 0) w.set(kGunFlight, uint32_t(w.get(kGunFlight) - 1));
       break;
     case 3:
@@ -124,7 +124,7 @@ uint32_t St05_gunner_catch(module_instance* m, uint32_t work) {
         break;
       }
       w.set(kapu::kObjAnimNumber, 2);
-      w.set(kGunStep, 4);
+      w.set(kGunSubState, 4);
       w.set(kGunTimer, uint32_t(kPassFrames));
       gunner_bits(m, work, kGunAlerts, kAlertHoldsBall, true);
       crew_order(m, load_u32(m, kBall), kBallHeld);

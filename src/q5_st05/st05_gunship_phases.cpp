@@ -19,7 +19,7 @@ using kapu::kObjPosX;
 using kapu::kObjPosY;
 using kapu::kObjPosZ;
 
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 
 // Hovering.
 constexpr uint32_t kFightFlag = 1552;
@@ -89,7 +89,7 @@ void smoke(module_instance* m, const guest_rec& w) {
   e.set(kFxX, uint32_t(w.get(kObjPosX)));
   e.set(kFxY, uint32_t(w.get(kObjPosY)));
   e.set(kFxZ, uint32_t(w.get(kObjPosZ)));
-  e.set(kapu::kFxSubState, w.get(kGunshipRandom) & 0x0F);
+  e.set(kapu::kFxBehaviour, w.get(kGunshipRandom) & 0x0F);
 }
 
 // The point 960 ahead (i16 at `probe`, through the 16.16 scratch at
@@ -105,7 +105,7 @@ bool probe_off_course(module_instance* m, const guest_rec& w, uint32_t scratch, 
 void crash_timer(module_instance* m, const guest_rec& w) {
   if (w.get(kGunshipTimer) < 1) {
     w.set(kGunshipTimer, 0);
-    w.set(kStep, kCrashExplode);
+    w.set(kSubState, kCrashExplode);
     return;
   }
   w.set(kGunshipTimer, uint32_t(w.get(kGunshipTimer) - 1));
@@ -175,9 +175,9 @@ uint32_t St05_gunship_attack_run(module_instance* m, uint32_t work, uint32_t ext
   fn_frame f(m);
   (void)ext;
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kGunshipTimer, uint32_t(int16_t(w.get(kGunshipRandom)) % kRunSpread + kRunBase));
-    w.set(kStep, 1);
+    w.set(kSubState, 1);
   }
   if (!(flags(w) & kGunshipOnCourse)) {
     func_80036470(m, work + kGunshipAttack);
@@ -209,9 +209,9 @@ uint32_t St05_gunship_turn(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   (void)ext;
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kGunshipTimer, (w.get(kGunshipRandom) & kTurnBits) | kTurnBase);
-    w.set(kStep, 1);
+    w.set(kSubState, 1);
   }
   forward(m, work, kSlowSpeed);
   if (flags(w) & kGunshipOnCourse) {
@@ -238,7 +238,7 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
   (void)ext;
   guest_rec w{m, work};
   const uint32_t scratch = f.local(0), probe = f.local(24);
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case kCrashStart: {
       const uint32_t fx = func_80031618(m);
       if (fx != 0) {
@@ -252,7 +252,7 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
       w.set(kGunshipTimer, kCrashTimer);
       w.set(kGunshipCrashFrames, 0);
       set_flags(w, kGunshipHitNow);
-      w.set(kStep, probe_off_course(m, w, scratch, probe) ? kCrashTurnAway : kCrashRun);
+      w.set(kSubState, probe_off_course(m, w, scratch, probe) ? kCrashTurnAway : kCrashRun);
       smoke(m, w);
       break;
     }
@@ -264,7 +264,7 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
       } else {
         w.set(kGunshipTimer, kCrashTimer);
         set_flags(w, kGunshipOnCourse);
-        w.set(kStep, kCrashRun);
+        w.set(kSubState, kCrashRun);
         smoke(m, w);
       }
       break;
@@ -277,7 +277,7 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
       } else if (int32_t(func_80048EA4(m, probe, kGunshipProbe, 0, kGroundKind)) >= kStreetLevel) {
         w.set(kGunshipCrashFrames, 0);
         set_flags(w, kGunshipCrashPose);
-        w.set(kStep, kCrashDive);
+        w.set(kSubState, kCrashDive);
         smoke(m, w);
       } else {
         crash_timer(m, w);
@@ -295,7 +295,7 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
         smoke(m, w);
       } else {
         w.set(kGunshipTimer, 0);
-        w.set(kStep, kCrashExplode);
+        w.set(kSubState, kCrashExplode);
       }
       break;
     }
@@ -309,7 +309,7 @@ uint32_t St05_gunship_crash(module_instance* m, uint32_t work, uint32_t ext) {
       }
       if (d % kBlastEvery == 0) blast(m, w);
       if (d == kExplodeFrames - 1) {
-        w.set(kStep, kCrashEnd);
+        w.set(kSubState, kCrashEnd);
       } else {
         w.set(kGunshipTimer, uint32_t(d + 1));
       }

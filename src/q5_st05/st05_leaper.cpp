@@ -41,7 +41,7 @@ constexpr field<uint8_t> kFace{272};
 constexpr field<uint16_t> kFlags{840};
 constexpr field<uint16_t> kRandom{842};
 constexpr field<int16_t> kTimer{844};
-constexpr field<int16_t> kClock848{848};
+constexpr field<int16_t> kFlightClock{848};  // cleared when a hop starts
 constexpr field<int16_t> kStagger{850};
 constexpr uint32_t kVolume = 852;
 constexpr field<int16_t> kVolumeY{854};
@@ -52,9 +52,9 @@ constexpr uint32_t kTouch = 876;
 constexpr field<int16_t> kBursts{892};
 constexpr field<uint8_t> kSubtype = kapu::kObjSubtype;
 constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kCycle = kapu::kObjSubStep;
-constexpr field<uint16_t> kStepWord = kapu::kObjSubStateStep;
+constexpr field<uint16_t> kSubStateStep = kapu::kObjSubStateStep;
 
 // +840.
 constexpr uint32_t kReselect = 0x01, kVolumeOn = 0x02, kHurts = 0x04, kKnocks = 0x08;
@@ -145,7 +145,7 @@ void hop_air(module_instance* m, uint32_t work, const hop_shape& s, int32_t n) {
   if ((r & kFloor) && w.get(kTimer) < 1) {
     w.set(kObjAnimNumber, s.land);
     w.set(kTimer, uint32_t(s.land_wait));
-    w.set(kStep, w.get(kStep) + 1);
+    w.set(kSubState, w.get(kSubState) + 1);
     if (s.lands_loud) Sound_call(m, kSoundLeap, 0, 0);
   }
 }
@@ -158,19 +158,19 @@ void hop_done(guest_rec& w) {
 uint32_t hop(module_instance* m, uint32_t work, const hop_shape& s) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       w.set(kFace, kFaceHurt);
       speeds(w, s.speed, s.rise);
       w.set(kObjAnimNumber, s.crouch);
-      w.set(kStep, 1);
-      w.set(kClock848, 0);
+      w.set(kSubState, 1);
+      w.set(kFlightClock, 0);
       w.set(kTimer, kCrouchFrames);
       flags_set(w, 0, kKnocks);
       break;
     case 1:
       if (tick(w)) {
-        w.set(kStep, 2);
+        w.set(kSubState, 2);
         w.set(kObjAnimNumber, s.air);
         hop_air(m, work, s, s.take_off);
       } else if (w.get(kTimer) <= 1) {
@@ -187,7 +187,7 @@ uint32_t hop(module_instance* m, uint32_t work, const hop_shape& s) {
         hop_done(w);
         break;
       }
-      w.set(kStep, 4);
+      w.set(kSubState, 4);
       w.set(kObjAnimNumber, kRecoverAnim);
       w.set(kTimer, kRecoverWait);
       break;
@@ -221,16 +221,16 @@ void flight(module_instance* m, uint32_t work) {
   }
   Sound_call2(m, kSoundLand, work + kapu::kObjPos);
   speeds(w, kBounceSpeed, kBounceRise);
-  w.set(kStep, w.get(kStep) + 1);
+  w.set(kSubState, w.get(kSubState) + 1);
 }
 
 void throw_body(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kFace, kFaceHurt);
   w.set(kObjAnimNumber, kThrownAnim);
-  w.set(kStepWord, 1);
+  w.set(kSubStateStep, 1);
   speeds(w, kThrowSpeed, kThrowRise);
-  w.set(kClock848, 0);
+  w.set(kFlightClock, 0);
   w.set(kTimer, 0);
   w.set(kGravity, kThrowGravity);
   w.set(kFlags, (w.get(kFlags) & kThrowKeeps) | kDying);
@@ -298,7 +298,7 @@ uint32_t St05_leaper_init(module_instance* m, uint32_t work) {
   // QUIRK: a subtype above 3 leaves the state at 0, so the set-up runs
   // again every frame before the frame routine.
   if (s < kSubtypes) {
-    w.set(kStepWord, 0);
+    w.set(kSubStateStep, 0);
     w.set(kapu::kObjState, 1);
     w.set(kBehaviour, kStartBehaviour[s]);
     func_800322A8(m, work, load_u32(m, kFirstAnims + 4 * s), 0);
@@ -327,7 +327,7 @@ uint32_t St05_leaper_main(module_instance* m, uint32_t work) {
   if (w.get(kFlags) & kReselect) {
     const uint32_t b = w.get(kBehaviour);
     if (b < kBehaviourCount && b != kDeath) w.set(kBehaviour, kFlee);
-    w.set(kStepWord, 0);
+    w.set(kSubStateStep, 0);
     flags_set(w, 0, kReselect);
   }
   if (w.get(kStagger) != 0) w.set(kStagger, uint32_t(w.get(kStagger) - 1));
@@ -360,7 +360,7 @@ uint32_t St05_leaper_high_leap(module_instance* m, uint32_t work) { return hop(m
 uint32_t St05_leaper_death(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       throw_body(m, work);
       break;
@@ -371,7 +371,7 @@ uint32_t St05_leaper_death(module_instance* m, uint32_t work) {
     case 3:
       if (w.get(kObjAnimPose) == 0) {
         w.set(kObjAnimNumber, kLyingAnim);
-        w.set(kStepWord, 4);
+        w.set(kSubStateStep, 4);
       }
       break;
     case 4: {
@@ -406,13 +406,13 @@ uint32_t St05_leaper_death(module_instance* m, uint32_t work) {
 uint32_t St05_leaper_flee(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kObjAnimNumber, kRunAnim);
     w.set(kTurnStep, kRunTurn);
     w.set(kSpeed, kRunSpeed);
-    w.set(kStep, 1);
+    w.set(kSubState, 1);
   }
-  if (w.get(kStep) == 1) {
+  if (w.get(kSubState) == 1) {
     const uint32_t heading = uint32_t(w.get(kObjHeading));
     const uint32_t d = func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos, heading, kRunTurn);
     w.set(kObjHeading, (heading + d) & kHeadingMask);
@@ -428,7 +428,7 @@ uint32_t St05_leaper_flee(module_instance* m, uint32_t work) {
       w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) & kHeadingMask) ^ kHalfTurn);
     }
     if ((w.get(kRandom) & kHopChance) == 0) {
-      w.set(kStepWord, 0);
+      w.set(kSubStateStep, 0);
       w.set(kBehaviour, kHopForward);
     }
   }

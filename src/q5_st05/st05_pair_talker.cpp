@@ -24,7 +24,7 @@ constexpr uint32_t kRecord = 0x80131B04;
 constexpr int32_t kNoAnim = -1;
 
 constexpr field<uint8_t> kTalking{9};
-constexpr field<uint8_t> kTalkStep{10};
+constexpr field<uint8_t> kTalkSubState = kapu::kObjSubState;
 constexpr field<int8_t> kStepNo{13};
 constexpr field<int8_t> kTimer{14};
 constexpr field<uint8_t> kFrames{15};
@@ -198,7 +198,7 @@ uint32_t St05_pair_talker_idle(module_instance* m, uint32_t work) {
   if (load_u32(m, kapu::kPl0ExamineTarget) == work) {
     w.set(kFrames, 0);
     w.set(kTalking, 1);
-    w.set(kTalkStep, 0);
+    w.set(kTalkSubState, 0);
     store_u32(m, kapu::kPl0ExamineTarget, 0);
     store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) | kTalkBit);
   }
@@ -213,7 +213,7 @@ uint32_t St05_pair_talker_talk(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t point = f.local(0);
   port::clear_bytes(m, point, 16);
-  switch (w.get(kTalkStep)) {
+  switch (w.get(kTalkSubState)) {
     case 0: {
       port::store_u16(m, kapu::kEventState, kEventOn);
       store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) & ~kPlayerFree);
@@ -224,17 +224,17 @@ uint32_t St05_pair_talker_talk(module_instance* m, uint32_t work) {
       func_80039FAC(m, point, kCameraDistance, kCameraOwnHeading,
                     load_u32(m, kapu::kCameraWork + kapu::kCamPitch.offset));
       w.set(kFrames, 0);
-      w.set(kTalkStep, 1);
+      w.set(kTalkSubState, 1);
       break;
     }
     case 1:
       if (camera_moving(m)) break;
       MojiTaskExec2(m, 0, kOwnMessage);
-      w.set(kTalkStep, 2);
+      w.set(kTalkSubState, 2);
       break;
     case 2: {
       if (window0_open(m)) break;
-      w.set(kTalkStep, 3);
+      w.set(kTalkSubState, 3);
       w.set(kFrames, 0);
       const guest_rec part{m, load_u32(m, kHopperPtr) + kapu::kObjPartPos};
       store_u32(m, point, uint32_t(part.get(kapu::kSvX)));
@@ -246,11 +246,11 @@ uint32_t St05_pair_talker_talk(module_instance* m, uint32_t work) {
     case 3:
       if (camera_moving(m)) break;
       MojiTaskExec2(m, 0, kPartnerMessage);
-      w.set(kTalkStep, 4);
+      w.set(kTalkSubState, 4);
       break;
     case 4:
       if (window0_open(m)) break;
-      w.set(kTalkStep, 5);
+      w.set(kTalkSubState, 5);
       func_80039E18(m);
       break;
     case 5:

@@ -300,7 +300,7 @@ uint32_t St05_runner_puff(module_instance* m, uint32_t work, uint32_t flag) {
     e.set(kFxFlags, kPuffFlags);
     e.set(kFxX, uint32_t(x));
     e.set(kFxY, uint32_t(y - kPuffRise));
-    e.set(kapu::kFxSubState, kPuffCounterStart);
+    e.set(kapu::kFxBehaviour, kPuffCounterStart);
     e.set(kFxZ, uint32_t(z - kPuffBack));
     cooldown = kPuffCooldown;
   } else {

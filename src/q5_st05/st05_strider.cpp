@@ -164,7 +164,7 @@ uint32_t St05_strider_init(module_instance* m, uint32_t work) {
   w.set(kStriderLifeBefore, life);
   // QUIRK: a subtype of 3 or more keeps the state bytes it was spawned with.
   if (subtype < kScriptedForms) {
-    w.set(kStriderStepWord, 0);
+    w.set(kStriderSubStateStep, 0);
     w.set(kStriderBehaviour, 0);
     w.set(kStriderState, subtype == 0 ? kFightState : kSceneState);
   }
@@ -189,7 +189,7 @@ uint32_t St05_strider_fight(module_instance* m, uint32_t work) {
   run_state(m, kStriderBehaviours, work, kStriderBehaviour.offset);
   if (w.get(kStriderFlags) & kStriderReplan) {
     St05_strider_plan(m, work);
-    w.set(kStriderStepWord, 0);
+    w.set(kStriderSubStateStep, 0);
     w.set(kStriderFlags, w.get(kStriderFlags) & ~kStriderReplan);
   }
   if (w.get(kStriderLegDamage) != 0) w.set(kStriderLegDamage, uint32_t(w.get(kStriderLegDamage) - 1));

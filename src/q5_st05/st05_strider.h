@@ -34,9 +34,9 @@ constexpr field<int16_t> kPointFrames{6};
 // ---- the work --------------------------------------------------------------------
 constexpr field<uint8_t> kStriderState = kapu::kObjState;
 constexpr field<uint8_t> kStriderBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStriderStep = kapu::kObjSubState;
+constexpr field<uint8_t> kStriderSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kStriderEntered = kapu::kObjSubStep;
-constexpr field<uint16_t> kStriderStepWord = kapu::kObjSubStateStep;  // step with entry
+constexpr field<uint16_t> kStriderSubStateStep = kapu::kObjSubStateStep;  // with the entry byte
 constexpr field<uint32_t> kStriderStateWord = kapu::kObjStateWord;
 constexpr field<uint8_t> kStriderPlace{12};
 constexpr field<int16_t> kStriderSpeed = kapu::kObjVelX;  // +68

@@ -67,13 +67,13 @@ void clear_wave(const guest_rec& w) { w.set(kStriderFlags, w.get(kStriderFlags) 
 uint32_t St05_strider_volley(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStriderStep);
+  const uint32_t sub_state = w.get(kStriderSubState);
   if (w.get(kStriderEntered) == 0) {
-    w.set(kObjAnimNumber, step == 0 ? kWindUpAnim : step == kLastStep ? kVolleyEndAnim : kFireAnim);
+    w.set(kObjAnimNumber, sub_state == 0 ? kWindUpAnim : sub_state == kLastStep ? kVolleyEndAnim : kFireAnim);
     w.set(kStriderEntered, 1);
-  } else if (step == 0) {
+  } else if (sub_state == 0) {
     if (strider_anim_ended(m, work)) {
-      w.set(kStriderStepWord, 1);
+      w.set(kStriderSubStateStep, 1);
       uint32_t pattern, shots;
       if (w.get(kStriderRandom) & 1) {
         const uint32_t h = w.get(kStriderVolleyA);
@@ -91,14 +91,14 @@ uint32_t St05_strider_volley(module_instance* m, uint32_t work) {
       w.set(kStriderPattern, pattern);
       w.set(kStriderShots, shots);
     }
-  } else if (step == kLastStep) {
+  } else if (sub_state == kLastStep) {
     finish_when_ended(m, w);
   } else if (w.get(kStriderPattern) == kPatternShotsStrong || strider_anim_ended(m, work)) {
     w.set(kStriderLobRange, 0);
     St05_strider_fire_shell(m, work);
     w.set(kapu::kObjAnimPrev, 0xFF);
     w.set(kStriderEntered, 0);
-    w.set(kStriderStep, step < w.get(kStriderShots) ? step + 1 : kLastStep);
+    w.set(kStriderSubState, sub_state < w.get(kStriderShots) ? sub_state + 1 : kLastStep);
   }
   return St05_strider_face_player(m, work, kAimExtent, phase2(w) ? 24 : 8);
 }
@@ -108,26 +108,26 @@ uint32_t St05_strider_volley(module_instance* m, uint32_t work) {
 uint32_t St05_strider_ground_wave(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStriderStep);
+  const uint32_t sub_state = w.get(kStriderSubState);
   if (w.get(kStriderEntered) == 0) {
-    if (step == 1) Sound_call2(m, kSoundWave, work + kapu::kObjPos);
-    w.set(kObjAnimNumber, step == 0 ? kWaveStartAnim : step == kLastStep ? kWaveEndAnim : kWaveAnim);
+    if (sub_state == 1) Sound_call2(m, kSoundWave, work + kapu::kObjPos);
+    w.set(kObjAnimNumber, sub_state == 0 ? kWaveStartAnim : sub_state == kLastStep ? kWaveEndAnim : kWaveAnim);
     w.set(kStriderEntered, 1);
-  } else if (step == 0) {
+  } else if (sub_state == 0) {
     if (strider_anim_ended(m, work)) {
-      w.set(kStriderStepWord, 1);
+      w.set(kStriderSubStateStep, 1);
       w.set(kStriderCounter, 0);
       w.set(kStriderFlags, w.get(kStriderFlags) | kStriderThenWalk);
     }
-  } else if (step == kLastStep) {
+  } else if (sub_state == kLastStep) {
     finish_when_ended(m, w);
   } else {
-    w.set(kStriderStep, step + 1);
+    w.set(kStriderSubState, sub_state + 1);
     const int32_t n = w.get(kStriderCounter);
     w.set(kStriderCounter, uint32_t(n + 1));
     if (n & 1) {
       St05_strider_wave_segment(m, work);
-      if (!(w.get(kStriderFlags) & kStriderThenWalk)) w.set(kStriderStepWord, kLastStep);
+      if (!(w.get(kStriderFlags) & kStriderThenWalk)) w.set(kStriderSubStateStep, kLastStep);
     }
   }
   return St05_strider_face_player(m, work, kAimExtent, phase2(w) ? 6 : 2);
@@ -146,13 +146,13 @@ uint32_t St05_strider_wave_segment(module_instance* m, uint32_t work) {
   s.set(kSegFlags, kSegFlagsValue);
   const uint32_t a = uint32_t(w.get(kObjHeading) + 2048);
   const int32_t c = int32_t(rcos(m, a)), sn = int32_t(rsin(m, a));
-  const int32_t k = int32_t(w.get(kStriderStep)) + kSegAhead;
+  const int32_t k = int32_t(w.get(kStriderSubState)) + kSegAhead;
   s.set(kSegW, 0);
   s.set(kSegY, uint32_t(-1));
   s.set(kSegZ, uint32_t(w.get(kapu::kObjPosZ) + ((c * k) >> 6)));
   s.set(kSegX, uint32_t(w.get(kapu::kObjPosX) + ((sn * k) >> 6)));
   const uint32_t d = func_800302E4(m, work + kapu::kObjPos, seg + kSegPoint);
-  if (w.get(kStriderDistance) + kPastPlayer < d && w.get(kStriderStep) > kRangeFromStep) clear_wave(w);
+  if (w.get(kStriderDistance) + kPastPlayer < d && w.get(kStriderSubState) > kRangeFromStep) clear_wave(w);
   const uint32_t hit = func_80049C54(m, seg + kSegPoint, seg + kSegPoint, 0, kWallKind);
   if (hit == 0) return 0;
   if (func_80037BB4(m, hit) & 0xFFFF) {
@@ -172,12 +172,12 @@ uint32_t St05_strider_bombard(module_instance* m, uint32_t work) {
   if (w.get(kStriderEntered) == 0) {
     w.set(kObjAnimNumber, kBombardAnim);
     w.set(kStriderEntered, 1);
-  } else if (w.get(kStriderStep) == 0) {
+  } else if (w.get(kStriderSubState) == 0) {
     if (w.get(kapu::kObjAnimPose) == kBombardKey) {
-      w.set(kStriderStep, 1);
+      w.set(kStriderSubState, 1);
       w.set(kStriderCounter, 0);
     }
-  } else if (w.get(kStriderStep) == 1) {
+  } else if (w.get(kStriderSubState) == 1) {
     const int32_t n = int16_t(w.get(kStriderCounter) + 1);
     w.set(kStriderCounter, uint32_t(n));
     if (n % kBombEvery == 0) {

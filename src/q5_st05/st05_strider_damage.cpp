@@ -103,7 +103,7 @@ uint32_t St05_strider_damage(module_instance* m, uint32_t work) {
   if (w.get(kStriderLife) == w.get(kStriderLifeBefore)) return 0;
   if (w.get(kStriderLife) < 1) {
     if (w.get(kStriderRegion) == kDeathRegion) {
-      w.set(kStriderStepWord, 0);
+      w.set(kStriderSubStateStep, 0);
       w.set(kStriderBehaviour, kStriderDies);
       w.set(kStriderFlags, (w.get(kStriderFlags) & kKeepOnDeath) | kStriderLegCounts);
       return 0;
@@ -116,7 +116,7 @@ uint32_t St05_strider_damage(module_instance* m, uint32_t work) {
     w.set(kStriderLegDamage, uint32_t(w.get(kStriderLegDamage) + leg));
     if (w.get(kStriderLegDamage) >= kStaggerUnit * int32_t(cls.get(kClassStagger))) {
       w.set(kStriderLegDamage, 0);
-      w.set(kStriderStepWord, 0);
+      w.set(kStriderSubStateStep, 0);
       w.set(kStriderBehaviour, kStriderStaggers);
     }
   }

@@ -55,10 +55,10 @@ void stagger_move(module_instance* m, uint32_t work) {
 uint32_t St05_strider_stagger(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStriderStep)) {
+  switch (w.get(kStriderSubState)) {
     case 0:
       w.set(kObjAnimNumber, kStaggerAnim);
-      w.set(kStriderStep, 1);
+      w.set(kStriderSubState, 1);
       w.set(kStriderSpeed, 0);
       w.set(kStriderHitKind, 0);
       w.set(kStriderCounter, kStaggerFrames);
@@ -85,10 +85,10 @@ uint32_t St05_strider_death(module_instance* m, uint32_t work) {
     Sce_flag_on(m, kDefeatFlag);
     func_8001B33C(m);
   }
-  switch (w.get(kStriderStep)) {
+  switch (w.get(kStriderSubState)) {
     case 0:
       copy8(m, kStriderPoints + kStriderPointBytes * kDeathPoint, work + kapu::kObjPos);
-      w.set(kStriderStep, 1);
+      w.set(kStriderSubState, 1);
       w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
       w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPosX)) << 16);
       w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
@@ -112,7 +112,7 @@ uint32_t St05_strider_death(module_instance* m, uint32_t work) {
       if (w.get(kStriderEntered) >= kExplodeFrames) {
         w.set(kStriderEntered, 0);
         w.set(kStriderRise, 0);
-        w.set(kStriderStep, 2);
+        w.set(kStriderSubState, 2);
       }
       break;
     }
@@ -120,7 +120,7 @@ uint32_t St05_strider_death(module_instance* m, uint32_t work) {
       const int32_t v = w.get(kStriderRise) + kGravity;
       w.set(kStriderRise, uint32_t(v));
       func_8002FEA4(m, work, 0, uint32_t(v), 0);
-      if (w.get(kBodyY) >= kDropEnd) w.set(kStriderStep, 3);
+      if (w.get(kBodyY) >= kDropEnd) w.set(kStriderSubState, 3);
       break;
     }
     case 3: {

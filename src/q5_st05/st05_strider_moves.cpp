@@ -93,13 +93,13 @@ uint32_t point(uint32_t p) { return kStriderPoints + kStriderPointBytes * p; }
 // stride with its sound (1), the end (3). True when it ran this call.
 bool stride_entry(module_instance* m, const guest_rec& w, uint32_t sound) {
   if (w.get(kStriderEntered) != 0) return false;
-  const uint32_t step = w.get(kStriderStep);
-  if (step == 0) w.set(kObjAnimNumber, kWalkTurnAnim);
-  if (step == 1) {
+  const uint32_t sub_state = w.get(kStriderSubState);
+  if (sub_state == 0) w.set(kObjAnimNumber, kWalkTurnAnim);
+  if (sub_state == 1) {
     w.set(kObjAnimNumber, kWalkAnim);
     Sound_call2(m, sound, w.at(kapu::kObjPos));
   }
-  if (step == 3) w.set(kObjAnimNumber, kWalkEndAnim);
+  if (sub_state == 3) w.set(kObjAnimNumber, kWalkEndAnim);
   w.set(kStriderEntered, 1);
   return true;
 }
@@ -230,9 +230,9 @@ uint32_t St05_strider_fire_shell(module_instance* m, uint32_t work) {
 uint32_t St05_strider_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStriderStep);
+  const uint32_t sub_state = w.get(kStriderSubState);
   if (stride_entry(m, w, kSoundWalk)) return 0;
-  switch (step) {
+  switch (sub_state) {
     case 0: {
       const int32_t t = counter(w);
       set_counter(w, t + 1);
@@ -243,7 +243,7 @@ uint32_t St05_strider_walk(module_instance* m, uint32_t work) {
                                   kTurnFrames));
       if (!strider_anim_ended(m, work)) break;
       w.set(kObjHeading, uint32_t(w.get(kStriderTargetHeading)));
-      w.set(kStriderStepWord, 1);
+      w.set(kStriderSubStateStep, 1);
       set_counter(w, guest_rec{m, point(w.get(kStriderRegion))}.get(kPointFrames) +
                          guest_rec{m, point(w.get(kStriderTargetPoint))}.get(kPointFrames));
       break;
@@ -270,7 +270,7 @@ uint32_t St05_strider_walk(module_instance* m, uint32_t work) {
       w.set(kStriderTurnSign, left ? 255 : 1);
       const uint32_t apart = uint16_t(left ? heading - h : h - heading);
       set_counter(w, int32_t((apart >> 6) & 0x3F));
-      w.set(kStriderStep, 2);
+      w.set(kStriderSubState, 2);
       break;
     }
     case 2: {
@@ -281,7 +281,7 @@ uint32_t St05_strider_walk(module_instance* m, uint32_t work) {
       w.set(kObjHeading, uint32_t(w.get(kObjHeading) + kTurnUnit * sign) & kHeadingMask);
       if (c < 2 || c > 0x8000) {
         w.set(kStriderEntered, 0);
-        w.set(kStriderStep, 3);
+        w.set(kStriderSubState, 3);
       }
       break;
     }
@@ -300,25 +300,25 @@ uint32_t St05_strider_walk(module_instance* m, uint32_t work) {
 uint32_t St05_strider_jump(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStriderStep);
+  const uint32_t sub_state = w.get(kStriderSubState);
   if (w.get(kStriderEntered) == 0) {
-    if (step == 0) w.set(kObjAnimNumber, kCrouchAnim);
-    if (step == 1) {
+    if (sub_state == 0) w.set(kObjAnimNumber, kCrouchAnim);
+    if (sub_state == 1) {
       w.set(kObjAnimNumber, kRiseAnim);
       Sound_call2(m, kSoundTakeOff, work + kapu::kObjPos);
     }
-    if (step == 2) w.set(kObjAnimNumber, kFlyAnim);
+    if (sub_state == 2) w.set(kObjAnimNumber, kFlyAnim);
     w.set(kStriderEntered, 1);
-  } else if (step == 0) {
+  } else if (sub_state == 0) {
     if (strider_anim_ended(m, work)) {
       w.set(kStriderAirborne, 1);
-      w.set(kStriderStepWord, 1);
+      w.set(kStriderSubStateStep, 1);
       set_counter(w, 0);
       w.set(kStriderRise, uint32_t(w.get(kStriderPattern) ? kHighRise : kLowRise));
     }
-  } else if (step == 1) {
-    if (strider_anim_ended(m, work)) w.set(kStriderStepWord, 2);
-  } else if (step == 3) {
+  } else if (sub_state == 1) {
+    if (strider_anim_ended(m, work)) w.set(kStriderSubStateStep, 2);
+  } else if (sub_state == 3) {
     finish_when_ended(m, work);
   }
   if (w.get(kStriderAirborne) == 0) return 0;
@@ -343,7 +343,7 @@ uint32_t St05_strider_jump(module_instance* m, uint32_t work) {
     copy8(m, work + kStriderLegTarget, work + kapu::kObjPos);
     w.set(kObjHeading, uint32_t(w.get(kStriderTargetHeading)));
     w.set(kStriderSide, 0);
-    w.set(kStriderStep, 3);
+    w.set(kStriderSubState, 3);
     w.set(kObjAnimNumber, kLandAnim);
     w.set(kStriderAirborne, 0);
     w.set(kStriderSpeeds, 0);
@@ -365,9 +365,9 @@ uint32_t St05_strider_jump(module_instance* m, uint32_t work) {
 uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStriderStep);
+  const uint32_t sub_state = w.get(kStriderSubState);
   if (stride_entry(m, w, kSoundSpinStart)) return 0;
-  switch (step) {
+  switch (sub_state) {
     case 0: {
       if (!strider_anim_ended(m, work)) break;
       w.set(kStriderTargetPoint, w.get(kStriderRegion));
@@ -378,7 +378,7 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
         option = w.get(kStriderRandom) & 3;
       }
       w.set(kStriderSpin, 0);
-      w.set(kStriderStepWord, 1);
+      w.set(kStriderSubStateStep, 1);
       w.set(kStriderShots, option);
       set_counter(w, count);
       break;
@@ -388,7 +388,7 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
       if (odd(c)) St05_strider_foot_dust(m, work);
       set_counter(w, c - 1);
       if (c == 1) {
-        w.set(kStriderStep, 2);
+        w.set(kStriderSubState, 2);
         const uint32_t r = w.get(kStriderRandom) & 0xFF;
         w.set(kStriderPattern, r & 1);
         set_counter(w, (r & 1) ? kSpinFramesLob : kSpinFramesShot);
@@ -396,7 +396,7 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
       const uint32_t flags = St05_strider_face_player(m, work, kAimExtent, phase2(w) ? 16 : 8);
       if ((flags & kAhead) && w.get(kStriderShots) == 0) {
         set_counter(w, kCloseTurnFrames);
-        w.set(kStriderStep, 4);
+        w.set(kStriderSubState, 4);
         w.set(kStriderPattern, 0);
       }
       break;
@@ -409,7 +409,7 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
       if (c == 0) {
         w.set(kStriderSpin, 0);
         w.set(kStriderSpeed, 0);
-        w.set(kStriderStepWord, 3);
+        w.set(kStriderSubStateStep, 3);
         break;
       }
       const int32_t rate = w.get(kStriderSpin);
@@ -445,7 +445,7 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
       if (c == 0) {
         w.set(kStriderSpin, 0);
         w.set(kStriderSpeed, 0);
-        w.set(kStriderStepWord, 3);
+        w.set(kStriderSubStateStep, 3);
       } else if ((c & 3) == 1) {
         St05_strider_fire_shell(m, work);
       }

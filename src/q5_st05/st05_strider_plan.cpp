@@ -35,7 +35,7 @@ bool on_point(module_instance* m, uint32_t work, uint32_t p) {
 void set_flags(const guest_rec& w, uint32_t bits) { w.set(kStriderFlags, w.get(kStriderFlags) | bits); }
 void clear_flags(const guest_rec& w, uint32_t bits) { w.set(kStriderFlags, w.get(kStriderFlags) & ~bits); }
 void behaviour(const guest_rec& w, uint32_t b) {
-  w.set(kStriderStepWord, 0);
+  w.set(kStriderSubStateStep, 0);
   w.set(kStriderBehaviour, b);
 }
 void decide_after(const guest_rec& w, int32_t frames) {
@@ -63,18 +63,18 @@ uint32_t St05_strider_wait(module_instance* m, uint32_t work) {
 uint32_t St05_strider_think(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStriderStep)) {
+  switch (w.get(kStriderSubState)) {
     case 0: {
       const int32_t t = w.get(kStriderCounter);
       w.set(kStriderCounter, uint32_t(t - 1));
       if (t <= 1) {
-        w.set(kStriderStep, 1);
+        w.set(kStriderSubState, 1);
         w.set(kapu::kObjAnimNumber, 0);
       }
       break;
     }
     case 1:
-      w.set(kStriderStep, 2);
+      w.set(kStriderSubState, 2);
       w.set(kStriderHitKind, 0);
       w.set(kStriderCounter, kDecideFrames);
       break;

@@ -21,7 +21,7 @@ constexpr uint32_t kHeadingMask = 0xFFF;
 constexpr int32_t kLeapX = 2048, kLeapY = -1, kLeapZ = 10752;
 constexpr int32_t kDropX = 1024, kDropY = -10240, kDropZ = 8448;
 constexpr int32_t kRestY = -1;
-constexpr field<uint8_t> kDark = kStriderStep;  // +10: the parts drawn dark
+constexpr field<uint8_t> kDark = kStriderSubState;  // +10: the parts drawn dark
 constexpr uint32_t kShadows = kStriderFootShadows | kStriderBodyShadow;
 
 enum : uint32_t { kIdle, kRise, kSpin, kAirborne, kLeapIn, kDropIn, kFall, kReset };

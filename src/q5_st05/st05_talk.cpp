@@ -98,10 +98,10 @@ uint32_t cast1(module_instance* m, uint32_t ev) { return scene(m, ev).get(kScene
 guest_rec player(module_instance* m) { return guest_rec{m, load_u32(m, kScenePlayer)}; }
 uint32_t fixed(int32_t v) { return uint32_t(v) << 16; }
 
-void set_state(module_instance* m, uint32_t work, uint32_t state, uint32_t sub) {
+void set_state(module_instance* m, uint32_t work, uint32_t state, uint32_t behaviour) {
   guest_rec w{m, work};
   w.set(kapu::kObjState, state);
-  w.set(kapu::kObjBehaviour, sub);
+  w.set(kapu::kObjBehaviour, behaviour);
 }
 
 // Cast 0's face part pair `pair` on texture cell `cell`.

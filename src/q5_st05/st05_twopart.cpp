@@ -103,8 +103,6 @@ constexpr uint32_t kMusicFadeFast = 64;
 
 // The steps.
 constexpr uint8_t kPlayerShown = kapu::kObjFlagDrawn;
-constexpr field<uint16_t> kObjStepWord = kapu::kObjSubStateStep;  // +10 and +11
-constexpr field<uint16_t> kPlModeWord{8};                         // the player's +8 and +9
 // A cast work's bytes the steps drive: held (+13) with its count of holds
 // (+14), set going (+15); the low half of its parameter word, cleared.
 constexpr field<uint8_t> kCastHeld{13};
@@ -439,7 +437,7 @@ uint32_t St05_twopart_scene_end(module_instance* m, uint32_t ev) {
 uint32_t St05_twopart_step_reload(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
-  guest_rec{m, kPl00Work}.set(kPlModeWord, 3);
+  guest_rec{m, kPl00Work}.set(kapu::kPl00ModeState, 3);
   player_flags(m, false);
   func_8002FBF4(m);
   Cd_read_comb(m, kDataReload);
@@ -452,15 +450,15 @@ uint32_t St05_twopart_step_tint_watch(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   switch (frame_of(m, ev)) {
     case 0:
-      for (uint32_t n : {4u, 5u, 6u}) cast_rec(m, ev, n).set(kObjStepWord, 0);
+      for (uint32_t n : {4u, 5u, 6u}) cast_rec(m, ev, n).set(kapu::kObjSubStateStep, 0);
       tint_a(m);
       break;
     case 100:
-      cast_rec(m, ev, 5).set(kObjStepWord, 1);
+      cast_rec(m, ev, 5).set(kapu::kObjSubStateStep, 1);
       break;
     case 108:
-      cast_rec(m, ev, 4).set(kObjStepWord, 1);
-      cast_rec(m, ev, 6).set(kObjStepWord, 1);
+      cast_rec(m, ev, 4).set(kapu::kObjSubStateStep, 1);
+      cast_rec(m, ev, 6).set(kapu::kObjSubStateStep, 1);
       break;
     default:
       break;
@@ -474,7 +472,7 @@ uint32_t St05_twopart_step_to_room3(module_instance* m, uint32_t ev) {
   if (frame_of(m, ev) != 0) return 0;
   St05_room_change_req(m, 3);
   guest_rec c = cast_rec(m, ev, 2);
-  c.set(kObjStepWord, 0);
+  c.set(kapu::kObjSubStateStep, 0);
   c.set(kapu::kObjBehaviour, 0);
   tint_off(m);
   return 0;
@@ -485,7 +483,7 @@ uint32_t St05_twopart_step_to_room1_tint(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
   St05_room_change_req(m, 1);
-  for (uint32_t n : {4u, 5u, 6u}) cast_rec(m, ev, n).set(kObjStepWord, 2);
+  for (uint32_t n : {4u, 5u, 6u}) cast_rec(m, ev, n).set(kapu::kObjSubStateStep, 2);
   tint_a(m);
   return 0;
 }
@@ -496,7 +494,7 @@ uint32_t St05_twopart_step_to_room3_group(module_instance* m, uint32_t ev) {
   if (frame_of(m, ev) != 0) return 0;
   St05_room_change_req(m, 3);
   for (uint32_t n : {4u, 5u, 6u}) cast_rec(m, ev, n).set(kapu::kObjState, 2);
-  cast_rec(m, ev, 2).set(kObjStepWord, 1);
+  cast_rec(m, ev, 2).set(kapu::kObjSubStateStep, 1);
   tint_off(m);
   return 0;
 }
@@ -506,7 +504,7 @@ uint32_t St05_twopart_step_cast2_step2(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
   guest_rec c = cast_rec(m, ev, 2);
-  c.set(kObjStepWord, 2);
+  c.set(kapu::kObjSubStateStep, 2);
   c.set(kapu::kObjBehaviour, 0);
   return 0;
 }
@@ -514,14 +512,14 @@ uint32_t St05_twopart_step_cast2_step2(module_instance* m, uint32_t ev) {
 // Cast 2 takes step 3.
 uint32_t St05_twopart_step_cast2_step3(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (frame_of(m, ev) == 0) cast_rec(m, ev, 2).set(kObjStepWord, 3);
+  if (frame_of(m, ev) == 0) cast_rec(m, ev, 2).set(kapu::kObjSubStateStep, 3);
   return 0;
 }
 
 // Cast 2 takes step 4.
 uint32_t St05_twopart_step_cast2_step4(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (frame_of(m, ev) == 0) cast_rec(m, ev, 2).set(kObjStepWord, 4);
+  if (frame_of(m, ev) == 0) cast_rec(m, ev, 2).set(kapu::kObjSubStateStep, 4);
   return 0;
 }
 
@@ -532,7 +530,7 @@ uint32_t St05_twopart_step_to_room1(module_instance* m, uint32_t ev) {
   guest_rec c2 = cast_rec(m, ev, 2);
   c2.set(kapu::kObjFlags, c2.get(kapu::kObjFlags) & ~uint32_t(kPlayerShown));
   guest_rec c0 = cast_rec(m, ev, 0);
-  c0.set(kObjStepWord, 0);
+  c0.set(kapu::kObjSubStateStep, 0);
   c0.set(kapu::kObjBehaviour, 1);
   St05_room_change_req(m, 1);
   return 0;

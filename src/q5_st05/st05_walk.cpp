@@ -53,8 +53,8 @@ constexpr uint32_t kExprLists = 12;
 constexpr int32_t kExprHold = 0x3FFF;
 constexpr int32_t kExprRestart = 0x7FFF;
 
-// The player's scripted state, pad and placement.
-constexpr uint32_t kScriptedState = 3;
+// The player's scripted mode, pad and placement.
+constexpr uint32_t kScriptedMode = 3;
 constexpr uint32_t kPlaceOnce = 0x10;
 constexpr uint32_t kScriptedPad = 0x20;
 constexpr uint32_t kHeldFlag = 0x40;
@@ -96,10 +96,10 @@ void place_player(module_instance* m, int32_t x, int32_t y, int32_t z, int32_t h
   p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | kPlaceOnce);
 }
 
-void scripted_player(module_instance* m, uint32_t sub) {
+void scripted_player(module_instance* m, uint32_t state) {
   guest_rec p{m, kPl00Work};
-  p.set(kapu::kPl00Mode, kScriptedState);
-  p.set(kapu::kPl00State, sub);
+  p.set(kapu::kPl00Mode, kScriptedMode);
+  p.set(kapu::kPl00State, state);
 }
 
 // The cast actor's position, both forms; with a heading its angles too.

@@ -42,8 +42,8 @@ constexpr field<uint32_t> kBlinkWord{876};
 constexpr uint32_t kAhead = 884;
 constexpr field<uint8_t> kSubtype = kapu::kObjSubtype;
 constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
-constexpr field<uint16_t> kStepWord = kapu::kObjSubStateStep;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
+constexpr field<uint16_t> kSubStateStep = kapu::kObjSubStateStep;
 constexpr field<uint8_t> kFrameSound = kapu::kObjAnimEvent;    // +166
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // +167
 
@@ -114,7 +114,7 @@ uint32_t St05_walker_main(module_instance* m, uint32_t work) {
   w.set(kRandom, rand(m));
   run_state(m, kBehaviours, work, kBehaviour.offset);
   if (w.get(kRequests) & kStandRequest) {
-    w.set(kStepWord, 0);
+    w.set(kSubStateStep, 0);
     w.set(kBehaviour, 0);
     w.set(kRequests, w.get(kRequests) & ~kStandRequest);
   }
@@ -131,10 +131,10 @@ uint32_t St05_walker_main(module_instance* m, uint32_t work) {
 uint32_t St05_walker_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       w.set(kFace, kFaceOpen);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       w.set(kObjAnimNumber, kStandAnim);
       w.set(kBlink, kFirstBlink);
       break;
@@ -142,13 +142,13 @@ uint32_t St05_walker_idle(module_instance* m, uint32_t work) {
       if (tick(w)) {
         w.set(kBlink, kShutFrames);
         w.set(kFace, kFaceShut);
-        w.set(kStep, 2);
+        w.set(kSubState, 2);
       }
       break;
     case 2:
       if (tick(w)) {
         w.set(kFace, kFaceOpen);
-        w.set(kStep, 1);
+        w.set(kSubState, 1);
         w.set(kBlink, kOpenFrames + (w.get(kRandom) & kStandJitter));
       }
       break;
@@ -163,13 +163,13 @@ uint32_t St05_walker_idle(module_instance* m, uint32_t work) {
 uint32_t St05_walker_gesture(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kObjAnimNumber, kGestureAnim);
-    w.set(kStep, 1);
+    w.set(kSubState, 1);
     w.set(kFace, kFaceShut);
-  } else if (w.get(kStep) == 1 && (w.get(kFrameControl) & kHoldFrame)) {
+  } else if (w.get(kSubState) == 1 && (w.get(kFrameControl) & kHoldFrame)) {
     w.set(kObjAnimNumber, kStandAnim);
-    w.set(kStep, 2);
+    w.set(kSubState, 2);
     w.set(kFace, kFaceOpen);
   }
   return 0;
@@ -179,9 +179,9 @@ uint32_t St05_walker_gesture(module_instance* m, uint32_t work) {
 uint32_t St05_walker_startle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) != 0) return 0;
+  if (w.get(kSubState) != 0) return 0;
   w.set(kObjAnimNumber, kStartleAnim);
-  w.set(kStep, 1);
+  w.set(kSubState, 1);
   Sound_call2(m, kSoundStartle, work + kapu::kObjPos);
   w.set(kFace, kFaceStartled);
   return 0;
@@ -196,16 +196,16 @@ uint32_t St05_walker_walk(module_instance* m, uint32_t work) {
   const uint32_t s = w.get(kSubtype);
   const uint32_t dest = kDestinations + kDestinationBytes * s;
   guest_rec d{m, dest};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     w.set(kObjAnimNumber, kWalkAnim);
-    w.set(kStep, 1);
+    w.set(kSubState, 1);
     w.set(kSpeed, kWalkSpeed);
     w.set(kBlink, kFirstBlink);
     w.set(kFace, kFaceOpen);
     w.set(kTurnStep, uint32_t(d.get(kDestTurn)));
     return 0;
   }
-  if (w.get(kStep) != 1) return 0;
+  if (w.get(kSubState) != 1) return 0;
   if (tick(w)) {
     if (w.get(kFace) == kFaceOpen) {
       w.set(kFace, kFaceShut);
@@ -226,7 +226,7 @@ uint32_t St05_walker_walk(module_instance* m, uint32_t work) {
   if (dz * dz + dx * dx < kArrivalSquared) {
     w.set(kSpeed, 0);
     w.set(kObjAnimNumber, kStandAnim);
-    w.set(kStep, 2);
+    w.set(kSubState, 2);
     Sce_flag_on(m, kArrivedFlag + s);
   }
   return 0;

@@ -10,7 +10,7 @@ namespace {
 using namespace stage_common;
 
 // The junction tables, route records and loop lists by group, the loop
-// lengths and the three motion sub-states.
+// lengths and the three motion behaviours.
 constexpr grid_route_tables kGridRoute{0x8012B5F0, 0x8012B61C, 0x8012B648, 0x8012B23C,
                                        0x8012B684};
 

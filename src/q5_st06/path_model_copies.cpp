@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// States, sub-states, the record the start-up stores at +120, the path
+// States, behaviours, the record the start-up stores at +120, the path
 // points, the effect placements and the shared scratch (position copy,
 // target +16, effect point +24, last point's index +32).
 constexpr cruiser_tables kPathModel{0x8012B6D4, 0x8012B6E0, 0x8012B6E8,

@@ -156,8 +156,8 @@ uint32_t St06_actor_event_player(module_instance* m, uint32_t rec) {
   if (r.get(kActorStep) == 0) r.set(kActorStep, 1);
   switch (r.get(kActorStep)) {
     case 1:
-      p.set(kPlState, kPlHeldByScene);
-      p.set(kPlPhase, 1);
+      p.set(kapu::kPl00Mode, kPlHeldByScene);
+      p.set(kapu::kPl00State, 1);
       p.set(kPlPlace16X, int32_t(600 << 16));
       p.set(kPlPlace16Y, int32_t(uint32_t(-769) << 16));
       p.set(kPlPlace16Z, int32_t(2100 << 16));

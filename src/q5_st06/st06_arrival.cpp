@@ -176,8 +176,8 @@ void talk_step(module_instance* m, uint32_t e) {
     case 8: {
       if (guest_rec{m, cast(m, 1)}.get(kapu::kObjPosX) > kNearX) break;
       camera_key(m, 762, -910, 2246, 2256, 52, -32);
-      p.set(kPlState, kPlHeldByScene);
-      p.set(kPlPhase, 1);
+      p.set(kapu::kPl00Mode, kPlHeldByScene);
+      p.set(kapu::kPl00State, 1);
       set_bits(p, kPlControl, kCtrlTakePose);
       guest_rec o{m, cast(m, 0)};
       const int32_t x = o.get(kapu::kObjPosX) - 100, z = o.get(kapu::kObjPosZ) + 100;

@@ -113,7 +113,7 @@ uint32_t St06_bomber_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   show(w, true);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  w.set(rammer::kCleared852, 0);
+  w.set(rammer::kSetupClearedWord, 0);
   w.set(rammer::kHitWord, 0);
   w.set(rammer::kHitSecond, 0);
   for (uint32_t i = 0; i < 8; i += 4) port::store_u32(m, work + rammer::kTimer.offset + i, 0);

@@ -204,8 +204,8 @@ uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
       break;
     case 1:
       if (func_80042238(m, kPl00Work) == 0) break;
-      p.set(kPlState, kPlHeldByScene);
-      p.set(kPlPhase, 1);
+      p.set(kapu::kPl00Mode, kPlHeldByScene);
+      p.set(kapu::kPl00State, 1);
       set_bits(p, kPlControl, kCtrlTakePose);
       p.set(kPlMotion, kMotionStand);
       place_player(m, 512, -769, 744, 2048);

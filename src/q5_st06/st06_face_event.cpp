@@ -32,10 +32,10 @@ constexpr uint32_t kFreeAllButPlayer = 126;
 constexpr uint32_t kRelease = 128;
 constexpr uint8_t kRoom02 = 2, kRoom03 = 3;
 
-// The face actor (cast 1): its sequence (+9, with +10 cleared to start
-// it) and its body-animation hold (+13).
-constexpr field<uint8_t> kSequence{9};
-constexpr field<uint8_t> kSequenceStep{10};
+// The face actor (cast 1): its sequence (the behaviour +9, with the
+// sub-state cleared to start it) and its body-animation hold (+13).
+constexpr field<uint8_t> kSequence = kapu::kObjBehaviour;
+constexpr field<uint8_t> kSequenceSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kBodyHold{13};
 
 uint32_t bg(uint32_t n) { return kapu::kBgModelRecs + kapu::kBgModelBytes * n; }
@@ -51,7 +51,7 @@ bool skip_test(module_instance* m) { return func_8001DE84(m) != 0; }
 guest_rec face(module_instance* m) { return guest_rec{m, cast(m, 1)}; }
 void sequence(module_instance* m, uint8_t n) {
   face(m).set(kSequence, n);
-  face(m).set(kSequenceStep, 0);
+  face(m).set(kSequenceSubState, 0);
 }
 void release(module_instance* m) { face(m).set(kBodyHold, 0); }
 bool at(module_instance* m, uint32_t t) { return step_frames(m) == t; }

@@ -35,7 +35,7 @@ constexpr uint32_t kArrivalRadii = 0x801253B4;  // squared, one word per walk wa
 constexpr uint32_t kStartPos16 = 0x8012BA50;
 
 constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kStep2 = kapu::kObjSubStep;
 constexpr field<int8_t> kWaypoint{13};
 constexpr field<uint32_t> kZone{16};
@@ -82,7 +82,7 @@ void talk_test(module_instance* m, uint32_t work) {
 }  // namespace
 
 // State 0: the model, scale and records, the point 256 ahead, hit points
-// 128; sub-state 0 for subtype 0 (else 1), then the first frame at once.
+// 128; behaviour 0 for subtype 0 (else 1), then the first frame at once.
 uint32_t St06_flag_talker_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -107,7 +107,7 @@ uint32_t St06_flag_talker_init(module_instance* m, uint32_t work) {
   w.set(kSpeeds, 0);
   w.set(kSpeeds2, 0);
   w.set(kZone, kTalkZone);
-  w.set(kStep, 0);
+  w.set(kSubState, 0);
   w.set(kStep2, 0);
   w.set(kapu::kObjState, 1);
   w.set(kBehaviour, w.get(kapu::kObjSubtype) != 0 ? 1 : 0);
@@ -131,7 +131,7 @@ uint32_t St06_flag_talker_main(module_instance* m, uint32_t work) {
   stage_common::run_state(m, kBehaviours, work, kBehaviour.offset);
   if (w.get(kTalkFlags) & kResetRequest) {
     w.set(kBehaviour, 0);
-    w.set(kStep, 0);
+    w.set(kSubState, 0);
     w.set(kStep2, 0);
     w.set(kTalkFlags, w.get(kTalkFlags) & ~uint32_t(kResetRequest));
   }
@@ -153,10 +153,10 @@ uint32_t St06_flag_talker_turn_to_point(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   int32_t limit;
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case kStepStart:
       w.set(kAnimWanted, kAnimStand);
-      w.set(kStep, kStepRunning);
+      w.set(kSubState, kStepRunning);
       w.set(kTurnLimit, kUpperTurnLimit);
       limit = kUpperTurnLimit;
       break;
@@ -171,7 +171,7 @@ uint32_t St06_flag_talker_turn_to_point(module_instance* m, uint32_t work) {
   w.set(kUpperAngle, (uint32_t(w.get(kUpperAngle)) + t) & kHeadingMask);
   if ((t & 0xFFFF) == 0) {
     w.set(kAnimWanted, kAnimStand);
-    w.set(kStep, kStepDone);
+    w.set(kSubState, kStepDone);
     Sce_flag_on(m, kFlagTurned);
   }
   return 0;
@@ -185,10 +185,10 @@ uint32_t St06_flag_talker_walk_to(module_instance* m, uint32_t work) {
   // QUIRK: the waypoint index is a signed byte, unchecked.
   const uint32_t wp = kWaypoints + uint32_t(int32_t(w.get(kWaypoint)) * int32_t(kWaypointBytes));
   const guest_rec p{m, wp};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case kStepStart:
       w.set(kAnimWanted, kAnimWalk);
-      w.set(kStep, kStepRunning);
+      w.set(kSubState, kStepRunning);
       w.set(kForward, kWalkSpeed);
       w.set(kTurnLimit, p.get(kWpLimit));
       break;
@@ -206,7 +206,7 @@ uint32_t St06_flag_talker_walk_to(module_instance* m, uint32_t work) {
       if (d2 < radius) {
         w.set(kForward, 0);
         w.set(kAnimWanted, kAnimStand);
-        w.set(kStep, kStepDone);
+        w.set(kSubState, kStepDone);
         Sce_flag_on(m, kFlagWalked);
       }
       break;

@@ -103,8 +103,8 @@ uint32_t St06_flag_tour_scene(module_instance* m, uint32_t e) {
       break;
     case 1:
       if (func_80042238(m, kPl00Work) == 0) break;
-      p.set(kPlState, kPlHeldByScene);
-      p.set(kPlPhase, 0);
+      p.set(kapu::kPl00Mode, kPlHeldByScene);
+      p.set(kapu::kPl00State, 0);
       p.set(kPlMotion, kMotionStand);
       E.set(kEvStep, 2);
       func_80017C30(m, kFadeIn);

@@ -18,7 +18,7 @@ using port::fn_frame;
 using port::guest_rec;
 using kapu::kMojiCueByte;
 
-constexpr field<uint8_t> kGestureStep = kapu::kObjSubState;  // +10
+constexpr field<uint8_t> kGestureSubState = kapu::kObjSubState;  // +10
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // bit 7: a hold or jump record
 constexpr uint8_t kTextGesture = 0x20;
 constexpr uint8_t kFrameHold = 0x80;
@@ -30,9 +30,9 @@ constexpr uint8_t kMotionIdle = 0, kMotionGesture = 8;
 uint32_t St06_gesture_reset(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kGestureStep) == 0) {
+  if (w.get(kGestureSubState) == 0) {
     w.set(kapu::kObjAnimNumber, kMotionIdle);
-    w.set(kGestureStep, 1);
+    w.set(kGestureSubState, 1);
   }
   return 0;
 }
@@ -42,21 +42,21 @@ uint32_t St06_gesture_reset(module_instance* m, uint32_t work) {
 uint32_t St06_gesture_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kGestureStep)) {
+  switch (w.get(kGestureSubState)) {
     case 0:
       w.set(kapu::kObjAnimNumber, kMotionIdle);
-      w.set(kGestureStep, 1);
+      w.set(kGestureSubState, 1);
       [[fallthrough]];
     case 1:
       if (port::load_u8(m, kMojiCueByte) & kTextGesture) {
-        w.set(kGestureStep, 2);
+        w.set(kGestureSubState, 2);
         w.set(kapu::kObjAnimNumber, kMotionGesture);
       }
       break;
     case 2:
       if (w.get(kFrameControl) & kFrameHold) {
         w.set(kapu::kObjAnimNumber, kMotionIdle);
-        w.set(kGestureStep, 1);
+        w.set(kGestureSubState, 1);
       }
       break;
     default:

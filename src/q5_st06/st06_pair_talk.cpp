@@ -160,8 +160,8 @@ uint32_t St06_pair_talk_start(module_instance* m, uint32_t e) {
   }
   if (E.get(kEvStep2) == 1 && func_80042238(m, kPl00Work) != 0) {
     guest_rec p{m, kPl00Work};
-    p.set(kPlState, kPlHeldByScene);
-    p.set(kPlPhase, 1);
+    p.set(kapu::kPl00Mode, kPlHeldByScene);
+    p.set(kapu::kPl00State, 1);
     place_player(m, 0, -1, -140, 2048);
     p.set(kPlPlaceRotX, int16_t(0));
     p.set(kPlPlaceRotZ, int16_t(0));

@@ -172,7 +172,7 @@ uint32_t St06_rammer_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleZ, 0);
   show(w, true);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  w.set(kCleared852, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kHitWord, 0);
   w.set(kHitSecond, 0);
   for (uint32_t i = 0; i < 8; i += 4) port::store_u32(m, work + kTimer.offset + i, 0);
@@ -293,7 +293,7 @@ uint32_t St06_rammer_scripted(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// State 4: carried, released or falling (sub-state +9, written by the
+// State 4: carried, released or falling (behaviour +9, written by the
 // group director); hits count here too.
 uint32_t St06_rammer_drop_state(module_instance* m, uint32_t work) {
   fn_frame f(m);

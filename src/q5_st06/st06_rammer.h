@@ -39,7 +39,7 @@ constexpr field<int16_t> kTargetPower{820};
 constexpr uint32_t kTargetPoint = 824;
 constexpr field<uint32_t> kHitWord{832};
 constexpr field<uint32_t> kHitSecond{836};  // the hit record's second word (cleared at start-up)
-constexpr field<uint32_t> kCleared852{852};
+constexpr field<uint32_t> kSetupClearedWord{852};  // cleared by the set-ups, read by none
 constexpr field<uint16_t> kWheelLeft{864};
 constexpr field<uint16_t> kWheelRight{866};
 constexpr field<int8_t> kSteer{869};

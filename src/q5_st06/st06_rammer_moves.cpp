@@ -88,8 +88,8 @@ bool expired(guest_rec& w) {
   return n == 0;
 }
 
-void to_step(guest_rec& w, uint8_t step) {
-  w.set(kapu::kObjSubState, step);
+void to_step(guest_rec& w, uint8_t sub_state) {
+  w.set(kapu::kObjSubState, sub_state);
   w.set(kapu::kObjSubStep, 0);
 }
 

@@ -63,8 +63,8 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
       break;
     case 1:
       if (func_80042238(m, kPl00Work) == 0) break;
-      p.set(kPlState, kPlHeldByScene);
-      p.set(kPlPhase, 0);
+      p.set(kapu::kPl00Mode, kPlHeldByScene);
+      p.set(kapu::kPl00State, 0);
       p.set(kPlMotion, 0);
       func_8001EAE8(m, kRecordCast0);
       func_8001EAE8(m, kRecordCast2);
@@ -106,7 +106,7 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
     case 6: {
       if (window0_open(m)) break;
       func_8001D494(m, 0, 1, 0);
-      p.set(kPlPhase, p.get(kPlPhase) + 1);
+      p.set(kapu::kPl00State, p.get(kapu::kPl00State) + 1);
       func_80039820(m);
       Obj_work_flag_change(m, kFreeStageWorks, kRelease);
       guest_rec r{m, kStageChangeReq};

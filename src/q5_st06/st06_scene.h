@@ -47,8 +47,6 @@ inline uint32_t cast(module_instance* m, uint32_t n) { return load_u32(m, kEvent
 // whole-unit position, the angles, the requested motion.
 using kapu::kPl00Work;
 constexpr field<uint8_t> kPlFlags{0};
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlPhase{9};
 constexpr field<uint8_t> kPlControl{189};
 constexpr uint8_t kPlHeldByScene = 3;
 constexpr uint8_t kCtrlTakePose = 0x10;    // copy the scripted pose at the next control step

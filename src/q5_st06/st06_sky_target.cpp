@@ -41,8 +41,8 @@ constexpr field<int32_t> kRecLifeBefore{12};
 constexpr field<uint32_t> kRecHit{16};
 constexpr field<uint32_t> kHitWord{220};
 
-constexpr field<uint8_t> kSub = kapu::kObjBehaviour;
-constexpr field<uint16_t> kSubAndStage{9};
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
+constexpr field<uint16_t> kBehaviourAndStage{kapu::kObjBehaviour.offset};
 constexpr field<uint8_t> kStage{10};  // 0 intact, 1 smoking, 2 burning
 constexpr field<int8_t> kSmokeCount{12};
 constexpr field<uint16_t> kCounters{12};
@@ -149,7 +149,7 @@ uint32_t St06_sky_target_main(module_instance* m, uint32_t work) {
 uint32_t St06_sky_target_hover(module_instance* m, uint32_t work, uint32_t rec) {
   fn_frame f(m);
   guest_rec w{m, work}, r{m, rec};
-  switch (w.get(kSub)) {
+  switch (w.get(kBehaviour)) {
     case 0:
       w.set(kPosWord, kHoverPos);
       w.set(kapu::kObjPosZ, kHoverZ);
@@ -166,13 +166,13 @@ uint32_t St06_sky_target_hover(module_instance* m, uint32_t work, uint32_t rec) 
       r.set(kRecLife, kLife);
       r.set(kRecLifeBefore, kLife);
       w.set(kStage, 0);
-      w.set(kSub, 1);
+      w.set(kBehaviour, 1);
       break;
     case 1:
       save(m, work);
       bob(m, work, kHoverBase);
       if (port::load_u8(m, kapu::kEventState) == 0) {
-        w.set(kSubAndStage, 0);
+        w.set(kBehaviourAndStage, 0);
         w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
       }
       break;
@@ -191,9 +191,9 @@ uint32_t St06_sky_target_approach(module_instance* m, uint32_t work, uint32_t re
   guest_rec w{m, work}, r{m, rec};
   save(m, work);
   St06_sky_target_damage(m, work, rec);
-  switch (w.get(kSub)) {
+  switch (w.get(kBehaviour)) {
     case 0:
-      w.set(kSub, 1);
+      w.set(kBehaviour, 1);
       w.set(kapu::kObjPosY, kFlightBase);
       break;
     case 1:
@@ -202,14 +202,14 @@ uint32_t St06_sky_target_approach(module_instance* m, uint32_t work, uint32_t re
       if (w.get(kapu::kObjPosX) < 0) {
         w.set(kapu::kObjPosX, 0);
         r.set(kRecAngle, kArcStart);
-        w.set(kSub, 2);
+        w.set(kBehaviour, 2);
       }
       break;
     case 2:
       turn(w, r);
       on_circle(m, work, kArcCentreZ);
       bob(m, work, kFlightBase);
-      if (w.get(kapu::kObjHeading) == kArcEndHeading) w.set(kSub, 3);
+      if (w.get(kapu::kObjHeading) == kArcEndHeading) w.set(kBehaviour, 3);
       break;
     case 3:
       w.set(kapu::kObjPosZ, w.get(kapu::kObjPosZ) + kCourseStep);
@@ -220,7 +220,7 @@ uint32_t St06_sky_target_approach(module_instance* m, uint32_t work, uint32_t re
         w.set(kRotWord, kCircleEntryRot);
         w.set(kapu::kObjAngleZ, 0);
         r.set(kRecAngle, kCircleStart);
-        w.set(kSub, 0);
+        w.set(kBehaviour, 0);
         w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
       }
       break;

@@ -24,12 +24,12 @@ inline void release_cast(module_instance* m, uint32_t n) {
   if (w != 0) func_80031824(m, w);
 }
 
-// The player held by the scene in the given phase, its scene routine from
+// The player held by the scene in the given state, its scene routine from
 // entry 0 of the scene's table.
-inline void hold_for_routine(module_instance* m, uint8_t phase) {
+inline void hold_for_routine(module_instance* m, uint8_t state) {
   guest_rec p{m, kPl00Work};
-  p.set(kPlState, kPlHeldByScene);
-  p.set(kPlPhase, phase);
+  p.set(kapu::kPl00Mode, kPlHeldByScene);
+  p.set(kapu::kPl00State, state);
   p.set(kapu::kObjParam, 0);
 }
 

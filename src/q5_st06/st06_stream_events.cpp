@@ -30,8 +30,8 @@ void run_record(module_instance* m, uint32_t e) {
 // both forms, angles 0, f, 0, and the pose taken at the next control step.
 void pose_player(module_instance* m, int32_t x, int32_t y, int32_t z, int32_t facing) {
   guest_rec p{m, kPl00Work};
-  p.set(kPlState, kPlHeldByScene);
-  p.set(kPlPhase, 1);
+  p.set(kapu::kPl00Mode, kPlHeldByScene);
+  p.set(kapu::kPl00State, 1);
   place_player(m, x, y, z, facing);
   p.set(kPlPlaceRotX, int16_t(0));
   p.set(kPlPlaceRotZ, int16_t(0));
@@ -106,7 +106,7 @@ uint32_t St06_stream_event1_start(module_instance* m, uint32_t e) {
       E.set(kEvStep2, 2);
       break;
     case 2:
-      p.set(kPlPhase, p.get(kPlPhase) + 1);
+      p.set(kapu::kPl00State, p.get(kapu::kPl00State) + 1);
       E.set(kEvStep2, 3);
       break;
     case 3:
@@ -266,7 +266,7 @@ uint32_t St06_stream_event2_load(module_instance* m, uint32_t e) {
   if (E.get(kEvStep2) != 1 || func_8001D878(m) == 0) return 0;
   begin_script(m, e, by_variant(m, e, kPaths), by_variant(m, e, kScripts));
   guest_rec p{m, kPl00Work};
-  p.set(field<uint16_t>{kPlState.offset}, kPlHeldByScene);
+  p.set(kapu::kPl00ModeState, kPlHeldByScene);
   clear_bits(p, kPlFlags, kDrawn);
   E.set(kSkip, 0);
   camera_and_timers(m);
@@ -308,8 +308,8 @@ uint32_t St06_stream_event2_alt_start(module_instance* m, uint32_t e) {
   Obj_work_flag_change(m, kFreeActors, kRelease);
   begin_script(m, e, by_variant(m, e, kPaths), by_variant(m, e, kScripts));
   guest_rec p{m, kPl00Work};
-  p.set(kPlState, kPlHeldByScene);
-  p.set(kPlPhase, 1);
+  p.set(kapu::kPl00Mode, kPlHeldByScene);
+  p.set(kapu::kPl00State, 1);
   place_player(m, 512, -1, 0, 2048);
   p.set(kPlPlaceRotX, int16_t(0));
   p.set(kPlPlaceRotZ, int16_t(0));

@@ -49,8 +49,7 @@ constexpr uint32_t kLinkedAtSpawn = 5, kLinkedTo = 1;  // slot 5 starts linked t
 
 // The supervisor work.
 constexpr field<uint8_t> kState = kapu::kObjState;
-constexpr field<uint8_t> kSub = kapu::kObjBehaviour;
-constexpr field<uint16_t> kSubCount{10};
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
 constexpr field<uint8_t> kTurns{15};  // bit i: principal i has a turn
 constexpr field<int32_t> kCountdown{20};
 
@@ -128,13 +127,13 @@ void principal_requests(module_instance* m, const guest_rec& w, uint32_t i, bool
   if (w.get(kRequests) & kAskRelease) {
     w.set(kRequests, w.get(kRequests) & ~uint32_t(kAskRelease));
     if (w.get(kLink) != 0) {
-      guest_rec{m, w.get(kLink)}.set(kSub, kChildReleased);
+      guest_rec{m, w.get(kLink)}.set(kBehaviour, kChildReleased);
       unlink(m, w);
     }
   }
   if (w.get(kRequests) & kAskStrike) {
     w.set(kRequests, w.get(kRequests) & ~uint32_t(kAskStrike));
-    if (w.get(kLink) != 0) guest_rec{m, w.get(kLink)}.set(kSub, kChildStruck);
+    if (w.get(kLink) != 0) guest_rec{m, w.get(kLink)}.set(kBehaviour, kChildStruck);
     store_u8(m, kStrikes, load_u8(m, kStrikes) + 1);
   }
 }
@@ -146,9 +145,9 @@ void principal_requests(module_instance* m, const guest_rec& w, uint32_t i, bool
 uint32_t St06_trio_spawn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec s{m, work};
-  switch (s.get(kSub)) {
+  switch (s.get(kBehaviour)) {
     case 0:
-      s.set(kSub, 1);
+      s.set(kBehaviour, 1);
       for (uint32_t i = 0; i < kSlotCount; ++i) {
         const uint32_t a = func_80031418(m);
         // MENDED: the console left a slot's entry as it was when the pool
@@ -173,14 +172,14 @@ uint32_t St06_trio_spawn(module_instance* m, uint32_t work) {
       break;
     case 1:
       if (load_u8(m, kEventActive) != 0) {
-        s.set(kSubCount, 0);
-        s.set(kSub, 2);
+        s.set(kapu::kObjSubStateStep, 0);
+        s.set(kBehaviour, 2);
       }
       break;
     case 2:
       if (load_u8(m, kEventActive) == 0) {
-        s.set(kSubCount, 0);
-        s.set(kSub, 0);
+        s.set(kapu::kObjSubStateStep, 0);
+        s.set(kBehaviour, 0);
         s.set(kState, s.get(kState) + 1);
       }
       break;
@@ -238,7 +237,7 @@ uint32_t St06_trio_run(module_instance* m, uint32_t work) {
   if (load_u8(m, kRetiredChildren) == kOutcomeRetired && load_u8(m, kStrikes) <= kOutcomeMaxStrikes)
     Sce_flag_on(m, kOutcomeFlag);
   if (load_u16(m, kSlotMask) == 0) {
-    s.set(kSub, 0);
+    s.set(kBehaviour, 0);
     s.set(kState, s.get(kState) + 1);
   }
   return 0;
@@ -249,11 +248,11 @@ uint32_t St06_trio_run(module_instance* m, uint32_t work) {
 uint32_t St06_trio_finish(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec s{m, work};
-  if (s.get(kSub) == 0) {
+  if (s.get(kBehaviour) == 0) {
     store_u16(m, kSoundCdVolume, uint16_t(kFadeVolume));
     func_8001D854(m, kFadeSpeed);
     s.set(kCountdown, uint32_t(kFinishFrames));
-    s.set(kSub, s.get(kSub) + 1);
+    s.set(kBehaviour, s.get(kBehaviour) + 1);
     return 0;
   }
   const int32_t left = s.get(kCountdown) - 1;
@@ -318,7 +317,7 @@ uint32_t St06_trio_rank(module_instance* m, uint32_t work) {
     for (uint32_t i = kPrincipals; i < kSlotCount; ++i) {
       if (!armed(m, i)) continue;
       guest_rec w{m, slot(m, i)};
-      if (!(w.get(kapu::kObjState) == kIdleState && w.get(kSub) == 0)) ++n;
+      if (!(w.get(kapu::kObjState) == kIdleState && w.get(kBehaviour) == 0)) ++n;
     }
     if (n == 3)
       turns |= score[2] > std::max(score[0], score[1]) ? 4 : (score[0] <= score[1] ? 2 : 1);

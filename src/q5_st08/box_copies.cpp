@@ -8,7 +8,7 @@ namespace {
 using namespace stage_common;
 
 // Box: states (set-up, main, burst), types (closed, open, lid), the closed
-// box's sub-states (wait, talk, spin), the talk block, the wobble angles;
+// box's behaviours (wait, talk, spin), the talk block, the wobble angles;
 // Box2: states (set-up, idle, talk, burst) and talk block.
 constexpr box_tables kBoxes{0x80114160, 0x8011416C, 0x80114178, 0x80114184,
                             0x80114190, 0x801141A0, 0x801141B0};

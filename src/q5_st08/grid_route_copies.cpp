@@ -15,7 +15,7 @@ using namespace stage_common;
 // The movers' routines by state.
 constexpr state_table kMoverStates{0x80113FC4};
 // The junction tables, route records and loop lists by group, the loop
-// lengths and the three motion sub-states.
+// lengths and the three motion behaviours.
 constexpr grid_route_tables kGridRoute{0x80113F40, 0x80113F6C, 0x80113F98, 0x80113B8C,
                                        0x80113FD4};
 

@@ -10,8 +10,8 @@ namespace {
 
 using namespace stage_common;
 
-// The travelling form's modes, the run's sub-states, the 14 waypoints, the
-// three alert messages, the animation table and +16's record; the parked
+// The travelling form's modes, the run's behaviours, the 14 waypoints, the
+// three alert messages, the animation table and the examine box; the parked
 // form's frame reads its own mode table and marks its draw entry
 // 0x20000008.
 constexpr route_actor_tables kRoute{0x80114000, 0x80114010, 0x80114034,

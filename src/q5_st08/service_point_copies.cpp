@@ -1,4 +1,4 @@
-// q5_st08's service points and their sub-state dispatcher, on stage 08's
+// q5_st08's service points and their behaviour dispatcher, on stage 08's
 // tables.
 #include "src/stage_common/field/service_point.h"
 #include "src/stage_common/hinge_props.h"
@@ -10,10 +10,10 @@ namespace {
 using namespace stage_common;
 using stage_common::hinge_props::Prop_talk_flag_on;
 
-// The states, the sub-states by +9, the talk data block and the opening
+// The states, the behaviours by +9, the talk data block and the opening
 // effects' offsets by facing.
 constexpr service_tables kServiceTables{0x80114128, 0x80114134, 0x80114144, 0x80114150};
-constexpr state_table kServiceSubStates{0x80114134};
+constexpr state_table kServiceBehaviours{0x80114134};
 
 // The routines under the names this stage's tables give them.
 constexpr auto Service_point_frame = Service_point_main;
@@ -30,7 +30,7 @@ PORT_GAME_FILE(service_point_copies,
     PORT_LIB_FN(0x8010D1A0, Service_point_frame, kServiceTables),
     PORT_LIB_FN(0x8010D260, Service_point_init, kServiceTables),
     PORT_FN(0x8010D3BC, Service_point_idle),
-    PORT_LIB_FN(0x8010D474, Obj_state9_dispatch, kServiceSubStates),
+    PORT_LIB_FN(0x8010D474, Obj_state9_dispatch, kServiceBehaviours),
     PORT_FN(0x8010D4B0, Service_point_talk),
     PORT_FN(0x8010D600, Service_point_serve),
     PORT_LIB_FN(0x8010D908, Service_point_event, kServiceTables),

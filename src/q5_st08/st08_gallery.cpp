@@ -148,7 +148,7 @@ using stage_common::state_table;
 
 namespace q5_st08 {
 namespace {
-// The loop target's, the bonus ball's and the crossing target's sub-states
+// The loop target's, the bonus ball's and the crossing target's behaviours
 // by +9.
 constexpr state_table kLoopTargetSteps{0x80113AAC};
 constexpr state_table kBonusBallSteps{0x80113AB4};

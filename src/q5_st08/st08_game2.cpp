@@ -19,7 +19,7 @@ uint32_t St08_record_insert_low(module_instance* m, uint32_t table, uint32_t tim
 namespace {
 
 // The director (80-byte work).
-constexpr field<uint8_t> kSubState = kapu::kObjBehaviour;  // +9
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
 constexpr field<uint32_t> kTime{72};
 
 // The record table (lower time ranks higher) and the level in entry 0.
@@ -225,18 +225,18 @@ uint32_t St08_game2_prize_set(module_instance* m, uint32_t director) {
 uint32_t St08_game2_start(module_instance* m, uint32_t director) {
   fn_frame f(m);
   guest_rec w{m, director};
-  if (w.get(kSubState) == 0) {
+  if (w.get(kBehaviour) == 0) {
     if (func_80042238(m, kPl00Work) != 0) {
       St08_game2_wave_spawn(m, director);
       func_8001D854(m, kMusicFadeSlow);
       St08_player_place(m, uint32_t(kStartX), uint32_t(kStartY), uint32_t(kStartZ), 0);
-      w.set(kSubState, 1);
+      w.set(kBehaviour, 1);
     }
-  } else if (w.get(kSubState) == 1) {
+  } else if (w.get(kBehaviour) == 1) {
     if (!fade_running(m) && !music_fading(m)) {
       Sound_call(m, kGameMusic, 1, 0);
       message(m, kWindow0, 13);
-      w.set(kSubState, 0);
+      w.set(kBehaviour, 0);
       w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
     }
   }
@@ -285,16 +285,16 @@ void rate(module_instance* m, guest_rec& w) {
 }  // namespace
 
 // Director state 1: the attempts, their rating and the play-again
-// question, by sub-state.
+// question, by behaviour.
 uint32_t St08_game2_run(module_instance* m, uint32_t director) {
   fn_frame f(m);
   guest_rec w{m, director};
-  switch (w.get(kSubState)) {
+  switch (w.get(kBehaviour)) {
     case 0:
       if (!window0_open(m)) {
         func_8001D854(m, kMusicFadeSlow);
         message(m, kWindow0, level(m) + 22);
-        w.set(kSubState, 1);
+        w.set(kBehaviour, 1);
       }
       break;
     case 1:
@@ -307,11 +307,11 @@ uint32_t St08_game2_run(module_instance* m, uint32_t director) {
         w.set(kTime, 0);
         message(m, kWindow2, 26);
         message(m, kWindow3, level(m) + 40);
-        w.set(kSubState, 2);
+        w.set(kBehaviour, 2);
       }
       break;
     case 2:
-      if (St08_game2_check(m, director) != 0) w.set(kSubState, 3);
+      if (St08_game2_check(m, director) != 0) w.set(kBehaviour, 3);
       else w.set(kTime, w.get(kTime) + 1);
       break;
     case 3:
@@ -321,13 +321,13 @@ uint32_t St08_game2_run(module_instance* m, uint32_t director) {
         func_80053AA4(m, kWindow2);
         func_80053AA4(m, kWindow3);
         message(m, kWindow0, w.get(kTime) < limit(m) ? 31 : 32);
-        w.set(kSubState, 4);
+        w.set(kBehaviour, 4);
       }
       break;
     case 4:
       if (!window0_open(m) && !music_fading(m)) {
         rate(m, w);
-        w.set(kSubState, 5);
+        w.set(kBehaviour, 5);
       }
       break;
     case 5:
@@ -339,34 +339,34 @@ uint32_t St08_game2_run(module_instance* m, uint32_t director) {
           func_8005C24C(m, rank | 12);
           message(m, kWindow0, 36);
         }
-        w.set(kSubState, 6);
+        w.set(kBehaviour, 6);
       }
       break;
     case 6:
       if (!window0_open(m) && func_8001A0A8(m, 0) != 0) {
         if (load_u8(m, kapu::kMojiAnswerByte) != 0) {
-          w.set(kSubState, 0);
+          w.set(kBehaviour, 0);
           w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
         } else {
           func_80017C30(m, kFadeOut);
-          w.set(kSubState, 7);
+          w.set(kBehaviour, 7);
         }
       }
       break;
     case 7:
       if (!fade_running(m)) {
         Obj_work_flag_change(m, kReleasePools268, kReleaseFlag);
-        w.set(kSubState, 8);
+        w.set(kBehaviour, 8);
       }
       break;
     case 8:
       St08_game2_wave_spawn(m, director);
       St08_player_place(m, uint32_t(kStartX), uint32_t(kStartY), uint32_t(kStartZ), 0);
       func_80017C30(m, kFadeIn);
-      w.set(kSubState, 9);
+      w.set(kBehaviour, 9);
       break;
     case 9:
-      if (!fade_running(m)) w.set(kSubState, 0);
+      if (!fade_running(m)) w.set(kBehaviour, 0);
       break;
     default:
       break;
@@ -380,16 +380,16 @@ uint32_t St08_game2_run(module_instance* m, uint32_t director) {
 uint32_t St08_game2_leave(module_instance* m, uint32_t director) {
   fn_frame f(m);
   guest_rec w{m, director};
-  switch (w.get(kSubState)) {
+  switch (w.get(kBehaviour)) {
     case 0:
       message(m, kWindow0, 21);
-      w.set(kSubState, 1);
+      w.set(kBehaviour, 1);
       break;
     case 1:
       if (!window0_open(m)) {
         stage_change_request(m, {kRequestHeld, kStage08, kRoom02, kExitX, kExitY, kExitZ,
                                  kExitFacing, kFadesOut2In10});
-        w.set(kSubState, 2);
+        w.set(kBehaviour, 2);
       }
       break;
     case 2:

@@ -20,7 +20,7 @@ constexpr uint32_t kIdleList = 0x80113B1C;  // {animation, frames} pairs, 255 en
 constexpr uint32_t kDataBlock = 0x80113B24;
 constexpr uint32_t kListEnd = 255;
 
-constexpr field<uint8_t> kTalkStep{10};
+constexpr field<uint8_t> kTalkSubState = kapu::kObjSubState;
 constexpr field<int8_t> kCastAnim{13};
 constexpr field<uint8_t> kCastAnimRequest{14};
 constexpr field<uint32_t> kDataWord{16};
@@ -47,7 +47,7 @@ constexpr uint32_t kFlagOneLine = 54, kFlagEvent = 1353;
 constexpr uint32_t kOneLineMessage = 26, kTalkMessage = 20;
 constexpr uint32_t kEvent = 87;
 constexpr uint32_t kInConversation = 0x40;  // of the player's action flags
-constexpr uint32_t kSubIdle = 0, kSubCast = 2;
+constexpr uint32_t kIdle = 0, kCast = 2;
 
 // The conversation camera: above the partner's side, distance 263.
 constexpr int32_t kEyeX = 32, kEyeY = -121, kEyeZ = 24;
@@ -127,7 +127,7 @@ uint32_t St08_talker_idle(module_instance* m, uint32_t work) {
       func_8001DDE4(m, kEvent);
       store_u32(m, kapu::kEventCastSlots, work);
       store_u32(m, kapu::kEventCastSlots + 4, St08_partner_find(m));
-      w.set(kapu::kObjBehaviour, kSubCast);
+      w.set(kapu::kObjBehaviour, kCast);
     } else {
       store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) | kInConversation);
       w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) + 1);
@@ -152,7 +152,7 @@ uint32_t St08_talker_idle(module_instance* m, uint32_t work) {
 uint32_t St08_talker_talk(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kVectorSize);
   guest_rec w{m, work};
-  switch (w.get(kTalkStep)) {
+  switch (w.get(kTalkSubState)) {
     case 0: {
       const guest_rec p{m, St08_partner_find(m)};
       guest_rec eye{m, f.local(0)};
@@ -179,13 +179,13 @@ uint32_t St08_talker_talk(module_instance* m, uint32_t work) {
       if (camera_moving(m)) return 0;
       store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) & ~kInConversation);
       set_idle_pair(m, work, 0);
-      w.set(kTalkStep, 0);
+      w.set(kTalkSubState, 0);
       w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) - 1);
       return 0;
     default:
       return 0;
   }
-  w.set(kTalkStep, w.get(kTalkStep) + 1);
+  w.set(kTalkSubState, w.get(kTalkSubState) + 1);
   return 0;
 }
 
@@ -226,8 +226,8 @@ using stage_common::Obj_state9_dispatch;
 
 namespace q5_st08 {
 namespace {
-// The talker's sub-states by +9.
-constexpr stage_common::state_table kTalkerSubstates{0x80113B30};
+// The talker's behaviours by +9.
+constexpr stage_common::state_table kTalkerBehaviours{0x80113B30};
 constexpr auto Obj_release_self = stage_common::Obj_work960_release;
 }  // namespace
 }  // namespace q5_st08
@@ -238,6 +238,6 @@ PORT_GAME_FILE(st08_talker,
     PORT_FN(0x80108180, St08_talker_idle),
     PORT_FN(0x801082F0, St08_talker_talk),
     PORT_FN(0x801084C0, St08_talker_cast),
-    PORT_LIB_FN(0x80108540, Obj_state9_dispatch, kTalkerSubstates),
+    PORT_LIB_FN(0x80108540, Obj_state9_dispatch, kTalkerBehaviours),
     PORT_FN(0x8010857C, Obj_release_self),
     PORT_FN(0x8010859C, St08_talker_main))

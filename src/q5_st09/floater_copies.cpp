@@ -10,7 +10,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode, collision, sub-state, bob and timer tables, and the per-frame
+// Mode, collision, behaviour, bob and timer tables, and the per-frame
 // routine the action pick runs.
 constexpr floater_tables kFloater{0x8011E314, 0x8011E320, 0x8011E32C,
                                   0x8011E348, 0x8011E388, 0x80115E60};

@@ -1,6 +1,6 @@
 // q5_st09's copy of the ruin giant: its frame, both behaviours, release,
-// damage and the sub-states it shares with the stage library (its set-up
-// and its own movement sub-states carry their rows where they are written).
+// damage and the behaviours it shares with the stage library (its set-up
+// and its own movement behaviours carry their rows where they are written).
 #include "src/stage_common/ruin_giant.h"
 #include "src/q5_st09/st09_giant.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-// Modes, sub-states, the collapse's debris turns, the two route tables,
+// Modes, behaviours, the collapse's debris turns, the two route tables,
 // the route's dust distances and the two stomps' distances.
 constexpr ruin_giant_tables kGiant{0x8011E154, 0x8011E168, 0x8011E25C, 0x8011E1C8,
                                    0x8011E1F8, 0x8011E254, 0x8011E268, 0x8011E270};
@@ -19,7 +19,7 @@ constexpr ruin_giant_tables kGiant{0x8011E154, 0x8011E168, 0x8011E25C, 0x8011E1C
 
 using namespace q5_st09;
 
-// Other names of the same routines: the second behaviour is also called
+// Other names of the same routines: the mode-4 act is also called
 // Ruin_giant_arena_act, the exit Ruin_giant_free, the idle
 // Ruin_giant_wait_hit, the route walk Ruin_giant_route_run, the turn back
 // Ruin_giant_spin, the slams Ruin_giant_stomp and _stomp_arena, the second

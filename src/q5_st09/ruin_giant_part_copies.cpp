@@ -1,5 +1,5 @@
 // q5_st09's copy of the ruin giant's parts: top, set-up, frame, release,
-// empty rest, the four sub-states and the damage step.
+// empty rest, the four behaviours and the damage step.
 #include "src/stage_common/ruin_giant_part.h"
 #include "src/stage_common/ruin_members.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// Modes, sub-states, the overlay's scratch of the main routine and of the
+// Modes, behaviours, the overlay's scratch of the main routine and of the
 // throw, and the animation table.
 constexpr giant_part_tables kGiantPart{0x8011E2D8, 0x8011E2E4, 0x8011E988, 0x8011E9A0};
 constexpr giant_part_setup kPartSetup{kGiantPart, 0x8011E2F8};

@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the body's collision record, the walk weights,
+// Mode and behaviour tables, the body's collision record, the walk weights,
 // the hit-direction reference point and the three bounce tables.
 constexpr ruin_gunner_tables kGunner{0x8011DE3C, 0x8011DE48, 0x8011DE74, 0x8011DEA4,
                                      0x8011DEA8, 0x8011DE80, 0x8011DE8C, 0x8011DE98};

@@ -1,5 +1,5 @@
 // q5_st09's copy of the ruin hopper: its dispatchers, start-up, per-frame
-// routine, damage and contacts, and its behaviour states with their setters.
+// routine, damage and contacts, and its behaviours with their setters.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_hopper.h"
 #include "src/stage_common/state_dispatch.h"
@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-// The collision record and the sub-state table (+9).
+// The collision record and the behaviour table (+9).
 constexpr ruin_hopper_tables kRuinHopper{0x8011E0A8, 0x8011E0B4};
 // Modes (+8) and the attack's steps (+10).
 constexpr state_table kRuinHopperModes{0x8011E09C};

@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the body's collision record and the four
+// Mode and behaviour tables, the body's collision record and the four
 // choice weights.
 constexpr ruin_leaper_tables kLeaper{0x8011DF88, 0x8011DF94, 0x8011DFAC, 0x8011DFB8};
 

@@ -1,5 +1,5 @@
 // q5_st09's copy of the ruin shield: its per-frame routine, start-up, hit
-// receivers, modes with their sub-states, and its death.
+// receivers, modes with their behaviours, and its death.
 #include "src/stage_common/ruin_shield.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -8,11 +8,11 @@ namespace {
 
 using namespace stage_common;
 
-// The collision record, the modes (+8) and the sub-states (+9) of modes 2,
+// The collision record, the modes (+8) and the behaviours (+9) of modes 2,
 // 3 and 6.
 constexpr ruin_shield_tables kRuinShield{0x8011E0E4, 0x8011E0F0, 0x8011E110, 0x8011E128,
                                          0x8011E144};
-// Mode 5's sub-states.
+// Mode 5's behaviours.
 constexpr state_table kRuinShieldKnock{0x8011E134};
 
 }  // namespace

@@ -9,7 +9,7 @@ using namespace stage_common;
 
 // The walker's mode table (+8).
 constexpr ruin_walker_tables kRuinWalker{0x8011DFFC};
-// The collision record, the sub-states (+9) and the step tables (+10) of
+// The collision record, the behaviours (+9) and the sub-state tables (+10) of
 // the patrol, the charge, the jump and the withdrawal.
 constexpr ruin_walker_family kRuinWalkerFamily{0x8011DFF0, 0x8011E00C, 0x8011E030,
                                                0x8011E04C, 0x8011E07C, 0x8011E088};

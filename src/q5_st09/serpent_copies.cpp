@@ -1,5 +1,5 @@
 // q5_st09's copy of the serpent's modes, damage, attack choice and
-// sub-states, and of its base.
+// behaviours, and of its base.
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_base_end.h"
 #include "src/stage_common/serpent_steps.h"
@@ -9,13 +9,13 @@ namespace {
 
 using namespace stage_common;
 
-// The serpent's sub-states (+9), attack weights and the knock-back origin.
+// The serpent's behaviours (+9), attack weights and the knock-back origin.
 constexpr serpent_tables kSerpent{0x8011DDE8, 0x8011DE30, 0x8011DE34};
 // The two knock-back hops: backward with animations 32/33, forward with
 // 30/31.
 constexpr serpent_knock kSerpentKnockBack{-1, 32, 33};
 constexpr serpent_knock kSerpentKnockForward{1, 30, 31};
-// The base's modes, sub-states, collision record, orbit distances, the
+// The base's modes, behaviours, collision record, orbit distances, the
 // placement records, its scratch, and the serpent's frame routine.
 constexpr serpent_base_tables kSerpentBase{0x8011DF0C, 0x8011DF18, 0x8011DF24, 0x8011DF30,
                                            0x8011C9A0, 0x8011E950, 0x80100DF4};

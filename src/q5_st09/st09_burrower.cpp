@@ -31,7 +31,7 @@ constexpr int32_t kScaleFlat = 1;
 constexpr uint32_t kStartFlags = 0x00EE;
 constexpr uint32_t kReceiverHeight = uint32_t(-96);
 constexpr int32_t kBuried = 50;
-constexpr uint32_t kModeActRise = 0x00000101;  // mode 1, sub-state 1, step 0
+constexpr uint32_t kModeActRise = 0x00000101;  // mode 1, behaviour 1, sub-state 0
 constexpr uint32_t kAnimBuried = 12;
 
 // The act.
@@ -54,9 +54,9 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
   store_u32(m, to + 4, load_u32(m, from + 4));
 }
 
-void jump(guest_rec w, uint32_t sub) {
+void jump(guest_rec w, uint32_t behaviour) {
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
 }
 
 void set_flags(guest_rec w, uint32_t on, uint32_t off = 0) {
@@ -169,7 +169,7 @@ uint32_t St09_burrower_init(module_instance* m, const burrower_tables& c, uint32
 
 // Mode 1: sight, damage, the one rush when the player comes within reach
 // (the group alarmed for 150 frames), the group's alarm sending it to the
-// chase, its sub-state, the next sub-state when one ends (the ends of the
+// chase, its behaviour, the next behaviour when one ends (the ends of the
 // knock-back, rush and pop burst and release it), the stagger meter's
 // decay, the group's once-a-frame countdown, and the blink.
 uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_t work) {
@@ -182,9 +182,9 @@ uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_
     set_flags(w, 0, kBurSeen);
   if ((w.get(kBurFlags) & kBurDamageOn) != 0) St09_burrower_damage(m, work);
 
-  const uint32_t sub = w.get(kObjBehaviour);
-  if ((w.get(kBurFlags) & kBurRushArmed) != 0 && sub != kBurSink && sub != kBurRise &&
-      sub != kBurLeap && w.get(kWorkPlayerDist) <= kRushRange) {
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if ((w.get(kBurFlags) & kBurRushArmed) != 0 && behaviour != kBurSink && behaviour != kBurRise &&
+      behaviour != kBurLeap && w.get(kWorkPlayerDist) <= kRushRange) {
     jump(w, kBurRush);
     set_flags(w, 0, kBurRushArmed | kBurAlarmArmed);
     group.set(kGroupAlarm, kGroupAlarmFrames);
@@ -193,8 +193,8 @@ uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_
     if (w.get(kObjBehaviour) >= kBurWalk) jump(w, kBurChase);
     set_flags(w, 0, kBurAlarmArmed);
   }
-  // QUIRK: the sub-state byte indexes the table unchecked.
-  call_address(m, load_u32(m, c.substates + 4 * w.get(kObjBehaviour)), work);
+  // QUIRK: the behaviour byte indexes the table unchecked.
+  call_address(m, load_u32(m, c.behaviours + 4 * w.get(kObjBehaviour)), work);
 
   if ((w.get(kBurFlags) & kBurDone) != 0) {
     switch (w.get(kObjBehaviour)) {

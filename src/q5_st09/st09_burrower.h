@@ -2,7 +2,7 @@
 // the player comes near or its group is alarmed, walks, chases, leaps down
 // ledges, rushes at a close player blinking and bursts, or sinks again.
 // This header names its fields and the routines of its frame, modes,
-// damage and choice; its ten sub-states are in burrower_states.cpp.
+// damage and choice; its ten behaviours are in burrower_states.cpp.
 #pragma once
 
 #include "src/q5_st09/prelude.h"
@@ -10,13 +10,13 @@
 
 namespace q5_st09 {
 
-// A copy's tables (overlay data): modes (+8), sub-states (+9), the
+// A copy's tables (overlay data): modes (+8), behaviours (+9), the
 // animation table kept in +120, the four choice weights, the 2-byte group
 // records {stamp, alarm counter} by the signed group byte +13, and the
 // sink's and the rise's four table frames (signed y steps, i16 y scales).
 struct burrower_tables {
   uint32_t modes;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t anims;
   uint32_t weights;
   uint32_t groups;
@@ -56,7 +56,7 @@ constexpr uint32_t kBurSightOn = 0x100;
 constexpr uint32_t kBurBlinking = 0x200;
 constexpr uint32_t kBurNoDamage = 0x400;
 
-// The sub-states.
+// The behaviours.
 enum : uint32_t {
   kBurSink = 0,
   kBurRise = 1,
@@ -97,7 +97,7 @@ uint32_t St09_burrower_face(module_instance* m, uint32_t work);
 
 namespace q5_st09 {
 
-// Modes (+8), sub-states (+9), the animation table, the choice weights, the
+// Modes (+8), behaviours (+9), the animation table, the choice weights, the
 // group records, and the sink's and rise's table frames (steps, scales).
 inline constexpr q5_st09::burrower_tables kBurrower{
     0x8011DEB0, 0x8011DEBC, 0x8011DEE4, 0x8011DF08, 0x8011E948,

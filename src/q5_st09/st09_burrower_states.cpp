@@ -157,7 +157,7 @@ void rush_end_motion(module_instance* m, guest_rec w, uint32_t work) {
 
 }  // namespace
 
-// Sub-state 0: into the floor: a pause, the four table frames, then three
+// Behaviour 0: into the floor: a pause, the four table frames, then three
 // frames of 17 down, ending flat 50 under the ground.
 uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -207,7 +207,7 @@ uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32
   }
 }
 
-// Sub-state 1: hidden until the player comes near or the group is alarmed;
+// Behaviour 1: hidden until the player comes near or the group is alarmed;
 // then three frames of 17 up, the four table frames, a pause, eleven frames
 // turning to the player, and up to 60 frames standing until the player is
 // seen.
@@ -281,7 +281,7 @@ uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32
   }
 }
 
-// Sub-state 2: 64 frames of walking at 72 turning by +102 a frame; a wall
+// Behaviour 2: 64 frames of walking at 72 turning by +102 a frame; a wall
 // or a step turns it about.
 uint32_t St09_burrower_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -304,7 +304,7 @@ uint32_t St09_burrower_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: four frames covered, then exposed again.
+// Behaviour 3: four frames covered, then exposed again.
 uint32_t St09_burrower_flinch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -325,13 +325,13 @@ uint32_t St09_burrower_flinch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4: a blinking arc, 24 up and bending down by 4 a frame, until
+// Behaviour 4: a blinking arc, 24 up and bending down by 4 a frame, until
 // it meets the map; then its effect and the end (the act routine bursts it).
 uint32_t St09_burrower_knockback(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  switch (step) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  switch (sub_state) {
     case 0:
       anim(w, kAnimKnock);
       w.set(kObjSubState, 1);
@@ -345,14 +345,14 @@ uint32_t St09_burrower_knockback(module_instance* m, uint32_t work) {
     default:
       return 0;
   }
-  if (arc_frame(m, w, work, kKnockRise, step == 0) != 0) {
+  if (arc_frame(m, w, work, kKnockRise, sub_state == 0) != 0) {
     burst_effect(m, work);
     finish(w, kBurExposed);
   }
   return 0;
 }
 
-// Sub-state 5: blinking, up to 61 frames after the player at 128 (turning
+// Behaviour 5: blinking, up to 61 frames after the player at 128 (turning
 // at most 32), until it touches the player; then ten frames of the end
 // motion, its effect and the end.
 uint32_t St09_burrower_rush(module_instance* m, uint32_t work) {
@@ -390,13 +390,13 @@ uint32_t St09_burrower_rush(module_instance* m, uint32_t work) {
   }
 }
 
-// Sub-state 6: the leap down a ledge: an arc 16 up, falling faster by 4 a
+// Behaviour 6: the leap down a ledge: an arc 16 up, falling faster by 4 a
 // frame, until the floor; five frames of landing.
 uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  switch (step) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  switch (sub_state) {
     case 0:
       anim(w, kAnimLeap);
       w.set(kObjSubState, 1);
@@ -412,7 +412,7 @@ uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
     default:
       return 0;
   }
-  if ((arc_frame(m, w, work, kLeapRise, step == 0) & kFloorBit) != 0) {
+  if ((arc_frame(m, w, work, kLeapRise, sub_state == 0) & kFloorBit) != 0) {
     anim(w, kAnimLand);
     w.set(kObjSubState, 2);
     w.set(kBurTimer, uint32_t(kLandFrames));
@@ -420,7 +420,7 @@ uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 7: 121 frames after the player at 128 (turning at most 32); a
+// Behaviour 7: 121 frames after the player at 128 (turning at most 32); a
 // drop of more than 32 leaps down from where it stood, a wall or a rise of
 // more than 32 turns it about; the end re-arms the group alarm.
 uint32_t St09_burrower_chase(module_instance* m, uint32_t work) {
@@ -453,7 +453,7 @@ uint32_t St09_burrower_chase(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 8: its effect and the end at once (the act routine bursts it).
+// Behaviour 8: its effect and the end at once (the act routine bursts it).
 uint32_t St09_burrower_pop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -463,7 +463,7 @@ uint32_t St09_burrower_pop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 9: turns to the player by at most 32 a frame; ends on the frame
+// Behaviour 9: turns to the player by at most 32 a frame; ends on the frame
 // whose turn was 31 or less.
 uint32_t St09_burrower_face(module_instance* m, uint32_t work) {
   fn_frame f(m);

@@ -25,8 +25,8 @@ constexpr uint32_t kHitPointUnit = 32;
 constexpr field<uint8_t> kGiantGuardMark{263};
 constexpr uint32_t kGuardMark = 255;
 
-// The arena giant: mode 4, sub-state 14, animation 1; the guarded one: mode
-// 1, sub-state 0, animation 0, and its gauge.
+// The arena giant: mode 4, behaviour 14, animation 1; the guarded one: mode
+// 1, behaviour 0, animation 0, and its gauge.
 constexpr uint32_t kArenaStart = 0x0E04;
 constexpr uint32_t kGuardStart = 0x0001;
 constexpr uint32_t kAnimArena = 1, kAnimGuard = 0;
@@ -54,8 +54,8 @@ void part_setup(guest_rec p, guest_rec giant, uint32_t subtype, uint32_t joint) 
 
 // Mode 0: its two parts (a full pool gives the giant up, the release taking
 // effect after the frame), its fields, 32 x the class's hit points, on the
-// ground; subtype 0 starts the arena behaviour without a gauge, any other
-// the guarded one with its gauge popup.
+// ground; subtype 0 starts the arena fight (mode 4) without a gauge, any
+// other the guarded one (mode 1) with its gauge popup.
 uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

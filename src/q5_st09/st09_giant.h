@@ -1,6 +1,6 @@
 // Stage 09's set-up of the ruin giant (its two part works, its fields and
-// hit points, and by its subtype the arena behaviour or the guarded one
-// with its gauge) and its own movement sub-states: the walk toward the
+// hit points, and by its subtype the arena fight or the guarded one with
+// its gauge) and its own movement behaviours: the walk toward the
 // player, the arena walk, the charge and the knock-back.
 #pragma once
 
@@ -13,7 +13,7 @@ struct st09_giant_tables {
   uint32_t collision;
 };
 
-// The movement sub-states' tables: three rectangles {i16 x0, z0, width,
+// The movement behaviours' tables: three rectangles {i16 x0, z0, width,
 // depth} (the route's, tested on the player, far edges outside; the walk's,
 // tested on the giant, and the arena's, tested on the player, far edges
 // inside) and the charge's three i16 dust distances.

@@ -19,10 +19,10 @@ constexpr field<int16_t> kGiantKnockSpeed = kapu::kObjVelX;
 constexpr field<uint8_t> kGiantHitTop{1271};  // bit 1: the player's body touched it
 constexpr uint32_t kTouchedPlayer = 0x02;
 
-// Sub-state numbers.
-constexpr uint32_t kSubOutside = 0, kSubWalk = 1, kSubCharge = 2, kSubTurn = 3, kSubNear = 6,
-                   kSubRouteNext = 9, kSubRoute = 10, kSubLeftArena = 11, kSubFar = 12,
-                   kSubNearArena = 13;
+// Behaviour numbers.
+constexpr uint32_t kMoveOutside = 0, kMoveWalk = 1, kMoveCharge = 2, kMoveTurn = 3, kMoveNear = 6,
+                   kMoveRouteNext = 9, kMoveRoute = 10, kMoveLeftArena = 11, kMoveFar = 12,
+                   kMoveNearArena = 13;
 
 constexpr uint32_t kAnimWalk = 1, kAnimCharge = 2, kAnimKnock = 4;
 // The entrance: waiting, then walking in from either trigger's start.
@@ -60,14 +60,14 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
 
 void keep_anim(guest_rec w) { w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimPrev)); }
 
-void switch_to(guest_rec w, uint32_t sub) {
-  w.set(kObjBehaviour, sub);
+void switch_to(guest_rec w, uint32_t behaviour) {
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubStateStep, 0);
 }
 
-void turn_then(guest_rec w, uint32_t sub) {
-  w.set(kGiantPlanned, sub);
-  switch_to(w, kSubTurn);
+void turn_then(guest_rec w, uint32_t behaviour) {
+  w.set(kGiantPlanned, behaviour);
+  switch_to(w, kMoveTurn);
 }
 
 // Facing test: the player within +-cone of the heading.
@@ -78,11 +78,11 @@ bool facing_player(module_instance* m, guest_rec w, uint32_t work, uint32_t cone
 }
 
 // Straight to `sub` when facing the player within `cone`, else by the turn.
-void face_then(module_instance* m, guest_rec w, uint32_t work, uint32_t cone, uint32_t sub) {
+void face_then(module_instance* m, guest_rec w, uint32_t work, uint32_t cone, uint32_t behaviour) {
   if (facing_player(m, w, work, cone))
-    switch_to(w, sub);
+    switch_to(w, behaviour);
   else
-    turn_then(w, sub);
+    turn_then(w, behaviour);
 }
 
 struct moved {
@@ -112,9 +112,9 @@ bool in_rect(module_instance* m, uint32_t rect, int32_t x, int32_t z, bool far_e
 }
 
 bool first_frame(guest_rec w, uint32_t anim) {
-  const uint32_t step = w.get(kObjSubState);
-  if (step > 1) return false;
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state > 1) return false;
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, anim);
     w.set(kObjSubState, 1);
     w.set(kGiantPower, 0);
@@ -125,7 +125,7 @@ bool first_frame(guest_rec w, uint32_t anim) {
 }  // namespace
 
 // Walks toward the player (turning at most 32) for 80 frames, then charges;
-// close to the player it attacks (sub-state 6); a ledge or a wall sends it
+// close to the player it attacks (behaviour 6); a ledge or a wall sends it
 // into the turn and a new walk.
 uint32_t St09_giant_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -135,13 +135,13 @@ uint32_t St09_giant_walk(module_instance* m, uint32_t work) {
   if (first) w.set(kGiantTimer, uint32_t(kWalkFrames));
   if (w.get(kWorkPlayerDist) < kNear) {
     keep_anim(w);
-    face_then(m, w, work, kFaceCone, kSubNear);
+    face_then(m, w, work, kFaceCone, kMoveNear);
     return 0;
   }
   const int32_t t = int16_t(w.get(kGiantTimer) - 1);
   w.set(kGiantTimer, uint32_t(t));
   if (t < 0) {
-    face_then(m, w, work, kFaceCone, kSubCharge);
+    face_then(m, w, work, kFaceCone, kMoveCharge);
     w.set(kGiantReload, uint32_t(kChargeTime));
   }
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
@@ -150,7 +150,7 @@ uint32_t St09_giant_walk(module_instance* m, uint32_t work) {
   const moved mv = move_step(m, w, work, kWalkSpeed);
   footstep(m, w, work);
   if (mv.ledge || mv.wall) {
-    turn_then(w, kSubWalk);
+    turn_then(w, kMoveWalk);
     keep_anim(w);
     if (mv.ledge) restore_frame_start(m, work);
   }
@@ -168,28 +168,28 @@ uint32_t St09_giant_arena_walk(module_instance* m, const st09_giant_moves& c, ui
   guest_rec pl{m, kPl00Work};
   const int32_t px = pl.get(kapu::kObjPosX), pz = pl.get(kapu::kObjPosZ);
   if (in_rect(m, c.route_rect, px, pz, false)) {
-    w.set(kGiantPlanned, kSubRouteNext);
-    switch_to(w, kSubRoute);
+    w.set(kGiantPlanned, kMoveRouteNext);
+    switch_to(w, kMoveRoute);
     return 0;
   }
   if (!in_rect(m, c.arena_rect, px, pz, true)) {
-    switch_to(w, kSubOutside);
+    switch_to(w, kMoveOutside);
     keep_anim(w);
     return 0;
   }
   if (w.get(kWorkPlayerDist) < kNear) {
     keep_anim(w);
-    face_then(m, w, work, kFaceCone, kSubNearArena);
+    face_then(m, w, work, kFaceCone, kMoveNearArena);
     return 0;
   }
   if (w.get(kWorkPlayerDist) > kFar && w.get(kGiantLaunchCooldown) == 0) {
-    face_then(m, w, work, kWideCone, kSubFar);
+    face_then(m, w, work, kWideCone, kMoveFar);
     return 0;
   }
   move_step(m, w, work, kWalkSpeed);
   footstep(m, w, work);
   if (!in_rect(m, c.walk_rect, w.get(kapu::kObjPosX), w.get(kapu::kObjPosZ), true)) {
-    switch_to(w, kSubLeftArena);
+    switch_to(w, kMoveLeftArena);
     restore_frame_start(m, work);
   }
   return 0;
@@ -217,7 +217,7 @@ uint32_t St09_giant_charge(module_instance* m, const st09_giant_moves& c, uint32
                                     kAnyFacing, work + kapu::kObjPos16,
                                     uint32_t(w.get(kapu::kObjHeading)), kPassedCone) != 0;
   if (mv.ledge || mv.wall || passed) {
-    turn_then(w, passed ? kSubWalk : kSubCharge);
+    turn_then(w, passed ? kMoveWalk : kMoveCharge);
     keep_anim(w);
     if (mv.ledge) restore_frame_start(m, work);
     w.set(kGiantReload, uint32_t(w.get(kGiantTimer)));
@@ -281,7 +281,7 @@ uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, 
   for (const start& s : starts) {
     if (!in_rect(m, s.rect, px, pz, false)) continue;
     w.set(kapu::kObjAnimNumber, kAnimEntryWalk);
-    w.set(kObjBehaviour, kSubRouteNext);
+    w.set(kObjBehaviour, kMoveRouteNext);
     w.set(kObjSubState, 1);
     if (s.shift_z != 0) {
       const int32_t z = int16_t(w.get(kapu::kObjPosZ) + s.shift_z);

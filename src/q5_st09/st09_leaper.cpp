@@ -114,7 +114,7 @@ bool player_ahead(module_instance* m, guest_rec w, uint32_t work, uint32_t cone,
 
 }  // namespace
 
-// Sub-state 1: 51 frames of walking turning by +102 a frame, the speed
+// Behaviour 1: 51 frames of walking turning by +102 a frame, the speed
 // growing by 4 from 48 and dropping back every 26 frames.
 uint32_t St09_leaper_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -147,7 +147,7 @@ uint32_t St09_leaper_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: runs after the player (turning at most 48 a frame) at its
+// Behaviour 2: runs after the player (turning at most 48 a frame) at its
 // animation's speed; close, straight ahead and watched by the player it
 // leaps; it ends when the player is no longer detected. QUIRK: a detected
 // player beyond 125000 keeps it chasing for ever.
@@ -188,7 +188,7 @@ uint32_t St09_leaper_chase(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: backs off 9 frames at 80, looks for the player, sways
+// Behaviour 3: backs off 9 frames at 80, looks for the player, sways
 // between two poses (fewer when the player stands in front, cut short when
 // it is seen), then steps in at 51 for 14 frames.
 uint32_t St09_leaper_watch(module_instance* m, uint32_t work) {
@@ -247,7 +247,7 @@ uint32_t St09_leaper_watch(module_instance* m, uint32_t work) {
   }
 }
 
-// Sub-state 5: backs off 9 frames, crouches 11, jumps 100 ahead and 90 up
+// Behaviour 5: backs off 9 frames, crouches 11, jumps 100 ahead and 90 up
 // carrying its class's attack strength, falls until the floor and slides
 // ten frames; touching the player in the air knocks it back turned about.
 uint32_t St09_leaper_leap(module_instance* m, uint32_t work) {

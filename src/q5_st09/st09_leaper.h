@@ -1,4 +1,4 @@
-// Stage 09's own sub-states of the ruin leaper: the walk, the chase, the
+// Stage 09's own behaviours of the ruin leaper: the walk, the chase, the
 // watch (back off, sway, step in) and the leap attack.
 #pragma once
 

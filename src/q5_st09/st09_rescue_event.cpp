@@ -36,8 +36,7 @@ constexpr int32_t kPlaceX = 22626, kPlaceY = -577, kPlaceZ = 7563;
 constexpr uint32_t kFacingStart = 3540;
 constexpr uint32_t kFacingSkipped = 2401;
 constexpr uint32_t kPlaceAngles = 1088;
-constexpr field<uint16_t> kPlHeldState{8};  // mode byte and state byte
-constexpr uint32_t kHeldByScene = 0x0103;
+constexpr uint32_t kHeldByScene = 0x0103;  // mode 3, state 1
 constexpr uint32_t kPlSceneMoved = 0x10;    // of +189
 constexpr uint32_t kAnimStanding = 48;
 constexpr uint32_t kAnimWatching = 13;
@@ -171,7 +170,7 @@ uint32_t St09_rescue_scene(module_instance* m, const rescue_event_tables& c, uin
       func_8001E6C0(m, 0, 0, 0);
       store_u32(m, kapu::kEventCameraList, c.camera_path);
       e.set(kapu::kEvScript, c.script);
-      pl.set(kPlHeldState, kHeldByScene);
+      pl.set(kapu::kPl00ModeState, kHeldByScene);
       place_player(m, kFacingStart);
       pl.set(kapu::kPl00ActionFlags, pl.get(kapu::kPl00ActionFlags) | kPlSceneMoved);
       e.set(kapu::kEvTimer, uint32_t(kWaitFrames));

@@ -55,7 +55,7 @@ constexpr uint32_t kTargetSide = 0x8000;
 constexpr uint32_t kTargetWord = 0x04000000;
 constexpr uint32_t kTargetMask = 128;
 constexpr uint32_t kFlagGone = 12;
-constexpr uint32_t kSubWait = 0, kSubTalk = 1, kSubLeave = 2;
+constexpr uint32_t kWait = 0, kTalk = 1, kLeave = 2;
 
 // Waiting.
 constexpr int32_t kFirstCall = 60;
@@ -197,14 +197,14 @@ uint32_t St09_rescue_npc_init(module_instance* m, const rescue_npc_tables& c, ui
   w.set(kNpcSide, 0);
   w.set(kNpcSpeeds, 0);
   w.set(kNpcRecord, c.record);
-  store_u32(m, work + kObjState.offset, 1);  // mode 1, sub-state 0, step 0
+  store_u32(m, work + kObjState.offset, 1);  // mode 1, behaviour 0, sub-state 0
   w.set(kNpcFlags, w.get(kNpcFlags) | kNpcTargetOn);
   func_800322A8(m, work, kAnimWait, 0);
   St09_rescue_npc_main(m, c, work);
   return 0;
 }
 
-// Mode 1, every frame: its sub-state (wait, talk, leave: the leave's end
+// Mode 1, every frame: its behaviour (wait, talk, leave: the leave's end
 // releases it and sets flag 12), the animation, shadow, drawing and its
 // target point 80 above it.
 uint32_t St09_rescue_npc_main(module_instance* m, const rescue_npc_tables& c, uint32_t work) {
@@ -213,13 +213,13 @@ uint32_t St09_rescue_npc_main(module_instance* m, const rescue_npc_tables& c, ui
   w.set(kWorkColour, kColourNormal);
   save_frame_start(m, work);
   w.set(kNpcRandom, rand(m));
-  // QUIRK: the sub-state byte indexes the table unchecked.
-  call_address(m, load_u32(m, c.substates + 4 * w.get(kObjBehaviour)), work);
+  // QUIRK: the behaviour byte indexes the table unchecked.
+  call_address(m, load_u32(m, c.behaviours + 4 * w.get(kObjBehaviour)), work);
 
   if ((w.get(kNpcFlags) & kNpcDone) != 0) {
-    const uint32_t sub = w.get(kObjBehaviour);
-    if (sub == kSubWait || sub == kSubTalk) w.set(kObjBehaviour, sub + 1);
-    if (sub == kSubLeave) {
+    const uint32_t behaviour = w.get(kObjBehaviour);
+    if (behaviour == kWait || behaviour == kTalk) w.set(kObjBehaviour, behaviour + 1);
+    if (behaviour == kLeave) {
       func_80031824(m, work);
       Sce_flag_on(m, kFlagGone);
     }
@@ -248,19 +248,19 @@ uint32_t St09_rescue_npc_main(module_instance* m, const rescue_npc_tables& c, ui
   return 0;
 }
 
-// Sub-state 0: calls out every 450 frames while the player stays outside
+// Behaviour 0: calls out every 450 frames while the player stays outside
 // the area (first after 60), greets the player once per visit of the
 // area, answers a shot or being addressed unless a window is open; being
 // addressed with no enemy in the area asks for the rescue scene.
 uint32_t St09_rescue_npc_wait(module_instance* m, const rescue_npc_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWait);
     w.set(kObjSubState, 1);
     w.set(kNpcTimer, uint32_t(kFirstCall));
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   guest_rec area{m, c.area};
@@ -305,7 +305,7 @@ uint32_t St09_rescue_npc_wait(module_instance* m, const rescue_npc_tables& c, ui
   return 0;
 }
 
-// Sub-state 1: on an animation frame whose first byte is 35 or 15 it starts
+// Behaviour 1: on an animation frame whose first byte is 35 or 15 it starts
 // animation 21 and asks for its talk in window 0; once no window is open
 // it ends. QUIRK: an animation without such a frame waits for ever.
 uint32_t St09_rescue_npc_talk(module_instance* m, uint32_t work) {
@@ -329,15 +329,15 @@ uint32_t St09_rescue_npc_talk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: walks at 24 a frame toward its goal (turning at most 96),
+// Behaviour 2: walks at 24 a frame toward its goal (turning at most 96),
 // falling where the floor drops (a landing sound when it meets the floor
 // again), raising a dust puff every frame from the eighth; it ends near the
 // goal. Footsteps on marker frames.
 uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalk);
     w.set(kObjSubState, 1);
     w.set(kNpcSpeed, uint32_t(kWalkSpeed));
@@ -346,7 +346,7 @@ uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, u
     w.set(kNpcRiseStep, uint32_t(kRiseStep));
     Sce_flag_on(m, kFlagLeaving);
   }
-  if (step == 0 || step == 1) {
+  if (sub_state == 0 || sub_state == 1) {
     const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
     const uint32_t d = func_80031BEC(m, work + kObjPos, work + kNpcGoal, heading, kTurnLimit);
     w.set(kapu::kObjHeading, (heading + d) & port::kAngleMask);
@@ -377,7 +377,7 @@ uint32_t St09_rescue_npc_leave(module_instance* m, const rescue_npc_tables& c, u
 
 namespace {
 
-// The sub-state table (+9), collision record, the record kept in +16, the
+// The behaviour table (+9), collision record, the record kept in +16, the
 // area's cell bytes, the dust offsets and the dust's scratch point.
 constexpr rescue_npc_tables kRescueNpc{0x8011DF40, 0x8011DF4C, 0x8011DF58,
                                        0x8011DF64, 0x8011DF68, 0x8011E968};

@@ -9,12 +9,12 @@
 
 namespace q5_st09 {
 
-// A copy's tables (overlay data): the sub-state table (+9), the collision
+// A copy's tables (overlay data): the behaviour table (+9), the collision
 // record, the record kept in +16, the area's four bytes {s8 x0, s8 z0, u8
 // width, u8 depth} in cells, the four 8-byte dust offsets {i16 behind, pad,
 // i16 side, pad}, and the 24-byte scratch point the dust is placed from.
 struct rescue_npc_tables {
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t collision;
   uint32_t record;
   uint32_t area;

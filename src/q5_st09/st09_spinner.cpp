@@ -109,7 +109,7 @@ uint32_t St09_spinner_main(module_instance* m, const st09_spinner_tables& c, uin
   save_previous_position(m, work);
   w.set(kSpinnerRandom, rand(m));
   if (w.get(kSpinnerHitTop) & kSpinnerHitBits) Sound_call2(m, kSpinnerSoundClink, work + kapu::kObjPos);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   copy8(m, work + kapu::kObjPos, work + kSpinnerDrawPos);
   pose(m, work, c.scale);
   const uint32_t flags = w.get(kapu::kObjFlags);
@@ -129,16 +129,16 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjHeading, w.get(kSpinnerTravelHeading));
-  uint32_t step = w.get(kObjSubState);
-  if (step == kSpinnerStepDelay) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == kSpinnerStepDelay) {
     const int32_t d = int16_t(w.get(kSpinnerDelay) - 1);
     w.set(kSpinnerDelay, d);
     if (d < 0) {
-      step = kSpinnerStepLeg;
-      w.set(kObjSubState, step);
+      sub_state = kSpinnerStepLeg;
+      w.set(kObjSubState, sub_state);
     }
   }
-  if (step == kSpinnerStepLeg) {
+  if (sub_state == kSpinnerStepLeg) {
     int32_t count = w.get(kSpinnerLeg);
     if (w.get(kSpinnerHitTop) & kSpinnerReverseBit) {
       w.set(kSpinnerSpeed, -w.get(kSpinnerSpeed));
@@ -149,11 +149,11 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
     if (left >= 0) {
       func_8002FEA4(m, work, uint32_t(w.get(kSpinnerSpeed) * int32_t(kSpinnerMoveScale)), 0, 0);
     } else {
-      step = kSpinnerStepPause;
-      w.set(kObjSubState, step);
+      sub_state = kSpinnerStepPause;
+      w.set(kObjSubState, sub_state);
     }
   }
-  if (step == kSpinnerStepPause) {
+  if (sub_state == kSpinnerStepPause) {
     const int32_t p = int16_t(w.get(kSpinnerPause) - 1);
     w.set(kSpinnerPause, p);
     if (p < 0) {
@@ -170,7 +170,7 @@ uint32_t St09_spinner_shuttle(module_instance* m, uint32_t work) {
 
 namespace {
 
-// Modes, the one sub-state, the scale vector in the overlay's scratch.
+// Modes, the one behaviour, the scale vector in the overlay's scratch.
 constexpr st09_spinner_tables kSpinner{0x8011E304, 0x8011E310, 0x8011E9B8};
 
 }  // namespace

@@ -6,7 +6,7 @@
 // came.
 //
 // Its tables: the mode table (0 St09_spinner_init, 1 St09_spinner_main, 2
-// the release) run by St09_spinner_top, and the sub-state table whose one
+// the release) run by St09_spinner_top, and the behaviour table whose one
 // entry is St09_spinner_shuttle.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace q5_st09 {
 
 struct st09_spinner_tables {
   uint32_t modes;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t scale;  // three words, written as 512 every frame
 };
 

@@ -42,9 +42,9 @@ inline constexpr foe_boss_tables kBoss{0x80116208, 0x80116218, 0x80116248, 0x801
 
 constexpr field<uint8_t> kBossMode = kapu::kObjState;        // 0 set-up, 1 main
 constexpr field<uint8_t> kBossBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kBossStep = kapu::kObjSubState;
+constexpr field<uint8_t> kBossSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kBossWave = kapu::kObjSubStep;     // the defeat's waves
-constexpr field<uint16_t> kBossStepWave = kapu::kObjSubStateStep;
+constexpr field<uint16_t> kBossSubStateWave = kapu::kObjSubStateStep;
 constexpr field<uint8_t> kBossNext{13};                     // next behaviour, from the watch
 constexpr field<uint8_t> kBossLink{15};                     // bits other works write
 constexpr uint32_t kLinkReady = 0x02;                       // the launched work is ready

@@ -70,7 +70,7 @@ uint32_t Foe_boss_weak_hit(module_instance* m, const foe_boss_tables& c, uint32_
       w.set(kBossCircleSpeed, uint32_t(w.get(kBossCircleSpeed) >> 1));
       w.set(kBossEmitterA, burst(m, c, work, c.burst_a));
       w.set(kBossEmitterB, burst(m, c, work, c.burst_b));
-      w.set(kBossStep, 0);
+      w.set(kBossSubState, 0);
       w.set(kBossBehaviour, kBhWeakFallen);
       MojiTaskExec2(m, kMessageWindow, kMessageFall);
       w.set(kBossNotes, w.get(kBossNotes) | kWeakMessagesShown);
@@ -102,7 +102,7 @@ uint32_t Foe_boss_body_hit(module_instance* m, uint32_t work) {
     if (func_80042208(m) != 0) {
       w.set(kBossHp, 0);
       w.set(kBossFlags, w.get(kBossFlags) & kDefeatKeep);
-      w.set(kBossStep, 0);
+      w.set(kBossSubState, 0);
       w.set(kBossBehaviour, kBhDefeat);
       knock_test = false;
     } else {

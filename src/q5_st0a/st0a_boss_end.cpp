@@ -65,15 +65,15 @@ void cue_shake(module_instance* m, guest_rec& w, uint32_t work) {
 // The collapse (with its damage, white body and cooldown) or the stumble.
 void fall_steps(module_instance* m, uint32_t work, bool collapse) {
   guest_rec w{m, work};
-  switch (w.get(kBossStep)) {
+  switch (w.get(kBossSubState)) {
     case 0:
       w.set(kapu::kObjAnimNumber, kAnimFall);
-      w.set(kBossStep, 1);
+      w.set(kBossSubState, 1);
       break;
     case 1:
       if (!anim_ended(w)) break;
       w.set(kapu::kObjAnimNumber, kAnimDown);
-      w.set(kBossStep, 2);
+      w.set(kBossSubState, 2);
       if (collapse) {
         Sound_call2(m, kSoundToll, work + kapu::kObjPos);
         Sound_call2(m, kSoundKnock, work + kapu::kObjPos);
@@ -84,7 +84,7 @@ void fall_steps(module_instance* m, uint32_t work, bool collapse) {
       cue_shake(m, w, work);
       if (anim_ended(w)) {
         w.set(kapu::kObjAnimNumber, kAnimRise);
-        w.set(kBossStep, 3);
+        w.set(kBossSubState, 3);
       }
       if (collapse) boss_colour_parts(m, work, kBossColourFlash);
       break;
@@ -126,7 +126,7 @@ void explode(module_instance* m, const foe_boss_tables& c, guest_rec& w, uint32_
     w.set(kBossWave, w.get(kBossWave) + 1);
     if (w.get(kBossWave) == kWaves) {
       w.set(kapu::kObjAnimNumber, kAnimDown);
-      w.set(kBossStep, w.get(kBossStep) + 1);
+      w.set(kBossSubState, w.get(kBossSubState) + 1);
       w.set(kBossFlags, w.get(kBossFlags) & kVolumesOffKeep);
     }
     w.set(kBossCounter, 0);
@@ -157,8 +157,8 @@ uint32_t Foe_boss_stumble(module_instance* m, uint32_t work) {
 uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kBossStep);
-  if (step >= 1 && step <= 4) {
+  const uint32_t sub_state = w.get(kBossSubState);
+  if (sub_state >= 1 && sub_state <= 4) {
     const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
     const uint32_t r = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, kThrowTurn);
     w.set(kapu::kObjHeading, (heading + r) & 0xFFF);
@@ -166,11 +166,11 @@ uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work) {
   }
   auto throw_now = [&] {
     w.set(kapu::kObjAnimNumber, kAnimThrow);
-    w.set(kBossStep, 5);
+    w.set(kBossSubState, 5);
   };
-  switch (step) {
+  switch (sub_state) {
     case 0:
-      w.set(kBossStep, 1);
+      w.set(kBossSubState, 1);
       w.set(kapu::kObjAnimNumber, kAnimReach);
       break;
     case 1: {
@@ -179,14 +179,14 @@ uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work) {
       Foe_boss_held_spawn(m, work, kBossHoldB);
       const bool a = w.get(kBossHeld3) != 0, b = w.get(kBossHeld8) != 0;
       if (a && b) {
-        w.set(kBossStep, 2);
+        w.set(kBossSubState, 2);
       } else if (a) {
-        w.set(kBossStep, 3);
+        w.set(kBossSubState, 3);
       } else if (b) {
-        w.set(kBossStep, 4);
+        w.set(kBossSubState, 4);
       } else {
         w.set(kapu::kObjAnimNumber, kAnimAfter);
-        w.set(kBossStep, 6);
+        w.set(kBossSubState, 6);
       }
       break;
     }
@@ -201,7 +201,7 @@ uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work) {
       break;
     case 5:
       if (!anim_ended(w)) break;
-      w.set(kBossStep, 6);
+      w.set(kBossSubState, 6);
       w.set(kapu::kObjAnimNumber, kAnimAfter);
       for (const field<uint32_t> slot : {kBossHeld3, kBossHeld8}) {
         const uint32_t held = w.get(slot);
@@ -228,10 +228,10 @@ uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work) {
 uint32_t Foe_boss_defeat(module_instance* m, const foe_boss_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kBossStep)) {
+  switch (w.get(kBossSubState)) {
     case 0:
       w.set(kapu::kObjAnimNumber, kAnimFall);
-      w.set(kBossStepWave, 1);
+      w.set(kBossSubStateWave, 1);
       w.set(kTimerCounter, kStepTimerFirst);
       MojiTaskExec2(m, kDefeatWindow, kDefeatMessage);
       w.set(kBossNotes, w.get(kBossNotes) | kAllMessagesShown);
@@ -246,13 +246,13 @@ uint32_t Foe_boss_defeat(module_instance* m, const foe_boss_tables& c, uint32_t 
       cue_shake(m, w, work);
       if (anim_ended(w)) {
         w.set(kapu::kObjAnimNumber, 9);
-        w.set(kBossStep, 3);
+        w.set(kBossSubState, 3);
       }
       break;
     case 3:
       if ((load_u32(m, kapu::kMojiMask) & kapu::kMaskWindow0Open) != 0) {
         if (anim_ended(w)) {
-          w.set(kBossStep, 2);
+          w.set(kBossSubState, 2);
           w.set(kapu::kObjAnimNumber, kAnimDown);
         }
         break;

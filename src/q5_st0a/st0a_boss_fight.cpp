@@ -74,16 +74,16 @@ uint32_t Foe_boss_spawn(module_instance* m) {
 uint32_t Foe_boss_circle(module_instance* m, const foe_boss_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kBossStep) == 0) {
+  if (w.get(kBossSubState) == 0) {
     w.set(kapu::kObjAnimNumber, 1);
-    w.set(kBossStep, 1);
+    w.set(kBossSubState, 1);
     if ((w.get(kBossFlags) & kBfOutsideCone) != 0) {
       w.set(kBossCircleSpeed, uint32_t(-w.get(kBossCircleSpeed)));
       w.set(kBossFacingOffset, uint32_t(-w.get(kBossFacingOffset)));
     }
     w.set(kBossTimer, uint32_t(kCircleFrames));
   }
-  if (w.get(kBossStep) == 1) {
+  if (w.get(kBossSubState) == 1) {
     copy_bytes(m, work + kapu::kObjPos, work + kBossWorkPoint, kBossCircleRecordBytes);
     uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
     func_8002FFC4(m, work + kBossWorkPoint, work + kBossWorkPoint16,
@@ -123,8 +123,8 @@ uint32_t Foe_boss_circle(module_instance* m, const foe_boss_tables& c, uint32_t 
 uint32_t Foe_boss_side_swipe(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kBossStep) == 0) {
-    w.set(kBossStep, 1);
+  if (w.get(kBossSubState) == 0) {
+    w.set(kBossSubState, 1);
     const bool side = func_80031DCC(m, work + kapu::kObjPos16,
                                     (uint32_t(w.get(kapu::kObjHeading)) + kSideOffset) & 0xFFF,
                                     kSideHalf, kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing),
@@ -134,7 +134,7 @@ uint32_t Foe_boss_side_swipe(module_instance* m, uint32_t work) {
     Sound_call2(m, kSoundSwipe, work + kapu::kObjPos);
     return 0;
   }
-  if (w.get(kBossStep) == 1 && (w.get(kapu::kObjAnimControl) & kAnimEnded) != 0)
+  if (w.get(kBossSubState) == 1 && (w.get(kapu::kObjAnimControl) & kAnimEnded) != 0)
     w.set(kBossFlags, (w.get(kBossFlags) & kSwipeKeep) | kBfRequest);
   return 0;
 }

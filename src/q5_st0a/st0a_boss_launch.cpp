@@ -113,9 +113,9 @@ void send_scatter(module_instance* m, guest_rec& w) {
 uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kBossStep)) {
+  switch (w.get(kBossSubState)) {
     case 0: {
-      w.set(kBossStep, 1);
+      w.set(kBossSubState, 1);
       w.set(kapu::kObjAnimNumber, kAnimStand);
       w.set(kBossTimer, uint32_t(kTurnFrames));
       const int32_t t = int32_t(turn_from_player(m, w, kFindTurn));
@@ -127,14 +127,14 @@ uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
       const bool ended = count_ends(w);
       if (boss_targeted(m, work)) {
         w.set(kBossTimer, uint32_t(kOpenFrames));
-        w.set(kBossStep, 2);
+        w.set(kBossSubState, 2);
         set_flags(w, kBfBayOpen);
         Sound_call2(m, kSoundOpen, work + kObjPos);
         break;
       }
       if (ended) {
         w.set(kBossTimer, uint32_t(kOpenFrames));
-        w.set(kBossStep, 2);
+        w.set(kBossSubState, 2);
         set_flags(w, kBfBayOpen);
       }
       const uint32_t t = turn_from_player(m, w, uint32_t(w.get(kTurnStep)));
@@ -145,7 +145,7 @@ uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
     case 2:
       if (count_ends(w)) {
         w.set(kBossTimer, uint32_t(kSendWait));
-        w.set(kBossStep, 3);
+        w.set(kBossSubState, 3);
       }
       Foe_boss_bay_step(m, work, 0);
       break;
@@ -155,20 +155,20 @@ uint32_t launch_step(module_instance* m, uint32_t work, launch kind) {
         send_minion(m, w);
       else
         send_scatter(m, w);
-      w.set(kBossStep, 4);
+      w.set(kBossSubState, 4);
       w.set(kBossTimer, uint32_t(port::load_u8(m, kPl0Riding) != 0 ? kShortWait : kLongWait));
       break;
     case 4:
       if (kind == launch::minion && (w.get(kBossLink) & kLinkReady) == 0) break;
       if (count_ends(w)) {
         w.set(kBossTimer, uint32_t(kCloseFrames));
-        w.set(kBossStep, 5);
+        w.set(kBossSubState, 5);
         Sound_call2(m, kSoundClose, work + kObjPos);
       }
       break;
     case 5:
       if (count_ends(w)) {
-        w.set(kBossStep, 6);
+        w.set(kBossSubState, 6);
         w.set(kBossTimer, uint32_t(kSettle));
         w.set(kBossFlags, w.get(kBossFlags) & ~kBfBayOpen);
         if (kind == launch::minion) w.set(kBossLink, w.get(kBossLink) & ~kLinkReady);

@@ -114,7 +114,7 @@ void change_behaviour(module_instance* m, guest_rec& w, uint32_t work) {
     }
   }
   w.set(kBossBehaviour, next);
-  w.set(kBossStep, 0);
+  w.set(kBossSubState, 0);
   w.set(kBossFlags, w.get(kBossFlags) & ~kBfRequest);
 }
 

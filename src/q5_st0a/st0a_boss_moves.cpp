@@ -77,12 +77,12 @@ uint32_t boss_attack_choice(module_instance* m, uint32_t work) {
 uint32_t Foe_boss_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kBossStep) == 0) {
+  if (w.get(kBossSubState) == 0) {
     w.set(kapu::kObjAnimNumber, 0);
-    w.set(kBossStep, 1);
+    w.set(kBossSubState, 1);
     w.set(kBossTimer, uint32_t(kWatchFrames));
   }
-  if (w.get(kBossStep) != 1) return 0;
+  if (w.get(kBossSubState) != 1) return 0;
   const int16_t t = int16_t(w.get(kBossTimer) - 1);
   w.set(kBossTimer, uint32_t(t));
   uint32_t choice = 0;
@@ -110,16 +110,16 @@ uint32_t Foe_boss_pick_launch(module_instance* m, uint32_t work) {
 uint32_t Foe_boss_throw(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kBossStep)) {
+  switch (w.get(kBossSubState)) {
     case 0:
-      w.set(kBossStep, 1);
+      w.set(kBossSubState, 1);
       w.set(kapu::kObjAnimNumber, 2);
       break;
     case 1:
       throw_turn(m, w, work);
       if (anim_ended(w) == 0) break;
       w.set(kapu::kObjAnimNumber, 3);
-      w.set(kBossStep, 2);
+      w.set(kBossSubState, 2);
       Foe_boss_held_spawn(m, work, kBossHoldA);
       break;
     case 2: {
@@ -127,17 +127,17 @@ uint32_t Foe_boss_throw(module_instance* m, uint32_t work) {
       const uint32_t held = w.get(kBossHeld3);
       if (held == 0) {
         w.set(kapu::kObjAnimNumber, 4);
-        w.set(kBossStep, 4);
+        w.set(kBossSubState, 4);
       } else if (guest_rec{m, held}.get(kHeldReady) != 0) {
         w.set(kapu::kObjAnimNumber, 4);
         w.set(kBossTimer, uint32_t(kThrowHold));
-        w.set(kBossStep, 3);
+        w.set(kBossSubState, 3);
       }
       break;
     }
     case 3:
       if (!timer_ends(w)) break;
-      w.set(kBossStep, 4);
+      w.set(kBossSubState, 4);
       {
         guest_rec h{m, w.get(kBossHeld3)};
         h.set(kHeldReady, h.get(kHeldReady) + kLetGo);
@@ -179,9 +179,9 @@ uint32_t Foe_boss_swing(module_instance* m, const foe_boss_tables& c, uint32_t w
     w.set(kBossTurn, (q - uint32_t(turn)) & 0xFFF);
     w.set(kapu::kObjHeading, (heading + uint32_t(turn)) & 0xFFF);
   };
-  switch (w.get(kBossStep)) {
+  switch (w.get(kBossSubState)) {
     case 0:
-      w.set(kBossStep, 1);
+      w.set(kBossSubState, 1);
       w.set(kapu::kObjAnimNumber, 5);
       w.set(kBossTimer, 7);
       w.set(kBossFlags, (w.get(kBossFlags) & ~kPartVolumes) | kBfPart8);
@@ -190,12 +190,12 @@ uint32_t Foe_boss_swing(module_instance* m, const foe_boss_tables& c, uint32_t w
     case 1:
       if (!timer_ends(w)) break;
       w.set(kBossTimer, 14);
-      w.set(kBossStep, 2);
+      w.set(kBossSubState, 2);
       break;
     case 2:
       if (timer_ends(w)) {
         w.set(kBossTimer, 16);
-        w.set(kBossStep, 3);
+        w.set(kBossSubState, 3);
         w.set(kBossFlags, (w.get(kBossFlags) & ~kPartVolumes) | kBfPart3);
         Sound_call2(m, kSoundSwing, work + kapu::kObjPos);
       }
@@ -205,14 +205,14 @@ uint32_t Foe_boss_swing(module_instance* m, const foe_boss_tables& c, uint32_t w
       int32_t turn = -53;
       if (timer_ends(w)) {
         w.set(kBossTimer, 10);
-        w.set(kBossStep, 4);
+        w.set(kBossSubState, 4);
         turn -= 2;
       }
       sweep(turn);
       break;
     }
     case 4:
-      if (timer_ends(w)) w.set(kBossStep, 5);
+      if (timer_ends(w)) w.set(kBossSubState, 5);
       sweep(43);
       break;
     case 5:

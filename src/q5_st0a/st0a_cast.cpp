@@ -48,8 +48,7 @@ constexpr field<uint8_t> kEvSubCut{9};
 constexpr field<int32_t> kEvRecordFrame{16};
 
 constexpr field<uint8_t> kState = kapu::kObjState;
-constexpr field<uint16_t> kStateSub{9};
-constexpr field<uint8_t> kState11{11};
+constexpr field<uint16_t> kBehaviourSubState{kapu::kObjBehaviour.offset};
 constexpr field<uint16_t> kAnimPair{172};
 constexpr uint32_t kRestart = 0xFF;
 constexpr uint32_t kAnimEnd = 0xFF;
@@ -151,8 +150,8 @@ uint32_t St0a_cast_a_script(module_instance* m, uint32_t work, uint32_t ev, uint
     case 0:
       a.set_up(kScaleA, 1);
       a.face(0);
-      a.w.set(kState11, 0);
-      a.w.set(kStateSub, 0);
+      a.w.set(kapu::kObjSubStep, 0);
+      a.w.set(kBehaviourSubState, 0);
       a.next();
       break;
     case 1:
@@ -254,8 +253,8 @@ uint32_t St0a_cast_b_script(module_instance* m, uint32_t work, uint32_t ev, uint
       a.set_up(kScaleB, 16);
       a.face(1);
       St0a_cast_ribbon_attach(m, work, block);
-      a.w.set(kState11, 0);
-      a.w.set(kStateSub, 0);
+      a.w.set(kapu::kObjSubStep, 0);
+      a.w.set(kBehaviourSubState, 0);
       a.next();
       break;
     case 1:

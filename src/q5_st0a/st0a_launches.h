@@ -19,7 +19,7 @@ uint32_t Foe_boss_minion_throw(module_instance* m, uint32_t work);
 uint32_t Foe_boss_minion_recoil(module_instance* m, uint32_t work);
 // Runs the damage handler on the work; reports 1.
 uint32_t Foe_boss_minion_hit_call(module_instance* m, uint32_t work);
-// The idle sub-state: on its first frame requests animation 0.
+// The idle behaviour: on its first frame requests animation 0.
 uint32_t Step_anim0_once(module_instance* m, uint32_t work);
 
 // ---- the seekers (268-byte works) --------------------------------------------

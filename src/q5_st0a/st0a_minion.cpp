@@ -20,10 +20,10 @@ using kapu::kObjPos;
 using kapu::kObjSubState;
 using kapu::kObjSubStateStep;
 
-// Stage data: the mode table (+8), the sub-state table (+9) and the
+// Stage data: the mode table (+8), the behaviour table (+9) and the
 // ground-query record.
 constexpr uint32_t kModes = 0x80115970;
-constexpr uint32_t kSubStates = 0x8011597C;
+constexpr uint32_t kBehaviours = 0x8011597C;
 constexpr uint32_t kGroundRecord = 0x80115988;
 
 constexpr field<uint8_t> kLauncherSlot{12};
@@ -64,9 +64,9 @@ constexpr field<uint8_t> kLink{15};
 constexpr uint32_t kLinkDone = 0x02;
 constexpr uint32_t kLinkGaveUp = 0x04;
 
-// Set-up: mode 1, sub-state 2 (carry and throw), step 0.
+// Set-up: mode 1, behaviour 2 (carry and throw), sub-state 0.
 constexpr uint32_t kStartStateWord = 0x201;
-constexpr uint32_t kSubRecoil = 1, kSubCarry = 2;
+constexpr uint32_t kRecoil = 1, kCarry = 2;
 constexpr int32_t kAttackDepth = -96;
 constexpr uint32_t kScale = 512;
 constexpr uint32_t kShadowSize = 48;
@@ -180,7 +180,7 @@ void minion_damage(module_instance* m, uint32_t work) {
   Sound_call2(m, kSoundKnock, pos);
   w.set(kKnockSum, 0);
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, kSubRecoil);
+  w.set(kObjBehaviour, kRecoil);
   w.set(kObjHeading, (launcher_heading(m, w) & 0xFFF) ^ 0x800);
   flash(w);
 }
@@ -240,10 +240,10 @@ uint32_t Foe_boss_minion_main(module_instance* m, uint32_t work) {
   const uint32_t touched = func_8003648C(m, work + kAttack, work);
   w.set(kFlags, (w.get(kFlags) & ~kMfTouched) | (touched != 0 ? kMfTouched : 0));
   if (has(w, kMfDamage)) minion_damage(m, work);
-  call_address(m, load_u32(m, kSubStates + 4 * w.get(kObjBehaviour)), work, 0, 0);
+  call_address(m, load_u32(m, kBehaviours + 4 * w.get(kObjBehaviour)), work, 0, 0);
   if (has(w, kMfFinish)) {
-    const uint32_t sub = w.get(kObjBehaviour);
-    if (sub == kSubRecoil || sub == kSubCarry) func_80031824(m, work);
+    const uint32_t behaviour = w.get(kObjBehaviour);
+    if (behaviour == kRecoil || behaviour == kCarry) func_80031824(m, work);
     w.set(kObjSubStateStep, 0);
     clear_flag(w, kMfFinish);
   }
@@ -360,7 +360,7 @@ uint32_t Foe_boss_minion_throw(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The minion recoils from a hit (sub-state 1).
+// The minion recoils from a hit (behaviour 1).
 uint32_t Foe_boss_minion_recoil(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -31,7 +31,7 @@ struct st0a_aftermath {
   uint32_t height, speed, shade;
 };
 
-// The player into the scripted pose: state 3, sub-state 1, the position in
+// The player into the scripted pose: mode 3, state 1, the position in
 // both forms, rotation (0, heading, 0), motion 0, snapped at its next
 // control step.
 void st0a_player_script(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t heading);

@@ -39,8 +39,8 @@ constexpr state_table kStripStates{0x8011C404};
 // The water splash's states: init, ring, release, column, hold, fade,
 // release.
 constexpr state_table kSplashStates{0x8011BD50};
-// The +9 tables of the lake battle's sub-states and of the two ramps.
-constexpr state_table kBattleSubstates{0x8011C178};
+// The +9 tables of the lake battle's behaviours and of the two ramps.
+constexpr state_table kBattleBehaviours{0x8011C178};
 constexpr state_table kRampAStates{0x8011C40C};
 constexpr state_table kRampBStates{0x8011C41C};
 // The player's scripted routines of the exit cutscene (by +12).
@@ -86,7 +86,7 @@ PORT_GAME_FILE(library_rows_copies,
     PORT_LIB_FN(0x80116134, Obj_state_dispatch, kSprite6States),
     PORT_LIB_FN(0x80116304, Obj_state_dispatch, kClutWorkStates),
     PORT_LIB_FN(0x801166EC, Obj_state_dispatch, kBattleStates),
-    PORT_LIB_FN(0x80116A2C, Obj_state9_dispatch, kBattleSubstates),
+    PORT_LIB_FN(0x80116A2C, Obj_state9_dispatch, kBattleBehaviours),
     PORT_LIB_FN(0x80117ED0, Obj_state_dispatch, kStripStates),
     PORT_FN(0x801183FC, Obj_routine_empty),
     PORT_FN(0x80118448, Obj_routine_empty),

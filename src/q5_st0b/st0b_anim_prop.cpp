@@ -16,9 +16,8 @@ namespace {
 constexpr uint32_t kAheadVector = 0x80120350;
 constexpr uint32_t kBehaviours = 0x8011B438;
 
-constexpr field<uint32_t> kModeWord{8};  // mode, behaviour, step, +11
+constexpr field<uint32_t> kModeWord{8};  // mode, behaviour, sub-state, +11
 constexpr uint32_t kModeActive = 1;
-constexpr field<uint16_t> kStepHalf{10};  // the step and the byte after it
 constexpr field<uint16_t> kAngleX{84};
 constexpr field<uint16_t> kAngleZ{88};
 constexpr field<uint16_t> kHitPoints{110};
@@ -54,7 +53,7 @@ uint32_t Anim_prop_main(module_instance* m, uint32_t work) {
   w.set(kRandom, rand(m));
   call_address(m, load_u32(m, kBehaviours + 4 * w.get(kapu::kObjBehaviour)), work);
   if (w.get(kFlagWord) & kRestart) {
-    w.set(kStepHalf, 0);
+    w.set(kapu::kObjSubStateStep, 0);
     w.set(kapu::kObjBehaviour, 0);
     w.set(kFlagWord, w.get(kFlagWord) & ~kRestart);
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
@@ -29,11 +30,9 @@ constexpr field<uint32_t> kExitStep{164};
 // Camera point (0, 0, 0) in mode 3.
 constexpr uint32_t kPoolsOfStageWorks = 0x56;  // 960, 1444, 268 (32 slots), stage 72-byte
 constexpr uint32_t kFree = 0x80;
-// The player's scripted state: state 3, sub-state 1, routine 0.
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlSubState{9};
+// The player's scripted mode: mode 3, state 1, routine 0.
 constexpr field<uint32_t> kPlRoutineWord{12};
-constexpr uint32_t kScriptedState = 3, kScriptedSubState = 1;
+constexpr uint32_t kScriptedMode = 3, kScriptedState = 1;
 
 }  // namespace
 
@@ -50,8 +49,8 @@ uint32_t St0b_area_objects_setup(module_instance* m, uint32_t work) {
   for (uint32_t k = 0; k < kSpawnCount; ++k)
     func_8001EAE8(m, kSpawnRecords + kSpawnRecordBytes * k);
   guest_rec pl{m, kapu::kPl00Work};
-  pl.set(kPlState, kScriptedState);
-  pl.set(kPlSubState, kScriptedSubState);
+  pl.set(kapu::kPl00Mode, kScriptedMode);
+  pl.set(kapu::kPl00State, kScriptedState);
   pl.set(kPlRoutineWord, 0);
   return 0;
 }

@@ -143,7 +143,7 @@ void smoke(module_instance* m, const guest_rec& w) {
   if (fx == 0) return;
   for (uint32_t i = 0; i < 3; ++i) port::store_u16(m, fx + kapu::kSmallPos + 2 * i, port::load_u16(m, w.at(kObjPos + 2 * i)));
   store_u32(m, fx + kapu::kFxParam0.offset, kSmokeWord);
-  store_u8(m, fx + kapu::kFxSubState.offset, uint32_t(w.get(kRandom)) & 15);
+  store_u8(m, fx + kapu::kFxBehaviour.offset, uint32_t(w.get(kRandom)) & 15);
 }
 
 // An explosion near the wreck; its position names the sound's (the

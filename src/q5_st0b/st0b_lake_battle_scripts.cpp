@@ -1,4 +1,4 @@
-// The lake battle's six sub-state scripts: the waves of the first fight,
+// The lake battle's six behaviour scripts: the waves of the first fight,
 // its win, the second approach and its encounter, the fight with the large
 // foe, and the loss when the carrier's gauge empties.
 #include "src/q5_st0b/prelude.h"
@@ -39,12 +39,12 @@ constexpr uint32_t kWavesStartFrames = 20, kApproachFrames = 360;
 constexpr uint32_t kGunshipLive = 0xFF;  // any alive flag
 constexpr port::field<uint8_t> kGunshipHunt{15};
 
-// The sub-state's routine (+9), its step (+10).
-uint32_t step(const guest_rec& e) { return e.get(kStep); }
-void next(const guest_rec& e) { e.set(kStep, e.get(kStep) + 1); }
-void go(const guest_rec& e, uint32_t sub) {
-  e.set(kapu::kObjBehaviour, sub);
-  e.set(kStep, 0);
+// The behaviour's routine (+9), its sub-state (+10).
+uint32_t sub_state(const guest_rec& e) { return e.get(kSubState); }
+void next(const guest_rec& e) { e.set(kSubState, e.get(kSubState) + 1); }
+void go(const guest_rec& e, uint32_t behaviour) {
+  e.set(kapu::kObjBehaviour, behaviour);
+  e.set(kSubState, 0);
 }
 void finish(const guest_rec& e) {
   e.set(kapu::kObjState, kStateFinished);
@@ -73,8 +73,8 @@ void talk_bit(module_instance* m, bool on) {
 bool player_free(module_instance* m) { return func_80042238(m, kPl00Work) != 0; }
 bool player_idle(module_instance* m) { return func_8004324C(m, kPl00Work) == 0; }
 void player_scripted(module_instance* m) {
-  store_u8(m, kPl00Work + kapu::kObjState.offset, 3);
-  store_u8(m, kPl00Work + kapu::kObjBehaviour.offset, 0);
+  store_u8(m, kapu::kPl0Mode, 3);
+  store_u8(m, kapu::kPl0State, 0);
 }
 void release_player(module_instance* m) {
   guest_rec p{m, kPl00Work};
@@ -111,13 +111,13 @@ void live_gunships(module_instance* m, uint32_t j0, F each) {
 
 }  // namespace
 
-// Sub-state 0: the first fight's marks, with waves of swimmers and
+// Behaviour 0: the first fight's marks, with waves of swimmers and
 // gunships, two hints, and the gauge checked every frame.
 uint32_t Lake_battle_waves(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
   const bool passed = Lake_battle_mark_passed(m, event, 0) != 0;
-  switch (step(e)) {
+  switch (sub_state(e)) {
     case 0:
       if (e.get(kTimer) < kWavesStartFrames) {
         e.set(kTimer, e.get(kTimer) + 1);
@@ -261,11 +261,11 @@ uint32_t Lake_battle_waves(module_instance* m, uint32_t event) {
   return 0;
 }
 
-// Sub-state 1: the first fight won: a message, the fades, flag 27.
+// Behaviour 1: the first fight won: a message, the fades, flag 27.
 uint32_t Lake_battle_won(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
-  switch (step(e)) {
+  switch (sub_state(e)) {
     case 0:
       if (gauge(m) <= 0) {
         go(e, kLost);
@@ -307,11 +307,11 @@ uint32_t Lake_battle_won(module_instance* m, uint32_t event) {
   return 0;
 }
 
-// Sub-state 2: the second approach, a message after 6 s, then the mark.
+// Behaviour 2: the second approach, a message after 6 s, then the mark.
 uint32_t Lake_battle_approach(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
-  switch (step(e)) {
+  switch (sub_state(e)) {
     case 0:
       if (e.get(kTimer) < kApproachFrames) {
         e.set(kTimer, e.get(kTimer) + 1);
@@ -336,12 +336,12 @@ uint32_t Lake_battle_approach(module_instance* m, uint32_t event) {
   return 0;
 }
 
-// Sub-state 3: the encounter: everything stops for a message; with flag
+// Behaviour 3: the encounter: everything stops for a message; with flag
 // 1540 the event ends with flag 31, else the foe fight follows.
 uint32_t Lake_battle_encounter(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
-  switch (step(e)) {
+  switch (sub_state(e)) {
     case 0:
       if (gauge(m) <= 0) {
         go(e, kLost);
@@ -365,11 +365,11 @@ uint32_t Lake_battle_encounter(module_instance* m, uint32_t event) {
       Obj_work_flag_change(m, kAllWorks, kSetRun);
       if (Sce_flag_test(m, kFlagEncounterDone) != 0) {
         MojiTaskExec2(m, kWindow4, 5);
-        e.set(kStep, 4);
+        e.set(kSubState, 4);
       } else {
         MojiTaskExec2(m, kWindow4, 6);
         sound(m, kSoundStart);
-        e.set(kStep, 3);
+        e.set(kSubState, 3);
       }
       break;
     case 3:
@@ -403,7 +403,7 @@ uint32_t Lake_battle_encounter(module_instance* m, uint32_t event) {
   return 0;
 }
 
-// Sub-state 4: the large foe in room 3: two marks, its popup and text, the
+// Behaviour 4: the large foe in room 3: two marks, its popup and text, the
 // music change, and once its hit points are gone the ending with flag 29.
 // QUIRK: outside room 3 the script waits without time-out.
 uint32_t Lake_battle_foe_fight(module_instance* m, uint32_t event) {
@@ -411,7 +411,7 @@ uint32_t Lake_battle_foe_fight(module_instance* m, uint32_t event) {
   guest_rec e{m, event};
   const uint32_t foe = load_u32(m, kFoeWord);
   guest_rec fw{m, foe};
-  switch (step(e)) {
+  switch (sub_state(e)) {
     case 0:
       if (port::load_u8(m, kapu::kRoomByte) != kFoeRoom) break;
       e.set(kMark, 0);
@@ -477,16 +477,16 @@ uint32_t Lake_battle_foe_fight(module_instance* m, uint32_t event) {
     default:
       break;
   }
-  if (step(e) <= 3) Lake_battle_gauge_check(m, event);
+  if (sub_state(e) <= 3) Lake_battle_gauge_check(m, event);
   return 0;
 }
 
-// Sub-state 5: the gauge is empty: the player loses the shot, a last
+// Behaviour 5: the gauge is empty: the player loses the shot, a last
 // message, then the in-game sub-mode 10.
 uint32_t Lake_battle_lost(module_instance* m, uint32_t event) {
   fn_frame f(m);
   guest_rec e{m, event};
-  switch (step(e)) {
+  switch (sub_state(e)) {
     case 0:
       Pl00_shot_enable_off(m, kPl00Work);
       store_u8(m, kPl00Work + kapu::kPl00SceneHold.offset, 1);

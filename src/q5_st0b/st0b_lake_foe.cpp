@@ -30,6 +30,7 @@ constexpr uint32_t kHpUnit = 32;  // the class record keeps hit points / 32
 // The core: a 960-byte work of class 49.
 constexpr uint32_t kCoreClass = 49;
 constexpr uint32_t kCoreFlags = 1;
+constexpr port::field<uint8_t> kCoreBodySlot = kapu::kObjParamByte0;  // the body's slot id
 
 uint32_t class_record(module_instance* m, uint32_t work) {
   const uint32_t cls = guest_rec{m, work}.get(kapu::kObjClass);
@@ -83,7 +84,7 @@ uint32_t Lake_foe_start(module_instance* m, uint32_t work) {
 
   func_80036478(m, work + kHitRecord, kHitRecordKind, uint32_t(kHitRecordSize));
   w.set(kTimer, 0);
-  w.set(kAttached, func_80036294(m, uint32_t(w.get(field<int8_t>{0x0C}))));
+  w.set(kAttached, func_80036294(m, uint32_t(w.get(kCarrierSlot))));
 
   for (uint32_t k = 0; k < 3; ++k) store_u32(m, work + kChannels + kChannelBytes * k, 0);
   w.set(kSetupCleared, 0);
@@ -140,7 +141,7 @@ uint32_t Lake_foe_start(module_instance* m, uint32_t work) {
   c.set(kapu::kObjFlags, kCoreFlags);
   c.set(kapu::kObjRoutine, 0);
   c.set(kapu::kObjClassSubtype, kCoreClass);
-  c.set(field<uint8_t>{0x0C}, w.get(kapu::kObjSlotId));
+  c.set(kCoreBodySlot, w.get(kapu::kObjSlotId));
   copy8(m, work + kObjPos, core + kObjPos);
   copy8(m, work + kObjPos16, core + kObjPos16);
   store_u32(m, core + kObjPos16 + 8, load_u32(m, work + kObjPos16 + 8));

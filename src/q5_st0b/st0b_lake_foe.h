@@ -14,6 +14,9 @@ namespace q5_st0b {
 // Lake_foe_work: the body's fields beyond the common object header.
 namespace lake_foe {
 
+// The carrier's slot id (a 268-byte work, placed here by the stage's
+// spawner), resolved at start-up into kAttached.
+constexpr port::field<int8_t> kCarrierSlot{kapu::kObjParam.offset};
 constexpr port::field<int8_t> kPhaseCount{0x0D};  // +1 per outer part lost, per rear phase
 constexpr port::field<uint8_t> kTextOn{0x0E};      // text windows open only while set
 constexpr port::field<int16_t> kSpeed{0x44};

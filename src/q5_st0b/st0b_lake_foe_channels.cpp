@@ -67,6 +67,7 @@ constexpr port::field<int16_t> kRearRest{0x442};
 constexpr uint32_t kRearHalfAngle = 1024;
 constexpr uint32_t kRearClass = 2;
 constexpr port::field<uint8_t> kRearAnswer{0x0C};
+constexpr port::field<uint8_t> kRearCreated = kapu::kObjParamByte1;  // 1 once the channel made it
 constexpr uint32_t kRearAnswered = 0x80;
 constexpr uint32_t kCoreDrawn = 0x02;
 
@@ -260,7 +261,7 @@ uint32_t Lake_foe_rear_step(module_instance* m, uint32_t work) {
       o.set(kapu::kObjClassSubtype, kRearClass);
       o.set(kapu::kObjFlags, 1);
       o.set(kapu::kObjRoutine, 0);
-      o.set(field<uint8_t>{0x0D}, 1);
+      o.set(kRearCreated, 1);
       rear_follow(m, w, obj);
       set_control(w, control(w) | kRearOn);
       w.set(kRearStep, 2);

@@ -1,6 +1,7 @@
 // The lake foe's damage intake over its five hit volumes and the handlers
 // of a lost part.
 #include "src/q5_st0b/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 #include "src/q5_st0b/st0b_lake_foe.h"
@@ -17,9 +18,12 @@ constexpr uint32_t kKindMask = 0x38000000;
 constexpr uint32_t kKnockBackMark = 0x20000000;
 constexpr uint32_t kSoundHit = 160, kSoundKnockBack = 162, kSoundNoEffect = 163;
 
-// The explosion of a lost part: a 72-byte work of class 0x80, subtype 0x42.
+// The explosion of a lost part: a 72-byte work of class 0x80, subtype 0x42,
+// with its start sound and size column 2.
 constexpr uint32_t kBlastClass = 0x4280;
 constexpr uint32_t kBlastFlags = 5;
+constexpr uint32_t kBlastSoundOn = 1;
+constexpr int32_t kBlastSizeColumn = 2;
 constexpr uint32_t kBlastPos = 0x38;
 constexpr uint32_t kCoreDrawn = 0x02;
 
@@ -33,8 +37,8 @@ void blast(module_instance* m, uint32_t at) {
   if (fx == 0) return;
   guest_rec e{m, fx};
   e.set(kapu::kObjClassSubtype, kBlastClass);
-  e.set(field<uint8_t>{0x0C}, 1);
-  e.set(field<uint8_t>{0x0D}, 2);
+  e.set(kapu::kBlastSound, kBlastSoundOn);
+  e.set(kapu::kBlastColumn, kBlastSizeColumn);
   e.set(kapu::kObjFlags, kBlastFlags);
   copy8(m, at, fx + kBlastPos);
 }

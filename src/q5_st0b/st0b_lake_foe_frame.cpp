@@ -1,5 +1,6 @@
 // The lake foe's two frame routines (fight and entrance) and its wake.
 #include "src/q5_st0b/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -47,6 +48,7 @@ constexpr text_row kTextRows[] = {{4, 0x8, 0xF, 16}, {3, 0x4, 0x7, 14}, {1, 0x2,
 // The wake: a 72-byte work of class 16, subtype 1, every 16 frames.
 constexpr uint32_t kWakeClass = 0x110;
 constexpr uint32_t kWakeFlags = 5;
+constexpr port::field<uint8_t> kWakeForm = kapu::kFxParam0;  // by the foe's depth
 constexpr uint32_t kWakeDeep = 2, kWakeRisen = 1;
 constexpr uint32_t kWakePos = 0x38;
 constexpr uint32_t kWater = 0xFFFF;  // y = -1
@@ -256,7 +258,7 @@ uint32_t Lake_foe_wake_tick(module_instance* m, uint32_t work) {
       guest_rec k{m, wake};
       k.set(kapu::kObjClassSubtype, kWakeClass);
       k.set(kapu::kObjFlags, kWakeFlags);
-      k.set(field<uint8_t>{0x0C}, w.get(kDepth) == -1 ? kWakeDeep : kWakeRisen);
+      k.set(kWakeForm, w.get(kDepth) == -1 ? kWakeDeep : kWakeRisen);
       copy8(m, work + kObjPos, wake + kWakePos);
       port::store_u16(m, wake + kWakePos + 2, kWater);
     }

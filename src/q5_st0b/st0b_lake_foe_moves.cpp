@@ -1,6 +1,7 @@
 // The lake foe's behaviours (entrance along its path, chase, watch, strike)
 // and its two splash attacks.
 #include "src/q5_st0b/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
@@ -120,7 +121,7 @@ void water_works(module_instance* m, const guest_rec& w) {
     const uint32_t fx = func_80031618(m);
     if (fx == 0) continue;
     guest_rec e{m, fx};
-    e.set(field<uint8_t>{0x0C}, 0);
+    e.set(kapu::kFxParam0, 0);
     e.set(kapu::kObjClassSubtype, cls);
     e.set(kapu::kObjFlags, kWaterFlags);
     copy8(m, w.at(kPoint), fx + kWaterPos);
@@ -297,7 +298,7 @@ uint32_t Lake_foe_strike(module_instance* m, uint32_t work) {
       if (fx != 0) {
         guest_rec e{m, fx};
         e.set(kapu::kObjClassSubtype, kSparkClass);
-        e.set(field<uint8_t>{0x0C}, 0);
+        e.set(kapu::kFxParam0, 0);
         e.set(kapu::kObjFlags, kSparkFlags);
         for (uint32_t i = 0; i < 3; ++i)
           port::store_u16(m, fx + kSparkPos + 2 * i, port::load_u16(m, work + part(j) + 2 * i));

@@ -29,7 +29,7 @@ uint32_t Offset_ramp_up(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Kind A back: the value down by 2, the counter up; at 0 sub-state 0.
+// Kind A back: the value down by 2, the counter up; at 0 behaviour 0.
 uint32_t Offset_ramp_up_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -14,7 +14,7 @@ namespace q5_st0b {
 // The event record as the scenes use it.
 constexpr port::field<uint8_t> kEvState{4};
 constexpr port::field<uint8_t> kEvStep{5};
-constexpr port::field<uint8_t> kEvMark6{6};
+constexpr port::field<uint8_t> kEvMark{6};  // a scene's own mark: its cast spawned, the shaking on
 using kapu::kEvSignal;
 constexpr port::field<uint8_t> kEvFlags{10};  // bit 7 loading, bit 0 skip asked
 using kapu::kEvTimer;

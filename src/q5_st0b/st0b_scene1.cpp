@@ -28,9 +28,7 @@ constexpr uint32_t kDataSet = 125, kDataSetAfter = 126;
 constexpr uint32_t kStream = 0x2000000D;
 constexpr uint32_t kShoreRoom = 2;
 
-// The player held: state 3, sub-state 0, bit 0 of +0, bit 0x10 of +0xBD.
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlSubState{9};
+// The player held: mode 3, state 0, bit 0 of +0, bit 0x10 of +0xBD.
 constexpr uint32_t kScripted = 3;
 constexpr uint32_t kHeldActionBit = 0x10;
 constexpr uint32_t kRunDrawn = 3;
@@ -74,8 +72,8 @@ uint32_t St0b_scene1_setup(module_instance* m, uint32_t event) {
     case 1:
       if (hold_player(m)) {
         guest_rec pl{m, kapu::kPl00Work};
-        pl.set(kPlState, kScripted);
-        pl.set(kPlSubState, 0);
+        pl.set(kapu::kPl00Mode, kScripted);
+        pl.set(kapu::kPl00State, 0);
         pl.set(kapu::kObjFlags, pl.get(kapu::kObjFlags) | 1);
         pl.set(kapu::kPl00ActionFlags, pl.get(kapu::kPl00ActionFlags) | kHeldActionBit);
         ev.set(kEvStep, 2);
@@ -243,16 +241,16 @@ uint32_t St0b_scene1_cast_reset_step(module_instance* m, uint32_t event) {
     cast_free1444(m, 1);
     for (uint32_t k = 2; k <= 5; ++k) cast_free960(m, k);
     request_room(m, 0, false);
-    ev.set(kEvMark6, 0);
+    ev.set(kEvMark, 0);
   }
-  if (ev.get(kEvMark6) == 0) {
+  if (ev.get(kEvMark) == 0) {
     spawn(m, kCast0);
     cast_behave(m, 0, 3);
     spawn(m, kCast1);
     cast_behave(m, 1, 2);
     spawn(m, kCast2);
     cast_behave(m, 2, 0);
-    ev.set(kEvMark6, ev.get(kEvMark6) + 1);
+    ev.set(kEvMark, ev.get(kEvMark) + 1);
   }
   return 0;
 }

@@ -23,8 +23,6 @@ constexpr uint32_t kStream = 0x2000000C;
 constexpr uint32_t kSceneRoom = 4;
 constexpr uint32_t kUnskippableCut = 2;
 
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlSubState{9};
 constexpr uint32_t kScripted = 3;
 constexpr uint32_t kRunDrawn = 3;
 constexpr uint32_t kHeldActionBit = 0x10;
@@ -64,15 +62,15 @@ uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
       break;
     case 1:
       if (hold_player(m)) {
-        pl.set(kPlState, kScripted);
-        pl.set(kPlSubState, 0);
+        pl.set(kapu::kPl00Mode, kScripted);
+        pl.set(kapu::kPl00State, 0);
         pl.set(kapu::kObjFlags, pl.get(kapu::kObjFlags) & ~kRunDrawn);
         pl.set(kapu::kPl00ActionFlags, pl.get(kapu::kPl00ActionFlags) | kHeldActionBit);
         ev.set(kEvStep, 2);
       }
       break;
     case 2:
-      pl.set(kPlSubState, pl.get(kPlSubState) + 1);
+      pl.set(kapu::kPl00State, pl.get(kapu::kPl00State) + 1);
       ev.set(kEvStep, 3);
       break;
     case 3:
@@ -97,7 +95,7 @@ uint32_t St0b_scene2_setup(module_instance* m, uint32_t event) {
       if (!fade_running(m)) {
         ev.set(kEvSignal, 0);
         ev.set(kEvStep, 0);
-        ev.set(kEvMark6, 0);
+        ev.set(kEvMark, 0);
         ev.set(kEvFlags, ev.get(kEvFlags) & kEvSkip);
         ev.set(kEvState, ev.get(kEvState) + 1);
       }

@@ -127,9 +127,9 @@ uint32_t St0b_scene2_quake_flash_step(module_instance* m, uint32_t event) {
     cast_release(m, 0);
     cast_release(m, 1);
     cast_release(m, 6);
-    ev.set(kEvMark6, ev.get(kEvMark6) + 1);
+    ev.set(kEvMark, ev.get(kEvMark) + 1);
   }
-  if (ev.get(kEvMark6) != 0) shake(m, kFlashShakes);
+  if (ev.get(kEvMark) != 0) shake(m, kFlashShakes);
   if (ev.get(kEvSignal) != 0) Screen_tint_draw(m, kGrey, kGrey, kGrey, kSubtractive);
   return 0;
 }
@@ -140,17 +140,17 @@ uint32_t St0b_scene2_quake_step(module_instance* m, uint32_t event) {
   guest_rec ev{m, event};
   const int32_t t = frame(ev);
   if (t == 250) {
-    ev.set(kEvMark6, 0);
+    ev.set(kEvMark, 0);
     camera_y(m, 0);
   } else if (t == 180) {
-    ev.set(kEvMark6, ev.get(kEvMark6) + 1);
+    ev.set(kEvMark, ev.get(kEvMark) + 1);
   } else if (t == 0) {
-    ev.set(kEvMark6, 0);
+    ev.set(kEvMark, 0);
     camera_y(m, 0);
     cast_release(m, 0);
     cast_behave(m, 0, 2);
   }
-  if (ev.get(kEvMark6) != 0) shake(m, kQuakeShakes);
+  if (ev.get(kEvMark) != 0) shake(m, kQuakeShakes);
   return 0;
 }
 

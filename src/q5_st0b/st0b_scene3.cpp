@@ -22,8 +22,6 @@ constexpr uint32_t kGlideSpeed = 0x8012034C;
 constexpr uint32_t kGlideStart = 400;
 constexpr uint32_t kStream = 0x20010008;
 
-constexpr field<uint8_t> kPlState{8};
-constexpr field<uint8_t> kPlSubState{9};
 constexpr uint32_t kScripted = 3;
 constexpr uint32_t kDrawnBit = 2, kRunDrawn = 3;
 // The spawned object's byte +6 loses bit 5.
@@ -48,9 +46,9 @@ uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
     case 0:
       if (hold_player(m)) {
         guest_rec pl{m, kapu::kPl00Work};
-        pl.set(kPlState, kScripted);
+        pl.set(kapu::kPl00Mode, kScripted);
         pl.set(kapu::kObjFlags, pl.get(kapu::kObjFlags) & ~kDrawnBit);
-        pl.set(kPlSubState, 0);
+        pl.set(kapu::kPl00State, 0);
         port::store_u16(m, kGlideSpeed, kGlideStart);
         ev.set(kEvStep, 1);
       }
@@ -82,7 +80,7 @@ uint32_t St0b_scene3_setup(module_instance* m, uint32_t event) {
         camera_path(m, kSecondPath);
         ev.set(kEvSignal, 0);
         ev.set(kEvStep, 0);
-        ev.set(kEvMark6, 0);
+        ev.set(kEvMark, 0);
         ev.set(kapu::kEvScript, kSecondScript);
         ev.set(kEvState, ev.get(kEvState) + 1);
       }

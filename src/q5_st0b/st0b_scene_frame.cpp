@@ -21,8 +21,8 @@ constexpr uint32_t kThisStage = 0x0B;
 // The shore where the first scene leaves the player.
 constexpr int16_t kShoreX = 2560, kShoreY = -610, kShoreZ = -8192, kShoreFacing = 1536;
 constexpr field<uint8_t> kCastHold{13};
-constexpr field<uint8_t> kCastState{9};
-constexpr field<uint8_t> kCastStep{10};
+constexpr field<uint8_t> kCastBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kCastSubState = kapu::kObjSubState;
 // Obj_work_flag_change: every pool, or the stage's own works; bit 7 frees.
 constexpr uint32_t kAllPools = 126, kStagePools = 86, kFree = 128;
 
@@ -61,16 +61,16 @@ uint32_t cast_slot(module_instance* m, uint32_t k) {
   return load_u32(m, kapu::kEventCastSlots + 4 * k);
 }
 
-void cast_behave(module_instance* m, uint32_t k, uint32_t state) {
+void cast_behave(module_instance* m, uint32_t k, uint32_t behaviour) {
   if (const uint32_t w = cast_slot(m, k)) {
     guest_rec c{m, w};
-    c.set(kCastState, state);
-    c.set(kCastStep, 0);
+    c.set(kCastBehaviour, behaviour);
+    c.set(kCastSubState, 0);
   }
 }
 
 void cast_state_byte(module_instance* m, uint32_t k, uint32_t state) {
-  if (const uint32_t w = cast_slot(m, k)) guest_rec{m, w}.set(kCastState, state);
+  if (const uint32_t w = cast_slot(m, k)) guest_rec{m, w}.set(kCastBehaviour, state);
 }
 
 void cast_release(module_instance* m, uint32_t k) {

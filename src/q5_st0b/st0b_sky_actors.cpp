@@ -24,8 +24,8 @@ constexpr int32_t kStateZeroAltitude = -2197;
 constexpr uint32_t kCueTable = 0x8011B4A8;
 
 constexpr field<uint8_t> kReady{9};
-constexpr field<uint8_t> kCueStep{10};
-constexpr field<uint16_t> kStepAndPhase{10};
+constexpr field<uint8_t> kCueSubState = kapu::kObjSubState;
+constexpr field<uint16_t> kSubStateAndPhase{kapu::kObjSubState.offset};
 constexpr field<uint8_t> kPhase{11};
 constexpr field<int8_t> kState{12};
 constexpr field<uint8_t> kMoving{13};
@@ -52,9 +52,9 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
 // and start frames of the event timer.
 void cue(module_instance* m, uint32_t work, int32_t start, int32_t stop) {
   guest_rec w{m, work};
-  if (w.get(kCueStep) == 0) {
+  if (w.get(kCueSubState) == 0) {
     func_800322A8(m, work, 0, 0);
-    w.set(kCueStep, 1);
+    w.set(kCueSubState, 1);
   }
   guest_rec ev{m, kEventState};
   if (ev.get(kapu::kEvCut0) != kCutMoves) return;
@@ -79,7 +79,7 @@ uint32_t Sky_actor_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   func_800322A8(m, work, 0, 0);
-  w.set(kStepAndPhase, 0);
+  w.set(kSubStateAndPhase, 0);
   w.set(kMoving, 0);
   w.set(kReady, w.get(kReady) + 1);
   return 0;
@@ -121,7 +121,7 @@ uint32_t Sky_actor_main(module_instance* m, uint32_t work) {
 uint32_t Sky_actor_cue_222(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kCueStep) == 0) {
+  if (w.get(kCueSubState) == 0) {
     const bool cut2 = guest_rec{m, kEventState}.get(kapu::kEvCut0) == kCutMoves;
     w.set(kMoving, cut2 ? w.get(kMoving) + 1 : 0);
   }

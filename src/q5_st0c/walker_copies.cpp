@@ -19,8 +19,8 @@ constexpr talk_point kRoamerTalkPoint{0x801129B0};
 constexpr state_table kFlyoffStates{0x8010D654};
 // The route actor's forms by subtype +3.
 constexpr state_table kRouteForms{0x8010D6FC};
-// The travelling form's modes, the run's sub-states, the 14 waypoints, the
-// three hint messages, the collision record and +16's record; the parked
+// The travelling form's modes, the run's behaviours, the 14 waypoints, the
+// three hint messages, the collision record and the examine box; the parked
 // form's frame reads its own mode table.
 constexpr route_actor_tables kRoute{0x8010D704, 0x8010D714, 0x8010D738,
                                     0x8010D7A8, 0x8010D7AC, 0x8010D7B8};

@@ -11,7 +11,7 @@ namespace {
 using namespace stage_common;
 
 // Box: states (set-up, main, vanish), types (closed, open, lid), the closed
-// box's sub-states (wait, give, turn), its record, the tilt angles; Box2:
+// box's behaviours (wait, give, turn), its record, the tilt angles; Box2:
 // states and record.
 constexpr box_tables kBoxes{0x8011244C, 0x80112458, 0x80112464, 0x80112470,
                             0x8011247C, 0x8011248C, 0x8011249C};

@@ -28,7 +28,7 @@ constexpr field<uint8_t> kSubCut{9};
 constexpr field<uint16_t> kCutSub{8};
 constexpr field<int32_t> kClock{16};
 
-// The cast work: the work record's fields (its state, the sub-state +9 of
+// The cast work: the work record's fields (its state, the behaviour +9 of
 // actors 1 and 2a, the frame key +164 and the ended mark +167 of the current
 // frame record, the requested animation +172 and the one started last), and
 // actor 2a's walk-off speeds in the velocity's x and z.
@@ -102,7 +102,7 @@ struct actor {
   void move(int32_t f, int32_t v, int32_t s) {
     func_8002FEA4(m, work, uint32_t(f), uint32_t(v), uint32_t(s));
   }
-  uint8_t sub() { return w.get(kObjBehaviour); }
+  uint8_t behaviour() { return w.get(kObjBehaviour); }
   void to(uint8_t s) { w.set(kObjBehaviour, s); }
   void show(bool on) { w.set(kObjFlags, on ? w.get(kObjFlags) | kShown : w.get(kObjFlags) & ~kShown); }
 };
@@ -167,7 +167,7 @@ uint32_t St0d_cast1_init(module_instance* m, uint32_t work, uint32_t event, uint
 uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast1A, &kCast1B);
-  switch (x.sub()) {
+  switch (x.behaviour()) {
     case 0:
       x.w.set(kObjAnimPrev, 0xFF);
       if (x.e.get(kDirectorStateStep) == kDirectorPlaying) x.to(1);
@@ -227,7 +227,7 @@ uint32_t St0d_cast1_cut0(module_instance* m, uint32_t work, uint32_t event, uint
 uint32_t St0d_cast1_cut1(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast1A, &kCast1B);
-  switch (x.sub()) {
+  switch (x.behaviour()) {
     case 0:
       x.to(1);
       break;
@@ -304,7 +304,7 @@ uint32_t St0d_cast2a_init(module_instance* m, uint32_t work, uint32_t event, uin
 uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
-  switch (x.sub()) {
+  switch (x.behaviour()) {
     case 0:
       x.w.set(kObjAnimPrev, 0xFF);
       if (x.e.get(kDirectorStateStep) == kDirectorPlaying) x.to(1);
@@ -379,7 +379,7 @@ uint32_t St0d_cast2a_cut0(module_instance* m, uint32_t work, uint32_t event, uin
 uint32_t St0d_cast2a_cut1(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {
   port::fn_frame f(m);
   actor x(m, work, event, block, &kCast2A, &kCast2B);
-  switch (x.sub()) {
+  switch (x.behaviour()) {
     case 0:
       x.w.set(kObjAnimPrev, 0xFF);
       if (x.at(1, 1)) x.to(1);

@@ -115,10 +115,10 @@ void release(module_instance* m, uint32_t w, uint32_t (*fn)(module_instance*, ui
   if (w != 0) fn(m, w);
 }
 
-void hold_player(module_instance* m, uint8_t sub) {
+void hold_player(module_instance* m, uint8_t state) {
   guest_rec p{m, kapu::kPl00Work};
   p.set(kapu::kPl00Mode, kPlayerScripted);
-  p.set(kapu::kPl00State, sub);
+  p.set(kapu::kPl00State, state);
 }
 
 void set_request(module_instance* m, uint8_t request, uint32_t stage, uint32_t room,

@@ -23,7 +23,7 @@ namespace {
 
 using kapu::kObjAnimNumber;
 using kapu::kObjAnimPrev;
-using kapu::kObjBehaviour;  // the talking actor's sub-state
+using kapu::kObjBehaviour;  // the talking actor's behaviour
 using kapu::kObjState;
 // The placement bytes (+12..+15, the placement record's word +8): byte +12
 // picks the model table.

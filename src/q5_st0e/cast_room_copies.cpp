@@ -11,7 +11,7 @@ using namespace stage_common;
 // their handler records.
 constexpr cast_room_tables kScene{0x8010FF50, 0x8010FF64, 0x8010FF78,
                                   0x8010FFC8, 0x80110118, 0x80110128};
-// The actor's sub-state table, its face script pairs (channels A and B)
+// The actor's behaviour table, its face script pairs (channels A and B)
 // and its 42 x 51 face cells in 6 columns, holding on 0x3FFF.
 constexpr face_actor_tables kActor{0x80110150, {0x8011024C, 0x80110270}, {0x3FFF, 42, 51, 6}};
 

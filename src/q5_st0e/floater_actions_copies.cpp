@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode, collision, sub-state, bob and timer tables, and the per-frame
+// Mode, collision, behaviour, bob and timer tables, and the per-frame
 // routine the action pick runs.
 constexpr floater_tables kFloater{0x801103FC, 0x80110408, 0x80110414,
                                   0x80110430, 0x80110470, 0x801060DC};

@@ -15,14 +15,14 @@ using namespace stage_common;
 // Spinning ornament: modes; scale vector and effect table.
 constexpr state_table kSpinnerModes{0x801105D4};
 constexpr ruin_spinner_copy kSpinner{0x801105C4, 0x80110D58};
-// Crumbling block: modes, sub-states, and the stage's own burst spawner.
+// Crumbling block: modes, behaviours, and the stage's own burst spawner.
 constexpr state_table kCrumbleModes{0x80110648};
 constexpr state_table kCrumbleSubStates{0x80110654};
 constexpr ruin_crumble_burst kCrumbleBurst{q5_st0e::Burst_sprites_spawn};
-// Hinged door: modes and sub-states.
+// Hinged door: modes and behaviours.
 constexpr state_table kDoorModes{0x8011065C};
-constexpr state_table kDoorSubStates{0x80110668};
-// Pressure plate: modes and sub-states.
+constexpr state_table kDoorBehaviours{0x80110668};
+// Pressure plate: modes and behaviours.
 constexpr state_table kPlateModes{0x80110674};
 constexpr state_table kPlateSubStates{0x80110680};
 // Question seal: modes.
@@ -47,7 +47,7 @@ PORT_GAME_FILE(ruin_gimmick_copies,
     PORT_LIB_FN(0x8010B164, Obj_state_dispatch, kCrumbleModes),
     PORT_LIB_FN(0x8010B1A8, Ruin_door_top, kDoorModes),
     PORT_FN(0x8010B21C, Ruin_door_init),
-    PORT_LIB_FN(0x8010B2FC, Obj_state9_dispatch, kDoorSubStates),
+    PORT_LIB_FN(0x8010B2FC, Obj_state9_dispatch, kDoorBehaviours),
     PORT_FN(0x8010B338, Ruin_door_wait),
     PORT_FN(0x8010B468, Ruin_door_open),
     PORT_FN(0x8010B49C, Obj_nop),

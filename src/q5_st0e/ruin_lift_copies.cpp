@@ -9,7 +9,7 @@ using namespace stage_common;
 
 // Modes: set-up, running, release.
 constexpr state_table kLiftModes{0x80110624};
-// Sub-states, the ground probe and the two examine records.
+// Behaviours, the ground probe and the two examine records.
 constexpr ruin_lift_copy kLift{0x80110630, 0x801105E0, 0x801105EC, 0x801105F8};
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 using namespace stage_common;
 
-// The collision record, the sub-states (+9) and the step tables (+10) of
-// the roaming, hunting, fall and tinted sub-states; the attack steps.
+// The collision record, the behaviours (+9) and the sub-state tables (+10) of
+// the roaming, hunting, fall and tinted behaviours; the attack steps.
 constexpr ruin_walker_family kRuinWalkerFamily{0x801102EC, 0x80110308, 0x8011032C,
                                                0x80110348, 0x80110378, 0x80110384};
 constexpr state_table kAttackSteps{0x8011035C};

@@ -23,10 +23,10 @@ constexpr state_table kCurtainStates{0x801106C4};
 constexpr state_table kBandStates{0x80110C58};
 constexpr state_table kAreaMsgStates{0x80110C60};
 // Routine tables by +3 of the lift family's 80-byte objects and of the
-// stage's other 80-byte objects; the area-message object's sub-states.
+// stage's other 80-byte objects; the area-message object's behaviours.
 constexpr state_table kLiftObjects{0x80110604};
 constexpr state_table kObjects80{0x801106A0};
-constexpr state_table kAreaMsgSubStates{0x80110C6C};
+constexpr state_table kAreaMsgBehaviours{0x80110C6C};
 // The texture bands' 12-byte records by +3.
 constexpr drawmove_table kBands{0x80110C1C};
 
@@ -55,4 +55,4 @@ PORT_GAME_FILE(small_routines_copies,
     PORT_FN(0x8010E408, Obj_drawmove_init),
     PORT_LIB_FN(0x8010E424, Obj_drawmove_set4, kBands),
     PORT_LIB_FN(0x8010E7BC, Obj_state_dispatch, kAreaMsgStates),
-    PORT_LIB_FN(0x8010E844, Obj_state9_dispatch, kAreaMsgSubStates))
+    PORT_LIB_FN(0x8010E844, Obj_state9_dispatch, kAreaMsgBehaviours))

@@ -22,7 +22,7 @@ enum state : uint32_t { kRun = 1, kRelease = 2 };
 enum talk : uint32_t { kTalkWait = 0, kTalkShow = 2, kTalkEnd = 3 };
 
 constexpr field<uint8_t> kLanded{9};
-constexpr field<uint8_t> kTalkStep{10};
+constexpr field<uint8_t> kTalkSubState = kapu::kObjSubState;
 constexpr field<int16_t> kHp2{178};
 constexpr uint32_t kPartPoint = 392;  // the model's part 1
 
@@ -154,23 +154,23 @@ uint32_t Drop_block_run(module_instance* m, uint32_t work) {
       w.set(kapu::kObjVelY, 0);
     }
   }
-  switch (w.get(kTalkStep)) {
+  switch (w.get(kTalkSubState)) {
     case kTalkWait:
       if (load_u32(m, kPl0ExamineTarget) == work) {
         store_u32(m, kPl0ExamineTarget, 0);
-        w.set(kTalkStep, kTalkShow);
+        w.set(kTalkSubState, kTalkShow);
       }
       break;
     case kTalkShow:
       if (!window0_open(m)) {
         MojiTaskExec2(m, 0, kMessage);
-        w.set(kTalkStep, kTalkEnd);
+        w.set(kTalkSubState, kTalkEnd);
       }
       break;
     case kTalkEnd:
       if (!window0_open(m)) {
         store_u32(m, kPl0ExamineTarget, 0);
-        w.set(kTalkStep, kTalkWait);
+        w.set(kTalkSubState, kTalkWait);
       }
       break;
     default:

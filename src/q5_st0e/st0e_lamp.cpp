@@ -13,13 +13,13 @@ namespace {
 
 // ---- lamps -----------------------------------------------------------------
 
-constexpr uint32_t kLampSubStates = 0x801106BC;  // stage data
+constexpr uint32_t kLampBehaviours = 0x801106BC;  // stage data
 
 constexpr field<uint8_t> kPhase{10};
 constexpr field<uint8_t> kTimer{11};
 constexpr field<uint16_t> kLampFlag{52};
 constexpr field<uint32_t> kStateWord{8};
-constexpr field<uint16_t> kSubStatePhase{9};
+constexpr field<uint16_t> kBehaviourPhase{kapu::kObjBehaviour.offset};
 constexpr uint32_t kLampAngles = 44;
 constexpr int32_t kLampScale = 512;
 constexpr uint32_t kLitFrames = 2, kDarkFrames = 128;
@@ -117,10 +117,10 @@ uint32_t Switch_lamp_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// State 1: the sub-state, then the matrix at an eighth of the model's size.
+// State 1: the behaviour, then the matrix at an eighth of the model's size.
 uint32_t Switch_lamp_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kLampFrameBytes);
-  run_state(m, kLampSubStates, work, kObjBehaviour.offset);
+  run_state(m, kLampBehaviours, work, kObjBehaviour.offset);
   RotMatrixYXZ(m, work + kLampAngles, work + kW80Matrix);
   const uint32_t v = f.local(kLampScaleVec);
   store_u32(m, v, kLampScale);
@@ -130,7 +130,7 @@ uint32_t Switch_lamp_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: lit when its flag is set; else 3 frames in its colour and
+// Behaviour 0: lit when its flag is set; else 3 frames in its colour and
 // 129 neutral.
 uint32_t Switch_lamp_blink(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -156,13 +156,13 @@ uint32_t Switch_lamp_blink(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: back to blinking when its flag clears, colour kept.
+// Behaviour 1: back to blinking when its flag clears, colour kept.
 uint32_t Switch_lamp_lit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (Sce_flag_test(m, w.get(kLampFlag))) return 0;
   w.set(kTimer, 0);
-  w.set(kSubStatePhase, 0);
+  w.set(kBehaviourPhase, 0);
   return 0;
 }
 

@@ -5,7 +5,7 @@
 // it is set; the variant-2 curtain switches a piece of the map while all
 // three flags are set.
 //
-// Tables (stage data): lamp states by +8 (0 init, 1 main) and sub-states by
+// Tables (stage data): lamp states by +8 (0 init, 1 main) and behaviours by
 // +9 (0 blink, 1 lit); curtain states by +8 (0 init, 1 main).
 #pragma once
 

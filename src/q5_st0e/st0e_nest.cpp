@@ -27,7 +27,6 @@ constexpr field<int16_t> kVolumeY{226};
 constexpr uint32_t kHitWord = 232;
 constexpr field<uint32_t> kHit{kHitWord};
 constexpr field<int16_t> kTimer{240};
-constexpr field<uint32_t> kWordAt8{8};
 
 constexpr uint32_t kColourHit = 0xFFFFFF;
 constexpr uint32_t kSoundRelease = 343;
@@ -73,7 +72,7 @@ uint32_t Ruin_nest_init(module_instance* m, uint32_t work) {
   w.set(kWorkAirborne, 0);
   w.set(kDamageSum, 0);
   w.set(kapu::kObjGroundRec, 0);
-  w.set(kWordAt8, kRun);
+  w.set(kapu::kObjStateWord, kRun);
   return 0;
 }
 
@@ -162,7 +161,7 @@ uint32_t Ruin_nest_spawn(module_instance* m, uint32_t work) {
   const uint32_t c = func_80031418(m);
   if (c == 0) return 0;
   guest_rec n{m, c};
-  n.set(kWordAt8, 0);
+  n.set(kapu::kObjStateWord, 0);
   n.set(kapu::kObjClassSubtype, kCreatureClass);
   n.set(kapu::kObjFlags, 1);
   copy8(m, work + kapu::kObjPos, c + kapu::kObjPos);

@@ -1,6 +1,7 @@
 #include "src/q5_st0e/prelude.h"
 #include "src/q5_st0e/st0e_piece.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
@@ -18,9 +19,15 @@ constexpr field<uint8_t> kTaken{10};
 constexpr field<uint8_t> kPieceId{12};
 constexpr field<uint32_t> kVelXY{68};
 constexpr field<uint32_t> kVelZW{72};
-constexpr field<uint16_t> kSprite136{136}, kSprite138{138}, kSprite150{150}, kSprite152{152};
-constexpr field<uint32_t> kSpriteColour{140};
-constexpr uint32_t kSpritePos = 144;
+// Its sprite draw record (+136 of a 268-byte work): the texture page and
+// CLUT halves, the colour, the position, the texture cell and the half-size.
+constexpr uint32_t kSpriteRec = kapu::kFxRecord268;
+constexpr field<uint16_t> kSpriteTpage{kSpriteRec + kapu::kSpriteRecTexture.offset};
+constexpr field<uint16_t> kSpriteClut{kSpriteRec + kapu::kSpriteRecTexture.offset + 2};
+constexpr field<uint32_t> kSpriteColour{kSpriteRec + kapu::kSpriteRecColour.offset};
+constexpr uint32_t kSpritePos = kSpriteRec + kapu::kSpriteRecPos;
+constexpr field<uint16_t> kSpriteUv{kSpriteRec + kapu::kSpriteRecUv.offset};
+constexpr field<uint16_t> kSpriteHalfSize{kSpriteRec + kapu::kSpriteRecHalfSize.offset};
 constexpr uint32_t kVolumePoint = 204;
 constexpr field<int16_t> kVolumeY{206};
 constexpr uint32_t kHitWord = 212;
@@ -65,11 +72,11 @@ uint32_t Ruin_piece_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAngleX, 0);
-  w.set(kSprite136, 0x000B);
-  w.set(kSprite138, 0x3DC8);
+  w.set(kSpriteTpage, 0x000B);
+  w.set(kSpriteClut, 0x3DC8);
   w.set(kSpriteColour, kW80ColourPlain);
-  w.set(kSprite150, 0xC0A0);
-  w.set(kSprite152, 0x0018);
+  w.set(kSpriteUv, 0xC0A0);
+  w.set(kSpriteHalfSize, 0x0018);
   w.set(kVelXY, kLeapXY);
   w.set(kVelZW, kLeapZW);
   store_u32(m, work + 112, 0);

@@ -11,11 +11,11 @@
 namespace q5_st0e {
 namespace {
 
-// Stage data: the routines by subtype, the pillar's sub-states.
+// Stage data: the routines by subtype, the pillar's behaviours.
 constexpr uint32_t kSubtypeRoutines = 0x801104B0;
-constexpr uint32_t kSubStates = 0x801104E0;
+constexpr uint32_t kBehaviours = 0x801104E0;
 
-enum sub_state : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
+enum pillar_behaviour : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
 
 constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
@@ -131,7 +131,7 @@ uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
 
 // Mode 1: a blow from its front half fells it (bit 0x20000000) or, with
 // sound 160, takes its low 16 bits off the life: empty fells, else it
-// shudders; the sub-state; matrix, list entry, volumes while standing.
+// shudders; the behaviour; matrix, list entry, volumes while standing.
 // QUIRK: the 16-bit life is compared signed, as the console does.
 uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
@@ -158,7 +158,7 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
       }
     }
   }
-  run_state(m, kSubStates, work, kObjBehaviour.offset);
+  run_state(m, kBehaviours, work, kObjBehaviour.offset);
   prop_matrix(m, work, f.local(kLocal));
   copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
   func_80051B68(m, work, 1, uint32_t(-1), 0);
@@ -170,7 +170,7 @@ uint32_t Ruin_pillar_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: turns faster about x until below 3072; then it lies as
+// Behaviour 1: turns faster about x until below 3072; then it lies as
 // subtype 8 without volumes (sound 263) and the ground takes the fallen
 // form. QUIRK: an angle of exactly 3072 stops the routine for good.
 uint32_t Ruin_pillar_fall(module_instance* m, uint32_t work) {
@@ -193,7 +193,7 @@ uint32_t Ruin_pillar_fall(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: swings about x, the speed growing toward the side it swings
+// Behaviour 2: swings about x, the speed growing toward the side it swings
 // to; at each crossing of 0 it turns round, and it rests once two
 // crossings' speeds lie less than 3 apart.
 uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {

@@ -6,7 +6,7 @@
 // subtype 8 and the ground under its place takes the fallen form. A blow
 // that leaves life makes it shudder.
 //
-// The pillar's tables (stage data): modes by +8 (0 init, 1 run), sub-states
+// The pillar's tables (stage data): modes by +8 (0 init, 1 run), behaviours
 // by +9 (0 rest, 1 fall, 2 rock).
 #pragma once
 

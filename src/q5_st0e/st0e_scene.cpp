@@ -34,8 +34,8 @@ constexpr uint32_t kFlagSceneSeen = 1320;
 constexpr uint32_t kBrightnessStep = 13;
 constexpr uint32_t kMusicFadeSpeed = 32;
 
-// The face actor's cue: sub-state 5 at step 0 and the hold byte.
-constexpr uint32_t kCueSubState = 5;
+// The face actor's cue: behaviour 5 at sub-state 0 and the hold byte.
+constexpr uint32_t kCueBehaviour = 5;
 constexpr int32_t kCueRelease = 50;
 
 void camera_and_timers(module_instance* m) {
@@ -129,7 +129,7 @@ uint32_t Cast_face_cue_hold(module_instance* m, uint32_t event) {
   guest_rec a{m, actor};
   const int32_t t = e.get(kDirFrame);
   if (t == 0) {
-    a.set(kapu::kObjBehaviour, kCueSubState);
+    a.set(kapu::kObjBehaviour, kCueBehaviour);
     a.set(kapu::kObjSubState, 0);
     a.set(kActorHold, a.get(kActorHold) + 1);
   } else if (t == kCueRelease) {

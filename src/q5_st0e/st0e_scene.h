@@ -15,7 +15,7 @@ uint32_t Cast_room_play(module_instance* m, uint32_t event);
 // face actor; gives the camera and the player back; lets the room's
 // objects run again, records the scene and ends the event.
 uint32_t Cast_room_end(module_instance* m, uint32_t event);
-// Script step: on its first frame the face actor takes sub-state 5 and
+// Script step: on its first frame the face actor takes behaviour 5 and
 // holds its animation; at frame 50 the animation runs again.
 uint32_t Cast_face_cue_hold(module_instance* m, uint32_t event);
 

@@ -11,9 +11,9 @@
 namespace q5_st0e {
 namespace {
 
-// Stage data: modes and sub-states.
+// Stage data: modes and behaviours.
 constexpr uint32_t kModes = 0x801104EC;
-constexpr uint32_t kSubStates = 0x801104F8;
+constexpr uint32_t kBehaviours = 0x801104F8;
 
 constexpr field<uint8_t> kPlace{12};
 constexpr field<int16_t> kTilt = kapu::kObjAngleZ;
@@ -62,15 +62,15 @@ uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// A ruin slab's frame: its previous angles kept, then its sub-state routine.
+// A ruin slab's frame: its previous angles kept, then its behaviour routine.
 uint32_t Ruin_slab_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
-  run_state(m, kSubStates, work, kObjBehaviour.offset);
+  run_state(m, kBehaviours, work, kObjBehaviour.offset);
   return 0;
 }
 
-// Sub-state 0: a player nearer than 900 at its side (the facing + 1024,
+// Behaviour 0: a player nearer than 900 at its side (the facing + 1024,
 // within 256) starts the tip, and the ground of its place (+12) changes.
 uint32_t Ruin_slab_wait(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
@@ -90,7 +90,7 @@ uint32_t Ruin_slab_wait(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: 80 a frame about z until it lies at 3072.
+// Behaviour 1: 80 a frame about z until it lies at 3072.
 uint32_t Ruin_slab_tip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -2,7 +2,7 @@
 // at a quarter turn from its facing it tips a quarter turn about z in 13
 // frames, and the ground under its place changes in the frame it starts.
 //
-// Its tables (stage data): modes by +8 (0 init, 1 run), sub-states by +9
+// Its tables (stage data): modes by +8 (0 init, 1 run), behaviours by +9
 // (0 wait, 1 tip, 2 rest).
 #pragma once
 

@@ -10,14 +10,14 @@
 namespace q5_st0e {
 namespace {
 
-// Stage data: the sub-state table, the map shape record, the four swoop
+// Stage data: the behaviour table, the map shape record, the four swoop
 // speeds.
-constexpr uint32_t kSubStates = 0x801103B0;
+constexpr uint32_t kBehaviours = 0x801103B0;
 constexpr uint32_t kShape = 0x801103A4;
 constexpr uint32_t kSwoopSpeeds = 0x801103C4;
 
 enum mode : uint32_t { kInit = 0, kActive = 1, kRelease = 2 };
-enum sub_state : uint32_t { kRise = 0, kHover = 1, kSwoop = 2, kAttack = 3, kDeath = 4 };
+enum swooper_behaviour : uint32_t { kRise = 0, kHover = 1, kSwoop = 2, kAttack = 3, kDeath = 4 };
 enum step : uint32_t { kDive = 0, kGlide = 1 };
 
 constexpr field<uint8_t> kAnimPrev = kapu::kObjAnimPrev;
@@ -129,7 +129,7 @@ uint32_t Ruin_swooper_init(module_instance* m, uint32_t work) {
 }
 
 // State 1: released at 2500 units or more from the player (unless +6 bit 7
-// keeps it); else hits, the attack test, the sub-state, the animation, the
+// keeps it); else hits, the attack test, the behaviour, the animation, the
 // map, the body's hit volume while it lives and the shadow while drawn.
 uint32_t Ruin_swooper_act(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -144,7 +144,7 @@ uint32_t Ruin_swooper_act(module_instance* m, uint32_t work) {
   }
   Ruin_swooper_damage(m, work);
   w.set(kAttackResult, func_8003648C(m, work + kAttackRecord, work));
-  run_state(m, kSubStates, work, kObjBehaviour.offset);
+  run_state(m, kBehaviours, work, kObjBehaviour.offset);
   if (w.get(kObjState) == kRelease) return 0;
   if (w.get(kapu::kObjAnimNumber) == w.get(kAnimPrev))
     func_80032488(m, work);
@@ -230,7 +230,7 @@ uint32_t Ruin_swooper_attack_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: climbs to the ceiling until the rise animation closes.
+// Behaviour 0: climbs to the ceiling until the rise animation closes.
 uint32_t Ruin_swooper_rise(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -240,7 +240,7 @@ uint32_t Ruin_swooper_rise(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: turns on the spot for 128 frames, then swoops; the attack
+// Behaviour 1: turns on the spot for 128 frames, then swoops; the attack
 // test counts in its frames 64 to 127.
 uint32_t Ruin_swooper_hover(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -256,7 +256,7 @@ uint32_t Ruin_swooper_hover(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: along the heading above the floor, diving then gliding.
+// Behaviour 2: along the heading above the floor, diving then gliding.
 uint32_t Ruin_swooper_swoop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -300,7 +300,7 @@ uint32_t Ruin_swooper_swoop_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: turns toward the player by at most 96, moves above the
+// Behaviour 3: turns toward the player by at most 96, moves above the
 // floor, dives then glides.
 uint32_t Ruin_swooper_attack(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -327,7 +327,7 @@ uint32_t Ruin_swooper_attack_end(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4: falls under gravity until a wall or the ground; then the
+// Behaviour 4: falls under gravity until a wall or the ground; then the
 // death effect (when a 72-byte work is free), the class's burst, release.
 uint32_t Ruin_swooper_death(module_instance* m, uint32_t work) {
   fn_frame f(m);

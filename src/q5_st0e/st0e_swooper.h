@@ -3,7 +3,7 @@
 // the player when its attack test reaches them, in the band of heights from
 // y = -812 to y = -512; hits wear it down and at 0 it falls and bursts.
 //
-// Its tables (stage data): states by +8 (0 init, 1 act, 2 free), sub-states
+// Its tables (stage data): states by +8 (0 init, 1 act, 2 free), behaviours
 // by +9 (0 rise, 1 hover, 2 swoop, 3 attack, 4 death); steps of the swoop
 // and the attack by +10 (0 dive, 1 glide).
 #pragma once

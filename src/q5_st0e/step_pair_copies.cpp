@@ -1,4 +1,4 @@
-// q5_st0e's step pair selectors: three pairs of its actors' sub-states.
+// q5_st0e's step pair selectors: three pairs of its actors' behaviours.
 #include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st0e {

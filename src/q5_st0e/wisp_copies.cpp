@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// States by +8, sub-states by +9 and the shape record.
+// States by +8, behaviours by +9 and the shape record.
 constexpr drifter_tables kWisp{0x80110498, 0x8011048C, 0x80110480};
 
 // The stage's names for the library routines it carries.

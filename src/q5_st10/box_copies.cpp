@@ -8,7 +8,7 @@ namespace {
 using namespace stage_common;
 
 // States (set-up, main, burst), parts (box, open box, lid), the closed
-// box's sub-states, the talk block and the lid's wobble angles; the stage
+// box's behaviours, the talk block and the lid's wobble angles; the stage
 // carries no second box form.
 constexpr uint32_t kNoBox2 = 0;
 constexpr box_tables kBoxes{0x8011494C, 0x80114958, 0x80114964, 0x80114970,

@@ -1,4 +1,4 @@
-// q5_st10's copy of the service point, its sub-state dispatcher and the
+// q5_st10's copy of the service point, its behaviour dispatcher and the
 // stage 05 flag routine it carries.
 #include "src/stage_common/field/service_point.h"
 #include "src/stage_common/hinge_props.h"
@@ -10,10 +10,10 @@ namespace {
 using namespace stage_common;
 using stage_common::hinge_props::Prop_talk_flag_on;
 
-// The states, the sub-states by +9, the talk data block and the shower's
+// The states, the behaviours by +9, the talk data block and the shower's
 // offsets by facing.
 constexpr service_tables kServiceTables{0x80114914, 0x80114920, 0x80114930, 0x8011493C};
-constexpr state_table kServiceSubStates{0x80114920};
+constexpr state_table kServiceBehaviours{0x80114920};
 
 // The stage's names for the library routines it carries.
 constexpr auto Service_point_reply_run = Service_point_reply_talk;
@@ -29,7 +29,7 @@ PORT_GAME_FILE(service_point_copies,
     PORT_LIB_FN(0x8010BD88, Service_point_main, kServiceTables),
     PORT_LIB_FN(0x8010BE48, Service_point_init, kServiceTables),
     PORT_FN(0x8010BFA4, Service_point_idle),
-    PORT_LIB_FN(0x8010C05C, Obj_state9_dispatch, kServiceSubStates),
+    PORT_LIB_FN(0x8010C05C, Obj_state9_dispatch, kServiceBehaviours),
     PORT_FN(0x8010C098, Service_point_reply_run),
     PORT_FN(0x8010C1E8, Service_point_refill_run),
     PORT_LIB_FN(0x8010C4F0, Service_point_struck_run, kServiceTables),

@@ -33,7 +33,7 @@ constexpr field<int32_t> kPauseTimer{12};
 constexpr field<uint32_t> kScript = kapu::kEvScript;
 constexpr uint32_t kScriptNoRoutine = 255;
 
-// The player's scripted hold: state 3, sub-state 1 (take the stored pose).
+// The player's scripted hold: mode 3, state 1 (take the stored pose).
 constexpr uint32_t kScripted = 3, kTakePose = 1, kHoldPose = 0;
 constexpr uint32_t kPlacePoseOnce = 0x10;
 constexpr field<int32_t> kPlacePos16X{kapu::kPl00PlacePos16}, kPlacePos16Y{kapu::kPl00PlacePos16 + 4},
@@ -137,8 +137,8 @@ uint32_t St10_pose_event(module_instance* m, uint32_t event) {
       func_8001E6C0(m, 0, 0, 0);
       store_u32(m, kapu::kEventCameraList, kPoseCamera);
       e.set(kScript, kPoseScript);
-      p.set(kapu::kObjState, kScripted);
-      p.set(kapu::kObjBehaviour, kTakePose);
+      p.set(kapu::kPl00Mode, kScripted);
+      p.set(kapu::kPl00State, kTakePose);
       p.set(kPlacePos16X, kPoseX * 65536);
       p.set(kPlacePos16Y, kPoseY * 65536);
       p.set(kPlacePos16Z, kPoseZ * 65536);
@@ -246,8 +246,8 @@ uint32_t St10_scene_setup(module_instance* m, uint32_t event) {
   guest_rec{m, event}.set(kScript, kSceneScript);
   for (uint32_t r : kSceneSpawns) spawn_room_object(m, r);
   guest_rec p = player(m);
-  p.set(kapu::kObjState, kScripted);
-  p.set(kapu::kObjBehaviour, kHoldPose);
+  p.set(kapu::kPl00Mode, kScripted);
+  p.set(kapu::kPl00State, kHoldPose);
   p.set(kPlayerRoutineWord, 0);
   return 0;
 }

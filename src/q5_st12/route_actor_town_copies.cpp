@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-constexpr uint32_t kSubStates = 0x8010940C;
+constexpr uint32_t kBehaviours = 0x8010940C;
 constexpr uint32_t kWaypoints = 0x80109430;
 constexpr uint32_t kRemarks = 0x801094A0;
 constexpr uint32_t kCollision = 0x801094A4;
@@ -19,9 +19,9 @@ constexpr uint32_t kRecord = 0x801094B0;
 constexpr state_table kKinds{0x801093F4};
 // The escort's frame: its state table and contact word; the linked works'
 // frame: their own.
-constexpr route_actor_town_tables kRoute{0x801093FC, 0x01000008, kSubStates, kWaypoints,
+constexpr route_actor_town_tables kRoute{0x801093FC, 0x01000008, kBehaviours, kWaypoints,
                                          kRemarks,   kCollision, kRecord};
-constexpr route_actor_town_tables kLinked{0x80109420, 0x20000008, kSubStates, kWaypoints,
+constexpr route_actor_town_tables kLinked{0x80109420, 0x20000008, kBehaviours, kWaypoints,
                                           kRemarks,   kCollision, kRecord};
 
 // This stage's names for the library routines it carries.

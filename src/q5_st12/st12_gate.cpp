@@ -12,13 +12,13 @@ namespace {
 using port::load_s8;
 using port::load_u8;
 
-// The gate mover: sub-states and headings by subtype; the tilt, the
+// The gate mover: behaviours and headings by subtype; the tilt, the
 // position and the matrix.
-constexpr uint32_t kMoverSubStates = 0x80108B94;
+constexpr uint32_t kMoverBehaviours = 0x80108B94;
 constexpr uint32_t kMoverHeadings = 0x80108BA0;
 constexpr field<uint8_t> kState = kapu::kObjState;
-constexpr field<uint8_t> kSub = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kSubtype = kapu::kObjSubtype;
 constexpr field<int16_t> kTilt{12};
 constexpr uint32_t kMatrix = 24;
@@ -61,7 +61,7 @@ constexpr uint32_t kLongBrightFrom = 225, kShortBrightFrom = 63, kShortDimTo = 3
 }  // namespace
 
 // Sets the mover up (model, colour), then each frame rebuilds its matrix
-// from its tilt and its subtype's heading and runs its sub-state.
+// from its tilt and its subtype's heading and runs its behaviour.
 uint32_t Gate_mover_main(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   port::clear_bytes(m, f.local(0), kFrameBytes);
@@ -85,7 +85,7 @@ uint32_t Gate_mover_main(module_instance* m, uint32_t work) {
       matrix3_identity(m, f.local(kLocal));
       RotMatrixYXZ(m, rot.addr, f.local(kLocal));
       MulMatrix(m, work + kMatrix, f.local(kLocal));
-      return call_address(m, load_u32(m, kMoverSubStates + 4 * w.get(kSub)), work);
+      return call_address(m, load_u32(m, kMoverBehaviours + 4 * w.get(kBehaviour)), work);
     }
     default:
       return 0;
@@ -101,12 +101,12 @@ uint32_t Gate_mover_move(module_instance* m, uint32_t work) {
   auto move = [&](field<int16_t> at, int32_t by, auto ended) {
     const int16_t v = int16_t(w.get(at) + by);  // QUIRK: a 16-bit wrap
     w.set(at, v);
-    if (ended(v)) w.set(kStep, kMoveEnded);
+    if (ended(v)) w.set(kSubState, kMoveEnded);
   };
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case kTiltReset:
       w.set(kTilt, 0);
-      w.set(kStep, kTiltDown);
+      w.set(kSubState, kTiltDown);
       break;
     case kTiltDown:
       move(kTilt, -kMoveStep, [](int16_t v) { return v < -899; });

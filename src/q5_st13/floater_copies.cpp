@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode, collision, sub-state, bob and timer tables, and the per-frame
+// Mode, collision, behaviour, bob and timer tables, and the per-frame
 // routine the action pick runs.
 constexpr floater_tables kFloater{0x801175AC, 0x801175B8, 0x801175C4,
                                   0x801175E0, 0x80117620, 0x801038A0};

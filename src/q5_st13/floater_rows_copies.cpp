@@ -1,4 +1,4 @@
-// q5_st13's floater: its state dispatcher, its sub-states and steps, its
+// q5_st13's floater: its state dispatcher, its behaviours and sub-states, its
 // death and release; and the two dispatchers that follow it.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/floater.h"
@@ -7,7 +7,7 @@
 namespace q5_st13 {
 namespace {
 
-// Mode, collision, sub-state, bob and timer tables, and the per-frame
+// Mode, collision, behaviour, bob and timer tables, and the per-frame
 // routine the action pick runs.
 constexpr stage_common::floater_tables kFloater{0x801175AC, 0x801175B8, 0x801175C4,
                                                 0x801175E0, 0x80117620, 0x801038A0};

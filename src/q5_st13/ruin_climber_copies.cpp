@@ -1,12 +1,12 @@
 // q5_st13's ruin climber: its frame routine, set-up and act, the twelve
-// sub-states, the choice and the damage, and its release.
+// behaviours, the choice and the damage, and its release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_climber.h"
 
 namespace q5_st13 {
 namespace {
 
-// Modes, sub-states, the body's collision record, the leash area and the
+// Modes, behaviours, the body's collision record, the leash area and the
 // home area, the choice weights, and the return's target point.
 constexpr stage_common::ruin_climber_tables kClimber{0x801185D0, 0x801185DC, 0x8011860C, 0x80118618,
                                                      0x80118620, 0x80118628, 0x80118D2C};

@@ -10,15 +10,15 @@ namespace {
 
 using namespace stage_common;
 
-// Crumbling block: modes, sub-states, and a spawner that throws no
+// Crumbling block: modes, behaviours, and a spawner that throws no
 // puffs (the stage has no burst sprites of its own).
 constexpr state_table kCrumbleModes{0x80117764};
 constexpr state_table kCrumbleSubStates{0x80117770};
 constexpr ruin_crumble_burst kCrumbleBurst{burst_without_sprites};
-// Hinged door: modes and sub-states.
+// Hinged door: modes and behaviours.
 constexpr state_table kDoorModes{0x80117778};
-constexpr state_table kDoorSubStates{0x80117784};
-// Pressure plate: modes and sub-states.
+constexpr state_table kDoorBehaviours{0x80117784};
+// Pressure plate: modes and behaviours.
 constexpr state_table kPlateModes{0x80117790};
 constexpr state_table kPlateSubStates{0x8011779C};
 // Question seal: modes.
@@ -39,7 +39,7 @@ PORT_GAME_FILE(ruin_gimmick_copies,
     PORT_LIB_FN(0x80106DD4, Obj_state_dispatch, kCrumbleModes),
     PORT_LIB_FN(0x80106E18, Ruin_door_top, kDoorModes),
     PORT_FN(0x80106E8C, Ruin_door_init),
-    PORT_LIB_FN(0x80106F6C, Obj_state9_dispatch, kDoorSubStates),
+    PORT_LIB_FN(0x80106F6C, Obj_state9_dispatch, kDoorBehaviours),
     PORT_FN(0x80106FA8, Ruin_door_wait),
     PORT_FN(0x801070D8, Ruin_door_open),
     PORT_FN(0x8010710C, Obj_nop),

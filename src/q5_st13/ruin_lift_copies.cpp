@@ -9,7 +9,7 @@ using namespace stage_common;
 
 // Modes: set-up, running, release.
 constexpr state_table kLiftModes{0x80117740};
-// Sub-states, the ground probe and the two examine records.
+// Behaviours, the ground probe and the two examine records.
 constexpr ruin_lift_copy kLift{0x8011774C, 0x801176FC, 0x80117708, 0x80117714};
 
 }  // namespace

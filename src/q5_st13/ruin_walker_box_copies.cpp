@@ -13,8 +13,8 @@ namespace {
 // modes.
 constexpr stage_common::ruin_box_records kBox{0x8011845C, 0x80118468};
 constexpr stage_common::ruin_box_gun_tables kBoxGun{kBox, 0x80118448};
-// The walker's mode table (+8); its collision record, sub-states (+9) and
-// the step tables (+10) of the patrol, the charge, the airborne and the
+// The walker's mode table (+8); its collision record, behaviours (+9) and
+// the sub-state tables (+10) of the patrol, the charge, the airborne and the
 // retreat; the strike's steps.
 constexpr stage_common::ruin_walker_tables kRuinWalker{0x80118480};
 constexpr stage_common::ruin_walker_family kRuinWalkerFamily{0x80118474, 0x80118490, 0x801184B4,

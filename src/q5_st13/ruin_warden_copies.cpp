@@ -1,6 +1,6 @@
 // q5_st13's copy of the ruin warden: its class routine over the mode
-// table, the sub-state and knock-down routines, the setters and the step
-// dispatcher of the knock-down.
+// table, the behaviour and knock-down routines, the setters and the
+// sub-state dispatcher of the knock-down.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_warden.h"
 #include "src/stage_common/state_dispatch.h"

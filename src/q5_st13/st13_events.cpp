@@ -30,7 +30,6 @@ constexpr int16_t kFighterY = -1;
 constexpr field<uint16_t> kFighterMarks{12};  // +12 and +13 in one store
 constexpr field<uint8_t> kFighterFighting{13};
 constexpr uint32_t kAngles = 84;  // +84, +86, +88
-constexpr field<uint16_t> kStateAndSub{8};  // state +8 and sub-state +9 in one store
 
 // The exit's opening flags, a word per variant (+3).
 constexpr uint32_t kExitFlags = 0x80118C80;
@@ -66,7 +65,7 @@ bool screen_fading(module_instance* m) { return load_u16(m, kapu::kFadeRunning) 
 
 uint32_t fighter(module_instance* m, uint32_t k) { return load_u32(m, kFighterWords + 4 * k); }
 
-void next_sub_state(module_instance* m, uint32_t work) {
+void next_behaviour(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjBehaviour, uint8_t(w.get(kapu::kObjBehaviour) + 1));
 }
@@ -125,11 +124,11 @@ uint32_t St13_trio_fight_init(module_instance* m, uint32_t work) {
   // A full pool leaves the guardian's word at 0 and goes on with the next.
   for (uint32_t k = 0; k < kFighterCount; ++k) create_fighter(m, k);
   func_8001E460(m, kFightFlagPair, 1, 3);
-  w.set(kStateAndSub, uint16_t(kFightRun));
+  w.set(kapu::kObjStateBehaviour, uint16_t(kFightRun));
   return 0;
 }
 
-// Sub-state 0: waits for the player on the arena's floor, free, with no
+// Behaviour 0: waits for the player on the arena's floor, free, with no
 // music fade running and accepting the hold; then holds it, plays the
 // start sound, raises the running flag, shows message 20.
 uint32_t St13_trio_fight_wait(module_instance* m, uint32_t work) {
@@ -143,11 +142,11 @@ uint32_t St13_trio_fight_wait(module_instance* m, uint32_t work) {
   func_8005D4D4(m);
   hold_player_here(m);
   MojiTaskExec2(m, 0, kMessageStart);
-  next_sub_state(m, work);
+  next_behaviour(m, work);
   return 0;
 }
 
-// Sub-state 1: once message 20 is closed, frees the player, starts the
+// Behaviour 1: once message 20 is closed, frees the player, starts the
 // guardians and shows their three life gauges.
 uint32_t St13_trio_fight_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -166,11 +165,11 @@ uint32_t St13_trio_fight_start(module_instance* m, uint32_t work) {
     const uint32_t g = fighter(m, k);
     if (g != 0) func_8005D620(m, g, 0, kGaugeSpacing * k, kGaugeMode, load_u32(m, kFighterColours + 4 * k));
   }
-  next_sub_state(m, work);
+  next_behaviour(m, work);
   return 0;
 }
 
-// Sub-state 2: once all three lives are exactly 0 and no music fade runs,
+// Behaviour 2: once all three lives are exactly 0 and no music fade runs,
 // fades the music out, lowers the running flag, raises the won flag,
 // shows message 21 and removes the gauges.
 uint32_t St13_trio_fight_watch(module_instance* m, uint32_t work) {
@@ -190,20 +189,20 @@ uint32_t St13_trio_fight_watch(module_instance* m, uint32_t work) {
   MojiTaskExec2(m, 0, kMessageWon);
   func_8001E460(m, kFightFlagPair, 0, 3);
   func_8005D7C0(m);
-  next_sub_state(m, work);
+  next_behaviour(m, work);
   return 0;
 }
 
-// Sub-state 3: once the victory's music fade has ended, the won sound.
+// Behaviour 3: once the victory's music fade has ended, the won sound.
 uint32_t St13_trio_fight_won(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (music_fading(m)) return 0;
   Sound_call(m, kSoundWon, 0, 0);
-  next_sub_state(m, work);
+  next_behaviour(m, work);
   return 0;
 }
 
-// Sub-state 4: once message 21 is closed, the release state.
+// Behaviour 4: once message 21 is closed, the release state.
 uint32_t St13_trio_fight_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (window0_open(m)) return 0;

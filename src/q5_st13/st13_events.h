@@ -7,7 +7,7 @@
 
 namespace q5_st13 {
 
-// The fight work's states (+8) and sub-states (+9); its dispatchers are
+// The fight work's states (+8) and behaviours (+9); its dispatchers are
 // rows of the state tables.
 uint32_t St13_trio_fight_init(module_instance* m, uint32_t work);
 uint32_t St13_trio_fight_wait(module_instance* m, uint32_t work);

@@ -1,4 +1,4 @@
-// q5_st13's event works: the three guardians' fight's state and sub-state
+// q5_st13's event works: the three guardians' fight's state and behaviour
 // dispatchers and release, the palette animation's dispatcher and the
 // 80-byte work claim.
 #include "src/stage_common/enemy_conventions.h"
@@ -10,7 +10,7 @@ namespace {
 
 using namespace stage_common;
 
-// The fight work's states (+8) and sub-states (+9); the palette
+// The fight work's states (+8) and behaviours (+9); the palette
 // animation's states (+8).
 constexpr state_table kTrioFightStates{0x80118C48};
 constexpr state_table kTrioFightSteps{0x80118C60};

@@ -23,11 +23,11 @@ constexpr field<uint16_t> kZoneDepth{6};
 constexpr field<uint8_t> kZoneKind{9};
 constexpr uint8_t kEndOfZones = 0xFF;
 
-// The work: state (0 watch, 1 run), sub-state (0 new, 1 scanning; the
-// zone's kind while running), the handlers' step, the zone's index.
+// The work: state (0 watch, 1 run), behaviour (0 new, 1 scanning; the
+// zone's kind while running), the handlers' sub-state, the zone's index.
 constexpr field<uint8_t> kState = kapu::kObjState;
-constexpr field<uint8_t> kSub = kapu::kObjBehaviour;
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<int8_t> kZoneIndex{12};
 constexpr uint8_t kScanning = 1;
 
@@ -49,7 +49,7 @@ uint32_t zone_list(module_instance* m, const zone_msg_tables& c) {
 uint32_t watch_again(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kState, 0);
-  w.set(kSub, 0);
+  w.set(kBehaviour, 0);
   return 0;
 }
 
@@ -62,17 +62,17 @@ uint32_t large_foes(module_instance* m) { return load_u32(m, kapu::kPoolWork1444
 }  // namespace
 
 // Watches the room's zones: the first that holds the player is entered
-// (its index kept, its kind as the sub-state, state 1). A room without
+// (its index kept, its kind as the behaviour, state 1). A room without
 // zones releases the work.
 uint32_t Zone_msg_watch(module_instance* m, const zone_msg_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t list = zone_list(m, c);
-  const uint8_t sub = w.get(kSub);
-  if (sub == 0) {
+  const uint8_t behaviour = w.get(kBehaviour);
+  if (behaviour == 0) {
     if (list == 0) return func_80031A4C(m, work);
-    w.set(kSub, kScanning);
-  } else if (sub != kScanning) {
+    w.set(kBehaviour, kScanning);
+  } else if (behaviour != kScanning) {
     return 0;
   }
   if (guest_rec{m, list}.get(kZoneKind) == kEndOfZones) return 0;
@@ -85,7 +85,7 @@ uint32_t Zone_msg_watch(module_instance* m, const zone_msg_tables& c, uint32_t w
     if (dx < zone.get(kZoneWidth) && dz < zone.get(kZoneDepth)) {
       w.set(kZoneIndex, int8_t(i));
       w.set(kState, uint8_t(w.get(kState) + 1));
-      w.set(kSub, zone.get(kZoneKind));
+      w.set(kBehaviour, zone.get(kZoneKind));
       return 0;
     }
     if (guest_rec{m, list + kZoneBytes * (i + 1)}.get(kZoneKind) == kEndOfZones) return 0;
@@ -97,11 +97,11 @@ uint32_t Zone_msg_run(module_instance* m, const zone_msg_tables& c, uint32_t wor
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t zone = zone_list(m, c) + kZoneBytes * uint32_t(int32_t(w.get(kZoneIndex)));
-  return call_address(m, load_u32(m, c.handlers + 4 * w.get(kSub)), work, zone, 0);
+  return call_address(m, load_u32(m, c.handlers + 4 * w.get(kBehaviour)), work, zone, 0);
 }
 
 // The one-shot hint (message 7) unless gated or shown; back to state 0
-// with the sub-state kept.
+// with the behaviour kept.
 uint32_t Zone_msg_once(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (!flag(m, kFlagGate) && !flag(m, kFlagHintShown)) {
@@ -117,11 +117,11 @@ uint32_t Zone_msg_landing(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec p{m, kapu::kPl00Work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       if (flag(m, kFlagGate) || flag(m, kFlagLandingShown) || p.get(kapu::kPl00Airborne) == 0)
         return watch_again(m, work);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       return 0;
     case 1:
       if (p.get(kapu::kPl00Airborne) != 0) return 0;
@@ -129,7 +129,7 @@ uint32_t Zone_msg_landing(module_instance* m, uint32_t work) {
         Sce_flag_on(m, kFlagLandingShown);
         MojiTaskExec2(m, kHintWindow, kLandingMessage);
       }
-      w.set(kStep, 0);
+      w.set(kSubState, 0);
       return watch_again(m, work);
     default:
       return 0;
@@ -141,25 +141,25 @@ uint32_t Zone_msg_landing(module_instance* m, uint32_t work) {
 uint32_t Zone_msg_hold(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       if (flag(m, kFlagGate) || flag(m, kFlagHoldShown)) return watch_again(m, work);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       [[fallthrough]];
     case 1:
       if (load_u8(m, kapu::kEventActive) != 0) return 0;
-      w.set(kStep, 2);
+      w.set(kSubState, 2);
       [[fallthrough]];
     case 2:
       if (func_80042238(m, kapu::kPl00Work) == 0) return 0;
       Sce_flag_on(m, kFlagHoldShown);
       MojiTaskExec2(m, kHoldWindow, kHoldMessage);
-      w.set(kStep, 3);
+      w.set(kSubState, 3);
       return 0;
     case 3:
       if (window_open(m, kHoldWindow)) return 0;
       func_80042314(m, kapu::kPl00Work);
-      w.set(kStep, 0);
+      w.set(kSubState, 0);
       return watch_again(m, work);
     default:
       return 0;
@@ -170,19 +170,19 @@ uint32_t Zone_msg_hold(module_instance* m, uint32_t work) {
 uint32_t Zone_msg_large_foes_gone(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       if (flag(m, kFlagFightGate) || flag(m, kFlagFightShown)) return watch_again(m, work);
-      w.set(kStep, large_foes(m) != 0 ? 2 : 1);
+      w.set(kSubState, large_foes(m) != 0 ? 2 : 1);
       return 0;
     case 1:
-      if (large_foes(m) != 0) w.set(kStep, 2);
+      if (large_foes(m) != 0) w.set(kSubState, 2);
       return 0;
     case 2:
       if (large_foes(m) != 0) return 0;
       Sce_flag_on(m, kFlagFightShown);
       MojiTaskExec2(m, kHoldWindow, kFightMessage);
-      w.set(kStep, 0);
+      w.set(kSubState, 0);
       return watch_again(m, work);
     default:
       return 0;

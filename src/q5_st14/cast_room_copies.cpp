@@ -16,7 +16,7 @@ constexpr state_table kFaceSceneRoutines{0x80115088};
 // their handler records, and the second cut's file.
 constexpr cast_room_tables kScene{0x80115094, 0x801150A8, 0x801150BC, 0x8011510C,
                                   0x80115214, 0x80115224, 0x2001000C};
-// The actors' sub-state table, their face script pairs (channels A and B)
+// The actors' behaviour table, their face script pairs (channels A and B)
 // and their 42 x 51 face cells in 6 columns, holding on 0x3FFF.
 constexpr face_actor_tables kActor{0x80115C58, {0x80115D54, 0x80115D78}, {0x3FFF, 42, 51, 6}};
 

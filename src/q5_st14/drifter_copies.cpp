@@ -7,7 +7,7 @@ namespace {
 
 using namespace stage_common;
 
-// States by +8, sub-states by +9 and the collision data.
+// States by +8, behaviours by +9 and the collision data.
 constexpr drifter_tables kDrifter{0x80115EA8, 0x80115E9C, 0x80115E90};
 
 constexpr auto Drift_obj_init = Drifter_init;

@@ -14,15 +14,15 @@ using namespace stage_common;
 // Spinning ornament: modes; scale vector and effect table.
 constexpr state_table kSpinnerModes{0x801154B0};
 constexpr ruin_spinner_copy kSpinner{0x801154A0, 0x801162E0};
-// Crumbling block: modes, sub-states, and a spawner that throws no
+// Crumbling block: modes, behaviours, and a spawner that throws no
 // puffs (the stage has no burst sprites of its own).
 constexpr state_table kCrumbleModes{0x80115524};
 constexpr state_table kCrumbleSubStates{0x80115530};
 constexpr ruin_crumble_burst kCrumbleBurst{burst_without_sprites};
-// Hinged door: modes and sub-states.
+// Hinged door: modes and behaviours.
 constexpr state_table kDoorModes{0x80115538};
-constexpr state_table kDoorSubStates{0x80115544};
-// Pressure plate: modes and sub-states.
+constexpr state_table kDoorBehaviours{0x80115544};
+// Pressure plate: modes and behaviours.
 constexpr state_table kPlateModes{0x80115550};
 constexpr state_table kPlateSubStates{0x8011555C};
 // Question seal: modes.
@@ -47,7 +47,7 @@ PORT_GAME_FILE(ruin_gimmick_copies,
     PORT_LIB_FN(0x801032A4, Obj_state_dispatch, kCrumbleModes),
     PORT_LIB_FN(0x801032E8, Ruin_door_top, kDoorModes),
     PORT_FN(0x8010335C, Ruin_door_init),
-    PORT_LIB_FN(0x8010343C, Obj_state9_dispatch, kDoorSubStates),
+    PORT_LIB_FN(0x8010343C, Obj_state9_dispatch, kDoorBehaviours),
     PORT_FN(0x80103478, Ruin_door_wait),
     PORT_FN(0x801035A8, Ruin_door_open),
     PORT_FN(0x801035DC, Obj_nop),

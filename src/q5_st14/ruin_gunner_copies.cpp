@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the body's collision record, the walk weights,
+// Mode and behaviour tables, the body's collision record, the walk weights,
 // the hit-direction reference point and the three bounce tables.
 constexpr ruin_gunner_tables kGunner{0x80115A80, 0x80115A8C, 0x80115AB8, 0x80115AE8,
                                      0x80115AEC, 0x80115AC4, 0x80115AD0, 0x80115ADC};

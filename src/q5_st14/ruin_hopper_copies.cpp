@@ -10,7 +10,7 @@ namespace {
 
 using namespace stage_common;
 
-// The collision record and the sub-state table (+9); the modes (+8).
+// The collision record and the behaviour table (+9); the modes (+8).
 constexpr ruin_hopper_tables kRuinHopper{0x80115BE0, 0x80115BEC};
 constexpr state_table kRuinHopperModes{0x80115BD4};
 

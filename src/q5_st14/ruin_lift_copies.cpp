@@ -9,7 +9,7 @@ using namespace stage_common;
 
 // Modes: set-up, running, release.
 constexpr state_table kLiftModes{0x80115500};
-// Sub-states, the ground probe and the two examine records.
+// Behaviours, the ground probe and the two examine records.
 constexpr ruin_lift_copy kLift{0x8011550C, 0x801154BC, 0x801154C8, 0x801154D4};
 
 }  // namespace

@@ -11,7 +11,7 @@ using namespace stage_common;
 
 // The walker's mode table (+8).
 constexpr ruin_walker_tables kRuinWalker{0x80115B34};
-// The collision record, the sub-states (+9) and the step tables (+10) of
+// The collision record, the behaviours (+9) and the sub-state tables (+10) of
 // the patrol, the charge, the jump and the withdrawal; the strike's steps.
 constexpr ruin_walker_family kRuinWalkerFamily{0x80115B28, 0x80115B44, 0x80115B68,
                                                0x80115B84, 0x80115BB4, 0x80115BC0};

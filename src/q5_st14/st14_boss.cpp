@@ -21,7 +21,7 @@ constexpr int32_t kHomeX = -256, kHomeY = -1, kHomeZ = -5888;
 constexpr int32_t kFirstLungeWait = 114;
 constexpr uint32_t kHpUnit = 16;  // the record's hit points and threshold, / 16
 constexpr uint32_t kHudBossMode = 2;  // func_8005D4D4
-constexpr uint32_t kStateRun = 1;  // state 1, sub-state 0, step 0 in one word
+constexpr uint32_t kStateRun = 1;  // state 1, behaviour 0, sub-state 0 in one word
 
 // The distance level's thresholds and the shadow.
 constexpr uint32_t kLevels = 6;

@@ -45,7 +45,7 @@ constexpr uint8_t kHeld = 0x40;  // of the player's +189
 constexpr uint32_t kCellShift = 9;
 constexpr uint8_t kAnyRoom = 255;
 
-constexpr field<uint16_t> kShowStep0{9};  // sub-state and step in one store
+constexpr field<uint16_t> kShowBehaviour{kapu::kObjBehaviour.offset};  // with sub-state 0 in one store
 constexpr field<int8_t> kIndex{12};
 constexpr field<uint8_t> kShowAnywhere{13};
 constexpr field<int16_t> kCellX{20};
@@ -110,7 +110,7 @@ uint32_t St14_hint_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: takes the player's cell and asks the tests in index order;
+// Behaviour 0: takes the player's cell and asks the tests in index order;
 // the first that answers for a hint not yet done goes to its showing.
 uint32_t St14_hint_scan(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -124,14 +124,14 @@ uint32_t St14_hint_scan(module_instance* m, uint32_t work) {
     w.set(kIndex, int8_t(i));
     const uint32_t test = load_u32(m, kTests + 4 * i);
     if (call_address(m, test, work) != 0 && (mask(m) & (1u << i)) == 0) {
-      w.set(kShowStep0, kShow);
+      w.set(kShowBehaviour, kShow);
       return 0;
     }
   }
   return 0;
 }
 
-// Sub-state 1: waits for window 0 to close, checks the player is still in
+// Behaviour 1: waits for window 0 to close, checks the player is still in
 // the place, opens the hint's message in window 4 (holding the player for
 // hints 3 and 6), marks it done and waits for the window to close.
 uint32_t St14_hint_show(module_instance* m, uint32_t work) {

@@ -1,6 +1,6 @@
 // Stage 14's opening actor: a figure that rises, plays its animation
 // (frozen on a key), sinks and follows a path by its animation's key, by
-// sub-state.
+// behaviour.
 #include "src/q5_st14/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
@@ -9,7 +9,7 @@
 namespace q5_st14 {
 namespace {
 
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kFreeze{13};  // the main routine poses instead of animating
 constexpr field<uint8_t> kHeld{14};    // rising and sinking stop
 constexpr int32_t kFacing = 2048;
@@ -25,12 +25,12 @@ void lift(guest_rec& w, int32_t dy, int32_t dz) {
 
 }  // namespace
 
-// Sub-state 0, its first frame: drawn, its model bound, facing +z, the
+// Behaviour 0, its first frame: drawn, its model bound, facing +z, the
 // first pose of animation 0, frozen and held.
 uint32_t St14_intro_actor_pose(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) != 0) return 0;
+  if (w.get(kSubState) != 0) return 0;
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kapu::kObjHeading, kFacing);
@@ -39,11 +39,11 @@ uint32_t St14_intro_actor_pose(module_instance* m, uint32_t work) {
   func_800322A8(m, work, 0, 0);
   w.set(kFreeze, w.get(kFreeze) + 1);
   w.set(kHeld, w.get(kHeld) + 1);
-  w.set(kStep, w.get(kStep) + 1);
+  w.set(kSubState, w.get(kSubState) + 1);
   return 0;
 }
 
-// Sub-state 1: rises 6 a frame unless held.
+// Behaviour 1: rises 6 a frame unless held.
 uint32_t St14_intro_actor_rise(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -51,21 +51,21 @@ uint32_t St14_intro_actor_rise(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: animation 1, frozen again on every frame its key is 86.
+// Behaviour 2: animation 1, frozen again on every frame its key is 86.
 // QUIRK: the freeze count is a byte and wraps to 0 after 256 such frames.
 uint32_t St14_intro_actor_anim1(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     func_800322A8(m, work, 1, 0);
     w.set(kFreeze, 0);
-    w.set(kStep, w.get(kStep) + 1);
+    w.set(kSubState, w.get(kSubState) + 1);
   }
   if (w.get(kapu::kObjAnimPose) == kAnimStopKey) w.set(kFreeze, w.get(kFreeze) + 1);
   return 0;
 }
 
-// Sub-state 3: sinks 3 a frame unless held.
+// Behaviour 3: sinks 3 a frame unless held.
 uint32_t St14_intro_actor_sink(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -73,7 +73,7 @@ uint32_t St14_intro_actor_sink(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4: a path by the animation's key, also while frozen.
+// Behaviour 4: a path by the animation's key, also while frozen.
 uint32_t St14_intro_actor_path(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

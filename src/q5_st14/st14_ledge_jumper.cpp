@@ -22,7 +22,7 @@ constexpr uint16_t kStartFlags = 0x5A;
 constexpr int16_t kScale = 512;
 constexpr int16_t kWalkSpeed = 384;
 constexpr int32_t kSightHeightOffset = -96;
-constexpr uint16_t kPatrolStart = 0x101;  // mode 1, sub-state 1
+constexpr uint16_t kPatrolStart = 0x101;  // mode 1, behaviour 1
 constexpr uint32_t kAnimWalk = 1;
 constexpr uint32_t kHitPointUnit = 16;
 constexpr uint32_t kRecoilUnit = 4;
@@ -110,7 +110,7 @@ uint32_t St14_ledge_jumper_main(module_instance* m, uint32_t work) {
 }
 
 // Mode 0: model, flags, the sight record, the collision record, the HP of
-// its class; then patrolling (mode 1, sub-state 1) with animation 1.
+// its class; then patrolling (mode 1, behaviour 1) with animation 1.
 uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -146,7 +146,7 @@ uint32_t St14_ledge_jumper_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Mode 1: the sight test, the damage step, the action of the sub-state,
+// Mode 1: the sight test, the damage step, the action of the behaviour,
 // an edge burst where an edge line was crossed, the choice of the next
 // action when one ended, the decay of the damage sum; the hit word cleared.
 uint32_t St14_ledge_jumper_act(module_instance* m, uint32_t work) {
@@ -156,7 +156,7 @@ uint32_t St14_ledge_jumper_act(module_instance* m, uint32_t work) {
   w.set(kJumperFlags,
         uint16_t((w.get(kJumperFlags) & ~kJumperSeesPlayer) | (sees ? kJumperSeesPlayer : 0)));
   if (w.get(kJumperFlags) & kJumperTakesHits) St14_ledge_jumper_damage(m, work);
-  // QUIRK: the sub-state indexes the table unchecked.
+  // QUIRK: the behaviour indexes the table unchecked.
   run_state(m, kActions, work, kObjBehaviour.offset);
   const int32_t code = edge_code(w.get(kapu::kObjPrevPosX), w.get(kapu::kObjPosX));
   // The burst set up, the frame goes on as in frames without a crossing.

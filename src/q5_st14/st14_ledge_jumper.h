@@ -25,7 +25,7 @@ uint32_t St14_fx_80_42_at(module_instance* m, uint32_t point);
 // The edge burst for edge code 0 to 3 (bit 1: the edge at x = 0).
 uint32_t St14_edge_fx_spawn(module_instance* m, uint32_t work, uint32_t code);
 
-// The actions by sub-state (+9), and what they share.
+// The actions by behaviour (+9), and what they share.
 uint32_t St14_ledge_jumper_watch(module_instance* m, uint32_t work);
 uint32_t St14_ledge_jumper_patrol(module_instance* m, uint32_t work);
 uint32_t St14_ledge_jumper_drop(module_instance* m, uint32_t work);

@@ -117,7 +117,7 @@ uint32_t St14_ledge_jumper_face_player(module_instance* m, uint32_t work, uint32
   return flags;
 }
 
-// Sub-state 0: faces the player for 30 frames, then ends, noting whether
+// Behaviour 0: faces the player for 30 frames, then ends, noting whether
 // its sight reached the player (and whether it faces the player).
 uint32_t St14_ledge_jumper_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -146,7 +146,7 @@ uint32_t St14_ledge_jumper_watch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: walks its ledge, straight or turning for 30 to 89 frames a
+// Behaviour 1: walks its ledge, straight or turning for 30 to 89 frames a
 // leg, now and then stopping to turn about; a step off its band or onto
 // another height stops it and turns it about. It ends when its sight
 // reaches the player.
@@ -227,7 +227,7 @@ uint32_t St14_ledge_jumper_blocked(module_instance* m, uint32_t work) {
   return in_band(w.get(kapu::kObjPosX)) ? 0 : 1;
 }
 
-// Sub-state 2: turns (a run-up away from the floor first when it stands
+// Behaviour 2: turns (a run-up away from the floor first when it stands
 // near it), runs to the ledge's edge, jumps and falls onto the floor's
 // middle, and slides to a stop.
 uint32_t St14_ledge_jumper_drop(module_instance* m, uint32_t work) {
@@ -340,7 +340,7 @@ uint32_t St14_ledge_jumper_drop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: crouches, leaps forward and up for 16 frames, lands on the
+// Behaviour 3: crouches, leaps forward and up for 16 frames, lands on the
 // ledge and walks on; its sight goes back to looking.
 uint32_t St14_ledge_jumper_climb(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -392,7 +392,7 @@ uint32_t St14_ledge_jumper_climb(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4: a 30-frame hop in place turning toward the player, or to
+// Behaviour 4: a 30-frame hop in place turning toward the player, or to
 // the floor's middle turning toward a ledge; the height is set back to the
 // start's at the landing.
 uint32_t St14_ledge_jumper_hop(module_instance* m, uint32_t work) {
@@ -453,7 +453,7 @@ uint32_t St14_ledge_jumper_hop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 5: draws, then for 60 frames faces the player and fires a
+// Behaviour 5: draws, then for 60 frames faces the player and fires a
 // shot every 16th frame (three in all), then lowers its arm.
 uint32_t St14_ledge_jumper_volley(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -489,7 +489,7 @@ uint32_t St14_ledge_jumper_volley(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-states 6 and 7: one animation played to its end.
+// Behaviours 6 and 7: one animation played to its end.
 namespace {
 uint32_t play_once(module_instance* m, uint32_t work, uint32_t anim) {
   guest_rec w{m, work};
@@ -503,14 +503,14 @@ uint32_t play_once(module_instance* m, uint32_t work, uint32_t anim) {
 }
 }  // namespace
 
-// Sub-state 6: the strike (animation 3); its hit volume sits at the head
+// Behaviour 6: the strike (animation 3); its hit volume sits at the head
 // meanwhile.
 uint32_t St14_ledge_jumper_strike(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return play_once(m, work, 3);
 }
 
-// Sub-state 7: the recoil (animation 4).
+// Behaviour 7: the recoil (animation 4).
 uint32_t St14_ledge_jumper_recoil(module_instance* m, uint32_t work) {
   fn_frame f(m);
   return play_once(m, work, 4);

@@ -54,8 +54,8 @@ constexpr uint32_t kPopupKind = 81, kPopupTime = 28800;
 constexpr int32_t kCueSink = 0, kCuePath = 100;
 constexpr int32_t kCueRise = 235, kCueFreeze = 335, kCueAnim = 355;
 constexpr uint32_t kActorRise = 1, kActorAnim1 = 2, kActorSink = 3, kActorPath = 4;
-constexpr field<uint8_t> kActorSub = kapu::kObjBehaviour;
-constexpr field<uint8_t> kActorStep = kapu::kObjSubState;
+constexpr field<uint8_t> kActorBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kActorSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kActorFreeze{13};
 constexpr field<uint8_t> kActorHeld{14};
 
@@ -262,11 +262,11 @@ uint32_t St14_boss_intro_cue_a(module_instance* m, uint32_t ev) {
   guest_rec a{m, actor};
   switch (e.get(kDirFrame)) {
     case kCueSink:
-      a.set(kActorSub, kActorSink);
+      a.set(kActorBehaviour, kActorSink);
       a.set(kActorHeld, 0);
       break;
     case kCuePath:
-      a.set(kActorSub, kActorPath);
+      a.set(kActorBehaviour, kActorPath);
       a.set(kActorFreeze, 0);
       break;
     default:
@@ -287,15 +287,15 @@ uint32_t St14_boss_intro_cue_b(module_instance* m, uint32_t ev) {
     case kCueRise:
       a.set(kActorFreeze, 0);
       a.set(kActorHeld, 0);
-      a.set(kActorSub, kActorRise);
+      a.set(kActorBehaviour, kActorRise);
       break;
     case kCueFreeze:
       a.set(kActorFreeze, a.get(kActorFreeze) + 1);
       a.set(kActorHeld, a.get(kActorHeld) + 1);
       break;
     case kCueAnim:
-      a.set(kActorSub, kActorAnim1);
-      a.set(kActorStep, 0);
+      a.set(kActorBehaviour, kActorAnim1);
+      a.set(kActorSubState, 0);
       break;
     default:
       break;

@@ -1,7 +1,7 @@
 // The ruin of stage 14's two scenes as event routines: the face-actor
 // scene's play and end (its director and cues are the second ruins'), the
 // boss-intro scene's director, play, end and cues, the boss's spawn, and
-// the intro actor's five sub-states.
+// the intro actor's five behaviours.
 #pragma once
 
 #include "src/q5_st14/prelude.h"

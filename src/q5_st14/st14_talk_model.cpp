@@ -38,7 +38,7 @@ constexpr uint8_t kDrawn = kapu::kObjFlagDrawn, kStartFlags = 6;
 // The shadow: its size and depth.
 constexpr uint32_t kShadowSize = 48, kShadowDepth = 512;
 
-// The talk's sub-states (+9).
+// The talk's behaviours (+9).
 enum : uint8_t { kHold, kHoldPose, kTalking, kCameraBack };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// q5_st14's step pair selectors: one pair of an actor's sub-state.
+// q5_st14's step pair selectors: one pair of an actor's behaviour.
 #include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st14 {

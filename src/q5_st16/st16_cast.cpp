@@ -129,37 +129,37 @@ uint32_t St16_hover_move(module_instance* m, uint32_t work) {
     w.set(kBase, b);
     return b;
   };
-  auto step = [&w](uint32_t s) { w.set(kapu::kObjSubState, s); };
+  auto set_sub_state = [&w](uint32_t s) { w.set(kapu::kObjSubState, s); };
   switch (w.get(kapu::kObjSubState)) {
     case 0:
-      step(base(-1) <= kBobLow ? 1 : 0);
+      set_sub_state(base(-1) <= kBobLow ? 1 : 0);
       break;
     case 1:
-      step(base(1) >= kBobHigh ? 0 : 1);
+      set_sub_state(base(1) >= kBobHigh ? 0 : 1);
       break;
     case 2:
       w.set(kBase, kClimbStart);
-      step(3);
+      set_sub_state(3);
       break;
     case 3:
       if (base(-kClimbStep) <= kClimbFade) {
         func_80017C30(m, kFadeClimb);
-        step(4);
+        set_sub_state(4);
       }
       break;
     case 4:
-      if (base(-kClimbStep) <= kClimbEnd) step(7);
+      if (base(-kClimbStep) <= kClimbEnd) set_sub_state(7);
       break;
     case 5:
       w.set(kapu::kObjPosX, kPassX);
       w.set(kBase, kPassHeight);
       w.set(kapu::kObjPosZ, kPassZ);
-      step(6);
+      set_sub_state(6);
       break;
     case 6: {
       const int16_t z = int16_t(w.get(kapu::kObjPosZ) - kPassStep);
       w.set(kapu::kObjPosZ, z);
-      if (z <= kPassEnd) step(7);
+      if (z <= kPassEnd) set_sub_state(7);
       break;
     }
     default:
@@ -169,7 +169,7 @@ uint32_t St16_hover_move(module_instance* m, uint32_t work) {
 }
 
 // A talking actor: previous values kept, set up on its first frame, its
-// sub-state routine, then in cut 1 its face cues and one face step.
+// behaviour routine, then in cut 1 its face cues and one face step.
 uint32_t St16_talker_main(module_instance* m, const st16_talker& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -191,7 +191,7 @@ uint32_t St16_talker_main(module_instance* m, const st16_talker& c, uint32_t wor
     Cast_uv_script8_start_b(m, cast_uv8_table{c.start_b}, block, 0);
     w.set(kapu::kObjState, 1);
   }
-  call_table(m, c.substates, w.get(kapu::kObjBehaviour), work);
+  call_table(m, c.behaviours, w.get(kapu::kObjBehaviour), work);
   if (cut(m) != kTalkCut) return 0;
   guest_rec b{m, block};
   const int32_t k = b.get(kCueCount);
@@ -272,7 +272,7 @@ uint32_t St16_figure_free(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The craft: set up facing 2048 in animation 0, its sub-state, a tick.
+// The craft: set up facing 2048 in animation 0, its behaviour, a tick.
 uint32_t St16_craft_main(module_instance* m, const st16_craft& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -288,7 +288,7 @@ uint32_t St16_craft_main(module_instance* m, const st16_craft& c, uint32_t work)
     w.set(kapu::kObjHeading, kCraftHeading);
     w.set(kapu::kObjState, 1);
   }
-  call_table(m, c.substates, w.get(kapu::kObjBehaviour), work);
+  call_table(m, c.behaviours, w.get(kapu::kObjBehaviour), work);
   return func_80032488(m, work);
 }
 
@@ -310,7 +310,7 @@ uint32_t St16_craft_anim1(module_instance* m, uint32_t work) {
 uint32_t St16_craft_takeoff(module_instance* m, const st16_craft& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  auto step = [&w](uint32_t s) { w.set(kapu::kObjSubState, s); };
+  auto set_sub_state = [&w](uint32_t s) { w.set(kapu::kObjSubState, s); };
   auto turn = [&w]() {
     const int16_t h = int16_t(w.get(kapu::kObjHeading) + kTurnStep);
     w.set(kapu::kObjHeading, h);
@@ -318,31 +318,31 @@ uint32_t St16_craft_takeoff(module_instance* m, const st16_craft& c, uint32_t wo
   };
   switch (w.get(kapu::kObjSubState)) {
     case 0:
-      if (turn() >= kTurnEnd) step(1);
+      if (turn() >= kTurnEnd) set_sub_state(1);
       break;
     case 1: {
       const int16_t t = int16_t(w.get(kTilt) - 1);
       w.set(kTilt, t);
       turn();
-      if (t <= kTiltEnd) step(2);
+      if (t <= kTiltEnd) set_sub_state(2);
       break;
     }
     case 2:
       w.set(kTimer, 70);
-      step(3);
+      set_sub_state(3);
       break;
     case 3:
       if (!timer_out(w)) break;
       w.set(kTimer, 64);
       attach_pair(m, c, work, 0);
-      step(4);
+      set_sub_state(4);
       break;
     case 4:
       if (!timer_out(w)) break;
       release_pair(m, c);
       attach_pair(m, c, work, 1);
       w.set(kTimer, 32);
-      step(5);
+      set_sub_state(5);
       break;
     case 5:
       if (!timer_out(w)) break;
@@ -351,7 +351,7 @@ uint32_t St16_craft_takeoff(module_instance* m, const st16_craft& c, uint32_t wo
       attach_pair(m, c, work, 2);
       if (!(port::load_u8(m, kapu::kRoomSubIndex) == kSelectorSpecial && Sce_flag_test(m, kFlagSpecial) != 0))
         func_80017C30(m, kFadeOut);
-      step(6);
+      set_sub_state(6);
       break;
     case 6:
       w.set(kBank, int16_t(w.get(kBank) - kBankStep));
@@ -360,7 +360,7 @@ uint32_t St16_craft_takeoff(module_instance* m, const st16_craft& c, uint32_t wo
       release_pair(m, c);
       w.set(kapu::kObjPosZ, kParkZ);
       w.set(kPosXY, kParkXY);
-      step(7);
+      set_sub_state(7);
       break;
     default:
       break;

@@ -24,10 +24,10 @@ struct talk_cue {
 };
 constexpr uint8_t kNoMark = 0xFF;
 
-// A talking actor: its sub-state table, its start-up script tables (A, B),
+// A talking actor: its behaviour table, its start-up script tables (A, B),
 // its cues in order and the count of them.
 struct st16_talker {
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t start_a, start_b;
   const talk_cue* cues;
   uint32_t cue_count;
@@ -41,9 +41,9 @@ struct st16_figure {
 };
 constexpr int32_t kAnyFrame = -1;
 
-// The craft: its sub-state table and the two effect words.
+// The craft: its behaviour table and the two effect words.
 struct st16_craft {
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t fx_left, fx_right;
 };
 

@@ -66,12 +66,13 @@ void off(module_instance* m, uint32_t ev, uint32_t s) { flags_clear(m, ev, s, kO
 void shown(module_instance* m, uint32_t ev, uint32_t s) { flags_or(m, ev, s, kDrawn); }
 void hidden(module_instance* m, uint32_t ev, uint32_t s) { flags_clear(m, ev, s, kDrawn); }
 
-// Sub-state and step (and the state when `state` is not negative).
-void set_bytes(module_instance* m, uint32_t ev, uint32_t s, uint32_t sub, uint32_t step, int32_t state = -1) {
+// Behaviour and sub-state (and the state when `state` is not negative).
+void set_bytes(module_instance* m, uint32_t ev, uint32_t s, uint32_t behaviour, uint32_t sub_state,
+               int32_t state = -1) {
   with_cast(m, ev, s, [=](guest_rec& w) {
-    w.set(kapu::kObjSubState, step);
+    w.set(kapu::kObjSubState, sub_state);
     if (state >= 0) w.set(kapu::kObjState, uint32_t(state));
-    w.set(kapu::kObjBehaviour, sub);
+    w.set(kapu::kObjBehaviour, behaviour);
   });
 }
 

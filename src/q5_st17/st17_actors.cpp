@@ -1,6 +1,7 @@
 #include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_actors.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -24,9 +25,11 @@ constexpr field<uint32_t> kSwayWord{12};   // start frame, posing, index, lap
 constexpr field<uint16_t> kStartPosing{12};
 constexpr field<uint16_t> kAnimPair{172};
 constexpr field<uint8_t> kSetUp{10};
-constexpr field<uint8_t> kCount12{12};
+constexpr field<uint8_t> kCounter{12};  // the actors' counter byte (or index, below)
 constexpr field<int8_t> kIndex{12};
 constexpr field<uint8_t> kNumber{13};
+// The effect works' owner slot id (their per-class byte 0).
+constexpr field<uint8_t> kFxOwnerSlot = kapu::kFxParam0;
 constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
 
 constexpr int32_t kSwayBias = 546;
@@ -180,7 +183,7 @@ uint32_t St17_fx6_owner_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   call_address(m, load_u32(m, kFxOwnerRoutines + 4 * w.get(kapu::kObjBehaviour)), work, 0u);
-  if (w.get(kCount12) != 0) func_80032488(m, work);
+  if (w.get(kCounter) != 0) func_80032488(m, work);
   return 0;
 }
 
@@ -190,7 +193,7 @@ uint32_t St17_fx6_owner_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kSetUp) == 0) {
-    w.set(kCount12, 0);
+    w.set(kCounter, 0);
     scale_quad(w, 512);
     w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kDrawn));
     func_8002F9C4(m, work, 0);
@@ -203,10 +206,10 @@ uint32_t St17_fx6_owner_start(module_instance* m, uint32_t work) {
       e.set(kapu::kObjClassSubtype, uint16_t(26));
       e.set(kapu::kObjFlags, 1);
       e.set(kNumber, number);
-      e.set(kCount12, w.get(kapu::kObjSlotId));
+      e.set(kFxOwnerSlot, w.get(kapu::kObjSlotId));
     }
   }
-  if (load_u32(m, kEventStepCount) == kFxTimer) w.set(kCount12, uint8_t(w.get(kCount12) + 1));
+  if (load_u32(m, kEventStepCount) == kFxTimer) w.set(kCounter, uint8_t(w.get(kCounter) + 1));
   return 0;
 }
 

@@ -405,13 +405,13 @@ uint32_t St17_boss_intro(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec e{m, ext};
-  const uint32_t step = w.get(kapu::kObjSubState);
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
   const int32_t c = e.get(kExtFrame);
-  if (step == 0) {
+  if (sub_state == 0) {
     e.set(kExtFrame, 0);
     set_accel(w, 0, 0, 0);
     w.set(kapu::kObjSubState, 1);
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     if (c == 0) w.set(kapu::kObjAccelZ, -1);
     if (c == 16) w.set(kapu::kObjAccelZ, 0);
     if (c == 192) w.set(kapu::kObjAccelZ, 1);
@@ -422,7 +422,7 @@ uint32_t St17_boss_intro(module_instance* m, uint32_t work, uint32_t ext) {
       set_flags(m, ext, flags(m, ext) | kFlagReposition);
       set_accel(w, 0, 0, 0);
     }
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     if (c == 0) w.set(kapu::kObjAccelZ, 1);
     if (c == 16) w.set(kapu::kObjAccelZ, 0);
     if (c == 256) w.set(kapu::kObjAccelY, 1);

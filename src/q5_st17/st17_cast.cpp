@@ -545,7 +545,7 @@ uint32_t St17_cast10_init(module_instance* m, uint32_t work, uint32_t event, uin
   return 0;
 }
 
-// Actor 10's scene: thirteen sub-states through animations 9 to 13 on
+// Actor 10's scene: thirteen behaviours through animations 9 to 13 on
 // sub-cuts 0, 1, 2, 4 and 5, holding chosen frames, waiting for
 // animation ends and counting pauses.
 uint32_t St17_cast10_run(module_instance* m, uint32_t work, uint32_t event, uint32_t block) {

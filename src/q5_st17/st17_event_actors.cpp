@@ -398,7 +398,7 @@ constexpr uint32_t kCutStarts = 0x80980044;  // three {x y word, z, 0}
 constexpr field<uint8_t> kEvCut1{8};
 constexpr field<uint8_t> kCutMode{12};
 constexpr field<int16_t> kHeading = kapu::kObjHeading;
-constexpr field<uint8_t> kFlybyStep{10};
+constexpr field<uint8_t> kFlybySubState = kapu::kObjSubState;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 
 int32_t event_timer(module_instance* m) { return load_s32(m, kapu::kEventState + kEvTimer.offset); }
@@ -521,10 +521,10 @@ uint32_t St17_slide_actor_main(module_instance* m, uint32_t work) {
 uint32_t St17_flyby_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kFlybyStep) == 0) {
+  if (w.get(kFlybySubState) == 0) {
     w.set(kapu::kObjPosX, 0);
     w.set(kapu::kObjPosY, uint32_t(-3000));
-    w.set(kFlybyStep, 1);
+    w.set(kFlybySubState, 1);
     w.set(kTilt, 0);
     w.set(kapu::kObjPosZ, uint32_t(-48));
   } else {

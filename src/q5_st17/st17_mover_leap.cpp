@@ -58,7 +58,7 @@ constexpr uint16_t kWreckStateMode = kMoverDone;  // state 2, mode 0
 
 enum leap_step : uint32_t { kStep0, kStep1, kStep2, kStep3, kStep4, kStep5, kStep6 };
 
-void step_to(guest_rec& w, uint32_t step) { w.set(kapu::kObjSubState, uint8_t(step)); }
+void step_to(guest_rec& w, uint32_t sub_state) { w.set(kapu::kObjSubState, uint8_t(sub_state)); }
 
 void move(module_instance* m, uint32_t work) {
   guest_rec w{m, work};

@@ -16,8 +16,9 @@ constexpr uint32_t kBlock = 136;
 constexpr uint32_t kClass = 3;
 constexpr uint8_t kKeepBit = 0x20;
 constexpr field<uint8_t> kKindMask{12};  // the three-kind runner's kinds
-constexpr field<uint32_t> kClear12{12};
-constexpr field<uint32_t> kClear16{16};
+// +12..+19 cleared at creation as two words (the kind mask among them).
+constexpr field<uint32_t> kClearedFirst{kKindMask.offset};
+constexpr field<uint32_t> kClearedSecond{kKindMask.offset + 4};
 constexpr uint32_t kSubtypes = 4;
 
 // The block.
@@ -157,8 +158,8 @@ uint32_t St17_ribbon9_spawn(module_instance* m, uint32_t owner, uint32_t subtype
   w.set(kapu::kObjRoutine, 0);
   w.set(kapu::kObjClass, kClass);
   w.set(kapu::kObjFlags, 1);
-  w.set(kClear12, 0);
-  w.set(kClear16, 0);
+  w.set(kClearedFirst, 0);
+  w.set(kClearedSecond, 0);
   w.set(kapu::kObjSubtype, uint8_t(subtype));
   w.set(kapu::kObjRunFlags, uint8_t(w.get(kapu::kObjRunFlags) | kKeepBit));
   if (subtype >= kSubtypes) {

@@ -1,6 +1,7 @@
 #include "src/q5_st17/prelude.h"
 #include "src/q5_st17/st17_props.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -24,9 +25,14 @@ constexpr uint32_t kSceneRoutines = 0x8011AEF0;
 constexpr uint32_t kWobbleSteps = 0x8011AF0C;
 
 constexpr field<uint8_t> kSetUp{10};
-constexpr field<uint8_t> kCount12{12};
-constexpr field<uint8_t> kCount13{13};
-constexpr field<uint16_t> kCounts{12};
+// The props' two counters (the first also the walker's step direction and
+// the bobbing props' turn flag), and both in one store.
+constexpr field<uint8_t> kCounter{12};
+constexpr field<uint8_t> kSecondCounter{13};
+constexpr field<uint16_t> kCounters{12};
+// The sparks' owner slot id and number (their per-class bytes 0 and 1).
+constexpr field<uint8_t> kFxOwnerSlot = kapu::kFxParam0;
+constexpr field<uint8_t> kFxNumber = kapu::kFxParam1;
 constexpr field<int8_t> kStartFrame{12};
 constexpr field<uint16_t> kAnimPair{172};  // wanted and last started in one store
 constexpr field<uint32_t> kPosXY{20};      // x and y in one store
@@ -92,7 +98,7 @@ uint32_t St17_walker_step(module_instance* m, uint32_t work) {
     func_800322A8(m, work, w.get(kapu::kObjSubtype), 0);
     w.set(kSetUp, uint8_t(w.get(kSetUp) + 1));
   }
-  switch (w.get(kCount12)) {
+  switch (w.get(kCounter)) {
     case 1: add16(w, kapu::kObjPosX, 1); break;
     case 2: add16(w, kapu::kObjPosZ, -6); break;
     case 3: add16(w, kapu::kObjPosZ, 2); break;
@@ -115,7 +121,7 @@ uint32_t St17_drift_prop_main(module_instance* m, uint32_t work) {
       w.set(kapu::kObjVelZ, int16_t(-270));
       w.set(kapu::kObjVelX, int16_t(-270));
       w.set(kAnimPair, 0xFF01);
-      w.set(kCounts, 0);
+      w.set(kCounters, 0);
       w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
       break;
     case 2: {
@@ -125,14 +131,14 @@ uint32_t St17_drift_prop_main(module_instance* m, uint32_t work) {
       break;
     }
     case 4:
-      if (w.get(kCount12) < 64) {
-        w.set(kCount12, uint8_t(w.get(kCount12) + 1));
+      if (w.get(kCounter) < 64) {
+        w.set(kCounter, uint8_t(w.get(kCounter) + 1));
         w.set(kapu::kObjAngleZ, int16_t(w.get(kapu::kObjPrevAngleZ) - 3));
       }
-      if (w.get(kCount13) < 60) {
+      if (w.get(kSecondCounter) < 60) {
         add16(w, kapu::kObjVelX, -9);
         add16(w, kapu::kObjVelZ, -9);
-        w.set(kCount13, uint8_t(w.get(kCount13) + 1));
+        w.set(kSecondCounter, uint8_t(w.get(kSecondCounter) + 1));
       }
       func_8002FEA4(m, work, uint32_t(int32_t(w.get(kapu::kObjVelX))), 0,
                     uint32_t(int32_t(w.get(kapu::kObjVelZ))));
@@ -181,14 +187,14 @@ uint32_t St17_drift_prop2_main(module_instance* m, uint32_t work) {
       func_80032488(m, work);
       break;
     case 3:
-      if (w.get(kCount12) < 64) {
-        w.set(kCount12, uint8_t(w.get(kCount12) + 1));
+      if (w.get(kCounter) < 64) {
+        w.set(kCounter, uint8_t(w.get(kCounter) + 1));
         w.set(kapu::kObjAngleZ, int16_t(w.get(kapu::kObjPrevAngleZ) + 3));
       }
-      if (w.get(kCount13) < 60) {
+      if (w.get(kSecondCounter) < 60) {
         add16(w, kapu::kObjVelX, -8);
         add16(w, kapu::kObjVelZ, 16);
-        w.set(kCount13, uint8_t(w.get(kCount13) + 1));
+        w.set(kSecondCounter, uint8_t(w.get(kSecondCounter) + 1));
       }
       move();
       tick_posed(m, work);
@@ -215,7 +221,7 @@ uint32_t St17_carrier_main(module_instance* m, uint32_t work) {
       model_set_up(m, work);
       w.set(kapu::kObjVelZ, int16_t(0));
       w.set(kSpeedWord, 0);
-      w.set(kCounts, 0);
+      w.set(kCounters, 0);
       func_800322A8(m, work, 0, 0);
       w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
       break;
@@ -372,8 +378,8 @@ uint32_t St17_sparks_spawn(module_instance* m, uint32_t owner) {
     guest_rec s{m, spark};
     s.set(kapu::kObjClassSubtype, uint16_t(0x011A));
     s.set(kapu::kObjFlags, 1);
-    s.set(kCount13, uint8_t(i));
-    s.set(kCount12, slot);
+    s.set(kFxNumber, uint8_t(i));
+    s.set(kFxOwnerSlot, slot);
   }
   return 0;
 }
@@ -383,7 +389,7 @@ uint32_t St17_scene_bob_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   add16(w, kapu::kObjPosY, wave(m, frame_count(m)));
-  if (w.get(kCount12) != 0) add16(w, kapu::kObjAngleZ, -wave(m, uint32_t(step_frames(m))));
+  if (w.get(kCounter) != 0) add16(w, kapu::kObjAngleZ, -wave(m, uint32_t(step_frames(m))));
   return 0;
 }
 
@@ -393,11 +399,11 @@ uint32_t St17_scene_bob_wobble(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const int32_t t = step_frames(m);
-  if (t == 10 || t == 40 || t == 70) w.set(kCount12, uint8_t(w.get(kCount12) + 1));
-  if (t == 25 || t == 60 || t == 90) w.set(kCount12, 0);
+  if (t == 10 || t == 40 || t == 70) w.set(kCounter, uint8_t(w.get(kCounter) + 1));
+  if (t == 25 || t == 60 || t == 90) w.set(kCounter, 0);
   const uint32_t n = frame_count(m);
   add16(w, kapu::kObjPosY, wave(m, n));
-  if (w.get(kCount12) != 0) add16(w, kapu::kObjAngleZ, port::load_s16(m, kWobbleSteps + 2 * (n & 3)));
+  if (w.get(kCounter) != 0) add16(w, kapu::kObjAngleZ, port::load_s16(m, kWobbleSteps + 2 * (n & 3)));
   return 0;
 }
 

@@ -26,7 +26,7 @@ constexpr uint32_t kBgOn = kapu::kBgAnimate | kapu::kBgDraw;
 
 // Cast fields the records write.
 constexpr field<uint8_t> kCastMode{9};
-constexpr field<uint8_t> kCastModeStep{10};
+constexpr field<uint8_t> kCastSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kCastCue{12};
 constexpr field<uint8_t> kCastCounter{13};
 
@@ -71,7 +71,7 @@ void cast_set(module_instance* m, uint32_t ev, uint32_t k, field<uint8_t> f, uin
 }
 void cast_mode(module_instance* m, uint32_t ev, uint32_t k, uint32_t mode) {
   cast_set(m, ev, k, kCastMode, mode);
-  cast_set(m, ev, k, kCastModeStep, 0);
+  cast_set(m, ev, k, kCastSubState, 0);
 }
 void cast_count(module_instance* m, uint32_t ev, uint32_t k) {
   const uint32_t w = cast(m, ev, k);

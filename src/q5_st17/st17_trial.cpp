@@ -209,7 +209,7 @@ uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
     }
     w.set(kTrialFrames, 0);
     w.set(kTrialVariant, uint32_t(v));
-    w.set(kTrialSubStep, 0);
+    w.set(kTrialSubState, 0);
     w.set(kTrialWarnStep, 0);
     w.set(kTrialStep, 1);
   }
@@ -247,22 +247,22 @@ uint32_t St17_trial_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec p{m, kPl00Work};
-  switch (w.get(kTrialSubStep)) {
+  switch (w.get(kTrialSubState)) {
     case 0:
       St17_trial_cast_spawn(m, work);
       place_player(m);
       p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | kPadIgnored);
-      w.set(kTrialSubStep, 1);
+      w.set(kTrialSubState, 1);
       break;
     case 1:
       if (func_80042238(m, kPl00Work) == 0) break;
       p.set(kapu::kPl00Mode, kScriptedHoldState);
       p.set(kapu::kPl00State, 0);
-      w.set(kTrialSubStep, 2);
+      w.set(kTrialSubState, 2);
       break;
     case 2:
       p.set(kapu::kPl00State, p.get(kapu::kPl00State) + 1);
-      w.set(kTrialSubStep, 3);
+      w.set(kTrialSubState, 3);
       break;
     case 3:
       store_u16(m, kScriptedHeld, 0);

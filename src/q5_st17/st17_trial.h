@@ -13,7 +13,7 @@ namespace st17 {
 constexpr field<uint8_t> kTrialVariant = kapu::kObjSubtype;   // 0 targets, 1 and 2 an adversary
 constexpr field<uint8_t> kTrialState = kapu::kObjState;       // 1 running, 2 failed, 3 over
 constexpr field<uint8_t> kTrialStep = kapu::kObjBehaviour;    // 0: the director not started
-constexpr field<uint8_t> kTrialSubStep = kapu::kObjSubState;
+constexpr field<uint8_t> kTrialSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kTrialWarnStep = kapu::kObjSubStep;  // the gauge warning's step
 constexpr field<uint8_t> kTrialHitMask{12};
 constexpr field<uint8_t> kTrialSeenMask{13};

@@ -88,7 +88,7 @@ void set_pad_ignored(module_instance* m) {
 
 // The trial is lost: state 2, step 0.
 void lose(guest_rec& w) {
-  w.set(kTrialSubStep, 0);
+  w.set(kTrialSubState, 0);
   w.set(field<uint16_t>{kTrialState.offset}, 2);
 }
 
@@ -211,66 +211,66 @@ uint32_t St17_trial_targets_spawn(module_instance* m, uint32_t work) {
 uint32_t St17_trial1_intro(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kTrialSubStep) <= 2 && func_8001DE84(m) != 0) {
+  if (w.get(kTrialSubState) <= 2 && func_8001DE84(m) != 0) {
     close_window(m, 0);
     Sound_key_off_voice(m, kIntroVoice);
     vehicle_pose(m, 46);
     func_80017C30(m, kFadeOut);
-    w.set(kTrialSubStep, 3);
+    w.set(kTrialSubState, 3);
     w.set(kTrialIntroPhase, 1);
   }
   const int32_t n = w.get(kTrialFrames);
   w.set(kTrialFrames, uint32_t(n + 1));
-  switch (w.get(kTrialSubStep)) {
+  switch (w.get(kTrialSubState)) {
     case 0:
       store_u16(m, kScriptedHeld, 0);
       if (n == 5) MojiTaskExec2(m, 0, kMsgIntro);
       if (n == 9) sound(m, kSoundIntroA);
-      if (n == 39) w.set(kTrialSubStep, 1);
+      if (n == 39) w.set(kTrialSubState, 1);
       break;
     case 1: {
       guest_rec p = player(m);
       store_u16(m, kScriptedHeld, p.get(kPlButtonsA) | p.get(kPlButtonsB) | p.get(kPlButtonsC));
-      if (n == 107) w.set(kTrialSubStep, 2);
+      if (n == 107) w.set(kTrialSubState, 2);
       break;
     }
     case 2:
       store_u16(m, kScriptedHeld, 0);
       if (n == 159) sound(m, kSoundIntroB);
       if (n == 179) vehicle_pose(m, 0);
-      if (n == 319) w.set(kTrialSubStep, 6);
+      if (n == 319) w.set(kTrialSubState, 6);
       break;
     case 3:
       if (fading(m)) break;
       store_u16(m, kScriptedHeld, 0);
       w.set(kTrialIntroPhase, 2);
       w.set(kTrialFrames, 0);
-      w.set(kTrialSubStep, 4);
+      w.set(kTrialSubState, 4);
       break;
     case 4:
       if (n != 14) break;
       func_80017C30(m, kFadeIn);
       w.set(kTrialFrames, 0);
-      w.set(kTrialSubStep, 5);
+      w.set(kTrialSubState, 5);
       break;
     case 5:
       if (fading(m)) break;
-      w.set(kTrialSubStep, 6);
+      w.set(kTrialSubState, 6);
       break;
     case 6:
       close_window(m, 0);
       MojiTaskExec2(m, 0, kMsgIntroEnd);
       sound(m, kSoundTrialEnd);
-      w.set(kTrialSubStep, 7);
+      w.set(kTrialSubState, 7);
       break;
     case 7:
       if (window_open(m, 0)) break;
-      w.set(kTrialSubStep, 8);
+      w.set(kTrialSubState, 8);
       break;
     case 8:
       func_80042314(m, kPl00Work);
       for (uint32_t s : {kSoundIntroEnd, kSoundIntroB, kSoundTrialStart}) sound(m, s);
-      w.set(kTrialSubStep, 0);
+      w.set(kTrialSubState, 0);
       w.set(kTrialFrames, 0);
       w.set(kTrialStep, w.get(kTrialStep) + 1);
       break;

@@ -15,7 +15,7 @@ constexpr uint32_t kStates = 0x80119858;
 constexpr uint32_t kStatesD = 0x80119D68;
 
 constexpr field<uint8_t> kState{9};
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kHold{13};
 constexpr field<uint8_t> kWalkCount{14};
 constexpr field<uint32_t> kAngleWord{84};  // angle x and heading
@@ -76,7 +76,7 @@ void place(module_instance* m, guest_rec& w, const cast_a_state& c) {
   if (c.pair != kCastANone) start_pair(m, c.faces, w.addr, c.pair);
   w.set(kHold, 0);
   if (c.walk) w.set(kWalkCount, w.get(kWalkCount) + 1);
-  w.set(kStep, w.get(kStep) + 1);
+  w.set(kSubState, w.get(kSubState) + 1);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ uint32_t St19_castD_main(module_instance* m, uint32_t work) {
 uint32_t St19_castD_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) != 0) return 0;
+  if (w.get(kSubState) != 0) return 0;
   w.set(kAngleWord, kSetupDAngles);
   set_scale(w);
   w.set(kapu::kObjAngleZ, int16_t(0));
@@ -129,7 +129,7 @@ uint32_t St19_castD_setup(module_instance* m, uint32_t work) {
   start_pair(m, kSt19CastDFaces, work, kSetupDScript);
   w.set(kHold, 0);
   w.set(kState, w.get(kState) + 1);
-  w.set(kStep, w.get(kStep) + 1);
+  w.set(kSubState, w.get(kSubState) + 1);
   return 0;
 }
 
@@ -138,7 +138,7 @@ uint32_t St19_castD_setup(module_instance* m, uint32_t work) {
 uint32_t St19_castA_setup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) != 0) return 0;
+  if (w.get(kSubState) != 0) return 0;
   w.set(kAngleWord, 0);
   set_scale(w);
   w.set(kapu::kObjAngleZ, int16_t(0));
@@ -149,7 +149,7 @@ uint32_t St19_castA_setup(module_instance* m, uint32_t work) {
   w.set(kHold, 0);
   w.set(kWalkCount, w.get(kWalkCount) + 1);
   w.set(kState, w.get(kState) + 1);
-  w.set(kStep, w.get(kStep) + 1);
+  w.set(kSubState, w.get(kSubState) + 1);
   return 0;
 }
 
@@ -158,7 +158,7 @@ uint32_t St19_castA_setup(module_instance* m, uint32_t work) {
 uint32_t St19_castA_state(module_instance* m, const cast_a_state& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (c.placed && w.get(kStep) == 0) place(m, w, c);
+  if (c.placed && w.get(kSubState) == 0) place(m, w, c);
   const int32_t t = step_frame(m);
   for (size_t i = 0; i < c.cue_count; ++i) {
     if (c.cues[i].t != t) continue;

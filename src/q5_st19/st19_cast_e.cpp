@@ -11,12 +11,12 @@
 namespace q5_st19 {
 namespace {
 
-// The animations of St19_castE_anim_by_step, by step byte (the module's data).
+// The animations of St19_castE_anim_by_step, by sub-state (the module's data).
 constexpr uint32_t kAnimByStep = 0x809C002C;
 constexpr uint32_t kLastAnimStep = 6;
 
 constexpr field<uint8_t> kSetUp{8};
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint32_t> kAnimTable{120};
 constexpr field<uint16_t> kAnimPair{172};  // animation, previous animation
 constexpr uint32_t kFirstAnim = 0xFF00;    // animation 0, previous 255
@@ -121,21 +121,21 @@ uint32_t St19_castC_main(module_instance* m, uint32_t work) {
 uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kStep) == 0) {
+  if (w.get(kSubState) == 0) {
     if (c.x != kSt19CastKeep) w.set(kapu::kObjPosX, int16_t(c.x));
     if (c.y != kSt19CastKeep) w.set(kapu::kObjPosY, int16_t(c.y));
     if (c.z != kSt19CastKeep) w.set(kapu::kObjPosZ, int16_t(c.z));
     if (c.heading != kSt19CastKeep) w.set(kapu::kObjHeading, int16_t(c.heading));
     if (c.anim == kSt19CastKeep) func_80032488(m, work);
     else start_anim(m, work, uint32_t(c.anim));
-    w.set(kStep, 1);
+    w.set(kSubState, 1);
   }
-  const uint32_t step = w.get(kStep);
-  if (step <= 1) {
+  const uint32_t sub_state = w.get(kSubState);
+  if (sub_state <= 1) {
     pose(m, work, c.early);
     if (c.walk != 0) w.set(kapu::kObjPosX, int16_t(w.get(kapu::kObjPosX) - c.walk));
   } else {
-    pose(m, work, step == 2 ? c.step2 : c.late);
+    pose(m, work, sub_state == 2 ? c.step2 : c.late);
   }
   return 0;
 }
@@ -144,24 +144,24 @@ uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint3
 uint32_t St19_castB_anim10_11(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       w.set(kapu::kObjPosX, kCastBLastX);
       w.set(kapu::kObjHeading, kCastBLastHeading);
       w.set(kapu::kObjPosZ, kCastBLastZ);
       start_anim(m, work, kCastBAnim10);
-      w.set(kStep, kCastBHeldStep);
+      w.set(kSubState, kCastBHeldStep);
       break;
     case 1:
       start_anim(m, work, kCastBAnim11);
-      w.set(kStep, kCastBPlayStep);
+      w.set(kSubState, kCastBPlayStep);
       return 0;
     default:
       break;
   }
-  const uint32_t step = w.get(kStep);
-  if (step == kCastBHeldStep) pose(m, work, st19_pose::held);
-  else if (step == kCastBPlayStep) pose(m, work, st19_pose::played);
+  const uint32_t sub_state = w.get(kSubState);
+  if (sub_state == kCastBHeldStep) pose(m, work, st19_pose::held);
+  else if (sub_state == kCastBPlayStep) pose(m, work, st19_pose::played);
   return 0;
 }
 
@@ -170,10 +170,10 @@ uint32_t St19_castB_anim10_11(module_instance* m, uint32_t work) {
 uint32_t St19_castE_anim_by_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStep);
-  if (step != 1 && step <= kLastAnimStep) {
-    start_anim(m, work, load_u32(m, kAnimByStep + 4 * step));
-    w.set(kStep, 1);
+  const uint32_t sub_state = w.get(kSubState);
+  if (sub_state != 1 && sub_state <= kLastAnimStep) {
+    start_anim(m, work, load_u32(m, kAnimByStep + 4 * sub_state));
+    w.set(kSubState, 1);
   }
   func_80032488(m, work);
   return 0;
@@ -184,15 +184,15 @@ uint32_t St19_castE_anim_by_step(module_instance* m, uint32_t work) {
 uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kStep);
-  if (step < std::size(kLongAnims)) {
-    if (step == 0) {
+  const uint32_t sub_state = w.get(kSubState);
+  if (sub_state < std::size(kLongAnims)) {
+    if (sub_state == 0) {
       w.set(kapu::kObjPosX, kLongX);
       w.set(kapu::kObjHeading, kLongHeading);
     }
-    start_anim(m, work, kLongAnims[step]);
-    w.set(kStep, kLongPlayStep);
-  } else if (step == kLongPlayStep) {
+    start_anim(m, work, kLongAnims[sub_state]);
+    w.set(kSubState, kLongPlayStep);
+  } else if (sub_state == kLongPlayStep) {
     func_80032488(m, work);
   }
   return 0;

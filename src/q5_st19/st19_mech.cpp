@@ -325,7 +325,7 @@ uint32_t St19_mech_map_hit(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The walking machine's death throes: damage, its sub-state, animation and part matrices.
+// The walking machine's death throes: damage, its behaviour, animation and part matrices.
 uint32_t St19_mech_dying(module_instance* m, uint32_t work) {
   fn_frame f(m);
   St19_mech_damage(m, work);

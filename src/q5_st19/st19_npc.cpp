@@ -13,8 +13,8 @@ using port::load_s16;
 using port::load_u16;
 
 // The character's work (960 bytes).
-constexpr field<uint8_t> kState{8};
-constexpr field<uint8_t> kSubStep{10};  // hop-back step, leap frame
+constexpr field<uint8_t> kState = kapu::kObjState;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;  // hop-back step, leap frame
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr field<int16_t> kVStep = kapu::kObjVelY;
 constexpr field<int16_t> kVStepChange = kapu::kObjVelZ;
@@ -199,17 +199,17 @@ uint32_t St19_npc_walk_timed(module_instance* m, uint32_t work) {
 uint32_t St19_npc_hop_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kSubStep)) {
+  switch (w.get(kSubState)) {
     case kHopFace:
       turn_toward(m, w, kapu::kPl0Pos, kTurnAtOnce);
       w.set(kapu::kObjAnimNumber, kHopAnim);
       w.set(kVStep, kHopVStep);
       w.set(kVStepChange, kHopVStepChange);
       if (w.get(kHits) != 0) w.set(kHits, w.get(kHits) - 1);
-      w.set(kSubStep, kHopLift);
+      w.set(kSubState, kHopLift);
       break;
     case kHopLift:
-      w.set(kSubStep, kHopFly);
+      w.set(kSubState, kHopFly);
       w.set(kapu::kObjPosY, int16_t(w.get(kapu::kObjPosY) - 1));
       refresh16(w);
       break;
@@ -222,7 +222,7 @@ uint32_t St19_npc_hop_back(module_instance* m, uint32_t work) {
         w.set(kTimer, kHopLandTimer);
         w.set(kapu::kObjPosY, ground);
         refresh16(w);
-        w.set(kSubStep, kHopSlide);
+        w.set(kSubState, kHopSlide);
       }
       move(m, work, kHopBackSpeed, w.get(kVStep));
       if (w.get(kapu::kObjPosY) >= 0) w.set(kapu::kObjPosY, int16_t(-1));
@@ -245,7 +245,7 @@ uint32_t St19_npc_hop_back(module_instance* m, uint32_t work) {
 uint32_t St19_npc_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t frame = w.get(kSubStep);
+  const uint32_t frame = w.get(kSubState);
   for (const leap_frame& l : kLeap) {
     if (l.frame != frame) continue;
     if (l.speed != kKeep) w.set(kSpeed, int16_t(l.speed));
@@ -267,7 +267,7 @@ uint32_t St19_npc_leap(module_instance* m, uint32_t work) {
         break;
     }
   }
-  w.set(kSubStep, frame + 1);
+  w.set(kSubState, frame + 1);
   move(m, work, w.get(kSpeed), w.get(kVStep));
   return 0;
 }

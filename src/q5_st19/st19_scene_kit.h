@@ -28,7 +28,7 @@ constexpr uint32_t kAxisX = 0;
 constexpr uint32_t kAxisY = 1;
 constexpr uint32_t kAxisZ = 2;
 
-// A cast work's state halfword: behaviour +9 (low), step +10 (high).
+// A cast work's state halfword: behaviour +9 (low), sub-state +10 (high).
 constexpr field<uint16_t> kCastStateWord{9};
 
 inline int32_t frame_of(module_instance* m, uint32_t ev) {

@@ -54,7 +54,7 @@ constexpr uint8_t kReleaseFrames = 10;
 constexpr int16_t kNextCharge = 300;
 constexpr uint32_t kShotTaken = 128;
 constexpr uint32_t kRestPitch = 2048;
-constexpr uint32_t kCarrierTurning = 5;  // the carrier's sub-state while it turns
+constexpr uint32_t kCarrierTurning = 5;  // the carrier's behaviour while it turns
 constexpr uint32_t kVolleySound = 435;
 constexpr uint32_t kVolleys = 12;
 constexpr int16_t kVolleyGap = 5, kVolleyRest = 180;

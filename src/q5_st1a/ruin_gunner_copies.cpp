@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the animation table, the walk weights, the
+// Mode and behaviour tables, the animation table, the walk weights, the
 // hit-direction reference point and the three hop tables.
 constexpr ruin_gunner_tables kGunner{0x801315C0, 0x801315CC, 0x801315F8, 0x80131628,
                                      0x8013162C, 0x80131604, 0x80131610, 0x8013161C};

@@ -10,7 +10,7 @@ namespace {
 
 using namespace stage_common;
 
-// The collision record and the sub-state table (+9).
+// The collision record and the behaviour table (+9).
 constexpr ruin_hopper_tables kRuinHopper{0x80131E50, 0x80131E5C};
 // Modes (+8) and the dash's steps (+10).
 constexpr state_table kRuinHopperModes{0x80131E44};

@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-// The sub-state table, the death effects, the body's collision record, the
+// The behaviour table, the death effects, the body's collision record, the
 // choosers by variant and the volley angles.
 constexpr ruin_marksman_tables kMarksman{0x80131F20, 0x80131F44, 0x80131F74, 0x80131F38,
                                          0x80131F54};

@@ -1,5 +1,5 @@
 // q5_st1a's copy of the ruin shield: its per-frame routine, start-up, hit
-// receivers, modes with their sub-states, and its death.
+// receivers, modes with their behaviours, and its death.
 #include "src/stage_common/ruin_shield.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -8,11 +8,11 @@ namespace {
 
 using namespace stage_common;
 
-// The collision record, the modes (+8) and the sub-states (+9) of modes 2,
+// The collision record, the modes (+8) and the behaviours (+9) of modes 2,
 // 3 and 6.
 constexpr ruin_shield_tables kRuinShield{0x80131E8C, 0x80131E98, 0x80131EB8, 0x80131ED0,
                                          0x80131EEC};
-// Mode 5's sub-states.
+// Mode 5's behaviours.
 constexpr state_table kRuinShieldKnock{0x80131EDC};
 
 // This stage's names of the family's routines.

@@ -1,5 +1,5 @@
 // q5_st1a's copy of the ruin warden: its class routine over the mode table,
-// the sub-state and knock-down routines, the setters, the knock-down's step
+// the behaviour and knock-down routines, the setters, the knock-down's step
 // dispatcher and the stage's own lunge start and release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_warden.h"

@@ -127,8 +127,8 @@ uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t unit = f.local(0);
   port::clear_bytes(m, unit, 8);
-  const uint32_t step = w.get(kapu::kObjSubState);
-  switch (step) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  switch (sub_state) {
     case kTarget:
       copy_bytes(m, kapu::kPl0Pos, work + kBsTarget, 8);
       w.set(kapu::kObjSubState, kFace);
@@ -169,7 +169,7 @@ uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
       break;
     case kLandedOut:
     case kLandedOutAgain:
-      if (step == kLandedOut) {
+      if (sub_state == kLandedOut) {
         choose_target(m, w, unit);
       } else {
         store_u32(m, work + kBsTarget, kCentreTargetXY);
@@ -185,7 +185,7 @@ uint32_t St1a_boss_jump(module_instance* m, uint32_t work) {
       boss_end(w);
       break;
     default:
-      if (step > kLandedOutAgain && step < kEnd) break;  // steps 7 to 14
+      if (sub_state > kLandedOutAgain && sub_state < kEnd) break;  // steps 7 to 14
       w.set(kBsLandings, 0);
       w.set(kapu::kObjSubState, kTarget);
       break;

@@ -26,7 +26,7 @@ constexpr uint32_t kMatrix = 140, kMatrixBytes = 32;
 constexpr uint32_t kDrawPos = 172;
 constexpr field<int16_t> kDrawJoint{178};
 constexpr field<uint32_t> kColour{180};
-constexpr field<uint16_t> kFlags188{188};
+constexpr field<uint16_t> kPartFlags{188};
 constexpr field<uint16_t> kRandom{190};
 constexpr field<int16_t> kTimer{192};
 constexpr uint32_t kTimerBlock = 192, kTimerBlockBytes = 8;
@@ -58,7 +58,7 @@ constexpr uint32_t kSeeThroughAllowed = 0x02, kDropOrder = 0x04, kDropGo = 0x08,
                    kShaken = 0x20, kDipOrder = 0x40, kDipRise = 0x80;
 constexpr int32_t kLowJoints = 6, kHighJoints = 8;
 
-enum : uint32_t { kSubRest = 0, kSubDrop = 1, kSubDip = 2, kSubThrust = 3 };
+enum : uint32_t { kRest = 0, kDrop = 1, kDip = 2, kThrust = 3 };
 constexpr uint32_t kRunning = 1;
 constexpr uint32_t kInitFlags = 0x26;
 constexpr uint32_t kFull = 4096;
@@ -109,8 +109,8 @@ void set_y(guest_rec& w, int32_t y) {
 }
 
 void set_flag_bits(guest_rec& r, field<uint8_t> f, uint32_t bits) { r.set(f, r.get(f) | bits); }
-void set_part_flags(guest_rec& w, uint32_t bits) { w.set(kFlags188, w.get(kFlags188) | bits); }
-void clear_part_flags(guest_rec& w, uint32_t bits) { w.set(kFlags188, w.get(kFlags188) & ~bits); }
+void set_part_flags(guest_rec& w, uint32_t bits) { w.set(kPartFlags, w.get(kPartFlags) | bits); }
+void clear_part_flags(guest_rec& w, uint32_t bits) { w.set(kPartFlags, w.get(kPartFlags) & ~bits); }
 void show(guest_rec& w, bool on) {
   w.set(kObjFlags, on ? (w.get(kObjFlags) | kapu::kObjFlagDrawn) : (w.get(kObjFlags) & ~kapu::kObjFlagDrawn));
 }
@@ -123,9 +123,9 @@ void to_joint(module_instance* m, guest_rec& w, uint32_t joint) {
   w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
 }
 
-void restart(guest_rec& w, uint32_t sub_state, uint32_t clear) {
+void restart(guest_rec& w, uint32_t behaviour, uint32_t clear) {
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub_state);
+  w.set(kObjBehaviour, behaviour);
   clear_part_flags(w, clear);
 }
 
@@ -143,7 +143,7 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(kObjFlags, w.get(kObjFlags) | kInitFlags);
   w.set(kModel, load_u32(m, owner + kModel.offset));
   w.set(kScaleX, kFull);
-  w.set(kFlags188, kStartFlags);
+  w.set(kPartFlags, kStartFlags);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
   w.set(kScaleY, kFull);
   w.set(kScaleZ, kFull);
@@ -153,14 +153,14 @@ uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c,
   w.set(stage_common::kWorkHitPoints, uint32_t(kStartHitPoints));
   w.set(kColour, kGrey);
   w.set(kObjState, kRunning);
-  w.set(kObjBehaviour, kSubRest);
+  w.set(kObjBehaviour, kRest);
   St1a_boss_part_main(m, c, work);
   return 0;
 }
 
 // A boss part's frame: it keeps the frame start, follows its owner's joint
 // (shown and coloured as the owner is), answers the owner's drop, dip and
-// thrust orders, runs its sub-state and takes the joint's matrix for drawing.
+// thrust orders, runs its behaviour and takes the joint's matrix for drawing.
 uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -170,9 +170,9 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   w.set(kRandom, rand(m));
   guest_rec owner = owner_of(m, w);
-  if (w.get(kFlags188) & kOnJoint) {
+  if (w.get(kPartFlags) & kOnJoint) {
     const uint32_t joint = joint_record(owner, w);
-    if (w.get(kFlags188) & kFollowPos) {
+    if (w.get(kPartFlags) & kFollowPos) {
       to_joint(m, w, joint);
       if (owner.get(kObjFlags) & kapu::kObjFlagDrawn) {
         show(w, true);
@@ -197,25 +197,25 @@ uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c,
   // The owner's orders, each in every frame its bit is set.
   const int32_t joint_index = w.get(kJoint);
   if (owner.get(kOwnerSignals) & kDropOrder) {
-    restart(w, kSubDrop, kFollowPos);
+    restart(w, kDrop, kFollowPos);
     set_y(w, w.get(kapu::kObjPosY) - kLift);
     const int32_t fall = owner.get(kOwnerJoint6Y) - kLift;
     w.set(kFall, uint32_t(fall < 0 ? -fall : fall));
   }
-  if (owner.get(kOwnerSignals) & kDipOrder) restart(w, kSubDip, kFollowPos);
+  if (owner.get(kOwnerSignals) & kDipOrder) restart(w, kDip, kFollowPos);
   if ((owner.get(kOwnerOrders) & kThrustLow) && joint_index <= kLowJoints)
-    restart(w, kSubThrust, kFollowPos | kOnJoint);
+    restart(w, kThrust, kFollowPos | kOnJoint);
   // Joint 7 answers neither thrust order.
   if ((owner.get(kOwnerOrders) & kThrustHigh) && joint_index >= kHighJoints)
-    restart(w, kSubThrust, kFollowPos | kOnJoint);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
-  if (w.get(kFlags188) & kOnJoint) {
+    restart(w, kThrust, kFollowPos | kOnJoint);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
+  if (w.get(kPartFlags) & kOnJoint) {
     const uint32_t matrix = owner.addr + kOwnerMatrices + uint32_t(int32_t(kMatrixBytes) * w.get(kJoint));
     for (uint32_t k = 0; k < kMatrixBytes; k += 4) store_u32(m, work + kMatrix + k, load_u32(m, matrix + k));
   }
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   w.set(kDrawJoint, uint32_t(w.get(kJoint)));
-  if (w.get(kFlags188) & kFinished) restart(w, kSubRest, kFinished);
+  if (w.get(kPartFlags) & kFinished) restart(w, kRest, kFinished);
   if (w.get(kCountdown) != 0) w.set(kCountdown, uint32_t(w.get(kCountdown) - 1));
   return 0;
 }
@@ -247,9 +247,9 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec owner = owner_of(m, w);
-  const uint32_t step = w.get(kObjSubState);
+  const uint32_t sub_state = w.get(kObjSubState);
   uint32_t colour;
-  if (step == 0) {
+  if (sub_state == 0) {
     if (!(owner.get(kOwnerSignals) & kDropGo)) {
       show(w, false);
       return 0;
@@ -260,10 +260,10 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kTimer, 0);
     show(w, true);
     colour = kFadeInStart;
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     w.set(kFall, uint32_t(w.get(kFall) - w.get(kSpeed)));
     colour = w.get(kColour) < kFadeInEnd ? w.get(kColour) + kFadeInStep : kGrey;
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     w.set(kTimer, uint32_t(w.get(kTimer) - 1));
     if (w.get(kTimer) >= 0) return 0;
     guest_rec joint{m, joint_record(owner, w)};
@@ -273,7 +273,7 @@ uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work) {
     w.set(kSpeed, uint32_t((target - w.get(kapu::kObjPosY)) / int32_t(kClimbFrames)));
     set_flag_bits(owner, kOwnerSignals, kBack);
     return 0;
-  } else if (step == 3) {
+  } else if (sub_state == 3) {
     w.set(kTimer, uint32_t(w.get(kTimer) - 1));
     if (w.get(kTimer) < 0) {
       set_y(w, guest_rec{m, joint_record(owner, w)}.get(kJointY));
@@ -431,7 +431,7 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work) {
 
 namespace {
 
-constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
+constexpr st1a_boss_part_tables kParts{kBehaviours, kCollision};
 
 }  // namespace
 }  // namespace q5_st1a

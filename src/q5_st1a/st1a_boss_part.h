@@ -6,7 +6,7 @@
 // boss when it is back.
 //
 // Its tables: the mode table (0 St1a_boss_part_init, 1 _main) run by
-// Ruin_giant_part_top, the sub-state table by +9 (0 the empty routine,
+// Ruin_giant_part_top, the behaviour table by +9 (0 the empty routine,
 // 1 _drop, 2 _dip, 3 _thrust), and the part's collision record.
 #pragma once
 
@@ -15,7 +15,7 @@
 namespace q5_st1a {
 
 struct st1a_boss_part_tables {
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t collision;
 };
 
@@ -29,8 +29,8 @@ uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work);
 
 namespace q5_st1a {
 
-// The parts' mode table, sub-state table and collision record, which the top
+// The parts' mode table, behaviour table and collision record, which the top
 // routine and the part's own routines read.
-inline constexpr uint32_t kModes = 0x80133170, kSubStates = 0x8013317C, kCollision = 0x8013318C;
+inline constexpr uint32_t kModes = 0x80133170, kBehaviours = 0x8013317C, kCollision = 0x8013318C;
 
 }  // namespace q5_st1a

@@ -9,7 +9,7 @@ namespace {
 
 using namespace stage_common;
 
-constexpr giant_part_tables kTop{kModes, kSubStates, 0, 0};
+constexpr giant_part_tables kTop{kModes, kBehaviours, 0, 0};
 
 constexpr auto Obj_free_self = Obj_work268_release;
 

@@ -100,8 +100,8 @@ uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t away = f.local(0);
   port::clear_bytes(m, away, 8);
-  const uint32_t step = w.get(kapu::kObjSubState);
-  switch (step) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  switch (sub_state) {
     case kFace:
       if (turn_to(m, w, work + kBsTarget, kTurnLimit) != 0) break;
       anim(w, 1);

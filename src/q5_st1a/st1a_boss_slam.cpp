@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "src/q5_st1a/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -12,6 +13,7 @@
 #include "src/stage_common/imports.h"
 #include "src/q5_st1a/st1a_boss.h"
 #include "src/q5_st1a/st1a_fog_fader.h"
+#include "src/q5_st1a/st1a_swell.h"
 
 namespace q5_st1a {
 namespace st1a_boss {
@@ -25,10 +27,11 @@ constexpr int32_t kSideOffset = 64;
 constexpr int32_t kClimb = -5;
 constexpr uint32_t kPartLeft = 11, kPartRight = 15;
 
-// 72-byte effects.
+// 72-byte effects: swelling clouds (class 29: the orb of kind 3, the
+// rising sparks of kind 2, by their row, damage row and half-scale bytes)
+// and the ground shock (class 128, subtype 6, by its shock level).
 constexpr uint32_t kEffectFlags = 5, kEffectPos = 56;
 constexpr field<int16_t> kEffectX{56}, kEffectY{58}, kEffectZ{60};
-constexpr field<uint8_t> kEffect13{13}, kEffect14{14}, kEffect15{15};
 constexpr uint32_t kOrbClass = 29, kOrbSubtype = 3;
 constexpr uint8_t kOrbFull = 128, kOrbFade = 16;
 constexpr int32_t kOrbLift = 100, kOrbGrowth = 10, kOrbGrowthMax = 220;
@@ -82,9 +85,9 @@ uint32_t make_orb(module_instance* m, uint32_t work) {
   const uint32_t p = effect(m, kOrbClass, kOrbSubtype);
   if (p == 0) return 0;
   guest_rec o{m, p};
-  o.set(kEffect13, kOrbFull);
-  o.set(kEffect14, 1);
-  o.set(kEffect15, 1);
+  o.set(kSwellRow, kOrbFull);
+  o.set(kSwellDamageRow, 1);
+  o.set(kSwellHalfScale, 1);
   int32_t c[3];
   midpoint(m, work, c);
   place(o, c[0], c[1], c[2]);
@@ -99,8 +102,8 @@ bool spark(module_instance* m, guest_rec w, uint32_t n) {
   const uint32_t p = effect(m, kSparkClass, kSparkSubtype);
   if (p == 0) return false;
   guest_rec s{m, p};
-  s.set(kEffect13, 3);
-  s.set(kEffect14, 1);
+  s.set(kSwellRow, 3);
+  s.set(kSwellDamageRow, 1);
   const int32_t x = (port::load_s16(m, kapu::kSinTable + 2 * n) >> 4) + w.get(kapu::kObjPosX);
   const int32_t y = -int32_t(rand(m) & kSparkMask) + kSparkBase;
   const int32_t z = (port::load_s16(m, kapu::kCosTable + 2 * n) >> 4) + w.get(kapu::kObjPosZ);
@@ -111,7 +114,7 @@ void ground_burst(module_instance* m, guest_rec w) {
   const uint32_t p = effect(m, kBurstClass, kBurstSubtype);
   if (p == 0) return;
   guest_rec b{m, p};
-  b.set(kEffect15, 3);
+  b.set(kapu::kBlastShockLevel, 3);
   store_u32(m, p + kEffectPos, load_u32(m, w.addr + kapu::kObjPos));
   store_u32(m, p + kEffectPos + 4, load_u32(m, w.addr + kapu::kObjPos + 4));
   b.set(kEffectY, kBurstY);
@@ -156,8 +159,8 @@ uint32_t St1a_boss_drop_spawn(module_instance* m) {
 uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  switch (step) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  switch (sub_state) {
     case kFace:
       if (boss_turn_to(m, w, work + kBsTarget, kTurnLimit) != 0) break;
       store_u32(m, work + kBsOrb.offset, make_orb(m, work));
@@ -184,8 +187,8 @@ uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
         if (orb != 0) {
           guest_rec o{m, orb};
           orb_follow(m, work, o);
-          const int32_t g = o.get(kEffect15) + kOrbGrowth;
-          o.set(kEffect15, uint8_t(g >= kOrbGrowthMax ? kOrbGrowthMax : g));
+          const int32_t g = o.get(kSwellHalfScale) + kOrbGrowth;
+          o.set(kSwellHalfScale, uint8_t(g >= kOrbGrowthMax ? kOrbGrowthMax : g));
           if ((port::load_u16(m, kapu::kFrameCounter) & 1) != 0) trail(m, orb);
         }
       }
@@ -203,7 +206,7 @@ uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
       if (orb != 0 && k < kReleaseKey) {
         guest_rec o{m, orb};
         orb_follow(m, work, o);
-        o.set(kEffect13, uint8_t(o.get(kEffect13) - kOrbFade));
+        o.set(kSwellRow, uint8_t(o.get(kSwellRow) - kOrbFade));
       } else if (orb != 0 && k == kReleaseKey) {
         func_80031988(m, orb);
         w.set(kBsOrb, 0);
@@ -218,14 +221,14 @@ uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work) {
     case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 12: case 13: case 14: {
       // Steps 4, 6, 8, 11, 13 strike from the left of the player, the
       // others from the right; each strike swings the camera at its part.
-      const bool left = (step < kAimAgain) ? (step % 2 == 0) : (step % 2 == 1);
+      const bool left = (sub_state < kAimAgain) ? (sub_state % 2 == 0) : (sub_state % 2 == 1);
       turn_side(m, w, left ? -kSideOffset : kSideOffset);
       if (!boss_anim_ended(w)) break;
-      if (step != kLastStrike) St1a_boss_drop_spawn(m);
-      boss_anim(w, step == kLastStrike ? kAnimLastStrike : left ? kAnimLeft : kAnimRight);
+      if (sub_state != kLastStrike) St1a_boss_drop_spawn(m);
+      boss_anim(w, sub_state == kLastStrike ? kAnimLastStrike : left ? kAnimLeft : kAnimRight);
       Swing_Camera2(m, kSwingStrength, kSwingAngle, kSwingReach,
                     part(work, left ? kPartRight : kPartLeft));
-      w.set(kapu::kObjSubState, step + 1);
+      w.set(kapu::kObjSubState, sub_state + 1);
       break;
     }
     case kRecover:

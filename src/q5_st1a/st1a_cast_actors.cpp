@@ -47,7 +47,7 @@ constexpr uint32_t kScale409 = 409;
 
 constexpr field<uint8_t> kState = kapu::kObjState;
 constexpr field<uint8_t> kStep = kapu::kObjBehaviour;
-constexpr field<uint8_t> kSubStep = kapu::kObjSubState;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 
 uint32_t start_frame(module_instance* m, uint32_t block) {
   return uint32_t(port::load_s16(m, block + kStartFrame));
@@ -58,7 +58,7 @@ void enter_state1(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kState, w.get(kState) + 1);
   w.set(kStep, 0);
-  w.set(kSubStep, 0);
+  w.set(kSubState, 0);
   w.set(kapu::kObjSubStep, 0);
 }
 
@@ -123,9 +123,9 @@ cast_actor cast1(module_instance* m, uint32_t work, uint32_t es, uint32_t block)
   return {m, work, es, block, &kCast1Faces, kStep.offset, true};
 }
 cast_actor cast1_sub(module_instance* m, uint32_t work, uint32_t es, uint32_t block) {
-  return {m, work, es, block, &kCast1Faces, kSubStep.offset, false};
+  return {m, work, es, block, &kCast1Faces, kSubState.offset, false};
 }
-uint32_t sub_of(module_instance* m, uint32_t work) { return guest_rec{m, work}.get(kSubStep); }
+uint32_t sub_of(module_instance* m, uint32_t work) { return guest_rec{m, work}.get(kSubState); }
 
 constexpr cue kC1Step0[] = {
     {.cut = 21, .timer = 10, .a = 9},  {.cut = 21, .timer = 230, .a = 9},

@@ -16,7 +16,7 @@ struct st1a_panel_tables {
 
 struct st1a_lowering_tables {
   uint32_t states;      // by +8
-  uint32_t sub_states;  // by +9
+  uint32_t behaviours;  // by +9
   uint32_t scale;       // the scale vector in the module's data
 };
 

@@ -42,8 +42,8 @@ void release_orb(module_instance* m, uint32_t orb) {
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjSubState, 1);
     w.set(kSnHoverHeight, kHoverHeight);
     w.set(kapu::kObjAnimNumber, 0);
@@ -54,7 +54,7 @@ uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
     w.set(kSnCollisionIndex, 0);
     st1a_fog_fader(m, kFaderSubtype, kFaderFrames, kFogPale, &kFogRoom);
     func_8001D854(m, kMusicFadeSpeed);
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   const int32_t fix =

@@ -250,14 +250,14 @@ uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
 uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == kAimWind0 || step == kAimThrow0 || step == kAimWind1 || step == kAimThrow1) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == kAimWind0 || sub_state == kAimThrow0 || sub_state == kAimWind1 || sub_state == kAimThrow1) {
     if (w.get(kSnSpinSpeed) <= kAimTurnMax)
       w.set(kSnSpinSpeed, int16_t(w.get(kSnSpinSpeed) + kAimTurnStep));
-    const uint32_t point = work + (step <= kAimThrow0 ? kArmPoint0 : kArmPoint1);
+    const uint32_t point = work + (sub_state <= kAimThrow0 ? kArmPoint0 : kArmPoint1);
     turn_from(m, w, point, uint32_t(int32_t(w.get(kSnSpinSpeed))));
   }
-  switch (step) {
+  switch (sub_state) {
     case 0:
       w.set(kSnHoverHeight, kRiseBack);
       w.set(kObjSubState, kAimRise);
@@ -292,7 +292,7 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
       }
       [[fallthrough]];
     case kAimWind1: {
-      const uint32_t side = step == kAimWind0 ? 0 : 1;
+      const uint32_t side = sub_state == kAimWind0 ? 0 : 1;
       St1a_sentinel_gather_draw(m, work, side);
       count_up(w, side);
       if (w.get(kSnCounter) != 0) {
@@ -306,7 +306,7 @@ uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work) {
     }
     case kAimThrow0:
     case kAimThrow1: {
-      const uint32_t side = step == kAimThrow0 ? 0 : 1;
+      const uint32_t side = sub_state == kAimThrow0 ? 0 : 1;
       w.set(kSnCounter, int16_t(w.get(kSnCounter) - 1));
       if (w.get(kSnCounter) >= 0) break;
       w.set(kObjSubState, side == 0 ? kAimWait0 : kAimWait1);

@@ -4,7 +4,7 @@
 // hit volume the size of half its scale. The kind is the subtype's low four
 // bits; subtype bit 5 makes it rise 40 a frame, bit 7 picks a fixed model
 // variant. Its class routine is an Obj_state_dispatch copy (0 init, 1 run,
-// 2 Obj_work72_release); the run calls the sub-state routine (+9: 0 grow,
+// 2 Obj_work72_release); the run calls the behaviour routine (+9: 0 grow,
 // 1 and 2 Obj_nop) from its own table.
 //
 // Also the cell-list flash (72-byte works, class 30): a bluish additive
@@ -24,12 +24,12 @@ struct st1a_swell_tables {
   uint32_t fades1;     // kind 1: 8-byte rows {fade scale}
   uint32_t fades2;     // kind 2: 8-byte rows {fade scale, u8 fade step}
   uint32_t damage;     // 2 rows x 4 bytes by +14, +13
-  uint32_t substates;  // routine addresses by +9
+  uint32_t behaviours;  // routine addresses by +9
   uint32_t hit_record;
 };
 
 // The cloud's work.
-constexpr field<uint8_t> kSwellSubState{9};
+constexpr field<uint8_t> kSwellBehaviour = kapu::kObjBehaviour;
 constexpr field<uint8_t> kSwellFade{10};
 constexpr field<uint8_t> kSwellTurn{11};
 constexpr field<uint8_t> kSwellSound{12};
@@ -47,10 +47,10 @@ constexpr field<int16_t> kSwellAccel{70};
 // State 0: speed and acceleration from the kind's row, the model bound,
 // sound 161 when +12 asks, state 1.
 uint32_t St1a_swell_init(module_instance* m, const st1a_swell_tables& c, uint32_t work);
-// State 1: the sub-state routine, then the hit volume (also in the frame
+// State 1: the behaviour routine, then the hit volume (also in the frame
 // the cloud ends).
 uint32_t St1a_swell_run(module_instance* m, const st1a_swell_tables& c, uint32_t work);
-// Sub-state 0: the new scale by the kind's rule, colour, rise, matrix and
+// Behaviour 0: the new scale by the kind's rule, colour, rise, matrix and
 // turn; or the end (scale 0, state 2).
 uint32_t St1a_swell_grow(module_instance* m, const st1a_swell_tables& c, uint32_t work);
 

@@ -1,4 +1,4 @@
-// q5_st1a's step pair selectors: four pairs of its actors' sub-states.
+// q5_st1a's step pair selectors: four pairs of its actors' behaviours.
 #include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st1a {

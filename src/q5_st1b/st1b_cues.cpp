@@ -33,7 +33,7 @@ struct cue {
   int32_t value;
 };
 
-constexpr field<uint16_t> kRoutineStep{9};  // the routine and its sub-state in one store
+constexpr field<uint16_t> kRoutineSubState{kapu::kObjBehaviour.offset};  // the routine and its sub-state in one store
 constexpr field<uint8_t> kCycleOn{12};
 constexpr field<uint8_t> kFrozen{13};
 constexpr field<uint8_t> kCycleRow{14};
@@ -51,7 +51,7 @@ void apply(module_instance* m, uint32_t ev, const cue& c) {
   guest_rec w{m, work};
   const uint32_t v = uint32_t(c.value);
   switch (c.op) {
-    case cue_op::routine: w.set(kRoutineStep, v); break;
+    case cue_op::routine: w.set(kRoutineSubState, v); break;
     case cue_op::next_step: w.set(kapu::kObjSubState, w.get(kapu::kObjSubState) + 1); break;
     case cue_op::freeze: w.set(kFrozen, v); break;
     case cue_op::cycle: w.set(kCycleOn, v); break;

@@ -27,8 +27,7 @@ constexpr uint32_t kQuestionRecord = 0x8010E7B4;
 
 constexpr field<uint8_t> kAnimGate = kapu::kObjBehaviour;      // the greeter's
 constexpr field<uint8_t> kQuestionAnimGate = kObjSubState;      // the question NPC's
-constexpr field<uint16_t> kStateStep{8};                        // +8 and +9 in one store
-constexpr field<uint32_t> kBytes11To14{11};
+constexpr field<uint32_t> kSubStepParamLow{kapu::kObjSubStep.offset};  // +11 and the parameter's bytes 0-2
 constexpr field<uint8_t> kParamTopByte{kapu::kObjParam.offset + 3};  // the parameter word's top byte
 constexpr field<uint8_t> kRoutineIndex = kapu::kObjRoutine;
 constexpr field<int8_t> kQuestionMessage{12};
@@ -117,7 +116,7 @@ uint32_t St1b_greeter_init(module_instance* m, uint32_t work) {
   scale_and_colour(w);
   to_ground(m, w);
   func_800322A8(m, work, 0, 0);
-  w.set(kStateStep, 1);
+  w.set(kapu::kObjStateBehaviour, 1);
   return 0;
 }
 
@@ -178,9 +177,9 @@ uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
       func_80042314(m, kapu::kPl00Work);
       set_player_drawn(m);
       w.set(kObjSubState, 0);
-      w.set(kBytes11To14, 0);
+      w.set(kSubStepParamLow, 0);
       w.set(kParamTopByte, 0);
-      w.set(kStateStep, 0);
+      w.set(kapu::kObjStateBehaviour, 0);
       w.set(kRoutineIndex, kHandOverRoutine);
       return 0;
     default:

@@ -25,7 +25,7 @@ constexpr uint32_t kTalkerWaits = 0x8010E91C;
 constexpr uint32_t kTalkerTalkSteps = 0x8010E92C;
 
 constexpr field<uint8_t> kMode = kapu::kObjBehaviour;
-constexpr field<uint8_t> kIdleStep = kapu::kObjSubState;
+constexpr field<uint8_t> kIdleSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kMessage{12};
 constexpr field<uint32_t> kRecord{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
@@ -143,7 +143,7 @@ uint32_t St1b_talker_wait_set(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjAnimNumber, kIdleAnim);
   w.set(kWait, port::load_u8(m, kTalkerWaits + (rand(m) & 15)));
-  w.set(kIdleStep, w.get(kIdleStep) + 1);
+  w.set(kIdleSubState, w.get(kIdleSubState) + 1);
   return 0;
 }
 
@@ -156,7 +156,7 @@ uint32_t St1b_talker_wait(module_instance* m, uint32_t work) {
   w.set(kWait, uint32_t(left - 1));
   if (left == 1) {
     w.set(kObjAnimNumber, kGestureAnim);
-    w.set(kIdleStep, w.get(kIdleStep) + 1);
+    w.set(kIdleSubState, w.get(kIdleSubState) + 1);
   }
   return 0;
 }

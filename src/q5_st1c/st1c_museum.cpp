@@ -111,9 +111,9 @@ constexpr uint32_t kDrawNoPart = 0xFFFFFFFF;
 // The player's talk state (bit 6 of the action byte).
 constexpr uint32_t kPlayerTalking = 0x40;
 
-constexpr field<uint8_t> kStep = kapu::kObjSubState;
-// The behaviour and its step in one store.
-constexpr field<uint16_t> kBehaviourStep{kapu::kObjBehaviour.offset};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
+// The behaviour and its sub-state in one store.
+constexpr field<uint16_t> kBehaviourSubState{kapu::kObjBehaviour.offset};
 
 void set_bits(module_instance* m, uint32_t address, uint32_t bits) {
   store_u8(m, address, load_u8(m, address) | bits);
@@ -298,26 +298,26 @@ uint32_t St1c_curator_greet(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   draw_entry(m, work);
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       camera_on_curator(m, work);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       break;
     case 1:
       if (camera_moving(m)) break;
       func_80063BC8(m, work + kapu::kObjPos, kTalkModeHeld, 0, kMsgGreeting);
       start_anim(m, work, kAnimSpeak);
-      w.set(kStep, 2);
+      w.set(kSubState, 2);
       return 0;
     case 2:
       if (load_u8(m, kapu::kTalkReqActive) != 0) break;
       camera_on_player(m);
-      w.set(kStep, 3);
+      w.set(kSubState, 3);
       break;
     case 3:
       if (camera_moving(m)) break;
       talk_done(m, work);
-      w.set(kStep, 0);
+      w.set(kSubState, 0);
       w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) - 1);
       return 0;
     default:
@@ -336,20 +336,20 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   draw_entry(m, work);
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       camera_on_curator(m, work);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       break;
     case 1:
       if (camera_moving(m)) break;
       if (St1c_pending_item(m) == kNoItem) {
         w.set(kCuratorWait, 1);
-        w.set(kStep, 3);
+        w.set(kSubState, 3);
       } else {
         start_anim(m, work, kAnimReceive);
         w.set(kCuratorWait, kReceiveFrames);
-        w.set(kStep, 2);
+        w.set(kSubState, 2);
       }
       break;
     case 2: {
@@ -358,7 +358,7 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
       if (wait == 1) {
         w.set(kCuratorWait, kHoldFrames);
         start_anim(m, work, kAnimHold);
-        w.set(kStep, 3);
+        w.set(kSubState, 3);
       }
       break;
     }
@@ -370,7 +370,7 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
         const uint32_t item = St1c_pending_item(m);
         func_80063BC8(m, work + kapu::kObjPos, kTalkModeHeld, 0,
                       item == kNoItem ? kMsgNothingBrought : kMsgOfferFirst + item);
-        w.set(kStep, 4);
+        w.set(kSubState, 4);
       }
       break;
     }
@@ -385,13 +385,13 @@ uint32_t St1c_curator_accept(module_instance* m, uint32_t work) {
         func_8001E3F0(m, kStatusItemHandedOver);
       }
       set_bits(m, kapu::kPl0Flags, kapu::kObjFlagDrawn);
-      w.set(kStep, 5);
+      w.set(kSubState, 5);
       break;
     }
     case 5:
       if (camera_moving(m)) break;
       talk_done(m, work);
-      w.set(kBehaviourStep, 0);
+      w.set(kBehaviourSubState, 0);
       return 0;
     default:
       break;

@@ -8,7 +8,7 @@ namespace {
 
 using namespace stage_common;
 
-// Mode and sub-state tables, the collision record, the walk weights, the
+// Mode and behaviour tables, the collision record, the walk weights, the
 // hit-direction reference point and the three hop tables.
 constexpr ruin_gunner_tables kGunner{0x80114C08, 0x80114C14, 0x80114C40, 0x80114C70,
                                      0x80114C74, 0x80114C4C, 0x80114C58, 0x80114C64};

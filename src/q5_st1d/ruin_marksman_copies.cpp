@@ -12,7 +12,7 @@ using namespace stage_common;
 
 // Modes: set-up, frame, release.
 constexpr state_table kMarksmanModes{0x80114DC0};
-// The sub-state table, the death effects, the body's collision record, the
+// The behaviour table, the death effects, the body's collision record, the
 // choosers by variant and the volley angles.
 constexpr ruin_marksman_tables kMarksman{0x80114DCC, 0x80114DF0, 0x80114E20, 0x80114DE4,
                                          0x80114E00};

@@ -11,7 +11,7 @@ using namespace stage_common;
 
 // The walker's mode table (+8).
 constexpr ruin_walker_tables kRuinWalker{0x80114CB0};
-// The collision record, the sub-states (+9) and the step tables (+10) of
+// The collision record, the behaviours (+9) and the sub-state tables (+10) of
 // the patrol, the charge, the jump and the withdrawal; the strike steps.
 constexpr ruin_walker_family kRuinWalkerFamily{0x80114CA4, 0x80114CC0, 0x80114CE4,
                                                0x80114D00, 0x80114D30, 0x80114D3C};

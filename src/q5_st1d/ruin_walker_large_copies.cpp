@@ -13,7 +13,7 @@ using namespace stage_common;
 
 // The large walker's mode table (+8).
 constexpr ruin_walker_tables kLargeWalker{0x80114E44};
-// Its collision record, sub-states (+9) and the step tables (+10) of the
+// Its collision record, behaviours (+9) and the sub-state tables (+10) of the
 // patrol, the charge, the jump and the withdrawal; the strike steps.
 constexpr ruin_walker_family kLargeWalkerFamily{0x80114E38, 0x80114E54, 0x80114E78, 0x80114E94,
                                                 0x80114EC4, 0x80114ED0, &kRuinWalkerLargeValues};

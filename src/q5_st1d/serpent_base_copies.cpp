@@ -1,4 +1,4 @@
-// q5_st1d's copy of the serpent base: its frame, set-up, sub-state frame,
+// q5_st1d's copy of the serpent base: its frame, set-up, behaviour frame,
 // idle spin, fire and damage entry on this stage's tables, running the
 // stage's own serpent; its release and death.
 #include "src/stage_common/serpent.h"
@@ -13,7 +13,7 @@ using namespace stage_common;
 // The stage's serpent frame routine, which the base runs for its child.
 constexpr uint32_t kSt1dSerpentMain = 0x80102F24;
 
-// The base's modes, sub-states, collision record, glow distances, the
+// The base's modes, behaviours, collision record, glow distances, the
 // child's spawn records, its scratch, and the serpent's frame routine.
 constexpr serpent_base_tables kSerpentBase{0x80114C7C, 0x80114C88, 0x80114C94, 0x80114CA0,
                                            0x80113FC0, 0x8011A6B0, kSt1dSerpentMain};

@@ -1,6 +1,6 @@
 // q5_st1d's copy of the serpent: its frame routine and set-up, modes,
-// damage, attack choice and sub-states on this stage's tables; the
-// sub-states that walk take the ground height as a 16-bit value.
+// damage, attack choice and behaviours on this stage's tables; the
+// behaviours that walk take the ground height as a 16-bit value.
 #include "src/stage_common/serpent.h"
 #include "src/stage_common/serpent_body.h"
 #include "src/stage_common/serpent_steps.h"
@@ -14,7 +14,7 @@ using namespace stage_common;
 // The mode table (+8), the glows' side offsets, the frame routine's scratch
 // and the collision record.
 constexpr serpent_body_tables kSerpentBody{0x80114BA0, 0x80114BF8, 0x8011A698, 0x80114BEC};
-// The sub-states (+9), attack weights and the knock-back origin.
+// The behaviours (+9), attack weights and the knock-back origin.
 constexpr serpent_tables kSerpent{0x80114BB4, 0x80114BFC, 0x80114C00};
 // The two knock-back hops: backward with animations 32/33, forward with
 // 30/31.

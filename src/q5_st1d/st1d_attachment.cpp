@@ -22,7 +22,7 @@ using kapu::kObjSubtype;
 // ---- the stage's tables -----------------------------------------------------------
 
 constexpr uint32_t kAttachModes = 0x80114D50;
-constexpr uint32_t kAttachSubStates = 0x80114D5C;  // pose, the step dispatcher
+constexpr uint32_t kAttachBehaviours = 0x80114D5C;  // pose, the sub-state dispatcher
 constexpr uint32_t kAttachWreckState = 0x80114D64;
 constexpr uint32_t kSparks = 0x80114D70;  // 8 records of 10 bytes
 constexpr uint32_t kSparkBytes = 10;
@@ -35,9 +35,9 @@ constexpr field<uint8_t> kOwnerSlot{12};
 constexpr field<uint8_t> kHolderSlot{13};  // attachment: its holder
 constexpr field<uint8_t> kCommand{14};     // attachment: the owner's command bits
 constexpr field<uint8_t> kSpare{15};
-constexpr field<uint8_t> kSubState{9};
-constexpr field<uint8_t> kStep{10};
-constexpr field<uint16_t> kSubStateStep{9};
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
+constexpr field<uint16_t> kBehaviourSubState{kapu::kObjBehaviour.offset};
 constexpr field<uint16_t> kClassSubtype{2};
 constexpr field<uint8_t> kRoutine{4};
 constexpr field<int16_t> kAngleX = kapu::kObjAngleX;
@@ -74,7 +74,7 @@ constexpr uint32_t kGuard = 0x02, kPose0 = 0x04, kPose3 = 0x08, kPose4 = 0x10, k
 constexpr uint32_t kCycle = 0x40, kCycleShift = 6;
 
 constexpr uint32_t kClassAttachment = 0x48;
-constexpr uint32_t kSubPose = 0, kSubWrecked = 2;
+constexpr uint32_t kPose = 0, kWrecked = 2;
 constexpr uint32_t kModeRunning = 1, kModeRelease = 2;
 constexpr uint32_t kNone = 255;
 constexpr uint16_t kColourNormal = 0x4210, kColourFlash = 0x7FFF;
@@ -151,7 +151,7 @@ void take_damage(module_instance* m, uint32_t work, uint32_t owner, uint32_t hol
   s.set(kOwnerFlash, k == 0 ? 1 : 2);
   if (w.get(stage_common::kWorkHitPoints) < 0) {
     w.set(kWreckTimer, kWreckFrames);
-    w.set(kSubState, kSubWrecked);
+    w.set(kBehaviour, kWrecked);
     copy_bytes(m, holder + kHolderPartMatrix + kMatrixBytes * k, work + kRootMatrix, kMatrixBytes);
     const field<uint8_t> slot{uint32_t(kOwnerFirst.offset + (k == 0 ? 0 : 1))};
     s.set(slot, kNone);
@@ -233,7 +233,7 @@ uint32_t St1d_attachment_init(module_instance* m, uint32_t work) {
 }
 
 // Mode 1: hits (deflected while guarded, the weak point's damage shared
-// with the owner otherwise), the sub-state, the animation on the holder's
+// with the owner otherwise), the behaviour, the animation on the holder's
 // part (twice with owner bit 7) and the four volumes; a wrecked attachment
 // keeps its last root matrix and has no volumes.
 uint32_t St1d_attachment_act(module_instance* m, uint32_t work) {
@@ -243,7 +243,7 @@ uint32_t St1d_attachment_act(module_instance* m, uint32_t work) {
   const uint32_t holder = work_of(m, w.get(kHolderSlot));
   const uint32_t k = w.get(kObjSubtype);
   guest_rec s{m, owner};
-  if (w.get(kSubState) != kSubWrecked) {
+  if (w.get(kBehaviour) != kWrecked) {
     if (w.get(kStagger) != 0) w.set(kStagger, w.get(kStagger) - 1);
     if (w.get(kCommand) & kGuard) {
       if (s.get(kOwnerFlash) != 0) {
@@ -259,15 +259,15 @@ uint32_t St1d_attachment_act(module_instance* m, uint32_t work) {
     }
   }
   uint32_t routine;
-  if (w.get(kSubState) == kSubWrecked) {
+  if (w.get(kBehaviour) == kWrecked) {
     routine = load_u32(m, kAttachWreckState);
   } else {
-    w.set(kSubState, (w.get(kCommand) & kCycle) >> kCycleShift);
-    routine = load_u32(m, kAttachSubStates + 4 * w.get(kSubState));
+    w.set(kBehaviour, (w.get(kCommand) & kCycle) >> kCycleShift);
+    routine = load_u32(m, kAttachBehaviours + 4 * w.get(kBehaviour));
   }
   call_address(m, routine, work);
   func_80032538(m, work);
-  if (w.get(kSubState) == kSubWrecked) {
+  if (w.get(kBehaviour) == kWrecked) {
     func_80033598(m, work, work + kRootMatrix);
     return 0;
   }
@@ -280,7 +280,7 @@ uint32_t St1d_attachment_act(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: under the owner's command the pose its bits pick (0x04
+// Behaviour 0: under the owner's command the pose its bits pick (0x04
 // first, then 0x08, 0x10, 0x20; none keeps the pose), else animation 1.
 uint32_t St1d_attachment_pose(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -299,31 +299,31 @@ uint32_t St1d_attachment_pose(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1, step 0: animation 5 from its start, unless bit 0x04 ends
+// Behaviour 1, sub-state 0: animation 5 from its start, unless bit 0x04 ends
 // the cycle.
 uint32_t St1d_attachment_anim5_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kCommand) & kPose0) {
-    w.set(kSubState, kSubPose);
+    w.set(kBehaviour, kPose);
     return 0;
   }
   w.set(kObjAnimNumber, kAnimCycle);
   w.set(kObjAnimPrev, kAnimCycle);
   func_80032304(m, work, kAnimCycle, 0);
-  w.set(kStep, w.get(kStep) + 1);
+  w.set(kSubState, w.get(kSubState) + 1);
   return 0;
 }
 
-// Sub-state 1, step 1: back to sub-state 0 once the animation has ended.
+// Behaviour 1, sub-state 1: back to behaviour 0 once the animation has ended.
 uint32_t St1d_attachment_anim_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kAnimEnded) == 0xFF) w.set(kSubStateStep, 0);
+  if (w.get(kAnimEnded) == 0xFF) w.set(kBehaviourSubState, 0);
   return 0;
 }
 
-// Sub-state 2: a spark every fourth frame at a part picked by the random
+// Behaviour 2: a spark every fourth frame at a part picked by the random
 // word, for 60 frames; then the release.
 uint32_t St1d_attachment_wreck(module_instance* m, uint32_t work) {
   fn_frame f(m);

@@ -323,7 +323,7 @@ uint32_t St1d_carrier_act(module_instance* m, uint32_t work) {
     // QUIRK: exactly 0 hit points left keeps the carrier going.
     if (left < 0) {
       w.set(kCarCompanionTimer, kDeathCountdown);
-      w.set(kCarDropStep, 0);
+      w.set(kCarDropSubState, 0);
       w.set(kCarPhase, kCarDying);
     } else {
       const uint32_t sum = (w.get(kCarDamageSum) + damage) & 0xFFFF;
@@ -395,7 +395,7 @@ uint32_t St1d_carrier_cruise(module_instance* m, uint32_t work) {
   const troop_count n = car_count_troops(m);
   if (w.get(kCarDropTimer) == int32_t(kDropDue)) {
     w.set(kCarState, w.get(kCarState) | kCarHalted);
-    call_address(m, load_u32(m, kCarDropSteps + 4 * w.get(kCarDropStep)), work);
+    call_address(m, load_u32(m, kCarDropSteps + 4 * w.get(kCarDropSubState)), work);
     return 0;
   }
   car_route_step(m, work);

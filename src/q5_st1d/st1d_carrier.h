@@ -15,9 +15,9 @@ namespace q5_st1d {
 
 constexpr field<uint8_t> kCarMode = kapu::kObjState;         // 0 start-up, 1 running, 2 free
 constexpr field<uint8_t> kCarRouteStep = kapu::kObjBehaviour;  // 0 driving, 1 turning
-constexpr field<uint8_t> kCarDropStep = kapu::kObjSubState;    // also the death's step
+constexpr field<uint8_t> kCarDropSubState = kapu::kObjSubState;  // also the death's
 constexpr field<uint8_t> kCarStaggerStep = kapu::kObjSubStep;
-constexpr field<uint16_t> kCarDropStaggerSteps = kapu::kObjSubStateStep;
+constexpr field<uint16_t> kCarSubStateStep = kapu::kObjSubStateStep;
 constexpr field<uint8_t> kCarState{12};
 constexpr field<int8_t> kCarPartner0{13};
 constexpr field<int8_t> kCarPartner1{14};

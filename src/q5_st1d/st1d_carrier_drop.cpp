@@ -120,7 +120,7 @@ uint32_t St1d_carrier_drop_pick(module_instance* m, uint32_t work) {
         set8(partner(m, w.get(kCarPartner0Slot)), kPartnerFlags, kPartnerNotChosen);
     }
   }
-  w.set(kCarDropStep, w.get(kCarDropStep) + 1);
+  w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
   return 0;
 }
 
@@ -136,20 +136,20 @@ uint32_t St1d_carrier_drop_open(module_instance* m, uint32_t work) {
     if ((w.get(kCarFrameFlags) & kFrameArmourOff) != 0) clear8(w, kCarState, kCarArmoured);
     if (w.get(kCarFrameMarker) == kAnimEnded) {
       w.set(kCarAnim, kAnimRearOpened);
-      w.set(kCarDropStep, w.get(kCarDropStep) + 1);
+      w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
       func_800322A8(m, work, kAnimRearOpened, 0);
     }
     return 0;
   }
   if (!chosen_listed(w)) {
-    w.set(kCarDropStep, w.get(kCarDropStep) + 1);
+    w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
     return 0;
   }
   guest_rec p = partner(m, t);
   if ((p.get(kCarFrameFlags) & kFrameOpenSound) != 0) Sound_call2(m, kSoundOpen, p.addr + kapu::kObjPos);
   if ((p.get(kCarFrameFlags) & kFrameArmourOff) != 0) clear8(p, kPartnerFlags, kPartnerOpening);
   if (p.get(kCarFrameMarker) == kAnimEnded) {
-    w.set(kCarDropStep, w.get(kCarDropStep) + 1);
+    w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
     p.set(kPartnerFlags, (p.get(kPartnerFlags) & ~(kPartnerChosen | kPartnerOpened)) | kPartnerOpened);
   }
   return 0;
@@ -163,12 +163,12 @@ uint32_t St1d_carrier_drop_spawn(module_instance* m, uint32_t work) {
   const uint32_t t = w.get(kCarChosen);
   if (t != kCarNone && !chosen_listed(w)) {
     w.set(kCarDropWait, kDropDue);
-    w.set(kCarDropStep, w.get(kCarDropStep) + 1);
+    w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
     return 0;
   }
   guest_rec opening = t == kCarNone ? w : partner(m, t);
-  if (opening.get(kCarFrameMarker) == kAnimEnded) w.set(kCarDropStep, w.get(kCarDropStep) + 1);
-  if (w.get(kCarDropStep) == 3) {
+  if (opening.get(kCarFrameMarker) == kAnimEnded) w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
+  if (w.get(kCarDropSubState) == 3) {
     const troop_count n = car_count_troops(m);
     if (n.a + n.b < w.get(kCarTroopLimit)) {
       const soldier& kind = n.a == n.b ? ((w.get(kCarRandom) & 1) != 0 ? kSoldierB : kSoldierA)
@@ -215,7 +215,7 @@ uint32_t St1d_carrier_drop_close(module_instance* m, uint32_t work) {
     p.set(kPartnerFlags, (p.get(kPartnerFlags) & 0xCD) | (kPartnerClosing | kPartnerOpening));
   }
   w.set(kCarDropWait, 0);
-  w.set(kCarDropStep, w.get(kCarDropStep) + 1);
+  w.set(kCarDropSubState, w.get(kCarDropSubState) + 1);
   return 0;
 }
 
@@ -229,7 +229,7 @@ uint32_t St1d_carrier_drop_end(module_instance* m, uint32_t work) {
     const int32_t p0 = w.get(kCarPartner0);
     if (p0 >= 1) clear8(partner(m, uint32_t(p0)), kPartnerFlags, kPartnerNotChosen);
     w.set(kCarDropTimer, 0);
-    w.set(kCarDropStep, 0);
+    w.set(kCarDropSubState, 0);
     w.set(kCarState, (w.get(kCarState) & 0xBE) | kCarStaggerDue);
     return 0;
   }
@@ -241,7 +241,7 @@ uint32_t St1d_carrier_drop_end(module_instance* m, uint32_t work) {
     clear8(p, kPartnerFlags, kPartnerClosing);
   }
   w.set(kCarDropTimer, 0);
-  w.set(kCarDropStep, 0);
+  w.set(kCarDropSubState, 0);
   car_anim(m, work, kAnimDrive);
   clear8(w, kCarState, kCarHalted);
   if (t != kCarNone) unmark_partner0(m, w);
@@ -319,7 +319,7 @@ uint32_t St1d_carrier_stagger_end(module_instance* m, uint32_t work) {
   if (w.get(kCarFrameMarker) != kAnimEnded) return 0;
   car_anim(m, work, kAnimDrive);
   w.set(kCarPhase, kCarCruising);
-  w.set(kCarDropStaggerSteps, 0);
+  w.set(kCarSubStateStep, 0);
   w.set(kCarSpeed, kCarDrivingSpeed);
   w.set(kCarDropTimer, 0);
   clear8(w, kCarState, kCarStaggerDue | kCarStaggerFast);
@@ -332,11 +332,11 @@ uint32_t St1d_carrier_stagger_end(module_instance* m, uint32_t work) {
 uint32_t St1d_carrier_death(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kCarDropStep)) {
+  switch (w.get(kCarDropSubState)) {
     case 0: {
       const int32_t g = w.get(kCarCompanionTimer);
       if (g == 0) {
-        w.set(kCarDropStep, 1);
+        w.set(kCarDropSubState, 1);
       } else if (g > 0 && g % int32_t(kBlastEvery) == 0) {
         const uint32_t rec = kBlasts + kBlastBytes * (uint32_t(w.get(kCarRandom)) & 7);
         for (uint32_t i = 0; i < 8; i += 4)
@@ -361,17 +361,17 @@ uint32_t St1d_carrier_death(module_instance* m, uint32_t work) {
     case 1:
       func_8005D6E8(m, work);
       func_80017C30(m, kFadeOut);
-      w.set(kCarDropStep, 2);
+      w.set(kCarDropSubState, 2);
       break;
     case 2:
       if (load_u16(m, kapu::kFadeRunning) == 0) {
-        w.set(kCarDropStep, 3);
+        w.set(kCarDropSubState, 3);
         clear8(w, kapu::kObjFlags, kapu::kObjFlagDrawn);
       }
       break;
     case 3:
       func_80017C30(m, kFadeIn);
-      w.set(kCarDropStep, 4);
+      w.set(kCarDropSubState, 4);
       break;
     case 4:
       if (load_u16(m, kapu::kFadeRunning) == 0) w.set(kCarMode, kModeFree);

@@ -20,7 +20,7 @@ using kapu::kObjState;
 using port::store_u16;
 
 constexpr field<uint8_t> kBehaviour{9};
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kFreeze{13};
 constexpr field<uint8_t> kWantedVariant{14};
 constexpr field<uint8_t> kBoundVariant{15};
@@ -73,9 +73,9 @@ uint32_t St1e_actor_z_step(module_instance* m, uint32_t w) {
 uint32_t St1e_anim2_start_late(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
-  if (r.get(kStep) == 0) {
+  if (r.get(kSubState) == 0) {
     func_800322A8(m, w, kLateAnimation, kLateFrame);
-    r.set(kStep, r.get(kStep) + 1);
+    r.set(kSubState, r.get(kSubState) + 1);
   }
   return 0;
 }

@@ -23,11 +23,11 @@ using port::store_u8;
 
 enum class op : uint8_t {
   room,        // the direct switch to room `value`
-  sub,         // halfword +9 = value: sub-state value, step 0
+  behaviour,   // halfword +9 = value: behaviour value, sub-state 0
   show,        // drawn bit set
   hide,        // drawn bit cleared
-  step_up,     // step +10 += 1
-  step_set,    // step +10 = value
+  sub_state_up,   // sub-state +10 += 1
+  sub_state_set,  // sub-state +10 = value
   freeze,      // +13 = 1
   unfreeze,    // +13 = 0
   x,           // 16.16 words: value is the stored word
@@ -37,7 +37,7 @@ enum class op : uint8_t {
   scale_x,     // +344
   scale_y,     // +346
   scale_z,     // +348
-  sub_only,    // byte +9 alone
+  behaviour_only,  // byte +9 alone
   variant,     // byte +14
   props,       // the eleven props created
   release_80,  // every 80-byte work released
@@ -55,8 +55,8 @@ struct cut_frame {
   size_t count;
 };
 
-constexpr field<uint16_t> kSubAndStep{9};
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint16_t> kBehaviourSubState{kapu::kObjBehaviour.offset};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kFreeze{13};
 constexpr field<uint8_t> kVariant{14};
 constexpr uint32_t kDrawn = 2;
@@ -98,11 +98,11 @@ void act(module_instance* m, uint32_t e, const action& a) {
   if (w == 0) return;
   guest_rec r{m, w};
   switch (a.what) {
-    case op::sub: r.set(kSubAndStep, a.value); break;
+    case op::behaviour: r.set(kBehaviourSubState, a.value); break;
     case op::show: r.set(kapu::kObjFlags, r.get(kapu::kObjFlags) | kDrawn); break;
     case op::hide: r.set(kapu::kObjFlags, r.get(kapu::kObjFlags) & ~kDrawn); break;
-    case op::step_up: r.set(kStep, r.get(kStep) + 1); break;
-    case op::step_set: r.set(kStep, a.value); break;
+    case op::sub_state_up: r.set(kSubState, r.get(kSubState) + 1); break;
+    case op::sub_state_set: r.set(kSubState, a.value); break;
     case op::freeze: r.set(kFreeze, 1); break;
     case op::unfreeze: r.set(kFreeze, 0); break;
     case op::x: store_u32(m, w + kapu::kObjPos16X.offset, a.value); break;
@@ -112,7 +112,7 @@ void act(module_instance* m, uint32_t e, const action& a) {
     case op::scale_x: store_u16(m, w + kapu::kObjScaleX.offset, a.value); break;
     case op::scale_y: store_u16(m, w + kapu::kObjScaleY.offset, a.value); break;
     case op::scale_z: store_u16(m, w + kapu::kObjScaleZ.offset, a.value); break;
-    case op::sub_only: store_u8(m, w + kSubAndStep.offset, a.value); break;
+    case op::behaviour_only: store_u8(m, w + kBehaviourSubState.offset, a.value); break;
     case op::variant: r.set(kVariant, a.value); break;
     default: break;
   }
@@ -133,50 +133,50 @@ uint32_t run_cut(module_instance* m, uint32_t e, const cut_frame (&frames)[N]) {
 
 using enum op;
 
-constexpr action k3A0[] = {{room, 0, 3},    {x, 0, 0},    {y, 0, 0},    {sub, 0, 4},
+constexpr action k3A0[] = {{room, 0, 3},    {x, 0, 0},    {y, 0, 0},    {behaviour, 0, 4},
                            {z, 0, w16(1616)}, {show, 0, 0}, {hide, 1, 0}, {hide, 2, 0}};
 constexpr cut_frame kCut3A0[] = {CUT_FRAME(0, k3A0)};
 
-constexpr action k43C[] = {{room, 0, 1}, {sub, 1, 0}, {show, 1, 0}, {sub, 2, 0},
-                           {show, 2, 0}, {sub, 3, 2}, {show, 3, 0}};
-constexpr action k43C_186[] = {{step_up, 2, 0}};
+constexpr action k43C[] = {{room, 0, 1}, {behaviour, 1, 0}, {show, 1, 0}, {behaviour, 2, 0},
+                           {show, 2, 0}, {behaviour, 3, 2}, {show, 3, 0}};
+constexpr action k43C_186[] = {{sub_state_up, 2, 0}};
 constexpr cut_frame kCut43C[] = {CUT_FRAME(0, k43C), CUT_FRAME(186, k43C_186)};
 
-constexpr action k4F8[] = {{sub, 2, 1}, {sub, 3, 2}};
+constexpr action k4F8[] = {{behaviour, 2, 1}, {behaviour, 3, 2}};
 constexpr cut_frame kCut4F8[] = {CUT_FRAME(0, k4F8)};
 
-constexpr action k530[] = {{sub, 2, 2}, {sub, 3, 0}};
+constexpr action k530[] = {{behaviour, 2, 2}, {behaviour, 3, 0}};
 constexpr cut_frame kCut530[] = {CUT_FRAME(0, k530)};
 
-constexpr action k568[] = {{hide, 2, 0}, {step_up, 1, 0}};
+constexpr action k568[] = {{hide, 2, 0}, {sub_state_up, 1, 0}};
 constexpr cut_frame kCut568[] = {CUT_FRAME(0, k568)};
 
-constexpr action k5B0[] = {{sub, 2, 0}, {show, 2, 0}, {sub, 3, 2}};
-constexpr action k5B0_140[] = {{step_up, 2, 0}};
+constexpr action k5B0[] = {{behaviour, 2, 0}, {show, 2, 0}, {behaviour, 3, 2}};
+constexpr action k5B0_140[] = {{sub_state_up, 2, 0}};
 constexpr cut_frame kCut5B0[] = {CUT_FRAME(0, k5B0), CUT_FRAME(140, k5B0_140)};
 
-constexpr action k61C[] = {{step_up, 1, 0}, {hide, 2, 0}};
+constexpr action k61C[] = {{sub_state_up, 1, 0}, {hide, 2, 0}};
 constexpr cut_frame kCut61C[] = {CUT_FRAME(0, k61C)};
 
-constexpr action k664[] = {{sub, 2, 1}, {show, 2, 0}, {sub, 1, 1}, {sub, 3, 2}};
-constexpr action k664_190[] = {{step_up, 1, 0}};
+constexpr action k664[] = {{behaviour, 2, 1}, {show, 2, 0}, {behaviour, 1, 1}, {behaviour, 3, 2}};
+constexpr action k664_190[] = {{sub_state_up, 1, 0}};
 constexpr cut_frame kCut664[] = {CUT_FRAME(0, k664), CUT_FRAME(190, k664_190)};
 
-constexpr action k6E0[] = {{x, 1, w16(-115)}, {sub, 1, 2}, {z, 1, w16(-283)}, {heading, 1, 3300}};
+constexpr action k6E0[] = {{x, 1, w16(-115)}, {behaviour, 1, 2}, {z, 1, w16(-283)}, {heading, 1, 3300}};
 constexpr cut_frame kCut6E0[] = {CUT_FRAME(0, k6E0)};
 
-constexpr action k720[] = {{sub, 2, 1}, {sub, 3, 2}};
-constexpr action k720_35[] = {{step_up, 1, 0}};
+constexpr action k720[] = {{behaviour, 2, 1}, {behaviour, 3, 2}};
+constexpr action k720_35[] = {{sub_state_up, 1, 0}};
 constexpr cut_frame kCut720[] = {CUT_FRAME(0, k720), CUT_FRAME(35, k720_35)};
 
-constexpr action k780[] = {{sub, 2, 3}, {sub, 3, 1}};
+constexpr action k780[] = {{behaviour, 2, 3}, {behaviour, 3, 1}};
 constexpr cut_frame kCut780[] = {CUT_FRAME(0, k780)};
 
 // Slot 0's x here is the stored word 0xEC780000 (-5000 units).
-constexpr action k7B8[] = {{room, 0, 2},       {x, 0, w16(-5000)}, {sub, 0, 1}, {heading, 0, 0},
+constexpr action k7B8[] = {{room, 0, 2},       {x, 0, w16(-5000)}, {behaviour, 0, 1}, {heading, 0, 0},
                            {y, 0, w16(-1650)}, {z, 0, 0},         {show, 0, 0}, {hide, 3, 0},
                            {hide, 1, 0},       {hide, 2, 0},      {props, 0, 0}};
-constexpr action k7B8_189[] = {{sub, 0, 0}, {release_80, 0, 0}};
+constexpr action k7B8_189[] = {{behaviour, 0, 0}, {release_80, 0, 0}};
 constexpr cut_frame kCut7B8[] = {CUT_FRAME(0, k7B8), CUT_FRAME(189, k7B8_189)};
 
 constexpr action k8F0[] = {{show, 4, 0}, {show, 5, 0}, {show, 6, 0},
@@ -184,46 +184,46 @@ constexpr action k8F0[] = {{show, 4, 0}, {show, 5, 0}, {show, 6, 0},
 constexpr cut_frame kCut8F0[] = {CUT_FRAME(0, k8F0)};
 
 constexpr action k998[] = {{show, 11, 0}, {x, 8, w16(-3000)}, {heading, 8, 2048}, {show, 8, 0}};
-constexpr action k998_210[] = {{sub, 11, 1}, {sub, 8, 1}};
+constexpr action k998_210[] = {{behaviour, 11, 1}, {behaviour, 8, 1}};
 constexpr cut_frame kCut998[] = {CUT_FRAME(0, k998), CUT_FRAME(210, k998_210)};
 
 constexpr action kA14[] = {{x, 8, w16(-3620)}, {heading, 8, 1200}, {x, 0, w16(-1000)},
-                           {y, 0, w16(-6000)}, {sub, 0, 2},        {z, 0, w16(-11000)},
+                           {y, 0, w16(-6000)}, {behaviour, 0, 2},        {z, 0, w16(-11000)},
                            {heading, 0, 3850}};
-constexpr action kA14_89[] = {{sub, 0, 0}};
+constexpr action kA14_89[] = {{behaviour, 0, 0}};
 constexpr cut_frame kCutA14[] = {CUT_FRAME(0, kA14), CUT_FRAME(89, kA14_89)};
 
 constexpr action kA90[] = {{room, 0, 1},      {hide, 4, 0},      {hide, 5, 0},  {hide, 6, 0},
                            {hide, 7, 0},      {hide, 9, 0},      {hide, 10, 0}, {hide, 8, 0},
-                           {hide, 11, 0},     {hide, 0, 0},      {sub, 1, 3},   {x, 1, w16(-95)},
-                           {y, 1, w16(-92)},  {show, 1, 0},      {sub, 2, 1},   {show, 2, 0},
-                           {sub, 3, 2},       {show, 3, 0}};
-constexpr action kA90_120[] = {{step_set, 1, 3}};
+                           {hide, 11, 0},     {hide, 0, 0},      {behaviour, 1, 3},   {x, 1, w16(-95)},
+                           {y, 1, w16(-92)},  {show, 1, 0},      {behaviour, 2, 1},   {show, 2, 0},
+                           {behaviour, 3, 2},       {show, 3, 0}};
+constexpr action kA90_120[] = {{sub_state_set, 1, 3}};
 constexpr cut_frame kCutA90[] = {CUT_FRAME(0, kA90), CUT_FRAME(120, kA90_120)};
 
-constexpr action kC2C[] = {{sub, 2, 4}, {sub, 3, 2}};
+constexpr action kC2C[] = {{behaviour, 2, 4}, {behaviour, 3, 2}};
 constexpr cut_frame kCutC2C[] = {CUT_FRAME(0, kC2C)};
 
-constexpr action kC64[] = {{sub, 1, 4}, {x, 1, w16(-71)}, {y, 1, w16(-97)}};
+constexpr action kC64[] = {{behaviour, 1, 4}, {x, 1, w16(-71)}, {y, 1, w16(-97)}};
 constexpr cut_frame kCutC64[] = {CUT_FRAME(0, kC64)};
 
-constexpr action kC9C[] = {{freeze, 2, 0}, {sub, 2, 5}, {freeze, 3, 0}, {sub, 3, 3}};
+constexpr action kC9C[] = {{freeze, 2, 0}, {behaviour, 2, 5}, {freeze, 3, 0}, {behaviour, 3, 3}};
 constexpr action kC9C_60[] = {{unfreeze, 2, 0}, {unfreeze, 3, 0}};
 constexpr action kC9C_85[] = {{freeze, 2, 0}, {freeze, 3, 0}};
 constexpr action kC9C_103[] = {{unfreeze, 3, 0}};
 constexpr action kC9C_105[] = {{unfreeze, 2, 0}};
-constexpr action kC9C_113[] = {{sub_only, 3, 4}, {variant, 3, 0}};
+constexpr action kC9C_113[] = {{behaviour_only, 3, 4}, {variant, 3, 0}};
 constexpr cut_frame kCutC9C[] = {CUT_FRAME(0, kC9C),     CUT_FRAME(60, kC9C_60),
                                  CUT_FRAME(85, kC9C_85),   CUT_FRAME(103, kC9C_103),
                                  CUT_FRAME(105, kC9C_105), CUT_FRAME(113, kC9C_113)};
 
 constexpr action kD84[] = {{room, 0, 5},  {hide, 2, 0},       {hide, 1, 0},       {hide, 3, 0},
-                           {sub, 0, 3},   {scale_x, 0, 32},   {scale_y, 0, 32},   {x, 0, w16(-300)},
+                           {behaviour, 0, 3},   {scale_x, 0, 32},   {scale_y, 0, 32},   {x, 0, w16(-300)},
                            {y, 0, w16(-400)}, {scale_z, 0, 32}, {heading, 0, 3500}, {z, 0, 0},
                            {show, 0, 0}};
 constexpr cut_frame kCutD84[] = {CUT_FRAME(0, kD84)};
 
-constexpr action kE60[] = {{room, 0, 3},     {sub, 0, 2},         {scale_x, 0, 512},
+constexpr action kE60[] = {{room, 0, 3},     {behaviour, 0, 2},         {scale_x, 0, 512},
                            {scale_y, 0, 512}, {x, 0, 0},           {y, 0, w16(-350)},
                            {scale_z, 0, 512}, {heading, 0, 0},     {z, 0, w16(4000)}};
 constexpr cut_frame kCutE60[] = {CUT_FRAME(0, kE60)};

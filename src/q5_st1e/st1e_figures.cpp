@@ -19,8 +19,8 @@ using kapu::kObjState;
 using port::load_s16;
 using port::store_u16;
 
-constexpr field<uint8_t> kSubState{9};
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 
 // A figure's look: scale 512 on each axis and the normal colour.
 constexpr uint32_t kLookScaleXY = 0x02000200;  // +344 x, +346 y
@@ -89,8 +89,8 @@ uint32_t puppet(module_instance* m, uint32_t w) {
   return 0;
 }
 
-// A figure whose animation a cut restarts: animation 1 for any sub-state but
-// 0, animation 0 for sub-state 0, whenever the step byte is 0.
+// A figure whose animation a cut restarts: animation 1 for any behaviour but
+// 0, animation 0 for behaviour 0, whenever the sub-state byte is 0.
 uint32_t puppet2(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
@@ -98,9 +98,9 @@ uint32_t puppet2(module_instance* m, uint32_t w) {
     bind_and_look(m, w);
     r.set(kObjState, r.get(kObjState) + 1);
   }
-  if (r.get(kStep) == 0) {
-    func_800322A8(m, w, r.get(kSubState) != 0 ? 1 : 0, 0);
-    r.set(kStep, r.get(kStep) + 1);
+  if (r.get(kSubState) == 0) {
+    func_800322A8(m, w, r.get(kBehaviour) != 0 ? 1 : 0, 0);
+    r.set(kSubState, r.get(kSubState) + 1);
   }
   figure_frame(m, w);
   return 0;
@@ -162,7 +162,7 @@ uint32_t St1e_radial_main(module_instance* m, uint32_t w) {
     r.set(kObjFlags, r.get(kObjFlags) | kRadialDrawFlags);
     func_8002F9C4(m, w, w + kapu::kObjSubtype.offset);
     r.set(kModelColour, kGrey);
-    r.set(kSubState, r.get(kSubState) + 1);
+    r.set(kBehaviour, r.get(kBehaviour) + 1);
   }
   // QUIRK: a 16-bit radius, wrapping after 32767.
   r.set(kRadius, r.get(kRadius) + r.get(kRadiusStep));

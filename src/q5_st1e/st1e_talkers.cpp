@@ -15,7 +15,7 @@ namespace {
 
 using kapu::kObjState;
 
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kFreeze{13};
 constexpr uint32_t kLookScaleXY = 0x02000200;       // +344 x, +346 y: 512
 constexpr uint32_t kLookScaleZColour = 0x42100200;  // +348 z 512, +350 colour 0x4210
@@ -35,8 +35,8 @@ constexpr uint32_t kWalkX = 0x28000;
 constexpr uint32_t kFastX = 110850, kFastZ = 40346;
 constexpr uint32_t kSlowX = 76979, kSlowZ = 28018;
 
-uint32_t step(module_instance* m, uint32_t w) { return guest_rec{m, w}.get(kStep); }
-void set_step(module_instance* m, uint32_t w, uint32_t s) { guest_rec{m, w}.set(kStep, s); }
+uint32_t sub_state(module_instance* m, uint32_t w) { return guest_rec{m, w}.get(kSubState); }
+void set_sub_state(module_instance* m, uint32_t w, uint32_t s) { guest_rec{m, w}.set(kSubState, s); }
 void freeze(module_instance* m, uint32_t w, bool on) { guest_rec{m, w}.set(kFreeze, on ? 1 : 0); }
 // The pose number of the animation's current frame record.
 uint32_t pose(module_instance* m, uint32_t w) {
@@ -74,16 +74,16 @@ uint32_t St1e_talker1_init(module_instance* m, uint32_t w) {
 // running on.
 uint32_t St1e_talker1_pose9_hold(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  switch (step(m, w)) {
+  switch (sub_state(m, w)) {
     case 0:
       start(m, w, 16);
       freeze(m, w, true);
-      set_step(m, w, 1);
+      set_sub_state(m, w, 1);
       break;
     case 2:
       freeze(m, w, false);
       if (pose(m, w) == 9) {
-        set_step(m, w, 3);
+        set_sub_state(m, w, 3);
         freeze(m, w, true);
       }
       break;
@@ -98,25 +98,25 @@ uint32_t St1e_talker1_pose9_hold(module_instance* m, uint32_t w) {
 // moving 2.5 units a frame until pose 61.
 uint32_t St1e_talker1_walk_x(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  switch (step(m, w)) {
+  switch (sub_state(m, w)) {
     case 0:
       start(m, w, 17);
       freeze(m, w, false);
-      set_step(m, w, 1);
+      set_sub_state(m, w, 1);
       break;
     case 1:
       if (pose(m, w) == 9) {
         freeze(m, w, true);
-        set_step(m, w, 2);
+        set_sub_state(m, w, 2);
       }
       break;
     case 3:
       freeze(m, w, false);
-      if (pose(m, w) == 20) set_step(m, w, 4);
+      if (pose(m, w) == 20) set_sub_state(m, w, 4);
       break;
     case 4:
       move(m, w, kWalkX, 0);
-      if (pose(m, w) == 61) set_step(m, w, 5);
+      if (pose(m, w) == 61) set_sub_state(m, w, 5);
       break;
   }
   return 0;
@@ -127,23 +127,23 @@ uint32_t St1e_talker1_walk_x(module_instance* m, uint32_t w) {
 // pose 49.
 uint32_t St1e_talker1_walk_20deg(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  switch (step(m, w)) {
+  switch (sub_state(m, w)) {
     case 0:
       start(m, w, 18);
       freeze(m, w, false);
-      set_step(m, w, 1);
+      set_sub_state(m, w, 1);
       break;
     case 1:
       move(m, w, kFastX, kFastZ);
-      if (pose(m, w) == 19) set_step(m, w, 2);
+      if (pose(m, w) == 19) set_sub_state(m, w, 2);
       break;
     case 2:
       move(m, w, kSlowX, kSlowZ);
-      if (pose(m, w) == 29) set_step(m, w, 3);
+      if (pose(m, w) == 29) set_sub_state(m, w, 3);
       break;
     case 3:
       if (pose(m, w) == 49) {
-        set_step(m, w, 4);
+        set_sub_state(m, w, 4);
         freeze(m, w, true);
       }
       break;
@@ -158,22 +158,22 @@ uint32_t St1e_talker1_walk_20deg(module_instance* m, uint32_t w) {
 // animation 21 from pose 11.
 uint32_t St1e_talker1_anim_chain(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  switch (step(m, w)) {
+  switch (sub_state(m, w)) {
     case 0:
       start(m, w, 19);
       freeze(m, w, false);
-      set_step(m, w, 1);
+      set_sub_state(m, w, 1);
       break;
     case 1:
       if (pose(m, w) == 24) {
         start(m, w, 20);
-        set_step(m, w, 2);
+        set_sub_state(m, w, 2);
       }
       break;
     case 3:
       if (pose(m, w) == 11) {
         start(m, w, 21);
-        set_step(m, w, 4);
+        set_sub_state(m, w, 4);
       }
       break;
   }
@@ -191,21 +191,21 @@ uint32_t St1e_talker2_init(module_instance* m, uint32_t w) {
 // animation 3 at frame 35 from pose 34.
 uint32_t St1e_talker2_anim_chain(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  switch (step(m, w)) {
+  switch (sub_state(m, w)) {
     case 0:
       start(m, w, 1);
-      set_step(m, w, 1);
+      set_sub_state(m, w, 1);
       break;
     case 2:
       if (pose(m, w) == 0) {
         start(m, w, 2);
-        set_step(m, w, 3);
+        set_sub_state(m, w, 3);
       }
       break;
     case 3:
       if (pose(m, w) == 34) {
         start(m, w, 3, 35);
-        set_step(m, w, 4);
+        set_sub_state(m, w, 4);
       }
       break;
   }
@@ -216,15 +216,15 @@ uint32_t St1e_talker2_anim_chain(module_instance* m, uint32_t w) {
 // once.
 uint32_t St1e_talker2_anim4_to_3(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  switch (step(m, w)) {
+  switch (sub_state(m, w)) {
     case 0:
       start(m, w, 4);
-      set_step(m, w, 1);
+      set_sub_state(m, w, 1);
       break;
     case 1:
       if (pose(m, w) == 44) {
         func_80032304(m, w, 3, 35);
-        set_step(m, w, 2);
+        set_sub_state(m, w, 2);
       }
       break;
   }

@@ -24,7 +24,7 @@ constexpr uint32_t kRoomState = 3;
 constexpr uint32_t kNoArea = 255;
 
 enum state : uint32_t { kEnd = 2 };
-enum sub_state : uint32_t { kCheck = 0, kShow0 = 1, kShow4 = 2 };
+enum area_behaviour : uint32_t { kCheck = 0, kShow0 = 1, kShow4 = 2 };
 enum step : uint32_t { kWaitFree = 0, kOpen = 1, kWaitClosed = 2 };
 
 constexpr field<uint32_t> kStateWord{8};
@@ -50,7 +50,7 @@ bool window_open(module_instance* m, uint32_t window) {
   return (load_u32(m, kapu::kMojiMask) & (kapu::kMaskWindow0Open >> window)) != 0;
 }
 
-// A message sub-state: wait for the window, re-test the area, open the
+// A message behaviour: wait for the window, re-test the area, open the
 // message and mark it shown, wait for the window to close.
 void show(module_instance* m, uint32_t work, uint32_t window, bool hold) {
   guest_rec w{m, work};
@@ -96,7 +96,7 @@ uint32_t Area_msg_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: the lowest area holding the player's cell speaks when its
+// Behaviour 0: the lowest area holding the player's cell speaks when its
 // message is unshown, its condition holds and its flag is clear.
 uint32_t Area_msg_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -119,14 +119,14 @@ uint32_t Area_msg_check(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: window 0, the player held while it is open.
+// Behaviour 1: window 0, the player held while it is open.
 uint32_t Area_msg_show0(module_instance* m, uint32_t work) {
   fn_frame f(m);
   show(m, work, 0, true);
   return 0;
 }
 
-// Sub-state 2: window 4, the player free.
+// Behaviour 2: window 4, the player free.
 uint32_t Area_msg_show4(module_instance* m, uint32_t work) {
   fn_frame f(m);
   show(m, work, 4, false);

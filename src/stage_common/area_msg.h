@@ -4,8 +4,8 @@
 // words); areas 0 and 1 in window 0 holding the player, areas 2 to 5 in
 // window 4.
 //
-// Its tables (stage data): states by +8 (0 init, 1 sub-state dispatch, 2
-// free), sub-states by +9 (0 check, 1 show0, 2 show4), and by area: the
+// Its tables (stage data): states by +8 (0 init, 1 behaviour dispatch, 2
+// free), behaviours by +9 (0 check, 1 show0, 2 show4), and by area: the
 // condition routine, the cell rectangle, the silencing flag, the message.
 #pragma once
 

@@ -40,13 +40,13 @@ constexpr uint32_t kSoundStep = 144;
 constexpr int32_t kStepFrames[] = {9, 25, 41, 57, 72, 85};
 constexpr uint32_t kCutObjectRemoved = 2;
 
-// Sub-state n, step 0, for the actor of cast slot 0.
+// Behaviour n, sub-state 0, for the actor of cast slot 0.
 // MENDED: the console wrote through an empty cast slot into low memory; an
 // empty slot (0) is skipped here (CastDirectorTest.ACueThroughAnEmptyCastSlotWritesNothing).
-void cue_actor(module_instance* m, uint32_t actor, uint32_t sub_state) {
+void cue_actor(module_instance* m, uint32_t actor, uint32_t behaviour) {
   if (actor == 0) return;
   guest_rec a{m, actor};
-  a.set(kObjBehaviour, sub_state);
+  a.set(kObjBehaviour, behaviour);
   a.set(kObjSubState, 0);
 }
 
@@ -181,13 +181,13 @@ uint32_t Cast_room_cut2_cues(module_instance* m, uint32_t work) {
 // The face actor's frame: its pose routine, the animation unless held, and the face channels.
 uint32_t Cast_face_actor_main(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (guest_rec{m, work}.get(kActorHold) == 0) func_80032488(m, work);
   Cast_uv_script16_step(m, c.grid, work, work + kActorFace);
   return 0;
 }
 
-// QUIRK: the whole set-up runs again every frame while the sub-state stays
+// QUIRK: the whole set-up runs again every frame while the behaviour stays
 // 0, and the hold counter wraps from 255 to 0.
 uint32_t Cast_face_actor_setup(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -231,7 +231,7 @@ uint32_t Cast_face_actor_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The face actor's pose 16 (sub-state 2).
+// The face actor's pose 16 (behaviour 2).
 uint32_t Cast_face_actor_pose16(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   entering(m, work, 16);
@@ -239,7 +239,7 @@ uint32_t Cast_face_actor_pose16(module_instance* m, const face_actor_tables& c, 
   return 0;
 }
 
-// The face actor's pose 17 (sub-state 3).
+// The face actor's pose 17 (behaviour 3).
 uint32_t Cast_face_actor_pose17(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   if (entering(m, work, 17)) {
@@ -258,14 +258,14 @@ uint32_t Cast_face_actor_pose17(module_instance* m, const face_actor_tables& c, 
   return 0;
 }
 
-// The face actor's pose 18 (sub-state 4).
+// The face actor's pose 18 (behaviour 4).
 uint32_t Cast_face_actor_pose18(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   if (entering(m, work, 18)) face_pair(m, c, work, 5);
   return 0;
 }
 
-// The face actor's pose 20 (sub-state 5), chosen by the stage's scene cue.
+// The face actor's pose 20 (behaviour 5), chosen by the stage's scene cue.
 uint32_t Cast_face_actor_pose20(module_instance* m, const face_actor_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -22,10 +22,10 @@ struct cast_room_tables {
   uint32_t second_cut_file = 0x20000016;
 };
 
-// A copy's actor data: its sub-state table, the face script pairs and the
+// A copy's actor data: its behaviour table, the face script pairs and the
 // cell grid of its face texture.
 struct face_actor_tables {
-  uint32_t sub_states;
+  uint32_t behaviours;
   cast_uv_script16_tables pairs;
   cast_uv_grid grid;
 };

@@ -1,5 +1,5 @@
 // One-purpose routines of event-scene casts and stage characters: a fixed
-// animation started once when a sub-state is entered, and an object spawned
+// animation started once when a behaviour is entered, and an object spawned
 // while a record's word is clear.
 #pragma once
 
@@ -17,8 +17,8 @@ struct spawn_record {
   uint32_t record;
 };
 
-// Starts the copy's animation when the sub-state step (+10) is 0 and
-// counts the step; later calls leave the animation alone.
+// Starts the copy's animation when the sub-state (+10) is 0 and counts the
+// sub-state on; later calls leave the animation alone.
 uint32_t Obj_anim_start_once(module_instance* m, const anim_number& c, uint32_t work);
 constexpr auto Obj_anim0_start_once = Obj_anim_start_once;
 constexpr auto Obj_anim1_start_once = Obj_anim_start_once;

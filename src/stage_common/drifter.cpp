@@ -71,9 +71,9 @@ constexpr uint32_t kDustPos = kapu::kSmallPos2;
 constexpr uint32_t kShadowSize = 48;
 constexpr uint32_t kShadowB = 512;
 
-// Sub-states and the state after the burst.
-constexpr uint32_t kSubFollow = 1;
-constexpr uint32_t kSubBurst = 2;
+// Behaviours and the state after the burst.
+constexpr uint32_t kFollow = 1;
+constexpr uint32_t kBursting = 2;
 constexpr uint32_t kStateBurst = 2;
 
 int32_t bob(module_instance* m, guest_rec w) {
@@ -133,14 +133,14 @@ uint32_t Drifter_init(module_instance* m, const drifter_tables& c, uint32_t work
   return 0;
 }
 
-// Sub-state 0: bobs and spins, slowing down along its travel and following
+// Behaviour 0: bobs and spins, slowing down along its travel and following
 // the ground; touching the player starts the follow.
 uint32_t Drifter_drift(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (func_8003648C(m, work + kDrifterHitRecord, work) != 0) {
     w.set(kDrifterClimb, 0);
-    w.set(kapu::kObjBehaviour, kSubFollow);
+    w.set(kapu::kObjBehaviour, kFollow);
     w.set(kDrifterTravel, uint32_t(w.get(kObjHeading)));
   }
   w.set(kDrifterBob, uint32_t(w.get(kDrifterBob) + kBobStep));
@@ -158,7 +158,7 @@ uint32_t Drifter_drift(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: while touching the player it climbs or sinks toward the
+// Behaviour 1: while touching the player it climbs or sinks toward the
 // player's height (never closer than 130 above the ground), turns toward
 // the player and speeds up; a wall turns its travel.
 uint32_t Drifter_follow(module_instance* m, uint32_t work) {
@@ -201,7 +201,7 @@ uint32_t Drifter_follow(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: swells (tumbling away after a directed hit) and on the
+// Behaviour 2: swells (tumbling away after a directed hit) and on the
 // sixth frame pops: a dust effect when a 72-byte work is free, then the
 // state after the burst and the class's burst effect.
 uint32_t Drifter_burst(module_instance* m, uint32_t work) {
@@ -230,7 +230,7 @@ uint32_t Drifter_burst(module_instance* m, uint32_t work) {
 }
 
 // State 1: the last hit decides a burst (with a direction, or hard enough),
-// the sub-state runs, and the drifter's hit volume is registered for the
+// the behaviour runs, and the drifter's hit volume is registered for the
 // next frame.
 uint32_t Drifter_run(module_instance* m, const drifter_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -238,14 +238,14 @@ uint32_t Drifter_run(module_instance* m, const drifter_tables& c, uint32_t work)
   const uint32_t hit = w.get(kDrifterHit);
   if (hit != 0) {
     if (hit & kHitDirected) {
-      w.set(kapu::kObjBehaviour, kSubBurst);
+      w.set(kapu::kObjBehaviour, kBursting);
       w.set(kDrifterDirected, 1);
       w.set(kDrifterTravel, func_8001E83C(m, 0, 0, w.get(kDrifterHitDirX), w.get(kDrifterHitDirZ)));
     }
-    if (hit & kHitBurst) w.set(kapu::kObjBehaviour, kSubBurst);
-    if ((hit & kHitKindBit) && (hit & kHitDamage) != 0) w.set(kapu::kObjBehaviour, kSubBurst);
+    if (hit & kHitBurst) w.set(kapu::kObjBehaviour, kBursting);
+    if ((hit & kHitKindBit) && (hit & kHitDamage) != 0) w.set(kapu::kObjBehaviour, kBursting);
   }
-  run_state(m, c.substates, work, kapu::kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
   func_800341BC(m, work + kObjPos, kVolumeSize, 0, kVolumeFlags, w.get(kapu::kObjSlotId),
                 work + kDrifterHit.offset, kVolumeHit, kVolumeExtra, 0);
   w.set(kDrifterHit, 0);

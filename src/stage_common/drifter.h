@@ -9,10 +9,10 @@
 namespace stage_common {
 
 // A copy's class table (by +8: set-up, run, the stage's routine after the
-// burst), sub-state table (by +9: drift, follow, burst) and collision data.
+// burst), behaviour table (by +9: drift, follow, burst) and collision data.
 struct drifter_tables {
   uint32_t states;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t collision;
 };
 

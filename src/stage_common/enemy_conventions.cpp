@@ -80,7 +80,7 @@ void work80_scaled_top(module_instance* m, uint32_t scratch, uint32_t modes, uin
   ScaleMatrix(m, work + kW80Matrix, scale.addr);
 }
 
-// Runs the pair's entry routine on the sub-state's first frame (step 0),
+// Runs the pair's entry routine on the behaviour's first frame (sub-state 0),
 // its running routine on every later one.
 uint32_t Step_pair_select(module_instance* m, const step_pair& c, uint32_t work) {
   fn_frame f(m);

@@ -9,9 +9,9 @@
 // class tables name; that is a mode dispatcher (state_dispatch.h's
 // Obj_state_dispatch over the family's mode table, +8) or the family's frame
 // routine; mode 0 sets the work up and ends by setting mode 1; mode 1 runs
-// the sub-state table (+9, Obj_state9_dispatch), whose rows are family
-// routines, step pair selectors or step dispatchers (+10,
-// Obj_substate_dispatch). Whoever changes the sub-state writes +9 and
+// the behaviour table (+9, Obj_state9_dispatch), whose rows are family
+// routines, step pair selectors or sub-state dispatchers (+10,
+// Obj_substate_dispatch). Whoever changes the behaviour writes +9 and
 // clears +10 and +11; a routine that changes its own byte runs the new
 // routine from the next call on.
 #pragma once
@@ -28,7 +28,7 @@ namespace stage_common {
 
 // State bytes as the families use them, by the work record's names: the
 // state (+8), the behaviour within it (+9), the sub-state within that (+10,
-// 0 on its first frame) and its step (+11), cleared with it.
+// 0 on its first frame) and its sub-step (+11), cleared with it.
 using kapu::kObjBehaviour;
 using kapu::kObjState;
 using kapu::kObjStateBehaviour;  // state 1, behaviour 0 in one store: 0x0001
@@ -176,16 +176,16 @@ void work80_scaled_top(module_instance* m, uint32_t scratch, uint32_t modes, uin
 
 // ---- routine shapes ------------------------------------------------------------
 
-// A step pair: the routine of a sub-state's first frame (step +10 is 0) and
-// the routine of its later frames, both of the copy's overlay.
+// A step pair: the routine of a behaviour's first frame (sub-state +10 is 0)
+// and the routine of its later frames, both of the copy's overlay.
 struct step_pair {
   uint32_t entry;
   uint32_t running;
 };
 
-// The entry/running selector: calls the pair's entry routine while the step
-// +10 is 0, else its running routine, and returns its result; it never
-// writes the step itself.
+// The entry/running selector: calls the pair's entry routine while the
+// sub-state +10 is 0, else its running routine, and returns its result; it
+// never writes the sub-state itself.
 uint32_t Step_pair_select(module_instance* m, const step_pair& c, uint32_t work);
 
 // Release routines, one per pool: the work goes back to its pool through

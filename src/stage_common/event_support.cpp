@@ -41,7 +41,6 @@ constexpr uint32_t kMessageTaking = 1;
 constexpr uint32_t kFlagActorWait = 1549;
 constexpr uint32_t kFlagRestWait = 1548;
 constexpr uint32_t kRestState = 2;
-constexpr field<uint16_t> kStateAndSub{8};  // +8 and +9 in one store
 
 void prompt(module_instance* m, uint32_t message) {
   func_80063BC8(m, 0, kPromptFlags, 0, message);
@@ -136,7 +135,7 @@ uint32_t Event_ready_request(module_instance* m) {
   return 0;
 }
 
-// Waits for flag 1549, then the next state from sub-state 0.
+// Waits for flag 1549, then the next state from behaviour 0.
 uint32_t Event_wait_flag_1549(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (!Sce_flag_test(m, kFlagActorWait)) return 0;
@@ -146,10 +145,10 @@ uint32_t Event_wait_flag_1549(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Waits for flag 1548, then state 2 from sub-state 0.
+// Waits for flag 1548, then state 2 from behaviour 0.
 uint32_t Event_wait_flag_1548(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  if (Sce_flag_test(m, kFlagRestWait)) guest_rec{m, work}.set(kStateAndSub, kRestState);
+  if (Sce_flag_test(m, kFlagRestWait)) guest_rec{m, work}.set(kapu::kObjStateBehaviour, kRestState);
   return 0;
 }
 

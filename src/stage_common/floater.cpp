@@ -56,8 +56,8 @@ constexpr uint32_t kSoundHop = 348;
 // record addresses by class; byte +10 of a record is the hop's power.
 constexpr field<uint8_t> kClassAttackPower{10};
 
-void store_state(guest_rec w, uint32_t sub) {
-  w.set(kObjBehaviour, sub);
+void store_state(guest_rec w, uint32_t behaviour) {
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubState, 0);
 }
 
@@ -106,20 +106,20 @@ uint32_t Floater_action_pick(module_instance* m, const floater_tables& c, uint32
   guest_rec w{m, work};
   const uint32_t choice = rand(m);
   const uint32_t d = rand(m);
-  uint32_t sub;
+  uint32_t behaviour;
   if ((choice & kRestChoice) != kRestChoice) {
     w.set(kFloaterSpeeds, kWanderSpeed);
     w.set(kFloaterGravity, 0);
     w.set(kFloaterTurnSide, d & 1);
     const uint32_t i = rand(m) & kTimerIndexBits;
     w.set(kFloaterWanderTimer, port::load_u16(m, c.timers + 2 * i));
-    sub = kFloaterWanderSub;
+    behaviour = kFloaterWander;
   } else {
     w.set(kFloaterRestTimer, port::load_u16(m, c.timers + 2 * (d & kTimerIndexBits)));
-    sub = kFloaterWatchSub;
+    behaviour = kFloaterWatch;
   }
   w.set(kObjSubState, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
   // QUIRK: the per-frame routine runs nested when the pick is made from
   // inside it: the bob index advances twice and the body volume and shadow
   // are registered twice in that frame; a zero duration nests again, until
@@ -138,7 +138,7 @@ uint32_t Floater_main(module_instance* m, const floater_tables& c, uint32_t work
   save_frame_start(m, work, {.anim = false, .airborne = true});
   Floater_hit(m, work);
   w.set(kFloaterSeen, func_8003648C(m, work + kFloaterSight, work));
-  run_state(m, c.substates, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kObjState) == kFloaterReleaseMode) return 0;
   copy8(m, work + kObjPos, work + kFloaterDrawPos);
   const uint32_t i = w.get(kFloaterBobIndex);
@@ -152,7 +152,7 @@ uint32_t Floater_main(module_instance* m, const floater_tables& c, uint32_t work
   scale.set(kapu::kVecZ, kModelScale);
   ScaleMatrix(m, work + kFloaterMatrix, scale.addr);
   Floater_ground(m, work);
-  if (w.get(kObjBehaviour) != kFloaterStruckSub) Floater_attack(m, work);
+  if (w.get(kObjBehaviour) != kFloaterStruck) Floater_attack(m, work);
   if (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn)
     func_8002C8CC(m, work, kShadowSize, kShadowB, 0);
   return 0;
@@ -195,11 +195,11 @@ uint32_t Floater_attack(module_instance* m, uint32_t work) {
 }
 
 // A blow of an attack volume (unless already struck): the power gone, the
-// heading away from the contact, a knock upward and away, sub-state 6.
+// heading away from the contact, a knock upward and away, behaviour 6.
 uint32_t Floater_hit(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kObjBehaviour) == kFloaterStruckSub) return 0;
+  if (w.get(kObjBehaviour) == kFloaterStruck) return 0;
   if ((w.get(kFloaterHitWord) & kStruckKinds) == 0) return 0;
   w.set(kFloaterPower, 0);
   const uint32_t g = func_80031F84(m, work + kObjPos, work + kFloaterReceiver + kRecvSource,
@@ -212,7 +212,7 @@ uint32_t Floater_hit(module_instance* m, uint32_t work) {
   w.set(kWorkAirborne, 1);
   func_8002FEA4(m, work, uint32_t(kKnockForward), uint32_t(kKnockRise),
                 uint32_t(w.get(kFloaterSide)));
-  store_state(w, kFloaterStruckSub);
+  store_state(w, kFloaterStruck);
   gravity_step(w);
   return 0;
 }
@@ -224,7 +224,7 @@ uint32_t Floater_notice_check(module_instance* m, uint32_t work) {
   if (w.get(kFloaterSeen) == 0) return 0;
   w.set(kFloaterPitch, uint32_t(kChasePitch));
   w.set(kFloaterSpeeds, kChaseSpeed);
-  store_state(w, kFloaterChaseSub);
+  store_state(w, kFloaterChase);
   w.set(kFloaterPitchRate, uint32_t(kChaseRate));
   w.set(kFloaterChaseTimer, uint32_t(kChaseFrames));
   w.set(kFloaterGravity, 0);
@@ -250,7 +250,7 @@ uint32_t Floater_contact(module_instance* m, uint32_t work) {
 uint32_t Floater_wall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  store_state(w, kFloaterTurnBackSub);
+  store_state(w, kFloaterTurnBack);
   restore_frame_start(m, work);
   w.set(kFloaterTurnTarget, (uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask) ^ kReverse);
   return 0;
@@ -271,7 +271,7 @@ uint32_t Floater_bounce(module_instance* m, uint32_t work) {
   const uint32_t records = load_u32(m, kapu::kClassRecords268);
   const uint32_t record = load_u32(m, records + 4 * w.get(kapu::kObjClass));
   w.set(kFloaterPower, guest_rec{m, record}.get(kClassAttackPower));
-  store_state(w, kFloaterHopSub);
+  store_state(w, kFloaterHop);
   return 0;
 }
 

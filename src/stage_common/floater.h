@@ -45,24 +45,24 @@ constexpr uint32_t kFloaterWallStop = 0x1;
 constexpr uint32_t kFloaterStanding = 0x2;
 constexpr uint32_t kFloaterStepUndone = 0x4;
 
-// The sub-states (+9).
-constexpr uint32_t kFloaterWanderSub = 0;
-constexpr uint32_t kFloaterTurnBackSub = 1;
-constexpr uint32_t kFloaterWatchSub = 2;
-constexpr uint32_t kFloaterRestSub = 3;
-constexpr uint32_t kFloaterChaseSub = 4;
-constexpr uint32_t kFloaterHopSub = 5;
-constexpr uint32_t kFloaterStruckSub = 6;
+// The behaviours (+9).
+constexpr uint32_t kFloaterWander = 0;
+constexpr uint32_t kFloaterTurnBack = 1;
+constexpr uint32_t kFloaterWatch = 2;
+constexpr uint32_t kFloaterRest = 3;
+constexpr uint32_t kFloaterChase = 4;
+constexpr uint32_t kFloaterHop = 5;
+constexpr uint32_t kFloaterStruck = 6;
 constexpr uint32_t kFloaterReleaseMode = 2;
 
 // A copy's tables (overlay data): the mode table (+8), the collision
-// record named by +120, the sub-state table (+9), the bob offsets (32 i16 by
+// record named by +120, the behaviour table (+9), the bob offsets (32 i16 by
 // the bob index) and the wander and rest durations (8 i16), and the copy's
 // own per-frame routine, which the action pick runs.
 struct floater_tables {
   uint32_t modes;
   uint32_t collision;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t bob;
   uint32_t timers;
   uint32_t main;
@@ -74,7 +74,7 @@ uint32_t Floater_init(module_instance* m, const floater_tables& c, uint32_t work
 uint32_t Floater_action_pick(module_instance* m, const floater_tables& c, uint32_t work);
 // Mode 1: the per-frame routine.
 uint32_t Floater_main(module_instance* m, const floater_tables& c, uint32_t work);
-// The struck check: a blow of an attack volume knocks it away (sub-state 6).
+// The struck check: a blow of an attack volume knocks it away (behaviour 6).
 uint32_t Floater_hit(module_instance* m, uint32_t work);
 // The ground step: map collision, and the contact bits of the frame.
 uint32_t Floater_ground(module_instance* m, uint32_t work);
@@ -93,7 +93,7 @@ uint32_t Floater_bounce(module_instance* m, uint32_t work);
 // The actions' move along the heading by +68/+70/+72.
 void floater_move(module_instance* m, uint32_t work);
 
-// The actions (sub-states 0 to 6).
+// The actions (behaviours 0 to 6).
 uint32_t Floater_pitch_in(module_instance* m, uint32_t work);
 uint32_t Floater_wander(module_instance* m, const floater_tables& c, uint32_t work);
 uint32_t Floater_turn_back(module_instance* m, const floater_tables& c, uint32_t work);

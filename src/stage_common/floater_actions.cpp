@@ -34,13 +34,13 @@ constexpr int32_t kRestAfter = 30;
 constexpr uint32_t kEffectSubtype = 0;
 constexpr int32_t kTumbleSpin = 512;
 
-void enter(guest_rec w, uint32_t sub) {
-  w.set(kObjBehaviour, sub);
+void enter(guest_rec w, uint32_t behaviour) {
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubState, 0);
 }
 
 void rest_for(guest_rec w, int32_t frames) {
-  enter(w, kFloaterRestSub);
+  enter(w, kFloaterRest);
   w.set(kFloaterRestTimer, uint32_t(frames));
 }
 
@@ -107,7 +107,7 @@ uint32_t Floater_turn_back(module_instance* m, const floater_tables& c, uint32_t
   return 0;
 }
 
-// Rest (sub-state 3) or rest and watch (2): the timer runs down, one frame
+// Rest (behaviour 3) or rest and watch (2): the timer runs down, one frame
 // more than its value; only the watch reacts to the sight check.
 uint32_t Floater_rest(module_instance* m, const floater_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -116,7 +116,7 @@ uint32_t Floater_rest(module_instance* m, const floater_tables& c, uint32_t work
   const int32_t t = w.get(kFloaterRestTimer);
   if (t != 0) {
     w.set(kFloaterRestTimer, uint32_t(t - 1));
-    if (w.get(kObjBehaviour) == kFloaterWatchSub) Floater_notice_check(m, work);
+    if (w.get(kObjBehaviour) == kFloaterWatch) Floater_notice_check(m, work);
   }
   if (t == 0) Floater_action_pick(m, c, work);
   return 0;
@@ -180,7 +180,7 @@ void hop_flight(module_instance* m, uint32_t work, bool touch_turns) {
     fall_step(m, work);
     return;
   }
-  enter(w, kFloaterRestSub);
+  enter(w, kFloaterRest);
   if (touch_turns) w.set(kFloaterPower, 0);
   w.set(kFloaterRestTimer, uint32_t(kRestAfter));
 }

@@ -34,7 +34,7 @@ struct fx_subtype {
   uint32_t colour;
   uint32_t u, v;
   int32_t size, extra;
-  uint32_t state, sub, frame, timer;
+  uint32_t state, behaviour, frame, timer;
 };
 constexpr fx_subtype kFlash{kTexture, kGrey, 0x40, 0x20, 48, 0, 1, 0, 0, 3};
 constexpr fx_subtype kGrow{kTexture, 0, 0x40, 0x20, 1, 0, 2, 1, 0, 0};
@@ -49,7 +49,7 @@ void set_sprite(guest_rec w, const fx_subtype& s) {
 }
 
 void set_states(guest_rec w, const fx_subtype& s) {
-  w.set(kapu::kObjStateWord, s.state | s.sub << 8 | s.frame << 16 | s.timer << 24);
+  w.set(kapu::kObjStateWord, s.state | s.behaviour << 8 | s.frame << 16 | s.timer << 24);
 }
 
 uint32_t release(module_instance* m, uint32_t work) { return func_80031988(m, work); }
@@ -69,7 +69,7 @@ uint32_t Fx_common_init(module_instance* m, const fx_common_tables& c, uint32_t 
       set_sprite(w, kFlash);
       w.set(kFxSprColour, kFlash.colour);
       w.set(kFxSprHalfSize, uint32_t(kFlash.size));
-      // The flash keeps the sub-state and frame bytes.
+      // The flash keeps the behaviour and frame bytes.
       w.set(kapu::kObjState, kFlash.state);
       w.set(kapu::kFxTimer, kFlash.timer);
       break;
@@ -132,21 +132,21 @@ uint32_t Fx_common_flash(module_instance* m, uint32_t work) {
 uint32_t Fx_common_grow(module_instance* m, const fx_colours& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t sub = w.get(kapu::kFxSubState);
-  if (sub == 0) {
-    w.set(kapu::kFxSubState, 1);
+  uint32_t behaviour = w.get(kapu::kFxBehaviour);
+  if (behaviour == 0) {
+    w.set(kapu::kFxBehaviour, 1);
     const uint32_t variant = w.get(kVariant);
     if (variant < kVariants) {
       w.set(kFxSprColour, load_u32(m, c.colours + 4 * variant));
       w.set(kFxSprTurn, kColourSteps[variant]);
     }
-    sub = 1;
+    behaviour = 1;
   }
-  if (sub != 1) return 0;
+  if (behaviour != 1) return 0;
   const int32_t size = w.get(kFxSprHalfSize);
   if (size >= 32) {
     w.set(kFxSprHalfSize, 0);
-    w.set(kapu::kFxSubState, 2);
+    w.set(kapu::kFxBehaviour, 2);
   } else {
     w.set(kFxSprHalfSize, uint32_t(size + 6));
     w.set(kFxSprColour, w.get(kFxSprColour) + w.get(kStep));
@@ -171,9 +171,9 @@ uint32_t Fx_common_shrink(module_instance* m, uint32_t work) {
 uint32_t Fx_common_fade_grow(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t n = w.get(kapu::kFxSubState);
+  const uint32_t n = w.get(kapu::kFxBehaviour);
   if (n == 0) return release(m, work);
-  w.set(kapu::kFxSubState, n - 1);
+  w.set(kapu::kFxBehaviour, n - 1);
   w.set(kFxSprColour, w.get(kFxSprColour) - 0x0A0A0A);
   w.set(kFxSprHalfSize, uint32_t(w.get(kFxSprHalfSize) + w.get(kVariantS)));
   return 0;

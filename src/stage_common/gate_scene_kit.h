@@ -80,10 +80,9 @@ constexpr uint32_t kPlayerScripted = 3;
 constexpr uint32_t kPlayerPlaced = 1;
 constexpr uint32_t kTakePlacement = 0x10;  // action byte: take the placement next frame
 
-// The player's state byte +8 and sub-state +9 in one store.
-constexpr field<uint16_t> kPlayerStateHalf{kapu::kPl00Mode.offset};
-inline void player_state(module_instance* m, uint32_t state, uint32_t sub) {
-  guest_rec{m, kapu::kPl00Work}.set(kPlayerStateHalf, (sub << 8) | state);
+// The player's mode (+8) and state (+9) in one store.
+inline void player_state(module_instance* m, uint32_t mode, uint32_t state) {
+  guest_rec{m, kapu::kPl00Work}.set(kapu::kPl00ModeState, (state << 8) | mode);
 }
 inline void player_flags_or(module_instance* m, uint32_t bits) {
   guest_rec p{m, kapu::kPl00Work};

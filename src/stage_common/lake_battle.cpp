@@ -253,13 +253,13 @@ uint32_t Lake_battle_enemy_spawn(module_instance* m, uint32_t event, uint32_t cl
   return 0;
 }
 
-// When the lake battle's gauge is empty, the battle moves to its end (sub-state 5).
+// When the lake battle's gauge is empty, the battle moves to its end (behaviour 5).
 uint32_t Lake_battle_gauge_check(module_instance* m, uint32_t event) {
   fn_frame f(m);
   if (port::load_s16(m, kapu::kRideLife) != 0) return 0;
   guest_rec e{m, event};
   e.set(kapu::kObjBehaviour, kLost);
-  e.set(kStep, 0);
+  e.set(kSubState, 0);
   return 0;
 }
 

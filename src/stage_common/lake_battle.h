@@ -5,17 +5,18 @@
 // the gauge empties, in the loss script.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
 
 namespace lake_battle {
 
-constexpr port::field<uint8_t> kVariant{0x03};
-constexpr port::field<uint8_t> kStep{0x0A};
-constexpr port::field<uint8_t> kSubStep{0x0B};
-constexpr port::field<int8_t> kMark{0x0C};
-constexpr port::field<uint32_t> kTimer{0x1C};
+constexpr port::field<uint8_t> kVariant = kapu::kObjSubtype;
+constexpr port::field<uint8_t> kSubState = kapu::kObjSubState;
+constexpr port::field<uint8_t> kSubStep = kapu::kObjSubStep;
+constexpr port::field<int8_t> kMark{12};
+constexpr port::field<uint32_t> kTimer{28};
 
 // Words the event fills: the carrier, the foe, swimmers and gunships.
 constexpr uint32_t kCarrierWord = 0x80120364;
@@ -29,9 +30,9 @@ constexpr uint32_t kGunshipSpawns = 0x8011C2D4;
 constexpr uint32_t kClassSwimmer = 44;
 constexpr uint32_t kClassGunship = 50;
 
-// The event's states and sub-states.
+// The event's states and behaviours.
 constexpr uint32_t kStateRunning = 1, kStateFinished = 2;
-enum sub_state : uint32_t { kWaves = 0, kWon, kApproach, kEncounter, kFoeFight, kLost };
+enum battle_behaviour : uint32_t { kWaves = 0, kWon, kApproach, kEncounter, kFoeFight, kLost };
 
 }  // namespace lake_battle
 

@@ -17,7 +17,7 @@ constexpr uint32_t kPlayerY = kapu::kPl00Work + kapu::kObjPosY.offset;
 // Fields past the header.
 constexpr field<int16_t> kBob{70};   // the float's bob amplitude (the hop's speed)
 constexpr field<int16_t> kBase{78};  // the float's bob base height (the hop's gravity)
-constexpr field<int16_t> kAngle90{90};
+constexpr field<int16_t> kAnglePad = kapu::kSvPad.within(kapu::kObjAngles);  // the angles' fourth halfword
 constexpr field<int16_t> kSpin{102};
 constexpr uint32_t kClearedBlock = 112;  // 8 bytes cleared at the start
 constexpr uint32_t kMatrix = 140;
@@ -157,7 +157,7 @@ uint32_t Pickup_init(module_instance* m, const pickup_tables& c, uint32_t work) 
   w.set(kapu::kObjAngleX, kStartTilt);
   w.set(kapu::kObjHeading, 0);
   w.set(kapu::kObjAngleZ, 0);
-  w.set(kAngle90, 0);
+  w.set(kAnglePad, 0);
   port::clear_bytes(m, work + kClearedBlock, 8);
   w.set(kWorkFamilyWord, 0);
   fx_copy8(m, work + kapu::kObjPos, work + kDrawPos);
@@ -230,12 +230,12 @@ uint32_t Pickup_show(module_instance* m, uint32_t work) {
 uint32_t Pickup_bounce(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjSubState, 1);
     w.set(kSpin, kSpinStart);
     show(w);
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   const field<int16_t> vel[] = {kapu::kObjVelX, kapu::kObjVelY, kapu::kObjVelZ};

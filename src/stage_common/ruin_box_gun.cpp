@@ -53,9 +53,8 @@ constexpr uint32_t kContactC = 0x1000000;
 constexpr uint32_t kBlastClassSubtype = 0x0080;
 constexpr uint32_t kBlastFlags = 5;
 
-// A mode change writes the mode and sub-state bytes as one halfword.
-constexpr field<uint16_t> kModeAndSub{8};
-void enter_mode(guest_rec w, uint32_t mode) { w.set(kModeAndSub, mode); }
+// A mode change writes the mode and behaviour bytes as one halfword.
+void enter_mode(guest_rec w, uint32_t mode) { w.set(kapu::kObjStateBehaviour, mode); }
 
 }  // namespace
 
@@ -152,8 +151,8 @@ uint32_t Ruin_box_gun_wait(module_instance* m, uint32_t work) {
 uint32_t Ruin_box_gun_fire(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t sub = w.get(kapu::kObjBehaviour);
-  switch (sub) {
+  const uint32_t behaviour = w.get(kapu::kObjBehaviour);
+  switch (behaviour) {
     case 0:
       if (w.get(kBoxState) & kBoxPlayerReported) w.set(kapu::kObjBehaviour, 1);
       break;
@@ -162,14 +161,14 @@ uint32_t Ruin_box_gun_fire(module_instance* m, uint32_t work) {
     case 5:
       if (Ruin_box_gun_shot(m, work) == 1) {
         w.set(kBoxGunCounter, kShotGap);
-        w.set(kapu::kObjBehaviour, sub + 1);
+        w.set(kapu::kObjBehaviour, behaviour + 1);
       }
       break;
     case 2:
     case 4:
     case 6:
       w.set(kBoxGunCounter, w.get(kBoxGunCounter) - 1);
-      if (w.get(kBoxGunCounter) == 0) w.set(kapu::kObjBehaviour, sub + 1);
+      if (w.get(kBoxGunCounter) == 0) w.set(kapu::kObjBehaviour, behaviour + 1);
       break;
     case kBurstEnd:
       w.set(kBoxGunCounter, kBurstRest);

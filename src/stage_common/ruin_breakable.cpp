@@ -15,7 +15,7 @@ constexpr uint32_t kColourFlash = 0x00FFFFFF;
 constexpr uint32_t kColourBreaking = 0x2E808080;
 constexpr uint32_t kColourStep = 0x00202020;
 
-constexpr uint32_t kSubStateBreaking = 1;
+constexpr uint32_t kBehaviourBreaking = 1;
 constexpr uint32_t kStepStart = 0, kStepSwell = 1, kStepGrow = 2;
 constexpr uint32_t kSwellStart = 2;
 constexpr uint32_t kLastGrowth = 4;   // the counter at which the block goes
@@ -133,7 +133,7 @@ uint32_t Ruin_breakable_damage(module_instance* m, uint32_t work) {
   uint32_t sound = kSoundBlowCounts;
   if (left <= 0) {
     w.set(kObjSubStateStep, 0);
-    w.set(kObjBehaviour, kSubStateBreaking);
+    w.set(kObjBehaviour, kBehaviourBreaking);
     set_bits(m, work, kBlockTakesDamage);
     sound = kSoundKnockBack;
   }
@@ -154,17 +154,17 @@ uint32_t Ruin_breakable_hit(module_instance* m, uint32_t work) {
 uint32_t Ruin_breakable_break(module_instance* m, const breakable_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == kStepStart) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == kStepStart) {
     w.set(kW80Colour, kColour268Normal);
     w.set(kBlockCounter, 1);
     w.set(kObjSubState, kStepSwell);
     set_bits(m, work, kBlockColourReset);
     func_80052528(m, work);
     leave_effect(m, work);
-    step = kStepSwell;
+    sub_state = kStepSwell;
   }
-  if (step == kStepSwell) {
+  if (sub_state == kStepSwell) {
     const uint32_t count = w.get(kBlockCounter);
     w.set(kBlockCounter, count - 1);
     if (count != 1) return 0;
@@ -174,7 +174,7 @@ uint32_t Ruin_breakable_break(module_instance* m, const breakable_tables& c, uin
     grow(m, c, work, kFirstGrowth);
     return 0;
   }
-  if (step != kStepGrow) return 0;
+  if (sub_state != kStepGrow) return 0;
   const uint32_t count = w.get(kBlockCounter);
   w.set(kBlockCounter, count + 1);
   if (count == kLastGrowth) {

@@ -6,7 +6,7 @@
 //
 // Its tables: the mode table (0 Ruin_breakable_init, 1 the stage's own
 // per-frame routine, which calls Ruin_breakable_damage and runs the
-// sub-state table: 0 idle, 1 Ruin_breakable_break), run by
+// behaviour table: 0 idle, 1 Ruin_breakable_break), run by
 // Ruin_breakable_top; the growth vector every block of the stage swells by.
 #pragma once
 

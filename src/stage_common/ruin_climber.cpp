@@ -96,7 +96,7 @@ bool awake(module_instance* m, guest_rec w) {
 bool is_hit(guest_rec w) { return (w.get(kClimbHitWord) & kHitDamageMask) != 0; }
 bool near(guest_rec w) { return w.get(kapu::kObjDistPl0) <= kNearLimit; }
 
-void enter(guest_rec w, uint32_t sub) { ruin_enter(w, sub); }
+void enter(guest_rec w, uint32_t behaviour) { ruin_enter(w, behaviour); }
 // The drop from the ceiling: the next routine's entry picks its animation.
 void drop(guest_rec w) {
   enter(w, kClimbDrop);
@@ -198,13 +198,13 @@ void die(module_instance* m, uint32_t work) {
 
 // The two knock-backs' last steps: animation 19 for 19 frames, then done
 // and reactive again.
-void knock_recover(guest_rec w, uint32_t step) {
-  if (step == 3) {
+void knock_recover(guest_rec w, uint32_t sub_state) {
+  if (sub_state == 3) {
     if (countdown(w) >= 0) return;
     w.set(kObjAnimNumber, 19);
     w.set(kObjSubState, 4);
     w.set(kClimbTimer, 18);
-  } else if (step == 4) {
+  } else if (sub_state == 4) {
     if (countdown(w) >= 0) return;
     add_flags(w, kClimbFinished | kClimbReactive);
   }
@@ -262,7 +262,7 @@ uint32_t Ruin_climber_main(module_instance* m, const ruin_climber_tables& c, uin
 }
 
 // Set-up: its model, flags, target record, hit points by its row, and its
-// start on the floor (sub-state 0) or the ceiling (1) at that height.
+// start on the floor (behaviour 0) or the ceiling (1) at that height.
 uint32_t Ruin_climber_init(module_instance* m, const ruin_climber_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -291,9 +291,9 @@ uint32_t Ruin_climber_init(module_instance* m, const ruin_climber_tables& c, uin
   w.set(kRuinHitPoints, hp);
   const bool on_floor = (w.get(kapu::kObjSubtype) & kFloorStart) != 0;
   const int32_t h = on_floor ? floor_height(m, work) : ceiling_height(m, work);
-  const uint32_t sub = on_floor ? kClimbFloorIdle : kClimbSwivelOn;
+  const uint32_t behaviour = on_floor ? kClimbFloorIdle : kClimbSwivelOn;
   w.set(kapu::kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjState, 1);
   set_height(w, h);
   w.set(kClimbGoal, int16_t(h));
@@ -303,7 +303,7 @@ uint32_t Ruin_climber_init(module_instance* m, const ruin_climber_tables& c, uin
 }
 
 // The act: target check, damage while awake, stage 00's return rule, the
-// sub-state, the follow-up of a finished action, the counters.
+// behaviour, the follow-up of a finished action, the counters.
 uint32_t Ruin_climber_act(module_instance* m, const ruin_climber_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -319,7 +319,7 @@ uint32_t Ruin_climber_act(module_instance* m, const ruin_climber_tables& c, uint
     enter(w, kClimbReturn);
     add_flags(w, kClimbReturning);
   }
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (flags(w) & kClimbFinished) {
     const bool in_range = (flags(w) & kClimbInRange) != 0;
     switch (w.get(kObjBehaviour)) {
@@ -362,7 +362,7 @@ uint32_t Ruin_climber_act(module_instance* m, const ruin_climber_tables& c, uint
 }
 
 // This frame's hit: damaging kinds cost hit points and add to the
-// accumulator; at the stagger limit a knock-back by sub-state (in mid-air
+// accumulator; at the stagger limit a knock-back by behaviour (in mid-air
 // the climber dies at once). A killing hit adds the limit itself.
 uint32_t Ruin_climber_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -475,9 +475,9 @@ uint32_t Ruin_climber_floor_idle(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_swivel(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
+  uint32_t sub_state = w.get(kObjSubState);
   int16_t t = w.get(kClimbTimer);
-  if (step == 0) {
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 1);
     w.set(kObjSubState, 1);
     w.set(kClimbPower, 0);
@@ -485,9 +485,9 @@ uint32_t Ruin_climber_swivel(module_instance* m, uint32_t work) {
     w.set(kClimbSwivelLength, int16_t((r & 1) ? 5 : 10));
     w.set(kClimbSwivelStep, int16_t(((r & 2) ? 512 : -512) * ((r & 1) ? 2 : 1)));
     t = w.get(kClimbSwivelLength);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     w.set(kClimbTimer, int16_t(t - 1));
     if (int16_t(t - 1) <= 0) {
       w.set(kObjSubState, 2);
@@ -496,7 +496,7 @@ uint32_t Ruin_climber_swivel(module_instance* m, uint32_t work) {
     }
     w.set(kClimbSwivel, int16_t((uint32_t(w.get(kClimbSwivel)) +
                                  uint32_t(w.get(kClimbSwivelStep))) & port::kAngleMask));
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     if (countdown(w) < 0) {
       if (w.get(kObjSubStep) >= 4 && awake(m, w)) add_flags(w, kClimbFinished);
       w.set(kObjSubState, 1);
@@ -602,8 +602,8 @@ uint32_t Ruin_climber_chase(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 4);
     w.set(kObjSubState, 1);
     w.set(kClimbPower, 0);
@@ -611,7 +611,7 @@ uint32_t Ruin_climber_turn(module_instance* m, uint32_t work) {
     const uint32_t h = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                      uint32_t(int32_t(w.get(kObjHeading))), kWideTurn);
     w.set(kRuinTurnStep, int16_t(int32_t(int16_t(h)) >> 4));
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     const int16_t t = w.get(kClimbTimer);
     w.set(kClimbTimer, int16_t(t - 1));
     if (t <= 1) add_flags(w, kClimbFinished);
@@ -628,8 +628,8 @@ uint32_t Ruin_climber_turn(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_return(module_instance* m, const ruin_climber_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 4);
     w.set(kObjSubState, 1);
     guest_rec b{m, c.back_to}, t{m, c.target};
@@ -642,7 +642,7 @@ uint32_t Ruin_climber_return(module_instance* m, const ruin_climber_tables& c, u
     turn_toward(m, work, c.target, 128);
     return 0;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (countdown(w) >= 0) {
       turn_toward(m, work, c.target, 128);
       return 0;
@@ -651,9 +651,9 @@ uint32_t Ruin_climber_return(module_instance* m, const ruin_climber_tables& c, u
     w.set(kObjSubState, 2);
     w.set(kClimbTimer, 300);
     w.set(kClimbPower, 0);
-    step = 2;
+    sub_state = 2;
   }
-  if (step != 2) return 0;
+  if (sub_state != 2) return 0;
   turn_toward(m, work, c.target, 32);
   walk(m, work, 112);
   step_sound(m, work, kSoundStep);
@@ -668,8 +668,8 @@ uint32_t Ruin_climber_return(module_instance* m, const ruin_climber_tables& c, u
 uint32_t Ruin_climber_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 6);
     w.set(kObjSubState, 1);
     w.set(kClimbVertical, 256);
@@ -677,9 +677,9 @@ uint32_t Ruin_climber_drop(module_instance* m, uint32_t work) {
     w.set(kClimbGravity, 256);
     w.set(kClimbPower, row_of(m, work).get(kRowContactPower));
     w.set(kClimbGoal, int16_t(floor_height(m, work)));
-    step = 1;
+    sub_state = 1;
   }
-  switch (step) {
+  switch (sub_state) {
     case 1:
       if (countdown(w) < 0) {
         w.set(kObjAnimNumber, 7);
@@ -725,8 +725,8 @@ uint32_t Ruin_climber_drop(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_leap_up(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 10);
     w.set(kObjSubState, 1);
     w.set(kClimbVertical, -256);
@@ -734,9 +734,9 @@ uint32_t Ruin_climber_leap_up(module_instance* m, uint32_t work) {
     w.set(kClimbTimer, 10);
     w.set(kClimbGravity, -256);
     w.set(kClimbGoal, int16_t(ceiling_height(m, work)));
-    step = 1;
+    sub_state = 1;
   }
-  switch (step) {
+  switch (sub_state) {
     case 1: {
       const int16_t t = w.get(kClimbTimer);
       w.set(kClimbTimer, int16_t(t - 1));
@@ -816,8 +816,8 @@ uint32_t Ruin_climber_knock_floor(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_knock_ceiling(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 15);
     w.set(kObjSubState, 1);
     w.set(kClimbVertical, 256);
@@ -826,16 +826,16 @@ uint32_t Ruin_climber_knock_ceiling(module_instance* m, uint32_t work) {
     w.set(kClimbGravity, 256);
     clear_flags(w, kClimbReactive);
     w.set(kClimbGoal, int16_t(floor_height(m, work)));
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (countdown(w) >= 0) return 0;
     w.set(kObjAnimNumber, 17);
     w.set(kObjSubState, 2);
     shift(w, 200);
-    step = 2;
+    sub_state = 2;
   }
-  if (step == 2) {
+  if (sub_state == 2) {
     vertical_move(m, work);
     const int32_t s = w.get(kObjPosY);
     set_height(w, (w.get(kClimbVertical) >> 4) + part_y(w));
@@ -848,7 +848,7 @@ uint32_t Ruin_climber_knock_ceiling(module_instance* m, uint32_t work) {
     }
     return 0;
   }
-  knock_recover(w, step);
+  knock_recover(w, sub_state);
   return 0;
 }
 
@@ -856,17 +856,17 @@ uint32_t Ruin_climber_knock_ceiling(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_knock_hop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 18);
     w.set(kObjSubState, 1);
     w.set(kClimbPower, 0);
     w.set(kClimbTimer, 9);
     clear_flags(w, kClimbReactive);
     w.set(kClimbGoal, int16_t(floor_height(m, work)));
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     const int32_t h = w.get(kClimbTimer);
     w.set(kClimbTimer, int16_t(h - 1));
     if (h - 1 >= 0) {
@@ -878,9 +878,9 @@ uint32_t Ruin_climber_knock_hop(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 2);
     w.set(kClimbVertical, 256);
     w.set(kClimbGravity, 256);
-    step = 2;
+    sub_state = 2;
   }
-  if (step == 2) {
+  if (sub_state == 2) {
     vertical_move(m, work);
     const uint32_t r = func_8004B414(m, work);
     accelerate(w);
@@ -888,7 +888,7 @@ uint32_t Ruin_climber_knock_hop(module_instance* m, uint32_t work) {
     knock_landed(m, work, true);
     return 0;
   }
-  knock_recover(w, step);
+  knock_recover(w, sub_state);
   return 0;
 }
 
@@ -896,8 +896,8 @@ uint32_t Ruin_climber_knock_hop(module_instance* m, uint32_t work) {
 uint32_t Ruin_climber_hop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 7);
     w.set(kObjSubState, 1);
     const uint32_t n = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
@@ -909,9 +909,9 @@ uint32_t Ruin_climber_hop(module_instance* m, uint32_t work) {
     w.set(kRuinTurnStep, int16_t(int32_t(int16_t(n)) >> 4));
     Sound_call2(m, kSoundJump, work + kapu::kObjPos);
     w.set(kClimbGoal, int16_t(floor_height(m, work)));
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     turn_by_step(w);
     vertical_move(m, work);
     accelerate(w);
@@ -922,9 +922,9 @@ uint32_t Ruin_climber_hop(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 2);
     w.set(kClimbTimer, 13);
     Sound_call2(m, kSoundLand, work + kapu::kObjPos);
-    step = 2;
+    sub_state = 2;
   }
-  if (step == 2 && countdown(w) < 0) add_flags(w, kClimbFinished);
+  if (sub_state == 2 && countdown(w) < 0) add_flags(w, kClimbFinished);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 // stage 00 a climber that strays out of its home rectangle walks back.
 //
 // Its tables: the mode table (0 Ruin_climber_init, 1 Ruin_climber_act),
-// run by Ruin_climber_main; the twelve sub-state routines by +9, run by the
+// run by Ruin_climber_main; the twelve behaviour routines by +9, run by the
 // act; the weights of the choice after an action.
 #pragma once
 
@@ -17,7 +17,7 @@ namespace stage_common {
 
 struct ruin_climber_tables {
   uint32_t modes;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t body;     // collision record
   uint32_t home;     // rectangle A: i16 x0, z0, width, depth (stage 00)
   uint32_t back_to;  // rectangle B: the return walk's target
@@ -53,7 +53,7 @@ constexpr uint32_t kClimbInRange = 0x10;
 constexpr uint32_t kClimbChecking = 0x20;
 constexpr uint32_t kClimbReturning = 0x40;
 
-// Sub-states.
+// Behaviours.
 constexpr uint32_t kClimbFloorIdle = 0;
 constexpr uint32_t kClimbSwivelOn = 1;
 constexpr uint32_t kClimbCrawl = 2;

@@ -7,7 +7,7 @@ namespace stage_common {
 namespace {
 
 constexpr uint32_t kSubtypeCracked = 2;  // the cracked model
-constexpr uint32_t kSubStateCracked = 1;
+constexpr uint32_t kBehaviourCracked = 1;
 constexpr uint32_t kCrackFrames = 30;
 constexpr uint32_t kModeRelease = 2;
 constexpr uint32_t kSoundCrack = 275;
@@ -49,7 +49,7 @@ uint32_t burst_without_sprites(module_instance*, uint32_t, uint32_t, uint32_t, u
 
 // The block's set-up: identity matrix, drawn, its model (sub-id +3), then
 // its first frame at once.
-uint32_t Ruin_crumble_init(module_instance* m, const state_table& sub_states, uint32_t work) {
+uint32_t Ruin_crumble_init(module_instance* m, const state_table& behaviours, uint32_t work) {
   fn_frame f(m);
   work80_matrix_reset(m, work);
   work80_setup_flags(m, work);
@@ -58,7 +58,7 @@ uint32_t Ruin_crumble_init(module_instance* m, const state_table& sub_states, ui
   guest_rec w{m, work};
   w.set(kW80Colour, kW80ColourPlain);
   w.set(kObjStateBehaviour, 1);
-  Ruin_crumble_main(m, sub_states, work);
+  Ruin_crumble_main(m, behaviours, work);
   return 0;
 }
 
@@ -69,7 +69,7 @@ uint32_t Ruin_crumble_wait(module_instance* m, uint32_t work) {
   guest_rec pl{m, kapu::kPl00Work}, w{m, work};
   if (pl.get(kapu::kPl00Riding) != 0 && pl.get(kapu::kPl00Carrier) == work) {
     w.set(kapu::kObjSubtype, kSubtypeCracked);
-    w.set(kObjBehaviour, kSubStateCracked);
+    w.set(kObjBehaviour, kBehaviourCracked);
     Sound_call2(m, kSoundCrack, work + kW80Pos);
     func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
     w.set(kapu::kObjParamByte1, kCrackFrames);

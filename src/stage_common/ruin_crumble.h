@@ -4,7 +4,7 @@
 // it and removes itself.
 //
 // Its tables: mode table (0 Ruin_crumble_init, 1 Ruin_crumble_main, 2
-// Obj_work80_release), reached by Obj_state_dispatch rows; sub-state table
+// Obj_work80_release), reached by Obj_state_dispatch rows; behaviour table
 // (0 Ruin_crumble_wait, 1 Ruin_crumble_break), run by Ruin_crumble_main.
 #pragma once
 
@@ -30,11 +30,11 @@ struct ruin_crumble_burst {
   burst_spawner spawn;
 };
 
-// The mode-1 routine: the sub-state dispatcher over the copy's sub-state
+// The mode-1 routine: the behaviour dispatcher over the copy's behaviour
 // table.
 constexpr auto Ruin_crumble_main = Obj_state9_dispatch;
 
-uint32_t Ruin_crumble_init(module_instance* m, const state_table& sub_states, uint32_t work);
+uint32_t Ruin_crumble_init(module_instance* m, const state_table& behaviours, uint32_t work);
 uint32_t Ruin_crumble_wait(module_instance* m, uint32_t work);
 uint32_t Ruin_crumble_break(module_instance* m, const ruin_crumble_burst& c, uint32_t work);
 

@@ -32,8 +32,8 @@ constexpr uint32_t kSoundOpen = 373;
 // The swing: 80 a frame back from 0 to a quarter turn short of a full one.
 constexpr int32_t kSwingStep = 80;
 constexpr int32_t kSwingOpen = 3072;
-constexpr uint32_t kSubStateOpening = 1;
-constexpr uint32_t kSubStateOpen = 2;
+constexpr uint32_t kBehaviourOpening = 1;
+constexpr uint32_t kBehaviourOpen = 2;
 
 constexpr uint32_t kOne = uint32_t(port::kFullTurn);
 
@@ -116,7 +116,7 @@ uint32_t Ruin_door_wait(module_instance* m, uint32_t work) {
                      kapu::kPl00Work + kapu::kPl00Pos16, uint32_t(pl.get(kapu::kPl00Heading)),
                      kAnyFacing))
     return 0;
-  w.set(kObjBehaviour, kSubStateOpening);
+  w.set(kObjBehaviour, kBehaviourOpening);
   const door_cell& d = door_of(m, work);
   door_cell_data(m, d, f.local(kWaitPoint), d.open);
   Sound_call2(m, kSoundOpen, work + kW80Pos);
@@ -130,7 +130,7 @@ uint32_t Ruin_door_open(module_instance* m, uint32_t work) {
   const int32_t r = int32_t(uint32_t(w.get(kDoorSwing) - kSwingStep) & port::kAngleMask);
   w.set(kDoorSwing, uint32_t(r));
   if (r <= kSwingOpen) {
-    w.set(kObjBehaviour, kSubStateOpen);
+    w.set(kObjBehaviour, kBehaviourOpen);
     w.set(kDoorSwing, kSwingOpen);
   }
   return 0;

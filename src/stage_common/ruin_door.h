@@ -4,9 +4,9 @@
 // cell it blocks (its closed data goes there at every set-up). Placement
 // byte +12 tells the two known doors apart.
 //
-// Its tables: mode table (0 Ruin_door_init, 1 the sub-state dispatcher
+// Its tables: mode table (0 Ruin_door_init, 1 the behaviour dispatcher
 // Obj_state9_dispatch, 2 Obj_work80_release), run by its class routine
-// Ruin_door_top; sub-state table (0 Ruin_door_wait, 1 Ruin_door_open, 2
+// Ruin_door_top; behaviour table (0 Ruin_door_wait, 1 Ruin_door_open, 2
 // Obj_nop).
 #pragma once
 

@@ -92,14 +92,15 @@ inline void ruin_set_flags(module_instance* m, const ruin_enemy_layout& l, uint3
 }
 
 // The four state bytes +8..+11 in one store.
-inline void ruin_set_states(guest_rec w, uint32_t mode, uint32_t sub, uint32_t step) {
-  w.set(kapu::kObjStateWord, mode | sub << 8 | step << 16);
+inline void ruin_set_states(guest_rec w, uint32_t mode, uint32_t behaviour, uint32_t sub_state) {
+  w.set(kapu::kObjStateWord, mode | behaviour << 8 | sub_state << 16);
 }
 
-// Enters sub-state `sub` at its step 0 (the halfword +10 cleared first).
-inline void ruin_enter(guest_rec w, uint32_t sub) {
+// Enters behaviour `behaviour` at its sub-state 0 (the halfword +10 cleared
+// first).
+inline void ruin_enter(guest_rec w, uint32_t behaviour) {
   w.set(kapu::kObjSubStateStep, 0);
-  w.set(kapu::kObjBehaviour, sub);
+  w.set(kapu::kObjBehaviour, behaviour);
 }
 
 }  // namespace stage_common

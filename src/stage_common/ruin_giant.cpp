@@ -40,7 +40,7 @@ constexpr uint32_t kHurtingKinds = 0x18000000;
 constexpr int32_t kLeastBlow = 10;
 constexpr uint32_t kKnockUnits = 4;
 
-// Sub-states.
+// Behaviours.
 constexpr uint32_t kIdle = 0, kWalk = 1, kCharge = 2, kTurnToPlayer = 3, kKnock = 4,
                    kCollapse = 5, kChooser = 8, kTurnToRoute = 10;
 
@@ -113,8 +113,8 @@ guest_rec part(module_instance* m, guest_rec w, int k) {
 }
 void part_flags_or(guest_rec p, uint32_t f) { p.set(kPartFlags, p.get(kPartFlags) | f); }
 void part_flags_clear(guest_rec p, uint32_t f) { p.set(kPartFlags, p.get(kPartFlags) & ~f); }
-void part_enter(guest_rec p, uint32_t sub) {
-  p.set(kObjBehaviour, sub);
+void part_enter(guest_rec p, uint32_t behaviour) {
+  p.set(kObjBehaviour, behaviour);
   p.set(kObjSubStateStep, 0);
 }
 
@@ -182,7 +182,7 @@ void body_point(module_instance* m, uint32_t work, uint32_t word) {
   w.set(kGiantHitWord, 0);
 }
 
-// Target check, damage, the sub-state routine.
+// Target check, damage, the behaviour routine.
 void act_common(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
   guest_rec w{m, work};
   if (func_8003648C(m, work + kGiantTargetRecord, work) != 0) {
@@ -191,7 +191,7 @@ void act_common(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
     clear_flags(w, kGiantInRange);
   }
   if (flags(w) & kGiantDamageable) Ruin_giant_damage(m, work);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
 }
 
 void decay(guest_rec w, field<int16_t> counter) {
@@ -318,17 +318,17 @@ bool part_done_or(module_instance* m, guest_rec w, uint32_t bit) {
 // call them back, recover. Returns true in the frame it ends.
 bool launch(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 6);
     w.set(kObjSubState, 1);
     w.set(kGiantPower, 0);
     w.set(kGiantTimer, 50);
     clear_flags(w, kGiantKnockable);
     Sound_call2(m, kSoundLaunchWind, work + kapu::kObjPos);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     const int16_t t = countdown(w);
     if (t < 0) {
       w.set(kObjSubState, 2);
@@ -350,7 +350,7 @@ bool launch(module_instance* m, uint32_t work) {
     }
     return false;
   }
-  if (step == 2) {
+  if (sub_state == 2) {
     if (w.get(kGiantTimer) != 0) {
       countdown(w);
       return false;
@@ -360,9 +360,9 @@ bool launch(module_instance* m, uint32_t work) {
     w.set(kGiantTimer, 10);
     next_anim(w);
     for (int k = 0; k < 2; ++k) part_flags_clear(part(m, w, k), kPartLanded);
-    step = 3;
+    sub_state = 3;
   }
-  if (step == 3) {
+  if (sub_state == 3) {
     if (w.get(kGiantTimer) != 0) {
       countdown(w);
       return false;
@@ -375,9 +375,9 @@ bool launch(module_instance* m, uint32_t work) {
     w.set(kGiantTimer, 11);
     next_anim(w);
     for (int k = 0; k < 2; ++k) part_flags_clear(part(m, w, k), kPartOnJoint);
-    step = 4;
+    sub_state = 4;
   }
-  if (step == 4) return countdown(w) < 0;
+  if (sub_state == 4) return countdown(w) < 0;
   return false;
 }
 
@@ -412,7 +412,7 @@ uint32_t Ruin_giant_main(module_instance* m, const ruin_giant_tables& c, uint32_
   return 0;
 }
 
-// The first behaviour: a finished sub-state is followed by the turn and
+// Mode 1: a finished behaviour is followed by the turn and
 // walk, the walk, the planned one, or idle/walk by the player's range; at
 // 0 hit points idle, and in stage 00 the defeat is recorded once.
 uint32_t Ruin_giant_act(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
@@ -454,7 +454,7 @@ uint32_t Ruin_giant_act(module_instance* m, const ruin_giant_tables& c, uint32_t
   return 0;
 }
 
-// The second behaviour: turns go on to the planned sub-state, a knock-back
+// Mode 4: turns go on to the planned behaviour, a knock-back
 // at 0 hit points to the collapse, everything else to the chooser; then its
 // own shadow, body point and hit-word clear.
 uint32_t Ruin_giant_act2(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
@@ -493,16 +493,16 @@ uint32_t Ruin_giant_exit(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: stands until the player is in range or a hit lands.
+// Behaviour 0: stands until the player is in range or a hit lands.
 uint32_t Ruin_giant_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 0);
     w.set(kObjSubState, 1);
     w.set(kGiantPower, 0);
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   if ((flags(w) & kGiantInRange) || (w.get(kGiantHitWord) & kHitDamageMask))
@@ -562,7 +562,7 @@ uint32_t Ruin_giant_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 5: debris around the giant at 17, 13, 9, 5 and 1 frames left,
+// Behaviour 5: debris around the giant at 17, 13, 9, 5 and 1 frames left,
 // animation 4 afresh, a fall into the ground, the parts sent down, and the
 // release of all three once both parts are done.
 // QUIRK: the fall has no time limit, as on the console: it ends only on
@@ -633,13 +633,13 @@ uint32_t Ruin_giant_collapse(module_instance* m, const ruin_giant_tables& c, uin
   }
 }
 
-// Sub-state 9: walks to each of the route's four rectangles in turn,
+// Behaviour 9: walks to each of the route's four rectangles in turn,
 // turning 32 frames inside each, then walks on 33 frames more.
 uint32_t Ruin_giant_route_walk(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kGiantRouteIndex, 0);
     w.set(kObjAnimNumber, 2);
     w.set(kObjSubState, 1);
@@ -647,9 +647,9 @@ uint32_t Ruin_giant_route_walk(module_instance* m, const ruin_giant_tables& c, u
     w.set(kGiantTimer, kRouteTime);
     clear_flags(w, kGiantKnockable);
     w.set(kGiantRoute, uint32_t(w.get(kObjHeading)) <= kHalf ? c.route1 : c.route0);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     const int32_t b = w.get(kGiantRouteIndex);
     const uint32_t record = w.get(kGiantRoute) + kRouteBytes * uint32_t(b);
     if (!inside_route(m, record, w)) {
@@ -671,9 +671,9 @@ uint32_t Ruin_giant_route_walk(module_instance* m, const ruin_giant_tables& c, u
     }
     w.set(kObjAnimNumber, 2);
     w.set(kObjSubState, 2);
-    step = 2;
+    sub_state = 2;
   }
-  if (step != 2) return 0;
+  if (sub_state != 2) return 0;
   w.set(kObjAnimNumber, 2);
   w.set(kObjSubState, 2);
   route_move(m, work);
@@ -682,13 +682,13 @@ uint32_t Ruin_giant_route_walk(module_instance* m, const ruin_giant_tables& c, u
   return 0;
 }
 
-// Sub-state 3: 12 frames of turning toward the player, a twelfth of the
+// Behaviour 3: 12 frames of turning toward the player, a twelfth of the
 // angle a frame, re-aimed every frame.
 uint32_t Ruin_giant_turn_to_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 3);
     w.set(kObjSubState, 1);
     const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
@@ -697,7 +697,7 @@ uint32_t Ruin_giant_turn_to_player(module_instance* m, uint32_t work) {
     w.set(kGiantPower, 0);
     const int16_t q = int16_t(d / kTurnFrames);
     w.set(kRuinTurnStep, int16_t(q < 0 ? -q : q));
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     const int16_t t = w.get(kGiantTimer);
     w.set(kGiantTimer, int16_t(t - 1));
     if (t <= 1) add_flags(w, kGiantFinished);
@@ -712,13 +712,13 @@ uint32_t Ruin_giant_turn_to_player(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 10: 12 frames toward the first or last rectangle of the first
+// Behaviour 10: 12 frames toward the first or last rectangle of the first
 // route, then the facing snapped to 1024 or 3072.
 uint32_t Ruin_giant_turn_to_route(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjAnimNumber, 3);
     w.set(kObjSubState, 1);
     const uint32_t facing = uint32_t(w.get(kObjHeading));
@@ -733,7 +733,7 @@ uint32_t Ruin_giant_turn_to_route(module_instance* m, const ruin_giant_tables& c
     w.set(kGiantPower, 0);
     w.set(kGiantTimer, 12);
     w.set(kRuinTurnStep, int16_t(d / kTurnFrames));
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   turn(w, w.get(kRuinTurnStep));
@@ -748,7 +748,7 @@ uint32_t Ruin_giant_turn_to_route(module_instance* m, const ruin_giant_tables& c
   return 0;
 }
 
-// Sub-state 11: half a turn in 16 frames of 128.
+// Behaviour 11: half a turn in 16 frames of 128.
 uint32_t Ruin_giant_turn_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -766,14 +766,14 @@ uint32_t Ruin_giant_turn_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 6: the slam of the first behaviour.
+// Behaviour 6: the slam of mode 1.
 uint32_t Ruin_giant_slam(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
   fn_frame f(m);
   if (slam(m, work, c.slam, false)) add_flags(guest_rec{m, work}, kGiantFinished);
   return 0;
 }
 
-// Sub-state 13: the second slam repeats (through a turn) while the player
+// Behaviour 13: the second slam repeats (through a turn) while the player
 // stays near, else it turns toward the route.
 uint32_t Ruin_giant_slam2(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -787,7 +787,7 @@ uint32_t Ruin_giant_slam2(module_instance* m, const ruin_giant_tables& c, uint32
   return 0;
 }
 
-// Sub-state 7: the launch of the first behaviour, then the charge (turning
+// Behaviour 7: the launch of mode 1, then the charge (turning
 // first when the player is outside the 128 cone).
 uint32_t Ruin_giant_launch(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -805,7 +805,7 @@ uint32_t Ruin_giant_launch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 12: the launch of the second behaviour, then the turn toward
+// Behaviour 12: the launch of mode 4, then the turn toward
 // the route with the launch locked for 120 frames.
 uint32_t Ruin_giant_launch2(module_instance* m, uint32_t work) {
   fn_frame f(m);

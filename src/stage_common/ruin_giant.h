@@ -1,6 +1,6 @@
 // Ruin_giant: the large enemy of the ruins stages in a 1444-byte work,
-// carrying two detachable parts in 268-byte works. Two behaviours: the
-// first (mode 1) idles until the player comes, then turns, walks, slams,
+// carrying two detachable parts in 268-byte works. Two ways of fighting:
+// the first (mode 1) idles until the player comes, then turns, walks, slams,
 // charges and launches its parts; the second (mode 4) walks a route of
 // four rectangles and chooses inside its guarded area. Its damage handler
 // knocks it back by an accumulator; its collapse sends its parts down and
@@ -9,7 +9,7 @@
 //
 // Its tables: the mode table (0 the stage's init, 1 Ruin_giant_act, 2
 // Ruin_giant_exit, 4 Ruin_giant_act2), run by Ruin_giant_main; the fifteen
-// sub-state routines by +9, run by the act routines.
+// behaviour routines by +9, run by the act routines.
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -20,7 +20,7 @@ namespace stage_common {
 
 struct ruin_giant_tables {
   uint32_t modes;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t debris_turns;  // i16 by the collapse's debris counter
   uint32_t route0;        // 4 records of 12 bytes; route1 directly after it
   uint32_t route1;

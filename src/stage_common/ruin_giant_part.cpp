@@ -157,7 +157,7 @@ uint32_t Ruin_giant_part_top(module_instance* m, const giant_part_tables& c, uin
 }
 
 // Mode 1: the flash, riding on the giant's model part (while visible), the
-// sub-state, its own matrix when loose, the shadow and hit segment from the
+// behaviour, its own matrix when loose, the shadow and hit segment from the
 // point 6144 ahead.
 uint32_t Ruin_giant_part_main(module_instance* m, const giant_part_tables& c, uint32_t work) {
   fn_frame fr(m);
@@ -186,7 +186,7 @@ uint32_t Ruin_giant_part_main(module_instance* m, const giant_part_tables& c, ui
     w.set(kPartDrawJoint, int16_t(k));
   }
   if (f & kPartDamageable) Ruin_giant_part_damage(m, work);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (uint16_t(w.get(kPartBehaviour)) & kPartFinished) {
     w.set(kObjSubStateStep, 0);
     w.set(kObjBehaviour, 0);
@@ -225,7 +225,7 @@ uint32_t Ruin_giant_part_main(module_instance* m, const giant_part_tables& c, ui
   return 0;
 }
 
-// Sub-state 1: a hop to a spot 128 units beside the player, landing on any
+// Behaviour 1: a hop to a spot 128 units beside the player, landing on any
 // contact, then done.
 // QUIRK: the flight has no time limit, as on the console.
 // QUIRK: the aim borrows the player's position and facing for the call and
@@ -233,8 +233,8 @@ uint32_t Ruin_giant_part_main(module_instance* m, const giant_part_tables& c, ui
 uint32_t Ruin_giant_part_hop(module_instance* m, const giant_part_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kObjSubState, 1);
     copy8(m, kapu::kPl0Pos, c.hop_scratch);
     copy8(m, player_pos16(), c.hop_scratch + 8);
@@ -256,21 +256,21 @@ uint32_t Ruin_giant_part_hop(module_instance* m, const giant_part_tables& c, uin
     w.set(kPartPower, 0);
     behaviour(w, 0xFFAF, kPartShadowAhead);
     hop_flight(m, work, 21);
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     hop_flight(m, work, w.get(kPartTimer));
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     land_done(m, work, true);
   }
   return 0;
 }
 
-// Sub-state 2: straight down, 2, 4 .. 64 units a frame, landing on contact
+// Behaviour 2: straight down, 2, 4 .. 64 units a frame, landing on contact
 // or in the 33rd frame at the latest, then done.
 uint32_t Ruin_giant_part_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAngleX, 0);
     w.set(kObjSubState, 1);
     w.set(kPartVelZ, 0);
@@ -280,7 +280,7 @@ uint32_t Ruin_giant_part_drop(module_instance* m, uint32_t work) {
     behaviour(w, 0xFFAF, kPartShadowAhead);
     w.set(kPartTimer, 31);
     drop_fall(m, work, 32);
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     const int16_t n = w.get(kPartTimer);
     w.set(kPartTimer, int16_t(n - 1));
     if (n - 1 < 0) {
@@ -289,13 +289,13 @@ uint32_t Ruin_giant_part_drop(module_instance* m, uint32_t work) {
     } else {
       drop_fall(m, work, n);
     }
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     land_done(m, work, false);
   }
   return 0;
 }
 
-// Sub-state 3: the y scale grows to 8186 over 10 frames, holds 8192 for
+// Behaviour 3: the y scale grows to 8186 over 10 frames, holds 8192 for
 // 30, shrinks to 4097 over 15 and is reset; applied on the ridden matrix.
 uint32_t Ruin_giant_part_pulse(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -342,7 +342,7 @@ uint32_t Ruin_giant_part_pulse(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4: leave and shake, dive, fly on (landing on contact from the
+// Behaviour 4: leave and shake, dive, fly on (landing on contact from the
 // eighth flight frame, or slowing down once past the player), wait to be
 // called back, then fly back to the joint and settle.
 // QUIRK: the flight and the wait have no time limit, as on the console.
@@ -351,8 +351,8 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kPartHitKinds) & kReachedPlayer) w.set(kPartPower, 0);
   const guest_rec giant{m, w.get(kPartGiant)};
-  uint32_t step = w.get(kObjSubState);
-  if (step == 0) {
+  uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAngleX, 0);
     w.set(kObjSubState, 1);
     w.set(kObjHeading, giant.get(kObjHeading));
@@ -361,9 +361,9 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
     w.set(kPartTimerWord, 10);
     behaviour(w, 0xFFA7, kPartSegment | kPartShadowAhead);
     Sound_call2(m, kSoundLeap, work + kapu::kObjPos);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     const int16_t t = countdown(w);
     if (t >= 0) {
       shake(m, work, t);
@@ -374,7 +374,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
       w.set(kPartTimer, 19);
       dive_move(m, work);
     }
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     if (countdown(w) >= 0) {
       dive_move(m, work);
     } else {
@@ -382,9 +382,9 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
       w.set(kPartAccelWord, 16u | 4u << 16);
       w.set(kPartSpeedWord, 48u | 12u << 16);
       w.set(kPartTimer, 8);
-      step = 3;
+      sub_state = 3;
     }
-  } else if (step == 4) {
+  } else if (sub_state == 4) {
     func_8002FEA4(m, work, uint32_t(w.get(kPartVelX) * 16 + 128), 0, 0);
     const uint32_t r = func_8004B414(m, work);
     w.set(kPartVelX, int16_t(w.get(kPartVelX) >> 1));
@@ -394,7 +394,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
       w.set(kPartFlags, w.get(kPartFlags) | kPartLanded);
     }
   }
-  if (step == 3) {
+  if (sub_state == 3) {
     const int16_t c = w.get(kPartTimer);
     if (c != 0) {
       w.set(kPartTimer, int16_t(c - 1));
@@ -407,7 +407,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
                       work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)), 1024) != 0)
       w.set(kObjSubState, 4);
   }
-  if (step >= 1 && step <= 4) {
+  if (sub_state >= 1 && sub_state <= 4) {
     if (w.get(kObjSubState) <= 4) {
       const int16_t old = w.get(kPartTrail);
       w.set(kPartTrail, int16_t(old + 1));
@@ -432,7 +432,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
     return 0;
   }
   const uint32_t joint = joint_of(w);
-  if (step == 5) {
+  if (sub_state == 5) {
     if (!(w.get(kPartFlags) & kPartCalled)) return 0;
     const uint32_t h = uint32_t(int32_t(w.get(kObjHeading)));
     const uint32_t t = func_80031BEC(m, joint, work + kapu::kObjPos, h, 32);
@@ -457,7 +457,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
     return_move(w);
     return 0;
   }
-  if (step == 6) {
+  if (sub_state == 6) {
     if (countdown(w) >= 0) {
       return_move(w);
       return 0;
@@ -468,7 +468,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
     return_move(w);
     return 0;
   }
-  if (step == 7) {
+  if (sub_state == 7) {
     if (countdown(w) >= 0) {
       return_move(w);
       return 0;
@@ -476,9 +476,9 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
     w.set(kPartTimer, 4);
     w.set(kObjSubState, 8);
     Sound_call2(m, kSoundBack, work + kapu::kObjPos);
-    step = 8;
+    sub_state = 8;
   }
-  if (step == 8) {
+  if (sub_state == 8) {
     const int16_t t = countdown(w);
     if (t >= 0) {
       shake(m, work, t);

@@ -5,7 +5,7 @@
 // hop beside the player or drop straight down, after which it is done.
 //
 // Its tables: the mode table (0 the stage's init, 1 Ruin_giant_part_main,
-// 2 the stage's exit), run by Ruin_giant_part_top; the sub-states by +9 (0
+// 2 the stage's exit), run by Ruin_giant_part_top; the behaviours by +9 (0
 // the stage's rest, 1 hop, 2 drop, 3 pulse, 4 leap), run by the main
 // routine. The overlay's scratch vectors are shared by all part works.
 #pragma once
@@ -17,7 +17,7 @@ namespace stage_common {
 
 struct giant_part_tables {
   uint32_t modes;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t scratch;      // angle vector, scale vector; the main routine's saved position
   uint32_t hop_scratch;  // the player's position (8 bytes) and 16.16 position (16)
 };

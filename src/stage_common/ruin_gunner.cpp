@@ -156,8 +156,8 @@ uint32_t Ruin_gunner_init(module_instance* m, const ruin_gunner_tables& c, uint3
   return 0;
 }
 
-// Mode 1: the target check, the damage, the sub-state's routine, the
-// follow-up of a finished sub-state, the timers and the death.
+// Mode 1: the target check, the damage, the behaviour's routine, the
+// follow-up of a finished behaviour, the timers and the death.
 uint32_t Ruin_gunner_act(module_instance* m, const ruin_gunner_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -169,13 +169,13 @@ uint32_t Ruin_gunner_act(module_instance* m, const ruin_gunner_tables& c, uint32
     gunner_set_flags(m, work, caught ? (flags | kRuinInRange) : (flags & ~kRuinInRange));
   }
   if (gunner_flags(m, work) & kRuinDamageable) Ruin_gunner_damage(m, c, work);
-  call_address(m, load_u32(m, c.sub_states + 4 * w.get(kapu::kObjBehaviour)), work);
+  call_address(m, load_u32(m, c.behaviours + 4 * w.get(kapu::kObjBehaviour)), work);
   const uint32_t flags = gunner_flags(m, work);
   if (flags & kRuinFinished) {
-    const uint32_t sub = w.get(kapu::kObjBehaviour);
-    if (sub == kGunFlinch && w.get(kRuinHitPoints) <= kLastRushHitPoints) {
+    const uint32_t behaviour = w.get(kapu::kObjBehaviour);
+    if (behaviour == kGunFlinch && w.get(kRuinHitPoints) <= kLastRushHitPoints) {
       w.set(kapu::kObjBehaviour, kGunLastRush);
-    } else if (sub == kGunFacePlayer) {
+    } else if (behaviour == kGunFacePlayer) {
       w.set(kapu::kObjBehaviour, w.get(kGunFaceThen));
     } else if (flags & kRuinInRange) {
       w.set(kapu::kObjBehaviour, kGunApproach);
@@ -250,7 +250,7 @@ uint32_t Ruin_gunner_damage(module_instance* m, const ruin_gunner_tables& c, uin
   const uint32_t hp_before = uint32_t(w.get(kRuinHitPoints));
   w.set(kRuinPrevHitPoints, hp_before);
   w.set(kRuinHitPoints, hp_before - (hit & kHitDamageLow));
-  const uint32_t sub = w.get(kapu::kObjBehaviour);
+  const uint32_t behaviour = w.get(kapu::kObjBehaviour);
   const bool heavy = (hit & kHitHeavy) != 0;
   bool reacts = true;
   uint32_t gain = hit & kHitDamageLow;
@@ -261,7 +261,7 @@ uint32_t Ruin_gunner_damage(module_instance* m, const ruin_gunner_tables& c, uin
     gain = uint32_t(limit);
   } else if ((gunner_flags(m, work) & kRuinReactive) == 0) {
     const bool light = !heavy && w.get(kGunAccumulator) < limit;
-    Sound_call2(m, (light || sub == kGunLastRush) ? kSoundLightHit : kSoundHeavyHit,
+    Sound_call2(m, (light || behaviour == kGunLastRush) ? kSoundLightHit : kSoundHeavyHit,
                 work + kapu::kObjPos);
     reacts = false;
   }
@@ -269,11 +269,11 @@ uint32_t Ruin_gunner_damage(module_instance* m, const ruin_gunner_tables& c, uin
     w.set(kGunAccumulator, uint32_t(w.get(kGunAccumulator)) + gain);
     if (!heavy && w.get(kGunAccumulator) < limit) {
       if (w.get(kGunVariant) == 0) {
-        if (sub != kGunFlinch) w.set(kapu::kObjSubStateStep, 0);
+        if (behaviour != kGunFlinch) w.set(kapu::kObjSubStateStep, 0);
         w.set(kapu::kObjBehaviour, kGunFlinch);
       }
       Sound_call2(m, kSoundLightHit, work + kapu::kObjPos);
-    } else if (sub == kGunLastRush) {
+    } else if (behaviour == kGunLastRush) {
       Sound_call2(m, kSoundLightHit, work + kapu::kObjPos);
     } else {
       Sound_call2(m, kSoundHeavyHit, work + kapu::kObjPos);
@@ -294,7 +294,7 @@ uint32_t Ruin_gunner_choose(module_instance* m, const ruin_gunner_tables& c, uin
   const uint32_t r = w.get(kGunRandom) & kChoiceMask;
   const uint32_t w0 = port::load_u8(m, c.weights), w1 = port::load_u8(m, c.weights + 1),
                  w2 = port::load_u8(m, c.weights + 2);
-  uint32_t sub = kGunWalk;
+  uint32_t behaviour = kGunWalk;
   if (r < w0) {
     w.set(kRuinTurnStep, 0);
   } else if (r < w0 + w1) {
@@ -302,9 +302,9 @@ uint32_t Ruin_gunner_choose(module_instance* m, const ruin_gunner_tables& c, uin
   } else if (r < w0 + w1 + w2) {
     w.set(kRuinTurnStep, uint32_t(-kCurveStep));
   } else {
-    sub = kGunIdle;
+    behaviour = kGunIdle;
   }
-  ruin_enter(w, sub);
+  ruin_enter(w, behaviour);
   return 1;
 }
 

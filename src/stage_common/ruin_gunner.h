@@ -1,6 +1,6 @@
 // Ruin_gunner: the ruin enemy that walks, turns, charges, shoots and
 // bounces back when hit. Its frame (main routine, set-up, act, damage,
-// weighted choice), its movement, attack and hit-reaction sub-states, each
+// weighted choice), its movement, attack and hit-reaction behaviours, each
 // copy on its overlay's tables.
 #pragma once
 
@@ -8,13 +8,13 @@
 
 namespace stage_common {
 
-// A copy's tables: the mode and sub-state routine tables, the body's
+// A copy's tables: the mode and behaviour routine tables, the body's
 // collision record, the three walk weights, the reference point a hit
 // direction is measured from, and the three bounce tables (knock-back,
 // forward tumble, airborne tumble).
 struct ruin_gunner_tables {
   uint32_t modes;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t body;
   uint32_t weights;
   uint32_t hit_origin;
@@ -27,7 +27,7 @@ struct ruin_gunner_tables {
 constexpr field<uint8_t> kGunBounceIndex{11};
 constexpr field<uint8_t> kGunParams{12};       // bit 0x10: variant 1
 constexpr field<int8_t> kGunWakeLength{13};    // charge length after a dormant wait
-constexpr field<uint8_t> kGunFaceThen{14};     // sub-state after the face-player turn
+constexpr field<uint8_t> kGunFaceThen{14};     // behaviour after the face-player turn
 constexpr field<uint8_t> kGunLevel{15};        // bits 0-6 multiply the hit points
 constexpr field<int16_t> kGunHopSpeed = kapu::kObjVelX;     // also the last rush's x velocity
 constexpr field<int16_t> kGunFallSpeed = kapu::kObjVelY;
@@ -68,8 +68,8 @@ constexpr uint32_t kGunDormant = 0x80;
 constexpr uint32_t kGunWoken = 0x20;
 constexpr uint32_t kGunDying = 0x40;
 
-// Sub-states (the sub-state table holds these routines in this order).
-enum gunner_sub : uint32_t {
+// Behaviours (the behaviour table holds these routines in this order).
+enum gunner_behaviour : uint32_t {
   kGunIdle = 0,
   kGunFacePlayer = 1,
   kGunWalk = 2,
@@ -112,7 +112,7 @@ uint32_t Ruin_gunner_knock_back(module_instance* m, const ruin_gunner_tables& c,
 uint32_t Ruin_gunner_tumble_forward(module_instance* m, const ruin_gunner_tables& c,
                                     uint32_t work);
 
-// ---- shared by the sub-states -------------------------------------------------
+// ---- shared by the behaviours -------------------------------------------------
 
 // The ground step: moves `speed` sixteenths along the facing, collides with
 // the map (+880), puts the gunner on the ground and, when that is a step of

@@ -112,15 +112,15 @@ int32_t rush_component(uint32_t trig) {
 
 }  // namespace
 
-// Sub-state 3: winds up, then runs 45 frames (a woken gunner: its placed
+// Behaviour 3: winds up, then runs 45 frames (a woken gunner: its placed
 // length) straight at 48 units a frame, homing in over the last three; a
 // strike flinches, a ledge tumbles forward, a wall stops the run.
 uint32_t Ruin_gunner_charge(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   drop_power_on_strike(m, work);
-  uint32_t step = w.get(kapu::kObjSubState);
-  switch (step) {
+  uint32_t sub_state = w.get(kapu::kObjSubState);
+  switch (sub_state) {
     case 0:
       w.set(kapu::kObjAnimNumber, kAnimCharge);
       w.set(kapu::kObjSubState, 1);
@@ -153,7 +153,7 @@ uint32_t Ruin_gunner_charge(module_instance* m, uint32_t work) {
     case 3:
     case 4: {
       const int32_t k = w.get(kGunTimer);
-      if (step == 3 && k <= kChargeHomingFrames) {
+      if (sub_state == 3 && k <= kChargeHomingFrames) {
         w.set(kRuinTurnLimit, kChargeHomingTurn);
         w.set(kapu::kObjSubState, 4);
       }
@@ -163,7 +163,7 @@ uint32_t Ruin_gunner_charge(module_instance* m, uint32_t work) {
         w.set(kGunTimer, kChargeStop);
         w.set(kGunPower, 0);
         w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimNumber) + 1);
-        step = 5;
+        sub_state = 5;
         break;  // the stop runs in the same frame
       }
       if (gunner_struck_player(m, work)) {
@@ -195,7 +195,7 @@ uint32_t Ruin_gunner_charge(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4: backs off while aiming, holds, fires (variant 1 without the
+// Behaviour 4: backs off while aiming, holds, fires (variant 1 without the
 // hold), recoils and recovers; then the class row's cool-down.
 uint32_t Ruin_gunner_shoot(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -288,7 +288,7 @@ uint32_t Ruin_gunner_fire(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 10: strikes through the body volume for 45 frames while
+// Behaviour 10: strikes through the body volume for 45 frames while
 // turning to the player and stepping after it; then its cool-down.
 uint32_t Ruin_gunner_close_attack(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -315,7 +315,7 @@ uint32_t Ruin_gunner_close_attack(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 5: no longer reacting to hits, stands 15 frames, then rushes
+// Behaviour 5: no longer reacting to hits, stands 15 frames, then rushes
 // forward 100 frames, falling to the ground and bouncing off walls, until
 // it reaches the player; two frames later it destroys itself.
 uint32_t Ruin_gunner_last_rush(module_instance* m, uint32_t work) {

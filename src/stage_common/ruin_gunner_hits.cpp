@@ -111,19 +111,19 @@ void bounce_on(module_instance* m, uint32_t work, uint32_t table, int32_t hop_sp
 
 }  // namespace
 
-// Sub-state 6: pressed down ever harder for ten frames; finishes on the
+// Behaviour 6: pressed down ever harder for ten frames; finishes on the
 // floor once its timer has run out (11 frames on the ground).
 uint32_t Ruin_gunner_flinch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimFlinch);
     w.set(kapu::kObjSubState, 1);
     w.set(kGunPower, 0);
     w.set(kGunTimer, kFlinchFrames);
     w.set(kGunFallSpeed, 1);
-  } else if (step == 1) {
+  } else if (sub_state == 1) {
     const int32_t l = w.get(kGunTimer);
     w.set(kGunTimer, uint32_t(l - 1));
     if (negative16(l - 1)) {
@@ -131,7 +131,7 @@ uint32_t Ruin_gunner_flinch(module_instance* m, uint32_t work) {
     } else {
       w.set(kGunFallSpeed, uint32_t(kFlinchLast - l));
     }
-  } else if (step != 2) {
+  } else if (sub_state != 2) {
     return 0;
   }
   func_8002FEA4(m, work, 0, uint32_t(w.get(kGunFallSpeed)) * kFlinchPressScale, 0);
@@ -139,7 +139,7 @@ uint32_t Ruin_gunner_flinch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 7: bounces backward over five hops of the knock-back table,
+// Behaviour 7: bounces backward over five hops of the knock-back table,
 // then gets up.
 uint32_t Ruin_gunner_knock_back(module_instance* m, const ruin_gunner_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -156,7 +156,7 @@ uint32_t Ruin_gunner_knock_back(module_instance* m, const ruin_gunner_tables& c,
   return 0;
 }
 
-// Sub-state 8: bounces forward over five hops, then gets up; a gunner
+// Behaviour 8: bounces forward over five hops, then gets up; a gunner
 // placed airborne drops in slower on its own table, striking with the
 // class row's landing power.
 uint32_t Ruin_gunner_tumble_forward(module_instance* m, const ruin_gunner_tables& c,

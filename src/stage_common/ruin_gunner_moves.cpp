@@ -1,4 +1,4 @@
-// Ruin_gunner's movement sub-states: idle (with the dormant wait of a placed
+// Ruin_gunner's movement behaviours: idle (with the dormant wait of a placed
 // ambush), the turn to face the player, the random walk and the approach.
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
@@ -55,7 +55,7 @@ void turn_back_after(module_instance* m, uint32_t work, uint32_t then) {
 
 }  // namespace
 
-// Sub-state 0: stands for 30 frames; a gunner placed dormant waits instead
+// Behaviour 0: stands for 30 frames; a gunner placed dormant waits instead
 // until the player comes near or hits it (a scripted one until its scenario
 // flag), then charges.
 uint32_t Ruin_gunner_idle(module_instance* m, uint32_t work) {
@@ -95,13 +95,13 @@ uint32_t Ruin_gunner_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: turns to face the player, the angle found at the start
+// Behaviour 1: turns to face the player, the angle found at the start
 // spread over eight frames; finishes in the ninth.
 uint32_t Ruin_gunner_face_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalk);
     w.set(kapu::kObjSubState, 1);
     int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
@@ -111,9 +111,9 @@ uint32_t Ruin_gunner_face_player(module_instance* m, uint32_t work) {
     if (d < 0) d = -d;
     w.set(kRuinTurnStep, uint32_t(d) >> kFaceSpread);
   }
-  if (step > 1) return 0;
+  if (sub_state > 1) return 0;
   gunner_turn_to_player(m, work, uint32_t(w.get(kRuinTurnStep)));
-  if (step == 1) {
+  if (sub_state == 1) {
     const int32_t t = w.get(kGunTimer) - 1;
     w.set(kGunTimer, uint32_t(t));
     if (port::sext16(uint32_t(t)) < 0) gunner_finish(m, work);
@@ -121,17 +121,17 @@ uint32_t Ruin_gunner_face_player(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: walks on, turning by the step the choice set, until a ledge
+// Behaviour 2: walks on, turning by the step the choice set, until a ledge
 // or a wall turns it to the player or the player comes in range.
 uint32_t Ruin_gunner_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kapu::kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalk);
     w.set(kapu::kObjSubState, 1);
     w.set(kGunPower, 0);
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   footstep(m, work);
@@ -145,7 +145,7 @@ uint32_t Ruin_gunner_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 9: closes in on the player; charges when the player is in range
+// Behaviour 9: closes in on the player; charges when the player is in range
 // but far, strikes when near, shoots when the aim is steady and the gunner
 // stands before the player, turns to shoot at a ledge or a wall.
 uint32_t Ruin_gunner_approach(module_instance* m, uint32_t work) {
@@ -154,12 +154,12 @@ uint32_t Ruin_gunner_approach(module_instance* m, uint32_t work) {
   const int32_t seen = int32_t(func_80031198(m, kapu::kPl0Pos, work + kapu::kObjPos)) -
                        port::load_s16(m, kapu::kPl0Facing);
   w.set(kGunSeenAngle, uint32_t(seen));
-  const uint32_t step = w.get(kapu::kObjSubState);
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kapu::kObjSubState);
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalk);
     w.set(kapu::kObjSubState, 1);
     w.set(kGunPower, 0);
-  } else if (step != 1) {
+  } else if (sub_state != 1) {
     return 0;
   }
   const uint32_t distance = w.get(kapu::kObjDistPl0);

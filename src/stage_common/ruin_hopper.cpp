@@ -81,7 +81,7 @@ uint32_t Ruin_hopper_main(module_instance* m, const ruin_hopper_tables& c, uint3
   Ruin_hopper_damage(m, work);
   if (w.get(kObjState) == kHopperReleaseMode) return 0;
   w.set(kHopperSeen, func_8003648C(m, work + kHopperSight, work));
-  run_state(m, c.substates, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   const uint32_t anim = w.get(kapu::kObjAnimNumber);
   if (anim == w.get(kapu::kObjAnimPrev)) func_80032488(m, work);
   else func_800322A8(m, work, port::sext8(anim), 0);
@@ -107,15 +107,15 @@ uint32_t Ruin_hopper_damage(module_instance* m, uint32_t work) {
   const uint32_t h = w.get(kHopperHitWord);
   if ((h & kHitDamageBits) == 0) return 0;
   // QUIRK: the kind bits are not tested; every blow with damage counts.
-  const uint32_t sub = w.get(kObjBehaviour);
-  if (sub == kHopperFlungOverSub || sub == kHopperFlungUprightSub) {
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if (behaviour == kHopperFlungOver || behaviour == kHopperFlungUpright) {
     Sound_call2(m, kSoundBlowIgnored, work + kObjPos);
     return 0;
   }
   const uint32_t record = ruin_class_row(m, work, 0);
   const int32_t threshold = int32_t(guest_rec{m, record}.get(kRowStaggerLimit) * kHitPointUnit);
   const int32_t damage = int32_t(h & kAttackDamageBits);
-  if (sub == kHopperOnBackSub) {
+  if (behaviour == kHopperOnBack) {
     const int16_t hp = int16_t(w.get(kWorkHitPoints) - damage);
     w.set(kWorkHitPoints, uint32_t(hp));
     Sound_call2(m, kSoundBlowCounts, work + kObjPos);
@@ -132,7 +132,7 @@ uint32_t Ruin_hopper_damage(module_instance* m, uint32_t work) {
     if ((h & kAttackHeavy) == 0 && taken < threshold) return 0;
     w.set(kapu::kObjAnimNumber, kHopperAnimUpright);
     Ruin_hopper_knock(m, work);
-    hopper_enter(w, kHopperFlungUprightSub);
+    hopper_enter(w, kHopperFlungUpright);
     return 0;
   }
   const int16_t filled = int16_t(meter + damage);
@@ -146,7 +146,7 @@ uint32_t Ruin_hopper_damage(module_instance* m, uint32_t work) {
   w.set(kHopperBackDamage, 0);
   hopper_power(m, work, kRowLandingPower);
   Ruin_hopper_knock(m, work);
-  hopper_enter(w, kHopperFlungOverSub);
+  hopper_enter(w, kHopperFlungOver);
   return 0;
 }
 

@@ -10,10 +10,10 @@
 namespace stage_common {
 
 // A copy's tables (overlay data): the collision record named by +120 and
-// the sub-state table (+9).
+// the behaviour table (+9).
 struct ruin_hopper_tables {
   uint32_t collision;
-  uint32_t substates;
+  uint32_t behaviours;
 };
 
 // Mode 0: start-up. Mode 1: the per-frame routine.
@@ -27,7 +27,7 @@ uint32_t Ruin_hopper_move(module_instance* m, uint32_t work);
 uint32_t Ruin_hopper_ground(module_instance* m, uint32_t work);
 uint32_t Ruin_hopper_attack(module_instance* m, uint32_t work);
 
-// The behaviour states (sub-states 0 to 8) and their setters.
+// The behaviours (0 to 8) and their setters.
 uint32_t Ruin_hopper_idle(module_instance* m, uint32_t work);
 uint32_t Ruin_hopper_walk(module_instance* m, uint32_t work);
 uint32_t Ruin_hopper_turn(module_instance* m, uint32_t work);

@@ -35,16 +35,16 @@ constexpr uint32_t kHopperWall = 0x1;
 constexpr uint32_t kHopperStanding = 0x2;
 constexpr uint32_t kHopperLedge = 0x4;
 
-// Sub-states (+9), the release mode and the animations.
-constexpr uint32_t kHopperIdleSub = 0;
-constexpr uint32_t kHopperWalkSub = 1;
-constexpr uint32_t kHopperTurnSub = 2;
-constexpr uint32_t kHopperApproachSub = 3;
-constexpr uint32_t kHopperAttackSub = 4;
-constexpr uint32_t kHopperBackSub = 5;
-constexpr uint32_t kHopperFlungOverSub = 6;
-constexpr uint32_t kHopperOnBackSub = 7;
-constexpr uint32_t kHopperFlungUprightSub = 8;
+// Behaviours (+9), the release mode and the animations.
+constexpr uint32_t kHopperIdle = 0;
+constexpr uint32_t kHopperWalk = 1;
+constexpr uint32_t kHopperTurn = 2;
+constexpr uint32_t kHopperApproach = 3;
+constexpr uint32_t kHopperAttack = 4;
+constexpr uint32_t kHopperBack = 5;
+constexpr uint32_t kHopperFlungOver = 6;
+constexpr uint32_t kHopperOnBack = 7;
+constexpr uint32_t kHopperFlungUpright = 8;
 constexpr uint32_t kHopperReleaseMode = 2;
 constexpr uint32_t kHopperAnimFlung = 3;
 constexpr uint32_t kHopperAnimOnBack = 4;
@@ -57,9 +57,9 @@ inline void hopper_power(module_instance* m, uint32_t work, field<uint8_t> power
                          kHopperPowerBase | guest_rec{m, ruin_class_row(m, work, 0)}.get(power));
 }
 
-// A new sub-state at its step 0 (the bytes +9 and +10).
-inline void hopper_enter(guest_rec w, uint32_t sub) {
-  w.set(kObjBehaviour, sub);
+// A new behaviour at its sub-state 0 (the bytes +9 and +10).
+inline void hopper_enter(guest_rec w, uint32_t behaviour) {
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubState, 0);
 }
 

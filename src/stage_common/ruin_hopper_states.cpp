@@ -70,9 +70,9 @@ void step_sound(module_instance* m, uint32_t work) {
     Sound_call2(m, kSoundStep, work + kObjPos);
 }
 
-// A sub-state that moves: its animation, the speeds word, no gravity.
-void set_moving(guest_rec w, uint32_t sub, uint32_t anim, uint32_t speeds) {
-  hopper_enter(w, sub);
+// A behaviour that moves: its animation, the speeds word, no gravity.
+void set_moving(guest_rec w, uint32_t behaviour, uint32_t anim, uint32_t speeds) {
+  hopper_enter(w, behaviour);
   w.set(kapu::kObjAnimNumber, anim);
   w.set(kHopperSpeeds, speeds);
   w.set(kWorkGravity, 0);
@@ -84,7 +84,7 @@ void set_moving(guest_rec w, uint32_t sub, uint32_t anim, uint32_t speeds) {
 uint32_t Ruin_hopper_idle_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  hopper_enter(w, kHopperIdleSub);
+  hopper_enter(w, kHopperIdle);
   w.set(kapu::kObjAnimNumber, kAnimIdle);
   w.set(kHopperIdleTimer, uint32_t(kIdleFrames));
   return 0;
@@ -94,7 +94,7 @@ uint32_t Ruin_hopper_idle_set(module_instance* m, uint32_t work) {
 uint32_t Ruin_hopper_walk_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  set_moving(w, kHopperWalkSub, kAnimWalk, kWalkSpeed);
+  set_moving(w, kHopperWalk, kAnimWalk, kWalkSpeed);
   w.set(kHopperWalkTimer, uint32_t(kWalkFrames));
   return 0;
 }
@@ -103,7 +103,7 @@ uint32_t Ruin_hopper_walk_set(module_instance* m, uint32_t work) {
 uint32_t Ruin_hopper_turn_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  hopper_enter(w, kHopperTurnSub);
+  hopper_enter(w, kHopperTurn);
   w.set(kapu::kObjAnimNumber, kAnimWalk);
   w.set(kHopperTurnTarget, (uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask) ^ kReverse);
   return 0;
@@ -113,7 +113,7 @@ uint32_t Ruin_hopper_turn_set(module_instance* m, uint32_t work) {
 uint32_t Ruin_hopper_back_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  set_moving(w, kHopperBackSub, kAnimAttack, kBackSpeeds);
+  set_moving(w, kHopperBack, kAnimAttack, kBackSpeeds);
   w.set(kHopperBackTimer, uint32_t(kBackFrames));
   return 0;
 }
@@ -123,7 +123,7 @@ uint32_t Ruin_hopper_spot_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kHopperSeen) == 0) return 0;
-  set_moving(w, kHopperApproachSub, kAnimWalk, kApproachSpeed);
+  set_moving(w, kHopperApproach, kAnimWalk, kApproachSpeed);
   return 0;
 }
 
@@ -138,7 +138,7 @@ uint32_t Ruin_hopper_wall_stop(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: idles until its timer runs out, watching for the player.
+// Behaviour 0: idles until its timer runs out, watching for the player.
 uint32_t Ruin_hopper_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -147,7 +147,7 @@ uint32_t Ruin_hopper_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 1: walks until its timer runs out; a wall or ledge of the last
+// Behaviour 1: walks until its timer runs out; a wall or ledge of the last
 // frame turns it about.
 uint32_t Ruin_hopper_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -165,7 +165,7 @@ uint32_t Ruin_hopper_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: turns in place by 16 a frame to the target, then walks.
+// Behaviour 2: turns in place by 16 a frame to the target, then walks.
 uint32_t Ruin_hopper_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -180,7 +180,7 @@ uint32_t Ruin_hopper_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: closes in on the player; in the cone ahead and within 1000
+// Behaviour 3: closes in on the player; in the cone ahead and within 1000
 // it attacks.
 uint32_t Ruin_hopper_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -196,13 +196,13 @@ uint32_t Ruin_hopper_approach(module_instance* m, uint32_t work) {
                     kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing), kPlayerCone);
   if (ahead != 0 && w.get(kWorkPlayerDist) <= kAttackReach) {
     w.set(kapu::kObjAnimNumber, kAnimAttack);
-    hopper_enter(w, kHopperAttackSub);
+    hopper_enter(w, kHopperAttack);
     w.set(kHopperAttackTimer, uint32_t(kWindUpFrames));
   }
   return 0;
 }
 
-// Sub-state 4, step 0: the wind-up, facing the player; then the charge.
+// Behaviour 4, sub-state 0: the wind-up, facing the player; then the charge.
 uint32_t Ruin_hopper_aim(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -218,7 +218,7 @@ uint32_t Ruin_hopper_aim(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4, step 1: the charge runs straight on for up to 60 frames;
+// Behaviour 4, sub-state 1: the charge runs straight on for up to 60 frames;
 // a wall, a ledge or the time ends it (a wall on screen swings the camera).
 uint32_t Ruin_hopper_charge(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -237,14 +237,14 @@ uint32_t Ruin_hopper_charge(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 4, step 2: rests, then backs off.
+// Behaviour 4, sub-state 2: rests, then backs off.
 uint32_t Ruin_hopper_rest(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (runs_out(guest_rec{m, work}, kHopperAttackTimer)) Ruin_hopper_back_set(m, work);
   return 0;
 }
 
-// Sub-state 5: backs off facing the player; a wall or ledge stops the
+// Behaviour 5: backs off facing the player; a wall or ledge stops the
 // motion, not the state.
 uint32_t Ruin_hopper_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -259,7 +259,7 @@ uint32_t Ruin_hopper_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-states 6 and 8, first step: the knock-back flight goes on until it
+// Behaviours 6 and 8, first sub-state: the knock-back flight goes on until it
 // stands; then the bounce.
 uint32_t Ruin_hopper_jump_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -272,13 +272,13 @@ uint32_t Ruin_hopper_jump_start(module_instance* m, uint32_t work) {
   w.set(kHopperForward, uint32_t(kBounceForward));
   w.set(kWorkGravity, uint32_t(kBounceGravity));
   w.set(kObjSubState, w.get(kObjSubState) + 1);
-  const bool over = w.get(kObjBehaviour) == kHopperFlungOverSub;
+  const bool over = w.get(kObjBehaviour) == kHopperFlungOver;
   w.set(kHopperVertical, uint32_t(over ? kBounceOver : kBounceUpright));
   Ruin_hopper_move(m, work);
   return 0;
 }
 
-// Sub-states 6 and 8, later steps: the bounce's flight; landed, on its
+// Behaviours 6 and 8, later sub-states: the bounce's flight; landed, on its
 // back (6) or turning about (8).
 uint32_t Ruin_hopper_jump_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -288,8 +288,8 @@ uint32_t Ruin_hopper_jump_run(module_instance* m, uint32_t work) {
     Ruin_hopper_move(m, work);
     return 0;
   }
-  if (w.get(kObjBehaviour) == kHopperFlungOverSub) {
-    hopper_enter(w, kHopperOnBackSub);
+  if (w.get(kObjBehaviour) == kHopperFlungOver) {
+    hopper_enter(w, kHopperOnBack);
     w.set(kapu::kObjAnimNumber, kHopperAnimOnBack);
   } else {
     Ruin_hopper_turn_set(m, work);

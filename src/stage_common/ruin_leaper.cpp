@@ -148,7 +148,7 @@ uint32_t Ruin_leaper_init(module_instance* m, const ruin_leaper_tables& c, uint3
     ruin_set_states(w, 1, kLeapIdle, 0);
     func_800322A8(m, work, kAnimStand, 0);
   } else if (placed == kPlacedHidden && Sce_flag_test(m, w.get(kLeapFlagNumber)) == 0) {
-    // The hidden start waits in the leap's own sub-state, the table's entry
+    // The hidden start waits in the leap's own behaviour, the table's entry
     // 4 (entry 1 is the wander).
     ruin_set_states(w, 1, kLeapAirborne, kLeapHiddenStep);
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
@@ -165,8 +165,8 @@ uint32_t Ruin_leaper_init(module_instance* m, const ruin_leaper_tables& c, uint3
   return 0;
 }
 
-// Mode 1: the target check while it is on, the damage, the sub-state's
-// routine, the follow-up of a finished sub-state and the death.
+// Mode 1: the target check while it is on, the damage, the behaviour's
+// routine, the follow-up of a finished behaviour and the death.
 uint32_t Ruin_leaper_act(module_instance* m, const ruin_leaper_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -176,13 +176,13 @@ uint32_t Ruin_leaper_act(module_instance* m, const ruin_leaper_tables& c, uint32
     set_flags(m, work, caught ? (flags | kRuinInRange) : (flags & ~kRuinInRange));
   }
   if (flags_of(m, work) & kRuinDamageable) Ruin_leaper_damage(m, work);
-  call_address(m, load_u32(m, c.sub_states + 4 * w.get(kapu::kObjBehaviour)), work);
+  call_address(m, load_u32(m, c.behaviours + 4 * w.get(kapu::kObjBehaviour)), work);
   const uint32_t flags = flags_of(m, work);
   if (flags & kRuinFinished) {
-    const uint32_t sub = w.get(kapu::kObjBehaviour);
-    if (sub == kLeapWary && (flags & kRuinInRange)) {
+    const uint32_t behaviour = w.get(kapu::kObjBehaviour);
+    if (behaviour == kLeapWary && (flags & kRuinInRange)) {
       w.set(kapu::kObjBehaviour, kLeapChase);
-    } else if (sub == kLeapAirborne || sub == kLeapAttack) {
+    } else if (behaviour == kLeapAirborne || behaviour == kLeapAttack) {
       w.set(kapu::kObjBehaviour, kLeapWary);
     } else {
       Ruin_leaper_choose(m, c, work);
@@ -282,7 +282,7 @@ uint32_t Ruin_leaper_choose(module_instance* m, const ruin_leaper_tables& c, uin
   return 0;
 }
 
-// Sub-state 0: stands for 60 frames after its first, the target check off.
+// Behaviour 0: stands for 60 frames after its first, the target check off.
 uint32_t Ruin_leaper_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -306,7 +306,7 @@ uint32_t Ruin_leaper_idle(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The leap (sub-state 4): a leap along the facing and a smaller second hop;
+// The leap (behaviour 4): a leap along the facing and a smaller second hop;
 // a hidden leaper waits in step 255 for its scenario flag and then leaps out
 // on a random arc, seen and damageable from then on.
 uint32_t Ruin_leaper_leap(module_instance* m, uint32_t work) {

@@ -1,18 +1,18 @@
 // Ruin_leaper: the ruin enemy that idles, walks and leaps, and can lie
 // hidden until a scenario flag lets it leap out. It has the ruin enemies'
 // frame with its own block of state words (ruin_enemy.h); its other
-// sub-states are its stages' own code.
+// behaviours are its stages' own code.
 #pragma once
 
 #include "src/stage_common/ruin_enemy.h"
 
 namespace stage_common {
 
-// A copy's tables: the mode and sub-state routine tables, the body's
+// A copy's tables: the mode and behaviour routine tables, the body's
 // collision record and the four choice weights.
 struct ruin_leaper_tables {
   uint32_t modes;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t body;
   uint32_t weights;
 };
@@ -42,7 +42,7 @@ constexpr uint32_t kLeapChecking = 0x20;     // the target check runs
 constexpr uint32_t kLeapHiddenStart = 0x40;  // the first leap takes a random arc
 constexpr uint32_t kLeapDying = 0x80;
 
-// Sub-states (the sub-state table holds the idle and the leap here, the
+// Behaviours (the behaviour table holds the idle and the leap here, the
 // others are the stages' own routines): idle, wander, chase, wary, the leap
 // (knock-backs, hops off ledges and the hidden start) and the leap attack.
 constexpr uint32_t kLeapIdle = 0;

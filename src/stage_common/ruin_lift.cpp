@@ -26,13 +26,13 @@ constexpr uint32_t kWhereBits = 0x0F;
 constexpr uint32_t kKind1 = 0x10;   // from here on: a kind-1 lift
 constexpr uint32_t kKind1Down = 0x11;
 
-// Sub-states.
+// Behaviours.
 constexpr uint32_t kIdle = 0;
 constexpr uint32_t kTravel = 1;
 constexpr uint32_t kRide = 2;
 constexpr uint32_t kExitRequest = 3;
 constexpr uint32_t kTextWait = 5;
-// Steps of the idle sub-state.
+// Sub-states of the idle behaviour.
 constexpr uint32_t kStepExamine = 0;
 constexpr uint32_t kStepAnswer = 1;
 
@@ -345,10 +345,10 @@ uint32_t Ruin_lift_init(module_instance* m, const ruin_lift_copy& c, uint32_t wo
   return 0;
 }
 
-// The lift's frame: its sub-state, then its draw-list entry.
+// The lift's frame: its behaviour, then its draw-list entry.
 uint32_t Ruin_lift_main(module_instance* m, const ruin_lift_copy& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   work80_draw(m, work);
   return 0;
 }
@@ -359,12 +359,12 @@ uint32_t Ruin_lift_main(module_instance* m, const ruin_lift_copy& c, uint32_t wo
 uint32_t Ruin_lift_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (stage(m) == kStage13 && flag_set(m, kFlagStage13LiftsOff)) return 0;
-  const uint32_t step = guest_rec{m, work}.get(kObjSubState);
-  if (step == kStepExamine) {
+  const uint32_t sub_state = guest_rec{m, work}.get(kObjSubState);
+  if (sub_state == kStepExamine) {
     examine_check(m, work);
     return 0;
   }
-  if ((step == kStepAnswer || !flag_set(m, kFlagLiftsWork)) && !answer_is_first(m, work)) return 0;
+  if ((sub_state == kStepAnswer || !flag_set(m, kFlagLiftsWork)) && !answer_is_first(m, work)) return 0;
   start(m, work);
   return 0;
 }

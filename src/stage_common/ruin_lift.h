@@ -12,7 +12,7 @@
 // 27 on its first ride (flag 107).
 //
 // Its tables: mode table (0 Ruin_lift_init, 1 Ruin_lift_main, 2
-// Obj_work80_release), reached by an Obj_state_dispatch row; sub-state
+// Obj_work80_release), reached by an Obj_state_dispatch row; behaviour
 // table (0 Ruin_lift_idle, 1 _travel, 2 _ride, 3 _exit_request, 4
 // _exit_wait, 5 _text_wait), run by Ruin_lift_main.
 #pragma once
@@ -21,10 +21,10 @@
 
 namespace stage_common {
 
-// A copy's data: the sub-state table, the ground probe record and the two
+// A copy's data: the behaviour table, the ground probe record and the two
 // examine records (B for a lift placed with a facing).
 struct ruin_lift_copy {
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t probe;
   uint32_t examine_a;
   uint32_t examine_b;

@@ -48,7 +48,7 @@ constexpr field<uint8_t> kEffectVariant{13};
 constexpr uint32_t kEffectPos = kapu::kSmallPos2;
 
 uint32_t flags(guest_rec w) { return w.get(kMarkFlags); }
-void set_sub(guest_rec w, uint32_t s) { w.set(kObjBehaviour, s); }
+void set_behaviour(guest_rec w, uint32_t s) { w.set(kObjBehaviour, s); }
 void start_anim(module_instance* m, uint32_t work, uint32_t n) {
   guest_rec{m, work}.set(kMarkAnimPair, n * 0x101);
   func_800322A8(m, work, n, 0);
@@ -57,7 +57,7 @@ void start_anim(module_instance* m, uint32_t work, uint32_t n) {
 void to_attack(guest_rec w) {
   w.set(kMarkTimer, 0);
   w.set(kapu::kObjSubStep, 0);
-  set_sub(w, kMarkAttack);
+  set_behaviour(w, kMarkAttack);
   w.set(kMarkFlags, flags(w) | kMarkRoaming);
 }
 void copy_part(module_instance* m, uint32_t work, uint32_t part, uint32_t to) {
@@ -127,7 +127,7 @@ uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, u
     w.set(kWorkHitPoints, uint32_t(hp - int32_t(hit & 0xFFFF)));
     if (w.get(kWorkHitPoints) < 1) {
       w.set(kMarkAnimPair, kAnimKnock * 0x101);
-      set_sub(w, kMarkDeath);
+      set_behaviour(w, kMarkDeath);
       w.set(kMarkFlags, flags(w) & ~kMarkActive);
       func_800322A8(m, work, kAnimKnock, 0);
       w.set(kMarkEffectIndex, 0);
@@ -138,7 +138,7 @@ uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, u
       const int32_t limit = kThresholdUnit * guest_rec{m, ruin_class_row(m, work, 0)}.get(kRowStaggerLimit);
       if ((flags(w) & kMarkKnockSpent) == 0 && sum >= limit) {
         w.set(kMarkAnimPair, kAnimKnock * 0x101);
-        set_sub(w, kMarkRecover);
+        set_behaviour(w, kMarkRecover);
         w.set(kObjSubState, 0);
         w.set(kMarkMeter, 0);
         w.set(kMarkFlags, flags(w) | kMarkKnockSpent);
@@ -147,17 +147,17 @@ uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, u
       } else {
         Sound_call2(m, kSoundHit, work + kapu::kObjPos);
         const uint32_t s = w.get(kObjBehaviour);
-        if (s != kMarkAttack && s != kMarkRecover) set_sub(w, kMarkFacePlayer);
+        if (s != kMarkAttack && s != kMarkRecover) set_behaviour(w, kMarkFacePlayer);
         if (w.get(kapu::kObjAnimNumber) == 0) start_anim(m, work, kAnimWalk);
       }
       w.set(kapu::kObjColour, kRuinColourFlash);
     }
   }
-  const uint32_t sub = w.get(kObjBehaviour);
-  if ((flags(w) & kMarkActive) && sub != kMarkTurnAway && sub != kMarkAttack &&
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if ((flags(w) & kMarkActive) && behaviour != kMarkTurnAway && behaviour != kMarkAttack &&
       (w.get(kMarkWallByte) & kWallBits))
-    set_sub(w, kMarkTurnAway);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+    set_behaviour(w, kMarkTurnAway);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   func_80032488(m, work);
   if (w.get(kapu::kObjAnimEvent) & kStepEventBit) Sound_call2(m, kSoundStep, work + kapu::kObjPos);
   w.set(kMarkMapResult, func_8004B414(m, work));
@@ -231,7 +231,7 @@ uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work) {
     to_attack(w);
   } else if (t == 0) {
     w.set(kMarkTimer, 0);
-    set_sub(w, kMarkIdle);
+    set_behaviour(w, kMarkIdle);
     w.set(kObjSubState, 0);
   }
   return 0;

@@ -11,11 +11,11 @@
 
 namespace stage_common {
 
-// A copy's tables: the sub-state table, the death effects ({part, variant}
+// A copy's tables: the behaviour table, the death effects ({part, variant}
 // by effect index), the body's collision record, the attack phase choosers
 // by variant and the sixteen u16 volley angles.
 struct ruin_marksman_tables {
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t death_effects;
   uint32_t body;
   uint32_t choosers;
@@ -23,7 +23,7 @@ struct ruin_marksman_tables {
 };
 
 // The marksman's fields past the header.
-constexpr field<uint8_t> kMarkTurnDown{12};  // sub-state 1 turns by -32 when set
+constexpr field<uint8_t> kMarkTurnDown{12};  // behaviour 1 turns by -32 when set
 constexpr field<int16_t> kMarkSpeed = kapu::kSvX.within(kapu::kObjVel);  // walking speed
 constexpr field<uint8_t> kMarkVariant{15};
 constexpr field<uint8_t> kMarkContact{115};
@@ -54,8 +54,8 @@ constexpr uint32_t kMarkActive = 0x08;
 constexpr uint32_t kMarkInArea = 0x10;
 constexpr uint32_t kMarkRoaming = 0x20;
 
-// Sub-states.
-enum marksman_sub : uint32_t {
+// Behaviours.
+enum marksman_behaviour : uint32_t {
   kMarkIdle = 0,
   kMarkTurnAway = 1,
   kMarkAttack = 2,
@@ -70,7 +70,7 @@ uint32_t Ruin_marksman_idle(module_instance* m, uint32_t work);
 uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work);
 uint32_t Ruin_marksman_death(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
 
-// The attack sub-state: approaching, then the phase its variant's chooser
+// The attack behaviour: approaching, then the phase its variant's chooser
 // picks (aimed shots, rapid fire or volleys), then 45 frames' pause.
 uint32_t Ruin_marksman_attack(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
 // Choosers: in phase 0 they pick the next phase from the random word.

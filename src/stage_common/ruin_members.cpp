@@ -21,16 +21,16 @@ constexpr field<int32_t> kPartScaleZ{252};
 constexpr int32_t kFullScale = 4096;
 constexpr int16_t kPartHitPoints = 1024;
 constexpr int16_t kPartBehaviourAtSetUp = 16;
-constexpr uint32_t kModeOne = 1;  // the state word +8: mode 1, sub-state and step 0
+constexpr uint32_t kModeOne = 1;  // the state word +8: mode 1, behaviour and sub-state 0
 constexpr uint32_t kStartHidden = 0x01;
 
 constexpr uint32_t kPartHurtingKinds = 0x38000000;
-constexpr uint32_t kPartBroken = 1;  // sub-state
+constexpr uint32_t kPartBroken = 1;  // behaviour
 constexpr uint32_t kFlashWhite = 0x00FFFFFF;
 constexpr uint32_t kPartDamageResult = 1;  // whatever the hit did
 
 // The breakable's frame.
-constexpr uint32_t kBreaking = 1;  // sub-state
+constexpr uint32_t kBreaking = 1;  // behaviour
 constexpr uint32_t kDrawKind = 5;
 constexpr uint32_t kDrawB = 0xFFFFFFFF;  // -1
 constexpr uint32_t kVolumeSize = 160;
@@ -108,7 +108,7 @@ uint32_t Ruin_breakable_main(module_instance* m, const breakable_frame_tables& c
   if (w.get(kBlockBits) & kBlockColourReset) w.set(kW80Colour, kColour268Normal);
   w.set(kBlockRandom, int16_t(rand(m)));
   if (w.get(kBlockBits) & kBlockTakesDamage) Ruin_breakable_damage(m, work);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   const auto alive = [&] { return (w.get(kapu::kObjFlags) & 1) != 0; };
   if (!alive()) return 0;
   if (w.get(kObjBehaviour) != kBreaking) {

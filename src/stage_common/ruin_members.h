@@ -9,10 +9,10 @@
 
 namespace stage_common {
 
-// The breakable block's per-frame tables: sub-state routines by +9 and the
+// The breakable block's per-frame tables: behaviour routines by +9 and the
 // two hit-class words by subtype >> 4.
 struct breakable_frame_tables {
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t hit_group;  // the registration's flags d
   uint32_t hit_word;   // its attack word
 };
@@ -27,7 +27,7 @@ struct giant_part_setup {
 };
 uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uint32_t work);
 // A part's hit: kinds 0x38000000 cost 16-bit hit points (sound 160, or
-// 162 and sub-state 1 at 0 or below) and flash it white; other kinds only
+// 162 and behaviour 1 at 0 or below) and flash it white; other kinds only
 // sound 163. Reports 1, hit or not.
 uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work);
 
@@ -35,7 +35,7 @@ uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work);
 // set-up runs again next frame.
 uint32_t Rot_tile_restore(module_instance* m, uint32_t work);
 
-// The block's frame: neutral colour, a random word, damage, its sub-state
+// The block's frame: neutral colour, a random word, damage, its behaviour
 // routine; unless it released itself, its draw entry (not while breaking)
 // and its hit volume 128 above its position.
 uint32_t Ruin_breakable_main(module_instance* m, const breakable_frame_tables& c, uint32_t work);

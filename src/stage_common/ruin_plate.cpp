@@ -17,9 +17,9 @@ constexpr int32_t kScalePressed = 16;
 constexpr uint32_t kHoldFrames = 128;
 constexpr uint32_t kSoundPressed = 286;
 
-constexpr uint32_t kSubStateUp = 0;
-constexpr uint32_t kSubStatePressed = 1;
-constexpr uint32_t kSubStateDown = 2;
+constexpr uint32_t kBehaviourUp = 0;
+constexpr uint32_t kBehaviourPressed = 1;
+constexpr uint32_t kBehaviourDown = 2;
 
 // The hit volume: 60 round, 40 above and 128 before the plate's position,
 // the body kind without damage.
@@ -64,11 +64,11 @@ uint32_t Ruin_plate_init(module_instance* m, uint32_t work) {
 }
 
 // The plate's frame: a contact reported last frame presses it; its hit
-// volume for this frame; its sub-state; the contact word cleared.
-uint32_t Ruin_plate_main(module_instance* m, const state_table& sub_states, uint32_t work) {
+// volume for this frame; its behaviour; the contact word cleared.
+uint32_t Ruin_plate_main(module_instance* m, const state_table& behaviours, uint32_t work) {
   fn_frame f(m, kMainFrameBytes);
   guest_rec w{m, work};
-  if (load_u32(m, work + kPlateReceiver) != 0) w.set(kObjBehaviour, kSubStatePressed);
+  if (load_u32(m, work + kPlateReceiver) != 0) w.set(kObjBehaviour, kBehaviourPressed);
   const uint32_t centre = f.local(kCentre);
   work80_pos_copy(m, work, centre);
   guest_rec c{m, centre};
@@ -76,7 +76,7 @@ uint32_t Ruin_plate_main(module_instance* m, const state_table& sub_states, uint
   c.set(kapu::kSvZ, w.get(kW80PosZ) - kVolumeBack);
   func_800341BC(m, centre, kVolumeRadius, kVolumeFlags1, kVolumeFlags2, w.get(kapu::kObjSlotId),
                 work + kPlateReceiver, kVolumeAttack, kVolumeExtra, kVolumeMask);
-  run_state(m, sub_states.table, work, kObjBehaviour.offset);
+  run_state(m, behaviours.table, work, kObjBehaviour.offset);
   store_u32(m, work + kPlateReceiver, 0);
   return 0;
 }
@@ -92,7 +92,7 @@ uint32_t Ruin_plate_press(module_instance* m, uint32_t work) {
     Sce_flag_on(m, uint32_t(flag));
   }
   w.set(kPlateHold, kHoldFrames);
-  w.set(kObjBehaviour, kSubStateDown);
+  w.set(kObjBehaviour, kBehaviourDown);
   w.set(kPlateScale, kScalePressed);
   return 0;
 }
@@ -107,7 +107,7 @@ uint32_t Ruin_plate_hold(module_instance* m, uint32_t work) {
     w.set(kPlateHold, left - 1);
     return 0;
   }
-  w.set(kObjBehaviour, kSubStateUp);
+  w.set(kObjBehaviour, kBehaviourUp);
   w.set(kPlateScale, kScaleUp);
   const int32_t flag = plate_flag(m, work);
   if (flag != kNoFlag) Sce_flag_off(m, uint32_t(flag));

@@ -5,7 +5,7 @@
 // finds the flag clear plays sound 286.
 //
 // Its tables: mode table (0 Ruin_plate_init, 1 Ruin_plate_main, 2
-// Obj_work80_release), run by its class routine Ruin_plate_top; sub-state
+// Obj_work80_release), run by its class routine Ruin_plate_top; behaviour
 // table (0 Obj_nop, 1 Ruin_plate_press, 2 Ruin_plate_hold), run by
 // Ruin_plate_main.
 #pragma once
@@ -24,7 +24,7 @@ constexpr uint32_t kPlateReceiver = 72;
 
 uint32_t Ruin_plate_top(module_instance* m, const state_table& modes, uint32_t work);
 uint32_t Ruin_plate_init(module_instance* m, uint32_t work);
-uint32_t Ruin_plate_main(module_instance* m, const state_table& sub_states, uint32_t work);
+uint32_t Ruin_plate_main(module_instance* m, const state_table& behaviours, uint32_t work);
 uint32_t Ruin_plate_press(module_instance* m, uint32_t work);
 uint32_t Ruin_plate_hold(module_instance* m, uint32_t work);
 

@@ -123,14 +123,14 @@ uint32_t Ruin_seal_ask(module_instance* m, uint32_t work) {
                 work + kSealReceiver, kVolumeAttack, kVolumeExtra, kVolumeMask);
 
   const seal_stage& s = seal_stage_of(m);
-  const uint32_t step = w.get(kObjSubState);
-  if (step == kStepWaiting) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == kStepWaiting) {
     if (!Sce_flag_test(m, uint32_t(s.asking))) return 0;
     MojiTaskKill(m);
     MojiTaskExec2(m, kAskWindow, kAskMessage);
     w.set(kObjSubState, kStepAsked);
     player_talk_bit(m, true);
-  } else if (step != kStepAsked) {
+  } else if (sub_state != kStepAsked) {
     return 0;
   }
   const uint32_t mask = load_u32(m, kapu::kMojiMask);

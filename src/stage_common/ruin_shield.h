@@ -10,7 +10,7 @@
 namespace stage_common {
 
 // A copy's tables (overlay data): the collision record named by +120, the
-// mode table (+8) and the sub-state tables (+9) of modes 2, 3 and 6.
+// mode table (+8) and the behaviour tables (+9) of modes 2, 3 and 6.
 struct ruin_shield_tables {
   uint32_t collision;
   uint32_t modes;
@@ -36,7 +36,7 @@ uint32_t Ruin_shield_guard(module_instance* m, const ruin_shield_tables& c, uint
 uint32_t Ruin_shield_guard_broken(module_instance* m, uint32_t work);
 uint32_t Ruin_shield_walk(module_instance* m, const ruin_shield_tables& c, uint32_t work);
 
-// The sub-states of modes 2, 3, 5 and 6.
+// The behaviours of modes 2, 3, 5 and 6.
 uint32_t Ruin_shield_attack_ready(module_instance* m, uint32_t work);
 uint32_t Ruin_shield_attack_check(module_instance* m, uint32_t work);
 uint32_t Ruin_shield_attack_turn(module_instance* m, uint32_t work);

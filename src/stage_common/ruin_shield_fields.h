@@ -69,7 +69,7 @@ constexpr uint32_t kShieldReverse = 0x800;
 constexpr uint32_t kShieldSoundBlocked = 163;
 constexpr uint32_t kShieldAnimBroken = 9;
 
-// The mode with sub-state 0 in one store.
+// The mode with behaviour 0 in one store.
 inline void shield_mode(guest_rec w, uint32_t mode) { w.set(kObjStateBehaviour, mode); }
 inline bool shield_home(guest_rec w) { return w.get(kShieldHomeGuard) != 0; }
 inline bool anim_ended(guest_rec w) { return (w.get(kapu::kObjAnimControl) & 0x80) != 0; }
@@ -78,7 +78,7 @@ inline void shield_flag(guest_rec w, uint32_t bit, bool on) {
   const uint32_t f = w.get(kShieldFlags);
   w.set(kShieldFlags, on ? (f | bit) : (f & ~bit));
 }
-// The random time of a sub-state: 30 to 61 frames.
+// The random time of a behaviour: 30 to 61 frames.
 inline uint32_t shield_random_time(guest_rec w) { return (w.get(kShieldRandom) & 31) + 30; }
 
 // Moves the halfword position by `speed` along `angle` (>> `shift`).

@@ -71,18 +71,18 @@ uint32_t colour_of(int32_t r, int32_t g, int32_t b) {
 // cleared; turn rate 128.
 void choose_strike(guest_rec w) {
   if (walker_fading(w)) {
-    walker_enter(w, kWalkerStrikeSub, kStrikeFadeStep);
+    walker_enter(w, kWalkerStrike, kStrikeFadeStep);
     w.set(kWalkerRed, 0);
     w.set(kWalkerGreen, 0);
     w.set(kWalkerBlue, 0);
   } else {
-    walker_enter(w, kWalkerStrikeSub, 0);
+    walker_enter(w, kWalkerStrike, 0);
   }
   w.set(kWalkerTurnRate, uint32_t(kStrikeRate));
 }
 
 void choose_chase(guest_rec w) {
-  walker_enter(w, kWalkerPatrolSub, kWalkerChaseStep);
+  walker_enter(w, kWalkerPatrol, kWalkerChaseStep);
   if ((w.get(kWalkerFlags) & kWalkerChasing) == 0) {
     walker_flags(w, 0, kWalkerChasing);
     w.set(kWalkerChaseCount, 0);
@@ -102,15 +102,15 @@ void walk_anim(module_instance* m, uint32_t work) {
 void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, uint32_t hit,
               uint32_t accumulated) {
   guest_rec w{m, work};
-  const uint32_t sub = w.get(kObjBehaviour);
-  if (sub == kWalkerChargeSub) w.set(kWalkerQuickHits, w.get(kWalkerQuickHits) + 1);
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if (behaviour == kWalkerCharge) w.set(kWalkerQuickHits, w.get(kWalkerQuickHits) + 1);
   w.set(kRuinPrevHitPoints, uint32_t(w.get(kWorkHitPoints)));
   const uint32_t sum = (accumulated + hit) & 0xFFFF;
   w.set(kWalkerDamageSum, sum);
   const int16_t hp = int16_t(w.get(kWorkHitPoints) - int32_t(hit));
   w.set(kWorkHitPoints, uint32_t(hp));
   if (hp <= 0) {
-    w.set(kObjBehaviour, kWalkerDieSub);
+    w.set(kObjBehaviour, kWalkerDie);
     walker_flags(w, kWalkerAttacking, 0);
     return;
   }
@@ -119,11 +119,11 @@ void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, ui
                      ((w.get(kWalkerFlags) & kWalkerThrown) == 0 &&
                       sum >= walker_class_byte(m, work, kClassStagger));
   if (heavy) {
-    if (sub == kWalkerJumpSub) return;
+    if (behaviour == kWalkerJump) return;
     Sound_call2(m, kSoundKnockBack, work + kObjPos);
     w.set(kWalkerQuickWord, kQuickReset);
     w.set(kWalkerDamageSum, 0);
-    w.set(kObjBehaviour, kWalkerKnockSub);
+    w.set(kObjBehaviour, kWalkerKnock);
     w.set(kWalkerFlags, (w.get(kWalkerFlags) & kThrownKeep) | kWalkerThrown);
     const uint32_t r = func_80031F84(m, work + kObjPos, work + kWalkerContact,
                                      uint32_t(w.get(kapu::kObjHeading)), 0);
@@ -137,42 +137,42 @@ void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, ui
   }
   Sound_call2(m, kSoundBlowCounts, work + kObjPos);
   if (w.get(kWalkerQuickWindow) != 0) {
-    if (w.get(kWalkerQuickHits) == 2 && sub != kWalkerJumpSub) {
-      walker_enter(w, kWalkerJumpSub, 0);
+    if (w.get(kWalkerQuickHits) == 2 && behaviour != kWalkerJump) {
+      walker_enter(w, kWalkerJump, 0);
       walker_anim(m, work, kWalkerAnimHop);
       walker_flags(w, 0, kWalkerRising);
     }
     return;
   }
   w.set(kWalkerQuickWord, kQuickReset);
-  if (walker_facing(m, work) == 0 && sub != kWalkerWithdrawSub) {
-    walker_enter(w, kWalkerKnockSub, kKnockTurnStep);
+  if (walker_facing(m, work) == 0 && behaviour != kWalkerWithdraw) {
+    walker_enter(w, kWalkerKnock, kKnockTurnStep);
     walker_anim(m, work, kAnimTurnToPlayer);
   }
 }
 
-// Without a hit: in the patrol, charge, knock-back and death sub-states
+// Without a hit: in the patrol, charge, knock-back and death behaviours
 // (not while thrown) the next action by the facing test and the distance.
 void decide(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t sub = w.get(kObjBehaviour);
-  if (sub != kWalkerPatrolSub && sub != kWalkerChargeSub && sub != kWalkerKnockSub &&
-      sub != kWalkerDieSub)
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if (behaviour != kWalkerPatrol && behaviour != kWalkerCharge && behaviour != kWalkerKnock &&
+      behaviour != kWalkerDie)
     return;
   if (w.get(kWalkerFlags) & kWalkerThrown) return;
   if (w.get(kWalkerCooldown) != 0) w.set(kWalkerCooldown, w.get(kWalkerCooldown) - 1);
   const bool noticed = (w.get(kWalkerFlags) & kWalkerNoticed) != 0;
-  if (noticed && sub != kWalkerChargeSub) {
+  if (noticed && behaviour != kWalkerCharge) {
     const uint32_t dist = w.get(kWorkPlayerDist);
     const bool busy = dist > v.middle || w.get(kWalkerCooldown) != 0;
     if (walker_facing(m, work) != 0) {
       if (dist > v.far) {
-        walker_enter(w, kWalkerChargeSub, 0);
+        walker_enter(w, kWalkerCharge, 0);
       } else if (busy) {
         choose_chase(w);
         if ((w.get(kWalkerFlags) & kWalkerWoundUp) == 0 && !walker_fading(w)) {
           w.set(kapu::kObjAnimNumber, kAnimWindup);
-          w.set(kObjBehaviour, kWalkerWindupSub);
+          w.set(kObjBehaviour, kWalkerWindup);
           w.set(kWalkerFlags, (w.get(kWalkerFlags) & kWindupKeep) | kWalkerWoundUp |
                                   kWalkerAttacking);
           func_800322A8(m, work, kAnimWindup, 0);
@@ -192,7 +192,7 @@ void decide(module_instance* m, const ruin_walker_values& v, uint32_t work) {
       }
     }
   }
-  if (!noticed && sub == kWalkerPatrolSub && w.get(kObjSubState) == kWalkerChaseStep) {
+  if (!noticed && behaviour == kWalkerPatrol && w.get(kObjSubState) == kWalkerChaseStep) {
     w.set(kWalkerLookMark, 0);
     w.set(kObjSubState, 0);
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
@@ -326,7 +326,7 @@ uint32_t Ruin_walker_dormant_v(module_instance* m, const ruin_walker_values& v, 
   } else {
     w.set(kapu::kObjAnimNumber, kWalkerAnimHop);
     w.set(kObjSubState, 0);
-    w.set(kObjStateBehaviour, 1 | kWalkerJumpSub << 8);
+    w.set(kObjStateBehaviour, 1 | kWalkerJump << 8);
     func_800322A8(m, work, kWalkerAnimHop, 0);
     walker_flags(w, 0, kWalkerRising);
   }
@@ -345,7 +345,7 @@ uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work) {
 }
 
 // Mode 1, each frame: noticing, the hit or the choice of the next action,
-// the sub-state, footsteps, the movement step, the body volume (hidden for
+// the behaviour, footsteps, the movement step, the body volume (hidden for
 // an invisible fading walker), the two attack volumes and the shadow.
 uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m, kFrameBytes);
@@ -360,12 +360,12 @@ uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint3
   const uint32_t hit = w.get(kWalkerHitWord);
   if (hit & kHitDamageBits) take_hit(m, v, work, hit, accumulated);
   else decide(m, v, work);
-  run_state(m, c.substates, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   const uint32_t event = w.get(kWalkerEvent);
   if (event & kEventStepA) Sound_call2(m, kSoundStepA, work + kObjPos);
   else if (event & kEventStepB) Sound_call2(m, kSoundStepB, work + kObjPos);
-  const uint32_t sub = w.get(kObjBehaviour);
-  if (sub != kWalkerJumpSub && sub != kWalkerKnockSub && sub != kWalkerDieSub)
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  if (behaviour != kWalkerJump && behaviour != kWalkerKnock && behaviour != kWalkerDie)
     Ruin_walker_step(m, work);
   if (walker_fading(w) && (w.get(kWorkColour) & kWalkerColourHidden) && w.get(kWalkerBlue) == 0)
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
@@ -396,7 +396,7 @@ uint32_t Ruin_walker_step(module_instance* m, uint32_t work) {
   w.set(kWalkerCollision, func_8004B414(m, work));
   const int32_t g = int32_t(func_80048E6C(m, work));
   if (g - w.get(kapu::kObjPrevPosY) > kDropLimit) {
-    walker_enter(w, kWalkerJumpSub, 0);
+    walker_enter(w, kWalkerJump, 0);
     walker_anim(m, work, kWalkerAnimHop);
   } else {
     w.set(kapu::kObjPos16Y, uint32_t(g) << 16);

@@ -43,11 +43,11 @@ inline constexpr ruin_walker_values kRuinWalkerLargeValues{
     0x120000, 0x120000, 281249, 179999, 0x480000, 0, 55, 103};
 
 // A copy's family tables (overlay data): the collision record, the
-// sub-state table (+9) and the step tables (+10) of the patrol, the charge,
+// behaviour table (+9) and the sub-state tables (+10) of the patrol, the charge,
 // the jump and the withdrawal; the build's values.
 struct ruin_walker_family {
   uint32_t collision;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t patrol;
   uint32_t charge;
   uint32_t jump;
@@ -80,7 +80,7 @@ uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint3
 uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work);
 uint32_t Ruin_walker_step(module_instance* m, uint32_t work);
 
-// The patrol (sub-state 0) and its steps.
+// The patrol (behaviour 0) and its sub-states.
 uint32_t Ruin_walker_patrol(module_instance* m, const ruin_walker_family& c, uint32_t work);
 uint32_t Ruin_walker_walk(module_instance* m, uint32_t work);
 uint32_t Ruin_walker_quarter_turn(module_instance* m, uint32_t work);

@@ -46,7 +46,7 @@ void keep_black(guest_rec w) {
 
 }  // namespace
 
-// Sub-state 1: the step routine; the fading kind stays black while its
+// Behaviour 1: its sub-state routine; the fading kind stays black while its
 // colour delay runs, then fades in.
 uint32_t Ruin_walker_charge(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
@@ -114,7 +114,7 @@ uint32_t Ruin_walker_charge_run_v(module_instance* m, const ruin_walker_values& 
       Ruin_walker_chase(m, work);
       return 0;
     }
-    w.set(kObjBehaviour, kWalkerLungeSub);
+    w.set(kObjBehaviour, kWalkerLunge);
     w.set(kapu::kObjAnimNumber, kAnimLunge);
     walker_flags(w, 0, kWalkerAttacking);
     func_800322A8(m, work, kAnimLunge, 0);
@@ -125,7 +125,7 @@ uint32_t Ruin_walker_charge_run_v(module_instance* m, const ruin_walker_values& 
   }
   if (walker_fading(w) && w.get(kWalkerChargeTimer) == 0) {
     w.set(kapu::kObjAnimNumber, kWalkerAnimHop);
-    walker_half9(w, kWalkerJumpSub);
+    walker_half9(w, kWalkerJump);
     func_800322A8(m, work, kWalkerAnimHop, 0);
     walker_flags(w, 0, kWalkerRising);
     return 0;
@@ -150,7 +150,7 @@ uint32_t Ruin_walker_turn_back_v(module_instance* m, const ruin_walker_values& v
   guest_rec w{m, work};
   if (walker_blocked(w)) {
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-    w.set(kObjBehaviour, kWalkerPatrolSub);
+    w.set(kObjBehaviour, kWalkerPatrol);
     w.set(kObjSubState, kWalkerHalfTurnStep);
     walker_aim_about(m, work);
     Ruin_walker_turn_to_v(m, v, work);
@@ -163,7 +163,7 @@ uint32_t Ruin_walker_turn_back_v(module_instance* m, const ruin_walker_values& v
   }
   if (w.get(kWalkerEvent) == kEventMoment) {
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-    w.set(kObjBehaviour, kWalkerPatrolSub);
+    w.set(kObjBehaviour, kWalkerPatrol);
     return 0;
   }
   walker_move(m, work);
@@ -185,7 +185,7 @@ uint32_t Ruin_walker_charge_wait_v(module_instance* m, const ruin_walker_values&
     return 0;
   }
   w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-  w.set(kObjBehaviour, kWalkerPatrolSub);
+  w.set(kObjBehaviour, kWalkerPatrol);
   return 0;
 }
 
@@ -194,7 +194,7 @@ uint32_t Ruin_walker_charge_wait(module_instance* m, uint32_t work) {
   return Ruin_walker_charge_wait_v(m, kRuinWalkerValues, work);
 }
 
-// Sub-state 2: rushes at the player until the animation's moment, then
+// Behaviour 2: rushes at the player until the animation's moment, then
 // holds until it ends: the fading kind withdraws, the others stand in the
 // patrol's pause with the strike cooling down.
 uint32_t Ruin_walker_lunge_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
@@ -206,12 +206,12 @@ uint32_t Ruin_walker_lunge_v(module_instance* m, const ruin_walker_values& v, ui
   }
   if (walker_fading(w)) {
     walker_fade_in(m, work);
-    if (walker_anim_ended(w)) walker_half9(w, kWalkerWithdrawSub);
+    if (walker_anim_ended(w)) walker_half9(w, kWalkerWithdraw);
     return 0;
   }
   if (walker_anim_ended(w)) {
     w.set(kWalkerSpeed, uint32_t(v.walk_speed));
-    w.set(kObjBehaviour, kWalkerPatrolSub);
+    w.set(kObjBehaviour, kWalkerPatrol);
     w.set(kWalkerCooldown, kCooldown);
     w.set(kWalkerTurnRate, uint32_t(kChaseRate));
     w.set(kWalkerChaseCount, 0);
@@ -225,12 +225,12 @@ uint32_t Ruin_walker_lunge(module_instance* m, uint32_t work) {
   return Ruin_walker_lunge_v(m, kRuinWalkerValues, work);
 }
 
-// Sub-state 4: turns to the player until the animation ends, then charges.
+// Behaviour 4: turns to the player until the animation ends, then charges.
 uint32_t Ruin_walker_windup(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   walker_turn_to_player(m, work, uint32_t(w.get(kWalkerTurnRate)));
-  if (walker_anim_ended(w)) walker_half9(w, kWalkerChargeSub);
+  if (walker_anim_ended(w)) walker_half9(w, kWalkerCharge);
   return 0;
 }
 
@@ -285,8 +285,8 @@ uint32_t Ruin_walker_strike_end(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (!walker_anim_ended(w)) return 0;
   w.set(kWalkerCooldown, kCooldown);
-  if (walker_fading(w)) walker_enter(w, kWalkerWithdrawSub, 0);
-  else walker_enter(w, kWalkerPatrolSub, kWalkerChaseStep);
+  if (walker_fading(w)) walker_enter(w, kWalkerWithdraw, 0);
+  else walker_enter(w, kWalkerPatrol, kWalkerChaseStep);
   if (w.get(kWalkerFlags) & kWalkerChasing) w.set(kWalkerChaseCount, 0);
   w.set(kWalkerTurnRate, uint32_t(kChaseRate));
   walker_anim(m, work, kWalkerAnimWalk);

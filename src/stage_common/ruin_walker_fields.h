@@ -58,16 +58,16 @@ constexpr uint32_t kWalkerLanded = 0x20;
 constexpr uint32_t kWalkerRising = 0x40;
 constexpr uint32_t kWalkerChasing = 0x80;
 
-// Sub-states (+9).
-constexpr uint32_t kWalkerPatrolSub = 0;
-constexpr uint32_t kWalkerChargeSub = 1;
-constexpr uint32_t kWalkerLungeSub = 2;
-constexpr uint32_t kWalkerStrikeSub = 3;
-constexpr uint32_t kWalkerWindupSub = 4;
-constexpr uint32_t kWalkerJumpSub = 5;
-constexpr uint32_t kWalkerKnockSub = 6;
-constexpr uint32_t kWalkerDieSub = 7;
-constexpr uint32_t kWalkerWithdrawSub = 8;
+// Behaviours (+9).
+constexpr uint32_t kWalkerPatrol = 0;
+constexpr uint32_t kWalkerCharge = 1;
+constexpr uint32_t kWalkerLunge = 2;
+constexpr uint32_t kWalkerStrike = 3;
+constexpr uint32_t kWalkerWindup = 4;
+constexpr uint32_t kWalkerJump = 5;
+constexpr uint32_t kWalkerKnock = 6;
+constexpr uint32_t kWalkerDie = 7;
+constexpr uint32_t kWalkerWithdraw = 8;
 // Patrol steps.
 constexpr uint32_t kWalkerWalkStep = 0;
 constexpr uint32_t kWalkerQuarterStep = 1;
@@ -98,18 +98,18 @@ inline bool walker_blocked(guest_rec w) { return (w.get(kWalkerBlockedByte) & 0x
 inline void walker_flags(guest_rec w, uint32_t clear, uint32_t set) {
   w.set(kWalkerFlags, (w.get(kWalkerFlags) & ~clear) | set);
 }
-// Sub-state `sub` at step `step` (+11 cleared with the step).
-inline void walker_enter(guest_rec w, uint32_t sub, uint32_t step) {
-  w.set(kObjBehaviour, sub);
-  w.set(kObjSubState, step);
+// Behaviour `behaviour` at sub-state `sub_state` (+11 cleared with it).
+inline void walker_enter(guest_rec w, uint32_t behaviour, uint32_t sub_state) {
+  w.set(kObjBehaviour, behaviour);
+  w.set(kObjSubState, sub_state);
   w.set(kObjSubStep, 0);
 }
-// The halfword +9: sub-state `sub` at step 0 (+11 untouched).
-inline void walker_half9(guest_rec w, uint32_t sub) {
-  w.set(kObjBehaviour, sub);
+// The halfword +9: behaviour `behaviour` at sub-state 0 (+11 untouched).
+inline void walker_half9(guest_rec w, uint32_t behaviour) {
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubState, 0);
 }
-inline void walker_step_to(guest_rec w, uint32_t step) { w.set(kObjSubState, step); }
+inline void walker_step_to(guest_rec w, uint32_t sub_state) { w.set(kObjSubState, sub_state); }
 // Requests and starts animation n.
 inline void walker_anim(module_instance* m, uint32_t work, uint32_t n) {
   walker(m, work).set(kapu::kObjAnimNumber, n);

@@ -53,16 +53,16 @@ void full_colour(guest_rec w) {
 void patrol_again(module_instance* m, uint32_t work, int32_t speed = kWalkerWalkSpeed) {
   guest_rec w{m, work};
   w.set(kWalkerLookMark, 0);
-  walker_half9(w, kWalkerPatrolSub);
+  walker_half9(w, kWalkerPatrol);
   w.set(kWalkerSpeed, uint32_t(speed));
   w.set(kWalkerWalkWord, kWalkerWalkReset);
 }
 
 }  // namespace
 
-// Sub-state 5: the step routine; the fading kind fades out (black once
+// Behaviour 5: its sub-state routine; the fading kind fades out (black once
 // gone); then the ground: unless rising, in the air it starts over (when a
-// step left the sub-state), on the ground it lands.
+// sub-state left the behaviour), on the ground it lands.
 uint32_t Ruin_walker_jump(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -80,13 +80,13 @@ uint32_t Ruin_walker_jump(module_instance* m, const ruin_walker_family& c, uint3
   const int32_t g = settle(m, work);
   if (w.get(kWalkerFlags) & kWalkerRising) return 0;
   if (g - w.get(kapu::kObjPrevPosY) > kDropLimit) {
-    if (w.get(kObjBehaviour) != kWalkerJumpSub) {
-      walker_enter(w, kWalkerJumpSub, 0);
+    if (w.get(kObjBehaviour) != kWalkerJump) {
+      walker_enter(w, kWalkerJump, 0);
       walker_anim(m, work, kWalkerAnimHop);
     }
     return 0;
   }
-  if (w.get(kObjBehaviour) == kWalkerJumpSub && w.get(kObjSubState) != kLandStep) {
+  if (w.get(kObjBehaviour) == kWalkerJump && w.get(kObjSubState) != kLandStep) {
     w.set(kapu::kObjAnimNumber, kAnimLanding);
     walker_step_to(w, kLandStep);
     func_800322A8(m, work, kAnimLanding, 0);
@@ -146,30 +146,30 @@ uint32_t Ruin_walker_jump_land(module_instance* m, uint32_t work) {
   return Ruin_walker_jump_land_v(m, kRuinWalkerValues, work);
 }
 
-// Sub-state 6: thrown (steps 0 and 1, until the ground is exactly under
+// Behaviour 6: thrown (sub-states 0 and 1, until the ground is exactly under
 // it), landed (2), getting up (3), or turning to the player after a light
 // hit from behind (4).
 uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (walker_fading(w)) walker_fade_in(m, work);
-  const uint32_t step = w.get(kObjSubState);
+  const uint32_t sub_state = w.get(kObjSubState);
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask;
-  if (step <= 1) {
-    func_8002FFC4(m, work + kObjPos, work + kapu::kObjPos16, step == 0 ? heading ^ 0x800 : heading,
+  if (sub_state <= 1) {
+    func_8002FFC4(m, work + kObjPos, work + kapu::kObjPos16, sub_state == 0 ? heading ^ 0x800 : heading,
                   uint32_t(w.get(kWalkerSpeed)), uint32_t(w.get(kWalkerVSpeed)), 0);
     w.set(kWalkerVSpeed, uint32_t(w.get(kWalkerVSpeed) + w.get(kWorkGravity)));
-  } else if (step == 2) {
+  } else if (sub_state == 2) {
     if (walker_anim_ended(w)) {
       walker_anim(m, work, kAnimGetUp);
       walker_step_to(w, kGetUpStep);
     }
-  } else if (step == kGetUpStep || step == kTurnStep) {
+  } else if (sub_state == kGetUpStep || sub_state == kTurnStep) {
     if (walker_anim_ended(w)) {
-      uint32_t next = kWalkerPatrolSub;
+      uint32_t next = kWalkerPatrol;
       // QUIRK: the fading kind thrown back goes on to the withdrawal with
       // the animation it had.
-      if (walker_fading(w) && (w.get(kWalkerFlags) & kWalkerThrown)) next = kWalkerWithdrawSub;
+      if (walker_fading(w) && (w.get(kWalkerFlags) & kWalkerThrown)) next = kWalkerWithdraw;
       else walker_anim(m, work, kWalkerAnimWalk);
       w.set(kWalkerSpeed, uint32_t(v.walk_speed));
       w.set(kObjSubState, 0);
@@ -178,7 +178,7 @@ uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v
       w.set(kWalkerWalkWord, kWalkerWalkReset);
       w.set(kWalkerStretch, kStretchRest);
       w.set(kWalkerFlags, 0);
-    } else if (step == kTurnStep) {
+    } else if (sub_state == kTurnStep) {
       walker_turn_to_player(m, work, kGetUpTurn);
     }
   }
@@ -196,7 +196,7 @@ uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
   return Ruin_walker_knockback_v(m, kRuinWalkerValues, work);
 }
 
-// Sub-state 7: an effect work and the class's burst at the root point when
+// Behaviour 7: an effect work and the class's burst at the root point when
 // the 72-byte pool has room; released next frame, hidden now.
 uint32_t Ruin_walker_die(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -208,7 +208,7 @@ uint32_t Ruin_walker_die(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 8: the step routine; the colour stays normal while held, then
+// Behaviour 8: its sub-state routine; the colour stays normal while held, then
 // fades out.
 uint32_t Ruin_walker_withdraw(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
@@ -290,7 +290,7 @@ uint32_t Ruin_walker_withdraw_return_v(module_instance* m, const ruin_walker_val
   guest_rec w{m, work};
   const int32_t heading = w.get(kapu::kObjHeading), target = w.get(kWalkerTarget);
   if (heading == target) {
-    walker_half9(w, kWalkerPatrolSub);
+    walker_half9(w, kWalkerPatrol);
     walker_walk_again(m, work, v.walk_speed);
     return 0;
   }

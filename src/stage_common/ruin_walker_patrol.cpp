@@ -20,7 +20,7 @@ constexpr uint32_t kFadingChase = 180;
 
 }  // namespace
 
-// Sub-state 0: the step routine; the fading kind keeps fading out (black
+// Behaviour 0: its sub-state routine; the fading kind keeps fading out (black
 // and hidden once vanished).
 uint32_t Ruin_walker_patrol(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
@@ -158,10 +158,10 @@ uint32_t Ruin_walker_turn_to(module_instance* m, uint32_t work) {
 uint32_t Ruin_walker_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const bool counted = walker_fading(w) && w.get(kObjBehaviour) == kWalkerPatrolSub &&
+  const bool counted = walker_fading(w) && w.get(kObjBehaviour) == kWalkerPatrol &&
                        w.get(kObjSubState) == kWalkerChaseStep;
   if (counted && w.get(kWalkerChaseCount) >= kFadingChase) {
-    walker_half9(w, kWalkerChargeSub);
+    walker_half9(w, kWalkerCharge);
     w.set(kWalkerChaseCount, 0);
     walker_flags(w, kWalkerChasing, 0);
     return 0;

@@ -59,7 +59,7 @@ constexpr field<uint16_t> kFxClassSub{2};
 constexpr uint32_t kFxDeath = 128;
 constexpr uint32_t kFxFlags = 5;
 constexpr uint32_t kFxPos = 56;
-constexpr uint32_t kModeRelease = 2;  // the halfword +8: mode 2, sub-state 0
+constexpr uint32_t kModeRelease = 2;  // the halfword +8: mode 2, behaviour 0
 
 // The stream: a 268-byte work of class 5, from model part 1.
 constexpr uint32_t kStreamClass = 5;
@@ -119,13 +119,13 @@ void turn_to_player(module_instance* m, uint32_t work, uint32_t limit) {
 }
 
 // The setters' common part: the animation, no fall, the forward speed (the
-// vertical one cleared with it) and the sub-state at step 0.
-void enter(module_instance* m, uint32_t work, uint32_t sub, uint32_t anim, int32_t speed) {
+// vertical one cleared with it) and the behaviour at sub-state 0.
+void enter(module_instance* m, uint32_t work, uint32_t behaviour, uint32_t anim, int32_t speed) {
   guest_rec w{m, work};
   start_anim(m, work, anim);
   w.set(kWorkGravity, 0);
   w.set(kSpeedWord, uint32_t(speed));
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubState, 0);
 }
 
@@ -186,7 +186,7 @@ uint32_t Ruin_warden_init(module_instance* m, const ruin_warden_tables& c, uint3
   return 0;
 }
 
-// The warden's frame: damage, sight, its sub-state, ground and body volume.
+// The warden's frame: damage, sight, its behaviour, ground and body volume.
 uint32_t Ruin_warden_main(module_instance* m, const ruin_warden_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -195,7 +195,7 @@ uint32_t Ruin_warden_main(module_instance* m, const ruin_warden_tables& c, uint3
   Ruin_warden_damage(m, work);
   w.set(kWardenInArea,
         w.get(kWardenSighted) != 0 ? int32_t(func_8003648C(m, work + kWardenSight, work)) : 1);
-  run_state(m, c.sub_states, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kObjState) == kModeRelease) return 0;
   Ruin_warden_ground(m, work);
   Ruin_warden_body_register(m, work);
@@ -494,9 +494,9 @@ uint32_t Ruin_warden_slow(module_instance* m, uint32_t work) {
 uint32_t Ruin_warden_shoot(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kObjSubState);
-  if (step == 0) return Ruin_warden_aim(m, work);
-  if (step != 1) return Ruin_warden_anim_wait(m, work);
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state == 0) return Ruin_warden_aim(m, work);
+  if (sub_state != 1) return Ruin_warden_anim_wait(m, work);
   const uint32_t e = func_80031518(m);
   if (e != 0) {
     guest_rec s{m, e};

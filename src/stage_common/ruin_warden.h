@@ -7,7 +7,7 @@
 // lands.
 //
 // Its tables in the overlay's data: the mode table (0 Ruin_warden_init,
-// 1 Ruin_warden_main, 2 the 1444-byte release), the sub-state table by +9
+// 1 Ruin_warden_main, 2 the 1444-byte release), the behaviour table by +9
 // (0 wake selector, 1 walk selector, 2 Ruin_warden_slow, 3 empty,
 // 4 Ruin_warden_shoot, 5 lunge selector, 6 the knock-down step dispatcher)
 // and the knock-down steps by +10 (Ruin_warden_fall, _getup, _getup_end).
@@ -17,10 +17,10 @@
 
 namespace stage_common {
 
-// A copy's data: the sub-state table its main routine runs and the
+// A copy's data: the behaviour table its main routine runs and the
 // collision record its set-up names.
 struct ruin_warden_tables {
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t collision;
 };
 
@@ -46,7 +46,7 @@ constexpr uint32_t kWardenWall = 0x1;
 constexpr uint32_t kWardenStepMade = 0x2;
 constexpr uint32_t kWardenStepRefused = 0x4;
 
-// Sub-states.
+// Behaviours.
 constexpr uint32_t kWardenAsleep = 0, kWardenWalking = 1, kWardenSlowing = 2,
                    kWardenShooting = 4, kWardenLunging = 5, kWardenDown = 6;
 
@@ -64,7 +64,7 @@ uint32_t Ruin_warden_fall(module_instance* m, uint32_t work);
 uint32_t Ruin_warden_getup(module_instance* m, uint32_t work);
 uint32_t Ruin_warden_getup_end(module_instance* m, uint32_t work);
 
-// The sub-state setters.
+// The behaviour setters.
 uint32_t Ruin_warden_walk_set(module_instance* m, uint32_t work);
 uint32_t Ruin_warden_walk_reset(module_instance* m, uint32_t work);
 uint32_t Ruin_warden_slow_set(module_instance* m, uint32_t work);

@@ -19,12 +19,12 @@ constexpr uint32_t kLethalKeep = 0xF7DD;  // hit pending, knock-back armed, dyin
 constexpr uint32_t kLethalSet = kSerpentDyingBit | kSerpentKnockArmed;
 constexpr uint32_t kQuarterTurn = 1024;
 constexpr uint32_t kHalfBit = 0x800;
-constexpr uint32_t kKnockFacingSub = 6;  // the attacker in front
-constexpr uint32_t kKnockTurnedSub = 7;
+constexpr uint32_t kKnockFacing = 6;  // the attacker in front
+constexpr uint32_t kKnockTurned = 7;
 
-// The next sub-state of the normal mode once one ends.
-uint32_t next_sub(uint32_t sub, bool head_contact) {
-  switch (sub) {
+// The next behaviour of the normal mode once one ends.
+uint32_t next_behaviour(uint32_t behaviour, bool head_contact) {
+  switch (behaviour) {
     case 0: case 3: case 11: case 13: return head_contact ? 4 : 0;
     case 8: case 9: return 4;
     case 4: return 1;
@@ -35,16 +35,16 @@ uint32_t next_sub(uint32_t sub, bool head_contact) {
   }
 }
 
-// The next sub-state of the thrashing mode.
-uint32_t next_thrash_sub(uint32_t sub) {
-  if (sub == 6) return 8;
-  if (sub == 7) return 9;
+// The next behaviour of the thrashing mode.
+uint32_t next_thrash_behaviour(uint32_t behaviour) {
+  if (behaviour == 6) return 8;
+  if (behaviour == 7) return 9;
   return 2;
 }
 
-void take_sub(guest_rec w, uint32_t sub) {
+void take_behaviour(guest_rec w, uint32_t behaviour) {
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
   w.set(kSerpentFlags, w.get(kSerpentFlags) & ~kSerpentEndRequest);
 }
 
@@ -74,7 +74,7 @@ void serpent_die(module_instance* m, uint32_t work, uint32_t burst) {
 
 // The normal mode, once a frame: the head's contact test, the damage of a
 // pending hit, the head turned toward the player within its limits, the
-// sub-state and the next one when it ends, the pauses, and the dying delay.
+// behaviour and the next one when it ends, the pauses, and the dying delay.
 uint32_t Serpent_act(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -92,10 +92,10 @@ uint32_t Serpent_act(module_instance* m, const serpent_tables& c, uint32_t work)
   const int32_t h = w.get(kSerpentHeadYaw) + s;
   const int32_t angle = int32_t((uint32_t(h) & port::kAngleMask) ^ kHalfBit) - int32_t(kHalfBit);
   if (angle >= kYawLow && angle <= kYawHigh) w.set(kSerpentHeadYaw, uint32_t(h));
-  run_state(m, c.substates, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   const uint32_t now = w.get(kSerpentFlags);
   if (now & kSerpentEndRequest)
-    take_sub(w, next_sub(w.get(kObjBehaviour), (now & kSerpentHeadContact) != 0));
+    take_behaviour(w, next_behaviour(w.get(kObjBehaviour), (now & kSerpentHeadContact) != 0));
   count_down(w, kSerpentShotPause);
   count_down(w, kSerpentMeter);
   count_down(w, kSerpentPause2);
@@ -107,7 +107,7 @@ uint32_t Serpent_act(module_instance* m, const serpent_tables& c, uint32_t work)
   return 0;
 }
 
-// The thrashing mode (its base broke): the head spins, finished sub-states
+// The thrashing mode (its base broke): the head spins, finished behaviours
 // go to 2 (the knock-backs to their follow-ups), and it dies when its delay
 // runs out.
 uint32_t Serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t work) {
@@ -116,9 +116,9 @@ uint32_t Serpent_thrash(module_instance* m, const serpent_tables& c, uint32_t wo
   if (w.get(kSerpentFlags) & kSerpentHitPending) Serpent_damage(m, c, work);
   w.set(kSerpentHeadYaw, uint32_t(w.get(kSerpentHeadYaw) - int32_t(w.get(kSerpentRandom) & 0xFF) -
                                   int32_t(kSpinBase)) & port::kAngleMask);
-  run_state(m, c.substates, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kSerpentFlags) & kSerpentEndRequest)
-    take_sub(w, next_thrash_sub(w.get(kObjBehaviour)));
+    take_behaviour(w, next_thrash_behaviour(w.get(kObjBehaviour)));
   count_down(w, kSerpentMeter);
   if (w.get(kSerpentFlags) & kSerpentDyingBit) {
     const int32_t d = w.get(kSerpentPause2) - 1;
@@ -177,22 +177,22 @@ uint32_t Serpent_damage(module_instance* m, const serpent_tables& c, uint32_t wo
   }
   Sound_call2(m, kSoundKnockBack, work + kObjPos);
   const uint32_t facing = uint32_t(w.get(kapu::kObjHeading));
-  uint32_t sub, heading;
+  uint32_t behaviour, heading;
   if (w.get(kSerpentAttackerSelf) & 1) {
     const uint32_t q = func_80031198(m, work + kObjPos, work + kSerpentAttacker);
     w.set(kSerpentScratch, q);
     const bool front = ((facing - q - kQuarterTurn) & kHalfBit) != 0;
-    sub = front ? kKnockFacingSub : kKnockTurnedSub;
+    behaviour = front ? kKnockFacing : kKnockTurned;
     heading = front ? q : ((q & port::kAngleMask) ^ kHalfBit);
   } else {
     const uint32_t q = func_80031198(m, c.knock_origin, work + kSerpentAttacker);
     w.set(kSerpentScratch, q);
     const bool turned = ((q - facing - kQuarterTurn) & kHalfBit) != 0;
-    sub = turned ? kKnockTurnedSub : kKnockFacingSub;
+    behaviour = turned ? kKnockTurned : kKnockFacing;
     heading = turned ? q : ((q & port::kAngleMask) ^ kHalfBit);
   }
   w.set(kSerpentMeter, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
   w.set(kObjSubStateStep, 0);
   w.set(kapu::kObjHeading, heading);
   w.set(kWorkColour, kColourHitFlash);

@@ -9,11 +9,11 @@
 
 namespace stage_common {
 
-// A copy's serpent tables (overlay data): the sub-state table (+9), the two
+// A copy's serpent tables (overlay data): the behaviour table (+9), the two
 // attack weight bytes, and the fixed point the knock-back heading is
 // measured from when the hit did not record its own.
 struct serpent_tables {
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t weights;
   uint32_t knock_origin;
 };
@@ -38,13 +38,13 @@ struct serpent_knock {
 uint32_t Serpent_knock(module_instance* m, const serpent_knock& c, uint32_t work);
 uint32_t Serpent_drop(module_instance* m, uint32_t work);
 
-// The base's tables (overlay data): modes (+8), sub-states (+9), its
+// The base's tables (overlay data): modes (+8), behaviours (+9), its
 // collision record, the two orbit distances (i16), the placement records,
 // the scratch it keeps its position in while placing the glows, and the
 // serpent's frame routine it runs.
 struct serpent_base_tables {
   uint32_t modes;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t collision;
   uint32_t orbits;
   uint32_t places;

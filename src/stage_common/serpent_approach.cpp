@@ -59,7 +59,7 @@ void target_player(guest_rec w) {
 
 // The lunge at once: its side by the frame's key byte.
 void lunge_now(guest_rec w) {
-  serpent_jump(w, kSerpentSubLunge);
+  serpent_jump(w, kSerpentLunge);
   uint32_t flags = w.get(kSerpentFlags) & ~kSerpentSideBit;
   if (w.get(kapu::kObjAnimPose) < kLateKey) flags |= kSerpentSideBit;
   w.set(kSerpentFlags, flags);
@@ -79,7 +79,7 @@ void lunge_finish(guest_rec w) {
 
 }  // namespace
 
-// Sub-state 1: crawls toward the player, turning at most 16 a frame; at a
+// Behaviour 1: crawls toward the player, turning at most 16 a frame; at a
 // ledge it drops, at a wall it backs off. Close by it lunges; subtype 0
 // weighs its attacks while the player stands in its attack cone and gives
 // up after 300 frames; subtype 1 fires along its head every 60 frames at
@@ -89,10 +89,10 @@ uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32
   fn_frame f(m);
   guest_rec w{m, work};
   target_player(w);
-  const uint32_t step = w.get(kObjSubState);
-  if (step >= 2) return 0;
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state >= 2) return 0;
   const uint32_t subtype = w.get(kapu::kObjSubtype);
-  if (step == 0) {
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimCrawl);
     w.set(kObjSubState, 1);
     w.set(kSerpentBite, 0);
@@ -108,7 +108,7 @@ uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32
   w.set(kapu::kObjHeading, (heading + uint32_t(d)) & port::kAngleMask);
   if (serpent_move(m, work, kCrawlSpeed, true, H)) return 0;
   if (serpent_at_wall(w)) {
-    serpent_jump(w, kSerpentSubBackOff);
+    serpent_jump(w, kSerpentBackOff);
     restore_frame_start(m, work);
     return 0;
   }
@@ -120,7 +120,7 @@ uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32
     }
   } else {
     if (w.get(kSerpentShotPause) == 0) {
-      serpent_jump(w, kSerpentSubFace);
+      serpent_jump(w, kSerpentFace);
       return 0;
     }
     if (close_to_player(w)) {
@@ -136,7 +136,7 @@ uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32
       if (pick == kPickTurning || pick == kPickPlain) {
         uint32_t flags = w.get(kSerpentFlags);
         if (pick == kPickTurning) flags |= kSerpentQuarterTurnBit;
-        serpent_jump(w, kSerpentSubLunge);
+        serpent_jump(w, kSerpentLunge);
         const uint32_t both = kSerpentShootOnLanding | kSerpentSideBit;
         w.set(kSerpentFlags, w.get(kapu::kObjAnimPose) < kLateKey
                                  ? flags | both
@@ -153,7 +153,7 @@ uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32
   return 0;
 }
 
-// Sub-state 12: five frames of dash at 512, then a sideways leap (its side
+// Behaviour 12: five frames of dash at 512, then a sideways leap (its side
 // by +808 bit 3) until the floor is met, where a pending shot (bit 9) fires
 // if the aim cone holds; three frames to land, or with bit 6 fifteen more
 // and a quarter turn; then the end request.

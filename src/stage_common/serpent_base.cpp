@@ -28,8 +28,8 @@ constexpr field<int16_t> kBaseGlowAngle{878};  // of the glows and shots, from t
 constexpr uint32_t kBaseGlowWorks = 4;
 
 constexpr uint32_t kBaseStartFlags = 6;
-constexpr uint32_t kBaseBreakSub = 1;
-constexpr uint32_t kBaseAloneSub = 2;
+constexpr uint32_t kBaseBreaking = 1;
+constexpr uint32_t kBaseLeftAlone = 2;
 
 constexpr uint32_t kScratchpadBlock = 0x1F800120;
 constexpr uint32_t kBlockWords = 6;
@@ -148,8 +148,8 @@ uint32_t Serpent_base_main(module_instance* m, const serpent_base_tables& c, uin
       const uint32_t link = w.get(kBaseLink);
       if (link & kBaseGlowReset) {
         if ((link & kBaseBroken) == 0) {
-          store_u8(m, w.get(kBaseOrbitA) + kGlowState.offset, 0);
-          store_u8(m, w.get(kBaseOrbitB) + kGlowState.offset, 0);
+          store_u8(m, w.get(kBaseOrbitA) + kGlowBehaviour.offset, 0);
+          store_u8(m, w.get(kBaseOrbitB) + kGlowBehaviour.offset, 0);
         }
         w.set(kBaseLink, w.get(kBaseLink) & ~kBaseGlowReset);
       }
@@ -239,24 +239,24 @@ uint32_t Serpent_base_init(module_instance* m, const serpent_base_tables& c, uin
   w.set(kObjState, 1);
   w.set(kWorkColour, kColourNormal);
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, (w.get(kBaseLink) & kBaseAlone) ? kBaseAloneSub : 0);
+  w.set(kObjBehaviour, (w.get(kBaseLink) & kBaseAlone) ? kBaseLeftAlone : 0);
   return 0;
 }
 
-// Mode 1: a pending hit, the sub-state, the flash timer, the draw entry.
+// Mode 1: a pending hit, the behaviour, the flash timer, the draw entry.
 uint32_t Serpent_base_sub_main(module_instance* m, const serpent_base_tables& c,
                                     uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kBaseFlags) & kBaseHitPending) Serpent_base_sub_damage(m, work);
-  run_state(m, c.substates, work, kObjBehaviour.offset);
+  run_state(m, c.behaviours, work, kObjBehaviour.offset);
   if (w.get(kBaseFlash) != 0) w.set(kBaseFlash, uint32_t(w.get(kBaseFlash) - 1));
   if ((w.get(kBaseFlags) & kBaseNoDraw) == 0) func_80051B68(m, work, kDrawKind, kDrawNoKey, 0);
   return 0;
 }
 
 // A blow of a weapon kind costs hit points; at none left the base breaks
-// (sub-state 1). No knock-back.
+// (behaviour 1). No knock-back.
 uint32_t Serpent_base_sub_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -272,7 +272,7 @@ uint32_t Serpent_base_sub_damage(module_instance* m, uint32_t work) {
   w.set(kWorkHitPoints, uint32_t(left));
   if (left <= 0) {
     w.set(kObjSubStateStep, 0);
-    w.set(kObjBehaviour, kBaseBreakSub);
+    w.set(kObjBehaviour, kBaseBreaking);
     w.set(kBaseFlags, w.get(kBaseFlags) & ~kBaseHitPending);
     Sound_call2(m, kSoundKnockBack, work + kObjPos);
   } else {

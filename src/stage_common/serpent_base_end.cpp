@@ -39,7 +39,7 @@ void release_glows(module_instance* m, guest_rec w, field<uint32_t> a, field<uin
 
 }  // namespace
 
-// Sub-state 1: a large blast at the body and a ten-frame hop without the
+// Behaviour 1: a large blast at the body and a ten-frame hop without the
 // bite or drawing; then a small blast at the second part, the burst, no
 // more glow restarts and the serpent sent on alone (mode 4) unless the
 // base has none. In its last step a bare base releases itself, a base

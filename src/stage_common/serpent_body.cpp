@@ -123,7 +123,7 @@ uint32_t Serpent_main(module_instance* m, const serpent_body_tables& c, uint32_t
 
 // Mode 0: the serpent set up once: shown, its model bound, flags 38, scale
 // 512, its hit receiver of the class's kind, its owner and the owner's two
-// glows linked, mode 1 in sub-state 0, hit points 16 times the class's, and
+// glows linked, mode 1 in behaviour 0, hit points 16 times the class's, and
 // animation 0. QUIRK: the slot ids are trusted as the owner left them.
 uint32_t Serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -160,7 +160,7 @@ uint32_t Serpent_init(module_instance* m, const serpent_body_tables& c, uint32_t
 
   w.set(kWorkCollRecord, c.collision);
   w.set(kapu::kObjExamineBox, 0);
-  store_u32(m, work + kObjState.offset, 1);  // mode 1, sub-state 0, step 0
+  store_u32(m, work + kObjState.offset, 1);  // mode 1, behaviour 0, sub-state 0
 
   const uint32_t hp = row.get(kRowHitPoints) * kHitPointUnit;
   w.set(kWorkHitPoints, hp);

@@ -1,5 +1,5 @@
 // The serpent's fields of its 960-byte work and the small pieces its
-// control and sub-state routines share.
+// control and behaviour routines share.
 #pragma once
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -66,8 +66,8 @@ constexpr uint32_t kBaseHitPending = 0x02;
 constexpr uint32_t kBaseVolumeArmed = 0x04;
 constexpr uint32_t kBaseNoDraw = 0x08;
 
-// A glow work's state byte.
-constexpr field<uint8_t> kGlowState{9};
+// A glow work's behaviour byte, cleared to reset the glow.
+constexpr field<uint8_t> kGlowBehaviour = kapu::kObjBehaviour;
 
 inline void serpent_end(guest_rec w) { w.set(kSerpentFlags, w.get(kSerpentFlags) | kSerpentEndRequest); }
 

@@ -59,7 +59,7 @@ void finish(guest_rec w, uint32_t bits = kSerpentEndRequest) {
   w.set(kSerpentFlags, w.get(kSerpentFlags) | bits);
 }
 
-// A sub-state's first frame: its animation, step 1, no bite, its timer.
+// A behaviour's first frame: its animation, sub-state 1, no bite, its timer.
 void begin(guest_rec w, uint32_t anim, int32_t timer) {
   w.set(kapu::kObjAnimNumber, anim);
   w.set(kObjSubState, 1);
@@ -67,8 +67,8 @@ void begin(guest_rec w, uint32_t anim, int32_t timer) {
   w.set(kSerpentTimer, uint32_t(timer));
 }
 
-void next_step(guest_rec w, uint32_t step, int32_t timer) {
-  w.set(kObjSubState, step);
+void next_step(guest_rec w, uint32_t sub_state, int32_t timer) {
+  w.set(kObjSubState, sub_state);
   w.set(kSerpentTimer, uint32_t(timer));
 }
 
@@ -87,24 +87,24 @@ template <serpent_heights H>
 void burst_run(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (serpent_move(m, work, kBurstSpeed, true, H)) return;
-  if (serpent_at_wall(w)) serpent_jump(w, kSerpentSubBackOff);
+  if (serpent_at_wall(w)) serpent_jump(w, kSerpentBackOff);
 }
 
 }  // namespace
 
-// Sub-state 2: runs at 512 with the class's attack value while the act
+// Behaviour 2: runs at 512 with the class's attack value while the act
 // routine's target check holds (the end request on the first frame it
 // fails). Touching the player or a wall backs off from the frame's start;
-// far from the player and heading away it bursts (sub-state 13).
+// far from the player and heading away it bursts (behaviour 13).
 template <serpent_heights H>
 uint32_t Serpent_rush_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
   if (touched_player(w)) w.set(kSerpentBite, 0);
-  const uint32_t step = w.get(kObjSubState);
-  if (step >= 2) return 0;
-  if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state >= 2) return 0;
+  if (sub_state == 0) {
     w.set(kapu::kObjAnimNumber, kAnimRush);
     w.set(kObjSubState, 1);
     w.set(kSerpentBite, guest_rec{m, ruin_class_row(m, work, 0)}.get(kRowContactPower));
@@ -121,19 +121,19 @@ uint32_t Serpent_rush_on(module_instance* m, uint32_t work) {
         func_80031E60(m, kPl00Work + kapu::kObjPos16, uint32_t(pl.get(kapu::kObjHeading)),
                       kBehindCone, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)),
                       kAwayCone) != 0) {
-      serpent_jump(w, kSerpentSubBurst);
+      serpent_jump(w, kSerpentBursting);
       uint32_t flags = w.get(kSerpentFlags) & ~kSerpentSideBit;
       if (w.get(kapu::kObjAnimEvent) == kBurstSideEvent) flags |= kSerpentSideBit;
       w.set(kSerpentFlags, flags);
     }
     return 0;
   }
-  serpent_jump(w, kSerpentSubBackOff);
+  serpent_jump(w, kSerpentBackOff);
   restore_frame_start(m, work);
   return 0;
 }
 
-// Sub-state 13: six frames forward at 384 (a wall backs off without
+// Behaviour 13: six frames forward at 384 (a wall backs off without
 // putting the position back), four frames still, then four frames turning
 // toward the player by a third of the angle measured when the turn starts;
 // the end request on the last.
@@ -174,7 +174,7 @@ uint32_t Serpent_burst_on(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 11: 13 frames backward at 240, then 7 frames of animation 0
+// Behaviour 11: 13 frames backward at 240, then 7 frames of animation 0
 // standing; the end request on the last.
 template <serpent_heights H>
 uint32_t Serpent_back_off_on(module_instance* m, uint32_t work) {
@@ -202,7 +202,7 @@ uint32_t Serpent_back_off_on(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 8, after knock-back 6: 13 frames still, 10 forward at 240, 8
+// Behaviour 8, after knock-back 6: 13 frames still, 10 forward at 240, 8
 // still; the end request with the stagger armed again.
 template <serpent_heights H>
 uint32_t Serpent_recover_a_on(module_instance* m, uint32_t work) {
@@ -236,7 +236,7 @@ uint32_t Serpent_recover_a_on(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 9, after knock-back 7: 13 frames backward at 80, 12 still, 5
+// Behaviour 9, after knock-back 7: 13 frames backward at 80, 12 still, 5
 // backward at 128; the end request with the stagger armed again.
 template <serpent_heights H>
 uint32_t Serpent_recover_b_on(module_instance* m, uint32_t work) {

@@ -65,7 +65,7 @@ bool timer_out(guest_rec w) {
   return int16_t(t) < 0;
 }
 
-void set_step(guest_rec w, uint32_t step) { w.set(kObjSubState, step); }
+void set_step(guest_rec w, uint32_t sub_state) { w.set(kObjSubState, sub_state); }
 
 }  // namespace
 
@@ -84,7 +84,7 @@ uint32_t Serpent_rest(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Animation 0 until another routine changes the sub-state.
+// Animation 0 until another routine changes the behaviour.
 uint32_t Serpent_still(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
@@ -110,8 +110,8 @@ uint32_t Serpent_face_player(module_instance* m, uint32_t work) {
     w.set(kSerpentTurnLimit, uint32_t(t >> 2));
     guest_rec owner{m, w.get(kSerpentOwner)};
     owner.set(kBaseLink, owner.get(kBaseLink) | kBaseGlowReset);
-    store_u8(m, w.get(kSerpentGlowA) + kGlowState.offset, 0);
-    store_u8(m, w.get(kSerpentGlowB) + kGlowState.offset, 0);
+    store_u8(m, w.get(kSerpentGlowA) + kGlowBehaviour.offset, 0);
+    store_u8(m, w.get(kSerpentGlowB) + kGlowBehaviour.offset, 0);
     set_step(w, 1);
   }
   if (timer_out(w)) serpent_end(w);
@@ -216,15 +216,15 @@ uint32_t Serpent_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kapu::kPl00Work);
-  const uint32_t step = w.get(kObjSubState);
-  if (step <= 2) {
-    if (step == 0) {
+  const uint32_t sub_state = w.get(kObjSubState);
+  if (sub_state <= 2) {
+    if (sub_state == 0) {
       w.set(kapu::kObjAnimNumber, kAnimDrop);
       set_step(w, 1);
       w.set(kSerpentBite, 0);
       w.set(kSerpentTimer, uint32_t(kDropFrames));
       w.set(kSerpentMoveV, 1);
-    } else if (step == 1) {
+    } else if (sub_state == 1) {
       const int32_t e = w.get(kSerpentTimer);
       w.set(kSerpentTimer, uint32_t(e - 1));
       if (e - 1 < 0) set_step(w, 2);
@@ -238,7 +238,7 @@ uint32_t Serpent_drop(module_instance* m, uint32_t work) {
     }
     return 0;
   }
-  if (step == 3) {
+  if (sub_state == 3) {
     if (!timer_out(w)) return 0;
     set_step(w, 4);
     const int32_t t = int32_t(func_80031BEC(m, work + kObjPos, target_pos(w),

@@ -30,9 +30,9 @@ uint32_t head_direction(guest_rec w) {
 
 }  // namespace
 
-void serpent_jump(guest_rec w, uint32_t sub) {
+void serpent_jump(guest_rec w, uint32_t behaviour) {
   w.set(kObjSubStateStep, 0);
-  w.set(kObjBehaviour, sub);
+  w.set(kObjBehaviour, behaviour);
 }
 
 bool serpent_ground_step(module_instance* m, uint32_t work, serpent_heights heights) {
@@ -43,7 +43,7 @@ bool serpent_ground_step(module_instance* m, uint32_t work, serpent_heights heig
   w.set(kapu::kObjPos16Y, uint32_t(g) << 16);
   if (std::abs(g - w.get(kapu::kObjPrevPosY)) <= kLedgeHeight) return false;
   w.set(kapu::kObjPosY, uint32_t(w.get(kapu::kObjPrevPosY)));
-  serpent_jump(w, kSerpentSubFall);
+  serpent_jump(w, kSerpentFall);
   w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPrevPos16Y)));
   return true;
 }
@@ -84,8 +84,8 @@ void serpent_fire(module_instance* m, uint32_t work) {
 
   guest_rec owner{m, w.get(kSerpentOwner)};
   owner.set(kBaseLink, owner.get(kBaseLink) | kBaseGlowReset);
-  guest_rec{m, w.get(kSerpentGlowA)}.set(kGlowState, 0);
-  guest_rec{m, w.get(kSerpentGlowB)}.set(kGlowState, 0);
+  guest_rec{m, w.get(kSerpentGlowA)}.set(kGlowBehaviour, 0);
+  guest_rec{m, w.get(kSerpentGlowB)}.set(kGlowBehaviour, 0);
 }
 
 bool serpent_aims_at_player(module_instance* m, uint32_t work, uint32_t cone, uint32_t facing) {

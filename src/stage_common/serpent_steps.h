@@ -1,4 +1,4 @@
-// The serpent's own sub-states (stages 09 and 1D): the approach and the
+// The serpent's own behaviours (stages 09 and 1D): the approach and the
 // lunge, the rush, the burst, the back-off from a wall and the two
 // recoveries after a knock-back; and the pieces they share (the ground step
 // with its ledge rule, the head-aimed shot).
@@ -9,12 +9,12 @@
 
 namespace stage_common {
 
-// The serpent's sub-state numbers its own sub-states jump to.
-constexpr uint32_t kSerpentSubFace = 4;
-constexpr uint32_t kSerpentSubFall = 10;
-constexpr uint32_t kSerpentSubBackOff = 11;
-constexpr uint32_t kSerpentSubLunge = 12;
-constexpr uint32_t kSerpentSubBurst = 13;
+// The serpent's behaviour numbers its own behaviours jump to.
+constexpr uint32_t kSerpentFace = 4;
+constexpr uint32_t kSerpentFall = 10;
+constexpr uint32_t kSerpentBackOff = 11;
+constexpr uint32_t kSerpentLunge = 12;
+constexpr uint32_t kSerpentBursting = 13;
 
 constexpr field<int16_t> kSerpentSideSpeed = kapu::kObjVelZ;
 constexpr field<uint32_t> kSerpentLastShot{892};
@@ -32,11 +32,11 @@ constexpr uint32_t kSerpentShootOnLanding = 0x0200;
 // (stage 1D).
 enum class serpent_heights { whole, cut16 };
 
-// A new sub-state: +9 and the step halfword cleared.
-void serpent_jump(guest_rec w, uint32_t sub);
+// A new behaviour: +9 set, the sub-state halfword (+10, +11) cleared.
+void serpent_jump(guest_rec w, uint32_t behaviour);
 // The ground under the serpent taken as its height; at a ledge (more than
 // 32 from the frame's start) the height comes back and the serpent drops
-// (sub-state 10). True at a ledge: the sub-state ends its frame.
+// (behaviour 10). True at a ledge: the behaviour ends its frame.
 bool serpent_ground_step(module_instance* m, uint32_t work,
                          serpent_heights heights = serpent_heights::whole);
 // A move along the heading, the map collision (its result kept in +900 when
@@ -54,7 +54,7 @@ void serpent_fire(module_instance* m, uint32_t work);
 // the serpent within `facing`.
 bool serpent_aims_at_player(module_instance* m, uint32_t work, uint32_t cone, uint32_t facing);
 
-// The sub-states that walk the ground, by the copy's ground step (both forms
+// The behaviours that walk the ground, by the copy's ground step (both forms
 // are built).
 template <serpent_heights H>
 uint32_t Serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work);

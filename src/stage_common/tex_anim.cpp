@@ -109,12 +109,12 @@ uint32_t Tex_strip_slide_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The moving sprite's set-up: its direction and sub-state from 0.
+// The moving sprite's set-up: its direction and behaviour from 0.
 uint32_t Obj_drawmove_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kMoveRising, 0);
-  w.set(kMoveSubState, 0);
+  w.set(kMoveBehaviour, 0);
   w.set(kMovePhase, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;

@@ -34,7 +34,7 @@ constexpr field<uint32_t> kStripBlockB{32};
 // The rotator's fields: +9 cleared at start, +10 the phase, +11 the
 // direction (0: the phase falls), +12 the mode (1: only the 16 x 64 block,
 // 2: only the 8 x 32 block, other: both).
-constexpr field<uint8_t> kMoveSubState = kapu::kObjBehaviour;
+constexpr field<uint8_t> kMoveBehaviour = kapu::kObjBehaviour;
 constexpr field<uint8_t> kMovePhase{10};
 constexpr field<uint8_t> kMoveRising{11};
 constexpr field<uint8_t> kMoveMode{12};

@@ -380,7 +380,7 @@ struct CompiledStageTest::gunner_drawn {
 // registers and strikes it. The hit takes the shot's attack of 32, all of
 // the gunner's 32 hit points; a killing hit always throws it, and coming
 // from behind it (it faces away from the player) it tumbles forward away
-// from the shot (sub-state 8); the shot ends in an impact flash (class
+// from the shot (behaviour 8); the shot ends in an impact flash (class
 // 0x82) where it struck. After its death delay the gunner is gone and its
 // death blast (class 0x80, subtype 0x41) stands where it fell: a cube in
 // the blast's colour that grows over the gunner's place, fills the middle
@@ -691,7 +691,7 @@ struct CompiledStageTest::stage11_exit {
 // Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
 // module's: placed from the room's list, its set-up binds its model and
 // puts it into its act mode, and over 300 frames of play it goes through
-// its sub-states and moves from where it was placed. Its walk's footsteps
+// its behaviours and moves from where it was placed. Its walk's footsteps
 // (every frame of its held step frame) are sound requests that the frame's
 // sound step plays: silence while it stands, the bank's waveform in the
 // recorded mix once it walks.
@@ -735,7 +735,7 @@ struct CompiledStageTest::gunner_acts {
     EXPECT_EQ(mode, 1u);
     // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
     EXPECT_EQ(max_hit_points, 32u);
-    // It starts idle (sub-state 0) and its choice sends it walking.
+    // It starts idle (behaviour 0) and its choice sends it walking.
     ASSERT_FALSE(sub_states.empty());
     EXPECT_EQ(sub_states.front(), 0u);
     ASSERT_NE(walk_blank, 0u);

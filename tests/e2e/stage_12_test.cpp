@@ -24,7 +24,7 @@ namespace stage_12_test {
 
 namespace {
 
-constexpr uint32_t kPlayer = 0x800B51B0;  // +0 flags, +8 state, +9 sub-state, +20 position
+constexpr uint32_t kPlayer = 0x800B51B0;  // +0 flags, +8 mode, +9 state, +20 position
 constexpr uint32_t kEventState = 0x800C4C48;  // +0 active, +1 event, +4 step
 constexpr uint32_t kFlags = 0x800BE378;
 

@@ -200,8 +200,8 @@ TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
     init();
     poke32(kWork + 128, c.dist);
     expect_calls(frame_calls());
-    // Within reach the wait hands over to the growth (sub-state 1, step
-    // cleared again); farther off it only takes its step 1.
+    // Within reach the wait hands over to the growth (behaviour 1, sub-state
+    // cleared again); farther off it only takes its sub-state 1.
     expect_effect(kWork, frame_effect(c.sub_state ? std::vector<field_value>{{9, 1, 1}, {10, 2, 0}}
                                            : std::vector<field_value>{{9, 1, 0}, {10, 1, 1}}));
     call(kMain, kWork);
@@ -267,7 +267,7 @@ TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
     if (c.sounds) calls.push_back({"Sound_call2", {163, any_word}});
     expect_calls(calls);
     // A hurting kind: the points before the hit kept, the points, the
-    // flash; the last one enters sub-state 1 with the hits off.
+    // flash; the last one enters behaviour 1 with the hits off.
     std::vector<field_value> hit;
     if (c.colour == 0x7FFF)
       hit = {{110, 2, uint32_t(c.hit_points)}, {178, 2, 20}, {350, 2, 0x7FFF}};

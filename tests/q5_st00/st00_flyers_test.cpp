@@ -216,7 +216,7 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{512 | 512u << 16, 512 | 0x4210u << 16}));
-  // Mode 1: the sub-state table by +9, then the position's rounding.
+  // Mode 1: the behaviour table by +9, then the position's rounding.
   put_words(kSubStates, {kCarry, kCarry});
   put_words(kSteps, {kIdle, kWaitSet, kRise, kHover, kFlyOff});
   put_vector(kWork + 28, 0x10000, 0x20000, 0x30000);
@@ -224,7 +224,7 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   poke16(kWork + 90, 4);
   poke32(kCast0, 0x8009F108);
   import_calls.clear();
-  // The sub-state's routine, then the position turned into halfwords and
+  // The behaviour's routine, then the position turned into halfwords and
   // the animation's tick.
   const std::vector<port_test::expected_call> frame{
       {kCarry, {kWork}}, {"func_80030150", {kWork + 28, kWork + 20}}, {"func_80032488", {kWork}}};

@@ -1,6 +1,6 @@
 // Stage 00's own giant routines: the set-up with its two parts and its two
 // starts, and the approach, rush (with its footfalls), stagger, arena
-// patrol and trigger wait sub-states. The move, the map, the cone tests
+// patrol and trigger wait behaviours. The move, the map, the cone tests
 // and the allocations answer as scripted; the pools' releases are real.
 #include <gtest/gtest.h>
 
@@ -328,7 +328,7 @@ TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
     import_calls.clear();
     expect_calls({ahead_within(0x123, 128)});
     // Step 0's animation 1 taken back for the previous (9), its timer and
-    // no attack power; then the next sub-state (through 3 with 6 planned).
+    // no attack power; then the next behaviour (through 3 with 6 planned).
     expect_effect(kGiant, {{9, 1, c.sub_state}, {10, 1, 0}, {13, 1, c.planned}, {172, 1, 9},
                            {1252, 2, 80}, {1256, 2, 0}});
     call(kApproach, kGiant);
@@ -437,7 +437,7 @@ TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
     expect_calls(approach_walk(kHeading));
     // Step 0 and the timer counted; 16 units on (the move's stand-in) onto
     // the ground; a step of more than 32 puts the position back, a wall
-    // keeps it; both turn through sub-state 3 with the previous animation.
+    // keeps it; both turn through behaviour 3 with the previous animation.
     const int32_t y = int32_t(c.ground), back = c.turned && c.z == 0;
     std::vector<field_value> fields{{1252, 2, 79}, {1256, 2, 0},
                                     {22, 2, back ? 0u : uint32_t(uint16_t(y))},
@@ -521,7 +521,7 @@ TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
   walls = 0x100;
   frame_start();
   expect_calls(rush_run(true));
-  // The wall: sub-state 3 with the rush planned, the time left kept.
+  // The wall: behaviour 3 with the rush planned, the time left kept.
   std::vector<field_value> turned = ran(10);
   for (const field_value f : std::vector<field_value>{{9, 1, 3}, {10, 1, 0}, {13, 1, 2}, {1254, 2, 49}})
     turned.push_back(f);
@@ -551,7 +551,7 @@ TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
   poke8(kGiant + 172, 2);  // the rush's animation, as the frame began with it
   poke8(kGiant + 173, 2);
   expect_calls(rush_run(false));
-  // Turned back to the approach through sub-state 3, the time left kept,
+  // Turned back to the approach through behaviour 3, the time left kept,
   // the previous animation kept.
   expect_effect(kGiant, {{9, 1, 3}, {10, 1, 0}, {13, 1, 1}, {22, 2, 0}, {24, 2, 32}, {32, 4, 0},
                          {36, 4, 32u << 16}, {172, 1, 2}, {1252, 2, 19}, {1254, 2, 19}});
@@ -722,7 +722,7 @@ TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
     poke8(kGiant + 173, 6);
     poke32(kGiant + 128, 0x100000);
     // Step 0 (animation 1, step 1, no attack power), then: the start box's
-    // turn to 10 with 9 planned; outside the arena sub-state 0 with the
+    // turn to 10 with 9 planned; outside the arena behaviour 0 with the
     // previous animation; inside a walk of 16 units (the move's stand-in).
     std::vector<field_value> fields{{1256, 2, 0}, {172, 1, c.anim}};
     if (c.sub_state == 8) {
@@ -771,7 +771,7 @@ TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
     // Near: the player ahead within 128; in range or the counter running:
     // a walk; far: ahead within 1024.
     const bool near = c.dist < 819200, walks = c.dist < 0x200001 || c.counter != 0;
-    // The sub-state the frame leaves (the planned one through 3); a walk of
+    // The behaviour the frame leaves (the planned one through 3); a walk of
     // 16 units on the ground at 0, put back past the walk box.
     std::vector<field_value> fields{{9, 1, c.sub_state}, {13, 1, c.planned}, {24, 2, uint32_t(c.z)},
                                     {36, 4, uint32_t(c.z) << 16}};
@@ -821,7 +821,7 @@ TEST_F(St00GiantTest, TheDormantGiantWakesInATriggerBoxAndWalksItsPath) {
     player_at(c.px, c.pz);
     expect_calls({});
     // Step 0: animation 0, step 1, no attack power; woken: animation 2,
-    // sub-state 9 at step 1 on its path, the walk's timer, no stagger.
+    // behaviour 9 at sub-state 1 on its path, the walk's timer, no stagger.
     expect_effect(kGiant, {{9, 1, c.woken ? 9u : 14u},
                            {10, 1, 1},
                            {24, 2, uint32_t(c.z)},

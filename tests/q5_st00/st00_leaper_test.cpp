@@ -1,4 +1,4 @@
-// Stage 00's own leaper sub-states: the wander's speed pulse and length,
+// Stage 00's own leaper behaviours: the wander's speed pulse and length,
 // drops and rises at ledges for the wander and the chase, the chase's end
 // and its leap gate, the wary leaper's glances, and the leap attack's
 // flight, landing and bounce.
@@ -177,7 +177,7 @@ TEST_F(St00LeaperTest, DropsHopOffFromTheLedgeAndRisesTurnItAbout) {
       expect_calls(plus(calls{{"func_80031BEC", {kWork + 20, 0x800B51C4, 100, 48}}}, walk(48)));
     // The first step's set-up (the wander's pulse, the chase's 256 with
     // its rise of 16 a frame), 3 units on (the stand-in's move) where the
-    // step stands; a drop enters sub-state 4 from the ledge (the chase
+    // step stands; a drop enters behaviour 4 from the ledge (the chase
     // keeping its previous animation), without counting the wander down.
     const bool wander = c.routine == kWander, drops = c.sub_state == 4;
     const uint32_t previous = peek8(kWork + 173);  // the animation the frame began with
@@ -457,7 +457,7 @@ TEST_F(St00LeaperTest, ABodyHitOnThePlayerInFlightBouncesItBack) {
   poke32(kWork + 860, 0x02000000);
   expect_calls({move(880), collide()});
   // In flight one frame on (n = -1: 4 up), 55 units on (the move's
-  // stand-in); the body hit: no attack power, sub-state 4, turned about.
+  // stand-in); the body hit: no attack power, behaviour 4, turned about.
   expect_effect(kWork, {{9, 1, 4},           {10, 1, 0},          {22, 2, 0xFFFC},
                         {24, 2, 55},         {32, 4, uint32_t(-4 * 65536)},
                         {36, 4, 880 * 4096}, {86, 2, 0x923},      {844, 2, 0xFFFF},

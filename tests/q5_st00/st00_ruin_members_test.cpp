@@ -90,7 +90,7 @@ TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame
     poke8(p + 224 + 7, 2);
     // The giant by the part's parent slot id, the hit record switched off,
     // then the part's main in the same frame: its random word and its
-    // sub-state 0 routine.
+    // behaviour 0 routine.
     expect_calls({{"func_80036294", {65}}, {"func_80036470", {p + 224}}, {"rand", {}}, {kRoutine, {p}}});
     // The set-up: the giant, drawn unless +14 bit 0, the cleared angles
     // and records, the giant's +136, 16 in the flags, the joint, the hit
@@ -131,7 +131,7 @@ TEST_F(St00RuinMembersTest, APartsSetUpFindsItsGiantAndRunsItsMainInTheSameFrame
     EXPECT_EQ(peek32(p + 180), 0x808080u);
     EXPECT_EQ(peek8(p + 8), 1u);
     EXPECT_EQ(peek8(p + 9), 0u);
-    // The main routine ran: its sub-state 0 routine was called.
+    // The main routine ran: its behaviour 0 routine was called.
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   }
 }
@@ -164,7 +164,7 @@ TEST_F(St00RuinMembersTest, APartsHitCostsSixteenBitHitPointsOnlyWithItsKinds) {
     for (uint32_t n : c.sounds) sounds.push_back({"Sound_call2", {n, p + 20}});
     expect_calls(sounds);
     // The points and the flash of a counted blow; the last one also enters
-    // sub-state 1 at step 0.
+    // behaviour 1 at sub-state 0.
     std::vector<field_value> fields;
     if (c.left != c.hit_points) fields.push_back({110, 2, uint32_t(uint16_t(c.left))});
     if (c.colour != 0x808080) fields.push_back({180, 4, c.colour});
@@ -247,7 +247,7 @@ class St00BlockFrameTest : public St00RuinMembersTest {
     poke32(block + 48, 0);  // no hit yet
   }
   uint32_t block = 0;
-  // A frame's calls: the random word, [the hit's sound], the sub-state's
+  // A frame's calls: the random word, [the hit's sound], the behaviour's
   // routine, [the draw-list entry of kind 5], [the hit volume of size 160
   // at the block, group and attack words of its subtype >> 4 = 1].
   calls frame(bool hit, uint32_t routine, bool draws, bool volume) const {

@@ -12,7 +12,7 @@ namespace st00_watch_sensor_test {
 constexpr uint32_t kLeaperWary = 0x801053B8;
 constexpr uint32_t kEmergerAct = 0x80106584;
 constexpr uint32_t kEmergerSubStates = 0x8011C00C;
-constexpr uint32_t kStub = 0x801E0000;             // the test's sub-state routines
+constexpr uint32_t kStub = 0x801E0000;             // the test's behaviour routines
 constexpr uint32_t kWork = 0x8009F108 + 3 * 960;  // slot 3 of the 960-byte pool
 
 class St00WatchSensorTest : public port_test::StageLibraryTest {
@@ -52,7 +52,7 @@ TEST_F(St00WatchSensorTest, TheWaryLeaperGlancesWhileGlancesAreLeft) {
 }
 
 // With the sensor test on (flag 0x0040) and the zone test reporting the
-// player, the act sets the sensor result 0x0010, runs the sub-state's
+// player, the act sets the sensor result 0x0010, runs the behaviour's
 // routine and counts the accumulator +850 down; undamageable and not
 // finished, it does no more.
 TEST_F(St00WatchSensorTest, TheEmergersSensorReportsThePlayer) {

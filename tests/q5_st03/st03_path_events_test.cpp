@@ -182,8 +182,8 @@ TEST_F(St03PathEventsTest, WalkOutAt80) {
 }
 
 // The first event's set-up at its own entry: the event camera reset, the
-// camera path and the script from stage 03's data, the player in state 3
-// sub-state 0 with its word +1036 cleared; the player's other bytes kept.
+// camera path and the script from stage 03's data, the player in mode 3,
+// state 0 with its word +1036 cleared; the player's other bytes kept.
 TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
   for (uint32_t a = 0; a < 1100; a += 4) poke32(kPlayer + a, 0x5A5A5A5A);
   poke32(0x800BC7F0, 0x11111111);
@@ -209,7 +209,7 @@ TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
 
 // The second event's set-up at its own entry: the event camera reset, its
 // path and script, its two works spawned (the first not kept across a
-// room change), the player in state 3 sub-state 0 with +1036 cleared; the
+// room change), the player in mode 3, state 0 with +1036 cleared; the
 // player's other bytes and the works' other flags kept.
 TEST_F(St03PathEventsTest, TheSecondSetUpSpawnsItsTwoWorks) {
   fill_pattern(kPlayer, 1100);

@@ -1,5 +1,5 @@
 // Stage 04's treasure boxes: the library's boxes on the stage's tables
-// (states, closed-box sub-states, wobble angles, Box2 states, talk blocks).
+// (states, closed-box behaviours, wobble angles, Box2 states, talk blocks).
 #include <gtest/gtest.h>
 
 #include <string>

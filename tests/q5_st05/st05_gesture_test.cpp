@@ -202,8 +202,8 @@ TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
   EXPECT_EQ(peek16(kWork + 872), 0u);
 }
 
-// Each sub-state routine by its own entry, over a pattern-filled work: the
-// animation it asks for in +172, its step +10, the behaviour +9 it hands
+// Each behaviour routine by its own entry, over a pattern-filled work: the
+// animation it asks for in +172, its sub-state +10, the behaviour +9 it hands
 // on to and flag 1567; an animation has ended with bit 7 of +167, the
 // message cue is bit 0x20 of 0x80098A5A. Nothing else of the work changes.
 TEST_F(St05GestureTest, EachSubStateRoutineByItsOwnEntry) {

@@ -42,7 +42,7 @@ class St05Test : public port_test::StageLibraryTest {
   }
 
   // Player 0's fields that the stage's scenes, talks and throws write: the
-  // flags byte +0, state and sub-state +8/+9, the word +12, the position
+  // flags byte +0, mode and state +8/+9, the word +12, the position
   // +20..+25 and 16.16 position +28..+39, the heading +86, the airborne
   // byte +116, the action byte +189, the catch point +196 (8 bytes), the
   // expression bytes +360/+361, the talk target word +388, and the scripted

@@ -1,7 +1,7 @@
 // Stage 06's path models: the set-up (its quarter heading, the model, the
 // matrix, the stage's animation table), the frame (previous place kept, a
 // draw of rand, the state, the matrix, the draw entry), the run step (shown
-// while scenario flag 4 is set, the sub-state, the drawn place, the pause's
+// while scenario flag 4 is set, the behaviour, the drawn place, the pause's
 // end) and the pause (29 frames, then its bit).
 #include <gtest/gtest.h>
 
@@ -109,8 +109,8 @@ TEST_F(St06PathModelStepsTest, TheFrameKeepsThePreviousPlaceRunsTheStateAndDraws
   EXPECT_EQ(args(calls_of("func_80051B68")[0], 4), (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0x1000008}));
 }
 
-// The run step: shown only while flag 4 is set, the sub-state's routine, the
-// drawn place; the pause's bit ends the sub-state.
+// The run step: shown only while flag 4 is set, the behaviour's routine, the
+// drawn place; the pause's bit ends the behaviour.
 TEST_F(St06PathModelStepsTest, TheRunStepShowsByFlag4AndEndsThePauseOnItsBit) {
   const struct {
     uint32_t flag;

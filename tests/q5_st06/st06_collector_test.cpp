@@ -80,7 +80,7 @@ class St06CollectorTest : public st06_fixture::St06Records<port_test::WalkerTest
     call(kTalk, kWork);
   }
   // A step that says its message: the restart of the talk animation, the
-  // next sub-state.
+  // next behaviour.
   static std::vector<field_value> said(uint32_t next) {
     return {{9, 1, next}, {14, 1, 8}, {13, 1, 0}};
   }

@@ -32,7 +32,7 @@ class St06Records : public Base {
   using Base::Base;
 
   // Player 0's fields the stage's scenes and talks write: the flags byte
-  // +0, state and sub-state +8/+9, the word +12, the position +20..+25 and
+  // +0, mode and state +8/+9, the word +12, the position +20..+25 and
   // 16.16 position +28..+39, the heading +86, the action byte +189, the
   // talk target word +388, and the scripted placement record: 16.16
   // position +1064 (16 bytes), position +1080 (8), angles +1088 (8) and the

@@ -78,7 +78,7 @@ class St06SkyTargetTest : public st06_fixture::St06Test {
   }
   // The bob's height on `base` at the record's counter.
   int32_t bob(int32_t base) { return base + int8_t(peek8(0x800BBCF9 + 2 * peek16(kRec + 4))); }
-  // One approach frame: the frame's start saved, no hit, the sub-state's
+  // One approach frame: the frame's start saved, no hit, the behaviour's
   // `fields` leaving the place (x, y, z) and the heading, the tail.
   void approach(std::vector<field_value> fields, int32_t x, int32_t y, int32_t z,
                 uint32_t heading, calls made = {}) {
@@ -408,7 +408,7 @@ TEST_F(St06SkyTargetTest, HoverSetsUpAndLeavesWhenTheEventEnds) {
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 3u);
 }
 
-// A hover sub-state other than 0 and 1 runs only the tail: the 16.16
+// A hover behaviour other than 0 and 1 runs only the tail: the 16.16
 // position from the whole units, the matrix, the copy at +172 and the
 // shadow; no bob (the record's counter and y kept) and no state change.
 TEST_F(St06SkyTargetTest, AnotherHoverSubStateRunsOnlyTheTail) {

@@ -456,7 +456,7 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
     EXPECT_EQ(call(kRank, kSuper), 0u);
     EXPECT_EQ(peek8(kSuper + 15), r.turns);
   }
-  // A child resting in state 4 at sub-state 0 does not count.
+  // A child resting in state 4 at behaviour 0 does not count.
   arm_all();
   poke16(kMask, 0x3F);
   poke8(work(3) + 8, 4);
@@ -479,7 +479,7 @@ TEST_F(St06TrioTest, TurnsFollowScoresAndStopAfterEighteenChildren) {
     poke16(work(i) + 812, 0x0180);
   }
   poke8(kRetired, 17);
-  // Child 3 still rests (state 4, sub-state 0): n = 0, turns to 1 and 2.
+  // Child 3 still rests (state 4, behaviour 0): n = 0, turns to 1 and 2.
   expect_calls({{"func_8005D4D4"}});
   expect_effect(kSuper, {{15, 1, 6}});
   expect_effect(work(0), {{812, 2, 0x0080}});

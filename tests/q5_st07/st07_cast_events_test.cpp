@@ -64,7 +64,7 @@ class St07CastEventTest : public port_test::StageLibraryTest {
     // through the event's cast table.
     for (uint32_t k = 0; k < 10; ++k) declare_work(kCast + 0x400 * k, 960);
     also_writes_works_listed(kEv + 36, 10);
-    // The player's flags, state and sub-state, and action bytes; the camera
+    // The player's flags, mode and state, and action bytes; the camera
     // path word; the stage change request from x (+8) to the fade-in type
     // (+25); the flags and speeds of the eight background layers.
     const uint32_t records[][2] = {

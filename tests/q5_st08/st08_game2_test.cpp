@@ -310,7 +310,7 @@ TEST_F(St08Game2Test, TheStartHoldsThePlayerPlacesItAndStartsTheMusic) {
   EXPECT_EQ(peek8(kDir + 9), 1u);
   EXPECT_EQ(peek8(kDir + 8), 0u);
 
-  // Sub-state 1 waits while the screen or the music fades.
+  // Behaviour 1 waits while the screen or the music fades.
   const struct {
     uint32_t fade, music;
     bool goes_on;
@@ -652,7 +652,7 @@ TEST_F(St08Game2Test, TheAttemptsRunSubStateBySubState) {
       if (started) EXPECT_EQ(peek16(0x800AD146), 80u);
     });
   }
-  // The leave past its last sub-state does nothing.
+  // The leave past its last behaviour does nothing.
   fill_pattern(kDir, 80);
   poke8(kDir + 8, 2);
   poke8(kDir + 9, 3);

@@ -86,7 +86,7 @@ class KickGameTest : public st08_fixture::St08Test {
     poke8(kPost, 0);
     poke8(kPost + 1, 0xE0);
     event_started();
-    // The gallery's kinds and the three kinds' sub-states; the ball's states.
+    // The gallery's kinds and the three kinds' behaviours; the ball's states.
     put_words(0x80113ACC, {0x80105B60, 0x80106218, 0x801066D8});
     put_words(0x80113AAC, {kLoopInit, kLoopRun});
     put_words(0x80113AB4, {kBonusInit, kBonusApproach, kBonusFly, kBonusLeave});
@@ -254,7 +254,7 @@ TEST_F(KickGameTest, GalleryReleasesEveryKindWhenTheGameIsOverElseRunsTheKind) {
     EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
     EXPECT_TRUE(volumes.empty());
   }
-  // Phase 5: the loop target's set-up by kind 0, sub-state 0.
+  // Phase 5: the loop target's set-up by kind 0, behaviour 0.
   import_calls.clear();
   poke8(kPhase, 5);
   poke8(kTarget + 8, 0);
@@ -856,7 +856,7 @@ TEST_F(KickGameTest, LeavingBallGoesAtHeightMinus600AndTheGameOverRemovesIt) {
 }
 
 TEST_F(KickGameTest, BonusBallRollsInTakesTheKickWithTheBonusAndBouncesAway) {
-  constexpr uint32_t kBonusStates = 0x80106218;  // the bonus ball's sub-state dispatch
+  constexpr uint32_t kBonusStates = 0x80106218;  // the bonus ball's behaviour dispatch
   poke8(kTarget + 8, 1);
   expect_calls({{kBonusStates, {kTarget}}});
   // At (500, -1, -160) with its copies, heading 1024, scale 512, colour

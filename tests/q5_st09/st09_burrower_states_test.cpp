@@ -1,4 +1,4 @@
-// Stage 09's burrower sub-states: the sink and rise through the floor, the
+// Stage 09's burrower behaviours: the sink and rise through the floor, the
 // hidden wait, the face's turns, the chase at a drop of 32 or 33, the ends
 // with their effect (or without, from a full pool) and the rush's touch.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ class BurrowerStatesTest : public RuinTest {
     for (const char* quiet : {"func_8002FEA4", "func_80036470", "func_8005D4C0", "func_80047148"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  // The frames until the sub-state finishes; `calls` gives each frame's
+  // The frames until the behaviour finishes; `calls` gives each frame's
   // calls where the case states them.
   int run_until_done(uint32_t entry, int limit = 200,
                      std::function<std::vector<port_test::expected_call>(int)> calls = {}) {
@@ -353,7 +353,7 @@ TEST_F(BurrowerStatesTest, TheEndsMakeTheirEffectUnlessThePoolIsFull) {
       effects.clear();
       if (pool_free) effects = {fx};
       collisions = {0x0100};  // the knock-back meets a wall at once
-      // The sub-state's routine by address (it asks for the effect's
+      // The behaviour's routine by address (it asks for the effect's
       // work), then the burst at the attack point and the release.
       expect_calls({{sub == 4 ? kKnockback : kPop, {w}},
                     {"func_80047148", {w, w + 384}},

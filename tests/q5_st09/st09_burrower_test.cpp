@@ -1,5 +1,5 @@
 // Stage 09's burrower: its group's alarm counted down once a frame, the
-// rush trigger, the next sub-state when one ends (the burst and release),
+// rush trigger, the next behaviour when one ends (the burst and release),
 // the damage (sound only, flinch, knock-back facing the blow, defeat at
 // exactly 0), the weighted choice, and its set-up and frame.
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST_F(BurrowerTest, TheGroupsAlarmFallsOnceAFrame) {
   poke8(kGroups + 5, 3);
   for (uint32_t w : {a, b}) poke8(w + kSub, 2);
   // A walking member without detection, damage, rush or alarm bits: only
-  // its sub-state's routine, nothing of its own work changed.
+  // its behaviour's routine, nothing of its own work changed.
   // The group's stamp and counter after each: a new buffer value counts
   // the alarm down once and takes the stamp, a counter at 0 stays.
   auto act = [&](uint32_t w, uint32_t stamp, uint32_t counter) {
@@ -128,7 +128,7 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
     if (c.alarm_after) expect_group(1, c.alarm_after);
     else expect_group(0x77, 0);
     // A rush hands over at once (step cleared, bits 6 and 7 off); the
-    // sub-state's routine runs in any case.
+    // behaviour's routine runs in any case.
     expect_calls({{kRoutineA, {a}}});
     expect_effect(a, {{kSub, 1, c.sub_after}, {kStep, 2, c.sub_after != c.sub ? 0u : 0x0101u},
                       {kFlags, 2, c.flags_after}});
@@ -155,7 +155,7 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
   }
 }
 
-// When a sub-state ends: the next by the table; the knock-back, rush and
+// When a behaviour ends: the next by the table; the knock-back, rush and
 // pop burst at the attack point and release the work.
 TEST_F(BurrowerTest, TheNextSubStateWhenOneEnds) {
   by_address = [this](const port_test::address_call& c) {
@@ -184,13 +184,13 @@ TEST_F(BurrowerTest, TheNextSubStateWhenOneEnds) {
     poke16(a + kFlags, c.seen ? 0x0100 : 0);
     seen = c.seen;
     poke8(kGroups + 5, c.alarmed ? 9 : 0);
-    // The detection test while its bit is on, the sub-state's routine
+    // The detection test while its bit is on, the behaviour's routine
     // (which finishes it); the burst at the attack point and the release
     // for the ends. The choice draws the walk turning by 16 (the random
     // word is 0).
     std::vector<port_test::expected_call> calls;
     if (c.seen) calls.push_back({"func_8003648C", {a + 876, a}});
-    // (Sub-state 12 lies past the ten routines: the word after them.)
+    // (Behaviour 12 lies past the ten routines: the word after them.)
     calls.push_back({peek32(kSubs + 4 * c.sub), {a}});
     if (c.released) {
       calls.push_back({"func_80047148", {a, a + 384}});
@@ -332,7 +332,7 @@ TEST_F(BurrowerTest, TheChoiceSinksOrWalksTurning) {
 }
 
 // The set-up: flattened 50 under the ground, its group reset, hit points of
-// its class, in the rise (mode 1, sub-state 1) with animation 12.
+// its class, in the rise (mode 1, behaviour 1) with animation 12.
 TEST_F(BurrowerTest, TheSetUpBuriesItFlattened) {
   answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-100); });
   answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });

@@ -191,7 +191,7 @@ TEST_F(St09GiantEntranceTest, APartsSetUpStartsHiddenOnlyWhenAsked) {
     poke8(part + 14, flags);
     poke32(part + kHitWord, 0x08000010);
     // The parent by its slot id, the part's own hit record disabled, then
-    // the first frame of the run: the random word and the sub-state 0
+    // the first frame of the run: the random word and the behaviour 0
     // routine.
     expect_calls({{"func_80036294", {0x40}},
                   {"func_80036470", {part + 224}},

@@ -1,4 +1,4 @@
-// Stage 09's giant movement sub-states: the walk's near test, ledge, timer,
+// Stage 09's giant movement behaviours: the walk's near test, ledge, timer,
 // turn and footsteps, the charge's ends, its ledge and turn keeping the
 // time left and its stamp, the arena walk's rectangles and near limit, and
 // the knock-back's 28 frames.
@@ -414,7 +414,7 @@ TEST_F(St09GiantMovesTest, TheKnockBackLasts28Frames) {
   for (const auto& c : calls_of("func_8002FEA4")) EXPECT_EQ(c.args[1], 0u);
 }
 
-// The arena walk stepping out of its walk rectangle goes to sub-state 11
+// The arena walk stepping out of its walk rectangle goes to behaviour 11
 // and is put back where the frame began; the knock-back on a ledge is put
 // back too.
 TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
@@ -431,7 +431,7 @@ TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
   poke16(g + 44, 9000);
   poke16(g + 48, 5000);
   // The straight walk (move step, footstep) leaves the walk rectangle:
-  // sub-state 11, the position put back from the previous frame's copy.
+  // behaviour 11, the position put back from the previous frame's copy.
   expect_calls(then(move_step(256), {{"Sound_call2", {200, g + 20}}}));
   expect_effect(g, {{9, 1, 11}, {10, 2, 0}, {20, 2, 9000}, {22, 2, 100}, {24, 2, 5000},
                     {26, 2, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});

@@ -81,7 +81,7 @@ class St09GiantTest : public RuinTest {
   std::deque<uint32_t> parts;
 };
 
-// Subtype 0 starts the arena behaviour (mode 4, sub-state 14, animation 1)
+// Subtype 0 starts the arena fight (mode 4, behaviour 14, animation 1)
 // without a gauge; another subtype mode 1 with animation 0 and its gauge.
 // Both parts ride on joints 2 and 4; hit points are 32 x the class's.
 TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
@@ -164,7 +164,7 @@ TEST_F(St09GiantTest, AFullPartPoolGivesTheGiantUp) {
   EXPECT_EQ(words(giant + 1300, 2), (std::vector<uint32_t>{0, 0}));
 }
 
-// The frame runs this stage's mode table, the act its sub-state table.
+// The frame runs this stage's mode table, the act its behaviour table.
 TEST_F(St09GiantTest, TheRowsReadThisStagesTables) {
   for (const char* quiet : {"rand", "func_80032488", "func_80033A28", "func_8003346C",
                             "func_8002C8CC", "func_8003648C", "func_80032538"})

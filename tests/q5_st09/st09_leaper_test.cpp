@@ -1,4 +1,4 @@
-// Stage 09's leaper sub-states: the walk's speed bursts, ledges and walls;
+// Stage 09's leaper behaviours: the walk's speed bursts, ledges and walls;
 // the chase's leap test and its endless chase of a far detected player;
 // the walk's and the chase's first frames; the watch's sways by the random
 // word, cut short by a detection; the edges of the watch and the leap; the
@@ -49,7 +49,7 @@ class St09LeaperTest : public RuinTest {
     for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "func_80036470"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
-  // The frames until the sub-state finishes or hands over; `calls` gives
+  // The frames until the behaviour finishes or hands over; `calls` gives
   // each frame's calls where the case states them.
   int run_until_done(uint32_t entry, int limit = 200,
                      std::function<std::vector<port_test::expected_call>(int)> calls = {}) {
@@ -524,7 +524,7 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
   EXPECT_EQ(peek32(w + 32), 100u << 16);
 }
 
-// A step value other than those it handles leaves a sub-state inert.
+// A sub-state value other than those it handles leaves a behaviour inert.
 TEST_F(St09LeaperTest, OtherStepsDoNothing) {
   for (uint32_t entry : {kWalk, kChase}) {
     poke16(w + kStep, 7);

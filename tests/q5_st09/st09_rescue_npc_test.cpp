@@ -61,7 +61,7 @@ class RescueNpcTest : public RuinTest {
   }
   void window(bool open) { poke32(kMojiMask, open ? 0x80800000 : 0); }
 
-  // The frame's own calls around its sub-state routine: the random word,
+  // The frame's own calls around its behaviour routine: the random word,
   // the routine, the animation (a start or a tick), the shadow, the draw
   // list entry and, with bit 1 of +840, the target point 80 above it.
   std::vector<port_test::expected_call> frame_calls(uint32_t routine,
@@ -184,7 +184,7 @@ TEST_F(RescueNpcTest, CallsComeEvery450FramesAndTheGreetingOncePerVisit) {
   EXPECT_EQ(called_on, (std::vector<int>{59, 100, 509}));
 }
 
-// The frame: the sub-state by its table, the next one when it ends (the
+// The frame: the behaviour by its table, the next one when it ends (the
 // leave's end releases the work and sets flag 12), the target point 80
 // above the character while its bit is on.
 TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
@@ -201,7 +201,7 @@ TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
     forget_calls();
     poke8(npc + kSub, sub);
     poke16(npc + kStep, 0x0103);
-    // The finished sub-state moves on, the leave's end releases the work
+    // The finished behaviour moves on, the leave's end releases the work
     // and sets flag 12 (nothing is drawn after the release).
     std::vector<port_test::expected_call> after;
     if (sub == 2) after = {{"func_80031824", {npc}}, {"Sce_flag_on", {12}}};
@@ -236,9 +236,9 @@ TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
   }
 }
 
-// The frame's animation: a sub-state that asks for another animation has
+// The frame's animation: a behaviour that asks for another animation has
 // it started at frame 0 in the same frame; one that keeps it advances it.
-// A finished sub-state past 2 only clears its step.
+// A finished behaviour past 2 only clears its sub-state.
 TEST_F(RescueNpcTest, TheFrameStartsANewAnimationOrAdvancesTheOldOne) {
   for (uint32_t i = 0; i < 4; ++i) poke32(kSubs + 4 * i, kRoutineA);
   const struct {
@@ -446,7 +446,7 @@ TEST_F(RescueNpcTest, TheSetUpPreparesTheWorkAndRunsItsFirstFrame) {
   poke8(npc + 8, 0);
   put_words(npc + 860, {7, 7});
   put_words(npc + 844, {7, 7});
-  // The set-up's fields, then its first frame (sub-state 0's routine, the
+  // The set-up's fields, then its first frame (behaviour 0's routine, the
   // animation ticked, drawn, the target point 80 above). The animation's
   // start is the case's stand-in and writes nothing.
   const std::vector<field_value> set_up{

@@ -25,7 +25,7 @@ class St09RuinRowsTest : public RuinTest {
 };
 
 // The frame routines run the mode (+8) of this stage's mode table, the act
-// routines the sub-state (+9) of its sub-state table.
+// routines the behaviour (+9) of its behaviour table.
 TEST_F(St09RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
   // Around the routine of the table: the frames' random word and
   // animation, the hit tests (into +844, +808) and the box gun's attack
@@ -69,11 +69,11 @@ TEST_F(St09RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
 
 // The choices weigh this stage's bytes: the gunner's three at 0x8011DEA4
 // (walk turning -16 for the random word's nibble 6 of 2, 2, 3), the
-// leaper's four at 0x8011DFB8 (sub-state 3 below the first).
+// leaper's four at 0x8011DFB8 (behaviour 3 below the first).
 TEST_F(St09RuinRowsTest, TheChoicesWeighThisStagesBytes) {
   put_words(0x8011DEA4, {0x00030202});
   poke16(work + 810, 0x0006);
-  // A walk (sub-state 2) turning by -16, its step halfword cleared.
+  // A walk (behaviour 2) turning by -16, its sub-state halfword cleared.
   expect_calls({});
   expect_effect(work, {{9, 1, 2}, {10, 2, 0}, {102, 2, 0xFFF0}});
   call(0x80105190, work);

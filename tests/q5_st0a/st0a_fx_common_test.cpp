@@ -42,7 +42,7 @@ TEST_F(St0aFxCommonTest, TheCopyReadsTheStagesPrivateBlock) {
     poke8(kWork + 3, 3);
     poke8(kWork + 12, c.n);
     // Subtype 3: drawn and 0x22 over the entry flags, its sprite words,
-    // state 4 with sub-state 12 (the rest of the word +8 cleared), the
+    // state 4 with behaviour 12 (the rest of the word +8 cleared), the
     // growth and the start size from the private block.
     expect_calls({});
     expect_effect(kWork, {{0, 1, 0x23},

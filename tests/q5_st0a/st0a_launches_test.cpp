@@ -88,7 +88,7 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
     poke8(kRecord + 40, 9);   // hit points
     poke8(kRecord + 41, 20);  // knock-back threshold
   }
-  // A running minion of the foe, knock-back allowed, in the given sub-state.
+  // A running minion of the foe, knock-back allowed, in the given behaviour.
   void minion(uint32_t sub, uint32_t flags = 0x0E) {
     poke8(kMinion, 3);
     poke8(kMinion + 8, 1);
@@ -145,7 +145,7 @@ class St0aLaunchTest : public port_test::StageLibraryTest {
 
 // The set-up on a work full of a pattern: drawn, bound, the fields it
 // clears, scale and colour, the contact record, the home point and the
-// foe's work, the hit points of its class record, mode 1 sub-state 2 with
+// foe's work, the hit points of its class record, mode 1 behaviour 2 with
 // animation 0 from its first frame, then one frame of the main.
 TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
   fill(kMinion, 960, 0x5A);
@@ -157,7 +157,7 @@ TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
   for (uint32_t i = 0; i < 3; ++i) poke32(kMinionSubStates + 4 * i, kElsewhere);
   {
     // The set-up's stores, then one frame of the main: colour, kept values,
-    // the random word, sub-state 2's routine, the animation running on, the
+    // the random word, behaviour 2's routine, the animation running on, the
     // shadow of a drawn work and the target volume at y - 40.
     std::vector<uint8_t> at = bytes(kMinion, 960);
     std::vector<field_value> stores = {
@@ -224,7 +224,7 @@ TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
   EXPECT_EQ(calls_of("func_800322A8").at(0).args[0], kMinion);
   EXPECT_EQ(calls_of("func_800322A8").at(0).args[1], 0u);
   EXPECT_EQ(calls_of("func_800322A8").at(0).args[2], 0u);
-  ASSERT_EQ(address_calls.size(), 1u) << "one frame of the main: sub-state 2's routine";
+  ASSERT_EQ(address_calls.size(), 1u) << "one frame of the main: behaviour 2's routine";
   EXPECT_EQ(address_calls[0].address, kElsewhere);
   EXPECT_EQ(address_calls[0].args[0], kMinion);
 }
@@ -420,7 +420,7 @@ TEST_F(St0aLaunchTest, TheMinionSortsItsHits) {
 TEST_F(St0aLaunchTest, KnockBackNeedsTheSumWithinTheDecay) {
   minion(2);
   // A frame of the alive, drawn minion: colour, kept values, the random
-  // word, the hit's sound and flash, the sub-state's routine, the
+  // word, the hit's sound and flash, the behaviour's routine, the
   // animation on, the shadow and the target volume at y - 40.
   auto frame = [this](uint32_t sound, std::vector<field_value> stores) {
     std::vector<field_value> all = minion_kept(bytes(kMinion, 960));
@@ -528,8 +528,8 @@ TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
 }
 
 // The frame entry runs the mode's routine and clears the hit word; a
-// finish request frees the work in sub-states 1 and 2 only; the idle
-// sub-state requests animation 0 once.
+// finish request frees the work in behaviours 1 and 2 only; the idle
+// behaviour requests animation 0 once.
 TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
   minion(2);
   poke32(kMinionModes + 4, kElsewhere);
@@ -547,8 +547,8 @@ TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
     import_calls.clear();
     minion(sub, 0x01);
     poke16(kMinion + 10, 0x0505);
-    // The finish bit: in sub-states 1 and 2 the work is freed; the step
-    // halfword and the bit are cleared in every sub-state.
+    // The finish bit: in behaviours 1 and 2 the work is freed; the sub-state
+    // halfword and the bit are cleared in every behaviour.
     std::vector<port_test::expected_call> calls = {{"rand"},
                                                    {"func_8003648C", {kMinion + 844, kMinion}},
                                                    {kElsewhere, {kMinion, 0u, 0u}}};
@@ -591,7 +591,7 @@ TEST_F(St0aLaunchTest, TheMinionsShadowFollowsItsDrawnFlag) {
     minion(2, 0);
     poke8(kMinion, drawn ? 0x02 : 0x01);
     poke32(kMinionSubStates + 8, kElsewhere);
-    // Colour, kept values, the random word, the sub-state's routine, the
+    // Colour, kept values, the random word, the behaviour's routine, the
     // animation on, and the shadow only while drawn.
     std::vector<port_test::expected_call> calls = {{"rand"},
                                                    {"func_8003648C", {kMinion + 844, kMinion}},
@@ -1417,8 +1417,8 @@ TEST_F(St0aBayTest, AFullPoolSendsNoMinionAndTheLaunchStillEnds) {
   EXPECT_EQ(frames, 1 + 106 + 12 + 16);
 }
 
-// The minion's throw and recoil past their last sub-states do nothing; its
-// frame starts an animation its sub-state asks for.
+// The minion's throw and recoil past their last behaviours do nothing; its
+// frame starts an animation its behaviour asks for.
 TEST_F(St0aLaunchTest, TheMinionsLaterSubStatesAndANewAnimation) {
   for (const auto& [entry, sub] : {std::pair<uint32_t, uint8_t>{kMinionThrow, 7},
                                    {kMinionRecoil, 4}}) {
@@ -1440,7 +1440,7 @@ TEST_F(St0aLaunchTest, TheMinionsLaterSubStatesAndANewAnimation) {
   };
   import_calls.clear();
   {
-    // The sub-state's routine asks for animation 6 (its stand-in's store),
+    // The behaviour's routine asks for animation 6 (its stand-in's store),
     // which starts at frame 0.
     std::vector<field_value> stores = minion_kept(bytes(kMinion, 960));
     stores.insert(stores.begin(), {350, 2, 0x4210});

@@ -230,7 +230,7 @@ TEST_F(LakeBattleTest, VariantsByFlags27And28) {
     if (c.foe) calls.push_back({"func_80031498"});
     expect_calls(calls);
     // Variant, run flag 0x20 beside the allocator's run flags, state 1 with
-    // the sub-state of the variant, the step, sub-step and mark counter
+    // the behaviour of the variant, the sub-state, sub-step and mark counter
     // and the timer cleared.
     expect_effect(kEvent, {{3, 1, c.variant},
                            {6, 1, 0x23},
@@ -448,7 +448,7 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   expect_effect(kEvent, {{10, 1, 1}});
   expect_player({{1097, 1, 1}, {373, 1, 0}});  // held, its +373 cleared
   call(kLost, kEvent);
-  // The finish: state 2 with the sub-state and step cleared; in-game
+  // The finish: state 2 with the behaviour and sub-state cleared; in-game
   // sub-mode 10 from its step 0.
   fill_pattern(0x800C1B10, 2);
   expect_calls({{"Sound_call", {257, 0, 0}}});
@@ -498,7 +498,7 @@ TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
   EXPECT_EQ(sub_state(), 2u);
   EXPECT_EQ(peek8(0x800B526D), 0x01u);
   player_at(0, 50);
-  // Sub-state 3 with the step, the timer cleared and the counter at 4.
+  // Behaviour 3 with sub-state 0, the timer cleared and the counter at 4.
   expect_calls({});
   expect_effect(kEvent, {{9, 1, 3}, {10, 1, 0}, {12, 1, 4}, {0x1C, 4, 0}});
   expect_player(talk_bit(true));

@@ -18,17 +18,17 @@ class St0bPropsTest : public port_test::StageLibraryTest {
   St0bPropsTest() : StageLibraryTest({&q5_st0b::kModule}) {
     load(&q5_st0b::kModule);
     // The work in a 960-byte slot an earlier work used, as the allocator
-    // hands it out; a ramp at rest in sub-state 0, its counter 0.
+    // hands it out; a ramp at rest in behaviour 0, its counter 0.
     as_allocated(kWork, true);
     poke8(kWork + 9, 0);
     poke16(kWork + 56, 0);
     poke16(kWork + 58, 0);
-    // The ramps' sub-state tables as the overlay's data holds them.
+    // The ramps' behaviour tables as the overlay's data holds them.
     put_words(0x8011C40C, {0x801183FC, 0x80118404, 0x80118448, 0x80118450});
     put_words(0x8011C41C, {0x801184B8, 0x801184C0, 0x80118504, 0x8011850C});
   }
   // One frame through `entry` (a dispatcher reaching `routine` by address,
-  // or the routine itself): the value, the counter and the sub-state after.
+  // or the routine itself): the value, the counter and the behaviour after.
   void ramp(uint32_t entry, uint32_t routine, int value, int count, uint32_t sub) {
     expect_calls(entry == routine ? std::vector<port_test::expected_call>{}
                                   : std::vector<port_test::expected_call>{{routine, {kWork}}});
@@ -40,11 +40,11 @@ class St0bPropsTest : public port_test::StageLibraryTest {
 };
 
 // Kind A: 100 frames out (+200, counter -100) to the far rest, 100 back to
-// counter 0 and sub-state 0; rests do nothing.
+// counter 0 and behaviour 0; rests do nothing.
 TEST_F(St0bPropsTest, KindARampsOutAndBackInAHundredFramesEach) {
   poke16(kWork + 56, 30);
   ramp(0x8011847C, 0x801183FC, 30, 0, 0);
-  EXPECT_EQ(value(), 30) << "sub-state 0 rests";
+  EXPECT_EQ(value(), 30) << "behaviour 0 rests";
   poke8(kWork + 9, 1);
   for (int i = 1; i <= 99; ++i) ramp(0x8011847C, 0x80118404, 30 + 2 * i, -i, 1);
   EXPECT_EQ(peek8(kWork + 9), 1u);
@@ -53,7 +53,7 @@ TEST_F(St0bPropsTest, KindARampsOutAndBackInAHundredFramesEach) {
   EXPECT_EQ(value(), 230);
   EXPECT_EQ(counter(), -100);
   ramp(0x8011847C, 0x80118448, 230, -100, 2);
-  EXPECT_EQ(value(), 230) << "sub-state 2 rests";
+  EXPECT_EQ(value(), 230) << "behaviour 2 rests";
   poke8(kWork + 9, 3);
   for (int i = 1; i <= 100; ++i) ramp(0x8011847C, 0x80118450, 230 - 2 * i, -100 + i, i == 100 ? 0 : 3);
   EXPECT_EQ(peek8(kWork + 9), 0u);

@@ -1109,7 +1109,7 @@ TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
   expect_effect(0x8012034C, 2, {{0, 2, 400}});        // the glide speed
   call(0x80102270, kEvent);
   EXPECT_EQ(peek16(0x8012034C), 400u);
-  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, sub-state 0";
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 0})) << "scripted, state 0";
   EXPECT_EQ(peek8(kPlayer), 0x05u) << "hidden, the other flags kept";
   poke8(cast(0) + 6, 0xFF);
   // The spawn fills slot 0.

@@ -92,13 +92,13 @@ TEST_F(St0cObjectsTest, TheRouteActorTakesTheStagesRecordsAndItsParkedFormItsDra
   poke16(kWork + 2, 17);
   declare_work(kWork, 268);  // the route actor's 268-byte work
   // Mode 0: the model bound, the matrix built, then the run's first frame
-  // (its sub-state routine) at once.
+  // (its behaviour routine) at once.
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
                 {"ScaleMatrix", {kWork + 140, any_word}}, {0x80190000u, {kWork}}});
   // At rest at the route's start: angles, +100/+102 and +112..+119 cleared,
   // acceleration 2, the draw position, no speed, limit 320, waypoint 1, the
   // stage's records, +110 = 1024, the hint and link bytes (the links the run
-  // looks at are gone: none kept), grey, mode 1 sub-state 0.
+  // looks at are gone: none kept), grey, mode 1 behaviour 0.
   expect_effect(kWork, {{84, 2, 0}, {86, 2, 0}, {88, 2, 0}, {100, 2, 0}, {102, 2, 0}, {112, 4, 0}, {116, 4, 0},
                         {76, 2, 2}, {172, 4, 0}, {176, 4, 0}, {68, 2, 0}, {70, 2, 0}, {72, 2, 0}, {74, 2, 0},
                         {234, 2, 320}, {236, 1, 1}, {120, 4, 0x8010D7AC}, {110, 2, 1024}, {16, 4, 0x8010D7B8},

@@ -230,7 +230,7 @@ TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromThe
   EXPECT_EQ(peek32(kExt + 44), kRoute);
   distance = 63;
   // Below 64: the key table's first record, a jump, takes its 9 frames
-  // alone; sub-state 1.
+  // alone; behaviour 1.
   expect_calls(frame);
   expect_effect(kWork, {{9, 1, 1}, {blk(4), 2, 9}, {blk(20), 4, (6u << 16) - 2 * 7864}, {blk(44), 4, kKeys}});
   call(kCarrierMove, kWork, kExt);
@@ -245,7 +245,7 @@ TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromThe
   expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}});
   expect_effect(kWork, {{blk(4), 2, 8}, {blk(20), 4, (6u << 16) - 3 * 7864}});
   call(kCarrierMove, kWork, kExt);
-  EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
+  EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while behaviour 0";
 }
 
 TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
@@ -318,7 +318,7 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatBobsThenLeavesOnTheEventTimer) {
   EXPECT_EQ(peek16(kExt), 68u);
   poke8(kWork + 9, 1);
   poke32(kEventFrame, 19);
-  // Leaving: byte +12 set, y at the base -300, sub-state 2 at once (speed 8).
+  // Leaving: byte +12 set, y at the base -300, behaviour 2 at once (speed 8).
   expect_calls(frame(8));
   expect_effect(kWork, {{9, 1, 2}, {12, 1, 1}, {22, 2, uint32_t(-300) & 0xFFFF},
                         {32, 4, uint32_t(-300) << 16}, {68, 2, 8}});

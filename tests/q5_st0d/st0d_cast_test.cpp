@@ -1,5 +1,5 @@
 // The harbour's scene cast: every cue of actors 1, 2a, 2b and 3 on a
-// pattern-filled work at its sub-state, sub-cut, clock and frame key, the
+// pattern-filled work at its behaviour, sub-cut, clock and frame key, the
 // whole work (channel block included) compared with what the cue writes and
 // the moves asserted with their arguments; the set-ups, actor 3's channel
 // step and stepping aside, the class routines and the channel starters.

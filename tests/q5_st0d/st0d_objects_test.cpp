@@ -121,10 +121,10 @@ class St0dTalkTest : public St0dObjectsTest {
     poke16(0x80098A72, 0);
     poke32(0x800A396C, 0x1234);  // the talk camera's word
   }
-  // One frame of the talk: the sub-state's calls, then the draw-list entry,
+  // One frame of the talk: the behaviour's calls, then the draw-list entry,
   // the shown actor's shadow and the animation's tick (or the start of
   // animation 8); the frame's copies of the place, the angles and the
-  // animation byte, and the sub-state's fields.
+  // animation byte, and the behaviour's fields.
   void frame(std::vector<port_test::expected_call> calls, bool starts,
              std::vector<field_value> fields) {
     calls.push_back({"func_80051B68", {kWork, 1u, 0xFFFFFFFFu, 0u}});
@@ -189,8 +189,8 @@ TEST_F(St0dTalkTest, ModesDecideFadeFlagAndExit) {
     poke8(0x8018100A, 2);
     frames_run = 0;
     talk_opens();
-    // Sub-state 2 by the mode: a fade (mode 1, or mode 2 with its flag)
-    // waits for its end in sub-state 3 before the camera goes back.
+    // Behaviour 2 by the mode: a fade (mode 1, or mode 2 with its flag)
+    // waits for its end in behaviour 3 before the camera goes back.
     const bool fades = c.fades != 0;
     std::vector<port_test::expected_call> mode;
     if (c.mode == 2) mode.push_back({"Sce_flag_test", {1501u}});
@@ -206,7 +206,7 @@ TEST_F(St0dTalkTest, ModesDecideFadeFlagAndExit) {
     }
     expect_player_given_back();
     frame({{"func_8003A13C"}}, false, {{9, 1, 5}});
-    // Sub-state 5: the flag (mode 2 only with its flag set), then the stage
+    // Behaviour 5: the flag (mode 2 only with its flag set), then the stage
     // change and the release, or the exit re-armed for the next talk.
     std::vector<port_test::expected_call> last;
     if (c.mode == 2) last.push_back({"Sce_flag_test", {1501u}});

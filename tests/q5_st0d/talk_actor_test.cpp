@@ -1,6 +1,6 @@
 // The harbour's talking actor entered at its set-up and talk entries with
 // a talk block of the caller's: the set-up read from the talk tables by the
-// signed index and compared whole, and the talk's last sub-state by its
+// signed index and compared whole, and the talk's last behaviour by its
 // flags and exit (the request compared whole, the release asserted).
 #include <gtest/gtest.h>
 
@@ -152,8 +152,8 @@ TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWait
   }
 }
 
-// A talk mode other than 0, 1 and 2 keeps the actor in sub-state 2, and
-// sub-states past 5 do nothing: the work, its talk block among it, keeps
+// A talk mode other than 0, 1 and 2 keeps the actor in behaviour 2, and
+// behaviours past 5 do nothing: the work, its talk block among it, keeps
 // every byte and no call is made.
 TEST_F(St0dTalkActorTest, AnUnknownModeOrSubStateLeavesTheActorAsItIs) {
   constexpr uint32_t kPoolWork = 0x8009F888;  // slot 2 of the 960-byte pool
@@ -242,7 +242,7 @@ TEST_F(St0dTalkActorTest, TheFrameShadowsWhenShownAndStartsANewAnimation) {
     put_words(kWork + 840, {40, uint32_t(kNone), uint32_t(kNone), 1, uint32_t(kNone)});
     import_calls.clear();
     // The frame keeps last frame's position, rotation and z (8 bytes each)
-    // and the asked animation in +173; sub-state 1 turns by 0, shows the
+    // and the asked animation in +173; behaviour 1 turns by 0, shows the
     // message and asks for animation 8, started from record 0.
     std::vector<field_value> effect;
     for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})

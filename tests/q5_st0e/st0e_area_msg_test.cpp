@@ -64,7 +64,7 @@ class St0eAreaMsgTest : public st0e_fixture::St0eTest {
     call(routine, kWork);
   }
   // The area check's fields: area +12 and the cell +20/+24, and when the
-  // area may speak the sub-state +9 with step +10 = 0.
+  // area may speak the behaviour +9 with sub-state +10 = 0.
   static std::vector<field> checked(uint32_t area, uint32_t cx, uint32_t cz, int sub = -1) {
     std::vector<field> out = {{12, 1, area}, {20, 2, cx}, {24, 2, cz}};
     if (sub >= 0) {
@@ -192,7 +192,7 @@ TEST_F(St0eAreaMsgTest, AllSixShownOrAnotherRoomStateEndsTheObject) {
     poke16(kShown, c.shown);
     poke32(kWork + 8, 0);
     if (c.init_state == 1)
-      frame(kInit, {}, {{8, 4, 1}});  // state 1, sub-state and step 0, +11 = 0
+      frame(kInit, {}, {{8, 4, 1}});  // state 1, behaviour and sub-state 0, +11 = 0
     else
       frame(kInit, {}, {{8, 1, 2}});
     EXPECT_EQ(peek8(kWork + 8), c.init_state);

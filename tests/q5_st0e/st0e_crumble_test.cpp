@@ -28,7 +28,7 @@ class St0eCrumbleTest : public st0e_fixture::St0eTest {
       flag_calls.push_back(c.args[0]);
       return 0u;
     });
-    // Set-up, standing (sub-state dispatch), collapsed (nothing more).
+    // Set-up, standing (behaviour dispatch), collapsed (nothing more).
     put_words(kStates, {0x8010ACB0, 0x8010AD48, 0x8010B1A0});
     put_words(kSubStates, {0x8010ADA4, 0x8010AE2C});
   }
@@ -43,7 +43,7 @@ class St0eCrumbleTest : public st0e_fixture::St0eTest {
     poke8(kSlab + 5, placement);
     put_svector(kSlab + 56, 300, -100, 600);
     // Mode 0 through the table: drawn with its position, the identity
-    // matrix and zero angles, the colour word, mode 1 sub-state 0 (the
+    // matrix and zero angles, the colour word, mode 1 behaviour 0 (the
     // wait it runs at once finds no rider).
     dispatch(kSlab, 0x8010ACB0,
              {{0, 1, 7},      {8, 1, 1},      {9, 1, 0},      {24, 4, 4096},
@@ -102,7 +102,7 @@ TEST_F(St0eCrumbleTest, OnlyThePlayerLinkedToThisSlabCracksIt) {
     const uint32_t w = slab(0);
     poke8(kRiding, c.riding);
     poke32(kLink, c.link);
-    // Cracked: sub-id 2, sub-state 1, 30 frames on the counter.
+    // Cracked: sub-id 2, behaviour 1, 30 frames on the counter.
     if (c.sub_state)
       dispatch(w, 0x8010AD48, {{3, 1, 2}, {9, 1, 1}, {13, 1, 30}});
     else

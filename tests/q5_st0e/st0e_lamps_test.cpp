@@ -87,7 +87,7 @@ class St0eLampsTest : public st0e_fixture::St0eTest {
     poke32(kModelRecord + 112, kModel);
     poke32(kModel + 36, kVertices);
   }
-  // The frame's calls: the sub-state routine, then the matrix from the
+  // The frame's calls: the behaviour routine, then the matrix from the
   // angles +44 into +24 and its scale by the vector (512, 512, 512) on the
   // stack.
   static std::vector<expected_call> lamp_calls(uint32_t sub_state_routine) {

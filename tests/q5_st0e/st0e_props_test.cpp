@@ -115,7 +115,7 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
              {{8, 1, 1}, {110, 2, 1}, {120, 4, 0}, {180, 4, 0x808080}, {212, 4, 0}, {251, 1, 1}}));
     call(kPillarInit, w);
   }
-  // The pillar's frame after its hit step: the sub-state routine, the
+  // The pillar's frame after its hit step: the behaviour routine, the
   // matrix, the object list, and (carrying them) the two volumes 120 and
   // 360 above it.
   static std::vector<expected_call> pillar_frame(uint32_t sub_state_routine, bool volumes) {
@@ -139,7 +139,7 @@ class St0ePropsTest : public st0e_fixture::St0eTest {
     return w;
   }
   // The slab's set-up: the clears, the model of its subtype, mode 1 with
-  // sub-state 0, the colour, +13 = 40 and +14 = 120.
+  // behaviour 0, the colour, +13 = 40 and +14 = 120.
   void init_slab(uint32_t w) {
     expect_calls({{"func_8002F9C4", {w, w + 3}}});
     expect_effect(
@@ -220,7 +220,7 @@ TEST_F(St0ePropsTest, PillarAnswersBlowsFromItsFrontHalf) {
     poke16(w + 76, 33);
     direction = c.direction;
     poke32(w + 212, c.hit);
-    // The fall's sub-state routine is seen by the next frame only.
+    // The fall's behaviour routine is seen by the next frame only.
     put_words(kPillarSubStates, {0x801080A4, 0x801080A4, 0x801080A4});
     std::vector<expected_call> calls;
     for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, w + 20}});

@@ -1,4 +1,4 @@
-// Stage 0E's rows of the small shared routines: the state and sub-state
+// Stage 0E's rows of the small shared routines: the state and behaviour
 // dispatchers on their own tables, the hit record tests at +204, the
 // visibility bit, the empty routine and the texture-band object's start,
 // each at its address on a work whose every byte differs.
@@ -30,7 +30,7 @@ TEST_F(SmallRowsTest, DispatchersReadTheirOwnTables) {
       {0x80104DBC, 0x80110398, 8},  // the swooping creature's states
       {0x8010E3CC, 0x80110C58, 8},  // the texture-band object's states
       {0x8010E7BC, 0x80110C60, 8},  // the area-message object's states
-      {0x8010E844, 0x80110C6C, 9},  // the area-message object's sub-states
+      {0x8010E844, 0x80110C6C, 9},  // the area-message object's behaviours
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);

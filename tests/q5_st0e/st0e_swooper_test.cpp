@@ -189,7 +189,7 @@ class SwooperTest : public st0e_fixture::St0eTest {
     return merged({start_copies(b), {{350, 2, 0x4210}, {173, 1, b[172]}}});
   }
   // An act frame past the damage step: the attack test into +856, the
-  // sub-state routine, the animation (`anim`), the collision (no wall, not
+  // behaviour routine, the animation (`anim`), the collision (no wall, not
   // airborne: +860 = 2), the hit volume at the position while alive, the
   // shadow while drawn.
   static std::vector<expected_call> act_calls(uint32_t sub_state_routine, expected_call anim,
@@ -214,7 +214,7 @@ class SwooperTest : public st0e_fixture::St0eTest {
   }
   static expected_call advance() { return {"func_80032488", {kCreature}}; }
   // The rise's start: no gravity, speeds 256 and -240, animation 3, the
-  // swoop speed by rand & 3 (5 gives 320), sub-state 0 step 0.
+  // swoop speed by rand & 3 (5 gives 320), behaviour 0 step 0.
   static std::vector<field> rise_start() {
     return {{68, 2, 256},  {70, 2, 0xFF10}, {78, 2, 0}, {172, 1, 3},
             {884, 2, 320}, {9, 1, 0},       {10, 1, 0}};
@@ -451,7 +451,7 @@ TEST_F(SwooperTest, DyingCreatureRegistersNoHitVolume) {
   }
 }
 
-// A sub-state that asks for another animation has it started at key frame
+// A behaviour that asks for another animation has it started at key frame
 // 0 in the same frame; one that keeps it advances it.
 TEST_F(SwooperTest, ANewAnimationStartsAtItsFirstKeyFrame) {
   constexpr uint32_t kRoutine = 0x801E0300;
@@ -468,7 +468,7 @@ TEST_F(SwooperTest, ANewAnimationStartsAtItsFirstKeyFrame) {
     };
     expect_calls(act_calls(
         kRoutine, asked != 5 ? expected_call{"func_800322A8", {w, 9, 0}} : advance(), true, true));
-    // The scripted sub-state's store of the animation is stated with the
+    // The scripted behaviour's store of the animation is stated with the
     // frame's.
     expect_effect(w, with(with(act_start(), act_end(true)), {{172, 1, asked}, {173, 1, 5}}));
     call(kAct, w);
@@ -593,7 +593,7 @@ TEST_F(SwooperTest, TheNestsDamageRowSumsFlashesAndBursts) {
     }
     EXPECT_EQ(peek16(kNestA + 110), 32u);
     EXPECT_EQ(peek32(kNestA + 180), 0xFFFFFFu);
-    EXPECT_EQ(peek16(kNestA + 8), 2u) << "mode 2, sub-state 0";
+    EXPECT_EQ(peek16(kNestA + 8), 2u) << "mode 2, behaviour 0";
     EXPECT_EQ(peek8(kNestA + 10), 0u);
     EXPECT_EQ(peek8(kEffect), 5u);
     EXPECT_EQ(peek16(kEffect + 2), 128u);

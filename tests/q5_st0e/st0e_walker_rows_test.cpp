@@ -270,7 +270,7 @@ TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
     // The case's fields are the frame's whole effect on the work.
     std::vector<field_value> fields;
     for (const fv& f : c.expect) fields.push_back({f.off, f.width, f.value});
-    // A change of sub-state clears +11 with the step (the strike's end).
+    // A change of behaviour clears +11 with the sub-state (the strike's end).
     expect_effect(kWalker, fields);
     // Its calls: the turn toward the player, the moves along the heading,
     // the animations started, the sounds at the walker.
@@ -320,7 +320,7 @@ TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
 
 namespace st0e_walker_rows_test {
 
-// Each sub-state runs the step routine its own table names by +10 with the
+// Each behaviour runs the sub-state routine its own table names by +10 with the
 // work; the withdrawal then keeps the colour normal while its hold lasts,
 // the patrol fades a fading walker out.
 TEST_F(WalkerRowsTest, SubStatesRunTheirStepTables) {

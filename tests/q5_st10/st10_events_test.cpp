@@ -40,7 +40,7 @@ class St10EventsTest : public st10_fixture::St10Test {
       return kSlotObject;
     });
     poke8(kEventState, 1);
-    // Both events script the player by its address (state, sub-state, its
+    // Both events script the player by its address (mode, state, its
     // routine word +12, the action byte, the stored pose), point the event
     // camera's list word and set the camera mode byte when they end.
     writes_player_state();
@@ -354,7 +354,7 @@ TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
 
 // The scene's set-up on its own: the event camera at the origin, the
 // camera path and script, both records spawned in order with their works
-// kept to this room, the player scripted (state 3, sub-state 0, word +12
+// kept to this room, the player scripted (mode 3, state 0, word +12
 // cleared); a record without a free work is passed over.
 TEST_F(St10SceneTest, TheSetUpSpawnsBothRecordsAndScriptsThePlayer) {
   constexpr uint32_t kSecond = kSlotObject + 268;  // slot 1

@@ -16,7 +16,7 @@ class St12GateStatesTest : public port_test::StageLibraryTest {
   St12GateStatesTest() : StageLibraryTest({&q5_st12::kModule}) { load(&q5_st12::kModule); }
 };
 
-// States 0 (set-up) and 1 (the turn and the sub-state's routine) are the
+// States 0 (set-up) and 1 (the turn and the behaviour's routine) are the
 // mover's; on any other state +8 it makes no call and changes nothing.
 TEST_F(St12GateStatesTest, TheMoverOnAnOtherStateDoesNothing) {
   for (uint32_t state : {2u, 3u, 255u}) {

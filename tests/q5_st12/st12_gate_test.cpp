@@ -138,7 +138,7 @@ TEST_F(St12GateTest, TheMoverMovesByTwoUntilItPassesItsLimit) {
 
 // The set-up frame binds the model and sets the colour only; the running
 // state builds the matrix from the tilt and the subtype's heading and runs
-// the sub-state routine.
+// the behaviour routine.
 TEST_F(St12GateTest, TheMoverSetsUpThenRunsItsSubState) {
   allocated(kWork, true);  // state 0; its matrix what the slot held
   poke8(kWork + 3, 2);

@@ -191,7 +191,7 @@ class St12RouteLeaveTest : public St12Test {
   }
 };
 
-// Sub-state 0 fades (type 10) and goes on; an open text window holds it.
+// Behaviour 0 fades (type 10) and goes on; an open text window holds it.
 TEST_F(St12RouteLeaveTest, FadesFirstUnlessTheTextWindowIsOpen) {
   const struct {
     uint32_t text_flags;
@@ -219,7 +219,7 @@ TEST_F(St12RouteLeaveTest, FadesFirstUnlessTheTextWindowIsOpen) {
   }
 }
 
-// Sub-state 1 asks for stage 3, room 1 at (-3232, -1, 1536) facing 3072.
+// Behaviour 1 asks for stage 3, room 1 at (-3232, -1, 1536) facing 3072.
 TEST_F(St12RouteLeaveTest, AsksForStage3Room1) {
   poke8(kWork + 9, 1);
   expect_calls({});
@@ -244,7 +244,7 @@ TEST_F(St12RouteLeaveTest, AsksForStage3Room1) {
   EXPECT_EQ(peek8(kWork + 9), 2u);
 }
 
-// From sub-state 2 on, the player is released only once the main module
+// From behaviour 2 on, the player is released only once the main module
 // has made the request 2 and no fade runs.
 TEST_F(St12RouteLeaveTest, ReleasesThePlayerAtRequest2AfterTheFade) {
   const struct {

@@ -114,7 +114,7 @@ class St13EventsTest : public St13Test {
                   {"func_8005D7C0"}});
     expect_effect(kEve, {{9, 1, 3}});
   }
-  // The fight set up and in sub-state `sub`.
+  // The fight set up and in behaviour `sub`.
   void fight_in(uint32_t sub) {
     expect_set_up();
     call(kFightInit, kEve);

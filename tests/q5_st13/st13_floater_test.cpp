@@ -54,7 +54,7 @@ TEST_F(St13FloaterTest, TheWallPutsTheFloaterBackAndAimsItAbout) {
 
 // Bit 0 of +236: the wall, result 1; else bit 2: the hop (+84 3712, speed
 // 384, rise -512 moved once and then slowed by the gravity 80, airborne,
-// sound 348, the class record's byte 10 as its power, sub-state 5), result
+// sound 348, the class record's byte 10 as its power, behaviour 5), result
 // -1; else 0.
 TEST_F(St13FloaterTest, TheContactTestReactsByTheCollisionBits) {
   const struct {

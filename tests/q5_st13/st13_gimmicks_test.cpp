@@ -99,7 +99,7 @@ TEST_F(St13GimmicksTest, TheDoorSwingsOpenAQuarterTurn) {
 }
 
 // The wait: a player nearer than 900 and inside the wedge of 256 around the
-// facing + 1024 opens it: sub-state 1, the open model on its cell, sound 373.
+// facing + 1024 opens it: behaviour 1, the open model on its cell, sound 373.
 TEST_F(St13GimmicksTest, TheDoorOpensForANearPlayerInItsWedge) {
   const struct {
     uint32_t distance, wedge;

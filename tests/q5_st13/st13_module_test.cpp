@@ -77,7 +77,7 @@ TEST_F(St13ModuleTest, TheEffectReadsTheModulesSizesAndColours) {
     EXPECT_EQ(peek8(kWork + 12), c.byte12);
     put_words(kWork + 8, {0, c.index});
     poke16(kWork + 36, 0);
-    // The first call: sub-state 1, the colour word and step by the index,
+    // The first call: behaviour 1, the colour word and step by the index,
     // then the first growth step (size 0 + 6, colour + step).
     expect_effect(kWork, {{9, 1, 1}, {24, 4, c.colour + c.step}, {36, 2, 6}, {38, 2, c.step}});
     call(kFxFadeIn, kWork);

@@ -92,7 +92,7 @@ TEST_F(St13ShieldTest, RowsThatWaitForTheAnimationsEnd) {
   }
 }
 
-// The next shot cycle: back to the check (sub-state 1, animation 1) while
+// The next shot cycle: back to the check (behaviour 1, animation 1) while
 // the attack time lasts; when it is used up, the guard for a home guard and
 // the walk otherwise.
 TEST_F(St13ShieldTest, TheAttackCycleRepeatsUntilItsTimeIsUsedUp) {
@@ -362,7 +362,7 @@ TEST_F(St13ShieldTest, TheGuardModeTakesTheGuardBlowFirst) {
     address_calls.clear();
     // The guard receiver's direction of the guard blow (+888 with its point
     // +896), the body receiver's of the body blow (+872, +880); the push
-    // back along the blow; the sounds; the sub-state row 2 by address.
+    // back along the blow; the sounds; the behaviour row 2 by address.
     std::vector<port_test::expected_call> calls;
     if (c.guard_blow & 0x7F000000) calls.push_back({"func_80031F84", {kWork + 20, kWork + 896, 0x234}});
     if (c.body_blow) calls.push_back({"func_80031F84", {kWork + 20, kWork + 880, 0x234}});

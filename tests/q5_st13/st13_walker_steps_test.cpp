@@ -4,7 +4,7 @@
 // retreat (the withdrawal), at walking speed 80 and running speed 480; the
 // patrol's turns, pauses and looks, the chase, the strike's stretch, the
 // jump's take-off and flight, the death, the retreat's run, and the
-// sub-states that run this stage's own step tables.
+// behaviours that run this stage's own sub-state tables.
 #include <gtest/gtest.h>
 
 #include "tests/q5_st13/st13_fixture.h"

@@ -115,7 +115,7 @@ TEST_F(ZoneMsgTest, ARoomWithoutZonesReleasesTheWorkAndAnEmptyListWaits) {
   call(kWatch, kWork);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(peek8(kWork + 9), 1u);
-  // Another sub-state does nothing.
+  // Another behaviour does nothing.
   zone(0, 0, 0, 100, 100, 1);
   poke8(kWork + 9, 5);
   expect_calls({});

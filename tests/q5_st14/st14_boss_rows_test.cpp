@@ -35,7 +35,7 @@ constexpr uint32_t kWalkFirst = 0x8010F0F0, kWalkStart = 0x8010F888, kLungeStart
 constexpr uint32_t kSpinStart = 0x8010F8E4, kLeapStart = 0x8010F900, kHurtCheck = 0x8010F934;
 constexpr uint32_t kStagger = 0x8010F4C4, kCrouch = 0x8010F5E8, kRise = 0x8010F660;
 
-// walk start: speed 104, animation 1, sub-state 1 step 0, guard off, lunge
+// walk start: speed 104, animation 1, behaviour 1 at sub-state 0, guard off, lunge
 // timer 114, acceleration 0.
 const vector<poke> kWalkStartWrites = {{68, 4, 104}, {172, 1, 1}, {9, 2, 1}, {1392, 2, 0},
                                        {1384, 2, 114}, {78, 2, 0}};

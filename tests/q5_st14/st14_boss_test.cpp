@@ -80,7 +80,7 @@ class St14BossTest : public St14Test {
   int get16(uint32_t off) { return peek_s16(kBoss + off); }
   std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
   // The walk's start (the lunge's end, the spin's, the landing's): speed
-  // 104, animation 1, sub-state 1 at step 0, no guard, the timer 114.
+  // 104, animation 1, behaviour 1 at sub-state 0, no guard, the timer 114.
   static std::vector<field_value> walk_start() {
     return {{68, 4, 104}, {172, 1, 1}, {9, 2, 1}, {1392, 2, 0}, {1384, 2, 114}, {78, 2, 0}};
   }
@@ -260,7 +260,7 @@ TEST_F(St14BossTest, FrameTheDeathEndsSkipsTheBodySteps) {
   poke8(kBoss + 167, 0xFF);
   answer_fx(0);
   expect_calls({{"func_800302E4", {kBoss + 20, kBoss + 1252}}, {kDie, {kBoss}}});
-  // The death's end: state 2 at sub-state 0, step 0, undrawn.
+  // The death's end: state 2 at behaviour 0, sub-state 0, undrawn.
   // (The thresholds are left 0 here: every one is reached, level 6.)
   expect_effect(kBoss, merged({start_copies(bytes(kBoss, 1444)),
                                {{0, 1, 1}, {8, 1, 2}, {9, 1, 0}, {10, 1, 0}, {350, 2, 0x4210}, {1380, 4, 0},

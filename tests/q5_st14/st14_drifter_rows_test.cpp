@@ -1,6 +1,6 @@
 // Stage 14's copy of the drifting model object at its own entries: the
 // set-up takes stage 14's collision record, the run and the frame read
-// stage 14's sub-state and state tables.
+// stage 14's behaviour and state tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>

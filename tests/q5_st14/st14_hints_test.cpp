@@ -75,7 +75,7 @@ class St14HintsTest : public St14Test {
     poke8(kHint + 10, 0);
   }
   // One frame: the dispatcher runs the state's routine (set-up, the
-  // sub-state dispatcher, the release) with the work, whose whole effect on
+  // behaviour dispatcher, the release) with the work, whose whole effect on
   // it is `fields`; on the hints' done mask (halfword) `mask` and on the
   // player's action byte `held`.
   void frame(std::vector<field_value> fields, std::vector<field_value> mask = {},

@@ -110,7 +110,7 @@ TEST_F(St14LedgeJumperTest, TheSetUpStartsPatrollingWithItsClasssHitPoints) {
   expect_calls({{"func_8002F9C4", {kWork, kWork + 3}},
                 {"func_80036478", {kWork + 848, 7, uint32_t(-96)}},
                 {"func_800322A8", {kWork, 1, 0}}});
-  // Drawn, +15 set, patrolling (mode 1, sub-state 1), 160 HP three times,
+  // Drawn, +15 set, patrolling (mode 1, behaviour 1), 160 HP three times,
   // the collision record, speed 384, scale 512, grey, the flags 0x5A; the
   // turn words, angles x and z, side speed, accelerations, the sums, the
   // sight record's second word, the hit words and +870 cleared.

@@ -96,7 +96,7 @@ TEST_F(St14LibraryRowsTest, EachDispatcherReadsStage14sTable) {
 }
 
 // The drop-in wait animates while the player is farther than 0x80000 and
-// drops (sub-state 5, animation 6) once not; the stage-and-room halfword
+// drops (behaviour 5, animation 6) once not; the stage-and-room halfword
 // 0x021D that skips the wait is never stage 14's.
 TEST_F(St14LibraryRowsTest, TheWalkersDropInWaitsOnTheDistanceAlone) {
   const struct {
@@ -111,7 +111,7 @@ TEST_F(St14LibraryRowsTest, TheWalkersDropInWaitsOnTheDistanceAlone) {
     poke8(kWork + 202, 0x02);  // a flag of its own already set
     poke16(0x800C1B60, c.stage_room);
     if (c.drops) {
-      // Mode 1, sub-state 5 at step 0, animation 6 started, jumping in.
+      // Mode 1, behaviour 5 at sub-state 0, animation 6 started, jumping in.
       expect_calls({{"func_800322A8", {kWork, 6}}});
       expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6}, {202, 1, 0x42}});
     } else {
@@ -151,11 +151,11 @@ TEST_F(St14LibraryRowsTest, TheHoppersWalkOnItsContactsAndTimer) {
     poke32(kWork + 860, c.contact);
     poke16(kWork + 894, uint16_t(c.timer));
     if (c.sub_state == 2) {
-      // Turned: animation 1, sub-state 2 at step 0, the opposite heading.
+      // Turned: animation 1, behaviour 2 at sub-state 0, the opposite heading.
       expect_calls({});
       expect_effect(kWork, {{9, 1, 2}, {10, 1, 0}, {172, 1, 1}, {900, 2, 0x923}});
     } else if (c.sub_state == 0) {
-      // Idle: animation 0, sub-state 0 at step 0, idle timer 256.
+      // Idle: animation 0, behaviour 0 at sub-state 0, idle timer 256.
       expect_calls({});
       expect_effect(kWork, {{9, 1, 0}, {10, 1, 0}, {172, 1, 0}, {892, 2, 256}, {894, 2, 0}});
     } else {

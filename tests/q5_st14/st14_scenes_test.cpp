@@ -1,7 +1,7 @@
 // The ruin of stage 14's scenes: the boss-intro director keeping a skip
 // asked for while it prepares, the play's cues against the record's frame
 // count, an endless last record, the face scene's play and end, the boss's
-// spawn, empty cast slots, and the intro actor's sub-states.
+// spawn, empty cast slots, and the intro actor's behaviours.
 #include <gtest/gtest.h>
 
 #include <cstdint>

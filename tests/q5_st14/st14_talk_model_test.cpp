@@ -96,7 +96,7 @@ TEST_F(St14TalkModelTest, TheFirstAddressSetsTheFlagAndStartsTheTalkOnce) {
   }
 }
 
-// Refused holds wait in sub-state 0 with the flag already set; the hold
+// Refused holds wait in behaviour 0 with the flag already set; the hold
 // sets the player's state and asks for message 10 in window 0.
 TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
   poke8(kModel + 8, 2);

@@ -193,8 +193,8 @@ TEST_F(St14UpperRowsTest, ReleasesGoToTheirPoolsAndTheTrueTestAnswers1) {
 }
 
 // The setters at 0x8010C50C and 0x8010C550 that the other share's walk
-// calls: idle (animation 0, sub-state 0, timer 256) and turn (animation
-// 1, sub-state 2, the opposite heading as target).
+// calls: idle (animation 0, behaviour 0, timer 256) and turn (animation
+// 1, behaviour 2, the opposite heading as target).
 TEST_F(St14UpperRowsTest, TheIdleAndTurnSettersAnswerAtTheirAddresses) {
   poke8(kWork + 172, 3);
   poke16(kWork + 9, 0x0101);

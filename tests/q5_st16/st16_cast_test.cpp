@@ -197,7 +197,7 @@ TEST_F(St16CastTest, TheClimbFadesAt617CallsAndStopsBelow5999) {
 
 // The hover main copies the base height into y only in state 2.
 TEST_F(St16CastTest, TheBaseHeightShowsOnlyInState2) {
-  poke32(0x80103B04 + 4, 0x80100F60);  // sub-state 1: nothing
+  poke32(0x80103B04 + 4, 0x80100F60);  // behaviour 1: nothing
   poke8(kWork + 9, 1);
   expect_calls({{"func_8002F9C4", {kWork, 0}}, {"func_800322A8", {kWork, 0, 0}}});
   expect_effect(kWork, {{0, 1, peek8(kWork) | 2}, {8, 1, 1}, {16, 4, 0}, {120, 4, 0},
@@ -229,7 +229,7 @@ TEST_F(St16CastTest, TalkerCuesStartTheirScriptsInOrder) {
   for (uint8_t marker : {uint8_t(0), uint8_t(0xFF)}) {
     SCOPED_TRACE(int(marker));
     poke8(talker + 8, 0);
-    poke8(talker + 9, 0);  // sub-state 0: the empty routine
+    poke8(talker + 9, 0);  // behaviour 0: the empty routine
     poke8(kCut, 0);
     std::vector<field_value> fields = kept(talker);
     for (const field_value& f : std::vector<field_value>{

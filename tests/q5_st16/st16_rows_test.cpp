@@ -187,7 +187,7 @@ TEST_F(St16RowsTest, FigureFrameAndRelease) {
 }
 
 // The craft's first frame sets it up (angles cleared, heading 2048, scale
-// and colour, drawn, model bound, animation 0) and runs its sub-state
+// and colour, drawn, model bound, animation 0) and runs its behaviour
 // routine by +9 and an animation tick; later frames only the last two.
 TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
   constexpr uint32_t kSubStates = 0x80103BC4;
@@ -313,7 +313,7 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
   put_words(0x80103C44, {script(2), script(3)});  // A2
   put_words(0x80103C4C, {script(4), script(5)});  // B1
   put_words(0x80103C54, {script(6), script(7)});  // B2
-  put_words(0x80103C5C, {0x80101CE0});            // sub-state 0: the empty routine
+  put_words(0x80103C5C, {0x80101CE0});            // behaviour 0: the empty routine
   record({"func_8002D320", "func_8002D404"});
 
   fill_pattern(kTalker, 1444);
@@ -409,8 +409,8 @@ TEST_F(St16RowsTest, DispatchersStateStepAndEmptyRoutines) {
     uint32_t routine, table, byte;
   };
   const dispatch_case dispatchers[] = {
-      {0x80101264, 0x80103BAC, 9},  // talking actor 1's sub-states
-      {0x80101CE8, 0x80103C5C, 9},  // talking actor 2's sub-states
+      {0x80101264, 0x80103BAC, 9},  // talking actor 1's behaviours
+      {0x80101CE8, 0x80103C5C, 9},  // talking actor 2's behaviours
       {0x80102D80, 0x80103F88, 8},  // the 224-byte state dispatcher
   };
   auto ramp = [this] {

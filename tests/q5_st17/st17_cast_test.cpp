@@ -548,9 +548,9 @@ TEST_F(St17CastTest, Actor12CuesItsFacesOnTheStepTimer) {
   }
 }
 
-// Actor 10 waits: sub-state 3 leaves on the 31st frame that finds its
-// animation on the final frame, sub-state 6 on the 11th frame of its hold;
-// sub-state 0 waits for frame number 14.
+// Actor 10 waits: behaviour 3 leaves on the 31st frame that finds its
+// animation on the final frame, behaviour 6 on the 11th frame of its hold;
+// behaviour 0 waits for frame number 14.
 TEST_F(St17CastTest, Actor10WaitsForFramesAndCounts) {
   calls_not_stated("runs of frames whose single frames the timetable rows state");
   effects_not_stated("runs of frames whose single frames the timetable rows state");
@@ -559,7 +559,7 @@ TEST_F(St17CastTest, Actor10WaitsForFramesAndCounts) {
   const struct {
     uint32_t sub_state;
     uint32_t frame_number, control;
-    int frames;  // calls until the sub-state moves on; -1: stays for 50
+    int frames;  // calls until the behaviour moves on; -1: stays for 50
   } cases[] = {{3, 0, 0xFF, 31}, {3, 0, 0x10, -1}, {6, 0, 0, 11}, {0, 14, 0, 1}, {0, 13, 0, -1},
                {8, 14, 0, 1},    {10, 32, 0, 1},   {10, 14, 0, -1}};
   for (const auto& c : cases) {
@@ -586,11 +586,11 @@ TEST_F(St17CastTest, Actor10WaitsForFramesAndCounts) {
   EXPECT_EQ(peek16(kBlock + 2), 14u);
 }
 
-// Actor 10's timetable, one frame of a sub-state at a time on a
+// Actor 10's timetable, one frame of a behaviour at a time on a
 // pattern-filled work: the cues by sub-cut and step timer, the channel
 // starts (script word, cell 0 not shown, index 0), the animation wanted
 // from its start frame, the holds (+173 = 0xFF), the wait counter and the
-// next sub-state; nothing else of the work changes.
+// next behaviour; nothing else of the work changes.
 TEST_F(St17CastTest, Actor10FollowsItsTimetable) {
   tables({0x8011B954, 0x8011B978});
   constexpr int kNone = -1;
@@ -684,7 +684,7 @@ TEST_F(St17CastTest, Actor10FollowsItsTimetable) {
   }
 }
 
-// Actor 10's face cues in sub-state 1 come only in sub-cut 0; the main
+// Actor 10's face cues in behaviour 1 come only in sub-cut 0; the main
 // runs its routines with the event state and the block.
 TEST_F(St17CastTest, Actor10ChangesFaceInSubState1OnlyInSubCut0) {
   tables({0x8011B954, 0x8011B978});
@@ -692,13 +692,13 @@ TEST_F(St17CastTest, Actor10ChangesFaceInSubState1OnlyInSubCut0) {
   put_words(0x8011B844, {0x80108B28, 0x80108BD4});
   poke8(kWork + 8, 0);
   // The set-up through the main: drawn, model, scale and colour, animation
-  // 9 forced, the wait counter and start frame 0, A 6 and B 9, sub-state 0.
+  // 9 forced, the wait counter and start frame 0, A 6 and B 9, behaviour 0.
   std::vector<uint8_t> before = bytes(kWork, 1444);
   std::vector<field_value> extra = setup_fields(before);
   add(extra, {{1248, 2, 0}, {9, 1, 0}});
   expect_frame8(kFace3, before, {1, 9, true, 0, 6, 9, extra, {{0x80108B28u, {kWork, 0x800C4C48, kBlock}}}});
   call(0x80108A28, kWork);
-  // Sub-state 1 holds; its face cues only in sub-cut 0; 220 moves on.
+  // Behaviour 1 holds; its face cues only in sub-cut 0; 220 moves on.
   const struct {
     uint32_t sub;
     int t;

@@ -115,7 +115,7 @@ TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
   call(kFlyerInit, kWork, kEv, kWork + 1088);
 }
 
-// Each row: sub-state, cut, timer; moved, sub-state after.
+// Each row: behaviour, cut, timer; moved, behaviour after.
 TEST_F(St17EventActorsTest, FlyerWaitsOnTheCuts) {
   const struct {
     uint8_t sub;
@@ -137,7 +137,7 @@ TEST_F(St17EventActorsTest, FlyerWaitsOnTheCuts) {
     expect_effect(kWork, {{9, 1, c.sub_after}, {8, 1, c.state_after}});
     call(kFlyerWait, kWork, kEv, kWork + 1088);
   }
-  // Sub-state 1 releases the ribbon, a missing one is skipped.
+  // Behaviour 1 releases the ribbon, a missing one is skipped.
   poke8(kWork + 9, 1);
   poke32(kWork + 1088, kRibbon);
   expect_calls({{"func_8003187C", {kRibbon}}});
@@ -161,11 +161,11 @@ TEST_F(St17EventActorsTest, FlyerBrakesFrom768To0In64Frames) {
     expect_effect(kWork, fields);
     call(kFlyerFly, kWork, kEv);
   };
-  // Sub-state 0 counts 0..32 and switches on the 33rd frame, moving each.
+  // Behaviour 0 counts 0..32 and switches on the 33rd frame, moving each.
   for (uint32_t c = 0; c < 33; ++c)
     frame({{"func_8002FEA4", {kWork, 768, 0, 0}}},
           c < 32 ? std::vector<field_value>{{12, 1, c + 1}} : std::vector<field_value>{{12, 1, 0}, {9, 1, 1}});
-  // Sub-state 1 brakes 12 a frame on both speeds; animation 5 from its
+  // Behaviour 1 brakes 12 a frame on both speeds; animation 5 from its
   // 18th frame; it leaves on the 65th, moving with the speeds unchanged.
   int fwd = 768, vert = 0;
   for (uint32_t c = 0; c < 65; ++c) {
@@ -183,7 +183,7 @@ TEST_F(St17EventActorsTest, FlyerBrakesFrom768To0In64Frames) {
   EXPECT_EQ(fwd, 0);
   EXPECT_EQ(vert, -768);
   frame({}, {{12, 1, 0}, {13, 1, 0}, {172, 1, 4}, {9, 1, 3}});
-  // Sub-state 3 climbs while the timer is above 150; the forward speed
+  // Behaviour 3 climbs while the timer is above 150; the forward speed
   // stays.
   cut_timer(5, 151);
   frame({{"func_8002FEA4", {kWork, 0, uint32_t(-1024), 0}}}, {{70, 2, h(-1024)}});
@@ -358,7 +358,7 @@ TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
                {80, 204, 315});
 }
 
-// The flyer's last sub-states and the faller's idle, held and unknown
+// The flyer's last behaviours and the faller's idle, held and unknown
 // states: each row the calls the routine makes (the faller's ribbon points
 // aside) and the work unchanged but for its previous-frame copies.
 TEST_F(St17EventActorsTest, TheActorsRestingStatesOnlyTickOrWait) {

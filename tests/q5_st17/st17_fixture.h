@@ -160,7 +160,7 @@ class St17Test : public port_test::StageLibraryTest {
   void declare_scene_records() {
     declare_stage_storage();
     also_writes(0x800B51B0, 1);   // the player work's flags byte
-    also_writes(0x800B51B8, 2);   // its mode and sub-state bytes
+    also_writes(0x800B51B8, 2);   // its mode and state bytes
     also_writes(0x800B51C4, 40);  // its position (i16 and 16.16) and the previous copies (+20..+59)
     also_writes(0x800B5224, 3);   // its bytes +116 and +118 (link flag)
     also_writes(0x800B526D, 1);   // its action byte

@@ -1,6 +1,6 @@
 // Stage 17's head: the room set-up's records in order with the 8-bit grid
 // ends and the weapon byte, the event chain's four events on their flags,
-// the empty routines, the model actor and the sub-state dispatcher.
+// the empty routines, the model actor and the behaviour dispatcher.
 #include <gtest/gtest.h>
 
 #include <cstdint>

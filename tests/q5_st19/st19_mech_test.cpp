@@ -268,7 +268,7 @@ TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {
   EXPECT_EQ(peek8(kWork + 115), 0x90u);
   EXPECT_EQ(s16(kWork + 856), 64);
   EXPECT_EQ(s16(kWork + 858), 64);
-  EXPECT_EQ(peek16(kWork + 8), 1u) << "mode 1, sub-state 0";
+  EXPECT_EQ(peek16(kWork + 8), 1u) << "mode 1, behaviour 0";
   EXPECT_EQ(peek16(kWork + 172), 0x0303u);
   EXPECT_EQ(peek8(kWork + 867), 0x04u);
   EXPECT_EQ(peek8(kWork + 0) & 0x42, 0x42u);
@@ -511,7 +511,7 @@ class St19MechActiveTest : public St19MechTest {
   static int pz(uint32_t k) { return 200 + 7 * int(k); }
   std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
   // An active frame's calls after the damage step's: the map step (awake),
-  // the hit test, the sub-state and (awake) gun routines, the pose, the
+  // the hit test, the behaviour and (awake) gun routines, the pose, the
   // volumes by part (the flanks moved 704 ahead, the live guns'), then the
   // footfall's.
   std::vector<port_test::expected_call> active_calls(
@@ -699,7 +699,7 @@ TEST_F(St19MechActiveTest, DeathInTheDamageStepSkipsTheRestOfTheFrame) {
   expect_effect(kEffect, smoke(kPart0X, kPart0Y, kPart0Z));
   call(kActive, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
-  EXPECT_TRUE(called().empty()) << "no sub-state or gun routine";
+  EXPECT_TRUE(called().empty()) << "no behaviour or gun routine";
   EXPECT_TRUE(calls_of("func_800341BC").empty());
   EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
   EXPECT_EQ(imports_args("func_8002C8CC", 0, 4), (std::vector<uint32_t>{kWork, 300, 512, 1}));

@@ -258,13 +258,13 @@ TEST_F(St1aActorCuesTest, SparkActorHoldsTheFirstFrameOfAnimation3InCuts9And10) 
   poke8(kWork + 9, 2);
   poke8(kWork + 172, 2);
   timeline(9, 1);
-  spark_top();  // anim 3, B 2, sub-state 3
+  spark_top();  // anim 3, B 2, behaviour 3
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(block_script(848), 2u);
   timeline(9, 10);
   spark_top();
   timeline(10, 1);
-  spark_top();  // B 2, sub-state 4, still held
+  spark_top();  // B 2, behaviour 4, still held
   timeline(10, 17);
   spark_top();
   EXPECT_EQ(peek8(kWork + 9), 4u);

@@ -1,5 +1,5 @@
 // Stage 1A's boss parts: the set-up, riding the owner's joint with its
-// colour, the owner's order bits (held bits restart the sub-state, joint 7
+// colour, the owner's order bits (held bits restart the behaviour, joint 7
 // never thrusts), the drop's fall, landing effects and single camera shake,
 // the climb back, the dip, and the thrust's flight, fade and return.
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ class St1aBossPartTest : public St1aTest {
   void joint(uint32_t j, int16_t x, int16_t y, int16_t z) {
     put_svector(kOwner + 384 + 8 * j, x, y, z);
   }
-  // The part set up on its joint (mode 1, sub-state 0).
+  // The part set up on its joint (mode 1, behaviour 0).
   void set_up(uint32_t joint_index = 5) {
     poke8(part + 13, joint_index);
     joint(joint_index, 100, -500, 300);
@@ -396,7 +396,7 @@ TEST_F(St1aBossPartTest, SetUpRidesTheJointWithTheOwnersColour) {
   }
 }
 
-// Each frame the bit is held restarts the sub-state; the drop lifts the part
+// Each frame the bit is held restarts the behaviour; the drop lifts the part
 // by another 1024 each time, and waits hidden without bit 3.
 TEST_F(St1aBossPartTest, AHeldDropOrderRestartsAndLiftsEveryFrame) {
   set_up();

@@ -278,7 +278,7 @@ TEST_F(St1aCopyRowsTest, BothHeadingEntriesFlyAlike) {
 }
 
 // The hopper's jump pair through its selector: step 0 on the ground takes
-// off (forward 64, moved at a rise of -224 when flung over in sub-state 6,
+// off (forward 64, moved at a rise of -224 when flung over in behaviour 6,
 // gravity 32 added after the move, step 1); a later step flies on.
 TEST_F(St1aCopyRowsTest, TheHoppersJumpPairRunsItsRoutines) {
   calls_not_stated("this stage's copy of the ruin hopper; its family test states its calls");

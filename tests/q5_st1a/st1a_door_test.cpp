@@ -32,7 +32,7 @@ constexpr uint32_t kEventCut = 0x800C4C51, kEventSteps = 0x800C4C58;
 class St1aDoorTest : public St1aTest {
  protected:
   St1aDoorTest() {
-    also_writes(0x800B51B8, 2);   // the player's mode and sub-state bytes
+    also_writes(0x800B51B8, 2);   // the player's mode and state bytes
     also_writes(0x800B526D, 1);   // its action byte
     also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097)
     also_writes(0x800C0F96, 2);   // the scripted pad's held-button word
@@ -635,7 +635,7 @@ TEST_F(St1aDoorFadeTest, TheFrameRunsTheTestOnlyWhenAsked) {
   EXPECT_EQ(peek32(door + 64), 0x00808080u);
 }
 
-// Each door's run stops at its last sub-state: one past it changes nothing
+// Each door's run stops at its last behaviour: one past it changes nothing
 // of the door and calls nothing.
 TEST_F(St1aDoorTest, ADoorsRunPastItsLastSubStateDoesNothing) {
   for (uint32_t k : {0u, 1u, 2u, 3u, 4u, 6u}) {

@@ -27,7 +27,7 @@ class St1aEventsTest : public St1aTest {
   St1aEventsTest() {
     work = 0x80190000;
     declare_work(work, 36);  // the event work, outside the pools
-    also_writes(0x800B51B8, 2);   // the player's mode and sub-state bytes
+    also_writes(0x800B51B8, 2);   // the player's mode and state bytes
     also_writes(0x800B526D, 1);   // its action byte
     also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097)
     also_writes(0x800C0F96, 2);   // the scripted pad's held-button word

@@ -23,7 +23,7 @@ constexpr uint32_t kPlFacing = kPlayer + 86;
 class St1aGateTest : public St1aTest {
  protected:
   St1aGateTest() {
-    also_writes(0x800B51B8, 2);   // the player's mode and sub-state bytes
+    also_writes(0x800B51B8, 2);   // the player's mode and state bytes
     also_writes(0x800B526D, 1);   // its action byte
     also_writes(0x800B55D8, 34);  // its hold block (+1064..+1097)
     also_writes(0x800C0F96, 2);   // the scripted pad's held-button word
@@ -134,7 +134,7 @@ class St1aGateTest : public St1aTest {
             {"func_80048C60", {kPointB}}, {"func_8003AC9C", {kPointB & 0xFFF, key_b}}};
   }
   // The leaf's 32 frames of opening from width 32: the sounds at its start
-  // and end, the open parts, and the sub-state by the facing.
+  // and end, the open parts, and the behaviour by the facing.
   void opening(uint32_t next_sub) {
     for (uint32_t c = 32; c >= 1; --c) {
       std::vector<port_test::expected_call> calls;
@@ -148,7 +148,7 @@ class St1aGateTest : public St1aTest {
       pass(calls, writes);
     }
   }
-  // The gate set up and run to its open leaf (sub-state 5 done).
+  // The gate set up and run to its open leaf (behaviour 5 done).
   void open_with_facing(int16_t facing, uint32_t next_sub) {
     set_up_gate();
     poke16(kPlFacing, uint32_t(facing));

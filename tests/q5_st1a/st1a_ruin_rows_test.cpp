@@ -124,7 +124,7 @@ TEST_F(St1aRuinRowsTest, AWardenPlacedWithoutByte13TakesNoDamage) {
 
 // The stage's lunge start: animation 9 from frame 0, lunge timer 60, no
 // gravity, forward 1024 and vertical 0, attack kind strength + 0x1000000,
-// sound 441, sub-state 5 at step 0.
+// sound 441, behaviour 5 at sub-state 0.
 TEST_F(St1aRuinRowsTest, TheStagesLungeStart) {
   calls_not_stated("this stage's copies of the ruin warden; their family test states their calls");
   effects_not_stated("this stage's copies of the ruin warden; their family test states their effects");

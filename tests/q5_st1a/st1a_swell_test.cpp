@@ -184,7 +184,7 @@ TEST_F(St1aSwellTest, SetUpTakesTheKindsRowAndBindsTheVariant) {
   EXPECT_EQ(leading_args("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{161, cloud + 56}}));
 }
 
-// The run: the sub-state, then the volume at the position, half the scale,
+// The run: the behaviour, then the volume at the position, half the scale,
 // the damage of [+14][+13], 0x20 more below level 2.
 TEST_F(St1aSwellTest, TheHitVolumeFollowsTheScaleAndTheLevel) {
   poke8(kDamage + 4 * 1 + 2, 9);

@@ -1,5 +1,5 @@
 // The talker's flap through cut 14, the crowd's held stages and repeated
-// turn cue, the spark actor's sub-states and sparks, and the hovering
+// turn cue, the spark actor's behaviours and sparks, and the hovering
 // actor's bob, frozen cuts and rise.
 #include <gtest/gtest.h>
 
@@ -600,14 +600,14 @@ TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek32(kWork + 848), st1a_scene_actors_fixture::kScripts + 64 * 7);
   EXPECT_EQ(peek8(kWork + 172), 1u);
-  timeline(2, 270);  // too late: sub-state 2 ignores it
+  timeline(2, 270);  // too late: behaviour 2 ignores it
   perform();
   EXPECT_EQ(peek8(kWork + 172), 1u);
 }
 
-// The spark actor's sub-state 0 starts animation 1 at cut 2, timer 20 and
-// moves on; sub-state 5 changes its scripts on its timers in any cut and
-// moves on at 289; sub-state 7 does nothing. Script n is kScripts + 64 n.
+// The spark actor's behaviour 0 starts animation 1 at cut 2, timer 20 and
+// moves on; behaviour 5 changes its scripts on its timers in any cut and
+// moves on at 289; behaviour 7 does nothing. Script n is kScripts + 64 n.
 TEST_F(St1aTalkerSparkTest, SparkActorsFirstAndFifthSubStatesFollowTheirTimers) {
   constexpr uint32_t kScripts = st1a_scene_actors_fixture::kScripts;
   constexpr uint32_t kNone = 0x5A5A5A5A;

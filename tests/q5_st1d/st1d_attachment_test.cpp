@@ -112,7 +112,7 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
   void hit(uint32_t record, uint32_t damage) { poke32(kWork + record, damage); }
   // The act's calls in a frame of the first attachment that is not wrecked:
   // its owner and carrier looked up, the sounds at its position, the
-  // sub-state routine, the animation tick and the part build on the
+  // behaviour routine, the animation tick and the part build on the
   // carrier's part 1 matrix (twice at the owner's double rate), then the
   // four hit volumes, each moved along the heading from the scratch vector.
   std::vector<port_test::expected_call> act_calls(const std::vector<uint32_t>& sounds,
@@ -157,7 +157,7 @@ TEST_F(St1dAttachmentTest, OnlyTheWeakPointHurtsAndOnlyUnguarded) {
     hit(c.record, 0x38000000 | 10);
     expect_calls(act_calls(c.sounds));
     // The scratch vector left with the last volume's: part 7 (at 0) raised
-    // by 120; sub-state 0 from command bit 6.
+    // by 120; behaviour 0 from command bit 6.
     std::vector<field_value> own = with_scratch({{9, 1, 0}});
     std::vector<field_value> owner{};
     if (c.hp != 100) {
@@ -229,7 +229,7 @@ TEST_F(St1dAttachmentTest, DamageToExactlyZeroDoesNotWreck) {
     std::vector<field_value> owner{{178, 2, uint16_t(c.owner_before)}, {110, 2, owner_after},
                                    {15, 1, c.flash}};
     if (c.sub_state == 2) {
-      // Wrecked: the wreck timer, sub-state 2, the slot gone from the owner
+      // Wrecked: the wreck timer, behaviour 2, the slot gone from the owner
       // and the carrier; the wreck routine runs, the last root matrix is
       // kept and no volume is registered.
       expect_calls({{"func_80036294", {kOwnerSlot}},

@@ -281,7 +281,7 @@ TEST_F(St1dBuildsTest, TheWalkerInRoom2WakesAtAnyDistance) {
     poke16(kStageRoom, c.stage_room);
     poke32(kWork + 128, c.distance);
     if (c.wakes) {
-      // Mode 1, sub-state 5, step 0, animation 6 and bit 6 of +202.
+      // Mode 1, behaviour 5, sub-state 0, animation 6 and bit 6 of +202.
       expect_calls({{"func_800322A8", {kWork, 6, 0}}});
       expect_effect(kWork, {{8, 1, 1}, {9, 1, 5}, {10, 1, 0}, {172, 1, 6},
                             {202, 1, peek8(kWork + 202) | 0x40u}});
@@ -291,7 +291,7 @@ TEST_F(St1dBuildsTest, TheWalkerInRoom2WakesAtAnyDistance) {
     }
     call(0x8010913C, kWork);
     if (c.wakes) {
-      EXPECT_EQ(peek16(kWork + 8), 0x0501u) << "mode 1, sub-state 5";
+      EXPECT_EQ(peek16(kWork + 8), 0x0501u) << "mode 1, behaviour 5";
       EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{6});
       EXPECT_TRUE(calls_of("func_80032488").empty());
     } else {

@@ -129,7 +129,7 @@ TEST_F(St1dFxTest, TheFlashShrinkAndFadingGrowthRunOutAndRelease) {
 
 // The growth: its first call takes the colour and step of variant +12
 // (yellow, 0x0808), then every call grows by 6 and brightens by the step
-// until the size reaches 32, which sets size 0 and sub-state 2.
+// until the size reaches 32, which sets size 0 and behaviour 2.
 TEST_F(St1dFxTest, TheGrowthBrightensBySixUntil32) {
   fresh(1, 2);
   poke8(kWork + 9, 0);

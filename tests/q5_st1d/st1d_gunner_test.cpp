@@ -18,7 +18,7 @@ constexpr uint32_t kDamage = 0x801074C4;
 constexpr uint32_t kModeTable = 0x80114C08;
 constexpr uint32_t kWeights = 0x80114C70;
 constexpr uint32_t kHitOrigin = 0x80114C74;
-// A sub-state routine no loaded overlay holds.
+// A behaviour routine no loaded overlay holds.
 constexpr uint32_t kStubState = 0x801E0100;
 
 constexpr uint32_t kWork = 0x8009F108;
@@ -101,7 +101,7 @@ class St1dGunnerTest : public st1d_fixture::St1dTest {
   // The set-up's stores: cleared speeds, angles and records, drawn, the
   // scales, the variant, the flags, the death delay 4, the flag number
   // from +26, this stage's collision record, the hit points, mode 1 with
-  // its sub-state and the height with its 16.16 word.
+  // its behaviour and the height with its 16.16 word.
   static std::vector<field_value> init_fields(uint32_t variant, uint32_t flags, uint32_t hp,
                                               uint32_t states, int32_t y) {
     return {{100, 4, 0},   {84, 2, 0},      {88, 2, 0},        {68, 4, 0},
@@ -134,7 +134,7 @@ TEST_F(St1dGunnerTest, StartUpTakesTheRowOfItsVariantAndTheLevelsLowBits) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     put_words(kModeTable, {kInit, kAct});
-    poke32(kModeTable + 12, kStubState);  // the sub-state table's first row
+    poke32(kModeTable + 12, kStubState);  // the behaviour table's first row
     poke8(kWork + 3, c.subtype);
     poke32(kWork + 8, 0);
     poke8(kWork + 12, c.param);
@@ -188,7 +188,7 @@ TEST_F(St1dGunnerTest, ScriptedGunnerRegistersNoAttackVolume) {
   for (const field_value& f : init_fields(0, 0, 64, 0x0001, -12)) fields.push_back(f);
   expect_effect(kWork, fields);
   call(kMain, kWork);
-  // The act: no target check, the sub-state's routine; the main routine
+  // The act: no target check, the behaviour's routine; the main routine
   // keeps the set-up's height and the cleared angles as last frame's.
   expect_calls({{"rand", {}}, {kAct, {kWork}}, frame[0], frame[1]});
   expect_effect(kWork, {{46, 2, uint32_t(-12) & 0xFFFF}, {56, 4, uint32_t(-12) << 16},
@@ -223,8 +223,8 @@ TEST_F(St1dGunnerTest, DamageRulesOfTheStage) {
     heading_to = 100;     // ahead
     poke8(kWork + 3, 0x41);
     // The damage taken and the hit points before it; a knock-back (sound
-    // 162 outside sub-state 5) faces the attacker at 100, within a quarter
-    // turn of the facing 0: sub-state 7, the blows cleared, the heading
+    // 162 outside behaviour 5) faces the attacker at 100, within a quarter
+    // turn of the facing 0: behaviour 7, the blows cleared, the heading
     // kept in +876. Every hit with a kind flashes and clears bit 0x40 of
     // the placement byte.
     const bool knocked = c.sound == 162;
@@ -264,7 +264,7 @@ TEST_F(St1dGunnerTest, KnockBackFromADirectionIsMeasuredFromTheStagesPoint) {
   heading_to = 3000;  // behind
   poke8(kWork + 3, 0x41);
   // From the stage's point the blow's direction 3000 lies behind the
-  // facing 0: sub-state 7, turned about to 0x3B8.
+  // facing 0: behaviour 7, turned about to 0x3B8.
   expect_calls({{"Sound_call2", {162u, kWork + 20}}, {"func_80031198", {kHitOrigin, kWork + 836}}});
   expect_effect(kWork, {{178, 2, 100}, {110, 2, 99}, {818, 2, 0}, {9, 1, 7}, {86, 2, 0x3B8},
                         {876, 2, 3000}, {10, 1, 0}, {11, 1, 0}, {350, 2, 0x7FFF},
@@ -306,7 +306,7 @@ TEST_F(St1dGunnerTest, ChoiceWeightsNeedNotSumTo16) {
 // The idle at this stage's address: 30 frames after its first, or, for a
 // gunner placed with bit 0x80 of +3, the dormant wait that wakes on the
 // distance 0x31FFFF or a hit (a scripted one, bit 0x20, only on its flag
-// +866) and then charges (sub-state 3).
+// +866) and then charges (behaviour 3).
 TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
   constexpr uint32_t kIdle = 0x80105B98;
   const struct {

@@ -12,7 +12,7 @@ namespace st1d_large_walker_test {
 constexpr uint32_t kWork = 0x8009F108;  // slot 0 of the 960-byte pool
 constexpr uint32_t kInit = 0x8010D27C, kWake = 0x8010DD58, kChoice = 0x8010E5AC;
 constexpr uint32_t kWalkOn = 0x8010F738, kJumpStart = 0x8010F02C;
-// This build's sub-state table, and a routine no loaded overlay holds.
+// This build's behaviour table, and a routine no loaded overlay holds.
 constexpr uint32_t kSubStates = 0x80114E54, kStub = 0x801E0100;
 
 class St1dLargeWalkerTest : public st1d_fixture::St1dTest {
@@ -86,7 +86,7 @@ TEST_F(St1dLargeWalkerTest, SetUpBindsClass55sModelThenBecomesClass103) {
     poke8(kWork + 3, c.subtype);
     poke32(kWork + 128, 0xFFFFFFFF);
     // The set-up's calls, then the main routine's of the same frame: the
-    // sight test, the sub-state's routine, the step (animation, collision,
+    // sight test, the behaviour's routine, the step (animation, collision,
     // ground), the body volume of radius 120 and, but for the fading kind,
     // the shadow.
     std::vector<port_test::expected_call> calls{
@@ -145,7 +145,7 @@ TEST_F(St1dLargeWalkerTest, AWaitingWalkerWakesWithin0x120000OrInRoom2) {
     poke8(kWork + 8, 3);
     poke16(0x800C1B60, c.stage_room);
     poke32(kWork + 128, c.distance);
-    // Awake: animation 6 started, step 0, mode 1 and sub-state 5 in one
+    // Awake: animation 6 started, sub-state 0, mode 1 and behaviour 5 in one
     // halfword, bit 6 of +202; else the animation only ticks.
     if (c.wakes) {
       expect_calls({{"func_800322A8", {kWork, 6u, 0u}}});

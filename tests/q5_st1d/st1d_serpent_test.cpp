@@ -118,7 +118,7 @@ TEST_F(St1dSerpentTest, GroundStepComparesTheHeightAs16Bits) {
     ground = c.ground;
     // The entry (animation 19, step 1, no bite, 12 frames) and the move
     // back at 240: the height taken, or on a ledge the old one back with
-    // the fall (sub-state 10, step 0).
+    // the fall (behaviour 10, sub-state 0).
     expect_calls({{"func_8002FEA4", {kWork, uint32_t(-240), 0u, 0u}},
                   {"func_8004B414", {kWork}},
                   {"func_80048E6C", {kWork}}});
@@ -155,7 +155,7 @@ TEST_F(St1dSerpentTest, HeadYawStopsAt1279And1280Back) {
     poke16(kWork + 862, 0);
     turn = c.step;
     // The reach test and the head's turn toward the player both look along
-    // the heading plus the head's yaw; the sub-state's routine; the three
+    // the heading plus the head's yaw; the behaviour's routine; the three
     // counters down by one where not 0.
     const uint32_t look = (0x100 + uint32_t(c.yaw)) & 0xFFF;
     expect_calls({{"func_800364B0", {kWork + 844, kWork, look}},
@@ -178,7 +178,7 @@ TEST_F(St1dSerpentTest, KillingHitKnocksBackAndStartsTheDeath) {
   poke8(kWork + 842, 1);
   poke16(kWork + 86, 0x100);
   // The heading 100 to the source (the stand-in's answer) lies within a
-  // quarter turn of 0x100: the hop forward, sub-state 6, facing it. The
+  // quarter turn of 0x100: the hop forward, behaviour 6, facing it. The
   // threshold 20 counted and the blows cleared again; dying; the flash.
   expect_calls({{"Sound_call2", {162u, kWork + 20}}, {"func_80031198", {kWork + 20, kWork + 836}}});
   expect_effect(kWork, {{808, 2, 0x0824}, {884, 4, 20}, {178, 2, 10}, {110, 2, 0}, {9, 1, 6},
@@ -365,7 +365,7 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
   EXPECT_EQ(peek16(kWork + kBite), 9u);
   EXPECT_EQ(moves(), 0u);
 
-  // Meeting the player: no more contact damage, sub-state 11, put back.
+  // Meeting the player: no more contact damage, behaviour 11, put back.
   serpent(2, 1, 0x0104);
   poke16(kWork + kBite, 9);
   poke32(kWork + kHitWord, 0x02000000);
@@ -374,7 +374,7 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
   expect_calls({{"func_8002FEA4", {kWork, 512u, 0u, 0u}},
                 {"func_8004B414", {kWork}},
                 {"func_80048E6C", {kWork}}});
-  // Put back on last frame's position, in sub-state 11.
+  // Put back on last frame's position, in behaviour 11.
   expect_effect(kWork, {{896, 4, 0x800B51B0}, {kBite, 2, 0}, {900, 4, 0}, {9, 1, 11},
                         {10, 1, 0}, {11, 1, 0}, {20, 4, 0x00320064}, {24, 4, 0x000000C8},
                         {28, 4, 100u << 16}, {32, 4, 50u << 16}, {36, 4, 200u << 16},
@@ -462,7 +462,7 @@ TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 0u);
 }
 
-// The still sub-state: on its first frame animation 0, no bite, step 1;
+// The still behaviour: on its first frame animation 0, no bite, sub-state 1;
 // after that it changes nothing. The free mode releases the serpent's work
 // and both eye glows.
 TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {

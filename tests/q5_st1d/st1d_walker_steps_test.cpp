@@ -5,7 +5,7 @@
 // large build walks at 128, runs at 720, leaps at -768 and withdraws up to
 // 0x480000); the patrol's turns, pauses and looks, the chase, the strike's
 // stretch, the jump's take-off and flight, the death, the withdrawal's run,
-// and the sub-states that run the copy's own step tables.
+// and the behaviours that run the copy's own sub-state tables.
 #include <gtest/gtest.h>
 
 #include "tests/q5_st1d/st1d_fixture.h"

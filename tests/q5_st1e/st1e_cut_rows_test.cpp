@@ -1,7 +1,7 @@
 // Stage 1E's cut routines called at their own entries on their frames and
 // on a frame they do not name, with twelve cast works filled with a
 // pattern: every field of every slot is compared with what the cut writes
-// (sub-states, steps, drawn bits, places, headings) and the room switch.
+// (behaviours, sub-states, drawn bits, places, headings) and the room switch.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -163,7 +163,7 @@ TEST_F(St1eCutsTest, TheShrinkAndTheRestoreOfSlotZero) {
 }
 
 // The freezes of the cut at 0x80100C9C, and on frame 113 only slot 3's
-// sub-state and variant bytes change.
+// behaviour and variant bytes change.
 TEST_F(St1eCutsTest, TheFreezeCutAndItsFrame113) {
   const struct {
     int32_t t;

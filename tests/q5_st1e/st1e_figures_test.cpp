@@ -90,7 +90,7 @@ TEST_F(St1eFiguresTest, AFigureSetsItselfUpAndCastsAShadowOnlyWhileDrawn) {
 }
 
 // The cut-driven figure restarts its animation whenever its step byte is
-// 0: animation 0 for sub-state 0, 1 for any other; a step write alone does
+// 0: animation 0 for behaviour 0, 1 for any other; a sub-state write alone does
 // not restart it. Both entries behave alike.
 TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
   for (uint32_t entry : {kPuppet2, kPuppet2b}) {

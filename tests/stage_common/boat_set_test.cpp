@@ -325,7 +325,7 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
   EXPECT_EQ(peek8(kWork + 9), 0u);
   put_svector(kSwitchPoint, 163, 0, -200);  // 63 away
   // The second route: its first record a warp, only its frames taken;
-  // sub-state 1.
+  // behaviour 1.
   expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}, {"func_80030374", {kWork + 20, kSwitchPoint}}});
   expect_effect(kWork, {{204 + 4, 2, 9}, {204 + 20, 4, drift_after(2)}, {204 + 44, 4, kJumps}, {9, 1, 1}});
   call(kCarrierMove, kWork, kExt);
@@ -337,12 +337,12 @@ TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
   expect_calls({{"func_8002FEA4", {kWork, 256u, 0u, 5u}}});
   expect_effect(kWork, {{204 + 4, 2, 8}, {204 + 20, 4, drift_after(3)}});
   call(kCarrierMove, kWork, kExt);
-  EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
+  EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while behaviour 0";
 }
 
 // A second route that starts with a move record is loaded as a record
 // is: its frames, targets and link, and the steps from the carrier's
-// present speed, drift and heading over its duration; sub-state 1.
+// present speed, drift and heading over its duration; behaviour 1.
 TEST_F(BoatSetTest, TheSecondRouteLoadsAFirstMoveRecord) {
   key(kJumps, 0, 400, 0xFFF0, 1024, 8, 3);
   carrier(kRoute);
@@ -410,7 +410,7 @@ TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
     poke32(kExt + 40, h.rows);
     poke8(kRows + 12, 0x80);
     // Mid-record (20 frames left) at speed 256 and second component 6, past
-    // the switch (sub-state 1): the countdown and the move, then the hit.
+    // the switch (behaviour 1): the countdown and the move, then the hit.
     std::vector<port_test::expected_call> calls = {{"func_8002FEA4", {kWork, 256u, 0u, 6u}}};
     if (h.swing) calls.push_back({"Swing_Camera2", {30u, 1024u, 10240u, kWork + 20}});
     expect_calls(calls);
@@ -477,7 +477,7 @@ TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
   EXPECT_EQ(peek8(kWork + 12), 1u);
   EXPECT_EQ(peek_s16(kWork + 22), -300);
   EXPECT_EQ(peek8(kWork + 9), 2u);
-  EXPECT_EQ(peek16(kWork + 68), 8u) << "sub-state 2 ran in the same frame";
+  EXPECT_EQ(peek16(kWork + 68), 8u) << "behaviour 2 ran in the same frame";
   EXPECT_EQ(peek16(kWork + 86), 0u);
 
   struct frame_case {

@@ -468,7 +468,7 @@ TEST_F(BoxTest, TheIdleBox2PrefersANegativeHitToTalk) {
   }
 }
 
-// The closed box's sub-state runs through the box's own dispatch copies.
+// The closed box's behaviour runs through the box's own dispatch copies.
 TEST_F(BoxTest, TheClosedBoxRunsItsSubStateThroughTheCopysTables) {
   put_words(kClosedSteps, {kBoxWait, kBoxOpenTalk, kBoxSpin});
   put_words(kBoxTypes, {kClosedBox, kBoxOpenPose, kBoxLidFly});
@@ -695,7 +695,7 @@ TEST_F(BoxTest, TheSpinsOtherStepsTurnOrWait) {
     poke8(kBox + 15, c.target);
     poke32(kBox + 72, 0x20000000);
     // Turning: posed at step 60 (a quarter of wobble 4 about z, the step
-    // about y) and the step advanced; at the target the next sub-state; the
+    // about y) and the step advanced; at the target the next behaviour; the
     // kind 1 box's message +14 at the box unless there is none.
     std::vector<port_test::expected_call> calls;
     std::vector<field_value> fields = {{10, 1, c.step_after}};

@@ -1,6 +1,6 @@
 // The event-scene casts' animation starts in q5_st02, q5_st07, q5_st15,
 // q5_st18, q5_st1b and q5_st1e: each starts its own animation once, at its first frame, when
-// the sub-state step is 0, and counts the step; called again it does not
+// the sub-state is 0, and counts it on; called again it does not
 // restart the animation.
 #include <gtest/gtest.h>
 

@@ -276,7 +276,7 @@ TEST_P(CastDirectorTest, ASkipRequestSetsTheBitInEveryStep) {
   }
 }
 
-// Cut 1 over its frames: the actor's sub-states at 5, 67, 141, the
+// Cut 1 over its frames: the actor's behaviours at 5, 67, 141, the
 // footsteps at 9, 25, 41, 57, 72, 85, the cut's object removed at 205.
 TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   const uint32_t gone = take(kPool80, 9);
@@ -341,7 +341,7 @@ TEST_P(CastDirectorTest, ACueThroughAnEmptyCastSlotWritesNothing) {
   EXPECT_EQ(words(0, 4), low);
 }
 
-// The set-up runs every frame while the sub-state stays 0: the hold
+// The set-up runs every frame while the behaviour stays 0: the hold
 // counter grows, and the animation advances only in the frame after it
 // wraps to 0.
 TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {

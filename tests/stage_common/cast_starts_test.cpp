@@ -1,4 +1,4 @@
-// The animation starts of the event casts (once per sub-state, or once and
+// The animation starts of the event casts (once per behaviour, or once and
 // then a tick every call) and the scene spawn that repeats while its
 // record's word is clear, in every copy.
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ struct start_row {
   bool ticks;  // the start-run form: an animation tick in every call
 };
 
-// Entered with step 0 a start plays its animation and counts the step; the
-// next call in the same sub-state leaves the animation alone. The start-run
+// Entered with sub-state 0 a start plays its animation and counts the
+// sub-state on; the next call in the same behaviour leaves the animation alone. The start-run
 // form ticks the animation in both calls, the first one included.
 TEST_F(CastStartsTest, EachStartPlaysItsAnimationOncePerSubState) {
   const start_row rows[] = {

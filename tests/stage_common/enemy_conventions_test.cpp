@@ -1,6 +1,6 @@
 // The routine shapes the ruins families' tables name, each run at its
 // console address in its overlay (synthetic images loaded): the mode,
-// sub-state and step dispatchers over the families' tables, the step pair
+// behaviour and sub-state dispatchers over the families' tables, the step pair
 // selector, the release per pool and the empty routine; and the helpers of a
 // family's frame (frame-start save, weighted choice, blow direction).
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ struct dispatch_case {
   uint32_t table;
 };
 
-// Every dispatcher copy of the ruin gimmicks (modes by +8, sub-states by +9)
-// and the walking ruin enemy's step dispatcher (+10).
+// Every dispatcher copy of the ruin gimmicks (modes by +8, behaviours by +9)
+// and the walking ruin enemy's sub-state dispatcher (+10).
 TEST_F(ShapesTest, EachCopyDispatchesByItsByteThroughItsTable) {
   const dispatch_case cases[] = {
       {&q5_st0e::kModule, 0x80109AE8, 8, 0x801105D4},  // spinning ornament

@@ -113,7 +113,7 @@ class ExitPointRunTest : public ExitPointTest, public testing::WithParamInterfac
 };
 
 // Set-up: shown, bound from the stage's model table, grey, floating at its
-// height, sub-state 0, state + 1.
+// height, behaviour 0, state + 1.
 TEST_F(ExitPointTest, SetUpBindsTheModelByStage) {
   struct stage_case {
     const port::module_def* module;
@@ -133,7 +133,7 @@ TEST_F(ExitPointTest, SetUpBindsTheModelByStage) {
     poke16(kWork + 22, uint32_t(-500));
     poke8(kStageByte, s.stage);
     expect_calls({{s.binder, {kWork}}});
-    // Bits 1 and 2 of the flags, the state and sub-state, +12 and +14, the
+    // Bits 1 and 2 of the flags, the state and behaviour, +12 and +14, the
     // model data, the colour, +68 and +72, the phase and the base height.
     expect_effect(kWork, {{0, 1, 0x07}, {8, 1, 1}, {9, 1, 0}, {12, 1, 0}, {14, 1, 1},
                           {16, 4, s.data}, {68, 4, 0}, {72, 2, 0}, {180, 4, 0x808080},

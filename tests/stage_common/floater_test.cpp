@@ -21,7 +21,7 @@ using namespace ruin_test;
 
 // One stage's copy of the floater: its class routine, its routines (the
 // three step-pair selectors and the release are the stage's rows that its
-// sub-state and mode tables name) and its tables.
+// behaviour and mode tables name) and its tables.
 struct floater_copy {
   const char* name;
   const port::module_def* module;
@@ -136,7 +136,7 @@ class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_
     return f;
   }
   // The frame's own calls from the sight check on: the sight record, the
-  // sub-state's routine by address; unless it ended the work, the model
+  // behaviour's routine by address; unless it ended the work, the model
   // matrix, the map step (with the floor height while standing), the body
   // volume with the power (none while struck) and the shadow when drawn.
   calls frame_calls(uint32_t routine, bool ends, bool standing, bool volume, uint32_t power,
@@ -161,7 +161,7 @@ class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_
   }
   // The hop's start on the work: pitch 3712, forward 384, vertical -512
   // with the gravity 80 added after the move, airborne, the class's power,
-  // sub-state 5 from step 0.
+  // behaviour 5 from sub-state 0.
   static fields hop_fields() {
     return {{84, 2, 3712}, {68, 2, 384}, {70, 2, uint32_t(-432) & 0xFFFF}, {78, 2, 80},
             {116, 1, 1},   {264, 2, kHopPower}, {9, 1, 5}, {10, 1, 0}};
@@ -633,7 +633,7 @@ TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
     fields f = {{kPitch, 2, (3800u + 512) & 0xFFF}, {kTumble, 2, c.tumble - 1}};
     if (c.ends) {
       // The extra effect when the pool has room, the class's burst at the
-      // place, mode 2 from sub-state 0 and step 0.
+      // place, mode 2 from behaviour 0 and sub-state 0.
       expect_calls({{"func_80031618", {}}, {"func_80047148", {work, work + 20}}});
       f.push_back({8, 2, 2});
       f.push_back({kStep, 1, 0});
@@ -707,7 +707,7 @@ TEST_P(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
 
 // q5_st13's copy reads its own tables and runs its own per-frame routine.
 // The start-up on each copy's own tables: the collision record kept at
-// +120, the wander timer from the timer table, the sub-state's routine from
+// +120, the wander timer from the timer table, the behaviour's routine from
 // the copy's table and the bob added to the drawn height.
 TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
   put_words(kModes, {kInit, kMain, kRoutineB});
@@ -724,7 +724,7 @@ TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
                 {"rand", {}},
                 {"rand", {}},
                 {kMain, {work}}});
-  // The start-up: drawn, mode 1 from sub-state 0, the collision record;
+  // The start-up: drawn, mode 1 from behaviour 0, the collision record;
   // the pick's wander (forward 100, side 0, the timer table's entry 6);
   // the frame run at once: the colour, the previous place, the drawn place
   // with the bob's entry 0, the level matrix, the map step's bits (another
@@ -747,7 +747,7 @@ TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
 
 // The actions by their own entries on a work full of a pattern. Noticing
 // the player: nothing unseen; seen, pitch 64, forward 200 and vertical 0,
-// sub-state 4 from step 0, rate 32, 90 chase frames, no gravity.
+// behaviour 4 from sub-state 0, rate 32, 90 chase frames, no gravity.
 TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
   for (uint32_t seen_word : {0u, 1u}) {
     SCOPED_TRACE(seen_word);
@@ -791,10 +791,10 @@ TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
 }
 
 // The contact word: none, 0; bit 0 a wall: back to the frame's start,
-// sub-state 1 from step 0 and a turn target half about, 1; bit 2 a step
+// behaviour 1 from sub-state 0 and a turn target half about, 1; bit 2 a step
 // onto another height: a hop (pitch 3712, forward 384, rise -512 with the
 // gravity 80 already added, sound 348, airborne, the class's power 7,
-// sub-state 5 from step 0), -1.
+// behaviour 5 from sub-state 0), -1.
 TEST_P(FloaterTest, TheContactTurnsBackAtAWallOrHopsUp) {
   for (uint32_t bits : {0u, 1u, 5u, 4u}) {
     SCOPED_TRACE(bits);
@@ -863,7 +863,7 @@ TEST_P(FloaterTest, TheBodyVolumeCarriesThePower) {
 // vertical 0, no gravity, the turn side from the second draw, the duration
 // from the third), else a rest (the duration from the second draw, speeds
 // kept), each from step 0; then the copy's frame runs at once (its
-// sub-state routine from the copy's table).
+// behaviour routine from the copy's table).
 TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
   const struct {
     std::vector<uint32_t> draws;
@@ -995,7 +995,7 @@ TEST_P(FloaterTest, TheStruckCheckAndTheHopStartByTheirOwnRows) {
 
 // The blow and the hop's start called on their own over a patterned work:
 // each writes its speeds, heading or pitch, timer, airborne byte, power and
-// sub-state (step 0) and nothing else, moves once with the first speeds and
+// behaviour (sub-state 0) and nothing else, moves once with the first speeds and
 // leaves the vertical speed one gravity step on. A work already struck, or
 // a hit word of no attack kind, is left alone.
 TEST_P(FloaterTest, TheBlowAndTheHopStartWriteOnlyTheirFields) {

@@ -276,7 +276,7 @@ TEST_P(FlyerTest, AReturningFlyerTurnsHomeUntilNear) {
   }
 }
 
-// Any sub-state but deciding (0) and returning (1) only keeps the home
+// Any behaviour but deciding (0) and returning (1) only keeps the home
 // distance >> 7 and moves: no turn, no leash test, no new drift, the mode
 // kept; in the band the height takes the bob (7 in every entry here).
 TEST_P(FlyerTest, AnyOtherSubStateOnlyMoves) {
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(EachStage, FlyerTest, testing::ValuesIn(kCopies),
 // climb to -16 or 16 at the band's edges and adding the bob; off the map
 // grid the flyer is released and keeps its height. The drift counts the
 // timer +844 down, turns the heading by +102 and, at 0, sets state 3 with
-// sub-state 0 before the step. The release hands the work back.
+// behaviour 0 before the step. The release hands the work back.
 class FlightTest : public port_test::StageLibraryTest {
  protected:
   FlightTest()
@@ -402,7 +402,7 @@ TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
       poke16(kWork + 68, 40);
       poke16(kWork + 70, 12);
       // The timer down, the heading by the drift; at 0 the home check with
-      // sub-state 0; then the step in the band with bob b[5] = 5.
+      // behaviour 0; then the step in the band with bob b[5] = 5.
       expect_calls({{"func_8002FEA4", {kWork, 40, 12, 0}},
                     {"func_80048DAC", {kWork + 20}},
                     {"func_80048E6C", {kWork}}});

@@ -119,7 +119,7 @@ TEST_F(FlyerTintVectorsTest, TheTurnAndFlyStateEndsInStateThree) {
     poke16(kWork + 844, timer);
     put_svector(kWork + 20, -1500, 700, 2700);
     put_halves(kWork + 68, {16, 0});
-    // The drift, the timer, at 0 the home check with sub-state 0; the step
+    // The drift, the timer, at 0 the home check with behaviour 0; the step
     // in the band with the bob of the frame counter's entry.
     const int32_t bob = peek_s16(kBob + 2 * (peek16(kFrameCounter) & 7));
     std::vector<field_value> fields = {{22, 2, uint32_t(700 + bob) & 0xFFFF}, {86, 2, 4},

@@ -17,7 +17,7 @@
 namespace foe_large_test {
 
 // One stage's copy of the large enemy: its routines and its tables (mode,
-// sub-state and the two turn tables).
+// behaviour and the two turn tables).
 struct large_copy {
   const char* name;
   const port::module_def* module;
@@ -141,7 +141,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
   }
   // What the start-up writes on a work of class 3 (5 hit of class 3 (5 hit
   // points): drawn or not, the variant's low nibble, mode 1 and the
-  // sub-state, steps and placement byte cleared but for its high nibble,
+  // behaviour, sub-state bytes and placement byte cleared but for its high nibble,
   // the hit points, scale 512, grey, the flags, the timers, meter and hit
   // words cleared, the range 0x7FFFFFFF; unless it keeps its place, the
   // angles cleared with the placement's facing and the ground's height.
@@ -245,7 +245,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     poke8(kWork + 9, sub);
     poke8(kWork + 10, step);
   }
-  // Runs `entry` until the step or sub-state leaves the given pair or the
+  // Runs `entry` until the sub-state or behaviour leaves the given pair or the
   // done bit is set; the frames it took.
   // `state_frame`, when given, states each frame's calls and effect before
   // it runs.
@@ -272,7 +272,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
 
 // ---- start-up ---------------------------------------------------------------------
 
-// The six start variants by the high nibble of +3: sub-state and
+// The six start variants by the high nibble of +3: behaviour and
 // animation; 3 and 4 hidden without body volume, damage step or shadow
 // (4 with +13 = 0); 5 keeps its angles and height. The low nibble stays.
 TEST_P(FoeLargeTest, StartsInItsSixVariants) {
@@ -365,7 +365,7 @@ TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
 
 // ---- control ---------------------------------------------------------------------
 
-// The next sub-state once one is done: pursuit after 5, 6 and 7 (closing
+// The next behaviour once one is done: pursuit after 5, 6 and 7 (closing
 // in unless calm and empty-handed), the release after 8, dying or facing
 // after the reactions, 13 and 14 repeated +13 times, then by bit 4, bit 0
 // of +3 or a walk with its turn.
@@ -393,7 +393,7 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
     poke8(kWork + 13, c.repeat);
     poke16(kWork + 840, 0x0F | (c.noticed ? 0x10 : 0));
     poke16(kWork + 102, 77);
-    // The sub-state's routine, then the next chosen: done and, for the dying
+    // The behaviour's routine, then the next chosen: done and, for the dying
     // state, no damage step; the reactions' facing step 128, the walk's turn
     // straight on (the row's first weight); a repeat counted down.
     expect_calls({{kRoutine, {kWork}}});

@@ -295,7 +295,7 @@ TEST_F(FxCommonTest, BothGrowthFormsTakeTheVariantsColourOrKeepTheSpawners) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << " variant " << c.variant);
     load(c.module);
     spawn(1, c.variant);
-    put_words(kWork + 8, {0x00000002, c.variant});  // state 2, sub-state 0
+    put_words(kWork + 8, {0x00000002, c.variant});  // state 2, behaviour 0
     poke16(kWork + 36, 1);
     // The variant's step (0x0800, 0x0808 for 1 and 2; the spawner's 0x5555
     // kept past the table).

@@ -1,6 +1,6 @@
 // Library routines on steps their lists leave idle, in every copy: the
 // warden getting up before its animation's end, the exit point past its
-// sub-state 5, the closed message box past its sub-states, the departing
+// behaviour 5, the closed message box past its behaviours, the departing
 // boat and the face-actor scene's director past their last, the checkpoint
 // actor past its step 5, the bouncing pickup from step 2 on, and
 // the question seal on a step other than waiting and asked (its hit volume
@@ -65,7 +65,7 @@ TEST_F(IdleStepsTest, TheCheckpointActorAboveStepFiveDoesNothing) {
   }
 }
 
-// The exit point's sub-states (+9) are 0 to 5; above 5 it does nothing,
+// The exit point's behaviours (+9) are 0 to 5; above 5 it does nothing,
 // whichever exit (+13) it names.
 TEST_F(IdleStepsTest, TheExitPointAboveSubStateFiveDoesNothing) {
   const copy copies[] = {{"st0b", &q5_st0b::kModule, 0x8011285C},
@@ -86,7 +86,7 @@ TEST_F(IdleStepsTest, TheExitPointAboveSubStateFiveDoesNothing) {
   }
 }
 
-// The closed message box's sub-states (+9) are 0 to 5; any other does
+// The closed message box's behaviours (+9) are 0 to 5; any other does
 // nothing.
 TEST_F(IdleStepsTest, TheClosedBoxPastItsSubStatesDoesNothing) {
   const copy copies[] = {{"st00", &q5_st00::kModule, 0x80107060},
@@ -107,7 +107,7 @@ TEST_F(IdleStepsTest, TheClosedBoxPastItsSubStatesDoesNothing) {
   }
 }
 
-// The departing boat's sub-states (+9) are 0 to 3; on any other only the
+// The departing boat's behaviours (+9) are 0 to 3; on any other only the
 // move every frame ends with runs: forward at its speed +68, then the 16.16
 // position into the halfwords.
 TEST_F(IdleStepsTest, TheDepartingBoatPastItsSubStatesOnlyMoves) {

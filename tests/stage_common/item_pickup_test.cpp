@@ -375,7 +375,7 @@ TEST_P(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
 }
 
 // A sprite item skips the turning and the second wait: from the message
-// straight to the flag of its kind once the text has closed; sub-states
+// straight to the flag of its kind once the text has closed; behaviours
 // outside the sequence do nothing.
 TEST_P(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
   item(2);

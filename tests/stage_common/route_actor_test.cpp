@@ -1,5 +1,5 @@
 // The route actor on each stage's copy (03, 05, 08, 0C and 19, each with its own
-// waypoints, sub-state, mode and parked tables, hints, collision record and
+// waypoints, behaviour, mode and parked tables, hints, collision record and
 // data word): the legs and turns of its route, the waypoint events, the
 // warnings, hints and address of its run, the reverse into its final place,
 // the exit to stage 03, the parked form, the start-up, the aim at a
@@ -149,7 +149,7 @@ TEST_P(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
   }
 }
 
-// Passing a waypoint (the distance grows) aims at the next: sub-state 2,
+// Passing a waypoint (the distance grows) aims at the next: behaviour 2,
 // the target heading and the turn angle folded into 0..2048 with its half;
 // passing waypoint 12 brakes (512) into the end with sound 384.
 TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
@@ -222,7 +222,7 @@ TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
       const bool ends = frame == c.frames;
       const int32_t speed = 20 + change * frame;
       // Each frame: 20 the shorter way (the target on the frame it is
-      // reached or passed, when waypoint 4's run re-aims: heading, sub-state
+      // reached or passed, when waypoint 4's run re-aims: heading, behaviour
       // 1, the leg's length 0), the move at the new speed, the collision and
       // the heading to the waypoint again.
       std::vector<port_test::expected_call> calls;
@@ -518,7 +518,7 @@ TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   EXPECT_TRUE(called().empty());
   poke8(kWork + 12, 0);
 
-  // Each frame runs the sub-state's routine first; then, when the frame
+  // Each frame runs the behaviour's routine first; then, when the frame
   // says so, a message on window 0.
   const port_test::expected_call routine = {kRoutine, {kWork}};
   auto frame = [&](std::vector<uint32_t> said, std::vector<field_value> fields) {
@@ -839,8 +839,8 @@ TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
 // accelerations cleared then acceleration 2, the draw position from the
 // position, limit 320, waypoint 1, the copy's collision record and data
 // word, +110 = 1024, the hint index and latches 0, all four links held,
-// grey, mode 1 with sub-state 0; then the frame of mode 1 runs at once
-// (here the sub-state's routine from the copy's table).
+// grey, mode 1 with behaviour 0; then the frame of mode 1 runs at once
+// (here the behaviour's routine from the copy's table).
 // Steps past those the forms have leave the actor alone: the first stop's
 // and the last leg's runs, the boarding question's in stage 0x1B and the
 // talk.
@@ -905,7 +905,7 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
            {178, 2, uint32_t(pattern_at(26)) | uint32_t(pattern_at(27)) << 8}})
     fields.push_back(f);
   // The model bound, the matrix from the angles scaled (the scale on the
-  // stack), then the frame of mode 1: the sub-state's routine.
+  // stack), then the frame of mode 1: the behaviour's routine.
   expect_calls({{"func_8002F9C4", {kWork, 0u}},
                 {"RotMatrixYXZ", {kWork + 84, kWork + 140}},
                 {"ScaleMatrix", {kWork + 140, port_test::any_word}},
@@ -926,7 +926,7 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
 }
 
 // The aim at waypoint n (+236): the heading toward W[n] (masked to 12
-// bits), sub-state 1, both distances the leg's length from W[n - 1] to W[n].
+// bits), behaviour 1, both distances the leg's length from W[n - 1] to W[n].
 TEST_P(RouteActorTest, TheAimHeadsForTheWaypointOverTheLegsLength) {
   fill_pattern(kWork, 960);
   poke8(kWork + 236, 3);

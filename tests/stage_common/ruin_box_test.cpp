@@ -493,7 +493,7 @@ TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
 
-  // The closed gun box waiting for the player (sub-state 1) does the same
+  // The closed gun box waiting for the player (behaviour 1) does the same
   // and keeps waiting.
   import_calls.clear();
   box(0, 3, 2, 9);
@@ -584,7 +584,7 @@ TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
   EXPECT_EQ(peek8(kWork + 8), 1u) << "armed in the next frame";
   EXPECT_EQ(peek32(kWork + 780), 0x048C0002u);
   EXPECT_EQ(calls_of("func_800341BC").back().args[6], 0x048C0002u);
-  // A rest of `frames` frames from mode 1, sub-state 0.
+  // A rest of `frames` frames from mode 1, behaviour 0.
   const auto rest_for = [&](uint32_t frames) {
     int rest = 0;
     while (peek8(kWork + 8) == 1 && rest < 100) {

@@ -17,7 +17,7 @@ using namespace ruin_test;
 using port_test::expected_call;
 
 // A copy's routines (its damage entry and what it answers) and tables: the
-// stage's frame runs the block's sub-state routine from `sub_states` and
+// stage's frame runs the block's behaviour routine from `sub_states` and
 // registers its volume with the flag and owner words by subtype >> 4.
 struct breakable_copy {
   const char* name;
@@ -57,7 +57,7 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
     answer_import("func_80047228", [](const port_test::import_call&) { return 0u; });
   }
 
-  // A block in slot n of the 80-byte pool, set up, in sub-state 0.
+  // A block in slot n of the 80-byte pool, set up, in behaviour 0.
   uint32_t block(uint32_t n, uint32_t subtype, int32_t place_flag = 1600) {
     const uint32_t w = take_patterned(kPool80, n, 224 + n);
     poke8(w, 1);
@@ -179,7 +179,7 @@ TEST_P(BreakableTest, OnlyDamagingKindsCostHitPoints) {
     for (const auto& id : c.sounds) calls.push_back({"Sound_call2", {id[0], w + 56}});
     expect_calls(calls);
     // A damaging hit costs its damage and flashes; at 0 or less the block
-    // breaks: step cleared, sub-state 1, no more damage taken.
+    // breaks: sub-state cleared, behaviour 1, no more damage taken.
     std::vector<field_value> fields;
     if (c.colour != 0x00808080u) {
       fields = {{64, 4, c.colour}, {68, 2, uint32_t(c.hit_points) & 0xFFFF}};
@@ -314,7 +314,7 @@ TEST_P(BreakableTest, TheFrameFlashesOneFrameAndObeysTheBehaviourBits) {
     poke32(w + 48, 0x10000005);
     forget_calls();
     // The random word, the damage step (sound 160) with bit 0x2, the
-    // sub-state's routine, the draw-list entry, the volume with bit 0x4;
+    // behaviour's routine, the draw-list entry, the volume with bit 0x4;
     // the flash set after the plain colour.
     const expected_call random{"rand"}, sub_state{kRoutineA, {w}},
         draw{"func_80051B68", {w, 5u, uint32_t(-1), 0u}},

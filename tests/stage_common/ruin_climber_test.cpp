@@ -1,6 +1,6 @@
 // Stage 00's ruin climber: the set-up (over its whole work), the frame's
 // kept place and animation call, the follow-up after an action, the damage
-// step and its knock-backs by sub-state, a dormant climber's scenario flag,
+// step and its knock-backs by behaviour, a dormant climber's scenario flag,
 // stage 00's home rectangle and the walk back, the weighted choice, the
 // floor idle, the swivel, the crawl, the chase and the turn, the drop, the
 // leap up, the three knock-backs and the floor hop frame by frame; stage
@@ -108,7 +108,7 @@ class ClimberTest : public RuinTest {
   }
 
   static uint32_t half(int32_t v) { return uint32_t(v) & 0xFFFF; }
-  // The set-up's whole effect for the start sub-state and height: shadow
+  // The set-up's whole effect for the start behaviour and height: shadow
   // on, act mode, the cleared words, the flags 0x2E, the model's scale and
   // colour, 160 hit points, the collision record, the scenario flag.
   static std::vector<field_value> setup_fields(uint32_t sub, int32_t h,
@@ -229,8 +229,8 @@ TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
     sub_state(c.sub, 7);
     poke16(w + kFlagWord, 0x21);
     in_range = c.in_range;
-    // The target check, the sub-state's routine; the follow-up: the next
-    // sub-state (the choice, on weights 0: the swivel), its step halfword
+    // The target check, the behaviour's routine; the follow-up: the next
+    // behaviour (the choice, on weights 0: the swivel), its sub-state halfword
     // cleared, the finish bit cleared.
     expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}}});
     expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {kFlagWord, 2, c.in_range ? 0x30u : 0x20u}});
@@ -290,7 +290,7 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     sub_state(c.sub, 3);
     poke32(w + 1268, c.hit);
     forget_calls();
-    // The blow's sound; at the limit in mid-flight sub-states the floor and
+    // The blow's sound; at the limit in mid-flight behaviours the floor and
     // ceiling heights, and in mid-air the death (no effect work free, the
     // release, the burst of row 0, sound 161).
     const bool counted = (c.hit & 0x38000000) && (c.hit & 0xFFFFFF);
@@ -1397,7 +1397,7 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
 }
 
 // Stage 13's copies run on its own tables: the collision record, the
-// sub-state table, the weights and rectangle B with its target point.
+// behaviour table, the weights and rectangle B with its target point.
 TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   load(&q5_st13::kModule);
   stage(1);
@@ -1408,7 +1408,7 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
   expect_effect(w, setup_fields(1, -400, 0x8011860C, 0));
   call(0x801119CC, w);
   EXPECT_EQ(peek32(w + 120), 0x8011860Cu);
-  // The act: this stage's sub-state table.
+  // The act: this stage's behaviour table.
   put_words(0x801185DC, {kRoutineA, kRoutineA, kRoutineB});
   sub_state(2, 1);
   forget_calls();
@@ -1740,7 +1740,7 @@ TEST_F(ClimberTest, AVolleyFiresItsRowsCountOfShots) {
   }
 }
 
-// Steps that the sub-states do not have leave the climber alone.
+// Steps that the behaviours do not have leave the climber alone.
 TEST_F(ClimberTest, StepsTheSubStatesDoNotHaveDoNothing) {
   constexpr uint32_t kCrawl = 0x8010AFF8, kTurn = 0x8010BDF0;
   const struct {
@@ -1906,7 +1906,7 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
   }
 }
 
-// Stage 13's rows of the sub-state routines run the same steps: each
+// Stage 13's rows of the behaviour routines run the same steps: each
 // entry step asks for its first animation and moves to step 1.
 TEST_F(ClimberTest, Stage13sSubStateRowsStartTheirAnimations) {
   load(&q5_st13::kModule);

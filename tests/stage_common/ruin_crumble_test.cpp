@@ -285,7 +285,7 @@ TEST_P(CrumbleTestCopy, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
   put_words(cp.sub_states, {kRoutineA, kRoutineB});
   fill(w + 24, 32, 0xEE);
   // The matrix of no turn, the model bound, then the first frame's
-  // sub-state routine (sub-state 0).
+  // behaviour routine (behaviour 0).
   expect_calls({{"RotMatrixYXZ", {w + 48, w + 24}}, {"func_8002F9C4", {w, w + 3}}, {kRoutineA, {w}}});
   expect_effect(w, {{0, 1, 7},  {8, 2, 1},  {24, 4, 4096}, {28, 4, 0}, {32, 4, 4096},
                     {36, 4, 0}, {40, 4, 4096}, {44, 4, 0},  {48, 4, 0}, {52, 4, 0},

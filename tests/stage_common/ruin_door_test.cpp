@@ -17,7 +17,7 @@ using namespace ruin_test;
 
 struct door_copy {
   const port::module_def* module;
-  uint32_t top, init, wait, open, modes, rest;  // rest: the empty sub-state
+  uint32_t top, init, wait, open, modes, rest;  // rest: the empty behaviour
 };
 const door_copy kDoor0E{&q5_st0e::kModule, 0x8010B1A8, 0x8010B21C, 0x8010B338, 0x8010B468,
                         0x8011065C, 0x8010B49C};
@@ -142,7 +142,7 @@ TEST_P(DoorTestCopy, TheSwingTakes13FramesToStandOpenAt3072) {
   std::vector<uint32_t> swing;
   for (uint32_t i = 1; i <= 12; ++i) {
     SCOPED_TRACE(i);
-    expect_effect(w, {{52, 2, 4096 - 80 * i}});  // 80 a frame back from 0, the sub-state kept
+    expect_effect(w, {{52, 2, 4096 - 80 * i}});  // 80 a frame back from 0, the behaviour kept
     call(cp.open, w);
     swing.push_back(peek16(w + 52));
   }
@@ -237,7 +237,7 @@ TEST_P(DoorTestCopy, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
   EXPECT_EQ(scale, (std::vector<int32_t>{4096, 4096, 4096}));
 }
 
-// The open door's empty sub-state changes nothing and asks nothing.
+// The open door's empty behaviour changes nothing and asks nothing.
 TEST_P(DoorTestCopy, TheOpenDoorsRestDoesNothing) {
   const uint32_t w = door(cp, 0x123);
   expect_unchanged(

@@ -15,7 +15,7 @@ using namespace ruin_test;
 
 // One stage's copy of the parts: its routines (stage 00's has no rows of
 // its own for the damage step, the rest and the release: 0) and its mode
-// and sub-state tables.
+// and behaviour tables.
 struct part_copy {
   const char* name;
   const port::module_def* module;
@@ -135,7 +135,7 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
 };
 
 TEST_P(PartTest, AVisibleRidingPartFollowsItsJointAndAnInvisibleOneStaysPut) {
-  // The random word and the riding sub-state's routine; the joint's place
+  // The random word and the riding behaviour's routine; the joint's place
   // and matrix.
   std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
   add(f, riding());
@@ -282,7 +282,7 @@ TEST_P(PartTest, AFinishedSubStateReturnsToRidingStateZeroAtOnce) {
   // x and z scales of 4096, so that the stretch's scaling keeps the joint's matrix.
   put_words(w + 244, {4096, 0x1111, 4096});
   // The stretch's last step resets the y scale and finishes; the main
-  // routine returns to sub-state 0 at once.
+  // routine returns to behaviour 0 at once.
   std::vector<field_value> f = frame_fields(bytes(w, 268), 0x808080);
   add(f, riding());
   add(f, {{9, 1, 0}, {10, 2, 0}, {192, 2, 0xFFFF}, {248, 4, 4096}});
@@ -858,7 +858,7 @@ TEST_P(PartTest, TheRestChangesNothingAndTheReleaseFreesThePart) {
 }
 
 // The damage step called by its own row: a counted blow costs hit points
-// (16-bit), sounds 160, or 162 and the breaking sub-state at 0; the colour
+// (16-bit), sounds 160, or 162 and the breaking behaviour at 0; the colour
 // flashes white; a blow without kind bits only sounds 163; no blow, nothing.
 TEST_P(PartTest, TheDamageStepByItsRow) {
   if (cp.damage == 0) GTEST_SKIP() << "no damage row in this copy";
@@ -883,7 +883,7 @@ TEST_P(PartTest, TheDamageStepByItsRow) {
     poke32(w + 180, 0x808080);
     poke32(w + 208, c.hit);
     // The sound at the part; a counted blow's hit points (16-bit) and the
-    // white flash +180; at 0 or below the breaking sub-state 1.
+    // white flash +180; at 0 or below the breaking behaviour 1.
     std::vector<port_test::expected_call> calls;
     for (uint32_t id : c.sounds) calls.push_back({"Sound_call2", {id, w + 20}});
     expect_calls(calls);

@@ -14,7 +14,7 @@ namespace ruin_giant_test {
 
 using namespace ruin_test;
 
-// One stage's copy of the giant: its routines, its mode and sub-state
+// One stage's copy of the giant: its routines, its mode and behaviour
 // tables, the debris turns, its two route tables and its dust record.
 struct giant_copy {
   const char* name;
@@ -134,7 +134,7 @@ TEST_P(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
     poke8(w + 13, c.planned);
     poke16(w + kFlagWord, 0x0011);
     in_range = c.in_range;
-    // The range test on +1284, the sub-state's routine, then the follow-up
+    // The range test on +1284, the behaviour's routine, then the follow-up
     // (step halfword cleared, the finish bit cleared, bit 5 the range).
     expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}}});
     expect_effect(w, {{9, 1, c.next}, {10, 2, 0}, {13, 1, c.next_planned},
@@ -193,7 +193,7 @@ TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
     poke8(w + 13, 12);
     poke16(w + 110, uint32_t(c.hp));
     poke16(w + kFlagWord, 0x0019);
-    // The range test, the sub-state's routine, the follow-up; its shadow
+    // The range test, the behaviour's routine, the follow-up; its shadow
     // and the second body volume (radius 208 at +1260).
     expect_calls({{"func_8003648C", {w + 1284, w}}, {kRoutineA, {w}},
                   {"func_8002C8CC", {w, 256u, 512u, 0u}},
@@ -292,7 +292,7 @@ TEST_P(GiantTest, DamageKnocksBackAtFourUnits) {
     forget_calls();
     // The blow's sound (162 for a knock-back, else 160), the hit points
     // kept in +178 and the flash, the accumulator; a knock-back to
-    // sub-state 4.
+    // behaviour 4.
     expect_calls({{"Sound_call2", {c.knocks ? 162u : 160u, w + 20}}});
     {
       std::vector<field_value> f = {{110, 2, 500 - (c.hit & 0xFFFF)}, {178, 2, 500},
@@ -736,7 +736,7 @@ TEST_P(GiantTest, TheTurnToThePlayerTakesTwelveFramesAndSoundsOnFootsteps) {
 
 // A giant that cannot be knocked back still sounds its blows, 160 while a
 // blow and the accumulator stay below four units, else 162, and neither
-// adds to the accumulator nor leaves its sub-state.
+// adds to the accumulator nor leaves its behaviour.
 TEST_P(GiantTest, ABlowToAGiantThatCannotBeKnockedBackOnlySounds) {
   const struct {
     uint32_t hit;
@@ -796,7 +796,7 @@ TEST_P(GiantTest, OutsideItsRectangleTheRouteWalkWalksOn) {
   EXPECT_EQ(calls_of("func_8004B414").size(), 1u);
 }
 
-// The frame with the animate bit: a sub-state that changes +172 restarts
+// The frame with the animate bit: a behaviour that changes +172 restarts
 // the animation at frame 0, one that keeps it advances it; without the bit
 // it only poses.
 TEST_P(GiantTest, TheFrameRestartsAChangedAnimation) {

@@ -1,4 +1,4 @@
-// The ruins gunner's approach (sub-state 9) in every copy: its first step
+// The ruins gunner's approach (behaviour 9) in every copy: its first step
 // sets the walk up and, with the player far and in range, charges at once;
 // on a step past 1 only the angle seen from the player is kept.
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST_F(RuinGunnerApproachStepsTest, AStepPastOneOnlyKeepsTheSeenAngle) {
 
 // Step 0: animation 1, step 1, +816 = 0; then, with +128 above 0x480000
 // and the in-range flag 0x10 of +808 set, the charge: halfword +10 = 0 and
-// sub-state 3, nothing more this frame.
+// behaviour 3, nothing more this frame.
 TEST_F(RuinGunnerApproachStepsTest, TheFirstStepSetsTheWalkUpAndChargesAFarPlayer) {
   for (const copy& c : kCopies) {
     load(c.module);

@@ -14,7 +14,7 @@ struct gunner_copy {
   const port::module_def* module;
   uint32_t main, init, act, idle, face_player, walk, charge, shoot, last_rush, flinch, knock_back,
       tumble, approach, close_attack, choose, fire, damage;
-  // The mode and sub-state tables, the body record, the weights, the hit
+  // The mode and behaviour tables, the body record, the weights, the hit
   // origin, and the bounces of the knock-back, the tumble and the drop.
   uint32_t modes, subs, body, weights, hit_origin, knock_bounces, tumble_bounces, drop_bounces;
 };

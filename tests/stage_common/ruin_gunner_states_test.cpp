@@ -1,4 +1,4 @@
-// The ruin gunner's other sub-states on each stage's copy (00, 09, 14, 1A,
+// The ruin gunner's other behaviours on each stage's copy (00, 09, 14, 1A,
 // 1D): the idle and its dormant wait, the walk, the approach's choices, the
 // close attack, the last rush, the flinch, the forward tumble, and a shot
 // with no free work.
@@ -35,7 +35,7 @@ class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface
     poke8(cp.tumble_bounces, 10);
     poke8(cp.tumble_bounces + 1, 5);
   }
-  // The gunner in a sub-state, standing on the ground at y -40 with the
+  // The gunner in a behaviour, standing on the ground at y -40 with the
   // frame's start copies taken: variant 0 as its set-up left it, and last
   // frame's hit word cleared by the main routine.
   void gunner(uint32_t sub, uint32_t flags) {
@@ -237,7 +237,7 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
     const size_t before = calls_of("func_8002FEA4").size();
     // The gunner as seen from the player first; then the turn by at most
     // 32, the move at 52, the map (kept at +880) and the ground at -40; the
-    // sub-state the row names, or done once out of range.
+    // behaviour the row names, or done once out of range.
     const uint32_t seen = (0 - c.player_facing) & 0xFFFF;
     std::vector<port_test::expected_call> calls = {{"func_80031198", {0x800B51C4, kWork + 20}}};
     std::vector<field_value> fields = {{878, 2, seen}};

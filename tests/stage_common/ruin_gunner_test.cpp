@@ -16,7 +16,7 @@ namespace {
 using namespace st00_test;
 using ruin_gunner_copies::gunner_copy;
 
-// A sub-state routine no loaded overlay holds.
+// A behaviour routine no loaded overlay holds.
 constexpr uint32_t kStubState = 0x801E0100;
 
 // Work fields.
@@ -33,7 +33,7 @@ class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunne
     put_row(0, {4, 40, 12, 6, 50, -2});
     put_row(1, {5, 30, 14, 7, 60, 3});
   }
-  // The gunner in a sub-state as its set-up and the frames before left it:
+  // The gunner in a behaviour as its set-up and the frames before left it:
   // placed on the ground (neither airborne, scripted nor dormant, variant
   // 0), standing at y -40 with the frame's start copies taken, and last
   // frame's hit word cleared by the main routine.
@@ -164,7 +164,7 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
   }
 }
 
-// After a finished sub-state: a flinch at 50 hit points or fewer turns into
+// After a finished behaviour: a flinch at 50 hit points or fewer turns into
 // the last rush; in range the approach follows; else the choice.
 TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
   put_words(cp.weights, {0x00000010});  // every draw walks straight
@@ -189,8 +189,8 @@ TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
     poke8(kWork + 14, 7);
     poke8(kWork + 3, 0x40);
     in_range = c.in_range;
-    // The detection check, the sub-state's routine (it finishes), then the
-    // next sub-state; the choice walks straight (turn step +102 = 0). The
+    // The detection check, the behaviour's routine (it finishes), then the
+    // next behaviour; the choice walks straight (turn step +102 = 0). The
     // cooldowns +860, +862 and the accumulator +818 count down by one
     // from what the frame found.
     expect_calls({{"func_8003648C", {kWork + 844, kWork}}, {kStubState, {kWork}}});
@@ -232,7 +232,7 @@ TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
     SCOPED_TRACE(act);
     EXPECT_EQ(peek8(kWork), 1u) << "still alive";
     if (act == 2) EXPECT_EQ(peek8(kSub), 7u);
-    // Each act: the detection check, the sub-state's routine; the first
+    // Each act: the detection check, the behaviour's routine; the first
     // takes the killing hit (sound 162, the direction to the attacker, the
     // knock-back, the flash, dying); the fifth, the delay run out, releases
     // the work with the blast's effect work, the explosion of the variant's

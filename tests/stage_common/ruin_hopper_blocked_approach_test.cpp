@@ -1,4 +1,4 @@
-// The ruins hopper closing in on the player (sub-state 3) against a wall or
+// The ruins hopper closing in on the player (behaviour 3) against a wall or
 // at a ledge: it only sets up the turn-around.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class RuinHopperBlockedApproachTest : public port_test::StageLibraryTest {
 };
 
 // Bit 0 (wall) or bit 2 (ledge) of +860: the turn's setter and nothing more:
-// halfword +9 = 2 (sub-state 2, step 0), animation +172 = 1 and the target
+// halfword +9 = 2 (behaviour 2, sub-state 0), animation +172 = 1 and the target
 // +900 = (+86 & 0xFFF) ^ 0x800; no turn toward the player, no move.
 TEST_F(RuinHopperBlockedApproachTest, ABlockedApproachTurnsAbout) {
   const struct {

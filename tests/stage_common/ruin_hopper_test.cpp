@@ -18,7 +18,7 @@ using namespace ruin_test;
 
 // One stage's copy of the hopper: its routines (the flight's step pair as
 // `jump`, the body volume as `volume`, the on-its-back state as `lie`) and
-// its mode, collision, sub-state and attack step tables.
+// its mode, collision, behaviour and attack step tables.
 struct hopper_copy {
   const char* name;
   const port::module_def* module;
@@ -121,7 +121,7 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
             {350, 2, 0x4210},  {856, 4, 0},          {860, 4, 0},       {872, 4, 0},
             {876, 4, 0},       {888, 4, 0x01000004}, {892, 4, 0x00400100}};
   }
-  // The setters' fields (the sub-state and step as one halfword).
+  // The setters' fields (the behaviour and sub-state as one halfword).
   static std::vector<field_value> walk_set() {
     return {{9, 2, 1}, {68, 4, 24}, {78, 2, 0}, {172, 1, 1}, {894, 2, 64}};
   }
@@ -276,7 +276,7 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
       const bool flung = c.sub_after == 8;
       if (flung) {
         // Flung upright: the knock-back's move, then the flight's own from
-        // sub-state 8's routine; animation 5 started; still airborne, so
+        // behaviour 8's routine; animation 5 started; still airborne, so
         // no ground height.
         calls.insert(calls.end(), {sound(407),
                                    {"func_80031F84", {work + 20, work + 880, 0x123u, 0u}},
@@ -725,13 +725,13 @@ TEST_P(RuinHopperTest, TheStartUpWritesItsFieldsAndNothingElse) {
   });
 }
 
-// A frame's steps in order: the sight check, the sub-state routine by
+// A frame's steps in order: the sight check, the behaviour routine by
 // address, the animation advanced while the request stands or started at
 // the new request (a signed byte), the map collision and the ground, the
 // body volume, and the shadow only while drawn.
 TEST_P(RuinHopperTest, AFrameRunsItsStepsInOrder) {
   const struct {
-    uint32_t flags, request;  // the request the sub-state routine leaves (0x100: none)
+    uint32_t flags, request;  // the request the behaviour routine leaves (0x100: none)
     bool drawn;
   } cases[] = {{3, 0x100, true}, {3, 0xFE, true}, {1, 0x100, false}, {1, 0x02, false}};
   for (const auto& c : cases) {

@@ -17,7 +17,7 @@ using namespace st00_test;
 using port_test::any_word;
 using port_test::expected_call;
 
-// One stage's copy of the leaper: its routines, its mode and sub-state
+// One stage's copy of the leaper: its routines, its mode and behaviour
 // tables and the choice's weights.
 struct leaper_copy {
   const char* name;
@@ -304,7 +304,7 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     // A hit of no kind only sounds 163. Otherwise the hit points fall (the
     // old value kept in +178) and the block flashes; a knock-back sounds
     // 162, takes the heading to the attacker (or along the direction) and
-    // goes to sub-state 4 with the accumulator emptied.
+    // goes to behaviour 4 with the accumulator emptied.
     const bool knocked = c.sub_after == 4;
     std::vector<expected_call> calls = {{"Sound_call2", {c.sound, kWork + 20}}};
     if (knocked) calls.push_back({"func_80031198", {c.kind ? kWork + 20 : any_word, kWork + 868}});
@@ -360,7 +360,7 @@ TEST_P(RuinLeaperTest, TheFollowUpAndTheChoice) {
     poke16(kWork + 102, 77);
     poke16(kRandomW, c.random);
     in_range = c.in_range;
-    // The check while it is on, the sub-state's routine (which finishes),
+    // The check while it is on, the behaviour's routine (which finishes),
     // the follow-up: the step cleared, the finish bit cleared; the
     // accumulator lowered.
     std::vector<expected_call> calls;

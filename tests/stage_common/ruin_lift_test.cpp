@@ -15,7 +15,7 @@ namespace {
 using namespace ruin_test;
 using port_test::expected_call;
 
-// One stage's copy of the lift: its routines, its sub-state table, the
+// One stage's copy of the lift: its routines, its behaviour table, the
 // probe record and the two examine records.
 struct lift_copy {
   const char* name;
@@ -119,7 +119,7 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
     return f;
   }
   // The set-up's calls: the turn, the model bound (by the sub-id byte but
-  // in stage 0E), `middle`, then (`runs`) the first frame's sub-state and
+  // in stage 0E), `middle`, then (`runs`) the first frame's behaviour and
   // draw entry.
   static std::vector<expected_call> set_up_calls(uint32_t w, uint32_t sub_id,
                                                  std::vector<expected_call> middle, bool runs,
@@ -926,7 +926,7 @@ TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
 }
 
 // Each copy reads its own tables: set up in stage 13's room 4 with its
-// examine record, running its own sub-state table.
+// examine record, running its own behaviour table.
 TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   stage(0x13, 4);
   const uint32_t w = lift(0, -700);
@@ -941,7 +941,7 @@ TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
 }
 
-// The frame routine: the sub-state of this copy's table by +9, called with
+// The frame routine: the behaviour of this copy's table by +9, called with
 // the work, then the draw entry.
 TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
   const uint32_t w = running(2, -300, -300, 3);

@@ -15,7 +15,7 @@
 
 namespace ruin_marksman_test {
 
-// One stage's copy of the marksman: its routines and its sub-state,
+// One stage's copy of the marksman: its routines and its behaviour,
 // death effect, body, chooser and volley angle tables.
 struct marksman_copy {
   const char* name;
@@ -109,7 +109,7 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     expect_effect(kWork, std::move(fields));
     call(routine, kWork);
   }
-  // A frame of the main routine with the sub-state routine `routine`: the
+  // A frame of the main routine with the behaviour routine `routine`: the
   // check, the routine, the animation, the map and the ground, the shadow
   // and (while active) the body volume.
   std::vector<port_test::expected_call> frame_calls(uint32_t routine, bool active = true) const {

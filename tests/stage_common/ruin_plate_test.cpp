@@ -27,7 +27,7 @@ const plate_copy kPlate14{&q5_st14::kModule, 0x8010360C, 0x80103694, 0x80103718,
 
 class PlateTest : public RuinTest {
  protected:
-  // A running plate, up, with its sub-state table naming its own routines.
+  // A running plate, up, with its behaviour table naming its own routines.
   uint32_t plate(const plate_copy& c, uint32_t slot, uint32_t placement) {
     load(c.module);
     put_words(c.sub_states, {c.nop, c.press, c.hold});
@@ -41,7 +41,7 @@ class PlateTest : public RuinTest {
   }
   // A running plate's frame, from what its work holds: the hit volume 40
   // above and 128 before the plate (size 60, owner its slot id, results in
-  // +72/+76, attack word 0x4000000), the sub-state's routine (the press
+  // +72/+76, attack word 0x4000000), the behaviour's routine (the press
   // after a contact), the contact word cleared. The press holds the plate
   // down for 128 frames (scale 16); down, the hold counts down, and at 0
   // the plate springs up (scale 4096).
@@ -109,7 +109,7 @@ TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
     fill(kFlagBytes, 256, 0);
     const uint32_t w = plate(c.copy, 4, c.placement);
     // A clear flag sounds 286 at the plate and is set; then the hold count
-    // +11, the sub-state +9 and the word +44.
+    // +11, the behaviour +9 and the word +44.
     if (c.flag < 0) {
       expect_calls({});
     } else {
@@ -150,7 +150,7 @@ TEST_P(PlateTestCopy, APressOnAFlagSetAlreadyIsSilent) {
 }
 
 // A contact reported in the frame before presses the plate: its frame runs
-// the press through the sub-state table and clears the contact word after.
+// the press through the behaviour table and clears the contact word after.
 TEST_P(PlateTestCopy, AContactPressesThePlateAndIsClearedAfterTheFrame) {
   const uint32_t w = plate(cp, 4, 1);
   std::vector<int32_t> centre;
@@ -263,7 +263,7 @@ TEST_P(PlateTestCopy, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
   EXPECT_EQ(scale, (std::vector<int32_t>{4096, 16, 4096}));
 }
 
-// The plate's empty sub-state changes nothing and asks nothing.
+// The plate's empty behaviour changes nothing and asks nothing.
 TEST_P(PlateTestCopy, TheRestingPlateDoesNothing) {
   const uint32_t w = plate(cp, 5, 0x21);
   fill_pattern(w, 80);

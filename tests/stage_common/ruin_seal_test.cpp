@@ -120,7 +120,7 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
     const uint32_t w = seal(c.copy, c.stage);
     fill_pattern(kPool80.work(0), 80);
     poke8(kPool80.work(0) + 1, 224);
-    fill_pattern(w + 8, 4);    // the mode, sub-state and step the set-up writes
+    fill_pattern(w + 8, 4);    // the mode, behaviour and sub-state the set-up writes
     fill_pattern(w + 24, 32);  // the matrix, the height and the volume's words
     expect_set_up_calls(w, c.sub_id_offset, c.asking);
     expect_seal_set_up(w, kPool80.work(0));

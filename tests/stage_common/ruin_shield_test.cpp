@@ -2,7 +2,7 @@
 // the ground and volumes of its frame, the displaced home guard, the shot's
 // cooldown, the slide after a broken guard, the knock-back flight and the
 // death at the landing's end, the walk home and the blows a walking home
-// guard ignores; its start-up and the sub-states of its attack, guard,
+// guard ignores; its start-up and the behaviours of its attack, guard,
 // knock-back recovery and walk on a pattern-filled work off the origin.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using namespace ruin_test;
 
 // One stage's copy of the shield bearer: its routines (the knock-back's
 // dispatch as `knock`) and its collision record, mode table and the
-// sub-state tables of the attack, the guard, the knock-back and the walk.
+// behaviour tables of the attack, the guard, the knock-back and the walk.
 struct shield_copy {
   const char* name;
   const port::module_def* module;
@@ -362,7 +362,7 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   int frames = 0;
   // The fire step from the copy's table each frame, the attack's time
   // +844 and the cooldown +848 counting down; the shot leaves once the
-  // cooldown is 0 (sub-state 4, animation 4, the cooldown 15 counted
+  // cooldown is 0 (behaviour 4, animation 4, the cooldown 15 counted
   // down in the same frame).
   while (peek8(work + kSub) == 3 && frames < 20) {
     expect_calls({{cp.fire, {work}}});
@@ -599,7 +599,7 @@ TEST_P(RuinShieldTest, TheWalkHome) {
 // past the threshold and to the attack (animation 0) on one it absorbs,
 // and otherwise turns to a seen player by at most 52, going on to the
 // attack when the animation ends; the attack, the broken guard and the walk
-// (not home) go to the knock-back (sub-state 0) and do nothing else.
+// (not home) go to the knock-back (behaviour 0) and do nothing else.
 TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
   const struct {
     const char* what;
@@ -635,7 +635,7 @@ TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
     put_words(cp.attack_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     put_words(cp.walk_subs, {kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     // A blow on the body: the direction to its hit point +880 and the
-    // sound; one past the threshold knocks it back (mode 5, sub-state 0),
+    // sound; one past the threshold knocks it back (mode 5, behaviour 0),
     // one absorbed ends the watch (mode 2, animation 0). A seen player is
     // turned to at 52; at the animation's end the watch ends.
     const bool knocked = c.mode_after == 5, absorbed = c.body_hit && !knocked;
@@ -689,7 +689,7 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     poke32(work + kDir, 0);
     anim_end(true);
     // The landing slides 5 along its side turned round; at the animation's
-    // end the recovery (sub-state 3, animation 15 after a guard broken by a
+    // end the recovery (behaviour 3, animation 15 after a guard broken by a
     // blow, else 12), its count from 0.
     expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
     expect_effect(work, {{kSub, 1, 3}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF},
@@ -716,7 +716,7 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     anim_end(c.anim_end);
     // A step of 6 along the facing (its sine and cosine turned round); the
     // count +844 down, and at its end with the animation's the walk ends
-    // (sub-state 3, animation 7).
+    // (behaviour 3, animation 7).
     expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
     expect_effect(work, {{kSub, 1, c.sub_after}, {kAnim, 1, c.anim_after}, {kTimer, 2, c.timer_after},
                          {kZ, 2, 94}});
@@ -731,7 +731,7 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
 // The guard mode: a broken guard (a heavy blow on the shield) goes to the
 // broken mode with animation 9 and nothing else; a body blow that knocks it
 // back goes to mode 5; a blow the guard holds, or none, runs the guard
-// sub-state of this stage's table by +9.
+// behaviour of this stage's table by +9.
 TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
   const struct {
     const char* what;
@@ -854,7 +854,7 @@ class RuinShieldStepsTest : public port_test::StageLibraryTest,
 
 constexpr uint32_t kEnded = 0x85, kPlaying = 0x05;  // animation-end bit 7 of +167
 
-// Each sub-state on a frame that ends it and on one that does not.
+// Each behaviour on a frame that ends it and on one that does not.
 TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
   struct Case {
     const char* what;
@@ -900,7 +900,7 @@ TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
       {"guard hold playing", &shield_copy::guard_hold, 0, 0, {{167, 1, kPlaying}, {9, 1, 1}, {844, 2, 1}}, {}, {},
        {}},
       {"guard lower", &shield_copy::guard_lower, 0, 0, {{167, 1, kEnded}, {8, 1, 3}, {840, 2, 0x80A3}},
-       {{8, 2, 1}, {840, 2, 0x80A1}}, {}, {}},  // the mode halfword: sub-state 0
+       {{8, 2, 1}, {840, 2, 0x80A1}}, {}, {}},  // the mode halfword: behaviour 0
       {"guard lower playing", &shield_copy::guard_lower, 0, 0, {{167, 1, kPlaying}, {840, 2, 0x80A3}}, {}, {}, {}},
       {"recover, sliding back", &shield_copy::knock_recover, 0, 0,
        {{167, 1, kPlaying}, {844, 2, 7}, {852, 4, 1024}},

@@ -44,7 +44,7 @@ struct walker_copy {
   uint32_t quarter_turn, pause, look_start, look_wait, chase;
   uint32_t strike_extend, strike_retract, strike_end;
   uint32_t jump_start, jump_fly, die, withdraw_run;
-  // The sub-state routines that run a step table by +10, with their tables.
+  // The behaviour routines that run a sub-state table by +10, with their tables.
   uint32_t patrol, patrol_steps, charge, charge_steps, strike, strike_steps;
   uint32_t withdraw, withdraw_steps;
 };
@@ -543,7 +543,7 @@ class WalkerStepsTest : public Base {
 
   // Strike steps 2 to 4: the part scale +917 grows by 8 until event 1,
   // shrinks by 8 back to 32 (the arms off), and at the animation's end the
-  // plain walker chases (sub-state 0 step 6) with a cooldown of 60.
+  // plain walker chases (behaviour 0, sub-state 6) with a cooldown of 60.
   void check_strike_stretch(const walker_copy& c) {
     const struct {
       uint32_t address, step, scale, event;
@@ -703,7 +703,7 @@ class WalkerStepsTest : public Base {
     }
   }
 
-  // The sub-states that run a step table by +10 read the copy's own table;
+  // The behaviours that run a sub-state table by +10 read the copy's own table;
   // for a plain walker nothing else changes, while the withdrawal holds the
   // colour at 0x4210 as long as +903 runs.
   void check_step_tables(const walker_copy& c) {

@@ -17,7 +17,7 @@ namespace ruin_walker_test {
 using namespace ruin_test;
 
 // One stage's copy of the walker: its routines in the order of its rows,
-// and its sub-state and step tables.
+// and its behaviour and sub-state tables.
 struct walker_copy {
   const char* name;
   const port::module_def* module;
@@ -143,8 +143,8 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
   }
   // The main routine's calls on a drawn walker of this frame: the player
   // test on the record +872, what the hit or the choice calls, the
-  // sub-state routine (here every sub-state's is kRoutineA), the movement
-  // step unless the sub-state ends in 5, 6 or 7, the body volume at +840
+  // behaviour routine (here every behaviour's is kRoutineA), the movement
+  // step unless the behaviour ends in 5, 6 or 7, the body volume at +840
   // (radius 80, hits into +848, the kind 0x4080000 with the body value 0)
   // and the shadow (the fading kind casts none).
   std::vector<port_test::expected_call> main_frame(std::vector<port_test::expected_call> middle,
@@ -204,7 +204,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     uint32_t sub, hp, flags, sum, window, hit, facing, blow;
     uint32_t sub_after, step_after, hp_after, colour;
     std::vector<uint32_t> sounds, anims;
-    Calls calls;  // between the player test and the sub-state routine
+    Calls calls;  // between the player test and the behaviour routine
     Fs fields;    // the whole effect on the work
   } cases[] = {
       {"spent exactly", 0, 7, 0x02, 0, 0, 0x10000007, 1, 0, 7, 0, 0, 0x4210, {}, {}, {},
@@ -273,7 +273,7 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
   const port_test::expected_call light = {"Sound_call2", {160u, work + 20}};
   // Each hit frame, then a frame without one: the window +477 and the sum
   // +472 count down; the first hit opens the window (30), the others count
-  // +476 while it is open, the third hops (sub-state 5, animation 6, rising).
+  // +476 while it is open, the third hops (behaviour 5, animation 6, rising).
   const struct {
     uint32_t hit;
     std::vector<port_test::expected_call> calls;
@@ -317,7 +317,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     const char* what;
     uint32_t variant, noticed, facing, dist, cooldown, flags, step;
     uint32_t sub_after, step_after, rate, flags_after;
-    std::vector<port_test::expected_call> calls;  // between the player test and the sub-state
+    std::vector<port_test::expected_call> calls;  // between the player test and the behaviour
     Fs fields;                                    // the whole effect on the work
   } cases[] = {
       {"far: charge", 0, 1, 1, 0x80001, 0, 0, 0, 1, 0, 99, 0x08, {front},
@@ -381,7 +381,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
       EXPECT_EQ(peek8(work + kBlue), 0u);
     }
   }
-  // Outside the sub-states that decide, nothing is chosen.
+  // Outside the behaviours that decide, nothing is chosen.
   forget();
   fresh();
   at(2, 0);
@@ -408,7 +408,7 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke32(work + 128, c.dist);
     poke16(0x800C1B60, c.stage_room);
     poke8(work + kWorkFlags, 0);
-    // Waking: mode 1, the jump in (sub-state 5, animation 6, rising);
+    // Waking: mode 1, the jump in (behaviour 5, animation 6, rising);
     // else the dormant animation plays on. The fading kind stays dark.
     expect_calls({c.wakes ? port_test::expected_call{"func_800322A8", {work, 6u, 0u}}
                           : port_test::expected_call{"func_80032488", {work}}});
@@ -431,7 +431,7 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke8(work + 3, 0);
     poke8(work + kEvent, event);
     poke8(work, 3);
-    // The footstep after the sub-state's routine, before the step.
+    // The footstep after the behaviour's routine, before the step.
     std::vector<port_test::expected_call> calls = main_frame({}, 0);
     calls.insert(calls.begin() + 2, {"Sound_call2", {event == 0x0C ? 345u : 346u, work + 20}});
     expect_calls(calls);
@@ -477,7 +477,7 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     calls.insert(calls.end(), frame.begin(), frame.end());
     expect_calls(calls);
   }
-  // Every copy's collision record lies 28 bytes before its sub-state table.
+  // Every copy's collision record lies 28 bytes before its behaviour table.
   expect_effect(work, {{84, 2, 0}, {88, 2, 0}, {120, 4, cp.subs - 28}, {344, 2, 256}, {346, 2, 256},
                        {348, 2, 256}, {kColour, 2, 0x4210}, {kCooldown, 1, 0}, {112, 4, 0}, {116, 4, 0},
                        {kRed, 4, 0}, {115, 1, 0xFF}, {kPower, 2, 6}, {kWorkFlags, 1, 0}, {kSum, 2, 0},
@@ -712,7 +712,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kChargeT, 90);
   poke32(work + 128, cp.lunge_reach);
   poke8(work + kEvent, 3);
-  // At the reach: the lunge (sub-state 2, animation 4, its sound, the
+  // At the reach: the lunge (behaviour 2, animation 4, its sound, the
   // strike power from the class record, the joints striking), then the
   // alert's frame (the animation still on: nothing more).
   std::vector<port_test::expected_call> lunge_calls = {
@@ -1137,7 +1137,7 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
       {"look wait counting", &walker_copy::look_wait, 1, 0, {{901, 1, 3}}, {{901, 1, 2}}, {}, 0,
        {}},
       {"look wait over", &walker_copy::look_wait, 1, 0, {{901, 1, 0}}, {{10, 1, 1}}, {}, 0, {}},
-      // A new sub-state clears +10 and +11.
+      // A new behaviour clears +10 and +11.
       {"strike end playing", &walker_copy::strike_end, 1, 0, {{167, 1, 3}}, {}, {}, 0, {}},
       {"strike end: the chase", &walker_copy::strike_end, 1, 0, {{167, 1, 0xFF}, {202, 1, 0x81}},
        {{902, 1, 60}, {9, 1, 0}, {10, 1, 6}, {11, 1, 0}, {203, 1, 0}, {172, 1, 1}, {898, 2, 16}}, {1}, 0, {}},

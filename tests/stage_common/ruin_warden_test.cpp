@@ -16,7 +16,7 @@ using namespace ruin_test;
 
 // One stage's copy of the warden: its routines (the step pairs of the
 // wake, the walk and the rest as `*_pair`, the knock-back's step dispatch
-// as `knock`) and its mode, sub-state and knock-back step tables and its
+// as `knock`) and its mode, behaviour and knock-back step tables and its
 // collision record.
 struct warden_copy {
   const char* name;
@@ -76,7 +76,7 @@ class WardenTest : public RuinTest, public testing::WithParamInterface<warden_co
     poke8(w + 8, 1);
   }
   // The main routine's calls for one frame: the area test when the warden
-  // looks (+12), the sub-state's routine, the map contact and the ground,
+  // looks (+12), the behaviour's routine, the map contact and the ground,
   // the body volume while it can be hurt (+13), the shadow.
   std::vector<port_test::expected_call> frame_calls(uint32_t routine, bool sighted, bool body,
                                                     std::vector<port_test::expected_call> middle = {}) {
@@ -268,7 +268,7 @@ TEST_P(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
     poke32(w + 1280, c.hit);
     // A blow sounds 160 and flashes; below the threshold it only counts
     // (+178 keeps the sum); at it, or with no hit points left, the warden
-    // is knocked back: sub-state 6, animation 11, facing the blow (the
+    // is knocked back: behaviour 6, animation 11, facing the blow (the
     // angle toward the hit point +1288 turned round), thrown back 1024 and
     // up 192 (256 in the first move) with gravity 64, airborne. While down
     // a blow only sounds 163.
@@ -840,9 +840,9 @@ TEST_P(WardenTest, TheWalkStartsAfterItsFirstAnimation) {
   EXPECT_EQ(moves().size(), 2u);
 }
 
-// The setters, the aim step and the idle sub-state on a pattern-filled
+// The setters, the aim step and the idle behaviour on a pattern-filled
 // work: the whole work compared with what each writes (the animation, the
-// speeds as one word, the sub-state and step as one halfword, +78, the
+// speeds as one word, the behaviour and sub-state as one halfword, +78, the
 // timers), the animation started and the turns and moves asked, with their
 // arguments.
 TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {

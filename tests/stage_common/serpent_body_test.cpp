@@ -264,7 +264,7 @@ TEST_P(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
 
 // The set-up: shown, model bound, flags 38, scale 512, the receiver of the
 // class's kind, timers cleared, 4 dying frames, owner and its two glows
-// linked by slot id, collision record, mode 1 sub-state 0, 16 x the
+// linked by slot id, collision record, mode 1 behaviour 0, 16 x the
 // class's hit points, animation 0 and the normal colour.
 TEST_P(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
   fill(work + 68, 8, 0xAB);

@@ -13,7 +13,7 @@ namespace serpent_steps_test {
 using namespace ruin_test;
 
 // One stage's copy: its approach and lunge, its attack weights, and
-// whether its walking sub-states take the ground height as 16 bits.
+// whether its walking behaviours take the ground height as 16 bits.
 struct serpent_copy {
   const char* name;
   const port::module_def* module;
@@ -133,7 +133,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     f->others.push_back({glow_a, {{9, 1, 0}}});
     f->others.push_back({glow_b, {{9, 1, 0}}});
   }
-  // The close lunge: sub-state 12, the side by the frame's key byte.
+  // The close lunge: behaviour 12, the side by the frame's key byte.
   void lunge_now(frame* f) {
     const uint32_t flags = peek16(work + kWorkFlags);
     f->set(kStep, 2, 0);
@@ -407,7 +407,7 @@ TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   EXPECT_EQ(peek32(work + 892), 0u);
 }
 
-// A move over a ledge drops (sub-state 10) with its height back; a wall
+// A move over a ledge drops (behaviour 10) with its height back; a wall
 // backs off with the frame's start position back.
 TEST_P(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke16(work + kStep, 1);

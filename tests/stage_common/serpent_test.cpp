@@ -1,5 +1,5 @@
 // The serpent and its base, on each stage's copy: the head's yaw limits, the next
-// sub-state of each mode, the lethal hit that always knocks back and the
+// behaviour of each mode, the lethal hit that always knocks back and the
 // removal five frames later, the attack weights, the knock-back's floor
 // search, the drop onto a floor, and the base's set-up, pool exhaustion,
 // serpent run, frame (attack volume, orbiting glows), mode 1, shots and
@@ -18,8 +18,8 @@ namespace serpent_test {
 using namespace ruin_test;
 
 // One stage's copy of the serpent and its base: the routines, the
-// serpent's sub-state and mode tables, attack weights and knock-back
-// origin, the base's mode and sub-state tables and its placement records.
+// serpent's behaviour and mode tables, attack weights and knock-back
+// origin, the base's mode and behaviour tables and its placement records.
 // Stage 1D reaches the serpent's damage rules and the base's through
 // entries that answer 1.
 struct serpent_copy {
@@ -121,7 +121,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   using fields = std::vector<field_value>;
 
   // One frame's calls and its whole effect on the serpent's work, as the
-  // sub-states, the damage and the death run it.
+  // behaviours, the damage and the death run it.
   struct frame {
     calls called;
     fields put;
@@ -366,7 +366,7 @@ TEST_P(SerpentTest, TheHeadYawStaysWithinItsLimits) {
     poke16(work + kYaw, uint32_t(c.yaw));
     turn = c.step;
     // The target check along the head, the turn toward the player by at
-    // most 64, the sub-state's routine; the step kept in +100.
+    // most 64, the behaviour's routine; the step kept in +100.
     const uint32_t line = uint32_t(c.yaw) & 0xFFF;
     expect_calls({{"func_800364B0", {work + 844, work, line}},
                   {"func_80031BEC", {work + 20, 0x800B51C4, line, 64}},
@@ -376,7 +376,7 @@ TEST_P(SerpentTest, TheHeadYawStaysWithinItsLimits) {
   }
 }
 
-// An ended sub-state leads to the next by the mode: the normal mode by its
+// An ended behaviour leads to the next by the mode: the normal mode by its
 // table (4 on head contact after 0, 3, 11, 13), the thrashing mode to 2.
 TEST_P(SerpentTest, TheNextSubStatePerMode) {
   by_address = [this](const port_test::address_call&) {
@@ -390,7 +390,7 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
                {8, 0, 4, 2},  {9, 0, 4, 2},  {4, 0, 1, 2}, {6, 0, 8, 8},  {7, 0, 9, 9},
                {12, 0, 3, 2}, {1, 1, 0, 2},  {10, 0, 0, 2}};
   // The normal mode: the target check (bit 8 on contact), the head's turn
-  // (no step here), the sub-state's routine, which ends it.
+  // (no step here), the behaviour's routine, which ends it.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub);
     serpent(1, c.sub, 5);
@@ -404,7 +404,7 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
     expect_effect(work, {{kSub, 1, c.act}, {kStep, 2, 0}, {kWorkFlags, 2, c.contact ? 0x100u : 0u}});
     call(c_.act, work);
   }
-  // The thrashing mode: its sub-state's routine, then the next sub-state.
+  // The thrashing mode: its behaviour's routine, then the next behaviour.
   // Its head also turns by the random byte, by an amount not fixed here,
   // so its effect is checked by the fields below only.
   effects_not_stated("the thrashing head's turn by the random byte is not given exactly");
@@ -440,8 +440,8 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   // The head contact check, the damage: a lethal 12 (10 to -2, the old 10
   // kept) arms the knock-back and sets dying (the hit pending cleared), the
   // meter takes the threshold 20 and knocks back with 162 from the
-  // attacker's heading 0x100 (in front: sub-state 6 facing it), the meter
-  // cleared, the flash; the head's turn (none), the sub-state's routine;
+  // attacker's heading 0x100 (in front: behaviour 6 facing it), the meter
+  // cleared, the flash; the head's turn (none), the behaviour's routine;
   // the dying delay from 4 to 3.
   frame f;
   f.called = {{"func_800364B0", {work + 844, work, 0u}},
@@ -461,7 +461,7 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   EXPECT_EQ(peek_s16(work + kHp), -2);
   EXPECT_EQ(peek16(work + kDying), 3u);
   // The next frames: the contact check and the turn along the head, the
-  // sub-state's routine, the delay down; below 0 the death.
+  // behaviour's routine, the delay down; below 0 the death.
   const calls each = {{"func_800364B0", {work + 844, work, 0x100u}},
                       {"func_80031BEC", {work + 20, 0x800B51C4, 0x100u, 64u}},
                       {kRoutineA, {work}}};
@@ -533,7 +533,7 @@ TEST_P(SerpentTest, TheKnockBackMeter) {
     }
     if (c.sub != 3) {
       f.called.push_back({"func_80031198", {c.self ? work + 20 : c_.knock_origin, work + 836}});
-      // In front (sub-state 6 from the serpent's side) it faces the line,
+      // In front (behaviour 6 from the serpent's side) it faces the line,
       // else its opposite.
       const bool faces_line = c.self ? c.sub == 6 : c.sub == 7;
       f.set(100, 2, c.towards);
@@ -673,7 +673,7 @@ TEST_P(SerpentTest, AThrashingSerpentDiesWhenItsDelayRunsOut) {
     put_svector(work + 20, 120, -40, 360);
     poke8(base + kLink, 0);
     effects = {kFx};
-    // The head spun by 128 and the random byte (0), the sub-state's
+    // The head spun by 128 and the random byte (0), the behaviour's
     // routine, the delay down; below 0 the death with burst 1.
     frame f;
     f.called.push_back({kRoutineA, {work}});
@@ -703,7 +703,7 @@ TEST_P(SerpentTest, AThrashingSerpentDiesWhenItsDelayRunsOut) {
   }
 }
 
-// The simple sub-states: the rest ends in its 31st frame, the face in its
+// The simple behaviours: the rest ends in its 31st frame, the face in its
 // 5th (telling the base and putting out the eyes), the turn about after 16
 // frames of 128.
 TEST_P(SerpentTest, TheSimpleSubStatesEndOnTime) {
@@ -854,7 +854,7 @@ TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
   poke8(base + 3, 0x50);
   poke8(base + 12, 0xFF);
   poke8(base + kLink, 0x40);
-  // Alone: only the common part (the model, the floor), sub-state 2.
+  // Alone: only the common part (the model, the floor), behaviour 2.
   expect_calls({{"func_8002F9C4", {base, 0}}, {"func_80048E6C", {base}}});
   expect_effect(base, {{0, 1, 3},        {8, 1, 1},           {9, 1, 2},
                        {22, 2, 50},      {32, 4, 50u << 16},  {kHp, 2, 64},
@@ -881,7 +881,7 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   serpent_work = take(kPool960, 8, 0x28);
   // The four glows, the serpent's work, the model and the floor; the
   // set-up's fields with the works it took and the eyes' slot ids, in
-  // sub-state 0 (a base with a serpent).
+  // behaviour 0 (a base with a serpent).
   expect_calls({{"func_80031618"}, {"func_80031618"}, {"func_80031618"}, {"func_80031618"},
                 {"func_80031418"}, {"func_8002F9C4", {base, 0u}}, {"func_80048E6C", {base}}});
   expect_effect(base, {{0, 1, 3},          {8, 1, 1},          {9, 1, 0},
@@ -998,7 +998,7 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   for (const auto& a : address_calls) EXPECT_NE(a.address, kRoutineB);
 }
 
-// The fire sub-state fires a pair of opposite shots every 31 frames; a
+// The fire behaviour fires a pair of opposite shots every 31 frames; a
 // facing that is no multiple of 64 never lines up.
 TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   poke8(base + 8, 1);
@@ -1083,7 +1083,7 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
 // The base's damage: a hit without damage does nothing, one without a
 // weapon kind only sounds 163; otherwise the hit points (old ones kept at
 // +178) lose the damage, sound 160 or, at none left, 162 and the breaking
-// sub-state 1 with the hit-pending bit cleared; the base flashes.
+// behaviour 1 with the hit-pending bit cleared; the base flashes.
 TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
   const struct {
     const char* what;
@@ -1314,7 +1314,7 @@ TEST_P(SerpentBaseFrameTest, WhatAFrameDoesFollowsTheBasesBits) {
   }
 }
 
-// Mode 1: a pending hit first, then the sub-state routine; the flash timer
+// Mode 1: a pending hit first, then the behaviour routine; the flash timer
 // counts down while not 0; the draw entry unless bit 3 of +808.
 TEST_P(SerpentBaseFrameTest, ModeOneTakesTheHitRunsTheSubStateCountsTheFlashAndDraws) {
   const struct {

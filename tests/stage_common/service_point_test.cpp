@@ -4,7 +4,7 @@
 // the opening's nine effects (retried on a full pool) and the free refill
 // at even odds, the breaking and the 544/545 counter, the abort, the reply
 // talk, the front test, the reply pick and the talk flag, on the copies of
-// stages 05, 08, 10 and 19, each with its own state, sub-state and offset
+// stages 05, 08, 10 and 19, each with its own state, behaviour and offset
 // tables; stage 08's opening effect and tables.
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
     poke16(kPoint + 60, 700);
     import_calls.clear();
   }
-  // Runs a sub-state routine at the step, for `frames` frames.
+  // Runs a behaviour routine at the sub-state, for `frames` frames.
   void run(uint32_t routine, uint32_t step, int frames = 1) {
     poke8(kPoint + 8, 2);
     poke8(kPoint + 10, step);
@@ -164,7 +164,7 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
     expect_effect(kPoint, std::move(fields));
     call(routine, kPoint);
   }
-  // The same for a sub-state routine at the step (state 2).
+  // The same for a behaviour routine at the sub-state (state 2).
   void run_stated(uint32_t routine, uint32_t step, std::vector<port_test::expected_call> calls,
                   std::vector<field_value> fields) {
     poke8(kPoint + 8, 2);
@@ -206,7 +206,7 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
   static port_test::expected_call chime(uint32_t id) { return {"Sound_call2", {id, kPoint + 56}}; }
 
   // Runs each frame on a pattern-filled point (point 2, facing 1, at (500,
-  // -100, 700), in sub-state 1 of state 2) and compares the whole work.
+  // -100, 700), in behaviour 1 of state 2) and compares the whole work.
   void run_frames(uint32_t routine, const std::vector<sequence_frame>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
       const sequence_frame& r = rows[i];
@@ -348,7 +348,7 @@ TEST_P(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
       {0x00, 0, 0x80000010, false, 2, 3, 30, 0, 0x08},
       {0x00, 0, 0x20000010, false, 1, 0, 0, 0, 0x00},
       // Talk and both hits in one frame: the state stops at 2, the negative
-      // hit's sub-state and step stand.
+      // hit's behaviour and sub-state stand.
       {0x00, 1, 0xA0000010, true, 2, 3, 30, 204, 0x08},
   };
   for (const auto& c : cases) {
@@ -778,7 +778,7 @@ TEST_P(ServicePointTest, TheFrontTestAsksForThePointsFrontAndTheWorksFacing) {
 }
 
 // The reply pick by its entry: only for the point the player talks to; by
-// the history opened (203, sub-state 0), bought (202, 1) or fresh (204, 2).
+// the history opened (203, behaviour 0), bought (202, 1) or fresh (204, 2).
 TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
   const struct {
     uint32_t target, history, result, sub, reply;
@@ -909,7 +909,7 @@ TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
   EXPECT_EQ(peek8(kPoint + 12), 0u);
 }
 
-// Stage 08's sub-state dispatch by +9 on its own table, and its reply
+// Stage 08's behaviour dispatch by +9 on its own table, and its reply
 // pick: nothing unless the player addresses this point, else the reply by
 // the point's history (opened 203, bought 202, fresh 204).
 TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {

@@ -131,7 +131,7 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st0e::kModule, 0x8010BC64, 3, 0x801106A0},
       {&q5_st13::kModule, 0x801059E4, 3, 0x80117720},
       {&q5_st02::kModule, 0x801040D8, 9, 0x80107AAC},   // cast 3's behaviours
-      // Stage 08's second scene's steps and crossing target's sub-states,
+      // Stage 08's second scene's steps and crossing target's behaviours,
       // stage 0A's aftermath scene's steps, stage 0E's lift objects by +3
       // and its curtain's states.
       {&q5_st08::kModule, 0x80102B58, 4, 0x8011330C},

@@ -406,7 +406,7 @@ class TownPeopleCameraTalk : public TownPeopleTalk {
     });
     poke32(0x800A396C, kCameraWork);
     // The talk holds and releases the player: its flags byte +0 and its
-    // state, sub-state and step bytes +8 to +10.
+    // mode, state and sub-state bytes +8 to +10.
     also_writes(kPlayer + 0, 1);
     also_writes(kPlayer + 8, 3);
   }

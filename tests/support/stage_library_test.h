@@ -57,7 +57,7 @@ class StageLibraryTest : public OverlayTest {
   // The player's fields that the stage families' routines write by the
   // player's address (they hold it, place it, address it, aim at it), for
   // the suites whose routines do so to declare.
-  // The flags byte +0, the state +8, its step +9 and sub-state +10, the
+  // The flags byte +0, the state +8, its behaviour +9 and sub-state +10, the
   // word +12 and the action byte +189.
   void writes_player_state() {
     also_writes(kStagePlayer, 1);

@@ -16,8 +16,8 @@ namespace kapu {
 // ---- the 72-byte work of a drop or pickup ---------------------------------------
 // The model record at +20 (fx_work.h) with the drop's own fields.
 
-constexpr port::field<uint8_t> kDropGlintFrame = kFxSubState;  // pickups: glint cell
-constexpr port::field<uint8_t> kDropColourSet = kFxSubState;   // drops: colour set
+constexpr port::field<uint8_t> kDropGlintFrame = kFxBehaviour;  // pickups: glint cell
+constexpr port::field<uint8_t> kDropColourSet = kFxBehaviour;   // drops: colour set
 constexpr port::field<uint8_t> kDropKind = kFxFrame;  // drops: item kind; pickups: value index
 constexpr port::field<uint8_t> kDropTimer = kFxTimer;  // bounce budget, rest and blink timers
 constexpr port::field<int16_t> kDropSpin{12};          // angle about y

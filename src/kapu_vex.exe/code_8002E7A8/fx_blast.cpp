@@ -213,7 +213,7 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0 of the running blast: grows the size by the rate (and the
+// Behaviour 0 of the running blast: grows the size by the rate (and the
 // rate by the acceleration), applies the curve's rule, which fades the
 // colour and may end the blast, then scales and spins the model. Curves 1
 // and 2 and the default curve end at once, without a last drawn frame.

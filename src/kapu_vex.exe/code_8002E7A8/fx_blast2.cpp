@@ -20,9 +20,9 @@ uint32_t Fx_blast2_smoke_step(module_instance* m, uint32_t work);
 namespace {
 
 constexpr uint32_t kStateTable = 0x8008A708;  // by +8
-constexpr uint32_t kSubTable = 0x8008A718;    // by +9
+constexpr uint32_t kBehaviourTable = 0x8008A718;  // by +9
 
-constexpr port::field<uint8_t> kSmokeFrame = kFxSubState;
+constexpr port::field<uint8_t> kSmokeFrame = kFxBehaviour;
 constexpr port::field<uint8_t> kSmokeTimer = kFxFrame;
 
 constexpr uint32_t kSmokeSubtype = 255;
@@ -139,12 +139,12 @@ uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// State 1: the size routine of the sub-state, then the blast's hit volume
+// State 1: the size routine of the behaviour, then the blast's hit volume
 // of half its size.
 uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  fx_class_run(m, work, kFxSubState, kSubTable);
+  fx_class_run(m, work, kFxBehaviour, kBehaviourTable);
   const int32_t radius = w.get(kFxModelSize) / 2;
   const uint32_t c = w.get(kObjSubtype);
   const uint32_t side = (c & kBlastOtherSide) ? kBlastSideA : kBlastSideDefault;
@@ -154,7 +154,7 @@ uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 0: grows the size by the rate and the rate by the acceleration,
+// Behaviour 0: grows the size by the rate and the rate by the acceleration,
 // applies the curve's rule to the colour level (ending the blast at its
 // end), then scales and spins the model.
 uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
@@ -211,13 +211,13 @@ uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state routines that leave the blast as it is.
+// Behaviour routines that leave the blast as it is.
 uint32_t Fx_blast2_sub_none1(module_instance* m, uint32_t) {
   fn_frame f(m);
   return 0;
 }
 
-// The second empty sub-state.
+// The second empty behaviour.
 uint32_t Fx_blast2_sub_none2(module_instance* m, uint32_t) {
   fn_frame f(m);
   return 0;

@@ -18,7 +18,7 @@ using port::guest_rec;
 constexpr uint32_t kStrikeStates = 0x8008A0CC;
 constexpr uint32_t kShotStates = 0x8008A0D8;
 constexpr uint32_t kBlastStates = 0x8008A208;
-constexpr uint32_t kBlastSubStates = 0x8008A214;
+constexpr uint32_t kBlastBehaviours = 0x8008A214;
 constexpr uint32_t kSwellStates = 0x8008A220;
 constexpr uint32_t kFlashStates = 0x8008A250;
 constexpr uint32_t kPuffStates = 0x8008A258;
@@ -149,11 +149,11 @@ uint32_t Fx_blast_main(module_instance* m, uint32_t work) {
   return fx_class_run(m, work, kObjState, kBlastStates);
 }
 
-// The blast's running state: its sub-state routine (size curve), then its
+// The blast's running state: its behaviour routine (size curve), then its
 // hit volume or ground shock for this frame.
 uint32_t Fx_blast_run(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
-  uint32_t r = fx_class_run(m, work, kFxSubState, kBlastSubStates);
+  uint32_t r = fx_class_run(m, work, kFxBehaviour, kBlastBehaviours);
   blast_hit_volume(m, work);
   return r;
 }
@@ -223,13 +223,13 @@ uint32_t Pl_shot_state_none(module_instance* m, uint32_t) {
   return 0;
 }
 
-// Blast sub-states that keep the size and colour (the hit volume goes on).
+// Blast behaviours that keep the size and colour (the hit volume goes on).
 uint32_t Fx_blast_sub_none1(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
-// The blast's second empty sub-state.
+// The blast's second empty behaviour.
 uint32_t Fx_blast_sub_none2(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;

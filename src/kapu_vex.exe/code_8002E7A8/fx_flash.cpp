@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t kVisibleTurned = kFxVisible | kFxSpriteTurned;
 
-constexpr port::field<uint8_t> kFrames = kFxSubState;   // frames since the start
+constexpr port::field<uint8_t> kFrames = kFxBehaviour;   // frames since the start
 constexpr port::field<uint8_t> kCell = kFxFrame;  // 0..5
 constexpr port::field<uint8_t> kCellLeft = kFxTimer;
 // Flash: non-zero plays the start sound.

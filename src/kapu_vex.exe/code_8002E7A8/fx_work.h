@@ -39,9 +39,9 @@ constexpr uint8_t kFxSpriteTurned = 0x20;
 // Run flags +6: 0x20 keeps the work through a room change.
 constexpr uint8_t kFxKeepThroughRooms = 0x20;
 
-// State bytes (+8 is kObjState): the sub-state or running frame counter,
+// State bytes (+8 is kObjState): the behaviour or running frame counter,
 // the animation frame or per-class counter, and the frame timer.
-constexpr port::field<uint8_t> kFxSubState{9};
+constexpr port::field<uint8_t> kFxBehaviour{9};
 constexpr port::field<uint8_t> kFxFrame{10};
 constexpr port::field<uint8_t> kFxTimer{11};
 // Per-class bytes +12..+19, zero after allocation.

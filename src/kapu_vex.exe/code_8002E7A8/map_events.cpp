@@ -85,7 +85,7 @@ constexpr port::field<int16_t> kExitFacingAfter{22};
 constexpr uint32_t kFieldPlay = 3;
 constexpr port::field<uint8_t> kTalkOn{0};
 constexpr port::field<uint8_t> kTalkA{1};
-constexpr port::field<uint16_t> kTalkA2{2};
+constexpr port::field<uint16_t> kTalkStateWord{2};  // the request's state halfword: the kind's bit 1
 constexpr port::field<uint8_t> kTalkB{4};
 constexpr port::field<uint8_t> kTalkMessage{5};
 constexpr port::field<uint16_t> kTalkSpare{6};
@@ -127,7 +127,7 @@ void talk_request(module_instance* m, uint32_t value, uint32_t a, uint32_t b, ui
   guest_rec t{m, kTalkReq};
   t.set(kTalkOn, 1);
   t.set(kTalkA, a);
-  t.set(kTalkA2, a & 2);
+  t.set(kTalkStateWord, a & 2);
   t.set(kTalkB, b);
   t.set(kTalkMessage, message);
   t.set(kTalkSpare, 0);

@@ -30,8 +30,6 @@ constexpr uint32_t kScrollMask = 63;
 constexpr uint32_t kModeLen = 2, kSpriteLen = 4;
 
 // Pl00_work bytes of the sound refresh.
-constexpr port::field<uint8_t> kPlState{9};
-constexpr port::field<uint8_t> kPlSubState{10};
 constexpr port::field<uint8_t> kPlShotFlags{372};
 constexpr port::field<uint8_t> kPlWeaponState{376};
 constexpr uint32_t kPlSoundPos = 968;
@@ -141,7 +139,7 @@ uint32_t Menu_bg_draw(module_instance* m) {
 uint32_t Pl00_sound_refresh(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec pl{m, w};
-  if (pl.get(kPlState) == kStateWithLoopSound && pl.get(kPlSubState) == kSubStateWithLoopSound)
+  if (pl.get(kPl00State) == kStateWithLoopSound && pl.get(kPl00SubState) == kSubStateWithLoopSound)
     Sound_call(m, kSoundLoop, 0, 0);
   uint32_t shot = pl.get(kPlShotFlags);
   if ((shot & kShotHeld) && !(shot & kShotReleased) && pl.get(kPlWeaponState) == kWeaponCharging) {

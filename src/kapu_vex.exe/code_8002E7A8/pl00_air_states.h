@@ -10,9 +10,8 @@
 
 namespace kapu {
 
-// Words stored in one write: mode and state (+8), vertical and side speed
-// (+70), airborne and its previous value (+116).
-constexpr port::field<uint16_t> kPl00ModeState{8};
+// Words stored in one write: vertical and side speed (+70), airborne and its
+// previous value (+116); mode and state (+8) are the record's.
 constexpr port::field<uint16_t> kPl00AirborneBoth{116};
 constexpr port::field<uint32_t> kPl00VSideWord{70};
 

@@ -293,7 +293,7 @@ uint32_t Pl00_part_marker_init(module_instance* m, uint32_t a, uint32_t b) {
   guest_rec marker{m, b};
   marker.set(kObjClassSubtype, kMarkerClassSubtype);
   marker.set(kObjFlags, kMarkerFlags);
-  const uint32_t part = guest_rec{m, a}.get(kObjSubState) / 2;
+  const uint32_t part = guest_rec{m, a}.get(kPl00SubState) / 2;
   copy8(m, b + kMarkerPoint, a + kPl00PartPos + 8 * part);
   return 0;
 }

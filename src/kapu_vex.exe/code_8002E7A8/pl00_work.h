@@ -91,6 +91,7 @@ constexpr port::field<uint8_t> kPl00Mode{8};
 constexpr port::field<uint8_t> kPl00State{9};
 constexpr port::field<uint8_t> kPl00SubState{10};
 constexpr port::field<uint8_t> kPl00Param{11};
+constexpr port::field<uint16_t> kPl00ModeState{8};  // mode and state in one store
 constexpr port::field<uint16_t> kPl00StateSub{9};   // state and sub-state in one store
 constexpr port::field<uint16_t> kPl00SubParam{10};  // sub-state and parameter in one store
 constexpr port::field<uint32_t> kPl00ModeWord{8};   // mode .. parameter as one word

@@ -279,7 +279,7 @@ uint32_t Pl_shot_init(module_instance* m, uint32_t work) {
   fx_copy8(m, work + kObjPos, work + kObjPrevPos);
   w.set(kShotContact, 0);
   w.set(kShotAge, 0);
-  w.set(kFxSubState, 0);
+  w.set(kFxBehaviour, 0);
   w.set(kObjState, kStateFly);
 
   uint16_t pad = w.get(kShotAlt) != 0 ? kShotPadValueAlt : kShotPadValue;

@@ -95,7 +95,7 @@ constexpr uint32_t kTpageModeShift = 5;
 constexpr uint32_t kTpagePage = 15;
 
 // Cast members' fields that the steps write.
-constexpr port::field<uint16_t> kCastStateSub{9};  // state +9 and sub-state +10 in one store
+constexpr port::field<uint16_t> kCastBehaviourSub{9};  // behaviour +9 and sub-state +10 in one store
 // Two bytes of the parameter word that the members' classes read: a cue the
 // scene raises for a stretch of frames, and a mark it sets on member 3.
 constexpr port::field<uint8_t> kCastCue{13};
@@ -127,7 +127,7 @@ guest_rec cast(module_instance* m, uint32_t a, uint32_t i) {
 }
 void show(guest_rec w) { w.set(kObjFlags, w.get(kObjFlags) | kShown); }
 void hide(guest_rec w) { w.set(kObjFlags, w.get(kObjFlags) & ~kShown); }
-void pose(guest_rec w, uint32_t state) { w.set(kCastStateSub, state); }
+void pose(guest_rec w, uint32_t behaviour) { w.set(kCastBehaviourSub, behaviour); }
 void set_x(guest_rec w, int32_t x) { w.set(kObjPos16X, shl(uint32_t(x), 16)); }
 void set_y(guest_rec w, int32_t y) { w.set(kObjPos16Y, shl(uint32_t(y), 16)); }
 void set_z(guest_rec w, int32_t z) { w.set(kObjPos16Z, shl(uint32_t(z), 16)); }

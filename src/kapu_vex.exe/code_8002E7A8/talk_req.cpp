@@ -5,6 +5,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -41,8 +42,6 @@ constexpr uint32_t kSubModeField = 3;
 // The player work.
 constexpr port::field<uint8_t> kPlFlags{0};
 constexpr uint32_t kPlFlagCanAct = 0x02;
-constexpr port::field<uint8_t> kPlState{9};
-constexpr port::field<uint8_t> kPlSubState{10};
 constexpr port::field<uint32_t> kPlTalkTarget{388};
 constexpr port::field<uint8_t> kPlHold{1097};
 constexpr port::field<uint8_t> kPlTalkByte{1101};
@@ -60,7 +59,7 @@ bool watch_window(module_instance* m, guest_rec req, guest_rec pl) {
   uint32_t flags = pl.get(kPlFlags) & ~kPlFlagCanAct;
   if (!(req.get(kTrKind) & kKindFlagBitInverted)) flags |= kPlFlagCanAct;
   pl.set(kPlFlags, flags);
-  uint32_t state = pl.get(kPlState);
+  uint32_t state = pl.get(kPl00State);
   if (state == kPlStateCloseTextA || state == kPlStateCloseTextB) MojiTaskKill(m);
   uint32_t mask = load_u32(m, kWindowMaskWords + 4 * req.get(kTrWindow));
   return (load_u32(m, kMojiMask) & mask) == 0;
@@ -103,8 +102,8 @@ uint32_t Talk_request_run(module_instance* m) {
   uint32_t kind = req.get(kTrKind);
   switch (req.get(kTrState)) {
     case kStateTakePlayer:
-      pl.set(kPlState, kPlStateTalking);
-      pl.set(kPlSubState, 0);
+      pl.set(kPl00State, kPlStateTalking);
+      pl.set(kPl00SubState, 0);
       pl.set(kPlTalkTarget, 0);
       pl.set(kPlTalkByte, 0);
       req.set(kTrState, kStateRunning);
@@ -114,8 +113,8 @@ uint32_t Talk_request_run(module_instance* m) {
     case kStateRunning:
       if (!watch_window(m, req, pl)) break;
       if (!(kind & kKindKeepFlagAtEnd)) set_can_act(pl);
-      if (!(kind & kKindKeepSubStateAtEnd) && pl.get(kPlState) == kPlStateTalking)
-        pl.set(kPlSubState, pl.get(kPlSubState) + 1);
+      if (!(kind & kKindKeepSubStateAtEnd) && pl.get(kPl00State) == kPlStateTalking)
+        pl.set(kPl00SubState, pl.get(kPl00SubState) + 1);
       if (kind & kKindHoldPlayer) pl.set(kPlHold, 0);
       req.set(kTrActive, 0);
       break;

@@ -45,7 +45,7 @@ constexpr uint32_t kRoomClearMask = 510;
 constexpr uint32_t kShiftBytes = 8;  // SVECTOR dx, 0, dz
 
 constexpr uint32_t kTextBusyBits = 0x0F;
-constexpr uint32_t kPlControlState = 1;
+constexpr uint32_t kPlModeControl = 1;
 constexpr uint32_t kFirstMapStage = 3;  // the paged map opens above stage 2
 constexpr uint32_t kNoMapStage = 26;
 constexpr uint32_t kFadeOutEffects = 16;
@@ -65,7 +65,7 @@ bool pad_requests_open(module_instance* m) {
   guest_rec pl{m, kPl00Work};
   return load_u8(m, kEventActive) == 0 && fade_state(m).get(kFadeWord) == 0 &&
          (load_u8(m, kTextFlagsByte) & kTextBusyBits) == 0 && pl.get(kPlLife) >= 0 &&
-         pl.get(kPlActionByte) == 0 && pl.get(kPlStateByte) == kPlControlState;
+         pl.get(kPlActionByte) == 0 && pl.get(kPl00Mode) == kPlModeControl;
 }
 
 // Moves the player inside the current room to the request's position: the

@@ -97,8 +97,6 @@ constexpr uint32_t kMinimapWord = 0x80098004;
 
 // Player 0's fields used here.
 constexpr port::field<uint8_t> kPlRunByte{6};
-constexpr port::field<uint32_t> kPlStateWord{8};
-constexpr port::field<uint8_t> kPlStateByte{8};
 constexpr port::field<int16_t> kPlLife{0x6E};
 constexpr port::field<uint8_t> kPlActionByte{0xBD};
 constexpr uint32_t kPlHeldByGame = 0x40;

@@ -171,7 +171,7 @@ uint32_t func_8001F3C8(module_instance* m) {
     store_u8(m, kViewLevel, 0);
     if (req.get(kReqState) != kReqRelocate) {
       guest_rec pl{m, kPl00Work};
-      pl.set(kPlStateWord, 0);
+      pl.set(kPl00ModeWord, 0);
       pl.set(kPlActionByte, pl.get(kPlActionByte) & ~kPlHeldByGame);
     }
   }

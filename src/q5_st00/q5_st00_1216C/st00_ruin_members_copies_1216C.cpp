@@ -7,7 +7,7 @@ namespace {
 
 using namespace stage_common;
 
-// The block's sub-states, then its hit-volume flags and attack words by
+// The block's behaviours, then its hit-volume flags and attack words by
 // subtype >> 4.
 constexpr breakable_frame_tables kBlockFrame{0x8011CAF0, 0x8011CB00, 0x8011CAF8};
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr field<uint8_t> kTick{11};
 constexpr field<int32_t> kPhase{12};
-constexpr field<uint32_t> kCleared20{20};
+constexpr field<uint32_t> kSetupClearedWord{20};
 constexpr uint32_t kBlocks = 24;  // three block addresses
 constexpr uint32_t kBlockCount = 3;
 
@@ -60,7 +60,7 @@ uint32_t St00_uv_shift_init(module_instance* m, uint32_t work) {
     store_u32(m, work + kBlocks + 4 * n, b & kAddrMask);
   }
   guest_rec w{m, work};
-  w.set(kCleared20, 0);
+  w.set(kSetupClearedWord, 0);
   w.set(kPhase, 0);
   w.set(kTick, 0);
   w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));

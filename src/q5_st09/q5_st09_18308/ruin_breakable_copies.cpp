@@ -12,7 +12,7 @@ using namespace stage_common;
 // vector shared by the stage's blocks.
 constexpr uint32_t kBreakableMain = 0x80118C3C;
 constexpr breakable_tables kBreakable{0x8011E4D8, kBreakableMain, 0x8011E4FC};
-// The block's sub-states, then its hit-volume flags and attack words by
+// The block's behaviours, then its hit-volume flags and attack words by
 // subtype >> 4.
 constexpr breakable_frame_tables kBlockFrame{0x8011E4E4, 0x8011E4F4, 0x8011E4EC};
 

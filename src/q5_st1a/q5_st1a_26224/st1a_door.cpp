@@ -52,7 +52,7 @@ constexpr uint32_t kRecloseRequest = 0x08;
 // The plain door's cue.
 constexpr uint32_t kPlainCut = 33;
 
-enum : uint32_t { kSubWait = 0, kSubAsk = 1, kSubAnswer = 2, kSubOpen = 3 };
+enum : uint32_t { kWait = 0, kAsk = 1, kAnswer = 2, kOpen = 3 };
 enum : uint32_t { kReWait = 0, kReOpen = 1, kReOpenWait = 2, kReClose = 3 };
 
 uint32_t subtype(guest_rec& w) { return w.get(kapu::kObjSubtype); }
@@ -208,26 +208,26 @@ uint32_t St1a_door_examine_run(module_instance* m, const st1a_door_def& c, uint3
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kObjBehaviour)) {
-    case kSubWait:
-      if (requested(m, c.request)) w.set(kObjBehaviour, kSubAsk);
+    case kWait:
+      if (requested(m, c.request)) w.set(kObjBehaviour, kAsk);
       break;
-    case kSubAsk:
+    case kAsk:
       if (!window0_closed(m)) break;
       MojiTaskExec2(m, 0, c.message);
       clear_request(m, c.request);
       hold_player(m, true);
-      w.set(kObjBehaviour, kSubAnswer);
+      w.set(kObjBehaviour, kAnswer);
       break;
-    case kSubAnswer:
+    case kAnswer:
       if (!window0_closed(m)) break;
       if (Sce_flag_test(m, c.flag)) {
-        w.set(kObjBehaviour, kSubOpen);
+        w.set(kObjBehaviour, kOpen);
       } else {
         hold_player(m, false);
-        w.set(kObjBehaviour, kSubWait);
+        w.set(kObjBehaviour, kWait);
       }
       break;
-    case kSubOpen:
+    case kOpen:
       if (!shrink_step(m, w)) break;
       swap_parts(m, c.t, c.door, c.key_a, c.key_b);
       hold_player(m, false);
@@ -282,27 +282,27 @@ uint32_t St1a_door86_run(module_instance* m, const st1a_door_def& c, uint32_t wo
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kObjBehaviour)) {
-    case kSubWait:
+    case kWait:
       if (port::load_u16(m, kSt1aQuakeSignal) == 1) {
         port::store_u16(m, kSt1aQuakeSignal, 0);
-        w.set(kObjBehaviour, kSubOpen);
+        w.set(kObjBehaviour, kOpen);
       } else if (requested(m, c.request)) {
-        w.set(kObjBehaviour, kSubAsk);
+        w.set(kObjBehaviour, kAsk);
       }
       break;
-    case kSubAsk:
+    case kAsk:
       if (!window0_closed(m)) break;
       MojiTaskExec2(m, 0, c.message);
       clear_request(m, c.request);
       hold_player(m, true);
-      w.set(kObjBehaviour, kSubAnswer);
+      w.set(kObjBehaviour, kAnswer);
       break;
-    case kSubAnswer:
+    case kAnswer:
       if (!window0_closed(m)) break;
       hold_player(m, false);
-      w.set(kObjBehaviour, kSubWait);
+      w.set(kObjBehaviour, kWait);
       break;
-    case kSubOpen:
+    case kOpen:
       if (!shrink_step(m, w)) break;
       swap_parts(m, c.t, c.door, c.key_a, c.key_b);
       w.set(kapu::kObjState, kEnd);

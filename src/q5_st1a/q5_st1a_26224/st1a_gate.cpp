@@ -231,9 +231,9 @@ uint32_t St1a_gate_plain_setup(module_instance* m, uint32_t work) {
 uint32_t St1a_gate_pass_run(module_instance* m, const st1a_gate_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work}, p{m, kapu::kPl00Work};
-  const uint32_t sub = w.get(kObjBehaviour);
-  const auto advance = [&] { w.set(kObjBehaviour, sub + 1); };
-  switch (sub) {
+  const uint32_t behaviour = w.get(kObjBehaviour);
+  const auto advance = [&] { w.set(kObjBehaviour, behaviour + 1); };
+  switch (behaviour) {
     case kPassFlagTest:
       if (Sce_flag_test(m, kFlagPassed))
         w.set(kObjBehaviour, kInert);

@@ -28,14 +28,14 @@ constexpr int32_t kRiseStep = 32, kSinkStep = 8;
 constexpr uint32_t kRiseCut = 25, kRiseFrame = 5, kSinkCut = 4, kSinkFrame = 85;
 
 // The lowering prop.
-constexpr field<uint8_t> kStep{10};
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kAccelerating{12};
 constexpr field<int8_t> kSpeed{13};
 constexpr field<uint8_t> kAccelFrames{14};
 constexpr field<uint8_t> kDescendFrames{15};
 constexpr field<uint32_t> kMotionWord{12};
 constexpr field<uint16_t> kAccelSpeed{12};
-constexpr field<uint16_t> kSubStep{9};
+constexpr field<uint16_t> kBehaviourSubState{kapu::kObjBehaviour.offset};
 constexpr uint32_t kLoweringClass = 59, kLoweringModelClass = 41;
 constexpr uint32_t kAccelOn = 0xFF;
 constexpr uint32_t kAccelEvery = 3;
@@ -177,15 +177,15 @@ uint32_t St1a_lowering_prop_init(module_instance* m, uint32_t work) {
   show_model(m, w, work + kapu::kObjSubtype.offset);
   w.set(kapu::kObjClass, kLoweringClass);
   w.set(kMotionWord, kStartMotion);
-  w.set(kSubStep, 0);
+  w.set(kBehaviourSubState, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   return 0;
 }
 
-// The lowering prop runs its sub-state (state 1).
+// The lowering prop runs its behaviour (state 1).
 uint32_t St1a_lowering_prop_run(module_instance* m, const st1a_lowering_tables& c, uint32_t work) {
   fn_frame f(m);
-  return call_address(m, load_u32(m, c.sub_states + 4 * guest_rec{m, work}.get(kObjBehaviour)), work,
+  return call_address(m, load_u32(m, c.behaviours + 4 * guest_rec{m, work}.get(kObjBehaviour)), work,
                       kapu::kEventState, 0);
 }
 
@@ -199,7 +199,7 @@ uint32_t St1a_lowering_prop_descend(module_instance* m, uint32_t work) {
     w.set(kAccelFrames, 0);
   }
   if (c == kStopAt) {
-    w.set(kStep, 0);
+    w.set(kSubState, 0);
     w.set(kAccelSpeed, 0);
     w.set(kObjBehaviour, w.get(kObjBehaviour) + 1);
   }
@@ -211,17 +211,17 @@ uint32_t St1a_lowering_prop_descend(module_instance* m, uint32_t work) {
 uint32_t St1a_lowering_prop_ascend(module_instance* m, uint32_t work, uint32_t event) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       if (!cue(m, event, kRiseCutByte, kRiseStart)) break;
       w.set(kAccelerating, kAccelOn);
       w.set(kAccelFrames, 0);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       w.set(kSpeed, 0);
       break;
     case 1:
       if (uint32_t(guest_rec{m, event}.get(kapu::kEvStepCount)) != kRiseCruise) break;
-      w.set(kStep, 2);
+      w.set(kSubState, 2);
       w.set(kAccelerating, 0);
       break;
     default:

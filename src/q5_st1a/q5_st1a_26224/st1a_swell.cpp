@@ -88,10 +88,10 @@ uint32_t St1a_swell_init(module_instance* m, const st1a_swell_tables& c, uint32_
   return 0;
 }
 
-// The swelling cloud's frame: its sub-state, then its hit volume.
+// The swelling cloud's frame: its behaviour, then its hit volume.
 uint32_t St1a_swell_run(module_instance* m, const st1a_swell_tables& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.substates, work, kSwellSubState.offset);
+  run_state(m, c.behaviours, work, kSwellBehaviour.offset);
   guest_rec w{m, work};
   const int32_t size = w.get(kSwellScale) / 2;
   const uint32_t damage = port::load_u8(

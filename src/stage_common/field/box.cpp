@@ -233,17 +233,17 @@ uint32_t Box_wait(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
   if (talk_target(m) == box) {
-    w.set(kBoxSubState, 1);
-    w.set(kBoxStep, 0);
+    w.set(kBoxBehaviour, 1);
+    w.set(kBoxSubState, 0);
   } else if (w.get(kBoxHit) & kHitKnockBack) {
     if (Box_has_content(m, box)) {
-      w.set(kBoxSubState, 2);
+      w.set(kBoxBehaviour, 2);
     } else {
       Box_init_with_lid(m, box);
       Sound_call2(m, kSoundLid, box + kBoxPos);
     }
   } else if (int32_t(w.get(kBoxHit)) < 0) {
-    w.set(kBoxSubState, 0);
+    w.set(kBoxBehaviour, 0);
     w.set(kBoxState, w.get(kBoxState) + 1);
   }
   return 0;
@@ -269,13 +269,13 @@ uint32_t Box_init_with_lid(module_instance* m, uint32_t box) {
   copy8(m, box + kBoxPos, lid + kBoxPos);
   l.set(kLidBox, box);
   l.set(kBoxTurn, 0);
-  l.set(kBoxSubState, 0);
+  l.set(kBoxBehaviour, 0);
   l.set(kBoxPosY, uint32_t(w.get(kBoxPosY) - kLidAbove));
   func_8002F9C4(m, lid, l.at(kBoxType));
   w.set(kBoxType, kBoxOpen);
   func_8002F9C4(m, box, w.at(kBoxType));
   face(m, box, int32_t(w.get(kBoxTargetTurn)) * kBoxTurnUnit);
-  w.set(kBoxSubState, 0);
+  w.set(kBoxBehaviour, 0);
   return 0;
 }
 
@@ -283,13 +283,13 @@ uint32_t Box_init_with_lid(module_instance* m, uint32_t box) {
 uint32_t Box_open_talk(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
-  const uint32_t step = w.get(kBoxStep);
-  if (step < 2) {
-    if (hand_over(m, box, step, kBoxMessage, step == 1 && Box_has_content(m, box) == 1))
-      w.set(kBoxStep, step + 1);
-  } else if (step == 2 && hand_over_end(m)) {
+  const uint32_t sub_state = w.get(kBoxSubState);
+  if (sub_state < 2) {
+    if (hand_over(m, box, sub_state, kBoxMessage, sub_state == 1 && Box_has_content(m, box) == 1))
+      w.set(kBoxSubState, sub_state + 1);
+  } else if (sub_state == 2 && hand_over_end(m)) {
+    w.set(kBoxBehaviour, 0);
     w.set(kBoxSubState, 0);
-    w.set(kBoxStep, 0);
   }
   return 0;
 }
@@ -299,24 +299,24 @@ uint32_t Box_spin(module_instance* m, const box_tables& c, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
   const bool turned = w.get(kBoxTargetTurn) == w.get(kBoxTurn);
-  switch (w.get(kBoxStep)) {
+  switch (w.get(kBoxSubState)) {
     case 0:
       if (w.get(kBoxKind) != kKindStageMessage) Sound_call2(m, kSoundSpin, box + kBoxPos);
       w.set(kBoxTargetTurn, (w.get(kBoxTurn) + 16) & kTurnMask);
-      w.set(kBoxStep, 2);
+      w.set(kBoxSubState, 2);
       spin_step(m, c, box);
       break;
     case 1:
       if (turned) {
-        w.set(kBoxStep, 3);
+        w.set(kBoxSubState, 3);
       } else {
-        w.set(kBoxStep, 2);
+        w.set(kBoxSubState, 2);
         spin_step(m, c, box);
       }
       break;
     case 2:
       if (turned) {
-        w.set(kBoxStep, 3);
+        w.set(kBoxSubState, 3);
       } else {
         spin_step(m, c, box);
       }
@@ -324,13 +324,13 @@ uint32_t Box_spin(module_instance* m, const box_tables& c, uint32_t box) {
     case 3:
       if (w.get(kBoxKind) == kKindStageMessage && w.get(kBoxItem) != kItemNone)
         func_80063BC8(m, box + kBoxPos, kTalkFlags, kWindow0, w.get(kBoxItem));
-      w.set(kBoxStep, 4);
+      w.set(kBoxSubState, 4);
       break;
     case 4:
       if (text_finished(m)) {
         w.set(kBoxHit, 0);
+        w.set(kBoxBehaviour, 0);
         w.set(kBoxSubState, 0);
-        w.set(kBoxStep, 0);
       }
       break;
     default:
@@ -352,15 +352,15 @@ uint32_t Box_lid_fly(module_instance* m, const box_tables& c, uint32_t lid) {
   guest_rec l{m, lid};
   const uint32_t box = l.get(kLidBox);
   guest_rec b{m, box};
-  if (l.get(kBoxSubState) == 0) {
-    l.set(kBoxSubState, 1);
+  if (l.get(kBoxBehaviour) == 0) {
+    l.set(kBoxBehaviour, 1);
     l.set(kLidRise, uint32_t(kLidThrow));
     l.set(kLidHeight, uint32_t(l.get(kBoxPosY)) << 16);
   }
-  if (l.get(kBoxSubState) == 1) {
+  if (l.get(kBoxBehaviour) == 1) {
     if (b.get(kBoxKind) == kKindStageMessage && b.get(kBoxItem) == kItemParts)
       Box_init_parts(m, box);
-    l.set(kBoxSubState, 2);
+    l.set(kBoxBehaviour, 2);
   }
   const int32_t s = l.get(kLidRise);
   l.set(kLidRise, uint32_t(s - kLidPull));
@@ -370,7 +370,7 @@ uint32_t Box_lid_fly(module_instance* m, const box_tables& c, uint32_t lid) {
   if (l.get(kBoxPosY) > b.get(kBoxPosY) - kLidAbove) {
     port::clear_bytes(m, b.at(kBoxHit), kBoxHitBytes);
     b.set(kBoxState, 1);
-    b.set(kBoxSubState, 0);
+    b.set(kBoxBehaviour, 0);
     b.set(kBoxType, kBoxClosed);
     func_8002F9C4(m, box, b.at(kBoxType));
     kapu::matrix_set_identity(m, box + kBoxMatrix);
@@ -447,13 +447,13 @@ uint32_t Box2_idle(module_instance* m, uint32_t box) {
 uint32_t Box2_open_talk(module_instance* m, uint32_t box) {
   fn_frame f(m);
   guest_rec w{m, box};
-  const uint32_t step = w.get(kBoxSubState);
+  const uint32_t step = w.get(kBoxBehaviour);
   if (step < 2) {
     if (hand_over(m, box, step, kBox2Message, step == 1 && Box2_has_content(m, box) == 1))
-      w.set(kBoxSubState, step + 1);
+      w.set(kBoxBehaviour, step + 1);
   } else if (step == 2 && hand_over_end(m)) {
     w.set(kBoxState, 1);
-    w.set(kBoxSubState, 0);
+    w.set(kBoxBehaviour, 0);
   }
   return 0;
 }

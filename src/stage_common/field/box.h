@@ -16,9 +16,11 @@ constexpr field<uint8_t> kBoxFlags = kapu::kObjFlags;  // kBoxFlag... below
 constexpr field<uint8_t> kBoxSlotId = kapu::kObjSlotId;
 constexpr field<uint8_t> kBoxClass = kapu::kObjClass;
 constexpr field<uint8_t> kBoxType{3};        // Box: 0 closed, 1 open, 2 lid; also the model type
-constexpr field<uint8_t> kBoxState{8};
-constexpr field<uint8_t> kBoxSubState{9};    // closed Box: 0 wait, 1 talk, 2 spin; Box2, lid: step
-constexpr field<uint8_t> kBoxStep{10};       // the closed Box's sub-state step
+constexpr field<uint8_t> kBoxState = kapu::kObjState;
+// Closed Box: 0 wait, 1 talk, 2 spin, with its sub-state; Box2 and the lid
+// count their steps in +9.
+constexpr field<uint8_t> kBoxBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kBoxSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kBoxTurn{11};       // Box: turn in 64ths of a full turn
 constexpr field<int8_t> kBoxNumber{12};      // content flag 1024 + this (signed)
 constexpr field<uint8_t> kBoxKind{13};       // content kind
@@ -54,7 +56,7 @@ constexpr uint32_t kBoxLid = 2;
 // ---- the copies' tables -----------------------------------------------------
 
 // A copy's box data: Box's state table, its type table and the closed box's
-// sub-state table, Box's talk data block, the eight wobble angles, Box2's
+// behaviour table, Box's talk data block, the eight wobble angles, Box2's
 // state table and talk data block.
 struct box_tables {
   uint32_t states;

@@ -26,14 +26,14 @@ constexpr uint32_t kColourGrey = 0x4210;
 constexpr uint32_t kDistanceShift = 7;
 constexpr uint32_t kHomeNear = 1;  // (distance >> 7) up to this: home
 constexpr uint32_t kModeDrift = 1;
-constexpr uint32_t kSubDecide = 0, kSubReturn = 1;
+constexpr uint32_t kDecide = 0, kReturn = 1;
 
 // The next drift: new random timer, climb and drift, mode 1, then a step.
 void drift_again(module_instance* m, const flyer_family& c, uint32_t work) {
   guest_rec w{m, work};
   Flyer_random_set(m, work);
   w.set(kapu::kObjState, kModeDrift);
-  w.set(kapu::kObjBehaviour, kSubDecide);
+  w.set(kapu::kObjBehaviour, kDecide);
   Flyer_move_step(m, c.flight, work);
 }
 
@@ -97,7 +97,7 @@ uint32_t Flyer_home_check(module_instance* m, const flyer_family& c, uint32_t wo
                                  kDistanceShift);
   w.set(kHomeDistance, far);
   switch (w.get(kapu::kObjBehaviour)) {
-    case kSubReturn: {
+    case kReturn: {
       const uint32_t turn = func_80031BEC(m, work + kapu::kObjPos, work + kHome,
                                           uint32_t(w.get(kObjHeading)),
                                           uint32_t(w.get(kTurnSpeed)));
@@ -106,11 +106,11 @@ uint32_t Flyer_home_check(module_instance* m, const flyer_family& c, uint32_t wo
       drift_again(m, c, work);
       return 0;
     }
-    case kSubDecide:
+    case kDecide:
       // QUIRK: the leash byte is read signed and compared unsigned, so
       // leashes of 128 to 255 never send the flyer home.
       if (w.get(kLeash) != 0 && far >= uint32_t(int32_t(w.get(kLeash)))) {
-        w.set(kapu::kObjBehaviour, kSubReturn);
+        w.set(kapu::kObjBehaviour, kReturn);
         return Flyer_move_step(m, c.flight, work);
       }
       drift_again(m, c, work);

@@ -134,7 +134,7 @@ void set_flags(guest_rec w, uint32_t set, uint32_t clear) {
 }
 
 void become(guest_rec w, uint32_t behaviour) {
-  w.set(kGruntStepWord, 0);
+  w.set(kGruntSubStateStep, 0);
   w.set(kGruntBehaviour, behaviour);
 }
 
@@ -178,7 +178,7 @@ void jump_flight(module_instance* m, uint32_t obj, const jump_shape& s, int32_t 
   if ((r & kContactGround) && t < 1) {
     w.set(kObjAnimNumber, s.land);
     w.set(kGruntCounter, uint32_t(s.land_frames));
-    w.set(kGruntStep, 3);
+    w.set(kGruntSubState, 3);
   }
 }
 
@@ -186,20 +186,20 @@ void jump_flight(module_instance* m, uint32_t obj, const jump_shape& s, int32_t 
 // the flight.
 bool jump_start_and_fly(module_instance* m, uint32_t obj, const jump_shape& s) {
   guest_rec w{m, obj};
-  switch (w.get(kGruntStep)) {
+  switch (w.get(kGruntSubState)) {
     case 0:
       w.set(kGruntAirMark, kInFlight);
       w.set(kGruntSpeed, uint32_t(s.speed));
       w.set(kGruntVSpeed, uint32_t(kJumpRise));
       w.set(kObjAnimNumber, s.crouch);
-      w.set(kGruntStep, 1);
+      w.set(kGruntSubState, 1);
       w.set(kGruntFlightClock, 0);
       w.set(kGruntCounter, kCrouchFrames);
       set_flags(w, 0, kGruntStaggers);
       return true;
     case 1:
       if (count_down(w)) {
-        w.set(kGruntStep, 2);
+        w.set(kGruntSubState, 2);
         w.set(kObjAnimNumber, s.air);
         jump_flight(m, obj, s, s.flight_start);
       } else if (w.get(kGruntCounter) <= 1) {
@@ -243,7 +243,7 @@ void fall_flight(module_instance* m, uint32_t obj) {
   Sound_call2(m, kSoundLand, obj + kapu::kObjPos);
   w.set(kGruntSpeed, uint32_t(kBounceSpeed));
   w.set(kGruntVSpeed, uint32_t(kBounceRise));
-  w.set(kGruntStep, w.get(kGruntStep) + 1);
+  w.set(kGruntSubState, w.get(kGruntSubState) + 1);
 }
 
 // A fall's launch: up and away, flags of a fall, then its first flight.
@@ -251,7 +251,7 @@ void fall_launch(module_instance* m, uint32_t obj) {
   guest_rec w{m, obj};
   w.set(kGruntAirMark, kInFlight);
   w.set(kObjAnimNumber, kAnimFall);
-  w.set(kGruntStep, 1);
+  w.set(kGruntSubState, 1);
   w.set(kGruntSubCounter, 0);
   w.set(kGruntGravity, kFallGravity);
   w.set(kGruntSpeed, uint32_t(kLaunchSpeed));
@@ -389,7 +389,7 @@ uint32_t Foe_grunt_damage(module_instance* m, const foe_grunt_tables& c, uint32_
       w.set(kObjHeading, r + kHalfTurn);
       w.set(kGruntBehaviour, r < kAttackerAhead ? kGruntLeapBack : kGruntJump);
     }
-    w.set(kGruntStepWord, 0);
+    w.set(kGruntSubStateStep, 0);
   }
   w.set(kObjColour, kColourHit);
   return 0;
@@ -399,11 +399,11 @@ uint32_t Foe_grunt_damage(module_instance* m, const foe_grunt_tables& c, uint32_
 uint32_t Foe_grunt_wait(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  if (w.get(kGruntStep) == 0) {
+  if (w.get(kGruntSubState) == 0) {
     w.set(kObjAnimNumber, kAnimWait);
-    w.set(kGruntStep, 1);
+    w.set(kGruntSubState, 1);
   }
-  if (w.get(kGruntStep) == 1 &&
+  if (w.get(kGruntSubState) == 1 &&
       ((w.get(kGruntFlags) & kGruntSignal) || (w.get(kGruntHit) & kHitAmount)))
     set_flags(w, kGruntReturn, 0);
   return 0;
@@ -414,7 +414,7 @@ uint32_t Foe_grunt_jump(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
   if (jump_start_and_fly(m, obj, kForwardJump)) return 0;
-  if (w.get(kGruntStep) == 3 && count_down(w)) jump_end(w);
+  if (w.get(kGruntSubState) == 3 && count_down(w)) jump_end(w);
   return 0;
 }
 
@@ -423,11 +423,11 @@ uint32_t Foe_grunt_leap_back(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
   if (jump_start_and_fly(m, obj, kLeapBack)) return 0;
-  if (w.get(kGruntStep) == 3 && count_down(w)) {
+  if (w.get(kGruntSubState) == 3 && count_down(w)) {
     w.set(kObjAnimNumber, kAnimLeapRecover);
     w.set(kGruntCounter, kLeapRecoverFrames);
-    w.set(kGruntStep, 4);
-  } else if (w.get(kGruntStep) == 4 && count_down(w)) {
+    w.set(kGruntSubState, 4);
+  } else if (w.get(kGruntSubState) == 4 && count_down(w)) {
     jump_end(w);
   }
   return 0;
@@ -447,7 +447,7 @@ constexpr fall_shape kCityFall{true, true};
 
 void fall_step(module_instance* m, const foe_grunt_tables& c, uint32_t obj, const fall_shape& s) {
   guest_rec w{m, obj};
-  switch (w.get(kGruntStep)) {
+  switch (w.get(kGruntSubState)) {
     case 0:
       fall_launch(m, obj);
       break;
@@ -458,7 +458,7 @@ void fall_step(module_instance* m, const foe_grunt_tables& c, uint32_t obj, cons
     case 3:
       if ((w.get(kapu::kObjAnimPose) == 0) == s.settle_on_zero) {
         w.set(kObjAnimNumber, kAnimLying);
-        w.set(kGruntStep, 4);
+        w.set(kGruntSubState, 4);
         w.set(kGruntSubCounter, 0);
       }
       break;
@@ -505,13 +505,13 @@ uint32_t Foe_grunt_down(module_instance* m, const foe_grunt_tables& c, uint32_t 
 uint32_t Foe_grunt_flee(module_instance* m, uint32_t obj) {
   fn_frame f(m);
   guest_rec w{m, obj};
-  if (w.get(kGruntStep) == 0) {
+  if (w.get(kGruntSubState) == 0) {
     w.set(kObjAnimNumber, kAnimRun);
     w.set(kGruntDrift, uint32_t(kFleeDrift));
     w.set(kGruntSpeed, uint32_t(kFleeSpeed));
-    w.set(kGruntStep, 1);
+    w.set(kGruntSubState, 1);
   }
-  if (w.get(kGruntStep) == 1) {
+  if (w.get(kGruntSubState) == 1) {
     const uint32_t facing = uint32_t(w.get(kObjHeading));
     const uint32_t away = func_80031BEC(m, kapu::kPl00Work + kapu::kObjPos, obj + kapu::kObjPos,
                                         facing, kFleeTurn);

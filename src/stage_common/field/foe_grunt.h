@@ -14,9 +14,9 @@ namespace stage_common {
 // The family's fields of the 960-byte work.
 constexpr field<uint8_t> kGruntVariant = kapu::kObjSubtype;
 constexpr field<uint8_t> kGruntBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kGruntStep = kapu::kObjSubState;
+constexpr field<uint8_t> kGruntSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kGruntSubCounter = kapu::kObjSubStep;  // smoke row while lying
-constexpr field<uint16_t> kGruntStepWord = kapu::kObjSubStateStep;
+constexpr field<uint16_t> kGruntSubStateStep = kapu::kObjSubStateStep;
 constexpr field<int16_t> kGruntSpeed = kapu::kObjVelX;        // forward
 constexpr field<int16_t> kGruntVSpeed = kapu::kObjVelY;       // vertical, negative up
 constexpr field<int16_t> kGruntGravity = kapu::kObjAccelY;

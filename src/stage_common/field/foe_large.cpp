@@ -29,9 +29,9 @@ constexpr uint32_t kDropH = 32, kDropV = 16;
 constexpr uint32_t kFaceTurn = 128;
 constexpr uint32_t kHalfTurnBit = 0x800, kQuarterTurn = 0x400, kAngleMask = 0xFFF;
 
-// The start variants: sub-state and animation by the variant's high nibble.
+// The start variants: behaviour and animation by the variant's high nibble.
 struct start_variant {
-  uint32_t sub, anim;
+  uint32_t behaviour, anim;
 };
 constexpr start_variant kStarts[kStartVariants] = {
     {kFoeIdle, 0}, {kFoeRow14, 1}, {kFoeBusy, 12}, {kFoePopup, 10}, {kFoeHidden, 0},
@@ -66,7 +66,6 @@ constexpr int32_t kRise = 4, kSink = 8;
 constexpr uint32_t kPopupH = 24, kPopupV = 8;
 constexpr int32_t kRelayHeight = 80;
 constexpr uint32_t kRelayHeld = 5, kRelayFlying = 2;
-constexpr field<uint16_t> kObjStepPair = kapu::kObjSubStateStep;
 constexpr field<int16_t> kTargetY{198};
 constexpr uint32_t kTarget = kapu::kObjTarget;
 constexpr int32_t kRelayAbove = 320;
@@ -76,7 +75,7 @@ constexpr uint32_t kRelayBusy = 0x40;
 
 uint32_t flags(guest_rec& w) { return w.get(kFoeFlags); }
 
-// Sub-states 5, 6 and 7 end in the pursuit: closing in unless the enemy
+// Behaviours 5, 6 and 7 end in the pursuit: closing in unless the enemy
 // is calm and carries nothing.
 uint32_t pursuit(guest_rec& w) {
   if (w.get(kFoeVariant) > 1) return kFoeChase;
@@ -94,9 +93,9 @@ void foe_set_drawn(guest_rec& w, bool on) {
 }
 void foe_flags_or(guest_rec& w, uint32_t bits) { w.set(kFoeFlags, flags(w) | bits); }
 void foe_done(guest_rec& w) { foe_flags_or(w, kFoeDone); }
-void foe_enter(guest_rec& w, uint32_t sub) {
-  w.set(kFoeStepPair, 0);
-  w.set(kFoeSub, sub);
+void foe_enter(guest_rec& w, uint32_t behaviour) {
+  w.set(kFoeSubStateStep, 0);
+  w.set(kFoeBehaviour, behaviour);
 }
 bool foe_tick(guest_rec& w) {
   w.set(kFoeTimer, uint32_t(w.get(kFoeTimer) - 1));
@@ -139,9 +138,9 @@ bool foe_try_attack(module_instance* m, uint32_t work, int32_t o) {
   guest_rec w{m, work};
   constexpr int32_t kAim = 15;
   if (o < -kAim || o > kAim || w.get(kFoeDistance) >= w.get(kFoeRange)) return false;
-  w.set(kFoeStepPair, 0);
+  w.set(kFoeSubStateStep, 0);
   w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimPrev));
-  w.set(kFoeSub, w.get(kFoeCarrying) != 0 ? kFoeThrow : kFoeLeap);
+  w.set(kFoeBehaviour, w.get(kFoeCarrying) != 0 ? kFoeThrow : kFoeLeap);
   return true;
 }
 
@@ -218,7 +217,7 @@ uint32_t Foe_large_init(module_instance* m, uint32_t work) {
   }
   w.set(kapu::kObjState, 1);
   if (v < kStartVariants) {
-    w.set(kFoeSub, kStarts[v].sub);
+    w.set(kFoeBehaviour, kStarts[v].behaviour);
     if (v == kStartPopup || v == kStartHidden) {
       if (v == kStartHidden) w.set(kFoeRepeat, 0);
       foe_set_drawn(w, false);
@@ -226,7 +225,7 @@ uint32_t Foe_large_init(module_instance* m, uint32_t work) {
     }
     func_800322A8(m, work, kStarts[v].anim, 0);
   }
-  w.set(kFoeStepPair, 0);
+  w.set(kFoeSubStateStep, 0);
   w.set(kFoeVariant, w.get(kFoeVariant) & kVariantKeep);
   if (w.get(kFoeCarrying) != 0) {
     const uint32_t object = func_80031518(m);
@@ -252,20 +251,20 @@ uint32_t Foe_large_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Mode 1: the damage step, the sub-state, and when it has finished the
+// Mode 1: the damage step, the behaviour, and when it has finished the
 // next one; the carried object kept 100 above; the stagger meter decays.
 uint32_t Foe_large_act(module_instance* m, const foe_large_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (flags(w) & kFoeDamageOn) Foe_large_damage(m, work);
-  run_state(m, c.substates, work, kFoeSub.offset);
+  run_state(m, c.behaviours, work, kFoeBehaviour.offset);
   if (flags(w) & kFoeDone) {
-    const uint32_t finished = w.get(kFoeSub);
+    const uint32_t finished = w.get(kFoeBehaviour);
     switch (finished) {
       case kFoeFace:
       case kFoeThrow:
       case kFoeLeap:
-        w.set(kFoeSub, pursuit(w));
+        w.set(kFoeBehaviour, pursuit(w));
         break;
       case kFoeDie:
         func_80031824(m, work);
@@ -274,10 +273,10 @@ uint32_t Foe_large_act(module_instance* m, const foe_large_tables& c, uint32_t w
       case kFoeHopForward:
       case kFoeHopBack:
         if (w.get(kFoeHp) < 1) {
-          w.set(kFoeSub, kFoeDie);
+          w.set(kFoeBehaviour, kFoeDie);
           w.set(kFoeFlags, flags(w) & ~kFoeDamageOn);
         } else {
-          w.set(kFoeSub, kFoeFace);
+          w.set(kFoeBehaviour, kFoeFace);
           w.set(kFoeTurnStep, kFaceTurn);
         }
         break;
@@ -285,16 +284,16 @@ uint32_t Foe_large_act(module_instance* m, const foe_large_tables& c, uint32_t w
         if ((finished == kFoeBusy || finished == kFoeRow14) && w.get(kFoeRepeat) != 0) {
           w.set(kFoeRepeat, w.get(kFoeRepeat) - 1);
         } else if (flags(w) & kFoeNoticed) {
-          w.set(kFoeSub, pursuit(w));
+          w.set(kFoeBehaviour, pursuit(w));
         } else if (w.get(kFoeVariant) & 1) {
-          w.set(kFoeSub, kFoeIdle);
+          w.set(kFoeBehaviour, kFoeIdle);
         } else {
-          w.set(kFoeSub, kFoeWalk);
+          w.set(kFoeBehaviour, kFoeWalk);
           Foe_large_pick_turn(m, c, work);
         }
         break;
     }
-    w.set(kFoeStepPair, 0);
+    w.set(kFoeSubStateStep, 0);
     w.set(kFoeFlags, flags(w) & ~kFoeDone);
   }
   if (w.get(kFoeCarrying) != 0) foe_place_object(m, work, w.get(kFoeObject), kCarryHeight);
@@ -340,12 +339,12 @@ uint32_t Foe_large_damage(module_instance* m, uint32_t work) {
     return 0;
   }
   const uint32_t heading = uint32_t(w.get(kObjHeading));
-  uint32_t sub;
+  uint32_t behaviour;
   if (w.get(kFoeHitSourceFlag) & 1) {
     const uint32_t k = func_80031198(m, work + kapu::kObjPos, work + kFoeHitSource);
     const bool ahead = ((heading - k + kQuarterTurn) & kHalfTurnBit) == 0;
     w.set(kObjHeading, ahead ? k : ((k & kAngleMask) ^ kHalfTurnBit));
-    sub = ahead ? kFoeHopBack : kFoeHopForward;
+    behaviour = ahead ? kFoeHopBack : kFoeHopForward;
   } else {
     const uint32_t zero = f.local(0);
     store_u32(m, zero, 0);
@@ -353,11 +352,11 @@ uint32_t Foe_large_damage(module_instance* m, uint32_t work) {
     const uint32_t k = func_80031198(m, zero, work + kFoeHitSource);
     const bool along = ((k - heading + kQuarterTurn) & kHalfTurnBit) == 0;
     w.set(kObjHeading, along ? k : ((k & kAngleMask) ^ kHalfTurnBit));
-    sub = along ? kFoeHopForward : kFoeHopBack;
+    behaviour = along ? kFoeHopForward : kFoeHopBack;
   }
-  w.set(kFoeSub, sub);
+  w.set(kFoeBehaviour, behaviour);
   w.set(kFoeStagger, 0);
-  w.set(kFoeStepPair, 0);
+  w.set(kFoeSubStateStep, 0);
   w.set(kapu::kObjColour, kColourFlash);
   return 0;
 }
@@ -377,27 +376,27 @@ uint32_t Foe_large_pick_turn(module_instance* m, const foe_large_tables& c, uint
     if (i < 3) {
       w.set(kFoeTurnStep, uint32_t(kTurnSteps[i]));
     } else {
-      w.set(kFoeSub, kFoeTurn);
+      w.set(kFoeBehaviour, kFoeTurn);
       w.set(kFoeTurnStep, uint32_t(i == 3 ? kSpinStep : -kSpinStep));
-      w.set(kFoeStep, 0);
+      w.set(kFoeSubState, 0);
       w.set(kFoeTimer, kSpinFrames);
     }
     return 0;
   }
-  w.set(kFoeSub, kFoeIdle);
-  w.set(kFoeStep, 0);
+  w.set(kFoeBehaviour, kFoeIdle);
+  w.set(kFoeSubState, 0);
   return 0;
 }
 
 // ---- the pop-ups ---------------------------------------------------------------
 
-// Sub-state 15: hidden; outside code starts a rise (step 1: 32 up in 8
-// frames) or a sinking (step 4: 64 down in 8 frames). Only the whole-unit
-// height moves.
+// Behaviour 15: hidden; outside code starts a rise (sub-state 1: 32 up
+// in 8 frames) or a sinking (sub-state 4: 64 down in 8 frames). Only the
+// whole-unit height moves.
 uint32_t Foe_large_hidden(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 1:
       foe_anim(w, 17);
       w.set(kapu::obj_part_draw_flags(5), 255);
@@ -406,12 +405,12 @@ uint32_t Foe_large_hidden(module_instance* m, uint32_t work) {
       w.set(kFoeTimer, 7);
       foe_set_drawn(w, true);
       foe_raise(w, -kRise, false);
-      w.set(kFoeStep, 2);
+      w.set(kFoeSubState, 2);
       break;
     case 2:
       if (foe_tick(w)) {
         foe_anim(w, 10);
-        w.set(kFoeStep, 3);
+        w.set(kFoeSubState, 3);
       } else {
         foe_raise(w, -kRise, false);
       }
@@ -420,11 +419,11 @@ uint32_t Foe_large_hidden(module_instance* m, uint32_t work) {
       foe_anim(w, 17);
       w.set(kFoeTimer, 7);
       foe_raise(w, kSink, false);
-      w.set(kFoeStep, 5);
+      w.set(kFoeSubState, 5);
       break;
     case 5:
       if (foe_tick(w)) {
-        w.set(kFoeStep, 6);
+        w.set(kFoeSubState, 6);
         foe_set_drawn(w, false);
       } else {
         foe_raise(w, kSink, false);
@@ -440,11 +439,11 @@ namespace {
 
 // The pop-ups' sinking steps 2 and 3 and their return into hiding.
 void sink_back(guest_rec& w) {
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 2:
       if (!foe_tick(w)) return;
       foe_anim(w, 17);
-      w.set(kFoeStep, 3);
+      w.set(kFoeSubState, 3);
       w.set(kFoeTimer, 7);
       foe_raise(w, kSink, true);
       return;
@@ -475,13 +474,13 @@ void popup_rise(module_instance* m, uint32_t work) {
 
 }  // namespace
 
-// Sub-state 16: rises 60 in 15 frames turning to the player with an object
+// Behaviour 16: rises 60 in 15 frames turning to the player with an object
 // of its own, throws it on the 16th frame, waits and sinks back into
 // hiding; without a free work it goes straight back.
 uint32_t Foe_large_popup_throw(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0: {
       w.set(kFoeRepeat, 0);
       const uint32_t object = func_80031518(m);
@@ -497,7 +496,7 @@ uint32_t Foe_large_popup_throw(module_instance* m, uint32_t work) {
       o.set(kapu::kObjClass, kCarriedClass);
       o.set(kapu::kObjSubtype, kCarriedSubtype);
       w.set(kFoePower, 0);
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       foe_anim(w, 48);
       w.set(kapu::obj_part_draw_flags(5), 255);
       w.set(kapu::obj_part_draw_flags(4), 255);
@@ -513,7 +512,7 @@ uint32_t Foe_large_popup_throw(module_instance* m, uint32_t work) {
       }
       foe_let_go(m, work, uint32_t(w.get(kObjHeading)), kPopupH, kPopupV);
       w.set(kFoeTimer, 7);
-      w.set(kFoeStep, 2);
+      w.set(kFoeSubState, 2);
       return 0;
     default:
       sink_back(w);
@@ -521,7 +520,7 @@ uint32_t Foe_large_popup_throw(module_instance* m, uint32_t work) {
   }
 }
 
-// Sub-state 17: rises turning to its partner with the shared object held
+// Behaviour 17: rises turning to its partner with the shared object held
 // 80 above, throws it on to 320 above the partner's first body point, and
 // sinks back into hiding.
 uint32_t Foe_large_relay_throw(module_instance* m, uint32_t work) {
@@ -530,18 +529,18 @@ uint32_t Foe_large_relay_throw(module_instance* m, uint32_t work) {
   const uint32_t t = load_u32(m, kRelayObject);
   const uint32_t partner = load_u32(m, kRelayWorks + 4 * w.get(kFoePartner));
   guest_rec shared{m, t};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       w.set(kapu::obj_part_draw_flags(5), 255);
       w.set(kapu::obj_part_draw_flags(4), 255);
       foe_anim(w, 48);
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       w.set(kFoeRepeat, 0);
       w.set(kFoeTimer, 15);
       w.set(kFoePower, 0);
       foe_set_drawn(w, true);
-      shared.set(kObjStepPair, 0);
-      shared.set(kFoeSub, kRelayHeld);
+      shared.set(kFoeSubStateStep, 0);
+      shared.set(kFoeBehaviour, kRelayHeld);
       [[fallthrough]];
     case 1: {
       if (!foe_tick(w)) {
@@ -555,9 +554,9 @@ uint32_t Foe_large_relay_throw(module_instance* m, uint32_t work) {
       }
       w.set(kFoeTimer, 8);
       w.set(kFoeCarrying, 0);
-      w.set(kFoeStep, 2);
-      shared.set(kObjStepPair, 0);
-      shared.set(kFoeSub, kRelayFlying);
+      w.set(kFoeSubState, 2);
+      shared.set(kFoeSubStateStep, 0);
+      shared.set(kFoeBehaviour, kRelayFlying);
       guest_rec r{m, partner};
       copy8(m, partner + kFoeBodyPoints, partner + kTarget);
       r.set(kTargetY, uint32_t(r.get(kTargetY) - kRelayAbove));

@@ -13,10 +13,10 @@
 namespace stage_common {
 
 // A copy's tables: the modes (start-up, control, release), the 19
-// sub-states, and the two 5-byte turn-weight rows (odd and even variants).
+// behaviours, and the two 5-byte turn-weight rows (odd and even variants).
 struct foe_large_tables {
   uint32_t modes;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t turns_odd;
   uint32_t turns_even;
 };
@@ -24,9 +24,9 @@ struct foe_large_tables {
 // ---- the work ------------------------------------------------------------------
 
 constexpr field<uint8_t> kFoeVariant = kapu::kObjSubtype;   // high nibble: start; bit 0: calm
-constexpr field<uint8_t> kFoeSub = kapu::kObjBehaviour;     // sub-state
-constexpr field<uint8_t> kFoeStep = kapu::kObjSubState;
-constexpr field<uint16_t> kFoeStepPair = kapu::kObjSubStateStep;  // +10 and +11
+constexpr field<uint8_t> kFoeBehaviour = kapu::kObjBehaviour;
+constexpr field<uint8_t> kFoeSubState = kapu::kObjSubState;
+constexpr field<uint16_t> kFoeSubStateStep = kapu::kObjSubStateStep;  // +10 and +11
 constexpr field<uint8_t> kFoeBounces = kapu::kObjSubStep;
 constexpr field<uint8_t> kFoeCarrying{12};  // placement: facing in eighths; high nibble: carries
 constexpr field<uint8_t> kFoeRepeat{13};
@@ -68,7 +68,7 @@ constexpr uint32_t kFoeReacts = 0x08;
 constexpr uint32_t kFoeNoticed = 0x10;
 constexpr uint32_t kFoeNoShadow = 0x20;
 
-// The sub-states the family sets.
+// The behaviours the family sets.
 enum : uint32_t {
   kFoeIdle = 0, kFoeWalk = 1, kFoeChase = 2, kFoeFlee = 3, kFoeTurn = 4, kFoeFace = 5,
   kFoeThrow = 6, kFoeLeap = 7, kFoeDie = 8, kFoeFlinch = 9, kFoeHopForward = 10,
@@ -92,8 +92,8 @@ void foe_set_drawn(guest_rec& w, bool on);
 void foe_flags_or(guest_rec& w, uint32_t bits);
 // The state is done.
 void foe_done(guest_rec& w);
-// Enters sub-state `sub` from its first frame.
-void foe_enter(guest_rec& w, uint32_t sub);
+// Enters behaviour `behaviour` from its first frame.
+void foe_enter(guest_rec& w, uint32_t behaviour);
 // The timer lowered by one; true when it fell below 0.
 bool foe_tick(guest_rec& w);
 // Lets the carried object go in direction d (launch words h and v).

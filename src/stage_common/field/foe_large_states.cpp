@@ -63,7 +63,7 @@ ground ground_step(module_instance* m, uint32_t work, int32_t speed) {
 void timed_start(guest_rec& w, uint32_t anim, int32_t time) {
   foe_anim(w, anim);
   w.set(kFoeTimer, uint32_t(time));
-  w.set(kFoeStep, 1);
+  w.set(kFoeSubState, 1);
 }
 
 // A timed moving state (the walk, the dash): moves on its first frame and
@@ -72,9 +72,9 @@ void timed_start(guest_rec& w, uint32_t anim, int32_t time) {
 void timed_move(module_instance* m, uint32_t work, uint32_t anim, int32_t time, int32_t speed,
                 bool turns) {
   guest_rec w{m, work};
-  if (w.get(kFoeStep) == 0) {
+  if (w.get(kFoeSubState) == 0) {
     timed_start(w, anim, time);
-  } else if (w.get(kFoeStep) != 1) {
+  } else if (w.get(kFoeSubState) != 1) {
     return;
   } else if (foe_tick(w)) {
     foe_done(w);
@@ -89,7 +89,7 @@ void timed_move(module_instance* m, uint32_t work, uint32_t anim, int32_t time, 
 void pursuit_start(guest_rec& w, uint32_t anim, int32_t turn, int32_t speed) {
   w.set(kFoeTurnStep, uint32_t(turn));
   w.set(kFoeSpeed, uint32_t(speed));
-  w.set(kFoeStep, 1);
+  w.set(kFoeSubState, 1);
   w.set(kFoeRange, carrying(w) ? kRangeCarrying : kRangeEmpty);
   foe_anim(w, anim);
 }
@@ -115,12 +115,12 @@ void ledge_airborne(module_instance* m, uint32_t work, int32_t a) {
   if (r & kWallBits) w.set(kFoeSpeed, 0);
   if (!(r & kLanded)) return;
   if (w.get(kFoeRandom) & 15) {
-    w.set(kFoeStep, 5);
+    w.set(kFoeSubState, 5);
     w.set(kFoeTimer, 7);
     foe_anim(w, w.get(kapu::kObjAnimNumber) + 2);
     return;
   }
-  w.set(kFoeStep, 4);
+  w.set(kFoeSubState, 4);
   w.set(kFoeTimer, 14);
   foe_anim(w, w.get(kapu::kObjAnimNumber) + 3);
   if (carrying(w)) foe_let_go(m, work, (uint32_t(w.get(kObjHeading)) & kAngleMask) ^ kHalfTurnBit);
@@ -146,7 +146,7 @@ void leap_airborne(module_instance* m, uint32_t work, int32_t g) {
   if (r & kLanded) {
     w.set(kFoeTimer, 15);
     foe_anim(w, 23);
-    w.set(kFoeStep, 3);
+    w.set(kFoeSubState, 3);
     w.set(kFoePower, 0);
   }
 }
@@ -165,7 +165,7 @@ void hop_airborne(module_instance* m, uint32_t work, int32_t h, int32_t base, ui
   if (r & kWallBits) w.set(kFoeSpeed, 0);
   if ((r & kLanded) && w.get(kFoeTimer) < 1) {
     foe_anim(w, anim);
-    w.set(kFoeStep, 3);
+    w.set(kFoeSubState, 3);
     w.set(kFoeTimer, uint32_t(time));
   }
 }
@@ -183,7 +183,7 @@ void hop_windup(module_instance* m, uint32_t work, uint32_t anim, int32_t first,
     return;
   }
   foe_anim(w, anim);
-  w.set(kFoeStep, 2);
+  w.set(kFoeSubState, 2);
   hop_airborne(m, work, first, base, land_anim, land_time);
 }
 
@@ -192,7 +192,7 @@ void hop_windup(module_instance* m, uint32_t work, uint32_t anim, int32_t first,
 void hop_start(module_instance* m, uint32_t work, uint32_t anim, int32_t speed) {
   guest_rec w{m, work};
   foe_anim(w, anim);
-  w.set(kFoeStep, 1);
+  w.set(kFoeSubState, 1);
   w.set(kFoeFaceGroup, kCellHit);
   w.set(kFoeSpeed, uint32_t(speed));
   w.set(kFoeClimb, uint32_t(-24));
@@ -205,39 +205,39 @@ void hop_start(module_instance* m, uint32_t work, uint32_t anim, int32_t speed) 
 
 // ---- roaming and pursuit ------------------------------------------------------------
 
-// Sub-state 0: stands for 120 frames (later steps do nothing).
+// Behaviour 0: stands for 120 frames (later sub-states do nothing).
 uint32_t Foe_large_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kFoeStep) == 0) {
+  if (w.get(kFoeSubState) == 0) {
     timed_start(w, 0, 119);
-  } else if (w.get(kFoeStep) == 1 && foe_tick(w)) {
+  } else if (w.get(kFoeSubState) == 1 && foe_tick(w)) {
     foe_done(w);
   }
   return 0;
 }
 
-// Sub-state 1: walks for 90 frames at 3 units a frame along its turn step.
+// Behaviour 1: walks for 90 frames at 3 units a frame along its turn step.
 uint32_t Foe_large_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   timed_move(m, work, 1, 89, 48, true);
   return 0;
 }
 
-// Sub-state 14 or 18 (by the table): dashes for 15 frames at 8 a frame.
+// Behaviour 14 or 18 (by the table): dashes for 15 frames at 8 a frame.
 uint32_t Foe_large_dash(module_instance* m, uint32_t work) {
   fn_frame f(m);
   timed_move(m, work, 10, 14, 128, false);
   return 0;
 }
 
-// Sub-state 4: turns on the spot by the picked step for the picked time.
+// Behaviour 4: turns on the spot by the picked step for the picked time.
 uint32_t Foe_large_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kFoeStep) == 0) {
+  if (w.get(kFoeSubState) == 0) {
     foe_anim(w, 1);
-    w.set(kFoeStep, 1);
+    w.set(kFoeSubState, 1);
     w.set(kFoePower, 0);
   }
   if (foe_tick(w)) {
@@ -248,13 +248,13 @@ uint32_t Foe_large_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 5: turns to face the player (a calm enemy with nothing to
+// Behaviour 5: turns to face the player (a calm enemy with nothing to
 // throw turns away from it); done once the facing is reached.
 uint32_t Foe_large_face(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kFoeStep) == 0) {
-    w.set(kFoeStep, 1);
+  if (w.get(kFoeSubState) == 0) {
+    w.set(kFoeSubState, 1);
     foe_anim(w, 1);
     w.set(kFoePower, 0);
   }
@@ -270,14 +270,14 @@ uint32_t Foe_large_face(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 2: closes in on the noticed player; a player behind it makes
+// Behaviour 2: closes in on the noticed player; a player behind it makes
 // it face about, one in front within range is attacked.
 uint32_t Foe_large_chase(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kFoeStep);
-  if (step == 0) pursuit_start(w, carrying(w) ? 9 : 2, 16, 8);
-  if (step > 1) return 0;
+  const uint32_t sub_state = w.get(kFoeSubState);
+  if (sub_state == 0) pursuit_start(w, carrying(w) ? 9 : 2, 16, 8);
+  if (sub_state > 1) return 0;
   if (!(w.get(kFoeFlags) & kFoeNoticed)) {
     foe_done(w);
     return 0;
@@ -298,14 +298,14 @@ uint32_t Foe_large_chase(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 3: keeps away from the noticed player, attacking one that
+// Behaviour 3: keeps away from the noticed player, attacking one that
 // comes in front within range, and now and then hops forward.
 uint32_t Foe_large_flee(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t step = w.get(kFoeStep);
-  if (step == 0) pursuit_start(w, 9, 24, 12);
-  if (step > 1) return 0;
+  const uint32_t sub_state = w.get(kFoeSubState);
+  if (sub_state == 0) pursuit_start(w, 9, 24, 12);
+  if (sub_state > 1) return 0;
   if (!(w.get(kFoeFlags) & kFoeNoticed)) {
     foe_done(w);
     return 0;
@@ -320,29 +320,29 @@ uint32_t Foe_large_flee(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 13: a pause of three animations, broken off (and not
+// Behaviour 13: a pause of three animations, broken off (and not
 // repeated) once the player is noticed.
 uint32_t Foe_large_busy(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       foe_anim(w, 12);
       w.set(kFoePower, 0);
       w.set(kFoeTimer, 13);
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       break;
     case 1:
       if (foe_tick(w)) {
         foe_anim(w, 13);
-        w.set(kFoeStep, 2);
+        w.set(kFoeSubState, 2);
         w.set(kFoeTimer, (w.get(kFoeRandom) & 31) + 7);
       }
       break;
     case 2:
       if (foe_tick(w)) {
         foe_anim(w, 14);
-        w.set(kFoeStep, 3);
+        w.set(kFoeSubState, 3);
         w.set(kFoeTimer, 6);
       }
       break;
@@ -359,25 +359,25 @@ uint32_t Foe_large_busy(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 12: from the edge, a jump forward at 8 a frame rising at 12
+// Behaviour 12: from the edge, a jump forward at 8 a frame rising at 12
 // and slowing by 2 a frame, forward motion ending after 14 frames, down to
 // a landing (or a fall, 1 in 16), then the recovery.
 uint32_t Foe_large_ledge_jump(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       foe_anim(w, 16);
       w.set(kFoeSpeed, 8);
       w.set(kFoeClimb, uint32_t(-14));
       w.set(kFoePower, 0);
       w.set(kFoeTimer, 4);
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       break;
     case 1:
       if (foe_tick(w)) {
         foe_anim(w, 17);
-        w.set(kFoeStep, 2);
+        w.set(kFoeSubState, 2);
         w.set(kFoeTimer, 13);
         ledge_airborne(m, work, 14);
       }
@@ -386,7 +386,7 @@ uint32_t Foe_large_ledge_jump(module_instance* m, uint32_t work) {
       const int32_t a = w.get(kFoeTimer);
       if (foe_tick(w)) {
         w.set(kFoeSpeed, 0);
-        w.set(kFoeStep, 3);
+        w.set(kFoeSubState, 3);
         w.set(kFoeTimer, uint32_t(-2));
         ledge_airborne(m, work, -1);
       } else {
@@ -403,7 +403,7 @@ uint32_t Foe_large_ledge_jump(module_instance* m, uint32_t work) {
     case 4:
       if (foe_tick(w)) {
         foe_anim(w, 40);
-        w.set(kFoeStep, 5);
+        w.set(kFoeSubState, 5);
         w.set(kFoeFaceGroup, kCellCalm);
         w.set(kFoeTimer, 37);
       }
@@ -419,23 +419,23 @@ uint32_t Foe_large_ledge_jump(module_instance* m, uint32_t work) {
 
 // ---- attacks, reactions and death -----------------------------------------------------
 
-// Sub-state 6: throws the carried object along its heading after 15
+// Behaviour 6: throws the carried object along its heading after 15
 // frames.
 uint32_t Foe_large_throw(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       foe_anim(w, 48);
       w.set(kFoePower, 0);
       w.set(kFoeTimer, 14);
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       break;
     case 1:
       if (foe_tick(w)) {
         foe_let_go(m, work, uint32_t(w.get(kObjHeading)));
         w.set(kFoeTimer, 7);
-        w.set(kFoeStep, 2);
+        w.set(kFoeSubState, 2);
       }
       break;
     case 2:
@@ -447,21 +447,21 @@ uint32_t Foe_large_throw(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 7: crouches, leaps at 15 a frame with the class's attack power
+// Behaviour 7: crouches, leaps at 15 a frame with the class's attack power
 // (lost, with the forward speed, once it touches the player), lands,
 // slides to a stop short of any ledge and recovers.
 uint32_t Foe_large_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kFoeHit) & kHitReachedPlayer) w.set(kFoePower, 0);
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       timed_start(w, 21, 14);
       break;
     case 1:
       if (!foe_tick(w)) break;
       foe_anim(w, 24);
-      w.set(kFoeStep, 2);
+      w.set(kFoeSubState, 2);
       w.set(kFoeSpeed, 15);
       w.set(kFoePower, port::load_u8(m, ruin_class_row(m, work, 0) + kRowContactPower.offset));
       leap_airborne(m, work, 14);
@@ -473,7 +473,7 @@ uint32_t Foe_large_leap(module_instance* m, uint32_t work) {
       int32_t s = w.get(kFoeSpeed);
       if (foe_tick(w)) {
         w.set(kFoeTimer, 18);
-        w.set(kFoeStep, 4);
+        w.set(kFoeSubState, 4);
         foe_anim(w, 35);
       } else if (s != 0) {
         s -= 1;
@@ -496,15 +496,15 @@ uint32_t Foe_large_leap(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 9: a flinch of two five-frame phases; blows only flash
+// Behaviour 9: a flinch of two five-frame phases; blows only flash
 // meanwhile.
 uint32_t Foe_large_flinch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       foe_anim(w, 32);
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       w.set(kFoeFaceGroup, kCellHit);
       w.set(kFoePower, 0);
       w.set(kFoeFlags, w.get(kFoeFlags) & ~kFoeReacts);
@@ -526,12 +526,12 @@ uint32_t Foe_large_flinch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 10: knocked forward (facing the push) 13 a frame; the carried
+// Behaviour 10: knocked forward (facing the push) 13 a frame; the carried
 // object falls forward.
 uint32_t Foe_large_hop_forward(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       hop_start(m, work, 33, 13);
       w.set(kFoeTimer, 4);
@@ -556,12 +556,12 @@ uint32_t Foe_large_hop_forward(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 11: knocked back (facing the attacker) 11 a frame; the carried
+// Behaviour 11: knocked back (facing the attacker) 11 a frame; the carried
 // object falls behind.
 uint32_t Foe_large_hop_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0:
       hop_start(m, work, 37, -11);
       w.set(kFoeTimerWord, 4);
@@ -576,7 +576,7 @@ uint32_t Foe_large_hop_back(module_instance* m, uint32_t work) {
     case 3:
       if (foe_tick(w)) {
         foe_anim(w, 40);
-        w.set(kFoeStep, 4);
+        w.set(kFoeSubState, 4);
         w.set(kFoeTimer, 16);
       }
       break;
@@ -593,15 +593,15 @@ uint32_t Foe_large_hop_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Sub-state 8: six effects at the body points (as many as the pool gives),
+// Behaviour 8: six effects at the body points (as many as the pool gives),
 // the burst, then a body that rises and bounces twice, settles on the third
 // landing and blinks out.
 uint32_t Foe_large_die(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kFoeStep)) {
+  switch (w.get(kFoeSubState)) {
     case 0: {
-      w.set(kFoeStep, 1);
+      w.set(kFoeSubState, 1);
       foe_anim(w, 0);
       w.set(kFoeCarrying, 0);
       w.set(kFoeBounceWord, kDieBounce);
@@ -627,7 +627,7 @@ uint32_t Foe_large_die(module_instance* m, uint32_t work) {
       const int32_t t = w.get(kFoeTimer) - 1;
       w.set(kFoeTimer, uint32_t(t));
       if (t < 1) {
-        w.set(kFoeStep, 2);
+        w.set(kFoeSubState, 2);
       } else {
         w.set(kFoeClimb, uint32_t((w.get(kFoeBounceHeight) - t) * 2));
       }
@@ -642,10 +642,10 @@ uint32_t Foe_large_die(module_instance* m, uint32_t work) {
         const uint32_t n = w.get(kFoeBounces);
         w.set(kFoeBounces, n + 1);
         if (n == 2) {
-          w.set(kFoeStep, 3);
+          w.set(kFoeSubState, 3);
           w.set(kFoeTimer, 22);
         } else {
-          w.set(kFoeStep, 1);
+          w.set(kFoeSubState, 1);
           foe_set_drawn(w, true);
           w.set(kFoeBounceHeight, uint32_t(w.get(kFoeBounceHeight) >> 1));
           w.set(kFoeBounceTime, uint32_t(w.get(kFoeBounceTime) >> 1));

@@ -20,13 +20,12 @@ namespace {
 using kapu::kObjHeading;
 using kapu::kObjState;
 
-constexpr field<uint8_t> kSubState = kapu::kObjBehaviour;  // run: 1 leg, 2 turn, 3 event, 4 reverse
-constexpr field<uint8_t> kStep = kapu::kObjSubState;       // of the events and parked forms
+constexpr field<uint8_t> kBehaviour = kapu::kObjBehaviour;  // run: 1 leg, 2 turn, 3 event, 4 reverse
+constexpr field<uint8_t> kSubState = kapu::kObjSubState;    // of the events and parked forms
 constexpr field<uint8_t> kEnded = kapu::kObjSubtype;       // 1 once the route has ended
 constexpr field<uint8_t> kPause{12};                       // set by stage code
 constexpr field<uint8_t> kTalkNumber{12};                  // parked talking form
 constexpr field<uint8_t> kTalkingForm{13};
-constexpr field<uint32_t> kRecord16{16};
 constexpr field<int16_t> kSpeed = kapu::kObjVelX;
 constexpr uint32_t kSpeedRest = 68;  // the speed and +70..+75
 constexpr field<int16_t> kAccel = kapu::kObjAccelX;
@@ -71,7 +70,7 @@ constexpr uint32_t kFinalWait = 60;
 constexpr uint32_t kHalfTurn = 2048, kFullTurn = 4096, kAngleMask = 0xFFF;
 
 enum : uint32_t { kModeStart = 0, kModeRun = 1, kModeAddressed = 3 };
-enum : uint32_t { kSubAim = 0, kSubLeg = 1, kSubTurn = 2, kSubEvent = 3, kSubReverse = 4 };
+enum : uint32_t { kAim = 0, kLeg = 1, kTurn = 2, kEvent = 3, kReverse = 4 };
 
 // The events by waypoint.
 constexpr uint32_t kFirstStop = 2, kLastLeg = 12, kRouteEnd = 13;
@@ -155,13 +154,13 @@ void linked_stop(module_instance* m, const route_actor_tables& c, uint32_t work,
     w.set(kSpeed, 0);
     return;
   }
-  w.set(kStep, w.get(kStep) + 1);
-  if (w.get(kStep) == 0) return;
-  w.set(kSubState, kSubAim);
+  w.set(kSubState, w.get(kSubState) + 1);
+  if (w.get(kSubState) == 0) return;
+  w.set(kBehaviour, kAim);
   if (w.get(kSpeed) == 0) sound(m, work, kSoundGo);
   w.set(kStopSounded, 0);
   Route_actor_aim_waypoint(m, c, work);
-  w.set(kStep, 0);
+  w.set(kSubState, 0);
   if (last) func_8001D648(m, kDiscRequestLast);
 }
 
@@ -216,7 +215,7 @@ uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint3
   build_matrix(m, work, f.local(0));
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kWorkHitPoints, kField110Value);
-  w.set(kRecord16, c.record16);
+  w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kHintIndex, 0);
   w.set(kLinkMask, kAllLinks);
   w.set(kStopSounded, 0);
@@ -224,11 +223,11 @@ uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint3
   w.set(kHintShown, 0);
   w.set(kColour, kGrey);
   w.set(kObjState, kModeRun);
-  w.set(kSubState, kSubAim);
+  w.set(kBehaviour, kAim);
   return Route_actor_main(m, c, work);
 }
 
-// Mode 1: unless paused, the links looked at, the run's sub-state, the
+// Mode 1: unless paused, the links looked at, the run's behaviour, the
 // low-life warning (once), the hints while the player's status bit 7 is
 // set, and the player's address (held, message 19, mode 3) when no text is
 // open.
@@ -237,7 +236,7 @@ uint32_t Route_actor_main(module_instance* m, const route_actor_tables& c, uint3
   guest_rec w{m, work};
   if (w.get(kPause) != 0) return 0;
   Route_actor_link_mask(m, work);
-  run_state(m, c.substates, work, kSubState.offset);
+  run_state(m, c.behaviours, work, kBehaviour.offset);
   if (w.get(kWarned) == 0 &&
       port::load_s16(m, kapu::kPl0Life) < port::load_s16(m, kapu::kPl0MaxLife) / 2 &&
       window_closed(m)) {
@@ -257,7 +256,7 @@ uint32_t Route_actor_main(module_instance* m, const route_actor_tables& c, uint3
     func_80042238(m, kapu::kPl00Work);
     MojiTaskExec2(m, 0, kMessageAddressed);
     w.set(kObjState, kModeAddressed);
-    w.set(kSubState, 0);
+    w.set(kBehaviour, 0);
   }
   return 0;
 }
@@ -279,14 +278,14 @@ uint32_t Route_actor_aim_waypoint(module_instance* m, const route_actor_tables& 
   guest_rec w{m, work};
   const uint32_t n = w.get(kWaypoint);
   w.set(kObjHeading, heading_to(m, work, waypoint(c, n)));
-  w.set(kSubState, kSubLeg);
+  w.set(kBehaviour, kLeg);
   const uint32_t d = func_800302E4(m, waypoint(c, n - 1), waypoint(c, n));
   w.set(kDistance, d);
   w.set(kDistancePrev, d);
   return 0;
 }
 
-// Sub-state 1: speeds up toward the limit and moves; once the waypoint is
+// Behaviour 1: speeds up toward the limit and moves; once the waypoint is
 // passed it turns toward the next (or, past waypoint 12, brakes to the end).
 uint32_t Route_actor_leg(module_instance* m, const route_actor_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -302,11 +301,11 @@ uint32_t Route_actor_leg(module_instance* m, const route_actor_tables& c, uint32
   w.set(kWaypoint, n + 1);
   if (n == kLastLeg) {
     w.set(kAccel, kStopAccel);
-    w.set(kSubState, kSubEvent);
+    w.set(kBehaviour, kEvent);
     sound(m, work, kSoundLastLeg);
     return 0;
   }
-  w.set(kSubState, kSubTurn);
+  w.set(kBehaviour, kTurn);
   const uint32_t target = heading_to(m, work, waypoint(c, n + 1));
   w.set(kTarget, target);
   uint32_t angle = (target - uint32_t(w.get(kObjHeading))) & kAngleMask;
@@ -316,7 +315,7 @@ uint32_t Route_actor_leg(module_instance* m, const route_actor_tables& c, uint32
   return 0;
 }
 
-// Sub-state 2: turns 20 a frame toward the target the shorter way (across
+// Behaviour 2: turns 20 a frame toward the target the shorter way (across
 // 0 when that is shorter), slowing, and runs the waypoint's event once the
 // heading reaches the target.
 uint32_t Route_actor_turn(module_instance* m, const route_actor_tables& c, uint32_t work) {
@@ -329,7 +328,7 @@ uint32_t Route_actor_turn(module_instance* m, const route_actor_tables& c, uint3
   const int32_t left = next > t ? next - t : t - next;
   const bool reached = left < int32_t(kHalfTurn) && (up ? next >= t : next <= t);
   if (reached) {
-    w.set(kSubState, kSubEvent);
+    w.set(kBehaviour, kEvent);
     w.set(kObjHeading, uint32_t(t));
     Route_actor_run(m, c, work);
   } else {
@@ -344,7 +343,7 @@ uint32_t Route_actor_turn(module_instance* m, const route_actor_tables& c, uint3
   return 0;
 }
 
-// Sub-state 3: the event of waypoint n (stops, messages, disc requests,
+// Behaviour 3: the event of waypoint n (stops, messages, disc requests,
 // the end of the route); any other waypoint is passed at once.
 uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -352,29 +351,29 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
   const uint32_t n = w.get(kWaypoint);
   switch (n) {
     case kFirstStop:
-      switch (w.get(kStep)) {
+      switch (w.get(kSubState)) {
         case 0:
           if (!window_closed(m)) break;
           MojiTaskExec2(m, 0, kMessageArrive);
           w.set(kSpeed, 0);
-          w.set(kStep, 1);
+          w.set(kSubState, 1);
           break;
         case 1:
           if ((w.get(kLinkMask) & 1) || !window_closed(m)) break;
-          w.set(kStep, 2);
+          w.set(kSubState, 2);
           func_8001D648(m, kDiscRequestFirst);
           break;
         case 2:
           MojiTaskExec2(m, 0, kMessageAfter);
-          w.set(kStep, 3);
+          w.set(kSubState, 3);
           break;
         case 3:
           if (!window_closed(m)) break;
-          w.set(kSubState, kSubAim);
+          w.set(kBehaviour, kAim);
           sound(m, work, kSoundGo);
           w.set(kSpeed, 0);
           Route_actor_aim_waypoint(m, c, work);
-          w.set(kStep, 0);
+          w.set(kSubState, 0);
           break;
         default:
           break;
@@ -390,14 +389,14 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
       linked_stop(m, c, work, 8, true);
       return 0;
     case kLastLeg:
-      switch (w.get(kStep)) {
+      switch (w.get(kSubState)) {
         case 0:
           if (w.get(kStopSounded) == 0) {
             sound(m, work, kSoundStop);
             w.set(kStopSounded, 1);
           }
           if (!window_closed(m)) break;
-          w.set(kStep, 1);
+          w.set(kSubState, 1);
           MojiTaskExec2(m, 0, kMessageFinal);
           {
             const uint32_t d = func_800302E4(m, waypoint(c, kLastLeg - 1), waypoint(c, kRouteEnd));
@@ -408,9 +407,9 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
           break;
         case 1:
           if (!window_closed(m)) break;
-          w.set(kSubState, kSubReverse);
+          w.set(kBehaviour, kReverse);
           sound(m, work, kSoundBack);
-          w.set(kStep, 2);
+          w.set(kSubState, 2);
           break;
         case 2:
           if (w.get(kCountdown) != 0) {
@@ -418,9 +417,9 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
             break;
           }
           w.set(kAccel, kRunAccel);
-          w.set(kSubState, kSubLeg);
+          w.set(kBehaviour, kLeg);
           sound(m, work, kSoundRun);
-          w.set(kStep, 0);
+          w.set(kSubState, 0);
           break;
         default:
           break;
@@ -434,19 +433,19 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
       }
       w.set(kSpeed, 0);
       w.set(kEnded, 1);
-      w.set(kStep, 0);
-      w.set(kObjState, kModeStart);
       w.set(kSubState, 0);
+      w.set(kObjState, kModeStart);
+      w.set(kBehaviour, 0);
       store_u8(m, kapu::kWarpStage, kRouteEndMarker);
       store_u8(m, kapu::kWarpRoom, 0);
       return 0;
     default:
-      w.set(kSubState, kSubAim);
+      w.set(kBehaviour, kAim);
       return Route_actor_aim_waypoint(m, c, work);
   }
 }
 
-// Sub-state 4: backs toward the final place while the heading turns to
+// Behaviour 4: backs toward the final place while the heading turns to
 // 2048; within 604 of waypoint 13 the final wait of waypoint 12 begins.
 uint32_t Route_actor_reverse(module_instance* m, const route_actor_tables& c, uint32_t work) {
   fn_frame f(m);
@@ -468,7 +467,7 @@ uint32_t Route_actor_reverse(module_instance* m, const route_actor_tables& c, ui
   w.set(kDistancePrev, d);
   w.set(kDistance, d);
   w.set(kCountdown, kFinalWait);
-  w.set(kSubState, kSubEvent);
+  w.set(kBehaviour, kEvent);
   w.set(kSpeedLimit, kRunLimit);
   w.set(kSpeed, 0);
   return 0;
@@ -482,10 +481,10 @@ uint32_t Route_actor_exit(module_instance* m, uint32_t work) {
   if (!window_closed(m)) return 0;
   guest_rec w{m, work};
   guest_rec req{m, kapu::kStageChangeReq};
-  switch (w.get(kSubState)) {
+  switch (w.get(kBehaviour)) {
     case kExitFadeStep:
       func_80017C30(m, kExitFade);
-      w.set(kSubState, kExitRequestStep);
+      w.set(kBehaviour, kExitRequestStep);
       break;
     case kExitRequestStep:
       req.set(field<uint32_t>{kapu::kScrTarget},
@@ -499,7 +498,7 @@ uint32_t Route_actor_exit(module_instance* m, uint32_t work) {
       req.set(kapu::kScrFades, kExitArrivalFade | (kExitDepartureFade << 8));
       store_u8(m, kapu::kWarpStage, kExitMarker);
       store_u8(m, kapu::kWarpRoom, kExitMarker2);
-      w.set(kSubState, kExitWaitStep);
+      w.set(kBehaviour, kExitWaitStep);
       break;
     default:
       if (req.get(kapu::kScrRequest) == kRequestStarted &&
@@ -526,10 +525,10 @@ uint32_t Route_actor_parked_init(module_instance* m, const route_actor_tables& c
   stop_all(m, work);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kParkedFlags);
   func_8002F9C4(m, work, 0);
-  w.set(kRecord16, c.record16);
+  w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kapu::kObjGroundRec, c.collision);
   w.set(kColour, kGrey);
-  w.set(kStep, 0);
+  w.set(kSubState, 0);
   w.set(kObjState, w.get(kTalkingForm) != 0 ? kModeTalk : kModeBoard);
   return 0;
 }
@@ -544,20 +543,20 @@ uint32_t Route_actor_board_check(module_instance* m, uint32_t work) {
     if (take_address(m, work) && facing_along(m, work)) store_u8(m, kapu::kScreenRequestByte, 1);
     return 0;
   }
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       if (!take_address(m, work) || !facing_along(m, work) || !window_closed(m)) break;
       func_80063BC8(m, kapu::kPl00Work, 0, 0, kBoardQuestion);
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       break;
     case 1: {
       if (!window_closed(m)) break;
       const uint32_t answer = port::load_u8(m, kapu::kMojiAnswerByte);
       if (answer == kAnswerNo) {
-        w.set(kStep, 0);
+        w.set(kSubState, 0);
       } else if (answer == kAnswerYes) {
         store_u8(m, kapu::kScreenRequestByte, 1);
-        w.set(kStep, 0);
+        w.set(kSubState, 0);
       }
       break;
     }
@@ -572,19 +571,19 @@ uint32_t Route_actor_board_check(module_instance* m, uint32_t work) {
 uint32_t Route_actor_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       stop_all(m, work);
       [[fallthrough]];
     case 1:
       if (load_u32(m, kapu::kPl0ExamineTarget) != work) break;
       func_80063BC8(m, work + kapu::kObjPos, 0, 0, w.get(kTalkNumber));
-      w.set(kStep, 2);
+      w.set(kSubState, 2);
       break;
     case 2:
       if (port::load_u8(m, kapu::kTalkReq) != 0) break;
-      w.set(kStep, 1);
+      w.set(kSubState, 1);
       break;
     default:
       break;

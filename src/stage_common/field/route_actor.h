@@ -10,17 +10,17 @@
 
 namespace stage_common {
 
-// A route actor copy: the frame routine's mode table, the run's sub-state,
+// A route actor copy: the frame routine's mode table, the run's behaviour,
 // waypoint (8-byte rows) and hint tables, and the two data addresses its
-// start-ups store (collision record, +16's record), and the flag word of
+// start-ups store (collision record, examine box), and the flag word of
 // the frame routine's draw-list entry.
 struct route_actor_tables {
   uint32_t modes;
-  uint32_t substates;
+  uint32_t behaviours;
   uint32_t waypoints;
   uint32_t hints;
   uint32_t collision;
-  uint32_t record16;
+  uint32_t examine_box;
   // The word of the work's draw-list entry.
   uint32_t draw_flags = 0x1000008;
 };

@@ -18,8 +18,8 @@ namespace {
 using kapu::kPl00Work;
 
 constexpr field<uint8_t> kState = kBoxState;
-constexpr field<uint8_t> kSub = kBoxSubState;
-constexpr field<uint8_t> kStep = kBoxStep;
+constexpr field<uint8_t> kBehaviour = kBoxBehaviour;
+constexpr field<uint8_t> kSubState = kBoxSubState;
 constexpr field<uint8_t> kReply{11};  // also the opening's effect counter
 constexpr field<uint8_t> kHistory{12};
 constexpr uint32_t kBought = 0x01, kOpened = 0x02, kBroken = 0x04, kStruckBehind = 0x08;
@@ -59,7 +59,7 @@ constexpr int32_t kPrice = 10;
 constexpr uint32_t kSoundChime = 318, kSoundRefill = 319, kSoundOpen = 164;
 constexpr uint32_t kSequenceFrames = 16;
 
-// The player's behaviour byte during the sequences.
+// The player's state byte during the sequences.
 constexpr uint32_t kPlHeld = 16, kPlPaid = 17, kPlThanks = 19, kPlRefill = 20;
 constexpr uint32_t kPlAbortA = 11, kPlAbortB = 12;
 constexpr uint32_t kPlHeldByPoint = 0x40;  // of the action flags +189
@@ -88,16 +88,16 @@ bool camera_still(module_instance* m) { return func_8003A13C(m) == 0; }
 void say(module_instance* m, uint32_t message) {
   MojiTaskExec(m, kWindow0, load_u32(m, kMojiSystemMessages + 4 * message), kNoOption);
 }
-void hold_player(module_instance* m, uint32_t behaviour, uint32_t step = 0) {
-  player(m).set(kapu::kPl00State, behaviour);
-  player(m).set(kapu::kPl00SubState, step);
+void hold_player(module_instance* m, uint32_t state, uint32_t sub_state = 0) {
+  player(m).set(kapu::kPl00State, state);
+  player(m).set(kapu::kPl00SubState, sub_state);
 }
 void back_to_idle(guest_rec& w) {
-  w.set(kStep, 0);
+  w.set(kSubState, 0);
   w.set(kState, 1);
-  w.set(kSub, 0);
+  w.set(kBehaviour, 0);
 }
-void next(guest_rec& w, uint32_t step) { w.set(kStep, step); }
+void next(guest_rec& w, uint32_t sub_state) { w.set(kSubState, sub_state); }
 // The sequence counter: true once it has run down to 0, else one count.
 bool counted_out(guest_rec& w) {
   const uint32_t n = w.get(kCount);
@@ -124,7 +124,7 @@ void point_flag_on(module_instance* m, uint32_t point, uint32_t flag) {
     Sce_flag_on(m, flag + kFlagsPerPoint * guest_rec{m, point}.get(kNumber));
 }
 
-// The sequences' common end of frame: the player's behaviour 11 or 12
+// The sequences' common end of frame: the player's state 11 or 12
 // aborts the sequence (a broken point is released by the visit's).
 void abort_test(module_instance* m, uint32_t point, bool visit) {
   const uint32_t b = player(m).get(kapu::kPl00State);
@@ -180,8 +180,8 @@ uint32_t Service_point_init(module_instance* m, const service_tables& c, uint32_
   w.set(kBoxColour, kGrey);
   w.set(kParamTopByte, kParamTopStart);
   w.set(kHistory, 0);
-  w.set(kSub, 0);
-  w.set(kStep, 0);
+  w.set(kBehaviour, 0);
+  w.set(kSubState, 0);
   w.set(kState, 1);
   if (!home_room(m)) return 0;
   const uint32_t n = kFlagsPerPoint * w.get(kNumber);
@@ -205,25 +205,25 @@ uint32_t Service_point_front_test(module_instance* m, uint32_t point, uint32_t w
                        kFrontHalf) & 0xFF;
 }
 
-// When the player talks to this point: the reply and sub-state by its
+// When the player talks to this point: the reply and behaviour by its
 // history (opened 203, bought 202, else 204); 1 then, else 0.
 uint32_t Service_point_reply_pick(module_instance* m, uint32_t point) {
   fn_frame f(m);
   if (player(m).get(kapu::kPl00ExamineTarget) != point) return 0;
   guest_rec w{m, point};
   const uint32_t h = w.get(kHistory);
-  uint32_t reply = kReplyFresh, sub = 2;
+  uint32_t reply = kReplyFresh, behaviour = 2;
   if (h & kOpened)
-    reply = kReplyOpened, sub = 0;
+    reply = kReplyOpened, behaviour = 0;
   else if (h & kBought)
-    reply = kReplyBought, sub = 1;
-  w.set(kSub, sub);
+    reply = kReplyBought, behaviour = 1;
+  w.set(kBehaviour, behaviour);
   w.set(kReply, reply);
   return 1;
 }
 
 // State 1: talk or a knock-back strike from the front starts a sequence; a
-// negative hit word from anywhere breaks the point. The mode and sub-state
+// negative hit word from anywhere breaks the point. The mode and behaviour
 // written last stand: a negative hit over a strike, a strike over a talk.
 // MENDED: the console added 1 to the state for each of the three in one
 // frame, so two or three of them sent it past the three-entry state table;
@@ -238,14 +238,14 @@ uint32_t Service_point_idle(module_instance* m, uint32_t point) {
   if (Service_point_front_test(m, point, kPl00Work)) {
     if (Service_point_reply_pick(m, point) == 1) advance();
     if (hit & kHitKnock) {
-      w.set(kSub, 3);
-      w.set(kStep, 0);
+      w.set(kBehaviour, 3);
+      w.set(kSubState, 0);
       advance();
     }
   }
   if (int32_t(hit) >= 0) return 0;
-  w.set(kSub, 3);
-  w.set(kStep, 30);
+  w.set(kBehaviour, 3);
+  w.set(kSubState, 30);
   w.set(kHistory, w.get(kHistory) | kStruckBehind);
   advance();
   return 0;
@@ -255,7 +255,7 @@ uint32_t Service_point_idle(module_instance* m, uint32_t point) {
 uint32_t Service_point_reply_talk(module_instance* m, uint32_t point) {
   fn_frame f(m);
   guest_rec w{m, point};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0: hold_player(m, kPlHeld); next(w, 1); break;
     case 1: say(m, w.get(kReply)); next(w, 2); break;
     case 2: if (text_finished(m)) next(w, 3); break;
@@ -277,7 +277,7 @@ uint32_t Service_point_reply_talk(module_instance* m, uint32_t point) {
 uint32_t Service_point_paid_refill(module_instance* m, uint32_t point) {
   fn_frame f(m);
   guest_rec w{m, point};
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0: hold_player(m, kPlHeld); next(w, 1); break;
     case 1: say(m, w.get(kReply)); next(w, 2); break;
     case 2:
@@ -350,7 +350,7 @@ uint32_t Service_point_paid_refill(module_instance* m, uint32_t point) {
 uint32_t Service_point_visit(module_instance* m, const service_tables& c, uint32_t point) {
   fn_frame f(m);
   guest_rec w{m, point}, pl = player(m);
-  switch (w.get(kStep)) {
+  switch (w.get(kSubState)) {
     case 0:
       pl.set(kapu::kPl00ActionFlags, pl.get(kapu::kPl00ActionFlags) | kPlHeldByPoint);
       if (func_8004324C(m, kPl00Work) == 0) {

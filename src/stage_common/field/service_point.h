@@ -9,11 +9,11 @@
 
 namespace stage_common {
 
-// The state table, the sub-state table (by +9), the talk data block kept
+// The state table, the behaviour table (by +9), the talk data block kept
 // in +16 and the opening effects' x offsets (four 4-byte rows by facing).
 struct service_tables {
   uint32_t states;
-  uint32_t sub_states;
+  uint32_t behaviours;
   uint32_t talk_data;
   uint32_t effect_offsets;
 };

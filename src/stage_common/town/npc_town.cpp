@@ -161,7 +161,7 @@ uint32_t Npc_town_init(module_instance* m, const npc_town_tables& c, uint32_t wo
 
   const uint32_t flags = w.get(kNpcPlaceFlags);
   w.set(kNpcActivation, (flags & kNpcFlagFarActivation) ? kActivationFar : kActivationNear);
-  w.set(kNpcStepWord, 0);
+  w.set(kNpcSubStateStep, 0);
   w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjState, 1);
   w.set(kNpcBehaviour, flags & kNpcFlagFirstBehaviour);
@@ -218,7 +218,7 @@ uint32_t Npc_town_talk_check(module_instance* m, uint32_t work) {
 uint32_t Npc_town_facing_substate(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t s = w.get(kNpcStep);
+  const uint32_t s = w.get(kNpcSubState);
   switch (w.get(kNpcSavedAnim)) {
     case kSavedWalk:
       return (s == 4 || s == 5 || s == 8) ? 1 : 0;

@@ -13,8 +13,8 @@ namespace stage_common {
 // ---- Npc_work: the family's fields of the 960-byte work -------------------
 
 constexpr field<uint8_t> kNpcBehaviour = kapu::kObjBehaviour;  // 0..8, the behaviour table's
-constexpr field<uint8_t> kNpcStep = kapu::kObjSubState;        // step of behaviours 0..3
-constexpr field<uint16_t> kNpcStepWord = kapu::kObjSubStateStep;  // the step and the byte after it
+constexpr field<uint8_t> kNpcSubState = kapu::kObjSubState;        // of behaviours 0..3
+constexpr field<uint16_t> kNpcSubStateStep = kapu::kObjSubStateStep;  // the sub-state and its sub-step
 constexpr field<uint8_t> kNpcMessage{12};      // message of the person's talk
 constexpr field<uint8_t> kNpcPlaceFlags{13};   // kNpcFlag... below
 constexpr field<uint8_t> kNpcParam1{14};       // behaviour parameters (placement data)

@@ -55,7 +55,7 @@ constexpr uint32_t kCircleStep = 128;
 // Step numbers.
 constexpr uint32_t kStepDecide = 1;
 
-void go(guest_rec w, uint32_t s) { w.set(kNpcStep, s); }
+void go(guest_rec w, uint32_t s) { w.set(kNpcSubState, s); }
 npc_town_class cls(guest_rec w) { return npc_town_class{w.get(kObjClass)}; }
 uint32_t walk_speed(module_instance* m, uint32_t speeds, guest_rec w) {
   return port::load_u8(m, speeds + w.get(kObjClass));
@@ -516,7 +516,7 @@ uint32_t Npc_town_wander_walk(module_instance* m, const npc_walk_tables& c, uint
   if (player_ahead(m, c, work)) {
     if (w.get(kObjClass) == kClass42) {
       // Class 42 keeps the step and animation it was stopped in.
-      w.set(kWanderStoppedStep, w.get(kNpcStep));
+      w.set(kWanderStoppedStep, w.get(kNpcSubState));
       w.set(kWanderStoppedAnim, w.get(kObjAnimNumber));
       go(w, 6);
     } else {
@@ -561,7 +561,7 @@ uint32_t Npc_town_wander_circle(module_instance* m, const npc_walk_tables& c, ui
   guest_rec w{m, work};
   if (player_ahead(m, c, work)) {
     // The circle keeps the step and animation it was stopped in.
-    w.set(kWanderStoppedStep, w.get(kNpcStep));
+    w.set(kWanderStoppedStep, w.get(kNpcSubState));
     w.set(kWanderStoppedAnim, w.get(kObjAnimNumber));
     go(w, 6);
     w.set(kObjAnimNumber, cls(w).stand_anim());

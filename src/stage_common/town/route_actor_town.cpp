@@ -25,7 +25,7 @@ using kapu::kObjPos;
 using kapu::kObjState;
 
 constexpr field<uint8_t> kRouteBehaviour = kapu::kObjBehaviour;
-constexpr field<uint8_t> kRouteStep = kapu::kObjSubState;
+constexpr field<uint8_t> kRouteSubState = kapu::kObjSubState;
 constexpr field<uint8_t> kRouteInactive{12};
 constexpr field<uint8_t> kParkedMessage{12};
 constexpr field<uint8_t> kParkedMode{13};
@@ -165,7 +165,7 @@ void restart(module_instance* m, const route_actor_town_tables& c, guest_rec w, 
   w.set(kRouteStopLatch, 0);
   Route_actor_town_aim_waypoint(m, c, w.addr);
   if (last_stop) func_8001D648(m, kStreamLastStop);
-  w.set(kRouteStep, 0);
+  w.set(kRouteSubState, 0);
 }
 bool talk_target_is(module_instance* m, uint32_t work) { return load_u32(m, kapu::kPl0ExamineTarget) == work; }
 
@@ -384,29 +384,29 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t n = w.get(kRouteWaypoint);
-  const uint32_t step = w.get(kRouteStep);
+  const uint32_t sub_state = w.get(kRouteSubState);
   switch (n) {
     case kWaypointFirstStop:
-      if (step == 0) {
+      if (sub_state == 0) {
         if (!window0_open(m)) {
           MojiTaskExec2(m, kWindow, kMessageFirstStop);
           w.set(kRouteSpeed, 0);
-          w.set(kRouteStep, 1);
+          w.set(kRouteSubState, 1);
         }
-      } else if (step == 1) {
+      } else if (sub_state == 1) {
         if (!(w.get(kRouteLinkMask) & 1) && !window0_open(m)) {
-          w.set(kRouteStep, 2);
+          w.set(kRouteSubState, 2);
           func_8001D648(m, kStreamFirstStop);
         }
-      } else if (step == 2) {
+      } else if (sub_state == 2) {
         MojiTaskExec2(m, kWindow, kMessageFirstStopGo);
-        w.set(kRouteStep, 3);
-      } else if (step == 3 && !window0_open(m)) {
+        w.set(kRouteSubState, 3);
+      } else if (sub_state == 3 && !window0_open(m)) {
         w.set(kRouteBehaviour, kBehaviourAim);
         sound(m, work, kSoundGo);
         w.set(kRouteSpeed, 0);
         Route_actor_town_aim_waypoint(m, c, work);
-        w.set(kRouteStep, 0);
+        w.set(kRouteSubState, 0);
       }
       break;
     case 5:
@@ -415,23 +415,23 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
       const uint32_t bit = n == 5 ? 0x2 : n == 7 ? 0x4 : 0x8;
       if (w.get(kRouteLinkMask) & bit) {
         stop(m, w);
-        if (step != 0) restart(m, c, w, n == 10);
-      } else if (step == 255) {
-        w.set(kRouteStep, 0);  // wraps, and nothing more this frame
+        if (sub_state != 0) restart(m, c, w, n == 10);
+      } else if (sub_state == 255) {
+        w.set(kRouteSubState, 0);  // wraps, and nothing more this frame
       } else {
-        w.set(kRouteStep, step + 1);
+        w.set(kRouteSubState, sub_state + 1);
         restart(m, c, w, n == 10);
       }
       break;
     }
     case kWaypointEnd:
-      if (step == 0) {
+      if (sub_state == 0) {
         if (w.get(kRouteStopLatch) == 0) {
           sound(m, work, kSoundStop);
           w.set(kRouteStopLatch, 1);
         }
         if (!window0_open(m)) {
-          w.set(kRouteStep, 1);
+          w.set(kRouteSubState, 1);
           MojiTaskExec2(m, kWindow, kMessageRouteEnd);
           const uint32_t leg =
               func_800302E4(m, waypoint(c, kWaypointBeforeEnd), waypoint(c, kWaypointOut));
@@ -439,11 +439,11 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
           w.set(kRoutePrevDistance, leg);
           w.set(kRouteSpeed, 0);
         }
-      } else if (step == 1) {
+      } else if (sub_state == 1) {
         if (!window0_open(m)) {
           w.set(kRouteBehaviour, kBehaviourReverse);
           sound(m, work, kSoundReverse);
-          w.set(kRouteStep, 2);
+          w.set(kRouteSubState, 2);
         }
       } else if (w.get(kRouteWait) != 0) {
         w.set(kRouteWait, w.get(kRouteWait) - 1);
@@ -451,7 +451,7 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
         w.set(kRouteAccel, kDriveOutAccel);
         w.set(kRouteBehaviour, kBehaviourDrive);
         sound(m, work, kSoundDriveOut);
-        w.set(kRouteStep, 0);
+        w.set(kRouteSubState, 0);
       }
       break;
     case kWaypointOut:
@@ -461,7 +461,7 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
       } else {
         w.set(kRouteSpeed, 0);
         w.set(kapu::kObjSubtype, 1);
-        w.set(kRouteStep, 0);
+        w.set(kRouteSubState, 0);
         w.set(kObjState, 0);
         w.set(kRouteBehaviour, 0);
         store_u8(m, kapu::kWarpStage, kEndStage);
@@ -522,7 +522,7 @@ uint32_t Route_actor_town_parked_init(module_instance* m, const route_actor_town
   w.set(kapu::kObjExamineBox, c.examine_box);
   w.set(kRouteAnimTable, c.animations);
   w.set(kRouteColour, kGrey);
-  w.set(kRouteStep, 0);
+  w.set(kRouteSubState, 0);
   w.set(kObjState, w.get(kParkedMode) != 0 ? kModeTalk : kModeRequest);
   return 0;
 }
@@ -541,21 +541,21 @@ uint32_t Route_actor_town_board_check(module_instance* m, uint32_t work) {
     }
     return 0;
   }
-  if (w.get(kRouteStep) == 0) {
+  if (w.get(kRouteSubState) == 0) {
     if (!talk_target_is(m, work)) return 0;
     store_u32(m, kapu::kPl0ExamineTarget, 0);
     if (!facing || window0_open(m)) return 0;
     func_80063BC8(m, kapu::kPl00Work, 0, 0, kBoardQuestion);
-    w.set(kRouteStep, 1);
-  } else if (w.get(kRouteStep) == 1) {
+    w.set(kRouteSubState, 1);
+  } else if (w.get(kRouteSubState) == 1) {
     if (window0_open(m)) return 0;
     switch (port::load_u8(m, kapu::kMojiAnswerByte)) {
       case 0:
         store_u8(m, kapu::kScreenRequestByte, 1);
-        w.set(kRouteStep, 0);
+        w.set(kRouteSubState, 0);
         break;
       case 1:
-        w.set(kRouteStep, 0);
+        w.set(kRouteSubState, 0);
         break;
       default:
         break;  // keeps waiting
@@ -568,19 +568,19 @@ uint32_t Route_actor_town_board_check(module_instance* m, uint32_t work) {
 uint32_t Route_actor_town_parked_talk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  uint32_t step = w.get(kRouteStep);
-  if (step == 0) {
-    w.set(kRouteStep, 1);
+  uint32_t sub_state = w.get(kRouteSubState);
+  if (sub_state == 0) {
+    w.set(kRouteSubState, 1);
     port::clear_bytes(m, work + kRouteSpeeds, 8);
-    step = 1;
+    sub_state = 1;
   }
-  if (step == 1) {
+  if (sub_state == 1) {
     if (talk_target_is(m, work)) {
       func_80063BC8(m, work + kObjPos, 0, 0, w.get(kParkedMessage));
-      w.set(kRouteStep, step + 1);
+      w.set(kRouteSubState, sub_state + 1);
     }
-  } else if (step == 2) {
-    if (port::load_u8(m, kapu::kTalkReq) == 0) w.set(kRouteStep, 1);
+  } else if (sub_state == 2) {
+    if (port::load_u8(m, kapu::kTalkReq) == 0) w.set(kRouteSubState, 1);
   }
   return 0;
 }

@@ -123,7 +123,7 @@ TEST_F(FxBlast2Test, RunRegistersAVolumeOfHalfTheSize) {
     uint32_t w = alloc72();
     poke8(w + 3, c.subtype);
     poke8(w + 8, 1);
-    poke8(w + 9, 1);  // an empty sub-state routine
+    poke8(w + 9, 1);  // an empty behaviour routine
     put_svector(w + 56, 10, -20, 30);
     poke16(w + 62, uint32_t(c.size));
     poke32(kHitCountAt, 0);
@@ -294,7 +294,7 @@ TEST_F(FxBlast2Test, DistanceOfTwoPositions) {
   EXPECT_EQ(calls_of("SquareRoot0").back().args[0], 205032704u);
 }
 
-// The two empty sub-state routines, called by their own addresses on a
+// The two empty behaviour routines, called by their own addresses on a
 // blast: 0, and nothing written or called.
 TEST_F(FxBlast2Test, TheEmptySubStatesWriteNothing) {
   for (uint32_t at : {kSubNone1At, kSubNone2At}) {

@@ -228,7 +228,7 @@ TEST_F(BlastVolumeTest, TheShockKeepsOnlyTheMaskedKindBits) {
 }
 
 TEST_F(BlastVolumeTest, TheVolumeFollowsTheSizeCurveOfTheSameFrame) {
-  // The sub-state routine runs first and grows the blast; the volume has the
+  // The behaviour routine runs first and grows the blast; the volume has the
   // new radius and the run returns the routine's result.
   table(kBlastSubStates, {kElsewhere});
   by_address = [this](const port_test::address_call&) {

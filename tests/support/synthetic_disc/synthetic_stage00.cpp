@@ -67,7 +67,7 @@ constexpr int16_t kStepUntilAdvanced = -1;
 
 // The gunner (a ruin enemy of the stage library), class 1 of the 960-byte
 // works: its routine list (the main routine), mode table (set-up, act),
-// sub-state table, collision record (three words), choice weights and hit
+// behaviour table, collision record (three words), choice weights and hit
 // reference point.
 constexpr uint32_t kClassTable960 = 0x8011A4D0;
 constexpr uint8_t kGunnerClass = 1;

@@ -28,7 +28,7 @@ constexpr uint32_t kTileRoomHook = 0x8010071C;
 
 // The ruin gunner, class 1 of the 960-byte works (the executable's class
 // data names the gunner's record for it): its main routine, mode table
-// (set-up, act), sub-state table (by +9, in the family's order: idle,
+// (set-up, act), behaviour table (by +9, in the family's order: idle,
 // face, walk, charge, shoot, jump, stagger, the two knock-backs, chase,
 // approach) and choice weights: all 0, so that every choice is to stand
 // (the gunner stays beside the wall, clear of the player's walks).

@@ -61,7 +61,7 @@ constexpr uint32_t kEmptyRoutine = 0x80100FA4;
 // The route actor, class 17 of the 268-byte works: the class table's row
 // (the subtype dispatcher), its subtype table (running, parked), the
 // running form's states (set-up, main, the release, the exit) and
-// sub-states (aim, drive, turn, run, reverse), the parked form's states
+// behaviours (aim, drive, turn, run, reverse), the parked form's states
 // (set-up, board, the release, talk), the route, the hint messages, its
 // collision extent and examine box.
 constexpr uint32_t kClassTable268 = 0x8010C200;

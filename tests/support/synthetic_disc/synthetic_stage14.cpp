@@ -30,7 +30,7 @@ constexpr uint32_t kExitWatch = 0x801004B4;
 
 // The gunner, class 1 of the 960-byte works (the class data record of the
 // executable that stage 0's gunner has): its routine list (the main
-// routine), mode table (set-up, act, release), sub-state table and choice
+// routine), mode table (set-up, act, release), behaviour table and choice
 // weights.
 constexpr uint32_t kClassTable960 = 0x801144F4;
 constexpr uint8_t kGunnerClass = 1;

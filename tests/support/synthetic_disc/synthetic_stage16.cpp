@@ -1,7 +1,7 @@
 // Stage 0x16 of the synthetic disc: the overlay file whose tables the
 // compiled q5_st16 reads (its class tables, the room start's lists and
 // records, the room hook's lists, both scenes' spawn records, camera shots
-// and scripts, the cast's state and sub-state tables, the talking actors'
+// and scripts, the cast's state and behaviour tables, the talking actors'
 // cell scripts, the craft's engine effects' kinds) and the room file of
 // its three rooms; the executable names the two events' routines and the
 // clips they read.
@@ -55,7 +55,7 @@ constexpr uint8_t kHoverClass = 1, kFigure1Class = 2, kCraftClass = 3, kFigure2C
 constexpr uint8_t kTalker1Class = 1, kTalker2Class = 2;
 constexpr uint32_t kHoverMain = 0x801010D4, kFigure1Main = 0x80101790, kCraftMain = 0x80101B88,
                    kFigure2Main = 0x8010225C, kTalker1Main = 0x801012A0, kTalker2Main = 0x80101D24;
-// Their state and sub-state tables: the hovering actor's (its movement,
+// Their state and behaviour tables: the hovering actor's (its movement,
 // entry 1), the talking actors' (the animation routines), the figures'
 // (start-up, variant change, release) and the craft's (animation, take-off,
 // return from entry 1).

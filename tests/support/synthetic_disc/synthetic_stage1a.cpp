@@ -1,6 +1,6 @@
 // Stage 0x1A of the synthetic disc: the overlay file whose tables the
 // compiled q5_st1a reads (its class tables, the room start's lists and
-// records, the room hook's routine tables, the gunner's mode and sub-state
+// records, the room hook's routine tables, the gunner's mode and behaviour
 // tables) and the room file of its tour room.
 #include "tests/support/synthetic_disc/synthetic_stage1a.h"
 

@@ -104,7 +104,7 @@ uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, u
 
 // The tables of a stage's copy of the ruin gunner: the 960-byte class table
 // and a routine list of the disc's own for the gunner's class naming the
-// main routine, the mode table (set-up, act, release), the sub-state table
+// main routine, the mode table (set-up, act, release), the behaviour table
 // (idle, turn, walk, charge, shoot, blown, drop, bounce back, bounce,
 // chase, press) and the three choice weights.
 struct ruin_gunner_set {
