@@ -456,8 +456,9 @@ void check_spread(const weapon_run& r, uint32_t spawn) {
     EXPECT_EQ(w.u16(26), 0x4208u);
     EXPECT_EQ((std::vector<int>{w.s16(76), w.s16(78), w.s16(80)}), (std::vector<int>{0, 512, 0}));
     EXPECT_LT(w.s16(166), 0) << "thrown upward";
-    if (p == centre)
+    if (p == centre) {
       EXPECT_EQ(w.s16(164), 0) << "the centre pellet along the heading";
+    }
     else if (sides < 2)
       side_x[sides++] = w.s16(164);
   }

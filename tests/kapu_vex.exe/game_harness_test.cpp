@@ -117,7 +117,7 @@ TEST_F(GameHarnessTest, EachCallRunsOverAPatternFilledStack) {
     EXPECT_EQ(below[3], 0x23u);
     for (uint32_t i = 0; i < below.size(); ++i) {
       ASSERT_NE(below[i], 0u) << "byte " << i << " below the frame";
-      if (i > 0) ASSERT_NE(below[i], below[i - 1]) << "byte " << i << " repeats its neighbour";
+      if (i > 0) { ASSERT_NE(below[i], below[i - 1]) << "byte " << i << " repeats its neighbour"; }
     }
   }
 }

@@ -137,7 +137,7 @@ TEST_F(OverlayKitTest, WhatACallWritesInADeclaredAreaIsStated) {
       continue;
     }
     release();
-    if (c.how == way::after) EXPECT_TRUE(writes_only(kGlobal, before, {{2, 2, 0x4242}}));
+    if (c.how == way::after) { EXPECT_TRUE(writes_only(kGlobal, before, {{2, 2, 0x4242}})); }
     release_does([] {});
     release();
   }

@@ -349,7 +349,7 @@ TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
     // 2, 1, then from 0 the wrap to 255; the step on the call that saw 1.
     expect_effect(kWork, {{10, 1, t == 0 ? 0u : 1u}, {12, 1, t == 2 ? 255u : 1 - t}});
     call(0x8010CB7C, kWork);
-    if (t == 0) EXPECT_EQ(step(), 0u);
+    if (t == 0) { EXPECT_EQ(step(), 0u); }
     if (t == 1) {
       EXPECT_EQ(peek8(kWork + 12), 0u);
       EXPECT_EQ(step(), 1u);

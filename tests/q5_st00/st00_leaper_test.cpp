@@ -125,7 +125,7 @@ TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
     if (k == 50) fields.push_back({840, 2, 0x0003});
     expect_effect(kWork, fields);
     call(kWander, kWork);
-    if (frames == 0) EXPECT_EQ(peek8(kWork + 172), 1u) << "animation 1";
+    if (frames == 0) { EXPECT_EQ(peek8(kWork + 172), 1u) << "animation 1"; }
     ++frames;
   }
   EXPECT_EQ(frames, 51);

@@ -107,7 +107,7 @@ TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
     expect_calls({{"func_80031BEC", {kWork + 20, 0x8011CB18, 0x600, 32}},
                   {"func_8002FEA4", {kWork, start, 0, 0}}});
     expect_effect(kWork, {{10, 1, 1}, {192, 2, 30}, {0, 1, peek8(kWork) | 2u},
-                          {68, 2, c.speed_after}, {196, 2, 1}, {72, 2, 0}, {76, 2, 22},
+                          {68, 2, uint32_t(c.speed_after)}, {196, 2, 1}, {72, 2, 0}, {76, 2, 22},
                           {86, 2, 0x600}, {88, 2, 0}});
     call(kRoute, kWork);
     EXPECT_EQ(speed(), c.speed_after);

@@ -339,8 +339,8 @@ TEST_F(St03ArrivalsTest, TheDepartureEndPlacesThePlayerOnlyAfterASkip) {
     for (const port_test::import_call& i : import_calls) names.push_back(i.name);
     EXPECT_EQ(names, c.calls);
     for (const port_test::import_call& i : import_calls) {
-      if (i.name == "func_80031824") EXPECT_EQ(i.args[0], kWork);
-      if (i.name == "func_80042314") EXPECT_EQ(i.args[0], kPlayer);
+      if (i.name == "func_80031824") { EXPECT_EQ(i.args[0], kWork); }
+      if (i.name == "func_80042314") { EXPECT_EQ(i.args[0], kPlayer); }
     }
     EXPECT_EQ(peek8(kEv + 5), c.sub_after);
     EXPECT_EQ(peek8(kEv), c.active_after);

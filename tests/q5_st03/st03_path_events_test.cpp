@@ -374,8 +374,9 @@ TEST_F(St03PathEventsTest, TheFirstStepHoldsAndSetsUp) {
         EXPECT_TRUE(writes_only(kEv, ev, {{4, 1, 1}, {164, 4, c.second ? 0x80116810u : 0x80116768u}}));
         EXPECT_EQ(peek32(0x800BC7F0), c.second ? 0x80116794u : 0x801166C0u);
         EXPECT_TRUE(writes_only(0x800BC7F0, keys, {{0, 4, c.second ? 0x80116794u : 0x801166C0u}}));
-        if (c.second)
+        if (c.second) {
           EXPECT_TRUE(writes_only(kPlayer, player, {{8, 1, 3}, {9, 1, 0}, {1036, 4, 0}}));
+        }
         else
           EXPECT_TRUE(writes_only(kPlayer, player, {{8, 2, 3}, {1036, 4, 0}}));
       });

@@ -426,8 +426,9 @@ TEST_F(St03TalkersTest, Talker2RearmsWhenTheEventEnds) {
       const std::vector<uint8_t> before = bytes(kWork, 960);
       expect_calls(then_body({}));
       call(kStep2, kWork);
-      if (running)
+      if (running) {
         EXPECT_TRUE(writes_only(kWork, before, {}));
+      }
       else
         EXPECT_TRUE(writes_only(kWork, before, {{4, 1, 0}, {8, 1, 0}, {9, 1, 0}, {10, 1, 0},
                                                 {11, 1, 0}, {12, 1, 92}, {13, 1, 0}, {14, 1, 0},

@@ -526,7 +526,7 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     int frames = 1;
     // Sub-state 1: the look goes on while the count runs (38 frames)...
     for (int t = 38; t > 0; --t) {
-      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, uint32_t(peek_s16(kWork + 902)) + look & 0xFFFF}});
+      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, (uint32_t(peek_s16(kWork + 902)) + look) & 0xFFFF}});
       ++frames;
     }
     // ... then the walk starts at 38 for 96 frames (by the random word's
@@ -573,9 +573,9 @@ TEST_F(St04TownsfolkTest, TheWanderLooksWalksAndTurnsByItsSide) {
     // head straight, done, the heading a quarter turn on (and a half more
     // to the left).
     for (int t = 39; t > 0; --t) {
-      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, uint32_t(peek_s16(kWork + 902)) - look & 0xFFFF}});
+      frame({}, {{844, 2, uint32_t(t - 1)}, {902, 2, (uint32_t(peek_s16(kWork + 902)) - look) & 0xFFFF}});
       ++frames;
-      if (frames == 39) EXPECT_EQ(peek_s16(kWork + 902), head - 39 * c.look_step);
+      if (frames == 39) { EXPECT_EQ(peek_s16(kWork + 902), head - 39 * c.look_step); }
     }
     const uint32_t flags = peek16(kWork + 840);
     frame({}, {{844, 2, 0xFFFF}, {172, 1, 0}, {902, 2, 0}, {840, 2, flags | 1},

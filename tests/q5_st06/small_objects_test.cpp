@@ -185,7 +185,7 @@ TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnw
     }
     call(0x80120968, kWork);
     EXPECT_EQ(multiplied, r.rebuilt ? std::vector<uint32_t>{512} : std::vector<uint32_t>{});
-    if (r.rebuilt) EXPECT_EQ(matrix, (std::vector<uint32_t>{512, 0, 0, 0, 512, 0, 0, 0, 512}));
+    if (r.rebuilt) { EXPECT_EQ(matrix, (std::vector<uint32_t>{512, 0, 0, 0, 512, 0, 0, 0, 512})); }
     EXPECT_EQ(peek16(kWork + 140), 512u);
   }
   EXPECT_TRUE(calls_of("func_800318D8").empty());

@@ -410,8 +410,9 @@ TEST_F(St07SequenceTest, TheLaterRoomStepsSwapTheirCastOnTheFirstFrame) {
     EXPECT_EQ(spawned, r.spawns);
     EXPECT_EQ(peek8(kLayers), r.layer0);
     for (uint32_t i = 1; i < 8; ++i) EXPECT_EQ(peek8(kLayers + 56 * i), 0x5Au) << i;
-    if (r.room < 0)
+    if (r.room < 0) {
       EXPECT_EQ(bytes(0x800C3558 + 20, 4), std::vector<uint8_t>(4, 0xA5));
+    }
     else
       EXPECT_EQ(bytes(0x800C3558 + 20, 4), (std::vector<uint8_t>{255, 0, 7, uint8_t(r.room)}));
   }

@@ -649,7 +649,7 @@ TEST_F(St08Game2Test, TheAttemptsRunSubStateBySubState) {
       std::vector<field_value> writes = r.writes;
       writes.push_back({9, 1, r.next});
       EXPECT_TRUE(writes_only(kDir, before, writes));
-      if (started) EXPECT_EQ(peek16(0x800AD146), 80u);
+      if (started) { EXPECT_EQ(peek16(0x800AD146), 80u); }
     });
   }
   // The leave past its last behaviour does nothing.

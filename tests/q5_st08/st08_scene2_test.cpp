@@ -84,7 +84,7 @@ TEST_F(St08Scene2Test, InitHoldsThePlayerAtItsOwnPlace) {
   // State 16 and +10 cleared; the target point and facing its own place
   // and facing, the halfwords beside the facing cleared; the skip byte.
   expect_effect(kPlayer, 1524,
-                {{9, 1, 16}, {10, 1, 0}, {189, 1, pattern_at(189) | 0x10}, {1064, 4, 0x00108000},
+                {{9, 1, 16}, {10, 1, 0}, {189, 1, uint32_t(pattern_at(189) | 0x10)}, {1064, 4, 0x00108000},
                  {1068, 4, 0x00200000}, {1072, 4, 0x00300000}, {1080, 2, 0x10}, {1082, 2, 0x20},
                  {1084, 2, 0x30}, {1088, 2, 0}, {1090, 2, 777}, {1092, 2, 0}});
   expect_effect(kSkip, 1, {{0, 1, 0}});
@@ -324,7 +324,7 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
         {60, 4, 1820u << 16}, {86, 2, 2680}},
        // The player shown again, its target point (-1300, 1682) facing the
        // character; the camera's place and angles.
-       {{0, 1, pattern_at(0) | 2}, {189, 1, pattern_at(189) | 0x10},
+       {{0, 1, uint32_t(pattern_at(0) | 2)}, {189, 1, uint32_t(pattern_at(189) | 0x10)},
         {1064, 4, uint32_t(-1300 * 65536)}, {1072, 4, 1682u << 16},
         {1080, 2, uint32_t(uint16_t(-1300))}, {1084, 2, 1682}, {1090, 2, 1500}},
        {{0, 4, uint32_t(-869 * 65536)}, {4, 4, uint32_t(-721 * 65536)}, {8, 4, 1852u << 16}},
@@ -347,7 +347,7 @@ TEST_F(St08Scene2Test, EachSubStepOfTheRunIsOneFrame) {
        {{13, 1, 2}, {14, 1, 1}, {20, 2, uint32_t(uint16_t(-1200))}, {24, 2, 1500},
         {28, 4, uint32_t(-1200 * 65536)}, {36, 4, 1500u << 16}, {68, 2, 800}, {86, 2, 1500}},
        // The player facing the character; the camera's place and angles.
-       {{189, 1, pattern_at(189) | 0x10}, {1090, 2, 1500}},
+       {{189, 1, uint32_t(pattern_at(189) | 0x10)}, {1090, 2, 1500}},
        {{0, 4, uint32_t(-1326 * 65536)}, {4, 4, uint32_t(-625 * 65536)}, {8, 4, 1697u << 16}},
        {{0, 4, 2553u << 16}, {4, 4, 64u << 16}, {8, 4, 336u << 16}}},
       {"11: past x -3100, heading 0", 11, 0, false,

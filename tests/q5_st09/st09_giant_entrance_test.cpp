@@ -149,8 +149,9 @@ TEST_F(St09GiantEntranceTest, APartsHitCostsHitPointsByItsKinds) {
     EXPECT_EQ(peek8(part + kSub), c.sub);
     EXPECT_EQ(peek8(part + kStep), c.sub == 1 ? 0u : 4u);
     EXPECT_EQ(peek32(part + kColour), c.colour);
-    if (c.sound == 0)
+    if (c.sound == 0) {
       EXPECT_TRUE(sounds().empty());
+    }
     else
       EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{c.sound, part + 20}}));
   }

@@ -23,7 +23,8 @@ class St0aBossThrowTest : public BossTest {
     // The turn toward the player: the case's turn, held to the call's limit.
     answer_import("func_80031BEC", [this](const port_test::import_call& c) {
       const int32_t limit = int32_t(c.args[3]);
-      return uint32_t(turn > limit ? limit : turn < -limit ? -limit : turn);
+      const int32_t t = int32_t(turn);
+      return uint32_t(t > limit ? limit : t < -limit ? -limit : t);
     });
     fill_pattern(kBoss, 1444);
     poke8(kBoss, 3);

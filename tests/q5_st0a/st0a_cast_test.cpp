@@ -214,7 +214,7 @@ TEST_F(St0aCastTest, TheRibbonRowSetsTheRibbonAndItsSixAnchors) {
       fields.push_back({a + 6, 2, 0x7E5A});
     }
     EXPECT_TRUE(writes_only(kBlock, before, fields));
-    if (pool != 0) EXPECT_EQ(peek8(kRibbon + 12), 63u);
+    if (pool != 0) { EXPECT_EQ(peek8(kRibbon + 12), 63u); }
   }
 }
 

@@ -606,9 +606,10 @@ TEST_F(St0aLaunchTest, TheMinionsShadowFollowsItsDrawnFlag) {
     call(kMinionMain, kMinion);
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
-    if (drawn)
+    if (drawn) {
       EXPECT_EQ(std::vector<uint32_t>(shadows[0].args.w, shadows[0].args.w + 4),
                 (std::vector<uint32_t>{kMinion, 48, 512, 0}));
+    }
   }
 }
 
@@ -1151,7 +1152,7 @@ class St0aBayTest : public St0aLaunchTest {
         step = 1, timer = 15, flags |= 0x2000;
         calls.push_back({"func_80031BEC", {0x800B51C4, kBoss + 20, heading, 512u}});
         fields.push_back({172, 1, 0});
-        fields.push_back({1198, 2, (int32_t(turn) < 0 ? -int32_t(turn) : int32_t(turn)) >> 4});
+        fields.push_back({1198, 2, uint32_t((int32_t(turn) < 0 ? -int32_t(turn) : int32_t(turn)) >> 4)});
         break;
       case 1:
         if (targeted) {

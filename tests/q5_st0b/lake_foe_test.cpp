@@ -488,8 +488,9 @@ TEST_F(LakeFoeTest, DamageByVolume) {
     call(kDamage, kBody);
     EXPECT_EQ(volume_hp(c.volume), c.hp_after) << c.name;
     EXPECT_EQ(args_of("Sound_call2"), c.sounds) << c.name;
-    if (c.sounds == std::vector<uint32_t>{163})
+    if (c.sounds == std::vector<uint32_t>{163}) {
       EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kBody + 0x14}) << "at the body";
+    }
     EXPECT_EQ(called(), c.lost) << c.name;
     if (!c.lost.empty()) {
       const uint32_t k = c.volume == 0x3A4 ? 2 : 3;

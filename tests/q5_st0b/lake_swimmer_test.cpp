@@ -334,9 +334,10 @@ TEST_F(LakeSwimmerTest, TheRunStartsWithTwoWakes) {
       const uint32_t fx = kFx + 72 * i;
       const std::vector<uint8_t> old(before.begin() + 72 * i, before.begin() + 72 * (i + 1));
       const bool made = std::find(c.made.begin(), c.made.end(), fx) != c.made.end();
-      if (made)
+      if (made) {
         EXPECT_TRUE(writes_only(fx, old, {{0, 1, 1}, {2, 1, 21}, {3, 1, 2 * i}, {12, 1, 0x27},
                                           {13, 1, 1}}));
+      }
       else
         EXPECT_TRUE(writes_only(fx, old, {}));
     }

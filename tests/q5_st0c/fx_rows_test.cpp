@@ -114,7 +114,7 @@ TEST_F(St0cFxRowsTest, TheDispatchersRunTheirOwnTables) {
     EXPECT_EQ(address_calls[0].address, kRoutine);
     EXPECT_EQ(address_calls[0].args[0], r.work);
     EXPECT_EQ(args_of("func_80051BAC"), r.draws ? std::vector<uint32_t>{r.work} : std::vector<uint32_t>{});
-    if (r.clears72) EXPECT_EQ(peek32(r.work + 72), 0u) << "was 0x" << std::hex << word72;
+    if (r.clears72) { EXPECT_EQ(peek32(r.work + 72), 0u) << "was 0x" << std::hex << word72; }
   }
   // The particles: by state with byte +13 set, by subtype without.
   put_words(0x8010D7D8, {0x801E0000, kRoutine, 0x801E0020, 0x801E0030});

@@ -453,8 +453,9 @@ TEST_F(St10SceneTest, TheMessageWaitsHoldWhileWindow0IsOpen) {
     expect_effect(kEventState, 168, {});
     call(0x80100E68, kPlayer);
     EXPECT_EQ(player_step(), c.step_after);
-    if (c.step_after == c.step)
+    if (c.step_after == c.step) {
       EXPECT_TRUE(writes_only(kPlayer, player, {}));
+    }
     else
       EXPECT_TRUE(writes_only(kPlayer, player, {{13, 1, c.step_after}}));
   }

@@ -54,12 +54,12 @@ TEST_F(St13GimmicksTest, ThePlatePressesAndHoldsItsFlag) {
     }
     expect_calls(calls);
     run_and_expect(kPress, {{11, 1, 128}, {9, 1, 2}, {44, 4, 16}});
-    if (c.flag) EXPECT_TRUE(flag(c.flag));
+    if (c.flag) { EXPECT_TRUE(flag(c.flag)); }
     for (uint32_t f : {1540u, 1541u, 1542u})
-      if (f != c.flag) EXPECT_FALSE(flag(f)) << f;
+      if (f != c.flag) { EXPECT_FALSE(flag(f)) << f; }
     const bool sounds = c.flag != 0 && !c.already;
     EXPECT_EQ(args_of("Sound_call2"), sounds ? std::vector<uint32_t>{286} : std::vector<uint32_t>{});
-    if (sounds) EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 56});
+    if (sounds) { EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 56}); }
   }
 
   // The hold counts down, then springs up and lets the flag go.

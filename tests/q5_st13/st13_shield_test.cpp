@@ -180,7 +180,7 @@ TEST_F(St13ShieldTest, TheTurnFacesThePlayerWithStepSounds) {
     EXPECT_EQ(asks[0].args[1], kPlayerPoint);
     EXPECT_EQ(asks[0].args[3] & 0xFFFF, 52u);
     EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{438} : std::vector<uint32_t>{});
-    if (c.sound) EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 20});
+    if (c.sound) { EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 20}); }
   }
 }
 

@@ -96,7 +96,7 @@ TEST_F(St13TilesTest, TheTileIsShownAndWaitsForThePlayerOnItsCell) {
     run_and_expect(kWait, c.turns ? std::vector<write>{{11, 1, 16}, {8, 1, 2}} : std::vector<write>{});
     EXPECT_EQ(flag(1970), c.turns);
     EXPECT_EQ(args_of("Sound_call2"), c.turns ? std::vector<uint32_t>{261} : std::vector<uint32_t>{});
-    if (c.turns) EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 56});
+    if (c.turns) { EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 56}); }
   }
 }
 

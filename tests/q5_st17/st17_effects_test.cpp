@@ -166,7 +166,7 @@ TEST_F(St17EffectsTest, SpriteBurstShowsRecordsInsideTheirFade) {
     expect_effect(kWork, {{8, 1, 1}, {40, 4, c.frame + 1}});
     expect_effect(0x80170000, c.shown ? sprite(c.colour, 0xE4E40000, 0x20, 0, 0) : std::vector<field_value>{});
     call(kSpriteBurst, kWork);
-    if (c.shown) EXPECT_EQ(peek32(0x80170004), c.colour);
+    if (c.shown) { EXPECT_EQ(peek32(0x80170004), c.colour); }
     poke16(rec + 16, 0xFFFF);
   }
 }

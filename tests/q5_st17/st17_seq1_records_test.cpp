@@ -318,7 +318,7 @@ TEST_F(St17Seq1RecordsTest, ShakeRunsOnFrames30To79) {
                   : n == 80         ? std::vector<field_value>{{0, 4, 0}}
                                     : std::vector<field_value>{});
     call(0x8011748C, kEv);
-    if (n == 30) EXPECT_EQ(peek8(kEv + 6), 1u) << "the shake starts";
+    if (n == 30) { EXPECT_EQ(peek8(kEv + 6), 1u) << "the shake starts"; }
     if (peek32(kCameraY) != 0x11111111) {
       shaken.push_back(n);
       if (n < 80) {

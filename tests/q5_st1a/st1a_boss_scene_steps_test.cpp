@@ -670,8 +670,9 @@ TEST_F(St1aBossSceneStepsTest, RiseAndSinkStopTheirVerticalSpeedOnTheirFrame) {
     const std::vector<uint8_t> before = bytes(kCast0, 0x400);
     at(c.t);
     step(c.step);
-    if (c.stops)
+    if (c.stops) {
       EXPECT_TRUE(writes_only(kCast0, before, {{70, 2, 0}}));
+    }
     else
       EXPECT_TRUE(writes_only(kCast0, before, {}));
   }

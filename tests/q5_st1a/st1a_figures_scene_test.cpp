@@ -816,7 +816,7 @@ TEST_F(St1aFiguresSceneTest, EveryCueOfTheScriptActsAtItsCutAndFrame) {
       EXPECT_EQ(peek32(kBlock + 4), a ? kScripts + 64 * uint32_t(r.a) : kUnstarted);
       EXPECT_EQ(peek32(kBlock + 8), b ? kScripts + 0x1000 + 64 * uint32_t(r.b) : kUnstarted);
       EXPECT_EQ(peek8(kWork + 172), anim ? uint32_t(r.anim) : kNoAnim);
-      if (anim) EXPECT_EQ(peek16(kBlock + 2), 0u);
+      if (anim) { EXPECT_EQ(peek16(kBlock + 2), 0u); }
       EXPECT_EQ(peek16(kWork + 86), on && r.heading != kNo ? uint32_t(r.heading) : kNoHeading);
       EXPECT_EQ(peek8(kBlock + 18), on && r.shadow != kNo ? uint32_t(r.shadow) : 0x11u);
       EXPECT_EQ(peek8(kWork + 9), on ? r.step_after : r.step);

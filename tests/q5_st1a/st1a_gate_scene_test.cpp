@@ -575,7 +575,7 @@ TEST_F(St1aGateSceneTest, CastSlotZeroIsPlacedFacing2048AndShown) {
       for (const auto& [a, n] : stated_records()) expect_effect(a, n, md.changed_in<field_value>(a, n));
       call(c.step, kEv);
       const uint32_t y = uint16_t(-193);
-      if (c.placed)
+      if (c.placed) {
         EXPECT_TRUE(writes_only(kPoolCast, c0,
                                 {{0, 1, 0x03},
                                  {20, 2, uint16_t(c.x)},
@@ -586,6 +586,7 @@ TEST_F(St1aGateSceneTest, CastSlotZeroIsPlacedFacing2048AndShown) {
                                  {36, 4, uint32_t(uint16_t(c.z)) << 16},
                                  {84, 4, 0x08000000},
                                  {88, 2, 0}}));
+      }
       else
         EXPECT_TRUE(writes_only(kPoolCast, c0, {}));
       EXPECT_TRUE(writes_only(kPoolCast + 960, c1, {{0, 1, c.pair ? 0x01u : 0x03u}}));

@@ -105,7 +105,7 @@ TEST_F(St1aMissileTest, SetUpSortsTheSubtypes) {
     call(kClass, missile);
     EXPECT_EQ(peek8(missile + 8), c.state);
     EXPECT_EQ(calls_of("Sound_call2").size(), c.state == 1 ? 1u : 0u);
-    if (c.state == 1) EXPECT_EQ(peek8(missile), 0x07u) << "the missile is shown";
+    if (c.state == 1) { EXPECT_EQ(peek8(missile), 0x07u) << "the missile is shown"; }
   }
   EXPECT_EQ(leading_args("func_8002F9C4", 2)[0], (std::vector<uint32_t>{missile, missile + 3}));
   EXPECT_EQ(peek32(missile + 120), kCollision);

@@ -499,8 +499,8 @@ TEST_F(St1aSentinelOrbsTest, TheAimedVolleyKeepsItsTimelineAndWaitsForAnExactCou
     aimed();
     EXPECT_EQ(peek8(kWork + 10), s.step_after);
     // The turn limit: 0 after the rise, 16 more each aiming frame up to 128.
-    if (s.step_after == 2) EXPECT_EQ(peek16(kWork + 102), 0u);
-    if (s.step_after == 3) EXPECT_EQ(peek16(kWork + 102), 128u);
+    if (s.step_after == 2) { EXPECT_EQ(peek16(kWork + 102), 0u); }
+    if (s.step_after == 3) { EXPECT_EQ(peek16(kWork + 102), 128u); }
   }
   EXPECT_EQ(peek8(kWork + 172), 9u);
   EXPECT_EQ(peek8(kWork + 1202), 22u);

@@ -299,7 +299,7 @@ TEST_F(St1dDoorsTest, AnOpenDoorHoldsForTheExitFlagAndClosesOntoItsCell) {
     call(kHold, kWork);
     EXPECT_EQ(state(), c.state_after);
     for (uint32_t i = 0; i < 80; ++i)
-      if (i != 8) EXPECT_EQ(peek8(kWork + i), held[i]) << "door byte +" << i;
+      if (i != 8) { EXPECT_EQ(peek8(kWork + i), held[i]) << "door byte +" << i; }
   }
 
   placed_door();

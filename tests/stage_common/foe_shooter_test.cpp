@@ -795,7 +795,7 @@ TEST_P(FoeShooterTest, TheApproachsCountersFollowItsTurns) {
     const auto asked = calls_of("func_80031BEC");
     const size_t own = c.variant == 1 && (c.weapons & 0x08) ? 1 : c.second_n ? 3 : 2;
     ASSERT_GE(asked.size(), own);
-    if (c.second_n) EXPECT_EQ(asked[2].args[3], c.second_n);
+    if (c.second_n) { EXPECT_EQ(asked[2].args[3], c.second_n); }
   }
 }
 
@@ -983,7 +983,7 @@ TEST_P(FoeShooterTest, TheTimedWalkTurnsWalksAndCountsDown) {
       EXPECT_TRUE(calls_of("func_8002FEA4").empty());
     }
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{219} : std::vector<uint32_t>{});
-    if (c.sound) EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
+    if (c.sound) { EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20); }
   }
 }
 

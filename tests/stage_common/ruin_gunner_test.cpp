@@ -231,7 +231,7 @@ TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
   for (int act = 1; act <= 5; ++act) {
     SCOPED_TRACE(act);
     EXPECT_EQ(peek8(kWork), 1u) << "still alive";
-    if (act == 2) EXPECT_EQ(peek8(kSub), 7u);
+    if (act == 2) { EXPECT_EQ(peek8(kSub), 7u); }
     // Each act: the detection check, the behaviour's routine; the first
     // takes the killing hit (sound 162, the direction to the attacker, the
     // knock-back, the flash, dying); the fifth, the delay run out, releases

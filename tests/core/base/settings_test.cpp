@@ -270,8 +270,9 @@ TEST_F(SettingsTest, UnusableValuesAreSaidOnceUntilTheyChange) {
     settings_set("video", "scale", c.text);
     for (int time = 0; time < 2; ++time) {
       testing::internal::CaptureStderr();
-      if (c.as_bool)
+      if (c.as_bool) {
         EXPECT_EQ(settings_get_bool("video", "scale", 0), 0);
+      }
       else
         EXPECT_EQ(settings_get_int("video", "scale", 3), 3);
       EXPECT_EQ(testing::internal::GetCapturedStderr(), time == 0 ? c.said : "");

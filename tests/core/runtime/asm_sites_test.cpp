@@ -78,7 +78,7 @@ TEST(AsmSites, EachFileSiteGetsItsRecordWithTextKeyAndAnUnparsedHandle) {
     EXPECT_GE(text, kTexts);
     EXPECT_LT(text, kBase);
     EXPECT_EQ(text_at(m, text), r.text);
-    if (r.key) EXPECT_EQ(text_at(m, key), r.key);
+    if (r.key) { EXPECT_EQ(text_at(m, key), r.key); }
     else EXPECT_EQ(key, 0u);
     EXPECT_EQ(load_u32(m, r.site + 8), 0xFFFFFFFFu);
     EXPECT_EQ(load_u32(m, r.site + 12), 0u);

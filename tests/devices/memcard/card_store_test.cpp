@@ -70,7 +70,7 @@ TEST_F(CardStore, AFileThatIsNoCardImageLeavesTheSlotEmpty) {
     reset();
     std::string path = dir_.file(std::string("bad-") + std::to_string(&c - cases));
     if (c.folder) fs::create_directory(path);
-    else if (c.fifo) ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    else if (c.fifo) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
     else dir_.write(fs::path(path).filename().string(), bytes(c.size, 0));
     for (int create : {0, 1}) {
       card_slot_set_path(0, path.c_str(), create);

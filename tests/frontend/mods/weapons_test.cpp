@@ -241,7 +241,7 @@ TEST_F(WeaponsTest, ChoosableRowsStandApart) {
     EXPECT_TRUE(blank_row(row - 1));
     EXPECT_TRUE(blank_row(row + 1));
     for (int r = 0; r < 30; ++r)
-      if (r < kFirst || r > kLast) EXPECT_TRUE(blank_row(r)) << "row " << r;
+      if (r < kFirst || r > kLast) { EXPECT_TRUE(blank_row(r)) << "row " << r; }
     input(kPadDown);
   }
 }

@@ -420,7 +420,7 @@ TEST_F(StartupMenuTest, TheDiscIsReadiedBeforeItsStateShows) {
       EXPECT_EQ(s.selection, 0);
       EXPECT_EQ(s.page, 0);
     }
-    if (c.shown) EXPECT_EQ(ready_seen_while_readying, 0);
+    if (c.shown) { EXPECT_EQ(ready_seen_while_readying, 0); }
     const start_screen_snapshot& first = g.frames[size_t(c.shown)].snapshot;
     EXPECT_EQ(first.disc_ready, 1);
     EXPECT_EQ(first.disc_note, nullptr);

@@ -143,7 +143,7 @@ TEST_F(CellQuadsTest, TheNearCullAndTheDepthRules) {
     translation(0, 0, c.ahead);
     group({square(c.flags, 2)});
     call(kDraw, kGroup);
-    if (c.entry < 0) EXPECT_EQ(prim_bytes(), 0u);
+    if (c.entry < 0) { EXPECT_EQ(prim_bytes(), 0u); }
     else EXPECT_EQ(scene_packets(uint32_t(c.entry)), std::vector<uint32_t>{kPrim});
   }
 }

@@ -145,9 +145,10 @@ class FootprintsTest : public RoomTest {
                                                         c.adjusted[2], c.adjusted[3], 77, 88}));
     std::vector<int32_t> matched = {peek_s16(kBoxXLo), peek_s16(kBoxXHi), peek_s16(kBoxZLo),
                                     peek_s16(kBoxZHi)};
-    if (c.result != 0)
+    if (c.result != 0) {
       EXPECT_EQ(matched, (std::vector<int32_t>{c.matched[0], c.matched[1], c.matched[2],
                                                c.matched[3]}));
+    }
     else
       EXPECT_EQ(matched, std::vector<int32_t>(4, 0x5A5A)) << "no matched box without a match";
   }

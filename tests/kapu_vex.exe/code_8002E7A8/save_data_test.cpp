@@ -173,7 +173,7 @@ TEST_F(SaveDataTest, TwoSealsDifferOnlyInTheSealWords) {
   for (uint32_t i = 0x1EF0; i < 0x1F00; ++i) seal[i] = true;
   int differing_seal_words = 0;
   for (uint32_t i = 0; i < 7936; ++i) {
-    if (!seal[i]) ASSERT_EQ(first[i], second[i]) << std::hex << i;
+    if (!seal[i]) { ASSERT_EQ(first[i], second[i]) << std::hex << i; }
     else if (first[i] != second[i]) ++differing_seal_words;
   }
   EXPECT_GT(differing_seal_words, 0);

@@ -129,8 +129,9 @@ TEST_F(CdXaTest, TheWatchLoopsOrStopsAClipAtItsEnd) {
     EXPECT_EQ(cd.codes(), c.codes);
     EXPECT_EQ(peek8(kAudioMark), c.mark_after);
     EXPECT_EQ(peek8(kLastStatus), c.last_status);
-    if (c.queued_again)
+    if (c.queued_again) {
       EXPECT_EQ(command(0), (std::vector<uint32_t>{4, 3, 0x05000010, 0x40000030}));
+    }
     else
       EXPECT_TRUE(queue_empty());
   }
