@@ -26,7 +26,7 @@ constexpr uint32_t kAct = 0x801059D4;
 constexpr uint32_t kSubs = 0x8011DEBC;
 constexpr uint32_t kGroups = 0x8011E948;
 
-constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844;
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kFlags = 840, kTimer = 844;
 
 class BurrowerStatesTest : public RuinTest {
  protected:
@@ -107,22 +107,25 @@ TEST_F(BurrowerStatesTest, TheSinkGoesFlatUnderTheFloor) {
   };
   std::vector<std::pair<std::vector<port_test::expected_call>, std::vector<field_value>>> frames_of;
   frames_of.push_back({{{"Sound_call2", {188, w + 20}}},
-                       {{kStep, 1, 1}, {172, 1, 11}, {848, 2, 0}, {kTimer, 2, 10}, {kFlags, 2, 0x0002}}});
+                       {{kSubState, 1, 1}, {172, 1, 11}, {848, 2, 0}, {kTimer, 2, 10},
+                        {kFlags, 2, 0x0002}}});
   for (uint32_t f = 1; f <= 10; ++f) frames_of.push_back({{}, {{kTimer, 2, 10 - f}}});
   auto with = [](std::vector<field_value> a, const std::vector<field_value>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  frames_of.push_back({{}, with({{kStep, 1, 2}, {kTimer, 2, 3}, {kFlags, 2, 0x0022}}, y_at(104, -4, 0x0E00))});
+  frames_of.push_back(
+      {{}, with({{kSubState, 1, 2}, {kTimer, 2, 3}, {kFlags, 2, 0x0022}}, y_at(104, -4, 0x0E00))});
   frames_of.push_back({{}, with({{kTimer, 2, 2}}, y_at(107, -7, 0x0F00))});
   frames_of.push_back({{}, with({{kTimer, 2, 1}}, y_at(109, -9, 0x0C00))});
   frames_of.push_back({{}, with({{kTimer, 2, 0}}, y_at(110, -10, 0x0D00))});
   frames_of.push_back({{{"Sound_call2", {187, w + 20}}},
-                       with({{kStep, 1, 3}, {kTimer, 2, 2}}, y_at(127, -27, 0x0D00 - 1365))});
+                       with({{kSubState, 1, 3}, {kTimer, 2, 2}}, y_at(127, -27, 0x0D00 - 1365))});
   frames_of.push_back({{}, with({{kTimer, 2, 1}}, y_at(144, -44, 0x0D00 - 2 * 1365))});
   frames_of.push_back({{}, with({{kTimer, 2, 0}}, y_at(161, -61, uint32_t(0x0D00 - 3 * 1365)))});
   frames_of.push_back({{{"func_80048E6C", {w}}},
-                       with({{kStep, 1, 4}, {kTimer, 2, 0xFFFF}, {264, 1, 4}, {kFlags, 2, 0x0023}},
+                       with({{kSubState, 1, 4}, {kTimer, 2, 0xFFFF}, {264, 1, 4},
+                             {kFlags, 2, 0x0023}},
                             y_at(150, -50, 1))});
   std::vector<int> heights;
   int frames = 0;
@@ -161,18 +164,18 @@ TEST_F(BurrowerStatesTest, AHiddenBurrowerWaitsUntilThePlayerComesOrTheAlarm) {
   } cases[] = {{0x20001, 0, false}, {0x20000, 0, true}, {0x900000, 5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dist);
-    poke16(w + kStep, 0);
+    poke16(w + kSubState, 0);
     poke16(w + kFlags, 0x0008);
     poke32(w + 128, c.dist);
     poke8(kGroups + 3, c.alarm);
     // Waiting: no damage, not exposed. Rising: the detection test on and
     // its record reset, the sound, and the first of the three steps up (17
     // each, the drawing offset and the y scale following).
-    for (int i = 0; i < 3 && peek8(w + kStep) == 0; ++i) {
+    for (int i = 0; i < 3 && peek8(w + kSubState) == 0; ++i) {
       if (c.rises) {
         const uint32_t y = peek16(w + 22), offset = peek16(w + 908), scale = peek32(w + 896);
         expect_calls({{"func_80036470", {w + 876}}, {"Sound_call2", {187, w + 20}}});
-        expect_effect(w, {{kStep, 1, 1}, {kTimer, 2, 2}, {264, 1, 5}, {848, 2, 0},
+        expect_effect(w, {{kSubState, 1, 1}, {kTimer, 2, 2}, {264, 1, 5}, {848, 2, 0},
                           {kFlags, 2, 0x0500}, {22, 2, uint16_t(y - 17)},
                           {32, 4, uint32_t(uint16_t(y - 17)) << 16}, {908, 2, uint16_t(offset + 17)},
                           {896, 4, scale + 1365}});
@@ -182,7 +185,7 @@ TEST_F(BurrowerStatesTest, AHiddenBurrowerWaitsUntilThePlayerComesOrTheAlarm) {
       }
       call(kRise, w);
     }
-    EXPECT_EQ(peek8(w + kStep) != 0, c.rises);
+    EXPECT_EQ(peek8(w + kSubState) != 0, c.rises);
     EXPECT_EQ(peek16(w + kFlags), c.rises ? 0x0500u : 0x0400u);
   }
 }
@@ -194,7 +197,7 @@ TEST_F(BurrowerStatesTest, TheRiseEndsAtOnceWhenThePlayerIsSeenOnLanding) {
                      " this case follows its 24 to 84 frames to their end");
   for (bool seen_on_landing : {true, false}) {
     SCOPED_TRACE(seen_on_landing);
-    poke16(w + kStep, 0);
+    poke16(w + kSubState, 0);
     poke32(w + 128, 0);
     poke16(w + kFlags, 0);
     // 3 up, the 4 table frames, a pause of 5, 11 turning, standing on the
@@ -235,7 +238,7 @@ TEST_F(BurrowerStatesTest, TheFaceTurnsAtMost32AndEndsOnASmallTurn) {
                {-100, 4, {1968, 1936, 1900, 1900}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.away);
-    poke16(w + kStep, 0);
+    poke16(w + kSubState, 0);
     poke16(w + kFlags, 0);
     poke16(w + 86, 2000);
     player_angle = 2000 + c.away;
@@ -244,7 +247,7 @@ TEST_F(BurrowerStatesTest, TheFaceTurnsAtMost32AndEndsOnASmallTurn) {
     for (int f = 0; f < c.frames; ++f) {
       expect_calls({{"func_80031BEC", {w + 20, 0x800B51C4, f == 0 ? 2000u : c.headings[f - 1], 32}}});
       std::vector<field_value> fields{{86, 2, c.headings[f]}};
-      if (f == 0) fields.insert(fields.end(), {{kStep, 1, 1}, {172, 1, 1}, {848, 2, 0}});
+      if (f == 0) fields.insert(fields.end(), {{kSubState, 1, 1}, {172, 1, 1}, {848, 2, 0}});
       if (f == c.frames - 1) fields.push_back({kFlags, 2, 1});
       expect_effect(w, fields);
       call(kFace, w);
@@ -266,8 +269,8 @@ TEST_F(BurrowerStatesTest, TheChaseWalksDown32AndLeapsDown33) {
   } cases[] = {{132, 0, 7, false}, {133, 0, 6, false}, {67, 0, 7, true}, {100, 0x400, 7, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ground);
-    poke8(w + kSub, 7);
-    poke16(w + kStep, 0x0001);
+    poke8(w + kBehaviour, 7);
+    poke16(w + kSubState, 0x0001);
     poke16(w + kTimer, 50);
     poke16(w + 20, 500);
     poke16(w + 44, 400);
@@ -285,7 +288,7 @@ TEST_F(BurrowerStatesTest, TheChaseWalksDown32AndLeapsDown33) {
                   {"func_80048E6C", {w}}});
     std::vector<field_value> fields{{908, 2, 0}};
     if (c.sub == 6) {
-      fields.insert(fields.end(), {{kSub, 1, 6}, {kStep, 2, 0}});
+      fields.insert(fields.end(), {{kBehaviour, 1, 6}, {kSubState, 2, 0}});
       for (const auto& f : restored()) fields.push_back(f);
     } else if (c.turned) {
       fields.insert(fields.end(), {{86, 2, 100 ^ 0x800}, {kTimer, 2, 49}});
@@ -296,7 +299,7 @@ TEST_F(BurrowerStatesTest, TheChaseWalksDown32AndLeapsDown33) {
     }
     expect_effect(w, fields);
     call(kChase, w);
-    EXPECT_EQ(peek8(w + kSub), c.sub);
+    EXPECT_EQ(peek8(w + kBehaviour), c.sub);
     const bool restored = c.sub == 6 || c.turned;
     EXPECT_EQ(peek16(w + 20), restored ? 400u : 500u);
     EXPECT_EQ(peek16(w + 86), c.turned ? 100u ^ 0x800 : 100u);
@@ -306,8 +309,8 @@ TEST_F(BurrowerStatesTest, TheChaseWalksDown32AndLeapsDown33) {
 // The chase's first frame starts the run animation 1 with the power word
 // cleared and moves at 128 along the heading, neither up nor sideways.
 TEST_F(BurrowerStatesTest, TheChaseStartsRunningAt128) {
-  poke8(w + kSub, 7);
-  poke16(w + kStep, 0x0000);
+  poke8(w + kBehaviour, 7);
+  poke16(w + kSubState, 0x0000);
   poke8(w + 172, 0x0D);
   poke16(w + 848, 0x1234);
   poke16(w + 20, 500);
@@ -323,11 +326,11 @@ TEST_F(BurrowerStatesTest, TheChaseStartsRunningAt128) {
                 {"func_8002FEA4", {w, 128, 0, 0}},
                 {"func_8004B414", {w}},
                 {"func_80048E6C", {w}}});
-  expect_effect(w, {{kStep, 1, 1}, {22, 2, 132}, {32, 4, 132u << 16}, {172, 1, 1},
+  expect_effect(w, {{kSubState, 1, 1}, {22, 2, 132}, {32, 4, 132u << 16}, {172, 1, 1},
                     {kTimer, 2, 119}, {848, 2, 0}, {908, 2, 0}});
   call(kChase, w);
   EXPECT_EQ(peek8(w + 172), 1u);
-  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek8(w + kSubState), 1u);
   EXPECT_EQ(peek16(w + 848), 0u);
   EXPECT_EQ(args_of("func_8002FEA4", 4),
             (std::vector<std::vector<uint32_t>>{{w, 128, 0, 0}}));
@@ -346,8 +349,8 @@ TEST_F(BurrowerStatesTest, TheEndsMakeTheirEffectUnlessThePoolIsFull) {
       forget_calls();
       poke32(kPool960.pending, 0);
       poke8(w, 3);
-      poke8(w + kSub, sub);
-      poke16(w + kStep, 0);
+      poke8(w + kBehaviour, sub);
+      poke16(w + kSubState, 0);
       poke16(w + kFlags, 0);
       const uint32_t fx = take(kPool72, 30, 0x9E);
       effects.clear();
@@ -387,11 +390,12 @@ TEST_F(BurrowerStatesTest, TheKnockBackArcsUntilItMeetsTheMap) {
   // rush nor alarm, blinking, the heading in 12 bits; the arc's first
   // move from e = 12.
   expect_calls({{"func_8002FEA4", {w, 256, uint32_t(-384), 0}}, {"func_8004B414", {w}}});
-  expect_effect(w, {{kStep, 1, 1}, {68, 2, 256}, {70, 2, uint32_t(uint16_t(-384))}, {86, 2, 0x234},
-                    {172, 1, 3}, {kFlags, 2, 0x0604}, {kTimer, 2, 11}, {848, 2, 0}});
+  expect_effect(w, {{kSubState, 1, 1}, {68, 2, 256}, {70, 2, uint32_t(uint16_t(-384))},
+                    {86, 2, 0x234}, {172, 1, 3}, {kFlags, 2, 0x0604}, {kTimer, 2, 11},
+                    {848, 2, 0}});
   call(kKnockback, w);
   EXPECT_EQ(peek8(w + 172), 3u);
-  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek8(w + kSubState), 1u);
   EXPECT_EQ(peek16(w + 86), 0x234u);
   EXPECT_EQ(peek16(w + 848), 0u);
   EXPECT_EQ(peek16(w + kFlags), 0x0604u);
@@ -440,10 +444,10 @@ TEST_F(BurrowerStatesTest, ARushTouchingThePlayerEndsItsRunAtOnce) {
                 {"func_80048E6C", {w}},
                 {"func_8002FEA4", {w, 0, 512, 0}},
                 {"func_8004B414", {w}}});
-  expect_effect(w, {{kStep, 1, 2}, {22, 2, 100}, {32, 4, 100u << 16}, {172, 1, 4},
+  expect_effect(w, {{kSubState, 1, 2}, {22, 2, 100}, {32, 4, 100u << 16}, {172, 1, 4},
                     {kFlags, 2, 0x0200}, {kTimer, 2, 9}, {848, 2, 0}, {908, 2, 0}});
   call(kRush, w);
-  EXPECT_EQ(peek8(w + kStep), 2u);
+  EXPECT_EQ(peek8(w + kSubState), 2u);
   EXPECT_EQ(peek8(w + 172), 4u);
   EXPECT_EQ(peek16(w + kFlags) & 0x200, 0x200u) << "blinking";
   poke8(w + 863, 0);
@@ -486,7 +490,7 @@ TEST_F(BurrowerStatesTest, TheWalkAndTheLeap) {
   EXPECT_EQ(peek16(w + 86), (64u * 16 + 0x800) & 0xFFF) << "turned about once";
 
   forget_calls();
-  poke16(w + kStep, 0);
+  poke16(w + kSubState, 0);
   poke16(w + kFlags, 0x0008);
   collisions = {0, 0, 0, 0x1000};
   // The arc from t = 12 at 256 until the floor, then five landing frames.

@@ -28,7 +28,8 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kClass = 9;
 
-constexpr uint32_t kSub = 9, kStep = 10, kHp = 110, kFlags = 840, kMeter = 850, kHitWord = 860;
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kHp = 110, kFlags = 840, kMeter = 850,
+                   kHitWord = 860;
 
 class BurrowerTest : public RuinTest {
  protected:
@@ -73,7 +74,7 @@ class BurrowerTest : public RuinTest {
 TEST_F(BurrowerTest, TheGroupsAlarmFallsOnceAFrame) {
   poke8(kGroups + 4, 7);
   poke8(kGroups + 5, 3);
-  for (uint32_t w : {a, b}) poke8(w + kSub, 2);
+  for (uint32_t w : {a, b}) poke8(w + kBehaviour, 2);
   // A walking member without detection, damage, rush or alarm bits: only
   // its behaviour's routine, nothing of its own work changed.
   // The group's stamp and counter after each: a new buffer value counts
@@ -116,8 +117,8 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub * 100000 + c.dist);
-    poke8(a + kSub, c.sub);
-    poke16(a + kStep, 0x0101);
+    poke8(a + kBehaviour, c.sub);
+    poke16(a + kSubState, 0x0101);
     poke32(a + 128, c.dist);
     poke16(a + kFlags, c.flags);
     poke8(kGroups + 4, 0x77);  // a stamp of no frame
@@ -130,10 +131,11 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
     // A rush hands over at once (step cleared, bits 6 and 7 off); the
     // behaviour's routine runs in any case.
     expect_calls({{kRoutineA, {a}}});
-    expect_effect(a, {{kSub, 1, c.sub_after}, {kStep, 2, c.sub_after != c.sub ? 0u : 0x0101u},
+    expect_effect(a, {{kBehaviour, 1, c.sub_after},
+                      {kSubState, 2, c.sub_after != c.sub ? 0u : 0x0101u},
                       {kFlags, 2, c.flags_after}});
     call(kAct, a);
-    EXPECT_EQ(peek8(a + kSub), c.sub_after);
+    EXPECT_EQ(peek8(a + kBehaviour), c.sub_after);
     EXPECT_EQ(alarm(), c.alarm_after) << "150, one counted in this frame";
     EXPECT_EQ(peek16(a + kFlags), c.flags_after);
   }
@@ -142,15 +144,15 @@ TEST_F(BurrowerTest, TheRushTriggerAndTheGroupAlarm) {
   } alarms[] = {{0, 0}, {1, 1}, {2, 7}, {9, 7}};
   for (const auto& c : alarms) {
     SCOPED_TRACE(c.sub);
-    poke8(b + kSub, c.sub);
+    poke8(b + kBehaviour, c.sub);
     poke16(b + kFlags, 0x0080);
     poke8(kGroups + 4, peek8(kBuffer));  // this frame's count already taken
     poke8(kGroups + 5, 100);
     expect_group(peek8(kBuffer), 100);
     expect_calls({{kRoutineA, {b}}});
-    expect_effect(b, {{kSub, 1, c.sub_after}, {kStep, 2, 0}, {kFlags, 2, 0}});
+    expect_effect(b, {{kBehaviour, 1, c.sub_after}, {kSubState, 2, 0}, {kFlags, 2, 0}});
     call(kAct, b);
-    EXPECT_EQ(peek8(b + kSub), c.sub_after);
+    EXPECT_EQ(peek8(b + kBehaviour), c.sub_after);
     EXPECT_EQ(peek16(b + kFlags), 0u);
   }
 }
@@ -179,8 +181,8 @@ TEST_F(BurrowerTest, TheNextSubStateWhenOneEnds) {
     forget_calls();
     poke32(kPool960.pending, 0);
     poke8(a, 3);
-    poke8(a + kSub, c.sub);
-    poke16(a + kStep, 0x0203);
+    poke8(a + kBehaviour, c.sub);
+    poke16(a + kSubState, 0x0203);
     poke16(a + kFlags, c.seen ? 0x0100 : 0);
     seen = c.seen;
     poke8(kGroups + 5, c.alarmed ? 9 : 0);
@@ -196,15 +198,15 @@ TEST_F(BurrowerTest, TheNextSubStateWhenOneEnds) {
       calls.push_back({"func_80047148", {a, a + 384}});
       calls.push_back({"func_80031824", {a}});
     }
-    std::vector<field_value> fields{{kSub, 1, c.next}, {kStep, 2, 0},
+    std::vector<field_value> fields{{kBehaviour, 1, c.next}, {kSubState, 2, 0},
                                     {kFlags, 2, c.seen ? 0x0110u : 0u}};
     if (c.released) fields.push_back({0, 1, 0});
     if (c.next == 2) fields.push_back({102, 2, 16});
     expect_calls(calls);
     expect_effect(a, fields);
     call(kAct, a);
-    EXPECT_EQ(peek8(a + kSub), c.next);
-    EXPECT_EQ(peek16(a + kStep), 0u);
+    EXPECT_EQ(peek8(a + kBehaviour), c.next);
+    EXPECT_EQ(peek16(a + kSubState), 0u);
     EXPECT_EQ(peek16(a + kFlags) & 1, 0u);
     EXPECT_EQ(released(kPool960, 3), c.released);
     EXPECT_EQ(calls_of("func_80047148").size(), c.released ? 1u : 0u);
@@ -242,8 +244,8 @@ TEST_F(BurrowerTest, TheDamageByExposureMeterAndKind) {
     poke16(a + kFlags, c.flags);
     poke16(a + kHp, uint32_t(c.hp));
     poke16(a + kMeter, uint32_t(c.meter));
-    poke8(a + kSub, c.sub);
-    poke16(a + kStep, 0x0102);
+    poke8(a + kBehaviour, c.sub);
+    poke16(a + kSubState, 0x0102);
     poke16(a + 350, 0x4210);
     poke16(a + 86, 0);
     // The sounds at the position; a knock-back turns against the blow's
@@ -256,8 +258,8 @@ TEST_F(BurrowerTest, TheDamageByExposureMeterAndKind) {
     if (knocked) calls.push_back({"func_80031198", {port_test::any_word, a + 868}});
     std::vector<field_value> fields{{kHp, 2, uint32_t(uint16_t(c.hp_after))},
                                     {kMeter, 2, uint32_t(uint16_t(c.meter_after))},
-                                    {kSub, 1, c.sub_after},
-                                    {kStep, 2, c.sub_after != c.sub ? 0u : 0x0102u},
+                                    {kBehaviour, 1, c.sub_after},
+                                    {kSubState, 2, c.sub_after != c.sub ? 0u : 0x0102u},
                                     {kFlags, 2, c.flags_after},
                                     {350, 2, flashed ? 0x7FFFu : 0x4210u}};
     if (flashed) {
@@ -270,10 +272,10 @@ TEST_F(BurrowerTest, TheDamageByExposureMeterAndKind) {
     call(kDamage, a);
     EXPECT_EQ(int16_t(peek16(a + kHp)), c.hp_after);
     EXPECT_EQ(int16_t(peek16(a + kMeter)), c.meter_after);
-    EXPECT_EQ(peek8(a + kSub), c.sub_after);
+    EXPECT_EQ(peek8(a + kBehaviour), c.sub_after);
     EXPECT_EQ(peek16(a + kFlags), c.flags_after);
     EXPECT_EQ(sound_ids(), c.sounds);
-    EXPECT_EQ(peek16(a + kStep), c.sub_after != c.sub ? 0u : 0x0102u);
+    EXPECT_EQ(peek16(a + kSubState), c.sub_after != c.sub ? 0u : 0x0102u);
     EXPECT_EQ(peek16(a + 350), flashed ? 0x7FFFu : 0x4210u);
   }
 }
@@ -299,10 +301,10 @@ TEST_F(BurrowerTest, TheKnockBackFacesTheBlow) {
     // meter back to 0, the flash.
     expect_calls({{"Sound_call2", {162, a + 20}},
                   {"func_80031198", {c.point_flag ? a + 20 : port_test::any_word, a + 868}}});
-    expect_effect(a, {{kSub, 1, 4}, {kStep, 2, 0}, {86, 2, c.after}, {kHp, 2, 9}, {178, 2, 10},
-                      {kMeter, 2, 0}, {264, 1, 6}, {350, 2, 0x7FFF}});
+    expect_effect(a, {{kBehaviour, 1, 4}, {kSubState, 2, 0}, {86, 2, c.after}, {kHp, 2, 9},
+                      {178, 2, 10}, {kMeter, 2, 0}, {264, 1, 6}, {350, 2, 0x7FFF}});
     call(kDamage, a);
-    EXPECT_EQ(peek8(a + kSub), 4u);
+    EXPECT_EQ(peek8(a + kBehaviour), 4u);
     EXPECT_EQ(peek16(a + 86), c.after);
     const auto& asked = calls_of("func_80031198");
     ASSERT_EQ(asked.size(), 1u);
@@ -322,11 +324,11 @@ TEST_F(BurrowerTest, TheChoiceSinksOrWalksTurning) {
     SCOPED_TRACE(c.r);
     poke16(a + 842, 0x30 | c.r);
     poke16(a + 102, 7);
-    poke8(a + kSub, 9);
+    poke8(a + kBehaviour, 9);
     expect_calls({});
-    expect_effect(a, {{kSub, 1, c.sub}, {102, 2, uint32_t(uint16_t(c.turn))}});
+    expect_effect(a, {{kBehaviour, 1, c.sub}, {102, 2, uint32_t(uint16_t(c.turn))}});
     call(kChoose, a);
-    EXPECT_EQ(peek8(a + kSub), c.sub);
+    EXPECT_EQ(peek8(a + kBehaviour), c.sub);
     EXPECT_EQ(int16_t(peek16(a + 102)), c.turn);
   }
 }
@@ -387,7 +389,7 @@ TEST_F(BurrowerTest, TheBlinkTintsThreeFramesOutOfFour) {
   } cases[] = {{0, false}, {1, true}, {3, true}, {4, false}, {6, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    poke8(a + kSub, 2);
+    poke8(a + kBehaviour, 2);
     poke16(a + kFlags, 0x0200);
     poke16(a + 846, c.count);
     poke16(a + 350, 0x4210);

@@ -19,7 +19,7 @@ constexpr uint32_t kRectA = 0x8011E238, kRectB = 0x8011E244;
 constexpr uint32_t kRouteA = 0x8011E1C8, kRouteB = 0x8011E1F8;
 constexpr uint32_t kPartModes = 0x8011E2D8, kPartSubStates = 0x8011E2E4;
 
-constexpr uint32_t kSub = 9, kStep = 10, kFlags = 1248, kTimer = 1252, kPower = 1256,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kFlags = 1248, kTimer = 1252, kPower = 1256,
                    kPoint = 1310, kRoute = 1312;
 constexpr uint32_t kHitPoints = 110, kColour = 180, kHitWord = 208;
 
@@ -33,8 +33,8 @@ class St09GiantEntranceTest : public RuinTest {
     put_words(kRectB, {uint32_t(1400 | 2000 << 16), uint32_t(500 | 500 << 16)});
   }
   void waiting(uint32_t step) {
-    poke8(g + kSub, 5);
-    poke8(g + kStep, step);
+    poke8(g + kBehaviour, 5);
+    poke8(g + kSubState, step);
     poke8(g + 172, 7);
     poke16(g + kPower, 99);
     poke16(g + 24, 3000);
@@ -77,11 +77,11 @@ TEST_F(St09GiantEntranceTest, TheTriggerStartsTheWalkFromEitherRectangle) {
     // later frames of a wait change nothing.
     std::vector<field_value> first{{10, 1, 1}, {172, 1, 0}, {kPower, 2, 0}};
     if (c.route != 0)
-      first = {{kSub, 1, 9},        {kStep, 1, 1},          {172, 1, 2},
+      first = {{kBehaviour, 1, 9},        {kSubState, 1, 1},          {172, 1, 2},
                {kPower, 2, 0},      {kPoint, 2, c.point},   {kTimer, 2, 32},
                {kRoute, 4, c.route}, {86, 2, c.heading},    {kFlags, 2, 0x0003},
                {24, 2, c.z_after},  {36, 4, c.z_after << 16}};
-    for (int frame = 0; frame < 3 && peek8(g + kSub) == 5; ++frame) {
+    for (int frame = 0; frame < 3 && peek8(g + kBehaviour) == 5; ++frame) {
       expect_calls({});
       expect_effect(g, frame == 0 ? first : std::vector<field_value>{});
       call(kAreaWait, g);
@@ -90,16 +90,16 @@ TEST_F(St09GiantEntranceTest, TheTriggerStartsTheWalkFromEitherRectangle) {
     EXPECT_EQ(peek16(g + 24), c.z_after);
     EXPECT_EQ(peek32(g + 36), c.z_after << 16);
     if (c.route == 0) {
-      EXPECT_EQ(peek8(g + kSub), 5u);
-      EXPECT_EQ(peek8(g + kStep), 1u);
+      EXPECT_EQ(peek8(g + kBehaviour), 5u);
+      EXPECT_EQ(peek8(g + kSubState), 1u);
       EXPECT_EQ(peek8(g + 172), 0u);
       EXPECT_EQ(peek16(g + kFlags), 0x0007u);
       EXPECT_EQ(peek32(g + kRoute), 0u);
       EXPECT_EQ(peek16(g + kTimer), 5u);
       continue;
     }
-    EXPECT_EQ(peek8(g + kSub), 9u);
-    EXPECT_EQ(peek8(g + kStep), 1u);
+    EXPECT_EQ(peek8(g + kBehaviour), 9u);
+    EXPECT_EQ(peek8(g + kSubState), 1u);
     EXPECT_EQ(peek8(g + 172), 2u);
     EXPECT_EQ(peek16(g + kFlags), 0x0003u);
     EXPECT_EQ(peek32(g + kRoute), c.route);
@@ -113,7 +113,7 @@ TEST_F(St09GiantEntranceTest, TheTriggerStartsTheWalkFromEitherRectangle) {
   expect_calls({});
   expect_effect(g, {});
   call(kAreaWait, g);
-  EXPECT_EQ(peek8(g + kSub), 5u);
+  EXPECT_EQ(peek8(g + kBehaviour), 5u);
   EXPECT_EQ(peek8(g + 172), 7u);
   EXPECT_EQ(peek16(g + kPower), 99u);
 }
@@ -135,19 +135,19 @@ TEST_F(St09GiantEntranceTest, APartsHitCostsHitPointsByItsKinds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.hit);
     forget_calls();
-    poke8(part + kSub, 0);
-    poke8(part + kStep, 4);
+    poke8(part + kBehaviour, 0);
+    poke8(part + kSubState, 4);
     poke16(part + kHitPoints, c.points);
     poke32(part + kColour, 0x808080);
     poke32(part + kHitWord, c.hit);
     if (c.sound == 0) expect_calls({});
     else expect_calls({{"Sound_call2", {c.sound, part + 20}}});
-    expect_effect(part, {{kSub, 1, c.sub}, {kStep, 1, c.sub == 1 ? 0u : 4u},
+    expect_effect(part, {{kBehaviour, 1, c.sub}, {kSubState, 1, c.sub == 1 ? 0u : 4u},
                          {kHitPoints, 2, c.points_after}, {kColour, 4, c.colour}});
     EXPECT_EQ(call(kPartDamage, part), c.result);
     EXPECT_EQ(peek16(part + kHitPoints), c.points_after);
-    EXPECT_EQ(peek8(part + kSub), c.sub);
-    EXPECT_EQ(peek8(part + kStep), c.sub == 1 ? 0u : 4u);
+    EXPECT_EQ(peek8(part + kBehaviour), c.sub);
+    EXPECT_EQ(peek8(part + kSubState), c.sub == 1 ? 0u : 4u);
     EXPECT_EQ(peek32(part + kColour), c.colour);
     if (c.sound == 0) {
       EXPECT_TRUE(sounds().empty());

@@ -18,7 +18,7 @@ constexpr uint32_t kArenaWalk = 0x801106F0;
 constexpr uint32_t kCharge = 0x801109A4;
 constexpr uint32_t kKnockback = 0x80111508;
 
-constexpr uint32_t kSub = 9, kStep = 10, kPlanned = 13, kFlags = 1248, kTimer = 1252,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kPlanned = 13, kFlags = 1248, kTimer = 1252,
                    kReload = 1254;
 
 class St09GiantMovesTest : public RuinTest {
@@ -43,8 +43,8 @@ class St09GiantMovesTest : public RuinTest {
   }
   void start(uint32_t sub, uint32_t step = 0) {
     forget_calls();
-    poke8(g + kSub, sub);
-    poke16(g + kStep, step);
+    poke8(g + kBehaviour, sub);
+    poke16(g + kSubState, step);
     poke8(g + kPlanned, 0);
   }
 
@@ -101,7 +101,7 @@ TEST_F(St09GiantMovesTest, TheWalkAttacksNearAndALedgeWinsOverTheCharge) {
                         {1252, 2, 80}, {1256, 2, 0}});
     }
     call(kWalk, g);
-    EXPECT_EQ(peek8(g + kSub), c.sub);
+    EXPECT_EQ(peek8(g + kBehaviour), c.sub);
     EXPECT_EQ(peek8(g + kPlanned), c.planned);
     EXPECT_EQ(peek8(g + 172), c.sub == 1 ? 1u : 7u);
     EXPECT_EQ(peek16(g + kTimer), c.sub == 1 ? 79u : 80u) << "counted from the first frame on";
@@ -121,7 +121,7 @@ TEST_F(St09GiantMovesTest, TheWalkAttacksNearAndALedgeWinsOverTheCharge) {
                     {24, 4, 0},   {28, 4, 0},    {32, 4, 0},    {36, 4, 0},    {40, 4, 0},
                     {172, 1, 7},  {1252, 2, 0xFFFF}, {1254, 2, 60}});
   call(kWalk, g);
-  EXPECT_EQ(peek8(g + kSub), 3u);
+  EXPECT_EQ(peek8(g + kBehaviour), 3u);
   EXPECT_EQ(peek8(g + kPlanned), 1u) << "the ledge: turn, then walk";
   EXPECT_EQ(peek16(g + kReload), 60u);
   EXPECT_EQ(peek16(g + 20), 400u);
@@ -173,7 +173,7 @@ TEST_F(St09GiantMovesTest, TheChargeEndsOrTurnsKeepingItsTime) {
   expect_effect(g, {{9, 1, 3}, {10, 2, 0}, {13, 1, 2}, {22, 2, 100}, {32, 4, 100u << 16},
                     {172, 1, 0}, {1252, 2, 25}, {1254, 2, 25}});
   call(kCharge, g);
-  EXPECT_EQ(peek8(g + kSub), 3u);
+  EXPECT_EQ(peek8(g + kBehaviour), 3u);
   EXPECT_EQ(peek8(g + kPlanned), 2u);
   EXPECT_EQ(peek16(g + kReload), 25u);
   start(2);
@@ -286,7 +286,7 @@ TEST_F(St09GiantMovesTest, TheWalksTimerTurnAndFootsteps) {
     expect_calls(calls);
     expect_effect(g, fields);
     call(kWalk, g);
-    EXPECT_EQ(peek8(g + kSub), c.sub);
+    EXPECT_EQ(peek8(g + kBehaviour), c.sub);
     EXPECT_EQ(peek16(g + 86), 104u) << "4000 + 200 in 12 bits";
     EXPECT_EQ(args_of("func_80031BEC", 4),
               (std::vector<std::vector<uint32_t>>{{g + 20, 0x800B51C4, 4000, 32}}));
@@ -328,7 +328,7 @@ TEST_F(St09GiantMovesTest, TheChargeOnALedgeIsPutBack) {
       fields.insert(fields.end(), {{20, 2, 500}, {22, 2, 100}, {32, 4, 100u << 16}});
     expect_effect(g, fields);
     call(kCharge, g);
-    EXPECT_EQ(peek8(g + kSub), 3u);
+    EXPECT_EQ(peek8(g + kBehaviour), 3u);
     EXPECT_EQ(peek8(g + kPlanned), 2u);
     EXPECT_EQ(peek16(g + 20), c.restored ? 400u : 500u);
   }
@@ -382,7 +382,7 @@ TEST_F(St09GiantMovesTest, TheArenaWalkReadsItsRectangles) {
     expect_calls(calls);
     expect_effect(g, fields);
     call(kArenaWalk, g);
-    EXPECT_EQ(peek8(g + kSub), c.sub);
+    EXPECT_EQ(peek8(g + kBehaviour), c.sub);
     EXPECT_EQ(peek8(g + kPlanned), c.planned);
   }
 }
@@ -436,8 +436,8 @@ TEST_F(St09GiantMovesTest, LeavingTheWalkAreaOrALedgePutsTheGiantBack) {
   expect_effect(g, {{9, 1, 11}, {10, 2, 0}, {20, 2, 9000}, {22, 2, 100}, {24, 2, 5000},
                     {26, 2, 0}, {28, 4, 0}, {32, 4, 0}, {36, 4, 0}, {40, 4, 0}});
   call(kArenaWalk, g);
-  EXPECT_EQ(peek8(g + kSub), 11u);
-  EXPECT_EQ(peek16(g + kStep), 0u);
+  EXPECT_EQ(peek8(g + kBehaviour), 11u);
+  EXPECT_EQ(peek16(g + kSubState), 0u);
   EXPECT_EQ(peek16(g + 20), 9000u);
 
   start(4, 1);

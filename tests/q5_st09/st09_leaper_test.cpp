@@ -25,7 +25,8 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kClass = 5;
 
-constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844, kCount = 846, kPower = 848;
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kFlags = 840, kTimer = 844, kCount = 846,
+                   kPower = 848;
 
 class St09LeaperTest : public RuinTest {
  protected:
@@ -54,7 +55,7 @@ class St09LeaperTest : public RuinTest {
   int run_until_done(uint32_t entry, int limit = 200,
                      std::function<std::vector<port_test::expected_call>(int)> calls = {}) {
     int frames = 0;
-    while (frames < limit && (peek16(w + kFlags) & 1) == 0 && peek8(w + kSub) == sub) {
+    while (frames < limit && (peek16(w + kFlags) & 1) == 0 && peek8(w + kBehaviour) == sub) {
       if (calls) expect_calls(calls(frames));
       call(entry, w);
       ++frames;
@@ -102,7 +103,7 @@ TEST_F(St09LeaperTest, TheWalkBurstsAndTurnsAboutAtAWall) {
   effects_not_stated("the walk's frames are TheWalkStartsTurningByItsTurnStep's and"
                      " LedgesOfTheWalkAndTheChase's; this case follows the speeds over 51 frames");
   sub = 1;
-  poke8(w + kSub, 1);
+  poke8(w + kBehaviour, 1);
   poke16(w + kFlags, 0x0020);
   collisions = {0, 0, 0, 0x0200};
   poke16(w + 86, 0);
@@ -139,8 +140,8 @@ TEST_F(St09LeaperTest, LedgesOfTheWalkAndTheChase) {
                {kChase, 2, 132, 2, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ground + 1000 * c.sub);
-    poke8(w + kSub, c.sub);
-    poke16(w + kStep, 1);
+    poke8(w + kBehaviour, c.sub);
+    poke16(w + kSubState, 1);
     poke16(w + kTimer, 20);
     poke16(w + kCount, 20);
     poke16(w + 20, 500);
@@ -160,7 +161,8 @@ TEST_F(St09LeaperTest, LedgesOfTheWalkAndTheChase) {
     if (!walk) calls.insert(calls.begin(), turn(100));
     std::vector<field_value> fields{{walk ? kCount : kTimer, 2, 19}};
     if (c.sub_after == 4)
-      fields = with(with(fields, restored()), {{kSub, 1, 4}, {kStep, 2, 0}, {172, 1, c.withdrawn ? 4u : 9u}});
+      fields = with(with(fields, restored()), {{kBehaviour, 1, 4}, {kSubState, 2, 0},
+                                               {172, 1, c.withdrawn ? 4u : 9u}});
     else if (c.turned)
       fields = with(with(fields, restored()), {{86, 2, 100 ^ 0x800}, {kTimer, 2, 19}});
     else
@@ -168,7 +170,7 @@ TEST_F(St09LeaperTest, LedgesOfTheWalkAndTheChase) {
     expect_calls(calls);
     expect_effect(w, fields);
     call(c.entry, w);
-    EXPECT_EQ(peek8(w + kSub), c.sub_after);
+    EXPECT_EQ(peek8(w + kBehaviour), c.sub_after);
     EXPECT_EQ(peek16(w + 20), c.sub_after == 4 || c.turned ? 400u : 500u);
     EXPECT_EQ(peek16(w + 86), c.turned ? 100u ^ 0x800 : 100u);
     EXPECT_EQ(peek8(w + 172), c.withdrawn ? 4u : 9u);
@@ -186,8 +188,8 @@ TEST_F(St09LeaperTest, TheChaseLeapsWhenCloseAndEndsWhenThePlayerIsLost) {
                {124999, false, true, 2, 0x0030}, {0x7FFFFFFF, true, false, 2, 0x0001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dist);
-    poke8(w + kSub, 2);
-    poke16(w + kStep, 1);
+    poke8(w + kBehaviour, 2);
+    poke16(w + kSubState, 1);
     poke16(w + kTimer, 20);
     poke32(w + 128, c.dist);
     poke16(w + kFlags, c.detected ? 0x0030 : 0x0020);
@@ -197,14 +199,15 @@ TEST_F(St09LeaperTest, TheChaseLeapsWhenCloseAndEndsWhenThePlayerIsLost) {
                        " LedgesOfTheWalkAndTheChase's; this case follows where it ends");
     // Each frame: the turn (by 0), the move at the speed byte (0), and
     // close to the player the leap test (within 64, the player facing it).
-    for (int frame = 0; frame < 3 && peek8(w + kSub) == 2 && (peek16(w + kFlags) & 1) == 0; ++frame) {
+    for (int frame = 0; frame < 3 && peek8(w + kBehaviour) == 2 && (peek16(w + kFlags) & 1) == 0;
+         ++frame) {
       std::vector<port_test::expected_call> calls = then({turn(0)}, move_step(0));
       if (c.dist < 125000)
         calls.push_back({"func_80031DCC", {w + 28, 0, 64, 0x800B51CC, port_test::any_word, 1024}});
       expect_calls(calls);
       call(kChase, w);
     }
-    EXPECT_EQ(peek8(w + kSub), c.sub_after);
+    EXPECT_EQ(peek8(w + kBehaviour), c.sub_after);
     EXPECT_EQ(peek16(w + kFlags), c.flags_after);
   }
 }
@@ -218,8 +221,8 @@ TEST_F(St09LeaperTest, TheChasesCountRestartsAtTwelveWithTheSpeedReset) {
   } cases[] = {{0, 400, 12, 256 + 16}, {5, 400, 4, 400 + 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.timer);
-    poke8(w + kSub, 2);
-    poke16(w + kStep, 1);
+    poke8(w + kBehaviour, 2);
+    poke16(w + kSubState, 1);
     poke16(w + kTimer, uint16_t(c.timer));
     poke16(w + 68, uint16_t(c.speed));
     poke16(w + 76, 16);
@@ -233,7 +236,7 @@ TEST_F(St09LeaperTest, TheChasesCountRestartsAtTwelveWithTheSpeedReset) {
     call(kChase, w);
     EXPECT_EQ(peek_s16(w + kTimer), c.timer_after);
     EXPECT_EQ(peek_s16(w + 68), c.speed_after);
-    EXPECT_EQ(peek8(w + kSub), 2u);
+    EXPECT_EQ(peek8(w + kBehaviour), 2u);
     EXPECT_EQ(peek16(w + kFlags), 0x0030u);
   }
 }
@@ -245,7 +248,7 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
   effects_not_stated("the watch's steps are TheWatchsSwaysFollowTheRandomWord's and"
                      " TheWatchAndTheLeapStayOffEdges's; this case follows them over 47 frames");
   sub = 3;
-  poke8(w + kSub, 3);
+  poke8(w + kBehaviour, 3);
   poke16(w + 842, 0x0007);  // sways 3 + 7 when the player is not in front
   ahead = 0;
   // 9 frames backing, 3 still, 6 looking; then 15 frames until the first
@@ -264,12 +267,12 @@ TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
     if (frames == 33) calls = move_step(51);
     expect_calls(calls);
     call(kWatch, w);
-    if (peek8(w + kStep) == 4) break;
+    if (peek8(w + kSubState) == 4) break;
   }
   const std::vector<int32_t> s = speeds();
   ASSERT_GE(s.size(), 10u);
   EXPECT_EQ(std::vector<int32_t>(s.begin(), s.begin() + 9), std::vector<int32_t>(9, -80));
-  EXPECT_EQ(peek8(w + kStep), 4u);
+  EXPECT_EQ(peek8(w + kSubState), 4u);
   EXPECT_EQ(frames, 33) << "cut short by the detection";
   EXPECT_EQ(peek16(w + kFlags) & 0x20, 0x20u);
   forget_calls();
@@ -285,7 +288,7 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
   effects_not_stated("the leap's steps are TheLeapsStrengthContactAndArc's and"
                      " TheWatchAndTheLeapStayOffEdges's; this case follows them over 32 frames");
   sub = 5;
-  poke8(w + kSub, 5);
+  poke8(w + kBehaviour, 5);
   poke16(w + 86, 300);
   collisions = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1000};  // 9 backing frames, the jump, landing
   // Nine frames backing, eleven crouching, the jump with its sound, one
@@ -314,7 +317,7 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
   EXPECT_EQ(ids, std::vector<uint32_t>{186});
   EXPECT_EQ(peek16(w + kPower), 0u) << "cleared on landing";
 
-  poke16(w + kStep, 3);
+  poke16(w + kSubState, 3);
   poke16(w + kTimer, uint32_t(-3));
   poke16(w + kPower, 0x27);
   poke16(w + kFlags, 0);
@@ -323,11 +326,11 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
   // In the air: t = -2 lifts y 16 above the ground 100 of the slide, the
   // move at 880 and the collision; the body contact knocks it back turned
   // about, without strength.
-  expect_effect(w, {{kSub, 1, 4}, {kStep, 2, 0}, {22, 2, 84}, {32, 4, 84u << 16},
+  expect_effect(w, {{kBehaviour, 1, 4}, {kSubState, 2, 0}, {22, 2, 84}, {32, 4, 84u << 16},
                     {86, 2, 300 ^ 0x800}, {kTimer, 2, 0xFFFE}, {kPower, 2, 0}});
   call(kLeap, w);
-  EXPECT_EQ(peek8(w + kSub), 4u);
-  EXPECT_EQ(peek16(w + kStep), 0u);
+  EXPECT_EQ(peek8(w + kBehaviour), 4u);
+  EXPECT_EQ(peek16(w + kSubState), 0u);
   EXPECT_EQ(peek16(w + 86), 300u ^ 0x800);
   EXPECT_EQ(peek16(w + kPower), 0u);
 }
@@ -336,19 +339,19 @@ TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
 // timers, detection off, the heading turned by +102 (here -16) before the
 // move.
 TEST_F(St09LeaperTest, TheWalkStartsTurningByItsTurnStep) {
-  poke8(w + kSub, 1);
-  poke16(w + kStep, 0);
+  poke8(w + kBehaviour, 1);
+  poke16(w + kSubState, 0);
   poke16(w + 86, 8);
   poke16(w + 102, uint16_t(-16));
   poke16(w + kFlags, 0x0030);
   poke16(w + kPower, 0x27);
   expect_calls(move_step(48));
-  expect_effect(w, with(on_ground(100), {{kStep, 1, 1}, {68, 2, 52}, {76, 2, 4}, {86, 2, 0xFF8},
+  expect_effect(w, with(on_ground(100), {{kSubState, 1, 1}, {68, 2, 52}, {76, 2, 4}, {86, 2, 0xFF8},
                                         {172, 1, 1}, {kFlags, 2, 0x10}, {kTimer, 2, 49},
                                         {kCount, 2, 24}, {kPower, 2, 0}}));
   call(kWalk, w);
   EXPECT_EQ(peek8(w + 172), 1u);
-  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek8(w + kSubState), 1u);
   EXPECT_EQ(peek16(w + 86), 0xFF8u);
   EXPECT_EQ(speeds(), std::vector<int32_t>{48});
   EXPECT_EQ(peek16(w + 68), 52u);
@@ -364,19 +367,20 @@ TEST_F(St09LeaperTest, TheWalkStartsTurningByItsTurnStep) {
 // and moves at the animation frame's speed.
 TEST_F(St09LeaperTest, TheChaseStartsTurningTowardThePlayer) {
   answer_import("func_80031BEC", [](const port_test::import_call&) { return uint32_t(-40); });
-  poke8(w + kSub, 2);
-  poke16(w + kStep, 0);
+  poke8(w + kBehaviour, 2);
+  poke16(w + kSubState, 0);
   poke16(w + 86, 20);
   poke8(w + 166, 77);
   poke16(w + kPower, 0x27);
   poke16(w + kFlags, 0x0030);
   poke32(w + 128, 0x7FFFFFFF);
   expect_calls(then({turn(20)}, move_step(77)));
-  expect_effect(w, with(on_ground(100), {{kStep, 1, 1}, {68, 2, 272}, {76, 2, 16}, {86, 2, 0xFEC},
-                                        {172, 1, 2}, {kTimer, 2, 11}, {kPower, 2, 0}}));
+  expect_effect(w, with(on_ground(100), {{kSubState, 1, 1}, {68, 2, 272}, {76, 2, 16},
+                                         {86, 2, 0xFEC}, {172, 1, 2}, {kTimer, 2, 11},
+                                         {kPower, 2, 0}}));
   call(kChase, w);
   EXPECT_EQ(peek8(w + 172), 2u);
-  EXPECT_EQ(peek8(w + kStep), 1u);
+  EXPECT_EQ(peek8(w + kSubState), 1u);
   EXPECT_EQ(peek16(w + 68), 272u);
   EXPECT_EQ(peek16(w + 76), 16u);
   EXPECT_EQ(peek16(w + kPower), 0u);
@@ -414,8 +418,8 @@ TEST_F(St09LeaperTest, TheWatchsSwaysFollowTheRandomWord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget_calls();
-    poke8(w + kSub, 3);
-    poke16(w + kStep, c.step);
+    poke8(w + kBehaviour, 3);
+    poke16(w + kSubState, c.step);
     poke16(w + kTimer, uint32_t(c.timer));
     poke16(w + kCount, uint32_t(c.count));
     poke16(w + kFlags, c.flags);
@@ -428,7 +432,7 @@ TEST_F(St09LeaperTest, TheWatchsSwaysFollowTheRandomWord) {
     if (c.step == 2)
       calls.push_back({"func_80031DCC", {w + 28, 0, 1024, 0x800B51CC, port_test::any_word, 2048}});
     if (c.moves) calls = then(calls, move_step(51));
-    std::vector<field_value> fields{{kStep, 1, c.step_after},
+    std::vector<field_value> fields{{kSubState, 1, c.step_after},
                                     {172, 1, c.anim_after},
                                     {kTimer, 2, uint32_t(uint16_t(c.timer_after))},
                                     {kCount, 2, uint32_t(uint16_t(c.count_after))}};
@@ -436,7 +440,7 @@ TEST_F(St09LeaperTest, TheWatchsSwaysFollowTheRandomWord) {
     expect_calls(calls);
     expect_effect(w, fields);
     call(kWatch, w);
-    EXPECT_EQ(peek8(w + kStep), c.step_after);
+    EXPECT_EQ(peek8(w + kSubState), c.step_after);
     EXPECT_EQ(peek_s16(w + kTimer), c.timer_after);
     EXPECT_EQ(peek_s16(w + kCount), c.count_after);
     EXPECT_EQ(peek8(w + 172), c.anim_after);
@@ -456,8 +460,8 @@ TEST_F(St09LeaperTest, TheWatchAndTheLeapStayOffEdges) {
                {kLeap, 5, 4, 100, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sub << "/" << c.step << " ground " << c.ground);
-    poke8(w + kSub, c.sub);
-    poke16(w + kStep, c.step);
+    poke8(w + kBehaviour, c.sub);
+    poke16(w + kSubState, c.step);
     poke16(w + kTimer, 10);
     poke16(w + 20, 500);
     poke16(w + 44, 400);
@@ -470,7 +474,7 @@ TEST_F(St09LeaperTest, TheWatchAndTheLeapStayOffEdges) {
     call(c.entry, w);
     EXPECT_EQ(peek16(w + 20), c.restored ? 400u : 500u);
     EXPECT_EQ(peek16(w + 86), 100u);
-    EXPECT_EQ(peek8(w + kSub), c.sub);
+    EXPECT_EQ(peek8(w + kBehaviour), c.sub);
   }
 }
 
@@ -479,13 +483,13 @@ TEST_F(St09LeaperTest, TheWatchAndTheLeapStayOffEdges) {
 // airborne frame counts the timer up and moves y by 4 t squared (up while t
 // is negative).
 TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
-  poke8(w + kSub, 5);
-  poke16(w + kStep, 0);
+  poke8(w + kBehaviour, 5);
+  poke16(w + kSubState, 0);
   poke16(w + kFlags, 0x0030);
   // Animation 7, the class's strength, the detection test off, 8 frames,
   // then the first backing move.
   expect_calls(move_step(uint32_t(-80)));
-  expect_effect(w, with(on_ground(100), {{kStep, 1, 1}, {172, 1, 7}, {kFlags, 2, 0x10},
+  expect_effect(w, with(on_ground(100), {{kSubState, 1, 1}, {172, 1, 7}, {kFlags, 2, 0x10},
                                         {kTimer, 2, 8}, {kPower, 2, 0x27}}));
   call(kLeap, w);
   EXPECT_EQ(peek16(w + kFlags), 0x0010u);
@@ -493,7 +497,7 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
 
   for (const uint32_t contact : {0u, 2u}) {
     SCOPED_TRACE(contact);
-    poke16(w + kStep, 2);
+    poke16(w + kSubState, 2);
     poke16(w + kTimer, 5);
     poke16(w + kPower, 0x27);
     poke8(w + 863, contact);
@@ -505,7 +509,7 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
   }
 
   poke8(w + 863, 0);
-  poke16(w + kStep, 3);
+  poke16(w + kSubState, 3);
   poke16(w + kTimer, uint16_t(-3));
   poke16(w + 22, 100);
   std::vector<int32_t> ys;
@@ -527,7 +531,7 @@ TEST_F(St09LeaperTest, TheLeapsStrengthContactAndArc) {
 // A sub-state value other than those it handles leaves a behaviour inert.
 TEST_F(St09LeaperTest, OtherStepsDoNothing) {
   for (uint32_t entry : {kWalk, kChase}) {
-    poke16(w + kStep, 7);
+    poke16(w + kSubState, 7);
     call(entry, w);
   }
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());

@@ -22,7 +22,7 @@ constexpr uint32_t kSubs = 0x8011DF40;
 constexpr uint32_t kArea = 0x8011DF64;
 constexpr uint32_t kDust = 0x8011DF68;
 
-constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844, kHitWord = 860;
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kFlags = 840, kTimer = 844, kHitWord = 860;
 constexpr uint32_t kMessageBase = 40;
 
 class RescueNpcTest : public RuinTest {
@@ -122,7 +122,7 @@ TEST_F(RescueNpcTest, TheWaitAnswersCallsOutAndAsksForTheRescue) {
   for (const wait_case& c : cases) {
     SCOPED_TRACE(c.what);
     forget_calls();
-    poke16(npc + kStep, 1);
+    poke16(npc + kSubState, 1);
     poke16(npc + kFlags, c.greeted ? 0x0006 : 0x0002);
     poke16(npc + kTimer, uint32_t(c.timer));
     poke32(kPlTalkTarget, c.addressed ? npc : 0);
@@ -199,8 +199,8 @@ TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
   for (uint32_t sub : {0u, 1u, 2u}) {
     SCOPED_TRACE(sub);
     forget_calls();
-    poke8(npc + kSub, sub);
-    poke16(npc + kStep, 0x0103);
+    poke8(npc + kBehaviour, sub);
+    poke16(npc + kSubState, 0x0103);
     // The finished behaviour moves on, the leave's end releases the work
     // and sets flag 12 (nothing is drawn after the release).
     std::vector<port_test::expected_call> after;
@@ -212,16 +212,16 @@ TEST_F(RescueNpcTest, TheFrameRunsTheSubStateMovesOnAndCarriesTheTargetPoint) {
                  : frame_calls(kRoutineA + 0x10 * sub, {}, {"func_80032488", {npc}}, true);
     expect_calls(calls);
     std::vector<field_value> fields{{44, 2, 100}, {46, 2, 0xFFEC}, {350, 2, 0x4210},
-                                    {842, 2, 0x25}, {kSub, 1, sub == 2 ? 2u : sub + 1},
-                                    {kStep, 2, 0}, {kFlags, 2, 2}};
+                                    {842, 2, 0x25}, {kBehaviour, 1, sub == 2 ? 2u : sub + 1},
+                                    {kSubState, 2, 0}, {kFlags, 2, 2}};
     if (sub == 2) fields.push_back({0, 1, 0});
     else fields.insert(fields.end(), {{852, 2, 100}, {854, 2, uint32_t(uint16_t(-100))}, {856, 4, 0}});
     expect_effect(npc, fields);
     call(kMain, npc);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA + 0x10 * sub});
-    EXPECT_EQ(peek16(npc + kStep), 0u);
+    EXPECT_EQ(peek16(npc + kSubState), 0u);
     EXPECT_EQ(peek16(npc + kFlags) & 1, 0u);
-    EXPECT_EQ(peek8(npc + kSub), sub == 2 ? 2u : sub + 1);
+    EXPECT_EQ(peek8(npc + kBehaviour), sub == 2 ? 2u : sub + 1);
     EXPECT_EQ(flag(12), sub == 2);
     if (sub < 2) {
       ASSERT_EQ(args_of("func_800341BC", 9).size(), 1u);
@@ -260,8 +260,8 @@ TEST_F(RescueNpcTest, TheFrameStartsANewAnimationOrAdvancesTheOldOne) {
       if (c.finish) poke16(npc + kFlags, peek16(npc + kFlags) | 1);
       return 0u;
     };
-    poke8(npc + kSub, c.sub);
-    poke16(npc + kStep, 0x0102);
+    poke8(npc + kBehaviour, c.sub);
+    poke16(npc + kSubState, 0x0102);
     poke16(npc + kFlags, 0);
     poke8(npc + 172, 6);
     // The routine's stand-in asks for the animation (and finishes).
@@ -270,12 +270,12 @@ TEST_F(RescueNpcTest, TheFrameStartsANewAnimationOrAdvancesTheOldOne) {
                                                : port_test::expected_call{"func_800322A8", {npc, 9, 0}},
                              false));
     expect_effect(npc, {{172, 1, c.anim_asked}, {173, 1, 6}, {350, 2, 0x4210}, {842, 2, 0x25},
-                        {kStep, 2, c.finish ? 0u : 0x0102u}, {kFlags, 2, 0}});
+                        {kSubState, 2, c.finish ? 0u : 0x0102u}, {kFlags, 2, 0}});
     call(kMain, npc);
     EXPECT_EQ(args_of("func_800322A8", 3), c.started);
     EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
-    EXPECT_EQ(peek8(npc + kSub), c.sub_after);
-    EXPECT_EQ(peek16(npc + kStep), c.finish ? 0u : 0x0102u);
+    EXPECT_EQ(peek8(npc + kBehaviour), c.sub_after);
+    EXPECT_EQ(peek16(npc + kSubState), c.finish ? 0u : 0x0102u);
     EXPECT_EQ(peek16(npc + kFlags) & 1, 0u);
   }
 }
@@ -290,10 +290,10 @@ TEST_F(RescueNpcTest, TheTalkWaitsForItsMarkerFrameThenForTheWindow) {
     call(kTalk, npc);
   }
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
-  EXPECT_EQ(peek8(npc + kStep), 0u);
+  EXPECT_EQ(peek8(npc + kSubState), 0u);
   poke8(npc + 164, 15);
   expect_calls({{"func_80063BC8", {npc + 20, 2, 0, kMessageBase + 6}}});
-  expect_effect(npc, {{kStep, 1, 1}, {172, 1, 21}});
+  expect_effect(npc, {{kSubState, 1, 1}, {172, 1, 21}});
   call(kTalk, npc);
   EXPECT_EQ(args_of("func_80063BC8", 4),
             (std::vector<std::vector<uint32_t>>{{npc + 20, 2, 0, kMessageBase + 6}}));
@@ -399,7 +399,7 @@ TEST_F(RescueNpcTest, TheWaitPastItsStepOneDoesNothing) {
   for (uint8_t step : {2, 200}) {
     SCOPED_TRACE(int(step));
     expect_unchanged(
-        npc, 960, [&] { poke8(npc + kStep, step); }, {}, [&] { call(kWait, npc); });
+        npc, 960, [&] { poke8(npc + kSubState, step); }, {}, [&] { call(kWait, npc); });
   }
 }
 
@@ -409,7 +409,7 @@ TEST_F(RescueNpcTest, TheWalkOffsRiseBendsWhileItsHeightChanges) {
   poke16(npc + 892, 30000);
   poke16(npc + 896, 30000);
   place(npc, 100, 100);
-  poke16(npc + kStep, 1);
+  poke16(npc + kSubState, 1);
   poke16(npc + 844, 5);
   poke16(npc + 70, 200);
   poke16(npc + 78, 192);
@@ -427,7 +427,7 @@ TEST_F(RescueNpcTest, TheWalkOffsRiseBendsWhileItsHeightChanges) {
   for (uint16_t step : {2, 7}) {
     SCOPED_TRACE(step);
     forget_calls();
-    poke16(npc + kStep, step);
+    poke16(npc + kSubState, step);
     poke8(npc + 166, 1);
     const std::vector<uint8_t> before = bytes(npc, 960);
     expect_calls({{"Sound_call", {278u, 0u, 0u}}});

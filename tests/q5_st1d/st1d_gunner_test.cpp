@@ -26,7 +26,7 @@ constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kRecords = 0x80181000;
 constexpr uint32_t kRecord = 0x80181100;
 constexpr uint32_t kClass = 3;
-constexpr uint32_t kSub = kWork + 9, kStep = kWork + 10, kHp = kWork + 110,
+constexpr uint32_t kBehaviour = kWork + 9, kSubState = kWork + 10, kHp = kWork + 110,
                    kFlagsW = kWork + 808, kRandomW = kWork + 810, kVariant = kWork + 814,
                    kAccum = kWork + 818, kHitWord = kWork + 828, kHitKind = kWork + 842,
                    kFacing = kWork + 86, kColour = kWork + 350;
@@ -63,8 +63,8 @@ class St1dGunnerTest : public st1d_fixture::St1dTest {
   }
   void gunner(uint32_t sub, uint32_t variant, uint32_t flags, int32_t hp, int32_t accumulator) {
     poke8(kWork + 8, 1);
-    poke8(kSub, sub);
-    poke16(kStep, 0x0303);
+    poke8(kBehaviour, sub);
+    poke16(kSubState, 0x0303);
     poke16(kVariant, variant);
     poke16(kFlagsW, flags);
     poke16(kHp, uint32_t(hp));
@@ -159,7 +159,7 @@ TEST_F(St1dGunnerTest, StartUpTakesTheRowOfItsVariantAndTheLevelsLowBits) {
     expect_effect(kWork, fields);
     call(kMain, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
-    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
     EXPECT_EQ(args_of("func_800322A8", 1).back(), c.anim);
     EXPECT_EQ(peek16(kVariant), c.variant);
     EXPECT_EQ(peek16(kHp), c.hp);
@@ -250,7 +250,7 @@ TEST_F(St1dGunnerTest, DamageRulesOfTheStage) {
     expect_effect(kWork, fields);
     call(kDamage, kWork);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.sound});
-    EXPECT_EQ(peek8(kSub), c.sub_after);
+    EXPECT_EQ(peek8(kBehaviour), c.sub_after);
     EXPECT_EQ(peek_s16(kHp), c.hp_after);
     EXPECT_EQ(peek16(kFlagsW), c.flags_after);
     EXPECT_EQ(peek16(kColour), c.sound == 163 ? 0x4210u : 0x7FFFu);
@@ -270,7 +270,7 @@ TEST_F(St1dGunnerTest, KnockBackFromADirectionIsMeasuredFromTheStagesPoint) {
                         {876, 2, 3000}, {10, 1, 0}, {11, 1, 0}, {350, 2, 0x7FFF},
                         {3, 1, 0x01}});
   call(kDamage, kWork);
-  EXPECT_EQ(peek8(kSub), 7u);
+  EXPECT_EQ(peek8(kBehaviour), 7u);
   EXPECT_EQ(args_of("func_80031198", 0), std::vector<uint32_t>{kHitOrigin});
 }
 
@@ -295,11 +295,11 @@ TEST_F(St1dGunnerTest, ChoiceWeightsNeedNotSumTo16) {
     if (c.sub == 2) fields.push_back({102, 2, uint32_t(c.turn) & 0xFFFF});
     expect_effect(kWork, fields);
     call(kChoose, kWork);
-    EXPECT_EQ(peek8(kSub), c.sub) << c.random;
+    EXPECT_EQ(peek8(kBehaviour), c.sub) << c.random;
     if (c.sub == 2) {
       EXPECT_EQ(peek_s16(kWork + 102), c.turn) << c.random;
     }
-    EXPECT_EQ(peek16(kStep), 0u);
+    EXPECT_EQ(peek16(kSubState), 0u);
   }
 }
 
@@ -314,8 +314,8 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
   } starts[] = {{0x41, 1, 0x41}, {0xC1, 2, 0x41}};
   for (const auto& c : starts) {
     SCOPED_TRACE(c.placed);
-    poke8(kSub, 0);
-    poke16(kStep, 0);
+    poke8(kBehaviour, 0);
+    poke16(kSubState, 0);
     poke8(kWork + 3, c.placed);
     poke8(kWork + 172, 7);
     poke16(kWork + 816, 9);
@@ -326,10 +326,10 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
     EXPECT_EQ(peek8(kWork + 172), 0u);
     EXPECT_EQ(peek16(kWork + 816), 0u);
     EXPECT_EQ(peek_s16(kWork + 812), 29);
-    EXPECT_EQ(peek8(kStep), c.step_after);
+    EXPECT_EQ(peek8(kSubState), c.step_after);
     EXPECT_EQ(peek8(kWork + 3), c.placed_after);
   }
-  poke16(kStep, 1);
+  poke16(kSubState, 1);
   poke16(kFlagsW, 0x0100);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 40) {
@@ -358,8 +358,8 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
   for (const auto& c : waits) {
     SCOPED_TRACE(testing::Message() << c.placed << " " << c.distance << " " << c.hit << " "
                                     << c.flag);
-    poke8(kSub, 0);
-    poke16(kStep, 0x0502);
+    poke8(kBehaviour, 0);
+    poke16(kSubState, 0x0502);
     poke8(kWork + 3, c.placed);
     poke16(kWork + 866, 700);
     set_flag(700, c.flag);
@@ -379,8 +379,8 @@ TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
     expect_effect(kWork, fields);
     call(kIdle, kWork);
     EXPECT_EQ(peek16(kFlagsW), 0x0120u) << "woken";
-    EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
-    EXPECT_EQ(peek16(kStep), c.wakes ? 0u : 0x0502u);
+    EXPECT_EQ(peek8(kBehaviour), c.wakes ? 3u : 0u);
+    EXPECT_EQ(peek16(kSubState), c.wakes ? 0u : 0x0502u);
   }
 }
 
@@ -393,8 +393,8 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
     asks.push_back({c.args[0], c.args[1], c.args[2] & 0xFFFF, c.args[3] & 0xFFFF});
     return asks.size() == 1 ? uint32_t(-0x300) : uint32_t(-0x60);
   });
-  poke8(kSub, 1);
-  poke16(kStep, 0);
+  poke8(kBehaviour, 1);
+  poke16(kSubState, 0);
   poke16(kFacing, 0x0100);
   poke16(kWork + 816, 9);
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0x100u, 2048u}},
@@ -403,7 +403,7 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
                         {876, 2, uint32_t(-0x60) & 0xFFFF}, {86, 2, 0x0A0}});
   call(kTurn, kWork);
   EXPECT_EQ(peek8(kWork + 172), 1u);
-  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek8(kSubState), 1u);
   EXPECT_EQ(peek16(kWork + 816), 0u);
   EXPECT_EQ(peek_s16(kWork + 812), 7);
   EXPECT_EQ(peek_s16(kWork + 102), 0x60);
@@ -436,8 +436,8 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
   constexpr uint32_t kFlinch = 0x80106868;
   uint32_t floor = 0;
   answer_import("func_8004B414", [&](const port_test::import_call&) { return floor; });
-  poke8(kSub, 6);
-  poke16(kStep, 0);
+  poke8(kBehaviour, 6);
+  poke16(kSubState, 0);
   poke16(kFlagsW, 0x0100);
   poke16(kWork + 816, 9);
   import_calls.clear();
@@ -449,7 +449,7 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
   expect_effect(kWork, {{172, 1, 6}, {10, 1, 1}, {816, 2, 0}, {812, 2, 9}, {70, 2, 1}});
   call(kFlinch, kWork);
   EXPECT_EQ(peek8(kWork + 172), 6u);
-  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek8(kSubState), 1u);
   EXPECT_EQ(peek16(kWork + 816), 0u);
   EXPECT_EQ(peek_s16(kWork + 812), 9);
   EXPECT_EQ(peek_s16(kWork + 70), 1);
@@ -468,7 +468,7 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
     call(kFlinch, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "not landed";
-  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(peek8(kSubState), 2u);
   std::vector<int32_t> presses;
   for (const auto& c : calls_of("func_8002FEA4")) {
     EXPECT_EQ(c.args[0], kWork);
@@ -480,7 +480,7 @@ TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
                                            1280, 1280, 1280}));
   // On the floor from the start: 11 frames.
   floor = 0x1000;
-  poke16(kStep, 0);
+  poke16(kSubState, 0);
   poke16(kFlagsW, 0x0100);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {

@@ -37,7 +37,7 @@ constexpr uint32_t kClassTable = 0x80181000;
 constexpr uint32_t kClassRecord = 0x80181100;
 constexpr uint32_t kClass = 40;
 
-constexpr uint32_t kSub = 9, kStep = 10, kStateFlags = 808, kTimer = 812, kBite = 816,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kStateFlags = 808, kTimer = 812, kBite = 816,
                    kLimit = 860, kDelay = 862, kYaw = 868, kAnim = 172, kPose = 164,
                    kEvent = 166, kDist = 128, kHitWord = 828;
 
@@ -85,8 +85,8 @@ class St1dSerpentTest : public st1d_fixture::St1dTest {
   }
   void serpent(uint32_t sub, uint32_t step, uint32_t flags) {
     poke8(kWork + 8, 1);
-    poke8(kWork + kSub, sub);
-    poke16(kWork + kStep, step);
+    poke8(kWork + kBehaviour, sub);
+    poke16(kWork + kSubState, step);
     poke16(kWork + kStateFlags, flags);
   }
   size_t moves() const { return calls_of("func_8002FEA4").size(); }
@@ -133,7 +133,7 @@ TEST_F(St1dSerpentTest, GroundStepComparesTheHeightAs16Bits) {
     }
     expect_effect(kWork, fields);
     call(kBackAway, kWork);
-    EXPECT_EQ(peek8(kWork + kSub), c.falls ? 10u : 11u) << std::hex << c.ground;
+    EXPECT_EQ(peek8(kWork + kBehaviour), c.falls ? 10u : 11u) << std::hex << c.ground;
     EXPECT_EQ(peek_s16(kWork + 22), c.y) << std::hex << c.ground;
     EXPECT_EQ(peek32(kWork + 32), c.falls ? 50u << 16 : uint32_t(c.y) << 16) << std::hex << c.ground;
   }
@@ -188,7 +188,7 @@ TEST_F(St1dSerpentTest, KillingHitKnocksBackAndStartsTheDeath) {
   EXPECT_EQ(peek_s16(kWork + 110), 0);
   EXPECT_EQ(peek16(kWork + kStateFlags) & 0x0802, 0x0800u) << "dying, no more damage";
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{162});
-  EXPECT_TRUE(peek8(kWork + kSub) == 6 || peek8(kWork + kSub) == 7);
+  EXPECT_TRUE(peek8(kWork + kBehaviour) == 6 || peek8(kWork + kBehaviour) == 7);
   EXPECT_EQ(peek16(kWork + 818), 0u);
 }
 
@@ -342,7 +342,7 @@ TEST_F(St1dSerpentTest, ChaseAttacksBySubtypeWeightsAndDistance) {
     expect_calls(calls);
     expect_effect(kWork, fields);
     call(kChase, kWork);
-    EXPECT_EQ(peek8(kWork + kSub), c.sub);
+    EXPECT_EQ(peek8(kWork + kBehaviour), c.sub);
     EXPECT_EQ(peek16(kWork + kStateFlags), c.flags_after);
     EXPECT_EQ(shots(), c.spit ? 1u : 0u);
     if (c.spit) {
@@ -381,7 +381,7 @@ TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
                         {40, 4, 0}});
   call(kRun, kWork);
   EXPECT_EQ(peek16(kWork + kBite), 0u);
-  EXPECT_EQ(peek8(kWork + kSub), 11u);
+  EXPECT_EQ(peek8(kWork + kBehaviour), 11u);
   EXPECT_EQ(peek_s16(kWork + 20), 100);
   EXPECT_EQ(moves(), 1u);
 }
@@ -456,7 +456,7 @@ TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
   expect_effect(kWork, {{896, 4, 0x800B51B0}, {10, 1, 3}, {102, 2, 0}, {kTimer, 2, 2},
                         {86, 2, 0x0FE}});
   call(kDash, kWork);
-  EXPECT_EQ(peek8(kWork + kStep), 3u);
+  EXPECT_EQ(peek8(kWork + kSubState), 3u);
   EXPECT_EQ(peek_s16(kWork + 102), 0);
   // The turn of the same frame is asked with a limit of 0.
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 0u);
@@ -472,19 +472,19 @@ TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
   } cases[] = {{0, 0, 0, 1}, {1, 0x1D, 0x5A5A, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    poke8(kWork + kStep, c.step);
+    poke8(kWork + kSubState, c.step);
     poke8(kWork + kAnim, 0x1D);
     poke16(kWork + kBite, 0x5A5A);
     poke16(kWork + 86, 0x345);
     expect_calls({});
     if (c.step == 0)
-      expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kStep, 1, 1}});
+      expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kSubState, 1, 1}});
     else
       expect_effect(kWork, {});
     call(kStill, kWork);
     EXPECT_EQ(peek8(kWork + kAnim), c.anim);
     EXPECT_EQ(peek16(kWork + kBite), c.bite);
-    EXPECT_EQ(peek8(kWork + kStep), c.step_after);
+    EXPECT_EQ(peek8(kWork + kSubState), c.step_after);
     EXPECT_EQ(peek16(kWork + 86), 0x345u);
   }
   record({"func_80031824", "func_80031988"});
@@ -510,12 +510,12 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   poke8(kWork + kAnim, 7);
   poke16(kWork + kBite, 9);
   expect_calls({});
-  expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kTimer, 2, 29}, {kStep, 1, 1}});
+  expect_effect(kWork, {{kAnim, 1, 0}, {kBite, 2, 0}, {kTimer, 2, 29}, {kSubState, 1, 1}});
   call(kRest, kWork);
   EXPECT_EQ(peek8(kWork + kAnim), 0u);
   EXPECT_EQ(peek16(kWork + kBite), 0u);
   EXPECT_EQ(peek_s16(kWork + kTimer), 29);
-  EXPECT_EQ(peek8(kWork + kStep), 1u);
+  EXPECT_EQ(peek8(kWork + kSubState), 1u);
   int frames = 1;
   while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
     // The timer from 28 down; below 0 the end request.
@@ -548,7 +548,7 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   expect_calls({{"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 2048u}},
                 {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 0x40u}}});
   expect_effect(kWork, {{896, 4, 0x800B51B0}, {kAnim, 1, 5}, {kBite, 2, 0}, {kTimer, 2, 3},
-                        {102, 2, 0x40}, {86, 2, 0xFC0}, {kStep, 1, 1}});
+                        {102, 2, 0x40}, {86, 2, 0xFC0}, {kSubState, 1, 1}});
   // The owner told (bit 0x01), both glows back to their sub-state 0.
   expect_effect(kOwner, {{15, 1, 0x71}});
   expect_effect(kGlowA, {{9, 1, 0}});
@@ -590,7 +590,7 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
     if (frames == 0) {
       fields.push_back({kAnim, 1, 5});
       fields.push_back({kBite, 2, 0});
-      fields.push_back({kStep, 1, 1});
+      fields.push_back({kSubState, 1, 1});
     }
     if (frames == 15) fields.push_back({kStateFlags, 2, 0x0001});
     expect_effect(kWork, fields);
@@ -631,42 +631,43 @@ TEST_F(St1dSerpentTest, TheKnockBackHopsPushHopFallAndLand) {
     // counting and, the hit points gone, no bite sphere; the facing in 12
     // bits.
     moves_and_collides(1120 * s, 0);
-    expect_effect(kWork, {{kAnim, 1, h.fly}, {kStep, 1, 1}, {kBite, 2, 0},
+    expect_effect(kWork, {{kAnim, 1, h.fly}, {kSubState, 1, 1}, {kBite, 2, 0},
                           {kStateFlags, 2, 0x0100}, {86, 2, 0x0A80}});
     call(h.address, kWork);
     EXPECT_EQ(peek8(kWork + kAnim), h.fly);
-    EXPECT_EQ(peek8(kWork + kStep), 1u);
+    EXPECT_EQ(peek8(kWork + kSubState), 1u);
     EXPECT_EQ(peek16(kWork + kBite), 0u);
     EXPECT_EQ(peek16(kWork + kStateFlags), 0x0100u);
     EXPECT_EQ(peek16(kWork + 86), 0x0A80u);
     moves_and_collides(400 * s, uint32_t(-2400));
-    expect_effect(kWork, {{68, 2, (400 * s) & 0xFFFF}, {70, 2, 0}, {kStep, 1, 2}, {kTimer, 2, 3}});
+    expect_effect(kWork, {{68, 2, (400 * s) & 0xFFFF}, {70, 2, 0}, {kSubState, 1, 2},
+                          {kTimer, 2, 3}});
     call(h.address, kWork);
     EXPECT_EQ(peek_s16(kWork + 68), 400 * h.sign);
     EXPECT_EQ(peek_s16(kWork + 70), 0);
-    EXPECT_EQ(peek8(kWork + kStep), 2u);
+    EXPECT_EQ(peek8(kWork + kSubState), 2u);
     EXPECT_EQ(peek_s16(kWork + kTimer), 3);
     for (int i = 0; i < 3; ++i) {
       expect_calls({});
       expect_effect(kWork, {{kTimer, 2, uint32_t(2 - i)}});
       call(h.address, kWork);
     }
-    EXPECT_EQ(peek8(kWork + kStep), 2u) << "three frames aloft";
+    EXPECT_EQ(peek8(kWork + kSubState), 2u) << "three frames aloft";
     moves_and_collides(400 * s, 344);
-    expect_effect(kWork, {{kTimer, 2, 0xFFFF}, {kStep, 1, 3}, {70, 2, 344}, {900, 4, 0x0200},
+    expect_effect(kWork, {{kTimer, 2, 0xFFFF}, {kSubState, 1, 3}, {70, 2, 344}, {900, 4, 0x0200},
                           {68, 2, 0}});
     call(h.address, kWork);  // the fall starts and meets a wall
-    EXPECT_EQ(peek8(kWork + kStep), 3u);
+    EXPECT_EQ(peek8(kWork + kSubState), 3u);
     EXPECT_EQ(peek_s16(kWork + 70), 344);
     EXPECT_EQ(peek_s16(kWork + 68), 0);
     EXPECT_EQ(peek32(kWork + 900), 0x0200u);
     moves_and_collides(0, 344);
     expect_effect(kWork, {{900, 4, 0x1000}, {68, 2, (160 * s) & 0xFFFF}, {70, 2, 0},
-                          {kStep, 1, 4}, {kAnim, 1, h.land}, {kTimer, 2, 6}});
+                          {kSubState, 1, 4}, {kAnim, 1, h.land}, {kTimer, 2, 6}});
     call(h.address, kWork);  // the floor
     EXPECT_EQ(peek_s16(kWork + 68), 160 * h.sign);
     EXPECT_EQ(peek_s16(kWork + 70), 0);
-    EXPECT_EQ(peek8(kWork + kStep), 4u);
+    EXPECT_EQ(peek8(kWork + kSubState), 4u);
     EXPECT_EQ(peek8(kWork + kAnim), h.land);
     EXPECT_EQ(peek_s16(kWork + kTimer), 6);
     std::vector<std::vector<int32_t>> moved;

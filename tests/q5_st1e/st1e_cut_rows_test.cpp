@@ -23,7 +23,7 @@ constexpr uint32_t kBytes = 96;
 uint32_t slot(uint32_t k) { return kCast + 0x400 * k; }
 uint8_t pat(uint32_t k, uint32_t i) { return uint8_t(0x31 * k + 0x57 + 11 * i); }
 
-enum what { kSub, kStepUp, kStepSet, kShow, kHide, kX, kY, kZ, kHeading };
+enum what { kBehaviour, kSubStateUp, kSubStateSet, kShow, kHide, kX, kY, kZ, kHeading };
 struct write {
   uint32_t slot;
   what w;
@@ -38,37 +38,39 @@ struct cut_case {
 };
 
 const cut_case kCases[] = {
-    {"talkers 1/2 at 0", 0x801004F8, 0, -1, {{2, kSub, 1}, {3, kSub, 2}}},
+    {"talkers 1/2 at 0", 0x801004F8, 0, -1, {{2, kBehaviour, 1}, {3, kBehaviour, 2}}},
     {"talkers 1/2 at 1", 0x801004F8, 1, -1, {}},
-    {"talkers 2/0 at 0", 0x80100530, 0, -1, {{2, kSub, 2}, {3, kSub, 0}}},
-    {"hide 2 at 0", 0x80100568, 0, -1, {{2, kHide}, {1, kStepUp}}},
-    {"show 2 at 0", 0x801005B0, 0, -1, {{2, kSub, 0}, {2, kShow}, {3, kSub, 2}}},
-    {"show 2 at 140", 0x801005B0, 140, -1, {{2, kStepUp}}},
+    {"talkers 2/0 at 0", 0x80100530, 0, -1, {{2, kBehaviour, 2}, {3, kBehaviour, 0}}},
+    {"hide 2 at 0", 0x80100568, 0, -1, {{2, kHide}, {1, kSubStateUp}}},
+    {"show 2 at 0", 0x801005B0, 0, -1, {{2, kBehaviour, 0}, {2, kShow}, {3, kBehaviour, 2}}},
+    {"show 2 at 140", 0x801005B0, 140, -1, {{2, kSubStateUp}}},
     {"show 2 at 139", 0x801005B0, 139, -1, {}},
-    {"step 1 at 0", 0x8010061C, 0, -1, {{1, kStepUp}, {2, kHide}}},
-    {"show 2, talk 1 at 0", 0x80100664, 0, -1, {{2, kSub, 1}, {2, kShow}, {1, kSub, 1}, {3, kSub, 2}}},
-    {"show 2, talk 1 at 190", 0x80100664, 190, -1, {{1, kStepUp}}},
+    {"step 1 at 0", 0x8010061C, 0, -1, {{1, kSubStateUp}, {2, kHide}}},
+    {"show 2, talk 1 at 0", 0x80100664, 0, -1,
+     {{2, kBehaviour, 1}, {2, kShow}, {1, kBehaviour, 1}, {3, kBehaviour, 2}}},
+    {"show 2, talk 1 at 190", 0x80100664, 190, -1, {{1, kSubStateUp}}},
     {"place 1 at 0", 0x801006E0, 0, -1,
-     {{1, kX, 0xFF8D0000}, {1, kSub, 2}, {1, kZ, 0xFEE50000}, {1, kHeading, 3300}}},
-    {"talkers then step at 0", 0x80100720, 0, -1, {{2, kSub, 1}, {3, kSub, 2}}},
-    {"talkers then step at 35", 0x80100720, 35, -1, {{1, kStepUp}}},
-    {"talkers 3/1 at 0", 0x80100780, 0, -1, {{2, kSub, 3}, {3, kSub, 1}}},
+     {{1, kX, 0xFF8D0000}, {1, kBehaviour, 2}, {1, kZ, 0xFEE50000}, {1, kHeading, 3300}}},
+    {"talkers then step at 0", 0x80100720, 0, -1, {{2, kBehaviour, 1}, {3, kBehaviour, 2}}},
+    {"talkers then step at 35", 0x80100720, 35, -1, {{1, kSubStateUp}}},
+    {"talkers 3/1 at 0", 0x80100780, 0, -1, {{2, kBehaviour, 3}, {3, kBehaviour, 1}}},
     {"show crowd at 0", 0x801008F0, 0, -1,
      {{4, kShow}, {5, kShow}, {6, kShow}, {7, kShow}, {9, kShow}, {10, kShow}}},
     {"show 8 and 11 at 0", 0x80100998, 0, -1,
      {{11, kShow}, {8, kX, 0xF4480000}, {8, kHeading, 2048}, {8, kShow}}},
-    {"show 8 and 11 at 210", 0x80100998, 210, -1, {{11, kSub, 1}, {8, kSub, 1}}},
+    {"show 8 and 11 at 210", 0x80100998, 210, -1, {{11, kBehaviour, 1}, {8, kBehaviour, 1}}},
     {"place 8 and 0 at 0", 0x80100A14, 0, -1,
      {{8, kX, 0xF1DC0000}, {8, kHeading, 1200}, {0, kX, 0xFC180000}, {0, kY, 0xE8900000},
-      {0, kSub, 2}, {0, kZ, 0xD5080000}, {0, kHeading, 3850}}},
-    {"place 8 and 0 at 89", 0x80100A14, 89, -1, {{0, kSub, 0}}},
+      {0, kBehaviour, 2}, {0, kZ, 0xD5080000}, {0, kHeading, 3850}}},
+    {"place 8 and 0 at 89", 0x80100A14, 89, -1, {{0, kBehaviour, 0}}},
     {"room 1 return at 0", 0x80100A90, 0, 1,
      {{4, kHide}, {5, kHide}, {6, kHide}, {7, kHide}, {9, kHide}, {10, kHide}, {8, kHide}, {11, kHide},
-      {0, kHide}, {1, kSub, 3}, {1, kX, 0xFFA10000}, {1, kY, 0xFFA40000}, {1, kShow}, {2, kSub, 1},
-      {2, kShow}, {3, kSub, 2}, {3, kShow}}},
-    {"room 1 return at 120", 0x80100A90, 120, -1, {{1, kStepSet, 3}}},
-    {"talkers 4/2 at 0", 0x80100C2C, 0, -1, {{2, kSub, 4}, {3, kSub, 2}}},
-    {"place 1, talk at 0", 0x80100C64, 0, -1, {{1, kSub, 4}, {1, kX, 0xFFB90000}, {1, kY, 0xFF9F0000}}},
+      {0, kHide}, {1, kBehaviour, 3}, {1, kX, 0xFFA10000}, {1, kY, 0xFFA40000}, {1, kShow},
+      {2, kBehaviour, 1}, {2, kShow}, {3, kBehaviour, 2}, {3, kShow}}},
+    {"room 1 return at 120", 0x80100A90, 120, -1, {{1, kSubStateSet, 3}}},
+    {"talkers 4/2 at 0", 0x80100C2C, 0, -1, {{2, kBehaviour, 4}, {3, kBehaviour, 2}}},
+    {"place 1, talk at 0", 0x80100C64, 0, -1,
+     {{1, kBehaviour, 4}, {1, kX, 0xFFB90000}, {1, kY, 0xFF9F0000}}},
     {"place 1, talk at 5", 0x80100C64, 5, -1, {}},
 };
 
@@ -99,9 +101,9 @@ TEST_F(St1eCutRowsTest, EachCutWritesWhatItNamesOnItsFrameAndNothingElse) {
         for (uint32_t b = 0; b < 4; ++b) e[at + b] = uint8_t(v >> (8 * b));
       };
       switch (w.w) {
-        case kSub: e[9] = uint8_t(w.value); e[10] = 0; break;
-        case kStepUp: e[10] = uint8_t(e[10] + 1); break;
-        case kStepSet: e[10] = uint8_t(w.value); break;
+        case kBehaviour: e[9] = uint8_t(w.value); e[10] = 0; break;
+        case kSubStateUp: e[10] = uint8_t(e[10] + 1); break;
+        case kSubStateSet: e[10] = uint8_t(w.value); break;
         case kShow: e[0] |= 2; break;
         case kHide: e[0] &= uint8_t(~2); break;
         case kX: put32(28, w.value); break;

@@ -60,7 +60,7 @@ constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kFloaterClass = 5;
 constexpr uint32_t kHopPower = 7;
 
-constexpr uint32_t kSub = 9, kStep = 10, kForward = 68, kVertical = 70, kGravity = 78,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kForward = 68, kVertical = 70, kGravity = 78,
                    kPitch = 84, kHeading = 86, kAir = 116, kPrevAir = 117, kDrawY = 174,
                    kBobIndex = 204, kWanderTimer = 206, kRestTimer = 208, kChaseTimer = 210,
                    kTumble = 212, kTurnTarget = 214, kSeen = 232, kContact = 236,
@@ -107,8 +107,8 @@ class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_
   }
   void floater(uint32_t sub, uint32_t step) {
     poke8(work + 8, 1);
-    poke8(work + kSub, sub);
-    poke8(work + kStep, step);
+    poke8(work + kBehaviour, sub);
+    poke8(work + kSubState, step);
   }
   // The (forward, vertical) of each move.
   std::vector<std::vector<int32_t>> moves() const {
@@ -223,7 +223,7 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   // The new wander's first step ran nested (step 1 at pitch 192); the bob
   // index 31 + 2, wrapped, the outer frame's drawn y with the entry 0.
   expect_effect(work, merged({{{92, 2, 192},
-                               {kStep, 1, 1},
+                               {kSubState, 1, 1},
                                {kWanderTimer, 2, 110},
                                {205, 1, 0},
                                {kBobIndex, 1, 1},
@@ -246,8 +246,8 @@ TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   // the bob index 4 + 3, the drawn y with the entry 6.
   expect_effect(work, merged({{{kPitch, 2, 160},
                                {92, 2, 128},
-                               {kSub, 1, 0},
-                               {kStep, 1, 0},
+                               {kBehaviour, 1, 0},
+                               {kSubState, 1, 0},
                                {kWanderTimer, 2, 90},
                                {kBobIndex, 1, 7},
                                {kDrawY, 2, 294}},
@@ -282,8 +282,8 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
                                {kForward, 2, 128},
                                {kVertical, 2, uint32_t(-512)},
                                {kAir, 1, 1},
-                               {kSub, 1, 6},
-                               {kStep, 1, 0},
+                               {kBehaviour, 1, 6},
+                               {kSubState, 1, 0},
                                {kSeen, 4, 1},
                                {kPitch, 2, 512},
                                {180, 4, 0x808080},
@@ -305,8 +305,8 @@ TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
                                {kPitch, 2, 64},
                                {kForward, 2, 200},
                                {kVertical, 2, 0},
-                               {kSub, 1, 4},
-                               {kStep, 1, 0},
+                               {kBehaviour, 1, 4},
+                               {kSubState, 1, 0},
                                {kRate, 2, 32},
                                {kChaseTimer, 2, 90},
                                {kGravity, 2, 0},
@@ -359,7 +359,7 @@ TEST_P(FloaterTest, TheWanderTurnsOnThreeDrawsInEightTowardItsSide) {
     expect_effect(work, {{kWanderTimer, 2, 49}, {kHeading, 2, c.heading_after}});
     call(kWander, work);
     EXPECT_EQ(peek16(work + kHeading), c.heading_after);
-    EXPECT_EQ(peek8(work + kSub), 0u);
+    EXPECT_EQ(peek8(work + kBehaviour), 0u);
   }
 }
 
@@ -396,7 +396,7 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   forget_calls();
   poke32(work + kHitWord, 0x02000000);
   expect_calls({{air_a(), {work}}});
-  expect_effect(work, {{kHeading, 2, 0x923}, {kPower, 2, 0}, {kStep, 1, 1}});
+  expect_effect(work, {{kHeading, 2, 0x923}, {kPower, 2, 0}, {kSubState, 1, 1}});
   call(kHopSel, work);
   EXPECT_TRUE(moves().empty());
   // A second touch changes nothing: the later step only falls on.
@@ -416,7 +416,7 @@ TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   // Landing rests 30 frames.
   poke8(work + kAir, 0);
   expect_calls({{air_b(), {work}}});
-  expect_effect(work, {{kSub, 1, 3}, {kStep, 1, 0}, {kRestTimer, 2, 30}});
+  expect_effect(work, {{kBehaviour, 1, 3}, {kSubState, 1, 0}, {kRestTimer, 2, 30}});
   call(kHopSel, work);
 
   // The body volume carries the power only during the hop.
@@ -449,8 +449,8 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   poke16(work + kRestTimer, 5);
   expect_calls({});
   expect_effect(work, {{kRestTimer, 2, 4},
-                       {kSub, 1, 4},
-                       {kStep, 1, 0},
+                       {kBehaviour, 1, 4},
+                       {kSubState, 1, 0},
                        {kPitch, 2, 64},
                        {kForward, 2, 200},
                        {kVertical, 2, 0},
@@ -466,7 +466,7 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   call(kChaseSel, work);
   turn = 0;
   expect_calls({{cp.face, {work}}});
-  expect_effect(work, {{kStep, 1, 1}});
+  expect_effect(work, {{kSubState, 1, 1}});
   call(kChaseSel, work);
 
   // One chase frame: the rock, a frame less, the move straight on, the
@@ -497,7 +497,7 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
       for (const auto& h : hop_calls(0x21)) expected.push_back(h);
       f = merged({f, hop_fields()});
     } else if (c.sub == 3) {
-      f = merged({f, {{kSub, 1, 3}, {kStep, 1, 0}, {kRestTimer, 2, 30}}});
+      f = merged({f, {{kBehaviour, 1, 3}, {kSubState, 1, 0}, {kRestTimer, 2, 30}}});
     }
     expect_calls(expected);
     expect_effect(work, f);
@@ -535,7 +535,7 @@ TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   calls_not_stated("a 91-frame run of the chase; its single frames are stated above");
   effects_not_stated("a 91-frame run of the chase; its single frames are stated above");
   int frames = 0;
-  while (peek8(work + kSub) == 4 && frames < 200) {
+  while (peek8(work + kBehaviour) == 4 && frames < 200) {
     call(kChaseSel, work);
     ++frames;
   }
@@ -566,8 +566,8 @@ TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   // nested (39; unseen there, level, standing on its floor).
   expect_calls({{"rand", {}}, {"rand", {}}, {kMain, {work}}});
   expect_effect(work, merged({{{kPitch, 2, 0},
-                               {kSub, 1, 2},
-                               {kStep, 1, 0},
+                               {kBehaviour, 1, 2},
+                               {kSubState, 1, 0},
                                {kRestTimer, 2, 39},
                                {180, 4, 0x808080},
                                {kSeen, 4, 0},
@@ -593,12 +593,12 @@ TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   calls_not_stated("the rest of a 33-frame turn whose first frames are stated above");
   effects_not_stated("the rest of a 33-frame turn whose first frames are stated above");
   int frames = 2;
-  while (peek8(work + kSub) == 1 && frames < 40) {
+  while (peek8(work + kBehaviour) == 1 && frames < 40) {
     call(kTurnBack, work);
     ++frames;
   }
   EXPECT_EQ(frames, 33);
-  EXPECT_EQ(peek8(work + kSub), 0u);
+  EXPECT_EQ(peek8(work + kBehaviour), 0u);
   EXPECT_EQ(peek16(work + kPitch), 32u) << "levelled, then the wander's first step";
 }
 
@@ -636,7 +636,7 @@ TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
       // place, mode 2 from behaviour 0 and sub-state 0.
       expect_calls({{"func_80031618", {}}, {"func_80047148", {work, work + 20}}});
       f.push_back({8, 2, 2});
-      f.push_back({kStep, 1, 0});
+      f.push_back({kSubState, 1, 0});
     } else {
       expect_calls({{"func_8002FEA4", {work, 0x30, uint32_t(-0x50), 0x12}}});
       f.push_back({kVertical, 2, uint32_t(-0x40) & 0xFFFF});
@@ -757,7 +757,7 @@ TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
     expect_effect(work, seen_word == 0 ? fields{}
                                        : fields{{kPitch, 2, 64},
                                                 {kForward, 4, 200},
-                                                {kSub, 2, 4},
+                                                {kBehaviour, 2, 4},
                                                 {kRate, 2, 32},
                                                 {kChaseTimer, 2, 90},
                                                 {kGravity, 2, 0}});
@@ -774,7 +774,7 @@ TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
   expect_effect(work, {{kPitch, 2, 192}});
   call(cp.pitch_in, work);
   expect_calls({});
-  expect_effect(work, {{kStep, 1, 4}});
+  expect_effect(work, {{kSubState, 1, 4}});
   call(cp.pitch_in, work);
 
   floater(4, 0);
@@ -786,7 +786,7 @@ TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
   call(cp.face, work);
   turn = 0;
   expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4, 14, 128}}});
-  expect_effect(work, {{kStep, 1, 1}});
+  expect_effect(work, {{kSubState, 1, 1}});
   call(cp.face, work);
 }
 
@@ -819,8 +819,8 @@ TEST_P(FloaterTest, TheContactTurnsBackAtAWallOrHopsUp) {
     } else if (bits & 1) {
       result = 1;
       expect_calls({});
-      expect_effect(work, {{kSub, 1, 1},
-                           {kStep, 1, 0},
+      expect_effect(work, {{kBehaviour, 1, 1},
+                           {kSubState, 1, 0},
                            {20, 2, uint32_t(-880)},
                            {22, 2, 28},
                            {24, 2, 1390},
@@ -895,8 +895,8 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
     expect_calls(expected);
     // The pick's fields, then the frame at the origin: the colour, the bob
     // index, the level matrix, the floor under it, the body volume's centre.
-    expect_effect(work, merged({{{kSub, 1, c.sub},
-                                 {kStep, 1, 0},
+    expect_effect(work, merged({{{kBehaviour, 1, c.sub},
+                                 {kSubState, 1, 0},
                                  {kForward, 2, uint32_t(c.forward)},
                                  {kVertical, 2, 0},
                                  {kGravity, 2, uint32_t(c.gravity)},

@@ -23,7 +23,7 @@ constexpr uint32_t kFlagsW = kWork + 808, kTimer = kWork + 812, kPower = kWork +
                    kDelay = kWork + 864, kSceFlag = kWork + 866, kTumbleT = kWork + 868,
                    kLastTurn = kWork + 876, kSeen = kWork + 878, kShot = kWork + 884;
 constexpr uint32_t kHp = kWork + 110, kFacing = kWork + 86, kAnim = kWork + 172,
-                   kSub = kWork + 9, kStep = kWork + 10, kNext = kWork + 14,
+                   kBehaviour = kWork + 9, kSubState = kWork + 10, kNext = kWork + 14,
                    kDistance = kWork + 128, kAnimFrame = kWork + 166;
 
 class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface<gunner_copy> {
@@ -42,8 +42,8 @@ class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface
     poke16(kWork + 814, 0);
     poke32(kHitWord, 0);
     poke8(kWork + 8, 1);
-    poke8(kSub, sub);
-    poke16(kStep, 0);
+    poke8(kBehaviour, sub);
+    poke16(kSubState, 0);
     poke16(kFlagsW, flags);
     poke16(kHp, 100);
     put_svector(kWork + 20, 100, -40, 200);
@@ -71,7 +71,7 @@ TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
   call(cp.idle, kWork);
   EXPECT_EQ(peek8(kAnim), 0u);
   EXPECT_EQ(peek16(kPower), 0u);
-  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek8(kSubState), 1u);
   for (int frame = 1; frame <= 30; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
     // The timer counts from 29; the frame it turns negative finishes.
@@ -109,7 +109,7 @@ TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
                           {816, 2, 0}});
     call(cp.idle, kWork);
     EXPECT_EQ(peek8(kWork + 3), c.placed & ~0x80u);
-    EXPECT_EQ(peek8(kStep), 2u);
+    EXPECT_EQ(peek8(kSubState), 2u);
     poke32(kDistance, c.distance);
     poke32(kHitWord, c.hit);
     // Woken; a scripted gunner tests its flag; waking charges.
@@ -122,8 +122,8 @@ TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
     expect_effect(kWork, fields);
     call(cp.idle, kWork);
     EXPECT_EQ(peek16(kFlagsW) & 0x20, 0x20u) << "woken";
-    EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
-    EXPECT_EQ(peek16(kStep), c.wakes ? 0u : 2u);
+    EXPECT_EQ(peek8(kBehaviour), c.wakes ? 3u : 0u);
+    EXPECT_EQ(peek16(kSubState), c.wakes ? 0u : 2u);
   }
 }
 
@@ -187,7 +187,7 @@ TEST_P(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
     EXPECT_EQ(moves(before), std::vector<uint32_t>{52});
     EXPECT_EQ(peek16(kFacing), 10u) << "(4090 + 16) AND 0xFFF";
     EXPECT_EQ(sounds().back(), 176u) << "footstep";
-    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
     EXPECT_EQ(peek8(kNext), c.next);
     EXPECT_EQ(peek16(kFlagsW) & 1, c.finished ? 1u : 0u);
     EXPECT_EQ(peek_s16(kWork + 20), c.restored ? 100 : 110);
@@ -226,7 +226,7 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gunner(9, c.flags);
-    poke16(kStep, 1);
+    poke16(kSubState, 1);
     poke32(kDistance, c.distance);
     poke16(kCloseCool, c.close_cool);
     poke16(kShotCool, c.shot_cool);
@@ -257,11 +257,11 @@ TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
     expect_calls(calls);
     expect_effect(kWork, fields);
     call(cp.approach, kWork);
-    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
     EXPECT_EQ(peek16(kSeen), (0 - c.player_facing) & 0xFFFF);
     EXPECT_EQ(moves(before), c.moved ? std::vector<uint32_t>{52} : std::vector<uint32_t>{});
     if (c.sub != 9) {
-      EXPECT_EQ(peek16(kStep), 0u);
+      EXPECT_EQ(peek16(kSubState), 0u);
     }
     if (c.sub == 1) {
       EXPECT_EQ(peek8(kNext), c.next);
@@ -365,7 +365,7 @@ TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   expect_calls({});
   expect_effect(kWork, {{10, 1, 2}, {812, 2, 1}, {816, 2, 0}});
   call(cp.last_rush, kWork);
-  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(peek8(kSubState), 2u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek16(kTimer), 1u);
   expect_calls({});
@@ -407,7 +407,7 @@ TEST_P(RuinGunnerStatesTest, TheLastRushFallsFinishesAndBouncesOffEachWall) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     gunner(5, 0x06);
-    poke8(kStep, 1);
+    poke8(kSubState, 1);
     poke16(kTimer, 50);
     poke16(kHp, uint32_t(c.hp));
     put_svector(kWork + 20, 100, c.y, 200);
@@ -553,7 +553,7 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
                           {868, 4, c.table}, {880, 4, 0}});
     call(cp.tumble, kWork);
     EXPECT_EQ(peek8(kAnim), 12u);
-    EXPECT_EQ(peek8(kStep), 1u);
+    EXPECT_EQ(peek8(kSubState), 1u);
     EXPECT_EQ(peek32(kTumbleT), c.table);
     EXPECT_EQ(peek16(kPower), c.power);
     EXPECT_EQ(peek16(kFlagsW), c.flags);
@@ -571,7 +571,7 @@ TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
 // idle past its dormant wait and the walk past 1).
 TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
   gunner(8, 0x06);
-  poke8(kStep, 2);
+  poke8(kSubState, 2);
   poke8(kWork + 11, 2);
   poke32(kTumbleT, cp.tumble_bounces);
   poke8(cp.tumble_bounces + 3, 9);
@@ -587,7 +587,7 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
   const port_test::call_words move = calls_of("func_8002FEA4").back().args;
   EXPECT_EQ(std::vector<uint32_t>(move.w, move.w + 4),
             (std::vector<uint32_t>{kWork, 256, (9 - 3) * 128, 0}));
-  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(peek8(kSubState), 2u);
 
   const struct {
     int32_t timer;
@@ -598,7 +598,7 @@ TEST_P(RuinGunnerStatesTest, TheTumbleBouncesOnGetsUpAndIgnoresLaterSteps) {
     SCOPED_TRACE(c.timer);
     import_calls.clear();
     gunner(8, 0x06);
-    poke8(kStep, 3);
+    poke8(kSubState, 3);
     poke32(kTumbleT, cp.tumble_bounces);
     poke16(kTimer, uint32_t(c.timer));
     poke16(kFacing, 0x100);

@@ -25,7 +25,7 @@ constexpr uint32_t kFlagsW = kWork + 808, kRandomW = kWork + 810, kTimer = kWork
                    kHitWord = kWork + 828, kHitKind = kWork + 842, kDelay = kWork + 864,
                    kBlast = kWork + 872, kLastTurn = kWork + 876, kShot = kWork + 884;
 constexpr uint32_t kHp = kWork + 110, kPrevHp = kWork + 178, kFacing = kWork + 86,
-                   kColour = kWork + 350, kSub = kWork + 9, kStep = kWork + 10;
+                   kColour = kWork + 350, kBehaviour = kWork + 9, kSubState = kWork + 10;
 
 class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunner_copy> {
  protected:
@@ -40,8 +40,8 @@ class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunne
   void gunner(uint32_t sub, uint32_t flags, int32_t hp) {
     poke8(kWork + 3, 0);
     poke8(kWork + 8, 1);
-    poke8(kSub, sub);
-    poke16(kStep, 0);
+    poke8(kBehaviour, sub);
+    poke16(kSubState, 0);
     poke16(kFlagsW, flags);
     poke16(kHp, uint32_t(hp));
     poke16(kColour, 0x4210);
@@ -106,7 +106,7 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     gunner(c.sub, c.flags, c.hp);
-    poke16(kStep, 0x0303);
+    poke16(kSubState, 0x0303);
     poke16(kFacing, 1000);
     poke16(kVariant, c.variant);
     poke16(kAccum, uint32_t(c.accumulator));
@@ -140,7 +140,7 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
       EXPECT_TRUE(writes_only(kWork, before, fields));
     }
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
-    EXPECT_EQ(peek8(kSub), c.sub_after);
+    EXPECT_EQ(peek8(kBehaviour), c.sub_after);
     EXPECT_EQ(peek_s16(kHp), c.hp_after);
     EXPECT_EQ(peek_s16(kAccum), c.accumulator_after);
     EXPECT_EQ(peek16(kFlagsW), c.flags_after);
@@ -151,7 +151,7 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
       EXPECT_EQ(peek_s16(kPrevHp), c.hp);
     }
     const bool switched = c.sub_after != c.sub;
-    EXPECT_EQ(peek16(kStep), switched ? 0u : 0x0303u);
+    EXPECT_EQ(peek16(kSubState), switched ? 0u : 0x0303u);
     if (c.sub_after == 7 || c.sub_after == 8) {
       EXPECT_EQ(peek16(kLastTurn), c.heading);
       // From the gunner to the attacker, or from the copy's reference point
@@ -185,7 +185,7 @@ TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sub << " at " << c.hp);
     gunner(c.sub, 0x04, c.hp);  // not damageable
-    poke16(kStep, 0x0202);
+    poke16(kSubState, 0x0202);
     poke8(kWork + 14, 7);
     poke8(kWork + 3, 0x40);
     in_range = c.in_range;
@@ -203,8 +203,8 @@ TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
     if (c.next == 2) fields.push_back({102, 2, 0});
     expect_effect(kWork, fields);
     call(cp.act, kWork);
-    EXPECT_EQ(peek8(kSub), c.next);
-    EXPECT_EQ(peek16(kStep), 0u);
+    EXPECT_EQ(peek8(kBehaviour), c.next);
+    EXPECT_EQ(peek16(kSubState), 0u);
     EXPECT_EQ(peek16(kFlagsW), c.in_range ? 0x14u : 0x04u) << "finish cleared";
     EXPECT_EQ(peek8(kWork + 3), 0u);
   }
@@ -231,7 +231,7 @@ TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
   for (int act = 1; act <= 5; ++act) {
     SCOPED_TRACE(act);
     EXPECT_EQ(peek8(kWork), 1u) << "still alive";
-    if (act == 2) { EXPECT_EQ(peek8(kSub), 7u); }
+    if (act == 2) { EXPECT_EQ(peek8(kBehaviour), 7u); }
     // Each act: the detection check, the behaviour's routine; the first
     // takes the killing hit (sound 162, the direction to the attacker, the
     // knock-back, the flash, dying); the fifth, the delay run out, releases
@@ -297,15 +297,15 @@ TEST_P(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
     poke32(cp.weights, c.weights);
     poke16(kRandomW, c.r);
     poke16(kWork + 102, 0x55);
-    poke16(kStep, 0x0101);
+    poke16(kSubState, 0x0101);
     std::vector<field_value> fields = {{9, 1, c.sub}, {10, 2, 0}};
     if (c.turn != -99) fields.push_back({102, 2, uint32_t(c.turn) & 0xFFFF});
     expect_calls({});
     expect_effect(kWork, fields);
     EXPECT_EQ(call(cp.choose, kWork), 1u) << "the entry returns 1";
-    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn == -99 ? 0x55 : c.turn);
-    EXPECT_EQ(peek16(kStep), 0u);
+    EXPECT_EQ(peek16(kSubState), 0u);
   }
 }
 
@@ -371,7 +371,7 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     gunner(3, 0x0E, 50);
-    poke8(kStep, 3);
+    poke8(kSubState, 3);
     poke16(kTimer, 20);
     poke16(kPower, 12);
     poke16(kWork + 46, 0);  // the frame's start height
@@ -397,22 +397,22 @@ TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
       expect_calls({});
     expect_effect(kWork, c.fields);
     call(cp.charge, kWork);
-    EXPECT_EQ(peek8(kSub), c.sub);
-    EXPECT_EQ(peek8(kStep), c.step);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
+    EXPECT_EQ(peek8(kSubState), c.step);
     EXPECT_EQ(peek_s16(kTimer), c.timer);
     EXPECT_EQ(peek16(kPower), c.power);
     EXPECT_EQ(peek8(kWork + 3), c.sub == 8 ? 0x40u : 0u);
   }
   // The wall's stop in the next frame: 10 frames of stop begin at once.
   gunner(3, 0x0E, 50);
-  poke8(kStep, 3);
+  poke8(kSubState, 3);
   poke16(kTimer, 0xFFFF);
   poke16(kPower, 12);
   poke8(kWork + 172, 2);
   expect_calls({});
   expect_effect(kWork, {{10, 1, 5}, {172, 1, 3}, {812, 2, 9}, {816, 2, 0}});
   call(cp.charge, kWork);
-  EXPECT_EQ(peek8(kStep), 5u);
+  EXPECT_EQ(peek8(kSubState), 5u);
   EXPECT_EQ(peek_s16(kTimer), 9);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek8(kWork + 172), 3u);
@@ -466,7 +466,7 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     SCOPED_TRACE(length);
     import_calls.clear();
     gunner(3, 0x0E | 0x20, 50);
-    poke8(kStep, 2);
+    poke8(kSubState, 2);
     poke16(kTimer, 1);
     poke8(kWork + 13, uint32_t(length));
     poke16(kFacing, 0x400);
@@ -482,12 +482,12 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     expect_calls({{"Sound_call2", {180u, kWork + 20}}});
     expect_effect(kWork, {{10, 1, 3}, {808, 2, 0x0E}, {812, 2, uint32_t(length)}});
     call(cp.charge, kWork);
-    EXPECT_EQ(peek8(kStep), 3u);
+    EXPECT_EQ(peek8(kSubState), 3u);
     EXPECT_EQ(peek_s16(kTimer), length);
     EXPECT_EQ(peek16(kFlagsW), 0x0Eu) << "woken cleared";
     EXPECT_EQ(sounds(), std::vector<uint32_t>{180});
     int moves = 0;
-    for (int frame = 0; frame < 6 && peek8(kStep) != 5; ++frame) {
+    for (int frame = 0; frame < 6 && peek8(kSubState) != 5; ++frame) {
       // Within three frames of the end the turn limit becomes 256 (step
       // 4); each frame turns toward the player (0x480, reached at once)
       // and runs 768 along the facing on the ground; past the length the
@@ -510,7 +510,7 @@ TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
       expect_effect(kWork, f);
       call(cp.charge, kWork);
       EXPECT_EQ(peek16(kWork + 100), 256u);
-      if (peek8(kStep) != 5) ++moves;
+      if (peek8(kSubState) != 5) ++moves;
     }
     EXPECT_EQ(moves, length);
     EXPECT_EQ(count_of("func_8002FEA4"), size_t(length));
@@ -672,7 +672,7 @@ TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   EXPECT_EQ(speeds, (std::vector<uint32_t>{back, 0, back, back, back, back}));
   // The vertical speed of the first frame: the hop's top minus the count.
   EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], uint32_t((3 - 5) * 128));
-  EXPECT_EQ(peek8(kStep), 3u);
+  EXPECT_EQ(peek8(kSubState), 3u);
   EXPECT_EQ(peek_s16(kTimer), 18);
   EXPECT_EQ(peek8(kWork + 172), 17u);
   EXPECT_EQ(peek8(kWork + 11), 10u);
@@ -805,7 +805,7 @@ TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   }
   call(cp.main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kSub), 0u);
+  EXPECT_EQ(peek8(kBehaviour), 0u);
   EXPECT_EQ(peek16(kHp), 4u * 3 * 16);
   EXPECT_EQ(peek16(kWork + 176), 4u * 3 * 16);
   EXPECT_EQ(peek16(kFlagsW), 0x0Eu);

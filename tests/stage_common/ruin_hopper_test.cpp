@@ -43,7 +43,7 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kHopperClass = 3;
 
-constexpr uint32_t kSub = 9, kStep = 10, kForward = 68, kVertical = 70, kSide = 72,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kForward = 68, kVertical = 70, kSide = 72,
                    kGravity = 78, kHeading = 86, kHp = 110, kAir = 116, kPrevAir = 117,
                    kPose = 164, kAnim = 172, kMeter = 178, kColour = 350, kSeen = 856,
                    kContact = 860, kHitWord = 872, kPower = 888, kIdleT = 892, kWalkT = 894,
@@ -74,8 +74,8 @@ class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hoppe
   }
   void hopper(uint32_t sub, uint32_t step = 0) {
     poke8(work + 8, 1);
-    poke8(work + kSub, sub);
-    poke8(work + kStep, step);
+    poke8(work + kBehaviour, sub);
+    poke8(work + kSubState, step);
   }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
@@ -213,12 +213,12 @@ TEST_P(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
                 {888, 4, 0x01000004}, {902, 2, 0}};
     }
     step(cp.damage, calls, fields);
-    EXPECT_EQ(peek8(work + kSub), c.sub_after);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), 80u) << "upright blows never cost hit points";
     EXPECT_EQ(sound_ids(), c.sounds);
     if (c.sub_after == 6 && c.sub != 6) {
-      EXPECT_EQ(peek8(work + kStep), 0u);
+      EXPECT_EQ(peek8(work + kSubState), 0u);
       EXPECT_EQ(peek8(work + kAnim), 3u);
       EXPECT_EQ(peek16(work + kBackDamage), 0u);
       EXPECT_EQ(peek32(work + kPower), 0x01000004u);
@@ -302,7 +302,7 @@ TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     }
     frame(calls, fields);
     EXPECT_EQ(peek_s16(work + kHp), c.hp_after);
-    EXPECT_EQ(peek8(work + kSub), c.sub_after);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
     EXPECT_EQ(sound_ids().front(), 160u);
     if (c.mode_after == 2) {
@@ -374,9 +374,9 @@ TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
   poke16(work + kSide, 0);
   poke16(work + kIdleT, 3);
   for (uint32_t left : {2u, 1u}) step(cp.idle, {}, {{892, 2, left}});
-  EXPECT_EQ(peek8(work + kSub), 0u);
+  EXPECT_EQ(peek8(work + kBehaviour), 0u);
   step(cp.idle, {}, with(walk_set(), {{892, 2, 0}}));
-  EXPECT_EQ(peek8(work + kSub), 1u);
+  EXPECT_EQ(peek8(work + kBehaviour), 1u);
   EXPECT_EQ(peek16(work + kWalkT), 64u);
   EXPECT_EQ(peek16(work + kForward), 24u);
   for (uint32_t n = 1; n <= 63; ++n) {
@@ -384,16 +384,16 @@ TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
     step(cp.walk, {move(24, 0, 0)}, {{894, 2, 64 - n}});
   }
   EXPECT_EQ(moves().size(), 63u);
-  EXPECT_EQ(peek8(work + kSub), 1u);
+  EXPECT_EQ(peek8(work + kBehaviour), 1u);
   step(cp.walk, {}, {{9, 2, 0}, {172, 1, 0}, {892, 2, 256}, {894, 2, 0}});
-  EXPECT_EQ(peek8(work + kSub), 0u);
+  EXPECT_EQ(peek8(work + kBehaviour), 0u);
   EXPECT_EQ(peek16(work + kIdleT), 256u);
 
   hopper(1);
   poke16(work + kHeading, 0x010);
   poke32(work + kContact, 4);
   step(cp.walk, {}, {{9, 2, 2}, {172, 1, 1}, {900, 2, 0x810}});
-  EXPECT_EQ(peek8(work + kSub), 2u);
+  EXPECT_EQ(peek8(work + kBehaviour), 2u);
   EXPECT_EQ(peek16(work + kTarget), 0x810u);
   poke32(work + kContact, 0);
   int frames = 0;
@@ -403,7 +403,7 @@ TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
   }
   step(cp.turn, {}, walk_set());
   ++frames;
-  EXPECT_EQ(peek8(work + kSub), 1u);
+  EXPECT_EQ(peek8(work + kBehaviour), 1u);
   EXPECT_EQ(frames, 129) << "128 turning frames, then the walk";
   EXPECT_EQ(peek16(work + kHeading), 0x810u);
 
@@ -423,7 +423,7 @@ TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
     step(routines[sub], sub == 1 ? std::vector<port_test::expected_call>{move(32, 0, 0)}
                                  : std::vector<port_test::expected_call>{},
          with(own[sub], spotted()));
-    EXPECT_EQ(peek8(work + kSub), 3u) << sub;
+    EXPECT_EQ(peek8(work + kBehaviour), 3u) << sub;
     EXPECT_EQ(peek16(work + kForward), 32u);
   }
 }
@@ -451,7 +451,7 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
           {"func_80031DCC", {work + 28, 0u, 1024u, 0x800B51CCu}}},
          c.sub == 4 ? std::vector<field_value>{{9, 2, 4}, {172, 1, 2}, {896, 2, 16}}
                     : std::vector<field_value>{});
-    EXPECT_EQ(peek8(work + kSub), c.sub) << c.dist;
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub) << c.dist;
   }
   EXPECT_EQ(peek16(work + kAttackT), 16u);
 
@@ -478,7 +478,7 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
         << i;
   }
   EXPECT_EQ(peek16(work + kHeading), 100u + 16 * 7);
-  EXPECT_EQ(peek8(work + kStep), 1u);
+  EXPECT_EQ(peek8(work + kSubState), 1u);
   EXPECT_EQ(peek16(work + kForward), 512u);
   EXPECT_EQ(peek32(work + kPower), 0x01000009u);
 
@@ -494,7 +494,7 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
                                                 {896, 2, 48}};
   step(cp.attack, {{cp.charge, {work}}}, charge_ends);
   ++frames;
-  EXPECT_EQ(peek8(work + kStep), 2u);
+  EXPECT_EQ(peek8(work + kSubState), 2u);
   EXPECT_EQ(frames, 60);
   EXPECT_EQ(moves().size(), 59u);
   EXPECT_TRUE(calls_of("func_80031BEC").empty()) << "the charge does not steer";
@@ -508,7 +508,7 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
     poke32(work + kContact, 1);
     poke8(work + 6, on_screen);
     step(cp.attack, {{cp.charge, {work}}}, charge_ends);
-    EXPECT_EQ(peek8(work + kStep), 2u);
+    EXPECT_EQ(peek8(work + kSubState), 2u);
     EXPECT_TRUE(moves().empty());
     EXPECT_EQ(calls_of("Swing_Camera2").size(), on_screen ? 1u : 0u);
   }
@@ -522,7 +522,7 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
   step(cp.rest, {}, {{896, 2, 1}});
   step(cp.rest, {}, {{9, 2, 5}, {68, 4, 0x0000FF80}, {78, 2, 0}, {172, 1, 2}, {896, 2, 0},
                      {898, 2, 12}});
-  EXPECT_EQ(peek8(work + kSub), 5u);
+  EXPECT_EQ(peek8(work + kBehaviour), 5u);
   EXPECT_EQ(peek_s16(work + kForward), -128);
   poke32(work + kContact, 4);
   forget_calls();
@@ -532,10 +532,10 @@ TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
     step(cp.back, {{"func_80031BEC", {work + 20, 0x800B51C4u, 212 + 7 * (n - 1), 128u}}, move(0, 0, 0)},
          {{68, 2, 0}, {86, 2, 212 + 7 * n}, {898, 2, 12 - n}});
   }
-  EXPECT_EQ(peek8(work + kSub), 5u);
+  EXPECT_EQ(peek8(work + kBehaviour), 5u);
   EXPECT_EQ(moves().front()[0], 0) << "a ledge stops the motion, not the state";
   step(cp.back, {}, with(walk_set(), {{898, 2, 0}}));
-  EXPECT_EQ(peek8(work + kSub), 1u);
+  EXPECT_EQ(peek8(work + kBehaviour), 1u);
 }
 
 // Flung over, the knock-back flight goes on until it stands, then a bounce
@@ -557,7 +557,7 @@ TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
     // The selector runs the start while the step is 0, the run after; their
     // moves are their own. Each move adds the gravity.
     step(cp.jump, {{cp.jump_start, {work}}}, {{70, 2, 0xFE00}, {116, 1, 1}});
-    EXPECT_EQ(peek8(work + kStep), 0u);
+    EXPECT_EQ(peek8(work + kSubState), 0u);
     poke32(work + kContact, 1);
     step(cp.jump, {{cp.jump_start, {work}}}, {{68, 2, 0}, {70, 2, 0xFE40}, {72, 2, 0}});
     EXPECT_EQ(peek16(work + kForward), 0u) << "a wall stops the forward and side speeds";
@@ -567,18 +567,18 @@ TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
     const uint32_t bounce = sub == 6 ? uint32_t(-224) : uint32_t(-160);
     step(cp.jump, {{cp.jump_start, {work}}},
          {{10, 1, 1}, {68, 2, 64}, {70, 2, (bounce + 32) & 0xFFFF}, {78, 2, 32}, {116, 1, 1}});
-    EXPECT_EQ(peek8(work + kStep), 1u);
+    EXPECT_EQ(peek8(work + kSubState), 1u);
     EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{
                            {128, -576}, {0, -512}, {64, sub == 6 ? -224 : -160}}));
     EXPECT_EQ(peek16(work + kGravity), 32u);
     step(cp.jump, {{cp.jump_run, {work}}}, {{70, 2, (bounce + 64) & 0xFFFF}});
-    EXPECT_EQ(peek8(work + kSub), sub);
+    EXPECT_EQ(peek8(work + kBehaviour), sub);
     poke8(work + kAir, 0);
     // Landing: on its back (animation 4), or turned about from heading 0.
     step(cp.jump, {{cp.jump_run, {work}}},
          sub == 6 ? std::vector<field_value>{{9, 2, 7}, {172, 1, 4}}
                   : std::vector<field_value>{{9, 2, 2}, {172, 1, 1}, {900, 2, 0x800}});
-    EXPECT_EQ(peek8(work + kSub), sub == 6 ? 7u : 2u);
+    EXPECT_EQ(peek8(work + kBehaviour), sub == 6 ? 7u : 2u);
     if (sub == 6) { EXPECT_EQ(peek8(work + kAnim), 4u); }
   }
 }

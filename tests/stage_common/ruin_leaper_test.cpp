@@ -38,7 +38,7 @@ constexpr uint32_t kStubState = 0x801E0100;
 constexpr uint32_t kFlagsW = kWork + 840, kRandomW = kWork + 842, kTimer = kWork + 844,
                    kLandings = kWork + 846, kAccum = kWork + 850, kHitWord = kWork + 860,
                    kHitKind = kWork + 874, kFlagNumber = kWork + 892, kDelay = kWork + 894;
-constexpr uint32_t kSub = kWork + 9, kStep = kWork + 10, kFacing = kWork + 86,
+constexpr uint32_t kBehaviour = kWork + 9, kSubState = kWork + 10, kFacing = kWork + 86,
                    kColour = kWork + 350, kHp = kWork + 110;
 constexpr uint32_t kHiddenFlag = 1600;
 
@@ -51,8 +51,8 @@ class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leape
   }
   void leaper(uint32_t sub, uint32_t step, uint32_t flags) {
     poke8(kWork + 8, 1);
-    poke8(kSub, sub);
-    poke16(kStep, step);
+    poke8(kBehaviour, sub);
+    poke16(kSubState, step);
     poke16(kFlagsW, flags);
   }
 
@@ -138,7 +138,7 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   EXPECT_EQ(count_of("func_8002C8CC"), 0u);
   EXPECT_EQ(count_of("func_800341BC"), 0u);
   EXPECT_EQ(count_of("func_8002FEA4"), 0u);
-  EXPECT_EQ(peek8(kStep), 255u);
+  EXPECT_EQ(peek8(kSubState), 255u);
 
   struct arc {
     uint32_t random;
@@ -173,7 +173,7 @@ TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
     EXPECT_TRUE(writes_only(kWork, before, arc_start));
     EXPECT_EQ(peek8(kWork), 3u) << "drawn from now on";
     EXPECT_EQ(peek16(kFlagsW), 0x06u) << "damageable and a volume, not reactive";
-    EXPECT_EQ(peek8(kStep), 1u);
+    EXPECT_EQ(peek8(kSubState), 1u);
     EXPECT_EQ(peek8(kWork + 172), 4u);
     EXPECT_EQ(peek_s16(kWork + 78), a.gravity);
     EXPECT_EQ(peek_s16(kWork + 68), a.forward);
@@ -203,8 +203,8 @@ TEST_P(RuinLeaperTest, TheStartByPlacement) {
     expect_calls(set_up_calls(c.placed, hidden));
     expect_effect(kWork, set_up_fields(c.placed, hidden, -5));
     call(cp.init, kWork);
-    EXPECT_EQ(peek8(kSub), c.sub);
-    EXPECT_EQ(peek8(kStep), c.step);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
+    EXPECT_EQ(peek8(kSubState), c.step);
     EXPECT_EQ(peek_s16(kWork + 22), c.step == 255 ? 100 : -5);
     EXPECT_EQ(peek16(kWork + 102), 0u) << "the turn step lies in the cleared word +100";
   }
@@ -322,8 +322,8 @@ TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     expect_effect(kWork, f);
     call(cp.damage, kWork);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
-    EXPECT_EQ(peek8(kSub), c.sub_after);
-    EXPECT_EQ(peek16(kStep), c.sub_after == c.sub ? 0x0202u : 0u);
+    EXPECT_EQ(peek8(kBehaviour), c.sub_after);
+    EXPECT_EQ(peek16(kSubState), c.sub_after == c.sub ? 0x0202u : 0u);
     EXPECT_EQ(peek16(kFlagsW), c.flags_after);
     EXPECT_EQ(peek_s16(kHp), c.hp_after);
     EXPECT_EQ(peek_s16(kAccum), c.accumulator_after);
@@ -373,9 +373,9 @@ TEST_P(RuinLeaperTest, TheFollowUpAndTheChoice) {
                           {840, 2, 0x04u | c.checking | (c.checking && c.in_range ? 0x10u : 0u)},
                           {850, 2, accumulator_after()}});
     call(cp.act, kWork);
-    EXPECT_EQ(peek8(kSub), c.next);
+    EXPECT_EQ(peek8(kBehaviour), c.next);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn);
-    EXPECT_EQ(peek16(kStep), 0u);
+    EXPECT_EQ(peek16(kSubState), 0u);
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u);
   }
   // The check runs only while it is on: a result is kept otherwise.
@@ -512,7 +512,7 @@ TEST_P(RuinLeaperTest, TheChoiceByItsWeights) {
     expect_calls({});
     expect_effect(kWork, {{9, 1, c.sub}, {102, 2, uint32_t(c.turn) & 0xFFFF}});
     call(cp.choose, kWork);
-    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kBehaviour), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn);
   }
 }

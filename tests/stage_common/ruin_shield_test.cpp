@@ -43,7 +43,7 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kShieldClass = 6;
 
-constexpr uint32_t kHome = 3, kSub = 9, kX = 20, kY = 22, kZ = 24, kHeading = 86, kHp = 110,
+constexpr uint32_t kHome = 3, kBehaviour = 9, kX = 20, kY = 22, kZ = 24, kHeading = 86, kHp = 110,
                    kAir = 116, kAnimCtl = 167, kAnim = 172, kPrevHp = 178, kColour = 350,
                    kWorkFlags = 840, kTimer = 844, kCooldown = 848, kDir = 852, kBodySum = 858,
                    kGuardSum = 862, kBodyHit = 872, kGuardHitWord = 888, kHomeX = 920,
@@ -87,7 +87,7 @@ class RuinShieldTest : public RuinTest, public testing::WithParamInterface<shiel
   }
   void shield(uint32_t mode, uint32_t sub, bool home = false) {
     poke8(work + 8, mode);
-    poke8(work + kSub, sub);
+    poke8(work + kBehaviour, sub);
     poke8(work + kHome, home ? 1 : 0);
   }
   void anim_end(bool on) { poke8(work + kAnimCtl, on ? 0xFF : 0); }
@@ -364,12 +364,12 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   // +844 and the cooldown +848 counting down; the shot leaves once the
   // cooldown is 0 (behaviour 4, animation 4, the cooldown 15 counted
   // down in the same frame).
-  while (peek8(work + kSub) == 3 && frames < 20) {
+  while (peek8(work + kBehaviour) == 3 && frames < 20) {
     expect_calls({{cp.fire, {work}}});
     const uint32_t t = peek16(work + kTimer), cd = peek16(work + kCooldown);
     expect_effect(work, cd ? std::vector<field_value>{{kTimer, 2, t - 1}, {kCooldown, 2, cd - 1}}
-                           : std::vector<field_value>{{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, t - 1},
-                                                      {kCooldown, 2, 14}});
+                           : std::vector<field_value>{{kBehaviour, 1, 4}, {kAnim, 1, 4},
+                                                      {kTimer, 2, t - 1}, {kCooldown, 2, 14}});
     // The shot: class 9 of subtype 3, alive, at the muzzle point (its 8
     // bytes, and its x, y, z in 16.16), the shield's heading.
     if (cd == 0)
@@ -400,10 +400,10 @@ TEST_P(RuinShieldTest, WatchAndShots) {
   poke16(work + kCooldown, 0);
   shot = 0;
   expect_calls({{cp.fire, {work}}});
-  expect_effect(work, {{kSub, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, peek16(work + kTimer) - 1},
+  expect_effect(work, {{kBehaviour, 1, 4}, {kAnim, 1, 4}, {kTimer, 2, peek16(work + kTimer) - 1},
                        {kCooldown, 2, 14}});
   call(cp.attack, work);
-  EXPECT_EQ(peek8(work + kSub), 4u);
+  EXPECT_EQ(peek8(work + kBehaviour), 4u);
   EXPECT_EQ(peek16(work + kCooldown), 14u);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
 }
@@ -447,7 +447,7 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   // The knock-back's steps from the copy's table: the start (airborne,
   // animation 13), the flight, the landing.
   expect_calls({{cp.knock_start, {work}}});
-  expect_effect(work, {{kSub, 1, 1}, {kAir, 1, 1}, {kAnim, 1, 13}, {kTimer, 2, 0}});
+  expect_effect(work, {{kBehaviour, 1, 1}, {kAir, 1, 1}, {kAnim, 1, 13}, {kTimer, 2, 0}});
   call(cp.knock, work);
   EXPECT_EQ(peek8(work + kAnim), 13u);
   EXPECT_EQ(peek8(work + kAir), 1u);
@@ -469,9 +469,10 @@ TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   EXPECT_EQ(rise, (std::vector<int32_t>{-21, -21, -21, -21, -21, 21, 21, 21, 21, 0, 0}));
   anim_end(true);
   expect_calls({{cp.knock_fly, {work}}});
-  expect_effect(work, {{kSub, 1, 2}, {kAir, 1, 0}, {kAnim, 1, 14}, {kTimer, 2, 12}, {846, 2, 12}});
+  expect_effect(work, {{kBehaviour, 1, 2}, {kAir, 1, 0}, {kAnim, 1, 14}, {kTimer, 2, 12},
+                       {846, 2, 12}});
   call(cp.knock, work);
-  EXPECT_EQ(peek8(work + kSub), 2u);
+  EXPECT_EQ(peek8(work + kBehaviour), 2u);
   EXPECT_EQ(peek8(work + kAir), 0u);
   EXPECT_EQ(peek8(work + kAnim), 14u);
 
@@ -534,10 +535,10 @@ TEST_P(RuinShieldTest, TheWalkHome) {
     anim_end(true);
     // The plan from the copy's table: the walk's frames home, animation 8.
     expect_calls({{cp.walk_plan, {work}}});
-    expect_effect(work, {{kSub, 1, 2}, {kAnim, 1, 8}, {kTimer, 2, c.frames}});
+    expect_effect(work, {{kBehaviour, 1, 2}, {kAnim, 1, 8}, {kTimer, 2, c.frames}});
     call(cp.walk, work);
     EXPECT_EQ(peek16(work + kTimer), c.frames);
-    EXPECT_EQ(peek8(work + kSub), 2u);
+    EXPECT_EQ(peek8(work + kBehaviour), 2u);
     EXPECT_EQ(peek8(work + kAnim), 8u);
   }
 
@@ -647,8 +648,8 @@ TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
       f = {{kPrevHp, 2, 80}, {kColour, 2, 0x7FFF}};
     }
     if (knocked)
-      f.insert(f.end(), {{8, 1, 5}, {kSub, 1, 0}, {kHp, 2, 69}, {kWorkFlags, 2, c.flags | 0x08},
-                         {kBodySum, 2, 0}});
+      f.insert(f.end(), {{8, 1, 5}, {kBehaviour, 1, 0}, {kHp, 2, 69},
+                         {kWorkFlags, 2, c.flags | 0x08}, {kBodySum, 2, 0}});
     if (absorbed) f.insert(f.end(), {{8, 1, 2}, {kHp, 2, 75}, {kAnim, 1, 0}, {kBodySum, 2, 25}});
     if (!c.body_hit && c.heading_after != 0x100) {
       calls = {{"func_80031BEC", {work + kX, 0x800B51C4u, 0x100u, 52u}}};
@@ -659,7 +660,7 @@ TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
     expect_effect(work, f);
     call(c.routine, work);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
-    EXPECT_EQ(peek8(work + kSub), c.sub_after);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
     EXPECT_EQ(peek16(work + kHeading), c.heading_after);
     EXPECT_TRUE(address_calls.empty()) << "no sub-state runs";
@@ -692,10 +693,10 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     // end the recovery (behaviour 3, animation 15 after a guard broken by a
     // blow, else 12), its count from 0.
     expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
-    expect_effect(work, {{kSub, 1, 3}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF},
+    expect_effect(work, {{kBehaviour, 1, 3}, {kZ, 2, uint32_t(peek_s16(work + kZ) - 5) & 0xFFFF},
                          {kAnim, 1, flags == 0x08 ? 15u : 12u}, {kTimer, 2, 0}});
     call(cp.knock_land, work);
-    EXPECT_EQ(peek8(work + kSub), 3u);
+    EXPECT_EQ(peek8(work + kBehaviour), 3u);
     EXPECT_EQ(peek16(work + kTimer), 0u);
     EXPECT_EQ(peek8(work + kAnim), flags == 0x08 ? 15u : 12u);
     EXPECT_EQ(peek8(work + 8), 5u);
@@ -718,10 +719,10 @@ TEST_P(RuinShieldTest, TheLandingAndTheWalkEndAtTheirAnimationsEnd) {
     // count +844 down, and at its end with the animation's the walk ends
     // (behaviour 3, animation 7).
     expect_calls({{"rsin", {0x800u}}, {"rcos", {0x800u}}});
-    expect_effect(work, {{kSub, 1, c.sub_after}, {kAnim, 1, c.anim_after}, {kTimer, 2, c.timer_after},
-                         {kZ, 2, 94}});
+    expect_effect(work, {{kBehaviour, 1, c.sub_after}, {kAnim, 1, c.anim_after},
+                         {kTimer, 2, c.timer_after}, {kZ, 2, 94}});
     call(cp.walk_step, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub_after);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
     EXPECT_EQ(peek16(work + kTimer), c.timer_after);
     EXPECT_EQ(peek_s16(work + kZ), 94) << "6 along heading 0 (not a home guard)";
@@ -748,7 +749,7 @@ TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
     SCOPED_TRACE(c.what);
     forget_calls();
     poke8(work + 8, 3);
-    poke8(work + kSub, 2);
+    poke8(work + kBehaviour, 2);
     poke8(work + kAnim, 0x33);
     poke16(work + kHp, 10);
     poke16(work + kTimer, 0x77);
@@ -773,12 +774,12 @@ TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
     }
     if (c.guard_hit) calls.push_back({"Sound_call2", {163u, work + 20}});
     if (c.mode_after == 4)
-      f = {{8, 1, 4}, {kSub, 1, 0}, {kAnim, 1, 9}, {kWorkFlags, 2, 0x0001}, {kTimer, 2, 0},
+      f = {{8, 1, 4}, {kBehaviour, 1, 0}, {kAnim, 1, 9}, {kWorkFlags, 2, 0x0001}, {kTimer, 2, 0},
            {kGuardSum, 2, 0}};
     if (c.body_hit) {
       calls.insert(calls.end(), {{"func_80031F84", {work + 20, work + 880, 0u, 0u}},
                                  {"Sound_call2", {162u, work + 20}}});
-      f = {{8, 1, 5}, {kSub, 1, 0}, {kHp, 2, 0}, {kPrevHp, 2, 10}, {kColour, 2, 0x7FFF},
+      f = {{8, 1, 5}, {kBehaviour, 1, 0}, {kHp, 2, 0}, {kPrevHp, 2, 10}, {kColour, 2, 0x7FFF},
            {kWorkFlags, 2, 0x13}, {kDir, 4, 0x1700}};
     }
     if (c.runs_sub_state) calls.push_back({kRoutineC, {work}});

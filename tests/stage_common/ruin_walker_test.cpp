@@ -64,9 +64,9 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kWalkerClass = 9;
 
-constexpr uint32_t kSub = 9, kStepB = 10, kSide = 14, kMark = 15, kSpeed = 68, kVSpeed = 70,
-                   kHeading = 86, kRed = 100, kGreen = 101, kBlue = 102, kHp = 110, kAir = 116,
-                   kEvent = 166, kCtl = 167, kAnim = 172, kBlocked = 197, kPower = 200,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kSide = 14, kMark = 15, kSpeed = 68,
+                   kVSpeed = 70, kHeading = 86, kRed = 100, kGreen = 101, kBlue = 102, kHp = 110,
+                   kAir = 116, kEvent = 166, kCtl = 167, kAnim = 172, kBlocked = 197, kPower = 200,
                    kWorkFlags = 202, kChaseCount = 203, kColour = 350, kSum = 472, kRandom = 474,
                    kQuick = 476, kWindow = 477, kChargeT = 478, kHitWord = 848, kTarget = 896,
                    kRate = 898, kWalkCount = 900, kTimer = 901, kCooldown = 902, kStretch = 917;
@@ -121,8 +121,8 @@ class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walke
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
   void at(uint32_t sub, uint32_t step) {
-    poke8(work + kSub, sub);
-    poke8(work + kStepB, step);
+    poke8(work + kBehaviour, sub);
+    poke8(work + kSubState, step);
   }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
@@ -208,10 +208,10 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     Fs fields;    // the whole effect on the work
   } cases[] = {
       {"spent exactly", 0, 7, 0x02, 0, 0, 0x10000007, 1, 0, 7, 0, 0, 0x4210, {}, {}, {},
-       {{kSub, 1, 7}, {kHp, 2, 0}, {178, 2, 7}, {kSum, 2, 7}, {kWorkFlags, 1, 0}}},
+       {{kBehaviour, 1, 7}, {kHp, 2, 0}, {178, 2, 7}, {kSum, 2, 7}, {kWorkFlags, 1, 0}}},
       {"15 + 5 reaches 20", 0, 32, 0, 16, 0, 0x10000005, 1, 0x100, 6, 0, 27, 0x7FFF, {162}, {8},
        {heavy, blow_from, {"func_800322A8", {w, 8u, 0u}}},
-       {{kSub, 1, 6}, {kStepB, 1, 0}, {kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 0},
+       {{kBehaviour, 1, 6}, {kSubState, 1, 0}, {kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 0},
         {kQuick, 2, 0x1E00}, {kWorkFlags, 1, 0x10}, {kSpeed, 2, 192}, {kVSpeed, 2, 0xFF40},
         {kHeading, 2, 0x900}, {kAnim, 1, 8}, {kColour, 2, 0x7FFF}}},
       {"14 + 5 stays light", 0, 32, 0, 15, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160}, {},
@@ -221,7 +221,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
        {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kColour, 2, 0x7FFF}}},
       {"heavy bit while thrown", 0, 32, 0x10, 0, 0, 0x20000001, 1, 0x10100, 6, 1, 31, 0x7FFF,
        {162}, {10}, {heavy, blow_from, {"func_800322A8", {w, 10u, 0u}}},
-       {{kSub, 1, 6}, {kStepB, 1, 1}, {kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 0},
+       {{kBehaviour, 1, 6}, {kSubState, 1, 1}, {kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 0},
         {kQuick, 2, 0x1E00}, {kWorkFlags, 1, 0x10}, {kSpeed, 2, 192}, {kVSpeed, 2, 0xFF40},
         {kHeading, 2, 0x900}, {kAnim, 1, 10}, {kColour, 2, 0x7FFF}}},
       {"thrown: no summed heavy", 0, 32, 0x10, 40, 0, 0x10000005, 1, 0, 0, 0, 27, 0x7FFF, {160},
@@ -229,8 +229,8 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
        {{kHp, 2, 27}, {178, 2, 32}, {kSum, 2, 44}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
       {"from behind", 0, 32, 0, 0, 0, 0x10000001, 0, 0, 6, 4, 31, 0x7FFF, {160}, {13},
        {light, front, {"func_800322A8", {w, 13u, 0u}}},
-       {{kSub, 1, 6}, {kStepB, 1, 4}, {11, 1, 0}, {kAnim, 1, 13}, {kHp, 2, 31}, {178, 2, 32},
-        {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
+       {{kBehaviour, 1, 6}, {kSubState, 1, 4}, {11, 1, 0}, {kAnim, 1, 13}, {kHp, 2, 31},
+        {178, 2, 32}, {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
       {"from behind, withdrawing", 8, 32, 0, 0, 0, 0x10000001, 0, 0, 8, 0, 31, 0x7FFF, {160}, {},
        {light, front},
        {{kHp, 2, 31}, {178, 2, 32}, {kSum, 2, 1}, {kQuick, 2, 0x1E00}, {kColour, 2, 0x7FFF}}},
@@ -255,8 +255,8 @@ TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
     expect_calls(main_frame(c.calls, c.sub_after));
     expect_effect(work, c.fields);
     call(cp.main, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub_after);
-    EXPECT_EQ(peek8(work + kStepB), c.step_after);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
+    EXPECT_EQ(peek8(work + kSubState), c.step_after);
     EXPECT_EQ(peek16(work + kHp) & 0xFFFF, c.hp_after);
     EXPECT_EQ(peek16(work + kColour), c.colour);
     EXPECT_EQ(sound_ids(), c.sounds);
@@ -288,7 +288,7 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
       {0, {}, 1, {{kWindow, 1, 27}, {kSum, 2, 0}}},
       {0x10000001, {light, {"func_800322A8", {work, 6u, 0u}}}, 5,
        {{kWindow, 1, 26}, {kQuick, 1, 2}, {kHp, 2, 29}, {178, 2, 30}, {kSum, 2, 1},
-        {kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}}},
+        {kBehaviour, 1, 5}, {kSubState, 1, 0}, {11, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}}},
       {0, {}, 5, {{kWindow, 1, 25}, {kSum, 2, 0}}},
   };
   int n = 0;
@@ -298,9 +298,9 @@ TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
     expect_calls(main_frame(f.calls, f.sub_after));
     expect_effect(work, f.fields);
     call(cp.main, work);
-    EXPECT_EQ(peek8(work + kSub), f.sub_after);
+    EXPECT_EQ(peek8(work + kBehaviour), f.sub_after);
   }
-  EXPECT_EQ(peek8(work + kStepB), 0u);
+  EXPECT_EQ(peek8(work + kSubState), 0u);
   EXPECT_EQ(peek8(work + kAnim), 6u);
   EXPECT_EQ(peek8(work + kWorkFlags) & 0x40, 0x40u);
 }
@@ -321,32 +321,32 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     Fs fields;                                    // the whole effect on the work
   } cases[] = {
       {"far: charge", 0, 1, 1, 0x80001, 0, 0, 0, 1, 0, 99, 0x08, {front},
-       {{kSub, 1, 1}, {kStepB, 1, 0}, {11, 1, 0}, {kWorkFlags, 1, 0x08}}},
+       {{kBehaviour, 1, 1}, {kSubState, 1, 0}, {11, 1, 0}, {kWorkFlags, 1, 0x08}}},
       {"middle: wind-up", 0, 1, 1, 0x80000, 0, 0, 0, 4, 6, 16, 0x0B,
        {front, {"func_800322A8", {work, 5u, 0u}}},
-       {{kSub, 1, 4}, {kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
+       {{kBehaviour, 1, 4}, {kSubState, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
         {kAnim, 1, 5}, {kWorkFlags, 1, 0x0B}}},
       {"middle, wound up: chase", 0, 1, 1, 125000, 0, 0x01, 0, 0, 6, 16, 0x89, {front, walk},
-       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+       {{kSubState, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
         {kWorkFlags, 1, 0x89}}},
       {"fading, middle: chase", 2, 1, 1, 125000, 0, 0, 0, 0, 6, 16, 0x88, {front, walk},
-       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+       {{kSubState, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
         {kWorkFlags, 1, 0x88}}},
       {"near: strike", 0, 1, 1, 124999, 0, 0, 0, 3, 0, 128, 0x08, {front},
-       {{kSub, 1, 3}, {kStepB, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+       {{kBehaviour, 1, 3}, {kSubState, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
       {"near, cooling down: chase", 0, 1, 1, 124999, 5, 0x01, 0, 0, 6, 16, 0x89, {front, walk},
-       {{kCooldown, 1, 4}, {kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
+       {{kCooldown, 1, 4}, {kSubState, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16},
         {kAnim, 1, 1}, {kWorkFlags, 1, 0x89}}},
       {"near, fading: strike with a fade", 2, 1, 1, 124999, 0, 0, 0, 3, 5, 128, 0x08, {front},
-       {{kSub, 1, 3}, {kStepB, 1, 5}, {11, 1, 0}, {kRed, 1, 0}, {kGreen, 1, 0}, {kBlue, 1, 0},
-        {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+       {{kBehaviour, 1, 3}, {kSubState, 1, 5}, {11, 1, 0}, {kRed, 1, 0}, {kGreen, 1, 0},
+        {kBlue, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
       {"behind, near: strike", 0, 1, 0, 124999, 0, 0x80, 0, 3, 0, 128, 0x08, {front},
-       {{kSub, 1, 3}, {kStepB, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
+       {{kBehaviour, 1, 3}, {kSubState, 1, 0}, {11, 1, 0}, {kRate, 2, 128}, {kWorkFlags, 1, 0x08}}},
       {"behind, middle: chase", 0, 1, 0, 125000, 0, 0, 0, 0, 6, 16, 0x88, {front, walk},
-       {{kStepB, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
+       {{kSubState, 1, 6}, {11, 1, 0}, {kChaseCount, 1, 0}, {kRate, 2, 16}, {kAnim, 1, 1},
         {kWorkFlags, 1, 0x88}}},
       {"lost: the chase ends", 0, 0, 1, 125000, 0, 0xEF, 6, 0, 0, 99, 0x66, {},
-       {{kMark, 1, 0}, {kStepB, 1, 0}, {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800},
+       {{kMark, 1, 0}, {kSubState, 1, 0}, {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800},
         {kWorkFlags, 1, 0x66}}},
       {"thrown: nothing", 0, 1, 1, 0x90000, 0, 0x10, 0, 0, 0, 99, 0x18, {},
        {{kWorkFlags, 1, 0x18}}},
@@ -373,8 +373,8 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
     expect_calls(main_frame(c.calls, c.sub_after, c.variant != 2, 0, attacking));
     expect_effect(work, fields);
     call(cp.main, work);
-    EXPECT_EQ(peek8(work + kSub), c.sub_after);
-    EXPECT_EQ(peek8(work + kStepB), c.step_after);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
+    EXPECT_EQ(peek8(work + kSubState), c.step_after);
     EXPECT_EQ(peek16(work + kRate), c.rate);
     EXPECT_EQ(peek8(work + kWorkFlags), c.flags_after);
     if (c.step_after == 5) {
@@ -391,7 +391,7 @@ TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
   expect_calls(main_frame({}, 2));
   expect_effect(work, {{kWorkFlags, 1, 0x08}});
   call(cp.main, work);
-  EXPECT_EQ(peek8(work + kSub), 2u);
+  EXPECT_EQ(peek8(work + kBehaviour), 2u);
 }
 
 // Waking, footsteps, the ground step, the volumes.
@@ -414,12 +414,13 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
                           : port_test::expected_call{"func_80032488", {work}}});
     std::vector<field_value> f = {{kColour, 2, 0x8000}, {kRed, 1, 0}, {kGreen, 1, 0}, {kBlue, 1, 0}};
     if (c.wakes)
-      f.insert(f.end(), {{8, 1, 1}, {kSub, 1, 5}, {kStepB, 1, 0}, {kAnim, 1, 6}, {kWorkFlags, 1, 0x40}});
+      f.insert(f.end(), {{8, 1, 1}, {kBehaviour, 1, 5}, {kSubState, 1, 0}, {kAnim, 1, 6},
+                         {kWorkFlags, 1, 0x40}});
     expect_effect(work, f);
     call(cp.dormant, work);
     EXPECT_EQ(peek8(work + 8), c.wakes ? 1u : 3u);
     if (c.wakes) {
-      EXPECT_EQ(peek8(work + kSub), 5u);
+      EXPECT_EQ(peek8(work + kBehaviour), 5u);
       EXPECT_EQ(peek8(work + kWorkFlags), 0x40u);
     }
     EXPECT_EQ(peek16(work + kColour), 0x8000u) << "the fading kind stays invisible";
@@ -452,10 +453,10 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     if (drop != 15) calls.push_back({"func_800322A8", {work, 6u, 0u}});
     expect_calls(calls);
     expect_effect(work, drop == 15 ? std::vector<field_value>{{22, 2, 115}, {32, 4, 115u << 16}}
-                                   : std::vector<field_value>{{kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0},
-                                                              {kAnim, 1, 6}});
+                                   : std::vector<field_value>{{kBehaviour, 1, 5}, {kSubState, 1, 0},
+                                                              {11, 1, 0}, {kAnim, 1, 6}});
     call(cp.step, work);
-    EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
+    EXPECT_EQ(peek8(work + kBehaviour), drop == 15 ? 0u : 5u);
     if (drop == 15) {
       EXPECT_EQ(peek_s16(work + 22), 115);
     }
@@ -482,8 +483,9 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
                        {348, 2, 256}, {kColour, 2, 0x4210}, {kCooldown, 1, 0}, {112, 4, 0}, {116, 4, 0},
                        {kRed, 4, 0}, {115, 1, 0xFF}, {kPower, 2, 6}, {kWorkFlags, 1, 0}, {kSum, 2, 0},
                        {kQuick, 2, 0x1D00}, {8, 1, 1}, {176, 2, 32}, {178, 2, 32}, {kHp, 2, 32},
-                       {kMark, 1, 0}, {kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
-                       {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800}, {78, 2, 48}, {kHitWord, 4, 0}});
+                       {kMark, 1, 0}, {kBehaviour, 1, 5}, {kSubState, 1, 0}, {11, 1, 0},
+                       {kAnim, 1, 6}, {kSpeed, 2, 80}, {kWalkCount, 2, 0x7800}, {78, 2, 48},
+                       {kHitWord, 4, 0}});
   call(cp.init, work);
   EXPECT_EQ(peek8(work + 115), 0xFFu);
   forget();
@@ -571,10 +573,10 @@ TEST_P(RuinWalkerTest, ThePatrol) {
     // Turned back: step 5 of the patrol, the heading reversed, the turn's
     // animation, the first turn of 128.
     expect_calls({{"func_800322A8", {work, c.anim, 0u}}});
-    expect_effect(work, {{kSub, 1, 0}, {kStepB, 1, 5}, {kTarget, 2, c.target},
+    expect_effect(work, {{kBehaviour, 1, 0}, {kSubState, 1, 5}, {kTarget, 2, c.target},
                          {kAnim, 1, c.anim}, {kHeading, 2, c.after}});
     call(cp.walk, work);
-    EXPECT_EQ(peek8(work + kStepB), 5u);
+    EXPECT_EQ(peek8(work + kSubState), 5u);
     EXPECT_EQ(peek16(work + kTarget), c.target);
     EXPECT_EQ(anims(), std::vector<uint32_t>{c.anim});
     EXPECT_EQ(peek16(work + kHeading), c.after);
@@ -593,10 +595,10 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   // Down by 64 a frame to the target + 3072 (0xC20, the 16th frame), then
   // step 2 with the counter 5.
   int frames = 1;
-  while (peek8(work + kStepB) == 1 && frames < 40) {
+  while (peek8(work + kSubState) == 1 && frames < 40) {
     expect_calls({});
     expect_effect(work, frames < 16 ? std::vector<field_value>{{kHeading, 2, uint32_t(0xFE0 - 64 * frames)}}
-                                    : std::vector<field_value>{{kStepB, 1, 2}, {kTimer, 1, 5}});
+                                    : std::vector<field_value>{{kSubState, 1, 2}, {kTimer, 1, 5}});
     call(cp.quarter, work);
     ++frames;
   }
@@ -615,16 +617,17 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   expect_calls({step_on});
   expect_effect(work, {{kMark, 1, 0}, {kTimer, 1, 120}});
   call(cp.walk, work);
-  EXPECT_EQ(peek8(work + kStepB), 0u);
+  EXPECT_EQ(peek8(work + kSubState), 0u);
   EXPECT_EQ(peek8(work + kTimer), 120u);
   EXPECT_EQ(peek8(work + kWalkCount), 0u);
   EXPECT_EQ(peek8(work + kMark), 0u);
   poke8(work + kTimer, 0);
   poke16(work + kHeading, 0x333);
   expect_calls({step_on});
-  expect_effect(work, {{kStepB, 1, 3}, {kMark, 1, 3}, {kWalkCount, 2, 0x0A00}, {kTarget, 2, 0x333}});
+  expect_effect(work, {{kSubState, 1, 3}, {kMark, 1, 3}, {kWalkCount, 2, 0x0A00},
+                       {kTarget, 2, 0x333}});
   call(cp.walk, work);
-  EXPECT_EQ(peek8(work + kStepB), 3u);
+  EXPECT_EQ(peek8(work + kSubState), 3u);
   EXPECT_EQ(peek8(work + kMark), 3u);
   EXPECT_EQ(peek16(work + kWalkCount), 0x0A00u);
   EXPECT_EQ(peek16(work + kTarget), 0x333u);
@@ -632,11 +635,12 @@ TEST_P(RuinWalkerTest, ThePatrol) {
     forget();
     poke16(work + kRandom, coin);
     expect_calls({{"func_800322A8", {work, 14 - coin, 0u}}});
-    expect_effect(work, {{kStepB, 1, 1}, {kTimer, 1, 10}, {kAnim, 1, 14 - coin}, {kSide, 1, coin ^ 1}});
+    expect_effect(work, {{kSubState, 1, 1}, {kTimer, 1, 10}, {kAnim, 1, 14 - coin},
+                         {kSide, 1, coin ^ 1}});
     call(cp.look_start, work);
     EXPECT_EQ(anims(), std::vector<uint32_t>{14 - coin});
     EXPECT_EQ(peek8(work + kSide), coin ^ 1);
-    EXPECT_EQ(peek8(work + kStepB), 1u);
+    EXPECT_EQ(peek8(work + kSubState), 1u);
   }
 
   poke8(work + 3, 2);
@@ -646,13 +650,13 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   frames = 0;
   // 180 frames of the chase, each a turn toward the player at the rate
   // +898 and a step at the speed +68, counting +203; then the charge.
-  while (peek8(work + kSub) == 0 && frames < 300) {
+  while (peek8(work + kBehaviour) == 0 && frames < 300) {
     if (frames < 180) {
       expect_calls({{"func_80031BEC", {work + 20, 0x800B51C4u, 0x333u, 0u}}, step_on});
       expect_effect(work, {{kChaseCount, 1, uint32_t(frames + 1)}});
     } else {
       expect_calls({});
-      expect_effect(work, {{kSub, 1, 1}, {kStepB, 1, 0}, {kChaseCount, 1, 0},
+      expect_effect(work, {{kBehaviour, 1, 1}, {kSubState, 1, 0}, {kChaseCount, 1, 0},
                            {kWorkFlags, 1, peek8(work + kWorkFlags) & 0x7Fu}});
     }
     call(cp.chase, work);
@@ -660,8 +664,8 @@ TEST_P(RuinWalkerTest, ThePatrol) {
   }
   EXPECT_EQ(frames, 181);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 180u);
-  EXPECT_EQ(peek8(work + kSub), 1u);
-  EXPECT_EQ(peek8(work + kStepB), 0u);
+  EXPECT_EQ(peek8(work + kBehaviour), 1u);
+  EXPECT_EQ(peek8(work + kSubState), 0u);
 }
 
 // The charge ends after 90 facing frames (the fading kind hops away), a
@@ -679,7 +683,7 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
     // 90 frames facing the player beyond the reach: +478 counts down while
     // it chases (turn at the rate +898, a step at the speed +68).
     int frames = 0;
-    while (peek8(work + kSub) == 1 && peek8(work + kStepB) == 2 && frames < 200) {
+    while (peek8(work + kBehaviour) == 1 && peek8(work + kSubState) == 2 && frames < 200) {
       if (frames < 90) {
         expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
                       {"func_80031BEC", {work + 20, 0x800B51C4u, 0u, 0u}},
@@ -689,21 +693,21 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
         // The fading kind hops away.
         expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
                       {"func_800322A8", {work, 6u, 0u}}});
-        expect_effect(work, {{kSub, 1, 5}, {kStepB, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
+        expect_effect(work, {{kBehaviour, 1, 5}, {kSubState, 1, 0}, {11, 1, 0}, {kAnim, 1, 6},
                              {kWorkFlags, 1, 0xC0}});
       } else {
         // The others run out: step 3 with +901 = 20, its first frame, and
         // chasing (bit 7 of +202).
         expect_calls({{"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}},
                       {"func_8002FEA4", {work, 0u, 0u, 0u}}});
-        expect_effect(work, {{kStepB, 1, 3}, {kTimer, 1, 19}, {kWorkFlags, 1, 0x80}});
+        expect_effect(work, {{kSubState, 1, 3}, {kTimer, 1, 19}, {kWorkFlags, 1, 0x80}});
       }
       call(cp.charge_run, work);
       ++frames;
     }
     EXPECT_EQ(frames, 91);
-    EXPECT_EQ(peek8(work + kSub), variant == 2 ? 5u : 1u);
-    EXPECT_EQ(peek8(work + kStepB), variant == 2 ? 0u : 3u);
+    EXPECT_EQ(peek8(work + kBehaviour), variant == 2 ? 5u : 1u);
+    EXPECT_EQ(peek8(work + kSubState), variant == 2 ? 0u : 3u);
   }
 
   poke8(work + 3, 0);
@@ -719,10 +723,10 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
       {"func_80031DCC", {work + 28, 0u, 0x400u, 0x800B51CCu}}, {"func_800322A8", {work, 4u, 0u}}};
   if (cp.lunge_sound) lunge_calls.push_back({"Sound_call2", {cp.lunge_sound, work + 20}});
   expect_calls(lunge_calls);
-  expect_effect(work, {{kSub, 1, 2}, {kAnim, 1, 4}, {kPower, 2, 9}, {kWorkFlags, 1, 0xC2},
+  expect_effect(work, {{kBehaviour, 1, 2}, {kAnim, 1, 4}, {kPower, 2, 9}, {kWorkFlags, 1, 0xC2},
                        {kChargeT, 1, 89}});
   call(cp.charge_run, work);
-  EXPECT_EQ(peek8(work + kSub), 2u);
+  EXPECT_EQ(peek8(work + kBehaviour), 2u);
   EXPECT_EQ(sound_ids(), cp.lunge_sound ? std::vector<uint32_t>{cp.lunge_sound}
                                         : std::vector<uint32_t>{});
   EXPECT_EQ(peek16(work + kPower), 9u);
@@ -732,25 +736,25 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   poke8(work + kTimer, 0);
   poke16(work + kSpeed, 0x1234);
   expect_calls({});
-  expect_effect(work, {{kSpeed, 2, uint32_t(cp.walk_speed)}, {kSub, 1, 0}, {kCooldown, 1, 60},
+  expect_effect(work, {{kSpeed, 2, uint32_t(cp.walk_speed)}, {kBehaviour, 1, 0}, {kCooldown, 1, 60},
                        {kRate, 2, 16}, {kChaseCount, 1, 0}, {kWorkFlags, 1, 0xC0}});
   call(cp.lunge, work);
   EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
-  EXPECT_EQ(peek8(work + kSub), 0u);
-  EXPECT_EQ(peek8(work + kStepB), 2u) << "the patrol's pause";
+  EXPECT_EQ(peek8(work + kBehaviour), 0u);
+  EXPECT_EQ(peek8(work + kSubState), 2u) << "the patrol's pause";
   EXPECT_EQ(peek8(work + kCooldown), 60u);
   EXPECT_EQ(peek8(work + kWorkFlags) & 0x82, 0x80u);
   int frames = 0;
   // The pause counts +901 down from 0 through 255 to its end, then walks
   // on (+901 = 120, animation 1, step 0).
-  while (peek8(work + kStepB) == 2 && frames < 300) {
+  while (peek8(work + kSubState) == 2 && frames < 300) {
     if (frames < 255) {
       expect_calls({});
       expect_effect(work, {{kTimer, 1, uint32_t(255 - frames)}});
     } else {
       expect_calls({{"func_800322A8", {work, 1u, 0u}}});
       expect_effect(work, {{kTimer, 1, 120}, {kSpeed, 2, uint32_t(cp.walk_speed)}, {kAnim, 1, 1},
-                           {kStepB, 1, 0}});
+                           {kSubState, 1, 0}});
     }
     call(cp.pause, work);
     ++frames;
@@ -771,14 +775,14 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
     // on step 4.
     expect_calls({{i < 3 ? cp.strike_extend : i < 6 ? cp.strike_retract : cp.strike_end, {work}}});
     std::vector<field_value> f = {{kStretch, 1, std::vector<uint32_t>{40, 48, 56, 48, 40, 32, 32, 32}[i]}};
-    if (i == 2) f.push_back({kStepB, 1, 3});
-    if (i == 5) f.insert(f.end(), {{kStepB, 1, 4}, {kWorkFlags, 1, 0}});
+    if (i == 2) f.push_back({kSubState, 1, 3});
+    if (i == 5) f.insert(f.end(), {{kSubState, 1, 4}, {kWorkFlags, 1, 0}});
     expect_effect(work, f);
     call(cp.strike, work);
     stretch.push_back(peek8(work + kStretch));
   }
   EXPECT_EQ(stretch, (std::vector<uint32_t>{40, 48, 56, 48, 40, 32, 32, 32}));
-  EXPECT_EQ(peek8(work + kStepB), 4u);
+  EXPECT_EQ(peek8(work + kSubState), 4u);
   EXPECT_EQ(peek8(work + kWorkFlags) & 2, 0u);
 }
 
@@ -806,9 +810,9 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     calls.push_back({"func_800322A8", {work, 7u, 0u}});
     expect_calls(calls);
   }
-  expect_effect(work, {{kStepB, 1, 2}, {22, 2, 110}, {32, 4, 110u << 16}, {kAnim, 1, 7}});
+  expect_effect(work, {{kSubState, 1, 2}, {22, 2, 110}, {32, 4, 110u << 16}, {kAnim, 1, 7}});
   call(cp.jump, work);
-  EXPECT_EQ(peek8(work + kStepB), 2u);
+  EXPECT_EQ(peek8(work + kSubState), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{7});
   EXPECT_TRUE(sounds().empty()) << "no leap";
 
@@ -840,15 +844,16 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   expect_calls(knock_calls);
   expect_effect(work, {{kVSpeed, 2, 0x0040}});
   call(cp.knock, work);
-  EXPECT_EQ(peek8(work + kStepB), 0u);
+  EXPECT_EQ(peek8(work + kSubState), 0u);
   ground = 11;
   forget();
   // On the ground: landed (animation 9, step 2, bit 5).
   knock_calls.push_back({"func_800322A8", {work, 9u, 0u}});
   expect_calls(knock_calls);
-  expect_effect(work, {{kVSpeed, 2, 0x0070}, {kStepB, 1, 2}, {kAnim, 1, 9}, {kWorkFlags, 1, 0x30}});
+  expect_effect(work, {{kVSpeed, 2, 0x0070}, {kSubState, 1, 2}, {kAnim, 1, 9},
+                       {kWorkFlags, 1, 0x30}});
   call(cp.knock, work);
-  EXPECT_EQ(peek8(work + kStepB), 2u);
+  EXPECT_EQ(peek8(work + kSubState), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{9});
   EXPECT_EQ(peek8(work + kWorkFlags), 0x30u);
 
@@ -866,14 +871,14 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     if (variant != 2) up.push_back({"func_800322A8", {work, 1u, 0u}});
     up.insert(up.end(), step3.begin(), step3.end());
     expect_calls(up);
-    std::vector<field_value> f = {{kSub, 1, variant == 2 ? 8u : 0u}, {kStepB, 1, 0}, {kMark, 1, 0},
-                                  {kSpeed, 2, uint32_t(cp.walk_speed)}, {kWalkCount, 2, 0x7800},
-                                  {kStretch, 1, 32}, {kWorkFlags, 1, 0}};
+    std::vector<field_value> f = {{kBehaviour, 1, variant == 2 ? 8u : 0u}, {kSubState, 1, 0},
+                                  {kMark, 1, 0}, {kSpeed, 2, uint32_t(cp.walk_speed)},
+                                  {kWalkCount, 2, 0x7800}, {kStretch, 1, 32}, {kWorkFlags, 1, 0}};
     if (variant == 2) f.insert(f.end(), {{kBlue, 1, 1}, {kColour, 2, 0x8000}});
     else f.push_back({kAnim, 1, 1});
     expect_effect(work, f);
     call(cp.knock, work);
-    EXPECT_EQ(peek8(work + kSub), variant == 2 ? 8u : 0u);
+    EXPECT_EQ(peek8(work + kBehaviour), variant == 2 ? 8u : 0u);
     EXPECT_EQ(anims(), variant == 2 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1});
     EXPECT_EQ(peek8(work + kWorkFlags), 0u);
     EXPECT_EQ(peek8(work + kStretch), 32u);
@@ -902,10 +907,10 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
       expect_effect(work, {});
     } else {
       expect_calls({{"func_800322A8", {work, 13u, 0u}}});
-      expect_effect(work, {{kStepB, 1, 4}, {kAnim, 1, 13}, {kTarget, 2, 0x900}});
+      expect_effect(work, {{kSubState, 1, 4}, {kAnim, 1, 13}, {kTarget, 2, 0x900}});
     }
     call(cp.withdraw_run, work);
-    EXPECT_EQ(peek8(work + kStepB), dist == cp.walk_on ? 3u : 4u);
+    EXPECT_EQ(peek8(work + kSubState), dist == cp.walk_on ? 3u : 4u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == cp.walk_on ? 1u : 0u);
   }
   EXPECT_EQ(peek16(work + kTarget), 0x900u);
@@ -963,10 +968,10 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
     calls.insert(calls.end(), {{"func_80032488", {work}}, {"func_8004B414", {work}},
                                {"func_80048E6C", {work}}});
     expect_calls(calls);
-    expect_effect(work, ended ? std::vector<field_value>{{kStepB, 1, 3}, {kAnim, 1, 12}}
+    expect_effect(work, ended ? std::vector<field_value>{{kSubState, 1, 3}, {kAnim, 1, 12}}
                               : std::vector<field_value>{});
     call(cp.knock, work);
-    EXPECT_EQ(peek8(work + kStepB), ended ? 3u : 2u);
+    EXPECT_EQ(peek8(work + kSubState), ended ? 3u : 2u);
     EXPECT_EQ(anims(), ended ? std::vector<uint32_t>{12} : std::vector<uint32_t>{});
   }
 
@@ -980,7 +985,7 @@ TEST_P(RuinWalkerTest, TheJumpFadesTheFadingKindAndTheKnockBackGetsUp) {
                 {"func_80032488", {work}}, {"func_8004B414", {work}}, {"func_80048E6C", {work}}});
   expect_effect(work, {{kHeading, 2, 0x030}});
   call(cp.knock, work);
-  EXPECT_EQ(peek8(work + kStepB), 4u);
+  EXPECT_EQ(peek8(work + kSubState), 4u);
   EXPECT_EQ(peek16(work + kHeading), 0x030u);
   const auto turns = calls_of("func_80031BEC");
   ASSERT_EQ(turns.size(), 1u);
@@ -1011,13 +1016,13 @@ TEST_P(RuinWalkerTest, TheStepStandsOnTheGroundOrDrops) {
     expect_calls(calls);
     expect_effect(work, drop == 15 ? std::vector<field_value>{{22, 2, uint32_t(-285) & 0xFFFF},
                                                               {32, 4, uint32_t(-285 * 65536)}}
-                                   : std::vector<field_value>{{kSub, 1, 5}, {kStepB, 1, 0},
+                                   : std::vector<field_value>{{kBehaviour, 1, 5}, {kSubState, 1, 0},
                                                               {kAnim, 1, 6}});
     call(cp.step, work);
     EXPECT_EQ(calls_of("func_80032488").size(), 1u);
     EXPECT_EQ(calls_of("func_80032488")[0].args[0], work);
-    EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
-    EXPECT_EQ(peek8(work + kStepB), drop == 15 ? 3u : 0u);
+    EXPECT_EQ(peek8(work + kBehaviour), drop == 15 ? 0u : 5u);
+    EXPECT_EQ(peek8(work + kSubState), drop == 15 ? 3u : 0u);
     EXPECT_EQ(peek8(work + kAnim), drop == 15 ? 0x55u : 6u);
     EXPECT_EQ(anims(), drop == 15 ? std::vector<uint32_t>{} : std::vector<uint32_t>{6});
     EXPECT_EQ(peek_s16(work + 22), drop == 15 ? -285 : 100);

@@ -32,8 +32,8 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kSerpentClass = 7;
 
-constexpr uint32_t kSub = 9, kStep = 10, kWorkFlags = 808, kTimer = 812, kBite = 816, kEvent = 166,
-                   kAnim = 172;
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kWorkFlags = 808, kTimer = 812, kBite = 816,
+                   kEvent = 166, kAnim = 172;
 
 class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
@@ -68,8 +68,8 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
   }
   void start(uint32_t sub, uint32_t flags) {
     forget_calls();
-    poke8(work + kSub, sub);
-    poke16(work + kStep, 0);
+    poke8(work + kBehaviour, sub);
+    poke16(work + kSubState, 0);
     poke16(work + kWorkFlags, flags);
   }
   // One frame's calls and its whole effect on the work, as each sequence
@@ -104,13 +104,13 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
   }
   void finish(frame* f, uint32_t bits) { f->set(kWorkFlags, 2, peek16(work + kWorkFlags) | bits); }
   void to(frame* f, uint32_t step, uint32_t timer) {
-    f->set(kStep, 1, step);
+    f->set(kSubState, 1, step);
     f->set(kTimer, 2, timer);
   }
   uint32_t next_contact() const { return collisions.empty() ? 0u : collisions.front(); }
   frame back_off_frame() {
     frame f;
-    switch (peek8(work + kStep)) {
+    switch (peek8(work + kSubState)) {
       case 0:
         f.set(kAnim, 1, 19);
         f.set(kBite, 2, 0);
@@ -133,7 +133,7 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
   }
   frame recover_a_frame() {
     frame f;
-    switch (peek8(work + kStep)) {
+    switch (peek8(work + kSubState)) {
       case 0:
         f.set(kAnim, 1, 28);
         f.set(kBite, 2, 0);
@@ -160,7 +160,7 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
   }
   frame recover_b_frame() {
     frame f;
-    switch (peek8(work + kStep)) {
+    switch (peek8(work + kSubState)) {
       case 0:
         f.set(kAnim, 1, 29);
         f.set(kBite, 2, 0);
@@ -189,8 +189,8 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
     const uint32_t contact = next_contact();
     move(f, 384, true, contact);
     if ((contact >> 8) & 0xF) {
-      f->set(kStep, 2, 0);
-      f->set(kSub, 1, 11);
+      f->set(kSubState, 2, 0);
+      f->set(kBehaviour, 1, 11);
     }
   }
   // The turn toward the target (the player) by at most |+102|.
@@ -203,7 +203,7 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
     frame f;
     f.set(896, 4, kPlayer);
     const uint32_t heading = peek16(work + 86);
-    switch (peek8(work + kStep)) {
+    switch (peek8(work + kSubState)) {
       case 0:
         f.set(kBite, 2, 0);
         f.set(kAnim, 1, (peek16(work + kWorkFlags) & 8) ? 27 : 23);
@@ -238,11 +238,11 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
     f.set(896, 4, kPlayer);
     const bool touched = (peek8(work + 831) & 2) != 0;
     if (touched) f.set(kBite, 2, 0);
-    const uint32_t step = peek8(work + kStep);
+    const uint32_t step = peek8(work + kSubState);
     if (step >= 2) return f;
     if (step == 0) {
       f.set(kAnim, 1, 2);
-      f.set(kStep, 1, 1);
+      f.set(kSubState, 1, 1);
       f.set(kBite, 2, 0x23);
     }
     const uint32_t event = peek8(work + kEvent);
@@ -259,16 +259,16 @@ class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<s
         f.calls.push_back({"func_80031E60", {0x800B51CCu, peek16(kPlayer + 86), 2048u, work + 28,
                                              peek16(work + 86), 1024u}});
         if (away) {
-          f.set(kStep, 2, 0);
-          f.set(kSub, 1, 13);
+          f.set(kSubState, 2, 0);
+          f.set(kBehaviour, 1, 13);
           f.set(kWorkFlags, 2, event == 1 ? (flags | 8) : (flags & ~8u));
         }
       }
       return f;
     }
     // A wall or the player: back off from the frame's start.
-    f.set(kStep, 2, 0);
-    f.set(kSub, 1, 11);
+    f.set(kSubState, 2, 0);
+    f.set(kBehaviour, 1, 11);
     for (uint32_t i = 0; i < 24; ++i) f.set(20 + i, 1, peek8(work + 44 + i));
     return f;
   }
@@ -334,7 +334,7 @@ TEST_P(SerpentRecoverTest, EachSequenceMovesItsFramesAndEnds) {
     EXPECT_EQ(run(c.entry), c.speeds);
     EXPECT_EQ(peek8(work + kAnim), c.anim);
     EXPECT_EQ(peek16(work + kWorkFlags), c.flags_after);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub);
     EXPECT_EQ(peek16(work + kBite), 0u);
   }
 }
@@ -368,8 +368,8 @@ TEST_P(SerpentRecoverTest, TheBurstsWallKeepsThePositionTheRushsPutsItBack) {
     poke16(work + 44, 600);
     collisions = {0x0100};
     step(entry);
-    EXPECT_EQ(peek8(work + kSub), 11u);
-    EXPECT_EQ(peek16(work + kStep), 0u);
+    EXPECT_EQ(peek8(work + kBehaviour), 11u);
+    EXPECT_EQ(peek16(work + kSubState), 0u);
     EXPECT_EQ(peek16(work + 20), entry == burst_ ? 700u : 600u);
   }
 }
@@ -398,7 +398,7 @@ TEST_P(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
   for (const rush_case& c : cases) {
     SCOPED_TRACE(c.what);
     start(2, c.flags);
-    poke16(work + kStep, 1);
+    poke16(work + kSubState, 1);
     poke16(work + kBite, 0x23);
     poke8(work + 831, c.hit_top);
     poke32(work + 128, c.dist);
@@ -406,7 +406,7 @@ TEST_P(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
     away = c.away;
     collisions = {c.collision};
     step(rush_);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub);
     EXPECT_EQ(peek16(work + kWorkFlags), c.flags_after);
     EXPECT_EQ(peek16(work + kBite), c.bite);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moved ? 1u : 0u);
@@ -423,7 +423,7 @@ TEST_P(SerpentRecoverTest, TheRushTakesTheClassesAttackValueOnItsFirstFrame) {
     step(rush_);
     EXPECT_EQ(peek8(work + kAnim), 2u);
     EXPECT_EQ(peek16(work + kBite), 0x23u);
-    EXPECT_EQ(peek8(work + kSub), touch != 0 ? 11u : 2u) << "a touch backs off at once";
+    EXPECT_EQ(peek8(work + kBehaviour), touch != 0 ? 11u : 2u) << "a touch backs off at once";
   }
 }
 
@@ -446,8 +446,8 @@ TEST_P(SerpentRecoverTest, StepsPastTheLastDoNothing) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     forget_calls();
     fill_pattern(work, 960);
-    put_fields(work, {{0, 1, 3}, {1, 1, 0x26}, {2, 1, kSerpentClass}, {kSub, 1, c.sub},
-                      {kStep, 1, c.step}, {828, 4, 0}});
+    put_fields(work, {{0, 1, 3}, {1, 1, 0x26}, {2, 1, kSerpentClass}, {kBehaviour, 1, c.sub},
+                      {kSubState, 1, c.step}, {828, 4, 0}});
     const std::vector<uint8_t> before = bytes(work, 960);
     expect_calls({});
     call(c.entry, work);

@@ -26,7 +26,7 @@ const serpent_copy kCopies[] = {
     {"Stage1D", &q5_st1d::kModule, 0x80103920, 0x80104C7C, 0x80114BFC, true},
 };
 
-constexpr uint32_t kSub = 9, kStep = 10, kWorkFlags = 808, kTimer = 812, kShotPause = 860,
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kWorkFlags = 808, kTimer = 812, kShotPause = 860,
                    kChoiceDelay = 862, kAnim = 172, kKey = 164, kDist = 128;
 
 class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
@@ -43,12 +43,12 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     glow_b = take_patterned(kPool72, 11, 0x8B);
     shot = take_patterned(kPool268, 5, 0x65);
     poke8(work, 3);
-    poke16(work + kStep, 0);
+    poke16(work + kSubState, 0);
     poke32(work + 872, owner);
     poke32(work + 876, glow_a);
     poke32(work + 880, glow_b);
     also_writes_works_listed(work + 872, 3);  // the serpent moves its owner and glows
-    poke8(work + kSub, 1);
+    poke8(work + kBehaviour, 1);
     poke16(work + 22, 50);
     poke16(work + 46, 50);
     poke32(work + 56, 50u << 16);
@@ -99,8 +99,8 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     const int32_t rise = int32_t(g) - peek_s16(work + 46);
     if (rise <= 32 && rise >= -32) return true;
     f->set(22, 2, peek16(work + 46));
-    f->set(kStep, 2, 0);
-    f->set(kSub, 1, 10);
+    f->set(kSubState, 2, 0);
+    f->set(kBehaviour, 1, 10);
     f->set(32, 4, peek32(work + 56));
     return false;
   }
@@ -136,8 +136,8 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
   // The close lunge: behaviour 12, the side by the frame's key byte.
   void lunge_now(frame* f) {
     const uint32_t flags = peek16(work + kWorkFlags);
-    f->set(kStep, 2, 0);
-    f->set(kSub, 1, 12);
+    f->set(kSubState, 2, 0);
+    f->set(kBehaviour, 1, 12);
     f->set(kWorkFlags, 2, peek8(work + kKey) < 15 ? (flags | 8) : (flags & ~8u));
   }
   frame approach_frame() {
@@ -145,12 +145,12 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     f.set(896, 4, kPlayer);
     const bool touched = (peek8(work + 831) & 2) != 0;
     if (touched) f.set(816, 2, 0);
-    const uint32_t step = peek8(work + kStep), subtype = peek8(work + 3);
+    const uint32_t step = peek8(work + kSubState), subtype = peek8(work + 3);
     if (step >= 2) return f;
     uint32_t patience = peek16(work + kShotPause), delay = peek16(work + kChoiceDelay);
     if (step == 0) {
       f.set(kAnim, 1, 1);
-      f.set(kStep, 1, 1);
+      f.set(kSubState, 1, 1);
       f.set(816, 2, 0);
       delay = 16 + (peek16(work + 810) & 31);
       f.set(kChoiceDelay, 2, delay);
@@ -168,8 +168,8 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     f.set(900, 4, contact);
     if (!ground_step(&f)) return f;
     if ((contact >> 8) & 0xF) {
-      f.set(kStep, 2, 0);
-      f.set(kSub, 1, 11);
+      f.set(kSubState, 2, 0);
+      f.set(kBehaviour, 1, 11);
       for (uint32_t i = 0; i < 24; ++i) f.set(20 + i, 1, peek8(work + 44 + i));
       return f;
     }
@@ -181,8 +181,8 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
       }
     } else {
       if (patience == 0) {
-        f.set(kStep, 2, 0);
-        f.set(kSub, 1, 4);
+        f.set(kSubState, 2, 0);
+        f.set(kBehaviour, 1, 4);
         return f;
       }
       if (close) {
@@ -201,8 +201,8 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
           f.set(884, 4, pick);
           if (pick < 2) {
             const uint32_t flags = peek16(work + kWorkFlags) | (pick == 0 ? 0x40u : 0u);
-            f.set(kStep, 2, 0);
-            f.set(kSub, 1, 12);
+            f.set(kSubState, 2, 0);
+            f.set(kBehaviour, 1, 12);
             f.set(kWorkFlags, 2,
                   peek8(work + kKey) < 15 ? (flags | 0x208) : ((flags & ~0x208u) | 0x200));
           }
@@ -236,9 +236,9 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
     f.set(896, 4, kPlayer);
     const int32_t t = int16_t(peek16(work + kTimer));
     const uint32_t flags = peek16(work + kWorkFlags);
-    switch (peek8(work + kStep)) {
+    switch (peek8(work + kSubState)) {
       case 0:
-        f.set(kStep, 1, 1);
+        f.set(kSubState, 1, 1);
         f.set(816, 2, 0);
         f.set(kTimer, 2, 4);
         f.set(kAnim, 1, (flags & 8) ? 24 : 20);
@@ -247,7 +247,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
         break;
       case 1:
         if (t - 1 < 0) {
-          f.set(kStep, 1, 2);
+          f.set(kSubState, 1, 2);
           f.set(kTimer, 2, 10);
           f.set(kAnim, 1, peek8(work + kAnim) + 1);
           f.calls.push_back({"Sound_call2", {183u, work + 20}});
@@ -272,7 +272,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
               fire(&f);
             }
           }
-          f.set(kStep, 1, 3);
+          f.set(kSubState, 1, 3);
           f.set(kTimer, 2, 4);
           f.set(kAnim, 1, peek8(work + kAnim) + 1);
         }
@@ -280,7 +280,7 @@ class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<ser
       }
       case 3:
         if (t - 1 < 0 && (flags & 0x40)) {
-          f.set(kStep, 1, 4);
+          f.set(kSubState, 1, 4);
           f.set(kTimer, 2, 14);
         } else {
           f.set(kTimer, 2, uint32_t(t - 2) & 0xFFFF);
@@ -348,8 +348,8 @@ TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     SCOPED_TRACE(c.what);
     forget_calls();
     poke8(work + 3, c.subtype);
-    poke8(work + kSub, 1);
-    poke16(work + kStep, 1);
+    poke8(work + kBehaviour, 1);
+    poke16(work + kSubState, 1);
     poke16(work + kWorkFlags, 0x0004);
     poke16(work + kShotPause, uint32_t(c.shot_pause));
     poke16(work + kChoiceDelay, uint32_t(c.choice_delay));
@@ -359,11 +359,11 @@ TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     attack_cone = c.attack_cone;
     aim_cone = c.aim_cone;
     step(approach_);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub);
     EXPECT_EQ(peek16(work + kWorkFlags), c.flags);
     EXPECT_EQ(peek32(work + 896), kPlayer) << "the target";
     ASSERT_EQ(shots(), c.fired ? 1u : 0u);
-    if (c.sub != 1) { EXPECT_EQ(peek16(work + kStep), 0u); }
+    if (c.sub != 1) { EXPECT_EQ(peek16(work + kSubState), 0u); }
     if (c.fired) {
       EXPECT_EQ(peek16(work + kShotPause), 60u);
       EXPECT_EQ(peek32(work + 892), shot);
@@ -384,7 +384,7 @@ TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   EXPECT_EQ(peek16(work + kChoiceDelay), 16u + 5u);
 
   poke8(work + 3, 1);
-  poke16(work + kStep, 0);
+  poke16(work + kSubState, 0);
   poke16(work + kShotPause, 0);
   aim_cone = true;
   pool_shot = shot;
@@ -410,46 +410,46 @@ TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
 // A move over a ledge drops (behaviour 10) with its height back; a wall
 // backs off with the frame's start position back.
 TEST_P(SerpentStepsTest, LedgesDropAndWallsBackOff) {
-  poke16(work + kStep, 1);
+  poke16(work + kSubState, 1);
   poke16(work + 20, 900);
   poke16(work + 44, 800);
   ground = 83;  // 33 below
   step(approach_);
-  EXPECT_EQ(peek8(work + kSub), 10u);
+  EXPECT_EQ(peek8(work + kBehaviour), 10u);
   EXPECT_EQ(peek16(work + 22), 50u);
   EXPECT_EQ(peek32(work + 32), 50u << 16);
 
-  poke8(work + kSub, 1);
-  poke16(work + kStep, 1);
+  poke8(work + kBehaviour, 1);
+  poke16(work + kSubState, 1);
   ground = 82;  // 32 below: a step down
   collisions = {0x0400};
   step(approach_);
-  EXPECT_EQ(peek8(work + kSub), 11u);
+  EXPECT_EQ(peek8(work + kBehaviour), 11u);
   EXPECT_EQ(peek16(work + 20), 800u) << "the position put back";
   EXPECT_EQ(peek16(work + 22), 50u) << "the height put back too";
 
   // The lunge's dash drops too.
-  poke8(work + kSub, 12);
-  poke16(work + kStep, 0);
+  poke8(work + kBehaviour, 12);
+  poke16(work + kSubState, 0);
   ground = 0;
   step(lunge_);
-  EXPECT_EQ(peek8(work + kSub), 10u);
+  EXPECT_EQ(peek8(work + kBehaviour), 10u);
 }
 
 // A ground word past 16 bits: stage 1D's copy keeps its low half (a step
 // 32 down, walked), stage 09's takes it whole (a ledge: the drop).
 TEST_P(SerpentStepsTest, TheGroundHeightsWidth) {
-  poke16(work + kStep, 1);
+  poke16(work + kSubState, 1);
   poke16(work + 20, 900);
   poke16(work + 44, 800);
   ground = 0x00010052;
   step(approach_);
   if (GetParam().ground16) {
-    EXPECT_NE(peek8(work + kSub), 10u);
+    EXPECT_NE(peek8(work + kBehaviour), 10u);
     EXPECT_EQ(peek16(work + 22), 82u);
     EXPECT_EQ(peek32(work + 32), 82u << 16);
   } else {
-    EXPECT_EQ(peek8(work + kSub), 10u);
+    EXPECT_EQ(peek8(work + kBehaviour), 10u);
     EXPECT_EQ(peek16(work + 22), 50u);
     EXPECT_EQ(peek32(work + 32), 50u << 16);
   }
@@ -482,8 +482,8 @@ TEST_P(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
   for (const lunge_case& c : cases) {
     SCOPED_TRACE(c.what);
     forget_calls();
-    poke8(work + kSub, 12);
-    poke16(work + kStep, 0);
+    poke8(work + kBehaviour, 12);
+    poke16(work + kSubState, 0);
     poke16(work + kWorkFlags, c.flags);
     poke16(work + 86, 1000);
     aim_cone = c.aim_cone;
@@ -514,8 +514,8 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SerpentStepsTest, testing::ValuesIn(kCopies)
 // does every frame).
 TEST_P(SerpentStepsTest, TheLungeIgnoresStepsPastItsLast) {
   forget_calls();
-  poke8(work + kSub, 5);
-  poke8(work + kStep, 5);
+  poke8(work + kBehaviour, 5);
+  poke8(work + kSubState, 5);
   const std::vector<uint8_t> before = bytes(work, 960);
   step(lunge_);
   EXPECT_TRUE(writes_only(work, before, {{896, 4, 0x800B51B0}}));

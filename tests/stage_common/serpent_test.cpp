@@ -53,10 +53,10 @@ constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kSerpentClass = 7;
 
-constexpr uint32_t kSub = 9, kStep = 10, kHeading = 86, kHp = 110, kAnim = 172, kWorkFlags = 808,
-                   kRandom = 810, kTimer = 812, kMeter = 818, kHitWord = 828, kAttackerSelf = 842,
-                   kDying = 864, kYaw = 868, kOwner = 872, kGlowA = 876, kGlowB = 880,
-                   kScratch = 884, kLink = 15;
+constexpr uint32_t kBehaviour = 9, kSubState = 10, kHeading = 86, kHp = 110, kAnim = 172,
+                   kWorkFlags = 808, kRandom = 810, kTimer = 812, kMeter = 818, kHitWord = 828,
+                   kAttackerSelf = 842, kDying = 864, kYaw = 868, kOwner = 872, kGlowA = 876,
+                   kGlowB = 880, kScratch = 884, kLink = 15;
 
 class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
@@ -103,8 +103,8 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   }
   void serpent(uint32_t mode, uint32_t sub, uint32_t step = 0) {
     poke8(work + 8, mode);
-    poke8(work + kSub, sub);
-    poke8(work + kStep, step);
+    poke8(work + kBehaviour, sub);
+    poke8(work + kSubState, step);
   }
   std::vector<uint32_t> sound_ids() const {
     std::vector<uint32_t> out;
@@ -160,10 +160,10 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
     frame f;
     const int32_t sign = back ? -1 : 1;
     const uint32_t anim = back ? 32 : 30;
-    switch (peek8(work + kStep)) {
+    switch (peek8(work + kSubState)) {
       case 0: {
         f.set(kAnim, 1, anim);
-        f.set(kStep, 1, 1);
+        f.set(kSubState, 1, 1);
         f.set(816, 2, 0);
         uint32_t flags = peek16(work + kWorkFlags) & ~0x20u;
         if (peek_s16(work + kHp) < 1) flags &= ~4u;
@@ -175,13 +175,13 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
       case 1:
         f.set(68, 2, uint32_t(sign * 400) & 0xFFFF);
         f.set(70, 2, 0);
-        f.set(kStep, 1, 2);
+        f.set(kSubState, 1, 2);
         f.set(kTimer, 2, 3);
         move(&f, sign * 400, -2400);
         break;
       case 2:
         if (!count(&f)) {
-          f.set(kStep, 1, 3);
+          f.set(kSubState, 1, 3);
           f.set(70, 2, 344);
           fall_frame(&f, sign, anim + 1, peek_s16(work + 68), 344);
         }
@@ -203,7 +203,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
         if (contact & 0x0F00) f.set(68, 2, 0);
         if (contact & 0x1000) {
           f.set(kTimer, 2, 10);
-          f.set(kStep, 1, 5);
+          f.set(kSubState, 1, 5);
         }
         break;
       }
@@ -223,7 +223,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
     if (contact & 0x1000) {
       f->set(68, 2, uint32_t(sign * 160) & 0xFFFF);
       f->set(70, 2, 0);
-      f->set(kStep, 1, 4);
+      f->set(kSubState, 1, 4);
       f->set(kAnim, 1, anim);
       f->set(kTimer, 2, 6);
     }
@@ -233,30 +233,30 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   frame drop_frame() {
     frame f;
     f.set(896, 4, kPlayer);
-    const uint32_t step = peek8(work + kStep);
+    const uint32_t step = peek8(work + kSubState);
     const int32_t t = int16_t(peek16(work + kTimer));
     int32_t fall = peek_s16(work + 70);
     if (step == 0) {
       f.set(kAnim, 1, 17);
-      f.set(kStep, 1, 1);
+      f.set(kSubState, 1, 1);
       f.set(816, 2, 0);
       f.set(kTimer, 2, 9);
       f.set(70, 2, fall = 1);
     } else if (step == 1) {
       f.set(kTimer, 2, uint32_t(t - 1) & 0xFFFF);
-      if (t - 1 < 0) f.set(kStep, 1, 2);
+      if (t - 1 < 0) f.set(kSubState, 1, 2);
       else f.set(70, 2, uint32_t(fall = 11 - t) & 0xFFFF);
     }
     if (step <= 2) {
       move(&f, 0, fall * 128);
       if (next_contact() & 0x1000) {
         f.set(kAnim, 1, 18);
-        f.set(kStep, 1, 3);
+        f.set(kSubState, 1, 3);
         f.set(kTimer, 2, 2);
       }
     } else if (step == 3) {
       if (!count(&f)) {
-        f.set(kStep, 1, 4);
+        f.set(kSubState, 1, 4);
         f.called.push_back({"func_80031BEC", {work + 20, 0x800B51C4, peek16(work + kHeading), 2048u}});
         f.set(kTimer, 2, 2);
         f.set(102, 2, uint32_t(turn / 3) & 0xFFFF);
@@ -297,13 +297,13 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
   // turn about (128 a frame for 16 frames).
   frame simple_frame(uint32_t routine) {
     frame f;
-    const bool first = peek8(work + kStep) == 0;
+    const bool first = peek8(work + kSubState) == 0;
     if (routine == c_.rest) {
       if (first) {
         f.set(kAnim, 1, 0);
         f.set(816, 2, 0);
         f.set(kTimer, 2, 29);
-        f.set(kStep, 1, 1);
+        f.set(kSubState, 1, 1);
       } else if (!count(&f)) {
         finish(&f);
       }
@@ -319,7 +319,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
         f.set(816, 2, 0);
         f.set(kTimer, 2, 4);
         f.set(102, 2, uint32_t(limit = turn >> 2) & 0xFFFF);
-        f.set(kStep, 1, 1);
+        f.set(kSubState, 1, 1);
       }
       const int32_t t = int16_t((first ? 4 : peek16(work + kTimer)) - 1);
       f.set(kTimer, 2, uint32_t(t) & 0xFFFF);
@@ -331,7 +331,7 @@ class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_
         f.set(kAnim, 1, 5);
         f.set(816, 2, 0);
         f.set(kTimer, 2, 15);
-        f.set(kStep, 1, 1);
+        f.set(kSubState, 1, 1);
       } else {
         const uint32_t t = peek16(work + kTimer) - 1;
         f.set(kTimer, 2, t & 0xFFFF);
@@ -401,7 +401,8 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
     expect_calls({{"func_800364B0", {work + 844, work, 0}},
                   {"func_80031BEC", {work + 20, 0x800B51C4, 0, 64}},
                   {kRoutineA, {work}}});
-    expect_effect(work, {{kSub, 1, c.act}, {kStep, 2, 0}, {kWorkFlags, 2, c.contact ? 0x100u : 0u}});
+    expect_effect(work, {{kBehaviour, 1, c.act}, {kSubState, 2, 0},
+                         {kWorkFlags, 2, c.contact ? 0x100u : 0u}});
     call(c_.act, work);
   }
   // The thrashing mode: its behaviour's routine, then the next behaviour.
@@ -416,8 +417,8 @@ TEST_P(SerpentTest, TheNextSubStatePerMode) {
     contact = c.contact;
     expect_calls({{kRoutineA, {work}}});
     call(c_.thrash, work);
-    EXPECT_EQ(peek8(work + kSub), c.thrash);
-    EXPECT_EQ(peek16(work + kStep), 0u);
+    EXPECT_EQ(peek8(work + kBehaviour), c.thrash);
+    EXPECT_EQ(peek16(work + kSubState), 0u);
     EXPECT_EQ(peek16(work + kWorkFlags) & 1, 0u);
   }
 }
@@ -450,11 +451,11 @@ TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
               {"func_80031BEC", {work + 20, 0x800B51C4, 0x100u, 64u}},
               {kRoutineA, {work}}};
   f.put = {{kHp, 2, uint32_t(-2) & 0xFFFF}, {178, 2, 10}, {kWorkFlags, 2, 0x0824},
-           {kScratch, 4, 20}, {kMeter, 2, 0}, {100, 2, 0}, {kSub, 1, 6}, {kStep, 2, 0},
+           {kScratch, 4, 20}, {kMeter, 2, 0}, {100, 2, 0}, {kBehaviour, 1, 6}, {kSubState, 2, 0},
            {kHeading, 2, 0x100}, {350, 2, 0x7FFF}, {kYaw, 2, 0}, {kDying, 2, 3}};
   step(c_.act, f);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
-  EXPECT_EQ(peek8(work + kSub), 6u) << "the attacker in front";
+  EXPECT_EQ(peek8(work + kBehaviour), 6u) << "the attacker in front";
   EXPECT_EQ(peek16(work + kHeading), 0x100u);
   EXPECT_EQ(peek16(work + kMeter), 0u);
   EXPECT_EQ(peek16(work + kWorkFlags), 0x0824u) << "dying, armed, hit pending cleared";
@@ -538,12 +539,12 @@ TEST_P(SerpentTest, TheKnockBackMeter) {
       const bool faces_line = c.self ? c.sub == 6 : c.sub == 7;
       f.set(100, 2, c.towards);
       f.set(kMeter, 2, 0);
-      f.set(kSub, 1, c.sub);
-      f.set(kStep, 2, 0);
+      f.set(kBehaviour, 1, c.sub);
+      f.set(kSubState, 2, 0);
       f.set(kHeading, 2, faces_line ? c.towards : (c.towards & 0xFFF) ^ 0x800);
     }
     step(c_.damage, f);
-    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek8(work + kBehaviour), c.sub);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
     EXPECT_EQ(sound_ids(), c.sounds);
@@ -621,10 +622,10 @@ TEST_P(SerpentTest, TheDrop) {
   turn = 300;
   step(c_.drop, drop_frame());
   EXPECT_EQ(peek8(work + kAnim), 18u);
-  EXPECT_EQ(peek8(work + kStep), 3u);
+  EXPECT_EQ(peek8(work + kSubState), 3u);
   EXPECT_EQ(peek32(work + 896), 0x800B51B0u);
   for (int i = 0; i < 3; ++i) step(c_.drop, drop_frame());
-  EXPECT_EQ(peek8(work + kStep), 4u);
+  EXPECT_EQ(peek8(work + kSubState), 4u);
   EXPECT_EQ(peek16(work + 102), 100u) << "a third of the whole turn";
 
   forget_calls();
@@ -1002,7 +1003,7 @@ TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
 // facing that is no multiple of 64 never lines up.
 TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   poke8(base + 8, 1);
-  poke8(base + kSub, 2);
+  poke8(base + kBehaviour, 2);
   poke16(base + kHeading, 0);
   poke16(base + 878, 0);
   put_words(base + 20, {0x00C80064, 0x5A5A012C, 0x00640000, 0x00C80000, 0x012C0000, 0x12345678});
@@ -1027,7 +1028,7 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
       if ((angle & 0x3FF) == 0) {
         step = 1;
         timer = 14;
-        f.push_back({kStep, 1, 1});
+        f.push_back({kSubState, 1, 1});
         f.push_back({812, 2, 14});
       }
     } else {
@@ -1035,7 +1036,7 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
       f.push_back({812, 2, uint32_t(timer) & 0xFFFF});
       if (timer < 0) {
         step = 0;
-        f.push_back({kStep, 1, 0});
+        f.push_back({kSubState, 1, 0});
         for (uint32_t heading : {angle, (0x800 + angle) & 0xFFF}) {
           expected.push_back({"func_80031518", {}});
           expected.push_back({"func_8002FFC4", {shot + 20, shot + 28, heading, 1536,
@@ -1068,7 +1069,7 @@ TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   EXPECT_EQ(words(shot + 20, 6), words(base + 20, 6)) << "the base's +20, +28 and +36";
 
   poke16(base + kHeading, 32);
-  poke8(base + kStep, 0);
+  poke8(base + kSubState, 0);
   poke16(base + 878, 0);
   forget_calls();
   for (uint32_t frame = 1; frame <= 200; ++frame) {
@@ -1101,9 +1102,9 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     forget_calls();
-    poke8(base + kSub, 3);
-    poke8(base + kStep, 0x44);
-    poke8(base + kStep + 1, 0x55);
+    poke8(base + kBehaviour, 3);
+    poke8(base + kSubState, 0x44);
+    poke8(base + kSubState + 1, 0x55);
     poke16(base + kWorkFlags, 0x0006);
     poke16(base + kHp, c.hp);
     poke16(base + 178, 0x5A5A);
@@ -1113,8 +1114,8 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
     calls_expected_for_blow(c.sounds);
     expect_effect(base, {{kHp, 2, c.hp_after},
                          {178, 2, c.old_hp},
-                         {kSub, 1, c.sub},
-                         {kStep, 2, c.sub == 1 ? 0u : 0x5544u},
+                         {kBehaviour, 1, c.sub},
+                         {kSubState, 2, c.sub == 1 ? 0u : 0x5544u},
                          {kWorkFlags, 2, c.flags},
                          {350, 2, c.colour}});
     const uint32_t answer = call(c_.base_damage, base);
@@ -1123,8 +1124,8 @@ TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
     }
     EXPECT_EQ(peek16(base + kHp), c.hp_after);
     EXPECT_EQ(peek16(base + 178), c.old_hp);
-    EXPECT_EQ(peek8(base + kSub), c.sub);
-    EXPECT_EQ(peek16(base + kStep), c.sub == 1 ? 0u : 0x5544u);
+    EXPECT_EQ(peek8(base + kBehaviour), c.sub);
+    EXPECT_EQ(peek16(base + kSubState), c.sub == 1 ? 0u : 0x5544u);
     EXPECT_EQ(peek16(base + kWorkFlags), c.flags);
     EXPECT_EQ(peek16(base + 350), c.colour);
     EXPECT_EQ(sound_ids(), c.sounds);
@@ -1328,7 +1329,7 @@ TEST_P(SerpentBaseFrameTest, ModeOneTakesTheHitRunsTheSubStateCountsTheFlashAndD
     SCOPED_TRACE(testing::Message() << c.flags << " / " << c.flash);
     seed_base();
     forget_calls();
-    put_fields(base, {{8, 1, 1}, {kSub, 1, 1}, {808, 2, c.flags}, {818, 2, c.flash},
+    put_fields(base, {{8, 1, 1}, {kBehaviour, 1, 1}, {808, 2, c.flags}, {818, 2, c.flash},
                       {kHitWord, 4, 0x00000005}});
     std::vector<port_test::expected_call> calls;
     if (c.hit) calls.push_back({"Sound_call2", {163, base + 20}});
