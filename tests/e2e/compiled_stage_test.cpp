@@ -699,7 +699,7 @@ struct CompiledStageTest::gunner_acts {
   static constexpr uint32_t kWorks960 = 0x8009F108;  // 16 works of 960 bytes
   static constexpr uint32_t kWalk = 2;
   uint32_t gunner = 0, frames = 0, start = 0, found_blank = 0, walk_blank = 0;
-  std::vector<uint32_t> sub_states;
+  std::vector<uint32_t> behaviours;
   int placed[2] = {0, 0}, last[2] = {0, 0};
   uint32_t mode = 0xFF, max_hit_points = 0;
   std::string wav;  // the run's recording
@@ -718,7 +718,7 @@ struct CompiledStageTest::gunner_acts {
       placed[1] = int16_t(peek16(gunner + 24));
     }
     const uint32_t sub = peek8(gunner + 9);
-    if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
+    if (behaviours.empty() || behaviours.back() != sub) behaviours.push_back(sub);
     if (sub == kWalk && !walk_blank) walk_blank = vblank_count();
     mode = peek8(gunner + 8);
     max_hit_points = peek16(gunner + 176);
@@ -736,8 +736,8 @@ struct CompiledStageTest::gunner_acts {
     // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
     EXPECT_EQ(max_hit_points, 32u);
     // It starts idle (behaviour 0) and its choice sends it walking.
-    ASSERT_FALSE(sub_states.empty());
-    EXPECT_EQ(sub_states.front(), 0u);
+    ASSERT_FALSE(behaviours.empty());
+    EXPECT_EQ(behaviours.front(), 0u);
     ASSERT_NE(walk_blank, 0u);
     EXPECT_TRUE(last[0] != placed[0] || last[1] != placed[1])
         << "still at " << last[0] << ", " << last[1];

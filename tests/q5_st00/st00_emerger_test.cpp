@@ -16,7 +16,7 @@ using port_test::any_word;
 constexpr uint32_t kMain = 0x801062EC, kInit = 0x8010648C, kAct = 0x80106584,
                    kRelease = 0x801066B8, kWait = 0x801066D8, kGrow = 0x8010673C,
                    kDamage = 0x80106800;
-constexpr uint32_t kModes = 0x8011C000, kSubStates = 0x8011C00C;
+constexpr uint32_t kModes = 0x8011C000, kBehaviours = 0x8011C00C;
 constexpr uint32_t kWork = 0x8009F108 + 960 * 4;
 constexpr uint32_t kClassParams = 0x80098844;
 constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
@@ -37,7 +37,7 @@ class St00EmergerTest : public st00_stage::St00Test {
     poke32(kClassTable + 4 * 6, kClassRecord);
     poke8(kClassRecord + 8, 20);
     put_words(kModes, {kInit, kAct});
-    put_words(kSubStates, {kWait, kGrow});
+    put_words(kBehaviours, {kWait, kGrow});
     // A started animation's number in +172, as the start stores it.
     answer_import("func_800322A8", [this](const port_test::import_call& c) {
       poke8(c.args[0] + 172, uint8_t(c.args[1]));

@@ -17,7 +17,7 @@ constexpr uint32_t kRecords = 0x8011BF60;
 constexpr uint32_t kCraftMain = 0x80104474, kCarry = 0x8010478C, kWaitSet = 0x8010452C,
                    kRise = 0x80104544, kHover = 0x801045EC, kFlyOff = 0x80104730,
                    kPosSync = 0x80104764, kIdle = 0x80104524, kSpawn = 0x801185BC;
-constexpr uint32_t kSteps = 0x8011BF10, kSubStates = 0x8011BF24, kJets = 0x80122450;
+constexpr uint32_t kSubStates = 0x8011BF10, kBehaviours = 0x8011BF24, kJets = 0x80122450;
 constexpr uint32_t kCast0 = 0x800C4C6C;
 constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
 constexpr uint32_t kFx = 0x800A3B40;  // 72-byte work n at kFx + 72 n
@@ -217,8 +217,8 @@ TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
   EXPECT_EQ(peek16(kWork + 86), 3072u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{512 | 512u << 16, 512 | 0x4210u << 16}));
   // Mode 1: the behaviour table by +9, then the position's rounding.
-  put_words(kSubStates, {kCarry, kCarry});
-  put_words(kSteps, {kIdle, kWaitSet, kRise, kHover, kFlyOff});
+  put_words(kBehaviours, {kCarry, kCarry});
+  put_words(kSubStates, {kIdle, kWaitSet, kRise, kHover, kFlyOff});
   put_vector(kWork + 28, 0x10000, 0x20000, 0x30000);
   put_svector(kWork + 84, 1, 2, 3);
   poke16(kWork + 90, 4);

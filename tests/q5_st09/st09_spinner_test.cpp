@@ -13,7 +13,7 @@ namespace st09_spinner_test {
 using namespace ruin_test;
 
 constexpr uint32_t kTop = 0x80115898, kInit = 0x801158E4, kShuttle = 0x80115BF0;
-constexpr uint32_t kModes = 0x8011E304, kSubStates = 0x8011E310;
+constexpr uint32_t kModes = 0x8011E304, kBehaviours = 0x8011E310;
 // The stage's scale vector, written {512, 512, 512} every frame.
 constexpr uint32_t kScale = 0x8011E9B8;
 constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundWrite = 0x80098938;
@@ -27,7 +27,7 @@ class St09SpinnerTest : public RuinTest {
     load(&q5_st09::kModule);
     s = take(kPool268, 4, 100);
     put_words(kModes, {kInit, 0x80115A0C, 0x80115BD0});
-    put_words(kSubStates, {kShuttle});
+    put_words(kBehaviours, {kShuttle});
     for (const char* quiet : {"rand", "RotMatrix", "func_8002C8CC", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }

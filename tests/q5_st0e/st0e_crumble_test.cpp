@@ -13,7 +13,7 @@
 namespace st0e_crumble_test {
 
 constexpr uint32_t kDispatch = 0x8010AC74;
-constexpr uint32_t kStates = 0x80110648, kSubStates = 0x80110654;
+constexpr uint32_t kStates = 0x80110648, kBehaviours = 0x80110654;
 constexpr uint32_t kSlab = 0x800BF118 + 80 * 12;
 constexpr uint32_t kOther = 0x800BF118 + 80 * 13;
 constexpr uint32_t kRiding = 0x800B5226, kLink = 0x800B5270;
@@ -30,7 +30,7 @@ class St0eCrumbleTest : public st0e_fixture::St0eTest {
     });
     // Set-up, standing (behaviour dispatch), collapsed (nothing more).
     put_words(kStates, {0x8010ACB0, 0x8010AD48, 0x8010B1A0});
-    put_words(kSubStates, {0x8010ADA4, 0x8010AE2C});
+    put_words(kBehaviours, {0x8010ADA4, 0x8010AE2C});
   }
   uint32_t slab(uint32_t placement) {
     // Over what its slot held, as the allocator hands it out (state 0) and

@@ -17,7 +17,7 @@ constexpr uint32_t kHover = 0x80105344, kSwoop = 0x801053AC, kDeath = 0x801055F8
 constexpr uint32_t kFree = 0x801057C4;
 constexpr uint32_t kNestInit = 0x80108610, kNestRun = 0x80108694, kNestTimer = 0x80108980;
 constexpr uint32_t kNestSpawn = 0x80108A44, kNestSparks = 0x80108AE4;
-constexpr uint32_t kSubStates = 0x801103B0;
+constexpr uint32_t kBehaviours = 0x801103B0;
 constexpr uint32_t kSwoopSpeeds = 0x801103C4;
 constexpr uint32_t kLiveCount = 0x80110504;
 constexpr uint32_t kDelays = 0x80110514;
@@ -65,7 +65,7 @@ class SwooperTest : public st0e_fixture::St0eTest {
     poke32(0x80098928, kRecords268);
     poke32(kRecords268 + 4 * kNestClass, kNestRec);
     poke8(kNestRec + 8, 2);  // burst at 32
-    put_words(kSubStates, {0x801052EC, 0x80105344, 0x801053AC, 0x801054F0, 0x801055F8});
+    put_words(kBehaviours, {0x801052EC, 0x80105344, 0x801053AC, 0x801054F0, 0x801055F8});
     put_words(kSwoopSpeeds, {0x01400100, 0x02000180});  // 256, 320, 384, 512
     // The sparks' scatter bytes and their kinds' sprite rows (speed,
     // vertical speed, gravity, size, texture word, cell u and v).
@@ -455,7 +455,7 @@ TEST_F(SwooperTest, DyingCreatureRegistersNoHitVolume) {
 // 0 in the same frame; one that keeps it advances it.
 TEST_F(SwooperTest, ANewAnimationStartsAtItsFirstKeyFrame) {
   constexpr uint32_t kRoutine = 0x801E0300;
-  poke32(kSubStates + 4 * 7, kRoutine);
+  poke32(kBehaviours + 4 * 7, kRoutine);
   for (const uint8_t asked : {9, 5}) {
     SCOPED_TRACE(int(asked));
     import_calls.clear();

@@ -13,7 +13,7 @@ namespace st14_lift_test {
 using st14_fixture::St14Test;
 
 constexpr uint32_t kInit = 0x80101F2C, kIdle = 0x801023E4, kTravel = 0x80102718;
-constexpr uint32_t kSubStates = 0x8011550C;
+constexpr uint32_t kBehaviours = 0x8011550C;
 constexpr uint32_t kUnbound = 0x801E0100;
 constexpr uint32_t kLift = 0x800BF118 + 80 * 6;
 constexpr uint32_t kRideFlag = 0x800C1CA4;
@@ -33,7 +33,7 @@ class St14LiftTest : public St14Test {
     poke8(kPlayer + 8, 1);
     poke8(0x800C1B60, 0x14);
     poke8(0x800C1B61, 3);
-    put_words(kSubStates, {kUnbound, kUnbound, kUnbound, kUnbound, kUnbound, kUnbound});
+    put_words(kBehaviours, {kUnbound, kUnbound, kUnbound, kUnbound, kUnbound, kUnbound});
     poke32(0x800989CC, 0x80000000u >> 6);
     allocated(kLift, 80);
     poke8(kLift, 1);

@@ -190,8 +190,8 @@ TEST_F(St16RowsTest, FigureFrameAndRelease) {
 // and colour, drawn, model bound, animation 0) and runs its behaviour
 // routine by +9 and an animation tick; later frames only the last two.
 TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
-  constexpr uint32_t kSubStates = 0x80103BC4;
-  put_words(kSubStates, {0x801E0F00, 0x801E0F04, 0x801E0F08, kStateRoutine});
+  constexpr uint32_t kBehaviours = 0x80103BC4;
+  put_words(kBehaviours, {0x801E0F00, 0x801E0F04, 0x801E0F08, kStateRoutine});
   fill_pattern(kWork, 960);
   poke8(kWork, 1);  // alive, as placed
   poke8(kWork + 8, 0);
@@ -227,7 +227,7 @@ TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
 
   poke16(kWork + 86, 0x0C42);
   poke8(kWork + 9, 1);
-  poke32(kSubStates + 4, 0x801E0F44);
+  poke32(kBehaviours + 4, 0x801E0F44);
   import_calls.clear();
   address_calls.clear();
   expect_calls({{0x801E0F44u, {kWork}}, {"func_80032488", {kWork}}});

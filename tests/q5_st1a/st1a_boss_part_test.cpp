@@ -19,7 +19,7 @@ using namespace st1a_test;
 constexpr uint32_t kTop = 0x80123154, kInit = 0x801231A0, kMain = 0x80123260,
                    kEmpty = 0x8012369C, kDrop = 0x801236A4, kDip = 0x80123A64,
                    kThrust = 0x80123C00;
-constexpr uint32_t kModes = 0x80133170, kSubStates = 0x8013317C, kCollision = 0x8013318C;
+constexpr uint32_t kModes = 0x80133170, kBehaviours = 0x8013317C, kCollision = 0x8013318C;
 constexpr uint32_t kOwner = 0x800C3580 + 1444 * 2;
 constexpr uint32_t kFx = 0x800A3B40 + 72 * 9, kFx2 = 0x800A3B40 + 72 * 10;
 
@@ -27,7 +27,7 @@ class St1aBossPartTest : public St1aTest {
  protected:
   St1aBossPartTest() {
     put_words(kModes, {kInit, kMain});
-    put_words(kSubStates, {kEmpty, kDrop, kDip, kThrust});
+    put_words(kBehaviours, {kEmpty, kDrop, kDip, kThrust});
     // The owner holds the pattern but for the order and signal bytes the
     // parts read (+0, +12, +14, +15), which start clear.
     fill_pattern(kOwner, 1444);
@@ -153,7 +153,7 @@ class St1aBossPartTest : public St1aTest {
       if ((ob(14) & 2) && joint() <= 6) order(3, 0x50);
       if ((ob(14) & 1) && joint() >= 8) order(3, 0x50);
       const uint32_t sub = w[9];
-      rec({t->peek32(kSubStates + 4 * sub), {t->part}});
+      rec({t->peek32(kBehaviours + 4 * sub), {t->part}});
       ++depth;
       if (sub == 1) drop();
       if (sub == 2) dip();

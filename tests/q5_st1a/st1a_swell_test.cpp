@@ -19,13 +19,13 @@ constexpr uint32_t kClass = 0x8012A0DC, kInit = 0x8012A118, kRun = 0x8012A270,
                    kGrow = 0x8012A374, kEmpty1 = 0x8012A6C4, kRelease = 0x8012A6D4;
 constexpr uint32_t kSpeeds = 0x80138E10, kShrinks = 0x80138E80, kFades1 = 0x80138EA0,
                    kFades2 = 0x80138EC0, kDamage = 0x80138EE0, kStates = 0x80138EE8,
-                   kSubStates = 0x80138EF4, kHitRecord = 0x801397DC;
+                   kBehaviours = 0x80138EF4, kHitRecord = 0x801397DC;
 
 class St1aSwellTest : public St1aTest {
  protected:
   St1aSwellTest() {
     put_words(kStates, {kInit, kRun, kRelease});
-    put_words(kSubStates, {kGrow, kEmpty1, kEmpty1});
+    put_words(kBehaviours, {kGrow, kEmpty1, kEmpty1});
     cloud = take(kPool72, 4, 37);
     poke8(cloud, 5);
     poke8(cloud + 2, 29);

@@ -13,7 +13,7 @@ constexpr uint32_t kWork = 0x8009F108;  // slot 0 of the 960-byte pool
 constexpr uint32_t kInit = 0x8010D27C, kWake = 0x8010DD58, kChoice = 0x8010E5AC;
 constexpr uint32_t kWalkOn = 0x8010F738, kJumpStart = 0x8010F02C;
 // This build's behaviour table, and a routine no loaded overlay holds.
-constexpr uint32_t kSubStates = 0x80114E54, kStub = 0x801E0100;
+constexpr uint32_t kBehaviours = 0x80114E54, kStub = 0x801E0100;
 
 class St1dLargeWalkerTest : public st1d_fixture::St1dTest {
  protected:
@@ -72,7 +72,7 @@ TEST_F(St1dLargeWalkerTest, SetUpBindsClass55sModelThenBecomesClass103) {
   poke8(0x80160400 + 8, 5);  // life 5 x 16
   poke8(0x80160400 + 10, 0x12);  // the body value
   poke8(0x80160400 + 11, 0x34);  // the strike power
-  for (uint32_t i = 0; i < 9; ++i) poke32(kSubStates + 4 * i, kStub);
+  for (uint32_t i = 0; i < 9; ++i) poke32(kBehaviours + 4 * i, kStub);
   const struct {
     uint32_t subtype, mode, speed, anim;
   } cases[] = {{0, 1, 128, 1}, {1, 3, 720, 0}, {2, 3, 720, 0}};
@@ -264,7 +264,7 @@ TEST_F(St1dLargeWalkerTest, TheMainRoutineThrowsAndReachesHalfAsFarAgain) {
   poke16(kWork + 110, 500);
   poke32(kWork + 848, 0x20000000 | 10);  // a heavy blow of 10
   poke8(kWork + 202, 0x02);               // arms out
-  for (uint32_t i = 0; i < 9; ++i) poke32(kSubStates + 4 * i, kStub);
+  for (uint32_t i = 0; i < 9; ++i) poke32(kBehaviours + 4 * i, kStub);
   // The heavy blow: sound 162, the throw away from the blow's direction
   // (the stand-in's 0: heading 0x800) with animation 8; the thrown walker
   // takes no step and registers only its body.

@@ -107,7 +107,7 @@ struct actor_copy {
   const char* name;
   const port::module_def* module;
   uint32_t main, setup, walk, pose16, pose17, pose18, pose20, start, step;
-  uint32_t sub_states, pairs_a, pairs_b;
+  uint32_t behaviours, pairs_a, pairs_b;
   bool start_takes_work;
 };
 void PrintTo(const actor_copy& c, std::ostream* os) { *os << c.name; }
@@ -130,7 +130,7 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
         kPose18(copy.pose18),
         kPose20(copy.pose20),
         kStep(copy.step),
-        kSubStates(copy.sub_states) {
+        kBehaviours(copy.behaviours) {
     load(copy.module);
     for (uint32_t n = 0; n < 9; ++n) {
       poke32(copy.pairs_a + 4 * n, pair_a(n));
@@ -174,7 +174,7 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
 
   const actor_copy& copy;
   const uint32_t kActorMain, kSetup, kWalk, kPose16, kPose17, kPose18, kPose20, kStep;
-  const uint32_t kSubStates;
+  const uint32_t kBehaviours;
 };
 
 TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
@@ -283,7 +283,7 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   poke32(kEvent + 36, actor);
   poke32(kEvent + 40, gone);
   also_writes_works_listed(kEvent + 36, 2);  // the cut directs the event's cast
-  std::vector<std::vector<uint32_t>> sub_states;
+  std::vector<std::vector<uint32_t>> behaviours;
   std::vector<uint32_t> steps, removed;
   for (uint32_t f = 0; f < 260; ++f) {
     poke32(kEvent + 16, f);
@@ -306,7 +306,7 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
     if (f == 5 || f == 67 || f == 141)
       expect_effect(actor, {{9, 2, f == 5 ? 1u : f == 67 ? 2u : 3u}});
     call(kCut1, kEvent);
-    if (peek8(actor + 9) != 0xEE) sub_states.push_back({f, peek8(actor + 9), peek8(actor + 10)});
+    if (peek8(actor + 9) != 0xEE) behaviours.push_back({f, peek8(actor + 9), peek8(actor + 10)});
     if (sounds().size() != before) steps.push_back(f);
     if (peek8(gone + 8) != 1) {
       removed.push_back(f);
@@ -316,7 +316,7 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
       EXPECT_EQ(scene_flags(), 3u);
     }
   }
-  EXPECT_EQ(sub_states, (std::vector<std::vector<uint32_t>>{{5, 1, 0}, {67, 2, 0}, {141, 3, 0}}));
+  EXPECT_EQ(behaviours, (std::vector<std::vector<uint32_t>>{{5, 1, 0}, {67, 2, 0}, {141, 3, 0}}));
   EXPECT_EQ(steps, (std::vector<uint32_t>{9, 25, 41, 57, 72, 85}));
   EXPECT_EQ(sounds()[0], (std::vector<uint32_t>{144, actor + 20}));
   EXPECT_EQ(removed, (std::vector<uint32_t>{205}));
@@ -345,7 +345,7 @@ TEST_P(CastDirectorTest, ACueThroughAnEmptyCastSlotWritesNothing) {
 // counter grows, and the animation advances only in the frame after it
 // wraps to 0.
 TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
-  poke32(kSubStates, kSetup);
+  poke32(kBehaviours, kSetup);
   poke8(actor + 3, 1);
   poke32(actor + 136, 0x80170000);
   poke8(actor + 13, 253);

@@ -24,7 +24,7 @@ struct large_copy {
   uint32_t frame, init, act, remove, die, walk, chase, flee, throw_, leap, flinch, hop_forward,
       hop_back, ledge_jump, busy, hidden, popup, relay, pick_turn, damage;
   uint32_t idle, dash, turn, face;
-  uint32_t modes, sub_states, turns_odd, turns_even;
+  uint32_t modes, behaviours, turns_odd, turns_even;
 };
 
 const large_copy kCopies[] = {
@@ -62,7 +62,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
         kFlinch(cp.flinch), kHopForward(cp.hop_forward), kHopBack(cp.hop_back),
         kLedgeJump(cp.ledge_jump), kBusy(cp.busy), kHidden(cp.hidden), kPopup(cp.popup),
         kRelay(cp.relay), kPickTurn(cp.pick_turn), kDamage(cp.damage), kModes(cp.modes),
-        kSubStates(cp.sub_states), kTurnsOdd(cp.turns_odd), kTurnsEven(cp.turns_even) {
+        kBehaviours(cp.behaviours), kTurnsOdd(cp.turns_odd), kTurnsEven(cp.turns_even) {
     load(cp.module);
     running();
     poke32(kClassTableWord, kClassTable);
@@ -264,7 +264,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
   const large_copy& cp;
   const uint32_t kFrame, kInit, kAct, kRemove, kDie, kWalk, kChase, kFlee, kThrow, kLeap, kFlinch,
       kHopForward, kHopBack, kLedgeJump, kBusy, kHidden, kPopup, kRelay, kPickTurn, kDamage;
-  const uint32_t kModes, kSubStates, kTurnsOdd, kTurnsEven;
+  const uint32_t kModes, kBehaviours, kTurnsOdd, kTurnsEven;
   int32_t ground = kGround;
   std::deque<uint32_t> contacts, effects;
   uint32_t object = kObject, heading = 0, turn = 0, behind = 0;
@@ -379,7 +379,7 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
                {9, 0, 0, 0, 0, 0, 8},  {10, 0, 0, 5, 0, 0, 5}, {11, 0, 0, -1, 0, 0, 8},
                {13, 0, 0, 5, 0, 2, 13}, {14, 1, 0, 5, 0, 0, 0}, {0, 0, 0, 5, 1, 0, 3},
                {12, 1, 0, 5, 0, 0, 0},  {4, 0, 0, 5, 0, 0, 1}};
-  for (uint32_t i = 0; i < 19; ++i) poke32(kSubStates + 4 * i, kRoutine);
+  for (uint32_t i = 0; i < 19; ++i) poke32(kBehaviours + 4 * i, kRoutine);
   put_words(kTurnsEven, {0x00000010});  // the first choice: straight on
   poke32(kWork + 896, kObject);
   for (const auto& c : cases) {
@@ -432,7 +432,7 @@ TEST_P(FoeLargeTest, PicksTheNextSubState) {
 // The control routine keeps the carried object 100 above and lets the
 // stagger meter decay; the release lets the object go where it is.
 TEST_P(FoeLargeTest, CarriesItsObjectAndDecays) {
-  for (uint32_t i = 0; i < 19; ++i) poke32(kSubStates + 4 * i, kRoutine);
+  for (uint32_t i = 0; i < 19; ++i) poke32(kBehaviours + 4 * i, kRoutine);
   poke8(kWork + 12, 0x10);
   poke32(kWork + 896, kObject);
   put_words(kWork + 20, {0x02000100, 0x00000300});

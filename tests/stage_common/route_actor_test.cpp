@@ -21,7 +21,7 @@ struct route_copy {
   const port::module_def* module;
   uint32_t frame, frame_parked, main, exit, leg, turn, run, reverse, link_mask, parked_init, board,
       talk;
-  uint32_t waypoints, sub_states, hints, modes, parked_modes, collision, data_word;
+  uint32_t waypoints, behaviours, hints, modes, parked_modes, collision, data_word;
   // The start-up, the aim at a waypoint, the routine by subtype with its
   // table and the two releases to the 268-byte pool (stage 03 keeps the
   // last three elsewhere: 0).
@@ -509,7 +509,7 @@ TEST_P(RouteActorTest, TheReverseEndsWithin604) {
 // 0, 1, 2 and 2 again, one per episode of the status bit; an address while
 // the window is open is used up; one with it closed holds the player.
 TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
-  for (uint32_t i = 0; i < 5; ++i) poke32(cp.sub_states + 4 * i, kRoutine);
+  for (uint32_t i = 0; i < 5; ++i) poke32(cp.behaviours + 4 * i, kRoutine);
   put_words(cp.hints, {0x00212019});
   poke8(kWork + 12, 1);
   expect_calls({});
@@ -872,7 +872,7 @@ TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
   poke8(kWork + 8, 0);
   poke8(kWork + 12, 0);
   put_svector(kWork + 20, -700, 45, 2300);
-  poke32(cp.sub_states, kRoutine);
+  poke32(cp.behaviours, kRoutine);
   std::vector<uint8_t> expected = bytes(kWork, 960);
   std::vector<field_value> fields;
   auto put = [&](uint32_t at, uint32_t n, uint32_t v) {

@@ -17,14 +17,14 @@ using namespace ruin_test;
 using port_test::expected_call;
 
 // A copy's routines (its damage entry and what it answers) and tables: the
-// stage's frame runs the block's behaviour routine from `sub_states` and
+// stage's frame runs the block's behaviour routine from `behaviours` and
 // registers its volume with the flag and owner words by subtype >> 4.
 struct breakable_copy {
   const char* name;
   const port::module_def* module;
   uint32_t top, init, brk, damage, main;
   uint32_t damage_result;
-  uint32_t modes, growth, sub_states, volume_flags, volume_owners;
+  uint32_t modes, growth, behaviours, volume_flags, volume_owners;
 };
 void PrintTo(const breakable_copy& c, std::ostream* os) { *os << c.name; }
 const breakable_copy kCopies[] = {
@@ -46,11 +46,11 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
         kMain(copy.main),
         kModes(copy.modes),
         kGrowth(copy.growth),
-        kSubStates(copy.sub_states) {
+        kBehaviours(copy.behaviours) {
     load(copy.module);
     also_writes(copy.growth, 12);  // the swelling's scale vector, three words
     put_words(kModes, {kInit, kMain});
-    put_words(kSubStates, {kRoutineA, kRoutineB});
+    put_words(kBehaviours, {kRoutineA, kRoutineB});
     answer_import("rand", [](const port_test::import_call&) { return 0u; });
     put_words(kGrowth, {4096, 4096, 4096});
     answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
@@ -130,7 +130,7 @@ class BreakableTest : public RuinTest, public testing::WithParamInterface<breaka
   }
 
   const breakable_copy copy;
-  const uint32_t kTop, kInit, kBreak, kDamage, kMain, kModes, kGrowth, kSubStates;
+  const uint32_t kTop, kInit, kBreak, kDamage, kMain, kModes, kGrowth, kBehaviours;
   uint32_t effect = kEffect;
 };
 

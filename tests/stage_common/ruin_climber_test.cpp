@@ -23,7 +23,7 @@ constexpr uint32_t kMain = 0x8010A68C, kInit = 0x8010A844, kAct = 0x8010A9C8,
                    kFloorIdle = 0x8010AD08, kDrop = 0x8010B4B0, kLeapUp = 0x8010B6C8,
                    kKnockFloor = 0x8010B8CC, kKnockHop = 0x8010BBF4, kHop = 0x8010BED4;
 constexpr uint32_t kPl0Pos = 0x800B51C4;
-constexpr uint32_t kModes = 0x8011C178, kSubStates = 0x8011C184, kRectA = 0x8011C1C0,
+constexpr uint32_t kModes = 0x8011C178, kBehaviours = 0x8011C184, kRectA = 0x8011C1C0,
                    kRectB = 0x8011C1C8, kWeights = 0x8011C1D0, kTarget = 0x80122458;
 constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
 constexpr uint32_t kClass = 5;
@@ -212,7 +212,7 @@ TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
 
 // The follow-up when an action has ended.
 TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(kBehaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
   put_words(kWeights, {0});  // the choice: swivel
   const struct {
@@ -416,7 +416,7 @@ TEST_F(ClimberTest, AKillingHitAlwaysKnocksBack) {
 // Rectangle A: x0 inside, x0 + width outside; only in stage 00. Outside,
 // the return's entry step runs in the same frame.
 TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(kBehaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kReturn});
   const struct {
     uint32_t stage;
@@ -702,7 +702,7 @@ TEST_F(ClimberTest, TheFrameKeepsLastFramesPlaceAndPicksTheAnimationCall) {
 // A climber placed without bit 7 sleeps until its scenario flag: no damage,
 // no drop, the floor idle frozen after its entry step.
 TEST_F(ClimberTest, ADormantClimberWakesOnlyWithItsScenarioFlag) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(kBehaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
   stage(1);
   const struct {
@@ -1676,7 +1676,7 @@ TEST_F(ClimberTest, TheSwivelTurnsAndRestsFourTimesBeforeItIsDone) {
 // The act's target check runs only while bit 0x20 of the flags is set;
 // without it the player is out of range.
 TEST_F(ClimberTest, TheTargetCheckRunsOnlyWhileTheClimberChecks) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(kBehaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
   put_words(kRectA, {0, 1000u << 16 | 1000});
   for (uint32_t checking : {0x20u, 0x00u}) {

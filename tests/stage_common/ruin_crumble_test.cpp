@@ -22,7 +22,7 @@ const std::vector<std::string> kSpawnerCalls = {"rand", "func_80031618", "rsin",
 
 struct crumble_copy {
   const port::module_def* module;
-  uint32_t init, wait, brk, sub_states;
+  uint32_t init, wait, brk, behaviours;
   bool puffs;  // its overlay holds the puffs' spawner (stage 0E's only)
 };
 const crumble_copy kCrumble0E{&q5_st0e::kModule, 0x8010ACB0, 0x8010ADA4, 0x8010AE2C, 0x80110654,
@@ -282,7 +282,7 @@ TEST_P(CrumbleTestCopy, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
   const uint32_t w = block(cp);
   poke8(w + 8, 0);
   poke8(w + 9, 1);
-  put_words(cp.sub_states, {kRoutineA, kRoutineB});
+  put_words(cp.behaviours, {kRoutineA, kRoutineB});
   fill(w + 24, 32, 0xEE);
   // The matrix of no turn, the model bound, then the first frame's
   // behaviour routine (behaviour 0).

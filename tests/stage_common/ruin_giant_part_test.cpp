@@ -20,7 +20,7 @@ struct part_copy {
   const char* name;
   const port::module_def* module;
   uint32_t top, main, hop, drop, pulse, leap, damage, rest, release;
-  uint32_t modes, sub_states;
+  uint32_t modes, behaviours;
   // The overlay scratch the main routine and the hop share (48 bytes: the
   // angle and scale vectors, the saved position, the hop's saved player).
   uint32_t scratch;
@@ -72,7 +72,7 @@ class PartTest : public RuinTest, public testing::WithParamInterface<part_copy> 
     poke8(w + 13, 2);
     poke32(w + 240, giant);
     poke16(w + 188, 0x10);
-    put_words(cp.sub_states, {kRoutineA, cp.hop, cp.drop, cp.pulse, cp.leap});
+    put_words(cp.behaviours, {kRoutineA, cp.hop, cp.drop, cp.pulse, cp.leap});
   }
   std::vector<int32_t> pos() { return {peek_s16(w + 20), peek_s16(w + 22), peek_s16(w + 24)}; }
 
@@ -275,7 +275,7 @@ TEST_P(PartTest, TheShadowAndSegmentUseThePointAhead) {
 }
 
 TEST_P(PartTest, AFinishedSubStateReturnsToRidingStateZeroAtOnce) {
-  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, cp.pulse});
+  put_words(cp.behaviours, {kRoutineA, kRoutineA, kRoutineA, cp.pulse});
   poke8(w + 9, 3);
   poke8(w + 10, 3);
   poke16(w + 192, 0);

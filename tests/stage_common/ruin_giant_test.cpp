@@ -21,7 +21,7 @@ struct giant_copy {
   const port::module_def* module;
   uint32_t main, act, act2, exit, idle, route_walk, turn_to_player, turn_to_route, turn_back,
       collapse, slam, slam2, launch, launch2, damage;
-  uint32_t modes, sub_states, debris_turns, route0, route1, dust;
+  uint32_t modes, behaviours, debris_turns, route0, route1, dust;
 };
 
 const giant_copy kCopies[] = {
@@ -120,7 +120,7 @@ class GiantTest : public RuinTest, public testing::WithParamInterface<giant_copy
 };
 
 TEST_P(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
-  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(cp.behaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA});
   const struct {
     uint32_t sub, planned;
@@ -149,7 +149,7 @@ TEST_P(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
 
 // At 0 hit points the giant goes idle; stage 00 records the defeat once.
 TEST_P(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
-  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(cp.behaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA});
   for (uint32_t s : {0u, 1u}) {
     SCOPED_TRACE(s);
@@ -179,7 +179,7 @@ TEST_P(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
 }
 
 TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
-  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+  put_words(cp.behaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA});
   const struct {

@@ -21,7 +21,7 @@ struct lift_copy {
   const char* name;
   const port::module_def* module;
   uint32_t init, main, idle, travel, ride, exit_request, exit_wait, text_wait;
-  uint32_t sub_states, probe, examine_a, examine_b;
+  uint32_t behaviours, probe, examine_a, examine_b;
   // Stage 14's kinds of lift: the dispatch by +3, its table and two empty
   // kind routines (0: the stage has none).
   uint32_t kinds_main = 0, kinds = 0, empty_a = 0, empty_b = 0;
@@ -72,7 +72,7 @@ class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> 
     poke8(w + 13, index);
     poke8(w + 15, facing16);
     put_svector(w + 56, 1000, y, 2000);
-    put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    put_words(cp.behaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     return w;
   }
   // A lift set up already: mode 1 at y with its base, state and speed.
@@ -930,7 +930,7 @@ TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
 TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   stage(0x13, 4);
   const uint32_t w = lift(0, -700);
-  put_words(cp.sub_states, {kRoutineB});
+  put_words(cp.behaviours, {kRoutineB});
   forget_calls();
   expect_calls(set_up_calls(w, w + 12, {}, true, kRoutineB));
   std::vector<field_value> f = set_up_fields(w, uint32_t(-700), true);
@@ -945,7 +945,7 @@ TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
 // the work, then the draw entry.
 TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
   const uint32_t w = running(2, -300, -300, 3);
-  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineC, kRoutineA, kRoutineA});
+  put_words(cp.behaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineC, kRoutineA, kRoutineA});
   forget_calls();
   expect_calls({{kRoutineC, {w}}, draw_call(w)});
   expect_effect(w, {});

@@ -21,7 +21,7 @@ struct marksman_copy {
   const char* name;
   const port::module_def* module;
   uint32_t init, main, idle, turn_away, attack, pick_b, pick_c, face, recover, death, fire;
-  uint32_t sub_states, effects, body, choosers, volley_angles;
+  uint32_t behaviours, effects, body, choosers, volley_angles;
 };
 
 const marksman_copy kCopies[] = {
@@ -68,7 +68,7 @@ class RuinMarksmanTest : public port_test::StageLibraryTest,
     poke8(kRecord + 8, 3);   // 96 hit points
     poke8(kRecord + 9, 2);   // knock-back at 32
     poke8(kRecord + 10, 20);
-    put_words(cp.sub_states, {cp.idle, cp.turn_away, cp.attack, cp.face, cp.recover, cp.death});
+    put_words(cp.behaviours, {cp.idle, cp.turn_away, cp.attack, cp.face, cp.recover, cp.death});
     seed_work();
   }
   // The work over the pattern: its slot id, class 3, its first two model
@@ -310,7 +310,7 @@ TEST_P(RuinMarksmanTest, TheDamageStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     set_up(0x20);
-    put_words(cp.sub_states, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+    put_words(cp.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
     address_calls.clear();
     import_calls.clear();
     poke16(kWork + 110, uint32_t(c.hp));

@@ -16,7 +16,7 @@ using namespace ruin_test;
 
 struct plate_copy {
   const port::module_def* module;
-  uint32_t top, init, main, nop, press, hold, modes, sub_states;
+  uint32_t top, init, main, nop, press, hold, modes, behaviours;
 };
 const plate_copy kPlate0E{&q5_st0e::kModule, 0x8010B4CC, 0x8010B554, 0x8010B5D8, 0x8010B6C8,
                           0x8010B6D0, 0x8010B7A0, 0x80110674, 0x80110680};
@@ -30,7 +30,7 @@ class PlateTest : public RuinTest {
   // A running plate, up, with its behaviour table naming its own routines.
   uint32_t plate(const plate_copy& c, uint32_t slot, uint32_t placement) {
     load(c.module);
-    put_words(c.sub_states, {c.nop, c.press, c.hold});
+    put_words(c.behaviours, {c.nop, c.press, c.hold});
     const uint32_t w = take(kPool80, slot, 224 + slot);
     poke8(w, 7);
     poke8(w + 5, placement);

@@ -24,7 +24,7 @@ struct point_copy {
   const char* name;
   const port::module_def* module;
   uint32_t main, init, idle, sub_dispatch, paid_refill, visit, pair_cycle;
-  uint32_t states, sub_states, offsets;
+  uint32_t states, behaviours, offsets;
   uint32_t talk_block;
   // The reply talk, the front test, the reply pick and the talk-flag setter
   // (stage 05's setter lies elsewhere: 0).
@@ -83,7 +83,7 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
         kVisit(copy.visit),
         kPairCycle(copy.pair_cycle),
         kStates(copy.states),
-        kSubStates(copy.sub_states),
+        kBehaviours(copy.behaviours),
         kOffsets(copy.offsets) {
     load(copy.module);
     // The point holds the player it serves (its state and action bytes) and
@@ -240,7 +240,7 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
 
   const point_copy& copy;
   const uint32_t kMain, kInit, kIdle, kSubDispatch, kPaidRefill, kVisit, kPairCycle;
-  const uint32_t kStates, kSubStates, kOffsets;
+  const uint32_t kStates, kBehaviours, kOffsets;
   uint32_t front = 1;
   int32_t money = 100;
   uint32_t rand_value = 0;
@@ -323,7 +323,7 @@ TEST_P(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
   EXPECT_EQ(arg_words(calls_of("func_80051B68")[0].args, 4),
             (std::vector<uint32_t>{kPoint, 7, 0, 0}));
 
-  poke32(kSubStates + 4 * 3, 0x801E0020);
+  poke32(kBehaviours + 4 * 3, 0x801E0020);
   poke8(kPoint + 9, 3);
   stated(kSubDispatch, {{0x801E0020u, {kPoint}}}, {});
   EXPECT_EQ(called().back(), 0x801E0020u);

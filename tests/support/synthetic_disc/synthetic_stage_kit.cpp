@@ -270,7 +270,7 @@ uint32_t put_spawn_records(memory_image& image, uint32_t at,
 void put_ruin_gunner(memory_image& image, const ruin_gunner_set& set, uint8_t cls,
                      const std::vector<uint8_t>& weights) {
   put_family960(image, set.class_table960, cls, set.routine_list, set.main,
-                {set.modes, set.sub_states});
+                {set.modes, set.behaviours});
   image.put_bytes(set.weights, weights);
 }
 

@@ -109,7 +109,7 @@ uint32_t put_family960(memory_image& image, uint32_t class_table, uint8_t cls, u
 // chase, press) and the three choice weights.
 struct ruin_gunner_set {
   uint32_t class_table960, routine_list, main;
-  routine_table modes, sub_states;
+  routine_table modes, behaviours;
   uint32_t weights;
 };
 // Writes them for class `cls`, its choice weights `weights` (each of 16).
