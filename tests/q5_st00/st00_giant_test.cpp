@@ -755,7 +755,7 @@ TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
       {"near, not ahead", 2000, 819199, 0, 0, 3, 13, 2000},
       {"in range: a step", 2000, 0x200000, 0, 1, 8, 0, 2016},
       {"onto the walk box's far edge", 2484, 0x200000, 0, 1, 8, 0, 2500},
-      {"past it: back, sub-state 11", 2485, 0x200000, 0, 1, 11, 0, 2485},
+      {"past it: back, behaviour 11", 2485, 0x200000, 0, 1, 11, 0, 2485},
       {"far with the counter running: a step", 2000, 0x200001, 3, 1, 8, 0, 2016},
       {"far, ahead within 1024", 2000, 0x200001, 0, 1, 12, 0, 2000},
       {"far, not ahead", 2000, 0x200001, 0, 0, 3, 12, 2000},

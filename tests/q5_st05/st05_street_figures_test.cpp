@@ -204,7 +204,7 @@ TEST_F(St05StreetFigureTest, ASilentTalkerOnlyDraws) {
 TEST_F(St05StreetFigureTest, TheTalkerHoldsTheAnimationItJustStarted) {
   std::vector<size_t> advanced;
   // The talker's frame: the previous place, then state 0's set-up on the
-  // ground (its type record, turn step, size, colour, sub-state 1), state
+  // ground (its type record, turn step, size, colour, behaviour 1), state
   // 2's talk request taken (state 3).
   const auto frame_fields = [&](uint32_t state) {
     std::vector<field_value> f = start_copies(bytes(kWork, 960));

@@ -31,8 +31,8 @@ class St08RouteActorTest : public st08_fixture::St08Test {
             "ScaleMatrix", "func_80051B68", "func_8002C8CC", "func_800302E4"});
     answer_import("func_80031198", [](const port_test::import_call&) { return 1234u; });
     // The actor over what its slot held (the pattern), as its set-up
-    // leaves it: alive, mode 1 in sub-state 0, not paused (+12 0), upright,
-    // accelerating by 2 up to 320, at waypoint 1, the latches
+    // leaves it: alive, mode 1 in behaviour and sub-state 0, not paused (+12
+    // 0), upright, accelerating by 2 up to 320, at waypoint 1, the latches
     // and the hint index 0, every link still there.
     fill_pattern(kActor, 268);
     as_allocated(kActor, true);

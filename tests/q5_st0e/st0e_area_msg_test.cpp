@@ -47,7 +47,7 @@ class St0eAreaMsgTest : public st0e_fixture::St0eTest {
       poke8(kMessages + n, 40 + n);
     }
     // The object over what its slot held, as its set-up leaves it: alive,
-    // state 1 with sub-state, step and +11 0.
+    // state 1 with behaviour, sub-state and +11 0.
     fill_pattern(kWork, 36);
     poke8(kWork, 1);
     poke32(kWork + 8, 1);

@@ -43,7 +43,7 @@ const std::vector<main_case> kCases = {
     {"piece frame by mode", 0x80108CB4, 0x8011052C, 8, 2,
      {{20, 44, 8}, {28, 52, 8}, {36, 60, 8}}, {}, false},
     {"slab frame by mode", 0x801082D8, 0x801104EC, 8, 2, {}, {}, true},
-    {"slab mode 1 by sub-state", 0x801083EC, 0x801104F8, 9, 2, {{84, 92, 8}}, {}, false},
+    {"slab mode 1 by behaviour", 0x801083EC, 0x801104F8, 9, 2, {{84, 92, 8}}, {}, false},
     {"fallen pillar through the pillar's dispatcher", 0x801085B4, 0x801104D4, 8, 2, {}, {},
      false},
 };

@@ -213,7 +213,7 @@ TEST_F(St0eSceneTest, CueHoldsTheActorFromItsFirstFrameToFrame50) {
     poke8(kActor + 10, 4);
     poke8(kActor + 13, c.hold_before);
     poke32(kEventState + 16, uint32_t(c.timer));
-    // The first frame: sub-state 5 with step 0, the hold counted up; frame
+    // The first frame: behaviour 5 at sub-state 0, the hold counted up; frame
     // 50: the hold off.
     std::vector<field_value> f;
     if (c.timer == 0) f = {{9, 1, 5}, {10, 1, 0}};

@@ -100,9 +100,9 @@ class SwooperTest : public st0e_fixture::St0eTest {
   static std::vector<field> burst_effect(uint32_t pad = 0) {
     return with({{0, 1, 5}, {2, 2, 0x0080}}, svector_at(56, -300, 40, 900, pad));
   }
-  // A creature the nest `n` at (-300, 40, 900) made: mode and sub-state 0,
-  // class 62, flags 1, the nest's positions (+20..+43, as the nest holds
-  // them), angles 0.
+  // A creature the nest `n` at (-300, 40, 900) made: mode, behaviour and
+  // sub-state 0, class 62, flags 1, the nest's positions (+20..+43, as the
+  // nest holds them), angles 0.
   std::vector<field> made_creature(uint32_t n) {
     std::vector<field> out = {{0, 1, 1}, {2, 2, 62}, {8, 4, 0}, {84, 4, 0}, {88, 2, 0}};
     for (uint32_t i = 20; i < 44; ++i) out.push_back({i, 1, peek8(n + i)});

@@ -44,12 +44,12 @@ class St14BossTest : public St14Test {
   }
   // The boss as its start and an earlier run frame left it, over what its
   // slot held (the kit's pattern): alive and drawn, slot id 0x40, class 23,
-  // in state 1 and sub-state 0, at (-300, 0, -5800) in both forms on the
-  // ground (whose height the recorded answer gives: 0), its part 0's point
-  // at (16, -16, 32), facing 0, still, its scale and colour, the collision record,
-  // 256 hit points, its meter, guard, flags, ground bits, hit records,
-  // attack words, counters and distances clear, home at (-256, -1, -5888),
-  // animation 0 running.
+  // in state 1, behaviour and sub-state 0, at (-300, 0, -5800) in both forms
+  // on the ground (whose height the recorded answer gives: 0), its part 0's
+  // point at (16, -16, 32), facing 0, still, its scale and colour, the
+  // collision record, 256 hit points, its meter, guard, flags, ground bits,
+  // hit records, attack words, counters and distances clear, home at (-256,
+  // -1, -5888), animation 0 running.
   void set_up() {
     allocated(kBoss, 1444);
     poke8(kBoss, 3);

@@ -48,7 +48,7 @@ class St14HintsTest : public St14Test {
     stand_at(3, 5);
   }
   // The hints' event work as its placement leaves it over what its slot
-  // held (the kit's pattern, slot id 192): alive, state and sub-state 0.
+  // held (the kit's pattern, slot id 192): alive, state and behaviour 0.
   void hint_work() {
     fill_pattern(kHint, 36);
     poke8(kHint, 1);

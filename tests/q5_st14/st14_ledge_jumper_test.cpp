@@ -268,7 +268,7 @@ TEST_F(St14LedgeJumperTest, TheNextActionByCounterAndDistance) {
       {"strike", 6, 0, 2, 0, 0, 0, 3, 0x000},
       {"recoil", 7, 0, 1, 0, 0, 0, 1, 0x000},
       {"recoil wanted", 5, 0x200, 1, 0, 0, 7, 1, 0x000},
-      {"sub-state 8 stays", 8, 0x184, 2, 0, 0, 8, 2, 0x184},
+      {"behaviour 8 stays", 8, 0x184, 2, 0, 0, 8, 2, 0x184},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,13 +31,13 @@ TEST_F(St14UpperRowsTest, EachDispatcherReadsStage14sTable) {
     const char* what;
     uint32_t row, here, first, byte;
   } cases[] = {
-      {"hopper attack steps", 0x8010C02C, 0x80115C10, 0x8011E0D8, 10},
+      {"hopper attack sub-states", 0x8010C02C, 0x80115C10, 0x8011E0D8, 10},
       {"sprite shot", 0x80110934, 0x80115E74, 0x8011E2BC, 8},
       {"expanding wave", 0x80111FB8, 0x80115ED8, 0x800D90EC, 8},
       {"palette animation", 0x80112428, 0x801161A8, 0x801189D4, 8},
       {"texture flow", 0x80112810, 0x801161EC, 0x8011E3AC, 8},
       {"area hints", 0x80112C00, 0x801161F4, 0x80118C48, 8},
-      {"area hint sub-states", 0x80112D70, 0x80116200, 0x80118C60, 9},
+      {"area hint behaviours", 0x80112D70, 0x80116200, 0x80118C60, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -345,7 +345,7 @@ TEST_F(St16EventTest, ScriptB4EndsTheScriptOrActsOnce) {
 
 // The scripts' writes to the cast on their frames.
 TEST_F(St16EventTest, ScriptsDriveTheCast) {
-  // Flags, state, sub-state and step of a slot; each starts idle.
+  // Flags, state, behaviour and sub-state of a slot; each starts idle.
   struct slot_bytes {
     uint8_t flags, state, sub, step;
   };

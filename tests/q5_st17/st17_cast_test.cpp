@@ -563,7 +563,7 @@ TEST_F(St17CastTest, Actor10WaitsForFramesAndCounts) {
   } cases[] = {{3, 0, 0xFF, 31}, {3, 0, 0x10, -1}, {6, 0, 0, 11}, {0, 14, 0, 1}, {0, 13, 0, -1},
                {8, 14, 0, 1},    {10, 32, 0, 1},   {10, 14, 0, -1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "sub-state " << c.sub_state);
+    SCOPED_TRACE(testing::Message() << "behaviour " << c.sub_state);
     poke8(kWork + 9, c.sub_state);
     poke8(kWork + 164, c.frame_number);
     poke8(kWork + 167, c.control);

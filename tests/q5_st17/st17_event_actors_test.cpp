@@ -367,8 +367,8 @@ TEST_F(St17EventActorsTest, TheActorsRestingStatesOnlyTickOrWait) {
     uint32_t routine;
     uint8_t state, sub;
     bool ticks;
-  } rows[] = {{"flyer waiting, sub-state 3", kFlyerWait, 1, 3, false},
-              {"flyer flying, sub-state 4", kFlyerFly, 2, 4, false},
+  } rows[] = {{"flyer waiting, behaviour 3", kFlyerWait, 1, 3, false},
+              {"flyer flying, behaviour 4", kFlyerFly, 2, 4, false},
               {"faller idle", kFaller, 1, 0, true},
               {"faller held", kFaller, 2, 0, false},
               {"faller, state 6", kFaller, 6, 0, false}};

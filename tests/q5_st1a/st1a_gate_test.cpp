@@ -59,7 +59,7 @@ class St1aGateTest : public St1aTest {
   uint32_t sub() { return peek8(gate + 9); }
   // One frame of the passage with the calls it makes and its whole effect
   // on the gate; what it writes into the player, the scripted input and the
-  // request byte follows the sub-state it runs.
+  // request byte follows the behaviour it runs.
   void pass(std::vector<port_test::expected_call> calls, std::vector<field_value> writes) {
     expect_calls(calls);
     expect_effect(gate, writes);

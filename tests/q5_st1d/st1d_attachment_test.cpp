@@ -51,9 +51,9 @@ class St1dAttachmentTest : public st1d_fixture::St1dTest {
     put_words(0x80114D5C, {kRoutine, kRoutine, kRoutine});
     // The three over what their works held (the pattern). The attachment as
     // the carrier's set-up and its own leave it: alive, class 0x48, the
-    // first (k 0), mode 1 in sub-state 0, facing 0, hit kind 0, animation
-    // numbers 0, its parts 0 and 7 off the origin, no hit this frame; the
-    // owner's flags clear.
+    // first (k 0), mode 1 in behaviour and sub-state 0, facing 0, hit kind 0,
+    // animation numbers 0, its parts 0 and 7 off the origin, no hit this
+    // frame; the owner's flags clear.
     fill_pattern(kWork, 960);
     fill_pattern(kOwner, 1444);
     fill_pattern(kHolder, 960);

@@ -392,7 +392,7 @@ TEST_F(St1dBuildsTest, AMarksmanOfSubtype16OrMoreStartsWithoutWandering) {
                   {"func_8004B414", {kWork}}});
     // Drawn, upright, the sub-model of the subtype's low bits, its counters
     // cleared, the scales, the state bits, the hit kind, the colour, on the
-    // ground, mode 1 in sub-state 0, this stage's collision record, the
+    // ground, mode 1 in behaviour 0, this stage's collision record, the
     // animation numbers 0, speed 320, the hit points, the map contact (the
     // recorder's 0) and the heading turned about.
     expect_effect(kWork, {{0, 1, 0x03},  {84, 2, 0},     {88, 2, 0},       {15, 1, c.subtype & 15},
@@ -742,7 +742,7 @@ TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
     if (c.volume)
       for (uint32_t i = 0; i < 8; ++i) base.push_back({820 + i, 1, before[392 + i]});
     expect_effect(kWork, base);
-    // The reset sends both glows back to their sub-state 0; placed, each
+    // The reset sends both glows back to their behaviour 0; placed, each
     // lies at the base's place (the move's stand-in leaves it).
     for (uint32_t glow : {0x800A3B40u, 0x800A3B88u}) {
       std::vector<field_value> g;

@@ -210,9 +210,9 @@ TEST_F(St1dGunnerTest, DamageRulesOfTheStage) {
       {"exactly 0 left kills", 0x08000064, 2, 0, 100, 0, 162, 7, 0, 0x4C},
       {"a forced knock-back below the threshold", 0x28000005, 2, 0, 100, 0, 162, 7, 95, 0x0E},
       {"variant 0 flinches", 0x08000005, 2, 0, 100, 0, 160, 6, 95, 0x0E},
-      {"variant 1 keeps its sub-state", 0x08000005, 2, 1, 100, 0, 160, 2, 95, 0x0E},
+      {"variant 1 keeps its behaviour", 0x08000005, 2, 1, 100, 0, 160, 2, 95, 0x0E},
       {"variant 1 at its threshold", 0x08000005, 2, 1, 100, 25, 162, 7, 95, 0x0E},
-      {"no knock-back in sub-state 5", 0x28000005, 5, 0, 100, 0, 160, 5, 95, 0x0E},
+      {"no knock-back in behaviour 5", 0x28000005, 5, 0, 100, 0, 160, 5, 95, 0x0E},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

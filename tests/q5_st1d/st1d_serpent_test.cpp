@@ -326,7 +326,7 @@ TEST_F(St1dSerpentTest, ChaseAttacksBySubtypeWeightsAndDistance) {
       // The shot: flags 1, class 9, subtype 0, the serpent's place and 16.16
       // words (which the ground step at height 50 leaves as they are; the
       // displacement is recorded), its heading; the owner told, the glows
-      // sent back to their sub-state 0.
+      // sent back to their behaviour 0.
       std::vector<field_value> shot = {{0, 1, 1}, {2, 1, 9}, {3, 1, 0}, {100, 2, 0x100}};
       for (uint32_t i = 0; i < 24; ++i) shot.push_back({20 + i, 1, peek8(kWork + 20 + i)});
       expect_effect(kShot, shot);
@@ -549,7 +549,7 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
                 {"func_80031BEC", {kWork + 20, 0x800B51C4u, 0xF80u, 0x40u}}});
   expect_effect(kWork, {{896, 4, 0x800B51B0}, {kAnim, 1, 5}, {kBite, 2, 0}, {kTimer, 2, 3},
                         {102, 2, 0x40}, {86, 2, 0xFC0}, {kSubState, 1, 1}});
-  // The owner told (bit 0x01), both glows back to their sub-state 0.
+  // The owner told (bit 0x01), both glows back to their behaviour 0.
   expect_effect(kOwner, {{15, 1, 0x71}});
   expect_effect(kGlowA, {{9, 1, 0}});
   expect_effect(kGlowB, {{9, 1, 0}});

@@ -46,7 +46,7 @@ class St1eCutsTest : public port_test::StageLibraryTest {
   struct set {
     uint32_t slot, offset, width, value;
   };
-  static set sub(uint32_t k, uint32_t n) { return {k, 9, 2, n}; }  // the sub-state, its step 0
+  static set sub(uint32_t k, uint32_t n) { return {k, 9, 2, n}; }  // the behaviour, its sub-state 0
   set shown(uint32_t k) { return {k, 0, 1, peek8(slot(k)) | 2u}; }
   set hidden(uint32_t k) { return {k, 0, 1, peek8(slot(k)) & ~2u}; }
   set step_up(uint32_t k) { return {k, 10, 1, uint8_t(peek8(slot(k) + 10) + 1)}; }
@@ -112,7 +112,7 @@ TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
     fresh.push_back(bytes(kProps + 80 * k, 80));
   }
   // Eleven props' works asked of the 80-byte pool. Slot 0 placed at
-  // (0xEC780000, -1650, 0) in sub-state 1, facing 0, shown; slots 3, 1
+  // (0xEC780000, -1650, 0) in behaviour 1, facing 0, shown; slots 3, 1
   // and 2 hidden; room 2.
   expect_calls(std::vector<port_test::expected_call>(11, {"func_80031734"}));
   expect_cut({x(0, 0xEC780000), sub(0, 1), heading(0, 0), y(0, 0xF98E0000), z(0, 0), shown(0), hidden(3),
@@ -195,7 +195,7 @@ TEST_F(St1eCutsTest, TheFreezeCutAndItsFrame113) {
 TEST_F(St1eCutsTest, ACutLeavesAnEmptyCastSlotAlone) {
   poke32(kEvent + 36 + 4, 0);  // slot 1 empty
   poke8(slot(2), 3);
-  // Slot 0 placed at (0, 0, 1616) in sub-state 4 and shown; slot 2
+  // Slot 0 placed at (0, 0, 1616) in behaviour 4 and shown; slot 2
   // hidden; room 3.
   expect_cut({x(0, 0), y(0, 0), sub(0, 4), z(0, 0x06500000), shown(0), hidden(2)}, 3);
   at(0x801003A0, 0);

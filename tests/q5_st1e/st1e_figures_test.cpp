@@ -89,9 +89,9 @@ TEST_F(St1eFiguresTest, AFigureSetsItselfUpAndCastsAShadowOnlyWhileDrawn) {
   EXPECT_EQ(take("func_800322A8").size(), 0u);
 }
 
-// The cut-driven figure restarts its animation whenever its step byte is
-// 0: animation 0 for behaviour 0, 1 for any other; a sub-state write alone does
-// not restart it. Both entries behave alike.
+// The cut-driven figure restarts its animation whenever its sub-state byte
+// is 0: animation 0 for behaviour 0, 1 for any other; a behaviour write alone
+// does not restart it. Both entries behave alike.
 TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
   for (uint32_t entry : {kPuppet2, kPuppet2b}) {
     const struct {
@@ -99,7 +99,7 @@ TEST_F(St1eFiguresTest, TheCutDrivenFigureRestartsByItsSubState) {
       int animation;  // -1: none started
     } cases[] = {{0, 0, 0}, {3, 0, 1}, {5, 0, 1}, {5, 3, -1}};
     for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << "sub-state " << c.sub << ", step " << c.step);
+      SCOPED_TRACE(testing::Message() << "behaviour " << c.sub << ", sub-state " << c.step);
       poke8(kWork + 8, 1);
       poke8(kWork + 9, c.sub);
       poke8(kWork + 10, c.step);

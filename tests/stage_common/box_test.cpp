@@ -845,7 +845,7 @@ TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
                     {"RotMatrixZ", {0u, kBox + 24}},
                     {"func_80031A4C", {kLid}}});
       fields.push_back({0, 1, 0});
-      // The box closed: its hit words cleared, state 1, sub-state 0, type
+      // The box closed: its hit words cleared, state 1, behaviour 0, type
       // 0 again, its matrix the identity (turned through the calls).
       std::vector<field_value> closed = identity;
       for (const field_value& f : std::vector<field_value>{

@@ -298,8 +298,8 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
     else
       expect_calls({});
     // At 205 only bit 0 of the scene flags stays, and the cut's object is
-    // set to its removal; at 5, 67 and 141 the actor takes sub-states 1, 2
-    // and 3 at step 0.
+    // set to its removal; at 5, 67 and 141 the actor takes behaviours 1, 2
+    // and 3 at sub-state 0.
     expect_effect(kEvent,
                   f == 205 ? std::vector<field_value>{{10, 1, 1}} : std::vector<field_value>{});
     if (f == 205) expect_effect(gone, {{8, 1, 2}});
@@ -324,7 +324,7 @@ TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   for (uint32_t f : {29u, 30u, 31u}) {
     poke32(kEvent + 16, f);
     poke8(actor + 9, 0xEE);
-    if (f == 30) expect_effect(actor, {{9, 2, 4}});  // sub-state 4, step 0
+    if (f == 30) expect_effect(actor, {{9, 2, 4}});  // behaviour 4, sub-state 0
     call(kCut2, kEvent);
     EXPECT_EQ(peek8(actor + 9), f == 30 ? 4u : 0xEEu);
   }

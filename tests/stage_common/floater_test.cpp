@@ -910,7 +910,7 @@ TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
                                 facing(0, 0)}));
     call(cp.pick, work);
     EXPECT_EQ(called(), std::vector<uint32_t>{c.sub == 0 ? kRoutineA : kRoutineB})
-        << "the frame ran the new sub-state's routine";
+        << "the frame ran the new behaviour's routine";
   }
 }
 

@@ -94,7 +94,7 @@ class FlyerTest : public FlyerFixture, public testing::WithParamInterface<flyer_
     ASSERT_NE(bob, 0u);
     for (uint32_t k = 0; k < 8; ++k) poke16(bob + 2 * k, uint16_t(value));
   }
-  // A flyer in state 3 and sub-state `sub` over what its slot held (the
+  // A flyer in state 3 and behaviour `sub` over what its slot held (the
   // kit's pattern), as its start-up and its flight leave it: alive and
   // drawn, at speed 16 without a climb, off the origin at (-1500, 700,
   // 2700) in both forms, home at (0x111, 900, 0x333), its drift timer at 0.

@@ -97,12 +97,12 @@ class FoeLargeTest : public port_test::StageLibraryTest,
   }
   // The enemy's work as the start-up leaves it running, over what its slot
   // held (the kit's pattern): alive and drawn, class 3, placement variant
-  // 0 and byte +12 clear (nothing carried), mode 1 with sub-state, step and
-  // repeat 0, on the ground of 1000 off the origin at x 0x150, z -0x2C0 in
-  // both forms of its place, still, unturned and facing 0, its angles, the
+  // 0 and byte +12 clear (nothing carried), mode 1 with behaviour, sub-state
+  // and repeat 0, on the ground of 1000 off the origin at x 0x150, z -0x2C0
+  // in both forms of its place, still, unturned and facing 0, its angles, the
   // words +100 and +120 cleared, 5 hit points of 5, the animations 0, scale
-  // 512 and grey, the control flags 14, the timers, meter, attack power
-  // and hit words cleared, the range 0x7FFFFFFF and no object.
+  // 512 and grey, the control flags 14, the timers, meter, attack power and
+  // hit words cleared, the range 0x7FFFFFFF and no object.
   void running() {
     fill_pattern(kWork, 960);
     as_allocated(kWork, true);
@@ -245,7 +245,7 @@ class FoeLargeTest : public port_test::StageLibraryTest,
     poke8(kWork + 9, sub);
     poke8(kWork + 10, step);
   }
-  // Runs `entry` until the sub-state or behaviour leaves the given pair or the
+  // Runs `entry` until the behaviour or sub-state leaves the given pair or the
   // done bit is set; the frames it took.
   // `state_frame`, when given, states each frame's calls and effect before
   // it runs.
@@ -1593,7 +1593,7 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
       holding({{844, 2, uint16_t(t - 1)}}, {});
     } else {
       // The throw toward the partner at 24, and the wait's first count: the
-      // object flying (sub-state 2), the partner's target point 320 above
+      // object flying (behaviour 2), the partner's target point 320 above
       // its first body point, the partner's table entry losing bit 0x40 of
       // its +15.
       expect_calls({{"func_80030934", {kObject, kPartner, 24, 0}}});

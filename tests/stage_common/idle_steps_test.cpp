@@ -74,7 +74,7 @@ TEST_F(IdleStepsTest, TheExitPointAboveSubStateFiveDoesNothing) {
     load(c.module);
     for (uint32_t sub : {6u, 7u, 255u})
       for (uint32_t exit : {0u, 3u}) {
-        SCOPED_TRACE(testing::Message() << c.name << " sub-state " << sub << ", exit " << exit);
+        SCOPED_TRACE(testing::Message() << c.name << " behaviour " << sub << ", exit " << exit);
         expect_unchanged(
             kWork268, 268,
             [&] {
@@ -99,7 +99,7 @@ TEST_F(IdleStepsTest, TheClosedBoxPastItsSubStatesDoesNothing) {
   for (const copy& c : copies) {
     load(c.module);
     for (uint32_t sub : {6u, 7u, 255u}) {
-      SCOPED_TRACE(testing::Message() << c.name << " sub-state " << sub);
+      SCOPED_TRACE(testing::Message() << c.name << " behaviour " << sub);
       expect_unchanged(
           kWork960, 960, [&] { poke8(kWork960 + 9, sub); }, {},
           [&] { call(c.routine, kWork960); });
@@ -117,7 +117,7 @@ TEST_F(IdleStepsTest, TheDepartingBoatPastItsSubStatesOnlyMoves) {
   for (const copy& c : copies) {
     load(c.module);
     for (uint32_t sub : {4u, 5u, 255u}) {
-      SCOPED_TRACE(testing::Message() << c.name << " sub-state " << sub);
+      SCOPED_TRACE(testing::Message() << c.name << " behaviour " << sub);
       expect_unchanged(
           kWork268, 268,
           [&] {

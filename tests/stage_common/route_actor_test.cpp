@@ -88,8 +88,9 @@ class RouteActorTest : public port_test::StageLibraryTest,
     poke8(kLinked, 0x33);
   }
   // The actor as its start-up leaves it, over the pattern: mode 1 from
-  // sub-state 0, at rest at waypoint 1 with acceleration 2 and limit 320,
-  // its step, pause, latches and hint index 0, all four links live.
+  // behaviour and sub-state 0, at rest at waypoint 1 with acceleration 2 and
+  // limit 320, its step, pause, latches and hint index 0, all four links
+  // live.
   void started() {
     fill_pattern(kWork, 960);
     put_fields(kWork, {{8, 1, 1},    {9, 1, 0},   {10, 1, 0},   {12, 1, 0},    {68, 4, 0},

@@ -64,7 +64,7 @@ class CrumbleTest : public RuinTest {
     return out;
   }
   // A whole block waiting, over the pattern, as its set-up leaves it:
-  // running (mode +8 1) in sub-state +9 0 (one halfword), subtype 1, at
+  // running (mode +8 1) in behaviour +9 0 (one halfword), subtype 1, at
   // (kX, kY, kZ).
   uint32_t block(const crumble_copy& c, uint32_t placement = 0) {
     load(c.module);

@@ -893,7 +893,7 @@ TEST_P(GiantTest, TheSlamRunsOnItsFrames) {
         count(t);
       } else {
         f = {{10, 1, 2}, {1252, 2, 9}};
-        // Both parts stretch (sub-state 3 from step 0), out of play or not.
+        // Both parts stretch (behaviour 3 from sub-state 0), out of play or not.
         for (uint32_t p : {part0, part1}) expect_effect(p, {{9, 1, 3}, {10, 2, 0}});
       }
     } else if (step == 2) {
@@ -986,7 +986,7 @@ TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
         if (in_cone(0x100)) {
           if (n == 8) {
             calls.push_back({"Sound_call2", {196u, w + 20}});
-            // The parts in play leap (sub-state 4); both from step 0.
+            // The parts in play leap (behaviour 4); both from sub-state 0.
             for (uint32_t p : {part0, part1}) {
               std::vector<field_value> pf = {{10, 2, 0}};
               if (!(peek8(p + 14) & 1)) pf.push_back({9, 1, 4});

@@ -90,7 +90,7 @@ TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
       {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 1000, false},
       {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 1000, false},
       {"light hit flinches", 0x08000005, 0, 0, 0, 2, 0x0E, 100, 10, 160, 6, 95, 15, 0x0E, 1000, true},
-      {"variant 1 keeps its sub-state", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 1000, true},
+      {"variant 1 keeps its behaviour", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 1000, true},
       {"heavy hit below the limit", 0x28000005, 1, 1200, 0, 2, 0x0E, 100, 0, 162, 7, 95, 0, 0x0E, 1200, true},
       {"full accumulator", 0x08000006, 1, 4000, 0, 2, 0x0E, 100, 34, 162, 8, 94, 0, 0x0E, 4000 ^ 0x800, true},
       {"direction ahead tumbles", 0x28000001, 0, 1200, 0, 2, 0x0E, 100, 0, 162, 8, 99, 0, 0x0E, 1200, true},

@@ -40,8 +40,8 @@ class SealTest : public RuinTest {
     put_svector(w + 56, 100, -200, 300);
     return w;
   }
-  // A seal as its set-up leaves it: waiting (mode 1, sub-state 0) at full
-  // height, no companion.
+  // A seal as its set-up leaves it: waiting (mode 1, behaviour and sub-state
+  // 0) at full height, no companion.
   uint32_t waiting(const seal_copy& c, uint32_t stage_byte) {
     const uint32_t w = seal(c, stage_byte);
     poke16(w + 8, 1);

@@ -663,7 +663,7 @@ TEST_P(RuinShieldTest, EachModeAnswersItsBlowsAndTheWatchTurnsToASeenPlayer) {
     EXPECT_EQ(peek8(work + kBehaviour), c.sub_after);
     EXPECT_EQ(peek8(work + kAnim), c.anim_after);
     EXPECT_EQ(peek16(work + kHeading), c.heading_after);
-    EXPECT_TRUE(address_calls.empty()) << "no sub-state runs";
+    EXPECT_TRUE(address_calls.empty()) << "no behaviour runs";
     EXPECT_EQ(peek16(work + kTimer), 9u) << "the attack time counts only in the attack's frames";
     const auto turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), c.heading_after != 0x100 ? 1u : 0u);

@@ -876,7 +876,7 @@ TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
        true},
       {"aim, the hop's end", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0x80}, {9, 1, 4}, {10, 1, 0}},
        {{10, 1, 1}}, {{0, 5, 0}}, 0, true},
-      {"idle sub-state", &warden_copy::nop, {}, {}, {}, 0, false},
+      {"idle behaviour", &warden_copy::nop, {}, {}, {}, 0, false},
       {"aim wait, animation running", &warden_copy::aim_wait, {{167, 1, 0}, {1302, 2, 0x1234}}, {},
        {}, 0, false},
       {"aim wait, last frame: back to the walk", &warden_copy::aim_wait,

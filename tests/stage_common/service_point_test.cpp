@@ -108,9 +108,9 @@ class ServicePointTest : public testing::WithParamInterface<point_copy>,
     point(0);
   }
 
-  // Point 2 facing 1 in state 1 as its set-up leaves it (sub-state, step
-  // and reply 0, the count 40, the hit words clear), with the history, over
-  // what its slot held (the kit's pattern).
+  // Point 2 facing 1 in state 1 as its set-up leaves it (behaviour,
+  // sub-state and reply 0, the count 40, the hit words clear), with the
+  // history, over what its slot held (the kit's pattern).
   void point(uint32_t history) {
     fill_pattern(kPoint, 80);
     poke8(kPoint + 0, 0x07);
@@ -329,11 +329,11 @@ TEST_P(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
   EXPECT_EQ(called().back(), 0x801E0020u);
 }
 
-// Talked to from the front: reply 203 (sub 0) once opened, 202 (sub 1)
-// once bought, else 204 (sub 2); a knock-back strike from the front starts
-// sub 3 at step 0; a negative hit from behind starts it at step 30 marked
-// 0x08; a plain hit from behind does nothing; all three at once end in
-// state 2.
+// Talked to from the front: reply 203 (behaviour 0) once opened, 202
+// (behaviour 1) once bought, else 204 (behaviour 2); a knock-back strike
+// from the front starts behaviour 3 at sub-state 0; a negative hit from
+// behind starts it at sub-state 30 marked 0x08; a plain hit from behind does
+// nothing; all three at once end in state 2.
 TEST_P(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
   const struct {
     uint32_t history, front, hit;
@@ -795,7 +795,7 @@ TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
     else
       expect_effect(kPoint, {});
     EXPECT_EQ(call(copy.reply_pick, kPoint), r.result);
-    // Another point's talk leaves the sub-state and the reply as they were.
+    // Another point's talk leaves the behaviour and the reply as they were.
     EXPECT_EQ(peek8(kPoint + 9), r.result ? r.sub : pattern_at(9));
     EXPECT_EQ(peek8(kPoint + 11), r.result ? r.reply : pattern_at(11));
   }
@@ -938,7 +938,7 @@ TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
     else
       expect_effect(kPoint, {});
     EXPECT_EQ(call(0x8010DED4, kPoint), r.result);
-    // Another point's talk leaves the sub-state and the reply as they were.
+    // Another point's talk leaves the behaviour and the reply as they were.
     EXPECT_EQ(peek8(kPoint + 9), r.result ? r.sub : pattern_at(9));
     EXPECT_EQ(peek8(kPoint + 11), r.result ? r.reply : pattern_at(11));
   }
