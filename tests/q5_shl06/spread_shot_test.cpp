@@ -106,7 +106,7 @@ class SpreadShotTest : public port_test::WeaponTest {
   // slot held at +40..+43) and heading copied, then its own setup.
   std::vector<field_value> side_effect(std::array<int, 3> p, uint32_t heading,
                                        std::array<int, 3> d, std::array<int, 3> v) const {
-    return merged({shot_as_allocated(),
+    return merged({handed(true),
                    {{2, 1, 0x86}, {12, 1, 0}, {28, 4, uint32_t(p[0]) << 16}, {32, 4, uint32_t(p[1]) << 16},
                     {36, 4, uint32_t(p[2]) << 16}, {40, 4, left32(40)}, {100, 2, heading}},
                    setup_effect(p, d, v)});

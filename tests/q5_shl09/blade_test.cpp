@@ -232,7 +232,7 @@ class BladeTest : public port_test::WeaponTest {
   // kind and the blade's slot id; a flash also its place.
   static std::vector<field_value> released_as(uint32_t kind, uint32_t cls, uint32_t owner,
                                               std::vector<field_value> more = {}) {
-    return merged({shot_as_allocated(), {{0, 1, 1}, {2, 1, cls}, {3, 1, kind}, {12, 1, owner}}, more});
+    return merged({handed(true), {{0, 1, 1}, {2, 1, cls}, {3, 1, kind}, {12, 1, owner}}, more});
   }
   // A free slot of the shot pool as the pool holds it: patterned, flags 0,
   // its slot id.

@@ -85,15 +85,10 @@ class St06ArrivalTest : public st06_fixture::St06Test {
                                    {12, 2, uint32_t(z) & 0xFFFF}, {18, 2, f}, {20, 1, 1},
                                    {21, 1, 0}, {22, 1, 6}, {23, 1, 0}, {24, 1, 2}, {25, 1, 10}});
   }
-  // A work as its pool's allocator hands it out (960- or 268-byte).
-  static std::vector<field_value> handed() {
-    return {{2, 2, 0},  {4, 4, 0x00030000}, {8, 4, 0},  {12, 4, 0},
-            {16, 4, 0}, {116, 4, 0},        {120, 4, 0}};
-  }
   // A far object of class 41 at (x, -769, -1000), coming at 1280 facing
   // 1024.
   static std::vector<field_value> far_object(int32_t x) {
-    return merged({handed(),
+    return merged({handed(true),
                    {{0, 1, 1}, {2, 1, 41}, {20, 2, uint32_t(x)}, {22, 2, 0xFCFF}, {24, 2, 0xFC18},
                     {28, 4, uint32_t(x) << 16}, {32, 4, 0xFCFF0000}, {36, 4, 0xFC180000},
                     {68, 2, 1280}, {86, 2, 1024}}});
@@ -194,7 +189,7 @@ TEST_F(St06ArrivalTest, RidesToRoom00AndMakesTheNewCast) {
   poke8(kRequest, 0);
   // The new cast 0: class 5, routine 5, at (706, -769, 2000) facing 2048;
   // the camera on it.
-  expect_effect(kNewCast, merged({handed(),
+  expect_effect(kNewCast, merged({handed(true),
                                   {{0, 1, 1}, {2, 1, 5}, {3, 1, 0}, {4, 1, 5}, {14, 1, 0},
                                    {20, 2, 706}, {22, 2, 0xFCFF}, {24, 2, 2000},
                                    {28, 4, 706u << 16}, {32, 4, 0xFCFF0000}, {36, 4, 2000u << 16},

@@ -37,11 +37,6 @@ class St06SkyTargetTest : public st06_fixture::St06Test {
   uint32_t fx = kFx;
   using calls = std::vector<port_test::expected_call>;
   // An effect's point: the displacement back along the heading, rounded.
-  // A 72-byte work as its allocator hands it out (class and subtype 0, run
-  // flags 3, the header words cleared) with the `fields` laid over it.
-  static std::vector<field_value> handed(std::vector<field_value> fields) {
-    return merged({{{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}}, fields});
-  }
   static calls point(uint32_t heading) {
     return {{"func_80030058", {port_test::any_word, heading, uint32_t(-8192), 0, 0}},
             {"func_80030150", {port_test::any_word, port_test::any_word}}};
@@ -194,7 +189,7 @@ TEST_F(St06SkyTargetTest, SmokePuffsEveryFifthFrameThenFlamesEvenWithAFullPool) 
   expect_effect(kWork, {});
   // The burning stage's effect: class 11 subtype 3, alive, its word, at
   // the point behind (x and z moved by the displacement), rand & 15.
-  expect_effect(kFx, handed({{2, 2, 779}, {0, 1, 1}, {12, 4, 0x0C280000},
+  expect_effect(kFx, handed(false, {{2, 2, 779}, {0, 1, 1}, {12, 4, 0x0C280000},
                              {28, 2, uint16_t(peek_s16(kWork + 20) - 7)}, {30, 2, peek16(kWork + 22)},
                              {32, 2, uint16_t(peek_s16(kWork + 24) + 13)}, {9, 1, 0x0305 & 15}}));
   call(kDamage, kWork, kRec);
@@ -222,7 +217,7 @@ TEST_F(St06SkyTargetTest, SmokePuffLandsBesideTheTrailPoint) {
   expect_calls(made);
   expect_effect(kWork, {{12, 1, 1}});
   // rand 0x0305: x - ((r >> 2) & 15) = -1, y + 3, z + 12.
-  expect_effect(kFx, handed({{13, 1, 1}, {2, 2, 0x4180}, {0, 1, 5}, {56, 2, 100 - 7 - 1},
+  expect_effect(kFx, handed(false, {{13, 1, 1}, {2, 2, 0x4180}, {0, 1, 5}, {56, 2, 100 - 7 - 1},
                              {58, 2, 200 + 3}, {60, 2, 300 + 13 + 12}}));
   call(kDamage, kWork, kRec);
   EXPECT_EQ(peek16(kFx + 2), 0x4180u);

@@ -186,7 +186,7 @@ TEST_F(St19EffectsTest, EmitterSpawnsOnAges0And8And16WhileSwitchedOn) {
       // The particle: the emitter's class, subtype, variant and switch,
       // life 64, at the record's x and z less 127 (the answered rand's
       // low 7 bits), its y, size 6.
-      expect_effect(kParticle, merged({handed72(), {{0, 1, 3}, {2, 1, 40}, {3, 1, 1}, {12, 1, 1},
+      expect_effect(kParticle, merged({handed(), {{0, 1, 3}, {2, 1, 40}, {3, 1, 1}, {12, 1, 1},
                                                     {13, 1, 1}, {14, 1, 64}, {15, 1, 1},
                                                     {20, 4, 0x3D48000E}, {24, 4, 0x2E808080},
                                                     {28, 2, 1000 - 127}, {30, 2, 0xFFCE},

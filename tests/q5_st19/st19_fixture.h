@@ -55,20 +55,6 @@ class St19Test : public port_test::StageLibraryTest {
         {0x8011F4A8, 60},  // the stage's work memory: pair slots, face channels, weapon saves
     };
   }
-  // A 72-byte work as the allocator hands it out: class halfword +2 = 0,
-  // word +4 = 0x30000 (run byte 3), bytes +8..+19 cleared; the rest keeps
-  // what the slot held. A case lays the creator's fields over it.
-  static std::vector<field_value> handed72() {
-    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
-  }
-  // A 268-byte work as its allocator hands it out: class and subtype 0,
-  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
-  static std::vector<field_value> handed268() {
-    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
-  }
-  // A 960-byte work as its allocator hands it out: the same header as a
-  // 268-byte work's.
-  static std::vector<field_value> handed960() { return handed268(); }
   void declare_scene_records() {
     for (const auto& [a, n] : scene_records()) also_writes(a, n);
   }

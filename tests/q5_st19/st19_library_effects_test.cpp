@@ -142,7 +142,7 @@ TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
                {30, 2, uint32_t(-20 - 2 * int32_t(n)) & 0xFFFF}, {36, 2, 6 + 2 * n}})
         particle.push_back(f);
     }
-    expect_effect(work(1), merged({handed72(), particle}));
+    expect_effect(work(1), merged({handed(), particle}));
     call(kEmitterStep, e);
     const uint32_t p = work(1);
     EXPECT_EQ(allocated, 2u);
@@ -203,7 +203,7 @@ TEST_F(St19LibraryEffectsTest, GlowWorksTakeTheirLifeAndSpriteWord) {
     // subtype and colour step, at the source's point, black; its sprite's
     // texel corner u 0xA0, v 0x60 and half size 16, as the routine's first
     // copy (stage 00's) sets them.
-    expect_effect(work(1), merged({handed72(), {{0, 1, 3}, {2, 1, 5}, {3, 1, c.subtype}, {11, 1, c.life},
+    expect_effect(work(1), merged({handed(), {{0, 1, 3}, {2, 1, 5}, {3, 1, c.subtype}, {11, 1, c.life},
                                                 {12, 1, 5}, {13, 1, 1}, {14, 1, c.step},
                                                 {20, 4, c.sprite}, {24, 4, 0x2E000000},
                                                 {28, 2, 450}, {30, 2, uint32_t(-622) & 0xFFFF},

@@ -148,14 +148,14 @@ class St19MechTest : public st19_fixture::St19Test {
   // class 0, at (x, y, z), with the stage's size 2, growth 3, no pre-run
   // and word -2.
   static std::vector<field_value> smoke(int32_t x, int32_t y, int32_t z) {
-    return merged({handed72(), {{0, 1, 1}, {2, 2, 0}, {6, 1, 3}, {12, 1, 0}, {14, 1, 2}, {15, 1, 3},
+    return merged({handed(), {{0, 1, 1}, {2, 2, 0}, {6, 1, 3}, {12, 1, 0}, {14, 1, 2}, {15, 1, 3},
                                 {28, 2, h16(x)}, {30, 2, h16(y)}, {32, 2, h16(z)}, {38, 2, 0},
                                 {40, 4, 0xFFFFFFFE}}});
   }
   // An explosion in the 72-byte work the allocator hands out: flags 5,
   // class 0x80 subtype 0x40, kind `kind`, at (x, y, z).
   static std::vector<field_value> blast(uint32_t kind, int32_t x, int32_t y, int32_t z) {
-    return merged({handed72(), {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, kind}, {56, 2, h16(x)},
+    return merged({handed(), {{0, 1, 5}, {2, 2, 0x4080}, {13, 1, kind}, {56, 2, h16(x)},
                                 {58, 2, h16(y)}, {60, 2, h16(z)}}});
   }
   // A destroyed gun's first smoke frame on the one 72-byte work handed out
@@ -167,7 +167,7 @@ class St19MechTest : public st19_fixture::St19Test {
   // The dust or muzzle effect in the 72-byte work the allocator hands out:
   // flags 3, class 15 subtype 3, +12 = 1, at (x, y, z).
   static std::vector<field_value> dust(int32_t x, int32_t y, int32_t z) {
-    return merged({handed72(), {{0, 1, 3}, {2, 2, 783}, {12, 1, 1}, {28, 2, h16(x)}, {30, 2, h16(y)},
+    return merged({handed(), {{0, 1, 3}, {2, 2, 783}, {12, 1, 1}, {28, 2, h16(x)}, {30, 2, h16(y)},
                                 {32, 2, h16(z)}}});
   }
   // A 268-byte work at (x, y, z): its position and the 16.16 mirrors.
@@ -179,13 +179,13 @@ class St19MechTest : public st19_fixture::St19Test {
   // link into the first player work, flags 1, class 0 subtype 5, 80 above
   // its part (x, y, z); the move aside is answered.
   static std::vector<field_value> scrap(int32_t x, int32_t y, int32_t z) {
-    return merged({handed268(), {{0, 1, 1}, {2, 2, 0x0500}, {184, 4, 0x800B5558}}, placed(x, y - 80, z)});
+    return merged({handed(true), {{0, 1, 1}, {2, 2, 0x0500}, {184, 4, 0x800B5558}}, placed(x, y - 80, z)});
   }
   // A gun's shot in the 268-byte work the allocator hands out: flags 3,
   // class 1, routine byte 0, +15 = 1, 32 above the gun at (x, y, z); the
   // move along the line and the velocity are answered.
   static std::vector<field_value> gun_shot(int32_t x, int32_t y, int32_t z) {
-    return merged({handed268(), {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 1}}, placed(x, y - 32, z)});
+    return merged({handed(true), {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 1}}, placed(x, y - 32, z)});
   }
   bool turret_present = true, effects_full = false, shots_full = false;
   uint32_t rand_value = 0, facing = 1, in_line = 1, turn = 0, heading = 0, box_result = 0,
@@ -258,7 +258,7 @@ TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {
   expect_effect(kWork, fields);
   // The turret: class 64, flags 1, the machine's slot id and heading, its
   // flags cleared, on the machine's part 0.
-  expect_effect(kTurret, merged({handed960(), {{0, 1, 1}, {2, 2, 64}, {4, 2, 0}, {12, 1, 5}, {13, 1, 0},
+  expect_effect(kTurret, merged({handed(true), {{0, 1, 1}, {2, 2, 64}, {4, 2, 0}, {12, 1, 5}, {13, 1, 0},
                                                {14, 1, 0}, {15, 1, 0}, {86, 2, 1234}},
                                  placed(100, -200, 300)}));
   call(kInit, kWork);

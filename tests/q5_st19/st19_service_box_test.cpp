@@ -246,7 +246,7 @@ TEST_F(St19ServiceBoxTest, OpeningThrowsNineEffectsAtTheStagesOffset) {
       expect_effect(kPoint, {{10, 1, 22}, {14, 1, 2}});
       // A class 11 type 3 effect at the point's x plus the facing-1 offset
       // 20, 200 above it.
-      expect_effect(kEffect, merged({handed72(), {{0, 1, 1}, {2, 2, 0x030B}, {9, 1, 4},
+      expect_effect(kEffect, merged({handed(), {{0, 1, 1}, {2, 2, 0x030B}, {9, 1, 4},
                                                   {12, 4, 0x08140000}, {28, 2, 520},
                                                   {30, 2, uint32_t(-300) & 0xFFFF}, {32, 2, 700}}}));
     } else if (timer) {

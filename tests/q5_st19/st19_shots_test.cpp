@@ -528,7 +528,7 @@ TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
   expect_effect(kWork, {{0, 1, 0}});
   // The animated shot's end: a class 0x80/0x42 effect, flags 7, at the
   // shot's 8 position bytes (100, -50, 300 and the pad).
-  expect_effect(kEffect, merged({handed72(), {{0, 1, 7}, {2, 2, 0x4280}, {56, 2, 100},
+  expect_effect(kEffect, merged({handed(), {{0, 1, 7}, {2, 2, 0x4280}, {56, 2, 100},
                                                           {58, 2, 0xFFCE}, {60, 2, 300}, {62, 2, 0x0055}}}));
   call(kDropEnd, kWork);
   EXPECT_EQ(peek8(kEffect + 2), 0x80u);

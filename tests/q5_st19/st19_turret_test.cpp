@@ -121,7 +121,7 @@ class St19TurretTest : public st19_fixture::St19Test {
   // The charged shot as the turret sets it up in the work the allocator
   // hands out: flags 1, class 2 subtype 0, routine byte 0, +13 = 2.
   static std::vector<field_value> charged_shot() {
-    return merged({handed268(), {{0, 1, 1}, {2, 1, 2}, {3, 1, 0}, {4, 1, 0}, {13, 1, 2}}});
+    return merged({handed(true), {{0, 1, 1}, {2, 1, 2}, {3, 1, 0}, {4, 1, 0}, {13, 1, 2}}});
   }
   // A shot at (x, y, z): its position and the 16.16 mirrors.
   static std::vector<field_value> shot_at(int32_t x, int32_t y, int32_t z) {
@@ -139,10 +139,10 @@ class St19TurretTest : public st19_fixture::St19Test {
   // the explosion laid over it as the allocator hands it out again: flags
   // 5, class 0x80 subtype 0x40, +13 = 1, at the smoke point.
   static std::vector<field_value> smoke_and_blast(uint32_t x, uint32_t y, uint32_t z) {
-    return merged({handed72(),
+    return merged({handed(),
                    {{0, 1, 1}, {2, 2, 0}, {6, 1, 3}, {12, 1, 0}, {14, 1, 2}, {15, 1, 3}, {28, 2, x},
                     {30, 2, y}, {32, 2, z}, {38, 2, 0}, {40, 4, 0}},
-                   handed72(),
+                   handed(),
                    {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {13, 1, 1}, {56, 2, x}, {58, 2, y}, {60, 2, z}}});
   }
   bool effects_full = false, shots_full = false;
@@ -448,7 +448,7 @@ TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   // explosion: flags 5, class 0x80 subtype 0x40, kind 2, at part 3 moved
   // by the offset.
   const std::vector<field_value> burst =
-      merged({handed72(), {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {13, 1, 2}, {56, 2, 110}, {58, 2, 220},
+      merged({handed(), {{0, 1, 5}, {2, 1, 0x80}, {3, 1, 0x40}, {13, 1, 2}, {56, 2, 110}, {58, 2, 220},
                            {60, 2, 330}}});
   for (uint32_t i = 0; i < 10; ++i) {
     const uint32_t k = i % 5;
@@ -763,7 +763,7 @@ TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull)
           calls.push_back({"func_80031518"});
           if (c.full) continue;
           const uint32_t part = &a == &arms[0] ? 408 : 392;
-          shot = merged({handed268(),
+          shot = merged({handed(true),
                          {{0, 1, 3}, {2, 1, 1}, {4, 1, 0}, {15, 1, 4}, {100, 2, a.heading}},
                          shot_at(s16(kWork + part), s16(kWork + part + 2), s16(kWork + part + 4)),
                          {{68, 2, 0}, {70, 2, 0}, {72, 2, 0}}});

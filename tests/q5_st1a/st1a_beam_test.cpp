@@ -137,7 +137,7 @@ TEST_F(St1aBeamTest, AWallAtTheFirstStepClipsToOneWithAFlashAtTheOrigin) {
   // it, placed at the point before the wall (the slot keeps the pattern
   // elsewhere).
   const auto flash_at = [](uint32_t x) {
-    return merged({handed72(), {{0, 1, 1}, {2, 1, 30}, {3, 1, 1}, {28, 2, x}, {30, 2, 0}, {32, 2, 0}}});
+    return merged({handed(), {{0, 1, 1}, {2, 1, 30}, {3, 1, 1}, {28, 2, x}, {30, 2, 0}, {32, 2, 0}}});
   };
   // Each step's wall test from the point before it (both on the frame).
   const auto walls = [](uint32_t steps, bool flash) {

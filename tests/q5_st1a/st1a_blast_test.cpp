@@ -56,7 +56,7 @@ class St1aBlastTest : public St1aTest {
   // the given place.
   static std::vector<field_value> swell(uint32_t b13, uint32_t b14, int32_t x, int32_t y,
                                         int32_t z) {
-    return merged({handed72(),
+    return merged({handed(),
                    {{13, 1, b13}, {14, 1, b14}, {0, 1, 5}, {2, 1, 29}, {3, 1, 2},
                     {56, 2, uint32_t(x) & 0xFFFF}, {58, 2, uint32_t(y) & 0xFFFF},
                     {60, 2, uint32_t(z) & 0xFFFF}}});
@@ -383,7 +383,7 @@ TEST_F(St1aBlastTest, TheSparkIsACommonEffectAtThePosition) {
     expect_effect(blast, {});
     // The spark: the allocator's header, class 128 subtype 2, flags 5, at
     // the blast's place.
-    expect_effect(kFx, merged({handed72(), {{2, 2, 0x0280}, {0, 1, 5}, {56, 2, 1},
+    expect_effect(kFx, merged({handed(), {{2, 2, 0x0280}, {0, 1, 5}, {56, 2, 1},
                                             {58, 2, uint16_t(-2)}, {60, 2, 3}}}));
     call(entry, blast);
     EXPECT_EQ(peek16(kFx + 2), 0x0280u);

@@ -197,7 +197,7 @@ class St1aBossPartTest : public St1aTest {
           // A falling cloud: kind 3, swell class 0x1D subtype 0x42, flags 5,
           // at the part's place scattered by the random word's low byte.
           const int32_t d = int32_t(t->rand_value & 0xFF) - 128;
-          handed[a] = merged({handed72(),
+          handed[a] = merged({OverlayTest::handed(),
                               {{13, 1, 3}, {14, 1, 0}, {2, 2, 0x421D}, {0, 1, 5},
                                {56, 2, uint32_t(g16(20) + d)}, {58, 2, uint32_t(g16(22) + d)},
                                {60, 2, uint32_t(g16(24) + d)}, {62, 2, uint32_t(g16(26))}}});
@@ -212,7 +212,7 @@ class St1aBossPartTest : public St1aTest {
               rec({"Sound_call2", {480, t->part + 20}});
               // The landing effect: kind 2, common class 0x80 subtype 6,
               // flags 5, at the owner's place on the ground under the part.
-              handed[a] = merged({handed72(),
+              handed[a] = merged({OverlayTest::handed(),
                                   {{15, 1, 2}, {2, 2, 0x0680}, {0, 1, 5},
                                    {56, 2, t->peek16(kOwner + 20)}, {58, 2, uint16_t(-40)},
                                    {60, 2, t->peek16(kOwner + 24)},

@@ -66,7 +66,7 @@ class St1aBossRushTest : public st1a_foes_fixture::St1aFoesTest {
     // part 11 on an odd tick, else on part 15, with y -31.
     const uint32_t part = (peek16(kFrameCounter) & 1) ? 472 : 504;
     expect_effect(kSparks + 72 * sparks,
-                  merged({handed72(),
+                  merged({handed(),
                           {{0, 1, 5}, {2, 1, 29}, {3, 1, 34}, {13, 1, 0}, {14, 1, 1},
                            {56, 2, peek16(kWork + part)}, {58, 2, uint16_t(-31)},
                            {60, 2, peek16(kWork + part + 4)}, {62, 2, peek16(kWork + part + 6)}}}));

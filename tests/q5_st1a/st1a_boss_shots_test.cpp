@@ -149,7 +149,7 @@ TEST_F(St1aBossShotsTest, GroundShotsLieOnTheFloorOnEvenKeyFrames) {
       // Flags 1, class 50 subtype 3, on part 11's place with y on the
       // floor (-2); the direction is the normaliser's to write.
       expect_effect(kShots + 268 * made,
-                    merged({handed268(), {{0, 1, 1}, {2, 1, 50}, {3, 1, 3}, {20, 2, 400},
+                    merged({handed(true), {{0, 1, 1}, {2, 1, 50}, {3, 1, 3}, {20, 2, 400},
                                           {22, 2, uint16_t(-2)}, {24, 2, 1100}, {26, 2, 0}}}));
     }
     expect_calls(calls);
@@ -198,7 +198,7 @@ TEST_F(St1aBossShotsTest, TheHeldShotIsReleasedOnEveryFrameOfKeyFrame9) {
   poke16(kWork + 86, 0x1234);
   expect_calls({{"func_80031BEC", {kWork + 20, kWork + 1088, 0x234, 128}}, {"func_80031518", {}}});
   expect_effect(kWork, {{10, 1, 2}, {1240, 4, 0x000F0001}, {1304, 4, kShots}});
-  expect_effect(kShots, merged({handed268(), {{0, 1, 1}, {2, 1, 51}, {3, 1, 1},
+  expect_effect(kShots, merged({handed(true), {{0, 1, 1}, {2, 1, 51}, {3, 1, 1},
                                               {184, 4, 0x800B5558}, {212, 4, kWork}}}));
   call(kHeldShot, kWork);
   EXPECT_EQ(peek32(kWork + 1304), kShots);

@@ -66,7 +66,7 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
     // colour and fog near distance, a fade of `frames`.
     const auto fog = [&](uint32_t r, uint32_t g, uint32_t b, uint32_t near, uint32_t frames) {
       if (fader)
-        made.push_back({fader, merged({handed268(), {{2, 1, 51}, {3, 1, 252}, {0, 1, 1},
+        made.push_back({fader, merged({handed(true), {{2, 1, 51}, {3, 1, 252}, {0, 1, 1},
                                                      {20, 2, r}, {22, 2, g}, {24, 2, b},
                                                      {26, 2, near}, {10, 1, 0}, {11, 1, frames}}})});
     };
@@ -145,7 +145,7 @@ class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
               f.push_back({56 + 2 * axis, 2,
                            uint32_t(work.g16(part + 2 * axis) + int32_t(rand_word() & 255) - 128)});
             f.push_back({62, 2, uint32_t(work.g16(part + 6))});
-            made.push_back({kBursts + 72 * given, merged({handed72(), f})});
+            made.push_back({kBursts + 72 * given, merged({handed(), f})});
             ++given;
           }
         }

@@ -119,7 +119,7 @@ class St1aDoorTest : public St1aTest {
         s32(68, l);
         // Class 54 subtype 5, flags 1, at the door's far end, linked back.
         const int32_t length = w[3] == 4 ? 512 : 768;
-        leaf_made = t->merged({t->handed72(), {{0, 1, 1}, {2, 2, 0x0536},
+        leaf_made = t->merged({t->handed(), {{0, 1, 1}, {2, 2, 0x0536},
                                                {56, 2, uint32_t(g16(56) + length) & 0xFFFF},
                                                {58, 2, uint32_t(g16(58)) & 0xFFFF},
                                                {60, 2, uint32_t(g16(60)) & 0xFFFF},

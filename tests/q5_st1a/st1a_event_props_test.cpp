@@ -88,7 +88,7 @@ class St1aEventPropTest : public Base {
   // The squash puff over the allocator's header: class 28, flags 1, the
   // prop's slot id and subtype.
   std::vector<field_value> squash_puff() {
-    return merged({handed72(), {{2, 2, 28}, {0, 1, 1}, {12, 1, peek8(kProp + 1)}, {13, 1, peek8(kProp + 3)}}});
+    return merged({handed(), {{2, 2, 28}, {0, 1, 1}, {12, 1, peek8(kProp + 1)}, {13, 1, peek8(kProp + 3)}}});
   }
   struct model : st1a_work_model::work_model<St1aEventPropTest> {
     uint32_t base;

@@ -55,18 +55,6 @@ class St1aTest : public port_test::StageLibraryTest {
     poke8(p.work(n) + 1, slot_id);
     return p.work(n);
   }
-  // A 72-byte work as the allocator hands it out: class halfword +2 = 0,
-  // word +4 = 0x30000 (run byte 3), bytes +8..+19 cleared; the rest keeps
-  // what the slot held. A scripted allocator does this to the work it
-  // answers (as_allocated), and a case lays the creator's fields over it.
-  static std::vector<field_value> handed72() {
-    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
-  }
-  // A 268-byte work as its allocator hands it out: class and subtype 0,
-  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
-  static std::vector<field_value> handed268() {
-    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
-  }
   bool released(const pool& p, uint32_t n) {
     return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
   }

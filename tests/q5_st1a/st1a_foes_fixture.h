@@ -72,19 +72,6 @@ class St1aFoesTest : public port_test::StageLibraryTest {
     for (const auto& [a, n] : scene_records()) also_writes(a, n);
   }
 
-  // A 72-byte work as the allocator hands it out: class halfword +2 = 0,
-  // word +4 = 0x30000 (run byte 3), bytes +8..+19 cleared; the rest keeps
-  // what the slot held. A scripted allocator does this to the work it
-  // answers (as_allocated), and a case lays the creator's fields over it.
-  static std::vector<field_value> handed72() {
-    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
-  }
-
-  // A 268-byte work as its allocator hands it out: class and subtype 0,
-  // word +4 = 0x30000, bytes +8..+19 and +116..+123 cleared.
-  static std::vector<field_value> handed268() {
-    return {{2, 2, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}, {116, 4, 0}, {120, 4, 0}};
-  }
 
   // A cleared sentinel work (flags 3, class 4) whose class record, found
   // through the 1444-byte class-record word, is cleared but for the

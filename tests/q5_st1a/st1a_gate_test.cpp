@@ -116,7 +116,7 @@ class St1aGateTest : public St1aTest {
   // The second leaf as the set-up makes it: class 55 subtype 1, flags 1,
   // 1024 along x from the gate, linked to it (over the allocator's header).
   std::vector<field_value> leaf() {
-    return merged({handed72(), {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, uint16_t(peek16(gate + 56) + 1024)},
+    return merged({handed(), {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, uint16_t(peek16(gate + 56) + 1024)},
                                 {58, 2, peek16(gate + 58)}, {60, 2, peek16(gate + 60)},
                                 {68, 4, gate}}});
   }
@@ -196,7 +196,7 @@ TEST_F(St1aGateTest, Flag87AtEntryKeepsTheGateShutAndNoSeal) {
 
 TEST_F(St1aGateTest, SetUpPlacesTheSecondLeaf1024Along) {
   poke8(gate, 0x41);
-  expect_effect(companion, merged({handed72(), {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, 1124},
+  expect_effect(companion, merged({handed(), {{0, 1, 1}, {2, 2, 0x0137}, {56, 2, 1124},
                                                 {58, 2, 0}, {60, 2, 500}, {68, 4, gate}}}));
   set_up_gate();
   EXPECT_EQ(peek8(gate + 8), 1u);
@@ -329,11 +329,11 @@ TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
   expect_calls(calls);
   expect_effect(seal, {{0, 1, 6}, {8, 4, 1}, {64, 4, 0x02808080}, {68, 4, companion}});
   // The ring: class 55 subtype 3, flags 1, at the seal's place, linked.
-  expect_effect(companion, merged({handed72(), {{0, 1, 1}, {2, 2, 0x0337}, {56, 2, uint16_t(-300)},
+  expect_effect(companion, merged({handed(), {{0, 1, 1}, {2, 2, 0x0337}, {56, 2, uint16_t(-300)},
                                                 {58, 2, 12}, {60, 2, 777}, {68, 4, seal}}}));
   // Each particle: class 24 subtype 1, flags 1, the seal's slot id.
   for (uint32_t k = 0; k < 11; ++k)
-    expect_effect(kPool72.work(10 + k), merged({handed72(), {{0, 1, 1}, {2, 2, 0x0118}, {12, 1, 51}}}));
+    expect_effect(kPool72.work(10 + k), merged({handed(), {{0, 1, 1}, {2, 2, 0x0118}, {12, 1, 51}}}));
   call(kSealSetup, seal);
   EXPECT_EQ(peek16(seal + 2), 0x0237u);
   EXPECT_EQ(peek32(seal + 64), 0x02808080u);

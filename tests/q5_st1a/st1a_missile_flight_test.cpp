@@ -83,7 +83,7 @@ class St1aMissileFlightTest : public St1aTest {
       if (!works.empty()) {
         std::vector<field_value> puff = {{2, 2, 0xFE33}, {0, 1, 1}};
         for (uint32_t i = 0; i < 8; ++i) puff.push_back({172 + i, 1, b[20 + i]});
-        expect_effect(works.front(), merged({handed268(), puff}));
+        expect_effect(works.front(), merged({handed(true), puff}));
       }
     }
     std::vector<field_value> out = {{52, 4, w32(28)}, {56, 4, w32(32)}, {44, 4, w32(20)},
@@ -236,7 +236,7 @@ TEST_F(St1aMissileFlightTest, TheBurstThrowsItsFanByLevelAboveYMinus30) {
                                           {68, 2, uint32_t(fan[k]) & 0xFFFF}, {70, 2, 0},
                                           {72, 2, uint32_t(fan[k] + 1) & 0xFFFF}};
         for (uint32_t i = 0; i < 8; ++i) blast.push_back({20 + i, 1, peek8(missile + 20 + i)});
-        expect_effect(works[k], merged({handed268(), blast}));
+        expect_effect(works[k], merged({handed(true), blast}));
       }
     }
     expect_calls(calls);

@@ -248,7 +248,7 @@ TEST_F(St1aSceneBStepsTest, CompanionAttachKeepsTheOldWorkWhenThePoolIsFull) {
   expect_effect(kEv, {{160, 4, kCompanion}});
   // Flags 1, class 32 subtype 3 over the allocator's header, kept through
   // room changes.
-  expect_effect(kCompanion, merged({handed72(), {{0, 1, 1}, {2, 1, 32}, {3, 1, 3}, {6, 1, 0x23}}}));
+  expect_effect(kCompanion, merged({handed(), {{0, 1, 1}, {2, 1, 32}, {3, 1, 3}, {6, 1, 0x23}}}));
   call(kCompanionAttach, kEv, 3);
   EXPECT_EQ(peek32(kEv + 160), kCompanion);
   EXPECT_EQ(peek8(kCompanion), 1u);

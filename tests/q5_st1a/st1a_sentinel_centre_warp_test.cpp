@@ -72,7 +72,7 @@ class St1aSentinelCentreWarpTest : public st1a_foes_fixture::St1aFoesTest {
         // Class 29 subtype 66, flags 5, kinds 1 and 1, at the sentinel's x
         // and z moved by (rand & 0xFF) - 128 (the stand-in's 0x0110), on the
         // ground (40).
-        expect_effect(dust, merged({handed72(),
+        expect_effect(dust, merged({handed(),
                                     {{0, 1, 5}, {2, 1, 29}, {3, 1, 66}, {12, 1, 1}, {13, 1, 1},
                                      {14, 1, 0}, {56, 2, uint32_t(peek_s16(kWork + 20) - 112) & 0xFFFF},
                                      {58, 2, 40}, {60, 2, uint32_t(peek_s16(kWork + 24) - 112) & 0xFFFF}}}));

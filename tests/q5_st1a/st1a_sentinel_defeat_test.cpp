@@ -41,7 +41,7 @@ class St1aSentinelDefeatTest : public st1a_foes_fixture::St1aFoesTest {
   // 253, none of its 60 frames done, from far colour (0, 16, 16) and near
   // distance 1280 to (200, 200, 200) and 1792.
   std::vector<field_value> pale_fog() {
-    return merged({handed268(), {{0, 1, 1}, {2, 1, 51}, {3, 1, 253}, {10, 1, 0}, {11, 1, 60},
+    return merged({handed(true), {{0, 1, 1}, {2, 1, 51}, {3, 1, 253}, {10, 1, 0}, {11, 1, 60},
                                  {20, 2, 200}, {22, 2, 200}, {24, 2, 200}, {26, 2, 1792},
                                  {44, 2, 0}, {46, 2, 16}, {48, 2, 16}, {50, 2, 1280}}});
   }

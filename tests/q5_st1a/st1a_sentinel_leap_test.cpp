@@ -89,7 +89,7 @@ class St1aSentinelLeapTest : public st1a_foes_fixture::St1aFoesTest {
             calls.insert(calls.end(), {{"Sound_call2", {480, here}}, {"Sound_call2", {470, here}}});
             // The shock: common class 128 subtype 6, flags 5, kind 2, at the
             // sentinel's place on the ground.
-            expect_effect(effect, merged({handed72(), {{0, 1, 5}, {2, 1, 128}, {3, 1, 6}, {15, 1, 2},
+            expect_effect(effect, merged({handed(), {{0, 1, 5}, {2, 1, 128}, {3, 1, 6}, {15, 1, 2},
                                                        {56, 2, peek16(kWork + 20)}, {58, 2, ground & 0xFFFF},
                                                        {60, 2, peek16(kWork + 24)}}}));
           }
@@ -105,7 +105,7 @@ class St1aSentinelLeapTest : public st1a_foes_fixture::St1aFoesTest {
             // Dust: class 29 subtype 65, flags 5, kinds 1 and 2, x and z
             // moved by (rand & 0x1FF) - 256 (the stand-in's 0x0300: 0), on
             // the ground.
-            expect_effect(effect, merged({handed72(), {{0, 1, 5}, {2, 1, 29}, {3, 1, 65}, {12, 1, 1},
+            expect_effect(effect, merged({handed(), {{0, 1, 5}, {2, 1, 29}, {3, 1, 65}, {12, 1, 1},
                                                        {13, 1, 2}, {14, 1, 0},
                                                        {56, 2, peek16(kWork + 20)}, {58, 2, ground & 0xFFFF},
                                                        {60, 2, peek16(kWork + 24)}}}));

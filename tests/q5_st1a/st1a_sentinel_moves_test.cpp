@@ -96,7 +96,7 @@ class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
         // subtype 253, 60 frames from (200, 200, 200) near 1792 back to
         // (0, 16, 16) near 1280.
         if (fader)
-          expect_effect(fader, merged({handed268(), {{0, 1, 1}, {2, 1, 51}, {3, 1, 253}, {10, 1, 0},
+          expect_effect(fader, merged({handed(true), {{0, 1, 1}, {2, 1, 51}, {3, 1, 253}, {10, 1, 0},
                                                      {11, 1, 60}, {20, 2, 0}, {22, 2, 16}, {24, 2, 16},
                                                      {26, 2, 1280}, {44, 2, 200}, {46, 2, 200},
                                                      {48, 2, 200}, {50, 2, 1792}}}));

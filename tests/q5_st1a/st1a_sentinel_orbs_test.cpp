@@ -122,7 +122,7 @@ class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
       // Flags 1, class 48 subtype 0, routine 0, the arm's slot and the side,
       // not yet let go.
       if (orb)
-        put(orb, t->merged({t->handed268(), {{0, 1, 1}, {2, 1, 48}, {3, 1, 0}, {4, 1, 0},
+        put(orb, t->merged({t->handed(true), {{0, 1, 1}, {2, 1, 48}, {3, 1, 0}, {4, 1, 0},
                                              {12, 1, t->peek8(arm(side) + 1)}, {13, 1, side},
                                              {14, 1, 0}, {15, 1, 0}}}));
       return orb != 0;

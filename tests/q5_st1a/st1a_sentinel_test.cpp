@@ -267,7 +267,7 @@ class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
           w[251 + 4 * parts[i]] = 0xFF;
           // Flags 1, class 52, the sentinel's slot id and the part number,
           // kept through rooms (run flags 3 from the allocator, bit 0x20).
-          made.push_back({got, t->merged({t->handed268(), {{0, 1, 1}, {2, 1, 52}, {12, 1, w[1]},
+          made.push_back({got, t->merged({t->handed(true), {{0, 1, 1}, {2, 1, 52}, {12, 1, w[1]},
                                                           {13, 1, parts[i]}, {6, 1, 0x23}}})});
         }
       }

@@ -246,7 +246,7 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   // subtype 0, flags 1, growth 1, start size 10, the place, not kept
   // through rooms, vertical word -3; its eight pre-run counts leave the
   // counter at rand & 3 and the pre-run count 0.
-  expect_effect(particle(0), merged({handed72(), {{24, 4, 1}, {2, 2, 33}, {0, 1, 1}, {15, 1, 1},
+  expect_effect(particle(0), merged({handed(), {{24, 4, 1}, {2, 2, 33}, {0, 1, 1}, {15, 1, 1},
                                                   {14, 1, 10}, {12, 2, 0}, {28, 2, 300},
                                                   {30, 2, uint16_t(-193)}, {32, 2, 1500}, {38, 2, 0},
                                                   {6, 1, 3}, {40, 4, uint32_t(-3)}, {11, 1, 0}}}));
@@ -254,7 +254,7 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   // 10 growing 1, then stepped eight times by the pre-run: shown, drifting
   // (the drift word kept), 2 a step toward -x, life and grey 56, size 18,
   // 8 steps of -3 up.
-  expect_effect(particle(1), merged({handed72(), {{2, 2, 289}, {0, 1, 3}, {12, 1, 0}, {6, 1, 3},
+  expect_effect(particle(1), merged({handed(), {{2, 2, 289}, {0, 1, 3}, {12, 1, 0}, {6, 1, 3},
                                                   {8, 1, 1}, {13, 1, 56}, {14, 1, 1},
                                                   {28, 2, 300 - 16}, {30, 2, uint16_t(-193 - 24)},
                                                   {20, 4, 0x3D48004E}, {24, 4, 0x2E383838},
@@ -278,7 +278,7 @@ TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
   expect_calls({{"func_80031618", {}}});
   // The piece over the allocator's header: its screen place, cell 3,
   // flags 1, speeds and acceleration, class 33 subtype 2, angle 0.
-  expect_effect(particle(2), merged({handed72(), {{28, 2, uint16_t(-20)}, {12, 1, 3}, {0, 1, 1},
+  expect_effect(particle(2), merged({handed(), {{28, 2, uint16_t(-20)}, {12, 1, 3}, {0, 1, 1},
                                                   {40, 4, 6}, {30, 2, 40}, {2, 2, 545}, {48, 4, 4},
                                                   {44, 4, uint32_t(-32)}, {38, 2, 0}}}));
   const uint32_t p = call(kPieceSpawn, uint32_t(-20), 40, 3, 6, uint32_t(-32), 4);

@@ -91,15 +91,6 @@ class FoeTurretTest : public port_test::StageLibraryTest,
     poke16(kWork + 870, 40);
   }
   size_t turns() const { return calls_of("func_80031BEC").size(); }
-  // A work as its pool's allocator hands it out: class and subtype 0, run
-  // flags 3, the header words +8, +12, +16 cleared (and +116, +120 in the
-  // 268-byte pool), then the fields the turret stores.
-  static std::vector<field_value> handed(bool large, std::vector<field_value> fields) {
-    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
-    if (large) f.insert(f.end(), {{116, 4, 0}, {120, 4, 0}});
-    f.insert(f.end(), fields.begin(), fields.end());
-    return f;
-  }
 
   using calls = std::vector<port_test::expected_call>;
   using fields = std::vector<field_value>;

@@ -140,21 +140,13 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
     return previous_first ? std::vector<expected_call>{before, now}
                           : std::vector<expected_call>{now, before};
   }
-  // The 72-byte works the Kickable leaves, each as the allocator hands it
-  // out (class and subtype 0, run flags 3, the header words +8, +12, +16
-  // cleared), then set up.
-  static std::vector<field_value> handed72(std::vector<field_value> more) {
-    std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
-    f.insert(f.end(), more.begin(), more.end());
-    return f;
-  }
   static void add_bytes(std::vector<field_value>* f, uint32_t at, const std::vector<uint8_t>& b) {
     for (uint32_t i = 0; i < b.size(); ++i) f->push_back({at + i, 1, b[i]});
   }
   // The bounce flash: flags 1, class 131, the Kickable's +136..+187 (its
   // sprite record and what follows, as they stand at the bounce) at +20.
   static std::vector<field_value> flash(const std::vector<uint8_t>& sprite) {
-    std::vector<field_value> f = handed72({{0, 1, 1}, {2, 2, 131}});
+    std::vector<field_value> f = handed(false, {{0, 1, 1}, {2, 2, 131}});
     add_bytes(&f, 20, sprite);
     return f;
   }
@@ -162,7 +154,7 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
   // Kickable's place +20..+27 at +56.
   static std::vector<field_value> debris(const std::vector<uint8_t>& sprite,
                                          const std::vector<uint8_t>& place) {
-    std::vector<field_value> f = handed72({});
+    std::vector<field_value> f = handed();
     add_bytes(&f, 20, sprite);
     f.insert(f.end(), {{0, 1, 1}, {2, 2, 25}});
     add_bytes(&f, 56, place);
@@ -171,7 +163,7 @@ class KickableTest : public St00Test, public testing::WithParamInterface<kickabl
   // The spark of a shatter or a vanish: flags 5, class 128, its subtype
   // (2 once kicked, else 66), the Kickable's place +20..+27 at +56.
   static std::vector<field_value> spark(uint32_t subtype, const std::vector<uint8_t>& place) {
-    std::vector<field_value> f = handed72({{0, 1, 5}, {2, 1, 128}, {3, 1, subtype}});
+    std::vector<field_value> f = handed(false, {{0, 1, 5}, {2, 1, 128}, {3, 1, subtype}});
     add_bytes(&f, 56, place);
     return f;
   }

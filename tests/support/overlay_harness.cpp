@@ -737,6 +737,17 @@ void OverlayTest::as_allocated(uint32_t work, bool large) {
   }
 }
 
+std::vector<OverlayTest::field_value> OverlayTest::handed(bool large,
+                                                      std::vector<field_value> more) {
+  std::vector<field_value> f = {{2, 2, 0}, {4, 4, 0x00030000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0}};
+  if (large) {
+    f.push_back({116, 4, 0});
+    f.push_back({120, 4, 0});
+  }
+  f.insert(f.end(), more.begin(), more.end());
+  return f;
+}
+
 OverlayTest::~OverlayTest() {
   overlays_reset_for_tests();
   port_set_context(previous_context_);

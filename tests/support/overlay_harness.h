@@ -139,6 +139,10 @@ class OverlayTest : public GameTest {
   // rest keeps what the slot held. For tests that seed a work in a pool
   // slot without allocating it.
   void as_allocated(uint32_t work, bool large);
+  // The same header as a case's expected fields, for the work an allocator
+  // hands to the routine a case runs, followed by `more` (the creator's
+  // fields over it).
+  static std::vector<field_value> handed(bool large = false, std::vector<field_value> more = {});
 
   // Declared outputs beyond a call's defaults (see the write guard above):
   // they hold for every later call of the test. What a call changes there

@@ -57,7 +57,7 @@ class StageLibraryTest : public OverlayTest {
   // The player's fields that the stage families' routines write by the
   // player's address (they hold it, place it, address it, aim at it), for
   // the suites whose routines do so to declare.
-  // The flags byte +0, the state +8, its behaviour +9 and sub-state +10, the
+  // The flags byte +0, the mode +8, its state +9 and sub-state +10, the
   // word +12 and the action byte +189.
   void writes_player_state() {
     also_writes(kStagePlayer, 1);
@@ -171,6 +171,26 @@ class StageLibraryTest : public OverlayTest {
   // Records the named imports and answers them with `value`.
   void record(std::initializer_list<const char*> names, uint32_t value = 0) {
     for (const char* n : names) answer_import(n, [value](const import_call&) { return value; });
+  }
+
+  // A 24-bit link at `offset`: the low three bytes of a tag, its top byte
+  // (a packet's length) left.
+  static std::vector<field_value> link24(uint32_t offset, uint32_t to) {
+    return {{offset, 2, to & 0xFFFF}, {offset + 2, 1, (to >> 16) & 0xFF}};
+  }
+  // A full-screen tile laid over the picture with its packets at p: the
+  // primitive pointer moved past their 80 bytes; the tile at p linked to
+  // what entry 29 of the ordering table `env` held, length 3, colour `rgb`
+  // (red in the low byte), code 0x62, at (0, 0), 320 x 240; the draw-mode
+  // packet at p + 40 linked to the tile (its own words are SetDrawMode's);
+  // entry 29 on the draw-mode packet, its top byte kept.
+  void expect_screen_tile(uint32_t p, uint32_t env, uint32_t entry_before, uint32_t rgb) {
+    expect_effect(0x1F800070, 4, {{0, 4, p + 80}});
+    expect_effect(env + 116, 4, link24(0, p + 40));
+    expect_effect(p, 80,
+                  merged({link24(0, entry_before),
+                          {{3, 1, 3}, {4, 4, rgb | 0x62000000u}, {8, 4, 0}, {12, 2, 320}, {14, 2, 240}},
+                          link24(40, p)}));
   }
 };
 

@@ -170,13 +170,6 @@ class WeaponTest : public OverlayTest {
   void map_check(uint32_t result) {
     answer_import("func_80037694", [result](const import_call&) { return result; });
   }
-  // A work of the shot pool as its allocator (func_80031598) hands it out:
-  // class and subtype 0, the word +4 0x30000 (run flags 3), the words +8,
-  // +12, +16, +116 and +120 cleared; the rest keeps what the slot held.
-  static std::vector<field_value> shot_as_allocated() {
-    return {{2, 1, 0}, {3, 1, 0}, {4, 4, 0x30000}, {8, 4, 0}, {12, 4, 0}, {16, 4, 0},
-            {116, 4, 0}, {120, 4, 0}};
-  }
 
   std::vector<std::array<int32_t, 3>> angles, scales;
   std::vector<uint32_t> matrices;
