@@ -27,6 +27,7 @@ constexpr uint32_t kLargeAngles = 0x801DC290;
 constexpr uint32_t kDirection = 0x801DC29A;
 constexpr uint32_t kSceFlags = 0x800BE378;
 constexpr uint32_t kEquipped = 0x800B5322;
+constexpr uint32_t kLabels = 0x801DC158;  // {u, v} per entry
 
 constexpr uint32_t kBufferEnvPtr = 0x80098934;
 constexpr uint32_t kRecord = 0x80120000;      // the buffer record: its entry at +120
@@ -83,7 +84,12 @@ class MenuPanelTest
     fill_pattern(kRecords, 40 * 80);
     poke16(kPanelX, 10);
     poke16(kPanelY, 8);
-    for (uint32_t k = 0; k < 13; ++k) poke16(kWeaponList + 2 * k, k + 1);  // weapon ids 1..13
+    for (uint32_t k = 0; k < 13; ++k) {
+      poke16(kWeaponList + 2 * k, k + 1);  // weapon ids 1..13
+      // Each entry's name label at its own place in the texture.
+      poke8(kLabels + 2 * k, 3 + 5 * k);
+      poke8(kLabels + 2 * k + 1, 100 + 9 * k);
+    }
   }
   void own(uint32_t weapon) { set_flag(1216 + weapon); }
   void draw(uint32_t entry = kDraw) {
@@ -91,7 +97,9 @@ class MenuPanelTest
     expect_calls(panel_draw_calls());
     call(entry);
   }
-  void set_flag(uint32_t n) { poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8))); }
+  void set_flag(uint32_t n) {
+    poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8)));
+  }
   // The quads linked at `entry`, in drawing order.
   std::vector<quad> quads(uint32_t entry) {
     std::vector<quad> out;
@@ -99,21 +107,51 @@ class MenuPanelTest
       const uint32_t a = 0x80000000 | p;
       EXPECT_EQ(peek32(a) >> 24, 9u) << "length";
       out.push_back({peek8(a + 7), peek32(a + 4) & 0xFFFFFF, peek_s16(a + 8), peek_s16(a + 10),
-                     peek_s16(a + 32), peek_s16(a + 34), peek8(a + 12), peek8(a + 13), peek8(a + 36),
-                     peek8(a + 37), peek16(a + 14), peek16(a + 22)});
+                     peek_s16(a + 32), peek_s16(a + 34), peek8(a + 12), peek8(a + 13),
+                     peek8(a + 36), peek8(a + 37), peek16(a + 14), peek16(a + 22)});
+      // The rectangle's other two corners, on the screen and in the texture.
       EXPECT_EQ(peek_s16(a + 16), out.back().x1);
       EXPECT_EQ(peek_s16(a + 18), out.back().y0);
+      EXPECT_EQ(peek8(a + 20), out.back().u1);
+      EXPECT_EQ(peek8(a + 21), out.back().v0);
       EXPECT_EQ(peek_s16(a + 24), out.back().x0);
       EXPECT_EQ(peek_s16(a + 26), out.back().y1);
+      EXPECT_EQ(peek8(a + 28), out.back().u0);
+      EXPECT_EQ(peek8(a + 29), out.back().v1);
     }
     return out;
   }
   std::vector<quad> menu_quads() { return quads(kRecord + 120); }
+  std::vector<quad> backing_quads() { return quads(kSceneOt + 160); }
+  // A new frame: both tables' entries empty, the primitive memory from its
+  // start again, over the pattern.
+  void new_frame() {
+    for (uint32_t e = 0; e < 64; ++e) poke32(kRecord + 4 * e, kEnd);
+    for (uint32_t e = 0; e < 64; ++e) poke32(kSceneOt + 4 * e, kEnd);
+    poke32(kPrimNext, kPrims);
+    fill_pattern(kPrims, 0x1200);
+  }
 };
 
-quad grey_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t u0, uint32_t v0, uint32_t u1,
-               uint32_t v1) {
+quad grey_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t u0, uint32_t v0,
+               uint32_t u1, uint32_t v1) {
   return {0x2C, 0x808080, x0, y0, x1, y1, u0, v0, u1, v1, 0x3D09, 0x0C};
+}
+// The panel's three pieces with its top left at (x, y), in drawing order
+// (the last linked first): the strip below, the wing on the right, the main
+// piece; each shows the same rectangle of the texture.
+std::vector<quad> panel_pieces(int32_t x, int32_t y) {
+  return {grey_quad(x + 8, y + 93, x + 58, y + 156, 8, 93, 58, 156),
+          grey_quad(x + 128, y + 24, x + 200, y + 80, 128, 24, 200, 80),
+          grey_quad(x, y, x + 128, y + 93, 0, 0, 128, 93)};
+}
+// The panel's dark backing in the scene's table.
+std::vector<quad> backing(int32_t x, int32_t y) {
+  return {{0x2C, 0x010101, x + 16, y + 16, x + 112, y + 80, 136, 0, 144, 7, 0x3D09, 0x0C}};
+}
+// The name label of the texture's (u, v) at the panel's (x, y), grey g.
+quad name_label(int32_t x, int32_t y, uint32_t u, uint32_t v, uint32_t g) {
+  return {0x2C, g * 0x010101, x + 26, y + 81, x + 98, y + 88, u, v, u + 72, v + 7, 0x3D08, 0x0C};
 }
 
 // A gauge row: its value scaled by the wheel's settling, a body and an end
@@ -180,7 +218,8 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
     EXPECT_EQ(peek8(r + 2), 0x11u);
     EXPECT_EQ(peek8(r + 3), k == 14 ? 5u : k + 40) << "entry 1 is weapon 2, not owned";
     EXPECT_EQ(peek32(r + 8), 1u);
-    EXPECT_EQ(words(r + 56, 2), (std::vector<uint32_t>{0x00200010 + k, 0x00000030 | (k + 40) << 16}));
+    EXPECT_EQ(words(r + 56, 2),
+              (std::vector<uint32_t>{0x00200010 + k, 0x00000030 | (k + 40) << 16}));
     EXPECT_EQ(peek32(r + 64), 0x808080u);
     const uint32_t pad = uint32_t(pattern_at(80 * k + 42)) | uint32_t(pattern_at(80 * k + 43)) << 8;
     EXPECT_EQ(words(r + 24, 5),
@@ -199,9 +238,13 @@ TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
 // The wheel: the selected entry at y -151, the others 32 apart, six above
 // and six below (wrapping round the thirteen), raised by twice the counter
 // and turned by 256 a count; only the selected weapon at rest is bright.
+// A weapon not owned shows no gauge and no label: the panel's pieces and its
+// backing only.
 TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
   poke32(kSelection, 1);
   draw();
+  EXPECT_EQ(menu_quads(), panel_pieces(10, 8));
+  EXPECT_EQ(backing_quads(), backing(10, 8));
   const struct {
     uint32_t entry;
     int32_t y;
@@ -212,7 +255,10 @@ TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
     EXPECT_EQ(peek32(model_rec(e.entry + 13) + 64), e.entry == 1 ? 0x808080u : 0x4040u);
   }
   poke16(kCounter, 4);
+  new_frame();
   draw();
+  EXPECT_EQ(menu_quads(), panel_pieces(10, 8));
+  EXPECT_EQ(backing_quads(), backing(10, 8));
   EXPECT_EQ(peek_s16(model_rec(1) + 58), -151 + 6) << "the counter stepped to 3";
   EXPECT_EQ(peek32(model_rec(14) + 64), 0x4040u);
   EXPECT_EQ(calls_of("RotMatrixY").back().args[0], 3u * 256);
@@ -227,19 +273,25 @@ TEST_F(MenuPanelTest, TheWheelComingToRestPlaysSound135Once) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     empty_sound_queue();
     poke16(kCounter, 0xFFFE);  // -2
-    draw(entry);
+    // Each frame draws the whole panel (its weapon not owned).
+    const auto frame = [&] {
+      new_frame();
+      draw(entry);
+      EXPECT_EQ(menu_quads(), panel_pieces(10, 8));
+      EXPECT_EQ(backing_quads(), backing(10, 8));
+    };
+    frame();
     EXPECT_EQ(peek_s16(kCounter), -1);
     EXPECT_TRUE(queued_sound_ids().empty());
-    draw(entry);
+    frame();
     EXPECT_EQ(peek_s16(kCounter), 0);
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
-    draw(entry);
+    frame();
     EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
-    EXPECT_FALSE(menu_quads().empty());
   }
 
   empty_sound_queue();
-  for (uint32_t e = 0; e < 64; ++e) poke32(kRecord + 4 * e, kEnd);
+  new_frame();
   poke16(kCounter, 0xFFFF);
   import_calls.clear();
   expect_calls({});
@@ -247,11 +299,15 @@ TEST_F(MenuPanelTest, TheWheelComingToRestPlaysSound135Once) {
   EXPECT_EQ(peek_s16(kCounter), -1);
   EXPECT_TRUE(queued_sound_ids().empty());
   EXPECT_TRUE(menu_quads().empty());
+  EXPECT_TRUE(backing_quads().empty());
+  EXPECT_EQ(peek32(kPrimNext), kPrims);
   EXPECT_TRUE(import_calls.empty());
 }
 
 // The large model of the selected weapon shows only once the panel is in
 // place and the weapon is owned; every other one is hidden. It spins by 48.
+// The 2D display follows the panel's place, the owned weapon's name label
+// with it (its gauges all of value 0: none drawn).
 TEST_F(MenuPanelTest, TheLargeModelIsHiddenWhileThePanelSlidesIn) {
   own(5);  // entry 4
   poke32(kSelection, 4);
@@ -260,9 +316,18 @@ TEST_F(MenuPanelTest, TheLargeModelIsHiddenWhileThePanelSlidesIn) {
   draw();
   for (uint32_t k = 26; k < 39; ++k) EXPECT_EQ(peek8(model_rec(k)), 0u) << k;
   EXPECT_TRUE(calls_of("RotMatrix").empty());
+  std::vector<quad> shown = panel_pieces(-16, 8);
+  shown.push_back(name_label(-16, 8, 23, 136, 128));
+  EXPECT_EQ(menu_quads(), shown);
+  EXPECT_EQ(backing_quads(), backing(-16, 8));
   poke16(kPanelX, 0);
   poke16(kLargeAngles + 2, 100);
+  new_frame();
   draw();
+  shown = panel_pieces(0, 8);
+  shown.push_back(name_label(0, 8, 23, 136, 128));
+  EXPECT_EQ(menu_quads(), shown);
+  EXPECT_EQ(backing_quads(), backing(0, 8));
   EXPECT_EQ(peek8(model_rec(30)), 7u);
   EXPECT_EQ(peek32(model_rec(30) + 64), 0x808080u);
   EXPECT_EQ(peek16(kLargeAngles + 2), 148u);
@@ -276,28 +341,101 @@ TEST_F(MenuPanelTest, TheLargeModelIsHiddenWhileThePanelSlidesIn) {
   // Not owned: left as it is.
   poke32(kSelection, 5);
   poke8(model_rec(31), 3);
+  new_frame();
   draw();
   EXPECT_EQ(peek8(model_rec(31)), 3u);
   EXPECT_EQ(peek8(model_rec(30)), 0u);
+  EXPECT_EQ(menu_quads(), panel_pieces(0, 8)) << "no label";
+  EXPECT_EQ(backing_quads(), backing(0, 8));
 }
 
-// The panel's quads at the panel's place, its backing in the 3D scene, and
-// the owned weapon's name label dimmed while the wheel turns.
+// A gauge's two pieces at the panel's left x, in drawing order: its end, its
+// body of length l (a preview's texture row 8 lower).
+std::vector<quad> gauge(int32_t x, int32_t top, int32_t l, uint32_t pv) {
+  return {grey_quad(x + 52 + l, top, x + 54 + l, top + 8, 184, 8 * pv, 186, 8 * pv + 8),
+          grey_quad(x + 54, top, x + 52 + l, top + 8, 136, 8 * pv, 184, 8 * pv + 8)};
+}
+quad top_level_label(int32_t x, int32_t top) {
+  return grey_quad(x + 78, top, x + 118, top + 8, 0, 232, 40, 240);
+}
+// The shop's highlight of a kind's row, semi-transparent, grey g.
+quad highlight(int32_t x, int32_t top, uint32_t g) {
+  return {0x2E, g * 0x010101, x + 17, top, x + 49, top + 8, 0, 248, 8, 255, 0x3D09, 0x0C};
+}
+std::vector<quad> operator+(std::vector<quad> a, const std::vector<quad>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The display of an owned weapon at the panel's place (10, 8): its five
+// gauges of the stat values at the weapon's levels (rows 12 apart from 96
+// down, kind 1's value 3 drawing none, kind 3's 255 as 88 with the top-level
+// label at rest), its name label dimmed while the wheel turns, the panel's
+// pieces and its backing in the 3D scene. In the shop's kind list and what
+// follows it (5 to 9) the cursor's row has the wave's highlight, and in 5
+// to 7 the cursor's kind its next level's preview unless that value is 0.
 TEST_F(MenuPanelTest, ThePanelItsBackingAndTheNameLabel) {
-  own(1);
-  poke32(kSelection, 0);
-  poke16(0x801DC158, 0x4020);  // entry 0's label at (32, 64)
-  poke16(kCounter, 3);
-  draw();
-  const std::vector<quad> q = menu_quads();
-  ASSERT_GE(q.size(), 4u);
-  EXPECT_EQ(q[0], grey_quad(18, 101, 68, 164, 8, 93, 58, 156));
-  EXPECT_EQ(q[1], grey_quad(138, 32, 210, 88, 128, 24, 200, 80));
-  EXPECT_EQ(q[2], grey_quad(10, 8, 138, 101, 0, 0, 128, 93));
-  EXPECT_EQ(q[3], (quad{0x2C, 0x707070, 36, 89, 108, 96, 32, 64, 104, 71, 0x3D08, 0x0C}))
-      << "128 - 8 x 2";
-  EXPECT_EQ(quads(kSceneOt + 160),
-            (std::vector<quad>{{0x2C, 0x010101, 26, 24, 122, 88, 136, 0, 144, 7, 0x3D09, 0x0C}}));
+  own(3);  // entry 2
+  poke32(kSelection, 2);
+  // Every weapon at level 3 of each kind; weapon 3 at levels 1, 0, 2, 2, 1.
+  for (uint32_t w = 1; w <= 13; ++w)
+    for (uint32_t kind = 0; kind < 5; ++kind) poke8(0x800B56A4 + 8 * w + kind, 3);
+  const uint8_t levels[5] = {1, 0, 2, 2, 1};
+  for (uint32_t kind = 0; kind < 5; ++kind) poke8(0x800B56A4 + 8 * 3 + kind, levels[kind]);
+  // The stat rows of the other entries all 80 + entry; entry 2's by kind
+  // and level.
+  for (uint32_t e = 0; e < 13; ++e) fill(0x8008D7E8 + 20 * e, 20, 80 + e);
+  const uint8_t row[20] = {40, 60, 255, 77, 3, 0, 99, 98, 30, 50, 200, 250,
+                           10, 70, 255, 130, 5, 96, 144, 33};
+  for (uint32_t i = 0; i < 20; ++i) poke8(0x8008D7E8 + 40 + i, row[i]);
+  // The wave: entry i (every fourth halfword) 16 i + 3 after the shift.
+  fill_pattern(0x800BBCF8, 64);
+  for (uint32_t i = 0; i < 16; ++i) poke16(0x800BBCF8 + 4 * i, ((16 * i + 3) << 5) | 0x11);
+
+  const std::vector<quad> at_rest = gauge(10, 152, 96, 0) + gauge(10, 140, 88, 0) +
+                                    std::vector<quad>{top_level_label(10, 140)} +
+                                    gauge(10, 128, 200, 0) + gauge(10, 104, 60, 0);
+  // The counter stepped to 2: 14/16 of each value; to -1: 15/16.
+  const std::vector<quad> settling_2 = gauge(10, 152, 84, 0) + gauge(10, 140, 77, 0) +
+                                       gauge(10, 128, 175, 0) + gauge(10, 104, 52, 0);
+  const std::vector<quad> settling_1 = gauge(10, 152, 90, 0) + gauge(10, 140, 82, 0) +
+                                       gauge(10, 128, 187, 0) + gauge(10, 104, 56, 0);
+  const struct {
+    const char* what;
+    uint32_t sub_state, step;
+    int16_t cursor, counter;
+    uint16_t frame;
+    std::vector<quad> preview, gauges;
+    uint32_t label_grey;
+    std::vector<quad> highlight;
+  } cases[] = {
+      {"the equipment screen, the wheel settling", 2, 5, 3, 3, 0x0125, {}, settling_2, 112, {}},
+      {"the shop's kind list at rest: kind 3's highlight and next level", 3, 5, 3, 0, 0x0125,
+       gauge(10, 140, 130, 1), at_rest, 128, {highlight(10, 140, 83)}},
+      {"the confirmation, settling: kind 0's next level 255 as a preview", 3, 7, 0, -2, 0xFFF7,
+       gauge(10, 104, 82, 1), settling_1, 120, {highlight(10, 104, 115)}},
+      {"the confirmation's answer on kind 1, its next level 0", 3, 6, 1, 0, 0x000A, {}, at_rest,
+       128, {highlight(10, 116, 163)}},
+      {"the purchase: the highlight, no preview", 3, 8, 2, 0, 0x0010, {}, at_rest, 128,
+       {highlight(10, 128, 3)}},
+      {"back to the kind list", 3, 9, 4, 0, 0x001F, {}, at_rest, 128, {highlight(10, 152, 243)}},
+      {"the shop's wheel", 3, 4, 3, 0, 0x0125, {}, at_rest, 128, {}},
+      {"the shop leaving", 3, 10, 3, 0, 0x0125, {}, at_rest, 128, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_frame();
+    poke8(0x801DC20A, c.sub_state);
+    poke8(0x801DC20B, c.step);
+    poke16(0x801DC29E, uint16_t(c.cursor));
+    poke16(kCounter, uint16_t(c.counter));
+    poke16(0x1F800002, c.frame);
+    draw();
+    EXPECT_EQ(menu_quads(), panel_pieces(10, 8) + c.preview +
+                                std::vector<quad>{name_label(10, 8, 13, 118, c.label_grey)} +
+                                c.gauges + c.highlight);
+    EXPECT_EQ(backing_quads(), backing(10, 8));
+  }
 }
 
 }  // namespace menu_panel_test
