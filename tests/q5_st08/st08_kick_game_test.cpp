@@ -67,9 +67,20 @@ class KickGameTest : public st08_fixture::St08Test {
                          c.args[1], c.args[5], c.args[6], c.args[7]});
       return 1u;
     });
-    // The target and the ball in their pools' first slots as the allocator
-    // and their placement leave them: alive, their slot ids, kind and
-    // subtype 0; the second slots and the post's free, over what they held.
+    seed_works();
+    // The gallery's kinds and the three kinds' behaviours; the ball's states.
+    put_words(0x80113ACC, {0x80105B60, 0x80106218, 0x801066D8});
+    put_words(0x80113AAC, {kLoopInit, kLoopRun});
+    put_words(0x80113AB4, {kBonusInit, kBonusApproach, kBonusFly, kBonusLeave});
+    put_words(0x80113AC4, {kCrossInit, kCrossRun});
+    put_words(0x801140C0, {kBallInit, kBallApproach, kBallFly, kBallLeave});
+  }
+  // The target and the ball in their pools' first slots as the allocator
+  // and their placement leave them: alive, their slot ids, kind and
+  // subtype 0; the second slots and the post's free, over what they held;
+  // the event record as the game's event start leaves it (again over the
+  // other pattern in the second run of on_both_patterns).
+  void seed_works() {
     fill_pattern(kTarget, 2 * 960);
     as_allocated(kTarget, true);
     poke8(kTarget, 1);
@@ -86,12 +97,6 @@ class KickGameTest : public st08_fixture::St08Test {
     poke8(kPost, 0);
     poke8(kPost + 1, 0xE0);
     event_started();
-    // The gallery's kinds and the three kinds' behaviours; the ball's states.
-    put_words(0x80113ACC, {0x80105B60, 0x80106218, 0x801066D8});
-    put_words(0x80113AAC, {kLoopInit, kLoopRun});
-    put_words(0x80113AB4, {kBonusInit, kBonusApproach, kBonusFly, kBonusLeave});
-    put_words(0x80113AC4, {kCrossInit, kCrossRun});
-    put_words(0x801140C0, {kBallInit, kBallApproach, kBallFly, kBallLeave});
   }
   static uint32_t trig(uint32_t a, bool sine) {
     const double r = 2 * M_PI * double(a & 0xFFF) / 4096.0;
@@ -161,6 +166,23 @@ class KickGameTest : public st08_fixture::St08Test {
             {"rand"},
             {"func_800322A8", {kTarget, 0, 0}},
             {"func_80031734"}};
+  }
+  // A moving or standing frame of the crossing target: its volume 20 above
+  // it (size 75, the target's slot id, its hit record +848, the owner word
+  // of a target, no extra bits, mask 128), the animation and the shadow.
+  static std::vector<port_test::expected_call> cross_run_calls() {
+    return {{"func_800341BC",
+             {port_test::any_word, 75, 0, 0x8000, 0x20, kTarget + 848, 0x04800000, 0, 128}},
+            {"func_80032488", {kTarget}},
+            {"func_8002C8CC", {kTarget, 80, 512, 0}}};
+  }
+  // The one volume the frame registered, at (x, y, z).
+  void expect_volume(int32_t vx, int32_t vy, int32_t vz) {
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes[0].x, vx);
+    EXPECT_EQ(volumes[0].y, vy);
+    EXPECT_EQ(volumes[0].z, vz);
+    volumes.clear();
   }
   static uint32_t h16(int32_t v) { return uint32_t(v) & 0xFFFF; }
   // What a running frame saves of the frame before, whole: the place, the
@@ -495,113 +517,140 @@ TEST_F(KickGameTest, TargetsStandStillOutsidePhase5YetKeepTheirVolume) {
 // ---- the crossing target ----
 
 TEST_F(KickGameTest, CrossingTargetCrossesFromItsRandomSideAndGoesWithoutAVolume) {
-  poke8(kPhase, 5);
-  rand_ = 2;  // even: from the left
-  post_ = kPost;
-  poke8(kTarget + 8, 2);
-  expect_calls(cross_init_calls());
-  expect_effect(kTarget, cross_init_fields(-700, 3072, 30));
-  // The post: the target's address, flags 1, class 31 and subtype 0.
-  expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}}}));
-  call(kCrossInit, kTarget);
-  EXPECT_EQ(x(kTarget), -700);
-  EXPECT_EQ(peek_s16(kTarget + 68), 30);
-  EXPECT_EQ(peek16(kTarget + 842), 3072u);
-  EXPECT_EQ(peek16(kPost + 2), 31u) << "class 31, subtype 0";
-  EXPECT_EQ(peek32(kPost + 68), kTarget);
-  // Thirty a frame to the right, flashing 0x7FFF while bit 2 of the timer
-  // (0 here) is clear; the last frame's place as the previous one.
-  for (int32_t px = -700; px < 680; px += 30) {
-    const int32_t nx = px + 30;
-    expect_calls(loop_run_calls());
-    expect_effect(kTarget, merged({carried(kTarget, true), {{20, 2, uint32_t(nx) & 0xFFFF}, {28, 4, uint32_t(nx * 65536)},
-                            {44, 2, uint32_t(px) & 0xFFFF}, {52, 4, uint32_t(px * 65536)},
-                            {350, 2, 0x7FFF}, {848, 4, 0}}}));
+  on_both_patterns([&] {
+    seed_works();
+    volumes.clear();
+    poke8(kPhase, 5);
+    rand_ = 2;  // even: from the left
+    post_ = kPost;
+    poke8(kTarget + 8, 2);
+    expect_calls(cross_init_calls());
+    expect_effect(kTarget, cross_init_fields(-700, 3072, 30));
+    // The post: the target's address, flags 1, class 31 and subtype 0.
+    expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}}}));
+    call(kCrossInit, kTarget);
+    EXPECT_EQ(x(kTarget), -700);
+    EXPECT_EQ(peek_s16(kTarget + 68), 30);
+    EXPECT_EQ(peek16(kTarget + 842), 3072u);
+    EXPECT_EQ(peek16(kPost + 2), 31u) << "class 31, subtype 0";
+    EXPECT_EQ(peek32(kPost + 68), kTarget);
+    EXPECT_TRUE(volumes.empty()) << "the set-up registers no volume";
+    // Moved off its line by another hand (y -341, z 611, the 16.16 words
+    // the set-up's): each frame writes the 16.16 place of the 16-bit one.
+    put_halves(kTarget + 22, {-341, 611});
+    // Thirty a frame to the right, flashing 0x7FFF while bit 2 of the timer
+    // (0 here) is clear; the last frame's place as the previous one.
+    for (int32_t px = -700; px < 680; px += 30) {
+      const int32_t nx = px + 30;
+      expect_calls(cross_run_calls());
+      expect_effect(kTarget, merged({carried(kTarget, true),
+                                     {{20, 2, h16(nx)}, {28, 4, uint32_t(nx * 65536)},
+                                      {32, 4, uint32_t(-341 * 65536)}, {36, 4, 611u << 16},
+                                      {350, 2, 0x7FFF}, {848, 4, 0}}}));
+      call(kCrossRun, kTarget);
+      expect_volume(nx, -361, 611);
+    }
+    EXPECT_EQ(x(kTarget), 680);
+    EXPECT_TRUE(calls_of("func_80031824").empty());
+    // Past 700: released at once, without a volume or a shadow; its 16.16
+    // place and angles as the frame before left them.
+    poke32(kTarget + 848, 0x08000000);
+    expect_calls({{"func_80031824", {kTarget}}});
+    expect_effect(kTarget, merged({carried(kTarget), {{20, 2, 710}, {44, 2, 680},
+                                                      {52, 4, 680u << 16}, {350, 2, 0x7FFF}}}));
     call(kCrossRun, kTarget);
-  }
-  EXPECT_EQ(x(kTarget), 680);
-  EXPECT_TRUE(calls_of("func_80031824").empty());
-  volumes.clear();
-  // Past 700: released at once, without a volume or a shadow.
-  expect_calls({{"func_80031824", {kTarget}}});
-  expect_effect(kTarget, merged({carried(kTarget), {{20, 2, 710}, {44, 2, 680}, {52, 4, 680u << 16}, {350, 2, 0x7FFF}}}));
-  call(kCrossRun, kTarget);
-  EXPECT_EQ(x(kTarget), 710);
-  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
-  EXPECT_TRUE(volumes.empty());
+    EXPECT_EQ(x(kTarget), 710);
+    EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kTarget}));
+    EXPECT_TRUE(volumes.empty());
+    EXPECT_EQ(peek32(kTarget + 848), 0x08000000u) << "no score and no volume: the hit word kept";
 
-  rand_ = 7;  // odd: from the right
-  poke8(kTarget + 9, 0);
-  expect_calls(cross_init_calls());
-  expect_effect(kTarget, cross_init_fields(700, 1024, -30));
-  expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}}}));
-  call(kCrossInit, kTarget);
-  EXPECT_EQ(x(kTarget), 700);
-  EXPECT_EQ(peek_s16(kTarget + 68), -30);
-  EXPECT_EQ(peek16(kTarget + 842), 1024u);
+    rand_ = 7;  // odd: from the right
+    poke8(kTarget + 9, 0);
+    expect_calls(cross_init_calls());
+    expect_effect(kTarget, cross_init_fields(700, 1024, -30));
+    expect_effect(kPost, merged({handed_small(), {{0, 1, 1}, {2, 2, 31}, {68, 4, kTarget}}}));
+    call(kCrossInit, kTarget);
+    EXPECT_EQ(x(kTarget), 700);
+    EXPECT_EQ(peek_s16(kTarget + 68), -30);
+    EXPECT_EQ(peek16(kTarget + 842), 1024u);
+  });
 }
 
 TEST_F(KickGameTest, CrossingTargetBlinksScoresTwoPlusBonusAndWobbles) {
-  poke8(kPhase, 5);
-  rand_ = 1;  // from the right, base heading 1024
-  expect_calls(cross_init_calls());
-  expect_effect(kTarget, cross_init_fields(700, 1024, -30));
-  call(kCrossInit, kTarget);
-  // Each moving frame thirty to the left; the colour by bit 2 of the
-  // timer; the wobble's count and heading; the last frame's place and
-  // heading as the previous ones.
-  int32_t tx = 700;
-  uint32_t heading = 1024;
-  const auto frame = [&](uint32_t colour, uint32_t count, uint32_t turned) {
-    const int32_t px = tx;
-    tx -= 30;
-    expect_calls(loop_run_calls());
-    expect_effect(kTarget, merged({carried(kTarget, true), {{13, 1, count},   {20, 2, uint32_t(tx) & 0xFFFF},
-                            {28, 4, uint32_t(tx * 65536)}, {44, 2, uint32_t(px) & 0xFFFF},
-                            {52, 4, uint32_t(px * 65536)}, {86, 2, turned},
-                            {94, 2, heading}, {350, 2, colour}, {848, 4, 0}}}));
-    heading = turned;
-    call(kCrossRun, kTarget);
-  };
-  const struct {
-    uint32_t timer, colour;
-  } blinks[] = {{4, 0x4210}, {3, 0x7FFF}, {12, 0x4210}, {8, 0x7FFF}};
-  for (const auto& b : blinks) {
-    poke32(kTimer, b.timer);
-    frame(b.colour, 0, 1024);
-    EXPECT_EQ(peek16(kTarget + 350), b.colour) << b.timer;
-  }
-  const struct {
-    uint32_t score, bonus, after;
-  } cases[] = {{0, 0, 2}, {0, 1, 3}, {254, 1, 1}};
-  bool first = true;
-  for (const auto& c : cases) {
-    poke8(kScore, uint8_t(c.score));
-    poke8(kBonus, uint8_t(c.bonus));
+  on_both_patterns([&] {
+    seed_works();
+    volumes.clear();
+    post_ = 0;  // no free 80-byte work: no post
+    poke8(kPhase, 5);
+    rand_ = 1;  // from the right, base heading 1024
+    expect_calls(cross_init_calls());
+    expect_effect(kTarget, cross_init_fields(700, 1024, -30));
+    call(kCrossInit, kTarget);
+    // Each moving frame thirty to the left; the colour by bit 2 of the
+    // timer; the wobble's count and heading; the last frame's place and
+    // heading as the previous ones; the volume 20 above it.
+    int32_t tx = 700;
+    uint32_t heading = 1024;
+    const auto frame = [&](uint32_t colour, uint32_t count, uint32_t turned) {
+      const int32_t px = tx;
+      tx -= 30;
+      expect_calls(cross_run_calls());
+      expect_effect(kTarget, merged({carried(kTarget, true),
+                                     {{13, 1, count}, {20, 2, h16(tx)},
+                                      {28, 4, uint32_t(tx * 65536)}, {44, 2, h16(px)},
+                                      {52, 4, uint32_t(px * 65536)}, {86, 2, turned},
+                                      {94, 2, heading}, {350, 2, colour}, {848, 4, 0}}}));
+      heading = turned;
+      call(kCrossRun, kTarget);
+      expect_volume(tx, -120, 600);
+    };
+    const struct {
+      uint32_t timer, colour;
+    } blinks[] = {{4, 0x4210}, {3, 0x7FFF}, {12, 0x4210}, {8, 0x7FFF}};
+    for (const auto& b : blinks) {
+      poke32(kTimer, b.timer);
+      frame(b.colour, 0, 1024);
+      EXPECT_EQ(peek16(kTarget + 350), b.colour) << b.timer;
+    }
+    const struct {
+      uint32_t score, bonus, after;
+    } cases[] = {{0, 0, 2}, {0, 1, 3}, {254, 1, 1}};
+    bool first = true;
+    for (const auto& c : cases) {
+      poke8(kScore, uint8_t(c.score));
+      poke8(kBonus, uint8_t(c.bonus));
+      poke32(kTarget + 848, 0x08000000);
+      // After the first strike each frame wobbles from 16 (even: +304) and
+      // the strike starts the count again; the score takes the bonus plus 2.
+      expect_game({{0, 1, c.after}});
+      frame(0x7FFF, 16, first ? 1024 : 1024 + 304);
+      first = false;
+      EXPECT_EQ(peek8(kScore), c.after);
+      EXPECT_EQ(peek8(kTarget + 13), 16u);
+    }
+    // Any other bit of the hit word scores nothing.
+    poke32(kTarget + 848, 0xF7FFFFFF);
+    frame(0x7FFF, 15, 1024 + 304);  // counter 16: even
+    EXPECT_EQ(peek16(kTarget + 86), 1024u + 304);
+    frame(0x7FFF, 14, 1024 - 304);  // counter 15: odd
+    EXPECT_EQ(peek16(kTarget + 86), 1024u - 304);
+    // Another phase: the colour of the last moving frame stays.
+    const uint32_t colour = peek16(kTarget + 350);
+    const int32_t at = x(kTarget);
+    poke8(kPhase, 6);
+    poke32(kTimer, peek32(kTimer) + 4);
     poke32(kTarget + 848, 0x08000000);
-    // After the first strike each frame wobbles from 16 (even: +304) and
-    // the strike starts the count again; the score takes the bonus plus 2.
-    expect_game({{0, 1, c.after}});
-    frame(0x7FFF, 16, first ? 1024 : 1024 + 304);
-    first = false;
-    EXPECT_EQ(peek8(kScore), c.after);
-    EXPECT_EQ(peek8(kTarget + 13), 16u);
-  }
-  frame(0x7FFF, 15, 1024 + 304);  // counter 16: even
-  EXPECT_EQ(peek16(kTarget + 86), 1024u + 304);
-  // Another phase: the colour of the last moving frame stays.
-  const uint32_t colour = peek16(kTarget + 350);
-  const int32_t at = x(kTarget);
-  poke8(kPhase, 6);
-  poke32(kTimer, peek32(kTimer) + 4);
-  expect_calls(loop_run_calls());
-  // Standing: no count, the base angles; the place is the previous one.
-  expect_effect(kTarget, merged({carried(kTarget, true), {{13, 1, 0}, {44, 2, uint32_t(at) & 0xFFFF},
-                          {52, 4, uint32_t(at * 65536)}, {86, 2, 1024}, {94, 2, 1024 + 304},
-                          {848, 4, 0}}}));
-  call(kCrossRun, kTarget);
-  EXPECT_EQ(peek16(kTarget + 350), colour);
-  EXPECT_EQ(x(kTarget), at);
+    expect_calls(cross_run_calls());
+    // Standing: no count, the base angles; the place is the previous one;
+    // a strike scores nothing.
+    expect_effect(kTarget, merged({carried(kTarget, true),
+                                   {{13, 1, 0}, {44, 2, h16(at)}, {52, 4, uint32_t(at * 65536)},
+                                    {86, 2, 1024}, {94, 2, 1024 - 304}, {848, 4, 0}}}));
+    call(kCrossRun, kTarget);
+    expect_volume(at, -120, 600);
+    EXPECT_EQ(peek16(kTarget + 350), colour);
+    EXPECT_EQ(x(kTarget), at);
+  });
 }
 
 // ---- the balls ----

@@ -701,8 +701,22 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   poke16(kWork + 796, 0x0015);
   poke8(kWork + 10, 0);
   poke16(kWork + 800, 0);  // as the watch leaves the counter
-  put_halves(kWork + 408, {10, 50, 30, 0});
-  head_to_player = 140;
+  put_halves(kWork + 408, {0x0123, -0x0145, 0x0267, 0x7F7F});  // the head
+  // The head's point as the aim hands it on (16.16 words), the turn's
+  // angles and the scale vector as the fire frame hands them on.
+  std::vector<uint32_t> aim, angles, scale;
+  answer_import("func_800310CC", [&](const port_test::import_call& c) {
+    aim = words(c.args[0], 3);
+    return 140u;
+  });
+  answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
+    angles = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = words(c.args[1], 3);
+    return 0u;
+  });
   // The shot as the 268-byte allocator hands it out of its slot.
   poke8(kShot + 1, 96);
   as_allocated(kShot, true);
@@ -711,6 +725,7 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   expect_effect(kWork, {{10, 1, 1}, {802, 2, 132}});
   call(kSpit, kWork, kExt);
   EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(aim, (std::vector<uint32_t>{0x01230000, uint32_t(-0x0145 * 65536), 0x02670000}));
   // The first fire frame makes the shot, its matrix from the angles and
   // scale on the stack, and the sound at the head; 60 frames in all.
   for (uint32_t i = 1; i <= 60; ++i) {
@@ -721,8 +736,9 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
                     {"Sound_call2", {332, kWork + 408}}});
       // The shot: alive, class and subtype 0, 40 above the head, homing on
       // the player's target point (the recorded matrix calls write nothing).
-      expect_effect(kShot, {{0, 1, 1}, {2, 1, 0}, {3, 1, 0}, {20, 2, 10}, {22, 2, 10},
-                            {24, 2, 30}, {184, 4, 0x800B5558}});
+      expect_effect(kShot, {{0, 1, 1}, {2, 1, 0}, {3, 1, 0}, {20, 2, 0x0123},
+                            {22, 2, uint16_t(-0x0145 - 40)}, {24, 2, 0x0267},
+                            {184, 4, 0x800B5558}});
     } else {
       expect_calls({});
     }
@@ -733,9 +749,11 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80031518").size(), 1u);
   EXPECT_EQ(bytes(kShot, 4), (std::vector<uint8_t>{1, 96, 0, 0})) << "flags, slot id, class and subtype";
-  EXPECT_EQ(peek_s16(kShot + 20), 10);
-  EXPECT_EQ(peek_s16(kShot + 22), 10);
-  EXPECT_EQ(peek_s16(kShot + 24), 30);
+  EXPECT_EQ(peek_s16(kShot + 20), 0x0123);
+  EXPECT_EQ(peek_s16(kShot + 22), -0x0145 - 40);
+  EXPECT_EQ(peek_s16(kShot + 24), 0x0267);
+  EXPECT_EQ(angles, (std::vector<uint32_t>{0, 132, 0})) << "about y by the head's heading";
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
   EXPECT_EQ(peek32(kShot + 184), 0x800B5558u);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{332});
 }
@@ -844,7 +862,20 @@ TEST_F(LakeSwimmerTest, TheAttackBobsThenSpitsOrVolleysBySubtype) {
 }
 
 TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
-  shot_answer = kShot;
+  // The orbs in two 268-byte slots as their allocator hands them out.
+  constexpr uint32_t kOrb2 = kShot + 268;
+  fill_pattern(kOrb2, 268);
+  poke8(kShot + 1, 96);
+  poke8(kOrb2 + 1, 97);
+  as_allocated(kShot, true);
+  as_allocated(kOrb2, true);
+  std::vector<uint32_t> orbs = {kShot, kOrb2};
+  answer_import("func_80031518", [&](const port_test::import_call&) {
+    if (orbs.empty()) return 0u;
+    const uint32_t o = orbs.front();
+    orbs.erase(orbs.begin());
+    return o;
+  });
   poke16(kWork + 86, 100);
   put_words(kWork + 20, {0x00370123, 0x5A5AFE20});
   poke8(kWork + 164, 8);
@@ -858,14 +889,18 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   call(kVolley, kWork, kExt);
   expect_calls({{"func_80031518"}, {"func_80031518"}, {"Sound_call2", {330, kWork + 20}}});
   expect_effect(kWork, {{10, 1, 2}});
-  // Both orbs come in the one slot the stand-in hands out: alive, class
-  // 32, at the swimmer's place, the second's heading 100 + 256.
+  // Each orb alive, class 32, at the swimmer's place with its pad, the
+  // first's heading 100 - 256 (not wrapped to 12 bits), the second's 100 +
+  // 256.
   expect_effect(kShot, {{0, 1, 1}, {2, 1, 32}, {20, 4, 0x00370123}, {24, 4, 0x5A5AFE20},
+                        {86, 2, uint16_t(-156)}});
+  expect_effect(kOrb2, {{0, 1, 1}, {2, 1, 32}, {20, 4, 0x00370123}, {24, 4, 0x5A5AFE20},
                         {86, 2, 356}});
   call(kVolley, kWork, kExt);
   EXPECT_EQ(calls_of("func_80031518").size(), 2u);
   EXPECT_EQ(peek8(kShot + 2), 32u);
-  EXPECT_EQ(peek_s16(kShot + 86), 356) << "the second orb's";
+  EXPECT_EQ(peek_s16(kShot + 86), -156) << "the first orb's";
+  EXPECT_EQ(peek_s16(kOrb2 + 86), 356) << "the second orb's";
   EXPECT_EQ(words(kShot + 20, 2), (std::vector<uint32_t>{0x00370123, 0x5A5AFE20}))
       << "at the swimmer's place";
   poke16(kWork + 796, 0x0005);
@@ -885,6 +920,7 @@ TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
 
 TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
   parts_at(0);
+  put_halves(kWork + 20, {0x0321, 0, -0x0654, 0x0A0B});
   poke8(kWork + 10, 0);
   poke16(kWork + 22, 0xFFFF);  // at the surface, as the bob leaves it
   poke32(kWork + 32, 0xFFFF0000);
@@ -918,13 +954,27 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags(), 0x0400u);
   EXPECT_EQ(peek_s16(kWork + 22), 608);
-  // The splash (the pool is full here: its address 0), then step 3 at
-  // once: deep enough.
+  // The splash without a sound: alive and drawn, class 16 subtype 5, at
+  // the swimmer's x and z on the surface; then step 3 at once: deep
+  // enough.
+  fx_answer = kFx;
   expect_calls({{"func_80031618"}});
   expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 626}, {32, 4, 626u << 16},
-                                  {780, 4, 0}, {796, 2, 0x0401}}));
+                                  {780, 4, kFx}, {796, 2, 0x0401}}));
+  expect_effect(kFx, {{0, 1, 5}, {2, 1, 16}, {3, 1, 5}, {56, 2, 0x0321}, {58, 2, 0},
+                      {60, 2, uint16_t(-0x0654)}});
   call(kLeave, kWork, kExt);
   EXPECT_EQ(flags() & 1, 1u);
+  // A full pool: its address 0.
+  fx_answer = 0;
+  poke8(kWork + 10, 2);
+  poke16(kWork + 22, 590);
+  poke16(kWork + 796, 0x0400);
+  expect_calls({{"func_80031618"}});
+  expect_effect(kWork, with_tint({{10, 1, 3}, {22, 2, 608}, {32, 4, 608u << 16},
+                                  {780, 4, 0}}));
+  call(kLeave, kWork, kExt);
+  EXPECT_EQ(peek32(kWork + 780), 0u);
   // The dive ends from depth 601 on, not before.
   for (const auto& [y, decide] : {std::pair{600, 0u}, std::pair{601, 1u}}) {
     SCOPED_TRACE(y);
@@ -941,7 +991,14 @@ TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
 
 TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   also_writes_works_listed(kWork + 780, 3);  // the sink effects it holds and fades
-  fx_answer = kFx;
+  // Three 72-byte works asked for: the second finds the pool full.
+  std::vector<uint32_t> given = {kFx, 0, kFx + 144};
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    if (given.empty()) return 0u;
+    const uint32_t fx = given.front();
+    given.erase(given.begin());
+    return fx;
+  });
   put_halves(kWork + 20, {0x0321, 0, uint16_t(-0x0654), 0x0A0B});
   poke16(kWork + 22, 0);
   poke32(kWork + 32, 0);
@@ -960,13 +1017,18 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
                 {"func_80031618"},
                 {"func_80031618"},
                 {"Sound_call2", {333, kWork + 20}}});
-  expect_effect(kWork,
-                with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, kFx}, {788, 4, kFx}}));
-  // The three sink effects in the one slot the stand-in hands out: alive
-  // and drawn, class 16, the last's subtype 4, at the swimmer's place.
-  expect_effect(kFx, {{0, 1, 5}, {2, 1, 16}, {3, 1, 4}, {56, 4, peek32(kWork + 20)},
+  expect_effect(kWork, with_tint({{10, 1, 1}, {68, 4, 0}, {780, 4, kFx}, {784, 4, 0},
+                                  {788, 4, kFx + 144}}));
+  // The sink effects made: alive and drawn, class 16, subtypes 2 and 4 by
+  // their place in the list, at the swimmer's place with its pad; the
+  // slot between them untouched.
+  const std::vector<uint8_t> between = bytes(kFx + 72, 72);
+  expect_effect(kFx, {{0, 1, 5}, {2, 1, 16}, {3, 1, 2}, {56, 4, peek32(kWork + 20)},
                       {60, 4, peek32(kWork + 24)}});
+  expect_effect(kFx + 144, {{0, 1, 5}, {2, 1, 16}, {3, 1, 4}, {56, 4, peek32(kWork + 20)},
+                            {60, 4, peek32(kWork + 24)}});
   call(kDie, kWork, kExt);
+  EXPECT_EQ(bytes(kFx + 72, 72), between);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
   poke8(kWork + 167, 0xFF);
   poke32(kWork + 128, 0x240001);
@@ -992,7 +1054,9 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   poke16(kWork + 22, 450);
   expect_calls({});
   expect_effect(kWork, with_tint({{22, 2, 466}, {32, 4, 466u << 16}}));
-  expect_effect(kFx, {{8, 1, 4}, {10, 1, (76800 - 128 * 450) / 600}});  // the fade at depth 450
+  // The hold at depth 450 on each effect made.
+  expect_effect(kFx, {{8, 1, 4}, {10, 1, (76800 - 128 * 450) / 600}});
+  expect_effect(kFx + 144, {{8, 1, 4}, {10, 1, (76800 - 128 * 450) / 600}});
   call(kDie, kWork, kExt);
   EXPECT_EQ(peek8(kFx + 8), 4u);
   EXPECT_EQ(peek8(kFx + 10), uint32_t((76800 - 128 * 450) / 600));
@@ -1003,8 +1067,11 @@ TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
   expect_calls({});
   expect_effect(kWork, with_tint({{796, 2, 0x0801}, {22, 2, 633}, {32, 4, 633u << 16}}));
   expect_effect(kFx, {{8, 1, 5}, {9, 1, 0}, {10, 1, 16}});
+  expect_effect(kFx + 144, {{8, 1, 5}, {9, 1, 0}, {10, 1, 16}});
   call(kDie, kWork, kExt);
   EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
+  EXPECT_EQ(bytes(kFx + 152, 3), (std::vector<uint8_t>{5, 0, 16}));
+  EXPECT_EQ(bytes(kFx + 72, 72), between);
   EXPECT_EQ(flags() & 1, 1u);
 }
 

@@ -41,8 +41,13 @@ class St14LedgeJumperTest : public St14Test {
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     answer_import("func_80031618", [this](const port_test::import_call&) { return fx_free; });
     answer_import("func_80030418", [this](const port_test::import_call&) { return facing; });
+    // The ground's height: probe_height under the point at the jumper's x
+    // and y and at z probe_z, 0 elsewhere.
     answer_import("func_80048EA4", [this](const port_test::import_call& c) {
-      return uint32_t(int32_t(peek_s16(c.args[0] + 4)) == probe_z ? probe_height : 0);
+      const uint32_t p = c.args[0];
+      const bool probe = peek16(p) == peek16(kWork + 20) && peek16(p + 2) == peek16(kWork + 22) &&
+                         int32_t(peek_s16(p + 4)) == probe_z;
+      return probe ? probe_height : 0u;
     });
     record({"func_8003648C", "func_800322A8", "func_80032488", "func_800341BC", "func_8002FEA4",
             "func_80031518", "func_80031824", "func_80047148", "func_80031198", "func_80036470",
@@ -637,131 +642,259 @@ TEST_F(St14JumperStepTest, TheFramesAnimationAndDeathsLastStep) {
 }
 
 // The patrol: a leg of 65535 % 60 + 30 = 45 frames; k = 15 stops it with
-// speed 0, and it does not move while it turns about.
+// speed 0, and it does not move while it turns about. Each frame turns the
+// heading by the turn (kept to 12 bits), walks, tests the ground ahead and
+// forces the ledge's height.
 TEST_F(St14LedgeJumperTest, ThePatrolsTimerAndStop) {
-  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
-  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
-  put_halves(kWork + 20, {-2000, -512, 0});
+  put_halves(kWork + 20, {-2000, -512, 300});
   poke16(kWork + 814, 65535);
   poke16(kWork + 68, 384);
-  call(kPatrol, kWork);
+  poke16(kWork + 86, 4090);
+  poke16(kWork + 868, 40);
+  poke16(kWork + 812, 0x0040);
+  poke8(kWork + 167, 0);  // the animation runs
+  poke32(kWork + 32, 0x12345678);
+  const auto walk = [](uint32_t speed) {
+    return std::vector<port_test::expected_call>{
+        {"func_8002FEA4", {kWork, speed, 0, 0}},
+        {"func_80048EA4", {port_test::any_word, 0, 0, 0x20}},
+        {"func_80048EA4", {kWork + 20, 0, 0, 0x20}}};
+  };
+  const auto frame = [&](uint32_t speed, std::vector<field_value> fields) {
+    fields.push_back({22, 2, 0xFE00});
+    fields.push_back({32, 4, 0xFE000000});
+    expect_calls(walk(speed));
+    expect_effect(kWork, fields);
+    call(kPatrol, kWork);
+  };
+  frame(384, {{11, 1, 1}, {816, 2, 45}, {86, 2, 34}});
   EXPECT_EQ(peek16(kWork + 816), 45u);
   poke16(kWork + 816, 1);
   poke16(kWork + 814, 15);
-  call(kPatrol, kWork);
+  frame(0, {{816, 2, 0}, {68, 2, 0}, {868, 2, 0}, {11, 1, 2}});
   EXPECT_EQ(peek8(kWork + 11), 2u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
-  import_calls.clear();
-  call(kPatrol, kWork);
-  call(kPatrol, kWork);
-  for (const auto& c : calls_of("func_8002FEA4")) EXPECT_EQ(c.args[1], 0u);
+  frame(0, {{172, 1, 2}, {11, 1, 3}});
+  frame(0, {});
   EXPECT_EQ(peek8(kWork + 11), 3u);
   EXPECT_EQ(peek_s16(kWork + 22), -512);
   EXPECT_EQ(peek32(kWork + 32), 0xFE000000u);
+  EXPECT_EQ(peek16(kWork + 86), 34u);
 }
 
-// The drop: near the floor it first runs up away from it; at the ledges'
-// far ends it turns toward the floor at once.
+// The drop's set-up: near the floor it first runs up away from it; at the
+// ledges' far ends it turns toward the floor at once; the turn from the
+// heading it has to the target the shorter way round (a difference of
+// 2048 or more is taken past the seam), over 30 frames.
 TEST_F(St14LedgeJumperTest, TheDropsRunUpByTheLedgesEnds) {
-  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
-  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
   const struct {
     int16_t x;
-    uint32_t step;
-    int16_t target;
-  } cases[] = {{1024, 1, 3072}, {1025, 5, 1024}, {-2048, 1, 1024}, {-2049, 5, 3072}};
+    uint32_t heading, step, target, from, to;
+  } cases[] = {{1024, 1024, 1, 3072, 1024 + 4096, 3072}, {1024, 1025, 1, 3072, 1025, 3072},
+               {1025, 3072, 5, 1024, 3072, 1024 + 4096}, {1025, 3071, 5, 1024, 3071, 1024},
+               {-512, 3000, 1, 3072, 3000, 3072},        {-513, 1000, 1, 1024, 1000, 1024},
+               {-2048, 100, 1, 1024, 100, 1024},         {-2049, 3072, 5, 3072, 3072, 3072}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.x);
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.heading);
     poke8(kWork + 11, 0);
-    poke16(kWork + 20, uint16_t(c.x));
-    poke16(kWork + 86, uint16_t(c.target));
+    put_halves(kWork + 20, {c.x, -512, 300});
+    poke16(kWork + 86, uint16_t(c.heading));
+    poke32(kWork + 816, 0x12345678);
+    expect_calls({});
+    // Animation 1, the step, the timer and duration 30 in one store, the
+    // turn's start and target.
+    expect_effect(kWork, {{172, 1, 1}, {11, 1, c.step}, {816, 4, 0x001E001E},
+                          {864, 2, c.from}, {866, 2, c.to}});
     call(kDrop, kWork);
     EXPECT_EQ(peek8(kWork + 11), c.step);
-    EXPECT_EQ(peek_s16(kWork + 866), c.target);
+    EXPECT_EQ(peek_s16(kWork + 866) & 0xFFF, int(c.target));
     EXPECT_EQ(peek32(kWork + 816), 0x001E001Eu);
   }
 }
 
-// The fall ends on the floor's middle at (-512, -1) whatever its path.
+// The fall ends on the floor's middle at (-512, -1) whatever its path: the
+// vertical speed grows by 64 each frame with the move, and from y = -1 on
+// it lands.
 TEST_F(St14LedgeJumperTest, TheDropLandsOnTheFloorsMiddle) {
-  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
-  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
-  poke8(kWork + 11, 9);
-  put_halves(kWork + 20, {-700, -2, 40});
-  call(kDrop, kWork);
-  EXPECT_EQ(peek8(kWork + 11), 9u) << "still above the floor";
-  poke16(kWork + 22, 3);
-  call(kDrop, kWork);
-  EXPECT_EQ(peek8(kWork + 11), 10u);
-  expect_svector(kWork + 20, -512, -1, 40);
-  EXPECT_EQ(peek32(kWork + 28), 0xFE000000u);
-  EXPECT_EQ(peek32(kWork + 32), 0xFFFF0000u);
-  EXPECT_EQ(peek8(kWork + 172), 11u);
-  EXPECT_EQ(peek16(kWork + 70), 0u);
+  const struct {
+    int16_t y;
+    bool lands;
+  } cases[] = {{-2, false}, {-1, true}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    poke8(kWork + 11, 9);
+    put_halves(kWork + 20, {-700, c.y, 40});
+    poke16(kWork + 68, 512);
+    poke16(kWork + 70, 0);  // as the take-off's end leaves it
+    poke32(kWork + 28, 0x12345678);
+    poke32(kWork + 32, 0x9ABCDEF0);
+    poke32(kWork + 72, 0x0BADF00D);
+    expect_calls({{"func_8002FEA4", {kWork, 512, 64, 0}}});
+    if (c.lands) {
+      expect_effect(kWork, {{172, 1, 11}, {20, 2, uint16_t(-512)}, {22, 2, 0xFFFF}, {70, 2, 0},
+                            {11, 1, 10}, {28, 4, 0xFE000000}, {32, 4, 0xFFFF0000}, {72, 4, 0}});
+    } else {
+      expect_effect(kWork, {{70, 2, 64}});
+    }
+    call(kDrop, kWork);
+    EXPECT_EQ(peek8(kWork + 11), c.lands ? 10u : 9u);
+    if (c.lands) {
+      expect_svector(kWork + 20, -512, -1, 40);
+      EXPECT_EQ(peek32(kWork + 28), 0xFE000000u);
+      EXPECT_EQ(peek32(kWork + 32), 0xFFFF0000u);
+      EXPECT_EQ(peek8(kWork + 172), 11u);
+      EXPECT_EQ(peek16(kWork + 70), 0u);
+    }
+  }
 }
 
 // The hop to the middle: 30 frames rising from -1024 + 64 by 64 a frame,
-// x stepping from its start to -512, the start's height and z at the end.
+// x stepping from its start to -512 and the heading from 1000 to 1024,
+// the fall's animation once the speed is 0 or more, the start's height
+// and z at the end with the 16.16 place.
 TEST_F(St14LedgeJumperTest, TheHopToTheMiddleTakes30Frames) {
-  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
-  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
-  put_halves(kWork + 20, {-200, -1, 55});
+  put_halves(kWork + 20, {-200, -1, 55, 0x6E5D});
   poke16(kWork + 86, 1000);
   poke16(kWork + 814, 1);
+  poke16(kWork + 812, 0x0040);
+  poke8(kWork + 167, 0);  // the crouch runs
+  expect_calls({});
+  // Start and target points (x -512), the turn 1000 to 1024, animation
+  // 16, step 1, timer and duration 30.
+  expect_effect(kWork, {{872, 2, uint16_t(-200)}, {874, 2, 0xFFFF}, {876, 2, 55},
+                        {878, 2, 0x6E5D}, {880, 2, uint16_t(-512)}, {882, 2, 0xFFFF},
+                        {884, 2, 55}, {886, 2, 0x6E5D}, {864, 2, 1000}, {866, 2, 1024},
+                        {172, 1, 16}, {11, 1, 1}, {816, 4, 0x001E001E}});
   call(kHop, kWork);
   EXPECT_EQ(peek_s16(kWork + 866), 1024);
   poke8(kWork + 167, 0xFF);
+  expect_calls({{"Sound_call2", {404, kWork + 20}}});
+  expect_effect(kWork, {{70, 2, uint16_t(-1024)}, {172, 1, 17}, {11, 1, 2}});
   call(kHop, kWork);
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{404});
   import_calls.clear();
+  poke32(kWork + 28, 0x12345678);
+  poke32(kWork + 32, 0x9ABCDEF0);
+  poke32(kWork + 36, 0x0BADF00D);
   int frames = 0;
+  int32_t v = -1024;
   while (peek8(kWork + 11) == 2 && frames < 40) {
-    poke16(kWork + 22, uint16_t(-300));
-    call(kHop, kWork);
+    poke16(kWork + 22, uint16_t(-300));  // where the move took it
     ++frames;
+    const int32_t t = 30 - frames;
+    const bool falling = v >= 0;
+    v += 64;
+    std::vector<field_value> fields = {
+        {70, 2, uint16_t(v)}, {816, 2, uint16_t(t)},
+        {20, 2, uint16_t(((30 - t) * -512 + t * -200) / 30)},
+        {86, 2, uint16_t(((30 - t) * 1024 + t * 1000) / 30)}};
+    if (falling) fields.push_back({172, 1, 18});
+    if (t == 0) {
+      for (field_value f : std::vector<field_value>{
+               {172, 1, 19}, {11, 1, 3}, {20, 2, uint16_t(-512)}, {22, 2, 0xFFFF},
+               {24, 2, 55}, {26, 2, 0x6E5D}, {86, 2, 1024}, {28, 4, 0xFE000000},
+               {32, 4, 0xFFFF0000}, {36, 4, 55u << 16}})
+        fields.push_back(f);
+    }
+    expect_calls({{"func_8002FEA4", {kWork, 0, uint32_t(v), 0}}});
+    expect_effect(kWork, merged({fields}));
+    call(kHop, kWork);
     if (frames == 15) {
       EXPECT_EQ(peek_s16(kWork + 20), -356) << "(15 x -512 + 15 x -200) / 30";
     }
   }
   EXPECT_EQ(frames, 30);
   std::vector<int32_t> rise;
-  for (int v = -960; rise.size() < 30; v += 64) rise.push_back(v);
+  for (int r = -960; rise.size() < 30; r += 64) rise.push_back(r);
   EXPECT_EQ(vertical_moves(), rise);
   expect_svector(kWork + 20, -512, -1, 55);
   EXPECT_EQ(peek_s16(kWork + 86), 1024);
   EXPECT_EQ(peek32(kWork + 28), 0xFE000000u);
 }
 
-// The volley fires three shots over its 60 frames, each with sound 403,
-// also when no 268-byte work is free.
+// The volley fires three shots over its 60 frames (at the timer's 48, 32
+// and 16), each with sound 403, also when no 268-byte work is free; each
+// frame it faces the player with cone 2, turning by 16.
 TEST_F(St14LedgeJumperTest, TheVolleyFiresThree) {
-  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
-  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
-  facing = 2;
+  std::vector<std::vector<uint32_t>> tests;
+  answer_import("func_80030418", [&](const port_test::import_call& c) {
+    tests.push_back({peek16(c.args[2]), peek16(c.args[2] + 2), peek16(c.args[2] + 4)});
+    return 1u;  // to its left: turning back
+  });
+  put_words(0x800B5558, {0x01F4FF38, 0x0000FE70});
   poke8(kWork + 11, 1);
   poke8(kWork + 167, 0xFF);
+  poke16(kWork + 86, 40);
+  expect_calls({});
+  expect_effect(kWork, {{172, 1, 6}, {11, 1, 2}, {816, 2, 60}});
   call(kVolley, kWork);
   EXPECT_EQ(peek16(kWork + 816), 60u);
-  for (int i = 0; i < 60; ++i) call(kVolley, kWork);
+  uint32_t heading = 40;
+  for (uint32_t t = 60; t >= 1; --t) {
+    SCOPED_TRACE(t);
+    heading = (heading - 16) & 0xFFF;
+    std::vector<port_test::expected_call> calls = {
+        {"func_80030418", {kWork, 0x800B51B0, port_test::any_word, port_test::any_word}}};
+    if ((t & 15) == 0) {
+      calls.push_back({"func_80031518"});
+      calls.push_back({"Sound_call2", {403, kWork + 20}});
+    }
+    expect_calls(calls);
+    // The aim points (part 0's; the player's its point +936), the heading,
+    // the timer; at its end step 3 and animation 7.
+    std::vector<field_value> fields = {{86, 2, heading}, {816, 2, t - 1}};
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    if (t == 1) fields.insert(fields.end(), {{11, 1, 3}, {172, 1, 7}});
+    expect_effect(kWork, fields);
+    expect_effect(0x800B5274, 8, {{0, 4, 0x01F4FF38}, {4, 4, 0x0000FE70}});
+    call(kVolley, kWork);
+  }
+  EXPECT_EQ(tests, std::vector<std::vector<uint32_t>>(60, {2, 9, 4}));
   EXPECT_EQ(calls_of("func_80031518").size(), 3u);
   EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{403, 403, 403}));
   EXPECT_EQ(peek8(kWork + 11), 3u);
   EXPECT_EQ(peek8(kWork + 172), 7u);
 }
 
-// The watch ends on its 32nd frame, noting the player seen and faced.
+// The watch ends on its 32nd frame, noting the player seen and faced; each
+// frame it faces the player with cone 2, turning by 8 while the player is
+// not ahead.
 TEST_F(St14LedgeJumperTest, TheWatchLasts32Frames) {
-  calls_not_stated("a run of the action's frames: the one-frame step cases state each frame's calls");
-  effects_not_stated("a run of the action's frames: the one-frame step cases state each frame's fields");
-  facing = 2;
+  std::vector<std::vector<uint32_t>> tests;
+  answer_import("func_80030418", [&](const port_test::import_call& c) {
+    tests.push_back({peek16(c.args[2]), peek16(c.args[2] + 2), peek16(c.args[2] + 4)});
+    return facing;
+  });
+  put_words(0x800B5558, {0x01F4FF38, 0x0000FE70});
   poke16(kWork + 812, 0x020);
+  poke16(kWork + 86, 4080);
+  poke16(kWork + 816, 0x5555);
+  uint32_t heading = 4080;
   int frames = 0;
   while (!(flags() & 1) && frames < 40) {
-    call(kWatch, kWork);
     ++frames;
+    SCOPED_TRACE(frames);
+    facing = frames == 32 ? 2 : 0;  // ahead only on the last frame
+    if (facing == 0) heading = (heading + 8) & 0xFFF;
+    std::vector<field_value> fields = {{86, 2, heading}};
+    for (uint32_t i = 0; i < 8; ++i) fields.push_back({196 + i, 1, peek8(kWork + 384 + i)});
+    if (frames == 1) {
+      fields.insert(fields.end(), {{172, 1, 0}, {11, 1, 1}, {816, 2, 30}});
+    } else if (frames <= 31) {
+      fields.push_back({816, 2, uint32_t(31 - frames)});
+      if (frames == 31) fields.push_back({11, 1, 2});
+    } else {
+      fields.push_back({812, 2, 0x1A1});
+    }
+    expect_calls(
+        {{"func_80030418", {kWork, 0x800B51B0, port_test::any_word, port_test::any_word}}});
+    expect_effect(kWork, fields);
+    expect_effect(0x800B5274, 8, {{0, 4, 0x01F4FF38}, {4, 4, 0x0000FE70}});
+    call(kWatch, kWork);
   }
   EXPECT_EQ(frames, 32);
   EXPECT_EQ(flags(), 0x1A1u);
+  EXPECT_EQ(tests, std::vector<std::vector<uint32_t>>(32, {2, 9, 4}));
 }
 
 // Any difference of the ground's height 256 ahead along z blocks, and so
