@@ -115,7 +115,10 @@ class St19Event2StepsTest : public st19_fixture::St19Test {
       poke8(kCast[k], flags);
       poke32(kCastSlots + 4 * k, kCast[k]);
     }
-    put_words(kFaceBlock, {kOldScript, kOldScript, 0, 0});
+    // Both channels on the old script's cell 6 (index 1): a start shows
+    // in every byte it writes.
+    put_words(kFaceBlock, {kOldScript, kOldScript, 0x06010606});
+    poke16(kFaceBlock + 12, 0x0106);
   }
   // The scene model's frame of what `play` does, stated before `run` calls
   // the routine.
@@ -180,6 +183,7 @@ TEST_F(St19Event2StepsTest, PlayerFaceStartsAndStepAtTheirOwnEntries) {
   EXPECT_EQ(peek16(kFaceBlock + 8), 0xFF00u);
   EXPECT_EQ(peek8(kFaceBlock + 10), 0u);
   EXPECT_EQ(peek32(kFaceBlock + 4), kOldScript);
+  EXPECT_EQ(bytes(kFaceBlock + 11, 3), (std::vector<uint8_t>{6, 6, 1})) << "channel B kept";
   modelled([](model& md) { md.player_start(1, 7); }, [this] { call(0x80111EC0, 7); });
   EXPECT_EQ(peek32(kFaceBlock + 4), script_b(7));
   EXPECT_EQ(peek8(kFaceBlock + 11), 0u);

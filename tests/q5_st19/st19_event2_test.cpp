@@ -33,6 +33,8 @@ constexpr uint32_t kScripts = 0x80150000;
 constexpr uint32_t kScriptRecord = 0x80150100;
 constexpr uint32_t kElsewhere = 0x801E0100;
 constexpr uint32_t kCast1 = 0x80160000, kCast2 = 0x80160800, kCast3 = 0x80161000;
+constexpr uint32_t kFaceBlock = 0x8011F4CC;
+constexpr uint32_t kOldScript = kScripts + 0x80;  // the face script both channels run before
 
 constexpr uint32_t kRun = 0x80112D00, kSetUp = 0x80112BD8;
 constexpr uint32_t kAlternate = 0x80112048, kFaces0 = 0x801123F8, kBackOff = 0x80112464;
@@ -47,6 +49,13 @@ class St19Event2Test : public st19_fixture::St19Test {
             "func_8001D878", "Cd_read_sync2", "func_8001D494", "Obj_work_flag_change",
             "func_80042238", "func_8001E6C0", "func_8001EAE8", "func_8001E3F0", "MojiTaskKill",
             "func_8001F580"});
+    // The records the scene writes hold the pattern, so that a store of 0
+    // or a clear left out shows; the face channels run a script of their
+    // own (cells 5, 6, held on 126) at its cell 6.
+    for (const auto& [a, n] : scene_records()) fill_pattern(a, n);
+    put_words(kOldScript, {0x007E0605});
+    put_words(kFaceBlock, {kOldScript, kOldScript, 0x06010606});
+    poke16(kFaceBlock + 12, 0x0106);
     answer_import("func_80042314", [this](const port_test::import_call&) {
       pose_at_release = {peek_s32(kPoseWordX), peek_s32(kPoseWordY), peek_s32(kPoseWordZ),
                          int32_t(peek8(kWeapons)), int32_t(peek8(kWeapons + 1))};
@@ -110,6 +119,7 @@ TEST_F(St19Event2Test, TheHoldWaitsForTheMusicThenSavesTheWeapons) {
   EXPECT_EQ(peek_s32(kPoseWordY), -65536);
   EXPECT_EQ(peek_s16(kPoseX), 560);
   EXPECT_EQ(peek32(kPl + 1088), 0x04000000u);
+  EXPECT_EQ(peek16(kPl + 1092), 0u);
   EXPECT_EQ(peek8(kMotion), 48u);
   EXPECT_EQ(peek8(kPl + 8), 3u);
   EXPECT_EQ(peek8(kPl + 189), 0x51u) << "placed once, the other action bits kept";
@@ -296,7 +306,9 @@ TEST_F(St19Event2Test, TheSetUpSpawnsPlumesPropsAndTheCast) {
 
 // The back-off moves x by -3 in frames 0 to 11 (36 in all), not at 12.
 TEST_F(St19Event2Test, TheBackOffMoves36UnitsOverFrames0To11) {
-  poke32(kPoseWordX, 260u << 16);
+  for (uint32_t w : {kCast1, kCast2, kCast3}) fill_pattern(w, 0x120);
+  put_words(kCastSlots + 4, {kCast1, kCast2, kCast3});
+  put_words(kPoseWordX, {260u << 16, uint32_t(-1) << 16, 380u << 16});
   for (uint32_t t = 0; t <= 12; ++t) {
     // Each move makes the pose whole from the 16.16 words.
     if (t < 12) expect_calls({{"func_80030150", {0x800B55D8, 0x800B55E8}}});
@@ -305,10 +317,13 @@ TEST_F(St19Event2Test, TheBackOffMoves36UnitsOverFrames0To11) {
     step(kBackOff, t);
     if (t == 0) {
       EXPECT_EQ(peek8(kMotion), 129u);
+      EXPECT_EQ(peek16(kCast1 + 9), 3u) << "cast 1 to behaviour 3, step 0";
     }
   }
   EXPECT_EQ(peek_s32(kPoseWordX), 224 * 65536);
   EXPECT_EQ(peek_s16(kPoseX), 224);
+  EXPECT_EQ(peek_s16(kPoseX + 2), -1);
+  EXPECT_EQ(peek_s16(kPoseX + 4), 380);
   EXPECT_EQ(peek8(kMotion), 130u);
 }
 

@@ -47,8 +47,11 @@ class St1aSceneFxTest : public St1aSceneTest {
     poke32(kPrimNext, kPrims);
     poke32(0x80098934, kBufferEnv);
     poke32(kOtEntry, 0x04123456);
-    fill(kFlashTable, 32, 0);
-    answer_as("rand", rnd, 0);
+    // Every flash byte a different grey level to add (0x21, 0x24, ...), so
+    // that a row or pick read amiss draws another level; rand answers
+    // 0x7FFE: pick 6 by its low three bits (2 by two bits, 14 by four).
+    for (uint32_t b = 0; b < 32; ++b) poke8(kFlashTable + b, 0x21 + 3 * b);
+    answer_as("rand", rnd, 0x7FFE);
   }
   // Hands out `n` 72-byte works as the allocator does (their header set,
   // the rest the pattern), then 0.
@@ -66,7 +69,7 @@ class St1aSceneFxTest : public St1aSceneTest {
   void casts_with_ids() {
     for (uint32_t k = 0; k < 18; ++k) {
       fill_pattern(kCasts + 0x400 * k, 0x400);
-      poke8(kCasts + 0x400 * k, 3);
+      poke8(kCasts + 0x400 * k, 0x4B);  // in use and shown, with other flags set
       poke8(kCasts + 0x400 * k + 1, 0x40 + k);
       poke32(cast_slot(k), kCasts + 0x400 * k);
     }
@@ -231,8 +234,8 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
     poke32(kPrimNext, kPrims);
     fill_pattern(kPrims, 0x100);
     poke32(kOtEntry, 0x04123456);
-    poke8(kFlashTable + 7 + 3, c.byte);  // row 1, pick 3
-    answer_as("rand", rnd, 0x7FF3);
+    poke8(kFlashTable + 7 + 6, c.byte);  // row 1, pick 6
+    answer_as("rand", rnd, 0x7FFE);
     model md{this};
     draw_flash(md, 1);
     expect_model(md);
@@ -247,7 +250,7 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
   }
   reset_calls();
   poke32(kPrimNext, kPrims);
-  poke8(kFlashTable + 7 + 3, 0);
+  poke8(kFlashTable + 7 + 6, 0);
   expect_model(model{this});
   expect_calls(flash());
   call(kFlashEntry, 0, 1);
@@ -256,23 +259,49 @@ TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
 }
 
 TEST_F(St1aSceneFxTest, GlowDiscIs24SemiTransparentTrianglesAndAnAdditiveDrawMode) {
-  answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
-  answer_import("rsin", [](const port_test::import_call&) { return uint32_t(-2048); });
+  // The stand-ins answer by the angle (cos a = 4096 - 2a, sin a = a - 2048),
+  // so that each rim point of each triangle is its own.
+  auto cos_of = [](uint32_t a) { return int32_t(4096 - 2 * a); };
+  auto sin_of = [](uint32_t a) { return int32_t(a) - 2048; };
+  answer_import("rcos",
+                [=](const port_test::import_call& c) { return uint32_t(cos_of(c.args[0])); });
+  answer_import("rsin",
+                [=](const port_test::import_call& c) { return uint32_t(sin_of(c.args[0])); });
   // Each triangle's two rim points, then the additive draw mode after the
   // 24 triangles of 28 bytes.
   calls_t calls;
   for (uint32_t a = 0; a < 4080; a += 170)
     calls.insert(calls.end(), {{"rsin", {a}}, {"rcos", {a}}, {"rsin", {a + 170}}, {"rcos", {a + 170}}});
   calls.push_back({"SetDrawMode", {kPrims + 672, 0, 0, 47, 0}});
+  // Red 200 at the centre (170, 108), black on the rim 30 out, each
+  // triangle added to entry 29, then the draw mode.
   model md{this};
-  md.glow_disc(170, 108, 30, 200, 4096, -2048);
+  for (uint32_t a = 0; a < 4080; a += 170) {
+    const uint32_t p = md.r32(kPrimNext);
+    md.w32(p + 4, 0x320000C8);
+    md.w32(p + 8, (108u << 16) | 170);
+    for (uint32_t v = 1; v < 3; ++v) {
+      const uint32_t b = a + 170 * (v - 1);
+      md.w32(p + 4 + 8 * v, 0);
+      md.w16(p + 8 + 8 * v, uint32_t(170 + ((30 * cos_of(b)) >> 12)));
+      md.w16(p + 10 + 8 * v, uint32_t(108 + ((30 * sin_of(b)) >> 12)));
+    }
+    md.w8(p + 3, 6);
+    md.w32(kPrimNext, p + 28);
+    md.add_prim(p);
+  }
+  md.w32(kPrimNext, kPrims + 684);
+  md.add_prim(kPrims + 672);
   expect_model(md);
   expect_calls(calls);
   call(kGlowDisc, 170, 108, 30, 200);
   EXPECT_EQ(prim_bytes(), 684u);
   EXPECT_EQ(words(kPrims, 7),
             (std::vector<uint32_t>{0x06123456, 0x320000C8, (108u << 16) | 170, 0,
-                                   (93u << 16) | 200, 0, (93u << 16) | 200}));
+                                   (93u << 16) | 200, 0, (94u << 16) | 197}));
+  EXPECT_EQ(words(kPrims + 28 * 23 + 16, 3),
+            (std::vector<uint32_t>{(121u << 16) | 142, 0, (122u << 16) | 140}))
+      << "the last triangle from 3910 to 4080";
   const std::vector<uint32_t> angles = args_of("rcos");
   ASSERT_EQ(angles.size(), 48u);
   EXPECT_EQ(angles[0], 0u);
@@ -297,6 +326,8 @@ TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
   expect_svector(kCasts + 0x800 + 20, 386, -1, -768);
   EXPECT_EQ(peek16(kCasts + 0x800 + 86), 1024u);
   EXPECT_EQ(calls_of("rand").size(), 1u) << "row 1 flashes on the first frame too";
+  EXPECT_EQ(prim_bytes(), 80u);
+  EXPECT_EQ(peek32(kPrims + 4), 0x62484848u) << "row 1's grey at pick 6";
 
   works(40);
   step(kTriosB);
@@ -311,7 +342,7 @@ TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
   works(40);
   step(kSet32);
   EXPECT_EQ(fx(31), (std::vector<uint32_t>{1, 28, 1, 0, 31, 0}));
-  EXPECT_EQ(peek8(kCasts + 0x400 * 3), 1u) << "cast 3 hidden";
+  EXPECT_EQ(peek8(kCasts + 0x400 * 3), 0x49u) << "cast 3 hidden, its other flags kept";
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EA34, 0x8012EA48, 0x8012EA5C}));
 }
 
@@ -328,24 +359,38 @@ TEST_F(St1aSceneFxTest, AFullPoolLeavesTriosIncomplete) {
 }
 
 TEST_F(St1aSceneFxTest, FlashStepsKeepTheirQuietFrames) {
-  for (uint32_t b = 0; b < 24; ++b) poke8(kFlashTable + b, 0x10);
+  // Pick 6 of row 0 adds grey 0x33, of row 1 adds 0x48, of row 2 takes
+  // 0x13 away.
+  poke8(kFlashTable + 14 + 6, 0x93);
   const struct {
     uint32_t routine;
     int32_t t;
     bool flashes;
+    uint32_t colour, page;
   } cases[] = {
-      {kFlashLate, 4, false}, {kFlashLate, 5, true},   {kTriosB, 4, false},
-      {kTriosB, 5, true},     {kFlashEarly, 84, true}, {kFlashEarly, 85, false},
-      {kFlash1, 0, true},     {kFlash2, 900, true},    {kSingle0, 7, true},
+      {kFlashLate, 4, false, 0, 0},
+      {kFlashLate, 5, true, 0x62333333, 47},
+      {kTriosB, 4, false, 0, 0},
+      {kTriosB, 5, true, 0x62333333, 47},
+      {kFlashEarly, 84, true, 0x62484848, 47},
+      {kFlashEarly, 85, false, 0, 0},
+      {kFlash1, 0, true, 0x62484848, 47},
+      {kFlash2, 900, true, 0x62131313, 79},
+      {kSingle0, 7, true, 0x62333333, 47},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " at " << c.t);
     poke32(kPrimNext, kPrims);
+    fill_pattern(kPrims, 0x100);
     at(c.t);
     step(c.routine);
     EXPECT_EQ(calls_of("rand").size(), c.flashes ? 1u : 0u);
-    EXPECT_EQ(args_of("SetDrawMode", 3), c.flashes ? std::vector<uint32_t>{47} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("SetDrawMode", 3),
+              c.flashes ? std::vector<uint32_t>{c.page} : std::vector<uint32_t>{});
     EXPECT_EQ(prim_bytes(), c.flashes ? 80u : 0u);
+    if (c.flashes) {
+      EXPECT_EQ(peek32(kPrims + 4), c.colour);
+    }
     reset_calls();
   }
 }

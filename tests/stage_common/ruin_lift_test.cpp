@@ -4,6 +4,7 @@
 // the exit rise, the stage-change request and its wait, the frame routine.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -48,6 +49,13 @@ constexpr uint32_t kRequest = 0x800C356C;
 class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> {
  protected:
   LiftTest() : cp(GetParam()) {
+    // The player's records the lift writes, and its status slots, hold the
+    // pattern, so that a store of 0 or a clear left out shows; a case seeds
+    // what the routine reads.
+    for (const auto& [a, n] : {std::pair<uint32_t, uint32_t>{kPlMode, 3}, {kPlayer + 12, 4},
+                               {kPlActionFlags, 1}, {kPlX, 6}, {kPl16X, 12}, {kPlFacing, 2},
+                               {kPlTalkTarget, 4}, {kPlHold16X, 33}, {kArrivalHandled, 8}})
+      fill_pattern(a, n);
     poke8(kPlayer, 3);
     poke8(kPlMode, 1);
     load(cp.module);
@@ -196,15 +204,19 @@ TEST_P(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
     uint32_t stage, room;
     bool exit;
     int32_t rest_y;
-  } cases[] = {{0x0E, 0, true, -385}, {0x14, 3, true, -1}, {0x13, 0, true, -1},
-               {0x13, 1, false, 0}, {0x09, 0, false, 0}};
+    int32_t player_x, player_z;
+  } cases[] = {{0x0E, 0, true, -385, 1000, 1990}, {0x14, 3, true, -1, 1010, 2000},
+               {0x13, 0, true, -1, 1000, 1990},   {0x13, 1, false, 0, 1000, 2000},
+               {0x09, 0, false, 0, 1000, 2000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " room " << c.room);
     forget_calls();
     poke16(kArrivalHandled, 0);
     poke16(kUp0, 0);
     stage(c.stage, c.room);
-    player_at(0, 0, 0);
+    // Off the lift in x or in z only: no arrival; the ordinary lift takes
+    // no player, standing on it or not.
+    player_at(c.player_x, -50, c.player_z);
     const uint32_t w = lift(0, -700, 0, 2);
     // Facing 32: the turn about y with sine 201 and cosine 4091.
     geometry.sine(32, 201);
@@ -249,6 +261,7 @@ TEST_P(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
 
 TEST_P(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
   stage(0x0E);
+  poke16(kArrivalHandled, 0);
   player_at(1000, -50, 2000, 100);
   put_words(kPlHold1088, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
@@ -929,6 +942,7 @@ TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
 // examine record, running its own behaviour table.
 TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   stage(0x13, 4);
+  poke16(kUp0, 0);
   const uint32_t w = lift(0, -700);
   put_words(cp.behaviours, {kRoutineB});
   forget_calls();
@@ -966,9 +980,10 @@ TEST_P(LiftTest, TheKindsRunByTheirTable) {
   poke8(w + 3, 2);
   put_words(cp.kinds, {kRoutineA, kRoutineB, kRoutineC});
   forget_calls();
+  by_address = [](const port_test::address_call&) { return 0x5A5A0001u; };
   expect_calls({{kRoutineC, {w}}});
   expect_effect(w, {});
-  call(cp.kinds_main, w);
+  EXPECT_EQ(call(cp.kinds_main, w), 0x5A5A0001u) << "the kind routine's result";
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kRoutineC);
   EXPECT_EQ(address_calls[0].args[0], w);
