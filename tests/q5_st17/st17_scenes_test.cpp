@@ -38,12 +38,14 @@ class St17ScenesTest : public St17Test {
     answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     // The event as its start leaves it (its number is the main data's).
     event_state_started(5);
-    // The player and background records 0 and 1 over the pattern, the
-    // player's flags and action byte clear.
+    // The player, background records 0 and 1 and the stage-change request
+    // over the pattern; the player's flags and action byte with none of
+    // the bits the scenes set or clear (bits 0 and 1, 0x10 and 0x40).
     fill_pattern(kPlayer, 1524);
-    poke8(kPlayer, 0);
-    poke8(kPlayer + 189, 0);
+    poke8(kPlayer, 0xA4);
+    poke8(kPlayer + 189, 0xA5);
     fill_pattern(kBg0, 112);
+    fill_pattern(kReq, 28);
     poke16(kFade, 0);
     put_words(0x80121230, {0x80116B04, 0x80116D94, 0x80116E28});
     put_words(0x80122A7C, {0x8011A2FC, 0x8011A44C, 0x8011A574});
@@ -204,7 +206,7 @@ TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
 }
 
 TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
-  poke8(kPlayer, 3);
+  poke8(kPlayer, 0xA7);  // alive and shown
   poke8(kEv + 12, 9);
   expect_effect(kCamPath, 4, {{0, 4, 0x80121318}});
   expect_backgrounds_placed();
@@ -226,8 +228,8 @@ TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
   run(kSeq1, kOpen1, {{5, 1, 2}}, then({{"func_80042238", {kPlayer}}}, tail()));
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
-  EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
-  EXPECT_EQ(peek8(kPlayer), 1u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0xB5u);
+  EXPECT_EQ(peek8(kPlayer), 0xA5u);
 }
 
 TEST_F(St17ScenesTest, SkipDuringTheOpeningEndsTheScriptOnItsFirstFrame) {
@@ -283,7 +285,7 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
                 {{8, 1, 3},           {9, 1, 1},      {1064, 4, 0},    {1068, 4, 0xFA3F0000},
                  {1072, 4, 0},        {1080, 4, 0xFA3F0000}, {1084, 4, 0}, {1088, 2, 0},
                  {1090, 2, 2048},     {1092, 2, 0},   {1096, 1, 0},    {360, 1, 0},
-                 {361, 1, 0},         {189, 1, 0x10}});
+                 {361, 1, 0},         {189, 1, 0xB5}});
   expect_effect(0x800A395C, 1, {{0, 1, 1}});
   // The works freed, CD request 2, the view distance, the follow camera;
   // +10 set, the camera path and the timers.
@@ -299,11 +301,11 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
   EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
   EXPECT_EQ(peek8(0x800A395C), 1u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
-  poke8(kPlayer, 3);
+  poke8(kPlayer, 0xA7);
   // Released: +118 clear, action bit 0x40, flags bits 0 and 1 clear.
-  expect_effect(kPlayer, 1524, {{118, 1, 0}, {189, 1, 0x50}, {0, 1, 0}});
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {189, 1, 0xF5}, {0, 1, 0xA4}});
   run(kSeq1, kClose1, {{5, 1, 2}}, then({{"func_80042314", {kPlayer}}}, tail(false)));
-  EXPECT_EQ(peek8(kPlayer), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0xA4u);
   EXPECT_EQ(peek8(kPlayer + 189) & 0x50, 0x50u);
   // The in-place change to room 3 at (0, -1473, 0) facing 2048, no fades.
   expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
@@ -320,10 +322,10 @@ TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
 
 TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   poke8(kPlayer + 368, 5);
-  poke8(kPlayer, 3);
+  poke8(kPlayer, 0xA7);  // alive and shown
   poke8(kEv + 12, 9);
   // Hidden, its weapon kept aside and cleared; the opening's camera path.
-  expect_effect(kPlayer, 1524, {{0, 1, 1}, {368, 1, 0}});
+  expect_effect(kPlayer, 1524, {{0, 1, 0xA5}, {368, 1, 0}});
   expect_effect(kSavedWeapon, 1, {{0, 1, 5}});
   expect_effect(kCamPath, 4, {{0, 4, 0x80122768}});
   // Every work freed, the event camera at the origin, the actor spawned;
@@ -335,7 +337,7 @@ TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
            tail(false)));
   EXPECT_EQ(peek8(kSavedWeapon), 5u);
   EXPECT_EQ(peek8(kPlayer + 368), 0u);
-  EXPECT_EQ(peek8(kPlayer), 1u);
+  EXPECT_EQ(peek8(kPlayer), 0xA5u);
   EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
   EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801226DC});
   taken = 1;
@@ -375,7 +377,7 @@ TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
   poke8(kReq + 20, 2);
   // Back in play: face cells 0, alive and shown, the weapon of the start;
   // the follow camera; the request on to 3.
-  expect_effect(kPlayer, 1524, {{360, 1, 0}, {361, 1, 0}, {0, 1, 3}, {368, 1, 5}});
+  expect_effect(kPlayer, 1524, {{360, 1, 0}, {361, 1, 0}, {0, 1, 0xA7}, {368, 1, 5}});
   expect_effect(0x800A395C, 1, {{0, 1, 1}});
   expect_effect(kReq + 8, 18, {{12, 1, 3}});
   // The view distance, the player let go, the follow camera, the stage

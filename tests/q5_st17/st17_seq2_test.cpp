@@ -140,6 +140,10 @@ class St17Seq2Test : public St17Test {
 
 TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   const std::vector<expected_call> open = {{0x80117CECu, {kEv}}};
+  // The player's flags and action byte with none of the bits the opening
+  // sets (bits 0 and 1, 0x10).
+  poke8(kPlayer, 0xA4);
+  poke8(kPlayer + 189, 0xA5);
   poke8(kEv + 12, 9);
   expect_effect(0x800BC7F0, 4, {{0, 4, 0x80121ABC}});
   // The stage's works freed, the event camera at the origin, the two
@@ -159,7 +163,7 @@ TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   // pad) facing 1024, motion 48; alive and shown, action bit 0x10.
   expect_effect(kPlayer, 1524,
                 {{8, 1, 3},          {9, 1, 1},           {118, 1, 1},           {116, 1, 0},
-                 {189, 1, 0x10},     {0, 1, 3},           {192, 4, cast(1)},     {1080, 2, 0},
+                 {189, 1, 0xB5},     {0, 1, 0xA7},        {192, 4, cast(1)},     {1080, 2, 0},
                  {1082, 2, h(-1473)}, {1084, 4, h(-256)}, {1064, 4, 0},          {1068, 4, 0xFA3F0000},
                  {1072, 4, 0xFF000000}, {1088, 2, 0},     {1090, 2, 1024},       {1092, 2, 0},
                  {1096, 1, 48}});
@@ -296,17 +300,17 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
     if (early) calls.push_back({"Cd_read_comb", {176}});
     // Held at (0, -1473, 0) facing 2048, no motion, face cells 0, action
     // bit 0x10; the follow camera.
-    poke8(kPlayer, 3);
-    poke8(kPlayer + 189, 0);
+    poke8(kPlayer, 0xA7);
+    poke8(kPlayer + 189, 0xA5);
     expect_effect(kPlayer, 1524,
                   {{8, 1, 3},      {9, 1, 1},    {1064, 4, 0},        {1068, 4, 0xFA3F0000}, {1072, 4, 0},
                    {1080, 4, 0xFA3F0000},        {1084, 4, 0},        {1088, 2, 0},          {1090, 2, 2048},
-                   {1092, 2, 0},   {1096, 1, 0}, {360, 1, 0},         {361, 1, 0},           {189, 1, 0x10}});
+                   {1092, 2, 0},   {1096, 1, 0}, {360, 1, 0},         {361, 1, 0},           {189, 1, 0xB5}});
     expect_effect(0x800A395C, 1, {{0, 1, 1}});
     run(0x801180B4, calls, {{5, 1, 1}});
     EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
     // Released: unlinked, flags bits 0 and 1 clear.
-    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
+    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0xA4}});
     run(0x801180B4, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, early ? 2u : 3u}});
     queued = 1;
     if (early) {
@@ -317,7 +321,7 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
     // The hop to room 3 at (0, -1473, 0) facing 2048; action bit 0x40.
     expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
                                  {14, 1, 0x17}, {15, 1, 3}, {16, 2, 0xFFFF}});
-    expect_effect(kPlayer, 1524, {{189, 1, 0x50}});
+    expect_effect(kPlayer, 1524, {{189, 1, 0xF5}});
     run(kSeq2, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
     EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);

@@ -102,6 +102,10 @@ class St17Seq3Test : public St17Test {
 
 TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   const std::vector<expected_call> open = {{0x80118CD0u, {kEv}}};
+  // The player's flags and action byte with none of the bits the opening
+  // sets (bits 0 and 1, 0x10).
+  poke8(kPlayer, 0xA4);
+  poke8(kPlayer + 189, 0xA5);
   poke8(kEv + 12, 9);
   expect_effect(0x800BC7F0, 4, {{0, 4, 0x80122088}});
   // The stage's works freed, the event camera at the origin, the first
@@ -117,7 +121,7 @@ TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   // 48; alive and shown, action bit 0x10.
   expect_effect(kPlayer, 1524,
                 {{8, 1, 3},            {9, 1, 1},            {118, 1, 1},          {116, 1, 0},
-                 {189, 1, 0x10},       {0, 1, 3},            {192, 4, cast(0)},    {1080, 2, 0},
+                 {189, 1, 0xB5},       {0, 1, 0xA7},         {192, 4, cast(0)},    {1080, 2, 0},
                  {1082, 2, h(-10689)}, {1084, 2, h(-256)},   {1064, 4, 0},         {1068, 4, 0xD63F0000},
                  {1072, 4, 0xFF000000}, {1088, 4, 0x04000000}, {1092, 2, 0},       {1096, 1, 48}});
   // Step 2 runs in the frame of step 1: the second cast, the player taken,
@@ -208,7 +212,8 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
     at(2, 0);
     poke8(kEv, 1);
     poke8(kEv + 10, bits);
-    poke8(kPlayer, 3);
+    poke8(kPlayer, 0xA7);  // alive and shown; the action byte without 0x10 and 0x40
+    poke8(kPlayer + 189, 0xA5);
     expect_effect(kPlayer, 1524, close_hold());
     expect_effect(0x800A395C, 1, {{0, 1, 1}});
     // The view distance, the follow camera, CD request 2, file 177 only
@@ -222,7 +227,7 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
     EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
     queued = 1;
     // Released: unlinked, flags bits 0 and 1 clear.
-    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
+    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0xA4}});
     run(kSeq3, close, {{5, 1, early ? 2u : 3u}},
         {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}});
     // The hop to room 3 at (0, -1473, 0) facing 2048, action bit 0x40.
@@ -248,16 +253,16 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
   // The close's own calls at its steps.
   at(2, 0);
   poke8(kEv + 10, 0x03);
-  poke8(kPlayer, 3);
-  poke8(kPlayer + 189, 0);
+  poke8(kPlayer, 0xA7);
+  poke8(kPlayer + 189, 0xA5);
   expect_effect(kPlayer, 1524, close_hold());
   run(0x80119068, {{"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}, {"Cd_read_comb", {177}}},
       {{5, 1, 1}});
-  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0xA4}});
   run(0x80119068, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, 2}});
   run(0x80119068, {{"Cd_read_sync2"}}, {{5, 1, 3}});
   poke8(kEv, 1);
-  expect_effect(kPlayer, 1524, {{189, 1, 0x50}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0xF5}});
   run(0x80119068, {}, {{0, 1, 0}});
 }
 
