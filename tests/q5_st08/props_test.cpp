@@ -69,6 +69,33 @@ class St08PropsTest : public st08_fixture::St08Test {
     for (uint32_t k = 0; k < quad.size(); ++k) fields.push_back({8 * i + k, 1, quad[k]});
     expect_effect(kQuads, 40, fields);
   }
+  // The calls the routines reached by address made beneath the last call
+  // (their own, not the routine's), in order, with their first words.
+  void expect_beneath(const std::vector<port_test::expected_call>& want) {
+    std::vector<const routine_call*> made;
+    for (const routine_call& c : calls_made())
+      if (!c.own) made.push_back(&c);
+    ASSERT_EQ(made.size(), want.size()) << "calls made beneath the call";
+    for (size_t i = 0; i < made.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "call " << i << " beneath the call");
+      EXPECT_EQ(made[i]->name, want[i].name);
+      if (want[i].name.empty()) {
+        EXPECT_EQ(made[i]->address, want[i].address);
+      }
+      for (size_t k = 0; k < want[i].args.size(); ++k) {
+        if (want[i].args[k].any) continue;
+        EXPECT_EQ(made[i]->args.w[k], want[i].args[k].value) << "word " << k;
+      }
+    }
+  }
+  // The model's turn by its heading and its eighth scale (+140, in 4.12):
+  // cosine c and sine s of the heading, scaled by 512 (c, s / 8).
+  static std::vector<field_value> mover_matrix(int32_t c, int32_t s) {
+    const int32_t m[9] = {c, 0, s, 0, 512, 0, -s, 0, c};
+    std::vector<field_value> out;
+    for (uint32_t i = 0; i < 9; ++i) out.push_back({140 + 2 * i, 2, uint32_t(m[i]) & 0xFFFF});
+    return out;
+  }
   uint32_t block_ = kBlock;
 };
 
@@ -193,48 +220,79 @@ TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
 
 TEST_F(St08PropsTest, MoverModelTakesTheMoversModelAndFacesByTheLowThreeBits) {
   put_words(0x80113FE0, {0x8010A7E4, 0x8010A8E8});
-  uint32_t class_at_bind = 0;
+  // The turn and the scale on the geometry stand-ins (the eighth turns'
+  // sines set here), the scale vectors they are handed kept.
+  geometry.install(this, m());
+  geometry.sine(512, 2896);
+  geometry.sine(1536, 2896);
+  geometry.sine(2560, -2896);
+  geometry.sine(3584, -2896);
+  const port_test::import_answer scale = *scripted_answer("ScaleMatrix");
+  std::vector<std::vector<uint32_t>> scales;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scales.push_back(words(c.args[1], 3));
+    return scale(c);
+  });
+  uint32_t class_at_bind = 0, subtype_at_bind = 0;
   answer_import("func_8002F9C4", [&](const port_test::import_call& c) {
     class_at_bind = peek8(c.args[0] + 2);
+    subtype_at_bind = peek8(c.args[1]);
     return 1u;
   });
+  // Heading index, heading, and its cosine and sine after the scale.
   const struct {
     uint32_t index, heading;
-  } cases[] = {{0, 0}, {3, 1536}, {9, 512}, {255, 3584}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
-    // Over what its slot held, as the allocator hands it out (state 0) and
-    // the stage's set-up leaves it: alive, its slot id, class 47, the
-    // heading index, at (-1500, -260, 2300) in both forms.
-    fill_pattern(kWork268, 268);
-    as_allocated(kWork268, true);
-    put_words(kWork268, {0x002F6001});
-    poke8(kWork268 + 12, uint8_t(c.index));
-    put_halves(kWork268 + 20, {-1500, -260, 2300, 0x0123});
-    put_words(kWork268 + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
-    import_calls.clear();
-    // The set-up in its first frame (state 0), then the matrix and the draw.
-    expect_calls({{0x8010A7E4, {kWork268}},
-                  {"RotMatrixYXZ", {kWork268 + 84, kWork268 + 140}},
-                  {"ScaleMatrix", {kWork268 + 140, port_test::any_word}},
-                  {"func_80051B68", {kWork268, 1, uint32_t(-1), 0x1000008}}});
-    // The frame's saves, then the set-up: its draw position the place.
-    expect_effect(kWork268, merged({start_copies(bytes(kWork268, 268)),
-                                    {{0, 1, 7},         {2, 1, 47},          {8, 1, 1},
-                                     {16, 4, 0},        {68, 4, 0},          {72, 4, 0},
-                                     {84, 2, 0},        {86, 2, c.heading},  {88, 4, 0},
-                                     {100, 4, 0},       {110, 2, 1024},      {112, 4, 0},
-                                     {116, 4, 0},       {120, 4, 0x80113FEC},
-                                     {172, 2, uint16_t(-1500)}, {174, 2, uint16_t(-260)},
-                                     {176, 2, 2300},    {178, 2, 0x0123},    {180, 4, 0x808080}}}));
-    call(0x8010A6F0, kWork268);
-    EXPECT_EQ(peek16(kWork268 + 86), c.heading);
-    EXPECT_EQ(class_at_bind, 4u);
-    EXPECT_EQ(peek8(kWork268 + 2), 47u);
-    EXPECT_EQ(peek32(kWork268 + 120), 0x80113FECu);
-    EXPECT_EQ(peek8(kWork268 + 8), 1u);
-    EXPECT_EQ(args_of("func_80051B68", 3), (std::vector<uint32_t>{0x1000008}));
-  }
+    int32_t c, s;
+  } cases[] = {{0, 0, 512, 0}, {3, 1536, -362, 362}, {9, 512, 362, 362}, {255, 3584, 362, -362}};
+  on_both_patterns([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.index);
+      // Over what its slot held, as the allocator hands it out (state 0) and
+      // the stage's set-up leaves it: alive (the other flag bits as the slot
+      // held them), its slot id, class 47 of subtype 2, the heading index,
+      // at (-1500, -260, 2300) in both forms, turned on every axis.
+      fill_pattern(kWork268, 268);
+      as_allocated(kWork268, true);
+      const uint32_t flags = pattern_at(0) | 1;
+      put_words(kWork268, {0x022F6000u | flags});
+      poke8(kWork268 + 12, uint8_t(c.index));
+      put_halves(kWork268 + 20, {-1500, -260, 2300, 0x0123});
+      put_words(kWork268 + 28, {uint32_t(-1500) << 16, uint32_t(-260) << 16, 2300u << 16});
+      put_halves(kWork268 + 84, {0x0111, 0x0222, 0x0333, 0x0444});
+      import_calls.clear();
+      scales.clear();
+      // The set-up in its first frame (state 0), then the matrix and the draw.
+      expect_calls({{0x8010A7E4, {kWork268}},
+                    {"RotMatrixYXZ", {kWork268 + 84, kWork268 + 140}},
+                    {"ScaleMatrix", {kWork268 + 140, port_test::any_word}},
+                    {"func_80051B68", {kWork268, 1, uint32_t(-1), 0x1000008}}});
+      // The frame's saves, then the set-up: its draw position the place;
+      // the matrix turned by the heading alone and scaled.
+      expect_effect(kWork268, merged({start_copies(bytes(kWork268, 268)),
+                                      {{0, 1, flags | 6},  {2, 1, 47},          {8, 1, 1},
+                                       {16, 4, 0},         {68, 4, 0},          {72, 4, 0},
+                                       {84, 2, 0},         {86, 2, c.heading},  {88, 4, 0},
+                                       {100, 4, 0},        {110, 2, 1024},      {112, 4, 0},
+                                       {116, 4, 0},        {120, 4, 0x80113FEC},
+                                       {172, 2, uint16_t(-1500)}, {174, 2, uint16_t(-260)},
+                                       {176, 2, 2300},     {178, 2, 0x0123},    {180, 4, 0x808080}},
+                                      mover_matrix(c.c, c.s)}));
+      call(0x8010A6F0, kWork268);
+      // Beneath the state call, the set-up's own: the movers' model bound
+      // under class 4 by the work's subtype byte, then its first pose.
+      expect_beneath({{"func_8002F9C4", {kWork268, kWork268 + 3}},
+                      {"RotMatrixYXZ", {kWork268 + 84, kWork268 + 140}},
+                      {"ScaleMatrix", {kWork268 + 140, port_test::any_word}}});
+      EXPECT_EQ(scales, (std::vector<std::vector<uint32_t>>(2, {512, 512, 512})));
+      EXPECT_EQ(peek16(kWork268 + 86), c.heading);
+      EXPECT_EQ(class_at_bind, 4u);
+      EXPECT_EQ(subtype_at_bind, 2u);
+      EXPECT_EQ(peek8(kWork268 + 2), 47u);
+      EXPECT_EQ(peek32(kWork268 + 120), 0x80113FECu);
+      EXPECT_EQ(peek8(kWork268 + 8), 1u);
+      EXPECT_EQ(args_of("func_80051B68", 3), (std::vector<uint32_t>{0x1000008}));
+    }
+  });
 }
 
 // ---- flag shutters ----

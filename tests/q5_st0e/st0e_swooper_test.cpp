@@ -135,19 +135,23 @@ class SwooperTest : public st0e_fixture::St0eTest {
   }
   uint32_t nest(uint32_t at) {
     // Over what its slot held, as the allocator hands it out (mode 0) and
-    // its placement leaves it: flags 1, its slot id, class 20, at
-    // (-300, 40, 900) in both forms (the record's fourth halfword 0).
+    // its placement leaves it: alive (its other flag bits as the slot held
+    // them), its slot id, class 20, at (-300, 40, 900) in both forms (the
+    // record's fourth halfword 0), turned on every axis (heading 512).
     fill_pattern(at, 268);
     as_allocated(at, true);
-    poke8(at, 1);
+    const uint32_t flags = pattern_at(0) | 1;
+    poke8(at, flags);
     poke8(at + 1, 0x62);
     poke8(at + 2, kNestClass);
     put_halves(at + 20, {-300, 40, 900, 0});
     put_words(at + 28, {uint32_t(-300) << 16, 40u << 16, 900u << 16});
+    put_halves(at + 84, {0x0111, 512, 0x0333, 0x0444});
     poke32(at + 128, 1000000);  // 1000 from the player, by the object system
-    // The clears, the flags 0x06, the model of its class, mode 1.
+    // The clears (angles x and z, the heading kept), the flags 0x06, the
+    // model of its class, mode 1.
     expect_calls({{"func_8002F9C4", {at, 0}}});
-    expect_effect(at, {{0, 1, 7},
+    expect_effect(at, {{0, 1, flags | 6},
                        {8, 4, 1},
                        {68, 4, 0},
                        {72, 2, 0},
@@ -227,10 +231,24 @@ class SwooperTest : public st0e_fixture::St0eTest {
     std::vector<expected_call> out = {
         {"Sound_call2", {160, n + 20}}, {"func_80031618"}, {"func_80047148", {n, n + 20}}};
     for (int k = 0; k < spawns; ++k) out.push_back({"func_80031418"});
-    for (int k = 0; k < 12; ++k)
-      for (const char* c : {"rand", "rand", "rand", "rand", "func_80031618", "rand"})
-        out.push_back({c});
+    for (int k = 0; k < 2; ++k) out = calls_then(out, sparks({-1, -1, -1, -1, -1, -1}));
     out.push_back({"Sound_call2", {343, n + 20}});
+    return out;
+  }
+  // Six sparks, each: three scatter draws, the spawner's start angle, its
+  // work, with a work the sine and cosine of the angle `angles[k]` (-1: no
+  // work free), then its jitter.
+  static std::vector<expected_call> sparks(const std::vector<int32_t>& angles) {
+    std::vector<expected_call> out;
+    for (const int32_t angle : angles) {
+      for (int k = 0; k < 4; ++k) out.push_back({"rand"});
+      out.push_back({"func_80031618"});
+      if (angle >= 0) {
+        out.push_back({"rsin", {angle}});
+        out.push_back({"rcos", {angle}});
+      }
+      out.push_back({"rand"});
+    }
     return out;
   }
   // The nest frame's start: the colour, the previous position (its 16.16
@@ -238,22 +256,38 @@ class SwooperTest : public st0e_fixture::St0eTest {
   std::vector<field> nest_start(uint32_t n, uint32_t colour) {
     return merged({start_copies(bytes(n, 268)), {{180, 4, colour}}});
   }
-  // The nest frame's end: the volume 128 above it, the matrix and the shadow.
-  static std::vector<expected_call> nest_end(uint32_t n) {
-    return {{"func_800341BC", {n + 224, 128, 0, 0x8000, 0x62, n + 232, 0x4080000, 0, 0}},
-            {"RotMatrix", {n + 84, n + 140}},
-            {"ScaleMatrix", {n + 140, any_word}},
-            {"func_8002C8CC", {n, 128, 512, 0}}};
-  }
-  static std::vector<field> nest_end_fields() {
-    return {{224, 2, 0xFED4}, {226, 2, 0xFFA8}, {228, 2, 900}, {230, 2, 0}, {232, 4, 0},
-            {172, 2, 0xFED4}, {174, 2, 40},     {176, 2, 900}, {178, 2, 0}};
-  }
-  // A timed release: sound 343, the creature's work, six sparks.
-  static std::vector<expected_call> release_calls(uint32_t n) {
-    std::vector<expected_call> out = {{"Sound_call2", {343, n + 20}}, {"func_80031418"}};
-    for (int k = 0; k < 6; ++k) out.push_back({"func_80031618"});
+  // The nest frame's end: the volume 128 above it, the matrix, and the
+  // shadow while it is drawn.
+  static std::vector<expected_call> nest_end(uint32_t n, bool drawn) {
+    std::vector<expected_call> out = {
+        {"func_800341BC", {n + 224, 128, 0, 0x8000, 0x62, n + 232, 0x4080000, 0, 0}},
+        {"RotMatrix", {n + 84, n + 140}},
+        {"ScaleMatrix", {n + 140, any_word}}};
+    if (drawn) out.push_back({"func_8002C8CC", {n, 128, 512, 0}});
     return out;
+  }
+  // Its fields: the volume's point, the hit word cleared, the draw
+  // position, and the matrix of heading 512 at one eighth scale (cosine and
+  // sine 2896 / 8).
+  static std::vector<field> nest_end_fields() {
+    return {{224, 2, 0xFED4}, {226, 2, 0xFFA8}, {228, 2, 900},   {230, 2, 0},   {232, 4, 0},
+            {172, 2, 0xFED4}, {174, 2, 40},     {176, 2, 900},   {178, 2, 0},   {140, 2, 362},
+            {142, 2, 0},      {144, 2, 362},    {146, 2, 0},     {148, 2, 512}, {150, 2, 0},
+            {152, 2, 0xFE96}, {154, 2, 0},      {156, 2, 362}};
+  }
+  // The nest's turn and scale on the geometry stand-ins (the eighth turn's
+  // sine and cosine set here); the sparks' sine and cosine stay recorded.
+  void turns_on_geometry() {
+    geometry.install(this, m());
+    geometry.sine(512, 2896);
+    geometry.sine(1536, 2896);
+    record({"rsin", "rcos"});
+  }
+  // A timed release: the delay's draw, sound 343, the creature's work,
+  // six sparks (at `angles`, as sparks() takes them).
+  static std::vector<expected_call> release_calls(uint32_t n, const std::vector<int32_t>& angles) {
+    return calls_then({{"rand"}, {"Sound_call2", {343, n + 20}}, {"func_80031418"}},
+                      sparks(angles));
   }
   uint32_t random = 5;
   uint32_t effect = kEffect;
@@ -605,30 +639,40 @@ TEST_F(SwooperTest, TheNestsDamageRowSumsFlashesAndBursts) {
   }
 }
 
+// Each row over both patterns, drawn (flags bit 1) or not, the other flag
+// bits as the slot held them.
 TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
+  turns_on_geometry();
   const struct {
     uint32_t sum, hit, mode;
   } cases[] = {{20, 12, 2}, {20, 11, 1}, {20, 0x10000 | 11, 1}, {0x7FF0, 0x20, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.hit);
-    const uint32_t n = nest(kNestA);
-    poke16(kLiveCount, 8);
-    poke16(n + 110, c.sum);
-    poke32(n + 232, c.hit);
-    const uint32_t sum = (c.sum + c.hit) & 0xFFFF;
-    if (c.mode == 2) {
-      expect_calls(burst_calls(n, 0));
-      expect_effect(n, with(nest_start(n, 0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
-      expect_effect(kEffect, burst_effect());
-    } else {
-      // Below the threshold (a sum past 0x7FFF is negative); the spawn
-      // timer stops at the count 8.
-      expect_calls(calls_then({{"Sound_call2", {160, n + 20}}}, nest_end(n)));
-      expect_effect(n, with(with(nest_start(n, 0xFFFFFF), nest_end_fields()), {{110, 2, sum}}));
+  on_both_patterns([&] {
+    for (const auto& c : cases) {
+      for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.hit << (drawn ? " drawn" : " not drawn"));
+        effect = kEffect;
+        const uint32_t n = nest(kNestA);
+        if (!drawn) poke8(n, peek8(n) & ~2u);
+        poke16(kLiveCount, 8);
+        poke16(n + 110, c.sum);
+        poke32(n + 232, c.hit);
+        const uint32_t sum = (c.sum + c.hit) & 0xFFFF;
+        if (c.mode == 2) {
+          expect_calls(burst_calls(n, 0));
+          expect_effect(n, with(nest_start(n, 0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, sum}}));
+          expect_effect(kEffect, burst_effect());
+        } else {
+          // Below the threshold (a sum past 0x7FFF is negative); the spawn
+          // timer stops at the count 8.
+          expect_calls(calls_then({{"Sound_call2", {160, n + 20}}}, nest_end(n, drawn)));
+          expect_effect(n, with(with(nest_start(n, 0xFFFFFF), nest_end_fields()),
+                                {{110, 2, sum}}));
+        }
+        call(kNestRun, n);
+        EXPECT_EQ(peek8(n + 8), c.mode);
+      }
     }
-    call(kNestRun, n);
-    EXPECT_EQ(peek8(n + 8), c.mode);
-  }
+  });
 }
 
 TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
@@ -647,7 +691,8 @@ TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
     expect_calls(burst_calls(n, int(c.creatures)));
     expect_effect(n, with(nest_start(n, 0xFFFFFF), {{8, 2, 2}, {10, 1, 0}, {110, 2, 40}}));
     expect_effect(kEffect, burst_effect());
-    for (uint32_t k = 0; k < c.creatures; ++k) expect_effect(0x8009F108 + 960 * k, made_creature(n));
+    for (uint32_t k = 0; k < c.creatures; ++k)
+      expect_effect(0x8009F108 + 960 * k, made_creature(n));
     if (c.count < 8) expect_count(8);
     call(kNestRun, n);
     EXPECT_EQ(peek8(n + 8), 2u);
@@ -668,12 +713,12 @@ TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
   put_words(kDelays, {0x00030002, 0, 0, 0});
   random = 0;
   // Each: the delay of the table's entry rand & 7 (0: 2 frames), then a
-  // release (the timer's and the sparks' draws unchecked): a creature, the
-  // count up by 1; the first spark (kind 7, scatter byte 0 on each axis)
-  // takes the one free effect work.
+  // release: a creature, the count up by 1; the first nest's first spark
+  // (kind 7, scatter byte 0 on each axis, angle 0) takes the one free
+  // effect work.
   uint32_t count = 0;
   for (const uint32_t n : {a, b}) {
-    expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
+    expect_calls(release_calls(n, {n == a ? 0 : -1, -1, -1, -1, -1, -1}));
     expect_effect(n, {{240, 2, 2}});
     expect_effect(n == a ? kCreature : kCreature + 960, made_creature(n));
     if (n == a) expect_effect(kEffect, spark(7, -299, 41, 901));
@@ -731,23 +776,20 @@ TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
     // The sparks routine alone starts at the draw the timer's own leaves.
     uint32_t draws = entry == kNestTimer ? 0 : 1;
     answer_import("rand", [&](const port_test::import_call&) { return draws++; });
-    std::vector<uint32_t> sparks;
-    for (uint32_t k = 10; k < 16; ++k) sparks.push_back(0x800A3B40 + 72 * k);
+    std::vector<uint32_t> free72;
+    for (uint32_t k = 10; k < 16; ++k) free72.push_back(0x800A3B40 + 72 * k);
     answer_import("func_80031618", [&](const port_test::import_call&) {
-      const uint32_t w = sparks[0];
-      sparks.erase(sparks.begin());
-      sparks.push_back(0);
+      const uint32_t w = free72[0];
+      free72.erase(free72.begin());
+      free72.push_back(0);
       return w;
     });
-    // The sparks' six works (the draws counted below); the timer's release
-    // first sounds 343 and finds no creature work. Its delay, the table's
-    // entry 0 (not seeded here, 0), leaves the timer at 0.
-    std::vector<expected_call> calls;
-    if (entry == kNestTimer)
-      calls = release_calls(n);
-    else
-      for (int k = 0; k < 6; ++k) calls.push_back({"func_80031618"});
-    expect_calls(calls, {"rand", "rsin", "rcos"});
+    // The sparks' six works, spark k's angle the draw 4 + 5k; the timer's
+    // release first draws its delay, sounds 343 and finds no creature
+    // work. Its delay, the table's entry 0 (not seeded here, 0), leaves the
+    // timer at 0.
+    const std::vector<int32_t> angles = {4, 9, 14, 19, 24, 29};
+    expect_calls(entry == kNestTimer ? release_calls(n, angles) : sparks(angles));
     expect_effect(n, {{240, 2, 0}});
     const struct {
       uint32_t kind;
@@ -755,7 +797,8 @@ TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
     } want[] = {{7, -302, 43, 896}, {7, -293, 32, 901}, {8, -304, 45, 894},
                 {8, -299, 38, 903}, {9, -306, 47, 892}, {9, -297, 36, 905}};
     for (uint32_t k = 0; k < 6; ++k)
-      expect_effect(0x800A3B40 + 72 * (10 + k), spark(want[k].kind, want[k].x, want[k].y, want[k].z));
+      expect_effect(0x800A3B40 + 72 * (10 + k),
+                    spark(want[k].kind, want[k].x, want[k].y, want[k].z));
     if (entry == kNestTimer) expect_count(3);
     call(entry, n);
     EXPECT_EQ(draws, 1u + 6 * 5);
@@ -804,10 +847,10 @@ TEST_F(SwooperTest, NestReleaseWithAFullPoolCountsWithoutACreature) {
   poke16(kLiveCount, 2);
   free960.clear();
   put_words(kDelays, {0, 0, 0x002A0000, 0});  // delay 5 (rand 5 & 7): 42 frames
-  expect_calls(release_calls(n), {"rand", "rsin", "rcos"});
+  expect_calls(release_calls(n, {5, -1, -1, -1, -1, -1}));
   expect_effect(n, {{240, 2, 42}});
   // The first spark takes the one free effect work: kind 7, scatter byte 5
-  // (-6) on each axis.
+  // (-6) on each axis, angle 5.
   expect_effect(kEffect, spark(7, -306, 34, 894));
   expect_count(3);
   call(kNestTimer, n);

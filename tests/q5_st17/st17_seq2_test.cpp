@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st17/scene_calls.h"
 #include "tests/q5_st17/st17_fixture.h"
 
 namespace st17_seq2_test {
@@ -113,12 +114,25 @@ class St17Seq2Test : public St17Test {
     poke8(kEv + 8, cut);
   }
   uint32_t taken = 0, skip = 0, reading = 0, queued = 0, eve = 0;
-  // One call of `routine` on the event state with its calls and the event
-  // state's whole effect.
-  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+  // One call of `routine` on the event state with its calls, the calls made
+  // beneath it (a phase's, beneath the dispatcher) and the event state's
+  // whole effect.
+  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields,
+           const std::vector<expected_call>& beneath = {}) {
     expect_calls(calls);
     expect_effect(kEv, fields);
     call(routine, kEv);
+    st17_scene_calls::expect_beneath(*this, beneath);
+  }
+  // A frame's tail after its step: the skip test, the camera path and the
+  // timers.
+  static std::vector<expected_call> tail() {
+    return {{"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  }
+  static std::vector<expected_call> then(std::vector<expected_call> a,
+                                         const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   }
 };
 
@@ -126,22 +140,34 @@ class St17Seq2Test : public St17Test {
 
 TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   const std::vector<expected_call> open = {{0x80117CECu, {kEv}}};
+  // The player's flags and action byte with none of the bits the opening
+  // sets (bits 0 and 1, 0x10).
+  poke8(kPlayer, 0xA4);
+  poke8(kPlayer + 189, 0xA5);
   poke8(kEv + 12, 9);
   expect_effect(0x800BC7F0, 4, {{0, 4, 0x80121ABC}});
-  run(kSeq2, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x80121B08}});
+  // The stage's works freed, the event camera at the origin, the two
+  // actors spawned.
+  run(kSeq2, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x80121B08}},
+      then({{"Obj_work_flag_change", {94, 128}},
+            {"func_8001E6C0", {0, 0, 0}},
+            {"func_8001EAE8", {0x80121A44}},
+            {"func_8001EAE8", {0x80121A58}}},
+           tail()));
   EXPECT_EQ(peek32(0x800BC7F0), 0x80121ABCu);
   expect_effect(kPlayer, 1524, {});
-  run(kSeq2, open, {});  // waits for the player
+  const std::vector<expected_call> take = then({{"func_80042238", {kPlayer}}}, tail());
+  run(kSeq2, open, {}, take);  // waits for the player
   taken = 1;
   // Carried by cast 1 at (0, -1473, -256) (z as the word +1084 with its
   // pad) facing 1024, motion 48; alive and shown, action bit 0x10.
   expect_effect(kPlayer, 1524,
                 {{8, 1, 3},          {9, 1, 1},           {118, 1, 1},           {116, 1, 0},
-                 {189, 1, 0x10},     {0, 1, 3},           {192, 4, cast(1)},     {1080, 2, 0},
+                 {189, 1, 0xB5},     {0, 1, 0xA7},        {192, 4, cast(1)},     {1080, 2, 0},
                  {1082, 2, h(-1473)}, {1084, 4, h(-256)}, {1064, 4, 0},          {1068, 4, 0xFA3F0000},
                  {1072, 4, 0xFF000000}, {1088, 2, 0},     {1090, 2, 1024},       {1092, 2, 0},
                  {1096, 1, 48}});
-  run(kSeq2, open, {{5, 1, 2}});
+  run(kSeq2, open, {{5, 1, 2}}, take);
   EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
   EXPECT_EQ(peek8(kPlayer + 118), 1u);
   EXPECT_EQ(peek32(kPlayer + 192), cast(1));
@@ -152,7 +178,8 @@ TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
   EXPECT_EQ(peek8(kPlayer) & 3, 3u);
   poke8(kEv + 6, 5);
   poke8(kEv + 7, 5);
-  run(kSeq2, open, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
+  run(kSeq2, open, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}},
+      then({{"func_8001D58C", {0x20010003}}}, tail()));
   // The phase's own calls: the step's, then the skip check and the timers.
   at(0, 0);
   expect_calls({{"Obj_work_flag_change", {94, 128}}, {"func_8001E6C0", {0, 0, 0}}, {"func_8001EAE8", {0x80121A44}},
@@ -194,18 +221,20 @@ TEST_F(St17Seq2Test, ScriptPhaseSkipWindows) {
     skip = c.request;
     poke16(kFade, c.fade);
     script(uint8_t(c.cut));
-    // The dispatcher's one call; the phase's: the record by address, the
-    // fade of a skip, the camera step, the skip check and the timers.
-    std::vector<field_value> fields = {{4, 1, c.to >> 4}, {5, 1, c.to & 15}, {10, 1, c.skip_after | (c.request ? 1u : 0u)}};
-    run(kSeq2, {{0x80117EFCu, {kEv}}}, fields);
-    at(c.from >> 4, c.from & 15);
-    poke8(kEv + 10, c.skip_bits);
+    // The dispatcher's one call; the phase's beneath it, and on its own:
+    // the record by address, the fade of a skip, the camera step, the skip
+    // check and the timers.
+    std::vector<field_value> fields = {
+        {4, 1, c.to >> 4}, {5, 1, c.to & 15}, {10, 1, c.skip_after | (c.request ? 1u : 0u)}};
     std::vector<expected_call> calls;
     if (c.record) calls.push_back({kRecord, {kEv}});
     if (c.fade_started) calls.push_back({"func_80017C30", {c.fade_started}});
     calls.push_back({"func_8001EC0C"});  // also on the cut 0xFF end
     calls.push_back({"func_8001DE84"});
     calls.push_back({"func_8001F070"});
+    run(kSeq2, {{0x80117EFCu, {kEv}}}, fields, calls);
+    at(c.from >> 4, c.from & 15);
+    poke8(kEv + 10, c.skip_bits);
     run(0x80117EFC, calls, fields);
   }
 }
@@ -271,17 +300,18 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
     if (early) calls.push_back({"Cd_read_comb", {176}});
     // Held at (0, -1473, 0) facing 2048, no motion, face cells 0, action
     // bit 0x10; the follow camera.
-    poke8(kPlayer, 3);
-    poke8(kPlayer + 189, 0);
+    poke8(kPlayer, 0xA7);
+    poke8(kPlayer + 189, 0xA5);
     expect_effect(kPlayer, 1524,
-                  {{8, 1, 3},      {9, 1, 1},    {1064, 4, 0},        {1068, 4, 0xFA3F0000}, {1072, 4, 0},
-                   {1080, 4, 0xFA3F0000},        {1084, 4, 0},        {1088, 2, 0},          {1090, 2, 2048},
-                   {1092, 2, 0},   {1096, 1, 0}, {360, 1, 0},         {361, 1, 0},           {189, 1, 0x10}});
+                  {{8, 1, 3},       {9, 1, 1},             {1064, 4, 0},    {1068, 4, 0xFA3F0000},
+                   {1072, 4, 0},    {1080, 4, 0xFA3F0000}, {1084, 4, 0},    {1088, 2, 0},
+                   {1090, 2, 2048}, {1092, 2, 0},          {1096, 1, 0},    {360, 1, 0},
+                   {361, 1, 0},     {189, 1, 0xB5}});
     expect_effect(0x800A395C, 1, {{0, 1, 1}});
     run(0x801180B4, calls, {{5, 1, 1}});
     EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
     // Released: unlinked, flags bits 0 and 1 clear.
-    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
+    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0xA4}});
     run(0x801180B4, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, early ? 2u : 3u}});
     queued = 1;
     if (early) {
@@ -292,7 +322,7 @@ TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
     // The hop to room 3 at (0, -1473, 0) facing 2048; action bit 0x40.
     expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
                                  {14, 1, 0x17}, {15, 1, 3}, {16, 2, 0xFFFF}});
-    expect_effect(kPlayer, 1524, {{189, 1, 0x50}});
+    expect_effect(kPlayer, 1524, {{189, 1, 0xF5}});
     run(kSeq2, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
     EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);

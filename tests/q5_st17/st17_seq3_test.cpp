@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/q5_st17/scene_calls.h"
 #include "tests/q5_st17/st17_fixture.h"
 
 namespace st17_seq3_test {
@@ -78,30 +79,56 @@ class St17Seq3Test : public St17Test {
             {1064, 4, 0}, {1068, 4, 0xFA3F0000}, {1072, 4, 0},  {1088, 4, 0x08000000}, {1092, 2, 0},
             {1096, 1, 0}, {189, 1, peek8(kPlayer + 189) | 0x10u}};
   }
-  // One call on the event state with its calls and the event state's whole
-  // effect.
-  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields) {
+  // One call on the event state with its calls, the calls made beneath it
+  // (a phase's, beneath the dispatcher) and the event state's whole effect.
+  void run(uint32_t routine, std::vector<expected_call> calls, std::vector<field_value> fields,
+           const std::vector<expected_call>& beneath = {}) {
     expect_calls(calls);
     expect_effect(kEv, fields);
     call(routine, kEv);
+    st17_scene_calls::expect_beneath(*this, beneath);
+  }
+  // A frame's tail after its step: the skip test, the camera path and the
+  // timers.
+  static std::vector<expected_call> tail() {
+    return {{"func_8001DE84"}, {"func_8001EC0C"}, {"func_8001F070"}};
+  }
+  static std::vector<expected_call> then(std::vector<expected_call> a,
+                                         const std::vector<expected_call>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   }
 };
 
 TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   const std::vector<expected_call> open = {{0x80118CD0u, {kEv}}};
+  // The player's flags and action byte with none of the bits the opening
+  // sets (bits 0 and 1, 0x10).
+  poke8(kPlayer, 0xA4);
+  poke8(kPlayer + 189, 0xA5);
   poke8(kEv + 12, 9);
   expect_effect(0x800BC7F0, 4, {{0, 4, 0x80122088}});
-  run(kSeq3, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801220D4}});
+  // The stage's works freed, the event camera at the origin, the first
+  // cast spawned.
+  run(kSeq3, open, {{5, 1, 1}, {10, 1, 0x80}, {12, 1, 0}, {164, 4, 0x801220D4}},
+      then({{"Obj_work_flag_change", {94, 128}},
+            {"func_8001E6C0", {0, 0, 0}},
+            {"func_8001EAE8", {0x80121FE8}}},
+           tail()));
   EXPECT_EQ(peek32(0x800BC7F0), 0x80122088u);
   taken = 1;
   // Carried by cast 0 at (0, -10689, -256) heading a quarter turn, motion
   // 48; alive and shown, action bit 0x10.
   expect_effect(kPlayer, 1524,
                 {{8, 1, 3},            {9, 1, 1},            {118, 1, 1},          {116, 1, 0},
-                 {189, 1, 0x10},       {0, 1, 3},            {192, 4, cast(0)},    {1080, 2, 0},
+                 {189, 1, 0xB5},       {0, 1, 0xA7},         {192, 4, cast(0)},    {1080, 2, 0},
                  {1082, 2, h(-10689)}, {1084, 2, h(-256)},   {1064, 4, 0},         {1068, 4, 0xD63F0000},
                  {1072, 4, 0xFF000000}, {1088, 4, 0x04000000}, {1092, 2, 0},       {1096, 1, 48}});
-  run(kSeq3, open, {{5, 1, 3}});  // step 2 runs in the frame of step 1
+  // Step 2 runs in the frame of step 1: the second cast, the player taken,
+  // the fade-in.
+  run(kSeq3, open, {{5, 1, 3}},
+      then({{"func_8001EAE8", {0x80121FFC}}, {"func_80042238", {kPlayer}}, {"func_80017C30", {1}}},
+           tail()));
   EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121FE8, 0x80121FFC}));
   EXPECT_EQ(peek32(kPlayer + 192), cast(0));
   EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0xD63F0000, 0xFF000000}));
@@ -109,13 +136,19 @@ TEST_F(St17Seq3Test, OpeningPutsThePlayerOnTheCarrier) {
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
   poke8(kEv + 6, 4);
   poke8(kEv + 7, 4);
-  run(kSeq3, open, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}});
+  run(kSeq3, open, {{4, 1, 1}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}},
+      then({{"func_8001D58C", {0x20010006}}}, tail()));
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010006});
   reading = 1;
   import_calls.clear();
   // Skipping allowed once the script starts.
   expect_effect(0x800BC7F0, 4, {{0, 4, 0x801220E4}});
-  run(kSeq3, {{0x80118EC0u, {kEv}}}, {{5, 1, 1}, {10, 1, 0}, {164, 4, 0x80122628}});
+  run(kSeq3, {{0x80118EC0u, {kEv}}}, {{5, 1, 1}, {10, 1, 0}, {164, 4, 0x80122628}},
+      {{"func_8001EC0C"},
+       {"func_8001D878"},
+       {"func_8001F1DC"},
+       {"func_8001DE84"},
+       {"func_8001F070"}});
   EXPECT_EQ(peek32(0x800BC7F0), 0x801220E4u) << "the camera path";
   EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F1DC", "func_8001F070"}),
             (std::vector<std::string>{"func_8001EC0C", "func_8001F1DC", "func_8001F070"}));
@@ -152,18 +185,20 @@ TEST_F(St17Seq3Test, ScriptSkipWindows) {
     at(c.from >> 4, c.from & 15);
     poke8(kEv + 10, c.bits);
     script(uint8_t(c.cut));
-    const std::vector<field_value> fields = {{4, 1, c.to >> 4}, {5, 1, c.to & 15}, {10, 1, c.bits_after}};
-    run(kSeq3, {{0x80118EC0u, {kEv}}}, fields);
-    // The phase's own: the record by address, the fade of a skip, the
-    // camera step, the skip check and the timers.
-    at(c.from >> 4, c.from & 15);
-    poke8(kEv + 10, c.bits);
+    const std::vector<field_value> fields = {
+        {4, 1, c.to >> 4}, {5, 1, c.to & 15}, {10, 1, c.bits_after}};
+    // The phase's calls, beneath the dispatcher and on its own: the record
+    // by address, the fade of a skip, the camera step, the skip check and
+    // the timers.
     std::vector<expected_call> calls;
     if (c.record) calls.push_back({kRecord, {kEv}});
     if (c.fade) calls.push_back({"func_80017C30", {c.fade}});
     calls.push_back({"func_8001EC0C"});
     calls.push_back({"func_8001DE84"});
     calls.push_back({"func_8001F070"});
+    run(kSeq3, {{0x80118EC0u, {kEv}}}, fields, calls);
+    at(c.from >> 4, c.from & 15);
+    poke8(kEv + 10, c.bits);
     run(0x80118EC0, calls, fields);
   }
 }
@@ -177,17 +212,24 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
     at(2, 0);
     poke8(kEv, 1);
     poke8(kEv + 10, bits);
-    poke8(kPlayer, 3);
+    poke8(kPlayer, 0xA7);  // alive and shown; the action byte without 0x10 and 0x40
+    poke8(kPlayer + 189, 0xA5);
     expect_effect(kPlayer, 1524, close_hold());
     expect_effect(0x800A395C, 1, {{0, 1, 1}});
-    run(kSeq3, close, {{5, 1, 1}});
+    // The view distance, the follow camera, CD request 2, file 177 only
+    // after the early skip.
+    std::vector<expected_call> put_back = {
+        {"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}};
+    if (early) put_back.push_back({"Cd_read_comb", {177}});
+    run(kSeq3, close, {{5, 1, 1}}, put_back);
     EXPECT_EQ(args_of("Cd_read_comb"), early ? std::vector<uint32_t>{177} : std::vector<uint32_t>{});
     EXPECT_EQ(peek32(kPlayer + 1068), 0xFA3F0000u);
     EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
     queued = 1;
     // Released: unlinked, flags bits 0 and 1 clear.
-    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
-    run(kSeq3, close, {{5, 1, early ? 2u : 3u}});
+    expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0xA4}});
+    run(kSeq3, close, {{5, 1, early ? 2u : 3u}},
+        {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}});
     // The hop to room 3 at (0, -1473, 0) facing 2048, action bit 0x40.
     const auto ends = [&] {
       expect_effect(kReq + 8, 18, {{0, 4, 0xFA3F0000}, {4, 2, 0}, {10, 2, 2048}, {12, 1, 0xFF}, {13, 1, 0},
@@ -195,11 +237,15 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
       expect_effect(kPlayer, 1524, {{189, 1, peek8(kPlayer + 189) | 0x40u}});
     };
     // The early close waits for the CD queue; the other ends the event.
+    const std::vector<expected_call> sync =
+        early ? std::vector<expected_call>{{"Cd_read_sync2"}} : std::vector<expected_call>{};
     if (!early) ends();
-    run(kSeq3, close, early ? std::vector<field_value>{} : std::vector<field_value>{{0, 1, 0}});
+    run(kSeq3, close, early ? std::vector<field_value>{} : std::vector<field_value>{{0, 1, 0}},
+        sync);
     queued = 0;
     if (!early) ends();
-    run(kSeq3, close, early ? std::vector<field_value>{{5, 1, 3}} : std::vector<field_value>{{0, 1, 0}});
+    run(kSeq3, close,
+        early ? std::vector<field_value>{{5, 1, 3}} : std::vector<field_value>{{0, 1, 0}}, sync);
     ends();
     run(kSeq3, close, {{0, 1, 0}});
     EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
@@ -207,16 +253,16 @@ TEST_F(St17Seq3Test, CloseLoadsFile177OnlyAfterAStep1Skip) {
   // The close's own calls at its steps.
   at(2, 0);
   poke8(kEv + 10, 0x03);
-  poke8(kPlayer, 3);
-  poke8(kPlayer + 189, 0);
+  poke8(kPlayer, 0xA7);
+  poke8(kPlayer + 189, 0xA5);
   expect_effect(kPlayer, 1524, close_hold());
   run(0x80119068, {{"func_8003697C"}, {"func_80039820"}, {"func_8001D494", {0, 1, 0}}, {"Cd_read_comb", {177}}},
       {{5, 1, 1}});
-  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0}});
+  expect_effect(kPlayer, 1524, {{118, 1, 0}, {0, 1, 0xA4}});
   run(0x80119068, {{"func_80042314", {kPlayer}}, {"Obj_work_flag_change", {94, 128}}}, {{5, 1, 2}});
   run(0x80119068, {{"Cd_read_sync2"}}, {{5, 1, 3}});
   poke8(kEv, 1);
-  expect_effect(kPlayer, 1524, {{189, 1, 0x50}});
+  expect_effect(kPlayer, 1524, {{189, 1, 0xF5}});
   run(0x80119068, {}, {{0, 1, 0}});
 }
 
