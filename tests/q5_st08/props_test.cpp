@@ -69,25 +69,6 @@ class St08PropsTest : public st08_fixture::St08Test {
     for (uint32_t k = 0; k < quad.size(); ++k) fields.push_back({8 * i + k, 1, quad[k]});
     expect_effect(kQuads, 40, fields);
   }
-  // The calls the routines reached by address made beneath the last call
-  // (their own, not the routine's), in order, with their first words.
-  void expect_beneath(const std::vector<port_test::expected_call>& want) {
-    std::vector<const routine_call*> made;
-    for (const routine_call& c : calls_made())
-      if (!c.own) made.push_back(&c);
-    ASSERT_EQ(made.size(), want.size()) << "calls made beneath the call";
-    for (size_t i = 0; i < made.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "call " << i << " beneath the call");
-      EXPECT_EQ(made[i]->name, want[i].name);
-      if (want[i].name.empty()) {
-        EXPECT_EQ(made[i]->address, want[i].address);
-      }
-      for (size_t k = 0; k < want[i].args.size(); ++k) {
-        if (want[i].args[k].any) continue;
-        EXPECT_EQ(made[i]->args.w[k], want[i].args[k].value) << "word " << k;
-      }
-    }
-  }
   // The model's turn by its heading and its eighth scale (+140, in 4.12):
   // cosine c and sine s of the heading, scaled by 512 (c, s / 8).
   static std::vector<field_value> mover_matrix(int32_t c, int32_t s) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/q5_st17/scene_calls.h"
 #include "tests/q5_st17/st17_fixture.h"
 
 namespace st17_scenes_test {
@@ -104,7 +103,7 @@ class St17ScenesTest : public St17Test {
     expect_calls({{phase, {kEv}}});
     expect_effect(kEv, fields);
     call(dispatcher, kEv);
-    st17_scene_calls::expect_beneath(*this, beneath);
+    expect_beneath(beneath);
   }
   // A frame's tail after its step: the skip test (where the phase makes
   // it), the camera path and the timers.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/q5_st17/scene_calls.h"
 #include "tests/q5_st17/st17_fixture.h"
 
 namespace st17_seq3_test {
@@ -86,7 +85,7 @@ class St17Seq3Test : public St17Test {
     expect_calls(calls);
     expect_effect(kEv, fields);
     call(routine, kEv);
-    st17_scene_calls::expect_beneath(*this, beneath);
+    expect_beneath(beneath);
   }
   // A frame's tail after its step: the skip test, the camera path and the
   // timers.

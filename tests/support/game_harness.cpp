@@ -441,6 +441,24 @@ void GameTest::after_call(uint32_t address) {
   ADD_FAILURE() << out.str();
 }
 
+void GameTest::expect_beneath(const std::vector<expected_call>& want) const {
+  std::vector<const routine_call*> made;
+  for (const routine_call& c : made_)
+    if (!c.own) made.push_back(&c);
+  ASSERT_EQ(made.size(), want.size()) << "calls made beneath the call";
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "call " << i << " beneath the call");
+    EXPECT_EQ(made[i]->name, want[i].name);
+    if (want[i].name.empty()) {
+      EXPECT_EQ(made[i]->address, want[i].address);
+    }
+    for (size_t k = 0; k < want[i].args.size(); ++k) {
+      if (want[i].args[k].any) continue;
+      EXPECT_EQ(made[i]->args.w[k], want[i].args[k].value) << "word " << k;
+    }
+  }
+}
+
 void GameTest::expect_calls(std::vector<expected_call> calls, std::vector<std::string> unchecked) {
   for (const expected_call& e : calls)
     if (e.args.size() > 16) ADD_FAILURE() << describe(e) << ": a call has 16 words";

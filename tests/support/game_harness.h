@@ -161,6 +161,11 @@ class GameTest : public ::testing::Test {
   //                  {"rand"});
   //     call(kInit, kWork);
   void expect_calls(std::vector<expected_call> calls, std::vector<std::string> unchecked = {});
+  // After a call: the calls that the routines reached beneath it (a state
+  // routine reached by address, a main function, a hook body) made, not the
+  // called routine's own, must be `want`, in order, with the first words it
+  // states. For a dispatcher's case that states its phase routine's calls.
+  void expect_beneath(const std::vector<expected_call>& want) const;
   // Where calls are strict (every overlay test whose program the overlay
   // kit runs strictly), a call that makes calls of its own without an
   // expect_calls before it fails the case, naming them with their words. A
