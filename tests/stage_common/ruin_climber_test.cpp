@@ -41,11 +41,14 @@ class ClimberTest : public RuinTest {
     stage(0);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
-    fill(kRecord, 16, 0);
-    poke8(kRecord + 8, 10);  // 160 hit points
-    poke8(kRecord + 9, 2);   // stagger limit 32
-    // Home rectangle A: x 0..999, z 0..999; B: x0 2000, width 101.
-    put_words(kRectA, {0, 1000u << 16 | 1000});
+    // Row 0 of the class record over a pattern: the fields the climber
+    // reads, 160 hit points, stagger limit 32, no contact power, single
+    // shots, target kind 3.
+    fill_pattern(kRecord, 16);
+    put_fields(kRecord, {{8, 1, 10}, {9, 1, 2}, {10, 1, 0}, {11, 1, 0}, {15, 1, 3}});
+    // Home rectangle A: x 300..999, z -900..699; B: x 2000..2100, z
+    // 500..539 (x0 2000, width 101).
+    put_words(kRectA, {uint32_t(-900) << 16 | 300, 1600u << 16 | 700});
     put_words(kRectB, {(500u << 16) | 2000, (40u << 16) | 101});
     for (const char* quiet : {"func_80032538", "func_80032304", "func_8003346C", "func_8002C8CC",
                               "func_80036478", "func_800322A8", "func_80047228", "rand"})
@@ -122,11 +125,11 @@ class ClimberTest : public RuinTest {
             {1252, 4, 0},     {1256, 4, 0},       {1268, 4, 0},      {1272, 4, 0},
             {1300, 4, 0},     {1304, 4, 0},       {1308, 2, scenario}, {1310, 2, half(h)}};
   }
-  // The set-up's calls: the model, the target record (kind 0, -96), the
+  // The set-up's calls: the model, the target record (kind 3, -96), the
   // start height, the start animation.
   std::vector<port_test::expected_call> setup_calls(bool floor_start) {
     return {{"func_8002F9C4", {w, 0u}},
-            {"func_80036478", {w + 1284, 0u, uint32_t(-96)}},
+            {"func_80036478", {w + 1284, 3u, uint32_t(-96)}},
             {floor_start ? "func_80048E6C" : "func_80049448", {w}},
             {"func_800322A8", {w, floor_start ? 0u : 1u, 0u}}};
   }
@@ -413,22 +416,26 @@ TEST_F(ClimberTest, AKillingHitAlwaysKnocksBack) {
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
 }
 
-// Rectangle A: x0 inside, x0 + width outside; only in stage 00. Outside,
-// the return's entry step runs in the same frame.
+// Rectangle A: x0 and z0 inside, one less outside, x0 + width and z0 +
+// depth outside, one less inside; only in stage 00. Outside, the return's
+// entry step runs in the same frame.
 TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
   put_words(kBehaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kReturn});
   const struct {
     uint32_t stage;
-    int32_t x;
+    int32_t x, z;
     bool returns;
-  } cases[] = {{0, 0, false}, {0, 999, false}, {0, 1000, true}, {0, -1, true}, {1, 1000, false}};
+  } cases[] = {{0, 300, 500, false},  {0, 299, 500, true},   {0, 999, 500, false},
+               {0, 1000, 500, true},  {0, 640, -900, false}, {0, 640, -901, true},
+               {0, 640, 699, false},  {0, 640, 700, true},   {0, 300, -900, false},
+               {0, 999, 699, false},  {1, 1000, 500, false}, {1, 640, 700, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " x " << c.x);
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " x " << c.x << " z " << c.z);
     stage(c.stage);
     poke16(w + 110, 50);
     poke16(w + kFlagWord, 0x2E);
-    put_svector(w + 20, c.x, -400, 500);
+    put_svector(w + 20, c.x, -400, c.z);
     sub_state(4, 2);
     // The target check (out of range), no blow; outside rectangle A the
     // return, whose entry step runs at once (animation 4, its timer 15,
@@ -456,43 +463,57 @@ TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
   }
 }
 
-// The walk back ends in its 301st walking frame when B is never reached.
+// The walk back ends in its 301st walking frame when B is never reached
+// (the climber just outside each of B's sides), and in its first inside B
+// (at either inner corner).
 TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
-  put_svector(w + 20, 5000, -400, 5000);
-  poke16(w + kFlagWord, 0x6A);
-  sub_state(11, 0);
-  // The entry: animation 4, its timer 15, the turn toward T (limit 128)
-  // from its heading 1000.
-  expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 128u}}});
-  expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1252, 2, 15}, {1256, 2, 0}});
-  // The target point: rectangle B's middle (2000 + 101 / 2, 0, 500 + 40 / 2).
-  expect_effect(kTarget, 8, {{0, 2, 2050}, {2, 2, 0}, {4, 2, 520}});
-  call(kReturn, w);
-  for (uint32_t j = 1; j <= 15; ++j) {
-    SCOPED_TRACE(j);
+  const struct {
+    int32_t x, z, walking_frames;
+  } cases[] = {{1999, 520, 301}, {2101, 520, 301}, {2050, 499, 301}, {2050, 540, 301},
+               {2000, 500, 1},   {2100, 539, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " z " << c.z);
+    w = take_patterned(kPool1444, 2, 66);
+    placed(0x80);
+    set_up();
+    poke8(w + 166, 0);
+    put_svector(w + 20, c.x, -400, c.z);
+    poke16(w + kFlagWord, 0x6A);
+    sub_state(11, 0);
+    forget_calls();
+    // The entry: animation 4, its timer 15, the turn toward T (limit 128)
+    // from its heading 1000.
     expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 128u}}});
-    expect_effect(w, {{1252, 2, 15 - j}});
+    expect_effect(w, {{172, 1, 4}, {10, 1, 1}, {1252, 2, 15}, {1256, 2, 0}});
+    // The target point: rectangle B's middle (2000 + 101 / 2, 0, 500 + 40 / 2).
+    expect_effect(kTarget, 8, {{0, 2, 2050}, {2, 2, 0}, {4, 2, 520}});
     call(kReturn, w);
+    for (uint32_t j = 1; j <= 15; ++j) {
+      SCOPED_TRACE(j);
+      expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 128u}}});
+      expect_effect(w, {{1252, 2, 15 - j}});
+      call(kReturn, w);
+    }
+    int frames = 0;
+    while ((flags() & 1) == 0 && frames < 400) {
+      SCOPED_TRACE(frames);
+      // Walking frame k (the first one starts the walk: animation 3, 300
+      // frames): the turn (limit 32), the walk step and the map test; the
+      // last finishes, reactive again and the return re-armed.
+      const uint32_t k = uint32_t(frames) + 1;
+      expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 32u}},
+                    {"func_8002FEA4", {w, 112u, 0u, 0u}},
+                    {"func_8004B414", {w}}});
+      std::vector<field_value> f = {{1252, 2, half(300 - int32_t(k))}};
+      if (k == 1) f.insert(f.end(), {{172, 1, 3}, {10, 1, 2}, {1256, 2, 0}});
+      if (int32_t(k) == c.walking_frames) f.push_back({kFlagWord, 2, 0x2F});
+      expect_effect(w, f);
+      call(kReturn, w);
+      if (peek8(w + 10) == 2) ++frames;
+    }
+    EXPECT_EQ(frames, c.walking_frames);
+    EXPECT_EQ(flags(), 0x2Fu);  // finished, reactive, return re-armed
   }
-  int frames = 0;
-  while ((flags() & 1) == 0 && frames < 400) {
-    SCOPED_TRACE(frames);
-    // Walking frame k (the first one starts the walk: animation 3, 300
-    // frames): the turn (limit 32), the walk step and the map test; the
-    // 301st finishes, reactive again and the return re-armed.
-    const uint32_t k = uint32_t(frames) + 1;
-    expect_calls({{"func_80031BEC", {w + 20, kTarget, 1000u, 32u}},
-                  {"func_8002FEA4", {w, 112u, 0u, 0u}},
-                  {"func_8004B414", {w}}});
-    std::vector<field_value> f = {{1252, 2, half(300 - int32_t(k))}};
-    if (k == 1) f.insert(f.end(), {{172, 1, 3}, {10, 1, 2}, {1256, 2, 0}});
-    if (k == 301) f.push_back({kFlagWord, 2, 0x2F});
-    expect_effect(w, f);
-    call(kReturn, w);
-    if (peek8(w + 10) == 2) ++frames;
-  }
-  EXPECT_EQ(frames, 301);
-  EXPECT_EQ(flags(), 0x2Fu);  // finished, reactive, return re-armed
 }
 
 TEST_F(ClimberTest, TheWeightsPickTheCrawlOrTheSwivel) {
@@ -1591,7 +1612,7 @@ TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
                                                << ", expected " << int(expected[i]);
   }
   EXPECT_EQ(args_of("func_80036478", 3),
-            (std::vector<std::vector<uint32_t>>{{w + 1284, 0, uint32_t(-96)}}));
+            (std::vector<std::vector<uint32_t>>{{w + 1284, 3, uint32_t(-96)}}));
   EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{w, 1, 0}}));
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, 0}}));
 }
@@ -1678,13 +1699,12 @@ TEST_F(ClimberTest, TheSwivelTurnsAndRestsFourTimesBeforeItIsDone) {
 TEST_F(ClimberTest, TheTargetCheckRunsOnlyWhileTheClimberChecks) {
   put_words(kBehaviours, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
-  put_words(kRectA, {0, 1000u << 16 | 1000});
   for (uint32_t checking : {0x20u, 0x00u}) {
     SCOPED_TRACE(checking);
     forget_calls();
     in_range = 1;
     poke16(w + kFlagWord, 0x10 | checking);
-    put_svector(w + 20, 10, -400, 10);
+    put_svector(w + 20, 310, -400, -890);  // inside rectangle A
     sub_state(1, 2);
     std::vector<port_test::expected_call> calls;
     if (checking) calls.push_back({"func_8003648C", {w + 1284, w}});
